@@ -1,0 +1,22 @@
+// Parameter cards of the hadron-nucleon event generators (KORVET, DPM-PARA) and their defaults
+// at START.
+#pragma once
+#include <string_view>
+
+namespace voran {
+
+struct Inpdat {
+  bool lhdinc = false; // the KORVET reader has been initialised
+};
+inline Inpdat inpdat;
+
+struct Chncmm {
+  bool lchinc = false; // the DPM-PARA reader has been initialised
+};
+inline Chncmm chncmm;
+
+void hdrinp(const double* what, std::string_view sdum);
+void chninp(const double* what, std::string_view sdum);
+void heegdf();
+
+} // namespace voran

@@ -1,0 +1,512 @@
+#include "input/cncprs.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "input/formats.hpp"
+#include "input/nmwprs.hpp"
+#include "input/preprocessor.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/strings.hpp"
+#include "records/cdwrch.hpp"
+#include "records/global.hpp"
+#include "records/iounit.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+
+constexpr int mxelem = 66;      // free-layout fields kept per card
+constexpr int mxskln = 1000000; // lines passed over inside an inactive section
+constexpr int kLineLength = 132;
+
+// Minimal version: no known-compound table yet, so no name is a known compound (the material
+// index under which a known compound of that name is made available, 0 or less when none).
+int known_compound_material(const rt::FixedString<8>&) { return 0; }
+
+constexpr std::string_view kTabFormat =
+    "(1X,' *** There is a TAB inside the following input',' line, please remove it !!! ***',/,"
+    "A80)";
+constexpr std::string_view kAmbiguousFormat =
+    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "' *** does not contain a valid formatted real number!!! ***',/,"
+    "' *** It is ambiguous and it could be read differently by different number readers ***',"
+    "/,1X,'*** depending whether it defaults or ','not to the blank=0 formatted input rule ***')";
+constexpr std::string_view kNumberExpectedFormat =
+    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "' *** does not contain a valid formatted real number    ***',/,"
+    "' *** when one is expected ***')";
+
+void both_units(std::string_view fmt, auto const&... items) {
+  rt::write(lunout, fmt, items...);
+  rt::write(lunerr, fmt, items...);
+}
+
+[[noreturn]] void field_error(std::string_view fmt, int field, std::string_view text,
+                              const rt::FixedString<kLineLength>& card) {
+  const rt::FixedString<10> shown(text);
+  const rt::FixedString<80> line(card.view());
+  both_units(fmt, field, shown, line);
+  rt::stop_error("");
+}
+
+// ---- Numbers --------------------------------------------------------------------------------
+
+// Converts the text of a real number: an optional sign, digits with at most one decimal point,
+// an optional exponent (E, e, D or d, an optional sign, digits).  Blanks must have been removed.
+// A value beyond the double range is refused, one below it reads as zero; the conversion
+// raises no floating-point exception either way.
+bool convert_real(std::string_view s, double& value) {
+  std::size_t p = 0;
+  bool negative = false;
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) negative = s[p++] == '-';
+  std::string_view ipart, fpart;
+  std::size_t q = p;
+  while (q < s.size() && s[q] >= '0' && s[q] <= '9') ++q;
+  ipart = s.substr(p, q - p);
+  p = q;
+  if (p < s.size() && s[p] == '.') {
+    q = ++p;
+    while (q < s.size() && s[q] >= '0' && s[q] <= '9') ++q;
+    fpart = s.substr(p, q - p);
+    p = q;
+  }
+  if (ipart.empty() && fpart.empty()) return false;
+  long exponent = 0;
+  if (p < s.size()) {
+    const char e = s[p];
+    if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return false;
+    ++p;
+    bool eneg = false;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) eneg = s[p++] == '-';
+    if (p >= s.size()) return false;
+    for (; p < s.size(); ++p) {
+      if (s[p] < '0' || s[p] > '9') return false;
+      if (exponent < 100000) exponent = exponent * 10 + (s[p] - '0');
+    }
+    if (eneg) exponent = -exponent;
+  }
+  // Decimal magnitude of the leading significant digit: tells overflow from underflow.
+  long magnitude = 0;
+  bool nonzero = false;
+  const std::size_t lead = ipart.find_first_not_of('0');
+  if (lead != std::string_view::npos) {
+    magnitude = static_cast<long>(ipart.size() - lead);
+    nonzero = true;
+  } else {
+    const std::size_t f = fpart.find_first_not_of('0');
+    if (f != std::string_view::npos) {
+      magnitude = -static_cast<long>(f);
+      nonzero = true;
+    }
+  }
+  if (!nonzero) {
+    value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  std::string text;
+  text.reserve(ipart.size() + fpart.size() + 12);
+  text.append(ipart.empty() ? std::string_view("0") : ipart);
+  text.push_back('.');
+  text.append(fpart);
+  text.push_back('e');
+  text.append(std::to_string(exponent));
+  double v = 0.0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the largest double: refused; below the smallest: zero.
+    if (magnitude + exponent > 0) return false;
+    v = 0.0;
+  } else if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+    return false;
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// A fixed-layout field read with "(F10.0)": blanks anywhere are ignored, a blank field is 0.
+bool fixed_number(std::string_view field, double& value) {
+  std::array<char, 48> buf{};
+  std::size_t n = 0;
+  for (char c : field) {
+    if (c == ' ') continue;
+    if (n == buf.size()) return false;
+    buf[n++] = c;
+  }
+  if (n == 0) {
+    value = 0.0;
+    return true;
+  }
+  return convert_real(std::string_view(buf.data(), n), value);
+}
+
+// A free-form number: the first word of the field (a blank field is not a number).
+bool free_number(std::string_view field, double& value) {
+  const int lf = lfnbln(field);
+  if (lf > static_cast<int>(field.size())) return false;
+  std::string_view w = field.substr(static_cast<std::size_t>(lf - 1));
+  w = w.substr(0, w.find(' '));
+  return convert_real(w, value);
+}
+
+// ---- Lines read by the splitter itself ------------------------------------------------------
+
+// The next line of the deck in `buf`; at the end of an included file reading goes on in the
+// including one.  The deck must not end here: the card being passed over needs the line.
+void next_line(rt::FixedString<kLineLength>& buf, int& luinpt, int& ncread) {
+  static std::string rec;
+  while (true) {
+    const int ios = rt::read_record(luinpt, rec);
+    if (ios == rt::kIoOk) break;
+    if (ios == rt::kIoEnd) {
+      if (lflpri(buf.view(), luinpt)) continue;
+      flabrt("CNCPRS", "END OF INPUT INSIDE A SKIPPED CARD");
+    }
+    flabrt("CNCPRS", "READ ERROR ON THE INPUT DECK");
+  }
+  buf = rec;
+  ++ncread;
+}
+
+bool is_keyword(const rt::FixedString<8>& cntcrd, std::string_view word) { return cntcrd == word; }
+
+bool starts_with(std::string_view s, std::string_view w) {
+  return s.size() >= w.size() && s.substr(0, w.size()) == w;
+}
+
+// Splits a two-kind name code: the units digit is tried first, the tens digit second; a units
+// digit of 0 leaves the tens kind alone.
+void split_kinds(int code, int& k1, int& k2) {
+  if (code < 10) {
+    k1 = code;
+    k2 = 0;
+  } else if (code % 10 == 0) {
+    k1 = code / 10;
+    k2 = 0;
+  } else {
+    k1 = code % 10;
+    k2 = code / 10;
+  }
+}
+
+} // namespace
+
+void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, double* what,
+            rt::FixedString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread,
+            int& luinpt, bool& lokinp) {
+  lskip = false;
+  const rt::FixedString<kLineLength> card(acard);
+  const bool lfree = global.lfrfmt;
+
+  // Working fields: the free-layout elements and the text of each WHAT with its length.
+  std::array<rt::FixedString<mxfrln>, mxelem> txelem;
+  std::array<int, mxelem> lenel{};
+  int nelem = 0;
+  std::array<rt::FixedString<mxfrln>, 6> chwhat;
+  std::array<int, 6> lnwhat{};
+
+  if (lfree) {
+    parse(card.view(), txelem, nelem, lenel, kLineLength);
+    cntcrd = txelem[0].sub(1, 8);
+  } else {
+    cntcrd = card.sub(1, 8);
+    for (int i = 1; i <= 6; ++i) {
+      chwhat[i - 1] = card.sub(10 * i + 1, 10 * i + 10);
+      lnwhat[i - 1] = 10;
+    }
+  }
+
+  if (card.view().find('\t') != std::string_view::npos) {
+    both_units(kTabFormat, rt::FixedString<80>(card.view()));
+    rt::stop_error("");
+  }
+
+  // Keyword, then the synonyms.
+  isw = 0;
+  for (int k = 1; k <= mxkwrd; ++k)
+    if (cdwrch.contcd(k) == cntcrd) {
+      isw = k;
+      break;
+    }
+  if (isw == 0) {
+    for (int j = 1; j <= mxkwsy; ++j) {
+      const int target = cdwrcm.icodsy(j);
+      if (target >= 1 && target <= mxkwrd && cdwrch.codsyn(j) == cntcrd) {
+        isw = target;
+        rt::write(lunout,
+                  "(' ******** !!!!!!!',' OBSOLETE CODEWORD','    !!!!!!! ********',/,"
+                  "' ******** !!!!!!!',' USE ',A8,' INSTEAD !!!!!!! ********')",
+                  cdwrch.contcd(isw));
+        break;
+      }
+    }
+  }
+  if (isw == 0) {
+    both_units("(/,' *** Unknown control code: ',A8,', ignored *** ',/)", cntcrd);
+    // The obsolete keywords keep their places 100 and 101 of the whole table, so that the
+    // card loop can tell them from an unknown keyword.
+    for (int j = 1; j <= mxkwob; ++j)
+      if (cdwrch.codobs(j) == cntcrd) isw = mxkwrd + mxkwsy + j;
+    return;
+  }
+
+  // ---- Pass and geometry-mode decision ----
+  const int kpass = cdwrcm.kpsscd(1, isw);
+  if ((global.lnminp && kpass != ipass) || (cdwrcm.kpsscd(3, isw) == 0 && global.kflgeo == -1)) {
+    lskip = true;
+    const bool later = ipass < kpass;
+    if (later) ++ncskip;
+    const int iskip = cdwrcm.kpsscd(2, isw);
+    rt::FixedString<kLineLength> bcard;
+
+    if (iskip > 0) {
+      // Data lines of the card; comment lines, lines blank in columns 1-20 and preprocessor
+      // lines do not count, nor do the lines of a section the preprocessor switches off.
+      for (int l = 1; l <= iskip; ++l) {
+        while (true) {
+          bcard.blank();
+          next_line(bcard, luinpt, ncread);
+          if (bcard(1) == '*' || lnnbln(bcard.sub(1, 20)) == 0) continue;
+          if (bcard(1) == '#') {
+            lokinp = lflprp(bcard.view(), luinpt);
+            int nskip = 0;
+            while (!lokinp) {
+              if (++nskip > mxskln) flabrt("CNCPRS", "NO END OF INACTIVE SECTION");
+              bcard.blank();
+              next_line(bcard, luinpt, ncread);
+              if (bcard(1) == '#') lokinp = lflprp(bcard.view(), luinpt);
+            }
+            continue;
+          }
+          if (later) ++ncskip;
+          break;
+        }
+      }
+      return;
+    }
+    if (iskip == 0) return;
+    if (is_keyword(cntcrd, "GEOBEGIN")) {
+      // The geometry skip needs the card's numbers (its units); SDUM is not set.
+      for (int i = 0; i < 6; ++i) what[i] = 0.0;
+      auto read_field = [&](int i, std::string_view text, int len) {
+        if (len <= 0 || lnnbln(text) == 0) return;
+        text = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(len)));
+        if (!free_number(text, what[i - 1])) field_error(kNumberExpectedFormat, i, text, card);
+      };
+      if (lfree) {
+        for (int j = 2; j <= std::min(nelem, 7); ++j)
+          read_field(j - 1, txelem[j - 1].view(), lenel[j - 1]);
+      } else {
+        for (int i = 1; i <= 6; ++i) read_field(i, chwhat[i - 1].view(), 10);
+      }
+      return;
+    }
+    if (iskip == -1) return;
+    if (iskip >= -99) {
+      if (is_keyword(cntcrd, "DETECT")) return;
+      flabrt("CNCPRS", "-100 < ISKIP < -1");
+    }
+    if (is_keyword(cntcrd, "OPEN")) {
+      // The file-name line, unless the card asks for a scratch file.
+      if (card.sub(1, 80).find("SCRATCH") != std::string_view::npos) return;
+      next_line(bcard, luinpt, ncread);
+      if (later) ++ncskip;
+      return;
+    }
+    if (is_keyword(cntcrd, "COMMENT")) {
+      const std::string_view word = lfree ? txelem[7].sub(1, 5) : card.sub(71, 75);
+      int nlines = 1;
+      if (word == "MODEL" || word == "INPUT") {
+        nlines = kpass == ipass ? 0 : 1;
+      } else {
+        const std::string_view count =
+            lfree ? (nelem >= 2 ? txelem[1].view().substr(
+                                      0, static_cast<std::size_t>(std::clamp(lenel[1], 0, 40)))
+                                : std::string_view{})
+                  : card.sub(11, 20);
+        if (lnnbln(count) != 0) {
+          double v = 0.0;
+          if (!free_number(count, v)) field_error(kNumberExpectedFormat, 1, count, card);
+          nlines = rt::nint(v);
+        }
+      }
+      for (int l = 1; l <= nlines; ++l) {
+        next_line(bcard, luinpt, ncread);
+        if (later) ++ncskip;
+      }
+      return;
+    }
+    flabrt("CNCPRS", "UNKNOWN SKIP CARD");
+  }
+
+  // ---- A card of this pass: field texts ----
+  if (lfree) {
+    for (int j = 2; j <= 7; ++j) {
+      if (j <= nelem && lenel[j - 1] > 0) {
+        if (lenel[j - 1] > mxfrln) {
+          both_units("(1X,A)", card.trimmed());
+          flabrt("CNCPRS", "FIELD LONGER THAN 40 CHARACTERS");
+        }
+        chwhat[j - 2] = txelem[j - 1];
+        lnwhat[j - 2] = lenel[j - 1];
+      } else {
+        chwhat[j - 2] = "0.0";
+        lnwhat[j - 2] = 3;
+      }
+    }
+    sdum10 = nelem >= 8 ? txelem[7].sub(1, 10) : std::string_view{};
+  } else {
+    sdum10 = card.sub(71, 80);
+    if (is_keyword(cntcrd, "TITLE") || is_keyword(cntcrd, "COMMENT") ||
+        is_keyword(cntcrd, "DEFAULTS") || is_keyword(cntcrd, "STOP")) {
+      for (auto& t : chwhat) t.blank();
+    } else {
+      // A number that does not fill its field up to column 10 is accepted only as a plain
+      // decimal with a point: it reads the same whether trailing blanks count as zeros or not.
+      for (int i = 1; i <= 6; ++i) {
+        const std::string_view f = chwhat[i - 1].sub(1, 10);
+        if (lnnbln(f) == 0 || f[9] != ' ' || !lnumst(f, 10)) continue;
+        if (f.find('.') == std::string_view::npos ||
+            f.find_first_of("EeDdGg") != std::string_view::npos)
+          field_error(kAmbiguousFormat, i, f, card);
+      }
+    }
+  }
+
+  // ---- Numbers and names ----
+  const std::string_view sdum8 = sdum10.sub(1, 8);
+  for (int i = 1; i <= 6; ++i) {
+    const std::string_view text =
+        chwhat[i - 1].view().substr(0, static_cast<std::size_t>(std::min(lnwhat[i - 1], 40)));
+    if (lnumst(text, lnwhat[i - 1])) {
+      const bool ok = lfree ? free_number(text, what[i - 1]) : fixed_number(text, what[i - 1]);
+      if (!ok) field_error(kNumberExpectedFormat, i, text, card);
+      continue;
+    }
+    const int code = cdwrcm.kpcont(i, isw);
+    if (!global.lnminp || code == 0) field_error(kNumberExpectedFormat, i, text, card);
+
+    std::string_view name;
+    if (const int ll = lnnbln(text); ll > 0) {
+      const int lf = lfnbln(text);
+      name = text.substr(static_cast<std::size_t>(lf - 1), static_cast<std::size_t>(ll - lf + 1));
+    }
+    double sign = 1.0;
+    if (code < 0 && !name.empty() && (name[0] == '+' || name[0] == '-')) {
+      if (name[0] == '-') sign = -1.0;
+      name.remove_prefix(1);
+    }
+
+    const int acode = std::abs(code);
+    int k1 = 0, k2 = 0;
+    const bool any_name = acode >= 10000;
+    if (any_name) {
+      k1 = 1;
+      k2 = 2;
+    } else if (acode >= 100) {
+      split_kinds(sdum8.find('&') != std::string_view::npos ? acode / 100 : acode % 100, k1, k2);
+    } else {
+      split_kinds(acode, k1, k2);
+    }
+
+    if (is_keyword(cntcrd, "DCYSCORE")) {
+      // Estimator names of the kind that SDUM names.
+      if (starts_with(sdum8, "USRBIN") || sdum8 == "EVENTBIN") {
+        if (k2 != 5) flabrt("CNCPRS", "DCYSCORE:5.NEQV.USRBIN");
+        k1 = 5;
+        k2 = 0;
+      } else {
+        if (k1 != 6) flabrt("CNCPRS", "DCYSCORE:6.NEQV.ESTIMAT");
+        k2 = 0;
+        if (starts_with(sdum8, "USRBDX"))
+          k1 = 16;
+        else if (sdum8 == "USRTRACK" || starts_with(sdum8, "USRCOLL"))
+          k1 = 26;
+        else if (sdum8 == "USRYIELD")
+          k1 = 36;
+        else if (sdum8 == "RESNUCLE")
+          k1 = 46;
+        else
+          flabrt("CNCPRS", "DCYSCORE:UNKNOWN EST.");
+      }
+    } else if (is_keyword(cntcrd, "AUXSCORE") && (i == 4 || i == 5)) {
+      // Estimator names of the type given in WHAT(1) of the same card.
+      const int n = rt::nint(what[0]);
+      if (n == 0 || n == 2) {
+        if (k2 != 5) flabrt("CNCPRS", "AUXSCORE:5.NEQV.USRBIN");
+        k1 = 5;
+        k2 = 0;
+      } else {
+        if (k1 != 6) flabrt("CNCPRS", "AUXSCORE:6.NEQV.ESTIMAT");
+        k2 = 0;
+        if (n == 1)
+          k1 = 16;
+        else if (n == 3 || n == 4)
+          k1 = 26;
+        else if (n == 5)
+          k1 = 36;
+        else
+          flabrt("CNCPRS", "DEQSCORE:UNKNOWN EST.");
+      }
+    }
+
+    const int len = static_cast<int>(name.size());
+    double value = 0.0;
+    bool ok = false;
+    nmwprs(k1, name, len, value, ok);
+    if (!ok && k2 > 0) nmwprs(k2, name, len, value, ok);
+    if (any_name) {
+      while (!ok && k2 <= 6) {
+        k1 += 2;
+        k2 += 2;
+        nmwprs(k1, name, len, value, ok);
+        if (!ok) nmwprs(k2, name, len, value, ok);
+      }
+    }
+    if (!ok && k1 == 2) {
+      const int m = known_compound_material(rt::FixedString<8>(name.substr(0, 8)));
+      if (m > 0) {
+        value = m;
+        ok = true;
+      }
+    }
+    if (!ok) {
+      both_units("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
+                 "' *** run stopped ***')",
+                 name, card.trimmed());
+      rt::stop_error("");
+    }
+    what[i - 1] = sign * value;
+  }
+
+  // ---- STERNHEI: a material name in SDUM becomes the material index ----
+  if (global.lnminp && is_keyword(cntcrd, "STERNHEI")) {
+    const std::string_view s8 = sdum10.sub(1, 8);
+    if (lnnbln(s8) != 0 && !lunust(s8, 8)) {
+      const int lf = lfnbln(s8);
+      const rt::FixedString<8> left(s8.substr(static_cast<std::size_t>(lf - 1)));
+      double value = 0.0;
+      bool ok = false;
+      nmwprs(2, left.trimmed(), static_cast<int>(left.trimmed().size()), value, ok);
+      if (ok) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %5d    ", rt::nint(value));
+        sdum10 = std::string_view(buf, 10);
+      } else {
+        sdum10 = left.view();
+      }
+    }
+  }
+}
+
+} // namespace voran

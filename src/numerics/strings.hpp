@@ -1,0 +1,35 @@
+// String helpers on blank-padded texts and the tests that tell a number from a name.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "runtime/fstring.hpp"
+
+namespace voran {
+
+// Position (1-based) of the first non-blank character; length + 1 when there is none.
+int lfnbln(std::string_view card);
+int ifnbln(std::string_view card);
+// Position of the last non-blank character; 0 when there is none.
+int lnnbln(std::string_view card);
+int lstnbl(std::string_view card);
+// In-place conversion of the ASCII letters to upper / lower case.
+void go2ucs(std::span<char> card);
+void go2lcs(std::span<char> card);
+template <int N>
+void go2ucs(rt::FixedString<N>& s) {
+  go2ucs(s.chars());
+}
+template <int N>
+void go2lcs(rt::FixedString<N>& s) {
+  go2lcs(s.chars());
+}
+
+// True when the first `lnwhat` characters of the field read as a real number.  A blank field
+// counts as a number (zero) for lnumst in the fixed layout only; never for lunust.
+bool lnumst(std::string_view chwhat, int lnwhat);
+bool lunust(std::string_view chwhat, int lnwhat);
+// True when the trimmed field is an integer (optionally signed); a blank field is one.
+bool lnumch(std::string_view card);
+
+} // namespace voran

@@ -1,0 +1,98 @@
+// The storage pool: nblnmx double words, also addressed as 4-byte words 1..mblnmx (double word d
+// is 4-byte words 2d-1 and 2d) and as 2-byte words 1..2*mblnmx.  Large and variable tables of
+// every subsystem live here; each records the first and last word of its area in addrcm.
+//
+// The pool is mapped once with lazily zeroed pages, so a run touches only what it uses.  Typed
+// views copy through memcpy, which keeps the mixed views free of aliasing faults and compiles to
+// single loads and stores.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <source_location>
+
+#include "records/dimpar.hpp"
+#include "runtime/check.hpp"
+
+namespace voran {
+
+class Blnkcm {
+public:
+  static constexpr long kDoubles = dimpar::nblnmx;
+  static constexpr long kWords = dimpar::mblnmx;
+
+  // Double word i (1..nblnmx).
+  double dget(long i, const std::source_location& loc = std::source_location::current()) const {
+    double v;
+    std::memcpy(&v, at(8 * (i - 1), 8, i, kDoubles, loc), 8);
+    return v;
+  }
+  void dset(long i, double v, const std::source_location& loc = std::source_location::current()) {
+    std::memcpy(at(8 * (i - 1), 8, i, kDoubles, loc), &v, 8);
+  }
+  // 4-byte integer word k (1..mblnmx).
+  std::int32_t iget(long k,
+                    const std::source_location& loc = std::source_location::current()) const {
+    std::int32_t v;
+    std::memcpy(&v, at(4 * (k - 1), 4, k, kWords, loc), 4);
+    return v;
+  }
+  void iset(long k, std::int32_t v,
+            const std::source_location& loc = std::source_location::current()) {
+    std::memcpy(at(4 * (k - 1), 4, k, kWords, loc), &v, 4);
+  }
+  // 4-byte real word k (1..mblnmx).
+  float fget(long k, const std::source_location& loc = std::source_location::current()) const {
+    float v;
+    std::memcpy(&v, at(4 * (k - 1), 4, k, kWords, loc), 4);
+    return v;
+  }
+  void fset(long k, float v, const std::source_location& loc = std::source_location::current()) {
+    std::memcpy(at(4 * (k - 1), 4, k, kWords, loc), &v, 4);
+  }
+  // 2-byte integer word j (1..2*mblnmx): word 2w-1 is the first half of 4-byte word w.
+  std::int16_t hget(long j,
+                    const std::source_location& loc = std::source_location::current()) const {
+    std::int16_t v;
+    std::memcpy(&v, at(2 * (j - 1), 2, j, 2 * kWords, loc), 2);
+    return v;
+  }
+  void hset(long j, std::int16_t v,
+            const std::source_location& loc = std::source_location::current()) {
+    std::memcpy(at(2 * (j - 1), 2, j, 2 * kWords, loc), &v, 2);
+  }
+
+  // Sets the 4-byte words first..last to zero.
+  void zero_words(long first, long last);
+  // Sets the whole pool to zero (pages return to the system and come back zeroed).
+  void zero_all();
+
+private:
+  unsigned char* at(long off, int /*bytes*/, long idx, long hi,
+                    const std::source_location& loc) const {
+#if VORAN_CHECKS
+    if (idx < 1 || idx > hi) [[unlikely]]
+      rt::bounds_error("storage-pool word", idx, 1, hi, loc);
+#else
+    (void)idx, (void)hi, (void)loc;
+#endif
+    return base() + off;
+  }
+  static unsigned char* base();
+};
+inline Blnkcm blnkcm;
+
+// First and last 4-byte words of the areas allocated in the pool.
+struct Addrcm {
+  long mblnmx = dimpar::mblnmx; // pool size in 4-byte words
+  long kblnkl = 0;              // next free word
+  long ktmbgn = dimpar::mblnmx; // usable top of the pool
+  long kgmbgn = 0, kgmlst = 0;  // geometry area
+  long kcmbgn = 0, kcmlst = 0;  // stars and energy accumulators
+  long ksmbgn = 0, ksmlst = 0;  // minimum step sizes
+  long ksxbgn = 0, ksxlst = 0;  // maximum step sizes
+  long kvobgn = 0, kvolst = 0;  // voxel tables
+  long krfbgn = 0, krflst = 0;  // biasing area (region density-scaling pairs at its start)
+};
+inline Addrcm addrcm;
+
+} // namespace voran

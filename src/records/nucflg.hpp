@@ -1,0 +1,33 @@
+// Switches of the intranuclear cascade and the flags of the current cascade collision.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Nucflg {
+  bool lpreeq = true; // the cascade with its pre-equilibrium stage is in use
+  bool lqecmp = false, lqenly = false, lqecur = false; // quasi-elastic options
+  // Per nucleus slot (1 projectile, 2 target): the nucleus is a single nucleon.
+  rt::FArray<bool, rt::Dim{1, 2}> lpnncl{};
+  // Per slot: proton and neutron densities treated separately.
+  rt::FArray<bool, rt::Dim{1, 2}> lpnrho{};
+  bool lnwrad = false; // density radii limited by the nucleon radii
+  int irdflg = 0;      // density option
+  int iexctf = 0;      // cascade option
+  int iftflg = 0;      // formation-time option word
+  bool lftcur = false; // formation-time tracking on
+  bool lftcac = false; // the cascade runs under a time cut
+  // Channel of the current collision.
+  bool lelstc = false, lchexc = false, lstexc = false, linels = false, lannhl = false;
+  bool labrst = false, labsrp = false, labsth = false, lprabs = false;
+  bool lrsdcy = false, lrs2nn = false, ldeust = false, lncdcy = false;
+  bool lnusct = false, llpsct = false;
+
+  Nucflg() { lpnrho.fill(true); }
+  // The single-nucleon flags of the projectile and of the target under their second names.
+  bool& lpnprj() { return lpnncl(1); }
+  bool& lpntrg() { return lpnncl(2); }
+};
+inline Nucflg nucflg;
+
+} // namespace voran

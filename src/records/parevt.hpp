@@ -1,0 +1,30 @@
+// Switches and per-event state of the interaction models: evaporation, de-excitation, heavy
+// fragments, charm decays, the grey-nucleon correlation and the flags of the current event.
+#pragma once
+
+namespace voran {
+
+struct Parevt {
+  double dpower = 0;               // grey-nucleon correlation exponent (<= 0: law nint(-dpower))
+  double fsprd0 = 0;               // spread factor of the grey-nucleon and cascade energies
+  double rn1gsc = -1, rn2gsc = -1; // uniform numbers kept for the valence collision
+  double rnswtc = 0;               // uniform number of the event
+  bool lpower = false;             // the power correlation is on
+  bool linctv = false;             // knock-on stage of grey nucleons on
+  bool levprt = false;             // excited residual nuclei evaporate
+  bool ldeexg = false;             // de-excitation gammas
+  bool lheavy = true;              // heavy fragments are produced and transported
+  bool lsngch = false;             // single-chain events allowed
+  bool ltosku = false, lpelmo = false, ltesmu = false; // which model made the current event
+  bool latmss = false; // atomic rather than nuclear masses for target and residual
+  bool lchdcy = true;  // charmed hadrons and tau leptons among the products are decayed
+  bool lchdcr = false; // a product broke strangeness conservation or has no transport code
+  bool lmlccr = false; // the event has sea collisions
+  bool lrvkin = false; // projectile and target were exchanged in the first interaction
+  bool lvp2xx = false, lv2xnw = false, lnwv2x = false; // photon-to-hadron conversion switches
+  bool levfin = false; // the first interaction of the event has been seen
+  bool lismrs = false; // isomer production
+};
+inline Parevt parevt;
+
+} // namespace voran

@@ -1,0 +1,306 @@
+#include "run/random.hpp"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "numerics/flabrt.hpp"
+#include "records/iounit.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr int kwords = 2 * Rm64cm::nlag; // words of the table in a seed file
+
+// Draws and discards n numbers, without counting them.
+void skip(Rm64cm& g, std::int64_t n) {
+  constexpr int kchunk = 512;
+  double buf[kchunk];
+  while (n > 0) {
+    const int m = n > kchunk ? kchunk : static_cast<int>(n);
+    rm64::fill(g, buf, m);
+    n -= m;
+  }
+}
+
+// Sets seeds, check word, pointers and table; counters are left to the caller.
+void build_table(Rm64cm& g, int is1, int is2) {
+  if (is1 >= 1) {
+    g.iseed1 = is1 % 100000;
+    if (g.iseed1 == 0) g.iseed1 = rm64::kseed1;
+  } else {
+    g.iseed1 = rm64::kseed1;
+  }
+  g.iseed2 = is2 >= 1 ? (is2 % 100000) % 21401 : rm64::kseed2;
+  g.isck = g.iseed2 * 100000 + g.iseed1;
+  g.irn64 = Rm64cm::nlag;
+  g.jrn64 = Rm64cm::nlag2;
+  g.c = 0.0;
+  // Each table entry is a 53-bit fraction whose bits come from two multiplicative congruential
+  // sequences mixed by XOR.
+  std::int32_t ix = g.iseed1;
+  std::int32_t iy = g.iseed2;
+  for (int k = 1; k <= Rm64cm::nlag; ++k) {
+    double s = 0.0;
+    double t = 0.5;
+    for (int b = 0; b < 53; ++b) {
+      ix = (ix * 6969) % 65543;
+      iy = (iy * 8888) % 65579;
+      if ((ix ^ iy) & 32) s += t;
+      t *= 0.5;
+    }
+    g.u(k) = s;
+  }
+}
+
+// Formatted read and write of n 4-byte words, the I/O item built directly on the array.
+int read_words(int unit, std::string_view fmt, std::int32_t* w, int n) {
+  const rt::IoItem item{rt::IoItem::Kind::I4, w, n, 0};
+  return rt::read_fmt(unit, fmt, std::span<const rt::IoItem>(&item, 1));
+}
+void write_words(int unit, std::string_view fmt, std::int32_t* w, int n) {
+  const rt::IoItem item{rt::IoItem::Kind::I4, w, n, 0};
+  rt::write_fmt(unit, fmt, std::span<const rt::IoItem>(&item, 1));
+}
+
+// The two 32-bit halves of a double, low word first.
+void split(double x, std::int32_t& lo, std::int32_t& hi) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  lo = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+  hi = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
+}
+double join(std::int32_t lo, std::int32_t hi) {
+  const std::uint64_t bits = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
+                             static_cast<std::uint32_t>(lo);
+  return std::bit_cast<double>(bits);
+}
+
+// A fraction usable as table entry or correction term: finite, in [0, 1) and not -0 (the
+// draw takes its wrap-around from the sign bit).  Tested before any arithmetic on the value,
+// since a NaN operand would raise a floating-point trap.
+bool is_fraction(double x) {
+  if (!std::isfinite(x) || std::signbit(x)) return false;
+  return x < 1.0;
+}
+
+[[noreturn]] void invalid_random_file() {
+  rt::write(iounit::lunout, "(A)", " **** Check the Random file !! ****");
+  flabrt("FLRM64", "INVALID RANDOM FILE");
+}
+
+// Does the check word of a seed file match the requested seed?
+bool seed_matches(std::int64_t isck, int ijklin) {
+  if (ijklin <= 0) return true;
+  const std::int64_t req = ijklin;
+  return isck == req || isck % 100000 == req || isck == req * 100000 + rm64::kseed1;
+}
+
+// Sine and cosine of a uniform azimuth: the doubled polar angle of a point uniform in the
+// unit disc.  The centre of the disc is rejected with the outside, so r2 > 0.
+inline void azimuth(double& sfe, double& cfe, const char* routine) {
+  for (int itry = 0; itry < 1000; ++itry) {
+    const double x = 2.0 * flrndm() - 1.0;
+    const double y = 2.0 * flrndm() - 1.0;
+    const double x2 = x * x;
+    const double y2 = y * y;
+    const double r2 = x2 + y2;
+    if (r2 > 1.0 || r2 <= 0.0) continue;
+    sfe = 2.0 * x * y / r2;
+    cfe = (x2 - y2) / r2;
+    return;
+  }
+  flabrt(routine, "NO POINT INSIDE THE UNIT DISC");
+}
+
+// Radius and angle of a Box-Muller pair.  A first uniform of exactly 0 (probability 2^-53)
+// would give an infinite radius: the pair is drawn again.
+inline void box_muller(double& r, double& phi) {
+  constexpr double twopi = 6.283185307179586;
+  double rndnum[2];
+  for (int itry = 0; itry < 100; ++itry) {
+    flrnlp(rndnum, 2);
+    if (rndnum[0] <= 0.0) continue;
+    r = std::sqrt(-2.0 * std::log(rndnum[0]));
+    phi = twopi * rndnum[1];
+    return;
+  }
+  flabrt("FLNRRN", "ZERO UNIFORM DEVIATES ONLY");
+}
+
+} // namespace
+
+namespace rm64 {
+void first_draw_init() {
+  Rm64cm& g = rm64cm;
+  build_table(g, rm64::kseed1, rm64::kseed2);
+  g.linit = false;
+  g.ntot = 0;
+  g.ntot2 = 0;
+}
+} // namespace rm64
+
+void flrm64(double* rvec, int lenv) { flrnlp(rvec, lenv); }
+
+void flrnoc(int& imagic, int& jmagic, int& icoun1, int& icoun2) {
+  imagic = rm64cm.iseed1;
+  jmagic = rm64cm.iseed2;
+  icoun1 = rm64cm.ntot;
+  icoun2 = rm64cm.ntot2;
+}
+
+void fl64ut(int& is1ut, int& is2ut, int& ntotut, int& ntot2t) {
+  flrnoc(is1ut, is2ut, ntotut, ntot2t);
+}
+
+void fl64in(int is1, int is2, int ntotin, int ntot2n) {
+  Rm64cm& g = rm64cm;
+  g.linit = true;
+  const int ntot = ntotin > 0 ? ntotin : 0;
+  const int ntot2 = ntot2n > 0 ? ntot2n : 0;
+  build_table(g, is1, is2);
+  // Position: whole blocks first, then the remainder; the counters keep the requested values.
+  for (int iblk = 0; iblk < ntot2; ++iblk) {
+    rt::write(iounit::lunout, "(A,I15)", " FLRM64 SKIPPING OVER ", rm64::kblock);
+    skip(g, rm64::kblock);
+  }
+  if (ntot > 0) {
+    rt::write(iounit::lunout, "(A,I15)", " FLRM64 SKIPPING OVER ", ntot);
+    skip(g, ntot);
+  }
+  g.ntot = ntot;
+  g.ntot2 = ntot2;
+  rt::write_l(iounit::lunout, "FLRM64 INITIALIZED", g.ntot, g.ntot2, g.iseed1, g.iseed2, g.isck);
+}
+
+void fl64rd(int ioseed, int ijklin, bool& lseedi) {
+  lseedi = false;
+  std::int32_t head[5] = {};
+  if (read_words(ioseed, "(5Z8)", head, 5) != rt::kIoOk) {
+    rt::write(iounit::lunout, "(A)", " **** No Random file available !!!!!! ****");
+    flabrt("FLRM64", "NO RANDOM FILE");
+  }
+  // The fifth word holds minus the check word of the seeds the file was started from; a check
+  // word must be positive and fit a 4-byte integer.
+  const std::int64_t isck = -static_cast<std::int64_t>(head[4]);
+  if (isck <= 0 || isck > std::numeric_limits<std::int32_t>::max() || !seed_matches(isck, ijklin)) {
+    rt::close_unit(ioseed);
+    rt::write(iounit::lunout, "(1X,/,10('!'),' Seed file not accepted: or corrupted or',         "
+                              "' main seed not matching the requested one ',10('!'),/)");
+    return;
+  }
+
+  std::int32_t ptrs[4] = {};
+  std::int32_t words[kwords] = {};
+  if (read_words(ioseed, "(2Z8,2Z8)", ptrs, 4) != rt::kIoOk) invalid_random_file();
+  if (read_words(ioseed, "(24(8Z8,/),2Z8)", words, kwords) != rt::kIoOk) invalid_random_file();
+  // Everything is validated before the state is replaced: pointers inside the table, counters
+  // in range, fractions finite and in [0, 1).
+  if (ptrs[0] < 1 || ptrs[0] > Rm64cm::nlag || ptrs[1] < 1 || ptrs[1] > Rm64cm::nlag)
+    invalid_random_file();
+  if (head[0] < 0 || head[0] >= rm64::kblock || head[1] < 0) invalid_random_file();
+  const double c = join(ptrs[2], ptrs[3]);
+  if (!is_fraction(c)) invalid_random_file();
+  for (int k = 0; k < Rm64cm::nlag; ++k)
+    if (!is_fraction(join(words[2 * k], words[2 * k + 1]))) invalid_random_file();
+
+  Rm64cm& g = rm64cm;
+  g.ntot = head[0];
+  g.ntot2 = head[1];
+  g.iseed1 = head[2];
+  g.iseed2 = head[3];
+  g.isck = static_cast<std::int32_t>(isck);
+  g.irn64 = ptrs[0];
+  g.jrn64 = ptrs[1];
+  g.c = c;
+  for (int k = 1; k <= Rm64cm::nlag; ++k) g.u(k) = join(words[2 * k - 2], words[2 * k - 1]);
+  g.linit = true;
+  lseedi = true;
+  rt::close_unit(ioseed);
+  rt::write(iounit::lunout, "(A,4(2X,2I10))", " RM64 INITIALIZED:", g.iseed1, g.iseed2, g.ntot,
+            g.ntot2);
+}
+
+void fl64wr(int ioseed) {
+  Rm64cm& g = rm64cm;
+  // A generator never used is given its default state first, so that every file written can
+  // be read back.
+  if (g.ntot < 0) rm64::first_draw_init();
+  std::int32_t head[5] = {g.ntot, g.ntot2, g.iseed1, g.iseed2, -g.isck};
+  std::int32_t ptrs[4] = {g.irn64, g.jrn64, 0, 0};
+  split(g.c, ptrs[2], ptrs[3]);
+  std::int32_t words[kwords];
+  for (int k = 1; k <= Rm64cm::nlag; ++k) split(g.u(k), words[2 * k - 2], words[2 * k - 1]);
+  write_words(ioseed, "(5Z8)", head, 5);
+  write_words(ioseed, "(2Z8,2Z8)", ptrs, 4);
+  write_words(ioseed, "(24(8Z8,/),2Z8)", words, kwords);
+  rt::close_unit(ioseed);
+}
+
+void rninit(int& inseed, int ijklin, int n1, int n2) {
+  inseed = iounit::lunrdb;
+  fl64in(ijklin, 0, n1, n2);
+  fl64wr(inseed);
+}
+
+void rnread(int& inseed, int ijklin, bool& lseedi) {
+  fl64rd(inseed, ijklin, lseedi);
+  if (!lseedi) {
+    inseed = iounit::lunrdb;
+    rninit(inseed, ijklin, 0, 0);
+    lseedi = true;
+  }
+}
+
+void rnwrit(int ioseed) {
+  fl64wr(ioseed);
+  if (rt::unit_opened(ioseed)) rt::close_unit(ioseed);
+}
+
+void rndcrd(const double* what, std::string_view /*sdum*/, bool& lseedi) {
+  int inseed = rt::nint(what[0]);
+  if (inseed <= 0) inseed = iounit::lunrdb;
+  int ijklin = rt::nint(what[1]);
+  if (ijklin <= 0) ijklin = -1;
+  rnread(inseed, ijklin, lseedi);
+}
+
+double flnrrn(double& rgauss) {
+  double r, phi;
+  box_muller(r, phi);
+  rgauss = r * std::sin(phi);
+  return rgauss;
+}
+
+void flnrr2(double& rgauss, double& rgaus2) {
+  double r, phi;
+  box_muller(r, phi);
+  rgauss = r * std::sin(phi);
+  rgaus2 = r * std::cos(phi);
+}
+
+void flnrin(double /*seed1*/, double /*seed2*/) {}
+
+void flnrut(double& seed1, double& seed2) {
+  seed1 = 0.0;
+  seed2 = 0.0;
+}
+
+void sfecfe(double& sfe, double& cfe) { azimuth(sfe, cfe, "SFECFE"); }
+
+void cosi(double& sfe, double& cfe) { azimuth(sfe, cfe, "COSI"); }
+
+void raco(double& txx, double& tyy, double& tzz) {
+  double sfe, cfe;
+  azimuth(sfe, cfe, "RACO");
+  const double costh = 2.0 * flrndm() - 1.0;
+  const double sinth = std::sqrt((1.0 - costh) * (1.0 + costh));
+  txx = cfe * sinth;
+  tyy = sinth * sfe;
+  tzz = costh;
+}
+
+} // namespace voran

@@ -1,0 +1,536 @@
+#include "run/voranm.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "geometry/geometry_input.hpp"
+#include "hadronic/generator_cards.hpp"
+#include "input/cncprs.hpp"
+#include "input/deflts.hpp"
+#include "input/formats.hpp"
+#include "input/global_open.hpp"
+#include "input/preprocessor.hpp"
+#include "input/standin_cards.hpp"
+#include "ions/evxini.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/blnkcm.hpp"
+#include "records/caslim.hpp"
+#include "records/cexpck.hpp"
+#include "records/ctitle.hpp"
+#include "records/genflg.hpp"
+#include "records/geodeb.hpp"
+#include "records/global.hpp"
+#include "records/iounit.hpp"
+#include "records/mulbou.hpp"
+#include "records/qvzmat.hpp"
+#include "records/thrscm.hpp"
+#include "run/environment.hpp"
+#include "run/feeder.hpp"
+#include "run/flinit.hpp"
+#include "run/random.hpp"
+#include "run/run_end.hpp"
+#include "run/zeroin.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "scoring/estimator_cards.hpp"
+#include "source/source_cards.hpp"
+#include "transport/biasing_cards.hpp"
+#include "user/user_hooks.hpp"
+
+namespace voran {
+
+namespace {
+constexpr std::string_view kVersion = "0.1.0";
+
+// Driver state, kept for the whole process.
+struct Driver {
+  rt::FixedString<132> acard;
+  rt::FixedString<8> cntcrd;
+  double what[6] = {};
+  rt::FixedString<10> sdum10;
+  rt::FixedString<8> sdum;
+  int isw = 0;
+  int ipass = 0, ncread = 0, ncskip = 0;
+  bool lskip = false;
+  int luinpt = 5;
+  bool lokinp = true, lokins = true;
+  bool lcrfvx = false;
+  int nvxlcr = 0;
+  bool lfrfms = false, lfrfsv = false;
+  int iexccd = 0;
+  bool lnwdef = false;
+  bool lstart = false, lseedi = false, lgbare = false, ieof = false;
+  double whatdm[6] = {};
+  rt::FixedString<8> sdumvr;
+  double tdiff = 0;
+  int iretur = 0;
+  int iflgeo = 0;
+  int ijklin = -1;
+};
+Driver drv;
+
+// Keyword indices of the dispatch table.
+enum : int {
+  kTitle = 1,
+  kComment = 20,
+  kStart = 19,
+  kGlobal = 73,
+  kDefaults = 76,
+  kGeobegin = 84,
+  kStop = 91,
+  kAccuracy = 100,
+  kOutlevel = 101
+};
+
+// What the end of a START, a STOP or the end of the input asks the card loop to do.
+enum class Next { Continue, Return };
+
+void print_time_line(std::string_view what_for, double t) {
+  rt::write(iounit::lunout, "(/,/,1X,A,1P,G10.3,' s',/,/)", what_for, t);
+}
+
+// STOP, or the end of the input after START: the run summary and the end-of-run hook.
+Next do_stop() {
+  if (drv.iflgeo != -1) {
+    qvzend();
+    ftelos();
+  }
+  return Next::Return;
+}
+
+// START: histories, time budget, initialisation chain and the event loop.
+Next do_start(const double* what) {
+  using iounit::lunout;
+  dtimed(drv.tdiff);
+  print_time_line("Total time used for input reading: ", drv.tdiff);
+  if (drv.lstart) {
+    rt::write(lunout, "(/,/,1X,79('*'),/,1X,79('*'),/,1X,'***',73X,'***',/,               "
+                      "1X,'*** Restart option no longer supported!!! ***')");
+    return do_stop();
+  }
+  prchck();
+  heegdf();
+  const double whatev[6] = {0, 0, 0, 0, 0, 0};
+  evxini(whatev, "        ");
+  compnd();
+
+  // Histories, as mcases * 1e9 + ncases.
+  if (what[0] > 1000000000.5) {
+    caslim.mcases = static_cast<int>(what[0] / 1e9);
+    const double rest = what[0] - caslim.mcases * 1e9;
+    caslim.ncases = rt::nint(rest);
+    if (std::fabs(rest - caslim.ncases) > 0.5) flabrt("VORANM", "WRONG NCASES HANDLING");
+  } else {
+    caslim.mcases = 0;
+    caslim.ncases = rt::nint(what[0]);
+    if (caslim.ncases < 1) caslim.ncases = 5000;
+  }
+
+  // Time budget and the reserve for the end of the run.
+  caslim.trnlim = what[2];
+  const double tjob = what[5] <= 0 ? 1e30 : what[5];
+  dtimst(tjob);
+  if (caslim.trnlim <= 0) caslim.trnlim = 80;
+  double tleft = 0, tlaft = 0;
+  dtimel(tleft);
+  dtimal(tlaft);
+  const double scaled = tlaft != 0 ? caslim.trnlim * tleft / tlaft : caslim.trnlim;
+  caslim.trnlim = std::min(10000.0, std::max(0.02 * tleft, scaled));
+
+  switch (rt::nint(what[3])) {
+  case 0: break;
+  case 1: global.ldmpcr = true; break;
+  default:
+    rt::write(lunout, "(2A)", " *** Unknown start option: maybe you need to use the SOURCE ",
+              "card instead ***");
+    rt::stop("", rt::kExitError);
+  }
+  drv.lstart = true;
+  caslim.lpseed = what[4] > 0;
+  flinit(drv.lgbare);
+  if (!drv.lseedi) {
+    int inseed = 1;
+    rninit(inseed, drv.ijklin, 0, 0);
+  }
+  dtimed(drv.tdiff);
+  print_time_line("Total time used for initialization: ", drv.tdiff);
+
+  feeder(drv.iretur);
+  switch (drv.iretur) {
+  case 1: rt::write(lunout, "(1X,'All cases handled by Feeder.')"); break;
+  case 2: rt::write(lunout, "(1X,'Feeder ended due to timeout.')"); break;
+  case 3:
+    rt::write(lunout, "(1X,'Stack overflow in Feeder. Execution terminated.')");
+    return Next::Return;
+  case 4: flabrt("VORANM", "UNKNOWN RETURN CODE");
+  default:
+    rt::write(lunout, "(1X,'Abnormal condition in Feeder. Iretur=0!')");
+    rt::write(lunout, "(1X,'All cases handled by Feeder.')");
+  }
+  genout();
+  newplo();
+  return Next::Continue;
+}
+
+// The end of the input on the current unit: back to an including file, the next input pass,
+// or the STOP or START that is still due.
+Next end_of_input(bool& resume) {
+  resume = true;
+  if (!drv.ieof) {
+    if (lflpri(drv.acard.view(), drv.luinpt)) return Next::Continue;
+    if (drv.ncskip > 0) {
+      ++drv.ipass;
+      drv.ncread = drv.ncskip = 0;
+      global.lfrfmt = drv.lfrfsv;
+      drv.lokins = drv.lokinp = lflprr(drv.acard.view(), drv.luinpt);
+      drv.lfrfms = global.lfrfmt;
+      drv.lcrfvx = true;
+      drv.nvxlcr = 0;
+      rt::rewind_unit(iounit::lunin);
+      return Next::Continue;
+    }
+  }
+  drv.ieof = true;
+  for (double& w : drv.what) w = 0;
+  drv.sdum.blank();
+  drv.sdum10.blank();
+  const rt::FixedString<8> assumed(drv.lstart ? "STOP" : "START");
+  rt::write(iounit::lunout, "(/,/,' Unexpected end of input: ',A8,' assumed',/)", assumed);
+  if (drv.lstart) return do_stop();
+  return do_start(drv.what);
+}
+
+// Reads and discards the rest of the input after a skipped STOP card.
+void discard_rest() {
+  for (long n = 0; n < 10000000; ++n) {
+    drv.acard.blank();
+    if (rt::read(drv.luinpt, "(A132)", drv.acard) != 0) {
+      if (lflpri(drv.acard.view(), drv.luinpt)) continue;
+      return;
+    }
+    if (drv.acard(1) == '#') drv.lokinp = lflprp(drv.acard.view(), drv.luinpt);
+  }
+}
+
+// The GEOBEGIN card on the pass that reads it.
+void geometry_block() {
+  using iounit::lunout;
+  const rt::FixedString<8>& sdum = drv.sdum;
+  if (sdum != "" && sdum != "COMBINAT" && sdum != "COMBNAME" && sdum != "VRUGG")
+    rt::write(lunout, "(/,1X,'Unknown geometry requested ',                                  "
+                      "'- Default combinatorial geometry assumed.',/)");
+  dtimed(drv.tdiff);
+  geoinp(drv.what, sdum.view(), drv.luinpt, qvzmat.nregs, qvzmat.nregcg);
+  dtimed(drv.tdiff);
+  rt::write(lunout, "(/,/,' Total time used for geometry initialization: ',1P,G10.3,' s',/,/)",
+            drv.tdiff);
+  drv.lokinp = lflprs(drv.acard.view(), drv.luinpt);
+}
+
+// Hands one accepted card to its reader.  Returns Next::Return when the run must end.
+Next dispatch() {
+  using iounit::lunerr;
+  using iounit::lunout;
+  const double* what = drv.what;
+  const std::string_view sdum = drv.sdum.view();
+  const std::string_view sdum10 = drv.sdum10.view();
+  switch (drv.isw) {
+  case 1: // TITLE: the next line of the current input unit is the title
+    --drv.iexccd;
+    ctitle.runtit.blank();
+    rt::read(drv.luinpt, "(A80)", ctitle.runtit);
+    rt::write(lunout, "(//,5X,A80,//)", ctitle.runtit);
+    break;
+  case 2: beacrd(what, sdum); break;
+  case 3: bmpcrd(what, sdum); break;
+  case 4: bmacrd(what, sdum); break;
+  case 5: srccrd(what, sdum); break;
+  case 6: polcrd(what, sdum); break;
+  case 7: evtcrd(what, sdum); break;
+  case 8: hipcrd(what, sdum); break;
+  case 9: break; // EVXTEST: accepted and ignored
+  case 10: matcrd(what, sdum); break;
+  case 11: {
+    bool lexit = false;
+    cmpcrd(what, sdum, lexit);
+    if (lexit) return Next::Return;
+    break;
+  }
+  case 12: crfcrd(what, sdum); break;
+  case 13: asmcrd(what, sdum); break;
+  case 14: uwgcrd(what, sdum); break;
+  case 15: dmpcrd(what, sdum10); break;
+  case 16: opncrd(drv.what, drv.sdum); break;
+  case 17: rdoppr(what, sdum); break;
+  case 18: rdcrtr(what, sdum); break;
+  case 19: return do_start(what);
+  case 20: // COMMENT is no longer accepted
+    for (int unit : {lunout, lunerr}) rt::write(unit, "(A)", "  The COMMENT card is obsolete");
+    rt::stop("", rt::kExitError);
+  case 21: discrd(what, sdum); break;
+  case 22: thrcrd(what, sdum); break;
+  case 23: mthcrd(what, sdum); break;
+  case 24: efdcrd(what, sdum); break;
+  case 25: mfdcrd(what, sdum); break;
+  case 26: rndcrd(what, sdum, drv.lseedi); break;
+  case 27: muphcd(what, sdum); break;
+  case 28: dctcrd(what, sdum); break;
+  case 29: dsccrd(what, sdum); break;
+  case 30: // KANLIX: stored for the nucleus-nucleus generator
+    chgnfl.sddpmj = drv.sdum;
+    for (int k = 1; k <= 6; ++k) genflg.whdpmj(k) = what[k - 1];
+    break;
+  case 31: usryld(what, sdum10); break;
+  case 32: scrcrd(what, sdum); break;
+  case 33: pbrcrd(what, sdum); break;
+  case 34: iflcrd(what, sdum); break;
+  case 35: phycrd(what, sdum); break;
+  case 36:
+    if (!inpdat.lhdinc && !drv.sdum.contains("VORAN")) hdrinp(drv.whatdm, drv.sdumvr.view());
+    hdrinp(what, sdum);
+    break;
+  case 37: wydcrd(what, sdum); break;
+  case 38: wydbss(what, sdum); break;
+  case 39: flfxcd(what, sdum); break;
+  case 40: efxcrd(what, sdum); break;
+  case 41: wydcts(what, sdum); break;
+  case 42: usrbin(what, sdum10); break;
+  case 43: usrbdx(what, sdum10); break;
+  case 44: usrtrk(what, sdum10); break;
+  case 45: usrcll(what, sdum10); break;
+  case 46: detini(what, sdum10); break;
+  case 47: stzcrd(what, sdum); break;
+  case 48: erycrd(what, sdum); break;
+  case 49: blnini(rt::nint(what[0]), what, sdum); break;
+  case 50: lwncrd(what, sdum); break;
+  case 51: blnini(4, what, sdum); break;
+  case 52: lwmcrd(what, sdum); break;
+  case 53: pthcrd(what, sdum); break;
+  case 54: mlscrd(what, sdum); break;
+  case 55: eflcrd(what, sdum); break;
+  case 56: blnini(5, what, sdum); break;
+  case 57: dltcrd(what, sdum); break;
+  case 58: evtbin(what, sdum10); break;
+  case 59: tctcrd(what, sdum); break;
+  case 60: evtdat(what, sdum10); break;
+  case 61: mtpcrd(what, sdum); break;
+  case 62: lmbsin(what, sdum); break;
+  case 63: blnini(8, what, sdum); break;
+  case 64: blnini(6, what, sdum); break;
+  case 65: blnini(9, what, sdum); break;
+  case 66: extpar(1, what, sdum10); break;
+  case 67: blnini(7, what, sdum); break;
+  case 68: phncrd(what, sdum); break;
+  case 69: rsncli(what, sdum10); break;
+  case 70: usrini(what, sdum); break;
+  case 71: usrout(what, sdum); break;
+  case 72: strncr(what, sdum); break;
+  case 73: // GLOBAL: only before every card other than TITLE and COMMENT
+    --drv.iexccd;
+    if (drv.iexccd > 0) {
+      rt::write(lunout, "(A)", " **** Option out of order !!!! ****");
+      flabrt("VORANM", "MAIN:GLOBAL OUT OF ORDER");
+    }
+    glbcrd(what, sdum, drv.lgbare);
+    drv.lfrfsv = global.lfrfmt;
+    break;
+  case 74:
+    if (!chncmm.lchinc && !drv.sdum.contains("VORAN")) chninp(drv.whatdm, drv.sdumvr.view());
+    chninp(what, sdum);
+    break;
+  case 75: pgmini(what, sdum); break;
+  case 76:
+    drv.lnwdef = true;
+    deflts(what, sdum);
+    break;
+  case 77: extpar(2, what, sdum); break;
+  case 78: setrot(what, sdum10); break;
+  case 79:
+    chgnfl.sdrqmd = drv.sdum;
+    for (int k = 1; k <= 6; ++k) genflg.whrqmd(k) = what[k - 1];
+    break;
+  case 80:
+    chgnfl.sdmqmd = drv.sdum;
+    for (int k = 1; k <= 6; ++k) genflg.whmqmd(k) = what[k - 1];
+    break;
+  case 81:
+    chgnfl.sdubme = drv.sdum;
+    for (int k = 1; k <= 6; ++k) genflg.whtbme(k) = what[k - 1];
+    break;
+  case 82: rdycrd(what, sdum); break;
+  case 83: irpcrd(what, sdum); break;
+  case 84: geometry_block(); break;
+  case 85: auxcrd(what, sdum10); break;
+  case 86: usrglo(what, sdum); break;
+  case 87: spscrd(what, sdum); break;
+  case 88: gcrcrd(what, sdum); break;
+  case 89: flabrt("VRUMA", "UNSUPPORTED CARD");
+  case 90: iotcrd(what, sdum); break;
+  case 91: return do_stop();
+  default: break;
+  }
+  return Next::Continue;
+}
+
+// Obtains the next line in drv.acard.  Returns false at the end of the input.
+enum class Line { Got, Again, End };
+Line next_line() {
+  drv.acard.blank();
+  if (drv.lcrfvx) {
+    vxlcrr(drv.acard, drv.nvxlcr);
+    if (drv.nvxlcr <= 0) {
+      drv.nvxlcr = 0;
+      drv.lcrfvx = false;
+      global.lfrfmt = drv.lfrfms;
+      drv.lokinp = drv.lokins;
+      return Line::Again;
+    }
+    if (drv.nvxlcr == 1) {
+      drv.lfrfms = global.lfrfmt;
+      drv.lokins = drv.lokinp;
+      global.lfrfmt = false; // voxel cards are in the fixed layout
+      drv.lokinp = true;
+    }
+    return Line::Got;
+  }
+  return rt::read(drv.luinpt, "(A132)", drv.acard) == 0 ? Line::Got : Line::End;
+}
+
+// Plain cards only may come from the voxel file.
+void check_voxel_card() {
+  if (!drv.lcrfvx) return;
+  const char c1 = drv.acard(1);
+  if (c1 == '#') flabrt("VORANM", "PREPROCESSOR CARD FROM VOXEL FILE");
+  if (!drv.lokinp) flabrt("VORANM", "VOXEL FILE CARD PREPROCESSOR INHIBITED");
+  if (c1 == '*' || drv.acard == "") flabrt("VORANM", "COMMENT CARD FROM VOXEL FILE");
+  if (drv.acard.contains("!")) flabrt("VORANM", "INLINE COMMENT FROM VOXEL FILE");
+}
+
+void card_loop() {
+  using iounit::lunout;
+  for (;;) {
+    if (drv.ieof) {
+      bool resume = true;
+      if (end_of_input(resume) == Next::Return) return;
+      continue;
+    }
+    const Line got = next_line();
+    if (got == Line::Again) continue;
+    if (got == Line::End) {
+      bool resume = true;
+      if (end_of_input(resume) == Next::Return) return;
+      continue;
+    }
+    ++drv.ncread;
+    check_voxel_card();
+    if (drv.acard(1) == '#') {
+      drv.lokinp = lflprp(drv.acard.view(), drv.luinpt);
+      continue;
+    }
+    if (!drv.lokinp) continue;
+    if (drv.acard(1) == '*' || drv.acard == "") {
+      if (drv.ipass == 0)
+        rt::write(lunout, "(' *----------------   ', A79, '   ----------------*')",
+                  drv.acard.sub(2, 80));
+      continue;
+    }
+    if (const int bang = drv.acard.index("!"); bang > 0) drv.acard.set(bang, 132, "");
+    int lnxcrd = 0;
+    frfxfm(drv.acard.view(), lnxcrd, true);
+    if (lnxcrd == 1) continue;
+    cncprs(drv.acard.view(), drv.ipass, drv.cntcrd, drv.what, drv.sdum10, drv.isw, drv.lskip,
+           drv.ncskip, drv.ncread, drv.luinpt, drv.lokinp);
+    drv.sdum = drv.sdum10.sub(1, 8);
+    if (drv.lskip) {
+      if (drv.isw == kGeobegin) {
+        geoskp(drv.what, drv.sdum.view(), drv.luinpt);
+        drv.lokinp = lflprs(drv.acard.view(), drv.luinpt);
+      } else if (drv.isw == kStop) {
+        discard_rest();
+        bool resume = true;
+        if (end_of_input(resume) == Next::Return) return;
+      }
+      continue;
+    }
+    rt::write(lunout, "(/,' ***** Next control card ***** ',A10,6(1X,1P,G11.4),2X,A10,/)",
+              drv.cntcrd, std::span<const double>(drv.what, 6), drv.sdum10);
+    if (drv.isw < 1 || drv.isw > 91) {
+      if (drv.isw == kAccuracy || drv.isw == kOutlevel) {
+        rt::write(lunout, "(A)", " **** Obsolete Input card: ignored !!!!!!!!! ****");
+        continue;
+      }
+      rt::write(lunout, "(A)", "  **** Unknown Input card !!!!!!!!! ****");
+      // The run ends at once, without the summary, and reports the failure.
+      rt::stop("", rt::kExitError);
+    }
+    ++drv.iexccd;
+    if (drv.isw != kTitle && drv.isw != kDefaults && drv.isw != kComment && drv.isw != kGlobal) {
+      if (addrcm.krflst < 1) blnini(-999999999, drv.what, drv.sdum.view());
+      if (!drv.lnwdef) {
+        drv.lnwdef = true;
+        deflts(drv.whatdm, "NEW-DEFA");
+      }
+    }
+    if (dispatch() == Next::Return) return;
+  }
+}
+} // namespace
+
+void print_banner(std::string_view date, std::string_view time) {
+  using iounit::lunout;
+  static constexpr const char* block[] = {
+      "  V     V   OOOOO   RRRRRR      A     N     N",
+      "  V     V  O     O  R     R    A A    NN    N",
+      "  V     V  O     O  R     R   A   A   N N   N",
+      "   V   V   O     O  RRRRRR   AAAAAAA  N  N  N",
+      "    V V    O     O  R   R    A     A  N   N N",
+      "     V      OOOOO   R    RR  A     A  N    NN",
+  };
+  rt::write(lunout, "(/)");
+  for (const char* line : block) rt::write(lunout, "(10X,A)", std::string_view(line));
+  rt::write(lunout, "(/,10X,'Version ',A,'  -  Monte Carlo transport of particles in matter')",
+            kVersion);
+  rt::write(lunout, "(/,10X,60('='))");
+  rt::write(lunout, "(10X,'=',58X,'=')");
+  rt::write(lunout, "(10X,'=',A58,'=')",
+            std::string_view("   Results are exact and repeatable for the same seeds.   "));
+  rt::write(lunout, "(10X,'=',A58,'=')",
+            std::string_view("   Report problems with the input deck and the listing.   "));
+  rt::write(lunout, "(10X,'=',58X,'=')");
+  rt::write(lunout, "(10X,60('='))");
+  rt::write(lunout, "('1',/,1X,79('*'))");
+  rt::write(lunout, "(1X,'VORAN ',A,T40,'DATE: ',A8,'  TIME: ',A8)", kVersion, date, time);
+  rt::write(lunout, "(1X,79('*'),/)");
+}
+
+void voranm(int iflgeo) {
+  drv = Driver{};
+  drv.iflgeo = iflgeo;
+  rt::FixedString<8> date, time;
+  run_date_time(date, time);
+  dtimed(drv.tdiff);
+  zeroin();
+  global.kflgeo = iflgeo;
+  global.lflgeo = iflgeo == 0 || iflgeo == -1;
+  drv.sdumvr = globch.crvrfl;
+  cexpck.iopout = 0;
+  mulbou.lmgnmv = false;
+  thrscm.ennmax = 0;
+  geodeb.ljomes = true;
+  global.lvoran = true;
+  drv.ijklin = -1;
+  print_banner(date.view(), time.view());
+  rt::write_internal(ctitle.runtim, "(' DATE: ',A8,',  TIME: ',A8)", date, time);
+
+  ctitle.runtit.blank();
+  drv.cntcrd.blank();
+  drv.lcrfvx = true;
+  drv.acard.blank();
+  drv.lfrfms = drv.lfrfsv = global.lfrfmt;
+  drv.luinpt = iounit::lunin;
+  drv.lokinp = drv.lokins = lflprr(drv.acard.view(), drv.luinpt);
+  card_loop();
+}
+
+} // namespace voran

@@ -1,0 +1,193 @@
+// Formatted, list-directed and binary I/O on numbered units, and internal (string) I/O.
+//
+// An I/O list is a sequence of IoItem: a typed pointer and a count, so that a scalar, a whole
+// array or a slice travel the same way.  Formats are the old edit-descriptor strings, copied
+// verbatim from the listings they produce, e.g.
+//   rt::write(lunout, "(' STOP ',A)", chmess);
+//   rt::write(lunout, "(10I7)", std::span<const int>(ia, 25));
+//   int ios = rt::read(lunin, "(A132)", acard);
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/array.hpp"
+#include "runtime/fstring.hpp"
+
+namespace voran::rt {
+
+// One item (or a run of contiguous items) of an I/O list.
+struct IoItem {
+  enum class Kind : std::uint8_t { I4, I8, R8, R4, L4, Char };
+  Kind kind;
+  void* ptr;         // first element (read-only for output lists)
+  std::int32_t n;    // number of elements
+  std::int32_t clen; // character length of each element (Kind::Char)
+};
+
+// Building items from C++ values.
+inline IoItem io_item(const int& v) { return {IoItem::Kind::I4, (void*)&v, 1, 0}; }
+inline IoItem io_item(const long& v) { return {IoItem::Kind::I8, (void*)&v, 1, 0}; }
+inline IoItem io_item(const long long& v) { return {IoItem::Kind::I8, (void*)&v, 1, 0}; }
+inline IoItem io_item(const double& v) { return {IoItem::Kind::R8, (void*)&v, 1, 0}; }
+inline IoItem io_item(const float& v) { return {IoItem::Kind::R4, (void*)&v, 1, 0}; }
+inline IoItem io_item(const bool& v) { return {IoItem::Kind::L4, (void*)&v, 1, 0}; }
+inline IoItem io_item(std::string_view s) {
+  return {IoItem::Kind::Char, (void*)s.data(), 1, static_cast<std::int32_t>(s.size())};
+}
+inline IoItem io_item(const char* s) { return io_item(std::string_view(s)); }
+inline IoItem io_item(const std::string& s) { return io_item(std::string_view(s)); }
+template <int N>
+IoItem io_item(const FixedString<N>& s) {
+  return {IoItem::Kind::Char, (void*)s.data(), 1, N};
+}
+template <typename T>
+IoItem io_item(std::span<T> s) {
+  IoItem it = io_item(*s.data());
+  it.n = static_cast<std::int32_t>(s.size());
+  return it;
+}
+template <typename T, Dim... D>
+IoItem io_item(const FArray<T, D...>& a) {
+  IoItem it = io_item(*a.data());
+  it.n = static_cast<std::int32_t>(a.size());
+  return it;
+}
+
+// A small list of items built once per statement.
+class IoList {
+public:
+  template <typename... A>
+  explicit IoList(const A&... a) {
+    items_.reserve(sizeof...(A));
+    (items_.push_back(io_item(a)), ...);
+  }
+  std::span<const IoItem> items() const { return items_; }
+
+private:
+  std::vector<IoItem> items_;
+};
+
+// ---- Formatting engine (format.cpp) -------------------------------------------------------
+
+// Source of input records for formatted and list-directed reads.  next() returns 0 and the
+// record, -1 at end of file, or a positive error code.
+struct RecordSource {
+  virtual ~RecordSource() = default;
+  virtual int next(std::string_view& rec) = 0;
+};
+
+// Formats `items` with `fmt` and appends the records to `out`, each followed by '\n'.  When the
+// format ends on '$' (no advance) the last record gets no '\n'.
+void format_write(std::string_view fmt, std::span<const IoItem> items, std::string& out);
+// Reads `items` with `fmt` from the records of `src`.  Returns 0, -1 (end of file) or > 0
+// (a field that cannot be read).
+int format_read(std::string_view fmt, std::span<const IoItem> items, RecordSource& src);
+// List-directed output: one record, a leading blank, items separated by blanks.
+void list_write(std::span<const IoItem> items, std::string& out);
+// List-directed (free-format) input.
+int list_read(std::span<const IoItem> items, RecordSource& src);
+
+// ---- Units (units.cpp) --------------------------------------------------------------------
+
+// Result codes of I/O statements (the IOSTAT convention).
+inline constexpr int kIoOk = 0;
+inline constexpr int kIoEnd = -1;
+
+enum class Status { Old, New, Unknown, Scratch, Replace };
+enum class Form { Formatted, Unformatted };
+enum class Access { Sequential, Direct, Append };
+
+struct OpenSpec {
+  std::string_view file; // ignored for scratch files
+  Status status = Status::Unknown;
+  Form form = Form::Formatted;
+  Access access = Access::Sequential;
+  int recl = 0;          // record length in bytes, direct access
+  bool readonly = false; // opened for reading only
+};
+
+// Connects a unit to a file.  Returns 0 or a positive error code.
+int open_unit(int unit, const OpenSpec& spec);
+// Disconnects a unit; `del` removes its file.
+void close_unit(int unit, bool del = false);
+void rewind_unit(int unit);
+void backspace_unit(int unit);
+// Writes an end-of-file: the file ends at the current position.
+void endfile_unit(int unit);
+bool unit_opened(int unit);
+bool unit_writable(int unit); // false for a unit opened for reading only
+std::string unit_name(int unit);
+bool file_exists(std::string_view name);
+void flush_unit(int unit);
+void flush_all_units();
+void close_all_units();
+
+// Formatted sequential I/O on a unit.  A unit that nothing opened is connected to "fort.N" in
+// the working directory on first use; 5 is standard input, 6 standard output, 0 standard error.
+void write_fmt(int unit, std::string_view fmt, std::span<const IoItem> items);
+int read_fmt(int unit, std::string_view fmt, std::span<const IoItem> items);
+void write_list(int unit, std::span<const IoItem> items);
+int read_list(int unit, std::span<const IoItem> items);
+// Reads one whole record (without its line end).
+int read_record(int unit, std::string& rec);
+
+// Unformatted sequential records: 4-byte little-endian length markers before and after.
+void write_binary(int unit, std::span<const IoItem> items);
+int read_binary(int unit, std::span<const IoItem> items);
+// Direct-access records of the unit's fixed record length, numbered from 1.
+void write_direct(int unit, int rec, std::span<const IoItem> items);
+int read_direct(int unit, int rec, std::span<const IoItem> items);
+
+// Internal files: formatted write into / read from a string.
+std::string write_str(std::string_view fmt, std::span<const IoItem> items);
+int read_str(std::string_view text, std::string_view fmt, std::span<const IoItem> items);
+// List-directed read from a string (one record).
+int read_list_str(std::string_view text, std::span<const IoItem> items);
+
+// Convenience forms taking the items directly.
+template <typename... A>
+void write(int unit, std::string_view fmt, const A&... a) {
+  write_fmt(unit, fmt, IoList(a...).items());
+}
+template <typename... A>
+int read(int unit, std::string_view fmt, A&... a) {
+  return read_fmt(unit, fmt, IoList(a...).items());
+}
+template <typename... A>
+void write_l(int unit, const A&... a) {
+  write_list(unit, IoList(a...).items());
+}
+template <typename... A>
+int read_l(int unit, A&... a) {
+  return read_list(unit, IoList(a...).items());
+}
+template <typename... A>
+std::string format(std::string_view fmt, const A&... a) {
+  return write_str(fmt, IoList(a...).items());
+}
+template <int N, typename... A>
+void write_internal(FixedString<N>& dest, std::string_view fmt, const A&... a) {
+  dest = write_str(fmt, IoList(a...).items());
+}
+template <typename... A>
+int read_internal(std::string_view text, std::string_view fmt, A&... a) {
+  return read_str(text, fmt, IoList(a...).items());
+}
+template <typename... A>
+int read_internal_list(std::string_view text, A&... a) {
+  return read_list_str(text, IoList(a...).items());
+}
+template <typename... A>
+void write_bin(int unit, const A&... a) {
+  write_binary(unit, IoList(a...).items());
+}
+template <typename... A>
+int read_bin(int unit, A&... a) {
+  return read_binary(unit, IoList(a...).items());
+}
+
+} // namespace voran::rt

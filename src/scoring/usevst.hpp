@@ -1,0 +1,11 @@
+// The event-by-event mesh estimators, called by the event loop when such binnings exist.
+#pragma once
+
+namespace voran {
+
+// Opens the output of the event-by-event binnings before the first history.
+void usevst();
+// Writes and resets the event-by-event binnings after each history.
+void usevpr();
+
+} // namespace voran

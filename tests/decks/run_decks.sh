@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# End-to-end deck tests.  Every folder below tests/decks holds:
+#   deck.inp     the input deck, run as "voran < deck.inp" in a scratch folder;
+#   expect.txt   lines that must appear, in this order, in the listing (fort.11);
+#   status       (optional) the expected exit status, 0 when absent.
+# To regenerate expect.txt on purpose after a deliberate change of the listing, run
+#   tests/decks/run_decks.sh <voran> --show <folder>
+# and copy the lines that the feature is about from the listing it prints.
+set -uo pipefail
+exe=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${2:-}" = "--show" ]; then
+  work=$(mktemp -d); cd "$work"; "$exe" < "$here/$3/deck.inp"; echo "exit status $?" >&2; cat fort.11; exit 0
+fi
+pass=0; fail=0
+for d in "$here"/*/; do
+  name=$(basename "$d")
+  [ -f "$d/deck.inp" ] || continue
+  work=$(mktemp -d /tmp/voran_deck_XXXXXX)
+  (cd "$work" && "$exe" < "$d/deck.inp" > stdout.txt 2> stderr.txt); status=$?
+  want=0; [ -f "$d/status" ] && want=$(cat "$d/status")
+  ok=1
+  if [ "$want" = "nonzero" ]; then [ "$status" -ne 0 ] || ok=0; else [ "$status" -eq "$want" ] || ok=0; fi
+  [ $ok -eq 1 ] || echo "$name: exit status $status, expected $want"
+  if [ -f "$d/expect.txt" ]; then
+    # Each expected line must be found after the previous one.
+    python3 - "$work/fort.11" "$d/expect.txt" <<'PY' || ok=0
+import sys
+listing = open(sys.argv[1], errors="replace").read().split("\n")
+pos = 0
+for want in open(sys.argv[2]).read().split("\n"):
+    if want == "":
+        continue
+    while pos < len(listing) and listing[pos] != want:
+        pos += 1
+    if pos == len(listing):
+        print(f"missing line (or out of order): {want!r}")
+        sys.exit(1)
+    pos += 1
+PY
+  fi
+  if [ $ok -eq 1 ]; then pass=$((pass+1)); rm -rf "$work"; else fail=$((fail+1)); echo "$name: FAILED (kept in $work)"; fi
+done
+echo "decks: $pass passed, $fail failed"
+[ $fail -eq 0 ]

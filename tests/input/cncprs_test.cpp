@@ -1,0 +1,498 @@
+#include "input/cncprs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cfenv>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/preprocessor.hpp"
+#include "records/global.hpp"
+#include "records/qvzmat.hpp"
+#include "records/usrbn.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+std::string pad(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+// A field right-justified in its ten columns.
+std::string R(const std::string& s) { return std::string(10 - s.size(), ' ') + s; }
+
+// A fixed-layout card: keyword in columns 1-8, WHAT(i) in columns 10i+1..10i+10, SDUM in 71-80.
+std::string fixed(const std::string& kw, const std::array<std::string, 6>& f = {},
+                  const std::string& sdum = "") {
+  std::string s = pad(kw, 8) + "  ";
+  for (const auto& x : f) s += pad(x, 10);
+  s += pad(sdum, 10);
+  return pad(s, 132);
+}
+
+struct Result {
+  rt::FixedString<8> cntcrd;
+  std::array<double, 6> what{};
+  rt::FixedString<10> sdum10;
+  int isw = -1;
+  bool lskip = false;
+  int ncskip = 0;
+  int ncread = 0;
+  bool lokinp = true;
+  int luinpt = 5;
+};
+
+class CardSplitter : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    saved_ = global;
+    global.lnminp = false;
+    global.lfrfmt = false;
+    global.kflgeo = 0;
+    lflpst = Lflpst{};
+  }
+  void TearDown() override {
+    global = saved_;
+    lflpst = Lflpst{};
+    TempDirTest::TearDown();
+  }
+
+  // Lines that follow the card in the deck (unit 5).
+  void follow(const std::string& text) {
+    spit("deck.inp", text);
+    rt::OpenSpec spec;
+    spec.file = "deck.inp";
+    spec.status = rt::Status::Old;
+    spec.readonly = true;
+    ASSERT_EQ(rt::open_unit(5, spec), 0);
+  }
+  std::string next_deck_line() {
+    std::string rec;
+    return rt::read_record(5, rec) == 0 ? rec : std::string("<end>");
+  }
+
+  Result split(const std::string& line, int ipass = 0) {
+    Result r;
+    r.what.fill(-99.0);
+    cncprs(pad(line, 132), ipass, r.cntcrd, r.what.data(), r.sdum10, r.isw, r.lskip, r.ncskip,
+           r.ncread, r.luinpt, r.lokinp);
+    return r;
+  }
+
+  // Splits a card that must stop the run; returns the listing and checks the error unit got
+  // the same message.
+  std::string split_stops(const std::string& line, int ipass = 0) {
+    testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+      split(line, ipass);
+    } catch (const rt::Stop& s) { status = s.status; }
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(status, 0) << "no stop for: " << line;
+    rt::flush_unit(11);
+    rt::flush_unit(15);
+    const std::string out = slurp("fort.11");
+    EXPECT_EQ(out, slurp("fort.15"));
+    rt::close_all_units();
+    std::filesystem::remove("fort.11");
+    std::filesystem::remove("fort.15");
+    return out;
+  }
+
+  Global saved_;
+};
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// ---- Fixed layout ---------------------------------------------------------------------------
+
+TEST_F(CardSplitter, FixedFieldsReadOrStopWhenAmbiguous) {
+  struct Case {
+    std::string field;
+    std::optional<double> value; // nullopt: the ambiguity message stops the run
+  };
+  const Case cases[] = {
+      {R("5."), 5.0},
+      {"5.", 5.0},
+      {"  5.      ", 5.0},
+      {"5", std::nullopt},
+      {R("5"), 5.0},
+      {"1.0E3", std::nullopt},
+      {R("1.0E+3"), 1000.0},
+      {"1.0E+3", std::nullopt},
+      {"", 0.0},
+      {R("-2.5D-1"), -0.25},
+      {R("1 5"), 15.0},
+      {R("1.0E+30"), 1e30},
+      {"-7.25", -7.25},
+      {"1.0G3", std::nullopt},
+      {R("1.0E-400"), 0.0},
+      {R("1.7E+308"), 1.7e308},
+  };
+  for (const Case& c : cases) {
+    const std::string line = fixed("BEAM", {"1.", c.field, "", "", "", ""});
+    if (c.value) {
+      const Result r = split(line);
+      EXPECT_EQ(r.isw, 2);
+      EXPECT_FALSE(r.lskip);
+      EXPECT_EQ(r.what[0], 1.0);
+      EXPECT_EQ(r.what[1], *c.value) << '"' << c.field << '"';
+      EXPECT_EQ(r.what[2], 0.0);
+    } else {
+      const std::string out = split_stops(line);
+      EXPECT_EQ(out.substr(0, 32), " *** The 2th field " + pad(c.field, 10) + " of") << out;
+      EXPECT_TRUE(has(out, "of the following input card ***\n " + line.substr(0, 80) + "\n"));
+      EXPECT_TRUE(has(out, " *** It is ambiguous and it ")) << out;
+      EXPECT_TRUE(has(out, "number!!! ***\n")) << out;
+      EXPECT_TRUE(has(out, " *** depending whether it defaults or not to the blank=0 formatted "
+                           "input rule ***\n"))
+          << out;
+    }
+  }
+}
+
+TEST_F(CardSplitter, NumbersOutOfRangeOrUnreadableStop) {
+  // The number test accepts these, the conversion cannot: no trap, a message and a stop.
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  const std::string a = split_stops(fixed("BEAM", {R("1.0E+400")}));
+  const std::string b = split_stops(fixed("BEAM", {"", R("1.0G+3")}));
+  const std::string c = split_stops(fixed("BEAM", {"", "", R("1.9E+308")}));
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_TRUE(has(a, " *** The 1th field   1.0E+400 of the following input card ***\n")) << a;
+  EXPECT_TRUE(has(a, "number    ***\n *** when one is expected ***\n")) << a;
+  EXPECT_TRUE(has(b, " *** The 2th field     1.0G+3 of")) << b;
+  EXPECT_TRUE(has(c, " *** The 3th field   1.9E+308 of")) << c;
+}
+
+TEST_F(CardSplitter, CardsWithoutNumbersReadZero) {
+  for (const char* kw : {"TITLE", "COMMENT", "DEFAULTS", "STOP"}) {
+    const Result r = split(fixed(kw, {"abc", "5", "1.0E3", "x y", "", "??"}, "NEW-DEFA"));
+    EXPECT_GT(r.isw, 0) << kw;
+    EXPECT_EQ(r.what, (std::array<double, 6>{})) << kw;
+    EXPECT_EQ(r.sdum10, "NEW-DEFA");
+  }
+}
+
+TEST_F(CardSplitter, TextWhereANumberIsExpectedStops) {
+  // A card without names in a numeric field, and a name with names switched off.
+  std::string out = split_stops(fixed("BEAM", {"", R("PROTON")}));
+  EXPECT_EQ(out, " *** The 2th field     PROTON of the following input card ***\n " +
+                     fixed("BEAM", {"", R("PROTON")}).substr(0, 80) +
+                     "\n *** does not contain a valid formatted real number    ***\n"
+                     " *** when one is expected ***\n");
+  out = split_stops(fixed("ASSIGNMA", {R("@LASTMAT")}));
+  EXPECT_TRUE(has(out, "when one is expected")) << out;
+}
+
+// ---- Free layout ----------------------------------------------------------------------------
+
+TEST_F(CardSplitter, FreeLayoutFields) {
+  global.lfrfmt = true;
+  struct Case {
+    const char* line;
+    std::array<double, 6> what;
+    const char* sdum;
+  };
+  const Case cases[] = {
+      {"BEAM 3.5", {3.5, 0, 0, 0, 0, 0}, ""},
+      {"BEAM,,2", {0, 2, 0, 0, 0, 0}, ""},
+      {"BEAM 1,,,,,, WORD", {1, 0, 0, 0, 0, 0}, "WORD"},
+      {"BEAM 5 -1e30 2.5D2 , 7 ; 8 9 LONGSDUMWORD extra", {5, -1e30, 250, 7, 8, 9}, "LONGSDUMWO"},
+      {"  BEAM   ", {0, 0, 0, 0, 0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = split(c.line);
+    EXPECT_EQ(r.isw, 2) << c.line;
+    EXPECT_EQ(r.cntcrd, "BEAM");
+    EXPECT_EQ(r.what, c.what) << c.line;
+    EXPECT_EQ(r.sdum10, c.sdum) << c.line;
+  }
+  const std::string out = split_stops("BEAM " + std::string(41, '1'));
+  EXPECT_TRUE(has(out, "FIELD LONGER THAN 40 CHARACTERS")) << out;
+}
+
+// ---- Keywords -------------------------------------------------------------------------------
+
+TEST_F(CardSplitter, UnknownAndObsoleteKeywords) {
+  struct Case {
+    std::string line;
+    int isw;
+  };
+  const Case cases[] = {{fixed("beam", {"1."}), 0},  {fixed("", {"1."}), 0},
+                        {fixed("BEAMS", {"1."}), 0}, {fixed("ACCURACY"), 100},
+                        {fixed("OUTLEVEL"), 101},    {fixed("STOP"), 91},
+                        {fixed("IONTRANS"), 90}};
+  for (const Case& c : cases) {
+    const Result r = split(c.line);
+    EXPECT_EQ(r.isw, c.isw) << c.line.substr(0, 8);
+    EXPECT_FALSE(r.lskip);
+    if (c.isw == 0 || c.isw > 91) {
+      EXPECT_EQ(r.what[0], -99.0) << "nothing of an unknown card is returned";
+      rt::flush_unit(11);
+      rt::flush_unit(15);
+      const std::string msg =
+          "\n *** Unknown control code: " + c.line.substr(0, 8) + ", ignored *** \n\n";
+      EXPECT_EQ(slurp("fort.11"), msg);
+      EXPECT_EQ(slurp("fort.15"), msg);
+      rt::close_all_units();
+      std::filesystem::remove("fort.11");
+      std::filesystem::remove("fort.15");
+    }
+  }
+}
+
+TEST_F(CardSplitter, TabAnywhereStops) {
+  std::string line = fixed("BEAM", {R("1.")});
+  line[100] = '\t';
+  const std::string out = split_stops(line);
+  EXPECT_EQ(out,
+            "  *** There is a TAB inside the following input line, please remove it !!! ***\n" +
+                line.substr(0, 80) + "\n");
+}
+
+// ---- Passes and skipped cards ---------------------------------------------------------------
+
+TEST_F(CardSplitter, PassDecision) {
+  const std::string material = fixed("MATERIAL", {R("1."), "", R("2.7")}, "ALUMINUM");
+  // Without names: one pass, every card read.
+  Result r = split(material, 0);
+  EXPECT_FALSE(r.lskip);
+  EXPECT_EQ(r.what[2], 2.7);
+
+  global.lnminp = true;
+  r = split(material, 0);
+  EXPECT_TRUE(r.lskip);
+  EXPECT_EQ(r.ncskip, 1); // deferred to pass 2
+  EXPECT_EQ(r.what[0], -99.0);
+  r = split(material, 2);
+  EXPECT_FALSE(r.lskip);
+  EXPECT_EQ(r.sdum10, "ALUMINUM");
+  r = split(material, 3);
+  EXPECT_TRUE(r.lskip);
+  EXPECT_EQ(r.ncskip, 0); // its pass is over
+
+  // The external-geometry mode reads only the cards flagged for it.
+  global.lnminp = false;
+  global.kflgeo = -1;
+  EXPECT_TRUE(split(fixed("BEAM", {R("1.")}), 0).lskip);
+  EXPECT_FALSE(split(material, 0).lskip);
+}
+
+TEST_F(CardSplitter, SkippedCardConsumesItsDataLines) {
+  global.lnminp = true;
+  follow("* a comment\n"
+         "\n"
+         "                    X\n"
+         "#if NEVER\n"
+         "hidden data\n"
+         "#endif\n"
+         "D1\nD2\nD3\nD4\nNEXT\n");
+  const Result r = split(fixed("PLOTGEOM", {R("1.")}), 0);
+  EXPECT_TRUE(r.lskip);
+  EXPECT_EQ(r.ncread, 10);
+  EXPECT_EQ(r.ncskip, 5); // the card and its four data lines
+  EXPECT_TRUE(r.lokinp);
+  EXPECT_EQ(next_deck_line(), "NEXT");
+}
+
+TEST_F(CardSplitter, SkippedCardsOfSpecialForm) {
+  global.lnminp = true;
+  struct Case {
+    const char* name;
+    std::string card;
+    int ipass;
+    const char* deck;
+    int ncread;
+    int ncskip;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"title", fixed("TITLE"), 1, "* c\nThe title\nNEXT\n", 2, 0, "NEXT"},
+      {"open", fixed("OPEN", {R("21.")}, "NEW"), 0, "* name.dat\nNEXT\n", 1, 2, "NEXT"},
+      {"open scratch", fixed("OPEN", {R("21.")}, "SCRATCH"), 0, "NEXT\n", 0, 1, "NEXT"},
+      {"comment", fixed("COMMENT", {R("3")}), 1, "* one\n#two\nthree\nNEXT\n", 3, 0, "NEXT"},
+      {"comment blank count", fixed("COMMENT"), 1, "one\nNEXT\n", 1, 0, "NEXT"},
+      {"comment model", fixed("COMMENT", {R("3")}, "MODEL"), 1, "one\nNEXT\n", 1, 0, "NEXT"},
+      {"detect", fixed("DETECT", {R("1.")}), 0, "NEXT\n", 0, 1, "NEXT"},
+      {"continuation card", fixed("USRBIN", {R("1.")}, "&"), 0, "NEXT\n", 0, 1, "NEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    follow(c.deck);
+    const Result r = split(c.card, c.ipass);
+    EXPECT_TRUE(r.lskip);
+    EXPECT_EQ(r.ncread, c.ncread);
+    EXPECT_EQ(r.ncskip, c.ncskip);
+    EXPECT_EQ(next_deck_line(), c.next);
+  }
+}
+
+TEST_F(CardSplitter, SkippedGeometryCardKeepsItsNumbers) {
+  global.lnminp = true;
+  follow("NEXT\n");
+  Result r = split(fixed("GEOBEGIN", {"", "", R("20."), R("21.")}, "COMBNAME"), 0);
+  EXPECT_TRUE(r.lskip);
+  EXPECT_EQ(r.what, (std::array<double, 6>{0, 0, 20, 21, 0, 0}));
+  EXPECT_EQ(r.sdum10, ""); // not set
+  global.lfrfmt = true;
+  r = split("GEOBEGIN,,,20", 0);
+  EXPECT_EQ(r.what, (std::array<double, 6>{0, 0, 20, 0, 0, 0}));
+  EXPECT_EQ(next_deck_line(), "NEXT");
+}
+
+TEST_F(CardSplitter, DeckEndingInsideASkippedCardStops) {
+  global.lnminp = true;
+  follow("* only a comment\n");
+  const std::string out = split_stops(fixed("PLOTGEOM"), 0);
+  EXPECT_TRUE(has(out, "END OF INPUT INSIDE A SKIPPED CARD")) << out;
+}
+
+// ---- Names in numeric fields ----------------------------------------------------------------
+
+TEST_F(CardSplitter, NamesResolveByTheCodeOfEachField) {
+  global.lnminp = true;
+  struct Case {
+    const char* name;
+    std::string card;
+    int ipass;
+    std::array<double, 6> what;
+  };
+  const Case cases[] = {
+      {"any name, tried kind after kind",
+       fixed("SOURCE", {R("PROTON"), "@ALLREGS", R("@LASTMAT"), "USRBIN", R("-PION+"), "ALL-PART"}),
+       7,
+       {1, -1, 710, 2, -13, 201}},
+      {"materials and regions",
+       fixed("ASSIGNMA", {"@LASTMAT", R("@ALLREGS"), "", "", "", "@LASTMAT"}),
+       4,
+       {710, -1, 0, 0, 0, 710}},
+      {"a signed material",
+       fixed("COMPOUND", {R("1."), "-@LASTMAT", "", "+@LASTMAT"}),
+       3,
+       {1, -710, 0, 710, 0, 0}},
+      {"particles before generalised particles",
+       fixed("AUXSCORE", {R("1."), "PION+"}),
+       7,
+       {1, 13, 0, 0, 0, 0}},
+      {"generalised particles", fixed("AUXSCORE", {R("2."), "ALL-PART"}), 7, {2, 201, 0, 0, 0, 0}},
+      {"regions on the main card",
+       fixed("USRBIN", {R("10."), R("PROTON"), "", "@ALLREGS"}),
+       6,
+       {10, 1, 0, -1, 0, 0}},
+      {"regions on the continuation card",
+       fixed("USRBIN", {"@ALLREGS", "", "", R("5.")}, "&"),
+       6,
+       {-1, 0, 0, 5, 0, 0}},
+      {"estimator-type word", fixed("AUXSCORE", {"USRTRACK"}), 7, {3, 0, 0, 0, 0, 0}},
+      {"material names",
+       fixed("ASSIGNMA", {"ALUMINUM", "", "", "", "", R("VACUUM")}),
+       4,
+       {10, 0, 0, 0, 0, 2}},
+      {"a material that is no particle, the last region",
+       fixed("SOURCE", {"@LASTREG", "ALUMINUM"}),
+       7,
+       {static_cast<double>(qvzmat.nregs), 10, 0, 0, 0, 0}},
+      {"material before region",
+       fixed("WYDCUT", {"", "", "", "LEAD", "@ALLREGS"}),
+       5,
+       {0, 0, 0, 17, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = split(c.card, c.ipass);
+    EXPECT_FALSE(r.lskip);
+    EXPECT_EQ(r.what, c.what);
+  }
+}
+
+TEST_F(CardSplitter, NamesThatResolveToNothingStop) {
+  global.lnminp = true;
+  struct Case {
+    const char* name;
+    std::string card;
+    int ipass;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"no name allowed on the main card", fixed("USRBIN", {"@ALLREGS"}), 6, "@ALLREGS"},
+      {"no name allowed on the continuation", fixed("USRBIN", {"", "", "", "@ALLREGS"}, "&"), 6,
+       "@ALLREGS"},
+      {"no sign on an unsigned code", fixed("MATERIAL", {"", "", "", "", "-@LASTMAT"}), 2,
+       "-@LASTMAT"},
+      {"unknown material", fixed("ASSIGNMA", {R("NOSUCH")}), 4, "NOSUCH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = split_stops(c.card, c.ipass);
+    EXPECT_EQ(out, "\n *** Unable to resolve name element " + std::string(c.shown) +
+                       " in card ***\n " + c.card.substr(0, c.card.find_last_not_of(' ') + 1) +
+                       "\n *** run stopped ***\n");
+  }
+}
+
+TEST_F(CardSplitter, EstimatorKindsFollowTheCard) {
+  global.lnminp = true;
+  std::string out = split_stops(fixed("AUXSCORE", {R("7."), "", "", "SOMEEST"}), 7);
+  EXPECT_TRUE(has(out, "reason DEQSCORE:UNKNOWN EST.")) << out;
+  out = split_stops(fixed("DCYSCORE", {R("1."), "", "", "SOMEEST"}, "FOO"), 7);
+  EXPECT_TRUE(has(out, "reason DCYSCORE:UNKNOWN EST.")) << out;
+  // A known estimator type whose estimator is not defined.
+  out = split_stops(fixed("DCYSCORE", {R("1."), "", "", "SOMEEST"}, "USRBIN"), 7);
+  EXPECT_TRUE(has(out, "Unable to resolve name element SOMEEST")) << out;
+  out = split_stops(fixed("AUXSCORE", {R("1."), "", "", "", "SOMEEST"}), 7);
+  EXPECT_TRUE(has(out, "Unable to resolve name element SOMEEST")) << out;
+}
+
+TEST_F(CardSplitter, MeshEstimatorNamesFollowTheCard) {
+  global.lnminp = true;
+  const auto saved_n = usrbn.nusrbn;
+  const auto saved_t = usrch.titusb(1);
+  usrch.titusb(1) = "DOSEMAP";
+  usrbn.nusrbn = 1;
+  const Result aux = split(fixed("AUXSCORE", {R("2."), "", "", "DOSEMAP", "DOSEMAP"}), 7);
+  const Result dcy = split(fixed("DCYSCORE", {R("1."), "", "", "DOSEMAP"}, "USRBIN"), 7);
+  usrbn.nusrbn = saved_n;
+  usrch.titusb(1) = saved_t;
+  EXPECT_EQ(aux.what, (std::array<double, 6>{2, 0, 0, 1, 1, 0}));
+  EXPECT_EQ(dcy.what, (std::array<double, 6>{1, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(CardSplitter, MaterialNameInTheSdumOfSternhei) {
+  struct Case {
+    bool names;
+    const char* keyword;
+    const char* sdum;
+    const char* result;
+  };
+  const Case cases[] = {
+      {true, "STERNHEI", "@LASTMAT", "   710    "},
+      {true, "STERNHEI", "  LEAD", "    17    "},
+      {true, "STERNHEI", "12", "12"},
+      {true, "STERNHEI", "ABCDEFGHIJ", "ABCDEFGH"},
+      {true, "STERNHEI", "", ""},
+      {true, "MAT-PROP", "@LASTMAT", "@LASTMAT"},
+      {true, "STERNHEI", "LEAD", "    17    "},
+      {false, "STERNHEI", "@LASTMAT", "@LASTMAT"},
+  };
+  for (const Case& c : cases) {
+    global.lnminp = c.names;
+    const int ipass = c.names ? 5 : 0;
+    const Result r = split(fixed(c.keyword, {R("1.")}, c.sdum), ipass);
+    EXPECT_FALSE(r.lskip);
+    EXPECT_EQ(r.sdum10.view(), pad(c.result, 10)) << c.keyword << " \"" << c.sdum << '"';
+  }
+}
+
+} // namespace
+} // namespace voran

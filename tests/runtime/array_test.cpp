@@ -1,0 +1,74 @@
+#include "runtime/array.hpp"
+
+#include <gtest/gtest.h>
+
+#include "runtime/fstring.hpp"
+#include "runtime/intrinsics.hpp"
+
+namespace voran {
+namespace {
+
+TEST(BoundsChecks, ArrayIndexOutsideItsBoundsNamesFileAndLine) {
+  static rt::FArray<double, rt::Dim{-6, 64}> a;
+  a(-6) = 1;
+  a(64) = 2;
+  EXPECT_EQ(a(-6) + a(64), 3);
+  volatile int bad = 65;
+  EXPECT_EXIT(a(bad) = 0, testing::ExitedWithCode(2), "array_test.cpp:[0-9]+.*65.*-6:64");
+  static rt::FArray<int, rt::Dim{1, 3}, rt::Dim{0, 2}> m;
+  volatile int col = 3;
+  EXPECT_EXIT(m(1, col) = 0, testing::ExitedWithCode(2), "array_test.cpp");
+  rt::FixedString<4> s("ab");
+  EXPECT_EXIT((void)s.sub(2, bad), testing::ExitedWithCode(2), "array_test.cpp.*substring");
+}
+
+TEST(ArrayLayout, ColumnMajorWithLowerBounds) {
+  static rt::FArray<int, rt::Dim{0, 2}, rt::Dim{-1, 1}> m;
+  int k = 0;
+  for (int j = -1; j <= 1; ++j)
+    for (int i = 0; i <= 2; ++i) m(i, j) = k++;
+  for (int n = 0; n < 9; ++n) EXPECT_EQ(m.data()[n], n); // first index fastest
+}
+
+TEST(FixedString, AssignmentComparisonAndSubstrings) {
+  rt::FixedString<8> s("PROTON");
+  EXPECT_EQ(s.view(), "PROTON  ");
+  EXPECT_EQ(s, "PROTON");
+  EXPECT_EQ(s, "PROTON    ");
+  EXPECT_FALSE(s == "PROTONS");
+  s = "0123456789";
+  EXPECT_EQ(s.view(), "01234567");
+  s.set(3, 5, "x");
+  EXPECT_EQ(s.view(), "01x  567");
+  EXPECT_EQ(s.sub(6, 8), "567");
+  EXPECT_EQ(s.index("56"), 6);
+  EXPECT_EQ(s.index("99"), 0);
+  rt::FixedString<10> t(s);
+  EXPECT_EQ(t.view(), "01x  567  ");
+  EXPECT_EQ(t, s);
+}
+
+TEST(Intrinsics, NearestIntegerClampsAndRoundsHalvesAway) {
+  struct Case {
+    double x;
+    int n;
+  } cases[] = {{2.5, 3},           {-2.5, -3},
+               {2.4999, 2},        {-0.5, -1},
+               {1e30, 2147483647}, {-1e30, -2147483647 - 1},
+               {0.0, 0},           {2147483646.6, 2147483647}};
+  for (const auto& c : cases) EXPECT_EQ(rt::nint(c.x), c.n) << c.x;
+  EXPECT_EQ(rt::mod(-7, 3), -1);
+  EXPECT_EQ(-7 / 2, -3);
+}
+
+TEST(Intrinsics, TwoWordCounterCarries) {
+  rt::Counter2 c;
+  c.lo = 999999999;
+  c.add();
+  EXPECT_EQ(c.lo, 0);
+  EXPECT_EQ(c.hi, 1);
+  EXPECT_EQ(c.value64(), 1000000000LL);
+}
+
+} // namespace
+} // namespace voran
