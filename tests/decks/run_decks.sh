@@ -2,7 +2,8 @@
 # End-to-end deck tests.  Every folder below tests/decks holds:
 #   deck.inp     the input deck, run as "voran < deck.inp" in a scratch folder;
 #   expect.txt   lines that must appear, in this order, in the listing (fort.11);
-#   status       (optional) the expected exit status, 0 when absent.
+#   status       (optional) the expected exit status, 0 when absent ("nonzero": any failure);
+#   check.sh     (optional) further checks, run as check.sh <work dir> <voran> <deck folder>.
 # To regenerate expect.txt on purpose after a deliberate change of the listing, run
 #   tests/decks/run_decks.sh <voran> --show <folder>
 # and copy the lines that the feature is about from the listing it prints.
@@ -38,6 +39,9 @@ for want in open(sys.argv[2]).read().split("\n"):
         sys.exit(1)
     pos += 1
 PY
+  fi
+  if [ -x "$d/check.sh" ]; then
+    "$d/check.sh" "$work" "$exe" "$d" || ok=0
   fi
   if [ $ok -eq 1 ]; then pass=$((pass+1)); rm -rf "$work"; else fail=$((fail+1)); echo "$name: FAILED (kept in $work)"; fi
 done

@@ -26,6 +26,10 @@ struct ParseCase {
   std::vector<int> lengths;
 };
 
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
+  return os << "<" << c.line << ">";
+}
+
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, SplitsLikeTheFreeLayout) {

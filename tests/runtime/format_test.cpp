@@ -72,6 +72,8 @@ struct WriteCase {
   const char* expect;
 };
 
+std::ostream& operator<<(std::ostream& os, const WriteCase& c) { return os << c.fmt; }
+
 class FormatWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(FormatWrite, MatchesReferenceText) {
@@ -332,6 +334,8 @@ struct StopCase {
   std::vector<std::string> words; // parts the message must name
 };
 
+std::ostream& operator<<(std::ostream& os, const StopCase& c) { return os << c.fmt; }
+
 class FormatStops : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(FormatStops, WithMessage) {
@@ -373,6 +377,10 @@ struct ReadCase {
   Val expect; // the value read (the item has this type)
   int rc = 0;
 };
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) {
+  return os << c.fmt << " <" << c.record << ">";
+}
 
 class FormatRead : public ::testing::TestWithParam<ReadCase> {};
 
