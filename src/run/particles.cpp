@@ -178,9 +178,16 @@ void derive_particle_properties() {
     } else if (ip > 0) {
       spin2 = (ip == 38 || ip == 39 || ip == 40) ? 3 : 1; // the omega hyperons have spin 3/2
       parity = paprop.ibarch(ip);
-    } else { // light ions
-      spin2 = ip == -3 ? 2 : (ip == -6 ? 0 : 1);
-      parity = 1;
+    } else {
+      // Light nuclei: deuteron 1+, triton and 3-He 1/2+, 4-He 0+ (spin in units of one half);
+      // any other negative code keeps what it has.
+      switch (ip) {
+      case -3: spin2 = 2, parity = 1; break;
+      case -4:
+      case -5: spin2 = 1, parity = 1; break;
+      case -6: spin2 = 0, parity = 1; break;
+      default: spin2 = paprop.jspinp(ip), parity = paprop.iparty(ip); break;
+      }
     }
     paprop.jspinp(ip) = spin2;
     paprop.iparty(ip) = parity;

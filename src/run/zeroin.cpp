@@ -40,6 +40,7 @@
 #include "records/wydswt.hpp"
 #include "run/ampart.hpp"
 #include "run/environment.hpp"
+#include "run/particles.hpp"
 
 namespace voran {
 
@@ -139,82 +140,6 @@ void material_defaults() {
   phmpcm.biphmp.fill(0);
   wydswt.t0wydp.fill(0);
   wydswt.p0wydp.fill(0);
-}
-
-// Mass differences used in the energy balance: the mass less the baryon number times the proton
-// mass, with the leptons and the light nuclei treated apart.
-void mass_corrections() {
-  for (int k = -6; k <= dimpar::idmaxp; ++k)
-    part.amdisc(k) = part.am(k) - part.ibar(k) * part.am(kProton);
-  for (int k = -6; k <= -1; ++k) part.amdisc(k) = 0;
-  part.amdisc(kElectron) = 0;
-  part.amdisc(kNeutron) = 0;
-  part.amdisc(kPositron) = 2 * part.am(kPositron);
-  part.amdisc(kMuonP) = part.am(kMuonP) + part.am(kPositron);
-  part.amdisc(kMuonM) = part.am(kMuonM) - part.am(kElectron);
-  part.amdisc(kTauP) = part.am(kTauP) + part.am(kPositron);
-  part.amdisc(kTauM) = part.am(kTauM) - part.am(kElectron);
-}
-
-// Properties of each particle code from the hadron table, and spin and parity.
-void particle_properties() {
-  for (int ip = -6; ip <= 64; ++ip) {
-    const int kp = part.iptokp(ip);
-    const int ksrc = kp != 0 ? kp : (ip == 30 ? kProton : 0);
-    if (ksrc != 0) {
-      paprop.am(ip) = part.am(ksrc);
-      paprop.amdisc(ip) = part.amdisc(ksrc);
-      paprop.ichrge(ip) = part.ich(ksrc);
-      paprop.ibarch(ip) = part.ibar(ksrc);
-      paprop.tmnlf(ip) = part.tau(ksrc);
-    } else {
-      paprop.am(ip) = 0;
-      paprop.amdisc(ip) = 0;
-      paprop.ichrge(ip) = 0;
-      paprop.ibarch(ip) = 0;
-      paprop.tmnlf(ip) = 0;
-    }
-    paprop.iparid(ip) = part.iptype(ip);
-
-    int spin = 0, parity = 0;
-    if (ip == kOptPhoton || ip == kPhoton) {
-      spin = 2;
-      parity = -1;
-    } else if (!paprop.lhadro(ip)) {
-      spin = 1;
-      parity = 0;
-    } else if (paprop.ibarch(ip) == 0) {
-      spin = 0;
-      parity = -1;
-    } else if (ip > 0) {
-      spin = (ip == 38 || ip == 39 || ip == 40) ? 3 : 1;
-      parity = paprop.ibarch(ip);
-    } else {
-      // Light nuclei: deuteron 1+, triton and 3-He 1/2+, 4-He 0+ (spin in units of one half).
-      switch (ip) {
-      case -3:
-        spin = 2;
-        parity = 1;
-        break;
-      case -4:
-      case -5:
-        spin = 1;
-        parity = 1;
-        break;
-      case -6:
-        spin = 0;
-        parity = 1;
-        break;
-      default:
-        spin = paprop.jspinp(ip);
-        parity = paprop.iparty(ip);
-        break;
-      }
-    }
-    paprop.jspinp(ip) = spin;
-    paprop.iparty(ip) = parity;
-    part.idcflg(ip) = 1;
-  }
 }
 
 } // namespace
@@ -429,11 +354,8 @@ void zeroin() {
   fheavy.kheavy.fill(0);
   fheavy.infhea.fill(0);
 
-  // 17. Mass corrections of the hadron table.
-  mass_corrections();
-
-  // 18. Particle properties per code.
-  particle_properties();
+  // 17-18. Mass corrections of the hadron table, and the particle properties per code.
+  derive_particle_properties();
 
   // 19. Resonance masses and the hadronic cross-section tables.
   ampart(1, 1);
