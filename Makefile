@@ -24,9 +24,10 @@ demo: build
 	@scripts/demo $(BUILD)/voran examples/beam.inp
 
 bench: setup
-	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVORAN_BENCH=ON -DVORAN_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVORAN_BENCH=ON -DVORAN_TESTS=OFF -DVORAN_CHECKS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran_bench
 	@$(BUILD)-bench/voran_bench
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran >/dev/null && bench/read_deck.sh $(BUILD)-bench/voran
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
