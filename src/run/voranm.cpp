@@ -162,7 +162,8 @@ Next do_start(const double* what) {
   case 2: rt::write(lunout, "(1X,'Feeder ended due to timeout.')"); break;
   case 3:
     rt::write(lunout, "(1X,'Stack overflow in Feeder. Execution terminated.')");
-    return Next::Return;
+    // The run ends at once without results, and reports the failure.
+    rt::stop("", rt::kExitError);
   case 4: flabrt("VORANM", "UNKNOWN RETURN CODE");
   default:
     rt::write(lunout, "(1X,'Abnormal condition in Feeder. Iretur=0!')");

@@ -186,9 +186,26 @@ Unit* sequential_unit(int unit, bool for_write, Form form, int& err) {
   return &u;
 }
 
+// Standard input that is not a file (a pipe or a terminal) cannot be rewound, yet a deck written
+// with names is read in several passes: at its first read it is copied whole into an anonymous
+// file, which is then read and rewound in its place.
+void spool_stdin(Unit& u) {
+  std::FILE* copy = std::tmpfile();
+  if (!copy) stop_error("I/O on unit 5 (/dev/stdin): no temporary file to hold the input");
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0)
+    if (std::fwrite(buf, 1, n, copy) != n)
+      stop_error("I/O on unit 5 (/dev/stdin): cannot copy the input to a temporary file");
+  std::rewind(copy);
+  u.f = copy;
+  u.regular = true;
+}
+
 // Prepares the stream for reading.
 void begin_read(Unit& u) {
   if (u.mode == Mode::Writing) std::fflush(u.f);
+  if (u.stdio && u.f == stdin && !u.regular) spool_stdin(u);
   u.mode = Mode::Reading;
 }
 
