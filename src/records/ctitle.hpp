@@ -7,6 +7,7 @@ namespace voran {
 struct Ctitle {
   rt::FixedString<80> runtit;
   rt::FixedString<32> runtim;
+  rt::FixedString<60> rungeo; // title of the geometry block
 };
 inline Ctitle ctitle;
 

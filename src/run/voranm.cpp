@@ -176,8 +176,7 @@ Next do_start(const double* what) {
 
 // The end of the input on the current unit: back to an including file, the next input pass,
 // or the STOP or START that is still due.
-Next end_of_input(bool& resume) {
-  resume = true;
+Next end_of_input() {
   if (!drv.ieof) {
     if (lflpri(drv.acard.view(), drv.luinpt)) return Next::Continue;
     if (drv.ncskip > 0) {
@@ -374,7 +373,8 @@ Next dispatch() {
   return Next::Continue;
 }
 
-// Obtains the next line in drv.acard.  Returns false at the end of the input.
+// Obtains the next line in drv.acard: a line, nothing this turn (the voxel cards ended), or the
+// end of the input on the current unit.
 enum class Line { Got, Again, End };
 Line next_line() {
   drv.acard.blank();
@@ -412,15 +412,13 @@ void card_loop() {
   using iounit::lunout;
   for (;;) {
     if (drv.ieof) {
-      bool resume = true;
-      if (end_of_input(resume) == Next::Return) return;
+      if (end_of_input() == Next::Return) return;
       continue;
     }
     const Line got = next_line();
     if (got == Line::Again) continue;
     if (got == Line::End) {
-      bool resume = true;
-      if (end_of_input(resume) == Next::Return) return;
+      if (end_of_input() == Next::Return) return;
       continue;
     }
     ++drv.ncread;
@@ -449,8 +447,7 @@ void card_loop() {
         drv.lokinp = lflprs(drv.acard.view(), drv.luinpt);
       } else if (drv.isw == kStop) {
         discard_rest();
-        bool resume = true;
-        if (end_of_input(resume) == Next::Return) return;
+        if (end_of_input() == Next::Return) return;
       }
       continue;
     }
