@@ -55,9 +55,6 @@ void geoskp(const double* /*what*/, std::string_view /*sdum*/, int& luinpt) {
 // Minimal version: there is no voxel geometry yet.
 void vxlcrr(rt::FixedString<132>& /*acard*/, int& nvxlcr) { nvxlcr = -1; }
 
-// Minimal version: the ROT-DEFI card is accepted and held.
-void setrot(const double* what, std::string_view sdum10) { hold_card("ROT-DEFI", what, sdum10); }
-
 // Minimal version: the PLOTGEOM card is accepted and held.
 void pgmini(const double* what, std::string_view sdum) { hold_card("PLOTGEOM", what, sdum); }
 

@@ -1,5 +1,5 @@
-// The geometry block of the input deck (GEOBEGIN .. GEOEND), the voxel-file cards, the
-// transformation card and the geometry plot card.
+// The geometry block of the input deck (GEOBEGIN .. GEOEND), the voxel-file cards and the
+// geometry plot card.
 #pragma once
 #include <string_view>
 
@@ -13,7 +13,6 @@ void geoinp(const double* what, std::string_view sdum, int& luinpt, int& nregs, 
 void geoskp(const double* what, std::string_view sdum, int& luinpt);
 // Next card stored in the voxel file; nvxlcr = -1 when there is none.
 void vxlcrr(rt::FixedString<132>& acard, int& nvxlcr);
-void setrot(const double* what, std::string_view sdum10);
 void pgmini(const double* what, std::string_view sdum);
 
 } // namespace voran

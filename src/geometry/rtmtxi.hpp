@@ -1,4 +1,5 @@
-// Start-up state of the coordinate-transformation table.
+// Start-up state of the coordinate-transformation table (defined with the ROT-DEFI reader in
+// geometry/transformations.cpp, whose printout state it also resets).
 #pragma once
 
 namespace voran {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "geometry/names.hpp"
 #include "numerics/strings.hpp"
 #include "records/dimpar.hpp"
 #include "records/paprop.hpp"
@@ -28,8 +29,12 @@ std::span<const rt::FixedString<8>> material_names() {
   return first_entries(chqvzm.matnam, qvzmat.nmat);
 }
 int region_count() { return qvzmat.nregs; }
-// Minimal version: region names come from geon2r of the geometry input, which has none yet.
-bool geon2r_name(const rt::FixedString<8>&, int&) { return false; }
+// Region names (stored, external-geometry or dummy names) of the geometry input.
+bool geon2r_name(const rt::FixedString<8>& name8, int& n) {
+  int ierr = 0;
+  geon2r(name8, n, ierr);
+  return ierr == 0;
+}
 // Minimal version: lattice-cell names come from geon2l of the lattice input, which has none yet.
 bool geon2l_name(const rt::FixedString<8>&, int&) { return false; }
 // The estimator names of a family: 5 mesh, 16 boundary crossing, 26 track length and

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "geometry/geometry_input.hpp"
+#include "geometry/transformations.hpp"
 #include "hadronic/generator_cards.hpp"
 #include "input/cncprs.hpp"
 #include "input/deflts.hpp"

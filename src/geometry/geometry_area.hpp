@@ -1,0 +1,206 @@
+// Views of the geometry area in the storage pool.
+//
+// The geometry tables (records/gomloc.hpp gives their start words) are handed to the input and
+// tracking routines as 1-based arrays.  A view holds only the pool position of its element 0,
+// so copying one is free and every access goes straight to blnkcm:
+//   PoolInts   - 4-byte integers, element i is pool word first + i - 1
+//   PoolDoubles - double words, element i is pool double word base + i
+//   PoolNames  - eight-character names held in double words, element i in double word base + i
+// A double-word table that starts at the odd 4-byte word w has base (w - 1) / 2; the names of
+// the body parameters share their base with fpd, the region names have base krnm / 2.
+//
+// The views of the current geometry (ma_view(), fpd_view(), ...) are built from gomloc and are
+// valid once the corresponding start word has been set.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <source_location>
+#include <string_view>
+
+#include "records/blnkcm.hpp"
+#include "runtime/check.hpp"
+#include "runtime/fstring.hpp"
+
+namespace voran {
+
+// 1-based view of consecutive 4-byte integer words of the pool.
+class PoolInts {
+public:
+  // Reference to one element, usable on both sides of an assignment.
+  class Ref {
+  public:
+    operator int() const { return blnkcm.iget(w_); }
+    Ref& operator=(int v) {
+      blnkcm.iset(w_, v);
+      return *this;
+    }
+    Ref& operator=(const Ref& o) { return *this = static_cast<int>(o); }
+    Ref& operator+=(int v) { return *this = static_cast<int>(*this) + v; }
+    Ref& operator-=(int v) { return *this = static_cast<int>(*this) - v; }
+
+  private:
+    friend class PoolInts;
+    explicit Ref(long w) : w_(w) {}
+    long w_;
+  };
+
+  PoolInts() = default;
+  // Elements 1..n are the pool words first .. first + n - 1 (n < 0: up to the pool's end).
+  explicit PoolInts(long first, long n = -1)
+      : base_(first - 1), n_(n >= 0 ? n : Blnkcm::kWords - first + 1) {}
+
+  Ref operator()(long i, const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    return Ref(base_ + i);
+  }
+  int get(long i, const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    return blnkcm.iget(base_ + i);
+  }
+  void set(long i, int v, const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    blnkcm.iset(base_ + i, v);
+  }
+  long first() const { return base_ + 1; } // pool word of element 1
+  long size() const { return n_; }
+
+private:
+  void check(long i, const std::source_location& loc) const {
+#if VORAN_CHECKS
+    if (i < 1 || i > n_) [[unlikely]]
+      rt::bounds_error("geometry integer table", i, 1, n_, loc);
+#else
+    (void)i, (void)loc;
+#endif
+  }
+  long base_ = 0;
+  long n_ = 0;
+};
+
+// 1-based view of consecutive double words of the pool.
+class PoolDoubles {
+public:
+  class Ref {
+  public:
+    operator double() const { return blnkcm.dget(d_); }
+    Ref& operator=(double v) {
+      blnkcm.dset(d_, v);
+      return *this;
+    }
+    Ref& operator=(const Ref& o) { return *this = static_cast<double>(o); }
+    Ref& operator+=(double v) { return *this = static_cast<double>(*this) + v; }
+    Ref& operator-=(double v) { return *this = static_cast<double>(*this) - v; }
+    Ref& operator*=(double v) { return *this = static_cast<double>(*this) * v; }
+    Ref& operator/=(double v) { return *this = static_cast<double>(*this) / v; }
+
+  private:
+    friend class PoolDoubles;
+    explicit Ref(long d) : d_(d) {}
+    long d_;
+  };
+
+  PoolDoubles() = default;
+  // Element i is pool double word base + i, i = 1..n (n < 0: up to the pool's end).
+  explicit PoolDoubles(long base, long n = -1)
+      : base_(base), n_(n >= 0 ? n : Blnkcm::kDoubles - base) {}
+  // The view of a table that begins at the odd 4-byte word `word`.
+  static PoolDoubles at_word(long word, long n = -1) { return PoolDoubles((word - 1) / 2, n); }
+
+  Ref operator()(long i, const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    return Ref(base_ + i);
+  }
+  double get(long i, const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    return blnkcm.dget(base_ + i);
+  }
+  void set(long i, double v,
+           const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    blnkcm.dset(base_ + i, v);
+  }
+  long base() const { return base_; }
+  long size() const { return n_; }
+
+private:
+  void check(long i, const std::source_location& loc) const {
+#if VORAN_CHECKS
+    if (i < 1 || i > n_) [[unlikely]]
+      rt::bounds_error("geometry double-word table", i, 1, n_, loc);
+#else
+    (void)i, (void)loc;
+#endif
+  }
+  long base_ = 0;
+  long n_ = 0;
+};
+
+// 1-based view of eight-character names, each held in one double word of the pool (copied as
+// raw bytes through the two 4-byte halves, never through a floating-point register).
+class PoolNames {
+public:
+  PoolNames() = default;
+  // Element i is held in pool double word base + i, i = 1..n (n < 0: up to the pool's end).
+  explicit PoolNames(long base, long n = -1)
+      : base_(base), n_(n >= 0 ? n : Blnkcm::kDoubles - base) {}
+
+  rt::FixedString<8> get(long i,
+                         const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    const long w = 2 * (base_ + i) - 1;
+    const std::int32_t h[2] = {blnkcm.iget(w), blnkcm.iget(w + 1)};
+    char c[8];
+    std::memcpy(c, h, 8);
+    return rt::FixedString<8>(std::string_view(c, 8));
+  }
+  void set(long i, std::string_view name,
+           const std::source_location& loc = std::source_location::current()) const {
+    check(i, loc);
+    const rt::FixedString<8> s(name);
+    std::int32_t h[2];
+    std::memcpy(h, s.data(), 8);
+    const long w = 2 * (base_ + i) - 1;
+    blnkcm.iset(w, h[0]);
+    blnkcm.iset(w + 1, h[1]);
+  }
+  long base() const { return base_; }
+  long size() const { return n_; }
+
+private:
+  void check(long i, const std::source_location& loc) const {
+#if VORAN_CHECKS
+    if (i < 1 || i > n_) [[unlikely]]
+      rt::bounds_error("geometry name table", i, 1, n_, loc);
+#else
+    (void)i, (void)loc;
+#endif
+  }
+  long base_ = 0;
+  long n_ = 0;
+};
+
+// Views of the current geometry, from the start words in gomloc.
+PoolInts ma_view();      // body records and zone data (ltma words; unbounded while ltma = 0)
+PoolDoubles fpd_view();  // body parameters (lfpd double words; unbounded while lfpd = 0)
+PoolNames chfpd_view();  // the same words as eight-character names (body names)
+PoolInts locreg_view();  // per zone
+PoolInts numbod_view();  // per zone
+PoolInts iror_view();    // per zone
+PoolInts mriz_view();    // per region
+PoolInts mrcz_view();    // per zone
+PoolInts mmiz_view();    // per region
+PoolInts mmcz_view();    // per zone
+PoolInts ir1_view();     // per region
+PoolInts ir2_view();     // per region
+PoolInts mrdn_view();    // per region
+PoolInts nsor_view();    // per zone
+PoolDoubles vol_view();  // region volumes
+PoolNames rgnm_view();   // region names
+PoolNames latnam_view(); // lattice-cell names of the regions
+
+// Lays out the tables that follow ma for `nzone` zones and `nreg` regions: from gomloc.kma and
+// gomloc.ltma sets klcr .. krnm of gomloc and gltloc.klat, keeping the volumes on an odd word and
+// the name tables on even boundaries.  Returns klat.
+long geoarea_layout(int nzone, int nreg);
+
+} // namespace voran
