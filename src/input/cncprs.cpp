@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/formats.hpp"
+#include "input/known_compounds.hpp"
 #include "input/nmwprs.hpp"
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
@@ -29,10 +30,6 @@ using iounit::lunout;
 constexpr int mxelem = 66;      // free-layout fields kept per card
 constexpr int mxskln = 1000000; // lines passed over inside an inactive section
 constexpr int kLineLength = 132;
-
-// Minimal version: no known-compound table yet, so no name is a known compound (the material
-// index under which a known compound of that name is made available, 0 or less when none).
-int known_compound_material(const rt::FixedString<8>&) { return 0; }
 
 constexpr std::string_view kTabFormat =
     "(1X,' *** There is a TAB inside the following input',' line, please remove it !!! ***',/,"
@@ -474,7 +471,7 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
       }
     }
     if (!ok && k1 == 2) {
-      const int m = known_compound_material(rt::FixedString<8>(name.substr(0, 8)));
+      const int m = inmkwc(name.substr(0, 8));
       if (m > 0) {
         value = m;
         ok = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "geometry/lattice_names.hpp"
 #include "geometry/names.hpp"
 #include "numerics/strings.hpp"
 #include "records/dimpar.hpp"
@@ -35,8 +36,12 @@ bool geon2r_name(const rt::FixedString<8>& name8, int& n) {
   geon2r(name8, n, ierr);
   return ierr == 0;
 }
-// Minimal version: lattice-cell names come from geon2l of the lattice input, which has none yet.
-bool geon2l_name(const rt::FixedString<8>&, int&) { return false; }
+// Lattice-cell names of the geometry input (the cell's transformation is not needed here).
+bool geon2l_name(const rt::FixedString<8>& name8, int& n) {
+  int irtlat = 0, ierr = 0;
+  geon2l(name8, n, irtlat, ierr);
+  return ierr == 0;
+}
 // The estimator names of a family: 5 mesh, 16 boundary crossing, 26 track length and
 // collision, 36 yield, 46 residual nuclei.
 std::span<const rt::FixedString<10>> estimator_names(int family) {

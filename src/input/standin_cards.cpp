@@ -15,50 +15,14 @@ void hold_card(std::string_view keyword, const double* what, std::string_view sd
 // Minimal version: the POLARIZA card is accepted and held.
 void polcrd(const double* what, std::string_view sdum) { hold_card("POLARIZA", what, sdum); }
 
-// Minimal version: the EVENTYPE card is accepted and held.
-void evtcrd(const double* what, std::string_view sdum) { hold_card("EVENTYPE", what, sdum); }
-
-// Minimal version: the MATERIAL card is accepted and held.
-void matcrd(const double* what, std::string_view sdum) { hold_card("MATERIAL", what, sdum); }
-
-// Minimal version: the COMPOUND card is accepted and held.
-void cmpcrd(const double* what, std::string_view sdum, bool& lexit) {
-  lexit = false;
-  hold_card("COMPOUND", what, sdum);
-}
-
-// Minimal version: the CORRFACT card is accepted and held.
-void crfcrd(const double* what, std::string_view sdum) { hold_card("CORRFACT", what, sdum); }
-
-// Minimal version: the ASSIGNMA card is accepted and held.
-void asmcrd(const double* what, std::string_view sdum) { hold_card("ASSIGNMA", what, sdum); }
-
-// Minimal version: the USERWEIG card is accepted and held.
-void uwgcrd(const double* what, std::string_view sdum) { hold_card("USERWEIG", what, sdum); }
-
-// Minimal version: the USERDUMP card is accepted and held.
-void dmpcrd(const double* what, std::string_view sdum10) { hold_card("USERDUMP", what, sdum10); }
-
 // Minimal version: the OPT-PROP card is accepted and held.
 void rdoppr(const double* what, std::string_view sdum) { hold_card("OPT-PROP", what, sdum); }
 
 // Minimal version: the OPT-PROD card is accepted and held.
 void rdcrtr(const double* what, std::string_view sdum) { hold_card("OPT-PROD", what, sdum); }
 
-// Minimal version: the DISCARD card is accepted and held.
-void discrd(const double* what, std::string_view sdum) { hold_card("DISCARD", what, sdum); }
-
-// Minimal version: the THRESHOL card is accepted and held.
-void thrcrd(const double* what, std::string_view sdum) { hold_card("THRESHOL", what, sdum); }
-
 // Minimal version: the MCSTHRES card is accepted and held.
 void mthcrd(const double* what, std::string_view sdum) { hold_card("MCSTHRES", what, sdum); }
-
-// Minimal version: the ELCFIELD card is accepted and held.
-void efdcrd(const double* what, std::string_view sdum) { hold_card("ELCFIELD", what, sdum); }
-
-// Minimal version: the MGNFIELD card is accepted and held.
-void mfdcrd(const double* what, std::string_view sdum) { hold_card("MGNFIELD", what, sdum); }
 
 // Minimal version: the MUPHOTON card is accepted and held.
 void muphcd(const double* what, std::string_view sdum) { hold_card("MUPHOTON", what, sdum); }
@@ -69,9 +33,6 @@ void dctcrd(const double* what, std::string_view sdum) { hold_card("DCYTIMES", w
 // Minimal version: the DCYSCORE card is accepted and held.
 void dsccrd(const double* what, std::string_view sdum) { hold_card("DCYSCORE", what, sdum); }
 
-// Minimal version: the SCORE card is accepted and held.
-void scrcrd(const double* what, std::string_view sdum) { hold_card("SCORE", what, sdum); }
-
 // Minimal version: the PAIRBREM card is accepted and held.
 void pbrcrd(const double* what, std::string_view sdum) { hold_card("PAIRBREM", what, sdum); }
 
@@ -81,26 +42,11 @@ void iflcrd(const double* what, std::string_view sdum) { hold_card("IONFLUCT", w
 // Minimal version: the PHYSICS card is accepted and held.
 void phycrd(const double* what, std::string_view sdum) { hold_card("PHYSICS", what, sdum); }
 
-// Minimal version: the WYD card is accepted and held.
-void wydcrd(const double* what, std::string_view sdum) { hold_card("WYD", what, sdum); }
-
 // Minimal version: the WYD-BIAS card is accepted and held.
 void wydbss(const double* what, std::string_view sdum) { hold_card("WYD-BIAS", what, sdum); }
 
-// Minimal version: the VORANFIX card is accepted and held.
-void flfxcd(const double* what, std::string_view sdum) { hold_card("VORANFIX", what, sdum); }
-
-// Minimal version: the WYDFIX card is accepted and held.
-void efxcrd(const double* what, std::string_view sdum) { hold_card("WYDFIX", what, sdum); }
-
 // Minimal version: the WYDCUT card is accepted and held.
 void wydcts(const double* what, std::string_view sdum) { hold_card("WYDCUT", what, sdum); }
-
-// Minimal version: the STEPSIZE card is accepted and held.
-void stzcrd(const double* what, std::string_view sdum) { hold_card("STEPSIZE", what, sdum); }
-
-// Minimal version: the WYDRAY card is accepted and held.
-void erycrd(const double* what, std::string_view sdum) { hold_card("WYDRAY", what, sdum); }
 
 // Minimal version: the LOW-NEUT card is accepted and held.
 void lwncrd(const double* what, std::string_view sdum) { hold_card("LOW-NEUT", what, sdum); }
@@ -114,26 +60,11 @@ void pthcrd(const double* what, std::string_view sdum) { hold_card("PART-THR", w
 // Minimal version: the MULSOPT card is accepted and held.
 void mlscrd(const double* what, std::string_view sdum) { hold_card("MULSOPT", what, sdum); }
 
-// Minimal version: the WYDFLUO card is accepted and held.
-void eflcrd(const double* what, std::string_view sdum) { hold_card("WYDFLUO", what, sdum); }
-
-// Minimal version: the DELTARAY card is accepted and held.
-void dltcrd(const double* what, std::string_view sdum) { hold_card("DELTARAY", what, sdum); }
-
-// Minimal version: the TIME-CUT card is accepted and held.
-void tctcrd(const double* what, std::string_view sdum) { hold_card("TIME-CUT", what, sdum); }
-
-// Minimal version: the MAT-PROP card is accepted and held.
-void mtpcrd(const double* what, std::string_view sdum) { hold_card("MAT-PROP", what, sdum); }
-
 // Minimal version: the LAM-BIAS card is accepted and held.
 void lmbsin(const double* what, std::string_view sdum) { hold_card("LAM-BIAS", what, sdum); }
 
 // Minimal version: the PHOTONUC card is accepted and held.
 void phncrd(const double* what, std::string_view sdum) { hold_card("PHOTONUC", what, sdum); }
-
-// Minimal version: the STERNHEI card is accepted and held.
-void strncr(const double* what, std::string_view sdum) { hold_card("STERNHEI", what, sdum); }
 
 // Minimal version: the RADDECAY card is accepted and held.
 void rdycrd(const double* what, std::string_view sdum) { hold_card("RADDECAY", what, sdum); }
@@ -141,15 +72,7 @@ void rdycrd(const double* what, std::string_view sdum) { hold_card("RADDECAY", w
 // Minimal version: the IRRPROFI card is accepted and held.
 void irpcrd(const double* what, std::string_view sdum) { hold_card("IRRPROFI", what, sdum); }
 
-// Minimal version: the AUXSCORE card is accepted and held.
-void auxcrd(const double* what, std::string_view sdum10) { hold_card("AUXSCORE", what, sdum10); }
-
 // Minimal version: the IONTRANS card is accepted and held.
 void iotcrd(const double* what, std::string_view sdum) { hold_card("IONTRANS", what, sdum); }
-
-// Minimal version: the consistency checks at START are not made yet.
-void prchck() {}
-// Minimal version: compounds are not set up at START yet.
-void compnd() {}
 
 } // namespace voran

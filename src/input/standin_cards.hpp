@@ -24,51 +24,25 @@ void hold_card(std::string_view keyword, const double* what, std::string_view sd
 
 // Input deck and materials (minimal versions).
 void polcrd(const double* what, std::string_view sdum);
-void evtcrd(const double* what, std::string_view sdum);
-void matcrd(const double* what, std::string_view sdum);
-void cmpcrd(const double* what, std::string_view sdum, bool& lexit);
-void crfcrd(const double* what, std::string_view sdum);
-void asmcrd(const double* what, std::string_view sdum);
-void uwgcrd(const double* what, std::string_view sdum);
-void dmpcrd(const double* what, std::string_view sdum10);
 void rdoppr(const double* what, std::string_view sdum);
 void rdcrtr(const double* what, std::string_view sdum);
-void discrd(const double* what, std::string_view sdum);
-void thrcrd(const double* what, std::string_view sdum);
 void mthcrd(const double* what, std::string_view sdum);
-void efdcrd(const double* what, std::string_view sdum);
-void mfdcrd(const double* what, std::string_view sdum);
 void muphcd(const double* what, std::string_view sdum);
 void dctcrd(const double* what, std::string_view sdum);
 void dsccrd(const double* what, std::string_view sdum);
-void scrcrd(const double* what, std::string_view sdum);
 void pbrcrd(const double* what, std::string_view sdum);
 void iflcrd(const double* what, std::string_view sdum);
 void phycrd(const double* what, std::string_view sdum);
-void wydcrd(const double* what, std::string_view sdum);
 void wydbss(const double* what, std::string_view sdum);
-void flfxcd(const double* what, std::string_view sdum);
-void efxcrd(const double* what, std::string_view sdum);
 void wydcts(const double* what, std::string_view sdum);
-void stzcrd(const double* what, std::string_view sdum);
-void erycrd(const double* what, std::string_view sdum);
 void lwncrd(const double* what, std::string_view sdum);
 void lwmcrd(const double* what, std::string_view sdum);
 void pthcrd(const double* what, std::string_view sdum);
 void mlscrd(const double* what, std::string_view sdum);
-void eflcrd(const double* what, std::string_view sdum);
-void dltcrd(const double* what, std::string_view sdum);
-void tctcrd(const double* what, std::string_view sdum);
-void mtpcrd(const double* what, std::string_view sdum);
 void lmbsin(const double* what, std::string_view sdum);
 void phncrd(const double* what, std::string_view sdum);
-void strncr(const double* what, std::string_view sdum);
 void rdycrd(const double* what, std::string_view sdum);
 void irpcrd(const double* what, std::string_view sdum);
-void auxcrd(const double* what, std::string_view sdum10);
 void iotcrd(const double* what, std::string_view sdum);
-// START services of the subsystem (minimal versions).
-void prchck();
-void compnd();
 
 } // namespace voran

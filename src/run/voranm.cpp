@@ -6,12 +6,20 @@
 #include "geometry/geometry_input.hpp"
 #include "geometry/transformations.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "input/assignment.hpp"
 #include "input/cncprs.hpp"
+#include "input/compound_setup.hpp"
+#include "input/compounds.hpp"
 #include "input/deflts.hpp"
 #include "input/formats.hpp"
 #include "input/global_open.hpp"
+#include "input/materials.hpp"
 #include "input/preprocessor.hpp"
+#include "input/run_cards.hpp"
+#include "input/shower_cards.hpp"
 #include "input/standin_cards.hpp"
+#include "input/start_checks.hpp"
+#include "input/transport_cards.hpp"
 #include "ions/evxini.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
@@ -255,7 +263,8 @@ Next dispatch() {
   case 11: {
     bool lexit = false;
     cmpcrd(what, sdum, lexit);
-    if (lexit) return Next::Return;
+    // A rejected COMPOUND card ends the run, and the run reports the failure.
+    if (lexit) rt::stop("", rt::kExitError);
     break;
   }
   case 12: crfcrd(what, sdum); break;

@@ -7,6 +7,7 @@
 //   rt::write(lunout, "(10I7)", std::span<const int>(ia, 25));
 //   int ios = rt::read(lunin, "(A132)", acard);
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,32 +45,73 @@ template <int N>
 IoItem io_item(const FixedString<N>& s) {
   return {IoItem::Kind::Char, (void*)s.data(), 1, N};
 }
+// A run of n contiguous elements.  The kind comes from the element type, and the address is
+// taken from the array itself, never through a reference to one element.
+template <typename T>
+struct IoKind;
+template <>
+struct IoKind<int> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::I4;
+  static constexpr std::int32_t clen = 0;
+};
+template <>
+struct IoKind<long> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::I8;
+  static constexpr std::int32_t clen = 0;
+};
+template <>
+struct IoKind<long long> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::I8;
+  static constexpr std::int32_t clen = 0;
+};
+template <>
+struct IoKind<double> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::R8;
+  static constexpr std::int32_t clen = 0;
+};
+template <>
+struct IoKind<float> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::R4;
+  static constexpr std::int32_t clen = 0;
+};
+template <>
+struct IoKind<bool> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::L4;
+  static constexpr std::int32_t clen = 0;
+};
+template <int N>
+struct IoKind<FixedString<N>> {
+  static constexpr IoItem::Kind kind = IoItem::Kind::Char;
+  static constexpr std::int32_t clen = N;
+};
+template <typename T>
+IoItem io_run(T* p, std::size_t n) {
+  using K = IoKind<std::remove_cv_t<T>>;
+  return {K::kind, const_cast<void*>(static_cast<const void*>(p)), static_cast<std::int32_t>(n),
+          K::clen};
+}
 template <typename T>
 IoItem io_item(std::span<T> s) {
-  IoItem it = io_item(*s.data());
-  it.n = static_cast<std::int32_t>(s.size());
-  return it;
+  return io_run(s.data(), s.size());
 }
 template <typename T, Dim... D>
 IoItem io_item(const FArray<T, D...>& a) {
-  IoItem it = io_item(*a.data());
-  it.n = static_cast<std::int32_t>(a.size());
-  return it;
+  return io_run(a.data(), a.size());
 }
 
-// A small list of items built once per statement.
+// The items of one statement, held in place (no allocation per statement).
+template <std::size_t N>
 class IoList {
 public:
   template <typename... A>
-  explicit IoList(const A&... a) {
-    items_.reserve(sizeof...(A));
-    (items_.push_back(io_item(a)), ...);
-  }
-  std::span<const IoItem> items() const { return items_; }
+  explicit IoList(const A&... a) : items_{io_item(a)...} {}
+  std::span<const IoItem> items() const { return {items_.data(), N}; }
 
 private:
-  std::vector<IoItem> items_;
+  std::array<IoItem, N> items_;
 };
+template <typename... A>
+IoList(const A&...) -> IoList<sizeof...(A)>;
 
 // ---- Formatting engine (format.cpp) -------------------------------------------------------
 

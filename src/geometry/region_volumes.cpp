@@ -1,0 +1,97 @@
+#include "geometry/region_volumes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "input/preprocessor.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/blnkcm.hpp"
+#include "records/gomloc.hpp"
+#include "records/iounit.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr int kPerCard = 7;   // volumes on one card
+constexpr int kPerGroup = 10; // regions in one group of the printed table
+
+// The next volume card from `lingeo`.  Directive lines go to the preprocessor, lines of an
+// inactive section are passed over, comment lines are echoed on the listing; the end of an
+// included file continues on the including one, the end of the geometry input is an error.
+rt::FixedString<80> next_volume_card(int& lingeo, bool& lokinp) {
+  rt::FixedString<80> line;
+  for (;;) {
+    line.blank();
+    const int ios = rt::read(lingeo, "(A80)", line);
+    if (ios == rt::kIoEnd) {
+      if (lflpri(line.view(), lingeo)) continue;
+      flabrt("FLRVLI", "EOF WHILE READING REGION VOLUMES");
+    }
+    if (ios != rt::kIoOk) flabrt("FLRVLI", "READ ERROR ON REGION VOLUME CARDS");
+    if (line(1) == '#') {
+      lokinp = lflprp(line.view(), lingeo);
+      continue;
+    }
+    if (!lokinp) continue;
+    if (line(1) == '*') {
+      rt::write(iounit::lunout, "(' *----------------   ',A79,'   ----------------*')",
+                line.sub(2, 80));
+      continue;
+    }
+    return line;
+  }
+}
+
+// Reads the volumes of regions first .. first + n - 1 (n <= 7) from one card.
+void read_volume_card(const PoolDoubles& vlregs, int first, int n, int& lingeo, bool& lokinp) {
+  const rt::FixedString<80> card = next_volume_card(lingeo, lokinp);
+  std::array<double, kPerCard> v{};
+  const std::span<double> fields(v.data(), static_cast<std::size_t>(n));
+  if (rt::read_internal(card.sub(1, 10 * kPerCard), "(7D10.5)", fields) != rt::kIoOk)
+    flabrt("FLRVLI", "REGION VOLUME CARD CANNOT BE READ");
+  for (int i = 0; i < n; ++i) vlregs(first + i) = v[static_cast<std::size_t>(i)];
+}
+
+} // namespace
+
+void flgvli(int nregs, int ivlflg, const PoolDoubles& vlregs, int& lingeo, int lougeo) {
+  switch (ivlflg) {
+  case 0:
+    rt::write(lougeo, "(/,1X,'All region volumes set to 1',/)");
+    for (int i = 1; i <= nregs; ++i) vlregs(i) = 1.0;
+    break;
+  case 3: {
+    rt::write(lougeo, "(/,1X,'Region volumes read from input',/)");
+    bool lokinp = lflprs({}, lingeo);
+    const int full = nregs / kPerCard;
+    for (int c = 1; c <= full; ++c)
+      read_volume_card(vlregs, kPerCard * (c - 1) + 1, kPerCard, lingeo, lokinp);
+    if (nregs % kPerCard > 0)
+      read_volume_card(vlregs, kPerCard * full + 1, nregs % kPerCard, lingeo, lokinp);
+    break;
+  }
+  default: flabrt("FLRVLI", "Invalid region volume option");
+  }
+
+  rt::write(lougeo, "(' ',/,/,10X,' Volumes (cm**3)')");
+  std::array<int, kPerGroup> reg{};
+  std::array<double, kPerGroup> vol{};
+  for (int first = 1; first <= nregs; first += kPerGroup) {
+    const int n = std::min(kPerGroup, nregs - first + 1);
+    for (int k = 0; k < n; ++k) {
+      reg[static_cast<std::size_t>(k)] = first + k;
+      vol[static_cast<std::size_t>(k)] = vlregs(first + k);
+    }
+    rt::write(lougeo, "('1',/,'    Reg.', 10(3X,I5,4X))",
+              std::span<const int>(reg.data(), static_cast<std::size_t>(n)));
+    rt::write(lougeo, "(' Volume ',10(1X,1P,D10.3,1X),/)",
+              std::span<const double>(vol.data(), static_cast<std::size_t>(n)));
+  }
+}
+
+double regvol(int ireg) { return blnkcm.dget((gomloc.kvol - 1) / 2 + ireg); }
+
+} // namespace voran

@@ -1,0 +1,289 @@
+#include "input/materials.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/flabrt.hpp"
+#include "numerics/strings.hpp"
+#include "records/dimpar.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/global.hpp"
+#include "records/iounit.hpp"
+#include "records/lowneu.hpp"
+#include "records/qvzmat.hpp"
+#include "records/rrcoun.hpp"
+#include "runtime/fstring.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+
+constexpr double kGiven = 5e-16; // a value counts as given above this
+constexpr int kMaxRescaledGroup = 35;
+
+// Values kept between the calls of the three readers.
+struct MatSaved {
+  int mmat = 0;              // material being defined
+  int imat = 0;              // loop index
+  int istrt = 0, iend = 0;   // first and last character of the name in SDUM
+  rt::FixedString<8> mathlp; // the name, left-justified
+  double amat = 0;           // a real read from SDUM
+};
+MatSaved sv;
+
+template <typename... A>
+void both_units(std::string_view fmt, const A&... a) {
+  rt::write(lunout, fmt, a...);
+  rt::write(lunerr, fmt, a...);
+}
+
+// The card's name: SDUM without its leading blanks, padded to eight characters.
+rt::FixedString<8> card_name(const rt::FixedString<8>& s8) {
+  sv.istrt = std::min(lfnbln(s8.view()), 8);
+  sv.iend = std::max(lnnbln(s8.view()), sv.istrt);
+  return rt::FixedString<8>(s8.sub(sv.istrt, sv.iend));
+}
+
+// A new material takes the next slot; the table holds mxxmdf materials.
+int next_material(const rt::FixedString<8>& s8) {
+  if (qvzmat.nmat >= dimpar::mxxmdf) {
+    both_units("(/,2X,'!!!! MATERIAL card ',A8,': more than ',I4,' materials requested,',"
+               "' the material table is full !!!!')",
+               s8, dimpar::mxxmdf);
+    flabrt("MATCRD", "TOO MANY MATERIALS (MXXMDF)");
+  }
+  return ++qvzmat.nmat;
+}
+
+constexpr std::string_view kRedefineFormat =
+    "(/,2X,'!!!! Attempt to redefine material ',I4,' ignored !!!!',/)";
+
+} // namespace
+
+void matcrd(const double* what, std::string_view sdum) {
+  const rt::FixedString<8> s8(sdum);
+  sv.mathlp = card_name(s8);
+
+  // The slot of the card.
+  sv.mmat = rt::nint(what[3]);
+  if (sv.mmat == 1 || sv.mmat == 2) {
+    rt::write(lunout, kRedefineFormat, sv.mmat);
+    return;
+  }
+  if (sv.mmat > qvzmat.nmat) {
+    next_material(s8);
+    if (sv.mmat > qvzmat.nmat) {
+      both_units("(/,2X,'!!!! Input material ',A8,' number changed from ',I6,' to ',I6,' !!!!')",
+                 s8, sv.mmat, qvzmat.nmat);
+      flabrt(" MATCRD", "NON SEQUENTIAL MATERIAL NUMBER");
+    }
+  } else if (sv.mmat <= 0) {
+    if (!global.lnminp) {
+      sv.mmat = next_material(s8);
+    } else {
+      int found = 0;
+      for (sv.imat = 1; sv.imat <= qvzmat.nmat; ++sv.imat) {
+        if (chqvzm.matnam(sv.imat) == sv.mathlp) {
+          found = sv.imat;
+          break;
+        }
+      }
+      if (found >= 1 && found <= 2) {
+        rt::write(lunout, kRedefineFormat, found);
+        return;
+      }
+      if (found > 2) {
+        sv.mmat = found;
+        rt::write(lunout, "(/,2X,'!!!! Material n. ',I4,' name ',A8,' redefined !!!!',/)", found,
+                  sv.mathlp);
+        if (what[2] > 0.01 && dpdxcm.gaspfl(found) > kGiven) {
+          dpdxcm.gaspfl(found) = 0;
+          rt::write(lunout,
+                    "(/,2X,'!!!! Gas pressure for material n. ',I4,' name ',A8,"
+                    "' reset to no gas !!!!',/)",
+                    found, sv.mathlp);
+        }
+      } else {
+        sv.mmat = next_material(s8);
+      }
+    }
+  }
+  const int m = sv.mmat;
+
+  // Atomic number: a whole number up to 100; 0 for a compound or a placeholder.
+  const int iz = rt::nint(what[0]);
+  if (std::fabs(what[0] - iz) > kGiven || iz > 100) {
+    both_units("(/,2X,'!!!! A fractional or nonsense atomic number ',F8.2,"
+               "' has been input for material # ',I6,' !!!!')",
+               what[0], m);
+    flabrt("MATCRD", "FRACTIONAL Z MATERIAL");
+  }
+
+  // An atomic weight too small for Z is taken from the isotopic composition at START.
+  qvzmat.amss(m) = what[1];
+  if (iz > 0 && 1.8 * (what[0] - 1) > what[1]) qvzmat.amss(m) = 0;
+
+  // Gas pressure, from the slot's previous definition (compared with SDUM as it stands).
+  const bool same_name = chqvzm.matnam(m) == s8;
+  const bool blank_old = lnnbln(chqvzm.matnam(m).view()) == 0;
+  const double old_rho = qvzmat.rho(m);
+  const int old_iz = rt::nint(qvzmat.ztar(m));
+  double& gas = dpdxcm.gaspfl(m);
+  if (what[2] <= 0.01 && (gas <= kGiven || (!same_name && !blank_old))) {
+    gas = 1; // a gas at one atmosphere
+  } else if (gas > kGiven) {
+    if ((same_name || blank_old) && old_iz == iz) {
+      if (same_name) {
+        // The pressure follows the density, up to three times the previous one.
+        if (old_rho > 0 && what[2] < 3 * old_rho) {
+          gas *= what[2] / old_rho;
+        } else {
+          gas = 0;
+        }
+      }
+    } else {
+      gas = 0;
+    }
+  }
+
+  qvzmat.ztar(m) = what[0];
+  qvzmat.rho(m) = what[2];
+  qvzmat.x0rad(m) = 0;
+
+  // Alternate material of the stopping powers.
+  const int ia = rt::nint(what[4]);
+  if (std::fabs(what[4] - ia) > kGiven || ia > dimpar::mxxmdf) {
+    both_units("(/,2X,'!!!! A fractional or nonsense alternate material ',F8.2,"
+               "' number has been input for material # ',I6,' !!!!')",
+               what[4], m);
+    flabrt("MATCRD", "FRACTIONAL ALTERNATE MATERIAL");
+  }
+  if (ia > 2) {
+    dpdxcm.maltmt(m) = ia;
+  } else if (ia < 0) {
+    dpdxcm.maltmt(m) = 0;
+  }
+
+  chqvzm.matnam(m) = sv.mathlp;
+  qvzmat.mssnum(m) = rt::nint(std::fabs(what[5]));
+
+  // Names shared by several materials: the lowest number answers to the name.
+  if (global.lnminp) {
+    for (sv.imat = 1; sv.imat <= qvzmat.nmat; ++sv.imat) {
+      if (sv.imat == m || !(chqvzm.matnam(sv.imat) == sv.mathlp)) continue;
+      both_units("(/,2X,'!!!! Materials n. ',I4,'(',A8,') and n. ',I4,'(',A8,"
+                 "') share the same name, n. ',I4,' will be used for',"
+                 "' all name based inputs !!!!',/)",
+                 sv.imat, chqvzm.matnam(sv.imat), m, chqvzm.matnam(m), std::min(sv.imat, m));
+    }
+  }
+}
+
+void mtpcrd(const double* what_in, std::string_view sdum) {
+  double what[6];
+  std::copy_n(what_in, 6, what);
+  const rt::FixedString<8> s8(sdum);
+
+  // Range of materials, with its defaults.
+  if (rt::nint(what[3]) < 1) what[3] = 3;
+  if (rt::nint(what[4]) < 1) what[4] = what[3];
+  if (rt::nint(what[5]) < 1) what[5] = 1;
+  const int first = rt::nint(what[3]);
+  const int last = rt::nint(what[4]);
+  const int step = rt::nint(what[5]);
+  if (first > last) return;
+  const int top = first + ((last - first) / step) * step;
+  if (top > dimpar::mxxmdf) {
+    both_units("(/,2X,'!!!! MAT-PROP card: material ',I8,' is beyond the ',I4,"
+               "' materials of the material table !!!!')",
+               top, dimpar::mxxmdf);
+    flabrt("MTPCRD", "MATERIAL BEYOND MXXMDF");
+  }
+
+  enum class Kind { Userdire, Lowntemp, DpaEner, General };
+  const Kind kind = s8 == "USERDIRE"   ? Kind::Userdire
+                    : s8 == "LOWNTEMP" ? Kind::Lowntemp
+                    : s8 == "DPA-ENER" ? Kind::DpaEner
+                                       : Kind::General;
+
+  // Which settings the card gives, then negative values replaced by their defaults (once,
+  // before the range is visited).
+  bool give1 = false, give2 = false, give3 = false;
+  switch (kind) {
+  case Kind::Userdire: break;
+  case Kind::Lowntemp:
+    give1 = std::fabs(what[0]) > kGiven;
+    give2 = rt::nint(what[1]) != 0;
+    give3 = std::fabs(what[2]) > kGiven;
+    if (give1 && what[0] < 0) what[0] = 1;
+    if (give2 && what[1] < 0) what[1] = 0;
+    if (give3 && what[2] < 0) what[2] = -1; // temperature taken from the medium
+    break;
+  case Kind::DpaEner:
+    give1 = std::fabs(what[0]) > kGiven;
+    if (give1 && what[0] < 0) what[0] = 30; // eV
+    break;
+  case Kind::General:
+    give1 = what[0] != 0;
+    give2 = what[1] != 0;
+    give3 = what[2] != 0;
+    if (what[0] < 0) what[0] = 0;
+    if (what[1] < 0) what[1] = 1;
+    if (what[2] < 0) what[2] = 0;
+    break;
+  }
+
+  for (sv.imat = first; sv.imat <= last; sv.imat += step) {
+    const int m = sv.imat;
+    switch (kind) {
+    case Kind::Userdire: rrcoun.lmducl(m) = rt::nint(what[0]) > 0; break;
+    case Kind::Lowntemp:
+      if (give1) lowneu.tmrtln(m) = what[0];
+      if (give2) lowneu.igtmrt(m) = std::min(rt::nint(what[1]), kMaxRescaledGroup);
+      if (give3) lowneu.tmnmln(m) = what[2];
+      break;
+    case Kind::DpaEner:
+      if (give1) qvzmat.dmgene(m) = what[0] * 1e-9; // eV to GeV
+      break;
+    case Kind::General:
+      if (give1) dpdxcm.gaspfl(m) = what[0];
+      if (give2) dpdxcm.rhorfl(m) = what[1];
+      if (give3) dpdxcm.avionp(m) = what[2];
+      if (s8 == "METAL") {
+        qvzmat.imetal(m) = 1;
+      } else if (s8 == "NOMETAL") {
+        qvzmat.imetal(m) = -1;
+      }
+      break;
+    }
+  }
+}
+
+void strncr(const double* what, std::string_view sdum) {
+  const rt::FixedString<8> s8(sdum);
+  int m = 0;
+  if (rt::read_internal_list(s8.view(), m) != 0) {
+    if (rt::read_internal_list(s8.view(), sv.amat) != 0) return; // unreadable: ignored
+    m = rt::nint(sv.amat);
+  }
+  if (!(what[0] > kGiven) || m <= 0) return;
+  if (m > dimpar::mxxmdf) {
+    both_units("(/,2X,'!!!! STERNHEI card: material ',I8,' is beyond the ',I4,"
+               "' materials of the material table !!!!')",
+               m, dimpar::mxxmdf);
+    flabrt("STRNCR", "MATERIAL BEYOND MXXMDF");
+  }
+  dpdxcm.ccster(m) = -what[0];
+  dpdxcm.xoster(m) = what[1];
+  dpdxcm.xester(m) = what[2];
+  dpdxcm.aaster(m) = what[3];
+  dpdxcm.amster(m) = what[4];
+  dpdxcm.d0ster(m) = what[5];
+}
+
+} // namespace voran

@@ -1,0 +1,48 @@
+// Minimal nuclear-data services built on the compiled isotope table.
+#include "nuclear/nuclear_data.hpp"
+
+#include "nuclear/isotope_data.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/isotop.hpp"
+#include "runtime/intrinsics.hpp"
+
+namespace voran {
+
+static_assert(isotope_data::kZmax == isotopdim::mxzisn);
+static_assert(isotope_data::kNatural <= isotopdim::mxisnt,
+              "the natural isotopes do not fit the nuclear data record");
+
+void ncdtrd() {
+  using isotope_data::element;
+  using isotope_data::natural;
+  for (int iz = 1; iz <= isotope_data::kZmax; ++iz) {
+    const auto& row = element[iz];
+    isotop.isondx(1, iz) = row.nat_first;
+    isotop.isondx(2, iz) = row.nat_last;
+    isotop.amssst(iz) = row.amssst;
+    isotop.lzmetl(iz) = row.metal;
+    isotop.izmetl(iz) = row.nconduct;
+  }
+  for (int s = 1; s <= isotope_data::kNatural; ++s) {
+    isotop.isomnm(s) = natural[s - 1].a;
+    isotop.abuiso(s) = natural[s - 1].abundance;
+  }
+}
+
+double exmsaz(double aa, double z, bool lncmss, int& izz0) {
+  izz0 = 0;
+  if (lncmss) flabrt("EXMSAZ", "NUCLEAR MASS EXCESS NOT AVAILABLE");
+  const int ia = rt::nint(aa);
+  const int iz = rt::nint(z);
+  if (iz >= 0 && iz <= isotope_data::kZmax) {
+    const auto& row = isotope_data::element[iz];
+    if (ia >= row.amin && ia <= row.amax) {
+      const int k = row.first + ia - row.amin;
+      izz0 = k + 1;
+      return isotope_data::mass_excess[k];
+    }
+  }
+  flabrt("EXMSAZ", "NUCLIDE NOT IN THE MASS TABLE");
+}
+
+} // namespace voran

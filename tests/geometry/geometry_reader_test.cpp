@@ -1,0 +1,386 @@
+// The combinatorial-geometry reader on whole geometries: both dialects, expressions rewritten
+// into zones, body cards across lines, the sections after the regions (volumes, lattice cards,
+// nearest-boundary flags), a voxel cage, and the faults that stop the run.
+#include "geometry/geometry_reader.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "geometry/geometry_support.hpp"
+#include "geometry/lattice_names.hpp"
+#include "geometry/lattices.hpp"
+#include "geometry/names.hpp"
+#include "records/iounit.hpp"
+
+namespace voran {
+namespace {
+
+using test::Zone;
+using ::testing::HasSubstr;
+
+class GeometryReader : public test::GeometryRunTest {
+protected:
+  // Reads `text` as the geometry in the given dialect; returns the words the area uses.
+  int read(const std::string& text, bool named) {
+    global.lnmgeo = named;
+    deck(text);
+    int nadd = static_cast<int>(kFirst);
+    int lingeo = kDeck;
+    qvzcgi(nadd, lingeo, kGeoOut);
+    EXPECT_EQ(lingeo, kDeck);
+    return nadd;
+  }
+  std::string stop_reading(const std::string& text, bool named) {
+    return stop_of([&] { read(text, named); });
+  }
+};
+
+// The same geometry in the two dialects: the same bodies and zones, the area laid out with its
+// double-word tables on odd words, every flag and table in its state after input.
+TEST_F(GeometryReader, BothDialectsGiveTheSameZones) {
+  struct Case {
+    const char* text;
+    bool named;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : {Case{test::kEdgeFixed, false, {"Reg.#1", "Reg.#2", "Reg.#3"}},
+                        Case{test::kEdgeNamed, true, {"BLK", "VAC", "TGT"}}}) {
+    SCOPED_TRACE(c.named ? "named" : "fixed");
+    gomloc = Gomloc{};
+    const int nadd = read(c.text, c.named);
+    EXPECT_EQ(gomloc.numb, 3);
+    EXPECT_EQ(gomloc.irtru, 3);
+    EXPECT_EQ(gomloc.numr, 3);
+    EXPECT_EQ(gomloc.nir, 3);
+    EXPECT_EQ(zones(), (std::vector<Zone>{{1, {1, -2}}, {2, {2, -3}}, {3, {3}}}));
+    EXPECT_EQ(region_names(), c.names);
+    EXPECT_EQ(ctitle.rungeo.trimmed(), "Black sphere, void sphere, target box");
+
+    // Layout: fpd right after the area's first word, on an odd word; volumes odd, names even.
+    EXPECT_EQ(gomloc.kfpd, kFirst + 2);
+    EXPECT_EQ(gomloc.kfpd % 2, 1);
+    EXPECT_EQ(gomloc.kma, gomloc.kfpd + 2 * gomloc.lfpd);
+    EXPECT_EQ(gomloc.kvol % 2, 1);
+    EXPECT_EQ(gomloc.krnm % 2, 0);
+    EXPECT_EQ(gltloc.klat, gomloc.krnm + 4 * 3 + 2);
+    EXPECT_EQ(nadd, gltloc.klat + gltloc.nltcll - kFirst);
+    EXPECT_EQ(gomloc.naad, nadd);
+    EXPECT_EQ(gomloc.ltma, gomloc.ldata + 2 * 15);
+    EXPECT_EQ(gltloc.kljump, 1);
+    for (int r = 1; r <= 3; ++r) {
+      EXPECT_EQ(mrdn_view().get(r), 1) << r;
+      EXPECT_EQ(vol_view().get(r), 1.0) << r;
+      EXPECT_EQ(latnam_view().get(r), "") << r;
+      EXPECT_EQ(nsor_view().get(r), 0) << r;
+    }
+    EXPECT_EQ(comlio.iout, iounit::lunout);
+    EXPECT_EQ(parem.idbg, 0);
+    EXPECT_FALSE(ci7frm.li7frm);
+    const std::string listing = output(iounit::lunout);
+    EXPECT_THAT(listing, HasSubstr("  Accuracy parameter:  3.89E-04 suggested:  3.89E-04"));
+    EXPECT_THAT(listing, HasSubstr("  Detected max. geometry dimension:  1.00E+04 cm"));
+    const std::string geo = output(kGeoOut);
+    EXPECT_THAT(geo, HasSubstr("IVLFLG= 0          IDBG = 0"));
+    EXPECT_THAT(geo, HasSubstr("All region volumes set to 1"));
+    EXPECT_THAT(geo, HasSubstr("Number of input regions       3"));
+    rt::close_unit(kDeck);
+  }
+}
+
+// Parenthesised expressions are rewritten into unions of zones; with the option word above 999
+// every expression is, so that doubled terms are merged; bodies in different frames keep the
+// zones from the box rules and mark the expression.
+TEST_F(GeometryReader, ExpressionsAreRewrittenIntoZones) {
+  const std::string bodies = R"(    0    0          Rewriting
+RPP BLK -100 100 -100 100 -100 100
+SPH A   0 0 0 1
+SPH B   5 0 0 1
+RPP C   -0.5 5.5 -0.1 0.1 -0.1 0.1
+$Start_transform 2
+SPH D   9 0 0 1
+$End_transform
+END
+)";
+  struct Case {
+    int ipropt;
+    std::string regions;
+    std::vector<Zone> zones;
+    bool mixed;
+  };
+  const std::vector<Case> cases = {
+      {3, "OUT 5 +BLK -( A | B )\nEND\n", {{1, {1, -2, -3}}}, false},
+      {3, "TWO 5 ( +A | +B ) -C\nEND\n", {{1, {2, -4}}, {1, {3, -4}}}, false},
+      {3, "DBL 5 +A +A\nEND\n", {{1, {2, 2}}}, false},
+      {1003, "DBL 5 +A +A\nEND\n", {{1, {2}}}, false},
+      {3, "FAR 5 +B -( A | BLK )\nEND\n", {{1, {3, -1}}}, false},
+      {3, "MIX 5 +D -( A | BLK )\nEND\n", {{1, {5, -2, -1}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.regions);
+    comeps.ipropt = c.ipropt;
+    comeps.lpropt = false;
+    read(bodies + c.regions, true);
+    EXPECT_EQ(zones(), c.zones);
+    EXPECT_EQ(comeps.lpropt, c.mixed);
+    EXPECT_EQ(comeps.ipropt, c.ipropt); // restored after each rewrite
+    EXPECT_EQ(ma_view().get(8 * 5), 2); // D carries its transformation
+    rt::close_unit(kDeck);
+  }
+}
+
+// Body parameters may continue on the next card, across comments and directives; a region
+// expression may continue on the next line, two operators meeting there becoming one.
+TEST_F(GeometryReader, CardsContinueAcrossLines) {
+  read(R"(    0    0          Continuations
+RPP BLK -100 100 -100 100 -100 100
+SPH S   0 0 0
+* the radius follows
+$Start_translat 1 0 0
+        5.0
+RAW W   0 0 0  1 0 0  0 1 0  0 0 1
+$End_translat
+END
+R1  -3  +BLK -S -
+ -W
+R2  5 +S
+R3  5 +W
+END
+)",
+       true);
+  const PoolInts ma = ma_view();
+  const PoolDoubles fpd = fpd_view();
+  // The sphere's radius came from the continuation card; the translation opened after it moves
+  // the wedge only.
+  const int ps = ma.get(8 * 2 - 1);
+  EXPECT_EQ(fpd.get(ps + 2), 0.0);
+  EXPECT_EQ(fpd.get(ps + 5), 5.0);
+  EXPECT_EQ(fpd.get(ps + 6), 25.0);
+  const int pw = ma.get(8 * 3 - 1);
+  EXPECT_EQ(fpd.get(pw + 2), 1.0);
+  EXPECT_EQ(ma.get(8 * 3 - 5), 8); // RAW is a WED
+  EXPECT_EQ(zones(), (std::vector<Zone>{{1, {1, -2, 3}}, {2, {2}}, {3, {3}}}));
+  EXPECT_EQ(mrdn_view().get(1), 1); // negative neighbour count
+  EXPECT_EQ(gomloc.ltma, gomloc.ldata + 2 * 13);
+}
+
+// Number-based bodies without numbers are numbered by their place; a negative debug word gives
+// high-precision body cards and, above 99, region cards of seven fields of seven digits.
+TEST_F(GeometryReader, HighPrecisionAndWideCards) {
+  const std::string text = "    3 -105          High precision\n" +
+                           rt::format("(2X,A3,I5,3F22.6)", "RPP", 0, -1000.0, 1000.0, -1000.0) +
+                           "\n" + rt::format("(10X,3F22.6)", 1000.0, -1000.0, 1000.0) + "\n" +
+                           rt::format("(2X,A3,I5,3F22.6)", "SPH", 7, 0.0, 0.0, 0.0) + "\n" +
+                           rt::format("(10X,F22.15)", 0.123456789012345) + "\n" +
+                           "  END\n* regions of seven fields of seven digits\n" +
+                           rt::format("(2X,A3,I5,2(A2,I7))", "OUT", 5, "  ", 1, "  ", -2) + "\n" +
+                           rt::format("(2X,A3,I5,A2,I7)", "INS", 5, "  ", 2) + "\n" + "  END\n" +
+                           rt::format("(2F10.1)", 1234.5, 2.0) + "\n";
+  read(text, false);
+  EXPECT_EQ(parem.idbg, 5);
+  EXPECT_TRUE(ci7frm.li7frm);
+  EXPECT_EQ(ma_view().get(1), 1); // number from the place in the list
+  EXPECT_EQ(ma_view().get(9), 7);
+  const int ps = ma_view().get(15);
+  EXPECT_DOUBLE_EQ(fpd_view().get(ps + 5), 0.123456789012345);
+  EXPECT_EQ(zones(), (std::vector<Zone>{{1, {1, -2}}, {2, {2}}}));
+  // Volume flag 3: the volumes follow the regions.
+  EXPECT_DOUBLE_EQ(vol_view().get(1), 1234.5);
+  EXPECT_DOUBLE_EQ(vol_view().get(2), 2.0);
+}
+
+// After the regions: lattice cards (cells named by their numbers, with the transformation of
+// the card), the nearest-boundary flags of regions of several zones, and the deck positioned on
+// the card that ends the geometry.
+TEST_F(GeometryReader, LatticeCardsAndNearestBoundaryFlags) {
+  std::string text = R"(    0    0          Lattice
+  RPP    1    -100.0     100.0    -100.0     100.0    -100.0     100.0
+  SPH    2     -10.0       0.0       0.0       1.0
+  SPH    3      10.0       0.0       0.0       1.0
+  RCC    4       0.0       0.0       0.0       0.0       0.0       1.0
+                 1.0
+  RCC    5       0.0       0.0       0.5       0.0       0.0       1.0
+                 1.0
+  END
+  OUT    5     +1     -2     -3     -4     -5
+  TWO    5     +2OR   +3
+  CYL    5     +4OR   +5
+  END
+%LATTICE%
+GEOEND
+)";
+  text.replace(text.find("%LATTICE%"), 9,
+               rt::format("(A8,2X,2F10.1,40X,A10)", rt::FixedString<8>("LATTICE"), 2.0, 3.0,
+                          rt::FixedString<10>("ROT#3")));
+  read(text, false);
+  EXPECT_EQ(zones(),
+            (std::vector<Zone>{{1, {1, -2, -3, -4, -5}}, {2, {2}}, {2, {3}}, {3, {4}}, {3, {5}}}));
+  EXPECT_EQ(iltcll(2), 1);
+  EXPECT_EQ(iltcll(3), 2);
+  EXPECT_EQ(iltrtn(3), 3);
+  EXPECT_EQ(gltloc.nltcll, 2);
+  rt::FixedString<8> name;
+  int irtlat = 0, ierr = 1, nlatt = 0;
+  geol2n(2, name, irtlat, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(name, "Cell0002");
+  EXPECT_EQ(irtlat, 3);
+  geon2l(rt::FixedString<8>("Cell0001"), nlatt, irtlat, ierr);
+  EXPECT_EQ(nlatt, 1);
+  EXPECT_EQ(mrdn_view().get(2), 1); // the two spheres lie apart
+  EXPECT_EQ(mrdn_view().get(3), 0); // two cylinders: no proof
+  const std::string geo = output(kGeoOut);
+  EXPECT_THAT(geo, HasSubstr("Dnear according to    no    overlapping ORs"));
+  EXPECT_THAT(geo, HasSubstr("Dnear according to possible overlapping ORs"));
+  EXPECT_EQ(gomloc.naad, gltloc.klat + 2 - kFirst);
+  EXPECT_THAT(next_deck_line(), ::testing::StartsWith("GEOEND"));
+}
+
+// A voxel cage: the voxel tables open the area, the cage and its boxes follow the user's bodies,
+// the cage region and the voxel regions the user's regions, and the consistency check passes.
+TEST_F(GeometryReader, VoxelCageEntersAsBodiesAndRegions) {
+  // 3 x 3 x 3 voxels of 1 cm: the lowest layer organ 0, the middle one organ 1, the top one
+  // organ 2; organs 1 and 2 in file regions 1 and 2.
+  {
+    rt::OpenSpec spec;
+    spec.file = "phantom.vxl";
+    spec.status = rt::Status::Replace;
+    spec.form = rt::Form::Unformatted;
+    ASSERT_EQ(rt::open_unit(40, spec), 0);
+    const rt::FixedString<80> title("two organs");
+    const int dims[5] = {3, 3, 3, 2, 2};
+    const double size[3] = {1.0, 1.0, 1.0};
+    std::string organs, regions;
+    for (int m = 0; m < 27; ++m) {
+      const std::int16_t k = static_cast<std::int16_t>(m / 9);
+      organs.append(reinterpret_cast<const char*>(&k), 2);
+    }
+    for (std::int16_t r : {std::int16_t{1}, std::int16_t{2}})
+      regions.append(reinterpret_cast<const char*>(&r), 2);
+    rt::write_bin(40, title);
+    rt::write_bin(40, std::span<const int>(dims, 5));
+    rt::write_bin(40, std::span<const double>(size, 3));
+    rt::write_bin(40, organs);
+    rt::write_bin(40, regions);
+    rt::close_unit(40);
+  }
+  const std::string voxels =
+      rt::format("(A8,2X,3F10.1,10X,10X,F10.1,A8)", rt::FixedString<8>("VOXELS"), 0.0, 0.0, 0.0,
+                 1.0, rt::FixedString<8>("phantom")) +
+      "\n";
+  struct Case {
+    bool named;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {false, voxels + R"(    0    0          Voxels
+  SPH    1       0.0       0.0       0.0    1.0E+5
+  SPH    2       0.0       0.0       0.0    1.0E+4
+  END
+  BLK    5     +1     -2
+  VAC    5     +2     -3
+  END
+)"},
+      {true, voxels + R"(    0    0          Voxels
+SPH blkbody  0.0 0.0 0.0 1.0E+5
+SPH void     0.0 0.0 0.0 1.0E+4
+END
+BLK          5 +blkbody -void
+VAC          5 +void -VOXEL
+END
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named ? "named" : "fixed");
+    gomloc = Gomloc{};
+    vxlgcm = Vxlgcm{};
+    read(c.text, c.named);
+    EXPECT_EQ(vxlgcm.nrvxlg, 3);
+    EXPECT_EQ(vxlgcm.nb0vxl, 3);
+    EXPECT_EQ(vxlgcm.nr0vxl, 3);
+    EXPECT_EQ(gomloc.numb, 2 + 1 + 2 * 3);
+    EXPECT_EQ(gomloc.irtru, 2 + 1 + 3);
+    EXPECT_EQ(gomloc.numr, 2 + 1 + 2 * 3);
+    EXPECT_GT(gomloc.kfpd, addrcm.kvolst);
+    EXPECT_EQ(region_names(),
+              (std::vector<std::string>{c.named ? "BLK" : "Reg.#1", c.named ? "VAC" : "Reg.#2",
+                                        "VOXEL", "VOXEL001", "VOXEL002", "VOXEL003"}));
+    const std::vector<Zone> z = zones();
+    EXPECT_EQ(z[2], (Zone{3, {3, -4, -7, -5, -8, -6, -9}}));
+    EXPECT_EQ(z[3], (Zone{4, {3, 4}}));
+    EXPECT_EQ(z[4], (Zone{4, {3, 7}}));
+    EXPECT_THAT(output(iounit::lunout), HasSubstr("Voxel geometry check requested"));
+    rt::close_unit(kDeck);
+  }
+}
+
+// Faults of the user's cards stop the run with their message.
+TEST_F(GeometryReader, FaultyGeometriesStop) {
+  const std::string title = "    0    0          Faults\n";
+  const std::string named_bodies = title + "RPP BLK -1 1 -1 1 -1 1\nSPH A 0 0 0 0.5\nEND\n";
+  struct Case {
+    bool named;
+    std::string text;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {true, title + "SPX A 0 0 0 1\n", {"ITYPE = SPX  does not equal any of the following:"}},
+      {false, title + "  XYZ    1       1.0\n", {"ITYPE = XYZ"}},
+      {true,
+       title + "SPH A 0 0 0\nRPP B 0 1 0 1 0 1\n",
+       {" For the body = A         type = SPH   3 numeric parameters were given instead of  4",
+        " INCONSISTENT BODY NUMERICAL INPUT"}},
+      {true,
+       title + "RPP B 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0\nEND\n",
+       {"31 numeric parameters were given (max: 30)"}},
+      {true, title + "SPH\n", {"Null body name for type: SPH", " QVZCGI:NULL BODY NAME"}},
+      {true,
+       title + "$Start_expansion 2.0\nSPH A 0 0 0 1\nEND\n",
+       {" *** Start_expansion directive without corresponding End_expansion, execution "
+        "terminated *** "}},
+      {true,
+       named_bodies + "R 5 +BLK -NOBODY\nEND\n",
+       {" Invalid body name: NOBODY", "UNKNOWN BODY NAME"}},
+      {true, named_bodies + "R 5 +BLK -\n # A\nEND\n", {" NONSENSE - # SEQUENCE"}},
+      {true, named_bodies + "+BLK -A\nEND\n", {"REGION EXPRESSION BEFORE THE FIRST REGION CARD"}},
+      {true, named_bodies + "R 5 +BLK -A\n", {"6500: EOF"}},
+      {false, title + "  SPH    1       0.0       0.0       0.0       1.0\n", {"4000: EOF"}},
+      {false,
+       title + "  RCC    1       0.0       0.0       0.0       0.0       0.0       1.0\n",
+       {"4400: EOF"}},
+      {false, "abc\n", {"UNREADABLE GEOMETRY TITLE CARD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string out = stop_reading(c.text, c.named);
+    for (const std::string& m : c.messages) EXPECT_THAT(out, HasSubstr(m));
+    lflpst = Lflpst{};
+  }
+}
+
+// A geometry that does not fit below the usable top of the pool stops the run before anything
+// is written beyond it.
+TEST_F(GeometryReader, PoolTooSmallStopsBeforeWriting) {
+  struct Case {
+    long top;
+    const char* counts; // needed, available
+  };
+  for (const Case& c : {Case{kFirst + 40, "         87 cells needed          40 available"},
+                        Case{100, "         87 cells needed     -399901 available"}}) {
+    addrcm.ktmbgn = c.top;
+    const std::string out = stop_reading(test::kEdgeFixed, false);
+    EXPECT_THAT(out, HasSubstr("***** Insufficient space for geometry allocation in the blank "
+                               "common *****"));
+    EXPECT_THAT(out, HasSubstr(c.counts));
+    for (long w = kFirst; w < kFirst + 200; ++w) ASSERT_EQ(blnkcm.iget(w), 0) << w;
+    lflpst = Lflpst{};
+    std::remove("fort.11");
+  }
+}
+
+} // namespace
+} // namespace voran

@@ -1,0 +1,183 @@
+#include "geometry/region_volumes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "geometry/area_support.hpp"
+#include "input/preprocessor.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+namespace {
+
+constexpr int kInput = 21;   // geometry input unit of the tests
+constexpr int kListing = 22; // geometry output unit of the tests
+
+class RegionVolumes : public test::GeometryAreaTest {
+protected:
+  void SetUp() override {
+    GeometryAreaTest::SetUp();
+    lflpst = Lflpst{};
+    // A pass over the deck has begun: the preprocessor keeps the units it is given.
+    int lu = 5;
+    lflprp("#define GEOTEST", lu);
+    store_bodies({{"TARGET"}}, 0);
+  }
+  void TearDown() override {
+    lflpst = Lflpst{};
+    GeometryAreaTest::TearDown();
+  }
+
+  // A geometry of `nreg` regions (one zone each) whose volume words hold a marker value.
+  void regions(int nreg) {
+    lay_out(nreg, nreg);
+    for (int i = 1; i <= nreg; ++i) vol_view()(i) = -77.0;
+  }
+  // Puts `text` on the geometry input unit.
+  void input(const std::string& text) {
+    spit("geo.inp", text);
+    rt::OpenSpec spec;
+    spec.file = "geo.inp";
+    spec.status = rt::Status::Old;
+    spec.readonly = true;
+    ASSERT_EQ(rt::open_unit(kInput, spec), 0);
+  }
+  // Runs the volume input for the regions laid out, returning the unit it left the input on.
+  int run(int ivlflg) {
+    int lingeo = kInput;
+    flgvli(gomloc.irtru, ivlflg, vol_view(), lingeo, kListing);
+    return lingeo;
+  }
+  std::vector<double> volumes() const {
+    std::vector<double> v;
+    for (int i = 1; i <= gomloc.irtru; ++i) v.push_back(regvol(i));
+    return v;
+  }
+  std::string listing(int unit) {
+    rt::flush_all_units();
+    return slurp("fort." + std::to_string(unit));
+  }
+  // The next line of the geometry input after the volume cards.
+  static std::string next_line() {
+    std::string rec;
+    EXPECT_EQ(rt::read_record(kInput, rec), 0);
+    return rec;
+  }
+};
+
+// True when `f` ends the run with an error status.
+template <typename F>
+bool stops(F&& f) {
+  try {
+    f();
+  } catch (const rt::Stop& s) { return s.status != 0; }
+  return false;
+}
+
+// The volume cards: seven fields of ten columns.
+std::string card(const std::vector<std::string>& fields) {
+  std::string c;
+  for (const auto& f : fields) c += std::string(10 - f.size(), ' ') + f;
+  return c + "\n";
+}
+
+TEST_F(RegionVolumes, DefaultVolumesAndTheirTable) {
+  regions(12);
+  run(0);
+  EXPECT_EQ(volumes(), std::vector<double>(12, 1.0));
+  // The table comes in groups of ten regions; a full group is followed by an empty line.
+  // Trailing blanks of a line are not written.
+  const std::string reg = "    Reg.";
+  std::string first = reg, vol = " Volume ";
+  for (int i = 1; i <= 10; ++i) {
+    first += std::string(3 + 5 - std::to_string(i).size(), ' ') + std::to_string(i);
+    vol += "  1.000D+00";
+    if (i < 10) {
+      first += "    ";
+      vol += " ";
+    }
+  }
+  EXPECT_EQ(listing(kListing), "\n All region volumes set to 1\n\n"
+                               " \n\n           Volumes (cm**3)\n"
+                               "1\n" +
+                                   first + "\n" + vol +
+                                   "\n\n"
+                                   "1\n" +
+                                   reg + "      11          12\n" +
+                                   " Volume   1.000D+00   1.000D+00\n");
+}
+
+TEST_F(RegionVolumes, CardsGiveSevenVolumesEach) {
+  struct Case {
+    int nreg;
+    int cards; // volume cards read
+  };
+  for (const Case& c : {Case{7, 1}, Case{8, 2}, Case{3, 1}, Case{14, 2}, Case{15, 3}}) {
+    SCOPED_TRACE(c.nreg);
+    regions(c.nreg);
+    // Every card holds seven values, 10 * (region number); the last card's extra values and
+    // the line after the cards must not be taken.
+    std::string text;
+    for (int k = 0; k < c.cards; ++k) {
+      std::vector<std::string> f;
+      for (int j = 1; j <= 7; ++j) f.push_back(std::to_string(10 * (7 * k + j)) + ".");
+      text += card(f);
+    }
+    text += "LATTICE          5.\n";
+    input(text);
+    EXPECT_EQ(run(3), kInput);
+    std::vector<double> want;
+    for (int i = 1; i <= c.nreg; ++i) want.push_back(10.0 * i);
+    EXPECT_EQ(volumes(), want);
+    EXPECT_EQ(next_line(), "LATTICE          5.");
+    EXPECT_NE(listing(kListing).find("\n Region volumes read from input\n"), std::string::npos);
+    rt::close_all_units();
+  }
+}
+
+TEST_F(RegionVolumes, FieldsReadAsFormattedReals) {
+  regions(5);
+  // Without a decimal point the last five digits are the fraction; a blank field is 0; the
+  // values are not checked.
+  input(card({"250", "250.", "1.5E3", "", "-4.25"}));
+  run(3);
+  const std::vector<double> v = volumes();
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_DOUBLE_EQ(v[0], 0.0025);
+  EXPECT_EQ(v[1], 250.0);
+  EXPECT_EQ(v[2], 1500.0);
+  EXPECT_EQ(v[3], 0.0);
+  EXPECT_EQ(v[4], -4.25);
+}
+
+TEST_F(RegionVolumes, CommentsAndDirectivesBetweenCards) {
+  regions(8);
+  input("* volumes of the target\n" + card({"1.", "2.", "3.", "4.", "5.", "6.", "7."}) +
+        "#if NOTDEFINED\n" + card({"99."}) + "#endif\n" + "* last region\n" + card({"8."}));
+  run(3);
+  EXPECT_EQ(volumes(), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+  const std::string lst = listing(11);
+  EXPECT_NE(lst.find(" *----------------    volumes of the target"), std::string::npos);
+  EXPECT_NE(lst.find(" *----------------    last region"), std::string::npos);
+}
+
+TEST_F(RegionVolumes, FaultsStopTheRun) {
+  regions(8);
+  // An unknown option, the end of the input before the last card, a field that is no number.
+  EXPECT_TRUE(stops([&] { run(1); }));
+  EXPECT_NE(listing(11).find("Invalid region volume option"), std::string::npos);
+  input(card({"1.", "2.", "3.", "4.", "5.", "6.", "7."}));
+  EXPECT_TRUE(stops([&] { run(3); }));
+  EXPECT_NE(listing(11).find("EOF WHILE READING REGION VOLUMES"), std::string::npos);
+  rt::close_all_units();
+  regions(2);
+  input(card({"1.", "abc"}));
+  EXPECT_TRUE(stops([&] { run(3); }));
+  EXPECT_NE(listing(11).find("REGION VOLUME CARD CANNOT BE READ"), std::string::npos);
+}
+
+} // namespace
+} // namespace voran
