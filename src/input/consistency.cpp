@@ -17,15 +17,9 @@
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "user/user_hooks.hpp"
 
 namespace voran {
-
-// Lattice-cell query of an external geometry and the user hook on each region's material and
-// density-scaling factors.  Both are user routines; when a build carries no version of one, the
-// region is not a lattice cell and the hook changes nothing.
-int iltcwr(int mreg) __attribute__((weak));
-void usrhsc(int mreg, const rt::FixedString<8>& regnam, int& mmat, rt::FixedString<8>& mmanam,
-            double& sfrhio, double& sfrhot) __attribute__((weak));
 
 namespace {
 
@@ -47,7 +41,7 @@ template <typename... A>
 
 bool is_lattice_cell(int ir) {
   if (global.lflgeo) return iltcll(ir) > 0;
-  return iltcwr != nullptr && iltcwr(ir) > 0;
+  return iltcwr(ir) > 0;
 }
 
 // Name of material m, blank outside the table.
@@ -141,7 +135,7 @@ void cnschk() {
       const Name oldnam = material_name(mmat);
       Name mmanam = oldnam;
       gtrhsc(ir, sfrhio, sfrhot);
-      if (usrhsc != nullptr) usrhsc(ir, regnam, mmat, mmanam, sfrhio, sfrhot);
+      usrhsc(ir, regnam, mmat, mmanam, sfrhio, sfrhot);
       if (mmat != mold) {
         qvzmat.medqvz(ir, 1) = mmat;
       } else if (mmanam != oldnam) {

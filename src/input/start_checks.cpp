@@ -22,12 +22,9 @@
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "user/user_hooks.hpp"
 
 namespace voran {
-
-// Lattice-cell query of an external geometry (a user routine; a build without one has no
-// lattice cells there).
-int iltcwr(int mreg) __attribute__((weak));
 
 namespace {
 
@@ -36,7 +33,7 @@ using iounit::lunout;
 
 int lattice_cell(int r) {
   if (global.lflgeo) return iltcll(r);
-  return iltcwr != nullptr ? iltcwr(r) : 0;
+  return iltcwr(r);
 }
 
 // The materials of the deck: names (unique with name-based input) and densities.

@@ -13,7 +13,7 @@ struct Global {
   bool lgbana = false; // fully analogue run
   bool loflts = false;
   bool lnminp = true;  // name-based input on cards (build-time value)
-  bool lnmgeo = false; // name-based geometry input (build-time value)
+  bool lnmgeo = false; // name-based geometry input (GLOBAL, or the GEOBEGIN card)
   bool lusrin = false; // user initialisation hook called
   bool lusrgl = false; // user global hook called
   int kflgeo = 0;      // geometry flag with which the run driver was entered

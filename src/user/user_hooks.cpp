@@ -9,5 +9,9 @@ VORAN_USER_ROUTINE void usrini(const double* /*what*/, std::string_view /*sdum*/
 VORAN_USER_ROUTINE void usrout(const double* /*what*/, std::string_view /*sdum*/) {}
 VORAN_USER_ROUTINE void usrglo(const double* /*what*/, std::string_view /*sdum*/) {}
 VORAN_USER_ROUTINE void ftelos() {}
+VORAN_USER_ROUTINE void usrhsc(int /*mreg*/, const rt::FixedString<8>& /*regnam*/, int& /*mmat*/,
+                               rt::FixedString<8>& /*mmanam*/, double& /*sfrhio*/,
+                               double& /*sfrhot*/) {}
+VORAN_USER_ROUTINE int iltcwr(int /*mreg*/) { return 0; }
 
 } // namespace voran

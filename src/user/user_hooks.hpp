@@ -2,6 +2,8 @@
 #pragma once
 #include <string_view>
 
+#include "runtime/fstring.hpp"
+
 namespace voran {
 
 // USRICALL card: user initialisation.
@@ -12,5 +14,11 @@ void usrout(const double* what, std::string_view sdum);
 void usrglo(const double* what, std::string_view sdum);
 // Called at the very end of the run.
 void ftelos();
+// Called once per region by the region and material check, with the region's material and its
+// two density-scaling factors; may change the material (by number or name) and the factors.
+void usrhsc(int mreg, const rt::FixedString<8>& regnam, int& mmat, rt::FixedString<8>& mmanam,
+            double& sfrhio, double& sfrhot);
+// Lattice-cell number of a region of an external geometry (0: not a lattice cell).
+int iltcwr(int mreg);
 
 } // namespace voran

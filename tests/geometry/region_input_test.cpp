@@ -406,7 +406,7 @@ TEST_F(RegionInput, BodyEchoShowsTheTypeAsWritten) {
     SCOPED_TRACE(k);
     const std::size_t i = body_line(k);
     EXPECT_EQ(s[i].substr(19, 3), types[k - 1]);
-    if (k < 11) EXPECT_EQ(i + 1 + nlines[k - 1], body_line(k + 1));
+    if (k < 11) { EXPECT_EQ(i + 1 + nlines[k - 1], body_line(k + 1)); }
   }
   EXPECT_EQ(s[body_line(3)], " Body n.        3  ZEC  ZE         Rot.    -7");
   EXPECT_EQ(s[body_line(6) + 1], "          4.000000    ");
