@@ -1,6 +1,6 @@
 // A body list on the geometry scratch unit, written as the geometry reader writes it, and read
 // into a test geometry area by the body input.  The fixture keeps the records the body input
-// changes and restores them afterwards.
+// and the region input change and restores them afterwards.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "geometry/area_support.hpp"
 #include "geometry/body_input.hpp"
 #include "geometry/normalised_records.hpp"
+#include "records/ci7frm.hpp"
 #include "records/cmnear.hpp"
 #include "records/comeps.hpp"
 #include "records/global.hpp"
@@ -58,6 +59,7 @@ protected:
     parem_ = parem;
     cmnear_ = cmnear;
     vxlgcm_ = vxlgcm;
+    ci7frm_ = ci7frm;
     chrtdf_ = std::make_unique<Chrtdf>(chrtdf);
     comeps = Comeps{};
     parem = Parem{};
@@ -68,6 +70,7 @@ protected:
     parem = parem_;
     cmnear = cmnear_;
     vxlgcm = vxlgcm_;
+    ci7frm = ci7frm_;
     chrtdf = *chrtdf_;
     GeometryAreaTest::TearDown();
   }
@@ -134,6 +137,7 @@ private:
   Parem parem_;
   Cmnear cmnear_;
   Vxlgcm vxlgcm_;
+  Ci7frm ci7frm_;
   std::unique_ptr<Chrtdf> chrtdf_;
 };
 

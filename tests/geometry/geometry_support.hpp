@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/geometry_area.hpp"
+#include "geometry/zone_support.hpp"
 #include "input/preprocessor.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chvxlg.hpp"
@@ -34,18 +35,6 @@
 #include "support/tempdir.hpp"
 
 namespace voran::test {
-
-// A zone as the tracking reads it: its region and its signed body numbers.
-struct Zone {
-  int region;
-  std::vector<int> bodies;
-  bool operator==(const Zone&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Zone& z) {
-  os << "region " << z.region << ":";
-  for (int b : z.bodies) os << ' ' << b;
-  return os;
-}
 
 class GeometryRunTest : public TempDirTest {
 protected:

@@ -36,12 +36,7 @@ class NearestBoundary : public test::BodyListTest {
 protected:
   void SetUp() override {
     BodyListTest::SetUp();
-    ci7frm_ = ci7frm;
     ci7frm.li7frm = false;
-  }
-  void TearDown() override {
-    ci7frm = ci7frm_;
-    BodyListTest::TearDown();
   }
 
   // Reads the bodies and the name-based regions into the geometry area, then completes the
@@ -96,9 +91,6 @@ protected:
   static std::vector<std::string> verdicts() {
     return lines_of("fort." + std::to_string(kVerdicts));
   }
-
-private:
-  Ci7frm ci7frm_;
 };
 
 struct Case {

@@ -11,33 +11,19 @@
 #include "geometry/names.hpp"
 #include "geometry/region_expr.hpp"
 #include "geometry/region_input.hpp"
+#include "geometry/zone_support.hpp"
 #include "records/ci7frm.hpp"
 
 namespace voran {
 namespace {
 
-// A zone as the tracking reads it: its region and its signed body numbers.
-struct Zone {
-  int region;
-  std::vector<int> bodies;
-  bool operator==(const Zone&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Zone& z) {
-  os << "region " << z.region << ":";
-  for (int b : z.bodies) os << ' ' << b;
-  return os;
-}
+using test::Zone;
 
 class RegionChain : public test::BodyListTest {
 protected:
   void SetUp() override {
     BodyListTest::SetUp();
-    ci7frm_ = ci7frm;
     ci7frm.li7frm = false;
-  }
-  void TearDown() override {
-    ci7frm = ci7frm_;
-    BodyListTest::TearDown();
   }
 
   // The bodies of both tests: a blackbody box, two spheres, a cylinder and a plane.
@@ -78,9 +64,6 @@ protected:
     }
     return out;
   }
-
-private:
-  Ci7frm ci7frm_;
 };
 
 TEST_F(RegionChain, NamedExpressionsWithParenthesesBecomeZones) {

@@ -8,6 +8,7 @@
 
 #include "geometry/area_support.hpp"
 #include "geometry/normalised_records.hpp"
+#include "geometry/zone_support.hpp"
 #include "records/ci7frm.hpp"
 #include "records/parem.hpp"
 #include "records/vxlgcm.hpp"
@@ -40,17 +41,7 @@ std::string card(const std::string& marker, int naz,
   return c;
 }
 
-// A zone as the tracking reads it: its region and its signed body numbers.
-struct Zone {
-  int region;
-  std::vector<int> bodies;
-  bool operator==(const Zone&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Zone& z) {
-  os << "region " << z.region << ":";
-  for (int b : z.bodies) os << ' ' << b;
-  return os;
-}
+using test::Zone;
 
 class RegionInput : public test::GeometryAreaTest {
 protected:

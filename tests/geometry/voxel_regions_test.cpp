@@ -13,6 +13,7 @@
 #include "geometry/voxel_check.hpp"
 #include "geometry/voxel_regions.hpp"
 #include "geometry/voxel_support.hpp"
+#include "geometry/zone_support.hpp"
 #include "records/ci7frm.hpp"
 
 namespace voran {
@@ -53,28 +54,10 @@ Box voxel_extent(const test::VoxelFile& f, int m, double x0, double y0, double z
   return {xa, xb, ya, yb, za, zb};
 }
 
-struct Zone {
-  int region;
-  std::vector<int> bodies;
-  bool operator==(const Zone&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Zone& z) {
-  os << "region " << z.region << ":";
-  for (int b : z.bodies) os << ' ' << b;
-  return os;
-}
+using test::Zone;
 
 class VoxelRegions : public test::BodyListTest {
 protected:
-  void SetUp() override {
-    BodyListTest::SetUp();
-    ci7frm_ = ci7frm;
-  }
-  void TearDown() override {
-    ci7frm = ci7frm_;
-    BodyListTest::TearDown();
-  }
-
   // Reads the voxel file through a VOXELS card at (x0, y0, z0) with WHAT(4) = `rot`.
   void read_file(const test::VoxelFile& f, double x0, double y0, double z0,
                  const std::string& rot = "", double what6 = 1) {
@@ -176,7 +159,6 @@ protected:
 
 private:
   test::VoxelState voxel_state_;
-  Ci7frm ci7frm_;
 };
 
 // ---- The phantom end to end -----------------------------------------------------------------

@@ -5,30 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran::test {
-
-// Restores a shared record when it goes out of scope.
-template <typename R>
-class Saved {
-public:
-  explicit Saved(R& r) : ref_(r), copy_(std::make_unique<R>(r)) {}
-  ~Saved() { ref_ = *copy_; }
-  Saved(const Saved&) = delete;
-  Saved& operator=(const Saved&) = delete;
-
-private:
-  R& ref_;
-  std::unique_ptr<R> copy_;
-};
 
 // How a call ended: normally, or by a stop with its status and message.
 struct Outcome {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "input/compound_setup.hpp"
 #include "input/known_compounds.hpp"
 #include "input/materials.hpp"
+#include "input/reader_support.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/global.hpp"
@@ -17,22 +17,11 @@
 #include "records/knwncm.hpp"
 #include "records/qvzmat.hpp"
 #include "runtime/stop.hpp"
-#include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
-// Restores a shared record when the test ends.
-template <typename R>
-class Saved {
-public:
-  explicit Saved(R& r) : ref_(r), copy_(std::make_unique<R>(r)) {}
-  ~Saved() { ref_ = *copy_; }
-
-private:
-  R& ref_;
-  std::unique_ptr<R> copy_;
-};
+using test::Saved;
 
 constexpr double kH = 1.00794, kO = 15.9994, kC = 12.0107;
 
@@ -40,10 +29,10 @@ struct Pair {
   double f, m;
 };
 
-class Compounds : public test::TempDirTest {
+class Compounds : public test::ReaderTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    ReaderTest::SetUp();
     qvzmat = Qvzmat{};
     chqvzm = Chqvzm{};
     qvzcmp = Qvzcmp{};
@@ -75,21 +64,7 @@ protected:
   }
   // Runs the set-up; returns the stop status (0 when it returned).
   int setup() {
-    try {
-      stpcmp();
-    } catch (const rt::Stop& s) {
-      stop_message_ = s.message;
-      return s.status;
-    }
-    return 0;
-  }
-  std::string listing() {
-    rt::flush_all_units();
-    return slurp("fort.11");
-  }
-  std::string errors() {
-    rt::flush_all_units();
-    return slurp("fort.15");
+    return status([] { stpcmp(); });
   }
   // Slot j of compound material m, counted from 1.
   static int slot(int m, int j) { return qvzmat.icomp(m) + j - 1; }
@@ -99,7 +74,6 @@ protected:
     return qvzcmp.sumacn(k) - (j > 1 ? qvzcmp.sumacn(k - 1) : 0.0);
   }
 
-  std::string stop_message_;
   Saved<Qvzmat> s1_{qvzmat};
   Saved<Chqvzm> s2_{chqvzm};
   Saved<Qvzcmp> s3_{qvzcmp};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -25,22 +24,13 @@
 #include "records/wydrgn.hpp"
 #include "records/wydswt.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
-// Restores a shared record when the test ends.
-template <typename R>
-class Saved {
-public:
-  explicit Saved(R& r) : ref_(r), copy_(std::make_unique<R>(r)) {}
-  ~Saved() { ref_ = *copy_; }
-
-private:
-  R& ref_;
-  std::unique_ptr<R> copy_;
-};
+using test::Saved;
 
 constexpr double kProton = 0.93827231, kNeutron = 0.93956563, kElectron = 0.00051099906;
 constexpr double kMuon = 0.105658389;

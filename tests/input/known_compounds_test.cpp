@@ -3,36 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
+#include "input/reader_support.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/isotop.hpp"
 #include "records/knwncm.hpp"
 #include "records/qvzmat.hpp"
 #include "runtime/stop.hpp"
-#include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
-// Restores a shared record when the test ends.
-template <typename R>
-class Saved {
-public:
-  explicit Saved(R& r) : ref_(r), copy_(std::make_unique<R>(r)) {}
-  ~Saved() { ref_ = *copy_; }
+using test::Saved;
 
-private:
-  R& ref_;
-  std::unique_ptr<R> copy_;
-};
-
-class KnownCompounds : public test::TempDirTest {
+class KnownCompounds : public test::ReaderTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    ReaderTest::SetUp();
     qvzmat = Qvzmat{};
     chqvzm = Chqvzm{};
     qvzcmp = Qvzcmp{};
@@ -42,25 +31,6 @@ protected:
     ncdtrd();
   }
 
-  // Runs f; returns the stop status (0 when it returned) and keeps the message.
-  template <typename F>
-  int status(F f) {
-    try {
-      f();
-    } catch (const rt::Stop& s) {
-      stop_message_ = s.message;
-      return s.status;
-    }
-    return 0;
-  }
-  std::string listing() {
-    rt::flush_all_units();
-    return slurp("fort.11");
-  }
-  std::string errors() {
-    rt::flush_all_units();
-    return slurp("fort.15");
-  }
   // Sum of the partial densities of compound m.
   static double density_of_parts(int m) {
     double s = 0;
@@ -70,7 +40,6 @@ protected:
     return s;
   }
 
-  std::string stop_message_;
   Saved<Qvzmat> s1_{qvzmat};
   Saved<Chqvzm> s2_{chqvzm};
   Saved<Qvzcmp> s3_{qvzcmp};

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "input/reader_support.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "records/atffac.hpp"
 #include "records/isotop.hpp"
 #include "records/qvzmat.hpp"
 #include "runtime/stop.hpp"
-#include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
@@ -21,24 +21,8 @@ namespace {
 constexpr double amu = 931.49432; // MeV
 
 // The material records as a run has them at START, restored after each test.
-class MaterialData : public test::TempDirTest {
+class MaterialData : public test::MaterialRecordsTest {
 protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    saved_mat_ = qvzmat;
-    saved_cmp_ = qvzcmp;
-    saved_nam_ = chqvzm;
-    saved_iso_ = isotop;
-    ncdtrd();
-  }
-  void TearDown() override {
-    qvzmat = saved_mat_;
-    qvzcmp = saved_cmp_;
-    chqvzm = saved_nam_;
-    isotop = saved_iso_;
-    TempDirTest::TearDown();
-  }
-
   // An element material in slot m.
   static void element(int m, double z, double a, double rho, int mssnum = 0) {
     qvzmat.ztar(m) = z;
@@ -89,11 +73,6 @@ protected:
     EXPECT_NE(status, 0) << "the run did not stop";
     return out;
   }
-
-  Qvzmat saved_mat_;
-  Qvzcmp saved_cmp_;
-  Chqvzm saved_nam_;
-  Isotop saved_iso_;
 };
 
 TEST_F(MaterialData, ScreeningConstantsOfLightAndHeavyElements) {

@@ -12,6 +12,7 @@
 #include "input/compounds.hpp"
 #include "input/material_data.hpp"
 #include "input/materials.hpp"
+#include "input/reader_support.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "photonuclear/pphcho.hpp"
 #include "records/beamcm.hpp"
@@ -22,7 +23,6 @@
 #include "records/thrscm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
@@ -32,20 +32,10 @@ constexpr double avogad = 6.0221367e23;
 constexpr int hydrog = 3, oxygen = 8, iron = 11, copper = 12, lead = 17;
 
 // The records at START after the compound set-up, restored after each test.
-class MaterialProperties : public test::TempDirTest {
+class MaterialProperties : public test::MaterialRecordsTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    saved_mat_ = qvzmat;
-    saved_cmp_ = qvzcmp;
-    saved_nam_ = chqvzm;
-    saved_iso_ = isotop;
-    saved_beam_ = beamcm;
-    saved_thr_ = thrscm;
-    saved_phn_ = phnccm;
-    saved_pap_ = paprop;
-    saved_sav_ = cmpsav;
-    ncdtrd();
+    MaterialRecordsTest::SetUp();
     paprop.am(0) = paprop.am(7) = 0;
     paprop.am(1) = 0.93827231;
     paprop.am(8) = 0.93956563;
@@ -55,18 +45,6 @@ protected:
     thrscm.ethrij(8) = 0.0196;
     thrscm.ennmax = 0.02;
     for (int m = 3; m <= matini::npredf; ++m) qvzmat.imetal(m) = -1;
-  }
-  void TearDown() override {
-    qvzmat = saved_mat_;
-    qvzcmp = saved_cmp_;
-    chqvzm = saved_nam_;
-    isotop = saved_iso_;
-    beamcm = saved_beam_;
-    thrscm = saved_thr_;
-    phnccm = saved_phn_;
-    paprop = saved_pap_;
-    cmpsav = saved_sav_;
-    TempDirTest::TearDown();
   }
 
   static void element(int m, const char* name, double z, double a, double rho) {
@@ -140,15 +118,11 @@ protected:
     return ael;
   }
 
-  Qvzmat saved_mat_;
-  Qvzcmp saved_cmp_;
-  Chqvzm saved_nam_;
-  Isotop saved_iso_;
-  Beamcm saved_beam_;
-  Thrscm saved_thr_;
-  Phnccm saved_phn_;
-  Paprop saved_pap_;
-  Cmpsav saved_sav_;
+  test::Saved<Beamcm> saved_beam_{beamcm};
+  test::Saved<Thrscm> saved_thr_{thrscm};
+  test::Saved<Phnccm> saved_phn_{phnccm};
+  test::Saved<Paprop> saved_pap_{paprop};
+  test::Saved<Cmpsav> saved_sav_{cmpsav};
 };
 
 TEST_F(MaterialProperties, WaterTakesTheMeansPerAtom) {
@@ -237,7 +211,7 @@ TEST_F(MaterialProperties, AtomicWeightWarning) {
     } else {
       EXPECT_EQ(out, "") << c.input;
     }
-    if (c.input == 0) EXPECT_NEAR(qvzmat.amss(iron), dfatwg(iron), 1e-13);
+    if (c.input == 0) { EXPECT_NEAR(qvzmat.amss(iron), dfatwg(iron), 1e-13); }
     rt::close_all_units();
     std::filesystem::remove("fort.11");
   }

@@ -2,37 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
+#include "input/reader_support.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/global.hpp"
 #include "records/lowneu.hpp"
 #include "records/qvzmat.hpp"
 #include "records/rrcoun.hpp"
 #include "runtime/stop.hpp"
-#include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
-// Restores a shared record when the test ends.
-template <typename R>
-class Saved {
-public:
-  explicit Saved(R& r) : ref_(r), copy_(std::make_unique<R>(r)) {}
-  ~Saved() { ref_ = *copy_; }
-
-private:
-  R& ref_;
-  std::unique_ptr<R> copy_;
-};
+using test::Saved;
 
 // The material table as it stands at load, with the start-up gas pressures.
-class Materials : public test::TempDirTest {
+class Materials : public test::ReaderTest {
 protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    ReaderTest::SetUp();
     qvzmat = Qvzmat{};
     chqvzm = Chqvzm{};
     dpdxcm = Dpdxcm{};
@@ -50,27 +39,12 @@ protected:
     double what[6] = {};
     int k = 0;
     for (double v : w) what[k++] = v;
-    try {
-      reader(what, sdum);
-    } catch (const rt::Stop& s) {
-      stop_message_ = s.message;
-      return s.status;
-    }
-    return 0;
+    return status([&] { reader(what, sdum); });
   }
   int material(std::initializer_list<double> w, std::string_view sdum) {
     return run(matcrd, w, sdum);
   }
-  std::string listing() {
-    rt::flush_all_units();
-    return slurp("fort.11");
-  }
-  std::string errors() {
-    rt::flush_all_units();
-    return slurp("fort.15");
-  }
 
-  std::string stop_message_;
   Saved<Qvzmat> s1_{qvzmat};
   Saved<Chqvzm> s2_{chqvzm};
   Saved<Dpdxcm> s3_{dpdxcm};
