@@ -12,9 +12,6 @@ void hold_card(std::string_view keyword, const double* what, std::string_view sd
   hldcrd.sdmhld(n) = sdum;
 }
 
-// Minimal version: the POLARIZA card is accepted and held.
-void polcrd(const double* what, std::string_view sdum) { hold_card("POLARIZA", what, sdum); }
-
 // Minimal version: the OPT-PROP card is accepted and held.
 void rdoppr(const double* what, std::string_view sdum) { hold_card("OPT-PROP", what, sdum); }
 
@@ -39,9 +36,6 @@ void pbrcrd(const double* what, std::string_view sdum) { hold_card("PAIRBREM", w
 // Minimal version: the IONFLUCT card is accepted and held.
 void iflcrd(const double* what, std::string_view sdum) { hold_card("IONFLUCT", what, sdum); }
 
-// Minimal version: the PHYSICS card is accepted and held.
-void phycrd(const double* what, std::string_view sdum) { hold_card("PHYSICS", what, sdum); }
-
 // Minimal version: the WYD-BIAS card is accepted and held.
 void wydbss(const double* what, std::string_view sdum) { hold_card("WYD-BIAS", what, sdum); }
 
@@ -53,9 +47,6 @@ void lwncrd(const double* what, std::string_view sdum) { hold_card("LOW-NEUT", w
 
 // Minimal version: the LOW-MAT card is accepted and held.
 void lwmcrd(const double* what, std::string_view sdum) { hold_card("LOW-MAT", what, sdum); }
-
-// Minimal version: the PART-THR card is accepted and held.
-void pthcrd(const double* what, std::string_view sdum) { hold_card("PART-THR", what, sdum); }
 
 // Minimal version: the MULSOPT card is accepted and held.
 void mlscrd(const double* what, std::string_view sdum) { hold_card("MULSOPT", what, sdum); }
@@ -71,8 +62,5 @@ void rdycrd(const double* what, std::string_view sdum) { hold_card("RADDECAY", w
 
 // Minimal version: the IRRPROFI card is accepted and held.
 void irpcrd(const double* what, std::string_view sdum) { hold_card("IRRPROFI", what, sdum); }
-
-// Minimal version: the IONTRANS card is accepted and held.
-void iotcrd(const double* what, std::string_view sdum) { hold_card("IONTRANS", what, sdum); }
 
 } // namespace voran

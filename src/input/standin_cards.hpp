@@ -23,7 +23,6 @@ inline Hldcrd hldcrd;
 void hold_card(std::string_view keyword, const double* what, std::string_view sdum);
 
 // Input deck and materials (minimal versions).
-void polcrd(const double* what, std::string_view sdum);
 void rdoppr(const double* what, std::string_view sdum);
 void rdcrtr(const double* what, std::string_view sdum);
 void mthcrd(const double* what, std::string_view sdum);
@@ -32,17 +31,14 @@ void dctcrd(const double* what, std::string_view sdum);
 void dsccrd(const double* what, std::string_view sdum);
 void pbrcrd(const double* what, std::string_view sdum);
 void iflcrd(const double* what, std::string_view sdum);
-void phycrd(const double* what, std::string_view sdum);
 void wydbss(const double* what, std::string_view sdum);
 void wydcts(const double* what, std::string_view sdum);
 void lwncrd(const double* what, std::string_view sdum);
 void lwmcrd(const double* what, std::string_view sdum);
-void pthcrd(const double* what, std::string_view sdum);
 void mlscrd(const double* what, std::string_view sdum);
 void lmbsin(const double* what, std::string_view sdum);
 void phncrd(const double* what, std::string_view sdum);
 void rdycrd(const double* what, std::string_view sdum);
 void irpcrd(const double* what, std::string_view sdum);
-void iotcrd(const double* what, std::string_view sdum);
 
 } // namespace voran

@@ -14,6 +14,8 @@
 #include "input/formats.hpp"
 #include "input/global_open.hpp"
 #include "input/materials.hpp"
+#include "input/particle_cards.hpp"
+#include "input/physics_card.hpp"
 #include "input/preprocessor.hpp"
 #include "input/run_cards.hpp"
 #include "input/shower_cards.hpp"

@@ -1,0 +1,233 @@
+#include "run/heavy_ions.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "nuclear/isotope_data.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/beamcm.hpp"
+#include "records/dimpar.hpp"
+#include "records/fheavy.hpp"
+#include "records/paprop.hpp"
+#include "records/part.hpp"
+#include "records/thrscm.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kAmu = 0.93149432;          // atomic mass unit, GeV
+constexpr double kMproton = 0.93827231;      // GeV
+constexpr double kMneutron = 0.93956563;     // GeV
+constexpr double kMelectron = 0.00051099906; // GeV
+constexpr int kSlotAuto = 29;                // slot of an ion whose code names none
+constexpr int kSlotGeneric = 30;             // slot written back from the generic entry
+
+// Fields of a full ion code.
+struct IonCode {
+  int slot, a, z, m, h;
+};
+
+// Splits |code| into its fields; a charge of 100..149 is carried by isomer digit 1 with A > 200.
+IonCode decode(int code) {
+  const int a = std::abs(code);
+  IonCode c{a % 100, (a % 100000) / 100, (a % 10000000) / 100000, (a % 1000000000) / 10000000,
+            a / 1000000000};
+  if (c.a > 200 && c.z <= 49 && c.m == 1) {
+    c.z += 100;
+    c.m = 0;
+  }
+  return c;
+}
+
+// Atomic masses of the hydrogen atom and the neutron: slots 2 and 1 of fheavy once the nuclear
+// set-up has filled them, the physical values before.
+double hydrogen_atom() {
+  return fheavy.amheav(2) > 0.0 ? fheavy.amheav(2) : kMproton + kMelectron - 13.6e-9;
+}
+double neutron_mass() { return fheavy.amheav(1) > 0.0 ? fheavy.amheav(1) : kMneutron; }
+
+// Stops the run when a slot lies outside the heavy-fragment type table.
+void check_slot(int k, const char* routine) {
+  if (k < 1 || k > dimpar::kxheav) flabrt(routine, "SLOT OUTSIDE THE FHEAVY TYPE TABLE");
+}
+
+} // namespace
+
+double elbind(int iz) {
+  // Fit of the total electron binding energy of neutral atoms: 14.4381 Z^2.39 + 1.55468e-6 Z^5.35
+  // eV.
+  if (iz <= 0) return 0.0;
+  const double z = iz;
+  return 1.0e-9 * (14.4381 * std::pow(z, 2.39) + 1.55468e-6 * std::pow(z, 5.35));
+}
+
+double amaamn(double ama, int ia, int iz) {
+  if (ia == iz) return ia * kMproton;
+  if (iz == 0) return ia * kMneutron;
+  // An atomic mass at or above that of its free constituents is no bound nucleus: the free
+  // nucleon masses are taken.
+  if (ama >= iz * hydrogen_atom() + (ia - iz) * neutron_mass() - ia * 1e-11)
+    return iz * kMproton + (ia - iz) * kMneutron;
+  return ama - iz * kMelectron + elbind(iz);
+}
+
+double amnama(double amn, int ia, int iz) {
+  if (ia == iz) return ia * hydrogen_atom();
+  if (iz == 0) return ia * neutron_mass();
+  if (amn >= kMneutron * (ia - iz) + kMproton * iz - ia * 1e-11)
+    return iz * hydrogen_atom() + (ia - iz) * neutron_mass();
+  return amn + iz * kMelectron - elbind(iz);
+}
+
+void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
+            int& jprtis) {
+  (void)is; // isomeric states share the ground-state mass excess until isomer data exist
+  kisomr = 0;
+  if (iz < 0 || iz > isotope_data::kZmax) flabrt("ISMRCH", "STOP:ISMRCH-IA-NOT-FOUND");
+  const auto& row = isotope_data::element[iz];
+  if (ia < row.amin || ia > row.amax) flabrt("ISMRCH", "STOP:ISMRCH-IA-NOT-FOUND");
+  exmiso = isotope_data::mass_excess[row.first + ia - row.amin];
+  t12iso = 1e38;
+  jspnis = -1;
+  jprtis = 0;
+}
+
+void dcdion(int& ionid) {
+  if (std::abs(ionid) < 100000) return;
+  const IonCode c = decode(ionid);
+  ionid = -c.slot;
+
+  // Light ions have fixed particle codes whatever slot digits the code carries.
+  if (c.a <= 4 && c.z <= 2 && c.m == 0 && c.h == 0) {
+    int light = 0;
+    if (c.z == 1 && c.a == 2) light = 3;
+    if (c.z == 1 && c.a == 3) light = 4;
+    if (c.z == 2 && c.a == 3) light = 5;
+    if (c.z == 2 && c.a == 4) light = 6;
+    if (light != 0) {
+      ionid = -light;
+      return;
+    }
+  }
+
+  int k;
+  if (c.slot == 0) {
+    // No slot named: the ion goes to the spare slot, overwriting whatever was there.
+    k = kSlotAuto;
+    ionid = -k;
+  } else {
+    k = c.slot;
+    check_slot(k, "DCDION");
+    if (fheavy.icheav(k) == c.z && fheavy.ibheav(k) == c.a && fheavy.imheav(k) == c.m &&
+        fheavy.ihheav(k) == c.h)
+      return;
+    if ((c.m != 0 || c.h != 0) && !beamcm.lrdbea) flabrt("DCDION", "STOP:IMHELP><0.OR.IHHELP><0");
+  }
+  fheavy.icheav(k) = c.z;
+  fheavy.ibheav(k) = c.a;
+  fheavy.imheav(k) = c.m;
+  fheavy.ihheav(k) = c.h;
+
+  int kisomr = 0, jspin = 0, jpar = 0;
+  double t12 = 0.0, excess = 0.0;
+  ismrch(c.a, c.z, c.m, kisomr, t12, excess, jspin, jpar);
+  fheavy.amheav(k) = c.a * kAmu + 0.001 * excess;
+  fheavy.amnhea(k) = amaamn(fheavy.amheav(k), c.a, c.z);
+}
+
+void setion(int& ionid) {
+  if (ionid >= -6) return;
+  const int k = -ionid;
+  check_slot(k, "SETION");
+  const int ia = fheavy.ibheav(k);
+  const int iz = fheavy.icheav(k);
+
+  paprop.ichrge(-2) = part.ich(-2) = iz;
+  paprop.ibarch(-2) = part.ibar(-2) = ia;
+  paprop.am(-2) = part.am(-2) = fheavy.amnhea(k);
+  paprop.amdisc(-2) = part.amdisc(-2) = 0.0;
+
+  int kisomr = 0, jspin = 0, jpar = 0;
+  double t12 = 0.0, excess = 0.0;
+  ismrch(ia, iz, fheavy.imheav(k), kisomr, t12, excess, jspin, jpar);
+  // Unknown spin: half-integer (2s = 1) for odd A, 0 for even A.  Unknown parity: positive for
+  // even-even nuclei, none otherwise.
+  if (jspin < 0) jspin = ia % 2 != 0 ? 1 : 0;
+  if (jpar == 0) jpar = (ia % 2 == 0 && iz % 2 == 0) ? 1 : 0;
+  paprop.jspinp(-2) = jspin;
+  paprop.iparty(-2) = jpar;
+
+  // The ion lives and is discarded as the proton is.
+  paprop.tmnlf(-2) = paprop.tmnlf(1);
+  part.tau(-2) = part.tau(1);
+  paprop.lhadro(-2) = true;
+  paprop.ijdisc(-2) = paprop.ijdisc(1);
+
+  const int code =
+      ia * 100 + k + iz * 100000 + fheavy.imheav(k) * 10000000 + fheavy.ihheav(k) * 1000000000;
+  part.iptype(-2) = code;
+  paprop.iparid(-2) = code;
+
+  // The 4-He momentum threshold scaled by the mass ratio; unscaled while the 4-He mass is not
+  // loaded yet.
+  const double am = paprop.am(-2);
+  thrscm.pthrij(-2) =
+      paprop.am(-6) > 0.0 ? thrscm.pthrij(-6) * am / paprop.am(-6) : thrscm.pthrij(-6);
+  const double p = thrscm.pthrij(-2);
+  thrscm.ethrij(-2) = std::sqrt(p * p + am * am) - am;
+
+  ionid = -2;
+}
+
+void usrdci(int ionid, int& iona, int& ionz, int& ionm) {
+  if (std::abs(ionid) >= 100000) {
+    const IonCode c = decode(ionid);
+    iona = c.a;
+    ionz = c.z;
+    ionm = c.m;
+  } else if (ionid >= -dimpar::kxheav && ionid < -6) {
+    iona = fheavy.ibheav(-ionid);
+    ionz = fheavy.icheav(-ionid);
+    ionm = fheavy.imheav(-ionid);
+  } else if (ionid >= -6 && ionid <= 64) {
+    iona = paprop.ibarch(ionid);
+    ionz = paprop.ichrge(ionid);
+    ionm = 0;
+  } else {
+    // Not an ion or particle code of the tables.
+    iona = ionz = ionm = 0;
+  }
+}
+
+void sthvio(int& ionid) {
+  const int ia = paprop.ibarch(-2);
+  const int iz = paprop.ichrge(-2);
+  const double amn = paprop.am(-2);
+  ionid = -(100 * ia + 100000 * iz + kSlotGeneric);
+  fheavy.ibheav(kSlotGeneric) = ia;
+  fheavy.icheav(kSlotGeneric) = iz;
+  fheavy.imheav(kSlotGeneric) = 0;
+  fheavy.ihheav(kSlotGeneric) = 0;
+  fheavy.amnhea(kSlotGeneric) = amn;
+  fheavy.amheav(kSlotGeneric) = amnama(amn, ia, iz);
+}
+
+void rstppr(int idpart) {
+  if (idpart != 0) flabrt("RSTPPR", " UNEXPECTED IDPART");
+  paprop.tmnlf(0) = 1e30;
+  part.ich(0) = 0;
+  part.ibar(0) = 0;
+  part.iptype(0) = 0;
+  part.am(0) = 0.0;
+  part.amdisc(0) = 0.0;
+  const int k = part.kptoip(0);
+  paprop.ichrge(k) = 0;
+  paprop.ibarch(k) = 0;
+  paprop.am(k) = 0.0;
+  paprop.amdisc(k) = 0.0;
+  paprop.tmnlf(k) = part.tau(0);
+  paprop.iparid(k) = part.iptype(k);
+}
+
+} // namespace voran
