@@ -237,7 +237,7 @@ void restodpm(const double* w) {
   }
 }
 
-void rqmd_flag(int& flag, double w) {
+void qmd_model_flag(int& flag, double w) {
   const int n = rt::nint(w);
   if (n > 0)
     flag = 1;
@@ -297,8 +297,8 @@ void phycrd(const double* what, std::string_view sdum) {
   } else if (is(sdum, "RESTODPM")) {
     restodpm(what);
   } else if (is(sdum, "RQMDFLAG")) {
-    rqmd_flag(genthr.iqmdfc, what[0]);
-    rqmd_flag(genthr.iqmdpr, what[1]);
+    qmd_model_flag(genthr.iqmdfc, what[0]);
+    qmd_model_flag(genthr.iqmdpr, what[1]);
   }
   // Any other option word leaves the settings unchanged.
 }

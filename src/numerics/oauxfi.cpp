@@ -15,11 +15,11 @@ bool has(std::string_view s, std::string_view upper, std::string_view lower) {
 }
 
 // One open attempt; a file that exists but cannot be written is opened for reading.
-int try_open(int unit, const rt::OpenSpec& spec) {
-  int ios = rt::open_unit(unit, spec);
-  if (ios != 0 && spec.status == rt::Status::Old && spec.access != rt::Access::Append &&
-      rt::file_exists(spec.file)) {
-    rt::OpenSpec ro = spec;
+int try_open(int unit, const rt::OpenSpec& how) {
+  int ios = rt::open_unit(unit, how);
+  if (ios != 0 && how.status == rt::Status::Old && how.access != rt::Access::Append &&
+      rt::file_exists(how.file)) {
+    rt::OpenSpec ro = how;
     ro.readonly = true;
     ios = rt::open_unit(unit, ro);
   }
@@ -29,35 +29,35 @@ int try_open(int unit, const rt::OpenSpec& spec) {
 
 void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ierr) {
   ierr = 0;
-  rt::OpenSpec spec;
+  rt::OpenSpec how;
   if (has(chstts, "NEW", "new"))
-    spec.status = rt::Status::New;
+    how.status = rt::Status::New;
   else if (has(chstts, "UNKNOWN", "unknown"))
-    spec.status = rt::Status::Unknown;
+    how.status = rt::Status::Unknown;
   else if (has(chstts, "SCRATCH", "scratch"))
-    spec.status = rt::Status::Scratch;
+    how.status = rt::Status::Scratch;
   else
-    spec.status = rt::Status::Old;
-  spec.form =
+    how.status = rt::Status::Old;
+  how.form =
       has(chstts, "UNFORMATTED", "unformatted") ? rt::Form::Unformatted : rt::Form::Formatted;
   if (has(chstts, "DIRECT", "direct"))
-    spec.access = rt::Access::Direct;
+    how.access = rt::Access::Direct;
   else if (has(chstts, "APPEND", "append"))
-    spec.access = rt::Access::Append;
+    how.access = rt::Access::Append;
   else
-    spec.access = rt::Access::Sequential;
+    how.access = rt::Access::Sequential;
 
   if (file.size() > 132) file = file.substr(0, 132);
   const std::string_view name = file.substr(0, static_cast<std::size_t>(lnnbln(file)));
 
-  if (spec.status == rt::Status::Scratch) {
-    if (try_open(ionumb, spec) == 0) return;
+  if (how.status == rt::Status::Scratch) {
+    if (try_open(ionumb, how) == 0) return;
   } else {
-    spec.file = name;
-    if (try_open(ionumb, spec) == 0) return;
+    how.file = name;
+    if (try_open(ionumb, how) == 0) return;
     // Only an existing file is looked for elsewhere: a new file is created where its name
     // says, never under the installation or home directory.
-    if (spec.status == rt::Status::Old) {
+    if (how.status == rt::Status::Old) {
       const std::string_view prefixes[] = {chcmpt.pwddir.sub(1, comput.kpwdir),
                                            chcmpt.hfldir.sub(1, comput.kfldir),
                                            chcmpt.homdir.sub(1, comput.khmdir)};
@@ -66,8 +66,8 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
         if (prefix.empty()) continue;
         full.assign(prefix);
         full.append(name);
-        spec.file = full;
-        if (try_open(ionumb, spec) == 0) return;
+        how.file = full;
+        if (try_open(ionumb, how) == 0) return;
       }
     }
   }

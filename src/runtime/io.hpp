@@ -153,7 +153,7 @@ struct OpenSpec {
 };
 
 // Connects a unit to a file.  Returns 0 or a positive error code.
-int open_unit(int unit, const OpenSpec& spec);
+int open_unit(int unit, const OpenSpec& how);
 // Disconnects a unit; `del` removes its file.
 void close_unit(int unit, bool del = false);
 void rewind_unit(int unit);

@@ -246,11 +246,11 @@ TEST_F(GeometryReader, VoxelCageEntersAsBodiesAndRegions) {
   // 3 x 3 x 3 voxels of 1 cm: the lowest layer organ 0, the middle one organ 1, the top one
   // organ 2; organs 1 and 2 in file regions 1 and 2.
   {
-    rt::OpenSpec spec;
-    spec.file = "phantom.vxl";
-    spec.status = rt::Status::Replace;
-    spec.form = rt::Form::Unformatted;
-    ASSERT_EQ(rt::open_unit(40, spec), 0);
+    rt::OpenSpec how;
+    how.file = "phantom.vxl";
+    how.status = rt::Status::Replace;
+    how.form = rt::Form::Unformatted;
+    ASSERT_EQ(rt::open_unit(40, how), 0);
     const rt::FixedString<80> title("two organs");
     const int dims[5] = {3, 3, 3, 2, 2};
     const double size[3] = {1.0, 1.0, 1.0};

@@ -106,11 +106,11 @@ protected:
   // Puts `text` on the deck's unit.
   void deck(const std::string& text) {
     spit("deck.inp", text);
-    rt::OpenSpec spec;
-    spec.file = "deck.inp";
-    spec.status = rt::Status::Old;
-    spec.readonly = true;
-    ASSERT_EQ(rt::open_unit(kDeck, spec), 0);
+    rt::OpenSpec how;
+    how.file = "deck.inp";
+    how.status = rt::Status::Old;
+    how.readonly = true;
+    ASSERT_EQ(rt::open_unit(kDeck, how), 0);
   }
 
   // Runs `f`, which must stop the run; returns what the run wrote on the listing, the error

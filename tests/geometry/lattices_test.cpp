@@ -85,11 +85,11 @@ protected:
   }
   void input(const std::string& text) {
     spit("geo.inp", text);
-    rt::OpenSpec spec;
-    spec.file = "geo.inp";
-    spec.status = rt::Status::Old;
-    spec.readonly = true;
-    ASSERT_EQ(rt::open_unit(kInput, spec), 0);
+    rt::OpenSpec how;
+    how.file = "geo.inp";
+    how.status = rt::Status::Old;
+    how.readonly = true;
+    ASSERT_EQ(rt::open_unit(kInput, how), 0);
   }
   // The lattice input and the table, as the geometry reader runs them.
   static void read_lattices() {

@@ -39,11 +39,11 @@ protected:
   // Puts `text` on the geometry input unit.
   void input(const std::string& text) {
     spit("geo.inp", text);
-    rt::OpenSpec spec;
-    spec.file = "geo.inp";
-    spec.status = rt::Status::Old;
-    spec.readonly = true;
-    ASSERT_EQ(rt::open_unit(kInput, spec), 0);
+    rt::OpenSpec how;
+    how.file = "geo.inp";
+    how.status = rt::Status::Old;
+    how.readonly = true;
+    ASSERT_EQ(rt::open_unit(kInput, how), 0);
   }
   // Runs the volume input for the regions laid out, returning the unit it left the input on.
   int run(int ivlflg) {

@@ -131,10 +131,10 @@ inline void open_geometry(const std::vector<std::string>& lines) {
   for (const auto& l : lines) text += l + "\n";
   write_text("geo.inp", text);
   rt::close_unit(kVoxelLinGeo);
-  rt::OpenSpec spec;
-  spec.file = "geo.inp";
-  spec.status = rt::Status::Old;
-  ASSERT_EQ(rt::open_unit(kVoxelLinGeo, spec), 0);
+  rt::OpenSpec how;
+  how.file = "geo.inp";
+  how.status = rt::Status::Old;
+  ASSERT_EQ(rt::open_unit(kVoxelLinGeo, how), 0);
 }
 
 // A fixed-format VOXELS card.

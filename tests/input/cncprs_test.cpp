@@ -69,11 +69,11 @@ protected:
   // Lines that follow the card in the deck (unit 5).
   void follow(const std::string& text) {
     spit("deck.inp", text);
-    rt::OpenSpec spec;
-    spec.file = "deck.inp";
-    spec.status = rt::Status::Old;
-    spec.readonly = true;
-    ASSERT_EQ(rt::open_unit(5, spec), 0);
+    rt::OpenSpec how;
+    how.file = "deck.inp";
+    how.status = rt::Status::Old;
+    how.readonly = true;
+    ASSERT_EQ(rt::open_unit(5, how), 0);
   }
   std::string next_deck_line() {
     std::string rec;

@@ -128,11 +128,11 @@ protected:
   // The primary input: the file-name lines that OPEN cards read.
   void input(const std::string& text) {
     spit("deck.inp", text);
-    rt::OpenSpec spec;
-    spec.file = "deck.inp";
-    spec.status = rt::Status::Old;
-    spec.readonly = true;
-    ASSERT_EQ(rt::open_unit(5, spec), 0);
+    rt::OpenSpec how;
+    how.file = "deck.inp";
+    how.status = rt::Status::Old;
+    how.readonly = true;
+    ASSERT_EQ(rt::open_unit(5, how), 0);
   }
   void open(double unit, std::string_view sdum) {
     const double what[6] = {unit, 0, 0, 0, 0, 0};

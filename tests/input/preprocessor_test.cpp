@@ -38,11 +38,11 @@ protected:
   // Puts `text` on unit 5 as the input deck.
   void deck(const std::string& text) {
     spit("deck.inp", text);
-    rt::OpenSpec spec;
-    spec.file = "deck.inp";
-    spec.status = rt::Status::Old;
-    spec.readonly = true;
-    ASSERT_EQ(rt::open_unit(5, spec), 0);
+    rt::OpenSpec how;
+    how.file = "deck.inp";
+    how.status = rt::Status::Old;
+    how.readonly = true;
+    ASSERT_EQ(rt::open_unit(5, how), 0);
   }
 
   // Reads the deck the way the card loop does: "#" lines go to the preprocessor, other lines
@@ -289,11 +289,11 @@ TEST_F(Preprocessor, GeometryFileAsBaselineLevel) {
 }
 
 TEST_F(Preprocessor, UnformattedLevelOnAFreeUnit) {
-  rt::OpenSpec spec;
-  spec.file = "data.bin";
-  spec.status = rt::Status::Replace;
-  spec.form = rt::Form::Unformatted;
-  ASSERT_EQ(rt::open_unit(40, spec), 0);
+  rt::OpenSpec how;
+  how.file = "data.bin";
+  how.status = rt::Status::Replace;
+  how.form = rt::Form::Unformatted;
+  ASSERT_EQ(rt::open_unit(40, how), 0);
   const int v = 17;
   rt::write_bin(40, v);
   rt::close_unit(40);

@@ -86,7 +86,7 @@ TEST(IsotopeTable, EveryElementIsConsistent) {
     for (int s = row.nat_first; s <= row.nat_last; ++s) {
       const auto& n = id::natural[s - 1];
       EXPECT_EQ(n.z, z);
-      if (s > row.nat_first) EXPECT_GT(n.a, id::natural[s - 2].a);
+      if (s > row.nat_first) { EXPECT_GT(n.a, id::natural[s - 2].a); }
       EXPECT_GE(n.a, row.amin);
       EXPECT_LE(n.a, row.amax);
       fraction += n.abundance;

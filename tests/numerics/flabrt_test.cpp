@@ -43,11 +43,11 @@ TEST_F(Abort, LongReasonIsWrittenWhole) {
 
 TEST_F(Abort, FlushSkipsReadOnlyUnits) {
   spit("deck.inp", "TITLE\n");
-  rt::OpenSpec spec;
-  spec.file = "deck.inp";
-  spec.status = rt::Status::Old;
-  spec.readonly = true;
-  ASSERT_EQ(rt::open_unit(30, spec), 0);
+  rt::OpenSpec how;
+  how.file = "deck.inp";
+  how.status = rt::Status::Old;
+  how.readonly = true;
+  ASSERT_EQ(rt::open_unit(30, how), 0);
   rt::write(31, "(A)", "pending");
   fflush(); // must not touch unit 30
   EXPECT_EQ(slurp("fort.31"), "pending\n");
