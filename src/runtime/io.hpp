@@ -48,35 +48,16 @@ IoItem io_item(const FixedString<N>& s) {
 // A run of n contiguous elements.  The kind comes from the element type, and the address is
 // taken from the array itself, never through a reference to one element.
 template <typename T>
-struct IoKind;
-template <>
-struct IoKind<int> {
-  static constexpr IoItem::Kind kind = IoItem::Kind::I4;
-  static constexpr std::int32_t clen = 0;
-};
-template <>
-struct IoKind<long> {
-  static constexpr IoItem::Kind kind = IoItem::Kind::I8;
-  static constexpr std::int32_t clen = 0;
-};
-template <>
-struct IoKind<long long> {
-  static constexpr IoItem::Kind kind = IoItem::Kind::I8;
-  static constexpr std::int32_t clen = 0;
-};
-template <>
-struct IoKind<double> {
-  static constexpr IoItem::Kind kind = IoItem::Kind::R8;
-  static constexpr std::int32_t clen = 0;
-};
-template <>
-struct IoKind<float> {
-  static constexpr IoItem::Kind kind = IoItem::Kind::R4;
-  static constexpr std::int32_t clen = 0;
-};
-template <>
-struct IoKind<bool> {
-  static constexpr IoItem::Kind kind = IoItem::Kind::L4;
+struct IoKind {
+  static_assert(std::is_same_v<T, int> || std::is_same_v<T, long> || std::is_same_v<T, long long> ||
+                    std::is_same_v<T, double> || std::is_same_v<T, float> ||
+                    std::is_same_v<T, bool>,
+                "no I/O item kind for this element type");
+  static constexpr IoItem::Kind kind = std::is_same_v<T, int>      ? IoItem::Kind::I4
+                                       : std::is_same_v<T, double> ? IoItem::Kind::R8
+                                       : std::is_same_v<T, float>  ? IoItem::Kind::R4
+                                       : std::is_same_v<T, bool>   ? IoItem::Kind::L4
+                                                                   : IoItem::Kind::I8;
   static constexpr std::int32_t clen = 0;
 };
 template <int N>
