@@ -8,9 +8,6 @@
 
 namespace voran {
 
-// Minimal version: the region table of the SCORE slots comes with the scoring.
-void genout() {}
-
 // Minimal version: the frame of the end-of-run summary (banner, primaries, CPU times, closing
 // banner); the per-particle tables and the energy balance come with the transport.
 void qvzend() {

@@ -39,6 +39,7 @@
 #include "run/feeder.hpp"
 #include "run/flinit.hpp"
 #include "run/random.hpp"
+#include "run/region_table.hpp"
 #include "run/run_end.hpp"
 #include "run/zeroin.hpp"
 #include "runtime/intrinsics.hpp"

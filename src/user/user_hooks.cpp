@@ -13,5 +13,6 @@ VORAN_USER_ROUTINE void usrhsc(int /*mreg*/, const rt::FixedString<8>& /*regnam*
                                rt::FixedString<8>& /*mmanam*/, double& /*sfrhio*/,
                                double& /*sfrhot*/) {}
 VORAN_USER_ROUTINE int iltcwr(int /*mreg*/) { return 0; }
+VORAN_USER_ROUTINE double rgvlwr(int /*ireg*/) { return 1.0; }
 
 } // namespace voran

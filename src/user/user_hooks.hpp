@@ -20,5 +20,7 @@ void usrhsc(int mreg, const rt::FixedString<8>& regnam, int& mmat, rt::FixedStri
             double& sfrhio, double& sfrhot);
 // Lattice-cell number of a region of an external geometry (0: not a lattice cell).
 int iltcwr(int mreg);
+// Volume in cm3 of a region of an external geometry (the region table's volume column).
+double rgvlwr(int ireg);
 
 } // namespace voran

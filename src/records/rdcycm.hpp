@@ -1,0 +1,24 @@
+// Radioactive decay of the residual nuclei: the request, its mode, the cooling times and the
+// irradiation profile (RADDECAY, DCYTIMES, IRRPROFI).
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Rdcycm {
+  static constexpr int mxtrdc = 1500;              // cooling times
+  static constexpr int mxirrd = 2500;              // irradiation intervals
+  bool ldordc = false;                             // radioactive decay requested
+  bool lardcy = false;                             // semi-analogue decays
+  bool lismpt = false;                             // isomer production
+  int nrpdcy = 0;                                  // decay replicas per residual nucleus
+  rt::FArray<double, rt::Dim{1, mxtrdc}> tirdcy{}; // cooling times (s)
+  int ntrdcy = 0;
+  rt::FArray<double, rt::Dim{0, mxirrd}> tirrdt{}; // cumulative end time of each interval (s)
+  rt::FArray<double, rt::Dim{1, mxirrd}> birrdt{}; // intensity (particles per second)
+  rt::FArray<double, rt::Dim{0, mxirrd}> cirrdt{}; // cumulative beam particles delivered
+  int nirrdt = 0;
+};
+inline Rdcycm rdcycm;
+
+} // namespace voran
