@@ -1,0 +1,40 @@
+// Every test process works in a scratch directory of its own. The tests run as separate
+// processes side by side, and the program writes its listing and error units to fixed file names
+// (fort.11, fort.15) in the working directory: a shared directory would let one test read what
+// another wrote.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "runtime/io.hpp"
+
+namespace voran::test {
+namespace {
+
+class ProcessDirectory : public ::testing::Environment {
+public:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    char tmpl[] = "/tmp/voran_tests_XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) std::abort();
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    rt::close_all_units();
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+private:
+  std::filesystem::path old_, dir_;
+};
+
+[[maybe_unused]] const auto* const registered =
+    ::testing::AddGlobalTestEnvironment(new ProcessDirectory);
+
+} // namespace
+} // namespace voran::test
