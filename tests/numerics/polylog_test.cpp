@@ -40,9 +40,7 @@ TEST(Dilogarithm, MatchesReferenceOverTheRealLine) {
   };
   for (const auto& c : cases) {
     EXPECT_LE(relerr(pllog2(c.x), c.ref), c.tol) << "x = " << c.x;
-    if (c.x >= 0.0 && c.x <= 1.0) {
-      EXPECT_EQ(pllg2h(c.x), pllog2(c.x)) << "x = " << c.x;
-    }
+    if (c.x >= 0.0 && c.x <= 1.0) { EXPECT_EQ(pllg2h(c.x), pllog2(c.x)) << "x = " << c.x; }
   }
 }
 

@@ -1,0 +1,45 @@
+// Random variates beyond uniform and normal numbers: gamma variates of integer and
+// half-integer order and their square roots, Student's t, Poisson numbers, a normal number
+// truncated to a symmetric window, the polar angle of an isotropic direction, and the
+// Cornish-Fisher correction of a normal number for higher cumulants.
+//
+// Uniform numbers come from flrndm / flrnlp, normal numbers from flnrrn; the order in which
+// each routine draws them is fixed, so a run's random sequence does not depend on the build.
+#pragma once
+#include <span>
+
+namespace voran {
+
+// Gamma variate of order n + 1 (sum of n + 1 unit exponentials), n = 0..9.
+double flrnxn(int n);
+// Square root of a gamma variate of order n, n = 1..10.
+double flrngd(int n);
+// Gamma variate of order n + 1/2 (half a chi-square variate with 2n + 1 degrees of freedom),
+// n = 0..10.
+double flrnxe(int n);
+// Square root of a gamma variate of order n + 1/2, n = 0..10.
+double flrnge(int n);
+
+// Student's t variate with n degrees of freedom, 1 <= n <= 21 (odd) or 20 (even).
+double smstud(int n);
+
+// Poisson number of mean avenum: inversion up to a mean of 8, a corrected normal
+// approximation above; 0 without drawing for a mean below 1e-30.
+int ipoids(double avenum);
+// Poisson number of mean avenum by inversion only; at most 20001.
+int kpoids(double avenum);
+
+// rgauss: a standard normal number restricted to |rgauss| <= |redsig|; redsig is replaced by
+// its absolute value.
+void norred(double& rgauss, double& redsig);
+
+// Cosine uniform in [-1, 1] and the matching sine >= 0: the polar angle of an isotropic
+// direction.
+void udplth(double& costhe, double& sinthe);
+
+// Cornish-Fisher expansion: the value of a variable with normalised cumulants elleix[2..5]
+// (third to sixth; elleix[0] and elleix[1] are not used) at the quantile whose standard normal
+// value is xsixsi, to order ilvl (1..4; below 1 counts as 1, above 4 as 4).
+double xsitox(double xsixsi, std::span<const double, 6> elleix, int ilvl);
+
+} // namespace voran

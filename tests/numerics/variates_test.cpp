@@ -1,0 +1,265 @@
+// Random variates: moments of every variate against its distribution, the numbers drawn, the
+// edge cases of the orders and the stops for orders out of range.
+#include "numerics/variates.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "input/checks_support.hpp"
+#include "records/rm64cm.hpp"
+#include "run/random.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+constexpr int kDraws = 1000000;
+
+class Variates : public test::TempDirTest {
+protected:
+  test::Saved<Rm64cm> saved_{rm64cm};
+
+  // Error-unit text, with the unit closed.
+  std::string errors() {
+    rt::close_all_units();
+    return slurp("fort.15");
+  }
+};
+
+// Sample mean and variance of kDraws values of a variate against the exact ones, each within
+// 5 standard errors (the error of the variance from the sample's fourth central moment).
+void expect_moments(const std::function<double()>& draw, double mean, double var) {
+  double s1 = 0, s2 = 0, s4 = 0;
+  for (int k = 0; k < kDraws; ++k) {
+    const double d = draw() - mean;
+    s1 += d;
+    s2 += d * d;
+    s4 += d * d * d * d;
+  }
+  const double n = kDraws;
+  const double m1 = s1 / n;
+  const double v = s2 / n - m1 * m1;
+  EXPECT_NEAR(mean + m1, mean, 5.0 * std::sqrt(var / n)) << "mean";
+  EXPECT_NEAR(v, var, 5.0 * std::sqrt((s4 / n - var * var) / n)) << "variance";
+}
+
+// E[sqrt(G)] of a gamma variate G of order k.
+double sqrt_gamma_mean(double k) { return std::exp(std::lgamma(k + 0.5) - std::lgamma(k)); }
+
+TEST_F(Variates, GammaFamilyMoments) {
+  struct Case {
+    const char* name;
+    double (*fn)(int);
+    int n;
+    double order; // order of the gamma variate
+    bool root;    // the routine returns its square root
+  } cases[] = {
+      {"flrnxn", flrnxn, 0, 1.0, false},   {"flrnxn", flrnxn, 4, 5.0, false},
+      {"flrnxn", flrnxn, 9, 10.0, false},  {"flrngd", flrngd, 1, 1.0, true},
+      {"flrngd", flrngd, 5, 5.0, true},    {"flrngd", flrngd, 10, 10.0, true},
+      {"flrnxe", flrnxe, 0, 0.5, false},   {"flrnxe", flrnxe, 3, 3.5, false},
+      {"flrnxe", flrnxe, 10, 10.5, false}, {"flrnge", flrnge, 0, 0.5, true},
+      {"flrnge", flrnge, 6, 6.5, true},    {"flrnge", flrnge, 10, 10.5, true},
+  };
+  fl64in(2718, 0, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.n) + ")");
+    const double m = c.root ? sqrt_gamma_mean(c.order) : c.order;
+    const double v = c.root ? c.order - m * m : c.order;
+    expect_moments([&] { return c.fn(c.n); }, m, v);
+  }
+}
+
+TEST_F(Variates, GammaFamilyDrawsItsUniformsInOneVector) {
+  // flrnxn(n) is -ln of the product of n + 1 factors (1 - u); flrngd(n) the root of n of them.
+  fl64in(11, 0, 0, 0);
+  double u[4];
+  flrnlp(u, 4);
+  const double c = (1.0 - u[3]) * (1.0 - u[0]) * (1.0 - u[1]) * (1.0 - u[2]);
+  fl64in(11, 0, 0, 0);
+  EXPECT_EQ(flrnxn(3), -std::log(c));
+  EXPECT_EQ(rm64cm.ntot, 4);
+  fl64in(11, 0, 0, 0);
+  const double d = (1.0 - u[0]) * (1.0 - u[1]) * (1.0 - u[2]) * (1.0 - u[3]);
+  EXPECT_EQ(flrngd(4), std::sqrt(-std::log(d)));
+  EXPECT_EQ(rm64cm.ntot, 4);
+}
+
+TEST_F(Variates, StudentT) {
+  fl64in(31, 0, 0, 0);
+  for (int n : {9, 20, 21}) {
+    SCOPED_TRACE(n);
+    expect_moments([n] { return smstud(n); }, 0.0, n / (n - 2.0));
+  }
+  // Without a variance: the central fractions P(|t| < 1), 1/2 for the Cauchy distribution
+  // (n = 1) and 1/sqrt(3) for n = 2.
+  for (auto [n, p] : {std::pair{1, 0.5}, std::pair{2, 1.0 / std::sqrt(3.0)}}) {
+    SCOPED_TRACE(n);
+    int inside = 0;
+    for (int k = 0; k < kDraws; ++k) inside += std::fabs(smstud(n)) < 1.0;
+    EXPECT_NEAR(static_cast<double>(inside) / kDraws, p, 5.0 * std::sqrt(p * (1 - p) / kDraws));
+  }
+}
+
+TEST_F(Variates, PoissonMoments) {
+  fl64in(577, 0, 0, 0);
+  // Inversion up to a mean of 8, the corrected normal approximation above (its variance is
+  // the mean to within 0.03, well inside the tolerance at 10^6 draws).
+  for (double mean : {0.3, 2.5, 8.0, 8.000001, 40.0, 1000.0}) {
+    SCOPED_TRACE(mean);
+    expect_moments([mean] { return static_cast<double>(ipoids(mean)); }, mean, mean);
+  }
+  for (double mean : {0.3, 8.0, 40.0}) {
+    SCOPED_TRACE(mean);
+    expect_moments([mean] { return static_cast<double>(kpoids(mean)); }, mean, mean);
+  }
+}
+
+TEST_F(Variates, PoissonBranchesAndLimits) {
+  fl64in(5, 0, 0, 0);
+  // A vanishing mean gives 0 without drawing; a mean of 8 inverts one uniform; just above 8
+  // one normal number (two uniforms) is drawn.
+  EXPECT_EQ(ipoids(0.0), 0);
+  EXPECT_EQ(ipoids(-3.0), 0);
+  EXPECT_EQ(rm64cm.ntot, 0);
+  ipoids(8.0);
+  EXPECT_EQ(rm64cm.ntot, 1);
+  ipoids(8.000001);
+  EXPECT_EQ(rm64cm.ntot, 3);
+  // kpoids has no shortcut: a zero mean still draws, and gives 0.
+  EXPECT_EQ(kpoids(0.0), 0);
+  EXPECT_EQ(rm64cm.ntot, 4);
+  // exp(-mean) underflows: the inversion runs to its limit.
+  EXPECT_EQ(kpoids(1.0e6), 20001);
+  EXPECT_EQ(kpoids(800.0), 20001);
+  // A mean far above the limit is no problem for the normal branch.
+  const int big = ipoids(1.0e6);
+  EXPECT_NEAR(big, 1.0e6, 6000.0);
+}
+
+TEST_F(Variates, TruncatedNormal) {
+  fl64in(99, 0, 0, 0);
+  // Both branches: uniform proposals for a window up to 1, normal numbers beyond.
+  for (double w : {-0.5, 1.0, 2.5}) {
+    SCOPED_TRACE(w);
+    const double a = std::fabs(w);
+    const double phi = std::exp(-0.5 * a * a) / std::sqrt(2.0 * M_PI);
+    const double var = 1.0 - 2.0 * a * phi / std::erf(a / std::sqrt(2.0));
+    double worst = 0.0;
+    expect_moments(
+        [&] {
+          double g, r = w;
+          norred(g, r);
+          EXPECT_EQ(r, a);
+          worst = std::max(worst, std::fabs(g));
+          return g;
+        },
+        0.0, var);
+    EXPECT_LE(worst, a);
+  }
+  double g = 7.0, r = -0.0;
+  norred(g, r);
+  EXPECT_EQ(g, 0.0);
+}
+
+TEST_F(Variates, IsotropicPolarAngle) {
+  fl64in(123, 0, 0, 0);
+  double worst = 0.0;
+  expect_moments(
+      [&] {
+        double c, s;
+        udplth(c, s);
+        EXPECT_GE(s, 0.0);
+        worst = std::max(worst, std::fabs(c * c + s * s - 1.0));
+        return c;
+      },
+      0.0, 1.0 / 3.0);
+  EXPECT_LT(worst, 1e-15);
+  EXPECT_EQ(rm64cm.ntot, kDraws);
+}
+
+TEST_F(Variates, CornishFisher) {
+  const std::array<double, 6> none{9.0, 9.0, 0.0, 0.0, 0.0, 0.0};
+  for (double x : {-2.0, 0.0, 0.3, 4.0})
+    for (int ilvl = 0; ilvl <= 5; ++ilvl) EXPECT_EQ(xsitox(x, none, ilvl), x);
+
+  // The terms of each order at arbitrary cumulants (reference: the expansion in 40-digit
+  // arithmetic).
+  const std::array<double, 6> g{0.0, 0.0, 0.7, -0.4, 0.9, 1.3};
+  struct Case {
+    double x;
+    double order[4];
+  } cases[] = {
+      {1.7, {1.9205, 1.9055683333333333, 1.7747975759259259, 1.9881806645108025}},
+      {-0.6, {-0.67466666666666667, -0.73602, -0.72545824197530864, -0.65433740509876543}},
+  };
+  for (const auto& c : cases) {
+    for (int ilvl = 1; ilvl <= 4; ++ilvl) {
+      SCOPED_TRACE(ilvl);
+      EXPECT_NEAR(xsitox(c.x, g, ilvl), c.order[ilvl - 1], 1e-14 * std::fabs(c.order[ilvl - 1]));
+    }
+    EXPECT_EQ(xsitox(c.x, g, -3), xsitox(c.x, g, 1));
+    EXPECT_EQ(xsitox(c.x, g, 9), xsitox(c.x, g, 4));
+  }
+
+  // Meaning of the expansion: the standardised quantiles of a gamma distribution of order 20
+  // (normalised cumulants 2/sqrt(k), 6/k, 24/k^1.5, 120/k^2) at the 1% and 99% points come
+  // closer with every order (reference quantiles from 40-digit inversion of the incomplete
+  // gamma function).
+  const double k = 20.0;
+  const std::array<double, 6> gam{
+      0, 0, 2 / std::sqrt(k), 6 / k, 24 / std::pow(k, 1.5), 120 / (k * k)};
+  struct Tail {
+    double xi, z;
+    double err[4]; // bound of the error at each order
+  } tails[] = {
+      {-2.3263478740408411, -1.9940962133637234, {3.5e-3, 1.8e-3, 2.2e-4, 2.8e-5}},
+      {2.3263478740408411, 2.648705226087731, {6.6e-3, 1.4e-3, 1.7e-4, 2.3e-5}},
+  };
+  for (const auto& t : tails)
+    for (int ilvl = 1; ilvl <= 4; ++ilvl)
+      EXPECT_LT(std::fabs(xsitox(t.xi, gam, ilvl) - t.z), t.err[ilvl - 1]) << ilvl;
+}
+
+TEST_F(Variates, OrdersOutOfRangeStop) {
+  struct Case {
+    std::function<void()> call;
+    const char* routine;
+  } cases[] = {
+      {[] { flrnxn(-1); }, "FLRNXN"},
+      {[] { flrnxn(10); }, "FLRNXN"},
+      {[] { flrngd(0); }, "FLRNGN"},
+      {[] { flrngd(11); }, "FLRNGN"},
+      {[] { flrnxe(-1); }, "FLRNXE"},
+      {[] { flrnxe(11); }, "FLRNXE"},
+      {[] { flrnge(-1); }, "FLRNGE"},
+      {[] { flrnge(11); }, "FLRNGE"},
+      {[] { smstud(0); }, "SMSTUD"},
+      {[] { smstud(-4); }, "SMSTUD"},
+      // Beyond the gamma routines' orders: the check of the routine smstud calls.
+      {[] { smstud(22); }, "FLRNXN"},
+      {[] { smstud(23); }, "FLRNXE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    testing::internal::CaptureStdout();
+    const auto out = test::run(c.call);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.stopped);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(errors(), test::abort_lines(c.routine, "INVALID N"));
+    std::filesystem::remove("fort.15");
+    std::filesystem::remove("fort.11");
+  }
+  // The largest orders are valid.
+  EXPECT_FALSE(test::run([] { smstud(20); }).stopped);
+  EXPECT_FALSE(test::run([] { smstud(21); }).stopped);
+}
+
+} // namespace
+} // namespace voran
