@@ -18,9 +18,6 @@ void rdoppr(const double* what, std::string_view sdum) { hold_card("OPT-PROP", w
 // Minimal version: the OPT-PROD card is accepted and held.
 void rdcrtr(const double* what, std::string_view sdum) { hold_card("OPT-PROD", what, sdum); }
 
-// Minimal version: the MCSTHRES card is accepted and held.
-void mthcrd(const double* what, std::string_view sdum) { hold_card("MCSTHRES", what, sdum); }
-
 // Minimal version: the MUPHOTON card is accepted and held.
 void muphcd(const double* what, std::string_view sdum) { hold_card("MUPHOTON", what, sdum); }
 
@@ -32,24 +29,6 @@ void dsccrd(const double* what, std::string_view sdum) { hold_card("DCYSCORE", w
 
 // Minimal version: the PAIRBREM card is accepted and held.
 void pbrcrd(const double* what, std::string_view sdum) { hold_card("PAIRBREM", what, sdum); }
-
-// Minimal version: the IONFLUCT card is accepted and held.
-void iflcrd(const double* what, std::string_view sdum) { hold_card("IONFLUCT", what, sdum); }
-
-// Minimal version: the WYD-BIAS card is accepted and held.
-void wydbss(const double* what, std::string_view sdum) { hold_card("WYD-BIAS", what, sdum); }
-
-// Minimal version: the WYDCUT card is accepted and held.
-void wydcts(const double* what, std::string_view sdum) { hold_card("WYDCUT", what, sdum); }
-
-// Minimal version: the LOW-NEUT card is accepted and held.
-void lwncrd(const double* what, std::string_view sdum) { hold_card("LOW-NEUT", what, sdum); }
-
-// Minimal version: the LOW-MAT card is accepted and held.
-void lwmcrd(const double* what, std::string_view sdum) { hold_card("LOW-MAT", what, sdum); }
-
-// Minimal version: the MULSOPT card is accepted and held.
-void mlscrd(const double* what, std::string_view sdum) { hold_card("MULSOPT", what, sdum); }
 
 // Minimal version: the LAM-BIAS card is accepted and held.
 void lmbsin(const double* what, std::string_view sdum) { hold_card("LAM-BIAS", what, sdum); }

@@ -25,17 +25,10 @@ void hold_card(std::string_view keyword, const double* what, std::string_view sd
 // Input deck and materials (minimal versions).
 void rdoppr(const double* what, std::string_view sdum);
 void rdcrtr(const double* what, std::string_view sdum);
-void mthcrd(const double* what, std::string_view sdum);
 void muphcd(const double* what, std::string_view sdum);
 void dctcrd(const double* what, std::string_view sdum);
 void dsccrd(const double* what, std::string_view sdum);
 void pbrcrd(const double* what, std::string_view sdum);
-void iflcrd(const double* what, std::string_view sdum);
-void wydbss(const double* what, std::string_view sdum);
-void wydcts(const double* what, std::string_view sdum);
-void lwncrd(const double* what, std::string_view sdum);
-void lwmcrd(const double* what, std::string_view sdum);
-void mlscrd(const double* what, std::string_view sdum);
 void lmbsin(const double* what, std::string_view sdum);
 void phncrd(const double* what, std::string_view sdum);
 void rdycrd(const double* what, std::string_view sdum);

@@ -4,9 +4,9 @@
 namespace voran {
 
 struct Cmnear {
-  double bnnear = 0; // distance to the nearest boundary from the last point, cm
-  double dsnear = 0; // distance travelled since it was computed, cm
-  bool ldnear = false;
+  double bnnear = 0;   // distance from the ray start to the surface of the body last traced, cm
+  double dsnear = 0;   // smallest bnnear of the bodies tested: no boundary lies closer, cm
+  bool ldnear = false; // dsnear is meaningful
 };
 inline Cmnear cmnear;
 

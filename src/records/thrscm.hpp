@@ -21,6 +21,7 @@ struct Thrscm {
   bool lhvtrn = true;  // light ions are transported
   bool liontr = false; // ions heavier than 4-He are transported
   bool llownt = false; // low-energy neutrons are transported by the group treatment
+  bool lextnl = false; // link to an external low-energy neutron code requested
 };
 inline Thrscm thrscm;
 

@@ -14,6 +14,7 @@
 #include "input/formats.hpp"
 #include "input/global_open.hpp"
 #include "input/materials.hpp"
+#include "input/option_cards.hpp"
 #include "input/particle_cards.hpp"
 #include "input/physics_card.hpp"
 #include "input/preprocessor.hpp"

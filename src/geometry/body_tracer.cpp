@@ -1,0 +1,382 @@
+#include "geometry/body_tracer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "geometry/apply_transform.hpp"
+#include "geometry/body_trace_steps.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/cmnear.hpp"
+#include "records/comeps.hpp"
+#include "records/comlat.hpp"
+#include "records/comlio.hpp"
+#include "records/parem.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace bodytrace {
+
+// Cold path: the body's parameters make a quantity the trace divides by vanish (or a table
+// index invalid); the run stops naming the body.
+void degenerate(const PoolDoubles& fpd, int k, const char* what) {
+  const PoolNames names(fpd.base());
+  std::string msg = "BODY ";
+  msg += names.get(k - 2).trimmed();
+  msg += ' ';
+  msg += what;
+  flabrt("QVZAGG", msg);
+}
+
+namespace {
+
+// Sphere: centre P1..P3, radius P4, radius squared P5.
+void trace_sph(const double* P, const Ray& r, Trace& t) {
+  const double q0 = r.s[0] - P[1], q1 = r.s[1] - P[2], q2 = r.s[2] - P[3];
+  const double b = r.u[0] * q0 + r.u[1] * q1 + r.u[2] * q2;
+  double c = q0 * q0 + q1 * q1 + q2 * q2;
+  if (t.ldnear) t.bnnear = std::fabs(std::sqrt(c) - P[4]);
+  c -= P[5];
+  const double disc = b * b - c;
+  if (disc < 0) return;
+  const double s = std::sqrt(disc);
+  if (s < 2e-15 * std::fabs(b)) return; // tangent: the ray only touches the sphere
+  t.rin = -b - s;
+  t.rout = s - b;
+  t.lri = t.lro = 1;
+}
+
+// Plane n.x + P4 = 0 with unit normal P1..P3; the body is the side n.x + P4 <= 0.
+void trace_pla(const double* P, const Ray& r, Trace& t) {
+  const double d = P[1] * r.s[0] + P[2] * r.s[1] + P[3] * r.s[2] + P[4];
+  const double del = P[1] * r.u[0] + P[2] * r.u[1] + P[3] * r.u[2];
+  if (d <= 0) { // inside or on the plane
+    t.bnnear = -d;
+    if (del == 0) {
+      t.whole();
+      return;
+    }
+    const double s = -d / del;
+    t.lri = 0;
+    if (s >= 0 && s >= t.dsmall) {
+      t.rin = -t.pinf;
+      t.rout = s;
+      t.lro = 1;
+    } else if (s >= 0) { // at the plane: the sense of motion decides
+      t.lro = 0;
+      if (del > 0) {
+        t.rin = t.pinf;
+        t.rout = -t.pinf;
+      } else {
+        t.rin = -t.pinf;
+        t.rout = t.pinf;
+      }
+    } else {
+      t.whole();
+    }
+    return;
+  }
+  t.bnnear = d;
+  t.lri = t.lro = 0;
+  if (del == 0) return;
+  const double s = -d / del;
+  if (s < 0) return;
+  if (s >= t.dsmall) {
+    t.rin = s;
+    t.lri = 1;
+    t.rout = t.pinf;
+  } else {
+    t.whole(); // just outside, moving in: counts as inside
+  }
+}
+
+// Axis-aligned plane: the half-space where coordinate a = nint(P2) lies below P1.
+void trace_axis_plane(const double* P, int a, const Ray& r, Trace& t) {
+  const double del = P[1] - r.s[a - 1]; // positive inside
+  const double u = r.u[a - 1];
+  t.lri = t.lro = 0;
+  if (u == 0) {
+    if (del > 0) {
+      t.bnnear = del;
+      t.whole();
+    } else {
+      t.bnnear = -del;
+    }
+    return;
+  }
+  const double s = del / u;
+  if (del > 0) {
+    t.bnnear = del;
+    if (s <= 0) {
+      t.whole();
+    } else if (s >= t.dsmall) {
+      t.rin = -t.pinf;
+      t.rout = s;
+      t.lro = 1;
+    } // else: within dsmall of the plane, moving out: already outside
+    return;
+  }
+  t.bnnear = -del;
+  if (s < 0) return; // moving away from the half-space
+  t.lri = 1;
+  if (s < t.dsmall) {
+    t.rin = std::copysign(t.pinf, u);
+    t.rout = -t.rin;
+  } else {
+    t.rin = s;
+    t.rout = t.pinf;
+  }
+}
+
+// Infinite elliptic cylinder with cross-section axes (i, j) and axis m (0-based): centre P1, P2,
+// squared semi-axes P3, P4, larger and smaller semi-axis P5, P6.
+void trace_cylinder(const double* P, int i, int j, int m, const Ray& r, Trace& t) {
+  const double x = r.s[i] - P[1], y = r.s[j] - P[2];
+  const double a2 = P[3], b2 = P[4];
+  const double ui = r.u[i], uj = r.u[j];
+  const double alpha = ui * ui / a2 + uj * uj / b2;
+  const double f = x * x / a2 + y * y / b2 - 1;
+  const double rho = std::sqrt(x * x + y * y);
+  if (alpha * (r.s[m] * r.s[m] + 100 + a2 + b2) < comeps.epscgm) { // along the axis
+    if (f < 0) {
+      t.whole();
+      if (t.ldnear) t.bnnear = P[6] - rho;
+    } else if (t.ldnear) {
+      t.bnnear = rho - P[5];
+    }
+    return;
+  }
+  const double beta = (x * ui / a2 + y * uj / b2) / alpha;
+  const double del = beta * beta - f / alpha;
+  if (f > 0) {
+    if (t.ldnear) t.bnnear = rho - P[5];
+    if (del <= 0 || beta > 0) return;
+    const double s = std::sqrt(del);
+    t.rout = s - beta;
+    t.rin = -beta - s;
+    t.lri = t.lro = 1;
+    if (t.rin < t.dsmall) t.rin = -t.dsmall;
+    return;
+  }
+  if (t.ldnear) t.bnnear = P[6] - rho;
+  const double s = std::sqrt(del);
+  t.lri = 0;
+  if (s - beta < t.dsmall) { // on the surface, moving out
+    t.lro = 0;
+    return;
+  }
+  t.rout = s - beta;
+  t.rin = -beta - s;
+  t.lro = 1;
+}
+
+// Ellipsoid of revolution: foci P1..P3 and P4..P6, major axis P7.  lambda is negative for every
+// body the dispatcher lets through (the foci lie closer together than the major axis).
+void trace_ell(const double* P, const Ray& r, Trace& t) {
+  t.ldnear = false;
+  const double L = P[7];
+  double d1[3], d2[3];
+  for (int i = 0; i < 3; ++i) {
+    d1[i] = r.s[i] - P[1 + i];
+    d2[i] = r.s[i] - P[4 + i];
+  }
+  const double a1 = 2 * (r.u[0] * d1[0] + r.u[1] * d1[1] + r.u[2] * d1[2]);
+  const double b1 = d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2];
+  const double a2 = 2 * (r.u[0] * d2[0] + r.u[1] * d2[1] + r.u[2] * d2[2]);
+  const double b2 = d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2];
+  const double A = (a2 - a1) / (2 * L);
+  const double B = (L * L + b2 - b1) / (2 * L);
+  const double lambda = A * A - 1;
+  const double mu1 = (A * B - a2 / 2) / lambda;
+  const double u = (B * B - b2) / lambda;
+  const double c = mu1 * mu1 - u;
+  if (c < 0) return;
+  const double s = std::sqrt(c);
+  t.rin = -mu1 - s;
+  t.rout = s - mu1;
+  t.lri = t.lro = 1;
+}
+
+} // namespace
+} // namespace bodytrace
+
+using bodytrace::Ray;
+using bodytrace::Trace;
+
+namespace {
+
+// Number of parameter words each type code reads.
+constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 10};
+
+[[gnu::cold, gnu::noinline]] void unknown_type(int itype) {
+  rt::write(comlio.iout, "(' IN QVZAGG ITYPE=',I5,5X,'IR=',I5,5X,'NBO=',I5)", itype, parem.ir,
+            parem.nbo);
+  flabrt("QVZAGG", "UNKNOWN BODY TYPE");
+}
+
+// Checks the parameters that the trace of the type divides by or indexes with; a degenerate
+// body stops the run.
+void check_body(int itype, const double* P, int nface, const PoolDoubles& fpd, int k) {
+  using bodytrace::degenerate;
+  switch (itype) {
+  case 1:
+    if (nface < 4 || nface > 6) degenerate(fpd, k, "HAS AN INVALID NUMBER OF FACES");
+    break;
+  case 3:
+  case 4:
+  case 5:
+    if (P[4] * P[4] + P[5] * P[5] + P[6] * P[6] == 0)
+      degenerate(fpd, k, "HAS A ZERO HEIGHT VECTOR");
+    if (itype == 4 && (P[7] * P[7] + P[8] * P[8] + P[9] * P[9] == 0 ||
+                       P[10] * P[10] + P[11] * P[11] + P[12] * P[12] == 0))
+      degenerate(fpd, k, "HAS A ZERO SEMI-AXIS");
+    break;
+  case 6: {
+    const double f0 = P[4] - P[1], f1 = P[5] - P[2], f2 = P[6] - P[3];
+    if (!(P[7] > 0) || !(std::sqrt(f0 * f0 + f1 * f1 + f2 * f2) < P[7]))
+      degenerate(fpd, k, "IS A DEGENERATE ELLIPSOID: FOCI NOT CLOSER THAN THE MAJOR AXIS");
+    break;
+  }
+  case 10:
+  case 13:
+  case 14:
+    if (!(P[3] > 0) || !(P[4] > 0)) degenerate(fpd, k, "HAS A ZERO RADIUS");
+    break;
+  case 11:
+    if (!(P[2] > 0.5 && P[2] < 3.5)) degenerate(fpd, k, "HAS AN INVALID AXIS INDEX");
+    break;
+  default: break;
+  }
+}
+
+} // namespace
+
+void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+  Parem& pm = parem;
+  const int loop = ma.get(locat + 1);
+  const int itype = ma.get(locat + 2);
+  const int k = ma.get(locat + 6);
+  pm.loop = loop;
+  pm.itype = itype;
+  const double dstps = comeps.epscgm * pm.dist;
+
+  if (loop == pm.kloop) {
+    // Cached result of this ray.
+    pm.lri = ma.get(locat + 3);
+    pm.lro = ma.get(locat + 4);
+    cmnear.bnnear = fpd.get(k - 1);
+    pm.rin = fpd.get(k);
+    pm.rout = fpd.get(k + 1);
+    if (itype == 1 || itype == 4 || itype == 6 || itype == 7 || itype == 8) cmnear.ldnear = false;
+    if (pm.rin > pm.rout && pm.rout > -pm.pinfmn) {
+      if (itype == 15) {
+        std::swap(pm.rin, pm.rout);
+        pm.nbo = -pm.nbo;
+      } else if (pm.rin - pm.rout > dstps) {
+        flabrt("QVZAGG", "CONCAVE-1!=QUA");
+      }
+    }
+    return;
+  }
+
+  // Fresh trace.
+  Trace t;
+  t.pinf = pm.pinf;
+  t.dsmall = std::max(comeps.epso10, dstps);
+  t.rin = pm.pinf;
+  t.rout = -pm.pinf;
+  t.bnnear = 0;
+  t.lri = t.lro = 0;
+  t.itype = itype;
+  t.ldnear = cmnear.ldnear;
+  ma.set(locat + 1, pm.kloop);
+
+  Ray r;
+  for (int i = 0; i < 3; ++i) {
+    r.s[i] = comlat.sb(i + 1);
+    r.u[i] = comlat.ub(i + 1);
+  }
+  const int n = ma.get(locat + 7);
+  if (n != 0) {
+    if (n > 0) {
+      undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
+      undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
+    } else {
+      dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
+      dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
+    }
+    comeps.dxbabs =
+        std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
+  }
+  // A not-a-number ray would end the run at the first comparison under the traps.
+  if (std::isnan(r.s[0]) || std::isnan(r.s[1]) || std::isnan(r.s[2]) || std::isnan(r.u[0]) ||
+      std::isnan(r.u[1]) || std::isnan(r.u[2])) [[unlikely]]
+    bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
+
+  if (itype < 1 || itype > 15) [[unlikely]]
+    unknown_type(itype);
+
+  double P[31];
+  const int npar = kParWords[itype];
+  for (int i = 1; i <= npar; ++i) P[i] = fpd.get(k + 1 + i);
+  int nface = 0;
+  if (itype == 1) {
+    nface = static_cast<int>(std::lround(P[26]));
+    if (nface >= 4 && nface <= 6)
+      for (int i = 1; i <= 4 * nface; ++i) P[i] = fpd.get(k + 1 + i);
+  }
+  check_body(itype, P, nface, fpd, k);
+
+  switch (itype) {
+  case 1: bodytrace::trace_arb(P, nface, r, t); break;
+  case 2: bodytrace::trace_sph(P, r, t); break;
+  case 3:
+  case 5: bodytrace::trace_rcc_trc(P, r, t); break;
+  case 4: bodytrace::trace_rec(P, r, t); break;
+  case 6: bodytrace::trace_ell(P, r, t); break;
+  case 7: bodytrace::trace_box(P, r, t); break;
+  case 8: bodytrace::trace_wed(P, r, t); break;
+  case 9: bodytrace::trace_rpp(P, r, t); break;
+  case 10: bodytrace::trace_cylinder(P, 0, 1, 2, r, t); break;
+  case 11: bodytrace::trace_axis_plane(P, static_cast<int>(std::lround(P[2])), r, t); break;
+  case 12: bodytrace::trace_pla(P, r, t); break;
+  case 13: bodytrace::trace_cylinder(P, 1, 2, 0, r, t); break;
+  case 14: bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
+  default: bodytrace::trace_qua(P, r, t); break;
+  }
+  if (std::isnan(t.rin) || std::isnan(t.rout)) [[unlikely]]
+    bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
+
+  ma.set(locat + 3, t.lri);
+  ma.set(locat + 4, t.lro);
+  // Crossings within the relative tracking precision of the current position are placed on it.
+  if (std::fabs(t.rin - pm.dist) < dstps) t.rin = pm.dist;
+  if (std::fabs(t.rout - pm.dist) < dstps) t.rout = pm.dist;
+  if (t.rin > t.rout && itype != 15) {
+    t.rout = -t.pinf;
+  } else if (t.rin == t.rout) {
+    t.rout *= comeps.epsp1;
+  }
+  fpd.set(k - 1, t.bnnear);
+  fpd.set(k, t.rin);
+  fpd.set(k + 1, t.rout);
+
+  pm.rin = t.rin;
+  pm.rout = t.rout;
+  pm.lri = t.lri;
+  pm.lro = t.lro;
+  pm.itype = t.itype;
+  cmnear.bnnear = t.bnnear;
+  cmnear.ldnear = t.ldnear;
+  if (t.rin > t.rout && t.rout > -pm.pinfmn) {
+    if (itype == 15) {
+      std::swap(pm.rin, pm.rout);
+      pm.nbo = -pm.nbo;
+    } else if (t.rin - t.rout > dstps) {
+      flabrt("QVZAGG", "CONCAVE-2!=QUA");
+    }
+  }
+}
+
+} // namespace voran

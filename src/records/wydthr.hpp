@@ -1,0 +1,25 @@
+// Per-material lower energy limits of single electromagnetic-shower processes, below which the
+// process is not simulated (0: no limit set). Electron and positron limits are total energies,
+// photon limits photon energies, all in GeV.
+#pragma once
+#include "records/dimpar.hpp"
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Wydthr {
+  static constexpr rt::Dim mat{1, dimpar::mxxmdf};
+
+  rt::FArray<double, mat> uebrms{}; // bremsstrahlung
+  rt::FArray<double, mat> uebhml{}; // Moller and Bhabha scattering
+  rt::FArray<double, mat> uephnc{}; // electron and positron photonuclear interactions
+  rt::FArray<double, mat> ueannh{}; // positron annihilation
+  rt::FArray<double, mat> upcmpt{}; // Compton scattering
+  rt::FArray<double, mat> upphel{}; // photoelectric effect
+  rt::FArray<double, mat> uppair{}; // pair production
+  rt::FArray<double, mat> uprlgh{}; // Rayleigh scattering
+  rt::FArray<double, mat> upphnc{}; // photonuclear interactions
+};
+inline Wydthr wydthr;
+
+} // namespace voran
