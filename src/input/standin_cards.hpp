@@ -22,16 +22,4 @@ inline Hldcrd hldcrd;
 // Keeps one card; stops the run with a message naming the table when it is full.
 void hold_card(std::string_view keyword, const double* what, std::string_view sdum);
 
-// Input deck and materials (minimal versions).
-void rdoppr(const double* what, std::string_view sdum);
-void rdcrtr(const double* what, std::string_view sdum);
-void muphcd(const double* what, std::string_view sdum);
-void dctcrd(const double* what, std::string_view sdum);
-void dsccrd(const double* what, std::string_view sdum);
-void pbrcrd(const double* what, std::string_view sdum);
-void lmbsin(const double* what, std::string_view sdum);
-void phncrd(const double* what, std::string_view sdum);
-void rdycrd(const double* what, std::string_view sdum);
-void irpcrd(const double* what, std::string_view sdum);
-
 } // namespace voran

@@ -18,6 +18,7 @@ struct Rdcycm {
   rt::FArray<double, rt::Dim{1, mxirrd}> birrdt{}; // intensity (particles per second)
   rt::FArray<double, rt::Dim{0, mxirrd}> cirrdt{}; // cumulative beam particles delivered
   int nirrdt = 0;
+  bool ldscin = false; // the estimator tables were set up by the first DCYSCORE card
 };
 inline Rdcycm rdcycm;
 
