@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/dimpar.hpp"
@@ -29,26 +30,13 @@ namespace {
 
 using iounit::lunerr;
 using iounit::lunout;
+using optcrd::has;
+using optcrd::is;
+using optcrd::out_of_table;
+using optcrd::starts;
 
 constexpr double kGiven = 5e-16;             // a real value counts as given above this
 constexpr double kUnity = 0.999999999999999; // a biasing factor this large means no biasing
-
-bool is(std::string_view sdum, std::string_view word) {
-  return rt::compare_padded(sdum, word) == 0;
-}
-bool has(std::string_view sdum, std::string_view word) { return rt::index_of(sdum, word) > 0; }
-bool starts(std::string_view sdum, std::string_view word) {
-  return sdum.substr(0, word.size()) == word;
-}
-
-// A message on the listing and the error unit, then the abort of `routine`.
-[[noreturn]] void out_of_table(const char* card, const char* kind, int value, const char* limits,
-                               const char* routine, const char* reason) {
-  for (int unit : {lunout, lunerr})
-    rt::write(unit, "(/,1X,'*** ',A,' card: ',A,1X,I0,' lies outside ',A,' ***')", card, kind,
-              value, limits);
-  flabrt(routine, reason);
-}
 
 // ---------------------------------------------------------------------------------------------
 // LAM-BIAS

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmphnu.hpp"
@@ -19,59 +20,14 @@ namespace voran {
 
 namespace {
 
+using optcrd::check_span;
+using optcrd::is;
+using optcrd::signed_span;
+using optcrd::Span;
+using optcrd::starts;
+
 constexpr double kGiven = 5e-16;             // a real value counts as given above this
 constexpr double kUnity = 0.999999999999999; // a biasing factor this large means no biasing
-
-bool is(std::string_view sdum, std::string_view word) {
-  return rt::compare_padded(sdum, word) == 0;
-}
-bool starts(std::string_view sdum, std::string_view word) {
-  return sdum.substr(0, word.size()) == word;
-}
-
-// Materials first, first + step, ... towards last; the step may be negative.
-struct Span {
-  int first, last, step;
-  bool empty() const { return step > 0 ? last < first : last > first; }
-  int final() const { return first + (last - first) / step * step; }
-  template <typename F>
-  void each(F&& f) const {
-    if (empty()) return;
-    for (int m = first; step > 0 ? m <= last : m >= last; m += step) f(m);
-  }
-};
-
-// The range of the cards whose step may run downwards: first below 1 takes 3, last rounding to
-// 0 takes first, step rounding to 0 takes 1; the defaults are written back.
-Span signed_span(double* w) {
-  Span r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
-  if (r.first < 1) {
-    r.first = 3;
-    w[3] = 3;
-  }
-  if (r.last == 0) {
-    r.last = r.first;
-    w[4] = r.first;
-  }
-  if (r.step == 0) {
-    r.step = 1;
-    w[5] = 1;
-  }
-  return r;
-}
-
-// A range that would write outside the per-material tables stops the run before anything is
-// stored.
-void check_span(const Span& r, const char* card, const char* routine) {
-  if (r.empty()) return;
-  const int lo = std::min(r.first, r.final()), hi = std::max(r.first, r.final());
-  const int bad = lo < 1 ? lo : hi > dimpar::mxxmdf ? hi : 0;
-  if (bad == 0) return;
-  for (int unit : {iounit::lunout, iounit::lunerr})
-    rt::write(unit, "(/,1X,'*** ',A,' card: material ',I0,' lies outside 1..',I0,' ***')", card,
-              bad, dimpar::mxxmdf);
-  flabrt(routine, "MATERIAL INDEX OUT OF RANGE");
-}
 
 // A model factor between 0 and 1; a value above 1 or not a number gives 1.
 double unit_factor(double x) {

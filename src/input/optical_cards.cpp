@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
@@ -18,6 +19,9 @@ namespace {
 
 using iounit::lunerr;
 using iounit::lunout;
+using optcrd::has;
+using optcrd::is;
+using optcrd::Span;
 
 constexpr double kTiny = 1e-30; // optical values count as given above this
 
@@ -29,47 +33,11 @@ double energy_of_wave(double wv) { return 1.2398424401186473e-13 / wv; }
 constexpr double kTwoPiC = 188365156730.8853;
 double reciprocal(double x) { return x > 0 ? kTwoPiC / x : 0; }
 
-bool is(std::string_view sdum, std::string_view word) {
-  return rt::compare_padded(sdum, word) == 0;
-}
-bool has(std::string_view sdum, std::string_view word) { return rt::index_of(sdum, word) > 0; }
-
-// Materials first, first + step, ... towards last; the step may be negative.
-struct Span {
-  int first, last, step;
-  bool empty() const { return step > 0 ? last < first : last > first; }
-  int final() const { return first + (last - first) / step * step; }
-  template <typename F>
-  void each(F&& f) const {
-    if (empty()) return;
-    for (int m = first; step > 0 ? m <= last : m >= last; m += step) f(m);
-  }
-};
-
+// The material range with its defaults written back; a range leaving the material table stops
+// the run before anything is stored.
 Span material_span(double* w, const char* card, const char* routine) {
-  Span r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
-  if (r.first < 1) {
-    r.first = 3;
-    w[3] = 3;
-  }
-  if (r.last == 0) {
-    r.last = r.first;
-    w[4] = r.first;
-  }
-  if (r.step == 0) {
-    r.step = 1;
-    w[5] = 1;
-  }
-  if (!r.empty()) {
-    const int lo = std::min(r.first, r.final()), hi = std::max(r.first, r.final());
-    const int bad = lo < 1 ? lo : hi > dimpar::mxxmdf ? hi : 0;
-    if (bad != 0) {
-      for (int unit : {lunout, lunerr})
-        rt::write(unit, "(/,1X,'*** ',A,' card: material ',I0,' lies outside 1..',I0,' ***')", card,
-                  bad, dimpar::mxxmdf);
-      flabrt(routine, "MATERIAL INDEX OUT OF RANGE");
-    }
-  }
+  const Span r = optcrd::signed_span(w);
+  optcrd::check_span(r, card, routine);
   return r;
 }
 

@@ -30,6 +30,42 @@ void check_limit(const Range& r, int limit, const char* card, const char* kind, 
   flabrt(routine, reason);
 }
 
+Span signed_span(double* w) {
+  Span r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
+  if (r.first < 1) {
+    r.first = 3;
+    w[3] = 3;
+  }
+  if (r.last == 0) {
+    r.last = r.first;
+    w[4] = r.first;
+  }
+  if (r.step == 0) {
+    r.step = 1;
+    w[5] = 1;
+  }
+  return r;
+}
+
+void check_span(const Span& r, const char* card, const char* routine) {
+  if (r.empty()) return;
+  const int lo = std::min(r.first, r.final()), hi = std::max(r.first, r.final());
+  const int bad = lo < 1 ? lo : hi > dimpar::mxxmdf ? hi : 0;
+  if (bad == 0) return;
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write(unit, "(/,1X,'*** ',A,' card: material ',I0,' lies outside 1..',I0,' ***')", card,
+              bad, dimpar::mxxmdf);
+  flabrt(routine, "MATERIAL INDEX OUT OF RANGE");
+}
+
+void out_of_table(const char* card, const char* kind, int value, const char* limits,
+                  const char* routine, const char* reason) {
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write(unit, "(/,1X,'*** ',A,' card: ',A,1X,I0,' lies outside ',A,' ***')", card, kind,
+              value, limits);
+  flabrt(routine, reason);
+}
+
 } // namespace optcrd
 
 namespace {
@@ -38,9 +74,7 @@ using optcrd::check_limit;
 using optcrd::Range;
 using optcrd::range_of;
 
-bool is(std::string_view sdum, std::string_view word) {
-  return rt::compare_padded(sdum, word) == 0;
-}
+using optcrd::is;
 
 constexpr double kGiven = 5e-16; // smallest magnitude of a given (or reset) real value
 

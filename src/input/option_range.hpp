@@ -2,6 +2,9 @@
 // the stop for a range that leaves its table.
 #pragma once
 
+#include <string_view>
+
+#include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran::optcrd {
@@ -36,5 +39,41 @@ inline Range range_of(double* w, int i, int dflt) {
 // error unit names the card, the kind of index and the limit; then the abort of `routine`.
 void check_limit(const Range& r, int limit, const char* card, const char* kind, const char* routine,
                  const char* reason);
+
+// Materials first, first + step, ... towards last; the step may be negative.
+struct Span {
+  int first, last, step;
+  bool empty() const { return step > 0 ? last < first : last > first; }
+  int final() const { return first + (last - first) / step * step; }
+  template <typename F>
+  void each(F&& f) const {
+    if (empty()) return;
+    for (int m = first; step > 0 ? m <= last : m >= last; m += step) f(m);
+  }
+};
+
+// The material range of the cards whose step may run downwards, in w[3], w[4], w[5]: a first
+// below 1 takes 3, a last rounding to 0 takes the first, a step rounding to 0 takes 1; the
+// defaults are written back.
+Span signed_span(double* w);
+
+// Stops the run before anything is stored when the range leaves the materials 1..710.
+void check_span(const Span& r, const char* card, const char* routine);
+
+// A message on the listing and the error unit naming the card, the kind of index, the value and
+// the limits; then the abort of `routine`.
+[[noreturn]] void out_of_table(const char* card, const char* kind, int value, const char* limits,
+                               const char* routine, const char* reason);
+
+// The SDUM of a card: equal to a word (blank padded), holding it, or beginning with it.
+inline bool is(std::string_view sdum, std::string_view word) {
+  return rt::compare_padded(sdum, word) == 0;
+}
+inline bool has(std::string_view sdum, std::string_view word) {
+  return rt::index_of(sdum, word) > 0;
+}
+inline bool starts(std::string_view sdum, std::string_view word) {
+  return sdum.substr(0, word.size()) == word;
+}
 
 } // namespace voran::optcrd

@@ -25,12 +25,9 @@ namespace {
 using iounit::lunerr;
 using iounit::lunout;
 using optcrd::check_limit;
+using optcrd::is;
 using optcrd::Range;
 using optcrd::range_of;
-
-bool is(std::string_view sdum, std::string_view word) {
-  return rt::compare_padded(sdum, word) == 0;
-}
 
 constexpr double kElectronMass = 0.00051099906; // GeV
 constexpr double kGiven = 5e-16;                // smallest magnitude of a given or reset value

@@ -6,25 +6,15 @@
 #include <functional>
 #include <string>
 
-#include "input/checks_support.hpp"
+#include "numerics/accuracy_support.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
-class Chebyshev : public test::TempDirTest {
-protected:
-  // The call must end the run through the abort routine with `who` and `why` on the error unit.
-  static void expect_abort(const std::function<void()>& f, const std::string& who,
-                           const std::string& why) {
-    testing::internal::CaptureStdout();
-    const test::Outcome out = test::run(f);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(out.stopped) << who << ": " << why;
-    EXPECT_NE(out.status, 0);
-    EXPECT_NE(test::drain(15).find(test::abort_lines(who, why)), std::string::npos) << why;
-  }
-};
+using test::expect_abort;
+
+class Chebyshev : public test::TempDirTest {};
 
 TEST_F(Chebyshev, TermCountKeepsTheTailBelowTheRequest) {
   // Tail sums from the end: 1e-20, then 1e-12 (> 1e-13), so three terms are needed.

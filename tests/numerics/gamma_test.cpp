@@ -8,17 +8,18 @@
 #include <span>
 #include <string>
 
-#include "input/checks_support.hpp"
+#include "numerics/accuracy_support.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
+using test::expect_abort;
+using test::expect_accurate;
+
 // Reference values computed with mpmath (40 significant digits; 300 for the Stirling
 // correction, which is a small difference of large numbers), rounded to 17.
-struct Ref {
-  double x, want;
-};
+using test::Ref;
 
 const Ref kGamma[] = {
     {1e-300, 9.9999999999999997e+299},
@@ -92,29 +93,7 @@ const Ref kStirlingCorrection[] = {
     {1e+100, 8.3333333333333332e-102},
 };
 
-class Gamma : public test::TempDirTest {
-protected:
-  static void expect_accurate(const char* name, double (*f)(double), std::span<const Ref> refs) {
-    double worst = 0.0;
-    for (const Ref& r : refs) {
-      const double got = f(r.x);
-      const double rel = std::fabs(got / r.want - 1.0);
-      EXPECT_LT(rel, 1e-13) << name << "(" << r.x << ") = " << got << ", want " << r.want;
-      worst = std::fmax(worst, rel);
-    }
-    std::printf("  %s: worst relative error %.2e over %zu points\n", name, worst, refs.size());
-  }
-  // The call must end the run through the abort routine with `who` and `why` on the error unit.
-  static void expect_abort(const std::function<void()>& f, const std::string& who,
-                           const std::string& why) {
-    testing::internal::CaptureStdout();
-    const test::Outcome out = test::run(f);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(out.stopped) << who << ": " << why;
-    EXPECT_NE(out.status, 0);
-    EXPECT_NE(test::drain(15).find(test::abort_lines(who, why)), std::string::npos) << why;
-  }
-};
+class Gamma : public test::TempDirTest {};
 
 const double kSqrtPi = 1.7724538509055160273;
 

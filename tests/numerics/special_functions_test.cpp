@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "input/checks_support.hpp"
+#include "numerics/accuracy_support.hpp"
 #include "numerics/chebyshev.hpp"
 #include "numerics/special_tables.hpp"
 #include "support/tempdir.hpp"
@@ -16,10 +16,11 @@
 namespace voran {
 namespace {
 
+using test::expect_abort;
+using test::expect_accurate;
+
 // Reference values computed with mpmath at 40 significant digits, rounded to 17.
-struct Ref {
-  double x, want;
-};
+using test::Ref;
 
 const Ref kErf[] = {
     {1e-300, 1.1283791670955126e-300},
@@ -173,30 +174,7 @@ const Ref kAcosh[] = {
     {1e+308, 7.0988935582272602e+2},
 };
 
-class SpecialFunctions : public test::TempDirTest {
-protected:
-  // Every value within 1e-13 relative of its reference; the worst case is printed.
-  static void expect_accurate(const char* name, double (*f)(double), std::span<const Ref> refs) {
-    double worst = 0.0;
-    for (const Ref& r : refs) {
-      const double got = f(r.x);
-      const double rel = r.want == 0.0 ? std::fabs(got) : std::fabs(got / r.want - 1.0);
-      EXPECT_LT(rel, 1e-13) << name << "(" << r.x << ") = " << got << ", want " << r.want;
-      worst = std::fmax(worst, rel);
-    }
-    std::printf("  %s: worst relative error %.2e over %zu points\n", name, worst, refs.size());
-  }
-  // The call must end the run through the abort routine with `who` and `why` on the error unit.
-  static void expect_abort(const std::function<void()>& f, const std::string& who,
-                           const std::string& why) {
-    testing::internal::CaptureStdout();
-    const test::Outcome out = test::run(f);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(out.stopped) << who << ": " << why;
-    EXPECT_NE(out.status, 0);
-    EXPECT_NE(test::drain(15).find(test::abort_lines(who, why)), std::string::npos) << why;
-  }
-};
+class SpecialFunctions : public test::TempDirTest {};
 
 TEST_F(SpecialFunctions, GeneratedTablesHaveTheirIdentifyingCoefficientsAndTermCounts) {
   struct Table {
