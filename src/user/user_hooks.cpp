@@ -1,13 +1,19 @@
 #include "user/user_hooks.hpp"
 
+#include "records/global.hpp"
 #include "user/user_routine.hpp"
 
 namespace voran {
 
-// Minimal versions of the defaults: empty hooks.
-VORAN_USER_ROUTINE void usrini(const double* /*what*/, std::string_view /*sdum*/) {}
+// The card hooks record that they were called, so that the run knows a user initialisation or
+// global setting took place.
+VORAN_USER_ROUTINE void usrini(const double* /*what*/, std::string_view /*sdum*/) {
+  global.lusrin = true;
+}
 VORAN_USER_ROUTINE void usrout(const double* /*what*/, std::string_view /*sdum*/) {}
-VORAN_USER_ROUTINE void usrglo(const double* /*what*/, std::string_view /*sdum*/) {}
+VORAN_USER_ROUTINE void usrglo(const double* /*what*/, std::string_view /*sdum*/) {
+  global.lusrgl = true;
+}
 VORAN_USER_ROUTINE void ftelos() {}
 VORAN_USER_ROUTINE void usrhsc(int /*mreg*/, const rt::FixedString<8>& /*regnam*/, int& /*mmat*/,
                                rt::FixedString<8>& /*mmanam*/, double& /*sfrhio*/,

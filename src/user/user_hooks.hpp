@@ -6,11 +6,11 @@
 
 namespace voran {
 
-// USRICALL card: user initialisation.
+// USRICALL card: user initialisation (the default sets global.lusrin).
 void usrini(const double* what, std::string_view sdum);
 // USROCALL card: user output.
 void usrout(const double* what, std::string_view sdum);
-// USRGCALL card: user global settings.
+// USRGCALL card: user global settings (the default sets global.lusrgl).
 void usrglo(const double* what, std::string_view sdum);
 // Called at the very end of the run.
 void ftelos();

@@ -359,8 +359,7 @@ TEST_P(FeederDrySourceTest, HistoryIsNotCountedAndTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, FeederDrySourceTest,
-    ::testing::Values(DrySourceCase{"UserSource", 0, 0}, DrySourceCase{"CollidingBeams", 1, 0},
-                      DrySourceCase{"CosmicRays", 2, 0},
+    ::testing::Values(DrySourceCase{"CollidingBeams", 1, 0}, DrySourceCase{"CosmicRays", 2, 0},
                       // The count is raised across 1e9 and taken back across it.
                       DrySourceCase{"AtTheCarry", 1, 999999999}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,21 @@
+// The electromagnetic stack: the members of each entry that the user hooks read and write
+// (charge, user flag, user integers and reals) and the pointers of the last interaction.
+#pragma once
+#include "records/dimpar.hpp"
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Wydstk {
+  static constexpr rt::Dim ent{1, dimpar::mestck};
+
+  rt::FArray<int, ent> ichwyd{};                    // charge: -1, 0 or +1
+  rt::FArray<int, ent> louwyd{};                    // user flag
+  rt::FArray<int, rt::Dim{1, 11}, ent> iespak{};    // user integers; 11 is the track number
+  rt::FArray<double, rt::Dim{1, 11}, ent> espark{}; // user reals
+  int npwyd = 0;                                    // stack pointer (top entry)
+  int npstrt = 1;                                   // first entry put on by the last interaction
+};
+inline Wydstk wydstk;
+
+} // namespace voran

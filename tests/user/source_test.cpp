@@ -1,0 +1,179 @@
+// The linked user source: beamlets read from "../sobp.dat" and sampled one per history.
+#include "user/source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "records/beamcm.hpp"
+#include "records/beamlt.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzstk.hpp"
+#include "records/sourcm.hpp"
+#include "records/sumcou.hpp"
+#include "run/particles.hpp"
+#include "runtime/stop.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+// Runs in a subdirectory "run" of the temporary directory, so that "../sobp.dat" is a file of
+// the test's own.
+class BeamletSource : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::filesystem::create_directory(dir_ / "run");
+    std::filesystem::current_path(dir_ / "run");
+    reset_particle_tables();
+    derive_particle_properties();
+    beamlt.lfirst = true;
+    beamlt.nweight = 0;
+    qvzstk.npqvza = 0;
+    qvzstk.nparma = 0;
+    sourcm.tkesum = 0;
+    sumcou.weipri = 0;
+    beamcm.ijbeam = 1;
+    beamcm.dpbeam = 0;
+    beamcm.zbeam = -5;
+  }
+  void TearDown() override {
+    beamlt.lfirst = true;
+    reset_particle_tables();
+    TempDirTest::TearDown();
+  }
+  static void beamlets(const std::string& text) { spit("../sobp.dat", text); }
+  // The message of the error stop of the first call, empty when it returns.
+  static std::string stop_message() {
+    testing::internal::CaptureStdout();
+    std::string msg;
+    try {
+      int nomore = 5;
+      source(nomore);
+    } catch (const rt::Stop& s) {
+      EXPECT_NE(s.status, rt::kExitOk);
+      msg = s.message.empty() ? "(empty)" : s.message;
+    }
+    testing::internal::GetCapturedStdout();
+    return msg;
+  }
+  test::Saved<Beamcm> b_{beamcm};
+  test::Saved<Qvzstk> q_{qvzstk};
+  test::Saved<Sourcm> s_{sourcm};
+  test::Saved<Sumcou> u_{sumcou};
+};
+
+TEST_F(BeamletSource, OneBeamletGivesEveryPrimaryItsSpotEnergyAndWeight) {
+  // Energy 0.0125 (x 12 = 0.15 GeV), centre (1.5, -2), FWHM 0, 2500 particles.
+  beamlets("    0.0125    1.5000   -2.0000    0.00002.5000E+03\n");
+  const double mp = paprop.am(1);
+  double tkesum = 0;
+  for (int h = 1; h <= 3; ++h) {
+    int nomore = 5;
+    source(nomore);
+    EXPECT_EQ(nomore, 0);
+    ASSERT_EQ(qvzstk.npqvza, h);
+    EXPECT_EQ(qvzstk.iloqvz(h), 1);
+    EXPECT_EQ(qvzstk.wtqvz(h), 2500.0);
+    EXPECT_EQ(qvzstk.xqvz(h), 1.5);
+    EXPECT_EQ(qvzstk.yqvz(h), -2.0);
+    EXPECT_EQ(qvzstk.zqvz(h), -5.0);
+    EXPECT_EQ(qvzstk.tzqvz(h), 1.0);
+    EXPECT_NEAR(qvzstk.tkeqvz(h), 0.15, 1e-12);
+    EXPECT_NEAR(qvzstk.pmoqvz(h), std::sqrt(0.15 * (0.15 + 2 * mp)), 1e-12);
+    EXPECT_EQ(qvzstk.ispark(11, h), h);
+    EXPECT_EQ(qvzstk.numpar(h), h);
+    tkesum += (qvzstk.tkeqvz(h) + paprop.amdisc(1)) * 2500;
+  }
+  EXPECT_EQ(beamlt.nweight, 1);
+  EXPECT_EQ(sumcou.weipri, 7500.0);
+  EXPECT_NEAR(sourcm.tkesum, tkesum, 1e-9);
+  EXPECT_TRUE(sourcm.lussrc);
+  EXPECT_EQ((std::array{beamcm.xbeam, beamcm.ybeam, beamcm.xspot}), (std::array{1.5, -2.0, 0.0}));
+
+  // The first-call messages, once and in order.
+  rt::close_all_units();
+  const std::string listing = slurp("fort.11");
+  std::size_t at = 0;
+  for (const char* m :
+       {"QT SOURCE_SAM4 INVOKED", "QT SOURCE ZPOS fixed to", "QT SOURCE beamlets found:",
+        "QT SOURCE Particle sum (float) :", "QT SOURCE TODO: particle sum is not exact.",
+        "QT SOURCE GAUSSIAN: FALSE"}) {
+    const std::size_t p = listing.find(m, at);
+    ASSERT_NE(p, std::string::npos) << m << "\n" << listing;
+    at = p;
+  }
+  EXPECT_EQ(listing.find("QT SOURCE_SAM4 INVOKED", listing.find("QT SOURCE_SAM4 INVOKED") + 1),
+            std::string::npos);
+}
+
+TEST_F(BeamletSource, SpotWidthIsAGaussianOfTheFwhm) {
+  beamlets("    0.0100    0.0000    0.0000    2.35481.0000E+00\n"
+           "    0.0100    0.0000    0.0000    2.35483.0000E+00\n");
+  double sx = 0, sxx = 0;
+  const int n = 4000;
+  for (int h = 0; h < n; ++h) {
+    int nomore;
+    source(nomore);
+    const double x = qvzstk.xqvz(qvzstk.npqvza);
+    sx += x;
+    sxx += x * x;
+    qvzstk.npqvza = 0;
+  }
+  EXPECT_NEAR(sx / n, 0.0, 0.06);
+  EXPECT_NEAR(std::sqrt(sxx / n), 1.0, 0.05);
+  // Beamlets are drawn with equal probability: the mean weight is wsum / nweight.
+  EXPECT_NEAR(sumcou.weipri / n, 2.0, 0.1);
+}
+
+TEST_F(BeamletSource, BadBeamletFilesStopWithAClearMessage) {
+  struct Case {
+    const char* what;
+    const char* text; // nullptr: no file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing file", nullptr, "cannot be opened"},
+      {"empty file", "", "no beamlet line"},
+      {"unreadable line", "    0.0100    0.0000    abc       1.00001.0000E+00\n",
+       "line 1 cannot be read"},
+      {"negative energy", "   -0.0100    0.0000    0.0000    1.00001.0000E+00\n",
+       "negative energy"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("../sobp.dat");
+    if (c.text) beamlets(c.text);
+    beamlt.lfirst = true;
+    qvzstk.npqvza = 0;
+    const std::string msg = stop_message();
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;
+    EXPECT_NE(msg.find("../sobp.dat"), std::string::npos) << c.what << ": " << msg;
+    EXPECT_EQ(qvzstk.npqvza, 0) << c.what;
+    rt::close_all_units();
+  }
+}
+
+TEST_F(BeamletSource, TableHoldsAtMostItsLimitOfBeamlets) {
+  std::string line = "    0.0100    0.0000    0.0000    1.00001.0000E+00\n";
+  std::string text;
+  for (int i = 0; i < Beamlt::mxbeam; ++i) text += line;
+  beamlets(text);
+  EXPECT_EQ(stop_message(), "");
+  EXPECT_EQ(beamlt.nweight, Beamlt::mxbeam);
+
+  rt::close_all_units();
+  beamlets(text + line);
+  beamlt.lfirst = true;
+  const std::string msg = stop_message();
+  EXPECT_NE(msg.find("65000"), std::string::npos) << msg;
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.11").find("QT SOURCE ERROR: too many beamlets"), std::string::npos);
+}
+
+} // namespace
+} // namespace voran
