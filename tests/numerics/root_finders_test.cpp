@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "records/cexpon.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -19,7 +20,7 @@ struct Named {
   Finder f;
   const char* name;
 };
-const Named kFinders[] = {{dzerof, "DZEROF"}, {dzero2, "DZERO2"}};
+const Named kFinders[] = {{dzerof, "DZEROF"}, {dzero2, "DZERO2"}, {dzerop, "DZEROP"}};
 
 // Roots of smooth functions, either order of the ends, both kinds of tolerance.
 TEST_F(RootFinders, FindTheRootOfSmoothFunctions) {
@@ -150,6 +151,100 @@ TEST_F(RootFinders, NestedSolversKeepTheirOwnState) {
     return y - 0.6;
   });
   EXPECT_NEAR(t, 0.816, 1e-11);
+}
+
+// Functions whose value is flat at one end of the bracket and steep at the other: plain false
+// position creeps along the flat end in steps far below the tolerance.  The hybrid must still
+// reach the root, and in few calls.
+TEST_F(RootFinders, HybridDoesNotStallAtAFlatEnd) {
+  const double e = std::exp(1.0);
+  struct Case {
+    double a, b, root;
+    double (*f)(double&);
+  };
+  const Case cases[] = {
+      // The exponent problem of the points (0, 0), (1, e - 1), (2, e^2 - 1), its trivial zero
+      // just below the bracket.
+      {1e-8, 10.0, 1.0,
+       [](double& x) {
+         const double e = std::exp(1.0);
+         return std::exp(2.0 * x) - (e + 1.0) * std::exp(x) + e;
+       }},
+      {-1.0, 1.0, std::log(2.0) / 20.0, [](double& x) { return std::exp(20.0 * x) - 2.0; }},
+      {0.0, 1.0, std::pow(0.001, 1.0 / 9.0), [](double& x) { return std::pow(x, 9) - 0.001; }},
+  };
+  (void)e;
+  for (const auto& c : cases) {
+    int calls = 0;
+    auto f = [&](double& x) {
+      ++calls;
+      return c.f(x);
+    };
+    double x0 = 0.0, resid = -1.0;
+    dzerop(c.a, c.b, x0, resid, 1e-10, 20000, f);
+    EXPECT_NEAR(x0, c.root, 3e-10 * (1.0 + std::abs(c.root))) << c.root;
+    EXPECT_LT(calls, 150) << c.root;
+  }
+}
+
+TEST_F(RootFinders, HybridCallLimitGivesItsOwnMessage) {
+  auto f = [](double& x) { return std::exp(x) - 2.0; };
+  double x0 = 0.0, resid = 0.0;
+  dzerop(0.0, 1.0, x0, resid, 1e-14, 3, f);
+  EXPECT_GT(x0, 0.5); // inside the bracket left by the bisection at 0.5
+  EXPECT_LT(x0, 1.0);
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.11"), " DZEROP: too many function calls\n");
+  EXPECT_EQ(slurp("fort.15"), slurp("fort.11"));
+}
+
+// Exponents of A·e^(a·x) + B through three points, abscissae relative to the first.
+TEST_F(RootFinders, FzeroFindsTheExponentThroughThreePoints) {
+  const double e = std::exp(1.0);
+  EXPECT_NEAR(fzero(1.0, 2.0, 0.0, e - 1.0, e * e - 1.0), 1.0, 2e-10);
+  struct Case {
+    double amp, a, b, x2, x3;
+  };
+  const Case cases[] = {
+      {3.0, 0.5, 1.0, 0.7, 1.9},      // rising
+      {2.0, -3.0, -1.0, 0.4, 1.1},    // falling towards an asymptote
+      {-1.5, 2.5, 4.0, 0.3, 0.5},     // negative amplitude
+      {1.0, 0.02, 0.0, 100.0, 250.0}, // wide abscissae: the search stays where e^x is finite
+      {5.0, 37.0, 0.0, 0.1, 0.15},    // steep: needs the widened search
+  };
+  for (const auto& c : cases) {
+    auto y = [&](double x) { return c.amp * std::exp(c.a * x) + c.b; };
+    const double a = fzero(c.x2, c.x3, y(0.0), y(c.x2), y(c.x3));
+    EXPECT_NEAR(a, c.a, 2e-9 * (1.0 + std::abs(c.a))) << c.a;
+    // The found exponent is a zero of fexpon with the record fzero filled.
+    double aa = a;
+    EXPECT_NEAR(cexpon.ff, (y(c.x3) - y(0.0)) / (y(c.x2) - y(0.0)), 1e-12 * std::abs(cexpon.ff));
+    EXPECT_NEAR(fexpon(aa), 0.0, 1e-6 * (1.0 + std::abs(cexpon.ff)));
+    EXPECT_EQ(fexpo0(aa), fexpon(aa));
+  }
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.11"), "");
+}
+
+// No exponent: collinear points, a peak, equal first values (no division by zero).
+TEST_F(RootFinders, FzeroWithoutAnExponentReturnsZeroWithAMessage) {
+  struct Case {
+    double x2, x3, f1, f2, f3;
+  };
+  const Case cases[] = {
+      {1.0, 2.0, 1.0, 2.0, 3.0}, // collinear
+      {1.0, 2.0, 0.0, 1.0, 0.5}, // not monotonic
+      {1.0, 3.0, 4.0, 4.0, 7.0}, // f1 = f2
+  };
+  for (const auto& c : cases) EXPECT_EQ(fzero(c.x2, c.x3, c.f1, c.f2, c.f3), 0.0) << c.f3;
+  rt::close_all_units();
+  const std::string out = slurp("fort.11");
+  int lines = 0;
+  for (std::size_t p = out.find(" FZERO: IMPOSSIBLE TO FIND A ROOT"); p != std::string::npos;
+       p = out.find(" FZERO: IMPOSSIBLE TO FIND A ROOT", p + 1))
+    ++lines;
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(slurp("fort.15"), out);
 }
 
 } // namespace
