@@ -50,7 +50,9 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "scoring/estimator_cards.hpp"
+#include "source/beam_cards.hpp"
 #include "source/source_cards.hpp"
+#include "source/source_selection.hpp"
 #include "transport/biasing_cards.hpp"
 #include "user/user_hooks.hpp"
 

@@ -1,0 +1,247 @@
+#include "source/beam_cards.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/flabrt.hpp"
+#include "records/beamcm.hpp"
+#include "records/iounit.hpp"
+#include "records/paprop.hpp"
+#include "runtime/fstring.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+
+constexpr double kPresent = 1e-30;             // a WHAT counts as given above this
+constexpr double kZero = 5e-16;                // energies, weights and lengths below are 0
+constexpr double kAbove = 1.000000000000001;   // limit factor of the dimension checks
+constexpr double kBelow = 0.999999999999999;   // keeps an inner radius inside the outer one
+constexpr double kRflood = 0.5641895835477563; // 1/sqrt(pi): flood sphere of 1 cm2 section
+
+bool is(std::string_view sdum, std::string_view word) {
+  return rt::compare_padded(sdum, word) == 0;
+}
+
+// (inner, outer) dimensions of a volume source from the card pair (a, b): a negative inner value
+// counts as 0, a missing outer value keeps the previous one, a negative one means 1.  The inner
+// value may equal the outer one (a shell of zero thickness) but not exceed it.
+void dimension_pair(double a, double b, double& inner, double& outer, const char* message) {
+  inner = std::max(a, 0.0);
+  if (b >= kPresent)
+    outer = b;
+  else if (b < -kPresent)
+    outer = 1;
+  if (inner >= kAbove * outer) flabrt("BEACRD", message);
+}
+
+void set_volume_flags(bool flood, bool car, bool cyl, bool sph) {
+  beamcm.lflood = flood;
+  beamcm.lvlcar = car;
+  beamcm.lvlcyl = cyl;
+  beamcm.lvlsph = sph;
+}
+
+} // namespace
+
+void beacrd(const double* what, std::string_view sdum) {
+  Beamcm& b = beamcm;
+  if (std::fabs(what[0]) > kPresent) b.pbeam = what[0];
+  if (std::fabs(what[1]) > kPresent) {
+    b.dpbeam = std::fabs(what[1]);
+    b.ldpgss = what[1] < -kPresent;
+  }
+  if (std::fabs(what[2]) > kPresent) {
+    b.divbm = std::fabs(what[2]) / 1000; // the card gives milliradians
+    b.ldvgss = what[2] < -kPresent;
+  }
+  if (std::fabs(what[3]) > kPresent) {
+    b.xspot = std::fabs(what[3]);
+    b.ldxgss = what[3] < -kPresent;
+  }
+  if (std::fabs(what[4]) > kPresent) {
+    b.yspot = std::fabs(what[4]);
+    b.ldygss = what[4] < -kPresent;
+  } else if (what[5] >= 0) {
+    b.yspot = b.xspot;
+    b.ldygss = b.ldxgss;
+  }
+
+  // Every primary must carry weight 1: the estimators normalise per unit primary weight.
+  b.beawei = std::fabs(what[5]);
+  if (b.beawei < kZero) b.beawei = 1;
+  if (std::fabs(b.beawei - 1) > kZero) {
+    for (int unit : {lunout, lunerr})
+      rt::write(unit,
+                "(/,2X,'!!! The requested beam weight ',F10.4,"
+                "' would make normalizations nonsense. Force to be 1 !!!')",
+                std::fabs(what[5]));
+    b.beawei = 1;
+  }
+  if (what[5] < 0 && !b.ldxgss && !b.ldygss && b.xspot > kPresent) {
+    b.lbeamc = true;
+    b.yspot = std::min(b.yspot, kBelow * b.xspot);
+  } else {
+    b.lbeamc = false;
+  }
+
+  b.lrdbea = false;
+  bool found = false;
+  for (int k = -6; k <= 64 && !found; ++k) {
+    if (chpprp.prname(k) == sdum) {
+      b.ijbeam = k;
+      found = true;
+    }
+  }
+  if (!found) {
+    if (is(sdum, "")) {
+      b.ijbeam = 1;
+    } else if (is(sdum, "ISOTOPE")) {
+      // A radioactive isotope at rest; the nucleus comes from HI-PROPE.
+      b.ijbeam = -2;
+      b.lrdbea = true;
+      if (std::fabs(what[0]) > kZero)
+        rt::write(lunout, "(/,2X,'!!! An energy/momentum different from zero makes',"
+                          "' no sense for a (radioactive) isotope \"beam\"',/)");
+      b.pbeam = 0;
+      b.dpbeam = 0;
+      return;
+    } else {
+      flabrt("VORANM", " UNKNOWN PROJECTILE OR \"OLD\" HEAVY ION OPTION (NO LONGER SUPPORTED)");
+    }
+  }
+
+  // A negative value is minus the kinetic energy.  A heavy-ion beam keeps it per nucleon: the
+  // ion's mass is known only once the interaction models are set up.
+  if (b.pbeam < 0 && b.ijbeam != -2) {
+    const double t = -b.pbeam;
+    b.pbeam = std::sqrt(t * (t + 2 * paprop.am(b.ijbeam)));
+  }
+}
+
+void bmpcrd(const double* what, std::string_view sdum) {
+  Beamcm& b = beamcm;
+  const bool negative = is(sdum, "NEGATIVE");
+  if (negative || is(sdum, "")) {
+    b.xbeam = what[0];
+    b.ybeam = what[1];
+    b.zbeam = what[2];
+    b.ubeam = what[3];
+    b.vbeam = what[4];
+    const double t = std::sqrt(what[3] * what[3] + what[4] * what[4]);
+    if (std::fabs(what[3]) > 1 || std::fabs(what[4]) > 1 || t > 1) {
+      // t > 1 here, so the division is safe.
+      b.ubeam = what[3] / t;
+      b.vbeam = what[4] / t;
+      b.wbeam = 0;
+      for (int unit : {lunout, lunerr})
+        rt::write(unit, "(/,/,2X,' Inconsistent beam direction cosines have been',"
+                        "' re-normalized',/)");
+    } else {
+      b.wbeam = std::sqrt((1 - t) * (1 + t));
+      if (negative) b.wbeam = -b.wbeam;
+    }
+    if (rt::nint(what[5]) > 0) {
+      for (int unit : {lunout, lunerr})
+        rt::write(unit, "(/,1X,40('*'),/,' *** The old style interaction forcing is',"
+                        "' obsolete, use LAM-BIAS instead ***',/,1X,40('*'))");
+      rt::stop_error({});
+    }
+  } else if (is(sdum, "FLOOD")) {
+    set_volume_flags(true, false, false, false);
+    if (what[0] > kPresent)
+      b.rflood = what[0];
+    else if (what[0] < -kPresent)
+      b.rflood = kRflood;
+  } else if (is(sdum, "CART-VOL")) {
+    set_volume_flags(false, true, false, false);
+    dimension_pair(what[0], what[1], b.dxvlmn, b.dxvlmx, "INVALID X_MIN/X_MAX IN BEAMPOS");
+    dimension_pair(what[2], what[3], b.dyvlmn, b.dyvlmx, "INVALID Y_MIN/Y_MAX IN BEAMPOS");
+    dimension_pair(what[4], what[5], b.dzvlmn, b.dzvlmx, "INVALID Z_MIN/Z_MAX IN BEAMPOS");
+  } else if (is(sdum, "CYLI-VOL")) {
+    set_volume_flags(false, false, true, false);
+    dimension_pair(what[0], what[1], b.rvlmin, b.rvlmax, "INVALID R_MIN/R_MAX IN BEAMPOS");
+    dimension_pair(what[2], what[3], b.dzvlmn, b.dzvlmx, "INVALID Z_MIN/Z_MAX IN BEAMPOS");
+  } else if (is(sdum, "SPHE-VOL")) {
+    set_volume_flags(false, false, false, true);
+    dimension_pair(what[0], what[1], b.rvlmin, b.rvlmax, "INVALID R_MIN/R_MAX IN BEAMPOS");
+  } else {
+    flabrt("BEACRD", "UNKNOWN BEAMPOS OPTION");
+  }
+}
+
+void bmacrd(const double* what, [[maybe_unused]] std::string_view sdum) {
+  double x[3] = {what[0], what[1], what[2]};
+  double z[3] = {what[3], what[4], what[5]};
+
+  double zlen = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+  if (zlen < kZero) {
+    for (int unit : {lunout, lunerr})
+      rt::write(unit, "(/,/,2X,' Inconsistent beam frame z-axis has been reset to 0,0,1',/)");
+    z[0] = 0;
+    z[1] = 0;
+    z[2] = 1;
+  } else {
+    for (double& c : z) c /= zlen;
+  }
+
+  // Gram-Schmidt: keep only the part of x orthogonal to z.
+  double xz = x[0] * z[0] + x[1] * z[1] + x[2] * z[2];
+  for (int i = 0; i < 3; ++i) x[i] -= xz * z[i];
+  double xlen = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  if (xlen < kZero) {
+    for (int unit : {lunout, lunerr})
+      rt::write(unit, "(/,/,2X,' Inconsistent beam frame x-axis has been reset to 1,0,0',/)");
+    x[0] = 1 - z[0] * z[0];
+    x[1] = -z[0] * z[1];
+    x[2] = -z[0] * z[2];
+    xlen = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    // With z along the geometry x axis the fallback vanishes as well: no frame can be built.
+    if (xlen < kZero) {
+      for (int unit : {lunout, lunerr})
+        rt::write(unit, "(/,' *** BEAMAXES: the x axis is parallel to the z axis and the z axis',"
+                        "' lies along the geometry x axis: no beam frame can be built ***')");
+      flabrt("BMACRD", "DEGENERATE BEAMAXES FRAME");
+    }
+  }
+  for (double& c : x) c /= xlen;
+
+  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2],
+                       z[0] * x[1] - z[1] * x[0]};
+  for (int i = 1; i <= 3; ++i) {
+    beamcm.bmaxis(i, 1) = x[i - 1];
+    beamcm.bmaxis(i, 2) = y[i - 1];
+    beamcm.bmaxis(i, 3) = z[i - 1];
+  }
+  beamcm.lbaxis = true;
+}
+
+void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
+  Ioiocm& io = ioiocm;
+  io.iproz = rt::nint(what[0]);
+  if (io.iproz <= 0) io.iproz = 6;
+  io.iproa = rt::nint(what[1]);
+  if (io.iproa <= 0) io.iproa = 12;
+  if (what[2] > 0)
+    io.eexion = what[2];
+  else if (rt::nint(what[2]) < 0)
+    io.iprom = -rt::nint(what[2]);
+
+  if (io.iproz > 3 || io.iproa > 4) {
+    beamcm.ijhion = io.iproa + 1000 * io.iproz + 100000 * io.iprom;
+    return;
+  }
+  for (int unit : {lunout, lunerr})
+    rt::write(unit, "(/,' *** Improperly defined heavy ion beam:',"
+                    "' use p/n/d/t/3-He/alpha explicitly instead! ***',/,"
+                    "' *** execution terminated ***')");
+  rt::stop_error({});
+}
+
+} // namespace voran

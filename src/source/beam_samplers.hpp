@@ -1,0 +1,28 @@
+// Phase-space samplers of the beam: each reads the beam description in beamcm and writes one
+// group of members of the top entry npqvza of the main stack.  They run once per primary, keep
+// no state and neither allocate nor format.
+//
+// Order of use: stbmpm (not for an isotope beam), then stbmps, stbmdv, stbmpl, with ldirec false
+// before stbmps.
+#pragma once
+
+namespace voran {
+
+// Momentum pmoqvz from the momentum spread: Gaussian (FWHM dpbeam, deviates beyond 12 standard
+// deviations redrawn) or flat (full width dpbeam); draws are repeated until the momentum is
+// positive.
+void stbmpm();
+
+// Position from the beam spot (flat or Gaussian x and y, or a flat annulus), offsets taken in
+// the beam frame.  Sets ldirec false for a plain spot and leaves it unchanged for an annulus.
+// The flood and volume sources are refused until their samplers are available.
+void stbmps(bool& ldirec);
+
+// Direction from the divergence (flat cone, isotropic above 2 pi, or Gaussian projected
+// angles), turned about the beam direction and taken in the beam frame; nothing when ldirec.
+void stbmdv(bool ldirec);
+
+// Polarisation from the POLARIZA settings; runs after the direction is set.
+void stbmpl();
+
+} // namespace voran
