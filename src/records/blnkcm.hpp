@@ -92,6 +92,21 @@ struct Addrcm {
   long ksxbgn = 0, ksxlst = 0;  // maximum step sizes
   long kvobgn = 0, kvolst = 0;  // voxel tables
   long krfbgn = 0, krflst = 0;  // biasing area (region density-scaling pairs at its start)
+  // Region-wise biasing areas laid out at START: each pair is the base word b of the area (the
+  // values of regions 1..nregs fill the words b+1 onwards) and its last word.
+  long knabgn = 0, knalst = 0; // non-analogue absorption factors of low-energy neutrons
+  long kdwbgn = 0, kdwlst = 0; // biased-downscattering factors
+  long kglbgn = 0, kgllst = 0; // non-analogue absorption group limits
+  long kgdbgn = 0, kgdlst = 0; // biased-downscattering groups
+  long kgcbgn = 0, kgclst = 0; // cut-off groups
+  long kihbgn = 0, kihlst = 0; // hadron and muon importances (and their counters)
+  long kiebgn = 0, kielst = 0; // electromagnetic importances (and their counters)
+  long kinbgn = 0, kinlst = 0; // low-energy-neutron importances (and their counters)
+  long krrbgn = 0, krrlst = 0; // Russian-roulette factors of secondaries
+  long kwlbgn = 0, kwllst = 0; // lower weight-window limits
+  long kwhbgn = 0, kwhlst = 0; // upper weight-window limits
+  long kwmbgn = 0, kwmlst = 0; // weight-window energy multiplication factors
+  long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
 };
 inline Addrcm addrcm;
 

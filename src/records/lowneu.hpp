@@ -53,7 +53,8 @@ struct Lowneu {
   int iwwlwb = 100000000, iwwlwt = 100000000; // group limits of the weight window
   int ngnaof = 0;                             // group offset of non-analogue absorption
   double fnadef = 0.85;                       // default non-analogue absorption factor
-  double extwwl = 0, wwamfl = 0;              // weight-window factors
+  double extwwl = 1;                          // multiplier of the group-wise window limits
+  double wwamfl = 10; // widening of the group-wise window at its upper group
   rt::FArray<double, grp, rt::Dim{1, dimpar::mxlwwp}> wshpln{}; // group weight profiles
   rt::FArray<double, grp> shpimp{};                             // group importance profile
   rt::FArray<double, grp> extetl{}; // exponential-transform factors per group
