@@ -1,0 +1,880 @@
+#include "geometry/region_tracer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/body_tracer.hpp"
+#include "geometry/lattices.hpp"
+#include "geometry/point_location.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/cmnear.hpp"
+#include "records/comeps.hpp"
+#include "records/comlat.hpp"
+#include "records/comlio.hpp"
+#include "records/geodeb.hpp"
+#include "records/gltloc.hpp"
+#include "records/gomloc.hpp"
+#include "records/iounit.hpp"
+#include "records/mulbou.hpp"
+#include "records/norlat.hpp"
+#include "records/orgi.hpp"
+#include "records/parem.hpp"
+#include "runtime/io.hpp"
+#include "user/geometry_hooks.hpp"
+
+namespace voran {
+
+namespace {
+
+// Tolerance factor of the body whose record starts at ma(locat): that of its type, larger for a
+// body defined in a transformed frame (its surfaces are known less precisely).
+double epsbdy(const PoolInts& ma, int locat) {
+  const int type = std::clamp(ma.get(locat + 2), 1, 15);
+  const double e = kEpstms[type];
+  return ma.get(locat + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+}
+
+// Position in ma of the irpad word of the last body entry of zone z (0 when z has none).
+int last_entry_list(const PoolInts& locreg, const PoolInts& numbod, int z) {
+  const int n = numbod.get(z);
+  return n > 0 ? locreg.get(z) + 4 * n - 1 : 0;
+}
+
+// Nearest-exit candidate c against the running minimum `best` (relative tolerance epscgm):
+// farther candidates are ignored, a candidate just short of the minimum is moved onto it (in
+// the body's cache word too), so that ties go to the later body at the larger distance.
+// Returns true when c is taken.
+inline bool take_candidate(double c, double& best, const PoolDoubles& fpd, int slot) {
+  const double eps = comeps.epscgm * best;
+  if (c - best > eps) return false;
+  if (best - c > 0 && best - c < eps) {
+    fpd.set(slot, best);
+    c = best;
+  }
+  best = c;
+  return true;
+}
+
+class Tracer {
+public:
+  Tracer(const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg, const PoolInts& numbod,
+         const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2, const PoolInts& irlt)
+      : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), ir1_(ir1), ir2_(ir2),
+        irlt_(irlt) {}
+
+  double run();
+
+private:
+  // Body entry e (position of its nbo word) traced at the current search position; returns the
+  // signed reference as the body tracer leaves it and the cache slots of rin and rout.
+  int trace_entry(int e, int& rin_slot, int& rout_slot) {
+    const int nbo = ma_.get(e);
+    const int locat = ma_.get(e + 1);
+    pm_.nbo = nbo;
+    qvzagg(locat, ma_, fpd_);
+    const int k = ma_.get(locat + 6);
+    const bool flipped = (pm_.nbo < 0) != (nbo < 0);
+    rin_slot = flipped ? k + 1 : k;
+    rout_slot = flipped ? k : k + 1;
+    return pm_.nbo;
+  }
+
+  bool scan_zone(int z);
+  int find_exit(int first);
+  bool retry_ladder();
+  bool exit_found(int z);
+  void new_link(int cell, double d, const char* why);
+  void move_forward(double delta);
+  int cell_check(int exit_list);
+  bool hosting_zone_holds(int hz);
+  void guard(int which, double c, int nbo);
+  bool skip(int y) const;
+  bool test_zone(int y, bool checking);
+  int neighbour_start(int start);
+  int neighbour_next();
+  void learn(int y);
+  void enter_cell(int y, int r, int c);
+  void finish();
+  void lost(int code);
+  [[gnu::cold]] void no_zone_beyond();
+  [[gnu::cold, noreturn]] void list_out_of_range();
+  [[gnu::cold]] void lattice_rounding(int which, int nbo);
+
+  const PoolInts& ma_;
+  const PoolDoubles& fpd_;
+  const PoolInts& locreg_;
+  const PoolInts& numbod_;
+  const PoolInts& iror_;
+  const PoolInts& ir1_;
+  const PoolInts& ir2_;
+  const PoolInts& irlt_;
+  Parem& pm_ = parem;
+  Comlat& cl_ = comlat;
+  G1State& st_ = g1state;
+  double& dsmall_ = mulbou.dsmall;
+
+  double s_ = 0;
+  double dsmsup_ = 0, dsmhlp_ = 0, dsmasa_ = 0, dsmini_ = 0, dsmusd_ = 0, dsmori_ = 1e30;
+  double epscur_ = 1, epscrr_ = 1;
+  int ictry_ = 0;
+  double smin_ = 0, sp_ = 0, dsnrst_ = 0;
+  int isave_ = 0;                  // body entry of the exit found (position of its nbo word)
+  int ex_nasc_ = 0, ex_lsurf_ = 0; // crossing of that exit
+  double ex_eps_ = 1;              // tolerance factor of its body
+  int ir_ = 0;                     // region of the particle
+
+  // Lattice cells.
+  bool lnewlt_ = false, lchklt_ = false, lchkbd_ = false, ldsmlt_ = false;
+  double dsmltt_ = 0, sltmin_ = 0, snbmin_ = 0, snbbck_ = 0;
+  int ircell_ = 0, jr1cll_ = 0, jr2cll_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+
+  // Neighbour search.
+  int inext_ = 0, inex_ = 0, inexsv_ = 0;
+  int full_ = 0;             // next zone of the full scan (0: still in the learned list)
+  bool resume_list_ = false; // a zone was taken from the list: resume at the next node
+  bool can_learn_ = true;
+  int learned_at_ = 0; // word of ma written by this call's learning (0: none)
+};
+
+void Tracer::new_link(int cell, double d, const char* why) {
+  if (cl_.nrltgg >= Comlat::mxchn) flabrt("QVZAG1", why);
+  ++cl_.nrltgg;
+  cl_.jrltgg(cl_.nrltgg) = cell;
+  cl_.sltchn(cl_.nrltgg) = d;
+}
+
+void Tracer::move_forward(double delta) {
+  s_ += delta;
+  pm_.dist += delta;
+  cl_.sltchn(cl_.nrltgg) += delta;
+}
+
+// Zone scan at the current search position: does zone z hold the point, and where is its
+// nearest exit ahead?
+bool Tracer::scan_zone(int z) {
+  smin_ = pm_.pinf;
+  isave_ = 0;
+  cmnear.dsnear = dsnrst_;
+  const int loc = locreg_.get(z);
+  const int n = numbod_.get(z);
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    if (ma_.get(e) == 0) continue;
+    int rin_slot = 0, rout_slot = 0;
+    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    const double eps = epsbdy(ma_, ma_.get(e + 1));
+    epscur_ = std::max(epscur_, eps);
+    const double d = dsmall_;
+    const double dd = pm_.dist;
+    if (nbo < 0) {
+      // A chord thinner than the tolerance is no body at all.
+      if (pm_.rout - pm_.rin < d && pm_.rout > 0) {
+        pm_.rin = pm_.pinf;
+        pm_.rout = -pm_.pinf;
+      }
+      const double ain = pm_.rin - dd, aout = pm_.rout - dd;
+      if (aout > d && ain <= d) return false;
+      if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
+      if (dsmini_ < d && ((aout > dsmini_) != (aout > d) || (ain <= dsmini_) != (ain <= d)))
+        dsmini_ = d;
+      if (aout > d && take_candidate(pm_.rin, smin_, fpd_, rin_slot)) {
+        isave_ = e;
+        ex_nasc_ = -nbo;
+        ex_lsurf_ = pm_.lri;
+        ex_eps_ = eps;
+      }
+    } else {
+      const double ain = pm_.rin - dd, aout = pm_.rout - dd;
+      if (ain > d || aout <= d) return false;
+      if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
+      if (dsmini_ < d && ((ain > dsmini_) != (ain > d) || (aout <= dsmini_) != (aout <= d)))
+        dsmini_ = d;
+      if (take_candidate(pm_.rout, smin_, fpd_, rout_slot)) {
+        isave_ = e;
+        ex_nasc_ = nbo;
+        ex_lsurf_ = -pm_.lro;
+        ex_eps_ = eps;
+      }
+    }
+  }
+  if (isave_ == 0) return false;
+  dsmusd_ = std::min(dsmall_, dsmini_);
+  epscrr_ = std::max(epscrr_, ex_eps_);
+  return true;
+}
+
+// Zone with an exit among the zones of the particle's region, zone `first` tried alone first
+// (0: none); lowers and then raises the tolerance when none yields one.  0: the particle is lost.
+int Tracer::find_exit(int first) {
+  if (first > 0) {
+    if (scan_zone(first)) return first;
+    epscrr_ = epscur_;
+  }
+  for (;;) {
+    for (int z = ir1_.get(ir_); z <= ir2_.get(ir_); ++z) {
+      if (scan_zone(z)) return z;
+      epscrr_ = epscur_;
+    }
+    if (!retry_ladder()) return 0;
+  }
+}
+
+bool Tracer::retry_ladder() {
+  if (ictry_ == 0) {
+    if (dsmall_ > st_.dsmold) {
+      dsmall_ = st_.dsmold;
+      ictry_ = 1;
+      return true;
+    }
+    if (dsmall_ > dsmhlp_ / 2) {
+      dsmall_ = std::max(dsmhlp_ / 2, dsmall_ / 10);
+      ictry_ = 1;
+      return true;
+    }
+    ictry_ = 2;
+  } else if (ictry_ == 1) {
+    if (dsmall_ > dsmhlp_ / 2) {
+      dsmall_ = std::max(dsmhlp_ / 2, dsmall_ / 10);
+      ictry_ = 2;
+      return true;
+    }
+    ictry_ = 2;
+  }
+  if (ictry_ == 2) {
+    ictry_ = 3;
+    epscrr_ = std::max(epscrr_, 10.0);
+    const double dist0 = orgi.dist0;
+    const double dsmstd = comeps.dsmstd;
+    const double a = epscrr_ * std::max(dist0 * comeps.epsx10, dsmasa_);
+    const double b = std::max(dist0 / 10000, dsmasa_);
+    dsmall_ = std::max(
+        std::max(std::min(std::min(std::min(a, b), 1000 * dsmasa_), 1000 * st_.xdsmxb * dsmstd),
+                 100 * dsmhlp_),
+        10 * st_.xdsmxb * st_.xdsmlt * dsmstd);
+    return true;
+  }
+  return false;
+}
+
+// Exit found in zone z at smin: either the step ends first (returns true, the call is over) or
+// the crossing point and the tolerance beyond it are set.
+bool Tracer::exit_found(int z) {
+  dsnrst_ = cmnear.dsnear;
+  s_ = smin_ - pm_.dist + sp_;
+  pm_.dist = smin_;
+  jr1cll_ = jr2cll_ = 0;
+  if (cl_.irltgg != cl_.jrltgg(cl_.nrltgg)) new_link(cl_.irltgg, s_, "NRLTGG > 2000");
+  cl_.sltchn(cl_.nrltgg) = s_;
+  pm_.nasc = ex_nasc_;
+  pm_.lsurf = ex_lsurf_;
+
+  const double dist0 = orgi.dist0;
+  if (dist0 <= smin_) {
+    const double dsmchk = std::max(0.15 * dsmasa_, 2e-15 * dist0);
+    if (smin_ >= dist0 + dsmchk) {
+      // The step ends inside the zone.
+      pm_.irp = z;
+      s_ = s_ - smin_ + dist0;
+      cl_.sltchn(cl_.nrltgg) = s_;
+      pm_.irnext = ir_;
+      st_.dsmold = (smin_ - dist0) / 2;
+      orgi.markg = 1;
+      pm_.dist = dist0;
+      cl_.irltnw = cl_.irltgg;
+      cmnear.dsnear = std::max(cmnear.dsnear - 3 * dsmall_, 0.0);
+      return true;
+    }
+    // The boundary lies just beyond the step end: cross it there.
+    const double pulled = std::max(0.99999999999999 * dist0, smin_ - dsmchk);
+    const double back = pm_.dist - pulled;
+    pm_.dist = pulled;
+    s_ -= back;
+    cl_.sltchn(cl_.nrltgg) -= back;
+  }
+  const double dist = pm_.dist;
+  dsmall_ =
+      std::max(std::min(std::min(std::max(std::max(std::max(st_.xdsmlt * st_.xdsmxb * comeps.dsmstd,
+                                                            dist * comeps.epscgm),
+                                                   dsmusd_),
+                                          2e-15 * epscrr_ * std::max(comeps.dxbabs, dist)),
+                                 comeps.dsmamx),
+                        dsmsup_),
+               dsmhlp_);
+  for (int i = 1; i <= 3; ++i) {
+    norlat.xn(i) = cl_.sb(i);
+    norlat.wn(i) = cl_.ub(i);
+  }
+  norlat.distn = dist;
+  norlat.irltno = cl_.irltgg;
+  norlat.irrnor = z;
+  return false;
+}
+
+// The search stands in a lattice cell and found an exit of the prototype zone: is the exit
+// point still inside the cell (the hosting region, real frame)?  Returns where the neighbour
+// search starts.
+int Tracer::cell_check(int exit_list) {
+  for (int i = 1; i <= 3; ++i) {
+    cl_.sb(i) = pm_.xb(i);
+    cl_.ub(i) = pm_.wb(i);
+  }
+  // A stamp of its own for the real-frame traces, undone when the point is still in the cell.
+  const int jump = std::max(gltloc.kljump, 1);
+  gltloc.kljump = jump;
+  const int kloop0 = pm_.kloop;
+  const int kmloop0 = pm_.kmloop;
+  kloop_advance();
+  ircell_ = irlt_.get(cl_.irltgg - gltloc.kltcl0 + 1);
+  jr1cll_ = ir1_.get(ircell_);
+  jr2cll_ = ir2_.get(ircell_);
+  dsmltt_ = std::max({dsmall_, dsmusd_, 0.1 * dsmasa_});
+  ldsmlt_ = false;
+  int holder = 0;
+  for (int hz = jr1cll_; hz <= jr2cll_; ++hz) {
+    if (hosting_zone_holds(hz)) {
+      holder = hz;
+      break;
+    }
+  }
+  if (holder == 0) {
+    // The particle leaves the cell here: go on in the real frame.
+    if (ldsmlt_) {
+      dsmall_ = dsmltt_;
+      dsmhlp_ = std::max(dsmhlp_, dsmltt_);
+    }
+    cl_.irltgg = 0;
+    lnewlt_ = false;
+    lchklt_ = false;
+    return last_entry_list(locreg_, numbod_, jr2cll_);
+  }
+  // Still inside the cell: the prototype results cached before the check are valid again, and
+  // the next advance skips the stamp the check used.
+  pm_.kloop = kloop0;
+  pm_.kmloop = kmloop0;
+  gltloc.kljump = jump + 1;
+  for (int i = 1; i <= 3; ++i) {
+    cl_.sb(i) = norlat.xn(i);
+    cl_.ub(i) = norlat.wn(i);
+  }
+  lchklt_ = cl_.irltgg == cl_.irlttc;
+  if (lchklt_) {
+    ilnwsv_ = cl_.irltnw;
+    irnxsv_ = pm_.irnext;
+  }
+  lnewlt_ = true;
+  return exit_list;
+}
+
+// Hosting zone hz at the exit point, with the cell tolerance dsmltt; in the starting cell also
+// its nearest exit (sltmin) and the two guards against rounding slivers.
+bool Tracer::hosting_zone_holds(int hz) {
+  sltmin_ = pm_.pinf;
+  const int loc = locreg_.get(hz);
+  const int n = numbod_.get(hz);
+  const bool starting = cl_.irltgg == cl_.irlttc;
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    if (ma_.get(e) == 0) continue;
+    int rin_slot = 0, rout_slot = 0;
+    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    const double ex = pm_.dist;
+    const double t = dsmltt_;
+    const double ain = pm_.rin - ex, aout = pm_.rout - ex;
+    if (nbo < 0) {
+      if (aout > t && ain <= t) {
+        if (aout <= dsmall_ || ain > dsmall_) ldsmlt_ = true;
+        return false;
+      }
+      if (starting && aout > 4 * t) {
+        if (ain <= 4 * t) {
+          guard(1, pm_.rin, nbo);
+          return false;
+        }
+        take_candidate(pm_.rin, sltmin_, fpd_, rin_slot);
+      }
+    } else {
+      if (ain > t || aout <= t) return false;
+      if (starting) {
+        if (aout <= 4 * t) {
+          guard(2, pm_.rout, nbo);
+          return false;
+        }
+        take_candidate(pm_.rout, sltmin_, fpd_, rout_slot);
+      }
+    }
+  }
+  return true;
+}
+
+// A body of the hosting zone begins (1) or ends (2) just ahead of the exit point: step over the
+// sliver and widen the tolerances.
+void Tracer::guard(int which, double c, int nbo) {
+  sltmin_ = c;
+  double sdiff = c - smin_;
+  if (which == 2 && pm_.nasc > 0 && sdiff <= 0 && 4 * dsmltt_ > smin_ - pm_.dist)
+    sdiff = pm_.rout - pm_.dist;
+  move_forward(sdiff);
+  if (geodeb.ljomes) lattice_rounding(which, nbo);
+  dsmori_ = std::min(dsmori_, dsmall_);
+  dsmall_ += 1.2 * sdiff;
+  dsmltt_ += 1.2 * sdiff;
+  ldsmlt_ = dsmall_ > dsmltt_;
+}
+
+void Tracer::lattice_rounding(int which, int nbo) {
+  rt::write(iounit::lunerr, "(A,4I8,/,2X,1P,3E22.14)",
+            which == 1 ? " !!! Possible lattice rounding issue-1 "
+                       : " !!! Possible lattice rounding issue-2 ",
+            ir_, cl_.irltgg, ircell_, nbo, smin_, sltmin_, dsmltt_);
+}
+
+bool Tracer::skip(int y) const {
+  if (jr1cll_ > 0 && y >= jr1cll_ && y <= jr2cll_) return true;
+  if (y == norlat.irrnor && cl_.irltgg == norlat.irltno) return true;
+  return lnewlt_ && iltcll(iror_.get(y)) > 0;
+}
+
+// Zone y at the boundary point; in checking mode a zone that holds the point also gives its
+// nearest exit (snbmin) and widens the tolerances to the body met.
+bool Tracer::test_zone(int y, bool checking) {
+  double snb = pm_.pinf;
+  double eps = 0;
+  const int loc = locreg_.get(y);
+  const int n = numbod_.get(y);
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    if (ma_.get(e) == 0) continue;
+    int rin_slot = 0, rout_slot = 0;
+    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    const double d = dsmall_;
+    const double ain = pm_.rin - pm_.dist, aout = pm_.rout - pm_.dist;
+    if (nbo < 0) {
+      if (aout > d && ain <= d) return false;
+      if (checking && aout > d && take_candidate(pm_.rin, snb, fpd_, rin_slot))
+        eps = epsbdy(ma_, ma_.get(e + 1));
+    } else {
+      if (ain > d || aout <= d) return false;
+      if (checking && take_candidate(pm_.rout, snb, fpd_, rout_slot))
+        eps = epsbdy(ma_, ma_.get(e + 1));
+    }
+  }
+  if (checking) {
+    snbmin_ = snb;
+    if (eps > 0) {
+      epscrr_ = std::max(epscrr_, eps);
+      dsmall_ = std::max(dsmall_, 2e-15 * epscrr_ * std::max(comeps.dxbabs, pm_.dist));
+      dsmltt_ = std::max({dsmltt_, dsmall_, dsmusd_, dsmasa_});
+    }
+  }
+  return true;
+}
+
+// Neighbour search from the learned list that starts at word `start` of ma (0: no list).
+int Tracer::neighbour_start(int start) {
+  inexsv_ = start;
+  inext_ = start;
+  inex_ = 0;
+  full_ = start > 0 ? 0 : 1;
+  resume_list_ = false;
+  return neighbour_next();
+}
+
+int Tracer::neighbour_next() {
+  const bool checking = lchklt_ || lchkbd_;
+  if (full_ == 0) {
+    for (;;) {
+      if (resume_list_) {
+        resume_list_ = false;
+      } else {
+        if (inext_ >= gomloc.ltma) list_out_of_range();
+        const int y = ma_.get(inext_);
+        orgi.markg = 0;
+        if (y == 0) break; // an empty slot: full scan, learning into it
+        if (!skip(y) && test_zone(y, checking)) {
+          resume_list_ = true;
+          return y;
+        }
+      }
+      inex_ = inext_ + 1;
+      const int link = ma_.get(inext_ + 1);
+      if (link > 0) {
+        inext_ = link;
+        continue;
+      }
+      inext_ = gomloc.ldata;
+      break;
+    }
+    full_ = 1;
+  }
+  orgi.markg = 0;
+  for (; full_ <= gomloc.numr; ++full_) {
+    const int y = full_;
+    if (!skip(y) && test_zone(y, checking)) {
+      ++full_;
+      learn(y);
+      return y;
+    }
+  }
+  return 0;
+}
+
+// Records zone y as lying beyond the exit surface, so that the next crossing finds it at once.
+void Tracer::learn(int y) {
+  if (!can_learn_ || inext_ <= 0) return;
+  if (inext_ == gomloc.ldata) {
+    if (inext_ < gomloc.ltma - 2) {
+      ma_.set(inex_, inext_);
+      ma_.set(inext_, y);
+      ma_.set(inext_ + 1, 0);
+      learned_at_ = inext_;
+      gomloc.ldata += 2;
+      inex_ = inext_ + 1;
+      inext_ = gomloc.ldata;
+    } else if (!st_.ist) {
+      st_.ist = true;
+      rt::write(iounit::lunerr, "(40X,A)", "****************************************");
+      rt::write(iounit::lunerr, "(47X,A)", "GEOMETRY SEARCH ARRAY FULL");
+      rt::write(iounit::lunerr, "(40X,A)", "****************************************");
+    }
+    return;
+  }
+  ma_.set(inext_, y);
+  learned_at_ = inext_;
+  inex_ = inext_ + 1;
+  if (ma_.get(inex_) == 0)
+    inext_ = gomloc.ldata;
+  else
+    can_learn_ = false; // the slot was a forgotten node inside a list
+}
+
+void Tracer::list_out_of_range() {
+  const int lu = iounit::lunerr;
+  rt::write(lu, "(A)", " ISAVE, INEX, INEXT, IRP, LTMA, LDATA");
+  rt::write(lu, "(6I12)", isave_, inex_, inext_, pm_.irp, gomloc.ltma, gomloc.ldata);
+  if (inex_ >= 2 && inex_ <= gomloc.ltma) {
+    rt::write(lu, "(A)", " MA(INEX), MA(INEX-1)");
+    rt::write(lu, "(2I12)", ma_.get(inex_), ma_.get(inex_ - 1));
+  }
+  const auto zone_lists = [&](int z) {
+    rt::write(lu, "(A)", " IRR, N, NUM");
+    rt::write(lu, "(3I12)", z, locreg_.get(z), numbod_.get(z));
+    for (int j = 0; j < numbod_.get(z); ++j) {
+      const int e = locreg_.get(z) + 1 + 4 * j;
+      rt::write(lu, "(A)", " I, NBO, LOCAT, IRPAD, INEXT");
+      rt::write(lu, "(5I12)", j + 1, ma_.get(e), ma_.get(e + 1), ma_.get(e + 2), ma_.get(e + 3));
+      for (int p = ma_.get(e + 3), guard = 0; p > 0 && p < gomloc.ltma && guard < gomloc.ltma;
+           p = ma_.get(p + 1), ++guard) {
+        rt::write(lu, "(A)", " IRPAD, INEXT");
+        rt::write(lu, "(2I12)", ma_.get(p), ma_.get(p + 1));
+      }
+    }
+  };
+  if (pm_.irp >= 1 && pm_.irp <= gomloc.numr) zone_lists(pm_.irp);
+  for (int z = 1; z <= gomloc.numr; ++z) zone_lists(z);
+  flabrt("QVZAG1", "INEXT-OUT-OF-RANGE");
+}
+
+// The region r beyond the boundary hosts lattice cell c: enter it and search its prototype.
+void Tracer::enter_cell(int y, int r, int c) {
+  cl_.irltnw = cl_.irltgg = c;
+  lnewlt_ = true;
+  if (!lchklt_ && !lchkbd_) {
+    pm_.irp = y;
+    getsmn(dsmall_, ma_, fpd_, locreg_, numbod_, snbmin_, snbbck_, kEpstms, epscrr_, false, false,
+           comlio.iout);
+  }
+  lchklt_ = false;
+  lchkbd_ = true;
+  lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir, cl_.irltgg,
+         irlt_, -1);
+  sp_ = s_;
+  new_link(c, sp_, "2ND: NRLTGG > 2000");
+  kloop_advance();
+  ircell_ = r;
+  jr1cll_ = ir1_.get(r);
+  jr2cll_ = ir2_.get(r);
+  sltmin_ = snbmin_;
+  if (st_.xdsmlt <= 1.000000000000001) {
+    st_.xdsmlt = 3 * (3 / epscrr_ + 1);
+    dsmall_ = std::max(dsmall_, st_.xdsmlt * st_.xdsmxb * comeps.dsmstd);
+  }
+  dsmall_ = std::max(dsmall_, 2e-15 * epscrr_ * std::max(comeps.dxbabs, pm_.dist));
+  dsmltt_ = std::max({dsmltt_, dsmall_, dsmusd_, dsmasa_});
+}
+
+void Tracer::finish() {
+  cmnear.dsnear = 0;
+  cl_.irltnw = cl_.irltgg;
+  if (dsmori_ < 5e29) dsmall_ = dsmori_;
+}
+
+void Tracer::lost(int code) {
+  pm_.irnext = code;
+  cl_.irltnw = -1;
+  cmnear.dsnear = 0;
+}
+
+void Tracer::no_zone_beyond() {
+  ++st_.nermsg;
+  const double n = pm_.kloop + 2e9 * pm_.kmloop;
+  const double checkl = n <= 10000 ? 100 : std::min(0.01 * n, 300000.0);
+  if (st_.nermsg > checkl) flabrt("QVZAG1", "TOO MANY ERRORS IN GEOMETRY");
+  const int lu = comlio.iout;
+  rt::write(lu, "(' IR=',I4,' XB=',3E16.8,' WB=',3E16.8,' DIST=',E16.8)", ir_, pm_.xb(1), pm_.xb(2),
+            pm_.xb(3), pm_.wb(1), pm_.wb(2), pm_.wb(3), pm_.dist);
+  rt::write(lu, "(' IRLTGG=',I10,' SB=',3E16.8,' UB=',3E16.8)", cl_.irltgg, cl_.sb(1), cl_.sb(2),
+            cl_.sb(3), cl_.ub(1), cl_.ub(2), cl_.ub(3));
+  if (st_.nermsg <= 50) {
+    rt::write(lu, "('MA ',47X,' ARRAY')");
+    dump_ma_words(lu, ma_);
+    rt::write(lu, "('FPD',47X,' ARRAY')");
+    dump_fpd_words(lu, fpd_);
+  }
+  rt::write(lu, "(/,A)", " Exit being called from QVZAG1, next region not found.");
+}
+
+double Tracer::run() {
+  const Comeps& ce = comeps;
+  ir_ = pm_.ir;
+  const bool new_step = pm_.nasc < 1;
+  const double dist0 = orgi.dist0;
+
+  // 1. Call set-up.
+  epscur_ = epscrr_ = 1;
+  ictry_ = 0;
+  sp_ = 0;
+  dsmori_ = 1e30;
+  cl_.nrltgg = 0;
+  cl_.sltchn(0) = 0;
+  cl_.jrltgg(0) = cl_.irlttc;
+  cl_.irltgg = cl_.irlttc;
+  inext_ = gomloc.ltma;
+  s_ = 0;
+
+  // A ray or step that is not a number cannot be compared with any boundary: lost.
+  bool bad = std::isnan(dist0) || std::isnan(pm_.dist) || ir_ < 1 || ir_ > gomloc.irtru;
+  for (int i = 1; i <= 3; ++i) bad = bad || std::isnan(pm_.xb(i)) || std::isnan(pm_.wb(i));
+  if (bad) [[unlikely]] {
+    lost(-3);
+    return s_;
+  }
+  dsmsup_ = std::max(0.01 * (dist0 - pm_.dist), 1e-9 * ce.dsmamx);
+  lnewlt_ = cl_.irltgg != 0;
+
+  int first = 0;
+  if (new_step) {
+    // 2. Tolerances for a new step.
+    kloop_advance();
+    dsnrst_ = pm_.pinf;
+    pm_.dist = 0;
+    cmnear.ldnear = true;
+    if (cl_.irlttc != 0) {
+      lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
+             cl_.irlttc, irlt_, 0);
+      st_.xdsmlt = 3;
+    } else {
+      for (int i = 1; i <= 3; ++i) {
+        cl_.sb(i) = pm_.xb(i);
+        cl_.ub(i) = pm_.wb(i);
+      }
+      st_.xdsmlt = 1;
+    }
+  } else {
+    // 3. Continuation along the same ray from the boundary at dist.
+    dsnrst_ = 0;
+    cmnear.ldnear = false;
+    if (cl_.irlttc != st_.irlsav) {
+      if (cl_.irlttc != 0) {
+        lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
+               cl_.irlttc, irlt_, 1);
+      } else {
+        for (int i = 1; i <= 3; ++i) {
+          cl_.sb(i) = pm_.xb(i);
+          cl_.ub(i) = pm_.wb(i);
+        }
+      }
+      kloop_advance();
+    }
+  }
+  double dxbabs = 0;
+  for (int i = 1; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  comeps.dxbabs = dxbabs;
+  dsmhlp_ = 4e-15 * dxbabs;
+  if (new_step) {
+    st_.xdsmxb = ce.dsmamx == 1e-4 ? std::max(std::sqrt(dxbabs / 2000), 1.0) : 1.0;
+    dsmsup_ = std::max(dsmsup_, dsmhlp_);
+    dsmall_ = std::max(std::min(std::max(dsmall_, st_.xdsmlt * st_.xdsmxb * ce.dsmstd), dsmsup_),
+                       dsmhlp_);
+    dsmasa_ = dsmall_;
+    st_.dsmold = std::max(std::min(st_.dsmold, dsmasa_), dsmhlp_ / 3);
+    dsmini_ = std::min(ce.dsmstd, dsmasa_);
+    const int irp = pm_.irp;
+    if (irp >= 1 && irp <= gomloc.numr && iror_.get(irp) == ir_) first = irp;
+  } else {
+    dsmall_ = std::max(dsmall_, dsmhlp_);
+    dsmsup_ = std::max(dsmsup_, dsmhlp_);
+    st_.dsmold = std::max(st_.dsmold, dsmhlp_ / 3);
+    dsmasa_ = dsmall_;
+    dsmini_ = std::min(ce.dsmstd, dsmall_);
+    first = std::clamp(pm_.irp, 1, std::max(gomloc.numr, 1));
+  }
+
+  int z = find_exit(first);
+  for (;;) {
+    if (z == 0) {
+      lost(-3);
+      break;
+    }
+    // 7. Exit found in zone z.
+    if (exit_found(z)) break;
+    int start = ma_.get(isave_) != 0 ? isave_ + 2 : 0;
+    if (cl_.irltgg >= 1) start = cell_check(start);
+
+    // 8, 9. The zone beyond the boundary.
+    int y = neighbour_start(start);
+    z = 0;
+    bool done = false;
+    while (!done) {
+      if (y == 0) {
+        if (geodeb.ljomes) no_zone_beyond();
+        lost(-33);
+        done = true;
+        break;
+      }
+      const int r = iror_.get(y);
+      if (r == ir_) {
+        // Two zones of the same region: no region boundary, the scan goes on in zone y.
+        const int ilthlp = iltcll(r);
+        if (ilthlp > 0) {
+          rt::write(comlio.iout, "(A,5I10)", " *** QVZAG1:Ir,Irnext,Irltld,Irltgg,Ilthlp", ir_, r,
+                    cl_.irlttc, cl_.irltgg, ilthlp);
+          flabrt("QVZAG1", "ILTHLP>0&&NEW ZONE IN START. REGION");
+        }
+        sp_ = s_;
+        new_link(cl_.irltgg, sp_, "3RD: NRLTGG > 2000");
+        pm_.irp = y;
+        z = find_exit(y);
+        break;
+      }
+      const int c = iltcll(r);
+      if (c > 0) {
+        enter_cell(y, r, c);
+        y = neighbour_start(last_entry_list(locreg_, numbod_, y));
+        continue;
+      }
+      pm_.irnext = r;
+      pm_.irp = y;
+      if (lchklt_) {
+        const double snbdif = snbmin_ - sltmin_;
+        const double sltdif = sltmin_ - smin_;
+        lchklt_ = false;
+        if (snbdif > 4 * dsmltt_ && sltdif < 100 * dsmltt_ && snbdif > 100 * dsmltt_) {
+          // The cell ends just beyond the exit while the zone found runs on well past it.
+          move_forward(sltdif);
+          if (geodeb.ljomes)
+            rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
+                      " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_,
+                      sltmin_, snbmin_, dsmltt_);
+          dsmori_ = std::min(dsmori_, dsmall_);
+          cl_.irltnw = ilnwsv_;
+          pm_.irnext = irnxsv_;
+          dsmall_ += 1.2 * sltdif;
+          dsmltt_ += 1.2 * sltdif;
+          if (cl_.irltgg >= 1) {
+            y = neighbour_start(cell_check(ma_.get(isave_) != 0 ? isave_ + 2 : 0));
+          } else {
+            lnewlt_ = false;
+            y = neighbour_next();
+          }
+          continue;
+        }
+      } else if (lchkbd_) {
+        const double sltdif = sltmin_ - snbmin_;
+        const double snbdif = snbmin_ - pm_.dist;
+        if (sltdif > 100 * dsmltt_ && snbdif < 4 * dsmltt_) {
+          // The prototype zone entered ends almost at once while the hosting zone runs on.
+          move_forward(snbdif);
+          if (geodeb.ljomes)
+            rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
+                      " !!! Possible new lattice rounding issue ",
+                      " IRNEXT, IRLTGG, SNBMIN, SLTMIN, SNBDIF, DSMLTT", pm_.irnext, cl_.irltgg,
+                      snbmin_, sltmin_, snbdif, dsmltt_);
+          dsmori_ = std::min(dsmori_, dsmall_);
+          dsmall_ += 1.2 * snbdif;
+          dsmltt_ += 1.2 * snbdif;
+          if (learned_at_ > 0) {
+            ma_.set(learned_at_, 0);
+            learned_at_ = 0;
+          }
+          y = neighbour_start(inexsv_);
+          continue;
+        }
+        lchkbd_ = false;
+      }
+      finish();
+      done = true;
+    }
+    if (done) break;
+  }
+  st_.irlsav = cl_.irltgg;
+  return s_;
+}
+
+} // namespace
+
+void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
+            const PoolInts& numbod, const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2,
+            const PoolInts& irlt) {
+  Tracer t(ma, fpd, locreg, numbod, iror, ir1, ir2, irlt);
+  s = t.run();
+}
+
+void g1pos(double& xu, double& yu, double& zu, double& distu) {
+  const Parem& pm = parem;
+  distu = pm.dist;
+  xu = pm.xb(1) + pm.dist * pm.wb(1);
+  yu = pm.xb(2) + pm.dist * pm.wb(2);
+  zu = pm.xb(3) + pm.dist * pm.wb(3);
+}
+
+void g1rst() {
+  g1state.dsmold = comeps.dsmamx;
+  mulbou.dsmall = 5e-16;
+}
+
+void getsmn(double dsmall, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
+            const PoolInts& numbod, double& snbmin, double& snbbck, const double* epstms,
+            double& epscrr, bool /*lsnbck*/, bool /*lstdbg*/, int /*ioud*/) {
+  Parem& pm = parem;
+  snbmin = pm.pinf;
+  snbbck = -pm.pinf;
+  const int z = pm.irp;
+  const int loc = locreg.get(z);
+  const int n = numbod.get(z);
+  double eps = 0;
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    const int nbo0 = ma.get(e);
+    if (nbo0 == 0) continue;
+    const int locat = ma.get(e + 1);
+    pm.nbo = nbo0;
+    qvzagg(locat, ma, fpd);
+    const int k = ma.get(locat + 6);
+    const bool flipped = (pm.nbo < 0) != (nbo0 < 0);
+    const double ain = pm.rin - pm.dist, aout = pm.rout - pm.dist;
+    const double d = dsmall;
+    const int type = std::clamp(ma.get(locat + 2), 1, 15);
+    const double eb = ma.get(locat + 7) != 0 ? std::max(2 * epstms[type] + 30, 50.0) : epstms[type];
+    if (pm.nbo < 0) {
+      if (aout <= d) continue;
+      if (ain <= d) flabrt("GETSMN", "IRP APPARENTLY NOT VALID");
+      if (take_candidate(pm.rin, snbmin, fpd, flipped ? k + 1 : k)) eps = eb;
+    } else {
+      if (ain > d || aout <= d) flabrt("GETSMN", "IRP APPARENTLY NOT VALID");
+      if (take_candidate(pm.rout, snbmin, fpd, flipped ? k : k + 1)) eps = eb;
+    }
+  }
+  if (eps > 0) epscrr = std::max(epscrr, eps);
+}
+
+} // namespace voran
