@@ -1,6 +1,9 @@
 #include "user/optical_hooks.hpp"
 
+#include "optical/cmoppr.hpp"
 #include "records/opphcm.hpp"
+#include "records/qvzmat.hpp"
+#include "records/trackr.hpp"
 #include "user/user_routine.hpp"
 
 namespace voran {
@@ -36,6 +39,14 @@ VORAN_USER_ROUTINE double frghns(const double& /*txx*/, const double& /*tyy*/,
                                  const int& /*mreg*/, const int& /*newreg*/, const int& /*mmat*/,
                                  const int& /*mmatnw*/) {
   return 0.0;
+}
+
+VORAN_USER_ROUTINE void ophbdx(const double& omgpho, const double& wvlngt, const int& /*mreg*/,
+                               const int& newreg, double& siganw, double& sigdnw, double& rfndpr,
+                               double& vgrpnw, bool& lphkll) {
+  lphkll = false;
+  const int mmatnw = qvzmat.medqvz(newreg, trackr.iprodc);
+  cmoppr(omgpho, wvlngt, mmatnw, siganw, sigdnw, rfndpr, vgrpnw);
 }
 
 VORAN_USER_ROUTINE void wvlnsh(const double& /*ekphot*/, const double& /*wvlngt*/,

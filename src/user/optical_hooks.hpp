@@ -23,6 +23,13 @@ double frghns(const double& txx, const double& tyy, const double& tzz, const dou
               const double& uysrfc, const double& uzsrfc, const int& mreg, const int& newreg,
               const int& mmat, const int& mmatnw);
 
+// At every boundary crossing of an optical photon from region mreg into newreg: the absorption
+// and diffusion coefficients, refraction index and group velocity beyond the boundary, and
+// whether the photon is killed. By default the photon goes on with the properties of the
+// material of newreg for the current kind of radiation.
+void ophbdx(const double& omgpho, const double& wvlngt, const int& mreg, const int& newreg,
+            double& siganw, double& sigdnw, double& rfndpr, double& vgrpnw, bool& lphkll);
+
 // Re-emission after an absorption: nwvshp photons (at most mxwsph) with their data in wvshph
 // and dwvshp (default: none).
 void wvlnsh(const double& ekphot, const double& wvlngt, const int& mreg, const int& mmat,

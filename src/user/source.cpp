@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/geometry_services.hpp"
+#include "geometry/point_location.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/beamlt.hpp"
@@ -185,8 +187,11 @@ VORAN_USER_ROUTINE void source(int& nomore) {
     sourcm.tkesum += (s.tkeqvz(k) + paprop.amdisc(c)) * s.wtqvz(k);
   s.raddly(k) = 0;
 
-  // The region of the start point is not looked up here: the geometry-tracking search is not
-  // part of this build, and nrgqvz(k) keeps its value.
+  // Region and lattice cell of the start point, and the geometry history of the entry.
+  geocrs(s.txqvz(k), s.tyqvz(k), s.tzqvz(k));
+  int idisc = 0;
+  georeg(s.xqvz(k), s.yqvz(k), s.zqvz(k), s.nrgqvz(k), idisc);
+  geohsm(s.nhspnt(k), 1, -11, ltclcm.mlattc);
   s.cmpath(k) = 0;
   s.nlattc(k) = ltclcm.mlattc;
 

@@ -12,7 +12,9 @@
 #include "records/genthr.hpp"
 #include "records/global.hpp"
 #include "records/opphcm.hpp"
+#include "records/qvzmat.hpp"
 #include "records/scohlp.hpp"
+#include "records/trackr.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -84,6 +86,26 @@ TEST(UserDefaults, QuantumEfficiencyInsideTheWindowEdgesIncluded) {
        {Case{300e-7, 0.27}, Case{600e-7, 0.27}, Case{450e-7, 0.27},
         Case{std::nextafter(300e-7, 0.0), 0.0}, Case{std::nextafter(600e-7, 1.0), 0.0}})
     EXPECT_EQ(queffc(c.wvlngt, omg), c.expected) << c.wvlngt;
+}
+
+TEST(UserDefaults, OpticalBoundaryLetsThePhotonGoOnWithTheNewMaterial) {
+  test::Saved<Qvzmat> keep(qvzmat);
+  test::Saved<Trackr> keep_trk(trackr);
+  qvzmat.medqvz(4, 1) = 3; // the material of region 4 for prompt radiation
+  qvzmat.medqvz(4, 2) = 5; // and for radioactive-decay radiation
+  for (int iprodc : {1, 2}) {
+    trackr.iprodc = iprodc;
+    double sig = -1, dif = -1, n = -1, vg = -1;
+    bool kill = true;
+    ophbdx(4.7e15, 400e-7, 3, 4, sig, dif, n, vg, kill);
+    EXPECT_FALSE(kill);
+    // The optical properties of a material without optical data: transparent, no diffusion,
+    // refraction index 1, group velocity c.
+    EXPECT_EQ(sig, 0.0);
+    EXPECT_EQ(dif, 0.0);
+    EXPECT_EQ(n, 1.0);
+    EXPECT_EQ(vg, 2.99792458e10);
+  }
 }
 
 TEST(UserDefaults, OpticalPropertiesOfAUserMaterial) {
