@@ -1,27 +1,110 @@
 #include "source/fldfsr.hpp"
 
+#include <cmath>
+#include <string_view>
+
+#include "geometry/geometry_services.hpp"
+#include "geometry/point_location.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
+#include "records/iounit.hpp"
+#include "records/ltclcm.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
 #include "records/sumcou.hpp"
+#include "run/heavy_ions.hpp"
+#include "runtime/io.hpp"
+#include "source/beam_samplers.hpp"
 
 namespace voran {
 
-// Minimal version: the beam particle at the beam's position and direction with the beam's
-// momentum and weight, without spot, divergence, momentum spread, polarisation or region.
 void fldfsr() {
+  Qvzstk& s = qvzstk;
+  const Beamcm& b = beamcm;
+
+  // A new primary of the first generation, numbered after the particles of the history so far.
   const int k = 1;
-  qvzstk.npqvza = k;
-  qvzstk.iloqvz(k) = beamcm.ijbeam;
-  qvzstk.loqvz(k) = 1;
-  qvzstk.pmoqvz(k) = beamcm.pbeam;
-  qvzstk.wtqvz(k) = beamcm.beawei;
-  qvzstk.xqvz(k) = beamcm.xbeam;
-  qvzstk.yqvz(k) = beamcm.ybeam;
-  qvzstk.zqvz(k) = beamcm.zbeam;
-  qvzstk.txqvz(k) = beamcm.ubeam;
-  qvzstk.tyqvz(k) = beamcm.vbeam;
-  qvzstk.tzqvz(k) = beamcm.wbeam;
-  sumcou.weipri += beamcm.beawei;
+  s.npqvza = k;
+  s.loqvz(k) = 1;
+  s.louse(k) = 0;
+  s.nevent(k) = 0;
+  s.dfnear(k) = 0;
+  ++s.nparma;
+  s.numpar(k) = s.nparma;
+  s.agestk(k) = 0;
+  s.aknshr(k) = -2;
+  s.cmpath(k) = 0;
+  s.frcphn(k) = 0;
+  s.raddly(k) = 0;
+  s.lchqvz(k) = false;
+  s.dchqvz(k) = 0;
+
+  // Identity.  A radioactive isotope at rest takes its code, energy and age from the isotope
+  // tables, which this build does not provide yet.
+  if (b.lrdbea) flabrt("FLDFSR", "ISOTOPE BEAM NOT AVAILABLE");
+  s.lraddc(k) = false;
+  s.igroup(k) = 0;
+  s.iloqvz(k) = b.ijbeam;
+  // Neutrinos (the names containing "NEUTRI") are forced to interact when asked for; the
+  // forced-interaction length is chosen by the transport.
+  s.lfrphn(k) = b.lnufin && chpprp.prname(b.ijbeam).view().find("NEUTRI") != std::string_view::npos;
+
+  for (int i = 1; i <= 11; ++i) {
+    s.sparek(i, k) = 0;
+    s.ispark(i, k) = 0;
+  }
+  s.ispark(11, k) = k;
+
+  // Momentum and kinetic energy.  A heavy ion is loaded into the generic heavy-ion entry, whose
+  // mass then applies; the stack carries the full ion identifier.
+  stbmpm();
+  if (b.ijbeam == -2) {
+    int ionid = b.ijhion;
+    dcdion(ionid);
+    setion(ionid);
+    s.iloqvz(k) = b.ijhion;
+  }
+  const double am = paprop.am(b.ijbeam);
+  const double p = s.pmoqvz(k);
+  s.tkeqvz(k) = std::sqrt(p * p + am * am) - am;
+
+  s.wtqvz(k) = b.beawei;
+  sumcou.weipri += b.beawei;
+
+  // Position, direction (a flood source chooses it with the position) and polarisation.
+  bool ldirec = false;
+  stbmps(ldirec);
+  stbmdv(ldirec);
+  stbmpl();
+
+  // Region and lattice cell of the starting point.
+  geocrs(s.txqvz(k), s.tyqvz(k), s.tzqvz(k));
+  int idisc = 0;
+  int nreg = s.nrgqvz(k);
+  georeg(s.xqvz(k), s.yqvz(k), s.zqvz(k), nreg, idisc);
+  if (idisc != 0) {
+    // A primary outside every region would be transported with a stale region.
+    rt::write(iounit::lunout, "(/,A,/,A,3(1PE15.7))",
+              " **** Run stopped in Fldfsr: the beam particle starts outside the geometry ****",
+              " **** Starting point (cm):", s.xqvz(k), s.yqvz(k), s.zqvz(k));
+    flabrt("FLDFSR", "BEAM STARTS OUTSIDE THE GEOMETRY");
+  }
+  s.nrgqvz(k) = nreg;
+  s.nlattc(k) = ltclcm.mlattc;
+  geohsm(s.nhspnt(k), 1, -11, ltclcm.mlattc);
+
+  // A forced interaction needs matter along the whole flight.
+  if (s.lfrphn(k)) {
+    const int med = qvzmat.medqvz(nreg, 1);
+    if (med == 1 || med == 2) {
+      rt::write(iounit::lunout, "(//,A,A,I8,A,/,A)",
+                " **** Run stopped in Fldfsr because of forced",
+                " interaction requested in vacuum/blackhole reg. n. ", nreg, " ****",
+                " **** Check you BEAM.... cards!!! ****");
+      flabrt("FLDFSR", "FORCE INTER. IN VACUUM");
+    }
+  }
 }
 
 } // namespace voran

@@ -1,10 +1,14 @@
-// The default beam source.
+// The default beam source: one primary per history from the beam that the BEAM, BEAMPOS,
+// BEAMAXES, HI-PROPE and POLARIZA cards describe.
 #pragma once
 
 namespace voran {
 
-// Puts one beam particle on the empty main stack (entry 1) and adds its weight to the weight of
-// the primaries of the run.
+// Puts the beam particle on the empty main stack as entry 1: identity, momentum from the
+// momentum spread, position from the spot (or a flood or volume source), direction from the
+// divergence, polarisation, the beam weight, and the region and lattice cell of the starting
+// point.  Adds the weight to weipri of sumcou.  Stops the run when a neutrino forced to
+// interact starts in vacuum or the black hole, and when the starting point lies in no region.
 void fldfsr();
 
 } // namespace voran

@@ -186,10 +186,11 @@ TEST_F(FeederTest, HeaderAndSeedLinesComeOutCharacterForCharacter) {
     ASSERT_EQ(prog.size(), 1u);
     EXPECT_EQ(prog[0].substr(0, 11), "          1");
   }
-  // The seed file holds the state at the end of the run.
+  // The seed file holds the state at the end of the run: 300 numbers drawn before the first
+  // history (hex 12C) and the one the beam momentum takes.
   const auto seeds = read_lines("fort.2");
   ASSERT_EQ(seeds.size(), 27u);
-  EXPECT_EQ(seeds[0].substr(0, 8), "     12C");
+  EXPECT_EQ(seeds[0].substr(0, 8), "     12D");
 }
 
 // Which histories get a progress line.
