@@ -8,6 +8,7 @@
 #include "records/beamcm.hpp"
 #include "records/qvzstk.hpp"
 #include "run/random.hpp"
+#include "source/flood_sources.hpp"
 
 namespace voran {
 
@@ -82,8 +83,28 @@ void stbmps(bool& ldirec) {
   qvzstk.xqvz(k) = b.xbeam;
   qvzstk.yqvz(k) = b.ybeam;
   qvzstk.zqvz(k) = b.zbeam;
-  if (b.lflood || b.lvlcar || b.lvlsph || b.lvlcyl)
-    flabrt("STBMPS", "FLOOD AND VOLUME SOURCES NOT AVAILABLE");
+  if (b.lflood) {
+    // A point on the flood sphere with its inward direction, neither rotated nor diverged.
+    double px, py, pz;
+    sflood(px, py, pz, qvzstk.txqvz(k), qvzstk.tyqvz(k), qvzstk.tzqvz(k));
+    qvzstk.xqvz(k) += b.rflood * px;
+    qvzstk.yqvz(k) += b.rflood * py;
+    qvzstk.zqvz(k) += b.rflood * pz;
+    ldirec = true;
+    return;
+  }
+  if (b.lvlcar || b.lvlsph || b.lvlcyl) {
+    double dx, dy, dz;
+    if (b.lvlcar)
+      rncrvl(dx, dy, dz, b.dxvlmn, b.dxvlmx, b.dyvlmn, b.dyvlmx, b.dzvlmn, b.dzvlmx, false);
+    else if (b.lvlsph)
+      rnspvl(dx, dy, dz, b.rvlmin, b.rvlmax);
+    else
+      rncyvl(dx, dy, dz, b.rvlmin, b.rvlmax, b.dzvlmn, b.dzvlmx, false);
+    add_offset(b, k, dx, dy, dz);
+    ldirec = false;
+    return;
+  }
 
   if (b.xspot > 0) {
     if (b.lbeamc) {

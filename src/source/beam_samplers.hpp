@@ -13,9 +13,10 @@ namespace voran {
 // positive.
 void stbmpm();
 
-// Position from the beam spot (flat or Gaussian x and y, or a flat annulus), offsets taken in
-// the beam frame.  Sets ldirec false for a plain spot and leaves it unchanged for an annulus.
-// The flood and volume sources are refused until their samplers are available.
+// Position from the beam spot (flat or Gaussian x and y, or a flat annulus), or from a flood or
+// volume source; offsets taken in the beam frame.  A flood source also sets the direction and
+// ldirec true; a volume source or a plain spot sets ldirec false, an annulus leaves it unchanged.
+// The box and cylinder sources keep the dimensions of their first primary for the run.
 void stbmps(bool& ldirec);
 
 // Direction from the divergence (flat cone, isotropic above 2 pi, or Gaussian projected

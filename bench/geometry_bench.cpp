@@ -1,0 +1,206 @@
+// Speed of the geometry step: random rays tracked with geofar from boundary to boundary up to
+// the world's boundary, through (a) ten groups of ten nested spheres and boxes (100 regions
+// besides the air and the black hole) and (b) a lattice of 10 x 10 x 10 cells, each a copy of
+// one prototype box holding a pin.  The rate is reported as boundary crossings (geometry steps
+// that end on a region boundary) per second; per ray, the crossings and the lattice-cell changes
+// passed within those steps.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "geometry/geometry_area.hpp"
+#include "geometry/geometry_input.hpp"
+#include "geometry/geometry_step.hpp"
+#include "geometry/point_location.hpp"
+#include "records/blnkcm.hpp"
+#include "records/comeps.hpp"
+#include "records/comlio.hpp"
+#include "records/geodeb.hpp"
+#include "records/global.hpp"
+#include "records/gomloc.hpp"
+#include "records/ltclcm.hpp"
+#include "records/mulbou.hpp"
+#include "records/qvzmat.hpp"
+#include "records/rtdfcm.hpp"
+#include "records/trackr.hpp"
+#include "runtime/io.hpp"
+
+namespace {
+
+using namespace voran;
+
+// The nested geometry: along x, ten groups of spheres and boxes each inscribed in the last.
+std::string nested_deck() {
+  std::string bodies, regions;
+  char line[200];
+  for (int g = 0; g < 10; ++g) {
+    const double cx = -90.0 + 20.0 * g;
+    double r = 9.5;
+    for (int k = 0; k < 10; ++k) {
+      if (k % 2 == 0) {
+        std::snprintf(line, sizeof line, "SPH N%d%d %.6f 0.0 0.0 %.6f\n", g, k, cx, r);
+        r = 0.97 * r / std::sqrt(3.0);
+      } else {
+        std::snprintf(line, sizeof line, "RPP N%d%d %.6f %.6f %.6f %.6f %.6f %.6f\n", g, k, cx - r,
+                      cx + r, -r, r, -r, r);
+        r *= 0.97;
+      }
+      bodies += line;
+      if (k < 9) {
+        std::snprintf(line, sizeof line, "R%d%d 5 +N%d%d -N%d%d\n", g, k, g, k, g, k + 1);
+      } else {
+        std::snprintf(line, sizeof line, "R%d%d 5 +N%d%d\n", g, k, g, k);
+      }
+      regions += line;
+    }
+  }
+  std::string air = "AIR 5 +WORLD";
+  for (int g = 0; g < 10; ++g) air += " -N" + std::to_string(g) + "0";
+  return "    0    0          Nested spheres and boxes\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -100.0 100.0 -12.0 12.0 -12.0 12.0\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -WORLD\n" + air + "\n" + regions + "END\nGEOEND\n";
+}
+
+// The lattice: cells of 10 cm filling the cube -50..50, each mapped by a translation onto the
+// prototype box at z = -200, which holds a pin along z.
+std::string lattice_deck() {
+  std::string bodies, regions, cards;
+  char line[200];
+  int n = 0;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j)
+      for (int k = 0; k < 10; ++k) {
+        ++n;
+        const double x = -50.0 + 10 * i, y = -50.0 + 10 * j, z = -50.0 + 10 * k;
+        std::snprintf(line, sizeof line, "RPP C%d %.1f %.1f %.1f %.1f %.1f %.1f\n", n, x, x + 10, y,
+                      y + 10, z, z + 10);
+        bodies += line;
+        std::snprintf(line, sizeof line, "L%d 5 +C%d\n", n, n);
+        regions += line;
+        const std::string reg = "L" + std::to_string(n), rot = "Ro#" + std::to_string(n);
+        std::snprintf(line, sizeof line, "%-10s%-10s%-50s%-10s\n", "LATTICE", reg.c_str(), "",
+                      rot.c_str());
+        cards += line;
+        // Translation of the cell onto the prototype: sb = x + t.
+        rtdfcm.rtofst(1, n) = 0 - (x + 5);
+        rtdfcm.rtofst(2, n) = 0 - (y + 5);
+        rtdfcm.rtofst(3, n) = -200 - (z + 5);
+        for (int a = 1; a <= 3; ++a)
+          for (int b = 1; b <= 3; ++b) {
+            rtdfcm.rtmtrx(a, b, n) = a == b ? 1 : 0;
+            rtdfcm.rimtrx(a, b, n) = a == b ? 1 : 0;
+          }
+        rtdfcm.jaxrtn(n) = 3;
+      }
+  return "    0    0          A lattice of 10 x 10 x 10 cells\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -100.0 100.0 -100.0 100.0 -250.0 100.0\n"
+         "RPP LATBOX -50.0 50.0 -50.0 50.0 -50.0 50.0\n"
+         "RPP PROTO -5.0 5.0 -5.0 5.0 -205.0 -195.0\n"
+         "RCC PIN 1.0 0.5 -205.0 0.0 0.0 10.0 2.5\n" +
+         bodies +
+         "END\nBLKHOLE 5 +BLK -WORLD\nAIR 5 +WORLD -LATBOX -PROTO\n"
+         "PROTOM 5 +PROTO -PIN\nPINR 5 +PIN\n" +
+         regions + "END\n" + cards + "GEOEND\n";
+}
+
+// Reads a geometry deck into the pool, in a scratch directory; false when it was refused.
+bool load(const std::string& text) {
+  static std::filesystem::path dir = [] {
+    char tmpl[] = "/tmp/voran_bench_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return std::filesystem::path(d ? d : "/tmp");
+  }();
+  std::filesystem::current_path(dir);
+  rt::close_all_units();
+  std::ofstream("deck.inp") << text;
+  rt::OpenSpec how;
+  how.file = "deck.inp";
+  how.status = rt::Status::Old;
+  how.readonly = true;
+  if (rt::open_unit(5, how) != 0) return false;
+  gomloc = Gomloc{};
+  comeps = Comeps{};
+  comeps.ipropt = 3;
+  global.lflgeo = true;
+  global.lnmgeo = false;
+  global.lfrfmt = false;
+  addrcm.kblnkl = 1000;
+  addrcm.ktmbgn = addrcm.mblnmx;
+  double what[6] = {0, 0, 5, 0, 0, 0};
+  int luinpt = 5, nregs = -1, nregcg = -1;
+  try {
+    geoinp(what, "COMBNAME", luinpt, nregs, nregcg);
+  } catch (...) { return false; }
+  global.lflgeo = true;
+  comlio.iout = 22;
+  geodeb.ljomes = true;
+  trackr.iprodc = 1;
+  for (int r = 1; r <= nregs; ++r)
+    qvzmat.medqvz(r, 1) = rgnm_view().get(r).trimmed() == "BLKHOLE" ? 1 : 3;
+  return nregs > 0;
+}
+
+// Tracks one random ray from a point of the box |x| < hx, |y| < hy, |z| < hz to the black
+// hole; returns the number of boundaries crossed.
+int track_ray(std::mt19937_64& gen, double hx, double hy, double hz, long& cells) {
+  std::uniform_real_distribution<double> unit(-1, 1), phi(0, 2 * M_PI);
+  double x = hx * unit(gen), y = hy * unit(gen), z = hz * unit(gen);
+  const double c = unit(gen), f = phi(gen), s = std::sqrt(1 - c * c);
+  double u = s * std::cos(f), v = s * std::sin(f), w = c;
+  geocrs(u, v, w);
+  int nreg = 0, idisc = 0;
+  georeg(x, y, z, nreg, idisc);
+  if (idisc != 0) return 0;
+  int nsurf = 0, crossings = 0;
+  for (int n = 0; n < 100000; ++n) {
+    mulbou.nulttc = 0;
+    mulbou.tslttc(0) = 0;
+    mulbou.multtc(0) = ltclcm.mlattc;
+    double ustep = 1e4;
+    int newreg = 0;
+    geofar(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf, 3);
+    if (idisc != 0) break;
+    cells += mulbou.nulttc;
+    x += ustep * u;
+    y += ustep * v;
+    z += ustep * w;
+    ++crossings;
+    if (newreg == -1) break;
+    nreg = newreg;
+  }
+  return crossings;
+}
+
+void run(benchmark::State& state, const std::string& deck, double hx, double hy, double hz) {
+  if (!load(deck)) {
+    state.SkipWithError("the geometry was not read");
+    return;
+  }
+  std::mt19937_64 gen(12345);
+  long crossings = 0, cells = 0;
+  for (auto _ : state) crossings += track_ray(gen, hx, hy, hz, cells);
+  state.counters["crossings"] =
+      benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kIsRate);
+  state.counters["cell_changes"] =
+      benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
+  state.counters["per_ray"] =
+      benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kAvgIterations);
+}
+
+void BM_geofar_nested(benchmark::State& state) { run(state, nested_deck(), 99, 11, 11); }
+BENCHMARK(BM_geofar_nested);
+
+void BM_geofar_lattice(benchmark::State& state) { run(state, lattice_deck(), 60, 60, 60); }
+BENCHMARK(BM_geofar_lattice);
+
+} // namespace
