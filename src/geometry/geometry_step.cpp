@@ -224,12 +224,7 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
       st.nasave = pm.nasc;
       pm.nasc = -1;
       pm.dist = 0;
-      pm.xb(1) = x;
-      pm.xb(2) = y;
-      pm.xb(3) = z;
-      pm.wb(1) = u;
-      pm.wb(2) = v;
-      pm.wb(3) = w;
+      restart_ray(pm, x, y, z, u, v, w);
       orgi.dist0 = ustep;
     }
     geofar_trace(x, y, z, ustep);

@@ -10,6 +10,7 @@
 // (rounding left the particle outside its region) the recovery takes over inside the same call
 // (geometry/recovery.hpp).
 #pragma once
+#include "records/parem.hpp"
 
 namespace voran {
 
@@ -41,6 +42,16 @@ inline GeofarState geofar_state;
 // tracking records), with the built-in or the external geometry; the length goes to
 // geofar_state.s.  (x, y, z) is the particle's position, ustep the wanted step.
 void geofar_trace(double x, double y, double z, double ustep);
+
+// Starts the tracer's ray afresh at the particle's position (x, y, z) along (u, v, w).
+inline void restart_ray(Parem& pm, double x, double y, double z, double u, double v, double w) {
+  pm.xb(1) = x;
+  pm.xb(2) = y;
+  pm.xb(3) = z;
+  pm.wb(1) = u;
+  pm.wb(2) = v;
+  pm.wb(3) = w;
+}
 
 // Material of region nreg for the current radiation kind (1: black hole, 2: vacuum).
 int geofar_material(int nreg);

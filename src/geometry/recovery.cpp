@@ -498,12 +498,7 @@ GeofarResume geofar_recover(double x, double y, double z, double u, double v, do
       nsurf = 0;
       pm.dist = 0;
       sv.disave = 0;
-      pm.xb(1) = x;
-      pm.xb(2) = y;
-      pm.xb(3) = z;
-      pm.wb(1) = u;
-      pm.wb(2) = v;
-      pm.wb(3) = w;
+      restart_ray(pm, x, y, z, u, v, w);
     }
     orgi.dist0 = diseps + pm.dist;
     pm.nasc = -1;
@@ -576,12 +571,7 @@ GeofarResume geofar_recover(double x, double y, double z, double u, double v, do
     nsurf = 0;
     pm.dist = 0;
     sv.disave = 0;
-    pm.xb(1) = x;
-    pm.xb(2) = y;
-    pm.xb(3) = z;
-    pm.wb(1) = u;
-    pm.wb(2) = v;
-    pm.wb(3) = w;
+    restart_ray(pm, x, y, z, u, v, w);
   }
   if (st.ierrcn <= 5) {
     // Where the particle stands, skipping the region it claims.
