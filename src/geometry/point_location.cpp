@@ -9,6 +9,7 @@
 #include "geometry/external_hooks.hpp"
 #include "geometry/lattice_names.hpp"
 #include "geometry/lattices.hpp"
+#include "geometry/voxel_tracking.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmnear.hpp"
 #include "records/comeps.hpp"
@@ -24,6 +25,7 @@
 #include "records/orgi.hpp"
 #include "records/parem.hpp"
 #include "records/trackr.hpp"
+#include "records/vxlgcm.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/geometry_hooks.hpp"
@@ -129,6 +131,20 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
   cl.irltgg = cl.irlttc = 0;
   bool lnewlt = false;
   const int numr = gomloc.numr;
+  // Voxel check: before the first zone of a voxel region (or of the cage) is tested, the voxel
+  // tracker places the box bodies on the voxel of the point and its nearest neighbour.  The cage
+  // region is then skipped: the point lies in one of the boxes.
+  bool voxel_armed = vxlgcm.lvxlgm;
+  if (voxel_armed) vxlgcm.dstvxl = 0;
+  const auto voxel_skip = [&](int z) {
+    if (!voxel_armed) return false;
+    const int r = iror.get(z);
+    if (r < vxlgcm.nr0vxl) return false;
+    voxel_armed = false;
+    int nrnw = 0, nbdnw = 0;
+    setvxl(cl.sb.data(), cl.ub.data(), pm.ir, 0, nrnw, nbdnw);
+    return r == vxlgcm.nr0vxl;
+  };
 
   for (;;) {
     cmnear.ldnear = true;
@@ -143,6 +159,7 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
         break;
       }
       if (lnewlt && iltcll(iror.get(zk)) > 0) continue;
+      if (voxel_skip(zk)) continue;
       if (zone_holds_start(zk, ma, fpd, locreg, numbod)) {
         found = zk;
         break;
@@ -152,6 +169,7 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     if (found == 0) {
       for (int zz = 1; zz <= numr; ++zz) {
         if (lnewlt && iltcll(iror.get(zz)) > 0) continue;
+        if (voxel_skip(zz)) continue;
         if (zone_holds_start(zz, ma, fpd, locreg, numbod)) {
           found = zz;
           if (free_slot > 0) nsor.set(free_slot, zz);
@@ -188,6 +206,7 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     lattic(pm.xb.data(), pm.wb.data(), pm.dist, cl.sb.data(), cl.ub.data(), pm.ir, cl.irltgg, irlt,
            -1);
     kloop_advance();
+    voxel_armed = vxlgcm.lvxlgm;
   }
 }
 

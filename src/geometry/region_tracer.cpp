@@ -6,6 +6,7 @@
 #include "geometry/body_tracer.hpp"
 #include "geometry/lattices.hpp"
 #include "geometry/point_location.hpp"
+#include "geometry/voxel_tracking.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmnear.hpp"
 #include "records/comeps.hpp"
@@ -19,6 +20,7 @@
 #include "records/norlat.hpp"
 #include "records/orgi.hpp"
 #include "records/parem.hpp"
+#include "records/vxlgcm.hpp"
 #include "runtime/io.hpp"
 #include "user/geometry_hooks.hpp"
 
@@ -133,7 +135,8 @@ private:
   int full_ = 0;             // next zone of the full scan (0: still in the learned list)
   bool resume_list_ = false; // a zone was taken from the list: resume at the next node
   bool can_learn_ = true;
-  int learned_at_ = 0; // word of ma written by this call's learning (0: none)
+  bool voxel_pending_ = false; // the voxel tracker has not yet been asked in this search
+  int learned_at_ = 0;         // word of ma written by this call's learning (0: none)
 };
 
 void Tracer::new_link(int cell, double d, const char* why) {
@@ -262,6 +265,7 @@ bool Tracer::exit_found(int z) {
   dsnrst_ = cmnear.dsnear;
   s_ = smin_ - pm_.dist + sp_;
   pm_.dist = smin_;
+  if (vxlgcm.lvxlgm) vxlgcm.dstvxl = smin_;
   jr1cll_ = jr2cll_ = 0;
   if (cl_.irltgg != cl_.jrltgg(cl_.nrltgg)) new_link(cl_.irltgg, s_, "NRLTGG > 2000");
   cl_.sltchn(cl_.nrltgg) = s_;
@@ -476,11 +480,24 @@ int Tracer::neighbour_start(int start) {
   inex_ = 0;
   full_ = start > 0 ? 0 : 1;
   resume_list_ = false;
+  voxel_pending_ = vxlgcm.lvxlgm;
   return neighbour_next();
 }
 
 int Tracer::neighbour_next() {
   const bool checking = lchklt_ || lchkbd_;
+  if (voxel_pending_) {
+    // The voxel tracker loads the voxels at the boundary point and names the zone of the voxel
+    // beyond; that zone is tried first and never learned.
+    voxel_pending_ = false;
+    int v = 0, nb = 0;
+    setvxl(cl_.sb.data(), cl_.ub.data(), ir_, std::abs(pm_.nasc), v, nb);
+    if (v >= 1 && v <= gomloc.irtru && (nb == 1 || nb == 2)) {
+      const int y = ir1_.get(v) + nb - 1;
+      orgi.markg = 0;
+      if (!skip(y) && test_zone(y, checking)) return y;
+    }
+  }
   if (full_ == 0) {
     for (;;) {
       if (resume_list_) {
@@ -679,10 +696,17 @@ double Tracer::run() {
       }
       st_.xdsmlt = 1;
     }
+    if (vxlgcm.lvxlgm && ir_ >= vxlgcm.nr0vxl) {
+      // Load the voxel the step starts in (and its nearest neighbour).
+      vxlgcm.dstvxl = 0;
+      int nrnw = 0, nbdnw = 0;
+      setvxl(cl_.sb.data(), cl_.ub.data(), ir_, 0, nrnw, nbdnw);
+    }
   } else {
     // 3. Continuation along the same ray from the boundary at dist.
     dsnrst_ = 0;
     cmnear.ldnear = false;
+    if (vxlgcm.lvxlgm) vxlgcm.dstvxl = pm_.dist;
     if (cl_.irlttc != st_.irlsav) {
       if (cl_.irlttc != 0) {
         lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
