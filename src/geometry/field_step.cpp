@@ -66,16 +66,6 @@ bool retry_along(double x, double y, double z, double u, double v, double w, int
   return pm.irnext >= -2;
 }
 
-void search_point(double x, double y, double z) {
-  Parem& pm = parem;
-  if (global.lflgeo) {
-    qvzlfx(x, y, z, ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nsor_view(),
-           ltcell_view());
-  } else {
-    lkfxwr(x, y, z, pm.wb.data(), pm.ir, comlat.irlttc, pm.irnext, orgi.nmedg, comlat.irltnw);
-  }
-}
-
 [[gnu::cold]] void report_direction(double t, double u, double v, double w, int nfrom, int nnreg,
                                     double x, double y, double z) {
   rt::write_l(iounit::lunerr, " GEOMTR, TXYZ:", std::sqrt(t + 1), u, v, w);
@@ -90,29 +80,6 @@ void search_point(double x, double y, double z) {
               w, ustep);
     rt::write(lu, "(1X,A)", "Particle discarded.");
   }
-}
-
-[[gnu::cold]] void debug_entry(double x, double y, double z, double u, double v, double w,
-                               int nnreg, double ustep, int idisc, int newreg, int nsurf,
-                               int nfrom) {
-  Geodeb& gd = geodeb;
-  gd.linegm = gd.linegm < 1 ? 11 : gd.linegm + 11;
-  if (gd.igprfl >= gd.linegm) return;
-  const int lu = iounit::lunout;
-  rt::write_l(lu, "  Geomtr - printout line:", gd.linegm);
-  const int k = qvzstk.nstaol;
-  const Mulbou& mb = mulbou;
-  rt::write(lu,
-            "(' Call number ',I4,' (Id. ',I3,' Etot',1P,E10.3,' GeV), Ntrack ',I4/"
-            "1X,1P,3E20.12/1X,1P,3E20.12/1X,0P,4F18.10/1X,3F18.7/1X,7I10/"
-            "1X,I5,I10,F18.7,2I5,I10,I5)",
-            nfrom, trackr.jtrack, trackr.etrack, trackr.ntrack, x, y, z, u, v, w,
-            std::sqrt(x * x + y * y + z * z), std::sqrt(x * x + y * y), x * u + y * v + z * w,
-            x * u + y * v, qvzstk.wtqvz(k), qvzstk.pmoqvz(k), qvzstk.tkeqvz(k), qvzstk.iloqvz(k),
-            qvzstk.loqvz(k), qvzstk.nevent(k), qvzstk.numpar(k), qvzstk.npqvza, sumcou.ntstar,
-            sumcou.neulow, nnreg, ltclcm.mlattc, ustep, idisc, newreg, ltclcm.newlat, nsurf);
-  rt::write(lu, "(A,1X,L1,1P,E16.8,0P,4(1X,L1))", "        LSENSE,TSENSE,LLDA,LAGAIN,LSTNEW,LARTEF",
-            mb.lsense, mb.tsense, mb.llda, mb.lagain, mb.lstnew, mb.lartef);
 }
 
 [[gnu::cold]] void debug_exit(double x, double y, double z, double u, double v, double w, int nnreg,
@@ -211,7 +178,7 @@ void point_search(double x, double y, double z, double u, double v, double w, in
   if (st.ierrcn <= 5) {
     pm.ir = nnreg;
     orgi.nmedg = -1;
-    search_point(x, y, z);
+    geofar_search_point(x, y, z);
     if (orgi.nmedg != -1 && orgi.nmedg != nnreg) {
       if (geodeb.ljomes) report_saved();
       newreg = orgi.nmedg;
@@ -239,7 +206,7 @@ void point_search(double x, double y, double z, double u, double v, double w, in
   st.xdum = x + ustep * u;
   st.ydum = y + ustep * v;
   st.zdum = z + ustep * w;
-  search_point(st.xdum, st.ydum, st.zdum);
+  geofar_search_point(st.xdum, st.ydum, st.zdum);
   if (orgi.nmedg == -1) {
     idisc = 1;
     if (geodeb.ljomes) {
@@ -294,7 +261,8 @@ void geomtr(double x, double y, double z, double& u, double& v, double& w, int n
     w *= f;
   }
   if (geodeb.igprfl > 0) [[unlikely]]
-    debug_entry(x, y, z, u, v, w, nnreg, ustep, idisc, newreg, nsurf, nfrom);
+    geometry_step_debug_entry("Geomtr", x, y, z, u, v, w, nnreg, ustep, idisc, newreg, nsurf,
+                              nfrom);
 
   newreg = nnreg;
   lt.newlat = lt.mlattc;

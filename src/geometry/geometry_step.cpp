@@ -1,6 +1,7 @@
 #include "geometry/geometry_step.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "geometry/external_hooks.hpp"
 #include "geometry/geometry_area.hpp"
@@ -60,29 +61,6 @@ int sense_cell() {
   rt::write(lu, "(A,1P,G22.15,/,1X,3G22.15)", " GEOFAR, TXYZ:", std::sqrt(t + 1), u, v, w);
   rt::write(lu, "(A,2I8,/,1X,1P,3G22.15)", "    Nfrom, Nreg, X, Y, Z", nfrom, nnreg, x, y, z);
   rt::write(lu, "(A,I6,1P,G22.15)", " Jtrack, Etrack", trackr.jtrack, trackr.etrack);
-}
-
-[[gnu::cold]] void debug_entry(double x, double y, double z, double u, double v, double w,
-                               int nnreg, double ustep, int idisc, int newreg, int nsurf,
-                               int nfrom) {
-  Geodeb& gd = geodeb;
-  gd.linegm = gd.linegm < 1 ? 11 : gd.linegm + 11;
-  if (gd.igprfl >= gd.linegm) return;
-  const int lu = iounit::lunout;
-  rt::write_l(lu, "  Geofar - printout line:", gd.linegm);
-  const int k = qvzstk.nstaol;
-  const Mulbou& mb = mulbou;
-  rt::write(lu,
-            "(' Call number ',I4,' (Id. ',I3,' Etot',1P,E10.3,' GeV), Ntrack ',I4/"
-            "1X,1P,3E20.12/1X,1P,3E20.12/1X,0P,4F18.10/1X,3F18.7/1X,7I10/"
-            "1X,I5,I10,F18.7,2I5,I10,I5)",
-            nfrom, trackr.jtrack, trackr.etrack, trackr.ntrack, x, y, z, u, v, w,
-            std::sqrt(x * x + y * y + z * z), std::sqrt(x * x + y * y), x * u + y * v + z * w,
-            x * u + y * v, qvzstk.wtqvz(k), qvzstk.pmoqvz(k), qvzstk.tkeqvz(k), qvzstk.iloqvz(k),
-            qvzstk.loqvz(k), qvzstk.nevent(k), qvzstk.numpar(k), qvzstk.npqvza, sumcou.ntstar,
-            sumcou.neulow, nnreg, ltclcm.mlattc, ustep, idisc, newreg, ltclcm.newlat, nsurf);
-  rt::write(lu, "(A,1X,L1,1P,E16.8,0P,4(1X,L1))", "        LSENSE,TSENSE,LLDA,LAGAIN,LSTNEW,LARTEF",
-            mb.lsense, mb.tsense, mb.llda, mb.lagain, mb.lstnew, mb.lartef);
 }
 
 [[gnu::cold]] void debug_exit(double x, double y, double z, double u, double v, double w, int nnreg,
@@ -196,7 +174,8 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
     w *= f;
   }
   if (geodeb.igprfl > 0) [[unlikely]]
-    debug_entry(x, y, z, u, v, w, nnreg, ustep, idisc, newreg, nsurf, nfrom);
+    geometry_step_debug_entry("Geofar", x, y, z, u, v, w, nnreg, ustep, idisc, newreg, nsurf,
+                              nfrom);
 
   newreg = nnreg;
   lt.newlat = lt.mlattc;
@@ -249,6 +228,29 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
   if (lt.mlattc < 0 || lt.newlat < 0) flabrt("GEOFAR", "NEGATIVE MLATTC/NEWLAT");
   if (geodeb.igprfl > 0 && geodeb.igprfl < geodeb.linegm) [[unlikely]]
     debug_exit(x, y, z, u, v, w, nnreg, ustep, idisc, newreg, nsurf);
+}
+
+[[gnu::cold]] void geometry_step_debug_entry(std::string_view who, double x, double y, double z,
+                                             double u, double v, double w, int nnreg, double ustep,
+                                             int idisc, int newreg, int nsurf, int nfrom) {
+  Geodeb& gd = geodeb;
+  gd.linegm = gd.linegm < 1 ? 11 : gd.linegm + 11;
+  if (gd.igprfl >= gd.linegm) return;
+  const int lu = iounit::lunout;
+  rt::write_l(lu, "  " + std::string(who) + " - printout line:", gd.linegm);
+  const int k = qvzstk.nstaol;
+  const Mulbou& mb = mulbou;
+  rt::write(lu,
+            "(' Call number ',I4,' (Id. ',I3,' Etot',1P,E10.3,' GeV), Ntrack ',I4/"
+            "1X,1P,3E20.12/1X,1P,3E20.12/1X,0P,4F18.10/1X,3F18.7/1X,7I10/"
+            "1X,I5,I10,F18.7,2I5,I10,I5)",
+            nfrom, trackr.jtrack, trackr.etrack, trackr.ntrack, x, y, z, u, v, w,
+            std::sqrt(x * x + y * y + z * z), std::sqrt(x * x + y * y), x * u + y * v + z * w,
+            x * u + y * v, qvzstk.wtqvz(k), qvzstk.pmoqvz(k), qvzstk.tkeqvz(k), qvzstk.iloqvz(k),
+            qvzstk.loqvz(k), qvzstk.nevent(k), qvzstk.numpar(k), qvzstk.npqvza, sumcou.ntstar,
+            sumcou.neulow, nnreg, ltclcm.mlattc, ustep, idisc, newreg, ltclcm.newlat, nsurf);
+  rt::write(lu, "(A,1X,L1,1P,E16.8,0P,4(1X,L1))", "        LSENSE,TSENSE,LLDA,LAGAIN,LSTNEW,LARTEF",
+            mb.lsense, mb.tsense, mb.llda, mb.lagain, mb.lstnew, mb.lartef);
 }
 
 } // namespace voran

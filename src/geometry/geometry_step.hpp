@@ -10,6 +10,8 @@
 // (rounding left the particle outside its region) the recovery takes over inside the same call
 // (geometry/recovery.hpp).
 #pragma once
+#include <string_view>
+
 #include "records/parem.hpp"
 
 namespace voran {
@@ -52,6 +54,16 @@ inline void restart_ray(Parem& pm, double x, double y, double z, double u, doubl
   pm.wb(2) = v;
   pm.wb(3) = w;
 }
+
+// Region of a lost point from scratch (the built-in search or the external hook); the result in
+// irnext of parem and nmedg of orgi.
+void geofar_search_point(double x, double y, double z);
+
+// Debugging printout of the geometry steps at entry (GEOBEGIN debugging), headed with the
+// routine's name.
+void geometry_step_debug_entry(std::string_view who, double x, double y, double z, double u,
+                               double v, double w, int nnreg, double ustep, int idisc, int newreg,
+                               int nsurf, int nfrom);
 
 // Material of region nreg for the current radiation kind (1: black hole, 2: vacuum).
 int geofar_material(int nreg);

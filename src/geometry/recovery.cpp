@@ -386,16 +386,6 @@ double tenth_of_probe(double s) {
   return mulbou.lsense ? std::min(0.1 * mulbou.tsense, 0.1 * s) : 0.1 * s;
 }
 
-void search_point(double x, double y, double z) {
-  Parem& pm = parem;
-  if (global.lflgeo) {
-    qvzlfx(x, y, z, ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nsor_view(),
-           ltcell_view());
-  } else {
-    lkfxwr(x, y, z, pm.wb.data(), pm.ir, comlat.irlttc, pm.irnext, orgi.nmedg, comlat.irltnw);
-  }
-}
-
 [[gnu::cold]] void trouble_report(double x, double y, double z, double u, double v, double w,
                                   int nnreg, double ustep, int nfrom) {
   const int lu = iounit::lunerr;
@@ -578,7 +568,7 @@ GeofarResume geofar_recover(double x, double y, double z, double u, double v, do
     pm.ir = nnreg;
     cl.irlttc = lt.mlattc;
     orgi.nmedg = -1;
-    search_point(x, y, z);
+    geofar_search_point(x, y, z);
     if (orgi.nmedg != -1 && (orgi.nmedg != nnreg || cl.irltnw != lt.mlattc)) {
       if (geodeb.ljomes) report_saved();
       st.irsave = orgi.nmedg;
@@ -608,7 +598,7 @@ GeofarResume geofar_recover(double x, double y, double z, double u, double v, do
   pm.ir = -1;
   cl.irlttc = -1;
   orgi.nmedg = -1;
-  search_point(x + ustep * u, y + ustep * v, z + ustep * w);
+  geofar_search_point(x + ustep * u, y + ustep * v, z + ustep * w);
   nsurf = 0;
   if (orgi.nmedg == -1) {
     idisc = 1;
@@ -632,6 +622,16 @@ GeofarResume geofar_recover(double x, double y, double z, double u, double v, do
   }
   pm.dist = 0;
   return GeofarResume::kDone;
+}
+
+void geofar_search_point(double x, double y, double z) {
+  Parem& pm = parem;
+  if (global.lflgeo) {
+    qvzlfx(x, y, z, ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nsor_view(),
+           ltcell_view());
+  } else {
+    lkfxwr(x, y, z, pm.wb.data(), pm.ir, comlat.irlttc, pm.irnext, orgi.nmedg, comlat.irltnw);
+  }
 }
 
 } // namespace voran
