@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "geometry/debug_scan.hpp"
 #include "geometry/geometry_reader.hpp"
 #include "input/formats.hpp"
 #include "input/preprocessor.hpp"
@@ -421,17 +422,6 @@ void geoskp(const double* what, std::string_view /*sdum*/, int& luinpt) {
 }
 
 VORAN_USER_ROUTINE void jomiwr(int& /*ngeom*/, int& /*lingeo*/, int& /*lougeo*/, int& /*irtrue*/) {}
-
-// Minimal version: the request is listed; the scan itself belongs to the tracking.
-void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double zmx, int nx, int ny,
-            int nz, int mxerlm) {
-  rt::write(lunout, "(/,A,/)", " **** Geometry debugging requested and activated ****");
-  const std::string_view fmt = "(5X,A1,' from ',1P,G12.5,' to ',G12.5,' cm in ',I6,' steps')";
-  rt::write(lunout, fmt, "X", xmn, xmx, nx);
-  rt::write(lunout, fmt, "Y", ymn, ymx, ny);
-  rt::write(lunout, fmt, "Z", zmn, zmx, nz);
-  rt::write(lunout, "(5X,'At most ',I8,' errors reported',/)", mxerlm);
-}
 
 // Minimal version: the PLOTGEOM card is accepted and held.
 void pgmini(const double* what, std::string_view sdum) { hold_card("PLOTGEOM", what, sdum); }

@@ -31,12 +31,6 @@ void geoskp(const double* what, std::string_view sdum, int& luinpt);
 // units; returns the number of regions in irtrue.  The default does nothing.
 void jomiwr(int& ngeom, int& lingeo, int& lougeo, int& irtrue);
 
-// Geometry debugging scan of the box from (xmn, ymn, zmn) to (xmx, ymx, zmx) on an
-// nx * ny * nz grid, reporting at most mxerlm errors.  Minimal version until the tracking
-// exists: the request and the scanned ranges are listed.
-void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double zmx, int nx, int ny,
-            int nz, int mxerlm);
-
 void pgmini(const double* what, std::string_view sdum);
 
 } // namespace voran

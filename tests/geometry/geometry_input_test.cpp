@@ -179,16 +179,16 @@ TEST_F(GeometryBlock, DebuggingRequest) {
     std::string steps;
   };
   for (const Case& c :
-       {Case{more + "NEXTCARD\n", "    10 steps"}, Case{"NEXTCARD\n", "    20 steps"}}) {
+       {Case{more + "NEXTCARD\n", " 2.000000000E-01"}, Case{"NEXTCARD\n", " 1.000000000E-01"}}) {
     SCOPED_TRACE(c.after);
     deck(std::string(test::kEdgeFixed) + debug + c.after);
     read_block(What{});
     EXPECT_EQ(next_deck_line(), "NEXTCARD");
     const std::string listing = output(iounit::lunout);
     EXPECT_THAT(listing, HasSubstr(" **** Geometry debugging requested and activated ****"));
-    EXPECT_THAT(listing, HasSubstr("X from  -1.0000     to   1.0000     cm in " + c.steps));
-    EXPECT_THAT(listing, HasSubstr(c.after.size() > 10 ? "At most       99 errors"
-                                                       : "At most      500 errors"));
+    EXPECT_THAT(listing, HasSubstr("    from X=-1.000000000E+00 to X= 1.000000000E+00 in step dX=" +
+                                   c.steps));
+    EXPECT_THAT(listing, Not(HasSubstr("Geometry error found")));
     rt::rewind_unit(kDeck);
     skip_block(What{});
     EXPECT_EQ(next_deck_line(), "NEXTCARD");

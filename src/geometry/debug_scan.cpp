@@ -1,0 +1,300 @@
+#include "geometry/debug_scan.hpp"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "geometry/body_tracer.hpp"
+#include "geometry/external_hooks.hpp"
+#include "geometry/lattice_names.hpp"
+#include "geometry/lattices.hpp"
+#include "geometry/names.hpp"
+#include "geometry/point_location.hpp"
+#include "geometry/voxel_tracking.hpp"
+#include "records/cmnear.hpp"
+#include "records/comeps.hpp"
+#include "records/comlat.hpp"
+#include "records/global.hpp"
+#include "records/gltloc.hpp"
+#include "records/gomloc.hpp"
+#include "records/iounit.hpp"
+#include "records/orgi.hpp"
+#include "records/parem.hpp"
+#include "records/vxlgcm.hpp"
+#include "runtime/fstring.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "user/geometry_hooks.hpp"
+
+namespace voran {
+
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+
+// Regions or lattice cells found to hold the point under test: each number once, with its name.
+struct FoundList {
+  static constexpr int kMax = 100;
+  int n = 0;
+  int num[kMax]{};
+  rt::FixedString<8> name[kMax];
+};
+
+[[noreturn, gnu::cold]] void list_full(std::string_view list) {
+  for (const int lu : {lunout, lunerr})
+    rt::write(lu, "(A,A,A,I4,A)", " *** Qvzldb: the list of ", list, " found at one point (",
+              FoundList::kMax, " entries) is full ***");
+  rt::stop_error(" STOP:QVZLDB-FOUND-LIST-FULL");
+}
+
+// Adds region (or cell) `num` unless it is there already; the name is looked up only for a new
+// entry.
+void add_region(FoundList& l, int num, const PoolNames& rgnm) {
+  for (int i = 0; i < l.n; ++i)
+    if (l.num[i] == num) return;
+  if (l.n >= FoundList::kMax) list_full("regions");
+  l.num[l.n] = num;
+  reg2nm(num, l.name[l.n], rgnm);
+  ++l.n;
+}
+
+void add_cell(FoundList& l, int num, const PoolInts& irlt, const PoolNames& ltnm) {
+  for (int i = 0; i < l.n; ++i)
+    if (l.num[i] == num) return;
+  if (l.n >= FoundList::kMax) list_full("lattice cells");
+  l.num[l.n] = num;
+  int irtlat = 0;
+  lat2nm(num, l.name[l.n], irtlat, irlt, ltnm);
+  ++l.n;
+}
+
+// Does zone z hold the start of the ray (sb, ub) of comlat?  A body taken inside must have
+// rin <= 0 < rout, a body taken outside must not; the nearest-boundary distance is not wanted.
+bool zone_holds_point(int z, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
+                      const PoolInts& numbod) {
+  Parem& pm = parem;
+  const int loc = locreg.get(z);
+  const int n = numbod.get(z);
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    const int nbo = ma.get(e);
+    if (nbo == 0) continue;
+    pm.nbo = nbo;
+    qvzagg(ma.get(e + 1), ma, fpd);
+    if (pm.nbo < 0) {
+      if (pm.rin <= 0 && 0 < pm.rout) return false;
+    } else if (pm.rin > 0 || pm.rout <= 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How the report names the lattice cell the point was being tested in.
+enum class Current { None, Number, NumberAndName };
+
+std::string list_line(std::string_view head, const FoundList& l) {
+  std::string s(head);
+  for (int i = 0; i < l.n; ++i) {
+    s += std::to_string(l.num[i]);
+    s += ' ';
+    s += l.name[i].view();
+    s += ' ';
+  }
+  s += ") ****";
+  return s;
+}
+
+// Reports one geometry error on the listing and on the error unit and counts it.
+[[gnu::cold]] void report(std::string_view condition, const FoundList* cells,
+                          const FoundList* regions, Current current, const PoolInts& irlt,
+                          const PoolNames& ltnm, int& mxerlm) {
+  --mxerlm;
+  const Parem& pm = parem;
+  const int cell = comlat.irltgg;
+  std::string cur;
+  if (current == Current::Number) {
+    cur = " **** ( Current cell: " + std::to_string(cell) + " ) ****";
+  } else if (current == Current::NumberAndName) {
+    rt::FixedString<8> name;
+    int irtlat = 0;
+    lat2nm(cell, name, irtlat, irlt, ltnm);
+    cur = " **** ( Current cell: " + std::to_string(cell) + ' ' + std::string(name.view()) + ' ' +
+          " ) ****";
+  }
+  for (const int lu : {lunout, lunerr}) {
+    rt::write(lu, "(A)", "");
+    rt::write(lu, "(A)", " **** Qvzldb: Geometry error found ****");
+    rt::write(lu, "(A,1P,3(1X,E22.15),A)", " **** The point:", pm.xb(1), pm.xb(2), pm.xb(3),
+              " ****");
+    rt::write(lu, "(A,A,A)", " **** ", condition, " ****");
+    if (cells != nullptr) rt::write(lu, "(A)", list_line(" **** (cells: ", *cells));
+    if (regions != nullptr) rt::write(lu, "(A)", list_line(" **** (regions: ", *regions));
+    if (current != Current::None) rt::write(lu, "(A)", cur);
+  }
+}
+
+// Voxel geometries: the two box bodies of each voxel region are placed by the voxel tracker onto
+// the voxels around the point (at distance `dist` along the traced ray) before the zones are
+// tested; the scan uses none of the tracker's answers.
+void start_voxel_tracker(double dist) {
+  if (!vxlgcm.lvxlgm) return;
+  vxlgcm.dstvxl = dist;
+  int nrnw = 0, nbdnw = 0;
+  setvxl(comlat.sb.data(), comlat.ub.data(), parem.ir, 0, nrnw, nbdnw);
+}
+
+} // namespace
+
+void qvzldb(double x, double y, double z, const PoolInts& ma, const PoolDoubles& fpd,
+            const PoolInts& locreg, const PoolInts& numbod, const PoolInts& iror,
+            const PoolInts& irlt, const PoolNames& rgnm, const PoolNames& ltnm, int& mxerlm) {
+  Parem& pm = parem;
+  Comlat& cl = comlat;
+  if (x == pm.xb(1) && y == pm.xb(2) && z == pm.xb(3)) return;
+
+  // Along the main diagonal: no axis-parallel surface of the usual bodies is grazed.
+  const double diag = 0.5773502691896257;
+  for (int i = 1; i <= 3; ++i) pm.wb(i) = diag;
+  kloop_advance();
+  gltloc.kljump = 1;
+  pm.xb(1) = cl.sb(1) = x;
+  pm.xb(2) = cl.sb(2) = y;
+  pm.xb(3) = cl.sb(3) = z;
+  for (int i = 1; i <= 3; ++i) cl.ub(i) = pm.wb(i);
+  pm.dist = 0;
+  cl.irltgg = cl.irlttc = 0;
+  FoundList nregfn, ncelfn, ncltfn;
+  cmnear.ldnear = false;
+  cmnear.dsnear = 0;
+  start_voxel_tracker(0);
+
+  const int numr = gomloc.numr;
+  for (int pass = 0;; ++pass) {
+    for (int zz = 1; zz <= numr; ++zz) {
+      const int r = iror.get(zz);
+      int c = iltcll(r);
+      // Inside a cell's prototype a zone of a cell-hosting region means the point is in a
+      // lattice cell a second time.
+      const bool again = pass > 0 && c > 0;
+      if (again) c = 0;
+      if (!zone_holds_point(zz, ma, fpd, locreg, numbod)) continue;
+      if (again) {
+        add_cell(ncltfn, iltcll(r), irlt, ltnm);
+      } else if (c > 0) {
+        add_cell(ncelfn, c, irlt, ltnm);
+      } else {
+        add_region(nregfn, r, rgnm);
+      }
+    }
+
+    if (pass == 0 && ncelfn.n > 0) {
+      // Errors here are counted; the limit is compared after the cells have been tested.
+      if (nregfn.n > 0) {
+        report("is contained in cell 0 and other cells", &ncelfn, &nregfn, Current::None, irlt,
+               ltnm, mxerlm);
+      } else if (ncelfn.n > 1) {
+        report("is contained in more than 1 cell", &ncelfn, nullptr, Current::None, irlt, ltnm,
+               mxerlm);
+      }
+      nregfn.n = 0;
+    } else {
+      const Current cur = ncelfn.n > 0 ? Current::NumberAndName : Current::None;
+      if (ncltfn.n >= 2) {
+        report("is again contained in cell(s)", &ncltfn, nullptr, Current::Number, irlt, ltnm,
+               mxerlm);
+      } else if (nregfn.n >= 2) {
+        report("is contained in more than 1 region", nullptr, &nregfn, cur, irlt, ltnm, mxerlm);
+      } else if (nregfn.n == 0) {
+        report("is not contained in any region", nullptr, nullptr, cur, irlt, ltnm, mxerlm);
+      }
+      if (mxerlm < 1) {
+        for (const int lu : {lunout, lunerr})
+          rt::write(lu, "(A)", " *** Error limit reached: geometry debugging aborted ***");
+        rt::stop_error(" STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING");
+      }
+      if (pass >= ncelfn.n) return;
+    }
+
+    // Test the point again in the prototype of the next cell that holds it.
+    cl.irltgg = ncelfn.num[pass];
+    pm.ir = -1;
+    lattic(pm.xb.data(), pm.wb.data(), pm.dist, cl.sb.data(), cl.ub.data(), pm.ir, cl.irltgg, irlt,
+           0);
+    kloop_advance();
+    start_voxel_tracker(pm.dist);
+  }
+}
+
+namespace {
+
+// Interval of one axis of the scan box; the count becomes 0 (a single plane) when the range is
+// negligible against the coordinates or no interval was asked for.
+double axis_step(double lo, double hi, int& n) {
+  const double step = n >= 1 ? (hi - lo) / n : 0.0;
+  const double m = std::fmax(std::fabs(hi), std::fabs(lo));
+  const double tol = m < 5e-16 ? 2.5e-31 : 5e-16 * m;
+  if (n < 1 || tol >= std::fabs(hi - lo)) n = 0;
+  return step;
+}
+
+// Small shift off the grid planes, so that the points do not sit exactly on the body surfaces
+// that users like to put at round coordinates.
+double axis_offset(double step) {
+  const double e = 1e-4 * std::fabs(step);
+  return std::isnan(e) ? comeps.dsmstd : std::fmin(e, comeps.dsmstd);
+}
+
+} // namespace
+
+void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double zmx, int nx, int ny,
+            int nz, int mxerlm) {
+  rt::write(lunout, "(A)", "");
+  rt::write(lunout, "(A)", " **** Geometry debugging requested and activated ****");
+  for (const double v : {xmn, ymn, zmn, xmx, ymx, zmx}) {
+    if (std::isnan(v) || std::isinf(v)) {
+      rt::write(lunout, "(A)", " *** Geodbg: a corner of the scan box is not a finite number ***");
+      rt::stop_error(" STOP:GEODBG-SCAN-BOX-NOT-A-NUMBER");
+    }
+  }
+  const double dx = axis_step(xmn, xmx, nx);
+  const double dy = axis_step(ymn, ymx, ny);
+  const double dz = axis_step(zmn, zmx, nz);
+  rt::write(lunout, "(A,1P,E16.9,A,E16.9,A,E16.9)", "    from X=", xmn, " to X=", xmx,
+            " in step dX=", dx);
+  rt::write(lunout, "(A,1P,E16.9,A,E16.9,A,E16.9)", "    from Y=", ymn, " to Y=", ymx,
+            " in step dY=", dy);
+  rt::write(lunout, "(A,1P,E16.9,A,E16.9,A,E16.9)", "    from Z=", zmn, " to Z=", zmx,
+            " in step dZ=", dz);
+
+  Parem& pm = parem;
+  pm.kloop = -999999999;
+  pm.kmloop = 0;
+  const double ex = axis_offset(dx), ey = axis_offset(dy), ez = axis_offset(dz);
+
+  if (global.lflgeo) {
+    const PoolInts ma = ma_view(), locreg = locreg_view(), numbod = numbod_view(),
+                   iror = iror_view(), irlt = ltcell_view();
+    const PoolDoubles fpd = fpd_view();
+    const PoolNames rgnm = rgnm_view(), ltnm = ltcnam_view();
+    for (int iz = 0; iz <= nz; ++iz)
+      for (int iy = 0; iy <= ny; ++iy)
+        for (int ix = 0; ix <= nx; ++ix)
+          qvzldb(xmn + ix * dx + ex, ymn + iy * dy + ey, zmn + iz * dz + ez, ma, fpd, locreg,
+                 numbod, iror, irlt, rgnm, ltnm, mxerlm);
+  } else {
+    int irlttc = 0, irltnw = 0;
+    for (int iz = 0; iz <= nz; ++iz)
+      for (int iy = 0; iy <= ny; ++iy)
+        for (int ix = 0; ix <= nx; ++ix)
+          lkdbwr(xmn + ix * dx + ex, ymn + iy * dy + ey, zmn + iz * dz + ez, pm.wb.data(), pm.ir,
+                 irlttc, pm.irnext, orgi.nmedg, irltnw);
+  }
+
+  pm.kloop = 0;
+  pm.kmloop = 0;
+  rt::write(lunout, "(A)", "");
+}
+
+} // namespace voran
