@@ -9,6 +9,7 @@
 #include "geometry/lattice_names.hpp"
 #include "geometry/lattices.hpp"
 #include "geometry/point_location.hpp"
+#include "geometry/voxel_tracking.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/cmnear.hpp"
@@ -26,6 +27,7 @@
 #include "records/orgi.hpp"
 #include "records/parem.hpp"
 #include "records/trackr.hpp"
+#include "records/vxlgcm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "user/geometry_hooks.hpp"
@@ -122,6 +124,16 @@ void qvzlfx(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
   cl.irltgg = 0;
   bool in_cell = false;
   bool own_holds = false;
+  // Voxel check: before the first zone of a voxel region (or of the cage) is tested, the voxel
+  // tracker places the box bodies on the voxel of the point itself (10 cm along the ray).
+  bool voxel_armed = vxlgcm.lvxlgm;
+  if (voxel_armed) vxlgcm.dstvxl = 10;
+  const auto voxel_check = [&](int r) {
+    if (!voxel_armed || r < vxlgcm.nr0vxl) return;
+    voxel_armed = false;
+    int nrnw = 0, nbdnw = 0;
+    setvxl(cl.sb.data(), cl.ub.data(), r, 0, nrnw, nbdnw);
+  };
   const double e = mulbou.dsmall;
   const int numr = gomloc.numr;
   int found = 0;
@@ -136,6 +148,7 @@ void qvzlfx(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
       const int r = iror.get(zk);
       if (in_cell && iltcll(r) > 0) continue;
       if (r == pm.ir && cl.irltgg == cl.irlttc) continue;
+      voxel_check(r);
       if (zone_holds(zk, e, ma, fpd, locreg, numbod)) {
         found = zk;
         break;
@@ -146,6 +159,7 @@ void qvzlfx(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
       for (int zz = 1; zz <= numr; ++zz) {
         const int r = iror.get(zz);
         if (in_cell && iltcll(r) > 0) continue;
+        voxel_check(r);
         if (!zone_holds(zz, e, ma, fpd, locreg, numbod)) continue;
         if (iltcll(r) <= 0 && r == pm.ir && cl.irltgg == cl.irlttc) {
           own_holds = true;
@@ -165,10 +179,12 @@ void qvzlfx(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     if (c <= 0 || in_cell) break;
     in_cell = true;
     descend_into_cell(c, irlt);
+    voxel_armed = vxlgcm.lvxlgm;
   }
 
   // The body surface of the zone nearest to the point.
   const int r = iror.get(found);
+  voxel_check(r);
   norlat.irrnor = 0;
   double d = pm.pinf;
   const int loc = locreg.get(found);
@@ -235,10 +251,44 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
   const int numr = gomloc.numr;
   const auto test = [&](int zz) { return zone_holds(zz, 0.0, ma, fpd, locreg, numbod); };
   const auto skipped = [&](int zz) { return in_cell && iltcll(iror.get(zz)) > 0; };
+  // Voxel check: before the first zone of a voxel region (or of the cage) is tested, the voxel
+  // tracker places the box bodies on the voxel of the point and its nearest neighbour.
+  bool voxel_armed = vxlgcm.lvxlgm;
+  if (voxel_armed) vxlgcm.dstvxl = pm.dist;
+  const auto voxel_check = [&](int r) {
+    if (!voxel_armed || r < vxlgcm.nr0vxl) return;
+    voxel_armed = false;
+    int nrnw = 0, nbdnw = 0;
+    setvxl(cl.sb.data(), cl.ub.data(), r, 0, nrnw, nbdnw);
+  };
+  // The same check in the neighbour and all-zone scans, when zone zz or the old region lies in
+  // the voxel part: the zone of the box holding the point's voxel, to be tested before zz (0:
+  // none).
+  const auto voxel_zone = [&](int zz) {
+    if (!voxel_armed) return 0;
+    const int r = iror.get(zz);
+    if (r < vxlgcm.nr0vxl && pm.ir < vxlgcm.nr0vxl) return 0;
+    voxel_armed = false;
+    int v = 0, h = 0;
+    setvxl(cl.sb.data(), cl.ub.data(), r, 0, v, h);
+    if (v <= vxlgcm.nr0vxl || v > gomloc.irtru || (h != 1 && h != 2)) return 0;
+    return ir1.get(v) + h - 1;
+  };
+  // Tests the voxel zone first when there is one, then zone zz itself.
+  const auto test_with_voxel = [&](int zz) {
+    if (const int vz = voxel_zone(zz); vz > 0) {
+      cmnear.dsnear = pm.pinf;
+      if (test(vz)) return vz;
+    }
+    cmnear.dsnear = pm.pinf;
+    return test(zz) ? zz : 0;
+  };
 
   int found = 0;
   int j1 = 0, j2 = -1;
-  if (pm.irp > 0 && iror.get(pm.irp) == pm.ir && cl.irltgg == cl.irlttc && test(pm.irp)) {
+  const bool old_zone = pm.irp > 0 && iror.get(pm.irp) == pm.ir && cl.irltgg == cl.irlttc;
+  if (old_zone) voxel_check(pm.ir);
+  if (old_zone && test(pm.irp)) {
     // Still in the old zone.
     found = pm.irp;
   } else {
@@ -247,6 +297,7 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     j1 = ir1.get(pm.ir);
     j2 = ir2.get(pm.ir);
     if (j1 == pm.irp) ++j1;
+    voxel_check(pm.ir);
     for (int zz = j1; zz <= j2; ++zz) {
       cmnear.dsnear = pm.pinf;
       if (test(zz)) {
@@ -283,6 +334,7 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
         j2 = ir2.get(pm.ir);
       } else {
         cl.irltgg = 0;
+        voxel_armed = vxlgcm.lvxlgm;
         j1 = j2 = ir1.get(h);
       }
     } else if (found == 0) {
@@ -300,11 +352,8 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
         int next = ma.get(loc + 1 + 4 * j + 3);
         for (int guard = 0; node > 0 && guard <= gomloc.ltma; ++guard) {
           if (!skipped(node)) {
-            cmnear.dsnear = pm.pinf;
-            if (test(node)) {
-              found = node;
-              break;
-            }
+            found = test_with_voxel(node);
+            if (found > 0) break;
           }
           if (next <= 0) break;
           node = ma.get(next);
@@ -315,8 +364,7 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     // All zones.
     for (int zz = 1; zz <= numr && found == 0; ++zz) {
       if (skipped(zz)) continue;
-      cmnear.dsnear = pm.pinf;
-      if (test(zz)) found = zz;
+      found = test_with_voxel(zz);
     }
     if (found == 0) {
       if (geodeb.ljomes) dump_lost("Qvzlmg", 10, ma, fpd);
@@ -335,6 +383,7 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     // The region hosts a lattice cell: go on among the zones of the cell's prototype.
     in_cell = true;
     descend_into_cell(c, irlt);
+    voxel_armed = vxlgcm.lvxlgm;
     pm.ir = r;
     j1 = ir1.get(r);
     j2 = ir2.get(r);
