@@ -69,28 +69,6 @@ void add_cell(FoundList& l, int num, const PoolInts& irlt, const PoolNames& ltnm
   ++l.n;
 }
 
-// Does zone z hold the start of the ray (sb, ub) of comlat?  A body taken inside must have
-// rin <= 0 < rout, a body taken outside must not; the nearest-boundary distance is not wanted.
-bool zone_holds_point(int z, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
-                      const PoolInts& numbod) {
-  Parem& pm = parem;
-  const int loc = locreg.get(z);
-  const int n = numbod.get(z);
-  for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
-    const int nbo = ma.get(e);
-    if (nbo == 0) continue;
-    pm.nbo = nbo;
-    qvzagg(ma.get(e + 1), ma, fpd);
-    if (pm.nbo < 0) {
-      if (pm.rin <= 0 && 0 < pm.rout) return false;
-    } else if (pm.rin > 0 || pm.rout <= 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // How the report names the lattice cell the point was being tested in.
 enum class Current { None, Number, NumberAndName };
 
@@ -179,7 +157,7 @@ void qvzldb(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
       // lattice cell a second time.
       const bool again = pass > 0 && c > 0;
       if (again) c = 0;
-      if (!zone_holds_point(zz, ma, fpd, locreg, numbod)) continue;
+      if (!zone_holds_start(zz, ma, fpd, locreg, numbod, false)) continue;
       if (again) {
         add_cell(ncltfn, iltcll(r), irlt, ltnm);
       } else if (c > 0) {

@@ -53,29 +53,6 @@ void lzcrst(double txx, double tyy, double tzz) {
 
 namespace {
 
-// Does zone z hold the point at the start of the ray (sb, ub)?  Bodies that do not exclude the
-// zone lower dsnear to their nearest-surface distance.
-bool zone_holds_start(int z, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
-                      const PoolInts& numbod) {
-  Parem& pm = parem;
-  const int loc = locreg.get(z);
-  const int n = numbod.get(z);
-  for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
-    const int nbo = ma.get(e);
-    if (nbo == 0) continue;
-    pm.nbo = nbo;
-    qvzagg(ma.get(e + 1), ma, fpd);
-    if (pm.nbo < 0) {
-      if (pm.rin <= 0 && 0 < pm.rout) return false;
-    } else if (pm.rin > 0 || pm.rout <= 0) {
-      return false;
-    }
-    if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
-  }
-  return true;
-}
-
 [[gnu::cold]] void dump_not_located(const PoolInts& ma, const PoolDoubles& fpd) {
   const Parem& pm = parem;
   const int lu = comlio.iout;
@@ -90,6 +67,27 @@ bool zone_holds_start(int z, const PoolInts& ma, const PoolDoubles& fpd, const P
 }
 
 } // namespace
+
+bool zone_holds_start(int z, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
+                      const PoolInts& numbod, bool lower_dsnear) {
+  Parem& pm = parem;
+  const int loc = locreg.get(z);
+  const int n = numbod.get(z);
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    const int nbo = ma.get(e);
+    if (nbo == 0) continue;
+    pm.nbo = nbo;
+    qvzagg(ma.get(e + 1), ma, fpd);
+    if (pm.nbo < 0) {
+      if (pm.rin <= 0 && 0 < pm.rout) return false;
+    } else if (pm.rin > 0 || pm.rout <= 0) {
+      return false;
+    }
+    if (lower_dsnear && cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
+  }
+  return true;
+}
 
 void dump_ma_words(int lu, const PoolInts& ma) {
   const long last_ma = std::min<long>(gomloc.ldata - 1, ma.size());
@@ -160,7 +158,7 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
       }
       if (lnewlt && iltcll(iror.get(zk)) > 0) continue;
       if (voxel_skip(zk)) continue;
-      if (zone_holds_start(zk, ma, fpd, locreg, numbod)) {
+      if (zone_holds_start(zk, ma, fpd, locreg, numbod, true)) {
         found = zk;
         break;
       }
@@ -170,7 +168,7 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
       for (int zz = 1; zz <= numr; ++zz) {
         if (lnewlt && iltcll(iror.get(zz)) > 0) continue;
         if (voxel_skip(zz)) continue;
-        if (zone_holds_start(zz, ma, fpd, locreg, numbod)) {
+        if (zone_holds_start(zz, ma, fpd, locreg, numbod, true)) {
           found = zz;
           if (free_slot > 0) nsor.set(free_slot, zz);
           break;

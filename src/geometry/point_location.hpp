@@ -44,6 +44,12 @@ void qvzlkz(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
 // Geometry error reports: the body records and zone lists (ma up to the end of the learned
 // lists), seven integers to a line, and the body parameters (fpd), five numbers to a line, on
 // unit `lu`, each line between the indices of its first and last word.
+// Does zone z hold the point at the start of the ray (sb, ub) of comlat?  A body taken inside
+// must have rin <= 0 < rout, a body taken outside must not.  With lower_dsnear, the bodies that
+// do not exclude the zone lower dsnear to their nearest-surface distance.
+bool zone_holds_start(int z, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
+                      const PoolInts& numbod, bool lower_dsnear);
+
 void dump_ma_words(int lu, const PoolInts& ma);
 void dump_fpd_words(int lu, const PoolDoubles& fpd);
 
