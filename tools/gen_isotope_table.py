@@ -14,6 +14,8 @@ Content of the generated table, for Z = 0 (the free neutron only) and Z = 1..100
 * Ground-state atomic mass excess of every nuclide that NUBASE lists, in MeV (the keV value
   with the decimal point moved, so no rounding is added).  Per element the mass numbers form
   one contiguous range; the generator checks this.
+* Ground-state half-life of every such nuclide in seconds: 1e38 for "stbl", 0 where the
+  source quotes a width or nothing instead of a time (particle-unstable states).
 * Natural isotopes: every nuclide with an isotopic abundance, in order of Z and then A, and per
   element the first and last entry.  The naturally occurring isomer 180m-Ta stands for mass
   number 180.  The abundances are stored as fractions normalised so that they add up to 1 per
@@ -226,6 +228,9 @@ struct NaturalRow {{
 
 extern const ElementRow element[kZmax + 1];  // Z = 0..kZmax
 extern const double mass_excess[kNuclides];  // ground-state atomic mass excess, MeV
+// Ground-state half-life in seconds, index as mass_excess: 1e38 for a stable nuclide, 0 where
+// the source gives none in time units (particle-unstable states quoted as widths, unknown).
+extern const double half_life[kNuclides];
 extern const NaturalRow natural[kNatural];
 
 }} // namespace voran::isotope_data
@@ -253,6 +258,12 @@ def write_source(path, rows, excess, nat):
         f.write("constinit const double mass_excess[kNuclides] = {\n")
         for z, a, kev, systematic, _ in excess:
             f.write(f"    {mev(kev)}, // {a:3d} {z:3d}{' #' if systematic else ''}\n")
+        f.write("};\n\n")
+        f.write("// Ground-state half-life (s), same order; 1e38 stable, 0 not given in time units.\n")
+        f.write("constinit const double half_life[kNuclides] = {\n")
+        for z, a, _, _, t12 in excess:
+            t = 1e38 if t12 == float("inf") else t12
+            f.write(f"    {t!r}, // {a:3d} {z:3d}\n")
         f.write("};\n\n")
         f.write("// Z, A, normalised abundance, abundance in percent as given\n")
         f.write("constinit const NaturalRow natural[kNatural] = {\n")

@@ -35,6 +35,9 @@ struct NaturalRow {
 
 extern const ElementRow element[kZmax + 1]; // Z = 0..kZmax
 extern const double mass_excess[kNuclides]; // ground-state atomic mass excess, MeV
+// Ground-state half-life in seconds, index as mass_excess: 1e38 for a stable nuclide, 0 where
+// the source gives none in time units (particle-unstable states quoted as widths, unknown).
+extern const double half_life[kNuclides];
 extern const NaturalRow natural[kNatural];
 
 } // namespace voran::isotope_data

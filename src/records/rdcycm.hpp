@@ -19,6 +19,15 @@ struct Rdcycm {
   rt::FArray<double, rt::Dim{0, mxirrd}> cirrdt{}; // cumulative beam particles delivered
   int nirrdt = 0;
   bool ldscin = false; // the estimator tables were set up by the first DCYSCORE card
+  // The nucleus being decayed at rest by the transport loop.
+  bool lrddcy = false;                       // the particle in hand is radioactive-decay radiation
+  double dlrdcy = 0;                         // its delay, or -d for decay-chain member d
+  double xprdcy = 0, yprdcy = 0, zprdcy = 0; // position
+  int iardcy = 0, izrdcy = 0, isrdcy = 0;    // mass number, atomic number, isomer
+  int mrrdcy = 0, mlrdcy = 0;                // region and lattice cell
+  // Weights of the selected decay-chain member: its branching and per cooling time.
+  double wbrdcy = 1;
+  rt::FArray<double, rt::Dim{1, mxtrdc}> werdcy{};
 };
 inline Rdcycm rdcycm;
 

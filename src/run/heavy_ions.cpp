@@ -82,13 +82,16 @@ double amnama(double amn, int ia, int iz) {
 
 void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis) {
-  (void)is; // isomeric states share the ground-state mass excess until isomer data exist
   kisomr = 0;
   if (iz < 0 || iz > isotope_data::kZmax) flabrt("ISMRCH", "STOP:ISMRCH-IA-NOT-FOUND");
   const auto& row = isotope_data::element[iz];
   if (ia < row.amin || ia > row.amax) flabrt("ISMRCH", "STOP:ISMRCH-IA-NOT-FOUND");
-  exmiso = isotope_data::mass_excess[row.first + ia - row.amin];
-  t12iso = 1e38;
+  const int k = row.first + ia - row.amin;
+  exmiso = isotope_data::mass_excess[k];
+  t12iso = isotope_data::half_life[k];
+  // The tables hold ground states only: an isomer shares the ground state's mass excess and
+  // half-life but is reported absent (index 0).
+  if (is == 0) kisomr = k + 1;
   jspnis = -1;
   jprtis = 0;
 }

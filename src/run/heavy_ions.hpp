@@ -29,10 +29,11 @@ void rstppr(int idpart);
 
 // Isotope and isomer lookup: half-life t12iso (s), atomic mass excess exmiso (MeV), twice the
 // spin jspnis (negative: unknown) and parity jprtis (0: unknown) of nuclide (ia, iz) in isomeric
-// state is.  Stops the run when the nuclide is not tabulated.
+// state is; kisomr the nuclide's index in the tables (1-based), 0 when the state is absent.
+// Stops the run when the nuclide is not tabulated.
 //
-// Minimal version until the isomer tables are provided: the ground-state mass excess of the
-// compiled mass table for every isomeric state, half-life 1e38 s, spin and parity unknown.
+// Minimal version until the isomer tables are provided: ground states only (an isomer gets the
+// ground state's mass excess and half-life and index 0), spin and parity unknown.
 void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis);
 

@@ -16,6 +16,7 @@
 #include "run/heavy_ions.hpp"
 #include "runtime/io.hpp"
 #include "source/beam_samplers.hpp"
+#include "source/isotope_beam.hpp"
 
 namespace voran {
 
@@ -41,14 +42,19 @@ void fldfsr() {
   s.dchqvz(k) = 0;
 
   // Identity.  A radioactive isotope at rest takes its code, energy and age from the isotope
-  // tables, which this build does not provide yet.
-  if (b.lrdbea) flabrt("FLDFSR", "ISOTOPE BEAM NOT AVAILABLE");
-  s.lraddc(k) = false;
-  s.igroup(k) = 0;
-  s.iloqvz(k) = b.ijbeam;
-  // Neutrinos (the names containing "NEUTRI") are forced to interact when asked for; the
-  // forced-interaction length is chosen by the transport.
-  s.lfrphn(k) = b.lnufin && chpprp.prname(b.ijbeam).view().find("NEUTRI") != std::string_view::npos;
+  // tables.
+  if (b.lrdbea) {
+    stisbm(ioiocm.iproa, ioiocm.iproz, ioiocm.iprom);
+    s.lfrphn(k) = false;
+  } else {
+    s.lraddc(k) = false;
+    s.igroup(k) = 0;
+    s.iloqvz(k) = b.ijbeam;
+    // Neutrinos (the names containing "NEUTRI") are forced to interact when asked for; the
+    // forced-interaction length is chosen by the transport.
+    s.lfrphn(k) =
+        b.lnufin && chpprp.prname(b.ijbeam).view().find("NEUTRI") != std::string_view::npos;
+  }
 
   for (int i = 1; i <= 11; ++i) {
     s.sparek(i, k) = 0;
@@ -56,18 +62,21 @@ void fldfsr() {
   }
   s.ispark(11, k) = k;
 
-  // Momentum and kinetic energy.  A heavy ion is loaded into the generic heavy-ion entry, whose
-  // mass then applies; the stack carries the full ion identifier.
-  stbmpm();
-  if (b.ijbeam == -2) {
-    int ionid = b.ijhion;
-    dcdion(ionid);
-    setion(ionid);
-    s.iloqvz(k) = b.ijhion;
+  // Momentum and kinetic energy (an isotope at rest has them from the tables).  A heavy ion is
+  // loaded into the generic heavy-ion entry, whose mass then applies; the stack carries the full
+  // ion identifier.
+  if (!b.lrdbea) {
+    stbmpm();
+    if (b.ijbeam == -2) {
+      int ionid = b.ijhion;
+      dcdion(ionid);
+      setion(ionid);
+      s.iloqvz(k) = b.ijhion;
+    }
+    const double am = paprop.am(b.ijbeam);
+    const double p = s.pmoqvz(k);
+    s.tkeqvz(k) = std::sqrt(p * p + am * am) - am;
   }
-  const double am = paprop.am(b.ijbeam);
-  const double p = s.pmoqvz(k);
-  s.tkeqvz(k) = std::sqrt(p * p + am * am) - am;
 
   s.wtqvz(k) = b.beawei;
   sumcou.weipri += b.beawei;

@@ -1,8 +1,13 @@
 #include "source/isotope_beam.hpp"
 
 #include "numerics/flabrt.hpp"
+#include "records/beamcm.hpp"
+#include "records/iounit.hpp"
+#include "records/qvzstk.hpp"
 #include "records/rdcycm.hpp"
+#include "run/heavy_ions.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -26,6 +31,31 @@ double rntirr([[maybe_unused]] double tdummy) {
   // cirrdt(lo - 1) <= w < cirrdt(lo), so the interval delivers beam and the divisor is positive.
   return r.tirrdt(lo - 1) + (w - r.cirrdt(lo - 1)) * (r.tirrdt(lo) - r.tirrdt(lo - 1)) /
                                 (r.cirrdt(lo) - r.cirrdt(lo - 1));
+}
+
+void stisbm(int iares, int izres, int iisres) {
+  if (!beamcm.lrdbea) flabrt("STISBM", ".NOT.LRDBEA");
+  Qvzstk& s = qvzstk;
+  const int t = s.npqvza;
+  s.lraddc(t) = true;
+  s.iloqvz(t) = 100 * iares + 100000 * izres + 10000000 * iisres;
+  int k = 0, jspin = 0, jpar = 0;
+  double t12 = 0, excess = 0;
+  ismrch(iares, izres, iisres, k, t12, excess, jspin, jpar);
+  if (k >= 1) {
+    s.igroup(t) = -k;
+    s.tkeqvz(t) = -t12;
+    s.pmoqvz(t) = 0.001 * excess;
+    if (rdcycm.lardcy) s.agestk(t) += rntirr();
+    return;
+  }
+  for (const int lu : {iounit::lunout, iounit::lunerr}) {
+    rt::write(lu,
+              "(/,2X,' Unknown isotope requested as beam: A ',I3,'  Z ',I3,'  m ',I3,"
+              "' execution terminated',/)",
+              iares, izres, iisres);
+  }
+  flabrt("STISBM", "UNKNOWN ISOTOPE");
 }
 
 } // namespace voran

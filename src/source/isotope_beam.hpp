@@ -10,4 +10,11 @@ namespace voran {
 // no beam.  The argument is not used.
 double rntirr(double tdummy = 0.0);
 
+// Turns the top entry of the main stack into the radioactive nucleus (iares, izres, iisres) at
+// rest waiting to decay: identifier 100 A + 100000 Z + 10000000 m, the table index as -igroup,
+// minus the half-life as kinetic energy, the mass excess (GeV) as momentum, and with
+// event-by-event decays an age drawn from the irradiation profile.  Stops the run for a beam
+// that is not an isotope beam and for a nucleus the tables do not hold.
+void stisbm(int iares, int izres, int iisres);
+
 } // namespace voran

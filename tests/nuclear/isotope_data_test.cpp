@@ -12,6 +12,7 @@
 
 #include "nuclear/nuclear_data.hpp"
 #include "records/isotop.hpp"
+#include "run/heavy_ions.hpp"
 #include "runtime/stop.hpp"
 #include "support/tempdir.hpp"
 
@@ -46,6 +47,29 @@ TEST(IsotopeTable, ReproducesNubaseMassExcesses) {
       {99, 43, -87.3279},   // no natural isotope, still in the mass table
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(excess(c.a, c.z), c.mev) << c.a << " " << c.z;
+}
+
+// Ground-state half-lives through the isotope lookup: NUBASE2020 times in seconds, stable
+// nuclides 1e38; the lookup gives the 1-based table index for a ground state and 0 for an isomer.
+TEST(IsotopeTable, HalfLivesThroughTheLookup) {
+  const struct {
+    int a, z;
+    double seconds;
+  } cases[] = {
+      {1, 0, 609.8},                 // free neutron (NUBASE2020 value)
+      {3, 1, 12.32 * 31556926.0},    // tritium, 12.32 y
+      {60, 27, 5.2714 * 31556926.0}, // 60-Co, 5.2714 y
+      {208, 82, 1e38},               // stable
+  };
+  for (const auto& c : cases) {
+    int k = 0, js = 0, jp = 0;
+    double t12 = 0, exm = 0;
+    ismrch(c.a, c.z, 0, k, t12, exm, js, jp);
+    EXPECT_GE(k, 1);
+    EXPECT_NEAR(t12, c.seconds, 1e-4 * c.seconds) << c.a << " " << c.z;
+    ismrch(c.a, c.z, 1, k, t12, exm, js, jp);
+    EXPECT_EQ(k, 0);
+  }
 }
 
 TEST(IsotopeTable, NaturalAbundancesAsNubaseGivesThem) {

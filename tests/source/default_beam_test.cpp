@@ -19,11 +19,13 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
+#include "records/rdcycm.hpp"
 #include "records/rm64cm.hpp"
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "source/isotope_beam.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -292,6 +294,84 @@ TEST_F(DefaultBeam, SampledBeamReproducesMeansAndWidths) {
     const double sd_error = std::sqrt((s4[j] / n - var * var) / n) / (2 * sdev);
     EXPECT_NEAR(sdev, sd[j], 5 * sd_error);
   }
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// An isotope beam: every primary is the nucleus of HI-PROPE at rest, in the form the transport
+// loop decays (identifier, table index as -igroup, minus the half-life, mass excess in GeV);
+// without event-by-event decays the age stays 0, with them it comes from the irradiation
+// profile; an isomer the tables do not hold stops the run with the message on both units.
+class IsotopeBeam : public DefaultBeam {
+protected:
+  void SetUp() override {
+    DefaultBeam::SetUp();
+    beamcm.lrdbea = true;
+    beamcm.ijbeam = -2;
+    aim(0, 0, 0, 0, 0, 1);
+    rdcycm = Rdcycm{};
+  }
+  test::Saved<Rdcycm> rdcycm_{rdcycm};
+};
+
+TEST_F(IsotopeBeam, Cobalt60AtRest) {
+  struct Case {
+    bool lardcy;
+    double age_lo, age_hi;
+  };
+  for (const Case c : {Case{false, 0, 0}, Case{true, 0, 100}}) {
+    rdcycm.lardcy = c.lardcy;
+    rdcycm.nirrdt = 1;
+    rdcycm.tirrdt(1) = 100;
+    rdcycm.cirrdt(1) = 100;
+    ioiocm.iproa = 60;
+    ioiocm.iproz = 27;
+    ioiocm.iprom = 0;
+    double agemax = 0;
+    for (int i = 0; i < 200; ++i) {
+      fldfsr();
+      const Qvzstk& s = qvzstk;
+      ASSERT_EQ(s.npqvza, 1);
+      EXPECT_TRUE(s.lraddc(1));
+      EXPECT_FALSE(s.lfrphn(1));
+      EXPECT_EQ(s.iloqvz(1), 6000 + 2700000);
+      EXPECT_LT(s.igroup(1), 0);
+      // 5.2714 years, and the mass excess of 60-Co, -61.6504 MeV.
+      EXPECT_NEAR(-s.tkeqvz(1), 5.2714 * 3.15576e7, 2e4);
+      EXPECT_DOUBLE_EQ(s.pmoqvz(1), -0.0616504);
+      EXPECT_GE(s.agestk(1), c.age_lo);
+      EXPECT_LE(s.agestk(1), c.age_hi);
+      agemax = std::max(agemax, s.agestk(1));
+    }
+    if (c.lardcy) {
+      EXPECT_GT(agemax, 50); // the ages spread over the interval
+    }
+  }
+}
+
+TEST_F(IsotopeBeam, UnknownIsomerStops) {
+  ioiocm.iproa = 60;
+  ioiocm.iproz = 27;
+  ioiocm.iprom = 1;
+  const test::Outcome o = test::run([] { fldfsr(); });
+  ASSERT_TRUE(o.stopped);
+  EXPECT_NE(o.status, 0);
+  const std::string want = "\n   Unknown isotope requested as beam: A  60  Z  27  m   1 "
+                           "execution terminated\n\n";
+  EXPECT_THAT(test::drain(iounit::lunout), HasSubstr(want));
+  EXPECT_THAT(test::drain(iounit::lunerr), HasSubstr(want));
+}
+
+TEST_F(IsotopeBeam, NotAnIsotopeBeamStops) {
+  beamcm.lrdbea = false;
+  const test::Outcome o = test::run([] { stisbm(60, 27, 0); });
+  ASSERT_TRUE(o.stopped);
+  EXPECT_NE(o.status, 0);
+  EXPECT_THAT(test::drain(iounit::lunout), HasSubstr(test::abort_lines("STISBM", ".NOT.LRDBEA")));
 }
 
 } // namespace
