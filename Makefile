@@ -28,6 +28,7 @@ bench: setup
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran_bench
 	@$(BUILD)-bench/voran_bench
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran >/dev/null && bench/read_deck.sh $(BUILD)-bench/voran
+	@bench/transport_run.sh $(BUILD)-bench/voran
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')

@@ -11,4 +11,19 @@ void siginm(int it, int mmat, double ekin, double poo, double& sine, double& ain
 // The same for elastic scattering: cross section sel (mb) and interaction length zl (g/cm2).
 void sigelm(int kproj, int mmat, double ekin, double poo, double& sel, double& zl);
 
+// Total macroscopic cross section (1/(g/cm2)) used to sample the next event; with large0 and a
+// charged particle the value bounds the total over the coming energy loss; lenold when the
+// energy is the same as in the previous call.
+double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
+              bool large0, bool lenold);
+// Its inelastic, elastic, bremsstrahlung and pair-production parts (1/(g/cm2)).
+double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
+double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
+double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
+double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
+// Elastic hadron-nucleus scattering; products (the scattered particle first) into genstk,
+// recoil in resnuc and genstk tv.
+void nucrel(int ip, double pproj, double ekproj, double cx, double cy, double cz, double cxpol,
+            double cypol, double czpol, int mimat, double wee);
+
 } // namespace voran

@@ -1,19 +1,25 @@
-// Flags of the last interaction of the electromagnetic transport and the track counter of the
-// history, read by the stack-property hooks when they number new tracks.
+// Flags of the event that ended the current step of the current particle, read by the user
+// hooks and the residual-nuclei scoring to tell one event from another, and the running track
+// number of the history.
 #pragma once
-
 namespace voran {
-
 struct Evtflg {
-  int ntrcks = 0;      // last track number given out in the history
+  bool lelevt = false; // elastic hadron-nucleus interaction
+  bool linevt = false; // inelastic interaction
+  bool ldecay = false; // decay of an unstable particle
+  bool ldltry = false; // delta-ray production (Moller or Bhabha scattering for electrons)
   bool lpairp = false; // pair production
-  bool lphoel = false; // photoelectric effect
-  bool lannfl = false; // positron annihilation in flight
-  bool lannrs = false; // positron annihilation at rest
-  bool lcmptn = false; // Compton scattering
   bool lbrmsp = false; // bremsstrahlung
-  bool ldltry = false; // Moller or Bhabha scattering
+  bool lannrs = false; // positron annihilation at rest
+  bool lannfl = false; // positron annihilation in flight
+  bool lphoel = false; // photoelectric absorption
+  bool lcmptn = false; // Compton scattering
+  bool lcohsc = false; // coherent (Rayleigh) scattering
+  bool llensc = false; // low-energy-neutron interaction
+  bool loppsc = false; // optical-photon interaction
+  bool leldis = false; // electromagnetic dissociation
+  bool lrdcay = false; // decay products of a radioactive nucleus
+  int ntrcks = 0;      // running track number; after 2000000000 it continues at -1999999999
 };
 inline Evtflg evtflg;
-
 } // namespace voran

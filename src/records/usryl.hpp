@@ -12,6 +12,7 @@ struct Usryl {
   rt::FArray<int, rt::Dim{1, mxusyl}> kdcyuy{}; // cooling-time index, 0 none
   int nusryl = 0;                               // estimators defined
   bool lusryl = false;                          // some USRYIELD estimator is defined
+  bool lscuyl = false; // the yield hook usrscy receives the final state of every interaction
 };
 inline Usryl usryl;
 

@@ -268,7 +268,9 @@ void feeder(int& kendcn) {
         kaskad(ierr);
       }
       mulbou.lmgnmv = false;
-    } while (sourcm.lsouit);
+      // A stack overflow ends the history at once, even when the source asked to be called
+      // again: the next transport call would clear the overflow result.
+    } while (sourcm.lsouit && ierr != 4);
     if (source_dry) break;
 
     usreou();

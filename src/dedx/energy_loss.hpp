@@ -1,0 +1,38 @@
+// Ionisation energy loss, delta rays, ranges, effective charges, non-ionising energy loss and
+// multiple scattering of charged hadrons, muons and ions, as the transport loop uses them.
+#pragma once
+
+namespace voran {
+
+// Restricted stopping power at momentum p (GeV/cm per unit density); the non-ionising shares
+// are returned when asked for.
+double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
+            double& dedxnr, double& dedxdp);
+// Energy lost over step (path x density factor) with fluctuations, in deke with the
+// non-ionising shares; pla becomes the end-of-step momentum; step is shortened when the
+// particle stops.
+void enion(int ij, double zeff, double& pla, double eke, double& step, int imat, double& deke,
+           double& deniel, double& denire, double& derdpa);
+// Macroscopic cross section of explicit delta-ray production (per g/cm2).
+double deltas(int ij, double eke, double pla, int imat);
+// Produces a delta ray into genstk (projectile as product 1), or rejects the event.
+void deltar(int ij, double eke, double pla, double txx, double tyy, double tzz, double txxpol,
+            double tyypol, double tzzpol, double wee, int imat, bool& lrejec);
+// Multiple scattering of a charged step: iarg 1 prepares the step, 2 and 3 apply the
+// deflection (without and with field), 4 re-evaluates a step that ended on a boundary.
+void mulhad(int iarg, double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
+            double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
+            bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn);
+// Path-length correction of a multiple-scattering step.
+void splgnl(double ttstep, double pstep, double sstep, double& txx, double& tyy, double& tzz);
+// Residual range (g/cm2) of a particle of mass ampro and momentum pla in material mmat.
+double rangex(int mmat, double ampro, double pla);
+// Effective charge of an ion of charge izproj at velocity parameter eta in a target of atomic
+// number ztarg, and its counterpart for the restricted loss.
+double zffctv(int izproj, double eta, double ztarg);
+double zffcrt(int izproj, double zeffct, double eta, double ztarg);
+// Non-ionising energy of a nucleus of mass number aproj and charge ichpro slowing down from
+// ekin in material mmat.
+double fmniel(double aproj, int ichpro, int mmat, double ekin);
+
+} // namespace voran

@@ -1,0 +1,15 @@
+// Entries of the hadron-nucleus interaction driver used by the transport loop.
+#pragma once
+
+namespace voran {
+
+// Decay and capture rates of a stopped negative muon in material matmuc; the target nucleus in
+// iacapt, izcapt.
+void mumrat(int matmuc, int& iacapt, int& izcapt, double& ratdec, double& ratcap);
+// Neutrino interaction; products into genstk.
+void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, double tzi,
+            double txipol, double tyipol, double tzipol, double wee, int imat);
+// Appends the residual nucleus of resnuc to fheavy as one more heavy fragment and clears it.
+void stckrs(int icall, double we);
+
+} // namespace voran

@@ -1,0 +1,252 @@
+// Time limit, transport thresholds, ranging out and processes at rest of the transport loop:
+// the block that follows, the run tallies and what the particle carries into its next event.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dedx/energy_loss.hpp"
+#include "transport/stepping_support.hpp"
+
+namespace voran {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class Thresholds : public test::SteppingTest {
+protected:
+  // The words of the records of an unformatted file, each record framed by its length.
+  static std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
+    std::vector<std::vector<std::int32_t>> out;
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+      std::int32_t len = 0;
+      std::memcpy(&len, bytes.data() + at, 4);
+      std::vector<std::int32_t> words(len / 4);
+      std::memcpy(words.data(), bytes.data() + at + 4, len);
+      out.push_back(words);
+      at += 8 + len;
+    }
+    return out;
+  }
+  static float real(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+  }
+};
+
+// The time-limit kill adds the particle's energy to its own tally and its weight to the killed
+// weights, and nothing else of the run totals; the energy-deposit dump gets the energy with
+// code 15.
+TEST_F(Thresholds, TimeKillTalliesOnlyTheKilledParticle) {
+  for (const int kind : {1, 2}) {
+    SCOPED_TRACE("radiation kind " + std::to_string(kind));
+    particle(13, 0.3, 1, 2, 20, 0, 0.25);
+    trackr.iprodc = kind;
+    mgddcm.ledraw = true;
+    mgddcm.iodraw = 48;
+    chmgdd.cfdraw = kind == 1 ? "dump1" : "dump2";
+    mgdsav.lfcope = false;
+    const Sumcou before = sumcou;
+    EXPECT_EQ(kaskad_time_kill(), Kstep::finished);
+    const double enwg = (paprop.amdisc(13) + 0.3) * 0.25;
+    for (int row = 1; row <= 11; ++row)
+      for (int col = 1; col <= 2; ++col)
+        EXPECT_EQ(sumcou.edpsco(row, col),
+                  before.edpsco(row, col) + (row == 9 && col == kind ? enwg : 0.0));
+    for (int k = -6; k <= 64; ++k) {
+      for (int col = 1; col <= 2; ++col) {
+        EXPECT_EQ(sumcou.wekill(k, col),
+                  before.wekill(k, col) + (k == 13 && col == kind ? 0.25 : 0));
+        EXPECT_EQ(sumcou.westop(k, col), before.westop(k, col));
+        EXPECT_EQ(sumcou.westar(k, col), before.westar(k, col));
+        EXPECT_EQ(sumcou.wedecy(k, col), before.wedecy(k, col));
+        EXPECT_EQ(sumcou.deccts(k, col), before.deccts(k, col));
+      }
+    }
+    EXPECT_EQ(sumcou.numdec, before.numdec);
+    EXPECT_EQ(sumcou.ntstar, before.ntstar);
+    rt::close_unit(48);
+    const auto recs = records(slurp(kind == 1 ? "dump1" : "dump2"));
+    ASSERT_EQ(recs.size(), 2u);
+    ASSERT_EQ(recs[0].size(), 5u);
+    EXPECT_EQ(recs[0][1], 15);
+    ASSERT_EQ(recs[1].size(), 4u);
+    EXPECT_FLOAT_EQ(real(recs[1][0]), 1.0f);
+    EXPECT_FLOAT_EQ(real(recs[1][2]), 20.0f);
+    EXPECT_FLOAT_EQ(real(recs[1][3]), static_cast<float>(enwg));
+  }
+}
+
+// A neutrino below its threshold in a material asks why its threshold is not zero and is
+// deposited on the spot; in vacuum it is not deposited but flies on.
+TEST_F(Thresholds, NeutrinoBelowThreshold) {
+  const std::string notice = " *** (Anti)neutrino below threshold:  why not zero threshold?? ***";
+  thrscm.ethrij(27) = 0.01;
+  struct Case {
+    double z;
+    bool deposited;
+  };
+  for (const Case c : {Case{20, true}, Case{-50, false}}) {
+    SCOPED_TRACE("z " + std::to_string(c.z));
+    particle(27, 0.005, 0, 0, c.z, 0, 0.5);
+    const std::string out0 = text_of(11), err0 = text_of(15);
+    const double dep0 = sumcou.edpsco(4, 1);
+    const Kstep next = kaskad_below_threshold();
+    const std::string out = text_of(11).substr(out0.size());
+    const std::string err = text_of(15).substr(err0.size());
+    if (c.deposited) {
+      EXPECT_EQ(next, Kstep::finished);
+      EXPECT_EQ(out, notice + "\n");
+      EXPECT_EQ(err, notice + "\n");
+      EXPECT_DOUBLE_EQ(sumcou.edpsco(4, 1) - dep0, (paprop.amdisc(27) + 0.005) * 0.5);
+    } else {
+      EXPECT_EQ(next, Kstep::at_rest);
+      EXPECT_THAT(out + err, Not(HasSubstr("neutrino")));
+      EXPECT_EQ(sumcou.edpsco(4, 1), dep0);
+      // At rest in vacuum with energy left, it goes on stepping.
+      EXPECT_EQ(kaskad_at_rest(), Kstep::event_setup);
+    }
+  }
+}
+
+// A neutron below threshold with the group transport on always goes to the group transport,
+// whatever its threshold; with it off, a threshold above the group energies deposits it.
+TEST_F(Thresholds, SlowNeutronGoesToTheGroupTransportWhenItIsOn) {
+  struct Case {
+    bool groups;
+    double ethr;
+    bool to_groups;
+  };
+  const Case cases[] = {{true, 1e-3, true}, {true, 1.0, true}, {false, 1.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("groups " + std::to_string(c.groups) + " threshold " + std::to_string(c.ethr));
+    thrscm.llownt = c.groups;
+    thrscm.ennmax = 0.02;
+    thrscm.ethrij(8) = c.ethr;
+    particle(8, 5e-4, 0, 0, 20);
+    genstk.np = 7;
+    evtflg.llensc = true;
+    trackr.ktrack = 3;
+    EXPECT_EQ(kaskad_below_threshold(), Kstep::finished);
+    // The group transport leaves its event cleared behind it.
+    EXPECT_EQ(genstk.np == 0, c.to_groups);
+    EXPECT_EQ(!evtflg.llensc, c.to_groups);
+    EXPECT_EQ(trackr.ktrack == 0, c.to_groups);
+  }
+  thrscm.llownt = true;
+  thrscm.lextnl = true;
+  particle(8, 5e-4, 0, 0, 20);
+  const std::string out = stop_of([] { kaskad_below_threshold(); });
+  EXPECT_THAT(out, HasSubstr("NEVER-IMPLEMENTED"));
+}
+
+// A slow charged pion in iron loses all its energy over its residual range, in one sub-step or
+// in several when the region's maximum step is shorter, and then comes to rest and decays
+// after its sampled decay time.
+TEST_F(Thresholds, SlowPionRangesOutAndDecaysAtRest) {
+  for (const double maxstep : {1e5, 0.01}) {
+    SCOPED_TRACE("maximum step " + std::to_string(maxstep));
+    max_step(kTarget, maxstep);
+    thrscm.ethrij(13) = 0.01;
+    particle(13, 0.002, 0, 0, 20, 0, 0.5);
+    cmmdnr.ddnear = 10;
+    const double range = rangex(kIron, paprop.am(13), kst.pla);
+    ASSERT_GT(range, 3 * 0.01);
+    ASSERT_LT(range, 10);
+    const double dep0 = sumcou.edpsco(1, 1);
+    EXPECT_EQ(kaskad_below_threshold(), Kstep::at_rest);
+    EXPECT_EQ(kst.ekin, 0.0);
+    EXPECT_EQ(kst.pla, 0.0);
+    EXPECT_NEAR(kst.zz - 20, range, 1e-9 * range);
+    EXPECT_NEAR(trackr.cmtrck, range, 1e-9 * range);
+    EXPECT_NEAR(sumcou.edpsco(1, 1) - dep0, 0.002 * 0.5, 1e-15);
+    EXPECT_GT(trackr.atrack, range / kClight); // slower than light all the way
+    EXPECT_GT(kst.taudcy, 0);
+    const double age = trackr.atrack, tau = kst.taudcy, stop0 = sumcou.westop(13, 1);
+    EXPECT_EQ(kaskad_at_rest(), Kstep::decay);
+    EXPECT_DOUBLE_EQ(trackr.atrack, age + tau);
+    EXPECT_EQ(sumcou.westop(13, 1) - stop0, 0.5);
+    EXPECT_EQ(kst.biadec, 0.0);
+    EXPECT_EQ(trackr.wscrng, 0.5);
+  }
+}
+
+// A negative muon, antiproton or negative pion at rest in a compound is captured on a
+// component chosen with the weights aocmbc x ztar / amss; in an element on the element.
+TEST_F(Thresholds, CaptureAtRestChoosesTheComponentByItsChargeWeight) {
+  const int compound = qvzmat.nmat + 1;
+  qvzmat.nmat = compound;
+  qvzmat.icomp(compound) = 1;
+  qvzcmp.icompl(compound) = 2;
+  // Hydrogen and lead in equal numbers: the charge per nucleon weighs hydrogen 2.5 times more.
+  const int hydrogen = 3, lead = 17;
+  qvzcmp.matnum(1) = hydrogen;
+  qvzcmp.matnum(2) = lead;
+  qvzcmp.aocmbc(1) = 0.02;
+  qvzcmp.aocmbc(2) = 0.02;
+  qvzmat.rho(compound) = 3.0;
+  qvzmat.medqvz(kTarget, 1) = compound;
+  auto weight = [](int c) {
+    const int m = qvzcmp.matnum(c);
+    return qvzcmp.aocmbc(c) * qvzmat.ztar(m) / qvzmat.amss(m);
+  };
+  const double p_hydrogen = weight(1) / (weight(1) + weight(2));
+  for (const int ij : {11, 2, 14}) {
+    SCOPED_TRACE("ij " + std::to_string(ij));
+    const int n = 3000;
+    int on_hydrogen = 0;
+    const double stop0 = sumcou.westop(ij, 1);
+    for (int i = 0; i < n; ++i) {
+      particle(ij, 0, 0, 0, 20);
+      kst.lmumcp = kst.lnoibs = false;
+      const Kstep next = kaskad_at_rest();
+      ASSERT_TRUE(kst.matmuc == hydrogen || kst.matmuc == lead);
+      if (kst.matmuc == hydrogen) ++on_hydrogen;
+      if (next == Kstep::inelastic) {
+        // Captured with a small kinetic energy in an isotropic direction, unbiased.
+        EXPECT_TRUE(kst.lnoibs);
+        EXPECT_EQ(kst.ekin, 1e-6);
+        const double m = paprop.am(ij);
+        EXPECT_DOUBLE_EQ(kst.pla, std::sqrt((2 * m + 1e-6) * 1e-6));
+        EXPECT_NEAR(kst.txx * kst.txx + kst.tyy * kst.tyy + kst.tzz * kst.tzz, 1.0, 1e-12);
+        EXPECT_EQ(kst.lmumcp, ij == 11);
+      } else {
+        ASSERT_EQ(ij, 11) << "only the muon may decay instead";
+        EXPECT_EQ(next, Kstep::decay);
+        EXPECT_FALSE(kst.lmumcp);
+      }
+    }
+    EXPECT_NEAR(on_hydrogen / double(n), p_hydrogen,
+                5 * std::sqrt(p_hydrogen * (1 - p_hydrogen) / n));
+    EXPECT_DOUBLE_EQ(sumcou.westop(ij, 1) - stop0, n * 1.0);
+  }
+  // In an element the element itself captures.
+  particle(11, 0, 0, 0, 50);
+  kaskad_at_rest();
+  EXPECT_EQ(kst.matmuc, kCarbon);
+}
+
+// A slow antineutron annihilates in flight: it is sent on a straight step to a sampled point
+// with a forced interaction pending, and a pending forced event adds nothing to the stopped
+// weights.
+TEST_F(Thresholds, SlowAntineutronFliesToAForcedAnnihilation) {
+  particle(9, 1e-3, 0, 0, 20);
+  EXPECT_EQ(kaskad_at_rest(), Kstep::neutral_step);
+  EXPECT_TRUE(kst.lforin);
+  EXPECT_GT(kst.sigmci, 0);
+  EXPECT_EQ(kst.sigmct, kst.sigmci);
+  EXPECT_NEAR(kst.rcm, kst.amfprs / kst.sigmct, 1e-12 * kst.rcm);
+  const double stop0 = sumcou.westop(9, 1);
+  EXPECT_EQ(kaskad_at_rest(), Kstep::neutral_step); // once more, as after a boundary
+  EXPECT_EQ(sumcou.westop(9, 1), stop0);
+}
+
+} // namespace
+} // namespace voran
