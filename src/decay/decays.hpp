@@ -8,8 +8,8 @@ void dcayev(int ijij, double poo, double eke, double txi, double tyi, double tzi
             double tyypol, double tzzpol, double we, double biadec);
 // Radioactive decay of nucleus (iacurr, izcurr, iscurr) at rest; products into genstk,
 // daughters into rddgtr.
-void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, int kindx,
-            double wee, bool ldordy, bool lstkrs);
+void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, int kindx, double wee,
+            bool ldordy, bool lstkrs);
 // Selects member idaugh of the current decay chain (weights of rdcycm).
 void stdcyw(int idaugh, int iflag);
 

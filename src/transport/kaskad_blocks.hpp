@@ -48,30 +48,30 @@ Kstep kaskad_finish_particle(); // Kstep::finished
 // end_history when the stack overflowed (kst.ierr = 4).
 Kstep kaskad_load_products();
 // pop_routing.cpp
-Kstep kaskad_pop_adjust();      // user medium hook, weight window, neutral-kaon state
-Kstep kaskad_track_setup();     // track set-up of the top entry; returns route
-Kstep kaskad_route();           // Kstep::route
-Kstep kaskad_em_handoff();      // Kstep::em_handoff
+Kstep kaskad_pop_adjust();  // user medium hook, weight window, neutral-kaon state
+Kstep kaskad_track_setup(); // track set-up of the top entry; returns route
+Kstep kaskad_route();       // Kstep::route
+Kstep kaskad_em_handoff();  // Kstep::em_handoff
 // neutral_step.cpp
-Kstep kaskad_event_setup();     // Kstep::event_setup
-Kstep kaskad_neutral_step();    // Kstep::neutral_step
-Kstep kaskad_neutral_next();    // Kstep::neutral_next
-Kstep kaskad_boundary();        // Kstep::boundary
+Kstep kaskad_event_setup();  // Kstep::event_setup
+Kstep kaskad_neutral_step(); // Kstep::neutral_step
+Kstep kaskad_neutral_next(); // Kstep::neutral_next
+Kstep kaskad_boundary();     // Kstep::boundary
 // charged_step.cpp
-Kstep kaskad_charged_setup();   // Kstep::charged_setup
-Kstep kaskad_charged_step();    // Kstep::charged_step
+Kstep kaskad_charged_setup(); // Kstep::charged_setup
+Kstep kaskad_charged_step();  // Kstep::charged_step
 // thresholds.cpp
 Kstep kaskad_time_kill();       // Kstep::time_kill
 Kstep kaskad_below_threshold(); // Kstep::below_threshold
 Kstep kaskad_at_rest();         // Kstep::at_rest
 // discrete_events.cpp
-Kstep kaskad_inelastic();       // Kstep::inelastic
-Kstep kaskad_elastic();         // Kstep::elastic
-Kstep kaskad_decay_biased();    // Kstep::decay_biased
-Kstep kaskad_decay();           // Kstep::decay
-Kstep kaskad_delta_ray();       // Kstep::delta_ray
-Kstep kaskad_pair();            // Kstep::pair
-Kstep kaskad_bremsstrahlung();  // Kstep::bremsstrahlung
+Kstep kaskad_inelastic();      // Kstep::inelastic
+Kstep kaskad_elastic();        // Kstep::elastic
+Kstep kaskad_decay_biased();   // Kstep::decay_biased
+Kstep kaskad_decay();          // Kstep::decay
+Kstep kaskad_delta_ray();      // Kstep::delta_ray
+Kstep kaskad_pair();           // Kstep::pair
+Kstep kaskad_bremsstrahlung(); // Kstep::bremsstrahlung
 // after_inelastic.cpp
 Kstep kaskad_after_inelastic(); // Kstep::after_inelastic
 

@@ -33,16 +33,15 @@ double handoff_local_deposit(int jgen, int kreg, int row, int icall, int icode, 
   if (mgddcm.ledraw) endraw(icode, kreg, enwg, s.xx, s.yy, s.zz);
   if (flgsco.lumomb) {
     for (int k = 1; k <= 3; ++k)
-      geomom(kMomentCode + k - 1, s.xx, s.yy, s.zz, kreg, trackr.dptrck(k, 1) * s.wee, icall,
-             s.llo, enwg, icntr);
+      geomom(kMomentCode + k - 1, s.xx, s.yy, s.zz, kreg, trackr.dptrck(k, 1) * s.wee, icall, s.llo,
+             enwg, icntr);
   }
   if (flgsco.lntchr && std::fabs(trackr.wcinou) >= 1e-30)
     geochr(s.ij, s.xx, s.yy, s.zz, kreg, trackr.wcinou, icall, s.llo, s.ekin, icntr);
   return enwg;
 }
 
-void handoff_charged_step(double xm, double ym, double zm, double step, double edep,
-                          double ekmid) {
+void handoff_charged_step(double xm, double ym, double zm, double step, double edep, double ekmid) {
   const KaskadState& s = kst;
   if (flgsco.ltrflx) geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * step, 121, s.llo, ekmid);
   geoden(kEnergyCode, xm, ym, zm, s.mreg, edep * s.wee, 131, s.llo, ekmid, 0);

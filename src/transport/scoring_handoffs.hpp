@@ -12,15 +12,15 @@ inline constexpr int kMomentCode = 231;   // "X-MOMENT"; 232, 233 follow
 
 // Rows of the energy-balance tally edpsco(row, iprodc).
 enum EdpscoRow : int {
-  kEdIonisation = 1,  // ionisation energy of charged steps
-  kEdEmOff = 2,       // electrons, positrons, photons deposited with EM transport off
-  kEdRecoil = 3,      // recoils and heavy fragments deposited on the spot
-  kEdThreshold = 4,   // particles stopped below their threshold
-  kEdEscape = 5,      // particles entering the black hole or lost
-  kEdDiscarded = 6,   // particles discarded by type
-  kEdModel = 7,       // model energy tally
-  kEdTimeKill = 9,    // particles killed by the time limit
-  kEdBinding = 10,    // binding energy
+  kEdIonisation = 1, // ionisation energy of charged steps
+  kEdEmOff = 2,      // electrons, positrons, photons deposited with EM transport off
+  kEdRecoil = 3,     // recoils and heavy fragments deposited on the spot
+  kEdThreshold = 4,  // particles stopped below their threshold
+  kEdEscape = 5,     // particles entering the black hole or lost
+  kEdDiscarded = 6,  // particles discarded by type
+  kEdModel = 7,      // model energy tally
+  kEdTimeKill = 9,   // particles killed by the time limit
+  kEdBinding = 10,   // binding energy
 };
 
 // Adds 1 to a two-word counter kept below 999999999 (numdec/mumdec, ntstar/mtstar,
@@ -44,8 +44,7 @@ void handoff_straight_step(double step, int icall);
 
 // Sub-step of a particle ranging out below its threshold, at the midpoint: track length with
 // 607, energy lost edep x weight with 606, the dump, the momentum transfer with 606.
-void handoff_rangeout_step(double xm, double ym, double zm, double step, double edep,
-                           double ekmid);
+void handoff_rangeout_step(double xm, double ym, double zm, double step, double edep, double ekmid);
 
 // Crossing from mreg into newreg at the particle's position: the boundary dump (19) and the
 // boundary-crossing estimators (201).
