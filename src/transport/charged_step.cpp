@@ -53,6 +53,7 @@
 #include "runtime/io.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
+#include "transport/neutral_step.hpp"
 #include "transport/scoring_handoffs.hpp"
 #include "transport/stack_utilities.hpp"
 #include "transport/transport_services.hpp"
@@ -61,14 +62,13 @@ namespace voran {
 
 namespace {
 
-constexpr double kClight = 2.99792458e10;         // cm/s
 constexpr double kRcmeps = 5.000000000000001e-15; // relative tolerance on the step budget
 constexpr double kReevaluate = 0.775;             // energy fraction that triggers a new evaluation
 constexpr double kIonMass = 1.87561339;           // ions heavier than the deuteron get Zeff
 constexpr int kMaxRedo = 1000;                    // repetitions of one geometric step
 
 // Maximum step of region r (pool double word isxbgn + r).
-double max_step(int r) { return blnkcm.dget(stepsz.isxbgn + r); }
+double max_step(int r) { return kaskad_max_step(r); }
 
 // Number of mean free paths to the next event.
 double sample_mfp() { return -std::log(1.0 - flrndm()); }
@@ -161,9 +161,15 @@ Kstep restart_in_newreg(KaskadState& s) {
   s.tyy = mulbou.vold;
   s.tzz = mulbou.wold;
   if (s.newreg < 1) {
-    // No region beyond (black hole or lost): the particle leaves the geometry here.
-    handoff_local_deposit(kEnergyCode, s.mreg, kEdEscape, 701, 14, 1);
-    return Kstep::finished;
+    // A boundary into the black hole comes back from the geometry as region -1: the particle
+    // enters the black-hole region found beyond it, where the set-up deposits it. When no
+    // region can be told, it leaves the geometry here.
+    const int r = kaskad_black_hole_beyond();
+    if (r < 1) {
+      handoff_local_deposit(kEnergyCode, s.mreg, kEdEscape, 701, 14, 1);
+      return Kstep::finished;
+    }
+    s.newreg = r;
   }
   enter_newreg(s);
   return Kstep::event_setup;
@@ -597,7 +603,7 @@ Kstep kaskad_charged_step() {
   if (s.dool < 0) {
     rt::write_l(iounit::lunerr, " Kaskad: Dool<0!!,", " DOOL,IJ,PLA,PLAOLD,EKIN,TUSTEP,TVSTEP,MMAT",
                 s.dool, s.ij, s.pla, plaold, s.ekin, s.tustep, s.tvstep, s.mmat);
-    rt::write_l(iounit::lunerr, " A: ", am / 0.93149432, " Z: ", s.izproj, " m: ", am);
+    rt::write_l(iounit::lunerr, " A: ", paprop.ibarch(s.ij), " Z: ", s.izproj, " m: ", am);
   }
   if (s.tustep < s.tvstep) {
     // The particle stopped inside the step: back to where it stopped.

@@ -41,6 +41,7 @@
 #include "scoring/scoring_dispatch.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
+#include "transport/neutral_step.hpp"
 #include "transport/scoring_handoffs.hpp"
 #include "transport/stack_utilities.hpp"
 #include "transport/transport_services.hpp"
@@ -51,7 +52,6 @@ namespace voran {
 
 namespace {
 
-constexpr double kClight = 2.99792458e10;        // cm/s
 constexpr double kTiny = 5e-16;                  // energies, momenta and factors below are zero
 constexpr double kRootHalf = 0.7071067811865475; // neutral-kaon amplitude of a pure K0 state
 constexpr double kElectronMass = 0.00051099906;  // GeV
@@ -99,7 +99,7 @@ struct ComponentChoice {
 
 bool is_compound(int m) { return m > 2 && qvzmat.icomp(m) > 0; }
 
-double max_step(int r) { return blnkcm.dget(stepsz.isxbgn + r); }
+double max_step(int r) { return kaskad_max_step(r); }
 
 // The particle in hand as the scoring routines and the user hooks see it.
 void refresh_trackr(bool keep_code) {
@@ -136,7 +136,9 @@ Kstep resume_charged_stepping() {
   double distance = 1e8;
   if (s.sigmct > 1e-30) {
     s.amfprs = -std::log(1 - flrndm());
-    distance = s.amfprs / (s.sigmct * s.sfrhot);
+    // A region whose nuclear density factor is zero puts the event out of reach.
+    const double macro = s.sigmct * s.sfrhot;
+    if (macro > 0) distance = s.amfprs / macro;
   } else {
     s.amfprs = 1e30;
   }

@@ -396,6 +396,7 @@ Kstep kaskad_neutral_step() {
   Mulbou& mb = mulbou;
   tr.ntrack = tr.mtrack = 0;
   mb.llda = false;
+  s.lmcsmg = false;
   mb.lbndrx = false;
   mb.nrgbef = mb.nrgaft = s.mreg;
   tr.lt1trk = ltclcm.mlattc;

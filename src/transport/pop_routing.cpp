@@ -51,7 +51,7 @@ int region_material(int reg, int iprodc) {
   return valid_region(reg) ? qvzmat.medqvz(reg, iprodc) : 1;
 }
 
-// The top entry is killed by the biasing: its carried state is reset and it is popped.
+// The top entry is killed by the user medium hook: its carried state is cleared and it is popped.
 void kill_top() {
   Qvzstk& q = qvzstk;
   const int t = q.npqvza;
@@ -90,10 +90,12 @@ bool weight_window() {
       wlow *= (1.0 / w.wwexwd(s.ij) - 1.0) * frac + 1.0;
       if (wt >= wlow) return true;
     }
-    // Russian roulette: survivors carry 1.3 times the lower limit.
+    // Russian roulette: survivors carry 1.3 times the lower limit; a loser's entry is reset and
+    // popped.
     const double wsurv = 1.3 * wlow;
     if (flrndm() >= wt / wsurv) {
-      kill_top();
+      rsfstk();
+      --q.npqvza;
       return false;
     }
     q.wtqvz(q.npqvza) = wsurv;
@@ -155,7 +157,8 @@ void neutral_kaon_state() {
 }
 
 // Inelastic interaction length (cm) of the particle in hand in its material at the current
-// energy; a compound combines its components.
+// energy. For a compound the inverse lengths of the components add up: each component's atom
+// density (atoms per barn-cm) times its cross section per atom (mb, 1e-3 barn).
 double inelastic_length() {
   const KaskadState& s = kst;
   double sine = 0, ainl = 0;
@@ -164,11 +167,11 @@ double inelastic_length() {
     siginm(s.ij, m, s.ekin, s.pla, sine, ainl);
     return qvzmat.rho(m) > 0 ? ainl / qvzmat.rho(m) : 1e30;
   }
-  double sum = 0;
+  double sum = 0; // per cm
   const int first = qvzmat.icomp(m);
   for (int c = first; c < first + qvzcmp.icompl(m); ++c) {
     siginm(s.ij, qvzcmp.matnum(c), s.ekin, s.pla, sine, ainl);
-    if (ainl > 0) sum += qvzcmp.aocmbc(c) / ainl;
+    sum += qvzcmp.aocmbc(c) * sine * 1e-3;
   }
   return sum > 0 ? 1.0 / sum : 1e30;
 }
@@ -291,6 +294,7 @@ Kstep kaskad_route() {
       // The forced event takes place where the particle stands.
       s.sigmce = s.sigmcd = s.sigmcr = s.sigmcp = s.sigmcb = s.sigmcm = 0;
       s.sigmci = s.sigmct = -s.cfrcph;
+      s.sigtot = (s.sigmce + s.sigmci) * s.sfrhot; // no collision estimate for a forced event
       return Kstep::inelastic;
     }
   }
@@ -304,6 +308,7 @@ Kstep kaskad_route() {
   const double length = inelastic_length();
   s.sigmci = s.sigmct = 1.0 / length;
   s.sigmce = s.sigmcd = s.sigmcr = s.sigmcp = s.sigmcb = s.sigmcm = 0;
+  s.sigtot = s.sigmci * s.sfrhot; // what the collision estimate of the event divides by
   s.rcmevt = s.rcm = s.cfrcph;
   s.amfprs = s.cfrcph * s.sigmci * s.sfrhot;
   s.cijmfp = length;

@@ -146,6 +146,8 @@ Kstep capture() {
   raco(s.txx, s.tyy, s.tzz);
   trackr.wscrng = s.wee;
   s.lnoibs = true;
+  // A capture at rest has no interaction length: no collision estimate is made for it.
+  s.sigtot = 0;
   return Kstep::inelastic;
 }
 
@@ -331,6 +333,7 @@ Kstep range_out() {
     }
     tr.ctrack = step;
     tr.mtrack = 1;
+    tr.dtrack(1) = e; // the deposit the photon production reads
     tr.cmtrck += step;
 
     // Cherenkov and scintillation photons take their shares of the energy lost.
@@ -364,7 +367,6 @@ Kstep range_out() {
         e1 = 0;
       }
     }
-    tr.dtrack(1) = e;
     if (!stop && s.rang > step && e1 > kZero) {
       s.pla = std::sqrt((2 * am + e1) * e1);
       s.aveene = (e + shares) / 2 + e1 + am;
@@ -421,6 +423,7 @@ Kstep kaskad_below_threshold() {
   if (kaskad_time_up()) return Kstep::time_kill;
   mb.nrgbef = mb.nrgaft = s.mreg;
   mb.llda = mb.lbndrx = false;
+  s.lmcsmg = false;
   kaskad_refresh_track();
   if (s.ij == 8 && thrscm.llownt) return group_neutron();
 
@@ -474,12 +477,14 @@ Kstep kaskad_at_rest() {
   }
   case 9: { // antineutron: annihilates in flight over its inelastic length
     if (s.pla < kZero) {
+      // Without momentum it cannot fly to an annihilation point: it is captured where it is.
       s.matmuc = s.mmat;
       return capture();
     }
     const double length = inelastic_length_at_threshold(9);
     s.sigmce = s.sigmcd = s.sigmcr = s.sigmcp = s.sigmcb = s.sigmcm = 0;
     s.sigmci = s.sigmct = length < kNever ? 1.0 / length : 0.0;
+    s.sigtot = s.sigmci * s.sfrhot; // what the collision estimate of the event divides by
     s.lforin = true;
     return step_to_forced_event();
   }

@@ -416,5 +416,51 @@ TEST_F(ChargedStepGeometry, StepEndingOnABoundaryReducesTheNextStep) {
   }
 }
 
+// A particle that a step has left on a boundary (it was kept in its region there) and that
+// steps on outwards gets a geometric step of zero length: it is moved, unmoved and silently,
+// into the region beyond and its next event is set up there. Beyond the world's edge, which
+// the geometry reports as region -1, that region is the black hole, whose set-up then
+// deposits the particle; it must not be deposited in the region it is leaving.
+TEST_F(ChargedStepGeometry, ZeroLengthStepMovesIntoTheRegionBeyond) {
+  struct Case {
+    const char* from; // region the particle is in
+    double x, z0, zb; // start point and the boundary ahead along +z
+    const char* into; // region it must be moved into
+  };
+  const Case cases[] = {
+      {"AIR", 60.0, 90.0, 100.0, "BLKHOLE"},
+      {"CORE", 0.0, 0.0, 5.0, "SHELL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    const int from = region(c.from);
+    ChargedRecords::particle(kProton, 1.0, from, c.z0);
+    kst.xx = c.x;
+    ChargedRecords::max_step(from, 1000.0);
+    cmmdnr.ddnear = 0;
+    kst.sigmct = 0;
+    kst.amfprs = 1e30;
+    kst.rcmres = 20.0;
+    kst.rcmeps = 5e-15 * 20.0;
+    kst.ekin0 = kst.ekin;
+    kst.pla0 = kst.pla;
+    ASSERT_EQ(kaskad_charged_step(), Kstep::boundary);
+    ASSERT_NEAR(kst.zz, c.zb, 1e-9);
+    kst.newreg = kst.mreg; // kept in its region on the boundary
+    const double zb = kst.zz, ekin = kst.ekin;
+    const double deposited = sumcou.edpsco(5, 1);
+    const Kstep next = kaskad_charged_step();
+    EXPECT_EQ(next, Kstep::event_setup);
+    EXPECT_EQ(kst.ustep, 0.0);
+    EXPECT_EQ(kst.mreg, region(c.into));
+    EXPECT_EQ(kst.mmat, qvzmat.medqvz(region(c.into), 1));
+    EXPECT_EQ(kst.xx, c.x);
+    EXPECT_EQ(kst.zz, zb);
+    EXPECT_EQ(kst.ekin, ekin);
+    EXPECT_EQ(sumcou.edpsco(5, 1), deposited);         // nothing deposited yet
+    EXPECT_THAT(output(15), Not(HasSubstr("Kaskad"))); // nothing reported
+  }
+}
+
 } // namespace
 } // namespace voran

@@ -468,11 +468,14 @@ TEST_F(DiscreteEvents, RejectedEventsResumeChargedStepping) {
     const char* name;
     bool dissociation;
     double sigmct;
+    double sfrhot; // nuclear density factor of the region
   };
   const Case cases[] = {
-      {"delta ray", false, 0.05},
-      {"delta ray without cross section", false, 0.0},
-      {"dissociation", true, 0.0},
+      {"delta ray", false, 0.05, 1.0},
+      {"delta ray in a thinned region", false, 0.05, 0.5},
+      {"delta ray in a region of zero density factor", false, 0.05, 0.0},
+      {"delta ray without cross section", false, 0.0, 1.0},
+      {"dissociation", true, 0.0, 1.0},
   };
   flgsco.lclflx = true;
   for (const Case& c : cases) {
@@ -481,6 +484,7 @@ TEST_F(DiscreteEvents, RejectedEventsResumeChargedStepping) {
     test::clear_scoring_calls();
     particle(kProton, 2.0, kIron);
     kst.sigmct = c.sigmct;
+    kst.sfrhot = c.sfrhot;
     kst.leldsc = c.dissociation;
     kst.ekin0 = 9;
     kst.pla0 = 9;
@@ -496,12 +500,16 @@ TEST_F(DiscreteEvents, RejectedEventsResumeChargedStepping) {
     if (c.dissociation) {
       // The exact total at the current energy replaces the sampling value.
       EXPECT_DOUBLE_EQ(kst.sigmct, sgttot(kProton, kst.pla, kst.ekin, std::log(kst.ekin), kIron, 1,
-                                          1, true, false));
+                                          c.sfrhot, true, false));
       EXPECT_TRUE(test::scoring_calls_of("geocll").empty());
     }
     if (kst.sigmct > 1e-30) {
       EXPECT_GT(kst.amfprs, 0);
-      EXPECT_DOUBLE_EQ(kst.rcmevt, kst.amfprs / kst.sigmct);
+      EXPECT_FALSE(std::isinf(kst.rcmevt));
+      if (c.sfrhot > 0)
+        EXPECT_DOUBLE_EQ(kst.rcmevt, kst.amfprs / (kst.sigmct * c.sfrhot));
+      else
+        EXPECT_EQ(kst.rcmevt, 1e8); // no density: the event is out of reach
     } else {
       EXPECT_EQ(kst.amfprs, 1e30);
       EXPECT_EQ(kst.rcmevt, 1e8);

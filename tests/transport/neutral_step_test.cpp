@@ -42,9 +42,14 @@ TEST_F(NeutralStep, GeometryIsAskedOnlyWhenTheStepCanReachABoundary) {
     kst.sigmct = 0.01;
     cmmdnr.ddnear = c.dnear;
     geodeb.nfromm = -7;
+    // Flags left over from an earlier (charged, scattered) step must not carry into this one.
+    kst.lmcsmg = true;
+    mulbou.llda = true;
     const double b = beta();
     const Kstep next = kaskad_neutral_step();
     EXPECT_EQ(next, c.next);
+    EXPECT_FALSE(kst.lmcsmg);
+    EXPECT_FALSE(mulbou.llda);
     EXPECT_EQ(geodeb.nfromm != -7, c.asks);
     EXPECT_NEAR(kst.zz, c.zend, 1e-9);
     EXPECT_NEAR(kst.rcm, c.zend - 20, 1e-9);

@@ -31,6 +31,7 @@
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "support/saved.hpp"
+#include "support/scoring_recorder.hpp"
 #include "support/tempdir.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
@@ -148,6 +149,7 @@ protected:
   Saved<Mulbou> s18_{mulbou};
   Saved<Ltclcm> s19_{ltclcm};
   Saved<Cmmdnr> s20_{cmmdnr};
+  Saved<Qvzcmp> s21_{qvzcmp};
 };
 
 int count_of(const std::string& text, const std::string& what) {
@@ -233,6 +235,11 @@ TEST_F(PopRouting, RussianRouletteBelowTheWindow) {
   for (int k = 0; k < n; ++k) {
     qvzstk.npqvza = 0;
     popped(8, 1.0, 1.3 * kWlow * 0.5);
+    // State carried by the entry that a killed particle must not leave behind.
+    qvzstk.lchqvz(1) = true;
+    qvzstk.dchqvz(1) = 0.25;
+    qvzstk.txpol(1) = 0.6;
+    qvzstk.lraddc(1) = true;
     const Kstep next = kaskad_pop_adjust();
     if (next == Kstep::route) {
       ++survived;
@@ -241,6 +248,10 @@ TEST_F(PopRouting, RussianRouletteBelowTheWindow) {
       ASSERT_EQ(next, Kstep::main_loop);
       ASSERT_EQ(qvzstk.npqvza, 0); // killed and popped
       ASSERT_EQ(qvzstk.aknshr(1), -2.0);
+      ASSERT_FALSE(qvzstk.lchqvz(1));
+      ASSERT_EQ(qvzstk.dchqvz(1), 0.0);
+      ASSERT_EQ(qvzstk.txpol(1), -2.0);
+      ASSERT_FALSE(qvzstk.lraddc(1));
     }
   }
   const double sigma = std::sqrt(0.25 / n);
@@ -473,6 +484,21 @@ TEST_F(PopRouting, BlackHole) {
 // particle is stepped to the stored distance and interacts there.
 TEST_F(PopRouting, ForcedEvents) {
   phnccm.ifphnc(11) = 1111;
+  // A water-like compound of hydrogen and oxygen: the atom density of each component follows
+  // from its partial density.
+  const int water = matini::npredf + 1;
+  qvzmat.icomp(water) = 1;
+  qvzcmp.icompl(water) = 2;
+  const int element[] = {3, 8};
+  const double partial[] = {0.1119, 0.8881};
+  qvzmat.rho(water) = 0;
+  for (int k = 0; k < 2; ++k) {
+    qvzcmp.matnum(k + 1) = element[k];
+    qvzcmp.contnt(k + 1) = partial[k];
+    qvzcmp.aocmbc(k + 1) = 6.0221367e23 * partial[k] / qvzmat.amss(element[k]) * 1e-24;
+    qvzmat.rho(water) += partial[k];
+  }
+  qvzmat.amss(water) = 18.0;
   struct Case {
     int ij, mmat;
     bool lwydph;
@@ -484,6 +510,7 @@ TEST_F(PopRouting, ForcedEvents) {
       {7, 11, false, Kstep::inelastic, false, true},
       {13, 3, false, Kstep::event_setup, false, false},
       {13, 3, true, Kstep::neutral_step, false, false},
+      {13, water, true, Kstep::neutral_step, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ij);
@@ -496,6 +523,7 @@ TEST_F(PopRouting, ForcedEvents) {
     kst.sfrhot = 1.0;
     kst.lcfrph = true;
     kst.cfrcph = 6.5;
+    kst.sigtot = 99.0; // left by an earlier particle: the forced event must not use it
     wydswt.lwydph = c.lwydph;
     cmtime.tcutof = 1;
     EXPECT_EQ(kaskad_route(), c.next);
@@ -505,16 +533,19 @@ TEST_F(PopRouting, ForcedEvents) {
       EXPECT_EQ(kst.sigmci, -6.5);
       EXPECT_EQ(kst.sigmct, -6.5);
       EXPECT_EQ(kst.sigmce, 0.0);
+      EXPECT_LT(kst.sigtot, 2e-15); // no collision estimate for an event at the spot
     }
     if (c.next == Kstep::neutral_step) {
+      // The material's inelastic length as a whole, at its density.
       double sine = 0, ainl = 0;
       siginm(c.ij, c.mmat, kst.ekin, kst.pla, sine, ainl);
       const double sigma = qvzmat.rho(c.mmat) / ainl;
       EXPECT_TRUE(kst.lforin);
-      EXPECT_DOUBLE_EQ(kst.sigmci, sigma);
-      EXPECT_DOUBLE_EQ(kst.sigmct, sigma);
+      EXPECT_NEAR(kst.sigmci, sigma, 1e-12 * sigma);
+      EXPECT_NEAR(kst.sigmct, sigma, 1e-12 * sigma);
       EXPECT_EQ(kst.rcmevt, 6.5);
-      EXPECT_DOUBLE_EQ(kst.amfprs, 6.5 * sigma);
+      EXPECT_NEAR(kst.amfprs, 6.5 * sigma, 1e-12 * 6.5 * sigma);
+      EXPECT_NEAR(kst.sigtot, sigma, 1e-12 * sigma);
     }
   }
 }
@@ -526,25 +557,40 @@ TEST_F(PopRouting, ElectromagneticHandoffWithShowerOff) {
     int ij;
     double ekin;
     Kstep next;
+    int icall; // caller code of the deposit (0: none)
   };
   const Case cases[] = {
-      {7, 0.1, Kstep::finished},  {7, 0.3, Kstep::finished},  {4, 0.05, Kstep::finished},
-      {7, 0.0, Kstep::main_loop}, {3, 0.0, Kstep::main_loop},
+      {7, 0.1, Kstep::finished, 504}, {7, 0.3, Kstep::finished, 502},
+      {7, 0.2, Kstep::finished, 502}, {4, 0.05, Kstep::finished, 504},
+      {7, 0.0, Kstep::main_loop, 0},  {3, 0.0, Kstep::main_loop, 0},
   };
   double expect = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ij);
+    SCOPED_TRACE(c.ekin);
     kst.ij = c.ij;
     kst.ekin = c.ekin;
     kst.wee = 0.5;
     kst.mreg = 4;
     kst.mmat = 11;
     trackr.ntrack = 3;
+    test::clear_scoring_calls();
     EXPECT_EQ(kaskad_em_handoff(), c.next);
+    const auto deposits = test::scoring_calls_of("geoden");
     if (c.next == Kstep::finished) {
-      expect += (paprop.amdisc(c.ij) + c.ekin) * 0.5;
+      const double e = (paprop.amdisc(c.ij) + c.ekin) * 0.5;
+      expect += e;
       EXPECT_EQ(trackr.ntrack, 0);
       EXPECT_EQ(mulbou.nrgbef, 4);
+      // Handed over as electromagnetic energy in the particle's region.
+      ASSERT_EQ(deposits.size(), 1u);
+      EXPECT_EQ(deposits[0].ij, 211);
+      EXPECT_EQ(deposits[0].icall, c.icall);
+      EXPECT_EQ(deposits[0].mreg, 4);
+      EXPECT_DOUBLE_EQ(deposits[0].amount, e);
+      EXPECT_EQ(deposits[0].icntr, 0);
+    } else {
+      EXPECT_TRUE(deposits.empty());
     }
     EXPECT_DOUBLE_EQ(sumcou.edpsco(2, 1), expect);
   }

@@ -147,6 +147,50 @@ TEST_F(Thresholds, SlowNeutronGoesToTheGroupTransportWhenItIsOn) {
   EXPECT_THAT(out, HasSubstr("NEVER-IMPLEMENTED"));
 }
 
+// Every pass of the below-threshold treatment starts a fresh step: flags and regions left over
+// from the step that brought the particle here are cleared, and the current-track record
+// describes the particle in hand, whichever way it then leaves (deposited, given to the group
+// transport, ranged out).
+TEST_F(Thresholds, BelowThresholdPassStartsAFreshStep) {
+  struct Case {
+    const char* what;
+    int ij;
+    double ekin, ethr;
+    bool groups;
+    Kstep next;
+  };
+  const Case cases[] = {
+      {"neutrino deposited", 27, 0.005, 0.01, false, Kstep::finished},
+      {"neutron to the groups", 8, 5e-4, 1e-3, true, Kstep::finished},
+      {"pion ranging out", 13, 0.002, 0.01, false, Kstep::at_rest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    thrscm.llownt = c.groups;
+    thrscm.ennmax = 0.02;
+    thrscm.ethrij(c.ij) = c.ethr;
+    particle(c.ij, c.ekin, 0, 0, 20, 0, 0.75);
+    cmmdnr.ddnear = 10;
+    kst.lmcsmg = true;
+    mulbou.llda = mulbou.lbndrx = true;
+    mulbou.nrgbef = mulbou.nrgaft = kTarget2;
+    trackr.jtrack = 1;
+    trackr.etrack = trackr.ptrack = trackr.wtrack = trackr.wscrng = 0;
+    const double etot = paprop.am(c.ij) + c.ekin, p = kst.pla;
+    EXPECT_EQ(kaskad_below_threshold(), c.next);
+    EXPECT_FALSE(kst.lmcsmg);
+    EXPECT_FALSE(mulbou.llda);
+    EXPECT_FALSE(mulbou.lbndrx);
+    EXPECT_EQ(mulbou.nrgbef, kTarget);
+    EXPECT_EQ(mulbou.nrgaft, kTarget);
+    EXPECT_EQ(trackr.jtrack, c.ij);
+    EXPECT_DOUBLE_EQ(trackr.etrack, etot);
+    EXPECT_DOUBLE_EQ(trackr.ptrack, p);
+    EXPECT_EQ(trackr.wtrack, 0.75);
+    EXPECT_EQ(trackr.wscrng, 0.75);
+  }
+}
+
 // A slow charged pion in iron loses all its energy over its residual range, in one sub-step or
 // in several when the region's maximum step is shorter, and then comes to rest and decays
 // after its sampled decay time.
