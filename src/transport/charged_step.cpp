@@ -86,20 +86,6 @@ void new_budget(KaskadState& s, double distance) {
   s.rcmeps = kRcmeps * s.rcmres;
 }
 
-// The track record describes the particle in hand.
-void refresh_trackr(const KaskadState& s) {
-  Trackr& t = trackr;
-  t.jtrack = s.ij;
-  t.ltrack = s.llo;
-  t.etrack = s.ekin + paprop.am(s.ij);
-  t.ptrack = s.pla;
-  t.cxtrck = s.txx;
-  t.cytrck = s.tyy;
-  t.cztrck = s.tzz;
-  t.wtrack = s.wee;
-  t.wscrng = s.wee;
-}
-
 // The lattice-cell list of a new geometric step starts with the current cell.
 void reset_lattice() {
   ltclcm.newlat = ltclcm.mlatld = ltclcm.mlattc;
@@ -368,7 +354,7 @@ Kstep kaskad_charged_setup() {
   s.rcmres = s.rcm;
   s.rcmeps = s.rcm * kRcmeps;
   s.leldsc = false;
-  refresh_trackr(s);
+  kaskad_refresh_track();
   if (trackr.atrack >= cmtime.tcutof) return Kstep::time_kill;
   if (s.ekin0 <= thrscm.ethrij(s.ij)) return Kstep::below_threshold;
   s.lnxstp = false;
@@ -415,7 +401,7 @@ Kstep kaskad_charged_step() {
   s.adedx = -0.5 * (beta0 * s.dpdx0 + beta1 * s.dpdx1);
   s.edep0 = s.adedx * s.tustep;
   s.eusplc = e0 - 0.5 * s.edep0;
-  refresh_trackr(s);
+  kaskad_refresh_track();
   trackr.ntrack = 0;
   trackr.mtrack = 0;
   trackr.lt1trk = ltclcm.mlattc;

@@ -101,19 +101,14 @@ bool is_compound(int m) { return m > 2 && qvzmat.icomp(m) > 0; }
 
 double max_step(int r) { return kaskad_max_step(r); }
 
-// The particle in hand as the scoring routines and the user hooks see it.
+// The particle in hand as the scoring routines and the user hooks see it; the scoring weight of
+// the event stays as the biasing set it.
 void refresh_trackr(bool keep_code) {
-  const KaskadState& s = kst;
+  const double wscrng = trackr.wscrng;
+  kaskad_refresh_track();
+  trackr.wscrng = wscrng;
   trackr.ntrack = 0;
   trackr.mtrack = 0;
-  trackr.jtrack = s.ij;
-  trackr.ltrack = s.llo;
-  trackr.etrack = s.ekin + paprop.am(s.ij);
-  trackr.ptrack = s.pla;
-  trackr.cxtrck = s.txx;
-  trackr.cytrck = s.tyy;
-  trackr.cztrck = s.tzz;
-  trackr.wtrack = s.wee;
   if (keep_code) trackr.j0trck = trackr.jtrack;
 }
 

@@ -32,6 +32,7 @@
 #include "runtime/io.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
+#include "transport/neutral_step.hpp"
 #include "transport/scoring_handoffs.hpp"
 #include "transport/stack_utilities.hpp"
 #include "user/transport_hooks.hpp"
@@ -232,16 +233,9 @@ Kstep kaskad_track_setup() {
   s.lcfrph = q.lfrphn(t);
   q.lfrphn(t) = false;
 
-  tr.jtrack = s.ij;
+  kaskad_refresh_track();
   tr.j0trck = 0;
-  tr.ltrack = s.llo;
   tr.lpkill = false;
-  tr.etrack = paprop.am(s.ij) + s.ekin;
-  tr.ptrack = s.pla;
-  tr.cxtrck = s.txx;
-  tr.cytrck = s.tyy;
-  tr.cztrck = s.tzz;
-  tr.wtrack = tr.wscrng = s.wee;
 
   s.mmat = region_material(s.mreg, iprodc);
   const int malt = dpdxcm.maltmt(s.mmat);
