@@ -41,17 +41,26 @@ double handoff_local_deposit(int jgen, int kreg, int row, int icall, int icode, 
   return enwg;
 }
 
-void handoff_charged_step(double xm, double ym, double zm, double step, double edep, double ekmid) {
+namespace {
+// A step of a charged particle scored at its midpoint: track length with itrk, the energy lost
+// edep x weight with iden, the trajectory dump, the momentum transfer with iden.
+void handoff_midpoint_step(double xm, double ym, double zm, double step, double edep, double ekmid,
+                           int itrk, int iden) {
   const KaskadState& s = kst;
-  if (flgsco.ltrflx) geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * step, 121, s.llo, ekmid);
-  geoden(kEnergyCode, xm, ym, zm, s.mreg, edep * s.wee, 131, s.llo, ekmid, 0);
+  if (flgsco.ltrflx) geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * step, itrk, s.llo, ekmid);
+  geoden(kEnergyCode, xm, ym, zm, s.mreg, edep * s.wee, iden, s.llo, ekmid, 0);
   if (mgddcm.lddraw) mgdraw(1, s.mreg);
   if (flgsco.lumomb) {
     const int mt = trackr.mtrack > 0 ? trackr.mtrack : 1;
     for (int k = 1; k <= 3; ++k)
-      geomom(kMomentCode + k - 1, xm, ym, zm, s.mreg, trackr.dptrck(k, mt) * s.wee, 131, s.llo,
+      geomom(kMomentCode + k - 1, xm, ym, zm, s.mreg, trackr.dptrck(k, mt) * s.wee, iden, s.llo,
              ekmid, 0);
   }
+}
+} // namespace
+
+void handoff_charged_step(double xm, double ym, double zm, double step, double edep, double ekmid) {
+  handoff_midpoint_step(xm, ym, zm, step, edep, ekmid, 121, 131);
 }
 
 void handoff_straight_step(double step, int icall) {
@@ -67,16 +76,7 @@ void handoff_straight_step(double step, int icall) {
 
 void handoff_rangeout_step(double xm, double ym, double zm, double step, double edep,
                            double ekmid) {
-  const KaskadState& s = kst;
-  if (flgsco.ltrflx) geotrk(s.ij, xm, ym, zm, s.mreg, s.wee * step, 607, s.llo, ekmid);
-  geoden(kEnergyCode, xm, ym, zm, s.mreg, edep * s.wee, 606, s.llo, ekmid, 0);
-  if (mgddcm.lddraw) mgdraw(1, s.mreg);
-  if (flgsco.lumomb) {
-    const int mt = trackr.mtrack > 0 ? trackr.mtrack : 1;
-    for (int k = 1; k <= 3; ++k)
-      geomom(kMomentCode + k - 1, xm, ym, zm, s.mreg, trackr.dptrck(k, mt) * s.wee, 606, s.llo,
-             ekmid, 0);
-  }
+  handoff_midpoint_step(xm, ym, zm, step, edep, ekmid, 607, 606);
 }
 
 void handoff_boundary() {
