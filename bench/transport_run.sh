@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of the transport loop: protons into three slabs (water, aluminium, lead),
-# 1000 histories with the physics the build has. Reports histories per second (wall clock, the
-# set-up of an empty run subtracted) and instructions per history (user-space instructions
-# counted by perf, else by valgrind, of the 1000-history run minus those of a 1-history run).
+# 1000 histories with the physics the build has. Reports histories per second (wall clock, best
+# of five, the set-up of a one-history run subtracted; the set-up dominates a short run, so pass
+# a larger count for a steadier rate) and instructions per history (user-space instructions
+# counted by perf, else by valgrind, of the full run minus those of a one-history run).
 # usage: bench/transport_run.sh <voran> [histories]
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -13,7 +14,16 @@ cd "$work"
 deck() { sed "s/^START .*/START     $(printf '%7.1f' "$1")/" "$here/transport_run.inp"; }
 deck "$nhist" > full.inp
 deck 1 > one.inp
-timed() { local t0 t1; t0=$(date +%s.%N); "$exe" < "$1" > /dev/null 2>&1; t1=$(date +%s.%N); python3 -c "print($t1 - $t0)"; }
+# Wall time of a run: the shortest of five, since the set-up dominates a short run and the
+# machine may be busy.
+timed() {
+  local best=1e9 t0 t1
+  for _ in 1 2 3 4 5; do
+    t0=$(date +%s.%N); "$exe" < "$1" > /dev/null 2>&1; t1=$(date +%s.%N)
+    best=$(python3 -c "print(min($best, $t1 - $t0))")
+  done
+  echo "$best"
+}
 mkdir a b && cp full.inp a/ && cp one.inp b/
 tfull=$(cd a && timed full.inp)
 tone=$(cd b && timed one.inp)
