@@ -16,6 +16,9 @@ namespace voran::test {
 class TempDirTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Units a test outside this fixture left open would keep writing to files of another
+    // directory: the test starts with every unit closed, so fort.N lands in its own directory.
+    rt::close_all_units();
     old_ = std::filesystem::current_path();
     char tmpl[] = "/tmp/voran_test_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
