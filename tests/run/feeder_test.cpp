@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +19,9 @@
 #include "records/chcmpt.hpp"
 #include "records/cmrnsd.hpp"
 #include "records/cmtime.hpp"
+#include "records/global.hpp"
+#include "records/orgi.hpp"
+#include "records/parem.hpp"
 #include "records/qvzstk.hpp"
 #include "records/rm64cm.hpp"
 #include "records/sourcm.hpp"
@@ -88,6 +92,15 @@ protected:
     sumcou.ntstar = 0;
     sumcou.mtstar = 0;
     qvzstk.npqvza = 0;
+    // No geometry is read: the source's point location goes to the inert external hooks, which
+    // leave the tracer's answer as these records hold it (region 0, not lost), whatever an
+    // earlier test located.
+    saved_parem_ = std::make_unique<Parem>(parem);
+    saved_orgi_ = orgi;
+    saved_lflgeo_ = global.lflgeo;
+    parem = Parem{};
+    orgi = Orgi{};
+    global.lflgeo = false;
     fake = FakeClock{};
     fl64in(54321, 777, 0, 0);
   }
@@ -107,6 +120,9 @@ protected:
     qvzstk.iloqvz(1) = saved_top_;
     cmtime.tcutof = saved_tcutof_;
     cmtime.tstart = saved_tstart_;
+    parem = *saved_parem_;
+    orgi = saved_orgi_;
+    global.lflgeo = saved_lflgeo_;
     TempDirTest::TearDown();
   }
 
@@ -152,6 +168,9 @@ protected:
   double saved_weipri_ = 0;
   std::int32_t saved_top_ = 0;
   double saved_tcutof_ = 0, saved_tstart_ = 0;
+  std::unique_ptr<Parem> saved_parem_;
+  Orgi saved_orgi_;
+  bool saved_lflgeo_ = false;
 };
 
 TEST_F(FeederTest, HeaderAndSeedLinesComeOutCharacterForCharacter) {
