@@ -72,16 +72,6 @@ bool retry_along(double x, double y, double z, double u, double v, double w, int
   rt::write_l(iounit::lunerr, "    Nfrom, Nreg, X, Y, Z", nfrom, nnreg, x, y, z);
 }
 
-[[gnu::cold]] void report_not_a_number(double x, double y, double z, double u, double v, double w,
-                                       double ustep, int nnreg, int nfrom) {
-  for (const int lu : {iounit::lunout, iounit::lunerr}) {
-    rt::write(lu, "(1X,A,I5,A,I8)", "Geomtr: particle in region ", nnreg, " from call ", nfrom);
-    rt::write(lu, "(1X,A,1P,7E17.9)", "position, direction or step is not a number:", x, y, z, u, v,
-              w, ustep);
-    rt::write(lu, "(1X,A)", "Particle discarded.");
-  }
-}
-
 [[gnu::cold]] void debug_exit(double x, double y, double z, double u, double v, double w, int nnreg,
                               double ustep, int idisc, int newreg, int nsurf) {
   const int lu = iounit::lunout;
@@ -250,7 +240,7 @@ void geomtr(double x, double y, double z, double& u, double& v, double& w, int n
     lt.newlat = lt.mlattc;
     idisc = 1;
     iflag = -1;
-    if (geodeb.ljomes) report_not_a_number(x, y, z, u, v, w, ustep, nnreg, nfrom);
+    if (geodeb.ljomes) report_step_not_a_number("Geomtr", x, y, z, u, v, w, ustep, nnreg, nfrom);
     return;
   }
   if (std::fabs(t) > 2e-15) [[unlikely]] {

@@ -75,16 +75,6 @@ int sense_cell() {
   rt::write(lu, "(A)", "");
 }
 
-[[gnu::cold]] void report_not_a_number(double x, double y, double z, double u, double v, double w,
-                                       double ustep, int nnreg, int nfrom) {
-  for (const int lu : {iounit::lunout, iounit::lunerr}) {
-    rt::write(lu, "(1X,A,I5,A,I8)", "Geofar: particle in region ", nnreg, " from call ", nfrom);
-    rt::write(lu, "(1X,A,1P,7E17.9)", "position, direction or step is not a number:", x, y, z, u, v,
-              w, ustep);
-    rt::write(lu, "(1X,A)", "Particle discarded.");
-  }
-}
-
 // Step 12 onwards of a step the tracer (or a probe of the recovery) has answered.
 void finish_step(int nnreg, double& ustep, int& newreg, bool inside_only) {
   const Parem& pm = parem;
@@ -143,6 +133,16 @@ void finish_step(int nnreg, double& ustep, int& newreg, bool inside_only) {
 
 } // namespace
 
+void report_step_not_a_number(std::string_view who, double x, double y, double z, double u,
+                              double v, double w, double ustep, int nnreg, int nfrom) {
+  for (const int lu : {iounit::lunout, iounit::lunerr}) {
+    rt::write(lu, "(1X,A,A,I5,A,I8)", who, ": particle in region ", nnreg, " from call ", nfrom);
+    rt::write(lu, "(1X,A,1P,7E17.9)", "position, direction or step is not a number:", x, y, z, u, v,
+              w, ustep);
+    rt::write(lu, "(1X,A)", "Particle discarded.");
+  }
+}
+
 void geofar(double x, double y, double z, double& u, double& v, double& w, int nnreg, double& ustep,
             int& idisc, int& newreg, int& nsurf, int nfrom) {
   Parem& pm = parem;
@@ -163,7 +163,7 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
     newreg = nnreg;
     lt.newlat = lt.mlattc;
     idisc = 1;
-    if (geodeb.ljomes) report_not_a_number(x, y, z, u, v, w, ustep, nnreg, nfrom);
+    if (geodeb.ljomes) report_step_not_a_number("Geofar", x, y, z, u, v, w, ustep, nnreg, nfrom);
     return;
   }
   if (std::fabs(t) > 2e-15) [[unlikely]] {

@@ -65,6 +65,12 @@ void geometry_step_debug_entry(std::string_view who, double x, double y, double 
                                double v, double w, int nnreg, double ustep, int idisc, int newreg,
                                int nsurf, int nfrom);
 
+// Report on the listing and the error unit of a geometry step (named `who`) asked with a
+// position, direction or step that is not a number; the particle is discarded.
+[[gnu::cold]] void report_step_not_a_number(std::string_view who, double x, double y, double z,
+                                            double u, double v, double w, double ustep, int nnreg,
+                                            int nfrom);
+
 // Material of region nreg for the current radiation kind (1: black hole, 2: vacuum).
 int geofar_material(int nreg);
 

@@ -86,14 +86,6 @@ void new_budget(KaskadState& s, double distance) {
   s.rcmeps = kRcmeps * s.rcmres;
 }
 
-// The lattice-cell list of a new geometric step starts with the current cell.
-void reset_lattice() {
-  ltclcm.newlat = ltclcm.mlatld = ltclcm.mlattc;
-  mulbou.nulttc = 0;
-  mulbou.multtc(0) = ltclcm.mlattc;
-  mulbou.tslttc(0) = 0;
-}
-
 // Back at the start point of the step, in its start cell.
 void back_to_start(KaskadState& s) {
   s.xx = mulbou.xold;
@@ -405,12 +397,7 @@ Kstep kaskad_charged_step() {
   trackr.ntrack = 0;
   trackr.mtrack = 0;
   trackr.lt1trk = ltclcm.mlattc;
-  mb.xold = trackr.xtrack(0) = s.xx;
-  mb.yold = trackr.ytrack(0) = s.yy;
-  mb.zold = trackr.ztrack(0) = s.zz;
-  mb.uold = s.txx;
-  mb.vold = s.tyy;
-  mb.wold = s.tzz;
+  kaskad_mark_step_start();
   const double pxold = trackr.cxtrpl, pyold = trackr.cytrpl, pzold = trackr.cztrpl;
   const double plaold = s.pla;
   s.dnrold = dnear;
@@ -428,7 +415,7 @@ Kstep kaskad_charged_step() {
     if (pass > kMaxRedo) flabrt("KASKAD", "CHARGED STEP REPEATED TOO OFTEN");
     redo = false;
     s.newreg = s.mreg;
-    reset_lattice();
+    kaskad_reset_lattice();
     s.idisc = 0;
     s.nsurf = 0;
     s.ustep0 = s.ustep;
@@ -528,7 +515,7 @@ Kstep kaskad_charged_step() {
         trackr.cxtrpl = pxold;
         trackr.cytrpl = pyold;
         trackr.cztrpl = pzold;
-        reset_lattice();
+        kaskad_reset_lattice();
         s.idisc = 0;
         s.nsurf = 0;
         dnear = 0;

@@ -96,7 +96,7 @@ struct KaskadState {
   int matmuc = 0;      // material of the capturing component
   // Discrete events.
   double biaine = 0, biaabs = 0, biaold = 0, biadec = 0;
-  bool lbstnr = false, lundo = false;
+  bool lbstnr = false;
   double sgitot = 0, sgetot = 0; // totals of the per-component sums of a compound
   int black_hole_messages = 0;   // run-wide count of the black-hole message
   // Charged stepping in matter (added with the charged-step stage).

@@ -215,6 +215,26 @@ void kaskad_refresh_track() {
   tr.wtrack = tr.wscrng = s.wee;
 }
 
+void kaskad_mark_step_start() {
+  const KaskadState& s = kst;
+  Trackr& tr = trackr;
+  Mulbou& mb = mulbou;
+  tr.xtrack(0) = mb.xold = s.xx;
+  tr.ytrack(0) = mb.yold = s.yy;
+  tr.ztrack(0) = mb.zold = s.zz;
+  mb.uold = s.txx;
+  mb.vold = s.tyy;
+  mb.wold = s.tzz;
+}
+
+void kaskad_reset_lattice() {
+  Ltclcm& lt = ltclcm;
+  lt.newlat = lt.mlatld = lt.mlattc;
+  mulbou.nulttc = 0;
+  mulbou.multtc(0) = lt.mlattc;
+  mulbou.tslttc(0) = 0;
+}
+
 bool kaskad_time_up() { return trackr.atrack >= cmtime.tcutof; }
 
 Kstep kaskad_unbiased_decay() {
@@ -250,16 +270,8 @@ void kaskad_geometric_step(double& step, int nfrom, double dpdx) {
   double& dnear = cmmdnr.ddnear;
   s.newreg = s.mreg;
   s.idisc = 0;
-  tr.xtrack(0) = mb.xold = s.xx;
-  tr.ytrack(0) = mb.yold = s.yy;
-  tr.ztrack(0) = mb.zold = s.zz;
-  mb.uold = s.txx;
-  mb.vold = s.tyy;
-  mb.wold = s.tzz;
-  lt.newlat = lt.mlatld = lt.mlattc;
-  mb.nulttc = 0;
-  mb.multtc(0) = lt.mlattc;
-  mb.tslttc(0) = 0;
+  kaskad_mark_step_start();
+  kaskad_reset_lattice();
   if (s.lemagn && charged(s.ij)) {
     const double zchrge = tr.zfftrk;
     if (step < dnear) {

@@ -23,6 +23,13 @@ void kaskad_enter_region(int r);
 // momentum, direction, weight and scoring weight).
 void kaskad_refresh_track();
 
+// The start of a step: the current position becomes track point 0 and, with the direction,
+// the step's start point in mulbou (xold, uold, ...).
+void kaskad_mark_step_start();
+
+// The lattice-cell list of a new geometric step starts with the current cell.
+void kaskad_reset_lattice();
+
 // The time limit of the particle has been reached.
 bool kaskad_time_up();
 

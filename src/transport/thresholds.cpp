@@ -292,12 +292,7 @@ Kstep range_out() {
     if (!(s.rang > 0)) {
       // No range left to move over: the particle stops on the spot.
       s.newreg = s.mreg;
-      tr.xtrack(0) = mb.xold = s.xx;
-      tr.ytrack(0) = mb.yold = s.yy;
-      tr.ztrack(0) = mb.zold = s.zz;
-      mb.uold = s.txx;
-      mb.vold = s.tyy;
-      mb.wold = s.tzz;
+      kaskad_mark_step_start();
       step = 0;
       e = s.ekin;
     } else {
