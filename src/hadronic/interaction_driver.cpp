@@ -98,6 +98,9 @@ void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, dou
 
 // The residual nucleus becomes one more fragment of fheavy (weight we, age 0), to be moved to
 // genstk with the other fragments; the residual and its recoil tally are cleared.
+// Minimal version: every residual is turned into a fragment, whoever calls and however slow it
+// is, without the ion-transport switch, the fragment-table messages or the direction of the
+// interaction's total momentum for a residual at rest; replaced by the interaction driver's own.
 void stckrs(int /*icall*/, double we) {
   Resnuc& r = resnuc;
   Fheavy& f = fheavy;

@@ -40,6 +40,8 @@ void both_units(std::string_view fmt, const A&... a) {
 // Name and density of an element as the density-effect table lists it first (for hydrogen and
 // nitrogen the gas, for carbon the amorphous solid). Only the elements that occur in the known
 // compounds are ever created here.
+// Minimal version: the fourteen elements of the known compounds copied from the density-effect
+// table of the stopping-power set-up; replaced by a look-up in that table once it exists.
 struct ElementForm {
   int z;
   std::string_view name;

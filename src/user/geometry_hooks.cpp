@@ -36,8 +36,8 @@ int cell_transformation(int icell, const PoolInts& irlt) {
 VORAN_USER_ROUTINE void magfld(const double& /*x*/, const double& /*y*/, const double& /*z*/,
                                double& btx, double& bty, double& btz, double& b,
                                const int& /*nreg*/, int& idisc) {
-  // The geomagnetic field of the cosmic-ray set-up is not part of this build: a run that asks
-  // for it must not silently get the uniform field instead.
+  // Minimal version: the geomagnetic field of the cosmic-ray set-up is not built yet; a run
+  // that asks for it must not silently get the uniform field instead.
   if (csmcry.lgmfld) flabrt("MAGFLD", "GEOMAGNETIC FIELD NOT AVAILABLE");
   idisc = 0;
   btx = cmwydl.umgfld;

@@ -41,9 +41,9 @@ void write_words(int unit, const auto* words, std::size_t n) {
 // Opens the dump file at the first call that writes; the file must not exist yet.
 void open_dump() {
   if (mgdsav.lfcope) return;
-  // Birks quenching of the dumped deposits needs the quenching service of the scoring, which
-  // this build does not have: a run that asks for quenched deposits stops before writing a
-  // dump whose records would lack them.
+  // Minimal version: Birks quenching of the dumped deposits needs the quenching service of the
+  // scoring, which is not built yet: a run that asks for quenched deposits stops before writing
+  // a dump whose records would lack them.
   if (quemgd.lqemgd) flabrt("MGDRAW", "QUENCHED DEPOSITS NOT AVAILABLE");
   mgdsav.filnam = chmgdd.cfdraw.view();
   const std::string name(mgdsav.filnam.trimmed());

@@ -20,6 +20,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "source/isotope_beam.hpp"
 #include "source/soevsv.hpp"
 #include "user/user_routine.hpp"
 
@@ -124,24 +125,6 @@ VORAN_USER_ROUTINE void source(int& nomore) {
   s.wtqvz(k) = t.part(nran);
   sumcou.weipri += t.part(nran);
 
-  // Particle identity; an ion gets its properties loaded into the generic heavy-ion entry, whose
-  // mass then applies.
-  int mass_code;
-  if (beamcm.ijbeam != -2) {
-    s.iloqvz(k) = beamcm.ijbeam;
-    s.lraddc(k) = false;
-    mass_code = beamcm.ijbeam;
-  } else {
-    // An isotope beam needs the radioactive-isotope tables, which this build does not have.
-    if (beamcm.lrdbea) flabrt("SOURCE", "ISOTOPE BEAM NOT AVAILABLE");
-    beamcm.ijhion = 100000 * ioiocm.iproz + 100 * ioiocm.iproa + 30;
-    mass_code = beamcm.ijhion;
-    dcdion(mass_code);
-    setion(mass_code);
-    s.iloqvz(k) = beamcm.ijhion;
-    s.lraddc(k) = false;
-  }
-
   s.loqvz(k) = 1;
   s.louse(k) = 0;
   s.nevent(k) = 0;
@@ -157,6 +140,29 @@ VORAN_USER_ROUTINE void source(int& nomore) {
   s.aknshr(k) = -2;
   s.igroup(k) = 0;
 
+  // Particle identity; an ion gets its properties loaded into the generic heavy-ion entry, whose
+  // mass then applies.  An isotope beam makes the entry the radioactive nucleus of HI-PROPE at
+  // rest, waiting to decay: its table index, minus its half-life in place of the kinetic energy,
+  // its mass excess in place of the momentum and its irradiation age come from the isotope
+  // tables, so the entry is filled above and no momentum is sampled for it.
+  const bool at_rest = beamcm.ijbeam == -2 && beamcm.lrdbea;
+  int mass_code;
+  if (beamcm.ijbeam != -2) {
+    s.iloqvz(k) = beamcm.ijbeam;
+    s.lraddc(k) = false;
+    mass_code = beamcm.ijbeam;
+  } else {
+    if (at_rest) stisbm(ioiocm.iproa, ioiocm.iproz, ioiocm.iprom);
+    beamcm.ijhion = 100000 * ioiocm.iproz + 100 * ioiocm.iproa + 30;
+    mass_code = beamcm.ijhion;
+    dcdion(mass_code);
+    setion(mass_code);
+    if (!at_rest) {
+      s.iloqvz(k) = beamcm.ijhion;
+      s.lraddc(k) = false;
+    }
+  }
+
   // Gaussian spot around the beamlet centre, at the longitudinal start of the beam, along +z.
   double g1, g2;
   flnrr2(g1, g2);
@@ -168,23 +174,28 @@ VORAN_USER_ROUTINE void source(int& nomore) {
   s.tzqvz(k) = 1;
 
   // Momentum with the BEAM card's spread read as a FWHM.
-  const double m = paprop.am(mass_code);
-  const double p0 = std::sqrt(ek * (ek + 2 * m));
-  double g3;
-  flnrrn(g3);
-  s.pmoqvz(k) = p0 + g3 * beamcm.dpbeam / fwhm_sigma;
-  s.tkeqvz(k) = std::sqrt(s.pmoqvz(k) * s.pmoqvz(k) + m * m) - m;
+  if (!at_rest) {
+    const double m = paprop.am(mass_code);
+    const double p0 = std::sqrt(ek * (ek + 2 * m));
+    double g3;
+    flnrrn(g3);
+    s.pmoqvz(k) = p0 + g3 * beamcm.dpbeam / fwhm_sigma;
+    s.tkeqvz(k) = std::sqrt(s.pmoqvz(k) * s.pmoqvz(k) + m * m) - m;
+  }
   s.txpol(k) = -2;
   s.typol(k) = 0;
   s.tzpol(k) = 0;
 
   // Energy brought into the run: kinetic energy, plus the rest energy released at the end for
-  // an ordinary particle.
+  // an ordinary particle.  A nucleus at rest brings no kinetic energy (its entry holds minus the
+  // half-life there); what its decays release is counted by the decays.
   const int c = s.iloqvz(k);
-  if (c == -2 || c > 100000 || c == 0)
-    sourcm.tkesum += s.tkeqvz(k) * s.wtqvz(k);
-  else
-    sourcm.tkesum += (s.tkeqvz(k) + paprop.amdisc(c)) * s.wtqvz(k);
+  if (!at_rest) {
+    if (c == -2 || c > 100000 || c == 0)
+      sourcm.tkesum += s.tkeqvz(k) * s.wtqvz(k);
+    else
+      sourcm.tkesum += (s.tkeqvz(k) + paprop.amdisc(c)) * s.wtqvz(k);
+  }
   s.raddly(k) = 0;
 
   // Region and lattice cell of the start point, and the geometry history of the entry.

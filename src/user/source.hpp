@@ -6,7 +6,9 @@
 // reading), spot centre x and y (cm), spot FWHM (cm) and number of particles.  Every call puts
 // one primary on the main stack: a beamlet drawn with equal probability, a Gaussian spot of
 // that FWHM around its centre at the BEAMPOS z, direction +z, the BEAM card's particle and
-// momentum spread (a FWHM), and the beamlet's particle number as weight.  A missing, empty or
+// momentum spread (a FWHM), and the beamlet's particle number as weight.  With an isotope beam
+// the primary is the radioactive nucleus of HI-PROPE at rest, as the default beam makes it, at
+// the sampled spot; the beamlet energy is then not used.  A missing, empty or
 // unreadable file, a negative energy or particle number, and more than 65000 beamlets stop the
 // run with a message.
 #pragma once

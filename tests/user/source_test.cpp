@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -12,8 +13,10 @@
 #include "records/beamlt.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzstk.hpp"
+#include "records/rdcycm.hpp"
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
+#include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
@@ -173,6 +176,67 @@ TEST_F(BeamletSource, TableHoldsAtMostItsLimitOfBeamlets) {
   EXPECT_NE(msg.find("65000"), std::string::npos) << msg;
   rt::close_all_units();
   EXPECT_NE(slurp("fort.11").find("QT SOURCE ERROR: too many beamlets"), std::string::npos);
+}
+
+// An isotope beam: every primary is the nucleus of HI-PROPE at rest at the sampled spot, in the
+// form the transport loop decays (identifier, table index as -igroup, minus the half-life, mass
+// excess in GeV), whatever the beamlet energy; it brings no kinetic energy into the run, and
+// with event-by-event decays its age comes from the irradiation profile.
+TEST_F(BeamletSource, IsotopeBeamStartsTheNucleusAtRest) {
+  test::Saved<Ioiocm> io{ioiocm};
+  test::Saved<Rdcycm> rd{rdcycm};
+  beamlets("    0.0125    1.5000   -2.0000    0.00002.5000E+03\n");
+  beamcm.ijbeam = -2;
+  beamcm.lrdbea = true;
+  ioiocm.iproa = 60;
+  ioiocm.iproz = 27;
+  ioiocm.iprom = 0;
+  int index = 0, jspin = 0, jpar = 0;
+  double t12 = 0, excess = 0;
+  ismrch(60, 27, 0, index, t12, excess, jspin, jpar);
+  ASSERT_GE(index, 1);
+  // 5.2714 years, and the mass excess of 60-Co, -61.6504 MeV.
+  ASSERT_NEAR(t12, 5.2714 * 3.15576e7, 2e4);
+  ASSERT_DOUBLE_EQ(excess, -61.6504);
+
+  struct Case {
+    bool lardcy;
+    double age_hi;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 100}}) {
+    rdcycm = Rdcycm{};
+    rdcycm.lardcy = c.lardcy;
+    rdcycm.nirrdt = 1;
+    rdcycm.tirrdt(1) = 100;
+    rdcycm.cirrdt(1) = 100;
+    qvzstk.npqvza = 0;
+    sourcm.tkesum = 0;
+    double agemax = 0;
+    for (int h = 1; h <= 50; ++h) {
+      qvzstk.agestk(h) = 7; // left over from an earlier history
+      qvzstk.igroup(h) = 3;
+      int nomore = 5;
+      source(nomore);
+      EXPECT_EQ(nomore, 0);
+      ASSERT_EQ(qvzstk.npqvza, h);
+      EXPECT_TRUE(qvzstk.lraddc(h));
+      EXPECT_EQ(qvzstk.iloqvz(h), 6000 + 2700000);
+      EXPECT_EQ(qvzstk.igroup(h), -index);
+      EXPECT_EQ(qvzstk.tkeqvz(h), -t12);
+      EXPECT_DOUBLE_EQ(qvzstk.pmoqvz(h), -0.0616504);
+      EXPECT_GE(qvzstk.agestk(h), 0.0);
+      EXPECT_LE(qvzstk.agestk(h), c.age_hi);
+      agemax = std::max(agemax, qvzstk.agestk(h));
+      EXPECT_EQ(qvzstk.wtqvz(h), 2500.0);
+      EXPECT_EQ((std::array{qvzstk.xqvz(h), qvzstk.yqvz(h), qvzstk.zqvz(h)}),
+                (std::array{1.5, -2.0, -5.0}));
+    }
+    EXPECT_EQ(beamcm.ijhion, 2700000 + 6000 + 30);
+    EXPECT_EQ(sourcm.tkesum, 0.0) << "a nucleus at rest brings no kinetic energy";
+    if (c.lardcy) {
+      EXPECT_GT(agemax, 50); // the ages spread over the interval
+    }
+  }
 }
 
 } // namespace
