@@ -40,9 +40,9 @@ double pllg2h(double xr) {
     const double xp = 1.0 - xr;
     double s;
     if (xr < 0.999999999999999) {
-      s = pi2o6 - std::log(xr) * std::log(xp);
+      s = pi2o6 - std::log(xr) * std::log1p(-xr);
     } else if (xp > 1e-30) {
-      s = pi2o6 + xp * std::log(xp);
+      s = pi2o6 + xp * std::log1p(-xr);
     } else {
       s = pi2o6;
     }
@@ -55,9 +55,17 @@ double pllog2(double xr) {
   constexpr double pi2o6 = 1.6449340668482264;
   constexpr double pi2o3 = 3.289868133696453;
   if (xr >= 0.0 && xr <= 1.0) return pllg2h(xr);
+  if (xr >= -1.0 && xr < 0.0) {
+    // Landen's identity Li2(x) = -Li2(x/(x-1)) - ln(1-x)^2/2 maps [-1, 0) onto (0, 0.5], where
+    // the power series holds its relative accuracy down to the smallest |x|.  The inversion
+    // below would form a value of order x as a difference of terms of order pi^2/6 and lose
+    // every digit as x tends to 0.
+    const double l = std::log1p(-xr);
+    return -pllg2h(-xr / (1.0 - xr)) - 0.5 * l * l;
+  }
   if (xr < 0.0) {
-    // Li2(x) = ln(1-x)^2/2 + Li2(1/(1-x)) - ln(-x) ln(1-x) - pi^2/6 maps x < 0 into (0, 1).
-    const double l = std::log(1.0 - xr);
+    // Li2(x) = ln(1-x)^2/2 + Li2(1/(1-x)) - ln(-x) ln(1-x) - pi^2/6 maps x < -1 into (0, 0.5).
+    const double l = std::log1p(-xr);
     return 0.5 * l * l + pllg2h(1.0 / (1.0 - xr)) - std::log(-xr) * l - pi2o6;
   }
   // x > 1: real part from the inversion formula.
@@ -69,8 +77,9 @@ double pllog3(double xr) {
   constexpr double zeta3 = 1.202056903159594;
   constexpr double pi2o6 = 1.6449340668482262;
   if (xr > -1.0 && xr <= 0.5) {
-    // Series in c = ln(1-x) (Bernoulli-number expansion); 1 - x >= 0.5 here.
-    const double c = std::log(1.0 - xr);
+    // Series in c = ln(1-x) (Bernoulli-number expansion); 1 - x >= 0.5 here.  Li3(x) tends
+    // to x as x tends to 0, so c is formed without the rounding of 1 - x.
+    const double c = std::log1p(-xr);
     constexpr double a[12] = {-1.0,
                               -0.375,
                               -0.0787037037037037,
@@ -98,7 +107,7 @@ double pllog3(double xr) {
                                  r2 * (2.657312925170068e-6 +
                                        r2 * (-5.05217519106408e-8 + r2 * 1.0280221244025959e-9)))));
     double s = zeta3 + pi2o6 * r + even + r2 * r / 6.0;
-    if (xr < 1.0) s -= 0.5 * std::log(1.0 - xr) * r2;
+    if (xr < 1.0) s -= 0.5 * std::log1p(-xr) * r2;
     return s;
   }
   rt::write(iounit::lunerr, "(A,1PE23.15)", " PLLOG3: Invalid argument passed -1<=X<=1 ", xr);

@@ -41,19 +41,17 @@ constexpr double kTiny = 1e-30;
 // A mean decay length for a particle type that never decayed.
 constexpr double kNoDecay = 1e30;
 
-// Lines of the summary.  Scientific fields carry one digit before the point (1P); fixed-point
-// fields follow 0P so that the scale factor does not shift them.
+// Lines of the summary.  Scientific fields are plain Ew.d, a fraction 0.ddd with its exponent
+// (no scale factor), so that E12.6 prints 100 as 0.100000E+03.
 constexpr std::string_view kTableHead = "(/,1X,A,/,' Prompt radiation      Radioactive decays',/,"
-                                        "1X,1P,E12.4,' (100.%)',1X,E12.4,' (100.%) ')";
-constexpr std::string_view kTableRow =
-    "(1X,1P,E12.4,' (',0P,F4.1,'%)',1X,1P,E12.4,' (',0P,F4.1,'%)',A,A8)";
+                                        "1X,E12.4,' (100.%)',1X,E12.4,' (100.%) ')";
+constexpr std::string_view kTableRow = "(1X,E12.4,' (',F4.1,'%)',1X,E12.4,' (',F4.1,'%)',A,A8)";
 constexpr std::string_view kDecayHead =
     "(/,1X,A,/,' Prompt radiation  ',28X,' Radioactive decays',/,"
-    "1X,1P,E12.4,' (100.%)',29X,E12.4,' (100.%) ')";
+    "1X,E12.4,' (100.%)',29X,E12.4,' (100.%) ')";
 constexpr std::string_view kDecayRow =
-    "(2(1X,1P,E12.4,' (',0P,F4.1,'%)','(<c x tau> = ',1P,E12.4,' cm)'),2X,A8)";
-constexpr std::string_view kBalanceRow =
-    "(1X,1P,E12.4,1X,' (',0P,F4.1,'%)',1X,1P,E12.4,' (',0P,F4.1,'%)',A)";
+    "(2(1X,E12.4,' (',F4.1,'%)','(<c x tau> = ',E12.4,' cm)'),2X,A8)";
+constexpr std::string_view kBalanceRow = "(1X,E12.4,1X,' (',F4.1,'%)',1X,E12.4,' (',F4.1,'%)',A)";
 
 // The count of a two-word counter, n + 1,000,000,000 m, as a double.
 double two_word(int n, int m) { return static_cast<double>(n) + 1e9 * static_cast<double>(m); }
@@ -73,7 +71,7 @@ void scattering_block(std::string_view code, int nskip, int nlda, double reject,
             "1X,'**** Total number of scatterings with no  LDA  in',A,I10,/,"
             "1X,'**** Ratio of rejected/accepted samplings',' from the Moliere''s distribution "
             "in',A,F8.4,/,"
-            "1X,'**** ( Total multiple scatterings: ',1P,E10.4,': ','Total single scatterings: ',"
+            "1X,'**** ( Total multiple scatterings: ',E10.4,': ','Total single scatterings: ',"
             "E10.4,' )',/)",
             code, nskip, code, nlda, code, ratio, sampled, single);
 }
@@ -93,9 +91,9 @@ void importance_block(std::string_view title, int base) {
       const double nsp = word(3, j);
       const double drr = std::max(nrr, 1.0);
       const double dsp = std::max(nsp, 1.0);
-      roulette += rt::format("(2X,I5,2X,1P,E8.2,2X,E8.2,2X,E8.2,' ')", j, nrr, word(1, j) / drr,
+      roulette += rt::format("(2X,I5,2X,E8.2,2X,E8.2,2X,E8.2,' ')", j, nrr, word(1, j) / drr,
                              word(2, j) / drr);
-      splitting += rt::format("(2X,I5,2X,1P,E8.2,2X,E8.2,2X,E8.2,' ')", j, nsp, word(4, j) / dsp,
+      splitting += rt::format("(2X,I5,2X,E8.2,2X,E8.2,2X,E8.2,' ')", j, nsp, word(4, j) / dsp,
                               word(5, j) / dsp);
     }
     rt::write(lunout, "(/,3(' Reg. # ',' N. of RR ',' <Wt>  in ',' <Wt> kil '))");
@@ -254,7 +252,7 @@ void energy_balance(double etbeam, double edidif) {
                                       {6, " GeV particles discarded"},
                                       {9, " GeV particles out of time limit"}};
   rt::write(lunout,
-            "(' ',/,1X,1P,E12.4,1X,' (100.%) GeV available per beam ','particle divided into',/,"
+            "(' ',/,1X,E12.4,1X,' (100.%) GeV available per beam ','particle divided into',/,"
             "' Prompt radiation      Radioactive decays')",
             etbeam / w);
   const auto print = [&](const auto& rows) {
@@ -265,7 +263,7 @@ void energy_balance(double etbeam, double edidif) {
     print(short_form);
   else
     print(long_form);
-  rt::write(lunout, "(1X,1P,E12.4,1X,' (',0P,F4.1,'%)',21X,' GeV missing',/)", edidif / w,
+  rt::write(lunout, "(1X,E12.4,1X,' (',F4.1,'%)',21X,' GeV missing',/)", edidif / w,
             100.0 * edidif / avail);
 }
 
@@ -302,7 +300,7 @@ void qvzend() {
 
   const std::string chcase = count_text(two_word(caslim.ncase, caslim.mcase), "(F15.0)", 14);
   rt::write(lunout,
-            "(1X,' Total number of primaries run: ',A14,' for a weight of: ',1P,E12.6,/,"
+            "(1X,' Total number of primaries run: ',A14,' for a weight of: ',E12.6,/,"
             "1X,' !!! Please remember that all results are normalized ',' per unit weight !!!',/,"
             "1X,' The main stack maximum occupancy was ',I10,' out of ',I10,' available',/)",
             chcase, sumcou.weipri, qvzstk.nstmax, dimpar::mfstck);
@@ -311,18 +309,18 @@ void qvzend() {
     rt::write(lunout, fmt, count_text(two_word(n, m), "(F18.0)", 17), weight);
   };
   count_block("(' ',/,2X,'Total number of inelastic interactions (stars): ',A17,/,"
-              "2X,'Total weight of the inelastic interactions (stars):  ',1P,E12.6,/)",
+              "2X,'Total weight of the inelastic interactions (stars):  ',E12.6,/)",
               sumcou.ntstar, sumcou.mtstar, wstars);
   count_block("(' ',/,2X,'Total number of elastic interactions: ',A17,/,"
-              "2X,'Total weight of the elastic interactions:  ',1P,E12.6,/)",
+              "2X,'Total weight of the elastic interactions:  ',E12.6,/)",
               sumcou.nestar, sumcou.mestar, sumcou.westrs);
   if (thrscm.llownt)
     count_block("(' ',/,2X,'Total number of low energy neutron interactions:  ',A17,/,"
-                "2X,'Total weight of the low energy neutron interactions: ',1P,E12.6,/)",
+                "2X,'Total weight of the low energy neutron interactions: ',E12.6,/)",
                 sumcou.neulow, sumcou.meulow, sumcou.wneulw);
   if (sumcou.numoph + sumcou.mumoph > 0)
     count_block("(' ',/,2X,'Total number of optical photons generated:  ',A17,/,"
-                "2X,'Total weight of the optical photons generated: ',1P,E12.6,/)",
+                "2X,'Total weight of the optical photons generated: ',E12.6,/)",
                 sumcou.numoph, sumcou.mumoph, sumcou.woptph);
 
   int isit = 0;
@@ -331,7 +329,7 @@ void qvzend() {
   double tleft = 0;
   dtimel(tleft);
   rt::write(
-      lunout, "(4(2X,A,1X,1P,E10.3,1X,'seconds of: ',A50,/))",
+      lunout, "(4(2X,A,1X,E10.3,1X,'seconds of: ',A50,/))",
       std::string_view("Total CPU time used to follow all primary particles: "), caslim.trntot,
       cmpmdl, std::string_view("Average CPU time used to follow a primary particle:  "),
       caslim.tpmean, cmpmdl,

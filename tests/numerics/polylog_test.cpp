@@ -75,6 +75,63 @@ TEST(Trilogarithm, MatchesReferenceOnItsRange) {
   for (const auto& c : cases) EXPECT_LE(relerr(pllog3(c.x), c.ref), c.tol) << "x = " << c.x;
 }
 
+// Both functions tend to x as x tends to 0, from either side.  Against 50-digit references at
+// the doubles nearest the decimals, over |x| from 1e-300 to 1, they hold 1e-13 everywhere but
+// where their series variable reaches its largest value: the dilogarithm's 27-term series at
+// 0.5 (x = 0.5, and x -> -1 which maps onto it) and the trilogarithm's series in ln(1-x) at
+// |ln(1-x)| = ln 2 (x = 0.5 and x -> -1).
+TEST(Polylogarithms, HoldTheirDigitsFromTheSmallestArgumentsToOne) {
+  constexpr double tight = 1e-13, li2series = 1.6e-11, li3series = 9.5e-13;
+  struct Case {
+    double x, li2, li2tol, li3, li3tol;
+  };
+  const Case cases[] = {
+      {1e-300, 1.0e-300, tight, 1.0e-300, tight},
+      {-1e-300, -1.0e-300, tight, -1.0e-300, tight},
+      {1e-200, 9.9999999999999998e-201, tight, 9.9999999999999998e-201, tight},
+      {-1e-200, -9.9999999999999998e-201, tight, -9.9999999999999998e-201, tight},
+      {1e-100, 1.0e-100, tight, 1.0e-100, tight},
+      {-1e-100, -1.0e-100, tight, -1.0e-100, tight},
+      {1e-30, 1.0000000000000001e-30, tight, 1.0000000000000001e-30, tight},
+      {-1e-30, -1.0000000000000001e-30, tight, -1.0000000000000001e-30, tight},
+      {1e-16, 1.0e-16, tight, 9.9999999999999999e-17, tight},
+      {-1e-16, -9.9999999999999995e-17, tight, -9.9999999999999997e-17, tight},
+      {1e-10, 1.000000000025e-10, tight, 1.0000000000125e-10, tight},
+      {-1e-10, -9.9999999997500004e-11, tight, -9.9999999998750004e-11, tight},
+      {1e-6, 1.0000002500001111e-6, tight, 1.000000125000037e-6, tight},
+      {-1e-6, -9.9999975000011107e-7, tight, -9.9999987500003699e-7, tight},
+      {1e-3, 1.0002501111736512e-3, tight, 1.0001250370526701e-3, tight},
+      {-1e-3, -9.997501110486511e-4, tight, -9.9987503702142005e-4, tight},
+      {0.01, 1.0025111740139095e-2, tight, 1.0012537194091696e-2, tight},
+      {-0.01, -9.9751104900835361e-3, tight, -9.9875368815824366e-3, tight},
+      {0.1, 1.0261779109939114e-1, tight, 1.01288684479223e-1, tight},
+      {-0.1, -9.7605235229321589e-2, tight, -9.8785550180700071e-2, tight},
+      {0.3, 3.2612951007547606e-1, tight, 3.1240017789289261e-1, tight},
+      {-0.3, -2.8007433375958289e-1, tight, -2.8964003414183097e-1, tight},
+      {0.5, 5.8224052646501251e-1, li2series, 5.372131936080402e-1, li3series},
+      {-0.5, -4.484142069236462e-1, tight, -4.7259784465889687e-1, tight},
+      {0.7, 8.8937762428603866e-1, tight, 7.800639342576615e-1, tight},
+      {-0.7, -6.0515840233770525e-1, tight, -6.4866632128523546e-1, tight},
+      {0.9, 1.2997147230049588, tight, 1.0496589501864399, tight},
+      {-0.9, -7.5216317921726164e-1, li2series, -8.1863820154436386e-1, li3series},
+      {0.99, 1.5886254480763753, tight, 1.1858329336450369, tight},
+      {-0.99, -8.1552588147733974e-1, li2series, -8.9331153010224575e-1, li3series},
+      {0.999999, 1.6449192513305103, tight, 1.2020552582323627, tight},
+      {-0.999999, -8.2246634027683606e-1, li2series, -9.0154185490259761e-1, li3series},
+      {1, 1.6449340668482264, tight, 1.2020569031595943, tight},
+  };
+  for (const auto& c : cases) {
+    EXPECT_LE(relerr(pllog2(c.x), c.li2), c.li2tol) << "Li2 x = " << c.x;
+    EXPECT_LE(relerr(pllog3(c.x), c.li3), c.li3tol) << "Li3 x = " << c.x;
+  }
+  EXPECT_LE(relerr(pllog2(-1.0), -8.2246703342411322e-1), li2series);
+  // At the smallest arguments the value is x itself, with its sign.
+  EXPECT_EQ(pllog3(1e-300), 1e-300);
+  EXPECT_EQ(pllog3(-1e-300), -1e-300);
+  EXPECT_EQ(pllog2(1e-300), 1e-300);
+  EXPECT_EQ(pllog2(-1e-300), -1e-300);
+}
+
 // Tests that write on the numbered units run in a scratch directory.
 class TrilogarithmDomain : public test::TempDirTest {};
 class PolylogStops : public test::TempDirTest {};

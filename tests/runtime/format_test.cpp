@@ -119,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"(E12.5)", {-1.0e-100}, "-0.10000E-99\n"},
         WriteCase{"(E12.5)", {1.0e-5f}, " 0.10000E-04\n"},
         WriteCase{"(E11.5)", {-1.0}, "-.10000E+01\n"}, WriteCase{"(E10.5)", {-1.0}, "**********\n"},
+        // Width d+6 holds a positive value with its leading zero and no blank; a negative one
+        // drops the zero.  Listings size their plain E fields this way (E12.6, E10.4, E8.2).
+        WriteCase{"(E12.6)", {100.0}, "0.100000E+03\n"},
+        WriteCase{"(E12.6)", {-100.0}, "-.100000E+03\n"},
+        WriteCase{"(E12.4)", {3.0}, "  0.3000E+01\n"},
+        WriteCase{"(E10.4)", {2000.0}, "0.2000E+04\n"}, WriteCase{"(E8.2)", {4.0}, "0.40E+01\n"},
+        WriteCase{"(E10.3)", {12.5}, " 0.125E+02\n"},
+        WriteCase{"(1P,E12.4,0P,E12.4)", {3.0, 3.0}, "  3.0000E+00  0.3000E+01\n"},
         WriteCase{"(E12.5E3)", {1.0e100}, "0.10000E+101\n"},
         WriteCase{"(E12.5E1)", {1.0e10}, "************\n"},
         WriteCase{"(1PE14.7)", {6.02214076e23}, " 6.0221408E+23\n"},
