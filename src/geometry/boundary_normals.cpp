@@ -244,6 +244,31 @@ int find_body(const PoolInts& ma, const PoolInts& locreg, const PoolInts& numbod
 
 } // namespace
 
+bool body_surface_normal(const PoolInts& ma, const PoolDoubles& fpd, int l, int s, const double* xp,
+                         double* n) {
+  const int ity = ma.get(l + 2);
+  const int k = ma.get(l + 6);
+  const int ntr = ma.get(l + 7);
+  double x[3] = {xp[0], xp[1], xp[2]};
+  if (ntr > 0) {
+    undotr(1, &x[0], &x[1], &x[2], ntr);
+  } else if (ntr < 0) {
+    dotrsf(1, &x[0], &x[1], &x[2], -ntr);
+  }
+  // Parameters P1.. of the body (P[1] = fpd(k + 2)), as many as its type has.
+  static constexpr int kWords[16] = {6, 26, 6, 7, 12, 8, 7, 12, 12, 6, 6, 6, 6, 6, 6, 10};
+  double P[27] = {};
+  const int np = ity >= 1 && ity <= 15 ? kWords[ity] : 6;
+  for (int i = 1; i <= np; ++i) P[i] = fpd.get(k + 1 + i);
+  if (!body_normal(ity, P, s, x, fpd, k, ma.get(l), n)) return false;
+  if (ntr > 0) {
+    dortno(1, &n[0], &n[1], &n[2], ntr);
+  } else if (ntr < 0) {
+    undrto(1, &n[0], &n[1], &n[2], -ntr);
+  }
+  return true;
+}
+
 void qvznrm(const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
             const PoolInts& numbod, const PoolInts& ir1, const PoolInts& ir2,
             const PoolInts& irlt) {
@@ -268,33 +293,14 @@ void qvznrm(const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
     l = recover_body(ma, locreg, numbod, ir1, ir2, last);
   const int s = pm.lsurf < 0 ? -pm.lsurf : pm.lsurf;
 
-  const int ity = ma.get(l + 2);
-  const int k = ma.get(l + 6);
-  const int ntr = ma.get(l + 7);
-  double x[3] = {pm.xp(1), pm.xp(2), pm.xp(3)};
-  if (ntr > 0) {
-    undotr(1, &x[0], &x[1], &x[2], ntr);
-  } else if (ntr < 0) {
-    dotrsf(1, &x[0], &x[1], &x[2], -ntr);
-  }
-  // Parameters P1.. of the body (P[1] = fpd(k + 2)), as many as its type has.
-  static constexpr int kWords[16] = {6, 26, 6, 7, 12, 8, 7, 12, 12, 6, 6, 6, 6, 6, 6, 10};
-  double P[27] = {};
-  const int np = ity >= 1 && ity <= 15 ? kWords[ity] : 6;
-  for (int i = 1; i <= np; ++i) P[i] = fpd.get(k + 1 + i);
-
   double n[3];
-  if (!body_normal(ity, P, s, x, fpd, k, ma.get(l), n)) {
+  if (!body_surface_normal(ma, fpd, l, s, pm.xp.data(), n)) {
     // The point gives the surface no direction (an axis, a centre, a cone's apex): any unit
     // vector is as good as another; the reversed direction of the step is at least oriented.
     n[0] = -wn[0];
     n[1] = -wn[1];
     n[2] = -wn[2];
     unit(n);
-  } else if (ntr > 0) {
-    dortno(1, &n[0], &n[1], &n[2], ntr);
-  } else if (ntr < 0) {
-    undrto(1, &n[0], &n[1], &n[2], -ntr);
   }
   // Against the step: a zero product takes its sign from its sign bit.
   const double f = std::copysign(1.0, -dot(n, wn));

@@ -42,6 +42,13 @@ bool lbxrfl(int newreg, int nreg, double unow, double vnow, double wnow);
 // Copies the cached normal into the arguments; returns whether the cache is valid.
 bool lgtnor(double& unrml, double& vnrml, double& wnrml);
 
+// Unit normal, of either sign, of surface s of the body whose record starts at ma(l), at the point
+// xp on it (3 components, in the frame of the ray the body is traced on; a body defined in a
+// transformed frame is handled here); false when the point gives the surface no direction (an
+// axis, a centre, a cone's apex).  Bodies whose parameters give no normal stop the run.
+bool body_surface_normal(const PoolInts& ma, const PoolDoubles& fpd, int l, int s, const double* xp,
+                         double* n);
+
 // Lost-particle zone search (qvzlfx) at the point xp (3 components) on the tables of the current
 // geometry: region in nmedg of orgi (-1 when none), crossing data in parem and norlat.
 void flnrfx(const double* xp);

@@ -228,9 +228,9 @@ void latinp(int& lingeo, int lougeo) {
       return;
     }
     if (latmax < 1) {
-      rt::write(lougeo, "(/,1X,'*** Geometry lattice capabilities activated ***',/)");
-      if (lougeo != lunout)
-        rt::write(lunout, "(/,1X,'*** Geometry lattice capabilities activated ***',/)");
+      // On the geometry output and then on the listing, twice when they are the same unit.
+      for (int lun : {lougeo, lunout})
+        rt::write(lun, "(/,1X,'*** Geometry lattice capabilities activated ***',/)");
     }
 
     // Split the card into its keyword, the six numeric fields and SDUM.

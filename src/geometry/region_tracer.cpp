@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/body_tracer.hpp"
+#include "geometry/boundary_normals.hpp"
 #include "geometry/lattices.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/voxel_tracking.hpp"
@@ -41,6 +42,14 @@ int last_entry_list(const PoolInts& locreg, const PoolInts& numbod, int z) {
   const int n = numbod.get(z);
   return n > 0 ? locreg.get(z) + 4 * n - 1 : 0;
 }
+
+// Thickest sliver between a lattice cell's boundary and the image of its prototype that is taken
+// for rounding, in units of the cell tolerance dsmltt: 1000, the factor by which the tracer
+// widens its tolerance at most before it declares a particle lost.  Cell bodies typed with
+// rounded coefficients (nine decimals on a turned cell of 10 cm) leave slivers up to a few
+// hundred dsmltt thick; a narrower bound lets the particle enter the prototype's surroundings
+// there (often the black hole) and vanish.
+constexpr double kSliverBound = 1000;
 
 // Nearest-exit candidate c against the running minimum `best` (relative tolerance epscgm):
 // farther candidates are ignored, a candidate just short of the minimum is moved onto it (in
@@ -89,6 +98,8 @@ private:
   void move_forward(double delta);
   int cell_check(int exit_list);
   bool hosting_zone_holds(int hz);
+  void note_cell_surface(int y);
+  bool rounding_sliver(double len, int locat, int surface, double at) const;
   void guard(int which, double c, int nbo);
   bool skip(int y) const;
   bool test_zone(int y, bool checking);
@@ -129,6 +140,11 @@ private:
   bool lnewlt_ = false, lchklt_ = false, lchkbd_ = false, ldsmlt_ = false;
   double dsmltt_ = 0, sltmin_ = 0, snbmin_ = 0, snbbck_ = 0;
   int ircell_ = 0, jr1cll_ = 0, jr2cll_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+  // The cell's boundary where the ray leaves the cell (body record and surface of the hosting
+  // zone's exit sltmin) and where it entered it (at distance cell_dist_); 0: not known.
+  int slt_locat_ = 0, slt_surf_ = 0;
+  int cell_locat_ = 0, cell_surf_ = 0;
+  double cell_dist_ = 0;
 
   // Neighbour search.
   int inext_ = 0, inex_ = 0, inexsv_ = 0;
@@ -373,6 +389,7 @@ int Tracer::cell_check(int exit_list) {
 // its nearest exit (sltmin) and the two guards against rounding slivers.
 bool Tracer::hosting_zone_holds(int hz) {
   sltmin_ = pm_.pinf;
+  slt_locat_ = 0;
   const int loc = locreg_.get(hz);
   const int n = numbod_.get(hz);
   const bool starting = cl_.irltgg == cl_.irlttc;
@@ -394,7 +411,10 @@ bool Tracer::hosting_zone_holds(int hz) {
           guard(1, pm_.rin, nbo);
           return false;
         }
-        take_candidate(pm_.rin, sltmin_, fpd_, rin_slot);
+        if (take_candidate(pm_.rin, sltmin_, fpd_, rin_slot)) {
+          slt_locat_ = ma_.get(e + 1);
+          slt_surf_ = pm_.lri;
+        }
       }
     } else {
       if (ain > t || aout <= t) return false;
@@ -403,7 +423,10 @@ bool Tracer::hosting_zone_holds(int hz) {
           guard(2, pm_.rout, nbo);
           return false;
         }
-        take_candidate(pm_.rout, sltmin_, fpd_, rout_slot);
+        if (take_candidate(pm_.rout, sltmin_, fpd_, rout_slot)) {
+          slt_locat_ = ma_.get(e + 1);
+          slt_surf_ = pm_.lro;
+        }
       }
     }
   }
@@ -418,11 +441,53 @@ void Tracer::guard(int which, double c, int nbo) {
   if (which == 2 && pm_.nasc > 0 && sdiff <= 0 && 4 * dsmltt_ > smin_ - pm_.dist)
     sdiff = pm_.rout - pm_.dist;
   move_forward(sdiff);
+  st_.nltrnd.add();
   if (geodeb.ljomes) lattice_rounding(which, nbo);
   dsmori_ = std::min(dsmori_, dsmall_);
   dsmall_ += 1.2 * sdiff;
   dsmltt_ += 1.2 * sdiff;
   ldsmlt_ = dsmall_ > dsmltt_;
+}
+
+// The surface of hosting zone y (traced on the real ray) through which the ray enters the cell at
+// dist: the body whose entry ('+' body) or exit ('-' body) lies nearest to dist, within the
+// widest tolerance.
+void Tracer::note_cell_surface(int y) {
+  cell_locat_ = 0;
+  cell_dist_ = pm_.dist;
+  double best = kSliverBound * dsmall_;
+  const int loc = locreg_.get(y);
+  const int n = numbod_.get(y);
+  for (int j = 0; j < n; ++j) {
+    const int e = loc + 1 + 4 * j;
+    if (ma_.get(e) == 0) continue;
+    int rin_slot = 0, rout_slot = 0;
+    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    const double off = std::fabs((nbo > 0 ? pm_.rin : pm_.rout) - pm_.dist);
+    const int surface = nbo > 0 ? pm_.lri : pm_.lro;
+    if (off <= best && surface >= 1) {
+      best = off;
+      cell_locat_ = ma_.get(e + 1);
+      cell_surf_ = surface;
+    }
+  }
+}
+
+// Is the sliver that the ray passes over a length len, next to the cell's boundary (surface
+// `surface` of the body at ma(locat), crossed at distance `at` along the real ray), thin enough
+// to be rounding?  It is judged by its thickness across the boundary, len times the cosine
+// between the ray and the boundary's normal, so that a ray at grazing incidence, which runs
+// long in a thin sliver, is not lost in it.  Only for rays that run long: most slivers are
+// shorter than the bound along the ray itself.
+bool Tracer::rounding_sliver(double len, int locat, int surface, double at) const {
+  const double bound = kSliverBound * dsmltt_;
+  if (len < bound) return true;
+  if (locat <= 0 || surface < 1) return false;
+  double x[3], n[3];
+  for (int i = 1; i <= 3; ++i) x[i - 1] = pm_.xb(i) + at * pm_.wb(i);
+  if (!body_surface_normal(ma_, fpd_, locat, surface, x, n)) return false;
+  const double c = std::fabs(n[0] * pm_.wb(1) + n[1] * pm_.wb(2) + n[2] * pm_.wb(3));
+  return len * c < bound;
 }
 
 void Tracer::lattice_rounding(int which, int nbo) {
@@ -602,6 +667,7 @@ void Tracer::enter_cell(int y, int r, int c) {
   }
   lchklt_ = false;
   lchkbd_ = true;
+  note_cell_surface(y);
   lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir, cl_.irltgg,
          irlt_, -1);
   sp_ = s_;
@@ -792,9 +858,10 @@ double Tracer::run() {
         const double snbdif = snbmin_ - sltmin_;
         const double sltdif = sltmin_ - smin_;
         lchklt_ = false;
-        if (snbdif > 4 * dsmltt_ && sltdif < 100 * dsmltt_ && snbdif > 100 * dsmltt_) {
+        if (snbdif > 100 * dsmltt_ && rounding_sliver(sltdif, slt_locat_, slt_surf_, sltmin_)) {
           // The cell ends just beyond the exit while the zone found runs on well past it.
           move_forward(sltdif);
+          st_.nltrnd.add();
           if (geodeb.ljomes)
             rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
                       " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_,
@@ -815,9 +882,11 @@ double Tracer::run() {
       } else if (lchkbd_) {
         const double sltdif = sltmin_ - snbmin_;
         const double snbdif = snbmin_ - pm_.dist;
-        if (sltdif > 100 * dsmltt_ && snbdif < 4 * dsmltt_) {
+        if (sltdif > 100 * dsmltt_ &&
+            rounding_sliver(snbdif, cell_locat_, cell_surf_, cell_dist_)) {
           // The prototype zone entered ends almost at once while the hosting zone runs on.
           move_forward(snbdif);
+          st_.nltrnd.add();
           if (geodeb.ljomes)
             rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
                       " !!! Possible new lattice rounding issue ",

@@ -18,6 +18,7 @@
 // call is kept in comlat (sltchn, jrltgg, nrltgg).
 #pragma once
 #include "geometry/geometry_area.hpp"
+#include "runtime/intrinsics.hpp"
 
 namespace voran {
 
@@ -55,6 +56,7 @@ struct G1State {
   int nermsg = 0;        // reports of a boundary with no zone beyond
   bool ist = false;      // the message on a full search array was written
   int irlsav = 0;        // lattice cell in which the last search ended
+  rt::Counter2 nltrnd;   // slivers at lattice-cell boundaries stepped over in the run
 };
 inline G1State g1state;
 

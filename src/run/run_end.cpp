@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/region_tracer.hpp"
 #include "ions/eveout.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
@@ -322,6 +323,14 @@ void qvzend() {
     count_block("(' ',/,2X,'Total number of optical photons generated:  ',A17,/,"
                 "2X,'Total weight of the optical photons generated: ',E12.6,/)",
                 sumcou.numoph, sumcou.mumoph, sumcou.woptph);
+  // Slivers between a lattice cell's boundary and its prototype's image that the tracking
+  // stepped over instead of letting the particle enter them; each is listed on unit 15.
+  if (g1state.nltrnd.value() > 0)
+    rt::write(lunout,
+              "(' ',/,2X,'Total number of lattice rounding recoveries: ',A17,/,"
+              "2X,'(slivers between a lattice cell boundary and the prototype image,',"
+              "' stepped over)',/)",
+              count_text(g1state.nltrnd.value(), "(F18.0)", 17));
 
   int isit = 0;
   rt::FixedString<50> cmpmdl;

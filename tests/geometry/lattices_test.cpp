@@ -92,9 +92,9 @@ protected:
     ASSERT_EQ(rt::open_unit(kInput, how), 0);
   }
   // The lattice input and the table, as the geometry reader runs them.
-  static void read_lattices() {
+  static void read_lattices(int lougeo = kListing) {
     int lingeo = kInput;
-    latinp(lingeo, kListing);
+    latinp(lingeo, lougeo);
     EXPECT_EQ(lingeo, kInput);
     latset();
   }
@@ -152,6 +152,29 @@ TEST_F(Lattices, RegionsBecomeNamedCellsWithTheirTransformation) {
   EXPECT_NE(out.find(" *----------------    the cells of the array"), std::string::npos);
   EXPECT_NE(out.find(" *****NEXT CONTROL CARD *****   LATTICE    5.000"), std::string::npos);
   EXPECT_NE(listing(11).find("*** Geometry lattice capabilities activated ***"), std::string::npos);
+}
+
+// The banner goes to the geometry output and then to the listing, so that a geometry output
+// on the listing's unit 11 shows it twice.
+TEST_F(Lattices, BannerOnTheGeometryOutputAndOnTheListing) {
+  const std::string banner = "\n *** Geometry lattice capabilities activated ***\n\n";
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (auto p = text.find(banner); p != std::string::npos; p = text.find(banner, p + 1)) ++n;
+    return n;
+  };
+  const struct {
+    int lougeo, on_geometry_output, on_listing;
+  } cases[] = {{kListing, 1, 1}, {11, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lougeo);
+    clear();
+    input(card({"5.", "6.", "1.", "0.", "0.", "0."}) + card({"8.", "0.", "0.", "0.", "0.", "0."}) +
+          "GEOEND\n");
+    read_lattices(c.lougeo);
+    EXPECT_EQ(count(listing(c.lougeo)), c.on_geometry_output);
+    EXPECT_EQ(count(listing(11)), c.on_listing);
+  }
 }
 
 TEST_F(Lattices, NumberingAndTransformationOfOneCard) {
