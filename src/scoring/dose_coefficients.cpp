@@ -2,6 +2,7 @@
 // eight conversion sets, interpolated log-log in energy in the compiled-in tables.
 #include "scoring/dose_coefficients.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -172,15 +173,16 @@ double interpolate(const Curve& c, double x) {
   if (x > g[c.n - 1]) return c.last;
   int lo; // 1-based lower point of the interval
   if (c.nbis > 0 && (x < g[c.nbis - 1] || c.nbis == c.n)) {
-    lo = 1;
-    int hi = c.nbis;
-    while (hi - lo != 1) {
-      const int mid = (lo + hi) / 2;
-      if (x <= g[mid - 1])
-        hi = mid;
-      else
-        lo = mid;
+    // Bisection for the number of points below x, which is the lower point of the interval
+    // (the first point when x lies on it); the window halves without branching on the data.
+    const double* base = g;
+    int n = c.nbis;
+    while (n > 1) {
+      const int half = n / 2;
+      base = base[half - 1] < x ? base + half : base;
+      n -= half;
     }
+    lo = std::max(static_cast<int>(base - g) + (base[0] < x ? 1 : 0), 1);
   } else {
     // Index estimate on a grid close to uniform in log E, then correction steps.
     lo = static_cast<int>((x - g[c.s - 1]) * c.scale + c.s);
