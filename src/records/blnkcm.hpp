@@ -107,6 +107,7 @@ struct Addrcm {
   long kwhbgn = 0, kwhlst = 0; // upper weight-window limits
   long kwmbgn = 0, kwmlst = 0; // weight-window energy multiplication factors
   long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
+  long kubbgn = 0, kublst = 0; // mesh estimators (binnings): first word and closing word
 };
 inline Addrcm addrcm;
 

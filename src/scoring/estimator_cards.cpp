@@ -4,9 +4,6 @@
 
 namespace voran {
 
-// Minimal version: the USRBIN card is accepted and held.
-void usrbin(const double* what, std::string_view sdum10) { hold_card("USRBIN", what, sdum10); }
-
 // Minimal version: the USRBDX card is accepted and held.
 void usrbdx(const double* what, std::string_view sdum10) { hold_card("USRBDX", what, sdum10); }
 
@@ -22,19 +19,11 @@ void detini(const double* what, std::string_view sdum10) { hold_card("DETECT", w
 // Minimal version: the USRYIELD card is accepted and held.
 void usryld(const double* what, std::string_view sdum10) { hold_card("USRYIELD", what, sdum10); }
 
-// Minimal version: the EVENTBIN card is accepted and held.
-void evtbin(const double* what, std::string_view sdum10) { hold_card("EVENTBIN", what, sdum10); }
-
 // Minimal version: the EVENTDAT card is accepted and held.
 void evtdat(const double* what, std::string_view sdum10) { hold_card("EVENTDAT", what, sdum10); }
 
 // Minimal version: the RESNUCLE card is accepted and held.
 void rsncli(const double* what, std::string_view sdum10) { hold_card("RESNUCLE", what, sdum10); }
-
-// Minimal version: the TCQUENCH and ROTPRBIN cards are accepted and held.
-void extpar(int iprflg, const double* what, std::string_view sdum) {
-  hold_card(iprflg == 1 ? "TCQUENCH" : "ROTPRBIN", what, sdum);
-}
 
 // Minimal version: no estimator is built yet, so there are no results to write.
 void newplo() {}

@@ -3,8 +3,6 @@
 namespace voran {
 
 // Minimal version: prints nothing until the subsystem is built.
-void usbpro() {}
-// Minimal version: prints nothing until the subsystem is built.
 void usxpro() {}
 // Minimal version: prints nothing until the subsystem is built.
 void utcpro() {}

@@ -3,9 +3,6 @@
 namespace voran {
 
 // Minimal version: nothing to set up until the subsystem is built.
-void usbset() {}
-
-// Minimal version: nothing to set up until the subsystem is built.
 void usxset() {}
 
 // Minimal version: nothing to set up until the subsystem is built.

@@ -21,6 +21,7 @@
 #include "records/usrsnc.hpp"
 #include "records/usrtc.hpp"
 #include "records/usryl.hpp"
+#include "scoring/binning.hpp"
 
 namespace voran {
 namespace {
@@ -449,19 +450,24 @@ TEST_F(DecayCards, DecayScoringIndices) {
 
 TEST_F(DecayCards, FirstDecayScoringCardSetsUpEveryEstimatorFamilyOnce) {
   rdcycm.ldscin = false;
+  test::Saved<Usbsav> keep(usbsav);
+  usbsav = Usbsav{};
+  usrbn.tcusbn(400) = 0;
   const int before = hldcrd.nhold;
   dsccrd(Card{1, 0, 0, 2, 0, 0}.data(), "USRBIN  ");
   dsccrd(Card{1, 0, 0, 2, 0, 0}.data(), "USRBIN  ");
-  // Each family received this card's values with the set-up word, once.
+  // Each family still held received this card's values with the set-up word, once.
   std::set<std::string> families;
   for (int n = before + 1; n <= hldcrd.nhold; ++n)
     if (hldcrd.sdmhld(n) == "INI-ONLY") {
       families.insert(std::string(rt::trim_right(hldcrd.keyhld(n).view())));
       EXPECT_EQ(hldcrd.whthld(4, n), 2);
     }
-  EXPECT_EQ(hldcrd.nhold - before, 5);
-  EXPECT_EQ(families,
-            (std::set<std::string>{"USRBIN", "USRBDX", "USRTRACK", "USRYIELD", "RESNUCLE"}));
+  EXPECT_EQ(hldcrd.nhold - before, 4);
+  EXPECT_EQ(families, (std::set<std::string>{"USRBDX", "USRTRACK", "USRYIELD", "RESNUCLE"}));
+  // The binnings received their defaults before the index was written, and kept it.
+  EXPECT_FALSE(usbsav.lfirst);
+  EXPECT_EQ(usrbn.tcusbn(400), 1e30);
   EXPECT_EQ(usrbn.kdcyub(2), 1);
 }
 
