@@ -7,15 +7,15 @@
 namespace voran {
 
 struct Uscsav {
-  bool ltrksc = false; // track-length call (usrstb)
-  bool lmomsc = false; // momentum-deposit call (usrsmb)
-  bool lactsc = false; // activity call (usract)
-  bool lchrsc = false; // charge-deposit call (usrchr)
-  double w1meve = -1e30; // silicon 1 MeV neutron equivalent weight
-  double hehdeq = -1e30; // high-energy-hadron equivalent weight
-  double thneeq = -1e30; // thermal-neutron equivalent weight
-  double doseqc = -1e30; // dose equivalent from fluence-to-dose coefficients
-  double doseql = -1e30; // dose equivalent from the quality factor
+  bool ltrksc = false;        // track-length call (usrstb)
+  bool lmomsc = false;        // momentum-deposit call (usrsmb)
+  bool lactsc = false;        // activity call (usract)
+  bool lchrsc = false;        // charge-deposit call (usrchr)
+  double w1meve = -1e30;      // silicon 1 MeV neutron equivalent weight
+  double hehdeq = -1e30;      // high-energy-hadron equivalent weight
+  double thneeq = -1e30;      // thermal-neutron equivalent weight
+  double doseqc = -1e30;      // dose equivalent from fluence-to-dose coefficients
+  double doseql = -1e30;      // dose equivalent from the quality factor
   rt::FixedString<10> dsqcsd; // the coefficient set doseqc was computed for
 };
 inline Uscsav uscsav;

@@ -58,12 +58,8 @@ constexpr int kChargeCall = -5; // iest of a charge deposit
 bool deposit_amount(int ksc, int ij, double wtsco, int mreg, double& wtscor) {
   const bool any_energy = ij == kEnergy || ij == kEmEnergy;
   switch (ksc) {
-  case kEnergy:
-    wtscor = wtsco;
-    return any_energy;
-  case kEmEnergy:
-    wtscor = wtsco;
-    return ij == kEmEnergy;
+  case kEnergy: wtscor = wtsco; return any_energy;
+  case kEmEnergy: wtscor = wtsco; return ij == kEmEnergy;
   case kUnbiasedEnergy:
   case kUnbiasedEmEnergy: {
     if (ksc == kUnbiasedEnergy ? !any_energy : ij != kEmEnergy) return false;
@@ -82,8 +78,7 @@ bool deposit_amount(int ksc, int ij, double wtsco, int mreg, double& wtscor) {
     wtscor = rho > 1e-30 ? wtsco / rho : wtsco;
     return true;
   }
-  default:
-    return false;
+  default: return false;
   }
 }
 
@@ -94,56 +89,35 @@ bool star_accepted(int ksc, int ij, int llo) {
   const int ich = known ? paprop.ichrge(ij) : 0;
   const bool hadron = known && paprop.lhadro(ij);
   switch (ksc) {
-  case kAllPart:
-    return ij <= 64;
-  case kAllChar:
-    return known && ich != 0;
-  case kAllNeut:
-    return known && ich == 0;
-  case kAllNega:
-    return known && ich < 0;
-  case kAllPosi:
-    return known && ich > 0;
-  case kNucleons:
-    return ij == 1 || ij == 8;
-  case kNucPi:
-    return ij == 1 || ij == 8 || ij == 13 || ij == 14;
-  case kPions:
-    return ij == 13 || ij == 14;
-  case kBeamPart:
-    return llo == 1 && ij <= 64;
-  case kMuons:
-    return ij == 10 || ij == 11;
-  case kElectrons:
-    return ij == 3 || ij == 4;
-  case kAntiNucleons:
-    return ij == 2 || ij == 9;
+  case kAllPart: return ij <= 64;
+  case kAllChar: return known && ich != 0;
+  case kAllNeut: return known && ich == 0;
+  case kAllNega: return known && ich < 0;
+  case kAllPosi: return known && ich > 0;
+  case kNucleons: return ij == 1 || ij == 8;
+  case kNucPi: return ij == 1 || ij == 8 || ij == 13 || ij == 14;
+  case kPions: return ij == 13 || ij == 14;
+  case kBeamPart: return llo == 1 && ij <= 64;
+  case kMuons: return ij == 10 || ij == 11;
+  case kElectrons: return ij == 3 || ij == 4;
+  case kAntiNucleons: return ij == 2 || ij == 9;
   case kKaons:
     return known && (std::abs(paprop.iparid(ij)) == 4 || std::abs(paprop.iparid(ij)) == 5);
-  case kStrange:
-    return known && paprop.iparid(ij) >= 6 && paprop.iparid(ij) <= 11;
-  case kChargedKaons:
-    return ij == 15 || ij == 16;
-  case kHadChar:
-    return hadron && ich != 0;
-  case kFissions:
-    return trackr.lfsssc;
-  case kHeFissions:
-    return trackr.lfsssc && trackr.ktrack <= 0;
-  case kLeFissions:
-    return trackr.lfsssc && trackr.ktrack > 0;
-  case kHadNeut:
-    return hadron && ich == 0;
-  case kNeutralKaons:
-    return ij == 12 || ij == 19 || ij == 24 || ij == 25;
+  case kStrange: return known && paprop.iparid(ij) >= 6 && paprop.iparid(ij) <= 11;
+  case kChargedKaons: return ij == 15 || ij == 16;
+  case kHadChar: return hadron && ich != 0;
+  case kFissions: return trackr.lfsssc;
+  case kHeFissions: return trackr.lfsssc && trackr.ktrack <= 0;
+  case kLeFissions: return trackr.lfsssc && trackr.ktrack > 0;
+  case kHadNeut: return hadron && ich == 0;
+  case kNeutralKaons: return ij == 12 || ij == 19 || ij == 24 || ij == 25;
   case kCharmMesons:
   case kCharmBaryons:
   case kCharmed:
     for (int unit : {iounit::lunout, iounit::lunerr})
       rt::write_l(unit, " *** Unknown scoring type ", ksc, " ***");
     return false;
-  default:
-    return false;
+  default: return false;
   }
 }
 

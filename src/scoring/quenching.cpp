@@ -28,12 +28,12 @@ namespace voran {
 
 namespace {
 
-constexpr double kProtonMass = 0.93827231;       // GeV
-constexpr double kAtomicMassUnit = 0.93149432;   // GeV
-constexpr double kAlphaMass = 3.72738025692891;  // GeV
-constexpr double kDeltaHeavy = 0.00408799248;    // delta-ray limit of particles heavier than
-constexpr double kTwoElectrons = 0.00102199812;  // two electron masses, and the limit of lighter
-constexpr double kInvalid = 1e30;                // a quality factor that could not be computed
+constexpr double kProtonMass = 0.93827231;      // GeV
+constexpr double kAtomicMassUnit = 0.93149432;  // GeV
+constexpr double kAlphaMass = 3.72738025692891; // GeV
+constexpr double kDeltaHeavy = 0.00408799248;   // delta-ray limit of particles heavier than
+constexpr double kTwoElectrons = 0.00102199812; // two electron masses, and the limit of lighter
+constexpr double kInvalid = 1e30;               // a quality factor that could not be computed
 constexpr int kAlpha = -6;
 constexpr int kElectron = 3;
 constexpr int kEmEnergy = 211;
@@ -193,14 +193,12 @@ double qfrlet(double dedxxx, bool lkevum, int ifqlet) {
   const double kevum = lkevum ? dedxxx : dedxxx * 100.0;
   const double gevcm = lkevum ? dedxxx * 0.01 : dedxxx;
   switch (ifqlet) {
-  case 0:
-    return yinter(gevcm, qlet_let.data(), qlet_q.data(), static_cast<int>(qlet_let.size()));
+  case 0: return yinter(gevcm, qlet_let.data(), qlet_q.data(), static_cast<int>(qlet_let.size()));
   case 1:
     if (kevum < 10.0) return 1.0;
     if (kevum < 100.0) return 0.32 * kevum - 2.2;
     return 300.0 / std::sqrt(kevum);
-  default:
-    flabrt("QFRLET", "QUALITY FACTOR NOT IMPLEMENTED");
+  default: flabrt("QFRLET", "QUALITY FACTOR NOT IMPLEMENTED");
   }
 }
 
@@ -297,9 +295,8 @@ double qltwei(int ij, double econtr, int mreg, int icall) {
     if (t.j0trck >= -6 && t.j0trck <= 64) {
       const int iprodc = trackr.iprodc;
       trackr.iprodc = 1;
-      const double l =
-          emdedx(paprop.ichrge(t.j0trck), qltsav.mrglet, shower_kinetic(t.j0trck)) *
-          wydswt.wyd2gv * 100.0;
+      const double l = emdedx(paprop.ichrge(t.j0trck), qltsav.mrglet, shower_kinetic(t.j0trck)) *
+                       wydswt.wyd2gv * 100.0;
       trackr.iprodc = iprodc;
       q = qfrlet(l, true, 1);
     }
@@ -326,8 +323,8 @@ double qltwei(int ij, double econtr, int mreg, int icall) {
     if (ij == kEmEnergy && t.j0trck == 7) code = kElectron;
     if (!mass_and_charge(code, amij, izij)) amij = 0, izij = 0;
   }
-  rt::write_l(kDiagnosticUnit, " QLTWEI,IJ,ECONTR,KTRACK,MTRACK,ETRACK,AMIJ,IZIJ,MREG,ICALL", q,
-              ij, econtr, t.ktrack, t.mtrack, t.etrack, amij, izij, mreg, icall);
+  rt::write_l(kDiagnosticUnit, " QLTWEI,IJ,ECONTR,KTRACK,MTRACK,ETRACK,AMIJ,IZIJ,MREG,ICALL", q, ij,
+              econtr, t.ktrack, t.mtrack, t.etrack, amij, izij, mreg, icall);
   rt::write_l(kDiagnosticUnit, " J0TRCK,JTRACK", t.j0trck, t.jtrack);
   return 1.0;
 }

@@ -19,8 +19,8 @@ namespace voran {
 
 namespace {
 
-constexpr int kKerma = 1004;        // low-energy-neutron kerma: may be negative
-constexpr double kNotYet = -1e30;   // a cached factor not computed in this call
+constexpr int kKerma = 1004;      // low-energy-neutron kerma: may be negative
+constexpr double kNotYet = -1e30; // a cached factor not computed in this call
 constexpr double kTinyAmount = 1e-30;
 
 void select_mode(bool ltrk, bool lmom, bool lact, bool lchr) {
@@ -104,20 +104,20 @@ void usrchr(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*
 }
 
 // Minimal version: stars reach no binning until the star scoring of the meshes is built.
-void usrscs(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/,
-            double /*rul0*/, int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+void usrscs(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
 
 // Minimal version: no track-length estimator is scored until their scoring is built.
-void usrsct(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/,
-            double /*rul0*/, int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+void usrsct(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
 
 // Minimal version: no collision estimator is scored until their scoring is built.
-void usrscc(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/,
-            double /*rul0*/, int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+void usrscc(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
 
 // Minimal version: no boundary-crossing estimator is scored until their scoring is built.
-void usrscx(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, double /*txi*/,
-            double /*tyi*/, double /*tzi*/, int /*kreg*/, int /*jreg*/, double /*rul0*/,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+void usrscx(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, double /*txi*/, double /*tyi*/,
+            double /*tzi*/, int /*kreg*/, int /*jreg*/, double /*rul0*/, int /*icall*/, int /*llo*/,
+            double /*ekcont*/) {}
 
 } // namespace voran

@@ -118,11 +118,14 @@ TEST_F(Hooks, NegativeEnergyDropsStarsStepsCrossingsAndCollisions) {
     std::string tail; // Mreg,Newreg and Iest of the report
   };
   const Case cases[] = {
-      {"geostr", [] { geostr(1, 0, 0, 0, 2, 1.0, 402, 1, -0.5); }, "       2       2   Iest  =   0"},
-      {"geotrk", [] { geotrk(1, 0, 0, 0, 2, 1.0, 121, 1, -0.5); }, "       2       2   Iest  =   1"},
+      {"geostr", [] { geostr(1, 0, 0, 0, 2, 1.0, 402, 1, -0.5); },
+       "       2       2   Iest  =   0"},
+      {"geotrk", [] { geotrk(1, 0, 0, 0, 2, 1.0, 121, 1, -0.5); },
+       "       2       2   Iest  =   1"},
       {"geobdx", [] { geobdx(1, 0, 0, 0, 0, 0, 1, 2, 1, 1.0, 201, 1, -0.5); },
        "       2       1   Iest  =   2"},
-      {"geocll", [] { geocll(1, 0, 0, 0, 2, 1.0, 401, 1, -0.5); }, "       2       2   Iest  =   3"},
+      {"geocll", [] { geocll(1, 0, 0, 0, 2, 1.0, 401, 1, -0.5); },
+       "       2       2   Iest  =   3"},
   };
   for (const Case& c : cases) {
     c.call();
@@ -148,8 +151,10 @@ TEST_F(Hooks, DepositsInVacuumWarnTenTimesAndAreAllScored) {
   for (int unit : {iounit::lunout, iounit::lunerr}) {
     const std::string text = test::drain(unit);
     EXPECT_EQ(lines(text, "  *** Energy deposition in vacuum !!! "), 10) << unit;
-    EXPECT_EQ(lines(text, "   IJ,XA,YA,ZA,MREG,WTSC,ICALL,LLO,ECONTR,ICNTR 211 1.0 2.0 3.0 3 0.5 -2 1 0.1 0"),
-              10)
+    EXPECT_EQ(
+        lines(text,
+              "   IJ,XA,YA,ZA,MREG,WTSC,ICALL,LLO,ECONTR,ICNTR 211 1.0 2.0 3.0 3 0.5 -2 1 0.1 0"),
+        10)
         << text;
     EXPECT_EQ(lines(text, "DEPOSIT. IN VACUUM HERE"), 0) << unit;
   }

@@ -59,12 +59,12 @@ void usrsct(int ij, double, double, double, int kreg, double rul0, int icall, in
 void usrscc(int ij, double, double, double, int kreg, double rul0, int icall, int, double ekcont) {
   keep("usrscc", ij, kreg, 0, rul0, icall, ekcont);
 }
-void usrscx(int ij, double, double, double, double, double, double, int kreg, int jreg,
-            double rul0, int icall, int, double ekcont) {
+void usrscx(int ij, double, double, double, double, double, double, int kreg, int jreg, double rul0,
+            int icall, int, double ekcont) {
   keep("usrscx", ij, kreg, jreg, rul0, icall, ekcont);
 }
-void usrscy(int ij, double, double, double, double, double, double, int kreg, int jreg,
-            double rul0, int icall, int, double ekcont, double ppcont) {
+void usrscy(int ij, double, double, double, double, double, double, int kreg, int jreg, double rul0,
+            int icall, int, double ekcont, double ppcont) {
   keep("usrscy", ij, kreg, jreg, rul0, icall, ekcont, ppcont);
 }
 void usrsrn(int ij, double, double, double, int nreg, double wtrn, int icall, int, double econtr) {

@@ -61,9 +61,9 @@ TEST_F(AuxiliaryWeights, HighEnergyHadronEquivalence) {
     double eke, w;
   };
   const double n5 = 1.0 - std::exp(-std::pow((0.005 - 2e-4) / 0.00924658, 3.01541));
-  const Case cases[] = {{8, 2e-4, 0.0},   {8, 0.005, n5},  {1, 0.019, 0.0}, {1, 0.02, 1.0},
-                        {-6, 0.03, 1.0},  {-2, 0.01, 0.0}, {13, 1e-6, 1.0}, {7, 10.0, 0.0},
-                        {10, 10.0, 0.0}};
+  const Case cases[] = {{8, 2e-4, 0.0},  {8, 0.005, n5},  {1, 0.019, 0.0},
+                        {1, 0.02, 1.0},  {-6, 0.03, 1.0}, {-2, 0.01, 0.0},
+                        {13, 1e-6, 1.0}, {7, 10.0, 0.0},  {10, 10.0, 0.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(fheheq(c.ij, c.eke, 0), c.w) << c.ij << " " << c.eke;
   EXPECT_GT(fheheq(8, 0.02, 0), 0.9999);
   EXPECT_LT(n5, 0.2);
@@ -116,10 +116,10 @@ TEST_F(AuxiliaryWeights, NeutronDamageFunctionAndItsThermalFold) {
 }
 
 TEST_F(AuxiliaryWeights, MembershipTable) {
-  EXPECT_TRUE(ltrue(8, 50));   // THNEU-EQ: neutrons only
+  EXPECT_TRUE(ltrue(8, 50)); // THNEU-EQ: neutrons only
   EXPECT_FALSE(ltrue(1, 50));
-  EXPECT_TRUE(ltrue(-7, 5));   // heavy fragments are positive
-  EXPECT_FALSE(ltrue(-1, 2));  // optical photons are neutral
+  EXPECT_TRUE(ltrue(-7, 5));  // heavy fragments are positive
+  EXPECT_FALSE(ltrue(-1, 2)); // optical photons are neutral
   EXPECT_TRUE(ltrue(-1, 3));
   EXPECT_TRUE(ltrue(16, 17));  // K-: a charged kaon
   EXPECT_FALSE(ltrue(15, 24)); // not a neutral kaon
@@ -137,25 +137,44 @@ TEST_F(AuxiliaryWeights, AuxiliaryFilter) {
   fheavy.icheav(10) = 26;
   fheavy.ibheav(10) = 54;
   fheavy.imheav(10) = 1;
-  const int iron = -(26 * 100);                           // any iron
-  const int fe56 = -(56 * 100000 + 26 * 100);             // iron 56
+  const int iron = -(26 * 100);               // any iron
+  const int fe56 = -(56 * 100000 + 26 * 100); // iron 56
   const int fe54m1 = -(1 * 100000000 + 54 * 100000 + 26 * 100);
-  const int ground = -(9 * 100000000 + 26 * 100);         // iron in its ground state
+  const int ground = -(9 * 100000000 + 26 * 100); // iron in its ground state
   struct Case {
     int ij, llo, jduser, jtrack, j0trck;
     bool pass;
   };
   const Case cases[] = {
-      {13, 3, 0, 0, 0, true},       {13, 3, 13, 0, 0, true},     {13, 3, 14, 0, 0, false},
-      {-9, 3, -2, 0, 0, true},      {13, 1, 210, 0, 0, true},    {13, 2, 210, 0, 0, false},
-      {13, 2, 209, 0, 0, true},     {8, 2, 209, 0, 0, false},    {-9, 2, 205, 0, 0, true},
-      {100, 2, 201, 0, 0, false},   {208, 2, 209, 14, 0, true},  {208, 2, 209, 208, 13, true},
-      {208, 2, 209, 208, 0, false}, {208, 2, 205, -9, 0, true},  {208, 2, 14, 14, 0, true},
-      {208, 2, -2, -9, 0, true},    {211, 2, 13, 3, 0, false},   {14, 2, 13, 0, 0, false},
-      {-9, 2, iron, 0, 0, true},    {-10, 2, iron, 0, 0, true},  {-9, 2, fe56, 0, 0, true},
-      {-10, 2, fe56, 0, 0, false},  {-10, 2, fe54m1, 0, 0, true}, {-9, 2, fe54m1, 0, 0, false},
-      {-9, 2, ground, 0, 0, true},  {-10, 2, ground, 0, 0, false}, {1, 2, -(1 * 100000 + 100), 0, 0, true},
-      {208, 2, iron, -9, 0, true},  {208, 2, iron, 208, 0, false},
+      {13, 3, 0, 0, 0, true},
+      {13, 3, 13, 0, 0, true},
+      {13, 3, 14, 0, 0, false},
+      {-9, 3, -2, 0, 0, true},
+      {13, 1, 210, 0, 0, true},
+      {13, 2, 210, 0, 0, false},
+      {13, 2, 209, 0, 0, true},
+      {8, 2, 209, 0, 0, false},
+      {-9, 2, 205, 0, 0, true},
+      {100, 2, 201, 0, 0, false},
+      {208, 2, 209, 14, 0, true},
+      {208, 2, 209, 208, 13, true},
+      {208, 2, 209, 208, 0, false},
+      {208, 2, 205, -9, 0, true},
+      {208, 2, 14, 14, 0, true},
+      {208, 2, -2, -9, 0, true},
+      {211, 2, 13, 3, 0, false},
+      {14, 2, 13, 0, 0, false},
+      {-9, 2, iron, 0, 0, true},
+      {-10, 2, iron, 0, 0, true},
+      {-9, 2, fe56, 0, 0, true},
+      {-10, 2, fe56, 0, 0, false},
+      {-10, 2, fe54m1, 0, 0, true},
+      {-9, 2, fe54m1, 0, 0, false},
+      {-9, 2, ground, 0, 0, true},
+      {-10, 2, ground, 0, 0, false},
+      {1, 2, -(1 * 100000 + 100), 0, 0, true},
+      {208, 2, iron, -9, 0, true},
+      {208, 2, iron, 208, 0, false},
   };
   for (const Case& c : cases) {
     trackr.jtrack = c.jtrack;
@@ -174,8 +193,8 @@ TEST_F(AuxiliaryWeights, DecayTimeSelection) {
     double w;
   };
   const Case cases[] = {
-      {false, false, 0, true, 2.0},  {false, false, -1, true, 2.0}, {false, false, 3, false, 2.0},
-      {true, true, -1, true, 2.0},   {true, true, 0, false, 2.0},   {true, false, 0, false, 2.0},
+      {false, false, 0, true, 2.0}, {false, false, -1, true, 2.0}, {false, false, 3, false, 2.0},
+      {true, true, -1, true, 2.0},  {true, true, 0, false, 2.0},   {true, false, 0, false, 2.0},
       {true, false, 3, true, 0.5},
   };
   for (const Case& c : cases) {

@@ -113,9 +113,9 @@ TEST_F(ScoreTable, StarSlotsByParticleFamily) {
     bool counted;
   };
   const Case cases[] = {
-      {13, 13, true},   {13, 14, false},  {-6, -6, false}, {202, 14, true},  {202, 8, false},
-      {203, 8, true},   {204, 14, true},  {204, 13, false}, {205, 1, true},  {206, 8, true},
-      {207, 14, true},  {207, 15, false}, {209, 13, true}, {212, 11, true},  {213, 4, true},
+      {13, 13, true},   {13, 14, false},  {-6, -6, false},  {202, 14, true},  {202, 8, false},
+      {203, 8, true},   {204, 14, true},  {204, 13, false}, {205, 1, true},   {206, 8, true},
+      {207, 14, true},  {207, 15, false}, {209, 13, true},  {212, 11, true},  {213, 4, true},
       {214, 9, true},   {215, 12, true},  {215, 15, true},  {215, 17, false}, {216, 17, true},
       {216, 13, false}, {217, 16, true},  {218, 14, true},  {218, 8, false},  {223, 8, true},
       {223, 14, false}, {224, 25, true},  {224, 15, false}, {220, 1, false},  {221, 1, false},

@@ -78,13 +78,13 @@ TEST(QualityFactor, AnalyticRelationAndTable) {
     int how;
     double q;
   };
-  const Case cases[] = {{5, true, 1, 1.0},      {50, true, 1, 13.8},    {400, true, 1, 15.0},
-                        {0.5, false, 1, 13.8},  {100, true, 1, 30.0},   {2000, false, 0, 0.0},
-                        {5e-7, false, 0, 0.0},  {0.3, false, 0, 7.4},   {30, true, 0, 7.4}};
+  const Case cases[] = {{5, true, 1, 1.0},     {50, true, 1, 13.8},  {400, true, 1, 15.0},
+                        {0.5, false, 1, 13.8}, {100, true, 1, 30.0}, {2000, false, 0, 0.0},
+                        {5e-7, false, 0, 0.0}, {0.3, false, 0, 7.4}, {30, true, 0, 7.4}};
   for (const Case& c : cases)
     EXPECT_NEAR(qfrlet(c.let, c.kevum, c.how), c.q, 1e-12) << c.let << " " << c.how;
   // The reference rows of the table.
-  const double rows[][2] = {{1e-6, 1.0}, {0.1, 1.0},    {0.2, 4.2},   {1.0, 29.8}, {1.32, 26.1},
+  const double rows[][2] = {{1e-6, 1.0}, {0.1, 1.0},   {0.2, 4.2}, {1.0, 29.8}, {1.32, 26.1},
                             {4.2, 14.6}, {47.8, 4.34}, {100, 3.0}, {1500, 0.77}};
   for (const auto& r : rows) EXPECT_DOUBLE_EQ(qfrlet(r[0], false, 0), r[1]) << r[0];
   // Every tabulated value is the relation to three significant figures (the last row keeps
