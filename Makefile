@@ -29,6 +29,7 @@ bench: setup
 	@$(BUILD)-bench/voran_bench
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran >/dev/null && bench/read_deck.sh $(BUILD)-bench/voran
 	@bench/transport_run.sh $(BUILD)-bench/voran
+	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_noscore.inp
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')

@@ -4,14 +4,17 @@
 # of five, the set-up of a one-history run subtracted; the set-up dominates a short run, so pass
 # a larger count for a steadier rate) and instructions per history (user-space instructions
 # counted by perf, else by valgrind, of the full run minus those of a one-history run).
-# usage: bench/transport_run.sh <voran> [histories]
+# The deck is bench/transport_run.inp (the default SCORE quantities), or the one given third,
+# e.g. bench/transport_run_noscore.inp (no SCORE quantity).
+# usage: bench/transport_run.sh <voran> [histories] [deck]
 set -euo pipefail
 exe=$(readlink -f "$1")
 nhist=${2:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
+input=$(readlink -f "${3:-$here/transport_run.inp}")
 work=$(mktemp -d /tmp/voran_bench_XXXXXX)
 cd "$work"
-deck() { sed "s/^START .*/START     $(printf '%7.1f' "$1")/" "$here/transport_run.inp"; }
+deck() { sed "s/^START .*/START     $(printf '%7.1f' "$1")/" "$input"; }
 deck "$nhist" > full.inp
 deck 1 > one.inp
 # Wall time of a run: the shortest of five, since the set-up dominates a short run and the
@@ -28,8 +31,8 @@ mkdir a b && cp full.inp a/ && cp one.inp b/
 tfull=$(cd a && timed full.inp)
 tone=$(cd b && timed one.inp)
 rate=$(python3 -c "print(($nhist - 1) / max($tfull - $tone, 1e-9))")
-printf 'transport run: %d histories in %.3f s (set-up %.3f s): %.0f histories/s\n' \
-  "$nhist" "$tfull" "$tone" "$rate"
+printf 'transport run (%s): %d histories in %.3f s (set-up %.3f s): %.0f histories/s\n' \
+  "$(basename "$input" .inp)" "$nhist" "$tfull" "$tone" "$rate"
 count() {
   if perf stat -x, -e instructions:u -o perf.txt "$exe" < "$1" > /dev/null 2>&1 &&
      grep -q instructions perf.txt && ! grep -q 'not supported\|not counted' perf.txt; then
@@ -44,6 +47,6 @@ count() {
 ifull=$(cd a && count full.inp)
 ione=$(cd b && count one.inp)
 if [ "$ifull" != 0 ]; then
-  echo "transport run: $(( (ifull - ione) / (nhist - 1) )) instructions per history"
+  echo "transport run ($(basename "$input" .inp)): $(( (ifull - ione) / (nhist - 1) )) instructions per history"
 fi
 rm -rf "$work"

@@ -96,6 +96,17 @@ void splgnl([[maybe_unused]] double ttstep, [[maybe_unused]] double pstep,
   // Minimal version: no path-length correction.
 }
 
+double dpdxio(int ij, [[maybe_unused]] double epo, int jmat, [[maybe_unused]] bool ldedx) {
+  // Minimal version: the constant unit loss times the charge squared, at every energy.
+  const double z = paprop.ichrge(ij);
+  return -unit_loss(jmat) * z * z;
+}
+
+double dpdxre(int ij, double epo, [[maybe_unused]] double tdmax, int jmat, bool ldedx) {
+  // Minimal version: without delta rays the restricted loss is the unrestricted one.
+  return dpdxio(ij, epo, jmat, ldedx);
+}
+
 double rangex(int mmat, double ampro, double pla) {
   // Minimal version: the range at constant stopping power, E / S for a unit charge.
   const double s = unit_loss(mmat);

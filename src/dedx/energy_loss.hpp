@@ -25,7 +25,12 @@ void mulhad(int iarg, double eusplc, int medium, int ipartj, double& uu, double&
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn);
 // Path-length correction of a multiple-scattering step.
 void splgnl(double ttstep, double pstep, double sstep, double& txx, double& tyy, double& tzz);
-// Residual range (g/cm2) of a particle of mass ampro and momentum pla in material mmat.
+// Unrestricted stopping power of particle ij of kinetic energy epo (GeV) in material jmat, as a
+// negative energy change per unit length (GeV/cm); ldedx asks for the tabulated form.
+double dpdxio(int ij, double epo, int jmat, bool ldedx);
+// The same, counting delta rays only up to tdmax (GeV).
+double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx);
+// Residual range (cm) of a particle of mass ampro and momentum pla in material mmat.
 double rangex(int mmat, double ampro, double pla);
 // Effective charge of an ion of charge izproj at velocity parameter eta in a target of atomic
 // number ztarg, and its counterpart for the restricted loss.

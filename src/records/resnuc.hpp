@@ -13,6 +13,9 @@ struct Resnuc {
   int ismres = 0;                         // isomeric state
   int ihyres = 0;                         // bound hyperons
   int ichbln = 0;                         // charge balance of the event (in minus out)
+  int ibtar = 0;                          // mass number of the target nucleus
+  int ichtar = 0;                         // atomic number of the target nucleus
+  double amntar = 0;                      // nuclear mass of the target, GeV
   // Light fragments emitted by the evaporation (iev..) and pre-equilibrium (ipr..) stages.
   int ievdeu = 0, ievtri = 0, iev3he = 0, iev4he = 0;
   int iprdeu = 0, iprtri = 0, ipr3he = 0, ipr4he = 0;

@@ -17,7 +17,8 @@ void rsnset() {}
 // Minimal version: nothing to set up until the subsystem is built.
 void detset() {}
 
-// Minimal version: nothing to set up until the subsystem is built.
+// Minimal version: the silicon-damage data are not loaded (lsidmi stays false), so that a run
+// that needs damage weights stops in fsidmw; replaced by the loader of the damage data.
 void sidain() {}
 
 } // namespace voran

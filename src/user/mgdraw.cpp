@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "numerics/flabrt.hpp"
 #include "records/caslim.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
@@ -20,6 +19,7 @@
 #include "run/heavy_ions.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "scoring/quenching.hpp"
 #include "user/user_routine.hpp"
 
 namespace voran {
@@ -27,11 +27,12 @@ namespace voran {
 namespace {
 
 // Record buffers, filled in place so that a step costs no allocation: the points record of a
-// trajectory (3 coordinates per point, one deposit per point, the step length) and the
-// particles record of the source group (9 words per stack entry, integers and reals in their
-// 4-byte form).
+// trajectory (3 coordinates per point, one deposit per point, the step length), the particles
+// record of the source group (9 words per stack entry, integers and reals in their 4-byte form)
+// and the quenched record (one value per deposit and quenching option).
 std::array<float, 3 * (dimpar::mxtrck + 1) + dimpar::mxtrck + 1> points_buffer;
 std::array<std::int32_t, 9 * (dimpar::mfstck + 1)> source_buffer;
+std::array<float, 10 * dimpar::mxtrck> quenched_buffer;
 
 void write_words(int unit, const auto* words, std::size_t n) {
   const std::array<rt::IoItem, 1> items{rt::io_run(words, n)};
@@ -41,10 +42,6 @@ void write_words(int unit, const auto* words, std::size_t n) {
 // Opens the dump file at the first call that writes; the file must not exist yet.
 void open_dump() {
   if (mgdsav.lfcope) return;
-  // Minimal version: Birks quenching of the dumped deposits needs the quenching service of the
-  // scoring, which is not built yet: a run that asks for quenched deposits stops before writing
-  // a dump whose records would lack them.
-  if (quemgd.lqemgd) flabrt("MGDRAW", "QUENCHED DEPOSITS NOT AVAILABLE");
   mgdsav.filnam = chmgdd.cfdraw.view();
   const std::string name(mgdsav.filnam.trimmed());
   rt::OpenSpec how;
@@ -58,12 +55,40 @@ void open_dump() {
   mgdsav.lfcope = true;
 }
 
+// The quenched record of a step: for each quenching option, one value per deposit of the step.
+// The quenching works on the straight segments of the step; when they are not one per deposit,
+// the quenched light of all segments is shared over the deposits in proportion to their
+// energies, so that no stale value and no lost light reaches the file. A step without segments
+// has no length to quench over: its deposits are written as they are.
+void write_quenched_step(int unit, int icode, int mreg) {
+  const Trackr& t = trackr;
+  auto& q = mgdsav.dtquen;
+  if (t.ntrack > 0) quenmg(icode, mreg, 0.0, q);
+  double total = 0;
+  for (int i = 1; i <= t.mtrack; ++i) total += t.dtrack(i);
+  std::size_t n = 0;
+  for (int j = 1; j <= quemgd.nqemgd; ++j) {
+    double light = 0;
+    if (t.ntrack != t.mtrack)
+      for (int i = 1; i <= t.ntrack; ++i) light += q(i, j);
+    for (int i = 1; i <= t.mtrack; ++i) {
+      double v = q(i, j);
+      if (t.ntrack == 0)
+        v = t.dtrack(i);
+      else if (t.ntrack != t.mtrack)
+        v = total != 0.0 ? light * t.dtrack(i) / total : 0.0;
+      quenched_buffer[n++] = static_cast<float>(v);
+    }
+  }
+  write_words(unit, quenched_buffer.data(), n);
+}
+
 // Single-precision copy of a double as the dump stores it, in its 4-byte integer form.
 std::int32_t word(double v) { return std::bit_cast<std::int32_t>(static_cast<float>(v)); }
 
 } // namespace
 
-VORAN_USER_ROUTINE void mgdraw(const int& /*icode*/, const int& /*mreg*/) {
+VORAN_USER_ROUTINE void mgdraw(const int& icode, const int& mreg) {
   open_dump();
   const Trackr& t = trackr;
   const int unit = mgddcm.iodraw;
@@ -78,6 +103,7 @@ VORAN_USER_ROUTINE void mgdraw(const int& /*icode*/, const int& /*mreg*/) {
   for (int i = 1; i <= t.mtrack; ++i) points_buffer[n++] = static_cast<float>(t.dtrack(i));
   points_buffer[n++] = static_cast<float>(t.ctrack);
   write_words(unit, points_buffer.data(), n);
+  if (quemgd.lqemgd && t.mtrack > 0) write_quenched_step(unit, icode, mreg);
 }
 
 VORAN_USER_ROUTINE void bxdraw(const int& /*icode*/, const int& /*mreg*/, const int& /*newreg*/,
@@ -86,7 +112,7 @@ VORAN_USER_ROUTINE void bxdraw(const int& /*icode*/, const int& /*mreg*/, const 
 
 VORAN_USER_ROUTINE void eedraw(const int& /*icode*/) {}
 
-VORAN_USER_ROUTINE void endraw(const int& icode, const int& /*mreg*/, const double& rull,
+VORAN_USER_ROUTINE void endraw(const int& icode, const int& mreg, const double& rull,
                                const double& xsco, const double& ysco, const double& zsco) {
   open_dump();
   const int unit = mgddcm.iodraw;
@@ -95,6 +121,13 @@ VORAN_USER_ROUTINE void endraw(const int& icode, const int& /*mreg*/, const doub
                 static_cast<float>(trackr.wtrack));
   rt::write_bin(unit, static_cast<float>(xsco), static_cast<float>(ysco), static_cast<float>(zsco),
                 static_cast<float>(rull));
+  if (quemgd.lqemgd) {
+    quenmg(icode, mreg, rull, mgdsav.dtquen);
+    std::size_t n = 0;
+    for (int j = 1; j <= quemgd.nqemgd; ++j)
+      quenched_buffer[n++] = static_cast<float>(mgdsav.dtquen(1, j));
+    write_words(unit, quenched_buffer.data(), n);
+  }
 }
 
 VORAN_USER_ROUTINE void sodraw() {

@@ -15,6 +15,7 @@
 #include "records/mgddcm.hpp"
 #include "records/mgdsav.hpp"
 #include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
@@ -221,7 +222,7 @@ TEST_F(EventDump, UserEventsOnlyCreateAnEmptyFileAndNoEntryReopensIt) {
   EXPECT_EQ(slurp("MGDRAW").size(), 0u);
 }
 
-TEST_F(EventDump, ExistingFileOrQuenchingStopsTheRun) {
+TEST_F(EventDump, ExistingFileStopsTheRun) {
   spit("dump.bin", "old");
   chmgdd.cfdraw = "dump.bin";
   const int icode = 101, mreg = 2;
@@ -234,14 +235,60 @@ TEST_F(EventDump, ExistingFileOrQuenchingStopsTheRun) {
     EXPECT_NE(s.message.find("dump.bin"), std::string::npos) << s.message;
   }
   EXPECT_EQ(slurp("dump.bin"), "old");
+}
 
-  chmgdd.cfdraw = "other";
+// With quenching options, each step and deposit group gets one more record: the quenched
+// values, option by option. A step's segments are quenched by their own stopping power; a
+// deposit whose kind is not quenched is written as it is.
+TEST_F(EventDump, QuenchedRecordsFollowTheirGroups) {
+  test::Saved<Qvzmat> keep(qvzmat);
+  const int mreg = 3, mat = 5;
+  qvzmat.medqvz(mreg, 1) = mat;
+  qvzmat.rho(mat) = 2.0;
   quemgd.lqemgd = true;
-  quemgd.nqemgd = 1;
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(usdraw(icode, mreg, x, x, x), rt::Stop);
-  testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(std::filesystem::exists("other"));
+  quemgd.nqemgd = 2;
+  quemgd.brkmg1(1) = 0.0; // no quenching
+  quemgd.brkmg1(2) = 10.0;
+  trackr.iprodc = 1;
+  trackr.wscrng = 0.5;
+  trackr.jtrack = 1;
+  trackr.ntrack = 2;
+  trackr.mtrack = 2;
+  trackr.ttrack(1) = 1.0;
+  trackr.ttrack(2) = 3.0;
+  trackr.ctrack = 4.0;
+  trackr.dtrack(1) = 0.004; // weighted: 0.008 GeV of the particle, over 1 cm of density 2
+  trackr.dtrack(2) = 0.006; // 0.012 GeV over 3 cm
+  const int step = 1, kept = 13;
+  mgdraw(step, mreg);
+  endraw(kept, mreg, 0.25, 0.0, 0.0, 0.0);
+
+  const std::vector<Record> r = dump();
+  ASSERT_EQ(r.size(), 6u);
+  ASSERT_EQ(r[2].w.size(), 4u);                                // 2 options x 2 deposits
+  const double s1 = 0.008 / 1.0 / 2.0, s2 = 0.012 / 3.0 / 2.0; // GeV cm2/g
+  EXPECT_EQ((std::vector{r[2].f(0), r[2].f(1)}), (std::vector{0.004f, 0.006f}));
+  EXPECT_FLOAT_EQ(r[2].f(2), 0.004 / (1 + 10 * s1));
+  EXPECT_FLOAT_EQ(r[2].f(3), 0.006 / (1 + 10 * s2));
+  ASSERT_EQ(r[5].w.size(), 2u);
+  EXPECT_EQ((std::vector{r[5].f(0), r[5].f(1)}), (std::vector{0.25f, 0.25f}));
+
+  // One deposit over three segments: the quenched light of all segments goes to it.
+  trackr.ntrack = 3;
+  trackr.mtrack = 1;
+  trackr.ttrack(3) = 2.0;
+  trackr.ctrack = 6.0;
+  trackr.dtrack(1) = 0.006;
+  mgdsav.lfcope = false;
+  chmgdd.cfdraw = "second";
+  mgdraw(step, mreg);
+  rt::close_all_units();
+  const std::vector<Record> q = records_of(slurp("second"));
+  ASSERT_EQ(q.size(), 3u);
+  ASSERT_EQ(q[2].w.size(), 2u);
+  const double s = 0.012 / 6.0 / 2.0; // the same stopping power on every segment
+  EXPECT_FLOAT_EQ(q[2].f(0), 0.006f);
+  EXPECT_FLOAT_EQ(q[2].f(1), 0.006 / (1 + 10 * s));
 }
 
 } // namespace

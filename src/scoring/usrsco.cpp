@@ -1,0 +1,123 @@
+// The scoring body of the estimators: the entries through which the scoring hooks hand an
+// event to the meshes (usrsco, usrscs, usrstb, usrsmb, usract, usrchr), the track-length and
+// collision estimators (usrsct, usrscc) and the boundary-crossing estimators (usrscx).
+//
+// Each mesh entry first selects its mode and checks the amount it was handed: a zero amount
+// scores nothing, a negative one is reported and dropped (except the kerma of low-energy
+// neutrons, caller code 1004, which may be negative), and the weighting factors cached for one
+// call are reset.
+#include <cmath>
+
+#include "records/iounit.hpp"
+#include "records/rdcycm.hpp"
+#include "records/scohlp.hpp"
+#include "records/uscsav.hpp"
+#include "runtime/io.hpp"
+#include "scoring/scoring_entries.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr int kKerma = 1004;      // low-energy-neutron kerma: may be negative
+constexpr double kNotYet = -1e30; // a cached factor not computed in this call
+constexpr double kTinyAmount = 1e-30;
+
+void select_mode(bool ltrk, bool lmom, bool lact, bool lchr) {
+  uscsav.ltrksc = ltrk;
+  uscsav.lmomsc = lmom;
+  uscsav.lactsc = lact;
+  uscsav.lchrsc = lchr;
+}
+
+// The report of a negative amount, on the listing and then on the error unit.
+void negative_deposit(double rul0, int icall) {
+  const float value = static_cast<float>(rul0);
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write_l(unit, " *** Usrsco: neg. en. dep.", value, " icall #", icall, " ***");
+}
+
+// Whether an energy or track amount is scored: zero is dropped silently, negative with a
+// report, except the kerma code when allowed.
+bool positive_amount(double rul0, int icall, bool kerma_allowed) {
+  if (kerma_allowed && icall == kKerma) return true;
+  if (rul0 == 0.0) return false;
+  if (rul0 < 0.0) {
+    negative_deposit(rul0, icall);
+    return false;
+  }
+  return true;
+}
+
+// Minimal version: the scoring into the binnings after the entry's checks; no binning is
+// scored until the mesh scoring is built. The body leaves the hand-over to the user hooks
+// cleared, as it will after its loop over the binnings.
+void score_binnings() {
+  scohlp.iscrng = 0;
+  scohlp.jscrng = 0;
+}
+
+} // namespace
+
+void usrsco(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
+            int icall, int /*llo*/, double /*ekcont*/) {
+  select_mode(false, false, false, false);
+  if (!positive_amount(rul0, icall, true)) return;
+  uscsav.doseql = kNotYet;
+  score_binnings();
+}
+
+void usrstb(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
+            int icall, int /*llo*/, double /*ekcont*/) {
+  select_mode(true, false, false, false);
+  if (!positive_amount(rul0, icall, false)) return;
+  uscsav.w1meve = kNotYet;
+  uscsav.hehdeq = kNotYet;
+  uscsav.thneeq = kNotYet;
+  uscsav.doseqc = kNotYet;
+  uscsav.doseql = kNotYet;
+  uscsav.dsqcsd = "";
+  score_binnings();
+}
+
+void usrsmb(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {
+  select_mode(false, true, false, false);
+  if (std::fabs(rul0) < kTinyAmount) return;
+  score_binnings();
+}
+
+void usract(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {
+  select_mode(false, false, true, false);
+  if (std::fabs(rul0) < kTinyAmount) return;
+  // Activity is scored only for the radiation of radioactive decays in the analogue mode.
+  if (!rdcycm.lrddcy || rdcycm.lardcy) return;
+  score_binnings();
+}
+
+void usrchr(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {
+  select_mode(false, false, false, true);
+  if (std::fabs(rul0) < kTinyAmount) return;
+  score_binnings();
+}
+
+// Minimal version: stars reach no binning until the star scoring of the meshes is built.
+void usrscs(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+
+// Minimal version: no track-length estimator is scored until their scoring is built.
+void usrsct(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+
+// Minimal version: no collision estimator is scored until their scoring is built.
+void usrscc(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
+            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+
+// Minimal version: no boundary-crossing estimator is scored until their scoring is built.
+void usrscx(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, double /*txi*/, double /*tyi*/,
+            double /*tzi*/, int /*kreg*/, int /*jreg*/, double /*rul0*/, int /*icall*/, int /*llo*/,
+            double /*ekcont*/) {}
+
+} // namespace voran
