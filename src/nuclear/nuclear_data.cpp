@@ -1,5 +1,6 @@
 // Minimal nuclear-data services built on the compiled isotope table.
 #include "nuclear/nuclear_data.hpp"
+#include "nuclear/nuclear_masses.hpp"
 
 #include "nuclear/isotope_data.hpp"
 #include "numerics/flabrt.hpp"

@@ -107,6 +107,14 @@ struct Addrcm {
   long kwhbgn = 0, kwhlst = 0; // upper weight-window limits
   long kwmbgn = 0, kwmlst = 0; // weight-window energy multiplication factors
   long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
+  // Sections of the nuclear data file: the word before the first word, and the last word.
+  long klvbgn = 0, klvlst = 0; // discrete levels
+  long kcebgn = 0, kcelst = 0; // conversion-electron lines
+  long kalbgn = 0, kallst = 0; // alpha lines
+  long kggbgn = 0, kgglst = 0; // gamma lines
+  long kbbbgn = 0, kbblst = 0; // beta spectra
+  long kgrbgn = 0, kgrlst = 0; // giant-dipole-resonance data
+  long kgxbgn = 0, kgxlst = 0; // (g,x) data
 };
 inline Addrcm addrcm;
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "nuclear/nuclear_data.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "records/isotop.hpp"
 #include "run/heavy_ions.hpp"
 #include "runtime/stop.hpp"
