@@ -61,6 +61,16 @@ public:
     std::memcpy(at(2 * (j - 1), 2, j, 2 * kWords, loc), &v, 2);
   }
 
+  // The memory of the 4-byte words first..first+n-1, for reading a record straight into them
+  // (both ends checked whatever VORAN_CHECKS says: the count comes from a file).
+  void* words(long first, long n,
+              const std::source_location& loc = std::source_location::current()) {
+    if (n < 0 || first < 1 || first + n - 1 > kWords) [[unlikely]]
+      rt::bounds_error("storage-pool word", n < 0 || first < 1 ? first : first + n - 1, 1, kWords,
+                       loc);
+    return base() + 4 * (first - 1);
+  }
+
   // Sets the 4-byte words first..last to zero.
   void zero_words(long first, long last);
   // Sets the whole pool to zero (pages return to the system and come back zeroed).
