@@ -65,6 +65,7 @@ What each record holds
 """
 
 import argparse
+from decimal import Decimal
 import lzma
 import math
 import os
@@ -225,7 +226,7 @@ def read_nubase(path):
             line = line.rstrip("\n")
             a, z, digit, letter = int(line[0:3]), int(line[4:7]), line[7], line[16]
             exc = line[18:31].strip()
-            excess = None if not exc else float(exc.replace("#", "")) / 1000.0
+            excess = None if not exc else float(Decimal(exc.replace("#", "")) / 1000)
             t12 = half_life(line[69:78], line[78:80]) if len(line) > 70 else 0.0
             twoj, parity = spin_parity(line[88:102] if len(line) > 88 else "")
             br = line[119:] if len(line) > 119 else ""
@@ -234,7 +235,7 @@ def read_nubase(path):
                 "a": a, "z": z, "digit": digit, "letter": letter, "excess": excess,
                 "measured": excess is not None and "#" not in exc, "t12": t12, "twoj": twoj,
                 "parity": parity, "modes": parse_modes(br),
-                "abundance": float(abundance.group(1)) if abundance else None,
+                "abundance": Decimal(abundance.group(1)) if abundance else None,
             })
     return states
 
@@ -301,7 +302,7 @@ def build(states):
         for a, p in iso:
             isomnm.append(a)
             isoznm.append(z)
-            abuiso.append(p / total)
+            abuiso.append(float(p / total))
         isondx += [first, len(isomnm)]
     pad = MXISNT - len(isomnm)
     r.ints("R4", isondx)

@@ -18,12 +18,12 @@ namespace voran {
 
 namespace {
 
-constexpr double kMp = 0.93827231;          // GeV
-constexpr double kMn = 0.93956563;          // GeV
-constexpr double kMe = 0.00051099906;       // GeV
-constexpr double kAmu = 0.93149432;         // GeV
-constexpr double kDeltaN = 8.07131;         // neutron mass excess, MeV
-constexpr double kDeltaH = 7.28898906;      // hydrogen-atom mass excess, MeV
+constexpr double kMp = 0.93827231;     // GeV
+constexpr double kMn = 0.93956563;     // GeV
+constexpr double kMe = 0.00051099906;  // GeV
+constexpr double kAmu = 0.93149432;    // GeV
+constexpr double kDeltaN = 8.07131;    // neutron mass excess, MeV
+constexpr double kDeltaH = 7.28898906; // hydrogen-atom mass excess, MeV
 
 // A^(1/3) from the table where it is filled.
 double a13(int ia) {
@@ -59,11 +59,11 @@ double liquid_drop(double a, double z, const rt::FArray<double, rt::Dim{1, 98}>&
   const double i = (a - 2 * z) / a;
   const double t = 1.3275806190244692 / r, t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
   const double q = 1 - t2 / 3;
-  const double evs =
-      -16.95381 * a * (1 - (1.4861166899947564 / r) * q * q) * std::exp(-2.0575970828975905 * i * i);
-  const double ec = (z * z * 0.85466 / 1.11078 / r) *
-                    (1 - 0.8333333333333334 * t2 + 0.5 * t3 + 0.4444444444444444 * t4 -
-                     0.35714285714285715 * t5);
+  const double evs = -16.95381 * a * (1 - (1.4861166899947564 / r) * q * q) *
+                     std::exp(-2.0575970828975905 * i * i);
+  const double ec =
+      (z * z * 0.85466 / 1.11078 / r) *
+      (1 - 0.8333333333333334 * t2 + 0.5 * t3 + 0.4444444444444444 * t4 - 0.35714285714285715 * t5);
   const double ex = (-0.63264 * std::pow(z, 4.0 / 3.0) / 1.11078 / r) *
                     (1 - t + 1.3333333333333333 * t2 - 0.8666666666666667 * t3 +
                      1.1111111111111112 * t4 - 0.6 * t5);
@@ -121,15 +121,15 @@ double enrg(double a, double z) {
   const double i = (a - 2 * z) / a, i2 = i * i;
   const double ev = -17.0354 * a * (1 - 1.84619 * i2);
   const double esf = 25.8357 * (1 - 1.712185 * i2) * (1 - 0.62025 * am2) * (r * r - 0.62025);
-  const double ec = 0.799 * z * (z - 1) * am13 *
-                    (1 - 1.5849 * am2 + 1.2273 * am2 * am13 + 1.5772 * am2 * am2);
+  const double ec =
+      0.799 * z * (z - 1) * am13 * (1 - 1.5849 * am2 + 1.2273 * am2 * am13 + 1.5772 * am2 * am2);
   const double ex = -0.4323 * am13 * std::pow(z, 1.3333333) *
                     (1 - 0.57811 * am13 - 0.14518 * am2 + 0.49597 * am2 * am13);
   const double sp = iz <= 130 ? cmshpr.cmpspp(iz) : 0.0;
   const double sn = in <= 200 ? cmshpr.cmnspp(in) : 0.0;
-  const double m = (8.367 * a - 0.783 * z + ev + esf + ec + ex + sp + sn + 931.145 * a) *
-                       1.0000571983955238 -
-                   931.5775473776818 * a;
+  const double m =
+      (8.367 * a - 0.783 * z + ev + esf + ec + ex + sp + sn + 931.145 * a) * 1.0000571983955238 -
+      931.5775473776818 * a;
   const double f = z * es.exhydr + (a - z) * es.exneut;
   double r1 = std::isnan(m) ? f : std::min(f, m);
   if (iz + in > 4) {
@@ -351,8 +351,8 @@ void evprtn(int& iares, int& izres, double& /*amresd*/, double& /*uexres*/, doub
             double& /*prstar*/, double& /*pxstar*/, double& /*pystar*/, double& /*pzstar*/,
             double& /*anstar*/, double& /*axstar*/, double& /*aystar*/, double& /*azstar*/,
             int& /*istres*/, int& /*ismres*/, const int& /*ihyres*/, const int* /*khyres*/,
-            const double* /*bhyres*/, int /*jfiss*/, int /*iacmp0*/, int /*izcmp0*/,
-            int /*kproj0*/, int /*npemi0*/, int /*lproj0*/) {
+            const double* /*bhyres*/, int /*jfiss*/, int /*iacmp0*/, int /*izcmp0*/, int /*kproj0*/,
+            int /*npemi0*/, int /*lproj0*/) {
   static bool lfirst = true;
   if (lfirst) {
     lfirst = false;

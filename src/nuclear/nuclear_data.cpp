@@ -479,7 +479,8 @@ void read_file() {
   rec("R40", f.iposst, mxpdum, mxadum, mxndum, mxzdum, f.ifbstf);
   if (mxadum != frbk::mxafbk || mxndum > frbk::mxnfbk || mxzdum > frbk::mxzfbk ||
       mxpdum != frbk::mxpsst) {
-    rt::write_l(lunout, " *** Inconsistent Fermi BreakUp data", " in the Nuclear Data file ***");
+    // The two pieces of the message make one line.
+    rt::write_l(lunout, " *** Inconsistent Fermi BreakUp data in the Nuclear Data file ***");
     flabrt("NCDTRD", "STOP:NCDTRD-INCONS-FERMI-BREAKUP-DATA");
   }
   check(f.iposst >= 0 && f.iposst <= frbk::mxpsst, "R40", "state count outside 0..700");

@@ -25,7 +25,7 @@ constexpr double kExnNuclear = 8.326723063788108;  // neutron, nuclear scale
 constexpr double kExpNuclear = 7.0334030637880005; // proton, nuclear scale
 constexpr double kDu = 0.2554130637881215;         // atomic less nuclear mass unit, MeV
 constexpr double kMe = 0.51099906;                 // electron mass, MeV
-constexpr double kUnbound = 0.5; // surcharge per unbound light nucleus, MeV
+constexpr double kUnbound = 0.5;                   // surcharge per unbound light nucleus, MeV
 
 bool has(double v) { return std::abs(v) >= 1e-30; }
 
@@ -70,7 +70,9 @@ double joined(int ia, int iz, double exn, double exh, bool& unbound) {
   const Range ex{t.inwexp(1, ia), t.inwexp(2, ia)};
   const Range ad{t.inwadm(1, ia), t.inwadm(2, ia)};
   if (ex.empty() && ad.empty()) return enrgxx(ia, iz);
-  Range all = ex.empty() ? ad : ad.empty() ? ex : Range{std::min(ex.lo, ad.lo), std::max(ex.hi, ad.hi)};
+  Range all = ex.empty()   ? ad
+              : ad.empty() ? ex
+                           : Range{std::min(ex.lo, ad.lo), std::max(ex.hi, ad.hi)};
   auto tabulated = [&](int z, double& x) {
     const int c = column(ia, z);
     if (c == 0) return false;

@@ -62,10 +62,9 @@ inline void load_nuclear_data() {
     rt::close_unit(iounit::lunout);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
-    snap = std::make_unique<NuclearRecords>(NuclearRecords{isotop, chistp, cmshpr, evapix, nuclev,
-                                                           evaprd, frbkcm, gdrdcm, cmdpcm, mttbjk,
-                                                           nucgid, xsepar, evaflg.imssfr,
-                                                           evaflg.jmssfr});
+    snap = std::make_unique<NuclearRecords>(
+        NuclearRecords{isotop, chistp, cmshpr, evapix, nuclev, evaprd, frbkcm, gdrdcm, cmdpcm,
+                       mttbjk, nucgid, xsepar, evaflg.imssfr, evaflg.jmssfr});
     evaflg = options;
   }
   if (!isotop.listrd) {
