@@ -21,7 +21,8 @@ using namespace voran;
 // Reads the file once, its listing going to a scratch file.
 void load() {
   if (isotop.listrd) return;
-  rt::open_unit(iounit::lunout, {.file = "/tmp/voran_nuclear_bench.lis", .status = rt::Status::Replace});
+  rt::open_unit(iounit::lunout,
+                {.file = "/tmp/voran_nuclear_bench.lis", .status = rt::Status::Replace});
   ncdtrd_reset();
   enrg_reset();
   ncdtrd();
@@ -38,9 +39,11 @@ std::vector<Request> requests(int kind) {
   std::vector<Request> out;
   const Isotop& t = isotop;
   for (int a = 1; a <= 330 && out.size() < 1000; a += 1) {
-    if (kind == 0 && t.inwexp(1, a) <= t.inwexp(2, a)) out.push_back({1.0 * a, 0.5 * (t.inwexp(1, a) + t.inwexp(2, a))});
+    if (kind == 0 && t.inwexp(1, a) <= t.inwexp(2, a))
+      out.push_back({1.0 * a, 0.5 * (t.inwexp(1, a) + t.inwexp(2, a))});
     if (kind == 1 && a > 12 && t.inwexp(1, a) > 2) out.push_back({1.0 * a, t.inwexp(1, a) - 2.0});
-    if (kind == 2 && t.inwism(a) > t.inwism(a - 1)) out.push_back({a + 1000.0, 1.0 * t.izwism(t.inwism(a - 1) + 1)});
+    if (kind == 2 && t.inwism(a) > t.inwism(a - 1))
+      out.push_back({a + 1000.0, 1.0 * t.izwism(t.inwism(a - 1) + 1)});
   }
   return out;
 }
@@ -54,9 +57,9 @@ void run(benchmark::State& state, int kind, bool nuclear) {
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long>(req.size()));
-  state.counters["ns_per_call"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * static_cast<long>(req.size())),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_call"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<long>(req.size())),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_exmsaz_measured(benchmark::State& state) { run(state, 0, false); }

@@ -160,8 +160,8 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
       {"geometry constant 0.9 off by 3e-15 relative",
        [](NuclearFile& f) { f.set<double>("R26", 1, 0.9 * (1 + 3e-15)); }, "", "",
        "  *** Inconsistent Nuclear Geometry data on file ***\n"},
-      {"break-up states made for A up to 17", [](NuclearFile& f) { f.set<int>("R40", 2, 17); },
-       "", "",
+      {"break-up states made for A up to 17", [](NuclearFile& f) { f.set<int>("R40", 2, 17); }, "",
+       "",
        "  *** Inconsistent Fermi BreakUp data in the Nuclear Data file ***\n" +
            test::abort_lines("NCDTRD", "STOP:NCDTRD-INCONS-FERMI-BREAKUP-DATA")},
       {"early end of file", [](NuclearFile&) {}, "R31", "",
@@ -227,8 +227,7 @@ TEST_F(NuclearFileRead, MissingFileStops) {
   EXPECT_NE(o.status, 0);
   const std::string out = test::drain(iounit::lunout);
   EXPECT_NE(out.find(" *** Impossible to open file ***\n nuclear.bin\n"), std::string::npos);
-  EXPECT_NE(out.find(test::abort_lines("NCDTRD", "STOP:NCDTRD-NO-NUCLEAR.BIN")),
-            std::string::npos);
+  EXPECT_NE(out.find(test::abort_lines("NCDTRD", "STOP:NCDTRD-NO-NUCLEAR.BIN")), std::string::npos);
 }
 
 // A section of w words after kblnkl fits when kblnkl + w reaches the top of the pool; one word
@@ -304,10 +303,10 @@ TEST_F(NuclearFileRead, LevelDensityOptions) {
   struct Case {
     int ilvmod, imssfr, jmssfr, jlvmod;
     bool loldev, lqvzco;
-    int ilv, ims, jms;          // after the read
-    const char* banners;        // after the NNDC line's section lines
-    double alp, bet, gam, pow;  // 9 means unchanged (0 here)
-    const char* stop;           // stop text, or ""
+    int ilv, ims, jms;         // after the read
+    const char* banners;       // after the NNDC line's section lines
+    double alp, bet, gam, pow; // 9 means unchanged (0 here)
+    const char* stop;          // stop text, or ""
   };
   const char* kRipl = "  **** RIPL2/Ign. self-cons. T=0 N,Z-dep. level density used ****\n";
   const char* kGc = "  ****       Original Gilbert/Cameron pairing energy used    ****\n";

@@ -103,8 +103,8 @@ TEST_F(NuclearMasses, IsomersByNumber) {
   EXPECT_EQ(exmazm(178, 72, 2, false, izz0), m2);
   EXPECT_EQ(exmazm(178, 72, 0, false, izz0), excess(178, 72, false, izz0));
   // On the nuclear scale the same conversion as the ground state.
-  EXPECT_NEAR(excess(178 + 2000, 72, true, izz0), m2 + kDu * 178 - kMe * 72 + 1000 * nucdat.elbnde(72),
-              1e-9);
+  EXPECT_NEAR(excess(178 + 2000, 72, true, izz0),
+              m2 + kDu * 178 - kMe * 72 + 1000 * nucdat.elbnde(72), 1e-9);
   // 180m-Ta, the natural isomer, is kept; the isomer count fills the table.
   EXPECT_GT(excess(180 + 1000, 73, false, izz0), excess(180, 73, false, izz0));
   EXPECT_EQ(isotop.inwism(330), 593);
@@ -160,8 +160,8 @@ TEST_F(NuclearMasses, NuclearScaleAndConversions) {
   EXPECT_NEAR(amnama(amn, 56, 26), ama, 1e-12);
   EXPECT_NEAR(amn, 56 * 0.9312389069362119 + 0.001 * excess(56, 26, true, izz0), 1e-12);
   // At or above the free-nucleon sum the system is unbound: the free-atom sum, never below.
-  const double freeatoms = 26 * (0.93149432 + 0.001 * 7.28898905999988) +
-                           30 * (0.93149432 + 0.001 * 8.071309999999986);
+  const double freeatoms =
+      26 * (0.93149432 + 0.001 * 7.28898905999988) + 30 * (0.93149432 + 0.001 * 8.071309999999986);
   const double hmass = fheavy.amheav(2) > 0 ? fheavy.amheav(2) : 0.93149432 + 0.00728898905999988;
   const double nmass = fheavy.amheav(1) > 0 ? fheavy.amheav(1) : 0.93149432 + 0.008071309999999986;
   EXPECT_NEAR(amnama(30 * 0.93956563 + 26 * 0.93827231, 56, 26), 26 * hmass + 30 * nmass, 1e-12);
@@ -197,7 +197,8 @@ TEST_F(NuclearMasses, FormulaBeyondTheTablesNeverAboveTheFreeConstituents) {
 
 TEST_F(NuclearMasses, ImpossibleNucleiStop) {
   for (const auto& [a, z, reason, line] :
-       {std::tuple{3, 4, "EXMSAZ:KA0-KZ0", " VORAN stopped in Exmsaz: mass number =< atomic number !!"},
+       {std::tuple{3, 4, "EXMSAZ:KA0-KZ0",
+                   " VORAN stopped in Exmsaz: mass number =< atomic number !!"},
         std::tuple{3, -1, "EXMSAZ:KZ0<0", " VORAN stopped in Exmsaz: negative atomic number !!"}}) {
     testing::internal::CaptureStdout();
     const test::Outcome o = test::run([a = a, z = z] {
@@ -228,9 +229,9 @@ TEST_F(NuclearMasses, DostrovskyFactors) {
   const struct {
     int i;
     double z, k, c;
-  } cases[] = {{1, 5, 0.36, 0.08},   {1, 10, 0.36, 0.08},   {1, 15, 0.435, 0.04},
-               {1, 65, 0.69, -0.10}, {1, 90, 0.69, -0.10},  {2, 10, 0.77, 0},
-               {2, 65, 0.985, 0},    {2, 70, 1.00, 0},      {2, 95, 1.00, 0},
+  } cases[] = {{1, 5, 0.36, 0.08},    {1, 10, 0.36, 0.08},  {1, 15, 0.435, 0.04},
+               {1, 65, 0.69, -0.10},  {1, 90, 0.69, -0.10}, {2, 10, 0.77, 0},
+               {2, 65, 0.985, 0},     {2, 70, 1.00, 0},     {2, 95, 1.00, 0},
                {1, 33, 0.618, -0.072}};
   for (const auto& c : cases) {
     EXPECT_NEAR(bpdost(c.i, c.z), c.k, 1e-12) << c.i << " " << c.z;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_data.hpp"
@@ -47,8 +48,13 @@ struct NuclearRecords {
 // Reads the file once per test process (its listing lines go to a scratch file), and puts the
 // records back whenever a test finds them without the data.  Call it before anything is written
 // to the listing; it leaves units 11 and 14 closed.
-inline void load_nuclear_data() {
+inline std::unique_ptr<NuclearRecords>& nuclear_snapshot() {
   static std::unique_ptr<NuclearRecords> snap;
+  return snap;
+}
+
+inline void load_nuclear_data() {
+  std::unique_ptr<NuclearRecords>& snap = nuclear_snapshot();
   if (!snap) {
     char tmpl[] = "/tmp/voran_nucdata_XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
@@ -84,6 +90,14 @@ inline void load_nuclear_data() {
   // The mass formula the read selects when the options leave it open.
   if (evaflg.imssfr <= 0) evaflg.imssfr = snap->imssfr_;
   if (evaflg.jmssfr % 100 <= 0) evaflg.jmssfr += evaflg.imssfr;
+}
+
+// A record as the read of the file left it (load_nuclear_data must have run).
+template <typename R>
+R NuclearRecordsOf() {
+  const NuclearRecords& s = *nuclear_snapshot();
+  if constexpr (std::is_same_v<R, Frbkcm>) return s.frbkcm_;
+  if constexpr (std::is_same_v<R, Isotop>) return s.isotop_;
 }
 
 } // namespace voran::test

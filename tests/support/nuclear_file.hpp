@@ -3,8 +3,8 @@
 // the file is written back with the same record framing, optionally cut short or with a broken
 // marker.
 #pragma once
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -65,7 +65,9 @@ public:
     std::memcpy(r.bytes.data() + i * sizeof(T), &v, sizeof(T));
   }
   // Element (a, slot) of a grid record (330, 34), 1-based.
-  static std::size_t cell(int a, int slot) { return (a - 1) + 330 * static_cast<std::size_t>(slot - 1); }
+  static std::size_t cell(int a, int slot) {
+    return (a - 1) + 330 * static_cast<std::size_t>(slot - 1);
+  }
 
   // Gives nucleus (a, slot) a level block of n levels whose real words are 1, 2, ... and whose
   // integer words are -1, -2, ..., after the blocks added before.
@@ -76,7 +78,8 @@ public:
     set<int>("R50", 0, static_cast<int>(at + 2 * m));
     set<int>("R52", cell(a, slot), n);
     set<int>("R55", cell(a, slot), at);
-    Record real{"L", std::vector<unsigned char>(4 * m)}, ints{"L", std::vector<unsigned char>(4 * m)};
+    Record real{"L", std::vector<unsigned char>(4 * m)},
+        ints{"L", std::vector<unsigned char>(4 * m)};
     for (long k = 0; k < m; ++k) {
       const float x = static_cast<float>(k + 1);
       const std::int32_t j = static_cast<std::int32_t>(-(k + 1));
