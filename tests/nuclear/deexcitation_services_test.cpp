@@ -53,7 +53,7 @@ TEST_F(DeexcitationServices, BreakUpStatesGetTheirMasses) {
       EXPECT_EQ(f.ifrbkz(i), nz[i - 1][1]);
     }
     EXPECT_LE(f.ipsind(5, 5, 1), f.ipsind(5, 5, 2)); // 10-B is there
-    EXPECT_GT(f.ipsind(0, 9, 1), f.ipsind(0, 9, 2));     // 9-F (no neutron) is not
+    EXPECT_GT(f.ipsind(0, 9, 1), f.ipsind(0, 9, 2)); // 9-F (no neutron) is not
   }
 }
 
@@ -83,8 +83,8 @@ TEST_F(DeexcitationServices, EvaporationSetUpCall) {
   iz = 6;
   testing::internal::CaptureStdout();
   const test::Outcome o = test::run([&] {
-    evprtn(ia, iz, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], ist, ism,
-           ihy, khy, bhy, 0, 0, 0, 0, 0, -1);
+    evprtn(ia, iz, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], ist, ism, ihy,
+           khy, bhy, 0, 0, 0, 0, 0, -1);
   });
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(o.stopped);

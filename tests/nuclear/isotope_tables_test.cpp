@@ -157,7 +157,9 @@ TEST_F(IsotopeTables, DecayDataOfTheFile) {
   EXPECT_NEAR(t.t12nuc(60, col(60, 27)), 5.2714 * 31556926.0, 1.0); // 60-Co
   EXPECT_EQ(t.idcnuc(1, 60, col(60, 27)), 1);                       // beta minus
   EXPECT_EQ(t.brdecy(1, 60, col(60, 27)), 1.0);
-  EXPECT_EQ(t.t12nuc(208, col(208, 82)), 1e30); // stable
+  EXPECT_EQ(t.t12nuc(1, col(1, 0)), 609.8);                      // free neutron
+  EXPECT_NEAR(t.t12nuc(3, col(3, 1)), 12.32 * 31556926.0, 1e-3); // tritium
+  EXPECT_EQ(t.t12nuc(208, col(208, 82)), 1e30);                  // stable
   EXPECT_EQ(t.idcnuc(1, 208, col(208, 82)), 0);
   EXPECT_EQ(t.jspnuc(1, col(1, 1)), 1); // proton 1/2+
   EXPECT_EQ(t.jptnuc(1, col(1, 1)), 1);
@@ -171,6 +173,23 @@ TEST_F(IsotopeTables, DecayDataOfTheFile) {
   EXPECT_NEAR(t.brdecy(1, 17, c17) + t.brdecy(2, 17, c17) + t.brdecy(3, 17, c17), 1.0, 1e-12);
   EXPECT_EQ(t.idcnuc(1, 17, c17), 12); // B-N, 95 %
   EXPECT_EQ(t.idcnuc(2, 17, c17), 1);
+}
+
+// Metal flags and free-electron valences of typical metals, and a few non-metals.
+TEST_F(IsotopeTables, MetalsAndConductionElectrons) {
+  const struct {
+    int z;
+    bool metal;
+    int nconduct;
+  } cases[] = {{3, true, 1},   {11, true, 1},  {12, true, 2}, {13, true, 3}, {26, true, 2},
+               {29, true, 1},  {47, true, 1},  {50, true, 4}, {79, true, 1}, {82, true, 4},
+               {92, true, 2},  {1, false, 0},  {6, false, 0}, {8, false, 0}, {14, false, 0},
+               {32, false, 0}, {54, false, 0}, {46, true, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(isotop.lzmetl(c.z), c.metal) << c.z;
+    EXPECT_EQ(isotop.izmetl(c.z), c.nconduct) << c.z;
+  }
+  for (int z = 1; z <= 100; ++z) EXPECT_EQ(isotop.lzmetl(z), isotop.izmetl(z) > 0) << z;
 }
 
 } // namespace
