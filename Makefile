@@ -1,10 +1,12 @@
 # Thin wrapper over CMake.  `make` builds, `make test` builds and runs every test,
-# `make demo` runs an example deck, `make bench` runs the micro-benchmarks.
+# `make demo` runs an example deck, `make bench` runs the micro-benchmarks.  `make data` writes
+# the installation data directory of the build ($(BUILD)/data, where a run without VRUPRO looks
+# for its data files); build, test, demo and bench make it first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test demo bench format format-check clean
+.PHONY: all setup configure data build test demo bench format format-check clean
 
 all: build
 
@@ -14,7 +16,10 @@ setup:
 configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-build: configure
+data: setup
+	@scripts/make_data $(BUILD)/data
+
+build: configure data
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -24,6 +29,7 @@ demo: build
 	@scripts/demo $(BUILD)/voran examples/beam.inp
 
 bench: setup
+	@scripts/make_data $(BUILD)-bench/data
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVORAN_BENCH=ON -DVORAN_TESTS=OFF -DVORAN_CHECKS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran_bench
 	@$(BUILD)-bench/voran_bench

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nuclear/nuclear_data.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/atffac.hpp"
 #include "records/isotop.hpp"

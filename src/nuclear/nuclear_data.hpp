@@ -1,21 +1,24 @@
-// Nuclear data at START: the per-element isotope record and the atomic mass excesses of the
-// nuclides, taken from the compiled isotope table (nuclear/isotope_data.*).
+// The nuclear data file "nuclear.bin" and its reader.
+//
+// The file is a sequence of unformatted records (4-byte length markers before and after each)
+// in a fixed order: header texts, the isotope index with natural abundances, pairing and shell
+// corrections, mass grids, Dostrovsky tables, nuclear geometry, cross-section fits, Compton and
+// Mott data, the Fermi break-up state list, seven variable-size sections that go into the
+// storage pool (discrete levels, conversion-electron, alpha and gamma lines, beta spectra, GDR
+// and (g,x) data), then spins, parities, isomers and decay data.  tools/gen_nuclear_data.py
+// writes it; the same layout is the contract of the reader.
 #pragma once
 
 namespace voran {
 
-// Fills the record isotop: natural isotopes and abundances, standard atomic weights, metal
-// flags and conduction electrons per atom of the elements Z = 1..100.
+// Reads "nuclear.bin" on unit 14 once per run into the nuclide tables, the mass, geometry, fit,
+// Compton, Mott and Fermi break-up records and the storage pool, then computes the stability
+// line and completes the level-density options.  Later calls return at once.  A missing file,
+// a record of the wrong size or with disagreeing markers, an early end of file and a count or
+// pointer outside its section stop the run naming the file and the record.
 void ncdtrd();
 
-// Mass excess in MeV of the nuclide of mass number aa and atomic number z (both rounded to the
-// nearest integer).  With lncmss false the atomic mass excess (electrons included) of the
-// ground state.  izz0 returns the nuclide's position in the mass table (from 1), 0 when the
-// nuclide is not tabulated.
-//
-// Minimal version: only tabulated ground-state atomic mass excesses are available; a nuclide
-// outside the table, or a request for the bare-nucleus excess (lncmss true), stops the run
-// until the mass formula and the nuclear masses are provided.
-double exmsaz(double aa, double z, bool lncmss, int& izz0);
+// Makes the next ncdtrd call read the file again (tests that read several files).
+void ncdtrd_reset();
 
 } // namespace voran

@@ -5,6 +5,7 @@
 #include "numerics/strings.hpp"
 #include "records/chcmpt.hpp"
 #include "records/iounit.hpp"
+#include "run/environment.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
@@ -58,8 +59,10 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
     // Only an existing file is looked for elsewhere: a new file is created where its name
     // says, never under the installation or home directory.
     if (how.status == rt::Status::Old) {
-      const std::string_view prefixes[] = {chcmpt.pwddir.sub(1, comput.kpwdir),
-                                           chcmpt.hfldir.sub(1, comput.kfldir),
+      // Before the environment is read the installation directory is the build's default.
+      const std::string_view inst =
+          comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir) : default_install_dir();
+      const std::string_view prefixes[] = {chcmpt.pwddir.sub(1, comput.kpwdir), inst,
                                            chcmpt.homdir.sub(1, comput.khmdir)};
       std::string full;
       for (auto prefix : prefixes) {

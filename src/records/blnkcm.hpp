@@ -61,6 +61,16 @@ public:
     std::memcpy(at(2 * (j - 1), 2, j, 2 * kWords, loc), &v, 2);
   }
 
+  // The memory of the 4-byte words first..first+n-1, for reading a record straight into them
+  // (both ends checked whatever VORAN_CHECKS says: the count comes from a file).
+  void* words(long first, long n,
+              const std::source_location& loc = std::source_location::current()) {
+    if (n < 0 || first < 1 || first + n - 1 > kWords) [[unlikely]]
+      rt::bounds_error("storage-pool word", n < 0 || first < 1 ? first : first + n - 1, 1, kWords,
+                       loc);
+    return base() + 4 * (first - 1);
+  }
+
   // Sets the 4-byte words first..last to zero.
   void zero_words(long first, long last);
   // Sets the whole pool to zero (pages return to the system and come back zeroed).
@@ -108,6 +118,14 @@ struct Addrcm {
   long kwmbgn = 0, kwmlst = 0; // weight-window energy multiplication factors
   long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
   long kubbgn = 0, kublst = 0; // mesh estimators (binnings): first word and closing word
+  // Sections of the nuclear data file: the word before the first word, and the last word.
+  long klvbgn = 0, klvlst = 0; // discrete levels
+  long kcebgn = 0, kcelst = 0; // conversion-electron lines
+  long kalbgn = 0, kallst = 0; // alpha lines
+  long kggbgn = 0, kgglst = 0; // gamma lines
+  long kbbbgn = 0, kbblst = 0; // beta spectra
+  long kgrbgn = 0, kgrlst = 0; // giant-dipole-resonance data
+  long kgxbgn = 0, kgxlst = 0; // (g,x) data
 };
 inline Addrcm addrcm;
 

@@ -1,10 +1,52 @@
-// Parameters of the nuclear level density.
+// Pairing, shell and level-density parameters of the evaporation model: the parameters of the
+// asymptotic level-density parameter and its excitation-energy dependence, the tabulated
+// level-density parameter by mass number, the pairing energies and shell corrections by Z and
+// by N read from the nuclear data file, the further shell and pairing table sets of the pairing
+// and shell routines, and the deformed-region flags.  Energies in MeV.
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
 struct Cmshpr {
-  double gamfss = -15.21; // damping parameter of the shell correction (0: undamped, old model)
+  static constexpr rt::Dim zz{1, 130};
+  static constexpr rt::Dim nn{1, 200};
+  static constexpr rt::Dim zt{1, 98};
+  static constexpr rt::Dim nt{1, 150};
+
+  double alpign = 0, betign = 0, gamign = 0, powign = 0; // asymptotic parameter and damping
+  double gamfss = -15.21; // damping parameter at the fission saddle (0: undamped, old model)
+  double pwafss = 0;
+  double y0evap = 1.5, b0evap = 8.0; // isospin coefficient and divisor of the standard parameter
+  rt::FArray<double, rt::Dim{1, 250}> aprime{}; // tabulated level-density parameter by A, 1/MeV
+  rt::FArray<double, zz> cmppae{}, cmpspp{};    // pairing energy and shell correction by Z
+  rt::FArray<double, nn> cmnpae{}, cmnspp{};    // the same by N
+  rt::FArray<double, zz> szcamr{}, pzcamr{}, szmysw{}, dzmysw{};
+  rt::FArray<double, nn> sncamr{}, pncamr{}, snmysw{}, dnmysw{};
+  // Cook, Gilbert-Cameron and two further table sets: shell (s) and pairing (p) terms by Z, N.
+  rt::FArray<double, zt> szcook{}, pzcook{}, szgica{}, pzgica{}, szginw{}, pzginw{}, szgiex{},
+      pzgiex{};
+  rt::FArray<double, nt> sncook{}, pncook{}, sngica{}, pngica{}, snginw{}, pnginw{}, sngiex{},
+      pngiex{};
+  rt::FArray<bool, zt> ldefoz{}; // deformed region by Z
+  rt::FArray<bool, nt> ldefon{}; // deformed region by N
+
+  Cmshpr() {
+    // Cook's pairing energies of the light even-Z and even-N nuclei (zero for odd numbers).
+    // Minimal version: only the values of Z, N = 2..10 are built in so far; the rest of Cook's
+    // and the other built-in shell and pairing tables arrive with the pairing and shell routines.
+    constexpr double pz[5] = {5.44, 2.76, 3.34, 2.70, 2.50};
+    constexpr double pn[5] = {5.98, 2.77, 3.16, 3.01, 2.50};
+    for (int k = 0; k < 5; ++k) {
+      pzcook(2 * k + 2) = pz[k];
+      pncook(2 * k + 2) = pn[k];
+    }
+    // Deformed regions: Z = 54..78 and 86..98; N = 86..122 and 130..150.
+    for (int z = 54; z <= 78; ++z) ldefoz(z) = true;
+    for (int z = 86; z <= 98; ++z) ldefoz(z) = true;
+    for (int n = 86; n <= 122; ++n) ldefon(n) = true;
+    for (int n = 130; n <= 150; ++n) ldefon(n) = true;
+  }
 };
 inline Cmshpr cmshpr;
 

@@ -12,6 +12,11 @@
 #include "run/heartbeat.hpp"
 #include "runtime/io.hpp"
 
+// The data directory of the build, where its data generators write (set by the build).
+#ifndef VORAN_DATA_DIR
+#define VORAN_DATA_DIR "./"
+#endif
+
 namespace voran {
 
 namespace {
@@ -65,6 +70,8 @@ void describe(rt::FixedString<200>& out, std::string_view label, std::string_vie
 }
 } // namespace
 
+std::string_view default_install_dir() { return VORAN_DATA_DIR; }
+
 float cpu_now() { return clock_fn(); }
 void set_cpu_clock(CpuClock clock) { clock_fn = clock ? clock : process_cpu; }
 void set_env_reader(EnvReader reader) {
@@ -93,7 +100,7 @@ void cmsppr() {
       comput.kpwdir = 3;
     }
   }
-  if (comput.kfldir < 1) dir_prefix("VRUPRO", chcmpt.hfldir, comput.kfldir, "./");
+  if (comput.kfldir < 1) dir_prefix("VRUPRO", chcmpt.hfldir, comput.kfldir, default_install_dir());
   if (comput.khmdir < 1) dir_prefix("HOME", chcmpt.homdir, comput.khmdir, "~/");
 
   if (lnnbln(chcmpt.hostnm.view()) == 0)

@@ -2,13 +2,18 @@
 // clock that the time budget of the run is measured with.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "runtime/fstring.hpp"
 
 namespace voran {
 
-// Collects the environment into chcmpt/comput and starts the heartbeat.
+// Collects the environment into chcmpt/comput and starts the heartbeat.  The installation
+// directory is $VRUPRO, or default_install_dir() when VRUPRO is not set.
 void cmsppr();
+
+// The installation directory of a run without VRUPRO: the data directory of the build.
+std::string_view default_install_dir();
 // Sets the time limit of the run (seconds) and starts the run clock.
 void dtimst(double tjob);
 // Processor seconds since dtimst.

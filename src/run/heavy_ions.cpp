@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "nuclear/isotope_data.hpp"
+#include "nuclear/deexcitation_services.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
+#include "records/isotop.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
@@ -16,12 +18,9 @@ namespace voran {
 
 namespace {
 
-constexpr double kAmu = 0.93149432;          // atomic mass unit, GeV
-constexpr double kMproton = 0.93827231;      // GeV
-constexpr double kMneutron = 0.93956563;     // GeV
-constexpr double kMelectron = 0.00051099906; // GeV
-constexpr int kSlotAuto = 29;                // slot of an ion whose code names none
-constexpr int kSlotGeneric = 30;             // slot written back from the generic entry
+constexpr double kAmu = 0.93149432; // atomic mass unit, GeV
+constexpr int kSlotAuto = 29;       // slot of an ion whose code names none
+constexpr int kSlotGeneric = 30;    // slot written back from the generic entry
 
 // Fields of a full ion code.
 struct IonCode {
@@ -40,13 +39,6 @@ IonCode decode(int code) {
   return c;
 }
 
-// Atomic masses of the hydrogen atom and the neutron: slots 2 and 1 of fheavy once the nuclear
-// set-up has filled them, the physical values before.
-double hydrogen_atom() {
-  return fheavy.amheav(2) > 0.0 ? fheavy.amheav(2) : kMproton + kMelectron - 13.6e-9;
-}
-double neutron_mass() { return fheavy.amheav(1) > 0.0 ? fheavy.amheav(1) : kMneutron; }
-
 // Stops the run when a slot lies outside the heavy-fragment type table.
 void check_slot(int k, const char* routine) {
   if (k < 1 || k > dimpar::kxheav) flabrt(routine, "SLOT OUTSIDE THE FHEAVY TYPE TABLE");
@@ -54,46 +46,39 @@ void check_slot(int k, const char* routine) {
 
 } // namespace
 
-double elbind(int iz) {
-  // Fit of the total electron binding energy of neutral atoms: 14.4381 Z^2.39 + 1.55468e-6 Z^5.35
-  // eV.
-  if (iz <= 0) return 0.0;
-  const double z = iz;
-  return 1.0e-9 * (14.4381 * std::pow(z, 2.39) + 1.55468e-6 * std::pow(z, 5.35));
-}
-
-double amaamn(double ama, int ia, int iz) {
-  if (ia == iz) return ia * kMproton;
-  if (iz == 0) return ia * kMneutron;
-  // An atomic mass at or above that of its free constituents is no bound nucleus: the free
-  // nucleon masses are taken.
-  if (ama >= iz * hydrogen_atom() + (ia - iz) * neutron_mass() - ia * 1e-11)
-    return iz * kMproton + (ia - iz) * kMneutron;
-  return ama - iz * kMelectron + elbind(iz);
-}
-
-double amnama(double amn, int ia, int iz) {
-  if (ia == iz) return ia * hydrogen_atom();
-  if (iz == 0) return ia * neutron_mass();
-  if (amn >= kMneutron * (ia - iz) + kMproton * iz - ia * 1e-11)
-    return iz * hydrogen_atom() + (ia - iz) * neutron_mass();
-  return amn + iz * kMelectron - elbind(iz);
-}
-
 void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis) {
+  const Isotop& t = isotop;
   kisomr = 0;
-  if (iz < 0 || iz > isotope_data::kZmax) flabrt("ISMRCH", "STOP:ISMRCH-IA-NOT-FOUND");
-  const auto& row = isotope_data::element[iz];
-  if (ia < row.amin || ia > row.amax) flabrt("ISMRCH", "STOP:ISMRCH-IA-NOT-FOUND");
-  const int k = row.first + ia - row.amin;
-  exmiso = isotope_data::mass_excess[k];
-  t12iso = isotope_data::half_life[k];
-  // The tables hold ground states only: an isomer shares the ground state's mass excess and
-  // half-life but is reported absent (index 0).
-  if (is == 0) kisomr = k + 1;
-  jspnis = -1;
-  jprtis = 0;
+  if (is >= 1) {
+    int count = 0;
+    if (ia >= 1 && ia <= isotopdim::namsmx) {
+      for (int j = t.inwism(ia - 1) + 1; j <= t.inwism(ia); ++j) {
+        if (t.izwism(j) != iz || ++count != is) continue;
+        kisomr = j;
+        t12iso = t.t12ism(j);
+        exmiso = t.wapism(j);
+        jspnis = t.jspism(j);
+        jprtis = t.jptism(j);
+        return;
+      }
+    }
+    t12iso = -1e30;
+    exmiso = 1e30;
+    jspnis = -100000;
+    jprtis = 0;
+    return;
+  }
+  exmiso = exmsaz(ia, iz, false, kisomr);
+  if (kisomr >= 1) {
+    t12iso = t.t12nuc(ia, kisomr);
+    jspnis = t.jspnuc(ia, kisomr);
+    jprtis = t.jptnuc(ia, kisomr);
+  } else {
+    t12iso = 0;
+    jspnis = -1;
+    jprtis = 0;
+  }
 }
 
 void dcdion(int& ionid) {
@@ -135,6 +120,7 @@ void dcdion(int& ionid) {
   int kisomr = 0, jspin = 0, jpar = 0;
   double t12 = 0.0, excess = 0.0;
   ismrch(c.a, c.z, c.m, kisomr, t12, excess, jspin, jpar);
+  if (c.m > 0 && kisomr < 1) flabrt("DCDION", "ISOMER NOT IN THE TABLES");
   fheavy.amheav(k) = c.a * kAmu + 0.001 * excess;
   fheavy.amnhea(k) = amaamn(fheavy.amheav(k), c.a, c.z);
 }

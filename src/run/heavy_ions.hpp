@@ -28,20 +28,15 @@ void sthvio(int& ionid);
 void rstppr(int idpart);
 
 // Isotope and isomer lookup: half-life t12iso (s), atomic mass excess exmiso (MeV), twice the
-// spin jspnis (negative: unknown) and parity jprtis (0: unknown) of nuclide (ia, iz) in isomeric
-// state is; kisomr the nuclide's index in the tables (1-based), 0 when the state is absent.
-// Stops the run when the nuclide is not tabulated.
+// spin jspnis and parity jprtis of nuclide (ia, iz) in isomeric state is (0: the ground state).
+// kisomr returns the isomer's place in the isomer tables, or for a ground state its column in the
+// nuclide tables (below 1 when the nuclide has no measured mass: then t12iso = 0, jspnis = -1,
+// jprtis = 0 and the mass comes from the mass formula).  An isomer that does not exist gives
+// kisomr = 0, t12iso = -1e30, exmiso = 1e30, jspnis = -100000 and jprtis = 0.
 //
-// Minimal version until the isomer tables are provided: ground states only (an isomer gets the
-// ground state's mass excess and half-life and index 0), spin and parity unknown.
+// Minimal version: only the direction from nucleus to table place; the reverse direction (a
+// place given on entry) arrives with the isomer lookup of the de-excitation.
 void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis);
-
-// Nuclear mass (GeV) of nucleus (ia, iz) from its atomic mass ama, and the inverse.
-double amaamn(double ama, int ia, int iz);
-double amnama(double amn, int ia, int iz);
-
-// Total binding energy (GeV) of the iz electrons of a neutral atom.
-double elbind(int iz);
 
 } // namespace voran

@@ -119,6 +119,10 @@ int list_read(std::span<const IoItem> items, RecordSource& src);
 // Result codes of I/O statements (the IOSTAT convention).
 inline constexpr int kIoOk = 0;
 inline constexpr int kIoEnd = -1;
+// Codes of unformatted sequential reads besides kIoOk and kIoEnd.
+inline constexpr int kIoCorruptRecord = 5001; // length markers disagree, or the record is cut off
+inline constexpr int kIoRecordShort = 5002;   // the record holds fewer bytes than the list needs
+inline constexpr int kIoRecordLength = 5005;  // read_binary_exact: the record is longer
 
 enum class Status { Old, New, Unknown, Scratch, Replace };
 enum class Form { Formatted, Unformatted };
@@ -161,6 +165,11 @@ int read_record(int unit, std::string& rec);
 // Unformatted sequential records: 4-byte little-endian length markers before and after.
 void write_binary(int unit, std::span<const IoItem> items);
 int read_binary(int unit, std::span<const IoItem> items);
+// The same, but the record must hold exactly the bytes of the list (else kIoRecordShort or
+// kIoRecordLength, and the unit stays at the start of the record).
+int read_binary_exact(int unit, std::span<const IoItem> items);
+// Reads the whole payload of the next record, whatever its length.
+int read_binary_raw(int unit, std::vector<unsigned char>& payload);
 // Direct-access records of the unit's fixed record length, numbered from 1.
 void write_direct(int unit, int rec, std::span<const IoItem> items);
 int read_direct(int unit, int rec, std::span<const IoItem> items);

@@ -38,10 +38,12 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 // Error codes of the record layer (values above any errno).
-constexpr int kErrCorrupt = 5001;     // length marker truncated, beyond the file or mismatched
-constexpr int kErrRecordShort = 5002; // the I/O list needs more bytes than the record holds
-constexpr int kErrNoRecord = 5003;    // direct-access record number < 1 or beyond end of file
-constexpr int kErrReadFailed = 5004;  // the stream reported a read error
+constexpr int kErrCorrupt =
+    kIoCorruptRecord; // length marker truncated, beyond the file or mismatched
+constexpr int kErrRecordShort =
+    kIoRecordShort;                  // the I/O list needs more bytes than the record holds
+constexpr int kErrNoRecord = 5003;   // direct-access record number < 1 or beyond end of file
+constexpr int kErrReadFailed = 5004; // the stream reported a read error
 
 constexpr int kMaxUnit = 99;
 constexpr std::int64_t kMaxRecord = INT32_MAX; // largest record a 4-byte marker can describe
@@ -611,7 +613,11 @@ void write_binary(int unit, std::span<const IoItem> items) {
   put_marker(unit, *u, static_cast<std::uint32_t>(len));
 }
 
-int read_binary(int unit, std::span<const IoItem> items) {
+namespace {
+// Reads one record into `items` (exact: the record must hold exactly their bytes) or, when
+// `raw` is given, its whole payload into *raw.
+int read_binary_record(int unit, std::span<const IoItem> items, bool exact,
+                       std::vector<unsigned char>* raw) {
   int err;
   Unit* u = sequential_unit(unit, false, Form::Unformatted, err);
   if (!u) return err;
@@ -644,9 +650,27 @@ int read_binary(int unit, std::span<const IoItem> items) {
   if (std::fread(u->rec.data(), 1, u->rec.size(), f) != u->rec.size())
     return fail(std::ferror(f) ? kErrReadFailed : kErrCorrupt);
   if (get_marker(u->rec.data() + len) != len) return fail(kErrCorrupt);
+  if (raw) {
+    raw->assign(u->rec.begin(), u->rec.begin() + len);
+    return kIoOk;
+  }
   if (binary_size(items) > static_cast<std::int64_t>(len)) return fail(kErrRecordShort);
+  if (exact && binary_size(items) != static_cast<std::int64_t>(len)) return fail(kIoRecordLength);
   get_items(u->rec.data(), items);
   return kIoOk;
+}
+} // namespace
+
+int read_binary(int unit, std::span<const IoItem> items) {
+  return read_binary_record(unit, items, false, nullptr);
+}
+
+int read_binary_exact(int unit, std::span<const IoItem> items) {
+  return read_binary_record(unit, items, true, nullptr);
+}
+
+int read_binary_raw(int unit, std::vector<unsigned char>& payload) {
+  return read_binary_record(unit, {}, false, &payload);
 }
 
 // ---- Direct access ----------------------------------------------------------------------

@@ -18,7 +18,8 @@ for d in "$here"/*/; do
   name=$(basename "$d")
   [ -f "$d/deck.inp" ] || continue
   work=$(mktemp -d /tmp/voran_deck_XXXXXX)
-  (cd "$work" && "$exe" < "$d/deck.inp" > stdout.txt 2> stderr.txt); status=$?
+  # The installation directory is the build's own data directory: VRUPRO is not set.
+  (cd "$work" && env -u VRUPRO "$exe" < "$d/deck.inp" > stdout.txt 2> stderr.txt); status=$?
   want=0; [ -f "$d/status" ] && want=$(cat "$d/status")
   ok=1
   if [ "$want" = "nonzero" ]; then [ "$status" -ne 0 ] || ok=0; else [ "$status" -eq "$want" ] || ok=0; fi

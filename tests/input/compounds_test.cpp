@@ -39,7 +39,7 @@ protected:
     cmpsav = Cmpsav{};
     kwcsav = Kwcsav{};
     knwncm = Knwncm{};
-    ncdtrd();
+    test::load_nuclear_data();
   }
 
   // A COMPOUND card; returns lexit.

@@ -28,7 +28,7 @@ protected:
     kwcsav = Kwcsav{};
     knwncm = Knwncm{};
     dpdxcm = Dpdxcm{};
-    ncdtrd();
+    test::load_nuclear_data();
   }
 
   // Sum of the partial densities of compound m.

@@ -11,6 +11,7 @@
 #include "records/qvzmat.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -47,7 +48,7 @@ class MaterialRecordsTest : public TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ncdtrd();
+    load_nuclear_data();
   }
 
 private:

@@ -37,6 +37,9 @@ protected:
 };
 
 TEST_F(Environment, PrefixesHostUserAndLimit) {
+  // Without VRUPRO the installation directory is the build's data directory.
+  const std::string dflt(default_install_dir());
+  EXPECT_TRUE(dflt.ends_with("/data/")) << dflt;
   struct Case {
     std::map<std::string, std::string> env;
     std::string pwd;
@@ -52,13 +55,13 @@ TEST_F(Environment, PrefixesHostUserAndLimit) {
        "",
        "",
        0},
-      {{{"PWD", "/data/voran_1/x/voran_2"}}, "/data/voran_1/x/", 16, "./", "~/", "", "", 0},
-      {{{"PWD", "/data/run"}, {"CPULIMIT", "1000"}}, "/data/run/", 10, "./", "~/", "", "", 950},
-      {{}, "../", 3, "./", "~/", "", "", 0},
+      {{{"PWD", "/data/voran_1/x/voran_2"}}, "/data/voran_1/x/", 16, dflt, "~/", "", "", 0},
+      {{{"PWD", "/data/run"}, {"CPULIMIT", "1000"}}, "/data/run/", 10, dflt, "~/", "", "", 950},
+      {{}, "../", 3, dflt, "~/", "", "", 0},
       {{{"HOST", "pc1"}, {"HOSTTYPE", "x86_64"}, {"USER", "ann"}, {"GROUP", "phys"}},
        "../",
        3,
-       "./",
+       dflt,
        "~/",
        " Host: pc1 Type: x86_64",
        " User: ann Group: phys",
@@ -66,7 +69,7 @@ TEST_F(Environment, PrefixesHostUserAndLimit) {
       {{{"HOST", std::string(80, 'h')}, {"HOSTTYPE", "x86_64"}},
        "../",
        3,
-       "./",
+       dflt,
        "~/",
        " Host: " + std::string(73, 'h'),
        "",

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <string>
 
+#include "nuclear/deexcitation_services.hpp"
+#include "nuclear/nuclear_data.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
+#include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -21,6 +26,7 @@ namespace {
 class HeavyIons : public ::testing::Test {
 protected:
   void SetUp() override {
+    test::load_nuclear_data(); // the mass tables
     reset_particle_tables();
     derive_particle_properties();
   }
@@ -65,7 +71,7 @@ constexpr int kZ104 = 26000 + 10400000 + 5; // A 260, Z 104 (isomer digit 1), sl
 
 const IonCase kCases[] = {
     {"4-He without slot digits is the light ion", 0, Op::Dcdion, 200400, -6, 0, 0, 0, 0},
-    {"4-He isomer 1 goes to slot 29 unchecked", 0, Op::Dcdion, 10200400, -29, 29, 2, 4, 1},
+    {"60-Co isomer 1 goes to slot 29 unchecked", 0, Op::Dcdion, 12706000, -29, 29, 27, 60, 1},
     {"C-12 with slot digits 07 fills slot 7", 0, Op::Dcdion, 601207, -7, 7, 6, 12, 0},
     {"negative full code decodes alike", 0, Op::Dcdion, -601207, -7, 7, 6, 12, 0},
     {"4-He with slot digits 07 leaves slot 7 free", 0, Op::Dcdion, 200407, -6, 7, 0, 0, 0},
@@ -143,9 +149,8 @@ TEST_F(HeavyIons, SlotMassesAndRepeatedCode) {
   // C-12 defines the mass unit: no mass excess; the nuclear mass lacks six electrons less their
   // binding.
   EXPECT_DOUBLE_EQ(fheavy.amheav(7), 12 * 0.93149432);
-  EXPECT_NEAR(fheavy.amnhea(7), fheavy.amheav(7) - 6 * 0.00051099906 + elbind(6), 1e-12);
-  EXPECT_GT(elbind(6), 0.5e-6); // about a keV in all
-  EXPECT_LT(elbind(6), 2e-6);
+  EXPECT_NEAR(fheavy.amnhea(7), fheavy.amheav(7) - 6 * 0.00051099906 + nucdat.elbnde(6), 1e-12);
+  EXPECT_NEAR(nucdat.elbnde(6), 1.0375945425422632e-6, 2e-15 * 1.04e-6); // carbon's electrons
   // The same ion again: the slot is left as it is (its masses are not recomputed).
   fheavy.amheav(7) = -1.0;
   id = 601207;
@@ -162,7 +167,7 @@ TEST_F(HeavyIons, SlotMassesAndRepeatedCode) {
 TEST_F(HeavyIons, IsomerInOccupiedSlotStopsUnlessRadioactiveBeam) {
   int id = 601207;
   dcdion(id);
-  const int isomer = 10000000 + 2705607; // Co-56 isomer 1, slot 7
+  const int isomer = 10000000 + 2705807; // Co-58 isomer 1, slot 7
   id = isomer;
   EXPECT_NE(stop_reason([&] { dcdion(id); }).find("STOP:IMHELP><0.OR.IHHELP><0"),
             std::string::npos);
@@ -172,18 +177,21 @@ TEST_F(HeavyIons, IsomerInOccupiedSlotStopsUnlessRadioactiveBeam) {
   EXPECT_EQ(stop_reason([&] { dcdion(id); }), "");
   EXPECT_EQ(id, -7);
   EXPECT_EQ(fheavy.icheav(7), 27);
-  EXPECT_EQ(fheavy.ibheav(7), 56);
+  EXPECT_EQ(fheavy.ibheav(7), 58);
   EXPECT_EQ(fheavy.imheav(7), 1);
 }
 
 TEST_F(HeavyIons, UntabulatedNuclideAndBadIdpartStop) {
   int id = 5000007; // Z 50, A 0
-  EXPECT_NE(stop_reason([&] { dcdion(id); }).find("STOP:ISMRCH-IA-NOT-FOUND"), std::string::npos);
+  EXPECT_NE(stop_reason([&] { dcdion(id); }).find("EXMSAZ:KA0-KZ0"), std::string::npos);
+  id = 10200400; // 4-He has no isomer
+  EXPECT_NE(stop_reason([&] { dcdion(id); }).find("ISOMER NOT IN THE TABLES"), std::string::npos);
   EXPECT_NE(stop_reason([] { rstppr(3); }).find(" UNEXPECTED IDPART"), std::string::npos);
 }
 
-// The generic entry after setion: spin and parity defaults by A and Z, the proton's life and
-// discard flag, the full code as identity and the 4-He threshold scaled by mass.
+// The generic entry after setion: spin and parity of the nuclide tables (C-12 0+, N-15 1/2-,
+// Na-32 3-), defaults by A and Z for nuclei the tables do not hold (Na-45, Na-46), the proton's
+// life and discard flag, the full code as identity and the 4-He threshold scaled by mass.
 struct LoadCase {
   int code;
   int spin2;
@@ -194,7 +202,8 @@ TEST_F(HeavyIons, SetionLoadsGenericEntry) {
   thrscm.pthrij(-6) = 0.4;
   paprop.ijdisc(1) = 1;
   for (const LoadCase& c :
-       {LoadCase{601207, 0, 1}, LoadCase{701509, 1, 0}, LoadCase{1103211, 0, 0}}) {
+       {LoadCase{601207, 0, 1}, LoadCase{701509, 1, -1}, LoadCase{1103211, 6, -1},
+        LoadCase{1104511, 1, 0}, LoadCase{1104611, 0, 0}}) {
     SCOPED_TRACE(c.code);
     int id = c.code;
     dcdion(id);

@@ -26,6 +26,7 @@
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "source/isotope_beam.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -310,6 +311,7 @@ class IsotopeBeam : public DefaultBeam {
 protected:
   void SetUp() override {
     DefaultBeam::SetUp();
+    test::load_nuclear_data();
     beamcm.lrdbea = true;
     beamcm.ijbeam = -2;
     aim(0, 0, 0, 0, 0, 1);
@@ -356,11 +358,11 @@ TEST_F(IsotopeBeam, Cobalt60AtRest) {
 TEST_F(IsotopeBeam, UnknownIsomerStops) {
   ioiocm.iproa = 60;
   ioiocm.iproz = 27;
-  ioiocm.iprom = 1;
+  ioiocm.iprom = 2; // 60-Co has one isomer
   const test::Outcome o = test::run([] { fldfsr(); });
   ASSERT_TRUE(o.stopped);
   EXPECT_NE(o.status, 0);
-  const std::string want = "\n   Unknown isotope requested as beam: A  60  Z  27  m   1 "
+  const std::string want = "\n   Unknown isotope requested as beam: A  60  Z  27  m   2 "
                            "execution terminated\n\n";
   EXPECT_THAT(test::drain(iounit::lunout), HasSubstr(want));
   EXPECT_THAT(test::drain(iounit::lunerr), HasSubstr(want));

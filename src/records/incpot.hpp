@@ -1,0 +1,22 @@
+// Option switches of the cascade's nucleon potential, per kind k (1 proton, 2 neutron) and
+// nucleus slot s (1 projectile nucleus, 2 target nucleus).
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Incpot {
+  using Ks = rt::FArray<bool, rt::Dim{1, 2}, rt::Dim{1, 2}>;
+  Ks lexpif{}, lexpkf{}, lexpln{}; // energy-dependence forms below and above the Fermi level
+  rt::FArray<int, rt::Dim{1, 2}> ieptrd{}, keptrd{}; // density-dependence options
+  rt::FArray<bool, rt::Dim{1, 2}> lrhfl2{};          // fold the densities per slot
+  int mesfbn = 0;                                    // last shell of the nuclear potential
+
+  Incpot() {
+    lexpln.fill(true);
+    lrhfl2.fill(true);
+  }
+};
+inline Incpot incpot;
+
+} // namespace voran

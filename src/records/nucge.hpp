@@ -1,0 +1,19 @@
+// The current projectile of the cascade: its energy and radius (nucge2), its code and the
+// binding energies used for its tables (nucge3).  GeV, fm.
+#pragma once
+
+namespace voran {
+
+struct Nucge2 {
+  double ekecon = 0; // kinetic energy outside the nucleus
+  double radpro = 0; // radius of the projectile
+};
+inline Nucge2 nucge2;
+
+struct Nucge3 {
+  double bndnuc = 0, bndpot = 0; // binding energies of the projectile's tables
+  int kprin = 0;                 // hadron code of the projectile
+};
+inline Nucge3 nucge3;
+
+} // namespace voran

@@ -1,0 +1,16 @@
+// Geometry of the cascade's current nuclei per slot s (1 projectile, 2 target), and the binding
+// energies of the least-bound nucleons (kinds 1 proton, 2 neutron) kept up to date.  GeV, fm.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Nucgeo {
+  rt::FArray<double, rt::Dim{1, 2}> rhocen{}; // central density
+  rt::FArray<double, rt::Dim{1, 2}> vcoucn{}; // Coulomb potential of a unit charge at the centre
+  rt::FArray<double, rt::Dim{1, 2}> radtot{}; // nuclear radius
+  rt::FArray<double, rt::Dim{1, 3}, rt::Dim{1, 2}> bnenrg{}; // binding energy by kind and slot
+};
+inline Nucgeo nucgeo;
+
+} // namespace voran

@@ -1,0 +1,32 @@
+// Nucleon potential parameters per kind k (1 proton, 2 neutron) and slot s, and the potential
+// table of the current nucleon projectile per shell.  GeV, fm.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Nucpot {
+  using Ks = rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}>;
+  Ks vpedge{}, etmrad{}, vpemax{}, vpsqmx{}, vpmxrd{}, vqmxrd{}, tmedge{}, frmano{};
+  rt::FArray<double, rt::Dim{1, 2}> efrano{};  // Fermi-anomaly energy scale per slot
+  rt::FArray<double, rt::Dim{1, 4}> folrms{};  // rms radii of the folded density versions
+  rt::FArray<double, rt::Dim{0, 50}> vptbpr{}; // potential of the projectile per shell
+  rt::FArray<double, rt::Dim{1, 100}> ppreff{}, rmseff{};
+  rt::FArray<double, rt::Dim{1, 100}, rt::Dim{1, 2}> rhoeff{};
+  double bnddff = 0, bndfco = 0, ekcopo = 0, vprnuc = 0, radeff = 0;
+
+  Nucpot() {
+    etmrad.fill(-0.02);
+    vpemax.fill(0.16);
+    vpsqmx.fill(-0.1);
+    vpmxrd.fill(0.16);
+    vqmxrd.fill(-0.1);
+    efrano.fill(0.05);
+    folrms(2) = 0.875;
+    folrms(3) = 1.3125;
+    folrms(4) = 1.75;
+  }
+};
+inline Nucpot nucpot;
+
+} // namespace voran

@@ -1,0 +1,19 @@
+// Shell description of the nucleon potential per kind k (1 proton, 2 neutron) and slot s.  GeV.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Nucsft {
+  using Ks = rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}>;
+  Ks bnvpsf{}; // Fermi-level binding energy the shell tables were built with
+  Ks v0cesf{}; // central nuclear potential
+  Ks evsfmx{};
+  rt::FArray<double, rt::Dim{1, 2}> zbourd{}; // Coulomb factor at or below the Fermi level
+  rt::FArray<double, rt::Dim{1, 2}> v0ccou{}; // Coulomb potential of a proton at the edge
+  rt::FArray<int, rt::Dim{1, 2}> ivcomx{};    // shell of the highest outer potential
+  rt::FArray<double, rt::Dim{1, 2}> vcoumx{}; // its value
+};
+inline Nucsft nucsft;
+
+} // namespace voran

@@ -1,0 +1,18 @@
+// Fit parameters of the nucleon-nucleus cross sections by Z, read from the nuclear data file.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Xsepar {
+  static constexpr rt::Dim zz{1, 100};
+  // Neutrons.
+  rt::FArray<double, zz> aanxse{}, bbnxse{}, ccnxse{}, ddnxse{}, eenxse{}, zznxse{}, emnxse{},
+      xmnxse{};
+  // Protons.
+  rt::FArray<double, zz> aapxse{}, bbpxse{}, ccpxse{}, ddpxse{}, eepxse{}, ffpxse{}, zzpxse{},
+      empxse{}, xmpxse{};
+};
+inline Xsepar xsepar;
+
+} // namespace voran

@@ -1,0 +1,103 @@
+// The nuclear data of the build's "nuclear.bin" in the records, for tests of the models that
+// read them, without a word on the test's listing.
+#pragma once
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "nuclear/deexcitation_services.hpp"
+#include "nuclear/nuclear_data.hpp"
+#include "records/cmdpcm.hpp"
+#include "records/cmshpr.hpp"
+#include "records/evaflg.hpp"
+#include "records/evapix.hpp"
+#include "records/evaprd.hpp"
+#include "records/frbkcm.hpp"
+#include "records/gdrdcm.hpp"
+#include "records/iounit.hpp"
+#include "records/isotop.hpp"
+#include "records/mttbjk.hpp"
+#include "records/nucgid.hpp"
+#include "records/nuclev.hpp"
+#include "records/xsepar.hpp"
+#include "runtime/io.hpp"
+
+namespace voran::test {
+
+// The records as the first read of the file leaves them.
+struct NuclearRecords {
+  Isotop isotop_;
+  Chistp chistp_;
+  Cmshpr cmshpr_;
+  Evapix evapix_;
+  Nuclev nuclev_;
+  Evaprd evaprd_;
+  Frbkcm frbkcm_;
+  Gdrdcm gdrdcm_;
+  Cmdpcm cmdpcm_;
+  Mttbjk mttbjk_;
+  Nucgid nucgid_;
+  Xsepar xsepar_;
+  int imssfr_ = 0, jmssfr_ = 0;
+};
+
+// Reads the file once per test process (its listing lines go to a scratch file), and puts the
+// records back whenever a test finds them without the data.  Call it before anything is written
+// to the listing; it leaves units 11 and 14 closed.
+inline std::unique_ptr<NuclearRecords>& nuclear_snapshot() {
+  static std::unique_ptr<NuclearRecords> snap;
+  return snap;
+}
+
+inline void load_nuclear_data() {
+  std::unique_ptr<NuclearRecords>& snap = nuclear_snapshot();
+  if (!snap) {
+    char tmpl[] = "/tmp/voran_nucdata_XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    const std::string listing = std::string(tmpl) + "/listing";
+    rt::close_unit(iounit::lunout);
+    rt::open_unit(iounit::lunout, {.file = listing, .status = rt::Status::Replace});
+    ncdtrd_reset();
+    enrg_reset();
+    const Evaflg options = evaflg;
+    ncdtrd();
+    rt::close_unit(iounit::lunout);
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    snap = std::make_unique<NuclearRecords>(
+        NuclearRecords{isotop, chistp, cmshpr, evapix, nuclev, evaprd, frbkcm, gdrdcm, cmdpcm,
+                       mttbjk, nucgid, xsepar, evaflg.imssfr, evaflg.jmssfr});
+    evaflg = options;
+  }
+  if (!isotop.listrd) {
+    isotop = snap->isotop_;
+    chistp = snap->chistp_;
+    cmshpr = snap->cmshpr_;
+    evapix = snap->evapix_;
+    nuclev = snap->nuclev_;
+    evaprd = snap->evaprd_;
+    frbkcm = snap->frbkcm_;
+    gdrdcm = snap->gdrdcm_;
+    cmdpcm = snap->cmdpcm_;
+    mttbjk = snap->mttbjk_;
+    nucgid = snap->nucgid_;
+    xsepar = snap->xsepar_;
+  }
+  // The mass formula the read selects when the options leave it open.
+  if (evaflg.imssfr <= 0) evaflg.imssfr = snap->imssfr_;
+  if (evaflg.jmssfr % 100 <= 0) evaflg.jmssfr += evaflg.imssfr;
+}
+
+// A record as the read of the file left it (load_nuclear_data must have run).
+template <typename R>
+R NuclearRecordsOf() {
+  const NuclearRecords& s = *nuclear_snapshot();
+  if constexpr (std::is_same_v<R, Frbkcm>) return s.frbkcm_;
+  if constexpr (std::is_same_v<R, Isotop>) return s.isotop_;
+}
+
+} // namespace voran::test

@@ -1,0 +1,520 @@
+#!/usr/bin/env python3
+"""Writes "nuclear.bin", the nuclear data file of VORAN, from the public sources kept in
+data/sources/ (standard library only; deterministic: the same inputs give the same bytes).
+
+usage: gen_nuclear_data.py [--nubase FILE] OUTPUT
+
+The file is a sequence of unformatted sequential records, each framed by 4-byte little-endian
+length markers, in the record order and with the element types and sizes that the reader
+(src/nuclear/nuclear_data.cpp) expects: R1-R3 header texts, R4-R10 natural and quasi-stable
+isotopes, R11-R14 pairing and shell terms, R15-R23 the nuclide grid (A = 1..330, charge slot
+Z - inwaps(A) + 1 = 1..34), R24-R26 Dostrovsky tables and reference constants, R27-R39 geometry,
+fit, Compton and Mott tables, R40-R49 the Fermi break-up state list, R50-R89 the seven storage
+pool sections with their pointer arrays, R90-R106 spins, parities, isomers and decay data.
+
+Sources
+-------
+NUBASE2020 (F.G. Kondev, M. Wang, W.J. Huang, S. Naimi and G. Audi, Chin. Phys. C 45 (2021)
+030001), data/sources/nubase2020/nubase_4.mas20.txt.xz.
+
+What each record holds
+----------------------
+* R4-R6, R10 natural isotopes: every NUBASE entry with an isotopic abundance ("IS="), by Z and
+  A; the naturally occurring isomer 180m-Ta stands for mass number 180.  Abundances are
+  fractions normalised to 1 per element (NUBASE's rounded percentages add up to 99.99985 % for
+  O, 100.001 % for Mg, 99.9938 % for S and exactly 100 % elsewhere).
+* R7-R9 quasi-stable isotopes: every ground state without natural abundance whose half-life is
+  at least QUASI_STABLE_YEARS (1e4 years), by Z and A, Z <= 100.
+* R19 waps: ground-state atomic mass excesses (MeV) that NUBASE gives as measured; values that
+  NUBASE marks with "#" (from systematics) are left out, so the masses of those nuclides come
+  from the mass formula joined to the measured neighbours.  12-C is 0 by definition.
+* R16 inwaps: lowest charge of any NUBASE ground state of the mass number (above the heaviest
+  mass number: that of the heaviest one); R17 inwexp: lowest and highest charge with a measured
+  excess ((1, 0) when none); R18 inwadm: (1, 0), no formula masses are tabulated.
+  R15: the largest mass number and charge with a measured excess.
+* R20-R23 tfexms, shllms, shllmn, dfenms: empty (0 everywhere, read as not tabulated).
+* R11-R14 Cameron pairing and shell terms by Z and N: 0 (no public source at hand).
+* R24-R25 Dostrovsky's neutron inverse-cross-section parameters alpha = 0.76 + 2.2 A^(-1/3) and
+  beta = (2.22 A^(-2/3) - 0.05) / alpha, A = 1..400.  R26: 0.1, 0.9 and three flags 0.
+* R27 geometry, R28-R29 cross-section fits, R30-R33 Compton data (numshl = 0), R36-R39 Mott
+  data: 0 (no source at hand; filled when their subsystems get their data).
+* R34-R35 metal flags and conduction electrons per atom: metals are all elements except
+  NON_METALS; a metal's conduction electrons are those of the outer s and p subshells of the
+  atom's ground-state configuration, at least 1.
+* R40-R49 Fermi break-up states: n, p, d, t, 3-He, 4-He, then every other ground state with a
+  measured mass excess and N <= 12, Z <= 10, A <= 16, by A then Z; excitation 0, weight 1,
+  width hbar ln2 / T1/2 for a particle-unstable state (0 otherwise), level link 0.  Stability
+  code: 0 when NUBASE lists no particle emission for the state; else the state index of the
+  emitted particle (n 1, p 2, 4-He 6; two neutrons 11, two protons 22) when the remnant is one
+  of the listed states, else -999 (the break-up cannot use the state).
+* R50-R89 sections: empty (levels kdxnuc = -1; conversion-electron, alpha, gamma and beta
+  sections of the radioactive decay, GDR and (g,x) data of the photonuclear models: size 0).
+* R90-R91, R95-R96 spins 2J (-1 unknown) and parities +1/-1 (0 unknown): the first spin value
+  of NUBASE's J-pi field, systematics ("#") included.
+* R92-R94 isomers: the NUBASE excited states (state digits 1-7, isobaric analogue states left
+  out) with a half-life, the NISMMX longest-lived, ordered by A, then Z, then excitation; their
+  atomic mass excesses (systematics included).  The n-th isomer of (A, Z) is the n-th kept.
+* R98, R101 half-lives in seconds: 1e30 for a stable nuclide, 0 where NUBASE gives none
+  (particle-unstable without a time).
+* R99-R100, R102-R103 decay modes: up to four modes by decreasing intensity, the first three
+  branchings as fractions.  Beta-delayed intensities are taken out of their beta mode, so that
+  the branches exclude each other.  A mode quoted without a value ("?", or only a "<" limit)
+  counts 0, or 1 when it is the only mode.  Code 0: stable; -1: no decay mode known.
+* R104-R106 the 33 decay modes below (codes 1-28 to the daughter's ground state, 29-33 to its
+  first isomer, not used by the NUBASE data; 13, 19 and 28 have no daughter that is followed).
+"""
+
+import argparse
+from decimal import Decimal
+import lzma
+import math
+import os
+import re
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
+
+VERSION = (1, 0)
+HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
+HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
+HEADER3 = " No data: levels, lines, GDR, (g,x), shells, geometry, fits, Compton, Mott"
+
+NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
+MXISNT, MXISQS, ZMAX = 304, 46, 100
+MXPSST, MXAFBK, MXNFBK, MXZFBK = 700, 16, 12, 10
+QUASI_STABLE_YEARS = 1e4
+YEAR = 31556926.0
+HBAR_MEV_S = 6.582119569e-22
+STABLE = 1e30
+
+NON_METALS = {1, 2, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 32, 33, 34, 35, 36, 51, 52, 53, 54, 85, 86}
+# Ground-state configurations whose outer s shell holds one electron (or none) instead of two.
+S_SHELL_EXCEPTIONS = {24: 1, 29: 1, 41: 1, 42: 1, 44: 1, 45: 1, 46: 0, 47: 1, 78: 1, 79: 1}
+
+SECONDS = {
+    "ys": 1e-24, "zs": 1e-21, "as": 1e-18, "fs": 1e-15, "ps": 1e-12, "ns": 1e-9, "us": 1e-6,
+    "ms": 1e-3, "s": 1.0, "m": 60.0, "h": 3600.0, "d": 86400.0, "y": YEAR,
+    "ky": YEAR * 1e3, "My": YEAR * 1e6, "Gy": YEAR * 1e9, "Ty": YEAR * 1e12,
+    "Py": YEAR * 1e15, "Ey": YEAR * 1e18, "Zy": YEAR * 1e21, "Yy": YEAR * 1e24,
+}
+
+# The decay modes: (name, change of Z, change of A).
+MODES = [
+    ("B-", 1, 0), ("B+", -1, 0), ("EC", -1, 0), ("A", -2, -4), ("IT", 0, 0),        # 1-5
+    ("N", 0, -1), ("2N", 0, -2), ("3N", 0, -3), ("P", -1, -1), ("2P", -2, -2),      # 6-10
+    ("3P", -3, -3), ("B-N", 1, -1), ("SF", 0, 0), ("B-2N", 1, -2), ("B-3N", 1, -3),  # 11-15
+    ("B-4N", 1, -4), ("B-A", -1, -4), ("B-D", 0, -2), ("BDSF", 0, 0), ("B-T", 0, -3),  # 16-20
+    ("B-P", 0, -1), ("B+P", -2, -1), ("B+2P", -3, -2), ("B+3P", -4, -3), ("B+A", -3, -4),  # 21-25
+    ("2B-", 2, 0), ("2B+", -2, 0), ("OTHER", 0, 0),                                  # 26-28
+    ("B-M", 1, 0), ("B+M", -1, 0), ("AM", -2, -4), ("ITM", 0, 0), ("NM", 0, -1),     # 29-33
+]
+assert len(MODES) == NDCYMX
+CODE = {name: k + 1 for k, (name, _, _) in enumerate(MODES)}
+# NUBASE mode keys -> codes; anything else (cluster emission, d, 3H, 3He, B+pA) is OTHER.
+NUBASE_MODE = {
+    "B-": "B-", "B+": "B+", "EC+B+": "B+", "EC": "EC", "A": "A", "IT": "IT", "n": "N", "2n": "2N",
+    "3n": "3N", "p": "P", "2p": "2P", "3p": "3P", "B-n": "B-N", "SF": "SF", "B-2n": "B-2N",
+    "B-3n": "B-3N", "B-4n": "B-4N", "B-A": "B-A", "B-d": "B-D", "B-SF": "BDSF", "B+SF": "BDSF",
+    "B-t": "B-T", "B-p": "B-P", "B+p": "B+P", "B+2p": "B+2P", "B+3p": "B+3P", "B+A": "B+A",
+    "2B-": "2B-", "2B+": "2B+",
+}
+NOT_A_MODE = {"IS", "e+"}  # abundance, positron share of B+
+DELAYED_MINUS = {"B-N", "B-2N", "B-3N", "B-4N", "B-A", "B-D", "B-T", "B-P"}
+DELAYED_PLUS = {"B+P", "B+2P", "B+3P", "B+A", "B+pA"}
+PARTICLE_EMISSION = {"N": 1, "2N": 11, "P": 2, "2P": 22, "A": 6}
+
+
+def conduction_electrons(z):
+    """Electrons of the outer s and p subshells of element z (a metal), at least 1."""
+    if z <= 2:
+        return z
+    for core, first_p, nxt in ((2, 5, 10), (10, 13, 18), (18, 31, 36), (36, 49, 54), (54, 81, 86),
+                               (86, 113, 118)):
+        if core < z <= nxt:
+            if z <= core + 2:
+                n = z - core
+            elif z >= first_p:
+                n = 2 + (z - first_p + 1)
+            else:
+                n = S_SHELL_EXCEPTIONS.get(z, 2)
+            return max(n, 1)
+    raise ValueError(z)
+
+
+def half_life(field, unit):
+    """Seconds; STABLE for "stbl", 0 when NUBASE gives no time."""
+    field = field.strip()
+    if field == "stbl":
+        return STABLE
+    value = re.sub(r"[#<>~ ]", "", field)
+    if not re.match(r"^[0-9.]+(e[-+]?[0-9]+)?$", value):
+        return 0.0
+    return float(value) * SECONDS.get(unit.strip(), 0.0)
+
+
+def spin_parity(field):
+    """(2J, parity) from a NUBASE J-pi field: the first spin value; -1 / 0 when unknown."""
+    f = field.split("T=")[0]
+    f = re.sub(r"[*#()\[\]]|frg", "", f).strip()
+    twoj = -1
+    m = re.match(r"^(\d+)(/2)?", f)
+    if m:
+        twoj = int(m.group(1)) * (1 if m.group(2) else 2)
+    sign = re.search(r"[+-]", f)
+    parity = 0 if not sign else (1 if sign.group(0) == "+" else -1)
+    return twoj, parity
+
+
+def parse_modes(br):
+    """[(code name, fraction or None)] in NUBASE order; None for an intensity not given."""
+    out = []
+    for part in br.split(";"):
+        part = part.strip()
+        if not part:
+            continue
+        m = re.match(r"^([A-Za-z0-9+\-]+?)\s*([=~<>]|\?|$)\s*([0-9.]*(?:[eE][-+]?[0-9]+)?)", part)
+        if not m:
+            raise SystemExit(f"unreadable decay mode '{part}'")
+        key, op, num = m.group(1), m.group(2), m.group(3)
+        if key in NOT_A_MODE:
+            continue
+        name = NUBASE_MODE.get(key, "B+pA" if key == "B+pA" else "OTHER")
+        value = float(num) / 100.0 if op in ("=", "~", ">") and num else None
+        out.append((name, value))
+    return out
+
+
+def decay_table(modes, t12):
+    """Four codes and three branchings of one state."""
+    if t12 >= STABLE:
+        return [0, 0, 0, 0], [0.0, 0.0, 0.0]
+    if not modes:
+        return [-1, 0, 0, 0], [0.0, 0.0, 0.0]
+    known = [v for _, v in modes if v is not None]
+    if not known:
+        modes = [(modes[0][0], 1.0)] + [(n, 0.0) for n, _ in modes[1:]]
+    else:
+        modes = [(n, v if v is not None else 0.0) for n, v in modes]
+    # Beta-delayed branches are part of their beta branch in NUBASE's intensities.
+    names = [n for n, _ in modes]
+    minus = sum(v for n, v in modes if n in DELAYED_MINUS or (n == "BDSF" and "B-" in names))
+    plus = sum(v for n, v in modes if n in DELAYED_PLUS or (n == "BDSF" and "B-" not in names))
+    base_plus = "B+" if "B+" in names else "EC"
+    adjusted = []
+    for n, v in modes:
+        if n == "B-":
+            v = max(v - minus, 0.0)
+        elif n == base_plus:
+            v = max(v - plus, 0.0)
+        adjusted.append((CODE["OTHER"] if n == "B+pA" else CODE[n], v))
+    order = sorted(range(len(adjusted)), key=lambda i: (-adjusted[i][1], i))[:4]
+    codes = [adjusted[i][0] for i in order] + [0] * (4 - len(order))
+    br = [adjusted[i][1] for i in order[:3]] + [0.0] * (3 - min(len(order), 3))
+    return codes, br
+
+
+def read_nubase(path):
+    opener = lzma.open if path.endswith(".xz") else open
+    states = []
+    with opener(path, "rt", encoding="ascii") as f:
+        for line in f:
+            if line.startswith("#") or len(line) < 32:
+                continue
+            line = line.rstrip("\n")
+            a, z, digit, letter = int(line[0:3]), int(line[4:7]), line[7], line[16]
+            exc = line[18:31].strip()
+            excess = None if not exc else float(Decimal(exc.replace("#", "")) / 1000)
+            t12 = half_life(line[69:78], line[78:80]) if len(line) > 70 else 0.0
+            twoj, parity = spin_parity(line[88:102] if len(line) > 88 else "")
+            br = line[119:] if len(line) > 119 else ""
+            abundance = re.search(r"IS=([0-9.]+)", br)
+            states.append({
+                "a": a, "z": z, "digit": digit, "letter": letter, "excess": excess,
+                "measured": excess is not None and "#" not in exc, "t12": t12, "twoj": twoj,
+                "parity": parity, "modes": parse_modes(br),
+                "abundance": Decimal(abundance.group(1)) if abundance else None,
+            })
+    return states
+
+
+class Records:
+    """The payloads of the file, in order, with their labels."""
+
+    def __init__(self):
+        self.items = []
+
+    def add(self, label, fmt, values):
+        self.items.append((label, struct.pack("<" + fmt, *values)))
+
+    def raw(self, label, payload):
+        self.items.append((label, payload))
+
+    def ints(self, label, values):
+        self.add(label, f"{len(values)}i", values)
+
+    def reals(self, label, values):
+        self.add(label, f"{len(values)}d", values)
+
+    def text(self, label, s, extra=()):
+        b = s.encode("ascii")
+        self.raw(label, struct.pack("<i", len(b)) + b + struct.pack(f"<{len(extra)}i", *extra))
+
+    def write(self, path):
+        with open(path, "wb") as f:
+            for _, p in self.items:
+                n = struct.pack("<I", len(p))
+                f.write(n + p + n)
+
+
+def grid(default=0):
+    return [[default] * (NAMSMX + 1) for _ in range(NZGVAX + 1)]  # [slot][A]
+
+
+def flat(g):
+    """(330, 34) first index fastest."""
+    return [g[s][a] for s in range(1, NZGVAX + 1) for a in range(1, NAMSMX + 1)]
+
+
+def build(states):
+    r = Records()
+    ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
+
+    # Header.
+    for t in (HEADER1, HEADER2, HEADER3):
+        assert len(t) <= 80, t
+    r.text("R1", HEADER1)
+    r.text("R2", HEADER2, VERSION)
+    r.text("R3", HEADER3)
+
+    # Natural isotopes: NUBASE abundances, normalised per element.
+    natural = sorted(((s["z"], s["a"], s["abundance"]) for s in states
+                      if s["abundance"] is not None and 1 <= s["z"] <= ZMAX))
+    if len(natural) > MXISNT:
+        raise SystemExit(f"{len(natural)} natural isotopes exceed {MXISNT}")
+    isondx, isomnm, isoznm, abuiso = [], [], [], []
+    for z in range(1, ZMAX + 1):
+        iso = [(a, p) for (zz, a, p) in natural if zz == z]
+        total = sum(p for _, p in iso)
+        first = len(isomnm) + 1
+        for a, p in iso:
+            isomnm.append(a)
+            isoznm.append(z)
+            abuiso.append(float(p / total))
+        isondx += [first, len(isomnm)]
+    pad = MXISNT - len(isomnm)
+    r.ints("R4", isondx)
+    r.ints("R5", isomnm + [0] * pad)
+    r.ints("R6", isoznm + [0] * pad)
+
+    # Quasi-stable isotopes.
+    natural_set = {(z, a) for (z, a, _) in natural}
+    quasi = sorted((z, a) for (a, z), s in ground.items()
+                   if 1 <= z <= ZMAX and (z, a) not in natural_set and s["t12"] < STABLE
+                   and s["t12"] >= QUASI_STABLE_YEARS * YEAR)
+    if len(quasi) > MXISQS:
+        raise SystemExit(f"{len(quasi)} quasi-stable isotopes exceed {MXISQS}")
+    isqndx, isqmnm, isqznm = [], [], []
+    for z in range(1, ZMAX + 1):
+        first = len(isqmnm) + 1
+        for zz, a in quasi:
+            if zz == z:
+                isqmnm.append(a)
+                isqznm.append(z)
+        isqndx += [first, len(isqmnm)]
+    qpad = MXISQS - len(isqmnm)
+    r.ints("R7", isqndx)
+    r.ints("R8", isqmnm + [0] * qpad)
+    r.ints("R9", isqznm + [0] * qpad)
+    r.reals("R10", abuiso + [0.0] * pad)
+
+    # Cameron pairing and shell terms: no source.
+    r.reals("R11", [0.0] * 130)
+    r.reals("R12", [0.0] * 200)
+    r.reals("R13", [0.0] * 130)
+    r.reals("R14", [0.0] * 200)
+
+    # The nuclide grid.
+    inwaps = [0] * (NAMSMX + 1)
+    inwexp = [(1, 0)] * (NAMSMX + 1)
+    last = 0
+    for a in range(1, NAMSMX + 1):
+        zs = [z for (aa, z) in ground if aa == a]
+        if zs:
+            last = min(zs)
+            if max(zs) - last + 1 > NZGVAX:
+                raise SystemExit(f"A={a}: charges {last}..{max(zs)} exceed {NZGVAX} slots")
+        inwaps[a] = last
+        zm = [z for (aa, z), s in ground.items() if aa == a and s["measured"]]
+        if zm:
+            inwexp[a] = (min(zm), max(zm))
+    measured = [(a, z) for (a, z), s in ground.items() if s["measured"]]
+    r.ints("R15", [max(a for a, _ in measured), max(z for _, z in measured)])
+    r.ints("R16", inwaps[1:])
+    r.ints("R17", [v for a in range(1, NAMSMX + 1) for v in inwexp[a]])
+    r.ints("R18", [v for a in range(1, NAMSMX + 1) for v in (1, 0)])
+
+    def slot(a, z):
+        return z - inwaps[a] + 1
+
+    waps = grid(0.0)
+    for (a, z), s in ground.items():
+        if a <= NAMSMX and s["measured"]:
+            waps[slot(a, z)][a] = s["excess"]
+    r.reals("R19", flat(waps))
+    for label in ("R20", "R21", "R22", "R23"):
+        r.reals(label, [0.0] * (NAMSMX * NZGVAX))
+
+    # Dostrovsky tables and the reference constants.
+    alp = [0.76 + 2.2 / a ** (1.0 / 3.0) for a in range(1, 401)]
+    bet = [(2.22 / a ** (2.0 / 3.0) - 0.05) / alp[a - 1] for a in range(1, 401)]
+    r.reals("R24", alp)
+    r.reals("R25", bet)
+    r.add("R26", "ddiii", (0.1, 0.9, 0, 0, 0))
+
+    # Geometry, fits, Compton and Mott data: none.
+    r.reals("R27", [0.0] * (9 * 259))
+    r.reals("R28", [0.0] * (8 * 100))
+    r.reals("R29", [0.0] * (9 * 100))
+    r.reals("R30", [0.0] * (9 * 28 * 102))
+    r.reals("R31", [0.0] * (28 * 102))
+    r.ints("R32", [0] * (28 * 102))
+    r.ints("R33", [0] * 102)
+    r.ints("R34", [0 if z in NON_METALS else 1 for z in range(1, ZMAX + 1)])
+    r.ints("R35", [0 if z in NON_METALS else conduction_electrons(z) for z in range(1, ZMAX + 1)])
+    r.reals("R36", [0.0] * (5 * 6 * 100))
+    r.reals("R37", [0.0] * (40 * 100))
+    r.reals("R38", [0.0] * (4 * 40 * 100))
+    r.reals("R39", [0.0] * 100)
+
+    # Fermi break-up states.
+    light = [(1, 0), (1, 1), (2, 1), (3, 1), (3, 2), (4, 2)]
+    others = sorted((a, z) for (a, z), s in ground.items()
+                    if s["measured"] and a <= MXAFBK and z <= MXZFBK and a - z <= MXNFBK
+                    and (a, z) not in light and a >= 1)
+    fb = light + others
+    index = {az: k + 1 for k, az in enumerate(fb)}
+    cols = {k: [] for k in ("n", "z", "sp", "pr", "st", "e", "w", "g", "lv")}
+    for a, z in fb:
+        s = ground[(a, z)]
+        code = 0
+        emitted = [n for n, _ in s["modes"] if n in PARTICLE_EMISSION]
+        if emitted:
+            n = emitted[0]
+            dz, da = next((dz, da) for nm, dz, da in MODES if nm == n)
+            code = PARTICLE_EMISSION[n] if (a + da, z + dz) in index else -999
+        width = HBAR_MEV_S * math.log(2.0) / s["t12"] if code != 0 and 0 < s["t12"] < STABLE else 0.0
+        for k, v in zip(cols, (a - z, z, s["twoj"], s["parity"], code, 0.0, 1.0, width, 0)):
+            cols[k].append(v)
+    npad = MXPSST - len(fb)
+    r.ints("R40", [len(fb), MXPSST, MXAFBK, max(a - z for a, z in fb), max(z for _, z in fb), 0])
+    for label, key in (("R41", "n"), ("R42", "z"), ("R43", "sp"), ("R44", "pr"), ("R45", "st")):
+        r.ints(label, cols[key] + [0] * npad)
+    for label, key in (("R46", "e"), ("R47", "w"), ("R48", "g")):
+        r.reals(label, cols[key] + [0.0] * npad)
+    r.ints("R49", cols["lv"] + [0] * npad)
+
+    # Storage-pool sections: all empty.
+    gzero = [0] * (NAMSMX * NZGVAX)
+    izero = [0] * NISMMX
+    r.ints("R50", [0])
+    r.ints("R51", [50])
+    r.ints("R52", gzero)
+    r.ints("R53", gzero)
+    r.ints("R54", gzero)
+    r.ints("R55", [-1] * (NAMSMX * NZGVAX))
+    for size, counts, data in (("R56", ("R57", "R58", "R59", "R60"), "R61"),
+                               ("R62", ("R63", "R64", "R65", "R66"), "R67"),
+                               ("R68", ("R69", "R70", "R71", "R72"), "R73"),
+                               ("R74", ("R75", "R76", "R77", "R78"), "R79")):
+        r.ints(size, [0])
+        r.ints(counts[0], gzero)
+        r.ints(counts[1], gzero)
+        r.ints(counts[2], izero)
+        r.ints(counts[3], izero)
+        r.raw(data, b"")
+    r.ints("R80", [0])
+    r.ints("R81", [0])
+    r.ints("R82", [0] * 350)
+    r.ints("R83", [0] * 350)
+    r.reals("R84", [0.0] * 350)
+    r.raw("R85", b"")
+    r.ints("R86", [0])
+    r.ints("R87", gzero)
+    r.ints("R88", gzero)
+    r.raw("R89", b"")
+
+    # Spins and parities of the ground states.
+    jsp, jpt = grid(-1), grid(0)
+    t12, brd, idc = grid(0.0), [grid(0.0) for _ in range(3)], [grid(0) for _ in range(4)]
+    for (a, z), s in ground.items():
+        if a > NAMSMX:
+            continue
+        k = slot(a, z)
+        jsp[k][a], jpt[k][a] = s["twoj"], s["parity"]
+        t12[k][a] = s["t12"]
+        codes, br = decay_table(s["modes"], s["t12"])
+        for i in range(4):
+            idc[i][k][a] = codes[i]
+        for i in range(3):
+            brd[i][k][a] = br[i]
+    # Grid cells without a nuclide: no decay known.
+    for a in range(1, NAMSMX + 1):
+        for k in range(1, NZGVAX + 1):
+            if (a, inwaps[a] + k - 1) not in ground:
+                idc[0][k][a] = -1
+    r.ints("R90", flat(jsp))
+    r.ints("R91", flat(jpt))
+
+    # Isomers: the longest-lived excited states.
+    cand = [s for s in states if s["digit"] in "1234567" and s["letter"] not in "ij"
+            and s["t12"] > 0.0 and s["excess"] is not None and s["a"] <= NAMSMX]
+    cand.sort(key=lambda s: (-s["t12"], s["a"], s["z"], s["digit"]))
+    kept = sorted(cand[:NISMMX], key=lambda s: (s["a"], s["z"], s["digit"]))
+    inwism = [0] * (NAMSMX + 1)
+    for s in kept:
+        inwism[s["a"]] += 1
+    for a in range(1, NAMSMX + 1):
+        inwism[a] += inwism[a - 1]
+    ipad = NISMMX - len(kept)
+    r.ints("R92", inwism)
+    r.ints("R93", [s["z"] for s in kept] + [0] * ipad)
+    r.reals("R94", [s["excess"] for s in kept] + [0.0] * ipad)
+    r.ints("R95", [s["twoj"] for s in kept] + [-1] * ipad)
+    r.ints("R96", [s["parity"] for s in kept] + [0] * ipad)
+
+    r.reals("R97", [a / 8.0 for a in range(1, 251)])
+    r.reals("R98", flat(t12))
+    r.reals("R99", [brd[i][k][a] for k in range(1, NZGVAX + 1) for a in range(1, NAMSMX + 1)
+                    for i in range(3)])
+    r.ints("R100", [idc[i][k][a] for k in range(1, NZGVAX + 1) for a in range(1, NAMSMX + 1)
+                    for i in range(4)])
+    r.reals("R101", [s["t12"] for s in kept] + [0.0] * ipad)
+    ibr, icd = [], []
+    for s in kept:
+        codes, br = decay_table(s["modes"], s["t12"])
+        ibr += br
+        icd += codes
+    r.reals("R102", ibr + [0.0] * (3 * ipad))
+    r.ints("R103", icd + [0] * (4 * ipad))
+    r.ints("R104", [dz for _, dz, _ in MODES])
+    r.ints("R105", [da for _, _, da in MODES])
+    r.raw("R106", b"".join(name.ljust(5).encode("ascii") for name, _, _ in MODES))
+    return r
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("output")
+    p.add_argument("--nubase", default=DEFAULT_NUBASE)
+    args = p.parse_args()
+    records = build(read_nubase(args.nubase))
+    tmp = args.output + ".tmp"
+    records.write(tmp)
+    os.replace(tmp, args.output)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
