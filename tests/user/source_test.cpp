@@ -19,6 +19,7 @@
 #include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -185,6 +186,7 @@ TEST_F(BeamletSource, TableHoldsAtMostItsLimitOfBeamlets) {
 TEST_F(BeamletSource, IsotopeBeamStartsTheNucleusAtRest) {
   test::Saved<Ioiocm> io{ioiocm};
   test::Saved<Rdcycm> rd{rdcycm};
+  test::load_nuclear_data();
   beamlets("    0.0125    1.5000   -2.0000    0.00002.5000E+03\n");
   beamcm.ijbeam = -2;
   beamcm.lrdbea = true;
