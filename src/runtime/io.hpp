@@ -119,6 +119,12 @@ int list_read(std::span<const IoItem> items, RecordSource& src);
 // Result codes of I/O statements (the IOSTAT convention).
 inline constexpr int kIoOk = 0;
 inline constexpr int kIoEnd = -1;
+// A field or list value that cannot be read as the item's type (e.g. "1.0X" for F, "abc" for
+// an integer).
+inline constexpr int kIoBadValue = 5010;
+// A number whose value lies beyond the item's range (an integer too large for its bytes, a
+// real beyond the largest finite value).
+inline constexpr int kIoOverflow = 5011;
 
 enum class Status { Old, New, Unknown, Scratch, Replace };
 enum class Form { Formatted, Unformatted };
