@@ -98,6 +98,8 @@ void start_expansion(const rt::FixedString<kCardLength>& card, bool& lexfct, dou
   if (!(factor > 0.0))
     report_and_stop(lougeo, kBadArguments, "expansion", "a factor that is not positive",
                     text_of(card));
+  if (factor > kLargestParameter)
+    report_and_stop(lougeo, kBadArguments, "expansion", "a factor beyond 1.0E+30", text_of(card));
   expfct = factor;
 }
 
@@ -119,6 +121,8 @@ void start_translation(const rt::FixedString<kCardLength>& card, bool& ltrans, d
     if (ios != 0 || !std::isfinite(shift[static_cast<std::size_t>(k)]))
       report_and_stop(lougeo, kBadArguments, "translat", "no three readable numbers",
                       text_of(card));
+    if (std::fabs(shift[static_cast<std::size_t>(k)]) > kLargestParameter)
+      report_and_stop(lougeo, kBadArguments, "translat", "a shift beyond 1.0E+30", text_of(card));
   }
   xtrans = shift[0];
   ytrans = shift[1];

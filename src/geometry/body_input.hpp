@@ -21,6 +21,11 @@ inline constexpr std::array<std::string_view, kBodyTypes + 1> chety = {
 // 6 + max(0, ibias) parameter words; the directive routines see ibias + 6 of them.
 inline constexpr std::array<int, kBodyTypes> ibias = {24, -2, 1,  6,  2, 1,  6,  6,  0,  -3,
                                                       -2, -5, -5, -5, 0, -3, -2, -3, -2, 4};
+// Largest magnitude of a body parameter (a coordinate or length in cm, or a coefficient of a
+// quadric), and of an expansion factor or a translation.  The tracer squares and multiplies
+// parameters and coordinates; below this bound those products stay far inside the double
+// range, and beyond it a body describes nothing that could be transported through.
+inline constexpr double kLargestParameter = 1.0e30;
 
 // Type indexes by name.
 namespace body {

@@ -1,12 +1,16 @@
 #include "geometry/geometry_input.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <span>
 
+#include "geometry/body_input.hpp"
 #include "geometry/debug_scan.hpp"
 #include "geometry/geometry_reader.hpp"
 #include "input/formats.hpp"
+#include "input/option_range.hpp"
 #include "input/preprocessor.hpp"
 #include "input/standin_cards.hpp"
 #include "numerics/flabrt.hpp"
@@ -131,13 +135,14 @@ bool read_card(int& luinpt, Card& c, std::string_view routine, std::string_view 
 
 [[noreturn]] void invalid_what(int i, std::string_view text) {
   const std::string_view fmt = "(A,I1,A,A)";
-  rt::write(lunout, fmt, " Invalid value on GEOEND card WHAT=", i, " Value=", text);
-  rt::write(lunerr, fmt, " Invalid value on GEOEND card WHAT=", i, " Value=", text);
+  for (int lun : {lunout, lunerr, iounit::lunstd})
+    rt::write(lun, fmt, " Invalid value on GEOEND card WHAT=", i, " Value=", text);
   flabrt("GEOINP", "Invalid WHAT value.");
 }
 
 // Splits a card into keyword, WHATs and SDUM.  With `check`, a numeric field that is not a
-// number stops the run; without, it reads as 0.
+// finite number stops the run; without, it reads as 0.  Infinities and NaN are refused here,
+// once, so that nothing after the card has to guard its arithmetic against them.
 void decode(Card& c, bool check) {
   c.cdword.blank();
   c.what.fill(0.0);
@@ -155,7 +160,7 @@ void decode(Card& c, bool check) {
       if (len[static_cast<std::size_t>(i)] == 0) continue;
       double v = 0.0;
       if (len[static_cast<std::size_t>(i)] > mxfrln ||
-          rt::read_internal_list(field(i + 1), v) != 0) {
+          rt::read_internal_list(field(i + 1), v) != 0 || !std::isfinite(v)) {
         if (check) invalid_what(i, field(i + 1));
         v = 0.0;
       }
@@ -165,14 +170,16 @@ void decode(Card& c, bool check) {
     return;
   }
   std::span<double> what(c.what.data(), 6);
-  if (rt::read_internal(c.text.view(), "(A8,2X,6F10.0,A8)", c.cdword, what, c.sdum) == 0) return;
+  if (rt::read_internal(c.text.view(), "(A8,2X,6F10.0,A8)", c.cdword, what, c.sdum) == 0 &&
+      std::all_of(what.begin(), what.end(), [](double v) { return std::isfinite(v); }))
+    return;
   // Find the field that does not read, and keep the others.
   rt::read_internal(c.text.view(), "(A8)", c.cdword);
   rt::read_internal(c.text.view(), "(70X,A8)", c.sdum);
   for (int i = 1; i <= 6; ++i) {
     const std::string_view text = c.text.sub(11 + 10 * (i - 1), 10 + 10 * i);
     double v = 0.0;
-    if (rt::read_internal(text, "(F10.0)", v) != 0) {
+    if (rt::read_internal(text, "(F10.0)", v) != 0 || !std::isfinite(v)) {
       if (check) invalid_what(i, text);
       v = 0.0;
     }
@@ -253,6 +260,9 @@ void geoinp(const double* what, std::string_view sdum, int& luinpt, int& nregs, 
   else if (sdum8.sub(1, 5) == "VRUGG")
     global.kflgeo = 3;
   gd.lokinp = lflprs("", luinpt);
+  // The accuracy parameter scales the largest coordinate the tracking trusts: it keeps to the
+  // bound of body parameters.
+  optcrd::check_magnitude(what, 2, kLargestParameter, "GEOBEGIN", "GEOINP");
   comeps.dsmamx = what[1];
 
   // Zone-optimisation option word: level 1..3 in its last three digits, 3 when out of range.

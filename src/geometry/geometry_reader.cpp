@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -284,15 +285,41 @@ void reserve(int t) {
   rd.n += 8;
 }
 
+// Stops the run on a body parameter that cannot be used: the body, the parameter's place and
+// its text, and what is wrong with it, on the listing, the error unit and standard output.
+[[noreturn]] void bad_parameter(std::string_view body, int place, std::string_view text,
+                                std::string_view why, std::string_view reason) {
+  text = rt::trim_right(text);
+  for (int lun : {lunout, lunerr, iounit::lunstd})
+    rt::write(lun, "(' *** Body ',A,': parameter ',I2,' (',A,') ',A,' ***')", body, place,
+              text.substr(std::min(text.find_first_not_of(' '), text.size())), why);
+  flabrt("QVZCGI", reason);
+}
+
+// Checks the value read for parameter `place` of a body.  Infinities, NaN and magnitudes that
+// describe no geometry are refused here, once: the tracer squares and multiplies parameters,
+// and nothing after the input guards that arithmetic.
+void check_parameter(std::string_view body, int place, std::string_view text, double v) {
+  if (!std::isfinite(v))
+    bad_parameter(body, place, text, "is not a finite number", "BODY PARAMETER NOT FINITE");
+  if (std::fabs(v) > kLargestParameter)
+    bad_parameter(body, place, text, "is beyond 1.0E+30 in magnitude",
+                  "BODY PARAMETER OUT OF RANGE");
+}
+
 // Appends the numbers of fields first..f.n to the body's parameters.
 void add_parameters(Body& b, const Fields& f, int first) {
   for (int i = first; i <= f.n; ++i) {
     if (f.length(i) == 0) continue; // an empty field between two separators
     double v = 0.0;
-    if (f.length(i) > mxfrln || rt::read_internal_list(f[i], v) != 0) {
-      rt::write(lunerr, "(' Body ',A8,': parameter ',A,' is not a number')", b.name, f[i]);
-      flabrt("QVZCGI", "UNREADABLE BODY PARAMETER");
-    }
+    const int ios = f.length(i) > mxfrln ? rt::kIoBadValue : rt::read_internal_list(f[i], v);
+    if (ios == rt::kIoOverflow)
+      bad_parameter(b.name.trimmed(), b.npar + 1, f[i], "is beyond the range of numbers",
+                    "BODY PARAMETER OUT OF RANGE");
+    if (ios != 0)
+      bad_parameter(b.name.trimmed(), b.npar + 1, f[i], "is not a number",
+                    "UNREADABLE BODY PARAMETER");
+    check_parameter(b.name.trimmed(), b.npar + 1, f[i], v);
     if (b.npar < kStoredValues) b.par[static_cast<std::size_t>(b.npar)] = v;
     ++b.npar;
   }
@@ -370,20 +397,43 @@ void read_named_bodies() {
   }
 }
 
-// Takes the first `count` values read from a card as the body's next parameters, up to the
-// number its type needs.
-void take_values(Body& b, std::span<const double> v) {
+// Reads the values of a fixed-column body card, whose fields of `width` columns begin in
+// column 11, and takes them as the body's next parameters, up to the number its type needs.
+// A field that does not read, or reads as a value that cannot be used, stops the run naming
+// the body and the field.
+void take_values(Body& b, std::string_view format, std::size_t width, std::span<double> v) {
+  const std::string_view card = rd.acard.sub(1, kFixedLength);
+  std::fill(v.begin(), v.end(), 0.0);
+  const int ios = rt::read_internal(card, format, v);
+  const std::string label =
+      std::string(chety[static_cast<std::size_t>(b.t - 1)]) + " " + std::to_string(b.number);
   const int given = given_parameters(b.t);
-  for (double x : v)
-    if (b.npar < given) b.par[static_cast<std::size_t>(b.npar++)] = x;
+  for (std::size_t k = 0; k < v.size() && b.npar < given; ++k) {
+    const std::size_t at = 10 + k * width;
+    const std::string_view text = card.substr(at, std::min(width, card.size() - at));
+    if (ios != 0) {
+      // Find the field that does not read.
+      const std::string one = "(D" + std::to_string(width) + "." + (width == 10 ? "3)" : "15)");
+      double x = 0.0;
+      const int rc = rt::read_internal(text, one, x);
+      if (rc == rt::kIoOverflow)
+        bad_parameter(label, b.npar + 1, text, "is beyond the range of numbers",
+                      "BODY PARAMETER OUT OF RANGE");
+      if (rc != 0)
+        bad_parameter(label, b.npar + 1, text, "is not a number", "UNREADABLE BODY CARD");
+    }
+    check_parameter(label, b.npar + 1, text, v[k]);
+    b.par[static_cast<std::size_t>(b.npar++)] = v[k];
+  }
+  if (ios != 0) flabrt("QVZCGI", "UNREADABLE BODY CARD");
 }
 
 // Number-based bodies in fixed columns: type in columns 3-5, number in 6-10, six values of ten
 // columns (three of 22 with high precision) from column 11, continuation cards from column 11.
 void read_fixed_bodies(bool high_precision) {
-  const std::string_view first_fmt = high_precision ? "(2X,A3,I5,3D22.15)" : "(2X,A3,I5,6D10.3)";
-  const std::string_view more_fmt = high_precision ? "(10X,3D22.15)" : "(10X,6D10.3)";
+  const std::string_view values_fmt = high_precision ? "(10X,3D22.15)" : "(10X,6D10.3)";
   const std::size_t per_card = high_precision ? 3 : 6;
+  const std::size_t width = high_precision ? 22 : 10;
   std::array<double, 6> v{};
   const std::span<double> vals(v.data(), per_card);
   for (;;) {
@@ -395,8 +445,7 @@ void read_fixed_bodies(bool high_precision) {
     }
     rt::FixedString<3> type;
     int number = 0;
-    v.fill(0.0);
-    if (rt::read_internal(rd.acard.sub(1, kFixedLength), first_fmt, type, number, vals) > 0)
+    if (rt::read_internal(rd.acard.sub(1, kFixedLength), "(2X,A3,I5)", type, number) > 0)
       flabrt("QVZCGI", "UNREADABLE BODY CARD");
     const int t = type_index(type.view());
     if (t == 0) unknown_type(type.view(), kTypeFixed);
@@ -406,7 +455,7 @@ void read_fixed_bodies(bool high_precision) {
     b.t = t;
     b.number = number > 0 ? number : rd.ll3;
     const int given = given_parameters(t);
-    take_values(b, vals);
+    take_values(b, values_fmt, width, vals);
     while (b.npar < given) {
       for (;;) {
         next_line(rd.acard, high_precision ? "4900: EOF" : "4400: EOF");
@@ -416,10 +465,7 @@ void read_fixed_bodies(bool high_precision) {
         }
         break;
       }
-      v.fill(0.0);
-      if (rt::read_internal(rd.acard.sub(1, kFixedLength), more_fmt, vals) > 0)
-        flabrt("QVZCGI", "UNREADABLE BODY CARD");
-      take_values(b, vals);
+      take_values(b, values_fmt, width, vals);
     }
     geoscr::write_body_numbered(
         rd.lout, chety[static_cast<std::size_t>(t - 1)], b.number,

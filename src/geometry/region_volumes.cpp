@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "input/preprocessor.hpp"
@@ -52,6 +53,9 @@ void read_volume_card(const PoolDoubles& vlregs, int first, int n, int& lingeo, 
   const std::span<double> fields(v.data(), static_cast<std::size_t>(n));
   if (rt::read_internal(card.sub(1, 10 * kPerCard), "(7D10.5)", fields) != rt::kIoOk)
     flabrt("FLRVLI", "REGION VOLUME CARD CANNOT BE READ");
+  // Volumes divide the scores: an infinity or NaN is refused here.
+  for (double x : fields)
+    if (!std::isfinite(x)) flabrt("FLRVLI", "REGION VOLUME NOT A FINITE NUMBER");
   for (int i = 0; i < n; ++i) vlregs(first + i) = v[static_cast<std::size_t>(i)];
 }
 

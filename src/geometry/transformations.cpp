@@ -6,6 +6,7 @@
 #include <span>
 
 #include "geometry/apply_transform.hpp"
+#include "geometry/body_input.hpp"
 #include "geometry/rtmtxi.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/strings.hpp"
@@ -176,6 +177,11 @@ void define(const double* what, rt::FixedString<10>& name) {
   for (int k = 1; k <= 5; ++k)
     if (!std::isfinite(what[k]) || (k <= 2 && std::fabs(what[k]) > kMaxAngle))
       flabrt("SETROT", "ROT-DEFI ANGLE OR OFFSET NOT A FINITE NUMBER");
+  // Offsets move coordinates that the tracer squares: they keep to the bound of body
+  // parameters.
+  for (int k = 3; k <= 5; ++k)
+    if (std::fabs(what[k]) > kLargestParameter)
+      flabrt("SETROT", "ROT-DEFI OFFSET BEYOND 1.0E+30 CM");
   const int ns = choose_slot(n, name);
   if (ns == 0) return;
 

@@ -201,8 +201,10 @@ void read_voxel_file(int& ngeom, int lougeo, bool& lsuccs) {
   if (nx < 1 || ny < 1 || nz < 1)
     file_fault("VXLINP", "the voxel counts " + dims + " are not all positive",
                "VOXEL FILE DIMENSIONS NOT POSITIVE");
-  const long long nvox = static_cast<long long>(nx) * ny * nz;
-  if (nvox > std::numeric_limits<int>::max())
+  // nx ny fits in 64 bits; multiplied by nz only when it is itself an integer count.
+  const long long nxy = static_cast<long long>(nx) * ny;
+  const long long nvox = nxy <= std::numeric_limits<int>::max() ? nxy * nz : nxy;
+  if (nxy > std::numeric_limits<int>::max() || nvox > std::numeric_limits<int>::max())
     file_fault("VXLINP", "the voxel counts " + dims + " give more voxels than an integer counts",
                "VOXEL FILE DIMENSIONS TOO LARGE");
   // Region indices are stored raised by one, organ numbers as they are, both in 2 bytes.

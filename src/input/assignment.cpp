@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmwydl.hpp"
@@ -48,7 +49,10 @@ constexpr bool kFields[10][4] = {{false, false, false, false}, {true, false, tru
                                  {false, false, false, true},  {false, false, true, true}};
 
 // Sets the uniform field, and the tracking precision shared by both field kinds.
-void field_card(const double* what, double& magnitude, double& u, double& v, double& w) {
+void field_card(const double* what, double& magnitude, double& u, double& v, double& w,
+                const char* card, const char* routine) {
+  // The components are squared here and the field scales every step in it.
+  for (int k = 4; k <= 6; ++k) optcrd::check_magnitude(what, k, 1e30, card, routine);
   if (what[0] > 5e-16) cmwydl.anglmg = what[0] * 0.017453292519943295; // degrees to radians
   if (what[1] > 5e-16) cmwydl.delfld = what[1];
   if (what[2] > 5e-16) cmwydl.dstpmg = what[2];
@@ -71,11 +75,11 @@ bool excluded_filter(int p) {
 void asmcrd(const double* what, std::string_view /*sdum*/) {
   int mat = rt::nint(what[0]);
   if (mat < 1) mat = 1;
-  int first = rt::nint(what[1]);
+  int first = optcrd::range_index(what[1]);
   if (first < 1) first = 2;
-  int last = rt::nint(what[2]);
+  int last = optcrd::range_index(what[2]);
   if (last < 1) last = first;
-  int step = rt::nint(what[3]);
+  int step = optcrd::range_index(what[3]);
   if (step < 1) step = 1;
   if (highest(first, last, step) > dimpar::mxxrgn)
     beyond_limit("ASSIGNMA", "region", highest(first, last, step), dimpar::mxxrgn, "ASMCRD",
@@ -115,11 +119,11 @@ void asmcrd(const double* what, std::string_view /*sdum*/) {
 void crfcrd(const double* what, std::string_view /*sdum*/) {
   const double fion = what[0] < 0 ? 1.0 : what[0];
   const double foth = what[1] < 0 ? 1.0 : what[1];
-  int first = rt::nint(what[3]);
+  int first = optcrd::range_index(what[3]);
   if (first < 1) first = 2;
-  int last = rt::nint(what[4]);
+  int last = optcrd::range_index(what[4]);
   if (last < 1) last = first;
-  int step = rt::nint(what[5]);
+  int step = optcrd::range_index(what[5]);
   if (step < 1) step = 1;
   // Region r owns the double words k + 2r - 1 and k + 2r of the density-scaling area.
   const long k = addrcm.krfbgn / 2;
@@ -155,11 +159,11 @@ void auxcrd(const double* what, std::string_view sdum10) {
               p, chpprp.gnname(p - 200));
     p = 0;
   }
-  int first = rt::nint(what[3]);
+  int first = optcrd::range_index(what[3]);
   if (first < 1) first = 1;
-  int last = rt::nint(what[4]);
+  int last = optcrd::range_index(what[4]);
   if (last < 1) last = first;
-  int step = rt::nint(what[5]);
+  int step = optcrd::range_index(what[5]);
   if (step < 1) step = 1;
   static constexpr int kSize[6] = {
       0, Usrbx::mxusbx, Usrbn::mxusbn, Usrtc::mxustc, Usrtc::mxustc, Usryl::mxusyl};
@@ -198,11 +202,13 @@ void auxcrd(const double* what, std::string_view sdum10) {
 }
 
 void mfdcrd(const double* what, std::string_view /*sdum*/) {
-  field_card(what, cmwydl.bifuni, cmwydl.umgfld, cmwydl.vmgfld, cmwydl.wmgfld);
+  field_card(what, cmwydl.bifuni, cmwydl.umgfld, cmwydl.vmgfld, cmwydl.wmgfld, "MGNFIELD",
+             "MFDCRD");
 }
 
 void efdcrd(const double* what, std::string_view /*sdum*/) {
-  field_card(what, cmwydl.elfuni, cmwydl.uelfld, cmwydl.velfld, cmwydl.welfld);
+  field_card(what, cmwydl.elfuni, cmwydl.uelfld, cmwydl.velfld, cmwydl.welfld, "ELCFIELD",
+             "EFDCRD");
 }
 
 } // namespace voran

@@ -49,12 +49,19 @@ void both_units(std::string_view fmt, auto const&... items) {
   rt::write(lunerr, fmt, items...);
 }
 
+// The message of a card that stops the run: on the listing, the error unit and standard
+// output, where the reason of every stop is shown.
+[[noreturn]] void card_stop(std::string_view fmt, auto const&... items) {
+  both_units(fmt, items...);
+  rt::write(iounit::lunstd, fmt, items...);
+  rt::stop_error("");
+}
+
 [[noreturn]] void field_error(std::string_view fmt, int field, std::string_view text,
                               const rt::FixedString<kLineLength>& card) {
   const rt::FixedString<10> shown(text);
   const rt::FixedString<80> line(card.view());
-  both_units(fmt, field, shown, line);
-  rt::stop_error("");
+  card_stop(fmt, field, shown, line);
 }
 
 // ---- Numbers --------------------------------------------------------------------------------
@@ -223,10 +230,8 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
     }
   }
 
-  if (card.view().find('\t') != std::string_view::npos) {
-    both_units(kTabFormat, rt::FixedString<80>(card.view()));
-    rt::stop_error("");
-  }
+  if (card.view().find('\t') != std::string_view::npos)
+    card_stop(kTabFormat, rt::FixedString<80>(card.view()));
 
   // Keyword, then the synonyms.
   isw = 0;
@@ -477,12 +482,10 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
         ok = true;
       }
     }
-    if (!ok) {
-      both_units("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
-                 "' *** run stopped ***')",
-                 name, card.trimmed());
-      rt::stop_error("");
-    }
+    if (!ok)
+      card_stop("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
+                "' *** run stopped ***')",
+                name, card.trimmed());
     what[i - 1] = sign * value;
   }
 

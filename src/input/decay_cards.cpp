@@ -78,7 +78,7 @@ struct Codes {
 };
 
 Codes particle_codes(double* w) {
-  Codes r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
+  Codes r{optcrd::range_index(w[3]), optcrd::range_index(w[4]), optcrd::range_index(w[5])};
   if (r.first == 0) {
     r.first = 1;
     w[3] = 1;
@@ -310,7 +310,8 @@ void dsccrd(double* what, std::string_view sdum) {
     usryld(what, ini);
     rsncli(what, ini);
   }
-  int first = rt::nint(what[3]), last = rt::nint(what[4]), step = rt::nint(what[5]);
+  int first = optcrd::range_index(what[3]), last = optcrd::range_index(what[4]),
+      step = optcrd::range_index(what[5]);
   if (first <= 0) {
     first = 1;
     what[3] = 1;

@@ -39,7 +39,7 @@ double unit_factor(double x) {
 
 void pbrcrd(double* what, std::string_view sdum) {
   // Range with non-positive values taking the defaults; ascending only.
-  Span r{rt::nint(what[3]), rt::nint(what[4]), rt::nint(what[5])};
+  Span r{optcrd::range_index(what[3]), optcrd::range_index(what[4]), optcrd::range_index(what[5])};
   if (r.first <= 0) {
     r.first = 3;
     what[3] = 3;

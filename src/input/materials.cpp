@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/strings.hpp"
 #include "records/dimpar.hpp"
@@ -193,9 +194,9 @@ void mtpcrd(const double* what_in, std::string_view sdum) {
   if (rt::nint(what[3]) < 1) what[3] = 3;
   if (rt::nint(what[4]) < 1) what[4] = what[3];
   if (rt::nint(what[5]) < 1) what[5] = 1;
-  const int first = rt::nint(what[3]);
-  const int last = rt::nint(what[4]);
-  const int step = rt::nint(what[5]);
+  const int first = optcrd::range_index(what[3]);
+  const int last = optcrd::range_index(what[4]);
+  const int step = optcrd::range_index(what[5]);
   if (first > last) return;
   const int top = first + ((last - first) / step) * step;
   if (top > dimpar::mxxmdf) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "input/option_cards.hpp"
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/dimpar.hpp"
 #include "records/genflg.hpp"
@@ -24,6 +25,8 @@ namespace {
 constexpr int kNeutron = 8;
 constexpr double kLowestEnergy = 1.0000000000000002e-14; // GeV: the library's lowest energy
 constexpr int kMaxThermal = 35;                          // thermal groups at most
+constexpr double kLargestOptions = 1e9;                  // point-wise option codes lie far below
+constexpr double kLargestEnergy = 1e30;                  // GeV, far beyond any neutron library
 
 } // namespace
 
@@ -39,6 +42,13 @@ void lwncrd(const double* what, std::string_view /*sdum*/) {
   // 22, 22 and 42 gamma groups of their own.
   const int n = rt::nint(what[0]);
   const int g = rt::nint(what[1]);
+  // Neither count can pass the library's group tables (and n + g must be an integer).
+  if (n > dimpar::mxglwn)
+    optcrd::out_of_table("LOW-NEUT", "neutron group count", n, "1..300", "LWNCRD",
+                         "LOW-NEUT GROUP COUNT OUT OF RANGE");
+  if (g > dimpar::mxglwn)
+    optcrd::out_of_table("LOW-NEUT", "gamma group count", g, "1..300", "LWNCRD",
+                         "LOW-NEUT GROUP COUNT OUT OF RANGE");
   if (n <= 0) {
     lowneu.nmgp = 260;
     lowneu.nmtg = g <= 0 ? 302 : 260 + g;
@@ -51,6 +61,8 @@ void lwncrd(const double* what, std::string_view /*sdum*/) {
   }
   const bool g260 = lowneu.nmgp == 260;
 
+  // The upper energy becomes a momentum, through its square.
+  optcrd::check_magnitude(what, 3, kLargestEnergy, "LOW-NEUT", "LWNCRD");
   if (what[2] > 0)
     thrscm.ennmax = what[2];
   else
@@ -64,7 +76,9 @@ void lwncrd(const double* what, std::string_view /*sdum*/) {
   const int thermal = rt::nint(what[4]);
   lowneu.igrthn = thermal > 0 ? std::min(thermal, kMaxThermal) : g260 ? 31 : 1;
 
-  // Point-wise options: the units digit i0 (-5..4) and the tens i1.
+  // Point-wise options: the units digit i0 (-5..4) and the tens i1.  Options are a few digits:
+  // a value beyond the bound is a typing error, and 10 i1 would leave the integer range.
+  optcrd::check_magnitude(what, 6, kLargestOptions, "LOW-NEUT", "LWNCRD");
   const int i1 = rt::nint(what[5] / 10);
   const int i0 = rt::nint(what[5]) - 10 * i1;
   const double t = g260 ? 3.059023e-09 : 4.14e-10; // lowest energy of the thermal groups

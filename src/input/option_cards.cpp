@@ -1,7 +1,9 @@
 #include "input/option_cards.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
@@ -31,7 +33,7 @@ void check_limit(const Range& r, int limit, const char* card, const char* kind, 
 }
 
 Span signed_span(double* w) {
-  Span r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
+  Span r{range_index(w[3]), range_index(w[4]), range_index(w[5])};
   if (r.first < 1) {
     r.first = 3;
     w[3] = 3;
@@ -66,11 +68,24 @@ void out_of_table(const char* card, const char* kind, int value, const char* lim
   flabrt(routine, reason);
 }
 
+void check_magnitude(const double* what, int k, double limit, const char* card,
+                     const char* routine) {
+  const double v = what[k - 1];
+  if (!(std::fabs(v) > limit)) return;
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write(unit,
+              "(/,1X,'*** ',A,' card: WHAT(',I1,') =',1P,E11.4,' lies beyond ',E7.1,"
+              "' in magnitude ***')",
+              card, k, v, limit);
+  flabrt(routine, std::string(card) + " WHAT(" + std::to_string(k) + ") OUT OF RANGE");
+}
+
 } // namespace optcrd
 
 namespace {
 
 using optcrd::check_limit;
+using optcrd::check_magnitude;
 using optcrd::Range;
 using optcrd::range_of;
 
@@ -145,6 +160,9 @@ void mlscrd(double* what, std::string_view sdum) {
   const bool had = global || is(sdum, "GLOBHAD");
   const bool lep = global || is(sdum, "GLOBWYD");
   if (had || lep) {
+    // Both factors scale constants of the multiple scattering.
+    check_magnitude(what, 1, 1e30, "MULSOPT", "MLSCRD");
+    check_magnitude(what, 3, 1e30, "MULSOPT", "MLSCRD");
     if (what[0] < -kGiven)
       usplc.omemnm = kOmemnm;
     else if (what[0] >= 0.2)

@@ -2,12 +2,19 @@
 // the stop for a range that leaves its table.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran::optcrd {
+
+// An index or step of a range (first, last, step) taken from a WHAT: rounded and held within
+// +-1e9.  Every table is far smaller, so a held value still fails the table checks, while
+// first + step and last - first stay integers whatever the card holds.
+inline constexpr int kIndexBound = 1000000000;
+inline int range_index(double w) { return std::clamp(rt::nint(w), -kIndexBound, kIndexBound); }
 
 // First, last and step from w[i], w[i+1], w[i+2]: a first not positive takes `dflt`, a last not
 // positive the first, a step not positive 1; the defaults are written back into w.
@@ -19,7 +26,7 @@ struct Range {
 };
 
 inline Range range_of(double* w, int i, int dflt) {
-  Range r{rt::nint(w[i]), rt::nint(w[i + 1]), rt::nint(w[i + 2])};
+  Range r{range_index(w[i]), range_index(w[i + 1]), range_index(w[i + 2])};
   if (r.first <= 0) {
     r.first = dflt;
     w[i] = dflt;
@@ -64,6 +71,13 @@ void check_span(const Span& r, const char* card, const char* routine);
 // the limits; then the abort of `routine`.
 [[noreturn]] void out_of_table(const char* card, const char* kind, int value, const char* limits,
                                const char* routine, const char* reason);
+
+// Stops the run when WHAT(k) (1-based) of a card exceeds `limit` in magnitude: a line on the
+// listing and the error unit names the card, the WHAT and its value; then the abort of
+// `routine` with the reason "<card> WHAT(k) OUT OF RANGE".  For values that arithmetic would
+// square or scale beyond the double range, refused where the card is read.
+void check_magnitude(const double* what, int k, double limit, const char* card,
+                     const char* routine);
 
 // The SDUM of a card: equal to a word (blank padded), holding it, or beginning with it.
 inline bool is(std::string_view sdum, std::string_view word) {

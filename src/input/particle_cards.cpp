@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/iounit.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int lowest_code = -6;
 constexpr int highest_code = 64;
+constexpr double kLargestThreshold = 1e30; // GeV, GeV/c or a Lorentz factor
 
 // The slightly-above-one Lorentz factor that stands in for a factor of 1 or less, so that the
 // threshold stays a (tiny) positive kinetic energy.
@@ -42,6 +44,8 @@ void set_threshold(int ip, double w1, bool per_mass) {
 } // namespace
 
 void pthcrd(const double* what, std::string_view /*sdum*/) {
+  // The threshold becomes a momentum or an energy through squares of it.
+  optcrd::check_magnitude(what, 1, kLargestThreshold, "PART-THR", "PTHCRD");
   double w1 = what[0];
   const bool per_mass = rt::nint(what[4]) != 0;
   if (per_mass && w1 <= 0 && w1 >= -1) w1 = -gamma_floor;
@@ -108,7 +112,9 @@ void polcrd(const double* what, std::string_view /*sdum*/) {
   beamcm.lpperp = rt::nint(what[3]) >= 1;
   beamcm.lpfrac = rt::nint(what[5]) >= 1;
   const double u = what[0], v = what[1], w = what[2];
-  const double t = u * u + v * v + w * w - 1;
+  // A component beyond 2 makes no direction; its square is not formed.
+  const bool small = std::fabs(u) <= 2 && std::fabs(v) <= 2 && std::fabs(w) <= 2;
+  const double t = small ? u * u + v * v + w * w - 1 : 1;
   if (std::fabs(u) <= gamma_floor && std::fabs(t) <= 1e-4) {
     // Second-order expansion of 1/sqrt(1 + t); its error, of order t^3, is at most about 1e-12
     // for the accepted |t| <= 1e-4.

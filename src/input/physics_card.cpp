@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/brprhv.hpp"
@@ -56,7 +57,7 @@ struct CodeRange {
 };
 
 CodeRange code_range(const double* w) {
-  CodeRange r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
+  CodeRange r{optcrd::range_index(w[3]), optcrd::range_index(w[4]), optcrd::range_index(w[5])};
   if (r.low < 1) r.low = 1;
   if (r.high < 1) r.high = r.low;
   if (r.step == 0) r.step = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
@@ -48,13 +49,18 @@ void scrcrd(const double* what, std::string_view /*sdum*/) {
 
 void stzcrd(const double* what, std::string_view /*sdum*/) {
   if (addrcm.ksmlst < 1 || addrcm.ksxlst < 1) flabrt("STZCRD", "STEP STORAGE NOT INITIALIZED");
-  int first = rt::nint(what[2]), last = rt::nint(what[3]), step = rt::nint(what[4]);
+  // Steps are lengths that the stepping adds to coordinates and squares.
+  for (int k = 1; k <= 2; ++k) optcrd::check_magnitude(what, k, 1e30, "STEPSIZE", "STZCRD");
+  int first = optcrd::range_index(what[2]), last = optcrd::range_index(what[3]),
+      step = optcrd::range_index(what[4]);
   if (first < 1) first = 2;
   if (last < 1) last = first;
   if (step < 1) step = 1;
   // Regions whose two words lie outside either area are skipped.
   const long lensm = addrcm.ksmlst - addrcm.ksmbgn + 1;
   const long lensx = addrcm.ksxlst - addrcm.ksxbgn + 1;
+  // No region beyond the areas is written: the loop need not run past them.
+  last = static_cast<int>(std::min<long>(last, std::min(lensm, lensx) / 2));
   double smin = std::copysign(std::min(std::fabs(what[0]), what[1]), what[0]);
   double smax = std::max(what[1], 0.0);
   if (std::fabs(smin) < 1e-10) smin = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/dimpar.hpp"
 #include "records/genflg.hpp"
@@ -48,7 +49,7 @@ struct Range {
   int highest() const { return last < first ? first - 1 : first + (last - first) / step * step; }
 };
 Range range_of(double* w, int i, int dflt) {
-  Range r{rt::nint(w[i]), rt::nint(w[i + 1]), rt::nint(w[i + 2])};
+  Range r{optcrd::range_index(w[i]), optcrd::range_index(w[i + 1]), optcrd::range_index(w[i + 2])};
   if (r.first < 1) {
     r.first = dflt;
     w[i] = dflt;

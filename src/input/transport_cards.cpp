@@ -1,9 +1,11 @@
 #include "input/transport_cards.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/dimpar.hpp"
 #include "records/dpdxcm.hpp"
@@ -26,7 +28,7 @@ struct MaterialRange {
 };
 
 MaterialRange material_range(double w[6]) {
-  MaterialRange r{rt::nint(w[3]), rt::nint(w[4]), rt::nint(w[5])};
+  MaterialRange r{optcrd::range_index(w[3]), optcrd::range_index(w[4]), optcrd::range_index(w[5])};
   if (r.first < 1) {
     r.first = 3;
     w[3] = 3;
@@ -150,7 +152,9 @@ void flfxcd(const double* what, std::string_view /*sdum*/) {
   else if (!(w[0] <= 0.2))
     w[0] = 0.2;
   // The stored step parameter is sqrt(3 w); small or missing values give sqrt(1.5).
-  w[1] = w[1] <= 1.000000000000001 || std::isnan(w[1]) ? 1.2247448713915887 : std::sqrt(3.0 * w[1]);
+  // Held at 1e300 before it is tripled: the product must stay finite.
+  w[1] = w[1] <= 1.000000000000001 || std::isnan(w[1]) ? 1.2247448713915887
+                                                       : std::sqrt(3.0 * std::min(w[1], 1e300));
   if (!(w[2] >= 0.012))
     w[2] = 0.012;
   else if (w[2] > 1.0)

@@ -1,5 +1,6 @@
 #include "run/voranm.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -60,6 +61,7 @@ namespace voran {
 
 namespace {
 constexpr std::string_view kVersion = "0.1.0";
+constexpr double kNoTimeLimit = 1e30; // s: a time limit that never ends a run
 
 // Driver state, kept for the whole process.
 struct Driver {
@@ -127,6 +129,16 @@ Next do_start(const double* what) {
                       "1X,'*** Restart option no longer supported!!! ***')");
     return do_stop();
   }
+  // mcases of the history count mcases * 1e9 + ncases is a 4-byte integer, which bounds the
+  // count; checked before the set-up work.
+  if (what[0] / 1e9 >= 2147483648.0) {
+    for (int lun : {lunout, iounit::lunerr})
+      rt::write(lun,
+                "(/,' *** START card: WHAT(1) =',1P,E11.4,' histories are more than the',"
+                "' largest count,',E11.4,' ***')",
+                what[0], 2147483647.999999999e9);
+    flabrt("VORANM", "START: TOO MANY HISTORIES REQUESTED");
+  }
   prchck();
   heegdf();
   const double whatev[6] = {0, 0, 0, 0, 0, 0};
@@ -145,9 +157,10 @@ Next do_start(const double* what) {
     if (caslim.ncases < 1) caslim.ncases = 5000;
   }
 
-  // Time budget and the reserve for the end of the run.
-  caslim.trnlim = what[2];
-  const double tjob = what[5] <= 0 ? 1e30 : what[5];
+  // Time budget and the reserve for the end of the run.  1e30 s stands for no limit: larger
+  // times are held there, so that the reserve scaled by the time left stays finite.
+  caslim.trnlim = std::min(what[2], kNoTimeLimit);
+  const double tjob = what[5] <= 0 ? kNoTimeLimit : std::min(what[5], kNoTimeLimit);
   dtimst(tjob);
   if (caslim.trnlim <= 0) caslim.trnlim = 80;
   double tleft = 0, tlaft = 0;

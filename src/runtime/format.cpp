@@ -22,7 +22,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/format_impl.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -1370,12 +1369,24 @@ bool read_infnan(std::string_view s, bool& is_nan) {
   return s.size() == 3 ? iequal_prefix(s, "INF") : (s.size() == 8 && iequal_prefix(s, "INFINITY"));
 }
 
+// Converts "digits" "e" "exponent" (no sign, no point).  A value beyond the largest number of
+// the type is refused as an overflow: it could only be read as an infinity, and forming one
+// would raise the overflow exception.  A value below the smallest reads as the nearest
+// subnormal or zero.
 template <typename T>
 int to_real(const char* text, std::size_t n, T& out) {
   const auto r = std::from_chars(text, text + n, out, std::chars_format::scientific);
   if (r.ec == std::errc::result_out_of_range) {
-    // Beyond the range: the usual library gives the infinity or zero of the right sign.
-    out = static_cast<T>(std::strtod(std::string(text, n).c_str(), nullptr));
+    // Decimal magnitude of the leading significant digit tells overflow from underflow.
+    const std::string_view s(text, n);
+    const std::size_t e = s.find('e');
+    if (e == std::string_view::npos) return kIoBadValue;
+    const std::size_t lead = s.find_first_not_of('0');
+    long exp10 = 0;
+    std::from_chars(text + e + 1, text + n, exp10);
+    const long magnitude = static_cast<long>(e) - static_cast<long>(lead) + exp10;
+    if (lead < e && magnitude > 0) return kIoOverflow;
+    out = static_cast<T>(std::strtod(std::string(s).c_str(), nullptr));
     return 0;
   }
   return r.ec == std::errc() && r.ptr == text + n ? 0 : kIoBadValue;

@@ -123,6 +123,12 @@ inline constexpr int kIoEnd = -1;
 inline constexpr int kIoCorruptRecord = 5001; // length markers disagree, or the record is cut off
 inline constexpr int kIoRecordShort = 5002;   // the record holds fewer bytes than the list needs
 inline constexpr int kIoRecordLength = 5005;  // read_binary_exact: the record is longer
+// A field or list value that cannot be read as the item's type (e.g. "1.0X" for F, "abc" for
+// an integer).
+inline constexpr int kIoBadValue = 5010;
+// A number whose value lies beyond the item's range (an integer too large for its bytes, a
+// real beyond the largest finite value).
+inline constexpr int kIoOverflow = 5011;
 
 enum class Status { Old, New, Unknown, Scratch, Replace };
 enum class Form { Formatted, Unformatted };

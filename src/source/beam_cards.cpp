@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/iounit.hpp"
@@ -24,6 +25,11 @@ constexpr double kZero = 5e-16;                // energies, weights and lengths 
 constexpr double kAbove = 1.000000000000001;   // limit factor of the dimension checks
 constexpr double kBelow = 0.999999999999999;   // keeps an inner radius inside the outer one
 constexpr double kRflood = 0.5641895835477563; // 1/sqrt(pi): flood sphere of 1 cm2 section
+// Largest magnitude of a momentum or energy (GeV/c, GeV), divergence (mrad), spot size or
+// starting coordinate (cm) of the beam cards, far beyond any physical beam.
+constexpr double kLargestBeamValue = 1e30;
+constexpr int kLargestAz = 999;   // largest mass and atomic number of an ion
+constexpr int kLargestIsomer = 9; // highest isomeric state of an ion
 
 bool is(std::string_view sdum, std::string_view word) {
   return rt::compare_padded(sdum, word) == 0;
@@ -52,6 +58,11 @@ void set_volume_flags(bool flood, bool car, bool cyl, bool sph) {
 
 void beacrd(const double* what, std::string_view sdum) {
   Beamcm& b = beamcm;
+  // Momenta, energies, divergence and spot sizes are squared and multiplied by the kinematics
+  // and the sampling; a value beyond the bound can only be a typing error, and is refused
+  // before it reaches them.
+  for (int k = 1; k <= 5; ++k)
+    optcrd::check_magnitude(what, k, kLargestBeamValue, "BEAM", "BEACRD");
   if (std::fabs(what[0]) > kPresent) b.pbeam = what[0];
   if (std::fabs(what[1]) > kPresent) {
     b.dpbeam = std::fabs(what[1]);
@@ -128,17 +139,27 @@ void beacrd(const double* what, std::string_view sdum) {
 void bmpcrd(const double* what, std::string_view sdum) {
   Beamcm& b = beamcm;
   const bool negative = is(sdum, "NEGATIVE");
+  // Starting points are located in the geometry, whose tracer squares coordinates: the
+  // coordinates of the beam position, and every dimension of a flood or volume source, keep to
+  // the bound.
+  const int lengths = negative || is(sdum, "") ? 3 : 6;
+  for (int k = 1; k <= lengths; ++k)
+    optcrd::check_magnitude(what, k, kLargestBeamValue, "BEAMPOS", "BEACRD");
   if (negative || is(sdum, "")) {
     b.xbeam = what[0];
     b.ybeam = what[1];
     b.zbeam = what[2];
     b.ubeam = what[3];
     b.vbeam = what[4];
-    const double t = std::sqrt(what[3] * what[3] + what[4] * what[4]);
-    if (std::fabs(what[3]) > 1 || std::fabs(what[4]) > 1 || t > 1) {
-      // t > 1 here, so the division is safe.
-      b.ubeam = what[3] / t;
-      b.vbeam = what[4] / t;
+    // Cosines far beyond 1 are scaled down first, so that their squares stay finite.
+    const double big = std::max(std::fabs(what[3]), std::fabs(what[4]));
+    const double scale = big > 1e150 ? big : 1;
+    const double u = what[3] / scale, v = what[4] / scale;
+    const double t = std::sqrt(u * u + v * v);
+    if (std::fabs(u) > 1 || std::fabs(v) > 1 || t > 1 || scale > 1) {
+      // t > 1 or the cosines were scaled by a positive factor: the division is safe.
+      b.ubeam = u / t;
+      b.vbeam = v / t;
       b.wbeam = 0;
       for (int unit : {lunout, lunerr})
         rt::write(unit, "(/,/,2X,' Inconsistent beam direction cosines have been',"
@@ -179,6 +200,13 @@ void bmpcrd(const double* what, std::string_view sdum) {
 void bmacrd(const double* what, [[maybe_unused]] std::string_view sdum) {
   double x[3] = {what[0], what[1], what[2]};
   double z[3] = {what[3], what[4], what[5]};
+  // Only the directions count: axes with components far beyond 1 are scaled down first, so
+  // that their squares stay finite.
+  for (double* a : {x, z}) {
+    const double big = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(a[2])});
+    if (big > 1e150)
+      for (int i = 0; i < 3; ++i) a[i] /= big;
+  }
 
   double zlen = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
   if (zlen < kZero) {
@@ -224,14 +252,26 @@ void bmacrd(const double* what, [[maybe_unused]] std::string_view sdum) {
 
 void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
   Ioiocm& io = ioiocm;
-  io.iproz = rt::nint(what[0]);
+  // The ion identifiers are sums of A, Z and the isomer times factors up to ten million: mass
+  // and atomic numbers beyond three digits and isomers beyond one describe no nucleus, and
+  // would overflow the identifiers.
+  const int z = rt::nint(what[0]), a = rt::nint(what[1]), m = rt::nint(-std::min(what[2], 0.0));
+  if (z > kLargestAz)
+    optcrd::out_of_table("HI-PROPE", "atomic number", z, "1..999", "HIPCRD",
+                         "HI-PROPE ATOMIC NUMBER OUT OF RANGE");
+  if (a > kLargestAz)
+    optcrd::out_of_table("HI-PROPE", "mass number", a, "1..999", "HIPCRD",
+                         "HI-PROPE MASS NUMBER OUT OF RANGE");
+  if (m > kLargestIsomer)
+    optcrd::out_of_table("HI-PROPE", "isomer", m, "0..9", "HIPCRD", "HI-PROPE ISOMER OUT OF RANGE");
+  io.iproz = z;
   if (io.iproz <= 0) io.iproz = 6;
-  io.iproa = rt::nint(what[1]);
+  io.iproa = a;
   if (io.iproa <= 0) io.iproa = 12;
   if (what[2] > 0)
     io.eexion = what[2];
-  else if (rt::nint(what[2]) < 0)
-    io.iprom = -rt::nint(what[2]);
+  else if (m > 0)
+    io.iprom = m;
 
   if (io.iproz > 3 || io.iproa > 4) {
     beamcm.ijhion = io.iproa + 1000 * io.iproz + 100000 * io.iprom;

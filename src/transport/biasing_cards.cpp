@@ -169,7 +169,9 @@ void region_importances(int iarg, const double* what, std::string_view sdum) {
     blnsav.imp = 1000000000;
     imp_given = true;
   } else {
-    blnsav.imp = rt::nint(1e4 * what[2]);
+    // Held at -1e5 before scaling: below it the product would overflow, and any value not
+    // above 0 only means that no importance is given.
+    blnsav.imp = rt::nint(1e4 * std::max(what[2], -1e5));
     imp_given = blnsav.imp > 0;
   }
   blnsav.rrpar = what[1];

@@ -180,6 +180,22 @@ TEST_F(Directives, FaultyDirectivesStopWithTheirMessage) {
        "$Start_expansion",
        " *** Start_expansion directive with an unreadable factor, execution terminated *** "
        "\n$Start_expansion\n"},
+      // Factors and shifts that would take bodies beyond what the tracer can square.
+      {"expansion beyond the double range",
+       {},
+       "$Start_expansion 1e400",
+       " *** Start_expansion directive with an unreadable factor, execution terminated *** "
+       "\n$Start_expansion 1e400\n"},
+      {"expansion beyond any geometry",
+       {},
+       "$Start_expansion 1e31",
+       " *** Start_expansion directive with a factor beyond 1.0E+30, execution terminated *** "
+       "\n$Start_expansion 1e31\n"},
+      {"translation beyond any geometry",
+       {},
+       "$Start_translat 0 -2e30 0",
+       " *** Start_translat directive with a shift beyond 1.0E+30, execution terminated *** "
+       "\n$Start_translat 0 -2e30 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

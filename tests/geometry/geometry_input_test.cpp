@@ -227,6 +227,26 @@ TEST_F(GeometryBlock, FaultyBlocksStop) {
        false,
        What{},
        {" Invalid value on GEOEND card WHAT=1 Value=abc", "Invalid WHAT value."}},
+      // Values that no arithmetic after the card may meet: beyond the double range, NaN and
+      // infinities, in both layouts.
+      {"GEOEND with an exponent beyond the double range",
+       [&] { deck(std::string(test::kEdgeFixed) + "GEOEND        1E+400\n"); },
+       false,
+       What{},
+       {" Invalid value on GEOEND card WHAT=1 Value=    1E+400", "Invalid WHAT value."}},
+      {"GEOEND with NaN",
+       [&] { deck(std::string(test::kEdgeFixed) + "GEOEND" + std::string(21, ' ') + "nan\n"); },
+       false,
+       What{},
+       {" Invalid value on GEOEND card WHAT=2 Value=       nan"}},
+      {"free-format GEOEND with an infinity",
+       [&] {
+         global.lfrfmt = true;
+         deck(std::string(test::kEdgeFixed) + "GEOEND 1 -Infinity\n");
+       },
+       false,
+       What{},
+       {" Invalid value on GEOEND card WHAT=2 Value=-Infinity"}},
       {"GEOEND inside the geometry file, skipping pass",
        [&] {
          spit("target.geo", std::string(test::kEdgeFixed) + "GEOEND\n");

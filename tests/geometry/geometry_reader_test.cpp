@@ -353,6 +353,33 @@ TEST_F(GeometryReader, FaultyGeometriesStop) {
        title + "  RCC    1       0.0       0.0       0.0       0.0       0.0       1.0\n",
        {"4400: EOF"}},
       {false, "abc\n", {"UNREADABLE GEOMETRY TITLE CARD"}},
+      // Parameters that the tracer could not square: beyond the double range, not finite,
+      // beyond any geometry; in both dialects, on first and continuation cards.
+      {true,
+       title + "SPH A 0 0 0 nan\n",
+       {" *** Body A: parameter  4 (nan) is not a finite number ***", "BODY PARAMETER NOT FINITE"}},
+      {true,
+       title + "SPH A 0 0 1e999 1\n",
+       {" *** Body A: parameter  3 (1e999) is beyond the range of numbers ***",
+        "BODY PARAMETER OUT OF RANGE"}},
+      {true,
+       title + "RPP A -1 1 -1 1\n -1e31 1\n",
+       {" *** Body A: parameter  5 (-1e31) is beyond 1.0E+30 in magnitude ***"}},
+      {false,
+       title + "  SPH    1       0.0       0.0       0.0      -Inf\n",
+       {" *** Body SPH 1: parameter  4 (-Inf) is not a finite number ***"}},
+      {false,
+       title + "  RCC    4       0.0       0.0       0.0       0.0       0.0       1.0\n" +
+           "            1.0D+999\n",
+       {" *** Body RCC 4: parameter  7 (1.0D+999) is beyond the range of numbers ***"}},
+      {false,
+       "    0   -1          High precision\n" +
+           rt::format("(2X,A3,I5,2F22.6,A22)", "SPH", 2, 0.0, 0.0, "NaN"),
+       {" *** Body SPH 2: parameter  3 (NaN) is not a finite number ***"}},
+      {false,
+       "    3    0          Volumes\n  SPH    1       0.0       0.0       0.0       1.0\n  END\n"
+       "  OUT    5     +1\n  END\n       nan\n",
+       {"REGION VOLUME NOT A FINITE NUMBER"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -285,6 +285,9 @@ TEST_F(Transform, NonFiniteAngleStopsTheRun) {
   EXPECT_THROW(setrot(what, ""), rt::Stop);
   const double big[6] = {1, 0, 1e300, 0, 0, 0};
   EXPECT_THROW(setrot(big, ""), rt::Stop);
+  // An offset that would carry coordinates beyond what the tracer squares.
+  const double far[6] = {1, 0, 0, 0, -2e30, 0};
+  EXPECT_THROW(setrot(far, ""), rt::Stop);
   EXPECT_EQ(rtdfcm.jaxrtn(1), 0);
 }
 

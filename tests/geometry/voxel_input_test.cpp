@@ -311,6 +311,12 @@ TEST_F(VoxelInput, FaultsOfTheFileStopWithTheFileAndTheFaultNamed) {
       {"voxel count beyond the integers", with([](VoxelFile& f) { f.nx = f.ny = f.nz = 2000; }),
        "the voxel counts 2000 x 2000 x 2000 give more voxels than an integer counts",
        "VOXEL FILE DIMENSIONS TOO LARGE"},
+      // The product of the largest counts leaves even 64 bits.
+      {"voxel counts at the integer limit",
+       with([](VoxelFile& f) { f.nx = f.ny = f.nz = 2147483647; }),
+       "the voxel counts 2147483647 x 2147483647 x 2147483647 give more voxels than an integer "
+       "counts",
+       "VOXEL FILE DIMENSIONS TOO LARGE"},
       {"negative region count", with([](VoxelFile& f) { f.nreg = -1; }),
        "the largest region index -1 is outside 0..32766", "VOXEL FILE REGION COUNT OUT OF RANGE"},
       {"organ count beyond two bytes", with([](VoxelFile& f) { f.mxorg = 40000; }),

@@ -96,7 +96,8 @@ protected:
     try {
       split(line, ipass);
     } catch (const rt::Stop& s) { status = s.status; }
-    testing::internal::GetCapturedStdout();
+    rt::flush_unit(6);
+    stdout_ = testing::internal::GetCapturedStdout();
     EXPECT_NE(status, 0) << "no stop for: " << line;
     rt::flush_unit(11);
     rt::flush_unit(15);
@@ -109,6 +110,7 @@ protected:
   }
 
   Global saved_;
+  std::string stdout_; // standard output of the last split_stops
 };
 
 bool has(const std::string& text, const std::string& part) {
@@ -173,6 +175,28 @@ TEST_F(CardSplitter, NumbersOutOfRangeOrUnreadableStop) {
   EXPECT_TRUE(has(a, "number    ***\n *** when one is expected ***\n")) << a;
   EXPECT_TRUE(has(b, " *** The 2th field     1.0G+3 of")) << b;
   EXPECT_TRUE(has(c, " *** The 3th field   1.9E+308 of")) << c;
+}
+
+// A card that stops the run shows its message on standard output too, as every other stop
+// shows its reason there.
+TEST_F(CardSplitter, StopsShowTheirMessageOnStandardOutput) {
+  std::string tab = fixed("BEAM", {R("1.0")});
+  tab[100] = '\t';
+  const std::string lines[] = {
+      fixed("BEAM", {R("1.0E+400")}),   // beyond the double range
+      fixed("BEAM", {"", R("PROTON")}), // a word where a number is expected
+      fixed("BEAM", {"5"}),             // ambiguous
+      tab,
+  };
+  for (const std::string& line : lines) {
+    const std::string listing = split_stops(line);
+    EXPECT_FALSE(listing.empty()) << line;
+    EXPECT_EQ(stdout_, listing) << line;
+  }
+  global.lnminp = true;
+  const std::string listing = split_stops(fixed("ASSIGNMA", {R("NOSUCH")}), 4);
+  EXPECT_TRUE(has(listing, "Unable to resolve name element NOSUCH")) << listing;
+  EXPECT_EQ(stdout_, listing);
 }
 
 TEST_F(CardSplitter, CardsWithoutNumbersReadZero) {

@@ -711,6 +711,51 @@ TEST_F(OptionCards, LowNeut) {
   EXPECT_EQ(drain(11), "");
 }
 
+// Values that an integer conversion or the arithmetic after it could not hold stop the run,
+// naming the card and the field.
+TEST_F(OptionCards, ValuesBeyondTheirRangeStop) {
+  const auto lwn = [](double* w, const char* s) { lwncrd(w, s); };
+  run_bad(lwn,
+          {{"",
+            {0, 0, 0, 0, 0, 2.5e9},
+            "\n *** LOW-NEUT card: WHAT(6) = 2.5000E+09 lies beyond 1.0E+09 in magnitude ***\n" +
+                abort_lines("LWNCRD", "LOW-NEUT WHAT(6) OUT OF RANGE"),
+            "STOP: VORAN ABORTED"},
+           {"",
+            {0, 0, 1e308, 0, 0, 0},
+            "\n *** LOW-NEUT card: WHAT(3) = 1.0000+308 lies beyond 1.0E+30 in magnitude ***\n" +
+                abort_lines("LWNCRD", "LOW-NEUT WHAT(3) OUT OF RANGE"),
+            "STOP: VORAN ABORTED"},
+           {"",
+            {72, 2.5e9, 0, 0, 0, 0},
+            "\n *** LOW-NEUT card: gamma group count 2147483647 lies outside 1..300 ***\n" +
+                abort_lines("LWNCRD", "LOW-NEUT GROUP COUNT OUT OF RANGE"),
+            "STOP: VORAN ABORTED"}});
+  const auto mls = [](double* w, const char* s) { mlscrd(w, s); };
+  run_bad(mls,
+          {{"GLOBAL",
+            {1e308, 0, 0, 0, 0, 0},
+            "\n *** MULSOPT card: WHAT(1) = 1.0000+308 lies beyond 1.0E+30 in magnitude ***\n" +
+                abort_lines("MLSCRD", "MULSOPT WHAT(1) OUT OF RANGE"),
+            "STOP: VORAN ABORTED"}});
+}
+
+// A step or last index beyond the integers visits what it reaches, without overflow.
+TEST_F(OptionCards, RangesBeyondTheIntegersVisitOnlyTheirFirst) {
+  mulhd.ltopt.fill(false);
+  What w{1, 0, 0, 700, 2.5e9, 2.5e9};
+  mlscrd(w.data(), "");
+  EXPECT_TRUE(mulhd.ltopt(700));
+  EXPECT_EQ(std::count(mulhd.ltopt.begin(), mulhd.ltopt.end(), true), 1);
+  const auto out = run([] {
+    What beyond{1, 0, 0, 700, 2.5e9, 1};
+    mlscrd(beyond.data(), "");
+  });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_EQ(drain(11), "\n *** MULSOPT card: material 1000000000 exceeds the limit of 710 ***\n" +
+                           abort_lines("MLSCRD", "MATERIAL INDEX ABOVE 710"));
+}
+
 TEST_F(OptionCards, LowMat) {
   lowneu = Lowneu{};
   chlwnt = Chlwnt{};

@@ -3,6 +3,7 @@
 // reference Fortran run-time library (gfortran 12) writes for the same format and values.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "runtime/format_impl.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -470,6 +470,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"(Z4)", "12G4", 0, rt::kIoBadValue},
                       ReadCase{"(L3)", "   ", false, rt::kIoBadValue},
                       ReadCase{"(L3)", " x ", false, rt::kIoBadValue}));
+
+// A real beyond the largest finite value of its type cannot be read: it is refused as an
+// overflow, without forming an infinity (the traps are on); below the smallest it reads as the
+// nearest subnormal or zero.
+TEST(FormatReadRange, RealsBeyondTheRangeAreRefusedWithoutATrap) {
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  const auto read = [](const char* fmt, const std::string& text, auto& v) {
+    rt::IoItem item = rt::io_item(v);
+    Lines src({text});
+    return rt::format_read(fmt, {&item, 1}, src);
+  };
+  double d = -1;
+  float f = -1;
+  const int too_big = read("(F10.0)", "    1E+400", d);
+  const int too_big_d = read("(D12.3)", " -1.0D999   ", d);
+  const int too_big_f = read("(F10.0)", "    1.0E39", f);
+  const int double_max = read("(E25.17)", "  1.7976931348623157E+308", d);
+  const double max_read = d;
+  const int tiny = read("(F10.0)", "   1E-400", d);
+  const double tiny_read = d;
+  const int tiny_f = read("(F10.0)", "    1.E-50", f);
+  double a = 0, b = 0;
+  rt::IoItem two[] = {rt::io_item(a), rt::io_item(b)};
+  Lines list_src({"1.5 1e999"});
+  const int listed = rt::list_read(two, list_src);
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(too_big, rt::kIoOverflow);
+  EXPECT_EQ(too_big_d, rt::kIoOverflow);
+  EXPECT_EQ(too_big_f, rt::kIoOverflow);
+  EXPECT_EQ(double_max, 0);
+  EXPECT_EQ(max_read, std::numeric_limits<double>::max());
+  EXPECT_EQ(tiny, 0);
+  EXPECT_EQ(tiny_read, 0.0);
+  EXPECT_EQ(tiny_f, 0);
+  EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(listed, rt::kIoOverflow);
+  EXPECT_EQ(a, 1.5);
+}
 
 TEST(FormatReadRecords, PositionsSlashAndReversion) {
   int i1 = 0, i2 = 0;

@@ -403,6 +403,97 @@ TEST_F(BeamCards, HiPropeLightNucleusStops) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Values far beyond any beam: refused where the card is read, naming the card and the field, or
+// (direction cosines, which only give a direction) scaled before they are squared.
+
+TEST_F(BeamCards, ValuesBeyondAnyBeamStop) {
+  struct Case {
+    const char* what_for;
+    void (*reader)(const double*, std::string_view);
+    Card what;
+    const char* sdum;
+    std::string line, routine, reason;
+  };
+  const std::vector<Case> cases = {
+      {"kinetic energy",
+       beacrd,
+       {-1e308, 0, 0, 0, 0, 0},
+       "PROTON  ",
+       " *** BEAM card: WHAT(1) =-1.0000+308 lies beyond 1.0E+30 in magnitude ***",
+       "BEACRD",
+       "BEAM WHAT(1) OUT OF RANGE"},
+      {"spot width",
+       beacrd,
+       {10, 0, 0, 2e30, 0, 0},
+       "PROTON  ",
+       " *** BEAM card: WHAT(4) = 2.0000E+30 lies beyond 1.0E+30 in magnitude ***",
+       "BEACRD",
+       "BEAM WHAT(4) OUT OF RANGE"},
+      {"starting point",
+       bmpcrd,
+       {0, 0, -1e31, 0, 0, 0},
+       "        ",
+       " *** BEAMPOS card: WHAT(3) =-1.0000E+31 lies beyond 1.0E+30 in magnitude ***",
+       "BEACRD",
+       "BEAMPOS WHAT(3) OUT OF RANGE"},
+      {"volume source",
+       bmpcrd,
+       {0, 0, 0, 0, 0, 1e300},
+       "CART-VOL",
+       " *** BEAMPOS card: WHAT(6) = 1.0000+300 lies beyond 1.0E+30 in magnitude ***",
+       "BEACRD",
+       "BEAMPOS WHAT(6) OUT OF RANGE"},
+      {"atomic number",
+       hipcrd,
+       {2.5e9, 0, 0, 0, 0, 0},
+       "        ",
+       " *** HI-PROPE card: atomic number 2147483647 lies outside 1..999 ***",
+       "HIPCRD",
+       "HI-PROPE ATOMIC NUMBER OUT OF RANGE"},
+      {"mass number",
+       hipcrd,
+       {6, 1000, 0, 0, 0, 0},
+       "        ",
+       " *** HI-PROPE card: mass number 1000 lies outside 1..999 ***",
+       "HIPCRD",
+       "HI-PROPE MASS NUMBER OUT OF RANGE"},
+      {"isomer",
+       hipcrd,
+       {6, 12, -1e308, 0, 0, 0},
+       "        ",
+       " *** HI-PROPE card: isomer 2147483647 lies outside 0..9 ***",
+       "HIPCRD",
+       "HI-PROPE ISOMER OUT OF RANGE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what_for);
+    beamcm = Beamcm{};
+    ioiocm = Ioiocm{};
+    const Beamcm before = beamcm;
+    const auto out = run([&] { c.reader(c.what.data(), c.sdum); });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(drain(11), "\n" + c.line + "\n" + abort_lines(c.routine, c.reason));
+    EXPECT_EQ(drain(15), "\n" + c.line + "\n" + abort_lines(c.routine, c.reason));
+    EXPECT_EQ(beamcm.pbeam, before.pbeam);
+    EXPECT_EQ(beamcm.zbeam, before.zbeam);
+    EXPECT_EQ(beamcm.ijhion, before.ijhion);
+  }
+}
+
+TEST_F(BeamCards, HugeCosinesAndAxesGiveTheirDirection) {
+  const double r = 1 / std::sqrt(2.0);
+  bmpcrd(Card{0, 0, 0, 1e308, -1e308, 0}.data(), "        ");
+  EXPECT_NEAR(beamcm.ubeam, r, 1e-15);
+  EXPECT_NEAR(beamcm.vbeam, -r, 1e-15);
+  EXPECT_EQ(beamcm.wbeam, 0.0);
+  bmacrd(Card{1e308, 1e308, 0, 0, 0, -1e300}.data(), "        ");
+  EXPECT_NEAR(beamcm.bmaxis(1, 1), r, 1e-15);
+  EXPECT_NEAR(beamcm.bmaxis(2, 1), r, 1e-15);
+  EXPECT_NEAR(beamcm.bmaxis(3, 3), -1.0, 1e-15);
+}
+
+// ---------------------------------------------------------------------------------------------
 // SOURCE and SPECSOUR
 
 TEST_F(BeamCards, SourceWithContinuation) {
