@@ -119,6 +119,8 @@ int list_read(std::span<const IoItem> items, RecordSource& src);
 // Result codes of I/O statements (the IOSTAT convention).
 inline constexpr int kIoOk = 0;
 inline constexpr int kIoEnd = -1;
+// Unit numbers run from 0 to kMaxUnit.
+inline constexpr int kMaxUnit = 99;
 
 enum class Status { Old, New, Unknown, Scratch, Replace };
 enum class Form { Formatted, Unformatted };
@@ -142,6 +144,10 @@ void backspace_unit(int unit);
 // Writes an end-of-file: the file ends at the current position.
 void endfile_unit(int unit);
 bool unit_opened(int unit);
+// The form a unit is connected in: "FORMATTED" or "UNFORMATTED" (for a unit that nothing
+// opened, the form of its first transfer; the standard streams are formatted), "UNDEFINED" for a
+// unit not connected.
+std::string_view unit_form(int unit);
 bool unit_writable(int unit); // false for a unit opened for reading only
 std::string unit_name(int unit);
 bool file_exists(std::string_view name);
