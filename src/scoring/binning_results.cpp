@@ -42,8 +42,8 @@ double divisor(int nb, int ir, double w) {
   case 1:
   case 7: {
     const double dx = b.dxusbn(nb);
-    double v0 = std::numbers::pi * b.dzusbn(nb) * (dx * dx) * b.dyusbn(nb) /
-                (2 * std::numbers::pi) * w;
+    double v0 =
+        std::numbers::pi * b.dzusbn(nb) * (dx * dx) * b.dyusbn(nb) / (2 * std::numbers::pi) * w;
     if (d == 7) v0 *= 2;
     return (2 * ir - 1 + 2 * b.xlow(nb) / dx) * v0;
   }
@@ -278,8 +278,7 @@ void print_binning_heading(int lout, int nb) {
   if (b.krtnbn(nb) > 0)
     rt::write(lout, "(6X,'Coordinate transformation #',I4,' applied to this binning')",
               b.krtnbn(nb));
-  if (b.lsngbn(nb))
-    rt::write(lout, "(6X,'Single precision storage requested for this binning')");
+  if (b.lsngbn(nb)) rt::write(lout, "(6X,'Single precision storage requested for this binning')");
 }
 
 void usbend() {

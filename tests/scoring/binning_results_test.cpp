@@ -133,17 +133,17 @@ TEST_F(BinningResults, PrintsAndWritesTheNormalisedCells) {
   ASSERT_EQ(h.size(), 86u);
   EXPECT_EQ(field<int>(h, 0), 2);
   EXPECT_EQ(h.substr(4, 10), "Binary    ");
-  EXPECT_EQ(field<int>(h, 14), 10);   // type
-  EXPECT_EQ(field<int>(h, 18), 201);  // quantity
-  EXPECT_EQ(field<float>(h, 22), 0);  // xlow
-  EXPECT_EQ(field<float>(h, 26), 3);  // xhigh
-  EXPECT_EQ(field<int>(h, 30), 3);    // nxbin
-  EXPECT_EQ(field<float>(h, 34), 1);  // dxusbn
-  EXPECT_EQ(field<int>(h, 46), 1);    // nybin
-  EXPECT_EQ(field<float>(h, 58), 1);  // zhigh
-  EXPECT_EQ(field<float>(h, 66), 1);  // dzusbn
-  EXPECT_EQ(field<int>(h, 70), 0);    // lntzer
-  EXPECT_EQ(field<float>(h, 74), 0);  // bkusbn
+  EXPECT_EQ(field<int>(h, 14), 10);  // type
+  EXPECT_EQ(field<int>(h, 18), 201); // quantity
+  EXPECT_EQ(field<float>(h, 22), 0); // xlow
+  EXPECT_EQ(field<float>(h, 26), 3); // xhigh
+  EXPECT_EQ(field<int>(h, 30), 3);   // nxbin
+  EXPECT_EQ(field<float>(h, 34), 1); // dxusbn
+  EXPECT_EQ(field<int>(h, 46), 1);   // nybin
+  EXPECT_EQ(field<float>(h, 58), 1); // zhigh
+  EXPECT_EQ(field<float>(h, 66), 1); // dzusbn
+  EXPECT_EQ(field<int>(h, 70), 0);   // lntzer
+  EXPECT_EQ(field<float>(h, 74), 0); // bkusbn
   EXPECT_EQ(field<float>(h, 82), 1e30f);
   ASSERT_EQ(recs[2].size(), 12u);
   EXPECT_EQ(field<float>(recs[2], 0), 0.5f);
@@ -154,7 +154,7 @@ TEST_F(BinningResults, PrintsAndWritesTheNormalisedCells) {
 
 TEST_F(BinningResults, BinningsOfOneUnitShareOneFileAndTypesAreWrittenPlain) {
   // itusbn -> written type: mirrored Cartesian meshes are plain Cartesian, cylinders R-Phi-Z.
-  const int types[][2] = {{0, 0}, {3, 0}, {4, 0}, {5, 0}, {13, 10}, {1, 1}, {7, 1},
+  const int types[][2] = {{0, 0},   {3, 0}, {4, 0},   {5, 0}, {13, 10}, {1, 1},  {7, 1},
                           {17, 11}, {2, 2}, {12, 12}, {8, 8}, {18, 18}, {10, 10}};
   for (const auto& t : types) {
     usr({double(t[0]), 208, -21, 3, 1, 1}, "T");
@@ -168,8 +168,8 @@ TEST_F(BinningResults, BinningsOfOneUnitShareOneFileAndTypesAreWrittenPlain) {
     SCOPED_TRACE(types[i][0]);
     EXPECT_EQ(field<int>(recs[1 + 2 * i], 0), int(i + 1));
     EXPECT_EQ(field<int>(recs[1 + 2 * i], 14), types[i][1]);
-    EXPECT_EQ(recs[2 + 2 * i].size(), 4u * usrbn.nxbin(int(i + 1)) * usrbn.nybin(int(i + 1)) *
-                                          usrbn.nzbin(int(i + 1)));
+    EXPECT_EQ(recs[2 + 2 * i].size(),
+              4u * usrbn.nxbin(int(i + 1)) * usrbn.nybin(int(i + 1)) * usrbn.nzbin(int(i + 1)));
   }
   EXPECT_EQ(listing(), "");
 }
@@ -179,9 +179,7 @@ TEST_F(BinningResults, UnusableUnitsMoveTheOutputToTheNextUnit) {
   line_mesh(-11);
   line_mesh(-21);
   start();
-  {
-    std::ofstream old("fort.21");
-  }
+  { std::ofstream old("fort.21"); }
   usbend();
   const std::string text = listing();
   EXPECT_EQ(text,
@@ -211,7 +209,18 @@ TEST_F(BinningResults, CellsAreDividedByTheirVolumeAndTheWeight) {
       {"cylinder from the axis", 1, 2, 0, 1, 0, 0, 0, 2, 1, 1, 1, {pi, 3 * pi}},
       {"cylinder from r = 1", 1, 3, 0, 1, 1, 0, 0, 2, 1, 1, 1, {3 * pi, 5 * pi}},
       {"cylinder mirrored in Z", 7, 2, 0, 1, 0, 0, 0, 2, 1, 1, 1, {2 * pi, 6 * pi}},
-      {"four Phi bins, radial bin per cell", 11, 2, 0, 1, 0, 0, 0, 2, 4, 1, 1,
+      {"four Phi bins, radial bin per cell",
+       11,
+       2,
+       0,
+       1,
+       0,
+       0,
+       0,
+       2,
+       4,
+       1,
+       1,
        {pi / 4, 3 * pi / 4, pi / 4}},
       {"regions", 2, 4, 0, 0, 1, 0, 0, 1, 0, 0, 2.5, {2.5, 2.5}},
   };
@@ -295,7 +304,8 @@ TEST_F(BinningResults, ReducedMemoryListsAreMergedNormalisedAndWrittenAsPairs) {
   EXPECT_EQ(field<float>(recs[6], 20), 3.0f);
 
   // The entry of value 0 is reported on both units and kept.
-  const std::string problem = " *** Problem with reduced memory binning         9   0.00000000000    \n";
+  const std::string problem =
+      " *** Problem with reduced memory binning         9   0.00000000000    \n";
   EXPECT_EQ(drain(15), problem);
   const std::string text = listing();
   EXPECT_EQ(text.find(problem), 0u);

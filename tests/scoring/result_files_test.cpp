@@ -28,8 +28,9 @@ constexpr ResultWords kBdrx{"USXEND", "bdrx n.", "output unit for bdrx n. ",
 
 // The three lines of a unit refused (connected in the other form) or not opened.
 std::string unit_lines(int lout, int nb, const std::string& why) {
-  return "\n" + rt::format("(5X,'***** I/O unit ',I4,' cannot be opened to write',A,I3,' *****')",
-                           lout, " formatted (unformatted) data for bdrx n. ", nb) +
+  return "\n" +
+         rt::format("(5X,'***** I/O unit ',I4,' cannot be opened to write',A,I3,' *****')", lout,
+                    " formatted (unformatted) data for bdrx n. ", nb) +
          "\n     ***** " + why + " *****\n" +
          rt::format("(5X,'***** try with unit ',I4,' *****')", lout + 1) + "\n";
 }
@@ -112,9 +113,10 @@ TEST_F(ResultFiles, AUnitConnectedInTheOtherFormIsPassedOver) {
 
   // A formatted estimator on the listing writes into it, without a header, and leaves it open;
   // one on a unit an OPEN card connected in binary form is refused.
-  ASSERT_EQ(rt::open_unit(40, {.file = "named.bin", .status = rt::Status::New,
-                               .form = rt::Form::Unformatted}),
-            0);
+  ASSERT_EQ(
+      rt::open_unit(
+          40, {.file = "named.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
+      0);
   cexpck.iopout = 1;
   cexpck.ioutun(1) = 40;
   ResultPass formatted(false);
@@ -132,12 +134,13 @@ TEST_F(ResultFiles, AUnitConnectedInTheOtherFormIsPassedOver) {
 }
 
 TEST_F(ResultFiles, OpenCardUnitsAreClaimedOnceAndClosedAfterThePass) {
-  ASSERT_EQ(rt::open_unit(30, {.file = "mine.bin", .status = rt::Status::New,
-                               .form = rt::Form::Unformatted}),
+  ASSERT_EQ(rt::open_unit(
+                30, {.file = "mine.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
             0);
-  ASSERT_EQ(rt::open_unit(31, {.file = "other.bin", .status = rt::Status::New,
-                               .form = rt::Form::Unformatted}),
-            0);
+  ASSERT_EQ(
+      rt::open_unit(
+          31, {.file = "other.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
+      0);
   cexpck.iopout = 1;
   cexpck.ioutun(1) = 30;
   ResultPass pass(true);
