@@ -37,6 +37,8 @@ struct Mulbou {
   bool lnwghs = false;        // the particle was moved outside the geometry step
   bool lmagea = false;
   bool lmgnmv = false; // the last boundary was reached by a curved step in a field
+  // The current step ends on a boundary: a deposit along a step that changed lattice cell is then
+  // not split between the two cells.
   bool lbndrx = false;
 };
 inline Mulbou mulbou;

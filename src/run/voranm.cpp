@@ -51,6 +51,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "scoring/estimator_cards.hpp"
+#include "scoring/estimator_results.hpp"
 #include "source/beam_cards.hpp"
 #include "source/source_cards.hpp"
 #include "source/source_selection.hpp"

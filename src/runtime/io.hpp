@@ -129,6 +129,8 @@ inline constexpr int kIoBadValue = 5010;
 // A number whose value lies beyond the item's range (an integer too large for its bytes, a
 // real beyond the largest finite value).
 inline constexpr int kIoOverflow = 5011;
+// Unit numbers run from 0 to kMaxUnit.
+inline constexpr int kMaxUnit = 99;
 
 enum class Status { Old, New, Unknown, Scratch, Replace };
 enum class Form { Formatted, Unformatted };
@@ -152,6 +154,10 @@ void backspace_unit(int unit);
 // Writes an end-of-file: the file ends at the current position.
 void endfile_unit(int unit);
 bool unit_opened(int unit);
+// The form a unit is connected in: "FORMATTED" or "UNFORMATTED" (for a unit that nothing
+// opened, the form of its first transfer; the standard streams are formatted), "UNDEFINED" for a
+// unit not connected.
+std::string_view unit_form(int unit);
 bool unit_writable(int unit); // false for a unit opened for reading only
 std::string unit_name(int unit);
 bool file_exists(std::string_view name);

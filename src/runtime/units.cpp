@@ -45,7 +45,6 @@ constexpr int kErrRecordShort =
 constexpr int kErrNoRecord = 5003;   // direct-access record number < 1 or beyond end of file
 constexpr int kErrReadFailed = 5004; // the stream reported a read error
 
-constexpr int kMaxUnit = 99;
 constexpr std::int64_t kMaxRecord = INT32_MAX; // largest record a 4-byte marker can describe
 
 // What the stream did last: stdio needs a flush or seek between writing and reading.
@@ -54,7 +53,8 @@ enum class Mode : std::uint8_t { Idle, Reading, Writing };
 struct Unit {
   std::FILE* f = nullptr;
   std::string name;
-  Form form = Form::Formatted;
+  Form form = Form::Formatted;      // form of the records last transferred
+  Form conn_form = Form::Formatted; // form the unit was connected in
   Access access = Access::Sequential;
   int recl = 0;
   bool readonly = false;
@@ -165,6 +165,7 @@ int connect_implicit(int unit, Unit& u, bool for_write, Form form) {
   if (err) return err;
   u.name = path;
   u.form = form;
+  u.conn_form = form;
   u.access = Access::Sequential;
   u.regular = is_regular(u.f);
   give_buffer(u);
@@ -426,6 +427,7 @@ int open_unit(int unit, const OpenSpec& conn) {
   // A scratch file has no name: unit_name gives an empty text for it.
   u.name = conn.status == Status::Scratch ? std::string{} : path;
   u.form = conn.form;
+  u.conn_form = conn.form;
   u.access = conn.access;
   u.recl = conn.access == Access::Direct ? conn.recl : 0;
   u.readonly = readonly;
@@ -508,6 +510,12 @@ bool unit_opened(int unit) { return slot(unit).f != nullptr; }
 bool unit_writable(int unit) {
   const Unit& u = slot(unit);
   return u.f && !u.readonly;
+}
+
+std::string_view unit_form(int unit) {
+  const Unit& u = slot(unit);
+  if (!u.f) return "UNDEFINED";
+  return u.conn_form == Form::Unformatted ? "UNFORMATTED" : "FORMATTED";
 }
 
 std::string unit_name(int unit) {

@@ -9,10 +9,14 @@
 
 namespace voran {
 
-// State kept by the binning card readers for the whole run.
+// State kept by the binning routine (card readers, per-event and end-of-run writers) for the
+// whole run.
 struct Usbsav {
   bool lfirst = true; // no reader called yet: the binning record still needs its defaults
   int nblast = 0;     // binning waiting for its continuation card, 0 none
+  // Unit on which each event-by-event binning is written, 0 when it has none; the end-of-run
+  // writer closes them.
+  rt::FArray<int, rt::Dim{1, Usrbn::mxusbn}> loutpt{};
 };
 inline Usbsav usbsav;
 
@@ -33,8 +37,18 @@ void ubchck(int ixyz, int iubn);
 
 // Merges the entries of the reduced-memory list of binning nb that hold the same cell into the
 // first of them, keeping the order of first appearance; reports entries whose cell number or
-// value is not positive on the listing and the error unit.  Returns the number of entries
-// before the merge.
-int merge_reduced_list(int nb);
+// value is not positive on the listing and the error unit (with report_counts, followed by the
+// list sizes and the binning number).  Returns the number of entries before the merge.
+int merge_reduced_list(int nb, bool report_counts = true);
+
+// Merges the reduced-memory list of binning nb, checks that every cell is listed once and
+// divides every value by the volume of its cell and by the primary weight w.
+void consolidate_reduced_list(int nb, double w);
+// Divides every cell of the full mesh of binning nb by its volume and by w.
+void normalise_binning(int nb, double w);
+// The record that describes binning nb in a binary result file.
+void write_binning_record(int lout, int nb);
+// The printed heading of binning nb: its mesh and the remarks on its options.
+void print_binning_heading(int lout, int nb);
 
 } // namespace voran

@@ -27,7 +27,7 @@ MergeSpace ws;
 
 } // namespace
 
-int merge_reduced_list(int nb) {
+int merge_reduced_list(int nb, bool report_counts) {
   Usrbn& b = usrbn;
   const long kb = b.kbusbn(nb), ka = b.kausbn(nb);
   const bool single = b.lsngbn(nb);
@@ -67,9 +67,14 @@ int merge_reduced_list(int nb) {
     if (ws.leader[i] != i) continue;
     ++jj;
     if (ws.cell[i] <= 0 || ws.value[i] <= 0) {
-      for (int unit : {iounit::lunout, iounit::lunerr})
-        rt::write(unit, "(A,I10,1P,G20.12,0P,4I10)", " *** Problem with reduced memory binning",
-                  ws.cell[i], ws.value[i], n, jj, n - removed, nb);
+      constexpr std::string_view problem = " *** Problem with reduced memory binning";
+      for (int unit : {iounit::lunout, iounit::lunerr}) {
+        if (report_counts)
+          rt::write(unit, "(A,I10,1P,G20.12,0P,4I10)", problem, ws.cell[i], ws.value[i], n, jj,
+                    n - removed, nb);
+        else
+          rt::write(unit, "(A,I10,1P,G20.12)", problem, ws.cell[i], ws.value[i]);
+      }
     }
     removed += ws.dups[i];
   }

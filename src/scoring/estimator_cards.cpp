@@ -25,7 +25,4 @@ void evtdat(const double* what, std::string_view sdum10) { hold_card("EVENTDAT",
 // Minimal version: the RESNUCLE card is accepted and held.
 void rsncli(const double* what, std::string_view sdum10) { hold_card("RESNUCLE", what, sdum10); }
 
-// Minimal version: no estimator is built yet, so there are no results to write.
-void newplo() {}
-
 } // namespace voran

@@ -1,4 +1,4 @@
-// Readers of the estimator cards, and the output of the estimators after the event loop.
+// Readers of the estimator cards.
 #pragma once
 #include <string_view>
 
@@ -20,7 +20,5 @@ void detini(const double* what, std::string_view sdum10);
 void usryld(const double* what, std::string_view sdum10);
 void evtdat(const double* what, std::string_view sdum10);
 void rsncli(const double* what, std::string_view sdum10);
-// Writes the results of every estimator.
-void newplo();
 
 } // namespace voran

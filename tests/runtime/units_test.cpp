@@ -394,6 +394,31 @@ TEST_F(UnitsTest, UnopenedUnitsUseFortN) {
   EXPECT_EQ(v, 42);
 }
 
+TEST_F(UnitsTest, FormInquiryReportsHowTheUnitWasConnected) {
+  // Opened in a form, connected implicitly by a first transfer, the standard streams, closed.
+  EXPECT_EQ(rt::unit_form(30), "UNDEFINED");
+  ASSERT_EQ(open(30, "a.bin", rt::Status::New, rt::Form::Unformatted), 0);
+  EXPECT_EQ(rt::unit_form(30), "UNFORMATTED");
+  ASSERT_EQ(open(31, "b.txt", rt::Status::New), 0);
+  EXPECT_EQ(rt::unit_form(31), "FORMATTED");
+  rt::write_bin(32, 7);
+  EXPECT_EQ(rt::unit_form(32), "UNFORMATTED");
+  rt::write(33, "(A)", "line");
+  EXPECT_EQ(rt::unit_form(33), "FORMATTED");
+  // The form stays that of the connection whatever records are transferred afterwards.
+  rt::write(32, "(A)", "text");
+  EXPECT_EQ(rt::unit_form(32), "UNFORMATTED");
+  rt::write_bin(31, 1.0);
+  EXPECT_EQ(rt::unit_form(31), "FORMATTED");
+  EXPECT_EQ(rt::unit_form(6), "FORMATTED");
+  EXPECT_EQ(rt::unit_form(5), "FORMATTED");
+  rt::close_unit(30);
+  EXPECT_EQ(rt::unit_form(30), "UNDEFINED");
+  // A failed open leaves the unit unconnected.
+  EXPECT_GT(open(30, "a.bin", rt::Status::New, rt::Form::Unformatted), 0);
+  EXPECT_EQ(rt::unit_form(30), "UNDEFINED");
+}
+
 TEST_F(UnitsTest, FlushAllMakesBufferedOutputVisible) {
   ASSERT_EQ(open(60, "list.out", rt::Status::Replace), 0);
   ASSERT_EQ(open(61, "res.bin", rt::Status::Replace, rt::Form::Unformatted), 0);

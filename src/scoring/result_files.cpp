@@ -1,0 +1,150 @@
+#include "scoring/result_files.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "numerics/flabrt.hpp"
+#include "records/caslim.hpp"
+#include "records/cexpck.hpp"
+#include "records/ctitle.hpp"
+#include "records/iounit.hpp"
+#include "records/sumcou.hpp"
+#include "runtime/fstring.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+
+constexpr int kTrials = 10;
+
+// The unit is connected in the other form, or cannot be written.
+void refused(const ResultWords& w, long lout, int nb) {
+  rt::write(lunout,
+            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
+            "data for ',A,' ',I3,' *****',/,5X,'***** it is ',' already opened in unformatted "
+            "(formatted) I/O mode ',' *****',/,5X,'***** try with unit ',I4,' *****')",
+            lout, w.estimator, nb, lout + 1);
+}
+
+// The open of a new default file failed (it exists, or the unit number is not available).
+void not_opened(const ResultWords& w, long lout, int nb) {
+  rt::write(lunout,
+            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
+            "data for ',A,' ',I3,' *****',/,5X,'***** because of an unrecognized error ',' *****',"
+            "/,5X,'***** try with unit ',I4,' *****')",
+            lout, w.estimator, nb, lout + 1);
+}
+
+void given_up(const ResultWords& w, int nb) {
+  for (int unit : {lunout, lunerr})
+    rt::write(unit, "(/,1X,'More than 10 unsuccessful attempts to open the ',A,I4,/,1X,A)",
+              w.unit_for, nb, w.skipped);
+}
+
+bool taken_over(const ResultPass& pass, long lout) {
+  for (int i = 1; i <= pass.mio; ++i)
+    if (pass.lio(i) == lout) return true;
+  return false;
+}
+
+void take_over(ResultPass& pass, const ResultWords& w, int lout) {
+  if (pass.mio >= ResultPass::mxlio) flabrt(w.routine, "LIO TABLE OF OUTPUT UNITS FULL");
+  pass.lio(++pass.mio) = lout;
+}
+
+// The entry of the OPEN cards that recorded unit lout and is not claimed yet, 0 when none.
+int open_card_entry(long lout) {
+  for (int k = 1; k <= cexpck.iopout; ++k)
+    if (cexpck.ioutun(k) == lout) return k;
+  return 0;
+}
+
+void write_header(const ResultPass& pass, int lout, bool negated_counts) {
+  if (pass.binary)
+    write_binary_result_header(lout, negated_counts);
+  else
+    write_formatted_result_header(lout);
+}
+
+} // namespace
+
+ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
+                       bool negated_counts) {
+  long lout = std::labs(static_cast<long>(unit));
+  for (int itrial = 1; itrial <= kTrials; ++itrial, ++lout) {
+    if (taken_over(pass, lout)) return {static_cast<int>(lout), false};
+    // A unit number the unit table does not have cannot be connected or opened.
+    if (lout > rt::kMaxUnit) {
+      not_opened(words, lout, nb);
+      continue;
+    }
+    const int u = static_cast<int>(lout);
+    if (rt::unit_opened(u)) {
+      const bool formatted = rt::unit_form(u) == "FORMATTED";
+      if (formatted == pass.binary || !rt::unit_writable(u)) {
+        refused(words, lout, nb);
+        continue;
+      }
+      if (const int k = open_card_entry(lout); k > 0) {
+        cexpck.ioutun(k) = -u;
+        take_over(pass, words, u);
+        write_header(pass, u, negated_counts);
+        return {u, true};
+      }
+      // Connected by another part of the run: written to, but neither headed nor closed here.
+      return {u, false};
+    }
+    take_over(pass, words, u);
+    rt::OpenSpec how;
+    how.status = rt::Status::New;
+    how.form = pass.binary ? rt::Form::Unformatted : rt::Form::Formatted;
+    if (rt::open_unit(u, how) == 0) {
+      write_header(pass, u, negated_counts);
+      return {u, true};
+    }
+    --pass.mio;
+    not_opened(words, lout, nb);
+  }
+  given_up(words, nb);
+  return {};
+}
+
+void close_result_pass(ResultPass& pass) {
+  for (int i = 1; i <= pass.mio; ++i) rt::close_unit(pass.lio(i));
+  pass.mio = 0;
+}
+
+void write_binary_result_header(int lout, bool negated_counts) {
+  const int sign = negated_counts ? -1 : 1;
+  const float weight = real32(sumcou.weipri);
+  const int ncase = sign * caslim.ncase, mcase = sign * caslim.mcase, flag = 1;
+  rt::write_bin(lout, ctitle.runtit, ctitle.runtim, weight, ncase, mcase, flag);
+}
+
+void write_formatted_result_header(int lout) {
+  // The count is written without exponent as F15.0; its first 14 characters hold the digits
+  // right-aligned, without the decimal point that comes last.
+  const double histories = caslim.ncase + 1.0e9 * caslim.mcase;
+  rt::FixedString<15> chcase;
+  rt::write_internal(chcase, "(F15.0)", histories);
+  rt::write(lout,
+            "(/,1X,'*****',2X,A80,2X,'*****',/,/,10X,A32,/,/,10X,'Total number of particles "
+            "followed ',A14,', for a ','total weight of ',1P,E11.4,/)",
+            ctitle.runtit, ctitle.runtim, chcase.sub(1, 14), sumcou.weipri);
+}
+
+double result_weight(std::string_view results) {
+  const double w = sumcou.weipri;
+  if (w > 0) return w;
+  std::string note = "**** Total primary weight is zero: the ";
+  note += results;
+  note += " are not per unit primary weight ****";
+  rt::write(lunout, "(/,1X,A)", note);
+  return 1;
+}
+
+} // namespace voran

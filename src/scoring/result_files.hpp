@@ -1,0 +1,74 @@
+// What every end-of-run result writer of the estimators shares: the header that begins each
+// result file, the way the writer obtains the output unit of each estimator (up to ten unit
+// numbers tried, units of OPEN cards claimed, new default files created), the messages when a
+// unit cannot be used, the closing of the units after each pass, and the primary weight by which
+// the results are divided.
+#pragma once
+#include <limits>
+#include <string_view>
+
+#include "runtime/array.hpp"
+
+namespace voran {
+
+// How a writer names itself and its estimators in its messages, e.g. for the binnings
+// {"USBEND", "binning n.", "output unit for usr/eventbin n. ", "printout skipped for this
+// binning"}.
+struct ResultWords {
+  std::string_view routine;   // upper-case routine name of a fatal stop
+  std::string_view estimator; // "<estimator> <number>" in the messages of a refused unit
+  std::string_view unit_for;  // "... attempts to open the <unit_for><number>"
+  std::string_view skipped;   // line that follows it
+};
+
+// One pass of a writer, over its estimators with a negative unit (binary) or with a positive
+// unit (formatted): the units the pass has taken over, opened itself or claimed from the OPEN
+// cards, which close_result_pass closes.
+struct ResultPass {
+  static constexpr int mxlio = 400;
+  explicit ResultPass(bool binary_pass) : binary(binary_pass) {}
+  bool binary;
+  rt::FArray<int, rt::Dim{1, mxlio}> lio{};
+  int mio = 0;
+};
+
+// The unit obtained for one estimator.
+struct ResultUnit {
+  int lout = 0;        // unit that receives the estimator's records; 0 when none was obtained
+  bool header = false; // the file header was written on it just now (a new or claimed unit)
+};
+
+// Obtains the unit of estimator nb, whose card named `unit` (binary on -unit, formatted on
+// +unit, as the pass says): a unit this pass took over earlier is reused; a unit connected in
+// the other form, or for reading only, is refused; a connected unit of an OPEN card is claimed
+// (its entry of ioutun negated) and gets the file header; a unit connected by another part of
+// the run gets the records without a header; an unconnected unit is opened as a new default
+// file, which must not exist yet, and gets the header.  A refused or failed unit passes to the
+// next unit number with a message on the listing; after ten unit numbers the estimator is given
+// up with a message on the listing and the error unit.  With negated_counts the binary header
+// carries the history counts negated.
+ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
+                       bool negated_counts = false);
+// Closes, keeping their files, the units the pass took over.
+void close_result_pass(ResultPass& pass);
+
+// The header records of a result file: run title, date, total primary weight and the histories
+// handled.
+void write_binary_result_header(int lout, bool negated_counts = false);
+void write_formatted_result_header(int lout);
+
+// The total primary weight by which results are divided.  Without primary weight the results
+// stay unnormalised by it: 1 is returned and the listing says that `results` (e.g. "mesh
+// results") are not per unit primary weight.
+double result_weight(std::string_view results);
+
+// A value rounded to single precision for a result file; beyond the single-precision range it
+// becomes an infinity of its sign (instead of raising the overflow that runs trap).
+inline float real32(double v) {
+  constexpr double big = std::numeric_limits<float>::max();
+  if (v > big) return std::numeric_limits<float>::infinity();
+  if (v < -big) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+} // namespace voran

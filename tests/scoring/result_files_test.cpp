@@ -1,0 +1,239 @@
+// The output units of the estimator result writers: units shared within a pass, OPEN-card units
+// claimed, refused and failed units passed over with their messages, the file headers, and the
+// primary weight the results are divided by.
+#include "scoring/result_files.hpp"
+
+#include <filesystem>
+#include <string>
+
+#include "input/checks_support.hpp"
+#include "records/caslim.hpp"
+#include "records/cexpck.hpp"
+#include "records/ctitle.hpp"
+#include "records/sumcou.hpp"
+#include "runtime/io.hpp"
+#include "scoring/result_records.hpp"
+
+namespace voran {
+namespace {
+
+using test::binary_records;
+using test::drain;
+using test::field;
+
+// The words of the boundary-crossing writer: every writer shares the procedure with its own
+// words.
+constexpr ResultWords kBdrx{"USXEND", "bdrx n.", "output unit for bdrx n. ",
+                            "printout skipped for this bdrx"};
+
+// The three lines of a unit refused (connected in the other form) or not opened.
+std::string unit_lines(int lout, int nb, const std::string& why) {
+  return "\n" +
+         rt::format("(5X,'***** I/O unit ',I4,' cannot be opened to write',A,I3,' *****')", lout,
+                    " formatted (unformatted) data for bdrx n. ", nb) +
+         "\n     ***** " + why + " *****\n" +
+         rt::format("(5X,'***** try with unit ',I4,' *****')", lout + 1) + "\n";
+}
+std::string refused(int lout, int nb) {
+  return unit_lines(lout, nb, "it is  already opened in unformatted (formatted) I/O mode ");
+}
+std::string not_opened(int lout, int nb) {
+  return unit_lines(lout, nb, "because of an unrecognized error ");
+}
+
+class ResultFiles : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    cexpck = Cexpck{};
+    ctitle.runtit = "Result file test";
+    ctitle.runtim = " DATE:  1/ 2/26,  TIME: 10:11:12";
+    caslim.ncase = 500000000;
+    caslim.mcase = 2;
+    sumcou.weipri = 2.5e9;
+    rt::write(11, "(A)", "listing"); // the listing is connected, as in every run
+  }
+  // What the listing received since the last look (the listing stays connected).
+  static std::string listing() {
+    const std::string text = drain(11).substr(8);
+    rt::write(11, "(A)", "listing");
+    return text;
+  }
+
+  test::Saved<Cexpck> s1_{cexpck};
+  test::Saved<Ctitle> s2_{ctitle};
+  test::Saved<Caslim> s3_{caslim};
+  test::Saved<Sumcou> s4_{sumcou};
+};
+
+TEST_F(ResultFiles, EstimatorsOfOnePassShareANewFileWithOneHeader) {
+  ResultPass pass(true);
+  const ResultUnit first = result_unit(pass, kBdrx, 1, -21);
+  EXPECT_EQ(first.lout, 21);
+  EXPECT_TRUE(first.header);
+  rt::write_bin(21, 1);
+  const ResultUnit second = result_unit(pass, kBdrx, 2, -21);
+  EXPECT_EQ(second.lout, 21);
+  EXPECT_FALSE(second.header);
+  rt::write_bin(21, 2);
+  close_result_pass(pass);
+  EXPECT_FALSE(rt::unit_opened(21));
+
+  const auto recs = binary_records("fort.21");
+  ASSERT_EQ(recs.size(), 3u);
+  ASSERT_EQ(recs[0].size(), 128u);
+  EXPECT_EQ(recs[0].substr(0, 80), ctitle.runtit.str());
+  EXPECT_EQ(recs[0].substr(80, 32), ctitle.runtim.str());
+  EXPECT_EQ(field<float>(recs[0], 112), 2.5e9f);
+  EXPECT_EQ(field<int>(recs[0], 116), 500000000);
+  EXPECT_EQ(field<int>(recs[0], 120), 2);
+  EXPECT_EQ(field<int>(recs[0], 124), 1);
+  EXPECT_EQ(field<int>(recs[1], 0), 1);
+  EXPECT_EQ(field<int>(recs[2], 0), 2);
+  EXPECT_EQ(listing(), "");
+
+  // A later pass finds the default file of the unit and moves on to the next unit.
+  ResultPass again(true);
+  EXPECT_EQ(result_unit(again, kBdrx, 3, -21).lout, 22);
+  close_result_pass(again);
+  EXPECT_EQ(listing(), not_opened(21, 3));
+  EXPECT_EQ(binary_records("fort.22").size(), 1u);
+}
+
+TEST_F(ResultFiles, AUnitConnectedInTheOtherFormIsPassedOver) {
+  // A binary estimator on the listing's unit goes to the next unit.
+  ResultPass binary(true);
+  const ResultUnit u = result_unit(binary, kBdrx, 4, -11);
+  EXPECT_EQ(u.lout, 12);
+  EXPECT_TRUE(u.header);
+  close_result_pass(binary);
+  EXPECT_TRUE(rt::unit_opened(11));
+  EXPECT_FALSE(rt::unit_opened(12));
+  EXPECT_EQ(binary_records("fort.12").size(), 1u);
+
+  // A formatted estimator on the listing writes into it, without a header, and leaves it open;
+  // one on a unit an OPEN card connected in binary form is refused.
+  ASSERT_EQ(
+      rt::open_unit(
+          40, {.file = "named.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
+      0);
+  cexpck.iopout = 1;
+  cexpck.ioutun(1) = 40;
+  ResultPass formatted(false);
+  EXPECT_EQ(result_unit(formatted, kBdrx, 5, 11).lout, 11);
+  EXPECT_FALSE(result_unit(formatted, kBdrx, 5, 11).header);
+  const ResultUnit v = result_unit(formatted, kBdrx, 6, 40);
+  EXPECT_EQ(v.lout, 41);
+  EXPECT_TRUE(v.header);
+  close_result_pass(formatted);
+  EXPECT_TRUE(rt::unit_opened(11));
+  EXPECT_TRUE(rt::unit_opened(40)) << "the OPEN-card unit was not taken over";
+  EXPECT_EQ(cexpck.ioutun(1), 40);
+  EXPECT_EQ(listing(), refused(11, 4) + refused(40, 6));
+  EXPECT_EQ(slurp("fort.41").substr(0, 9), "\n *****  ");
+}
+
+TEST_F(ResultFiles, OpenCardUnitsAreClaimedOnceAndClosedAfterThePass) {
+  ASSERT_EQ(rt::open_unit(
+                30, {.file = "mine.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
+            0);
+  ASSERT_EQ(
+      rt::open_unit(
+          31, {.file = "other.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
+      0);
+  cexpck.iopout = 1;
+  cexpck.ioutun(1) = 30;
+  ResultPass pass(true);
+  EXPECT_TRUE(result_unit(pass, kBdrx, 1, -30).header);
+  EXPECT_EQ(cexpck.ioutun(1), -30);
+  // A unit that some other part of the run connected gets records but no header, and stays.
+  const ResultUnit other = result_unit(pass, kBdrx, 2, -31);
+  EXPECT_EQ(other.lout, 31);
+  EXPECT_FALSE(other.header);
+  close_result_pass(pass);
+  EXPECT_FALSE(rt::unit_opened(30));
+  EXPECT_TRUE(rt::unit_opened(31));
+  EXPECT_EQ(binary_records("mine.bin").size(), 1u);
+  EXPECT_EQ(binary_records("other.bin").size(), 0u);
+
+  // The claimed unit is an ordinary unit for the next pass: its own default file is created.
+  ResultPass later(true);
+  EXPECT_TRUE(result_unit(later, kBdrx, 3, -30).header);
+  close_result_pass(later);
+  EXPECT_EQ(binary_records("fort.30").size(), 1u);
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(ResultFiles, TenFailedUnitsGiveTheEstimatorUp) {
+  for (int u = 50; u <= 59; ++u) spit("fort." + std::to_string(u), "");
+  ResultPass pass(true);
+  EXPECT_EQ(result_unit(pass, kBdrx, 7, -50).lout, 0);
+  // The next estimator starts again from its own unit.
+  EXPECT_EQ(result_unit(pass, kBdrx, 8, -59).lout, 60);
+  close_result_pass(pass);
+  std::string want;
+  for (int u = 50; u <= 59; ++u) want += not_opened(u, 7);
+  const std::string gave_up =
+      "\n More than 10 unsuccessful attempts to open the output unit for bdrx n.    7\n"
+      " printout skipped for this bdrx\n";
+  EXPECT_EQ(listing(), want + gave_up + not_opened(59, 8));
+  EXPECT_EQ(drain(15), gave_up);
+  for (int u = 50; u <= 59; ++u) EXPECT_TRUE(slurp("fort." + std::to_string(u)).empty());
+}
+
+TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
+  ResultPass binary(true);
+  EXPECT_EQ(result_unit(binary, kBdrx, 1, -120).lout, 0);
+  close_result_pass(binary);
+  const std::string text = listing();
+  EXPECT_EQ(text.find(not_opened(120, 1)), 0u);
+  EXPECT_NE(text.find("More than 10 unsuccessful attempts"), std::string::npos);
+  drain(15);
+  // Unit 5 is the input deck, open for reading: the standard output, unit 6, takes the text.
+  ResultPass formatted(false);
+  const ResultUnit u = result_unit(formatted, kBdrx, 2, 5);
+  EXPECT_EQ(u.lout, 6);
+  EXPECT_FALSE(u.header);
+  close_result_pass(formatted);
+  EXPECT_EQ(listing(), refused(5, 2));
+}
+
+TEST_F(ResultFiles, HeadersCarryTheTitleDateWeightAndHistories) {
+  ResultPass formatted(false);
+  EXPECT_EQ(result_unit(formatted, kBdrx, 1, 25).lout, 25);
+  close_result_pass(formatted);
+  // 2,500,000,000 histories: the digits right-aligned in 14 columns, without a decimal point.
+  EXPECT_EQ(slurp("fort.25"), "\n *****  " + ctitle.runtit.str() + "  *****\n\n          " +
+                                  ctitle.runtim.str() +
+                                  "\n\n          Total number of particles followed     "
+                                  "2500000000, for a total weight of  2.5000E+09\n\n");
+  write_binary_result_header(26, true);
+  rt::close_unit(26);
+  const auto recs = binary_records("fort.26");
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(field<int>(recs[0], 116), -500000000);
+  EXPECT_EQ(field<int>(recs[0], 120), -2);
+  EXPECT_EQ(field<int>(recs[0], 124), 1);
+}
+
+TEST_F(ResultFiles, WithoutPrimaryWeightResultsStayUnnormalisedAndTheListingSaysSo) {
+  EXPECT_EQ(result_weight("mesh results"), 2.5e9);
+  EXPECT_EQ(listing(), "");
+  for (double w : {0.0, -1.0}) {
+    sumcou.weipri = w;
+    EXPECT_EQ(result_weight("mesh results"), 1.0);
+  }
+  const std::string note = "\n **** Total primary weight is zero: the mesh results are not per "
+                           "unit primary weight ****\n";
+  EXPECT_EQ(listing(), note + note);
+}
+
+TEST(Real32, RoundsToSinglePrecisionAndSaturatesToInfinities) {
+  EXPECT_EQ(real32(0.1), 0.1f);
+  EXPECT_EQ(real32(-2.5e9), -2.5e9f);
+  EXPECT_EQ(real32(1e39), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(real32(-1e300), -std::numeric_limits<float>::infinity());
+}
+
+} // namespace
+} // namespace voran
