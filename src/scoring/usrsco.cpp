@@ -10,7 +10,6 @@
 
 #include "records/iounit.hpp"
 #include "records/rdcycm.hpp"
-#include "records/scohlp.hpp"
 #include "records/uscsav.hpp"
 #include "runtime/io.hpp"
 #include "scoring/binning_scoring.hpp"

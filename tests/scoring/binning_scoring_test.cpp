@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "records/paprop.hpp"
+#include "records/rtdfcm.hpp"
 #include "runtime/io.hpp"
 #include "scoring/auxiliary_weights.hpp"
 #include "scoring/binning_scoring_support.hpp"
@@ -158,6 +159,25 @@ TEST_F(BinningSelection, ActivityTakesTheWeightOfTheStoredNucleus) {
   EXPECT_EQ(drain(11), test::abort_lines("USRACT", "LRDDCY && NPRSDL > 1"));
 }
 
+TEST_F(BinningSelection, DisplacementsPerAtomAndActivityPerMass) {
+  box(239, 0, "DPA");
+  box(235, 0, "ACTOMASS");
+  layout();
+  qvzmat.dmgene(kDense) = 4e-8;
+  qvzmat.aocmbm(kDense) = 0.08;
+  trackr.wscrng = 2;
+  trackr.tkedpa = 1e-3;
+  deposit(208, {0.5, 0.5, 0.5}, 1.0);
+  EXPECT_DOUBLE_EQ(cell(1, 0), 1e-3 * 2 * 0.8 * 0.5 / 4e-8 / 0.08e24);
+  usrbn.kdcyub(2) = 1;
+  rdcycm.lrddcy = true;
+  rdcycm.werdcy(1) = 1;
+  rsnccm.nprsdl = 1;
+  rsnccm.wersdl(1) = 3.0;
+  usract(1, 0.5, 0.5, 0.5, 3, 3.0, 999999, 2, 0.0);
+  EXPECT_DOUBLE_EQ(cell(2, 0), 1.5) << "per gram of a material of density 2";
+}
+
 TEST_F(BinningSelection, NetChargeBinningsTakeOnlyCharges) {
   box(242, 0, "CHRG");
   box(208, 0, "EN");
@@ -180,6 +200,47 @@ TEST_F(BinningSelection, PointIndicesAtTheUpperLimitUseTheLastBin) {
   deposit(208, {std::nextafter(1.0, 0.0), 0.5, 0.5}, 1.0);
   EXPECT_EQ(cell(2, 2), 1.0);
   EXPECT_EQ(drain(15), "  Usrsco: ix, nx, x 3 3 0.9999999999999999\n");
+}
+
+// Birks quenching: a point deposit with the stopping power its caller code implies, a step
+// shared by length with one factor from its mean stopping power, a step shared by deposit with
+// a factor per piece. Region 3 is of density 2; kB = 10 g/(GeV cm2).
+TEST_F(BinningSelection, QuenchedDepositsAtPointsAndAlongTheTrack) {
+  box(208, 0, "POINT");
+  box(208, 10, "ALONG");
+  tcq({0, 0.01, 0, 1, 2, 1});
+  layout();
+  ASSERT_EQ(usrbn.bkusbn(1), 10.0);
+  usrsco(208, 0.5, 0.5, 0.5, 3, 1.0, 403, 2, 1.0); // fixed stopping power 100 GeV cm2/g
+  EXPECT_DOUBLE_EQ(cell(1, 0), 1.0 / 1001);
+  EXPECT_DOUBLE_EQ(cell(2, 0), 1.0 / 1001) << "no track: scored at the point";
+  // 2 GeV over 2 cm: 1 GeV/cm, 0.5 GeV cm2/g.
+  track({{0.5, 0.5, 0.5}, {1.5, 0.5, 0.5}, {2.5, 0.5, 0.5}}, {2.0});
+  usrsco(208, 1.5, 0.5, 0.5, 3, 2.0, 131, 2, 2.0);
+  EXPECT_DOUBLE_EQ(total(2) - 1.0 / 1001, 2.0 / 6);
+  // Pieces of 1 cm with 0.5 and 1.5 GeV: 0.25 and 0.75 GeV cm2/g.
+  const double before = total(2);
+  track({{0.5, 0.5, 0.5}, {1.5, 0.5, 0.5}, {2.5, 0.5, 0.5}}, {0.5, 1.5});
+  usrsco(208, 1.5, 0.5, 0.5, 3, 2.0, 131, 2, 2.0);
+  EXPECT_DOUBLE_EQ(total(2) - before, 0.5 / 3.5 + 1.5 / 8.5);
+}
+
+TEST_F(BinningSelection, TheBinningsTransformationMovesPointsAndTracks) {
+  test::Saved<Rtdfcm> saved{rtdfcm};
+  for (int i = 1; i <= 3; ++i) rtdfcm.rtmtrx(i, i, 7) = 1;
+  rtdfcm.rtofst(1, 7) = 10;
+  rtdfcm.jaxrtn(7) = 3;
+  box(208, 0, "POINT");
+  box(201, 10, "TRACK");
+  rot({0, 7, 0, 1, 2, 1});
+  layout();
+  deposit(208, {-9.5, 0.5, 0.5}, 1.0);
+  EXPECT_EQ(cell(1, 0), 1.0);
+  track({{-9.5, 0.5, 0.5}, {-7.5, 0.5, 0.5}});
+  segment(8);
+  EXPECT_EQ(cell(2, 0), 0.5);
+  EXPECT_EQ(cell(2, 1), 1.0);
+  EXPECT_EQ(cell(2, 2), 0.5);
 }
 
 // The same contributions in double-precision, single-precision and reduced-memory cells.
