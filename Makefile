@@ -36,6 +36,7 @@ bench: setup
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran >/dev/null && bench/read_deck.sh $(BUILD)-bench/voran
 	@bench/transport_run.sh $(BUILD)-bench/voran
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_noscore.inp
+	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_mesh.inp
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')

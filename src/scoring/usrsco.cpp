@@ -5,14 +5,14 @@
 // Each mesh entry first selects its mode and checks the amount it was handed: a zero amount
 // scores nothing, a negative one is reported and dropped (except the kerma of low-energy
 // neutrons, caller code 1004, which may be negative), and the weighting factors cached for one
-// call are reset.
+// call are reset. The loop over the binnings that follows is in binning_scoring.cpp.
 #include <cmath>
 
 #include "records/iounit.hpp"
 #include "records/rdcycm.hpp"
-#include "records/scohlp.hpp"
 #include "records/uscsav.hpp"
 #include "runtime/io.hpp"
+#include "scoring/binning_scoring.hpp"
 #include "scoring/scoring_entries.hpp"
 
 namespace voran {
@@ -49,26 +49,18 @@ bool positive_amount(double rul0, int icall, bool kerma_allowed) {
   return true;
 }
 
-// Minimal version: the scoring into the binnings after the entry's checks; no binning is
-// scored until the mesh scoring is built. The body leaves the hand-over to the user hooks
-// cleared, as it will after its loop over the binnings.
-void score_binnings() {
-  scohlp.iscrng = 0;
-  scohlp.jscrng = 0;
-}
-
 } // namespace
 
-void usrsco(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
-            int icall, int /*llo*/, double /*ekcont*/) {
+void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
+            double ekcont) {
   select_mode(false, false, false, false);
   if (!positive_amount(rul0, icall, true)) return;
   uscsav.doseql = kNotYet;
-  score_binnings();
+  usb_score_binnings(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usrstb(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
-            int icall, int /*llo*/, double /*ekcont*/) {
+void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
+            double ekcont) {
   select_mode(true, false, false, false);
   if (!positive_amount(rul0, icall, false)) return;
   uscsav.w1meve = kNotYet;
@@ -77,35 +69,37 @@ void usrstb(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*
   uscsav.doseqc = kNotYet;
   uscsav.doseql = kNotYet;
   uscsav.dsqcsd = "";
-  score_binnings();
+  usb_score_binnings(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usrsmb(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {
+void usrsmb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
+            double ekcont) {
   select_mode(false, true, false, false);
   if (std::fabs(rul0) < kTinyAmount) return;
-  score_binnings();
+  usb_score_binnings(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usract(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {
+void usract(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
+            double ekcont) {
   select_mode(false, false, true, false);
   if (std::fabs(rul0) < kTinyAmount) return;
   // Activity is scored only for the radiation of radioactive decays in the analogue mode.
   if (!rdcycm.lrddcy || rdcycm.lardcy) return;
-  score_binnings();
+  usb_score_binnings(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usrchr(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double rul0,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {
+void usrchr(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
+            double ekcont) {
   select_mode(false, false, false, true);
   if (std::fabs(rul0) < kTinyAmount) return;
-  score_binnings();
+  usb_score_binnings(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-// Minimal version: stars reach no binning until the star scoring of the meshes is built.
-void usrscs(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
+// Stars: no amount check, every binning that counts stars takes the star's weight.
+void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,
+            double ekcont) {
+  usb_score_stars(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+}
 
 // Minimal version: no track-length estimator is scored until their scoring is built.
 void usrsct(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,

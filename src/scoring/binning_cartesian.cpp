@@ -1,0 +1,322 @@
+// Cartesian meshes: a contribution scored at its point, or a step spread along its track over
+// the cells it crosses; and what the step paths of Cartesian and cylindrical meshes share: the
+// working copy of the track, its apportioning by length or by deposit, the quenching and the
+// amount of each piece.
+//
+// A piece of the track is first clipped to the box, coordinate by coordinate; the walk then
+// goes from the entry cell to the exit cell, each time to the nearest plane between cells,
+// giving every cell it leaves the share of the piece's amount that the length inside it
+// represents, and the exit cell the remainder, so that the cells of a piece receive exactly
+// its amount.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/apply_transform.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/flgsco.hpp"
+#include "records/iounit.hpp"
+#include "records/scexfl.hpp"
+#include "records/trackr.hpp"
+#include "records/uscsav.hpp"
+#include "records/usrbn.hpp"
+#include "runtime/io.hpp"
+#include "scoring/binning.hpp"
+#include "scoring/binning_scoring.hpp"
+#include "scoring/quenching.hpp"
+#include "user/transport_hooks.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kZero = 5e-16;
+constexpr double kTiny = 1e-30;
+constexpr double kFar = 1e30;
+// Brings a point lying exactly on a plane into the bin before it.
+constexpr double kBelowPlane = 0.999999999999985;
+
+// A cell index beyond the last bin, which rounding gives at the upper limit: reported, and
+// the last bin used.
+int clamp_index(int i, int count, const char* text, double v) {
+  if (i < count) return i;
+  rt::write_l(iounit::lunerr, text, i, count, v);
+  return count - 1;
+}
+
+// One coordinate of a piece inside the box: entry and exit values, direction of motion and
+// the cells where the walk starts and ends.
+struct Axis {
+  double lo, hi, width;
+  int count;
+  long stride;
+  double entry, exit;
+  int dir, start, end;
+};
+
+// The cells of a coordinate where the walk of a piece starts and ends: a value exactly on a
+// plane counts in the bin the piece comes from when it enters, in the bin before the plane
+// when it leaves.
+void end_cells(Axis& a) {
+  const double s = (a.entry - a.lo) / a.width, e = (a.exit - a.lo) / a.width;
+  if (a.dir > 0) {
+    a.start = int(s);
+    a.end = std::max(int(kBelowPlane * e), a.start);
+    a.end = std::min(a.end, a.count - 1);
+    a.start = std::min(std::max(a.start, 0), a.end);
+  } else {
+    a.end = int(e);
+    a.start = std::max(int(kBelowPlane * s), a.end);
+    a.end = std::max(a.end, 0);
+    a.start = std::max(std::min(a.start, a.count - 1), a.end);
+  }
+}
+
+// Clips the piece (entry and exit values of the three coordinates) to the box, in the order
+// z, y, x. Returns the fraction of the piece inside, 0 when it misses the box.
+double clip_to_box(Axis (&ax)[3]) {
+  double fraction = 1;
+  for (int c = 2; c >= 0; --c) {
+    Axis& a = ax[c];
+    const double lo = a.lo, hi = a.hi;
+    const double eps = kZero * (std::fabs(lo) + std::fabs(hi) + 1);
+    const double c0 = a.entry, c1 = a.exit, span = c1 - c0;
+    double in, out;
+    if (span > eps) {
+      in = std::max(c0, lo);
+      out = std::min(c1, hi);
+      a.dir = 1;
+    } else if (span < -eps) {
+      in = std::min(c0, hi);
+      out = std::max(c1, lo);
+      a.dir = -1;
+    } else {
+      if (!(c0 >= lo && c0 < hi)) return 0;
+      a.entry = a.exit = c0;
+      a.dir = 0;
+      continue;
+    }
+    const double d = out - in;
+    if (std::fabs(d) <= eps) return 0;
+    const double f = d / span;
+    if (f <= 0) return 0;
+    if (1 - f >= kZero) {
+      const double before = (in - c0) / span, after = (c1 - out) / span;
+      for (int u = 0; u < 3; ++u) {
+        if (u == c) continue;
+        const double du = ax[u].exit - ax[u].entry;
+        ax[u].entry += before * du;
+        ax[u].exit -= after * du;
+      }
+    }
+    a.entry = in;
+    a.exit = out;
+    fraction *= f;
+  }
+  return fraction;
+}
+
+// Spreads amount r of a piece of length l inside the box over the cells from the entry to the
+// exit cell. Along the straight piece the path from the entry to a plane is the plane's
+// distance from the entry in its coordinate times the path per unit of that coordinate, so
+// each coordinate keeps the path at which it reaches its next plane, and the walk crosses the
+// nearest one.
+void walk_box(int nb, Axis (&ax)[3], double l, double r) {
+  int idx[3];
+  double per_unit[3], next[3];
+  long word = usrbn.kbusbn(nb);
+  // The path at which coordinate c, in cell idx[c], reaches its next plane.
+  const auto reach = [&](int c) {
+    const Axis& a = ax[c];
+    if (idx[c] == a.end) return kFar;
+    const double plane = a.lo + (a.dir > 0 ? idx[c] + 1 : idx[c]) * a.width;
+    return (plane - a.entry) * per_unit[c];
+  };
+  for (int c = 0; c < 3; ++c) {
+    Axis& a = ax[c];
+    end_cells(a);
+    idx[c] = a.start;
+    word += a.stride * idx[c];
+    const double span = a.exit - a.entry;
+    // A coordinate that moves has a span well above rounding (the clipping checked it).
+    per_unit[c] = a.dir != 0 && span * a.dir > 0 ? l / span : 0.0;
+  }
+  for (int c = 0; c < 3; ++c) next[c] = reach(c);
+  const double share = r / l;
+  const long first = usrbn.kbusbn(nb);
+  const long last = first + long(ax[0].count) * ax[1].count * ax[2].count;
+  double consumed = 0;
+  while (idx[0] != ax[0].end || idx[1] != ax[1].end || idx[2] != ax[2].end) {
+    // The nearest plane; on equal paths z goes before y and y before x.
+    const int c = next[2] <= next[1] && next[2] <= next[0] ? 2 : (next[1] <= next[0] ? 1 : 0);
+    // Rounding may leave a plane behind the path already walked: the length is then zero.
+    const double d = std::clamp(next[c] - consumed, 0.0, std::max(l - consumed, 0.0));
+    usb_add_checked(nb, first, last, word, share * d);
+    consumed += d;
+    idx[c] += ax[c].dir;
+    word += ax[c].dir * ax[c].stride;
+    next[c] = reach(c);
+  }
+  usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+}
+
+} // namespace
+
+long usb_cartesian_cell(int nb, double x, double y, double z) {
+  const Usrbn& b = usrbn;
+  const int ix =
+      clamp_index(int((x - b.xlow(nb)) / b.dxusbn(nb)), b.nxbin(nb), " Usrsco: ix, nx, x", x);
+  const int iy =
+      clamp_index(int((y - b.ylow(nb)) / b.dyusbn(nb)), b.nybin(nb), " Usrsco: iy, ny, y", y);
+  const int iz =
+      clamp_index(int((z - b.zlow(nb)) / b.dzusbn(nb)), b.nzbin(nb), " Usrsco: iz, nz, z", z);
+  return b.kbusbn(nb) + (long(iz) * b.nybin(nb) + iy) * b.nxbin(nb) + ix;
+}
+
+void usb_cartesian_point() {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  const int n = s.nb;
+  if (!(s.xa >= b.xlow(n) && s.xa < b.xhigh(n) && s.ya >= b.ylow(n) && s.ya < b.yhigh(n) &&
+        s.za >= b.zlow(n) && s.za < b.zhigh(n)))
+    return;
+  if (!usb_aux_filter() || !usb_activity_weight() || !usb_deferred_weights(nullptr)) return;
+  const long word = usb_cartesian_cell(n, s.xa, s.ya, s.za);
+  s.akbirk = usb_point_quenching();
+  usb_add(n, word, s.akbirk * s.rulll);
+}
+
+bool usb_step_prepare(UsbStep& st, bool hooks) {
+  Usbscr& s = usbscr;
+  const Trackr& t = trackr;
+  const Usrbn& b = usrbn;
+  const int n = s.nb;
+  if (t.ntrack < 1) flabrt("USRSCO", hooks ? "NTRACK=<0" : "RZ-NTRACK");
+  const int np = std::min(t.ntrack, dimpar::mxtrck);
+  for (int k = 0; k <= np; ++k) {
+    s.xtruck[k] = t.xtrack(k);
+    s.ytruck[k] = t.ytrack(k);
+    s.ztruck[k] = t.ztrack(k);
+  }
+  s.ntruck = np;
+  if (hooks) {
+    // The user may move the points of this binning's copy: the transport's points stay.
+    if (uscsav.ltrksc && flgsco.luffld) {
+      const double pla = -s.econtr, zero = 0.0;
+      const int iolreg = 0;
+      fldscp(s.ij, pla, zero, zero, zero, s.ntruck, s.xtruck.data(), s.ytruck.data(),
+             s.ztruck.data(), s.mreg, iolreg, s.llo, s.icall);
+    } else if (scexfl.lufded) {
+      endscp(s.ij, s.ntruck, s.xtruck.data(), s.ytruck.data(), s.ztruck.data(), s.mreg, s.llo,
+             s.icall);
+    }
+  }
+  if (b.krtnbn(n) >= 1)
+    dotrsf(np + 1, s.xtruck.data(), s.ytruck.data(), s.ztruck.data(), b.krtnbn(n));
+
+  double total = 0, deposits = 0;
+  for (int i = 1; i <= np; ++i) {
+    total += t.ttrack(i);
+    deposits += t.dtrack(i);
+  }
+  st.total = total;
+  st.weighted = false;
+  st.dedadj = 0;
+  st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
+  // A charge spread by deposits: shared in proportion to the pieces' deposits (the charge of
+  // the call is not an energy, so the deposits cannot simply be rescaled by it).
+  if (!st.length && uscsav.lchrsc) {
+    const double scale = deposits * t.wscrng;
+    if (scale > kTiny)
+      st.facadj = s.rulll / scale;
+    else
+      st.length = true;
+  } else if (!st.length) {
+    if (s.rull == 0) return false;
+    st.facadj = s.rulll / s.rull;
+  }
+  if (st.length) {
+    if (!(total > 0)) return false;
+    st.facadj = s.rulll / total;
+  }
+
+  s.akbirk = 1;
+  if (s.lbirks) {
+    const double path = t.ctrack > 0 ? t.ctrack : total;
+    if (st.length) { // the path is positive: the pieces have a length
+      const double w = t.wscrng > 0 ? t.wscrng : 1.0;
+      s.akbirk =
+          fkbirk(s.itrack, st.facadj * total / path / w, s.mreg, s.icall, b.bkusbn(n), b.b2usbn(n));
+      if (s.akbirk < kTiny) return false;
+    } else {
+      st.dedadj = path > 0 ? st.facadj * total / path : 0.0;
+    }
+  }
+  return usb_aux_filter();
+}
+
+double usb_piece_quenching(const UsbStep& st, int i) {
+  const Usbscr& s = usbscr;
+  if (!s.lbirks || st.length) return s.akbirk;
+  if (!(trackr.ttrack(i) > 0)) return 0.0;
+  return fkbirk(s.itrack, trackr.dtrack(i) * st.dedadj / trackr.ttrack(i), s.mreg, s.icall,
+                usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
+}
+
+bool usb_piece_amount(UsbStep& st, int i, double l, double& r) {
+  Usbscr& s = usbscr;
+  if (!st.weighted) {
+    st.weighted = true;
+    if (!usb_deferred_weights(&st.facadj)) return false;
+  }
+  const Trackr& t = trackr;
+  if (st.length) {
+    r = st.facadj * l * s.akbirk;
+  } else {
+    const double share = t.wscrng * (l / t.ttrack(i)) * st.facadj * s.akbirk;
+    const int c = s.ij - 230;
+    r = (uscsav.lmomsc && c >= 1 && c <= 3 ? t.dptrck(c, i) : t.dtrack(i)) * share;
+  }
+  return true;
+}
+
+void usb_cartesian_step() {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  const int n = s.nb;
+  UsbStep st;
+  if (!usb_step_prepare(st, true)) return;
+  // Types 13, 14, 15 score the mirror image of the track in x, y or z first, then the track.
+  const int t = b.itusbn(n);
+  double* mirror = t == 13   ? s.xtruck.data()
+                   : t == 14 ? s.ytruck.data()
+                   : t == 15 ? s.ztruck.data()
+                             : nullptr;
+  const int passes = mirror ? 2 : 1;
+  const double lo[3] = {b.xlow(n), b.ylow(n), b.zlow(n)};
+  const double hi[3] = {b.xhigh(n), b.yhigh(n), b.zhigh(n)};
+  const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
+  const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
+  const long stride[3] = {1, count[0], long(count[0]) * count[1]};
+  for (int pass = 0; pass < passes; ++pass) {
+    if (mirror)
+      for (int k = 0; k <= s.ntruck; ++k) mirror[k] = -mirror[k];
+    for (int i = 1; i <= s.ntruck; ++i) {
+      if (s.lbirks && !st.length) {
+        s.akbirk = usb_piece_quenching(st, i);
+        if (s.akbirk < kTiny) continue;
+      }
+      const double p0[3] = {s.xtruck[i - 1], s.ytruck[i - 1], s.ztruck[i - 1]};
+      const double p1[3] = {s.xtruck[i], s.ytruck[i], s.ztruck[i]};
+      Axis ax[3];
+      for (int c = 0; c < 3; ++c)
+        ax[c] = {lo[c], hi[c], width[c], count[c], stride[c], p0[c], p1[c], 0, 0, 0};
+      const double l = trackr.ttrack(i) * clip_to_box(ax);
+      if (!(l > 0)) continue;
+      double r;
+      if (!usb_piece_amount(st, i, l, r)) return;
+      walk_box(n, ax, l, r);
+    }
+  }
+}
+
+} // namespace voran

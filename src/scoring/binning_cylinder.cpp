@@ -1,0 +1,416 @@
+// Cylindrical R-Phi-Z meshes around an axis parallel to z: a contribution scored at its point,
+// or a step spread along its track over the cells it crosses.
+//
+// Along a straight piece the squared distance from the axis is a parabola of the path, so a
+// piece that passes its point of closest approach to the axis is split there into two parts
+// that both move outward. Each part is clipped to the radial shell and the axial range; the
+// walk then goes from cell to cell, to the nearest of the next cylinder, plane of constant z
+// or half-plane of constant azimuth, as on a Cartesian mesh.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "records/iounit.hpp"
+#include "records/trackr.hpp"
+#include "records/usrbn.hpp"
+#include "runtime/io.hpp"
+#include "scoring/binning.hpp"
+#include "scoring/binning_scoring.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kZero = 5e-16;
+constexpr double kTiny = 1e-30;
+constexpr double kFar = 1e30;
+constexpr double kBelowPlane = 0.999999999999985;
+constexpr double kParallel = 2.5e-31; // squared transverse direction of a piece along the axis
+
+// One part of a piece: its start, direction, length, radial direction (+1 outward, -1 inward,
+// 0 along the axis) and transverse moment x v - y u.
+struct Part {
+  double x, y, z;
+  double u, v, w;
+  double length;
+  int rdir;
+  double moment;
+};
+
+// Mesh values of the binning being scored.
+struct Mesh {
+  int nb;
+  double rmin, rmax, rmin2, rmax2, dr;
+  double zlow, zhigh, dz;
+  double philow, dphi;
+  int nr, nphi, nz;
+  bool azimuth;
+};
+
+// The path at which the line of the part reaches the squared radius r2, from the part's start:
+// num / (dir x Q(r2) + bc), with Q(r2) = sqrt(r2 h2 - D^2); fallback when it cannot be reached.
+double q_root(double r2, double h2, double moment) {
+  return std::sqrt(std::max(r2 * h2 - moment * moment, 0.0));
+}
+double ratio(double num, double den, double fallback) { return den != 0 ? num / den : fallback; }
+
+// Start and end cell of a coordinate along which the part moves in direction dir (0: not at
+// all), from the values at the entry and the exit in units of bins.
+void radial_cells(int dir, double se, double sx, int count, int& start, int& end) {
+  if (dir > 0) {
+    start = int(se);
+    end = int(kBelowPlane * sx);
+    end = std::min(end, count - 1);
+    start = std::min(std::max(start, 0), end);
+  } else {
+    start = int(kBelowPlane * se);
+    end = int(sx);
+    end = std::max(end, 0);
+    start = std::max(std::min(start, count - 1), end);
+    if (dir == 0) start = end;
+  }
+}
+
+void axial_cells(int dir, double se, double sx, int count, int& start, int& end) {
+  if (dir > 0) {
+    start = int(se);
+    end = std::max(int(kBelowPlane * sx), start);
+    end = std::min(end, count - 1);
+    start = std::min(std::max(start, 0), end);
+  } else {
+    end = int(sx);
+    start = std::max(int(kBelowPlane * se), end);
+    end = std::max(end, 0);
+    start = std::max(std::min(start, count - 1), end);
+    if (dir == 0) start = end;
+  }
+}
+
+// Scores one part; false when the deferred weights drop the binning.
+bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
+  const double h2 = p.u * p.u + p.v * p.v;
+  const double s = p.length;
+  const double re2 = p.x * p.x + p.y * p.y;
+  const double xe = p.x + s * p.u, ye = p.y + s * p.v;
+  const double rx2 = xe * xe + ye * ye;
+  const double b = p.x * p.u + p.y * p.v;
+
+  // Radial clipping: the path from the start to the entry into and the exit from the shell.
+  double a2, b2, bc = 0, s1 = 0, s2 = s;
+  if (p.rdir > 0) {
+    a2 = std::max(re2, m.rmin2);
+    b2 = std::min(rx2, m.rmax2);
+    if (b2 <= a2 * 1.000000000000015) return true;
+    bc = std::max(0.0, b);
+    if (a2 - re2 > kZero) s1 = ratio(a2 - re2, bc + q_root(a2, h2, p.moment), 0.0);
+    if (rx2 - b2 > kZero) s2 = ratio(b2 - re2, bc + q_root(b2, h2, p.moment), s);
+  } else if (p.rdir < 0) {
+    a2 = std::min(m.rmax2, re2);
+    b2 = std::max(rx2, m.rmin2);
+    if (b2 >= a2 * kBelowPlane) return true;
+    bc = std::min(0.0, b);
+    if (re2 - a2 > kZero) s1 = ratio(re2 - a2, q_root(a2, h2, p.moment) - bc, 0.0);
+    if (b2 - rx2 > kZero) s2 = ratio(re2 - b2, q_root(b2, h2, p.moment) - bc, s);
+  } else {
+    a2 = b2 = re2;
+  }
+  s2 = std::max(s2, s1);
+  double fr = (s2 - s1) / s;
+  double en[3] = {p.x, p.y, p.z}, ex[3] = {xe, ye, p.z + s * p.w};
+  double sen = 0, sex = s;
+  if (1 - fr > kZero) {
+    for (int c = 0; c < 3; ++c) {
+      const double d = c == 0 ? p.u : c == 1 ? p.v : p.w;
+      en[c] = (c == 0 ? p.x : c == 1 ? p.y : p.z) + s1 * d;
+      ex[c] = (c == 0 ? p.x : c == 1 ? p.y : p.z) + s2 * d;
+    }
+    sen = s1;
+    sex = s2;
+  } else {
+    fr = 1;
+  }
+  double er2 = a2, xr2 = b2;
+
+  // Axial clipping.
+  const double eps = kZero * (std::fabs(m.zlow) + std::fabs(m.zhigh) + 1);
+  const double z0 = en[2], z1 = ex[2], span = z1 - z0;
+  double fz = 1;
+  int zdir;
+  if (span > eps || span < -eps) {
+    zdir = span > 0 ? 1 : -1;
+    const double in = zdir > 0 ? std::max(z0, m.zlow) : std::min(z0, m.zhigh);
+    const double out = zdir > 0 ? std::min(z1, m.zhigh) : std::max(z1, m.zlow);
+    const double d = out - in;
+    if (std::fabs(d) <= eps) return true;
+    fz = d / span;
+    if (fz <= 0) return true;
+    if (1 - fz >= kZero) {
+      const double before = (in - z0) / span, after = (z1 - out) / span;
+      for (int c = 0; c < 2; ++c) {
+        const double dc = ex[c] - en[c];
+        en[c] += before * dc;
+        ex[c] -= after * dc;
+      }
+      const double ds = sex - sen;
+      sen += before * ds;
+      sex -= after * ds;
+      er2 = en[0] * en[0] + en[1] * en[1];
+      xr2 = ex[0] * ex[0] + ex[1] * ex[1];
+    }
+    en[2] = in;
+    ex[2] = out;
+  } else {
+    if (!(z0 >= m.zlow && z0 < m.zhigh)) return true;
+    zdir = 0;
+    ex[2] = en[2] = z0;
+  }
+
+  // Azimuth of the entry and the exit; a part that crosses the half-plane phi = pi walks
+  // through the last Phi bin into the first.
+  int pdir = 1;
+  bool cut = false;
+  double phe = 0, phx = 0;
+  if (m.azimuth) {
+    const bool eaxis = std::fabs(en[0]) + std::fabs(en[1]) <= kTiny;
+    const bool xaxis = std::fabs(ex[0]) + std::fabs(ex[1]) <= kTiny;
+    if (eaxis && xaxis) {
+      phe = phx = kTiny;
+    } else {
+      phe = eaxis ? std::atan2(ex[1], ex[0]) : std::atan2(en[1], en[0]);
+      phx = xaxis ? phe : std::atan2(ex[1], ex[0]);
+    }
+    pdir = phx >= phe ? 1 : -1;
+    if (phx * phe < 0 && en[0] < 0 && ex[0] < 0) {
+      pdir = -pdir;
+      cut = true;
+    }
+  }
+
+  const double l = fz * fr * s;
+  if (l < kZero) return true;
+  double r;
+  if (!usb_piece_amount(st, piece, l, r)) return false;
+
+  // Start and end cells.
+  int ir, rend, iz, zend, ip = 0, pend = 0;
+  radial_cells(p.rdir, (std::sqrt(er2) - m.rmin) / m.dr, (std::sqrt(xr2) - m.rmin) / m.dr, m.nr, ir,
+               rend);
+  axial_cells(zdir, (en[2] - m.zlow) / m.dz, (ex[2] - m.zlow) / m.dz, m.nz, iz, zend);
+  if (m.azimuth) {
+    ip = int(kBelowPlane * (phe - m.philow) / m.dphi);
+    pend = int(kBelowPlane * (phx - m.philow) / m.dphi);
+    if (cut) {
+      ip = std::clamp(ip, 0, m.nphi - 1);
+      pend = std::clamp(pend, 0, m.nphi - 1);
+    } else if (pdir > 0) {
+      pend = std::min(pend, m.nphi - 1);
+      ip = std::min(std::max(ip, 0), pend);
+    } else {
+      pend = std::max(pend, 0);
+      ip = std::max(std::min(ip, m.nphi - 1), pend);
+    }
+  }
+
+  // The walk.
+  const long zstride = long(m.nr) * m.nphi;
+  long word = usrbn.kbusbn(m.nb) + iz * zstride + long(ip) * m.nr + ir;
+  const long first = usrbn.kbusbn(m.nb), last = first + zstride * m.nz;
+  double consumed = 0;
+  while (ir != rend || iz != zend || ip != pend) {
+    const double rem = l - consumed;
+    const double top = std::max(rem, 0.0);
+    double dz = kFar, dr = kFar, dp = kFar;
+    if (iz != zend) {
+      const double plane = m.zlow + (zdir > 0 ? iz + 1 : iz) * m.dz;
+      const double sp = ex[2] - en[2];
+      dz = std::clamp(sp * zdir > 0 ? rem * (plane - en[2]) / sp : 0.0, 0.0, top);
+    }
+    if (ir != rend) {
+      const double rb = m.rmin + (p.rdir > 0 ? ir + 1 : ir) * m.dr;
+      const double den = p.rdir * q_root(rb * rb, h2, p.moment) + bc;
+      dr = std::clamp(ratio(rb * rb - re2, den, sen) - sen, 0.0, top);
+    }
+    if (ip != pend) {
+      const double a = m.philow + (pdir > 0 ? ip + 1 : ip) * m.dphi;
+      double d;
+      if (std::fabs(std::fabs(a) - std::numbers::pi / 2) < kZero) {
+        d = ratio(-en[0], p.u, 0.0);
+      } else {
+        const double t = std::tan(a);
+        d = ratio(t * en[0] - en[1], p.v - t * p.u, 0.0);
+      }
+      dp = std::clamp(d, 0.0, top);
+    }
+    // The nearest boundary; a radial distance equal to the axial one goes first.
+    int kind; // 0 radial, 1 axial, 2 azimuthal
+    if ((dr < dz && dr < dp) || (dr == dz && dr < dp))
+      kind = 0;
+    else if (dz < dr && dz < dp)
+      kind = 1;
+    else
+      kind = 2;
+    // Never beyond the end cell of a coordinate.
+    const bool at_end[3] = {ir == rend, iz == zend, ip == pend};
+    if (at_end[kind]) kind = !at_end[0] ? 0 : !at_end[1] ? 1 : 2;
+    const double d = kind == 0 ? dr : kind == 1 ? dz : dp;
+
+    usb_add_checked(m.nb, first, last, word, r * d / l);
+    consumed += d;
+    const double f = rem > 0 ? d / rem : 0.0;
+    if (kind == 0) {
+      sen += d;
+      for (int c = 0; c < 3; ++c) en[c] += f * (ex[c] - en[c]);
+      ir += p.rdir;
+      word += p.rdir;
+    } else if (kind == 1) {
+      for (int c = 0; c < 2; ++c) en[c] += f * (ex[c] - en[c]);
+      sen += f * (sex - sen);
+      en[2] = m.zlow + (zdir > 0 ? iz + 1 : iz) * m.dz;
+      iz += zdir;
+      word += zdir * zstride;
+    } else {
+      for (int c = 0; c < 3; ++c) en[c] += f * (ex[c] - en[c]);
+      sen += f * (sex - sen);
+      if (cut && pdir > 0 && ip == m.nphi - 1) {
+        ip = 0;
+        word -= long(m.nphi - 1) * m.nr;
+        cut = false;
+      } else if (cut && pdir < 0 && ip == 0) {
+        ip = m.nphi - 1;
+        word += long(m.nphi - 1) * m.nr;
+        cut = false;
+      } else {
+        ip += pdir;
+        word += long(pdir) * m.nr;
+      }
+    }
+  }
+  usb_add_checked(m.nb, first, last, word, r * (1 - consumed / l));
+  return true;
+}
+
+// Scores piece i (from point i-1 to point i of the working copy); false when the binning is
+// dropped.
+bool score_piece(const Mesh& m, UsbStep& st, int i) {
+  const Usbscr& s = usbscr;
+  const double t = trackr.ttrack(i);
+  if (!(t > 0)) return true;
+  const double x0 = s.xtruck[i - 1], y0 = s.ytruck[i - 1], z0 = s.ztruck[i - 1];
+  const double x1 = s.xtruck[i], y1 = s.ytruck[i], z1 = s.ztruck[i];
+  const double u = (x1 - x0) / t, v = (y1 - y0) / t, w = (z1 - z0) / t;
+  const double h2 = u * u + v * v;
+  if (h2 < kParallel) {
+    const double r02 = x0 * x0 + y0 * y0;
+    if (r02 < m.rmin2 || r02 >= m.rmax2) return true;
+    return score_part(m, st, i, {x0, y0, z0, 0.0, 0.0, w, t, 0, 0.0});
+  }
+  const double moment = x0 * v - y0 * u;
+  // Closest approach to the axis, along the coordinate that changes more.
+  const bool along_x = v * v < u * u;
+  const double c0 = along_x ? x0 : y0, c1 = along_x ? x1 : y1;
+  const double cc = along_x ? v * moment / h2 : -u * moment / h2;
+  int dir = c1 > c0 ? 1 : -1;
+  if (cc <= std::min(c0, c1)) return score_part(m, st, i, {x0, y0, z0, u, v, w, t, dir, moment});
+  if (cc >= std::max(c0, c1)) return score_part(m, st, i, {x0, y0, z0, u, v, w, t, -dir, moment});
+  // Split at the closest point: first from there to the end, then back to the start.
+  const double f = (c1 - cc) / (c1 - c0);
+  const double s1 = f * t;
+  double xc, yc, zc;
+  if (f < 0.5) {
+    xc = x1 - s1 * u, yc = y1 - s1 * v, zc = z1 - s1 * w;
+  } else {
+    xc = x0 + (t - s1) * u, yc = y0 + (t - s1) * v, zc = z0 + (t - s1) * w;
+  }
+  if (along_x)
+    xc = cc;
+  else
+    yc = cc;
+  if (!score_part(m, st, i, {xc, yc, zc, u, v, w, s1, 1, xc * v - yc * u})) return false;
+  const double s2 = t - s1;
+  if (s2 < 5e-17 * t) return true;
+  return score_part(m, st, i, {xc, yc, zc, -u, -v, -w, s2, 1, -(xc * v - yc * u)});
+}
+
+} // namespace
+
+long usb_cylinder_cell(int nb, double r, double phi, double z) {
+  const Usrbn& b = usrbn;
+  int ir = int((r - b.xlow(nb)) / b.dxusbn(nb));
+  if (ir >= b.nxbin(nb)) {
+    rt::write_l(iounit::lunerr, " Usrsco: ir, nr, r, rmax", ir, b.nxbin(nb), r, b.xhigh(nb));
+    ir = b.nxbin(nb) - 1;
+  }
+  int ip = int((phi - b.ylow(nb)) / b.dyusbn(nb));
+  if (ip >= b.nybin(nb)) {
+    rt::write_l(iounit::lunerr, " Usrsco: iphi, nphi, phi", ip, b.nybin(nb), phi);
+    ip = b.nybin(nb) - 1;
+  }
+  int iz = int((z - b.zlow(nb)) / b.dzusbn(nb));
+  if (iz >= b.nzbin(nb)) {
+    rt::write_l(iounit::lunerr, " Usrsco: iz, nz, z", iz, b.nzbin(nb), z);
+    iz = b.nzbin(nb) - 1;
+  }
+  return b.kbusbn(nb) + (long(iz) * b.nybin(nb) + ip) * b.nxbin(nb) + ir;
+}
+
+void usb_cylinder_point() {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  const int n = s.nb;
+  if (!(s.za >= b.zlow(n) && s.za < b.zhigh(n))) return;
+  const double xr = s.xa - b.xaxusb(n), yr = s.ya - b.yaxusb(n);
+  const double r = std::sqrt(xr * xr + yr * yr);
+  if (r * 1.000000000000001 >= b.xhigh(n) || r < b.xlow(n)) return;
+  const double phi = r > kTiny ? std::atan2(yr, xr) : kTiny;
+  if (phi < b.ylow(n) || phi >= b.yhigh(n)) return;
+  if (!usb_aux_filter() || !usb_activity_weight() || !usb_deferred_weights(nullptr)) return;
+  const long word = usb_cylinder_cell(n, r, phi, s.za);
+  s.akbirk = usb_point_quenching();
+  usb_add(n, word, s.akbirk * s.rulll);
+}
+
+void usb_cylinder_step() {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  const int n = s.nb;
+  UsbStep st;
+  if (!usb_step_prepare(st, false)) return;
+  const Mesh m{n,
+               b.xlow(n),
+               b.xhigh(n),
+               b.xlow(n) * b.xlow(n),
+               b.xhigh(n) * b.xhigh(n),
+               b.dxusbn(n),
+               b.zlow(n),
+               b.zhigh(n),
+               b.dzusbn(n),
+               b.ylow(n),
+               b.dyusbn(n),
+               b.nxbin(n),
+               b.nybin(n),
+               b.nzbin(n),
+               b.nybin(n) >= 2};
+  // All later work is relative to the axis.
+  const double xax = b.xaxusb(n), yax = b.yaxusb(n);
+  if (std::fabs(xax) + std::fabs(yax) > kZero) {
+    for (int k = 0; k <= s.ntruck; ++k) {
+      s.xtruck[k] -= xax;
+      s.ytruck[k] -= yax;
+    }
+  }
+  // Type 17 scores the mirror image of the track in z first, then the track.
+  const int passes = b.itusbn(n) == 17 ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    if (passes == 2)
+      for (int k = 0; k <= s.ntruck; ++k) s.ztruck[k] = -s.ztruck[k];
+    for (int i = 1; i <= s.ntruck; ++i) {
+      if (s.lbirks && !st.length) {
+        s.akbirk = usb_piece_quenching(st, i);
+        if (s.akbirk < kTiny) continue;
+      }
+      if (!score_piece(m, st, i)) return;
+    }
+  }
+}
+
+} // namespace voran

@@ -1,0 +1,513 @@
+// The loop of the mesh scoring body over the binnings: for each binning, whether it takes the
+// event (quantity, particle, time cut, decay mode), the amount it adds (calibration, density,
+// damage, user weights, equivalence and dose factors), then the path of its kind that finds
+// the cell or cells. Also the loop of the star scoring, and the services the paths share: the
+// addition to a cell, the deferred weights and the quenching of a deposit at one place.
+//
+// Nothing here allocates or formats in the per-event path: the weighting factors that need a
+// routine of their own are computed at most once per call (caches of uscsav) and the deferred
+// weights only for binnings whose cells the contribution reaches.
+#include "scoring/binning_scoring.hpp"
+
+#include <cmath>
+
+#include "geometry/apply_transform.hpp"
+#include "input/run_cards.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/blnkcm.hpp"
+#include "records/flgsco.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
+#include "records/rsnccm.hpp"
+#include "records/scexfl.hpp"
+#include "records/scohlp.hpp"
+#include "records/trackr.hpp"
+#include "records/uscsav.hpp"
+#include "records/usrbn.hpp"
+#include "scoring/auxiliary_weights.hpp"
+#include "scoring/binning.hpp"
+#include "scoring/dose_coefficients.hpp"
+#include "scoring/quenching.hpp"
+#include "user/transport_hooks.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kNotYet = -5e-16; // a cached factor below this is not computed in this call
+constexpr double kTiny = 1e-30;
+constexpr double kTinyFactor = 1e-60;
+constexpr double kBirks = 5e-16;
+
+// Generalised particles with rules of their own.
+enum Quantity : int {
+  kHeavyIon = -2,
+  kEnergy = 208,
+  kBeamPart = 210,
+  kEmEnergy = 211,
+  kFissions = 219,
+  kHeFission = 220,
+  kLeFission = 221,
+  kNeutronBalance = 222,
+  kDose = 228,
+  kActivity = 234,
+  kActivityMass = 235,
+  kSilicon = 236,
+  kHadronsAbove20 = 237,
+  kNiel = 238,
+  kDpa = 239,
+  kDoseEq = 240,
+  kDoseEm = 241,
+  kNetCharge = 242,
+  kDoseLet = 243,
+  kResNiel = 244,
+  kBlank245 = 245,
+  kHehadEq = 249,
+  kThneuEq = 250,
+};
+constexpr int kLastParticle = 64;
+
+// Kinds of estimator handed to the user hooks (scohlp iscrng).
+constexpr int kDepositKind = 1, kTrackKind = 2, kMomentumKind = 4, kActivityKind = 5,
+              kChargeKind = 6;
+
+// Membership of particle ij in generalised particle q (201..260); heavy ions beyond the table
+// count as the heavy-ion row.
+bool member(int ij, int q) {
+  const int k = q - 200;
+  if (k < 1 || k > LtrueTable::dim(1).hi || ij > kLastParticle) return false;
+  const int c = ij < LtrueTable::dim(0).lo ? kHeavyIon : ij;
+  return ltrue(c, k);
+}
+
+// Material of the region in the current assignment, 0 outside the geometry.
+int region_material(int mreg) {
+  if (mreg < 1 || mreg > qvzmat.nregs) return 0;
+  const int m = qvzmat.medqvz(mreg, trackr.iprodc == 2 ? 2 : 1);
+  return m >= 1 && m <= Qvzmat::mat.hi ? m : 0;
+}
+
+// The amount made per unit mass with the density of the region's material (and its scaling
+// for processes other than ionisation); zero without a density.
+double per_unit_mass(double amount, int mreg) {
+  const int m = region_material(mreg);
+  if (m == 0 || qvzmat.rho(m) < kTiny) return 0.0;
+  double sfrhio = 1, sfrhot = 1;
+  gtrhsc(mreg, sfrhio, sfrhot);
+  const double density = qvzmat.rho(m) * sfrhot;
+  return density >= kTiny ? amount / density : 0.0;
+}
+
+// A user weighting hook called on behalf of the current binning: the factor, or false when
+// the hook asks for the contribution to be dropped.
+bool user_factor(bool fluence, double& factor) {
+  Usbscr& s = usbscr;
+  scohlp.lsczer = false;
+  if (fluence) {
+    const double pla = -s.econtr, zero = 0.0;
+    const int iolreg = 0;
+    factor = fluscw(s.ij, pla, zero, zero, zero, s.rull, s.xa, s.ya, s.za, s.mreg, iolreg, s.llo,
+                    s.icall);
+  } else {
+    factor = comscw(s.ij, s.xa, s.ya, s.za, s.mreg, s.rull, s.llo, s.icall);
+  }
+  return !scohlp.lsczer;
+}
+
+// A cached weighting factor of the call: computed at its first use.
+template <typename F>
+double cached(double& cache, F&& compute) {
+  if (cache < kNotYet) cache = compute();
+  return cache;
+}
+
+// Selection and first weights of a track segment (usrstb).
+bool select_track(int n) {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  if (!b.ltrkbn(n)) return false;
+  scohlp.iscrng = kTrackKind;
+  if (flgsco.lufflu) {
+    double f;
+    if (!user_factor(true, f)) return false;
+    s.rulll *= f;
+  }
+  const int q = b.idusbn(n);
+  bool take;
+  if (q == s.ij || (s.ij < -6 && q == kHeavyIon)) {
+    take = true;
+  } else if (q <= 200) {
+    take = false;
+  } else if (q == kBeamPart) {
+    take = s.llo == 1;
+  } else if (s.ij > kLastParticle) {
+    take = false;
+  } else {
+    take = member(s.ij, q);
+    if (q == kSilicon) {
+      const double w = cached(uscsav.w1meve, [&] { return fsidmw(s.ij, s.econtr, s.ktruck); });
+      take = w > kTiny;
+      s.rulll *= w;
+    } else if (q == kHadronsAbove20) {
+      if (take)
+        take = s.econtr > 0.02;
+      else
+        take = s.ij >= -6 && paprop.lhadro(s.ij);
+    } else if (take && (q == kHehadEq || q == kThneuEq)) {
+      const double w =
+          q == kHehadEq ? cached(uscsav.hehdeq, [&] { return fheheq(s.ij, s.econtr, s.ktruck); })
+                        : cached(uscsav.thneeq, [&] { return fthneq(s.ij, s.econtr, s.ktruck); });
+      take = w > kTiny;
+      s.rulll *= w;
+    }
+  }
+  s.lbirks = b.bkusbn(n) > kBirks;
+  return take;
+}
+
+// Selection and first weights of an energy deposit (usrsco).
+bool select_deposit(int n) {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  if (b.ltrkbn(n)) return false;
+  const int q = b.idusbn(n);
+  switch (q) {
+  case kDose:
+  case kDoseEm:
+  case kDoseLet: s.rulll = per_unit_mass(s.rulll, s.mreg); break;
+  case kNiel:
+  case kResNiel:
+    s.rulll = trackr.wscrng * (q == kNiel ? trackr.tkniel : trackr.tkrnie);
+    if (s.rulll < kTiny) return false;
+    break;
+  case kDpa: {
+    // Displacements per atom from the damage energy (0.8 / (2 x threshold) displacements).
+    const int m = region_material(s.mreg);
+    const double threshold = m > 0 ? qvzmat.dmgene(m) : 0.0;
+    const double atoms = m > 0 ? qvzmat.aocmbm(m) / 1.0e-24 : 0.0;
+    s.rulll = threshold > 0 && atoms > 0
+                  ? trackr.tkedpa * trackr.wscrng * 0.8 * 0.5 / threshold / atoms
+                  : 0.0;
+    if (s.rulll < kTiny) return false;
+    break;
+  }
+  default: break;
+  }
+  scohlp.iscrng = kDepositKind;
+  if (scexfl.lufden) {
+    double f;
+    if (!user_factor(false, f)) return false;
+    s.rulll *= f;
+  }
+  bool take = q == s.ij;
+  if (!take && q > 200) {
+    switch (q) {
+    case kEnergy:
+    case kDoseEm: take = s.ij == kEmEnergy; break;
+    case kDose:
+    case kNiel:
+    case kDpa:
+    case kDoseLet:
+    case kResNiel:
+    case kBlank245: take = s.ij == kEmEnergy || s.ij == kEnergy; break;
+    default: break;
+    }
+  }
+  s.lbirks = b.bkusbn(n) > kBirks;
+  return take;
+}
+
+// Selection of a momentum component (usrsmb), a charge (usrchr) or an activity (usract).
+bool select_other(int n) {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  const int q = b.idusbn(n);
+  bool take;
+  if (uscsav.lmomsc) {
+    if (!b.lmombn(n)) return false;
+    scohlp.iscrng = kMomentumKind;
+    take = q == s.ij || (s.ij < -6 && q == kHeavyIon);
+  } else if (uscsav.lchrsc) {
+    if (q != kNetCharge) return false;
+    scohlp.iscrng = kChargeKind;
+    take = true;
+  } else {
+    if (q != kActivity && q != kActivityMass) return false;
+    if (q == kActivityMass) s.rulll = per_unit_mass(s.rulll, s.mreg);
+    scohlp.iscrng = kActivityKind;
+    rsnccm.iprsdl = 0;
+    take = rdcycm.lrddcy;
+  }
+  if (scexfl.lufden) {
+    double f;
+    if (!user_factor(false, f)) return false;
+    s.rulll *= f;
+  }
+  s.lbirks = false;
+  return take;
+}
+
+// Cartesian point path with the coordinates folded by the symmetry of the type.
+void cartesian_folded(int fold) {
+  Usbscr& s = usbscr;
+  if (fold == 3) s.xa = std::fabs(s.xa);
+  if (fold == 4) s.ya = std::fabs(s.ya);
+  if (fold == 5) s.za = std::fabs(s.za);
+  usb_cartesian_point();
+}
+
+void cylinder_folded(bool fold) {
+  if (fold) usbscr.za = std::fabs(usbscr.za);
+  usb_cylinder_point();
+}
+
+// The path of the binning's type: a step is spread along its track when it has deposit points
+// or is a track segment, otherwise scored at its point.
+void geometry(int n) {
+  const bool along = trackr.mtrack >= 1 || uscsav.ltrksc;
+  switch (const int t = usrbn.itusbn(n)) {
+  case 0:
+  case 3:
+  case 4:
+  case 5: cartesian_folded(t); break;
+  case 1: usb_cylinder_point(); break;
+  case 7: cylinder_folded(true); break;
+  case 2:
+  case 12: usb_region_list(); break;
+  case 8:
+  case 18: usb_special(); break;
+  case 10:
+  case 13:
+  case 14:
+  case 15:
+    if (along)
+      usb_cartesian_step();
+    else
+      cartesian_folded(t - 10);
+    break;
+  case 11:
+  case 17:
+    if (along)
+      usb_cylinder_step();
+    else
+      cylinder_folded(t == 17);
+    break;
+  default: break; // no mesh of this kind
+  }
+}
+
+} // namespace
+
+bool usb_aux_filter() {
+  const Usbscr& s = usbscr;
+  const int jd = usrbn.jdusbn(s.nb);
+  return jd == 0 || lauxid(s.ij, s.llo, jd, ltrue);
+}
+
+bool usb_activity_weight() {
+  Usbscr& s = usbscr;
+  if (!uscsav.lactsc) return true;
+  if (usrbn.kdcyub(s.nb) < 1 || rsnccm.nprsdl > 1 || !rdcycm.lrddcy || rsnccm.nprsdl < 1)
+    flabrt("USRACT", "LRDDCY && NPRSDL > 1");
+  rsnccm.iprsdl = rsnccm.nprsdl;
+  s.rulll = rsnccm.wersdl(rsnccm.nprsdl) * s.rulll / s.rul0;
+  return true;
+}
+
+bool usb_deferred_weights(double* also) {
+  Usbscr& s = usbscr;
+  if (s.ldlyuw) {
+    s.ldlyuw = false;
+    double f;
+    if (!user_factor(uscsav.ltrksc && !s.lstar, f)) return false;
+    s.rulll *= f;
+    if (also) *also *= f;
+  }
+  if (s.ldequw) {
+    s.ldequw = false;
+    const auto& set = usrch.dequsb(s.nb);
+    if (uscsav.doseqc < kNotYet || uscsav.dsqcsd != set) {
+      int llo = s.llo;
+      uscsav.doseqc = deq99c(s.ij, -s.econtr, llo);
+      uscsav.dsqcsd = set;
+    }
+    if (uscsav.doseqc < kTinyFactor) return false;
+    s.rulll *= uscsav.doseqc;
+    if (also) *also *= uscsav.doseqc;
+  } else if (s.lqltuw) {
+    s.lqltuw = false;
+    const double q = cached(uscsav.doseql, [&] { return qltwei(s.ij, s.econtr, s.mreg, s.icall); });
+    if (q < kTinyFactor) return false;
+    s.rulll *= q;
+    if (also) *also *= q;
+  }
+  return true;
+}
+
+double usb_point_quenching() {
+  const Usbscr& s = usbscr;
+  if (!s.lbirks) return 1.0;
+  const double w = trackr.wscrng;
+  const double e = w > 0 ? std::fabs(s.rull) / w : std::fabs(s.rull);
+  double arg;
+  if (trackr.mtrack < 1)
+    arg = -e;
+  else
+    arg = trackr.ctrack > 0 ? e / trackr.ctrack : -e;
+  return fkbirk(s.itrack, arg, s.mreg, s.icall, usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
+}
+
+void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                        int llo, double ekcont) {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  s.ij = ij;
+  s.icall = icall;
+  s.llo = llo;
+  s.rul0 = rul0;
+  s.itrack = trackr.jtrack;
+  s.lstar = false;
+  const bool deposit = !uscsav.ltrksc && !uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc;
+  for (int n = 1; n <= b.nusrbn; ++n) {
+    s.nb = n;
+    s.xa = xb;
+    s.ya = yb;
+    s.za = zb;
+    s.mreg = kreg;
+    s.ktruck = trackr.ktrack;
+    s.econtr = ekcont;
+    s.rull = rul0;
+    s.rulll = rul0 * b.clusbn(n);
+    s.akbirk = 1;
+    scohlp.jscrng = n;
+    bool take;
+    if (uscsav.ltrksc)
+      take = select_track(n);
+    else if (deposit)
+      take = select_deposit(n);
+    else
+      take = select_other(n);
+    if (!take) continue;
+    // Time cut and decay-time selection.
+    if (!(b.tcusbn(n) > trackr.atrack)) continue;
+    if (!ldcyok(b.kdcyub(n), s.rulll)) continue;
+    // Weights applied only once a cell of this binning is reached.
+    if (uscsav.ltrksc) {
+      s.ldlyuw = flgsco.lufflo;
+      s.ldequw = b.idusbn(n) == kDoseEq;
+      s.lqltuw = false;
+    } else {
+      s.ldequw = false;
+      s.ldlyuw = scexfl.lufdeo != 0;
+      s.lqltuw = b.idusbn(n) == kDoseLet;
+    }
+    if (b.krtnbn(n) >= 1) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
+    geometry(n);
+  }
+  scohlp.iscrng = 0;
+  scohlp.jscrng = 0;
+}
+
+void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                     int llo, double ekcont) {
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  s.ij = ij;
+  s.icall = icall;
+  s.llo = llo;
+  s.rul0 = rul0;
+  s.itrack = trackr.jtrack;
+  s.lstar = true;
+  for (int n = 1; n <= b.nusrbn; ++n) {
+    if (b.ltrkbn(n)) continue;
+    s.nb = n;
+    s.xa = xb;
+    s.ya = yb;
+    s.za = zb;
+    s.mreg = kreg;
+    s.rull = rul0;
+    s.ktruck = trackr.ktrack;
+    s.econtr = ekcont;
+    const int q = b.idusbn(n);
+    s.rulll = q == kNeutronBalance ? trackr.wninou : rul0;
+    s.akbirk = 1;
+    s.lbirks = false;
+    scohlp.jscrng = n;
+    scohlp.iscrng = kTrackKind;
+    if (scexfl.lufden) {
+      double f;
+      if (!user_factor(false, f)) continue;
+      s.rulll *= f;
+    }
+    const bool group = s.ktruck >= 1; // a reaction of a low-energy neutron
+    bool take;
+    if (q == ij || (ij < -6 && q == kHeavyIon))
+      take = !group;
+    else if (q == kBeamPart)
+      take = llo == 1;
+    else if (q == kFissions)
+      take = trackr.lfsssc;
+    else if (q == kHeFission)
+      take = trackr.lfsssc && !group;
+    else if (q == kLeFission)
+      take = trackr.lfsssc && group;
+    else if (q == kNeutronBalance)
+      take = true;
+    else if (q > 200)
+      take = member(ij, q) && !group;
+    else
+      take = false;
+    if (!take) continue;
+    if (!ldcyok(b.kdcyub(n), s.rulll)) continue;
+    if (b.krtnbn(n) >= 1) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
+    // Only the star's own deferred weight applies: the user weight of deposits.
+    s.ldlyuw = scexfl.lufdeo != 0;
+    s.ldequw = s.lqltuw = false;
+    long ixyz = -1;
+    switch (const int t = b.itusbn(n)) {
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      if (t == 3 || t == 6) s.xa = std::fabs(s.xa);
+      if (t == 4 || t == 6) s.ya = std::fabs(s.ya);
+      if (t == 5 || t == 6) s.za = std::fabs(s.za);
+      if (s.xa < b.xlow(n) || s.xa >= b.xhigh(n) || s.ya < b.ylow(n) || s.ya >= b.yhigh(n) ||
+          s.za < b.zlow(n) || s.za >= b.zhigh(n))
+        continue;
+      if (!usb_aux_filter() || !usb_deferred_weights(nullptr)) continue;
+      ixyz = usb_cartesian_cell(n, s.xa, s.ya, s.za);
+      break;
+    }
+    case 1:
+    case 7: {
+      if (t == 7) s.za = std::fabs(s.za);
+      if (s.za < b.zlow(n) || s.za >= b.zhigh(n)) continue;
+      const double xr = s.xa - b.xaxusb(n), yr = s.ya - b.yaxusb(n);
+      const double r = std::sqrt(xr * xr + yr * yr);
+      if (r < b.xlow(n) || r >= b.xhigh(n)) continue;
+      const double phi = r > kTiny ? std::atan2(yr, xr) : kTiny;
+      if (phi < b.ylow(n) || phi >= b.yhigh(n)) continue;
+      if (!usb_aux_filter() || !usb_deferred_weights(nullptr)) continue;
+      ixyz = usb_cylinder_cell(n, r, phi, s.za);
+      break;
+    }
+    case 2: {
+      const int bin = usb_region_bin(n, s.mreg);
+      if (bin < 0) continue;
+      if (!usb_aux_filter() || !usb_deferred_weights(nullptr)) continue;
+      ixyz = b.kbusbn(n) + bin;
+      break;
+    }
+    case 8: usb_special(); continue; // region, lattice cell and user variable
+    default: continue;
+    }
+    usb_add(n, ixyz, s.rulll);
+  }
+  scohlp.iscrng = 0;
+  scohlp.jscrng = 0;
+}
+
+} // namespace voran

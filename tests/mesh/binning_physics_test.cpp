@@ -1,0 +1,136 @@
+// Whole histories through the transport loop with binnings that cover exactly one region:
+// the energy the binnings collect, at points, along the tracks and in the region list, is the
+// energy the per-region score table gives that region.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "records/blnkcm.hpp"
+#include "records/qvzstk.hpp"
+#include "records/scexfl.hpp"
+#include "records/uscsav.hpp"
+#include "records/wydswt.hpp"
+#include "scoring/binning.hpp"
+#include "scoring/estimator_cards.hpp"
+#include "scoring/estimator_setup.hpp"
+#include "transport/kaskad.hpp"
+#include "transport/stepping_support.hpp"
+
+namespace voran {
+namespace {
+
+class BinningPhysics : public test::SteppingTest {
+protected:
+  static constexpr long kTable = 450000;     // double words of the score table
+  static constexpr long kBinnings = 1000000; // 4-byte word after which the binnings lie
+  void SetUp() override {
+    SteppingTest::SetUp();
+    qvzstk.npqvza = 0;
+    qvzstk.nstmax = 0;
+    wydswt.lwydon = false;
+    thrscm.ethstr = 0;
+    scexfl = Scexfl{};
+    scexfl.icmbgn = kTable;
+    for (int s = 1; s <= 12; ++s) paprop.iscore(s) = 0;
+    paprop.iscore(1) = 208;
+    for (int k = -6; k <= 64; ++k) paprop.ijdisc(k) = 0;
+    for (long k = 1; k <= 8; ++k) blnkcm.dset(kTable + k, 0);
+    usrbn = Usrbn{};
+    usrch = Usrch{};
+    usbsav = Usbsav{};
+    ubrsav = Ubrsav{};
+    uscsav = Uscsav{};
+    addrcm.kblnkl = kBinnings;
+  }
+  void TearDown() override {
+    for (long k = 1; k <= 8; ++k) blnkcm.dset(kTable + k, 0);
+    if (addrcm.kubbgn > 0) blnkcm.zero_words(addrcm.kubbgn, addrcm.kublst);
+    SteppingTest::TearDown();
+  }
+  static void card(std::array<double, 6> w, const std::string& sdum) {
+    usrbin(w.data(), rt::FixedString<10>(sdum).view());
+  }
+  static double table(int mreg) { return blnkcm.dget(kTable + mreg); }
+  static double total(int nb) {
+    const long n = long(usrbn.nxbin(nb)) * usrbn.nybin(nb) * usrbn.nzbin(nb);
+    double s = 0;
+    for (long k = 0; k < n; ++k) s += blnkcm.dget(usrbn.kbusbn(nb) + k);
+    return s;
+  }
+
+  // A particle ij of kinetic energy ekin entering the iron slab from the vacuum along +z, off
+  // the axis and slanted.
+  static void history(int ij, double ekin) {
+    Qvzstk& q = qvzstk;
+    const int t = ++q.npqvza;
+    q.iloqvz(t) = ij;
+    q.tkeqvz(t) = ekin;
+    q.pmoqvz(t) = std::sqrt(ekin * (ekin + 2 * paprop.am(ij)));
+    q.wtqvz(t) = 1.5;
+    q.nrgqvz(t) = kVacuum;
+    q.xqvz(t) = 3;
+    q.yqvz(t) = -2;
+    q.zqvz(t) = -50;
+    q.txqvz(t) = 0.3;
+    q.tyqvz(t) = 0;
+    q.tzqvz(t) = std::sqrt(1 - 0.09);
+    q.txpol(t) = -2;
+    q.aknshr(t) = -2;
+    q.igroup(t) = 0;
+    q.lraddc(t) = false;
+    q.raddly(t) = 0;
+    q.lfrphn(t) = false;
+    q.loqvz(t) = 1;
+    q.agestk(t) = 0;
+    q.dfnear(t) = 0;
+    q.nlattc(t) = 0;
+    q.nhspnt(t) = -1;
+    int ierr = -1;
+    kaskad(ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+
+  test::Saved<Qvzstk> qvzstk_{qvzstk};
+  test::Saved<Wydswt> wydswt_{wydswt};
+  test::Saved<Scexfl> scexfl_{scexfl};
+  test::Saved<Usrbn> usrbn_{usrbn};
+  test::Saved<Usrch> usrch_{usrch};
+  test::Saved<Usbsav> usbsav_{usbsav};
+  test::Saved<Ubrsav> ubrsav_{ubrsav};
+  test::Saved<Uscsav> uscsav_{uscsav};
+  test::Saved<Addrcm> addrcm_{addrcm};
+};
+
+TEST_F(BinningPhysics, BinningsOverOneRegionCollectItsEnergy) {
+  // The iron slab: |x|, |y| < 100, 0 <= z < 40, as a mesh along the tracks, a mesh of points,
+  // and a region list; a cylinder of the slab's depth around it, along the tracks.
+  card({10, 208, 11, 100, 100, 40}, "ALONG");
+  card({-100, -100, 0, 5, 5, 8}, "&");
+  card({0, 208, 11, 100, 100, 40}, "POINTS");
+  card({-100, -100, 0, 5, 5, 8}, "&");
+  card({2, 208, 11, 3, 0, 0}, "REGION");
+  card({3, 0, 0, 1, 0, 0}, "&");
+  card({11, 208, 11, 1000, 0, 40}, "CYLINDER");
+  card({0, 0, 0, 4, 3, 4}, "&");
+  usbset();
+  const struct {
+    int ij;
+    double ekin;
+  } primaries[] = {{1, 2.0}, {1, 0.3}, {10, 0.05}, {8, 1.0}, {13, 0.3}, {7, 0.1}};
+  for (int h = 0; h < 40; ++h)
+    for (const auto& p : primaries) history(p.ij, p.ekin);
+  const double want = table(kTarget);
+  ASSERT_GT(want, 0);
+  ASSERT_EQ(table(kVacuum), 0) << "the cylinder also covers vacuum";
+  for (int nb = 1; nb <= 4; ++nb)
+    EXPECT_NEAR(total(nb), want, 1e-9 * want) << usrch.titusb(nb).view();
+  // The steps were spread along their tracks: the two meshes share the energy differently.
+  double moved = 0;
+  for (long k = 0; k < 200; ++k)
+    moved += std::fabs(blnkcm.dget(usrbn.kbusbn(1) + k) - blnkcm.dget(usrbn.kbusbn(2) + k));
+  EXPECT_GT(moved, 1e-3 * want);
+}
+
+} // namespace
+} // namespace voran

@@ -1,0 +1,163 @@
+// Cartesian meshes: steps spread along their track by length or by deposit, the clipping of
+// pieces to the box, the walk from cell to cell, and mirrored meshes.
+#include <cmath>
+#include <random>
+
+#include "scoring/binning_scoring_support.hpp"
+
+namespace voran {
+namespace {
+
+using test::MeshScoringTest;
+using test::Point;
+
+class CartesianStep : public MeshScoringTest {
+protected:
+  // A binning of quantity q and type t over lo..hi with the given cells per coordinate.
+  static void mesh3(int q, int t, Point lo, Point hi, int nx, int ny, int nz) {
+    usr({double(t), double(q), 11, hi.x, hi.y, hi.z}, "MESH");
+    usr({lo.x, lo.y, lo.z, double(nx), double(ny), double(nz)}, "&");
+  }
+  // Length of the segment p0-p1 inside each cell of binning nb, by sampling many points.
+  static std::vector<double> sampled(int nb, Point p0, Point p1, int samples = 200000) {
+    const Usrbn& b = usrbn;
+    std::vector<double> out(long(b.nxbin(nb)) * b.nybin(nb) * b.nzbin(nb), 0.0);
+    const double len = std::hypot(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z);
+    for (int k = 0; k < samples; ++k) {
+      const double f = (k + 0.5) / samples;
+      const double x = p0.x + f * (p1.x - p0.x), y = p0.y + f * (p1.y - p0.y),
+                   z = p0.z + f * (p1.z - p0.z);
+      if (x < b.xlow(nb) || x >= b.xhigh(nb) || y < b.ylow(nb) || y >= b.yhigh(nb) ||
+          z < b.zlow(nb) || z >= b.zhigh(nb))
+        continue;
+      const int i = int((x - b.xlow(nb)) / b.dxusbn(nb)), j = int((y - b.ylow(nb)) / b.dyusbn(nb)),
+                l = int((z - b.zlow(nb)) / b.dzusbn(nb));
+      out[(long(l) * b.nybin(nb) + j) * b.nxbin(nb) + i] += len / samples;
+    }
+    return out;
+  }
+};
+
+TEST_F(CartesianStep, APieceIsSharedByTheLengthInEachCell) {
+  mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
+  layout();
+  trackr.ntrack = 1;
+  trackr.mtrack = 0;
+  trackr.xtrack(0) = 0.5, trackr.ytrack(0) = 0.5, trackr.ztrack(0) = 0.5;
+  trackr.xtrack(1) = 2.5, trackr.ytrack(1) = 0.5, trackr.ztrack(1) = 0.5;
+  trackr.ttrack(1) = 2;
+  usrstb(8, 1.5, 0.5, 0.5, 3, 2.0, 1001, 2, 0.1);
+  EXPECT_EQ(cell(1, 0), 0.5);
+  EXPECT_EQ(cell(1, 1), 1.0);
+  EXPECT_EQ(cell(1, 2), 0.5);
+}
+
+// Random pieces through a 5 x 4 x 3 mesh, partly outside it: each cell receives the length of
+// the piece inside it.
+TEST_F(CartesianStep, CellsReceiveTheLengthOfTheTrackInsideThem) {
+  mesh3(201, 10, {-1, 0, 2}, {4, 2, 5}, 5, 4, 3);
+  layout();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> x(-2, 5), y(-1, 3), z(1, 6);
+  for (int k = 0; k < 20; ++k) {
+    const Point p0{x(rng), y(rng), z(rng)}, p1{x(rng), y(rng), z(rng)};
+    blnkcm.zero_words(2 * usrbn.kbusbn(1) - 1, 2 * (usrbn.kbusbn(1) + 60));
+    track({p0, p1});
+    segment(8);
+    const auto want = sampled(1, p0, p1);
+    for (int c = 0; c < 60; ++c) EXPECT_NEAR(cell(1, c), want[c], 1e-4) << "piece " << k;
+  }
+}
+
+TEST_F(CartesianStep, PiecesEndingOnPlanesGiveNothingBeyondThem) {
+  mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
+  layout();
+  track({{0.5, 0.5, 0.5}, {2.0, 0.5, 0.5}});
+  segment(8);
+  EXPECT_EQ(cell(1, 2), 0.0) << "the piece ends on the plane x = 2";
+  EXPECT_DOUBLE_EQ(cell(1, 1), 1.0);
+  track({{2.5, 0.5, 0.5}, {3.0, 0.5, 0.5}});
+  segment(8);
+  EXPECT_DOUBLE_EQ(cell(1, 2), 0.5) << "up to the upper limit, in the last cell";
+  EXPECT_DOUBLE_EQ(total(1), 2.0);
+  // Pieces lying in the upper and the lower z plane.
+  track({{0.5, 0.5, 1.0}, {2.5, 0.5, 1.0}});
+  segment(8);
+  EXPECT_DOUBLE_EQ(total(1), 2.0);
+  track({{0.5, 0.5, 0.0}, {1.5, 0.5, 0.0}});
+  segment(8);
+  EXPECT_DOUBLE_EQ(cell(1, 0), 1.0);
+  EXPECT_DOUBLE_EQ(cell(1, 1), 1.5);
+}
+
+TEST_F(CartesianStep, APieceThroughACornerStepsInZFirst) {
+  mesh3(201, 10, {0, 0, 0}, {2, 1, 2}, 2, 1, 2);
+  layout();
+  track({{0.5, 0.5, 0.5}, {1.5, 0.5, 1.5}});
+  segment(8);
+  const double half = std::sqrt(2.0) / 2;
+  EXPECT_NEAR(cell(1, 0, 0, 0), half, 1e-12);
+  EXPECT_NEAR(cell(1, 1, 0, 1), half, 1e-12);
+  EXPECT_NEAR(cell(1, 0, 0, 1), 0.0, 1e-12) << "the cell above the corner is only touched";
+  EXPECT_EQ(cell(1, 1, 0, 0), 0.0) << "the cell beside the corner is never entered";
+}
+
+TEST_F(CartesianStep, LengthAndDepositApportioning) {
+  mesh3(208, 10, {0, 0, 0}, {4, 1, 1}, 4, 1, 1);
+  layout();
+  // Three pieces of 1, 2 and 1 cm with fewer deposit points than pieces: by length.
+  track({{0, 0.5, 0.5}, {1, 0.5, 0.5}, {3, 0.5, 0.5}, {4, 0.5, 0.5}}, {8.0});
+  usrsco(208, 2, 0.5, 0.5, 3, 8.0, 131, 2, 8.0);
+  for (int c = 0; c < 4; ++c) EXPECT_DOUBLE_EQ(cell(1, c), 2.0) << c;
+  // Each piece with its own deposit: the deposits go where they were made, weighted.
+  blnkcm.zero_words(2 * usrbn.kbusbn(1) - 1, 2 * (usrbn.kbusbn(1) + 4));
+  trackr.wscrng = 0.5;
+  track({{0, 0.5, 0.5}, {1, 0.5, 0.5}, {3, 0.5, 0.5}, {4, 0.5, 0.5}}, {2.0, 0.0, 6.0});
+  usrsco(208, 2, 0.5, 0.5, 3, 4.0, 131, 2, 4.0);
+  EXPECT_DOUBLE_EQ(cell(1, 0), 1.0);
+  EXPECT_EQ(cell(1, 1), 0.0) << "a piece that deposited nothing";
+  EXPECT_EQ(cell(1, 2), 0.0);
+  EXPECT_DOUBLE_EQ(cell(1, 3), 3.0);
+  // A deposit at one point (no deposit along the track) is scored at the point.
+  track({{0, 0.5, 0.5}, {4, 0.5, 0.5}});
+  usrsco(208, 1.5, 0.5, 0.5, 3, 1.0, 131, 2, 1.0);
+  EXPECT_DOUBLE_EQ(cell(1, 1), 1.0);
+}
+
+TEST_F(CartesianStep, MomentumIsSpreadWithTheMomentumOfEachPiece) {
+  mesh3(231, 10, {0, 0, 0}, {2, 1, 1}, 2, 1, 1);
+  layout();
+  track({{0, 0.5, 0.5}, {1, 0.5, 0.5}, {2, 0.5, 0.5}}, {0.1, 0.1});
+  trackr.dptrck(1, 1) = 1.0;
+  trackr.dptrck(1, 2) = -3.0;
+  usrsmb(231, 1, 0.5, 0.5, 3, -2.0, 131, 2, -2.0);
+  EXPECT_DOUBLE_EQ(cell(1, 0), 1.0);
+  EXPECT_DOUBLE_EQ(cell(1, 1), -3.0);
+}
+
+TEST_F(CartesianStep, AMirroredMeshScoresATrackAndItsMirrorImageAlike) {
+  mesh3(201, 13, {0, 0, 0}, {3, 1, 1}, 6, 1, 1);
+  layout();
+  track({{-2.2, 0.5, 0.5}, {0.3, 0.5, 0.5}, {1.1, 0.5, 0.4}});
+  segment(8);
+  std::vector<double> first(6);
+  for (int c = 0; c < 6; ++c) first[c] = cell(1, c);
+  EXPECT_NEAR(total(1), length(), 1e-12) << "every part of the track lies in |x| < 3";
+  blnkcm.zero_words(2 * usrbn.kbusbn(1) - 1, 2 * (usrbn.kbusbn(1) + 6));
+  track({{2.2, 0.5, 0.5}, {-0.3, 0.5, 0.5}, {-1.1, 0.5, 0.4}});
+  segment(8);
+  for (int c = 0; c < 6; ++c) EXPECT_NEAR(cell(1, c), first[c], 1e-12) << c;
+  EXPECT_NEAR(first[4], 0.2, 1e-12) << "x in 2..2.2: the mirror image of -2.2..-2";
+}
+
+TEST_F(CartesianStep, ATrackWithoutPiecesEndsTheRun) {
+  mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
+  layout();
+  trackr.ntrack = 0;
+  const auto o = test::run([] { usrstb(8, 0.5, 0.5, 0.5, 3, 1.0, 121, 2, 0.1); });
+  EXPECT_TRUE(o.stopped && o.status != 0);
+  EXPECT_EQ(test::drain(11), test::abort_lines("USRSCO", "NTRACK=<0"));
+}
+
+} // namespace
+} // namespace voran

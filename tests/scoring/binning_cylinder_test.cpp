@@ -1,0 +1,157 @@
+// Cylindrical meshes: the point path with its limits in R and Phi, and steps spread along
+// their track through radial shells, azimuthal sectors and axial layers.
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "scoring/binning_scoring_support.hpp"
+
+namespace voran {
+namespace {
+
+using std::numbers::pi;
+using test::MeshScoringTest;
+using test::Point;
+
+class CylinderMesh : public MeshScoringTest {
+protected:
+  // A binning of quantity q and type t: R rmin..rmax in nr bins, nphi sectors, z zlo..zhi in nz
+  // layers, around the axis through (ax, ay).
+  static void cyl(int q, int t, double rmin, double rmax, int nr, int nphi, double zlo, double zhi,
+                  int nz, double ax = 0, double ay = 0) {
+    usr({double(t), double(q), 11, rmax, ay, zhi}, "CYL");
+    usr({rmin, ax, zlo, double(nr), double(nphi), double(nz)}, "&");
+  }
+  // Length of the segment p0-p1 inside each cell of binning nb, by sampling many points.
+  static std::vector<double> sampled(int nb, Point p0, Point p1, int samples = 400000) {
+    const Usrbn& b = usrbn;
+    std::vector<double> out(long(b.nxbin(nb)) * b.nybin(nb) * b.nzbin(nb), 0.0);
+    const double len = std::hypot(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z);
+    for (int k = 0; k < samples; ++k) {
+      const double f = (k + 0.5) / samples;
+      const double x = p0.x + f * (p1.x - p0.x) - b.xaxusb(nb),
+                   y = p0.y + f * (p1.y - p0.y) - b.yaxusb(nb), z = p0.z + f * (p1.z - p0.z);
+      const double r = std::hypot(x, y), phi = std::atan2(y, x);
+      if (r < b.xlow(nb) || r >= b.xhigh(nb) || z < b.zlow(nb) || z >= b.zhigh(nb)) continue;
+      const int i = int((r - b.xlow(nb)) / b.dxusbn(nb)), j = int((phi + pi) / b.dyusbn(nb)),
+                l = int((z - b.zlow(nb)) / b.dzusbn(nb));
+      out[(long(l) * b.nybin(nb) + j) * b.nxbin(nb) + i] += len / samples;
+    }
+    return out;
+  }
+  static void clear(int nb) {
+    const long n = long(usrbn.nxbin(nb)) * usrbn.nybin(nb) * usrbn.nzbin(nb);
+    blnkcm.zero_words(2 * usrbn.kbusbn(nb) - 1, 2 * (usrbn.kbusbn(nb) + n));
+  }
+};
+
+TEST_F(CylinderMesh, PointsAtTheLimitsOfRadiusAndAzimuth) {
+  cyl(208, 1, 1, 3, 2, 4, 0, 1, 1); // a shell
+  cyl(208, 1, 0, 3, 1, 4, 0, 1, 1); // a full cylinder
+  layout();
+  // Cell of (ir, iphi) with 4 sectors: -pi..-pi/2, -pi/2..0, 0..pi/2, pi/2..pi.
+  const auto at = [](int nb, int ir, int ip) { return cell(nb, long(ip) * usrbn.nxbin(nb) + ir); };
+  deposit(208, {3, 0, 0.5}, 1.0);
+  deposit(208, {0, 3 - 2e-15, 0.5}, 1.0);
+  EXPECT_EQ(total(1) + total(2), 0.0) << "r = Rmax within rounding is outside";
+  deposit(208, {2.999, 0, 0.5}, 1.0);
+  EXPECT_EQ(at(1, 1, 2), 1.0);
+  deposit(208, {1, 0, 0.5}, 2.0);
+  EXPECT_EQ(at(1, 0, 2), 2.0) << "r = Rmin is inside";
+  deposit(208, {0, 0, 0.5}, 4.0);
+  EXPECT_EQ(total(1), 3.0) << "the axis lies in the hole of the shell";
+  EXPECT_EQ(at(2, 0, 2), 7.0) << "on the axis phi is taken as just above 0";
+  deposit(208, {-2, 0, 0.5}, 8.0);
+  EXPECT_EQ(total(2), 7.0) << "phi = +pi is outside";
+  deposit(208, {-2, -1e-12, 0.5}, 16.0);
+  EXPECT_EQ(at(1, 1, 0), 16.0);
+  EXPECT_EQ(at(2, 0, 0), 16.0);
+}
+
+TEST_F(CylinderMesh, ThePointOfASymmetricMeshIsFoldedInZ) {
+  cyl(208, 7, 0, 3, 1, 1, 0, 2, 2);
+  layout();
+  deposit(208, {1, 1, -1.5}, 1.0);
+  EXPECT_EQ(cell(1, 1), 1.0);
+}
+
+// Random pieces through shells, sectors and layers around an axis off the origin, with one and
+// with several sectors: each cell receives the length of the track inside it.
+TEST_F(CylinderMesh, CellsReceiveTheLengthOfTheTrackInsideThem) {
+  cyl(201, 11, 0.5, 3, 5, 6, -1, 2, 3, 0.3, -0.2);
+  cyl(201, 11, 0, 2, 4, 1, -1, 2, 3, 0.3, -0.2);
+  layout();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> xy(-3.5, 3.5), z(-2, 3);
+  for (int k = 0; k < 30; ++k) {
+    Point p0{0.3 + xy(rng), -0.2 + xy(rng), z(rng)}, p1{0.3 + xy(rng), -0.2 + xy(rng), z(rng)};
+    if (k % 5 == 4) p1.x = p0.x, p1.y = p0.y; // along the axis
+    clear(1);
+    clear(2);
+    track({p0, p1});
+    segment(8);
+    for (int nb = 1; nb <= 2; ++nb) {
+      const auto want = sampled(nb, p0, p1);
+      for (size_t c = 0; c < want.size(); ++c)
+        EXPECT_NEAR(cell(nb, c), want[c], 2e-4) << "piece " << k << " binning " << nb;
+    }
+  }
+}
+
+TEST_F(CylinderMesh, APieceAcrossTheHalfPlanePhiPiGoesFromTheLastSectorToTheFirst) {
+  cyl(201, 11, 1, 3, 1, 4, -1, 1, 1);
+  layout();
+  track({{2 * std::cos(3.0), 2 * std::sin(3.0), 0}, {2 * std::cos(-3.0), 2 * std::sin(-3.0), 0}});
+  segment(8);
+  const double chord = 4 * std::sin(3.0);
+  EXPECT_NEAR(cell(1, 3), chord / 2, 1e-12);
+  EXPECT_NEAR(cell(1, 0), chord / 2, 1e-12);
+  EXPECT_EQ(cell(1, 1) + cell(1, 2), 0.0) << "the sectors in between are not crossed";
+}
+
+TEST_F(CylinderMesh, APiecePassingInsideTheInnerRadiusScoresOnlyInTheShell) {
+  cyl(201, 11, 1, 3, 2, 1, 0, 1, 1);
+  layout();
+  track({{-2.5, 0.5, 0.5}, {2.5, 0.5, 0.5}});
+  segment(8);
+  const double in = std::sqrt(1 - 0.25), mid = std::sqrt(4 - 0.25);
+  EXPECT_NEAR(cell(1, 0), 2 * (mid - in), 1e-12);
+  EXPECT_NEAR(cell(1, 1), 2 * (2.5 - mid), 1e-12);
+}
+
+TEST_F(CylinderMesh, PiecesAlongTheAxisAtTheRadialLimits) {
+  cyl(201, 11, 1, 3, 2, 1, 0, 1, 1);
+  layout();
+  track({{3, 0, 0.2}, {3, 0, 0.8}});
+  segment(8);
+  EXPECT_EQ(total(1), 0.0) << "at Rmax";
+  track({{0, 1, 0.2}, {0, 1, 0.8}});
+  segment(8);
+  EXPECT_NEAR(cell(1, 0), 0.6, 1e-12) << "at Rmin, in the innermost shell";
+}
+
+TEST_F(CylinderMesh, AMirroredMeshScoresATrackAndItsMirrorImageAlike) {
+  cyl(201, 17, 0, 2, 2, 1, 0, 2, 4);
+  layout();
+  track({{-1.5, 0.2, -1.7}, {0.4, 0.3, 0.6}});
+  segment(8);
+  std::vector<double> first(8);
+  for (int c = 0; c < 8; ++c) first[c] = cell(1, c);
+  EXPECT_NEAR(total(1), length(), 1e-12);
+  clear(1);
+  track({{-1.5, 0.2, 1.7}, {0.4, 0.3, -0.6}});
+  segment(8);
+  for (int c = 0; c < 8; ++c) EXPECT_NEAR(cell(1, c), first[c], 1e-12) << c;
+}
+
+TEST_F(CylinderMesh, ATrackWithoutPiecesEndsTheRun) {
+  cyl(201, 11, 0, 2, 2, 1, 0, 2, 4);
+  layout();
+  trackr.ntrack = 0;
+  const auto o = test::run([] { usrstb(8, 0.5, 0.5, 0.5, 3, 1.0, 121, 2, 0.1); });
+  EXPECT_TRUE(o.stopped && o.status != 0);
+  EXPECT_EQ(test::drain(11), test::abort_lines("USRSCO", "RZ-NTRACK"));
+}
+
+} // namespace
+} // namespace voran
