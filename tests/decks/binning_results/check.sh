@@ -61,4 +61,24 @@ if [len(l.split()) for l in data] != [10, 10, 5]:
 listing = open(f"{work}/fort.11").read()
 if "cannot be opened" in listing or "unsuccessful attempts" in listing:
     sys.exit("a result unit was refused")
+
+# Energy conservation between the meshes and the region table: each binning covers exactly one
+# region, so the sum of cell value x cell volume equals that region's ENERGY (the regions have
+# the default volume 1, so the table holds totals per unit primary weight).  The binary cells are
+# single precision; the printed ones carry five digits, which bounds the printed sum to 5e-5.
+import math
+region = {}
+for l in listing.split("\n"):
+    f = l.split()
+    if len(f) >= 4 and f[0].isdigit() and f[1] in ("BOX", "CYL") and "D" in f[2] and "D" in f[3]:
+        region[f[1]] = float(f[3].replace("D", "E"))
+if set(region) != {"BOX", "CYL"} or min(region.values()) <= 0:
+    sys.exit("region table values %r" % region)
+box = sum(cells) * dx * dy * dz
+values = [float(v) for l in data for v in l.split()]
+cyl = sum(values[iz * 5 + ir] * math.pi * (2 * ir + 1) * 1.0 * 2.0
+          for iz in range(5) for ir in range(5))
+for name, mesh, tol in (("BOX", box, 1e-5), ("CYL", cyl, 5e-5)):
+    if abs(mesh - region[name]) > tol * region[name]:
+        sys.exit("%s: mesh sum %.9e against region table %.9e" % (name, mesh, region[name]))
 PY
