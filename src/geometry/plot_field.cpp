@@ -76,8 +76,7 @@ void plotfd() {
         rt::write_bin(lunpgs, nreg, mat, cell, static_cast<float>(bx), static_cast<float>(by),
                       static_cast<float>(b));
       } else {
-        rt::write(lunpgs, "(3I5,3E12.5,1X,A8,1X,A8)", nreg, mat, cell, bx, by, b, regnam,
-                  matnam);
+        rt::write(lunpgs, "(3I5,3E12.5,1X,A8,1X,A8)", nreg, mat, cell, bx, by, b, regnam, matnam);
       }
     }
   }

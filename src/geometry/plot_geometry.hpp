@@ -23,13 +23,13 @@ namespace voran {
 // holes of lwmhol single-precision points each and a list of nfreez worms in cold storage.
 struct PlotArrays {
   int lwmhol = 0, nwmhol = 0, nfreez = 0;
-  PoolDoubles c, clast;               // crossings of the current and the previous line
-  PoolInts wormc, nhnew;              // crossing j of the current line is on a worm, its hole
-  PoolInts wormcl, nhlast;            // the same for the previous line
-  long kwmhol = 0;                    // pool word of wmhole(1, 1)
-  PoolInts ocupid, lhole, ihead;      // hole occupied, points of its worm, first scan line
-  PoolInts kstohd, kstotl, lworm;     // worms in cold storage: first, last line, points
-  long kpgbeg = 0, kpglst = 0;        // the borrowed words are kpgbeg + 1 .. kpglst
+  PoolDoubles c, clast;           // crossings of the current and the previous line
+  PoolInts wormc, nhnew;          // crossing j of the current line is on a worm, its hole
+  PoolInts wormcl, nhlast;        // the same for the previous line
+  long kwmhol = 0;                // pool word of wmhole(1, 1)
+  PoolInts ocupid, lhole, ihead;  // hole occupied, points of its worm, first scan line
+  PoolInts kstohd, kstotl, lworm; // worms in cold storage: first, last line, points
+  long kpgbeg = 0, kpglst = 0;    // the borrowed words are kpgbeg + 1 .. kpglst
 
   // Point i of the worm in hole h.
   float wmhole(long i, long h) const;

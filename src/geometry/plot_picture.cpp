@@ -111,9 +111,7 @@ void tell_geometry_kind() {
 } // namespace
 
 float PlotArrays::wmhole(long i, long h) const { return blnkcm.fget(column(h) + i - 1); }
-void PlotArrays::set_wmhole(long i, long h, float v) const {
-  blnkcm.fset(column(h) + i - 1, v);
-}
+void PlotArrays::set_wmhole(long i, long h, float v) const { blnkcm.fset(column(h) + i - 1, v); }
 
 void pgmini(const double* what, std::string_view sdum) {
   if (global.kflgeo == -1) {
@@ -287,6 +285,10 @@ void pgmpds() {
     rt::stop_error("");
   }
 
+  // Picture coordinates are written in single precision.
+  if (!(p.xaxlen * p.expanx <= 1e30 && p.yaxlen * p.expany <= 1e30))
+    picture_stop("('0Picture too large for its coordinates ***** STOP')");
+
   if (pgmout.lpgprn) {
     rt::write(lunpgo, "('0Scale Parameters Used',/)");
     write_corners_and_axes(lunpgo);
@@ -294,13 +296,12 @@ void pgmpds() {
   }
 
   if (pgmout.lpgunf) {
-    const float def[14] = {static_cast<float>(p.x0pict), static_cast<float>(p.y0pict),
-                           static_cast<float>(p.z0pict), static_cast<float>(p.x1pict),
-                           static_cast<float>(p.y1pict), static_cast<float>(p.z1pict),
-                           static_cast<float>(p.tyx),    static_cast<float>(p.tyy),
-                           static_cast<float>(p.tyz),    static_cast<float>(p.txx),
-                           static_cast<float>(p.txy),    static_cast<float>(p.txz),
-                           static_cast<float>(p.xaxlen), static_cast<float>(p.yaxlen)};
+    const float def[14] = {
+        static_cast<float>(p.x0pict), static_cast<float>(p.y0pict), static_cast<float>(p.z0pict),
+        static_cast<float>(p.x1pict), static_cast<float>(p.y1pict), static_cast<float>(p.z1pict),
+        static_cast<float>(p.tyx),    static_cast<float>(p.tyy),    static_cast<float>(p.tyz),
+        static_cast<float>(p.txx),    static_cast<float>(p.txy),    static_cast<float>(p.txz),
+        static_cast<float>(p.xaxlen), static_cast<float>(p.yaxlen)};
     rt::write_bin(lunpgs, std::span<const float>(def, 14));
   } else {
     rt::write(lunpgs, "(A)", " Origin and axis parameters");

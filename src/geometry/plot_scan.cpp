@@ -70,8 +70,8 @@ void freeze(const PlotArrays& a, int h, int t, std::string_view context) {
   a.lworm.set(n, len);
   a.ocupid.set(h, 0);
   if (pgmout.lpgprn) {
-    rt::write(lunpgo, "(' Worm no ',I5,' starts at ',I5,' ends at ',I5,' and has length ',I5)",
-              n, a.kstohd.get(n), t, len);
+    rt::write(lunpgo, "(' Worm no ',I5,' starts at ',I5,' ends at ',I5,' and has length ',I5)", n,
+              a.kstohd.get(n), t, len);
     rt::write(lunpgo, "(5(2X,E12.5))", worm);
   }
 }
@@ -206,8 +206,8 @@ void pgmcrs(double xb, double yb, double zb, double tx, double ty, double tz, co
   const double d = std::max({std::abs(pc.xstep), std::abs(pc.ystep), std::abs(pc.zstep)});
   if (pgmout.lpgprn) {
     rt::write(lunpgo, "(' NREG at start after GEOREG call is ',I5)", pgmqvz.nreg);
-    rt::write(lunpgo, "(/,' START * X=',E14.5,', Y=',E14.5,', Z=',E14.5,', AL=',E14.5)", px, py,
-              pz, pc.apgeom);
+    rt::write(lunpgo, "(/,' START * X=',E14.5,', Y=',E14.5,', Z=',E14.5,', AL=',E14.5)", px, py, pz,
+              pc.apgeom);
   }
   if (idisc != 0 || pgmqvz.nreg <= 0) {
     give_up_line(px, py, pz);
@@ -254,8 +254,7 @@ void pgmpth(double& xp, double& yp, double& zp, double tx, double ty, double tz,
     int idisc = 0, newreg = 0;
     geofar(xp, yp, zp, wx, wy, wz, pq.nreg, u, idisc, newreg, pq.nsurf, kPlotCaller);
     if (pgmout.lpgprn)
-      rt::write(lunpgo, "(' XP,YP,ZP = ',3G15.5,/,' TX,TY,TZ = ',3G15.5)", xp, yp, zp, tx, ty,
-                tz);
+      rt::write(lunpgo, "(' XP,YP,ZP = ',3G15.5,/,' TX,TY,TZ = ',3G15.5)", xp, yp, zp, tx, ty, tz);
     if (idisc != 0) {
       xpdel = s;
       ix = -1;
@@ -284,8 +283,8 @@ void pgmpth(double& xp, double& yp, double& zp, double tx, double ty, double tz,
       give_up_line(xp, yp, zp);
       return;
     }
-    const bool counts = pq.lpgmop ? qvzmat.medqvz(newreg, 1) != qvzmat.medqvz(pq.nreg, 1)
-                                  : newreg != pq.nreg;
+    const bool counts =
+        pq.lpgmop ? qvzmat.medqvz(newreg, 1) != qvzmat.medqvz(pq.nreg, 1) : newreg != pq.nreg;
     pq.nreg = newreg;
     if (counts) {
       ix = 0;
