@@ -30,6 +30,7 @@ namespace voran {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A box |x|, |y|, |z| < 20 split by the plane through (5, 5, 0) whose trace in the xy plane
 // runs at `deg` degrees from the y axis: region 2 LEFT on the side of -x, region 3 RIGHT.
@@ -181,18 +182,39 @@ TEST_F(Plot, PictureLinesSetTheCornersAxesExpansionAndMapSize) {
        "         1       0.0       0.0       3.0       4.0       0.0\n"
        "       0.0       1.0       0.0       0.0       0.0       0.0\n"
        "       3.0       1.5    2000.0       5.0\n",
-       1e-5, 1, 2, 1000, 5, {0, 1, 0, 1, 0, 0}, 3 - 1e-5, 4},
+       1e-5,
+       1,
+       2,
+       1000,
+       5,
+       {0, 1, 0, 1, 0, 0},
+       3 - 1e-5,
+       4},
       {"a point makes the number whole, small expansion, no map",
        "        1.       0.0       0.0        4.       3.0       0.0\n"
        "       0.0       1.0       0.0       0.0       0.0       0.0\n"
        "       3.0      0.05       0.0       5.0\n",
-       1, 1, 1, 0, 0, {0, 1, 0, 1, 0, 0}, 3, 3},
+       1,
+       1,
+       1,
+       0,
+       0,
+       {0, 1, 0, 1, 0, 0},
+       3,
+       3},
       {"only the x axis: y derived so that P1 lies in the picture",
        "       0.0       0.0       0.0       3.0       4.0       0.0\n"
        "* a comment line between picture lines\n"
        "       0.0       0.0       0.0       2.0       0.0       0.0\n"
        "       1.0       1.0       1.0       1.0\n",
-       0, 1, 1, 1, 1, {0, 1, 0, 1, 0, 0}, 3, 4},
+       0,
+       1,
+       1,
+       1,
+       1,
+       {0, 1, 0, 1, 0, 0},
+       3,
+       4},
   };
   for (const LinesCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,8 +295,8 @@ TEST_F(Plot, CardFieldsSetLinesCompressionAndRestoreTheBlackHole) {
   EXPECT_EQ(pgmcur.imax, 500);
   EXPECT_TRUE(pgmout.lpgshr);
   EXPECT_EQ(qvzmat.medqvz(1, 1), 1);
-  rt::open_unit(9, {.file = "PLOTGEOM.STORE", .status = rt::Status::Old,
-                    .form = rt::Form::Unformatted});
+  rt::open_unit(
+      9, {.file = "PLOTGEOM.STORE", .status = rt::Status::Old, .form = rt::Form::Unformatted});
   rt::FixedString<80> first, title;
   ASSERT_EQ(rt::read_bin(9, first), 0);
   EXPECT_EQ(first, " ***COMPRESSED***COMPRESSED***");
@@ -288,6 +310,23 @@ TEST_F(Plot, CardFieldsSetLinesCompressionAndRestoreTheBlackHole) {
   // Along x the lines cross the tilted plane and the box's face at x = 20 into the black hole.
   EXPECT_EQ(nworms, 2);
   rt::close_unit(9);
+}
+
+TEST_F(Plot, PictureLinesFromTheirOwnFile) {
+  load(tilted(30));
+  spit("plg.gfxindat", std::string("* comment lines before the title are part of it\n") +
+                           "       0.0       0.0       0.0      10.0      10.0       0.0\n"
+                           "       0.0       1.0       0.0       0.0       0.0       0.0\n"
+                           "       1.0       1.0       2.0       2.0\n");
+  picture(20, "FORMAT", 0, 20);
+  EXPECT_FALSE(rt::unit_opened(20));
+  const std::vector<std::string> l = store_lines();
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l[0].substr(0, 30), "1PLOTGEOM*** comment lines bef");
+  EXPECT_NE(std::find(l.begin(), l.end(), "#Grid:     2     2"), l.end());
+  // A missing file stops the run.
+  std::remove("plg.gfxindat");
+  stopped([] { picture(20, "FORMAT", 0, 20); });
 }
 
 TEST_F(Plot, OneLineIsRaisedToTwo) {
@@ -331,6 +370,8 @@ TEST_F(Plot, WormsFollowBoundariesWithinOneLineSpacing) {
     picture(lines, "FORMAT", c.materials_only ? 1 : 0);
     const std::vector<Pass> p = passes();
     ASSERT_EQ(p.size(), 2U);
+    // No field map was asked for.
+    EXPECT_THAT(slurp("PLOTGEOM.STORE"), Not(HasSubstr("***MATERIAL***FIELD***")));
     EXPECT_EQ(p[0].nworms, c.first);
     EXPECT_EQ(p[1].nworms, c.second);
     const double tn = std::tan(c.deg * M_PI / 180);
@@ -343,8 +384,7 @@ TEST_F(Plot, WormsFollowBoundariesWithinOneLineSpacing) {
         EXPECT_NEAR(k == 0 ? w.y[0] : w.x[0], (w.head - 1) * eps, 1e-4);
         // Every point lies on the boundary x - 5 = (y - 5) tan(deg), one per line.
         EXPECT_EQ(w.length, lines);
-        for (int l = 0; l < w.length; ++l)
-          EXPECT_NEAR(w.x[l] - 5, (w.y[l] - 5) * tn, 1e-3) << l;
+        for (int l = 0; l < w.length; ++l) EXPECT_NEAR(w.x[l] - 5, (w.y[l] - 5) * tn, 1e-3) << l;
       }
       // Without compression the header's total is the sum of the written lengths.
       EXPECT_EQ(sum, p[k].total);
@@ -415,11 +455,17 @@ TEST(PlotShrink, ThinningKeepsEndsAndCorners) {
   }
   const ShrinkCase cases[] = {
       {"three points stay", {0, 5, 9}, {0, 7, 1}, {1, 2, 3}, 3},
-      {"a straight worm keeps its ends and at most one more", ramp(100, 0.5f), ramp(100, 0.25f),
-       {}, 3},
+      {"a straight worm keeps its ends and at most one more",
+       ramp(100, 0.5f),
+       ramp(100, 0.25f),
+       {},
+       3},
       {"a zigzag keeps every corner", zx, zy, {1, 5, 9, 13, 16, 17}, 6},
-      {"a zigzag of single steps keeps every point", ramp(8, 1), {0, 3, 0, 3, 0, 3, 0, 3},
-       {1, 2, 3, 4, 5, 6, 7, 8}, 8},
+      {"a zigzag of single steps keeps every point",
+       ramp(8, 1),
+       {0, 3, 0, 3, 0, 3, 0, 3},
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       8},
       // Along x in steps within the tolerance up to the corner at point 6, then up by 3: the
       // corner stays as the point before the one that leaves the line.
       {"a corner reached in small steps stays",
