@@ -433,7 +433,4 @@ void geoskp(const double* what, std::string_view /*sdum*/, int& luinpt) {
 
 VORAN_USER_ROUTINE void jomiwr(int& /*ngeom*/, int& /*lingeo*/, int& /*lougeo*/, int& /*irtrue*/) {}
 
-// Minimal version: the PLOTGEOM card is accepted and held.
-void pgmini(const double* what, std::string_view sdum) { hold_card("PLOTGEOM", what, sdum); }
-
 } // namespace voran

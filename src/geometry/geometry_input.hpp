@@ -31,6 +31,4 @@ void geoskp(const double* what, std::string_view sdum, int& luinpt);
 // units; returns the number of regions in irtrue.  The default does nothing.
 void jomiwr(int& ngeom, int& lingeo, int& lougeo, int& irtrue);
 
-void pgmini(const double* what, std::string_view sdum);
-
 } // namespace voran

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "geometry/geometry_input.hpp"
+#include "geometry/plot_geometry.hpp"
 #include "geometry/transformations.hpp"
 #include "hadronic/generator_cards.hpp"
 #include "input/assignment.hpp"

@@ -1,0 +1,152 @@
+// Speed of the geometry picture: one PLOTGEOM picture of 2000 scan lines per pass over the
+// nested geometry of the geometry-step benchmark (ten groups of ten nested spheres and boxes
+// along x), the slice z = 0 covering the whole world box, written unformatted.  The rate is
+// reported as pictures per second and as worm points (boundary crossings chained into worms)
+// per second.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "geometry/geometry_area.hpp"
+#include "geometry/geometry_input.hpp"
+#include "geometry/plot_geometry.hpp"
+#include "records/blnkcm.hpp"
+#include "records/comeps.hpp"
+#include "records/comlio.hpp"
+#include "records/geodeb.hpp"
+#include "records/global.hpp"
+#include "records/gomloc.hpp"
+#include "records/qvzmat.hpp"
+#include "records/trackr.hpp"
+#include "runtime/io.hpp"
+
+namespace {
+
+using namespace voran;
+
+// The nested geometry of the geometry-step benchmark: along x, ten groups of spheres and boxes
+// each inscribed in the last.
+std::string nested_deck() {
+  std::string bodies, regions;
+  char line[200];
+  for (int g = 0; g < 10; ++g) {
+    const double cx = -90.0 + 20.0 * g;
+    double r = 9.5;
+    for (int k = 0; k < 10; ++k) {
+      if (k % 2 == 0) {
+        std::snprintf(line, sizeof line, "SPH N%d%d %.6f 0.0 0.0 %.6f\n", g, k, cx, r);
+        r = 0.97 * r / std::sqrt(3.0);
+      } else {
+        std::snprintf(line, sizeof line, "RPP N%d%d %.6f %.6f %.6f %.6f %.6f %.6f\n", g, k, cx - r,
+                      cx + r, -r, r, -r, r);
+        r *= 0.97;
+      }
+      bodies += line;
+      if (k < 9) {
+        std::snprintf(line, sizeof line, "R%d%d 5 +N%d%d -N%d%d\n", g, k, g, k, g, k + 1);
+      } else {
+        std::snprintf(line, sizeof line, "R%d%d 5 +N%d%d\n", g, k, g, k);
+      }
+      regions += line;
+    }
+  }
+  std::string air = "AIR 5 +WORLD";
+  for (int g = 0; g < 10; ++g) air += " -N" + std::to_string(g) + "0";
+  return "    0    0          Nested spheres and boxes\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -100.0 100.0 -12.0 12.0 -12.0 12.0\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -WORLD\n" + air + "\n" + regions + "END\nGEOEND\n";
+}
+
+bool load() {
+  char tmpl[] = "/tmp/voran_plot_bench_XXXXXX";
+  const char* d = mkdtemp(tmpl);
+  if (d == nullptr) return false;
+  std::filesystem::current_path(d);
+  rt::close_all_units();
+  std::ofstream("deck.inp") << nested_deck();
+  std::ofstream("plg.gfxindat") << "Nested spheres and boxes, z = 0\n"
+                                   "    -100.0     -12.0       0.0     100.0      12.0       0.0\n"
+                                   "       0.0       1.0       0.0       0.0       0.0       0.0\n"
+                                   "       1.0       1.0\n";
+  rt::OpenSpec how;
+  how.file = "deck.inp";
+  how.status = rt::Status::Old;
+  how.readonly = true;
+  if (rt::open_unit(5, how) != 0) return false;
+  comeps.ipropt = 3;
+  global.lflgeo = true;
+  global.lnmgeo = false;
+  global.lfrfmt = false;
+  addrcm.kblnkl = 1000;
+  addrcm.ktmbgn = addrcm.mblnmx;
+  double what[6] = {0, 0, 5, 0, 0, 0};
+  int luinpt = 5, nregs = -1, nregcg = -1;
+  try {
+    geoinp(what, "COMBNAME", luinpt, nregs, nregcg);
+  } catch (...) { return false; }
+  global.lflgeo = true;
+  comlio.iout = 22;
+  geodeb.ljomes = true;
+  qvzmat.nregs = qvzmat.nregcg = nregs;
+  for (int r = 1; r <= nregs; ++r)
+    qvzmat.medqvz(r, 1) = rgnm_view().get(r).trimmed() == "BLKHOLE" ? 1 : 3;
+  return nregs > 0;
+}
+
+// Worm points of both passes, from the pass headers of the picture file.
+long worm_points() {
+  rt::OpenSpec how;
+  how.file = "PLOTGEOM.STORE";
+  how.status = rt::Status::Old;
+  how.form = rt::Form::Unformatted;
+  if (rt::open_unit(30, how) != 0) return 0;
+  long points = 0;
+  rt::FixedString<80> title;
+  float def[14];
+  std::span<float> defs(def, 14);
+  rt::read_bin(30, title);
+  rt::read_bin(30, defs);
+  for (int pass = 0; pass < 2; ++pass) {
+    int nworms = 0, total = 0;
+    rt::read_bin(30, nworms, total);
+    points += total;
+    for (int n = 0; n < nworms; ++n) {
+      int num = 0, head = 0, m = 0;
+      rt::read_bin(30, num, head, m);
+      std::vector<unsigned char> skip;
+      rt::read_binary_raw(30, skip);
+    }
+  }
+  rt::close_unit(30);
+  return points;
+}
+
+void BM_plotgeom_nested(benchmark::State& state) {
+  if (!load()) {
+    state.SkipWithError("the geometry was not read");
+    return;
+  }
+  trackr.iprodc = 1;
+  const double what[6] = {0, 0, 0, 2000, 0, 20};
+  long points = 0;
+  for (auto _ : state) {
+    plotgm(what, "");
+    state.PauseTiming();
+    points += worm_points();
+    state.ResumeTiming();
+  }
+  state.counters["crossings"] =
+      benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_plotgeom_nested)->Unit(benchmark::kSecond)->Iterations(3);
+
+} // namespace
