@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Tracking regression: every deck below runs and each file it writes (seeds, dumps, listings,
-# standard output and error; a dump by its SHA-256 checksum) must equal byte for byte the reference in ref/<case>/, recorded
-# from an earlier build.  Only what changes from run to run is masked in text files first: the
-# date and time of the banner, the times used, and the time per history of the progress table.
+# standard output and error; a dump by its SHA-256 checksum) must equal byte for byte the
+# reference in ref/<case>/, recorded from an earlier build.  Only what changes from run to run
+# or from one checkout to another is masked in text files first: the date and time of the
+# banner, the path of the data file, the times used, and the time per history of the progress
+# table.
 # The decks are the three 100-region geometries and the lattice of this folder (see
 # make_decks.py) and the geometry decks of tests/decks.
 # usage: run_regress.sh <voran>            compare with the references
@@ -34,6 +36,7 @@ for path in sys.argv[1:]:
   out = []
   for line in text.split("\n"):
       line = re.sub(r"DATE: .*", "DATE: <masked>", line)
+      line = re.sub(r"(Nuclear data file: ).*", r"\1<path>", line)
       m = re.match(r"^(.*(Total|Average|Maximum) (CPU )?time used[^:]*:)", line)
       if m:
           line = m.group(1) + " <t>"
