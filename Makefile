@@ -1,12 +1,13 @@
 # Thin wrapper over CMake.  `make` builds, `make test` builds and runs every test,
-# `make demo` runs an example deck, `make bench` runs the micro-benchmarks.  `make data` writes
+# `make demo` runs an example deck, `make bench` runs the micro-benchmarks, `make bench-geometry`
+# counts the instructions per boundary crossing of the geometry step.  `make data` writes
 # the installation data directory of the build ($(BUILD)/data, where a run without VRUPRO looks
 # for its data files); build, test, demo and bench make it first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure data build test demo bench format format-check clean
+.PHONY: all setup configure data build test demo bench bench-geometry format format-check clean
 
 all: build
 
@@ -37,6 +38,12 @@ bench: setup
 	@bench/transport_run.sh $(BUILD)-bench/voran
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_noscore.inp
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_mesh.inp
+
+# Instructions per boundary crossing of the geometry step (callgrind), with the profiles kept.
+bench-geometry: setup
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVORAN_BENCH=ON -DVORAN_TESTS=OFF -DVORAN_CHECKS=OFF >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran_bench
+	@bench/geometry_callgrind.sh $(BUILD)-bench/voran_bench $(BUILD)-bench/callgrind
 
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')

@@ -1,9 +1,13 @@
 // Speed of the geometry step: random rays tracked with geofar from boundary to boundary up to
 // the world's boundary, through (a) ten groups of ten nested spheres and boxes (100 regions
-// besides the air and the black hole) and (b) a lattice of 10 x 10 x 10 cells, each a copy of
-// one prototype box holding a pin.  The rate is reported as boundary crossings (geometry steps
-// that end on a region boundary) per second; per ray, the crossings and the lattice-cell changes
-// passed within those steps.
+// besides the air and the black hole), (b) a lattice of 10 x 10 x 10 cells, each a copy of one
+// prototype box holding a pin, (c) the same 1000 boxes and pins written out as plain regions,
+// and the three 100-region geometries of the tracking regression decks: (d) a 10 x 10 grid of
+// box columns, (e) 100 nested spheres and (f) 100 slabs.  The rate is reported as boundary
+// crossings (geometry steps that end on a region boundary) per second; per ray, the crossings
+// and the lattice-cell changes passed within those steps.  Each geometry also runs once with a
+// fixed number of rays ("iterations:N"): bench/geometry_callgrind.sh counts the instructions of
+// those runs per crossing.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -113,6 +117,90 @@ std::string lattice_deck() {
          regions + "END\n" + cards + "GEOEND\n";
 }
 
+// The lattice's 1000 boxes and pins as plain regions: each box holds its own pin.
+std::string plain_cells_deck() {
+  std::string bodies, regions;
+  char line[200];
+  int n = 0;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j)
+      for (int k = 0; k < 10; ++k) {
+        ++n;
+        const double x = -50.0 + 10 * i, y = -50.0 + 10 * j, z = -50.0 + 10 * k;
+        std::snprintf(line, sizeof line, "RPP C%d %.1f %.1f %.1f %.1f %.1f %.1f\n", n, x, x + 10, y,
+                      y + 10, z, z + 10);
+        bodies += line;
+        std::snprintf(line, sizeof line, "RCC P%d %.1f %.1f %.1f 0.0 0.0 10.0 2.5\n", n, x + 6,
+                      y + 5.5, z);
+        bodies += line;
+        std::snprintf(line, sizeof line, "M%d 5 +C%d -P%d\nP%d 5 +P%d\n", n, n, n, n, n);
+        regions += line;
+      }
+  return "    0    0          1000 boxes with pins\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -100.0 100.0 -100.0 100.0 -250.0 100.0\n"
+         "RPP LATBOX -50.0 50.0 -50.0 50.0 -50.0 50.0\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -WORLD\nAIR 5 +WORLD -LATBOX\n" + regions + "END\nGEOEND\n";
+}
+
+// A 10 x 10 grid of box columns of 10 x 10 x 100 cm in a box of air.
+std::string grid_deck() {
+  std::string bodies, regions;
+  char line[200];
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double x = -50.0 + 10 * i, y = -50.0 + 10 * j;
+      std::snprintf(line, sizeof line, "RPP B%d%d %.1f %.1f %.1f %.1f -50.0 50.0\nC%d%d 5 +B%d%d\n",
+                    i, j, x, x + 10, y, y + 10, i, j, i, j);
+      const std::string both = line;
+      const auto cut = both.find('\n') + 1;
+      bodies += both.substr(0, cut);
+      regions += both.substr(cut);
+    }
+  return "    0    0          Ten by ten box columns\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -80.0 80.0 -80.0 80.0 -80.0 80.0\n"
+         "RPP GRID -50.0 50.0 -50.0 50.0 -50.0 50.0\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -WORLD\nAIR 5 +WORLD -GRID\n" + regions + "END\nGEOEND\n";
+}
+
+// 100 nested spheres of radii 1 .. 100 cm.
+std::string spheres_deck() {
+  std::string bodies, regions;
+  char line[200];
+  for (int k = 1; k <= 100; ++k) {
+    std::snprintf(line, sizeof line, "SPH S%03d 0.0 0.0 0.0 %.1f\n", k, 1.0 * k);
+    bodies += line;
+    if (k > 1) {
+      std::snprintf(line, sizeof line, "R%03d 5 +S%03d -S%03d\n", k, k, k - 1);
+    } else {
+      std::snprintf(line, sizeof line, "R%03d 5 +S%03d\n", k, k);
+    }
+    regions += line;
+  }
+  return "    0    0          One hundred nested spheres\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -S100\n" + regions + "END\nGEOEND\n";
+}
+
+// 100 slabs of 1 cm along z in a box of air.
+std::string slabs_deck() {
+  std::string bodies, regions;
+  char line[200];
+  for (int k = 0; k < 100; ++k) {
+    const double z = -50.0 + k;
+    std::snprintf(line, sizeof line, "RPP P%02d -50.0 50.0 -50.0 50.0 %.1f %.1f\n", k, z, z + 1);
+    bodies += line;
+    std::snprintf(line, sizeof line, "L%02d 5 +P%02d\n", k, k);
+    regions += line;
+  }
+  return "    0    0          One hundred slabs\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -80.0 80.0 -80.0 80.0 -80.0 80.0\n"
+         "RPP STACK -50.0 50.0 -50.0 50.0 -50.0 50.0\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -WORLD\nAIR 5 +WORLD -STACK\n" + regions + "END\nGEOEND\n";
+}
+
 // Reads a geometry deck into the pool, in a scratch directory; false when it was refused.
 bool load(const std::string& text) {
   static std::filesystem::path dir = [] {
@@ -152,7 +240,8 @@ bool load(const std::string& text) {
 
 // Tracks one random ray from a point of the box |x| < hx, |y| < hy, |z| < hz to the black
 // hole; returns the number of boundaries crossed.
-int track_ray(std::mt19937_64& gen, double hx, double hy, double hz, long& cells) {
+__attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double hy, double hz,
+                                        long& cells) {
   std::uniform_real_distribution<double> unit(-1, 1), phi(0, 2 * M_PI);
   double x = hx * unit(gen), y = hy * unit(gen), z = hz * unit(gen);
   const double c = unit(gen), f = phi(gen), s = std::sqrt(1 - c * c);
@@ -197,10 +286,27 @@ void run(benchmark::State& state, const std::string& deck, double hx, double hy,
       benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kAvgIterations);
 }
 
+// Each geometry runs as long as the library decides, and once with a fixed number of rays.
+#define GEOMETRY_BENCHMARK(name, rays)                                                             \
+  BENCHMARK(name);                                                                                 \
+  BENCHMARK(name)->Iterations(rays)
+
 void BM_geofar_nested(benchmark::State& state) { run(state, nested_deck(), 99, 11, 11); }
-BENCHMARK(BM_geofar_nested);
+GEOMETRY_BENCHMARK(BM_geofar_nested, 2000);
 
 void BM_geofar_lattice(benchmark::State& state) { run(state, lattice_deck(), 60, 60, 60); }
-BENCHMARK(BM_geofar_lattice);
+GEOMETRY_BENCHMARK(BM_geofar_lattice, 500);
+
+void BM_geofar_plain_cells(benchmark::State& state) { run(state, plain_cells_deck(), 60, 60, 60); }
+GEOMETRY_BENCHMARK(BM_geofar_plain_cells, 500);
+
+void BM_geofar_grid100(benchmark::State& state) { run(state, grid_deck(), 79, 79, 79); }
+GEOMETRY_BENCHMARK(BM_geofar_grid100, 2000);
+
+void BM_geofar_spheres100(benchmark::State& state) { run(state, spheres_deck(), 57, 57, 57); }
+GEOMETRY_BENCHMARK(BM_geofar_spheres100, 1000);
+
+void BM_geofar_slabs100(benchmark::State& state) { run(state, slabs_deck(), 79, 79, 79); }
+GEOMETRY_BENCHMARK(BM_geofar_slabs100, 1000);
 
 } // namespace

@@ -113,14 +113,16 @@ private:
   [[gnu::cold, noreturn]] void list_out_of_range();
   [[gnu::cold]] void lattice_rounding(int which, int nbo);
 
-  const PoolInts& ma_;
-  const PoolDoubles& fpd_;
-  const PoolInts& locreg_;
-  const PoolInts& numbod_;
-  const PoolInts& iror_;
-  const PoolInts& ir1_;
-  const PoolInts& ir2_;
-  const PoolInts& irlt_;
+  // The views are copied (two words each), so that their positions stay in registers across
+  // the stores into the pool instead of being reloaded through a reference at every access.
+  const PoolInts ma_;
+  const PoolDoubles fpd_;
+  const PoolInts locreg_;
+  const PoolInts numbod_;
+  const PoolInts iror_;
+  const PoolInts ir1_;
+  const PoolInts ir2_;
+  const PoolInts irlt_;
   Parem& pm_ = parem;
   Comlat& cl_ = comlat;
   G1State& st_ = g1state;

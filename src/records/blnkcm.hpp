@@ -2,7 +2,7 @@
 // is 4-byte words 2d-1 and 2d) and as 2-byte words 1..2*mblnmx.  Large and variable tables of
 // every subsystem live here; each records the first and last word of its area in addrcm.
 //
-// The pool is mapped once with lazily zeroed pages, so a run touches only what it uses.  Typed
+// The pool is a static array with lazily zeroed pages, so a run touches only what it uses.  Typed
 // views copy through memcpy, which keeps the mixed views free of aliasing faults and compiles to
 // single loads and stores.
 #pragma once
@@ -87,7 +87,15 @@ private:
 #endif
     return base() + off;
   }
-  static unsigned char* base();
+  // The pool's memory: a page-aligned static array, so that its address is a link-time
+  // constant and an access costs no load of a pointer.  Its pages stay unmapped until touched,
+  // so a run uses only what it writes.  The size is rounded up to whole pages, so that handing
+  // the pages back (zero_all) never reaches another variable.
+  static constexpr std::size_t kPage = 4096;
+  static constexpr std::size_t kBytes =
+      (static_cast<std::size_t>(kDoubles) * 8 + kPage - 1) / kPage * kPage;
+  static unsigned char* base() { return pool_; }
+  alignas(kPage) static inline unsigned char pool_[kBytes];
 };
 inline Blnkcm blnkcm;
 
