@@ -5,6 +5,7 @@
 #include "nuclear/isotope_data.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/isotop.hpp"
+#include "records/nucdat.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {
@@ -32,7 +33,6 @@ void ncdtrd() {
 
 double exmsaz(double aa, double z, bool lncmss, int& izz0) {
   izz0 = 0;
-  if (lncmss) flabrt("EXMSAZ", "NUCLEAR MASS EXCESS NOT AVAILABLE");
   const int ia = rt::nint(aa);
   const int iz = rt::nint(z);
   if (iz >= 0 && iz <= isotope_data::kZmax) {
@@ -40,7 +40,10 @@ double exmsaz(double aa, double z, bool lncmss, int& izz0) {
     if (ia >= row.amin && ia <= row.amax) {
       const int k = row.first + ia - row.amin;
       izz0 = k + 1;
-      return isotope_data::mass_excess[k];
+      const double d = isotope_data::mass_excess[k];
+      // Nuclear scale: less the electrons, plus their binding, in nuclear mass units.
+      if (lncmss) return d + 0.2554130637881215 * ia - 0.51099906 * iz + 1000 * nucdat.elbnde(iz);
+      return d;
     }
   }
   flabrt("EXMSAZ", "NUCLIDE NOT IN THE MASS TABLE");

@@ -8,6 +8,7 @@
 #include "records/beamcm.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
+#include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
@@ -52,15 +53,10 @@ void check_slot(int k, const char* routine) {
   if (k < 1 || k > dimpar::kxheav) flabrt(routine, "SLOT OUTSIDE THE FHEAVY TYPE TABLE");
 }
 
-} // namespace
+// Total binding energy of the iz electrons of the neutral atom; the table ends at Z = 130.
+double electron_binding(int iz) { return nucdat.elbnde(iz < 130 ? iz : 130); }
 
-double elbind(int iz) {
-  // Fit of the total electron binding energy of neutral atoms: 14.4381 Z^2.39 + 1.55468e-6 Z^5.35
-  // eV.
-  if (iz <= 0) return 0.0;
-  const double z = iz;
-  return 1.0e-9 * (14.4381 * std::pow(z, 2.39) + 1.55468e-6 * std::pow(z, 5.35));
-}
+} // namespace
 
 double amaamn(double ama, int ia, int iz) {
   if (ia == iz) return ia * kMproton;
@@ -69,7 +65,7 @@ double amaamn(double ama, int ia, int iz) {
   // nucleon masses are taken.
   if (ama >= iz * hydrogen_atom() + (ia - iz) * neutron_mass() - ia * 1e-11)
     return iz * kMproton + (ia - iz) * kMneutron;
-  return ama - iz * kMelectron + elbind(iz);
+  return ama - iz * kMelectron + electron_binding(iz);
 }
 
 double amnama(double amn, int ia, int iz) {
@@ -77,7 +73,7 @@ double amnama(double amn, int ia, int iz) {
   if (iz == 0) return ia * neutron_mass();
   if (amn >= kMneutron * (ia - iz) + kMproton * iz - ia * 1e-11)
     return iz * hydrogen_atom() + (ia - iz) * neutron_mass();
-  return amn + iz * kMelectron - elbind(iz);
+  return amn + iz * kMelectron - electron_binding(iz);
 }
 
 void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,

@@ -37,11 +37,9 @@ void rstppr(int idpart);
 void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis);
 
-// Nuclear mass (GeV) of nucleus (ia, iz) from its atomic mass ama, and the inverse.
+// Nuclear mass (GeV) of nucleus (ia, iz) from its atomic mass ama, and the inverse; the electron
+// binding energies are those of nucdat (elbnde), set by the nuclear-model initialisation.
 double amaamn(double ama, int ia, int iz);
 double amnama(double amn, int ia, int iz);
-
-// Total binding energy (GeV) of the iz electrons of a neutral atom.
-double elbind(int iz);
 
 } // namespace voran

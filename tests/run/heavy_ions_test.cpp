@@ -7,6 +7,7 @@
 
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
+#include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
@@ -138,14 +139,14 @@ TEST_F(HeavyIons, EdgeCases) {
 }
 
 TEST_F(HeavyIons, SlotMassesAndRepeatedCode) {
+  test::Saved<Nucdat> nd(nucdat);
+  nucdat.elbnde(6) = 1.0375945425422632e-6; // the electrons of carbon, about a keV in all
   int id = 601207;
   dcdion(id);
   // C-12 defines the mass unit: no mass excess; the nuclear mass lacks six electrons less their
   // binding.
   EXPECT_DOUBLE_EQ(fheavy.amheav(7), 12 * 0.93149432);
-  EXPECT_NEAR(fheavy.amnhea(7), fheavy.amheav(7) - 6 * 0.00051099906 + elbind(6), 1e-12);
-  EXPECT_GT(elbind(6), 0.5e-6); // about a keV in all
-  EXPECT_LT(elbind(6), 2e-6);
+  EXPECT_NEAR(fheavy.amnhea(7), fheavy.amheav(7) - 6 * 0.00051099906 + nucdat.elbnde(6), 1e-12);
   // The same ion again: the slot is left as it is (its masses are not recomputed).
   fheavy.amheav(7) = -1.0;
   id = 601207;
