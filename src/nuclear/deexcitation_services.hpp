@@ -51,10 +51,10 @@ void frbkin(bool lnchlp, bool lprint);
 
 // One excited nucleus through the evaporation chain; with iares = izres = -1 the one-time set-up
 // of the evaporation only.  MeV, MeV/c; angular momenta in MeV fm/c.
-void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekstar,
-            double& prstar, double& pxstar, double& pystar, double& pzstar, double& anstar,
-            double& axstar, double& aystar, double& azstar, int& istres, int& ismres,
-            const int& ihyres, const int* khyres, const double* bhyres, int jfiss, int iacmp0,
-            int izcmp0, int kproj0, int npemi0, int lproj0);
+void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekstar, double& prstar,
+            double& pxstar, double& pystar, double& pzstar, double& anstar, double& axstar,
+            double& aystar, double& azstar, int& istres, int& ismres, const int& ihyres,
+            const int* khyres, const double* bhyres, int jfiss, int iacmp0, int izcmp0, int kproj0,
+            int npemi0, int lproj0);
 
 } // namespace voran

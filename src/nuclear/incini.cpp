@@ -24,15 +24,15 @@ namespace {
 
 using iounit::lunout;
 
-constexpr double amugev = 0.93149432;          // atomic mass unit
-constexpr double amuc12 = 0.9312389069362119;  // 12-C nuclear mass / 12
-constexpr double amprtn = 0.93827231;          // proton mass
-constexpr double amntrn = 0.93956563;          // neutron mass
-constexpr double amelct = 0.00051099906;       // electron mass
-constexpr double plabrc = 0.197327053;         // hbar c, GeV fm
-constexpr double r0nucl = 1.12;                // nuclear radius parameter, fm
+constexpr double amugev = 0.93149432;           // atomic mass unit
+constexpr double amuc12 = 0.9312389069362119;   // 12-C nuclear mass / 12
+constexpr double amprtn = 0.93827231;           // proton mass
+constexpr double amntrn = 0.93956563;           // neutron mass
+constexpr double amelct = 0.00051099906;        // electron mass
+constexpr double plabrc = 0.197327053;          // hbar c, GeV fm
+constexpr double r0nucl = 1.12;                 // nuclear radius parameter, fm
 constexpr double ebndav = 0.007680063063788101; // average binding energy per nucleon
-constexpr double fertho = 1.433e-8;            // electron binding: fertho Z^expebn (Thomas-Fermi)
+constexpr double fertho = 1.433e-8;             // electron binding: fertho Z^expebn (Thomas-Fermi)
 constexpr double expebn = 2.39;
 constexpr double bexc12 = 1.0375945425422632e-6; // total electron binding of carbon
 constexpr double csnnrm = 2e-15;                 // relative tolerance of the checks
@@ -45,12 +45,12 @@ struct Nuclide {
   const char* name; // six characters
   int a, z;
 };
-constexpr Nuclide kReference[18] = {
-    {"11-B  ", 11, 5},   {"12-C  ", 12, 6},   {"13-C  ", 13, 6},   {"14-N  ", 14, 7},
-    {"15-O  ", 15, 8},   {"16-O  ", 16, 8},   {"27-Al ", 27, 13},  {"28-Si ", 28, 14},
-    {"40-Ca ", 40, 20},  {"55-Fe ", 55, 26},  {"56-Fe ", 56, 26},  {"107-Ag", 107, 47},
-    {"132-Xe", 132, 54}, {"181-Ta", 181, 73}, {"208-Pb", 208, 82}, {"209-Bi", 209, 83},
-    {"235-U ", 235, 92}, {"238-U ", 238, 92}};
+constexpr Nuclide kReference[18] = {{"11-B  ", 11, 5},   {"12-C  ", 12, 6},   {"13-C  ", 13, 6},
+                                    {"14-N  ", 14, 7},   {"15-O  ", 15, 8},   {"16-O  ", 16, 8},
+                                    {"27-Al ", 27, 13},  {"28-Si ", 28, 14},  {"40-Ca ", 40, 20},
+                                    {"55-Fe ", 55, 26},  {"56-Fe ", 56, 26},  {"107-Ag", 107, 47},
+                                    {"132-Xe", 132, 54}, {"181-Ta", 181, 73}, {"208-Pb", 208, 82},
+                                    {"209-Bi", 209, 83}, {"235-U ", 235, 92}, {"238-U ", 238, 92}};
 
 // The printed values of each reference nuclide, kept after the call.
 struct Printed {

@@ -56,8 +56,7 @@ int magic_distance(int jz, int jn) {
 
 // Saddle-point value of a before its own energy dependence (the reduction included), and the
 // constants it needs later: the reference parameter a0 and the damping factor gr.
-double saddle_value(const Options& o, double u, int jz, int ia, double an, double a0,
-                    double& gr) {
+double saddle_value(const Options& o, double u, int jz, int ia, double an, double a0, double& gr) {
   const int iafflg = higfis.iafflg;
   const int j = iafflg % 10;
   double fr = 1.0, zr = -1000.0, dr = 0.0;
@@ -196,9 +195,9 @@ double level_density(Entry entry, double u, int jz, int jn, double acncur, doubl
     const double standard = (1.0 + cmshpr.y0evap * isosp * isosp) / cmshpr.b0evap;
     auto tabulated = [&] {
       if (ia > 250) return standard;
-      const double h = ia <= 240 ? cmshpr.aprime(ia)
-                                 : cmshpr.aprime(240) +
-                                       (2.5 - 0.1 * cmshpr.aprime(240)) * (ia - 240);
+      const double h = ia <= 240
+                           ? cmshpr.aprime(ia)
+                           : cmshpr.aprime(240) + (2.5 - 0.1 * cmshpr.aprime(240)) * (ia - 240);
       return (1.0 + cmshpr.y0evap * isosp * isosp) * h / a;
     };
     const double pairus = o.mumode != 0 ? delta : -1000.0;
@@ -232,7 +231,8 @@ double level_density(Entry entry, double u, int jz, int jn, double acncur, doubl
       } else {
         const double s = shell();
         const double d = lmssdr ? 0.0 : magic_distance(jz, jn);
-        r = o.mmode == 4 ? 0.0091 * (s - 0.23 * d) + 0.143 : ((s - 0.23 * d) * gamma + 1.0) * atilde;
+        r = o.mmode == 4 ? 0.0091 * (s - 0.23 * d) + 0.143
+                         : ((s - 0.23 * d) * gamma + 1.0) * atilde;
       }
       break;
     case 6: // RIPL-2 self-consistent
@@ -266,13 +266,11 @@ double level_density(Entry entry, double u, int jz, int jn, double acncur, doubl
 
 } // namespace
 
-double geta(double u, int jz, int jn, const int* mode, int /*is*/, double& aogumx,
-            double& aogumn) {
+double geta(double u, int jz, int jn, const int* mode, int /*is*/, double& aogumx, double& aogumn) {
   return level_density(Entry::ground, u, jz, jn, 0.0, 0.0, mode, aogumx, aogumn);
 }
 
-double getg(double u, int jz, int jn, const int* mode, int /*is*/, double& aogumx,
-            double& aogumn) {
+double getg(double u, int jz, int jn, const int* mode, int /*is*/, double& aogumx, double& aogumn) {
   return level_density(Entry::single_particle, u, jz, jn, 0.0, 0.0, mode, aogumx, aogumn);
 }
 

@@ -26,8 +26,7 @@ inline double mass_weight(double etmrad, double e) {
 }
 
 // Shared body of vponuc (binding correction on) and ekfrnc (off).
-double local_potential(bool lbind, int k, double e, double ekfloc, double vcoulc,
-                       double rtmloc) {
+double local_potential(bool lbind, int k, double e, double ekfloc, double vcoulc, double rtmloc) {
   const int s = currpt.iptcur;
   if (nucflg.lpnncl(s)) return 0.0;
   const double bnvpsf = nucsft.bnvpsf(k, s);

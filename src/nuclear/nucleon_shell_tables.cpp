@@ -108,8 +108,8 @@ inline void barrier_candidate(int s, int i) {
 } // namespace
 
 void nucvpi(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft,
-            const double* vposft, const double* vpesft, const double* rhosft,
-            const double* radsft, const double* sgrhfl) {
+            const double* vposft, const double* vpesft, const double* rhosft, const double* radsft,
+            const double* sgrhfl) {
   if (mrsfbn < 1 || mrsfbn > mvsfbn || mvsfbn > mcsfbn || mcsfbn > kMaxShells || nsfrht < 1)
     flabrt("NUCVPI", "SHELL COUNTS OUTSIDE THE VPTBPR TABLE");
   const int s = currpt.iptcur;

@@ -24,7 +24,7 @@ namespace voran {
 // The counts must satisfy 1 <= mrsfbn <= mvsfbn <= mcsfbn <= 49, and nsfrht >= 4 when the
 // densities are folded; otherwise the run stops.
 void nucvpi(int mrsfbn, int mvsfbn, int mcsfbn, int nsfrht, const double* vcosft,
-            const double* vposft, const double* vpesft, const double* rhosft,
-            const double* radsft, const double* sgrhfl);
+            const double* vposft, const double* vpesft, const double* rhosft, const double* radsft,
+            const double* sgrhfl);
 
 } // namespace voran

@@ -24,8 +24,7 @@ double liquid_drop_excess(double a, double z) {
   constexpr double hydrogen = 7.28897, neutron = 8.07132; // atomic mass excesses, MeV
   const double a13 = std::cbrt(a);
   const double i = (a - 2.0 * z) / a;
-  const double binding =
-      15.56 * a - 17.23 * a13 * a13 - 0.697 * z * z / a13 - 23.285 * a * i * i;
+  const double binding = 15.56 * a - 17.23 * a13 * a13 - 0.697 * z * z / a13 - 23.285 * a * i * i;
   return z * hydrogen + (a - z) * neutron - binding;
 }
 
@@ -84,12 +83,12 @@ void frbkin(bool lnchlp, bool /*lprint*/) {
   frbkcm.amufbk = lnchlp ? 931.238906936212 : 931.49432;
 }
 
-void evprtn(int& iares, int& izres, double& /*amresd*/, double& /*uexres*/,
-            double& /*ekstar*/, double& /*prstar*/, double& /*pxstar*/, double& /*pystar*/,
-            double& /*pzstar*/, double& /*anstar*/, double& /*axstar*/, double& /*aystar*/,
-            double& /*azstar*/, int& /*istres*/, int& /*ismres*/, const int& /*ihyres*/,
-            const int* /*khyres*/, const double* /*bhyres*/, int /*jfiss*/, int /*iacmp0*/,
-            int /*izcmp0*/, int /*kproj0*/, int /*npemi0*/, int /*lproj0*/) {
+void evprtn(int& iares, int& izres, double& /*amresd*/, double& /*uexres*/, double& /*ekstar*/,
+            double& /*prstar*/, double& /*pxstar*/, double& /*pystar*/, double& /*pzstar*/,
+            double& /*anstar*/, double& /*axstar*/, double& /*aystar*/, double& /*azstar*/,
+            int& /*istres*/, int& /*ismres*/, const int& /*ihyres*/, const int* /*khyres*/,
+            const double* /*bhyres*/, int /*jfiss*/, int /*iacmp0*/, int /*izcmp0*/, int /*kproj0*/,
+            int /*npemi0*/, int /*lproj0*/) {
   // The set-up call fixes the mass unit of the channel table.
   if (iares == -1 && izres == -1) evaprd.amumev = frbkcm.lncmss ? 931.238906936212 : 931.49432;
 }

@@ -18,12 +18,12 @@ namespace {
 using Cplx = std::complex<double>;
 
 constexpr double kTiny = 5e-16;
-constexpr double kHbarc = 0.197327053;            // GeV fm
-constexpr double kHbarc2 = kHbarc * kHbarc;       // GeV^2 fm^2
-constexpr double kFourPi = 12.566370614359172;    // 4 pi
-constexpr double kAmuc12 = 0.9312389069362119;    // nuclear mass unit, GeV
-constexpr double kRhoRef = 0.17;                  // reference density, fm^-3
-constexpr int kDeltaCode = 53;                    // Delta(1232) in the hadron table
+constexpr double kHbarc = 0.197327053;               // GeV fm
+constexpr double kHbarc2 = kHbarc * kHbarc;          // GeV^2 fm^2
+constexpr double kFourPi = 12.566370614359172;       // 4 pi
+constexpr double kAmuc12 = 0.9312389069362119;       // nuclear mass unit, GeV
+constexpr double kRhoRef = 0.17;                     // reference density, fm^-3
+constexpr int kDeltaCode = 53;                       // Delta(1232) in the hadron table
 constexpr double kThreePi2Half = 14.804406601634037; // 3 pi^2 / 2
 // Parameters of the imaginary isoscalar s-wave fit (quadratic in the kinetic energy in MeV).
 constexpr std::array<double, 4> kParB0i = {-0.0006571056, 2.779918e-05, 8.591045e-07, -9990};
@@ -103,9 +103,8 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   } else {
     rhopwv = rho;
     rhspwv = rho * rho;
-    deltrh = resnuc.ibtar > 0
-                 ? static_cast<double>(resnuc.ibtar - 2 * resnuc.ichtar) / resnuc.ibtar
-                 : 0.0;
+    deltrh = resnuc.ibtar > 0 ? static_cast<double>(resnuc.ibtar - 2 * resnuc.ichtar) / resnuc.ibtar
+                              : 0.0;
   }
 
   // Kinematics.
@@ -183,8 +182,8 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const double t = ekeabs / m;
   const double caicrr = u2 / (u2 * u2 * u + 0.16806999999999994);
   const double cq = nonneg(15.35 * t - 5.19 * t * t + 2.06);
-  const double ca2 = nonneg(t < 3.132075471698113 ? 1.06 * t * t - 6.64 * t + 22.26
-                                                  : 11.861509433962269);
+  const double ca2 =
+      nonneg(t < 3.132075471698113 ? 1.06 * t * t - 6.64 * t + 22.26 : 11.861509433962269);
   const double ca3 = nonneg(46.17 * t - 13.46 * t * t - 20.34);
   double expq = nonneg(0.382 * t * t - 1.322 * t + 1.466);
   if (expq > 1.0) expq = 1.0;

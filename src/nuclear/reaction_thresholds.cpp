@@ -11,9 +11,9 @@ namespace voran {
 
 namespace {
 
-constexpr double kAmuc12 = 0.9312389069362119; // 12-C nuclear mass / 12, GeV
-constexpr double kAmntrn = 0.93956563;         // neutron mass, GeV
-constexpr double kAmprtn = 0.93827231;         // proton mass, GeV
+constexpr double kAmuc12 = 0.9312389069362119;     // 12-C nuclear mass / 12, GeV
+constexpr double kAmntrn = 0.93956563;             // neutron mass, GeV
+constexpr double kAmprtn = 0.93827231;             // proton mass, GeV
 constexpr double kCoulomb = 0.0008834142166358293; // e^2 / 1.63 fm, GeV
 constexpr double kRlight = 0.7361963190184049;     // 1.2 fm / 1.63 fm
 constexpr double kClosed = 1e30;
@@ -46,14 +46,14 @@ constexpr double kCap4 = 0.0012732395447351628; // 4/pi MeV
 
 // The channels in the order they are tried; on equal thresholds the earlier one stays.
 constexpr Channel kChannels[16] = {
-    {0, 2, 1, 0, false, {0.0, kCap6}},    {1, 2, 1, 0, false, {0.002, 0.0}},
-    {0, 1, 1, 0, false, {0.0, 0.0}},      {2, 1, 1, 0, true, {0.0, 0.0}},
-    {0, 3, 3, 0, false, {0.002, kCap6}},  {1, 3, 3, 0, false, {0.002, 0.0}},
-    {2, 3, 3, 0, false, {0.002, 0.0}},    {0, 4, 5, 0, false, {0.0, kCap5}},
-    {1, 4, 5, 0, false, {0.0015, 0.0}},   {2, 4, 5, 0, false, {0.0015, 0.0}},
-    {0, 5, 5, 1, false, {0.0, kCap5}},    {1, 5, 5, 1, false, {0.0015, 0.0}},
-    {2, 5, 5, 0, false, {0.0015, 0.0}},   {0, 6, 7, 2, false, {0.0, kCap4}},
-    {1, 6, 7, 2, false, {0.001, 0.0}},    {2, 6, 7, 0, false, {0.001, 0.0}},
+    {0, 2, 1, 0, false, {0.0, kCap6}},   {1, 2, 1, 0, false, {0.002, 0.0}},
+    {0, 1, 1, 0, false, {0.0, 0.0}},     {2, 1, 1, 0, true, {0.0, 0.0}},
+    {0, 3, 3, 0, false, {0.002, kCap6}}, {1, 3, 3, 0, false, {0.002, 0.0}},
+    {2, 3, 3, 0, false, {0.002, 0.0}},   {0, 4, 5, 0, false, {0.0, kCap5}},
+    {1, 4, 5, 0, false, {0.0015, 0.0}},  {2, 4, 5, 0, false, {0.0015, 0.0}},
+    {0, 5, 5, 1, false, {0.0, kCap5}},   {1, 5, 5, 1, false, {0.0015, 0.0}},
+    {2, 5, 5, 0, false, {0.0015, 0.0}},  {0, 6, 7, 2, false, {0.0, kCap4}},
+    {1, 6, 7, 2, false, {0.001, 0.0}},   {2, 6, 7, 0, false, {0.001, 0.0}},
 };
 
 // Mass number and charge of each ejectile code.
@@ -90,8 +90,8 @@ void cmpnth() {
   for (int ia = 1; ia <= isotopdim::namsmx; ++ia) {
     for (int iz = 1; iz <= isotopdim::nzgvax; ++iz) {
       const int z = isotop.inwaps(ia) + iz - 1;
-      const bool present = (std::fabs(isotop.waps(ia, iz)) >= 5e-16 && ia > 1 && z <= 100) ||
-                           (ia == 12 && z == 6);
+      const bool present =
+          (std::fabs(isotop.waps(ia, iz)) >= 5e-16 && ia > 1 && z <= 100) || (ia == 12 && z == 6);
       if (!present) {
         for (int k = 0; k <= 2; ++k) {
           isotop.thrnci(k, ia, iz) = -kClosed;

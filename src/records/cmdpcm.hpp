@@ -9,7 +9,7 @@ struct Cmdpcm {
   rt::FArray<double, rt::Dim{1, 28}, rt::Dim{1, 102}> cumel{};
   rt::FArray<int, rt::Dim{1, 28}, rt::Dim{1, 102}> numrel{};
   rt::FArray<int, rt::Dim{1, 102}> numshl{}; // shells per element
-  bool lcmdpr = false;                        // the data are present
+  bool lcmdpr = false;                       // the data are present
 };
 inline Cmdpcm cmdpcm;
 

@@ -18,19 +18,19 @@ struct Evaprd {
   static constexpr rt::Dim pr{1, evapdim::mxprev};
   static constexpr rt::Dim kd{0, 7};
 
-  rt::FArray<double, ch> flaevp{}, flzevp{}; // A and Z of the particle, as reals
-  rt::FArray<double, ch> exmsev{};           // its mass excess (level energy included)
-  rt::FArray<double, ch> rhoevp{};           // radius addend of the Coulomb barrier
-  rt::FArray<double, ch> amevpr{}, amevsq{}; // its mass and the square
-  rt::FArray<double, ch> bnmass{};           // its binding energy
-  rt::FArray<double, ch> gspinj{};           // statistical weight
-  rt::FArray<double, ch> genevp{};           // decay width of the emitted state
-  double amumev = 0;                         // mass unit of the mass scale in use
-  double qbrbe8 = 0;                         // Q-value of 8-Be into two 4-He
-  rt::FArray<double, pr, kd> eprtev{}, pprtev{}; // kinetic energy and momentum of each product
+  rt::FArray<double, ch> flaevp{}, flzevp{};          // A and Z of the particle, as reals
+  rt::FArray<double, ch> exmsev{};                    // its mass excess (level energy included)
+  rt::FArray<double, ch> rhoevp{};                    // radius addend of the Coulomb barrier
+  rt::FArray<double, ch> amevpr{}, amevsq{};          // its mass and the square
+  rt::FArray<double, ch> bnmass{};                    // its binding energy
+  rt::FArray<double, ch> gspinj{};                    // statistical weight
+  rt::FArray<double, ch> genevp{};                    // decay width of the emitted state
+  double amumev = 0;                                  // mass unit of the mass scale in use
+  double qbrbe8 = 0;                                  // Q-value of 8-Be into two 4-He
+  rt::FArray<double, pr, kd> eprtev{}, pprtev{};      // kinetic energy and momentum of each product
   rt::FArray<double, rt::Dim{1, 3}, pr, kd> cosevp{}; // its direction cosines
-  rt::FArray<double, kd> smevpe{};               // kinetic-energy sums per kind
-  double hevsum = 0;                             // smevpe(3) + .. + smevpe(6)
+  rt::FArray<double, kd> smevpe{};                    // kinetic-energy sums per kind
+  double hevsum = 0;                                  // smevpe(3) + .. + smevpe(6)
   rt::FArray<int, rt::Dim{0, 18}, rt::Dim{0, 16}, rt::Dim{1, 2}> inzevp{}; // channels of (N, Z)
   rt::FArray<int, rt::Dim{0, 25}, rt::Dim{1, 3}> jaevpr{};
   rt::FArray<int, rt::Dim{0, 16}, rt::Dim{1, 3}> jzevpr{};

@@ -10,9 +10,9 @@ struct Higfis {
   static constexpr int mxfiss = 30;
   static constexpr rt::Dim fr{1, mxfiss};
 
-  rt::FArray<double, fr> afiss{}, zfiss{}, ufiss{}, ekfis{}, amfis{}, ppfis{}; // as produced
+  rt::FArray<double, fr> afiss{}, zfiss{}, ufiss{}, ekfis{}, amfis{}, ppfis{};    // as produced
   rt::FArray<double, fr> atfis{}, ztfis{}, utfis{}, recfis{}, amtfis{}, pptfis{}; // afterwards
-  rt::FArray<double, rt::Dim{1, 4}, fr> bhyfis{};              // hyperon binding energies
+  rt::FArray<double, rt::Dim{1, 4}, fr> bhyfis{};                 // hyperon binding energies
   rt::FArray<double, rt::Dim{1, 3}, rt::Dim{0, mxfiss}> coslff{}; // directions (0: the parent)
   double ebfiss = 0, ebfis0 = 0, dbfiss = 0; // fission barrier, without rotation, hump difference
   double amdiff = 0;                         // kinetic energy released in the last fission
@@ -22,7 +22,7 @@ struct Higfis {
   rt::FArray<int, fr> istfis{}, ismfis{}, ihyfis{};
   rt::FArray<int, rt::Dim{1, 4}, fr> khyfis{};
   rt::FArray<int, rt::Dim{0, 6}, rt::Dim{0, mxfiss}> npartf{}; // evaporation counters
-  int nfiss = 0;                                                // fragments in the record
+  int nfiss = 0;                                               // fragments in the record
   bool lhefss = false, lfrgmn = false; // the nucleus fissioned; it broke up into fragments
   bool lagoes = false, lfprdc = false; // per-interaction options
   int iafflg = 0;

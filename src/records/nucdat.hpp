@@ -16,9 +16,9 @@ struct Nucdat {
   Pn v0well{}, pfrmmx{}, efrmmx{}, efrmav{}, amnucl{}, amnusq{}, ebndng{}, veffnu{}, eslope{};
   Pn pkmnnu{}, ekmnnu{}, pkmxnu{}, ekmxnu{}, ekmnav{}, ekinav{}, exmnav{}, ekupnu{}, exmnnu{};
   Pn exupnu{}, erclav{}, eswell{}, fincup{};
-  double amrcav = 0, amrcsq = 0; // mass of the recoiling system and its square
-  double ato1o3 = 0, zto1o3 = 0; // A^(1/3) and Z^(1/3) of the current target
-  double frmrfc = 0;             // scaling factor of the Fermi momentum
+  double amrcav = 0, amrcsq = 0;                // mass of the recoiling system and its square
+  double ato1o3 = 0, zto1o3 = 0;                // A^(1/3) and Z^(1/3) of the current target
+  double frmrfc = 0;                            // scaling factor of the Fermi momentum
   rt::FArray<double, rt::Dim{0, 130}> elbnde{}; // total binding energy of Z atomic electrons
 };
 inline Nucdat nucdat;

@@ -120,9 +120,7 @@ TEST_F(Levels, TransitionSlotsAndFinalLevels) {
       EXPECT_EQ(efinlv(j), j + c.shift <= 1 ? 0.0 : energy(j + c.shift)) << c.level;
       EXPECT_NEAR(brgmlv(j), sum, 1e-6) << c.level;
     }
-    if (c.slots < 50) {
-      EXPECT_EQ(ifinlv(c.slots + 1), -1);
-    }
+    if (c.slots < 50) { EXPECT_EQ(ifinlv(c.slots + 1), -1); }
   }
   // The highest stored level.
   double emx;
@@ -185,17 +183,13 @@ TEST_F(Levels, FirstLevelsByCompleteness) {
       EXPECT_EQ(js[2 * k - 1], (k + 1) % 5);
       EXPECT_EQ(ip[k - 1], k % 2 == 1 ? 1 : -1);
     }
-    if (want < 12) {
-      EXPECT_EQ(e[want], -9.0);
-    }
+    if (want < 12) { EXPECT_EQ(e[want], -9.0); }
   }
   testing::internal::CaptureStdout();
   bool stopped = false;
   try {
     gtexlv(25, 12, nlevel, e, js, ip, 10, nlevcm, 3);
-  } catch (const rt::Stop& s) {
-    stopped = s.status != rt::kExitOk;
-  }
+  } catch (const rt::Stop& s) { stopped = s.status != rt::kExitOk; }
   EXPECT_TRUE(stopped);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("UNKNOWN ICMPLT OPTION"),
             std::string::npos);

@@ -13,8 +13,10 @@
 #include "nuclear/nuclear_data.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/isotop.hpp"
+#include "records/nucdat.hpp"
 #include "run/heavy_ions.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -209,10 +211,21 @@ TEST_F(MassExcess, StopsForWhatTheTableCannotGive) {
   EXPECT_THROW(exmsaz(300, 26, false, izz0), rt::Stop);
   EXPECT_EQ(izz0, 0);
   EXPECT_THROW(exmsaz(101, 101, false, izz0), rt::Stop);
-  EXPECT_THROW(exmsaz(56, 26, true, izz0), rt::Stop);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("NUCLIDE NOT IN THE MASS TABLE"), std::string::npos);
-  EXPECT_NE(out.find("NUCLEAR MASS EXCESS NOT AVAILABLE"), std::string::npos);
+}
+
+TEST_F(MassExcess, NuclearScaleLacksTheElectrons) {
+  // With the electron binding of the nuclear-model set-up, 12-C has no excess on the nuclear
+  // scale either (the unit is its nuclear mass / 12), and 56-Fe's excess moves by the electrons.
+  test::Saved<Nucdat> nd(nucdat);
+  for (int z = 2; z <= 130; ++z) nucdat.elbnde(z) = 1.433e-8 * std::pow(z, 2.39);
+  int izz0 = 0;
+  EXPECT_NEAR(exmsaz(12, 6, true, izz0), 0.0, 1e-12);
+  EXPECT_GT(izz0, 0);
+  const double atomic = exmsaz(56, 26, false, izz0);
+  EXPECT_NEAR(exmsaz(56, 26, true, izz0),
+              atomic + 56 * 0.2554130637881215 - 26 * 0.51099906 + 1000 * nucdat.elbnde(26), 1e-12);
 }
 
 } // namespace

@@ -223,11 +223,9 @@ TEST_F(ShellTables, TablesBeyondTheLimitsStop) {
   auto reason = [&](int mr, int mv, int mc, int ns) {
     testing::internal::CaptureStdout();
     try {
-      nucvpi(mr, mv, mc, ns, t.vco.data(), t.vpo.data(), t.vpe.data(), t.rho.data(),
-             t.rad.data(), t.sg);
-    } catch (const rt::Stop& s) {
-      EXPECT_NE(s.status, rt::kExitOk);
-    }
+      nucvpi(mr, mv, mc, ns, t.vco.data(), t.vpo.data(), t.vpe.data(), t.rho.data(), t.rad.data(),
+             t.sg);
+    } catch (const rt::Stop& s) { EXPECT_NE(s.status, rt::kExitOk); }
     return testing::internal::GetCapturedStdout();
   };
   EXPECT_NE(reason(3, 5, 50, 4).find("SHELL COUNTS"), std::string::npos);
