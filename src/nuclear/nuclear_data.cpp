@@ -46,6 +46,11 @@ double exmsaz(double aa, double z, bool lncmss, int& izz0) {
       return d;
     }
   }
+  // Several neutrons or several protons alone: their free masses.
+  if (ia > 1 && (iz == 0 || iz == ia)) {
+    int izz1 = 0;
+    return ia * exmsaz(1, iz == 0 ? 0 : 1, lncmss, izz1);
+  }
   flabrt("EXMSAZ", "NUCLIDE NOT IN THE MASS TABLE");
 }
 

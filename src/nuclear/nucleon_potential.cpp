@@ -108,6 +108,8 @@ double vecdrd(int inc, double eabfer, double ekfloc, double vcoloc) {
   return r != 0.0 ? 1.0 / r : 1.0;
 }
 
+// The Fermi-anomaly parameters of nucpot (frmano, efrano) are carried but add no term: the
+// anomaly has no strength in this model.
 double fednuc(int inc, double eabfer, double ekfloc, double vcoloc) {
   const int s = currpt.iptcur;
   const double e = eabfer;

@@ -149,8 +149,9 @@ TEST_F(NuclearModelSetup, ChecksConstantsAndMassComparisonOnTheListing) {
   want.push_back(" ");
   want.push_back("  **** Maximum Fermi momentum  :  0.2683713  GeV/c ****");
   want.push_back(" ");
-  for (const char* c : {"  **** Maximum Fermi energy    :  ", "  **** Average Fermi energy    :  ",
-                        "  **** Average binding energy  :  ", "  **** Nuclear well depth      :  "}) {
+  for (const char* c :
+       {"  **** Maximum Fermi energy    :  ", "  **** Average Fermi energy    :  ",
+        "  **** Average binding energy  :  ", "  **** Nuclear well depth      :  "}) {
     want.push_back(c);
     want.push_back(" ");
   }

@@ -210,7 +210,7 @@ TEST_F(MassExcess, StopsForWhatTheTableCannotGive) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(exmsaz(300, 26, false, izz0), rt::Stop);
   EXPECT_EQ(izz0, 0);
-  EXPECT_THROW(exmsaz(101, 101, false, izz0), rt::Stop);
+  EXPECT_THROW(exmsaz(3, 5, false, izz0), rt::Stop); // fewer nucleons than protons
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("NUCLIDE NOT IN THE MASS TABLE"), std::string::npos);
 }
@@ -226,6 +226,9 @@ TEST_F(MassExcess, NuclearScaleLacksTheElectrons) {
   const double atomic = exmsaz(56, 26, false, izz0);
   EXPECT_NEAR(exmsaz(56, 26, true, izz0),
               atomic + 56 * 0.2554130637881215 - 26 * 0.51099906 + 1000 * nucdat.elbnde(26), 1e-12);
+  // Nucleons of one kind alone: their free excesses, without binding.
+  EXPECT_EQ(exmsaz(4, 4, false, izz0), 4 * exmsaz(1, 1, false, izz0));
+  EXPECT_EQ(exmsaz(3, 0, true, izz0), 3 * exmsaz(1, 0, true, izz0));
 }
 
 } // namespace

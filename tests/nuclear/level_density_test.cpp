@@ -95,14 +95,12 @@ TEST_F(LevelDensity, ShellAndDeformationTerms) {
   // Brancazio & Cameron: the shell term counts the distance to the nearest magic number,
   // 0 for Z = 50, N = 70 and 4 for Z = 40, N = 54 (unless the shell term is measured).
   const int bc[2] = {word(4, 0, 13), 0};
-  const struct {
-    int z, n, distance;
-  } cases[] = {{50, 70, 0}, {40, 54, 4}, {26, 30, 2}};
+  const struct { int z, n, distance; } cases[] = {{50, 70, 0}, {40, 54, 4}, {26, 30, 2}};
   for (const auto& c : cases) {
     const double sh = shlltr(c.z, c.n, -1000.0, 13, meas);
     const double d = meas ? 0.0 : c.distance;
-    EXPECT_NEAR(geta(8.0, c.z, c.n, bc, 0, hi, lo) / (c.z + c.n),
-                0.0091 * (sh - 0.23 * d) + 0.143, 1e-14)
+    EXPECT_NEAR(geta(8.0, c.z, c.n, bc, 0, hi, lo) / (c.z + c.n), 0.0091 * (sh - 0.23 * d) + 0.143,
+                1e-14)
         << c.z;
   }
   // Light nuclei take the tabulated parameter.

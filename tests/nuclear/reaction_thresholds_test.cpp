@@ -65,6 +65,8 @@ protected:
     for (int z = 2; z <= 130; ++z) nucdat.elbnde(z) = 1.433e-8 * std::pow(z, 2.39);
     nucdat.elbnde(1) = 1.36e-8;
     put(1, 0, 0, 8.0713);
+    put(2, 1, 1, 13.1357);
+    put(3, 2, 1, 14.9312);
     put(4, 2, 1, 2.4249); // slot 2 of A = 4 (4-H, 4-He, 4-Li)
     put(8, 4, 2, 4.9416); // slot 3 (8-He, 8-Li, 8-Be)
     put(12, 6, 3, 0.0);   // slot 4
@@ -125,6 +127,23 @@ TEST_F(ReactionThresholds, SeparationEnergiesAndFirstLevels) {
   EXPECT_EQ(code(1, 4, 2), 3);
   EXPECT_NEAR(thr(1, 4, 2), threshold(ma + mn, ma, mass(2, 1) + mass(3, 1)), 1e-15);
   EXPECT_NEAR(thr(1, 4, 2), 0.022, 0.0005);
+}
+
+TEST_F(ReactionThresholds, LightestNucleiOnlyLoseANucleon) {
+  cmpnth();
+  for (int k = 0; k <= 2; ++k) {
+    EXPECT_GE(code(k, 2, 1), 1) << k;
+    EXPECT_LE(code(k, 2, 1), 2) << k;
+    EXPECT_GE(code(k, 3, 2), 1) << k;
+    EXPECT_LE(code(k, 3, 2), 2) << k;
+  }
+  // The deuteron breaks up at its binding energy (2.22 MeV); 3-He loses a proton (5.49 MeV).
+  EXPECT_NEAR(thr(0, 2, 1), 0.002226, 0.00001);
+  const double m3 = mass(3, 2);
+  EXPECT_EQ(code(0, 3, 2), 2);
+  EXPECT_NEAR(thr(0, 3, 2), threshold(m3, m3, 0.93827231 + mass(2, 1)), 1e-15);
+  // A neutron breaks the deuteron into three nucleons: 3/2 of the binding in the laboratory.
+  EXPECT_NEAR(thr(1, 2, 1), 1.5 * 0.0022246, 0.00001);
 }
 
 TEST_F(ReactionThresholds, BarrierLimitedChannel) {
