@@ -88,7 +88,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)",
       "",
-      " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.0",
+      " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
       " No data: levels, lines, GDR, (g,x), shells, geometry, fits, Compton, Mott",
       "",
@@ -403,9 +403,13 @@ TEST_F(NuclearFileRead, LightParticleExcessesAndCubeRoots) {
   NuclearFile f;
   ASSERT_FALSE(read(f).stopped);
   EXPECT_EQ(evaprd.exmsev(0), 0.0);
-  EXPECT_EQ(evaprd.exmsev(1), 8.0713181);   // neutron
-  EXPECT_EQ(evaprd.exmsev(2), 7.288971064); // hydrogen
-  EXPECT_EQ(evaprd.exmsev(6), 2.42491587);  // helium-4
+  // The file's excesses of the light particles: those of the program's particle masses.
+  EXPECT_NEAR(evaprd.exmsev(1), 8.07131, 1e-12);    // neutron
+  EXPECT_NEAR(evaprd.exmsev(2), 7.28897546, 1e-12); // hydrogen
+  EXPECT_NEAR(evaprd.exmsev(6), 2.42489994, 1e-8);  // helium-4
+  // Each channel's excess is its grid entry (A, slot).
+  const int grid[7][2] = {{0, 0}, {1, 1}, {1, 2}, {2, 1}, {3, 1}, {3, 2}, {4, 2}};
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(evaprd.exmsev(j), isotop.waps(grid[j][0], grid[j][1]));
   EXPECT_DOUBLE_EQ(evapix.a21o3(343), 7.0);
   EXPECT_EQ(chistp.chdecy(1), "B-");
   EXPECT_FALSE(cmdpcm.lcmdpr);
