@@ -10,6 +10,7 @@
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
 #include "records/evaprd.hpp"
 #include "records/fheavy.hpp"
@@ -22,6 +23,7 @@
 #include "records/part.hpp"
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -47,21 +49,26 @@ std::string listed(const std::string& label, double v, const char* unit) {
   return out;
 }
 
-// The records before the call as the run leaves them: an empty nuclide grid (12-C alone is
-// always present), particle masses of the hadron table, the mass formula initialised.
+// The records before the call as the run leaves them: the build's nuclear data read with the
+// initial evaporation options (and the options the read completes), the particle masses of the
+// hadron table, the mass formula initialised with the file's hydrogen and neutron excesses, and
+// the evaporation's one-time set-up still to be made.
 class NuclearModelSetup : public test::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
     reset_particle_tables();
-    isotop = Isotop{};
     parevt = Parevt{};
     evaflg = Evaflg{};
-    frbkcm = Frbkcm{};
     nucflg = Nucflg{};
-    evaprd = Evaprd{};
+    test::load_nuclear_data();
+    isotop = test::NuclearRecordsOf<Isotop>();
+    frbkcm = test::NuclearRecordsOf<Frbkcm>();
+    evaprd = test::NuclearRecordsOf<Evaprd>();
+    cmshpr = test::NuclearRecordsOf<Cmshpr>();
     enrg_reset();
     EXPECT_EQ(enrg(excess(1, 1), excess(1, 0)), -1e30);
+    evprtn_reset();
   }
   void TearDown() override {
     reset_particle_tables();
@@ -89,6 +96,7 @@ protected:
   Saved<Ncsfta> nc_{ncsfta};
   Saved<Isotop> is_{isotop};
   Saved<Evaprd> ep_{evaprd};
+  Saved<Cmshpr> cs_{cmshpr};
 };
 
 TEST_F(NuclearModelSetup, ConstantsElectronBindingAndLightMasses) {
@@ -120,9 +128,31 @@ TEST_F(NuclearModelSetup, ConstantsElectronBindingAndLightMasses) {
   EXPECT_EQ(fheavy.amnhea(1), 0.93956563);
   EXPECT_EQ(fheavy.amnhea(2), 0.93827231);
   for (int t = 3; t <= 6; ++t) EXPECT_DOUBLE_EQ(fheavy.amnhea(t), nuclear(t)) << t;
-  // The threshold table was built (12-C is always present).
-  EXPECT_GT(isotop.thrnci(0, 12, 7), 0.0);
-  EXPECT_EQ(isotop.ithnci(0, 12, 7), 6);
+  // The threshold table was built: photons break 12-C into 8-Be and an alpha.
+  const int c12 = 6 - isotop.inwaps(12) + 1;
+  EXPECT_GT(isotop.thrnci(0, 12, c12), 0.0);
+  EXPECT_EQ(isotop.ithnci(0, 12, c12), 6);
+}
+
+TEST_F(NuclearModelSetup, DataFileAndParticleTableGiveTheLightParticlesOneMass) {
+  // With the build's nuclear data and the hadron table as built, every light-particle mass
+  // check passes: the nuclear models and the transport use the same masses.
+  incini();
+  const std::string out = [&] {
+    std::string all;
+    for (const std::string& l : listing()) all += l + "\n";
+    return all;
+  }();
+  EXPECT_EQ(out.find("Inconsistent"), std::string::npos) << out.substr(0, 600);
+  EXPECT_EQ(fheavy.amheav(1), 0.001 * excess(1, 0) + kU);
+  EXPECT_NEAR(fheavy.amheav(1) - 0.93956563, 0.0, 2e-15 * 0.93956563);
+  EXPECT_NEAR(fheavy.amheav(2) - kMe + 1.36e-8 - 0.93827231, 0.0, 2e-15 * 0.93827231);
+  for (int t = 3; t <= 6; ++t) EXPECT_NEAR(fheavy.amnhea(t), part.am(-t), 2e-15 * part.am(-t)) << t;
+  // The evaporation's light channels (set up on the nuclear scale) have them too, in MeV.
+  ASSERT_TRUE(frbkcm.lncmss);
+  const double m[6] = {0.93956563, 0.93827231, part.am(-3), part.am(-4), part.am(-5), part.am(-6)};
+  for (int j = 1; j <= 6; ++j)
+    EXPECT_NEAR(evaprd.amevpr(j), 1000 * m[j - 1], 2e-15 * 1000 * m[j - 1]) << j;
 }
 
 TEST_F(NuclearModelSetup, ChecksConstantsAndMassComparisonOnTheListing) {
@@ -137,12 +167,8 @@ TEST_F(NuclearModelSetup, ChecksConstantsAndMassComparisonOnTheListing) {
   incini();
   const std::vector<std::string> out = listing();
 
+  // The neutron and proton masses of the data file agree with the particle masses.
   std::vector<std::string> want;
-  const double an = fheavy.amheav(1), ap = fheavy.amheav(2) - kMe + 1.36e-8;
-  if (std::fabs(an - 0.93956563) > 2e-15 * 0.93956563)
-    want.push_back("  *** Inconsistent neutron atomic mass!!! ***");
-  if (std::fabs(ap - 0.93827231) > 2e-15 * 0.93827231)
-    want.push_back("  *** Inconsistent proton  atomic mass!!! ***");
   want.push_back("  *** Inconsistent triton   atomic mass!!! ***");
   want.push_back("  *** Inconsistent alpha    atomic mass!!! ***");
   want.push_back(" ");
@@ -234,12 +260,13 @@ TEST_F(NuclearModelSetup, EvaporationOptionsAndTheirSetUps) {
     std::remove("fort.11");
     parevt.levprt = c.levprt;
     parevt.ldeexg = parevt.lheavy = false;
-    frbkcm = Frbkcm{};
+    frbkcm = test::NuclearRecordsOf<Frbkcm>();
     frbkcm.lfrmbk = c.lfrmbk;
     frbkcm.lncmss = c.lncmss;
     evaflg.loldev = c.loldev;
     evaflg.ievfss = c.ievfss;
     evaprd.amumev = 0.0;
+    evprtn_reset(); // each case is a run of its own
     incini();
     EXPECT_EQ(frbkcm.amufbk, c.amufbk);
     EXPECT_EQ(evaprd.amumev, c.amumev);

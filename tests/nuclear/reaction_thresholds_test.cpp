@@ -7,8 +7,9 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/blnkcm.hpp"
+#include "records/evaflg.hpp"
 #include "records/isotop.hpp"
-#include "records/nucdat.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -54,53 +55,55 @@ double threshold(double min, double mt, double mout) {
 
 constexpr long kSection = 41000000;
 
-// Nuclide grid with 4-He, 8-Be, 12-C (its excess is zero), 56-Fe with its first excited level
-// at 846.8 keV in the level section, a free neutron, an element beyond Z = 100 and an empty
-// entry.
+// The nuclide grid of the build's nuclear data, read with the initial evaporation options (the
+// read completes the mass-formula and pairing options), and 56-Fe given its first excited level
+// at 846.8 keV in a level section of its own.
 class ReactionThresholds : public ::testing::Test {
 protected:
   void SetUp() override {
-    isotop = Isotop{};
-    // Atomic electron binding as at run time (enters the nuclear mass excesses).
-    for (int z = 2; z <= 130; ++z) nucdat.elbnde(z) = 1.433e-8 * std::pow(z, 2.39);
-    nucdat.elbnde(1) = 1.36e-8;
-    put(1, 0, 0, 8.0713);
-    put(2, 1, 1, 13.1357);
-    put(3, 2, 1, 14.9312);
-    put(4, 2, 1, 2.4249); // slot 2 of A = 4 (4-H, 4-He, 4-Li)
-    put(8, 4, 2, 4.9416); // slot 3 (8-He, 8-Li, 8-Be)
-    put(12, 6, 3, 0.0);   // slot 4
-    put(56, 26, 20, -60.6);
-    put(300, 101, 101, -1.0);
+    evaflg = Evaflg{};
+    test::load_nuclear_data();
+    isotop = test::NuclearRecordsOf<Isotop>();
     addrcm.klvbgn = kSection;
-    isotop.nexlev(56, 7) = 2;
-    isotop.kdxnuc(56, 7) = kSection;
+    const int fe = 26 - isotop.inwaps(56) + 1;
+    isotop.nexlev(56, fe) = 2;
+    isotop.kdxnuc(56, fe) = kSection;
     blnkcm.fset(kSection + 2, 0.0008468f);
   }
   void TearDown() override { blnkcm.zero_words(kSection + 1, kSection + 2); }
-  // Nuclide (a, z) in the grid whose lowest charge for mass number a is zlow.
-  static void put(int a, int z, int zlow, double excess) {
-    isotop.inwaps(a) = zlow;
-    isotop.waps(a, z - zlow + 1) = excess;
-  }
   static double thr(int k, int a, int z) { return isotop.thrnci(k, a, z - isotop.inwaps(a) + 1); }
   static int code(int k, int a, int z) { return isotop.ithnci(k, a, z - isotop.inwaps(a) + 1); }
+  static double waps(int a, int z) { return isotop.waps(a, z - isotop.inwaps(a) + 1); }
   Saved<Isotop> is_{isotop};
   Saved<Addrcm> ad_{addrcm};
-  Saved<Nucdat> nd_{nucdat};
+  Saved<Evaflg> ef_{evaflg};
 };
 
 TEST_F(ReactionThresholds, EntriesWithoutNuclideAreClosed) {
+  // 254-No has a measured mass but lies beyond Z = 100; 3-Li's mass is known from systematics
+  // only, so the grid has no excess for it; slot 34 of A = 56 (Z = 52) holds no nuclide.
+  ASSERT_NE(waps(254, 102), 0.0);
+  ASSERT_EQ(waps(3, 3), 0.0);
+  ASSERT_EQ(isotop.waps(56, 34), 0.0);
   cmpnth();
-  // The free neutron, Z above 100, and every empty entry.
   for (int k = 0; k <= 2; ++k) {
+    // The free neutron and proton.
     EXPECT_EQ(thr(k, 1, 0), -1e30);
     EXPECT_EQ(code(k, 1, 0), -1);
-    EXPECT_EQ(thr(k, 300, 101), -1e30);
-    EXPECT_EQ(code(k, 300, 101), -1);
-    EXPECT_EQ(isotop.thrnci(k, 56, 8), -1e30);
-    EXPECT_EQ(isotop.ithnci(k, 100, 1), -1);
+    EXPECT_EQ(thr(k, 1, 1), -1e30);
+    EXPECT_EQ(code(k, 1, 1), -1);
+    EXPECT_EQ(thr(k, 254, 102), -1e30);
+    EXPECT_EQ(code(k, 254, 102), -1);
+    EXPECT_EQ(thr(k, 3, 3), -1e30);
+    EXPECT_EQ(code(k, 3, 3), -1);
+    EXPECT_EQ(isotop.thrnci(k, 56, 34), -1e30);
+    EXPECT_EQ(isotop.ithnci(k, 56, 34), -1);
   }
+  // 254-Fm (fermium is the last element kept) and 12-C, whose excess is zero, have thresholds.
+  ASSERT_NE(waps(254, 100), 0.0);
+  EXPECT_GE(code(1, 254, 100), 0);
+  EXPECT_GT(thr(1, 254, 100), 0.0);
+  EXPECT_GE(code(0, 12, 6), 1);
 }
 
 TEST_F(ReactionThresholds, SeparationEnergiesAndFirstLevels) {
@@ -116,6 +119,7 @@ TEST_F(ReactionThresholds, SeparationEnergiesAndFirstLevels) {
   const double m56 = mass(56, 26);
   EXPECT_EQ(code(0, 56, 26), 6);
   EXPECT_NEAR(thr(0, 56, 26), threshold(m56, m56, mass(52, 24) + ma), 1e-15);
+  EXPECT_NEAR(thr(0, 56, 26), 0.00761, 0.00002);
   const double e1 = 0.0008468f;
   EXPECT_EQ(code(1, 56, 26), 0);
   EXPECT_NEAR(thr(1, 56, 26), e1 * (2 * (m56 + mn) + e1) / (2 * m56), 1e-15);
