@@ -6,8 +6,10 @@
 
 #include "nuclear/deexcitation_services.hpp"
 #include "records/cmshpr.hpp"
+#include "records/evaflg.hpp"
 #include "records/evapix.hpp"
 #include "records/higfis.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -70,6 +72,31 @@ TEST_F(LevelDensity, StandardParameterWithoutEnergyDependence) {
     const int m6[2] = {word(f, 0, 13), 0};
     EXPECT_NEAR(geta(10.0, 40, 50, m6, 0, hi, lo), standard(40, 50), 1e-13) << f;
   }
+}
+
+TEST_F(LevelDensity, ParametersInstalledByTheNuclearDataRead) {
+  // The read of the build's nuclear data with the initial options (energy dependence 9)
+  // installs the RIPL-2 set, the cube roots and the tabulated parameter A / 8.
+  Saved<Evaflg> ef{evaflg};
+  evaflg = Evaflg{};
+  test::load_nuclear_data();
+  cmshpr = test::NuclearRecordsOf<Cmshpr>();
+  evapix = test::NuclearRecordsOf<Evapix>();
+  const int z = 50, n = 70, a = 120;
+  const double atilde = 0.1125 + 0.000122 * a; // asymptotic a / A
+  const double gamma = 0.325 / std::cbrt(a);   // -gamign / A^(1/3)
+  const double u = 20.0, x = gamma * (u - pairng(z, n, 0));
+  const double g = (1 - std::exp(-x)) / x;
+  for (int f : {1, 3}) {
+    const int mode[2] = {word(f), 0};
+    EXPECT_NEAR(geta(u, z, n, mode, 0, hi, lo), g * standard(z, n) + (1 - g) * atilde * a, 1e-12)
+        << f;
+    EXPECT_NEAR(hi, atilde * a, 1e-12) << f;
+    EXPECT_NEAR(lo, standard(z, n), 1e-12) << f;
+  }
+  // Pure neutron systems: A / 8 with the built-in divisor.
+  const int mode[2] = {word(1), 0};
+  EXPECT_EQ(geta(u, 0, 4, mode, 0, hi, lo), 0.5);
 }
 
 TEST_F(LevelDensity, TabulatedParameterUpToMass250) {
