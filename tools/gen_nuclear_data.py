@@ -28,6 +28,14 @@ What each record holds
 * R19 waps: ground-state atomic mass excesses (MeV) that NUBASE gives as measured; values that
   NUBASE marks with "#" (from systematics) are left out, so the masses of those nuclides come
   from the mass formula joined to the measured neighbours.  12-C is 0 by definition.
+  The six light particles n, 1-H, 2-H, 3-H, 3-He and 4-He are the exception: they hold the
+  excesses that the program's own particle masses give (LIGHT_PARTICLES below: the neutron and
+  proton masses and the light-ion masses of the transport's particle table, on the program's
+  mass scale of 931.49432 MeV per mass unit, with the electron mass and the total electron
+  binding energies of hydrogen and helium that the nuclear-model set-up uses).  The nuclear
+  models then give these particles exactly the masses the transport gives them, and the set-up
+  finds its light-particle mass checks satisfied; the values lie 4 to 19 eV from NUBASE2020's,
+  whose masses are on a later energy scale.
 * R16 inwaps: lowest charge of any NUBASE ground state of the mass number (above the heaviest
   mass number: that of the heaviest one); R17 inwexp: lowest and highest charge with a measured
   excess ((1, 0) when none); R18 inwadm: (1, 0), no formula masses are tabulated.
@@ -77,7 +85,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
 
-VERSION = (1, 0)
+VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
 HEADER3 = " No data: levels, lines, GDR, (g,x), shells, geometry, fits, Compton, Mott"
@@ -89,6 +97,24 @@ QUASI_STABLE_YEARS = 1e4
 YEAR = 31556926.0
 HBAR_MEV_S = 6.582119569e-22
 STABLE = 1e30
+
+# The program's mass scale (GeV): atomic mass unit, electron mass, and the total electron
+# binding energies of hydrogen (13.6 eV) and helium (1.433e-8 Z^2.39 at Z = 2) used by the
+# nuclear-model set-up to turn atomic into nuclear masses.
+AMUGEV, AMELCT = 0.93149432, 0.00051099906
+ELBNDE = {0: 0.0, 1: 1.36e-8, 2: 1.433e-8 * 2.0 ** 2.39}
+# (A, Z) -> the nuclear mass (GeV) the program gives the particle: the neutron and proton
+# masses, then the deuteron, triton, 3-He and 4-He masses of the particle table.
+LIGHT_PARTICLES = {
+    (1, 0): 0.93956563, (1, 1): 0.93827231, (2, 1): 1.87561339, (3, 1): 2.80892177415259,
+    (3, 2): 2.80839223660482, (4, 2): 3.72738025692891,
+}
+
+
+def light_particle_excess(a, z):
+    """Atomic mass excess (MeV) of a light particle from its nuclear mass on the program's
+    scale: atomic mass = nuclear mass + Z electrons - their binding."""
+    return (LIGHT_PARTICLES[(a, z)] + z * AMELCT - ELBNDE[z] - a * AMUGEV) * 1000.0
 
 NON_METALS = {1, 2, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 32, 33, 34, 35, 36, 51, 52, 53, 54, 85, 86}
 # Ground-state configurations whose outer s shell holds one electron (or none) instead of two.
@@ -363,6 +389,11 @@ def build(states):
     for (a, z), s in ground.items():
         if a <= NAMSMX and s["measured"]:
             waps[slot(a, z)][a] = s["excess"]
+    for (a, z) in LIGHT_PARTICLES:
+        nubase = ground[(a, z)]["excess"]
+        waps[slot(a, z)][a] = light_particle_excess(a, z)
+        # The two mass scales agree to a few tens of eV for these particles.
+        assert abs(waps[slot(a, z)][a] - nubase) < 3e-5, (a, z)
     r.reals("R19", flat(waps))
     for label in ("R20", "R21", "R22", "R23"):
         r.reals(label, [0.0] * (NAMSMX * NZGVAX))

@@ -345,6 +345,12 @@ void frbkin(bool lnchlp, bool /*lprint*/) {
   f.iposfb = 0;
 }
 
+namespace {
+bool evprtn_first = true; // the evaporation's one-time set-up is still to be made
+} // namespace
+
+void evprtn_reset() { evprtn_first = true; }
+
 // Minimal version: the one-time set-up of the evaporation (forced options, the six light
 // channels) is made; evaporating a nucleus stops the run until the evaporation chain exists.
 void evprtn(int& iares, int& izres, double& /*amresd*/, double& /*uexres*/, double& /*ekstar*/,
@@ -353,9 +359,8 @@ void evprtn(int& iares, int& izres, double& /*amresd*/, double& /*uexres*/, doub
             int& /*istres*/, int& /*ismres*/, const int& /*ihyres*/, const int* /*khyres*/,
             const double* /*bhyres*/, int /*jfiss*/, int /*iacmp0*/, int /*izcmp0*/, int /*kproj0*/,
             int /*npemi0*/, int /*lproj0*/) {
-  static bool lfirst = true;
-  if (lfirst) {
-    lfirst = false;
+  if (evprtn_first) {
+    evprtn_first = false;
     Evaflg& e = evaflg;
     e.ifkymx = 1;
     e.lifkey = false;

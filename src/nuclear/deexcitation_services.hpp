@@ -56,5 +56,7 @@ void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekst
             double& aystar, double& azstar, int& istres, int& ismres, const int& ihyres,
             const int* khyres, const double* bhyres, int jfiss, int iacmp0, int izcmp0, int kproj0,
             int npemi0, int lproj0);
+// Makes the next evprtn call make the one-time set-up again (tests of the set-up call).
+void evprtn_reset();
 
 } // namespace voran

@@ -67,6 +67,7 @@ TEST_F(DeexcitationServices, EvaporationSetUpCall) {
   evaflg.ievfss = 2;
   evaflg.ifssbr = 0;
   cmshpr.gamfss = 0;
+  evprtn_reset(); // the run's first call, whatever ran before in this process
   evprtn(ia, iz, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], ist, ism, ihy,
          khy, bhy, 0, 0, 0, 0, 0, -1);
   EXPECT_EQ(evaflg.iasycr, 1);

@@ -8,6 +8,7 @@
 
 #include "input/checks_support.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/discrete_levels.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chcmpt.hpp"
 #include "records/cmdpcm.hpp"
@@ -22,6 +23,7 @@
 #include "records/mttbjk.hpp"
 #include "records/nucgid.hpp"
 #include "records/nuclev.hpp"
+#include "records/rsnclv.hpp"
 #include "records/xsepar.hpp"
 #include "support/nuclear_file.hpp"
 #include "support/saved.hpp"
@@ -88,7 +90,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)",
       "",
-      " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.0",
+      " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
       " No data: levels, lines, GDR, (g,x), shells, geometry, fits, Compton, Mott",
       "",
@@ -289,6 +291,47 @@ TEST_F(NuclearFileRead, LevelBlocksTakeTheirTriangularSize) {
   EXPECT_EQ(isotop.nexlev(20, 2), 60);
 }
 
+// The level routines find each level where the read put it.  The words of a block are numbered
+// 1, 2, ... in its real part and -1, -2, ... in its integer part, so that level k's energy is
+// 1 + off(k) (off(k) the offset of its sub-block), its width S + k and its spin-parity code
+// -(S + k), S the length of all sub-blocks.
+TEST_F(NuclearFileRead, LevelRoutinesFindTheLevelsWhereTheReadPutThem) {
+  NuclearFile f;
+  f.add_levels(20, 2, 60);
+  f.add_levels(40, 1, 3);
+  ASSERT_FALSE(read(f).stopped);
+  test::Saved<Rsnclv> rs{rsnclv};
+  rsnclv = Rsnclv{};
+  auto off = [](int k) { return k <= 51 ? (k - 1) * k / 2 : 1275 + 51 * (k - 51); };
+  const struct {
+    int a, z, n, s;
+  } nuclides[] = {{20, isotop.inwaps(20) + 1, 60, 1275 + 51 * 10}, {40, isotop.inwaps(40), 3, 6}};
+  for (const auto& c : nuclides) {
+    double e[60];
+    int js[120], ip[60], n = 0, ncm = 0;
+    gtexlv(c.a, c.z, n, e, js, ip, 60, ncm, 0);
+    ASSERT_EQ(n, c.n) << c.a;
+    for (int k = 1; k <= c.n; ++k) {
+      EXPECT_EQ(e[k - 1], 1 + off(k)) << c.a << " " << k;
+      const int v = -(c.s + k);
+      EXPECT_EQ(js[2 * k - 2], v % 100) << c.a << " " << k;
+      EXPECT_EQ(js[2 * k - 1], (v / 100) % 100) << c.a << " " << k;
+      EXPECT_EQ(ip[k - 1], v / 10000 - 1) << c.a << " " << k;
+    }
+    double emx = 0;
+    int j1 = 0, j2 = 0, p = 0;
+    gtmxlv(c.a, c.z, emx, j1, j2, p);
+    EXPECT_EQ(emx, 1 + off(c.n)) << c.a;
+    gtrnls(c.a, c.z);
+    ASSERT_EQ(rsnclv.nrnclv, c.n) << c.a;
+    EXPECT_EQ(rsnclv.ernclv(1), 0.0);
+    for (int k = 1; k <= c.n; ++k) {
+      if (k > 1) { EXPECT_EQ(rsnclv.ernclv(k), 1 + off(k)) << c.a << " " << k; }
+      EXPECT_EQ(rsnclv.wrnclv(k), c.s + k) << c.a << " " << k;
+    }
+  }
+}
+
 TEST_F(NuclearFileRead, AbundancesAreClippedAtOne) {
   NuclearFile f;
   f.set<double>("R10", 0, 1.3);
@@ -403,9 +446,13 @@ TEST_F(NuclearFileRead, LightParticleExcessesAndCubeRoots) {
   NuclearFile f;
   ASSERT_FALSE(read(f).stopped);
   EXPECT_EQ(evaprd.exmsev(0), 0.0);
-  EXPECT_EQ(evaprd.exmsev(1), 8.0713181);   // neutron
-  EXPECT_EQ(evaprd.exmsev(2), 7.288971064); // hydrogen
-  EXPECT_EQ(evaprd.exmsev(6), 2.42491587);  // helium-4
+  // The file's excesses of the light particles: those of the program's particle masses.
+  EXPECT_NEAR(evaprd.exmsev(1), 8.07131, 1e-12);    // neutron
+  EXPECT_NEAR(evaprd.exmsev(2), 7.28897546, 1e-12); // hydrogen
+  EXPECT_NEAR(evaprd.exmsev(6), 2.42489994, 1e-8);  // helium-4
+  // Each channel's excess is its grid entry (A, slot).
+  const int grid[7][2] = {{0, 0}, {1, 1}, {1, 2}, {2, 1}, {3, 1}, {3, 2}, {4, 2}};
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(evaprd.exmsev(j), isotop.waps(grid[j][0], grid[j][1]));
   EXPECT_DOUBLE_EQ(evapix.a21o3(343), 7.0);
   EXPECT_EQ(chistp.chdecy(1), "B-");
   EXPECT_FALSE(cmdpcm.lcmdpr);

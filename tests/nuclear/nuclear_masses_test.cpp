@@ -79,8 +79,12 @@ TEST_F(NuclearMasses, EveryMeasuredSourceExcessOnTheAtomicScale) {
     if (kev.find_first_not_of(' ') == std::string::npos) continue;
     int izz0 = 0;
     const double d = excess(l.a, l.z, false, izz0);
-    // 12-C is zero by definition, and the free neutron and proton have their own places.
-    EXPECT_NEAR(d, std::stod(kev) / 1000, 1e-12) << l.a << " " << l.z;
+    // 12-C is zero by definition, and the free neutron and proton have their own places.  The
+    // six light particles (n, 1-H, 2-H, 3-H, 3-He, 4-He) hold the excesses of the program's
+    // particle masses, which lie within 20 eV of the source's.
+    const bool light =
+        (l.a == 1) || (l.a == 2 && l.z == 1) || (l.a == 3 && l.z <= 2) || (l.a == 4 && l.z == 2);
+    EXPECT_NEAR(d, std::stod(kev) / 1000, light ? 2e-5 : 1e-12) << l.a << " " << l.z;
     EXPECT_GE(izz0, 1) << l.a << " " << l.z;
     ++measured;
   }
@@ -128,8 +132,9 @@ TEST_F(NuclearMasses, IsomersByNumber) {
 
 TEST_F(NuclearMasses, FreeNucleonsAndSingleSpeciesSystems) {
   const double exn = isotop.waps(1, 1), exh = isotop.waps(1, 2);
-  EXPECT_EQ(exn, 8.0713181);
-  EXPECT_EQ(exh, 7.288971064);
+  // Those of the neutron mass and of the proton mass with an electron bound by 13.6 eV.
+  EXPECT_NEAR(exn, (0.93956563 - 0.93149432) * 1000, 1e-12);
+  EXPECT_NEAR(exh, (0.93827231 + 0.00051099906 - 1.36e-8 - 0.93149432) * 1000, 1e-12);
   int izz0 = 0;
   EXPECT_EQ(excess(1, 0, false, izz0), exn);
   EXPECT_EQ(izz0, 1);

@@ -92,12 +92,23 @@ inline void load_nuclear_data() {
   if (evaflg.jmssfr % 100 <= 0) evaflg.jmssfr += evaflg.imssfr;
 }
 
-// A record as the read of the file left it (load_nuclear_data must have run).
+// A record as the read of the file left it (load_nuclear_data must have run).  A reference:
+// some records are too large for a copy on the stack.
 template <typename R>
-R NuclearRecordsOf() {
+const R& NuclearRecordsOf() {
   const NuclearRecords& s = *nuclear_snapshot();
-  if constexpr (std::is_same_v<R, Frbkcm>) return s.frbkcm_;
-  if constexpr (std::is_same_v<R, Isotop>) return s.isotop_;
+  if constexpr (std::is_same_v<R, Frbkcm>)
+    return s.frbkcm_;
+  else if constexpr (std::is_same_v<R, Isotop>)
+    return s.isotop_;
+  else if constexpr (std::is_same_v<R, Evaprd>)
+    return s.evaprd_;
+  else if constexpr (std::is_same_v<R, Cmshpr>)
+    return s.cmshpr_;
+  else if constexpr (std::is_same_v<R, Evapix>)
+    return s.evapix_;
+  else
+    static_assert(sizeof(R) == 0, "record not kept by the snapshot");
 }
 
 } // namespace voran::test
