@@ -14,8 +14,7 @@ namespace {
 
 // A table that does not fit ends the run, naming the routine and the cells missing.
 [[noreturn]] void out_of_pool(std::string_view who, long missing) {
-  rt::write(iounit::lunout,
-            "(/,A,' at least ',I10,' I*4 memory cells ***')",
+  rt::write(iounit::lunout, "(/,A,' at least ',I10,' I*4 memory cells ***')",
             std::string(" *** Program stopped in ") + std::string(who) + ": because of lack of",
             static_cast<int>(missing));
   rt::stop_error(std::string(" *** Program stopped in ") + std::string(who) +

@@ -32,9 +32,9 @@ inline Phoinp phoinp;
 
 struct Mults {
   static constexpr rt::Dim med{1, dimpar::mxxmde};
-  rt::FArray<bool, med> lsrcre{};               // spin-relativistic correction on
-  rt::FArray<bool, med> lnscre{};               // nuclear finite-size correction on
-  rt::FArray<bool, rt::Dim{-1, 1}> lmlrge{};    // one option per particle charge
+  rt::FArray<bool, med> lsrcre{};            // spin-relativistic correction on
+  rt::FArray<bool, med> lnscre{};            // nuclear finite-size correction on
+  rt::FArray<bool, rt::Dim{-1, 1}> lmlrge{}; // one option per particle charge
 };
 inline Mults mults;
 
@@ -49,6 +49,38 @@ struct Wydtrn {
   int intrck = 0;
 };
 inline Wydtrn wydtrn;
+
+// Composition of the shower media: components ic0wyd(m)+1 .. ic0wyd(m)+iclwyd(m) of medium m.
+struct Wydcmp {
+  static constexpr rt::Dim cmp{1, dimpar::icomax};
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, cmp> aocmbe{}; // atomic density, 1e24 atoms per cm3
+  rt::FArray<double, cmp> zetwyd{}; // atomic number
+  rt::FArray<int, med> ic0wyd{}, iclwyd{};
+};
+inline Wydcmp wydcmp;
+
+// The medium under tabulation.
+struct Cmpwyd {
+  int mdpmf = 0;
+};
+inline Cmpwyd cmpwyd;
+
+// Photon cross sections per element Z = 1..100 for four reactions (pn pair production in the
+// nuclear field, pe in the electron field, ch coherent, ph photoelectric): pool bases of the
+// energies (1, Z) and cross sections (2, Z), point and range counts, law codes and range ends.
+struct Pmftmp {
+  static constexpr rt::Dim elm{1, 100};
+  using Base = rt::FArray<int, rt::Dim{1, 2}, elm>;
+  using Count = rt::FArray<int, elm>;
+  using Ranges = rt::FArray<int, rt::Dim{1, 7}, elm>;
+  Base kgpntm{}, kgpetm{}, kgchtm{}, kgphtm{};
+  Count ngpntm{}, ngpetm{}, ngchtm{}, ngphtm{};
+  Count mgpntm{}, mgpetm{}, mgchtm{}, mgphtm{};
+  Ranges igpntm{}, igpetm{}, igchtm{}, igphtm{};
+  Ranges jgpntm{}, jgpetm{}, jgchtm{}, jgphtm{};
+};
+inline Pmftmp pmftmp;
 
 // Bremsstrahlung tables: per medium, the tables are built anew.
 struct Wydbrm {

@@ -63,16 +63,12 @@ TEST_F(Fluorescence, GeneratedFileLoadsAndHoldsConsistentData) {
     EXPECT_GE(f.flyldk(iz), 0);
     EXPECT_LE(f.flyldk(iz), 1);
     if (f.flyldk(iz) > 0) {
-      for (int i = 2; i <= 8; ++i) {
-        EXPECT_GE(f.brrkxl(i, iz), f.brrkxl(i - 1, iz));
-      }
+      for (int i = 2; i <= 8; ++i) { EXPECT_GE(f.brrkxl(i, iz), f.brrkxl(i - 1, iz)); }
       EXPECT_EQ(f.brrkxl(8, iz), 1.0);
     }
     for (int l = 1; l <= 3; ++l) {
       EXPECT_LE(f.flyldl(l, iz), 1);
-      if (f.flyldl(l, iz) > 0) {
-        EXPECT_EQ(f.brrlxl(4, l, iz), 1.0);
-      }
+      if (f.flyldl(l, iz) > 0) { EXPECT_EQ(f.brrlxl(4, l, iz), 1.0); }
     }
   }
   // Iron: K fluorescence yield of about a third, Kalpha lines K-L2, K-L3 about 88 % of it.
@@ -100,8 +96,8 @@ TEST_F(Fluorescence, DefectiveFilesStop) {
        test::abort_lines("FLUOIN", "ISASH!=KNSHLL")},
       {"end of file before record 12", [](RecordFile&) {}, 12,
        " *** Fluorescence data file fluodt.dat, record 12: end of file before the record ***"},
-      {"record 4 one value short", [](RecordFile& f) { f.rec(4).resize(f.rec(4).size() - 8); },
-       0, " *** Fluorescence data file fluodt.dat, record  4: record size differs from the layout"},
+      {"record 4 one value short", [](RecordFile& f) { f.rec(4).resize(f.rec(4).size() - 8); }, 0,
+       " *** Fluorescence data file fluodt.dat, record  4: record size differs from the layout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,8 +127,9 @@ TEST_F(Fluorescence, MissingFileStopsNamingIt) {
   const test::Outcome o = load();
   EXPECT_TRUE(o.stopped);
   EXPECT_NE(o.status, 0);
-  EXPECT_NE(test::drain(iounit::lunout).find(" *** Fluorescence data file fluodt.dat cannot be opened"),
-            std::string::npos);
+  EXPECT_NE(
+      test::drain(iounit::lunout).find(" *** Fluorescence data file fluodt.dat cannot be opened"),
+      std::string::npos);
   test::drain(iounit::lunerr);
 }
 

@@ -85,10 +85,9 @@ TEST_F(ShowerMedia, MediaInOrderOfFirstUseWithAlternates) {
   EXPECT_EQ(wydmat.iraylm(2), 1);
   EXPECT_EQ(wydmat.iraylm(3), 1);
   EXPECT_EQ(wydmat.iraylm(4), 0);
-  EXPECT_EQ(test::drain(iounit::lunout),
-            " Rayleigh option requested for medium number    1\n\n"
-            " Rayleigh option requested for medium number    2\n\n"
-            " Rayleigh option requested for medium number    3\n\n");
+  EXPECT_EQ(test::drain(iounit::lunout), " Rayleigh option requested for medium number    1\n\n"
+                                         " Rayleigh option requested for medium number    2\n\n"
+                                         " Rayleigh option requested for medium number    3\n\n");
 }
 
 TEST_F(ShowerMedia, TooManyMediaStop) {

@@ -65,7 +65,8 @@ TEST_F(ShowerRecords, PerElementConstants) {
     EXPECT_NEAR(atffac.ph10o4(iz), std::log(111.7 * sqrte), 1e-13) << iz;
     EXPECT_NEAR(atffac.ps10o4(iz), std::log(724.2 * sqrte), 1e-13) << iz;
     const double z = std::cbrt(static_cast<double>(iz));
-    EXPECT_NEAR(atffac.aagelz(iz), std::pow(111.7 / (0.51099906 * z), 2), 1e-12 * atffac.aagelz(iz));
+    EXPECT_NEAR(atffac.aagelz(iz), std::pow(111.7 / (0.51099906 * z), 2),
+                1e-12 * atffac.aagelz(iz));
   }
   // Tsai's screening constant of hydrogen, squared.
   EXPECT_NEAR(atffac.apginz(1), std::pow(282.4 / 0.51099906, 2), 1e-9);
