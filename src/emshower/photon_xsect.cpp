@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
-#include <cstring>
 #include <vector>
 
 #include "emshower/interpolation.hpp"

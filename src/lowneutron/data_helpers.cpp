@@ -12,8 +12,13 @@ double wrea8(float rea4) {
   const double x = rea4;
   const double ax = std::abs(x);
   const int p = (ax < 1 ? 1 : 0) - static_cast<int>(std::log10(ax)) + 5;
-  const double scale = std::pow(10.0, p);
-  return std::round(x * scale) / scale;
+  // Scaling by an exact power of ten in either direction (10^p with p < 0 is not exact).
+  if (p >= 0) {
+    const double scale = std::pow(10.0, p);
+    return std::round(x * scale) / scale;
+  }
+  const double scale = std::pow(10.0, -p);
+  return std::round(x / scale) * scale;
 }
 
 void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw, double* sigpwx) {

@@ -136,7 +136,8 @@ TEST_F(PhotonXsect, GeneratedFileAgreesWithItsSource) {
         // The subshell model against the total photoelectric cross section, away from edges.
         bool near_edge = false;
         for (const Table& s : e.subshells)
-          near_edge = near_edge || std::abs(t.pts[i].first - s.pts[0].first) < 3e-3 * s.pts[0].first;
+          near_edge =
+              near_edge || std::abs(t.pts[i].first - s.pts[0].first) < 3e-3 * s.pts[0].first;
         if (near_edge) continue;
         const double err = std::abs(sigpho(emev, z) - ref) / ref;
         worst = std::max(worst, err);
