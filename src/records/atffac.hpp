@@ -18,6 +18,11 @@ struct Atffac {
   rt::FArray<double, elem> xsielz{}; // xi: inelastic radiation logarithm / (L_rad - f_c)
   rt::FArray<double, elem> fclmbz{}; // Coulomb correction f_c
   rt::FArray<double, elem> alradz{}; // radiation logarithm L_rad
+  rt::FArray<double, elem> gmoliz{}; // Z^(1/3) / 121, and its logarithm algmlz
+  rt::FArray<double, elem> algmlz{};
+  // Squares of the screening constants of the elastic (aagelz) and pair (apginz) scattering
+  // and the logarithms ph10o4, ps10o4 of the unsquared constants times m Z^(1/3) sqrt(e).
+  rt::FArray<double, elem> aagelz{}, apginz{}, ph10o4{}, ps10o4{};
 
   Atffac() {
     constexpr double alpfsc = 0.00729735307917286;

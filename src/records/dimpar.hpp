@@ -5,6 +5,7 @@ namespace voran::dimpar {
 
 inline constexpr int mxxrgn = 20000;      // regions
 inline constexpr int mxxmdf = 710;        // materials
+inline constexpr int mxxmde = 702;        // shower media
 inline constexpr int mfstck = 40000;      // main particle stack entries
 inline constexpr int mestck = 100;        // shower stack entries
 inline constexpr int mostck = 2000;       // optical-photon stack entries

@@ -3,6 +3,7 @@
 // in shower units.
 #pragma once
 #include "runtime/array.hpp"
+#include "runtime/fstring.hpp"
 
 namespace voran {
 
@@ -33,10 +34,19 @@ struct Fluoxr {
   rt::FArray<int, rt::Dim{0, 100}> nflnft{};                // de-excitation data counter
   rt::FArray<int, rt::Dim{0, 7}> nshell{};                  // subshell limits of the shells
   rt::FArray<int, rt::Dim{0, 29}> ishell{};                 // principal shell of each subshell
-  rt::FArray<int, sub> ktbedg{}; // pool index of entry 0 of each subshell table
-  rt::FArray<int, sub> ntbedg{}; // steps of each subshell table
-  rt::FArray<int, elm> idmin{};  // first subshell of the last call per element
+  rt::FArray<int, sub> ktbedg{};                 // pool index of entry 0 of each subshell table
+  rt::FArray<int, sub> ntbedg{};                 // steps of each subshell table
+  rt::FArray<int, elm> idmin{};                  // first subshell of the last call per element
+  rt::FArray<int, rt::Dim{1, 32}, elm> ielshl{}; // running number of each occupied subshell
+  bool lnwpex = false;                           // the subshell photoelectric model is in use
 };
 inline Fluoxr fluoxr;
+
+// Names of the radiative lines and of the subshells.
+struct Chfluo {
+  rt::FArray<rt::FixedString<8>, rt::Dim{1, 8}> chkxln{};                // K lines
+  rt::FArray<rt::FixedString<8>, rt::Dim{1, 4}, rt::Dim{1, 3}> chlxln{}; // L1..L3 lines
+};
+inline Chfluo chfluo;
 
 } // namespace voran

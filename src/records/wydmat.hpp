@@ -2,7 +2,9 @@
 // entries (largest fractional energy loss per step of electrons and positrons, the material it
 // applies to, and whether its tables are printed).
 #pragma once
+#include "records/dimpar.hpp"
 #include "runtime/array.hpp"
+#include "runtime/fstring.hpp"
 
 namespace voran {
 
@@ -12,7 +14,24 @@ struct Wydmat {
   rt::FArray<int, rt::Dim{1, mxefix}> istpe{};     // material of the entry
   rt::FArray<bool, rt::Dim{1, mxefix}> lpemdt{};   // print the tables of the material
   bool lfxtmx = false;                             // a WYDFIX card was given
+
+  // Per shower medium 1..mxxmde.
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<int, rt::Dim{0, dimpar::mxxmde}> malwyd{}; // alternate medium, 0 if none
+  rt::FArray<bool, med> lwydla{};                       // ionisation fluctuations active
+  rt::FArray<bool, med> lxfluo{};                       // fluorescence requested
+  rt::FArray<int, med> iraylm{};                        // 1: Rayleigh scattering requested
+  rt::FArray<bool, med> ltmin{};                        // false: WYDFIX value given negative
+  int nmdwyd = 0;                                       // shower media of the run
+  rt::FArray<int, rt::Dim{0, dimpar::mxxmde}> metofl{}; // material of each medium; (0) vacuum
 };
 inline Wydmat wydmat;
+
+// Label of each shower medium: the characters of its material name, one per four-character
+// field, blank-padded.
+struct Wydmch {
+  rt::FArray<rt::FixedString<4>, rt::Dim{1, 24}, rt::Dim{1, dimpar::mxxmde}> cmdwyd{};
+};
+inline Wydmch wydmch;
 
 } // namespace voran

@@ -13,6 +13,15 @@ struct Wydstk {
   rt::FArray<int, ent> louwyd{};                    // user flag
   rt::FArray<int, rt::Dim{1, 11}, ent> iespak{};    // user integers; 11 is the track number
   rt::FArray<double, rt::Dim{1, 11}, ent> espark{}; // user reals
+  rt::FArray<int, ent> llowyd{};                    // generation number
+  rt::FArray<int, ent> nhpwyd{};                    // geometry-history pointer
+  rt::FArray<int, ent> irlatt{};                    // lattice cell
+  rt::FArray<double, ent> upol{}, vpol{}, wpol{};   // polarisation; upol = -2: unpolarised
+  rt::FArray<double, ent> cmpwyd{};                 // cumulative path of the ancestry, cm
+  rt::FArray<double, ent> rdlyem{};                 // delay of the producing decay, s
+  rt::FArray<double, ent> dchwyd{};                 // crystal-channelling value
+  rt::FArray<bool, ent> lrdwyd{};                   // product of radioactive decay
+  rt::FArray<bool, ent> lchwyd{};                   // crystal-channelling flag
   int npwyd = 0;                                    // stack pointer (top entry)
   int npstrt = 1;                                   // first entry put on by the last interaction
 };

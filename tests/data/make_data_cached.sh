@@ -11,6 +11,8 @@ trap 'rm -rf "$work"' EXIT
 "$src/scripts/make_data" "$work/data" > "$work/first.txt"
 grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
 cmp "$work/data/nuclear.bin" "$build_data/nuclear.bin" || { echo "generation not reproducible"; exit 1; }
+cmp "$work/data/fluodt.dat" "$build_data/fluodt.dat" || { echo "fluodt.dat not reproducible"; exit 1; }
+cmp "$work/data/gxsect.bin" "$build_data/gxsect.bin" || { echo "gxsect.bin not reproducible"; exit 1; }
 
 touch -d '2000-01-01' "$work/data/nuclear.bin"
 stamp=$(stat -c %Y "$work/data/nuclear.bin")

@@ -1,0 +1,235 @@
+// The photon cross-section file "gxsect.bin".
+#include "emshower/photon_xsect.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emshower/interpolation.hpp"
+#include "emshower/shower_memory.hpp"
+#include "lowneutron/data_helpers.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/oauxfi.hpp"
+#include "records/blnkcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/fluoxr.hpp"
+#include "records/global.hpp"
+#include "records/iounit.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr int lungxs = 1;
+constexpr const char* kFile = "gxsect.bin";
+constexpr int kMaxPoints = 2500;
+constexpr int kMaxRanges = 5;
+constexpr int kMaxEdges = 29;
+
+// Reading buffers.
+std::array<float, 2 * kMaxPoints> xpoint;
+std::array<int, 3 + 2 * kMaxRanges> header;
+
+[[noreturn]] void bad_record(int iz, std::string_view what) {
+  for (const int lu : {iounit::lunout, iounit::lunerr})
+    rt::write(lu, "(' *** Photon cross-section file ',A,', element ',I3,': ',A,' ***')", kFile, iz,
+              what);
+  flabrt("RDGMXS", "GXSECT.BIN ELEMENT " + std::to_string(iz));
+}
+
+void check_read(int ios, int iz) {
+  if (ios == rt::kIoOk) return;
+  if (ios == rt::kIoEnd) bad_record(iz, "end of file");
+  if (ios == rt::kIoRecordShort) bad_record(iz, "record shorter than its counts");
+  bad_record(iz, "record cannot be read");
+}
+
+// Reads one record of n (energy, value) pairs into xpoint.
+void read_points(int iz, int n) {
+  if (n < 1 || n > kMaxPoints) bad_record(iz, "point count outside 1..2500");
+  const rt::IoItem item{rt::IoItem::Kind::R4, xpoint.data(), 2 * n, 0};
+  check_read(rt::read_binary_exact(lungxs, std::span<const rt::IoItem>(&item, 1)), iz);
+}
+
+struct Family {
+  Pmftmp::Base& kg;
+  Pmftmp::Count& ng;
+  Pmftmp::Count& mg;
+  Pmftmp::Ranges& ig;
+  Pmftmp::Ranges& jg;
+};
+
+Family family(int mt) {
+  auto& p = pmftmp;
+  switch (mt) {
+  case 502: return {p.kgchtm, p.ngchtm, p.mgchtm, p.igchtm, p.jgchtm};
+  case 515: return {p.kgpetm, p.ngpetm, p.mgpetm, p.igpetm, p.jgpetm};
+  case 517: return {p.kgpntm, p.ngpntm, p.mgpntm, p.igpntm, p.jgpntm};
+  default: return {p.kgphtm, p.ngphtm, p.mgphtm, p.igphtm, p.jgphtm};
+  }
+}
+
+// The double words first..first+n-1 of the pool.
+const double* pool_doubles(long first, int n) {
+  return static_cast<const double*>(blnkcm.words(2 * first - 1, 2L * n));
+}
+
+// Sum over the components of the medium under tabulation of atomic density times the
+// element's cross section of one family.
+double medium_xsect(double egam, const Family& f) {
+  const int m = cmpwyd.mdpmf;
+  double sum = 0;
+  for (int ie = wydcmp.ic0wyd(m) + 1; ie <= wydcmp.ic0wyd(m) + wydcmp.iclwyd(m); ++ie) {
+    const int iz = static_cast<int>(std::lround(wydcmp.zetwyd(ie)));
+    const int n = f.ng(iz);
+    const double* e = pool_doubles(f.kg(1, iz) + 1, n);
+    const double* s = pool_doubles(f.kg(2, iz) + 1, n);
+    double sig = 0;
+    inpwdt(egam, s, e, 1, n, &f.ig(1, iz), &f.jg(1, iz), f.mg(iz), &sig);
+    sum += wydcmp.aocmbe(ie) * sig;
+  }
+  return sum;
+}
+
+} // namespace
+
+void rdgmxs() {
+  auto& fx = fluoxr;
+  std::array<bool, 101> lzsave{};
+  for (int m = 1; m <= wydmat.nmdwyd; ++m)
+    for (int ie = wydcmp.ic0wyd(m) + 1; ie <= wydcmp.ic0wyd(m) + wydcmp.iclwyd(m); ++ie) {
+      const long iz = std::lround(wydcmp.zetwyd(ie));
+      if (iz >= 1 && iz <= 100) lzsave[static_cast<std::size_t>(iz)] = fx.lnwpex;
+    }
+  if (!global.lvoran) {
+    fx.lnwpex = true;
+    lzsave.fill(true);
+  }
+  rt::close_unit(lungxs);
+  int ierr = 0;
+  oauxfi(kFile, lungxs, "UNFORMATTED", ierr);
+  if (ierr != 0) flabrt("RDGMXS", "NO G-XSECT FILE");
+  addrcm.kedbgn = addrcm.kblnkl + 1;
+  addrcm.kedlst = addrcm.kblnkl;
+  const double e2wyd = 1e-9 * wydswt.gv2wyd;
+
+  for (int jz = 1; jz <= 100; ++jz) {
+    int iz = 0;
+    check_read(rt::read_bin(lungxs, iz), jz);
+    if (iz != jz) flabrt("RDGMXS", "JZ!=IZ");
+    for (int k = 0; k < 6; ++k) {
+      std::vector<unsigned char> raw;
+      check_read(rt::read_binary_raw(lungxs, raw), iz);
+      if (raw.size() < 12 || raw.size() % 4 != 0) bad_record(iz, "reaction header of wrong size");
+      header.fill(0);
+      std::memcpy(header.data(), raw.data(), std::min(raw.size(), sizeof(header)));
+      const int mt = header[0], np = header[1], nr = header[2];
+      if (nr < 1 || nr > kMaxRanges) bad_record(iz, "range count outside 1..5");
+      if (raw.size() != static_cast<std::size_t>(4 * (3 + 2 * nr)))
+        bad_record(iz, "reaction header of wrong size");
+      read_points(iz, np);
+      if (addrcm.ktmbgn - 4L * np <= addrcm.kblnkl) {
+        rt::write(iounit::lunout,
+                  "(/,1X,'***** Insufficient residual storage in blank',              ' common "
+                  "for G-Xsect tabulations  *****',/,1X,                    '***** Voran stopped "
+                  "in Rdgmxs for Z: ',I3,                       ' *****',/,1X,'*****',I8,' I*4 "
+                  "locations available,',             I8,' locations needed  *****')",
+                  iz, static_cast<int>(addrcm.ktmbgn - addrcm.kblnkl), 4 * np);
+        rt::stop_error(" ***** Voran stopped in Rdgmxs: insufficient storage");
+      }
+      if (mt == 504 || mt == 516) continue;
+      if (mt != 502 && mt != 515 && mt != 517 && mt != 522) flabrt("RDGMXS", "UNEXPECTED MT");
+      const Family f = family(mt);
+      f.kg(1, iz) = malett(np);
+      f.kg(2, iz) = malett(np);
+      f.ng(iz) = np;
+      f.mg(iz) = nr;
+      for (int r = 1; r <= nr; ++r) {
+        f.jg(r, iz) = header[static_cast<std::size_t>(1 + 2 * r)];
+        f.ig(r, iz) = header[static_cast<std::size_t>(2 + 2 * r)];
+      }
+      if (f.jg(nr, iz) != np) bad_record(iz, "last range does not end at the last point");
+      if (mt == 502 || mt == 522) {
+        int& last = f.ig(nr, iz);
+        last = last == 5 ? 20005 : last + 10000;
+      }
+      if (mt != 502) f.ig(1, iz) += 100;
+      for (int i = 1; i <= np; ++i) {
+        blnkcm.dset(f.kg(1, iz) + i, wrea8(xpoint[2 * (i - 1)]) * e2wyd);
+        blnkcm.dset(f.kg(2, iz) + i, wrea8(xpoint[2 * i - 1]));
+      }
+    }
+
+    int nedgph = 0;
+    check_read(rt::read_bin(lungxs, nedgph), iz);
+    if (nedgph > kMaxEdges) flabrt("RDGMXS", "INVALID NEDGPH");
+    if (nedgph < 0) bad_record(iz, "negative subshell count");
+    std::array<int, 2 * kMaxEdges> pairs{};
+    {
+      const rt::IoItem item{rt::IoItem::Kind::I4, pairs.data(), 2 * nedgph, 0};
+      check_read(rt::read_binary_exact(lungxs, std::span<const rt::IoItem>(&item, 1)), iz);
+    }
+    for (int id = 1; id <= nedgph; ++id) {
+      const int npedxs = pairs[static_cast<std::size_t>(2 * (id - 1))];
+      float eedgxs;
+      std::memcpy(&eedgxs, &pairs[static_cast<std::size_t>(2 * id - 1)], 4);
+      int mtedxs = 0, kdummy = 0;
+      check_read(rt::read_bin(lungxs, mtedxs, kdummy), iz);
+      read_points(iz, npedxs);
+      if (std::abs(xpoint[0] - eedgxs) > 5e-4f * eedgxs) flabrt("RDGMXS", "XPOINT!=EEDGXS");
+      if (!lzsave[static_cast<std::size_t>(iz)]) continue;
+      if (npedxs < 2) bad_record(iz, "subshell table of fewer than 2 points");
+      const int ie = fx.nflndx(3, iz - 1) + id;
+      if (id > fx.nflndx(1, iz) - fx.nflndx(1, iz - 1))
+        bad_record(iz, "more subshells than the fluorescence data");
+      const double eedge = fx.ziedge(ie) * fx.ziedge(ie) * fx.ehydro;
+      auto q = [iz](double a, double c) {
+        const double v = 1 - (iz - a) * (iz - a) / c;
+        return v > 0 ? v : 0.0;
+      };
+      const int n = static_cast<int>(std::lround(58 * (std::log10(fx.emxedg / eedge) - 5))) +
+                    static_cast<int>(std::lround(2000 * q(11.35, 2))) +
+                    static_cast<int>(std::lround(600 * q(19.7, 1.5))) +
+                    static_cast<int>(std::lround(450 * q(27.35, 10))) + 15;
+      fx.ntbedg(ie) = n;
+      fx.ktbedg(ie) = malets(n);
+      const double eev = eedge * wydswt.wyd2gv * 1e9;
+      const double ep1 = wrea8(xpoint[0]);
+      if (std::abs(eev - ep1) > 2e-15 * ep1) flabrt("RDGMXS", "ECURR != EPOINT(1)");
+      fx.axmlmx(ie) = std::log(1 + std::cbrt(std::log(fx.emxedg / eedge)));
+      const long b = fx.ktbedg(ie);
+      blnkcm.fset(b, static_cast<float>(std::log(wrea8(xpoint[1]))));
+      double sprev = 0, eprev = 0, s = 0, e = 0;
+      for (int t = 1; t <= n; ++t) {
+        const double x = t * fx.axmlmx(ie) / n;
+        const double g = std::exp(x) - 1;
+        eprev = e;
+        sprev = s;
+        e = ep1 * std::exp(g * g * g);
+        intpwx(e, xpoint.data(), 2, npedxs, 5, &s);
+        blnkcm.fset(b + t, static_cast<float>(std::log(s)));
+      }
+      fx.asypow(ie) = std::log(s / sprev) / std::log(e / eprev);
+    }
+    if (fx.nflndx(1, iz) - fx.nflndx(1, iz - 1) != nedgph && lzsave[static_cast<std::size_t>(iz)])
+      bad_record(iz, "subshell count differs from the fluorescence data");
+  }
+  addrcm.kedlst = addrcm.kblnkl;
+  rt::close_unit(lungxs);
+}
+
+double xsphel(double egam) { return medium_xsect(egam, family(522)); }
+double xsprel(double egam) { return medium_xsect(egam, family(515)); }
+double xsprnc(double egam) { return medium_xsect(egam, family(517)); }
+double xsrayl(double egam) { return medium_xsect(egam, family(502)); }
+
+} // namespace voran

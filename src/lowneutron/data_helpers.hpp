@@ -1,0 +1,14 @@
+// Numerical helpers of the data-file readers.
+#pragma once
+
+namespace voran {
+
+// A single-precision value widened to double precision rounded to six significant digits (so
+// that the decimal value written to the file comes back exactly); 0 stays 0.
+double wrea8(float rea4);
+// Interpolates at ekeneu in the single-precision table exmatr(nxbin, nebin) whose first row
+// holds the nebin increasing energies and rows 2..nxbin the values, with interpolation law
+// intlaw (1..5); outside the table the end values are held.  Writes sigpwx(1..nxbin-1).
+void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw, double* sigpwx);
+
+} // namespace voran

@@ -1,0 +1,91 @@
+// Per-medium electron, positron and photon tables of the electromagnetic shower: the energy
+// grids (grid index = e1 * ln E + e0) and the pointers to the tables in the storage pool (0: not
+// allocated), together with the multiple-scattering switches of the media.
+#pragma once
+#include "records/dimpar.hpp"
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Eleinp {
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, med> eke0{}, eke1{}; // e+/e- grid in the kinetic energy
+  rt::FArray<double, med> ekrat{};        // ratio of consecutive grid energies
+  // Pool pointers: restricted stopping power, non-ionising and related losses, maximum step,
+  // total cross section, bremsstrahlung, Moller/Bhabha, impact ionisation, elastic scattering
+  // (electron / positron) and annihilation.
+  rt::FArray<int, med> ieddxt{}, ipddxt{}, iednxt{}, ipdnxt{}, iedpxt{}, ipdpxt{}, iedrxt{},
+      ipdrxt{}, itxset{}, itxspt{}, iesigt{}, ipsigt{}, iebrst{}, ipbrst{}, ieinst{}, ipinst{},
+      ieimpt{}, ipimpt{}, ielast{}, iplast{}, ipannt{};
+};
+inline Eleinp eleinp;
+
+struct Phoinp {
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, med> ge0{}, ge1{}; // photon grid in the energy
+  rt::FArray<int, med> ngr{};
+  // Pool pointers: total, Compton, pair in the nuclear and in the electron field,
+  // photoelectric, Rayleigh and muon-pair production.
+  rt::FArray<int, med> igsigt{}, igcmpt{}, igprnt{}, igpret{}, igphet{}, igrayt{}, igprmt{};
+};
+inline Phoinp phoinp;
+
+struct Mults {
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<bool, med> lsrcre{};            // spin-relativistic correction on
+  rt::FArray<bool, med> lnscre{};            // nuclear finite-size correction on
+  rt::FArray<bool, rt::Dim{-1, 1}> lmlrge{}; // one option per particle charge
+};
+inline Mults mults;
+
+// Step state of the current shower particle.
+struct Wydaux {
+  double srhemi = 1, srhemo = 1; // density scaling of the current and the previous region
+};
+inline Wydaux wydaux;
+
+struct Wydtrn {
+  double dedxem = 0;
+  int intrck = 0;
+};
+inline Wydtrn wydtrn;
+
+// Composition of the shower media: components ic0wyd(m)+1 .. ic0wyd(m)+iclwyd(m) of medium m.
+struct Wydcmp {
+  static constexpr rt::Dim cmp{1, dimpar::icomax};
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, cmp> aocmbe{}; // atomic density, 1e24 atoms per cm3
+  rt::FArray<double, cmp> zetwyd{}; // atomic number
+  rt::FArray<int, med> ic0wyd{}, iclwyd{};
+};
+inline Wydcmp wydcmp;
+
+// The medium under tabulation.
+struct Cmpwyd {
+  int mdpmf = 0;
+};
+inline Cmpwyd cmpwyd;
+
+// Photon cross sections per element Z = 1..100 for four reactions (pn pair production in the
+// nuclear field, pe in the electron field, ch coherent, ph photoelectric): pool bases of the
+// energies (1, Z) and cross sections (2, Z), point and range counts, law codes and range ends.
+struct Pmftmp {
+  static constexpr rt::Dim elm{1, 100};
+  using Base = rt::FArray<int, rt::Dim{1, 2}, elm>;
+  using Count = rt::FArray<int, elm>;
+  using Ranges = rt::FArray<int, rt::Dim{1, 7}, elm>;
+  Base kgpntm{}, kgpetm{}, kgchtm{}, kgphtm{};
+  Count ngpntm{}, ngpetm{}, ngchtm{}, ngphtm{};
+  Count mgpntm{}, mgpetm{}, mgchtm{}, mgphtm{};
+  Ranges igpntm{}, igpetm{}, igchtm{}, igphtm{};
+  Ranges jgpntm{}, jgpetm{}, jgchtm{}, jgphtm{};
+};
+inline Pmftmp pmftmp;
+
+// Bremsstrahlung tables: per medium, the tables are built anew.
+struct Wydbrm {
+  rt::FArray<bool, rt::Dim{1, dimpar::mxxmde}> lnwbrm{};
+};
+inline Wydbrm wydbrm;
+
+} // namespace voran

@@ -1,0 +1,201 @@
+#include "emshower/photon_xsect.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "emshower/fluorescence.hpp"
+#include "input/checks_support.hpp"
+#include "lowneutron/data_helpers.hpp"
+#include "records/blnkcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/fluoxr.hpp"
+#include "records/global.hpp"
+#include "records/iounit.hpp"
+#include "records/wydmat.hpp"
+#include "support/record_file.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+using test::RecordFile;
+
+// The file's table of one reaction (or subshell) of an element: (eV, barns) pairs.
+struct Table {
+  std::vector<std::pair<float, float>> pts;
+};
+
+// Element blocks of the generated file, by Z: the six reactions by MT and the subshells.
+struct Element {
+  std::vector<std::pair<int, Table>> reactions;
+  std::vector<Table> subshells;
+};
+
+std::vector<Element> parse(RecordFile& f) {
+  std::vector<Element> out;
+  int r = 1;
+  auto table = [&](int rec) {
+    Table t;
+    for (std::size_t i = 0; i + 1 < f.rec(rec).size() / 4; i += 2)
+      t.pts.emplace_back(f.get<float>(rec, i), f.get<float>(rec, i + 1));
+    return t;
+  };
+  for (int z = 1; z <= 100; ++z) {
+    Element e;
+    ++r; // Z
+    for (int k = 0; k < 6; ++k) {
+      e.reactions.emplace_back(f.get<int>(r, 0), table(r + 1));
+      r += 2;
+    }
+    const int n = f.get<int>(r, 0);
+    r += 2;
+    for (int id = 0; id < n; ++id) {
+      e.subshells.push_back(table(r + 1));
+      r += 2;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+class PhotonXsect : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    test::drain(iounit::lunout);
+    ASSERT_FALSE(test::run([] { fluoin(); }).stopped);
+    global.lvoran = true;
+    fluoxr.lnwpex = true; // as the shower defaults leave it
+    // One medium holding every element: every subshell table is built.
+    wydmat.nmdwyd = 1;
+    wydcmp.ic0wyd(1) = 0;
+    wydcmp.iclwyd(1) = 100;
+    for (int z = 1; z <= 100; ++z) {
+      wydcmp.zetwyd(z) = z;
+      wydcmp.aocmbe(z) = 1;
+    }
+  }
+  void TearDown() override {
+    test::drain(iounit::lunout);
+    TempDirTest::TearDown();
+  }
+  // Makes medium 1 the pure element z for the lookups.
+  static void only(int z) {
+    wydcmp.ic0wyd(1) = z - 1;
+    wydcmp.iclwyd(1) = 1;
+    cmpwyd.mdpmf = 1;
+  }
+  test::Saved<Fluoxr> flu_{fluoxr};
+  test::Saved<Chfluo> chf_{chfluo};
+  test::Saved<Addrcm> adr_{addrcm};
+  test::Saved<Global> glo_{global};
+  test::Saved<Wydmat> mat_{wydmat};
+  test::Saved<Wydcmp> cmp_{wydcmp};
+  test::Saved<Cmpwyd> cmw_{cmpwyd};
+  test::Saved<Pmftmp> pmf_{pmftmp};
+};
+
+TEST_F(PhotonXsect, GeneratedFileAgreesWithItsSource) {
+  const test::Outcome o = test::run([] { rdgmxs(); });
+  ASSERT_FALSE(o.stopped) << test::drain(iounit::lunout);
+  RecordFile f(RecordFile::build_file("gxsect.bin"));
+  const std::vector<Element> el = parse(f);
+  // Photoelectric tables of one lin-lin range: zero outside on both sides.
+  EXPECT_EQ(pmftmp.mgphtm(82), 1);
+  EXPECT_EQ(pmftmp.igphtm(1, 82), 10102);
+  for (int z : {1, 6, 8, 13, 26, 29, 50, 74, 82, 92, 100}) {
+    SCOPED_TRACE(z);
+    only(z);
+    const Element& e = el[static_cast<std::size_t>(z - 1)];
+    const double lowest = [&] {
+      const double q = fluoxr.ziedge(fluoxr.nflndx(3, z));
+      return q * q * fluoxr.ehydro;
+    }();
+    for (const auto& [mt, t] : e.reactions) {
+      double (*lookup)(double) = mt == 502   ? xsrayl
+                                 : mt == 515 ? xsprel
+                                 : mt == 517 ? xsprnc
+                                 : mt == 522 ? xsphel
+                                             : nullptr;
+      if (lookup == nullptr) continue;
+      double worst = 0;
+      for (std::size_t i = 0; i < t.pts.size(); ++i) {
+        // At a repeated energy (an edge) the lookup gives the value above the edge.
+        // Energies that coincide after rounding to six digits count as repeated.
+        if (i + 1 < t.pts.size() && wrea8(t.pts[i + 1].first) == wrea8(t.pts[i].first)) continue;
+        // The end points belong to the zero outside the table where the code says so.
+        if (i == 0 || i + 1 == t.pts.size()) continue;
+        const double emev = wrea8(t.pts[i].first) * (1e-9 * 1000); // as the reader converts
+        const double ref = wrea8(t.pts[i].second);
+        EXPECT_NEAR(lookup(emev), ref, 1e-12 * ref) << mt << " " << emev;
+        if (mt != 522 || emev < 1.001 * lowest || emev > fluoxr.emxedg) continue;
+        // The subshell model against the total photoelectric cross section, away from edges.
+        bool near_edge = false;
+        for (const Table& s : e.subshells)
+          near_edge =
+              near_edge || std::abs(t.pts[i].first - s.pts[0].first) < 3e-3 * s.pts[0].first;
+        if (near_edge) continue;
+        const double err = std::abs(sigpho(emev, z) - ref) / ref;
+        worst = std::max(worst, err);
+      }
+      // The subshell tables (lin-lin source points, interpolated log-log on their own grid,
+      // both thinned to 1e-3) reproduce the total within 0.85 % for these elements.
+      if (mt == 522) EXPECT_LT(worst, 0.01) << "subshell sum against the total";
+    }
+  }
+  // Two components with densities 2 and 1.
+  wydcmp.ic0wyd(1) = 0;
+  wydcmp.iclwyd(1) = 2;
+  wydcmp.zetwyd(1) = 82;
+  wydcmp.aocmbe(1) = 2;
+  wydcmp.zetwyd(2) = 8;
+  wydcmp.aocmbe(2) = 1;
+  const double two = xsphel(0.1);
+  only(82);
+  const double pb = xsphel(0.1);
+  only(8);
+  EXPECT_NEAR(two, 2 * pb + xsphel(0.1), 1e-12 * two);
+}
+
+TEST_F(PhotonXsect, DefectiveFilesStop) {
+  struct Case {
+    const char* what;
+    void (*edit)(RecordFile&);
+    std::string listed;
+  };
+  // Records of element 1: 1 Z, 2-13 reactions, 14 subshell count, 15 pairs, 16-17 K shell.
+  const Case cases[] = {
+      {"edge differing by 1e-14", [](RecordFile&) { fluoxr.ziedge(1) *= 1 + 5e-15; },
+       test::abort_lines("RDGMXS", "ECURR != EPOINT(1)")},
+      {"table far from its edge", [](RecordFile& f) { f.set<float>(17, 0, 14.0f); },
+       test::abort_lines("RDGMXS", "XPOINT!=EEDGXS")},
+      {"element out of order", [](RecordFile& f) { f.set<int>(1, 0, 2); },
+       test::abort_lines("RDGMXS", "JZ!=IZ")},
+      {"unexpected MT", [](RecordFile& f) { f.set<int>(2, 0, 503); },
+       test::abort_lines("RDGMXS", "UNEXPECTED MT")},
+  };
+  const Addrcm start = addrcm;
+  const Fluoxr loaded = fluoxr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fluoxr = loaded;
+    RecordFile f(RecordFile::build_file("gxsect.bin"));
+    c.edit(f);
+    f.write("gxsect.bin");
+    addrcm = start;
+    test::drain(iounit::lunout);
+    const test::Outcome o = test::run([] { rdgmxs(); });
+    EXPECT_TRUE(o.stopped);
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(test::drain(iounit::lunout).find(c.listed), std::string::npos);
+    test::drain(iounit::lunerr);
+    rt::close_unit(1);
+  }
+}
+
+} // namespace
+} // namespace voran
