@@ -20,11 +20,11 @@
 #include <random>
 #include <string>
 
-#include "geometry_decks.hpp"
 #include "geometry/geometry_area.hpp"
 #include "geometry/geometry_input.hpp"
 #include "geometry/geometry_step.hpp"
 #include "geometry/point_location.hpp"
+#include "geometry_decks.hpp"
 #include "records/blnkcm.hpp"
 #include "records/comeps.hpp"
 #include "records/comlio.hpp"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry_decks.hpp"
 #include "geometry/geometry_area.hpp"
 #include "geometry/geometry_input.hpp"
 #include "geometry/plot_geometry.hpp"
+#include "geometry_decks.hpp"
 #include "records/blnkcm.hpp"
 #include "records/comeps.hpp"
 #include "records/comlio.hpp"
