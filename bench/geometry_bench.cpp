@@ -180,30 +180,10 @@ bool load(const std::string& text) {
   std::filesystem::current_path(dir);
   rt::close_all_units();
   std::ofstream("deck.inp") << text;
-  rt::OpenSpec how;
-  how.file = "deck.inp";
-  how.status = rt::Status::Old;
-  how.readonly = true;
-  if (rt::open_unit(5, how) != 0) return false;
   gomloc = Gomloc{};
   comeps = Comeps{};
-  comeps.ipropt = 3;
-  global.lflgeo = true;
-  global.lnmgeo = false;
-  global.lfrfmt = false;
-  addrcm.kblnkl = 1000;
-  addrcm.ktmbgn = addrcm.mblnmx;
-  double what[6] = {0, 0, 5, 0, 0, 0};
-  int luinpt = 5, nregs = -1, nregcg = -1;
-  try {
-    geoinp(what, "COMBNAME", luinpt, nregs, nregcg);
-  } catch (...) { return false; }
-  global.lflgeo = true;
-  comlio.iout = 22;
-  geodeb.ljomes = true;
+  const int nregs = voran_bench::read_deck_geometry();
   trackr.iprodc = 1;
-  for (int r = 1; r <= nregs; ++r)
-    qvzmat.medqvz(r, 1) = rgnm_view().get(r).trimmed() == "BLKHOLE" ? 1 : 3;
   return nregs > 0;
 }
 

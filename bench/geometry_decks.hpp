@@ -1,9 +1,19 @@
-// Geometry decks shared by the geometry benchmarks.
+// Geometry decks shared by the geometry benchmarks, and their reading.
 #pragma once
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "geometry/geometry_area.hpp"
+#include "geometry/geometry_input.hpp"
+#include "records/blnkcm.hpp"
+#include "records/comeps.hpp"
+#include "records/comlio.hpp"
+#include "records/geodeb.hpp"
+#include "records/global.hpp"
+#include "records/qvzmat.hpp"
+#include "runtime/io.hpp"
 
 namespace voran_bench {
 
@@ -41,4 +51,33 @@ inline std::string nested_deck() {
          bodies + "END\nBLKHOLE 5 +BLK -WORLD\n" + air + "\n" + regions + "END\nGEOEND\n";
 }
 
-}  // namespace voran_bench
+// Reads the geometry of the deck "deck.inp" of the current directory, names and free format,
+// with the black hole BLKHOLE of material 1 and every other region of material 3. Returns the
+// number of regions, or -1 when the deck cannot be opened or its geometry is refused.
+inline int read_deck_geometry() {
+  using namespace voran;
+  rt::OpenSpec how;
+  how.file = "deck.inp";
+  how.status = rt::Status::Old;
+  how.readonly = true;
+  if (rt::open_unit(5, how) != 0) return -1;
+  comeps.ipropt = 3;
+  global.lflgeo = true;
+  global.lnmgeo = false;
+  global.lfrfmt = false;
+  addrcm.kblnkl = 1000;
+  addrcm.ktmbgn = addrcm.mblnmx;
+  double what[6] = {0, 0, 5, 0, 0, 0};
+  int luinpt = 5, nregs = -1, nregcg = -1;
+  try {
+    geoinp(what, "COMBNAME", luinpt, nregs, nregcg);
+  } catch (...) { return -1; }
+  global.lflgeo = true;
+  comlio.iout = 22;
+  geodeb.ljomes = true;
+  for (int r = 1; r <= nregs; ++r)
+    qvzmat.medqvz(r, 1) = rgnm_view().get(r).trimmed() == "BLKHOLE" ? 1 : 3;
+  return nregs;
+}
+
+} // namespace voran_bench

@@ -43,28 +43,8 @@ bool load() {
                                    "    -100.0     -12.0       0.0     100.0      12.0       0.0\n"
                                    "       0.0       1.0       0.0       0.0       0.0       0.0\n"
                                    "       1.0       1.0\n";
-  rt::OpenSpec how;
-  how.file = "deck.inp";
-  how.status = rt::Status::Old;
-  how.readonly = true;
-  if (rt::open_unit(5, how) != 0) return false;
-  comeps.ipropt = 3;
-  global.lflgeo = true;
-  global.lnmgeo = false;
-  global.lfrfmt = false;
-  addrcm.kblnkl = 1000;
-  addrcm.ktmbgn = addrcm.mblnmx;
-  double what[6] = {0, 0, 5, 0, 0, 0};
-  int luinpt = 5, nregs = -1, nregcg = -1;
-  try {
-    geoinp(what, "COMBNAME", luinpt, nregs, nregcg);
-  } catch (...) { return false; }
-  global.lflgeo = true;
-  comlio.iout = 22;
-  geodeb.ljomes = true;
+  const int nregs = voran_bench::read_deck_geometry();
   qvzmat.nregs = qvzmat.nregcg = nregs;
-  for (int r = 1; r <= nregs; ++r)
-    qvzmat.medqvz(r, 1) = rgnm_view().get(r).trimmed() == "BLKHOLE" ? 1 : 3;
   return nregs > 0;
 }
 
