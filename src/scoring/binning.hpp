@@ -50,5 +50,8 @@ void normalise_binning(int nb, double w);
 void write_binning_record(int lout, int nb);
 // The printed heading of binning nb: its mesh and the remarks on its options.
 void print_binning_heading(int lout, int nb);
+// The remarks of that heading on the calibration factor, the Birks quenching factors, the time
+// cut, the coordinate transformation and single-precision storage of binning nb.
+void print_binning_factor_remarks(int lout, int nb);
 
 } // namespace voran

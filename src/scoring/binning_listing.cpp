@@ -151,20 +151,7 @@ void usbpro() {
       rt::write(lunout, "(6X,'Reduced memory allocation (',F6.2,' %)')",
                 ncell > 0 ? 100.0 * b.narmbn(nb) / ncell : 0.0);
     }
-    if (std::fabs(b.clusbn(nb) - 1.0) > 5.0e-16)
-      rt::write(lunout, "(6X,'Calibration factor: ',1P,E9.2,' a.u./GeV or au cm^2')", b.clusbn(nb));
-    if (b.bkusbn(nb) > 0)
-      rt::write(lunout,
-                "(6X,'Birk law quenching factors: ',1P,E9.2,' g/(GeV cmq)',',',E9.2,"
-                "' [g/(GeV cmq)]^2')",
-                b.bkusbn(nb), b.b2usbn(nb));
-    if (b.tcusbn(nb) < 1.0e30)
-      rt::write(lunout, "(6X,'Time cut off set at:',1P,E9.2,' s')", b.tcusbn(nb));
-    if (b.krtnbn(nb) > 0)
-      rt::write(lunout, "(6X,'Coordinate transformation #',I4,' applied to this binning')",
-                b.krtnbn(nb));
-    if (b.lsngbn(nb))
-      rt::write(lunout, "(6X,'Single precision storage requested for this binning')");
+    print_binning_factor_remarks(lunout, nb);
   }
 }
 

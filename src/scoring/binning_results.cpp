@@ -266,6 +266,11 @@ void print_binning_heading(int lout, int nb) {
   if (b.lrmabn(nb))
     rt::write(lout, "(6X,'Reduced memory allocation (',F6.2,' %)')",
               100.0 * b.narmbn(nb) / double(cells(nb)));
+  print_binning_factor_remarks(lout, nb);
+}
+
+void print_binning_factor_remarks(int lout, int nb) {
+  const Usrbn& b = usrbn;
   if (std::fabs(b.clusbn(nb) - 1.0) > 5.0e-16)
     rt::write(lout, "(6X,'Calibration factor: ',1P,E9.2,' a.u./GeV or au cm^2')", b.clusbn(nb));
   if (b.bkusbn(nb) > 0)

@@ -297,6 +297,31 @@ void geometry(int n) {
   }
 }
 
+// The fields of the scoring scratch that hold for the whole call.
+void begin_call(Usbscr& s, int ij, int icall, int llo, double rul0, bool star) {
+  s.ij = ij;
+  s.icall = icall;
+  s.llo = llo;
+  s.rul0 = rul0;
+  s.itrack = trackr.jtrack;
+  s.lstar = star;
+}
+
+// The point, region, energy and amount each binning starts from (its filters, folds and
+// weights change them).
+void begin_binning(Usbscr& s, int n, double xb, double yb, double zb, int kreg, double rul0,
+                   double ekcont) {
+  s.nb = n;
+  s.xa = xb;
+  s.ya = yb;
+  s.za = zb;
+  s.mreg = kreg;
+  s.ktruck = trackr.ktrack;
+  s.econtr = ekcont;
+  s.rull = rul0;
+  s.akbirk = 1;
+}
+
 } // namespace
 
 bool usb_aux_filter() {
@@ -362,24 +387,11 @@ void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, doubl
                         int llo, double ekcont) {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
-  s.ij = ij;
-  s.icall = icall;
-  s.llo = llo;
-  s.rul0 = rul0;
-  s.itrack = trackr.jtrack;
-  s.lstar = false;
+  begin_call(s, ij, icall, llo, rul0, false);
   const bool deposit = !uscsav.ltrksc && !uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc;
   for (int n = 1; n <= b.nusrbn; ++n) {
-    s.nb = n;
-    s.xa = xb;
-    s.ya = yb;
-    s.za = zb;
-    s.mreg = kreg;
-    s.ktruck = trackr.ktrack;
-    s.econtr = ekcont;
-    s.rull = rul0;
+    begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
     s.rulll = rul0 * b.clusbn(n);
-    s.akbirk = 1;
     scohlp.jscrng = n;
     bool take;
     if (uscsav.ltrksc)
@@ -413,25 +425,12 @@ void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double r
                      int llo, double ekcont) {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
-  s.ij = ij;
-  s.icall = icall;
-  s.llo = llo;
-  s.rul0 = rul0;
-  s.itrack = trackr.jtrack;
-  s.lstar = true;
+  begin_call(s, ij, icall, llo, rul0, true);
   for (int n = 1; n <= b.nusrbn; ++n) {
     if (b.ltrkbn(n)) continue;
-    s.nb = n;
-    s.xa = xb;
-    s.ya = yb;
-    s.za = zb;
-    s.mreg = kreg;
-    s.rull = rul0;
-    s.ktruck = trackr.ktrack;
-    s.econtr = ekcont;
+    begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
     const int q = b.idusbn(n);
     s.rulll = q == kNeutronBalance ? trackr.wninou : rul0;
-    s.akbirk = 1;
     s.lbirks = false;
     scohlp.jscrng = n;
     scohlp.iscrng = kTrackKind;

@@ -10,6 +10,7 @@
 #include "records/qvzstk.hpp"
 #include "records/scexfl.hpp"
 #include "records/wydswt.hpp"
+#include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
 
@@ -43,28 +44,7 @@ protected:
 
   // A particle ij of kinetic energy ekin entering the iron slab from the vacuum along +z.
   static void history(int ij, double ekin) {
-    Qvzstk& q = qvzstk;
-    const int t = ++q.npqvza;
-    q.iloqvz(t) = ij;
-    q.tkeqvz(t) = ekin;
-    q.pmoqvz(t) = std::sqrt(ekin * (ekin + 2 * paprop.am(ij)));
-    q.wtqvz(t) = 1.5;
-    q.nrgqvz(t) = kVacuum;
-    q.xqvz(t) = q.yqvz(t) = 0;
-    q.zqvz(t) = -50;
-    q.txqvz(t) = q.tyqvz(t) = 0;
-    q.tzqvz(t) = 1;
-    q.txpol(t) = -2;
-    q.aknshr(t) = -2;
-    q.igroup(t) = 0;
-    q.lraddc(t) = false;
-    q.raddly(t) = 0;
-    q.lfrphn(t) = false;
-    q.loqvz(t) = 1;
-    q.agestk(t) = 0;
-    q.dfnear(t) = 0;
-    q.nlattc(t) = 0;
-    q.nhspnt(t) = -1;
+    test::push_source({ij, ekin, 1.5, kVacuum, 0, 0, -50});
     int ierr = -1;
     kaskad(ierr);
     ASSERT_EQ(ierr, 0);

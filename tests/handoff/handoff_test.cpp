@@ -13,6 +13,7 @@
 #include "records/qvzstk.hpp"
 #include "records/wydswt.hpp"
 #include "support/scoring_recorder.hpp"
+#include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
 
@@ -46,28 +47,7 @@ protected:
 
   // Pushes particle c with kinetic energy ekin at (0, 0, z) going along +z in region reg.
   static void push(int c, double ekin, double z, int reg, double age = 0) {
-    Qvzstk& q = qvzstk;
-    const int t = ++q.npqvza;
-    q.iloqvz(t) = c;
-    q.tkeqvz(t) = ekin;
-    q.pmoqvz(t) = std::sqrt(ekin * (ekin + 2 * paprop.am(c)));
-    q.wtqvz(t) = 2.0;
-    q.nrgqvz(t) = reg;
-    q.xqvz(t) = q.yqvz(t) = 0;
-    q.zqvz(t) = z;
-    q.txqvz(t) = q.tyqvz(t) = 0;
-    q.tzqvz(t) = 1;
-    q.txpol(t) = -2;
-    q.aknshr(t) = -2;
-    q.igroup(t) = 0;
-    q.lraddc(t) = false;
-    q.raddly(t) = 0;
-    q.lfrphn(t) = false;
-    q.loqvz(t) = 1;
-    q.agestk(t) = age;
-    q.dfnear(t) = 0;
-    q.nlattc(t) = 0;
-    q.nhspnt(t) = -1;
+    test::push_source({c, ekin, 2.0, reg, 0, 0, z, 0, 0, 1, age});
   }
 
   static void run() {

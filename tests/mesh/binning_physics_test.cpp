@@ -14,6 +14,7 @@
 #include "scoring/binning.hpp"
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_setup.hpp"
+#include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
 
@@ -62,30 +63,7 @@ protected:
   // A particle ij of kinetic energy ekin entering the iron slab from the vacuum along +z, off
   // the axis and slanted.
   static void history(int ij, double ekin) {
-    Qvzstk& q = qvzstk;
-    const int t = ++q.npqvza;
-    q.iloqvz(t) = ij;
-    q.tkeqvz(t) = ekin;
-    q.pmoqvz(t) = std::sqrt(ekin * (ekin + 2 * paprop.am(ij)));
-    q.wtqvz(t) = 1.5;
-    q.nrgqvz(t) = kVacuum;
-    q.xqvz(t) = 3;
-    q.yqvz(t) = -2;
-    q.zqvz(t) = -50;
-    q.txqvz(t) = 0.3;
-    q.tyqvz(t) = 0;
-    q.tzqvz(t) = std::sqrt(1 - 0.09);
-    q.txpol(t) = -2;
-    q.aknshr(t) = -2;
-    q.igroup(t) = 0;
-    q.lraddc(t) = false;
-    q.raddly(t) = 0;
-    q.lfrphn(t) = false;
-    q.loqvz(t) = 1;
-    q.agestk(t) = 0;
-    q.dfnear(t) = 0;
-    q.nlattc(t) = 0;
-    q.nhspnt(t) = -1;
+    test::push_source({ij, ekin, 1.5, kVacuum, 3, -2, -50, 0.3, 0, std::sqrt(1 - 0.09)});
     int ierr = -1;
     kaskad(ierr);
     ASSERT_EQ(ierr, 0);

@@ -35,6 +35,7 @@
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
+#include "support/source_entry.hpp"
 #include "support/tempdir.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/kaskad_blocks.hpp"
@@ -85,27 +86,7 @@ protected:
 
   // Pushes a source-like entry of code c on the main stack.
   static int push(int c, double ekin, double w, int reg) {
-    Qvzstk& q = qvzstk;
-    const int t = ++q.npqvza;
-    q.iloqvz(t) = c;
-    q.tkeqvz(t) = ekin;
-    const double m = c >= -6 && c <= 64 ? paprop.am(c) : 0.0;
-    q.pmoqvz(t) = std::sqrt(ekin * (ekin + 2 * m));
-    q.wtqvz(t) = w;
-    q.nrgqvz(t) = reg;
-    q.xqvz(t) = q.yqvz(t) = 0;
-    q.zqvz(t) = 1;
-    q.txqvz(t) = q.tyqvz(t) = 0;
-    q.tzqvz(t) = 1;
-    q.txpol(t) = -2;
-    q.aknshr(t) = -2;
-    q.igroup(t) = 0;
-    q.lraddc(t) = false;
-    q.raddly(t) = 0;
-    q.lfrphn(t) = false;
-    q.loqvz(t) = 1;
-    q.agestk(t) = 0;
-    return t;
+    return test::push_source({c, ekin, w, reg, 0, 0, 1});
   }
   static double edpsco_sum() {
     double s = 0;
