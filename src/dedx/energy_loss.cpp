@@ -107,17 +107,6 @@ double rangex(int mmat, double ampro, double pla) {
   return ekin / s;
 }
 
-double zffctv(int izproj, [[maybe_unused]] double eta, [[maybe_unused]] double ztarg) {
-  // Minimal version: the bare charge, without electron capture.
-  return std::abs(izproj);
-}
-
-double zffcrt(int izproj, [[maybe_unused]] double zeffct, [[maybe_unused]] double eta,
-              [[maybe_unused]] double ztarg) {
-  // Minimal version: the bare charge.
-  return std::abs(izproj);
-}
-
 double fmniel([[maybe_unused]] double aproj, [[maybe_unused]] int ichpro, [[maybe_unused]] int mmat,
               [[maybe_unused]] double ekin) {
   // Minimal version: no non-ionising energy loss.

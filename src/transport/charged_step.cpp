@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "geometry/geometry_step.hpp"

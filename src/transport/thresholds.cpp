@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
 #include "geometry/field_relocation.hpp"
 #include "hadronic/hadronic_xsec.hpp"

@@ -138,10 +138,6 @@ TEST_F(EnergyLossTest, AbsentProcessesLeaveTheParticleAlone) {
   EXPECT_TRUE(lrejec);
   EXPECT_EQ(deltas(1, 1.0, 1.7, kWater), 0.0);
   EXPECT_EQ(fmniel(12, 6, kLead, 1.0), 0.0);
-  for (int iz : {-1, 2, 26}) {
-    EXPECT_EQ(zffctv(iz, 0.01, 82), std::abs(iz));
-    EXPECT_EQ(zffcrt(iz, 1.0, 0.01, 82), std::abs(iz));
-  }
 }
 
 } // namespace
