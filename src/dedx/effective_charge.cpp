@@ -17,13 +17,13 @@ namespace voran {
 
 namespace {
 
-constexpr double kClight = 2.99792458e10;          // cm/s
+constexpr double kClight = 2.99792458e10;            // cm/s
 constexpr double kBohrVelocity = 218769141.64991003; // cm/s
-constexpr double kCOverVb = 137.03598950886285;    // c over the Bohr velocity
+constexpr double kCOverVb = 137.03598950886285;      // c over the Bohr velocity
 constexpr double kSqrtHalfAmuKeV = 682.4567092497517;
 constexpr double kAmuMeV = 931.49432;
 constexpr double kHalfAmuMeV = 465.74716;
-constexpr double kLnHuge = 69.07755278982137; // ln 1e30
+constexpr double kLnHuge = 69.07755278982137;    // ln 1e30
 constexpr double kEtaHigh = 0.09158090052145346; // 3.90625 MeV/u
 constexpr double kEtaLow = 0.05494854031287208;  // 1.40625 MeV/u
 constexpr double kEtaBlend = 0.036632360208581384;
@@ -73,8 +73,8 @@ double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
     const double zeta = (z2 - 50) / 50;
     const double z2z = zeta * zeta, z3z = z2z * zeta, z4z = z2z * z2z;
     const double b = 1.5221 + 0.0095277 * zeta - 0.01923 * z2z - 0.039464 * z3z + 0.01022 * z4z;
-    const double c = 0.054521 + 7.5166e-5 * zeta + 8.1239e-4 * z2z - 2.3343e-5 * z3z -
-                     0.0020107 * z4z;
+    const double c =
+        0.054521 + 7.5166e-5 * zeta + 8.1239e-4 * z2z - 2.3343e-5 * z3z - 0.0020107 * z4z;
     const double d =
         1.3261 - 1.4167e-4 * z2 * z2 / std::pow(std::pow(0.089888 * z2, 21.124) + 1, 0.064376);
     x1 = b * std::exp(-c * n) + d;
@@ -85,8 +85,8 @@ double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
     x5 = 0.11831 - 0.070592 * std::exp(-0.041789 * z2);
   }
   const double rn = 0.01 * n;
-  const double h =
-      x2 * std::pow(eu, x3) * std::pow(static_cast<double>(n), -x4 / (1 + x5 * rn * rn * eu / 1000));
+  const double h = x2 * std::pow(eu, x3) *
+                   std::pow(static_cast<double>(n), -x4 / (1 + x5 * rn * rn * eu / 1000));
   if (h >= kLnHuge) return 1.0;
   return 1.0 - x1 * std::exp(-h);
 }
@@ -108,8 +108,8 @@ double zffctv(int izproj, double eta, double ztarg) {
   // and powers of the fits.
   const double z2 = std::max(ztarg, 1.0);
   const double eta2 = eta * eta;
-  const double eu = eta > 0.1 ? (std::sqrt(eta2 + 1) - 1) * kAmuMeV
-                              : eta2 * kHalfAmuMeV * (1 - 0.25 * eta2);
+  const double eu =
+      eta > 0.1 ? (std::sqrt(eta2 + 1) - 1) * kAmuMeV : eta2 * kHalfAmuMeV * (1 - 0.25 * eta2);
   const double gz = eta <= kEtaHigh ? low_velocity_fraction(n, eta, lbarks) : 0.0;
   const double gh = eta >= kEtaLow ? high_velocity_fraction(n, eu, z2, lbarks) : 0.0;
   double g;
