@@ -107,10 +107,4 @@ double rangex(int mmat, double ampro, double pla) {
   return ekin / s;
 }
 
-double fmniel([[maybe_unused]] double aproj, [[maybe_unused]] int ichpro, [[maybe_unused]] int mmat,
-              [[maybe_unused]] double ekin) {
-  // Minimal version: no non-ionising energy loss.
-  return 0.0;
-}
-
 } // namespace voran

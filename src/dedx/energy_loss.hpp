@@ -27,8 +27,5 @@ void mulhad(int iarg, double eusplc, int medium, int ipartj, double& uu, double&
 void splgnl(double ttstep, double pstep, double sstep, double& txx, double& tyy, double& tzz);
 // Residual range (g/cm2) of a particle of mass ampro and momentum pla in material mmat.
 double rangex(int mmat, double ampro, double pla);
-// Non-ionising energy of a nucleus of mass number aproj and charge ichpro slowing down from
-// ekin in material mmat.
-double fmniel(double aproj, int ichpro, int mmat, double ekin);
 
 } // namespace voran

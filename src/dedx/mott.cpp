@@ -68,8 +68,7 @@ double emottc(double betain, double sinth2, int izz, bool lrnorm, bool lmttsu) {
   return a(0) + s * (a(1) + s * (a(2) + s * (a(3) + s * a(4))));
 }
 
-double sgdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm,
-              bool lmttsu) {
+double sgdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu) {
   if (t1 > 1.000000000000001 * tmax) flabrt("SGDMTC", "T1>TMAX");
   if (lmttsu) {
     setup_coefficients(betain, izz, lrnorm);
@@ -89,8 +88,7 @@ double sgdmtc(double t0, double t1, double tmax, double betain, int izz, bool lr
   return r;
 }
 
-double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm,
-              bool lmttsu) {
+double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu) {
   if (t1 > 1.000000000000001 * tmax) flabrt("TSDMTC", "T1>TMAX");
   if (lmttsu) {
     setup_coefficients(betain, izz, lrnorm);

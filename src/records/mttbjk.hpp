@@ -13,10 +13,10 @@ struct Mttbjk {
   static constexpr rt::Dim grid{1, 40};
 
   rt::FArray<double, rt::Dim{0, 4}, rt::Dim{1, 6}, zz> bjkmtt{}; // polynomial coefficients of aj
-  rt::FArray<double, grid, zz> cmttmx{};                      // largest factor on the grid
-  rt::FArray<double, rt::Dim{1, 4}, grid, zz> rnrmtt{};       // renormalisation of a1..a4
-  rt::FArray<double, zz> bmnbjk{};                            // lowest velocity of the fit
-  rt::FArray<double, rt::Dim{0, 4}> acfbjk{};                 // a0..a4 of the last set-up
+  rt::FArray<double, grid, zz> cmttmx{};                         // largest factor on the grid
+  rt::FArray<double, rt::Dim{1, 4}, grid, zz> rnrmtt{};          // renormalisation of a1..a4
+  rt::FArray<double, zz> bmnbjk{};                               // lowest velocity of the fit
+  rt::FArray<double, rt::Dim{0, 4}> acfbjk{};                    // a0..a4 of the last set-up
   double sqrtt0 = 0, sqrtt1 = 0; // s at the lower and upper transfer of the last integral
   double alt1t0 = 0;             // ln(t1/t0) of the last integral
 };

@@ -11,6 +11,7 @@
 
 #include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
+#include "dedx/nuclear_stopping.hpp"
 #include "geometry/field_relocation.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"

@@ -137,7 +137,6 @@ TEST_F(EnergyLossTest, AbsentProcessesLeaveTheParticleAlone) {
   deltar(1, 1.0, 1.7, cx, cy, cz, -2, 0, 0, 1.0, kWater, lrejec);
   EXPECT_TRUE(lrejec);
   EXPECT_EQ(deltas(1, 1.0, 1.7, kWater), 0.0);
-  EXPECT_EQ(fmniel(12, 6, kLead, 1.0), 0.0);
 }
 
 } // namespace
