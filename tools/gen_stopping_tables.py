@@ -597,6 +597,7 @@ def write_sternheimer(stern):
         "// Oxygen is kept at 0.0013315 g/cm3 with C = 10.7 and aluminium at 2.6989 g/cm3;",
         "// astatine, francium, californium, einsteinium and fermium have no density data.",
         "#pragma once",
+        "// clang-format off",
         "",
         "#include <array>",
         "#include <string_view>",
@@ -629,6 +630,7 @@ def write_sternheimer(stern):
     lines.append("}};")
     lines.append("")
     lines.append("} // namespace voran::sternheimer_data")
+    lines.append("// clang-format on")
     with open(os.path.join(OUT, "sternheimer_data.hpp"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -654,6 +656,7 @@ def write_ziegler(a_el, b_el, zig, cmp, report):
                      f" alphas {ar[0]:.4f} / {ar[1]:.4f}")
     lines += [
         "#pragma once",
+        "// clang-format off",
         "",
         "namespace voran::ziegler_data {",
         "",
@@ -687,6 +690,7 @@ def write_ziegler(a_el, b_el, zig, cmp, report):
     lines.append("};")
     lines.append("")
     lines.append("} // namespace voran::ziegler_data")
+    lines.append("// clang-format on")
     with open(os.path.join(OUT, "ziegler_data.hpp"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
