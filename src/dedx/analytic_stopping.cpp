@@ -124,10 +124,10 @@ double heavy_element_correction(int ij, const Reference& ref, double z, double k
     l1e92 = brksl1(ref.code, te, -92, false) * h.w1r;
   }
   double k1 = -1e30, g1 = -1e30, k2 = -1e30, g2 = -1e30;
-  const double c1 = zgcshl(91, ref.qr, etae2, k1, g1, isotop.amssst(91), ref.gr, l1e91, l2e) /
-                    91 * fczshl(ij, ref.code, etae2, -91);
-  const double c2 = zgcshl(92, ref.qr, etae2, k2, g2, isotop.amssst(92), ref.gr, l1e92, l2e) /
-                    92 * fczshl(ij, ref.code, etae2, -92);
+  const double c1 = zgcshl(91, ref.qr, etae2, k1, g1, isotop.amssst(91), ref.gr, l1e91, l2e) / 91 *
+                    fczshl(ij, ref.code, etae2, -91);
+  const double c2 = zgcshl(92, ref.qr, etae2, k2, g2, isotop.amssst(92), ref.gr, l1e92, l2e) / 92 *
+                    fczshl(ij, ref.code, etae2, -92);
   double o;
   if (c1 * c2 <= 0) {
     o = (z - 91) * (c2 - c1) + c1;
@@ -274,8 +274,8 @@ void evaluate(int ij, int m, double p, double e, double t, double tc, bool ltabl
     double ka = 2 * d.d0dpdx(m) * qvzmat.amss(m) * 1e24 / kAvogadro;
     if (!compound && iz > 92) {
       if (d.lzl1bk) l1 = brksl1(ij, t, m, false) * w1;
-      o = heavy_element_correction(ij, ref, qvzmat.ztar(m), ka, it, l0_of(it), etas2, betas2,
-                                   heavy, mkin);
+      o = heavy_element_correction(ij, ref, qvzmat.ztar(m), ka, it, l0_of(it), etas2, betas2, heavy,
+                                   mkin);
     } else {
       double l1r = 0;
       if (d.lzl1bk) {
@@ -309,8 +309,8 @@ void evaluate(int ij, int m, double p, double e, double t, double tc, bool ltabl
         c += wi * zgcshl(zi, ref.qr, etas2, ki, l0, ae, ref.gr, l1ri, l2r) / ze *
              fczshl(ij, ref.code, etas2, el);
       } else {
-        c += wi * heavy_element_correction(ij, ref, ze, ki, itel, l0_of(itel), etas2, betas2,
-                                           heavy, mkin);
+        c += wi * heavy_element_correction(ij, ref, ze, ki, itel, l0_of(itel), etas2, betas2, heavy,
+                                           mkin);
       }
     }
     if (asum > 0) l1 /= asum;

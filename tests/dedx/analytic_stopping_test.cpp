@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "dedx/stopping_support.hpp"
 #include "dedx/low_energy_stopping.hpp"
+#include "dedx/stopping_support.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {
@@ -25,9 +25,9 @@ TEST_F(AnalyticStoppingTest, WaterAgreesWithTheIcruTables) {
     double mev, want; // MeV cm2/g
     double tol;
   } cases[] = {
-      {1, 0.1, 814.5, 0.005},  {1, 0.5, 412.8, 0.005}, {1, 1.0, 260.6, 0.005},
-      {1, 2.0, 158.5, 0.005},  {1, 10.0, 45.67, 0.01}, {1, 100.0, 7.289, 0.01},
-      {-6, 1.0, 2190, 0.01},   {-6, 5.0, 884.8, 0.01}, {-6, 10.0, 534, 0.01},
+      {1, 0.1, 814.5, 0.005}, {1, 0.5, 412.8, 0.005}, {1, 1.0, 260.6, 0.005},
+      {1, 2.0, 158.5, 0.005}, {1, 10.0, 45.67, 0.01}, {1, 100.0, 7.289, 0.01},
+      {-6, 1.0, 2190, 0.01},  {-6, 5.0, 884.8, 0.01}, {-6, 10.0, 534, 0.01},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ij << " at " << c.mev << " MeV");

@@ -42,6 +42,8 @@ protected:
     dpdxcm.aviont(kO) = dpdxcm.avionp(kO) = 97.7;
     // Water: 2 H + O, 1 g/cm3.
     qvzmat.icomp(kWater) = 300;
+    dpdxcm.rhorfl(kWater) = 1;
+    dpdxcm.gaspfl(kWater) = 0;
     qvzcmp.icompl(kWater) = 2;
     qvzmat.rho(kWater) = 1.0;
     qvzmat.amss(kWater) = 6.005095;
@@ -56,11 +58,11 @@ protected:
               {3.5017, 0.24, 2.8004, 0.09116, 3.4773, 0});
     dpdxcm.kwdpdx(kWater) = -1;
     element(kAl, 13, 26.981538, 2.699);
-    constants(kAl, 13 / 26.981538, 166.0, 1021998.12 / 6309, {4.2395, 0.1708, 3.0127, 0.08024,
-                                                               3.6345, 0.12});
+    constants(kAl, 13 / 26.981538, 166.0, 1021998.12 / 6309,
+              {4.2395, 0.1708, 3.0127, 0.08024, 3.6345, 0.12});
     element(kHeavy, 92.4, 238.0289, 18.95);
-    constants(kHeavy, 92.4 / 238.0289, 890.0, 890.0, {5.8694, 0.226, 3.3721, 0.19677, 2.8171,
-                                                       0.14});
+    constants(kHeavy, 92.4 / 238.0289, 890.0, 890.0,
+              {5.8694, 0.226, 3.3721, 0.19677, 2.8171, 0.14});
     mttbjk = Mttbjk{};
     mttini();
   }
@@ -71,6 +73,8 @@ protected:
     qvzmat.amss(m) = a;
     qvzmat.rho(m) = rho;
     qvzmat.dmgene(m) = 3e-8;
+    dpdxcm.rhorfl(m) = 1;
+    dpdxcm.gaspfl(m) = 0;
     dpdxcm.d0dpdx(m) = kK * z / a;
     dpdxcm.kwdpdx(m) = 104;
   }
