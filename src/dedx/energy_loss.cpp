@@ -96,15 +96,4 @@ void splgnl([[maybe_unused]] double ttstep, [[maybe_unused]] double pstep,
   // Minimal version: no path-length correction.
 }
 
-double rangex(int mmat, double ampro, double pla) {
-  // Minimal version: the range at constant stopping power, E / S for a unit charge.
-  const double s = unit_loss(mmat);
-  if (s <= 0.0) return 1e30;
-  if (pla == 0.0) return 0.0;
-  // Kinetic energy written without the cancellation of sqrt(p^2 + m^2) - m at low momentum.
-  const double p2 = pla * pla;
-  const double ekin = p2 / (std::sqrt(p2 + ampro * ampro) + ampro);
-  return ekin / s;
-}
-
 } // namespace voran

@@ -25,7 +25,5 @@ void mulhad(int iarg, double eusplc, int medium, int ipartj, double& uu, double&
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn);
 // Path-length correction of a multiple-scattering step.
 void splgnl(double ttstep, double pstep, double sstep, double& txx, double& tyy, double& tzz);
-// Residual range (g/cm2) of a particle of mass ampro and momentum pla in material mmat.
-double rangex(int mmat, double ampro, double pla);
 
 } // namespace voran

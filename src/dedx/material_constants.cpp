@@ -251,8 +251,7 @@ void material_summary(int m) {
     rt::write(lunout, "(/,3X,'***** Gas: actual (Voran) pressure :',1P,E11.4,' atm.',37X,' *****')",
               d.gaspfl(m));
   if (std::fabs(1 - d.rhorfl(m)) > 5e-16)
-    rt::write(lunout,
-              "(/,3X,'***** Voran_to_true density multiplier :',1P,E11.4,38X,' *****')",
+    rt::write(lunout, "(/,3X,'***** Voran_to_true density multiplier :',1P,E11.4,38X,' *****')",
               d.rhorfl(m));
   rt::write(lunout,
             "(/,3X,'***** Average excitation energy :',1P,E11.4,' eV, weighted Z/A :',E11.4,15X,"
@@ -266,16 +265,16 @@ void material_summary(int m) {
   if (d.ldelta(m)) {
     rt::write(lunout, "(/,3X,'***** Restricted energy loss tabulated in ',I6,' intervals *****')",
               d.nbdpdx(m));
-    rt::write(lunout,
-              "(/,3X,'***** Delta ray production activated above ',1P,E11.4,' GeV *****')",
+    rt::write(lunout, "(/,3X,'***** Delta ray production activated above ',1P,E11.4,' GeV *****')",
               d.t0dpdx(m));
   } else {
     rt::write(lunout, "(/,3X,'***** Average energy loss tabulated in ',I6,' intervals *****')",
               d.nbdpdx(m));
   }
   if (enlssf.landfl(m)) {
-    rt::write(lunout, "(/,3X,'***** dE/dx fluctuations activated for this medium, level',I3,"
-                      "' *****')",
+    rt::write(lunout,
+              "(/,3X,'***** dE/dx fluctuations activated for this medium, level',I3,"
+              "' *****')",
               enlssf.ilvlfl);
     rt::write(lunout,
               "(/,3X,'*****     (up to ',I2,'I discrete levels, up to ',I3,' K-edges)     *****')",
@@ -287,7 +286,8 @@ void material_summary(int m) {
   if (b.lhpair(m)) {
     if (b.t0pair(m) >= -5e-16 && b.t0pair(m) < 5e29) {
       b.t0pair(m) = std::max(b.t0pair(m), 0.0);
-      rt::write(lunout, "(/,3X,'***** Restricted pair production energy loss added         *****')");
+      rt::write(lunout,
+                "(/,3X,'***** Restricted pair production energy loss added         *****')");
       rt::write(lunout,
                 "(/,3X,'***** Exp. pair production activated above ',1P,E11.4,' GeV *****')",
                 b.t0pair(m));

@@ -86,31 +86,6 @@ TEST_F(EnergyLossTest, EnionLosesAlongTheStepAndStopsWhereTheEnergyRunsOut) {
   }
 }
 
-TEST_F(EnergyLossTest, RangeIsEnergyOverStoppingPowerAndAgreesWithEnion) {
-  struct Case {
-    int mat;
-    double am, p;
-  } cases[] = {{kWater, kMp, 0.3}, {kLead, kMp, 0.05}, {kLead, kMa, 1.2}, {kWater, 0.1057, 1e-5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mat << " " << c.p);
-    const double e = kinetic(c.p, c.am);
-    const double s = 0.002 * qvzmat.rho(c.mat);
-    const double range = rangex(c.mat, c.am, c.p);
-    EXPECT_NEAR(range, e / s, 1e-9 * e / s);
-    // A unit charge of that energy stops after the range and not before.
-    paprop.am(1) = c.am;
-    double pla = c.p, step = 2 * range, deke, dn, dr, dd;
-    enion(1, 1.0, pla, e, step, c.mat, deke, dn, dr, dd);
-    EXPECT_NEAR(step, range, 1e-9 * range);
-    pla = c.p, step = 0.5 * range;
-    enion(1, 1.0, pla, e, step, c.mat, deke, dn, dr, dd);
-    EXPECT_GT(pla, 0.0);
-    EXPECT_NEAR(deke, 0.5 * e, 1e-9 * e);
-  }
-  EXPECT_EQ(rangex(kVacuum, kMp, 0.3), 1e30);
-  EXPECT_EQ(rangex(kWater, kMp, 0.0), 0.0);
-}
-
 TEST_F(EnergyLossTest, AbsentProcessesLeaveTheParticleAlone) {
   double cx = 0.6, cy = 0.0, cz = 0.8;
   double ttstep = 3.0, pstep = -1, sstep = -1;

@@ -194,9 +194,8 @@ TEST_F(MaterialConstantsTest, CompoundsKnownAndMixed) {
   constants(kWater);
   EXPECT_EQ(dpdxcm.kwdpdx(kWater), 104);
   const double wh = 0.111894 * 1 / 1.00794, wo = 0.888106 * 8 / 15.9994;
-  EXPECT_NEAR(dpdxcm.avionp(kWater), std::exp((wh * std::log(19.2) + wo * std::log(106.0)) /
-                                              (wh + wo)),
-              1e-9);
+  EXPECT_NEAR(dpdxcm.avionp(kWater),
+              std::exp((wh * std::log(19.2) + wo * std::log(106.0)) / (wh + wo)), 1e-9);
   EXPECT_NEAR(dpdxcm.d0dpdx(kWater), kK * (wh + wo), 1e-18);
   // A known compound whose density-effect I disagrees with its low-energy table stops.
   chqvzm.matnam(kWater) = "WATER";

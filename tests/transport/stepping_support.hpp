@@ -15,6 +15,9 @@
 #include <cmath>
 #include <string>
 
+#include "dedx/dpdx_internal.hpp"
+#include "dedx/mott.hpp"
+#include "dedx/range_tables.hpp"
 #include "geometry/geometry_step.hpp"
 #include "geometry/tracking_support.hpp"
 #include "records/cmmdnr.hpp"
@@ -28,6 +31,7 @@
 #include "records/genthr.hpp"
 #include "records/mgddcm.hpp"
 #include "records/mgdsav.hpp"
+#include "records/mttbjk.hpp"
 #include "records/mulhd.hpp"
 #include "records/opphcm.hpp"
 #include "records/opphst.hpp"
@@ -39,6 +43,7 @@
 #include "records/rm64cm.hpp"
 #include "records/rrcoun.hpp"
 #include "records/sgtbcm.hpp"
+#include "records/stnhcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "run/particles.hpp"
@@ -126,6 +131,19 @@ protected:
     }
     cmtime.tcutof = 1e30;
     trackr.iprodc = 1;
+    // Stopping-power constants and range tables of the two target materials.
+    mttini();
+    for (int m : {kIron, kCarbon}) {
+      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = 0;
+      dpdxcm.rhorfl(m) = 1;
+      dpdxcm.gaspfl(m) = 0;
+    }
+    range_tables_reset();
+    dpdx_detail::choose_first_ip();
+    for (int m : {kIron, kCarbon}) {
+      dpdx_detail::material_constants(m);
+      rangin(m);
+    }
   }
 
   // Density factors of region r (energy loss and nuclear interactions alike).
@@ -207,6 +225,8 @@ private:
   Saved<Crytrn> crytrn_{crytrn};
   Saved<GeofarState> geofar_{geofar_state};
   Saved<Rm64cm> rm64cm_{rm64cm};
+  Saved<Mttbjk> mttbjk_{mttbjk};
+  Saved<Stnhcm> stnhcm_{stnhcm};
 };
 
 } // namespace voran::test
