@@ -89,9 +89,10 @@ void rangin(int mmat) {
   rs.krangt(mmat) = addrcm.kblnkl / 2 + 1;
   addrcm.kblnkl = 2 * (addrcm.kblnkl / 2) + 2 * kPoints;
   if (addrcm.kblnkl >= addrcm.mblnmx) {
-    rt::write(iounit::lunout, "(/,1X,'***** Insufficient residual storage in blank',"
-                              "' common for range tabulations *****',/,"
-                              "1X,'***** Voran stopped in rangin at material n. : ',I3,' *****')",
+    rt::write(iounit::lunout,
+              "(/,1X,'***** Insufficient residual storage in blank',"
+              "' common for range tabulations *****',/,"
+              "1X,'***** Voran stopped in rangin at material n. : ',I3,' *****')",
               mmat);
     rt::stop_error("");
   }

@@ -26,7 +26,8 @@ constexpr double kSqrtE = 1.6487212707001282;
 constexpr double kTwoThirds = 0.6666666666666666;
 
 [[noreturn]] void out_of_slots() {
-  rt::write_l(iounit::lunout, " *** Voran stopped in Hosufl,", " increase the ICHMAX parameter ***");
+  rt::write_l(iounit::lunout, " *** Voran stopped in Hosufl,",
+              " increase the ICHMAX parameter ***");
   rt::stop_error("");
 }
 

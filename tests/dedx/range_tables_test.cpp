@@ -62,8 +62,7 @@ TEST_F(RangeTablesTest, GridLimitsFollowTheThresholds) {
   rangin(kAl);
   rt::flush_all_units();
   std::string out = slurp("fort.11");
-  EXPECT_NE(out.find(head + " 1.778279  P_min 0.0039810715  ***\n"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find(head + " 1.778279  P_min 0.0039810715  ***\n"), std::string::npos) << out;
   range_tables_reset();
   // No thresholds: at least 0.3 GeV/c.
   thrscm.pthrij.fill(0);
