@@ -4,10 +4,6 @@
 
 namespace voran {
 
-// Restricted stopping power at momentum p (GeV/cm per unit density); the non-ionising shares
-// are returned when asked for.
-double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
-            double& dedxnr, double& dedxdp);
 // Energy lost over step (path x density factor) with fluctuations, in deke with the
 // non-ionising shares; pla becomes the end-of-step momentum; step is shortened when the
 // particle stops.

@@ -16,14 +16,9 @@
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
-#include "records/enlssf.hpp"
 #include "records/flgsco.hpp"
-#include "records/fluoxr.hpp"
-#include "records/knwncm.hpp"
 #include "records/parevt.hpp"
-#include "records/stnhcm.hpp"
 #include "records/thrscm.hpp"
-#include "records/wydswt.hpp"
 #include "run/heavy_ions.hpp"
 #include "runtime/stop.hpp"
 #include "transport/transport_setup.hpp"
@@ -31,72 +26,7 @@
 namespace voran {
 namespace {
 
-using test::Saved;
-
-class DpdxTest : public test::StoppingTest {
-protected:
-  Saved<Part> s7{part};
-  Saved<Beamcm> s8{beamcm};
-  Saved<Ioiocm> s9{ioiocm};
-  Saved<Thrscm> s10{thrscm};
-  Saved<Addrcm> s11{addrcm};
-  Saved<Brprhv> s12{brprhv};
-  Saved<Enlssf> s13{enlssf};
-  Saved<Flgsco> s14{flgsco};
-  Saved<Parevt> s15{parevt};
-  Saved<Stnhcm> s16{stnhcm};
-  Saved<Knwncm> s17{knwncm};
-  Saved<Chqvzm> s18{chqvzm};
-  Saved<Fluoxr> s19{fluoxr};
-  Saved<Wydswt> s20{wydswt};
-
-  void SetUp() override {
-    StoppingTest::SetUp();
-    range_tables_reset();
-    qvzmat.nmat = 40;
-    for (int m = 1; m <= qvzmat.nmat; ++m) {
-      dpdxcm.maltmt(m) = 0;
-      dpdxcm.kwdpdx(m) = -10000;
-      dpdxcm.nbdpdx(m) = 0;
-      dpdxcm.p1dpdx(1, m) = 0;
-      dpdxcm.ldelta(m) = false;
-      dpdxcm.lpdetb(m) = false;
-      brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
-      brprhv.t0pair(m) = brprhv.t0brem(m) = 0;
-    }
-    for (int m : {kH, kO, kWater, kAl, kHeavy}) {
-      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = 0;
-      dpdxcm.d0dpdx(m) = 0;
-      dpdxcm.t0dpdx(m) = 0;
-    }
-    chqvzm.matnam(kWater) = "WATER";
-    chqvzm.matnam(kAl) = "ALUMINUM";
-    qvzmat.nregs = 4;
-    const int mat[5] = {0, 1, 2, kWater, kAl};
-    for (int r = 1; r <= 4; ++r) qvzmat.medqvz(r, 1) = mat[r];
-    wydswt.lwydon = false;
-    thrscm = Thrscm{};
-    thrscm.lhvtrn = false; // no light-ion or heavy-ion transport
-    thrini();
-    parevt.lheavy = false;
-    flgsco = Flgsco{};
-    enlssf.nkdgfl = 0;
-    beamcm = Beamcm{};
-    beamcm.pbeam = 10;
-    beamcm.ijbeam = 1;
-    addrcm.kblnkl = 1001;
-  }
-  std::string listing() {
-    rt::flush_all_units();
-    return slurp("fort.11");
-  }
-  // Stored value of slot ip of material m at point k, without the flattening factor.
-  static double stored(int ip, int m, int k, int ij) {
-    const double p = std::exp(dpdxcm.p0dpdx(ip, m) + (k - 1) * dpdxcm.p1dpdx(ip, m));
-    const double eta = p / paprop.am(ij), e3 = eta * eta * eta;
-    return blnkcm.dget(dpdxcm.kdpdxt(ip, m) + k) * (1 + e3) / (dpdxcm.etdpdx(m) + e3);
-  }
-};
+class DpdxTest : public test::TablesTest {};
 
 TEST_F(DpdxTest, LargestBeamMomentum) {
   cmpmax();
@@ -193,10 +123,11 @@ TEST_F(DpdxTest, TablesOfTheRegionMaterials) {
     // Minimum-ionising values and the range table.
     EXPECT_GT(d.dedxmp(1, m), 0.0);
     EXPECT_EQ(d.tmxmip(-2, m), 0.5 * 2.1622776601683795 * paprop.am(3));
-      EXPECT_GT(rangex(m, paprop.am(1), 0.3), 0.0);
+    EXPECT_GT(rangex(m, paprop.am(1), 0.3), 0.0);
   }
   const std::string out = listing();
-  EXPECT_NE(out.find("\n  *** dp/dx tab. generated up to      21.52 GeV/c/n ***\n"), std::string::npos);
+  EXPECT_NE(out.find("\n  *** dp/dx tab. generated up to      21.52 GeV/c/n ***\n"),
+            std::string::npos);
   EXPECT_NE(out.find("\n   *** Barkas Z^3 corrections accounted for ***\n"), std::string::npos);
   EXPECT_NE(out.find(" *****   dp/dx : material number  30 \"WATER   \"    *****"),
             std::string::npos);
@@ -216,8 +147,8 @@ TEST_F(DpdxTest, LightIonsHeavyIonsAndSwitches) {
   for (int ip = 30; ip <= 33; ++ip) {
     EXPECT_GT(d.kdpdxt(ip, kAl), 0);
     const int ij = 27 - ip; // slot 30 deuteron (-3) .. 33 alpha (-6)
-    EXPECT_NEAR(std::exp(d.p0dpdx(ip, kAl)),
-                0.7 * thrscm.pthrij(1) * paprop.am(ij) / paprop.am(1), 1e-12)
+    EXPECT_NEAR(std::exp(d.p0dpdx(ip, kAl)), 0.7 * thrscm.pthrij(1) * paprop.am(ij) / paprop.am(1),
+                1e-12)
         << ip;
     // Baryon number A: the grid ends at A times the momentum per nucleon.
     EXPECT_NEAR(std::exp(d.p0dpdx(ip, kAl) + 49 * d.p1dpdx(ip, kAl)),

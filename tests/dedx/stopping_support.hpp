@@ -6,17 +6,31 @@
 
 #include <cmath>
 
+#include "dedx/dpdx.hpp"
 #include "dedx/mott.hpp"
+#include "dedx/range_tables.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "records/beamcm.hpp"
+#include "records/blnkcm.hpp"
+#include "records/brprhv.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/enlssf.hpp"
+#include "records/flgsco.hpp"
+#include "records/fluoxr.hpp"
 #include "records/isotop.hpp"
+#include "records/knwncm.hpp"
 #include "records/mttbjk.hpp"
 #include "records/paprop.hpp"
+#include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
+#include "records/stnhcm.hpp"
+#include "records/thrscm.hpp"
+#include "records/wydswt.hpp"
 #include "run/particles.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
+#include "transport/transport_setup.hpp"
 
 namespace voran::test {
 
@@ -97,6 +111,75 @@ protected:
   static double kinetic(int ij, double p) {
     const double m = paprop.am(ij);
     return p * p / (std::sqrt(p * p + m * m) + m);
+  }
+};
+
+// The region materials water (region 3) and aluminium (region 4) ready for the tabulation:
+// thresholds from the global default, a 10 GeV/c proton beam, no ion transport, no heavy
+// fragments, no pair or bremsstrahlung loss, no shell data. tables() builds them.
+class TablesTest : public StoppingTest {
+protected:
+  Saved<Part> s7{part};
+  Saved<Beamcm> s8{beamcm};
+  Saved<Ioiocm> s9{ioiocm};
+  Saved<Thrscm> s10{thrscm};
+  Saved<Addrcm> s11{addrcm};
+  Saved<Brprhv> s12{brprhv};
+  Saved<Enlssf> s13{enlssf};
+  Saved<Flgsco> s14{flgsco};
+  Saved<Parevt> s15{parevt};
+  Saved<Stnhcm> s16{stnhcm};
+  Saved<Knwncm> s17{knwncm};
+  Saved<Chqvzm> s18{chqvzm};
+  Saved<Fluoxr> s19{fluoxr};
+  Saved<Wydswt> s20{wydswt};
+
+  void SetUp() override {
+    StoppingTest::SetUp();
+    range_tables_reset();
+    qvzmat.nmat = 40;
+    for (int m = 1; m <= qvzmat.nmat; ++m) {
+      dpdxcm.maltmt(m) = 0;
+      dpdxcm.kwdpdx(m) = -10000;
+      dpdxcm.nbdpdx(m) = 0;
+      dpdxcm.p1dpdx(1, m) = 0;
+      dpdxcm.ldelta(m) = false;
+      dpdxcm.lpdetb(m) = false;
+      brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
+      brprhv.t0pair(m) = brprhv.t0brem(m) = 0;
+    }
+    for (int m : {kH, kO, kWater, kAl, kHeavy}) {
+      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = 0;
+      dpdxcm.d0dpdx(m) = 0;
+      dpdxcm.t0dpdx(m) = 0;
+    }
+    chqvzm.matnam(kWater) = "WATER";
+    chqvzm.matnam(kAl) = "ALUMINUM";
+    qvzmat.nregs = 4;
+    const int mat[5] = {0, 1, 2, kWater, kAl};
+    for (int r = 1; r <= 4; ++r) qvzmat.medqvz(r, 1) = mat[r];
+    wydswt.lwydon = false;
+    thrscm = Thrscm{};
+    thrscm.lhvtrn = false; // no light-ion or heavy-ion transport
+    thrini();
+    parevt.lheavy = false;
+    flgsco = Flgsco{};
+    enlssf.nkdgfl = 0;
+    beamcm = Beamcm{};
+    beamcm.pbeam = 10;
+    beamcm.ijbeam = 1;
+    addrcm.kblnkl = 1001;
+  }
+  void tables() { dpdx(); }
+  std::string listing() {
+    rt::flush_all_units();
+    return slurp("fort.11");
+  }
+  // Stored value of slot ip of material m at point k, without the flattening factor.
+  static double stored(int ip, int m, int k, int ij) {
+    const double p = std::exp(dpdxcm.p0dpdx(ip, m) + (k - 1) * dpdxcm.p1dpdx(ip, m));
+    const double eta = p / paprop.am(ij), e3 = eta * eta * eta;
+    return blnkcm.dget(dpdxcm.kdpdxt(ip, m) + k) * (1 + e3) / (dpdxcm.etdpdx(m) + e3);
   }
 };
 

@@ -15,18 +15,21 @@
 #include <cmath>
 #include <string>
 
-#include "dedx/dpdx_internal.hpp"
-#include "dedx/mott.hpp"
+#include "dedx/dpdx.hpp"
 #include "dedx/range_tables.hpp"
 #include "geometry/geometry_step.hpp"
 #include "geometry/tracking_support.hpp"
+#include "records/beamcm.hpp"
+#include "records/brprhv.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/cmtime.hpp"
 #include "records/cmwydl.hpp"
 #include "records/crytrn.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/enlssf.hpp"
 #include "records/evtflg.hpp"
 #include "records/flgsco.hpp"
+#include "records/fluoxr.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/mgddcm.hpp"
@@ -131,19 +134,22 @@ protected:
     }
     cmtime.tcutof = 1e30;
     trackr.iprodc = 1;
-    // Stopping-power constants and range tables of the two target materials.
-    mttini();
-    for (int m : {kIron, kCarbon}) {
-      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = 0;
+    // Stopping-power and range tables of the two target materials, with thresholds of 0.1 MeV.
+    for (int k = -6; k <= 64; ++k) thrscm.pthrij(k) = std::sqrt(1e-4 * (1e-4 + 2 * paprop.am(k)));
+    stopping_tables();
+  }
+
+  // Builds the stopping-power and range tables of the region materials, as at START.
+  static void stopping_tables() {
+    range_tables_reset();
+    for (int m = 1; m <= qvzmat.nmat; ++m) {
+      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = dpdxcm.d0dpdx(m) = 0;
+      dpdxcm.kdpdxt(1, m) = 0;
       dpdxcm.rhorfl(m) = 1;
       dpdxcm.gaspfl(m) = 0;
+      for (int ip = -2; ip <= dimpar::nallwp; ++ip) dpdxcm.dedxmp(ip, m) = 0;
     }
-    range_tables_reset();
-    dpdx_detail::choose_first_ip();
-    for (int m : {kIron, kCarbon}) {
-      dpdx_detail::material_constants(m);
-      rangin(m);
-    }
+    dpdx();
   }
 
   // Density factors of region r (energy loss and nuclear interactions alike).
@@ -227,6 +233,11 @@ private:
   Saved<Rm64cm> rm64cm_{rm64cm};
   Saved<Mttbjk> mttbjk_{mttbjk};
   Saved<Stnhcm> stnhcm_{stnhcm};
+  Saved<Addrcm> addrcm_{addrcm};
+  Saved<Beamcm> beamcm_{beamcm};
+  Saved<Brprhv> brprhv_{brprhv};
+  Saved<Enlssf> enlssf_{enlssf};
+  Saved<Fluoxr> fluoxr_{fluoxr};
 };
 
 } // namespace voran::test
