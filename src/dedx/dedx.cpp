@@ -20,8 +20,8 @@
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/trackr.hpp"
-#include "runtime/io.hpp"
 #include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -161,8 +161,7 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
     if (d.lzl1bk || d.lz2l2b) {
       double w1, w2, w1r, w2r;
       zxl1l2(ij, kAlpha, p / am, trackr.zfftrk, zr, w1, w2, w1r, w2r);
-      if (d.lzl1bk)
-        l += w1 * brksl1(ij, t, miat, false) - w1r * brksl1(kAlpha, tref, miat, false);
+      if (d.lzl1bk) l += w1 * brksl1(ij, t, miat, false) - w1r * brksl1(kAlpha, tref, miat, false);
       if (d.lz2l2b) l += w2 * w2 * blchl2(b2, w2) - w2r * w2r * blchl2(b2, w2r);
     }
     if (d.lhmott && z > 2) {

@@ -44,15 +44,14 @@ TEST_F(DedxTest, TablesAreInterpolatedAndExtendedLinearlyInLnP) {
     // At the points: the stored values.
     for (int k : {1, 17, n}) {
       const double p = point(1, m, k);
-      EXPECT_NEAR(run(1, p, m) * flattening(m, p / mp),
-                  blnkcm.dget(dpdxcm.kdpdxt(1, m) + k), 1e-12 * std::fabs(run(1, p, m)));
+      EXPECT_NEAR(run(1, p, m) * flattening(m, p / mp), blnkcm.dget(dpdxcm.kdpdxt(1, m) + k),
+                  1e-12 * std::fabs(run(1, p, m)));
     }
     // Outside: the end intervals extended.
     auto g = [&](double p) { return run(1, p, m) * flattening(m, p / mp); };
     const double l1 = std::log(point(1, m, 1)), l2 = std::log(point(1, m, 2));
     const double below = std::exp(l1 - 0.7 * (l2 - l1));
-    EXPECT_NEAR(g(below), g(point(1, m, 1)) - 0.7 * (g(point(1, m, 2)) - g(point(1, m, 1))),
-                1e-10);
+    EXPECT_NEAR(g(below), g(point(1, m, 1)) - 0.7 * (g(point(1, m, 2)) - g(point(1, m, 1))), 1e-10);
     const double ln = std::log(point(1, m, n)), lm = std::log(point(1, m, n - 1));
     const double above = std::exp(ln + 1.3 * (ln - lm));
     EXPECT_NEAR(g(above), g(point(1, m, n)) + 1.3 * (g(point(1, m, n)) - g(point(1, m, n - 1))),
@@ -103,8 +102,8 @@ TEST_F(DedxTest, IonsOwnTableOrScaledFromHelium) {
   dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = true;
   const double eta = 0.5;
   trackr.zfftrk = zffctv(8, eta, qvzmat.ztar(kWater));
-  const double direct = dpdxre(-2, eta * 14.89517, dpdxcm.t0dpdx(kWater), kWater, false) *
-                        qvzmat.rho(kWater);
+  const double direct =
+      dpdxre(-2, eta * 14.89517, dpdxcm.t0dpdx(kWater), kWater, false) * qvzmat.rho(kWater);
   EXPECT_NEAR(run(-2, eta * 14.89517, kWater) / direct, 1.0, 0.02);
 }
 
