@@ -84,7 +84,8 @@ void BM_dedx_proton(benchmark::State& state) {
   for (int k = 0; k < kN; ++k) p[k] = 0.05 * std::pow(400.0, k / double(kN));
   for (auto _ : state) {
     double sum = 0, a, b, c;
-    for (int k = 0; k < kN; ++k) sum += dedx(1, p[k], k & 1 ? kLead : water, false, false, false, a, b, c);
+    for (int k = 0; k < kN; ++k)
+      sum += dedx(1, p[k], k & 1 ? kLead : water, false, false, false, a, b, c);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kN);
@@ -104,7 +105,8 @@ void BM_dedx_scaled_ion(benchmark::State& state) {
   for (int k = 0; k < kN; ++k) p[k] = 1.5 * std::pow(400.0, k / double(kN));
   for (auto _ : state) {
     double sum = 0, a, b, c;
-    for (int k = 0; k < kN; ++k) sum += dedx(-2, p[k], k & 1 ? kLead : water, false, false, false, a, b, c);
+    for (int k = 0; k < kN; ++k)
+      sum += dedx(-2, p[k], k & 1 ? kLead : water, false, false, false, a, b, c);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kN);

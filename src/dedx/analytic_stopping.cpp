@@ -32,8 +32,8 @@ namespace {
 constexpr int kProton = 1, kElectron = 3, kPositron = 4, kAlpha = -6, kHeavyIon = -2;
 constexpr double kAvogadro = 6.0221367e23;
 constexpr double kEvSq = 2e18; // 2 x (GeV to eV)^2
-constexpr double kToln10 = 4.605170185988091;
-constexpr double kDpdxr1 = 0.15, kDpdxr2 = 0.7, kErdedx = 0.0225;
+constexpr double kToln10 = dpdxcn::toln10;
+constexpr double kDpdxr1 = dpdxcn::dpdxr1, kDpdxr2 = dpdxcn::dpdxr2, kErdedx = dpdxcn::erdedx;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kLn4 = 1.3862943611198906;
 constexpr double kDeuteronMass = 1.87561339;

@@ -45,8 +45,8 @@ using iounit::lunout;
 constexpr int kSlots = dimpar::nallwp;
 constexpr int kIon = -2, kProton = 1, kAlpha = -6;
 constexpr int kNoTable = 1000000000;
-constexpr int kDefaultPoints = 50;     // mndpdx
-constexpr double kDefaultRatio = 1.15; // rmdpdx
+constexpr int kDefaultPoints = dpdxcn::mndpdx;
+constexpr double kDefaultRatio = dpdxcn::rmdpdx;
 constexpr double kAmu = 0.93149432;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr int kMaxHarmonisations = 10000;

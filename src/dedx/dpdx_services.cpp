@@ -108,7 +108,7 @@ void psioin(int mmat) {
     d.anpicm(mmat) = 0;
     d.liopos(mmat) = false;
   } else {
-    d.anpicm(mmat) *= 0.8999999999999999; // beta^2 at beta gamma = 3
+    d.anpicm(mmat) *= dpdxcn::bmipsq; // beta^2 at beta gamma = 3
   }
   d.ansicm(mmat) = d.aenioc(mmat) = 0;
   d.lsecio(mmat) = false;
@@ -129,7 +129,7 @@ void psioin(int mmat) {
       d.dedxmp(ip, mmat) = d.tmxmip(ip, mmat) = -1e30;
       continue;
     }
-    const double tmip = 2.1622776601683795 * paprop.am(ij); // beta gamma = 3
+    const double tmip = dpdxcn::taumip * paprop.am(ij); // kinetic energy at beta gamma = 3
     const double t = ij == kElectron ? 0.5 * tmip : ij == kPositron ? tmip : 0.00919798308;
     d.tmxmip(ip, mmat) = t;
     d.dedxmp(ip, mmat) = -dpdxre(ij, tmip, t, mmat, true) * qvzmat.rho(mmat);

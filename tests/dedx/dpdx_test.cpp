@@ -249,3 +249,24 @@ TEST_F(DpdxTest, PoolExhaustionStops) {
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+TEST(DpdxConstants, MinimumIonisingKinematicsAndBlendEdges) {
+  using namespace dpdxcn;
+  EXPECT_DOUBLE_EQ(gammip, std::sqrt(1 + etamip * etamip));
+  EXPECT_DOUBLE_EQ(gmipsq, gammip * gammip);
+  EXPECT_DOUBLE_EQ(taumip, gammip - 1);
+  EXPECT_DOUBLE_EQ(betmip, etamip / gammip);
+  EXPECT_DOUBLE_EQ(bmipsq, betmip * betmip);
+  EXPECT_NEAR(toln10, 2 * std::log(10.0), 1e-15);
+  EXPECT_LT(dpdxr1, dpdxr2);
+  EXPECT_EQ(mndpdx, 50);
+  EXPECT_EQ(rmdpdx, 1.15);
+  EXPECT_EQ(mdpdxh, 4);
+  EXPECT_EQ(erdedx, 0.0225);
+}
+
+} // namespace
+} // namespace voran
