@@ -1,61 +1,61 @@
 // Ionisation energy loss, delta rays, ranges, effective charges, non-ionising energy loss and
 // multiple scattering of charged hadrons, muons and ions.
 //
-// Minimal versions throughout: the stopping power is a constant 2 MeV per g/cm2 times the
-// material density and the square of the charge, without fluctuations, delta rays, non-ionising
-// shares or scattering.
+// Minimal versions throughout: the mean energy loss from the stopping-power tables, without
+// fluctuations, delta rays, non-ionising shares or scattering.
 #include "dedx/energy_loss.hpp"
 
 #include <cmath>
 #include <cstdlib>
 
+#include "dedx/dedx.hpp"
+#include "dedx/range_tables.hpp"
 #include "records/paprop.hpp"
-#include "records/qvzmat.hpp"
 
 namespace voran {
 
-namespace {
-
-// Stopping power of a unit charge per g/cm2, GeV.
-constexpr double kUnitLoss = 0.002;
-
-// Stopping power of a unit charge in material mmat, GeV/cm (0 in vacuum).
-double unit_loss(int mmat) { return kUnitLoss * qvzmat.rho(mmat); }
-
-} // namespace
-
-double dedx(int ij, [[maybe_unused]] double p, int mmat, [[maybe_unused]] bool luniel,
-            [[maybe_unused]] bool lrniel, [[maybe_unused]] bool lredpa, double& dedxnl,
-            double& dedxnr, double& dedxdp) {
-  // Minimal version: S = 0.002 GeV per g/cm2 x density x charge squared, at every momentum.
-  dedxnl = 0.0;
-  dedxnr = 0.0;
-  dedxdp = 0.0;
-  const double z = paprop.ichrge(ij);
-  return unit_loss(mmat) * z * z;
-}
-
 void enion(int ij, double zeff, double& pla, double eke, double& step, int imat, double& deke,
            double& deniel, double& denire, double& derdpa) {
-  // Minimal version: the mean loss S x step with S = unit loss x zeff^2; a particle that would
-  // lose more than it has stops where its energy runs out.
+  // Minimal version: the mean loss without fluctuations, explicit points or non-ionising
+  // shares: dp/dx at the start and at the middle of the step (a second-order integration in
+  // momentum), or, for a step longer than a tenth of the residual range, the momentum whose
+  // residual range is what is left; a particle whose residual range is shorter than the step
+  // stops at its range.
   deniel = 0.0;
   denire = 0.0;
   derdpa = 0.0;
-  const double s = unit_loss(imat) * zeff * zeff;
-  if (s <= 0.0) {
-    deke = 0.0;
-    return;
+  deke = 0.0;
+  if (!(step > 0) || !(pla > 0)) return;
+  const double am = paprop.am(ij);
+  double nl, nr, dp;
+  const double s0 = dedx(ij, pla, imat, false, false, false, nl, nr, dp);
+  if (!(s0 < 0)) return; // no loss (a material without density)
+  const double z2 = zeff * zeff;
+  const double range = z2 > 0 ? rangex(imat, am, pla) / z2 : 1e30;
+  double p1 = -1;
+  if (step < range) {
+    const double pm = pla + 0.5 * step * s0;
+    if (pm > 0) p1 = pla + step * dedx(ij, pm, imat, false, false, false, nl, nr, dp);
+    if (step > 0.1 * range) {
+      // A large share of the range: the momentum whose residual range is the range left.
+      double lo = 0, hi = pla;
+      for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (rangex(imat, am, mid) / z2 < range - step ? lo : hi) = mid;
+      }
+      p1 = 0.5 * (lo + hi);
+    }
   }
-  deke = s * step;
-  if (deke >= eke) {
+  if (!(p1 > 0)) {
+    // The particle stops: within its range, or where the mean loss exhausts its momentum.
     deke = eke;
-    step = eke / s;
+    step = std::min(step, range);
     pla = 0.0;
     return;
   }
-  const double t = eke - deke;
-  pla = std::sqrt(t * (t + 2.0 * paprop.am(ij)));
+  const double t1 = p1 * p1 / (std::sqrt(p1 * p1 + am * am) + am);
+  deke = std::max(eke - t1, 0.0);
+  pla = p1;
 }
 
 double deltas([[maybe_unused]] int ij, [[maybe_unused]] double eke, [[maybe_unused]] double pla,
@@ -94,45 +94,6 @@ void splgnl([[maybe_unused]] double ttstep, [[maybe_unused]] double pstep,
             [[maybe_unused]] double sstep, [[maybe_unused]] double& txx,
             [[maybe_unused]] double& tyy, [[maybe_unused]] double& tzz) {
   // Minimal version: no path-length correction.
-}
-
-double dpdxio(int ij, [[maybe_unused]] double epo, int jmat, [[maybe_unused]] bool ldedx) {
-  // Minimal version: the constant unit loss times the charge squared, at every energy.
-  const double z = paprop.ichrge(ij);
-  return -unit_loss(jmat) * z * z;
-}
-
-double dpdxre(int ij, double epo, [[maybe_unused]] double tdmax, int jmat, bool ldedx) {
-  // Minimal version: without delta rays the restricted loss is the unrestricted one.
-  return dpdxio(ij, epo, jmat, ldedx);
-}
-
-double rangex(int mmat, double ampro, double pla) {
-  // Minimal version: the range at constant stopping power, E / S for a unit charge.
-  const double s = unit_loss(mmat);
-  if (s <= 0.0) return 1e30;
-  if (pla == 0.0) return 0.0;
-  // Kinetic energy written without the cancellation of sqrt(p^2 + m^2) - m at low momentum.
-  const double p2 = pla * pla;
-  const double ekin = p2 / (std::sqrt(p2 + ampro * ampro) + ampro);
-  return ekin / s;
-}
-
-double zffctv(int izproj, [[maybe_unused]] double eta, [[maybe_unused]] double ztarg) {
-  // Minimal version: the bare charge, without electron capture.
-  return std::abs(izproj);
-}
-
-double zffcrt(int izproj, [[maybe_unused]] double zeffct, [[maybe_unused]] double eta,
-              [[maybe_unused]] double ztarg) {
-  // Minimal version: the bare charge.
-  return std::abs(izproj);
-}
-
-double fmniel([[maybe_unused]] double aproj, [[maybe_unused]] int ichpro, [[maybe_unused]] int mmat,
-              [[maybe_unused]] double ekin) {
-  // Minimal version: no non-ionising energy loss.
-  return 0.0;
 }
 
 } // namespace voran

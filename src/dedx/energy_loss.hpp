@@ -4,10 +4,6 @@
 
 namespace voran {
 
-// Restricted stopping power at momentum p (GeV/cm per unit density); the non-ionising shares
-// are returned when asked for.
-double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
-            double& dedxnr, double& dedxdp);
 // Energy lost over step (path x density factor) with fluctuations, in deke with the
 // non-ionising shares; pla becomes the end-of-step momentum; step is shortened when the
 // particle stops.
@@ -25,19 +21,5 @@ void mulhad(int iarg, double eusplc, int medium, int ipartj, double& uu, double&
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn);
 // Path-length correction of a multiple-scattering step.
 void splgnl(double ttstep, double pstep, double sstep, double& txx, double& tyy, double& tzz);
-// Unrestricted stopping power of particle ij of kinetic energy epo (GeV) in material jmat, as a
-// negative energy change per unit length (GeV/cm); ldedx asks for the tabulated form.
-double dpdxio(int ij, double epo, int jmat, bool ldedx);
-// The same, counting delta rays only up to tdmax (GeV).
-double dpdxre(int ij, double epo, double tdmax, int jmat, bool ldedx);
-// Residual range (cm) of a particle of mass ampro and momentum pla in material mmat.
-double rangex(int mmat, double ampro, double pla);
-// Effective charge of an ion of charge izproj at velocity parameter eta in a target of atomic
-// number ztarg, and its counterpart for the restricted loss.
-double zffctv(int izproj, double eta, double ztarg);
-double zffcrt(int izproj, double zeffct, double eta, double ztarg);
-// Non-ionising energy of a nucleus of mass number aproj and charge ichpro slowing down from
-// ekin in material mmat.
-double fmniel(double aproj, int ichpro, int mmat, double ekin);
 
 } // namespace voran

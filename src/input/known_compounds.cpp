@@ -13,6 +13,7 @@
 #include "records/isotop.hpp"
 #include "records/knwncm.hpp"
 #include "records/qvzmat.hpp"
+#include "records/stnhcm.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
@@ -38,37 +39,16 @@ void both_units(std::string_view fmt, const A&... a) {
 }
 
 // Name and density of an element as the density-effect table lists it first (for hydrogen and
-// nitrogen the gas, for carbon the amorphous solid). Only the elements that occur in the known
-// compounds are ever created here.
-// Minimal version: the fourteen elements of the known compounds copied from the density-effect
-// table of the stopping-power set-up; replaced by a look-up in that table once it exists.
+// nitrogen the gas, for carbon the solid at 2.265 g/cm3).
 struct ElementForm {
-  int z;
-  std::string_view name;
+  rt::FixedString<8> name;
   double rho; // g/cm3
 };
-constexpr std::array<ElementForm, 14> element_forms{{
-    {1, "HYDROGEN", 8.3748e-5},
-    {6, "CARBON", 2.265},
-    {7, "NITROGEN", 1.16528e-3},
-    {8, "OXYGEN", 0.0013315},
-    {11, "SODIUM", 0.971},
-    {12, "MAGNESIU", 1.74},
-    {15, "PHOSPHO", 2.2},
-    {16, "SULFUR", 2.0},
-    {17, "CHLORINE", 2.99473e-3},
-    {18, "ARGON", 1.66201e-3},
-    {19, "POTASSIU", 0.862},
-    {20, "CALCIUM", 1.55},
-    {26, "IRON", 7.874},
-    {30, "ZINC", 7.133},
-}};
 
-const ElementForm& element_form(int z) {
-  for (const auto& e : element_forms) {
-    if (e.z == z) return e;
-  }
-  flabrt("ISTKWC", "ELEMENT NOT IN THE DENSITY TABLE");
+ElementForm element_form(int z) {
+  if (z < 1 || z > 100) flabrt("ISTKWC", "ELEMENT NOT IN THE DENSITY TABLE");
+  const int row = stnhcm.indste(z - 1) + 1;
+  return {stnhch.nmster(row), stnhcm.sterho(row)};
 }
 
 // The name matches entry k when it begins with the entry's name (up to its last non-blank
@@ -192,7 +172,7 @@ int istkwc(std::string_view matnck_in, int matsug) {
   for (int ie = 1; ie <= nel; ++ie) {
     if (marks[ie] == 0) {
       const int z = knwncm.izknwc(ie, k);
-      const ElementForm& form = element_form(z);
+      const ElementForm form = element_form(z);
       int m = qvzmat.nmat + 1;
       if (m == matsug) ++m;
       check_material_room(m, "ISTKWC", matnck);

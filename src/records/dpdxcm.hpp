@@ -8,6 +8,25 @@
 
 namespace voran {
 
+// Constants that go with the record: a minimum-ionising particle (eta = beta gamma = 3), the
+// default grid of the tables, the light-ion slots, the blend of the two mean excitation
+// energies and 2 ln 10 as the density effect uses it.
+namespace dpdxcn {
+inline constexpr double etamip = 3.0;
+inline constexpr double gammip = 3.1622776601683795;
+inline constexpr double gmipsq = 10.000000000000002;
+inline constexpr double taumip = 2.1622776601683795;
+inline constexpr double betmip = 0.9486832980505138;
+inline constexpr double bmipsq = 0.8999999999999999;
+inline constexpr int mndpdx = 50;        // default number of table points
+inline constexpr double rmdpdx = 1.15;   // default largest ratio of adjacent table momenta
+inline constexpr int mdpdxh = 4;         // slots of the light ions
+inline constexpr double dpdxr1 = 0.15;   // lower edge of the mean-excitation-energy blend
+inline constexpr double dpdxr2 = 0.7;    // upper edge of that blend
+inline constexpr double erdedx = 0.0225; // eta^2 scale of that blend
+inline constexpr double toln10 = 4.605170185988091;
+} // namespace dpdxcn
+
 struct Dpdxcm {
   static constexpr rt::Dim mat{1, dimpar::mxxmdf};
   static constexpr rt::Dim slt{1, dimpar::nallwp};

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dedx/analytic_stopping.hpp"
+#include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
+#include "dedx/range_tables.hpp"
 #include "emshower/shower_data.hpp"
 #include "input/run_cards.hpp"
 #include "numerics/flabrt.hpp"

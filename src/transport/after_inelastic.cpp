@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dedx/energy_loss.hpp"
+#include "dedx/nuclear_stopping.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "numerics/flabrt.hpp"
 #include "optical/optical_transport.hpp"

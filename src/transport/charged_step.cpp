@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dedx/dedx.hpp"
+#include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "geometry/geometry_step.hpp"
@@ -377,20 +379,23 @@ Kstep kaskad_charged_step() {
   mb.lstnew = false;
   s.tstep = s.rcmres;
   double dedxnl = 0, dedxnr = 0, dedxdp = 0;
+  // dedx gives the (negative) momentum change per cm; dpdx0 and dpdx1 are the momentum lost
+  // per cm at the start and at the end of the step (positive), adedx the mean energy lost per cm.
   s.dpdx0 = -dedx(s.ij, s.pla, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa, dedxnl, dedxnr,
                   dedxdp) *
             s.sfrhio;
   s.tustep = stepop(s.ij, trackr.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep,
                     s.sfrhot, s.tmxs, s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
-  // 6: mean energy loss over the step (dpdx0, dpdx1 are the negative momentum changes per cm;
-  // adedx is the positive mean energy loss per cm) and the total energy at mid-step.
-  const double p1 = std::max(s.pla + s.tustep * s.dpdx0, 0.0);
-  s.dpdx1 = -s.sfrhio * dedx(s.ij, p1, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa, dedxnl,
-                             dedxnr, dedxdp);
+  // 6: mean energy loss over the step and the total energy at mid-step. A step longer than the
+  // momentum lasts ends at rest.
+  const double p1 = std::max(s.pla - s.tustep * s.dpdx0, 0.0);
+  s.dpdx1 = p1 > 0 ? -s.sfrhio * dedx(s.ij, p1, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa,
+                                      dedxnl, dedxnr, dedxdp)
+                   : s.dpdx0;
   const double e1 = std::sqrt(am * am + p1 * p1);
   const double e0 = s.ekin + am;
   const double beta0 = e0 > 0 ? s.pla / e0 : 0, beta1 = e1 > 0 ? p1 / e1 : 0;
-  s.adedx = -0.5 * (beta0 * s.dpdx0 + beta1 * s.dpdx1);
+  s.adedx = 0.5 * (beta0 * s.dpdx0 + beta1 * s.dpdx1);
   s.edep0 = s.adedx * s.tustep;
   s.eusplc = e0 - 0.5 * s.edep0;
   kaskad_refresh_track();

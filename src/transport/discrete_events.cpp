@@ -10,6 +10,7 @@
 
 #include "decay/decays.hpp"
 #include "dedx/energy_loss.hpp"
+#include "dedx/nuclear_stopping.hpp"
 #include "geometry/geometry_services.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"

@@ -9,7 +9,10 @@
 #include <array>
 #include <cmath>
 
+#include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
+#include "dedx/nuclear_stopping.hpp"
+#include "dedx/range_tables.hpp"
 #include "geometry/field_relocation.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"

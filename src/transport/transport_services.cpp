@@ -19,6 +19,7 @@
 #include "records/iounit.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
+#include "records/mulhd.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
@@ -26,6 +27,7 @@
 #include "records/resnuc.hpp"
 #include "records/rrcoun.hpp"
 #include "records/sumcou.hpp"
+#include "records/thrscm.hpp"
 #include "records/trackr.hpp"
 #include "run/random.hpp"
 #include "runtime/array.hpp"
@@ -289,18 +291,35 @@ void spinis(double redctn, int& npsecn) {
   npsecn = g.np;
 }
 
-double stepop([[maybe_unused]] int ij, [[maybe_unused]] double zeffct, [[maybe_unused]] int mmat,
-              [[maybe_unused]] int jprsec, [[maybe_unused]] double pla,
-              [[maybe_unused]] double ekin, [[maybe_unused]] double dpdx0, double tstep,
+double stepop(int ij, [[maybe_unused]] double zeffct, int mmat, [[maybe_unused]] int jprsec,
+              double pla, [[maybe_unused]] double ekin, double dpdx0, double tstep,
               [[maybe_unused]] double sfrhot, double& tmxs, double& tmxsef, double& tmxssn,
               double& sigmlr, [[maybe_unused]] double& rhalf, [[maybe_unused]] bool& lrhalf) {
-  // Minimal version: no step limits; the whole step is allowed and no single scattering is
-  // expected within it.
-  tmxs = tstep;
-  tmxsef = tstep;
-  tmxssn = tstep;
+  // Minimal version: only the limit from the energy loss, without multiple or single
+  // scattering: the step loses at most the fraction estep of the momentum (estepf at low
+  // momentum, falling towards estepf x heesli at high momentum) and stops just below the
+  // transport threshold. No single scattering is expected within it.
+  double step = tstep;
+  if (dpdx0 > 0 && pla > 0) {
+    const double estepf = mulhd.estepf(mmat);
+    const double estep = std::min(
+        estepf * (2 / pla + 13.33333333333333 + mulhd.heesli(mmat) * pla) / (20 + pla), estepf);
+    const double deltap = std::min(estep * pla, pla - 0.999 * thrscm.pthrij(ij));
+    const double trange = deltap / dpdx0;
+    if (trange <= 0) {
+      for (int unit : {iounit::lunout, iounit::lunerr})
+        rt::write_l(unit, " *** Stepop: Trange < 0, Ij,Pla,Pthr", ij, pla, thrscm.pthrij(ij));
+      tmxs = tmxsef = 5e-16;
+      mulbou.lsnsct = false;
+      return 5e-16;
+    }
+    step = std::min(trange, tstep);
+  }
+  tmxs = step;
+  tmxsef = step;
+  tmxssn = 1e30;
   sigmlr = 0.0;
-  return tstep;
+  return step;
 }
 
 void mageas(double& x, double& y, double& z, double& tx, double& ty, double& tz, double& step,

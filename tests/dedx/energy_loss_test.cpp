@@ -1,114 +1,60 @@
-// Energy loss of charged particles at constant stopping power: stopping power by charge and
-// density, the loss over a step and stopping inside it, the residual range, and the absent
-// processes (delta rays, scattering, effective-charge reduction).
+// Energy loss over a step from the stopping-power tables (mean loss, no fluctuations), the
+// particle stopping within its range, and the processes that are still absent (delta rays,
+// scattering).
 #include "dedx/energy_loss.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "records/paprop.hpp"
-#include "records/qvzmat.hpp"
-#include "support/saved.hpp"
+#include "dedx/dedx.hpp"
+#include "dedx/range_tables.hpp"
+#include "dedx/stopping_support.hpp"
 
 namespace voran {
 namespace {
 
-using test::Saved;
-
-class EnergyLossTest : public ::testing::Test {
+class EnergyLossTest : public test::TablesTest {
 protected:
-  static constexpr int kLead = 20;   // a dense material
-  static constexpr int kWater = 21;  // density 1
-  static constexpr int kVacuum = 22; // density 0
-  static constexpr double kMp = 0.93827231;
-  static constexpr double kMa = 3.72737917;
-
-  Saved<Qvzmat> s1{qvzmat};
-  Saved<Paprop> s2{paprop};
-
   void SetUp() override {
-    qvzmat.rho(kLead) = 11.35;
-    qvzmat.rho(kWater) = 1.0;
-    qvzmat.rho(kVacuum) = 0.0;
-    paprop.ichrge(1) = 1, paprop.am(1) = kMp;       // proton
-    paprop.ichrge(-6) = 2, paprop.am(-6) = kMa;     // 4-He
-    paprop.ichrge(8) = 0, paprop.am(8) = 0.9395656; // neutron
-    paprop.ichrge(-2) = 6;                          // the heavy ion now loaded: carbon
+    TablesTest::SetUp();
+    tables();
   }
-  // Kinetic energy of momentum p and mass m, without cancellation at low momentum.
-  static double kinetic(double p, double m) { return p * p / (std::sqrt(p * p + m * m) + m); }
+  // Energy loss rate (GeV/cm, positive) of code ij at momentum p in material m.
+  static double loss_rate(int ij, double p, int m) {
+    double a, b, c;
+    return -dedx(ij, p, m, false, false, false, a, b, c) * p / std::hypot(p, paprop.am(ij));
+  }
 };
 
-TEST_F(EnergyLossTest, StoppingPowerScalesWithDensityAndChargeSquared) {
-  struct Case {
-    int ij, mat;
-    double expected; // GeV/cm: 2 MeV per g/cm2 x density x charge^2
-  } cases[] = {{1, kWater, 0.002},  {1, kLead, 0.0227}, {-6, kWater, 0.008},
-               {-2, kWater, 0.072}, {8, kLead, 0.0},    {1, kVacuum, 0.0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ij << " in " << c.mat);
-    double nl = -1, nr = -1, dp = -1;
-    EXPECT_NEAR(dedx(c.ij, 1.0, c.mat, true, true, true, nl, nr, dp), c.expected, 1e-15);
-    EXPECT_EQ(nl + nr + dp, 0.0);
-  }
-}
-
-TEST_F(EnergyLossTest, EnionLosesAlongTheStepAndStopsWhereTheEnergyRunsOut) {
-  struct Case {
-    const char* what;
-    int ij;
-    double zeff, eke, step;
-    int mat;
-    double deke, step_after; // expected loss and step
-    bool stops;
-  } cases[] = {
-      {"proton, partial loss", 1, 1.0, 0.01, 2.0, kWater, 0.004, 2.0, false},
-      {"proton stops halfway", 1, 1.0, 0.01, 10.0, kWater, 0.01, 5.0, true},
-      {"proton stops exactly at the end", 1, 1.0, 0.01, 5.0, kWater, 0.01, 5.0, true},
-      {"alpha, effective charge 1.5", -6, 1.5, 0.1, 1.0, kLead, 0.051075, 1.0, false},
-      {"vacuum", 1, 1.0, 0.01, 100.0, kVacuum, 0.0, 100.0, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const double am = paprop.am(c.ij);
-    const double p0 = std::sqrt(c.eke * (c.eke + 2 * am));
-    double pla = p0, step = c.step, deke = -1, dn = -1, dr = -1, dd = -1;
-    enion(c.ij, c.zeff, pla, c.eke, step, c.mat, deke, dn, dr, dd);
-    EXPECT_NEAR(deke, c.deke, 1e-14);
-    EXPECT_NEAR(step, c.step_after, 1e-12);
-    EXPECT_EQ(dn + dr + dd, 0.0);
-    if (c.stops) {
+TEST_F(EnergyLossTest, MeanLossOverAStepAndStoppingAtTheRange) {
+  for (int m : {kWater, kAl}) {
+    for (double eke : {0.02, 0.2, 0.8}) {
+      SCOPED_TRACE(testing::Message() << m << " " << eke);
+      const double am = paprop.am(1);
+      const double p0 = std::sqrt(eke * (eke + 2 * am));
+      const double range = rangex(m, am, p0);
+      // A step of a hundredth of the range loses the loss rate times the step.
+      double pla = p0, step = 0.01 * range, deke = -1, a = -1, b = -1, c = -1;
+      enion(1, 1.0, pla, eke, step, m, deke, a, b, c);
+      EXPECT_EQ(step, 0.01 * range);
+      EXPECT_NEAR(deke, loss_rate(1, p0, m) * step, 0.01 * deke);
+      EXPECT_NEAR(std::hypot(pla, am) - am, eke - deke, 1e-12);
+      EXPECT_EQ(a + b + c, 0.0);
+      // Half the range away, the residual range is half the range.
+      pla = p0;
+      step = 0.5 * range;
+      enion(1, 1.0, pla, eke, step, m, deke, a, b, c);
+      EXPECT_NEAR(rangex(m, am, pla), 0.5 * range, 0.02 * range);
+      // A step beyond the range stops the particle at its range.
+      pla = p0;
+      step = 2 * range;
+      enion(1, 1.0, pla, eke, step, m, deke, a, b, c);
       EXPECT_EQ(pla, 0.0);
-    } else {
-      EXPECT_NEAR(kinetic(pla, am), c.eke - c.deke, 1e-14); // momentum of the energy left
+      EXPECT_EQ(deke, eke);
+      EXPECT_NEAR(step, range, 1e-12 * range);
     }
   }
-}
-
-TEST_F(EnergyLossTest, RangeIsEnergyOverStoppingPowerAndAgreesWithEnion) {
-  struct Case {
-    int mat;
-    double am, p;
-  } cases[] = {{kWater, kMp, 0.3}, {kLead, kMp, 0.05}, {kLead, kMa, 1.2}, {kWater, 0.1057, 1e-5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mat << " " << c.p);
-    const double e = kinetic(c.p, c.am);
-    const double s = 0.002 * qvzmat.rho(c.mat);
-    const double range = rangex(c.mat, c.am, c.p);
-    EXPECT_NEAR(range, e / s, 1e-9 * e / s);
-    // A unit charge of that energy stops after the range and not before.
-    paprop.am(1) = c.am;
-    double pla = c.p, step = 2 * range, deke, dn, dr, dd;
-    enion(1, 1.0, pla, e, step, c.mat, deke, dn, dr, dd);
-    EXPECT_NEAR(step, range, 1e-9 * range);
-    pla = c.p, step = 0.5 * range;
-    enion(1, 1.0, pla, e, step, c.mat, deke, dn, dr, dd);
-    EXPECT_GT(pla, 0.0);
-    EXPECT_NEAR(deke, 0.5 * e, 1e-9 * e);
-  }
-  EXPECT_EQ(rangex(kVacuum, kMp, 0.3), 1e30);
-  EXPECT_EQ(rangex(kWater, kMp, 0.0), 0.0);
 }
 
 TEST_F(EnergyLossTest, AbsentProcessesLeaveTheParticleAlone) {
@@ -137,11 +83,6 @@ TEST_F(EnergyLossTest, AbsentProcessesLeaveTheParticleAlone) {
   deltar(1, 1.0, 1.7, cx, cy, cz, -2, 0, 0, 1.0, kWater, lrejec);
   EXPECT_TRUE(lrejec);
   EXPECT_EQ(deltas(1, 1.0, 1.7, kWater), 0.0);
-  EXPECT_EQ(fmniel(12, 6, kLead, 1.0), 0.0);
-  for (int iz : {-1, 2, 26}) {
-    EXPECT_EQ(zffctv(iz, 0.01, 82), std::abs(iz));
-    EXPECT_EQ(zffcrt(iz, 1.0, 0.01, 82), std::abs(iz));
-  }
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "dedx/analytic_stopping.hpp"
+#include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
+#include "dedx/mott.hpp"
+#include "dedx/range_tables.hpp"
 #include "emshower/shower_data.hpp"
 #include "input/checks_support.hpp"
 #include "records/blnkcm.hpp"
@@ -16,10 +20,12 @@
 #include "records/mgddcm.hpp"
 #include "records/paprop.hpp"
 #include "records/qltsav.hpp"
+#include "records/mttbjk.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/trackr.hpp"
 #include "run/particles.hpp"
+#include "support/nuclear_data.hpp"
 #include "scoring/qlet_tables.hpp"
 
 namespace voran {
@@ -49,13 +55,46 @@ protected:
       blnkcm.dset(kArea + 2 * r - 1, 1.0);
       blnkcm.dset(kArea + 2 * r, r == 4 ? 0.5 : 1.0);
     }
+    // Stopping-power constants of the scintillator (polystyrene-like) and of water, so that the
+    // stopping powers and ranges the weights use are those of the real Bethe formula.
+    test::load_nuclear_data();
+    stopping_constants(5, 0.5377, 64.7, {3.2999, 0.1647, 2.5031, 0.16454, 3.2224, 0});
+    stopping_constants(6, 0.5551, 75.0, {3.5017, 0.24, 2.8004, 0.09116, 3.4773, 0});
+    mttbjk = Mttbjk{};
+    mttini();
+    range_tables_reset();
+    addrcm.kblnkl = 2 * (kArea + 1000);
     trackr = Trackr{};
     trackr.iprodc = 1;
     trackr.wscrng = 1;
     resnuc = Resnuc{};
     qltsav = Qltsav{};
   }
+  struct Sternheimer {
+    double cbar, x0, x1, a, m, d0;
+  };
+  // Material m as one medium of mean Z/A zovera and mean excitation energy ip (eV).
+  static void stopping_constants(int m, double zovera, double ip, Sternheimer st) {
+    qvzmat.icomp(m) = 0;
+    qvzcmp.icompl(m) = 1;
+    qvzmat.amss(m) = qvzmat.ztar(m) > 0 ? qvzmat.ztar(m) / zovera : 3.5 / zovera;
+    if (qvzmat.ztar(m) <= 0) qvzmat.ztar(m) = 3.5;
+    qvzmat.dmgene(m) = 3e-8;
+    dpdxcm.rhorfl(m) = 1;
+    dpdxcm.gaspfl(m) = 0;
+    dpdxcm.kwdpdx(m) = 104;
+    dpdxcm.d0dpdx(m) = 1.5353745793752886e-4 * zovera;
+    dpdxcm.avionp(m) = dpdxcm.aviont(m) = ip;
+    dpdxcm.ccster(m) = -st.cbar;
+    dpdxcm.xoster(m) = st.x0;
+    dpdxcm.xester(m) = st.x1;
+    dpdxcm.aaster(m) = st.a;
+    dpdxcm.amster(m) = st.m;
+    dpdxcm.d0ster(m) = st.d0;
+    dpdxcm.t0dpdx(m) = 1e30;
+  }
   void TearDown() override {
+    range_tables_reset();
     for (long k = 1; k <= 10; ++k) blnkcm.dset(kArea + k, 0);
     reset_particle_tables();
     TempDirTest::TearDown();
@@ -69,6 +108,8 @@ protected:
   test::Saved<Quemgd> m_{quemgd};
   test::Saved<Dpdxcm> d_{dpdxcm};
   test::Saved<Fheavy> h_{fheavy};
+  test::Saved<Qvzcmp> p_{qvzcmp};
+  test::Saved<Mttbjk> b_{mttbjk};
 };
 
 TEST(QualityFactor, AnalyticRelationAndTable) {
@@ -136,6 +177,7 @@ TEST_F(Weighting, BirksFactorOfRecoilsUsesTheirRange) {
   resnuc.ibres = 12;
   resnuc.icres = 6;
   double am = 12 * 0.93149432, p = std::sqrt((2 * am + e) * e);
+  rangin(5);
   double s = e / (rangex(5, am, p) / 36.0) / 1.032;
   EXPECT_DOUBLE_EQ(fkbirk(-7, -e, 3, 4030, b1, 0.0), 1.0 / (1.0 + b1 * s));
   // A proton recoil without recorded charge counts as charge 1, for every recoil code.
@@ -187,17 +229,23 @@ TEST_F(Weighting, LinearEnergyTransfer) {
   EXPECT_EQ(getlet(8, 0.1, 0.45, 0.0, 6), 0.0) << "neutral";
   EXPECT_EQ(getlet(7, 0.1, 0.1, 0.0, 6), 0.0) << "neutral";
   dpdxcm.avionp(6) = 75.0;
+  // The LET is the electronic stopping power alone: nuclear stopping off for the call.
+  dpdxcm.lncddx = false;
+  const double unrestricted = -dpdxio(1, 0.1, 6, true) * 100.0;
+  const double restricted = -dpdxre(1, 0.1, 1e-3, 6, true) * 100.0;
   dpdxcm.lncddx = true;
-  EXPECT_DOUBLE_EQ(getlet(1, 0.1, 0.45, 0.0, 6), -dpdxio(1, 0.1, 6, true) * 100.0);
-  EXPECT_DOUBLE_EQ(getlet(1, 0.1, 0.45, 1e-3, 6), -dpdxre(1, 0.1, 1e-3, 6, true) * 100.0);
+  EXPECT_DOUBLE_EQ(getlet(1, 0.1, 0.45, 0.0, 6), unrestricted);
+  EXPECT_DOUBLE_EQ(getlet(1, 0.1, 0.45, 1e-3, 6), restricted);
   EXPECT_TRUE(dpdxcm.lncddx) << "nuclear stopping restored";
   // A heavy fragment: the alpha particle at the same velocity, scaled by the effective charges.
   fheavy.amheav(7) = 11.17;
   fheavy.icheav(7) = 6;
   const double eta = 1.5 / 11.17;
   const double r = zffctv(6, eta, 7.2) / zffctv(2, eta, 7.2);
-  EXPECT_DOUBLE_EQ(getlet(-7, 0.1, 1.5, 0.0, 6),
-                   -dpdxio(-6, 0.1 * paprop.am(-6) / 11.17, 6, true) * r * r * 100.0);
+  dpdxcm.lncddx = false;
+  const double alpha = -dpdxio(-6, 0.1 * paprop.am(-6) / 11.17, 6, true);
+  dpdxcm.lncddx = true;
+  EXPECT_DOUBLE_EQ(getlet(-7, 0.1, 1.5, 0.0, 6), alpha * r * r * 100.0);
   // A delta-ray limit below the mean excitation energy means nothing.
   EXPECT_TRUE(test::run([] { getlet(1, 0.1, 0.45, 1e-8, 6); }).stopped);
   EXPECT_NE(test::drain(iounit::lunout).find("NONSENSE DELTA ENERGY"), std::string::npos);
@@ -236,11 +284,14 @@ TEST_F(Weighting, QualityWeightOfHydrogenRecoils) {
     double want = qfrlet(getlet(c.code, e, p, 0.00408799248, 6), true, 1);
     if (want >= 0.95 && want < 1.0) want = 1.0;
     if (!(want <= 500)) want = 1.0;
-    EXPECT_DOUBLE_EQ(qltwei(208, 2 * e, 3, 1002), want) << c.ibtar;
+    // The deposit of weight 1 is the recoil's whole kinetic energy.
+    EXPECT_DOUBLE_EQ(qltwei(208, e, 3, 1002), want) << c.ibtar;
   }
   EXPECT_EQ(qltsav.matlet, 6);
   EXPECT_EQ(qltsav.mrglet, 4);
-  EXPECT_EQ(test::drain(iounit::lunout), "") << "a chosen material is not announced";
+  // (The fixture's one-medium water of Z = 7.2 draws low-energy stopping notes; no announcement.)
+  EXPECT_EQ(test::drain(iounit::lunout).find("used for Q-LET relationship"), std::string::npos)
+      << "a chosen material is not announced";
 }
 
 TEST_F(Weighting, QualityWeightWithoutReferenceMaterialStops) {

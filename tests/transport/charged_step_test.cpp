@@ -3,10 +3,10 @@
 // the exact cross section is below the sampling one, a step ending on a boundary, and a
 // particle stopping inside its step.
 //
-// The physics services are the minimal ones: a constant stopping power of 2 MeV per g/cm2
-// times the density, constant hadronic cross sections per material (plus the decay part of
-// unstable particles), no step limits and no scattering. Expected values are taken from those
-// services, never copied from the stepping code.
+// The physics services: the stopping-power tables of iron built as at START, the minimal
+// services elsewhere (constant hadronic cross sections per material plus the decay part of
+// unstable particles, steps limited by the energy loss only, no scattering). Expected values are
+// taken from those services, never copied from the stepping code.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "dedx/energy_loss.hpp"
+#include "dedx/dedx.hpp"
+#include "dedx/dpdx.hpp"
+#include "dedx/range_tables.hpp"
 #include "geometry/tracking_support.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "records/alldlt.hpp"
+#include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmelds.hpp"
@@ -27,27 +30,34 @@
 #include "records/cmtime.hpp"
 #include "records/cmwydl.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/enlssf.hpp"
 #include "records/flgsco.hpp"
+#include "records/fluoxr.hpp"
 #include "records/genthr.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mgddcm.hpp"
+#include "records/mttbjk.hpp"
 #include "records/mulbou.hpp"
 #include "records/mulhd.hpp"
 #include "records/opphcm.hpp"
 #include "records/paprop.hpp"
+#include "records/part.hpp"
 #include "records/prvsdc.hpp"
 #include "records/qvzmat.hpp"
 #include "records/rrcoun.hpp"
 #include "records/stepsz.hpp"
+#include "records/stnhcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "records/trackr.hpp"
 #include "records/usplc.hpp"
+#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
+#include "transport/transport_setup.hpp"
 
 namespace voran {
 namespace {
@@ -58,7 +68,8 @@ using ::testing::Not;
 constexpr int kIron = 11; // predefined material IRON
 constexpr int kProton = 1;
 constexpr int kPiPlus = 13;
-constexpr long kStepBase = 30000000; // pool double words of the region maximum steps
+constexpr long kStepBase = 30000000;  // pool double words of the region maximum steps
+constexpr long kTableBase = 31000000; // pool double words of the stopping-power tables
 
 // Every record the charged stepping reads or writes, kept and restored, with the particle
 // properties and switches the tests rely on.
@@ -86,6 +97,11 @@ public:
     opphcm.lopphp.fill(false);
     dpdxcm.ldelta.fill(false);
     stepsz.isxbgn = static_cast<int>(kStepBase);
+    // Particle properties from the hadron table, thresholds, and the stopping-power tables of
+    // iron filling region 3.
+    derive_particle_properties();
+    thrini();
+    tables();
     // Proton and positive pion as the hadron table gives them.
     paprop.am(kProton) = 0.93827231;
     paprop.ichrge(kProton) = 1;
@@ -104,6 +120,25 @@ public:
   }
   ~ChargedRecords() {
     for (int r = 1; r <= 10; ++r) blnkcm.dset(kStepBase + r, 0);
+  }
+
+  static void tables() {
+    range_tables_reset();
+    qvzmat.nregs = 3;
+    qvzmat.medqvz(1, 1) = 1;
+    qvzmat.medqvz(2, 1) = 2;
+    qvzmat.medqvz(3, 1) = kIron;
+    for (int m = 1; m <= qvzmat.nmat; ++m) {
+      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = dpdxcm.d0dpdx(m) = 0;
+      dpdxcm.kdpdxt(1, m) = 0;
+      dpdxcm.rhorfl(m) = 1;
+      dpdxcm.gaspfl(m) = 0;
+      for (int ip = -2; ip <= dimpar::nallwp; ++ip) dpdxcm.dedxmp(ip, m) = 0;
+    }
+    const long kblnkl = addrcm.kblnkl;
+    addrcm.kblnkl = 2 * kTableBase;
+    dpdx();
+    addrcm.kblnkl = kblnkl; // the tables lie apart from the pool areas of the other fixtures
   }
 
   // The particle in hand: code ij with kinetic energy ekin at (0, 0, z) going along +z in
@@ -130,17 +165,20 @@ public:
     trackr.zfftrk = trackr.zfrttk = paprop.ichrge(ij);
     trackr.cxtrpl = -2;
     thrscm.ethrij(ij) = 1e-3;
+    thrscm.pthrij(ij) = std::sqrt(1e-3 * (1e-3 + 2 * paprop.am(ij)));
     cmmdnr.ddnear = 1e10;
   }
   // Maximum step of region r.
   static void max_step(int r, double step) { blnkcm.dset(kStepBase + r, step); }
 
-  // Stopping power of the particle in iron (GeV/cm) and the exact total cross section at the
-  // particle's current energy.
+  // Energy loss rate of the particle in iron at its current momentum (GeV/cm, positive), its
+  // residual range (cm), and the exact total cross section at its current energy.
   static double stopping() {
     double a = 0, b = 0, c = 0;
-    return dedx(kst.ij, kst.pla, kIron, false, false, false, a, b, c);
+    const double beta = kst.pla / (kst.ekin + paprop.am(kst.ij));
+    return -beta * dedx(kst.ij, kst.pla, kIron, false, false, false, a, b, c);
   }
+  static double range() { return rangex(kIron, paprop.am(kst.ij), kst.pla); }
   static double exact_total(bool large0) {
     const KaskadState& s = kst;
     return sgttot(s.ij, s.pla, s.ekin, std::log(s.ekin), s.mmat, s.sfrhio, s.sfrhot, large0, false);
@@ -170,6 +208,14 @@ private:
   test::Saved<Stepsz> stepsz_{stepsz};
   test::Saved<Paprop> paprop_{paprop};
   test::Saved<Qvzmat> qvzmat_{qvzmat};
+  test::Saved<Qvzcmp> qvzcmp_{qvzcmp};
+  test::Saved<Part> part_{part};
+  test::Saved<Addrcm> addrcm_{addrcm};
+  test::Saved<Beamcm> beamcm_{beamcm};
+  test::Saved<Enlssf> enlssf_{enlssf};
+  test::Saved<Fluoxr> fluoxr_{fluoxr};
+  test::Saved<Mttbjk> mttbjk_{mttbjk};
+  test::Saved<Stnhcm> stnhcm_{stnhcm};
 };
 
 class ChargedStep : public test::TempDirTest {
@@ -228,7 +274,11 @@ TEST_F(ChargedStep, CrossSectionsAreEvaluatedAgainOnceBelowSeventySevenPercent) 
   EXPECT_EQ(evaluations, 1);
   EXPECT_GE(steps, 7);
   EXPECT_NEAR(sumcou.edpsco(1, 1), e_start - kst.ekin, 1e-12);
-  EXPECT_NEAR(e_start - kst.ekin, ChargedRecords::stopping() * path, 1e-9);
+  // The energy lost over the path lies between the losses at the final and the initial rate
+  // (dE/dx = beta dp/dx changes little and monotonically over this energy range).
+  const double s_end = ChargedRecords::stopping();
+  const double lost = e_start - kst.ekin;
+  EXPECT_NEAR(lost / path, s_end, 0.03 * s_end);
   EXPECT_NEAR(trackr.cmtrck, path, 1e-9);
 }
 
@@ -292,16 +342,18 @@ TEST_F(ChargedStep, EventPointsAreRejectedInProportionToTheCrossSectionDrop) {
 }
 
 // A particle whose energy loss exceeds its kinetic energy stops inside the step: it is pulled
-// back to where its energy ran out, the error unit reports the shortened step, and the
-// particle goes to the below-threshold treatment with all its energy in the ionisation tally.
+// back to where its energy ran out (its residual range), the error unit reports the shortened
+// step, and the particle goes to the below-threshold treatment with all its energy in the
+// ionisation tally. The step limit from the energy loss is lifted (fraction 1e30) so that the
+// step budget decides.
 TEST_F(ChargedStep, ParticleStopsInsideTheStep) {
   struct Case {
-    double budget; // step budget, cm
+    double budget; // step budget in units of the residual range
     bool stops;    // the loss exceeds the kinetic energy
     bool below_90; // the step is cut below 90 % of the requested one
   };
   const double ekin = 0.01;
-  const Case cases[] = {{100.0, true, true}, {0.66, true, false}, {0.5, false, false}};
+  const Case cases[] = {{1000.0, true, true}, {1.05, true, false}, {0.5, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("budget " + std::to_string(c.budget));
     rec_.reset();
@@ -310,14 +362,15 @@ TEST_F(ChargedStep, ParticleStopsInsideTheStep) {
     std::remove("fort.15");
     ChargedRecords::particle(kProton, ekin, 3);
     ChargedRecords::max_step(3, 1000.0);
+    mulhd.estepf(kIron) = 1e30;
+    const double range = ChargedRecords::range();
+    const double budget = c.budget * range;
     kst.sigmct = 0;
     kst.amfprs = 1e30;
-    kst.rcmres = c.budget;
-    kst.rcmeps = 5e-15 * c.budget;
+    kst.rcmres = budget;
+    kst.rcmeps = 5e-15 * budget;
     kst.ekin0 = kst.ekin;
     kst.pla0 = kst.pla;
-    const double range = ekin / ChargedRecords::stopping();
-    ASSERT_TRUE(c.stops ? range < c.budget : range > c.budget);
     const Kstep next = kaskad_charged_step();
     const std::string err = error_unit();
     if (c.stops) {
@@ -330,8 +383,10 @@ TEST_F(ChargedStep, ParticleStopsInsideTheStep) {
       EXPECT_THAT(err, HasSubstr(" Kaskad: Tustep < Tvstep !!"));
     } else {
       EXPECT_EQ(next, Kstep::charged_step);
-      EXPECT_NEAR(kst.zz, c.budget, 1e-12);
-      EXPECT_NEAR(sumcou.edpsco(1, 1), ChargedRecords::stopping() * c.budget, 1e-12);
+      EXPECT_NEAR(kst.zz, budget, 1e-12);
+      // What is left of the range after the step: the range minus the step.
+      EXPECT_NEAR(ChargedRecords::range(), range - budget, 0.03 * range);
+      EXPECT_NEAR(sumcou.edpsco(1, 1), ekin - kst.ekin, 1e-15);
       EXPECT_THAT(err, Not(HasSubstr("Tustep")));
     }
     if (c.below_90)
@@ -393,9 +448,11 @@ TEST_F(ChargedStepGeometry, StepEndingOnABoundaryReducesTheNextStep) {
     kst.rcmeps = 5e-15 * c.budget;
     kst.ekin0 = kst.ekin;
     kst.pla0 = kst.pla;
+    const double s_start = ChargedRecords::stopping();
     const Kstep next = kaskad_charged_step();
     EXPECT_NEAR(kst.zz, c.zend, 1e-9);
-    EXPECT_NEAR(1.0 - kst.ekin, ChargedRecords::stopping() * c.zend, 1e-9);
+    // Over a few centimetres the loss rate of a 1 GeV proton changes by a fraction of a percent.
+    EXPECT_NEAR(1.0 - kst.ekin, s_start * c.zend, 0.01 * s_start * c.zend);
     if (c.boundary) {
       EXPECT_EQ(next, Kstep::boundary);
       EXPECT_EQ(kst.mreg, core);
@@ -420,7 +477,8 @@ TEST_F(ChargedStepGeometry, StepEndingOnABoundaryReducesTheNextStep) {
 // steps on outwards gets a geometric step of zero length: it is moved, unmoved and silently,
 // into the region beyond and its next event is set up there. Beyond the world's edge, which
 // the geometry reports as region -1, that region is the black hole, whose set-up then
-// deposits the particle; it must not be deposited in the region it is leaving.
+// deposits the particle; it must not be deposited in the region it is leaving. The step limit
+// from the energy loss is lifted so that the first step reaches the boundary.
 TEST_F(ChargedStepGeometry, ZeroLengthStepMovesIntoTheRegionBeyond) {
   struct Case {
     const char* from; // region the particle is in
@@ -437,6 +495,7 @@ TEST_F(ChargedStepGeometry, ZeroLengthStepMovesIntoTheRegionBeyond) {
     ChargedRecords::particle(kProton, 1.0, from, c.z0);
     kst.xx = c.x;
     ChargedRecords::max_step(from, 1000.0);
+    mulhd.estepf(kIron) = 1e30;
     cmmdnr.ddnear = 0;
     kst.sigmct = 0;
     kst.amfprs = 1e30;

@@ -15,19 +15,26 @@
 #include <cmath>
 #include <string>
 
+#include "dedx/dpdx.hpp"
+#include "dedx/range_tables.hpp"
 #include "geometry/geometry_step.hpp"
 #include "geometry/tracking_support.hpp"
+#include "records/beamcm.hpp"
+#include "records/brprhv.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/cmtime.hpp"
 #include "records/cmwydl.hpp"
 #include "records/crytrn.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/enlssf.hpp"
 #include "records/evtflg.hpp"
 #include "records/flgsco.hpp"
+#include "records/fluoxr.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/mgddcm.hpp"
 #include "records/mgdsav.hpp"
+#include "records/mttbjk.hpp"
 #include "records/mulhd.hpp"
 #include "records/opphcm.hpp"
 #include "records/opphst.hpp"
@@ -39,6 +46,7 @@
 #include "records/rm64cm.hpp"
 #include "records/rrcoun.hpp"
 #include "records/sgtbcm.hpp"
+#include "records/stnhcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "run/particles.hpp"
@@ -126,6 +134,22 @@ protected:
     }
     cmtime.tcutof = 1e30;
     trackr.iprodc = 1;
+    // Stopping-power and range tables of the two target materials, with thresholds of 0.1 MeV.
+    for (int k = -6; k <= 64; ++k) thrscm.pthrij(k) = std::sqrt(1e-4 * (1e-4 + 2 * paprop.am(k)));
+    stopping_tables();
+  }
+
+  // Builds the stopping-power and range tables of the region materials, as at START.
+  static void stopping_tables() {
+    range_tables_reset();
+    for (int m = 1; m <= qvzmat.nmat; ++m) {
+      dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = dpdxcm.d0dpdx(m) = 0;
+      dpdxcm.kdpdxt(1, m) = 0;
+      dpdxcm.rhorfl(m) = 1;
+      dpdxcm.gaspfl(m) = 0;
+      for (int ip = -2; ip <= dimpar::nallwp; ++ip) dpdxcm.dedxmp(ip, m) = 0;
+    }
+    dpdx();
   }
 
   // Density factors of region r (energy loss and nuclear interactions alike).
@@ -207,6 +231,13 @@ private:
   Saved<Crytrn> crytrn_{crytrn};
   Saved<GeofarState> geofar_{geofar_state};
   Saved<Rm64cm> rm64cm_{rm64cm};
+  Saved<Mttbjk> mttbjk_{mttbjk};
+  Saved<Stnhcm> stnhcm_{stnhcm};
+  Saved<Addrcm> addrcm_{addrcm};
+  Saved<Beamcm> beamcm_{beamcm};
+  Saved<Brprhv> brprhv_{brprhv};
+  Saved<Enlssf> enlssf_{enlssf};
+  Saved<Fluoxr> fluoxr_{fluoxr};
 };
 
 } // namespace voran::test

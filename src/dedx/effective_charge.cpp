@@ -1,0 +1,174 @@
+// Effective charge of ions. The mean fraction of the nuclear charge that an ion keeps follows
+// the Ziegler-Biersack-Littmark style fits: a low-velocity form (Thomas-Fermi like, in the ion's
+// velocity over the Bohr velocity scaled by n^(2/3)) and a high-velocity form in the energy per
+// nucleon, blended between 1.41 and 3.91 MeV/u. Helium and lithium have fits of their own. The
+// Barkas switch selects the parametrisation that was fitted together with the Barkas terms.
+#include "dedx/effective_charge.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numerics/flabrt.hpp"
+#include "records/dpdxcm.hpp"
+#include "run/random.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kClight = 2.99792458e10;            // cm/s
+constexpr double kBohrVelocity = 218769141.64991003; // cm/s
+constexpr double kCOverVb = 137.03598950886285;      // c over the Bohr velocity
+constexpr double kSqrtHalfAmuKeV = 682.4567092497517;
+constexpr double kAmuMeV = 931.49432;
+constexpr double kHalfAmuMeV = 465.74716;
+constexpr double kLnHuge = 69.07755278982137;    // ln 1e30
+constexpr double kEtaHigh = 0.09158090052145346; // 3.90625 MeV/u
+constexpr double kEtaLow = 0.05494854031287208;  // 1.40625 MeV/u
+constexpr double kEtaBlend = 0.036632360208581384;
+constexpr double kPi = 3.141592653589793;
+constexpr int kMaxDraws = 100000; // bound of the truncated-normal resampling
+
+// 1 - exp(-h), or 0 when h is negative or not a number.
+double stripped_fraction(double h) {
+  if (!(h >= 0)) return 0.0;
+  return 1.0 - std::exp(-h);
+}
+
+// Fraction of the charge kept by a helium ion at eta.
+double helium_fraction(double eta) {
+  const double ek = (kSqrtHalfAmuKeV * eta) * (kSqrtHalfAmuKeV * eta); // keV/u
+  if (!(ek > 0)) return 0.0;
+  const double b = std::log(ek);
+  const double b2 = b * b, b4 = b2 * b2;
+  const double h = 0.7446 + 0.1429 * b + 0.01562 * b2 - 0.00267 * b2 * b + 1.325e-6 * b4 * b4;
+  return stripped_fraction(h);
+}
+
+// Low-velocity fraction of an ion of charge magnitude n.
+double low_velocity_fraction(int n, double eta, bool lbarks) {
+  const double y = 0.886 * eta * kCOverVb / std::pow(n, 2.0 / 3.0);
+  double h;
+  if (lbarks || y >= 1)
+    h = y + 0.0378;
+  else
+    h = y + 0.0378 * std::sin(0.5 * kPi * y);
+  if (h >= kLnHuge) return 1.0;
+  return 1.0 - (1.034 - 0.17777 * std::exp(-0.08114 * n)) * std::exp(-h);
+}
+
+// High-velocity fraction of an ion of charge magnitude n with eu MeV per nucleon in a medium
+// of atomic number z2.
+double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
+  double x1, x2, x3, x4, x5;
+  if (!lbarks) {
+    const double l = std::log(z2);
+    x1 = 1.164 + 0.2319 * std::exp(-0.004302 * z2) + 1.658 * std::exp(-0.0517 * n);
+    x2 = 8.144 + 0.09876 * l;
+    x3 = 0.314 + 0.01072 * l;
+    x4 = 0.5218 + 0.02521 * l;
+    x5 = 0;
+  } else {
+    const double zeta = (z2 - 50) / 50;
+    const double z2z = zeta * zeta, z3z = z2z * zeta, z4z = z2z * z2z;
+    const double b = 1.5221 + 0.0095277 * zeta - 0.01923 * z2z - 0.039464 * z3z + 0.01022 * z4z;
+    const double c =
+        0.054521 + 7.5166e-5 * zeta + 8.1239e-4 * z2z - 2.3343e-5 * z3z - 0.0020107 * z4z;
+    const double d =
+        1.3261 - 1.4167e-4 * z2 * z2 / std::pow(std::pow(0.089888 * z2, 21.124) + 1, 0.064376);
+    x1 = b * std::exp(-c * n) + d;
+    x2 = 8.0808 - 0.20251 * std::exp(0.0099526 * z2) +
+         0.27067 * std::pow(z2, 0.25429) * std::exp(0.0011514 * z2 / (1 + 9e-4 * z2));
+    x3 = 0.38221 - 0.028205 * std::exp(-0.15707 * z2) - 0.028454 * std::exp(-0.022687 * z2);
+    x4 = 0.65992 - 0.053652 * std::exp(-0.17137 * z2) - 0.068348 * std::exp(-0.02555 * z2);
+    x5 = 0.11831 - 0.070592 * std::exp(-0.041789 * z2);
+  }
+  const double rn = 0.01 * n;
+  const double h = x2 * std::pow(eu, x3) *
+                   std::pow(static_cast<double>(n), -x4 / (1 + x5 * rn * rn * eu / 1000));
+  if (h >= kLnHuge) return 1.0;
+  return 1.0 - x1 * std::exp(-h);
+}
+
+} // namespace
+
+double zffctv(int izproj, double eta, double ztarg) {
+  const int n = std::abs(izproj);
+  if (eta > 4) return izproj;
+  if (n == 1) return 1.0;
+  if (n == 2) return izproj * helium_fraction(eta);
+  if (n == 3) {
+    const double ek = (kSqrtHalfAmuKeV * eta) * (kSqrtHalfAmuKeV * eta);
+    return izproj * stripped_fraction(0.7138 + 0.002797 * ek + 1.348e-6 * ek * ek);
+  }
+  if (n == 0) return 0.0;
+  const bool lbarks = dpdxcm.lzl1bk;
+  // A medium without atoms (vacuum) is treated as hydrogen: its charge only enters logarithms
+  // and powers of the fits.
+  const double z2 = std::max(ztarg, 1.0);
+  const double eta2 = eta * eta;
+  const double eu =
+      eta > 0.1 ? (std::sqrt(eta2 + 1) - 1) * kAmuMeV : eta2 * kHalfAmuMeV * (1 - 0.25 * eta2);
+  const double gz = eta <= kEtaHigh ? low_velocity_fraction(n, eta, lbarks) : 0.0;
+  const double gh = eta >= kEtaLow ? high_velocity_fraction(n, eu, z2, lbarks) : 0.0;
+  double g;
+  if (eta > kEtaHigh) {
+    g = gh;
+  } else if (eta > kEtaLow) {
+    const double w = (kEtaHigh - eta) / kEtaBlend;
+    g = w * gz + (1 - w) * gh;
+  } else if (!lbarks) {
+    const double v = kClight * eta / (1 + eta * kCOverVb);
+    const double gn = 1 - std::exp(-(v / kBohrVelocity) / std::pow(n, 2.0 / 3.0));
+    g = std::max(gz, gn);
+  } else {
+    const double gm = std::max(gz, 0.5 / n);
+    const double v = kClight * eta / (1 + std::atan(3 * eta * kCOverVb) / 3);
+    const double d = 1 - std::exp(-(v / kBohrVelocity) / std::pow(n, 2.0 / 3.0));
+    const double zh = 2 * std::pow(0.5 * n, (1.0 / 3.0) / (eta * kCOverVb + 1));
+    const double w = eta / kEtaLow;
+    g = w * gm + (1 - w) * ((n - zh) * d + zh * helium_fraction(eta)) / n;
+    g = std::max(g, gm);
+  }
+  return izproj * g;
+}
+
+double zffsgm(int izabs, double zffabs, double& zeffav, double& zsgmax) {
+  const double q = zffabs;
+  const double y = q / izabs;
+  const double s = std::sqrt(std::max(0.07535 + 0.19 * y - 0.26535 * y * y, 0.0) * q);
+  const double sigma = std::min(0.95 * q, 1.1432 * s);
+  zeffav = std::sqrt(std::max((q - sigma) * (q + sigma), 0.0));
+  // A distribution without width (an ion at its bare charge) has no room to either side.
+  zsgmax = sigma > 0 ? std::min(zeffav, izabs - zeffav) / sigma : 0.0;
+  return sigma;
+}
+
+double zffrnd(double zeffav, double zffsig, double zsgmax) {
+  if (zsgmax > 0.5) {
+    for (int i = 0; i < kMaxDraws; ++i) {
+      double g;
+      flnrrn(g);
+      if (std::fabs(g) < zsgmax) return zeffav + g * zffsig;
+    }
+    flabrt("ZFFRND", "TOO MANY REJECTED CHARGES");
+  }
+  return zeffav + (2 * flrndm() - 1) * zsgmax * zffsig;
+}
+
+double zffcrt(int izproj, double zeffct, [[maybe_unused]] double eta,
+              [[maybe_unused]] double ztarg) {
+  const int n = std::abs(izproj);
+  if (0.002 * n > std::fabs(zeffct - izproj)) return zeffct;
+  const double q = std::fabs(zeffct);
+  double centre, k;
+  const double sigma = zffsgm(n, q, centre, k);
+  const double x = zffrnd(centre, sigma, k);
+  const int j = static_cast<int>(x);
+  const double p = (x - j) * (x + j) / (2 * j + 1);
+  const double charge = flrndm() < p ? j + 1 : j;
+  return izproj < 0 ? -charge : charge;
+}
+
+} // namespace voran

@@ -1,0 +1,129 @@
+// Mott factor of the knock-on electron spectrum. The factor is a polynomial in
+// s = sqrt(1 - cos theta) = sqrt(2 T/Tmax) whose coefficients are fitted per charge as
+// polynomials in the velocity; below the lowest velocity of the fit the spin term is kept exact
+// at the true velocity and the rest is scaled down. The integrals over T are in closed form.
+#include "dedx/mott.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/flabrt.hpp"
+#include "records/mttbjk.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kBetaRef = 0.7181287; // centre of the velocity polynomials
+constexpr double kBetaMax = 0.997;     // highest velocity of the parametrisation
+constexpr double kGridStep = 0.024925; // velocity grid of the renormalisation
+constexpr double kSqrt2 = 1.4142135623730951;
+
+// Coefficients a0..a4 at velocity betain for charge izz, into acfbjk.
+void setup_coefficients(double betain, int izz, bool lrnorm) {
+  Mttbjk& t = mttbjk;
+  const int z = std::clamp(izz, 1, 100);
+  double beta = betain < kBetaMax ? betain : kBetaMax; // also for a velocity that is not a number
+  beta = std::max(beta, t.bmnbjk(z));
+  const double e = beta - kBetaRef;
+  double a[5];
+  for (int j = 0; j <= 4; ++j) {
+    double s = 0, ek = 1;
+    for (int k = 1; k <= 6; ++k) {
+      s += t.bjkmtt(j, k, z) * ek;
+      ek *= e;
+    }
+    a[j] = s;
+  }
+  if (lrnorm) {
+    a[0] = 1;
+    const double x = beta / kGridStep;
+    const int i = std::clamp(static_cast<int>(x), 1, 39);
+    const double w = x - i;
+    for (int j = 1; j <= 4; ++j) a[j] += (1 - w) * t.rnrmtt(j, i, z) + w * t.rnrmtt(j, i + 1, z);
+  }
+  if (betain < beta) {
+    const double rho = betain / beta;
+    a[1] *= rho;
+    a[3] *= rho;
+    a[4] *= rho;
+    a[2] = (0.5 * beta * beta + a[2]) * rho - 0.5 * betain * betain;
+  }
+  for (int j = 0; j <= 4; ++j) t.acfbjk(j) = a[j];
+}
+
+// s0, s1 of an integral over [t0, t1] out of tmax.
+void setup_interval(double t0, double t1, double tmax) {
+  mttbjk.sqrtt0 = t0 > 5e-16 ? std::sqrt(2 * t0 / tmax) : 0.0;
+  mttbjk.sqrtt1 = t1 < 0.999999999999999 * tmax ? std::sqrt(2 * t1 / tmax) : kSqrt2;
+}
+
+} // namespace
+
+double emottc(double betain, double sinth2, int izz, bool lrnorm, bool lmttsu) {
+  if (lmttsu) setup_coefficients(betain, izz, lrnorm);
+  const auto& a = mttbjk.acfbjk;
+  if (sinth2 <= 1e-30) return a(0);
+  const double s = kSqrt2 * sinth2;
+  return a(0) + s * (a(1) + s * (a(2) + s * (a(3) + s * a(4))));
+}
+
+double sgdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu) {
+  if (t1 > 1.000000000000001 * tmax) flabrt("SGDMTC", "T1>TMAX");
+  if (lmttsu) {
+    setup_coefficients(betain, izz, lrnorm);
+    setup_interval(t0, t1, tmax);
+    // ln(t1/t0); an open lower end contributes nothing through the terms that carry t0.
+    mttbjk.alt1t0 = (t0 > 0 && t1 > 0) ? std::log(t1 / t0) : 1e30;
+  }
+  const auto& a = mttbjk.acfbjk;
+  const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
+  const double tau = t0 / tmax;
+  double r = t1 > 0 ? (t1 - t0) * (a(0) / t1 + 4 * a(4) * tau / tmax) : 0.0;
+  if (tau > 0) {
+    r += 2 * a(2) * tau * mttbjk.alt1t0;
+    // The a1 term tends to 0 with t0; it needs s0 > 0.
+    r += s0 > 0 ? 4 * tau * (s1 - s0) * (a(1) / (s0 * s1) + a(3)) : 4 * tau * (s1 - s0) * a(3);
+  }
+  return r;
+}
+
+double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu) {
+  if (t1 > 1.000000000000001 * tmax) flabrt("TSDMTC", "T1>TMAX");
+  if (lmttsu) {
+    setup_coefficients(betain, izz, lrnorm);
+    setup_interval(t0, t1, tmax);
+    mttbjk.alt1t0 = (t0 > 1e-30 && t1 > 0) ? std::log(t1 / t0) : 1e30;
+  }
+  const auto& a = mttbjk.acfbjk;
+  const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
+  const double s02 = s0 * s0, s12 = s1 * s1;
+  const double c0 = lrnorm ? 0.0 : (a(0) - 1) * mttbjk.alt1t0;
+  return c0 + 2 * a(1) * (s1 - s0) + a(2) * (s12 - s02) +
+         (2.0 / 3.0) * a(3) * (s12 * s1 - s02 * s0) + 0.5 * a(4) * (s12 * s12 - s02 * s02);
+}
+
+void mttini() {
+  // Minimal version: the Mott section of the nuclear data file is not read yet. Until it is,
+  // every charge gets the pure spin term, R = 1 - beta^2 sin^2(theta/2): a0 = 1 and
+  // a2 = -beta^2/2 written as its polynomial in (beta - 0.7181287), no renormalisation, and a
+  // largest factor of 1; the velocity floor is 0, so the term is exact at every velocity up
+  // to the cap of the parametrisation.
+  Mttbjk& t = mttbjk;
+  if (t.cmttmx(1, 1) != 0) return; // already filled
+  for (int z = 1; z <= 100; ++z) {
+    for (int j = 0; j <= 4; ++j)
+      for (int k = 1; k <= 6; ++k) t.bjkmtt(j, k, z) = 0;
+    t.bjkmtt(0, 1, z) = 1;
+    t.bjkmtt(2, 1, z) = -0.5 * kBetaRef * kBetaRef;
+    t.bjkmtt(2, 2, z) = -kBetaRef;
+    t.bjkmtt(2, 3, z) = -0.5;
+    for (int i = 1; i <= 40; ++i) {
+      t.cmttmx(i, z) = 1;
+      for (int j = 1; j <= 4; ++j) t.rnrmtt(j, i, z) = 0;
+    }
+    t.bmnbjk(z) = 0;
+  }
+}
+
+} // namespace voran

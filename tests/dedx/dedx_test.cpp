@@ -1,0 +1,144 @@
+// Stopping power at run time: interpolation and extension of the tables, the isotope of the
+// HEAVYION slot, ions scaled from 4-HELIUM, non-ionising shares, the switches and the
+// messages for neutral particles and zero momentum.
+#include "dedx/dedx.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dedx/analytic_stopping.hpp"
+#include "dedx/effective_charge.hpp"
+#include "dedx/stopping_support.hpp"
+#include "records/trackr.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+namespace {
+
+using test::Saved;
+
+class DedxTest : public test::TablesTest {
+protected:
+  Saved<Trackr> s21{trackr};
+  // Table value of slot ip in material m at momentum p, flattening divided out, or its value
+  // times the flattening factor g(p).
+  static double flattening(int m, double eta) {
+    const double e3 = eta * eta * eta;
+    return (dpdxcm.etdpdx(m) + e3) / (1 + e3);
+  }
+  static double point(int ip, int m, int k) {
+    return std::exp(dpdxcm.p0dpdx(ip, m) + (k - 1) * dpdxcm.p1dpdx(ip, m));
+  }
+  static double run(int ij, double p, int m) {
+    double a, b, c;
+    return dedx(ij, p, m, false, false, false, a, b, c);
+  }
+};
+
+TEST_F(DedxTest, TablesAreInterpolatedAndExtendedLinearlyInLnP) {
+  tables();
+  const double mp = paprop.am(1);
+  for (int m : {kWater, kAl}) {
+    const int n = dpdxcm.nbdpdx(m);
+    // At the points: the stored values.
+    for (int k : {1, 17, n}) {
+      const double p = point(1, m, k);
+      EXPECT_NEAR(run(1, p, m) * flattening(m, p / mp), blnkcm.dget(dpdxcm.kdpdxt(1, m) + k),
+                  1e-12 * std::fabs(run(1, p, m)));
+    }
+    // Outside: the end intervals extended.
+    auto g = [&](double p) { return run(1, p, m) * flattening(m, p / mp); };
+    const double l1 = std::log(point(1, m, 1)), l2 = std::log(point(1, m, 2));
+    const double below = std::exp(l1 - 0.7 * (l2 - l1));
+    EXPECT_NEAR(g(below), g(point(1, m, 1)) - 0.7 * (g(point(1, m, 2)) - g(point(1, m, 1))), 1e-10);
+    const double ln = std::log(point(1, m, n)), lm = std::log(point(1, m, n - 1));
+    const double above = std::exp(ln + 1.3 * (ln - lm));
+    EXPECT_NEAR(g(above), g(point(1, m, n)) + 1.3 * (g(point(1, m, n)) - g(point(1, m, n - 1))),
+                1e-10);
+    // Between the points: close to the direct evaluation.
+    const double p = std::sqrt(point(1, m, 20) * point(1, m, 21));
+    const double direct = dpdxre(1, p, dpdxcm.t0dpdx(m), m, false) * qvzmat.rho(m);
+    EXPECT_NEAR(run(1, p, m), direct, 5e-3 * std::fabs(direct));
+  }
+}
+
+TEST_F(DedxTest, IonsOwnTableOrScaledFromHelium) {
+  thrscm.lhvtrn = true;
+  thrscm.khvtrn = 6;
+  thrscm.liontr = true;
+  ioiocm.iproa = 12;
+  ioiocm.iproz = 6;
+  thrini();
+  tables();
+  ASSERT_EQ(dpdxcm.iazmdp, 601200);
+  // Carbon 12 in the generic ion entry: the HEAVYION table itself.
+  paprop.am(-2) = 11.17486;
+  paprop.ichrge(-2) = 6;
+  paprop.ibarch(-2) = 12;
+  paprop.iparid(-2) = 601200 + 30;
+  trackr.zfftrk = 6;
+  const int k = 30;
+  const double p = point(29, kWater, k);
+  EXPECT_NEAR(run(-2, p, kWater) * flattening(kWater, p / 11.17486),
+              blnkcm.dget(dpdxcm.kdpdxt(29, kWater) + k), 1e-12);
+  // Oxygen 16: the 4-HELIUM table at the same eta times (zeff/z_alpha)^2, exactly so without
+  // Barkas, Bloch, Mott and nuclear terms.
+  dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = false;
+  paprop.am(-2) = 14.89517;
+  paprop.ichrge(-2) = 8;
+  paprop.ibarch(-2) = 16;
+  paprop.iparid(-2) = 801600 + 30;
+  trackr.zfftrk = 7.3;
+  for (double eta : {0.02, 0.3, 2.0}) {
+    SCOPED_TRACE(eta);
+    const double zr = zffctv(2, eta, qvzmat.ztar(kWater));
+    const double ref = run(-6, eta * paprop.am(-6), kWater);
+    EXPECT_NEAR(run(-2, eta * 14.89517, kWater), (7.3 / zr) * (7.3 / zr) * ref,
+                1e-12 * std::fabs(ref) * 16);
+  }
+  // With the corrections on, the ion's own terms replace the alpha's: close to the analytic
+  // stopping of the ion (which uses its mean effective charge).
+  dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = true;
+  const double eta = 0.5;
+  trackr.zfftrk = zffctv(8, eta, qvzmat.ztar(kWater));
+  const double direct =
+      dpdxre(-2, eta * 14.89517, dpdxcm.t0dpdx(kWater), kWater, false) * qvzmat.rho(kWater);
+  EXPECT_NEAR(run(-2, eta * 14.89517, kWater) / direct, 1.0, 0.02);
+}
+
+TEST_F(DedxTest, NonIonisingSharesAndSwitches) {
+  flgsco.lniels = flgsco.luniel = flgsco.lrniel = flgsco.lredpa = true;
+  tables();
+  const double p = 0.05; // a slow proton
+  double nl = 1, nr = 1, dp = 1;
+  const double with = dedx(1, p, kAl, true, true, true, nl, nr, dp);
+  EXPECT_NEAR(with, run(1, p, kAl), 1e-13 * std::fabs(with)); // the result is unchanged
+  EXPECT_LT(nl, 0.0);
+  EXPECT_LT(nr, 0.0);
+  EXPECT_LT(dp, 0.0);
+  EXPECT_GE(nl, -1e-3 * std::fabs(with));
+  dedx(1, p, kAl, false, true, true, nl, nr, dp);
+  EXPECT_EQ(nl + nr + dp, 0.0); // not asked for
+}
+
+TEST_F(DedxTest, NeutralParticlesZeroMomentumAndAlternates) {
+  tables();
+  double a = 1, b = 1, c = 1;
+  EXPECT_EQ(dedx(8, 1.0, kAl, true, true, true, a, b, c), 0.0);
+  EXPECT_EQ(a + b + c, 0.0);
+  // Zero momentum: the value at the first point.
+  const double first = blnkcm.dget(dpdxcm.kdpdxt(1, kAl) + 1) / dpdxcm.etdpdx(kAl);
+  EXPECT_NEAR(run(1, 0.0, kAl), first, 1e-12 * std::fabs(first));
+  const std::string out = listing();
+  EXPECT_NE(out.find(" *****  dE/dx called for a neutral particle, n. 8"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" **** dE/dx: P < 0, IJ, P, MMAT 1 0.0 33"), std::string::npos) << out;
+  // An alternate material with another delta-ray threshold is inconsistent.
+  dpdxcm.maltmt(kWater) = kAl;
+  dpdxcm.t0dpdx(kAl) = 0.5;
+  EXPECT_THROW(run(1, 1.0, kWater), rt::Stop);
+}
+
+} // namespace
+} // namespace voran

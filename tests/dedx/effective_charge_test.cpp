@@ -1,0 +1,117 @@
+// Effective charge of ions: the limits of the mean charge, continuity of its velocity blends,
+// the width of the charge-state distribution and the integer charge states that keep the mean
+// square charge.
+#include "dedx/effective_charge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "records/dpdxcm.hpp"
+#include "support/saved.hpp"
+
+namespace voran {
+namespace {
+
+using test::Saved;
+
+constexpr double kEtaHigh = 0.09158090052145346;
+constexpr double kEtaLow = 0.05494854031287208;
+
+// eta of an ion of kinetic energy e MeV per atomic mass unit.
+double eta_of(double e) {
+  const double g = 1 + e / 931.49432;
+  return std::sqrt(g * g - 1);
+}
+
+class EffectiveChargeTest : public ::testing::Test {
+protected:
+  Saved<Dpdxcm> s1{dpdxcm};
+};
+
+TEST_F(EffectiveChargeTest, FastIonsAreBareAndSingleChargesStayWhole) {
+  for (int iz : {-1, 1, 2, -3, 3, 8, 26, -54, 92}) {
+    SCOPED_TRACE(iz);
+    EXPECT_EQ(zffctv(iz, 4.0001, 29), iz);
+    EXPECT_EQ(zffctv(iz, 50, 82), iz);
+  }
+  for (double eta : {0.0, 1e-4, 0.01, 0.07, 0.5, 3.9})
+    for (int iz : {1, -1}) EXPECT_EQ(zffctv(iz, eta, 6), 1.0) << eta;
+}
+
+TEST_F(EffectiveChargeTest, MeanChargeGrowsWithVelocityTowardsTheBareCharge) {
+  for (bool lbarks : {false, true}) {
+    dpdxcm.lzl1bk = lbarks;
+    for (int n : {2, 3, 6, 18, 54, 92}) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " barkas " << lbarks);
+      double last = 0;
+      for (double e : {0.01, 0.03, 0.1, 0.3, 1.0, 2.0, 3.0, 5.0, 10.0, 30.0, 100.0, 1000.0}) {
+        const double q = zffctv(n, eta_of(e), 13);
+        EXPECT_GT(q, 0.0) << e;
+        EXPECT_LE(q, n) << e;
+        EXPECT_GE(q, last - 1e-9 * n) << e;
+        last = q;
+      }
+      EXPECT_GT(last / n, 0.99); // 1 GeV/u: practically stripped
+      EXPECT_EQ(zffctv(-n, eta_of(1.0), 13), -zffctv(n, eta_of(1.0), 13));
+    }
+    // Well-known orders of magnitude: helium at 1 MeV/u is nearly bare, uranium at 1 MeV/u
+    // keeps less than half of its charge, carbon at 10 MeV/u is nearly bare.
+    EXPECT_GT(zffctv(2, eta_of(1.0), 6), 1.95);
+    EXPECT_LT(zffctv(92, eta_of(1.0), 6), 46.0);
+    EXPECT_GT(zffctv(6, eta_of(10.0), 6), 5.9);
+  }
+}
+
+TEST_F(EffectiveChargeTest, VelocityBlendsAreContinuous) {
+  for (bool lbarks : {false, true}) {
+    dpdxcm.lzl1bk = lbarks;
+    for (int n : {4, 10, 36, 82}) {
+      for (double z2 : {1.0, 7.42, 29.0, 82.0}) {
+        SCOPED_TRACE(testing::Message() << n << " in " << z2 << " barkas " << lbarks);
+        for (double edge : {kEtaLow, kEtaHigh}) {
+          const double below = zffctv(n, edge * (1 - 1e-9), z2);
+          const double above = zffctv(n, edge * (1 + 1e-9), z2);
+          EXPECT_NEAR(below, above, 1e-6 * n);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(EffectiveChargeTest, WidthStaysBelowTheMeanAndCentreKeepsTheMeanSquare) {
+  for (int n : {3, 8, 30, 92}) {
+    for (double f : {0.05, 0.2, 0.5, 0.8, 0.95, 0.999}) {
+      const double q = f * n;
+      double centre = -1, k = -1;
+      const double sigma = zffsgm(n, q, centre, k);
+      EXPECT_GE(sigma, 0.0);
+      EXPECT_LE(sigma, 0.95 * q);
+      EXPECT_NEAR(centre * centre + sigma * sigma, q * q, 1e-9 * q * q);
+      EXPECT_GE(k, 0.0);
+    }
+  }
+}
+
+TEST_F(EffectiveChargeTest, ChargeStatesKeepTheMeanSquareCharge) {
+  // Nearly bare: returned unchanged.
+  EXPECT_EQ(zffcrt(10, 9.99, 0.2, 6), 9.99);
+  EXPECT_EQ(zffcrt(-10, -9.985, 0.2, 6), -9.985);
+  // A distribution far from 0 and from the bare charge: integer states whose mean square is
+  // the square of the mean effective charge.
+  constexpr int kDraws = 40000;
+  for (int sign : {1, -1}) {
+    double sum2 = 0;
+    for (int i = 0; i < kDraws; ++i) {
+      const double c = zffcrt(sign * 20, sign * 12.0, 0.05, 13);
+      ASSERT_EQ(c, std::round(c));
+      ASSERT_EQ(c * sign > 0, true);
+      ASSERT_LE(std::fabs(c), 20);
+      sum2 += c * c;
+    }
+    EXPECT_NEAR(sum2 / kDraws, 144.0, 1.0);
+  }
+}
+
+} // namespace
+} // namespace voran
