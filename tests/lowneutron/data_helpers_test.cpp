@@ -17,8 +17,8 @@ TEST(DataHelpers, SixSignificantDigits) {
     double expect;
   };
   const Case cases[] = {
-      {0.0f, 0.0},          {13.6f, 13.6},         {88011.0f, 88011.0},
-      {0.05f, 0.05},        {-2.5e-7f, -2.5e-7},   {1.0f, 1.0},
+      {0.0f, 0.0},           {13.6f, 13.6},          {88011.0f, 88011.0},
+      {0.05f, 0.05},         {-2.5e-7f, -2.5e-7},    {1.0f, 1.0},
       {123456.7f, 123457.0}, {0.1234566f, 0.123457}, {6318358.0f, 6318360.0},
   };
   for (const Case& c : cases) EXPECT_EQ(wrea8(c.x), c.expect) << c.x;

@@ -18,15 +18,15 @@
 #include "records/fheavy.hpp"
 #include "records/iounit.hpp"
 #include "records/mgddcm.hpp"
+#include "records/mttbjk.hpp"
 #include "records/paprop.hpp"
 #include "records/qltsav.hpp"
-#include "records/mttbjk.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/trackr.hpp"
 #include "run/particles.hpp"
-#include "support/nuclear_data.hpp"
 #include "scoring/qlet_tables.hpp"
+#include "support/nuclear_data.hpp"
 
 namespace voran {
 namespace {
