@@ -17,7 +17,8 @@ Sources
   modes keep their fractions and the remainder goes to the hadronic modes in proportion.
 
 Usage: gen_particle_tables.py [PDG data directory] [output file]
-The defaults are shared/data/pdg beside the repository and src/run/particle_data.cpp.
+The defaults are data/sources/pdg (the xz-compressed copies kept in the repository) and
+src/run/particle_data.cpp.
 GEN_DEBUG=validate only runs the checks (channel ranges, charge and baryon number of every
 channel, daughters readable by the resonance model, agreement with the transport list).
 
@@ -72,6 +73,7 @@ Choices made where nothing fixes a value (documented here once):
   fixed N pi weights 0.22 and 0.44 and shares 0.34 among N pi pi, Delta pi.
 """
 
+import lzma
 import math
 import os
 import sys
@@ -80,7 +82,7 @@ HBAR = 6.582119569e-25  # GeV s
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PDG_DIR = (sys.argv[1] if len(sys.argv) > 1 else
-           os.path.join(HERE, "..", "..", "shared", "data", "pdg"))
+           os.path.join(HERE, "..", "data", "sources", "pdg"))
 OUT = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "src", "run", "particle_data.cpp")
 
 IDMAXP = 450
@@ -92,10 +94,17 @@ MXMCIN = 410
 # ---------------------------------------------------------------------------------------
 
 
+def open_source(path):
+    """The source file as text: its compressed copy (path + ".xz") when the file itself is absent."""
+    if not os.path.exists(path) and os.path.exists(path + ".xz"):
+        return lzma.open(path + ".xz", "rt")
+    return open(path)
+
+
 def read_mass_width(path):
     """Monte Carlo number -> (mass GeV, width GeV or None)."""
     out = {}
-    with open(path) as f:
+    with open_source(path) as f:
         for line in f:
             if line.startswith("*") or len(line) < 34:
                 continue
@@ -115,7 +124,7 @@ def read_mass_width(path):
 def read_csv(path):
     """Monte Carlo number -> (mass GeV, width GeV or None, charge in e)."""
     out = {}
-    with open(path) as f:
+    with open_source(path) as f:
         for line in f:
             if line.startswith("#") or line.startswith("ID"):
                 continue
