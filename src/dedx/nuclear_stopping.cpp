@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "records/evapix.hpp"
 #include "records/qvzmat.hpp"
 #include "runtime/intrinsics.hpp"
 
@@ -23,11 +24,6 @@ constexpr double kAvogadro = 6.0221367e23;
 constexpr double kScreeningUnit = 4.685017905412135e-9; // 0.8854 Bohr radii, cm
 constexpr double kPi = 3.141592653589793;
 
-// Mass number to the power 1/3.
-// Minimal version: computed here until the nuclear-data set-up provides its table a21o3 of the
-// cube roots A^(1/3), A = 1..400 (record evapix).
-double a21o3(int a) { return std::cbrt(static_cast<double>(a)); }
-
 // One projectile - target pair at kinetic energy t: screening length, largest recoil energy
 // and reduced energy.
 struct Pair {
@@ -36,7 +32,7 @@ struct Pair {
 
 Pair pair_of(double z1, double a1, double z2, double a2, double t, bool table_root) {
   Pair r{};
-  const double alpha = z1 == 1 ? (table_root ? a21o3(rt::nint(z2)) : std::cbrt(z2))
+  const double alpha = z1 == 1 ? (table_root ? evapix.a21o3(rt::nint(z2)) : std::cbrt(z2))
                                : std::pow(z1, 0.23) + std::pow(z2, 0.23);
   r.a = kScreeningUnit / alpha;
   const double p2 = (2 * a1 * kAmu + t) * t;
