@@ -11,6 +11,7 @@
 #include "records/qvzmat.hpp"
 #include "records/rtdfcm.hpp"
 #include "records/usrbn.hpp"
+#include "records/usrsnc.hpp"
 #include "runtime/fstring.hpp"
 
 namespace voran {
@@ -46,6 +47,7 @@ bool geon2l_name(const rt::FixedString<8>& name8, int& n) {
 // collision, 36 yield, 46 residual nuclei.
 std::span<const rt::FixedString<10>> estimator_names(int family) {
   if (family == 5) return first_entries(usrch.titusb, usrbn.nusrbn);
+  if (family == 46) return first_entries(usrsch.tiursn, usrsnc.nursnc);
   // Minimal version: the other estimator families have no name tables yet.
   return {};
 }

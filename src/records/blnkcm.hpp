@@ -128,6 +128,8 @@ struct Addrcm {
   long kwmbgn = 0, kwmlst = 0; // weight-window energy multiplication factors
   long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
   long kubbgn = 0, kublst = 0; // mesh estimators (binnings): first word and closing word
+  long krnbgn = 0, krnlst = 0; // residual-nuclei estimators
+  long kdtbgn = 0, kdtlst = 0; // event-by-event energy-deposition detectors
   long kedbgn = 0, kedlst = 0; // photoelectric subshell tables: next free word, last word in use
   // Sections of the nuclear data file: the word before the first word, and the last word.
   long klvbgn = 0, klvlst = 0; // discrete levels

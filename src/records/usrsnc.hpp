@@ -7,10 +7,20 @@
 namespace voran {
 
 struct Usrsnc {
-  static constexpr int mxursn = 400;            // residual-nuclei estimators
-  rt::FArray<int, rt::Dim{1, mxursn}> kdcyur{}; // cooling-time index, 0 none
-  int nursnc = 0;                               // estimators defined
-  bool lursnc = false;                          // some RESNUCLE estimator is defined
+  static constexpr int mxursn = 400; // residual-nuclei estimators
+  static constexpr int nmzmin = -5;  // N-Z column k holds N-Z = k + nmzmin
+  static constexpr rt::Dim est{1, mxursn};
+  rt::FArray<double, est> vursnc{}; // detector volume, cm3
+  rt::FArray<int, est> izrhgh{};    // highest Z scored (rows 1..izrhgh)
+  rt::FArray<int, est> imrhgh{};    // N-Z columns: k = A - 2Z + 5 = 1..imrhgh
+  rt::FArray<int, est> nrursn{};    // region, negative for every region
+  rt::FArray<int, est> itursn{};    // products: 1 high energy, 2 low-energy neutrons, 3 all
+  rt::FArray<int, est> kbursn{};    // double word before the estimator's first value
+  rt::FArray<int, est> ipursn{};    // output unit, negative for binary records
+  rt::FArray<int, est> kdcyur{};    // cooling-time index, 0 none
+  rt::FArray<int, est> nismrs{};    // isomer slots after the matrix, 0 without isomers
+  int nursnc = 0;                   // estimators defined
+  bool lursnc = false;              // some RESNUCLE estimator is defined
 };
 inline Usrsnc usrsnc;
 

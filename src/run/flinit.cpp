@@ -86,7 +86,8 @@ void flinit(bool lgbare) {
   run_setup("detset", detset);
   run_setup("fiprou", fiprou);
   run_setup("nthset", nthset);
-  if (sidmcm.lclsdi && sidmcm.lsidmi) run_setup("sidain", sidain);
+  // A load deferred by an earlier call, before the neutron groups existed, is made now.
+  if (sidmcm.lclsdi) run_setup("sidain", sidain);
 
   // Analogue or biased run.
   if (lgbare) {

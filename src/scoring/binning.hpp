@@ -48,8 +48,9 @@ void consolidate_reduced_list(int nb, double w);
 void normalise_binning(int nb, double w);
 // The record that describes binning nb in a binary result file.
 void write_binning_record(int lout, int nb);
-// The printed heading of binning nb: its mesh and the remarks on its options.
-void print_binning_heading(int lout, int nb);
+// The printed heading of binning nb: its mesh and the remarks on its options (the track-length
+// remark only with track_remark).
+void print_binning_heading(int lout, int nb, bool track_remark = true);
 // The remarks of that heading on the calibration factor, the Birks quenching factors, the time
 // cut, the coordinate transformation and single-precision storage of binning nb.
 void print_binning_factor_remarks(int lout, int nb);

@@ -188,7 +188,7 @@ void write_binning_record(int lout, int nb) {
                 real32(b.bkusbn(nb)), real32(b.b2usbn(nb)), real32(b.tcusbn(nb)));
 }
 
-void print_binning_heading(int lout, int nb) {
+void print_binning_heading(int lout, int nb, bool track_remark) {
   const Usrbn& b = usrbn;
   const int d = rt::mod(b.itusbn(nb), 10);
   const rt::FixedString<10>& name = usrch.titusb(nb);
@@ -261,7 +261,7 @@ void print_binning_heading(int lout, int nb) {
   if (fy) rt::write(lout, "(6X,'+/- Y symmetry requested and implemented' )");
   if (fz) rt::write(lout, "(6X,'+/- Z symmetry requested and implemented' )");
   if (b.itusbn(nb) > 9) rt::write(lout, "(6X,'accurate deposition along the tracks requested' )");
-  if (b.ltrkbn(nb)) rt::write(lout, "(6X,'this is a track-length binning')");
+  if (track_remark && b.ltrkbn(nb)) rt::write(lout, "(6X,'this is a track-length binning')");
   if (b.lntzer(nb)) rt::write(lout, "(6X,'only non-zero cells will be printed')");
   if (b.lrmabn(nb))
     rt::write(lout, "(6X,'Reduced memory allocation (',F6.2,' %)')",

@@ -13,16 +13,7 @@ void usrtrk(const double* what, std::string_view sdum10) { hold_card("USRTRACK",
 // Minimal version: the USRCOLL card is accepted and held.
 void usrcll(const double* what, std::string_view sdum10) { hold_card("USRCOLL", what, sdum10); }
 
-// Minimal version: the DETECT card is accepted and held.
-void detini(const double* what, std::string_view sdum10) { hold_card("DETECT", what, sdum10); }
-
 // Minimal version: the USRYIELD card is accepted and held.
 void usryld(const double* what, std::string_view sdum10) { hold_card("USRYIELD", what, sdum10); }
-
-// Minimal version: the EVENTDAT card is accepted and held.
-void evtdat(const double* what, std::string_view sdum10) { hold_card("EVENTDAT", what, sdum10); }
-
-// Minimal version: the RESNUCLE card is accepted and held.
-void rsncli(const double* what, std::string_view sdum10) { hold_card("RESNUCLE", what, sdum10); }
 
 } // namespace voran

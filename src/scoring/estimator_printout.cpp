@@ -8,9 +8,5 @@ void usxpro() {}
 void utcpro() {}
 // Minimal version: prints nothing until the subsystem is built.
 void usypro() {}
-// Minimal version: prints nothing until the subsystem is built.
-void rsnpro() {}
-// Minimal version: prints nothing until the subsystem is built.
-void detpro() {}
 
 } // namespace voran

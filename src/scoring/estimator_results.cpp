@@ -21,10 +21,4 @@ void utcend() {}
 // Minimal version: no yield estimator is built yet, so there is nothing to write.
 void usyend() {}
 
-// Minimal version: no residual-nuclei estimator is built yet, so there is nothing to write.
-void rsnend() {}
-
-// Minimal version: no event-by-event detector is built yet, so there is nothing to write.
-void detend() {}
-
 } // namespace voran

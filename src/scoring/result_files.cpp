@@ -74,6 +74,12 @@ void write_header(const ResultPass& pass, int lout, bool negated_counts) {
 
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        bool negated_counts) {
+  const auto header = [&](int u) { write_header(pass, u, negated_counts); };
+  return result_unit(pass, words, nb, unit, FileHeader(header));
+}
+
+ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
+                       FileHeader header) {
   long lout = std::labs(static_cast<long>(unit));
   for (int itrial = 1; itrial <= kTrials; ++itrial, ++lout) {
     if (taken_over(pass, lout)) return {static_cast<int>(lout), false};
@@ -92,7 +98,7 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
       if (const int k = open_card_entry(lout); k > 0) {
         cexpck.ioutun(k) = -u;
         take_over(pass, words, u);
-        write_header(pass, u, negated_counts);
+        header(u);
         return {u, true};
       }
       // Connected by another part of the run: written to, but neither headed nor closed here.
@@ -103,7 +109,7 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
     how.status = rt::Status::New;
     how.form = pass.binary ? rt::Form::Unformatted : rt::Form::Formatted;
     if (rt::open_unit(u, how) == 0) {
-      write_header(pass, u, negated_counts);
+      header(u);
       return {u, true};
     }
     --pass.mio;

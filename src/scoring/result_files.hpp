@@ -4,6 +4,7 @@
 // unit cannot be used, the closing of the units after each pass, and the primary weight by which
 // the results are divided.
 #pragma once
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -49,6 +50,10 @@ struct ResultUnit {
 // carries the history counts negated.
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        bool negated_counts = false);
+// The same procedure with a file header of the caller's own (the event-by-event files).
+using FileHeader = std::function<void(int lout)>;
+ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
+                       FileHeader header);
 // Closes, keeping their files, the units the pass took over.
 void close_result_pass(ResultPass& pass);
 

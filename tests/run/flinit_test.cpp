@@ -84,7 +84,8 @@ TEST_F(Flinit, SetUpsRunInTheirOrderUnderTheirConditions) {
       {false, false, false, false, always},
       {true, false, false, false, with({{"setitb", "mulini"}})},
       {false, true, false, false, with({{"wydini", "fuflin"}})},
-      {false, false, true, false, always}, // damage tables: both switches needed
+      // A damage-table load deferred before the neutron groups existed is made at the end.
+      {false, false, true, false, with({{"sidain", "nthset"}})},
       {false, false, false, true, always},
       {true, true, true, true,
        with({{"setitb", "mulini"}, {"wydini", "fuflin"}, {"sidain", "nthset"}})},
