@@ -70,8 +70,8 @@ void write_file_header(int lout, bool binary) {
 
 // The hit cells of the history, nhitcl pairs: cell numbers from cell(j), values from value(j).
 template <typename Cell, typename Value>
-void write_pairs(int nb, int lout, bool binary, int nhitcl, double wev, bool with_mcase,
-                 Cell cell, Value value) {
+void write_pairs(int nb, int lout, bool binary, int nhitcl, double wev, bool with_mcase, Cell cell,
+                 Value value) {
   const std::size_t n = static_cast<std::size_t>(std::max(nhitcl, 0));
   if (binary) {
     const float w = real32(wev);

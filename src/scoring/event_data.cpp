@@ -42,15 +42,15 @@ constexpr int kMaxSco = 4;
 constexpr int kTrials = 10;
 
 struct Evtsav {
-  int idtout = 0;               // unit of the card, negative for binary records
-  rt::FixedString<10> filedt;   // file name of the card
-  int lout = 0;                 // unit in use
-  bool lopen = false;           // opened here, closed at the end of the event loop
-  int nsco = 0;                 // SCORE quantities carried
+  int idtout = 0;                         // unit of the card, negative for binary records
+  rt::FixedString<10> filedt;             // file name of the card
+  int lout = 0;                           // unit in use
+  bool lopen = false;                     // opened here, closed at the end of the event loop
+  int nsco = 0;                           // SCORE quantities carried
   std::array<long, kMaxSco + 1> iscmem{}; // pool base of the saved region values
-  double enprim = 0;            // energy of one beam primary
+  double enprim = 0;                      // energy of one beam primary
   double weipr0 = 0, tkesu0 = 0; // primary weight and source energy after the previous event
-  double enepre = 0;            // deposited sum after the previous event
+  double enepre = 0;             // deposited sum after the previous event
   std::array<std::array<double, 11>, 2> edppre{}; // energy balance after the previous event
 };
 Evtsav sav;

@@ -63,8 +63,7 @@ void print_description(int lout, int n) {
   rt::write(lout,
             "(/,3X,'Res. nuclei n. ',I3,2X,'\"',A10,'\"',A,I5,/,6X,'detector volume: ',1P,E11.4,"
             "' cm**3',/,6X,'Max. Z: ',I3,', Max. N-Z: ',I3,' Min. N-Z:',I3)",
-            n, usrsch.tiursn(n), text, u.nrursn(n), u.vursnc(n), u.izrhgh(n), u.imrhgh(n) - 5,
-            -4);
+            n, usrsch.tiursn(n), text, u.nrursn(n), u.vursnc(n), u.izrhgh(n), u.imrhgh(n) - 5, -4);
 }
 
 long matrix_size(int n) { return long(usrsnc.izrhgh(n)) * usrsnc.imrhgh(n); }

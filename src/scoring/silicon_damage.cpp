@@ -26,12 +26,12 @@ namespace {
 using iounit::lunout;
 
 constexpr int kUnit = 1;
-constexpr int kPoints = 1376;                              // points of the neutron tables
-constexpr double kWeights[3] = {0.9223, 0.0467, 0.031};    // abundances of 28Si, 29Si, 30Si
-constexpr double kDamage1MeV = 95000;                      // 1 MeV neutrons, unit of the file
-constexpr double kRoomKt = 293 * 8.617385e-14;             // GeV
-constexpr double kLogHuge = 69.07755278982137;             // ln 1e30
-constexpr int kMaxGroups = 300;                            // size of sngsdm
+constexpr int kPoints = 1376;                           // points of the neutron tables
+constexpr double kWeights[3] = {0.9223, 0.0467, 0.031}; // abundances of 28Si, 29Si, 30Si
+constexpr double kDamage1MeV = 95000;                   // 1 MeV neutrons, unit of the file
+constexpr double kRoomKt = 293 * 8.617385e-14;          // GeV
+constexpr double kLogHuge = 69.07755278982137;          // ln 1e30
+constexpr int kMaxGroups = 300;                         // size of sngsdm
 
 // A data file being read line by line; every fault stops the run naming the file.
 class DataFile {
@@ -177,7 +177,8 @@ void sidain() {
   rt::write_l(lunout, "*** Neutron (Groups) Damage function ***");
   const int nmgp = lowneu.nmgp;
   if (nmgp > kMaxGroups) flabrt("SIDAIN", "MORE NEUTRON GROUPS THAN THE SNGSDM TABLE");
-  if (lowneu.idxsec + nmgp + 1 > blnkcm.kDoubles) flabrt("SIDAIN", "GROUP ENERGIES BEYOND THE POOL");
+  if (lowneu.idxsec + nmgp + 1 > blnkcm.kDoubles)
+    flabrt("SIDAIN", "GROUP ENERGIES BEYOND THE POOL");
   for (int g = 1; g <= nmgp; ++g) {
     const double eu = blnkcm.dget(lowneu.idxsec + g);
     const double el = blnkcm.dget(lowneu.idxsec + g + 1);

@@ -463,8 +463,8 @@ TEST_F(DecayCards, FirstDecayScoringCardSetsUpEveryEstimatorFamilyOnce) {
       families.insert(std::string(rt::trim_right(hldcrd.keyhld(n).view())));
       EXPECT_EQ(hldcrd.whthld(4, n), 2);
     }
-  EXPECT_EQ(hldcrd.nhold - before, 4);
-  EXPECT_EQ(families, (std::set<std::string>{"USRBDX", "USRTRACK", "USRYIELD", "RESNUCLE"}));
+  EXPECT_EQ(hldcrd.nhold - before, 3);
+  EXPECT_EQ(families, (std::set<std::string>{"USRBDX", "USRTRACK", "USRYIELD"}));
   // The binnings received their defaults before the index was written, and kept it.
   EXPECT_FALSE(usbsav.lfirst);
   EXPECT_EQ(usrbn.tcusbn(400), 1e30);

@@ -55,9 +55,7 @@ protected:
     for (auto [r, e] : deposits)
       if (detct.idtreg(r) > 0) detect(r, e, 7);
   }
-  static int count(int n, int b) {
-    return blnkcm.iget(addrcm.kdtbgn + long(n - 1) * 1024 + 1 + b);
-  }
+  static int count(int n, int b) { return blnkcm.iget(addrcm.kdtbgn + long(n - 1) * 1024 + 1 + b); }
   test::Saved<Addrcm> ad_{addrcm};
   test::Saved<Caslim> cl_{caslim};
 };
@@ -88,8 +86,7 @@ TEST_F(Detectors, CardsDefineDetectorsRegionsAndCombinations) {
             std::string::npos);
   EXPECT_NE(text.find(" *** The maximum number of allocated regions is 20000, region ignored!!!"),
             std::string::npos);
-  EXPECT_NE(text.find(" *** No detector card to be continued, card ignored!!!"),
-            std::string::npos);
+  EXPECT_NE(text.find(" *** No detector card to be continued, card ignored!!!"), std::string::npos);
 }
 
 TEST_F(Detectors, EveryHistoryIsClosedOnceAndWrittenOnUnit17) {
@@ -100,8 +97,7 @@ TEST_F(Detectors, EveryHistoryIsClosedOnceAndWrittenOnUnit17) {
   EXPECT_NE(listing.find("   Detector n.   1  \"Calo      \" , Ecutoff = 0.000E+00 GeV\n"),
             std::string::npos)
       << listing;
-  EXPECT_NE(listing.find("      energy deposition in   1 regions, (n.:   3)\n"),
-            std::string::npos);
+  EXPECT_NE(listing.find("      energy deposition in   1 regions, (n.:   3)\n"), std::string::npos);
   // Histories 1..10: deposits in 2, 5 (twice: summed) and 9; the others deposit nothing.
   history(2, {{3, 0.5}});
   history(5, {{3, 1.0}, {3, 0.25}});
@@ -116,10 +112,10 @@ TEST_F(Detectors, EveryHistoryIsClosedOnceAndWrittenOnUnit17) {
   int total = 0;
   for (int b = 0; b < 1024; ++b) total += field<int>(recs[2], 4 * b);
   EXPECT_EQ(total, 10);
-  EXPECT_EQ(field<int>(recs[2], 0), 7);         // zero sums: bin 1
-  EXPECT_EQ(field<int>(recs[2], 4 * 256), 1);   // 0.5 GeV: bin 257
-  EXPECT_EQ(field<int>(recs[2], 4 * 512), 1);   // 1.0 GeV: bin 513
-  EXPECT_EQ(field<int>(recs[2], 4 * 640), 1);   // 1.25 GeV: bin 641
+  EXPECT_EQ(field<int>(recs[2], 0), 7);       // zero sums: bin 1
+  EXPECT_EQ(field<int>(recs[2], 4 * 256), 1); // 0.5 GeV: bin 257
+  EXPECT_EQ(field<int>(recs[2], 4 * 512), 1); // 1.0 GeV: bin 513
+  EXPECT_EQ(field<int>(recs[2], 4 * 640), 1); // 1.25 GeV: bin 641
 }
 
 TEST_F(Detectors, UpperEdgeOverflowsLowerEdgeCountsInBinOne) {
@@ -150,9 +146,9 @@ TEST_F(Detectors, CoincidenceAndAntiCoincidenceConditions) {
   card({0, -4, 0, 0, 0, 0}, "&");
   detset();
   drain(11);
-  history(1, {{3, 1.0}});             // nothing in region 4
-  history(2, {{3, 1.0}, {4, 0.2}});   // above the cut-off in region 4
-  history(3, {{3, 1.0}, {4, 0.05}});  // below it
+  history(1, {{3, 1.0}});            // nothing in region 4
+  history(2, {{3, 1.0}, {4, 0.2}});  // above the cut-off in region 4
+  history(3, {{3, 1.0}, {4, 0.05}}); // below it
   caslim.ncoinc = 4;
   detect(3, 0.0, 7);
   EXPECT_EQ(count(1, 513), 1); // coincidence: history 2 only

@@ -81,7 +81,7 @@ TEST_F(EventBinning, NonZeroCellsAreWrittenAsPairsAndClearedUpToTheLastOne) {
   usevst();
   set(1, 3, 1.5);
   set(1, 10, 2.5);
-  set(1, 7, -0.5); // a negative contribution within the hit range
+  set(1, 7, -0.5);  // a negative contribution within the hit range
   set(1, 15, -1.0); // and one beyond it
   set(2, 4, 3.0);
   next_history(2.0);

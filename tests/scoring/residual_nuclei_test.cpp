@@ -178,8 +178,8 @@ TEST_F(ResidualStore, NegativeCodesAddEvaporatedNucleiAndFissionFragments) {
   resnuc.iev4he = 1;
   stprnc(0, 0, 0, 1, 0.5, -1100);
   using E = std::tuple<int, int, int, double>;
-  EXPECT_EQ(entries(), (std::vector<E>{{56, 26, 0, 0.5}, {1, 1, 0, 0.5}, {1, 1, 0, 0.5},
-                                       {4, 2, 0, 0.5}}));
+  EXPECT_EQ(entries(),
+            (std::vector<E>{{56, 26, 0, 0.5}, {1, 1, 0, 0.5}, {1, 1, 0, 0.5}, {4, 2, 0, 0.5}}));
   EXPECT_EQ(rnc_calls.size(), 4u);
   // A positive code records the residual alone.
   stprnc(0, 0, 0, 1, 0.5, 1100);
@@ -362,8 +362,8 @@ TEST_F(Resnucle, CardFieldsRegionsAndKinds) {
   card({0, 0, 0, 0, 0, 0}, "INI-ONLY");
   EXPECT_FALSE(usrsnc.lursnc);
   EXPECT_EQ(usrsnc.nursnc, 0);
-  card({1, 0, 30, 20, 0, 0}, "high");   // region 1 (WHAT(5) = 0), listing unit
-  card({2, 0, 30, 20, 1, 2.5}, "low");  // region 1, volume 2.5
+  card({1, 0, 30, 20, 0, 0}, "high");    // region 1 (WHAT(5) = 0), listing unit
+  card({2, 0, 30, 20, 1, 2.5}, "low");   // region 1, volume 2.5
   card({3, 0, 30, 20, -1, -4}, "every"); // every region, volume 1
   EXPECT_EQ(usrsnc.nrursn(1), 1);
   EXPECT_EQ(usrsnc.ipursn(1), 11);

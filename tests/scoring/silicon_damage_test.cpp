@@ -97,7 +97,8 @@ TEST_F(SiliconDamage, IdenticalNeutronBlocksAverageToTheirDamage) {
 
 TEST_F(SiliconDamage, BlocksWithOtherEnergiesStopTheRun) {
   // Block 2 differs in the eleventh significant digit at one point.
-  neutron_file(95000, [](int b, int k) { return b == 2 && k == 10 ? energy(k) * (1 + 3e-10) : energy(k); });
+  neutron_file(
+      95000, [](int b, int k) { return b == 2 && k == 10 ? energy(k) * (1 + 3e-10) : energy(k); });
   other_files();
   const auto out = test::run([] { sidain(); });
   EXPECT_TRUE(out.stopped);
@@ -115,12 +116,14 @@ TEST_F(SiliconDamage, MissingOrShortFilesStopNamingTheFile) {
       {"sidan.dat", [] {}},
       {"sidan.dat", [] { std::ofstream("sidan.dat") << "h\nh\nh\nh\nh\nh\n1.0 2.0\n"; }},
       {"sidap.dat", [] { neutron_file(95000); }},
-      {"sidae.dat", [] {
+      {"sidae.dat",
+       [] {
          neutron_file(95000);
          table_file("sidap.dat", 4, 1, 100, 0);
          table_file("sidae.dat", 4, 1, 99, 0);
        }},
-      {"sidapi.dat", [] {
+      {"sidapi.dat",
+       [] {
          neutron_file(95000);
          table_file("sidap.dat", 4, 1, 100, 0);
          table_file("sidae.dat", 4, 1, 100, 0);
