@@ -119,6 +119,35 @@ TEST_F(EventBinning, NonZeroCellsAreWrittenAsPairsAndClearedUpToTheLastOne) {
   EXPECT_EQ(field<float>(recs[10], 12), 0.0f);
 }
 
+TEST_F(EventBinning, ReducedMemoryListIsMergedWrittenAndEmptied) {
+  line(10, -21, "Reduced");
+  rot({500, 0, 0, 1, 0, 0});
+  usbset();
+  drain(11);
+  ASSERT_TRUE(usrbn.lrmabn(1));
+  usevst();
+  // Cell 7 three times (1, 2, 3) and cell 2 once.
+  const long ka = usrbn.kausbn(1);
+  const std::pair<int, double> list[] = {{7, 1.0}, {2, 0.5}, {7, 2.0}, {7, 3.0}};
+  for (int j = 0; j < 4; ++j) {
+    blnkcm.iset(ka + j, list[j].first);
+    set(1, j + 1, list[j].second);
+  }
+  usrbn.nusdbn(1) = 4;
+  next_history(1.0);
+  EXPECT_EQ(usrbn.nusdbn(1), 0);
+  rt::close_unit(21);
+  const auto recs = binary_records("fort.21");
+  ASSERT_EQ(recs.size(), 4u);
+  EXPECT_EQ(recs[2].size(), 16u); // nb, ncase, weight, mcase
+  ASSERT_EQ(recs[3].size(), 4u + 2 * 8);
+  EXPECT_EQ(field<int>(recs[3], 0), 2);
+  EXPECT_EQ(field<int>(recs[3], 4), 7);
+  EXPECT_EQ(field<float>(recs[3], 8), 6.0f);
+  EXPECT_EQ(field<int>(recs[3], 12), 2);
+  EXPECT_EQ(field<float>(recs[3], 16), 0.5f);
+}
+
 TEST_F(EventBinning, FormattedFileHeaderHeadingAndValues) {
   line(10, 31, "Text");
   usbset();
