@@ -1,5 +1,6 @@
-// The residual-nuclei estimators of the RESNUCLE card: count, defined flag and the cooling-time
-// index given by DCYSCORE (usrsnc), and their names (usrsch).
+// The residual-nuclei estimators of the RESNUCLE card: their matrices of Z x (N-Z) and isomer
+// slots in the pool, region, kind of products, volume, output unit and the cooling-time index
+// given by DCYSCORE (usrsnc), and their names (usrsch).
 #pragma once
 #include "runtime/array.hpp"
 #include "runtime/fstring.hpp"

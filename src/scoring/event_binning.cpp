@@ -153,20 +153,20 @@ void reduced_list(int nb, int lout, bool binary, double wev) {
 }
 
 // Form B: the cells above zero, packed at the front of the array, their numbers in the free
-// part of the pool; afterwards every cell up to the last non-zero one is cleared, so that
-// negative sums do not pass into the next history either.
+// part of the pool.  Every non-zero cell is cleared as the scan passes it (negative sums too, so
+// that they do not pass into the next history), the packed values once they are written; the
+// array is thus read once and written only where it was hit.
 void nonzero_cells(int nb, int lout, bool binary, double wev) {
   const long k0 = usrbn.kbusbn(nb);
   const long n = cells(nb);
   const long scratch = addrcm.kblnkl;
   int nhitcl = 0;
-  long last = 0;
   const bool single = usrbn.lsngbn(nb);
   for (long c = 1; c <= n; ++c) {
     const long k = k0 + c - 1;
     const double v = single ? double(blnkcm.fget(k)) : blnkcm.dget(k);
     if (v == 0) continue;
-    last = c;
+    set_value(nb, k, 0);
     if (!(v > 0)) continue;
     ++nhitcl;
     if (scratch + nhitcl > addrcm.mblnmx) flabrt("USRBIN", " USRBIN-NHITCL");
@@ -179,7 +179,7 @@ void nonzero_cells(int nb, int lout, bool binary, double wev) {
         nb, lout, binary, nhitcl, wev, false, [&](int j) { return blnkcm.iget(scratch + j); },
         [&](int j) { return value_at(nb, k0 + j - 1); });
   }
-  for (long c = 1; c <= last; ++c) set_value(nb, k0 + c - 1, 0);
+  for (int j = 1; j <= nhitcl; ++j) set_value(nb, k0 + j - 1, 0);
 }
 
 // Form C: every cell, then all cleared.

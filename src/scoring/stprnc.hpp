@@ -4,8 +4,11 @@
 
 namespace voran {
 
-// icall: 1100 after an interaction or a stopped ion, -1100 when the residual is not counted as
-// a product, 999999 for the daughters of a radioactive decay.
+// Records in rsnccm the nuclei left at (xx, yy, zz) in region mreg with weight wernc0.  icall
+// 999999: the daughter of a radioactive decay in resnuc, alone; negative (-1100 interactions,
+// -1006 low-energy neutrons): the residual with the evaporated light nuclei and the fission
+// fragments; positive (1100, 1006, 11000 stopped ions): the residual alone.  Passed on to the
+// user hook usrrnc.
 void stprnc(double xx, double yy, double zz, int mreg, double wernc0, int icall);
 
 } // namespace voran
