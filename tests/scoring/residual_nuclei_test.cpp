@@ -388,6 +388,24 @@ TEST_F(Resnucle, CardFieldsRegionsAndKinds) {
   EXPECT_EQ(bad.message, "RSNCLI-ITURSN");
 }
 
+TEST_F(Resnucle, TableAndPoolLimits) {
+  for (int n = 1; n <= Usrsnc::mxursn + 1; ++n) card({1, 0, 2, 2, 1, 0}, "many");
+  EXPECT_EQ(usrsnc.nursnc, Usrsnc::mxursn);
+  EXPECT_NE(drain(11).find(" *** The maximum number of res. nuclei estimators is  400, card "
+                           "ignored!!!"),
+            std::string::npos);
+  usrsnc = Usrsnc{};
+  card({1, 0, 100, 100, 1, 0}, "big");
+  addrcm.mblnmx = addrcm.kblnkl + 1000;
+  const auto out = test::run([] { rsnset(); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(out.status, 0);
+  EXPECT_NE(drain(11).find("******* Stopped in Rsncli: insufficient space for allocation in "
+                           "blank common *******"),
+            std::string::npos);
+  addrcm.krnlst = addrcm.krnbgn; // nothing to clear after the test
+}
+
 TEST_F(Resnucle, IsomersGoToTheirSlotsOnlyWithIsomerProduction) {
   // 60mCo: isomer 1 of A = 60, Z = 27.
   int m = 0, j1 = 0, j2 = 0;
