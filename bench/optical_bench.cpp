@@ -46,8 +46,8 @@ GEOEND
 bool set_up() {
   static int done = 0;
   if (done != 0) return done > 0;
-  const auto dir = std::filesystem::temp_directory_path() / ("voran_optical_bench_" +
-                                                              std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("voran_optical_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   std::ofstream("deck.inp") << kDeck;

@@ -151,6 +151,10 @@ OphBoundary ophbnd() {
   }
   bool lrghns = false;
   srfrgh(t.x, t.y, t.z, u.x, u.y, u.z, k.mreg, k.newreg, k.mmat, mmatnw, lrghns);
+  // An index of zero (or not a number) has no Fresnel law; a metal's marker is negative.
+  const auto valid = [](double n) { return n > 0 || std::fabs(n) > 1e15; };
+  if (!valid(k.rfindx) || !valid(rfndpr)) flabrt("KASOPH", "REFRACTION INDEX NOT POSITIVE");
+  if (!(vgrpnw > 0)) vgrpnw = optc::kClight; // no group velocity: the photon moves at c
   Side a{k.mreg, k.mmat, k.rfindx, k.sigmab, k.sigmdf};
   Side b{k.newreg, mmatnw, rfndpr, siganw, sigdnw};
   if (std::fabs(a.rfind) > 1e15 && std::fabs(rfndpr) <= 1e15) b.rfind = a.rfind;

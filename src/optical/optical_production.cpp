@@ -61,8 +61,8 @@ void count_generated() {
 }
 
 // Fills the parts of stack entry i that every produced photon takes from its parent.
-void push_common(int i, double e, int mreg, int latccr, double x, double y, double z,
-                 double donear, double age, double apropp, double amprtc) {
+void push_common(int i, double e, int mreg, int latccr, double x, double y, double z, double donear,
+                 double age, double apropp, double amprtc) {
   Opphst& st = opphst;
   const Trackr& t = trackr;
   st.poptph(i) = e;
@@ -96,11 +96,11 @@ struct Walk {
   double trnrsd = 0; // true path left in the segment
   double dedxcr = 0; // deposit rate, GeV/cm
   bool lmeqnt = false;
-  double trused = 0;                       // true path to the current point
+  double trused = 0;                         // true path to the current point
   double etrkcr = 0, ptrkcr = 0, atrkcr = 0; // energy, momentum and age at the point
-  double eref = 0, pref = 0, sref = 0;     // reference point of the age
-  int latccr = 0, ilatt = 1;               // lattice cell, next crossing to test
-  int segdir = 0;                          // segment whose direction is known
+  double eref = 0, pref = 0, sref = 0;       // reference point of the age
+  int latccr = 0, ilatt = 1;                 // lattice cell, next crossing to test
+  int segdir = 0;                            // segment whose direction is known
   double useg = 0, vseg = 0, wseg = 1, chord = 0;
   double x = 0, y = 0, z = 0; // the point
 
@@ -328,8 +328,7 @@ void crnkvp(int mreg, int newreg, double ddnear, bool lemagn, double& dedxck) {
     st.tyopph(i) = ty;
     st.tzopph(i) = tz;
     // Polarisation in the plane of the particle and the photon, on the particle's side.
-    const double px = (uu - cth * tx) / sth, py = (vv - cth * ty) / sth,
-                 pz = (ww - cth * tz) / sth;
+    const double px = (uu - cth * tx) / sth, py = (vv - cth * ty) / sth, pz = (ww - cth * tz) / sth;
     const double pt = px * tx + py * ty + pz * tz;
     if (pt > 2e-13)
       rt::write(iounit::lunerr, "(A,1PG23.15,A)", " *** Crnkvp: bad polarization", pt, " ***");
@@ -395,9 +394,9 @@ void scntlp(int mreg, int newreg, double ddnear, bool lemagn, double& dedxsc, do
     const auto rates = [&] {
       sigmck = 0;
       for (int j = 1; j <= 3; ++j) {
-        sigmsc[j - 1] = emits[j - 1] ? o.fscint(j, mmat) * w.dedxcr / o.escint(j, mmat) *
-                                           o.sscint(j, mmat)
-                                     : 0.0;
+        sigmsc[j - 1] = emits[j - 1]
+                            ? o.fscint(j, mmat) * w.dedxcr / o.escint(j, mmat) * o.sscint(j, mmat)
+                            : 0.0;
         sigmck += sigmsc[j - 1];
       }
     };
@@ -434,8 +433,10 @@ void scntlp(int mreg, int newreg, double ddnear, bool lemagn, double& dedxsc, do
       double r = flrndm() * sigmck;
       int line = 0;
       for (int j = 1; j <= 3 && line == 0; ++j) {
-        if (sigmsc[j - 1] > r) line = j;
-        else r -= sigmsc[j - 1];
+        if (sigmsc[j - 1] > r)
+          line = j;
+        else
+          r -= sigmsc[j - 1];
       }
       if (line == 0) flabrt("SCNTLP", "NO SC. PHOTON ENERGY SELECTED");
       const double e = o.escint(line, mmat);

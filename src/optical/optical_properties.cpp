@@ -49,8 +49,7 @@ void cmoppr(const double& omgpho, const double& wvlngt, const int& mmat, double&
     sigmab = 0;
     rfindx = 1;
     vgroup = kClight;
-  } else if (mmat != 1 && o.lopprp(mmat) && wvlngt >= o.wvmnop(mmat) &&
-             wvlngt <= o.wvmxop(mmat)) {
+  } else if (mmat != 1 && o.lopprp(mmat) && wvlngt >= o.wvmnop(mmat) && wvlngt <= o.wvmxop(mmat)) {
     rfindx = foptpr(1, wvlngt, omgpho, mmat);
     sigmab = foptpr(2, wvlngt, omgpho, mmat);
     sigmdf = foptpr(3, wvlngt, omgpho, mmat);

@@ -379,7 +379,7 @@ void sample_interaction() {
   Kasoph& k = kasoph_state;
   evtflg.loppsc = false;
   k.sigmct = k.sigmab + k.sigmdf;
-  if (k.mmat != 2 && k.sigmct > 1e-30) {
+  if (k.mmat != 2 && k.sigmct > 1e-30 && k.sfrhot > 0) {
     k.amfprs = -std::log(1 - flrndm());
     k.rcm = k.amfprs / k.sigmct / k.sfrhot;
     k.rcmeps = 5.000000000000001e-15 * k.rcm;
@@ -486,7 +486,7 @@ Step photon_step() {
   t.ctrack = k.tustep;
   mb.nrgaft = k.newreg;
   mb.lbndrx = k.newreg != k.mreg;
-  t.atrack += k.tustep / k.vgroup;
+  t.atrack += k.vgroup > 0 ? k.tustep / k.vgroup : k.tustep / optc::kClight;
   t.cmtrck += k.tustep;
   refresh_track();
   if (flgsco.ltrflx) geotrk(k.ij, k.xx, k.yy, k.zz, k.mreg, k.tustep * k.wee, 20120, k.llo, k.ekin);
@@ -525,7 +525,7 @@ Step photon_step() {
     return Step::resample;
   }
   if (k.rcmres <= k.rcmeps) {
-    if (k.sigmct > 1e-30) {
+    if (k.sigmct > 1e-30 && k.sfrhot > 0) {
       k.rcm = k.amfprs / k.sigmct / k.sfrhot;
       k.rcmeps = 5.000000000000001e-15 * k.rcm;
     } else {

@@ -80,8 +80,8 @@ TEST_F(OpticalProperties, BlackMaterialsAbsorbWithinAFewWavelengths) {
   give(1.5, 0.1, 0.2);
   const double wv = 4e-5;
   // Black hole, a material without optical data, and wavelengths outside the window.
-  for (const auto& [m, w] : {std::pair{1, wv}, std::pair{kMat + 1, wv}, std::pair{kMat, 2e-5},
-                             std::pair{kMat, 7e-5}}) {
+  for (const auto& [m, w] :
+       {std::pair{1, wv}, std::pair{kMat + 1, wv}, std::pair{kMat, 2e-5}, std::pair{kMat, 7e-5}}) {
     const Props p = props(w, m);
     EXPECT_DOUBLE_EQ(p.sigmab, 0.5 / w) << m << ' ' << w;
     EXPECT_EQ(p.sigmdf, 0.0);
@@ -149,9 +149,9 @@ TEST_F(OpticalProperties, GroupVelocityFollowsTheDispersion) {
 
 TEST_F(OpticalProperties, SensitivityWindowAndPolynomial) {
   Opphcm& o = opphcm;
-  EXPECT_EQ(foptsn(1e-6, omega(1e-6)), 0.0);          // below the window
-  EXPECT_EQ(foptsn(o.wvcnsn, omega(o.wvcnsn)), 1.0);  // the centre
-  o.opsnpr(2) = 0.5;                                  // linear in wavelength
+  EXPECT_EQ(foptsn(1e-6, omega(1e-6)), 0.0);         // below the window
+  EXPECT_EQ(foptsn(o.wvcnsn, omega(o.wvcnsn)), 1.0); // the centre
+  o.opsnpr(2) = 0.5;                                 // linear in wavelength
   const double wv = 1.5 * o.wvcnsn;
   EXPECT_NEAR(foptsn(wv, omega(wv)), 1.25, 1e-14);
   // The user's efficiency (default: opsnmx inside the window).

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "input/checks_support.hpp"
 #include "optical_run/optical_slab.hpp"
+#include "records/iounit.hpp"
 
 namespace voran {
 namespace {
@@ -108,16 +110,24 @@ TEST_F(OpticalBoundary, SpecialBoundaryWithAnyNeighbourAppliesBothWays) {
   opphcm.nxopbx = 1;
   opphcm.m1rgbx(1) = kSlab;
   opphcm.m2rgbx(1) = -1;
-  arrive(0, 0, -5, 0, 0, 1);   // vacuum into the slab
-  arrive(0, 0, 5, 0, 0, 1);    // slab into slab 2
-  arrive(0, 0, 15, 0, 0, -1);  // slab 2 into the slab
-  arrive(0, 0, 15, 0, 0, 1);   // slab 2 into vacuum: not special
+  arrive(0, 0, -5, 0, 0, 1);  // vacuum into the slab
+  arrive(0, 0, 5, 0, 0, 1);   // slab into slab 2
+  arrive(0, 0, 15, 0, 0, -1); // slab 2 into the slab
+  arrive(0, 0, 15, 0, 0, 1);  // slab 2 into vacuum: not special
   ASSERT_EQ(optical_hooks.special.size(), 3u);
   EXPECT_EQ(optical_hooks.special[0], std::make_pair(kVacuum, kSlab));
   EXPECT_EQ(optical_hooks.special[1], std::make_pair(kSlab, kSlab2));
   EXPECT_EQ(optical_hooks.special[2], std::make_pair(kSlab2, kSlab));
   optical_hooks.kill = true;
   EXPECT_EQ(arrive(0, 0, -5, 0, 0, 1), OphBoundary::killed);
+}
+
+TEST_F(OpticalBoundary, IndexOfZeroStopsTheRun) {
+  optical(kSlab, 0.0);
+  const test::Outcome out = test::run([] { arrive(0, 0, -5, 0, 0, 1); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(out.status, 0);
+  EXPECT_NE(test::drain(iounit::lunout).find("REFRACTION INDEX NOT POSITIVE"), std::string::npos);
 }
 
 TEST_F(OpticalBoundary, RoughnessIsCappedAtOneHalf) {

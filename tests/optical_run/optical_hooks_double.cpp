@@ -11,8 +11,7 @@ namespace voran {
 using test::optical_hooks;
 
 void wvlnsh(const double& ekphot, const double& /*wvlngt*/, const int& /*mreg*/,
-            const int& /*mmat*/, int& nwvshp, double* wvshph, double* dwvshp,
-            const int& mxwsph) {
+            const int& /*mmat*/, int& nwvshp, double* wvshph, double* dwvshp, const int& mxwsph) {
   // The photon being absorbed was the top entry before it was popped.
   optical_hooks.absorbed.push_back(
       {ekphot, trackr.atrack, trackr.ltrack, opphst.ipropp(opphst.lstopp + 1)});

@@ -138,8 +138,7 @@ protected:
   // Pushes a photon of energy e at (x, y, z) going along (u, v, w) on the stack; pol: its
   // polarisation, (-2, 0, 0) when not chosen.
   static int push(double x, double y, double z, double u, double v, double w, double e = kEnergy,
-                  double px = -2, double py = 0, double pz = 0, double age = 0,
-                  double weight = 1) {
+                  double px = -2, double py = 0, double pz = 0, double age = 0, double weight = 1) {
     Opphst& st = opphst;
     const int i = ++st.lstopp;
     st.poptph(i) = e;

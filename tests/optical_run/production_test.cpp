@@ -82,8 +82,8 @@ TEST_F(OpticalProduction, CherenkovYieldAngleAndPolarisation) {
     opphst.lstopp = 0;
   }
   const double b = beta();
-  const double mean = optc::kCrnkc0 * (o.emxcer(kSlab) - o.emncer(kSlab)) *
-                      (1 - 1 / (b * 1.5 * b * 1.5));
+  const double mean =
+      optc::kCrnkc0 * (o.emxcer(kSlab) - o.emncer(kSlab)) * (1 - 1 / (b * 1.5 * b * 1.5));
   EXPECT_NEAR(double(total) / kSteps, mean, 4 * std::sqrt(mean / kSteps));
   EXPECT_EQ(optical_hooks.pushed, total);
   EXPECT_EQ(optical_hooks.ustckv_calls, kSteps);
