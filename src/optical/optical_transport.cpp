@@ -64,6 +64,10 @@ struct Saved {
   double unorml, vnorml, wnorml;
   bool lartef, llda, lagain, lstnew, lsense, lsnsct, lplgnl, lmgnmv, lbndrx;
   bool lrddcy;
+  // Also overwritten by the photons and read by the charged step after its photons: the time
+  // cut-off, the direction at the step's start and the cell before the step.
+  double tcutof, uold, vold, wold;
+  int mlatld;
   // With lsvall: the step itself.
   int lt1trk, lt2trk;
   bool lfsssc;
@@ -122,6 +126,11 @@ void save_state(bool lsvall) {
   s.lmgnmv = mb.lmgnmv;
   s.lbndrx = mb.lbndrx;
   s.lrddcy = rdcycm.lrddcy;
+  s.tcutof = cmtime.tcutof;
+  s.uold = mb.uold;
+  s.vold = mb.vold;
+  s.wold = mb.wold;
+  s.mlatld = ltclcm.mlatld;
   if (!lsvall) return;
   s.lt1trk = t.lt1trk;
   s.lt2trk = t.lt2trk;
@@ -194,6 +203,11 @@ void restore_state(bool lsvall) {
   mb.lmgnmv = s.lmgnmv;
   mb.lbndrx = s.lbndrx;
   rdcycm.lrddcy = s.lrddcy;
+  cmtime.tcutof = s.tcutof;
+  mb.uold = s.uold;
+  mb.vold = s.vold;
+  mb.wold = s.wold;
+  ltclcm.mlatld = s.mlatld;
   if (!lsvall) return;
   t.lt1trk = s.lt1trk;
   t.lt2trk = s.lt2trk;

@@ -196,6 +196,10 @@ TEST_F(OpticalTransport, ChargedParticleRecordsSurviveAMidStepCall) {
   mb.llda = mb.lagain = true;
   cmmdnr.ddnear = 0.125;
   sgtbcm.lkaon0 = true;
+  cmtime.tcutof = 5e-9; // the muon's own time cut-off
+  mb.uold = 0.6;        // its direction at the step's start
+  mb.wold = 0.8;
+  ltclcm.mlatld = 0;
   const Trackr before = t;
   const Mulbou mbefore = mb;
   for (int i = 0; i < 50; ++i) push(0, 0, 5, 0, 0.6, 0.8);
@@ -237,6 +241,10 @@ TEST_F(OpticalTransport, ChargedParticleRecordsSurviveAMidStepCall) {
   EXPECT_TRUE(mb.lagain);
   EXPECT_EQ(cmmdnr.ddnear, 0.125);
   EXPECT_TRUE(sgtbcm.lkaon0);
+  EXPECT_EQ(cmtime.tcutof, 5e-9);
+  EXPECT_EQ(mb.uold, 0.6);
+  EXPECT_EQ(mb.vold, 0.0);
+  EXPECT_EQ(mb.wold, 0.8);
   EXPECT_FALSE(evtflg.loppsc);
   // Without the track points only the particle itself comes back.
   push(0, 0, 5, 0, 0.6, 0.8);
