@@ -122,6 +122,7 @@ void deposit_reported_energy(double w) {
   if (opphcm.lopphp(s.mmat)) {
     trackr.mtrack = 1;
     trackr.dtrack(1) = genstk.tvrecl + genstk.tvheav;
+    s.dedxsc = trackr.dtrack(1); // the deposit the scintillation light is taken from
     propph(s.mreg, s.mreg, cmmdnr.ddnear, s.lemagn, s.dedxck, s.dedxsc, s.avddsc, 2, s.xx, s.yy,
            s.zz);
     shares = s.dedxck + s.dedxsc;

@@ -617,7 +617,11 @@ Kstep kaskad_charged_step() {
   // 13: optical photons and the energy at the end of the step.
   s.dedxck = s.dedxsc = s.avddsc = 0;
   if (opphcm.lopphp(s.mmat)) {
+    const long runs = kasoph_state.nruns;
     propph(s.mreg, s.newreg, dnear, s.lemagn, s.dedxck, s.dedxsc, s.avddsc, 0, s.xx, s.yy, s.zz);
+    // Photons transported in the middle of the step moved the geometry tracer's ray: the next
+    // step starts a new one.
+    if (kasoph_state.nruns != runs) s.nsurf = 0;
     s.dool -= s.avddsc;
     trackr.dtrack(1) = s.dool;
     if (s.avddsc > 1e-30 || s.dedxck > 1e-30 || s.dedxsc > 1e-30) {

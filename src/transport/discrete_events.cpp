@@ -370,6 +370,7 @@ Kstep kaskad_elastic() {
     if (opphcm.lopphp(s.mmat)) {
       trackr.mtrack = 1;
       trackr.dtrack(1) = genstk.tv;
+      s.dedxsc = genstk.tv; // the deposit the scintillation light is taken from
       propph(s.mreg, s.mreg, cmmdnr.ddnear, s.lemagn, s.dedxck, s.dedxsc, s.avddsc, 2, s.xx, s.yy,
              s.zz);
       shares = s.dedxck + s.dedxsc;

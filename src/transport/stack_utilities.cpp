@@ -3,6 +3,7 @@
 #include "transport/stack_utilities.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/geometry_services.hpp"
 #include "numerics/flabrt.hpp"
@@ -18,6 +19,7 @@
 #include "records/rdpstk.hpp"
 #include "records/thrscm.hpp"
 #include "records/trackr.hpp"
+#include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "user/stack_hooks.hpp"
 
@@ -264,6 +266,25 @@ void hv2stk(int& npsecn, bool ltrnly) {
     remove_fragment(a, k);
   }
   npsecn = g.np;
+}
+
+void mgcsnr(double& ucrrnt, double& vcrrnt, double& wcrrnt, std::string_view chmsg1,
+            std::string_view chmsg2) {
+  const double t = ucrrnt * ucrrnt + vcrrnt * vcrrnt + wcrrnt * wcrrnt;
+  if (t == 1) return;
+  const double norm = std::sqrt(t);
+  if (!(std::fabs(norm - 1) <= 2e-13)) {
+    const rt::FixedString<8> m1(chmsg1);
+    const rt::FixedString<4> m2(chmsg2);
+    rt::write(iounit::lunerr,
+              "(' *** Mgcsnr: ',A8,A4,' cosines renormalised, norm-1 =',1P,G12.4,"
+              "' u,v,w =',3G23.15)",
+              m1, m2, norm - 1, ucrrnt, vcrrnt, wcrrnt);
+  }
+  if (!(norm > 0) || std::isinf(norm)) return;
+  ucrrnt /= norm;
+  vcrrnt /= norm;
+  wcrrnt /= norm;
 }
 
 } // namespace voran

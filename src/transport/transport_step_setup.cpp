@@ -5,7 +5,7 @@
 #include "dedx/dpdx.hpp"
 #include "geometry/lattices.hpp"
 #include "hadronic/sigtab.hpp"
-#include "optical/stopph.hpp"
+#include "optical/optical_properties.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmwydl.hpp"
 #include "records/global.hpp"

@@ -1,6 +1,6 @@
 #include "user/optical_hooks.hpp"
 
-#include "optical/cmoppr.hpp"
+#include "optical/optical_properties.hpp"
 #include "records/opphcm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/trackr.hpp"

@@ -21,6 +21,7 @@
 #include "dedx/range_tables.hpp"
 #include "geometry/tracking_support.hpp"
 #include "hadronic/hadronic_xsec.hpp"
+#include "optical/optical_transport.hpp"
 #include "records/alldlt.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
@@ -40,6 +41,7 @@
 #include "records/mulbou.hpp"
 #include "records/mulhd.hpp"
 #include "records/opphcm.hpp"
+#include "records/opphst.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/prvsdc.hpp"
@@ -470,6 +472,62 @@ TEST_F(ChargedStepGeometry, StepEndingOnABoundaryReducesTheNextStep) {
     ChargedRecords::max_step(kst.mreg, 1000.0);
     ASSERT_EQ(kaskad_charged_setup(), Kstep::charged_step);
     EXPECT_EQ(kst.lrhalf, c.boundary);
+  }
+}
+
+// Cherenkov photons that overfill the optical stack are transported in the middle of the step;
+// they used the geometry tracer, so the step that follows starts a new ray instead of going on
+// along the old one. Without photons the particle stays on the ray at the body it stopped at.
+TEST_F(ChargedStepGeometry, PhotonsTransportedMidStepRestartTheRay) {
+  test::Saved<Opphst> keep_stack(opphst);
+  test::Saved<Kasoph> keep_photon(kasoph_state);
+  Opphcm& o = opphcm;
+  o.lwvopp(kIron) = o.lwvops = true;
+  o.opphpr(1, kIron) = 1.5;
+  o.opphpr(2, kIron) = 10.0; // the photons die within a millimetre
+  for (int k = 3; k <= 12; ++k) o.opphpr(k, kIron) = 0;
+  o.wvmnop(kIron) = 2.5e-5;
+  o.wvcnop(kIron) = 5.89e-5;
+  o.wvmxop(kIron) = 6e-5;
+  o.ommnop(kIron) = 3139419278848088.5;
+  o.omcnop(kIron) = 3198050199166134.5;
+  o.ommxop(kIron) = 7534606269235412.0;
+  o.emncer(kIron) = 2.0664040668644147e-9;
+  o.emxcer(kIron) = 4.9593697604745835e-9;
+  o.rmxcer(kIron) = -1;
+  o.wvmnsn = 2.5e-6;
+  o.wvcnsn = 5.89e-5;
+  o.wvmxsn = 6e-4;
+  o.opsnpr(1) = o.opsnmx = 1;
+  o.nxopbx = o.nxoppb = 0;
+  o.lopprp(kIron) = o.lcrnkv(kIron) = o.lscntl(kIron) = false;
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "with photons" : "without photons");
+    o.lopprp(kIron) = o.lcrnkv(kIron) = o.lopphp(kIron) = light;
+    opphst.lstopp = 0;
+    sumcou.woptph = 0;
+    const long runs = kasoph_state.nruns;
+    const int core = locate(0, 0, 0, 0, 0, 1);
+    ChargedRecords::particle(kProton, 1.0, core); // beta n = 1.31 in the glassy iron
+    ChargedRecords::max_step(core, 1000.0);
+    cmmdnr.ddnear = 0;
+    kst.sigmct = 0;
+    kst.amfprs = 1e30;
+    kst.rcmres = 20.0;
+    kst.rcmeps = 5e-15 * 20.0;
+    kst.ekin0 = kst.ekin;
+    kst.pla0 = kst.pla;
+    EXPECT_EQ(kaskad_charged_step(), Kstep::boundary);
+    EXPECT_NEAR(kst.zz, 5.0, 1e-9);
+    EXPECT_EQ(kst.newreg, region("SHELL"));
+    if (light) {
+      EXPECT_GT(kasoph_state.nruns, runs); // about 2200 photons: the stack overflowed
+      EXPECT_GT(sumcou.woptph, 2000.0);
+      EXPECT_EQ(kst.nsurf, 0);
+    } else {
+      EXPECT_EQ(kasoph_state.nruns, runs);
+      EXPECT_NE(kst.nsurf, 0);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -517,6 +518,27 @@ TEST_F(StackUtilitiesTest, Hv2stkStopsWhenTheSecondariesRecordIsFull) {
   EXPECT_THROW(hv2stk(npsecn, false), rt::Stop);
   EXPECT_NE(listing().find("Abort called from HV2STK reason GENSTK STACK EXCEEDED"),
             std::string::npos);
+}
+
+TEST_F(StackUtilitiesTest, MgcsnrRenormalisesAndReportsLargeDeviations) {
+  struct Case {
+    double u, v, w;
+    bool reported;
+  };
+  // Off by 1e-14 (silent), by 1e-3 (reported); a zero vector cannot be renormalised.
+  for (const Case c : {Case{0.6, 0.8 * (1 + 1.25e-14), 0, false}, Case{0.6006, 0.8008, 0, true}}) {
+    double u = c.u, v = c.v, w = c.w;
+    mgcsnr(u, v, w, "  KASOPH", "_TXX");
+    EXPECT_NEAR(u * u + v * v + w * w, 1.0, 4e-16);
+    EXPECT_NEAR(u / v, c.u / c.v, 1e-15);
+    rt::close_unit(15);
+    const std::string err = slurp("fort.15");
+    EXPECT_EQ(err.find("  KASOPH_TXX") != std::string::npos, c.reported) << err;
+    std::filesystem::remove("fort.15");
+  }
+  double u = 0, v = 0, w = 0;
+  mgcsnr(u, v, w, "  KASOPH", "_POL");
+  EXPECT_EQ(u * u + v * v + w * w, 0.0);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "input/checks_support.hpp"
-#include "optical/stopph.hpp"
+#include "optical/optical_properties.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmwydl.hpp"
 #include "records/global.hpp"
@@ -118,8 +118,9 @@ TEST_F(TransportStepSetup, MaterialSettings) {
 }
 
 TEST_F(TransportStepSetup, ScintillationFractionsAboveOneAbort) {
+  for (int k = 1; k <= 3; ++k) opphcm.escint(k, 3) = opphcm.escint(k, 4) = 3e-9;
   opphcm.fscint(1, 3) = 0.6;
-  opphcm.fscint(2, 3) = 0.4;
+  opphcm.fscint(2, 3) = 0.3;
   EXPECT_FALSE(test::run([] { stopph(); }).stopped);
   opphcm.fscint(3, 4) = 1.01;
   const auto out = test::run([] { stopph(); });

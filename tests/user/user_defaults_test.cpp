@@ -99,9 +99,9 @@ TEST(UserDefaults, OpticalBoundaryLetsThePhotonGoOnWithTheNewMaterial) {
     bool kill = true;
     ophbdx(4.7e15, 400e-7, 3, 4, sig, dif, n, vg, kill);
     EXPECT_FALSE(kill);
-    // The optical properties of a material without optical data: transparent, no diffusion,
-    // refraction index 1, group velocity c.
-    EXPECT_EQ(sig, 0.0);
+    // The optical properties of a material without optical data: black (absorbed within a
+    // few wavelengths), no diffusion, refraction index 1, group velocity c.
+    EXPECT_DOUBLE_EQ(sig, 0.5 / 400e-7);
     EXPECT_EQ(dif, 0.0);
     EXPECT_EQ(n, 1.0);
     EXPECT_EQ(vg, 2.99792458e10);
