@@ -165,13 +165,26 @@ double target_mass(Tg t) {
 }
 
 // The fit of row j continued above its range.  ok = false: deuteron without a Regge row.
-double fit_eval(Q q, Tg t, int j, int k, int ip, double p, bool& ok) {
-  ok = true;
+// Continuation points of a row: the upper end of its range and the absolute momenta where the
+// fit stops alone (bot), where the Regge join ends (top) and where a reference join ends (ttp).
+// They depend only on the state of the entry set and are cached per row, the proton and
+// neutron targets apart from the deuteron (the open-ended antiproton rows).
+struct Cont {
+  double plamax, plabot, platop, bot, top, ttp;
+};
+std::array<std::array<Cont, 34>, 2> cont_cache{};
+std::array<std::array<bool, 34>, 2> cont_valid{};
+
+void cont_invalidate() {
+  for (auto& v : cont_valid) v.fill(false);
+}
+
+const Cont& cont_of(bool nucleon_target, int j) {
+  const int it = nucleon_target ? 0 : 1;
+  Cont& c = cont_cache[it][j];
+  if (cont_valid[it][j]) return c;
   double plamax = st.plalim[j][1];
-  if (t != Tg::D && ((j == 15 && q == Q::Tot) || (j == 25 && q == Q::Ela)) &&
-      st.maps[JPREGG][2] <= 0)
-    plamax = 1e30;
-  const double plattp = st.plttp0;
+  if (nucleon_target && (j == 15 || j == 25) && st.maps[JPREGG][2] <= 0) plamax = 1e30;
   double plabot = st.plbot0, platop = st.pltop0;
   if (st.lcmfit) {
     const double el = std::log(plamax);
@@ -180,7 +193,18 @@ double fit_eval(Q q, Tg t, int j, int k, int ip, double p, bool& ok) {
       platop = st.pltop0 / std::exp(((el + 3.0) / (el + 15.0)) * 0.6 * (el - 3.0));
     }
   }
-  if (p <= plabot * plamax) return fit(j, p);
+  c = {plamax, plabot, platop, plabot * plamax, platop * plamax, st.plttp0 * plamax};
+  cont_valid[it][j] = true;
+  return c;
+}
+
+double fit_eval(Q q, Tg t, int j, int k, int ip, double p, bool& ok) {
+  ok = true;
+  // Row 15 is only ever a total row and row 25 an elastic one: the cache needs no quantity.
+  const Cont& cc = cont_of(t != Tg::D, j);
+  const double plamax = cc.plamax, plabot = cc.plabot, platop = cc.platop;
+  const double plattp = st.plttp0;
+  if (p <= cc.bot) return fit(j, p);
   if (ip == 7 && t != Tg::D) return fit(j, p);
   const int r = mapv(t == Tg::P ? JPREGG : (t == Tg::N ? JNREGG : JDREGG), k);
   if (r >= 1) {
@@ -593,6 +617,7 @@ int shxini(int /*ipdum*/) {
   st.plttp0 = 1.5;
   st.pltop0 = 1.1;
   st.fill_logs();
+  cont_invalidate();
   return 0;
 }
 
@@ -621,6 +646,7 @@ int shslft(int iflag) {
     st.plalim[26][1] = std::min(st.plalim[26][1], 40.0);
     st.plalim[29][1] = std::min(st.plalim[29][1], 20.0);
   }
+  cont_invalidate();
   return 0;
 }
 

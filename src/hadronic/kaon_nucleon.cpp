@@ -100,11 +100,11 @@ void kaon_amplitudes(int kproj, int ktarg, double ekin, KaonState& ks) {
   const double ep = (mp * mp + s - mt * mt) / (2.0 * w);
   ks.u = ep * (w - ep) / (ek * (w - ek));
   const double k2 = kappa * kappa;
+  const double kpow[3] = {kappa, kappa * k2, kappa * k2 * k2}; // kappa^(2l+1)
   for (int iw = 0; iw < 5; ++iw) {
     const KWave& wv = kWaves[iw];
     for (int is = 0; is < 2; ++is) {
-      const double delta =
-          (wv.a[is] + wv.b[is] * k2 + wv.c[is] * k2 * k2) * std::pow(kappa, 2 * wv.l + 1);
+      const double delta = (wv.a[is] + wv.b[is] * k2 + wv.c[is] * k2 * k2) * kpow[wv.l];
       double eta = 1.0;
       if (!(s < wv.sth)) {
         const double x = (s - wv.sth) / s;
