@@ -360,6 +360,44 @@ TEST_F(HadronNucleon, DiffractionPeakWithoutCurvature) {
   EXPECT_NEAR(mean_cm / n, 1 / b, 0.03 / b);
 }
 
+TEST_F(HadronNucleon, PionTablesAboveTheirEnd) {
+  // Above the last grid point: the values of point 68 with a warning on both units; the angle
+  // of a charge exchange is straight forward.
+  const Cmpisg& c = cmpisg;
+  double prs[6], prs68[6];
+  const double top = pincsg(13, 1, c.pmxpis, c.amxpis, prs68);
+  EXPECT_DOUBLE_EQ(pincsg(13, 1, 8.0, std::log(8.0), prs), top);
+  EXPECT_DOUBLE_EQ(piresg(3, 8.0, std::log(8.0)), piresg(3, c.pmxpis, c.amxpis));
+  double om = 0;
+  EXPECT_EQ(pinccs(14, -1, 8.0, std::log(8.0), om), 0.999999999999999);
+  EXPECT_EQ(om, 9.992007221626409e-16);
+  rt::close_all_units();
+  for (const char* unit : {"fort.11", "fort.15"}) {
+    EXPECT_NE(slurp(unit).find(" *** Pincsg:Pla,Pmxpis"), std::string::npos) << unit;
+    EXPECT_NE(slurp(unit).find(" *** Piresg:Pla,Pmxpis"), std::string::npos) << unit;
+  }
+  // pla exactly on the first logarithmic point: the table value there.
+  EXPECT_DOUBLE_EQ(piresg(1, c.pmmpis, c.ammpis), c.sgpicu(20, 21, 1) + c.sgpiis(21, 1));
+}
+
+TEST_F(HadronNucleon, KaonChargeExchangeOnlyInTheMixedIsospinPairs) {
+  const double m = paprop.am(15);
+  double st, sin, sel, scx;
+  for (double p : {0.3, 0.8, 1.4}) {
+    sgkaon(15, 1, p, std::sqrt(p * p + m * m) - m, st, sin, sel, scx);
+    EXPECT_EQ(scx, 0.0) << p;
+    EXPECT_NEAR(st, sin + sel + scx, 1e-12 * st);
+    sgkaon(15, 8, p, std::sqrt(p * p + m * m) - m, st, sin, sel, scx);
+    EXPECT_GT(scx, 0.0) << p;
+  }
+  // K+ n just above its own threshold, below that of K0 p: no charge exchange, no coefficients.
+  sgkaon(15, 8, 0.01, std::sqrt(1e-4 + m * m) - m, st, sin, sel, scx);
+  EXPECT_EQ(scx, 0.0);
+  double cf[5];
+  sgkadf(15, 8, 0.01, std::sqrt(1e-4 + m * m) - m, cf, true);
+  for (double v : cf) EXPECT_EQ(v, 0.0);
+}
+
 // Five amplitude files of 31 energies (1400 .. 1700 MeV) with S and P1/2 waves.
 void write_kbn_files() {
   const char* names[5] = {"kbnkbn0.dat", "kbnpis0.dat", "kbnkbn1.dat", "kbnpis1.dat",
