@@ -155,9 +155,22 @@ double fit(int j, double p) {
   return v;
 }
 
+double seregg_rho(double s, const double* r, double rho1, double rho2);
+
+// Ratios of real to imaginary part of each Regge row's two terms (constants of the row).
+struct ReggeRho {
+  double rho[13][2];
+  ReggeRho() {
+    for (int i = 0; i < 13; ++i)
+      for (int t = 0; t < 2; ++t) rho[i][t] = std::tan(kPi / 2.0 * kRegge[i][t][1]);
+  }
+};
+const ReggeRho kReggeRho;
+
 double regge_row(int r, Q q, double s) {
   const double* row = &kRegge[r - 1][0][0];
-  return q == Q::Tot ? stregg(s, row) : seregg(s, row);
+  if (q == Q::Tot) return stregg(s, row);
+  return seregg_rho(s, row, kReggeRho.rho[r - 1][0], kReggeRho.rho[r - 1][1]);
 }
 
 double target_mass(Tg t) {
@@ -655,12 +668,16 @@ double stregg(double s, const double* r) {
 }
 
 double seregg(double s, const double* r) {
+  return seregg_rho(s, r, std::tan(kPi / 2.0 * r[1]), std::tan(kPi / 2.0 * r[7]));
+}
+
+namespace {
+
+double seregg_rho(double s, const double* r, double rho1, double rho2) {
   constexpr double hbarc = 0.197327053;
   const double el = std::log(s);
   const double g1 = r[0] * std::pow(s, r[1]) / hbarc;
   const double g2 = r[6] * std::pow(s, r[7]) / hbarc;
-  const double rho1 = std::tan(kPi / 2.0 * r[1]);
-  const double rho2 = std::tan(kPi / 2.0 * r[7]);
   const double b1 = r[2] + r[4] * el, b2 = r[8] + r[10] * el;
   const double c1 = r[3] + r[5] * el, c2 = r[9] + r[11] * el;
   const double b12 = b1 + b2, c12 = c1 + c2;
@@ -673,5 +690,7 @@ double seregg(double s, const double* r) {
                      (1.0 + 2.0 * e12 * (1.0 + 12.0 * e12));
   return s11 + s22 + s12;
 }
+
+} // namespace
 
 } // namespace voran
