@@ -398,14 +398,14 @@ TEST_F(HadronNucleon, KaonChargeExchangeOnlyInTheMixedIsospinPairs) {
   for (double v : cf) EXPECT_EQ(v, 0.0);
 }
 
-// Five amplitude files of 31 energies (1400 .. 1700 MeV) with S and P1/2 waves.
-void write_kbn_files() {
+// Five amplitude files of n energies (1400 MeV on in 10 MeV steps) with S and P1/2 waves.
+void write_kbn_files(int n = 31) {
   const char* names[5] = {"kbnkbn0.dat", "kbnpis0.dat", "kbnkbn1.dat", "kbnpis1.dat",
                           "kbnpil1.dat"};
   for (int f = 0; f < 5; ++f) {
     FILE* out = std::fopen(names[f], "w");
     for (int h = 0; h < 4; ++h) std::fprintf(out, "header line %d\n", h + 1);
-    for (int i = 0; i <= 30; ++i) {
+    for (int i = 0; i < n; ++i) {
       std::fprintf(out, "%g", 1400.0 + 10.0 * i);
       for (int w = 1; w <= 11; ++w) {
         const double re = w <= 2 ? 0.1 * (f + 1) / w : 0.0, im = w <= 2 ? 0.2 / w : 0.0;
@@ -448,6 +448,16 @@ TEST_F(HadronNucleon, AntikaonKMatrixUpTo148GeV) {
   EXPECT_EQ(s[3], 0.0);
   EXPECT_DOUBLE_EQ(s[4], s[5]);
   EXPECT_EQ(s[6], 0.0);
+}
+
+TEST_F(HadronNucleon, AmplitudeFilesLongerThanTheTableStop) {
+  write_kbn_files(201);
+  cmkbsg.nekbtb = 0;
+  double s[8];
+  EXPECT_NE(
+      stop_status([&] { sgkbar(16, 1, 0.5, 0.2, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]); }),
+      0);
+  EXPECT_NE(slurp("fort.11").find("table EKBTAB"), std::string::npos);
 }
 
 } // namespace
