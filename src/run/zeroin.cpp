@@ -4,7 +4,7 @@
 
 #include "emshower/zerwyd.hpp"
 #include "geometry/rtmtxi.hpp"
-#include "hadronic/shxini.hpp"
+#include "hadronic/hadron_nucleon.hpp"
 #include "records/blnkcm.hpp"
 #include "records/blntmp.hpp"
 #include "records/brprhv.hpp"

@@ -13,6 +13,8 @@ grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"
 cmp "$work/data/nuclear.bin" "$build_data/nuclear.bin" || { echo "generation not reproducible"; exit 1; }
 cmp "$work/data/fluodt.dat" "$build_data/fluodt.dat" || { echo "fluodt.dat not reproducible"; exit 1; }
 cmp "$work/data/gxsect.bin" "$build_data/gxsect.bin" || { echo "gxsect.bin not reproducible"; exit 1; }
+cmp "$work/data/sigmapi.bin" "$build_data/sigmapi.bin" || { echo "sigmapi.bin not reproducible"; exit 1; }
+cmp "$work/data/elasct.bin" "$build_data/elasct.bin" || { echo "elasct.bin not reproducible"; exit 1; }
 
 touch -d '2000-01-01' "$work/data/nuclear.bin"
 stamp=$(stat -c %Y "$work/data/nuclear.bin")

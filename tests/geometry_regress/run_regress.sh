@@ -3,7 +3,7 @@
 # standard output and error; a dump by its SHA-256 checksum) must equal byte for byte the
 # reference in ref/<case>/, recorded from an earlier build.  Only what changes from run to run
 # or from one checkout to another is masked in text files first: the date and time of the
-# banner, the path of the data file, the times used, and the time per history of the progress
+# banner, the paths of the data files, the times used, and the time per history of the progress
 # table.
 # The decks are the three 100-region geometries and the lattice of this folder (see
 # make_decks.py) and the geometry decks of tests/decks.
@@ -36,7 +36,7 @@ for path in sys.argv[1:]:
   out = []
   for line in text.split("\n"):
       line = re.sub(r"DATE: .*", "DATE: <masked>", line)
-      line = re.sub(r"(Nuclear data file: ).*", r"\1<path>", line)
+      line = re.sub(r"((Nuclear|Meson-nucleon|Elastic scattering) data file: ).*", r"\1<path>", line)
       m = re.match(r"^(.*(Total|Average|Maximum) (CPU )?time used[^:]*:)", line)
       if m:
           line = m.group(1) + " <t>"

@@ -1,0 +1,34 @@
+// Per-Z tables for stopped negative muons.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+// Constants of the capture-rate formula of bound muons.
+inline constexpr double g1prmk = 261.0;
+inline constexpr double g2prmk = -0.04;
+inline constexpr double g3prmk = -0.26;
+inline constexpr double g4prmk = 3.24;
+
+// Minimal version: the effective nuclear charge seen by a muon bound in the atom of charge Z
+// (Z = 1..100) and the bound-decay reduction factor, left 0 until the muon-capture routines set
+// it.
+struct Cmabrs {
+  rt::FArray<double, rt::Dim{1, 100}> zeffmu{};
+  rt::FArray<double, rt::Dim{1, 100}> hufffc{};
+  Cmabrs() {
+    constexpr double z[100] = {
+        1,     1.98,  2.94,  3.89,  4.81,  5.72,  6.61,  7.49,  8.32,  9.14,  9.95,  10.69, 11.48,
+        12.22, 12.9,  13.64, 14.24, 14.89, 15.53, 16.15, 16.77, 17.38, 18.04, 18.49, 19.06, 19.59,
+        20.13, 20.66, 21.12, 21.61, 22.02, 22.43, 22.84, 23.24, 23.65, 24.06, 24.47, 24.85, 25.23,
+        25.61, 25.99, 26.37, 26.69, 27.01, 27.32, 27.63, 27.95, 28.2,  28.42, 28.64, 28.79, 29.03,
+        29.27, 29.51, 29.75, 29.99, 30.22, 30.36, 30.53, 30.69, 30.85, 31.01, 31.18, 31.34, 31.48,
+        31.62, 31.76, 31.9,  32.05, 32.19, 32.33, 32.47, 32.61, 32.76, 32.94, 33.11, 33.29, 33.46,
+        33.64, 33.81, 34.21, 34.18, 34,    34.11, 34.21, 34.31, 34.42, 34.52, 34.63, 34.73, 34.84,
+        34.94, 35.05, 35.16, 35.27, 35.37, 35.48, 35.58, 35.69, 35.79};
+    for (int i = 1; i <= 100; ++i) zeffmu(i) = z[i - 1];
+  }
+};
+inline Cmabrs cmabrs;
+
+} // namespace voran

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A proton run reads the meson-nucleon and elastic-scattering data files from the build's data
+# directory (VRUPRO unset) and names their paths; the same deck with VRUPRO pointing at a
+# directory whose "elasct.bin" is cut short stops with a line naming the file and a non-zero
+# status.
+set -euo pipefail
+work=$1
+exe=$2
+deck=$3
+for what in "Meson-nucleon data file" "Elastic scattering data file"; do
+  line=$(grep "^ \*\*\* $what: " "$work/fort.11") || { echo "no path listed for the $what"; exit 1; }
+  path=${line#* *** $what: }
+  [ -f "$path" ] || { echo "listed $what $path does not exist"; exit 1; }
+done
+data=$(dirname "$path")
+broken=$(mktemp -d /tmp/voran_vrupro_XXXXXX)
+trap 'rm -rf "$broken"' EXIT
+for f in "$data"/*; do ln -s "$f" "$broken/$(basename "$f")"; done
+rm "$broken/elasct.bin"
+head -c 1000 "$data/elasct.bin" > "$broken/elasct.bin"
+run=$(mktemp -d /tmp/voran_deck_XXXXXX)
+status=0
+(cd "$run" && VRUPRO="$broken" "$exe" < "$deck/deck.inp" > stdout.txt 2> stderr.txt) || status=$?
+[ "$status" -ne 0 ] || { echo "a damaged elasct.bin did not stop the run"; exit 1; }
+grep -q "Elastic scattering data file elasct.bin: record " "$run/fort.11" ||
+  { echo "no line naming the damaged file"; cat "$run/fort.11" | tail -5; exit 1; }
+rm -rf "$run"
