@@ -9,6 +9,7 @@
 #include "dedx/multiple_scattering.hpp"
 #include "records/cmwydl.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/fluoxr.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "records/mulbou.hpp"
@@ -53,6 +54,7 @@ void material() {
   wydmat.metofl(1) = kAl;
   thrscm.lhvtrn = false;
   thrscm.pthrij(1) = 0;
+  fluoxr.lnwpex = true; // as the shower defaults set it
   mulmix(kAl);
   fl64in(1, 0, 0, 0);
 }

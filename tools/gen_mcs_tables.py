@@ -110,6 +110,7 @@ def main():
         "",
         "namespace voran::mcs_tables {",
         "",
+        "// clang-format off",
     ]
     for name in ORDER:
         vals = table(name)
@@ -119,6 +120,8 @@ def main():
             lines.append(f"    {chunk},")
         lines.append("}};")
         lines.append("")
+    lines.append("// clang-format on")
+    lines.append("")
     lines.append("} // namespace voran::mcs_tables")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -8,6 +8,7 @@
 
 namespace voran::mcs_tables {
 
+// clang-format off
 inline constexpr std::array<double, 301> sindom{{
     0.498941, 0.498495, 0.498042, 0.497582, 0.497115, 0.496641,
     0.49616, 0.495673, 0.495179, 0.494679, 0.494171, 0.493658,
@@ -385,5 +386,7 @@ inline constexpr std::array<double, 301> p2uint{{
     0.000682, 0.000683, 0.000683, 0.000683, 0.000683, 0.000683,
     0.000683,
 }};
+
+// clang-format on
 
 } // namespace voran::mcs_tables

@@ -360,7 +360,9 @@ void mulmix(int m) {
     z2s += f * z * z;
     phi += f * z * (std::log(a1130 / std::pow(z, 4.0 / 3.0)) + ufano(iz));
     const double ek = fluoxr.eiedge(fluoxr.nflndx(2, iz - 1) + 1);
-    const double sig = fluoxr.lnwpex ? 1.0 : sigpho(1.1 * ek, iz);
+    // Without the subshell cross-section tables in memory every element weighs 1 as well.
+    const bool ltables = fluoxr.ktbedg(1) > 0;
+    const double sig = fluoxr.lnwpex || !ltables ? 1.0 : sigpho(1.1 * ek, iz);
     sk += f * sig * ek;
     sks += f * sig;
     zsq += f * z * z;

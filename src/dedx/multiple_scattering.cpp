@@ -76,7 +76,7 @@ Tab tables(double blc) {
   const double d = u.dblc / blc - i;
   auto at = [&](const auto& t) { return t(i) * (1.0 - d) + t(i + 1) * d; };
   return {blc * at(u.bucint), at(u.sindom), at(u.p0uint), at(u.p1uint),
-          at(u.p2uint), at(u.tau1nt), at(u.tau2nt)};
+          at(u.p2uint),       at(u.tau1nt), at(u.tau2nt)};
 }
 
 // Screening constant b_c (with the Fano factor) at energy e and beta2; `who` tags the message.
@@ -91,8 +91,8 @@ double screening(int medium, int ipartj, double e, double beta2, const char* who
     const double taum = std::min(beta2 * gam * gam / (1.0 + 2.0 * gam * re + re * re),
                                  dpdxcm.t0dpdx(medium) * 0.5 / amelct);
     if (taum > 0 && h.zdfano(medium) > 0) {
-      f = std::exp(std::min((std::log(taum) + h.fanolc(medium) - 0.5 * beta2) / h.zdfano(medium),
-                            700.0));
+      f = std::exp(
+          std::min((std::log(taum) + h.fanolc(medium) - 0.5 * beta2) / h.zdfano(medium), 700.0));
       if (f < 1.0 && taum > 0.01) rt::write_l(iounit::lunerr, who, f, e, taum, medium, ipartj);
     }
     f = std::max(f, 1.0);
@@ -173,8 +173,7 @@ void sample_angle(int medium, int ipartj, double e) {
   Mcshlp& m = mcshlp;
   h.hmsamp += 1;
   for (int round = 0; round < kMaxRounds; ++round) {
-    const double th =
-        themol(s.lsamp, s.icharg, e, s.beta2, s.buc, s.xr, s.xr2, m.sinthe, s.lbethc);
+    const double th = themol(s.lsamp, s.icharg, e, s.beta2, s.buc, s.xr, s.xr2, m.sinthe, s.lbethc);
     const double sh = std::sin(0.5 * th);
     double fs = 1, wm = 1;
     if (s.lsrcr) {
@@ -185,7 +184,8 @@ void sample_angle(int medium, int ipartj, double e) {
       } else {
         const double q = (0.5 * th) / sh;
         fs = q * q * q * q * sinth *
-             (1.0 - sh * sh * s.beta2 - s.icharg * h.alpztl(medium, s.kpa) * beta * sh * (1.0 - sh)) /
+             (1.0 - sh * sh * s.beta2 -
+              s.icharg * h.alpztl(medium, s.kpa) * beta * sh * (1.0 - sh)) /
              s.rmax;
       }
       wm = std::sqrt(sinth) / s.rmax;
@@ -275,7 +275,8 @@ void decide(double q, double rfac, double& pstep, double& sstep, bool& llda, boo
     emgtrn.lmcsmg = false;
     double l = s.sstorg;
     if (l < 0)
-      l = 0.5 * s.asstep * (s.sstorg != 0 ? std::min(1.0, 0.1 * s.asstep / std::fabs(s.sstorg)) : 1.0);
+      l = 0.5 * s.asstep *
+          (s.sstorg != 0 ? std::min(1.0, 0.1 * s.asstep / std::fabs(s.sstorg)) : 1.0);
     pstep = sstep = s.pstorg = l;
     m.coseta = 1;
     m.sineta = 0;
@@ -380,8 +381,8 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
     const double e = eusplc;
     s.beta2 = beta2_of(ipartj, e);
     const double teff = ttstep * rhof;
-    const double bc = screening(medium, ipartj, e, s.beta2,
-                                " *** Mulhad: fanouc,eusplc,taumax,medium,ipartj");
+    const double bc =
+        screening(medium, ipartj, e, s.beta2, " *** Mulhad: fanouc,eusplc,taumax,medium,ipartj");
     s.omegpr = s.omega0;
     s.omega0 = bc * teff / s.beta2;
     s.bucold = s.buc;
@@ -544,7 +545,8 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
   b2p = std::max(b2p, 1e-8);
   eusplc = ep;
   s.beta2 = b2p;
-  double bc = screening(medium, ipartj, ep, b2p, " *** Mulhad_2: fanouc,eusplc,taumax,medium,ipartj");
+  double bc =
+      screening(medium, ipartj, ep, b2p, " *** Mulhad_2: fanouc,eusplc,taumax,medium,ipartj");
   const double omp = bc * tp * rhof / b2p;
   const double omold = s.omega0;
   auto redo_restore = [&]() {
@@ -639,9 +641,9 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
         a1 = at * at;
         p2c = u.jp2cfl == 1 ? -p1c * rho1 : u.jp2cfl == 2 ? -p1c * rho1 * rho1 : 0.0;
       }
-      const double del =
-          (1.0 - ((1.0 - t1.p0 + p1c * a1 + p2c * a1 * a1) * s.cosk + t1.p0 + p1 * a1 + p2 * a1 * a1)) *
-          tp * rhof;
+      const double del = (1.0 - ((1.0 - t1.p0 + p1c * a1 + p2c * a1 * a1) * s.cosk + t1.p0 +
+                                 p1 * a1 + p2 * a1 * a1)) *
+                         tp * rhof;
       const double d = s.cosk * tp * rhof;
       tpp = d != 0 ? ((del - (tp - pstep) * rhof) / d + 1.0) * tp * rhof / rhof : tp;
       ttstep = std::min(tpp, 0.999999 * tt);
@@ -722,9 +724,8 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
     m.coseta = 1;
     m.sineta = 0;
     resample = false;
-    if (u.lhxmcs &&
-        boundary_change(ipartj, zpffct, medium, eusplc, lemagn, llda, tdir0, nldrgn, nnwrgn,
-                        " Mulhad_2: Nnwrgn,Nldrgn")) {
+    if (u.lhxmcs && boundary_change(ipartj, zpffct, medium, eusplc, lemagn, llda, tdir0, nldrgn,
+                                    nnwrgn, " Mulhad_2: Nnwrgn,Nldrgn")) {
       s.lsamp = s.lsamph = true;
       resample = true;
     }

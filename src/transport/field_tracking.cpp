@@ -52,8 +52,8 @@ Carry carried() {
   c.mcs = emgtrn.lmcsmg;
   c.mid = mulbou.lplgnl && mulbou.iplgnl == 1;
   const int j = trackr.jtrack;
-  c.pol = j >= -6 && j <= 64 && std::fabs(trackr.cxtrpl) <= 1.000000000000001 &&
-          paprop.jspinp(j) > 0;
+  c.pol =
+      j >= -6 && j <= 64 && std::fabs(trackr.cxtrpl) <= 1.000000000000001 && paprop.jspinp(j) > 0;
   return c;
 }
 
@@ -293,6 +293,12 @@ int magnew_warnings = 0;
 
 } // namespace
 
+double chord_reduction(double ustep, double ustep0) {
+  const double r = ustep0 > 0 ? 0.9 * ustep / ustep0 : 0.8;
+  if (std::isnan(r)) return 0.8;
+  return std::clamp(r, 0.2, 0.8);
+}
+
 void mgcsnr(double& u, double& v, double& w, std::string_view chmsg1, std::string_view chmsg2) {
   const double s = u * u + v * v + w * w;
   const double d = s - 1.0;
@@ -471,8 +477,7 @@ void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz,
   mb.umag = tx;
   mb.vmag = ty;
   mb.wmag = tz;
-  if (mb.llda && mb.lnorml &&
-      tx * mb.unorml + ty * mb.vnorml + tz * mb.wnorml > 0) {
+  if (mb.llda && mb.lnorml && tx * mb.unorml + ty * mb.vnorml + tz * mb.wnorml > 0) {
     mb.lartef = true;
     step = mb.lsense ? 0.02 * mb.tsense : 0.02 * step;
     return;
@@ -571,8 +576,8 @@ void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz,
     };
     auto retry = [&](double factor) {
       tustep *= factor;
-      const bool helix = f.bifcur >= 5e-16 && std::fabs(hx.th0) > 5e-16 &&
-                         tustep > 5e-16 * f.dstpmg && lhelix;
+      const bool helix =
+          f.bifcur >= 5e-16 && std::fabs(hx.th0) > 5e-16 && tustep > 5e-16 * f.dstpmg && lhelix;
       build(helix);
     };
     bool accept = false;
@@ -660,11 +665,8 @@ void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz,
       }
       lshrtn = ustep0 - ustep > teps * ustep0;
       auto reduce = [&]() {
-        double reduc = ustep0 > 0 ? 0.9 * ustep / ustep0 : 0.8;
-        if (!(reduc >= 0.2)) reduc = reduc < 0.2 ? 0.2 : 0.8;
-        reduc = std::min(reduc, 0.8);
         restore_lattice();
-        retry(reduc);
+        retry(chord_reduction(ustep, ustep0));
       };
       if (newreg != nreg) {
         if (delnow <= tustep) {

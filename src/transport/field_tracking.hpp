@@ -16,6 +16,9 @@ void mageas(double& x, double& y, double& z, double& tx, double& ty, double& tz,
 // the particle is to be discarded, -1 when it enters the black hole; nfrom the caller's code.
 void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz, double& step,
             int nreg, int& idisc, int& newreg, double p0, double dpdx, double zchrge, int nfrom);
+// Factor by which a field sub-step is shortened when its chord, of length ustep0, was cut at
+// ustep by a boundary that must be located more precisely: 0.9 ustep/ustep0 within 0.2..0.8.
+double chord_reduction(double ustep, double ustep0);
 // Renormalises a direction triplet in place; tags chmsg1 (8 characters) and chmsg2 (first 4)
 // name it in the message written when it is off by more than 2e-13.
 void mgcsnr(double& u, double& v, double& w, std::string_view chmsg1, std::string_view chmsg2);

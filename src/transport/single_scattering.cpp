@@ -55,8 +55,7 @@ Common common(int ipartj, double zeffct, int medium, double e, double beta2, con
     if (taum > 0 && h.zdfano(medium) > 0) {
       const double a = (std::log(taum) + h.fanolc(medium) - 0.5 * beta2) / h.zdfano(medium);
       f = std::exp(std::min(a, 700.0));
-      if (f < 1.0 && taum > 0.01)
-        rt::write_l(iounit::lunerr, who, f, e, taum, medium, ipartj);
+      if (f < 1.0 && taum > 0.01) rt::write_l(iounit::lunerr, who, f, e, taum, medium, ipartj);
     }
     f = std::max(f, 1.0);
   }
@@ -78,19 +77,21 @@ Common common(int ipartj, double zeffct, int medium, double e, double beta2, con
     }
   }
   const double xccc2 = c.chrge2 * h.xcc(medium) * h.xcc(medium);
-  c.xcaa2 = e1m2eu * xccc2 / (ef * beta2 * e * e);
+  // A material without scattering constants has no collisions (sighlp 0).
+  c.xcaa2 = ef > 0 ? e1m2eu * xccc2 / (ef * beta2 * e * e) : 0.0;
   return c;
 }
 
 // Correction weight of a collision with tan^2(theta/2) = ttsq.
 double weight(const Common& c, int ipartj, int medium, double e, double beta2, double ttsq) {
   const double anu = std::sqrt(ttsq / (1.0 + ttsq));
-  const double fsrcr = c.lsrcrr ? (1.0 - anu * anu * beta2 -
-                                   c.icproj * mulhd.alpztl(medium, c.kpa) * c.beta * anu *
-                                       (1.0 - anu)) /
-                                      c.srcrmx
-                                : 1.0;
-  const double fnscr = e > mulhd.hthnsz(medium, ipartj) ? formfh(ipartj, medium, e, beta2, anu) : 1.0;
+  const double fsrcr = c.lsrcrr
+                           ? (1.0 - anu * anu * beta2 -
+                              c.icproj * mulhd.alpztl(medium, c.kpa) * c.beta * anu * (1.0 - anu)) /
+                                 c.srcrmx
+                           : 1.0;
+  const double fnscr =
+      e > mulhd.hthnsz(medium, ipartj) ? formfh(ipartj, medium, e, beta2, anu) : 1.0;
   double freje = fsrcr * fnscr;
   if (freje < 0) freje = 0;
   if (freje > 1.0) rt::write_l(iounit::lunerr, " *** HMSNSC: fsrcr, fnscr", fsrcr, fnscr);
@@ -147,6 +148,7 @@ void hmsnsc(int ipartj, double zeffct, int medium, double eusplc, double beta2, 
   Common c = common(ipartj, zeffct, medium, eusplc, beta2,
                     " *** Hmsnsc: fanouc,eusplc,taumax,medium,ipartj");
   c.sighlp /= 0.25 * c.xcaa2 + 1.0;
+  if (!(c.sighlp > 0)) return;
   double r = flrndm();
   double freje = sigmlr > 0 ? c.sighlp * c.srcrmx / sigmlr : 2.0;
   if (freje > 1.0) rt::write_l(iounit::lunerr, " *** Hmsnsc: sighlp,sigmlr", c.sighlp, sigmlr);

@@ -123,8 +123,7 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
     const double xi = flrndm();
     tmxssn = sigmlr > 0 && sfrhot > 0 ? -std::log(1.0 - xi) / sigmlr / sfrhot : 1e30;
     const double chi = std::fabs(z) * h.xcc(mmat);
-    const double tmin =
-        sigmlr > 0 && sfrhot > 0 ? usplc.omemnm / sigmlr / e1m2eu / sfrhot : 0.0;
+    const double tmin = sigmlr > 0 && sfrhot > 0 ? usplc.omemnm / sigmlr / e1m2eu / sfrhot : 0.0;
     double tmax = tmin;
     const double lg = chi > 0 ? std::log(e * e * beta2 * mt.efblcc / (chi * chi)) : 0.0;
     if (lg > 0) tmax = std::max(beta2 * beta2 * e * e / (lg * chi * chi) / sfrhot, tmin);
@@ -140,7 +139,8 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
     return tmxsef;
   }
   mb.lsnsct = false;
-  if (e < kcut) {
+  // Below the cut, or in a material without scattering constants: energy loss only.
+  if (e < kcut || !(h.blcc(mmat) > 0) || !(h.xcc(mmat) > 0)) {
     tmxs = tmxsef = std::min(trange, tstep);
     return tmxs;
   }
@@ -165,8 +165,8 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
   } else {
     const double c = cbeta(beta);
     mt.efblcc = blccc / (blccrc / c + 1.0);
-    const double bhelp = dedx0 * atmnm / sfrhot * (am / blccc) *
-                         (am / (e * e * e) + 0.25 * blccrc * c / (p * p));
+    const double bhelp =
+        dedx0 * atmnm / sfrhot * (am / blccc) * (am / (e * e * e) + 0.25 * blccrc * c / (p * p));
     iterate = !(bhelp < 0.3);
     tmin = iterate ? 0.0 : beta2 * atmnm / mt.efblcc / (bhelp + 1.0) / sfrhot;
   }
@@ -282,9 +282,8 @@ double omegah(int ipartj, double zeffct, double ekin, double pla, double ttstep,
   if (!mt.lmltmp) {
     const double z2 = zeffct * zeffct;
     const double blccc = z2 * h.blcc(medium), blccrc = z2 * h.blccra(medium);
-    double ef = h.lmlrgh
-                    ? blccc / (blccrc / beta2 + 1.0)
-                    : blccc / (blccrc * std::sqrt(std::max(0.0, 1.0 - am / e)) / beta2 + 1.0);
+    double ef = h.lmlrgh ? blccc / (blccrc / beta2 + 1.0)
+                         : blccc / (blccrc * std::sqrt(std::max(0.0, 1.0 - am / e)) / beta2 + 1.0);
     double f = 1.0;
     if (h.lhfano(medium) && am > 0) {
       const double gam = e / am, r = amelct / am;
@@ -294,8 +293,8 @@ double omegah(int ipartj, double zeffct, double ekin, double pla, double ttstep,
         f = std::exp(
             std::min((std::log(taum) + h.fanolc(medium) - 0.5 * beta2) / h.zdfano(medium), 700.0));
         if (f < 1.0 && taum > 0.01)
-          rt::write_l(iounit::lunerr, " *** Omegah: fanouc,eusplc,taumax,medium,ipartj", f, e,
-                      taum, medium, ipartj);
+          rt::write_l(iounit::lunerr, " *** Omegah: fanouc,eusplc,taumax,medium,ipartj", f, e, taum,
+                      medium, ipartj);
       }
       f = std::max(f, 1.0);
     }

@@ -9,6 +9,7 @@
 #include "dedx/mulini.hpp"
 #include "dedx/scattered_direction.hpp"
 #include "dedx/stopping_support.hpp"
+#include "records/atffac.hpp"
 #include "records/breang.hpp"
 #include "records/eleinp.hpp"
 #include "records/emgtrn.hpp"
@@ -17,7 +18,6 @@
 #include "records/mulhd.hpp"
 #include "records/usplc.hpp"
 #include "records/wydmat.hpp"
-#include "records/atffac.hpp"
 #include "run/random.hpp"
 #include "runtime/stop.hpp"
 
@@ -44,13 +44,13 @@ TEST(SamplingTables, ReferenceValuesAndDefinitions) {
     double v;
   };
   const Ref refs[] = {
-      {&u.sindom, 0, 0.498941},   {&u.sindom, 100, 0.42723},  {&u.sindom, 200, 0.300634},
-      {&u.sindom, 300, 0.044649}, {&u.tau1nt, 0, 0.49918},    {&u.tau1nt, 100, 0.423229},
-      {&u.tau1nt, 300, 0.201368}, {&u.tau2nt, 0, 0.332605},   {&u.tau2nt, 100, 0.27425},
-      {&u.tau2nt, 300, 0.089018}, {&u.tau3nt, 0, 0.000816},   {&u.tau3nt, 300, 0.078152},
-      {&u.p0uint, 0, 0.899689},   {&u.p0uint, 100, 0.9544},   {&u.p0uint, 300, 1.0},
+      {&u.sindom, 0, 0.498941},   {&u.sindom, 100, 0.42723},   {&u.sindom, 200, 0.300634},
+      {&u.sindom, 300, 0.044649}, {&u.tau1nt, 0, 0.49918},     {&u.tau1nt, 100, 0.423229},
+      {&u.tau1nt, 300, 0.201368}, {&u.tau2nt, 0, 0.332605},    {&u.tau2nt, 100, 0.27425},
+      {&u.tau2nt, 300, 0.089018}, {&u.tau3nt, 0, 0.000816},    {&u.tau3nt, 300, 0.078152},
+      {&u.p0uint, 0, 0.899689},   {&u.p0uint, 100, 0.9544},    {&u.p0uint, 300, 1.0},
       {&u.p1uint, 0, -0.066463},  {&u.p1uint, 100, -0.051732}, {&u.p1uint, 300, -0.001126},
-      {&u.p2uint, 0, -0.004636},  {&u.p2uint, 100, 0.000021}, {&u.p2uint, 300, 0.000683}};
+      {&u.p2uint, 0, -0.004636},  {&u.p2uint, 100, 0.000021},  {&u.p2uint, 300, 0.000683}};
   for (const Ref& r : refs) EXPECT_EQ((*r.t)(r.i), r.v) << r.i;
 }
 
@@ -110,8 +110,8 @@ TEST_F(MulmixTest, SingleElementConstantsAndListing) {
   EXPECT_NEAR(mulhd.xcc(kAl), xcc, 1e-15);
   EXPECT_NEAR(eleinp.xcce(2), xcc * std::sqrt(182.0 / 169.0) * 1000, 1e-12);
   const double az2 = std::pow(0.00729735307917286 * 13, 2);
-  const double bh = 6702.406471682476 * rho * 169 * std::pow(13.0, -2.0 / 3.0) / a /
-                    (1 + 3.34 * az2);
+  const double bh =
+      6702.406471682476 * rho * 169 * std::pow(13.0, -2.0 / 3.0) / a / (1 + 3.34 * az2);
   EXPECT_NEAR(mulhd.blcc(kAl) / (1 + mulhd.blccra(kAl)), bh, 1e-9 * bh);
   EXPECT_NEAR(mulhd.tfvru0(kAl), 20.085536923187668 / 3 / bh, 1e-12);
   EXPECT_GT(mulhd.blccra(kAl), 0.0);

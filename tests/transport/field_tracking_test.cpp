@@ -160,6 +160,13 @@ TEST_F(FieldTrackingTest, BoundarySearchStopsOnTheCrossing) {
   EXPECT_EQ(x, x0);
 }
 
+TEST(ChordReduction, WithinAFifthAndFourFifths) {
+  EXPECT_DOUBLE_EQ(chord_reduction(0.1, 1.0), 0.2);  // cut to 10 %
+  EXPECT_DOUBLE_EQ(chord_reduction(0.95, 1.0), 0.8); // cut to 95 %
+  EXPECT_DOUBLE_EQ(chord_reduction(0.5, 1.0), 0.45);
+  EXPECT_DOUBLE_EQ(chord_reduction(0.5, 0.0), 0.8); // no chord: the largest reduction factor
+}
+
 TEST(Mgcsnr, RenormalisesOnlyWhatIsOff) {
   double u = 0.6, v = 0.0, w = 0.8;
   mgcsnr(u, v, w, " MAGEAS,", "TXYZ");

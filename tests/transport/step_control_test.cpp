@@ -75,8 +75,8 @@ TEST_F(StepControlTest, FractionalLossFallsWithMomentum) {
     double tmxs, tmxsef, tmxssn = -7, sigmlr = -7, rhalf = 1;
     bool lrhalf = false;
     const double ekin = std::hypot(c.p, paprop.am(1)) - paprop.am(1);
-    const double s = stepop(1, 1.0, kAl, 1, c.p, ekin, 1.0, 1e30, 1.0, tmxs, tmxsef, tmxssn,
-                            sigmlr, rhalf, lrhalf);
+    const double s = stepop(1, 1.0, kAl, 1, c.p, ekin, 1.0, 1e30, 1.0, tmxs, tmxsef, tmxssn, sigmlr,
+                            rhalf, lrhalf);
     EXPECT_NEAR(s / c.p, c.estep, 5e-7) << c.p;
     EXPECT_EQ(tmxssn, -7); // left as they were below the cut
     EXPECT_EQ(sigmlr, -7);
@@ -94,8 +94,8 @@ TEST_F(StepControlTest, BoundaryReductionRelaxesStepByStep) {
   bool lrhalf = false;
   for (double frac : {0.125, 0.25, 0.5, 1.0}) {
     double tmxs, tmxsef, tmxssn, sigmlr;
-    const double s = stepop(1, 1.0, kAl, 1, p, ekin, 0.006, 1e30, 1.0, tmxs, tmxsef, tmxssn,
-                            sigmlr, rhalf, lrhalf);
+    const double s = stepop(1, 1.0, kAl, 1, p, ekin, 0.006, 1e30, 1.0, tmxs, tmxsef, tmxssn, sigmlr,
+                            rhalf, lrhalf);
     EXPECT_NEAR(tmxsef, frac * tmxs, 1e-15 * tmxs) << frac;
     EXPECT_LE(s, tmxsef);
     EXPECT_LE(tmxs, 0.1 * p / 0.006);
