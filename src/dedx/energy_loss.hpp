@@ -14,12 +14,5 @@ double deltas(int ij, double eke, double pla, int imat);
 // Produces a delta ray into genstk (projectile as product 1), or rejects the event.
 void deltar(int ij, double eke, double pla, double txx, double tyy, double tzz, double txxpol,
             double tyypol, double tzzpol, double wee, int imat, bool& lrejec);
-// Multiple scattering of a charged step: iarg 1 prepares the step, 2 and 3 apply the
-// deflection (without and with field), 4 re-evaluates a step that ended on a boundary.
-void mulhad(int iarg, double eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
-            double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
-            bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn);
-// Path-length correction of a multiple-scattering step.
-void splgnl(double ttstep, double pstep, double sstep, double& txx, double& tyy, double& tzz);
 
 } // namespace voran

@@ -26,7 +26,12 @@ struct Cmwydl {
   double dmgfrk = 0.5;   // sub-step limit in a negligible magnetic field
   double delfrk = 0.5;   // sub-step limit in an electric field
   double del000 = 0, onmcth = 0, anglrk = 0, onmcrk = 0, dminmn = 0; // derived at the first step
-  double denelf = 0; // energy change in an electric field over the last step
+  double denelf = 0;                   // energy change in an electric field over the last step
+  bool lfmgel = true;                  // the derived values are still to be set
+  bool lrkuti = false;                 // integration requested for every sub-step
+  bool lmgfld = false, lelfld = false; // the current region has a magnetic / electric field
+  bool lmgmap = false, lelmap = false; // the fields come from the field routines
+  bool lrkutt = false;                 // the current sub-step needs integration
 };
 inline Cmwydl cmwydl;
 

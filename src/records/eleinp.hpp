@@ -17,6 +17,12 @@ struct Eleinp {
   rt::FArray<int, med> ieddxt{}, ipddxt{}, iednxt{}, ipdnxt{}, iedpxt{}, ipdpxt{}, iedrxt{},
       ipdrxt{}, itxset{}, itxspt{}, iesigt{}, ipsigt{}, iebrst{}, ipbrst{}, ieinst{}, ipinst{},
       ieimpt{}, ipimpt{}, ielast{}, iplast{}, ipannt{};
+  // Moliere constants of electrons and positrons (energies in shower units).
+  rt::FArray<double, med> blcce{};  // screening constant per cm at beta -> 1, times (1 + blccre)
+  rt::FArray<double, med> blccre{}; // fitted velocity coefficient of blcce
+  rt::FArray<double, med> xcce{};   // constant of the characteristic angle
+  rt::FArray<double, med> tfwyd0{}; // path length at which B reaches 4.5
+  rt::FArray<double, med> xr0wyd{}; // xcce sqrt(4.5 tfwyd0)
 };
 inline Eleinp eleinp;
 
@@ -57,6 +63,7 @@ struct Wydcmp {
   rt::FArray<double, cmp> aocmbe{}; // atomic density, 1e24 atoms per cm3
   rt::FArray<double, cmp> zetwyd{}; // atomic number
   rt::FArray<int, med> ic0wyd{}, iclwyd{};
+  rt::FArray<double, med> zsqwyd{}; // sum of atom fraction times Z^2
 };
 inline Wydcmp wydcmp;
 

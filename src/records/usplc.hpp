@@ -2,6 +2,9 @@
 // single-scattering options per material. The tables are indexed by i = 300/b (b = ln Omega0,
 // Moliere's reduced thickness); their values belong to the multiple-scattering code.
 #pragma once
+#include <cmath>
+
+#include "dedx/mcs_sampling_tables.hpp"
 #include "records/dimpar.hpp"
 #include "runtime/array.hpp"
 
@@ -35,6 +38,35 @@ struct Usplc {
   rt::FArray<int, mat> mhsnsc{};       // per-material single scatterings, hadrons; -1 off
   bool lexmcs = false, lhxmcs = false; // boundary approach with step restart
   bool leplgn = false, lhplgn = false; // broken-line tracking of a scattered step
+
+  Usplc() {
+    for (int i = 0; i <= 300; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      sindom(i) = mcs_tables::sindom[k];
+      tau1nt(i) = mcs_tables::tau1nt[k];
+      tau2nt(i) = mcs_tables::tau2nt[k];
+      tau3nt(i) = mcs_tables::tau3nt[k];
+      p0uint(i) = mcs_tables::p0uint[k];
+      p1uint(i) = mcs_tables::p1uint[k];
+      p2uint(i) = mcs_tables::p2uint[k];
+    }
+    // B/b with B - ln B = b at b = 300/i: bisection on [1, 2b + 2], where B - ln B rises.
+    for (int i = 1; i <= 300; ++i) {
+      const double b = 300.0 / i;
+      double lo = 1.0, hi = 2.0 * b + 2.0;
+      for (int it = 0; it < 200 && hi - lo > 0; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid == lo || mid == hi) break;
+        (mid - std::log(mid) < b ? lo : hi) = mid;
+      }
+      bucint(i) = lo / b;
+    }
+    bucint(0) = bucint(1);
+    for (int k = 0; k <= 50; ++k) {
+      const double x = 0.02 * k;
+      etrncr(k) = std::sqrt(1.0 + std::sqrt(std::max(0.0, 1.0 - x * x)));
+    }
+  }
 };
 inline Usplc usplc;
 

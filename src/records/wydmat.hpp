@@ -24,6 +24,15 @@ struct Wydmat {
   rt::FArray<bool, med> ltmin{};                        // false: WYDFIX value given negative
   int nmdwyd = 0;                                       // shower media of the run
   rt::FArray<int, rt::Dim{0, dimpar::mxxmde}> metofl{}; // material of each medium; (0) vacuum
+  // Bremsstrahlung and suppression constants of each medium, from the multiple-scattering set-up.
+  rt::FArray<double, med> amswyd{};           // mean atomic weight
+  rt::FArray<double, med> rgwwyd{}, rpwwyd{}; // screening sums over Z (Z + xi) and over L_rad
+  rt::FArray<double, med> ruwwyd{}, rvwwyd{}; // the same with the Coulomb correction
+  rt::FArray<double, med> zlnlpm{};           // mean radiation logarithm
+  rt::FArray<double, med> zinvrt{};           // Z (1 + Z) / 18 over the radiation sum
+  rt::FArray<double, med> e0lpm{};            // energy scale of the LPM suppression
+  rt::FArray<double, med> es1lpm{}, as1lpm{}; // exp(-2 zlnlpm) and its logarithm
+  rt::FArray<double, med> avekdg{};           // weighted mean K-edge energy
 };
 inline Wydmat wydmat;
 

@@ -18,6 +18,8 @@
 #include "dedx/dedx.hpp"
 #include "dedx/effective_charge.hpp"
 #include "dedx/energy_loss.hpp"
+#include "dedx/multiple_scattering.hpp"
+#include "dedx/scattered_direction.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "geometry/geometry_step.hpp"
 #include "hadronic/hadronic_xsec.hpp"
@@ -33,12 +35,14 @@
 #include "records/cmtime.hpp"
 #include "records/cmwydl.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/emgtrn.hpp"
 #include "records/flgsco.hpp"
 #include "records/genthr.hpp"
 #include "records/iounit.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
 #include "records/mulhd.hpp"
+#include "records/multmp.hpp"
 #include "records/opphcm.hpp"
 #include "records/opphst.hpp"
 #include "records/paprop.hpp"
@@ -192,12 +196,14 @@ void straight_step(KaskadState& s) {
   mulbou.llda = false;
   mulbou.lagain = false;
   s.lmcsmg = false;
+  emgtrn.lmcsmg = false;
 }
 
 // Multiple-scattering preparation of the step (mulhad entry 1).
 void prepare_scattering(KaskadState& s, double& sstep) {
   mulhad(1, s.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, trackr.zfftrk, s.tustep, s.ustep, sstep,
-         s.sfrhot, s.adedx, s.lmscat, mulbou.llda, mulbou.lagain, mulbou.lstnew, s.lemagn);
+         s.sfrhot, s.adedx, s.lmscat, mulbou.llda, mulbou.lagain, mulbou.lstnew, s.lemagn, s.mreg,
+         s.mreg);
 }
 
 // Chooses how the step scatters: multiple scattering prepared by the service, single
@@ -330,6 +336,7 @@ Kstep kaskad_charged_setup() {
   // length need both): it is treated as below its threshold.
   if (s.ekin <= 5e-16 || s.pla <= 5e-16) return Kstep::below_threshold;
   s.lmolsc = s.llo < 2 ? mulhd.lmcspr : mulhd.lmcssc;
+  multmp.lmltmp = false;
   s.elke = std::log(s.ekin);
   // With large0 set the total bounds the cross section over the energy loss before the event,
   // which the rejection at the event point relies on.
@@ -469,7 +476,8 @@ Kstep kaskad_charged_step() {
         break;
       }
       mulhad(4, s.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, trackr.zfftrk, s.tustep, s.ustep,
-             sstep, s.sfrhot, s.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn);
+             sstep, s.sfrhot, s.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg,
+             s.newreg);
       if (mb.lstnew) {
         // a. A new, shorter step: ustep returns the scaling factor of the true step.
         s.tmxsef = sstep * s.tustep;
@@ -646,7 +654,8 @@ Kstep kaskad_charged_step() {
   // 15: deflection.
   if (s.lmscat) {
     mulhad(variant, s.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, trackr.zfftrk, s.tustep, s.ustep,
-           sstep, s.sfrhot, s.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn);
+           sstep, s.sfrhot, s.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg,
+           s.newreg);
     if ((variant == 2 || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
       // The new direction points back across the boundary: the particle stays.
       s.newreg = s.mreg;
@@ -656,7 +665,10 @@ Kstep kaskad_charged_step() {
     s.cossct = mb.uold * s.txx + mb.vold * s.tyy + mb.wold * s.tzz;
   } else if (mb.lsnsct) {
     if (s.tustep >= 0.999999999999999 * s.tmxssn) {
-      hmsnsc(s.ij, trackr.zfftrk, s.mmat, s.ekin + am, s.txx, s.tyy, s.tzz, s.cossct, s.loksct);
+      const double eend = s.ekin + am;
+      const double b2end = eend > 0 ? 1.0 - (am / eend) * (am / eend) : 0.0;
+      hmsnsc(s.ij, trackr.zfftrk, s.mmat, eend, b2end, s.sigmlr, s.txx, s.tyy, s.tzz, s.cossct,
+             s.loksct);
       if (s.loksct) --s.nsnsct;
       mb.lsnsct = s.nsnsct > 0;
     } else {

@@ -291,71 +291,6 @@ void spinis(double redctn, int& npsecn) {
   npsecn = g.np;
 }
 
-double stepop(int ij, [[maybe_unused]] double zeffct, int mmat, [[maybe_unused]] int jprsec,
-              double pla, [[maybe_unused]] double ekin, double dpdx0, double tstep,
-              [[maybe_unused]] double sfrhot, double& tmxs, double& tmxsef, double& tmxssn,
-              double& sigmlr, [[maybe_unused]] double& rhalf, [[maybe_unused]] bool& lrhalf) {
-  // Minimal version: only the limit from the energy loss, without multiple or single
-  // scattering: the step loses at most the fraction estep of the momentum (estepf at low
-  // momentum, falling towards estepf x heesli at high momentum) and stops just below the
-  // transport threshold. No single scattering is expected within it.
-  double step = tstep;
-  if (dpdx0 > 0 && pla > 0) {
-    const double estepf = mulhd.estepf(mmat);
-    const double estep = std::min(
-        estepf * (2 / pla + 13.33333333333333 + mulhd.heesli(mmat) * pla) / (20 + pla), estepf);
-    const double deltap = std::min(estep * pla, pla - 0.999 * thrscm.pthrij(ij));
-    const double trange = deltap / dpdx0;
-    if (trange <= 0) {
-      for (int unit : {iounit::lunout, iounit::lunerr})
-        rt::write_l(unit, " *** Stepop: Trange < 0, Ij,Pla,Pthr", ij, pla, thrscm.pthrij(ij));
-      tmxs = tmxsef = 5e-16;
-      mulbou.lsnsct = false;
-      return 5e-16;
-    }
-    step = std::min(trange, tstep);
-  }
-  tmxs = step;
-  tmxsef = step;
-  tmxssn = 1e30;
-  sigmlr = 0.0;
-  return step;
-}
-
-void mageas(double& x, double& y, double& z, double& tx, double& ty, double& tz, double& step,
-            [[maybe_unused]] int nreg, [[maybe_unused]] double p0, [[maybe_unused]] double dpdx,
-            [[maybe_unused]] double zchrge) {
-  // Minimal version: the field is not applied; the particle moves straight by step.
-  mulbou.lmagea = true;
-  prtstp(x, y, z, tx, ty, tz, step, false, false);
-  trackr.cxtrck = tx;
-  trackr.cytrck = ty;
-  trackr.cztrck = tz;
-}
-
-void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz, double& step,
-            int nreg, int& idisc, int& newreg, [[maybe_unused]] double p0,
-            [[maybe_unused]] double dpdx, [[maybe_unused]] double zchrge, int nfrom) {
-  // Minimal version: the field is not applied; one straight geometry step, then the point is
-  // moved to its end.
-  idisc = 0;
-  newreg = nreg;
-  ltclcm.newlat = ltclcm.mlattc;
-  mulbou.lmagea = false;
-  if (step <= 0.0) return;
-  if (qvzmat.medqvz(nreg, std::max(trackr.iprodc, 1)) == 1) {
-    idisc = 1;
-    return;
-  }
-  int nsurf = 0;
-  geofar(x, y, z, tx, ty, tz, nreg, step, idisc, newreg, nsurf, nfrom);
-  if (idisc > 0) return;
-  prtstp(x, y, z, tx, ty, tz, step, false, false);
-  trackr.cxtrck = tx;
-  trackr.cytrck = ty;
-  trackr.cztrck = tz;
-}
-
 void dohimb(int ij, double ekin, int mreg, int newreg, double x, double y, double z, double txx,
             double tyy, double tzz, double& wee) {
   Rrcoun& c = rrcoun;
@@ -546,22 +481,6 @@ bool lcrchn([[maybe_unused]] int ij, [[maybe_unused]] double pla, [[maybe_unused
             [[maybe_unused]] int mreg) {
   // No crystal channelling: no particle is ever channelled.
   return false;
-}
-
-void hmsnsc([[maybe_unused]] int ij, [[maybe_unused]] double zeffct, [[maybe_unused]] int mmat,
-            [[maybe_unused]] double etot, [[maybe_unused]] double& txx,
-            [[maybe_unused]] double& tyy, [[maybe_unused]] double& tzz, double& cossct,
-            bool& loksct) {
-  // Minimal version: no single scattering; the direction is unchanged.
-  cossct = 1.0;
-  loksct = false;
-}
-
-void smlhad([[maybe_unused]] int ipartj, [[maybe_unused]] double zeffct,
-            [[maybe_unused]] int medium, [[maybe_unused]] double eusplc,
-            [[maybe_unused]] double beta2, double& sigmlr, [[maybe_unused]] bool lextra) {
-  // Minimal version: no single-scattering cross section.
-  sigmlr = 0.0;
 }
 
 } // namespace voran

@@ -1,6 +1,5 @@
 // Energy loss over a step from the stopping-power tables (mean loss, no fluctuations), the
-// particle stopping within its range, and the processes that are still absent (delta rays,
-// scattering).
+// particle stopping within its range, and the processes that are still absent (delta rays).
 #include "dedx/energy_loss.hpp"
 
 #include <gtest/gtest.h>
@@ -59,26 +58,6 @@ TEST_F(EnergyLossTest, MeanLossOverAStepAndStoppingAtTheRange) {
 
 TEST_F(EnergyLossTest, AbsentProcessesLeaveTheParticleAlone) {
   double cx = 0.6, cy = 0.0, cz = 0.8;
-  double ttstep = 3.0, pstep = -1, sstep = -1;
-  bool lmscat = true, llda = true, lagain = true, lstnew = true;
-  // Preparing the step: the whole true step is the path, along the unchanged direction.
-  mulhad(1, 1.0, kWater, 1, cx, cy, cz, 1.0, ttstep, pstep, sstep, 1.0, 0.002, lmscat, llda, lagain,
-         lstnew, false);
-  EXPECT_EQ(pstep, 3.0);
-  EXPECT_EQ(sstep, 1.0);
-  EXPECT_FALSE(lmscat || llda || lagain || lstnew);
-  // Deflection and re-evaluation calls change nothing.
-  for (int iarg : {2, 3, 4}) {
-    lagain = true;
-    mulhad(iarg, 1.0, kWater, 1, cx, cy, cz, 1.0, ttstep, pstep, sstep, 1.0, 0.002, lmscat, llda,
-           lagain, lstnew, false);
-    EXPECT_TRUE(lagain);
-    EXPECT_EQ(cx, 0.6);
-    EXPECT_EQ(cz, 0.8);
-    EXPECT_EQ(pstep, 3.0);
-  }
-  splgnl(3.0, 2.0, 0.5, cx, cy, cz);
-  EXPECT_EQ(cx, 0.6);
   bool lrejec = false;
   deltar(1, 1.0, 1.7, cx, cy, cz, -2, 0, 0, 1.0, kWater, lrejec);
   EXPECT_TRUE(lrejec);

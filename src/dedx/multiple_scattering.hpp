@@ -1,0 +1,17 @@
+// Multiple Coulomb scattering of charged hadrons, muons and light ions over one transport step.
+#pragma once
+
+namespace voran {
+
+// One call of the step sequence, selected by iarg: 1 before the geometry step (true step ->
+// chord to track, sampled deflection and lateral displacement), 2 / 3 after the whole chord
+// (final direction, straight / in a field), 4 after a boundary cut the chord at pstep (new true
+// step, energy and angle, or a restart / straight redo), 0 undo. See the transport loop for the
+// calling order. eusplc is the total energy at mid-step (GeV), zpffct the charge number, rhof
+// the density factor, dedx the energy loss per cm; nldrgn, nnwrgn the regions of the step.
+void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
+            double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
+            bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
+            int nnwrgn);
+
+} // namespace voran
