@@ -128,6 +128,9 @@ struct Addrcm {
   long kwmbgn = 0, kwmlst = 0; // weight-window energy multiplication factors
   long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
   long kubbgn = 0, kublst = 0; // mesh estimators (binnings): first word and closing word
+  long kuxbgn = 0, kuxlst = 0; // boundary-crossing estimators: first word and closing word
+  long ktcbgn = 0, ktclst = 0; // track-length and collision estimators
+  long kylbgn = 0, kyllst = 0; // yield estimators (kylbgn is the word before the count)
   long kedbgn = 0, kedlst = 0; // photoelectric subshell tables: next free word, last word in use
   // Sections of the nuclear data file: the word before the first word, and the last word.
   long klvbgn = 0, klvlst = 0; // discrete levels

@@ -3,12 +3,6 @@
 namespace voran {
 
 // Minimal version: prints nothing until the subsystem is built.
-void usxpro() {}
-// Minimal version: prints nothing until the subsystem is built.
-void utcpro() {}
-// Minimal version: prints nothing until the subsystem is built.
-void usypro() {}
-// Minimal version: prints nothing until the subsystem is built.
 void rsnpro() {}
 // Minimal version: prints nothing until the subsystem is built.
 void detpro() {}

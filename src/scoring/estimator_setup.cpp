@@ -3,15 +3,6 @@
 namespace voran {
 
 // Minimal version: nothing to set up until the subsystem is built.
-void usxset() {}
-
-// Minimal version: nothing to set up until the subsystem is built.
-void utcset() {}
-
-// Minimal version: nothing to set up until the subsystem is built.
-void usyset() {}
-
-// Minimal version: nothing to set up until the subsystem is built.
 void rsnset() {}
 
 // Minimal version: nothing to set up until the subsystem is built.
