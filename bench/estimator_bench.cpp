@@ -97,8 +97,7 @@ void BM_usrscy_five_rows(benchmark::State& state) {
     for (int k = 0; k < kN; ++k) {
       const double e = 0.01 + 0.002 * (k % 1000);
       const double m = paprop.am(1);
-      usrscy(1, 0, 0, 0, 0.1, 0, 0.99498743710662, 1, 2, 1.0, 20, 2, e,
-             std::sqrt(e * (e + 2 * m)));
+      usrscy(1, 0, 0, 0, 0.1, 0, 0.99498743710662, 1, 2, 1.0, 20, 2, e, std::sqrt(e * (e + 2 * m)));
     }
   benchmark::DoNotOptimize(blnkcm.dget(usryl.kbusyl(1) + 1));
   state.SetItemsProcessed(state.iterations() * kN);

@@ -101,8 +101,7 @@ long complete_estimator(int n) {
   }
   check_bin_width(x.debxbn(n), x.nebxbn(n), "USRBDX", n, name, "energy");
   if ((x.idusbx(n) == 8 || x.jdusbx(n) == 8) && thrscm.llownt)
-    cut_bins_below_groups(x.itusbx(n) < 0, x.ebxlow(n), x.ebxhgh(n), x.debxbn(n),
-                          x.nebxbn(n));
+    cut_bins_below_groups(x.itusbx(n) < 0, x.ebxlow(n), x.ebxhgh(n), x.debxbn(n), x.nebxbn(n));
   if (x.nabxbn(n) == 1) x.itusbx(n) = sign_of(x.itusbx(n));
   const double full = x.lwusbx(n) ? kFourPi : kTwoPi;
   if (std::abs(x.itusbx(n)) == 1) {
@@ -197,10 +196,9 @@ void normalise(int n, double weight) {
       domega = w1 - w0;
     }
     for (int ie = 1; ie <= ne; ++ie) {
-      const double de =
-          x.itusbx(n) < 0
-              ? (x.ebxlow(n) * std::pow(x.debxbn(n), ie) - x.ebxlow(n) * std::pow(x.debxbn(n), ie - 1))
-              : x.debxbn(n);
+      const double de = x.itusbx(n) < 0 ? (x.ebxlow(n) * std::pow(x.debxbn(n), ie) -
+                                           x.ebxlow(n) * std::pow(x.debxbn(n), ie - 1))
+                                        : x.debxbn(n);
       const double div = de * afact * domega;
       const long k = k0 + long(ia - 1) * ne + ie - 1;
       if (div != 0) blnkcm.dset(k, blnkcm.dget(k) / div);
@@ -229,8 +227,7 @@ void usrbdx(const double* what, std::string_view sdum10) {
   if (sdum.index("&") > 0) {
     const int n = usxsav.nxlast;
     if (n <= 0) {
-      rt::write(lunout,
-                "(1X,'*** No user defined bdrx card to be continued',', card ignored!!!')");
+      rt::write(lunout, "(1X,'*** No user defined bdrx card to be continued',', card ignored!!!')");
       return;
     }
     x.ebxhgh(n) = what[0];
@@ -367,10 +364,9 @@ void usxend() {
     if (lout == 0) continue;
     rt::write(lout, "('1')");
     write_estimator_lines(lout, n);
-    write_binning_lines(lout, n, x.ebxlow(n), x.ebxhgh(n), x.debxbn(n), x.abxlow(n),
-                        x.abxhgh(n), x.dabxbn(n));
-    rt::write(lout,
-              "(6X,'Data follow in a matrix A(ie,ia), format ','(1(5x,1p,10(1x,e11.4)))',/)");
+    write_binning_lines(lout, n, x.ebxlow(n), x.ebxhgh(n), x.debxbn(n), x.abxlow(n), x.abxhgh(n),
+                        x.dabxbn(n));
+    rt::write(lout, "(6X,'Data follow in a matrix A(ie,ia), format ','(1(5x,1p,10(1x,e11.4)))',/)");
     normalise(n, weight);
     const long k0 = x.kbusbx(n), nm = long(x.nebxbn(n)) * x.nabxbn(n);
     print_cells(lout, k0, nm);

@@ -43,6 +43,8 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
   bool lnrmal = false;
   double costhe = 0.5;
   const int ktrack = trackr.ktrack;
+  bool logged = false; // the decimal logarithm of the energy, once per call
+  double log_e = 0;
   for (int n = 1; n <= x.nusrbx; ++n) {
     // The region pair first, since it rejects most estimators at no cost; with the early user
     // weighting on, the hook still sees every estimator in turn.
@@ -57,8 +59,7 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
     double rulll = rul0;
     double e = ekcont;
     if (flgsco.lufflu &&
-        !fluence_user_weight(ij, e, txi, tyi, tzi, rul0, xb, yb, zb, jreg, kreg, llo, icall,
-                             rulll))
+        !fluence_user_weight(ij, e, txi, tyi, tzi, rul0, xb, yb, zb, jreg, kreg, llo, icall, rulll))
       continue;
     const int id = x.idusbx(n);
     if (!fluence_particle_taken(ij, id, llo, ekcont, ktrack, rulll)) continue;
@@ -66,8 +67,7 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
     if (!ldcyok(x.kdcyux(n), rulll)) continue;
     if (x.jdusbx(n) != 0 && !lauxid(ij, llo, x.jdusbx(n), ltrue)) continue;
     if (flgsco.lufflo &&
-        !fluence_user_weight(ij, e, txi, tyi, tzi, rul0, xb, yb, zb, jreg, kreg, llo, icall,
-                             rulll))
+        !fluence_user_weight(ij, e, txi, tyi, tzi, rul0, xb, yb, zb, jreg, kreg, llo, icall, rulll))
       continue;
     if (id == 240 && !dose_equivalent_weight(ij, ekcont, llo, usxch.dequsx(n), rulll)) continue;
     double rullll = (id == 208 || id == 211) ? rulll * ekcont : rulll;
@@ -78,7 +78,15 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
     } else {
       // An estimator whose energy bins all went to the groups takes nothing here.
       if (x.nebxbn(n) <= 0) continue;
-      en = x.itusbx(n) > 0 ? ekcont : (ekcont < kTiny ? -30.0 : std::log10(ekcont));
+      if (x.itusbx(n) > 0) {
+        en = ekcont;
+      } else {
+        if (!logged) {
+          logged = true;
+          log_e = ekcont < kTiny || std::isnan(ekcont) ? -30.0 : std::log10(ekcont);
+        }
+        en = log_e;
+      }
       if (!(en >= x.ebxlow(n) && en <= x.ebxhgh(n))) continue;
     }
 
@@ -96,8 +104,8 @@ void usrscx(int ij, double xb, double yb, double zb, double txi, double tyi, dou
         geonor(xb, yb, zb, txi, tyi, tzi, jreg, kreg, 0, un, vn, wn);
         costhe = txi * un + tyi * vn + tzi * wn;
         if (costhe >= 0) {
-          rt::write_l(iounit::lunerr, " **** Usrsco:costhe,mreg,nreg,txx,tyy,tzz,xa,ya,za",
-                      costhe, kreg, jreg, txi, tyi, tzi, xb, yb, zb);
+          rt::write_l(iounit::lunerr, " **** Usrsco:costhe,mreg,nreg,txx,tyy,tzz,xa,ya,za", costhe,
+                      kreg, jreg, txi, tyi, tzi, xb, yb, zb);
           clear_estimator();
           return;
         }

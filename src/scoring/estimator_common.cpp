@@ -103,8 +103,8 @@ bool fluence_particle_taken(int ij, int id, int llo, double e, int g, double& w)
 }
 
 bool fluence_user_weight(int ij, double& e, double txx, double tyy, double tzz, double wee,
-                         double xx, double yy, double zz, int nreg, int iolreg, int llo,
-                         int icall, double& w) {
+                         double xx, double yy, double zz, int nreg, int iolreg, int llo, int icall,
+                         double& w) {
   scohlp.lsczer = false;
   double pla = -e;
   w *= fluscw(ij, pla, txx, tyy, tzz, wee, xx, yy, zz, nreg, iolreg, llo, icall);
@@ -112,8 +112,7 @@ bool fluence_user_weight(int ij, double& e, double txx, double tyy, double tzz, 
   return !scohlp.lsczer;
 }
 
-bool dose_equivalent_weight(int ij, double e, int llo, const rt::FixedString<10>& set,
-                            double& w) {
+bool dose_equivalent_weight(int ij, double e, int llo, const rt::FixedString<10>& set, double& w) {
   if (uscsav.doseqc < kNotYet || uscsav.dsqcsd != set) {
     int lloc = llo;
     uscsav.doseqc = deq99c(ij, -e, lloc);
@@ -148,8 +147,7 @@ int scored_neutron_groups(int id, double ethr, bool with_equivalents) {
   return lowneu.nmgp;
 }
 
-void cut_bins_below_groups(bool logarithmic, double& low, double& high, double& width,
-                           int& nbins) {
+void cut_bins_below_groups(bool logarithmic, double& low, double& high, double& width, int& nbins) {
   const double en = thrscm.ennmax;
   if (!(en > 0) || nbins <= 0) return;
   const double t = logarithmic ? std::log10(en) : en;
@@ -241,8 +239,7 @@ void write_group_record(int lout, int ngroups) {
 void normalise_energy_cells(long k0, int n, bool logarithmic, double low, double width, double f,
                             int ngroups) {
   for (int i = 1; i <= n; ++i) {
-    const double d =
-        logarithmic ? low * std::pow(width, i) - low * std::pow(width, i - 1) : width;
+    const double d = logarithmic ? low * std::pow(width, i) - low * std::pow(width, i - 1) : width;
     const double div = d * f;
     if (div != 0) blnkcm.dset(k0 + i - 1, blnkcm.dget(k0 + i - 1) / div);
   }

@@ -27,13 +27,12 @@ void reset_call_caches();
 // The user fluence weighting hook called for a contribution of kinetic energy e (handed over
 // negative, and taken back from the hook); false when the hook drops the contribution.
 bool fluence_user_weight(int ij, double& e, double txx, double tyy, double tzz, double wee,
-                         double xx, double yy, double zz, int nreg, int iolreg, int llo,
-                         int icall, double& w);
+                         double xx, double yy, double zz, int nreg, int iolreg, int llo, int icall,
+                         double& w);
 
 // The fluence-to-dose coefficient of set `set` for particle ij of kinetic energy e, computed
 // once per call and set; w is multiplied by it.  False when nothing is left to score.
-bool dose_equivalent_weight(int ij, double e, int llo, const rt::FixedString<10>& set,
-                            double& w);
+bool dose_equivalent_weight(int ij, double e, int llo, const rt::FixedString<10>& set, double& w);
 
 // Number of low-energy-neutron groups that an estimator of particle (or generalised particle)
 // id with lower energy limit ethr (GeV) scores: 0 when neutrons are not transported by groups,
@@ -45,8 +44,7 @@ int scored_neutron_groups(int id, double ethr, bool with_equivalents);
 // Gives the energy bins below the upper energy of the group transport (ennmax) to the groups:
 // low, high and width in the binning's own scale (decimal logarithms when logarithmic), nbins
 // reduced by the bins removed.
-void cut_bins_below_groups(bool logarithmic, double& low, double& high, double& width,
-                           int& nbins);
+void cut_bins_below_groups(bool logarithmic, double& low, double& high, double& width, int& nbins);
 
 // Stops the set-up when a binning has equal limits: its bins would have no width.
 void check_bin_width(double width, int nbins, std::string_view card, int n,

@@ -27,8 +27,7 @@ namespace {
 using iounit::lunerr;
 using iounit::lunout;
 
-constexpr ResultWords kWords{"UTCEND", "track/coll n.",
-                             "output unit for track/coll. estimator n. ",
+constexpr ResultWords kWords{"UTCEND", "track/coll n.", "output unit for track/coll. estimator n. ",
                              "printout skipped for this estimator"};
 
 // Quantities that no track-length estimator scores; a collision estimator scores the fission
@@ -81,8 +80,7 @@ void read_card(bool track, const double* what, std::string_view sdum10) {
   }
   t.lusrtc = true;
   if (t.nusrtc >= Usrtc::mxustc) {
-    rt::write(lunout,
-              "(1X,'*** The maximum number of user-track/coll is ',I4,', card ignored!!!')",
+    rt::write(lunout, "(1X,'*** The maximum number of user-track/coll is ',I4,', card ignored!!!')",
               Usrtc::mxustc);
     last = 0;
     return;
@@ -139,8 +137,8 @@ long complete_estimator(int n) {
   }
   if (t.netcbn(n) < 1) t.netcbn(n) = 10;
   t.detcbn(n) = (t.etchgh(n) - t.etclow(n)) / t.netcbn(n);
-  check_bin_width(t.detcbn(n), t.netcbn(n), std::abs(t.itustc(n)) == 1 ? "USRTRACK" : "USRCOLL",
-                  n, ustch.titutc(n), "energy");
+  check_bin_width(t.detcbn(n), t.netcbn(n), std::abs(t.itustc(n)) == 1 ? "USRTRACK" : "USRCOLL", n,
+                  ustch.titutc(n), "energy");
   if ((t.idustc(n) == 8 || t.jdustc(n) == 8) && thrscm.llownt)
     cut_bins_below_groups(logarithmic, t.etclow(n), t.etchgh(n), t.detcbn(n), t.netcbn(n));
   if (t.ipustc(n) == 0) t.ipustc(n) = 11;
@@ -161,8 +159,7 @@ void write_estimator_line(int lout, int n) {
 
 void write_groups_line(int lout, int n) {
   if (usrtc.llnutc(n))
-    rt::write(lout, "(6X,'low energy neutrons scored from group 1 to group ',I5)",
-              usrtc.igmutc(n));
+    rt::write(lout, "(6X,'low energy neutrons scored from group 1 to group ',I5)", usrtc.igmutc(n));
 }
 
 void banner(const char* keyword, const char* gap) {
@@ -274,8 +271,8 @@ void utcend() {
     if (lout == 0) continue;
     const int lg = t.llnutc(n) ? 1 : 0;
     rt::write_bin(lout, n, ustch.titutc(n), t.itustc(n), t.idustc(n), t.nrustc(n),
-                  real32(t.vusrtc(n)), lg, real32(t.etclow(n)), real32(t.etchgh(n)),
-                  t.netcbn(n), real32(t.detcbn(n)));
+                  real32(t.vusrtc(n)), lg, real32(t.etclow(n)), real32(t.etchgh(n)), t.netcbn(n),
+                  real32(t.detcbn(n)));
     if (t.llnutc(n)) write_group_record(lout, t.igmutc(n));
     normalise(n);
     write_cells(lout, t.kbustc(n), long(t.netcbn(n)) + t.igmutc(n));
@@ -290,11 +287,9 @@ void utcend() {
     rt::write(lout, "('1')");
     write_estimator_line(lout, n);
     write_groups_line(lout, n);
-    write_energy_binning(lout, t.itustc(n) < 1, t.etclow(n), t.etchgh(n), t.netcbn(n),
-                         t.detcbn(n));
+    write_energy_binning(lout, t.itustc(n) < 1, t.etclow(n), t.etchgh(n), t.netcbn(n), t.detcbn(n));
     normalise(n);
-    rt::write(lout,
-              "(6X,'Data follow in a vector A(ie), format ','(1(5x,1p,10(1x,e11.4)))',/)");
+    rt::write(lout, "(6X,'Data follow in a vector A(ie), format ','(1(5x,1p,10(1x,e11.4)))',/)");
     print_cells(lout, t.kbustc(n), t.netcbn(n));
     if (t.llnutc(n)) {
       rt::write(lout,

@@ -28,6 +28,8 @@ void score_rows(int kind, const Rows& rows, int nrows, int ij, double xb, double
   const Usrtc& t = usrtc;
   reset_call_caches();
   const int g = trackr.ktrack;
+  // The decimal logarithm of the energy, once per energy (a user hook may change it).
+  double logged_e = -1, log_e = 0;
   for (int k = 1; k <= nrows; ++k) {
     const int i = rows(k);
     // The region first, since it rejects most estimators at no cost; with the early user
@@ -55,7 +57,14 @@ void score_rows(int kind, const Rows& rows, int nrows, int ij, double xb, double
     if (g <= 0) {
       // An estimator whose energy bins all went to the groups takes nothing here.
       if (t.netcbn(i) <= 0) continue;
-      const double en = t.itustc(i) > 0 ? e : (e < kTiny || std::isnan(e) ? -30.0 : std::log10(e));
+      double en = e;
+      if (t.itustc(i) <= 0) {
+        if (e != logged_e) {
+          logged_e = e;
+          log_e = e < kTiny || std::isnan(e) ? -30.0 : std::log10(e);
+        }
+        en = log_e;
+      }
       if (!(en >= t.etclow(i) && en <= t.etchgh(i))) continue;
       int b = static_cast<int>((en - t.etclow(i)) / t.detcbn(i));
       if (b > t.netcbn(i) - 1) b = t.netcbn(i) - 1;

@@ -122,8 +122,8 @@ long complete_estimator(int n) {
   if (cut && thrscm.llownt)
     cut_bins_below_groups(logarithmic, y.eyllow(n), y.eylhgh(n), y.deylbn(n), y.neylbn(n));
   if (y.ipusyl(n) == 0) y.ipusyl(n) = 11;
-  y.igmuyl(n) = std::abs(e) == 1 && y.nr1uyl(n) >= 1 ? scored_neutron_groups(kind, low_gev, false)
-                                                      : 0;
+  y.igmuyl(n) =
+      std::abs(e) == 1 && y.nr1uyl(n) >= 1 ? scored_neutron_groups(kind, low_gev, false) : 0;
   y.llnuyl(n) = y.igmuyl(n) > 0;
   return long(y.neylbn(n)) + y.igmuyl(n);
 }
@@ -433,13 +433,13 @@ void usyend() {
     const int lout = got.lout;
     if (lout == 0) continue;
     if (got.header && !claimed_open_unit(lout))
-      rt::write_bin(lout, y.ijusyl, y.jtusyl, real32(y.pusryl), real32(y.sqsuyl),
-                    real32(y.uusryl), real32(y.vusryl), real32(y.wusryl));
+      rt::write_bin(lout, y.ijusyl, y.jtusyl, real32(y.pusryl), real32(y.sqsuyl), real32(y.uusryl),
+                    real32(y.vusryl), real32(y.wusryl));
     const int lg = y.llnuyl(n) ? 1 : 0;
     rt::write_bin(lout, n, usych.tituyl(n), y.itusyl(n), y.ixusyl(n), y.idusyl(n), y.nr1uyl(n),
-                  y.nr2uyl(n), real32(y.usnryl(n)), real32(y.sgusyl(n)), lg,
-                  real32(y.eyllow(n)), real32(y.eylhgh(n)), y.neylbn(n), real32(y.deylbn(n)),
-                  real32(y.ayllow(n)), real32(y.aylhgh(n)));
+                  y.nr2uyl(n), real32(y.usnryl(n)), real32(y.sgusyl(n)), lg, real32(y.eyllow(n)),
+                  real32(y.eylhgh(n)), y.neylbn(n), real32(y.deylbn(n)), real32(y.ayllow(n)),
+                  real32(y.aylhgh(n)));
     if (y.llnuyl(n)) write_group_record(lout, y.igmuyl(n));
     normalise(n, weight);
     write_cells(lout, long(y.kbusyl(n)) + 1, long(y.neylbn(n)) + y.igmuyl(n));
@@ -454,8 +454,7 @@ void usyend() {
     rt::write(lout, "('1')");
     write_estimator_lines(lout, n, y.eyllow(n), y.eylhgh(n), y.deylbn(n));
     normalise(n, weight);
-    rt::write(lout,
-              "(6X,'Data follow in a vector A(ie), format ','(1(5x,1p,10(1x,e11.4)))',/)");
+    rt::write(lout, "(6X,'Data follow in a vector A(ie), format ','(1(5x,1p,10(1x,e11.4)))',/)");
     print_cells(lout, long(y.kbusyl(n)) + 1, y.neylbn(n));
     if (y.llnuyl(n)) {
       rt::write(lout,

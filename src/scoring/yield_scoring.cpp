@@ -45,14 +45,14 @@ double floor30(double x) { return x > kFloor ? x : kFloor; }
 
 // The particle of one call and the quantities worked out for it.
 struct Particle {
-  int ij = 0;        // decoded particle code
-  double e = 0;      // kinetic energy
-  double p = 0;      // momentum
-  double m = 0;      // mass
-  int charge = 0;    // electric charge
-  int baryons = 0;   // baryon number
-  double t[3] = {};  // direction
-  double u[3] = {};  // reference direction of the saved laboratory angle
+  int ij = 0;       // decoded particle code
+  double e = 0;     // kinetic energy
+  double p = 0;     // momentum
+  double m = 0;     // mass
+  int charge = 0;   // electric charge
+  int baryons = 0;  // baryon number
+  double t[3] = {}; // direction
+  double u[3] = {}; // reference direction of the saved laboratory angle
   bool angle = false;
   double cth = 1, sth = 0, theta = 0; // laboratory angle to u
   bool cms = false;
@@ -153,19 +153,40 @@ double quantity(int q, int mat, const char* reason) {
     centre_of_mass();
     v = -std::log(floor30(pt.etst - pt.pst * pt.cthst) / floor30(lab_mt()));
     break;
-  case 5: lab_angle(); v = -std::log(floor30(std::tan(pt.theta / 2))); break;
-  case 6: centre_of_mass(); v = -std::log(floor30(std::tan(pt.thst / 2))); break;
+  case 5:
+    lab_angle();
+    v = -std::log(floor30(std::tan(pt.theta / 2)));
+    break;
+  case 6:
+    centre_of_mass();
+    v = -std::log(floor30(std::tan(pt.thst / 2)));
+    break;
   case 7: v = over(et, y.eusryl); break;
-  case 8: centre_of_mass(); v = over(pt.pst * pt.cthst, y.sqsuyl / 2); break;
+  case 8:
+    centre_of_mass();
+    v = over(pt.pst * pt.cthst, y.sqsuyl / 2);
+    break;
   case 9:
   case 18: v = lab_pt(); break;
   case 10: v = lab_mt(); break;
-  case 11: lab_angle(); v = pt.p * pt.cth; break;
-  case 12: centre_of_mass(); v = pt.pst * pt.cthst; break;
+  case 11:
+    lab_angle();
+    v = pt.p * pt.cth;
+    break;
+  case 12:
+    centre_of_mass();
+    v = pt.pst * pt.cthst;
+    break;
   case 13: v = et; break;
   case 14:
-  case 17: lab_angle(); v = pt.theta; break;
-  case 15: centre_of_mass(); v = pt.thst; break;
+  case 17:
+    lab_angle();
+    v = pt.theta;
+    break;
+  case 15:
+    centre_of_mass();
+    v = pt.thst;
+    break;
   case 16: v = lab_pt() * lab_pt(); break;
   case 19: v = over(pt.p, y.pusryl); break;
   case 20: v = lab_mt() - pt.m; break;
@@ -191,7 +212,10 @@ double quantity(int q, int mat, const char* reason) {
     v = dx * dx + dy * dy + dz * dz - de * de;
     break;
   }
-  case 30: centre_of_mass(); v = over(pt.pst * pt.cthst, y.pcmuyl); break;
+  case 30:
+    centre_of_mass();
+    v = over(pt.pst * pt.cthst, y.pcmuyl);
+    break;
   case 31:
   case 32: {
     centre_of_mass();
@@ -485,8 +509,8 @@ void usrscy(int ij, double xb, double yb, double zb, double txi, double tyi, dou
     } else {
       // An estimator whose bins all went to the groups takes nothing here.
       if (y.neylbn(i) <= 0) continue;
-      const double e = y.ieusyl(i) < 0 ? (v1 < kFloor || std::isnan(v1) ? -30.0 : std::log10(v1))
-                                       : v1;
+      const double e =
+          y.ieusyl(i) < 0 ? (v1 < kFloor || std::isnan(v1) ? -30.0 : std::log10(v1)) : v1;
       if (e < y.eyllow(i) || e > y.eylhgh(i)) continue;
       if (!(v2 >= y.ayllow(i) && v2 < y.aylhgh(i))) continue;
       int b = static_cast<int>((e - y.eyllow(i)) / y.deylbn(i)) + 1;

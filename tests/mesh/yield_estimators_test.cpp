@@ -17,8 +17,8 @@
 namespace voran {
 namespace {
 
-using ::testing::HasSubstr;
 using test::drain;
+using ::testing::HasSubstr;
 constexpr double kPi = std::numbers::pi;
 
 class YieldEstimators : public test::EstimatorTest {

@@ -12,16 +12,16 @@
 namespace voran {
 namespace {
 
-using ::testing::HasSubstr;
 using test::drain;
+using ::testing::HasSubstr;
 constexpr double kPi = std::numbers::pi;
 
 class BoundaryEstimators : public test::EstimatorTest {
 protected:
   // One crossing of particle ij with kinetic energy e from region kreg into jreg, moving along
   // (u, v, w) at the origin.
-  static void cross(int ij, double e, int kreg, int jreg, double u = 0, double v = 0,
-                    double w = 1, double weight = 1, int llo = 2) {
+  static void cross(int ij, double e, int kreg, int jreg, double u = 0, double v = 0, double w = 1,
+                    double weight = 1, int llo = 2) {
     usrscx(ij, 0, 0, 0, u, v, w, kreg, jreg, weight, 20, llo, e);
   }
   static double cell(int n, int k) { return blnkcm.dget(usrbx.kbusbx(n) + k); }
@@ -40,9 +40,9 @@ TEST_F(BoundaryEstimators, TypeCodeGivesFluenceTwoWayAndBinning) {
     double what1;
     bool fluence, two_way;
     int type;
-  } cases[] = {{109, true, true, -1},  {99, true, false, -1}, {7, false, true, -2},
-               {80, true, true, 1},    {0, false, false, 1},  {12, false, true, 2},
-               {-102, true, false, -2}, {111, true, true, 1}, {-1, false, false, -1}};
+  } cases[] = {{109, true, true, -1},   {99, true, false, -1}, {7, false, true, -2},
+               {80, true, true, 1},     {0, false, false, 1},  {12, false, true, 2},
+               {-102, true, false, -2}, {111, true, true, 1},  {-1, false, false, -1}};
   int n = 0;
   for (const auto& c : cases) {
     bdx({c.what1, 0, 0, 0, 0, 0});

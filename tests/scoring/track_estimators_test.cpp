@@ -11,8 +11,8 @@
 namespace voran {
 namespace {
 
-using ::testing::HasSubstr;
 using test::drain;
+using ::testing::HasSubstr;
 
 class TrackEstimators : public test::EstimatorTest {
 protected:
