@@ -3,7 +3,8 @@
 # of their own: every neutrino crosses from the vacuum slab into the target once, at normal
 # incidence, so the fluence per primary integrated over energy and solid angle is 1 / area; and
 # it runs the 60 cm of the vacuum slab, so the track length per primary integrated over energy
-# is 60 / 6000 cm-2.  Binary results are single precision.
+# is 60 / 6000 cm-2; and it is counted once by the yield estimator.  Binary results are single
+# precision.
 set -u
 work=$1
 python3 - "$work" <<'PY'
@@ -53,6 +54,17 @@ values = struct.unpack("<5f", recs[2])
 close(sum(values) * de, 60 / 6000, "track length x energy width")
 if values[2] == 0 or values[0] + values[1] + values[3] + values[4] != 0:
     sys.exit("fort.32 the beam energy is not in the third bin only: %r" % (values,))
+
+# The yield: every neutrino counted once in the one bin, divided by the bin width 10 GeV and
+# the window width 10 GeV; the file begins with the header and the projectile record.
+recs = records("fort.34")
+if [len(r) for r in recs] != [128, 28, 70, 4]:
+    sys.exit("fort.34 record lengths %r" % [len(r) for r in recs])
+beam, target = struct.unpack_from("<2i", recs[1], 0)
+if (beam, target) != (5, 1):
+    sys.exit("fort.34 projectile record %r" % ((beam, target),))
+(value,) = struct.unpack("<f", recs[3])
+close(value * 10 * 10, 1.0, "yield x bin width x window width")
 
 text = open(f"{work}/fort.33").read().split("\n")
 try:
