@@ -252,5 +252,28 @@ TEST_F(BoundaryEstimators, ResultFilesAreNormalised) {
   drain(47);
 }
 
+TEST_F(BoundaryEstimators, GroupRecordFollowsTheEstimatorRecord) {
+  drain(49);
+  three_groups();
+  bdx({1, 8, -49, 1, 2, 0}, "Groups");
+  bdx({1, 0, 2, 0, 0, 0}, "&");
+  usxset();
+  trackr.ktrack = 2;
+  cross(8, 1e-4, 1, 2, 0, 0, 1, 3.0);
+  trackr.ktrack = 0;
+  usxend();
+  const auto recs = test::binary_records("fort.49");
+  ASSERT_EQ(recs.size(), 4u);
+  EXPECT_EQ(test::field<int>(recs[1], 42), 1) << "groups are scored";
+  ASSERT_EQ(recs[2].size(), 4u + 4 * 4);
+  EXPECT_EQ(test::field<int>(recs[2], 0), 3);
+  EXPECT_FLOAT_EQ(test::field<float>(recs[2], 4), 0.02f);
+  EXPECT_FLOAT_EQ(test::field<float>(recs[2], 16), 1e-11f);
+  ASSERT_EQ(recs[3].size(), 4u * (2 + 3));
+  // Group 2 is 1e-3 - 1e-6 GeV wide; one angular bin of 2 pi sr, area 1, weight 1.
+  EXPECT_FLOAT_EQ(test::field<float>(recs[3], 4 * 3), 3.0 / ((1e-3 - 1e-6) * 2 * kPi));
+  drain(49);
+}
+
 } // namespace
 } // namespace voran
