@@ -11,7 +11,10 @@
 #include "records/qvzmat.hpp"
 #include "records/rtdfcm.hpp"
 #include "records/usrbn.hpp"
+#include "records/usrbx.hpp"
 #include "records/usrsnc.hpp"
+#include "records/usrtc.hpp"
+#include "records/usryl.hpp"
 #include "runtime/fstring.hpp"
 
 namespace voran {
@@ -46,10 +49,14 @@ bool geon2l_name(const rt::FixedString<8>& name8, int& n) {
 // The estimator names of a family: 5 mesh, 16 boundary crossing, 26 track length and
 // collision, 36 yield, 46 residual nuclei.
 std::span<const rt::FixedString<10>> estimator_names(int family) {
-  if (family == 5) return first_entries(usrch.titusb, usrbn.nusrbn);
-  if (family == 46) return first_entries(usrsch.tiursn, usrsnc.nursnc);
-  // Minimal version: the other estimator families have no name tables yet.
-  return {};
+  switch (family) {
+  case 5: return first_entries(usrch.titusb, usrbn.nusrbn);
+  case 16: return first_entries(usxch.titusx, usrbx.nusrbx);
+  case 26: return first_entries(ustch.titutc, usrtc.nusrtc);
+  case 36: return first_entries(usych.tituyl, usryl.nusryl);
+  case 46: return first_entries(usrsch.tiursn, usrsnc.nursnc);
+  default: return {};
+  }
 }
 // Every slot of the transformation table, defined or not (a blank slot matches no name).
 std::span<const rt::FixedString<10>> transformation_names() {

@@ -130,6 +130,9 @@ struct Addrcm {
   long kubbgn = 0, kublst = 0; // mesh estimators (binnings): first word and closing word
   long krnbgn = 0, krnlst = 0; // residual-nuclei estimators
   long kdtbgn = 0, kdtlst = 0; // event-by-event energy-deposition detectors
+  long kuxbgn = 0, kuxlst = 0; // boundary-crossing estimators: first word and closing word
+  long ktcbgn = 0, ktclst = 0; // track-length and collision estimators
+  long kylbgn = 0, kyllst = 0; // yield estimators (kylbgn is the word before the count)
   long kedbgn = 0, kedlst = 0; // photoelectric subshell tables: next free word, last word in use
   // Sections of the nuclear data file: the word before the first word, and the last word.
   long klvbgn = 0, klvlst = 0; // discrete levels

@@ -3,8 +3,8 @@
 // residual nuclei. Each hook hands the event to the estimators that the run has (by the
 // switches of the estimator records) and the deposit-like events to the per-region score table.
 //
-// This object holds the hooks and the yield entry usrscy only, so that a test program can
-// replace the whole dispatch with recording versions.
+// This object holds the hooks only, so that a test program can replace the whole dispatch with
+// recording versions.
 #include "scoring/scoring_dispatch.hpp"
 
 #include <cmath>
@@ -188,10 +188,5 @@ void geochr(int ij, double xa, double ya, double za, int mreg, double wtsc, int 
   gdnsav.lgeodn = false;
   region_table(ij, wtsc, mreg, llo);
 }
-
-// Minimal version: no yield estimator is scored until the yield scoring is built. Weak, so
-// that a test program that links the real hooks can put a recording version in its place.
-[[gnu::weak]] void usrscy(int, double, double, double, double, double, double, int, int, double,
-                          int, int, double, double) {}
 
 } // namespace voran

@@ -1,6 +1,6 @@
-// The scoring body of the estimators: the entries through which the scoring hooks hand an
-// event to the meshes (usrsco, usrscs, usrstb, usrsmb, usract, usrchr), the track-length and
-// collision estimators (usrsct, usrscc) and the boundary-crossing estimators (usrscx).
+// The scoring body of the meshes: the entries through which the scoring hooks hand an event to
+// the binnings (usrsco, usrscs, usrstb, usrsmb, usract, usrchr).  The entries of the
+// boundary-crossing, track-length, collision and yield estimators have objects of their own.
 //
 // Each mesh entry first selects its mode and checks the amount it was handed: a zero amount
 // scores nothing, a negative one is reported and dropped (except the kerma of low-energy
@@ -100,18 +100,5 @@ void usrscs(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
             double ekcont) {
   usb_score_stars(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
-
-// Minimal version: no track-length estimator is scored until their scoring is built.
-void usrsct(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
-
-// Minimal version: no collision estimator is scored until their scoring is built.
-void usrscc(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, int /*kreg*/, double /*rul0*/,
-            int /*icall*/, int /*llo*/, double /*ekcont*/) {}
-
-// Minimal version: no boundary-crossing estimator is scored until their scoring is built.
-void usrscx(int /*ij*/, double /*xb*/, double /*yb*/, double /*zb*/, double /*txi*/, double /*tyi*/,
-            double /*tzi*/, int /*kreg*/, int /*jreg*/, double /*rul0*/, int /*icall*/, int /*llo*/,
-            double /*ekcont*/) {}
 
 } // namespace voran

@@ -22,6 +22,9 @@
 #include "records/usrtc.hpp"
 #include "records/usryl.hpp"
 #include "scoring/binning.hpp"
+#include "scoring/boundary_estimators.hpp"
+#include "scoring/track_estimators.hpp"
+#include "scoring/yield_estimators.hpp"
 
 namespace voran {
 namespace {
@@ -451,7 +454,13 @@ TEST_F(DecayCards, DecayScoringIndices) {
 TEST_F(DecayCards, FirstDecayScoringCardSetsUpEveryEstimatorFamilyOnce) {
   rdcycm.ldscin = false;
   test::Saved<Usbsav> keep(usbsav);
+  test::Saved<Usxsav> keep_x(usxsav);
+  test::Saved<Utcsav> keep_t(utcsav);
+  test::Saved<Uylsav> keep_y(uylsav);
   usbsav = Usbsav{};
+  usxsav = Usxsav{};
+  utcsav = Utcsav{};
+  uylsav = Uylsav{};
   usrbn.tcusbn(400) = 0;
   const int before = hldcrd.nhold;
   dsccrd(Card{1, 0, 0, 2, 0, 0}.data(), "USRBIN  ");
@@ -463,8 +472,12 @@ TEST_F(DecayCards, FirstDecayScoringCardSetsUpEveryEstimatorFamilyOnce) {
       families.insert(std::string(rt::trim_right(hldcrd.keyhld(n).view())));
       EXPECT_EQ(hldcrd.whthld(4, n), 2);
     }
-  EXPECT_EQ(hldcrd.nhold - before, 3);
-  EXPECT_EQ(families, (std::set<std::string>{"USRBDX", "USRTRACK", "USRYIELD"}));
+  // No family is held any more: every estimator reader took its first call there.
+  EXPECT_EQ(hldcrd.nhold - before, 0);
+  EXPECT_TRUE(families.empty());
+  EXPECT_FALSE(usxsav.lfirst);
+  EXPECT_FALSE(utcsav.lfirst);
+  EXPECT_FALSE(uylsav.lfirst);
   // The binnings received their defaults before the index was written, and kept it.
   EXPECT_FALSE(usbsav.lfirst);
   EXPECT_EQ(usrbn.tcusbn(400), 1e30);

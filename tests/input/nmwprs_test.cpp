@@ -7,6 +7,10 @@
 #include "records/qvzmat.hpp"
 #include "records/rtdfcm.hpp"
 #include "records/usrbn.hpp"
+#include "records/usrbx.hpp"
+#include "records/usrtc.hpp"
+#include "records/usryl.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -125,6 +129,34 @@ TEST_F(NamesOfTheDeck, MeshEstimatorsOnTenCharacters) {
   EXPECT_FALSE(resolve(6, "DOSEMAP").first); // mesh estimators are not of the other families
   usrch.titusb(1) = "OTHER";
   EXPECT_EQ(resolve(5, "DOSEMAP"), std::make_pair(false, 0.0)); // entry 3 is not defined yet
+}
+
+// Boundary-crossing (16), track-length and collision (26) and yield (36) estimators: each
+// family by its own code, and all of them by code 6, which looks in 16, 26, 36 in turn.
+TEST_F(NamesOfTheDeck, OtherEstimatorFamiliesByTheirOwnNames) {
+  test::Saved<Usrbx> sx(usrbx);
+  test::Saved<Usxch> sxc(usxch);
+  test::Saved<Usrtc> st(usrtc);
+  test::Saved<Ustch> stc(ustch);
+  test::Saved<Usryl> sy(usryl);
+  test::Saved<Usych> syc(usych);
+  usxch.titusx(1) = "CROSS";
+  usxch.titusx(2) = "SHARED";
+  usrbx.nusrbx = 2;
+  ustch.titutc(1) = "SHARED";
+  ustch.titutc(2) = "TRACK";
+  usrtc.nusrtc = 2;
+  usych.tituyl(1) = "YIELD";
+  usych.tituyl(2) = "NOTYET";
+  usryl.nusryl = 1;
+  EXPECT_EQ(resolve(16, "CROSS"), std::make_pair(true, 1.0));
+  EXPECT_EQ(resolve(26, "TRACK"), std::make_pair(true, 2.0));
+  EXPECT_EQ(resolve(26, "SHARED"), std::make_pair(true, 1.0));
+  EXPECT_EQ(resolve(36, "YIELD"), std::make_pair(true, 1.0));
+  EXPECT_FALSE(resolve(36, "NOTYET").first) << "beyond the estimators defined";
+  EXPECT_FALSE(resolve(16, "TRACK").first);
+  EXPECT_EQ(resolve(6, "SHARED"), std::make_pair(true, 2.0)) << "the boundary family first";
+  EXPECT_EQ(resolve(6, "YIELD"), std::make_pair(true, 1.0));
 }
 
 TEST_F(NamesOfTheDeck, TransformationNamesInAnySlot) {
