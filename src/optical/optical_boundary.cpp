@@ -22,6 +22,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "scoring/scoring_dispatch.hpp"
+#include "transport/field_tracking.hpp"
 #include "transport/stack_utilities.hpp"
 #include "user/mgdraw.hpp"
 #include "user/optical_hooks.hpp"

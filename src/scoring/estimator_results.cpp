@@ -11,5 +11,4 @@ void newplo() {
   detend();
 }
 
-
 } // namespace voran

@@ -268,23 +268,4 @@ void hv2stk(int& npsecn, bool ltrnly) {
   npsecn = g.np;
 }
 
-void mgcsnr(double& ucrrnt, double& vcrrnt, double& wcrrnt, std::string_view chmsg1,
-            std::string_view chmsg2) {
-  const double t = ucrrnt * ucrrnt + vcrrnt * vcrrnt + wcrrnt * wcrrnt;
-  if (t == 1) return;
-  const double norm = std::sqrt(t);
-  if (!(std::fabs(norm - 1) <= 2e-13)) {
-    const rt::FixedString<8> m1(chmsg1);
-    const rt::FixedString<4> m2(chmsg2);
-    rt::write(iounit::lunerr,
-              "(' *** Mgcsnr: ',A8,A4,' cosines renormalised, norm-1 =',1P,G12.4,"
-              "' u,v,w =',3G23.15)",
-              m1, m2, norm - 1, ucrrnt, vcrrnt, wcrrnt);
-  }
-  if (!(norm > 0) || std::isinf(norm)) return;
-  ucrrnt /= norm;
-  vcrrnt /= norm;
-  wcrrnt /= norm;
-}
-
 } // namespace voran

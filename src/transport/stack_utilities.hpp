@@ -27,11 +27,4 @@ void estprf(int ij, int mreg, double x, double y, double z);
 // moved; ltrnly skips fragments heavier than the transported limit.
 void hv2stk(int& npsecn, bool ltrnly);
 
-// Renormalises the direction (ucrrnt, vcrrnt, wcrrnt) to unit length when its norm is not 1;
-// a norm off by more than 2e-13 is reported on the error unit with the caller's tags chmsg1
-// (eight characters) and chmsg2 (four characters). A vector that is not a number, or of zero
-// length, cannot be renormalised and is left as it is (and reported).
-void mgcsnr(double& ucrrnt, double& vcrrnt, double& wcrrnt, std::string_view chmsg1,
-            std::string_view chmsg2);
-
 } // namespace voran

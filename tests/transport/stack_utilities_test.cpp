@@ -25,6 +25,7 @@
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
+#include "transport/field_tracking.hpp"
 
 namespace voran {
 namespace {
@@ -524,12 +525,14 @@ TEST_F(StackUtilitiesTest, MgcsnrRenormalisesAndReportsLargeDeviations) {
   struct Case {
     double u, v, w;
     bool reported;
+    double tolerance; // second-order renormalisation: exact to the cube of the deviation
   };
-  // Off by 1e-14 (silent), by 1e-3 (reported); a zero vector cannot be renormalised.
-  for (const Case c : {Case{0.6, 0.8 * (1 + 1.25e-14), 0, false}, Case{0.6006, 0.8008, 0, true}}) {
+  // Off by 1e-14 (silent), by 1e-3 (reported); a zero vector stays zero.
+  for (const Case c :
+       {Case{0.6, 0.8 * (1 + 1.25e-14), 0, false, 4e-16}, Case{0.6006, 0.8008, 0, true, 1e-8}}) {
     double u = c.u, v = c.v, w = c.w;
     mgcsnr(u, v, w, "  KASOPH", "_TXX");
-    EXPECT_NEAR(u * u + v * v + w * w, 1.0, 4e-16);
+    EXPECT_NEAR(u * u + v * v + w * w, 1.0, c.tolerance);
     EXPECT_NEAR(u / v, c.u / c.v, 1e-15);
     rt::close_unit(15);
     const std::string err = slurp("fort.15");
