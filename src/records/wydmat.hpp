@@ -24,6 +24,12 @@ struct Wydmat {
   rt::FArray<bool, med> ltmin{};                        // false: WYDFIX value given negative
   int nmdwyd = 0;                                       // shower media of the run
   rt::FArray<int, rt::Dim{0, dimpar::mxxmde}> metofl{}; // material of each medium; (0) vacuum
+  rt::FArray<double, med> rhowyd{};                     // density, g/cm3
+  rt::FArray<double, med> aipwyd{};                     // mean ionisation potential, eV
+  rt::FArray<double, med> d0dwyd{}; // stopping constant of the material, shower units cm2/g
+  int ilvlem = 0;                   // ionisation-fluctuation level of the shower media
+  int nerwyd = 0;                   // largest number of discrete distant-collision levels
+  int nkdgem = 0;                   // inner shells kept per medium
 };
 inline Wydmat wydmat;
 
