@@ -151,8 +151,8 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   }
 }
 
-double enionf(int ij, double zeff, double& pla, double eke, double step, int imat,
-              double& deniel, double& denire, double& derdpa) {
+double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+              double& denire, double& derdpa) {
   Dpdxcm& dp = dpdxcm;
   // 1, 2: start values and the rate at the start.
   alldlt.nalldl = 0;

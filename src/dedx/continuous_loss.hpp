@@ -16,7 +16,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
 
 // The fluctuating case of enion: returns the sampled kinetic energy lost; step is not changed.
 // A particle that stops inside the step comes back with pla = 0 and loses all of eke.
-double enionf(int ij, double zeff, double& pla, double eke, double step, int imat,
-              double& deniel, double& denire, double& derdpa);
+double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
+              double& denire, double& derdpa);
 
 } // namespace voran

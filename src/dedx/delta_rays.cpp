@@ -51,8 +51,9 @@ double deltas_body(Entry entry, int ij, double eke, double pla, int imat, double
     if (tlow >= tx) return 0;
     const double g = e / kMe;
     const double g1 = (g - 1) / g;
-    return k * (1 / tlow - 1 / tx + 1 / (t - tx) - 1 / (t - tlow) + g1 * g1 * (tx - tlow) / (t * t) -
-                (2 * g - 1) / (g * g * t) * std::log((t - tlow) * tx / (tlow * (t - tx))));
+    return k *
+           (1 / tlow - 1 / tx + 1 / (t - tx) - 1 / (t - tlow) + g1 * g1 * (tx - tlow) / (t * t) -
+            (2 * g - 1) / (g * g * t) * std::log((t - tlow) * tx / (tlow * (t - tx))));
   }
   if (ij == 4) {
     // Bhabha scattering.
@@ -65,7 +66,8 @@ double deltas_body(Entry entry, int ij, double eke, double pla, int imat, double
     const double b1 = 2 - y * y, b2 = y2 * (3 + y * y), b3 = 2 * y2 * y2 * (1 - y),
                  b4 = y2 * y2 * y2;
     return k * (1 / tlow - 1 / tx - b1 * c * std::log(emx / emn) + b2 * c * (emx - emn) -
-                b3 * c * (emx * emx - emn * emn) / 2 + b4 * c * (emx * emx * emx - emn * emn * emn) / 3);
+                b3 * c * (emx * emx - emn * emn) / 2 +
+                b4 * c * (emx * emx * emx - emn * emn * emn) / 3);
   }
   const double me = paprop.am(3);
   const double tmax = 2 * pla * pla / (am * am / me + 2 * e + me);
@@ -336,22 +338,21 @@ void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, do
   sgdlmx *= 1.05;
 }
 
-void deltar(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double wee, int imat, bool& lrejec) {
-  deltar_body(Entry::standard, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee, imat, 0,
-              0, lrejec);
+void deltar(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int imat, bool& lrejec) {
+  deltar_body(Entry::standard, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee, imat, 0, 0,
+              lrejec);
 }
-void deltrt(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double wee, int imat, double tidlta,
-            bool& lrejec) {
+void deltrt(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int imat, double tidlta, bool& lrejec) {
   deltar_body(Entry::threshold, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee, imat,
               tidlta, 0, lrejec);
 }
-void delr01(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double wee, int imat, double tidlta,
-            double tfdlta, bool& lrejec) {
-  deltar_body(Entry::window, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee, imat,
-              tidlta, tfdlta, lrejec);
+void delr01(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int imat, double tidlta, double tfdlta,
+            bool& lrejec) {
+  deltar_body(Entry::window, ij, eke, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee, imat, tidlta,
+              tfdlta, lrejec);
 }
 
 } // namespace voran

@@ -29,15 +29,14 @@ void mxsgdl(int ij, double& tdelta, int mmat, double& eksdmx, double& sgdlmx, do
 // primary after the collision (its arguments updated in place), entry 2 the electron, and
 // resnuc.ichbln = 1. When the collision is refused lrejec is set, entry 1 is the unchanged
 // primary and ichbln = 0.
-void deltar(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double wee, int imat, bool& lrejec);
+void deltar(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int imat, bool& lrejec);
 // The same above the threshold tidlta.
-void deltrt(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double wee, int imat, double tidlta,
-            bool& lrejec);
+void deltrt(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int imat, double tidlta, bool& lrejec);
 // The same between tidlta and the smaller of tfdlta and the maximum transfer.
-void delr01(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double wee, int imat, double tidlta,
-            double tfdlta, bool& lrejec);
+void delr01(int ij, double& eke, double& pla, double& txx, double& tyy, double& tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double wee, int imat, double tidlta, double tfdlta,
+            bool& lrejec);
 
 } // namespace voran

@@ -20,8 +20,8 @@ namespace voran {
 namespace {
 
 rt::FArray<double, rt::Dim{0, dimpar::mxtrck}> cumttr{}; // path length up to each segment end
-double crvcrr = 1;                                      // step length over recorded path length
-int nstart = 1;                                         // segment where the search goes on
+double crvcrr = 1;                                       // step length over recorded path length
+int nstart = 1;                                          // segment where the search goes on
 double rndvec[Alldlt::mxalld];
 
 } // namespace

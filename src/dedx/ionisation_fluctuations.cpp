@@ -38,14 +38,14 @@ namespace voran {
 
 namespace {
 
-constexpr double kMe = 0.00051099906;         // electron mass, GeV
-constexpr double kTwoMe = 0.00102199812;      // twice the electron mass
+constexpr double kMe = 0.00051099906;          // electron mass, GeV
+constexpr double kTwoMe = 0.00102199812;       // twice the electron mass
 constexpr double kGammaE = 0.5772156649015329; // Euler's constant
 constexpr double kExpGammaE = 1.781072417990198;
 constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kQuarterPi = std::numbers::pi / 4;
 constexpr double kSqrt2Pi = 2.5066282746310007;
-constexpr int kBatch = 500;   // uniform numbers drawn at once
+constexpr int kBatch = 500;    // uniform numbers drawn at once
 constexpr int kSegments = 500; // charge segments kept in the cache
 constexpr int kInversion = 50; // largest mean counted by inversion (e^nu must stay finite)
 
@@ -105,8 +105,8 @@ double moller_ly(double x1, double x2) { return std::log1p((x2 - x1) / (1 - x2))
 // Count integral of f(eps)/eps^2 and energy integral of f(eps)/eps over [x1, x2].
 double moller_f0(double x1, double x2) {
   const double d = x2 - x1;
-  return d / (x1 * x2) + d / ((1 - x1) * (1 - x2)) - f.g1 * (std::log(x2 / x1) + moller_ly(x1, x2)) +
-         f.g2 * d;
+  return d / (x1 * x2) + d / ((1 - x1) * (1 - x2)) -
+         f.g1 * (std::log(x2 / x1) + moller_ly(x1, x2)) + f.g2 * d;
 }
 double moller_f1(double x1, double x2) {
   const double d = x2 - x1;
@@ -300,8 +300,7 @@ void inner_shells(double w, double fac) {
   const double alnion = std::log(f.avipot);
   const double d0extr = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
-  const double tautau =
-      pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
+  const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
   f.dhdedx = 0;
   const int j0 = shell_base();
   for (int s = 1; s <= f.nshell; ++s) {
@@ -322,8 +321,7 @@ void inner_shells(double w, double fac) {
     }
     const double r = (f.temax - es) / (f.temax - 0.5 * es);
     const double fostef = r * r * sh.osc;
-    double rate =
-        fac * fostef * ((alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + f.deltak[s]);
+    double rate = fac * fostef * ((alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + f.deltak[s]);
     if (!(rate >= 0)) rate = 0;
     f.dkdedx[s] = rate;
     f.dhdedx += rate;
@@ -417,18 +415,18 @@ void prepare_points() {
         a.tallmn = 0;
         f.attmia = 0;
         f.avedsd = 0.5 * aa / f.attaia * std::log((td / aa) * (td / aa) + 1) + ff;
-        f.avdsds = ((aa * aa + td * td) * f.xsixsi / (t * t * f.frejmx * aa) * f.attaia +
-                    f.avedsc - f.avechk) *
+        f.avdsds = ((aa * aa + td * td) * f.xsixsi / (t * t * f.frejmx * aa) * f.attaia + f.avedsc -
+                    f.avechk) *
                    f.fcdide;
       } else {
         a.tallmn = aa;
         f.attmia = kQuarterPi;
         f.avedsd =
             0.5 * aa / (f.attaia - kQuarterPi) * std::log((td * td + aa * aa) / (2 * aa * aa)) + ff;
-        f.avdsds = ((td * td + aa * aa) * f.xsixsi / (t * t * aa) * (f.attaia - kQuarterPi) /
-                        f.frejmx +
-                    f.avedsc - f.avechk) *
-                   f.fcdide;
+        f.avdsds =
+            ((td * td + aa * aa) * f.xsixsi / (t * t * aa) * (f.attaia - kQuarterPi) / f.frejmx +
+             f.avedsc - f.avechk) *
+            f.fcdide;
       }
       if (!(f.avdsds > 0) || !(f.avedsd > 0)) f.avdsds = 0;
     }
@@ -590,8 +588,7 @@ double cumulant_loss() {
         didedx = f.d0effc * g * f.fcdide;
         avenum = nu0;
       } else {
-        const double h =
-            (g + (f.timax - eta) * (f.timax + eta) / (4 * f.etot * f.etot)) * f.d0effc;
+        const double h = (g + (f.timax - eta) * (f.timax + eta) / (4 * f.etot * f.etot)) * f.d0effc;
         didedx = h * f.fcdide;
         avenum = (h / g) * nu0 / f.d0effc;
       }
@@ -796,9 +793,8 @@ void core(double t0, double& deltae, bool& ldextr) {
           [](double t) {
             f.dsloss += t;
             if (alldlt.lalldl) {
-              const double alpred = f.k == 2 || !(f.tcdlta > f.tdmin)
-                                        ? 0.0
-                                        : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
+              const double alpred =
+                  f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
               add_point(t - alpred * f.frsief);
               f.naldcl = alldlt.nalldl;
             }
@@ -811,8 +807,7 @@ void core(double t0, double& deltae, bool& ldextr) {
         const double x = timax / f.avionr, l = std::log(x);
         if (f.electron)
           return moller_f0(f.avionr / f.ekeff, timax / f.ekeff) * f.d0effc * f.dx / f.ekeff;
-        if (f.lmottc)
-          return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
+        if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };
       f.epsfmx = f.timax / f.avionr;
@@ -847,8 +842,8 @@ void core(double t0, double& deltae, bool& ldextr) {
       }
       if (one_by_one) {
         if (f.electron) f.frejmx = std::max(1.0, moller_f(f.t0max / f.ekeff));
-        const double nu = f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx *
-                          f.fcdide * f.zffrat;
+        const double nu =
+            f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
         const int ns = ipoids(nu);
         const double cut = 1 - f.tdmin / f.t0max;
         sample_transfers(
@@ -909,7 +904,6 @@ void core(double t0, double& deltae, bool& ldextr) {
   }
   if (!cumulants && f.lprep) finish_points();
 }
-
 
 } // namespace
 
@@ -1070,8 +1064,8 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
   for (int r = 1; r <= nord; ++r) escumr[r - 1] = avenum * mr[r];
 }
 
-void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil,
-            int nkedge, bool& ldextr) {
+void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
+            bool& ldextr) {
   Alldlt& al = alldlt;
   const Wydswt& sw = wydswt;
   // 1: entry, in shower units.
@@ -1147,9 +1141,8 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   f.eunit = 1;
 }
 
-void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og,
-            [[maybe_unused]] double alnyoy, double xmin, double xmax,
-            [[maybe_unused]] double ymin, [[maybe_unused]] double ymax,
+void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, [[maybe_unused]] double alnyoy,
+            double xmin, double xmax, [[maybe_unused]] double ymin, [[maybe_unused]] double ymax,
             [[maybe_unused]] double deltax, [[maybe_unused]] double xx2xn2,
             [[maybe_unused]] double xmxxmn, [[maybe_unused]] double ymxymn, double f0mllr,
             double f1mllr, double epseff, std::span<double, 6> escumr) {

@@ -33,8 +33,8 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
 // loss eloss of an electron of kinetic energy eke0 over tstep in shower medium mediu0 by a
 // sampled loss with the Moller spectrum for the close collisions; ilvl, nermil, nkedge are the
 // shower media's options. Explicit points go to alldlt in GeV.
-void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil,
-            int nkedge, bool& ldextr);
+void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
+            bool& ldextr);
 
 // Cumulants escumr(1..ilvl+2) = avenum x (raw moments of T/eta) of the Moller spectrum over
 // the band [xmin, xmax] (in units of the kinetic energy), with g2 = gm1ogs, g1 = tgm1og, the

@@ -84,9 +84,7 @@ TEST_F(DepositionPointsTest, CurvedPathSpreadsPointsInProportion) {
   for (int k = 1; k <= 4000; ++k) {
     const bool on1 = alldlt.yalldl(k) == 0;
     first += on1;
-    if (!on1) {
-      EXPECT_EQ(alldlt.xalldl(k), 1.0);
-    }
+    if (!on1) { EXPECT_EQ(alldlt.xalldl(k), 1.0); }
   }
   EXPECT_NEAR(first / 4000.0, 0.25, 0.03);
   // A path with no segment beyond the sampled length stops the run.

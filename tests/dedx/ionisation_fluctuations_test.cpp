@@ -11,10 +11,10 @@
 #include "dedx/stopping_support.hpp"
 #include "records/alldlt.hpp"
 #include "records/eleinp.hpp"
-#include "records/wydmat.hpp"
-#include "records/wydthr.hpp"
 #include "records/rm64cm.hpp"
 #include "records/rtflgs.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydthr.hpp"
 #include "run/random.hpp"
 #include "runtime/stop.hpp"
 
@@ -183,9 +183,7 @@ TEST_F(FluctuationTest, PrimaryIonisationClustersInAGas) {
       for (int k = 1; k <= alldlt.nalldl; ++k) ASSERT_GE(alldlt.talldl(k), 0.0);
       points += alldlt.nalldl;
       total += de;
-      if (mode == 1) {
-        EXPECT_EQ(alldlt.tallmn, 0.0);
-      }
+      if (mode == 1) { EXPECT_EQ(alldlt.tallmn, 0.0); }
     }
     EXPECT_GT(points / 200, 5.0);
     EXPECT_GT(total, 0.0);
