@@ -29,6 +29,8 @@ protected:
   test::Saved<Alldlt> s20{alldlt};
   test::Saved<Rtflgs> s21{rtflgs};
 
+  test::Saved<Qvzcmp> s22{qvzcmp};
+
   void SetUp() override {
     StoppingTest::SetUp();
     element(kArgon, 18, 39.948, 1.662e-3);
@@ -98,7 +100,27 @@ TEST_F(FluctuationTest, MeanOfTheSampledLossesIsTheMeanPassedIn) {
     int nkedge;
     bool cumulant;
   };
-  const Case cases[] = {{kArgon, 1.0, 0, false}, {kAl, 1.0, 0, true}, {kAl, 0.1, 0, true}};
+  const Case cases[] = {{kArgon, 1.0, 0, false},
+                        {kAl, 1.0, 0, true},
+                        {kAl, 0.1, 0, true},
+                        {kArgon, 1.0, 2, false},
+                        {kAl, 1.0, 2, true}};
+  // Shells: a K shell (1.56 keV for aluminium, 3.2 keV for argon) and the outer level.
+  for (int m : {kAl, kArgon}) {
+    const int j0 = m == kAl ? 0 : 2;
+    const double ek = m == kAl ? 1.56e-6 : 3.2e-6, z = qvzmat.ztar(m);
+    qvzcmp.jc0vru(m) = j0;
+    qvzcmp.jchvru(m) = 2;
+    qvzcmp.ehovru(j0 + 1) = ek;
+    qvzcmp.elnhfl(j0 + 1) = std::log(ek);
+    qvzcmp.fosvru(j0 + 1) = 2 / z;
+    qvzcmp.elivru(j0 + 1) = 1e-2;
+    qvzcmp.ehovru(j0 + 2) = 0.8e-9 * dpdxcm.avionp(m);
+    qvzcmp.elnhfl(j0 + 2) = std::log(qvzcmp.ehovru(j0 + 2));
+    qvzcmp.fosvru(j0 + 2) = 1 - 2 / z;
+    qvzcmp.elivru(j0 + 2) = 1e-2;
+    qvzcmp.plivru(m) = m == kAl ? 32.86e-9 : 0.79e-9;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.m << " " << c.dx);
     const double mean = bethe(1, 1.0, c.m, c.dx);
