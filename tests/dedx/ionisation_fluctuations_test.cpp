@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "dedx/stopping_support.hpp"
@@ -159,6 +160,43 @@ TEST_F(FluctuationTest, OnlyIonsFarFromTheirBareChargeDrawChargeStates) {
     EXPECT_EQ(drawn() > n0, c.draws);
     EXPECT_EQ(de, 0.2 * ip);
   }
+}
+
+TEST_F(FluctuationTest, IonsWithMottCorrectionAndChargeStates) {
+  // Carbon ions in the generic ion entry, from 2 MeV to 2 GeV per nucleon through 10 um to 1 cm
+  // of aluminium, under the floating-point traps of a run: Mott corrections on, the charge
+  // fluctuating where the effective charge is below the bare one. Every loss is finite and not
+  // negative; a bare ion keeps the mean passed in.
+  paprop.am(-2) = 11.1749;
+  paprop.ichrge(-2) = 6;
+  paprop.ibarch(-2) = 12;
+  paprop.jspinp(-2) = 0;
+  dpdxcm.lhmott = true;
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  for (double tu : {0.002, 0.02, 0.2, 2.0}) {
+    for (double dx : {1e-3, 0.1, 1.0}) {
+      for (double zeff : {6.0, 5.2}) {
+        const double t = 12 * tu;
+        double mean = bethe(-2, t, kAl, dx) * zeff * zeff / 36;
+        if (!(mean < t / 3)) continue;
+        double s = 0, s2 = 0;
+        constexpr int n = 4000;
+        for (int i = 0; i < n; ++i) {
+          double de = mean;
+          bool ldextr = false;
+          dedxfl(-2, zeff, t, de, dx, kAl, 2, 2, 0, ldextr);
+          ASSERT_TRUE(std::isfinite(de) && de >= 0) << tu << " " << dx << " " << zeff;
+          s += de;
+          s2 += de * de;
+        }
+        if (zeff == 6.0) {
+          const double avg = s / n, sd = std::sqrt(std::max(s2 / n - avg * avg, 0.0));
+          EXPECT_NEAR(avg, mean, 4 * sd / std::sqrt(n) + 1e-9 * mean) << tu << " " << dx;
+        }
+      }
+    }
+  }
+  fedisableexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(FluctuationTest, HardCollisionsBecomePointsBeyondTheLastSlotToo) {
