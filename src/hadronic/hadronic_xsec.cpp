@@ -11,8 +11,11 @@
 // its elements at their partial densities.
 #include "hadronic/hadronic_xsec.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "dedx/delta_rays.hpp"
+#include "records/dpdxcm.hpp"
 #include "records/genstk.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
@@ -105,12 +108,25 @@ void sigelm(int kproj, int mmat, double ekin, double poo, double& sel, double& z
   zl = sine > 0 ? ainl / kElasticShare : kNoLength;
 }
 
-// Minimal version: inelastic + elastic + decay parts of the constant model; replaced by the
-// hadronic cross-section subsystem.
-double sgttot(int ij, double pla, double eke, double elke, int mmat, double /*sfrhio*/,
-              double sfrhot, bool large0, bool lenold) {
+// Minimal version: inelastic + elastic + decay parts of the constant model, and the delta-ray
+// production of the material; replaced by the hadronic cross-section subsystem.
+double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
+              bool large0, bool lenold) {
+  // Delta rays scale with the ionisation density factor of the region. A long step may slow the
+  // particle down: the larger of the values at the momentum and at the momentum divided by
+  // sqrt(5/3), times 1.15, bounds the cross section over the step.
+  double delta = 0;
+  if (dpdxcm.ldelta(mmat) && sfrhot > 0 && pla > 0) {
+    delta = deltas(ij, eke, pla, mmat);
+    if (large0) {
+      const double am = paprop.am(ij), p2 = pla / std::sqrt(5.0 / 3.0);
+      const double e2 = p2 * p2 / (std::sqrt(p2 * p2 + am * am) + am);
+      delta = 1.15 * std::max(delta, deltas(ij, e2, p2, mmat));
+    }
+    delta *= sfrhio / sfrhot;
+  }
   return sgtinl(ij, eke, elke, mmat, lenold) + sgtels(ij, eke, elke, mmat, lenold) +
-         decay_part(ij, pla, sfrhot, large0);
+         decay_part(ij, pla, sfrhot, large0) + delta;
 }
 
 // Minimal version: rho / lambda_I summed over the elements; replaced by the hadronic

@@ -64,6 +64,15 @@ struct Wydcmp {
   rt::FArray<double, cmp> zetwyd{}; // atomic number
   rt::FArray<int, med> ic0wyd{}, iclwyd{};
   rt::FArray<double, med> zsqwyd{}; // sum of atom fraction times Z^2
+  // Shells of the energy-loss oscillator model: entries jc0wyd(m)+1 .. jc0wyd(m)+jchwyd(m) of
+  // medium m, the last being the medium-wide outer level; energies in shower units.
+  static constexpr rt::Dim shell{1, dimpar::ichmax};
+  rt::FArray<double, shell> ehowyd{}; // edge or mean excitation energy of the entry
+  rt::FArray<double, shell> elnhem{}; // its logarithm
+  rt::FArray<double, shell> foswyd{}; // oscillator-strength share
+  rt::FArray<double, shell> eliwyd{}; // level parameter of the density term
+  rt::FArray<double, med> pliwyd{};   // plasma energy of the medium
+  rt::FArray<int, med> jc0wyd{}, jchwyd{};
 };
 inline Wydcmp wydcmp;
 

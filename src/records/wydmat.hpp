@@ -33,6 +33,12 @@ struct Wydmat {
   rt::FArray<double, med> e0lpm{};            // energy scale of the LPM suppression
   rt::FArray<double, med> es1lpm{}, as1lpm{}; // exp(-2 zlnlpm) and its logarithm
   rt::FArray<double, med> avekdg{};           // weighted mean K-edge energy
+  rt::FArray<double, med> rhowyd{};           // density, g/cm3
+  rt::FArray<double, med> aipwyd{};           // mean ionisation potential, eV
+  rt::FArray<double, med> d0dwyd{}; // stopping constant of the material, shower units cm2/g
+  int ilvlem = 0;                   // ionisation-fluctuation level of the shower media
+  int nerwyd = 0;                   // largest number of discrete distant-collision levels
+  int nkdgem = 0;                   // inner shells kept per medium
 };
 inline Wydmat wydmat;
 

@@ -1,6 +1,7 @@
 // Per-material lower energy limits of single electromagnetic-shower processes, below which the
 // process is not simulated (0: no limit set). Electron and positron limits are total energies,
-// photon limits photon energies, all in GeV.
+// photon limits photon energies, all in GeV; and the lowest electron energy of each
+// shower medium's tables.
 #pragma once
 #include "records/dimpar.hpp"
 #include "runtime/array.hpp"
@@ -19,6 +20,10 @@ struct Wydthr {
   rt::FArray<double, mat> uppair{}; // pair production
   rt::FArray<double, mat> uprlgh{}; // Rayleigh scattering
   rt::FArray<double, mat> upphnc{}; // photonuclear interactions
+
+  // Per shower medium, in shower units.
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, med> eepmin{}; // lowest electron and positron total energy of the tables
 };
 inline Wydthr wydthr;
 

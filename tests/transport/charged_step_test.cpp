@@ -351,11 +351,12 @@ TEST_F(ChargedStep, EventPointsAreRejectedInProportionToTheCrossSectionDrop) {
 TEST_F(ChargedStep, ParticleStopsInsideTheStep) {
   struct Case {
     double budget; // step budget in units of the residual range
-    bool stops;    // the loss exceeds the kinetic energy
+    bool stops;    // the particle falls below 0.9 times its momentum threshold
     bool below_90; // the step is cut below 90 % of the requested one
   };
   const double ekin = 0.01;
-  const Case cases[] = {{1000.0, true, true}, {1.05, true, false}, {0.5, false, false}};
+  // With estepf at 1e30 the energy loss integrates the whole step by one trapezoid.
+  const Case cases[] = {{1000.0, true, true}, {0.5, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("budget " + std::to_string(c.budget));
     rec_.reset();
@@ -376,18 +377,24 @@ TEST_F(ChargedStep, ParticleStopsInsideTheStep) {
     const Kstep next = kaskad_charged_step();
     const std::string err = error_unit();
     if (c.stops) {
+      // The step ends where the momentum reaches 0.9 times the threshold, by the trapezoid of
+      // the rates at the start and just below that momentum; the kinetic energy left goes to
+      // the below-threshold treatment.
+      const double am = paprop.am(kProton), pend = 0.9 * thrscm.pthrij(kProton);
       EXPECT_EQ(next, Kstep::below_threshold);
-      EXPECT_NEAR(kst.zz, range, 1e-12);
-      EXPECT_NEAR(trackr.ztrack(trackr.ntrack), range, 1e-12);
-      EXPECT_NEAR(kst.tustep, range, 1e-12);
-      EXPECT_EQ(kst.ekin, 0);
-      EXPECT_NEAR(sumcou.edpsco(1, 1), ekin, 1e-15);
+      EXPECT_LT(kst.zz, range);
+      EXPECT_GT(kst.zz, 0.5 * range);
+      EXPECT_EQ(trackr.ztrack(trackr.ntrack), kst.zz);
+      EXPECT_NEAR(kst.tustep, kst.zz, 1e-12);
+      EXPECT_NEAR(kst.ekin, std::hypot(pend, am) - am, 1e-12);
+      EXPECT_NEAR(sumcou.edpsco(1, 1), ekin - kst.ekin, 1e-15);
       EXPECT_THAT(err, HasSubstr(" Kaskad: Tustep < Tvstep !!"));
     } else {
       EXPECT_EQ(next, Kstep::charged_step);
       EXPECT_NEAR(kst.zz, budget, 1e-12);
-      // What is left of the range after the step: the range minus the step.
-      EXPECT_NEAR(ChargedRecords::range(), range - budget, 0.03 * range);
+      // What is left of the range after the step: the range minus the step (within the
+      // accuracy of one trapezoid over half the range).
+      EXPECT_NEAR(ChargedRecords::range(), range - budget, 0.1 * range);
       EXPECT_NEAR(sumcou.edpsco(1, 1), ekin - kst.ekin, 1e-15);
       EXPECT_THAT(err, Not(HasSubstr("Tustep")));
     }

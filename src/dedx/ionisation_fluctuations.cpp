@@ -1,0 +1,1185 @@
+// Ionisation-loss fluctuations of charged hadrons, muons and ions over one sub-step.
+//
+// The mean restricted loss rate of the sub-step is split into hard collisions (sampled one by
+// one from the 1/T^2 spectrum with an acceptance for spin, Mott and charge corrections), soft
+// close collisions above the lowest continuous energy eta (one by one when few, else through
+// the cumulants of a compound Poisson distribution mapped by a Cornish-Fisher expansion), and
+// distant collisions: Poisson numbers of transfers to discrete levels n I, to the inner shells
+// of the material's atoms and to one lowest level that takes the rest. In materials with
+// explicit deposition points, hard collisions and primary-ionisation clusters become points
+// of the alldlt list. The charge of an ion whose effective charge differs from its bare charge
+// fluctuates along the sub-step in segments of a mean free path for charge exchange.
+#include "dedx/ionisation_fluctuations.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "dedx/effective_charge.hpp"
+#include "dedx/mott.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/special_functions.hpp"
+#include "numerics/variates.hpp"
+#include "records/alldlt.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/mttbjk.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
+#include "records/rtflgs.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+#include "run/random.hpp"
+#include "runtime/intrinsics.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kMe = 0.00051099906;          // electron mass, GeV
+constexpr double kTwoMe = 0.00102199812;       // twice the electron mass
+constexpr double kGammaE = 0.5772156649015329; // Euler's constant
+constexpr double kExpGammaE = 1.781072417990198;
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kQuarterPi = std::numbers::pi / 4;
+constexpr double kSqrt2Pi = 2.5066282746310007;
+constexpr int kBatch = 500;    // uniform numbers drawn at once
+constexpr int kSegments = 500; // charge segments kept in the cache
+constexpr int kInversion = 50; // largest mean counted by inversion (e^nu must stay finite)
+
+// Lowest continuous energy for n distant levels, in units of I / exp(gamma_E).
+constexpr std::array<double, 7> exerml = {0,
+                                          1,
+                                          2.718281828459045,
+                                          4.48168907033806,
+                                          6.25470095193633,
+                                          8.03119499606726,
+                                          9.80932371951871};
+constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6};
+
+// Quantities of the current call.
+struct Fl {
+  int ij = 0, z = 0, m = 0, k = 0, ilvl = 1, nermlv = 1, nrsubs = 1;
+  double am = 0, zeff = 0, t0 = 0, dx = 0;
+  double avipot = 0, ekeff = 0, etot = 0, pp2 = 0, gamsq = 0, beta2 = 0, beta = 0;
+  double rededx = 0, temax = 0, t0dlta = 0, tcdlta = 0, d0dedx = 0, d0effc = 0;
+  double avionr = 0, etadst = 0, fcdide = 1, fcdidn = 1;
+  double chrge2 = 0, zffrat = 1, zeffmx = 0, zbar = 0, sigz = 0, zkmax = 0, savera = 0;
+  double tdmax = 0, tdmin = 0, timax = 0, t0max = 0, frejmx = 1, xsixsi = 0, avedsc = 0;
+  double dsdedx = 0, dsloss = 0, dhloss = 0, dhdedx = 0, dcloss = 0, d2loss = 0;
+  double epsfmx = 0, alnepx = 0, avenu0 = 0;
+  bool spin = false, lmottc = false, lmttsu = false, lzffrn = false, ltcdmx = false;
+  bool shells = false;
+  // Electrons (Moller spectrum, shower units): the flag, the shape constants g1 = (2 gamma -
+  // 1)/gamma^2 and g2 = ((gamma - 1)/gamma)^2, the shower medium and the unit of the points.
+  bool electron = false;
+  double g1 = 0, g2 = 0, eunit = 1;
+  int medium = 0;
+  // Inner shells.
+  int nshell = 0;
+  std::array<double, 7> deltak{}, tkdedx{}, dkdedx{}, aveknc{}, avknmx{};
+  // Distant levels.
+  std::array<double, 7> tndedx{}, avennc{}, avnnmx{};
+  // Explicit points and clusters.
+  bool lprep = false;
+  int nalld0 = 0, naldcl = 0, jfldst = 0;
+  double avechk = 0, frsief = 0, dedmip = 0, tpicho = 0, tpimax = 0, dedxnw = 0, dedxid = 0;
+  double redrrs = 0, avedsd = 0, avdsds = 0, dersmn = 0, dersmx = 0, dersex = 0, averrs = 0;
+  double fxrsrj = 0, fxprio = 0, taudmn = 0, aiaeff = 0, attaia = 0, attmia = 0;
+  double tsmpla = 0, tsmplb = 0, tsmpba = 0, tsmpbb = 0, hlphlp = 0, hlphlb = 0;
+  double dadedx = 0, daloss = 0, reddst = 1;
+  // Cumulants.
+  std::array<double, 6> escumr{}, dccumr{}, elleix{};
+};
+Fl f;
+
+// Moller shape factor at eps = transfer / kinetic energy.
+double moller_f(double e) {
+  const double r = e / (1 - e);
+  return 1 + r * r + f.g2 * e * e - f.g1 * r;
+}
+// ln((1 - x1)/(1 - x2)), without cancellation for a narrow band.
+double moller_ly(double x1, double x2) { return std::log1p((x2 - x1) / (1 - x2)); }
+// Count integral of f(eps)/eps^2 and energy integral of f(eps)/eps over [x1, x2].
+double moller_f0(double x1, double x2) {
+  const double d = x2 - x1;
+  return d / (x1 * x2) + d / ((1 - x1) * (1 - x2)) -
+         f.g1 * (std::log(x2 / x1) + moller_ly(x1, x2)) + f.g2 * d;
+}
+double moller_f1(double x1, double x2) {
+  const double d = x2 - x1;
+  return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - (1 + f.g1) * moller_ly(x1, x2) +
+         f.g2 * d * (x2 + x1) / 2;
+}
+
+// Charge-state cache: the charge of segment i and the call that drew it.
+int ievflc = 0;
+bool lfirst = true;
+std::array<int, kSegments + 1> izffsu{};
+std::array<double, kSegments + 1> zffsub{};
+
+double rndvec[kBatch];
+
+void clear_cache() {
+  izffsu.fill(0);
+  zffsub.fill(-1e30);
+}
+
+// Charge of segment i (1..500) of the current call, drawn once and kept.
+double segment_charge(int i) {
+  if (izffsu[i] != ievflc) {
+    izffsu[i] = ievflc;
+    zffsub[i] = zffrnd(f.zbar, f.sigz, f.zkmax);
+  }
+  return zffsub[i];
+}
+
+// Charge of a random segment (or a fresh one when there are too many segments to keep).
+double random_segment_charge() {
+  if (f.nrsubs > kSegments) return zffrnd(f.zbar, f.sigz, f.zkmax);
+  const int i = std::min(static_cast<int>(flrndm() * f.nrsubs) + 1, kSegments);
+  return segment_charge(i);
+}
+
+// A mean count computed with chrge2, weighted with the charges sampled along the sub-step.
+double charge_weighted(double nu) {
+  if (!f.lzffrn) return nu;
+  double zz2;
+  if (f.nrsubs > kSegments) {
+    const double zp = zffrnd(f.zbar, f.sigz, f.zkmax);
+    const double zz = f.zbar + (zp - f.zbar) / std::sqrt(static_cast<double>(f.nrsubs));
+    zz2 = zz * zz;
+  } else {
+    const int r = nu > 1 ? std::max(1, rt::nint(f.nrsubs / nu)) : std::max(1, f.nrsubs);
+    double sum = 0;
+    int n = 0;
+    for (int i = 1; i <= f.nrsubs; i += r) {
+      const double zp = segment_charge(i);
+      sum += zp * zp;
+      ++n;
+    }
+    zz2 = sum / n;
+  }
+  return nu * zz2 / f.chrge2;
+}
+
+// Mott integrals over [a, b] with the coefficients set up at the first evaluation of the call;
+// later evaluations store the interval themselves.
+void mott_interval(double a, double b) {
+  if (f.lmttsu) return;
+  mttbjk.sqrtt0 = a > 5e-16 ? std::sqrt(2 * a / f.temax) : 0.0;
+  mttbjk.sqrtt1 = b < 0.999999999999999 * f.temax ? std::sqrt(2 * b / f.temax) : std::sqrt(2.0);
+  mttbjk.alt1t0 = std::log(b / a);
+}
+double mott_tsd(double a, double b) {
+  mott_interval(a, b);
+  const double r = tsdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
+  f.lmttsu = false;
+  return r;
+}
+double mott_sgd(double a, double b) {
+  mott_interval(a, b);
+  const double r = sgdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
+  f.lmttsu = false;
+  return r;
+}
+
+// Energy integral of the close-collision spectrum between a and b, in units of d0effc.
+double closs(double a, double b) {
+  if (f.electron) return moller_f1(a / f.ekeff, b / f.ekeff);
+  if (f.lmottc) return mott_tsd(a, b) + std::log(b / a);
+  double c = std::log(b / a) - f.beta2 * (b - a) / f.temax;
+  if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
+  return c;
+}
+
+// Acceptance of a sampled transfer t against the 1/T^2 majorant.
+double acceptance(double t) {
+  double a;
+  if (f.electron) {
+    a = moller_f(t / f.ekeff) / f.frejmx;
+  } else if (f.lmottc) {
+    a = emottc(f.beta, std::sqrt(t / f.temax), f.z, true, f.lmttsu) / f.frejmx;
+    f.lmttsu = false;
+  } else {
+    a = 1 - f.beta2 * t / f.temax;
+    if (f.spin) a += 0.5 * (t / f.etot) * (t / f.etot);
+  }
+  if (f.lzffrn) {
+    const double zp = random_segment_charge() / f.zeffmx;
+    a *= zp * zp;
+  }
+  return a;
+}
+
+// Poisson count by inversion of one uniform number (ipoids beyond the range of e^nu).
+int poisson_inversion(double nu) {
+  if (!(nu > 1e-30)) return 0;
+  if (nu > kInversion) return ipoids(nu);
+  const double r = flrndm() * std::exp(nu);
+  if (r < 1) return 0;
+  double term = 1, sum = 1;
+  int n = 0;
+  while (sum < r && n < 10000) {
+    ++n;
+    term *= nu / n;
+    sum += term;
+  }
+  return n;
+}
+
+// Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
+void add_point(double e) {
+  Alldlt& a = alldlt;
+  ++a.nalldl;
+  if (a.nalldl <= Alldlt::mxalld)
+    a.talldl(a.nalldl) = e * f.eunit;
+  else
+    a.talldl(Alldlt::mxalld) += e * f.eunit;
+}
+
+// n transfers sampled one by one: transfer(u) gives the energy from a uniform number, or a
+// negative value for a dropped one; accept(t) its acceptance; take(t) records an accepted one.
+// Numbers come in batches; each acceptance number, rescaled, is the next transfer's number.
+template <class Transfer, class Accept, class Take>
+void sample_transfers(int n, Transfer transfer, Accept accept, Take take) {
+  int left = n;
+  while (left > 0) {
+    const int nb = std::min(left, kBatch - 1);
+    flrnlp(rndvec, nb + 1);
+    int k = 0;
+    bool have = false;
+    double u = 0;
+    for (int i = 0; i < nb; ++i) {
+      if (!have) u = rndvec[k++];
+      const double t = transfer(u);
+      if (t < 0) {
+        have = false;
+        continue;
+      }
+      const double a = accept(t);
+      const double w = rndvec[k++];
+      if (w < a) {
+        take(t);
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+      have = true;
+    }
+    left -= nb;
+  }
+}
+
+// Inner shells of material m: rates, counts and energies with the factor fac on the rates;
+// w is the distant rate before the shells.
+// Shell entry j of the material (hadrons) or of the shower medium (electrons).
+struct Shell {
+  double edge, lnexc, osc, lvl;
+};
+Shell shell_entry(int j) {
+  if (f.electron) {
+    const Wydcmp& w = wydcmp;
+    return {w.ehowyd(j), w.elnhem(j), w.foswyd(j), w.eliwyd(j)};
+  }
+  const Qvzcmp& c = qvzcmp;
+  return {c.ehovru(j), c.elnhfl(j), c.fosvru(j), c.elivru(j)};
+}
+int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f.m); }
+int shell_count() { return f.electron ? wydcmp.jchwyd(f.medium) : qvzcmp.jchvru(f.m); }
+// Energy of the outermost level, taken by the lowest distant level.
+double outer_level() { return shell_entry(shell_base() + shell_count()).edge; }
+
+// Inner shells of the material: rates, counts and energies with the factor fac on the rates;
+// w is the distant rate before the shells.
+void inner_shells(double w, double fac) {
+  const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
+  const double alnbga = std::log(twome * f.beta2 * f.gamsq);
+  const double alnion = std::log(f.avipot);
+  const double d0extr = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
+  const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
+  const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
+  f.dhdedx = 0;
+  const int j0 = shell_base();
+  for (int s = 1; s <= f.nshell; ++s) {
+    const Shell sh = shell_entry(j0 + s);
+    if (tautau > 0) {
+      const double arg = 1 + f.gamsq * f.beta2 * tautau / sh.lvl;
+      double d = arg > 0 ? -f.d0effc * (std::log(arg) - f.beta2 * tautau) : 0.0;
+      if (!(d <= 0)) d = 0;
+      f.deltak[s] = d;
+    } else {
+      f.deltak[s] = d0extr;
+    }
+    const double es = sh.edge;
+    f.tkdedx[s] = es;
+    if (!(es < f.temax) || !(es > 0)) {
+      f.dkdedx[s] = f.aveknc[s] = 0;
+      continue;
+    }
+    const double r = (f.temax - es) / (f.temax - 0.5 * es);
+    const double fostef = r * r * sh.osc;
+    double rate = fac * fostef * ((alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + f.deltak[s]);
+    if (!(rate >= 0)) rate = 0;
+    f.dkdedx[s] = rate;
+    f.dhdedx += rate;
+    f.aveknc[s] = rate * f.dx / es;
+  }
+}
+
+// Preparation of explicit points and primary-ionisation clusters.
+void prepare_points() {
+  const Dpdxcm& d = dpdxcm;
+  Alldlt& a = alldlt;
+  f.lprep = true;
+  f.nalld0 = f.naldcl = a.nalldl;
+  f.tdmin = std::min(f.avionr, f.tcdlta);
+  f.avedsc = f.xsixsi / f.tdmin;
+  f.fxprio = 0;
+  if (!(d.anpicm(f.m) > 1e-30)) {
+    f.k = 0;
+    a.tallmn = f.avionr;
+    f.avdsds = 0;
+    f.frsief = 0;
+    f.fxprio = 1;
+    return;
+  }
+  f.avechk = f.xsixsi / f.tdmin;
+  a.tallmn = f.d0dedx / d.anpicm(f.m);
+  if (d.gaspfl(f.m) > 1e-30) a.tallmn /= d.gaspfl(f.m);
+  // The relativistic rise of fast particles, beyond the minimum-ionising loss.
+  // Electrons work in shower units, with the plasma energy of their medium.
+  const double unit = f.electron ? wydswt.gv2wyd : 1.0;
+  const double plasma = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
+  f.dedxid = 0;
+  if (f.gamsq * f.beta2 > 9) {
+    const int ipok = d.ijdpdx(f.electron ? 3 : f.ij);
+    if (ipok != 0 && d.dedxmp(ipok, f.m) > 0) {
+      f.dedmip = unit * d.dedxmp(ipok, f.m);
+      if (f.ij == -2 && !f.electron) f.dedmip *= f.chrge2 / 4;
+      f.tpicho = unit * d.tmxmip(ipok, f.m);
+      f.tpimax = std::min(f.tpicho, f.temax);
+      f.dedxnw = f.rededx + f.d0effc * closs(f.tcdlta, f.tpimax);
+      f.dedxid = f.dedxnw - 0.8999999999999999 * f.dedmip / f.beta2;
+      f.redrrs = std::exp(-5 * plasma / f.avipot);
+    }
+  }
+  f.frsief = std::min(a.tallmn, f.tdmin);
+  a.tallmn = f.frsief;
+  const double ff = unit * d.frstip(f.m), t = f.tdmin, e0 = f.frsief;
+  // Share of the rise by mode (hadrons, electrons).
+  constexpr double rise[2][5] = {{0, 0.91, 0.78, 0.83, 0.81}, {0, 1.02, 0.88, 0.94, 0.92}};
+  double factor = 0;
+  bool with_dersex = false;
+  f.avdsds = 0;
+  f.avedsd = e0;
+  switch (f.k) {
+  case 1:
+  case 2:
+    if (t - e0 > 1e-6 * t && e0 > 0) {
+      const double l = std::log(t / e0);
+      if (f.k == 1) {
+        f.avedsd = e0 * t / (t - e0) * l;
+      } else {
+        f.frsief = ff;
+        f.avedsd = e0 * t / (t - e0) * (l * (1 - ff / (t - e0)) + ff / e0);
+      }
+      f.avdsds = ((t - e0) * f.xsixsi / (e0 * t * f.frejmx) + f.avedsc - f.avechk) * f.fcdide;
+    }
+    factor = rise[f.electron][f.k];
+    if (f.k == 1) {
+      f.dersmn = e0;
+      f.dersex = std::max(0.0, std::max(ff, std::max(e0, 2e-8 * unit)) - e0);
+      f.dersmx = 2 * t + f.dersmn;
+      with_dersex = true;
+    } else {
+      f.dersmn = ff;
+      f.dersmx = 2 * t + ff;
+    }
+    break;
+  case 3:
+  case 4: {
+    const double ang = f.k == 3 ? kHalfPi : kQuarterPi;
+    f.frsief = ff;
+    f.taudmn = t - ff;
+    const double td = f.taudmn;
+    if (td > 0 && t * t - e0 * ff > 0) {
+      const double q0 = e0 * ang * td * td / (t * t - e0 * ff);
+      const double q = q0 / td;
+      f.aiaeff = (1 + q * q - q * q * q / ang) * q0;
+      const double aa = f.aiaeff;
+      f.attaia = std::atan(td / aa);
+      if (f.k == 3) {
+        a.tallmn = 0;
+        f.attmia = 0;
+        f.avedsd = 0.5 * aa / f.attaia * std::log((td / aa) * (td / aa) + 1) + ff;
+        f.avdsds = ((aa * aa + td * td) * f.xsixsi / (t * t * f.frejmx * aa) * f.attaia + f.avedsc -
+                    f.avechk) *
+                   f.fcdide;
+      } else {
+        a.tallmn = aa;
+        f.attmia = kQuarterPi;
+        f.avedsd =
+            0.5 * aa / (f.attaia - kQuarterPi) * std::log((td * td + aa * aa) / (2 * aa * aa)) + ff;
+        f.avdsds =
+            ((td * td + aa * aa) * f.xsixsi / (t * t * aa) * (f.attaia - kQuarterPi) / f.frejmx +
+             f.avedsc - f.avechk) *
+            f.fcdide;
+      }
+      if (!(f.avdsds > 0) || !(f.avedsd > 0)) f.avdsds = 0;
+    }
+    factor = rise[f.electron][f.k];
+    f.dersmn = ff;
+    f.dersmx = 2 * t + ff;
+    break;
+  }
+  default:
+    // No cluster model for this mode: clusters cannot be sampled.
+    flabrt(f.electron ? "EDEDXF" : "DEDXFL", "UNKNOWN IFLDST");
+  }
+  if (f.dedxid > 5e-16 && f.avdsds > 0 && f.dersmn > 0) {
+    const double den = f.dedxnw - std::log(f.tpimax / t) * f.d0effc - f.dedxid;
+    double r = den != 0 ? f.dedxid * f.avdsds * f.avedsd / den * factor : 0.0;
+    if (!(r >= 0)) r = 0;
+    f.dedxid = r * f.redrrs;
+    const double aa = std::log(f.dersmx / f.dersmn);
+    const double ff2 = (f.dersmx - f.dersmn) / f.dersmx;
+    const double gden = f.dersmx - f.dersmn - f.dersmn * aa;
+    const double g = gden != 0 ? f.dersmn * f.dersmx / gden : 0.0;
+    f.averrs = (aa - ff2) * g;
+    f.fxrsrj = ff2 * g / f.dersmn;
+    const double denom = with_dersex ? f.dersex + f.averrs : f.averrs;
+    f.fxprio = denom > 0 ? f.dedxid / denom / f.avdsds : 0.0;
+    f.avdsds *= 1 + f.fxprio;
+    f.avedsd = (f.fxprio * f.averrs + f.avedsd) / (1 + f.fxprio);
+  } else {
+    f.fxprio = 0;
+  }
+}
+
+// Primary-ionisation clusters of the distant share.
+void sample_clusters() {
+  Alldlt& a = alldlt;
+  const double d = f.rededx - f.dsdedx;
+  f.naldcl = a.nalldl;
+  f.daloss = 0;
+  f.dadedx = 0;
+  f.reddst = 1;
+  if (!(d > 0) || !(f.avdsds > 0) || !(f.avedsd > 0)) return;
+  f.dadedx = f.avdsds * f.avedsd / f.dx;
+  if (f.dadedx > 0.8 * d) {
+    f.dadedx = 0.8 * d;
+    f.avdsds = f.dx * 0.8 * d / f.avedsd;
+  }
+  f.reddst = (d - f.dadedx) / d;
+  if (f.fxprio > 1e-30) {
+    const double fp = f.fxrsrj * f.fxprio;
+    f.avdsds = (1 + fp) * f.avdsds / (1 + f.fxprio);
+    f.fxprio = fp;
+  } else {
+    f.fxprio = 0;
+  }
+  const int n = ipoids(f.avdsds * f.zffrat);
+  if (n <= 0) return;
+  if (f.fxprio > 1e-30) {
+    f.tsmpbb = f.dersmx;
+    f.tsmpba = f.dersmn;
+    f.hlphlb = (f.dersmx - f.dersmn) / f.dersmx;
+  }
+  if (f.k > 4) flabrt(f.electron ? "EDEDXF" : "DEDXFL", "UNKNOWN IFLDST");
+  if (f.k >= 3) {
+    f.tsmpla = a.tallmn;
+    f.tsmplb = f.taudmn;
+  } else {
+    f.tsmpla = a.tallmn;
+    f.tsmplb = f.tdmin;
+    f.hlphlp = (f.tdmin - a.tallmn) / f.tdmin;
+  }
+  f.fxprio = f.fxprio / (1 + f.fxprio);
+  sample_transfers(
+      n,
+      [](double u) {
+        if (f.fxprio > u) {
+          f.jfldst = 0;
+          return f.dersmn / (1 - u / f.fxprio * f.hlphlb);
+        }
+        const double up = (u - f.fxprio) / (1 - f.fxprio);
+        f.jfldst = f.k;
+        if (f.k >= 3) return std::tan((f.attaia - f.attmia) * up + f.attmia) * f.aiaeff;
+        return alldlt.tallmn / (1 - up * f.hlphlp);
+      },
+      [](double t) {
+        double acc = f.jfldst == 0 ? 1 - t / f.tsmpbb : 1.0;
+        if (f.lzffrn) {
+          const double zp = random_segment_charge() / f.zeffmx;
+          acc *= zp * zp;
+        }
+        return acc;
+      },
+      [](double t) {
+        switch (f.jfldst) {
+        case 0:
+          f.daloss += t;
+          add_point(t - f.dersmn);
+          break;
+        case 1:
+          f.daloss += t;
+          add_point(t - f.frsief);
+          break;
+        case 2: {
+          const double alpred = (f.tsmplb - t) / (f.tsmplb - f.tsmpla);
+          f.daloss += t + alpred * f.frsief;
+          add_point(t);
+          break;
+        }
+        default:
+          f.daloss += t + f.frsief;
+          add_point(t);
+          break;
+        }
+      });
+}
+
+// Mixing of the hard-collision points among the cluster points and the final reference energy.
+void finish_points() {
+  Alldlt& a = alldlt;
+  if (f.nalld0 < f.naldcl && f.naldcl < a.nalldl && a.nalldl <= Alldlt::mxalld &&
+      dpdxcm.liopos(f.m)) {
+    const int n = a.nalldl - f.nalld0, mm = f.naldcl - f.nalld0;
+    int i = 1;
+    while (i <= mm) {
+      const int nb = std::min(mm - i + 1, kBatch);
+      flrnlp(rndvec, nb);
+      for (int b = 0; b < nb; ++b, ++i) {
+        const int j = f.nalld0 + std::clamp(rt::nint(rndvec[b] * n + 0.5), 1, n);
+        std::swap(a.talldl(j), a.talldl(f.nalld0 + i));
+      }
+    }
+  }
+  if (f.k == 1) a.tallmn -= f.frsief;
+  a.tallmn *= f.eunit;
+}
+
+// Loss of the soft collisions and distant levels through their cumulants.
+double cumulant_loss() {
+  const double eta = f.avionr;
+  const double epsmax = f.temax / eta;
+  const double dddedx = f.d0effc * closs(eta, f.tdmax) * f.fcdide;
+  const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
+  const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
+  double didedx = 0, avenum = 0;
+  if (f.electron) {
+    // Moller: the soft band's mean and moments from the Moller spectrum itself.
+    const double t = f.ekeff;
+    const double xmin = eta / t, xmax = f.timax / t;
+    const double f0 = moller_f0(xmin, xmax), f1 = moller_f1(xmin, xmax);
+    didedx = f.d0effc * f1;
+    f.dsdedx = dddedx - didedx;
+    edflin(f.ilvl, nu0, f.g2, f.g1, 0, xmin, xmax, 0, 0, 0, 0, 0, 0, f0, f1, t / eta, f.escumr);
+  } else if (lbeta2) {
+    if (f.lmottc) {
+      didedx = f.d0effc * closs(eta, f.timax) * f.fcdide;
+      avenum = nu0;
+    } else {
+      const double g = l - f.beta2 * (f.timax - eta) / f.temax;
+      if (!f.spin) {
+        didedx = f.d0effc * g * f.fcdide;
+        avenum = nu0;
+      } else {
+        const double h = (g + (f.timax - eta) * (f.timax + eta) / (4 * f.etot * f.etot)) * f.d0effc;
+        didedx = h * f.fcdide;
+        avenum = (h / g) * nu0 / f.d0effc;
+      }
+    }
+  } else {
+    const double b = closs(eta, f.timax);
+    didedx = f.d0effc * b * f.fcdide;
+    const double d0efbr = f.d0effc * b / l;
+    avenum = d0efbr * f.dx / f.timax * (x - 1) * f.fcdide;
+  }
+  if (!f.electron) {
+    f.dsdedx = dddedx - didedx;
+    if (f.lmottc) mott_interval(eta, f.timax);
+    dflrin(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu);
+    f.lmttsu = false;
+  }
+
+  // Distant levels and inner shells.
+  double r = f.rededx - didedx - f.dsdedx;
+  for (int n = 2; n <= f.nermlv; ++n) {
+    const double share = f.d0effc * f.fcdidn * oneovn[n - 1];
+    f.tndedx[n] = n * f.avipot;
+    f.avennc[n] = share * f.dx / (n * f.avipot);
+    f.avnnmx[n] = n * f.avipot / eta;
+    r -= share;
+  }
+  f.dhloss = 0;
+  f.tndedx[1] = f.avipot;
+  for (int s = 1; s <= 6; ++s) f.aveknc[s] = f.avknmx[s] = 0;
+  if (f.shells) {
+    inner_shells(r, 1.0);
+    for (int s = 1; s <= f.nshell; ++s) {
+      if (f.aveknc[s] < 2) {
+        double nu = f.aveknc[s];
+        if (f.lzffrn && nu > 0) {
+          const double zp = random_segment_charge();
+          nu *= zp * zp / f.chrge2;
+        }
+        f.dhloss += ipoids(nu) * f.tkdedx[s];
+        f.aveknc[s] = f.avknmx[s] = 0;
+      } else {
+        f.avknmx[s] = f.tkdedx[s] / eta;
+      }
+    }
+    r -= f.dhdedx;
+    f.tndedx[1] = outer_level();
+  }
+  // The lowest level takes the rest (nothing when the other parts already exceed the mean).
+  f.avennc[1] = std::max(r * f.dx / f.tndedx[1], 0.0);
+  f.avnnmx[1] = f.tndedx[1] / eta;
+
+  const int nord = f.ilvl + 2;
+  for (int o = 1; o <= nord; ++o) {
+    double c = 0;
+    for (int s = 1; s <= f.nshell; ++s) c += f.aveknc[s] * std::pow(f.avknmx[s], o);
+    for (int n = 1; n <= f.nermlv; ++n) c += f.avennc[n] * std::pow(f.avnnmx[n], o);
+    f.dccumr[o - 1] = c;
+  }
+  const double aveusr = f.escumr[0] + f.dccumr[0];
+  double sigma2 = f.escumr[1] + f.dccumr[1];
+
+  if (f.lzffrn) {
+    // Widening by the fluctuation of the ion's charge, the distribution cut at 1 and at |z|.
+    double crs2zf = 1;
+    if (f.zkmax < 3 && f.sigz > 0) {
+      const double a = (std::abs(f.z) - f.zbar) / f.sigz, b = (f.zbar - 1) / f.sigz;
+      if (a < 3) crs2zf -= erfcfn(a / std::sqrt(2.0)) / 2 + std::exp(-a * a / 2) * a / kSqrt2Pi;
+      if (b < 3) crs2zf -= erfcfn(b / std::sqrt(2.0)) / 2 + std::exp(-b * b / 2) * b / kSqrt2Pi;
+    }
+    const double s2 = f.sigz * f.sigz * crs2zf;
+    const double sgzsq2 = 2 * s2 * (s2 + 2 * f.zbar * f.zbar);
+    const double z2 = f.zeff * f.zeff;
+    const double zhlfct = sgzsq2 / (z2 * z2);
+    double savfct = 5 * sigma2;
+    if (f.savera > 0 && aveusr * aveusr / f.savera < savfct) {
+      savfct = aveusr * aveusr / f.savera;
+    } else if (sigma2 > 0) {
+      f.savera = aveusr * aveusr / (5 * sigma2);
+    }
+    sigma2 += (savfct + sigma2) * zhlfct;
+  }
+
+  double diclos = aveusr * eta;
+  if (sigma2 > 0) {
+    const double sigusr = std::sqrt(sigma2);
+    f.elleix[0] = f.elleix[1] = 0;
+    f.elleix[2] = (f.escumr[2] + f.dccumr[2]) / (sigusr * sigma2);
+    if (f.ilvl >= 2) f.elleix[3] = (f.escumr[3] + f.dccumr[3]) / (sigma2 * sigma2);
+    if (f.ilvl >= 3) f.elleix[4] = (f.escumr[4] + f.dccumr[4]) / (sigusr * sigma2 * sigma2);
+    if (f.ilvl >= 4) f.elleix[5] = (f.escumr[5] + f.dccumr[5]) / (sigma2 * sigma2 * sigma2);
+    double g = 0;
+    int tries = 0;
+    do {
+      if (++tries > 1000) flabrt("DEDXFL", "GAUSSIAN RESAMPLING DOES NOT END");
+      flnrrn(g);
+    } while (std::abs(g) > 4.5);
+    const double y = xsitox(g, f.elleix, f.ilvl);
+    diclos = (y * sigusr + aveusr) * eta;
+  }
+  rtflgs.lrtcml = true;
+  double de = diclos + f.dsloss + f.dhloss + f.daloss;
+  if (!(de >= 0)) de = 0;
+  return de;
+}
+
+// Steps common to hadrons, ions and electrons once the particle, the material and the charge
+// are set up: the limits of the spectrum, hard and soft close collisions, and the distant
+// collisions, all discrete or through the cumulants.
+void core(double t0, double& deltae, bool& ldextr) {
+  Alldlt& al = alldlt;
+  const double ip = f.avipot;
+  // 4: upper limit of the fluctuating spectrum and the low-velocity factors.
+  f.dsloss = f.dhloss = f.d2loss = f.daloss = f.dcloss = 0;
+  f.dsdedx = 0;
+  f.ltcdmx = false;
+  f.lprep = false;
+  bool discrete_only = false;
+  if (f.temax > f.t0dlta) {
+    f.tdmax = f.t0dlta;
+  } else if (f.temax <= f.avionr) {
+    if (!f.electron && t0 > 20 * ip) {
+      f.tdmax = f.avionr;
+      f.k = 0;
+      discrete_only = true;
+    } else if (t0 > 5 * ip) {
+      deltae = ipoids(deltae / ip) * ip;
+      if (deltae >= 0.999999999999999 * t0) {
+        deltae = t0;
+        ldextr = true;
+      }
+      return;
+    } else {
+      return;
+    }
+  } else {
+    f.tdmax = f.temax;
+    if (!f.electron && 5 * (2e-7 + ip) > 2 * kMe * f.beta2) {
+      const double dstlss =
+          f.d0effc * (std::log(2 * kMe * f.beta2 * f.gamsq * f.etadst / (ip * ip)) - f.beta2);
+      const double dcllss = f.d0effc * closs(f.etadst, f.temax);
+      const double dsthlp = std::max(0.4 * dcllss, dstlss);
+      const double ss = dcllss + dsthlp;
+      if (ss > 0 && ss - f.rededx > 0.1 * ss) f.fcdide = 1.1 * f.rededx / ss;
+      f.fcdidn = f.fcdide;
+      const double top = (f.nermlv + 0.5) * ip;
+      if (f.temax < top)
+        f.fcdidn = f.fcdide * std::log(f.temax / f.etadst) / std::log(top / f.etadst);
+    }
+  }
+
+  bool cumulants = false;
+  if (!discrete_only) {
+    // 5: Mott majorant and the collision scale.
+    f.frejmx = 1;
+    if (f.electron) {
+      f.frejmx = std::max(1.0, moller_f(f.tdmax / f.ekeff));
+    } else if (f.lmottc) {
+      const int zm = std::min(std::abs(f.z), 100);
+      const double x = std::max(mttbjk.bmnbjk(zm), std::min(f.beta, 0.997)) / 0.024925;
+      const int i = std::clamp(static_cast<int>(x), 1, 39);
+      const double w = x - i;
+      const double c = (1 - w) * mttbjk.cmttmx(i, zm) + w * mttbjk.cmttmx(i + 1, zm);
+      f.frejmx = c >= 1 ? 1.1 * c : 1.1;
+    }
+    f.xsixsi = f.frejmx * f.d0effc * f.dx;
+
+    // 6: lower bound of the hard collisions.
+    if (al.lalldl) {
+      prepare_points();
+    } else {
+      f.avedsc = 2;
+      f.tdmin = f.xsixsi / 2;
+    }
+
+    // 7: hard collisions above timax.
+    if (f.tdmin >= f.tdmax) {
+      f.tdmin = f.timax = f.tdmax;
+      f.dsdedx = 0;
+    } else {
+      double nu;
+      if (f.avionr > f.tdmin) {
+        f.tdmin = f.timax = f.avionr;
+        nu = f.xsixsi / f.avionr * f.zffrat;
+      } else {
+        nu = f.avedsc * f.zffrat;
+        f.timax = f.tdmin;
+        if (al.lalldl && nu > 20 && f.tcdlta < 0.1 * f.xsixsi) {
+          f.ltcdmx = true;
+          f.avedsc = (f.tcdlta - f.tdmin) * f.xsixsi / (f.tcdlta * f.tdmin);
+          nu = f.avedsc * f.zffrat;
+        }
+      }
+      const int nh = poisson_inversion(nu);
+      const double cut = 1 - f.tdmin / f.tcdlta;
+      sample_transfers(
+          nh,
+          [cut](double u) {
+            const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
+            return t > f.tdmax ? -1.0 : t;
+          },
+          [](double t) { return acceptance(t) * f.fcdide; },
+          [](double t) {
+            f.dsloss += t;
+            if (alldlt.lalldl) {
+              const double alpred =
+                  f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
+              add_point(t - alpred * f.frsief);
+              f.naldcl = alldlt.nalldl;
+            }
+          });
+    }
+
+    // 8: soft close collisions between avionr and timax.
+    if (f.timax > 1.000000000000001 * f.avionr) {
+      const auto soft_count = [](double timax) {
+        const double x = timax / f.avionr, l = std::log(x);
+        if (f.electron)
+          return moller_f0(f.avionr / f.ekeff, timax / f.ekeff) * f.d0effc * f.dx / f.ekeff;
+        if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
+        return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
+      };
+      f.epsfmx = f.timax / f.avionr;
+      f.alnepx = std::log(f.epsfmx);
+      f.avenu0 = soft_count(f.timax);
+      double x = f.epsfmx;
+      bool one_by_one = false;
+      f.t0max = f.timax;
+      if (f.avenu0 < 5 / (1 - 0.5 / x)) {
+        one_by_one = true;
+        f.tdmin = f.avionr;
+      } else {
+        const double avemnm = std::max(8.0, ((10.5 - f.ilvl - f.alnepx) / x + 0.6) * x);
+        if (f.avenu0 < avemnm) {
+          const double fx = std::max(1.2 * avemnm / f.avenu0, 1.5);
+          const double delta = x * x - 4 * (x - 1) * fx;
+          const double xreduc = delta < 0 ? 2 / x : (std::sqrt(delta) + x) / (2 * fx * (x - 1));
+          const double xp = x * xreduc;
+          if (xreduc >= 0.999999999999999 || xp <= 1.000000000000001) {
+            one_by_one = true;
+            f.tdmin = f.avionr;
+          } else {
+            f.epsfmx = x = xp;
+            f.alnepx = std::log(xp);
+            f.timax = xp * f.avionr;
+            f.avenu0 = soft_count(f.timax);
+            const double avemn2 = std::max(8.0, ((10 - f.ilvl - f.alnepx) / x + 0.5) * x);
+            one_by_one = true;
+            f.tdmin = f.avenu0 < avemn2 ? f.avionr : f.timax;
+          }
+        }
+      }
+      if (one_by_one) {
+        if (f.electron) f.frejmx = std::max(1.0, moller_f(f.t0max / f.ekeff));
+        const double nu =
+            f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
+        const int ns = ipoids(nu);
+        const double cut = 1 - f.tdmin / f.t0max;
+        sample_transfers(
+            ns, [cut](double u) { return f.tdmin / (1 - u * cut); },
+            [](double t) { return acceptance(t); }, [](double t) { f.dsloss += t; });
+      }
+    }
+    if (f.tdmin > 1.000000000000001 * f.avionr) {
+      cumulants = true;
+    } else {
+      // Nothing is left between avionr and tdmax when the spectrum ends below avionr.
+      f.dsdedx = std::max(f.d0effc * f.fcdide * closs(f.avionr, f.tdmax), 0.0);
+    }
+  }
+
+  if (cumulants) {
+    deltae = cumulant_loss();
+  } else {
+    // 9: all-discrete combination.
+    if (al.lalldl && f.k > 0 && f.lprep) {
+      sample_clusters();
+    } else {
+      f.dadedx = f.daloss = 0;
+      f.reddst = 1;
+    }
+    double r = (f.rededx - f.dsdedx) * f.reddst;
+    double w = f.rededx - f.dsdedx;
+    f.d2loss = 0;
+    for (int lv = 2; lv <= f.nermlv; ++lv) {
+      const double sn = f.d0effc * f.fcdidn * oneovn[lv - 1] * f.reddst;
+      f.tndedx[lv] = lv * ip;
+      f.avennc[lv] = charge_weighted(sn * f.dx / (lv * ip));
+      f.d2loss += ipoids(f.avennc[lv]) * lv * ip;
+      r -= sn;
+      w -= f.d0effc * f.fcdidn * oneovn[lv - 1];
+    }
+    f.dhloss = 0;
+    f.tndedx[1] = ip;
+    if (f.shells) {
+      inner_shells(w, f.reddst);
+      for (int s = 1; s <= f.nshell; ++s) {
+        double nu = f.aveknc[s];
+        if (f.lzffrn && nu > 1e-9 * f.nrsubs) nu = charge_weighted(nu);
+        f.dhloss += ipoids(nu) * f.tkdedx[s];
+      }
+      r -= f.dhdedx;
+      f.tndedx[1] = outer_level();
+    }
+    f.avennc[1] = charge_weighted(r * f.dx / f.tndedx[1]);
+    f.dcloss = ipoids(f.avennc[1]) * f.tndedx[1];
+    deltae = f.dcloss + f.dsloss + f.d2loss + f.dhloss + f.daloss;
+  }
+
+  // 11: final limit.
+  if (deltae >= 0.999999999999999 * t0) {
+    deltae = t0;
+    ldextr = true;
+  }
+  if (!cumulants && f.lprep) finish_points();
+}
+
+} // namespace
+
+void dedxfl_reset() {
+  lfirst = true;
+  ievflc = 0;
+}
+
+double t0zffc([[maybe_unused]] int izproj, double zeffab, double hldedx, double beta2, int m) {
+  return zeffab * zeffab * zeffab * 0.015738771048000002 * dpdxcm.d0dpdx(m) * qvzmat.rho(m) /
+         (hldedx * hldedx) * beta2 / (beta2 + 1e-4);
+}
+
+void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int imat, int ilvl,
+            int nermil, int nkedge, bool& ldextr) {
+  const Dpdxcm& d = dpdxcm;
+  Alldlt& al = alldlt;
+  // 1: entry.
+  rtflgs.lrtcml = false;
+  ldextr = false;
+  if (deltae > t0 / 3) return;
+  if (!(deltax > 0) || !(deltae > 0)) return;
+  f.m = d.maltmt(imat) > 0 ? d.maltmt(imat) : imat;
+  f.k = rt::mod(d.msdpdx(f.m), 10);
+  al.lalldl = f.k > 0;
+  if (lfirst || ievflc % 2000000000 == 0) {
+    lfirst = false;
+    clear_cache();
+    ievflc = 1;
+  } else {
+    ++ievflc;
+  }
+  f.ij = ij;
+  f.zeff = zeff;
+  f.t0 = t0;
+  f.dx = deltax;
+  f.ilvl = std::clamp(ilvl, 1, 4);
+  f.am = paprop.am(ij);
+  f.z = paprop.ichrge(ij);
+  f.spin = paprop.jspinp(ij) > 0;
+  f.t0dlta = d.t0dpdx(f.m) > 0 ? d.t0dpdx(f.m) : 1e30;
+  f.d0dedx = d.d0dpdx(f.m) * qvzmat.rho(f.m);
+  f.avipot = 1e-9 * d.avionp(f.m);
+  if (!(f.avipot > 0) || !(f.d0dedx > 0)) return;
+  f.lmottc = f.lmttsu = d.lhmott && f.z >= 3;
+  f.ekeff = t0 - deltae / 2;
+  f.etot = f.am + f.ekeff;
+  f.pp2 = (2 * f.am + f.ekeff) * f.ekeff;
+  f.gamsq = f.etot * f.etot / (f.am * f.am);
+  f.beta2 = f.pp2 / (f.etot * f.etot);
+  f.beta = std::sqrt(f.beta2);
+  f.rededx = deltae / deltax;
+  f.temax = 2 * f.pp2 / (f.am * f.am / kMe + 2 * f.etot + kMe);
+  f.tcdlta = std::min(f.t0dlta, f.temax);
+  const double ip = f.avipot;
+
+  // 2: discrete levels and the lowest continuous energy.
+  int n = std::clamp(nermil, 1, 6);
+  double eta;
+  for (;;) {
+    eta = exerml[n] * ip / kExpGammaE;
+    if (f.tcdlta >= eta || n == 1) break;
+    --n;
+  }
+  f.nermlv = n;
+  f.avionr = eta;
+  if (n == 1 && f.temax < 2 * ip) {
+    if (f.temax <= ip)
+      f.avionr = ip;
+    else
+      f.avionr += (ip - f.avionr) * (2 * ip - f.temax) / ip;
+  }
+  f.etadst = std::min(ip, f.avionr);
+
+  // 3: charge.
+  f.fcdide = f.fcdidn = 1;
+  f.lzffrn = false;
+  f.nrsubs = 1;
+  f.savera = 0;
+  if (std::abs(f.z) > 1 && f.am > 1.87561339) {
+    f.chrge2 = zeff * zeff;
+    f.d0effc = f.d0dedx * f.chrge2 / f.beta2;
+    if (0.002 * std::abs(f.z) > std::abs(zeff - f.z)) {
+      f.zeffmx = f.z;
+      f.zffrat = 1;
+    } else {
+      f.sigz = zffsgm(std::abs(f.z), std::abs(zeff), f.zbar, f.zkmax);
+      f.zeffmx = f.zbar + std::min(f.zkmax, 4.0) * f.sigz;
+      f.zffrat = f.zeffmx * f.zeffmx / f.chrge2;
+      const double trezff = std::min(50 * ip, f.temax);
+      const double hldedx = f.rededx - f.d0effc * (std::log(f.tcdlta / trezff) -
+                                                   f.beta2 * (f.tcdlta - trezff) / f.temax);
+      // Without a positive rate of small transfers the charge keeps one state per sub-step.
+      if (hldedx > 0) {
+        const double t0zeff = t0zffc(f.z, std::abs(zeff), hldedx, f.beta2, f.m);
+        f.savera = t0zeff > 0 ? deltax / t0zeff : 0.0;
+      }
+      f.nrsubs = ipoids(f.savera) + 1;
+      f.lzffrn = true;
+      segment_charge(1);
+    }
+  } else {
+    f.chrge2 = static_cast<double>(f.z) * f.z;
+    f.zffrat = 1;
+    f.zeffmx = f.z;
+    f.d0effc = f.d0dedx * f.chrge2 / f.beta2;
+  }
+
+  f.nshell = 0;
+  f.shells = false;
+  if (nkedge >= 1 && qvzcmp.jchvru(f.m) >= 1) {
+    f.nshell = qvzcmp.jchvru(f.m) - 1;
+    if (f.nshell > 6) flabrt("DEDXFL", "MORE THAN 6 INNER SHELLS FOR DKDEDX");
+    f.shells = true;
+  }
+  core(t0, deltae, ldextr);
+}
+
+void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx, double epsmax,
+            std::span<double, 6> escumr, int izz, bool lbeta2, bool lmottc, bool lmttsu) {
+  const int nord = std::clamp(ilvl, 1, 4) + 2;
+  const double x = epsfmx, l = alnepx;
+  std::array<double, 7> mr{};
+  if (lmottc) {
+    const double beta = lmttsu ? std::sqrt(beta2) : 0.0;
+    const double g = sgdmtc(1, x, epsmax, beta, izz, true, lmttsu);
+    mr[1] = (tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
+    const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
+    for (int r = 2; r <= nord; ++r) {
+      double sum = 0;
+      for (int j = 0; j <= 4; ++j) {
+        const int e = 2 * r - 2 + j;
+        sum += 2 * mttbjk.acfbjk(j) * (std::pow(s1, e) - std::pow(s0, e)) / e;
+      }
+      mr[r] = std::pow(epsmax / 2, r - 1) / g * sum;
+    }
+  } else if (lbeta2) {
+    const double a = epsmax, b = beta2;
+    const double q = a * (x - 1) - b * x * l;
+    mr[1] = x * (a * l - b * (x - 1)) / q;
+    double s2 = 1, s1 = 1 + x; // 1 + x + .. + x^(r-2) and 1 + x + .. + x^(r-1) for r = 2
+    double xp = x;
+    for (int r = 2; r <= nord; ++r) {
+      mr[r] = x * (x - 1) * (r * a * s2 - (r - 1) * b * s1) / (r * (r - 1) * q);
+      xp *= x;
+      s2 = s1;
+      s1 += xp;
+    }
+  } else {
+    const double x2 = x * x;
+    mr[1] = x * l / (x - 1);
+    mr[2] = x;
+    mr[3] = x * (x + 1) / 2;
+    mr[4] = x * (x2 + x + 1) / 3;
+    mr[5] = x * (x + 1) * (x2 + 1) / 4;
+    mr[6] = x * (x2 * x2 + x2 * x + x2 + x + 1) / 5;
+  }
+  for (int r = 1; r <= nord; ++r) escumr[r - 1] = avenum * mr[r];
+}
+
+void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
+            bool& ldextr) {
+  Alldlt& al = alldlt;
+  const Wydswt& sw = wydswt;
+  // 1: entry, in shower units.
+  rtflgs.lrtcml = false;
+  ldextr = false;
+  if (eloss > eke0 / 3) return;
+  if (!(tstep > 0) || !(eloss > 0)) return;
+  f.medium = wydmat.malwyd(mediu0) > 0 ? wydmat.malwyd(mediu0) : mediu0;
+  f.m = wydmat.metofl(f.medium);
+  f.k = rt::mod(dpdxcm.msdpdx(f.m), 10);
+  al.lalldl = f.k > 0;
+  f.electron = true;
+  f.eunit = sw.wyd2gv;
+  f.ij = 3;
+  f.z = -1;
+  f.zeff = -1;
+  f.t0 = eke0;
+  f.dx = tstep;
+  f.ilvl = std::clamp(ilvl, 1, 4);
+  f.am = sw.amewyd;
+  f.chrge2 = 1;
+  f.spin = false;
+  f.lmottc = f.lmttsu = f.lzffrn = false;
+  f.zffrat = 1;
+  f.zeffmx = 1;
+  f.nrsubs = 1;
+  const double t0d = wydthr.eepmin(f.medium) - sw.amewyd;
+  f.t0dlta = t0d > 0 ? t0d : 1e30;
+  f.d0dedx = wydmat.d0dwyd(f.medium) * wydmat.rhowyd(f.medium);
+  f.avipot = sw.gv2wyd * 1e-9 * wydmat.aipwyd(f.medium);
+  if (!(f.avipot > 0) || !(f.d0dedx > 0)) {
+    f.electron = false;
+    f.eunit = 1;
+    return;
+  }
+  f.ekeff = eke0 - eloss / 2;
+  const double t = f.ekeff, am = f.am;
+  f.etot = am + t;
+  f.pp2 = (2 * am + t) * t;
+  const double gam = 1 + t / am;
+  f.gamsq = gam * gam;
+  f.beta2 = (1 - am / f.etot) * (1 + am / f.etot);
+  f.beta = std::sqrt(f.beta2);
+  f.g1 = (2 * gam - 1) / f.gamsq;
+  f.g2 = (gam - 1) / gam * ((gam - 1) / gam);
+  f.rededx = eloss / tstep;
+  f.temax = t / 2;
+  f.tcdlta = std::min(f.t0dlta, f.temax);
+  // 2: discrete levels (no adjustment of the lowest continuous energy towards I).
+  const double ip = f.avipot;
+  int n = std::clamp(nermil, 1, 6);
+  double eta;
+  for (;;) {
+    eta = exerml[n] * ip / kExpGammaE;
+    if (f.tcdlta >= eta || n == 1) break;
+    --n;
+  }
+  f.nermlv = n;
+  f.avionr = eta;
+  f.etadst = std::min(ip, f.avionr);
+  // 3: no charge fluctuation.
+  f.fcdide = f.fcdidn = 1;
+  f.d0effc = f.d0dedx / f.beta2;
+  f.nshell = 0;
+  f.shells = false;
+  if (nkedge >= 1 && wydcmp.jchwyd(f.medium) >= 1) {
+    f.nshell = wydcmp.jchwyd(f.medium) - 1;
+    if (f.nshell > 6) flabrt("EDEDXF", "MORE THAN 6 INNER SHELLS FOR DKDEDX");
+    f.shells = true;
+  }
+  core(eke0, eloss, ldextr);
+  f.electron = false;
+  f.eunit = 1;
+}
+
+void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, [[maybe_unused]] double alnyoy,
+            double xmin, double xmax, [[maybe_unused]] double ymin, [[maybe_unused]] double ymax,
+            [[maybe_unused]] double deltax, [[maybe_unused]] double xx2xn2,
+            [[maybe_unused]] double xmxxmn, [[maybe_unused]] double ymxymn, double f0mllr,
+            double f1mllr, double epseff, std::span<double, 6> escumr) {
+  const int nord = std::clamp(ilvl, 1, 4) + 2;
+  const double x1 = xmin, x2 = xmax, g1 = tgm1og, g2 = gm1ogs, s = epseff;
+  // Remainders L(n) = sum over k >= n of (x2^k - x1^k)/k of the series of ln((1-x1)/(1-x2)),
+  // summed directly (x2 <= 1/2), the differences by a recurrence without cancellation.
+  std::array<double, 9> rem{};
+  {
+    constexpr int kTerms = 400;
+    double term[kTerms + 1];
+    double dk = x2 - x1, p1 = x1;
+    int last = kTerms;
+    for (int k = 1; k <= kTerms; ++k) {
+      term[k] = dk / k;
+      if (k > 8 && !(std::abs(term[k]) > 1e-18 * std::abs(term[1]))) {
+        last = k;
+        break;
+      }
+      dk = x2 * dk + p1 * (x2 - x1);
+      p1 *= x1;
+    }
+    double tail = 0;
+    for (int k = last; k >= 1; --k) {
+      tail += term[k];
+      if (k <= 8) rem[k] = tail;
+    }
+  }
+  std::array<double, 7> mr{};
+  mr[1] = s * f1mllr / f0mllr;
+  for (int r = 2; r <= nord; ++r) {
+    const double a1 = std::pow(x1, r + 1), a2 = std::pow(x2, r + 1);
+    const double i = (std::pow(x2, r - 1) - std::pow(x1, r - 1)) / (r - 1) + a2 / (1 - x2) -
+                     a1 / (1 - x1) - r * rem[r + 1] + g2 * (a2 - a1) / (r + 1) - g1 * rem[r];
+    mr[r] = std::pow(s, r) * i / f0mllr;
+  }
+  for (int r = 1; r <= nord; ++r) escumr[r - 1] = avenum * mr[r];
+}
+
+} // namespace voran

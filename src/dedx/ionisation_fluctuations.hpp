@@ -1,0 +1,51 @@
+// Ionisation-loss fluctuations of charged hadrons, muons and ions over a sub-step: hard
+// collisions sampled one by one from the 1/T^2 spectrum with spin, Mott and charge
+// corrections, soft close collisions one by one or through their cumulants, distant
+// collisions as Poisson numbers of discrete-level and inner-shell excitations, primary
+// ionisation clusters for materials with explicit deposition points, and the fluctuation of
+// an ion's charge state along the sub-step. GeV and cm throughout.
+#pragma once
+#include <span>
+
+namespace voran {
+
+// Replaces the mean loss deltae of a sub-step of length deltax, for particle ij of effective
+// charge zeff and kinetic energy t0 at the start, in material imat, by a sampled loss. ilvl is
+// the number of cumulants beyond the variance (1..4), nermil the largest number of discrete
+// distant levels (1..6), nkedge >= 1 switches the inner shells on. ldextr is set when the
+// sampled loss reaches t0 (deltae is then t0). A mean loss above t0/3 comes back unchanged.
+void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int imat, int ilvl,
+            int nermil, int nkedge, bool& ldextr);
+
+// Mean free path (cm) of an ion of charge magnitude |zeff| between changes of its charge
+// state in material m, from the mean loss rate hldedx (GeV/cm) of its collisions with small
+// transfers; beta2 is the squared velocity. izproj is not used.
+double t0zffc(int izproj, double zeffab, double hldedx, double beta2, int m);
+
+// Cumulants escumr(1..ilvl+2) = avenum x (raw moments of eps = T/eta over [1, epsfmx]) of the
+// normalised single-collision spectrum: 1/eps^2, with the spin term 1 - beta2 eps/epsmax when
+// lbeta2, or with the Mott factor of charge izz when lmottc (lmttsu: set the Mott coefficients
+// up). alnepx = ln epsfmx.
+void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx, double epsmax,
+            std::span<double, 6> escumr, int izz, bool lbeta2, bool lmottc, bool lmttsu);
+
+// The electron counterpart of dedxfl, in shower units (MeV): replaces the mean restricted
+// loss eloss of an electron of kinetic energy eke0 over tstep in shower medium mediu0 by a
+// sampled loss with the Moller spectrum for the close collisions; ilvl, nermil, nkedge are the
+// shower media's options. Explicit points go to alldlt in GeV.
+void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
+            bool& ldextr);
+
+// Cumulants escumr(1..ilvl+2) = avenum x (raw moments of T/eta) of the Moller spectrum over
+// the band [xmin, xmax] (in units of the kinetic energy), with g2 = gm1ogs, g1 = tgm1og, the
+// band's integrals f0mllr (count) and f1mllr (energy), and epseff = T/eta. The remaining
+// arguments describe the band as well and are not needed for the closed forms.
+void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, double alnyoy, double xmin,
+            double xmax, double ymin, double ymax, double deltax, double xx2xn2, double xmxxmn,
+            double ymxymn, double f0mllr, double f1mllr, double epseff,
+            std::span<double, 6> escumr);
+
+// Restarts the charge-state cache of dedxfl as on the first call (for tests).
+void dedxfl_reset();
+
+} // namespace voran

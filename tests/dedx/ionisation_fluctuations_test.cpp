@@ -1,0 +1,394 @@
+// Sampled ionisation losses of hadrons and ions over a sub-step: what comes back unchanged,
+// the low-velocity branch of whole ionisation potentials, the path taken (all-discrete or
+// cumulants), the mean of many samples against the mean passed in, the charge-state
+// fluctuation of ions, and the explicit points of a material that asks for them.
+#include "dedx/ionisation_fluctuations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+
+#include "dedx/stopping_support.hpp"
+#include "records/alldlt.hpp"
+#include "records/eleinp.hpp"
+#include "records/rm64cm.hpp"
+#include "records/rtflgs.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydthr.hpp"
+#include "run/random.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double kMe = 0.00051099906;
+
+class FluctuationTest : public test::StoppingTest {
+protected:
+  static constexpr int kArgon = 35;
+  test::Saved<Alldlt> s20{alldlt};
+  test::Saved<Rtflgs> s21{rtflgs};
+
+  test::Saved<Qvzcmp> s22{qvzcmp};
+
+  void SetUp() override {
+    StoppingTest::SetUp();
+    element(kArgon, 18, 39.948, 1.662e-3);
+    dpdxcm.avionp(kArgon) = 188.0;
+    dpdxcm.gaspfl(kArgon) = 1;
+    for (int m : {kAl, kArgon}) {
+      dpdxcm.t0dpdx(m) = 1e30;
+      dpdxcm.maltmt(m) = 0;
+      dpdxcm.msdpdx(m) = 0;
+      qvzcmp.jchvru(m) = 0;
+    }
+    alldlt = Alldlt{};
+    dedxfl_reset();
+    fl64in(4711, 0, 0, 0);
+  }
+  // Kinetic energy and the mean restricted loss (Bethe, no density effect) of code ij over dx.
+  static double bethe(int ij, double t, int m, double dx) {
+    const double am = paprop.am(ij), e = am + t, p2 = (2 * am + t) * t;
+    const double b2 = p2 / (e * e), g2 = e * e / (am * am);
+    const double tmax = 2 * p2 / (am * am / kMe + 2 * e + kMe);
+    const double z = paprop.ichrge(ij);
+    const double ip = 1e-9 * dpdxcm.avionp(m);
+    const double d0 = dpdxcm.d0dpdx(m) * qvzmat.rho(m) * z * z / b2;
+    return d0 * (std::log(2 * kMe * b2 * g2 * tmax / (ip * ip)) - 2 * b2) * dx;
+  }
+  static long drawn() { return rm64cm.ntot + 1000000000L * rm64cm.ntot2; }
+};
+
+TEST_F(FluctuationTest, LargeOrSlowLossesComeBackUnchanged) {
+  // A mean loss above a third of the kinetic energy: unchanged, no random number drawn.
+  bool ldextr = true;
+  double de = 0.35;
+  const long n0 = drawn();
+  dedxfl(1, 1.0, 1.0, de, 1.0, kAl, 1, 2, 2, ldextr);
+  EXPECT_EQ(de, 0.35);
+  EXPECT_FALSE(ldextr);
+  EXPECT_EQ(drawn(), n0);
+  // Below five ionisation potentials (and no close collisions): unchanged.
+  const double ip = 166e-9;
+  de = 0.5 * ip;
+  dedxfl(1, 1.0, 4 * ip, de, 1e-6, kAl, 1, 2, 2, ldextr);
+  EXPECT_EQ(de, 0.5 * ip);
+  // Between 5 and 20 I: a whole number of ionisation potentials; a loss that reaches the
+  // kinetic energy returns exactly the kinetic energy and stops the particle.
+  int stops = 0;
+  for (int i = 0; i < 3000; ++i) {
+    de = 2 * ip;
+    dedxfl(1, 1.0, 6 * ip, de, 1e-6, kAl, 1, 2, 2, ldextr);
+    const double n = de / ip;
+    if (ldextr) {
+      ++stops;
+      EXPECT_EQ(de, 6 * ip);
+    } else {
+      EXPECT_NEAR(n, std::round(n), 1e-9);
+      EXPECT_LT(de, 6 * ip);
+    }
+  }
+  EXPECT_GT(stops, 0);
+}
+
+TEST_F(FluctuationTest, MeanOfTheSampledLossesIsTheMeanPassedIn) {
+  // A 1 GeV proton in 1 cm of argon gas (all collisions sampled one by one) and in 1 cm of
+  // aluminium (soft collisions through their cumulants), with and without inner shells.
+  struct Case {
+    int m;
+    double dx;
+    int nkedge;
+    bool cumulant;
+  };
+  const Case cases[] = {{kArgon, 1.0, 0, false},
+                        {kAl, 1.0, 0, true},
+                        {kAl, 0.1, 0, true},
+                        {kArgon, 1.0, 2, false},
+                        {kAl, 1.0, 2, true}};
+  // Shells: a K shell (1.56 keV for aluminium, 3.2 keV for argon) and the outer level.
+  for (int m : {kAl, kArgon}) {
+    const int j0 = m == kAl ? 0 : 2;
+    const double ek = m == kAl ? 1.56e-6 : 3.2e-6, z = qvzmat.ztar(m);
+    qvzcmp.jc0vru(m) = j0;
+    qvzcmp.jchvru(m) = 2;
+    qvzcmp.ehovru(j0 + 1) = ek;
+    qvzcmp.elnhfl(j0 + 1) = std::log(ek);
+    qvzcmp.fosvru(j0 + 1) = 2 / z;
+    qvzcmp.elivru(j0 + 1) = 1e-2;
+    qvzcmp.ehovru(j0 + 2) = 0.8e-9 * dpdxcm.avionp(m);
+    qvzcmp.elnhfl(j0 + 2) = std::log(qvzcmp.ehovru(j0 + 2));
+    qvzcmp.fosvru(j0 + 2) = 1 - 2 / z;
+    qvzcmp.elivru(j0 + 2) = 1e-2;
+    qvzcmp.plivru(m) = m == kAl ? 32.86e-9 : 0.79e-9;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.m << " " << c.dx);
+    const double mean = bethe(1, 1.0, c.m, c.dx);
+    constexpr int n = 100000;
+    double s = 0, s2 = 0;
+    for (int i = 0; i < n; ++i) {
+      double de = mean;
+      bool ldextr = false;
+      dedxfl(1, 1.0, 1.0, de, c.dx, c.m, 2, 2, c.nkedge, ldextr);
+      ASSERT_EQ(rtflgs.lrtcml, c.cumulant);
+      ASSERT_FALSE(ldextr);
+      s += de;
+      s2 += de * de;
+    }
+    const double avg = s / n, var = s2 / n - avg * avg;
+    EXPECT_NEAR(avg, mean, 3 * std::sqrt(var / n));
+    EXPECT_GT(var, 0.0);
+  }
+}
+
+TEST_F(FluctuationTest, OnlyIonsFarFromTheirBareChargeDrawChargeStates) {
+  // Slow enough for the sampling to end after the charge step: only the charge draws numbers.
+  const double ip = 166e-9;
+  struct Case {
+    int ij;
+    double zeff;
+    bool draws;
+  };
+  const Case cases[] = {{1, 1.0, false}, {-6, 1.999, false}, {-6, 1.2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ij << " " << c.zeff);
+    double de = 0.2 * ip;
+    bool ldextr = false;
+    const long n0 = drawn();
+    dedxfl(c.ij, c.zeff, 4 * ip, de, 1e-6, kAl, 1, 2, 2, ldextr);
+    EXPECT_EQ(drawn() > n0, c.draws);
+    EXPECT_EQ(de, 0.2 * ip);
+  }
+}
+
+TEST_F(FluctuationTest, IonsWithMottCorrectionAndChargeStates) {
+  // Carbon ions in the generic ion entry, from 2 MeV to 2 GeV per nucleon through 10 um to 1 cm
+  // of aluminium, under the floating-point traps of a run: Mott corrections on, the charge
+  // fluctuating where the effective charge is below the bare one. Every loss is finite and not
+  // negative; a bare ion keeps the mean passed in.
+  paprop.am(-2) = 11.1749;
+  paprop.ichrge(-2) = 6;
+  paprop.ibarch(-2) = 12;
+  paprop.jspinp(-2) = 0;
+  dpdxcm.lhmott = true;
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  for (double tu : {0.002, 0.02, 0.2, 2.0}) {
+    for (double dx : {1e-3, 0.1, 1.0}) {
+      for (double zeff : {6.0, 5.2}) {
+        const double t = 12 * tu;
+        double mean = bethe(-2, t, kAl, dx) * zeff * zeff / 36;
+        if (!(mean < t / 3)) continue;
+        double s = 0, s2 = 0;
+        constexpr int n = 4000;
+        for (int i = 0; i < n; ++i) {
+          double de = mean;
+          bool ldextr = false;
+          dedxfl(-2, zeff, t, de, dx, kAl, 2, 2, 0, ldextr);
+          ASSERT_TRUE(std::isfinite(de) && de >= 0) << tu << " " << dx << " " << zeff;
+          s += de;
+          s2 += de * de;
+        }
+        if (zeff == 6.0) {
+          const double avg = s / n, sd = std::sqrt(std::max(s2 / n - avg * avg, 0.0));
+          EXPECT_NEAR(avg, mean, 4 * sd / std::sqrt(n) + 1e-9 * mean) << tu << " " << dx;
+        }
+      }
+    }
+  }
+  fedisableexcept(FE_ALL_EXCEPT);
+}
+
+TEST_F(FluctuationTest, HardCollisionsBecomePointsBeyondTheLastSlotToo) {
+  // Aluminium asking for explicit points without clusters: every hard collision above the
+  // lowest continuous energy is a point with its whole energy, more than 5000 of them; the
+  // loss is their sum plus a whole number of ionisation potentials (one discrete level).
+  dpdxcm.msdpdx(kAl) = 1;
+  dpdxcm.anpicm(kAl) = 0;
+  alldlt.nalldl = 0;
+  double de = bethe(1, 1.0, kAl, 2.0);
+  bool ldextr = false;
+  dedxfl(1, 1.0, 1.0, de, 2.0, kAl, 1, 1, 0, ldextr);
+  EXPECT_TRUE(alldlt.lalldl);
+  EXPECT_FALSE(rtflgs.lrtcml);
+  ASSERT_GT(alldlt.nalldl, Alldlt::mxalld);
+  double sum = 0;
+  for (int i = 1; i <= Alldlt::mxalld; ++i) {
+    ASSERT_GT(alldlt.talldl(i), 0.0);
+    sum += alldlt.talldl(i);
+  }
+  const double ip = 166e-9;
+  const double rest = (de - sum) / ip;
+  EXPECT_NEAR(rest, std::round(rest), 1e-4);
+  EXPECT_EQ(alldlt.tallmn, ip / 1.781072417990198); // no clusters: the lowest energy
+}
+
+TEST_F(FluctuationTest, PrimaryIonisationClustersInAGas) {
+  // Argon with 25 primary ionisations per cm and a first ionisation potential of 15.76 eV,
+  // each mode of the cluster model: clusters and hard collisions become points, their stored
+  // energies are not negative, and for mode 1 the reference energy ends at 0.
+  for (int mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    dpdxcm.msdpdx(kArgon) = mode;
+    dpdxcm.anpicm(kArgon) = 25;
+    dpdxcm.frstip(kArgon) = 15.76e-9;
+    dpdxcm.liopos(kArgon) = true;
+    double total = 0, points = 0;
+    for (int i = 0; i < 200; ++i) {
+      alldlt.nalldl = 0;
+      double de = bethe(1, 1.0, kArgon, 1.0);
+      bool ldextr = false;
+      dedxfl(1, 1.0, 1.0, de, 1.0, kArgon, 1, 2, 0, ldextr);
+      ASSERT_TRUE(alldlt.lalldl);
+      for (int k = 1; k <= alldlt.nalldl; ++k) ASSERT_GE(alldlt.talldl(k), 0.0);
+      points += alldlt.nalldl;
+      total += de;
+      if (mode == 1) { EXPECT_EQ(alldlt.tallmn, 0.0); }
+    }
+    EXPECT_GT(points / 200, 5.0);
+    EXPECT_GT(total, 0.0);
+  }
+  // Mode 5 is unknown: the run stops when clusters are to be sampled.
+  dpdxcm.msdpdx(kArgon) = 5;
+  const auto run = [this] {
+    double de = bethe(1, 1.0, kArgon, 1.0);
+    bool ldextr = false;
+    dedxfl(1, 1.0, 1.0, de, 1.0, kArgon, 1, 2, 0, ldextr);
+  };
+  EXPECT_THROW(run(), rt::Stop);
+}
+
+TEST_F(FluctuationTest, MomentsOfTheSoftSpectrum) {
+  // 1/eps^2 over [1, x]: near x = 1 every moment tends to 1; the first is x ln x/(x - 1).
+  std::array<double, 6> c{};
+  dflrin(4, 1.0, 0.5, 1.0 + 1e-7, std::log1p(1e-7), 100, c, 1, false, false, false);
+  for (double v : c) EXPECT_NEAR(v, 1.0, 1e-6);
+  const double x = 50;
+  dflrin(4, 3.0, 0.5, x, std::log(x), 100, c, 1, false, false, false);
+  EXPECT_NEAR(c[0], 3 * x * std::log(x) / (x - 1), 1e-12);
+  EXPECT_NEAR(c[5], 3 * x * (std::pow(x, 5) - 1) / (x - 1) / 5, 1e-6 * c[5]);
+  // With the spin term, against a numerical integral of eps^r (1 - b eps/emax)/eps^2.
+  const double b = 0.8, emax = 60;
+  dflrin(4, 1.0, b, x, std::log(x), emax, c, 1, true, false, false);
+  for (int r = 1; r <= 6; ++r) {
+    double num = 0, den = 0;
+    constexpr int n = 200000;
+    for (int i = 0; i < n; ++i) {
+      const double e = 1 + (x - 1) * (i + 0.5) / n;
+      const double w = (1 - b * e / emax) / (e * e);
+      num += std::pow(e, r) * w;
+      den += w;
+    }
+    EXPECT_NEAR(c[r - 1], num / den, 1e-6 * num / den) << r;
+  }
+}
+
+// Electrons in two shower media: 1 is aluminium (its material), 2 argon; thresholds of
+// 100 keV kinetic energy; shower units (MeV).
+class ElectronFluctuationTest : public FluctuationTest {
+protected:
+  test::Saved<Wydmat> s30{wydmat};
+  test::Saved<Wydthr> s31{wydthr};
+  test::Saved<Wydcmp> s32{wydcmp};
+
+  void SetUp() override {
+    FluctuationTest::SetUp();
+    const int mats[3] = {0, kAl, kArgon};
+    for (int md = 1; md <= 2; ++md) {
+      const int m = mats[md];
+      wydmat.malwyd(md) = 0;
+      wydmat.metofl(md) = m;
+      wydthr.eepmin(md) = 0.51099906 + 0.1;
+      wydmat.d0dwyd(md) = 1000 * dpdxcm.d0dpdx(m);
+      wydmat.rhowyd(md) = qvzmat.rho(m);
+      wydmat.aipwyd(md) = dpdxcm.avionp(m);
+      wydcmp.jchwyd(md) = 0;
+    }
+  }
+};
+
+TEST_F(ElectronFluctuationTest, MeanOfTheSampledLossesIsTheMeanPassedIn) {
+  // 10 MeV electrons: 1 mm of aluminium (cumulants) and 1 cm of argon (all discrete).
+  struct Case {
+    int medium;
+    double dx, mean;
+    bool cumulant;
+  };
+  const Case cases[] = {{1, 0.1, 0.405, true}, {2, 1.0, 2.5e-3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.medium);
+    constexpr int n = 100000;
+    double s = 0, s2 = 0;
+    for (int i = 0; i < n; ++i) {
+      double de = c.mean;
+      bool ldextr = false;
+      ededxf(10.0, de, c.dx, c.medium, 2, 2, 0, ldextr);
+      ASSERT_EQ(rtflgs.lrtcml, c.cumulant);
+      s += de;
+      s2 += de * de;
+    }
+    const double avg = s / n, var = s2 / n - avg * avg;
+    EXPECT_NEAR(avg, c.mean, 3 * std::sqrt(var / n));
+    EXPECT_GT(var, 0.0);
+  }
+  // Slow electrons whose largest transfer is below the lowest continuous energy: unchanged.
+  double de = 1e-5;
+  bool ldextr = false;
+  ededxf(1.5e-4, de, 1e-4, 1, 2, 2, 0, ldextr);
+  EXPECT_EQ(de, 1e-5);
+  // A loss above a third of the energy: unchanged.
+  de = 4.0;
+  ededxf(10.0, de, 1.0, 1, 2, 2, 0, ldextr);
+  EXPECT_EQ(de, 4.0);
+}
+
+TEST_F(ElectronFluctuationTest, ExplicitPointsAreInGeV) {
+  dpdxcm.msdpdx(kArgon) = 1;
+  dpdxcm.anpicm(kArgon) = 25;
+  dpdxcm.frstip(kArgon) = 15.76e-9;
+  double sum = 0, loss = 0;
+  for (int i = 0; i < 200; ++i) {
+    alldlt.nalldl = 0;
+    double de = 2.5e-3;
+    bool ldextr = false;
+    ededxf(10.0, de, 1.0, 2, 1, 2, 0, ldextr);
+    ASSERT_TRUE(alldlt.lalldl);
+    for (int k = 1; k <= std::min(alldlt.nalldl, Alldlt::mxalld); ++k) {
+      ASSERT_GE(alldlt.talldl(k), 0.0);
+      sum += alldlt.talldl(k);
+    }
+    loss += de;
+    EXPECT_EQ(alldlt.tallmn, 0.0);
+  }
+  // The points carry the loss in GeV while the loss itself stays in MeV.
+  EXPECT_GT(sum, 0.2e-3 * loss);
+  EXPECT_LT(sum, 1.0e-3 * loss);
+}
+
+TEST_F(ElectronFluctuationTest, MollerMoments) {
+  // Against a numerical integral of eps^(r-2) f(eps) over a band, f the Moller shape factor.
+  const double gam = 5.0, g1 = (2 * gam - 1) / (gam * gam), g2 = std::pow((gam - 1) / gam, 2);
+  const auto shape = [&](double e) {
+    const double r = e / (1 - e);
+    return 1 + r * r + g2 * e * e - g1 * r;
+  };
+  for (auto [x1, x2] : {std::pair{1e-4, 0.5}, std::pair{0.01, 0.0100001}, std::pair{0.2, 0.45}}) {
+    SCOPED_TRACE(x1);
+    constexpr int n = 400000;
+    double mom[8] = {};
+    for (int i = 0; i < n; ++i) {
+      // Midpoints in ln(eps) for the wide band.
+      const double l = std::log(x1) + (std::log(x2) - std::log(x1)) * (i + 0.5) / n;
+      const double e = std::exp(l), w = e * (std::log(x2) - std::log(x1)) / n;
+      for (int r = 0; r <= 6; ++r) mom[r] += std::pow(e, r - 2) * shape(e) * w;
+    }
+    const double s = 3.0; // T/eta
+    std::array<double, 6> c{};
+    edflin(4, 2.0, g2, g1, 0, x1, x2, 0, 0, 0, 0, 0, 0, mom[0], mom[1], s, c);
+    for (int r = 1; r <= 6; ++r)
+      EXPECT_NEAR(c[r - 1], 2.0 * std::pow(s, r) * mom[r] / mom[0], 1e-7 * c[r - 1]) << r;
+  }
+}
+
+} // namespace
+} // namespace voran
