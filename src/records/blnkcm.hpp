@@ -129,6 +129,7 @@ struct Addrcm {
   long kwsbgn = 0, kwslst = 0; // weight-window group-profile indices
   long kubbgn = 0, kublst = 0; // mesh estimators (binnings): first word and closing word
   long kedbgn = 0, kedlst = 0; // photoelectric subshell tables: next free word, last word in use
+  long kffbgn = 0, kfflst = 0; // form-factor tables: first word, last word in use
   // Sections of the nuclear data file: the word before the first word, and the last word.
   long klvbgn = 0, klvlst = 0; // discrete levels
   long kcebgn = 0, kcelst = 0; // conversion-electron lines
