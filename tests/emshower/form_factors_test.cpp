@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "lowneutron/data_helpers.hpp"
 #include "records/atffac.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chcmpt.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "support/record_file.hpp"
@@ -351,6 +353,21 @@ TEST_F(FormFactors, DefectiveFilesStop) {
     addrcm = start;
     EXPECT_FALSE(test::run([] { rdatff(); }).stopped);
     rt::close_unit(1);
+  }
+  // No file here, and installation and home directories without it.
+  {
+    const test::Saved<Chcmpt> saved_names{chcmpt};
+    const test::Saved<Comput> saved_lengths{comput};
+    std::remove("cohff.bin");
+    chcmpt.hfldir = dir_.string() + "/";
+    comput.kfldir = static_cast<int>(dir_.string().size()) + 1;
+    comput.kpwdir = comput.khmdir = 0;
+    addrcm = start;
+    const test::Outcome o = test::run([] { rdatff(); });
+    EXPECT_TRUE(o.stopped);
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(test::drain(iounit::lunout).find(test::abort_lines("RDATFF", "NO COHFF FILE")),
+              std::string::npos);
   }
   // No room left in the pool.
   addrcm = start;
