@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emshower/fluorescence.hpp"
 #include "emshower/interpolation.hpp"
 #include "emshower/shower_memory.hpp"
 #include "lowneutron/data_helpers.hpp"
@@ -100,6 +101,87 @@ double medium_xsect(double egam, const Family& f) {
   return sum;
 }
 
+constexpr int lunnew = 33;
+
+// Makes shower medium 1 the pure element iz, for the checks of the photoelectric model.
+void pure_medium(int iz) {
+  wydcmp.ic0wyd(1) = 0;
+  wydcmp.iclwyd(1) = 1;
+  wydcmp.aocmbe(1) = 1;
+  wydcmp.zetwyd(1) = iz;
+  cmpwyd.mdpmf = 1;
+}
+
+// The subshell model of subshell id of element iz (edge eedge in MeV) against its file table
+// (in xpoint, npedxs points in eV and barns), on the standard output.
+void check_subshell(int iz, int id, double eedge, int npedxs) {
+  const int lu = iounit::lunstd;
+  pure_medium(iz);
+  rt::write_l(lu, " PhotoElectric test, Z: ", iz, " Edge # : ", id, " E_edge: ", eedge, " (MeV)");
+  const double a = std::log(1.001 * eedge), b = std::log(fluoxr.emxedg);
+  double errmx = 0, emx = 0;
+  for (int j = 0; j <= 10000; ++j) {
+    const double e = std::exp(a + j * (b - a) / 10000);
+    double ref = 0;
+    intpwx(e * wydswt.wyd2gv * 1e9, xpoint.data(), 2, npedxs, 5, &ref);
+    const double model = sphoto(e, eedge, iz, id);
+    if (!(ref > 0)) continue;
+    const double err = (model - ref) / ref;
+    if (std::abs(err) > std::abs(errmx)) {
+      errmx = err;
+      emx = e;
+    }
+    if (std::abs(err) > 0.02) {
+      rt::write_l(lu, " !!! E: ", static_cast<float>(e), " (MeV) err ",
+                  static_cast<float>(100 * err), " % !!!");
+      rt::write_l(lu, ref, model);
+    }
+  }
+  rt::write_l(lu, " Edge: ", static_cast<float>(eedge), " (MeV)  Max. error ",
+              static_cast<float>(100 * errmx), " %  @ E: ", static_cast<float>(emx), " (MeV)");
+}
+
+// The sum of the subshell model against the total photoelectric table of element iz, away from
+// the edges eedgxs (eV), on the standard output.
+void check_total(int iz, std::span<const float> eedgxs) {
+  const int lu = iounit::lunstd;
+  pure_medium(iz);
+  const double q = fluoxr.ziedge(fluoxr.nflndx(3, iz));
+  const double a = std::log(1.001 * q * q * fluoxr.ehydro), b = std::log(200 * wydswt.gv2wyd);
+  rt::write_l(lu, " Tot. PhotoElectric test, Z: ", iz);
+  double errmx = 0, emx = 0;
+  for (int j = 0; j <= 20000; ++j) {
+    const double e = std::exp(a + j * (b - a) / 20000);
+    const double eev = e * wydswt.wyd2gv * 1e9;
+    bool near_edge = false;
+    for (const float ed : eedgxs) near_edge = near_edge || std::abs(eev - ed) < 0.003 * ed;
+    if (near_edge) continue;
+    const double ref = xsphel(e);
+    if (!(ref > 0)) continue;
+    const double err = (sigpho(e, iz) - ref) / ref;
+    if (std::abs(err) > std::abs(errmx)) {
+      errmx = err;
+      emx = e;
+    }
+    if (std::abs(err) > 0.01)
+      rt::write_l(lu, " !!! E: ", static_cast<float>(e), " (MeV) err ",
+                  static_cast<float>(100 * err), " % !!!");
+  }
+  rt::write(lu, "(A)", "");
+  rt::write(lu,
+            "(' Z: ',I3,' Tot. Max. Err. ', F6.2, ' % @ E: ',                   1P,G10.4,' "
+            "(MeV)' )",
+            iz, 100 * errmx, emx);
+}
+
+// Principal shells holding nedgph subshells.
+int principal_shells(int nedgph) {
+  constexpr std::array<int, 7> last{1, 4, 9, 16, 21, 27, 29};
+  int k = 1;
+  while (nedgph > last[static_cast<std::size_t>(k - 1)]) ++k;
+  return k;
+}
+
 } // namespace
 
 void rdgmxs() {
@@ -110,10 +192,14 @@ void rdgmxs() {
       const long iz = std::lround(wydcmp.zetwyd(ie));
       if (iz >= 1 && iz <= 100) lzsave[static_cast<std::size_t>(iz)] = fx.lnwpex;
     }
-  if (!global.lvoran) {
+  const bool check = !global.lvoran;
+  if (check) {
     fx.lnwpex = true;
     lzsave.fill(true);
+    if (rt::open_unit(lunnew, {.file = "fluodt-new.dat", .status = rt::Status::Unknown}) != 0)
+      flabrt("RDGMXS", "CANNOT OPEN fluodt-new.dat");
   }
+  int nedgtt = 0, nedgmx = 0, nmnedg = 0;
   rt::close_unit(lungxs);
   int ierr = 0;
   oauxfi(kFile, lungxs, "UNFORMATTED", ierr);
@@ -126,6 +212,11 @@ void rdgmxs() {
     int iz = 0;
     check_read(rt::read_bin(lungxs, iz), jz);
     if (iz != jz) flabrt("RDGMXS", "JZ!=IZ");
+    if (check) {
+      rt::write(iounit::lunstd, "(A,/,A)", "", "");
+      rt::write_l(iounit::lunstd, "  <<< Z : ", iz, " >>>");
+      rt::write(iounit::lunstd, "(A)", "");
+    }
     for (int k = 0; k < 6; ++k) {
       std::vector<unsigned char> raw;
       check_read(rt::read_binary_raw(lungxs, raw), iz);
@@ -186,6 +277,8 @@ void rdgmxs() {
       check_read(rt::read_bin(lungxs, mtedxs, kdummy), iz);
       read_points(iz, npedxs);
       if (std::abs(xpoint[0] - eedgxs) > 5e-4f * eedgxs) flabrt("RDGMXS", "XPOINT!=EEDGXS");
+      eedgxs = xpoint[0];
+      std::memcpy(&pairs[static_cast<std::size_t>(2 * id - 1)], &eedgxs, 4);
       if (!lzsave[static_cast<std::size_t>(iz)]) continue;
       if (npedxs < 2) bad_record(iz, "subshell table of fewer than 2 points");
       const int ie = fx.nflndx(3, iz - 1) + id;
@@ -219,9 +312,39 @@ void rdgmxs() {
         blnkcm.fset(b + t, static_cast<float>(std::log(s)));
       }
       fx.asypow(ie) = std::log(s / sprev) / std::log(e / eprev);
+      if (check) check_subshell(iz, id, eedge, npedxs);
     }
     if (fx.nflndx(1, iz) - fx.nflndx(1, iz - 1) != nedgph && lzsave[static_cast<std::size_t>(iz)])
       bad_record(iz, "subshell count differs from the fluorescence data");
+    const int kmnedg = principal_shells(nedgph);
+    nedgtt += nedgph;
+    nmnedg += kmnedg;
+    nedgmx = std::max(nedgmx, nedgph);
+    if (check) {
+      std::array<float, kMaxEdges> edges{};
+      for (int id = 1; id <= nedgph; ++id)
+        std::memcpy(&edges[static_cast<std::size_t>(id - 1)],
+                    &pairs[static_cast<std::size_t>(2 * id - 1)], 4);
+      check_total(iz, std::span<const float>(edges.data(), static_cast<std::size_t>(nedgph)));
+      rt::write(lunnew, "(4I5)", iz, nedgph, kmnedg, nmnedg);
+      std::array<double, kMaxEdges> ev{};
+      std::array<int, kMaxEdges> ids{};
+      for (int id = 1; id <= nedgph; ++id) {
+        ids[static_cast<std::size_t>(id - 1)] = id;
+        ev[static_cast<std::size_t>(id - 1)] = wrea8(edges[static_cast<std::size_t>(id - 1)]);
+      }
+      for (int id = 1; id <= nedgph; id += 2) {
+        const auto i = static_cast<std::size_t>(id - 1);
+        if (id + 1 <= nedgph)
+          rt::write(lunnew, "(2(0P,I4,1P,G25.17))", ids[i], ev[i], ids[i + 1], ev[i + 1]);
+        else
+          rt::write(lunnew, "(2(0P,I4,1P,G25.17))", ids[i], ev[i]);
+      }
+    }
+  }
+  if (check) {
+    rt::write_l(lunnew, " NEDGTT, NEDGMX, NMNEDG", nedgtt, nedgmx, nmnedg);
+    rt::close_unit(lunnew);
   }
   addrcm.kedlst = addrcm.kblnkl;
   rt::close_unit(lungxs);

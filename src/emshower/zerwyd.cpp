@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "emshower/atffac_data.hpp"
 #include "records/atffac.hpp"
 #include "records/dimpar.hpp"
 #include "records/eleinp.hpp"
@@ -40,6 +41,20 @@ void element_constants() {
     // Coulomb correction of Davies, Bethe and Maximon.
     atffac.fclmbz(iz) =
         a2 * (1.0 / (1.0 + a2) + 0.20206 - 0.0369 * a2 + 0.0083 * a2 * a2 - 0.002 * a2 * a2 * a2);
+    // The incoherent scattering function is evaluated in q^2: A and C squared, B and D halved.
+    // Taken from the static table, so that the defaults may be set more than once.
+    const auto i = static_cast<std::size_t>(iz - 1);
+    atffac.asqzft(iz) = atffac_data::asqzft[i];
+    atffac.bsqzft(iz) = atffac_data::bsqzft[i];
+    atffac.csqzft(iz) = atffac_data::csqzft[i];
+    atffac.dsqzft(iz) = atffac_data::dsqzft[i];
+    atffac.esqzft(iz) = atffac_data::esqzft[i];
+    if (atffac.asqzft(iz) > 5e-16) {
+      atffac.asqzft(iz) *= atffac.asqzft(iz);
+      atffac.csqzft(iz) *= atffac.csqzft(iz);
+      atffac.bsqzft(iz) *= 0.5;
+      atffac.dsqzft(iz) *= 0.5;
+    }
     if (iz > 4) {
       atffac.alradz(iz) = std::log(184.15 / z);
       atffac.xsielz(iz) = std::log(1194.0 / (z * z)) / (atffac.alradz(iz) - atffac.fclmbz(iz));

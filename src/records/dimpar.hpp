@@ -8,6 +8,7 @@ inline constexpr int mxxmdf = 710;        // materials
 inline constexpr int mxxmde = 702;        // shower media
 inline constexpr int mfstck = 40000;      // main particle stack entries
 inline constexpr int mestck = 100;        // shower stack entries
+inline constexpr int nktl = 17;           // reduced photon energies of the bremsstrahlung tables
 inline constexpr int mostck = 2000;       // optical-photon stack entries
 inline constexpr int nblnmx = 45000000;   // storage pool, double words
 inline constexpr int mblnmx = 2 * nblnmx; // storage pool, 4-byte words

@@ -79,6 +79,9 @@ inline Wydcmp wydcmp;
 // The medium under tabulation.
 struct Cmpwyd {
   int mdpmf = 0;
+  // Bremsstrahlung data file chosen at START: lbrslf the evaluated (rather than the analytic)
+  // electron tables, lpored the positron tables of their own (rather than the electron ones).
+  bool lbrslf = false, lpored = false;
 };
 inline Cmpwyd cmpwyd;
 

@@ -10,11 +10,9 @@ work=$(mktemp -d /tmp/voran_data_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$src/scripts/make_data" "$work/data" > "$work/first.txt"
 grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
-cmp "$work/data/nuclear.bin" "$build_data/nuclear.bin" || { echo "generation not reproducible"; exit 1; }
-cmp "$work/data/fluodt.dat" "$build_data/fluodt.dat" || { echo "fluodt.dat not reproducible"; exit 1; }
-cmp "$work/data/gxsect.bin" "$build_data/gxsect.bin" || { echo "gxsect.bin not reproducible"; exit 1; }
-cmp "$work/data/sigmapi.bin" "$build_data/sigmapi.bin" || { echo "sigmapi.bin not reproducible"; exit 1; }
-cmp "$work/data/elasct.bin" "$build_data/elasct.bin" || { echo "elasct.bin not reproducible"; exit 1; }
+for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin; do
+  cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
+done
 
 touch -d '2000-01-01' "$work/data/nuclear.bin"
 stamp=$(stat -c %Y "$work/data/nuclear.bin")
@@ -25,5 +23,15 @@ stamp=$(stat -c %Y "$work/data/nuclear.bin")
 echo changed > "$work/data/.inputs.sha256"
 "$src/scripts/make_data" "$work/data" > "$work/third.txt"
 grep -q "make data: wrote" "$work/third.txt" || { echo "changed inputs not regenerated"; exit 1; }
+
+# A generator that fails fails the step and leaves no stamp, so the next run tries again.
+mkdir -p "$work/tree/data"
+cp -r "$src/scripts" "$src/tools" "$work/tree/"
+ln -s "$src/data/sources" "$work/tree/data/sources"
+printf 'import sys\nsys.exit(3)\n' > "$work/tree/tools/gen_elasct.py"
+if "$work/tree/scripts/make_data" "$work/broken" > "$work/fourth.txt" 2>&1; then
+  echo "a failing generator was reported as success"; exit 1
+fi
+[ ! -f "$work/broken/.inputs.sha256" ] || { echo "stamp written after a failure"; exit 1; }
 
 echo "make_data: generated, cached, regenerated on change"

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,72 @@ TEST_F(PhotonXsect, GeneratedFileAgreesWithItsSource) {
   const double pb = xsphel(0.1);
   only(8);
   EXPECT_NEAR(two, 2 * pb + xsphel(0.1), 1e-12 * two);
+}
+
+TEST_F(PhotonXsect, ChecksWithoutTheRunDriver) {
+  // Without the driver every element is tabulated, the subshell model is compared with the file
+  // on the standard output and the edge summary "fluodt-new.dat" is written.
+  global.lvoran = false;
+  fluoxr.lnwpex = false;
+  testing::internal::CaptureStdout();
+  const test::Outcome o = test::run([] { rdgmxs(); });
+  rt::flush_unit(iounit::lunstd);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(o.stopped) << test::drain(iounit::lunout);
+  EXPECT_TRUE(fluoxr.lnwpex);
+  EXPECT_EQ(out.find("\n\n   <<< Z : "), 0U) << out.substr(0, 300);
+  EXPECT_NE(out.find(" PhotoElectric test, Z: "), std::string::npos);
+  // The sum of the subshell tables follows the total table of every element within 2 % above
+  // 12 eV; nickel and silver deviate further just above their outermost edge, where the
+  // evaluation's total holds the photoionisation of a subshell that the ground-state
+  // occupations leave empty.
+  int z = 0;
+  for (std::size_t pos = 0; (pos = out.find(" Tot. Max. Err. ", pos)) != std::string::npos;) {
+    ++z;
+    pos += 16;
+    const double err = std::stod(out.substr(pos, 6));
+    const double e = std::stod(out.substr(pos + 14, 10));
+    if (std::abs(err) >= 2) { EXPECT_LT(e, 1.2e-5) << z; }
+  }
+  EXPECT_EQ(z, 100);
+  // The edge summary: per element Z, the subshell count, the principal shells and their running
+  // total, then the edges in eV as the fluorescence data give them.
+  std::ifstream f("fluodt-new.dat");
+  std::string line;
+  int nedgtt = 0, nedgmx = 0, nmnedg = 0;
+  for (int iz = 1; iz <= 100; ++iz) {
+    SCOPED_TRACE(iz);
+    ASSERT_TRUE(std::getline(f, line));
+    int jz = 0, n = 0, k = 0, tot = 0;
+    ASSERT_EQ(rt::read_internal(line, "(4I5)", jz, n, k, tot), 0);
+    EXPECT_EQ(jz, iz);
+    EXPECT_EQ(n, fluoxr.nflndx(1, iz) - fluoxr.nflndx(1, iz - 1));
+    const int kshell = n <= 1    ? 1
+                       : n <= 4  ? 2
+                       : n <= 9  ? 3
+                       : n <= 16 ? 4
+                       : n <= 21 ? 5
+                       : n <= 27 ? 6
+                                 : 7;
+    EXPECT_EQ(k, kshell);
+    nedgtt += n;
+    nmnedg += k;
+    nedgmx = std::max(nedgmx, n);
+    EXPECT_EQ(tot, nmnedg);
+    for (int id = 1; id <= n; id += 2) {
+      ASSERT_TRUE(std::getline(f, line));
+      ASSERT_GE(line.size(), 29U);
+      const int i1 = std::stoi(line.substr(0, 4));
+      const double e1 = std::stod(line.substr(4, 25));
+      EXPECT_EQ(i1, id);
+      const double q = fluoxr.ziedge(fluoxr.nflndx(3, iz - 1) + id);
+      EXPECT_NEAR(e1, q * q * fluoxr.ehydro * 1e6, 2e-15 * e1);
+    }
+  }
+  ASSERT_TRUE(std::getline(f, line));
+  EXPECT_NE(line.find(" NEDGTT, NEDGMX, NMNEDG"), std::string::npos);
+  EXPECT_NE(line.find(" " + std::to_string(nedgtt) + " "), std::string::npos);
+  EXPECT_NE(line.find(" " + std::to_string(nmnedg)), std::string::npos);
 }
 
 TEST_F(PhotonXsect, DefectiveFilesStop) {
