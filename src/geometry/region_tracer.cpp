@@ -79,6 +79,7 @@ private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
   // signed reference as the body tracer leaves it and the cache slots of rin and rout.
   int trace_entry(int e, int& rin_slot, int& rout_slot) {
+    deferred_e_ = 0;
     const int nbo = ma_.get(e);
     const int locat = ma_.get(e + 1);
     pm_.nbo = nbo;
@@ -103,8 +104,10 @@ private:
   void guard(int which, double c, int nbo);
   bool skip(int y) const;
   bool test_zone(int y, bool checking);
+  bool outside_box(int e);
   int neighbour_start(int start);
   int neighbour_next();
+  int neighbour_search();
   void learn(int y);
   void enter_cell(int y, int r, int c);
   void finish();
@@ -155,6 +158,13 @@ private:
   bool can_learn_ = true;
   bool voxel_pending_ = false; // the voxel tracker has not yet been asked in this search
   int learned_at_ = 0;         // word of ma written by this call's learning (0: none)
+
+  // Deferred traces (body_tracer.hpp): allowed at all (not with voxels, whose boxes move), and
+  // the body entry last rejected without a trace since the last trace, with the stamp its body
+  // had before, so that the tracer's outputs can be set as that trace would have left them.
+  bool defer_ok_ = false;
+  int deferred_e_ = 0;
+  int deferred_loop_ = 0;
 };
 
 void Tracer::new_link(int cell, double d, const char* why) {
@@ -514,7 +524,9 @@ bool Tracer::test_zone(int y, bool checking) {
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
     const int e = loc + 1 + 4 * j;
-    if (ma_.get(e) == 0) continue;
+    const int nbo0 = ma_.get(e);
+    if (nbo0 == 0) continue;
+    if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
     const double d = dsmall_;
@@ -540,6 +552,37 @@ bool Tracer::test_zone(int y, bool checking) {
   return true;
 }
 
+// Body entry e ('+' body) of a zone under test: is the point at dist along the ray plainly
+// outside the body, so that the zone cannot hold it whatever the trace gives?  Decided for
+// untransformed RPPs from their planes, with a margin well above the tracking tolerances, the
+// rounding of the trace and the direction cosines it takes as parallel.  The body's trace, when
+// not yet done on this ray, is deferred.
+bool Tracer::outside_box(int e) {
+  const int locat = ma_.get(e + 1);
+  if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
+  const int stamp = ma_.get(locat + 1);
+  const bool deferred = ma_.get(locat + 3) == kDeferredTrace;
+  if (stamp == pm_.kloop && !deferred) return false; // traced: the cache answers at once
+  const int k = ma_.get(locat + 6);
+  const double dist = pm_.dist;
+  const double adist = std::fabs(dist);
+  const double m0 =
+      4 * (dsmall_ + std::max(comeps.epso10, comeps.epscgm * adist) + adist * comeps.csneps);
+  bool outside = false;
+  for (int a = 0; a < 3 && !outside; ++a) {
+    const double lo = fpd_.get(k + 2 + 2 * a), hi = fpd_.get(k + 3 + 2 * a);
+    const double s = cl_.sb(a + 1);
+    const double p = s + dist * cl_.ub(a + 1);
+    const double m = m0 + 1e-9 * (1 + std::fabs(s) + adist + std::fabs(lo) + std::fabs(hi));
+    outside = p < lo - m || p > hi + m;
+  }
+  if (!outside) return false;
+  deferred_loop_ = stamp;
+  if (!deferred) qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), dist, cmnear.ldnear);
+  deferred_e_ = e;
+  return true;
+}
+
 // Neighbour search from the learned list that starts at word `start` of ma (0: no list).
 int Tracer::neighbour_start(int start) {
   inexsv_ = start;
@@ -551,7 +594,21 @@ int Tracer::neighbour_start(int start) {
   return neighbour_next();
 }
 
+// The next zone of the neighbour search; the tracer's outputs are left as the last trace of
+// the search would have left them also when that trace was deferred.
 int Tracer::neighbour_next() {
+  deferred_e_ = 0;
+  const int y = neighbour_search();
+  if (deferred_e_ != 0) {
+    const int e = deferred_e_;
+    int rin_slot = 0, rout_slot = 0;
+    trace_entry(e, rin_slot, rout_slot);
+    pm_.loop = deferred_loop_;
+  }
+  return y;
+}
+
+int Tracer::neighbour_search() {
   const bool checking = lchklt_ || lchkbd_;
   if (voxel_pending_) {
     // The voxel tracker loads the voxels at the boundary point and names the zone of the voxel
@@ -745,6 +802,7 @@ double Tracer::run() {
   }
   dsmsup_ = std::max(0.01 * (dist0 - pm_.dist), 1e-9 * ce.dsmamx);
   lnewlt_ = cl_.irltgg != 0;
+  defer_ok_ = !vxlgcm.lvxlgm;
 
   int first = 0;
   if (new_step) {
