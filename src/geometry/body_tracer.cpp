@@ -36,7 +36,7 @@ void degenerate(const PoolDoubles& fpd, int k, const char* what) {
 namespace {
 
 // Sphere: centre P1..P3, radius P4, radius squared P5.
-void trace_sph(const double* P, const Ray& r, Trace& t) {
+[[gnu::always_inline]] inline void trace_sph(const double* P, const Ray& r, Trace& t) {
   const double q0 = r.s[0] - P[1], q1 = r.s[1] - P[2], q2 = r.s[2] - P[3];
   const double b = r.u[0] * q0 + r.u[1] * q1 + r.u[2] * q2;
   double c = q0 * q0 + q1 * q1 + q2 * q2;
@@ -221,7 +221,8 @@ constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 
 
 // Checks the parameters that the trace of the type divides by or indexes with; a degenerate
 // body stops the run.
-void check_body(int itype, const double* P, int nface, const PoolDoubles& fpd, int k) {
+[[gnu::always_inline]] inline void check_body(int itype, const double* P, int nface,
+                                              const PoolDoubles& fpd, int k) {
   using bodytrace::degenerate;
   switch (itype) {
   case 1:
@@ -272,8 +273,10 @@ namespace {
 // ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
 // the relative tracking precision of dist are placed on it.  The interval and the surfaces go
 // into the body's cache words (not the stamp); the trace is returned.
-Trace trace_into_cache(int locat, int itype, int k, const PoolInts& ma, const PoolDoubles& fpd,
-                       const Ray& r, double dist, bool ldnear, double pinf) {
+[[gnu::always_inline]] inline Trace trace_into_cache(int locat, int itype, int k,
+                                                     const PoolInts& ma, const PoolDoubles& fpd,
+                                                     const Ray& r, double dist, bool ldnear,
+                                                     double pinf) {
   const double dstps = comeps.epscgm * dist;
   Trace t;
   t.pinf = pinf;
@@ -353,14 +356,8 @@ struct DeferredRay {
 // The rays of the pending deferred traces, the last one reused while it stays the same; when
 // the table is full, every pending trace is done and the table starts again.
 constexpr std::size_t kDeferredRays = 4096;
-std::vector<DeferredRay>& deferred_rays() {
-  static std::vector<DeferredRay> rays = [] {
-    std::vector<DeferredRay> v;
-    v.reserve(kDeferredRays);
-    return v;
-  }();
-  return rays;
-}
+std::vector<DeferredRay> deferred_ray_table;
+std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -383,6 +380,7 @@ void qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* 
       qvzagg_flush_deferred();
       rays.clear();
     }
+    if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
     DeferredRay b;
     for (int i = 0; i < 3; ++i) {
       b.s[i] = s[i];

@@ -105,6 +105,7 @@ private:
   bool skip(int y) const;
   bool test_zone(int y, bool checking);
   bool outside_box(int e);
+  void prepare_box_test();
   int neighbour_start(int start);
   int neighbour_next();
   int neighbour_search();
@@ -165,6 +166,10 @@ private:
   bool defer_ok_ = false;
   int deferred_e_ = 0;
   int deferred_loop_ = 0;
+  // outside_box's point and body-independent margins of the current neighbour search.
+  bool box_ready_ = false;
+  double box_dsmall_ = 0;
+  double box_p_[3] = {0, 0, 0}, box_m_[3] = {0, 0, 0};
 };
 
 void Tracer::new_link(int cell, double d, const char* why) {
@@ -563,24 +568,41 @@ bool Tracer::outside_box(int e) {
   const int stamp = ma_.get(locat + 1);
   const bool deferred = ma_.get(locat + 3) == kDeferredTrace;
   if (stamp == pm_.kloop && !deferred) return false; // traced: the cache answers at once
+  if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
   const int k = ma_.get(locat + 6);
-  const double dist = pm_.dist;
-  const double adist = std::fabs(dist);
-  const double m0 =
-      4 * (dsmall_ + std::max(comeps.epso10, comeps.epscgm * adist) + adist * comeps.csneps);
   bool outside = false;
   for (int a = 0; a < 3 && !outside; ++a) {
+    const double p = box_p_[a];
     const double lo = fpd_.get(k + 2 + 2 * a), hi = fpd_.get(k + 3 + 2 * a);
-    const double s = cl_.sb(a + 1);
-    const double p = s + dist * cl_.ub(a + 1);
-    const double m = m0 + 1e-9 * (1 + std::fabs(s) + adist + std::fabs(lo) + std::fabs(hi));
-    outside = p < lo - m || p > hi + m;
+    if (p < lo) {
+      outside = p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    } else if (p > hi) {
+      outside = p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    }
   }
   if (!outside) return false;
   deferred_loop_ = stamp;
-  if (!deferred) qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), dist, cmnear.ldnear);
+  if (!deferred) qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist, cmnear.ldnear);
   deferred_e_ = e;
   return true;
+}
+
+// The point at dist along the ray and, per axis, the part of the margin of outside_box that does
+// not depend on the body; the same for every zone of one neighbour search (a search moves
+// neither the ray nor the point; a widened tolerance is seen by outside_box).
+void Tracer::prepare_box_test() {
+  const double dist = pm_.dist;
+  const double adist = std::fabs(dist);
+  const double m1 =
+      4 * (dsmall_ + std::max(comeps.epso10, comeps.epscgm * adist) + adist * comeps.csneps) +
+      1e-9 * (1 + adist);
+  for (int a = 0; a < 3; ++a) {
+    const double s = cl_.sb(a + 1);
+    box_p_[a] = s + dist * cl_.ub(a + 1);
+    box_m_[a] = m1 + 1e-9 * std::fabs(s);
+  }
+  box_dsmall_ = dsmall_;
+  box_ready_ = true;
 }
 
 // Neighbour search from the learned list that starts at word `start` of ma (0: no list).
@@ -598,6 +620,7 @@ int Tracer::neighbour_start(int start) {
 // the search would have left them also when that trace was deferred.
 int Tracer::neighbour_next() {
   deferred_e_ = 0;
+  box_ready_ = false;
   const int y = neighbour_search();
   if (deferred_e_ != 0) {
     const int e = deferred_e_;
