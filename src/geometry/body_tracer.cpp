@@ -358,6 +358,7 @@ struct DeferredRay {
 constexpr std::size_t kDeferredRays = 4096;
 std::vector<DeferredRay> deferred_ray_table;
 std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
+int deferred_epoch = 0;
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -365,8 +366,10 @@ bool same_bits(double a, double b) {
 
 } // namespace
 
-void qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
-                  bool ldnear) {
+int qvzagg_deferred_epoch() { return deferred_epoch; }
+
+int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
+                 bool ldnear) {
   auto& rays = deferred_rays();
   const double pinf = parem.pinf;
   bool same = !rays.empty();
@@ -379,6 +382,7 @@ void qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* 
     if (rays.size() >= kDeferredRays) {
       qvzagg_flush_deferred();
       rays.clear();
+      ++deferred_epoch;
     }
     if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
     DeferredRay b;
@@ -391,9 +395,9 @@ void qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* 
     b.ldnear = ldnear;
     rays.push_back(b);
   }
-  ma.set(locat + 1, parem.kloop);
-  ma.set(locat + 3, kDeferredTrace);
-  ma.set(locat + 4, static_cast<int>(rays.size()) - 1);
+  const int ray = static_cast<int>(rays.size()) - 1;
+  qvzagg_defer_on(locat, ma, ray);
+  return ray;
 }
 
 void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd) {

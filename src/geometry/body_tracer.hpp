@@ -31,10 +31,23 @@ void qvzagg_fresh(int locat, const PoolInts& ma, const PoolDoubles& fpd);
 // that same ray and distance, so that the cache ends up exactly as a trace at the time of the
 // deferral would have left it.
 inline constexpr int kDeferredTrace = -2000000001;
+// Zone searches may defer traces; off, every zone test traces its bodies (the reference the
+// deferral is checked against).
+inline bool qvzagg_deferral = true;
 // Records the deferral of the body at ma(locat): traced from distance dist along the ray
 // (s, u) in its frame, with nearest-surface distances wanted or not (ldnear).
-void qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
-                  bool ldnear);
+// Returns the index of the ray in the table of deferred rays.
+int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
+                 bool ldnear);
+// Changes whenever the table of deferred rays starts again (its indices are then void).
+int qvzagg_deferred_epoch();
+// Records the deferral of the body at ma(locat) on the ray of index `ray` that qvzagg_defer
+// gave in the current epoch.
+inline void qvzagg_defer_on(int locat, const PoolInts& ma, int ray) {
+  ma.set(locat + 1, parem.kloop);
+  ma.set(locat + 3, kDeferredTrace);
+  ma.set(locat + 4, ray);
+}
 // Does the deferred trace of the body at ma(locat) into its cache words.
 void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd);
 // Does every deferred trace still pending (before the pool words are shown or moved).

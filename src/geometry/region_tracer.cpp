@@ -170,6 +170,9 @@ private:
   bool box_ready_ = false;
   double box_dsmall_ = 0;
   double box_p_[3] = {0, 0, 0}, box_m_[3] = {0, 0, 0};
+  int box_ray_ = -1; // its entry in the table of deferred rays (-1: none yet)
+  bool box_ldnear_ = false;
+  int box_epoch_ = 0;
 };
 
 void Tracer::new_link(int cell, double d, const char* why) {
@@ -566,8 +569,9 @@ bool Tracer::outside_box(int e) {
   const int locat = ma_.get(e + 1);
   if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
   const int stamp = ma_.get(locat + 1);
-  const bool deferred = ma_.get(locat + 3) == kDeferredTrace;
-  if (stamp == pm_.kloop && !deferred) return false; // traced: the cache answers at once
+  const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
+  const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
+  if (traced && !deferred) return false; // the cache answers at once
   if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
   const int k = ma_.get(locat + 6);
   bool outside = false;
@@ -582,7 +586,16 @@ bool Tracer::outside_box(int e) {
   }
   if (!outside) return false;
   deferred_loop_ = stamp;
-  if (!deferred) qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist, cmnear.ldnear);
+  if (!deferred) {
+    // The ray of this search once recorded serves every later deferral of the search.
+    if (box_ray_ >= 0 && cmnear.ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_) {
+      qvzagg_defer_on(locat, ma_, box_ray_);
+    } else {
+      box_ray_ = qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist, cmnear.ldnear);
+      box_ldnear_ = cmnear.ldnear;
+      box_epoch_ = qvzagg_deferred_epoch();
+    }
+  }
   deferred_e_ = e;
   return true;
 }
@@ -603,6 +616,7 @@ void Tracer::prepare_box_test() {
   }
   box_dsmall_ = dsmall_;
   box_ready_ = true;
+  box_ray_ = -1;
 }
 
 // Neighbour search from the learned list that starts at word `start` of ma (0: no list).
@@ -825,7 +839,7 @@ double Tracer::run() {
   }
   dsmsup_ = std::max(0.01 * (dist0 - pm_.dist), 1e-9 * ce.dsmamx);
   lnewlt_ = cl_.irltgg != 0;
-  defer_ok_ = !vxlgcm.lvxlgm;
+  defer_ok_ = qvzagg_deferral && !vxlgcm.lvxlgm;
 
   int first = 0;
   if (new_step) {
