@@ -1,8 +1,11 @@
 #include "geometry/body_tracer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geometry/apply_transform.hpp"
 #include "geometry/body_trace_steps.hpp"
@@ -11,6 +14,7 @@
 #include "records/comeps.hpp"
 #include "records/comlat.hpp"
 #include "records/comlio.hpp"
+#include "records/gomloc.hpp"
 #include "records/parem.hpp"
 #include "runtime/io.hpp"
 
@@ -32,7 +36,7 @@ void degenerate(const PoolDoubles& fpd, int k, const char* what) {
 namespace {
 
 // Sphere: centre P1..P3, radius P4, radius squared P5.
-void trace_sph(const double* P, const Ray& r, Trace& t) {
+[[gnu::always_inline]] inline void trace_sph(const double* P, const Ray& r, Trace& t) {
   const double q0 = r.s[0] - P[1], q1 = r.s[1] - P[2], q2 = r.s[2] - P[3];
   const double b = r.u[0] * q0 + r.u[1] * q1 + r.u[2] * q2;
   double c = q0 * q0 + q1 * q1 + q2 * q2;
@@ -217,7 +221,8 @@ constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 
 
 // Checks the parameters that the trace of the type divides by or indexes with; a degenerate
 // body stops the run.
-void check_body(int itype, const double* P, int nface, const PoolDoubles& fpd, int k) {
+[[gnu::always_inline]] inline void check_body(int itype, const double* P, int nface,
+                                              const PoolDoubles& fpd, int k) {
   using bodytrace::degenerate;
   switch (itype) {
   case 1:
@@ -252,63 +257,37 @@ void check_body(int itype, const double* P, int nface, const PoolDoubles& fpd, i
 
 } // namespace
 
-void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+void qvzagg_cached_concave(int itype, double dstps) {
   Parem& pm = parem;
-  const int loop = ma.get(locat + 1);
-  const int itype = ma.get(locat + 2);
-  const int k = ma.get(locat + 6);
-  pm.loop = loop;
-  pm.itype = itype;
-  const double dstps = comeps.epscgm * pm.dist;
-
-  if (loop == pm.kloop) {
-    // Cached result of this ray.
-    pm.lri = ma.get(locat + 3);
-    pm.lro = ma.get(locat + 4);
-    cmnear.bnnear = fpd.get(k - 1);
-    pm.rin = fpd.get(k);
-    pm.rout = fpd.get(k + 1);
-    if (itype == 1 || itype == 4 || itype == 6 || itype == 7 || itype == 8) cmnear.ldnear = false;
-    if (pm.rin > pm.rout && pm.rout > -pm.pinfmn) {
-      if (itype == 15) {
-        std::swap(pm.rin, pm.rout);
-        pm.nbo = -pm.nbo;
-      } else if (pm.rin - pm.rout > dstps) {
-        flabrt("QVZAGG", "CONCAVE-1!=QUA");
-      }
-    }
-    return;
+  if (itype == 15) {
+    std::swap(pm.rin, pm.rout);
+    pm.nbo = -pm.nbo;
+  } else if (pm.rin - pm.rout > dstps) {
+    flabrt("QVZAGG", "CONCAVE-1!=QUA");
   }
+}
 
-  // Fresh trace.
+namespace {
+
+// Traces the body whose record starts at ma(locat) (type itype, real block at fpd(k)) along the
+// ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
+// the relative tracking precision of dist are placed on it.  The interval and the surfaces go
+// into the body's cache words (not the stamp); the trace is returned.
+[[gnu::always_inline]] inline Trace trace_into_cache(int locat, int itype, int k,
+                                                     const PoolInts& ma, const PoolDoubles& fpd,
+                                                     const Ray& r, double dist, bool ldnear,
+                                                     double pinf) {
+  const double dstps = comeps.epscgm * dist;
   Trace t;
-  t.pinf = pm.pinf;
+  t.pinf = pinf;
   t.dsmall = std::max(comeps.epso10, dstps);
-  t.rin = pm.pinf;
-  t.rout = -pm.pinf;
+  t.rin = pinf;
+  t.rout = -pinf;
   t.bnnear = 0;
   t.lri = t.lro = 0;
   t.itype = itype;
-  t.ldnear = cmnear.ldnear;
-  ma.set(locat + 1, pm.kloop);
+  t.ldnear = ldnear;
 
-  Ray r;
-  for (int i = 0; i < 3; ++i) {
-    r.s[i] = comlat.sb(i + 1);
-    r.u[i] = comlat.ub(i + 1);
-  }
-  const int n = ma.get(locat + 7);
-  if (n != 0) {
-    if (n > 0) {
-      undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
-      undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
-    } else {
-      dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
-      dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
-    }
-    comeps.dxbabs =
-        std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
-  }
   // A not-a-number ray would end the run at the first comparison under the traps.
   if (std::isnan(r.s[0]) || std::isnan(r.s[1]) || std::isnan(r.s[2]) || std::isnan(r.u[0]) ||
       std::isnan(r.u[1]) || std::isnan(r.u[2])) [[unlikely]]
@@ -351,8 +330,8 @@ void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   ma.set(locat + 3, t.lri);
   ma.set(locat + 4, t.lro);
   // Crossings within the relative tracking precision of the current position are placed on it.
-  if (std::fabs(t.rin - pm.dist) < dstps) t.rin = pm.dist;
-  if (std::fabs(t.rout - pm.dist) < dstps) t.rout = pm.dist;
+  if (std::fabs(t.rin - dist) < dstps) t.rin = dist;
+  if (std::fabs(t.rout - dist) < dstps) t.rout = dist;
   if (t.rin > t.rout && itype != 15) {
     t.rout = -t.pinf;
   } else if (t.rin == t.rout) {
@@ -361,6 +340,117 @@ void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   fpd.set(k - 1, t.bnnear);
   fpd.set(k, t.rin);
   fpd.set(k + 1, t.rout);
+  return t;
+}
+
+} // namespace
+
+namespace {
+
+// A ray and distance from which deferred traces are to be done.
+struct DeferredRay {
+  double s[3], u[3];
+  double dist, pinf;
+  bool ldnear;
+};
+// The rays of the pending deferred traces, the last one reused while it stays the same; when
+// the table is full, every pending trace is done and the table starts again.
+constexpr std::size_t kDeferredRays = 4096;
+std::vector<DeferredRay> deferred_ray_table;
+std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
+int deferred_epoch = 0;
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+int qvzagg_deferred_epoch() { return deferred_epoch; }
+
+int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
+                 bool ldnear) {
+  auto& rays = deferred_rays();
+  const double pinf = parem.pinf;
+  bool same = !rays.empty();
+  if (same) {
+    const DeferredRay& b = rays.back();
+    same = b.ldnear == ldnear && same_bits(b.dist, dist) && same_bits(b.pinf, pinf);
+    for (int i = 0; i < 3 && same; ++i) same = same_bits(b.s[i], s[i]) && same_bits(b.u[i], u[i]);
+  }
+  if (!same) {
+    if (rays.size() >= kDeferredRays) {
+      qvzagg_flush_deferred();
+      rays.clear();
+      ++deferred_epoch;
+    }
+    if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
+    DeferredRay b;
+    for (int i = 0; i < 3; ++i) {
+      b.s[i] = s[i];
+      b.u[i] = u[i];
+    }
+    b.dist = dist;
+    b.pinf = pinf;
+    b.ldnear = ldnear;
+    rays.push_back(b);
+  }
+  const int ray = static_cast<int>(rays.size()) - 1;
+  qvzagg_defer_on(locat, ma, ray);
+  return ray;
+}
+
+void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+  const auto& rays = deferred_rays();
+  const int i = ma.get(locat + 4);
+  if (i < 0 || i >= static_cast<int>(rays.size())) [[unlikely]]
+    flabrt("QVZAGG", "DEFERRED TRACE WITHOUT ITS RAY");
+  const DeferredRay& b = rays[static_cast<std::size_t>(i)];
+  Ray r;
+  for (int j = 0; j < 3; ++j) {
+    r.s[j] = b.s[j];
+    r.u[j] = b.u[j];
+  }
+  trace_into_cache(locat, ma.get(locat + 2), ma.get(locat + 6), ma, fpd, r, b.dist, b.ldnear,
+                   b.pinf);
+}
+
+void qvzagg_flush_deferred() {
+  if (deferred_rays().empty() || gomloc.kma <= 0) return;
+  const PoolInts ma = ma_view();
+  const PoolDoubles fpd = fpd_view();
+  for (int ib = 1; ib <= gomloc.numb; ++ib) {
+    const int locat = 8 * (ib - 1) + 1;
+    if (locat + 7 > ma.size()) break;
+    if (ma.get(locat + 3) == kDeferredTrace) qvzagg_materialize(locat, ma, fpd);
+  }
+}
+
+void qvzagg_fresh(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+  Parem& pm = parem;
+  const int itype = pm.itype;
+  const int k = ma.get(locat + 6);
+  const double dstps = comeps.epscgm * pm.dist;
+  ma.set(locat + 1, pm.kloop);
+
+  Ray r;
+  for (int i = 0; i < 3; ++i) {
+    r.s[i] = comlat.sb(i + 1);
+    r.u[i] = comlat.ub(i + 1);
+  }
+  const int n = ma.get(locat + 7);
+  if (n != 0) {
+    if (n > 0) {
+      undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
+      undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
+    } else {
+      dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
+      dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
+    }
+    comeps.dxbabs =
+        std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
+  }
+  const Trace t = trace_into_cache(locat, itype, k, ma, fpd, r, pm.dist, cmnear.ldnear, pm.pinf);
 
   pm.rin = t.rin;
   pm.rout = t.rout;

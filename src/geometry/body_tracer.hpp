@@ -11,10 +11,71 @@
 // several zones is traced once per ray.
 #pragma once
 #include "geometry/geometry_area.hpp"
+#include "records/cmnear.hpp"
+#include "records/comeps.hpp"
+#include "records/parem.hpp"
 
 namespace voran {
 
-// Traces the body whose eight-word record starts at ma(locat); fpd holds the real blocks.
-void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd);
+// The trace of a body not yet traced on the current ray (qvzagg's slow path, with loop and
+// itype of parem already set).
+void qvzagg_fresh(int locat, const PoolInts& ma, const PoolDoubles& fpd);
+// A cached interval given back reversed: the complemented concave quadric, or a stop.
+[[gnu::cold]] void qvzagg_cached_concave(int itype, double dstps);
+
+// Deferred traces.  A zone search may know, from a body's extent alone, that the point under
+// test lies outside the body: its trace is then not needed to reject the zone.  The body is
+// stamped as traced on the current ray, its entry-surface word marked kDeferredTrace and its
+// exit-surface word pointing to the ray and the distance it would have been traced from; the
+// trace is done when the body's cached result is first asked for (or the pool is shown), from
+// that same ray and distance, so that the cache ends up exactly as a trace at the time of the
+// deferral would have left it.
+inline constexpr int kDeferredTrace = -2000000001;
+// Zone searches may defer traces; off, every zone test traces its bodies (the reference the
+// deferral is checked against).
+inline bool qvzagg_deferral = true;
+// Records the deferral of the body at ma(locat): traced from distance dist along the ray
+// (s, u) in its frame, with nearest-surface distances wanted or not (ldnear).
+// Returns the index of the ray in the table of deferred rays.
+int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
+                 bool ldnear);
+// Changes whenever the table of deferred rays starts again (its indices are then void).
+int qvzagg_deferred_epoch();
+// Records the deferral of the body at ma(locat) on the ray of index `ray` that qvzagg_defer
+// gave in the current epoch.
+inline void qvzagg_defer_on(int locat, const PoolInts& ma, int ray) {
+  ma.set(locat + 1, parem.kloop);
+  ma.set(locat + 3, kDeferredTrace);
+  ma.set(locat + 4, ray);
+}
+// Does the deferred trace of the body at ma(locat) into its cache words.
+void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd);
+// Does every deferred trace still pending (before the pool words are shown or moved).
+void qvzagg_flush_deferred();
+
+// Traces the body whose eight-word record starts at ma(locat); fpd holds the real blocks.  The
+// result cached for the current ray is handed back in line; a fresh trace is called.
+inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+  Parem& pm = parem;
+  const int loop = ma.get(locat + 1);
+  const int itype = ma.get(locat + 2);
+  pm.loop = loop;
+  pm.itype = itype;
+  if (loop != pm.kloop) {
+    qvzagg_fresh(locat, ma, fpd);
+    return;
+  }
+  if (ma.get(locat + 3) == kDeferredTrace) [[unlikely]]
+    qvzagg_materialize(locat, ma, fpd);
+  const int k = ma.get(locat + 6);
+  pm.lri = ma.get(locat + 3);
+  pm.lro = ma.get(locat + 4);
+  cmnear.bnnear = fpd.get(k - 1);
+  pm.rin = fpd.get(k);
+  pm.rout = fpd.get(k + 1);
+  if (itype == 1 || itype == 4 || itype == 6 || itype == 7 || itype == 8) cmnear.ldnear = false;
+  if (pm.rin > pm.rout && pm.rout > -pm.pinfmn) [[unlikely]]
+    qvzagg_cached_concave(itype, comeps.epscgm * pm.dist);
+}
 
 } // namespace voran

@@ -5,28 +5,6 @@
 
 namespace voran {
 
-PoolInts ma_view() { return PoolInts(gomloc.kma, gomloc.ltma > 0 ? gomloc.ltma : -1); }
-PoolDoubles fpd_view() {
-  return PoolDoubles::at_word(gomloc.kfpd, gomloc.lfpd > 0 ? gomloc.lfpd : -1);
-}
-PoolNames chfpd_view() {
-  return PoolNames((gomloc.kfpd - 1) / 2, gomloc.lfpd > 0 ? gomloc.lfpd : -1);
-}
-PoolInts locreg_view() { return PoolInts(gomloc.klcr, gomloc.numr); }
-PoolInts numbod_view() { return PoolInts(gomloc.knbd, gomloc.numr); }
-PoolInts iror_view() { return PoolInts(gomloc.kior, gomloc.numr); }
-PoolInts mriz_view() { return PoolInts(gomloc.kriz, gomloc.irtru); }
-PoolInts mrcz_view() { return PoolInts(gomloc.krcz, gomloc.numr); }
-PoolInts mmiz_view() { return PoolInts(gomloc.kmiz, gomloc.irtru); }
-PoolInts mmcz_view() { return PoolInts(gomloc.kmcz, gomloc.numr); }
-PoolInts ir1_view() { return PoolInts(gomloc.kkr1, gomloc.irtru); }
-PoolInts ir2_view() { return PoolInts(gomloc.kkr2, gomloc.irtru); }
-PoolInts mrdn_view() { return PoolInts(gomloc.krdn, gomloc.irtru); }
-PoolInts nsor_view() { return PoolInts(gomloc.knsr, gomloc.numr); }
-PoolDoubles vol_view() { return PoolDoubles::at_word(gomloc.kvol, gomloc.irtru); }
-PoolNames rgnm_view() { return PoolNames(gomloc.krnm / 2, gomloc.irtru); }
-PoolNames latnam_view() { return PoolNames(gomloc.krnm / 2 + gomloc.irtru, gomloc.irtru); }
-
 long geoarea_layout(int nzone, int nreg) {
   const int z = nzone, r = nreg;
   gomloc.klcr = gomloc.kma + gomloc.ltma;

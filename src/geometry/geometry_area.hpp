@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "records/blnkcm.hpp"
+#include "records/gomloc.hpp"
 #include "runtime/check.hpp"
 #include "runtime/fstring.hpp"
 
@@ -180,23 +181,44 @@ private:
 };
 
 // Views of the current geometry, from the start words in gomloc.
-PoolInts ma_view();      // body records and zone data (ltma words; unbounded while ltma = 0)
-PoolDoubles fpd_view();  // body parameters (lfpd double words; unbounded while lfpd = 0)
-PoolNames chfpd_view();  // the same words as eight-character names (body names)
-PoolInts locreg_view();  // per zone
-PoolInts numbod_view();  // per zone
-PoolInts iror_view();    // per zone
-PoolInts mriz_view();    // per region
-PoolInts mrcz_view();    // per zone
-PoolInts mmiz_view();    // per region
-PoolInts mmcz_view();    // per zone
-PoolInts ir1_view();     // per region
-PoolInts ir2_view();     // per region
-PoolInts mrdn_view();    // per region
-PoolInts nsor_view();    // per zone
-PoolDoubles vol_view();  // region volumes
-PoolNames rgnm_view();   // region names
-PoolNames latnam_view(); // lattice-cell names of the regions
+// Body records and zone data (ltma words; unbounded while ltma = 0)
+inline PoolInts ma_view() { return PoolInts(gomloc.kma, gomloc.ltma > 0 ? gomloc.ltma : -1); }
+// Body parameters (lfpd double words; unbounded while lfpd = 0)
+inline PoolDoubles fpd_view() {
+  return PoolDoubles::at_word(gomloc.kfpd, gomloc.lfpd > 0 ? gomloc.lfpd : -1);
+}
+// The same words as eight-character names (body names)
+inline PoolNames chfpd_view() {
+  return PoolNames((gomloc.kfpd - 1) / 2, gomloc.lfpd > 0 ? gomloc.lfpd : -1);
+}
+// Per zone
+inline PoolInts locreg_view() { return PoolInts(gomloc.klcr, gomloc.numr); }
+// Per zone
+inline PoolInts numbod_view() { return PoolInts(gomloc.knbd, gomloc.numr); }
+// Per zone
+inline PoolInts iror_view() { return PoolInts(gomloc.kior, gomloc.numr); }
+// Per region
+inline PoolInts mriz_view() { return PoolInts(gomloc.kriz, gomloc.irtru); }
+// Per zone
+inline PoolInts mrcz_view() { return PoolInts(gomloc.krcz, gomloc.numr); }
+// Per region
+inline PoolInts mmiz_view() { return PoolInts(gomloc.kmiz, gomloc.irtru); }
+// Per zone
+inline PoolInts mmcz_view() { return PoolInts(gomloc.kmcz, gomloc.numr); }
+// Per region
+inline PoolInts ir1_view() { return PoolInts(gomloc.kkr1, gomloc.irtru); }
+// Per region
+inline PoolInts ir2_view() { return PoolInts(gomloc.kkr2, gomloc.irtru); }
+// Per region
+inline PoolInts mrdn_view() { return PoolInts(gomloc.krdn, gomloc.irtru); }
+// Per zone
+inline PoolInts nsor_view() { return PoolInts(gomloc.knsr, gomloc.numr); }
+// Region volumes
+inline PoolDoubles vol_view() { return PoolDoubles::at_word(gomloc.kvol, gomloc.irtru); }
+// Region names
+inline PoolNames rgnm_view() { return PoolNames(gomloc.krnm / 2, gomloc.irtru); }
+// Lattice-cell names of the regions
+inline PoolNames latnam_view() { return PoolNames(gomloc.krnm / 2 + gomloc.irtru, gomloc.irtru); }
 
 // Lays out the tables that follow ma for `nzone` zones and `nreg` regions: from gomloc.kma and
 // gomloc.ltma sets klcr .. krnm of gomloc and gltloc.klat, keeping the volumes on an odd word and

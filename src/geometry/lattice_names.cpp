@@ -39,7 +39,6 @@ rt::FixedString<8> wrltnm(int lt) {
   return name;
 }
 
-PoolInts ltcell_view() { return PoolInts(gltloc.klat, gltloc.nltcll); }
 PoolNames ltcnam_view() { return latnam_view(); }
 
 rt::FixedString<8> lttcni(int irreg, const rt::FixedString<8>& latnam) {

@@ -8,6 +8,7 @@
 // error code 0 and failure with 1.
 #pragma once
 #include "geometry/geometry_area.hpp"
+#include "records/gltloc.hpp"
 #include "runtime/fstring.hpp"
 
 namespace voran {
@@ -27,7 +28,7 @@ rt::FixedString<8> lttcnm(int irreg);
 void lat2nm(int irltgg, rt::FixedString<8>& latnam, int& irtlat, const PoolInts& irlt,
             const PoolNames& ltnm);
 // The lattice-cell table and the cell-name table of the current geometry, as lat2nm takes them.
-PoolInts ltcell_view();
+inline PoolInts ltcell_view() { return PoolInts(gltloc.klat, gltloc.nltcll); }
 PoolNames ltcnam_view();
 
 // Lattice number to name (and transformation of the cell); ierr = 1 for a number outside the

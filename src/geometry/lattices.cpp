@@ -31,8 +31,9 @@ namespace {
 using iounit::lunerr;
 using iounit::lunout;
 
-// Region codes of the per-region tables: -(kCodeBase + n) for lattice cell n or transformation n.
-constexpr int kCodeBase = 9000;
+// Region codes of the per-region tables: -(kCodeBase + n) for lattice cell n or transformation n
+// (kLatticeCodeBase, lattices.hpp).
+constexpr int kCodeBase = kLatticeCodeBase;
 // Largest lattice number: every cell must be able to carry its default name.
 constexpr int kMaxCell = 9999999;
 constexpr int kCardLength = 132;
@@ -356,11 +357,6 @@ void latset() {
   if (iltcll(table(1)) != latmin) rt::stop_error("LATSET:LATMIN");
   if (iltcll(table(span)) != latmax) rt::stop_error("LATSET:LATMAX");
   gltloc.kltcl0 = latmin;
-}
-
-int iltcll(int irreg) {
-  if (!in_tables(irreg)) return 0;
-  return std::max(0, -kCodeBase - blnkcm.iget(gomloc.kmiz + irreg - 1));
 }
 
 void iltcli(int irreg, int icell) {

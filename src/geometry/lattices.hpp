@@ -9,9 +9,17 @@
 // and, from gltloc.klat, the lattice-cell table: word k is the region that is lattice cell
 // gltloc.kltcl0 + k - 1, or 0 when no region has that number.
 #pragma once
+#include <algorithm>
 #include <string_view>
 
+#include "records/blnkcm.hpp"
+#include "records/gomloc.hpp"
+
 namespace voran {
+
+// Region codes of the per-region tables: -(kLatticeCodeBase + n) for lattice cell n or
+// transformation n.
+inline constexpr int kLatticeCodeBase = 9000;
 
 // Reads the LATTICE cards that follow the region volumes on unit `lingeo`, echoing them on
 // `lougeo`, and records the lattice number, transformation and cell name of every region they
@@ -23,7 +31,10 @@ void latinp(int& lingeo, int lougeo);
 void latset();
 
 // Lattice number of region `irreg`; 0 when it is not a lattice cell.
-int iltcll(int irreg);
+inline int iltcll(int irreg) {
+  if (irreg < 1 || irreg > gomloc.irtru || gomloc.kmiz <= 0) return 0;
+  return std::max(0, -kLatticeCodeBase - blnkcm.iget(gomloc.kmiz + irreg - 1));
+}
 // Makes region `irreg` lattice cell `icell` (icell < 1: no lattice cell).
 void iltcli(int irreg, int icell);
 // Gives the cell in region `irreg` the transformation `irotn` (0: none).

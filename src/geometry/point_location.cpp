@@ -90,6 +90,7 @@ bool zone_holds_start(int z, const PoolInts& ma, const PoolDoubles& fpd, const P
 }
 
 void dump_ma_words(int lu, const PoolInts& ma) {
+  qvzagg_flush_deferred();
   const long last_ma = std::min<long>(gomloc.ldata - 1, ma.size());
   int iv[7];
   for (long i = 1; i <= last_ma; i += 7) {
@@ -102,6 +103,7 @@ void dump_ma_words(int lu, const PoolInts& ma) {
 }
 
 void dump_fpd_words(int lu, const PoolDoubles& fpd) {
+  qvzagg_flush_deferred();
   const long last_fpd = std::min<long>(gomloc.lfpd, fpd.size());
   double dv[5];
   for (long i = 1; i <= last_fpd; i += 5) {

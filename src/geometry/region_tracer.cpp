@@ -79,6 +79,7 @@ private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
   // signed reference as the body tracer leaves it and the cache slots of rin and rout.
   int trace_entry(int e, int& rin_slot, int& rout_slot) {
+    deferred_e_ = 0;
     const int nbo = ma_.get(e);
     const int locat = ma_.get(e + 1);
     pm_.nbo = nbo;
@@ -103,8 +104,11 @@ private:
   void guard(int which, double c, int nbo);
   bool skip(int y) const;
   bool test_zone(int y, bool checking);
+  bool outside_box(int e);
+  void prepare_box_test();
   int neighbour_start(int start);
   int neighbour_next();
+  int neighbour_search();
   void learn(int y);
   void enter_cell(int y, int r, int c);
   void finish();
@@ -155,6 +159,20 @@ private:
   bool can_learn_ = true;
   bool voxel_pending_ = false; // the voxel tracker has not yet been asked in this search
   int learned_at_ = 0;         // word of ma written by this call's learning (0: none)
+
+  // Deferred traces (body_tracer.hpp): allowed at all (not with voxels, whose boxes move), and
+  // the body entry last rejected without a trace since the last trace, with the stamp its body
+  // had before, so that the tracer's outputs can be set as that trace would have left them.
+  bool defer_ok_ = false;
+  int deferred_e_ = 0;
+  int deferred_loop_ = 0;
+  // outside_box's point and body-independent margins of the current neighbour search.
+  bool box_ready_ = false;
+  double box_dsmall_ = 0;
+  double box_p_[3] = {0, 0, 0}, box_m_[3] = {0, 0, 0};
+  int box_ray_ = -1; // its entry in the table of deferred rays (-1: none yet)
+  bool box_ldnear_ = false;
+  int box_epoch_ = 0;
 };
 
 void Tracer::new_link(int cell, double d, const char* why) {
@@ -514,7 +532,9 @@ bool Tracer::test_zone(int y, bool checking) {
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
     const int e = loc + 1 + 4 * j;
-    if (ma_.get(e) == 0) continue;
+    const int nbo0 = ma_.get(e);
+    if (nbo0 == 0) continue;
+    if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
     const double d = dsmall_;
@@ -540,6 +560,65 @@ bool Tracer::test_zone(int y, bool checking) {
   return true;
 }
 
+// Body entry e ('+' body) of a zone under test: is the point at dist along the ray plainly
+// outside the body, so that the zone cannot hold it whatever the trace gives?  Decided for
+// untransformed RPPs from their planes, with a margin well above the tracking tolerances, the
+// rounding of the trace and the direction cosines it takes as parallel.  The body's trace, when
+// not yet done on this ray, is deferred.
+bool Tracer::outside_box(int e) {
+  const int locat = ma_.get(e + 1);
+  if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
+  const int stamp = ma_.get(locat + 1);
+  const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
+  const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
+  if (traced && !deferred) return false; // the cache answers at once
+  if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
+  const int k = ma_.get(locat + 6);
+  bool outside = false;
+  for (int a = 0; a < 3 && !outside; ++a) {
+    const double p = box_p_[a];
+    const double lo = fpd_.get(k + 2 + 2 * a), hi = fpd_.get(k + 3 + 2 * a);
+    if (p < lo) {
+      outside = p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    } else if (p > hi) {
+      outside = p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    }
+  }
+  if (!outside) return false;
+  deferred_loop_ = stamp;
+  if (!deferred) {
+    // The ray of this search once recorded serves every later deferral of the search.
+    if (box_ray_ >= 0 && cmnear.ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_) {
+      qvzagg_defer_on(locat, ma_, box_ray_);
+    } else {
+      box_ray_ = qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist, cmnear.ldnear);
+      box_ldnear_ = cmnear.ldnear;
+      box_epoch_ = qvzagg_deferred_epoch();
+    }
+  }
+  deferred_e_ = e;
+  return true;
+}
+
+// The point at dist along the ray and, per axis, the part of the margin of outside_box that does
+// not depend on the body; the same for every zone of one neighbour search (a search moves
+// neither the ray nor the point; a widened tolerance is seen by outside_box).
+void Tracer::prepare_box_test() {
+  const double dist = pm_.dist;
+  const double adist = std::fabs(dist);
+  const double m1 =
+      4 * (dsmall_ + std::max(comeps.epso10, comeps.epscgm * adist) + adist * comeps.csneps) +
+      1e-9 * (1 + adist);
+  for (int a = 0; a < 3; ++a) {
+    const double s = cl_.sb(a + 1);
+    box_p_[a] = s + dist * cl_.ub(a + 1);
+    box_m_[a] = m1 + 1e-9 * std::fabs(s);
+  }
+  box_dsmall_ = dsmall_;
+  box_ready_ = true;
+  box_ray_ = -1;
+}
+
 // Neighbour search from the learned list that starts at word `start` of ma (0: no list).
 int Tracer::neighbour_start(int start) {
   inexsv_ = start;
@@ -551,7 +630,22 @@ int Tracer::neighbour_start(int start) {
   return neighbour_next();
 }
 
+// The next zone of the neighbour search; the tracer's outputs are left as the last trace of
+// the search would have left them also when that trace was deferred.
 int Tracer::neighbour_next() {
+  deferred_e_ = 0;
+  box_ready_ = false;
+  const int y = neighbour_search();
+  if (deferred_e_ != 0) {
+    const int e = deferred_e_;
+    int rin_slot = 0, rout_slot = 0;
+    trace_entry(e, rin_slot, rout_slot);
+    pm_.loop = deferred_loop_;
+  }
+  return y;
+}
+
+int Tracer::neighbour_search() {
   const bool checking = lchklt_ || lchkbd_;
   if (voxel_pending_) {
     // The voxel tracker loads the voxels at the boundary point and names the zone of the voxel
@@ -745,6 +839,7 @@ double Tracer::run() {
   }
   dsmsup_ = std::max(0.01 * (dist0 - pm_.dist), 1e-9 * ce.dsmamx);
   lnewlt_ = cl_.irltgg != 0;
+  defer_ok_ = qvzagg_deferral && !vxlgcm.lvxlgm;
 
   int first = 0;
   if (new_step) {

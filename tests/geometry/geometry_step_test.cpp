@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "geometry/body_support.hpp"
+#include "geometry/body_tracer.hpp"
 #include "geometry/tracking_support.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/qvzmat.hpp"
@@ -223,6 +226,91 @@ TEST_F(GeometryStep, RandomRaysThroughALatticeCellAddUpToTheChord) {
   random_rays(600, 45, 30, box_chord, 7, crossings);
   EXPECT_GT(crossings, 1000);
   EXPECT_GT(cell_steps_, 40);
+}
+
+// Zone searches reject box bodies the point lies plainly outside of without tracing them, and
+// trace them later from the same ray and distance when their result is asked for.  Every step
+// (length bits, region, surface, cell, nearest-boundary distance) and, after the pending traces
+// are done, every body's cached interval, surfaces and nearest distance are the same as with
+// every body traced at once: through a grid of box columns and through the nested geometry with
+// its lattice cell.
+TEST_F(GeometryStep, DeferredBoxTracesLeaveEveryResultAsFullTraces) {
+  std::string grid =
+      "    0    0          Box columns\nRPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+      "RPP WORLD -60.0 60.0 -60.0 60.0 -60.0 60.0\nSPH BALL 0.0 0.0 50.0 5.0\n";
+  std::string zones;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const double x = -50.0 + 20 * i, y = -50.0 + 20 * j;
+      grid += "RPP C" + std::to_string(5 * i + j) + " " + std::to_string(x) + " " +
+              std::to_string(x + 20) + " " + std::to_string(y) + " " + std::to_string(y + 20) +
+              " -40.0 40.0\n";
+      zones += "Z" + std::to_string(5 * i + j) + " 5 +C" + std::to_string(5 * i + j) + "\n";
+    }
+  grid += "RPP GRID -50.0 50.0 -50.0 50.0 -40.0 40.0\n"
+          "END\nBLKHOLE 5 +BLK -WORLD\nAIR 5 +WORLD -BALL -GRID\nBALLR 5 +BALL\n" +
+          zones + "END\nGEOEND\n";
+
+  struct Run {
+    std::vector<std::uint64_t> steps;  // per step: length bits, region, surface, cell, dsnear bits
+    std::vector<std::uint64_t> caches; // per body: lri, lro, bnnear, rin, rout
+    int deferred = 0;                  // bodies left with a deferred trace before the flush
+  };
+  const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
+  const auto run = [&](const std::string& deck, bool defer, std::uint64_t seed) {
+    TearDown();
+    SetUp();
+    qvzagg_deferral = defer;
+    load(deck);
+    Run r;
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> pos(-55, 55), tgt(-35, 35);
+    for (int ray = 0; ray < 150; ++ray) {
+      double p[3] = {pos(gen), pos(gen), pos(gen)};
+      double d[3] = {tgt(gen) - p[0], tgt(gen) - p[1], tgt(gen) - p[2]};
+      const double norm = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      const double u = d[0] / norm, v = d[1] / norm, w = d[2] / norm;
+      int nreg = locate(p[0], p[1], p[2], u, v, w);
+      int nsurf = 0;
+      for (int n = 0; n < 200; ++n) {
+        const Step st = step(p[0], p[1], p[2], u, v, w, nreg, 1e4, nsurf);
+        r.steps.insert(r.steps.end(),
+                       {bits(st.ustep), static_cast<std::uint64_t>(st.newreg + 1000),
+                        static_cast<std::uint64_t>(st.nsurf + 1000),
+                        static_cast<std::uint64_t>(ltclcm.mlattc + 1000), bits(cmmdnr.ddnear)});
+        if (st.idisc != 0 || st.newreg <= 1 || st.newreg == nreg) break;
+        for (int i = 0; i < 3; ++i) p[i] += st.ustep * (i == 0 ? u : i == 1 ? v : w);
+        nreg = st.newreg;
+        nsurf = st.nsurf;
+      }
+    }
+    const PoolInts ma = ma_view();
+    const PoolDoubles fpd = fpd_view();
+    for (int ib = 1; ib <= gomloc.numb; ++ib)
+      if (ma.get(8 * ib - 4) == kDeferredTrace) ++r.deferred;
+    qvzagg_flush_deferred();
+    for (int ib = 1; ib <= gomloc.numb; ++ib) {
+      const int locat = 8 * ib - 7, k = ma.get(locat + 6);
+      r.caches.insert(r.caches.end(),
+                      {static_cast<std::uint64_t>(ma.get(locat + 3) + 3000000000LL),
+                       static_cast<std::uint64_t>(ma.get(locat + 4) + 3000000000LL),
+                       bits(fpd.get(k - 1)), bits(fpd.get(k)), bits(fpd.get(k + 1))});
+    }
+    qvzagg_deferral = true;
+    return r;
+  };
+  const std::string decks[2] = {grid, test::kNested};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "grid" : "nested");
+    const Run full = run(decks[i], false, 4711);
+    const Run deferred = run(decks[i], true, 4711);
+    EXPECT_EQ(full.deferred, 0);
+    // In the grid some traces were deferred and never asked for.
+    if (i == 0) EXPECT_GT(deferred.deferred, 0);
+    EXPECT_GT(full.steps.size(), 5u * 250);
+    EXPECT_EQ(deferred.steps, full.steps);
+    EXPECT_EQ(deferred.caches, full.caches);
+  }
 }
 
 class GeometryStepNested : public GeometryStep {
