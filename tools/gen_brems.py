@@ -170,9 +170,9 @@ class Element:
                 raise SystemExit("Z=%d: MF26 MT527 spectrum of more than one value per point" % z)
             self.spectra.append((e, [(v[2 * k], v[2 * k + 1]) for k in range(nep)]))
 
-    def kp(self, spec, kappa):
+    def kp(self, spectrum, kappa):
         """k p(k) of one tabulated spectrum at k = kappa E."""
-        e, pts = spec
+        e, pts = spectrum
         k = kappa * e
         if k <= pts[0][0]:
             return pts[0][0] * pts[0][1]
