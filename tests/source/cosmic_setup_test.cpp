@@ -30,9 +30,7 @@ protected:
   static std::string stop_of(const double* what, std::string_view sdum) {
     try {
       gcrcrd(what, sdum);
-    } catch (const rt::Stop& s) {
-      return s.message.empty() ? "stopped" : s.message;
-    }
+    } catch (const rt::Stop& s) { return s.message.empty() ? "stopped" : s.message; }
     return "";
   }
   // A shell file with the eleven window lines and `nshell` shell lines numbered from 1 (line
@@ -42,8 +40,8 @@ protected:
     std::string s;
     for (double v : head) s += "LABEL    " + std::to_string(v) + "\n";
     for (int i = 1; i <= nshell; ++i)
-      s += "SHELL    " + std::to_string(i == wrong ? 99 : i) + " " + std::to_string(1000 + i) +
-           "\n";
+      s +=
+          "SHELL    " + std::to_string(i == wrong ? 99 : i) + " " + std::to_string(1000 + i) + "\n";
     return s;
   }
   test::Saved<Csmcry> s1_{csmcry};
@@ -58,7 +56,7 @@ TEST_F(CosmicCard, ShellsAndFieldOptionFromTheFirstWhat) {
     bool lgmfld;
     double first_radius; // 0: unit shells
   } cases[] = {
-      {51000, 51, 0, true, 644513136},  {101000, 101, 0, true, 644969163},
+      {51000, 51, 0, true, 644513136},   {101000, 101, 0, true, 644969163},
       {201001, 201, 1, true, 648221325}, {2, 101, 2, false, 644969163},
       {3, 101, 3, true, 644969163},      {10000000, 10000, 0, true, 0},
   };
@@ -190,7 +188,8 @@ TEST_F(CosmicCard, ShellFileFaults) {
       {"unreadable first line", "LABEL    xyz\n" + shell_file(101).substr(16), ""},
       {"shell out of sequence", shell_file(101, 7), "GCRINI-J-NOT-I"},
       {"too few shells", shell_file(100), "TOO FEW SHELLS IN SHELL FILE BADFILE.sur"},
-      {"short header", shell_file(0).substr(0, shell_file(0).find("LABEL", 40)), "SHORT HEADER IN SHELL FILE BADFILE.sur"},
+      {"short header", shell_file(0).substr(0, shell_file(0).find("LABEL", 40)),
+       "SHORT HEADER IN SHELL FILE BADFILE.sur"},
   };
   const double what[6] = {101000, 0, 0, 0, 0, 0};
   for (const Case& c : cases) {
