@@ -11,7 +11,11 @@ struct Usrbx {
   rt::FArray<int, rt::Dim{1, mxusbx}> jdusbx{}; // auxiliary particle filter, 0 none
   rt::FArray<int, rt::Dim{1, mxusbx}> kdcyux{}; // cooling-time index, 0 none
   int nusrbx = 0;                               // estimators defined
-  bool lusbdx = false;                          // some USRBDX estimator is defined
+  // Minimal version: the normalisation and the region entered, all the cosmic-ray
+  // normalisation needs of an estimator whose reader is not built yet.
+  rt::FArray<double, rt::Dim{1, mxusbx}> ausbdx{}; // normalisation factor
+  rt::FArray<int, rt::Dim{1, mxusbx}> nr2usx{};    // region entered
+  bool lusbdx = false;                             // some USRBDX estimator is defined
 };
 inline Usrbx usrbx;
 

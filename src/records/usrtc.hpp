@@ -12,8 +12,12 @@ struct Usrtc {
   rt::FArray<int, rt::Dim{1, mxustc}> jdustc{}; // auxiliary particle filter, 0 none
   rt::FArray<int, rt::Dim{1, mxustc}> kdcyut{}; // cooling-time index, 0 none
   int nusrtc = 0;                               // estimators defined
-  bool lustrk = false;                          // some USRTRACK estimator is defined
-  bool luscll = false;                          // some USRCOLL estimator is defined
+  // Minimal version: the volume and the region, all the cosmic-ray normalisation needs of
+  // an estimator whose reader is not built yet.
+  rt::FArray<double, rt::Dim{1, mxustc}> vusrtc{}; // volume (cm3)
+  rt::FArray<int, rt::Dim{1, mxustc}> nrustc{};    // region
+  bool lustrk = false;                             // some USRTRACK estimator is defined
+  bool luscll = false;                             // some USRCOLL estimator is defined
 };
 inline Usrtc usrtc;
 

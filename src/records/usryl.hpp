@@ -11,7 +11,11 @@ struct Usryl {
   rt::FArray<int, rt::Dim{1, mxusyl}> jdusyl{}; // auxiliary particle filter, 0 none
   rt::FArray<int, rt::Dim{1, mxusyl}> kdcyuy{}; // cooling-time index, 0 none
   int nusryl = 0;                               // estimators defined
-  bool lusryl = false;                          // some USRYIELD estimator is defined
+  // Minimal version: the normalisation and the region entered, all the cosmic-ray
+  // normalisation needs of an estimator whose reader is not built yet.
+  rt::FArray<double, rt::Dim{1, mxusyl}> usnryl{}; // normalisation factor
+  rt::FArray<int, rt::Dim{1, mxusyl}> nr2uyl{};    // region entered
+  bool lusryl = false;                             // some USRYIELD estimator is defined
   bool lscuyl = false; // the yield hook usrscy receives the final state of every interaction
 };
 inline Usryl usryl;

@@ -142,8 +142,8 @@ void element_integral(int iz, CosmicRange& range) {
   } else {
     csmcry.izpins = iz;
     csmcry.fpinst(iz) = 1e10;
-    const double integral = dgausf([](double& x) { return fpinsi(x); }, xofe(range.eprmax),
-                                   xofe(range.eprmin), 1e-10);
+    const double integral =
+        dgausf([](double& x) { return fpinsi(x); }, xofe(range.eprmax), xofe(range.eprmin), 1e-10);
     csmcry.fpinst(iz) = integral / 1e10;
   }
   const double fz = csmcry.fpinst(iz);

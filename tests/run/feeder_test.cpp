@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "records/sourcm.hpp"
+#include "source/gcrspe.hpp"
+#include "support/saved.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -368,6 +372,11 @@ TEST_P(FeederDrySourceTest, HistoryIsNotCountedAndTheRunEnds) {
   beamcm.lsourc = true;
   beamcm.isourc = c.isourc;
   caslim.ncase = c.ncase;
+  // The cosmic-ray source set up on its beam mode, which reads no spectrum.
+  test::Saved<Chsocm> keep_word(chsocm);
+  test::Saved<Crsour> keep_source(crsour);
+  chsocm.sdusou = "GCR-BEAM";
+  crsour = Crsour{};
   EXPECT_EQ(run(5000, 1e6, 0.001), 2);
   EXPECT_EQ(caslim.ncase, c.ncase);
   EXPECT_EQ(caslim.mcase, 0);

@@ -57,8 +57,8 @@ protected:
     for (int i = 1; i <= n; ++i) {
       const double e = 1000 * std::pow(10.0, (i - 1) / 20.0 - 4.0);
       const double f = std::pow(e, -1.5);
-      s += num(e) + " " + num(100 * f) + " " + num(i == he_at ? he_line : 10 * f) + " " +
-           num(f) + "\n";
+      s += num(e) + " " + num(100 * f) + " " + num(i == he_at ? he_line : 10 * f) + " " + num(f) +
+           "\n";
     }
     spit(name, s);
   }
@@ -174,8 +174,8 @@ TEST_F(CosmicSpectra, SolarEventScalingAndContinuation) {
   }
   // The extension of hydrogen: the power law (-1.05) damped over each step in MeV.
   const double e81 = std::pow(10.0, 4.0 - 4.0), e82 = std::pow(10.0, 81 / 20.0 - 4.0);
-  EXPECT_NEAR(lin(82, 1) / (lin(81, 1) * std::pow(e82 / e81, -1.05) *
-                            std::exp(-(e82 - e81) * 1000 / 28.2)),
+  EXPECT_NEAR(lin(82, 1) /
+                  (lin(81, 1) * std::pow(e82 / e81, -1.05) * std::exp(-(e82 - e81) * 1000 / 28.2)),
               1.0, 1e-9);
   // Normalised spectra integrate to 1.
   testing::internal::CaptureStdout();
@@ -199,8 +199,7 @@ TEST_F(CosmicSpectra, FaultsStop) {
     const char* message;
   } cases[] = {
       {"zero helium in the 2005 event", 1003, 5, 81, "ZERO Z=2 FLUX UNKNOWN SEP"},
-      {"zero helium on the first line of the 2003 event", 2003, 1, 81,
-       "ZERO Z=2 FLUX UNKNOWN SEP"},
+      {"zero helium on the first line of the 2003 event", 2003, 1, 81, "ZERO Z=2 FLUX UNKNOWN SEP"},
       {"more points than the table", 1003, 0, 101, "TABLE POINTS OUTSIDE 4..100"},
   };
   for (const Case& c : cases) {
