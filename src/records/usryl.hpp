@@ -15,6 +15,7 @@ struct Usryl {
   // normalisation needs of an estimator whose reader is not built yet.
   rt::FArray<double, rt::Dim{1, mxusyl}> usnryl{}; // normalisation factor
   rt::FArray<int, rt::Dim{1, mxusyl}> nr2uyl{};    // region entered
+  double uusryl = 0, vusryl = 0, wusryl = 1;       // reference direction of the yields
   bool lusryl = false;                             // some USRYIELD estimator is defined
   bool lscuyl = false; // the yield hook usrscy receives the final state of every interaction
 };

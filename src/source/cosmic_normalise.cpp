@@ -22,7 +22,9 @@ constexpr std::string_view kAbsolute = " already in absolute units ***";
 constexpr std::string_view kUnitFlux = " normalized to incident unit flux ***";
 
 // Whether k is a shell index whose surface the table holds.
-bool shell_surface(int k) { return atnucm.natmsh <= csmlim::mxatsh && k >= 1 && k <= atnucm.natmsh; }
+bool shell_surface(int k) {
+  return atnucm.natmsh <= csmlim::mxatsh && k >= 1 && k <= atnucm.natmsh;
+}
 // Whether k is a layer between two held shells.
 bool shell_layer(int k) { return atnucm.natmsh <= csmlim::mxatsh && k > 0 && k < atnucm.natmsh; }
 double radius(int k) { return std::sqrt(csmcry.srscrn(k) / csmcry.doscrn); }
@@ -69,8 +71,7 @@ void tracks(Rule rule, double f) {
 }
 void residuals(double f) {
   for (int i = 1; i <= usrsnc.nursnc; ++i)
-    volume_rule(usrsnc.vursnc(i), usrsnc.nrursn(i), f,
-                usrsch.tiursn(i).index("AllAtmo") > 0);
+    volume_rule(usrsnc.vursnc(i), usrsnc.nrursn(i), f, usrsch.tiursn(i).index("AllAtmo") > 0);
 }
 
 void line(std::string_view label, std::string_view qualifier) {

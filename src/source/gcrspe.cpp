@@ -3,15 +3,34 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/geometry_services.hpp"
+#include "geometry/point_location.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
+#include "records/cmtime.hpp"
+#include "records/dimpar.hpp"
+#include "records/fheavy.hpp"
+#include "records/genthr.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
+#include "records/ltclcm.hpp"
+#include "records/nucdat.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
+#include "records/qvzstk.hpp"
+#include "records/rrcoun.hpp"
 #include "records/sourcm.hpp"
+#include "records/sumcou.hpp"
+#include "records/usryl.hpp"
+#include "run/heavy_ions.hpp"
+#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "source/cosmic_setup.hpp"
 #include "source/cosmic_spectra.hpp"
+#include "source/soevsv.hpp"
 
 namespace voran {
 
@@ -309,13 +328,341 @@ void gcrspe_setup() {
   crsour.avzion = 0;
 }
 
+bool lcostr(int iz, double p, double coslam, double /*sinlam*/, double sinthe, double r,
+            double& pcutof) {
+  const double s = iz >= 0 ? 1.0 : -1.0;
+  const double c3 = coslam * coslam * coslam;
+  const double ratio = csmcry.rplant / r;
+  const double root = 1 + std::sqrt(std::max(0.0, 1 - s * sinthe * c3));
+  pcutof = std::abs(iz) * csmcry.pearth * ratio * ratio * c3 * coslam / (root * root);
+  return p <= pcutof;
+}
+
+namespace {
+
+constexpr double kAmu = 0.9312389069362119; // GeV per mass unit
+constexpr int kMaxAttempts = 100000000;     // attempts per primary before the run is stopped
+
+void statistics_printout() {
+  const double w = sumcou.weipri;
+  if (!(w > 1) || crsour.ktprnt <= 0) return;
+  if (std::fmod(std::nearbyint(w), crsour.ktprnt) != 0) return;
+  const int tried = crsour.iblckh + crsour.ivacuu;
+  const float values[6] = {sp(tried > 0 ? static_cast<double>(crsour.iblckh) / tried : 0),
+                           sp(crsour.avzion / w),
+                           sp(crsour.waver / w),
+                           sp(crsour.eavers / w),
+                           sp(crsour.eavert / w),
+                           sp(crsour.pcoave / w)};
+  constexpr const char* labels[6] = {"  <Blckhl> :", "  <Z_ion>  :", "  <Weight> :",
+                                     "  <E_k_sam>:", "  <E_k>    :", "  <P_co>   :"};
+  for (int unit : {iounit::lunstd, lunout})
+    for (int i = 0; i < 6; ++i) rt::write_l(unit, labels[i], values[i]);
+}
+
+// Energy from the biasing spectrum for the uniform number xi, and the weight factor that
+// turns it into the real spectrum.
+void biased_energy(double xi, double& eksamp, double& f) {
+  const Crsour& s = crsour;
+  if (s.lsingl) {
+    eksamp = s.eknsam;
+    if (std::abs(eksamp - s.eprmax) > 1e-10 * s.eprmax)
+      rt::write_l(iounit::lunerr, " Gcrspe 1: Eksamp = ", eksamp);
+    f = 1;
+  } else if (xi < s.asint1) {
+    eksamp = std::pow(s.aprsmn - (s.gammas - 1) * xi / s.asnorm, 1 / (1 - s.gammas));
+    f = std::pow(eksamp, s.gammas) / s.asnorm * spprot(eksamp);
+    if (eksamp < s.eprmin || eksamp > s.eknsam)
+      for (int unit : {77, iounit::lunstd})
+        rt::write_l(unit, " ^^^GCRSPE:EKSAMP,EPRMIN,EKNSAM", eksamp, s.eprmin, s.eknsam);
+  } else {
+    const double x = (xi - s.asint1) / s.asint2;
+    eksamp = std::exp(s.aleskn + x * s.almxmn);
+    f = eksamp / s.bsnorm * spprot(eksamp);
+    if (eksamp < s.eknsam || eksamp > s.eprmax)
+      for (int unit : {77, iounit::lunstd})
+        rt::write_l(unit, " ^^^GCRSPE:EKSAMP,EPRMAX,EKNSAM", eksamp, s.eprmax, s.eknsam);
+  }
+}
+
+// Class code of a particle for the user flags of the stack entry.
+void class_flags(int code, int k) {
+  int cls = 0;
+  if (code == 1 || code == 7 || code == 8)
+    cls = code;
+  else if (code >= 12 && code <= 32)
+    cls = 13;
+  else if (code >= -6 && code <= -3)
+    cls = -6;
+  else if (code == -7)
+    cls = -2;
+  else {
+    qvzstk.ispark(10, k) = qvzstk.ispark(9, k);
+    return;
+  }
+  qvzstk.ispark(9, k) = cls;
+  qvzstk.ispark(10, k) = cls;
+}
+
+} // namespace
+
 void gcrspe(int& nomore) {
   if (crsour.lfirst) {
     crsour.lfirst = false;
     gcrspe_setup();
   }
-  // Minimal version: the primaries themselves are not sampled yet, so it has no primaries.
-  nomore = 1;
+  nomore = 0;
+  Qvzstk& s = qvzstk;
+  if (s.npqvza > 0) rt::stop(" STOP:GCRSPE-NPQVZA>0", rt::kExitError);
+  statistics_printout();
+  const int mode = csmcry.iflxfl;
+  const bool ions = mode == 3 || mode == 1003 || mode == 2003;
+  const bool grouped = rrcoun.lmducl(8) || rrcoun.lmducl(20) || crsour.lfllio;
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > kMaxAttempts) flabrt("GCRSPE", "NO PRIMARY ACCEPTED IN 1E8 ATTEMPTS");
+    double zzbeam = 1, wzcrrt = 1, eksamp = 0, f = 1, pla = 0, cosamp = 0;
+    double xi = flrndm();
+    int izpins = 0, iapins = 0;
+    double amcsmr = 0;
+    if (ions) {
+      double cum = 0;
+      for (int iz = crsour.izmin; iz <= crsour.izmax; ++iz) {
+        if (cum + crsour.wzpnsk(iz) > xi) {
+          izpins = iz;
+          break;
+        }
+        cum += crsour.wzpnsk(iz);
+      }
+      if (izpins == 0) rt::stop(" STOP:GCRSPE-FCUMUL", rt::kExitError);
+      xi = (xi - cum) / crsour.wzpnsk(izpins);
+      cum = 0;
+      for (int k = isotop.isondx(1, izpins); k <= isotop.isondx(2, izpins); ++k) {
+        if (cum + isotop.abuiso(k) > xi) {
+          iapins = isotop.isomnm(k);
+          xi = (xi - cum) / isotop.abuiso(k);
+          break;
+        }
+        cum += isotop.abuiso(k);
+      }
+      if (iapins == 0) rt::stop(" STOP:GCRSPE-ABUTOT", rt::kExitError);
+      int izz0 = 0;
+      amcsmr = iapins * kAmu + 0.001 * exmsaz(iapins, izpins, true, izz0);
+      zzbeam = izpins;
+      wzcrrt = csmcry.fpinst(izpins) / crsour.fpnskt / crsour.wzpnsk(izpins);
+      biased_energy(xi, eksamp, f);
+    } else if (mode == 1 || mode == 2) {
+      biased_energy(xi, eksamp, f);
+    } else {
+      const int ij = beamcm.ijbeam;
+      zzbeam = paprop.ichrge(ij);
+      pla = beamcm.pbeam + (xi - 0.5) * beamcm.dpbeam;
+      const double m = paprop.am(ij);
+      eksamp = std::sqrt(pla * pla + m * m) - m;
+      if (mode == 10) {
+        cosamp = flrndm();
+        f = cosamp;
+      }
+    }
+    // Push.
+    if (s.npqvza >= dimpar::mfstck) flabrt("GCRSPE", "MAIN STACK QVZSTK FULL");
+    const int k = ++s.npqvza;
+    const double wratio = f * wzcrrt;
+    crsour.eavers += eksamp;
+    crsour.eavert += wratio * eksamp;
+    s.wtqvz(k) = wratio;
+    crsour.waver += wratio;
+    crsour.avzion += wzcrrt * zzbeam;
+    sumcou.weipri += 1;
+    s.iloqvz(k) = beamcm.ijbeam;
+    double ambeam = paprop.am(beamcm.ijbeam);
+    if (ions) {
+      ambeam = amcsmr;
+      eksamp *= amcsmr / kAmu;
+      if (!grouped && genthr.knxiot > 6 && (genthr.emnspi > 10 || genthr.emnspi > genthr.emxspi))
+        rt::stop(" STOP:GCRSPE-LMDUCL-8/20", rt::kExitError);
+      if (iapins > 4) {
+        s.iloqvz(k) = -7;
+        fheavy.ibheav(7) = iapins;
+        fheavy.icheav(7) = izpins;
+        fheavy.amnhea(7) = amcsmr;
+        fheavy.amheav(7) = amcsmr + izpins * 0.00051099906 - nucdat.elbnde(izpins);
+      } else if (iapins >= 3) {
+        if (izpins != 2) rt::stop(" GCRSPE:IZPINS-NOT-2", rt::kExitError);
+        s.iloqvz(k) = iapins == 4 ? -6 : -5;
+      } else if (iapins == 2) {
+        if (izpins != 1) rt::stop(" GCRSPE:IZPINS-NOT-1", rt::kExitError);
+        s.iloqvz(k) = -3;
+      } else {
+        if (izpins != 1) rt::stop(" GCRSPE:IZPINS-NOT-1", rt::kExitError);
+        s.iloqvz(k) = 1;
+        ambeam = 0.93827231;
+      }
+    }
+    if (mode == 2) {
+      const double r = rstanv(eksamp);
+      const double f0 = r / (1 + r);
+      if (grouped) {
+        const double xi2 = flrndm();
+        if (xi2 >= 1 - 1.5 * f0) {
+          --s.npqvza;
+          continue;
+        }
+        if (xi2 < f0 / 2) {
+          eksamp *= 4;
+          s.iloqvz(k) = -6;
+          zzbeam = 2;
+          ambeam = fheavy.amnhea(6);
+        }
+      } else if (flrndm() < f0) {
+        s.iloqvz(k) = 8;
+        zzbeam = 0;
+        ambeam = paprop.am(8);
+      }
+    }
+    s.loqvz(k) = 1;
+    s.nevent(k) = 0;
+    s.lraddc(k) = false;
+    ++s.nparma;
+    s.numpar(k) = s.nparma;
+    s.dfnear(k) = 0;
+    s.lchqvz(k) = false;
+    s.igroup(k) = 0;
+    s.raddly(k) = 0;
+    s.dchqvz(k) = 0;
+    s.aknshr(k) = -2;
+    s.tkeqvz(k) = eksamp;
+
+    double xxx = 0, yyy = 0, zzz = 0, u = 0, v = 0, w = 0, ageag0 = 0;
+    if (mode == 2 && crsour.lgeofl) {
+      crsour.rademi = 1;
+      s.pmoqvz(k) = std::sqrt(eksamp * (eksamp + 2 * ambeam));
+      const double xi3 = flrndm();
+      const double sth = std::sqrt(xi3), cth = std::sqrt(1 - xi3);
+      double sfe = 0, cfe = 0;
+      sfecfe(sfe, cfe);
+      u = -cfe * sth;
+      v = -sfe * sth;
+      w = -cth;
+    } else if (mode == 100) {
+      crsour.rademi = 1;
+      s.pmoqvz(k) = pla;
+      u = beamcm.ubeam;
+      v = beamcm.vbeam;
+      w = beamcm.wbeam;
+    } else if (mode == 10) {
+      crsour.rademi = 1;
+      s.pmoqvz(k) = pla;
+      double sfe = 0, cfe = 0;
+      sfecfe(sfe, cfe);
+      const double st = std::sqrt((1 - cosamp) * (1 + cosamp));
+      u = sfe * st;
+      v = cfe * st;
+      w = cosamp;
+      const double ff = cosamp >= 0.001 ? std::max(kPi, 1 / cosamp) : 1000.0;
+      const double m = paprop.am(beamcm.ijbeam);
+      const double beta = pla / (m + eksamp);
+      ageag0 = beta > 0
+                   ? std::max(0.0, cmtime.tdelap(beamcm.ijbeam) -
+                                       2 * std::abs(beamcm.zbeam) * ff / (beta * 29979245800.0))
+                   : 0.0;
+    } else {
+      s.pmoqvz(k) = std::sqrt(eksamp * (eksamp + 2 * ambeam));
+      const double costh0 = crsour.csthmn + flrndm() * (crsour.csthmx - crsour.csthmn);
+      const double sinth0 = std::sqrt((1 - costh0) * (1 + costh0));
+      const double phiph0 = csmcry.pmnsmp + flrndm() * (csmcry.pmxsmp - csmcry.pmnsmp);
+      xxx = sinth0 * std::cos(phiph0);
+      yyy = sinth0 * std::sin(phiph0);
+      zzz = costh0;
+      const double xi6 = flrndm();
+      const double sth = std::sqrt(xi6), cth = std::sqrt(1 - xi6);
+      double sfe = 0, cfe = 0;
+      sfecfe(sfe, cfe);
+      const double tt = -cfe * sth, tp = -sfe * sth, tr = -cth;
+      if (sinth0 > kTiny) {
+        u = tr * xxx + (tt * xxx * zzz - tp * yyy) / sinth0;
+        v = tr * yyy + (tt * yyy * zzz + tp * xxx) / sinth0;
+        w = tr * zzz - tt * sinth0;
+      } else {
+        u = tt;
+        v = tp;
+        w = tr * zzz;
+      }
+      if (csmcry.lgmgco) {
+        double thetas = std::atan2(v, u) - phiph0 - kPi;
+        while (thetas < -kPi) thetas += 2 * kPi;
+        while (thetas >= kPi) thetas -= 2 * kPi;
+        double pcutof = 0;
+        const int iz = rt::nint(zzbeam);
+        const bool cut =
+            lcostr(iz, s.pmoqvz(k), sinth0, costh0, std::sin(thetas), crsour.rademi, pcutof);
+        if (zzbeam > 0) crsour.pcoave += pcutof / zzbeam;
+        if (cut) {
+          --s.npqvza;
+          continue;
+        }
+      }
+    }
+    s.agestk(k) = ageag0;
+    s.txpol(k) = -2;
+    s.typol(k) = 0;
+    s.tzpol(k) = 0;
+    s.xqvz(k) = beamcm.xbeam + crsour.rademi * xxx;
+    s.yqvz(k) = beamcm.ybeam + crsour.rademi * yyy;
+    s.zqvz(k) = beamcm.zbeam + crsour.rademi * zzz;
+    s.txqvz(k) = u;
+    s.tyqvz(k) = v;
+    s.tzqvz(k) = w;
+    usryl.uusryl = u;
+    usryl.vusryl = v;
+    usryl.wusryl = w;
+    const int code = s.iloqvz(k);
+    if (code >= -6)
+      sourcm.tkesum += s.wtqvz(k) * (s.tkeqvz(k) + paprop.amdisc(code));
+    else
+      sourcm.tkesum += s.wtqvz(k) * s.tkeqvz(k);
+    class_flags(code, k);
+
+    geocrs(u, v, w);
+    int idisc = 0;
+    s.nrgqvz(k) = 0;
+    georeg(s.xqvz(k), s.yqvz(k), s.zqvz(k), s.nrgqvz(k), idisc);
+    const int nreg = s.nrgqvz(k);
+    // A start point the location gives up on is rejected like one in the black hole.
+    if (idisc != 0 || nreg < 1 || qvzmat.medqvz(nreg, 1) == 1) {
+      ++crsour.iblckh;
+      sumcou.edpsco(5, 1) += s.wtqvz(k) * s.tkeqvz(k);
+      --s.npqvza;
+      continue;
+    }
+    ++crsour.ivacuu;
+    geohsm(s.nhspnt(k), 1, -11, ltclcm.mlattc);
+    s.cmpath(k) = 0;
+    s.nlattc(k) = ltclcm.mlattc;
+    csmcry.xcrcrr = s.xqvz(k);
+    csmcry.ycrcrr = s.yqvz(k);
+    csmcry.zcrcrr = s.zqvz(k);
+    csmcry.txcrcr = u;
+    csmcry.tycrcr = v;
+    csmcry.tzcrcr = w;
+    csmcry.pcrcrr = s.pmoqvz(k);
+    if (code == -7) {
+      csmcry.iacrcr = fheavy.ibheav(7);
+      csmcry.izcrcr = fheavy.icheav(7);
+      if (crsour.lfllio) {
+        beamcm.ijhion = 100000 * izpins + 100 * iapins + 30;
+        int copy = beamcm.ijhion;
+        dcdion(copy);
+        copy = beamcm.ijhion;
+        setion(copy);
+        s.iloqvz(k) = beamcm.ijhion;
+      }
+    } else {
+      csmcry.iacrcr = paprop.ibarch(code);
+      csmcry.izcrcr = paprop.ichrge(code);
+    }
+    soevsv();
+    return;
+  }
 }
 
 } // namespace voran

@@ -28,7 +28,8 @@ struct Crsour {
   double csthmn = 0, csthmx = 0; // cosine range of the sampling window
   int ktprnt = 0;                // interval of the running-statistics printout
   int iblckh = 0, ivacuu = 0;    // attempts rejected in the black hole, accepted primaries
-  bool lfirst = true;            // the set-up has not run yet
+  double waver = 0, eavers = 0, eavert = 0, pcoave = 0; // sums of weights, energies, cut-offs
+  bool lfirst = true;                                   // the set-up has not run yet
 };
 inline Crsour crsour;
 
@@ -39,6 +40,12 @@ void gcrspe(int& nomore);
 // The set-up of the first call: mode, spectra, biasing spectrum, flux, windows and cut-off, and
 // the normalisation of the estimators.
 void gcrspe_setup();
+
+// The Stormer test: true when a particle of charge number iz and momentum p (GeV/c) arriving
+// at geomagnetic latitude lambda (cos, sin) under the azimuth whose sine is sinthe, at distance
+// r (cm) from the dipole, is below the cut-off rigidity pcutof (GV times |iz|).
+bool lcostr(int iz, double p, double coslam, double sinlam, double sinthe, double r,
+            double& pcutof);
 
 // Rescales the estimators defined so far to the flux of the run and the atmospheric shells.
 void gcr_normalise_estimators();

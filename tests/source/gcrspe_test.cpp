@@ -260,8 +260,8 @@ TEST_F(CosmicSource, EstimatorsFollowTheShells) {
     setup();
     const double f = crsour.fluxpr / crsour.fluxst;
     EXPECT_DOUBLE_EQ(csmcry.crbnnr, f);
-    EXPECT_DOUBLE_EQ(usryl.usnryl(1), f);    // region 0 is no shell
-    EXPECT_DOUBLE_EQ(usrtc.vusrtc(1), f);    // shell 101 has no layer below it
+    EXPECT_DOUBLE_EQ(usryl.usnryl(1), f);      // region 0 is no shell
+    EXPECT_DOUBLE_EQ(usrtc.vusrtc(1), f);      // shell 101 has no layer below it
     EXPECT_DOUBLE_EQ(usrsnc.vursnc(1), 3 * f); // the whole atmosphere keeps its volume
     if (atnucm.natmsh > 201) {
       EXPECT_DOUBLE_EQ(usrbx.ausbdx(1), 2 * f);
