@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "records/sourcm.hpp"
-#include "source/gcrspe.hpp"
-#include "support/saved.hpp"
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -372,11 +368,6 @@ TEST_P(FeederDrySourceTest, HistoryIsNotCountedAndTheRunEnds) {
   beamcm.lsourc = true;
   beamcm.isourc = c.isourc;
   caslim.ncase = c.ncase;
-  // The cosmic-ray source set up on its beam mode, which reads no spectrum.
-  test::Saved<Chsocm> keep_word(chsocm);
-  test::Saved<Crsour> keep_source(crsour);
-  chsocm.sdusou = "GCR-BEAM";
-  crsour = Crsour{};
   EXPECT_EQ(run(5000, 1e6, 0.001), 2);
   EXPECT_EQ(caslim.ncase, c.ncase);
   EXPECT_EQ(caslim.mcase, 0);
@@ -388,7 +379,8 @@ TEST_P(FeederDrySourceTest, HistoryIsNotCountedAndTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, FeederDrySourceTest,
-    ::testing::Values(DrySourceCase{"CollidingBeams", 1, 0}, DrySourceCase{"CosmicRays", 2, 0},
+    // The cosmic-ray source never runs dry: it repeats its attempts until a primary is kept.
+    ::testing::Values(DrySourceCase{"CollidingBeams", 1, 0},
                       // The count is raised across 1e9 and taken back across it.
                       DrySourceCase{"AtTheCarry", 1, 999999999}),
     [](const auto& info) { return std::string(info.param.name); });
