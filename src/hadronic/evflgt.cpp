@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/dimpar.hpp"
 #include "records/genstk.hpp"
 #include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "numerics/flabrt.hpp"
 
 namespace voran {
 
@@ -43,8 +43,8 @@ void product(int code, double px, double py, double pz, double mass, double we) 
 // Minimal version: no collision model is attached yet; the projectile and the target leave
 // unchanged as two products, which conserves momentum and energy.  A target heavier than a
 // proton is left as the residual nucleus.
-void evflgt(int kproj, double pxp, double pyp, double pzp, int ia, int iz, double pxt,
-            double pyt, double pzt, double we) {
+void evflgt(int kproj, double pxp, double pyp, double pzp, int ia, int iz, double pxt, double pyt,
+            double pzt, double we) {
   Genstk& g = genstk;
   g.np0 = 0;
   const int code = kproj == -2 ? -2 : part.kptoip(kproj);
