@@ -54,7 +54,7 @@
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_results.hpp"
 #include "source/beam_cards.hpp"
-#include "source/source_cards.hpp"
+#include "source/cosmic_setup.hpp"
 #include "source/source_selection.hpp"
 #include "transport/biasing_cards.hpp"
 #include "user/user_hooks.hpp"

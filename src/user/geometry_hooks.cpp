@@ -10,6 +10,7 @@
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "source/geomagnetic_field.hpp"
 #include "user/user_routine.hpp"
 
 namespace voran {
@@ -33,12 +34,13 @@ int cell_transformation(int icell, const PoolInts& irlt) {
 
 } // namespace
 
-VORAN_USER_ROUTINE void magfld(const double& /*x*/, const double& /*y*/, const double& /*z*/,
-                               double& btx, double& bty, double& btz, double& b,
-                               const int& /*nreg*/, int& idisc) {
-  // Minimal version: the geomagnetic field of the cosmic-ray set-up is not built yet; a run
-  // that asks for it must not silently get the uniform field instead.
-  if (csmcry.lgmfld) flabrt("MAGFLD", "GEOMAGNETIC FIELD NOT AVAILABLE");
+VORAN_USER_ROUTINE void magfld(const double& x, const double& y, const double& z, double& btx,
+                               double& bty, double& btz, double& b, const int& nreg, int& idisc) {
+  // The cosmic-ray set-up asks for the Earth's field.
+  if (csmcry.lgmfld) {
+    geofld(x, y, z, btx, bty, btz, b, nreg, idisc);
+    return;
+  }
   idisc = 0;
   btx = cmwydl.umgfld;
   bty = cmwydl.vmgfld;

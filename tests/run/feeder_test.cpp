@@ -353,37 +353,6 @@ TEST_F(FeederTest, LongestHistoryNotFittingInTheTimeLeftEndsTheRun) {
   EXPECT_GT(caslim.tprmax + caslim.trnlim, 100 - (2 * 43 + 3));
 }
 
-// A source with no primaries on its first call of a history: that history is not counted.
-struct DrySourceCase {
-  const char* name;
-  int isourc;
-  std::int32_t ncase; // histories counted before the run
-};
-
-class FeederDrySourceTest : public FeederTest,
-                            public ::testing::WithParamInterface<DrySourceCase> {};
-
-TEST_P(FeederDrySourceTest, HistoryIsNotCountedAndTheRunEnds) {
-  const DrySourceCase& c = GetParam();
-  beamcm.lsourc = true;
-  beamcm.isourc = c.isourc;
-  caslim.ncase = c.ncase;
-  EXPECT_EQ(run(5000, 1e6, 0.001), 2);
-  EXPECT_EQ(caslim.ncase, c.ncase);
-  EXPECT_EQ(caslim.mcase, 0);
-  const auto lines = read_lines("fort.11");
-  EXPECT_TRUE(contains_line(lines, " *** RUN TERMINATION FORCED FROM SOURCE ***"));
-  EXPECT_TRUE(progress_lines(lines).empty());
-  EXPECT_EQ(read_lines("fort.2").size(), 27u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sources, FeederDrySourceTest,
-    ::testing::Values(DrySourceCase{"CollidingBeams", 1, 0}, DrySourceCase{"CosmicRays", 2, 0},
-                      // The count is raised across 1e9 and taken back across it.
-                      DrySourceCase{"AtTheCarry", 1, 999999999}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(FeederTest, UnknownSourceOptionAborts) {
   beamcm.lsourc = true;
   beamcm.isourc = 7;

@@ -164,10 +164,19 @@ TEST(UserDefaults, UniformFieldEverywhereUnlessGeomagnetic) {
     EXPECT_EQ((std::array{bx, by, bz, b}), (std::array{0.6, 0.0, 0.8, 1.5})) << x;
     EXPECT_EQ(idisc, 0);
   }
+  // The geomagnetic option: the centred dipole along -z gives +z at the equator.
+  test::Saved<Atnucm> keep_atn(atnucm);
   csmcry.lgmfld = true;
+  atnucm.imgflg = 0;
+  atnucm.eardip = 3.12e-5 * std::pow(637814000.0, 3);
+  atnucm.udipol = atnucm.vdipol = 0;
+  atnucm.wdipol = -1;
   double bx, by, bz, b;
-  int idisc;
-  EXPECT_THROW(magfld(0, 0, 0, bx, by, bz, b, nreg, idisc), rt::Stop);
+  int idisc = 5;
+  magfld(637814000, 0, 0, bx, by, bz, b, nreg, idisc);
+  EXPECT_EQ((std::array{bx, by, bz}), (std::array{0.0, 0.0, 1.0}));
+  EXPECT_DOUBLE_EQ(b, 3.12e-5);
+  EXPECT_EQ(idisc, 0);
 }
 
 TEST(UserDefaults, ExternalRegionNameIsTheNumberLeftAligned) {
