@@ -13,8 +13,8 @@
 #include <string>
 
 #include "geometry_decks.hpp"
-#include "nuclear/nuclear_data.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/nuclear_data.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/comeps.hpp"
 #include "records/csmcry.hpp"
@@ -22,13 +22,13 @@
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
 #include "records/qvzstk.hpp"
-#include "records/sumcou.hpp"
 #include "records/sourcm.hpp"
+#include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
-#include "source/geomagnetic_field.hpp"
 #include "source/gcrspe.hpp"
+#include "source/geomagnetic_field.hpp"
 
 namespace {
 
@@ -120,8 +120,8 @@ void BM_cosmic_primary_ions_cutoff(benchmark::State& state) {
     benchmark::DoNotOptimize(qvzstk.tkeqvz(1));
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["attempts_per_primary"] = benchmark::Counter(
-      sumcou.weipri / std::max(1, crsour.ivacuu));
+  state.counters["attempts_per_primary"] =
+      benchmark::Counter(sumcou.weipri / std::max(1, crsour.ivacuu));
 }
 BENCHMARK(BM_cosmic_primary_ions_cutoff)->Unit(benchmark::kMicrosecond);
 
