@@ -401,6 +401,10 @@ Kstep kaskad_elastic() {
   s.txx = genstk.cxr(1);
   s.tyy = genstk.cyr(1);
   s.tzz = genstk.czr(1);
+  // The particle turned where it stands: the tracer's kept ray points the old way, so the next
+  // geometry step must start a new ray from here (a continued ray would look for the boundary
+  // along the old direction and let the particle leave its region unseen).
+  s.nsurf = 0;
   genstk.np = 0;
   if (s.ij == 24 || s.ij == 25) {
     // A scattered neutral kaon starts as a new K0 / anti-K0 mixture.

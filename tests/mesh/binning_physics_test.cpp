@@ -110,5 +110,29 @@ TEST_F(BinningPhysics, BinningsOverOneRegionCollectItsEnergy) {
   EXPECT_GT(moved, 1e-3 * want);
 }
 
+// Neutrons of 1 GeV scatter elastically in the iron and fly on as the same track. Every deposit is
+// scored at a point the geometry places in the region the deposit is booked to: a mesh of points
+// over the whole world box with planes at z = 0, 40 and 60 collects, slab by slab, the energy of
+// the per-region table, and nothing in front of or behind the slabs. A particle turned by an
+// elastic scattering that kept following the tracer's old ray crossed slab faces unseen and put
+// the energy of its region at points outside it.
+TEST_F(BinningPhysics, TurnedParticlesScoreInsideTheirRegion) {
+  card({0, 208, 11, 100, 100, 100}, "ZPOINTS");
+  card({-100, -100, -100, 1, 1, 20}, "&");
+  usbset();
+  for (int h = 0; h < 60; ++h) history(8, 1.0);
+  ASSERT_GT(table(kTarget), 0);
+  ASSERT_GT(sumcou.nestar + 999999999.0 * sumcou.mestar, 0) << "no elastic scattering";
+  double slab[3] = {0, 0, 0}; // z < 0 or z >= 60, iron, carbon
+  for (int k = 0; k < 20; ++k) {
+    const double z = -100 + 10 * k + 5;
+    const int which = (z > 0 && z < 40) ? 1 : (z > 40 && z < 60) ? 2 : 0;
+    slab[which] += blnkcm.dget(usrbn.kbusbn(1) + k);
+  }
+  EXPECT_EQ(slab[0], 0) << "energy scored outside the slabs";
+  EXPECT_NEAR(slab[1], table(kTarget), 1e-9 * table(kTarget));
+  EXPECT_NEAR(slab[2], table(kTarget2), 1e-9 * std::max(table(kTarget), table(kTarget2)));
+}
+
 } // namespace
 } // namespace voran
