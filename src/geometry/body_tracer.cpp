@@ -358,15 +358,12 @@ struct DeferredRay {
 constexpr std::size_t kDeferredRays = 4096;
 std::vector<DeferredRay> deferred_ray_table;
 std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
-int deferred_epoch = 0;
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 } // namespace
-
-int qvzagg_deferred_epoch() { return deferred_epoch; }
 
 int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
                  bool ldnear) {
@@ -382,7 +379,7 @@ int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u
     if (rays.size() >= kDeferredRays) {
       qvzagg_flush_deferred();
       rays.clear();
-      ++deferred_epoch;
+      ++qvzagg_deferred_epoch_count;
     }
     if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
     DeferredRay b;
