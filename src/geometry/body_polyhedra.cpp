@@ -14,80 +14,87 @@ double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] 
 
 } // namespace
 
-// "RPP": xmin, xmax, ymin, ymax, zmin, zmax in P1..P6.  The slabs are clipped in the order z, y,
-// x; faces 1, 2 are ymin, ymax, 3, 4 xmin, xmax, 5, 6 zmin, zmax.  bnnear is always the
-// smallest distance to the planes examined (to all six when ldnear is set).
-void trace_rpp(const double* P, const Ray& r, Trace& t) {
-  static constexpr int kAxis[3] = {2, 1, 0};
-  static constexpr int kLo[3] = {5, 1, 3};
-  static constexpr int kHi[3] = {6, 2, 4};
-  const double cs = comeps.csneps;
-  double bn = 0;
-  auto miss_after = [&](int k) {
-    if (t.ldnear)
-      for (int m = k + 1; m < 3; ++m) {
-        const int a = kAxis[m];
-        bn = std::min({bn, std::fabs(r.s[a] - P[2 * a + 1]), std::fabs(r.s[a] - P[2 * a + 2])});
-      }
-    t.bnnear = bn;
-    t.miss();
-  };
-  for (int k = 0; k < 3; ++k) {
-    const int a = kAxis[k];
-    const double u = r.u[a];
-    const double p = r.s[a] - P[2 * a + 1]; // above the low plane when positive
-    const double g = r.s[a] - P[2 * a + 2]; // above the high plane when positive
-    const int ilo = kLo[k], ihi = kHi[k];
-    if (k == 0) {
-      if (p < 0) {
-        bn = -p;
-        if (!(u > cs)) return miss_after(k);
-        t.rin = -p / u;
+namespace {
+
+// Slab order of "RPP": axis, face of the lower and of the upper plane.
+constexpr int kRppAxis[3] = {2, 1, 0};
+constexpr int kRppLo[3] = {5, 1, 3};
+constexpr int kRppHi[3] = {6, 2, 4};
+
+// The ray misses the box after slab k: bnnear is the smallest distance to the planes examined,
+// or to all six when ldnear is set.
+[[gnu::always_inline]] inline void rpp_miss(int k, double bn, const double* P, const Ray& r,
+                                            Trace& t) {
+  if (t.ldnear)
+    for (int m = k + 1; m < 3; ++m) {
+      const int a = kRppAxis[m];
+      bn = std::min({bn, std::fabs(r.s[a] - P[2 * a + 1]), std::fabs(r.s[a] - P[2 * a + 2])});
+    }
+  t.bnnear = bn;
+  t.miss();
+}
+
+// Clips the interval of the ray to slab k of the box (the first slab sets it); bn is lowered to
+// the distances to the slab's planes.  False: the ray misses the box (the Trace says so).
+// Written out per slab, so that the axis and the faces are constants.
+template <int k>
+[[gnu::always_inline]] inline bool rpp_slab(const double* P, const Ray& r, Trace& t, double cs,
+                                            double& bn) {
+  constexpr int a = kRppAxis[k];
+  constexpr int ilo = kRppLo[k], ihi = kRppHi[k];
+  const double u = r.u[a];
+  const double p = r.s[a] - P[2 * a + 1]; // above the low plane when positive
+  const double g = r.s[a] - P[2 * a + 2]; // above the high plane when positive
+  if constexpr (k == 0) {
+    if (p < 0) {
+      bn = -p;
+      if (!(u > cs)) return rpp_miss(k, bn, P, r, t), false;
+      t.rin = -p / u;
+      t.rout = -g / u;
+      t.lri = ilo;
+      t.lro = ihi;
+    } else if (g > 0) {
+      bn = g;
+      if (!(u < -cs)) return rpp_miss(k, bn, P, r, t), false;
+      t.rin = -g / u;
+      t.rout = -p / u;
+      t.lri = ihi;
+      t.lro = ilo;
+    } else {
+      bn = std::min(p, -g);
+      t.rin = -t.pinf;
+      t.lri = 0;
+      if (u > cs) {
         t.rout = -g / u;
-        t.lri = ilo;
         t.lro = ihi;
-      } else if (g > 0) {
-        bn = g;
-        if (!(u < -cs)) return miss_after(k);
-        t.rin = -g / u;
+      } else if (u < -cs) {
         t.rout = -p / u;
-        t.lri = ihi;
         t.lro = ilo;
       } else {
-        bn = std::min(p, -g);
-        t.rin = -t.pinf;
-        t.lri = 0;
-        if (u > cs) {
-          t.rout = -g / u;
-          t.lro = ihi;
-        } else if (u < -cs) {
-          t.rout = -p / u;
-          t.lro = ilo;
-        } else {
-          t.rout = t.pinf;
-          t.lro = 0;
-        }
+        t.rout = t.pinf;
+        t.lro = 0;
       }
-      continue;
     }
+    return true;
+  } else {
     double e, x;
     int ie, ix;
     if (p < 0 || g > 0) {
       if (p < 0) {
         bn = std::min(bn, -p);
-        if (!(u > cs)) return miss_after(k);
+        if (!(u > cs)) return rpp_miss(k, bn, P, r, t), false;
         e = -p / u, ie = ilo, x = -g / u, ix = ihi;
       } else {
         bn = std::min(bn, g);
-        if (!(u < -cs)) return miss_after(k);
+        if (!(u < -cs)) return rpp_miss(k, bn, P, r, t), false;
         e = -g / u, ie = ihi, x = -p / u, ix = ilo;
       }
       if (e > t.rin) {
-        if (!(t.rout > e)) return miss_after(k);
+        if (!(t.rout > e)) return rpp_miss(k, bn, P, r, t), false;
         t.rin = e;
         t.lri = ie;
       } else if (!(x > t.rin)) {
-        return miss_after(k);
+        return rpp_miss(k, bn, P, r, t), false;
       }
     } else {
       bn = std::min({bn, -g, p});
@@ -96,15 +103,29 @@ void trace_rpp(const double* P, const Ray& r, Trace& t) {
       } else if (u > cs) {
         x = -g / u, ix = ihi;
       } else {
-        continue;
+        return true;
       }
-      if (!(x > t.rin)) return miss_after(k);
+      if (!(x > t.rin)) return rpp_miss(k, bn, P, r, t), false;
     }
     if (t.rout > x) {
       t.rout = x;
       t.lro = ix;
     }
+    return true;
   }
+}
+
+} // namespace
+
+// "RPP": xmin, xmax, ymin, ymax, zmin, zmax in P1..P6.  The slabs are clipped in the order z, y,
+// x; faces 1, 2 are ymin, ymax, 3, 4 xmin, xmax, 5, 6 zmin, zmax.  bnnear is always the
+// smallest distance to the planes examined (to all six when ldnear is set).
+void trace_rpp(const double* P, const Ray& r, Trace& t) {
+  const double cs = comeps.csneps;
+  double bn = 0;
+  if (!rpp_slab<0>(P, r, t, cs, bn) || !rpp_slab<1>(P, r, t, cs, bn) ||
+      !rpp_slab<2>(P, r, t, cs, bn))
+    return;
   t.bnnear = bn;
 }
 

@@ -255,6 +255,18 @@ constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 
   }
 }
 
+// The parameter words P[1..] of a body of type T whose real block starts at fpd(k).
+template <int T>
+[[gnu::always_inline]] inline void params(double* P, const PoolDoubles& fpd, int k) {
+  for (int i = 1; i <= kParWords[T]; ++i) P[i] = fpd.get(k + 1 + i);
+}
+// The same, checked (every type but ARB, whose face count comes from its words).
+template <int T>
+[[gnu::always_inline]] inline void checked_params(double* P, const PoolDoubles& fpd, int k) {
+  params<T>(P, fpd, k);
+  check_body(T, P, 0, fpd, k);
+}
+
 } // namespace
 
 void qvzagg_cached_concave(int itype, double dstps) {
@@ -296,33 +308,35 @@ namespace {
   if (itype < 1 || itype > 15) [[unlikely]]
     unknown_type(itype);
 
+  // The parameter words are copied and checked per type, so that their count is a constant.
   double P[31];
-  const int npar = kParWords[itype];
-  for (int i = 1; i <= npar; ++i) P[i] = fpd.get(k + 1 + i);
-  int nface = 0;
-  if (itype == 1) {
-    nface = static_cast<int>(std::lround(P[26]));
+  switch (itype) {
+  case 1: {
+    params<1>(P, fpd, k);
+    const int nface = static_cast<int>(std::lround(P[26]));
     if (nface >= 4 && nface <= 6)
       for (int i = 1; i <= 4 * nface; ++i) P[i] = fpd.get(k + 1 + i);
+    check_body(1, P, nface, fpd, k);
+    bodytrace::trace_arb(P, nface, r, t);
+    break;
   }
-  check_body(itype, P, nface, fpd, k);
-
-  switch (itype) {
-  case 1: bodytrace::trace_arb(P, nface, r, t); break;
-  case 2: bodytrace::trace_sph(P, r, t); break;
-  case 3:
-  case 5: bodytrace::trace_rcc_trc(P, r, t); break;
-  case 4: bodytrace::trace_rec(P, r, t); break;
-  case 6: bodytrace::trace_ell(P, r, t); break;
-  case 7: bodytrace::trace_box(P, r, t); break;
-  case 8: bodytrace::trace_wed(P, r, t); break;
-  case 9: bodytrace::trace_rpp(P, r, t); break;
-  case 10: bodytrace::trace_cylinder(P, 0, 1, 2, r, t); break;
-  case 11: bodytrace::trace_axis_plane(P, static_cast<int>(std::lround(P[2])), r, t); break;
-  case 12: bodytrace::trace_pla(P, r, t); break;
-  case 13: bodytrace::trace_cylinder(P, 1, 2, 0, r, t); break;
-  case 14: bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
-  default: bodytrace::trace_qua(P, r, t); break;
+  case 2: checked_params<2>(P, fpd, k), bodytrace::trace_sph(P, r, t); break;
+  case 3: checked_params<3>(P, fpd, k), bodytrace::trace_rcc_trc(P, r, t); break;
+  case 4: checked_params<4>(P, fpd, k), bodytrace::trace_rec(P, r, t); break;
+  case 5: checked_params<5>(P, fpd, k), bodytrace::trace_rcc_trc(P, r, t); break;
+  case 6: checked_params<6>(P, fpd, k), bodytrace::trace_ell(P, r, t); break;
+  case 7: checked_params<7>(P, fpd, k), bodytrace::trace_box(P, r, t); break;
+  case 8: checked_params<8>(P, fpd, k), bodytrace::trace_wed(P, r, t); break;
+  case 9: checked_params<9>(P, fpd, k), bodytrace::trace_rpp(P, r, t); break;
+  case 10: checked_params<10>(P, fpd, k), bodytrace::trace_cylinder(P, 0, 1, 2, r, t); break;
+  case 11:
+    checked_params<11>(P, fpd, k);
+    bodytrace::trace_axis_plane(P, static_cast<int>(std::lround(P[2])), r, t);
+    break;
+  case 12: checked_params<12>(P, fpd, k), bodytrace::trace_pla(P, r, t); break;
+  case 13: checked_params<13>(P, fpd, k), bodytrace::trace_cylinder(P, 1, 2, 0, r, t); break;
+  case 14: checked_params<14>(P, fpd, k), bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
+  default: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
   }
   if (std::isnan(t.rin) || std::isnan(t.rout)) [[unlikely]]
     bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
@@ -358,15 +372,12 @@ struct DeferredRay {
 constexpr std::size_t kDeferredRays = 4096;
 std::vector<DeferredRay> deferred_ray_table;
 std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
-int deferred_epoch = 0;
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 } // namespace
-
-int qvzagg_deferred_epoch() { return deferred_epoch; }
 
 int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
                  bool ldnear) {
@@ -382,7 +393,7 @@ int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u
     if (rays.size() >= kDeferredRays) {
       qvzagg_flush_deferred();
       rays.clear();
-      ++deferred_epoch;
+      ++qvzagg_deferred_epoch_count;
     }
     if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
     DeferredRay b;

@@ -40,7 +40,8 @@ inline bool qvzagg_deferral = true;
 int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
                  bool ldnear);
 // Changes whenever the table of deferred rays starts again (its indices are then void).
-int qvzagg_deferred_epoch();
+inline int qvzagg_deferred_epoch_count = 0;
+inline int qvzagg_deferred_epoch() { return qvzagg_deferred_epoch_count; }
 // Records the deferral of the body at ma(locat) on the ray of index `ray` that qvzagg_defer
 // gave in the current epoch.
 inline void qvzagg_defer_on(int locat, const PoolInts& ma, int ray) {
@@ -73,7 +74,9 @@ inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   cmnear.bnnear = fpd.get(k - 1);
   pm.rin = fpd.get(k);
   pm.rout = fpd.get(k + 1);
-  if (itype == 1 || itype == 4 || itype == 6 || itype == 7 || itype == 8) cmnear.ldnear = false;
+  // ARB, REC, ELL, BOX and WED give no nearest-surface distance.
+  constexpr unsigned kNoNear = 1u << 1 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8;
+  if (static_cast<unsigned>(itype) < 32 && (kNoNear >> itype & 1u)) cmnear.ldnear = false;
   if (pm.rin > pm.rout && pm.rout > -pm.pinfmn) [[unlikely]]
     qvzagg_cached_concave(itype, comeps.epscgm * pm.dist);
 }

@@ -102,9 +102,9 @@ private:
   void note_cell_surface(int y);
   bool rounding_sliver(double len, int locat, int surface, double at) const;
   void guard(int which, double c, int nbo);
-  bool skip(int y) const;
-  bool test_zone(int y, bool checking);
-  bool outside_box(int e);
+  [[gnu::always_inline]] bool skip(int y) const;
+  [[gnu::always_inline]] bool test_zone(int y, bool checking);
+  [[gnu::always_inline]] bool outside_box(int e);
   void prepare_box_test();
   int neighbour_start(int start);
   int neighbour_next();
@@ -127,10 +127,11 @@ private:
   const PoolInts ir1_;
   const PoolInts ir2_;
   const PoolInts irlt_;
-  Parem& pm_ = parem;
-  Comlat& cl_ = comlat;
-  G1State& st_ = g1state;
-  double& dsmall_ = mulbou.dsmall;
+  // The records the tracer works on, bound at compile time (no pointer to load at each access).
+  static constexpr Parem& pm_ = parem;
+  static constexpr Comlat& cl_ = comlat;
+  static constexpr G1State& st_ = g1state;
+  static constexpr double& dsmall_ = mulbou.dsmall;
 
   double s_ = 0;
   double dsmsup_ = 0, dsmhlp_ = 0, dsmasa_ = 0, dsmini_ = 0, dsmusd_ = 0, dsmori_ = 1e30;
@@ -517,7 +518,7 @@ void Tracer::lattice_rounding(int which, int nbo) {
             ir_, cl_.irltgg, ircell_, nbo, smin_, sltmin_, dsmltt_);
 }
 
-bool Tracer::skip(int y) const {
+inline bool Tracer::skip(int y) const {
   if (jr1cll_ > 0 && y >= jr1cll_ && y <= jr2cll_) return true;
   if (y == norlat.irrnor && cl_.irltgg == norlat.irltno) return true;
   return lnewlt_ && iltcll(iror_.get(y)) > 0;
@@ -525,7 +526,7 @@ bool Tracer::skip(int y) const {
 
 // Zone y at the boundary point; in checking mode a zone that holds the point also gives its
 // nearest exit (snbmin) and widens the tolerances to the body met.
-bool Tracer::test_zone(int y, bool checking) {
+inline bool Tracer::test_zone(int y, bool checking) {
   double snb = pm_.pinf;
   double eps = 0;
   const int loc = locreg_.get(y);
@@ -565,7 +566,7 @@ bool Tracer::test_zone(int y, bool checking) {
 // untransformed RPPs from their planes, with a margin well above the tracking tolerances, the
 // rounding of the trace and the direction cosines it takes as parallel.  The body's trace, when
 // not yet done on this ray, is deferred.
-bool Tracer::outside_box(int e) {
+inline bool Tracer::outside_box(int e) {
   const int locat = ma_.get(e + 1);
   if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
   const int stamp = ma_.get(locat + 1);
@@ -685,14 +686,17 @@ int Tracer::neighbour_search() {
     full_ = 1;
   }
   orgi.markg = 0;
-  for (; full_ <= gomloc.numr; ++full_) {
-    const int y = full_;
+  // The zone count and the skip bounds stay the same through the scan: kept in locals, as the
+  // deferrals store into the pool.
+  const int numr = gomloc.numr;
+  for (int y = full_; y <= numr; ++y) {
     if (!skip(y) && test_zone(y, checking)) {
-      ++full_;
+      full_ = y + 1;
       learn(y);
       return y;
     }
   }
+  full_ = std::max(full_, numr + 1);
   return 0;
 }
 
