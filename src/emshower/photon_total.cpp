@@ -14,19 +14,19 @@
 #include "numerics/oauxfi.hpp"
 #include "records/iounit.hpp"
 #include "records/qvzmat.hpp"
-#include "runtime/io.hpp"
 #include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
 namespace {
 
 constexpr const char* kFile = "phxsec.bin";
-constexpr int kUnit = 3;       // scratch unit, closed after reading
+constexpr int kUnit = 3; // scratch unit, closed after reading
 constexpr int kMaxPoints = 1000;
 
-std::vector<double> egrid;          // energies, GeV
-std::vector<double> table;          // cm2/g, element z at (z - 1) * n + k
+std::vector<double> egrid; // energies, GeV
+std::vector<double> table; // cm2/g, element z at (z - 1) * n + k
 int npts = 0;
 
 [[noreturn]] void bad_file(const char* why) {

@@ -1,8 +1,8 @@
+#include "hadronic/interaction_driver.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/resnuc.hpp"
 #include "records/trackr.hpp"
-#include "hadronic/interaction_driver.hpp"
 
 namespace voran {
 

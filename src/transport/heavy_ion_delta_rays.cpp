@@ -63,8 +63,8 @@ double delths(int ij, double eke, double pla, int imat) {
   const double z = fheavy.icheav(ij);
   const double k = z * z * d.d0dpdx(m) * qvzmat.rho(m) / beta2;
   const int s = spin_parity(ij);
-  return k * ((1 / t0 - 1 / tmax) - beta2 / tmax * std::log(tmax / t0) +
-              s * (tmax - t0) / (2 * e * e));
+  return k *
+         ((1 / t0 - 1 / tmax) - beta2 / tmax * std::log(tmax / t0) + s * (tmax - t0) / (2 * e * e));
 }
 
 void delthr(int ij, double& eke, double& pla, double xx, double yy, double zz, double& txx,
@@ -159,8 +159,9 @@ void delthr(int ij, double& eke, double& pla, double xx, double yy, double zz, d
     const double tt = dir[i][0] * dir[i][0] + dir[i][1] * dir[i][1] + dir[i][2] * dir[i][2] - 1;
     if (std::abs(tt) > 2e-15) {
       if (std::abs(tt) > 1e-13) {
-        rt::write_l(iounit::lunerr, i == 0 ? " DELTHR-1 TXYZ:" : " DELTHR-2 TXYZ:",
-                    std::sqrt(1 + tt), dir[i][0], dir[i][1], dir[i][2]);
+        rt::write_l(iounit::lunerr,
+                    i == 0 ? " DELTHR-1 TXYZ:" : " DELTHR-2 TXYZ:", std::sqrt(1 + tt), dir[i][0],
+                    dir[i][1], dir[i][2]);
         rt::write_l(iounit::lunerr, "    Sinps2", sps2);
       }
       const double f = 1 - tt / 2 + 0.375 * tt * tt;

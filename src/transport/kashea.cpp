@@ -31,8 +31,8 @@
 #include "records/mulbou.hpp"
 #include "records/opphcm.hpp"
 #include "records/opphst.hpp"
-#include "records/parem.hpp"
 #include "records/paprop.hpp"
+#include "records/parem.hpp"
 #include "records/qvzmat.hpp"
 #include "records/rdcycm.hpp"
 #include "records/resnuc.hpp"
@@ -97,9 +97,8 @@ double stopping(double p, double& nc, double& nr, double& dp) {
   if (s.ijref == -s.ij) {
     v = -dedx(s.ijref, p, s.mmat, f.luniel, f.lrniel, f.lredpa, dnl, dnr, ddp);
   } else {
-    v = -s.zffsqr *
-        dedx(s.ijref, p * paprop.am(s.ijref) / am, s.mmat, f.luniel, f.lrniel, f.lredpa, dnl, dnr,
-             ddp);
+    v = -s.zffsqr * dedx(s.ijref, p * paprop.am(s.ijref) / am, s.mmat, f.luniel, f.lrniel, f.lredpa,
+                         dnl, dnr, ddp);
   }
   nc = -dnl * s.sfrhio;
   nr = -dnr * s.sfrhio;
@@ -175,8 +174,7 @@ Next stop_at_rest(bool at_birth) {
     set_residual_identity();
     score_residual();
   }
-  if (flgsco.lntchr)
-    geochr(-s.ij, s.xx, s.yy, s.zz, s.mreg, t.wcinou, 11000, s.llo, 0.0, 0);
+  if (flgsco.lntchr) geochr(-s.ij, s.xx, s.yy, s.zz, s.mreg, t.wcinou, 11000, s.llo, 0.0, 0);
   return Next::fragment;
 }
 
@@ -347,8 +345,8 @@ Next same_region() {
   s.ppyold = s.pla * s.tyy;
   s.ppzold = s.pla * s.tzz;
   bool lovflw = false, lrejec = false;
-  delthr(s.ij, s.ekin, s.pla, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee, cmmdnr.ddnear,
-         t.atrack, s.mmat, s.mreg, ltclcm.mlattc, s.llo, lovflw, lrejec);
+  delthr(s.ij, s.ekin, s.pla, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee, cmmdnr.ddnear, t.atrack,
+         s.mmat, s.mreg, ltclcm.mlattc, s.llo, lovflw, lrejec);
   if (lovflw) {
     s.enwg = (ekeold - s.ekin) * s.wee;
     if (paprop.ijdisc(3) < 1) {
@@ -426,8 +424,8 @@ Next region_crossing() {
   rt::write(iounit::lunerr, "(A,G20.10)", " Negative tustep=", s.tustep);
   rt::write(iounit::lunerr, "(A,A,2I5,5X,A,E15.5,/,A,3E15.5,A,3E15.5)",
             " Kashea: negative tustep!!:", " IJ,MREG=", -s.ij, s.mreg, "E=", s.ekin,
-            "     Position = ", t.xtrack(0), t.ytrack(0), t.ztrack(0), " Direction = ",
-            mulbou.uold, mulbou.vold, mulbou.wold);
+            "     Position = ", t.xtrack(0), t.ytrack(0), t.ztrack(0), " Direction = ", mulbou.uold,
+            mulbou.vold, mulbou.wold);
 }
 
 // One step: its length and loss, the geometry step, the energy and time update, the scoring and

@@ -16,12 +16,12 @@ struct KasheaState {
   double xx = 0, yy = 0, zz = 0, txx = 0, tyy = 0, tzz = 1;
   int mreg = 0, newreg = 0, mmat = 0, miat = 0;
   int nsurf = 0, idisc = 0;
-  double sfrhio = 1, sfrhot = 1; // density factors for ionisation and for the rest
-  double ekiref = 0, plaref = 0; // reference particle at the same velocity
-  bool lemagn = false;           // a field acts in the region
-  bool lrange = false;           // ranging out below the transport threshold
-  bool lsigma = false;           // delta rays are scheduled
-  double rangij = 0;             // remaining range when ranging out
+  double sfrhio = 1, sfrhot = 1;             // density factors for ionisation and for the rest
+  double ekiref = 0, plaref = 0;             // reference particle at the same velocity
+  bool lemagn = false;                       // a field acts in the region
+  bool lrange = false;                       // ranging out below the transport threshold
+  bool lsigma = false;                       // delta rays are scheduled
+  double rangij = 0;                         // remaining range when ranging out
   double amfprs = 0, sigmct = 0, rcmevt = 0; // delta-ray path: mean free paths, majorant, distance
   double rcmres = 0, rcmeps = 0;             // step budget of the segment and its tolerance
   double ekin0 = 0, pla0 = 0;                // energy and momentum of the last majorant

@@ -82,9 +82,9 @@ void write_position(double x, double y, double z) {
   const double r3 = std::sqrt(x * x + y * y + z * z);
   const double th = r3 > 5e-16 ? std::acos(std::clamp(z / r3, -1.0, 1.0)) : 0.0;
   const double ph = std::abs(x) + std::abs(y) > 5e-16 ? std::atan2(y, x) : 0.0;
-  rt::write_bin(iounit::lunray, static_cast<float>(x), static_cast<float>(y),
-                static_cast<float>(z), static_cast<float>(r2), static_cast<float>(r3),
-                static_cast<float>(th), static_cast<float>(ph));
+  rt::write_bin(iounit::lunray, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+                static_cast<float>(r2), static_cast<float>(r3), static_cast<float>(th),
+                static_cast<float>(ph));
 }
 
 } // namespace
@@ -143,8 +143,8 @@ void kasray() {
     {
       const double thd = std::acos(std::clamp(w, -1.0, 1.0));
       const double phd = std::abs(u) + std::abs(v) > 5e-16 ? std::atan2(v, u) : 0.0;
-      const double cb = std::clamp(u * beamcm.ubeam + v * beamcm.vbeam + w * beamcm.wbeam, -1.0,
-                                   1.0);
+      const double cb =
+          std::clamp(u * beamcm.ubeam + v * beamcm.vbeam + w * beamcm.wbeam, -1.0, 1.0);
       const double thb = std::acos(cb);
       const double eta = thb <= 1e-30 ? 1e30 : -std::log(std::tan(thb / 2));
       rt::write_bin(iounit::lunray, static_cast<float>(u), static_cast<float>(v),
@@ -191,9 +191,9 @@ void kasray() {
         }
         if (step < -1e-4) {
           rt::write(iounit::lunerr, "(A,G20.10)", " Negative rcm=", step);
-          rt::write(iounit::lunerr, "(A,A,A,2I5,5X,A,E15.5,/,A,3E15.5,A,3E15.5)", " Kasray: ",
-                    "negative rcm!!:", " IJ,MREG=", 0, mreg, "E=", ekin, "     Position = ", xx,
-                    yy, zz, " Direction = ", u, v, w);
+          rt::write(iounit::lunerr, "(A,A,A,2I5,5X,A,E15.5,/,A,3E15.5,A,3E15.5)",
+                    " Kasray: ", "negative rcm!!:", " IJ,MREG=", 0, mreg, "E=", ekin,
+                    "     Position = ", xx, yy, zz, " Direction = ", u, v, w);
         }
         if (newreg < 1) {
           // A boundary into the black hole: the geometry names it -1; the region beyond is

@@ -1,6 +1,7 @@
 // Transport services: importance biasing at boundaries, ion splitting, roulette and splitting
 // of the secondaries of an interaction, and the stand-ins for heavy-ion transport and the
 // inelastic event.
+#include "transport/photonuclear_requests.hpp"
 #include "transport/transport_services.hpp"
 
 #include <gtest/gtest.h>
@@ -592,6 +593,102 @@ TEST_F(TransportServicesTest, DonimbUsesTheNeutronImportancesAndCounters) {
   }
   EXPECT_EQ(blnkcm.dget(kNeuCnt + 0 * kRegions + 1), 50.0);
   blnkcm.zero_words(2L * kNeuCnt + 1, 2L * (kNeuCnt + 6 * kRegions + 1));
+}
+
+// ---- pphnev -------------------------------------------------------------------------------------
+
+TEST_F(TransportServicesTest, PphnevPushesThePhotonWithItsBiasedWeight) {
+  const double spa[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const int isp[11] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  constexpr int kMat = 5;
+  qvzmat.medqvz(3, 1) = kMat;
+  trackr.iprodc = 1;
+  paprop.lprbsi = false;
+  const auto request = [&](double& wee, bool& lpsurv) {
+    int h = 0;
+    resnuc.ichbln = 1;
+    pphnev(0.02, 0, 0, 1, -2, 0, 0, 1.0, 2.0, 3.0, 3, 0, wee, 0.5, 1e-9, 2, 4, spa, isp, h, 0.03,
+           lpsurv);
+    EXPECT_EQ(resnuc.ichbln, 0);
+  };
+  // Factor 0.2 in a flagged material: entry of weight 0.2 w, the photon goes on with 0.8 w.
+  paprop.biasin(7) = 0.2;
+  qvzmat.libsnm(kMat) = true;
+  double wee = 1.5;
+  bool lpsurv = false;
+  request(wee, lpsurv);
+  EXPECT_TRUE(lpsurv);
+  EXPECT_DOUBLE_EQ(wee, 1.2);
+  ASSERT_EQ(qvzstk.npqvza, 1);
+  EXPECT_DOUBLE_EQ(qvzstk.wtqvz(1), 0.3);
+  EXPECT_EQ(qvzstk.iloqvz(1), 7);
+  EXPECT_TRUE(qvzstk.lfrphn(1));
+  EXPECT_EQ(qvzstk.frcphn(1), -0.03);
+  EXPECT_EQ(qvzstk.tkeqvz(1), 0.02);
+  EXPECT_EQ(qvzstk.loqvz(1), 2);
+  EXPECT_EQ(qvzstk.louse(1), 4);
+  EXPECT_EQ(qvzstk.sparek(11, 1), 11.0);
+  EXPECT_EQ(qvzstk.ispark(1, 1), 11);
+  EXPECT_EQ(qvzstk.numpar(1), qvzstk.nparma);
+  // Material without the flag: full-weight entry, the photon leaves the shower.
+  qvzmat.libsnm(kMat) = false;
+  wee = 1.5;
+  request(wee, lpsurv);
+  EXPECT_FALSE(lpsurv);
+  EXPECT_EQ(qvzstk.wtqvz(2), 1.5);
+  // Factor -0.2: entry of 0.2 w, the photon keeps w in about 80 % of the calls.
+  paprop.biasin(7) = -0.2;
+  qvzmat.libsnm(kMat) = true;
+  int nsurv = 0;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    qvzstk.npqvza = 2;
+    wee = 1.0;
+    request(wee, lpsurv);
+    EXPECT_EQ(wee, 1.0);
+    EXPECT_DOUBLE_EQ(qvzstk.wtqvz(3), 0.2);
+    nsurv += lpsurv;
+  }
+  EXPECT_NEAR(nsurv / double(n), 0.8, 4 * std::sqrt(0.16 / n));
+}
+
+TEST_F(TransportServicesTest, PphnevRefusesWhenTheStackIsFull) {
+  const double spa[11] = {};
+  const int isp[11] = {};
+  paprop.biasin(7) = 0.0;
+  qvzmat.medqvz(3, 1) = 5;
+  const auto request = [&](int ntop) {
+    qvzstk.npqvza = ntop;
+    double wee = 1.0;
+    bool lpsurv = true;
+    int h = 0;
+    pphnev(0.02, 0, 0, 1, -2, 0, 0, 0, 0, 0, 3, 0, wee, 0.0, 0.0, 1, 0, spa, isp, h, 0.03, lpsurv);
+    EXPECT_FALSE(lpsurv);
+    return qvzstk.npqvza - ntop;
+  };
+  EXPECT_EQ(request(39970), 1);
+  const int before = pphnev_refusals();
+  EXPECT_EQ(request(39971), 0);
+  // One list-directed line: a leading blank and a blank between the two texts.
+  const std::string line = "  **** Photonuclear interaction not performed  because of missing "
+                           "room in VORAN stack ***\n";
+  rt::flush_all_units();
+  EXPECT_EQ(slurp("fort.11"), line);
+  EXPECT_EQ(slurp("fort.15"), line);
+  // More than 1000 refusals in a run stop it.
+  bool stopped = false;
+  for (int i = before + 1; i <= 1001 && !stopped; ++i) {
+    try {
+      request(39971);
+    } catch (const rt::Stop& e) {
+      stopped = true;
+      EXPECT_NE(e.status, 0);
+      EXPECT_GT(pphnev_refusals(), 1000);
+      EXPECT_EQ(e.message, "PPHNEV_NMSSRM");
+    }
+  }
+  EXPECT_TRUE(stopped);
+  qvzstk.npqvza = 0;
 }
 
 } // namespace
