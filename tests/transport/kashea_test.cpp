@@ -195,7 +195,8 @@ TEST_F(KasheaTest, SlowIonsMakeNoDeltaRays) {
   // Above the thinning by the effective charge the refusal comes from Tmax; the thinning draws
   // first, so try until a refusal of the Tmax kind is certain: all outcomes must leave the ion.
   for (int i = 0; i < 20; ++i) {
-    delthr(kCarbonKind, t, p, 0, 0, 0, u, v, w, 1.0, 0.0, 0.0, kIron, kTarget, 0, 1, lovflw, lrejec);
+    delthr(kCarbonKind, t, p, 0, 0, 0, u, v, w, 1.0, 0.0, 0.0, kIron, kTarget, 0, 1, lovflw,
+           lrejec);
     EXPECT_TRUE(lrejec);
     EXPECT_EQ(resnuc.ichbln, 0);
     EXPECT_EQ(t, 0.012);
