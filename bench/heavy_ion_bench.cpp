@@ -123,11 +123,10 @@ void BM_kashea_step(benchmark::State& state) {
     steps += bench_dump_calls;
   }
   mgddcm.lddraw = false;
-  state.counters["ns_per_step"] =
-      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate |
-                                                         benchmark::Counter::kInvert);
-  state.counters["steps"] = benchmark::Counter(static_cast<double>(steps),
-                                               benchmark::Counter::kAvgIterations);
+  state.counters["ns_per_step"] = benchmark::Counter(
+      static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["steps"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_kashea_step)->Unit(benchmark::kMicrosecond);
 
@@ -148,9 +147,8 @@ void BM_kasray_crossing(benchmark::State& state) {
     kasray();
   }
   // The vacuum, 100 slabs, the vacuum again and the black hole: 102 crossings per ray.
-  state.counters["ns_per_crossing"] =
-      benchmark::Counter(102.0 * state.iterations(), benchmark::Counter::kIsRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["ns_per_crossing"] = benchmark::Counter(
+      102.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_kasray_crossing)->Unit(benchmark::kMicrosecond);
 
