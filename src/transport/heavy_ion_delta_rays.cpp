@@ -1,5 +1,5 @@
 // Delta rays of heavy fragments: cross section with the spin term of the fragment, thinning by
-// the effective charge, the 1/Te^2 spectrum with its spin correction, two-body kinematics and
+// the effective charge, the 1/Te^2 energy law with its spin correction, two-body kinematics and
 // the electron's stack entry.
 #include "transport/heavy_ion_delta_rays.hpp"
 
