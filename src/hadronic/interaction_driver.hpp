@@ -9,6 +9,11 @@ void mumrat(int matmuc, int& iacapt, int& izcapt, double& ratdec, double& ratcap
 // Neutrino interaction; products into genstk.
 void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, double tzi,
             double txipol, double tyipol, double tzipol, double wee, int imat);
+// Inelastic interaction of particle ij (momentum pooo, kinetic energy ekee, direction) with
+// material imat, products of weight we appended to genstk after np0, heavy fragments in fheavy
+// and the residual in resnuc.
+void eventv(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we,
+            int imat);
 // Appends the residual nucleus of resnuc to fheavy as one more heavy fragment and clears it.
 void stckrs(int icall, double we);
 

@@ -388,10 +388,4 @@ void kaskad(int& ierr) {
   ierr = s.ierr;
 }
 
-// Minimal version: the RAY is taken off the stack without scanning the geometry.
-void kasray() {
-  qvzstk.nstmax = std::max(qvzstk.nstmax, qvzstk.npqvza);
-  if (qvzstk.npqvza > 0) --qvzstk.npqvza;
-}
-
 } // namespace voran

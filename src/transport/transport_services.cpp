@@ -9,14 +9,17 @@
 
 #include "geometry/geometry_services.hpp"
 #include "geometry/geometry_step.hpp"
+#include "hadronic/interaction_driver.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
+#include "records/genflg.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/iounit.hpp"
+#include "records/lowneu.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
 #include "records/mulhd.hpp"
@@ -114,23 +117,6 @@ void flnwst(int ispltt, int irclon, int ltclon, bool lrsign, double ekin, double
     s.nstmax = std::max(s.nstmax, n);
   }
   s.npqvza += ispltt;
-}
-
-void kashea(int mreg0, int lloevt, [[maybe_unused]] double ageevt, [[maybe_unused]] double dunear,
-            double xevent, double yevent, double zevent, [[maybe_unused]] bool lihcll) {
-  // Minimal version: every fragment of fheavy stops on the spot and deposits its kinetic energy
-  // times its weight there; no fragment is transported and no product is left.
-  Fheavy& f = fheavy;
-  for (int a = 1; a <= f.npheav; ++a) {
-    const double amount = f.tkheav(a) * f.wheavy(a);
-    sumcou.edpsco(3, trackr.iprodc) += amount;
-    geoden(208, xevent, yevent, zevent, mreg0, amount, 613, lloevt, amount, 0);
-    f.agheav(a) = 0.0;
-    f.infhea(a) = 0;
-  }
-  f.npheav = 0;
-  genstk.np = 0;
-  genstk.np0 = 0;
 }
 
 void rrinis(double redctn, int& npsecn) {
@@ -390,6 +376,95 @@ void dohimb(int ij, double ekin, int mreg, int newreg, double x, double y, doubl
   trackr.wscrng = wee;
 }
 
+void donimb(double ekin, int mreg, int newreg, double xx, double yy, double zz, double txx,
+            double tyy, double tzz, double& wee) {
+  const Rrcoun& c = rrcoun;
+  if (!lowneu.limprn) flabrt("DONIMB", ".NOT.LIMPRN");
+  if (!c.limppr && trackr.ltrack == 1) return;
+  auto importance = [](int ireg) { return blnkcm.iget(addrcm.kinbgn + ireg); };
+  auto count = [&](int k, double v) {
+    const long i = c.icnbgn + static_cast<long>(k) * qvzmat.nregs + newreg;
+    blnkcm.dset(i, blnkcm.dget(i) + v);
+  };
+  bool lcount;
+  double r;
+  if (c.limpru) {
+    lcount = false;
+    if (importance(newreg) == 10000 && importance(mreg) == 10000) return;
+    int mr = mreg;
+    int nr = newreg;
+    r = 1.0;
+    usimbs(mr, nr, r);
+    if (!std::isnan(r)) r = std::min(r, 10.0);
+  } else {
+    if (newreg == mreg) return;
+    lcount = true;
+    const std::int32_t iold = importance(mreg);
+    if (iold <= 0) flabrt("DONIMB", "IMPORTANCE OF REGION NOT SET");
+    r = static_cast<double>(importance(newreg)) / static_cast<double>(iold);
+  }
+  lcount = lcount && c.limpco;
+
+  if (!std::isnan(r) && r > 1.0) {
+    // Splitting side.
+    double nd = std::floor(std::min(r, 6.0));
+    if (r - nd > flrndm()) nd += 1.0;
+    const int n = nd > 5.0 ? 5 : static_cast<int>(nd);
+    if (n == 1) {
+      if (lcount) {
+        count(3, 1.0);
+        count(4, wee);
+        count(5, wee);
+      }
+      return;
+    }
+    if (qvzstk.npqvza + n > dimpar::mfstck - 100) {
+      rt::write_l(iounit::lunerr, "*** Donimb: importance splitting  not performed for missing "
+                                  "room in Voran stack ***");
+      return;
+    }
+    if (lcount) {
+      count(3, 1.0);
+      count(4, wee);
+    }
+    wee = wee * (1.0 / n);
+    if (lcount) count(5, wee);
+    trackr.wtrack = wee;
+    trackr.wscrng = wee;
+    trackr.cxtrck = txx;
+    trackr.cytrck = tyy;
+    trackr.cztrck = tzz;
+    flnwst(n - 1, newreg, ltclcm.newlat, newreg == mreg, ekin, 0.0, xx, yy, zz);
+    return;
+  }
+
+  // Russian-roulette side.
+  if (!std::isnan(r) && r > 0.9999) {
+    if (lcount) {
+      count(0, 1.0);
+      count(1, wee);
+    }
+    return;
+  }
+  if (std::isnan(r) || r < 0.2) r = 0.2;
+  if (flrndm() <= r) {
+    if (lcount) {
+      count(0, 1.0);
+      count(1, wee);
+    }
+    wee = wee / r;
+  } else {
+    if (lcount) {
+      count(0, 1.0);
+      count(1, wee);
+      count(2, wee);
+    }
+    wee = 0.0;
+  }
+  trackr.wtrack = wee;
+  trackr.wscrng = wee;
+}
+
 void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, double z, double& wee) {
   if (!genthr.lionsp) flabrt("DOIOSP", ".NOT.LIONSP");
   Qvzstk& s = qvzstk;
@@ -455,24 +530,50 @@ void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, doubl
   wee = 0.0;
 }
 
-void eventx([[maybe_unused]] int ij, [[maybe_unused]] double poo, double eke,
-            [[maybe_unused]] double txi, [[maybe_unused]] double tyi, [[maybe_unused]] double tzi,
-            [[maybe_unused]] double txipol, [[maybe_unused]] double tyipol,
-            [[maybe_unused]] double tzipol, [[maybe_unused]] double we, [[maybe_unused]] int imat,
-            [[maybe_unused]] double biaine) {
-  // Minimal version: the projectile is absorbed without products; its kinetic energy is left
-  // as excitation energy of the (untracked) residual (tvcms), which the caller deposits on the
-  // spot whether or not the models report their energy tallies and whether or not heavy
-  // fragments are kept.
-  genstk.np = 0;
-  genstk.np0 = 0;
-  genstk.tv = 0.0;
-  genstk.tvcms = eke;
-  genstk.tvrecl = 0.0;
-  genstk.tvheav = 0.0;
-  genstk.tvbind = 0.0;
-  resnuc.ibres = 0;
-  fheavy.npheav = 0;
+void eventx(int ij, double poo, double eke, double txi, double tyi, double tzi, double txipol,
+            double tyipol, double tzipol, double we, int imat, double& biaine) {
+  Genstk& g = genstk;
+  // Weight of the generated products, kept for the generator that reads it by reference.
+  static double weprod = 0;
+  const double b = biaine;
+  bool survives = false;
+  double wsurv = we;
+  if (b > 5e-16) {
+    survives = true;
+    wsurv = (1 - b) * we;
+    weprod = b * we;
+  } else if (b < -5e-16) {
+    biaine = -b;
+    weprod = -b * we;
+    survives = !(flrndm() < -b);
+  } else {
+    weprod = we;
+  }
+  g.np0 = 0;
+  if (survives) {
+    g.np0 = 1;
+    g.np = 1;
+    // The generic heavy ion survives under its full identity.
+    g.kpart(1) = ij == -2 ? -30 - 100 * paprop.ibarch(-2) - 100000 * paprop.ichrge(-2) : ij;
+    g.cxr(1) = txi;
+    g.cyr(1) = tyi;
+    g.czr(1) = tzi;
+    g.cxrpol(1) = txipol;
+    g.cyrpol(1) = tyipol;
+    g.czrpol(1) = tzipol;
+    g.agesec(1) = 0;
+    g.tki(1) = eke;
+    g.plr(1) = poo;
+    g.wei(1) = wsurv;
+    g.infext(1) = 0;
+  } else {
+    g.np = 0;
+  }
+  if (genflg.laltgn) {
+    eventu(ij, poo, eke, txi, tyi, tzi, weprod, imat);
+  } else if (genflg.levpgn) {
+    eventv(ij, poo, eke, txi, tyi, tzi, weprod, imat);
+  }
 }
 
 bool lcrchn([[maybe_unused]] int ij, [[maybe_unused]] double pla, [[maybe_unused]] double ekin,

@@ -207,11 +207,11 @@ TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
     bool lforin;
     bool lnoibs;
     double factor; // expected scoring weight / weight
-    double biaine; // expected value for the event routine
+    double biaine; // expected value after the event routine (a negative factor reads |b|)
   };
   const Case cases[] = {
       {"weight", 0.2, true, false, false, 0.2, 0.2},
-      {"negative value", -0.2, true, false, false, 0.2, -0.2},
+      {"negative value", -0.2, true, false, false, 0.2, 0.2},
       {"material without biasing", 0.2, false, false, false, 1.0, 0.0},
       {"forced interaction", 0.2, true, true, false, 1.0, 0.0},
       {"capture at rest", 0.2, true, false, true, 1.0, 0.0},

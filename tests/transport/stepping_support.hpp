@@ -30,6 +30,7 @@
 #include "records/evtflg.hpp"
 #include "records/flgsco.hpp"
 #include "records/fluoxr.hpp"
+#include "records/genflg.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/mgddcm.hpp"
@@ -95,6 +96,9 @@ protected:
     mgddcm = Mgddcm{};
     mgdsav = Mgdsav{};
     genthr = Genthr{};
+    // The built-in interaction driver, which START selects when no generator is chosen.
+    genflg = Genflg{};
+    genflg.levpgn = true;
     opphst.lstopp = 0;
     mulhd.lmcspr = mulhd.lmcssc = true;
     genstk.np = genstk.np0 = 0;
@@ -218,6 +222,7 @@ private:
   Saved<Chmgdd> chmgdd_{chmgdd};
   Saved<Mgdsav> mgdsav_{mgdsav};
   Saved<Genthr> genthr_{genthr};
+  Saved<Genflg> genflg_{genflg};
   Saved<Opphst> opphst_{opphst};
   Saved<Opphcm> opphcm_{opphcm};
   Saved<Mulhd> mulhd_{mulhd};

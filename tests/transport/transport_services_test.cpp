@@ -1,6 +1,7 @@
 // Transport services: importance biasing at boundaries, ion splitting, roulette and splitting
 // of the secondaries of an interaction, and the stand-ins for heavy-ion transport and the
 // inelastic event.
+#include "transport/photonuclear_requests.hpp"
 #include "transport/transport_services.hpp"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include "records/cmmdnr.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
+#include "records/genflg.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
+#include "records/lowneu.hpp"
 #include "records/ltclcm.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
@@ -487,36 +490,205 @@ TEST_F(TransportServicesTest, SpinisRefusesWhenTheCopiesDoNotFit) {
             " *** Spinis: splitting not performed for missing room in common Genstk ***\n");
 }
 
-// ---- stand-ins ----------------------------------------------------------------------------------
+// ---- eventx ------------------------------------------------------------------------------------
 
-TEST_F(TransportServicesTest, KasheaDepositsTheFragmentsOnTheSpot) {
-  fheavy.npheav = 2;
-  fheavy.tkheav(1) = 0.2, fheavy.wheavy(1) = 1.5;
-  fheavy.tkheav(2) = 0.1, fheavy.wheavy(2) = 2.0;
-  genstk.np = 3;
-  trackr.iprodc = 1;
-  const double before = sumcou.edpsco(3, 1);
-  kashea(2, 1, 0.0, 0.0, 0.0, 0.0, 0.0, false);
-  EXPECT_NEAR(sumcou.edpsco(3, 1) - before, 0.5, 1e-15);
-  EXPECT_EQ(fheavy.npheav, 0);
-  EXPECT_EQ(genstk.np, 0);
+TEST_F(TransportServicesTest, EventxKeepsTheProjectileAsTheBiasingFactorSays) {
+  Saved<Genflg> keep{genflg};
+  genflg.laltgn = false;
+  genflg.levpgn = true;
+  trackr.wscrng = 1.0;
+  // b = 0.3: the projectile always goes on with 0.7 in entry 1; the least interaction driver
+  // leaves the products' share 0.3 of the kinetic energy as excitation.
+  double b = 0.3;
+  eventx(13, 1.7, 1.0, 0, 0.6, 0.8, -2, 0, 0, 1.0, 5, b);
+  EXPECT_EQ(genstk.np0, 1);
+  EXPECT_EQ(genstk.np, 1);
+  EXPECT_EQ(genstk.kpart(1), 13);
+  EXPECT_DOUBLE_EQ(genstk.wei(1), 0.7);
+  EXPECT_DOUBLE_EQ(genstk.tki(1), 1.0);
+  EXPECT_DOUBLE_EQ(genstk.czr(1), 0.8);
+  EXPECT_NEAR(genstk.tvcms, 0.3, 1e-15);
+  // b = 0: no projectile, products with the full weight.
+  b = 0.0;
+  eventx(13, 1.7, 1.0, 0, 0, 1, -2, 0, 0, 1.0, 5, b);
   EXPECT_EQ(genstk.np0, 0);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_DOUBLE_EQ(genstk.tvcms, 1.0);
+  // b = -0.3: the projectile survives with its full weight in about 70 % of the calls and the
+  // factor reads +0.3 afterwards.
+  int nsurv = 0;
+  const int ncall = 4000;
+  for (int i = 0; i < ncall; ++i) {
+    b = -0.3;
+    eventx(13, 1.7, 1.0, 0, 0, 1, -2, 0, 0, 1.0, 5, b);
+    EXPECT_EQ(b, 0.3);
+    EXPECT_NEAR(genstk.tvcms, 0.3, 1e-15);
+    if (genstk.np0 == 1) {
+      ++nsurv;
+      EXPECT_EQ(genstk.wei(1), 1.0);
+    }
+  }
+  EXPECT_NEAR(nsurv / double(ncall), 0.7, 4 * std::sqrt(0.21 / ncall));
 }
 
-TEST_F(TransportServicesTest, EventxAbsorbsTheProjectile) {
-  genstk.np = genstk.np0 = 4;
-  genstk.tv = genstk.tvcms = genstk.tvrecl = genstk.tvheav = genstk.tvbind = 7.0;
-  resnuc.ibres = 56;
-  fheavy.npheav = 3;
-  eventx(1, 1.7, 1.0, 0, 0, 1, -2, 0, 0, 1.0, 5, 0.0);
-  EXPECT_EQ(genstk.np, 0);
-  EXPECT_EQ(genstk.np0, 0);
-  // The kinetic energy is left as excitation energy: the one tally deposited on the spot with
-  // and without the models' energy tallies, and not moved away with a kept residual.
-  EXPECT_EQ(genstk.tvcms, 1.0);
-  EXPECT_EQ(genstk.tv + genstk.tvrecl + genstk.tvheav + genstk.tvbind, 0.0);
-  EXPECT_EQ(resnuc.ibres, 0);
-  EXPECT_EQ(fheavy.npheav, 0);
+TEST_F(TransportServicesTest, EventxGivesASurvivingCarbonIonItsFullIdentity) {
+  Saved<Genflg> keep{genflg};
+  genflg.laltgn = genflg.levpgn = false;
+  paprop.ibarch(-2) = 12;
+  paprop.ichrge(-2) = 6;
+  double b = 0.5;
+  eventx(-2, 5.3, 1.2, 0, 0, 1, -2, 0, 0, 2.0, 5, b);
+  EXPECT_EQ(genstk.np0, 1);
+  EXPECT_EQ(genstk.kpart(1), -601230);
+  EXPECT_DOUBLE_EQ(genstk.wei(1), 1.0);
+}
+
+TEST_F(TransportServicesTest, EventxWithTheDefaultUserGeneratorStops) {
+  Saved<Genflg> keep{genflg};
+  genflg.laltgn = true;
+  double b = 0.0;
+  try {
+    eventx(1, 1.7, 1.0, 0, 0, 1, -2, 0, 0, 1.0, 5, b);
+    FAIL() << "no stop";
+  } catch (const rt::Stop& e) { EXPECT_NE(e.status, 0); }
+  EXPECT_NE(unit_text("fort.11").find("DUMMY EVENTU CALLED"), std::string::npos);
+}
+
+// ---- donimb -------------------------------------------------------------------------------------
+
+TEST_F(TransportServicesTest, DonimbUsesTheNeutronImportancesAndCounters) {
+  Saved<Lowneu> keep{lowneu};
+  constexpr long kNeuImp = kImp + 100;
+  constexpr int kNeuCnt = kCnt + 100;
+  addrcm.kinbgn = kNeuImp;
+  rrcoun.icnbgn = kNeuCnt;
+  blnkcm.zero_words(2L * kNeuCnt + 1, 2L * (kNeuCnt + 6 * kRegions + 1));
+  for (int r = 1; r <= kRegions; ++r) blnkcm.iset(kNeuImp + r, 10000);
+  blnkcm.iset(kNeuImp + 2, 80000); // ratio 8 from region 1, 0.125 back to region 1
+  lowneu.limprn = false;
+  double wee = 1.0;
+  try {
+    donimb(1e-8, 1, 2, 0, 0, 0, 0, 0, 1, wee);
+    FAIL() << "no stop";
+  } catch (const rt::Stop&) {}
+  lowneu.limprn = true;
+  // Same region without the user routine: nothing happens.
+  donimb(1e-8, 2, 2, 0, 0, 0, 0, 0, 1, wee);
+  EXPECT_EQ(wee, 1.0);
+  EXPECT_EQ(qvzstk.npqvza, 0);
+  // Ratio 8: five copies of weight 1/5 (the particle itself and four on the stack), counted
+  // with the neutron counters only.
+  trackr.wtrack = 1.0;
+  donimb(1e-8, 1, 2, 0, 0, 0, 0, 0, 1, wee);
+  EXPECT_DOUBLE_EQ(wee, 0.2);
+  EXPECT_EQ(qvzstk.npqvza, 4);
+  EXPECT_EQ(blnkcm.dget(kNeuCnt + 3 * kRegions + 2), 1.0);
+  EXPECT_DOUBLE_EQ(blnkcm.dget(kNeuCnt + 5 * kRegions + 2), 0.2);
+  EXPECT_EQ(counter(3, 2), 0.0);
+  // Ratio 0.125 is played as 0.2: survivors carry five times the weight.
+  for (int i = 0; i < 50; ++i) {
+    double w = 1.0;
+    donimb(1e-8, 2, 1, 0, 0, 0, 0, 0, 1, w);
+    EXPECT_TRUE(w == 0.0 || w == 5.0) << w;
+  }
+  EXPECT_EQ(blnkcm.dget(kNeuCnt + 0 * kRegions + 1), 50.0);
+  blnkcm.zero_words(2L * kNeuCnt + 1, 2L * (kNeuCnt + 6 * kRegions + 1));
+}
+
+// ---- pphnev -------------------------------------------------------------------------------------
+
+TEST_F(TransportServicesTest, PphnevPushesThePhotonWithItsBiasedWeight) {
+  const double spa[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const int isp[11] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  constexpr int kMat = 5;
+  qvzmat.medqvz(3, 1) = kMat;
+  trackr.iprodc = 1;
+  paprop.lprbsi = false;
+  const auto request = [&](double& wee, bool& lpsurv) {
+    int h = 0;
+    resnuc.ichbln = 1;
+    pphnev(0.02, 0, 0, 1, -2, 0, 0, 1.0, 2.0, 3.0, 3, 0, wee, 0.5, 1e-9, 2, 4, spa, isp, h, 0.03,
+           lpsurv);
+    EXPECT_EQ(resnuc.ichbln, 0);
+  };
+  // Factor 0.2 in a flagged material: entry of weight 0.2 w, the photon goes on with 0.8 w.
+  paprop.biasin(7) = 0.2;
+  qvzmat.libsnm(kMat) = true;
+  double wee = 1.5;
+  bool lpsurv = false;
+  request(wee, lpsurv);
+  EXPECT_TRUE(lpsurv);
+  EXPECT_DOUBLE_EQ(wee, 1.2);
+  ASSERT_EQ(qvzstk.npqvza, 1);
+  EXPECT_DOUBLE_EQ(qvzstk.wtqvz(1), 0.3);
+  EXPECT_EQ(qvzstk.iloqvz(1), 7);
+  EXPECT_TRUE(qvzstk.lfrphn(1));
+  EXPECT_EQ(qvzstk.frcphn(1), -0.03);
+  EXPECT_EQ(qvzstk.tkeqvz(1), 0.02);
+  EXPECT_EQ(qvzstk.loqvz(1), 2);
+  EXPECT_EQ(qvzstk.louse(1), 4);
+  EXPECT_EQ(qvzstk.sparek(11, 1), 11.0);
+  EXPECT_EQ(qvzstk.ispark(1, 1), 11);
+  EXPECT_EQ(qvzstk.numpar(1), qvzstk.nparma);
+  // Material without the flag: full-weight entry, the photon leaves the shower.
+  qvzmat.libsnm(kMat) = false;
+  wee = 1.5;
+  request(wee, lpsurv);
+  EXPECT_FALSE(lpsurv);
+  EXPECT_EQ(qvzstk.wtqvz(2), 1.5);
+  // Factor -0.2: entry of 0.2 w, the photon keeps w in about 80 % of the calls.
+  paprop.biasin(7) = -0.2;
+  qvzmat.libsnm(kMat) = true;
+  int nsurv = 0;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    qvzstk.npqvza = 2;
+    wee = 1.0;
+    request(wee, lpsurv);
+    EXPECT_EQ(wee, 1.0);
+    EXPECT_DOUBLE_EQ(qvzstk.wtqvz(3), 0.2);
+    nsurv += lpsurv;
+  }
+  EXPECT_NEAR(nsurv / double(n), 0.8, 4 * std::sqrt(0.16 / n));
+}
+
+TEST_F(TransportServicesTest, PphnevRefusesWhenTheStackIsFull) {
+  const double spa[11] = {};
+  const int isp[11] = {};
+  paprop.biasin(7) = 0.0;
+  qvzmat.medqvz(3, 1) = 5;
+  const auto request = [&](int ntop) {
+    qvzstk.npqvza = ntop;
+    double wee = 1.0;
+    bool lpsurv = true;
+    int h = 0;
+    pphnev(0.02, 0, 0, 1, -2, 0, 0, 0, 0, 0, 3, 0, wee, 0.0, 0.0, 1, 0, spa, isp, h, 0.03, lpsurv);
+    EXPECT_FALSE(lpsurv);
+    return qvzstk.npqvza - ntop;
+  };
+  EXPECT_EQ(request(39970), 1);
+  const int before = pphnev_refusals();
+  EXPECT_EQ(request(39971), 0);
+  // One list-directed line: a leading blank and a blank between the two texts.
+  const std::string line = "  **** Photonuclear interaction not performed  because of missing "
+                           "room in VORAN stack ***\n";
+  rt::flush_all_units();
+  EXPECT_EQ(slurp("fort.11"), line);
+  EXPECT_EQ(slurp("fort.15"), line);
+  // More than 1000 refusals in a run stop it.
+  bool stopped = false;
+  for (int i = before + 1; i <= 1001 && !stopped; ++i) {
+    try {
+      request(39971);
+    } catch (const rt::Stop& e) {
+      stopped = true;
+      EXPECT_NE(e.status, 0);
+      EXPECT_GT(pphnev_refusals(), 1000);
+      EXPECT_EQ(e.message, "PPHNEV_NMSSRM");
+    }
+  }
+  EXPECT_TRUE(stopped);
+  qvzstk.npqvza = 0;
 }
 
 } // namespace
