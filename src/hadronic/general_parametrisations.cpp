@@ -15,10 +15,11 @@ namespace {
 // ---- Inelastic reference tables: rows momentum kPmom, columns reference nucleus kAref --------
 constexpr double kPmom[20] = {0.3, 0.4, 0.5, 0.6, 0.8, 1,   1.5, 2,   3,    4,
                               5,   6,   10,  20,  50,  100, 200, 400, 1000, 10000};
-constexpr double kAref[10] = {1.0079, 2.0141, 9.01, 12.01, 26.98, 55.85, 63.55, 112.4, 207.2, 238.03};
+constexpr double kAref[10] = {1.0079, 2.0141, 9.01,  12.01, 26.98,
+                              55.85,  63.55,  112.4, 207.2, 238.03};
 constexpr double kPee[4] = {0.13, 0.19, 0.25, 0.3};
-constexpr double kPlab[19] = {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1,  1.1, 1.2,
-                              1.3, 1.4, 1.5, 2,   3,   4,   5,   6,  10};
+constexpr double kPlab[19] = {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2,
+                              1.3, 1.4, 1.5, 2,   3,   4,   5,   6, 10};
 constexpr double kBet[4] = {1.27, 1.22, 0.9, 0.9};
 constexpr double kAlph[4] = {0.748, 0.803, 0.63, 0.63};
 
@@ -142,34 +143,22 @@ constexpr double k_seeg[4][10] = {
     {42, 122, 290, 350, 610, 1000, 1090, 1630, 2500, 2750},
 };
 constexpr double k_totcrs[19][5] = {
-    {79.4, 54.2, 12, 13, 280},
-    {76.2, 51, 13.7, 14.5, 199.7},
-    {44.7, 36, 13, 14, 171.1},
-    {36.5, 26, 12.5, 13, 154.3},
-    {33.1, 29.1, 11.2, 14.5, 140},
-    {40.2, 30, 12, 15.8, 130},
-    {43.4, 30, 14.3, 16.9, 116.8},
-    {51.7, 36.6, 16, 18.5, 117.4},
-    {43.6, 33, 17.2, 20.6, 111.6},
-    {36.9, 29.6, 18.1, 20.9, 109},
-    {31.2, 28.3, 17.9, 20, 106.5},
-    {31.6, 27, 18.3, 19.4, 102.8},
-    {33.5, 26.4, 17.9, 19, 100},
-    {30.4, 22.7, 17.6, 18.8, 90.2},
-    {27.4, 21.8, 17.2, 17.8, 76.7},
-    {25.4, 20.5, 17.6, 17.8, 68},
-    {24.5, 21, 17.2, 17.8, 62.8},
-    {24, 21.9, 17, 17.5, 60.7},
+    {79.4, 54.2, 12, 13, 280},     {76.2, 51, 13.7, 14.5, 199.7},  {44.7, 36, 13, 14, 171.1},
+    {36.5, 26, 12.5, 13, 154.3},   {33.1, 29.1, 11.2, 14.5, 140},  {40.2, 30, 12, 15.8, 130},
+    {43.4, 30, 14.3, 16.9, 116.8}, {51.7, 36.6, 16, 18.5, 117.4},  {43.6, 33, 17.2, 20.6, 111.6},
+    {36.9, 29.6, 18.1, 20.9, 109}, {31.2, 28.3, 17.9, 20, 106.5},  {31.6, 27, 18.3, 19.4, 102.8},
+    {33.5, 26.4, 17.9, 19, 100},   {30.4, 22.7, 17.6, 18.8, 90.2}, {27.4, 21.8, 17.2, 17.8, 76.7},
+    {25.4, 20.5, 17.6, 17.8, 68},  {24.5, 21, 17.2, 17.8, 62.8},   {24, 21.9, 17, 17.5, 60.7},
     {22.5, 20.6, 17.3, 17.5, 56},
 };
-constexpr double k_seg_h[20] = {42, 19, 16.1, 17, 22.7, 32.5, 24.6, 26.2, 25, 23.7, 23, 22.5, 22, 21.2, 20.8, 20.7, 21, 21.9, 23.8, 27.5};
+constexpr double k_seg_h[20] = {42, 19,   16.1, 17,   22.7, 32.5, 24.6, 26.2, 25,   23.7,
+                                23, 22.5, 22,   21.2, 20.8, 20.7, 21,   21.9, 23.8, 27.5};
 
 // ---- Elastic tables -----------------------------------------------------------------------------
 constexpr double kAel[9] = {9, 12, 27, 47.9, 55.9, 63.5, 112.4, 207.2, 238.1};
-constexpr double kPel[16] = {0.13, 0.19, 0.25, 0.3, 0.4, 0.5, 0.6, 0.8,
-                             1,    1.5,  2,    3,   4,   5,   6,   10};
-constexpr double kPlabK[19] = {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1,  1.1, 1.2,
-                               1.3, 1.4, 1.5, 2,   3,   4,   5,   6,  10};
+constexpr double kPel[16] = {0.13, 0.19, 0.25, 0.3, 0.4, 0.5, 0.6, 0.8, 1, 1.5, 2, 3, 4, 5, 6, 10};
+constexpr double kPlabK[19] = {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2,
+                               1.3, 1.4, 1.5, 2,   3,   4,   5,   6, 10};
 constexpr double kBetK[2] = {1.26, 1.31};
 constexpr double kAlpK[2] = {0.823, 0.843};
 constexpr double kStot[9] = {15, 20, 30, 40, 60, 80, 100, 150, 200};
@@ -199,8 +188,10 @@ constexpr double k_sigel_pi[9][16] = {
 };
 // Kaon-nucleon totals (mb), row 0 negative kaons and anti-K0, row 1 positive kaons and K0.
 constexpr double k_sito[2][19] = {
-    {66.8, 63.6, 40.35, 31.25, 31.1, 35.1, 36.7, 44.15, 38.3, 33.25, 29.75, 29.3, 29.95, 26.55, 24.6, 22.95, 22.75, 22.95, 21.55},
-    {12.5, 14.1, 13.5, 12.75, 12.85, 13.9, 15.6, 17.25, 18.9, 19.5, 18.95, 18.85, 18.45, 18.2, 17.5, 17.7, 17.5, 17.25, 17.4},
+    {66.8, 63.6, 40.35, 31.25, 31.1, 35.1, 36.7, 44.15, 38.3, 33.25, 29.75, 29.3, 29.95, 26.55,
+     24.6, 22.95, 22.75, 22.95, 21.55},
+    {12.5, 14.1, 13.5, 12.75, 12.85, 13.9, 15.6, 17.25, 18.9, 19.5, 18.95, 18.85, 18.45, 18.2, 17.5,
+     17.7, 17.5, 17.25, 17.4},
 };
 // Elastic over inelastic hadron-nucleus ratio, rows kAel, columns kStot.
 constexpr double k_rea[9][9] = {
@@ -217,8 +208,8 @@ constexpr double k_rea[9][9] = {
 
 constexpr double kNoSigma = 1e-30;
 constexpr double kNoLength = 1e30;
-constexpr double kAmntm2 = 1.87783794;            // proton plus neutron mass (GeV)
-constexpr double kAmncsq = 0.8815688322258609;    // squared mean nucleon mass (GeV2)
+constexpr double kAmntm2 = 1.87783794;         // proton plus neutron mass (GeV)
+constexpr double kAmncsq = 0.8815688322258609; // squared mean nucleon mass (GeV2)
 
 // Family of a particle code in the inelastic tables, by the projectile's behaviour.
 int family_of(int it, const int (&list)[11][8]) {
@@ -228,47 +219,25 @@ int family_of(int it, const int (&list)[11][8]) {
   return 0;
 }
 // Codes of each family (0 ends a row).
-constexpr int kInelasticCodes[11][8] = {{0},
-                                        {1, 21},
-                                        {8, 17, 20, 22, 34, 36, 38},
-                                        {13, 23, 26},
-                                        {14},
-                                        {16},
-                                        {15},
-                                        {2, 33},
-                                        {9, 18, 31, 32, 35, 37, 39},
-                                        {25},
-                                        {12, 19, 24}};
-constexpr int kElasticCodes[11][8] = {{0},
-                                      {1, 20, 21, 36, 38},
-                                      {8, 17, 22, 32, 34},
-                                      {13, 23, 26},
-                                      {14},
-                                      {16},
-                                      {15},
-                                      {2, 31, 33, 37, 39},
-                                      {9, 18, 35},
-                                      {12, 19, 24},
-                                      {25}};
+constexpr int kInelasticCodes[11][8] = {
+    {0},  {1, 21}, {8, 17, 20, 22, 34, 36, 38}, {13, 23, 26}, {14},        {16},
+    {15}, {2, 33}, {9, 18, 31, 32, 35, 37, 39}, {25},         {12, 19, 24}};
+constexpr int kElasticCodes[11][8] = {
+    {0},  {1, 20, 21, 36, 38}, {8, 17, 22, 32, 34}, {13, 23, 26}, {14}, {16},
+    {15}, {2, 31, 33, 37, 39}, {9, 18, 35},         {12, 19, 24}, {25}};
 
 // Table cell of family f at momentum index m (0-based) and reference nucleus j (0-based).
 double cell(int f, int m, int j) {
   switch (f) {
   case 1:
-  case 2:
-    return k_sig[m][j];
-  case 3:
-    return k_segp[m][j];
-  case 4:
-    return j == 0 ? k_seg_h[m] : k_segp[m][j];
+  case 2: return k_sig[m][j];
+  case 3: return k_segp[m][j];
+  case 4: return j == 0 ? k_seg_h[m] : k_segp[m][j];
   case 5:
-  case 9:
-    return k_sigkm[m][j];
+  case 9: return k_sigkm[m][j];
   case 6:
-  case 10:
-    return k_sigkp[m][j];
-  default:
-    return k_sigap[m][j];
+  case 10: return k_sigkp[m][j];
+  default: return k_sigap[m][j];
   }
 }
 
@@ -456,8 +425,8 @@ void sigelh(int it, double /*zz*/, double aa, double ekin, double poo, double& s
           while (k < 18 && kPlabK[k] < pe) ++k;
         double s = k_sito[c][k];
         if (k > 0)
-          s = k_sito[c][k - 1] +
-              (k_sito[c][k] - k_sito[c][k - 1]) * (pe - kPlabK[k - 1]) / (kPlabK[k] - kPlabK[k - 1]);
+          s = k_sito[c][k - 1] + (k_sito[c][k] - k_sito[c][k - 1]) * (pe - kPlabK[k - 1]) /
+                                     (kPlabK[k] - kPlabK[k - 1]);
         const double total = s * kBetK[c] * std::pow(A, kAlpK[c]);
         const int iv = it == 24 ? 15 : it == 25 ? 16 : it;
         double si = 0, zli = 0;

@@ -87,16 +87,19 @@ double kaon(Q q, int ip, double eke, double pla, double z, double a) {
       ie = i - 1;
       break;
     }
-  const double b =
-      (kind == 1 || kind == 3) ? 0.0011519721384931215 * z / (std::cbrt(a) * 1.12) * paprop.ichrge(ip) : 0.0;
+  const double b = (kind == 1 || kind == 3)
+                       ? 0.0011519721384931215 * z / (std::cbrt(a) * 1.12) * paprop.ichrge(ip)
+                       : 0.0;
   const double lp = std::log(pla), l1 = std::log(k.pkpmax(ie)), l2 = std::log(k.pkpmax(ie + 1));
   const double w2 = (lp - l1) / (l2 - l1), w1 = 1 - w2;
   const double x = (std::log(a) - alnkna(ia)) / (alnkna(ia + 1) - alnkna(ia));
   double s[2];
   for (int m = 0; m < 2; ++m) {
     const int n = ia + m;
-    const double t = std::exp(w1 * std::log(sttkna(ie, n, kind)) + w2 * std::log(sttkna(ie + 1, n, kind)));
-    const double in = std::exp(w1 * std::log(sinkna(ie, n, kind)) + w2 * std::log(sinkna(ie + 1, n, kind)));
+    const double t =
+        std::exp(w1 * std::log(sttkna(ie, n, kind)) + w2 * std::log(sttkna(ie + 1, n, kind)));
+    const double in =
+        std::exp(w1 * std::log(sinkna(ie, n, kind)) + w2 * std::log(sinkna(ie + 1, n, kind)));
     s[m] = q == Q::Tot ? t : q == Q::Ine ? in : t - in;
   }
   double r = 0.0;
@@ -113,8 +116,14 @@ double kaon(Q q, int ip, double eke, double pla, double z, double a) {
 
 void sknatt_reset() { lfirst = true; }
 
-double sknatt(int ip, double eke, double pla, double z, double a) { return kaon(Q::Tot, ip, eke, pla, z, a); }
-double sknael(int ip, double eke, double pla, double z, double a) { return kaon(Q::Ela, ip, eke, pla, z, a); }
-double sknain(int ip, double eke, double pla, double z, double a) { return kaon(Q::Ine, ip, eke, pla, z, a); }
+double sknatt(int ip, double eke, double pla, double z, double a) {
+  return kaon(Q::Tot, ip, eke, pla, z, a);
+}
+double sknael(int ip, double eke, double pla, double z, double a) {
+  return kaon(Q::Ela, ip, eke, pla, z, a);
+}
+double sknain(int ip, double eke, double pla, double z, double a) {
+  return kaon(Q::Ine, ip, eke, pla, z, a);
+}
 
 } // namespace voran

@@ -57,7 +57,8 @@ double neutron_shape(int z, double x) {
 
 double proton_poly(int z, double x) {
   const Xsepar& p = xsepar;
-  return 1 + x * (p.bbpxse(z) + x * (p.ccpxse(z) + x * (p.ddpxse(z) + x * (p.eepxse(z) + x * p.ffpxse(z)))));
+  return 1 + x * (p.bbpxse(z) +
+                  x * (p.ccpxse(z) + x * (p.ddpxse(z) + x * (p.eepxse(z) + x * p.ffpxse(z)))));
 }
 
 bool whole(double v) {
@@ -97,7 +98,8 @@ double isotope_threshold(int z, int ia, double atar, double zp, double x) {
       if (x < 2.6 * zp) {
         const double w = (x - 0.0846) / (2.6 * zp - 0.0846);
         if (w > 0.5) return zp * (1 - 0.25 * w * (1 - w));
-        return 0.0595 * (1 - (0.25 * zp / 0.0595) * w * (1 - w)) + (zp - 0.0595) * std::pow(2 * w, 0.7);
+        return 0.0595 * (1 - (0.25 * zp / 0.0595) * w * (1 - w)) +
+               (zp - 0.0595) * std::pow(2 * w, 0.7);
       }
       return zp;
     }
@@ -160,7 +162,8 @@ double neutron_entry(bool elastic, double eke, double pla, double atar, int izta
     const double beta = std::min(0.15 - 0.0066 * se, (A > 76.0001 ? 0.3 : 0.4) * alpha);
     const double q = 2.72 - 0.203 * se;
     const double r = std::min(1.66 * se - 5.3, 1.3);
-    const double s0 = 2 * kPi * (1.4 * a + lam) * (1.4 * a + lam) * (alpha - beta * std::cos(q * a - r)) * 10;
+    const double s0 =
+        2 * kPi * (1.4 * a + lam) * (1.4 * a + lam) * (alpha - beta * std::cos(q * a - r)) * 10;
     double delta = 2, u = 1;
     if (A < 145.0001) {
       delta = 2, u = 1;
@@ -263,24 +266,15 @@ double sipash(double eke, double atar, int iztar) {
              (1 + (0.018 * A * A - 1.15 * A - 7.5e-6 * A * A * A) / (E * E));
   if (E > 600) {
     const double th = 0.83 * std::pow(std::log(E / 600), 1.5);
-    s *= 1 + 0.22 * std::exp(-E / 2000) * (0.7 * std::exp(-A / 30) + 0.6) * std::sin(th) * (E - 600) /
-                 (E - 200);
+    s *= 1 + 0.22 * std::exp(-E / 2000) * (0.7 * std::exp(-A / 30) + 0.6) * std::sin(th) *
+                 (E - 600) / (E - 200);
   }
   switch (iztar) {
-  case 1:
-    s *= 0.75;
-    break;
-  case 2:
-    s *= 0.8;
-    break;
-  case 3:
-    s *= 1 - 0.2 / (std::abs(A - 7) + 1);
-    break;
-  case 4:
-    s *= 1.07 - 0.27 / std::exp(E / 300);
-    break;
-  default:
-    break;
+  case 1: s *= 0.75; break;
+  case 2: s *= 0.8; break;
+  case 3: s *= 1 - 0.2 / (std::abs(A - 7) + 1); break;
+  case 4: s *= 1.07 - 0.27 / std::exp(E / 300); break;
+  default: break;
   }
   return 1000 * s;
 }
@@ -327,8 +321,9 @@ double xcoucr(int ip, int ichcmp, int iz, double atar, double ekin, double sigcm
 
 double xseneu(double e, double pla, double ztar, double atar) {
   const int z = element(ztar, "XSENEU");
-  const Limits l = z <= 1 ? Limits{0.07, 0.1, 0.8, 3} : z == 4 ? Limits{0.06, 0.14, 0.8, 2}
-                                                                 : Limits{0.07, 0.1, 0.8, 2};
+  const Limits l = z <= 1   ? Limits{0.07, 0.1, 0.8, 3}
+                   : z == 4 ? Limits{0.06, 0.14, 0.8, 2}
+                            : Limits{0.07, 0.1, 0.8, 2};
   double r;
   if (e > l.e1high) {
     r = high_energy(8, e, pla, atar);
@@ -385,7 +380,8 @@ double xsepro(double e, double pla, double ztar, double atar) {
       }
     } else {
       double zu = zp;
-      if (whole(A) && whole(ztar)) zu = isotope_threshold(z, static_cast<int>(std::nearbyint(A)), A, zp, x);
+      if (whole(A) && whole(ztar))
+        zu = isotope_threshold(z, static_cast<int>(std::nearbyint(A)), A, zp, x);
       s = xsepar.aapxse(z) * (x - zu) / x * proton_poly(z, x);
     }
     s *= rc * rc;
@@ -421,24 +417,15 @@ double stnash(double eke, double atar, int iztar) {
   if (A < 11) s *= 1 + 0.025 * (11 - A);
   if (E > 1000) {
     const double th = 1.23 * std::pow(std::log(E / 1000), 1.5);
-    s *= 1 + 0.085 * std::exp(-E / 2000) * (0.4 + 0.9 * std::exp(-A / 30)) * (E - 1000) / (E - 300) *
-                 std::sin(th);
+    s *= 1 + 0.085 * std::exp(-E / 2000) * (0.4 + 0.9 * std::exp(-A / 30)) * (E - 1000) /
+                 (E - 300) * std::sin(th);
   }
   switch (iztar) {
-  case 1:
-    s *= 1 + 0.28 / std::exp(E / 100);
-    break;
-  case 2:
-    s *= 0.8;
-    break;
-  case 3:
-    s *= 1 - 0.2 / (std::abs(A - 7) + 1);
-    break;
-  case 4:
-    s *= 1.08 - 0.28 / std::exp(E / 300);
-    break;
-  default:
-    break;
+  case 1: s *= 1 + 0.28 / std::exp(E / 100); break;
+  case 2: s *= 0.8; break;
+  case 3: s *= 1 - 0.2 / (std::abs(A - 7) + 1); break;
+  case 4: s *= 1.08 - 0.28 / std::exp(E / 300); break;
+  default: break;
   }
   return 1000 * s;
 }

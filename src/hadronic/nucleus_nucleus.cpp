@@ -17,13 +17,13 @@ constexpr double kFourPiThird = 4.1887902047863905;
 constexpr double kFitm = 0.0266562, kFitb = 0.78466, kExpt = 1 / 3.3, kExpp = 1 / 2.4;
 
 // Root-mean-square charge radii (fm) for A = 1..25; 0 where none is tabulated.
-constexpr double kRadrms[26] = {0,     0.85, 2.095, 1.976, 1.671, 0,     2.57, 2.41, 0,
-                                2.519, 2.45, 2.42,  2.471, 2.44,  2.58,  2.611, 2.73, 2.662,
-                                2.727, 2.9,  3.04,  0,     2.969, 2.94,  3.075, 3.11};
+constexpr double kRadrms[26] = {0,     0.85, 2.095, 1.976, 1.671, 0,    2.57,  2.41, 0,
+                                2.519, 2.45, 2.42,  2.471, 2.44,  2.58, 2.611, 2.73, 2.662,
+                                2.727, 2.9,  3.04,  0,     2.969, 2.94, 3.075, 3.11};
 
 // Grid of mass numbers of the fitted shapes.
-constexpr int kGrid[37] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,
-                           14, 15, 16, 17, 18, 21, 25,  30,  36,  43,  51,  60,  70,
+constexpr int kGrid[37] = {1,  2,  3,   4,   5,   6,   7,   8,   9,   10,  11, 12, 13,
+                           14, 15, 16,  17,  18,  21,  25,  30,  36,  43,  51, 60, 70,
                            81, 93, 106, 120, 135, 151, 168, 186, 205, 225, 246};
 
 struct Pair {
@@ -31,8 +31,8 @@ struct Pair {
   double zeroxs, slopxs;
 };
 bool lfirst = true;
-int igpnt[247];      // grid index (0-based) of a mass number, -1 off the grid
-Pair pairs[37][37];  // both orders of every grid pair
+int igpnt[247];     // grid index (0-based) of a mass number, -1 off the grid
+Pair pairs[37][37]; // both orders of every grid pair
 
 void complete_tables() {
   std::fill(std::begin(igpnt), std::end(igpnt), -1);
@@ -204,7 +204,8 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
     const double kk = q * L / ((1 - q) * ahard + L);
     if (kk != 0) D = d0 - (1 / kk - 1) * L / h25;
   }
-  const double ce = D * (1 - std::exp(-E / t1)) - 0.292 * std::exp(-E / 792) * std::cos(0.229 * std::pow(E, 0.453));
+  const double ce = D * (1 - std::exp(-E / t1)) -
+                    0.292 * std::exp(-E / 792) * std::cos(0.229 * std::pow(E, 0.453));
   const double ecm3 = std::cbrt(ecm);
   const double delta = 1.85 * S + 0.16 * S / ecm3 - ce + X;
   const double R = rp + rt + 1.2 * ahard / ecm3;

@@ -6,6 +6,7 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/hadronic_xsec.hpp"
+#include "records/cmpisg.hpp"
 #include "records/isotop.hpp"
 #include "records/kaxscm.hpp"
 #include "records/nucflg.hpp"
@@ -79,6 +80,7 @@ protected:
   test::Saved<Qvzcmp> saved_cmp_{qvzcmp};
   test::Saved<Nucflg> saved_flg_{nucflg};
   test::Saved<Kaxscm> saved_kx_{kaxscm};
+  test::Saved<Cmpisg> saved_pi_{cmpisg};
 };
 
 TEST_F(HadronNucleus, GeneralInelasticTableValues) {
@@ -86,22 +88,23 @@ TEST_F(HadronNucleus, GeneralInelasticTableValues) {
     int ip;
     double a, p, want, tol;
   };
-  const double kminus = 0.5 * (51.7 + 36.6) * 1.27 * std::pow(12.01, 0.748) * 0.5 *
-                        (1 + std::sqrt(1.244) - 0.494);
+  const double kminus =
+      0.5 * (51.7 + 36.6) * 1.27 * std::pow(12.01, 0.748) * 0.5 * (1 + std::sqrt(1.244) - 0.494);
   const Case cases[] = {
-      {1, 1.0079, 0.7, 0.0, 0},         // below the pion-production threshold on hydrogen
-      {1, 1.0079, 1.0, 4.0, 1e-12},     // table node
-      {1, 1.0079, 1.25, 14.25, 1e-12},  // linear between 4 and 24.5
+      {1, 1.0079, 0.7, 0.0, 0},        // below the pion-production threshold on hydrogen
+      {1, 1.0079, 1.0, 4.0, 1e-12},    // table node
+      {1, 1.0079, 1.25, 14.25, 1e-12}, // linear between 4 and 24.5
       {2, 55.85, 2.0, 90.2 * 0.9 * std::pow(55.85, 0.63), 1e-9}, // scaled antiproton total
-      {16, 12.01, 1.0, kminus, 1e-9},   // K- with its kinetic-energy factor
+      {16, 12.01, 1.0, kminus, 1e-9},    // K- with its kinetic-energy factor
       {1, 207.2, 10000.0, 1945.0, 1e-9}, // last momentum node
-      {13, 1.0079, 0.28, 5e-16, 0},     // pi+ on hydrogen just above threshold
-      {13, 1.0079, 0.25, 0.0, 0},       // and below it
-      {14, 1.0079, 0.13, 0.1, 1e-12},   // pi- on hydrogen, low-momentum table
-      {14, 1.0079, 0.12, 1e-30, 0},     // kinetic energy below 0.0499 GeV
+      {13, 1.0079, 0.28, 5e-16, 0},      // pi+ on hydrogen just above threshold
+      {13, 1.0079, 0.25, 0.0, 0},        // and below it
+      {14, 1.0079, 0.13, 0.1, 1e-12},    // pi- on hydrogen, low-momentum table
+      {14, 1.0079, 0.12, 1e-30, 0},      // kinetic energy below 0.0499 GeV
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(nizl_si(c.ip, c.a, c.p), c.want, c.tol * std::max(c.want, 1.0)) << c.ip << " " << c.p;
+    EXPECT_NEAR(nizl_si(c.ip, c.a, c.p), c.want, c.tol * std::max(c.want, 1.0))
+        << c.ip << " " << c.p;
   // Lead-uranium power law: between the two at 220, above uranium beyond it.
   EXPECT_GT(nizl_si(1, 220, 5), 1893);
   EXPECT_LT(nizl_si(1, 220, 5), 2090);
@@ -204,6 +207,31 @@ TEST_F(HadronNucleus, PionTablesAndCoulombBarrier) {
   EXPECT_NEAR(spiain(13, 0.01, p_of(13, 0.01), 6, 12.01), 37.2, 1e-3);
   EXPECT_NEAR(spiael(14, 0.2, p_of(14, 0.2), 6, 12.01), 263.7, 1e-3);
   EXPECT_EQ(spiain(13, eke_of(13, 60), 60, 6, 12.01), nizl_si(13, 12.01, 60));
+}
+
+TEST_F(HadronNucleus, OlderPionModelBySwitch) {
+  cmpisg.lnwspi = false;
+  struct Case {
+    int ip;
+    double e, z, a, tot, ine;
+  };
+  const Case cases[] = {{13, 0.02, 6, 12.01, 140, 94},
+                        {13, 0.04, 6, 12.01, 192, 132},
+                        {13, 0.05, 6, 12.01, 243, 158},
+                        {14, 0.02, 82, 207.2, 5890, 1575}};
+  for (const Case& c : cases) {
+    const double p = p_of(c.ip, c.e);
+    EXPECT_NEAR(spiatt(c.ip, c.e, p, c.z, c.a), c.tot, 1e-9 * c.tot) << c.e;
+    EXPECT_NEAR(spiain(c.ip, c.e, p, c.z, c.a), c.ine, 1e-9 * c.tot) << c.e;
+    EXPECT_NEAR(spiael(c.ip, c.e, p, c.z, c.a), c.tot - c.ine, 1e-9 * c.tot) << c.e;
+  }
+  // Nitrogen-oxygen pair: each nucleus on its own grid; positive and between the two.
+  const double s15 = spiain(13, 0.25, p_of(13, 0.25), 7.5, 15);
+  EXPECT_GT(s15, 0);
+  // PION+ below the lead barrier: 0.
+  EXPECT_EQ(spiain(13, 0.01, p_of(13, 0.01), 82, 207.2), 0.0);
+  cmpisg.lnwspi = true;
+  EXPECT_NE(spiain(13, 0.05, p_of(13, 0.05), 6, 12.01), 158.0);
 }
 
 TEST_F(HadronNucleus, KaonNucleusFromReferenceData) {
