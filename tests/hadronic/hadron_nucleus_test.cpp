@@ -6,6 +6,7 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/hadronic_xsec.hpp"
+#include "nuclear/reaction_thresholds.hpp"
 #include "records/cmpisg.hpp"
 #include "records/isotop.hpp"
 #include "records/kaxscm.hpp"
@@ -150,6 +151,13 @@ TEST_F(HadronNucleus, NucleonNucleusThresholdsAndJoins) {
   const double s5 = xsepro(0.005, p_of(1, 0.005), 6, 12);
   EXPECT_GT(s5, 0.0);
   EXPECT_LT(s5, xsepro(0.02, p_of(1, 0.02), 6, 12));
+  // Carbon-13 (1.1 %) takes the threshold of its own proton-induced reactions and the Coulomb
+  // barrier: open at 4 MeV, where carbon-12 is still closed, and not the element's threshold
+  // that a mass number off the whole numbers gets.
+  const test::Saved<Isotop> saved_thresholds{isotop};
+  cmpnth();
+  EXPECT_GT(xsepro(0.004, p_of(1, 0.004), 6, 13), 0.0);
+  EXPECT_NE(xsepro(0.004, p_of(1, 0.004), 6, 13), xsepro(0.004, p_of(1, 0.004), 6, 13.001));
   // Equal charges: exactly 1.
   EXPECT_EQ(xcoucr(1, 1, 82, 207.2, 0.01, 1000), 1.0);
   EXPECT_EQ(xcoucr(8, 0, 82, 207.2, 0.01, 1000), 1.0);
