@@ -44,8 +44,20 @@ What each record holds
 * R11-R14 Cameron pairing and shell terms by Z and N: 0 (no public source at hand).
 * R24-R25 Dostrovsky's neutron inverse-cross-section parameters alpha = 0.76 + 2.2 A^(-1/3) and
   beta = (2.22 A^(-2/3) - 0.05) / alpha, A = 1..400.  R26: 0.1, 0.9 and three flags 0.
-* R27 geometry, R28-R29 cross-section fits, R30-R33 Compton data (numshl = 0), R36-R39 Mott
-  data: 0 (no source at hand; filled when their subsystems get their data).
+* R27 geometry, R30-R33 Compton data (numshl = 0), R36-R39 Mott data: 0 (no source at hand;
+  filled when their subsystems get their data).
+* R28-R29 xsepar, the per-element nucleon-nucleus inelastic fits, fitted here by least squares
+  to the program's own closed formulas at the element's mean mass number A (abundance-weighted;
+  for an element without natural isotopes A = 2.5 Z, with the offsets scaled so that the
+  reader's radius correction ((A / standard mass)^(1/3), the mass taken as 2.0141 when missing)
+  gives back the value at A; for Z = 1 the reference is 2.0141, as the reader's):
+  neutrons: aanxse (X - zznxse)/X (1 + bbnxse X/(1 + (ccnxse X)^2) + ddnxse X^2/(1 + (eenxse X)^4))
+  to sinash = sipash x xcoucr(neutron from proton) for 0.01 to 0.15 GeV (X = 10 E in 100 MeV),
+  zznxse = 0 (no neutron threshold), ccnxse and eenxse by grid search, the rest linear;
+  protons: aapxse (X - zzpxse)/X (1 + bbpxse X + .. + ffpxse X^5) to sipash from the threshold
+  to 0.15 GeV, zzpxse = 10 x the proton Coulomb barrier Z e^2 / (1.63 fm (A^(1/3) + 0.736)) (GeV)
+  of the program's cbrdst; sipash is fitted where its low-energy denominator is above 1/2.
+  Members no routine reads (emnxse, xmnxse, empxse, xmpxse) are 0.
 * R34-R35 metal flags and conduction electrons per atom: metals are all elements except
   NON_METALS; a metal's conduction electrons are those of the outer s and p subshells of the
   atom's ground-state configuration, at least 1.
@@ -88,7 +100,7 @@ DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.m
 VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
-HEADER3 = " No data: levels, lines, GDR, (g,x), shells, geometry, fits, Compton, Mott"
+HEADER3 = " No data: levels, lines, GDR, (g,x), shells, geometry, Compton, Mott"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
@@ -407,8 +419,9 @@ def build(states):
 
     # Geometry, fits, Compton and Mott data: none.
     r.reals("R27", [0.0] * (9 * 259))
-    r.reals("R28", [0.0] * (8 * 100))
-    r.reals("R29", [0.0] * (9 * 100))
+    r28, r29 = xsepar_records(natural)
+    r.reals("R28", r28)
+    r.reals("R29", r29)
     r.reals("R30", [0.0] * (9 * 28 * 102))
     r.reals("R31", [0.0] * (28 * 102))
     r.ints("R32", [0] * (28 * 102))
@@ -534,6 +547,130 @@ def build(states):
     r.ints("R105", [da for _, _, da in MODES])
     r.raw("R106", b"".join(name.ljust(5).encode("ascii") for name, _, _ in MODES))
     return r
+
+
+# ---- Nucleon-nucleus inelastic fits (xsepar) ------------------------------------------------------
+AM_NEUTRON = 0.93956542052  # GeV, PDG 2026
+TCOUBR = [0, 0.36, 0.51, 0.6, 0.66, 0.68, 0.69, 0.69]
+
+
+def sipash(eke, a, z):
+    e = 1000 * eke
+    la = math.log(a)
+    f = 1 + 0.0144 * math.sin(3.63 - 2.82 * la)
+    s = 0.0426 * a ** 0.701 * f * (1 - 0.65 * math.exp(-(e - 10) / 160) * math.sin(12 / e ** 0.285)) / \
+        (1 + (0.018 * a * a - 1.15 * a - 7.5e-6 * a ** 3) / (e * e))
+    if e > 600:
+        th = 0.83 * math.log(e / 600) ** 1.5
+        s *= 1 + 0.22 * math.exp(-e / 2000) * (0.7 * math.exp(-a / 30) + 0.6) * math.sin(th) * (e - 600) / (e - 200)
+    if z == 1:
+        s *= 0.75
+    elif z == 2:
+        s *= 0.8
+    elif z == 3:
+        s *= 1 - 0.2 / (abs(a - 7) + 1)
+    elif z == 4:
+        s *= 1.07 - 0.27 / math.exp(e / 300)
+    return 1000 * s
+
+
+def sinash(eke, a, z):
+    sp = sipash(eke, a, z)
+    if z <= 10:
+        f = 0.36
+    elif z >= 70:
+        f = 0.69
+    else:
+        h = 0.1 * z
+        i = int(h)
+        f = TCOUBR[i] + (TCOUBR[i + 1] - TCOUBR[i]) * (h - i)
+    c = a ** (1 / 3)
+    sg = 31.41592653589793 * (1.7 * c) ** 2
+    b = f * 0.00088235 * z / c
+    m = AM_NEUTRON
+    x = (eke - b) * (eke - b + 2 * m) / (eke * (eke + 2 * m))
+    arg = 1 + 4 * (sp / sg) * (x - 1)
+    if arg < 0:
+        return 0.0
+    factor = 2 / (1 + math.sqrt(arg))
+    return sp * max(factor, 0.0)
+
+
+def least_squares(basis_rows, target):
+    n = len(basis_rows[0])
+    g = [[sum(r[i] * r[j] for r in basis_rows) for j in range(n)] for i in range(n)]
+    v = [sum(r[i] * t for r, t in zip(basis_rows, target)) for i in range(n)]
+    for i in range(n):  # Gaussian elimination with partial pivoting
+        k = max(range(i, n), key=lambda q: abs(g[q][i]))
+        g[i], g[k], v[i], v[k] = g[k], g[i], v[k], v[i]
+        for q in range(i + 1, n):
+            f = g[q][i] / g[i][i]
+            for j in range(i, n):
+                g[q][j] -= f * g[i][j]
+            v[q] -= f * v[i]
+    x = [0.0] * n
+    for i in reversed(range(n)):
+        x[i] = (v[i] - sum(g[i][j] * x[j] for j in range(i + 1, n))) / g[i][i]
+    res = sum((sum(c * b for c, b in zip(x, r)) - t) ** 2 for r, t in zip(basis_rows, target))
+    return x, res
+
+
+def xsepar_records(natural):
+    nfit = {k: [0.0] * 100 for k in ("aa", "bb", "cc", "dd", "ee", "zz")}
+    pfit = {k: [0.0] * 100 for k in ("aa", "bb", "cc", "dd", "ee", "ff", "zz")}
+    for z in range(1, 101):
+        iso = [(a, float(p)) for (zz, a, p) in natural if zz == z]
+        if z == 1:
+            aref, scale_a = 2.0141017880388152, 2.0141017880388152
+        elif iso:
+            tot = sum(p for _, p in iso)
+            aref = sum(a * p for a, p in iso) / tot
+            scale_a = aref
+        else:
+            aref, scale_a = 2.5 * z, 2.0141017880388152
+        radcor = (aref / scale_a) ** (1 / 3)
+        # Neutrons, 0.01 .. 0.15 GeV.
+        es = [0.01 * (15.0 ** (i / 39)) for i in range(40)]
+        tn = [sinash(e, aref, z) for e in es]
+        best = None
+        for c in (0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0):
+            for e4 in (0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0):
+                rows = []
+                for e in es:
+                    x = 10 * e
+                    rows.append([1.0, x / (1 + (c * x) ** 2), x * x / (1 + (e4 * x) ** 4)])
+                sol, res = least_squares(rows, tn)
+                if sol[0] > 0 and (best is None or res < best[0]):
+                    best = (res, sol, c, e4)
+        _, sol, c, e4 = best
+        k = radcor ** 2
+        nfit["aa"][z - 1] = sol[0] / k
+        nfit["bb"][z - 1] = sol[1] / sol[0]
+        nfit["cc"][z - 1] = c
+        nfit["dd"][z - 1] = sol[2] / sol[0]
+        nfit["ee"][z - 1] = e4
+        # Protons, from the Coulomb threshold to 0.15 GeV.
+        barrier = z * 0.0008834142166358293 / (aref ** (1 / 3) + 0.7361963190184049)
+        zp = 10 * barrier
+        coef = 0.018 * aref * aref - 1.15 * aref - 7.5e-6 * aref ** 3
+        e_den = math.sqrt(-2 * coef) / 1000 if coef < 0 else 0.0
+        e0 = max(1.05 * barrier, e_den, 0.001)
+        es = [e0 * ((0.15 / e0) ** (i / 59)) for i in range(60)]
+        rows, tp = [], []
+        for e in es:
+            x = 10 * e
+            f = (x - zp) / x
+            rows.append([f * x ** j for j in range(6)])
+            tp.append(max(sipash(e, aref, z), 0.0))
+        sol, _ = least_squares(rows, tp)
+        pfit["aa"][z - 1] = sol[0] / k
+        for j, key in enumerate(("bb", "cc", "dd", "ee", "ff"), start=1):
+            pfit[key][z - 1] = sol[j] / sol[0]
+        pfit["zz"][z - 1] = zp * radcor
+    zero = [0.0] * 100
+    r28 = nfit["aa"] + nfit["bb"] + nfit["cc"] + nfit["dd"] + nfit["ee"] + nfit["zz"] + zero + zero
+    r29 = pfit["aa"] + pfit["bb"] + pfit["cc"] + pfit["dd"] + pfit["ee"] + pfit["ff"] + pfit["zz"] + zero + zero
+    return r28, r29
 
 
 def main():

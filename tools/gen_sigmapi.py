@@ -38,8 +38,16 @@ Pion-nucleon model (no measured partial waves are used):
 Antikaon-nucleon records: energies W = 1.40 .. 2.30 GeV in 0.01 steps; the S wave from the
 built-in coupled-channel K-matrix (evaluated with K- p masses and without the charge-exchange
 refinement), made dimensionless (times kappa, sqrt(kappa kS), sqrt(kappa kL)); the ten higher
-waves are 0 (a stated limitation: no P, D, .. waves above 1.48 GeV).  The kaon reference
-cross-section records are zeros, to be filled with the kaon-nucleus data.
+waves are 0 (a stated limitation: no P, D, .. waves above 1.48 GeV).
+Kaon-nucleus reference records (kaxscm): seven reference nuclei of mass numbers 9.01, 12.01,
+26.98, 55.85, 112.4, 207.2, 238.03 (akaxsc) and the momenta pkpmax = 0.3 .. 1.0 in 0.1, 1.2,
+1.5 GeV/c (charged kaons) and pkloax = 0.3 .. 1.2 in 0.1, 1.5 GeV/c (neutral kaons).  Elastic
+and inelastic cross sections from the program's own general hadron-nucleus parametrisations at
+these momenta: inelastic = nizl's scaled hadron-nucleon totals (table totcrs with bet, alph and
+the K- kinetic-energy factor, copied below), elastic = sigelh's kaon rule (kaon-nucleon total
+sito x bet x A^alp minus nizl's inelastic value of code 15 or 16, copied below); the
+neutral-kaon data are the means of the K0 (24) and anti-K0 (25) values.  Members no routine
+reads (xskpnc, xskmnc, xsklnc, pkpmnc, pklonc, a23kxs and the third quantity of xskloa) are 0.
 """
 import cmath
 import lzma
@@ -82,6 +90,64 @@ def dbl(vals):
 
 def ints(vals):
     return struct.pack("<%di" % len(vals), *vals)
+
+
+# General hadron-nucleus parametrisation of the program (nizl, sigelh) for kaons below 1.5 GeV/c.
+KN_PLAB = [0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 1.1, 1.2, 1.3, 1.4, 1.5, 2, 3, 4, 5, 6, 10]
+KN_TOTCRS = [  # K- p, K- n, K+ p, K+ n
+    (79.4, 54.2, 12, 13), (76.2, 51, 13.7, 14.5), (44.7, 36, 13, 14), (36.5, 26, 12.5, 13),
+    (33.1, 29.1, 11.2, 14.5), (40.2, 30, 12, 15.8), (43.4, 30, 14.3, 16.9), (51.7, 36.6, 16, 18.5),
+    (43.6, 33, 17.2, 20.6), (36.9, 29.6, 18.1, 20.9), (31.2, 28.3, 17.9, 20), (31.6, 27, 18.3, 19.4),
+    (33.5, 26.4, 17.9, 19), (30.4, 22.7, 17.6, 18.8), (27.4, 21.8, 17.2, 17.8), (25.4, 20.5, 17.6, 17.8),
+    (24.5, 21, 17.2, 17.8), (24, 21.9, 17, 17.5), (22.5, 20.6, 17.3, 17.5)]
+KN_SITO = [  # negative kaons and anti-K0; positive kaons and K0
+    [66.8, 63.6, 40.35, 31.25, 31.1, 35.1, 36.7, 44.15, 38.3, 33.25, 29.75, 29.3, 29.95, 26.55, 24.6, 22.95, 22.75, 22.95, 21.55],
+    [12.5, 14.1, 13.5, 12.75, 12.85, 13.9, 15.6, 17.25, 18.9, 19.5, 18.95, 18.85, 18.45, 18.2, 17.5, 17.7, 17.5, 17.25, 17.4]]
+
+
+def kaon_inelastic(code, a, p):
+    """nizl for a kaon on a nucleus (A >= 2) at p <= 2 GeV/c: scaled hadron-nucleon totals."""
+    g = 1 if code in (16, 25) else 2
+    c1, c2 = (0, 1) if g == 1 else (2, 3)
+    k = next(i for i, q in enumerate(KN_PLAB) if q >= p)
+    s = 0.5 * (KN_TOTCRS[k][c1] + KN_TOTCRS[k][c2])
+    if k > 0:
+        s += 0.5 * (KN_TOTCRS[k - 1][c1] + KN_TOTCRS[k - 1][c2] - KN_TOTCRS[k][c1] - KN_TOTCRS[k][c2]) * \
+            (p - KN_PLAB[k]) / (KN_PLAB[k - 1] - KN_PLAB[k])
+    s *= (1.27 if g == 1 else 1.22) * a ** (0.748 if g == 1 else 0.803)
+    if code == 16 and p < 1.41:
+        s *= 0.5 * (1 + math.sqrt(p * p + 0.244) - 0.494)
+    return s
+
+
+def kaon_elastic(code, a, p):
+    """sigelh's kaon rule: kaon-nucleus total from sito minus nizl of code 15 or 16."""
+    c = 0 if code in (16, 25) else 1
+    k = 0 if p <= 0.3 else next(i for i, q in enumerate(KN_PLAB) if q >= p)
+    s = KN_SITO[c][0] if k == 0 else KN_SITO[c][k - 1] + (KN_SITO[c][k] - KN_SITO[c][k - 1]) * \
+        (p - KN_PLAB[k - 1]) / (KN_PLAB[k] - KN_PLAB[k - 1])
+    total = s * (1.26, 1.31)[c] * a ** (0.823, 0.843)[c]
+    iv = {24: 15, 25: 16}.get(code, code)
+    el = total - kaon_inelastic(iv, a, p)
+    return el if el >= 5e-16 else 1e-30
+
+
+def kaon_nucleus_records(mkc, mk0):
+    akaxsc = [9.01, 12.01, 26.98, 55.85, 112.4, 207.2, 238.03]
+    pkpmax = [0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.2, 1.5]
+    pkloax = [0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.5]
+    xp, xm, xl = [], [], []
+    for a in akaxsc:  # column-major (momentum, quantity, nucleus)
+        for fn in (kaon_elastic, kaon_inelastic):
+            xp += [fn(15, a, p) for p in pkpmax]
+        for fn in (kaon_elastic, kaon_inelastic):
+            xm += [fn(16, a, p) for p in pkpmax]
+        for fn in (kaon_elastic, kaon_inelastic):
+            xl += [0.5 * (fn(24, a, p) + fn(25, a, p)) for p in pkloax]
+        xl += [0.0] * len(pkloax)
+    return [rec(dbl([0.0] * 6 + [0.0] * 7 + pkpmax + pkloax)),
+            rec(dbl(xp + xm + xl)),
+            rec(dbl(akaxsc + [0.0] * 7))]
 
 
 def main():
@@ -337,9 +403,7 @@ def main():
                 row += [a0.real, a1.real, a0.imag, a1.imag]
         chunks.append(rec(dbl(row)))
     chunks.append(rec(dbl([0.0] * (24 + 24 + 42))))
-    chunks.append(rec(dbl([0.0] * (6 + 7 + 10 + 11))))
-    chunks.append(rec(dbl([0.0] * (140 + 140 + 231))))
-    chunks.append(rec(dbl([0.0] * 14)))
+    chunks += kaon_nucleus_records(mkc, mk0)
     with open(outfile, "wb") as f:
         f.write(b"".join(chunks))
 

@@ -2,6 +2,7 @@
 // their continuation beyond the measured range (Regge form, or a reference fit), and the joins
 // to the low-momentum routines of each projectile family.
 #include "hadronic/hadron_nucleon.hpp"
+#include "hadronic/hadron_nucleus.hpp"
 
 #include <algorithm>
 #include <array>
@@ -547,20 +548,12 @@ double sigma_nd(double t) {
 
 } // namespace
 
-// Minimal version: the inelastic cross section of a long- or short-lived neutral kaon on
-// hydrogen, as half that of the neutral kaon and half that of the neutral antikaon from the
-// kaon- and antikaon-nucleon partial waves, until the general hadron-nucleus parametrisation
-// answers it.
+// Inelastic cross section of a long- or short-lived neutral kaon on hydrogen, from the general
+// hadron-nucleus parametrisation (which chooses K0 or anti-K0 at random).
 double k0_inelastic_hydrogen(int ip, double p) {
-  (void)ip;
-  double s[8], sk;
-  const double mk = paprop.am(24), mkb = paprop.am(25);
-  sgkaon(24, 1, std::min(p, 1.5), std::sqrt(std::min(p, 1.5) * std::min(p, 1.5) + mk * mk) - mk,
-         s[0], sk, s[1], s[2]);
-  double skb;
-  sgkbar(25, 1, std::min(p, 1.8), std::sqrt(std::min(p, 1.8) * std::min(p, 1.8) + mkb * mkb) - mkb,
-         s[0], skb, s[1], s[2], s[3], s[4], s[5], s[6]);
-  return 0.5 * (sk + skb);
+  double si = 0, zl = 0;
+  nizl(ip, 1.0, 1e30, p, si, zl);
+  return si;
 }
 
 double shptot(int ip, double pla) { return sh_entry(Q::Tot, Tg::P, ip, pla); }

@@ -10,6 +10,9 @@ void siginm(int it, int mmat, double ekin, double poo, double& sine, double& ain
 
 // The same for elastic scattering: cross section sel (mb) and interaction length zl (g/cm2).
 void sigelm(int kproj, int mmat, double ekin, double poo, double& sel, double& zl);
+// Hadron-nucleus inelastic cross section si (mb) and length zl (g/cm2) of particle it on the
+// nucleus (zzh, aah), each hadron family through its own routine.
+void nizlnw(int it, double zzh, double aah, double eke, double po, double& si, double& zl);
 
 // Total macroscopic cross section (1/(g/cm2)) used to sample the next event; with large0 and a
 // charged particle the value bounds the total over the coming energy loss; lenold when the

@@ -6,6 +6,7 @@ namespace voran {
 
 struct Nucflg {
   bool lpreeq = true; // the cascade with its pre-equilibrium stage is in use
+  bool lnwxan = true; // antiprotons and antineutrons use the antinucleon-nucleus tables
   bool lqecmp = false, lqenly = false, lqecur = false; // quasi-elastic options
   // Per nucleus slot (1 projectile, 2 target): the nucleus is a single nucleon.
   rt::FArray<bool, rt::Dim{1, 2}> lpnncl{};

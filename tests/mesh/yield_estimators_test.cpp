@@ -13,6 +13,7 @@
 #include "scoring/result_records.hpp"
 #include "scoring/scoring_dispatch.hpp"
 #include "scoring/yield_estimators.hpp"
+#include "support/nuclear_data.hpp"
 
 namespace voran {
 namespace {
@@ -24,6 +25,7 @@ constexpr double kPi = std::numbers::pi;
 class YieldEstimators : public test::EstimatorTest {
 protected:
   void SetUp() override {
+    test::load_nuclear_data();
     EstimatorTest::SetUp();
     usryl = Usryl{};
     usych = Usych{};

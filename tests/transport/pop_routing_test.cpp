@@ -30,6 +30,7 @@
 #include "records/wydswt.hpp"
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/scoring_recorder.hpp"
 #include "support/tempdir.hpp"
@@ -50,6 +51,7 @@ protected:
   static constexpr double kWlow = 1.0, kWup = 2.0;
 
   void SetUp() override {
+    test::load_nuclear_data();
     TempDirTest::SetUp();
     derive_particle_properties();
     kst = KaskadState{};

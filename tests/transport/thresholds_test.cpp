@@ -11,6 +11,7 @@
 
 #include "dedx/energy_loss.hpp"
 #include "dedx/range_tables.hpp"
+#include "support/nuclear_data.hpp"
 #include "transport/stepping_support.hpp"
 
 namespace voran {
@@ -21,6 +22,11 @@ using ::testing::Not;
 
 class Thresholds : public test::SteppingTest {
 protected:
+  // Inelastic lengths expand the materials into their natural isotopes.
+  void SetUp() override {
+    test::load_nuclear_data();
+    test::SteppingTest::SetUp();
+  }
   // The words of the records of an unformatted file, each record framed by its length.
   static std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
     std::vector<std::vector<std::int32_t>> out;

@@ -1,0 +1,247 @@
+// Nucleus-nucleus reaction cross sections: a nucleon on a nucleus through the hadron-nucleus
+// dispatch, an analytic parametrisation below 3 GeV nucleon-nucleon c.m. energy, fitted
+// high-energy shapes above 6 GeV and a linear blend in between.
+#include <algorithm>
+#include <cmath>
+
+#include "hadronic/dpmxs_tables.hpp"
+#include "hadronic/hadron_nucleus.hpp"
+#include "numerics/flabrt.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double kAmprtn = 0.93827231, kAmntrn = 0.93956563;
+constexpr double kAmuc12 = 0.9312389069362119; // mass per nucleon of a nucleus (GeV)
+constexpr double kFourPiThird = 4.1887902047863905;
+constexpr double kFitm = 0.0266562, kFitb = 0.78466, kExpt = 1 / 3.3, kExpp = 1 / 2.4;
+
+// Root-mean-square charge radii (fm) for A = 1..25; 0 where none is tabulated.
+constexpr double kRadrms[26] = {0,     0.85, 2.095, 1.976, 1.671, 0,    2.57,  2.41, 0,
+                                2.519, 2.45, 2.42,  2.471, 2.44,  2.58, 2.611, 2.73, 2.662,
+                                2.727, 2.9,  3.04,  0,     2.969, 2.94, 3.075, 3.11};
+
+// Grid of mass numbers of the fitted shapes.
+constexpr int kGrid[37] = {1,  2,  3,   4,   5,   6,   7,   8,   9,   10,  11, 12, 13,
+                           14, 15, 16,  17,  18,  21,  25,  30,  36,  43,  51, 60, 70,
+                           81, 93, 106, 120, 135, 151, 168, 186, 205, 225, 246};
+
+struct Pair {
+  int shape;
+  double zeroxs, slopxs;
+};
+bool lfirst = true;
+int igpnt[247];     // grid index (0-based) of a mass number, -1 off the grid
+Pair pairs[37][37]; // both orders of every grid pair
+
+void complete_tables() {
+  std::fill(std::begin(igpnt), std::end(igpnt), -1);
+  for (int i = 0; i < 37; ++i) igpnt[kGrid[i]] = i;
+  int k = 0;
+  for (int i = 0; i < 37; ++i)
+    for (int j = i; j < 37; ++j, ++k) {
+      const auto& e = hnxs::kDpmPairs[k];
+      pairs[i][j] = pairs[j][i] = Pair{e.shape, e.zeroxs, e.slopxs};
+    }
+  lfirst = false;
+}
+
+double sigma_grid(int i, int j, double x) {
+  const Pair& p = pairs[i][j];
+  const double* c = hnxs::kDpmShapes[p.shape - 1];
+  return p.zeroxs + p.slopxs * (c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4]))));
+}
+
+// Grid neighbours of mass number a: lower and upper grid index and the weight in sqrt(A).
+void neighbours(int a, int& lo, int& hi, double& w) {
+  if (igpnt[a] >= 0) {
+    lo = hi = igpnt[a];
+    w = 0;
+    return;
+  }
+  int b = a, c = a;
+  while (igpnt[b] < 0) --b;
+  while (igpnt[c] < 0) ++c;
+  lo = igpnt[b];
+  hi = igpnt[c];
+  w = (std::sqrt(static_cast<double>(a)) - std::sqrt(static_cast<double>(b))) /
+      (std::sqrt(static_cast<double>(c)) - std::sqrt(static_cast<double>(b)));
+}
+
+void fill_mass(double& am, int ja, int jz) {
+  if (am > 5e-16) return;
+  if (ja >= 2)
+    am = ja * kAmuc12;
+  else
+    am = jz == 1 ? kAmprtn : kAmntrn;
+}
+
+} // namespace
+
+double rdaaxs(int iamass) {
+  double r = 0;
+  if (iamass >= 1 && iamass <= 25) r = kRadrms[iamass];
+  if (!(r > 0)) r = 0.84 * std::cbrt(static_cast<double>(iamass)) + 0.55;
+  return r * 1.2909944487358058;
+}
+
+double dpmxs(int /*ij*/, int itt, int ipp, double ecm) {
+  if (itt < 1 || ipp < 1) flabrt("DPMXS", "MASS NUMBER BELOW 1");
+  if (!(ecm > 0)) return 0.0;
+  if (lfirst) complete_tables();
+  // The pair is unordered: the heavier nucleus takes the target's place, so that both orders
+  // interpolate in the same sequence and give the same result to the last bit.
+  const int it = std::min(std::max(itt, ipp), 246), ip = std::min(std::min(itt, ipp), 246);
+  double xscorr = 1;
+  if (std::max(itt, ipp) > 246) {
+    const double r = (std::cbrt(static_cast<double>(ipp)) + std::cbrt(static_cast<double>(itt))) /
+                     (std::cbrt(static_cast<double>(ip)) + std::cbrt(static_cast<double>(it)));
+    xscorr = r * r;
+  }
+  const double x = std::log10(ecm);
+  int tlo, thi, plo, phi;
+  double wt, wp;
+  neighbours(it, tlo, thi, wt);
+  neighbours(ip, plo, phi, wp);
+  auto along_p = [&](int t) {
+    const double s1 = sigma_grid(t, plo, x);
+    return plo == phi ? s1 : s1 + wp * (sigma_grid(t, phi, x) - s1);
+  };
+  const double xu = along_p(tlo);
+  const double xs = tlo == thi ? xu : xu + wt * (along_p(thi) - xu);
+  return xscorr * xs;
+}
+
+double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, double& amtarg,
+              double ekproj) {
+  if (amproj <= 5e-16) amproj = japroj * kAmuc12;
+  if (amtarg <= 5e-16) amtarg = jatarg * kAmuc12;
+  const double mp = amproj, mt = amtarg;
+  const double umo = std::sqrt(2 * ekproj * mt + (mp + mt) * (mp + mt));
+  const double ecm = 1000 * (umo - mp - mt);
+  const double E = 1000 * ekproj * kAmuc12 / mp;
+  if (!(ecm > 0) || !(E > 0)) return 0.0;
+  int ap = japroj, zp = jzproj, at = jatarg, zt = jztarg;
+  if (ap > at) {
+    std::swap(ap, at);
+    std::swap(zp, zt);
+  }
+  const double AP = ap, AT = at;
+  const double rp = rdaaxs(ap), rt = rdaaxs(at), r12 = rdaaxs(12);
+  const double rhop = AP / (kFourPiThird * rp * rp * rp), rhot = AT / (kFourPiThird * rt * rt * rt);
+  const double rho12 = 12 / (kFourPiThird * r12 * r12 * r12);
+  const double rholow = (rhop + rhot) / (2 * rho12);
+  const double ahard = std::cbrt(AP) + std::cbrt(AT);
+  const double S = std::cbrt(AP * AT) / ahard;
+  double X = 0.91 * (AT - 2 * zt) * zp / (AT * AP);
+  double rc = 1, t1 = 40;
+  const double d0 = 1.75 * rholow;
+  double D = d0;
+  const double g5 = 1 + std::exp((500 - E) / 200), g25 = 1 + std::exp((250 - E) / 400);
+  const double h25 = 1 + std::exp((250 - E) / 75), ft = 0.243387 - 0.0101584 * AT;
+  if (ap == 2) {
+    if ((at == 2 && zt == 1) || (at == 4 && zt == 2)) rc = 13.5;
+    t1 = 46.8837 + 0.257195 * AT + 0.0144158 * AT * AT;
+    const double d1 = 1.85696 - 0.0108813 * AT + 1.86769e-5 * AT * AT;
+    D = d1 + (1.7 - d1) / g5;
+    if (at <= 24) {
+      if (at == 2 && zt == 1)
+        D = 1.47 + 0.05 / g5;
+      else if (at == 4 && zt == 2)
+        D = 1.55 + 0.1 / g5;
+      else
+        D = 1.6 + 0.1 / g5;
+      D /= 1 - 0.65 * ft;
+      if (E > 200) X = 200 * X / E;
+    }
+  } else if (ap == 3) {
+    D = 1.55;
+    t1 = 36.9744 + 0.553795 * AT - 8.31515e-4 * AT * AT;
+    if (at <= 24) {
+      t1 = 50;
+      D = 1.55 / (1 - 0.65 * ft);
+      if (E > 200) X = 200 * X / E;
+    }
+  } else if (ap == 4) {
+    const double d4 = 2.77 - 0.008 * AT + 1.8e-5 * AT * AT - 0.8 / g25;
+    const bool heavy_target = at == 181 || at == 197;
+    if (heavy_target && ((at == 181 && zt == 73) || (at == 197 && zt == 79))) rc = 0.6;
+    if (!heavy_target && at <= 27) {
+      t1 = 60;
+      D = d4;
+    } else if (!heavy_target && at <= 58) {
+      t1 = 70;
+      D = d4;
+    } else {
+      t1 = 70;
+      const double f = 0.0020557 * AT - 0.19159 - 8.6154e-7 * AT * AT;
+      D = d4 * (1 + f) + 0.35;
+    }
+  } else if (ap >= 5 && ap <= 20) {
+    double k = 4.0 / 7.0;
+    if (at > 20) {
+      D = 1.35 + k * (0.142 * std::pow(AP, 0.49) + 0.005 * std::pow(AT, 0.6)) * d0;
+    } else {
+      if (at == 8) k *= 0.5;
+      if (ap == 8) k *= 0.5;
+      const double f2 = k * (0.142 * std::pow(AP, 0.49) + 0.005 * std::pow(AT, 0.6));
+      const double f1 = 1 - (0.0234 * AT - 0.01983 - 0.001012 * AT * AT);
+      const double e1 = std::sqrt(AT / 20);
+      const double el = e1 + (1 - e1) / (1 + std::exp((150 - E) / 70));
+      D = 1.35 * el / f1 + f2 * d0;
+    }
+    if (ap == 6) {
+      t1 = 80;
+      D = (D - 0.1 + 0.05 / h25) / (0.96 + 0.04 * AT / 264);
+    } else if (ap == 5) {
+      D = D / (0.88 + 0.15 * std::sqrt(AT / 246));
+    }
+    if (E > 200) X = 200 * X / E;
+  } else if (ap > 26) {
+    const double L = 1.85 * S + X - d0;
+    const double xflow = kFitm * (std::pow(AT, kExpt) + std::pow(AP, kExpp)) + kFitb;
+    const double q = std::sqrt(xflow);
+    const double kk = q * L / ((1 - q) * ahard + L);
+    if (kk != 0) D = d0 - (1 / kk - 1) * L / h25;
+  }
+  const double ce = D * (1 - std::exp(-E / t1)) -
+                    0.292 * std::exp(-E / 792) * std::cos(0.229 * std::pow(E, 0.453));
+  const double ecm3 = std::cbrt(ecm);
+  const double delta = 1.85 * S + 0.16 * S / ecm3 - ce + X;
+  const double R = rp + rt + 1.2 * ahard / ecm3;
+  const double clmbfc = 1 - 1.43996517781366 * zp * zt * rc / R / ecm;
+  const double xs = 38.013271108436506 * (ahard + delta) * (ahard + delta) * clmbfc;
+  return xs >= 0 ? xs : 0.0;
+}
+
+void sigiaa(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, double& amtarg,
+            double ekproj, double& sine) {
+  fill_mass(amproj, japroj, jzproj);
+  fill_mass(amtarg, jatarg, jztarg);
+  double zl = 0;
+  if (japroj < 2) {
+    const int code = 8 - 7 * jzproj;
+    const double p = std::sqrt((2 * amproj + ekproj) * ekproj);
+    nizlnw(code, jztarg, jatarg, ekproj, p, sine, zl);
+    return;
+  }
+  if (jatarg < 2) {
+    const int code = 8 - 7 * jztarg;
+    const double ek = ekproj * amtarg / amproj;
+    const double p = std::sqrt((2 * amtarg + ek) * ek);
+    nizlnw(code, jzproj, japroj, ek, p, sine, zl);
+    return;
+  }
+  const double umo = std::sqrt(1.87783794 * ekproj / japroj + 3.5262753289034436);
+  if (umo < 3) {
+    sine = aalexs(jzproj, japroj, amproj, jztarg, jatarg, amtarg, ekproj);
+  } else if (umo < 6) {
+    sine = (dpmxs(0, jatarg, japroj, umo) * (umo - 3) +
+            aalexs(jzproj, japroj, amproj, jztarg, jatarg, amtarg, ekproj) * (6 - umo)) /
+           3;
+  } else {
+    sine = dpmxs(0, jatarg, japroj, umo);
+  }
+}
+
+} // namespace voran
