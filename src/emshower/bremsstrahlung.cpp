@@ -254,10 +254,10 @@ void brem_setup(double e) {
     const int p = npts;
     const auto& k = r.bktild;
     if (bends(b.chlpml(p - 2), b.chlpml(p - 1), b.chlpml(p), k(p - 2), k(p - 1), k(p)))
-      b.npexp = bends(b.chlpml(p - 3), b.chlpml(p - 2), b.chlpml(p - 1), k(p - 3), k(p - 2),
-                      k(p - 1))
-                    ? 2
-                    : 1;
+      b.npexp =
+          bends(b.chlpml(p - 3), b.chlpml(p - 2), b.chlpml(p - 1), k(p - 3), k(p - 2), k(p - 1))
+              ? 2
+              : 1;
   }
   // The kappa interpolation keeps its tail fits from here on.
   expexp.lexnp = false;
@@ -337,8 +337,7 @@ double brmsft(double ak) {
 double brmnrm(double e, double ak0, double ak1, int n) {
   if (ak0 >= ak1) return 0.0;
   bremdt(e, ak1);
-  return flgaus(
-      [](double& k) { return bremft(k); }, ak0, ak1, 1e-6, 2, n);
+  return flgaus([](double& k) { return bremft(k); }, ak0, ak1, 1e-6, 2, n);
 }
 
 double bremrm(double e, double ak0, double ak1) { return brmnrm(e, ak0, ak1, 0); }

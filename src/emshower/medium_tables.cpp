@@ -299,10 +299,9 @@ void wydstp() {
 void xscmpt(double e, int mmat, double& sigmmb, double& cmpmfp) {
   const double g = e / kElectronMassGev;
   const double l = std::log(1.0 + 2.0 * g);
-  const double kn = 498.9346146061007 * ((1.0 + g) / (g * g * g) *
-                                             (2.0 * g * (1.0 + g) / (1.0 + 2.0 * g) - l) +
-                                         l / (2.0 * g) -
-                                         (1.0 + 3.0 * g) / ((1.0 + 2.0 * g) * (1.0 + 2.0 * g)));
+  const double kn =
+      498.9346146061007 * ((1.0 + g) / (g * g * g) * (2.0 * g * (1.0 + g) / (1.0 + 2.0 * g) - l) +
+                           l / (2.0 * g) - (1.0 + 3.0 * g) / ((1.0 + 2.0 * g) * (1.0 + 2.0 * g)));
   sigmmb = kn * qvzmat.ztar(mmat);
   if (sigmmb <= 1e-30) {
     sigmmb = 1e-30;

@@ -43,11 +43,13 @@ inline double pool(long p) { return blnkcm.dget(p); }
 } // namespace
 
 double gtwydf(double aloge, const double* ftabvl, double etab1, double etab0, int mxtb) {
-  return interpolate(aloge, [ftabvl](int k) { return ftabvl[k]; }, etab1, etab0, mxtb);
+  return interpolate(
+      aloge, [ftabvl](int k) { return ftabvl[k]; }, etab1, etab0, mxtb);
 }
 
 double gtwydf(double aloge, long ptr, double etab1, double etab0, int mxtb) {
-  return interpolate(aloge, [ptr](int k) { return pool(ptr + k); }, etab1, etab0, mxtb);
+  return interpolate(
+      aloge, [ptr](int k) { return pool(ptr + k); }, etab1, etab0, mxtb);
 }
 
 double sgttep(int ij, double /*eke*/, double elke, int mmat, int /*lenold*/, double srhemi,
@@ -111,8 +113,7 @@ namespace {
 double loss_path(const char* tag, long ptr, int lelke, int medium, double eke, double dedxem,
                  double deltae, double srhemi) {
   const auto warn = [&](double eresid) {
-    for (int u : {iounit::lunout, iounit::lunerr})
-      rt::write_l(u, tag, eke, lelke, deltae, eresid);
+    for (int u : {iounit::lunout, iounit::lunerr}) rt::write_l(u, tag, eke, lelke, deltae, eresid);
   };
   if (lelke < 1) {
     warn(deltae);

@@ -13,8 +13,7 @@ double gtwydf(double aloge, long ptr, double etab1, double etab0, int mxtb);
 // Total macroscopic cross section (1/cm, nominal density) of an electron (ij < 0), positron
 // (ij > 0) or photon (ij = 0) at ln energy elke in shower medium mmat; for e+/e- the ionisation
 // part is rescaled by srhemi/srhemo.
-double sgttep(int ij, double eke, double elke, int mmat, int lenold, double srhemi,
-              double srhemo);
+double sgttep(int ij, double eke, double elke, int mmat, int lenold, double srhemi, double srhemo);
 // Photon macroscopic cross section (1/cm) of region mreg at egev (GeV), with the photoelectric
 // part exact below the K edges; rdnlng the inverse radiation length of its medium.
 double phxsec(int mreg, double egev, double& rdnlng);

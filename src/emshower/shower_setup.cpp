@@ -581,7 +581,7 @@ void wydini() {
     }
     if (bias && lcut) {
       std::array<int, 9> bits{};
-      for (int b = 0; b < 9; ++b) bits[static_cast<std::size_t>(b)] = (lp >> b) & 1;
+      for (int b = 0; b < 9; ++b) bits[static_cast<std::size_t>(b)] = (lp >> (b + 1)) & 1;
       rt::write(iounit::lunout,
                 "(12X,'L.P.BIAS: E_TH = ',1P,E10.3,' MeV,  P_TH = ',                 "
                 "1P,E10.3,' MeV,  BIT PATTERN = ', 20I1 )",

@@ -66,8 +66,8 @@ double ecopt = 0, tmin_saved = 0, tmxold = 0;
 
 // Minimum and maximum step of one charge (steps 5 and 6 of the model).
 void one_charge(int mediu, int q, double e, double el, double ehelp, double de, double er,
-                bool lbethe, double x, double cmin, double efbc, double s0, long ptr,
-                double& smax, double& tmn) {
+                bool lbethe, double x, double cmin, double efbc, double s0, long ptr, double& smax,
+                double& tmn) {
   const double m = wydswt.amewyd;
   const double etot = e + m;
   const double beta2 = beta2_of(etot);
@@ -124,11 +124,10 @@ void one_charge(int mediu, int q, double e, double el, double ehelp, double de, 
     }
     tmaxn = std::min({tbethn, std::max(tsprn, tmn), std::max(tncszn, tmn)});
     tdiff = tmaxn - trann;
-    const double derr = std::min({2e-4 * enew, (er - 1.0) * enew / 2.0,
-                                  std::fabs(wydthr.eepmin(mediu) - enew - m) / 2.0,
-                                  2e-4 * tmaxn * sn});
-    if (derr > std::fabs(enew - efin) && 2e-4 * std::min(trann, tmaxn) > std::fabs(tdiff) &&
-        it > 2)
+    const double derr =
+        std::min({2e-4 * enew, (er - 1.0) * enew / 2.0,
+                  std::fabs(wydthr.eepmin(mediu) - enew - m) / 2.0, 2e-4 * tmaxn * sn});
+    if (derr > std::fabs(enew - efin) && 2e-4 * std::min(trann, tmaxn) > std::fabs(tdiff) && it > 2)
       break;
     if (tdiff > 0)
       efinb = enew;
@@ -146,21 +145,21 @@ void one_charge(int mediu, int q, double e, double el, double ehelp, double de, 
 double thnsze(int mediu) {
   const double m = wydswt.amewyd;
   if (mults.ae1o3e(mediu) <= 0.0) return 1e30; // no nucleus: no size limit
-  const double p = 0.197327053 * wydswt.gv2wyd * 0.273861278752583 /
-                   (0.7919595949289332 * mults.ae1o3e(mediu));
+  const double p =
+      0.197327053 * wydswt.gv2wyd * 0.273861278752583 / (0.7919595949289332 * mults.ae1o3e(mediu));
   return std::sqrt(m * m + p * p);
 }
 
 double tmxnse(int mediu, double e, double beta2, int /*iq*/) {
   if (e < wydthr.ethnsz(mediu) || !mults.lnscre(mediu)) return 1e30;
-  const double bn = eleinp.blcce(mediu) /
-                    (1.0 + (eleinp.blccre(mediu) / beta2) * std::sqrt(1.0 - std::sqrt(1.0 - beta2)));
+  const double bn = eleinp.blcce(mediu) / (1.0 + (eleinp.blccre(mediu) / beta2) *
+                                                     std::sqrt(1.0 - std::sqrt(1.0 - beta2)));
   const double beta = std::sqrt(beta2);
   const double nu =
       0.197327053 * wydswt.gv2wyd * 0.273861278752583 / (1.12 * beta * e * mults.ae1o3e(mediu));
   if (nu >= 1.0) return 1e30;
-  double b = 2.0 * std::log(2.0 * e * beta * std::sqrt(bn) * std::asin(nu) /
-                            (2.5 * eleinp.xcce(mediu)));
+  double b =
+      2.0 * std::log(2.0 * e * beta * std::sqrt(bn) * std::asin(nu) / (2.5 * eleinp.xcce(mediu)));
   double eb = std::exp(b);
   if (b < 4.5) {
     b = 4.5;
@@ -199,7 +198,8 @@ double tmxsre(int mediu, double e, double beta2, int iq) {
   if (a >= 1) return 1e20;
   const int q = iq >= 1 ? 1 : -1;
   const double bn = bc(mediu, q, beta2, e);
-  double b = 2.0 * std::log(2.0 * e * beta * std::sqrt(bn) * std::asin(a) / (2.0 * eleinp.xcce(mediu)));
+  double b =
+      2.0 * std::log(2.0 * e * beta * std::sqrt(bn) * std::asin(a) / (2.0 * eleinp.xcce(mediu)));
   double eb = std::exp(b);
   if (b < 4.5) {
     b = 4.5;
@@ -214,8 +214,8 @@ double tmxsre(int mediu, double e, double beta2, int iq) {
   return limit;
 }
 
-void tmxmol(int mediu, double e, double el, double& sme, double& tmine, double& smp,
-            double& tminp, double de, double er, bool& lbethe, bool lprint) {
+void tmxmol(int mediu, double e, double el, double& sme, double& tmine, double& smp, double& tminp,
+            double de, double er, bool& lbethe, bool lprint) {
   const double m = wydswt.amewyd;
   double ehelp = e - de;
   const double etot = e + m;
@@ -288,10 +288,10 @@ void tmxmol(int mediu, double e, double el, double& sme, double& tmine, double& 
   const double s0e = table_at(eleinp.ieddxt(mediu), mediu, e);
   const double s0p = table_at(eleinp.ipddxt(mediu), mediu, e);
   if (lbethe) tmine = tminp = beta2 * cmin / efbc;
-  one_charge(mediu, -1, e, el, ehelp, de, er, lbethe, x, cmin, efbc, s0e, eleinp.ieddxt(mediu),
-             sme, tmine);
-  one_charge(mediu, 1, e, el, ehelp, de, er, lbethe, x, cmin, efbc, s0p, eleinp.ipddxt(mediu),
-             smp, tminp);
+  one_charge(mediu, -1, e, el, ehelp, de, er, lbethe, x, cmin, efbc, s0e, eleinp.ieddxt(mediu), sme,
+             tmine);
+  one_charge(mediu, 1, e, el, ehelp, de, er, lbethe, x, cmin, efbc, s0p, eleinp.ipddxt(mediu), smp,
+             tminp);
 }
 
 void fixtmx(double& estep1, int mmat, bool lprint) {
@@ -373,8 +373,8 @@ void fixtmx(double& estep1, int mmat, bool lprint) {
       de = der = std::min(estep0 * ep, (ep - t1) / 2.0);
     }
     const bool prev_bethe = lbethe;
-    const auto step_and_range = [&](bool electron, double sx, double sxi, long ptr,
-                                    double& step, double& range) {
+    const auto step_and_range = [&](bool electron, double sx, double sxi, long ptr, double& step,
+                                    double& range) {
       const double sn = table_at(ptr, mmat, ep - de);
       const auto path = [&](double loss) {
         return electron ? fededx(i, mmat, ep, sx, loss, 1.0) : fpdedx(i, mmat, ep, sx, loss, 1.0);
@@ -384,9 +384,8 @@ void fixtmx(double& estep1, int mmat, bool lprint) {
       else
         step = 2.0 * de / (sx + sn);
       const double sr = table_at(ptr, mmat, ep - der);
-      const bool integral = prev_bethe && 10.0 * ake < ep
-                                ? ep < 0.05
-                                : (std::fabs(sr - sx) > 0.1 * sx || ep < 0.05);
+      const bool integral =
+          prev_bethe && 10.0 * ake < ep ? ep < 0.05 : (std::fabs(sr - sx) > 0.1 * sx || ep < 0.05);
       if (integral) {
         range = path(der);
         const double r0 = (ep - tk(i)) / sx;
@@ -411,8 +410,7 @@ void fixtmx(double& estep1, int mmat, bool lprint) {
         curp = maxp;
       }
     } else {
-      if (klcut != i)
-        rt::write_l(iounit::lunout, " *** FIXTMX: FAILURE", " IN ECUTM CALCULATION");
+      if (klcut != i) rt::write_l(iounit::lunout, " *** FIXTMX: FAILURE", " IN ECUTM CALCULATION");
       klcut = i + 1;
       estart = ep;
       ecutml = ep + m - de / 2.0;
@@ -444,8 +442,8 @@ void fixtmx(double& estep1, int mmat, bool lprint) {
     blnkcm.dset(p + mx, 2.0 * blnkcm.dget(p + mx - 1) - blnkcm.dget(p + mx - 2));
 
   if (lprint) {
-    rt::write_l(iounit::lunout, " Ecutml:", static_cast<float>(ecutml), "   Ecutm:",
-                static_cast<float>(wydthr.ecutme(mmat)));
+    rt::write_l(iounit::lunout, " Ecutml:", static_cast<float>(ecutml),
+                "   Ecutm:", static_cast<float>(wydthr.ecutme(mmat)));
     rt::write_l(iounit::lunout, " Ethnsz:", static_cast<float>(wydthr.ethnsz(mmat)));
     rt::write_l(iounit::lunout, " Minimum starting kinetic energy:", static_cast<float>(estart));
     rt::write(iounit::lunout, "(2A)", "    Energy         Tmxs-el        Tmxs-po   ",
@@ -471,8 +469,7 @@ void fixtmx(double& estep1, int mmat, bool lprint) {
       }
       rt::write(iounit::lunout, "(6(3X,1P,G12.5))", static_cast<float>(tk(k)),
                 static_cast<float>(t), static_cast<float>(blnkcm.dget(itp + k)),
-                static_cast<float>(se_at(k)), static_cast<float>(sp_at(k)),
-                static_cast<float>(xr));
+                static_cast<float>(se_at(k)), static_cast<float>(sp_at(k)), static_cast<float>(xr));
     }
   }
   wydthr.ecutme(mmat) = std::max(ecutml, wydthr.ecutme(mmat));

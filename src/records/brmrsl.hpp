@@ -26,8 +26,7 @@ inline Lbremz lbremz;
 
 // The bin whose shape exponent is being fitted.
 struct Etaloc {
-  double rhohlp = 0, alrho = 0, alrhsq = 0, aktlde = 0, prob = 0, prob1 = 0, rprob2 = 0,
-         rhoeta = 0;
+  double rhohlp = 0, alrho = 0, alrhsq = 0, aktlde = 0, prob = 0, prob1 = 0, rprob2 = 0, rhoeta = 0;
 };
 inline Etaloc etaloc;
 
