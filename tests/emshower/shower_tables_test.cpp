@@ -278,9 +278,8 @@ TEST_F(BinExponent, ExactShapesAreRecovered) {
   const double ln2 = std::log(2.0);
   // 1/kappa spectrum c/kappa: edges 2c and c, bin integral c ln 2; linear spectrum a kappa:
   // edges a/2 and a, bin integral 3a/8.
-  for (const Case c :
-       {Case{"1/k", 2.0, 1.0, ln2, 0.0}, Case{"linear", 0.5, 1.0, 0.375, 1.0},
-        Case{"steep", 0.2, 3.0, 0.6, std::nan("")}}) {
+  for (const Case c : {Case{"1/k", 2.0, 1.0, ln2, 0.0}, Case{"linear", 0.5, 1.0, 0.375, 1.0},
+                       Case{"steep", 0.2, 3.0, 0.6, std::nan("")}}) {
     double sigbin = c.sigbin, eta = -99;
     etacal(1.0, 1, 0, c.sig, c.sig1, 1.0, sigbin, eta);
     if (!std::isnan(c.eta)) {
