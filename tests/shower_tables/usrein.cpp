@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "dedx/analytic_stopping.hpp"
 #include "emshower/bremsstrahlung.hpp"
 #include "emshower/shower_lookup.hpp"
 #include "records/blnkcm.hpp"
-#include "records/eleinp.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/wydmat.hpp"
@@ -44,10 +44,10 @@ void usrein() {
       const double t = std::exp(al);
       const double tg = std::max(t * w2g, 1e-6);
       for (int q : {-1, 1}) {
-        const double direct = brdedx(q, t + me) - dpdxre(q < 0 ? 3 : 4, tg, dpdxcm.tedpdx(mt), mt,
-                                                         true) * g2w * wydmat.rhowyd(mip);
-        const double table =
-            gtwydf(al, q < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), e1, e0, n);
+        const double direct =
+            brdedx(q, t + me) -
+            dpdxre(q < 0 ? 3 : 4, tg, dpdxcm.tedpdx(mt), mt, true) * g2w * wydmat.rhowyd(mip);
+        const double table = gtwydf(al, q < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), e1, e0, n);
         dmax = std::max(dmax, std::fabs(table / direct - 1.0));
       }
     }
@@ -67,6 +67,20 @@ void usrein() {
     std::printf(" SHOWER-CHECK medium %d dedx %.3e brems %.3e steps %d\n", m, dmax, bmax, nsteps);
     ok = ok && dmax < 2e-3 && bmax < 1e-3 && nsteps > 10;
   }
+  // Shell entries: lead (medium 1) one K shell of share 2/82, water (medium 2) the oxygen K
+  // shell of share 2 n_O / (n_H + 8 n_O) = 0.2, each followed by the outer level.
+  const auto& c = wydcmp;
+  for (const auto [m, share] : {std::pair{1, 2.0 / 82.0}, std::pair{2, 0.2}}) {
+    const int j = c.jc0wyd(m) + 1;
+    const bool shells = c.jchwyd(m) == 2 && std::fabs(c.foswyd(j) - share) < 1e-12 &&
+                        std::fabs(c.foswyd(j + 1) - (1 - share)) < 1e-12 && c.zhowyd(j + 1) == -1;
+    std::printf(" SHOWER-CHECK shells of medium %d: %s\n", m, shells ? "yes" : "no");
+    ok = ok && shells;
+    // The Moller threshold lies twice the electron threshold above the rest mass.
+    ok = ok && std::fabs(wydthr.thmoll(m) - (2 * wydthr.eepmin(m) - me)) < 1e-12;
+  }
+  // The temporary tables of the set-up are released, down to the pool's last word.
+  ok = ok && addrcm.ktmbgn == addrcm.mblnmx && blnkcm.iget(addrcm.mblnmx) == 0;
   std::printf(" SHOWER-CHECK %s\n", ok ? "PASSED" : "FAILED");
 }
 
