@@ -135,6 +135,7 @@ struct Addrcm {
   long kylbgn = 0, kyllst = 0; // yield estimators (kylbgn is the word before the count)
   long kedbgn = 0, kedlst = 0; // photoelectric subshell tables: next free word, last word in use
   long kffbgn = 0, kfflst = 0; // form-factor tables: first word, last word in use
+  long kbrbgn = 0, kbrlst = 0; // shower tables of the media: first word, last word
   // Sections of the nuclear data file: the word before the first word, and the last word.
   long klvbgn = 0, klvlst = 0; // discrete levels
   long kcebgn = 0, kcelst = 0; // conversion-electron lines

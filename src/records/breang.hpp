@@ -12,6 +12,7 @@ struct Breang {
   rt::FArray<double, med> fcoul{};  // mean Coulomb correction
   rt::FArray<double, med> gmolie{}; // zbrem^(1/3) / 121
   rt::FArray<double, med> accrit{}; // plasma energy in electron masses
+  rt::FArray<double, med> algmol{}; // ln gmolie
 };
 inline Breang breang;
 

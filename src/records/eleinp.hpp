@@ -11,6 +11,8 @@ struct Eleinp {
   static constexpr rt::Dim med{1, dimpar::mxxmde};
   rt::FArray<double, med> eke0{}, eke1{}; // e+/e- grid in the kinetic energy
   rt::FArray<double, med> ekrat{};        // ratio of consecutive grid energies
+  // Grid intervals (electron, positron) within which the stopping power changes by < 15 %.
+  rt::FArray<int, rt::Dim{1, 2}, med> nldedx{};
   // Pool pointers: restricted stopping power, non-ionising and related losses, maximum step,
   // total cross section, bremsstrahlung, Moller/Bhabha, impact ionisation, elastic scattering
   // (electron / positron) and annihilation.
@@ -38,6 +40,11 @@ inline Phoinp phoinp;
 
 struct Mults {
   static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, med> ztldem{};          // effective Z of the spin-relativistic correction
+  rt::FArray<double, med> alztle{};          // pi alpha Z~
+  rt::FArray<double, med> alzt2e{};          // its square as it enters the discriminant
+  rt::FArray<double, med> fudwyd{};          // atomic-electron share of the Moliere screening
+  rt::FArray<double, med> ae1o3e{};          // cube root of the largest significant atomic weight
   rt::FArray<bool, med> lsrcre{};            // spin-relativistic correction on
   rt::FArray<bool, med> lnscre{};            // nuclear finite-size correction on
   rt::FArray<bool, rt::Dim{-1, 1}> lmlrge{}; // one option per particle charge
@@ -62,6 +69,13 @@ struct Wydcmp {
   static constexpr rt::Dim med{1, dimpar::mxxmde};
   rt::FArray<double, cmp> aocmbe{}; // atomic density, 1e24 atoms per cm3
   rt::FArray<double, cmp> zetwyd{}; // atomic number
+  rt::FArray<int, cmp> mwydmt{};    // material of the element
+  rt::FArray<double, cmp> eocmbe{}; // electron density
+  rt::FArray<double, cmp> atwwyd{}; // atomic weight
+  rt::FArray<double, cmp> pzwyd{};  // atom fraction
+  rt::FArray<double, cmp> rhozef{}; // partial density, g/cm3
+  rt::FArray<double, cmp> cnea13{}; // cube root of the atomic weight
+  rt::FArray<double, cmp> sumzme{}; // cumulative share of Z (Z + fudwyd) for sampling the atom
   rt::FArray<int, med> ic0wyd{}, iclwyd{};
   rt::FArray<double, med> zsqwyd{}; // sum of atom fraction times Z^2
   // Shells of the energy-loss oscillator model: entries jc0wyd(m)+1 .. jc0wyd(m)+jchwyd(m) of
@@ -71,6 +85,8 @@ struct Wydcmp {
   rt::FArray<double, shell> elnhem{}; // its logarithm
   rt::FArray<double, shell> foswyd{}; // oscillator-strength share
   rt::FArray<double, shell> eliwyd{}; // level parameter of the density term
+  rt::FArray<double, shell> zhowyd{}; // Z of a K-shell entry, -1 for the outer level
+  rt::FArray<double, shell> ahowyd{}; // atomic weight of a K-shell entry, -1 for the outer level
   rt::FArray<double, med> pliwyd{};   // plasma energy of the medium
   rt::FArray<int, med> jc0wyd{}, jchwyd{};
 };
@@ -79,6 +95,15 @@ inline Wydcmp wydcmp;
 // The medium under tabulation.
 struct Cmpwyd {
   int mdpmf = 0;
+  int mipmf = 0;                       // medium whose density scales the collision loss
+  bool lpwyd = false;                  // pre-computed shower data file in use (never)
+  bool lpmffe = false, lpmffg = false; // pre-computed electron / photon tables (never)
+  bool lmigd1 = false, lmigd2 = false; // dielectric and LPM suppression of bremsstrahlung
+  bool lmigdp = false;                 // LPM suppression of pair production
+  bool lposit = false;                 // the particle under tabulation is a positron
+  int nelpmf = 0;                      // components of the medium under tabulation
+  double fdpwyd = 0;                   // its fudwyd
+  rt::FArray<double, rt::Dim{1, dimpar::nelemx}> zpwyd{}, pzpwyd{}, rhzpmf{}, wapwyd{};
   // Bremsstrahlung data file chosen at START: lbrslf the evaluated (rather than the analytic)
   // electron tables, lpored the positron tables of their own (rather than the electron ones).
   bool lbrslf = false, lpored = false;
@@ -101,10 +126,23 @@ struct Pmftmp {
 };
 inline Pmftmp pmftmp;
 
-// Bremsstrahlung tables: per medium, the tables are built anew.
+// Bremsstrahlung sampling tables of the media: energy ladders, the reduced photon-energy grid,
+// triangular index sums and the pool ranges of cross sections, bin exponents and dsigma/dk.
 struct Wydbrm {
-  rt::FArray<bool, rt::Dim{1, dimpar::mxxmde}> lnwbrm{};
+  static constexpr rt::Dim med{1, dimpar::mxxmde};
+  rt::FArray<double, med> thbrem{}, althbr{}, ebrm0{}, albrm0{}, ebrmrt{}, abrmrt{};
+  rt::FArray<double, rt::Dim{0, 160}> aktild{}, alktld{};
+  rt::FArray<int, rt::Dim{0, 161}> indsum{};
+  rt::FArray<int, rt::Dim{0, 160}> jndsum{};
+  rt::FArray<int, rt::Dim{1, 2}, med> ind0br{}, ind1br{}, lnd0br{}, lnd1br{}, jnd0br{}, jnd1br{};
+  rt::FArray<bool, med> lnwbrm{};
 };
 inline Wydbrm wydbrm;
+
+// Extrapolation below the first node of a shower table allowed (set around a lookup).
+struct Wydspc {
+  bool lblthr = false;
+};
+inline Wydspc wydspc;
 
 } // namespace voran

@@ -36,9 +36,13 @@ struct Wydmat {
   rt::FArray<double, med> rhowyd{};           // density, g/cm3
   rt::FArray<double, med> aipwyd{};           // mean ionisation potential, eV
   rt::FArray<double, med> d0dwyd{}; // stopping constant of the material, shower units cm2/g
-  int ilvlem = 0;                   // ionisation-fluctuation level of the shower media
-  int nerwyd = 0;                   // largest number of discrete distant-collision levels
-  int nkdgem = 0;                   // inner shells kept per medium
+  rt::FArray<double, med> rlcwyd{}, rldwyd{}; // radiation length, cm
+  rt::FArray<int, med> mxtbek{};              // highest node of the e+/e- grid
+  rt::FArray<int, med> mxtbge{};              // highest node of the photon grid
+  rt::FArray<int, med> iekedg{}; // lowest photon-grid bin above the highest K edge (0: none)
+  int ilvlem = 0;                // ionisation-fluctuation level of the shower media
+  int nerwyd = 0;                // largest number of discrete distant-collision levels
+  int nkdgem = 0;                // inner shells kept per medium
 };
 inline Wydmat wydmat;
 

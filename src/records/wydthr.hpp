@@ -24,6 +24,12 @@ struct Wydthr {
   // Per shower medium, in shower units.
   static constexpr rt::Dim med{1, dimpar::mxxmde};
   rt::FArray<double, med> eepmin{}; // lowest electron and positron total energy of the tables
+  rt::FArray<double, med> eepmax{}; // highest electron and positron total energy of the tables
+  rt::FArray<double, med> ephmin{}; // photon production and transport threshold
+  rt::FArray<double, med> ephmax{}; // highest photon energy of the tables
+  rt::FArray<double, med> thmoll{}; // total energy above which Moller delta rays are produced
+  rt::FArray<double, med> ecutme{}; // lowest total energy of multiple scattering (1e30: none)
+  rt::FArray<double, med> ethnsz{}; // total energy above which the nuclear size limits steps
 };
 inline Wydthr wydthr;
 

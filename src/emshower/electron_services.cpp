@@ -1,0 +1,33 @@
+#include "emshower/electron_services.hpp"
+
+#include <cmath>
+
+#include "records/eleinp.hpp"
+#include "records/wydmat.hpp"
+
+namespace voran {
+
+namespace {
+int ncmpdin = 0;
+} // namespace
+
+double xslpms(double x) {
+  const int m = cmpwyd.mdpmf;
+  const double s1 = wydmat.es1lpm(m);
+  if (x >= 1.0) return 1.0;
+  if (x <= s1 * s1) return 2.0;
+  const double y = std::log(x) / wydmat.as1lpm(m) - 1.0;
+  return 1.5 - 0.25 * y * (y * y * (y * y - 1.0) - 2.0);
+}
+
+// Minimal version: no correction of the pair-production cross section (factor 1) until the pair
+// model of the electron and positron transport builds its per-element parameters.
+double prsuex(double /*ephot*/, double /*ufrac*/, int /*iz*/) { return 1.0; }
+
+// Minimal version: the Compton profile data are not read until the bound-electron Compton model
+// exists; only the calls are counted, so that a run asks for the data once.
+void cmpdin(bool /*lrdflu*/, int /*lout*/) { ++ncmpdin; }
+
+int cmpdin_calls() { return ncmpdin; }
+
+} // namespace voran
