@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "dedx/analytic_stopping.hpp"
-#include "emshower/photon_total.hpp"
+#include "emshower/shower_lookup.hpp"
 #include "geometry/geometry_services.hpp"
 #include "geometry/geometry_step.hpp"
 #include "hadronic/hadronic_xsec.hpp"
