@@ -119,8 +119,7 @@ void stdcdb(int kpa, int /*kp1*/, int kp2, int kp3, double etax, double etay, do
   const double etapar = ez;
   const double etaprp = std::sqrt(ex * ex + ey * ey);
   // Rest-frame direction of a massless product that the boost turns into the biasing direction.
-  const double phi0 =
-      etaprp < kTiny ? -std::numbers::pi : std::atan2(ey, ex) - std::numbers::pi;
+  const double phi0 = etaprp < kTiny ? -std::numbers::pi : std::atan2(ey, ex) - std::numbers::pi;
   const double t = etaprp / (gamcms + 1 - etapar);
   const double sth = 2 * t / (1 + t * t);
   const double cth = (1 - t) * (1 + t) / (1 + t * t);

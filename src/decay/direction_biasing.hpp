@@ -21,11 +21,11 @@ void dodcdb(double& cxcms, double& cycms, double& czcms, double& wcrrtn);
 // onto the z axis, then the z axis onto n.  Applied to every momentum of one decay it keeps the
 // configuration's shape.
 struct DecayTurn {
-  bool axis0 = false;      // p along the z axis
-  bool flip0 = false;      // ... and pointing down
+  bool axis0 = false; // p along the z axis
+  bool flip0 = false; // ... and pointing down
   double cth0 = 1, sth0 = 0, cph0 = 1, sph0 = 0;
-  bool axis1 = false;      // n along the z axis
-  bool flip1 = false;      // ... and pointing down
+  bool axis1 = false; // n along the z axis
+  bool flip1 = false; // ... and pointing down
   double cth1 = 1, sth1 = 0, cph1 = 1, sph1 = 0;
 
   DecayTurn(double px, double py, double pz, double nx, double ny, double nz);

@@ -37,10 +37,10 @@ bool in(int kp, int lo, int hi) { return kp >= lo && kp <= hi; }
 bool stable_in_class(int kp, int iclass) {
   switch (iclass) {
   case 2:
-    return in(kp, 1, 29) || in(kp, 97, 103) || kp == 109 || in(kp, 115, 121) ||
-           in(kp, 131, 139) || in(kp, 143, 144) || in(kp, 149, 151) || in(kp, 155, 156) ||
-           in(kp, 247, 248) || in(kp, 253, 254) || in(kp, 259, 260) || in(kp, 265, 266) ||
-           in(kp, 285, 288) || in(kp, 297, 298) || in(kp, 307, 308);
+    return in(kp, 1, 29) || in(kp, 97, 103) || kp == 109 || in(kp, 115, 121) || in(kp, 131, 139) ||
+           in(kp, 143, 144) || in(kp, 149, 151) || in(kp, 155, 156) || in(kp, 247, 248) ||
+           in(kp, 253, 254) || in(kp, 259, 260) || in(kp, 265, 266) || in(kp, 285, 288) ||
+           in(kp, 297, 298) || in(kp, 307, 308);
   case 3: return in(kp, 1, 29) || in(kp, 97, 103) || kp == 109 || kp == 115 || in(kp, 133, 136);
   case 4: return in(kp, 1, 29) || in(kp, 97, 103) || kp == 109 || kp == 115 || in(kp, 131, 136);
   default: return in(kp, 1, 7) || in(kp, 27, 28) || in(kp, 133, 136);
@@ -110,8 +110,7 @@ void decay(int& ihad, int istab) {
   if (ihad < 1 || ihad > mx) flabrt("DECAY", "STOP:DECAY-IHAD-OUT-OF-RANGE");
   const int iclass = std::abs(istab);
   for (int i = 1; i <= ihad; ++i) {
-    const double p =
-        std::sqrt(f.pxf(i) * f.pxf(i) + f.pyf(i) * f.pyf(i) + f.pzf(i) * f.pzf(i));
+    const double p = std::sqrt(f.pxf(i) * f.pxf(i) + f.pyf(i) * f.pyf(i) + f.pzf(i) * f.pzf(i));
     s.pls(i) = p;
     if (p > kTiny) {
       s.cxs(i) = f.pxf(i) / p;
@@ -216,8 +215,8 @@ void decay(int& ihad, int istab) {
     if (s.ichns(2, ist) <= 3) s.ichns(2, ist) += 1000 * kp;
     s.ichns(2, ist) += 10;
     for (int j = 0; j < ndcy; ++j) {
-      const double pcmj = std::sqrt(pxcmj[j] * pxcmj[j] + pycmj[j] * pycmj[j] +
-                                    pzcmj[j] * pzcmj[j]);
+      const double pcmj =
+          std::sqrt(pxcmj[j] * pxcmj[j] + pycmj[j] * pycmj[j] + pzcmj[j] * pzcmj[j]);
       const double codj = pcmj > 0 ? pzcmj[j] / pcmj : 1.0;
       const double t = std::sqrt(pxcmj[j] * pxcmj[j] + pycmj[j] * pycmj[j]);
       double cofj, sifj;
@@ -241,8 +240,8 @@ void decay(int& ihad, int istab) {
   ihad = nout;
 }
 
-void chddcy(int ij, double pla, double ekin, double txx, double tyy, double tzz,
-            double /*txxpol*/, double /*tyypol*/, double /*tzzpol*/, double we) {
+void chddcy(int ij, double pla, double ekin, double txx, double tyy, double tzz, double /*txxpol*/,
+            double /*tyypol*/, double /*tzzpol*/, double we) {
   Genstk& g = genstk;
   Dcdrbs& d = dcdrbs;
   int kproj;
@@ -296,8 +295,8 @@ void chddcy(int ij, double pla, double ekin, double txx, double tyy, double tzz,
     std::swap(g.czr(a), g.czr(c));
     const int kp3 = npprod == 3 ? g.kpart(npstrt + 3) : 0;
     if (!(npprod == 3 && kp3 > 0 && !d.l3bddb))
-      stdcdb(ij, g.kpart(npstrt + 1), g.kpart(npstrt + 2), kp3, b.etax, b.etay, b.etaz,
-             b.gamcms, b.ldcrst);
+      stdcdb(ij, g.kpart(npstrt + 1), g.kpart(npstrt + 2), kp3, b.etax, b.etay, b.etaz, b.gamcms,
+             b.ldcrst);
   }
   double wcrrtn = 1;
   if (d.ldcdbc) {
@@ -322,8 +321,8 @@ void chddcy(int ij, double pla, double ekin, double txx, double tyy, double tzz,
 
 namespace voran {
 
-void tahdcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double we) {
+void tahdcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double we) {
   Genstk& g = genstk;
   Dcdrbs& d = dcdrbs;
   const int kproj = part.iptokp(ij);

@@ -55,9 +55,9 @@ void lepton_steer(double* px, double* py, double* pz, double& wcrrtn) {
   for (int i = 0; i < 3; ++i) turn.apply(px[i], py[i], pz[i]);
 }
 
-void lepton_out(const double* e, const double* px, const double* py, const double* pz,
-                double& etl, double& pxl, double& pyl, double& pzl, double& etb, double& pxb,
-                double& pyb, double& pzb, double& etn, double& pxn, double& pyn, double& pzn) {
+void lepton_out(const double* e, const double* px, const double* py, const double* pz, double& etl,
+                double& pxl, double& pyl, double& pzl, double& etb, double& pxb, double& pyb,
+                double& pzb, double& etn, double& pxn, double& pyn, double& pzn) {
   etl = e[0], pxl = px[0], pyl = py[0], pzl = pz[0];
   etb = e[1], pxb = px[1], pyb = py[1], pzb = pz[1];
   etn = e[2], pxn = px[2], pyn = py[2], pzn = pz[2];
@@ -82,9 +82,9 @@ void lepton_decay(const char* name, int ij, double ekin, double txx, double tyy,
   const bool bias = ij >= -6 && ij <= 64 && d.ldcdrb(ij) && d.l3bddb;
   if (std::fabs(txxpol) > 1) {
     if (bias) stdcdb(ij, codes[0], codes[1], codes[2], b.etax, b.etay, b.etaz, b.gamcms, b.ldcrst);
-    lepdcy(ama, am3[0], am3[1], am3[2], g.tki(np1), g.cxr(np1), g.cyr(np1), g.czr(np1),
-           g.tki(np2), g.cxr(np2), g.cyr(np2), g.czr(np2), g.tki(np3), g.cxr(np3), g.cyr(np3),
-           g.czr(np3), wcrrtn);
+    lepdcy(ama, am3[0], am3[1], am3[2], g.tki(np1), g.cxr(np1), g.cyr(np1), g.czr(np1), g.tki(np2),
+           g.cxr(np2), g.cyr(np2), g.czr(np2), g.tki(np3), g.cxr(np3), g.cyr(np3), g.czr(np3),
+           wcrrtn);
   } else {
     decay_spin_renorm(name, txxpol, tyypol, tzzpol);
     const double s2 = txxpol * txxpol + tyypol * tyypol;
@@ -179,20 +179,19 @@ void lepdcp(double ama, double aml, double amb, double amn, double pol, double& 
   lepton_out(e, px, py, pz, etl, pxl, pyl, pzl, etb, pxb, pyb, pzb, etn, pxn, pyn, pzn);
 }
 
-void muodcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double we) {
+void muodcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double we) {
   if (ij == 10) {
     const int codes[3] = {4, 28, 5};
     lepton_decay("Muodcy", ij, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, we, codes, 1, 1, -1);
   } else {
     const int codes[3] = {3, 27, 6};
-    lepton_decay("Muodcy", ij, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, we, codes, -1, -1,
-                 1);
+    lepton_decay("Muodcy", ij, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, we, codes, -1, -1, 1);
   }
 }
 
-void taldcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double tzz,
-            double& txxpol, double& tyypol, double& tzzpol, double we) {
+void taldcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double tzz, double& txxpol,
+            double& tyypol, double& tzzpol, double we) {
   const double u = 0.3518 * flrndm();
   const bool electron = u < 0.1783;
   if (ij == 41) {
@@ -200,8 +199,7 @@ void taldcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double 
     lepton_decay("Taldcy", ij, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, we, codes, 1, 1, -1);
   } else {
     const int codes[3] = {electron ? 3 : 11, 43, electron ? 6 : 28};
-    lepton_decay("Taldcy", ij, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, we, codes, -1, -1,
-                 1);
+    lepton_decay("Taldcy", ij, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, we, codes, -1, -1, 1);
   }
 }
 
@@ -290,8 +288,7 @@ void pikdcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double 
     if (t < 0) t = 0;
     g.tki(np2) = t;
     const double fn = -e / (b.gamcms + 1) + ecmsnu;
-    const double px = -pxcms + b.etax * fn, py = -pycms + b.etay * fn,
-                 pz = -pzcms + b.etaz * fn;
+    const double px = -pxcms + b.etax * fn, py = -pycms + b.etay * fn, pz = -pzcms + b.etaz * fn;
     const double p = std::sqrt(px * px + py * py + pz * pz);
     g.plr(np2) = std::sqrt(t * (t + 2 * amnum));
     g.cxr(np2) = px / p, g.cyr(np2) = py / p, g.czr(np2) = pz / p;

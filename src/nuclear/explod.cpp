@@ -5,9 +5,9 @@
 #include "nuclear/explod.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "numerics/flabrt.hpp"
 #include "records/iounit.hpp"
@@ -164,11 +164,11 @@ void explod(int npexpl, const double* amexpl, double etotex, double* etexpl, dou
     }
   } else if (n > 2) {
     const int ncycle = n - 2;
-    double amcumu[kMaxCycles + 1];     // sum of the first k+1 masses, k = 0..ncycle
-    double amcymx[kMaxCycles + 2];     // largest mass of the first k+1 particles, 1..ncycle+1
-    double amcycl[kMaxCycles + 2];     // sampled mass of the first k+1 particles
-    double xr2zmx[kMaxCycles + 1];     // largest momentum factor of step k
-    double rnexpl[kMaxCycles + 1];     // acceptance number and sorted kinetic fractions
+    double amcumu[kMaxCycles + 1]; // sum of the first k+1 masses, k = 0..ncycle
+    double amcymx[kMaxCycles + 2]; // largest mass of the first k+1 particles, 1..ncycle+1
+    double amcycl[kMaxCycles + 2]; // sampled mass of the first k+1 particles
+    double xr2zmx[kMaxCycles + 1]; // largest momentum factor of step k
+    double rnexpl[kMaxCycles + 1]; // acceptance number and sorted kinetic fractions
     amcumu[0] = m[1];
     for (int k = 1; k <= ncycle; ++k) amcumu[k] = amcumu[k - 1] + m[k + 1];
     amcymx[1] = ekavai + m[1] + m[2];

@@ -88,8 +88,8 @@ TEST_F(DirectionBiasing, ChoosesTheBiasedProduct) {
       {10, 28, 5, true, false, 0, false, 0},  // three-body without the switch
       {10, 28, 5, true, true, 5, true, 3},    // the preferred neutrino
       {10, 28, 5, true, true, 28028, true, 2},
-      {15, 10, 27, true, true, 0, true, 3},   // only the third is a neutrino
-      {15, 27, 10, true, true, 0, true, 2},   // only the second
+      {15, 10, 27, true, true, 0, true, 3}, // only the third is a neutrino
+      {15, 27, 10, true, true, 0, true, 2}, // only the second
   };
   for (const Case& c : cases) {
     dcdrbs = Dcdrbs{};
@@ -98,9 +98,7 @@ TEST_F(DirectionBiasing, ChoosesTheBiasedProduct) {
     dcdrbs.k12ddb = c.k12ddb;
     stdcdb(c.kpa, 1, c.kp2, c.kp3, 0, 0, 0, 1, true);
     EXPECT_EQ(dcdrbs.ldcdbc, c.biased) << c.kpa << " " << c.kp2 << " " << c.kp3;
-    if (c.kpdcdr != 0 && c.biased) {
-      EXPECT_EQ(dcdrbs.kpdcdr, c.kpdcdr);
-    }
+    if (c.kpdcdr != 0 && c.biased) { EXPECT_EQ(dcdrbs.kpdcdr, c.kpdcdr); }
     if (!c.biased) {
       EXPECT_EQ(dcdrbs.aldcdc, 2.0);
       const Dcdrbs& d = dcdrbs;
@@ -174,9 +172,7 @@ TEST_F(DirectionBiasing, BiasedPionDecayStaysUnbiasedOnAverage) {
       const int k1 = genstk.kpart(1);
       const int inu = (k1 == 5 || k1 == 6 || k1 == 27 || k1 == 28) ? 1 : 2;
       const double c = 0.6 * genstk.cyr(inu) + 0.8 * genstk.czr(inu);
-      if (flag == 1) {
-        ASSERT_NEAR(genstk.wei(1), 2.0 * weight(1.0, c), 1e-9 * genstk.wei(1));
-      }
+      if (flag == 1) { ASSERT_NEAR(genstk.wei(1), 2.0 * weight(1.0, c), 1e-9 * genstk.wei(1)); }
       EXPECT_EQ(genstk.wei(1), genstk.wei(2));
       sw += genstk.wei(inu);
       swc += genstk.wei(inu) * c;

@@ -174,9 +174,7 @@ TEST_F(HadronDecay, BiasedTwoBodyTauDecay) {
     double sx = -2, sy = 0, sz = 0;
     tahdcy(42, 0.0, 0.0, 0, 0, 1, sx, sy, sz, 1.0);
     if (genstk.np != 2) {
-      if (genstk.np > 3) {
-        ASSERT_EQ(genstk.wei(1), 1.0);
-      }
+      if (genstk.np > 3) { ASSERT_EQ(genstk.wei(1), 1.0); }
       continue;
     }
     ++two;

@@ -74,8 +74,10 @@ TEST_F(LeptonDecays, MuonSpinAsymmetry) {
     double asym; // mean cosine of the charged lepton to the spin
   };
   const double r = 1 / std::sqrt(3.0);
-  const Case cases[] = {{10, {0, 0, 1}, 1.0 / 9},   {10, {0, 0, -1}, 1.0 / 9},
-                        {11, {0, 0, 1}, -1.0 / 9},  {10, {r, -r, r}, 1.0 / 9},
+  const Case cases[] = {{10, {0, 0, 1}, 1.0 / 9},
+                        {10, {0, 0, -1}, 1.0 / 9},
+                        {11, {0, 0, 1}, -1.0 / 9},
+                        {10, {r, -r, r}, 1.0 / 9},
                         {11, {0.6, 0.8, 0}, -1.0 / 9}};
   constexpr int n = 60000;
   for (const Case& c : cases) {
@@ -164,8 +166,8 @@ TEST_F(LeptonDecays, ThreeBodySamplersKeepTheirEnvelope) {
         lepdcy(m[0], m[1], m[2], m[3], e[0], px[0], py[0], pz[0], e[1], px[1], py[1], pz[1], e[2],
                px[2], py[2], pz[2], w);
       } else {
-        lepdcp(m[0], m[1], m[2], m[3], 1.0, e[0], px[0], py[0], pz[0], e[1], px[1], py[1],
-               pz[1], e[2], px[2], py[2], pz[2], w);
+        lepdcp(m[0], m[1], m[2], m[3], 1.0, e[0], px[0], py[0], pz[0], e[1], px[1], py[1], pz[1],
+               e[2], px[2], py[2], pz[2], w);
       }
       ASSERT_EQ(w, 1.0);
       ASSERT_NEAR(e[0] + e[1] + e[2], m[0], 1e-15);
@@ -291,8 +293,8 @@ TEST_F(LeptonDecays, Kl3ChannelsAndHelicities) {
   }
 }
 
-// K+ -> pi0 e+ nu: with a massless lepton the pion energy distribution is f+(t)^2 p_pi^3, f+ linear in
-// t = M^2 + m_pi^2 - 2 M E_pi with slope 0.0286 / m_pi^2 (phase space alone would give p_pi).
+// K+ -> pi0 e+ nu: with a massless lepton the pion energy distribution is f+(t)^2 p_pi^3, f+ linear
+// in t = M^2 + m_pi^2 - 2 M E_pi with slope 0.0286 / m_pi^2 (phase space alone would give p_pi).
 TEST_F(LeptonDecays, Ke3PionEnergiesFollowTheMatrixElement) {
   constexpr int n = 40000;
   double sum = 0, sum2 = 0;

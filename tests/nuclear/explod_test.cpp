@@ -88,7 +88,8 @@ TEST_F(Explod, SystemsAtThresholdGiveParticlesAtRest) {
   }
   // Three particles whose masses add up to the energy.
   const Out o = run({0.2, 0.3, 0.5}, 1.0 * (1 - 3e-16));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(o.px[i] * o.px[i] + o.py[i] * o.py[i] + o.pz[i] * o.pz[i], 0.0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(o.px[i] * o.px[i] + o.py[i] * o.py[i] + o.pz[i] * o.pz[i], 0.0);
   // Almost no kinetic energy: one neighbouring pair moves back to back, the others rest.
   for (int k = 0; k < 50; ++k) {
     const Out q = run({0.1, 0.2, 0.3, 0.4}, 1.0 + 1e-15);
