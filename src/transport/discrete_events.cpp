@@ -180,8 +180,10 @@ Kstep run_decay() {
   add_count(sumcou.numdec, sumcou.mumdec);
   sumcou.wedecy(s.ij, ic) += trackr.wscrng;
   if (s.ekin > thrscm.ethrij(s.ij)) sumcou.wdecct(s.ijdc, ic) += trackr.wscrng;
+  // The decay splits the particle's own weight between the products (biadec times it) and a
+  // surviving copy; the scoring weight above already carries the factor.
   dcayev(s.ijdc, s.pla, s.ekin, s.txx, s.tyy, s.tzz, trackr.cxtrpl, trackr.cytrpl, trackr.cztrpl,
-         trackr.wscrng, s.biadec);
+         s.wee, s.biadec);
   if (mgddcm.ludraw) usdraw(102, s.mreg, s.xx, s.yy, s.zz);
   s.npprmr = genstk.np0;
   s.npsecn = genstk.np;

@@ -403,8 +403,9 @@ TEST_F(DiscreteEvents, DecayBiasing) {
     }
     EXPECT_EQ(sumcou.numdec, decays);
     EXPECT_NEAR(sumcou.wedecy(kPiPlus, 1), decays * c.factor * kWee, 1e-9);
-    // pi+ -> mu+ nu_mu: every decay product is tallied with its weight.
-    EXPECT_NEAR(sumcou.wedaug(10, 1), decays * c.factor * kWee, 1e-9);
+    // Every pi+ decay gives one mu+ or (rarely) one e+: every decay product is tallied with
+    // its weight.
+    EXPECT_NEAR(sumcou.wedaug(10, 1) + sumcou.wedaug(4, 1), decays * c.factor * kWee, 1e-9);
     if (c.survival < 1) {
       const double f = static_cast<double>(decays) / draws;
       EXPECT_NEAR(f, c.survival, 5 * std::sqrt(c.survival * (1 - c.survival) / draws));

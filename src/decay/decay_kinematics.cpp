@@ -1,0 +1,69 @@
+// Boost of decay products to the laboratory, the genstk room check and the spin renormalisation
+// shared by the decay routines.
+#include "decay/decay_kinematics.hpp"
+
+#include <cctype>
+#include <string>
+
+#include "numerics/flabrt.hpp"
+#include "records/dimpar.hpp"
+#include "records/iounit.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+void decay_to_lab(int k, double m, const DecayBoost& b) {
+  Genstk& g = genstk;
+  const double e = g.tki(k);
+  double px = g.cxr(k), py = g.cyr(k), pz = g.czr(k);
+  double t;
+  if (b.ldcrst) {
+    t = e - m;
+  } else {
+    const double q = px * b.etax + py * b.etay + pz * b.etaz;
+    t = e * b.gamcms + q - m;
+    const double f = q / (b.gamcms + 1) + e;
+    px += b.etax * f;
+    py += b.etay * f;
+    pz += b.etaz * f;
+  }
+  if (t < 0) t = 0;
+  const double p = std::sqrt(px * px + py * py + pz * pz);
+  g.tki(k) = t;
+  if (b.ldcrst) {
+    g.plr(k) = m > 1e-30 ? p : t;
+  } else {
+    g.plr(k) = std::sqrt((2 * m + t) * t);
+  }
+  if (p > 0) {
+    g.cxr(k) = px / p;
+    g.cyr(k) = py / p;
+    g.czr(k) = pz / p;
+  } else {
+    g.cxr(k) = 0;
+    g.cyr(k) = 0;
+    g.czr(k) = 1;
+  }
+}
+
+void decay_genstk_room(const char* routine, int n) {
+  if (genstk.np + n <= dimpar::mxp) return;
+  std::string name(routine);
+  rt::write_l(iounit::lunout, " **** " + name + ": overflow of Genstk common");
+  rt::write_l(iounit::lunout, " during decay product generation !!! **** ");
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  flabrt(name, "GENSTK OVERFLOW");
+}
+
+void decay_spin_renorm(const char* name, double& sx, double& sy, double& sz) {
+  const double t = sx * sx + sy * sy + sz * sz;
+  if (std::fabs(t - 1) > 2e-13)
+    rt::write_l(iounit::lunerr, std::string(" ") + name + ": cosine troubles!! TXYZ", t, sx, sy,
+                sz);
+  const double f = 1 - 0.5 * (t - 1) + 0.375 * (t - 1) * (t - 1);
+  sx *= f;
+  sy *= f;
+  sz *= f;
+}
+
+} // namespace voran

@@ -1,0 +1,42 @@
+// Helpers shared by the decay routines: the parent's boost, the carrying of a rest-frame
+// product in genstk to the laboratory, the room check of genstk and the renormalisation of a
+// spin vector.
+#pragma once
+#include <cmath>
+
+#include "records/genstk.hpp"
+
+namespace voran {
+
+// Motion of a decaying parent of mass m, kinetic energy ekin and direction (tx, ty, tz): at
+// rest below 5e-16 GeV, else eta = gamma*beta and gamma.
+struct DecayBoost {
+  bool ldcrst = true;
+  double gamcms = 1, etax = 0, etay = 0, etaz = 0;
+
+  DecayBoost() = default;
+  DecayBoost(double m, double ekin, double tx, double ty, double tz) {
+    if (ekin < 5e-16) return;
+    ldcrst = false;
+    const double p = std::sqrt(ekin * (ekin + 2 * m));
+    etax = p / m * tx;
+    etay = p / m * ty;
+    etaz = p / m * tz;
+    gamcms = (ekin + m) / m;
+  }
+};
+
+// Entry k of genstk holds a product of mass m with its rest-frame total energy in tki and
+// momentum components in cxr, cyr, czr: they become its laboratory kinetic energy, momentum and
+// direction cosines.  The momentum is taken from the kinetic energy so that both fit the mass.
+void decay_to_lab(int k, double m, const DecayBoost& b);
+
+// Stops the run, naming the routine, when n more products do not fit in genstk.
+void decay_genstk_room(const char* routine, int n);
+
+// Renormalises a spin vector of squared length t to unit length to second order in t - 1;
+// reports a deviation above 2e-13 with the record " <name>: cosine troubles!! TXYZ" on the
+// error unit.
+void decay_spin_renorm(const char* name, double& sx, double& sy, double& sz);
+
+} // namespace voran
