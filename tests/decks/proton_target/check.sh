@@ -1,13 +1,4 @@
 #!/usr/bin/env bash
 # The same deck run twice from the same seeds: the final seed files and the end-of-run summary
 # must be identical, so a run can be repeated exactly.
-set -u
-work=$1; exe=$2; here=$3
-cd "$work" || exit 1
-mkdir again && cd again || exit 1
-"$exe" < "$here/deck.inp" > /dev/null 2>&1 || { echo "second run failed"; exit 1; }
-cmp -s fort.2 ../fort.2 || { echo "final seed files differ between two runs"; exit 1; }
-summary() { sed -n '/Total number of primaries run/,$p' "$1" | grep -v -i 'time\|cpu\|date'; }
-[ -n "$(summary ../fort.11)" ] || { echo "no end-of-run summary"; exit 1; }
-diff <(summary ../fort.11) <(summary fort.11) > /dev/null || { echo "summaries differ"; exit 1; }
-exit 0
+exec "$(dirname "$0")/../rerun_same.sh" "$@"

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Energy conservation between the region table and the run summary of a listing (fort.11).
+
+The ENERGY total of the region table (black hole included, where escaping particles deposit)
+must equal the sum of the summary's energy-balance components except "particles discarded" and
+"particles out of time limit", and EM-ENRGY never exceeds ENERGY in a region.  The balance is
+printed with four significant digits: the sum is compared within 1e-6 relative plus the
+rounding of the printed components.
+
+Used by the decks' check.sh scripts:  energy_balance.py <fort.11> [--black-hole] [--em-showers]
+  --black-hole   something must be deposited in the region BLKHOLE
+  --em-showers   the electromagnetic showers must receive energy
+or imported (check(path) returns the region rows and the balance rows).
+"""
+import re
+import sys
+
+SKIPPED = ("particles discarded", "particles out of time limit")
+
+
+def num(s):
+    return float(s.replace("D", "E"))
+
+
+def check(path):
+    """Checks the balance; returns ([(region, energy, em)], {balance row name: prompt value})."""
+    lines = open(path, errors="replace").read().split("\n")
+    regions, total = [], None
+    for l in lines:
+        m = re.match(r"^ +\d+ \S+ +(\S+) +(\S+) +(\S+)", l)
+        if m and re.search(r"D[+-]", l):
+            regions.append((l.split()[1], num(m.group(2)), num(m.group(3))))
+        if l.startswith(" Total (integrated over volume):"):
+            total = num(l.split()[4])
+    if total is None or not regions:
+        sys.exit("no region table")
+    start = next(i for i, l in enumerate(lines) if "GeV available per beam" in l)
+    stop = next(i for i in range(start, len(lines)) if "GeV missing" in lines[i])
+    balance, rounding, rows = 0.0, 0.0, {}
+    for l in lines[start + 2:stop]:
+        m = re.match(r"^ +(\S+) +\( *[\d.*]+%\) +(\S+) +\( *[\d.*]+%\) GeV (.*)$", l)
+        if not m:
+            sys.exit("unexpected balance line: " + l)
+        rows[m.group(3)] = float(m.group(1))
+        if m.group(3) in SKIPPED:
+            continue
+        for v in (m.group(1), m.group(2)):
+            x = float(v)
+            balance += x
+            exp = int(v.split("E")[1])
+            rounding += 0.5 * 10.0 ** (exp - 4) if x != 0 else 0.0
+    if any(name not in rows for name in SKIPPED):
+        sys.exit("balance rows not found: %r" % list(rows))
+    if abs(total - balance) > 1e-6 * abs(balance) + rounding:
+        sys.exit("ENERGY total %.9e differs from the energy balance %.6e (rounding %.1e)"
+                 % (total, balance, rounding))
+    for name, energy, em in regions:
+        if em > energy * (1 + 1e-9) + 1e-300:
+            sys.exit("EM-ENRGY %.9e above ENERGY %.9e in %s" % (em, energy, name))
+    return regions, rows
+
+
+if __name__ == "__main__":
+    regions, rows = check(sys.argv[1])
+    if "--black-hole" in sys.argv:
+        black = [r for r in regions if r[0] == "BLKHOLE"]
+        if not black or black[0][1] <= 0:
+            sys.exit("nothing deposited in the black hole")
+    if "--em-showers" in sys.argv and not rows.get("electro-magnetic showers", 0) > 0:
+        sys.exit("no energy in electromagnetic showers: no delta ray was made")
