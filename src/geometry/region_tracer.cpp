@@ -106,6 +106,7 @@ private:
   [[gnu::always_inline]] bool test_zone(int y, bool checking);
   [[gnu::always_inline]] bool outside_box(int e);
   void prepare_box_test();
+  int full_scan(int y, int numr, bool checking);
   int neighbour_start(int start);
   int neighbour_next();
   int neighbour_search();
@@ -686,17 +687,115 @@ int Tracer::neighbour_search() {
     full_ = 1;
   }
   orgi.markg = 0;
-  // The zone count and the skip bounds stay the same through the scan: kept in locals, as the
-  // deferrals store into the pool.
   const int numr = gomloc.numr;
-  for (int y = full_; y <= numr; ++y) {
-    if (!skip(y) && test_zone(y, checking)) {
-      full_ = y + 1;
-      learn(y);
-      return y;
-    }
+  const int y = full_scan(full_, numr, checking);
+  if (y > 0) {
+    full_ = y + 1;
+    learn(y);
+    return y;
   }
   full_ = std::max(full_, numr + 1);
+  return 0;
+}
+
+// The first zone from y0 to numr that is not skipped and holds the point (0: none).  Most zones
+// are rejected by the box test of their first body: those are passed in a tight loop that keeps
+// the scan's invariants in locals (every deferral stores into the pool, after which members and
+// records would be loaded again); the loop makes the same tests, deferrals and box preparation,
+// in the same order, as skip, test_zone and outside_box.  Any other zone gets test_zone.
+int Tracer::full_scan(int y0, int numr, bool checking) {
+  if (!defer_ok_) {
+    for (int y = y0; y <= numr; ++y)
+      if (!skip(y) && test_zone(y, checking)) return y;
+    return 0;
+  }
+  const PoolInts ma = ma_;
+  const PoolDoubles fpd = fpd_;
+  const PoolInts locreg = locreg_;
+  const PoolInts numbod = numbod_;
+  const PoolInts iror = iror_;
+  const int jr1 = jr1cll_, jr2 = jr2cll_;
+  const int irrnor = cl_.irltgg == norlat.irltno ? norlat.irrnor : -1;
+  const bool lnewlt = lnewlt_;
+  const int kloop = pm_.kloop;
+  const double dsmall = dsmall_;
+  // The box state of the search, taken from the members when first needed; the deferral ray
+  // again after each test_zone (which may defer, or clear ldnear by a trace).  The point and
+  // margins stay: once prepared, the box test is not prepared again within the search.
+  bool ready = false, ray_known = false, ldnear = false;
+  double p[3] = {0, 0, 0}, m[3] = {0, 0, 0};
+  int ray = -1;
+  int last_e = 0, last_loop = 0;
+  // True when zone y's first body is an untransformed RPP that puts the point plainly outside
+  // (its trace deferred); false when the zone needs the complete test.
+  const auto box_rejects = [&](int y) __attribute__((always_inline)) {
+    if (numbod.get(y) <= 0) return false;
+    const int e = locreg.get(y) + 1;
+    if (ma.get(e) <= 0) return false;
+    const int locat = ma.get(e + 1);
+    if (ma.get(locat + 2) != 9 || ma.get(locat + 7) != 0) return false;
+    const int stamp = ma.get(locat + 1);
+    const bool traced = stamp == kloop;
+    const bool deferred = traced && ma.get(locat + 3) == kDeferredTrace;
+    if (traced && !deferred) return false;
+    if (!ready) {
+      if (!box_ready_ || dsmall != box_dsmall_) prepare_box_test();
+      for (int a = 0; a < 3; ++a) {
+        p[a] = box_p_[a];
+        m[a] = box_m_[a];
+      }
+      ready = true;
+      ray_known = false;
+    }
+    const int k = ma.get(locat + 6);
+    bool outside = false;
+    for (int a = 0; a < 3 && !outside; ++a) {
+      const double lo = fpd.get(k + 2 + 2 * a), hi = fpd.get(k + 3 + 2 * a);
+      if (p[a] < lo) {
+        outside = p[a] < lo - (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+      } else if (p[a] > hi) {
+        outside = p[a] > hi + (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+      }
+    }
+    if (!outside) return false;
+    last_loop = stamp;
+    if (!deferred) {
+      if (!ray_known) {
+        ldnear = cmnear.ldnear;
+        ray = box_ray_ >= 0 && ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_
+                  ? box_ray_
+                  : -1;
+        ray_known = true;
+      }
+      if (ray >= 0) {
+        qvzagg_defer_on(locat, ma, ray);
+      } else {
+        ray = qvzagg_defer(locat, ma, cl_.sb.data(), cl_.ub.data(), pm_.dist, ldnear);
+        box_ray_ = ray;
+        box_ldnear_ = ldnear;
+        box_epoch_ = qvzagg_deferred_epoch();
+      }
+    }
+    last_e = e;
+    return true;
+  };
+  for (int y = y0; y <= numr; ++y) {
+    if (jr1 > 0 && y >= jr1 && y <= jr2) continue;
+    if (y == irrnor) continue;
+    if (lnewlt && iltcll(iror.get(y)) > 0) continue;
+    if (box_rejects(y)) continue;
+    if (last_e != 0) {
+      deferred_e_ = last_e;
+      deferred_loop_ = last_loop;
+      last_e = 0;
+    }
+    if (test_zone(y, checking)) return y;
+    ray_known = false;
+  }
+  if (last_e != 0) {
+    deferred_e_ = last_e;
+    deferred_loop_ = last_loop;
+  }
   return 0;
 }
 
