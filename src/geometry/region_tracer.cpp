@@ -32,9 +32,10 @@ namespace {
 // Tolerance factor of the body whose record starts at ma(locat): that of its type, larger for a
 // body defined in a transformed frame (its surfaces are known less precisely).
 double epsbdy(const PoolInts& ma, int locat) {
-  const int type = std::clamp(ma.get(locat + 2), 1, 15);
+  const long at = locat;
+  const int type = std::clamp(ma.get(at + 2), 1, 15);
   const double e = kEpstms[type];
-  return ma.get(locat + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+  return ma.get(at + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
 }
 
 // Position in ma of the irpad word of the last body entry of zone z (0 when z has none).
@@ -80,10 +81,11 @@ private:
   // signed reference as the body tracer leaves it and the cache slots of rin and rout.
   int trace_entry(int e, int& rin_slot, int& rout_slot) {
     deferred_e_ = 0;
-    const int nbo = ma_.get(e);
-    const int locat = ma_.get(e + 1);
+    const long el = e; // positions as long: the constant offsets fold into the addressing
+    const int nbo = ma_.get(el);
+    const long locat = ma_.get(el + 1);
     pm_.nbo = nbo;
-    qvzagg(locat, ma_, fpd_);
+    qvzagg(static_cast<int>(locat), ma_, fpd_);
     const int k = ma_.get(locat + 6);
     const bool flipped = (pm_.nbo < 0) != (nbo < 0);
     rin_slot = flipped ? k + 1 : k;
@@ -568,14 +570,14 @@ inline bool Tracer::test_zone(int y, bool checking) {
 // rounding of the trace and the direction cosines it takes as parallel.  The body's trace, when
 // not yet done on this ray, is deferred.
 inline bool Tracer::outside_box(int e) {
-  const int locat = ma_.get(e + 1);
+  const long locat = ma_.get(e + 1L); // as long: the constant offsets fold into the addressing
   if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
   const int stamp = ma_.get(locat + 1);
   const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
   const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
   if (traced && !deferred) return false; // the cache answers at once
   if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
-  const int k = ma_.get(locat + 6);
+  const long k = ma_.get(locat + 6);
   bool outside = false;
   for (int a = 0; a < 3 && !outside; ++a) {
     const double p = box_p_[a];
@@ -591,9 +593,10 @@ inline bool Tracer::outside_box(int e) {
   if (!deferred) {
     // The ray of this search once recorded serves every later deferral of the search.
     if (box_ray_ >= 0 && cmnear.ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_) {
-      qvzagg_defer_on(locat, ma_, box_ray_);
+      qvzagg_defer_on(static_cast<int>(locat), ma_, box_ray_);
     } else {
-      box_ray_ = qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist, cmnear.ldnear);
+      box_ray_ = qvzagg_defer(static_cast<int>(locat), ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist,
+                              cmnear.ldnear);
       box_ldnear_ = cmnear.ldnear;
       box_epoch_ = qvzagg_deferred_epoch();
     }
@@ -730,14 +733,14 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
   // (its trace deferred); false when the zone needs the complete test.
   const auto box_rejects = [&](int y) __attribute__((always_inline)) {
     if (numbod.get(y) <= 0) return false;
-    const int e = locreg.get(y) + 1;
+    // Positions held as long, so that the constant offsets fold into the addressing.
+    const long e = locreg.get(y) + 1L;
     if (ma.get(e) <= 0) return false;
-    const int locat = ma.get(e + 1);
-    if (ma.get(locat + 2) != 9 || ma.get(locat + 7) != 0) return false;
+    const long locat = ma.get(e + 1);
+    if (((ma.get(locat + 2) ^ 9) | ma.get(locat + 7)) != 0) return false; // RPP, no transform
     const int stamp = ma.get(locat + 1);
-    const bool traced = stamp == kloop;
-    const bool deferred = traced && ma.get(locat + 3) == kDeferredTrace;
-    if (traced && !deferred) return false;
+    const bool deferred = stamp == kloop;
+    if (deferred && ma.get(locat + 3) != kDeferredTrace) return false; // traced: the cache answers
     if (!ready) {
       if (!box_ready_ || dsmall != box_dsmall_) prepare_box_test();
       for (int a = 0; a < 3; ++a) {
@@ -747,7 +750,7 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
       ready = true;
       ray_known = false;
     }
-    const int k = ma.get(locat + 6);
+    const long k = ma.get(locat + 6);
     bool outside = false;
     for (int a = 0; a < 3 && !outside; ++a) {
       const double lo = fpd.get(k + 2 + 2 * a), hi = fpd.get(k + 3 + 2 * a);
@@ -768,19 +771,24 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
         ray_known = true;
       }
       if (ray >= 0) {
-        qvzagg_defer_on(locat, ma, ray);
+        qvzagg_defer_on(static_cast<int>(locat), ma, ray);
       } else {
-        ray = qvzagg_defer(locat, ma, cl_.sb.data(), cl_.ub.data(), pm_.dist, ldnear);
+        ray = qvzagg_defer(static_cast<int>(locat), ma, cl_.sb.data(), cl_.ub.data(), pm_.dist,
+                           ldnear);
         box_ray_ = ray;
         box_ldnear_ = ldnear;
         box_epoch_ = qvzagg_deferred_epoch();
       }
     }
-    last_e = e;
+    last_e = static_cast<int>(e);
     return true;
   };
+  // The zones of the lattice cell being checked, jr1 to jr2, as one unsigned comparison.
+  const bool cell = jr1 > 0 && jr2 >= jr1;
+  const int cell_lo = cell ? jr1 : 0;
+  const unsigned cell_span = cell ? static_cast<unsigned>(jr2 - jr1) : 0;
   for (int y = y0; y <= numr; ++y) {
-    if (jr1 > 0 && y >= jr1 && y <= jr2) continue;
+    if (cell && static_cast<unsigned>(y - cell_lo) <= cell_span) continue;
     if (y == irrnor) continue;
     if (lnewlt && iltcll(iror.get(y)) > 0) continue;
     if (box_rejects(y)) continue;
