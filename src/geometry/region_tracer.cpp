@@ -79,11 +79,11 @@ public:
 private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
   // signed reference as the body tracer leaves it and the cache slots of rin and rout.
-  int trace_entry(int e, int& rin_slot, int& rout_slot) {
+  // Positions are held as long, so that the constant offsets fold into the addressing.
+  int trace_entry(long e, int& rin_slot, int& rout_slot) {
     deferred_e_ = 0;
-    const long el = e; // positions as long: the constant offsets fold into the addressing
-    const int nbo = ma_.get(el);
-    const long locat = ma_.get(el + 1);
+    const int nbo = ma_.get(e);
+    const long locat = ma_.get(e + 1);
     pm_.nbo = nbo;
     qvzagg(static_cast<int>(locat), ma_, fpd_);
     const int k = ma_.get(locat + 6);
@@ -106,7 +106,7 @@ private:
   void guard(int which, double c, int nbo);
   [[gnu::always_inline]] bool skip(int y) const;
   [[gnu::always_inline]] bool test_zone(int y, bool checking);
-  [[gnu::always_inline]] bool outside_box(int e);
+  [[gnu::always_inline]] bool outside_box(long e);
   void prepare_box_test();
   int full_scan(int y, int numr, bool checking);
   int neighbour_start(int start);
@@ -198,10 +198,10 @@ bool Tracer::scan_zone(int z) {
   smin_ = pm_.pinf;
   isave_ = 0;
   cmnear.dsnear = dsnrst_;
-  const int loc = locreg_.get(z);
+  const long loc = locreg_.get(z);
   const int n = numbod_.get(z);
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
@@ -221,7 +221,7 @@ bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && ((aout > dsmini_) != (aout > d) || (ain <= dsmini_) != (ain <= d)))
         dsmini_ = d;
       if (aout > d && take_candidate(pm_.rin, smin_, fpd_, rin_slot)) {
-        isave_ = e;
+        isave_ = static_cast<int>(e);
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
         ex_eps_ = eps;
@@ -233,7 +233,7 @@ bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && ((ain > dsmini_) != (ain > d) || (aout <= dsmini_) != (aout <= d)))
         dsmini_ = d;
       if (take_candidate(pm_.rout, smin_, fpd_, rout_slot)) {
-        isave_ = e;
+        isave_ = static_cast<int>(e);
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
         ex_eps_ = eps;
@@ -414,11 +414,11 @@ int Tracer::cell_check(int exit_list) {
 bool Tracer::hosting_zone_holds(int hz) {
   sltmin_ = pm_.pinf;
   slt_locat_ = 0;
-  const int loc = locreg_.get(hz);
+  const long loc = locreg_.get(hz);
   const int n = numbod_.get(hz);
   const bool starting = cl_.irltgg == cl_.irlttc;
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
@@ -480,10 +480,10 @@ void Tracer::note_cell_surface(int y) {
   cell_locat_ = 0;
   cell_dist_ = pm_.dist;
   double best = kSliverBound * dsmall_;
-  const int loc = locreg_.get(y);
+  const long loc = locreg_.get(y);
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
@@ -532,10 +532,10 @@ inline bool Tracer::skip(int y) const {
 inline bool Tracer::test_zone(int y, bool checking) {
   double snb = pm_.pinf;
   double eps = 0;
-  const int loc = locreg_.get(y);
+  const long loc = locreg_.get(y);
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     const int nbo0 = ma_.get(e);
     if (nbo0 == 0) continue;
     if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
@@ -569,8 +569,8 @@ inline bool Tracer::test_zone(int y, bool checking) {
 // untransformed RPPs from their planes, with a margin well above the tracking tolerances, the
 // rounding of the trace and the direction cosines it takes as parallel.  The body's trace, when
 // not yet done on this ray, is deferred.
-inline bool Tracer::outside_box(int e) {
-  const long locat = ma_.get(e + 1L); // as long: the constant offsets fold into the addressing
+inline bool Tracer::outside_box(long e) {
+  const long locat = ma_.get(e + 1);
   if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
   const int stamp = ma_.get(locat + 1);
   const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
@@ -601,7 +601,7 @@ inline bool Tracer::outside_box(int e) {
       box_epoch_ = qvzagg_deferred_epoch();
     }
   }
-  deferred_e_ = e;
+  deferred_e_ = static_cast<int>(e);
   return true;
 }
 
@@ -1154,7 +1154,7 @@ void getsmn(double dsmall, const PoolInts& ma, const PoolDoubles& fpd, const Poo
   const int n = numbod.get(z);
   double eps = 0;
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     const int nbo0 = ma.get(e);
     if (nbo0 == 0) continue;
     const int locat = ma.get(e + 1);
