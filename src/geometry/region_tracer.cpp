@@ -751,16 +751,14 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
       ray_known = false;
     }
     const long k = ma.get(locat + 6);
-    bool outside = false;
-    for (int a = 0; a < 3 && !outside; ++a) {
+    // The first axis on which the point lies beyond the margin decides (as in outside_box).
+    const auto beyond = [&](int a) __attribute__((always_inline)) {
       const double lo = fpd.get(k + 2 + 2 * a), hi = fpd.get(k + 3 + 2 * a);
-      if (p[a] < lo) {
-        outside = p[a] < lo - (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-      } else if (p[a] > hi) {
-        outside = p[a] > hi + (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-      }
-    }
-    if (!outside) return false;
+      if (p[a] < lo) return p[a] < lo - (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+      if (p[a] > hi) return p[a] > hi + (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+      return false;
+    };
+    if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
     last_loop = stamp;
     if (!deferred) {
       if (!ray_known) {
@@ -771,7 +769,10 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
         ray_known = true;
       }
       if (ray >= 0) {
-        qvzagg_defer_on(static_cast<int>(locat), ma, ray);
+        // As qvzagg_defer_on, with the positions as long and the stamp from the local kloop.
+        ma.set(locat + 1, kloop);
+        ma.set(locat + 3, kDeferredTrace);
+        ma.set(locat + 4, ray);
       } else {
         ray = qvzagg_defer(static_cast<int>(locat), ma, cl_.sb.data(), cl_.ub.data(), pm_.dist,
                            ldnear);
@@ -783,22 +784,35 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
     last_e = static_cast<int>(e);
     return true;
   };
-  // The zones of the lattice cell being checked, jr1 to jr2, as one unsigned comparison.
+  // Zones skipped: those of the lattice cell being checked (jr1 to jr2), the zone whose exit was
+  // crossed in the same cell, and, entering a cell, the zones of lattice cells.  The scan runs in
+  // stretches up to the next zone that may be skipped, with no skip test inside a stretch.
   const bool cell = jr1 > 0 && jr2 >= jr1;
-  const int cell_lo = cell ? jr1 : 0;
-  const unsigned cell_span = cell ? static_cast<unsigned>(jr2 - jr1) : 0;
-  for (int y = y0; y <= numr; ++y) {
-    if (cell && static_cast<unsigned>(y - cell_lo) <= cell_span) continue;
-    if (y == irrnor) continue;
-    if (lnewlt && iltcll(iror.get(y)) > 0) continue;
-    if (box_rejects(y)) continue;
-    if (last_e != 0) {
-      deferred_e_ = last_e;
-      deferred_loop_ = last_loop;
-      last_e = 0;
+  const auto skipped = [&](int y) __attribute__((always_inline)) {
+    return (cell && y >= jr1 && y <= jr2) || y == irrnor || (lnewlt && iltcll(iror.get(y)) > 0);
+  };
+  for (int y = y0; y <= numr;) {
+    if (skipped(y)) {
+      ++y;
+      continue;
     }
-    if (test_zone(y, checking)) return y;
-    ray_known = false;
+    int stop = numr + 1;
+    if (lnewlt) {
+      stop = y + 1;
+    } else {
+      if (cell && jr1 > y) stop = std::min(stop, jr1);
+      if (irrnor > y) stop = std::min(stop, irrnor);
+    }
+    for (; y < stop; ++y) {
+      if (box_rejects(y)) continue;
+      if (last_e != 0) {
+        deferred_e_ = last_e;
+        deferred_loop_ = last_loop;
+        last_e = 0;
+      }
+      if (test_zone(y, checking)) return y;
+      ray_known = false;
+    }
   }
   if (last_e != 0) {
     deferred_e_ = last_e;
