@@ -578,17 +578,15 @@ inline bool Tracer::outside_box(long e) {
   if (traced && !deferred) return false; // the cache answers at once
   if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
   const long k = ma_.get(locat + 6);
-  bool outside = false;
-  for (int a = 0; a < 3 && !outside; ++a) {
+  // The first axis on which the point lies beyond the margin decides.
+  const auto beyond = [&](int a) __attribute__((always_inline)) {
     const double p = box_p_[a];
     const double lo = fpd_.get(k + 2 + 2 * a), hi = fpd_.get(k + 3 + 2 * a);
-    if (p < lo) {
-      outside = p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-    } else if (p > hi) {
-      outside = p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-    }
-  }
-  if (!outside) return false;
+    if (p < lo) return p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    if (p > hi) return p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    return false;
+  };
+  if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
   deferred_loop_ = stamp;
   if (!deferred) {
     // The ray of this search once recorded serves every later deferral of the search.
