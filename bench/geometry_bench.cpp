@@ -12,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "geometry/body_tracer.hpp"
 #include "geometry/geometry_area.hpp"
 #include "geometry/geometry_input.hpp"
 #include "geometry/geometry_step.hpp"
@@ -187,6 +190,13 @@ bool load(const std::string& text) {
   return nregs > 0;
 }
 
+// Checksum of every step of the rays (positions, directions, step lengths, regions, cells):
+// printed on the standard error when VORAN_BENCH_STEP_HASH is set, to show that a change of the
+// tracking code leaves every step bit for bit the same.
+std::uint64_t step_hash = 1469598103934665603ull;
+void hash_word(std::uint64_t w) { step_hash = (step_hash ^ w) * 1099511628211ull; }
+void hash_double(double d) { hash_word(std::bit_cast<std::uint64_t>(d)); }
+
 // Tracks one random ray from a point of the box |x| < hx, |y| < hy, |z| < hz to the black
 // hole; returns the number of boundaries crossed.
 __attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double hy, double hz,
@@ -207,6 +217,12 @@ __attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double 
     double ustep = 1e4;
     int newreg = 0;
     geofar(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf, 3);
+    for (const double d : {x, y, z, u, v, w, ustep}) hash_double(d);
+    for (const int i : {idisc, newreg, nsurf, ltclcm.newlat, mulbou.nulttc}) hash_word(i);
+    for (int j = 1; j <= mulbou.nulttc; ++j) {
+      hash_word(mulbou.multtc(j));
+      hash_double(mulbou.tslttc(j));
+    }
     if (idisc != 0) break;
     cells += mulbou.nulttc;
     x += ustep * u;
@@ -225,8 +241,20 @@ void run(benchmark::State& state, const std::string& deck, double hx, double hy,
     return;
   }
   std::mt19937_64 gen(12345);
+  step_hash = 1469598103934665603ull;
   long crossings = 0, cells = 0;
   for (auto _ : state) crossings += track_ray(gen, hx, hy, hz, cells);
+  if (std::getenv("VORAN_BENCH_STEP_HASH")) {
+    // The words of ma too (the learned lists and the bodies' cached traces).
+    qvzagg_flush_deferred();
+    const PoolInts ma = ma_view();
+    for (int i = 1; i < gomloc.ldata; ++i) hash_word(static_cast<std::uint32_t>(ma.get(i)));
+    const PoolDoubles fpd = fpd_view();
+    for (int ib = 1; ib <= gomloc.numb; ++ib)
+      for (int j = -1; j <= 1; ++j) hash_double(fpd.get(ma.get(8 * (ib - 1) + 7) + j));
+    std::fprintf(stderr, "step hash %ld rays: %016llx\n", static_cast<long>(state.iterations()),
+                 static_cast<unsigned long long>(step_hash));
+  }
   state.counters["crossings"] =
       benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kIsRate);
   state.counters["cell_changes"] =

@@ -47,6 +47,6 @@ void trace_rec(const double* P, const Ray& r, Trace& t);
 void trace_qua(const double* P, const Ray& r, Trace& t);
 
 // Stops the run: the body whose real block starts at fpd(k) is degenerate (`what` says how).
-[[noreturn, gnu::cold]] void degenerate(const PoolDoubles& fpd, int k, const char* what);
+[[noreturn, gnu::cold]] void degenerate(const PoolDoubles& fpd, long k, const char* what);
 
 } // namespace voran::bodytrace

@@ -24,7 +24,7 @@ namespace bodytrace {
 
 // Cold path: the body's parameters make a quantity the trace divides by vanish (or a table
 // index invalid); the run stops naming the body.
-void degenerate(const PoolDoubles& fpd, int k, const char* what) {
+void degenerate(const PoolDoubles& fpd, long k, const char* what) {
   const PoolNames names(fpd.base());
   std::string msg = "BODY ";
   msg += names.get(k - 2).trimmed();
@@ -222,7 +222,7 @@ constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 
 // Checks the parameters that the trace of the type divides by or indexes with; a degenerate
 // body stops the run.
 [[gnu::always_inline]] inline void check_body(int itype, const double* P, int nface,
-                                              const PoolDoubles& fpd, int k) {
+                                              const PoolDoubles& fpd, long k) {
   using bodytrace::degenerate;
   switch (itype) {
   case 1:
@@ -257,12 +257,12 @@ constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 
 
 // The parameter words P[1..] of a body of type T whose real block starts at fpd(k).
 template <int T>
-[[gnu::always_inline]] inline void params(double* P, const PoolDoubles& fpd, int k) {
+[[gnu::always_inline]] inline void params(double* P, const PoolDoubles& fpd, long k) {
   for (int i = 1; i <= kParWords[T]; ++i) P[i] = fpd.get(k + 1 + i);
 }
 // The same, checked (every type but ARB, whose face count comes from its words).
 template <int T>
-[[gnu::always_inline]] inline void checked_params(double* P, const PoolDoubles& fpd, int k) {
+[[gnu::always_inline]] inline void checked_params(double* P, const PoolDoubles& fpd, long k) {
   params<T>(P, fpd, k);
   check_body(T, P, 0, fpd, k);
 }
@@ -285,7 +285,7 @@ namespace {
 // ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
 // the relative tracking precision of dist are placed on it.  The interval and the surfaces go
 // into the body's cache words (not the stamp); the trace is returned.
-[[gnu::always_inline]] inline Trace trace_into_cache(int locat, int itype, int k,
+[[gnu::always_inline]] inline Trace trace_into_cache(long locat, int itype, long k,
                                                      const PoolInts& ma, const PoolDoubles& fpd,
                                                      const Ray& r, double dist, bool ldnear,
                                                      double pinf) {
@@ -437,10 +437,11 @@ void qvzagg_flush_deferred() {
   }
 }
 
-void qvzagg_fresh(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+void qvzagg_fresh(int locat_in, const PoolInts& ma, const PoolDoubles& fpd) {
   Parem& pm = parem;
+  const long locat = locat_in; // as long: the constant offsets fold into the addressing
   const int itype = pm.itype;
-  const int k = ma.get(locat + 6);
+  const long k = ma.get(locat + 6);
   const double dstps = comeps.epscgm * pm.dist;
   ma.set(locat + 1, pm.kloop);
 

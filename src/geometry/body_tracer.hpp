@@ -58,19 +58,21 @@ void qvzagg_flush_deferred();
 // result cached for the current ray is handed back in line; a fresh trace is called.
 inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   Parem& pm = parem;
-  const int loop = ma.get(locat + 1);
-  const int itype = ma.get(locat + 2);
+  // Positions held as long, so that the constant offsets fold into the addressing.
+  const long at = locat;
+  const int loop = ma.get(at + 1);
+  const int itype = ma.get(at + 2);
   pm.loop = loop;
   pm.itype = itype;
   if (loop != pm.kloop) {
     qvzagg_fresh(locat, ma, fpd);
     return;
   }
-  if (ma.get(locat + 3) == kDeferredTrace) [[unlikely]]
+  if (ma.get(at + 3) == kDeferredTrace) [[unlikely]]
     qvzagg_materialize(locat, ma, fpd);
-  const int k = ma.get(locat + 6);
-  pm.lri = ma.get(locat + 3);
-  pm.lro = ma.get(locat + 4);
+  const long k = ma.get(at + 6);
+  pm.lri = ma.get(at + 3);
+  pm.lro = ma.get(at + 4);
   cmnear.bnnear = fpd.get(k - 1);
   pm.rin = fpd.get(k);
   pm.rout = fpd.get(k + 1);

@@ -32,9 +32,10 @@ namespace {
 // Tolerance factor of the body whose record starts at ma(locat): that of its type, larger for a
 // body defined in a transformed frame (its surfaces are known less precisely).
 double epsbdy(const PoolInts& ma, int locat) {
-  const int type = std::clamp(ma.get(locat + 2), 1, 15);
+  const long at = locat;
+  const int type = std::clamp(ma.get(at + 2), 1, 15);
   const double e = kEpstms[type];
-  return ma.get(locat + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
+  return ma.get(at + 7) != 0 ? std::max(2 * e + 30, 50.0) : e;
 }
 
 // Position in ma of the irpad word of the last body entry of zone z (0 when z has none).
@@ -78,12 +79,13 @@ public:
 private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
   // signed reference as the body tracer leaves it and the cache slots of rin and rout.
-  int trace_entry(int e, int& rin_slot, int& rout_slot) {
+  // Positions are held as long, so that the constant offsets fold into the addressing.
+  int trace_entry(long e, int& rin_slot, int& rout_slot) {
     deferred_e_ = 0;
     const int nbo = ma_.get(e);
-    const int locat = ma_.get(e + 1);
+    const long locat = ma_.get(e + 1);
     pm_.nbo = nbo;
-    qvzagg(locat, ma_, fpd_);
+    qvzagg(static_cast<int>(locat), ma_, fpd_);
     const int k = ma_.get(locat + 6);
     const bool flipped = (pm_.nbo < 0) != (nbo < 0);
     rin_slot = flipped ? k + 1 : k;
@@ -104,8 +106,9 @@ private:
   void guard(int which, double c, int nbo);
   [[gnu::always_inline]] bool skip(int y) const;
   [[gnu::always_inline]] bool test_zone(int y, bool checking);
-  [[gnu::always_inline]] bool outside_box(int e);
+  [[gnu::always_inline]] bool outside_box(long e);
   void prepare_box_test();
+  int full_scan(int y, int numr, bool checking);
   int neighbour_start(int start);
   int neighbour_next();
   int neighbour_search();
@@ -195,10 +198,10 @@ bool Tracer::scan_zone(int z) {
   smin_ = pm_.pinf;
   isave_ = 0;
   cmnear.dsnear = dsnrst_;
-  const int loc = locreg_.get(z);
+  const long loc = locreg_.get(z);
   const int n = numbod_.get(z);
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
@@ -218,7 +221,7 @@ bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && ((aout > dsmini_) != (aout > d) || (ain <= dsmini_) != (ain <= d)))
         dsmini_ = d;
       if (aout > d && take_candidate(pm_.rin, smin_, fpd_, rin_slot)) {
-        isave_ = e;
+        isave_ = static_cast<int>(e);
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
         ex_eps_ = eps;
@@ -230,7 +233,7 @@ bool Tracer::scan_zone(int z) {
       if (dsmini_ < d && ((ain > dsmini_) != (ain > d) || (aout <= dsmini_) != (aout <= d)))
         dsmini_ = d;
       if (take_candidate(pm_.rout, smin_, fpd_, rout_slot)) {
-        isave_ = e;
+        isave_ = static_cast<int>(e);
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
         ex_eps_ = eps;
@@ -411,11 +414,11 @@ int Tracer::cell_check(int exit_list) {
 bool Tracer::hosting_zone_holds(int hz) {
   sltmin_ = pm_.pinf;
   slt_locat_ = 0;
-  const int loc = locreg_.get(hz);
+  const long loc = locreg_.get(hz);
   const int n = numbod_.get(hz);
   const bool starting = cl_.irltgg == cl_.irlttc;
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
@@ -477,10 +480,10 @@ void Tracer::note_cell_surface(int y) {
   cell_locat_ = 0;
   cell_dist_ = pm_.dist;
   double best = kSliverBound * dsmall_;
-  const int loc = locreg_.get(y);
+  const long loc = locreg_.get(y);
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     int rin_slot = 0, rout_slot = 0;
     const int nbo = trace_entry(e, rin_slot, rout_slot);
@@ -529,10 +532,10 @@ inline bool Tracer::skip(int y) const {
 inline bool Tracer::test_zone(int y, bool checking) {
   double snb = pm_.pinf;
   double eps = 0;
-  const int loc = locreg_.get(y);
+  const long loc = locreg_.get(y);
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     const int nbo0 = ma_.get(e);
     if (nbo0 == 0) continue;
     if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
@@ -566,38 +569,37 @@ inline bool Tracer::test_zone(int y, bool checking) {
 // untransformed RPPs from their planes, with a margin well above the tracking tolerances, the
 // rounding of the trace and the direction cosines it takes as parallel.  The body's trace, when
 // not yet done on this ray, is deferred.
-inline bool Tracer::outside_box(int e) {
-  const int locat = ma_.get(e + 1);
+inline bool Tracer::outside_box(long e) {
+  const long locat = ma_.get(e + 1);
   if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
   const int stamp = ma_.get(locat + 1);
   const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
   const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
   if (traced && !deferred) return false; // the cache answers at once
   if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
-  const int k = ma_.get(locat + 6);
-  bool outside = false;
-  for (int a = 0; a < 3 && !outside; ++a) {
+  const long k = ma_.get(locat + 6);
+  // The first axis on which the point lies beyond the margin decides.
+  const auto beyond = [&](int a) __attribute__((always_inline)) {
     const double p = box_p_[a];
     const double lo = fpd_.get(k + 2 + 2 * a), hi = fpd_.get(k + 3 + 2 * a);
-    if (p < lo) {
-      outside = p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-    } else if (p > hi) {
-      outside = p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-    }
-  }
-  if (!outside) return false;
+    if (p < lo) return p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    if (p > hi) return p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    return false;
+  };
+  if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
   deferred_loop_ = stamp;
   if (!deferred) {
     // The ray of this search once recorded serves every later deferral of the search.
     if (box_ray_ >= 0 && cmnear.ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_) {
-      qvzagg_defer_on(locat, ma_, box_ray_);
+      qvzagg_defer_on(static_cast<int>(locat), ma_, box_ray_);
     } else {
-      box_ray_ = qvzagg_defer(locat, ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist, cmnear.ldnear);
+      box_ray_ = qvzagg_defer(static_cast<int>(locat), ma_, cl_.sb.data(), cl_.ub.data(), pm_.dist,
+                              cmnear.ldnear);
       box_ldnear_ = cmnear.ldnear;
       box_epoch_ = qvzagg_deferred_epoch();
     }
   }
-  deferred_e_ = e;
+  deferred_e_ = static_cast<int>(e);
   return true;
 }
 
@@ -686,17 +688,134 @@ int Tracer::neighbour_search() {
     full_ = 1;
   }
   orgi.markg = 0;
-  // The zone count and the skip bounds stay the same through the scan: kept in locals, as the
-  // deferrals store into the pool.
   const int numr = gomloc.numr;
-  for (int y = full_; y <= numr; ++y) {
-    if (!skip(y) && test_zone(y, checking)) {
-      full_ = y + 1;
-      learn(y);
-      return y;
-    }
+  const int y = full_scan(full_, numr, checking);
+  if (y > 0) {
+    full_ = y + 1;
+    learn(y);
+    return y;
   }
   full_ = std::max(full_, numr + 1);
+  return 0;
+}
+
+// The first zone from y0 to numr that is not skipped and holds the point (0: none).  Most zones
+// are rejected by the box test of their first body: those are passed in a tight loop that keeps
+// the scan's invariants in locals (every deferral stores into the pool, after which members and
+// records would be loaded again); the loop makes the same tests, deferrals and box preparation,
+// in the same order, as skip, test_zone and outside_box.  Any other zone gets test_zone.
+int Tracer::full_scan(int y0, int numr, bool checking) {
+  if (!defer_ok_) {
+    for (int y = y0; y <= numr; ++y)
+      if (!skip(y) && test_zone(y, checking)) return y;
+    return 0;
+  }
+  const PoolInts ma = ma_;
+  const PoolDoubles fpd = fpd_;
+  const PoolInts locreg = locreg_;
+  const PoolInts numbod = numbod_;
+  const PoolInts iror = iror_;
+  const int jr1 = jr1cll_, jr2 = jr2cll_;
+  const int irrnor = cl_.irltgg == norlat.irltno ? norlat.irrnor : -1;
+  const bool lnewlt = lnewlt_;
+  const int kloop = pm_.kloop;
+  const double dsmall = dsmall_;
+  // The box state of the search, taken from the members when first needed; the deferral ray
+  // again after each test_zone (which may defer, or clear ldnear by a trace).  The point and
+  // margins stay: once prepared, the box test is not prepared again within the search.
+  bool ready = false, ray_known = false, ldnear = false;
+  double p[3] = {0, 0, 0}, m[3] = {0, 0, 0};
+  int ray = -1;
+  int last_e = 0, last_loop = 0;
+  // True when zone y's first body is an untransformed RPP that puts the point plainly outside
+  // (its trace deferred); false when the zone needs the complete test.
+  const auto box_rejects = [&](int y) __attribute__((always_inline)) {
+    if (numbod.get(y) <= 0) return false;
+    // Positions held as long, so that the constant offsets fold into the addressing.
+    const long e = locreg.get(y) + 1L;
+    if (ma.get(e) <= 0) return false;
+    const long locat = ma.get(e + 1);
+    if (((ma.get(locat + 2) ^ 9) | ma.get(locat + 7)) != 0) return false; // RPP, no transform
+    const int stamp = ma.get(locat + 1);
+    const bool deferred = stamp == kloop;
+    if (deferred && ma.get(locat + 3) != kDeferredTrace) return false; // traced: the cache answers
+    if (!ready) {
+      if (!box_ready_ || dsmall != box_dsmall_) prepare_box_test();
+      for (int a = 0; a < 3; ++a) {
+        p[a] = box_p_[a];
+        m[a] = box_m_[a];
+      }
+      ready = true;
+      ray_known = false;
+    }
+    const long k = ma.get(locat + 6);
+    // The first axis on which the point lies beyond the margin decides (as in outside_box).
+    const auto beyond = [&](int a) __attribute__((always_inline)) {
+      const double lo = fpd.get(k + 2 + 2 * a), hi = fpd.get(k + 3 + 2 * a);
+      if (p[a] < lo) return p[a] < lo - (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+      if (p[a] > hi) return p[a] > hi + (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+      return false;
+    };
+    if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
+    last_loop = stamp;
+    if (!deferred) {
+      if (!ray_known) {
+        ldnear = cmnear.ldnear;
+        ray = box_ray_ >= 0 && ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_
+                  ? box_ray_
+                  : -1;
+        ray_known = true;
+      }
+      if (ray >= 0) {
+        // As qvzagg_defer_on, with the positions as long and the stamp from the local kloop.
+        ma.set(locat + 1, kloop);
+        ma.set(locat + 3, kDeferredTrace);
+        ma.set(locat + 4, ray);
+      } else {
+        ray = qvzagg_defer(static_cast<int>(locat), ma, cl_.sb.data(), cl_.ub.data(), pm_.dist,
+                           ldnear);
+        box_ray_ = ray;
+        box_ldnear_ = ldnear;
+        box_epoch_ = qvzagg_deferred_epoch();
+      }
+    }
+    last_e = static_cast<int>(e);
+    return true;
+  };
+  // Zones skipped: those of the lattice cell being checked (jr1 to jr2), the zone whose exit was
+  // crossed in the same cell, and, entering a cell, the zones of lattice cells.  The scan runs in
+  // stretches up to the next zone that may be skipped, with no skip test inside a stretch.
+  const bool cell = jr1 > 0 && jr2 >= jr1;
+  const auto skipped = [&](int y) __attribute__((always_inline)) {
+    return (cell && y >= jr1 && y <= jr2) || y == irrnor || (lnewlt && iltcll(iror.get(y)) > 0);
+  };
+  for (int y = y0; y <= numr;) {
+    if (skipped(y)) {
+      ++y;
+      continue;
+    }
+    int stop = numr + 1;
+    if (lnewlt) {
+      stop = y + 1;
+    } else {
+      if (cell && jr1 > y) stop = std::min(stop, jr1);
+      if (irrnor > y) stop = std::min(stop, irrnor);
+    }
+    for (; y < stop; ++y) {
+      if (box_rejects(y)) continue;
+      if (last_e != 0) {
+        deferred_e_ = last_e;
+        deferred_loop_ = last_loop;
+        last_e = 0;
+      }
+      if (test_zone(y, checking)) return y;
+      ray_known = false;
+    }
+  }
+  if (last_e != 0) {
+    deferred_e_ = last_e;
+    deferred_loop_ = last_loop;
+  }
   return 0;
 }
 
@@ -1047,7 +1166,7 @@ void getsmn(double dsmall, const PoolInts& ma, const PoolDoubles& fpd, const Poo
   const int n = numbod.get(z);
   double eps = 0;
   for (int j = 0; j < n; ++j) {
-    const int e = loc + 1 + 4 * j;
+    const long e = loc + 1 + 4L * j;
     const int nbo0 = ma.get(e);
     if (nbo0 == 0) continue;
     const int locat = ma.get(e + 1);
