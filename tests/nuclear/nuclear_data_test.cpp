@@ -92,7 +92,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " No data: levels, lines, GDR, (g,x), shells, geometry, fits, Compton, Mott",
+      " Lines ENDF/B-VIII.1 decay (253 skipped); no levels, GDR, (g,x), shells, fits",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
