@@ -65,7 +65,8 @@ double rccrbt(double ekine, double /*pmome*/, double endpnt, int izdgh, int iadg
   const double e0gs = izdgh == 4 ? atomic(5) - mbe - twoame : atomic(3) - mbe;
   double eexcur = e0gs - endpnt;
   if (!(eexcur >= 0)) eexcur = 0;
-  if (eexcur > bovcex[9]) flabrt("RCCRBT", izdgh == 4 ? "100:INVALID EEXCUR" : "300:INVALID EEXCUR");
+  if (eexcur > bovcex[9])
+    flabrt("RCCRBT", izdgh == 4 ? "100:INVALID EEXCUR" : "300:INVALID EEXCUR");
   int i = 1;
   while (i < 9 && eexcur > bovcex[i]) ++i;
   const double b = bovcft[i - 1] + (bovcft[i] - bovcft[i - 1]) * (eexcur - bovcex[i - 1]) /
@@ -115,8 +116,10 @@ double corrected(double w, double p, double ekine, double pmome, double endpnt, 
   double enecor = w, scrcor = 1, pmcorr = p;
   if (lscrcr) {
     enecor = std::max(w + sm.v0beta, std::min(w, 1.001));
-    if (std::fabs(enecor - w) <= 2e-15) scrcor = 1;
-    else if (std::fabs(w - 1) <= 2e-15) scrcor = 1e-30;
+    if (std::fabs(enecor - w) <= 2e-15)
+      scrcor = 1;
+    else if (std::fabs(w - 1) <= 2e-15)
+      scrcor = 1e-30;
     else
       scrcor = (enecor / w) * std::sqrt((enecor + 1) * (enecor - 1) / ((w + 1) * (w - 1)));
     pmcorr = std::fabs(enecor - 1) > 5e-16 ? std::sqrt((enecor + 1) * (enecor - 1)) : p;
@@ -139,10 +142,10 @@ void smbtpm(double& ekine, double& pmome, double endpnt, double ekmin, int izdgh
     sm.lscold = lscrcr;
     sm.lrcold = lrclcr;
     sm.zdgh = izdgh;
-    sm.v0beta = std::fabs(sm.zdgh) > 5e-16 && lscrcr
-                    ? std::copysign(6.017403901718838e-5 * std::pow(std::fabs(sm.zdgh), 4.0 / 3.0),
-                                    sm.zdgh)
-                    : 0.0;
+    sm.v0beta =
+        std::fabs(sm.zdgh) > 5e-16 && lscrcr
+            ? std::copysign(6.017403901718838e-5 * std::pow(std::fabs(sm.zdgh), 4.0 / 3.0), sm.zdgh)
+            : 0.0;
     const double e0 = endpnt / amelct;
     sm.eendme = e0;
     sm.w0beta = 1 + e0;
@@ -157,7 +160,8 @@ void smbtpm(double& ekine, double& pmome, double endpnt, double ekmin, int izdgh
       if (av < sm.ekhelp) {
         if (e0 > 3 * av + 0.03)
           sm.ekmaxm += sm.v0beta * (1 + 2 * (e0 - 0.03 - 3 * av) / (e0 - sm.v0beta));
-        else sm.ekmaxm += sm.v0beta;
+        else
+          sm.ekmaxm += sm.v0beta;
       } else {
         sm.ekmaxm += std::copysign(sm.ekhelp, sm.v0beta);
       }
@@ -178,9 +182,9 @@ void smbtpm(double& ekine, double& pmome, double endpnt, double ekmin, int izdgh
         const double etot = (0.01 * n - 0.005) * (sm.w0beta * amelct - sm.emin) + sm.emin;
         const double pm = std::sqrt(std::max(etot * etot - amel2, 0.0));
         const double w = etot / amelct, p = pm / amelct, dw = sm.w0beta - w;
-        const double weigh = corrected(w, p, etot - amelct, pm, endpnt, izdgh, iadgh, lrltvs,
-                                       lscrcr, lrclcr) *
-                             dw * dw * p * p;
+        const double weigh =
+            corrected(w, p, etot - amelct, pm, endpnt, izdgh, iadgh, lrltvs, lscrcr, lrclcr) * dw *
+            dw * p * p;
         weisum += weigh;
         if (weigh > wpmax) {
           wpmax = weigh;

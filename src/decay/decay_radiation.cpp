@@ -117,8 +117,10 @@ void slgmbt(int ia, int iz, int is, int kindx, double tdelay, double wee, bool l
       rt::write(lunerr, "(' *** Slgmbt: A ',I3,' Z ',I3,' E_end ',1PG22.15)", ia, iz, ebtend);
       continue;
     }
-    if (ebtave > 0) brbetp += brbtsp;
-    else brbetm += brbtsp;
+    if (ebtave > 0)
+      brbetp += brbtsp;
+    else
+      brbetm += brbtsp;
   }
   double brbnor = 1;
   const double sum = brbetp + brbetm;

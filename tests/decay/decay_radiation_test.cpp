@@ -115,8 +115,8 @@ TEST_F(DecayRadiation, LinesFireByTheirIntensityAndTheDecaysNumber) {
     if (c.expect.size() == 2) {
       // u = 0.2 fires the first line, 0.5 and 0.9 the second.
       EXPECT_FLOAT_EQ(genstk.tki(1), static_cast<float>(e_of[c.lo < 0.3 ? 0 : 1]));
-      EXPECT_NEAR(genstk.plr(1),
-                  std::sqrt((2 * paprop.am(3) + genstk.tki(1)) * genstk.tki(1)), 1e-15);
+      EXPECT_NEAR(genstk.plr(1), std::sqrt((2 * paprop.am(3) + genstk.tki(1)) * genstk.tki(1)),
+                  1e-15);
       EXPECT_EQ(resnuc.ichbln, 1);
     }
     const int g = genstk.np;

@@ -108,9 +108,8 @@ struct Counts {
 
 Counts ground_counts(int ia, int iz) {
   const int k = iz - isotop.inwaps(ia) + 1;
-  return {isotop.ncelns(ia, k), isotop.kcelns(ia, k), isotop.ngmlns(ia, k),
-          isotop.kgmlns(ia, k), isotop.nbtspc(ia, k), isotop.kbtspc(ia, k),
-          isotop.nallns(ia, k), isotop.kallns(ia, k)};
+  return {isotop.ncelns(ia, k), isotop.kcelns(ia, k), isotop.ngmlns(ia, k), isotop.kgmlns(ia, k),
+          isotop.nbtspc(ia, k), isotop.kbtspc(ia, k), isotop.nallns(ia, k), isotop.kallns(ia, k)};
 }
 
 Counts isomer_counts(int ia, int iz) {
