@@ -19,6 +19,7 @@ struct Rdcycm {
   rt::FArray<double, rt::Dim{1, mxirrd}> birrdt{}; // intensity (particles per second)
   rt::FArray<double, rt::Dim{0, mxirrd}> cirrdt{}; // cumulative beam particles delivered
   int nirrdt = 0;
+  int nxidau = 0;      // chain members that the activity table can hold
   bool ldscin = false; // the estimator tables were set up by the first DCYSCORE card
   // The nucleus being decayed at rest by the transport loop.
   bool lrddcy = false;                       // the particle in hand is radioactive-decay radiation
