@@ -45,11 +45,14 @@ protected:
 TEST_F(Rddcyi, WithoutDecaysListsTheFlagsOnly) {
   rdcycm.ldordc = false;
   const std::string out = run();
-  EXPECT_NE(out.find("\n\n No radioactive products/decays requested \n\n\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n\n No radioactive products/decays requested \n\n\n"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("  Inter./decay length:    T    F        T    F        T    F\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("                                           1.00E+00    1.00E+00\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_EQ(rdcycm.werdcy(1), -1e30);
 }
 
