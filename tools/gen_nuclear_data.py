@@ -96,11 +96,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
+DEFAULT_DECAY = os.path.join(REPO, "data", "sources", "endfb81", "decay.tar.xz")
 
 VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
-HEADER3 = " No data: levels, lines, GDR, (g,x), shells, geometry, Compton, Mott"
+HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); no levels,GDR,(g,x),shells,geom,Compton,Mott"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
@@ -296,9 +297,14 @@ class Records:
     def reals(self, label, values):
         self.add(label, f"{len(values)}d", values)
 
-    def text(self, label, s, extra=()):
+    @staticmethod
+    def text_payload(s, extra=()):
         b = s.encode("ascii")
-        self.raw(label, struct.pack("<i", len(b)) + b + struct.pack(f"<{len(extra)}i", *extra))
+        assert len(b) <= 80, s
+        return struct.pack("<i", len(b)) + b + struct.pack(f"<{len(extra)}i", *extra)
+
+    def text(self, label, s, extra=()):
+        self.raw(label, Records.text_payload(s, extra))
 
     def write(self, path):
         with open(path, "wb") as f:
@@ -316,16 +322,207 @@ def flat(g):
     return [g[s][a] for s in range(1, NZGVAX + 1) for a in range(1, NAMSMX + 1)]
 
 
-def build(states):
+# ---------------------------------------------------------------------------------------------
+# Radioactive-decay lines and beta spectra (records R56-R79) from the ENDF/B-VIII.1 decay
+# sublibrary, MF8/MT457 of every file.  Spectrum types (STYP): 0 gamma, 1 beta-, 2 EC/beta+,
+# 4 alpha, 8 discrete electrons, 9 x-rays.
+EV = 1e-9                       # GeV per eV
+TWO_ME_EV = 2.0 * AMELCT / EV   # the positron endpoint lies 2 m_e below the transition energy
+ANNIHILATION_EV = 510998.95     # the 511 keV line of positron annihilation (the positron is
+                                # transported and annihilates by itself)
+
+
+def endf_float(f):
+    f = f.strip()
+    if not f:
+        return 0.0
+    try:
+        return float(f)
+    except ValueError:
+        i = max(f.rfind("+", 1), f.rfind("-", 1))
+        return float(f[:i] + "e" + f[i:])
+
+
+def endf_fields(line):
+    return [line[i:i + 11] for i in range(0, 66, 11)]
+
+
+class Mt457:
+    """Sequential reader of the MF8/MT457 lines of one file."""
+
+    def __init__(self, lines):
+        self.lines, self.pos = lines, 0
+
+    def cont(self):
+        f = endf_fields(self.lines[self.pos])
+        self.pos += 1
+        return [endf_float(x) for x in f[:2]] + [int(endf_float(x)) for x in f[2:]]
+
+    def values(self, n):
+        out = []
+        while len(out) < n:
+            out += [endf_float(x) for x in endf_fields(self.lines[self.pos])]
+            self.pos += 1
+        return out[:n]
+
+    def list(self):
+        head = self.cont()
+        return head, self.values(head[4])
+
+    def tab1(self):
+        head = self.cont()
+        self.values(2 * head[4])
+        self.values(2 * head[5])
+        return head
+
+
+def parse_mt457(lines):
+    """(Z, A, LISO, {STYP: [(FD, [(ER, values of the transition)])]}) of one file."""
+    r = Mt457(lines)
+    za, _, _, liso, _, nsp = r.cont()
+    r.list()  # half-life and mean decay energies
+    r.list()  # spin, parity, decay modes
+    spectra = {}
+    for _ in range(nsp):
+        head, v = r.list()
+        styp, lcon, ner = int(head[1]), head[2], head[5]
+        lines_ = []
+        if lcon != 1:
+            for _ in range(ner):
+                h, vals = r.list()
+                lines_.append((h[0], vals))
+        if lcon != 0:
+            if r.tab1()[3] != 0:
+                r.list()  # covariance of the continuous spectrum
+        spectra.setdefault(styp, []).append((v[0], lines_))
+    za = int(round(za))
+    return za // 1000, za % 1000, liso, spectra
+
+
+def read_decay(path):
+    """[(Z, A, LISO, spectra)] of every file of the decay sublibrary, in archive order."""
+    import tarfile
+    out = []
+    with tarfile.open(path, "r:xz") as tar:
+        for m in tar:
+            if not m.isfile() or not m.name.endswith(".endf"):
+                continue
+            text = tar.extractfile(m).read().decode("ascii", "replace")
+            sel = [ln for ln in text.splitlines() if ln[70:72] == " 8" and ln[72:75] == "457"]
+            if not sel:
+                continue
+            try:
+                out.append(parse_mt457(sel))
+            except (ValueError, IndexError):
+                out.append(None)  # a section off the ENDF-6 columns (8-Li): skipped
+    return out
+
+
+def allowed_beta_mean(endpoint):
+    """Mean kinetic energy (GeV) of the allowed beta shape without Coulomb correction,
+    f(x) = (1/e0 + x) sqrt((2/e0 + x) x) (1 - x)^2 at the fraction x of the endpoint (the
+    shape the program samples), by Simpson's rule on 200 intervals."""
+    e0 = endpoint / AMELCT
+    n = 200
+    s0 = s1 = 0.0
+    for i in range(n + 1):
+        x = i / n
+        f = (1.0 / e0 + x) * math.sqrt((2.0 / e0 + x) * x) * (1.0 - x) ** 2
+        w = 1 if i in (0, n) else (4 if i % 2 else 2)
+        s0 += w * f
+        s1 += w * f * x
+    return endpoint * s1 / s0
+
+
+def nuclide_lines(spectra):
+    """Per kind, the flat list of real words of one nuclide: pairs (intensity per decay,
+    energy in GeV) for lines, triples (branching, signed mean, endpoint in GeV) for spectra."""
+    ce, alpha, gamma, beta = [], [], [], []
+    for styp, out in ((8, ce), (4, alpha), (0, gamma), (9, gamma)):
+        for fd, trans in spectra.get(styp, []):
+            for er, v in trans:
+                if styp in (0, 9) and abs(er - ANNIHILATION_EV) < 1.0:
+                    continue
+                out += [v[2] * fd, er * EV]
+    spec = []
+    for fd, trans in spectra.get(1, []):
+        for er, v in trans:
+            if er > 0.0:
+                spec.append([v[2] * fd, -1.0, er * EV])
+    for fd, trans in spectra.get(2, []):
+        for er, v in trans:
+            ris = v[4] if len(v) > 4 else 0.0
+            if ris > 0.0 and er - TWO_ME_EV > 0.0:
+                spec.append([ris * fd, 1.0, (er - TWO_ME_EV) * EV])
+    total = sum(b for b, _, _ in spec)
+    scale = 1.0 / total if total > 1.0 else 1.0  # rounding of the evaluated intensities
+    for t in spec:
+        t[0] *= scale
+        t[1] *= allowed_beta_mean(t[2])
+        beta += t
+    return {"ce": ce, "alpha": alpha, "gamma": gamma, "beta": beta}
+
+
+def decay_sections(decay, inwaps, kept):
+    """The four sections: for each kind (words, counts (330, 34), 0-based offsets (330, 34),
+    isomer counts, isomer offsets), and the number of nuclides skipped (outside the grid, or an
+    isomer not in the isomer list)."""
+    width = {"ce": 2, "alpha": 2, "gamma": 2, "beta": 3}
+    sec = {k: ([], grid(0), grid(0), [0] * NISMMX, [0] * NISMMX) for k in width}
+    iso_index = {(s["a"], s["z"], int(s["digit"])): i for i, s in enumerate(kept)}
+    skipped = 0
+    for entry in decay:
+        if entry is None:
+            skipped += 1
+            continue
+        z, a, liso, spectra = entry
+        if liso == 0:
+            k = z - inwaps[a] + 1 if 1 <= a <= NAMSMX else 0
+            if not 1 <= k <= NZGVAX:
+                skipped += 1
+                continue
+        elif (a, z, liso) not in iso_index:
+            skipped += 1
+            continue
+        for kind, words in nuclide_lines(spectra).items():
+            data, ng, kg, ni, ki = sec[kind]
+            n = len(words) // width[kind]
+            if liso == 0:
+                ng[k][a], kg[k][a] = n, len(data)
+            else:
+                i = iso_index[(a, z, liso)]
+                ni[i], ki[i] = n, len(data)
+            data += words
+    for kind in width:
+        data, ng, kg, ni, ki = sec[kind]
+        for a in range(1, NAMSMX + 1):  # absent entries point at the section's end
+            for k in range(1, NZGVAX + 1):
+                if ng[k][a] == 0:
+                    kg[k][a] = len(data)
+        for i in range(NISMMX):
+            if ni[i] == 0:
+                ki[i] = len(data)
+    return sec, skipped
+
+
+def kept_isomers(states):
+    """The NISMMX longest-lived isomers, ordered by A, Z and state."""
+    cand = [s for s in states if s["digit"] in "1234567" and s["letter"] not in "ij"
+            and s["t12"] > 0.0 and s["excess"] is not None and s["a"] <= NAMSMX]
+    cand.sort(key=lambda s: (-s["t12"], s["a"], s["z"], s["digit"]))
+    return sorted(cand[:NISMMX], key=lambda s: (s["a"], s["z"], s["digit"]))
+
+
+def build(states, decay):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
 
     # Header.
-    for t in (HEADER1, HEADER2, HEADER3):
+    for t in (HEADER1, HEADER2):
         assert len(t) <= 80, t
     r.text("R1", HEADER1)
     r.text("R2", HEADER2, VERSION)
-    r.text("R3", HEADER3)
+    r.text("R3", HEADER3.format(0))  # the count of skipped nuclides is filled in below
 
     # Natural isotopes: NUBASE abundances, normalised per element.
     natural = sorted(((s["z"], s["a"], s["abundance"]) for s in states
@@ -469,16 +666,20 @@ def build(states):
     r.ints("R53", gzero)
     r.ints("R54", gzero)
     r.ints("R55", [-1] * (NAMSMX * NZGVAX))
-    for size, counts, data in (("R56", ("R57", "R58", "R59", "R60"), "R61"),
-                               ("R62", ("R63", "R64", "R65", "R66"), "R67"),
-                               ("R68", ("R69", "R70", "R71", "R72"), "R73"),
-                               ("R74", ("R75", "R76", "R77", "R78"), "R79")):
-        r.ints(size, [0])
-        r.ints(counts[0], gzero)
-        r.ints(counts[1], gzero)
-        r.ints(counts[2], izero)
-        r.ints(counts[3], izero)
-        r.raw(data, b"")
+    sections, skipped = decay_sections(decay, inwaps, kept_isomers(states))
+    r.items[2] = ("R3", Records.text_payload(HEADER3.format(skipped)))
+    for (size, counts, data), kind in zip((("R56", ("R57", "R58", "R59", "R60"), "R61"),
+                                           ("R62", ("R63", "R64", "R65", "R66"), "R67"),
+                                           ("R68", ("R69", "R70", "R71", "R72"), "R73"),
+                                           ("R74", ("R75", "R76", "R77", "R78"), "R79")),
+                                          ("ce", "alpha", "gamma", "beta")):
+        words, ng, kg, ni, ki = sections[kind]
+        r.ints(size, [len(words)])
+        r.ints(counts[0], flat(ng))
+        r.ints(counts[1], flat(kg))
+        r.ints(counts[2], ni)
+        r.ints(counts[3], ki)
+        r.add(data, f"{len(words)}f", words)
     r.ints("R80", [0])
     r.ints("R81", [0])
     r.ints("R82", [0] * 350)
@@ -513,10 +714,7 @@ def build(states):
     r.ints("R91", flat(jpt))
 
     # Isomers: the longest-lived excited states.
-    cand = [s for s in states if s["digit"] in "1234567" and s["letter"] not in "ij"
-            and s["t12"] > 0.0 and s["excess"] is not None and s["a"] <= NAMSMX]
-    cand.sort(key=lambda s: (-s["t12"], s["a"], s["z"], s["digit"]))
-    kept = sorted(cand[:NISMMX], key=lambda s: (s["a"], s["z"], s["digit"]))
+    kept = kept_isomers(states)
     inwism = [0] * (NAMSMX + 1)
     for s in kept:
         inwism[s["a"]] += 1
@@ -677,8 +875,9 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("output")
     p.add_argument("--nubase", default=DEFAULT_NUBASE)
+    p.add_argument("--decay", default=DEFAULT_DECAY)
     args = p.parse_args()
-    records = build(read_nubase(args.nubase))
+    records = build(read_nubase(args.nubase), read_decay(args.decay))
     tmp = args.output + ".tmp"
     records.write(tmp)
     os.replace(tmp, args.output)

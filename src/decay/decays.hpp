@@ -49,11 +49,5 @@ void lepdcp(double ama, double aml, double amb, double amn, double pol, double& 
             double& pyl, double& pzl, double& etb, double& pxb, double& pyb, double& pzb,
             double& etn, double& pxn, double& pyn, double& pzn, double& wcrrtn);
 
-// Radioactive decay of nucleus (iacurr, izcurr, iscurr) at rest; products into genstk,
-// daughters into rddgtr.
-void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, int kindx, double wee,
-            bool ldordy, bool lstkrs);
-// Selects member idaugh of the current decay chain (weights of rdcycm).
-void stdcyw(int idaugh, int iflag);
 
 } // namespace voran

@@ -133,6 +133,7 @@ struct Addrcm {
   long kuxbgn = 0, kuxlst = 0; // boundary-crossing estimators: first word and closing word
   long ktcbgn = 0, ktclst = 0; // track-length and collision estimators
   long kylbgn = 0, kyllst = 0; // yield estimators (kylbgn is the word before the count)
+  long kdmbgn = 0, kdmlst = 0; // decay-matrix cache of radioactive decay
   long kedbgn = 0, kedlst = 0; // photoelectric subshell tables: next free word, last word in use
   long kffbgn = 0, kfflst = 0; // form-factor tables: first word, last word in use
   long kbrbgn = 0, kbrlst = 0; // shower tables of the media: first word, last word

@@ -6,18 +6,20 @@
 namespace voran {
 
 struct Rdcycm {
-  static constexpr int mxtrdc = 1500;              // cooling times
-  static constexpr int mxirrd = 2500;              // irradiation intervals
-  bool ldordc = false;                             // radioactive decay requested
-  bool lardcy = false;                             // semi-analogue decays
-  bool lismpt = false;                             // isomer production
-  int nrpdcy = 0;                                  // decay replicas per residual nucleus
+  static constexpr int mxtrdc = 1500; // cooling times
+  static constexpr int mxirrd = 2500; // irradiation intervals
+  bool ldordc = false;                // radioactive decay requested
+  bool lardcy = false;                // semi-analogue decays
+  bool lbspcr = false; // corrected beta spectra (Fermi function, screening) for decay radiation
+  bool lismpt = false; // isomer production
+  int nrpdcy = 0;      // decay replicas per residual nucleus
   rt::FArray<double, rt::Dim{1, mxtrdc}> tirdcy{}; // cooling times (s)
   int ntrdcy = 0;
   rt::FArray<double, rt::Dim{0, mxirrd}> tirrdt{}; // cumulative end time of each interval (s)
   rt::FArray<double, rt::Dim{1, mxirrd}> birrdt{}; // intensity (particles per second)
   rt::FArray<double, rt::Dim{0, mxirrd}> cirrdt{}; // cumulative beam particles delivered
   int nirrdt = 0;
+  int nxidau = 0;      // chain members that the activity table can hold
   bool ldscin = false; // the estimator tables were set up by the first DCYSCORE card
   // The nucleus being decayed at rest by the transport loop.
   bool lrddcy = false;                       // the particle in hand is radioactive-decay radiation

@@ -102,7 +102,9 @@ void record(const Nucleus& u, double w, const Call& c) {
     return;
   }
   int nism = -1;
-  tim1o2(u.a, u.z, nism);
+  int ka[4], kz[4];
+  double t12d[4], brd[4];
+  tim1o2(u.a, u.z, ka, kz, t12d, brd, nism);
   nism = std::abs(nism);
   // Lead-207 is never split among its isomeric states.
   if (u.a == 207 && u.z == 82) nism = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "decay/decays.hpp"
+#include "decay/radioactive_decay.hpp"
 #include "emshower/shower_transport.hpp"
 #include "geometry/geometry_services.hpp"
 #include "numerics/flabrt.hpp"

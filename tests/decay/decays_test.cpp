@@ -1,4 +1,5 @@
 #include "decay/decays.hpp"
+#include "decay/radioactive_decay.hpp"
 
 #include <gtest/gtest.h>
 

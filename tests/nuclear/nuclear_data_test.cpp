@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,7 +94,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " No data: levels, lines, GDR, (g,x), shells, geometry, Compton, Mott",
+      " Lines ENDF/B-VIII.1 (253 skipped); no levels,GDR,(g,x),shells,geom,Compton,Mott",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
@@ -100,22 +102,22 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       " Last location in blank common of LVL data:        1000",
       "",
       " Starting location in blank common of  CE   data:    1001",
-      " Last location in blank common of  CE   data:        1000",
+      " Last location in blank common of  CE   data:      228818",
       "",
-      " Starting location in blank common of alpha data:    1001",
-      " Last location in blank common of alpha data:        1000",
+      " Starting location in blank common of alpha data:  228819",
+      " Last location in blank common of alpha data:      231680",
       "",
-      " Starting location in blank common of gamma data:    1001",
-      " Last location in blank common of gamma data:        1000",
+      " Starting location in blank common of gamma data:  231681",
+      " Last location in blank common of gamma data:      398360",
       "",
-      " Starting location in blank common of beta data:    1001",
-      " Last location in blank common of beta data:        1000",
+      " Starting location in blank common of beta data:  398361",
+      " Last location in blank common of beta data:      445319",
       "",
-      " Starting location in blank common of GDR data:    1001",
-      " Last location in blank common of GDR data:        1000",
+      " Starting location in blank common of GDR data:  445320",
+      " Last location in blank common of GDR data:      445319",
       "",
-      " Starting location in blank common of (g,x) data:    1001",
-      " Last location in blank common of (g,x) data:        1000",
+      " Starting location in blank common of (g,x) data:  445320",
+      " Last location in blank common of (g,x) data:      445319",
       "",
       "  **** RIPL2/Ign. self-cons. T=0 N,Z-dep. level density used ****",
       "  ****      RIPL-2 / Ignyatuk level density en. dep. used    ****",
@@ -237,6 +239,12 @@ TEST_F(NuclearFileRead, MissingFileStops) {
 TEST_F(NuclearFileRead, SectionFillsThePoolExactly) {
   for (const long spare : {0L, -1L}) {
     NuclearFile f;
+    // Only the conversion-electron section holds words: the other line sections are emptied.
+    for (const char* r : {"R62", "R68", "R74"}) f.set<int>(r, 0, 0);
+    for (const char* r : {"R67", "R73", "R79"}) f.rec(r).bytes.clear();
+    for (const char* r : {"R57", "R58", "R59", "R60", "R63", "R64", "R65", "R66", "R69", "R70",
+                          "R71", "R72", "R75", "R76", "R77", "R78"})
+      std::fill(f.rec(r).bytes.begin(), f.rec(r).bytes.end(), 0);
     f.set<int>("R56", 0, 8);
     f.rec("R61").bytes.assign(32, 0);
     f.set<float>("R61", 7, 2.5f);

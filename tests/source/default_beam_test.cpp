@@ -311,7 +311,11 @@ class IsotopeBeam : public DefaultBeam {
 protected:
   void SetUp() override {
     DefaultBeam::SetUp();
+    // The decay-line sections of the nuclear data go above the small pool of the geometry.
+    const long top = addrcm.ktmbgn;
+    addrcm.ktmbgn = addrcm.mblnmx;
     test::load_nuclear_data();
+    addrcm.ktmbgn = top;
     beamcm.lrdbea = true;
     beamcm.ijbeam = -2;
     aim(0, 0, 0, 0, 0, 1);

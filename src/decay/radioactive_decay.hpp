@@ -1,0 +1,13 @@
+// Radioactive decay of residual nuclei at rest.
+#pragma once
+
+namespace voran {
+
+// Radioactive decay of nucleus (iacurr, izcurr, iscurr) at rest; products into genstk,
+// daughters into rddgtr.
+void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, int kindx, double wee,
+            bool ldordy, bool lstkrs);
+// Selects member idaugh of the current decay chain (weights of rdcycm).
+void stdcyw(int idaugh, int iflag);
+
+} // namespace voran

@@ -1,0 +1,146 @@
+#include "decay/radioactive_decay.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "decay/tim1o2.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "records/cmtime.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
+#include "records/isotop.hpp"
+#include "records/prvsdc.hpp"
+#include "records/rdcycm.hpp"
+#include "records/rddgtr.hpp"
+#include "records/resnuc.hpp"
+#include "records/wydswt.hpp"
+#include "run/particles.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+class RadioactiveDecay : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    test::load_nuclear_data();
+    reset_particle_tables();
+    derive_particle_properties();
+    wydswt.lwydon = true;
+    prvsdc.emctml(2) = 1.0;
+    rdcycm.lardcy = true;
+    cmtime.tcutof = 1e38;
+  }
+  void TearDown() override {
+    reset_particle_tables();
+    TempDirTest::TearDown();
+  }
+  static int slot(int a, int z) { return z - isotop.inwaps(a) + 1; }
+  // Decays (a, z) in its ground state with its tabulated half-life.
+  static void decay(int a, int z, bool ldordy = true, bool lstkrs = false) {
+    int izz0 = 0;
+    const double exm = 0.001 * exmsaz(a, z, false, izz0);
+    rdcyev(a, z, 0, isotop.t12nuc(a, slot(a, z)), exm, slot(a, z), 1.0, ldordy, lstkrs);
+  }
+  test::Saved<Genstk> gs_{genstk};
+  test::Saved<Resnuc> rs_{resnuc};
+  test::Saved<Rddgtr> rd_{rddgtr};
+  test::Saved<Rdcycm> rc_{rdcycm};
+  test::Saved<Cmtime> ct_{cmtime};
+  test::Saved<Wydswt> wy_{wydswt};
+  test::Saved<Prvsdc> pr_{prvsdc};
+  test::Saved<Fheavy> fh_{fheavy};
+};
+
+// Half-lives and daughters from the tables, the isomer count, and the alpha half-life fit.
+TEST_F(RadioactiveDecay, HalfLivesAndDaughters) {
+  int ka[4], kz[4], is = 0;
+  double t12[4], br[4];
+  const double t = tim1o2(60, 27, ka, kz, t12, br, is);
+  EXPECT_NEAR(t, 1.663e8, 0.01e8);
+  EXPECT_EQ(ka[0], 60);
+  EXPECT_EQ(kz[0], 28);
+  EXPECT_NEAR(br[0] + br[1] + br[2] + br[3], 1.0, 1e-12);
+  EXPECT_GE(t12[0], 1e30); // 60-Ni is stable
+  is = -1;
+  tim1o2(60, 27, ka, kz, t12, br, is);
+  EXPECT_LE(is, -1); // 60m-Co
+  is = 0;
+  EXPECT_GT(tim1o2(56, 26, ka, kz, t12, br, is), 0.8e30);
+  EXPECT_EQ(ka[0], -1);
+  EXPECT_EQ(br[0], 1.0);
+  EXPECT_NEAR(std::log10(alpt12(210, 84, 5.4)), 6.0502, 1e-4);
+  EXPECT_NEAR(std::log10(alpt12(210, 85, 5.6)), 6.4609, 1e-4);
+}
+
+// 60-Co: its gamma lines, a beta particle, and 60-Ni recorded as the only daughter.
+TEST_F(RadioactiveDecay, SemiAnalogueCobaltEmitsItsLinesAndRecordsNickel) {
+  int with_both = 0;
+  for (int ev = 0; ev < 100; ++ev) {
+    decay(60, 27);
+    ASSERT_EQ(rddgtr.ndaugh, 1);
+    EXPECT_EQ(rddgtr.iadgtr(1), 60);
+    EXPECT_EQ(rddgtr.izdgtr(1), 28);
+    EXPECT_EQ(rddgtr.brctot(1), 1.0);
+    std::multiset<int> kinds;
+    bool g1 = false, g2 = false;
+    for (int i = 1; i <= genstk.np; ++i) {
+      kinds.insert(genstk.kpart(i));
+      EXPECT_GT(genstk.agesec(i), 0.0);
+      EXPECT_EQ(genstk.agesec(i), genstk.agesec(1));
+      if (genstk.kpart(i) == 7) {
+        g1 |= std::fabs(genstk.tki(i) - 1.173228e-3) < 1e-9;
+        g2 |= std::fabs(genstk.tki(i) - 1.332492e-3) < 1e-9;
+      }
+    }
+    with_both += g1 && g2;
+    EXPECT_EQ(kinds.count(6), 1u); // the antineutrino of the one beta particle
+  }
+  EXPECT_GE(with_both, 95);
+}
+
+// 90-Sr -> 90-Y -> 90-Zr: two decays with increasing ages, two recorded members; without
+// emission the chain is still followed; a time cut-off before the first decay ends it at once.
+TEST_F(RadioactiveDecay, ChainsFollowTheirDaughtersUntilStableOrTheCutOff) {
+  decay(90, 38);
+  ASSERT_EQ(rddgtr.ndaugh, 2);
+  EXPECT_EQ(rddgtr.izdgtr(1), 39);
+  EXPECT_EQ(rddgtr.izdgtr(2), 40);
+  ASSERT_EQ(genstk.np, 4);
+  EXPECT_LT(genstk.agesec(1), genstk.agesec(3));
+  decay(90, 38, false);
+  EXPECT_EQ(rddgtr.ndaugh, 2);
+  EXPECT_EQ(genstk.np, 0);
+  cmtime.tcutof = 1e-3;
+  decay(90, 38);
+  EXPECT_EQ(rddgtr.ndaugh, 0);
+  EXPECT_EQ(genstk.np, 0);
+}
+
+// A stable nucleus clears the secondaries and sets the target; with lstkrs the final nuclide of
+// a chain becomes a heavy fragment at rest.
+TEST_F(RadioactiveDecay, StableNucleusAndFinalNuclideAsFragment) {
+  genstk.np = 3;
+  rdcyev(56, 26, 0, 1e30, -0.0606, slot(56, 26), 1.0, true, false);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_EQ(resnuc.ibtar, 56);
+  EXPECT_EQ(resnuc.ichtar, 26);
+  EXPECT_NEAR(resnuc.ammtar, 56 * 0.93149432 - 0.0606, 1e-12);
+  fheavy.npheav = 0;
+  genstk.np = 0;
+  decay(60, 27, true, true);
+  ASSERT_EQ(fheavy.npheav, 1);
+  const int kp = fheavy.kheavy(1);
+  EXPECT_EQ(kp, 7);
+  EXPECT_EQ(fheavy.ibheav(kp), 60);
+  EXPECT_EQ(fheavy.icheav(kp), 28);
+  EXPECT_EQ(fheavy.czheav(1), 1.0);
+}
+
+} // namespace
+} // namespace voran

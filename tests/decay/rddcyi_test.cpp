@@ -1,0 +1,109 @@
+#include "decay/rddcyi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/blnkcm.hpp"
+#include "records/parevt.hpp"
+#include "records/prvsdc.hpp"
+#include "records/rdcycm.hpp"
+#include "records/rddgtr.hpp"
+#include "runtime/io.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+class Rddcyi : public test::TempDirTest {
+protected:
+  // Runs the set-up and returns the listing it wrote.
+  std::string run() {
+    rddcyi();
+    rt::close_all_units();
+    return slurp("fort.11");
+  }
+  // Intervals of (length s, intensity p/s).
+  static void profile(std::initializer_list<std::pair<double, double>> iv) {
+    Rdcycm& c = rdcycm;
+    c.nirrdt = 0;
+    for (auto [len, b] : iv) {
+      ++c.nirrdt;
+      c.tirrdt(c.nirrdt) = c.tirrdt(c.nirrdt - 1) + len;
+      c.birrdt(c.nirrdt) = b;
+      c.cirrdt(c.nirrdt) = c.cirrdt(c.nirrdt - 1) + len * b;
+    }
+  }
+  test::Saved<Rdcycm> rc_{rdcycm};
+  test::Saved<Rddgtr> rd_{rddgtr};
+  test::Saved<Rddgxb> rx_{rddgxb};
+  test::Saved<Addrcm> ad_{addrcm};
+  test::Saved<Parevt> pe_{parevt};
+};
+
+TEST_F(Rddcyi, WithoutDecaysListsTheFlagsOnly) {
+  rdcycm.ldordc = false;
+  const std::string out = run();
+  EXPECT_NE(out.find("\n\n No radioactive products/decays requested \n\n\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  Inter./decay length:    T    F        T    F        T    F\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("                                           1.00E+00    1.00E+00\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(rdcycm.werdcy(1), -1e30);
+}
+
+TEST_F(Rddcyi, SemiAnalogueNormalisesTheProfileAndDropsCoolingTimes) {
+  rdcycm.ldordc = rdcycm.lardcy = true;
+  profile({{10, 1e10}, {10, 3e10}});
+  rdcycm.ntrdcy = 3;
+  const std::string out = run();
+  EXPECT_DOUBLE_EQ(rdcycm.birrdt(1), 0.025);
+  EXPECT_DOUBLE_EQ(rdcycm.birrdt(2), 0.075);
+  EXPECT_DOUBLE_EQ(rdcycm.cirrdt(1), 0.25);
+  EXPECT_DOUBLE_EQ(rdcycm.cirrdt(2), 1.0);
+  EXPECT_DOUBLE_EQ(rdcycm.tirrdt(2), 20.0);
+  EXPECT_EQ(rdcycm.ntrdcy, 0);
+  EXPECT_EQ(rdcycm.nxidau, 110);
+  EXPECT_EQ(rddgtr.iacact, -1);
+  EXPECT_EQ(rddgxb.mactxb, 0);
+  for (const char* line :
+       {"1\n\n ========= Radioactive products and decays =========\n",
+        " Semi-analogue decays requested and implemented\n",
+        " !!!     2 irradiation  interval defined but analogue decays requested. Intensity "
+        "ignored and !!!\n",
+        "         2    2.00000E+01     7.50000E-02\n",
+        " !!!     3 decay (cooling) times defined but analogue decays requested. Ignored !!!\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_EQ(out.find("decay (cooling) times defined\n"), std::string::npos) << out;
+}
+
+TEST_F(Rddcyi, EvolutionSizesTheActivityTableAndTheCache) {
+  struct Case {
+    int nirr, ntr, nxidau, slots;
+  } cases[] = {{3, 4, 110, 50}, {100, 200, 55, 7}, {0, 0, 110, 50}, {2000, 1000, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nirr);
+    rdcycm = Rdcycm{};
+    rdcycm.ldordc = true;
+    rdcycm.nirrdt = c.nirr;
+    rdcycm.ntrdcy = c.ntr;
+    addrcm.kblnkl = 1001;
+    rddcyi();
+    EXPECT_EQ(rdcycm.nxidau, c.nxidau);
+    const long kmem = 220L * c.ntr + 330;
+    EXPECT_EQ(rddgxb.mactxb, c.slots);
+    if (c.slots > 0) {
+      EXPECT_EQ(rddgxb.kactxb(1), 1002);
+      if (c.slots > 1) EXPECT_EQ(rddgxb.kactxb(2), 1002 + kmem);
+      EXPECT_EQ(addrcm.kblnkl, 1002 + c.slots * kmem);
+      EXPECT_EQ(addrcm.kdmbgn, 1002);
+    }
+  }
+}
+
+} // namespace
+} // namespace voran
