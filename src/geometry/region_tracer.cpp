@@ -5,6 +5,7 @@
 
 #include "geometry/body_tracer.hpp"
 #include "geometry/boundary_normals.hpp"
+#include "geometry/lattice_names.hpp"
 #include "geometry/lattices.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/voxel_tracking.hpp"
@@ -1139,6 +1140,13 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
             const PoolInts& numbod, const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2,
             const PoolInts& irlt) {
   Tracer t(ma, fpd, locreg, numbod, iror, ir1, ir2, irlt);
+  s = t.run();
+}
+
+void qvzag1(double& s) {
+  // The views are built straight into the tracer's members: no copies through the stack.
+  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), ir1_view(), ir2_view(),
+           ltcell_view());
   s = t.run();
 }
 
