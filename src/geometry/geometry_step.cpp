@@ -36,8 +36,7 @@ void geofar_trace(double x, double y, double z, double ustep) {
   GeofarState& st = geofar_state;
   if (global.lflgeo) {
     st.ifpd = gomloc.kfpd / 2 + 1;
-    qvzag1(st.s, ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), ir1_view(),
-           ir2_view(), ltcell_view());
+    qvzag1(st.s);
   } else {
     g1wr(x, y, z, pm.wb.data(), pm.ir, cl.irlttc, ustep, pm.nasc, st.s, pm.irnext, cmnear.dsnear,
          cl.irltnw, cl.nrltgg, cl.sltchn.data(), cl.jrltgg.data());

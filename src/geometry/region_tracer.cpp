@@ -5,6 +5,7 @@
 
 #include "geometry/body_tracer.hpp"
 #include "geometry/boundary_normals.hpp"
+#include "geometry/lattice_names.hpp"
 #include "geometry/lattices.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/voxel_tracking.hpp"
@@ -74,7 +75,7 @@ public:
       : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), ir1_(ir1), ir2_(ir2),
         irlt_(irlt) {}
 
-  double run();
+  [[gnu::always_inline]] inline double run();
 
 private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
@@ -136,15 +137,20 @@ private:
   static constexpr G1State& st_ = g1state;
   static constexpr double& dsmall_ = mulbou.dsmall;
 
-  double s_ = 0;
-  double dsmsup_ = 0, dsmhlp_ = 0, dsmasa_ = 0, dsmini_ = 0, dsmusd_ = 0, dsmori_ = 1e30;
-  double epscur_ = 1, epscrr_ = 1;
-  int ictry_ = 0;
-  double smin_ = 0, sp_ = 0, dsnrst_ = 0;
+  // Set by run() before anything reads them (not initialised twice per call).
+  double s_;
+  double dsmsup_;
+  double dsmori_;
+  double epscur_, epscrr_;
+  int ictry_;
+  double sp_;
+
+  double dsmhlp_ = 0, dsmasa_ = 0, dsmini_ = 0, dsmusd_ = 0;
+  double smin_ = 0, dsnrst_ = 0;
   int isave_ = 0;                  // body entry of the exit found (position of its nbo word)
   int ex_nasc_ = 0, ex_lsurf_ = 0; // crossing of that exit
   double ex_eps_ = 1;              // tolerance factor of its body
-  int ir_ = 0;                     // region of the particle
+  int ir_;                         // region of the particle (set by run())
 
   // Lattice cells.
   bool lnewlt_ = false, lchklt_ = false, lchkbd_ = false, ldsmlt_ = false;
@@ -157,7 +163,8 @@ private:
   double cell_dist_ = 0;
 
   // Neighbour search.
-  int inext_ = 0, inex_ = 0, inexsv_ = 0;
+  int inext_; // set by run()
+  int inex_ = 0, inexsv_ = 0;
   int full_ = 0;             // next zone of the full scan (0: still in the learned list)
   bool resume_list_ = false; // a zone was taken from the list: resume at the next node
   bool can_learn_ = true;
@@ -1139,6 +1146,13 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
             const PoolInts& numbod, const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2,
             const PoolInts& irlt) {
   Tracer t(ma, fpd, locreg, numbod, iror, ir1, ir2, irlt);
+  s = t.run();
+}
+
+void qvzag1(double& s) {
+  // The views are built straight into the tracer's members: no copies through the stack.
+  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), ir1_view(), ir2_view(),
+           ltcell_view());
   s = t.run();
 }
 

@@ -30,6 +30,9 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
             const PoolInts& numbod, const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2,
             const PoolInts& irlt);
 
+// The same call on the tables of the current geometry (ma_view(), fpd_view(), ..., ltcell_view()).
+void qvzag1(double& s);
+
 // The point xb + dist * wb reached by the last search, and dist.
 void g1pos(double& xu, double& yu, double& zu, double& distu);
 
