@@ -58,9 +58,7 @@ constexpr double kTwoMmu = 0.211316778;           // twice the muon mass, GeV
 
 // Energy of a stack entry for leading-particle biasing: kinetic energy of an electron, total
 // energy plus one electron mass of a positron, energy of a photon.
-double lpb_energy(int k) {
-  return wydstk.etwyd(k) + wydstk.ichwyd(k) * wydswt.amewyd;
-}
+double lpb_energy(int k) { return wydstk.etwyd(k) + wydstk.ichwyd(k) * wydswt.amewyd; }
 
 // Copies the transported fields of entry from onto entry to.
 void copy_entry(int from, int to) {
@@ -252,6 +250,7 @@ bool photon_weight_window(const PhotonState& p, int n0) {
   const int r = p.ircur;
   const int t = w.npwyd;
   const double wt = w.wtwyd(t);
+  if (ww.iwlbgn <= 0) return true; // no window was set up
   double rrfact = blnkcm.dget(ww.iwlbgn + r);
   if (rrfact < 0 || !prvsdc.lpvdem(3, trackr.iprodc)) return true;
   rrfact *= ww.extwwn(7);
@@ -297,8 +296,7 @@ bool photon_weight_window(const PhotonState& p, int n0) {
 void photon_lpb_pair(const PhotonState& p) {
   Wydstk& w = wydstk;
   const int r = p.ircur;
-  if (wydbcm.lpbwyd(r) <= 0 || !prvsdc.lpvdem(2, trackr.iprodc) || wydbcm.lpbwyd(r) % 8 < 4)
-    return;
+  if (wydbcm.lpbwyd(r) <= 0 || !prvsdc.lpvdem(2, trackr.iprodc) || wydbcm.lpbwyd(r) % 8 < 4) return;
   const double use = p.ephot;
   if (use > wydbcm.pthlpb(r)) return;
   const double usenp = lpb_energy(w.npwyd);
@@ -377,8 +375,8 @@ Next interact(PhotonState& p) {
         bool lpsurv = false;
         pphnev(p.ephot * wydswt.wyd2gv, w.uwyd(t), w.vwyd(t), w.wwyd(t), w.upol(t), w.vpol(t),
                w.wpol(t), w.xwyd(t), w.ywyd(t), w.zwyd(t), w.irwyd(t), w.irlatt(t), w.wtwyd(t),
-               w.dnear(t), w.agwyd(t), w.llowyd(t), w.louwyd(t), &w.espark(1, t),
-               &w.iespak(1, t), w.nhpwyd(t), p.sgphnc, lpsurv);
+               w.dnear(t), w.agwyd(t), w.llowyd(t), w.louwyd(t), &w.espark(1, t), &w.iespak(1, t),
+               w.nhpwyd(t), p.sgphnc, lpsurv);
         if (!lpsurv) --w.npwyd;
         iclusr = 227;
         photonuclear = true;
@@ -562,7 +560,7 @@ void photon() {
   trackr.jtrack = 7;
   trackr.zfftrk = trackr.zfrttk = 0;
 
-setup: {
+setup : {
   const int t = w.npwyd;
   rdcycm.lrddcy = w.lrdwyd(t);
   crytrn.lchnnl = false;
@@ -609,7 +607,7 @@ setup: {
     return;
   }
   trackr.dptrck(1, 1) = trackr.dptrck(2, 1) = trackr.dptrck(3, 1) = 0;
-  if (rrcoun.lmducl(p.matvru) && !user_medium(p, p.ircur, p.ircur, false)) return;
+  if (p.matvru >= 1 && rrcoun.lmducl(p.matvru) && !user_medium(p, p.ircur, p.ircur, false)) return;
   if (!photon_weight_window(p, t)) return;
   trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
   p.gle = std::log(p.ephot);
@@ -634,7 +632,7 @@ step:
   }
   step_length(p);
 
-geometry_step: {
+geometry_step : {
   const int t = w.npwyd;
   wydtrn.idisc = 0;
   wydtrn.irnew = w.irwyd(t);
@@ -694,8 +692,8 @@ geometry_step: {
   wydsco(0);
   if (p.mmat != 0) {
     if (p.gmfp <= 1e-30) {
-      rt::write_l(iounit::lunout, " In PHOTON: GMFP= ", p.gmfp, " GMFPR0= ", p.gmfpr0, " GLE= ",
-                  p.gle);
+      rt::write_l(iounit::lunout, " In PHOTON: GMFP= ", p.gmfp, " GMFPR0= ", p.gmfpr0,
+                  " GLE= ", p.gle);
       rt::write_l(iounit::lunout, " Have you got the right PWYD data set?");
       rt::stop_error("");
     }
@@ -716,7 +714,9 @@ geometry_step: {
       time_end(p);
       return;
     }
-    if (rrcoun.lmducl(p.matvru) && !user_medium(p, wydtrn.irold, wydtrn.irnew, true)) return;
+    if (p.matvru >= 1 && rrcoun.lmducl(p.matvru) &&
+        !user_medium(p, wydtrn.irold, wydtrn.irnew, true))
+      return;
     p.thrmul = p.mmat >= 1 ? 1.0 : 0.0;
     mulbou.lbndrx = false;
     mulbou.nrgbef = wydtrn.irnew;

@@ -170,8 +170,8 @@ void wydgeo() {
   int newreg = w.irwyd(t);
   int idisc = 0;
   cmmdnr.ddnear = 0;
-  geofar(w.xwyd(t), w.ywyd(t), w.zwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t), w.irwyd(t),
-         wydaux.ustep, idisc, newreg, nsurf_wydgeo, 20031);
+  geofar(w.xwyd(t), w.ywyd(t), w.zwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t), w.irwyd(t), wydaux.ustep,
+         idisc, newreg, nsurf_wydgeo, 20031);
   w.dnear(t) = cmmdnr.ddnear > 0 ? cmmdnr.ddnear : 0;
   ltclcm.mlatm1 = ltclcm.newlat = ltclcm.mlattc;
   if (idisc > 0) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "input/checks_support.hpp"
+#include "records/blnkcm.hpp"
+#include "records/cmtime.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
@@ -27,6 +29,10 @@ protected:
     derive_particle_properties();
     sumcou = Sumcou{};
     test::clear_scoring_calls();
+    // Density factors 1 of every region; photons are ended by the time limit before a step.
+    addrcm.krfbgn = 2 * 4100000L;
+    for (int k = 1; k <= 20; ++k) blnkcm.dset(4100000L + k, 1.0);
+    cmtime.tcutof = 0;
   }
   void TearDown() override { reset_particle_tables(); }
   test::Saved<Sumcou> saved_sc_{sumcou};
@@ -36,6 +42,8 @@ protected:
   test::Saved<Wydstk> saved_w_{wydstk};
   test::Saved<Wydswt> saved_ws_{wydswt};
   test::Saved<KaswydState> saved_k_{kaswyd_state};
+  test::Saved<Addrcm> saved_a_{addrcm};
+  test::Saved<Cmtime> saved_c_{cmtime};
 };
 
 // Electrons and positrons leave their energy on the spot (positrons with the annihilation).
@@ -105,6 +113,7 @@ TEST_F(ShowerTransport, ParksWhileTheMainStackIsNearlyFull) {
       wydstk.etwyd(k) = 1;
       wydstk.wtwyd(k) = 1;
       wydstk.lrdwyd(k) = false;
+      wydstk.irwyd(k) = 1;
     }
     kaswyd_state = {c.parked > 0, c.parked};
     rdcycm.lrddcy = false;
