@@ -28,8 +28,8 @@ namespace voran {
 namespace {
 
 // Medium 1 of material 3 in region 1 with constant photon cross sections on the grid
-// index ln E + 1 = 0..4 (E in MeV): total 0.2/cm, split into pair in the nuclear and the electron field,
-// photoelectric and Compton; Rayleigh 0. Region 2 has no medium.
+// index ln E + 1 = 0..4 (E in MeV): total 0.2/cm, split into pair in the nuclear and the electron
+// field, photoelectric and Compton; Rayleigh 0. Region 2 has no medium.
 class PhotonTransport : public ::testing::Test {
 protected:
   static constexpr long kBase = 4000000;
@@ -137,11 +137,15 @@ TEST_F(PhotonTransport, UncollidedFractionAndInteractionShares) {
     // One interaction: the products are on the stack.
     const Wydstk& w = wydstk;
     double e = 0;
-    for (int k = 1; k <= w.npwyd; ++k) e += w.etwyd(k) + (w.ichwyd(k) != 0 ? w.ichwyd(k) : 0) * 0.51099906;
+    for (int k = 1; k <= w.npwyd; ++k)
+      e += w.etwyd(k) + (w.ichwyd(k) != 0 ? w.ichwyd(k) : 0) * 0.51099906;
     ebal = std::max(ebal, std::abs(e - 10.0));
-    if (w.npwyd == 1 && w.ichwyd(1) == -1) ++photo;
-    else if (w.npwyd == 2 && w.ichwyd(1) == 1 && w.ichwyd(2) == -1) ++pairs;
-    else if (w.npwyd == 2 && w.ichwyd(1) == 0 && w.ichwyd(2) == -1) ++compton;
+    if (w.npwyd == 1 && w.ichwyd(1) == -1)
+      ++photo;
+    else if (w.npwyd == 2 && w.ichwyd(1) == 1 && w.ichwyd(2) == -1)
+      ++pairs;
+    else if (w.npwyd == 2 && w.ichwyd(1) == 0 && w.ichwyd(2) == -1)
+      ++compton;
   }
   auto within = [](int k, int m, double p) {
     const double se = std::sqrt(p * (1 - p) / m);
