@@ -54,12 +54,22 @@ inline Mults mults;
 // Step state of the current shower particle.
 struct Wydaux {
   double srhemi = 1, srhemo = 1; // density scaling of the current and the previous region
+  double tstep = 0;              // distance to the next interaction, cm
+  double tustep = 0;             // step wanted of the geometry, cm
+  double ustep = 0;              // step taken, cm
+  double elke = 0;               // ln of the energy in GeV
 };
 inline Wydaux wydaux;
 
 struct Wydtrn {
   double dedxem = 0;
+  double edep = 0; // energy deposited by the step or the interaction, shower units
   int intrck = 0;
+  int irold = 0;       // region at the start of the step
+  int irnew = 0;       // region beyond the step
+  int idisc = 0;       // > 0 lost before the step, < 0 after it
+  bool lemagn = false; // the step was tracked in a magnetic field
+  bool lrflbx = false; // reflected at a boundary
 };
 inline Wydtrn wydtrn;
 

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "emshower/shower_services.hpp"
 #include "emshower/zerwyd.hpp"
 #include "input/checks_support.hpp"
 #include "lowneutron/data_helpers.hpp"
 #include "records/atffac.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chcmpt.hpp"
+#include "records/eleinp.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
+#include "records/resnuc.hpp"
+#include "records/wydstk.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -233,6 +237,56 @@ TEST_F(FormFactors, FittedScatteringFunctionsFollowTheFile) {
     // The program's own rows deviate by up to 0.033 (carbon); the fits stay within 0.02.
     EXPECT_LT(worst, z == 6 ? 0.035 : 0.021);
   }
+}
+
+// Rayleigh scattering of unpolarised 100 keV photons in lead: cos(theta) follows
+// F(q)^2 (1 + cos^2 theta)/2 (chi-square over 20 bins), the energy is kept and the atom takes
+// a recoil of magnitude q.
+TEST_F(FormFactors, RayleighAnglesInLead) {
+  ASSERT_FALSE(test::run([] { rdatff(); }).stopped);
+  test::Saved<Wydcmp> cmp{wydcmp};
+  test::Saved<Wydstk> stk{wydstk};
+  wydcmp.ic0wyd(1) = 0;
+  wydcmp.iclwyd(1) = 1;
+  wydcmp.zetwyd(1) = 82;
+  wydcmp.aocmbe(1) = 0.033;
+  const double e = 0.1;
+  constexpr int kBins = 20;
+  const int n = 20000;
+  std::vector<double> counts(kBins, 0.0);
+  Wydstk& w = wydstk;
+  w.npwyd = 1;
+  for (int i = 0; i < n; ++i) {
+    w.etwyd(1) = w.pmwyd(1) = e;
+    w.uwyd(1) = w.vwyd(1) = 0;
+    w.wwyd(1) = 1;
+    w.upol(1) = -2;
+    w.vpol(1) = w.wpol(1) = 0;
+    raylgh(1);
+    const double c = w.wwyd(1);
+    ASSERT_EQ(w.etwyd(1), e);
+    const double q = e * std::sqrt(2 * (1 - c));
+    const double pr = std::sqrt(resnuc.pxres * resnuc.pxres + resnuc.pyres * resnuc.pyres +
+                                resnuc.pzres * resnuc.pzres);
+    ASSERT_NEAR(pr, q, 1e-9);
+    counts[std::min(kBins - 1, static_cast<int>((1 - c) / 2 * kBins))] += 1;
+  }
+  std::vector<double> expect(kBins, 0.0);
+  double total = 0;
+  for (int b = 0; b < kBins; ++b) {
+    for (int k = 0; k < 400; ++k) {
+      const double c = 1 - 2.0 * (b + (k + 0.5) / 400) / kBins;
+      const double f = atelff(e * std::sqrt(2 * (1 - c)), 82);
+      expect[b] += f * f * (1 + c * c) / 2;
+    }
+    total += expect[b];
+  }
+  double chi2 = 0;
+  for (int b = 0; b < kBins; ++b) {
+    const double m = expect[b] / total * n;
+    chi2 += (counts[b] - m) * (counts[b] - m) / m;
+  }
+  EXPECT_LT(chi2, 50.0); // 19 degrees of freedom
 }
 
 TEST_F(FormFactors, CoherentCrossSection) {

@@ -1,0 +1,37 @@
+// Electron and positron transport, geometry step, scoring and biasing services of the shower
+// particles, and the routines that perform photon interactions. Energies in MeV.
+#pragma once
+
+namespace voran {
+
+// Transports the electron or positron on top of wydstk.
+void electr();
+// Transports the photon on top of wydstk and every photon its interactions leave on top.
+void photon();
+// Geometry step of the top entry: ustep of wydaux in and out, irnew and idisc of wydtrn.
+void wydgeo();
+// Forgets the boundary the last step ended on, before a new particle is stepped.
+void wydgeo_reset();
+// Scoring of the top shower entry; iarg selects what is scored.
+void wydsco(int iarg);
+// User interaction dump with the interaction code icode.
+void wydusr(int icode);
+// Importance biasing of the top entry at a boundary.
+void doeimb();
+// Pushes ncopy copies of the top entry with weight wtnew, region irclon and lattice cell ltclon.
+void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, int lrsign);
+
+// Photon interactions of the top photon in shower medium mmat.
+void pair(int mmat, int iprflg, bool& lrejec);
+void pairmu(int mmat, int iprflg, bool& lrejec);
+void comptn(int lsqzif, bool& lrejec, int mmat);
+void compdp(int lfluor, double flpcut, double flecut, bool& lrejec, int mmat);
+void photfl(bool lsgphe, double sgphea, double flecut, double flpcut, int mmat, int& iblobe);
+void photo(int mmat, double flecut, int& iblobe);
+// Rayleigh scattering of the top photon: new direction, same energy.
+void raylgh(int mmat);
+// Photonuclear cross section sigma (1/cm) of material matvru at ekin (GeV), its biasing factor
+// and switch.
+void pphwyd(double ekin, int matvru, double& sigma, int mode, double& bias, bool& lbias);
+
+} // namespace voran
