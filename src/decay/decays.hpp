@@ -49,5 +49,4 @@ void lepdcp(double ama, double aml, double amb, double amn, double pol, double& 
             double& pyl, double& pzl, double& etb, double& pxb, double& pyb, double& pzb,
             double& etn, double& pxn, double& pyn, double& pzn, double& wcrrtn);
 
-
 } // namespace voran
