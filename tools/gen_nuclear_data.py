@@ -444,19 +444,19 @@ def nuclide_lines(spectra):
                 if styp in (0, 9) and abs(er - ANNIHILATION_EV) < 1.0:
                     continue
                 out += [v[2] * fd, er * EV]
-    spec = []
+    betas = []
     for fd, trans in spectra.get(1, []):
         for er, v in trans:
             if er > 0.0:
-                spec.append([v[2] * fd, -1.0, er * EV])
+                betas.append([v[2] * fd, -1.0, er * EV])
     for fd, trans in spectra.get(2, []):
         for er, v in trans:
             ris = v[4] if len(v) > 4 else 0.0
             if ris > 0.0 and er - TWO_ME_EV > 0.0:
-                spec.append([ris * fd, 1.0, (er - TWO_ME_EV) * EV])
-    total = sum(b for b, _, _ in spec)
+                betas.append([ris * fd, 1.0, (er - TWO_ME_EV) * EV])
+    total = sum(b for b, _, _ in betas)
     scale = 1.0 / total if total > 1.0 else 1.0  # rounding of the evaluated intensities
-    for t in spec:
+    for t in betas:
         t[0] *= scale
         t[1] *= allowed_beta_mean(t[2])
         beta += t
