@@ -6,11 +6,16 @@
 #include <string>
 
 #include "numerics/flabrt.hpp"
+#include "records/dcdrbs.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
+
+namespace {
+constexpr double kTinyAxis = 5e-16; // below it the axis is taken along z
+} // namespace
 
 void decay_to_lab(int k, double m, const DecayBoost& b) {
   Genstk& g = genstk;
@@ -64,6 +69,31 @@ void decay_spin_renorm(const char* name, double& sx, double& sy, double& sz) {
   sx *= f;
   sy *= f;
   sz *= f;
+}
+
+void decay_bias_axis_to_spin_frame(bool along_z, double tzzpol, double sinth, double costh,
+                                   double sinph, double cosph) {
+  Dcdrbs& d = dcdrbs;
+  if (!along_z) {
+    const double u = d.sth0dc * d.cph0dc, v = d.sth0dc * d.sph0dc, w = d.cth0dc;
+    const double wp = u * cosph * sinth + v * sinph * sinth + w * costh;
+    const double up = u * cosph * costh + v * sinph * costh - w * sinth;
+    const double vp = v * cosph - u * sinph;
+    d.cth0dc = wp;
+    const double s = (1 - wp) * (1 + wp);
+    d.sth0dc = s > 0 ? std::sqrt(s) : 0.0;
+    if (d.sth0dc > kTinyAxis) {
+      d.sph0dc = vp / d.sth0dc;
+      d.cph0dc = up / d.sth0dc;
+    } else {
+      d.sph0dc = 0;
+      d.cph0dc = 1;
+    }
+  } else if (tzzpol < 0) {
+    d.cth0dc = -d.cth0dc;
+    d.sph0dc = -d.sph0dc;
+    d.cph0dc = -d.cph0dc;
+  }
 }
 
 } // namespace voran

@@ -39,4 +39,10 @@ void decay_genstk_room(const char* routine, int n);
 // error unit.
 void decay_spin_renorm(const char* name, double& sx, double& sy, double& sz);
 
+// Turns the decay-biasing axis of dcdrbs into the frame of the parent's spin, whose polar angle
+// and azimuth are (sinth, costh) and (sinph, cosph); with along_z the spin lies on the z axis
+// and the axis only flips when the spin points backwards (tzzpol < 0).
+void decay_bias_axis_to_spin_frame(bool along_z, double tzzpol, double sinth, double costh,
+                                   double sinph, double cosph);
+
 } // namespace voran

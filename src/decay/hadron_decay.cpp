@@ -400,26 +400,7 @@ void tahdcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double 
     if (ldcdbo) stdcdb(ij, kp1, kp2, kp3, b.etax, b.etay, b.etaz, b.gamcms, b.ldcrst);
     if (d.ldcdbc) {
       // The biasing axis into the spin frame.
-      if (!lsmpa2) {
-        const double u = d.sth0dc * d.cph0dc, v = d.sth0dc * d.sph0dc, w = d.cth0dc;
-        const double wp = u * cosph2 * sinth2 + v * sinph2 * sinth2 + w * costh2;
-        const double up = u * cosph2 * costh2 + v * sinph2 * costh2 - w * sinth2;
-        const double vp = v * cosph2 - u * sinph2;
-        d.cth0dc = wp;
-        const double s = (1 - wp) * (1 + wp);
-        d.sth0dc = s > 0 ? std::sqrt(s) : 0.0;
-        if (d.sth0dc > kTiny) {
-          d.sph0dc = vp / d.sth0dc;
-          d.cph0dc = up / d.sth0dc;
-        } else {
-          d.sph0dc = 0;
-          d.cph0dc = 1;
-        }
-      } else if (tzzpol < 0) {
-        d.cth0dc = -d.cth0dc;
-        d.sph0dc = -d.sph0dc;
-        d.cph0dc = -d.cph0dc;
-      }
+      decay_bias_axis_to_spin_frame(lsmpa2, tzzpol, sinth2, costh2, sinph2, cosph2);
       steer();
     }
     for (int k = npstrt + 1; k <= g.np; ++k) {

@@ -98,26 +98,7 @@ void lepton_decay(const char* name, int ij, double ekin, double txx, double tyy,
     }
     if (bias) {
       stdcdb(ij, codes[0], codes[1], codes[2], b.etax, b.etay, b.etaz, b.gamcms, b.ldcrst);
-      if (!lsmpan) {
-        const double u = d.sth0dc * d.cph0dc, v = d.sth0dc * d.sph0dc, w = d.cth0dc;
-        const double wp = u * cosph0 * sinth0 + v * sinph0 * sinth0 + w * costh0;
-        const double up = u * cosph0 * costh0 + v * sinph0 * costh0 - w * sinth0;
-        const double vp = v * cosph0 - u * sinph0;
-        d.cth0dc = wp;
-        const double s = (1 - wp) * (1 + wp);
-        d.sth0dc = s > 0 ? std::sqrt(s) : 0.0;
-        if (d.sth0dc > kTiny) {
-          d.sph0dc = vp / d.sth0dc;
-          d.cph0dc = up / d.sth0dc;
-        } else {
-          d.sph0dc = 0;
-          d.cph0dc = 1;
-        }
-      } else if (tzzpol < 0) {
-        d.cth0dc = -d.cth0dc;
-        d.sph0dc = -d.sph0dc;
-        d.cph0dc = -d.cph0dc;
-      }
+      decay_bias_axis_to_spin_frame(lsmpan, tzzpol, sinth0, costh0, sinph0, cosph0);
     }
     lepdcp(ama, am3[0], am3[1], am3[2], spo, g.tki(np1), g.cxr(np1), g.cyr(np1), g.czr(np1),
            g.tki(np2), g.cxr(np2), g.cyr(np2), g.czr(np2), g.tki(np3), g.cxr(np3), g.cyr(np3),
