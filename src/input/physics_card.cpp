@@ -105,17 +105,22 @@ void dpmthres(const double* w) {
 void em_disso(const double* w) {
   const int n = rt::nint(w[0]);
   if (n == 0) return;
-  auto& c = cmelds;
+  // Only the three switches: the tables of the record belong to the cross-section set-up.
+  const auto set = [](bool on, bool proj, bool targ) {
+    cmelds.leldss = on;
+    cmelds.lpelds = proj;
+    cmelds.ltelds = targ;
+  };
   if (n < 0 || n == 1) {
-    c = Cmelds{false, false, false};
+    set(false, false, false);
   } else if (n == 2) {
-    c = Cmelds{true, true, true};
+    set(true, true, true);
   } else if (n == 3) {
-    c = Cmelds{true, true, false};
+    set(true, true, false);
   } else if (n == 4) {
-    c = Cmelds{true, false, true};
+    set(true, false, true);
   } else {
-    c = Cmelds{true, false, false};
+    set(true, false, false);
   }
 }
 

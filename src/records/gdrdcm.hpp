@@ -1,5 +1,6 @@
-// Giant-dipole-resonance data of the photonuclear model: which data set is used, and the
-// per-nuclide index of the GDR section of the storage pool read from the nuclear data file.
+// Giant-dipole-resonance data of the photonuclear model: which data set is used, the per-nuclide
+// index of the GDR section of the storage pool read from the nuclear data file, and what the last
+// giant-dipole cross section used.
 #pragma once
 #include "runtime/array.hpp"
 
@@ -12,6 +13,12 @@ struct Gdrdcm {
   rt::FArray<int, ent> ngdrpn{};    // count of each entry
   rt::FArray<int, ent> igdrpn{};    // pool pointer of each entry
   rt::FArray<double, ent> egdrth{}; // threshold of each entry
+  // Source of the last giant-dipole cross section: the slot of the curve used, slot + 100000
+  // when the energy lay outside its curve, -n when n Lorentzians were used, 0 for the
+  // systematics or nothing; and the peak energies, widths (MeV) and peak cross sections (mb) of
+  // the Lorentzians used (fgdrxp(1) = -1e30: nothing recorded).
+  int igdrmt = 0;
+  rt::FArray<double, rt::Dim{1, 2}> fgdrpk{}, fgdrgm{}, fgdrxp{};
 };
 inline Gdrdcm gdrdcm;
 
