@@ -151,8 +151,8 @@ void fllact(int ia, int iz, int isomer, int& ndaugh, int* iad, int* izd, int* is
     flabrt("FLLACT", "IRRADIATION OR COOLING TIMES EXCEED THE ACTIVITY TABLE");
   const int mxmem = std::min(mxcrda, mxidau);
   auto act = [&](int it, int itd, int m) -> double& {
-    return activ[(it - 1) + static_cast<long>(mxcrir) * ((itd - 1) + static_cast<long>(mxcrdt) *
-                                                                          (m - 1))];
+    return activ[(it - 1) +
+                 static_cast<long>(mxcrir) * ((itd - 1) + static_cast<long>(mxcrdt) * (m - 1))];
   };
   auto clear_member = [&](int m) {
     for (int itd = 1; itd <= ntr; ++itd)
@@ -334,7 +334,8 @@ bool ldcmtx(int iacurr, int izcurr, int iscurr) {
       d.izdgtr(m) = (code % 1000000) / 1000;
       d.isdgtr(m) = code / 1000000;
       d.brctot(m) = blnkcm.dget(b + 110L * n + m);
-      for (int t = 1; t <= n; ++t) d.actxbm(t, m) = blnkcm.dget(b + static_cast<long>(m - 1) * n + t);
+      for (int t = 1; t <= n; ++t)
+        d.actxbm(t, m) = blnkcm.dget(b + static_cast<long>(m - 1) * n + t);
     }
     x.wactxb(ix) += 1;
     return false;

@@ -159,7 +159,8 @@ protected:
     return c;
   }
   // Runs f and returns the abort line of the listing ("" when it did not stop).
-  template <typename F> std::string stop_line(F f) {
+  template <typename F>
+  std::string stop_line(F f) {
     bool stopped = false;
     try {
       f();
@@ -239,14 +240,12 @@ TEST_F(DecayChains, ActivitiesFollowTheRateEquations) {
     for (size_t j = 0; j < k.nodes.size(); ++j) {
       const int m = c.member(k.nodes[j].a, k.nodes[j].z);
       ASSERT_GT(m, 0) << k.name << " node " << j;
-      if (j == 0) {
-        EXPECT_EQ(m, 1);
-      }
+      if (j == 0) { EXPECT_EQ(m, 1); }
       for (int it = 1; it <= 2; ++it) {
         for (int itd = 1; itd <= 5; ++itd) {
           const double tobs = 50 + rdcycm.tirdcy(itd);
-          const double ref = reference_activity(k.nodes, static_cast<int>(j),
-                                                rdcycm.tirrdt(it - 1), rdcycm.tirrdt(it), tobs);
+          const double ref = reference_activity(k.nodes, static_cast<int>(j), rdcycm.tirrdt(it - 1),
+                                                rdcycm.tirrdt(it), tobs);
           EXPECT_NEAR(c.act(it, itd, m), ref, 1e-6 * (1 + std::fabs(ref)))
               << k.name << " node " << j << " interval " << it << " cooling " << itd;
         }
@@ -323,12 +322,16 @@ TEST_F(DecayChains, TableLimitsStopTheRun) {
   std::vector<Scheme> ring; // every nuclide of the ring decays both ways: the tree doubles
   for (int z = 37; z <= 45; ++z) ring.push_back({100, z, 5, bm, 0.5, ec, 0.5});
   const std::vector<Limit> limits = {
-      {"loop", {{100, 41, 5, bm, 1}, {100, 42, 5, ec, 1}}, 110,
+      {"loop",
+       {{100, 41, 5, bm, 1}, {100, 42, 5, ec, 1}},
+       110,
        " Abort called from FLLDAU reason DECAY PATH DEEPER THAN CMDAUG HOLDS Run stopped!"},
       {"ring", ring, 110,
        " Abort called from FLLDAU reason MORE THAN 7000 DECAY PATHS FOR CMDAUG Run stopped!"},
-      {"members", {{100, 41, 5, bm, 1}, {100, 42, 5, bm, 1}, {100, 43, 5, bm, 1}, {100, 44, 0}},
-       2, " Abort called from FLLACT reason MORE CHAIN MEMBERS THAN RDDGTR HOLDS Run stopped!"},
+      {"members",
+       {{100, 41, 5, bm, 1}, {100, 42, 5, bm, 1}, {100, 43, 5, bm, 1}, {100, 44, 0}},
+       2,
+       " Abort called from FLLACT reason MORE CHAIN MEMBERS THAN RDDGTR HOLDS Run stopped!"},
   };
   profile({30}, {1}, {0});
   for (const Limit& l : limits) {
@@ -394,9 +397,7 @@ TEST_F(DecayChains, CacheLookUp) {
     EXPECT_EQ(ldcmtx(c.key % 1000, (c.key % 1000000) / 1000, c.key / 1000000), c.miss) << c.key;
     EXPECT_EQ(x.iactmn, c.iactmn) << c.key;
     EXPECT_EQ(x.wactmn, c.wactmn) << c.key;
-    if (!c.miss) {
-      EXPECT_EQ(x.wactxb(3), c.weights[2] + 1);
-    }
+    if (!c.miss) { EXPECT_EQ(x.wactxb(3), c.weights[2] + 1); }
   }
 
   // A stored chain of three members, the second negligible, comes back whole.
