@@ -17,11 +17,9 @@ namespace {
 constexpr double kTinyAxis = 5e-16; // below it the axis is taken along z
 } // namespace
 
-void decay_to_lab(int k, double m, const DecayBoost& b) {
-  Genstk& g = genstk;
-  const double e = g.tki(k);
-  double px = g.cxr(k), py = g.cyr(k), pz = g.czr(k);
-  double t;
+void decay_boost_to_lab(double m, const DecayBoost& b, double e, double px, double py, double pz,
+                        double ux, double uy, double uz, double& t, double& p, double& cx,
+                        double& cy, double& cz) {
   if (b.ldcrst) {
     t = e - m;
   } else {
@@ -33,22 +31,26 @@ void decay_to_lab(int k, double m, const DecayBoost& b) {
     pz += b.etaz * f;
   }
   if (t < 0) t = 0;
-  const double p = std::sqrt(px * px + py * py + pz * pz);
-  g.tki(k) = t;
-  if (b.ldcrst) {
-    g.plr(k) = m > 1e-30 ? p : t;
+  const double plen = std::sqrt(px * px + py * py + pz * pz);
+  if (!(m > 1e-30))
+    p = t;
+  else
+    p = b.ldcrst ? plen : std::sqrt((2 * m + t) * t);
+  if (plen > 0) {
+    cx = px / plen;
+    cy = py / plen;
+    cz = pz / plen;
   } else {
-    g.plr(k) = std::sqrt((2 * m + t) * t);
+    cx = ux;
+    cy = uy;
+    cz = uz;
   }
-  if (p > 0) {
-    g.cxr(k) = px / p;
-    g.cyr(k) = py / p;
-    g.czr(k) = pz / p;
-  } else {
-    g.cxr(k) = 0;
-    g.cyr(k) = 0;
-    g.czr(k) = 1;
-  }
+}
+
+void decay_to_lab(int k, double m, const DecayBoost& b) {
+  Genstk& g = genstk;
+  decay_boost_to_lab(m, b, g.tki(k), g.cxr(k), g.cyr(k), g.czr(k), 0, 0, 1, g.tki(k), g.plr(k),
+                     g.cxr(k), g.cyr(k), g.czr(k));
 }
 
 void decay_genstk_room(const char* routine, int n) {

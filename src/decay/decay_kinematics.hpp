@@ -26,6 +26,14 @@ struct DecayBoost {
   }
 };
 
+// Carries a decay product of mass m from the parent's rest frame, where it has total energy e and
+// momentum (px, py, pz), to the laboratory: kinetic energy t, momentum p and direction cosines
+// (cx, cy, cz).  For a massive product the momentum is taken from the kinetic energy so that both
+// fit the mass.  A product left without momentum takes the direction (ux, uy, uz).
+void decay_boost_to_lab(double m, const DecayBoost& b, double e, double px, double py, double pz,
+                        double ux, double uy, double uz, double& t, double& p, double& cx,
+                        double& cy, double& cz);
+
 // Entry k of genstk holds a product of mass m with its rest-frame total energy in tki and
 // momentum components in cxr, cyr, czr: they become its laboratory kinetic energy, momentum and
 // direction cosines.  The momentum is taken from the kinetic energy so that both fit the mass.

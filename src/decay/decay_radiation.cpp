@@ -7,6 +7,7 @@
 
 #include "decay/b8l8_tables.hpp"
 #include "decay/beta_spectra.hpp"
+#include "decay/decays.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -287,27 +288,34 @@ void spdcev(int ia, int iz, int is, double pla, double ekin, double txi, double 
     if (k <= 2) ekcms[k] = etcms[k] - amcms[k];
     ptcms[k] = std::sqrt(p2of(k));
   }
-  // The excited 8Be breaks into two alphas, isotropic in its rest frame, carried along with it.
+  // The excited 8Be leaves with momentum p3 and breaks into two alphas in flight.
   const double amalp = part.am(part.iptokp(-6));
   if (!(amstar > 2 * amalp)) flabrt("SPDCEV", "8BE BELOW THE TWO-ALPHA THRESHOLD");
-  const double eal = 0.5 * amstar, pal = std::sqrt((eal - amalp) * (eal + amalp));
-  raco(u, v, w);
-  const double gam = etcms[3] / amstar;
-  const double ex = pxcms[3] / amstar, ey = pycms[3] / amstar, ez = pzcms[3] / amstar;
-  for (int s = 0; s < 2; ++s) {
-    const double sg = s == 0 ? 1.0 : -1.0;
-    const double qx = sg * pal * u, qy = sg * pal * v, qz = sg * pal * w;
-    const double etap = ex * qx + ey * qy + ez * qz, f = etap / (gam + 1) + eal;
-    const int k = 3 + s;
-    pxcms[k] = qx + ex * f;
-    pycms[k] = qy + ey * f;
-    pzcms[k] = qz + ez * f;
-    ptcms[k] = std::sqrt(p2of(k));
-    ekcms[k] = kinetic(ptcms[k] * ptcms[k], amalp);
+  Resnuc& rn = resnuc;
+  rn.ptres = ptcms[3];
+  if (ptcms[3] > 0) {
+    rn.pxres = pxcms[3] / ptcms[3];
+    rn.pyres = pycms[3] / ptcms[3];
+    rn.pzres = pzcms[3] / ptcms[3];
+  } else {
+    rn.pxres = rn.pyres = 0;
+    rn.pzres = 1;
   }
-  resnuc.eres = 0;
-  resnuc.pxres = resnuc.pyres = resnuc.pzres = 0;
-  resnuc.ibres = resnuc.icres = 0;
+  rn.eres = etcms[3];
+  rn.ekres = kinetic(ptcms[3] * ptcms[3], amstar);
+  const double amalps[2] = {amalp, amalp};
+  double cxa[2], cya[2], cza[2];
+  gnbdcy(amstar, rn.ptres, rn.ekres, rn.pxres, rn.pyres, rn.pzres, 2, amalps, &ekcms[3], &ptcms[3],
+         cxa, cya, cza, false);
+  for (int k = 3; k <= 4; ++k) {
+    pxcms[k] = ptcms[k] * cxa[k - 3];
+    pycms[k] = ptcms[k] * cya[k - 3];
+    pzcms[k] = ptcms[k] * cza[k - 3];
+  }
+  g.tvcms = 0;
+  rn.eres = 0;
+  rn.pxres = rn.pyres = rn.pzres = 0;
+  rn.ibres = rn.icres = 0;
   const int itcurr = iz * 1000 + ia;
   for (int k = 1; k <= 4; ++k) {
     if (g.np >= dimpar::mxp) {

@@ -143,40 +143,9 @@ void gnbdcy(double umo, double /*pla*/, double ekin, double txx, double tyy, dou
     const double freje = (1 + affpi0 * x) / (1 + affpi0);
     if (flrndm() < freje) break;
   }
-  for (int k = 0; k < npdcy; ++k) {
-    const double m = amdcy[k];
-    const bool massless = !(m > 1e-30);
-    const double e = ekdcy[k];
-    double px = cxdcy[k], py = cydcy[k], pz = czdcy[k];
-    double t;
-    if (b.ldcrst) {
-      t = e - m;
-    } else {
-      const double q = px * b.etax + py * b.etay + pz * b.etaz;
-      t = e * b.gamcms + q - m;
-      const double f = q / (b.gamcms + 1) + e;
-      px += b.etax * f;
-      py += b.etay * f;
-      pz += b.etaz * f;
-    }
-    if (t < 0) t = 0;
-    const double p = std::sqrt(px * px + py * py + pz * pz);
-    ekdcy[k] = t;
-    if (massless) {
-      ptdcy[k] = t;
-    } else {
-      ptdcy[k] = b.ldcrst ? p : std::sqrt((2 * m + t) * t);
-    }
-    if (p > 0) {
-      cxdcy[k] = px / p;
-      cydcy[k] = py / p;
-      czdcy[k] = pz / p;
-    } else {
-      cxdcy[k] = txx;
-      cydcy[k] = tyy;
-      czdcy[k] = tzz;
-    }
-  }
+  for (int k = 0; k < npdcy; ++k)
+    decay_boost_to_lab(amdcy[k], b, ekdcy[k], cxdcy[k], cydcy[k], czdcy[k], txx, tyy, tzz, ekdcy[k],
+                       ptdcy[k], cxdcy[k], cydcy[k], czdcy[k]);
 }
 
 void dcayev(int ijij, double poo, double eke, double txi, double tyi, double tzi, double txxpol,

@@ -37,6 +37,10 @@ void pikdcy(int ij, double pla, double ekin, double txx, double tyy, double tzz,
 void kl3dcy(int ij, double pla, double ekin, double txx, double tyy, double tzz, double we,
             int& kp1, int& kp2, int& kp3);
 
+// Envelope of the unpolarised three-body weight 32 (P.p3)(p1.p2) for a parent of mass ma and a
+// charged lepton of mass ml: (M^2 + m^2)^2 / M^2 (M^2 - m^2 + sqrt(M^4 + m^4 - 3 M^2 m^2)).
+double lepton_envelope(double ma, double ml);
+
 // Three-body leptonic decay at rest of a parent of mass ama into a charged lepton (aml) and two
 // neutral particles (amb, amn) with the V-A weight, unpolarised; with the direction biasing of
 // the current decay set, product kpdcdr is turned onto the biased direction and wcrrtn returns

@@ -7,6 +7,7 @@
 #include "decay/decays.hpp"
 #include "decay/direction_biasing.hpp"
 #include "nuclear/explod.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
@@ -19,20 +20,18 @@ namespace {
 
 constexpr double kTiny = 5e-16;
 constexpr double kSinSqZero = 2.5e-31;
-
-// Envelope of the unpolarised weight 32 (P.p3)(p1.p2) for parent mass ma, lepton mass ml.
-double lepton_envelope(double ma, double ml) {
-  const double a2 = ma * ma, l2 = ml * ml;
-  return (a2 + l2) * (a2 + l2) / a2 * (a2 - l2 + std::sqrt(a2 * a2 + l2 * l2 - 3 * a2 * l2));
-}
+// Bound of the rejection loop: the acceptance never falls below a few per cent, so reaching it
+// means a broken matrix element or envelope.
+constexpr int kMaxTrials = 10000000;
 
 // One three-body configuration at rest (index 0 charged lepton, 1 and 2 the neutral ones)
 // accepted with the weight coef * ama * E3 * (1 - pol cos theta3) * (p1.p2); pol = 0 gives the
 // spin-free weight.
-void lepton_sample(const char* warning, double ama, const double* am, double coef, double pol,
-                   double* e, double* px, double* py, double* pz) {
+void lepton_sample(const char* routine, const char* warning, double ama, const double* am,
+                   double coef, double pol, double* e, double* px, double* py, double* pz) {
   const double elemax = lepton_envelope(ama, am[0]);
-  for (;;) {
+  for (int n = 0;; ++n) {
+    if (n >= kMaxTrials) flabrt(routine, "REJECTION LOOP DID NOT CONVERGE");
     explod(3, am, ama, e, px, py, pz);
     const double p12 = e[0] * e[1] - (px[0] * px[1] + py[0] * py[1] + pz[0] * pz[1]);
     double elemat = coef * ama * e[2] * p12;
@@ -131,13 +130,18 @@ void lepton_decay(const char* name, int ij, double ekin, double txx, double tyy,
 
 } // namespace
 
+double lepton_envelope(double ma, double ml) {
+  const double a2 = ma * ma, l2 = ml * ml;
+  return (a2 + l2) * (a2 + l2) / a2 * (a2 - l2 + std::sqrt(a2 * a2 + l2 * l2 - 3 * a2 * l2));
+}
+
 void lepdcy(double ama, double aml, double amb, double amn, double& etl, double& pxl, double& pyl,
             double& pzl, double& etb, double& pxb, double& pyb, double& pzb, double& etn,
             double& pxn, double& pyn, double& pzn, double& wcrrtn) {
   wcrrtn = 1;
   const double am[3] = {aml, amb, amn};
   double e[3], px[3], py[3], pz[3];
-  lepton_sample(" *** LEPDCY:ELEMAX,ELEMAT ***", ama, am, 32, 0, e, px, py, pz);
+  lepton_sample("LEPDCY", " *** LEPDCY:ELEMAX,ELEMAT ***", ama, am, 32, 0, e, px, py, pz);
   if (dcdrbs.ldcdbc) lepton_steer(px, py, pz, wcrrtn);
   lepton_out(e, px, py, pz, etl, pxl, pyl, pzl, etb, pxb, pyb, pzb, etn, pxn, pyn, pzn);
 }
@@ -149,13 +153,13 @@ void lepdcp(double ama, double aml, double amb, double amn, double pol, double& 
   const double am[3] = {aml, amb, amn};
   double e[3], px[3], py[3], pz[3];
   if (dcdrbs.ldcdbc) {
-    lepton_sample(" *** LEPDCP_B:ELEMAX,ELEMAT ***", ama, am, 32, 0, e, px, py, pz);
+    lepton_sample("LEPDCP", " *** LEPDCP_B:ELEMAX,ELEMAT ***", ama, am, 32, 0, e, px, py, pz);
     lepton_steer(px, py, pz, wcrrtn);
     const double p3 = std::sqrt(px[2] * px[2] + py[2] * py[2] + pz[2] * pz[2]);
     const double cth3 = p3 > 0 ? pz[2] / p3 : 0.0;
     wcrrtn *= 1 - cth3 * pol;
   } else {
-    lepton_sample(" *** LEPDCP:ELEMAX,ELEMAT ***", ama, am, 16, pol, e, px, py, pz);
+    lepton_sample("LEPDCP", " *** LEPDCP:ELEMAX,ELEMAT ***", ama, am, 16, pol, e, px, py, pz);
   }
   lepton_out(e, px, py, pz, etl, pxl, pyl, pzl, etb, pxb, pyb, pzb, etn, pxn, pyn, pzn);
 }

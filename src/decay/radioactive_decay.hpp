@@ -7,6 +7,8 @@ namespace voran {
 // daughters into rddgtr.
 void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, int kindx, double wee,
             bool ldordy, bool lstkrs);
+// Stores the chain of rddgtr with parent (iacurr, izcurr, iscurr) in the decay-matrix cache.
+void svdmtx(int iacurr, int izcurr, int iscurr);
 // Selects member idaugh of the current decay chain (weights of rdcycm).
 void stdcyw(int idaugh, int iflag);
 

@@ -10,9 +10,9 @@ inline constexpr double g2prmk = -0.04;
 inline constexpr double g3prmk = -0.26;
 inline constexpr double g4prmk = 3.24;
 
-// Minimal version: the effective nuclear charge seen by a muon bound in the atom of charge Z
-// (Z = 1..100) and the bound-decay reduction factor, left 0 until the muon-capture routines set
-// it.
+// The effective nuclear charge seen by a muon bound in the atom of charge Z (Z = 1..100).
+// Minimal version: the bound-decay reduction factor hufffc is left 0 until the stopped-muon
+// routines set it.
 struct Cmabrs {
   rt::FArray<double, rt::Dim{1, 100}> zeffmu{};
   rt::FArray<double, rt::Dim{1, 100}> hufffc{};

@@ -4,8 +4,12 @@
 #include "runtime/array.hpp"
 namespace voran {
 struct Rddgtr {
-  static constexpr int mxdgtr = 100; // members of one decay chain
+  static constexpr int mxdgtr = 110;     // members of one decay chain (mxidau)
+  static constexpr int mxactv = 1100000; // words of the per-interval activity table
   static constexpr rt::Dim dau{1, mxdgtr};
+  // Activity of each member by irradiation interval and cooling time, laid out as an array of
+  // extents (max(nirrdt, 1), max(ntrdcy, 1), nxidau), first index fastest.
+  rt::FArray<double, rt::Dim{1, mxactv}> activr{};
   rt::FArray<double, dau> brctot{};       // cumulative branching of the member
   rt::FArray<int, dau> iadgtr{};          // mass number
   rt::FArray<int, dau> izdgtr{};          // atomic number

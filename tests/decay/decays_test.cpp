@@ -303,7 +303,7 @@ TEST_F(Decays, AnomalyMessagesStopAfterAThousand) {
 TEST_F(Decays, RadioactiveDecayLeavesNothing) {
   genstk.np = 4;
   rddgtr.ndaugh = 3;
-  rdcyev(60, 27, 0, 1.66e8, 0.0, 1, 1.0, true, false);
+  rdcyev(60, 28, 0, 1e30, 0.0, 1, 1.0, true, false); // a stable nucleus
   EXPECT_EQ(genstk.np, 0);
   EXPECT_EQ(rddgtr.ndaugh, 0);
 }

@@ -8,6 +8,8 @@
 #include "input/checks_support.hpp"
 #include "records/iounit.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 
 namespace voran {
 namespace {
@@ -174,6 +176,33 @@ TEST_F(LeptonDecays, ThreeBodySamplersKeepTheirEnvelope) {
     }
   }
   EXPECT_EQ(drain(iounit::lunerr), ""); // no weight above the envelope
+}
+
+// The envelope of the three-body weight: slightly above 2 M^4 for the muon, exactly 2 M^4 for a
+// massless lepton.  A configuration space where almost nothing is accepted stops the sampler
+// naming it instead of looping for ever.
+TEST_F(LeptonDecays, ThreeBodyEnvelopeAndBoundedSampling) {
+  const double mmu = 0.1056583, me = 0.00051099906;
+  EXPECT_NEAR(lepton_envelope(mmu, me), 2.4925971e-4, 5e-12);
+  EXPECT_NEAR(2 * std::pow(mmu, 4), 2.4925534e-4, 5e-12);
+  EXPECT_DOUBLE_EQ(lepton_envelope(1.777, 0.0), 2 * std::pow(1.777, 4));
+  for (const char* name : {"LEPDCY", "LEPDCP"}) {
+    double e[3], px[3], py[3], pz[3], w;
+    int status = 0;
+    try {
+      if (name[5] == 'Y')
+        lepdcy(1.0, 0.0, 0.5, 0.5 - 1e-12, e[0], px[0], py[0], pz[0], e[1], px[1], py[1], pz[1],
+               e[2], px[2], py[2], pz[2], w);
+      else
+        lepdcp(1.0, 0.0, 0.5, 0.5 - 1e-12, 0.5, e[0], px[0], py[0], pz[0], e[1], px[1], py[1],
+               pz[1], e[2], px[2], py[2], pz[2], w);
+    } catch (const rt::Stop& s) { status = s.status; }
+    EXPECT_NE(status, 0) << name;
+    rt::close_all_units();
+    EXPECT_NE(slurp("fort.11").find(std::string(" Abort called from ") + name +
+                                    " reason REJECTION LOOP DID NOT CONVERGE"),
+              std::string::npos);
+  }
 }
 
 // Two-body leptonic decays: the lepton's spin lies along the neutrino direction seen from the

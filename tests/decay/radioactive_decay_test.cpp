@@ -7,6 +7,7 @@
 
 #include "decay/tim1o2.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
@@ -140,6 +141,135 @@ TEST_F(RadioactiveDecay, StableNucleusAndFinalNuclideAsFragment) {
   EXPECT_EQ(fheavy.ibheav(kp), 60);
   EXPECT_EQ(fheavy.icheav(kp), 28);
   EXPECT_EQ(fheavy.czheav(1), 1.0);
+}
+
+// Evolution at definite times: the chain is evaluated over the irradiation profile, folded with
+// the intensities, stored in the decay-matrix cache and emitted nrpdcy times per member with
+// minus the member number as age; the chain in hand is reused without a look-up, a chain met
+// again comes from the cache.
+class RadioactiveEvolution : public RadioactiveDecay {
+protected:
+  void SetUp() override {
+    RadioactiveDecay::SetUp();
+    Rdcycm& c = rdcycm;
+    c.lardcy = false;
+    c.nirrdt = 1;
+    c.tirrdt(0) = 0;
+    c.tirrdt(1) = 10;
+    c.birrdt(1) = 1e10;
+    c.cirrdt(1) = 1e11;
+    c.ntrdcy = 2;
+    c.tirdcy(1) = 0;
+    c.tirdcy(2) = 1e7;
+    c.nxidau = 110;
+    c.nrpdcy = 3;
+    cmtime.tcutof = 1e30;
+    rddgtr.iacact = rddgtr.izcact = rddgtr.iscact = -1;
+    allocate(3);
+  }
+  static void allocate(int slots) {
+    Rddgxb& x = rddgxb;
+    const long kmem = 220L * (rdcycm.ntrdcy + 1) + 110;
+    x.nactxb = 0;
+    x.mactxb = slots;
+    for (int ix = 1; ix <= slots; ++ix) {
+      x.kactxb(ix) = static_cast<int>(2000 + (ix - 1) * kmem);
+      x.wactxb(ix) = 0;
+    }
+  }
+  test::Saved<Rddgxb> rx_{rddgxb};
+};
+
+TEST_F(RadioactiveEvolution, ChainsAreEvaluatedCachedAndEmitted) {
+  decay(60, 27);
+  const Rddgtr& d = rddgtr;
+  ASSERT_EQ(d.ndaugh, 1);
+  EXPECT_EQ(d.iadgtr(1), 60);
+  EXPECT_EQ(d.izdgtr(1), 27);
+  EXPECT_EQ(d.brctot(1), 1.0);
+  int is = 0, ka[4], kz[4];
+  double t12d[4], br[4];
+  const double lam = 0.6931471805599453 / tim1o2(60, 27, ka, kz, t12d, br, is);
+  for (int t = 1; t <= 2; ++t)
+    EXPECT_NEAR(d.actxbm(t, 1), 1e10 * -std::expm1(-lam * 10) * std::exp(-lam * rdcycm.tirdcy(t)),
+                1e-9 * d.actxbm(t, 1));
+  EXPECT_EQ(rddgxb.nactxb, 1);
+  EXPECT_EQ(rddgxb.iiactx(1), 27060);
+  EXPECT_EQ(rddgxb.wactxb(1), 1.0);
+  // Three emissions of a third of the weight: six gamma lines and three beta particles.
+  int gammas = 0;
+  for (int i = 1; i <= genstk.np; ++i) {
+    EXPECT_EQ(genstk.agesec(i), -1.0);
+    EXPECT_DOUBLE_EQ(genstk.wei(i), 1.0 / 3);
+    gammas += genstk.kpart(i) == 7;
+  }
+  EXPECT_GE(gammas, 5);
+  EXPECT_LE(gammas, 7);
+
+  // The same nuclide again: no look-up.
+  rddgxb.wactmn = -7;
+  decay(60, 27);
+  EXPECT_EQ(rddgxb.wactmn, -7.0);
+  EXPECT_EQ(rddgxb.wactxb(1), 1.0);
+  // Another chain, then the first one back from the cache.
+  decay(90, 38);
+  ASSERT_EQ(d.ndaugh, 2);
+  EXPECT_EQ(d.izdgtr(2), 39);
+  EXPECT_EQ(rddgxb.nactxb, 2);
+  const double a1 = d.actxbm(1, 1);
+  decay(60, 27);
+  EXPECT_EQ(rddgxb.wactxb(1), 2.0);
+  EXPECT_EQ(d.ndaugh, 1);
+  EXPECT_NE(d.actxbm(1, 1), a1);
+  EXPECT_NEAR(d.actxbm(1, 1), 1e10 * -std::expm1(-lam * 10), 1e-9 * d.actxbm(1, 1));
+  // Without emission the chain is still evaluated.
+  genstk.np = 0;
+  rddgtr.iacact = -1;
+  decay(60, 27, false);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_EQ(d.ndaugh, 1);
+}
+
+// With every slot in use the least used one (the first of equals) takes the new chain with its
+// weight raised by 0.5, and a look-up adds 1; without slots nothing is stored.
+TEST_F(RadioactiveEvolution, CacheReplacesTheLeastUsedSlot) {
+  Rddgxb& x = rddgxb;
+  x.nactxb = 3;
+  const double w[3] = {1, 1, 3};
+  for (int ix = 1; ix <= 3; ++ix) {
+    x.wactxb(ix) = w[ix - 1];
+    x.iiactx(ix) = 1000 * ix + 7;
+    x.ndactx(ix) = 0;
+  }
+  decay(60, 27);
+  EXPECT_EQ(x.iiactx(1), 27060);
+  EXPECT_EQ(x.wactxb(1), 1.5);
+  EXPECT_EQ(x.wactxb(2), 1.0);
+  rddgtr.iacact = -1;
+  decay(60, 27);
+  EXPECT_EQ(x.wactxb(1), 2.5);
+  EXPECT_EQ(rddgtr.ndaugh, 1);
+
+  allocate(0);
+  rddgtr.iacact = -1;
+  decay(60, 27);
+  EXPECT_EQ(x.nactxb, 0);
+  EXPECT_EQ(rddgtr.ndaugh, 1);
+  EXPECT_GT(genstk.np, 0);
+}
+
+// Without irradiation intervals every folded activity, and so every time-window weight, is 0.
+TEST_F(RadioactiveEvolution, NoIrradiationGivesZeroWeights) {
+  rdcycm.nirrdt = 0;
+  decay(90, 38);
+  ASSERT_EQ(rddgtr.ndaugh, 2);
+  for (int m = 1; m <= 2; ++m) {
+    stdcyw(m, 0);
+    for (int t = 1; t <= 2; ++t) {
+      EXPECT_EQ(rddgtr.actxbm(t, m), 0.0);
+      EXPECT_EQ(rdcycm.werdcy(t), 0.0);
+    }
+  }
 }
 
 } // namespace

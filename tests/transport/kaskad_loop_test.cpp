@@ -263,6 +263,8 @@ TEST_F(KaskadLoop, FragmentTableIons) {
 // counts as decay radiation, and the entry leaves the stack.
 TEST_F(KaskadLoop, RadioactiveNucleusDecaysAtRest) {
   rdcycm.ldordc = true;
+  rdcycm.nxidau = 110; // chain members the start-up leaves room for
+  rdcycm.nrpdcy = 3;
   const int cobalt60 = 60 * 100 + 27 * 100000;
   const int t = push(cobalt60, 0.0, 0.5, 4);
   qvzstk.lraddc(t) = true;

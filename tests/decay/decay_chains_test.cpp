@@ -1,0 +1,430 @@
+#include "decay/decay_chains.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nuclear/nuclear_masses.hpp"
+#include "records/blnkcm.hpp"
+#include "records/cmdaug.hpp"
+#include "records/global.hpp"
+#include "records/isotop.hpp"
+#include "records/rdcycm.hpp"
+#include "records/rddgtr.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double ln2 = 0.6931471805599453;
+
+// A nuclide of a hand-made decay scheme: half-life and up to two branches (mode code, branching).
+struct Scheme {
+  int a, z;
+  double t12;
+  int m1 = 0;
+  double b1 = 0;
+  int m2 = 0;
+  double b2 = 0;
+};
+
+// Chain of the reference solution: nuclide j has decay constant lam and feeds the listed
+// daughters with their branchings.
+struct Node {
+  int a, z;
+  double lam;
+  std::vector<std::pair<int, double>> to;
+};
+
+// Activity of node j at time tobs from production of node 0 at unit rate during [t0, t1] only,
+// by fourth-order Runge-Kutta integration of the rate equations.
+double reference_activity(const std::vector<Node>& nodes, int j, double t0, double t1,
+                          double tobs) {
+  if (tobs <= t0) return 0;
+  const size_t n = nodes.size();
+  std::vector<double> y(n, 0.0);
+  auto deriv = [&](const std::vector<double>& v, bool source) {
+    std::vector<double> d(n, 0.0);
+    if (source) d[0] += 1;
+    for (size_t i = 0; i < n; ++i) {
+      d[i] -= nodes[i].lam * v[i];
+      for (const auto& [k, b] : nodes[i].to) d[k] += b * nodes[i].lam * v[i];
+    }
+    return d;
+  };
+  auto advance = [&](double len, bool source) {
+    if (len <= 0) return;
+    const int steps = static_cast<int>(std::ceil(len / 0.01));
+    const double h = len / steps;
+    for (int s = 0; s < steps; ++s) {
+      auto k1 = deriv(y, source);
+      std::vector<double> t(n);
+      for (size_t i = 0; i < n; ++i) t[i] = y[i] + 0.5 * h * k1[i];
+      auto k2 = deriv(t, source);
+      for (size_t i = 0; i < n; ++i) t[i] = y[i] + 0.5 * h * k2[i];
+      auto k3 = deriv(t, source);
+      for (size_t i = 0; i < n; ++i) t[i] = y[i] + h * k3[i];
+      auto k4 = deriv(t, source);
+      for (size_t i = 0; i < n; ++i) y[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+    }
+  };
+  const double tend = std::min(t1, tobs);
+  advance(tend - t0, true);
+  advance(tobs - tend, false);
+  return nodes[j].lam * y[j];
+}
+
+class DecayChains : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    test::load_nuclear_data();
+    global.lvoran = false;
+    for (int m = 1; m <= 28; ++m) {
+      if (isotop.idcyda(m) == 0 && isotop.idcydz(m) == 1 && beta_minus == 0) beta_minus = m;
+      if (isotop.idcyda(m) == 0 && isotop.idcydz(m) == -1 && capture == 0) capture = m;
+      if (isotop.idcyda(m) == -4 && isotop.idcydz(m) == -2 && alpha == 0) alpha = m;
+    }
+    ASSERT_GT(beta_minus, 0);
+    ASSERT_GT(capture, 0);
+    ASSERT_GT(alpha, 0);
+  }
+
+  static int slot(int a, int z) {
+    int s = 0;
+    exmsaz(a, z, false, s);
+    EXPECT_GT(s, 0) << a << " " << z;
+    return s;
+  }
+  // Writes the scheme into the nuclide tables; a nuclide without branches is stable.
+  static void define(const std::vector<Scheme>& scheme) {
+    for (const Scheme& n : scheme) {
+      const int s = slot(n.a, n.z);
+      isotop.t12nuc(n.a, s) = n.m1 > 0 ? n.t12 : 1e31;
+      for (int i = 1; i <= 4; ++i) isotop.idcnuc(i, n.a, s) = 0;
+      for (int i = 1; i <= 3; ++i) isotop.brdecy(i, n.a, s) = 0;
+      isotop.idcnuc(1, n.a, s) = n.m1;
+      isotop.brdecy(1, n.a, s) = n.b1;
+      isotop.idcnuc(2, n.a, s) = n.m2;
+      isotop.brdecy(2, n.a, s) = n.b2;
+    }
+  }
+  static void profile(const std::vector<double>& ends, const std::vector<double>& rates,
+                      const std::vector<double>& cooling) {
+    Rdcycm& r = rdcycm;
+    r.nirrdt = static_cast<int>(ends.size());
+    r.tirrdt(0) = 0;
+    r.cirrdt(0) = 0;
+    for (int i = 1; i <= r.nirrdt; ++i) {
+      r.tirrdt(i) = ends[i - 1];
+      r.birrdt(i) = rates[i - 1];
+      r.cirrdt(i) = r.cirrdt(i - 1) + (r.tirrdt(i) - r.tirrdt(i - 1)) * r.birrdt(i);
+    }
+    r.ntrdcy = static_cast<int>(cooling.size());
+    for (int i = 1; i <= r.ntrdcy; ++i) r.tirdcy(i) = cooling[i - 1];
+  }
+
+  // Result of one chain evaluation.
+  struct Chain {
+    int ndaugh = -7;
+    std::vector<int> iad, izd, isd;
+    std::vector<double> activ, brctot;
+    int nir = 1, ntd = 1;
+    double act(int it, int itd, int m) const {
+      return activ[(it - 1) + nir * ((itd - 1) + ntd * (m - 1))];
+    }
+    int member(int a, int z) const {
+      for (int m = 1; m <= ndaugh; ++m)
+        if (iad[m - 1] == a && izd[m - 1] == z && isd[m - 1] == 0) return m;
+      return 0;
+    }
+  };
+  static Chain evaluate(int a, int z, int mxmem = 110) {
+    Chain c;
+    c.nir = std::max(1, rdcycm.nirrdt);
+    c.ntd = std::max(1, rdcycm.ntrdcy);
+    c.iad.assign(110, 99);
+    c.izd.assign(110, 99);
+    c.isd.assign(110, 99);
+    c.brctot.assign(110, -5);
+    c.activ.assign(static_cast<size_t>(c.nir) * c.ntd * mxmem, -5);
+    fllact(a, z, 0, c.ndaugh, c.iad.data(), c.izd.data(), c.isd.data(), c.activ.data(),
+           c.brctot.data(), c.nir, c.ntd, mxmem, 110);
+    return c;
+  }
+  // Runs f and returns the abort line of the listing ("" when it did not stop).
+  template <typename F>
+  std::string stop_line(F f) {
+    bool stopped = false;
+    try {
+      f();
+    } catch (const rt::Stop&) { stopped = true; }
+    rt::close_all_units();
+    if (!stopped) return "";
+    const std::string s = slurp("fort.11");
+    const auto p = s.find(" Abort called from");
+    return p == std::string::npos ? "?" : s.substr(p, s.find('\n', p) - p);
+  }
+
+  int beta_minus = 0, capture = 0, alpha = 0;
+  test::Saved<Isotop> is_{isotop};
+  test::Saved<Rdcycm> rc_{rdcycm};
+  test::Saved<Rddgtr> rd_{rddgtr};
+  test::Saved<Rddgxb> rx_{rddgxb};
+  test::Saved<Global> gl_{global};
+};
+
+// A stable parent answers ndaugh = 0 and writes nothing; a parent decaying to a stable daughter
+// is the only member, with (1 - exp(-lambda T)) exp(-lambda t) at every cooling time.
+TEST_F(DecayChains, StableParentAndParentToStableDaughter) {
+  define({{100, 42, 0}});
+  profile({30}, {1}, {0, 10, 1000});
+  Chain c = evaluate(100, 42);
+  EXPECT_EQ(c.ndaugh, 0);
+  EXPECT_EQ(c.iad[0], 99);
+  EXPECT_EQ(c.activ[0], -5);
+
+  define({{100, 41, 12, beta_minus, 1}, {100, 42, 0}});
+  c = evaluate(100, 41);
+  ASSERT_EQ(c.ndaugh, 1);
+  EXPECT_EQ(c.iad[0], 100);
+  EXPECT_EQ(c.izd[0], 41);
+  EXPECT_EQ(c.isd[0], 0);
+  EXPECT_EQ(c.brctot[0], 1.0);
+  const double lam = ln2 / 12;
+  for (int itd = 1; itd <= 3; ++itd) {
+    const double t = rdcycm.tirdcy(itd);
+    EXPECT_NEAR(c.act(1, itd, 1), -std::expm1(-lam * 30) * std::exp(-lam * t), 1e-14) << t;
+  }
+}
+
+// Chains against the rate equations integrated numerically, over two intervals and cooling
+// times before (during the irradiation), at and after its end.
+TEST_F(DecayChains, ActivitiesFollowTheRateEquations) {
+  struct Case {
+    const char* name;
+    std::vector<Scheme> scheme;
+    std::vector<Node> nodes; // node 0 the parent; a = 0 marks a node that is not a member
+  };
+  const int bm = beta_minus, al = alpha;
+  const double l10 = ln2 / 10, l25 = ln2 / 25, l40 = ln2 / 40, l20 = ln2 / 20, l7 = ln2 / 7;
+  const std::vector<Case> cases = {
+      {"three members",
+       {{100, 40, 10, bm, 1}, {100, 41, 25, bm, 1}, {100, 42, 40, bm, 1}, {100, 43, 0}},
+       {{100, 40, l10, {{1, 1}}}, {100, 41, l25, {{2, 1}}}, {100, 42, l40, {}}}},
+      {"two paths to one nuclide",
+       {{100, 40, 10, bm, 0.6, al, 0.4},
+        {100, 41, 25, al, 1},
+        {96, 38, 7, bm, 1},
+        {96, 39, 40, bm, 1},
+        {96, 40, 0}},
+       {{100, 40, l10, {{1, 0.6}, {2, 0.4}}},
+        {100, 41, l25, {{3, 1}}},
+        {96, 38, l7, {{3, 1}}},
+        {96, 39, l40, {}}}},
+      {"equal half-lives",
+       {{100, 40, 20, bm, 1}, {100, 41, 20, bm, 1}, {100, 42, 0}},
+       {{100, 40, l20, {{1, 1}}}, {100, 41, l20, {}}}},
+  };
+  profile({30, 50}, {1, 3}, {-35, -10, 0, 20, 100});
+  for (const Case& k : cases) {
+    define(k.scheme);
+    const Chain c = evaluate(100, 40);
+    ASSERT_EQ(c.ndaugh, static_cast<int>(k.nodes.size())) << k.name;
+    for (size_t j = 0; j < k.nodes.size(); ++j) {
+      const int m = c.member(k.nodes[j].a, k.nodes[j].z);
+      ASSERT_GT(m, 0) << k.name << " node " << j;
+      if (j == 0) { EXPECT_EQ(m, 1); }
+      for (int it = 1; it <= 2; ++it) {
+        for (int itd = 1; itd <= 5; ++itd) {
+          const double tobs = 50 + rdcycm.tirdcy(itd);
+          const double ref = reference_activity(k.nodes, static_cast<int>(j), rdcycm.tirrdt(it - 1),
+                                                rdcycm.tirrdt(it), tobs);
+          EXPECT_NEAR(c.act(it, itd, m), ref, 1e-6 * (1 + std::fabs(ref)))
+              << k.name << " node " << j << " interval " << it << " cooling " << itd;
+        }
+      }
+    }
+  }
+  // Branchings: the two paths into 96-Y add up, each single path keeps its own.
+  define(cases[1].scheme);
+  const Chain c = evaluate(100, 40);
+  EXPECT_NEAR(c.brctot[c.member(96, 39) - 1], 1.0, 1e-15);
+  EXPECT_NEAR(c.brctot[c.member(100, 41) - 1], 0.6, 1e-15);
+  EXPECT_NEAR(c.brctot[c.member(96, 38) - 1], 0.4, 1e-15);
+}
+
+// Members whose activity per mean production rate stays at or below 2e-15 are marked -1 but
+// keep their place and results; without cooling times every member is negligible; without an
+// irradiation nothing is marked.
+TEST_F(DecayChains, NegligibleMembers) {
+  define({{100, 40, 10, beta_minus, 1}, {100, 41, 1e20, beta_minus, 1}, {100, 42, 0}});
+  struct Case {
+    std::vector<double> ends, cooling;
+    bool parent_marked, daughter_marked;
+  };
+  const std::vector<Case> cases = {
+      {{30}, {0, 10}, false, true},
+      {{30}, {}, true, true},
+      {{}, {0, 10}, false, false},
+  };
+  for (const Case& k : cases) {
+    profile(k.ends, std::vector<double>(k.ends.size(), 2.0), k.cooling);
+    const Chain c = evaluate(100, 40);
+    ASSERT_EQ(c.ndaugh, 2);
+    EXPECT_EQ(c.iad[0] == -1 && c.izd[0] == -1 && c.isd[0] == -1, k.parent_marked);
+    EXPECT_EQ(c.iad[1] == -1 && c.izd[1] == -1 && c.isd[1] == -1, k.daughter_marked);
+    EXPECT_NEAR(c.brctot[1], 1.0, 1e-15);
+  }
+}
+
+// The interval work table holds (paths + 1) x (cooling times during irradiation + 1) x intervals
+// up to 35000 words; the limits of the path table and of the member list stop the run naming
+// the table.
+TEST_F(DecayChains, TableLimitsStopTheRun) {
+  struct Size {
+    int ndcsav, ntrdng, nirrdt;
+    bool stops;
+  };
+  for (const Size& s : std::vector<Size>{
+           {1, 6, 2500, false}, {0, 0, 35000, false}, {0, 0, 35001, true}, {34, 0, 1000, false}})
+    EXPECT_EQ(stop_line([&] { fllact_check_work_table(s.ndcsav, s.ntrdng, s.nirrdt); }).empty(),
+              !s.stops)
+        << s.ndcsav << " " << s.ntrdng << " " << s.nirrdt;
+  EXPECT_EQ(stop_line([] { fllact_check_work_table(0, 0, 35001); }),
+            " Abort called from FLLACT reason ANIRR TOO SMALL Run stopped!");
+
+  // One path (parent to stable daughter): 2 x 7 x 2500 = 35000 is evaluated, 2 x 8 x 2500 not.
+  define({{100, 41, 12, beta_minus, 1}, {100, 42, 0}});
+  std::vector<double> ends(2500), rates(2500, 1.0);
+  for (int i = 0; i < 2500; ++i) ends[i] = i + 1.0;
+  std::vector<double> cooling = {-1, -2, -3, -4, -5, -6, 10};
+  profile(ends, rates, cooling);
+  EXPECT_EQ(stop_line([] { evaluate(100, 41); }), "");
+  cooling[6] = -7;
+  profile(ends, rates, cooling);
+  EXPECT_EQ(stop_line([] { evaluate(100, 41); }),
+            " Abort called from FLLACT reason ANIRR TOO SMALL Run stopped!");
+
+  struct Limit {
+    const char* name;
+    std::vector<Scheme> scheme;
+    int mxmem;
+    const char* line;
+  };
+  const int bm = beta_minus, ec = capture;
+  std::vector<Scheme> ring; // every nuclide of the ring decays both ways: the tree doubles
+  for (int z = 37; z <= 45; ++z) ring.push_back({100, z, 5, bm, 0.5, ec, 0.5});
+  const std::vector<Limit> limits = {
+      {"loop",
+       {{100, 41, 5, bm, 1}, {100, 42, 5, ec, 1}},
+       110,
+       " Abort called from FLLDAU reason DECAY PATH DEEPER THAN CMDAUG HOLDS Run stopped!"},
+      {"ring", ring, 110,
+       " Abort called from FLLDAU reason MORE THAN 7000 DECAY PATHS FOR CMDAUG Run stopped!"},
+      {"members",
+       {{100, 41, 5, bm, 1}, {100, 42, 5, bm, 1}, {100, 43, 5, bm, 1}, {100, 44, 0}},
+       2,
+       " Abort called from FLLACT reason MORE CHAIN MEMBERS THAN RDDGTR HOLDS Run stopped!"},
+  };
+  profile({30}, {1}, {0});
+  for (const Limit& l : limits) {
+    define(l.scheme);
+    EXPECT_EQ(stop_line([&] { evaluate(100, 41, l.mxmem); }), l.line) << l.name;
+  }
+}
+
+// The path table: equal daughters merged into one path, and the reset call's prompt constant.
+TEST_F(DecayChains, PathTable) {
+  const int bm = beta_minus;
+  define({{100, 41, 5, bm, 0.25, bm, 0.75}, {100, 42, 0}});
+  int ndcsav = 0;
+  double t12 = 0, alidcy = 0;
+  flldau(1.0, t12, alidcy, 100, 41, 0, 0, ndcsav, 0);
+  EXPECT_EQ(t12, 5.0);
+  EXPECT_EQ(alidcy, ln2 / 5);
+  ASSERT_EQ(ndcsav, 1);
+  EXPECT_EQ(cmdaug.kasav(1), 100);
+  EXPECT_EQ(cmdaug.kzsav(1), 42);
+  EXPECT_EQ(cmdaug.brdsav(1), 1.0);
+  EXPECT_EQ(cmdaug.alisav(1, 1), 0.0); // stable daughter
+  EXPECT_EQ(cmdaug.kasav(2), -1);
+  EXPECT_EQ(cmdaug.alisav(0, 7000), ln2 / 5);
+
+  isotop.t12nuc(8, slot(8, 4)) = 2e-16;
+  flldau(1.0, t12, alidcy, 8, 4, 0, 0, ndcsav = 0, 0);
+  EXPECT_DOUBLE_EQ(alidcy, (1 + 0.02 + 0.00008) * 693147180559945.2);
+  EXPECT_EQ(cmdaug.alisav(0, 7000), alidcy);
+  EXPECT_EQ(cmdaug.idasav(7000), 1);
+}
+
+// Look-up in the decay-matrix cache: the least used slot on a miss (ties to the first), the
+// chain loaded on a hit with negligible members decoded as -1.
+TEST_F(DecayChains, CacheLookUp) {
+  Rddgxb& x = rddgxb;
+  rdcycm.ntrdcy = 2;
+  const long kmem = 220L * (rdcycm.ntrdcy + 1) + 110;
+  for (int ix = 1; ix <= 5; ++ix) {
+    x.kactxb(ix) = static_cast<int>(1000 + (ix - 1) * kmem);
+    x.iiactx(ix) = 100 + 1000 * ix;
+    x.ndactx(ix) = 0;
+  }
+  struct Case {
+    int nactxb;
+    std::vector<double> weights;
+    int key;
+    bool miss;
+    int iactmn;
+    double wactmn;
+  };
+  const std::vector<Case> cases = {
+      {0, {}, 1100, true, 0, 1e30},
+      {4, {3, 2, 2, 5}, 9999, true, 2, 2},
+      {4, {3, 2, 2 - 1e-16, 5}, 9999, true, 2, 2},
+      {4, {3, 2, 1.5, 5}, 9999, true, 3, 1.5},
+      {5, {4, 6, 1, 0.5, 0.5}, 3100, false, 1, 4}, // slots after the hit are not examined
+      {5, {4, 6, 1, 0.5, 0.5}, 3100 + 1000000, true, 4, 0.5},
+  };
+  for (const Case& c : cases) {
+    x.nactxb = c.nactxb;
+    for (size_t i = 0; i < c.weights.size(); ++i) x.wactxb(static_cast<int>(i + 1)) = c.weights[i];
+    EXPECT_EQ(ldcmtx(c.key % 1000, (c.key % 1000000) / 1000, c.key / 1000000), c.miss) << c.key;
+    EXPECT_EQ(x.iactmn, c.iactmn) << c.key;
+    EXPECT_EQ(x.wactmn, c.wactmn) << c.key;
+    if (!c.miss) { EXPECT_EQ(x.wactxb(3), c.weights[2] + 1); }
+  }
+
+  // A stored chain of three members, the second negligible, comes back whole.
+  x.nactxb = 5;
+  x.ndactx(3) = 3;
+  const long k = x.kactxb(3), b = k / 2, n = 2;
+  const int ids[3] = {100 + 41000, -1001001, 1000000 + 100 + 42000};
+  for (int m = 1; m <= 3; ++m) {
+    blnkcm.iset(k + 220 * (n + 1) + m, ids[m - 1]);
+    blnkcm.dset(b + 110 * n + m, 0.1 * m);
+    for (int t = 1; t <= n; ++t) blnkcm.dset(b + (m - 1) * n + t, 10.0 * m + t);
+  }
+  EXPECT_FALSE(ldcmtx(100, 3, 0));
+  const Rddgtr& d = rddgtr;
+  EXPECT_EQ(d.iacact, 100);
+  EXPECT_EQ(d.izcact, 3);
+  EXPECT_EQ(d.iscact, 0);
+  ASSERT_EQ(d.ndcact, 3);
+  const int want[3][3] = {{100, 41, 0}, {-1, -1, -1}, {100, 42, 1}};
+  for (int m = 1; m <= 3; ++m) {
+    EXPECT_EQ(d.iadgtr(m), want[m - 1][0]);
+    EXPECT_EQ(d.izdgtr(m), want[m - 1][1]);
+    EXPECT_EQ(d.isdgtr(m), want[m - 1][2]);
+    EXPECT_EQ(d.brctot(m), 0.1 * m);
+    for (int t = 1; t <= 2; ++t) EXPECT_EQ(d.actxbm(t, m), 10.0 * m + t);
+  }
+}
+
+} // namespace
+} // namespace voran
