@@ -58,12 +58,12 @@ TEST(NucleusElasticAngle, DrawsFollowTheTwoComponentDensity) {
     int code; // projectile, for its mass
   };
   const Case cases[] = {
-      {1, 12.0, 0.8, 1},       // nucleon fit, light target
-      {1, 207.2, 1.5, 8},      // nucleon fit, heavy target (Coulomb-nuclear correction)
-      {3, 12.0, 0.1, 13},      // slow pion: the truncation at u = 2 matters
-      {2, 63.55, 30.0, 2},     // antiproton from the tables, on a node
-      {5, 1.0075, 3.0, 15},    // kaon on hydrogen, extrapolated below the first nodes
-      {6, 150.0, 0.4, 16},     // antikaon, broad part comparable to the peak
+      {1, 12.0, 0.8, 1},    // nucleon fit, light target
+      {1, 207.2, 1.5, 8},   // nucleon fit, heavy target (Coulomb-nuclear correction)
+      {3, 12.0, 0.1, 13},   // slow pion: the truncation at u = 2 matters
+      {2, 63.55, 30.0, 2},  // antiproton from the tables, on a node
+      {5, 1.0075, 3.0, 15}, // kaon on hydrogen, extrapolated below the first nodes
+      {6, 150.0, 0.4, 16},  // antikaon, broad part comparable to the peak
   };
   reset_particle_tables();
   derive_particle_properties();
@@ -189,9 +189,7 @@ protected:
     double e = 0, mom[3] = {0, 0, 0};
     for (int i = 1; i <= g.np; ++i) {
       const double mass = i == 1 ? paprop.am(ip) : recoil_mass;
-      if (i == 2) {
-        EXPECT_EQ(g.kpart(2), recoil_code);
-      }
+      if (i == 2) { EXPECT_EQ(g.kpart(2), recoil_code); }
       EXPECT_NEAR(g.cxr(i) * g.cxr(i) + g.cyr(i) * g.cyr(i) + g.czr(i) * g.czr(i), 1, 1e-14);
       EXPECT_NEAR(g.plr(i), std::sqrt(g.tki(i) * (g.tki(i) + 2 * mass)), 1e-10 * (1 + g.plr(i)));
       EXPECT_EQ(g.wei(i), 0.7);
@@ -205,7 +203,9 @@ protected:
     const double scale = ek + paprop.am(ip) + mt;
     EXPECT_NEAR(e, ek, 1e-13 * scale);
     for (int k = 0; k < 3; ++k) {
-      const double rec = g.np == 1 ? (k == 0 ? resnuc.pxres : k == 1 ? resnuc.pyres : resnuc.pzres)
+      const double rec = g.np == 1 ? (k == 0   ? resnuc.pxres
+                                      : k == 1 ? resnuc.pyres
+                                               : resnuc.pzres)
                                    : 0.0;
       EXPECT_NEAR(mom[k] + rec, p * dir[k], 1e-13 * scale) << "component " << k;
     }
@@ -232,8 +232,10 @@ TEST_F(ElasticEvents, IonsOnHydrogenConserveLabEnergyAndMomentum) {
     int kpart;
   };
   const Case cases[] = {
-      {-6, 2.0, 0, 0, 1, -6},           {-6, 20.0, 0.6, 0, 0.8, -6},
-      {-3, 0.9, 0.48, -0.6, 0.64, -3},  {-2, 30.0, 0, -0.6, 0.8, -packed},
+      {-6, 2.0, 0, 0, 1, -6},
+      {-6, 20.0, 0.6, 0, 0.8, -6},
+      {-3, 0.9, 0.48, -0.6, 0.64, -3},
+      {-2, 30.0, 0, -0.6, 0.8, -packed},
   };
   for (const Case& c : cases) {
     for (int k = 0; k < 200; ++k) {
@@ -334,9 +336,7 @@ TEST_F(ElasticEvents, RecoilBecomesAnIonWhenItsKindIsTransported) {
       }
       if (::testing::Test::HasFailure()) return;
     }
-    if (c.kpart != 0) {
-      EXPECT_GT(transported, 25) << c.mat << " " << c.kpart;
-    }
+    if (c.kpart != 0) { EXPECT_GT(transported, 25) << c.mat << " " << c.kpart; }
   }
 }
 
@@ -364,13 +364,9 @@ TEST_F(ElasticEvents, HadronsOnHydrogenShareEnergyAndMomentum) {
       // A heavier projectile stays inside its largest lab angle.
       const double m = paprop.am(c.ip), mp = paprop.am(1);
       const double cosl = genstk.cxr(1) * 0.36 + genstk.cyr(1) * 0.48 + genstk.czr(1) * 0.8;
-      if (m > mp) {
-        EXPECT_LE(1 - cosl * cosl, mp * mp / (m * m) * (1 + 1e-9));
-      }
+      if (m > mp) { EXPECT_LE(1 - cosl * cosl, mp * mp / (m * m) * (1 + 1e-9)); }
       // Protons on protons: the followed one is in the forward hemisphere of the centre of mass.
-      if (c.ip == 1) {
-        EXPECT_GE(genstk.tki(1), genstk.tki(2));
-      }
+      if (c.ip == 1) { EXPECT_GE(genstk.tki(1), genstk.tki(2)); }
       if (::testing::Test::HasFailure()) return;
     }
   }
