@@ -60,9 +60,17 @@ constexpr std::array<int, 65> kFamily = [] {
 // Hadrons that scatter on hydrogen through the hadron-nucleon angular distributions.
 bool hadron_nucleon_angles(int it, double plab) {
   switch (it) {
-  case 1: case 2: case 8: case 9: case 13: case 14: case 23: return true;
-  case 15: case 24: return plab < 1.5;
-  case 16: case 25: return plab < 1.8;
+  case 1:
+  case 2:
+  case 8:
+  case 9:
+  case 13:
+  case 14:
+  case 23: return true;
+  case 15:
+  case 24: return plab < 1.5;
+  case 16:
+  case 25: return plab < 1.8;
   default: return false;
   }
 }
@@ -108,8 +116,7 @@ void boost_to_lab(int i, double mass, const double eta[3], double gam) {
   const double f = e / (1 + gam) + g.tki(i) + mass;
   const double q[3] = {p[0] + eta[0] * f, p[1] + eta[1] * f, p[2] + eta[2] * f};
   const double plr = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-  direction_of(q[0], q[1], q[2], plr, g.cxr(i), g.cyr(i), g.czr(i), g.cxr(i), g.cyr(i),
-               g.czr(i));
+  direction_of(q[0], q[1], q[2], plr, g.cxr(i), g.cyr(i), g.czr(i), g.cxr(i), g.cyr(i), g.czr(i));
   g.plr(i) = plr;
   if (mass <= 1e-30) {
     g.tki(i) = plr;
@@ -171,8 +178,8 @@ void hydrogen_kinematics(int it, double ekin, double plab, const double dir[3],
     // A projectile heavier than the proton has a largest lab angle, sin = mp / m.
     const double help = mp * mp - m * m * sint * sint;
     if (help < 0) continue;
-    const double pp = plab * (etot * std::sqrt(help) + (e * mp + m * m) * cost) /
-                      (s + plab * plab * sint * sint);
+    const double pp =
+        plab * (etot * std::sqrt(help) + (e * mp + m * m) * cost) / (s + plab * plab * sint * sint);
     const double ep = std::sqrt(pp * pp + m * m);
     const double sinst = sint * pp / pstar;
     if (std::abs(sinst) > 1) continue;
@@ -239,9 +246,9 @@ void recoil_product(double wee) {
   g.np = 2;
   double x = 0, y = 0, z = 0;
   direction_of(r.pxres, r.pyres, r.pzres, r.ptres, g.cxr(1), g.cyr(1), g.czr(1), x, y, z);
-  const int kpart = ionid > 0 ? -ionid
-                              : -(r.ismres * 10000000 + r.ihyres * 1000000000 + r.icres * 100000 +
-                                  r.ibres * 100);
+  const int kpart =
+      ionid > 0 ? -ionid
+                : -(r.ismres * 10000000 + r.ihyres * 1000000000 + r.icres * 100000 + r.ibres * 100);
   set_product(2, kpart, r.ekres, r.ptres, x, y, z, wee);
   r.ibres = r.icres = 0;
   r.ekres = r.ptres = 0;
@@ -348,9 +355,9 @@ void nucrel(int ip, double& pproj, double& ekproj, double& cx, double& cy, doubl
   draw_nucleus_elastic_angle(ang, cost, sint);
   const double tm = std::max(r.amntar, m);
   const double e = m + ekin, etot = e + tm;
-  const double pp =
-      plab * ((tm * e + m * m) * cost + etot * std::sqrt(tm * tm - m * m * sint * sint)) /
-      (etot * etot - plab * plab * cost * cost);
+  const double pp = plab *
+                    ((tm * e + m * m) * cost + etot * std::sqrt(tm * tm - m * m * sint * sint)) /
+                    (etot * etot - plab * plab * cost * cost);
   const double ekout = std::sqrt(m * m + pp * pp) - m;
   double tr = ekin - ekout;
   if (m * m < 0.001 * pp * plab && tr < 1e-7 * ekin) {
@@ -488,8 +495,8 @@ void nuprel(int kproj, double& ekin, double& plab, double ctx, double cty, doubl
     // Rounding may put a product left at rest a hair below its mass.
     const double tki = std::max(0.0, elab[i] - masses[i]);
     const double plr = std::sqrt((2 * masses[i] + tki) * tki);
-    const double len = std::sqrt(plv[i][0] * plv[i][0] + plv[i][1] * plv[i][1] +
-                                 plv[i][2] * plv[i][2]);
+    const double len =
+        std::sqrt(plv[i][0] * plv[i][0] + plv[i][1] * plv[i][1] + plv[i][2] * plv[i][2]);
     double dx = 0, dy = 0, dz = 0;
     direction_of(plv[i][0], plv[i][1], plv[i][2], len, ctx, cty, ctz, dx, dy, dz);
     set_product(i + 1, codes[i], tki, plr, dx, dy, dz, wee);
@@ -503,8 +510,8 @@ void nuprel(int kproj, double& ekin, double& plab, double ctx, double cty, doubl
 }
 
 void elnnuc(int /*kproj*/, double /*ekin*/, double /*pla*/, double /*sigela*/, double /*txx*/,
-            double /*tyy*/, double /*tzz*/, double /*txxpol*/, double /*tyypol*/,
-            double /*tzzpol*/, double /*wee*/, int /*mmat*/, bool /*lelsin*/) {
+            double /*tyy*/, double /*tzz*/, double /*txxpol*/, double /*tyypol*/, double /*tzzpol*/,
+            double /*wee*/, int /*mmat*/, bool /*lelsin*/) {
   flabrt("ELNNUC", "NOT YET IMPLEMENTED");
 }
 

@@ -22,8 +22,8 @@ void nuprel(int kproj, double& ekin, double& plab, double ctx, double cty, doubl
             double& cxpol, double& cypol, double& czpol, double wee);
 
 // Reserved entry of a tabulated nucleon-nucleus elastic model: stops the run.
-[[noreturn]] void elnnuc(int kproj, double ekin, double pla, double sigela, double txx,
-                         double tyy, double tzz, double txxpol, double tyypol, double tzzpol,
-                         double wee, int mmat, bool lelsin);
+[[noreturn]] void elnnuc(int kproj, double ekin, double pla, double sigela, double txx, double tyy,
+                         double tzz, double txxpol, double tyypol, double tzzpol, double wee,
+                         int mmat, bool lelsin);
 
 } // namespace voran

@@ -18,9 +18,9 @@ constexpr int kNodes = 6;
 constexpr double atw[kNodes] = {9.01, 12.01, 26.98, 63.55, 118.69, 207.19};
 // Narrow slope per unit plab^2, by family (rows) and target node (columns).
 constexpr double ba[6][kNodes] = {
-    {72, 72.3, 119.4, 201, 311, 454},   {69.3, 75.9, 128.7, 212, 315, 448},
+    {72, 72.3, 119.4, 201, 311, 454},     {69.3, 75.9, 128.7, 212, 315, 448},
     {65.2, 65.5, 107.3, 188.9, 286, 435}, {63.4, 63.1, 105, 183, 277, 397},
-    {60, 59.5, 105.6, 179, 270, 416},   {65.6, 68.1, 98.8, 178, 266, 403},
+    {60, 59.5, 105.6, 179, 270, 416},     {65.6, 68.1, 98.8, 178, 266, 403},
 };
 // Square root of the narrow weight.
 constexpr double xnn[6][kNodes] = {
@@ -108,8 +108,7 @@ double component_weight(double w, double s) {
 
 } // namespace
 
-NucleusElasticAngle nucleus_elastic_angle(int f, double anuc, double plab, double ekin,
-                                          double m) {
+NucleusElasticAngle nucleus_elastic_angle(int f, double anuc, double plab, double ekin, double m) {
   if (f == 1 && plab <= 20) return nucleon_fit(anuc, plab, ekin, m);
   return tabulated(f, anuc, plab);
 }

@@ -9,9 +9,9 @@ namespace voran {
 // The two components of the distribution: the density in u on [0, 2] is proportional to
 // c exp(-2 ds u) + e fcor exp(-2 fs u).
 struct NucleusElasticAngle {
-  double c = 0, ds = 0;   // narrow component: weight and half-slope
-  double e = 0, fs = 0;   // broad component: weight and half-slope
-  double fcor = 1;        // correction of the broad weight
+  double c = 0, ds = 0; // narrow component: weight and half-slope
+  double e = 0, fs = 0; // broad component: weight and half-slope
+  double fcor = 1;      // correction of the broad weight
 };
 
 // Parameters for elastic family f (1..6: nucleon-like, antinucleon-like, positive or neutral
