@@ -361,33 +361,4 @@ double sgtpai(int /*ij*/, double /*eke*/, double /*elke*/, int /*mmat*/, bool /*
   return 0.0;
 }
 
-// Minimal version: the projectile keeps its energy and takes an isotropic direction, with no
-// recoiling nucleus; replaced by the hadronic cross-section subsystem's elastic model.
-void nucrel(int ip, double pproj, double ekproj, double /*cx*/, double /*cy*/, double /*cz*/,
-            double /*cxpol*/, double /*cypol*/, double /*czpol*/, int /*mimat*/, double wee) {
-  Genstk& g = genstk;
-  double u = 0, v = 0, w = 0;
-  raco(u, v, w);
-  g.kpart(1) = ip;
-  g.tki(1) = ekproj;
-  g.plr(1) = pproj;
-  g.cxr(1) = u;
-  g.cyr(1) = v;
-  g.czr(1) = w;
-  g.cxrpol(1) = -2.0;
-  g.cyrpol(1) = 0.0;
-  g.czrpol(1) = 0.0;
-  g.wei(1) = wee;
-  g.agesec(1) = 0.0;
-  g.infext(1) = 0;
-  g.np0 = 0;
-  g.np = 1;
-  g.tv = 0.0;
-  g.tvrecl = 0.0;
-  resnuc.ibres = 0;
-  resnuc.icres = 0;
-  resnuc.ekres = 0.0;
-  resnuc.pxres = resnuc.pyres = resnuc.pzres = resnuc.ptres = 0.0;
-}
-
 } // namespace voran

@@ -24,9 +24,5 @@ double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
-// Elastic hadron-nucleus scattering; products (the scattered particle first) into genstk,
-// recoil in resnuc and genstk tv.
-void nucrel(int ip, double pproj, double ekproj, double cx, double cy, double cz, double cxpol,
-            double cypol, double czpol, int mimat, double wee);
 
 } // namespace voran

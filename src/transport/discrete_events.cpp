@@ -12,6 +12,7 @@
 #include "dedx/energy_loss.hpp"
 #include "dedx/nuclear_stopping.hpp"
 #include "geometry/geometry_services.hpp"
+#include "hadronic/elastic_events.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "numerics/flabrt.hpp"

@@ -142,35 +142,5 @@ TEST_F(HadronicXsec, TotalAddsTheDecayRate) {
   }
 }
 
-TEST_F(HadronicXsec, ElasticScatteringKeepsEnergyAndTurnsIsotropically) {
-  constexpr int n = 20000;
-  double sum[3] = {0, 0, 0}, sumsq = 0;
-  for (int k = 0; k < n; ++k) {
-    genstk.np = 7;
-    genstk.np0 = 3;
-    genstk.tv = 0.4;
-    resnuc.ibres = 56;
-    nucrel(13, 2.0, 1.86, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, iron, 0.37);
-    ASSERT_EQ(genstk.np, 1);
-    ASSERT_EQ(genstk.np0, 0);
-    EXPECT_EQ(genstk.kpart(1), 13);
-    EXPECT_EQ(genstk.tki(1), 1.86);
-    EXPECT_EQ(genstk.plr(1), 2.0);
-    EXPECT_EQ(genstk.wei(1), 0.37);
-    EXPECT_EQ(genstk.cxrpol(1), -2.0);
-    EXPECT_EQ(genstk.tv, 0.0);
-    EXPECT_EQ(resnuc.ibres, 0);
-    const double u = genstk.cxr(1), v = genstk.cyr(1), w = genstk.czr(1);
-    ASSERT_NEAR(u * u + v * v + w * w, 1.0, 1e-14);
-    sum[0] += u;
-    sum[1] += v;
-    sum[2] += w;
-    sumsq += w * w;
-  }
-  // Mean cosines near 0 (standard deviation 1/sqrt(3n)) and <w^2> near 1/3.
-  for (double s : sum) EXPECT_NEAR(s / n, 0.0, 5 / std::sqrt(3.0 * n));
-  EXPECT_NEAR(sumsq / n, 1.0 / 3.0, 0.01);
-}
-
 } // namespace
 } // namespace voran

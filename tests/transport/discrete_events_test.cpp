@@ -31,6 +31,7 @@
 #include "run/chanwt.hpp"
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/scoring_recorder.hpp"
 #include "support/tempdir.hpp"
@@ -312,6 +313,10 @@ TEST_F(DiscreteEvents, ElasticWithOneProductContinuesTrack) {
   flgsco.lclflx = true;
   qvzstk.npqvza = 7;
   qvzstk.nparma = 41;
+  // The target isotope comes from the nuclear data; the iron recoil stays below the heavy
+  // recoils' transport threshold (the alpha threshold per nucleon, 56 x 0.0125 GeV).
+  test::load_nuclear_data();
+  thrscm.ethrij(-6) = 0.05;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kst = KaskadState{};

@@ -52,6 +52,7 @@
 #include "records/thrscm.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
@@ -83,6 +84,9 @@ protected:
   static constexpr long kStepBase = (kFirst + kWords - 1000) / 2; // maximum steps (doubles)
 
   void SetUp() override {
+    // Elastic events draw the target isotope and its mass from the nuclear data, which is read
+    // into the pool before the geometry takes its part.
+    load_nuclear_data();
     TrackingTest::SetUp();
     kst = KaskadState{};
     cmmdnr = Cmmdnr{};
