@@ -5,6 +5,8 @@
 // water at 10 MeV; the lookups cost the same whatever their values. The photon cut is put just
 // below the photon's energy, so that a step ends either at the time limit (one mean free path
 // away) or at the interaction, after which the scattered photon is removed: one step per photon.
+// The runs of a fixed number of iterations serve callgrind (instructions per call: the count
+// collected in photon, comptn or pair divided by 20000).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -120,6 +122,8 @@ void BM_photon_step(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(interactions), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_photon_step)->Arg(1)->Arg(2)->ArgName("region");
+// A fixed number of photons, for counting instructions under callgrind.
+BENCHMARK(BM_photon_step)->Arg(1)->Arg(2)->ArgName("region")->Iterations(20000);
 
 // One free-electron Compton scattering (without S(q)) in lead at E = range / 1000 MeV.
 void BM_comptn(benchmark::State& state) {
@@ -133,6 +137,7 @@ void BM_comptn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_comptn)->Arg(100)->Arg(1000)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_comptn)->Arg(1000)->Iterations(20000);
 
 // One pair production in the nuclear field of lead at E = range / 1000 MeV.
 void BM_pair(benchmark::State& state) {
@@ -146,5 +151,6 @@ void BM_pair(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_pair)->Arg(2000)->Arg(10000)->Arg(1000000)->Arg(100000000);
+BENCHMARK(BM_pair)->Arg(10000)->Arg(1000000)->Iterations(20000);
 
 } // namespace

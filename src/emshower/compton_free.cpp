@@ -25,8 +25,8 @@ namespace {
 
 constexpr double kKahnLimit = 2.7320508075689; // 1 + sqrt(3), rounded up
 constexpr double kUnpolarised = 1.000000000000001;
-constexpr double kTouch = 2e-15;   // renormalise a unit vector beyond this error
-constexpr double kReport = 1e-12;  // and report it beyond this one
+constexpr double kTouch = 2e-15;     // renormalise a unit vector beyond this error
+constexpr double kReport = 1e-12;    // and report it beyond this one
 constexpr long kMaxTrials = 1000000; // bound of the rejection loops
 
 // Multiplies (x, y, z) by the first terms of 1/sqrt(1 + t), t = |v|^2 - 1.

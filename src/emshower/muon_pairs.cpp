@@ -68,10 +68,10 @@ void pairmu(int mmat, int /*iprflg*/, bool& lrejec) {
   sigpmu(ephgev, iznum, ianum, xsgmu);
   if (xsgmu < 1e-30) return;
   bool lpsurv = false;
-  pmupev(ephgev, w.uwyd(np), w.vwyd(np), w.wwyd(np), w.upol(np), w.vpol(np), w.wpol(np),
-         w.xwyd(np), w.ywyd(np), w.zwyd(np), w.irwyd(np), w.irlatt(np), w.wtwyd(np), w.dnear(np),
-         w.agwyd(np), w.llowyd(np), w.louwyd(np), &w.espark(1, np), &w.iespak(1, np),
-         w.nhpwyd(np), xsgmu, lpsurv);
+  pmupev(ephgev, w.uwyd(np), w.vwyd(np), w.wwyd(np), w.upol(np), w.vpol(np), w.wpol(np), w.xwyd(np),
+         w.ywyd(np), w.zwyd(np), w.irwyd(np), w.irlatt(np), w.wtwyd(np), w.dnear(np), w.agwyd(np),
+         w.llowyd(np), w.louwyd(np), &w.espark(1, np), &w.iespak(1, np), w.nhpwyd(np), xsgmu,
+         lpsurv);
   if (!lpsurv) --w.npwyd;
 }
 

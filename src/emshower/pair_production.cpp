@@ -32,8 +32,11 @@ constexpr double kFourAlphaRe2 = 2.3178702318656215e-27; // 4 alpha r_e^2, cm^2
 constexpr long kMaxTrials = 1000000;                     // bound of the rejection loops
 constexpr int kMaxEsspaiPasses = 1000;
 
-// Threshold quantities of prdsdu kept from its last call with lzinit.
+// Threshold quantities of prdsdu kept from its last call with lzinit, and the photon energy
+// and element they belong to (a repeated request reuses them).
 double alz_prd = 0, fcnctp = 0, fceltp = 0;
+double k_prd = -1;
+int iz_prd = 0;
 
 // Per-element parameters of the near-threshold correction, built on the first call.
 struct Prsuex {
@@ -110,8 +113,7 @@ double prsuex(double ephot, double ufrac, int iz) {
       prs.alp[j] = 1.0 + (z / 110.0) * (z / 110.0);
       prs.cst[j] = (0.05 * std::pow(z, 1.7) + 18.0 * std::pow(z, 0.3)) / 0.582629300895578;
       prs.akx[j] = 6.2 / (1.0 + std::pow(z / 90.0, 3));
-      prs.ak0[j] =
-          (prs.akx[j] - 2.0) / std::pow(3.3333333333333335, 1.0 / (1.3 * prs.alp[j]));
+      prs.ak0[j] = (prs.akx[j] - 2.0) / std::pow(3.3333333333333335, 1.0 / (1.3 * prs.alp[j]));
     }
   }
   const double kappa = ephot / wydswt.amewyd;
@@ -128,7 +130,9 @@ double prsuex(double ephot, double ufrac, int iz) {
 double prdsdu(double ephot, double ufrac, double /*deltai*/, int iz, bool lzinit, int iflg) {
   const double m = wydswt.amewyd;
   const double k = ephot, u = ufrac;
-  if (lzinit) {
+  if (lzinit && (k != k_prd || iz != iz_prd)) {
+    k_prd = k;
+    iz_prd = iz;
     alz_prd = std::log(static_cast<double>(iz));
     const double vfrac = m / k;
     const double dt = 0.5 * m / (1.0 - vfrac);
@@ -265,8 +269,9 @@ void pair(int mmat, int iprflg, bool& lrejec) {
   for (int je = 1; je <= nc; ++je) {
     const int ie = c.ic0wyd(mmat) + je;
     const int iz = rt::nint(c.zetwyd(ie));
-    xspcum[static_cast<std::size_t>(je)] = xspcum[static_cast<std::size_t>(je - 1)] +
-                                           prdsdu(k, u0, 0.0, iz, true, jprflg) * c.aocmbe(ie) * xsextr;
+    xspcum[static_cast<std::size_t>(je)] =
+        xspcum[static_cast<std::size_t>(je - 1)] +
+        prdsdu(k, u0, 0.0, iz, true, jprflg) * c.aocmbe(ie) * xsextr;
   }
   const double ufrcmn = 1.000000000000001 * m / k, ufrcmx = 1.0 - ufrcmn;
   double rndcho = flrndm(), frejec = 0, u = 0.5;
@@ -407,7 +412,8 @@ void pair(int mmat, int iprflg, bool& lrejec) {
   double delt1 = cuc * cuc - clc * alc;
   const double delt0 = -clc * alc;
   if (delt1 < 0) {
-    if (delt1 < -2.0000000000000003e-14) rt::write_l(iounit::lunerr, " **** Pair: Delt1 < 0", delt1, " ****");
+    if (delt1 < -2.0000000000000003e-14)
+      rt::write_l(iounit::lunerr, " **** Pair: Delt1 < 0", delt1, " ****");
     delt1 = 0;
   } else {
     delt1 = std::sqrt(delt1);
