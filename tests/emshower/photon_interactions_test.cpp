@@ -175,7 +175,7 @@ TEST_F(PhotonInteractions, ConserveEnergyChargeAndMomentum) {
       if (c.iprflg == 0) {
         const int ph = s.ichwyd(6) == 0 ? 6 : 5; // the photon's entry
         const double ep = s.etwyd(ph), te = s.etwyd(11 - ph) - kMe;
-        ASSERT_EQ(ph == 6, ep < te); // on top only when the electron takes more
+        ASSERT_EQ(ph == 6, ep < te);  // on top only when the electron takes more
         ASSERT_EQ(s.cmpwyd(ph), 7.0); // the photon keeps its path
         ASSERT_EQ(s.cmpwyd(11 - ph), 0.0);
       } else {
@@ -195,8 +195,8 @@ TEST(KleinNishina, FollowsItsDensityOnBothSidesOfTheSwitch) {
     double k;
     bool kahn;
   };
-  for (const Case c : {Case{0.2, true}, Case{kswitch, true}, Case{std::nextafter(2.7320508075689, 3.0), false},
-                       Case{20.0, false}}) {
+  for (const Case c : {Case{0.2, true}, Case{kswitch, true},
+                       Case{std::nextafter(2.7320508075689, 3.0), false}, Case{20.0, false}}) {
     SCOPED_TRACE(c.k);
     constexpr int kBins = 20;
     const int n = 40000;
@@ -331,7 +331,8 @@ TEST_F(PhotonInteractions, PairEnergySharingFollowsItsDistribution) {
   // which has none.
   for (const double u : {0.2, 0.5, 0.9}) {
     const double both = prdsdu(3.0, u, 0, 82, true, 0);
-    EXPECT_NEAR(both, prdsdu(3.0, u, 0, 82, true, 1) + prdsdu(3.0, u, 0, 82, true, 2), 1e-12 * both);
+    EXPECT_NEAR(both, prdsdu(3.0, u, 0, 82, true, 1) + prdsdu(3.0, u, 0, 82, true, 2),
+                1e-12 * both);
   }
   EXPECT_EQ(prdsdu(1.0, 0.5, 0, 82, true, 1), 0.0); // each lepton at or below m
 }
@@ -348,12 +349,14 @@ TEST(PairAngles, PaitsqFollowsItsDensity) {
     for (int i = 0; i < n; ++i) {
       const double t = paitsq(gamma, 1 + beta, 1 - beta, 1e-30, 1, 1e30);
       const double c = (1 - t) / (1 + t);
-      counts[static_cast<std::size_t>(std::clamp(static_cast<int>((1 - c) / 2 * kBins), 0, kBins - 1))] += 1;
+      counts[static_cast<std::size_t>(
+          std::clamp(static_cast<int>((1 - c) / 2 * kBins), 0, kBins - 1))] += 1;
     }
     // Integral of 1/(1 - beta c)^2 is 1/(beta (1 - beta c)).
     auto prim = [&](double c) { return 1 / (beta * (1 - beta * c)); };
     for (int b = 0; b < kBins; ++b)
-      expect[static_cast<std::size_t>(b)] = prim(1 - 2.0 * b / kBins) - prim(1 - 2.0 * (b + 1) / kBins);
+      expect[static_cast<std::size_t>(b)] =
+          prim(1 - 2.0 * b / kBins) - prim(1 - 2.0 * (b + 1) / kBins);
     EXPECT_LT(chi2(counts, expect), 50.0);
     for (int i = 0; i < 1000; ++i)
       ASSERT_LE(paitsq(gamma, 1 + beta, 1 - beta, 1e-30, 1, 0.5), 0.25 / (gamma * gamma));

@@ -46,16 +46,16 @@ bool within(long k, long n, double p, const char* what, int mmat, double e) {
   const double se = std::sqrt(p * (1 - p) / n);
   const double f = static_cast<double>(k) / n;
   const bool ok = std::abs(f - p) <= 5 * se + 1e-12;
-  std::printf(" PHOTON-CHECK medium %d E %g MeV %-12s %.5f expected %.5f (%s)\n", mmat, e, what, f, p,
-              ok ? "ok" : "OUTSIDE 5 SE");
+  std::printf(" PHOTON-CHECK medium %d E %g MeV %-12s %.5f expected %.5f (%s)\n", mmat, e, what, f,
+              p, ok ? "ok" : "OUTSIDE 5 SE");
   return ok;
 }
 
 } // namespace
 
 void usrmed(const int& ij, double& eksco, double& /*pla*/, double& wee, const int& /*mreg*/,
-            const int& /*newreg*/, const double& /*xx*/, const double& /*yy*/,
-            const double& /*zz*/, double& /*txx*/, double& /*tyy*/, double& /*tzz*/) {
+            const int& /*newreg*/, const double& /*xx*/, const double& /*yy*/, const double& /*zz*/,
+            double& /*txx*/, double& /*tyy*/, double& /*tzz*/) {
   if (ij != 7) return;
   if (++medium_calls > 1 && eksco == e_gev) {
     rayleigh = true;
