@@ -38,6 +38,7 @@ bench: setup
 	@bench/transport_run.sh $(BUILD)-bench/voran
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_noscore.inp
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_mesh.inp
+	@bench/transport_run.sh $(BUILD)-bench/voran 1000 tests/decks/shower_photon_run/deck.inp
 
 # Instructions per boundary crossing of the geometry step (callgrind), with the profiles kept.
 bench-geometry: setup

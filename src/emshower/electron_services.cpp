@@ -20,10 +20,6 @@ double xslpms(double x) {
   return 1.5 - 0.25 * y * (y * y * (y * y - 1.0) - 2.0);
 }
 
-// Minimal version: no correction of the pair-production cross section (factor 1) until the pair
-// model of the electron and positron transport builds its per-element parameters.
-double prsuex(double /*ephot*/, double /*ufrac*/, int /*iz*/) { return 1.0; }
-
 // Minimal version: the Compton profile data are not read until the bound-electron Compton model
 // exists; only the calls are counted, so that a run asks for the data once.
 void cmpdin(bool /*lrdflu*/, int /*lout*/) { ++ncmpdin; }

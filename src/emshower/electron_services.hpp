@@ -5,7 +5,8 @@ namespace voran {
 
 // Migdal function xi of the current medium mdpmf as a function of x = s^2.
 double xslpms(double x);
-// Correction factor of the pair-production cross section at photon energy ephot (shower units),
+// Additive near-threshold correction (millibarn) of the pair energy-sharing distribution at
+// photon energy ephot (MeV),
 // energy fraction ufrac, element iz.
 double prsuex(double ephot, double ufrac, int iz);
 // Path length (cm) along which an electron of kinetic energy eke in grid bin lelke loses deltae

@@ -244,6 +244,26 @@ bool importance(void) {
 
 } // namespace
 
+NullStep photon_null_step(PhotonState& p) {
+  Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  if (wydaux.ustep <= -1e-8)
+    rt::write_l(iounit::lunerr, " *** Photon really negative ustep", wydaux.ustep);
+  wydaux.ustep = 0;
+  wydtrn.intrck = 0;
+  mulbou.lbndrx = false;
+  mulbou.nrgbef = mulbou.nrgaft = wydtrn.irold = p.ircur = w.irwyd(t) = wydtrn.irnew;
+  w.irlatt(t) = ltclcm.newlat;
+  ltclcm.mlattc = ltclcm.mlatm1 = ltclcm.newlat;
+  p.mmatld = p.mmat;
+  set_medium(p);
+  if (below_threshold(p)) {
+    threshold_end(p);
+    return NullStep::removed;
+  }
+  return p.mmat == p.mmatld ? NullStep::same_medium : NullStep::new_medium;
+}
+
 bool photon_weight_window(const PhotonState& p, int n0) {
   Wydstk& w = wydstk;
   const Wwindw& ww = wwindw;
@@ -654,22 +674,11 @@ geometry_step : {
   }
   trackr.lt2trk = ltclcm.mlatm1;
   if (wydaux.ustep <= 0) {
-    if (wydaux.ustep <= -1e-8)
-      rt::write_l(iounit::lunerr, " *** Photon really negative ustep", wydaux.ustep);
-    wydaux.ustep = 0;
-    wydtrn.intrck = 0;
-    mulbou.lbndrx = false;
-    mulbou.nrgbef = mulbou.nrgaft = wydtrn.irold = p.ircur = w.irwyd(t) = wydtrn.irnew;
-    w.irlatt(t) = ltclcm.newlat;
-    ltclcm.mlattc = ltclcm.mlatm1 = ltclcm.newlat;
-    p.mmatld = p.mmat;
-    set_medium(p);
-    if (below_threshold(p)) {
-      threshold_end(p);
-      return;
+    switch (photon_null_step(p)) {
+    case NullStep::removed: return;
+    case NullStep::same_medium: goto step;
+    case NullStep::new_medium: goto cross_sections;
     }
-    if (p.mmat == p.mmatld) goto step;
-    goto cross_sections;
   }
   const double s = wydaux.ustep;
   wydaux.tustep = s;

@@ -26,6 +26,11 @@ extern PhotonState photon_state;
 
 // Weight window for the photon on top of wydstk in region p.ircur, n0 the stack level at its
 // set-up: Russian roulette below the window, splitting above. False when the photon was killed.
+// A geometry step of zero or negative length (the photon crossed into region irnew of wydtrn
+// without moving): a step of -1e-8 cm or less is reported on the error unit; the photon takes
+// the new region and is removed when below its threshold.
+enum class NullStep { removed, same_medium, new_medium };
+NullStep photon_null_step(PhotonState& p);
 bool photon_weight_window(const PhotonState& p, int n0);
 // Leading-particle biasing after a pair production: one of the two leptons survives.
 void photon_lpb_pair(const PhotonState& p);

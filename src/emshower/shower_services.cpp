@@ -101,38 +101,6 @@ void set_particle(int k, int ich, double et, double u, double v, double ww) {
   w.dnear(k) = w.dnear(k);
 }
 
-// Opens room for n more entries above the photon at npstrt, copies of it.
-void make_room(int n, const char* routine, const char* message) {
-  Wydstk& w = wydstk;
-  if (w.npwyd + n > dimpar::mestck) {
-    rt::write_l(iounit::lunout, message);
-    flabrt(routine, "SHOWER STACK WYDSTK FULL");
-  }
-  for (int i = 1; i <= n; ++i) copy_all(w.npstrt, w.npwyd + i);
-  w.npwyd += n;
-}
-
-// Direction at polar cosine ct and azimuth phi from (u, v, w).
-void rotate(double ct, double phi, double& u, double& v, double& w) {
-  const double st = std::sqrt(std::max(0.0, (1 - ct) * (1 + ct)));
-  const double cp = std::cos(phi), sp = std::sin(phi);
-  const double s0 = std::sqrt(u * u + v * v);
-  if (s0 < 1e-15) {
-    u = st * cp;
-    v = st * sp;
-    w = w < 0 ? -ct : ct;
-    return;
-  }
-  const double cp0 = u / s0, sp0 = v / s0;
-  const double a = w * cp * st + s0 * ct;
-  const double un = cp0 * a - sp0 * sp * st;
-  const double vn = sp0 * a + cp0 * sp * st;
-  const double wn = w * ct - s0 * cp * st;
-  u = un;
-  v = vn;
-  w = wn;
-}
-
 void clear_recoil(int ichbln) {
   resnuc.pxres = resnuc.pyres = resnuc.pzres = 0;
   resnuc.ichbln = ichbln;
@@ -242,70 +210,6 @@ void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, int /*lrsign*/) {
     w.irlatt(t + i) = ltclon;
   }
   w.npwyd += ncopy;
-}
-
-// Minimal version: the pair shares the photon energy less two electron masses uniformly and
-// goes on along the photon direction; the target takes no energy.
-void pair(int /*mmat*/, int /*iprflg*/, bool& lrejec) {
-  Wydstk& w = wydstk;
-  const int t = w.npstrt;
-  const double e = w.etwyd(t), m = wydswt.amewyd;
-  lrejec = false;
-  make_room(1, "PAIR", " WYD stack too small! Stop in Pair");
-  const double tkin = e - 2 * m;
-  const double te = flrndm() * tkin;
-  const double u = w.uwyd(t), v = w.vwyd(t), ww = w.wwyd(t);
-  set_particle(t, 1, tkin - te + m, u, v, ww);
-  set_particle(t + 1, -1, te + m, u, v, ww);
-  clear_recoil(0);
-}
-
-// Minimal version: muon pairs are not produced; the event is rejected.
-void pairmu(int /*mmat*/, int /*iprflg*/, bool& lrejec) { lrejec = true; }
-
-// Minimal version: Klein-Nishina scattering on a free electron at rest.
-void comptn(int /*lsqzif*/, bool& lrejec, int /*mmat*/) {
-  Wydstk& w = wydstk;
-  const int t = w.npstrt;
-  const double e = w.etwyd(t), m = wydswt.amewyd;
-  const double k = e / m;
-  const double eps0 = 1.0 / (1.0 + 2.0 * k);
-  const double a1 = -std::log(eps0), a2 = 0.5 * (1.0 - eps0 * eps0);
-  double eps = 1, ct = 1;
-  for (int n = 0;; ++n) {
-    if (n > 100000) flabrt("COMPTN", "RESAMPLING");
-    if (flrndm() * (a1 + a2) < a1) {
-      eps = std::exp(-a1 * flrndm());
-    } else {
-      eps = std::sqrt(eps0 * eps0 + (1 - eps0 * eps0) * flrndm());
-    }
-    const double onecos = (1.0 - eps) / (eps * k);
-    const double st2 = onecos * (2.0 - onecos);
-    ct = 1.0 - onecos;
-    if (flrndm() <= 1.0 - eps * st2 / (1.0 + eps * eps)) break;
-  }
-  lrejec = false;
-  make_room(1, "COMPTN", " WYD stack too small! Stop in Comptn");
-  const double phi = 2.0 * M_PI * flrndm();
-  const double eg = eps * e;
-  double u = w.uwyd(t), v = w.vwyd(t), ww = w.wwyd(t);
-  const double pu = e * u, pv = e * v, pw = e * ww;
-  rotate(ct, phi, u, v, ww);
-  // The electron takes the momentum the photon lost.
-  double eu = pu - eg * u, ev = pv - eg * v, ew = pw - eg * ww;
-  const double pe = std::sqrt(eu * eu + ev * ev + ew * ew);
-  if (pe > 0) {
-    eu /= pe;
-    ev /= pe;
-    ew /= pe;
-  } else {
-    eu = w.uwyd(t);
-    ev = w.vwyd(t);
-    ew = w.wwyd(t);
-  }
-  set_particle(t, 0, eg, u, v, ww);
-  set_particle(t + 1, -1, e - eg + m, eu, ev, ew);
-  clear_recoil(1);
 }
 
 // Minimal version: Compton scattering on a free electron, as comptn.

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "emshower/shower_services.hpp"
+#include "emshower/zerwyd.hpp"
 #include "input/checks_support.hpp"
+#include "records/atffac.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/eleinp.hpp"
+#include "records/evtflg.hpp"
 #include "records/iounit.hpp"
 #include "records/prvsdc.hpp"
 #include "records/sumcou.hpp"
@@ -35,6 +38,12 @@ protected:
   static constexpr long kBase = 4000000;
   static constexpr double kPairNuc = 0.05, kPairEl = 0.03, kPhoto = 0.02, kCompton = 0.1;
   void SetUp() override {
+    zerwyd();
+    wydcmp.ic0wyd(1) = 0; // lead: the interactions choose their target in it
+    wydcmp.iclwyd(1) = 1;
+    wydcmp.zetwyd(1) = 82;
+    wydcmp.pzwyd(1) = 1;
+    wydcmp.aocmbe(1) = 0.033;
     phoinp.ge1(1) = 1;
     phoinp.ge0(1) = 1; // grid index ln E + 1
     wydmat.mxtbge(1) = 4;
@@ -92,6 +101,11 @@ protected:
   test::Saved<Wwindw> s9_{wwindw};
   test::Saved<Wydbcm> s10_{wydbcm};
   test::Saved<Wydthr> s11_{wydthr};
+  test::Saved<Wydtrn> s12_{wydtrn};
+  test::Saved<Wydaux> s13_{wydaux};
+  test::Saved<Wydcmp> s14_{wydcmp};
+  test::Saved<Atffac> s15_{atffac};
+  test::Saved<Cmpwyd> s16_{cmpwyd};
 };
 
 // Ends before any step: at the threshold (equality included) the energy is below-threshold
@@ -119,32 +133,33 @@ TEST_F(PhotonTransport, EndsByThresholdTimeAndNoMedium) {
 }
 
 // Uncollided photons over a path x (ended there by the time limit) are exp(-x sigma); the
-// interactions share out as the partial cross sections.
+// interactions share out as the partial cross sections. The photon cut just below the photon's
+// energy removes every scattered photon, so that each history ends at its first interaction.
 TEST_F(PhotonTransport, UncollidedFractionAndInteractionShares) {
-  const double x = 5.0;
+  const double x = 5.0, me = 0.51099906;
   cmtime.tcutof = x / 2.99792458e10;
+  wydrgn.phothr(1) = 10.0 * (1 - 1e-9);
   const int n = 20000;
   int uncollided = 0, pairs = 0, photo = 0, compton = 0;
   double ebal = 0;
   for (int i = 0; i < n; ++i) {
     push_photon(10, 1);
-    const double before = sumcou.edpsco(9, 1);
+    const double before = sumcou.edpsco(9, 1), removed = sumcou.edpsco(4, 1);
     photon();
-    if (wydstk.npwyd == 0 && sumcou.edpsco(9, 1) - before > 9.999e-3) {
+    const Wydstk& w = wydstk;
+    if (w.npwyd == 0 && sumcou.edpsco(9, 1) - before > 9.999e-3) {
       ++uncollided;
       continue;
     }
-    // One interaction: the products are on the stack.
-    const Wydstk& w = wydstk;
-    double e = 0;
-    for (int k = 1; k <= w.npwyd; ++k)
-      e += w.etwyd(k) + (w.ichwyd(k) != 0 ? w.ichwyd(k) : 0) * 0.51099906;
+    // One interaction: its products are on the stack or were removed below the photon cut.
+    double e = 1e3 * (sumcou.edpsco(4, 1) - removed);
+    for (int k = 1; k <= w.npwyd; ++k) e += w.etwyd(k) + w.ichwyd(k) * me;
     ebal = std::max(ebal, std::abs(e - 10.0));
-    if (w.npwyd == 1 && w.ichwyd(1) == -1)
-      ++photo;
-    else if (w.npwyd == 2 && w.ichwyd(1) == 1 && w.ichwyd(2) == -1)
+    if (w.npwyd == 2 && w.ichwyd(1) * w.ichwyd(2) == -1)
       ++pairs;
-    else if (w.npwyd == 2 && w.ichwyd(1) == 0 && w.ichwyd(2) == -1)
+    else if (evtflg.lphoel)
+      ++photo;
+    else if (w.npwyd >= 1 && w.ichwyd(w.npwyd) == -1)
       ++compton;
   }
   auto within = [](int k, int m, double p) {
@@ -266,6 +281,125 @@ TEST_F(PhotonTransport, PairLeadingParticle) {
   }
   const double pr = 0.248900094;
   EXPECT_LT(std::abs(static_cast<double>(electrons) / n - pr), 5 * std::sqrt(pr * (1 - pr) / n));
+}
+
+// A geometry step of zero or negative length is a crossing into the next region without moving:
+// down to -1e-8 cm silently, beyond it with a message on the error unit. The photon takes the
+// new region and its medium (none in region 2), or is removed below the new region's cut.
+TEST_F(PhotonTransport, NegativeStepIsACrossing) {
+  struct Case {
+    double ustep;
+    int irnew;
+    double cut;
+    NullStep want;
+    bool message;
+  };
+  const Case cases[] = {
+      {-1e-9, 1, 0.01, NullStep::same_medium, false},
+      {0.0, 2, 0.01, NullStep::new_medium, false},
+      {-1e-7, 2, 0.01, NullStep::new_medium, true},
+      {-1e-7, 1, 20.0, NullStep::removed, true},
+  };
+  trackr.iprodc = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ustep);
+    push_photon(10, 1);
+    wydrgn.phothr(1) = c.cut;
+    PhotonState p;
+    p.ircur = 1;
+    p.mmat = 1;
+    p.ephot = 10;
+    wydaux.ustep = c.ustep;
+    wydtrn.irnew = c.irnew;
+    const double below = sumcou.edpsco(4, 1);
+    EXPECT_EQ(photon_null_step(p), c.want);
+    EXPECT_EQ(wydaux.ustep, 0.0);
+    const std::string err = test::drain(iounit::lunerr);
+    EXPECT_EQ(err.find(" *** Photon really negative ustep") != std::string::npos, c.message) << err;
+    if (c.want == NullStep::removed) {
+      EXPECT_EQ(wydstk.npwyd, 0);
+      EXPECT_NEAR(sumcou.edpsco(4, 1) - below, 10e-3, 1e-15);
+    } else {
+      EXPECT_EQ(wydstk.npwyd, 1);
+      EXPECT_EQ(wydstk.irwyd(1), c.irnew);
+      EXPECT_EQ(p.ircur, c.irnew);
+      EXPECT_EQ(p.mmat, c.irnew == 1 ? 1 : 0);
+    }
+  }
+}
+
+// Leading-particle biasing after Compton scattering and photoelectric absorption keeps one
+// product, chosen with probability proportional to its energy (kinetic for electrons), with its
+// weight times the energy shared over its own. A photoelectric absorption that leaves only the
+// photoelectron keeps it unchanged.
+TEST_F(PhotonTransport, LeadingParticleAfterComptonAndPhotoelectric) {
+  wydbcm.lpbwyd(1) = 16 + 64;
+  wydbcm.pthlpb(1) = 1e10;
+  trackr.iprodc = 1;
+  const double me = 0.51099906;
+  struct Case {
+    const char* what;
+    bool compton;
+    double ephot, edep;
+    int n;             // products
+    double et[2];      // their total energies
+    int ich[2];        // and charges
+    double share_last; // probability of keeping the last one
+  };
+  const Case cases[] = {
+      {"compton, electron on top", true, 1.0, 0.0, 2, {0.7, 0.3 + me}, {0, -1}, 0.3},
+      {"compton, photon on top", true, 1.0, 0.0, 2, {0.2 + me, 0.8}, {-1, 0}, 0.8},
+      {"photoelectric with an X-ray",
+       false,
+       0.1,
+       0.012,
+       2,
+       {0.05 + me, 0.038},
+       {-1, 0},
+       0.038 / 0.088},
+  };
+  const int n = 40000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhotonState p;
+    p.ircur = 1;
+    p.ephot = c.ephot;
+    int last = 0;
+    for (int i = 0; i < n; ++i) {
+      Wydstk& w = wydstk;
+      w.npstrt = 1;
+      w.npwyd = c.n;
+      for (int k = 1; k <= c.n; ++k) {
+        w.etwyd(k) = c.et[k - 1];
+        w.ichwyd(k) = c.ich[k - 1];
+        w.wtwyd(k) = 2;
+      }
+      wydtrn.edep = c.edep;
+      photon_lpb_select(p, c.compton ? 16 : 64, c.compton);
+      ASSERT_EQ(w.npwyd, 1);
+      const bool kept_last = w.etwyd(1) == c.et[1];
+      last += kept_last ? 1 : 0;
+      const double used = c.ephot - c.edep;
+      const int k = kept_last ? 1 : 0;
+      const double own = c.et[k] + c.ich[k] * me;
+      ASSERT_NEAR(w.wtwyd(1), 2 * used / own, 1e-12);
+      ASSERT_EQ(w.ichwyd(1), c.ich[k]);
+    }
+    const double pr = c.share_last;
+    EXPECT_LT(std::abs(static_cast<double>(last) / n - pr), 5 * std::sqrt(pr * (1 - pr) / n));
+  }
+  // One photoelectron alone: nothing to choose.
+  PhotonState p;
+  p.ircur = 1;
+  p.ephot = 0.1;
+  wydstk.npstrt = wydstk.npwyd = 1;
+  wydstk.etwyd(1) = 0.09 + me;
+  wydstk.ichwyd(1) = -1;
+  wydstk.wtwyd(1) = 2;
+  wydtrn.edep = 0.01;
+  photon_lpb_select(p, 64, false);
+  EXPECT_EQ(wydstk.npwyd, 1);
+  EXPECT_EQ(wydstk.wtwyd(1), 2.0);
 }
 
 } // namespace

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# A second run of the same deck repeats the first exactly: the same final seeds and the same
-# energy-balance summary; the balance closes (nothing missing).
+# 1 GeV photons through lead and water: nothing is missing from the energy balance of the run
+# summary, and a second run from the same seeds gives the same final seeds and summary
+# (rerun_same.sh).
 set -u
-work=$1; exe=$2; here=$3
-second=$(mktemp -d /tmp/voran_deck_XXXXXX)
-(cd "$second" && env -u VRUPRO "$exe" < "$here/deck.inp" > /dev/null 2>&1) || { echo "second run failed"; exit 1; }
-cmp -s "$work/fort.2" "$second/fort.2" || { echo "second run ends with other seeds"; exit 1; }
-summary() { sed -n '/GeV available per beam/,/GeV missing/p' "$1/fort.11"; }
-if [ "$(summary "$work")" != "$(summary "$second")" ] || [ -z "$(summary "$work")" ]; then
-  echo "second run gives another summary"; exit 1
-fi
-summary "$work" | grep -q '0.0000E+00  ( 0.0%)                      GeV missing' ||
+work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
+sed -n '/GeV available per beam/,/GeV missing/p' "$work/fort.11" |
+  grep -q '0.0000E+00  ( 0.0%)                      GeV missing' ||
   { echo "energy balance does not close"; exit 1; }
-rm -rf "$second"
+exec "$here/rerun_same.sh" "$@"
