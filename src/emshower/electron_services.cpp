@@ -7,10 +7,6 @@
 
 namespace voran {
 
-namespace {
-int ncmpdin = 0;
-} // namespace
-
 double xslpms(double x) {
   const int m = cmpwyd.mdpmf;
   const double s1 = wydmat.es1lpm(m);
@@ -23,11 +19,5 @@ double xslpms(double x) {
 // Minimal version: no correction of the pair-production cross section (factor 1) until the pair
 // model of the electron and positron transport builds its per-element parameters.
 double prsuex(double /*ephot*/, double /*ufrac*/, int /*iz*/) { return 1.0; }
-
-// Minimal version: the Compton profile data are not read until the bound-electron Compton model
-// exists; only the calls are counted, so that a run asks for the data once.
-void cmpdin(bool /*lrdflu*/, int /*lout*/) { ++ncmpdin; }
-
-int cmpdin_calls() { return ncmpdin; }
 
 } // namespace voran
