@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A second run of the same deck repeats the first exactly: the same final seeds and the same
-# energy-balance summary; the balance closes (nothing missing).
+# energy-balance summary; the balance closes (nothing missing beyond rounding).
 set -u
 work=$1; exe=$2; here=$3
 second=$(mktemp -d /tmp/voran_deck_XXXXXX)
@@ -10,6 +10,8 @@ summary() { sed -n '/GeV available per beam/,/GeV missing/p' "$1/fort.11"; }
 if [ "$(summary "$work")" != "$(summary "$second")" ] || [ -z "$(summary "$work")" ]; then
   echo "second run gives another summary"; exit 1
 fi
-summary "$work" | grep -q '0.0000E+00  ( 0.0%)                      GeV missing' ||
+# Nothing missing beyond the rounding of the tallies' sums: |missing| <= 1e-12 GeV per GeV.
+summary "$work" | awk '/GeV available per beam/ { a = $1 } /GeV missing/ { m = $1 }
+  END { exit !(a > 0 && (m < 0 ? -m : m) <= 1e-12 * a) }' ||
   { echo "energy balance does not close"; exit 1; }
 rm -rf "$second"
