@@ -7,10 +7,6 @@
 
 namespace voran {
 
-namespace {
-int ncmpdin = 0;
-} // namespace
-
 double xslpms(double x) {
   const int m = cmpwyd.mdpmf;
   const double s1 = wydmat.es1lpm(m);
@@ -20,10 +16,5 @@ double xslpms(double x) {
   return 1.5 - 0.25 * y * (y * y * (y * y - 1.0) - 2.0);
 }
 
-// Minimal version: the Compton profile data are not read until the bound-electron Compton model
-// exists; only the calls are counted, so that a run asks for the data once.
-void cmpdin(bool /*lrdflu*/, int /*lout*/) { ++ncmpdin; }
-
-int cmpdin_calls() { return ncmpdin; }
 
 } // namespace voran

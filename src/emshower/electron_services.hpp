@@ -12,9 +12,5 @@ double prsuex(double ephot, double ufrac, int iz);
 // Path length (cm) along which an electron of kinetic energy eke in grid bin lelke loses deltae
 // in medium `medium`, the stopping power being dedxem at eke and srhemi times the table.
 double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi);
-// Reads the atomic-shell Compton profile data.
-void cmpdin(bool lrdflu, int lout);
-// Number of calls of cmpdin so far.
-int cmpdin_calls();
 
 } // namespace voran

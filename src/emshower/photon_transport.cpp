@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "dedx/nuclear_stopping.hpp"
+#include "emshower/compton_bound.hpp"
 #include "emshower/fluorescence.hpp"
+#include "emshower/photoelectric.hpp"
 #include "emshower/shower_lookup.hpp"
 #include "emshower/shower_services.hpp"
 #include "emshower/shower_transport.hpp"

@@ -212,26 +212,6 @@ void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, int /*lrsign*/) {
   w.npwyd += ncopy;
 }
 
-// Minimal version: Compton scattering on a free electron, as comptn.
-void compdp(int /*lfluor*/, double /*flpcut*/, double /*flecut*/, bool& lrejec, int mmat) {
-  comptn(0, lrejec, mmat);
-}
-
-// Minimal version: the photoelectron takes the whole photon energy along the photon direction.
-void photo(int /*mmat*/, double /*flecut*/, int& iblobe) {
-  Wydstk& w = wydstk;
-  const int t = w.npstrt;
-  set_particle(t, -1, w.etwyd(t) + wydswt.amewyd, w.uwyd(t), w.vwyd(t), w.wwyd(t));
-  iblobe = 0;
-  clear_recoil(1);
-}
-
-// Minimal version: no shell choice and no fluorescence, as photo.
-void photfl(bool /*lsgphe*/, double /*sgphea*/, double flecut, double /*flpcut*/, int mmat,
-            int& iblobe) {
-  photo(mmat, flecut, iblobe);
-}
-
 // Minimal version: photonuclear interactions are off, the cross section is 0.
 void pphwyd(double /*ekin*/, int /*matvru*/, double& sigma, int /*mode*/, double& bias,
             bool& lbias) {

@@ -25,9 +25,6 @@ void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, int lrsign);
 void pair(int mmat, int iprflg, bool& lrejec);
 void pairmu(int mmat, int iprflg, bool& lrejec);
 void comptn(int lsqzif, bool& lrejec, int mmat);
-void compdp(int lfluor, double flpcut, double flecut, bool& lrejec, int mmat);
-void photfl(bool lsgphe, double sgphea, double flecut, double flpcut, int mmat, int& iblobe);
-void photo(int mmat, double flecut, int& iblobe);
 // Rayleigh scattering of the top photon: new direction, same energy.
 void raylgh(int mmat);
 // Photonuclear cross section sigma (1/cm) of material matvru at ekin (GeV), its biasing factor

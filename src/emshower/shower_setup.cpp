@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "emshower/compton_profiles.hpp"
 #include "emshower/electron_services.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/medium_tables.hpp"
@@ -577,6 +578,11 @@ void wydini() {
         }
         lcmdpi = false;
         cmpdin(true, 11);
+      }
+      // Every element of the region's media needs the profiles of its shells.
+      if (pzq) {
+        for (int k = 1; k <= 2; ++k)
+          if (wydrgn.medwyd(r, k) > 0) cmpdck(wydrgn.medwyd(r, k));
       }
     }
     if (bias && lcut) {
