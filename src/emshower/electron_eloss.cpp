@@ -1,0 +1,219 @@
+// Energy loss of electrons and positrons read from the shower media's tables.
+//
+// The tables hold the restricted stopping power (and the NIEL, restricted NIEL and DPA
+// stopping powers) at the nodes of a logarithmic kinetic-energy grid, node j at
+// ln E = (j - eke0)/eke1, linear in ln E between nodes. Integrations walk the grid downward
+// from the particle's energy, bin by bin: whole bins use the trapezoidal rule on 1/S in energy,
+// the bin where the loss or the path ends takes S linear in path. Node 1 is the lowest node an
+// integration reaches; past it the law of the lowest bin is extrapolated.
+#include "emshower/electron_eloss.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "emshower/shower_lookup.hpp"
+#include "records/blnkcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/iounit.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+// Table at pool address ptr of medium m at log energy x.
+inline double table(long ptr, int m, double x) {
+  return gtwydf(x, ptr, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
+}
+
+// Log energy of grid node j of medium m.
+inline double node(int m, int j) { return (j - eleinp.eke0(m)) / eleinp.eke1(m); }
+
+// Rate of change along the path (MeV/cm^2) of the stopping power srhemi x table in the lowest
+// bin of the walk, nodes 2 to 1, with S linear in path across the bin: the law extrapolated for
+// a particle that starts below node 1.
+double lowest_bin_slope(long ptr, int m, double srhemi) {
+  const double s1 = srhemi * table(ptr, m, node(m, 1));
+  const double s2 = srhemi * table(ptr, m, node(m, 2));
+  const double width = std::exp(node(m, 2)) - std::exp(node(m, 1));
+  return (s1 - s2) * (s1 + s2) / (2 * width);
+}
+
+// Path over which S = s0 + k x path loses the energy de.
+double path_linear(double s0, double k, double de) {
+  if (std::fabs(k) * de > 5e-14 * s0 * s0) return (std::sqrt(s0 * s0 + 2 * de * k) - s0) / k;
+  return de / s0;
+}
+
+// Path along which a particle loses deltae, integrating on the table at ptr; `tag` is the
+// diagnostic record of the routine.
+double loss_path(const char* tag, long ptr, int lelke, int medium, double eke, double dedxem,
+                 double deltae, double srhemi) {
+  const auto warn = [&](double eresid) {
+    for (int u : {iounit::lunout, iounit::lunerr}) rt::write_l(u, tag, eke, lelke, deltae, eresid);
+  };
+  if (lelke < 1) {
+    // Below node 1 the table holds no bin: its lowest bin's law is carried on from eke.
+    warn(deltae);
+    return path_linear(dedxem, lowest_bin_slope(ptr, medium, srhemi), deltae);
+  }
+  const double e1 = eleinp.eke1(medium), ekrat = eleinp.ekrat(medium);
+  double ekea = eke, eresid = deltae, path = 0, dedxa = dedxem, dedx1 = dedxem, eused = 0;
+  double dedxi = 0;
+  int lelkei = lelke;
+  double elkei = node(medium, lelke + 1);
+  double elelke = std::exp(elkei);
+  bool inside = false;
+  while (lelkei > 0) {
+    dedxa = dedx1;
+    elkei -= 1.0 / e1;
+    elelke /= ekrat;
+    dedx1 = srhemi * table(ptr, medium, elkei);
+    eused = ekea - elelke;
+    dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    if (eused > eresid) {
+      inside = true;
+      break;
+    }
+    path += eused * dedxi;
+    ekea = elelke;
+    eresid -= eused;
+    --lelkei;
+  }
+  if (!inside) {
+    // Table exhausted: the last bin is taken back and its law extrapolated over the rest.
+    warn(eresid);
+    eresid += eused;
+    path -= eused * dedxi;
+  }
+  double sihelp;
+  if (std::fabs(dedx1 - dedxa) > 5e-14 * dedxa) {
+    const double sihllp = 2.0 * eused / (dedx1 + dedxa);
+    sihelp = (std::sqrt(dedxa * dedxa + 2.0 * eresid * (dedx1 - dedxa) / sihllp) - dedxa) * sihllp /
+             (dedx1 - dedxa);
+  } else {
+    sihelp = eresid / dedxa;
+  }
+  return path + sihelp;
+}
+
+} // namespace
+
+double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
+              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
+  const int m = medcur;
+  const double ekrat = eleinp.ekrat(m);
+  const double elow = (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat);
+  double e;
+  if (enkwyd > elow) {
+    e = enkwyd;
+    lcutff = false;
+  } else {
+    e = elow; // also for an energy that is not a number
+    lcutff = true;
+  }
+  const double elke = std::log(e);
+  const double dedx = table(iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m, elke);
+  // The non-ionising tables of the electron serve both charges.
+  dedxnc = luniel ? table(eleinp.iednxt(m), m, elke) : 0.0;
+  dedxnr = lrniel ? table(eleinp.iedrxt(m), m, elke) : 0.0;
+  dedxdp = lredpa ? table(eleinp.iedpxt(m), m, elke) : 0.0;
+  return dedx;
+}
+
+double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
+  return loss_path(" ** FEDEDX: EKE, LELKE, DELTAE, ERESID", eleinp.ieddxt(medium), lelke, medium,
+                   eke, dedxem, deltae, srhemi);
+}
+
+double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
+  return loss_path(" ** FPDEDX: EKE, LELKE, DELTAE, ERESID", eleinp.ipddxt(medium), lelke, medium,
+                   eke, dedxem, deltae, srhemi);
+}
+
+double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool lredpa, double dedx0,
+              double& deniel, double& denire, double& derdpa) {
+  const Wydaux& a = wydaux;
+  const Eleinp& el = eleinp;
+  const int m = medium;
+  const bool elec = iesgn < 0;
+  const long pdx = elec ? el.ieddxt(m) : el.ipddxt(m);
+  const long pnc = elec ? el.iednxt(m) : el.ipdnxt(m);
+  const long pnr = elec ? el.iedrxt(m) : el.ipdrxt(m);
+  const long pdp = elec ? el.iedpxt(m) : el.ipdpxt(m);
+  const double e1 = el.eke1(m), e0 = el.eke0(m), srhemi = a.srhemi, eke = a.eke;
+  const double elke1 = node(m, 1);
+  // Means of the non-ionising stopping powers between their values at eke and at log energy x.
+  const auto niel_means = [&](double x) {
+    deniel = luniel ? (deniel + srhemi * table(pnc, m, x)) / 2 : 0.0;
+    denire = lrniel ? (denire + srhemi * table(pnr, m, x)) / 2 : 0.0;
+    derdpa = lredpa ? (derdpa + srhemi * table(pdp, m, x)) / 2 : 0.0;
+  };
+
+  double dedxem = dedx0;
+  const double dedeps = 0.1 * dedx0;
+  double ekenew = eke - a.tustep * dedx0;
+  // An end energy at or below 0 or below node 1 is evaluated at node 1.
+  double elken = ekenew > 0 ? std::log(ekenew) : elke1;
+  if (!(elken >= elke1)) elken = elke1;
+  const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
+  double dedx1 = srhemi * table(pdx, m, elken);
+  if (std::fabs(dedx1 - dedx0) <= dedeps) {
+    niel_means(elken);
+    return (dedx0 + dedx1) / 2;
+  }
+
+  // Large change: integrate along the grid.
+  double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
+  dedx1 = dedx0;
+  int lelkei = lelke;
+  double elkei = node(m, lelke + 1);
+  double elelke = std::exp(elkei);
+  bool inside = false;
+  while (lelkei > 0) {
+    dedxa = dedx1;
+    elkei -= 1.0 / e1;
+    elelke /= el.ekrat(m);
+    dedx1 = srhemi * table(pdx, m, elkei);
+    const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    tused = (ekea - elelke) * dedxi;
+    if (tused > tresid) {
+      inside = true;
+      break;
+    }
+    ekea = elelke;
+    tresid -= tused;
+    --lelkei;
+  }
+  double slope; // rate of change of S along the path in the bin where the step ends
+  if (inside) {
+    slope = (dedx1 - dedxa) / tused;
+  } else {
+    const char* who = elec ? " *** Fdedxm e- ???? ***" : " *** Fdedxm e+ ???? ***";
+    rt::write_l(iounit::lunout, who, " EKE", eke);
+    rt::write_l(iounit::lunerr, who, " EKE,LELKE,LELKEN,ELELKE", eke, lelke, lelken, elelke);
+    double fhelp = 0; // below node 1 the table allows no path
+    if (lelke >= 1) {
+      const double de = eke - elelke - 1e-6;
+      fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi) : fpdedx(lelke, m, eke, dedx0, de, srhemi);
+    }
+    rt::write_l(iounit::lunerr, elec ? " MEDIUM,TSTEP,TUSTEP,FEDEDX" : " MEDIUM,TSTEP,TUSTEP,FPDEDX",
+                m, a.tstep, a.tustep, fhelp);
+    if (lelke >= 1) {
+      slope = tused > 0 ? (dedx1 - dedxa) / tused : 0.0;
+    } else {
+      // No bin was walked: the lowest bin's law is carried on from eke.
+      slope = lowest_bin_slope(pdx, m, srhemi);
+      elkei = elke1;
+    }
+  }
+  ekenew = ekea - (dedxa + 0.5 * slope * tresid) * tresid;
+  if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
+  niel_means(elkei);
+  return dedxem;
+}
+
+} // namespace voran

@@ -1,0 +1,25 @@
+// Energy loss of electrons and positrons in the shower media: the restricted stopping power and
+// its non-ionising companions at one energy, the path over which a given energy is lost, and the
+// mean stopping power over a step, all read from the per-medium tables on the logarithmic
+// kinetic-energy grid. Energies in MeV, lengths in cm, stopping powers in MeV/cm.
+#pragma once
+
+#include "emshower/electron_services.hpp" // fededx
+
+namespace voran {
+
+// Restricted stopping power (nominal density) of an electron (iwyd <= 0) or positron (iwyd >= 1)
+// of kinetic energy enkwyd in shower medium medcur. An energy at or below the lower end of the
+// tables, (eepmin - m)/ekrat^2, is evaluated there and sets lcutff. dedxnc, dedxnr, dedxdp: the
+// electron NIEL, restricted NIEL and DPA stopping powers when luniel, lrniel, lredpa, else 0.
+double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
+              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp);
+
+// Mean stopping power over the true step wydaux.tustep of an electron (iesgn < 0) or positron
+// starting at wydaux.eke (grid index lelke) with stopping power dedx0 (times srhemi). deniel,
+// denire, derdpa: in, the NIEL, restricted NIEL and DPA stopping powers at eke; out, their means
+// over the step (0 for a switch that is off).
+double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool lredpa, double dedx0,
+              double& deniel, double& denire, double& derdpa);
+
+} // namespace voran

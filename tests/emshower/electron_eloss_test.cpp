@@ -1,0 +1,247 @@
+// Energy loss of electrons and positrons from the shower tables: the stopping power at one
+// energy and its lower end, the path over which a loss happens, the mean stopping power over a
+// step, the end of the tables, and energies below the lowest node.
+#include "emshower/electron_eloss.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "emshower/shower_lookup.hpp"
+#include "input/checks_support.hpp"
+#include "records/blnkcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/iounit.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+#include "support/saved.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double kMe = 0.51099906;
+
+// Shower medium 1 on a grid of ten nodes per e-fold from 10 keV (node 0) up to node 150;
+// the tables of each kind are filled by the tests through fill().
+class ElectronEloss : public ::testing::Test {
+protected:
+  static constexpr int kN = 150;
+  static constexpr long kBase = 20000;
+  static constexpr double kE0 = 0.01;
+  void SetUp() override {
+    eleinp.eke1(1) = 10;
+    eleinp.eke0(1) = -10 * std::log(kE0);
+    eleinp.ekrat(1) = std::exp(0.1);
+    wydmat.mxtbek(1) = kN;
+    // Production threshold at node 3: the lower end of the tables is node 1.
+    wydthr.eepmin(1) = kMe + energy(3);
+    int k = 0;
+    for (auto* p : {&eleinp.ieddxt, &eleinp.ipddxt, &eleinp.iednxt, &eleinp.ipdnxt, &eleinp.iedrxt,
+                    &eleinp.ipdrxt, &eleinp.iedpxt, &eleinp.ipdpxt, &eleinp.iesigt, &eleinp.ipsigt,
+                    &eleinp.ieinst, &eleinp.ipinst})
+      (*p)(1) = static_cast<int>(kBase + (kN + 1) * k++);
+    fill(eleinp.ieddxt(1), [](double e) { return 2.0 + 1.0 / e; });
+    fill(eleinp.ipddxt(1), [](double e) { return 1.8 + 1.0 / e; });
+    fill(eleinp.iednxt(1), [](double) { return 1e-3; });
+    fill(eleinp.ipdnxt(1), [](double) { return 3e-3; });
+    fill(eleinp.iedrxt(1), [](double) { return 2e-4; });
+    fill(eleinp.ipdrxt(1), [](double) { return 6e-4; });
+    fill(eleinp.iedpxt(1), [](double) { return 5e-6; });
+    fill(eleinp.ipdpxt(1), [](double) { return 7e-6; });
+    wydaux.srhemi = wydaux.srhemo = 1;
+    test::drain(iounit::lunout);
+    test::drain(iounit::lunerr);
+  }
+  static double energy(int j) { return kE0 * std::exp(0.1 * j); }
+  static double lnode(int j) { return 0.1 * j + std::log(kE0); }
+  static int bin(double e) { return static_cast<int>(10 * std::log(e) + eleinp.eke0(1)); }
+  // Table at ptr: value f(E) at each node.
+  static void fill(long ptr, const std::function<double(double)>& f) {
+    for (int j = 0; j <= kN; ++j) blnkcm.dset(ptr + j, f(energy(j)));
+  }
+  test::Saved<Eleinp> ele_{eleinp};
+  test::Saved<Wydmat> mat_{wydmat};
+  test::Saved<Wydthr> thr_{wydthr};
+  test::Saved<Wydaux> aux_{wydaux};
+};
+
+TEST_F(ElectronEloss, StoppingPowerAtOneEnergyAndTheLowerEndOfTheTables) {
+  const double elow = energy(1);
+  struct Case {
+    int iwyd;
+    double e;
+    bool cut;
+    double expect; // table value at the energy used (exact at nodes)
+  };
+  const Case cases[] = {
+      {-1, energy(40), false, 2.0 + 1.0 / energy(40)},
+      {1, energy(40), false, 1.8 + 1.0 / energy(40)},
+      {-1, 0.5 * elow, true, 2.0 + 1.0 / elow},
+      {1, elow * (1 - 1e-9), true, 1.8 + 1.0 / elow},
+      {-1, -1.0, true, 2.0 + 1.0 / elow},
+      {-1, std::nan(""), true, 2.0 + 1.0 / elow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iwyd << " " << c.e);
+    bool lcutff = !c.cut;
+    double nc = -1, nr = -1, dp = -1;
+    const double s = epdedx(c.iwyd, 1, c.e, true, true, true, lcutff, nc, nr, dp);
+    EXPECT_EQ(lcutff, c.cut);
+    EXPECT_NEAR(s, c.expect, 1e-9 * c.expect);
+    // The electron's non-ionising tables for both charges.
+    EXPECT_DOUBLE_EQ(nc, 1e-3);
+    EXPECT_DOUBLE_EQ(nr, 2e-4);
+    EXPECT_DOUBLE_EQ(dp, 5e-6);
+  }
+  // Just above the lower end: not cut. Switches off: no non-ionising values.
+  bool lcutff = true;
+  double nc = -1, nr = -1, dp = -1;
+  epdedx(1, 1, elow * (1 + 1e-12), false, false, false, lcutff, nc, nr, dp);
+  EXPECT_FALSE(lcutff);
+  EXPECT_EQ(nc, 0.0);
+  EXPECT_EQ(nr, 0.0);
+  EXPECT_EQ(dp, 0.0);
+}
+
+TEST_F(ElectronEloss, PathOfALossFollowsTheInverseStoppingPower) {
+  // S(E) = 2 + 1/E: the path that loses E0 - E1 is the integral of dE/S, to the accuracy of the
+  // grid (ten nodes per e-fold).
+  const auto exact = [](double ea, double eb) {
+    const auto prim = [](double e) { return e / 2 - std::log(2 * e + 1) / 4; };
+    return prim(ea) - prim(eb);
+  };
+  struct Case {
+    double e, de;
+  };
+  const Case cases[] = {{5.0, 0.01}, {5.0, 2.0}, {5.0, 4.9}, {0.3, 0.25}, {100.0, 99.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.e << " " << c.de);
+    const double s0 = 2.0 + 1.0 / c.e;
+    const double t = fededx(bin(c.e), 1, c.e, s0, c.de, 1.0);
+    EXPECT_NEAR(t, exact(c.e, c.e - c.de), 2e-3 * t);
+    // An ionisation density twice the nominal halves the path.
+    EXPECT_NEAR(fededx(bin(c.e), 1, c.e, 2 * s0, c.de, 2.0), t / 2, 1e-12 * t);
+  }
+  EXPECT_EQ(test::drain(iounit::lunout), "");
+  // Equal stopping powers at the ends of the bin: the loss over the stopping power.
+  fill(eleinp.ieddxt(1), [](double) { return 3.0; });
+  const double e = 1.5 * energy(60);
+  EXPECT_DOUBLE_EQ(fededx(bin(e), 1, e, 3.0, 1e-4, 1.0), 1e-4 / 3.0);
+  // Positrons read their own table.
+  fill(eleinp.ipddxt(1), [](double) { return 1.5; });
+  EXPECT_DOUBLE_EQ(fpdedx(bin(e), 1, e, 1.5, 1e-4, 1.0), 1e-4 / 1.5);
+}
+
+TEST_F(ElectronEloss, LossBeyondTheTableIsReportedAndExtrapolated) {
+  fill(eleinp.ieddxt(1), [](double) { return 3.0; });
+  const double e = energy(20) * 1.01;
+  // Everything down to 10 keV below node 1: the constant law carries on.
+  const double t = fededx(bin(e), 1, e, 3.0, e - 0.001, 1.0);
+  EXPECT_NEAR(t, (e - 0.001) / 3.0, 1e-12);
+  // List-directed records begin with a blank.
+  const std::string head = "  ** FEDEDX: EKE, LELKE, DELTAE, ERESID";
+  const std::string out = test::drain(iounit::lunout);
+  EXPECT_EQ(out.rfind(head, 0), 0u) << out;
+  EXPECT_EQ(out, test::drain(iounit::lunerr));
+  // A rising law in the lowest bin is extrapolated with its own slope: more loss per cm.
+  fill(eleinp.ieddxt(1), [](double e) { return 2.0 + 1.0 / e; });
+  const double s0 = 2.0 + 1.0 / e;
+  const double t2 = fededx(bin(e), 1, e, s0, e - 0.001, 1.0);
+  EXPECT_EQ(test::drain(iounit::lunout).rfind(head, 0), 0u);
+  const double to1 = fededx(bin(e), 1, e, s0, e - energy(1) * (1 + 1e-9), 1.0);
+  EXPECT_EQ(test::drain(iounit::lunout), "");
+  EXPECT_GT(t2, to1);
+  EXPECT_LT(t2 - to1, (energy(1) - 0.001) / (2.0 + 1.0 / energy(1)));
+}
+
+TEST_F(ElectronEloss, EnergyBelowTheLowestNodeCarriesOnTheLowestBin) {
+  // S linear in path across the lowest bin, carried on from the particle's own stopping power.
+  const double e = 0.5 * energy(1);
+  const double s1 = 2.0 + 1.0 / energy(1), s2 = 2.0 + 1.0 / energy(2);
+  const double k = (s1 - s2) * (s1 + s2) / (2 * (energy(2) - energy(1)));
+  const double s0 = 2.0 + 1.0 / e, de = 0.5 * e;
+  const double t = fededx(bin(e), 1, e, s0, de, 1.0);
+  EXPECT_LT(bin(e), 1);
+  EXPECT_NEAR(t, (std::sqrt(s0 * s0 + 2 * k * de) - s0) / k, 1e-12 * t);
+  const std::string out = test::drain(iounit::lunout);
+  EXPECT_EQ(out.rfind("  ** FEDEDX: EKE, LELKE, DELTAE, ERESID", 0), 0u) << out;
+}
+
+TEST_F(ElectronEloss, MeanStoppingPowerOverAStep) {
+  // 10 % change of the stopping power at the end of the step: the mean of the two ends;
+  // just above: the integration along the grid, here exact for S constant below the start.
+  fill(eleinp.ieddxt(1), [](double) { return 11.0; });
+  fill(eleinp.ipddxt(1), [](double) { return 11.0; });
+  wydaux.eke = 5.0;
+  wydaux.tustep = 0.02;
+  const bool on[2] = {false, true};
+  for (int iesgn : {-1, 1}) {
+    for (bool sw : on) {
+      SCOPED_TRACE(testing::Message() << iesgn << " " << sw);
+      double dn = 2e-3, dr = 4e-4, dd = 1e-5;
+      const double s = fdedxm(1, iesgn, bin(5.0), sw, sw, sw, 10.0, dn, dr, dd);
+      EXPECT_EQ(s, 10.5);
+      const double tn = iesgn < 0 ? 1e-3 : 3e-3, tr = iesgn < 0 ? 2e-4 : 6e-4;
+      const double td = iesgn < 0 ? 5e-6 : 7e-6;
+      EXPECT_DOUBLE_EQ(dn, sw ? (2e-3 + tn) / 2 : 0.0);
+      EXPECT_DOUBLE_EQ(dr, sw ? (4e-4 + tr) / 2 : 0.0);
+      EXPECT_DOUBLE_EQ(dd, sw ? (1e-5 + td) / 2 : 0.0);
+    }
+  }
+  // Just above 10 %: the first bin goes from S = 10 at eke to 11 at its node; the rest at 11.
+  const double dedx0 = 10.0 - 1e-9;
+  double dn = 0, dr = 0, dd = 0;
+  const double s = fdedxm(1, -1, bin(5.0), false, false, false, dedx0, dn, dr, dd);
+  const double ej = energy(bin(5.0));
+  const double tbin = (5.0 - ej) * (1 / dedx0 + 1 / 11.0) / 2;
+  ASSERT_LT(tbin, 0.02);
+  const double ekenew = ej - 11.0 * (0.02 - tbin);
+  EXPECT_NEAR(s, (5.0 - ekenew) / 0.02, 1e-9);
+  EXPECT_NE(s, (dedx0 + 11.0) / 2);
+}
+
+TEST_F(ElectronEloss, MeanStoppingPowerFollowsTheTableOverLongSteps) {
+  // S(E) = 2 + 1/E from 5 MeV over paths that lose up to 90 % of the energy.
+  const auto prim = [](double e) { return e / 2 - std::log(2 * e + 1) / 4; };
+  for (double t : {0.5, 1.5, 1.8}) {
+    SCOPED_TRACE(t);
+    wydaux.eke = 5.0;
+    wydaux.tustep = t;
+    double dn = 0, dr = 0, dd = 0;
+    const double s = fdedxm(1, -1, bin(5.0), false, false, false, 2.2, dn, dr, dd);
+    const double eend = 5.0 - s * t;
+    EXPECT_NEAR(prim(5.0) - prim(eend), t, 2e-3 * t);
+  }
+}
+
+TEST_F(ElectronEloss, StepPastTheTableOrBelowZeroIsExtrapolatedWithoutTrap) {
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  wydaux.eke = energy(5) * 1.02;
+  wydaux.tustep = 10.0; // far more than the range
+  wydaux.tstep = 3.0;
+  double dn = 0, dr = 0, dd = 0;
+  const double s0 = 2.0 + 1.0 / wydaux.eke;
+  const double s = fdedxm(1, -1, bin(wydaux.eke), false, false, false, s0, dn, dr, dd);
+  EXPECT_GT(s * 10.0, wydaux.eke);
+  EXPECT_EQ(test::drain(iounit::lunout).rfind("  *** Fdedxm e- ???? ***  EKE ", 0), 0u);
+  const std::string err = test::drain(iounit::lunerr);
+  EXPECT_EQ(err.rfind("  *** Fdedxm e- ???? ***  EKE,LELKE,LELKEN,ELELKE ", 0), 0u) << err;
+  EXPECT_NE(err.find("\n  MEDIUM,TSTEP,TUSTEP,FEDEDX 1 3.0 10.0 "), std::string::npos) << err;
+  // Below node 1: no table path left, the lowest bin's law carried on.
+  wydaux.eke = 0.5 * energy(1);
+  const double sp = fdedxm(1, 1, bin(wydaux.eke), true, false, false, 1.8 + 2 / energy(1), dn, dr,
+                           dd);
+  EXPECT_GT(sp, 1.8 + 2 / energy(1));
+  EXPECT_DOUBLE_EQ(dn, 1.5e-3); // mean of 0 and the positron table at node 1
+  EXPECT_EQ(test::drain(iounit::lunout).rfind("  *** Fdedxm e+ ???? ***  EKE ", 0), 0u);
+  EXPECT_NE(test::drain(iounit::lunerr).find("  MEDIUM,TSTEP,TUSTEP,FPDEDX 1 3.0 10.0 0.0"),
+            std::string::npos);
+  fedisableexcept(FE_ALL_EXCEPT);
+}
+
+} // namespace
+} // namespace voran
