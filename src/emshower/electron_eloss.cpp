@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "emshower/shower_lookup.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
@@ -198,10 +199,12 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
     double fhelp = 0; // below node 1 the table allows no path
     if (lelke >= 1) {
       const double de = eke - elelke - 1e-6;
-      fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi) : fpdedx(lelke, m, eke, dedx0, de, srhemi);
+      fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi)
+                   : fpdedx(lelke, m, eke, dedx0, de, srhemi);
     }
-    rt::write_l(iounit::lunerr, elec ? " MEDIUM,TSTEP,TUSTEP,FEDEDX" : " MEDIUM,TSTEP,TUSTEP,FPDEDX",
-                m, a.tstep, a.tustep, fhelp);
+    rt::write_l(iounit::lunerr,
+                elec ? " MEDIUM,TSTEP,TUSTEP,FEDEDX" : " MEDIUM,TSTEP,TUSTEP,FPDEDX", m, a.tstep,
+                a.tustep, fhelp);
     if (lelke >= 1) {
       slope = tused > 0 ? (dedx1 - dedxa) / tused : 0.0;
     } else {
@@ -214,6 +217,146 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
   niel_means(elkei);
   return dedxem;
+}
+
+void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
+            double demfp, double xlbmed) {
+  Wydaux& a = wydaux;
+  const Eleinp& el = eleinp;
+  const int m = mmat;
+  const bool elec = lelec < 0;
+  const long pdx = elec ? el.ieddxt(m) : el.ipddxt(m);
+  const long ptot = elec ? el.iesigt(m) : el.ipsigt(m);
+  const long ppart = elec ? el.ieinst(m) : el.ipinst(m);
+  const double e1 = el.eke1(m), e0 = el.eke0(m), srhemi = a.srhemi, eke = a.eke;
+  const double srhrat = a.srhemi / a.srhemo - 1;
+  const bool ldfrhs = std::fabs(srhrat) > 2e-15;
+  const double elke1 = node(m, 1);
+  // Discrete cross section per cm over srhemo at log energy x: the Moller or Bhabha part
+  // scales with srhemi, the rest with srhemo.
+  const auto sigma = [&](double x) {
+    double s = table(ptot, m, x);
+    if (ldfrhs) s += srhrat * table(ppart, m, x);
+    return xlbmed * s;
+  };
+  double sig1 = 0;
+  // Raises the majorant with the cross section at x; true when the step became shorter.
+  const auto raise = [&](double x) {
+    const double s = sigma(x);
+    sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
+    if (!(sig1 > sig0)) return false;
+    sig0 = sig1;
+    sig = sig1 * a.srhemo;
+    a.tstep = sig < 5e-16 ? 1e8 : demfp / sig;
+    return a.tstep < a.tustep;
+  };
+
+  // Every restart works on a shorter step with a larger majorant; the bound only guards
+  // against tables that contradict themselves.
+  for (int restart = 0; restart <= 10000; ++restart) {
+    double ekenew = eke - a.tustep * dedxem;
+    double elken = ekenew > 0 ? std::log(ekenew) : elke1;
+    if (!(elken >= elke1)) elken = elke1;
+    const double dedeps = 0.1 * dedx0;
+    const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
+    double dedx1 = srhemi * table(pdx, m, elken);
+
+    if (std::fabs(dedx1 - dedx0) <= dedeps) {
+      // Constant slope: sigma is linear in ln E between nodes, so its largest value over the
+      // step is at the end point or at one of the nodes passed.
+      sig1 = sigma(elken);
+      for (int j = lelke; j >= lelken + 1; --j) {
+        const double s = sigma(node(m, j));
+        sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
+      }
+      if (!(sig1 > sig0)) return;
+      sig0 = sig1;
+      sig = sig1 * a.srhemo;
+      a.tstep = sig < 5e-16 ? 1e8 : demfp / sig;
+      if (a.tstep < a.tustep) {
+        dedxem = dedx0 + 0.5 * (a.tstep / a.tustep) * (dedx1 - dedx0);
+        a.tustep = a.tstep;
+      } else {
+        dedxem = (dedx0 + dedx1) / 2;
+      }
+      return;
+    }
+
+    // Grid walk: the majorant takes the cross section at the lower node of every bin reached.
+    sig1 = sig0;
+    double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
+    dedx1 = dedx0;
+    int lelkei = lelke;
+    double elkei = node(m, lelke + 1);
+    double elelke = std::exp(elkei);
+    // The bin completed last: upper energy, stopping powers at its ends and path across it.
+    double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
+    bool done = false, restart_loop = false;
+    double eup = 0, sa = 0, s1 = 0, tb = 0;
+    while (lelkei > 0) {
+      elkei -= 1.0 / e1;
+      const double old = a.tustep;
+      if (raise(elkei)) {
+        a.tustep = a.tstep;
+        tresid += a.tustep - old;
+        if (tresid < 0) {
+          // The shortened step ends inside the bin completed last.
+          tresid += ptused;
+          eup = pup, sa = pdxa, s1 = pdx1, tb = ptused;
+          done = true;
+          break;
+        }
+      }
+      dedxa = dedx1;
+      elelke /= el.ekrat(m);
+      dedx1 = srhemi * table(pdx, m, elkei);
+      const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+      tused = (ekea - elelke) * dedxi;
+      if (tused > tresid) {
+        eup = ekea, sa = dedxa, s1 = dedx1, tb = tused;
+        done = true;
+        break;
+      }
+      pup = ekea, pdxa = dedxa, pdx1 = dedx1, ptused = tused;
+      ekea = elelke;
+      tresid -= tused;
+      --lelkei;
+    }
+    if (!done) {
+      const char* who = elec ? " *** Sgdedx e-???? ***" : " *** Sgdedx e+???? ***";
+      rt::write_l(iounit::lunout, who, " EKE", eke);
+      rt::write_l(iounit::lunerr, who, " EKE,LELKE,LELKEN", eke, lelke, lelken);
+      double fhelp = 0; // below node 1 the table allows no path
+      if (lelke >= 1) {
+        const double de = eke - elelke - 1e-6;
+        fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi)
+                     : fpdedx(lelke, m, eke, dedx0, de, srhemi);
+      }
+      rt::write_l(iounit::lunerr,
+                  elec ? "     MMAT,TSTEP,TUSTEP,FEDEDX" : "     MMAT,TSTEP,TUSTEP,FPDEDX", m,
+                  a.tstep, a.tustep, fhelp);
+      if (lelke >= 1) {
+        if (fhelp > a.tustep) flabrt("SGDEDX", elec ? "FEDEDX>TUSTEP" : "FPDEDX>TUSTEP");
+        a.tustep = 0.999 * fhelp;
+        restart_loop = true;
+      } else {
+        // Below node 1 no shorter step helps: the cross section is taken at node 1 and the
+        // lowest bin's law is carried on from eke over the whole step.
+        if (raise(elke1)) a.tustep = a.tstep;
+        const double k = lowest_bin_slope(pdx, m, srhemi);
+        ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
+        dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;
+        return;
+      }
+    }
+    if (restart_loop) continue;
+    // The step ends inside the bin: S linear in path across it.
+    ekenew = eup - (sa + (tb > 0 ? 0.5 * (s1 - sa) * tresid / tb : 0.0)) * tresid;
+    if (ekenew > eke) continue;
+    if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
+    return;
+  }
+  flabrt("SGDEDX", "STEP AND MAJORANT DO NOT SETTLE");
 }
 
 } // namespace voran

@@ -22,4 +22,13 @@ double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, boo
 double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool lredpa, double dedx0,
               double& deniel, double& denire, double& derdpa);
 
+// Majorant of the discrete cross section over the step planned in wydaux (eke, tustep, srhemi,
+// srhemo) for an electron (lelec < 0) or positron: sig0 (cross section per cm over srhemo, times
+// the biasing factor xlbmed) is raised to its largest value over the energies the step passes,
+// sig = sig0 x srhemo, wydaux.tstep = demfp/sig, and tustep is shortened when the interaction
+// comes first. dedxem: in, the stopping power of the prediction (dedx0, the one at eke, times
+// srhemi); out, the mean stopping power over the final step, or unchanged when nothing rose.
+void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
+            double demfp, double xlbmed);
+
 } // namespace voran

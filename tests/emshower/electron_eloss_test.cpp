@@ -233,14 +233,171 @@ TEST_F(ElectronEloss, StepPastTheTableOrBelowZeroIsExtrapolatedWithoutTrap) {
   EXPECT_NE(err.find("\n  MEDIUM,TSTEP,TUSTEP,FEDEDX 1 3.0 10.0 "), std::string::npos) << err;
   // Below node 1: no table path left, the lowest bin's law carried on.
   wydaux.eke = 0.5 * energy(1);
-  const double sp = fdedxm(1, 1, bin(wydaux.eke), true, false, false, 1.8 + 2 / energy(1), dn, dr,
-                           dd);
+  const double sp =
+      fdedxm(1, 1, bin(wydaux.eke), true, false, false, 1.8 + 2 / energy(1), dn, dr, dd);
   EXPECT_GT(sp, 1.8 + 2 / energy(1));
   EXPECT_DOUBLE_EQ(dn, 1.5e-3); // mean of 0 and the positron table at node 1
   EXPECT_EQ(test::drain(iounit::lunout).rfind("  *** Fdedxm e+ ???? ***  EKE ", 0), 0u);
   EXPECT_NE(test::drain(iounit::lunerr).find("  MEDIUM,TSTEP,TUSTEP,FPDEDX 1 3.0 10.0 0.0"),
             std::string::npos);
   fedisableexcept(FE_ALL_EXCEPT);
+}
+
+// Majorant of the discrete cross section over a step (fictitious collisions), on tables where
+// the stopping power changes little: S = 3 + 0.01/E.
+class DiscreteStep : public ElectronEloss {
+protected:
+  void SetUp() override {
+    ElectronEloss::SetUp();
+    fill(eleinp.ieddxt(1), [](double e) { return 3.0 + 0.01 / e; });
+    fill(eleinp.ipddxt(1), [](double e) { return 3.0 + 0.01 / e; });
+  }
+  static double sigma(int ij, double e, double ri, double ro) {
+    return sgttep(ij, e, std::log(e), 1, 0, ri, ro);
+  }
+  static double stop(int ij, double e) {
+    return gtwydf(std::log(e), ij < 0 ? eleinp.ieddxt(1) : eleinp.ipddxt(1), 10, eleinp.eke0(1),
+                  kN);
+  }
+};
+
+TEST_F(DiscreteStep, ConstantSlopeCases) {
+  struct Case {
+    const char* what;
+    std::function<double(double)> total; // cross section of the particle's table, 1/cm
+    double tustep, demfp;
+    bool raised, shortened;
+  };
+  const double e = 1.5 * energy(60); // about 6.05 MeV
+  const Case cases[] = {
+      // A cross section that falls along the step leaves every argument as it came.
+      {"falls", [](double x) { return 0.2 * x; }, 0.1, 1.0, false, false},
+      // Rises, but its mean free paths still reach beyond the step: the two-point mean.
+      {"rises", [](double x) { return 0.2 / x; }, 0.1, 1.0, true, false},
+      // Rises enough to end the step earlier: the step is cut back.
+      {"cuts", [](double x) { return 0.2 / x; }, 0.5, 0.016, true, true},
+      // Over several nodes with a peak at the middle node passed.
+      {"peak", [](double x) { return x > 5.4 && x < 5.5 ? 0.3 : 0.2; }, 0.3, 1.0, true, false},
+  };
+  for (int ij : {-1, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << ij << " " << c.what);
+      fill(ij < 0 ? eleinp.iesigt(1) : eleinp.ipsigt(1), c.total);
+      wydaux.eke = e;
+      wydaux.tustep = c.tustep;
+      wydaux.tstep = 7.0;
+      const double dedx0 = stop(ij, e);
+      const double sig00 = sigma(ij, e, 1, 1);
+      double dedxem = dedx0, sig0 = sig00, sig = -1;
+      sgdedx(1, ij, bin(e), dedx0, dedxem, sig0, sig, c.demfp, 1.0);
+      const double eend = e - c.tustep * dedx0;
+      const double dedx1 = stop(ij, eend);
+      double smax = sigma(ij, eend, 1, 1);
+      for (int j = bin(e); j > bin(eend); --j) smax = std::max(smax, sigma(ij, energy(j), 1, 1));
+      if (!c.raised) {
+        EXPECT_EQ(sig0, sig00);
+        EXPECT_EQ(sig, -1.0);
+        EXPECT_EQ(dedxem, dedx0);
+        EXPECT_EQ(wydaux.tstep, 7.0);
+        EXPECT_EQ(wydaux.tustep, c.tustep);
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(sig0, smax);
+      EXPECT_DOUBLE_EQ(sig, smax);
+      EXPECT_DOUBLE_EQ(wydaux.tstep, c.demfp / smax);
+      if (c.shortened) {
+        EXPECT_DOUBLE_EQ(wydaux.tustep, c.demfp / smax);
+        EXPECT_DOUBLE_EQ(dedxem, dedx0 + 0.5 * (wydaux.tustep / c.tustep) * (dedx1 - dedx0));
+      } else {
+        EXPECT_EQ(wydaux.tustep, c.tustep);
+        EXPECT_DOUBLE_EQ(dedxem, (dedx0 + dedx1) / 2);
+      }
+    }
+  }
+}
+
+TEST_F(DiscreteStep, DensityFactorsChangeTheMajorantThroughTheElectronPartOnly) {
+  const double e = 1.5 * energy(60);
+  fill(eleinp.iesigt(1), [](double x) { return 0.2 / x; });
+  fill(eleinp.ieinst(1), [](double x) { return 0.1 / x; });
+  for (double ri : {1.0, 1.0 + 1e-15, 2.0}) {
+    SCOPED_TRACE(ri);
+    wydaux.srhemi = ri;
+    wydaux.srhemo = 1.0;
+    wydaux.eke = e;
+    wydaux.tustep = 0.1;
+    const double dedx0 = ri * stop(-1, e);
+    double dedxem = dedx0, sig0 = 0, sig = 0;
+    sgdedx(1, -1, bin(e), dedx0, dedxem, sig0, sig, 1.0, 2.0);
+    const double eend = e - 0.1 * dedx0;
+    EXPECT_DOUBLE_EQ(sig0, 2.0 * sigma(-1, eend, ri, 1.0));
+    if (ri != 2.0) { EXPECT_DOUBLE_EQ(sig0, 2.0 * sigma(-1, eend, 1.0, 1.0)); }
+    EXPECT_GT(sigma(-1, eend, 2.0, 1.0), 1.4 * sigma(-1, eend, 1.0, 1.0));
+  }
+}
+
+TEST_F(DiscreteStep, LargeChangeWalksTheGridAndCutsBack) {
+  // S = 2 + 1/E from 0.3 MeV over 0.02 cm (range 0.0325 cm): from 5.3 to about 7.7 MeV/cm.
+  fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
+  fill(eleinp.iesigt(1), [](double) { return 0.5; });
+  const double e = 0.3;
+  const double dedx0 = 2.0 + 1.0 / e;
+  wydaux.eke = e;
+  wydaux.tustep = 0.02;
+  double dedxem = dedx0, sig0 = 0.5, sig = 0;
+  sgdedx(1, -1, bin(e), dedx0, dedxem, sig0, sig, 1.0, 1.0);
+  // No raise: the mean stopping power of the integration, as fdedxm finds it.
+  double dn = 0, dr = 0, dd = 0;
+  EXPECT_EQ(wydaux.tustep, 0.02);
+  EXPECT_NEAR(dedxem, fdedxm(1, -1, bin(e), false, false, false, dedx0, dn, dr, dd),
+              1e-12 * dedxem);
+  EXPECT_GT(dedxem, 1.1 * dedx0);
+  EXPECT_EQ(sig0, 0.5);
+  // A cross section ten times larger from node 29 (0.18 MeV) on: the step, which passes
+  // node 30 (0.2009 MeV, 0.0165 cm), is cut back to demfp/sig = 0.015 cm, inside the bin
+  // completed last.
+  fill(eleinp.iesigt(1), [](double x) { return x < 0.19 ? 5.0 : 0.5; });
+  wydaux.tustep = 0.02;
+  dedxem = dedx0;
+  sig0 = 0.5;
+  sgdedx(1, -1, bin(e), dedx0, dedxem, sig0, sig, 0.075, 1.0);
+  EXPECT_EQ(sig0, 5.0);
+  EXPECT_EQ(sig, 5.0);
+  EXPECT_DOUBLE_EQ(wydaux.tstep, 0.015);
+  EXPECT_DOUBLE_EQ(wydaux.tustep, 0.015);
+  EXPECT_GT(e - dedxem * 0.015, energy(30));
+  EXPECT_LT(e - dedxem * 0.015, energy(31));
+  EXPECT_NEAR(dedxem, fdedxm(1, -1, bin(e), false, false, false, dedx0, dn, dr, dd),
+              1e-12 * dedxem);
+}
+
+TEST_F(DiscreteStep, StepPastTheTableIsCutToWhatTheTableAllows) {
+  fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
+  fill(eleinp.iesigt(1), [](double) { return 0.5; });
+  const double e = energy(4) * 1.01;
+  const double dedx0 = 2.0 + 1.0 / e;
+  wydaux.eke = e;
+  wydaux.tustep = 1.0;
+  wydaux.tstep = 2.0;
+  double dedxem = dedx0, sig0 = 0.5, sig = 0;
+  sgdedx(1, -1, bin(e), dedx0, dedxem, sig0, sig, 1.0, 1.0);
+  const double allowed = fededx(bin(e), 1, e, dedx0, e - energy(1) - 1e-6, 1.0);
+  EXPECT_NEAR(wydaux.tustep, 0.999 * allowed, 1e-12);
+  EXPECT_EQ(test::drain(iounit::lunout).rfind("  *** Sgdedx e-???? ***  EKE ", 0), 0u);
+  const std::string err = test::drain(iounit::lunerr);
+  EXPECT_EQ(err.rfind("  *** Sgdedx e-???? ***  EKE,LELKE,LELKEN ", 0), 0u) << err;
+  EXPECT_NE(err.find("\n      MMAT,TSTEP,TUSTEP,FEDEDX 1 2.0 1.0 "), std::string::npos) << err;
+  // Below node 1 no shorter step helps: the diagnostic, then the lowest bin carried on.
+  const double el = 0.5 * energy(1);
+  wydaux.eke = el;
+  wydaux.tustep = 1e-5;
+  const double s0 = 2.0 + 1.0 / el;
+  dedxem = s0;
+  sgdedx(1, -1, bin(el), s0, dedxem, sig0, sig, 1.0, 1.0);
+  EXPECT_EQ(wydaux.tustep, 1e-5);
+  EXPECT_GT(dedxem, s0);
+  EXPECT_LT(dedxem * 1e-5, el);
+  EXPECT_EQ(test::drain(iounit::lunout).rfind("  *** Sgdedx e-???? ***  EKE ", 0), 0u);
 }
 
 } // namespace
