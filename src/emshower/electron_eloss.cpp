@@ -5,20 +5,32 @@
 // ln E = (j - eke0)/eke1, linear in ln E between nodes. Integrations walk the grid downward
 // from the particle's energy, bin by bin: whole bins use the trapezoidal rule on 1/S in energy,
 // the bin where the loss or the path ends takes S linear in path. Node 1 is the lowest node an
-// integration reaches; past it the law of the lowest bin is extrapolated.
+// integration reaches; past it the law of the lowest bin is extrapolated. The continuous loss
+// along a step divides it into sub-steps short enough for the stopping power to be
+// interpolated, and replaces their mean loss by a sampled one where the medium asks for
+// fluctuations.
 #include "emshower/electron_eloss.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "dedx/deposition_points.hpp"
+#include "dedx/ionisation_fluctuations.hpp"
+#include "dedx/nuclear_stopping.hpp"
+#include "emshower/positron_fluctuations.hpp"
 #include "emshower/shower_lookup.hpp"
 #include "numerics/flabrt.hpp"
+#include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"
+#include "records/dpdxcm.hpp"
 #include "records/eleinp.hpp"
+#include "records/flgsco.hpp"
 #include "records/iounit.hpp"
+#include "records/usplc.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
+#include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
@@ -357,6 +369,136 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     return;
   }
   flabrt("SGDEDX", "STEP AND MAJORANT DO NOT SETTLE");
+}
+
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+              double& derdpa, int medium) {
+  Alldlt& al = alldlt;
+  Dpdxcm& dp = dpdxcm;
+  const Flgsco& fs = flgsco;
+  al.nalldl = 0;
+  al.lalldl = false;
+  if (iq == 0) return 0;
+  double dedxcr = -dedx0;
+  double dedxnc = deniel, dedxrc = denire, dedxdc = derdpa;
+  deniel = denire = derdpa = 0;
+  // A step of no length loses nothing.
+  if (!(rcm > 0)) return 0;
+  double ekcurr = eke;
+  double deltae = -dedx0 * rcm;
+  double defrac = wydmat.estepe(medium);
+  if (!(defrac <= 0.07)) defrac = 0.07;
+  int idstep = 1;
+  double stepid = rcm;
+  if (std::fabs(deltae) > defrac * eke) {
+    idstep = 1 + rt::nint(1.2 * std::fabs(deltae) / (defrac * eke));
+    stepid = rcm / idstep;
+  }
+  const int mat = wydmat.metofl(medium);
+  int ifldst = rt::mod(dp.msdpdx(mat), 10);
+  bool lpitmp = false, lcutff = false, ldextr = false;
+  double elosst = 0, steptt = 0;
+  double dedxnn = 0, dedxrn = 0, dedxdp = 0;
+  // Undoes the fluctuation model switched on for one sub-step of a tiny loss.
+  const auto undo = [&] {
+    if (!lpitmp) return;
+    dp.msdpdx(mat) -= 1;
+    dp.anpicm(mat) = 0;
+    lpitmp = false;
+    ifldst = 0;
+  };
+  // The particle stops within the step: nearly all its energy, and the NIEL of all of it.
+  const auto stop = [&] {
+    undo();
+    if (fs.lniels) {
+      deniel = fmniel(0.0005485798990164535, iq, mat, eke * wydswt.wyd2gv) * wydswt.gv2wyd;
+      denire = dedxnc > 0 ? deniel * dedxrc / dedxnc : 0.0;
+      derdpa = dedxnc > 0 ? deniel * dedxdc / dedxnc : 0.0;
+    }
+    return 0.999999999999999 * eke;
+  };
+  // Trapezoid of the non-ionising stopping powers over the sub-step; end values become start.
+  const auto niel_step = [&] {
+    if (fs.lniels) {
+      deniel += (dedxnc + dedxnn) / 2 * stepid;
+      denire += (dedxrc + dedxrn) / 2 * stepid;
+      derdpa += (dedxdc + dedxdp) / 2 * stepid;
+    }
+    dedxnc = dedxnn;
+    dedxrc = dedxrn;
+    dedxdc = dedxdp;
+  };
+  for (int i = 1; i <= idstep; ++i) {
+    const double eendst = ekcurr + dedxcr * stepid;
+    if (eendst <= 0) return stop();
+    const double dedxen = -epdedx(iq, medium, eendst, fs.luniel, fs.lrniel, fs.lredpa, lcutff,
+                                  dedxnn, dedxrn, dedxdp);
+    // Loss for 1/S linear in energy between the two ends.
+    deltae = dedxcr * stepid;
+    const double bcoff = (dedxcr - dedxen) / (dedxcr * dedxen * deltae);
+    const double deltsq = 1 + 2 * bcoff * dedxcr * dedxcr * stepid;
+    if (deltsq < 0) return stop();
+    const double x = 2 * stepid * -dedxcr / (1 + std::sqrt(deltsq));
+    if (x >= ekcurr) return stop();
+    deltae = x;
+    // A loss below three mean excitation energies fluctuates even where the medium asks for no
+    // fluctuation model: primary ionisations of 100 eV each for this sub-step.
+    if (ifldst <= 0 && x < 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium)) {
+      dp.msdpdx(mat) += 1;
+      dp.anpicm(mat) = wydswt.wyd2gv * x / stepid / 1e-7;
+      if (dp.gaspfl(mat) > 1e-30) dp.anpicm(mat) /= dp.gaspfl(mat);
+      lpitmp = true;
+      ifldst = 1;
+    }
+    if (!wydmat.lwydla(medium) || lcutff) {
+      // Mean loss.
+      ekcurr -= x;
+      dedxcr = dedxen;
+      elosst += x;
+      niel_step();
+      undo();
+      continue;
+    }
+    // Fluctuating loss.
+    const int nalld0 = al.nalldl;
+    ldextr = false;
+    if (iq < 0)
+      ededxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+    else
+      pdedxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+    if (al.lalldl) {
+      if (dp.liopos(mat)) cmpips(nalld0, stepid, steptt, rcm);
+      if (dp.lsecio(mat)) cmscio(nalld0, mat);
+    }
+    undo();
+    steptt += stepid;
+    elosst += deltae;
+    if (ldextr) return stop();
+    ekcurr -= deltae;
+    if (i < idstep)
+      dedxcr = -epdedx(iq, medium, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn, dedxrn,
+                       dedxdp);
+    niel_step();
+  }
+  return elosst;
+}
+
+double omegae(double eke, double ttstep, double dedxem, int medium, double rhof) {
+  const double me = wydswt.amewyd;
+  const double eusplc = eke + me;
+  const double beta2 = 1 - me * me / (eusplc * eusplc);
+  const double ekemul = eke - 0.5 * ttstep * dedxem;
+  const double efblcc =
+      eleinp.blcce(medium) / (1 + eleinp.blccre(medium) / beta2 * std::sqrt(1 - me / eusplc));
+  const double omega0 = rhof * ttstep * efblcc / beta2;
+  const double omemnm = usplc.omemnm;
+  if (omemnm >= omega0) return 1;
+  constexpr double kFloor = 0.010416666666666666; // 1/96
+  // A step that would end below zero energy gets the smallest fraction.
+  if (!(ekemul > 0)) return kFloor;
+  const double ahelp = 0.5 * dedxem * ttstep / ekemul;
+  const double r = (1 + ahelp) / (omega0 / omemnm + ahelp);
+  return r >= kFloor ? r : kFloor;
 }
 
 } // namespace voran

@@ -31,4 +31,18 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
 void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
             double demfp, double xlbmed);
 
+// Energy lost by an electron (iq = -1) or positron (iq = +1) of kinetic energy eke over the
+// true path rcm (cm, times the ionisation density factor) in shower medium `medium`, dedx0 the
+// restricted stopping power at eke (nominal density): exact for 1/S linear in energy between
+// sub-steps, sampled where the medium asks for fluctuations. deniel, denire, derdpa: in, the
+// NIEL, restricted NIEL and DPA stopping powers at eke; out, their integrals over the step
+// (when NIEL is scored). A particle that stops in the step loses 0.999999999999999 x eke.
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+              double& derdpa, int medium);
+
+// Fraction (1/96 to 1) of the planned true step ttstep that holds the minimum number of elastic
+// collisions of the multiple-scattering theory, for kinetic energy eke, stopping power dedxem
+// and the region's scattering density factor rhof.
+double omegae(double eke, double ttstep, double dedxem, int medium, double rhof);
+
 } // namespace voran

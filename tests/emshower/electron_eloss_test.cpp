@@ -12,12 +12,17 @@
 
 #include "emshower/shower_lookup.hpp"
 #include "input/checks_support.hpp"
+#include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"
+#include "records/dpdxcm.hpp"
 #include "records/eleinp.hpp"
+#include "records/flgsco.hpp"
 #include "records/iounit.hpp"
+#include "records/usplc.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
+#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -398,6 +403,134 @@ TEST_F(DiscreteStep, StepPastTheTableIsCutToWhatTheTableAllows) {
   EXPECT_GT(dedxem, s0);
   EXPECT_LT(dedxem * 1e-5, el);
   EXPECT_EQ(test::drain(iounit::lunout).rfind("  *** Sgdedx e-???? ***  EKE ", 0), 0u);
+}
+
+// Continuous loss over a step: exact for a constant stopping power, sub-steps, the end of the
+// range, the non-ionising integrals, and the collision-count fraction of a step.
+class ElectronContinuousLoss : public ElectronEloss {
+protected:
+  static constexpr int kMat = 17;
+  void SetUp() override {
+    ElectronEloss::SetUp();
+    wydmat.metofl(1) = kMat;
+    wydmat.malwyd(1) = 0;
+    wydmat.estepe(1) = 0.05;
+    wydmat.lwydla(1) = false;
+    wydmat.aipwyd(1) = 166;
+    wydmat.d0dwyd(1) = 0.07396;
+    wydmat.rhowyd(1) = 2.699;
+    wydmat.ilvlem = 2;
+    wydmat.nerwyd = 2;
+    wydmat.nkdgem = 0;
+    wydthr.eepmin(1) = kMe + 0.1;
+    dpdxcm.msdpdx(kMat) = 0;
+    dpdxcm.anpicm(kMat) = 0;
+    dpdxcm.gaspfl(kMat) = 0;
+    wydcmp.jchwyd(1) = 0;
+    flgsco.lniels = flgsco.luniel = flgsco.lrniel = flgsco.lredpa = false;
+  }
+  test::Saved<Dpdxcm> dpd_{dpdxcm};
+  test::Saved<Flgsco> flg_{flgsco};
+  test::Saved<Wydcmp> cmp_{wydcmp};
+  test::Saved<Alldlt> all_{alldlt};
+  test::Saved<Usplc> usp_{usplc};
+};
+
+TEST_F(ElectronContinuousLoss, ConstantStoppingPowerAndZeroLengthSteps) {
+  fill(eleinp.ieddxt(1), [](double) { return 2.0; });
+  fill(eleinp.ipddxt(1), [](double) { return 2.0; });
+  struct Case {
+    int iq;
+    double rcm;
+  };
+  // One sub-step (loss 0.5 = estepe x eke), six sub-steps, none.
+  const Case cases[] = {{-1, 0.25}, {1, 0.25}, {-1, 1.0}, {1, 1.0}, {-1, 0.0}, {0, 1.0}};
+  flgsco.lniels = flgsco.luniel = flgsco.lrniel = flgsco.lredpa = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iq << " " << c.rcm);
+    alldlt.nalldl = 7;
+    alldlt.lalldl = true;
+    double dn = 1e-3, dr = 2e-4, dd = 5e-6;
+    const double de = emenio(c.iq, 10.0, c.rcm, 2.0, dn, dr, dd, 1);
+    EXPECT_EQ(alldlt.nalldl, 0);
+    EXPECT_FALSE(alldlt.lalldl);
+    if (c.iq == 0) {
+      EXPECT_EQ(de, 0.0);
+      continue;
+    }
+    if (c.rcm == 0.25)
+      EXPECT_EQ(de, 2.0 * c.rcm);
+    else
+      EXPECT_DOUBLE_EQ(de, 2.0 * c.rcm);
+    // Constant NIEL tables of the electron: the integrals are value x path.
+    EXPECT_DOUBLE_EQ(dn, 1e-3 * c.rcm);
+    EXPECT_DOUBLE_EQ(dr, 2e-4 * c.rcm);
+    EXPECT_DOUBLE_EQ(dd, 5e-6 * c.rcm);
+  }
+}
+
+TEST_F(ElectronContinuousLoss, LossFollowsTheStoppingPowerAndStopsAtTheEndOfTheRange) {
+  const auto prim = [](double e) { return e / 2 - std::log(2 * e + 1) / 4; }; // S = 2 + 1/E
+  for (double rcm : {0.05, 0.5, 1.5}) {
+    SCOPED_TRACE(rcm);
+    double dn = 0, dr = 0, dd = 0;
+    const double de = emenio(-1, 5.0, rcm, 2.0 + 1 / 5.0, dn, dr, dd, 1);
+    EXPECT_NEAR(prim(5.0) - prim(5.0 - de), rcm, 2e-3 * rcm);
+  }
+  // Beyond the range: nearly all the energy, so that the energy cut ends the track.
+  double dn = 0, dr = 0, dd = 0;
+  EXPECT_EQ(emenio(1, 5.0, 10.0, 2.2, dn, dr, dd, 1), 0.999999999999999 * 5.0);
+}
+
+TEST_F(ElectronContinuousLoss, TinyLossesBorrowAFluctuationModelForOneSubStepOnly) {
+  fill(eleinp.ipddxt(1), [](double) { return 2.0; });
+  for (bool fluct : {false, true}) {
+    wydmat.lwydla(1) = fluct;
+    double dn = 0, dr = 0, dd = 0;
+    // 1e-4 MeV over 5e-5 cm: below three mean excitation energies (0.5 keV).
+    const double de = emenio(1, 1.0, 5e-5, 2.0, dn, dr, dd, 1);
+    EXPECT_EQ(dpdxcm.msdpdx(kMat), 0);
+    EXPECT_EQ(dpdxcm.anpicm(kMat), 0.0);
+    if (!fluct) { EXPECT_EQ(de, 1e-4); }
+    EXPECT_GE(de, 0.0);
+  }
+}
+
+TEST_F(ElectronContinuousLoss, FluctuatingLossKeepsTheMeanOverManySteps) {
+  fill(eleinp.ieddxt(1), [](double) { return 4.0; });
+  fill(eleinp.ipddxt(1), [](double) { return 4.0; });
+  wydmat.lwydla(1) = true;
+  fl64in(4711, 0, 0, 0);
+  for (int iq : {-1, 1}) {
+    SCOPED_TRACE(iq);
+    constexpr int n = 20000;
+    double s = 0, s2 = 0;
+    for (int i = 0; i < n; ++i) {
+      double dn = 0, dr = 0, dd = 0;
+      const double de = emenio(iq, 10.0, 0.1, 4.0, dn, dr, dd, 1);
+      s += de;
+      s2 += de * de;
+    }
+    const double avg = s / n, var = s2 / n - avg * avg;
+    EXPECT_NEAR(avg, 0.4, 4 * std::sqrt(var / n));
+    EXPECT_GT(var, 0.0);
+  }
+}
+
+TEST_F(ElectronContinuousLoss, FractionOfAStepHoldingTheMinimumNumberOfCollisions) {
+  eleinp.blcce(1) = 1e5;
+  eleinp.blccre(1) = 0.5;
+  usplc.omemnm = 29.68263182051532;
+  const double e = 5.0, eu = e + kMe, b2 = 1 - kMe * kMe / (eu * eu);
+  const double eff = 1e5 / (1 + 0.5 / b2 * std::sqrt(1 - kMe / eu));
+  const double t1 = usplc.omemnm * b2 / eff; // the step with exactly omemnm collisions
+  EXPECT_EQ(omegae(e, t1 * 0.999, 2.0, 1, 1.0), 1.0);
+  EXPECT_EQ(omegae(e, t1 * 0.5, 2.0, 1, 2.0), 1.0);
+  const double t = 4 * t1, a = 0.5 * 2.0 * t / (e - 0.5 * t * 2.0);
+  EXPECT_DOUBLE_EQ(omegae(e, t, 2.0, 1, 1.0), (1 + a) / (4 + a));
+  // Never below 1/96, also for a step longer than the range.
+  EXPECT_EQ(omegae(e, 1000 * t1, 2.0, 1, 1.0), 0.010416666666666666);
+  EXPECT_EQ(omegae(e, 10.0, 2.0, 1, 1.0), 0.010416666666666666);
 }
 
 } // namespace
