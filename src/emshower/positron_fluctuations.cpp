@@ -250,8 +250,7 @@ void deposit_setup() {
     share = p.ifldst == 3 ? 0.83 : 0.81;
     break;
   }
-  default:
-    break; // no spectrum: sampling distant deposits stops the run
+  default: break; // no spectrum: sampling distant deposits stops the run
   }
   // Resonance collisions: (1/E^2)(1 - E/dersmx) on [dersmn, dersmx].
   p.fxprio = 0;
@@ -305,8 +304,8 @@ void inner_shells(double d, bool cumul) {
     if (p.tkdedx[k] < p.temax) {
       const double r = (p.temax - p.tkdedx[k]) / (p.temax - p.tkdedx[k] / 2);
       const double fostef = r * r * w.foswyd(j);
-      double rate = p.reddst * fostef *
-                    ((alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + p.deltak[k]);
+      double rate =
+          p.reddst * fostef * ((alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + p.deltak[k]);
       if (!(rate >= 0)) rate = 0;
       p.dkdedx[k] = rate;
       p.dhdedx += rate;
@@ -536,9 +535,10 @@ double direct_mode() {
 
 } // namespace
 
-void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh, [[maybe_unused]] double alnxox,
-            double xmin, double xmax, double xmn2, double xmx2, std::span<double, 9> xxixni,
-            double f0bhbh, double f1bhbh, double epseff, std::span<double, 6> escumr) {
+void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh,
+            [[maybe_unused]] double alnxox, double xmin, double xmax, double xmn2, double xmx2,
+            std::span<double, 9> xxixni, double f0bhbh, double f1bhbh, double epseff,
+            std::span<double, 6> escumr) {
   // xxixni[n - 1] = xmax^n - xmin^n, each formed as a product with an earlier difference.
   const double xmx3 = xmx2 * xmax, xmx4 = xmax * xmx3, xmn3 = xmn2 * xmin, xmn4 = xmin * xmn3;
   xxixni[4] = (xmx3 * xmin + xmx4 + xmx2 * xmn2 + xmax * xmn3 + xmn4) * xxixni[0];
@@ -546,8 +546,9 @@ void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh, [[maybe_
   const int lv = std::clamp(ilvl, 1, 4);
   if (lv > 1) {
     const double xmx5 = xmx4 * xmax, xmn5 = xmin * xmn4, xmx6 = xmx5 * xmax, xmn6 = xmn5 * xmin;
-    xxixni[6] = (xmx6 + xmx5 * xmin + xmx4 * xmn2 + xmx3 * xmn3 + xmx2 * xmn4 + xmax * xmn5 + xmn6) *
-                xxixni[0];
+    xxixni[6] =
+        (xmx6 + xmx5 * xmin + xmx4 * xmn2 + xmx3 * xmn3 + xmx2 * xmn4 + xmax * xmn5 + xmn6) *
+        xxixni[0];
     if (lv > 2) xxixni[7] = (xmn4 + xmx4) * xxixni[3];
     if (lv > 3) xxixni[8] = (xmn3 * xmx3 + xmax * xmx5 + xmin * xmn5) * xxixni[2];
   }
@@ -698,8 +699,7 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
         }
         const double e = p.epsfmx;
         const double delta2 = e * e - aa * (e - 1);
-        const double xreduc =
-            delta2 < 0 ? 2 / e : (std::sqrt(delta2) + e) / (2 * fextra * (e - 1));
+        const double xreduc = delta2 < 0 ? 2 / e : (std::sqrt(delta2) + e) / (2 * fextra * (e - 1));
         bool split = false;
         if (xreduc < 0.999999999999999 && e * xreduc > 1.000000000000001) {
           p.epsfmx = e * xreduc;

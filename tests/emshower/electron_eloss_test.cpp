@@ -533,5 +533,29 @@ TEST_F(ElectronContinuousLoss, FractionOfAStepHoldingTheMinimumNumberOfCollision
   EXPECT_EQ(omegae(e, 10.0, 2.0, 1, 1.0), 0.010416666666666666);
 }
 
+TEST_F(ElectronContinuousLoss, NoTrapOverEnergiesAndPathsWithAndWithoutFluctuations) {
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  flgsco.lniels = flgsco.luniel = flgsco.lrniel = flgsco.lredpa = true;
+  fl64in(4711, 0, 0, 0);
+  for (bool fluct : {false, true}) {
+    wydmat.lwydla(1) = fluct;
+    for (int iq : {-1, 1}) {
+      for (double e = 0.02; e < 2e3; e *= 2.9) {
+        for (double rcm : {0.0, 1e-7, 1e-4, 0.01, 1.0, 30.0}) {
+          double dn = 1e-3, dr = 2e-4, dd = 5e-6;
+          bool cut = false;
+          double x = 0, y = 0, z = 0;
+          const double s0 = epdedx(iq, 1, e, false, false, false, cut, x, y, z);
+          const double de = emenio(iq, e, rcm, s0, dn, dr, dd, 1);
+          ASSERT_GE(de, 0.0) << e << " " << rcm;
+          ASSERT_LT(de, e);
+          ASSERT_GE(dn, 0.0);
+        }
+      }
+    }
+  }
+  fedisableexcept(FE_ALL_EXCEPT);
+}
+
 } // namespace
 } // namespace voran
