@@ -329,6 +329,8 @@ void inner_shells(double d, bool cumul) {
 // Distant deposits sampled one by one (direct mode).
 void distant_deposits() {
   Alldlt& a = alldlt;
+  // A deposit model without a spectrum cannot be sampled.
+  if (p.ifldst >= 5) flabrt("PDEDXF", "UNKNOWN IFLDST");
   p.daloss = 0;
   p.naldcl = a.nalldl;
   p.dadedx = 0;
@@ -358,8 +360,6 @@ void distant_deposits() {
     p.tsmplb = p.tdmin;
     p.tsmpla = a.tallmn;
     p.hlphlp = (p.tdmin - a.tallmn) / p.tdmin;
-  } else if (p.ifldst >= 5) {
-    flabrt("PDEDXF", "UNKNOWN IFLDST");
   } else {
     p.tsmpla = a.tallmn;
     p.tsmplb = p.taudmn;

@@ -9,9 +9,11 @@
 #include <cfenv>
 #include <cmath>
 
+#include "input/checks_support.hpp"
 #include "records/alldlt.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/eleinp.hpp"
+#include "records/iounit.hpp"
 #include "records/rtflgs.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydthr.hpp"
@@ -170,6 +172,17 @@ TEST_F(PositronFluctuations, DepositionPointsInGasAreRecordedInGeV) {
   EXPECT_GT(alldlt.nalldl, 5001);
   EXPECT_GT(alldlt.talldl(5000), 0.0);
   EXPECT_LT(alldlt.talldl(5000) + alldlt.talldl(4999), total * 1e-3);
+  // A deposit model without a spectrum stops the run when distant deposits are sampled.
+  dpdxcm.msdpdx(11) = 5;
+  test::drain(iounit::lunout);
+  const test::Outcome out = test::run([] {
+    double de = 2.5e-3;
+    bool ldextr = false;
+    pdedxf(10.0, de, 1.0, 2, 2, 2, 0, ldextr);
+  });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(out.status, 0);
+  EXPECT_EQ(test::drain(iounit::lunout), test::abort_lines("PDEDXF", "UNKNOWN IFLDST"));
 }
 
 TEST_F(PositronFluctuations, CumulantsOfTheBhabhaBandAgreeWithQuadrature) {
