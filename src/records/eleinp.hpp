@@ -53,6 +53,8 @@ inline Mults mults;
 
 // Step state of the current shower particle.
 struct Wydaux {
+  double eke = 0;                // kinetic energy of the e+/e- at the start of the step, MeV
+  double beta2 = 0;              // its squared velocity over the step
   double srhemi = 1, srhemo = 1; // density scaling of the current and the previous region
   double tstep = 0;              // distance to the next interaction, cm
   double tustep = 0;             // step wanted of the geometry, cm
