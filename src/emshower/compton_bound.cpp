@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "emshower/atomic_deexcitation.hpp"
+#include "emshower/compton_free.hpp"
 #include "emshower/compton_profiles.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -28,8 +29,7 @@ namespace {
 
 constexpr double kAlpha = 0.00729735307917286; // fine-structure constant
 constexpr double kSqrtPi2 = 1.2533141373155001;
-constexpr double kKahnLimit = 2.7320508075689; // 1 + sqrt(3)
-constexpr int kMaxTries = 1000000;             // bound of every rejection loop
+constexpr int kMaxTries = 1000000; // bound of every rejection loop
 
 struct Vec {
   double x, y, z;
@@ -71,53 +71,6 @@ Vec rotate(Vec w, double ct, double st, double cphi, double sphi) {
   const double s0 = std::sqrt(s2), cp0 = w.x / s0, sp0 = w.y / s0;
   return {cp0 * cphi * st * w.z - sp0 * sphi * st + cp0 * ct * s0,
           sp0 * cphi * st * w.z + cp0 * sphi * st + sp0 * ct * s0, w.z * ct - cphi * st * s0};
-}
-
-// Klein-Nishina: the ratio x >= 1 of the photon energies before and after for a photon of k
-// electron masses, and the scattering cosine.
-void klein_nishina(double k, double& x, double& ct) {
-  if (k <= kKahnLimit) {
-    // Kahn's method, the rejected part of each number feeding the next trial.
-    const double a = 1 + 2 * k, tau = a / (8 + a);
-    double r2 = flrndm();
-    for (int n = 0; n < kMaxTries; ++n) {
-      const double r1 = flrndm();
-      const double b = 1 + 2 * k * r2;
-      double r3, f;
-      if (r1 < tau) {
-        x = b;
-        r3 = r1 / tau;
-        f = 4 * (x - 1) / (x * x);
-      } else {
-        r3 = (r1 - tau) / (1 - tau);
-        x = a / b;
-        ct = 1 / k - x / k + 1;
-        f = 0.5 * (ct * ct + 1 / x);
-      }
-      if (r3 < f) {
-        ct = 1 / k - x / k + 1;
-        return;
-      }
-      r2 = (r3 - f) / (1 - f);
-    }
-    too_many("COMPDP");
-  }
-  // Koblinger's direct method.
-  const double beta = 1 + 2 * k, gamma = 1 - 1 / (beta * beta);
-  const double p1 = (1 - (beta + 1) / (k * k)) * std::log(beta), p2 = 0.5 * gamma, p3 = 2 / k,
-               p4 = 2 / k;
-  const double s = flrndm() * (p1 + p2 + p3 + p4);
-  if (s < p1) {
-    x = std::pow(beta, s / p1);
-  } else if (s < p1 + p2) {
-    x = 1 / std::sqrt(1 - gamma * (s - p1) / p2);
-  } else if (s < p1 + p2 + p3) {
-    x = beta / (1 + 2 * k * (s - p1 - p2) / p3);
-  } else {
-    x = 1 + 2 * k * (s - p1 - p2 - p3) / p4;
-  }
-  const double kp = k / x;
-  ct = 1 - (k - kp) / (k * kp);
 }
 
 // Copies the bookkeeping columns of stack entry from onto entry to.
@@ -223,7 +176,7 @@ void compdp(int lfluor, double flpcut, double flecut, bool& lrejec, int mmat) {
   }
 
   double x, ct;
-  klein_nishina(k, x, ct);
+  klein_nishina(k, x, ct, "COMPDP");
   const double st = std::sqrt(std::max(0.0, (1 - ct) * (1 + ct)));
   const double ep = k / x * m;
   const double ee = e - ep + m;

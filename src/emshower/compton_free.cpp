@@ -121,13 +121,13 @@ double fsqzhf(double qqsq, int iz) {
   return x * x / ((1.0 + x) * (1.0 + x));
 }
 
-void klein_nishina(double k, double& x, double& ct) {
+void klein_nishina(double k, double& x, double& ct, const char* caller) {
   if (k <= kKahnLimit) {
     const double a = 1.0 + 2.0 * k;
     const double tau = a / (8.0 + a);
     double r2 = flrndm();
     for (long n = 0;; ++n) {
-      if (n > kMaxTrials) flabrt("COMPTN", "KLEIN-NISHINA NOT SAMPLED");
+      if (n > kMaxTrials) flabrt(caller, "KLEIN-NISHINA NOT SAMPLED");
       const double r1 = flrndm();
       const double b = 1.0 + 2.0 * k * r2;
       double r3, f;
@@ -175,7 +175,7 @@ void comptn(int lsqzif, bool& lrejec, int mmat) {
   const double e = w.etwyd(np);
   const double k = e / m;
   double x = 1, ct = 1;
-  klein_nishina(k, x, ct);
+  klein_nishina(k, x, ct, "COMPTN");
   const double ep = k / x * m;
   if (lsqzif != 0) {
     const int iz = mmat < 0 ? -mmat : struck_element(mmat);

@@ -15,7 +15,7 @@ double fsqzhf(double qqsq, int iz);
 // Klein-Nishina sampling at photon energy k (electron masses): the ratio x >= 1 of the photon
 // energies before and after the scattering and the cosine of the scattering angle. Kahn's
 // rejection method with reuse of the random numbers up to k = 1 + sqrt(3), Koblinger's direct
-// method above.
-void klein_nishina(double k, double& x, double& ct);
+// method above. A rejection loop that does not end stops the run naming the caller.
+void klein_nishina(double k, double& x, double& ct, const char* caller);
 
 } // namespace voran

@@ -16,5 +16,4 @@ double xslpms(double x) {
   return 1.5 - 0.25 * y * (y * y * (y * y - 1.0) - 2.0);
 }
 
-
 } // namespace voran

@@ -105,12 +105,14 @@ constexpr bool consistent() {
   for (const Row& r : kElements)
     for (int k = 0; k < r.count; ++k) {
       const Lorentzian& l = kTables.lor[r.first + k];
-      if (r.first + k > kEntries || l.xlor != r.lor[k].xlor || l.elor != r.lor[k].elor) return false;
+      if (r.first + k > kEntries || l.xlor != r.lor[k].xlor || l.elor != r.lor[k].elor)
+        return false;
     }
   for (const Row& r : kSlotRows)
     for (int k = 0; k < r.count; ++k) {
       const Lorentzian& l = kTables.lor[r.first + k];
-      if (r.first + k > kEntries || l.xlor != r.lor[k].xlor || l.elor != r.lor[k].elor) return false;
+      if (r.first + k > kEntries || l.xlor != r.lor[k].xlor || l.elor != r.lor[k].elor)
+        return false;
     }
   return true;
 }
@@ -155,10 +157,9 @@ Lorentzian systematic(int numa, int numz) {
   const double lg = std::log10(0.04 * a);
   const double xg = (2.0 * 60.0 / std::numbers::pi) * (n * z / a) *
                     (1.544117 - std::exp(-lg * lg)) * (1.0 - std::pow(0.5, 0.1 * a));
-  const double xx0 =
-      (1.0 + 2.8 * std::exp(-0.693 * n / 6.5)) *
-      std::exp(6.198478716492308 * (1.0 - std::exp(-0.030701135 * n)) * std::exp(-0.007716352 * n) /
-               (0.92 * std::exp(-0.693 * n / 100.0)));
+  const double xx0 = (1.0 + 2.8 * std::exp(-0.693 * n / 6.5)) *
+                     std::exp(6.198478716492308 * (1.0 - std::exp(-0.030701135 * n)) *
+                              std::exp(-0.007716352 * n) / (0.92 * std::exp(-0.693 * n / 100.0)));
   return {ee0, xg / xx0, xx0};
 }
 

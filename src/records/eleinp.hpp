@@ -60,7 +60,6 @@ struct Wydaux {
   double tustep = 0;             // step wanted of the geometry, cm
   double ustep = 0;              // step taken, cm
   double elke = 0;               // ln of the energy in GeV
-  double beta2 = 0;              // beta^2 of the particle (photoelectron) last set
 };
 inline Wydaux wydaux;
 

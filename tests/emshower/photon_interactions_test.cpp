@@ -204,7 +204,7 @@ TEST(KleinNishina, FollowsItsDensityOnBothSidesOfTheSwitch) {
     const long before = static_cast<long>(rm64cm.ntot2) * rm64::kblock + rm64cm.ntot;
     for (int i = 0; i < n; ++i) {
       double x = 0, ct = 0;
-      klein_nishina(c.k, x, ct);
+      klein_nishina(c.k, x, ct, "COMPTN");
       ASSERT_GE(x, 1.0);
       ASSERT_LE(x, 1.0 + 2.0 * c.k + 1e-12);
       ASSERT_NEAR(ct, 1.0 - (x - 1.0) / c.k, 1e-12);

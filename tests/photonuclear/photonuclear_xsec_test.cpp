@@ -121,10 +121,10 @@ TEST_F(Photonuclear, ComponentValuesAtCharacteristicPoints) {
   // The systematic Lorentzian of lead-208 at its peak energy gives its peak cross section.
   const double n208 = 126;
   const double e208 = 31.2 * std::pow(208.0, -1.0 / 3) + 20.6 * std::pow(208.0, -1.0 / 6);
-  const double x208 = (1 + 2.8 * std::exp(-0.693 * n208 / 6.5)) *
-                      std::exp(std::log(492.0) * (1 - std::exp(-0.030701135 * n208)) *
-                               std::exp(-0.007716352 * n208) /
-                               (0.92 * std::exp(-0.693 * n208 / 100)));
+  const double x208 =
+      (1 + 2.8 * std::exp(-0.693 * n208 / 6.5)) *
+      std::exp(std::log(492.0) * (1 - std::exp(-0.030701135 * n208)) *
+               std::exp(-0.007716352 * n208) / (0.92 * std::exp(-0.693 * n208 / 100)));
   struct Case {
     const char* what;
     std::function<double()> f;
@@ -143,12 +143,12 @@ TEST_F(Photonuclear, ComponentValuesAtCharacteristicPoints) {
        6 * sggmpn(1.0, 1) + 6 * sggmpn(1.0, 2), 1e-9},
       {"gdelta at 465 MeV for A = 12", [] { return gdelta(465, 12, 6); }, 12 * 0.2515, 1e-12},
       {"gdelta above 720 MeV", [] { return gdelta(720.5, 12, 6); }, 0.0, 0.0},
-      {"gamhig proton at 200000 MeV", [=] { return gamhig(200000, 2, 2) / (2 * shadow2); },
-       0.1173, 1e-12},
+      {"gamhig proton at 200000 MeV", [=] { return gamhig(200000, 2, 2) / (2 * shadow2); }, 0.1173,
+       1e-12},
       {"gamhig neutron at 200000 MeV", [=] { return gamhig(200000, 2, 0) / (2 * shadow2); },
        0.9364 * 0.1173, 1e-12},
-      {"gamhig free proton at 1000 MeV", [] { return gamhig(1000, 1, 1); },
-       0.001 * sggmpn(1.0, 1), 1e-15},
+      {"gamhig free proton at 1000 MeV", [] { return gamhig(1000, 1, 1); }, 0.001 * sggmpn(1.0, 1),
+       1e-15},
       {"gamhig below 465 MeV", [] { return gamhig(400, 12, 6); }, 0.0, 0.0},
       {"quadeu deuteron at 10 MeV", [] { return quadeu(10, 2, 1); },
        62.4 * std::pow(7.7741, 1.5) / 1000, 1e-12},
@@ -261,12 +261,12 @@ TEST_F(Photonuclear, GiantDipoleCurveFromThePool) {
     int igdrmt;
   };
   const Case cases[] = {
-      {12.0, 12, false, 1.0, js},                  // first point
-      {12.3, 12, false, curve(12.3), js},          // between points 2 and 3
-      {12.79, 12, false, curve(12.79), js},        // just below the last point
-      {12.8, 12, false, 0.0, js + 100000},         // the last point itself
-      {11.9, 12, false, 0.0, js + 100000},          // below the curve
-      {12.5, 13, false, curve(12.5), js},          // carbon-13 reads carbon-12's curve
+      {12.0, 12, false, 1.0, js},           // first point
+      {12.3, 12, false, curve(12.3), js},   // between points 2 and 3
+      {12.79, 12, false, curve(12.79), js}, // just below the last point
+      {12.8, 12, false, 0.0, js + 100000},  // the last point itself
+      {11.9, 12, false, 0.0, js + 100000},  // below the curve
+      {12.5, 13, false, curve(12.5), js},   // carbon-13 reads carbon-12's curve
       {12.5, 13, true, std::max(0.0, curve(12.5) - quadeu(12.5, 13, 6)), js},
   };
   for (const Case& c : cases) {
@@ -299,7 +299,9 @@ TEST_F(Photonuclear, TotalByEnergyRegionWithWeights) {
       {0.05, 1, 0, 0, 0, 0, 0},
       {0.1, 1, 0, 0, 0, 0, gamhig(100, 1, 0)},
       {0.1, 1, 1, 0, 0, 0, gamhig(100, 1, 1)},
-      {0.1, 2, 1, 62.4 * std::pow(100 - 2.2259, 1.5) / 1e6 + 0.053 * std::exp(-0.5 * std::pow(150 / 81.37044, 2)),
+      {0.1, 2, 1,
+       62.4 * std::pow(100 - 2.2259, 1.5) / 1e6 +
+           0.053 * std::exp(-0.5 * std::pow(150 / 81.37044, 2)),
        0, 0, gamhig(100, 1, 1) + gamhig(100, 1, 0)},
       {0.7, 0, 1, 0, 0, 0,
        gamhig(700, 1, 1) * isotop.abuiso(1) +
@@ -456,8 +458,7 @@ TEST_F(Dissociation, RefusedCalls) {
   cmelds.omedmx(0) = 0.03;
   cmelds.leldss = false;
   double et = 0;
-  EXPECT_NE(stop_message([&] { xedbzr(1, 0, et); }).find("reason .NOT.LELDSS"),
-            std::string::npos);
+  EXPECT_NE(stop_message([&] { xedbzr(1, 0, et); }).find("reason .NOT.LELDSS"), std::string::npos);
   // Fifty tabulated intervals ending below the highest energy leave no room for the closing
   // one.
   cmelds.leldss = true;
