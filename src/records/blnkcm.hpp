@@ -112,6 +112,7 @@ struct Addrcm {
   long krfbgn = 0, krflst = 0;  // biasing area (region density-scaling pairs at its start)
   long kdpbgn = 0, kdplst = 0;  // stopping-power tables
   long krgbgn = 0, krglst = 0;  // range tables
+  long ksgbgn = 0, ksglst = 0;  // macroscopic cross-section tables (4-byte words)
   // Region-wise biasing areas laid out at START: each pair is the base word b of the area (the
   // values of regions 1..nregs fill the words b+1 onwards) and its last word.
   long knabgn = 0, knalst = 0; // non-analogue absorption factors of low-energy neutrons

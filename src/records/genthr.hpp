@@ -32,9 +32,10 @@ struct Genthr {
   double qmybme = 0;
   double rqmbme = 0.025;
   double fldpsm = 10000;
-  double qvziom = 0;   // /n, light ions (baryon number <= 9) below it have no nuclear interaction
-  double emnspi = 0.1; // per mass unit, lower end of the ion-splitting window
-  double emxspi = 5.0; // per mass unit, upper end of the ion-splitting window
+  double emnhio = 1e30; // /n, above it a heavy ion's inelastic cross section is always used
+  double qvziom = 0;    // /n, light ions (baryon number <= 9) below it have no nuclear interaction
+  double emnspi = 0.1;  // per mass unit, lower end of the ion-splitting window
+  double emxspi = 5.0;  // per mass unit, upper end of the ion-splitting window
   double ppcmsx = 0; // largest nucleon-nucleon c.m. momentum of the DPM set-up; 0: the beam decides
   int iqmdfc = 0;    // dEVO generator flags: +1, -1, 0 not set
   int iqmdpr = 0;

@@ -9,9 +9,11 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "records/sgtbcm.hpp"
 #include "run/particles.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
+#include "support/xsec_tables.hpp"
 
 namespace voran {
 namespace {
@@ -43,36 +45,8 @@ protected:
   test::Saved<Qvzcmp> saved_cmp_{qvzcmp};
   test::Saved<Genstk> saved_gen_{genstk};
   test::Saved<Resnuc> saved_res_{resnuc};
+  test::Saved<Sgtbcm> saved_sgt_{sgtbcm};
 };
-
-TEST_F(HadronicXsec, ElementsFollowTheGeometricLength) {
-  // The per-material lookups give hadrons and ions of every kind lambda_I = 35 A^(1/3) g/cm2,
-  // per cm at the nominal density, the elastic part a quarter of it.
-  const int hadrons[] = {1, 2, 8, 9, 13, 14, 12, 15, 17, 23, 38, -6, -3, -2};
-  for (int m : {carbon, iron, lead}) {
-    const double lambda = 35.0 * std::cbrt(qvzmat.amss(m));
-    for (int ij : hadrons) {
-      const double sigin = sgtinl(ij, 3.0, std::log(3.0), m, false);
-      EXPECT_NEAR(sigin, qvzmat.rho(m) / lambda, 1e-12 * sigin) << m << " " << ij;
-      EXPECT_NEAR(sgtels(ij, 3.0, std::log(3.0), m, false), 0.25 * sigin, 1e-12 * sigin);
-      EXPECT_EQ(sgtbre(ij, 3.0, std::log(3.0), m, false), 0.0);
-      EXPECT_EQ(sgtpai(ij, 3.0, std::log(3.0), m, false), 0.0);
-    }
-  }
-  // Iron: 5.9 interactions per metre of steel.
-  EXPECT_NEAR(100 * sgtinl(1, 1.0, 0.0, iron, false), 5.88, 0.01);
-  // The energy does not matter.
-  EXPECT_EQ(sgtinl(1, 1e-3, std::log(1e-3), lead, false),
-            sgtinl(1, 1e4, std::log(1e4), lead, true));
-}
-
-TEST_F(HadronicXsec, CompoundAddsItsElements) {
-  const double sum = qvzcmp.contnt(1) / (35.0 * std::cbrt(qvzmat.amss(hydrog))) +
-                     qvzcmp.contnt(2) / (35.0 * std::cbrt(qvzmat.amss(oxygen)));
-  const double sigin = sgtinl(13, 2.0, std::log(2.0), water, false);
-  EXPECT_NEAR(sigin, sum, 1e-13 * sum);
-  EXPECT_NEAR(sgtels(13, 2.0, std::log(2.0), water, false), 0.25 * sum, 1e-13 * sum);
-}
 
 TEST_F(HadronicXsec, NothingInteractsInVacuumOrWithoutStrongForce) {
   struct Case {
@@ -106,39 +80,44 @@ TEST_F(HadronicXsec, NothingInteractsInVacuumOrWithoutStrongForce) {
 }
 
 TEST_F(HadronicXsec, TotalAddsTheDecayRate) {
+  // The tables of iron, lead and water for the strong part.
+  qvzmat.nregs = 5;
+  const int mat[6] = {0, 1, 2, iron, lead, water};
+  for (int r = 1; r <= 5; ++r) qvzmat.medqvz(r, 1) = mat[r];
+  test::build_xsec_tables(100.0);
   struct Case {
     int ij;
     double pla;
     int m;
     double sfrhot;
     bool large0;
-    bool reduced; // the decay part is taken at the reduced momentum
+    bool reduced; // a long step of a charged particle: the decay length times 0.6
   };
   const Case cases[] = {
       {13, 10.0, iron, 1.0, false, false}, // pi+ in iron
       {13, 10.0, iron, 2.5, false, false}, // the density factor divides the decay part
-      {13, 10.0, 2, 1.0, true, true},      // charged: bounded over the coming energy loss
+      {13, 10.0, lead, 1.0, true, true},   // charged: bounded over the coming energy loss
       {14, 0.3, lead, 0.5, true, true},    // pi-
       {12, 4.0, iron, 1.0, true, false},   // K-long is neutral: no enlargement
       {17, 2.0, water, 1.0, true, false},  // lambda
-      {8, 1.0, 2, 1.0, false, false},      // the free neutron decays too
-      {10, 1.0, 2, 1.0, false, false},     // mu+ in vacuum: decay only
+      {8, 1.0, iron, 1.0, false, false},   // the free neutron decays too
+      {10, 1.0, lead, 1.0, false, false},  // mu+
   };
   for (const Case& c : cases) {
     const double ek =
         std::sqrt(c.pla * c.pla + paprop.am(c.ij) * paprop.am(c.ij)) - paprop.am(c.ij);
+    // The strong part alone: the decay part vanishes with a huge density factor.
     const double strong =
-        sgtinl(c.ij, ek, std::log(ek), c.m, false) + sgtels(c.ij, ek, std::log(ek), c.m, false);
+        c.large0 && c.reduced
+            ? sgttot(c.ij, c.pla, ek, std::log(ek), c.m, 1e30, 1e30, true, false)
+            : sgttot(c.ij, c.pla, ek, std::log(ek), c.m, 1e30, 1e30, false, false);
     const double tot = sgttot(c.ij, c.pla, ek, std::log(ek), c.m, 1.0, c.sfrhot, c.large0, false);
-    const double p = c.reduced ? c.pla / 1.2909944487358056 : c.pla;
-    const double decay_length = clight * paprop.tmnlf(c.ij) * p / paprop.am(c.ij);
+    const double f = c.reduced ? 0.6 : 1.0;
+    const double decay_length = f * clight * paprop.tmnlf(c.ij) * c.pla / paprop.am(c.ij);
     // Multiplied by the density factor, the decay part is one over the decay length.
-    EXPECT_NEAR((tot - strong) * c.sfrhot * decay_length, 1.0, 1e-9) << "code " << c.ij;
-  }
-  // Stable particles have no decay part: the total is the strong part alone.
-  for (int ij : {1, 2, -6, -3}) {
-    const double tot = sgttot(ij, 10.0, 9.1, std::log(9.1), iron, 1.0, 1.0, true, false);
-    EXPECT_EQ(tot, 1.25 * sgtinl(ij, 9.1, std::log(9.1), iron, false)) << ij;
+    EXPECT_GT(strong, 0.0) << "code " << c.ij;
+    const double decay = 1 / (c.sfrhot * decay_length);
+    EXPECT_NEAR(tot - strong, decay, 1e-6 * decay + 1e-15 * strong) << "code " << c.ij;
   }
 }
 

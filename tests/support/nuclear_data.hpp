@@ -68,9 +68,23 @@ inline void load_nuclear_data() {
     rt::close_unit(iounit::lunout);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
-    snap = std::make_unique<NuclearRecords>(
-        NuclearRecords{isotop, chistp, cmshpr, evapix, nuclev, evaprd, frbkcm, gdrdcm, cmdpcm,
-                       mttbjk, nucgid, xsepar, evaflg.imssfr, evaflg.jmssfr});
+    // Copied member by member into the heap: the records together are too large for a
+    // temporary on the stack.
+    snap = std::make_unique<NuclearRecords>();
+    snap->isotop_ = isotop;
+    snap->chistp_ = chistp;
+    snap->cmshpr_ = cmshpr;
+    snap->evapix_ = evapix;
+    snap->nuclev_ = nuclev;
+    snap->evaprd_ = evaprd;
+    snap->frbkcm_ = frbkcm;
+    snap->gdrdcm_ = gdrdcm;
+    snap->cmdpcm_ = cmdpcm;
+    snap->mttbjk_ = mttbjk;
+    snap->nucgid_ = nucgid;
+    snap->xsepar_ = xsepar;
+    snap->imssfr_ = evaflg.imssfr;
+    snap->jmssfr_ = evaflg.jmssfr;
     evaflg = options;
   }
   if (!isotop.listrd) {

@@ -3,10 +3,9 @@
 // the exact cross section is below the sampling one, a step ending on a boundary, and a
 // particle stopping inside its step.
 //
-// The physics services: the stopping-power tables of iron built as at START, the minimal
-// services elsewhere (constant hadronic cross sections per material plus the decay part of
-// unstable particles, steps limited by the energy loss only, no scattering). Expected values are
-// taken from those services, never copied from the stepping code.
+// The physics services: the stopping-power and cross-section tables of iron built as at START,
+// the minimal services elsewhere (steps limited by the energy loss only, no scattering). Expected
+// values are taken from those services, never copied from the stepping code.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -47,6 +46,7 @@
 #include "records/prvsdc.hpp"
 #include "records/qvzmat.hpp"
 #include "records/rrcoun.hpp"
+#include "records/sgtbcm.hpp"
 #include "records/stepsz.hpp"
 #include "records/stnhcm.hpp"
 #include "records/sumcou.hpp"
@@ -57,6 +57,7 @@
 #include "runtime/io.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
+#include "support/xsec_tables.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
 #include "transport/transport_setup.hpp"
@@ -104,6 +105,7 @@ public:
     derive_particle_properties();
     thrini();
     tables();
+    test::build_xsec_tables();
     // Proton and positive pion as the hadron table gives them.
     paprop.am(kProton) = 0.93827231;
     paprop.ichrge(kProton) = 1;
@@ -189,6 +191,7 @@ public:
 private:
   test::Saved<KaskadState> kst_{kst};
   test::Saved<Mulbou> mulbou_{mulbou};
+  test::Saved<Sgtbcm> sgtbcm_{sgtbcm};
   test::Saved<Trackr> trackr_{trackr};
   test::Saved<Ltclcm> ltclcm_{ltclcm};
   test::Saved<Cmmdnr> cmmdnr_{cmmdnr};
@@ -308,7 +311,8 @@ TEST_F(ChargedStep, EventPointsAreRejectedInProportionToTheCrossSectionDrop) {
       ChargedRecords::max_step(3, 10.0);
       thrscm.ethrin = c.ethrin;
       const double exact = ChargedRecords::exact_total(false);
-      ASSERT_DOUBLE_EQ(exact, in + el);
+      // The total is a table of its own, in single precision.
+      ASSERT_NEAR(exact, in + el, 1e-6 * exact);
       kst.sigmct = c.factor * exact;
       kst.elke = std::log(kst.ekin);
       kst.amfprs = 1e-20; // the event point lies within the first step

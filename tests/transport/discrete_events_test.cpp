@@ -35,6 +35,7 @@
 #include "support/saved.hpp"
 #include "support/scoring_recorder.hpp"
 #include "support/tempdir.hpp"
+#include "support/xsec_tables.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
 
@@ -70,7 +71,6 @@ protected:
     sumcou = Sumcou{};
     thrscm = Thrscm{};
     prvsdc = Prvsdc{};
-    sgtbcm = Sgtbcm{};
     brprhv = Brprhv{};
     flgsco = Flgsco{};
     mgddcm = Mgddcm{};
@@ -84,6 +84,11 @@ protected:
     for (int r = 1; r <= 10; ++r) blnkcm.dset(kStepBase + r, kMaxStep);
     trackr.iprodc = 1;
     test::clear_scoring_calls();
+    // The cross-section tables of iron and lead.
+    qvzmat.nregs = 4;
+    const int mat[5] = {0, 1, 2, kIron, kLead};
+    for (int r = 1; r <= 4; ++r) qvzmat.medqvz(r, 1) = mat[r];
+    test::build_xsec_tables();
   }
   void TearDown() override {
     for (int r = 1; r <= 10; ++r) blnkcm.dset(kStepBase + r, 0);
@@ -132,6 +137,13 @@ protected:
     qvzcmp.contnt(first + 1) = 6.0;
     qvzmat.rho(kCompound) = 11.0;
     qvzmat.amss(kCompound) = 100;
+    tables_with_compound();
+  }
+  // The tables again, the compound filling a fifth region.
+  static void tables_with_compound() {
+    qvzmat.nregs = 5;
+    qvzmat.medqvz(5, 1) = kCompound;
+    test::build_xsec_tables();
   }
 
   test::Saved<Paprop> saved_paprop_{paprop};
@@ -141,6 +153,7 @@ protected:
   test::Saved<Fheavy> saved_fheavy_{fheavy};
   test::Saved<Opphcm> saved_opphcm_{opphcm};
   test::Saved<Stepsz> saved_stepsz_{stepsz};
+  test::Saved<Sgtbcm> saved_sgtbcm_{sgtbcm};
 };
 
 // Inelastic biasing played as a Russian roulette: a fraction 1 - |b| of the interactions is

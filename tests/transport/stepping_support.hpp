@@ -58,6 +58,8 @@
 #include "transport/kaskad_state.hpp"
 #include "transport/scoring_handoffs.hpp"
 
+#include "support/xsec_tables.hpp"
+
 namespace voran::test {
 
 inline const char* kSlabs = R"(    0    0          Slabs for the transport-loop steps
@@ -93,7 +95,6 @@ protected:
     thrscm = Thrscm{};
     sumcou = Sumcou{};
     cmtime = Cmtime{};
-    sgtbcm = Sgtbcm{};
     rrcoun = Rrcoun{};
     prvsdc = Prvsdc{};
     flgsco = Flgsco{};
@@ -145,6 +146,8 @@ protected:
     // Stopping-power and range tables of the two target materials, with thresholds of 0.1 MeV.
     for (int k = -6; k <= 64; ++k) thrscm.pthrij(k) = std::sqrt(1e-4 * (1e-4 + 2 * paprop.am(k)));
     stopping_tables();
+    // The cross-section tables of the region materials (which also clears the kaon state).
+    build_xsec_tables();
   }
 
   // Builds the stopping-power and range tables of the region materials, as at START.

@@ -1,0 +1,495 @@
+// Run-time lookups of the per-material cross-section tables: the inelastic, elastic,
+// bremsstrahlung and pair-production shares (sgtinl, sgtels, sgtbre, sgtpai) and the total that
+// fixes the distance to the next interaction (sgttot), with decay in flight, the exact
+// delta-ray cross section near its threshold and maximum, the region density factors, the
+// upper bound over long steps and electromagnetic dissociation.  Outside the tables the values
+// come from the nuclear cross sections directly.  Macroscopic values in 1/cm at the material's
+// nominal density.
+#include <cmath>
+
+#include "dedx/delta_rays.hpp"
+#include "hadronic/hadronic_xsec.hpp"
+#include "hadronic/xsec_tables.hpp"
+#include "photonuclear/em_interactions.hpp"
+#include "photonuclear/em_losses.hpp"
+#include "records/blnkcm.hpp"
+#include "records/brprhv.hpp"
+#include "records/cmelds.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/genthr.hpp"
+#include "records/iounit.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
+#include "records/sgtbcm.hpp"
+#include "records/thrscm.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+using namespace sgtbcn;
+
+double sgtgrd(int ie) {
+  // Each segment from its own first energy, so that points 41, 55 and 68 are exact.
+  if (ie <= npsig0) return eksig0 * std::pow(sigrt0, ie - 1);
+  if (ie <= npsig0 + npsig1) return eksig1 * std::pow(sigrt1, ie - 41);
+  if (ie <= npsig0 + npsig1 + npsig2) return eksig2 * std::pow(sigrt2, ie - 55);
+  return eksig3 * std::pow(sigrt3, ie - 68);
+}
+
+double sgtrat(int ie) {
+  if (ie <= npsig0) return sigrt0;
+  if (ie <= npsig0 + npsig1) return sigrt1;
+  if (ie <= npsig0 + npsig1 + npsig2) return sigrt2;
+  return sigrt3;
+}
+
+namespace {
+
+constexpr double kClight = 2.99792458e10; // cm/s
+
+// Kept between total lookups: the delta-ray cross section at the last positioned energy, and
+// the last electromagnetic-dissociation computation.
+struct Kept {
+  bool have_delta = false;
+  double delta = 0;
+  int eld_key = 0, eld_mat = 0;
+  double eld_mass = 0, eld_energy = 0, eld_value = 0;
+  bool eld_set = false;
+};
+Kept kept;
+
+// Linear interpolation of the table at pointer k at the current grid position.
+inline double interpolate(long k) {
+  const Sgtbcm& t = sgtbcm;
+  return blnkcm.fget(k + t.iesgtb + 1) * (1 - t.desgtb) + blnkcm.fget(k + t.iesgtb + 2) * t.desgtb;
+}
+
+// The generic heavy ion has tables only for the isotope they were made for.
+inline bool heavy_ion_tabulated() { return (paprop.iparid(-2) / 100) * 100 == dpdxcm.iazmdp; }
+
+inline bool valid_material(int mmat) { return mmat >= 1 && mmat <= dimpar::mxxmdf; }
+
+void inconsistent(const char* what, int ij) {
+  rt::write(iounit::lunout, "(A,I6)", what, ij);
+  rt::write(iounit::lunerr, "(A,I6)", what, ij);
+}
+
+// Kinetic energy and momentum per particle: ekin per nucleon and ln A for an ion.
+inline void per_nucleon(int ij, double eke, double& ekin, double& alamup, int& a) {
+  a = std::abs(paprop.ibarch(ij));
+  if (a < 2) {
+    ekin = eke;
+    alamup = 0;
+  } else {
+    ekin = eke / a;
+    alamup = std::log(static_cast<double>(a));
+  }
+}
+
+// Inelastic macroscopic cross section of code k computed from the nuclear cross sections.
+double direct_inelastic(int k, double eke, int mmat) {
+  if (!valid_material(mmat) || mmat <= 2) return 0;
+  const double pla = std::sqrt((2 * paprop.am(k) + eke) * eke);
+  double value = 0;
+  if (qvzmat.icomp(mmat) >= 1) {
+    const int first = qvzmat.icomp(mmat);
+    for (int i = first; i < first + qvzcmp.icompl(mmat); ++i) {
+      double s = 0, length = 0;
+      siginm(k, qvzcmp.matnum(i), eke, pla, s, length);
+      if (length > 0) value += qvzcmp.contnt(i) / length;
+    }
+  } else {
+    double s = 0, length = 0;
+    siginm(k, mmat, eke, pla, s, length);
+    if (length > 0) value = qvzmat.rho(mmat) / length;
+  }
+  const double b = std::fabs(paprop.biasin(k));
+  if (b > 5e-16 && qvzmat.libsnm(mmat)) value /= b;
+  return value;
+}
+
+// Pair-production cross section of the heavy ion above zero energy transfer.
+double heavy_ion_pair(double eke, int mmat) {
+  double sum = 0, s = 0;
+  if (qvzmat.icomp(mmat) >= 1) {
+    const int first = qvzmat.icomp(mmat);
+    for (int i = first; i < first + qvzcmp.icompl(mmat); ++i) {
+      heapai(-2, qvzcmp.matnum(i), eke, s, 0, qvzcmp.contnt(i), false);
+      sum += s;
+    }
+  } else {
+    heapai(-2, mmat, eke, s, 0, qvzmat.rho(mmat), false);
+    sum = s;
+  }
+  return sum;
+}
+
+// Kinetic energy of momentum p for mass m, accurate for small p/m.
+inline double kinetic(double p, double m) {
+  const double h = 0.5 * p * p / (m * m);
+  return h < 0.001 ? m * h * (1 - 0.25 * h) : std::sqrt(p * p + m * m) - m;
+}
+
+// Decay part of the total (to be multiplied by sfrhot): one over the biased decay length of
+// code d at momentum p, divided by sfrhot.
+inline double decay_term(int d, double p, double sfrhot) {
+  double length = kClight * paprop.tmnlf(d) * p / paprop.am(d);
+  const double b = std::fabs(paprop.biasdc(d));
+  if (paprop.lbsdcy(d))
+    length = std::min(length, b);
+  else if (b > 5e-16)
+    length *= b;
+  const double x = length * sfrhot;
+  return x > 0 ? 1 / x : 0;
+}
+
+// Delta-ray cross section at the present energy, computed once per positioning.
+inline double kept_delta(int ij, double eke, double pla, int mmat) {
+  if (!kept.have_delta) {
+    kept.delta = deltas(ij, eke, pla, mmat);
+    kept.have_delta = true;
+  }
+  return kept.delta;
+}
+
+// Electromagnetic dissociation of a charged projectile, reused for long steps within an
+// energy window.
+double dissociation(int ij, double pla, double eke, int mmat, bool large0) {
+  const int key = ij == -2 ? -(100000 * paprop.ichrge(-2) + 100 * paprop.ibarch(-2)) : ij;
+  Kept& k = kept;
+  if (large0 && k.eld_set && key == k.eld_key && mmat == k.eld_mat) {
+    if (!(std::fabs(paprop.am(ij) - k.eld_mass) > 1e-6 || eke > k.eld_energy ||
+          eke < 0.67 * k.eld_energy))
+      return k.eld_value;
+  } else {
+    k.eld_key = key;
+    k.eld_mat = mmat;
+  }
+  k.eld_mass = paprop.am(ij);
+  k.eld_energy = eke;
+  k.eld_set = true;
+  xeldis(ij, pla, mmat, k.eld_value);
+  return k.eld_value;
+}
+
+} // namespace
+
+double sgtinl(int ij, double eke, double elke, int mmat, bool lenold) {
+  const Sgtbcm& t = sgtbcm;
+  double ekin, alamup;
+  int a;
+  per_nucleon(ij, eke, ekin, alamup, a);
+  int ip = t.lkaosl ? t.ijsigi(t.lk0bar ? 25 : 24) : t.ijsigi(ij);
+  if (ij == -2 && !heavy_ion_tabulated()) ip = 0;
+  if (ekin < eksig0) {
+    if (ekin < thrscm.ethrin) return 0;
+    if (t.lkaon0 || t.lkaosl)
+      return direct_inelastic(t.lkaosl ? (t.lk0bar ? 25 : 24) : ij, eke, mmat);
+    if (ij == 9) return direct_inelastic(9, eke, mmat);
+    return 0;
+  }
+  if (ip > 0) {
+    if (!valid_material(mmat)) return 0;
+    const int k = t.kisigt(ip, mmat);
+    if (k == 0) return 0;
+    if (!lenold) sgtpos(ekin, elke, alamup);
+    return interpolate(k);
+  }
+  if (ekin < thrscm.ethrin) return 0;
+  if (ij == -2) {
+    const double v = direct_inelastic(-2, eke, mmat);
+    return (ekin > genthr.emnhio || (ekin < genthr.qvziom && a <= 9)) ? v : 0;
+  }
+  if (ij > 44) return 0;
+  inconsistent(" *****  SGTINL inconsistently called, part. n.", ij);
+  return 0;
+}
+
+double sgtels(int ij, double eke, double elke, int mmat, bool lenold) {
+  const Sgtbcm& t = sgtbcm;
+  double ekin, alamup;
+  int a;
+  per_nucleon(ij, eke, ekin, alamup, a);
+  if (ekin < eksig0) return 0;
+  int ip = t.lkaosl ? t.ijsige(t.lk0bar ? 25 : 24) : t.ijsige(ij);
+  if (ij == -2 && !heavy_ion_tabulated()) ip = 0;
+  if (ip > 0) {
+    if (!valid_material(mmat)) return 0;
+    const int k = t.kesigt(ip, mmat);
+    if (k == 0) return 0;
+    if (!lenold) sgtpos(ekin, elke, alamup);
+    return interpolate(k);
+  }
+  if (ekin < thrscm.ethrel) return 0;
+  if (ij == -2) {
+    if (!valid_material(mmat) || mmat <= 2) return 0;
+    const double pla = std::sqrt((2 * paprop.am(-2) + eke) * eke);
+    double s = 0, length = 0;
+    sigelm(-2, mmat, eke, pla, s, length);
+    return s < 5e-16 || !(length > 0) ? 0 : qvzmat.rho(mmat) / length;
+  }
+  if (ij > 44) return 0;
+  inconsistent(" *****  Sgtels inconsistently called, part. n.", ij);
+  return 0;
+}
+
+double sgtbre(int ij, double eke, double elke, int mmat, bool lenold) {
+  const Sgtbcm& t = sgtbcm;
+  double ekin, alamup;
+  int a;
+  per_nucleon(ij, eke, ekin, alamup, a);
+  if (ekin < eksig0) return 0;
+  int ip = t.ijsigb(ij);
+  if (ij == -2 && !heavy_ion_tabulated()) ip = 0;
+  if (ip < 1) {
+    if (ij <= 44 && ij != -2) inconsistent(" *****  Sgtbre inconsistently called, part. n.", ij);
+    return 0;
+  }
+  if (!lenold) sgtpos(ekin, elke, alamup);
+  if (ekin < eksig2 || !valid_material(mmat)) return 0;
+  const int k = t.kbsigt(ip, mmat);
+  return k == 0 ? 0 : interpolate(k);
+}
+
+double sgtpai(int ij, double eke, double elke, int mmat, bool lenold) {
+  const Sgtbcm& t = sgtbcm;
+  double ekin, alamup;
+  int a;
+  per_nucleon(ij, eke, ekin, alamup, a);
+  if (ekin < eksig0 || !valid_material(mmat)) return 0;
+  int ip = t.ijsigb(ij);
+  if (ij == -2 && !heavy_ion_tabulated()) ip = 0;
+  if (ip < 1) {
+    if (!brprhv.lhpair(mmat)) return 0;
+    if (ij != -2) {
+      if (ij <= 44) inconsistent(" *****  Sgtpai inconsistently called, part. n.", ij);
+      return 0;
+    }
+    return brprhv.lhvipr && mmat > 2 ? heavy_ion_pair(eke, mmat) : 0;
+  }
+  if (!lenold) sgtpos(ekin, elke, alamup);
+  if (ekin < eksig2) return 0;
+  const int k = t.kpsigt(ip, mmat);
+  return k == 0 ? 0 : interpolate(k);
+}
+
+double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
+              bool large0, bool lenold) {
+  Sgtbcm& t = sgtbcm;
+  double ekin, alamup;
+  int a;
+  per_nucleon(ij, eke, ekin, alamup, a);
+  // Classes: a neutral kaon propagates as its short- or long-lived state and interacts in a
+  // definite strangeness state.
+  int it, d = ij, ie = 0, ii = 0;
+  bool kaon = false;
+  if (t.lkaon0 && !t.lkaosl) {
+    d = t.lkshrt ? 19 : 12;
+    it = t.ijsigt(d);
+    ie = t.ijsige(ij);
+    ii = t.ijsigi(ij);
+    kaon = true;
+  } else if (t.lkaosl) {
+    it = t.ijsigt(ij);
+    const int s = t.lk0bar ? 25 : 24;
+    ie = t.ijsige(s);
+    ii = t.ijsigi(s);
+    kaon = true;
+  } else {
+    it = t.ijsigt(ij);
+    if (ij == -2 && !heavy_ion_tabulated()) it = 0;
+  }
+  const bool charged = paprop.ichrge(ij) != 0;
+
+  if (it == 0) {
+    // No table of the particle.
+    kept.have_delta = false;
+    double r;
+    if (ij == -2) {
+      // Inelastic and delta-ray parts bounded over the energies down to the momentum
+      // divided by sqrt(5/3) (and its mid-point at low energy per nucleon).
+      const double m = paprop.am(-2);
+      double p2 = pla / sqr1p5, e2 = kinetic(p2, m);
+      double sin = sgtinl(-2, eke, elke, mmat, false);
+      if (large0) {
+        sin = std::max(sin, sgtinl(-2, e2, std::log(e2), mmat, false));
+        const double epn = a > 0 ? eke / a : eke;
+        if (0.01 < epn && epn < 0.05) {
+          e2 = 0.5 * (eke + e2);
+          p2 = std::sqrt((2 * m + e2) * e2);
+          sin = std::max(sin, sgtinl(-2, e2, std::log(e2), mmat, false));
+        }
+      }
+      const double sel = sgtels(-2, eke, elke, mmat, false);
+      double del = 0;
+      if (valid_material(mmat) && dpdxcm.ldelta(mmat) && charged) {
+        del = deltas(-2, eke, pla, mmat);
+        if (large0) del = 1.15 * std::max(del, deltas(-2, e2, p2, mmat));
+      }
+      double pai = 0;
+      if (valid_material(mmat) && mmat > 2 && brprhv.lhpair(mmat) && brprhv.lhvipr)
+        pai = heavy_ion_pair(eke, mmat);
+      r = sin + sel + del + pai;
+    } else if (ij > 44 && ij <= 64) {
+      r = 0;
+      if (valid_material(mmat) && dpdxcm.ldelta(mmat) && charged) {
+        double del = deltas(ij, eke, pla, mmat);
+        if (large0) {
+          const double p2 = pla / sqr1p5;
+          del = 1.15 * std::max(del, deltas(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
+        }
+        if (sfrhot > 0) r += del * sfrhio / sfrhot;
+      }
+      r += decay_term(ij, large0 ? pla / sqr1p5 : pla, sfrhot);
+    } else if (ij == 5 || ij == 6 || ij == 27 || ij == 28 || ij == 43 || ij == 44) {
+      return 0;
+    } else {
+      inconsistent(" *****  Sgttot inconsistently called, part. n.", ij);
+      return 0;
+    }
+    if (cmelds.leldss && charged) r += dissociation(ij, pla, eke, mmat, large0);
+    return r;
+  }
+
+  const bool larger = large0 && charged;
+  const int ib = t.ijsigb(ij);
+  const bool delta_on = valid_material(mmat) && dpdxcm.ldelta(mmat) && charged;
+
+  if (ekin < eksig0) {
+    // Below the grid: decay, delta rays and, for the neutral kaons and the antineutron, the
+    // inelastic cross section.
+    double r = 0;
+    if (ij > 7) r += decay_term(d, larger ? pla / sqr1p5 : pla, sfrhot);
+    if (delta_on) {
+      double del;
+      if (larger) {
+        const double p2 = pla / sqr1p5;
+        del = 1.15 * std::max(deltas(ij, eke, pla, mmat),
+                              deltas(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
+      } else {
+        del = deltas(ij, eke, pla, mmat);
+      }
+      if (sfrhot > 0) r += del * sfrhio / sfrhot;
+    }
+    if (kaon || ij == 9) r += sgtinl(ij, eke, elke, mmat, lenold);
+    return r;
+  }
+
+  // Inside the grid.
+  double decay = 0;
+  if (ij > 7) {
+    double length = kClight * paprop.tmnlf(d) * pla / paprop.am(d);
+    if (larger) length *= 0.6;
+    const double b = std::fabs(paprop.biasdc(d));
+    if (paprop.lbsdcy(d))
+      length = std::min(length, b);
+    else if (b > 5e-16)
+      length *= b;
+    const double x = length * sfrhot;
+    decay = x > 0 ? 1 / x : 0;
+  }
+  if (!lenold) {
+    t.ekiold = ekin;
+    sgtpos(ekin, elke, alamup);
+    kept.have_delta = false;
+  }
+  const int k = valid_material(mmat) ? t.ktsigt(it, mmat) : 0;
+  double r = 0;
+  int pmax = 0;     // grid point of the largest value of a large-step search
+  double dmax = -1; // the delta-ray value used there (-1: none)
+  const bool xdelta = ib >= 1 && k != 0;
+  const int x = xdelta ? t.kdltix(ib, mmat) : 0, e = xdelta ? t.kdltie(ib, mmat) : 0;
+  if (k != 0 && larger) {
+    // Large-step search: the largest tabulated value over the energies down to 3/5 of the
+    // present one, with the delta-ray part raised to a safe value below its maximum.
+    const int n = static_cast<int>(alg1p5 / t.elke1);
+    int span = n + 2;
+    if (t.iesgtb + 1 - span < t.npsgmn) span = n + 4;
+    const int first = std::max(t.iesgtb + 1 - span, 0) + 1, last = t.iesgtb + 2;
+    double best = 0;
+    bool found = false;
+    for (int p = first; p <= last; ++p) {
+      double q = blnkcm.fget(k + p), dv = -1;
+      if (xdelta) {
+        if (p > x) {
+        } else if (p == x - 1) {
+          q += -t.sgdljx(ib, mmat) + t.sgdlmx(ib, mmat);
+          dv = t.sgdlmx(ib, mmat);
+        } else if (p == x) {
+          q += -t.sgdlix(ib, mmat) + t.sgdlmx(ib, mmat);
+          dv = t.sgdlmx(ib, mmat);
+        } else if (p == e + 2) {
+          dv = t.sgdlme(ib, mmat);
+        } else if (p == e + 1) {
+          q += -t.sgdlke(ib, mmat) + t.sgdlme(ib, mmat);
+          dv = t.sgdlme(ib, mmat);
+        } else if (p == e) {
+          q += -t.sgdlie(ib, mmat) + t.sgdlke(ib, mmat);
+          dv = t.sgdlke(ib, mmat);
+        } else if (p == e - 1 && x >= e) {
+          q += -t.sgdlje(ib, mmat) + t.sgdlie(ib, mmat);
+          dv = t.sgdlie(ib, mmat);
+        }
+      }
+      if (!found || q > best) {
+        best = q;
+        pmax = p;
+        dmax = dv;
+        found = true;
+      }
+    }
+    r = std::max(best, 0.0);
+  } else if (k != 0) {
+    r = interpolate(k);
+    if (kaon) {
+      if (ie > 0 && t.kesigt(ie, mmat) != 0) r += interpolate(t.kesigt(ie, mmat));
+      if (ii > 0 && t.kisigt(ii, mmat) != 0) r += interpolate(t.kisigt(ii, mmat));
+    }
+    if (xdelta) {
+      // Near the threshold and the maximum the interpolated delta-ray part is replaced by the
+      // exact one.
+      const int v = t.iesgtb + 1;
+      const double p1 = 1 - t.desgtb;
+      double ac = 0;
+      bool corr = true;
+      if (x == v + 1) {
+        r -= t.sgdljx(ib, mmat) * p1;
+        ac = t.sgdlix(ib, mmat);
+      } else if (v == e + 1 && v < x - 1) {
+        r -= t.sgdlke(ib, mmat) * p1;
+        ac = t.sgdlme(ib, mmat);
+      } else if (v == e && v < x - 1) {
+        r -= t.sgdlie(ib, mmat) * p1;
+        ac = t.sgdlke(ib, mmat);
+      } else if (e == v + 1) {
+        r -= t.sgdlje(ib, mmat) * p1;
+        ac = t.sgdlie(ib, mmat);
+      } else if (e == v + 2) {
+        ac = t.sgdlje(ib, mmat);
+      } else {
+        corr = false;
+      }
+      if (corr) r += -ac * t.desgtb + kept_delta(ij, eke, pla, mmat);
+    }
+  }
+  // Region density factors: the delta-ray part scales with the ionisation factor.
+  if (charged && std::fabs(sfrhio - sfrhot) > 2e-15 && sfrhot > 0 && valid_material(mmat)) {
+    double del;
+    if (pmax > 0) {
+      if (dmax > 0) {
+        del = dmax;
+      } else {
+        const double en = (a < 2 ? 1 : a) * sgtgrd(pmax);
+        del = deltas(ij, en, std::sqrt((2 * paprop.am(ij) + en) * en), mmat);
+      }
+    } else {
+      del = kept_delta(ij, eke, pla, mmat);
+    }
+    r += del * (sfrhio / sfrhot - 1);
+  }
+  r += decay;
+  if (cmelds.leldss && charged) r += dissociation(ij, pla, eke, mmat, large0);
+  return r;
+}
+
+} // namespace voran

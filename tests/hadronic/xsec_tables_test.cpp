@@ -1,0 +1,414 @@
+// The per-material cross-section tables: the energy grid and its extent, the listing and the
+// pool, the agreement of the tables with the cross sections they hold, the positioning and
+// interpolation, and the total of the transport step with decay, delta rays and the region
+// density factors.  Iron as an element, water as a compound of hydrogen and oxygen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "dedx/delta_rays.hpp"
+#include "hadronic/hadronic_xsec.hpp"
+#include "hadronic/sigtab.hpp"
+#include "hadronic/xsec_tables.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "records/beamcm.hpp"
+#include "records/blnkcm.hpp"
+#include "records/brprhv.hpp"
+#include "records/cmphnu.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/genthr.hpp"
+#include "records/isotop.hpp"
+#include "records/paprop.hpp"
+#include "records/phmpcm.hpp"
+#include "records/phnccm.hpp"
+#include "records/qvzmat.hpp"
+#include "records/sgtbcm.hpp"
+#include "records/thrscm.hpp"
+#include "run/particles.hpp"
+#include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+#include "support/xsec_tables.hpp"
+
+namespace voran {
+namespace {
+
+using namespace sgtbcn;
+
+constexpr int hydrog = 3, oxygen = 8, iron = 11, water = 26;
+
+class XsecTables : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    test::TempDirTest::SetUp();
+    reset_particle_tables();
+    derive_particle_properties();
+    test::load_nuclear_data();
+    const double mol = 2 * qvzmat.amss(hydrog) + qvzmat.amss(oxygen);
+    qvzmat.nmat = water;
+    qvzmat.rho(water) = 1.0;
+    qvzmat.icomp(water) = 1;
+    qvzcmp.icompl(water) = 2;
+    qvzcmp.matnum(1) = hydrog;
+    qvzcmp.matnum(2) = oxygen;
+    qvzcmp.contnt(1) = 2 * qvzmat.amss(hydrog) / mol;
+    qvzcmp.contnt(2) = qvzmat.amss(oxygen) / mol;
+    qvzmat.amss(water) = mol / 3;
+    chqvzm.matnam(water) = "WATER";
+    qvzmat.nregs = 4;
+    qvzmat.medqvz(1, 1) = 1;
+    qvzmat.medqvz(2, 1) = 2;
+    qvzmat.medqvz(3, 1) = iron;
+    qvzmat.medqvz(4, 1) = water;
+    beamcm.ijbeam = 1;
+    for (int m = 1; m <= water; ++m) {
+      dpdxcm.ldelta(m) = false;
+      dpdxcm.t0dpdx(m) = 1e30;
+      dpdxcm.maltmt(m) = 0;
+      brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
+      cmphnu.jflphn(m) = 0;
+      phnccm.ifphnc(m) = 0;
+      phmpcm.ifphmp(m) = 0;
+      qvzmat.libsnm(m) = false;
+    }
+    thrscm.lhvtrn = false;
+    thrscm.ethrin = thrscm.ethrel = 0;
+  }
+  void TearDown() override {
+    reset_particle_tables();
+    test::TempDirTest::TearDown();
+  }
+  // Delta rays above 1 MeV in iron, with the stopping-power constant of iron.
+  static void delta_rays_in_iron() {
+    dpdxcm.ldelta(iron) = true;
+    dpdxcm.t0dpdx(iron) = 0.001;
+    dpdxcm.d0dpdx(iron) = 0.1535375e-3 * 26 / 55.845;
+  }
+  static double direct_inelastic(int ij, int m, double eke) {
+    const double pla = std::sqrt((2 * paprop.am(ij) + eke) * eke);
+    double s = 0, length = 0;
+    siginm(ij, m, eke, pla, s, length);
+    return qvzmat.rho(m) / length;
+  }
+  static double direct_elastic(int ij, int m, double eke) {
+    const double pla = std::sqrt((2 * paprop.am(ij) + eke) * eke);
+    double s = 0, length = 0;
+    sigelm(ij, m, eke, pla, s, length);
+    return qvzmat.rho(m) / length;
+  }
+
+  test::Saved<Qvzmat> saved_mat_{qvzmat};
+  test::Saved<Qvzcmp> saved_cmp_{qvzcmp};
+  test::Saved<Chqvzm> saved_nam_{chqvzm};
+  test::Saved<Sgtbcm> saved_sgt_{sgtbcm};
+  test::Saved<Addrcm> saved_adr_{addrcm};
+  test::Saved<Beamcm> saved_beam_{beamcm};
+  test::Saved<Dpdxcm> saved_dpdx_{dpdxcm};
+  test::Saved<Thrscm> saved_thr_{thrscm};
+  test::Saved<Brprhv> saved_brp_{brprhv};
+  test::Saved<Cmphnu> saved_phn_{cmphnu};
+  test::Saved<Phnccm> saved_phc_{phnccm};
+  test::Saved<Phmpcm> saved_phm_{phmpcm};
+  test::Saved<Genthr> saved_gen_{genthr};
+};
+
+TEST_F(XsecTables, GridSegmentsJoinAndExtendAboveTheBeam) {
+  EXPECT_DOUBLE_EQ(sgtgrd(41), eksig1);
+  EXPECT_DOUBLE_EQ(sgtgrd(55), eksig2);
+  EXPECT_DOUBLE_EQ(sgtgrd(68), eksig3);
+  EXPECT_NEAR(eksig0 * std::pow(1.1, 40), eksig1, 1e-15);
+  EXPECT_NEAR(eksig1 * std::pow(1.2, 14), eksig2, 1e-14);
+  EXPECT_NEAR(eksig2 * std::pow(1.25, 13), eksig3, 1e-13);
+  struct Case {
+    double pbmmax;
+    int npsig3;
+    const char* line;
+  };
+  const Case cases[] = {
+      {10.0, 3,
+       " ***** Total,elastic,inelastic,pair,bremss. macroscopic cross sections "
+       "tabulated in     70 intervals *****"},
+      {1000.0, 16,
+       " ***** Total,elastic,inelastic,pair,bremss. macroscopic cross sections "
+       "tabulated in     83 intervals *****"},
+  };
+  for (const Case& c : cases) {
+    test::build_xsec_tables(c.pbmmax);
+    EXPECT_EQ(sgtbcm.npsig3, c.npsig3);
+    EXPECT_DOUBLE_EQ(sgtbcm.eksig4, sgtgrd(67 + c.npsig3));
+    rt::close_all_units();
+    EXPECT_NE(slurp("fort.11").find(c.line), std::string::npos) << c.pbmmax;
+  }
+}
+
+TEST_F(XsecTables, ListingAndPoolLayout) {
+  test::build_xsec_tables(10.0);
+  rt::close_all_units();
+  const std::string out = slurp("fort.11");
+  // Iron first, then the components of water, then water; each block after two blank lines.
+  const char* blocks[] = {
+      "\n\n\n *****  Sigtab : material number  11 \"IRON    \"    *****\n\n"
+      " *****  Muon photonuclear interac. not requested   *****\n\n"
+      " *****  Xsec tabulations in blank common start at location  80000003 *****\n"
+      " *****  end at location  80006652 (I*4 addresses) for this medium *****\n",
+      "\n\n\n *****  Sigtab : material number   3 \"HYDROGEN\"    *****\n",
+      "\n\n\n *****  Sigtab : material number   8 \"OXYGEN  \"    *****\n",
+      "\n\n\n *****  Sigtab : material number  26 \"WATER   \"    *****\n",
+  };
+  size_t pos = 0;
+  for (const char* b : blocks) {
+    pos = out.find(b, pos);
+    ASSERT_NE(pos, std::string::npos) << b << "\n" << out;
+  }
+  // 31 total, 30 elastic and 34 inelastic tables of 70 words, and the heavy ion's pair table
+  // is not there (no ion class without ion transport).
+  EXPECT_EQ(sgtbcm.ktsigt(1, iron), 80000002);
+  EXPECT_EQ(sgtbcm.kesigt(1, iron), 80000002 + 31 * 70);
+  EXPECT_EQ(sgtbcm.kisigt(1, iron), 80000002 + 61 * 70);
+  EXPECT_EQ(sgtbcm.ktsigt(1, water), 80000002 + 3 * 95 * 70);
+  EXPECT_EQ(sgtbcm.kbsigt(1, iron), 0);
+  EXPECT_EQ(sgtbcm.ijsigt(-2), 0);
+  EXPECT_EQ(sgtbcm.ijsigt(-6), 0);
+  EXPECT_NE(out.find(" *****  end at location  80026602 (I*4 addresses) *****"), std::string::npos);
+}
+
+TEST_F(XsecTables, PoolTooSmallStops) {
+  test::build_xsec_tables(10.0);
+  sgtbcm.ktsigt.fill(0);
+  addrcm.kblnkl = test::kXsecTablesBase;
+  addrcm.mblnmx = test::kXsecTablesBase + 10000; // room for iron, not for hydrogen
+  int status = 0;
+  try {
+    sigtab();
+  } catch (const rt::Stop& s) { status = s.status; }
+  EXPECT_NE(status, 0);
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.11").find(
+                "\n ***** Insufficient residual storage in blank common for Xsec tabulations "
+                "*****\n ***** Voran stopped in sigtab at material n. :   3, region n. :    4 "
+                "*****\n"),
+            std::string::npos)
+      << slurp("fort.11");
+}
+
+TEST_F(XsecTables, TablesHoldTheCrossSectionsTheyInterpolate) {
+  test::build_xsec_tables(1000.0);
+  // At grid points the lookups give the tabulated cross sections, to single precision.
+  struct Case {
+    int ij, m, ie;
+  };
+  const Case cases[] = {{1, iron, 30}, {1, iron, 60},  {13, iron, 75}, {8, iron, 50},
+                        {2, iron, 45}, {14, iron, 80}, {16, iron, 62}};
+  for (const Case& c : cases) {
+    const double e = sgtgrd(c.ie);
+    const double in = direct_inelastic(c.ij, c.m, e), el = direct_elastic(c.ij, c.m, e);
+    EXPECT_NEAR(sgtinl(c.ij, e, std::log(e), c.m, false), in, 2e-7 * in) << c.ij << " " << c.ie;
+    EXPECT_NEAR(sgtels(c.ij, e, std::log(e), c.m, false), el, 2e-7 * el + 1e-12);
+    // The total of a neutral stable hadron is inelastic plus elastic (the neutron adds decay).
+    if (c.ij == 1) {
+      const double p = std::sqrt((2 * paprop.am(1) + e) * e);
+      EXPECT_NEAR(sgttot(1, p, e, std::log(e), c.m, 1, 1, false, false), in + el, 4e-7 * (in + el));
+    }
+  }
+  // A compound: its components at their partial densities.
+  const double e = sgtgrd(70);
+  const double sum = qvzcmp.contnt(1) / qvzmat.rho(hydrog) * direct_inelastic(13, hydrog, e) +
+                     qvzcmp.contnt(2) / qvzmat.rho(oxygen) * direct_inelastic(13, oxygen, e);
+  EXPECT_NEAR(sgtinl(13, e, std::log(e), water, false), sum, 4e-7 * sum);
+  // Between points: linear in the logarithm of the energy.
+  const double e1 = sgtgrd(60), e2 = sgtgrd(61), em = std::sqrt(e1 * e2);
+  const double mid =
+      0.5 * (sgtinl(1, e1, std::log(e1), iron, false) + sgtinl(1, e2, std::log(e2), iron, false));
+  EXPECT_NEAR(sgtinl(1, em, std::log(em), iron, false), mid, 1e-12 * mid);
+  // Proton and antiproton share the pair and bremsstrahlung class; black hole, vacuum and
+  // codes without tables give 0.
+  EXPECT_EQ(sgtbcm.ijsigb(1), sgtbcm.ijsigb(2));
+  EXPECT_EQ(sgtinl(1, 1.0, 0.0, 1, false), 0.0);
+  EXPECT_EQ(sgtinl(1, 1.0, 0.0, 2, false), 0.0);
+  for (int ij : {45, 50, 64}) {
+    EXPECT_EQ(sgtinl(ij, 1.0, 0.0, iron, false), 0.0);
+    EXPECT_EQ(sgtels(ij, 1.0, 0.0, iron, false), 0.0);
+    EXPECT_EQ(sgtbre(ij, 1.0, 0.0, iron, false), 0.0);
+    EXPECT_EQ(sgtpai(ij, 1.0, 0.0, iron, false), 0.0);
+  }
+  // Below the grid only the antineutron keeps an inelastic cross section.
+  const double low = 0.9 * eksig0;
+  EXPECT_EQ(sgtinl(8, low, std::log(low), iron, false), 0.0);
+  EXPECT_GT(sgtinl(9, low, std::log(low), iron, false), 0.0);
+  EXPECT_EQ(sgtels(9, low, std::log(low), iron, false), 0.0);
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.11").find("inconsistently called"), std::string::npos);
+}
+
+TEST_F(XsecTables, PositioningAtBoundariesAndBeyondTheTop) {
+  test::build_xsec_tables(10.0);
+  const int k = sgtbcm.kisigt(sgtbcm.ijsigi(1), iron);
+  // Exactly at a segment boundary: the upper segment, weight 0, the value of point 41.
+  const double v = sgtinl(1, 0.05, std::log(0.05), iron, false);
+  EXPECT_EQ(sgtbcm.npsgmn, 40);
+  EXPECT_EQ(sgtbcm.iesgtb, 40);
+  EXPECT_NEAR(sgtbcm.desgtb, 0.0, 1e-13);
+  EXPECT_NEAR(v, blnkcm.fget(k + 41), 1e-12 * v);
+  // An ion of mass number 4 at 4 GeV is positioned at 1 GeV per nucleon.
+  sgtpos(1.0, std::log(4.0), std::log(4.0));
+  const int ie1 = sgtbcm.iesgtb;
+  sgtpos(1.0, 0.0, 0.0);
+  EXPECT_EQ(sgtbcm.iesgtb, ie1);
+  // Above the top: the last interval extrapolated; the words after the table are not read.
+  const int top = 67 + sgtbcm.npsig3;
+  const float after = blnkcm.fget(k + top + 1);
+  blnkcm.fset(k + top + 1, 1e30f);
+  const double e = 10 * sgtbcm.eksig4;
+  const double x = sgtinl(1, e, std::log(e), iron, false);
+  EXPECT_EQ(sgtbcm.iesgtb, top - 2);
+  EXPECT_GT(sgtbcm.desgtb, 1.0);
+  const double a = blnkcm.fget(k + top - 1), b = blnkcm.fget(k + top);
+  EXPECT_NEAR(x, a * (1 - sgtbcm.desgtb) + b * sgtbcm.desgtb, 1e-12 * std::fabs(x));
+  EXPECT_LT(std::fabs(x), 1.0);
+  blnkcm.fset(k + top + 1, after);
+}
+
+TEST_F(XsecTables, TotalOfTheTransportStep) {
+  delta_rays_in_iron();
+  test::build_xsec_tables(1000.0);
+  constexpr double clight = 2.99792458e10;
+  const int pip = 13;
+  // A charged pion: the ionisation density factor scales exactly its delta-ray part.
+  for (double e : {0.02, 0.3, 2.0, 40.0}) {
+    const double p = std::sqrt((2 * paprop.am(pip) + e) * e);
+    const double r1 = sgttot(pip, p, e, std::log(e), iron, 1.0, 1.0, false, false);
+    const double r2 = sgttot(pip, p, e, std::log(e), iron, 2.0, 1.0, false, false);
+    const double del = deltas(pip, e, p, iron);
+    EXPECT_GT(del, 0.0) << e;
+    EXPECT_NEAR(r2 - r1, del, 1e-12 * r1) << e;
+    // A long step takes an upper bound over the energy loss.
+    EXPECT_GE(sgttot(pip, p, e, std::log(e), iron, 1.0, 1.0, true, false), r1 * (1 - 1e-7)) << e;
+    // The decay part is one over the decay length, divided by the density factor.
+    const double r3 = sgttot(pip, p, e, std::log(e), iron, 0.5, 0.5, false, false);
+    const double decay = paprop.am(pip) / (clight * paprop.tmnlf(pip) * p);
+    EXPECT_NEAR(r3 - r1, decay, 1e-9 * r1) << e;
+  }
+  // K-long inside the grid: only its decay and the strong part of its K0 state.
+  sgtbcm.lkaon0 = true;
+  sgtbcm.lkshrt = false;
+  const double e = 3.0, p = std::sqrt((2 * paprop.am(24) + e) * e);
+  const double k0 = sgttot(24, p, e, std::log(e), iron, 1.0, 1.0, false, false);
+  sgtbcm.lkaon0 = false;
+  const double strong =
+      sgtinl(24, e, std::log(e), iron, false) + sgtels(24, e, std::log(e), iron, false);
+  const double decay = paprop.am(12) / (clight * paprop.tmnlf(12) * p);
+  EXPECT_NEAR(k0, strong + decay, 1e-7 * k0);
+  const int kl = sgtbcm.ktsigt(sgtbcm.ijsigt(12), iron);
+  for (int ie = 1; ie <= 67 + sgtbcm.npsig3; ++ie) EXPECT_EQ(blnkcm.fget(kl + ie), 0.0f);
+  // Neutrinos: 0 without a word; an electron: 0 with the message.
+  for (int nu : {5, 6, 27, 28, 43, 44})
+    EXPECT_EQ(sgttot(nu, 1.0, 1.0, 0.0, iron, 1, 1, false, false), 0.0);
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.11").find("inconsistently"), std::string::npos);
+  EXPECT_EQ(sgttot(3, 1.0, 1.0, 0.0, iron, 1, 1, false, false), 0.0);
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.11").find(" *****  Sgttot inconsistently called, part. n.     3"),
+            std::string::npos);
+  EXPECT_NE(slurp("fort.15").find(" *****  Sgttot inconsistently called, part. n.     3"),
+            std::string::npos);
+}
+
+TEST_F(XsecTables, HeavyIonOfAnotherIsotopeIsComputedDirectly) {
+  test::build_xsec_tables(10.0);
+  // No ion tables without ion transport: the ion's cross section comes from siginm, kept
+  // only above the lowest ion-model energy or below the fusion limit for A <= 9.
+  paprop.ibarch(-2) = 12;
+  paprop.ichrge(-2) = 6;
+  paprop.am(-2) = 11.1748;
+  paprop.iparid(-2) = 601200;
+  const double e = 12 * 20.0;
+  EXPECT_EQ(sgtinl(-2, e, std::log(e), iron, false), 0.0); // emnhio above it
+  genthr.emnhio = 1.0;
+  EXPECT_NEAR(sgtinl(-2, e, std::log(e), iron, false), direct_inelastic(-2, iron, e),
+              1e-12 * direct_inelastic(-2, iron, e));
+  genthr.emnhio = 1e30;
+}
+
+TEST(MuonPairXsec, NucleiAboveThresholdWeightedByNumberDensity) {
+  reset_particle_tables();
+  test::load_nuclear_data();
+  test::Saved<Qvzmat> saved_mat{qvzmat};
+  test::Saved<Qvzcmp> saved_cmp{qvzcmp};
+  // sigma = A + 1000 Z mb, so that every nucleus is seen in the sum.
+  auto xs = [](double, int a, int z) { return a + 1000.0 * z; };
+  constexpr double avog = 0.00060221367;
+  double s = 0;
+  // A single isotope.
+  constexpr int m = 30;
+  qvzmat.rho(m) = 2.0;
+  qvzmat.amss(m) = 12.0;
+  qvzmat.ztar(m) = 6;
+  qvzmat.mssnum(m) = 12;
+  qvzmat.icomp(m) = 0;
+  sgmupr_detail::sgmupr_sum(10.0, m, s, xs);
+  EXPECT_NEAR(s, 2.0 / 12.0 * 6012 * avog, 1e-15);
+  // Below every threshold: 0.
+  sgmupr_detail::sgmupr_sum(0.2, m, s, xs);
+  EXPECT_EQ(s, 0.0);
+  // A natural element: the abundance-weighted sum over its isotopes.
+  qvzmat.mssnum(m) = 0;
+  sgmupr_detail::sgmupr_sum(10.0, m, s, xs);
+  double want = 0;
+  for (int js = isotop.isondx(1, 6); js <= isotop.isondx(2, 6); ++js)
+    want += isotop.abuiso(js) * (isotop.isomnm(js) + 6000.0);
+  EXPECT_NEAR(s, 2.0 / 12.0 * want * avog, 1e-12);
+  // A compound: partial densities and the components' atomic weights.
+  constexpr int c = 31;
+  qvzmat.rho(c) = 99.0;
+  qvzmat.icomp(c) = 10;
+  qvzcmp.icompl(c) = 2;
+  qvzcmp.matnum(10) = m;
+  qvzcmp.matnum(11) = hydrog;
+  qvzcmp.contnt(10) = 0.5;
+  qvzcmp.contnt(11) = 0.25;
+  qvzmat.mssnum(m) = 12;
+  qvzmat.mssnum(hydrog) = 2;
+  sgmupr_detail::sgmupr_sum(10.0, c, s, xs);
+  EXPECT_NEAR(s, (0.5 / 12.0 * 6012 + 0.25 / qvzmat.amss(hydrog) * 1002) * avog, 1e-13);
+  // The hydrogen threshold: ((M + 2 m_mu + 10 MeV)^2 - M^2) / 2M.
+  qvzmat.mssnum(hydrog) = 1;
+  qvzmat.rho(hydrog) = 1.0;
+  int izz0 = 0;
+  const double mh = 0.9312389069362119 + 0.001 * exmsaz(1, 1, true, izz0);
+  const double eth = ((mh + 0.221316778) * (mh + 0.221316778) - mh * mh) / (2 * mh);
+  sgmupr_detail::sgmupr_sum(eth * 0.999, hydrog, s, xs);
+  EXPECT_EQ(s, 0.0);
+  sgmupr_detail::sgmupr_sum(eth * 1.001, hydrog, s, xs);
+  EXPECT_GT(s, 0.0);
+}
+
+TEST(MuonPairXsec, MoreThan240NucleiStops) {
+  reset_particle_tables();
+  test::load_nuclear_data();
+  test::Saved<Qvzmat> saved_mat{qvzmat};
+  test::Saved<Qvzcmp> saved_cmp{qvzcmp};
+  constexpr int c = 31, m = 30;
+  qvzmat.rho(m) = 1.0;
+  qvzmat.amss(m) = 12.0;
+  qvzmat.ztar(m) = 6;
+  qvzmat.mssnum(m) = 12;
+  qvzmat.icomp(m) = 0;
+  qvzmat.icomp(c) = 1;
+  qvzcmp.icompl(c) = 241;
+  for (int i = 1; i <= 241; ++i) {
+    qvzcmp.matnum(i) = m;
+    qvzcmp.contnt(i) = 0.01;
+  }
+  double s = 0;
+  int status = 0;
+  try {
+    sgmupr(10.0, c, s);
+  } catch (const rt::Stop& e) { status = e.status; }
+  EXPECT_NE(status, 0);
+  rt::close_all_units();
+}
+
+} // namespace
+} // namespace voran
