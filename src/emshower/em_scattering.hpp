@@ -22,4 +22,16 @@ void emsnsc(int icproj, int medium, double eusplc, double beta2, double sigmlr, 
 void emsnbk(int icproj, int medium, double eusplc, double beta2, double& dtosnc, double& uu,
             double& vv, double& ww, bool loksct);
 
+// Moliere multiple scattering of one step. iarg 1: sample the deflection of a step of true
+// length ttstep and give the straight segment (length pstep, projection sstep, its direction in
+// uu, vv, ww when llda); 2, 3: apply the deflection (straight, field step), sstep out = cos theta;
+// 4: the segment was cut to pstep: new true length, keep or resample, or ask for a redo
+// (lagain) or a split (lstnew, pstep and sstep then fractions). eusplc, beta2: mid-step total
+// energy (MeV) and velocity squared; rhof the density factor; dedx the loss per cm; nldrgn,
+// nnwrgn the regions on the two sides of the boundary that cut the segment.
+void mulwyd(int iarg, double& eusplc, double& beta2, int medium, int icproj, double& uu, double& vv,
+            double& ww, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
+            bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
+            int nnwrgn);
+
 } // namespace voran

@@ -59,7 +59,8 @@ double formfe(int mediu, double e, double beta2, double anu) {
   }
   const double fud = mults.fudwyd(mediu);
   const double corr = (zmediu * f * frecl + fud) / (zmediu + fud);
-  if (corr > 1) rt::write_l(iounit::lunerr, " *** Formfe,Qu2,Mediu,Zmediu", corr, qu2, mediu, zmediu);
+  if (corr > 1)
+    rt::write_l(iounit::lunerr, " *** Formfe,Qu2,Mediu,Zmediu", corr, qu2, mediu, zmediu);
   return corr;
 }
 

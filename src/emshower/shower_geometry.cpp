@@ -26,10 +26,10 @@ constexpr int kBlackHole = 1; // material of the region outside the geometry
 
 // State kept between calls.
 struct WydgeoState {
-  int ncoun = 0;      // calls so far
-  double ustold = 0;  // step wanted at entry
-  double encur = 0;   // total energy, GeV
-  double txyz = 0;    // direction defect, then its correction factor
+  int ncoun = 0;     // calls so far
+  double ustold = 0; // step wanted at entry
+  double encur = 0;  // total energy, GeV
+  double txyz = 0;   // direction defect, then its correction factor
   int nreg = 0, newreg = 0, nsurf = 0, nfrom = 0;
   double p = 0, dpdx = 0, zchr = 0; // momentum (GeV/c), its loss per cm, charge
 };

@@ -164,14 +164,15 @@ void wydsco(int iarg) {
     const int mreg = tr.irold, newreg = tr.irnew;
     if (flgsco.ltrflx) geotrk(ij, xa, ya, za, mreg, tk.wscrng * wydaux.tustep, -1, llo, ecotrk);
     if (mgddcm.lddraw) mgdraw(2, mreg);
-    if (wydswt.lwydph && ij == 7) obsolete_stop(" *** Old style photohadron", " WYDSCO: STOP LWYDPH");
+    if (wydswt.lwydph && ij == 7)
+      obsolete_stop(" *** Old style photohadron", " WYDSCO: STOP LWYDPH");
     if (wydswt.lwydeh && ij != 7)
       obsolete_stop(" *** Old style electrohadron", " WYDSCO: STOP LWYDEH");
     if (mreg != newreg) {
       if (mgddcm.lddraw || mgddcm.ledraw) bxdraw(29, mreg, newreg, xa, ya, za);
       if (flgsco.lbnflx && flgsco.lbxflx)
-        geobdx(ij, xa, ya, za, w.uwyd(npusd), w.vwyd(npusd), w.wwyd(npusd), mreg, newreg,
-               tk.wscrng, -4, llo, econtr);
+        geobdx(ij, xa, ya, za, w.uwyd(npusd), w.vwyd(npusd), w.wwyd(npusd), mreg, newreg, tk.wscrng,
+               -4, llo, econtr);
     }
     break;
   }
@@ -241,9 +242,9 @@ void wydusr(int icode) {
     // Bremsstrahlung lists the charged particle first, Bhabha scattering the positron and
     // Compton scattering the photon.
     const int ich = w.ichwyd(top);
-    const bool reverse = top != w.npstrt && ((icode == 212 && ich != -1) ||
-                                             (icode == 208 && ich != 0) ||
-                                             (icode == 219 && ich == 0));
+    const bool reverse =
+        top != w.npstrt &&
+        ((icode == 212 && ich != -1) || (icode == 208 && ich != 0) || (icode == 219 && ich == 0));
     const int first = reverse ? top : w.npstrt;
     const int step = reverse ? -1 : 1;
     const int n = top - w.npstrt + 1;

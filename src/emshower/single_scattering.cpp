@@ -66,10 +66,11 @@ double screening_angle2(int medium, double eusplc, double beta2) {
 bool candidate(int icproj, int medium, double eusplc, double beta2, double xi, double& ttsq) {
   ttsq = ss.xcaa2 / (4 + ss.xcaa2) * xi / (1 - xi);
   const double anu = std::sqrt(ttsq / (1 + ttsq));
-  ss.fsrcr = ss.lsrcrr ? (1 - anu * anu * beta2 -
-                          icproj * mults.alztle(medium) * ss.beta * anu * (1 - anu)) /
-                             ss.srcrmx
-                       : 1.0;
+  ss.fsrcr =
+      ss.lsrcrr
+          ? (1 - anu * anu * beta2 - icproj * mults.alztle(medium) * ss.beta * anu * (1 - anu)) /
+                ss.srcrmx
+          : 1.0;
   ss.fnscr = eusplc > wydthr.ethnsz(medium) ? formfe(medium, eusplc, beta2, anu) : 1.0;
   ss.rndmlr = flrndm();
   ss.freje = ss.fsrcr * ss.fnscr;

@@ -78,8 +78,9 @@ TEST_F(ShowerGeometry, DirectionRepair) {
 }
 
 // ustep equal to the safety asks the geometry (the safety is renewed: 5 cm from the start point
-// to the slab face at 40, the caller subtracts the step); just below it does not: the region stays, the step is kept and the cell list
-// grows by it. A step beyond the face ends on it, in the next slab.
+// to the slab face at 40, the caller subtracts the step); just below it does not: the region stays,
+// the step is kept and the cell list grows by it. A step beyond the face ends on it, in the next
+// slab.
 TEST_F(ShowerGeometry, GeometryAskedFromTheSafetyOn) {
   put(35, kTarget, 0, 0, 1, 3);
   wydaux.ustep = 3;

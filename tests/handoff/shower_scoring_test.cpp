@@ -203,8 +203,8 @@ TEST_F(ShowerScoring, ChargeAtBoundarySide) {
     int region;
     double z;
   };
-  const Case cases[] = {{0.0, 1, 3, 40 - 40 * 5e-14}, {1.0, 1, 4, 40 + 40 * 5e-14},
-                        {0.0, 0, 4, 40 + 40 * 5e-14}};
+  const Case cases[] = {
+      {0.0, 1, 3, 40 - 40 * 5e-14}, {1.0, 1, 4, 40 + 40 * 5e-14}, {0.0, 0, 4, 40 + 40 * 5e-14}};
   for (const Case& c : cases) {
     SetUp();
     wydstk.etwyd(1) = 0.51099906 + 0.01; // 10 keV: reflection likely but below 1
