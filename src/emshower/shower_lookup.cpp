@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "emshower/electron_services.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/shower_data.hpp"
 #include "numerics/flabrt.hpp"
@@ -104,67 +103,6 @@ double phxsec(int mreg, double egev, double& rdnlng) {
   }
   rdnlng = 1.0 / wydmat.rlcwyd(m);
   return 1.0 / gmfp;
-}
-
-namespace {
-
-// Path along which a particle loses deltae, integrating 1/S over the bins of the table at ptr
-// downward from eke with S linear in path length inside each bin; `tag` names the caller.
-double loss_path(const char* tag, long ptr, int lelke, int medium, double eke, double dedxem,
-                 double deltae, double srhemi) {
-  const auto warn = [&](double eresid) {
-    for (int u : {iounit::lunout, iounit::lunerr}) rt::write_l(u, tag, eke, lelke, deltae, eresid);
-  };
-  if (lelke < 1) {
-    warn(deltae);
-    return deltae / dedxem;
-  }
-  const double e1 = eleinp.eke1(medium), e0 = eleinp.eke0(medium);
-  const int mx = wydmat.mxtbek(medium);
-  double e = eke, resid = deltae, path = 0, sup = dedxem, slow = 0, de = 0;
-  int n = lelke;
-  double alow = (n + 1 - e0) / e1;
-  double eedge = std::exp(alow);
-  for (;;) {
-    alow -= 1.0 / e1;
-    eedge /= eleinp.ekrat(medium);
-    slow = srhemi * gtwydf(alow, ptr, e1, e0, mx);
-    de = e - eedge;
-    const double w = (slow + sup) / (2.0 * slow * sup);
-    if (de > resid) break;
-    resid -= de;
-    path += de * w;
-    e = eedge;
-    --n;
-    if (n == 0) {
-      warn(resid);
-      // Extrapolate the stopping power of the lowest bin below its lower edge.
-      path -= de * w;
-      resid += de;
-      break;
-    }
-    sup = slow;
-  }
-  double x;
-  if (std::fabs(slow - sup) > 5e-14 * sup) {
-    const double s = 2.0 * de / (slow + sup);
-    x = (std::sqrt(2.0 * resid * (slow - sup) / s + sup * sup) - sup) * s / (slow - sup);
-  } else {
-    x = resid / sup;
-  }
-  return path + x;
-}
-
-} // namespace
-
-double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
-  return loss_path(" ** FPDEDX: EKE, LELKE, DELTAE, ERESID", eleinp.ipddxt(medium), lelke, medium,
-                   eke, dedxem, deltae, srhemi);
-}
-
-double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
-  return loss_path(" ** FEDEDX: EKE, LELKE, DELTAE, ERESID", eleinp.ieddxt(medium), lelke, medium,
-                   eke, dedxem, deltae, srhemi);
 }
 
 double emdedx(int iwyd, int mreg, double enkwyd) {

@@ -1,0 +1,504 @@
+// Energy loss of electrons and positrons read from the shower media's tables.
+//
+// The tables hold the restricted stopping power (and the NIEL, restricted NIEL and DPA
+// stopping powers) at the nodes of a logarithmic kinetic-energy grid, node j at
+// ln E = (j - eke0)/eke1, linear in ln E between nodes. Integrations walk the grid downward
+// from the particle's energy, bin by bin: whole bins use the trapezoidal rule on 1/S in energy,
+// the bin where the loss or the path ends takes S linear in path. Node 1 is the lowest node an
+// integration reaches; past it the law of the lowest bin is extrapolated. The continuous loss
+// along a step divides it into sub-steps short enough for the stopping power to be
+// interpolated, and replaces their mean loss by a sampled one where the medium asks for
+// fluctuations.
+#include "emshower/electron_eloss.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dedx/deposition_points.hpp"
+#include "dedx/ionisation_fluctuations.hpp"
+#include "dedx/nuclear_stopping.hpp"
+#include "emshower/positron_fluctuations.hpp"
+#include "emshower/shower_lookup.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/alldlt.hpp"
+#include "records/blnkcm.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/flgsco.hpp"
+#include "records/iounit.hpp"
+#include "records/usplc.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+// Table at pool address ptr of medium m at log energy x.
+inline double table(long ptr, int m, double x) {
+  return gtwydf(x, ptr, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
+}
+
+// Log energy of grid node j of medium m.
+inline double node(int m, int j) { return (j - eleinp.eke0(m)) / eleinp.eke1(m); }
+
+// Rate of change along the path (MeV/cm^2) of the stopping power srhemi x table in the lowest
+// bin of the walk, nodes 2 to 1, with S linear in path across the bin: the law extrapolated for
+// a particle that starts below node 1.
+double lowest_bin_slope(long ptr, int m, double srhemi) {
+  const double s1 = srhemi * table(ptr, m, node(m, 1));
+  const double s2 = srhemi * table(ptr, m, node(m, 2));
+  const double width = std::exp(node(m, 2)) - std::exp(node(m, 1));
+  return (s1 - s2) * (s1 + s2) / (2 * width);
+}
+
+// Path over which S = s0 + k x path loses the energy de.
+double path_linear(double s0, double k, double de) {
+  if (std::fabs(k) * de > 5e-14 * s0 * s0) return (std::sqrt(s0 * s0 + 2 * de * k) - s0) / k;
+  return de / s0;
+}
+
+// Path along which a particle loses deltae, integrating on the table at ptr; `tag` is the
+// diagnostic record of the routine.
+double loss_path(const char* tag, long ptr, int lelke, int medium, double eke, double dedxem,
+                 double deltae, double srhemi) {
+  const auto warn = [&](double eresid) {
+    for (int u : {iounit::lunout, iounit::lunerr}) rt::write_l(u, tag, eke, lelke, deltae, eresid);
+  };
+  if (lelke < 1) {
+    // Below node 1 the table holds no bin: its lowest bin's law is carried on from eke.
+    warn(deltae);
+    return path_linear(dedxem, lowest_bin_slope(ptr, medium, srhemi), deltae);
+  }
+  const double e1 = eleinp.eke1(medium), ekrat = eleinp.ekrat(medium);
+  double ekea = eke, eresid = deltae, path = 0, dedxa = dedxem, dedx1 = dedxem, eused = 0;
+  double dedxi = 0;
+  int lelkei = lelke;
+  double elkei = node(medium, lelke + 1);
+  double elelke = std::exp(elkei);
+  bool inside = false;
+  while (lelkei > 0) {
+    dedxa = dedx1;
+    elkei -= 1.0 / e1;
+    elelke /= ekrat;
+    dedx1 = srhemi * table(ptr, medium, elkei);
+    eused = ekea - elelke;
+    dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    if (eused > eresid) {
+      inside = true;
+      break;
+    }
+    path += eused * dedxi;
+    ekea = elelke;
+    eresid -= eused;
+    --lelkei;
+  }
+  if (!inside) {
+    // Table exhausted: the last bin is taken back and its law extrapolated over the rest.
+    warn(eresid);
+    eresid += eused;
+    path -= eused * dedxi;
+  }
+  double sihelp;
+  if (std::fabs(dedx1 - dedxa) > 5e-14 * dedxa) {
+    const double sihllp = 2.0 * eused / (dedx1 + dedxa);
+    sihelp = (std::sqrt(dedxa * dedxa + 2.0 * eresid * (dedx1 - dedxa) / sihllp) - dedxa) * sihllp /
+             (dedx1 - dedxa);
+  } else {
+    sihelp = eresid / dedxa;
+  }
+  return path + sihelp;
+}
+
+} // namespace
+
+double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
+              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
+  const int m = medcur;
+  const double ekrat = eleinp.ekrat(m);
+  const double elow = (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat);
+  double e;
+  if (enkwyd > elow) {
+    e = enkwyd;
+    lcutff = false;
+  } else {
+    e = elow; // also for an energy that is not a number
+    lcutff = true;
+  }
+  const double elke = std::log(e);
+  const double dedx = table(iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m, elke);
+  // The non-ionising tables of the electron serve both charges.
+  dedxnc = luniel ? table(eleinp.iednxt(m), m, elke) : 0.0;
+  dedxnr = lrniel ? table(eleinp.iedrxt(m), m, elke) : 0.0;
+  dedxdp = lredpa ? table(eleinp.iedpxt(m), m, elke) : 0.0;
+  return dedx;
+}
+
+double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
+  return loss_path(" ** FEDEDX: EKE, LELKE, DELTAE, ERESID", eleinp.ieddxt(medium), lelke, medium,
+                   eke, dedxem, deltae, srhemi);
+}
+
+double fpdedx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
+  return loss_path(" ** FPDEDX: EKE, LELKE, DELTAE, ERESID", eleinp.ipddxt(medium), lelke, medium,
+                   eke, dedxem, deltae, srhemi);
+}
+
+double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool lredpa, double dedx0,
+              double& deniel, double& denire, double& derdpa) {
+  const Wydaux& a = wydaux;
+  const Eleinp& el = eleinp;
+  const int m = medium;
+  const bool elec = iesgn < 0;
+  const long pdx = elec ? el.ieddxt(m) : el.ipddxt(m);
+  const long pnc = elec ? el.iednxt(m) : el.ipdnxt(m);
+  const long pnr = elec ? el.iedrxt(m) : el.ipdrxt(m);
+  const long pdp = elec ? el.iedpxt(m) : el.ipdpxt(m);
+  const double e1 = el.eke1(m), e0 = el.eke0(m), srhemi = a.srhemi, eke = a.eke;
+  const double elke1 = node(m, 1);
+  // Means of the non-ionising stopping powers between their values at eke and at log energy x.
+  const auto niel_means = [&](double x) {
+    deniel = luniel ? (deniel + srhemi * table(pnc, m, x)) / 2 : 0.0;
+    denire = lrniel ? (denire + srhemi * table(pnr, m, x)) / 2 : 0.0;
+    derdpa = lredpa ? (derdpa + srhemi * table(pdp, m, x)) / 2 : 0.0;
+  };
+
+  double dedxem = dedx0;
+  const double dedeps = 0.1 * dedx0;
+  double ekenew = eke - a.tustep * dedx0;
+  // An end energy at or below 0 or below node 1 is evaluated at node 1.
+  double elken = ekenew > 0 ? std::log(ekenew) : elke1;
+  if (!(elken >= elke1)) elken = elke1;
+  const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
+  double dedx1 = srhemi * table(pdx, m, elken);
+  if (std::fabs(dedx1 - dedx0) <= dedeps) {
+    niel_means(elken);
+    return (dedx0 + dedx1) / 2;
+  }
+
+  // Large change: integrate along the grid.
+  double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
+  dedx1 = dedx0;
+  int lelkei = lelke;
+  double elkei = node(m, lelke + 1);
+  double elelke = std::exp(elkei);
+  bool inside = false;
+  while (lelkei > 0) {
+    dedxa = dedx1;
+    elkei -= 1.0 / e1;
+    elelke /= el.ekrat(m);
+    dedx1 = srhemi * table(pdx, m, elkei);
+    const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    tused = (ekea - elelke) * dedxi;
+    if (tused > tresid) {
+      inside = true;
+      break;
+    }
+    ekea = elelke;
+    tresid -= tused;
+    --lelkei;
+  }
+  double slope; // rate of change of S along the path in the bin where the step ends
+  if (inside) {
+    slope = (dedx1 - dedxa) / tused;
+  } else {
+    const char* who = elec ? " *** Fdedxm e- ???? ***" : " *** Fdedxm e+ ???? ***";
+    rt::write_l(iounit::lunout, who, " EKE", eke);
+    rt::write_l(iounit::lunerr, who, " EKE,LELKE,LELKEN,ELELKE", eke, lelke, lelken, elelke);
+    double fhelp = 0; // below node 1 the table allows no path
+    if (lelke >= 1) {
+      const double de = eke - elelke - 1e-6;
+      fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi)
+                   : fpdedx(lelke, m, eke, dedx0, de, srhemi);
+    }
+    rt::write_l(iounit::lunerr,
+                elec ? " MEDIUM,TSTEP,TUSTEP,FEDEDX" : " MEDIUM,TSTEP,TUSTEP,FPDEDX", m, a.tstep,
+                a.tustep, fhelp);
+    if (lelke >= 1) {
+      slope = tused > 0 ? (dedx1 - dedxa) / tused : 0.0;
+    } else {
+      // No bin was walked: the lowest bin's law is carried on from eke.
+      slope = lowest_bin_slope(pdx, m, srhemi);
+      elkei = elke1;
+    }
+  }
+  ekenew = ekea - (dedxa + 0.5 * slope * tresid) * tresid;
+  if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
+  niel_means(elkei);
+  return dedxem;
+}
+
+void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
+            double demfp, double xlbmed) {
+  Wydaux& a = wydaux;
+  const Eleinp& el = eleinp;
+  const int m = mmat;
+  const bool elec = lelec < 0;
+  const long pdx = elec ? el.ieddxt(m) : el.ipddxt(m);
+  const long ptot = elec ? el.iesigt(m) : el.ipsigt(m);
+  const long ppart = elec ? el.ieinst(m) : el.ipinst(m);
+  const double e1 = el.eke1(m), e0 = el.eke0(m), srhemi = a.srhemi, eke = a.eke;
+  const double srhrat = a.srhemi / a.srhemo - 1;
+  const bool ldfrhs = std::fabs(srhrat) > 2e-15;
+  const double elke1 = node(m, 1);
+  // Discrete cross section per cm over srhemo at log energy x: the Moller or Bhabha part
+  // scales with srhemi, the rest with srhemo.
+  const auto sigma = [&](double x) {
+    double s = table(ptot, m, x);
+    if (ldfrhs) s += srhrat * table(ppart, m, x);
+    return xlbmed * s;
+  };
+  double sig1 = 0;
+  // Raises the majorant with the cross section at x; true when the step became shorter.
+  const auto raise = [&](double x) {
+    const double s = sigma(x);
+    sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
+    if (!(sig1 > sig0)) return false;
+    sig0 = sig1;
+    sig = sig1 * a.srhemo;
+    a.tstep = sig < 5e-16 ? 1e8 : demfp / sig;
+    return a.tstep < a.tustep;
+  };
+
+  // Every restart works on a shorter step with a larger majorant; the bound only guards
+  // against tables that contradict themselves.
+  for (int restart = 0; restart <= 10000; ++restart) {
+    double ekenew = eke - a.tustep * dedxem;
+    double elken = ekenew > 0 ? std::log(ekenew) : elke1;
+    if (!(elken >= elke1)) elken = elke1;
+    const double dedeps = 0.1 * dedx0;
+    const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
+    double dedx1 = srhemi * table(pdx, m, elken);
+
+    if (std::fabs(dedx1 - dedx0) <= dedeps) {
+      // Constant slope: sigma is linear in ln E between nodes, so its largest value over the
+      // step is at the end point or at one of the nodes passed.
+      sig1 = sigma(elken);
+      for (int j = lelke; j >= lelken + 1; --j) {
+        const double s = sigma(node(m, j));
+        sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
+      }
+      if (!(sig1 > sig0)) return;
+      sig0 = sig1;
+      sig = sig1 * a.srhemo;
+      a.tstep = sig < 5e-16 ? 1e8 : demfp / sig;
+      if (a.tstep < a.tustep) {
+        dedxem = dedx0 + 0.5 * (a.tstep / a.tustep) * (dedx1 - dedx0);
+        a.tustep = a.tstep;
+      } else {
+        dedxem = (dedx0 + dedx1) / 2;
+      }
+      return;
+    }
+
+    // Grid walk: the majorant takes the cross section at the lower node of every bin reached.
+    sig1 = sig0;
+    double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
+    dedx1 = dedx0;
+    int lelkei = lelke;
+    double elkei = node(m, lelke + 1);
+    double elelke = std::exp(elkei);
+    // The bin completed last: upper energy, stopping powers at its ends and path across it.
+    double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
+    bool done = false, restart_loop = false;
+    double eup = 0, sa = 0, s1 = 0, tb = 0;
+    while (lelkei > 0) {
+      elkei -= 1.0 / e1;
+      const double old = a.tustep;
+      if (raise(elkei)) {
+        a.tustep = a.tstep;
+        tresid += a.tustep - old;
+        if (tresid < 0) {
+          // The shortened step ends inside the bin completed last.
+          tresid += ptused;
+          eup = pup, sa = pdxa, s1 = pdx1, tb = ptused;
+          done = true;
+          break;
+        }
+      }
+      dedxa = dedx1;
+      elelke /= el.ekrat(m);
+      dedx1 = srhemi * table(pdx, m, elkei);
+      const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+      tused = (ekea - elelke) * dedxi;
+      if (tused > tresid) {
+        eup = ekea, sa = dedxa, s1 = dedx1, tb = tused;
+        done = true;
+        break;
+      }
+      pup = ekea, pdxa = dedxa, pdx1 = dedx1, ptused = tused;
+      ekea = elelke;
+      tresid -= tused;
+      --lelkei;
+    }
+    if (!done) {
+      const char* who = elec ? " *** Sgdedx e-???? ***" : " *** Sgdedx e+???? ***";
+      rt::write_l(iounit::lunout, who, " EKE", eke);
+      rt::write_l(iounit::lunerr, who, " EKE,LELKE,LELKEN", eke, lelke, lelken);
+      double fhelp = 0; // below node 1 the table allows no path
+      if (lelke >= 1) {
+        const double de = eke - elelke - 1e-6;
+        fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi)
+                     : fpdedx(lelke, m, eke, dedx0, de, srhemi);
+      }
+      rt::write_l(iounit::lunerr,
+                  elec ? "     MMAT,TSTEP,TUSTEP,FEDEDX" : "     MMAT,TSTEP,TUSTEP,FPDEDX", m,
+                  a.tstep, a.tustep, fhelp);
+      if (lelke >= 1) {
+        if (fhelp > a.tustep) flabrt("SGDEDX", elec ? "FEDEDX>TUSTEP" : "FPDEDX>TUSTEP");
+        a.tustep = 0.999 * fhelp;
+        restart_loop = true;
+      } else {
+        // Below node 1 no shorter step helps: the cross section is taken at node 1 and the
+        // lowest bin's law is carried on from eke over the whole step.
+        if (raise(elke1)) a.tustep = a.tstep;
+        const double k = lowest_bin_slope(pdx, m, srhemi);
+        ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
+        dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;
+        return;
+      }
+    }
+    if (restart_loop) continue;
+    // The step ends inside the bin: S linear in path across it.
+    ekenew = eup - (sa + (tb > 0 ? 0.5 * (s1 - sa) * tresid / tb : 0.0)) * tresid;
+    if (ekenew > eke) continue;
+    if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
+    return;
+  }
+  flabrt("SGDEDX", "STEP AND MAJORANT DO NOT SETTLE");
+}
+
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+              double& derdpa, int medium) {
+  Alldlt& al = alldlt;
+  Dpdxcm& dp = dpdxcm;
+  const Flgsco& fs = flgsco;
+  al.nalldl = 0;
+  al.lalldl = false;
+  if (iq == 0) return 0;
+  double dedxcr = -dedx0;
+  double dedxnc = deniel, dedxrc = denire, dedxdc = derdpa;
+  deniel = denire = derdpa = 0;
+  // A step of no length loses nothing.
+  if (!(rcm > 0)) return 0;
+  double ekcurr = eke;
+  double deltae = -dedx0 * rcm;
+  double defrac = wydmat.estepe(medium);
+  if (!(defrac <= 0.07)) defrac = 0.07;
+  int idstep = 1;
+  double stepid = rcm;
+  if (std::fabs(deltae) > defrac * eke) {
+    idstep = 1 + rt::nint(1.2 * std::fabs(deltae) / (defrac * eke));
+    stepid = rcm / idstep;
+  }
+  const int mat = wydmat.metofl(medium);
+  int ifldst = rt::mod(dp.msdpdx(mat), 10);
+  bool lpitmp = false, lcutff = false, ldextr = false;
+  double elosst = 0, steptt = 0;
+  double dedxnn = 0, dedxrn = 0, dedxdp = 0;
+  // Undoes the fluctuation model switched on for one sub-step of a tiny loss.
+  const auto undo = [&] {
+    if (!lpitmp) return;
+    dp.msdpdx(mat) -= 1;
+    dp.anpicm(mat) = 0;
+    lpitmp = false;
+    ifldst = 0;
+  };
+  // The particle stops within the step: nearly all its energy, and the NIEL of all of it.
+  const auto stop = [&] {
+    undo();
+    if (fs.lniels) {
+      deniel = fmniel(0.0005485798990164535, iq, mat, eke * wydswt.wyd2gv) * wydswt.gv2wyd;
+      denire = dedxnc > 0 ? deniel * dedxrc / dedxnc : 0.0;
+      derdpa = dedxnc > 0 ? deniel * dedxdc / dedxnc : 0.0;
+    }
+    return 0.999999999999999 * eke;
+  };
+  // Trapezoid of the non-ionising stopping powers over the sub-step; end values become start.
+  const auto niel_step = [&] {
+    if (fs.lniels) {
+      deniel += (dedxnc + dedxnn) / 2 * stepid;
+      denire += (dedxrc + dedxrn) / 2 * stepid;
+      derdpa += (dedxdc + dedxdp) / 2 * stepid;
+    }
+    dedxnc = dedxnn;
+    dedxrc = dedxrn;
+    dedxdc = dedxdp;
+  };
+  for (int i = 1; i <= idstep; ++i) {
+    const double eendst = ekcurr + dedxcr * stepid;
+    if (eendst <= 0) return stop();
+    const double dedxen = -epdedx(iq, medium, eendst, fs.luniel, fs.lrniel, fs.lredpa, lcutff,
+                                  dedxnn, dedxrn, dedxdp);
+    // Loss for 1/S linear in energy between the two ends.
+    deltae = dedxcr * stepid;
+    const double bcoff = (dedxcr - dedxen) / (dedxcr * dedxen * deltae);
+    const double deltsq = 1 + 2 * bcoff * dedxcr * dedxcr * stepid;
+    if (deltsq < 0) return stop();
+    const double x = 2 * stepid * -dedxcr / (1 + std::sqrt(deltsq));
+    if (x >= ekcurr) return stop();
+    deltae = x;
+    // A loss below three mean excitation energies fluctuates even where the medium asks for no
+    // fluctuation model: primary ionisations of 100 eV each for this sub-step.
+    if (ifldst <= 0 && x < 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium)) {
+      dp.msdpdx(mat) += 1;
+      dp.anpicm(mat) = wydswt.wyd2gv * x / stepid / 1e-7;
+      if (dp.gaspfl(mat) > 1e-30) dp.anpicm(mat) /= dp.gaspfl(mat);
+      lpitmp = true;
+      ifldst = 1;
+    }
+    if (!wydmat.lwydla(medium) || lcutff) {
+      // Mean loss.
+      ekcurr -= x;
+      dedxcr = dedxen;
+      elosst += x;
+      niel_step();
+      undo();
+      continue;
+    }
+    // Fluctuating loss.
+    const int nalld0 = al.nalldl;
+    ldextr = false;
+    if (iq < 0)
+      ededxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+    else
+      pdedxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+    if (al.lalldl) {
+      if (dp.liopos(mat)) cmpips(nalld0, stepid, steptt, rcm);
+      if (dp.lsecio(mat)) cmscio(nalld0, mat);
+    }
+    undo();
+    steptt += stepid;
+    elosst += deltae;
+    if (ldextr) return stop();
+    ekcurr -= deltae;
+    if (i < idstep)
+      dedxcr = -epdedx(iq, medium, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn, dedxrn,
+                       dedxdp);
+    niel_step();
+  }
+  return elosst;
+}
+
+double omegae(double eke, double ttstep, double dedxem, int medium, double rhof) {
+  const double me = wydswt.amewyd;
+  const double eusplc = eke + me;
+  const double beta2 = 1 - me * me / (eusplc * eusplc);
+  const double ekemul = eke - 0.5 * ttstep * dedxem;
+  const double efblcc =
+      eleinp.blcce(medium) / (1 + eleinp.blccre(medium) / beta2 * std::sqrt(1 - me / eusplc));
+  const double omega0 = rhof * ttstep * efblcc / beta2;
+  const double omemnm = usplc.omemnm;
+  if (omemnm >= omega0) return 1;
+  constexpr double kFloor = 0.010416666666666666; // 1/96
+  // A step that would end below zero energy gets the smallest fraction.
+  if (!(ekemul > 0)) return kFloor;
+  const double ahelp = 0.5 * dedxem * ttstep / ekemul;
+  const double r = (1 + ahelp) / (omega0 / omemnm + ahelp);
+  return r >= kFloor ? r : kFloor;
+}
+
+} // namespace voran

@@ -1,0 +1,48 @@
+// Energy loss of electrons and positrons in the shower media: the restricted stopping power and
+// its non-ionising companions at one energy, the path over which a given energy is lost, and the
+// mean stopping power over a step, all read from the per-medium tables on the logarithmic
+// kinetic-energy grid. Energies in MeV, lengths in cm, stopping powers in MeV/cm.
+#pragma once
+
+#include "emshower/electron_services.hpp" // fededx
+
+namespace voran {
+
+// Restricted stopping power (nominal density) of an electron (iwyd <= 0) or positron (iwyd >= 1)
+// of kinetic energy enkwyd in shower medium medcur. An energy at or below the lower end of the
+// tables, (eepmin - m)/ekrat^2, is evaluated there and sets lcutff. dedxnc, dedxnr, dedxdp: the
+// electron NIEL, restricted NIEL and DPA stopping powers when luniel, lrniel, lredpa, else 0.
+double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
+              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp);
+
+// Mean stopping power over the true step wydaux.tustep of an electron (iesgn < 0) or positron
+// starting at wydaux.eke (grid index lelke) with stopping power dedx0 (times srhemi). deniel,
+// denire, derdpa: in, the NIEL, restricted NIEL and DPA stopping powers at eke; out, their means
+// over the step (0 for a switch that is off).
+double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool lredpa, double dedx0,
+              double& deniel, double& denire, double& derdpa);
+
+// Majorant of the discrete cross section over the step planned in wydaux (eke, tustep, srhemi,
+// srhemo) for an electron (lelec < 0) or positron: sig0 (cross section per cm over srhemo, times
+// the biasing factor xlbmed) is raised to its largest value over the energies the step passes,
+// sig = sig0 x srhemo, wydaux.tstep = demfp/sig, and tustep is shortened when the interaction
+// comes first. dedxem: in, the stopping power of the prediction (dedx0, the one at eke, times
+// srhemi); out, the mean stopping power over the final step, or unchanged when nothing rose.
+void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
+            double demfp, double xlbmed);
+
+// Energy lost by an electron (iq = -1) or positron (iq = +1) of kinetic energy eke over the
+// true path rcm (cm, times the ionisation density factor) in shower medium `medium`, dedx0 the
+// restricted stopping power at eke (nominal density): exact for 1/S linear in energy between
+// sub-steps, sampled where the medium asks for fluctuations. deniel, denire, derdpa: in, the
+// NIEL, restricted NIEL and DPA stopping powers at eke; out, their integrals over the step
+// (when NIEL is scored). A particle that stops in the step loses 0.999999999999999 x eke.
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+              double& derdpa, int medium);
+
+// Fraction (1/96 to 1) of the planned true step ttstep that holds the minimum number of elastic
+// collisions of the multiple-scattering theory, for kinetic energy eke, stopping power dedxem
+// and the region's scattering density factor rhof.
+double omegae(double eke, double ttstep, double dedxem, int medium, double rhof);
+
+} // namespace voran

@@ -1,0 +1,745 @@
+// Ionisation energy-loss fluctuations of positrons over one sub-step.
+//
+// The mean restricted loss of the sub-step is split by energy transfer E. Close collisions on
+// electrons taken as free, from the lowest free-collision energy avionr up to the delta-ray
+// threshold, follow the Bhabha spectrum: 1/E^2 times the polynomial P(E/T), which is the
+// acceptance of a transfer drawn from 1/E^2. Above a cut they are sampled one by one; below
+// it they are sampled one by one too when few, else represented by the cumulants of their
+// compound Poisson distribution, turned into one variate by a Cornish-Fisher expansion
+// (cumulant mode). The rest of the mean (distant collisions) goes to Poisson numbers of quanta
+// on up to six outer levels and six inner shells. In media with explicit deposition points,
+// part of the distant loss is sampled as single deposits from one of four spectral shapes, and
+// every deposit is recorded in alldlt for the scoring.
+#include "emshower/positron_fluctuations.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "numerics/flabrt.hpp"
+#include "numerics/variates.hpp"
+#include "records/alldlt.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/eleinp.hpp"
+#include "records/rtflgs.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+#include "run/random.hpp"
+#include "runtime/intrinsics.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kGammaE = 0.5772156649015329;
+constexpr double kExpGammaE = 1.781072417990198;
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kQuarterPi = 0.7853981633974483;
+constexpr int kBatch = 500;     // uniform numbers drawn at once
+constexpr int kInversion = 50;  // largest mean counted by inversion (e^nu must stay finite)
+constexpr double kBmipsq = 0.9; // beta^2 at the ionisation minimum, beta gamma = 3
+
+// exp(H(n - 1)), H the harmonic numbers: the lowest free-collision energy for n outer levels
+// is exerml(n) I / exp(gamma_E).
+constexpr std::array<double, 7> exerml = {0,
+                                          1,
+                                          2.718281828459045,
+                                          4.48168907033806,
+                                          6.25470095193633,
+                                          8.03119499606726,
+                                          9.80932371951871};
+constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6};
+
+double rndvec[kBatch];
+
+// Quantities of the current call; indices 1..6 of the level and shell arrays are used.
+struct Pf {
+  int medium = 0, mmat = 0, ifldst = 0, ilvl = 1, nermlv = 1, nshell = 0;
+  bool shells = false;
+  double tstep = 0, ekeff = 0, temax = 0, etot = 0, gammm1 = 0, gamma = 0, betasq = 0, ybhabh = 0;
+  std::array<double, 5> cibhbh{};
+  double rededx = 0, avipot = 0, d0dedx = 0, d0effc = 0, xsixsi = 0, t0dlta = 0, tcdlta = 0;
+  double avionr = 0, tdmax = 0, tdmin = 0, timax = 0, t0max = 0, avedsc = 0;
+  double dsloss = 0, dhloss = 0, d2loss = 0, dcloss = 0, daloss = 0;
+  double dsdedx = 0, didedx = 0, dcdedx = 0, dcded0 = 0, dhdedx = 0, dadedx = 0, reddst = 1;
+  // Deposits.
+  int nalld0 = 0, naldcl = 0;
+  double frsief = 0, dedxnw = 0, dedxid = 0, tpimax = 0, redrrs = 0, avedsd = 0, avdsds = 0;
+  double taudmn = 0, aiaeff = 0, attaia = 0, attmia = 0, dersmn = 0, dersmx = 0, dersex = 0;
+  double averrs = 0, fxrsrj = 0, fxprio = 0;
+  double tsmpla = 0, tsmplb = 0, tsmpba = 0, tsmpbb = 0, hlphlp = 0, hlphlb = 0;
+  // Levels and shells.
+  std::array<double, 7> tndedx{}, dndedx{}, avennc{}, avnnmx{};
+  std::array<double, 7> tkdedx{}, deltak{}, dkdedx{}, aveknc{}, avknmx{};
+  // Cumulant band and cumulants.
+  double xmin = 0, xmax = 0, xmn2 = 0, xmx2 = 0, xmxxmn = 0, alnxox = 0, epsfmx = 0;
+  double f0bhbh = 0, f1bhbh = 0, avenu0 = 0;
+  std::array<double, 9> xxixni{};
+  std::array<double, 6> escumr{}, dccumr{}, elleix{};
+};
+Pf p;
+
+// Bhabha polynomial at the energy fraction x (Horner).
+double bhabha(double x) {
+  const auto& c = p.cibhbh;
+  return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4])));
+}
+// Zeroth and first moments of P(x)/x^2 over [a, b].
+double f0(double a, double b) {
+  const auto& c = p.cibhbh;
+  return c[0] * (1 / a - 1 / b) + c[1] * std::log(b / a) + c[2] * (b - a) +
+         c[3] * (b * b - a * a) / 2 + c[4] * (b * b * b - a * a * a) / 3;
+}
+double f1(double a, double b) {
+  const auto& c = p.cibhbh;
+  return c[0] * std::log(b / a) + c[1] * (b - a) + c[2] * (b * b - a * a) / 2 +
+         c[3] * (b * b * b - a * a * a) / 3 + c[4] * (b * b * b * b - a * a * a * a) / 4;
+}
+
+// Appends a deposit of e MeV (beyond the last slot, to the last slot's energy).
+void add_point(double e) {
+  Alldlt& a = alldlt;
+  ++a.nalldl;
+  if (a.nalldl <= Alldlt::mxalld)
+    a.talldl(a.nalldl) = e * wydswt.wyd2gv;
+  else
+    a.talldl(Alldlt::mxalld) += e * wydswt.wyd2gv;
+}
+
+// n candidates sampled one by one in batches of kBatch - 1: energy(u) gives the transfer from a
+// uniform number, or a negative value for a dropped candidate, whose acceptance number then
+// serves the next candidate unchanged; accept(e) its acceptance; take(e) records an accepted
+// one. Each acceptance number, rescaled, is the next candidate's number.
+template <class Energy, class Accept, class Take>
+void chain(int n, Energy energy, Accept accept, Take take) {
+  int left = n;
+  while (left > 0) {
+    const int nb = std::min(left, kBatch - 1);
+    flrnlp(rndvec, nb + 1);
+    int k = 0;
+    bool have = false;
+    double u = 0;
+    for (int i = 0; i < nb; ++i) {
+      if (!have) u = rndvec[k++];
+      const double e = energy(u);
+      if (e < 0) {
+        have = false;
+        continue;
+      }
+      const double a = accept(e);
+      const double w = rndvec[k++];
+      if (w < a) {
+        take(e);
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+      have = true;
+    }
+    left -= nb;
+  }
+}
+
+// Poisson number of mean nu by inversion of one uniform number; ipoids where e^nu would not
+// stay finite.
+int poisson_inversion(double nu) {
+  if (nu > kInversion) return ipoids(nu);
+  const double rndpoi = flrndm() * std::exp(nu);
+  if (rndpoi < 1) return 0;
+  double curtrm = 1, sum = 1;
+  int n = 0;
+  while (rndpoi > sum && n < 100000) {
+    ++n;
+    curtrm *= nu / n;
+    sum += curtrm;
+  }
+  return n;
+}
+
+// Deposit set-up: the lowest deposit energy, the relativistic rise and the regular and
+// resonance distant spectra.
+void deposit_setup() {
+  const Dpdxcm& d = dpdxcm;
+  Alldlt& a = alldlt;
+  const double g2w = wydswt.gv2wyd, me = wydswt.amewyd;
+  const int m = p.mmat;
+  if (!(d.anpicm(m) > 1e-30)) {
+    p.ifldst = 0;
+    a.tallmn = p.avionr;
+    p.avdsds = 0;
+    p.frsief = 0;
+    p.fxprio = 0;
+    return;
+  }
+  a.tallmn = p.d0dedx / d.anpicm(m);
+  if (d.gaspfl(m) > 1e-30) a.tallmn /= d.gaspfl(m);
+  // Relativistic rise: the restricted loss extended by the Bhabha collisions up to the cut of
+  // the minimum-ionising tables, beyond the minimum-ionising loss scaled by 1/beta^2.
+  p.dedxid = 0;
+  const double bg2 = p.gamma * p.gamma * p.betasq;
+  const int ipok = d.ijdpdx(4);
+  if (bg2 > 9 && ipok != 0 && d.tmxmip(ipok, m) > 0 && p.tcdlta > 0) {
+    const double tpicho = g2w * d.tmxmip(ipok, m);
+    const double dedmip = g2w * d.dedxmp(ipok, m);
+    p.tpimax = std::min(p.temax, tpicho);
+    const double tau = p.gammm1, y = p.ybhabh, b2 = p.betasq;
+    const double tl = p.tcdlta / me, tu = p.tpimax / me;
+    const double br = std::log(tu / tl) -
+                      (b2 / tau) * (2 * (tu - tl) - 1.5 * y * (tu * tu - tl * tl) -
+                                    y * y * ((1 - tu * tu / 3) * tu - (1 - tl * tl / 3) * tl) -
+                                    y * y * y *
+                                        ((0.5 - tu * tau / 3 + tu * tu / 4) * tu * tu -
+                                         (0.5 - tl * tau / 3 + tl * tl / 4) * tl * tl));
+    p.dedxnw = p.rededx + p.d0effc * br;
+    p.dedxid = p.dedxnw - kBmipsq * dedmip / b2;
+    const double pl = wydcmp.pliwyd(p.medium);
+    p.redrrs = std::exp(-5 * pl / p.avipot);
+  }
+  a.tallmn = std::min(a.tallmn, p.tdmin);
+  const double t = p.tdmin, e0 = a.tallmn, xi = p.xsixsi;
+  p.avdsds = 0;
+  p.avedsd = e0;
+  double share = 0;
+  switch (p.ifldst) {
+  case 1:
+  case 2:
+    if (t - e0 > 1e-6 * t && e0 > 0) {
+      const double l = std::log(t / e0);
+      if (p.ifldst == 1) {
+        p.frsief = e0;
+        p.avedsd = t * e0 / (t - e0) * l;
+      } else {
+        p.frsief = g2w * d.frstip(m);
+        p.avedsd = t * e0 / (t - e0) * (l * (1 - p.frsief / (t - e0)) + p.frsief / e0);
+      }
+      p.avdsds = xi * (t - e0) / (e0 * t);
+    } else {
+      p.frsief = p.ifldst == 1 ? e0 : g2w * d.frstip(m);
+    }
+    share = p.ifldst == 1 ? 0.91 : 0.78;
+    break;
+  case 3:
+  case 4: {
+    const double ang = p.ifldst == 3 ? kHalfPi : kQuarterPi;
+    p.frsief = g2w * d.frstip(m);
+    p.taudmn = t - p.frsief;
+    const double td = p.taudmn;
+    if (td > 0 && t * t - e0 * p.frsief > 0) {
+      const double c = e0 * ang * td * td / (t * t - e0 * p.frsief);
+      const double s = c / td;
+      p.aiaeff = (s * s + 1 - s * s * s / ang) * c;
+      const double aa = p.aiaeff;
+      p.attaia = std::atan(td / aa);
+      if (p.ifldst == 3) {
+        p.attmia = 0;
+        a.tallmn = 0;
+        p.avedsd = aa / (2 * p.attaia) * std::log(1 + (td / aa) * (td / aa)) + p.frsief;
+        p.avdsds = xi * (aa * aa + td * td) * p.attaia / (t * t * aa);
+      } else {
+        a.tallmn = aa;
+        p.attmia = kQuarterPi;
+        p.avedsd =
+            aa / (2 * (p.attaia - kQuarterPi)) * std::log((td * td + aa * aa) / (2 * aa * aa)) +
+            p.frsief;
+        p.avdsds = xi * (td * td + aa * aa) * (p.attaia - kQuarterPi) / (t * t * aa);
+      }
+      if (!(p.avdsds > 0) || !(p.avedsd > 0)) p.avdsds = 0;
+    }
+    share = p.ifldst == 3 ? 0.83 : 0.81;
+    break;
+  }
+  default: break; // no spectrum: sampling distant deposits stops the run
+  }
+  // Resonance collisions: (1/E^2)(1 - E/dersmx) on [dersmn, dersmx].
+  p.fxprio = 0;
+  p.dersmn = p.ifldst == 1 ? a.tallmn : p.frsief;
+  p.dersmx = 2 * t + p.dersmn;
+  if (p.dedxid > 5e-16 && p.avdsds > 0 && p.dersmn > 0) {
+    const double den = p.dedxnw - p.d0effc * std::log(p.tpimax / t) - p.dedxid;
+    double r = den != 0 ? p.dedxid * p.avdsds * p.avedsd / den * share : 0.0;
+    if (!(r >= 0)) r = 0;
+    p.dedxid = r * p.redrrs;
+    const double l = std::log(p.dersmx / p.dersmn), dd = p.dersmx - p.dersmn;
+    const double cden = dd - p.dersmn * l;
+    const double c = cden != 0 ? p.dersmn * p.dersmx / cden : 0.0;
+    p.averrs = (l - dd / p.dersmx) * c;
+    p.fxrsrj = (dd / p.dersmx) / p.dersmn * c;
+    double denom;
+    if (p.ifldst == 1) {
+      p.dersex = std::max(0.0, std::max({g2w * d.frstip(m), 2e-8 * g2w, a.tallmn}) - a.tallmn);
+      denom = (p.dersex + p.averrs) * p.avdsds;
+    } else {
+      denom = p.averrs * p.avdsds;
+    }
+    p.fxprio = denom > 0 ? p.dedxid / denom : 0.0;
+    p.avdsds *= 1 + p.fxprio;
+    p.avedsd = (p.averrs * p.fxprio + p.avedsd) / (1 + p.fxprio);
+  }
+}
+
+// Inner shells (cumulant variant when cumul): rates, counts and energies; d is the rate that
+// the density-effect term of a shell falls back on.
+void inner_shells(double d, bool cumul) {
+  const Wydcmp& w = wydcmp;
+  const double me = wydswt.amewyd, b2 = p.betasq, g2 = p.gamma * p.gamma;
+  const int joffst = w.jc0wyd(p.medium);
+  const double alnbga = std::log(2 * me * b2 * g2);
+  const double alnion = std::log(p.avipot);
+  const double d0extr = d - (alnbga - alnion - b2 - kGammaE) * p.d0effc;
+  const double pl = w.pliwyd(p.medium);
+  const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;
+  p.dhdedx = 0;
+  for (int k = 1; k <= p.nshell; ++k) {
+    const int j = joffst + k;
+    if (tautau > 0) {
+      double dk = -(std::log(1 + g2 * b2 * tautau / w.eliwyd(j)) - tautau * b2) * p.d0effc;
+      if (!(dk <= 0)) dk = 0; // min(0, .), 0 for not a number
+      p.deltak[k] = dk;
+    } else {
+      p.deltak[k] = d0extr;
+    }
+    p.tkdedx[k] = w.ehowyd(j);
+    if (p.tkdedx[k] < p.temax) {
+      const double r = (p.temax - p.tkdedx[k]) / (p.temax - p.tkdedx[k] / 2);
+      const double fostef = r * r * w.foswyd(j);
+      double rate =
+          p.reddst * fostef * ((alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + p.deltak[k]);
+      if (!(rate >= 0)) rate = 0;
+      p.dkdedx[k] = rate;
+      p.dhdedx += rate;
+      p.aveknc[k] = rate * p.tstep / p.tkdedx[k];
+      if (!cumul) {
+        p.dhloss += ipoids(p.aveknc[k]) * p.tkdedx[k];
+      } else if (p.aveknc[k] < 2) {
+        p.dhloss += ipoids(p.aveknc[k]) * p.tkdedx[k];
+        p.aveknc[k] = p.avknmx[k] = 0;
+      } else {
+        p.avknmx[k] = p.tkdedx[k] / p.avionr;
+      }
+    } else {
+      p.dkdedx[k] = p.aveknc[k] = p.avknmx[k] = 0;
+    }
+  }
+  p.dcdedx -= p.dhdedx;
+  p.tndedx[1] = w.ehowyd(joffst + w.jchwyd(p.medium));
+}
+
+// Distant deposits sampled one by one (direct mode).
+void distant_deposits() {
+  Alldlt& a = alldlt;
+  // A deposit model without a spectrum cannot be sampled.
+  if (p.ifldst >= 5) flabrt("PDEDXF", "UNKNOWN IFLDST");
+  p.daloss = 0;
+  p.naldcl = a.nalldl;
+  p.dadedx = 0;
+  p.reddst = 1;
+  if (!(p.dcdedx > 0) || !(p.avdsds > 0) || !(p.avedsd > 0)) return;
+  p.dadedx = p.avdsds * p.avedsd / p.tstep;
+  if (0.8 * p.dcdedx < p.dadedx) {
+    p.dadedx = 0.8 * p.dcdedx;
+    p.avdsds = p.tstep * p.dadedx / p.avedsd;
+  }
+  p.reddst = (p.dcdedx - p.dadedx) / p.dcdedx;
+  p.dcdedx -= p.dadedx;
+  double q = 0;
+  if (p.fxprio > 1e-30) {
+    q = p.fxrsrj * p.fxprio;
+    p.avdsds = (q + 1) * p.avdsds / (p.fxprio + 1);
+  }
+  p.fxprio = q;
+  const int ndiscr = ipoids(p.avdsds);
+  if (ndiscr < 1) return;
+  if (q > 1e-30) {
+    p.tsmpbb = p.dersmx;
+    p.tsmpba = p.dersmn;
+    p.hlphlb = (p.dersmx - p.dersmn) / p.dersmx;
+  }
+  if (p.ifldst < 3) {
+    p.tsmplb = p.tdmin;
+    p.tsmpla = a.tallmn;
+    p.hlphlp = (p.tdmin - a.tallmn) / p.tdmin;
+  } else {
+    p.tsmpla = a.tallmn;
+    p.tsmplb = p.taudmn;
+  }
+  const double pres = q / (q + 1);
+  static int kind = 0; // of the current candidate: 0 resonance, else ifldst
+  chain(
+      ndiscr,
+      [pres](double r) {
+        if (r < pres) {
+          kind = 0;
+          return p.dersmn / (1 - r / pres * p.hlphlb);
+        }
+        const double u = (r - pres) / (1 - pres);
+        kind = p.ifldst;
+        if (p.ifldst >= 3) return p.aiaeff * std::tan((p.attaia - p.attmia) * u + p.attmia);
+        return alldlt.tallmn / (1 - u * p.hlphlp);
+      },
+      [](double e) { return kind == 0 ? 1 - e / p.tsmpbb : 1.0; },
+      [](double e) {
+        switch (kind) {
+        case 0:
+          p.daloss += e;
+          add_point(e - p.dersmn);
+          break;
+        case 1:
+          p.daloss += e;
+          add_point(e - p.frsief);
+          break;
+        case 2: {
+          const double alpred = (p.tsmplb - e) / (p.tsmplb - p.tsmpla);
+          p.daloss += e + p.frsief * alpred;
+          add_point(e);
+          break;
+        }
+        default:
+          p.daloss += e + p.frsief;
+          add_point(e);
+          break;
+        }
+      });
+}
+
+// Mixing of the close-collision deposits among the distant ones of the sub-step.
+void mix_points() {
+  Alldlt& a = alldlt;
+  if (!(p.naldcl < a.nalldl && p.nalld0 < p.naldcl && a.nalldl <= Alldlt::mxalld &&
+        dpdxcm.liopos(p.mmat)))
+    return;
+  const int nrfull = a.nalldl - p.nalld0, nmix = p.naldcl - p.nalld0;
+  int i = 1;
+  while (i <= nmix) {
+    const int nb = std::min(nmix - i + 1, kBatch);
+    flrnlp(rndvec, nb);
+    for (int b = 0; b < nb; ++b, ++i) {
+      const int j =
+          p.nalld0 + std::clamp(static_cast<int>(std::floor(rndvec[b] * nrfull + 1.0)), 1, nrfull);
+      std::swap(a.talldl(p.nalld0 + i), a.talldl(j));
+    }
+  }
+}
+
+// The band [xmin, xmax] of the cumulant range: powers, moments and expected count.
+void band(double timax) {
+  p.xmax = timax / p.ekeff;
+  p.xmx2 = p.xmax * p.xmax;
+  p.xmxxmn = p.xmax * p.xmin;
+  p.xxixni[0] = p.xmax - p.xmin;
+  p.xxixni[1] = p.xmx2 - p.xmn2;
+  p.xxixni[2] = p.xmx2 * p.xmax - p.xmn2 * p.xmin;
+  p.alnxox = std::log(p.xmax / p.xmin);
+  p.f0bhbh = f0(p.xmin, p.xmax);
+  p.avenu0 = p.f0bhbh * p.xsixsi / p.ekeff;
+}
+
+// Collisions in [tdmin, t0max] one by one (no deposit points).
+void one_by_one(double tdmin, double t0max) {
+  const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
+  const int ndiscr = ipoids(avenum);
+  const double cut = 1 - tdmin / t0max;
+  chain(
+      ndiscr, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
+      [](double e) { return bhabha(e / p.ekeff); }, [](double e) { p.dsloss += e; });
+}
+
+// Loss of the cumulant range, the distant levels and the inner shells through their cumulants.
+double cumulant_mode() {
+  const double avionr = p.avionr;
+  const double dddedx = p.d0effc * f1(avionr / p.ekeff, p.tdmax / p.ekeff);
+  p.xxixni[3] = p.xmx2 * p.xmx2 - p.xmn2 * p.xmn2;
+  p.f1bhbh = f1(p.xmin, p.xmax);
+  p.didedx = p.d0effc * p.f1bhbh;
+  p.dsdedx = dddedx - p.didedx;
+  const double epseff = p.ekeff / avionr;
+  pdflin(p.ilvl, p.avenu0, p.cibhbh, p.alnxox, p.xmin, p.xmax, p.xmn2, p.xmx2, p.xxixni, p.f0bhbh,
+         p.f1bhbh, epseff, p.escumr);
+  p.dadedx = p.daloss = 0;
+  p.reddst = 1;
+  double d2dedx = 0;
+  for (int k = 2; k <= p.nermlv; ++k) {
+    p.tndedx[k] = k * p.avipot;
+    p.dndedx[k] = p.d0effc / (k - 1);
+    p.avennc[k] = p.dndedx[k] * p.tstep / p.tndedx[k];
+    p.avnnmx[k] = p.tndedx[k] / avionr;
+    d2dedx += p.dndedx[k];
+  }
+  p.dcdedx = p.rededx - p.didedx - p.dsdedx - d2dedx;
+  p.tndedx[1] = p.avipot;
+  for (int k = 1; k <= 6; ++k) p.aveknc[k] = p.avknmx[k] = 0;
+  if (p.shells) inner_shells(p.dcdedx, true);
+  p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
+  p.avnnmx[1] = p.tndedx[1] / avionr;
+  const int nord = p.ilvl + 2;
+  for (int n = 1; n <= nord; ++n) {
+    double c = 0;
+    for (int k = 1; k <= p.nshell; ++k) c += p.aveknc[k] * std::pow(p.avknmx[k], n);
+    for (int k = 1; k <= p.nermlv; ++k) c += p.avennc[k] * std::pow(p.avnnmx[k], n);
+    p.dccumr[n - 1] = c;
+  }
+  const double aveusr = p.escumr[0] + p.dccumr[0];
+  const double sigma2 = p.escumr[1] + p.dccumr[1];
+  double diclos = aveusr * avionr;
+  if (sigma2 > 0) {
+    const double sigusr = std::sqrt(sigma2);
+    p.elleix[0] = p.elleix[1] = 0;
+    p.elleix[2] = (p.escumr[2] + p.dccumr[2]) / (sigusr * sigma2);
+    if (p.ilvl >= 2) p.elleix[3] = (p.escumr[3] + p.dccumr[3]) / (sigma2 * sigma2);
+    if (p.ilvl >= 3) p.elleix[4] = (p.escumr[4] + p.dccumr[4]) / (sigusr * sigma2 * sigma2);
+    if (p.ilvl >= 4) p.elleix[5] = (p.escumr[5] + p.dccumr[5]) / (sigma2 * sigma2 * sigma2);
+    double z = 0;
+    int tries = 0;
+    do {
+      if (++tries > 1000) flabrt("PDEDXF", "GAUSSIAN RESAMPLING DOES NOT END");
+      flnrrn(z);
+    } while (std::fabs(z) > 4.5);
+    const double xsampx = xsitox(z, p.elleix, p.ilvl);
+    diclos = (xsampx * sigusr + aveusr) * avionr;
+  }
+  rtflgs.lrtcml = true;
+  return diclos + p.dsloss + p.dhloss + p.daloss;
+}
+
+// Loss as an exact sum of sampled quanta.
+double direct_mode() {
+  Alldlt& a = alldlt;
+  // The free-collision range is empty when the spectrum ends below avionr.
+  p.dsdedx = p.tdmax > p.avionr ? p.d0effc * f1(p.avionr / p.ekeff, p.tdmax / p.ekeff) : 0.0;
+  p.dcdedx = p.rededx - p.dsdedx;
+  if (a.lalldl && p.ifldst >= 1) {
+    distant_deposits();
+  } else {
+    p.dadedx = p.daloss = 0;
+    p.reddst = 1;
+  }
+  double d2dedx = 0;
+  p.d2loss = 0;
+  for (int k = 2; k <= p.nermlv; ++k) {
+    p.tndedx[k] = k * p.avipot;
+    p.dndedx[k] = oneovn[k - 1] * p.d0effc * p.reddst;
+    p.avennc[k] = p.dndedx[k] * p.tstep / p.tndedx[k];
+    p.d2loss += ipoids(p.avennc[k]) * p.tndedx[k];
+    d2dedx += oneovn[k - 1] * p.d0effc;
+  }
+  p.dcded0 = p.rededx - p.dsdedx - d2dedx;
+  d2dedx *= p.reddst;
+  p.dcdedx -= d2dedx;
+  p.tndedx[1] = p.avipot;
+  if (p.shells) inner_shells(p.dcded0, false);
+  p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
+  p.dcloss = ipoids(p.avennc[1]) * p.tndedx[1];
+  return p.dcloss + p.dsloss + p.d2loss + p.dhloss + p.daloss;
+}
+
+} // namespace
+
+void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh,
+            [[maybe_unused]] double alnxox, double xmin, double xmax, double xmn2, double xmx2,
+            std::span<double, 9> xxixni, double f0bhbh, double f1bhbh, double epseff,
+            std::span<double, 6> escumr) {
+  // xxixni[n - 1] = xmax^n - xmin^n, each formed as a product with an earlier difference.
+  const double xmx3 = xmx2 * xmax, xmx4 = xmax * xmx3, xmn3 = xmn2 * xmin, xmn4 = xmin * xmn3;
+  xxixni[4] = (xmx3 * xmin + xmx4 + xmx2 * xmn2 + xmax * xmn3 + xmn4) * xxixni[0];
+  xxixni[5] = (xmx3 + xmn3) * xxixni[2];
+  const int lv = std::clamp(ilvl, 1, 4);
+  if (lv > 1) {
+    const double xmx5 = xmx4 * xmax, xmn5 = xmin * xmn4, xmx6 = xmx5 * xmax, xmn6 = xmn5 * xmin;
+    xxixni[6] =
+        (xmx6 + xmx5 * xmin + xmx4 * xmn2 + xmx3 * xmn3 + xmx2 * xmn4 + xmax * xmn5 + xmn6) *
+        xxixni[0];
+    if (lv > 2) xxixni[7] = (xmn4 + xmx4) * xxixni[3];
+    if (lv > 3) xxixni[8] = (xmn3 * xmx3 + xmax * xmx5 + xmin * xmn5) * xxixni[2];
+  }
+  // Raw moments of E/(T/epseff) per collision; the n-th cumulant of the compound Poisson sum is
+  // the mean count times the n-th raw moment.
+  escumr[0] = avenum * f1bhbh / f0bhbh * epseff;
+  double en = epseff;
+  for (int n = 2; n <= lv + 2; ++n) {
+    en *= epseff;
+    double s = 0;
+    for (int j = 0; j <= 4; ++j) s += cibhbh[j] * xxixni[n + j - 2] / (n + j - 1);
+    escumr[n - 1] = avenum * en / f0bhbh * s;
+  }
+}
+
+void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
+            bool& ldextr) {
+  Alldlt& a = alldlt;
+  const double me = wydswt.amewyd;
+  // 1: a large mean loss is left to the caller.
+  rtflgs.lrtcml = false;
+  if (eloss > eke0 / 3) return;
+  // 2: medium and deposit model.
+  p.medium = wydmat.malwyd(mediu0) > 0 ? wydmat.malwyd(mediu0) : mediu0;
+  p.mmat = wydmat.metofl(p.medium);
+  p.ifldst = rt::mod(dpdxcm.msdpdx(p.mmat), 10);
+  a.lalldl = p.ifldst > 0;
+  p.ilvl = std::clamp(ilvl, 1, 4);
+  p.tstep = tstep;
+  // 3: kinematics at the middle of the sub-step, the Bhabha polynomial.
+  p.ekeff = p.temax = eke0 - eloss / 2;
+  p.etot = me + p.ekeff;
+  p.gammm1 = p.ekeff / me;
+  p.gamma = 1 + p.gammm1;
+  p.betasq = (1 - me / p.etot) * (1 + me / p.etot);
+  const double y = 1 / (p.gamma + 1), y2 = y * y, o = 1 - 2 * y, b2 = p.betasq;
+  p.ybhabh = y;
+  p.cibhbh = {1, -(2 - y2) * b2, o * (3 + y2) * b2, -(o * o + o * o * o) * b2, o * o * o * b2};
+  p.rededx = eloss / tstep;
+  p.avipot = 1e-9 * wydswt.gv2wyd * wydmat.aipwyd(p.medium);
+  p.d0dedx = wydmat.d0dwyd(p.medium) * wydmat.rhowyd(p.medium);
+  p.d0effc = p.d0dedx / b2;
+  p.xsixsi = p.d0effc * tstep;
+  // 4: delta-ray threshold.
+  p.t0dlta = wydthr.eepmin(p.medium) - me;
+  if (!(p.t0dlta > 0)) p.t0dlta = 1e30;
+  p.tcdlta = std::isnan(p.ekeff) ? p.t0dlta : std::min(p.t0dlta, p.ekeff);
+  ldextr = false;
+  // 5: outer levels and the lowest free-collision energy.
+  p.nermlv = std::clamp(nermil, 1, 6);
+  p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
+  while (p.avionr > p.tcdlta && p.nermlv > 1) {
+    --p.nermlv;
+    p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
+  }
+  // Inner shells: the medium's shells but the last, the outer level.
+  p.nshell = 0;
+  p.shells = nkedge >= 1 && wydcmp.jchwyd(p.medium) >= 1;
+  if (p.shells) {
+    p.nshell = wydcmp.jchwyd(p.medium) - 1;
+    if (p.nshell > 6) flabrt("PDEDXF", "MORE THAN 6 INNER SHELLS");
+  }
+  // 6: upper limit of the close collisions.
+  if (p.ekeff > p.t0dlta) {
+    p.tdmax = p.t0dlta;
+  } else if (p.avionr < p.ekeff) {
+    p.tdmax = p.ekeff;
+  } else {
+    // No room for free-electron collisions: whole ionisation potentials.
+    if (eke0 <= 5 * p.avipot) return;
+    eloss = ipoids(eloss / p.avipot) * p.avipot;
+    if (eloss >= 0.999999999999999 * eke0) {
+      eloss = eke0;
+      ldextr = true;
+    }
+    return;
+  }
+  p.dsloss = p.dhloss = p.d2loss = p.dcloss = p.daloss = 0;
+  p.dsdedx = p.didedx = 0;
+  // 7, 8: lower cut of the one-by-one close collisions, deposit set-up.
+  if (!a.lalldl) {
+    p.tdmin = p.xsixsi / 2;
+    p.avedsc = 2;
+  } else {
+    p.nalld0 = p.naldcl = a.nalldl;
+    p.tdmin = std::min(p.avionr, p.tcdlta);
+    p.avedsc = p.xsixsi / p.tdmin;
+    deposit_setup();
+  }
+  // 9: close collisions above tdmin one by one.
+  if (p.tdmax > p.tdmin) {
+    double avenum;
+    if (p.avionr > p.tdmin) {
+      p.tdmin = p.avionr;
+      avenum = p.xsixsi / p.avionr;
+    } else {
+      avenum = p.avedsc;
+    }
+    p.timax = p.tdmin;
+    const int ndiscr = poisson_inversion(avenum);
+    const double tdmin = p.tdmin;
+    chain(
+        ndiscr,
+        [tdmin](double r) {
+          const double e = tdmin / (1 - r);
+          return e > p.tdmax ? -1.0 : e;
+        },
+        [](double e) { return bhabha(e / p.ekeff); },
+        [](double e) {
+          p.dsloss += e;
+          if (alldlt.lalldl) {
+            const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
+                                      ? 0.0
+                                      : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
+            add_point(e - p.frsief * alpred);
+          }
+        });
+  } else {
+    p.tdmin = p.timax = p.tdmax;
+    p.dsdedx = 0;
+  }
+  // 10, 11: direct mode, or the cumulant decision for [avionr, timax].
+  bool cumulants = false;
+  if (p.timax > 1.000000000000001 * p.avionr) {
+    p.xmin = p.avionr / p.ekeff;
+    p.xmn2 = p.xmin * p.xmin;
+    band(p.timax);
+    p.epsfmx = p.timax / p.avionr;
+    if (p.avenu0 < 5 / (1 - 0.5 / p.epsfmx)) {
+      // Too few for cumulants: all one by one.
+      p.t0max = p.timax;
+      p.tdmin = p.timax = p.avionr;
+      one_by_one(p.tdmin, p.t0max);
+    } else {
+      double avemnm = ((10.5 - p.ilvl - p.alnxox) / p.epsfmx + 0.6) * p.epsfmx;
+      if (!(avemnm >= 8)) avemnm = 8;
+      if (p.avenu0 >= avemnm) {
+        cumulants = true;
+      } else {
+        // Split: the upper part one by one, the lower part through cumulants if it holds
+        // enough collisions.
+        p.t0max = p.timax;
+        double fextra = 1.2 * avemnm / p.avenu0;
+        double aa = 4 * fextra;
+        if (fextra <= 1.5) {
+          fextra = 1.5;
+          aa = 6;
+        }
+        const double e = p.epsfmx;
+        const double delta2 = e * e - aa * (e - 1);
+        const double xreduc = delta2 < 0 ? 2 / e : (std::sqrt(delta2) + e) / (2 * fextra * (e - 1));
+        bool split = false;
+        if (xreduc < 0.999999999999999 && e * xreduc > 1.000000000000001) {
+          p.epsfmx = e * xreduc;
+          p.timax = p.epsfmx * p.avionr;
+          band(p.timax);
+          double avemn2 = ((10 - p.ilvl - p.alnxox) / p.epsfmx + 0.5) * p.epsfmx;
+          if (!(avemn2 >= 8)) avemn2 = 8;
+          split = avemn2 <= p.avenu0;
+        }
+        if (split) {
+          p.tdmin = p.timax;
+          one_by_one(p.tdmin, p.t0max);
+          cumulants = p.tdmin > 1.000000000000001 * p.avionr;
+        } else {
+          p.tdmin = p.timax = p.avionr;
+          one_by_one(p.tdmin, p.t0max);
+        }
+      }
+    }
+  }
+  if (cumulants) {
+    // 13: cumulant mode.
+    eloss = cumulant_mode();
+    if (!(eloss >= 0)) eloss = 0;
+    if (eloss >= 0.999999999999999 * eke0) {
+      eloss = eke0;
+      ldextr = true;
+    }
+    return;
+  }
+  // 14: direct mode.
+  eloss = direct_mode();
+  if (eloss >= 0.999999999999999 * eke0) {
+    eloss = eke0;
+    ldextr = true;
+  }
+  if (a.lalldl) {
+    mix_points();
+    a.tallmn = p.ifldst == 1 ? (a.tallmn - p.frsief) * wydswt.wyd2gv : a.tallmn * wydswt.wyd2gv;
+  }
+}
+
+} // namespace voran
