@@ -24,8 +24,8 @@ namespace voran {
 namespace {
 
 constexpr double kOmegaB4 = 13.64953750828606; // Omega0 at which B = 4
-constexpr double kBlcB4 = 2.613705638880109;    // its logarithm
-constexpr long kMaxSamples = 10000000;          // bound of the resampling loops
+constexpr double kBlcB4 = 2.613705638880109;   // its logarithm
+constexpr long kMaxSamples = 10000000;         // bound of the resampling loops
 
 // State kept between calls.
 struct MulState {
@@ -57,7 +57,8 @@ struct Call {
 // Moliere's normalisation: the Moliere function at x = 0.
 double norm_b(double b) { return 2 + 0.8455686701969428 / b + 2.492929991902718 / (b * b); }
 
-// Table interpolation at b = ln Omega0 (tables uniform in 1/b, extrapolated past the last interval).
+// Table interpolation at b = ln Omega0 (tables uniform in 1/b, extrapolated past the last
+// interval).
 struct Lookup {
   int i;
   double di;
@@ -68,7 +69,10 @@ struct Lookup {
     if (i > 299) i = 299;
     di = x - i;
   }
-  template <class T> double operator()(const T& q) const { return di * q(i + 1) + (1 - di) * q(i); }
+  template <class T>
+  double operator()(const T& q) const {
+    return di * q(i + 1) + (1 - di) * q(i);
+  }
 };
 
 void set_efblcc(const Call& c) {
@@ -137,7 +141,8 @@ void sample_polar(const Call& c) {
   double anu = 0;
   for (long n = 0;; ++n) {
     if (n >= kMaxSamples) flabrt("MULWYD", "NO MOLIERE ANGLE ACCEPTED IN 10000000 SAMPLES");
-    ms.theta = themol(ms.lsamp, c.icproj, eusplc, beta2, ms.buc, ms.xr, ms.xr2, h.sinthe, ms.lbethc);
+    ms.theta =
+        themol(ms.lsamp, c.icproj, eusplc, beta2, ms.buc, ms.xr, ms.xr2, h.sinthe, ms.lbethc);
     anu = std::sin(0.5 * ms.theta);
     ms.lmolld = false;
     double fsrcr = 1;
@@ -324,7 +329,8 @@ bool boundary_test(const Call& c, const char* label) {
 void after_resample(const Call& c) {
   Mcshlp& h = mcshlp;
   for (long n = 0;; ++n) {
-    if (n >= kMaxSamples) flabrt("MULWYD", "NO DEFLECTION CLEAR OF THE BOUNDARY IN 10000000 SAMPLES");
+    if (n >= kMaxSamples)
+      flabrt("MULWYD", "NO DEFLECTION CLEAR OF THE BOUNDARY IN 10000000 SAMPLES");
     emgtrn.lmcsmg = false;
     if (ms.lsamph) sample_azimuth();
     h.uprime = h.sinthe * h.cosphi;
@@ -362,9 +368,9 @@ void give_up(const Call& c, double omerat, double limit, int increment, From fro
     *c.eusplc = ms.eussav;
     *c.beta2 = ms.be2sav;
   }
-  const double r = ms.sstorg >= 0 ? ms.sstorg
-                                  : 0.5 * ms.asstep *
-                                        std::min(0.1 * ms.asstep / std::fabs(ms.sstorg), 1.0);
+  const double r = ms.sstorg >= 0
+                       ? ms.sstorg
+                       : 0.5 * ms.asstep * std::min(0.1 * ms.asstep / std::fabs(ms.sstorg), 1.0);
   *c.sstep = *c.pstep = ms.pstorg = r;
   h.coseta = 1;
   h.sineta = 0;
@@ -568,8 +574,8 @@ void cut_step(const Call& c) {
           p2c1 = -rho21 * p1c1;
         }
       }
-      const double ds1 = tcrv1 * (1 - (1 - p0u1 + p1c1 * alcc1 + p2c1 * alcc21) * ms.coskap -
-                                  p0u1 - p1u1 * alcc1 - p2u1 * alcc21);
+      const double ds1 = tcrv1 * (1 - (1 - p0u1 + p1c1 * alcc1 + p2c1 * alcc21) * ms.coskap - p0u1 -
+                                  p1u1 * alcc1 - p2u1 * alcc21);
       tcreff = tcrv1 * (1 + (ds1 - ds1bar) / (ms.coskap * tcrv1));
       *c.ttstep = tcreff / c.rhof;
     } else {
@@ -655,11 +661,11 @@ void apply(const Call& c, bool field) {
 
 } // namespace
 
-void mulwyd(int iarg, double& eusplc, double& beta2, int medium, int icproj, double& uu,
-            double& vv, double& ww, double& ttstep, double& pstep, double& sstep, double rhof,
-            double dedx, bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn,
-            int nldrgn, int nnwrgn) {
-  const Call c{medium, icproj, &eusplc, &beta2, &uu,    &vv,     &ww,     &ttstep, &pstep, &sstep,
+void mulwyd(int iarg, double& eusplc, double& beta2, int medium, int icproj, double& uu, double& vv,
+            double& ww, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
+            bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
+            int nnwrgn) {
+  const Call c{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,    &ttstep, &pstep, &sstep,
                rhof,   dedx,   &lmscat, &llda,  &lagain, &lstnew, lemagn, nldrgn,  nnwrgn};
   switch (iarg) {
   case 1: start_step(c); break;
