@@ -46,9 +46,8 @@ double eltrng(double etele, double dedx0, double tmxs, int mmat, int jopsns) {
   return std::min(trange, wydmat.rlcwyd(mmat));
 }
 
-double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs,
-              double dedxem, double srhemo, double denear, double trange, double x, double y,
-              double z) {
+double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs, double dedxem,
+              double srhemo, double denear, double trange, double x, double y, double z) {
   const double amewyd = wydswt.amewyd;
   double tmxsef = tmxs;
   if (mulbou.lsnsct && wydthr.ecutme(mmat) <= 2e15) {
@@ -72,10 +71,9 @@ double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double t
   }
   mulbou.lsnsct = false;
   if (s.lbndry) {
-    const double dbndry =
-        std::max(std::abs((x - s.xbndry) * s.ubndry + (y - s.ybndry) * s.vbndry +
-                          (z - s.zbndry) * s.wbndry),
-                 denear);
+    const double dbndry = std::max(
+        std::abs((x - s.xbndry) * s.ubndry + (y - s.ybndry) * s.vbndry + (z - s.zbndry) * s.wbndry),
+        denear);
     // A recent boundary within reach of the step: the reduction is recomputed.
     if (tmxs >= 1.2 * dbndry) s.lrhalf = true;
   }

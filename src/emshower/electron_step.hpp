@@ -23,9 +23,9 @@ struct Elbapp {
   bool lbndry = false; // a boundary was crossed recently: its plane is known
   double xbndry = 0, ybndry = 0, zbndry = 0; // a point of the last boundary crossed
   double ubndry = 0, vbndry = 0, wbndry = 0; // its normal
-  int nsnsct = 0;      // single scatterings left in single-scattering mode
-  double tmxssn = 0;   // path to the next single scattering
-  double sigmlr = 0;   // its majorant cross section per cm in the region
+  int nsnsct = 0;                            // single scatterings left in single-scattering mode
+  double tmxssn = 0;                         // path to the next single scattering
+  double sigmlr = 0;                         // its majorant cross section per cm in the region
 };
 inline Elbapp elbapp;
 
@@ -45,9 +45,8 @@ double eltrng(double etele, double dedx0, double tmxs, int mmat, int jopsns);
 // scattering is sampled and wydaux.beta2 set from etele; otherwise lsnsct is cleared and the
 // reduction grows or is recomputed from the collision count (omegae) with the safety denear,
 // the range trange and the position (x, y, z) against the plane of the last boundary.
-double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs,
-              double dedxem, double srhemo, double denear, double trange, double x, double y,
-              double z);
+double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs, double dedxem,
+              double srhemo, double denear, double trange, double x, double y, double z);
 
 // Straight length asked of the geometry by a sensing step of nominal length ustep; trexac the
 // extension factor, rtreac its (1 - 1/trexac)/2. lrepet: after a repeated sampling the

@@ -27,20 +27,6 @@
 namespace voran {
 namespace {
 
-constexpr int kEmEnergyCode = 211;  // generalised particle "EM-ENRGY"
-constexpr double kLowDeposit = 0.2; // GeV: deposits below it are handed over with 504
-constexpr int kEdShower = 2;        // edpsco rows of the energy balance
-
-// Deposits amount (GeV, weighted) at the top entry's position into its region.
-void deposit(double amount, int row) {
-  const Wydstk& w = wydstk;
-  const int t = w.npwyd;
-  const int icall = amount < kLowDeposit * w.wtwyd(t) ? 504 : 502;
-  geoden(kEmEnergyCode, w.xwyd(t), w.ywyd(t), w.zwyd(t), w.irwyd(t), amount, icall, w.llowyd(t),
-         amount, 0);
-  sumcou.edpsco(row, trackr.iprodc) += amount;
-}
-
 // Copies every field of shower entry from onto entry to.
 void copy_all(int from, int to) {
   Wydstk& w = wydstk;
@@ -132,17 +118,6 @@ void clear_recoil(int ichbln) {
 }
 
 } // namespace
-
-// Minimal version: the electron deposits its kinetic energy, the positron its kinetic energy
-// and the two annihilation quanta, on the spot.
-void electr() {
-  Wydstk& w = wydstk;
-  const int t = w.npwyd;
-  deposit(w.wtwyd(t) * wydswt.wyd2gv * (w.etwyd(t) + w.ichwyd(t) * wydswt.amewyd), kEdShower);
-  w.lrdwyd(t) = false;
-  w.rdlyem(t) = 0;
-  --w.npwyd;
-}
 
 // Minimal version: no importance biasing of shower particles.
 void doeimb() {}

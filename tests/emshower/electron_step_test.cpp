@@ -113,7 +113,7 @@ TEST_F(ElectronStep, BoundaryApproach) {
     s.lrhalf = c.lrhalf;
     s.nsense = 2;
     s.lbndry = c.lbndry;
-    s.ubndry = 1; // plane x = 0
+    s.ubndry = 1;         // plane x = 0
     mulbou.lsnsct = true; // ecutme above the step energy: no single-scattering mode
     wydthr.ecutme(1) = 2e15 * 1.5;
     const double tmxsef = elstmx(s, -1, 1, kEke + kM, kEke, tmxs, 0, 1, c.denear, 1, c.xpos, 0, 0);
@@ -129,8 +129,8 @@ TEST_F(ElectronStep, BoundaryApproach) {
 // (1 - 1/trextr)/2), else the reach, at least 1.1 x the step; the collision-count option limits
 // by the maximum step and, after a repeated sampling, by ten steps.
 TEST_F(ElectronStep, SensingExtension) {
-  const double rtrext[6] = {0.1, 0.1666666666666667, 0.25, 0.3333333333333333, 0.4,
-                            0.4444444444444444};
+  const double rtrext[6] = {0.1, 0.1666666666666667, 0.25, 0.3333333333333333,
+                            0.4, 0.4444444444444444};
   for (int n = 0; n <= 5; ++n) {
     double trexac = 0, rtreac = 0;
     EXPECT_DOUBLE_EQ(elsext(0.1, 100, 1, n, 1, false, trexac, rtreac), 0.1 * kTrextr[0][n]);
