@@ -144,9 +144,8 @@ void cut_exit() {
   mulbou.vold = w.vwyd(t);
   mulbou.wold = w.wwyd(t);
   if (flgsco.lniels) {
-    trackr.tkniel = trackr.tkrnie = trackr.tkedpa =
-        fmniel(kAmeAmu, es.iesgn, wydmat.metofl(es.miat),
-               (es.etele - wydswt.amewyd) * wydswt.wyd2gv);
+    trackr.tkniel = trackr.tkrnie = trackr.tkedpa = fmniel(
+        kAmeAmu, es.iesgn, wydmat.metofl(es.miat), (es.etele - wydswt.amewyd) * wydswt.wyd2gv);
   }
   wydtrn.edep = remaining_energy();
   wydsco(iarg);
@@ -290,7 +289,8 @@ bool electron_weight_window(int ircur, int jtrack) {
   const double lower = blnkcm.dget(ww.iwlbgn + r);
   if (lower < 0) return true;
   double rrfact = lower * ww.extwwn(j);
-  const double ekrrsp = (trackr.etrack - wydswt.wyd2gv * wydswt.amewyd) / blnkcm.dget(ww.iwmbgn + r);
+  const double ekrrsp =
+      (trackr.etrack - wydswt.wyd2gv * wydswt.amewyd) / blnkcm.dget(ww.iwmbgn + r);
   if (ekrrsp >= ww.ethww1(j)) return true;
   double spfact = ww.extwwn(j) * blnkcm.dget(ww.iwhbgn + r);
   const double g = (ekrrsp - ww.ethww2(j)) / (ww.ethww1(j) - ww.ethww2(j));
@@ -491,9 +491,12 @@ inner_step:
     es.dedx0 = medium_table(es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m);
     es.dedxn0 = es.dedxr0 = es.dedxd0 = 0;
     if (flgsco.lniels) {
-      if (flgsco.luniel) es.dedxn0 = medium_table(es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m), m);
-      if (flgsco.lrniel) es.dedxr0 = medium_table(es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m), m);
-      if (flgsco.lredpa) es.dedxd0 = medium_table(es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m), m);
+      if (flgsco.luniel)
+        es.dedxn0 = medium_table(es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m), m);
+      if (flgsco.lrniel)
+        es.dedxr0 = medium_table(es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m), m);
+      if (flgsco.lredpa)
+        es.dedxd0 = medium_table(es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m), m);
     }
 
   restart_step:
@@ -504,10 +507,9 @@ inner_step:
     wydtrn.dedxem = dedx0;
     es.trange = eltrng(es.etele, dedx0, es.tmxs, m, es.jopsns);
     es.denear = idnear(es.ircur, ltclcm.mlattc) * w.dnear(t);
-    es.tmxsef = elstmx(ba, es.iesgn, m, es.etele, wydaux.eke, es.tmxs, wydtrn.dedxem,
-                       wydaux.srhemo, es.denear, es.trange, w.xwyd(t), w.ywyd(t), w.zwyd(t));
-    wydaux.tustep =
-        std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
+    es.tmxsef = elstmx(ba, es.iesgn, m, es.etele, wydaux.eke, es.tmxs, wydtrn.dedxem, wydaux.srhemo,
+                       es.denear, es.trange, w.xwyd(t), w.ywyd(t), w.zwyd(t));
+    wydaux.tustep = std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
     sgdedx(m, es.iesgn, es.lelke, dedx0, wydtrn.dedxem, es.sig0, es.sig, es.demfp, 1.0);
     es.tudedx = wydaux.tustep;
     es.edep0 = wydtrn.dedxem * wydaux.tustep;
@@ -534,8 +536,8 @@ inner_step:
           goto restart_step;
         }
       } else {
-        wydaux.beta2 = std::max((1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc),
-                                1e-8);
+        wydaux.beta2 =
+            std::max((1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc), 1e-8);
         mulwyd(1, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
                wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
                mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
@@ -578,8 +580,8 @@ inner_step:
       mb.tsense = wydaux.ustep;
       mb.ddsens = w.dnear(t);
       mb.lsense = true;
-      wydaux.ustep = elsext(wydaux.ustep, es.trange, es.tmxs, ba.nsense, usplc.iopsns, false,
-                            trexac, rtreac);
+      wydaux.ustep =
+          elsext(wydaux.ustep, es.trange, es.tmxs, ba.nsense, usplc.iopsns, false, trexac, rtreac);
     } else {
       mb.lsense = false;
     }
@@ -652,8 +654,8 @@ inner_step:
         } else {
           double pstep = wydaux.ustep;
           mulwyd(4, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
-                 wydaux.tustep, pstep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
-                 mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+                 wydaux.tustep, pstep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat, mb.llda,
+                 mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
           wydaux.ustep = pstep;
           if (mb.lstnew) {
             // The step is split: the first part is made now.
@@ -668,12 +670,11 @@ inner_step:
             restore_start_direction();
             mb.lstnew = mb.lagain = mb.lsense = false;
             if (es.eusplc > wydthr.ecutme(m)) {
-              wydaux.beta2 = std::max(
-                  (1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc), 1e-8);
+              wydaux.beta2 =
+                  std::max((1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc), 1e-8);
               mulwyd(1, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
-                     wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, wydtrn.dedxem,
-                     es.lmscat, mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold,
-                     wydtrn.irnew);
+                     wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
+                     mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
               if (es.lmscat && mb.llda && ba.nsense > 0 && es.trange >= es.denear) {
                 mb.tsense = wydaux.ustep;
                 mb.ddsens = w.dnear(t);
@@ -714,8 +715,8 @@ inner_step:
     es.derdpa = es.dedxd0;
     if (wydmat.lwydla(m)) {
       const double tuhelp = wydaux.tustep * wydaux.srhemi;
-      es.edep0 = emenio(es.iesgn, wydaux.eke, tuhelp, dedx0 / wydaux.srhemi, es.deniel,
-                        es.denire, es.derdpa, m);
+      es.edep0 = emenio(es.iesgn, wydaux.eke, tuhelp, dedx0 / wydaux.srhemi, es.deniel, es.denire,
+                        es.derdpa, m);
       if (es.edep0 > 0.9 * wydaux.eke)
         es.edep0 = 0.9 * wydaux.eke + flrndm() * (es.edep0 - 0.9 * wydaux.eke);
     } else if (std::abs(wydaux.tustep - es.tudedx) > 0.03 * es.tudedx) {
@@ -753,8 +754,8 @@ inner_step:
     if (es.lmscat) {
       double cossct = 1;
       mulwyd(2, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
-             wydaux.tustep, wydaux.ustep, cossct, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
-             mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+             wydaux.tustep, wydaux.ustep, cossct, wydaux.srhemo, wydtrn.dedxem, es.lmscat, mb.llda,
+             mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
       es.cossct = cossct;
       wydtrn.intrck = 0;
       if (wydtrn.irnew != w.irwyd(t)) {
@@ -796,8 +797,7 @@ inner_step:
     const double pold = trackr.ptrack;
     es.etele = enew;
     w.etwyd(t) = es.etele;
-    w.pmwyd(t) =
-        std::sqrt(std::max((es.etele - wydswt.amewyd) * (es.etele + wydswt.amewyd), 0.0));
+    w.pmwyd(t) = std::sqrt(std::max((es.etele - wydswt.amewyd) * (es.etele + wydswt.amewyd), 0.0));
     wydtrn.irold = w.irwyd(t);
     w.irlatt(t) = ltclcm.newlat;
     const double eu = wydtrn.edep;
