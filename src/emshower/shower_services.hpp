@@ -12,6 +12,10 @@ void photon();
 void wydgeo();
 // Forgets the boundary the last step ended on, before a new particle is stepped.
 void wydgeo_reset();
+// Probability that a charged particle of kinetic energy ekegev (GeV) arriving at a boundary with
+// direction cosine dotpro to its normal ends on the old side (media of effective charges zoldmt,
+// znewmt).
+double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt);
 // Scoring of the top shower entry; iarg selects what is scored.
 void wydsco(int iarg);
 // User interaction dump with the interaction code icode.

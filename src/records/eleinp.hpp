@@ -53,25 +53,30 @@ inline Mults mults;
 
 // Step state of the current shower particle.
 struct Wydaux {
-  double eke = 0;                // kinetic energy of the e+/e- at the start of the step, MeV
-  double beta2 = 0;              // its squared velocity over the step
-  double srhemi = 1, srhemo = 1; // density scaling of the current and the previous region
-  double tstep = 0;              // distance to the next interaction, cm
-  double tustep = 0;             // step wanted of the geometry, cm
-  double ustep = 0;              // step taken, cm
-  double elke = 0;               // ln of the energy in GeV
+  double eke = 0;                // kinetic energy at the start of the step, MeV
+  double elke = 0;               // its logarithm (photons: ln of the energy in GeV)
+  double beta2 = 0;              // velocity squared used by the scattering of the step
+  double srhemi = 1, srhemo = 1; // density factors of the region: ionisation, everything else
+  double tstep = 0;              // distance to the next discrete interaction, cm
+  double tustep = 0;             // true (curved) length of the step, cm
+  double ustep = 0;              // straight step asked of the geometry; out the one allowed, cm
 };
 inline Wydaux wydaux;
 
+// Tracking state of the current shower particle: what the geometry step was handed and found.
 struct Wydtrn {
-  double dedxem = 0;
-  double edep = 0; // energy deposited by the step or the interaction, shower units
-  int intrck = 0;
+  double xwydld = 0, ywydld = 0, zwydld = 0; // position handed to the geometry (field: end point)
+  double uwydld = 0, vwydld = 0, wwydld = 0; // direction handed to the geometry (field: end one)
+  double dedxem = 0;                         // stopping power of the step, MeV/cm
+  double demelf = 0;                         // energy change in an electric field, MeV
+  double edep = 0;     // energy deposited by the step or the interaction, shower units
+  double rndrfl = 0;   // random number of the charge scoring at a boundary
+  bool lemagn = false; // the step was tracked in a magnetic or electric field
+  bool lrflbx = false; // reflected at a boundary
   int irold = 0;       // region at the start of the step
   int irnew = 0;       // region beyond the step
-  int idisc = 0;       // > 0 lost before the step, < 0 after it
-  bool lemagn = false; // the step was tracked in a magnetic field
-  bool lrflbx = false; // reflected at a boundary
+  int idisc = 0;       // > 0 lost in the geometry; < 0 the step enters the black hole
+  int intrck = 0;      // surface indicator of the geometry, kept between steps of a particle
 };
 inline Wydtrn wydtrn;
 

@@ -108,19 +108,21 @@ protected:
   test::Saved<Cmpwyd> s16_{cmpwyd};
 };
 
-// Ends before any step: at the threshold (equality included) the energy is below-threshold
-// energy; at the time limit it is out-of-time energy. A region without a medium never interacts.
+// Ends before any step: at the threshold (equality included) the energy is deposited on the spot
+// (shower energy); at the time limit it is out-of-time energy. A region without a medium never
+// interacts.
 TEST_F(PhotonTransport, EndsByThresholdTimeAndNoMedium) {
   push_photon(0.01, 1, 2.0);
   photon();
   EXPECT_EQ(wydstk.npwyd, 0);
-  EXPECT_NEAR(sumcou.edpsco(4, 1), 2.0 * 0.01e-3, 1e-18);
+  EXPECT_NEAR(sumcou.edpsco(2, 1), 2.0 * 0.01e-3, 1e-18);
+  EXPECT_EQ(sumcou.edpsco(4, 1), 0.0);
   push_photon(10, 1);
   cmtime.tcutof = 0;
   photon();
   EXPECT_EQ(wydstk.npwyd, 0);
   EXPECT_NEAR(sumcou.edpsco(9, 1), 10e-3, 1e-15);
-  EXPECT_EQ(sumcou.edpsco(2, 1), 0.0);
+  EXPECT_NEAR(sumcou.edpsco(2, 1), 2.0 * 0.01e-3, 1e-18);
   // No medium: 1e8 cm steps until the time limit, never an interaction.
   cmtime.tcutof = 0.05;
   for (int i = 0; i < 100; ++i) {
@@ -129,7 +131,7 @@ TEST_F(PhotonTransport, EndsByThresholdTimeAndNoMedium) {
     ASSERT_EQ(wydstk.npwyd, 0);
   }
   EXPECT_NEAR(sumcou.edpsco(9, 1), 101 * 10e-3, 1e-12);
-  EXPECT_EQ(sumcou.edpsco(2, 1), 0.0);
+  EXPECT_NEAR(sumcou.edpsco(2, 1), 2.0 * 0.01e-3, 1e-18);
 }
 
 // Uncollided photons over a path x (ended there by the time limit) are exp(-x sigma); the

@@ -29,7 +29,8 @@ protected:
     derive_particle_properties();
     sumcou = Sumcou{};
     test::clear_scoring_calls();
-    // Density factors 1 of every region; photons are ended by the time limit before a step.
+    // Density factors 1 of every region; photons, electrons and positrons are ended by the time
+    // limit before a step.
     addrcm.krfbgn = 2 * 4100000L;
     for (int k = 1; k <= 20; ++k) blnkcm.dset(4100000L + k, 1.0);
     cmtime.tcutof = 0;
@@ -46,49 +47,38 @@ protected:
   test::Saved<Cmtime> saved_c_{cmtime};
 };
 
-// Electrons and positrons leave their energy on the spot (positrons with the annihilation).
-TEST_F(ShowerTransport, ElectronsAndPositronsDepositOnTheSpot) {
+// Electrons and positrons popped at or beyond the time limit end before any step: their kinetic
+// energy (a positron's with the annihilation energy) goes to the out-of-time row of the balance
+// and nothing is deposited.
+TEST_F(ShowerTransport, ChargedParticlesPastTheTimeLimitEndBeforeAnyStep) {
   struct Case {
     int ij;
-    double ekin, wee;
+    double ekin, wee, age;
     int mreg, iprodc;
-    int icall; // 504 below 0.2 GeV of kinetic plus released rest energy, else 502
   };
   const Case cases[] = {
-      {3, 1.5, 0.5, -5, 1, 502},  // electron, region passed negated
-      {4, 0.05, 2.0, 7, 1, 504},  // slow positron: its annihilation energy counts
-      {3, 10.0, 1e-3, 3, 2, 502}, // electron of decay radiation
-      {4, 0.0, 1.0, 2, 2, 504},   // positron at rest
-      {3, 0.25, 1.0, 4, 1, 502},  // above the limit
+      {3, 1.5, 0.5, 0, -5, 1},    // electron at the limit, region passed negated
+      {4, 0.05, 2.0, 1e-9, 7, 1}, // slow positron beyond it: its annihilation energy counts
+      {3, 10.0, 1e-3, 0, 3, 2},   // electron of decay radiation
+      {4, 0.0, 1.0, 0, 2, 2},     // positron at rest
   };
   double total[3] = {0, 0, 0};
-  int n = 0;
   for (const Case& c : cases) {
     rdcycm.lrddcy = c.iprodc == 2; // the radiation kind comes with the particle
     const double m = paprop.am(c.ij);
-    kaswyd(c.ij, c.ekin + m, c.ekin, 1.0, 2.0, 3.0, 0, 0, 1, c.wee, 0.0, c.mreg, 0, 2);
+    kaswyd(c.ij, c.ekin + m, c.ekin, 1.0, 2.0, 3.0, 0, 0, 1, c.wee, c.age, c.mreg, 0, 2);
     const double amount = (c.ekin + paprop.amdisc(c.ij)) * c.wee;
     total[c.iprodc] += amount;
-    EXPECT_NEAR(sumcou.edpsco(2, 1), total[1], 1e-15) << c.ij;
-    EXPECT_NEAR(sumcou.edpsco(2, 2), total[2], 1e-15) << c.ij;
-    ASSERT_EQ(test::scoring_calls().size(), size_t(++n));
-    const test::ScoringCall& s = test::scoring_calls().back();
-    EXPECT_EQ(s.entry, "geoden");
-    EXPECT_EQ(s.ij, 211);
-    EXPECT_EQ(s.mreg, c.mreg < 0 ? -c.mreg : c.mreg);
-    EXPECT_EQ(s.icall, c.icall) << c.ij << " " << c.ekin;
-    EXPECT_NEAR(s.amount, amount, 1e-15);
-    EXPECT_NEAR(s.energy, amount, 1e-15);
-    EXPECT_EQ(s.llo, 2);
-    EXPECT_EQ(s.icntr, 0);
-    EXPECT_EQ(s.x, 1.0);
-    EXPECT_EQ(s.z, 3.0);
+    EXPECT_NEAR(sumcou.edpsco(9, 1), total[1], 1e-15) << c.ij;
+    EXPECT_NEAR(sumcou.edpsco(9, 2), total[2], 1e-15) << c.ij;
+    EXPECT_EQ(wydstk.npwyd, 0);
+    EXPECT_TRUE(test::scoring_calls().empty()) << c.ij;
   }
   // A positron at rest still gives its annihilation energy.
   EXPECT_GT(paprop.amdisc(4), 0.0);
   // Nothing else of the balance moves.
   for (int row = 1; row <= 11; ++row) {
-    if (row == 2) continue;
+    if (row == 9) continue;
     EXPECT_EQ(sumcou.edpsco(row, 1) + sumcou.edpsco(row, 2), 0.0) << row;
   }
 }

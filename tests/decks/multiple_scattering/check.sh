@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The summary shows the multiple-scattering counters with scatterings done; the same deck run
-# twice from the same seeds gives identical final seeds and an identical end-of-run summary.
+# The summary shows the multiple-scattering counters with scatterings done (the first block, of
+# hadrons and muons; the shower block follows); the same deck run twice from the same seeds
+# gives identical final seeds and an identical end-of-run summary.
 set -u
 work=$1; exe=$2; here=$3
 cd "$work" || exit 1
 grep -q ' \*\*\*\* Total number of not-performed scatterings in VORAN:' fort.11 ||
   { echo "no scattering counters in the summary"; exit 1; }
-n=$(sed -n 's/.*Total multiple scatterings: *\([0-9.E+-]*\):.*/\1/p' fort.11)
+n=$(sed -n 's/.*Total multiple scatterings: *\([0-9.E+-]*\):.*/\1/p' fort.11 | head -1)
 python3 -c "import sys; sys.exit(0 if float('$n') > 0 else 1)" ||
   { echo "no multiple scattering sampled"; exit 1; }
 mkdir again && cd again || exit 1

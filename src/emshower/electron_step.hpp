@@ -1,0 +1,72 @@
+// Step length of electrons and positrons and their approach to boundaries: the maximum step of
+// the region, the range limit, the choice between multiple and single scattering and the
+// shortening of steps near a boundary, the extension of a step that senses a boundary ahead, and
+// what a sensing step or a crossing leaves for the next step. Lengths in cm, energies in MeV.
+#pragma once
+
+namespace voran {
+
+// Step extension factors of a sensing step by steps since the last boundary (0..5) and option
+// (1..4); rtrext = (1 - 1/trextr)/2; the extension factor of the maximum step by option.
+inline constexpr double kTrextr[4][6] = {{1.25, 1.5, 2, 3, 5, 9},
+                                         {1.2, 1.4, 1.8, 2.4, 3, 4},
+                                         {5, 5, 5, 5, 5, 5},
+                                         {20, 20, 20, 20, 20, 20}};
+inline constexpr double kTmxext[4] = {2, 1.5, 1.5, 2};
+
+// Boundary-approach state of the particle being stepped, carried from step to step.
+struct Elbapp {
+  double rhalf = 1;    // reduction of the next step relative to the maximum step
+  bool lrhalf = false; // the next reduction is to be recomputed from the collision count
+  int nsense = 0;      // steps since the last boundary contact, 0..5
+  int ibndry = 0;      // steps since the last crossing
+  bool lbndry = false; // a boundary was crossed recently: its plane is known
+  double xbndry = 0, ybndry = 0, zbndry = 0; // a point of the last boundary crossed
+  double ubndry = 0, vbndry = 0, wbndry = 0; // its normal
+  int nsnsct = 0;                            // single scatterings left in single-scattering mode
+  double tmxssn = 0;                         // path to the next single scattering
+  double sigmlr = 0;                         // its majorant cross section per cm in the region
+};
+inline Elbapp elbapp;
+
+// Maximum step tmxs of the medium's table brought to the region's density: a region whose
+// ionisation density factor srhemi exceeds the scattering one srhemo by more than 0.03 weights
+// the correction by the share of the loss in the step. dedx0 (nominal density) comes back
+// scaled by srhemi. Returns the maximum step in the region.
+double elmxst(double tmxs, double eke, double& dedx0, int mmat, double srhemi, double srhemo);
+
+// Distance within which the lateral displacement can reach a boundary: the residual range of
+// total energy etele with stopping power dedx0, held near tmxext x tmxs, and never above a
+// radiation length.
+double eltrng(double etele, double dedx0, double tmxs, int mmat, int jopsns);
+
+// Effective maximum step tmxsef of the next step near boundaries; updates the state. In
+// single-scattering mode (mulbou.lsnsct with ecutme <= 2e15) the distance to the next single
+// scattering is sampled and wydaux.beta2 set from etele; otherwise lsnsct is cleared and the
+// reduction grows or is recomputed from the collision count (omegae) with the safety denear,
+// the range trange and the position (x, y, z) against the plane of the last boundary.
+double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs, double dedxem,
+              double srhemo, double denear, double trange, double x, double y, double z);
+
+// Straight length asked of the geometry by a sensing step of nominal length ustep; trexac the
+// extension factor, rtreac its (1 - 1/trexac)/2. lrepet: after a repeated sampling the
+// collision-count limited extension is held within 10 x ustep.
+double elsext(double ustep, double trange, double tmxs, int nsense, int iopsns, bool lrepet,
+              double& trexac, double& rtreac);
+
+// A sensing step whose boundary lies beyond the nominal length ustep0 (the geometry allowed
+// ustep > tsense): the particle makes the nominal step and the next step is shortened, to the
+// boundary distance dtobdx left after the nominal step when that exceeds the collision-count
+// reduction. Returns tmxsef of the next step; sets rhalf, nsense and mulbou.lsense.
+double elsbnd(Elbapp& s, double tustep, double ustep0, double dtobdx, double eke, double dedxem,
+              int mmat, double srhemo, double tmxs);
+
+// A boundary was crossed at (x, y, z) with normal (u, v, w): it is remembered for the approach
+// of the next steps.
+void elcrsd(Elbapp& s, double x, double y, double z, double u, double v, double w);
+
+// A step without boundary contact: after a sensing step the reduction grows by 6 - nsense; the
+// plane of the last boundary is dropped mesnsc + 10 steps after the crossing.
+void elnobd(Elbapp& s, bool lsense, int mesnsc);
+
+} // namespace voran

@@ -1,0 +1,901 @@
+// Transport of the electron or positron on top of the shower stack: set-up and checks of a
+// particle, the step loop with continuous loss, multiple or single scattering and the approach
+// to boundaries, scoring of every step, crossing and end, and the exits by time, energy, loss
+// or escape. A sampled discrete interaction makes no event yet: the particle goes on.
+#include "emshower/electron_transport.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dedx/nuclear_stopping.hpp"
+#include "dedx/scattered_direction.hpp"
+#include "emshower/electron_eloss.hpp"
+#include "emshower/electron_step.hpp"
+#include "emshower/em_scattering.hpp"
+#include "emshower/shower_lookup.hpp"
+#include "emshower/shower_services.hpp"
+#include "geometry/boundary_normals.hpp"
+#include "geometry/geometry_services.hpp"
+#include "input/run_cards.hpp"
+#include "records/blnkcm.hpp"
+#include "records/cmtime.hpp"
+#include "records/crytrn.hpp"
+#include "records/eleinp.hpp"
+#include "records/emgtrn.hpp"
+#include "records/evtflg.hpp"
+#include "records/flgsco.hpp"
+#include "records/iounit.hpp"
+#include "records/ltclcm.hpp"
+#include "records/mulbou.hpp"
+#include "records/prvsdc.hpp"
+#include "records/rdcycm.hpp"
+#include "records/rrcoun.hpp"
+#include "records/stepsz.hpp"
+#include "records/trackr.hpp"
+#include "records/usplc.hpp"
+#include "records/wwindw.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydrgn.hpp"
+#include "records/wydstk.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+#include "transport/stack_utilities.hpp"
+#include "user/transport_hooks.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kClight = 2.99792458e10;         // cm/s
+constexpr double kAmeAmu = 0.0005485798990164535; // electron mass, atomic mass units
+constexpr double kAlmost1 = 0.999999999999999;
+
+// Saved state of the transport between steps and particles.
+struct ElectrState {
+  int np = 0, iesgn = 0, jtrack = 3, ircur = 0, mmat = 0, miat = 0, lelke = 0;
+  int jopsns = 1, ihsint = -1, irnew0 = 0, iarex = 0;
+  bool lopsns = false, lhlsnt = false, lmscat = false;
+  double etele = 0, thrmul = 0, demfp = 0, sig0 = 0, sig = 0;
+  double dedx0 = 0, dedxn0 = 0, dedxr0 = 0, dedxd0 = 0;
+  double tmxs = 0, trange = 0, denear = 0, tmxsef = 0;
+  double edep0 = 0, tudedx = 0, eusplc = 0, sstep = 0, cossct = 1;
+  double ustep0 = 0, ddsave = 0, uplold = 0, vplold = 0, wplold = 0;
+  double deniel = 0, denire = 0, derdpa = 0;
+};
+ElectrState es;
+
+double medium_table(long ptr, int m) {
+  return gtwydf(wydaux.elke, ptr, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
+}
+
+void set_medium() {
+  es.mmat = wydrgn.medwyd(es.ircur, trackr.iprodc);
+  if (es.mmat < 1) {
+    es.miat = es.mmat;
+    es.thrmul = 0;
+    return;
+  }
+  es.miat = wydmat.malwyd(es.mmat) > 0 ? wydmat.malwyd(es.mmat) : es.mmat;
+  es.lhlsnt = usplc.lesnth && wydthr.ecutme(es.mmat) <= 2e15;
+  es.thrmul = 1;
+}
+
+void set_energy_bin() {
+  wydaux.eke = es.etele - wydswt.amewyd;
+  wydaux.elke = std::log(std::max(wydaux.eke, 1e-300)); // a stopped particle ends at the cut
+  if (es.mmat >= 1)
+    es.lelke = static_cast<int>(eleinp.eke1(es.mmat) * wydaux.elke + eleinp.eke0(es.mmat));
+}
+
+bool below_cut() {
+  const double m = wydswt.amewyd;
+  return (wydrgn.elethr(es.ircur) - m) * prvsdc.emctml(trackr.iprodc) * es.thrmul >= es.etele - m;
+}
+
+void pop_entry() {
+  Wydstk& w = wydstk;
+  w.lrdwyd(w.npwyd) = false;
+  w.rdlyem(w.npwyd) = 0;
+  --w.npwyd;
+}
+
+// Common first part of every exit: the whole momentum is handed to the medium.
+void exit_common() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  trackr.ntrack = trackr.mtrack = 0;
+  trackr.lt1trk = ltclcm.mlattc;
+  trackr.wtrack = trackr.wscrng = w.wtwyd(t);
+  const double pold = w.pmwyd(t) * wydswt.wyd2gv;
+  trackr.dptrck(1, 1) = w.uwyd(t) * pold;
+  trackr.dptrck(2, 1) = w.vwyd(t) * pold;
+  trackr.dptrck(3, 1) = w.wwyd(t) * pold;
+}
+
+// Kinetic energy, plus the annihilation energy of a positron.
+double remaining_energy() { return es.etele + es.iesgn * wydswt.amewyd; }
+
+void time_exit() {
+  exit_common();
+  wydtrn.edep = remaining_energy();
+  wydsco(-1);
+  pop_entry();
+}
+
+void discard_exit() {
+  exit_common();
+  trackr.wcinou = es.iesgn * wydstk.wtwyd(wydstk.npwyd);
+  wydtrn.edep = remaining_energy();
+  wydsco(3);
+  pop_entry();
+}
+
+// End of a track below the region's cut. The stopped positron deposits its kinetic energy and
+// both rest masses on the spot.
+void cut_exit() {
+  exit_common();
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  const int iarg = es.etele > wydthr.eepmin(es.mmat) ? 1 : 2;
+  trackr.wcinou = es.iesgn * w.wtwyd(t);
+  mulbou.uold = w.uwyd(t);
+  mulbou.vold = w.vwyd(t);
+  mulbou.wold = w.wwyd(t);
+  if (flgsco.lniels) {
+    trackr.tkniel = trackr.tkrnie = trackr.tkedpa = fmniel(
+        kAmeAmu, es.iesgn, wydmat.metofl(es.miat), (es.etele - wydswt.amewyd) * wydswt.wyd2gv);
+  }
+  wydtrn.edep = remaining_energy();
+  wydsco(iarg);
+  if (flgsco.lumomb) wydsco(6);
+  if (flgsco.lntchr) wydsco(es.iarex * iarg + 8);
+  pop_entry();
+}
+
+// User medium hook; false when the hook removed the particle.
+bool user_medium(int irold, int irnew, bool region_change) {
+  Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  double wee = w.wtwyd(t);
+  double u = w.uwyd(t), v = w.vwyd(t), ww = w.wwyd(t);
+  double ek = trackr.etrack - wydswt.amewyd * wydswt.wyd2gv, pl = trackr.ptrack;
+  int nreg = irnew;
+  usrmed(es.jtrack, ek, pl, wee, irold, nreg, w.xwyd(t), w.ywyd(t), w.zwyd(t), u, v, ww);
+  if (wee < 1e-30) {
+    pop_entry();
+    return false;
+  }
+  w.wtwyd(t) = trackr.wtrack = trackr.wscrng = wee;
+  if (!region_change) return true;
+  if (nreg != irnew) {
+    wydtrn.intrck = 0;
+    es.ircur = w.irwyd(t) = mulbou.nrgaft = wydtrn.irnew = nreg;
+    set_medium();
+  }
+  if (u != w.uwyd(t) || v != w.vwyd(t) || ww != w.wwyd(t)) {
+    wydtrn.intrck = 0;
+    w.uwyd(t) = trackr.cxtrck = u;
+    w.vwyd(t) = trackr.cytrck = v;
+    w.wwyd(t) = trackr.cztrck = ww;
+  }
+  return true;
+}
+
+// Loads the top entry into the track record.
+void load_particle() {
+  Wydstk& w = wydstk;
+  const int t = es.np = w.npwyd;
+  es.iesgn = w.ichwyd(t);
+  es.jtrack = es.iesgn < 0 ? 3 : 4;
+  trackr.jtrack = es.jtrack;
+  es.etele = w.etwyd(t);
+  const double m = wydswt.amewyd;
+  w.pmwyd(t) = std::sqrt((es.etele - m) * (es.etele + m));
+  trackr.etrack = es.etele * wydswt.wyd2gv;
+  trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
+  trackr.cxtrck = w.uwyd(t);
+  trackr.cytrck = w.vwyd(t);
+  trackr.cztrck = w.wwyd(t);
+  trackr.cxtrpl = w.upol(t);
+  trackr.cytrpl = w.vpol(t);
+  trackr.cztrpl = w.wpol(t);
+  trackr.wtrack = trackr.wscrng = w.wtwyd(t);
+  trackr.atrack = w.agwyd(t);
+  trackr.cmtrck = w.cmpwyd(t);
+  rdcycm.dlrdcy = w.rdlyem(t);
+  rdcycm.lrddcy = w.lrdwyd(t);
+  trackr.ltrack = w.llowyd(t);
+  trackr.llouse = w.louwyd(t);
+  trackr.zfftrk = trackr.zfrttk = es.iesgn;
+  for (int i = 1; i <= 11; ++i) {
+    trackr.spausr(i) = w.espark(i, t);
+    trackr.ispusr(i) = w.iespak(i, t);
+  }
+  trackr.iprodc = rdcycm.lrddcy ? 2 : 1;
+}
+
+void restore_start_direction() {
+  Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  w.uwyd(t) = mulbou.uold;
+  w.vwyd(t) = mulbou.vold;
+  w.wwyd(t) = mulbou.wold;
+  w.upol(t) = es.uplold;
+  w.vpol(t) = es.vplold;
+  w.wpol(t) = es.wplold;
+}
+
+void reset_lattice_list() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  ltclcm.mlattc = ltclcm.newlat = ltclcm.mlatld = w.irlatt(t);
+  mulbou.nulttc = 0;
+  mulbou.multtc(0) = w.irlatt(t);
+  mulbou.tslttc(0) = 0;
+}
+
+// Geometry step from the entry's position with wydaux.ustep.
+void geometry_step() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  es.ddsave = w.dnear(t);
+  mulbou.lbndrx = false;
+  mulbou.nrgbef = mulbou.nrgaft = wydtrn.irold = wydtrn.irnew = w.irwyd(t);
+  reset_lattice_list();
+  wydtrn.idisc = 0;
+  es.ustep0 = wydaux.ustep;
+  trackr.ntrack = trackr.mtrack = 0;
+  trackr.lt1trk = ltclcm.mlattc;
+  trackr.xtrack(0) = w.xwyd(t);
+  trackr.ytrack(0) = w.ywyd(t);
+  trackr.ztrack(0) = w.zwyd(t);
+  wydgeo();
+  if (mulbou.lsense) wydtrn.intrck = 0;
+  trackr.lt2trk = ltclcm.mlatm1;
+}
+
+// End point of a straight step of length s.
+void straight_end(double s) {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  trackr.ntrack = 1;
+  trackr.ttrack(1) = s;
+  trackr.xtrack(1) = w.xwyd(t) + s * w.uwyd(t);
+  trackr.ytrack(1) = w.ywyd(t) + s * w.vwyd(t);
+  trackr.ztrack(1) = w.zwyd(t) + s * w.wwyd(t);
+}
+
+void negative_step_messages() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  rt::write(iounit::lunout, "(' Negative USTEP=',G20.10)", wydaux.ustep);
+  rt::write(iounit::lunout,
+            "(' ELECTR - NEGATIVE USTEP:',                                   ' ICHWYD,IRWYD=',  "
+            "      2I5, 5X, 'ETWYD=',                       E15.5, / ,'     POSITION = ', "
+            "3E15.5,                             'DIRECTION = ', 3E15.5 )",
+            w.ichwyd(t), w.irwyd(t), w.etwyd(t), w.xwyd(t), w.ywyd(t), w.zwyd(t), w.uwyd(t),
+            w.vwyd(t), w.wwyd(t));
+}
+
+} // namespace
+
+bool electron_weight_window(int ircur, int jtrack) {
+  Wydstk& w = wydstk;
+  const Wwindw& ww = wwindw;
+  const int r = ircur, j = jtrack;
+  if (ww.iwlbgn <= 0 || !prvsdc.lpvdem(3, trackr.iprodc)) return true;
+  const double lower = blnkcm.dget(ww.iwlbgn + r);
+  if (lower < 0) return true;
+  double rrfact = lower * ww.extwwn(j);
+  const double ekrrsp =
+      (trackr.etrack - wydswt.wyd2gv * wydswt.amewyd) / blnkcm.dget(ww.iwmbgn + r);
+  if (ekrrsp >= ww.ethww1(j)) return true;
+  double spfact = ww.extwwn(j) * blnkcm.dget(ww.iwhbgn + r);
+  const double g = (ekrrsp - ww.ethww2(j)) / (ww.ethww1(j) - ww.ethww2(j));
+  const bool interp = ekrrsp > ww.ethww2(j);
+  const int t = w.npwyd;
+  if (rrfact > w.wtwyd(t)) {
+    if (interp) rrfact *= (1.0 / ww.wwexwd(j) - 1) * g + 1;
+    if (rrfact <= w.wtwyd(t)) return true;
+    rrfact *= 1.3;
+    if (flrndm() >= w.wtwyd(t) / rrfact) {
+      pop_entry();
+      return false;
+    }
+    w.wtwyd(t) = rrfact;
+  } else if (w.wtwyd(t) > spfact) {
+    if (interp) spfact *= (ww.wwexwd(j) - 1) * g + 1;
+    if (w.wtwyd(t) <= spfact) return true;
+    if (w.npwyd > (interp ? 92 : 95)) {
+      if (interp)
+        rt::write_l(iounit::lunerr, "*** Electr: ", "splitting not performed due to ",
+                    "missing room in Wyd stack ***");
+      else
+        rt::write_l(iounit::lunerr, "*** Electr: ", "splitting not performed due to missing room ",
+                    "in Wyd stack ***");
+      return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const int top = w.npwyd;
+      w.wtwyd(top) *= 0.5;
+      emnwnp(1, w.wtwyd(top), ircur, w.irlatt(top), elbapp.rhalf >= 0.6 ? 1 : 0);
+      if (w.wtwyd(w.npwyd) <= 50 * spfact) break;
+    }
+  }
+  return true;
+}
+
+void electr() {
+  Wydstk& w = wydstk;
+  Mulbou& mb = mulbou;
+  Elbapp& ba = elbapp;
+  rsevfl();
+  wydtrn.demelf = 0;
+  trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
+  es.jopsns = usplc.iopsns % 10;
+  es.lopsns = usplc.iopsns > 10;
+  {
+    const int t = w.npwyd;
+    rdcycm.lrddcy = w.lrdwyd(t);
+    crytrn.lchnnl = false;
+    crytrn.dechnl = 0;
+    trackr.iprodc = w.lrdwyd(t) ? 2 : 1;
+    const bool far = w.irwyd(t) <= 0;
+    if (far) w.irwyd(t) = std::abs(w.irwyd(t));
+    const int m0 = wydrgn.medwyd(w.irwyd(t), trackr.iprodc);
+    ba.nsnsct = m0 >= 1 ? usplc.mesnsc(wydmat.metofl(m0)) : 0;
+    if (far) {
+      ba.lrhalf = false;
+      ba.rhalf = 1;
+      ba.nsense = 5;
+      mb.lsnsct = ba.nsnsct > 1000;
+    } else {
+      ba.lrhalf = true;
+      ba.rhalf = 0.01;
+      ba.nsense = 3;
+      mb.lsnsct = usplc.lesnsc && ba.nsnsct > 0;
+    }
+    ba.ibndry = 0;
+    ba.lbndry = false;
+    wydtrn.lemagn = wydtrn.lrflbx = false;
+    es.ircur = wydtrn.irold = wydtrn.irnew = es.irnew0 = w.irwyd(t);
+    geohsm(w.nhpwyd(t), -1, 1, w.irlatt(t));
+    gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
+    trackr.ihspnt = es.ihsint = -1;
+    ltclcm.mlattc = ltclcm.newlat = w.irlatt(t);
+    set_medium();
+  }
+
+particle_start : {
+  mb.lsense = mb.lstnew = mb.lagain = mb.lbndrx = false;
+  wydtrn.lrflbx = false;
+  mb.nrgbef = mb.nrgaft = w.irwyd(w.npwyd);
+  load_particle();
+  wydgeo_reset();
+  if (trackr.atrack >= cmtime.tcutof) {
+    time_exit();
+    return;
+  }
+  es.ircur = wydtrn.irold = wydtrn.irnew = es.irnew0 = w.irwyd(es.np);
+  set_medium();
+  if (below_cut()) {
+    es.iarex = 0;
+    cut_exit();
+    return;
+  }
+  if (es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat)) &&
+      !user_medium(es.ircur, es.ircur, false))
+    return;
+  if (!electron_weight_window(es.ircur, es.jtrack)) return;
+  ba.lrhalf = ba.rhalf < 0.6;
+  trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
+  mb.lnorml = false;
+  set_medium();
+  wydtrn.intrck = 0;
+}
+
+step_loop:
+  trackr.cxtrck = w.uwyd(w.npwyd);
+  trackr.cytrck = w.vwyd(w.npwyd);
+  trackr.cztrck = w.wwyd(w.npwyd);
+  trackr.dptrck(1, 1) = trackr.dptrck(2, 1) = trackr.dptrck(3, 1) = 0;
+  wydtrn.lrflbx = false;
+  evtflg.ldltry = evtflg.lannfl = evtflg.lannrs = evtflg.lbrmsp = false;
+  if (es.mmat != 0) {
+    es.demfp = -std::log(1 - flrndm());
+    if (!(es.demfp >= 5e-14)) es.demfp = 5e-14;
+    set_energy_bin();
+    es.sig0 = sgttep(es.iesgn, wydaux.eke, wydaux.elke, es.mmat, 0, wydaux.srhemi, wydaux.srhemo);
+  } else {
+    mb.lsnsct = false;
+    wydaux.eke = es.etele - wydswt.amewyd;
+  }
+
+inner_step:
+  if (es.mmat == 0) {
+    // Vacuum: the largest step allowed, no loss and no scattering.
+    const int t = w.npwyd;
+    wydaux.tstep = wydaux.tustep = wydaux.ustep =
+        std::min(blnkcm.dget(stepsz.isxbgn + es.ircur), 1e8);
+    wydtrn.dedxem = wydtrn.edep = 0;
+    mb.uold = w.uwyd(t);
+    mb.vold = w.vwyd(t);
+    mb.wold = w.wwyd(t);
+    mb.xold = w.xwyd(t);
+    mb.yold = w.ywyd(t);
+    mb.zold = w.zwyd(t);
+    mb.llda = mb.lsense = false;
+    geometry_step();
+    if (wydtrn.idisc > 0) {
+      discard_exit();
+      return;
+    }
+    const double s = std::max(wydaux.ustep, 0.0);
+    wydaux.tustep = s;
+    es.irnew0 = wydtrn.irnew;
+    straight_end(s);
+    trackr.ctrack = s;
+    trackr.cmtrck += s;
+    trackr.atrack = w.agwyd(t) += s / (kClight * trackr.ptrack / trackr.etrack);
+    wydsco(0);
+    w.xwyd(t) = trackr.xtrack(1);
+    w.ywyd(t) = trackr.ytrack(1);
+    w.zwyd(t) = trackr.ztrack(1);
+    w.dnear(t) -= s;
+    w.irlatt(t) = ltclcm.newlat;
+    wydtrn.irold = w.irwyd(t);
+    if (wydtrn.irnew != wydtrn.irold) {
+      ba.lrhalf = true;
+      ba.rhalf = 0.01;
+      ba.nsense = 3;
+      lbxrfl(wydtrn.irnew, wydtrn.irold, w.uwyd(t), w.vwyd(t), w.wwyd(t));
+      elcrsd(ba, trackr.xtrack(1), trackr.ytrack(1), trackr.ztrack(1), mb.unorml, mb.vnorml,
+             mb.wnorml);
+      w.irwyd(t) = es.ircur = wydtrn.irnew;
+      gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
+      set_medium();
+      ba.nsnsct = es.mmat >= 1 ? usplc.mesnsc(wydmat.metofl(es.mmat)) : 0;
+      mb.lsnsct = usplc.lesnsc && ba.nsnsct > 0;
+      es.iarex = 1;
+    } else {
+      ba.rhalf = 1;
+      ba.nsense = std::min(ba.nsense + 1, 5);
+      ba.ibndry += 1;
+      es.iarex = 0;
+    }
+    if (wydtrn.idisc < 0) {
+      discard_exit();
+      return;
+    }
+    if (trackr.atrack >= cmtime.tcutof) {
+      time_exit();
+      return;
+    }
+    if (es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat)) &&
+        !user_medium(wydtrn.irold, wydtrn.irnew, wydtrn.irnew != wydtrn.irold))
+      return;
+    if (below_cut()) {
+      cut_exit();
+      return;
+    }
+    goto step_loop;
+  }
+
+  {
+    const int t = w.npwyd;
+    const int m = es.mmat;
+    es.sig = es.sig0 * wydaux.srhemo;
+    wydaux.tstep = es.sig < 5e-16 ? 1e8 : es.demfp / es.sig;
+    es.dedx0 = medium_table(es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m);
+    es.dedxn0 = es.dedxr0 = es.dedxd0 = 0;
+    if (flgsco.lniels) {
+      if (flgsco.luniel)
+        es.dedxn0 = medium_table(es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m), m);
+      if (flgsco.lrniel)
+        es.dedxr0 = medium_table(es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m), m);
+      if (flgsco.lredpa)
+        es.dedxd0 = medium_table(es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m), m);
+    }
+
+  restart_step:
+    // Maximum step, range and the boundary approach.
+    es.tmxs = medium_table(es.iesgn < 0 ? eleinp.itxset(m) : eleinp.itxspt(m), m);
+    double dedx0 = es.dedx0;
+    es.tmxs = elmxst(es.tmxs, wydaux.eke, dedx0, m, wydaux.srhemi, wydaux.srhemo);
+    wydtrn.dedxem = dedx0;
+    es.trange = eltrng(es.etele, dedx0, es.tmxs, m, es.jopsns);
+    es.denear = idnear(es.ircur, ltclcm.mlattc) * w.dnear(t);
+    es.tmxsef = elstmx(ba, es.iesgn, m, es.etele, wydaux.eke, es.tmxs, wydtrn.dedxem, wydaux.srhemo,
+                       es.denear, es.trange, w.xwyd(t), w.ywyd(t), w.zwyd(t));
+    wydaux.tustep = std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
+    sgdedx(m, es.iesgn, es.lelke, dedx0, wydtrn.dedxem, es.sig0, es.sig, es.demfp, 1.0);
+    es.tudedx = wydaux.tustep;
+    es.edep0 = wydtrn.dedxem * wydaux.tustep;
+    es.eusplc = es.etele - 0.5 * es.edep0;
+    mb.uold = w.uwyd(t);
+    mb.vold = w.vwyd(t);
+    mb.wold = w.wwyd(t);
+    mb.xold = w.xwyd(t);
+    mb.yold = w.ywyd(t);
+    mb.zold = w.zwyd(t);
+    es.uplold = w.upol(t);
+    es.vplold = w.vpol(t);
+    es.wplold = w.wpol(t);
+
+    // Multiple-scattering hand-shake.
+    es.lmscat = false;
+    mb.llda = mb.lagain = mb.lstnew = mb.lsense = false;
+    if (!mb.lsnsct) {
+      if (es.eusplc <= wydthr.ecutme(m)) {
+        mb.lplgnl = false;
+        if (es.lhlsnt) {
+          mb.lsnsct = true;
+          ba.nsnsct = 1000;
+          goto restart_step;
+        }
+      } else {
+        wydaux.beta2 =
+            std::max((1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc), 1e-8);
+        mulwyd(1, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
+               wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
+               mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+        wydtrn.intrck = 0;
+        if (!es.lmscat) {
+          if (usplc.lesnsc) {
+            mb.lsnsct = true;
+            --wydrgn.noscat;
+            ba.nsnsct = std::max(3 * usplc.mesnsc(wydmat.metofl(m)), 1);
+            restore_start_direction();
+            goto restart_step;
+          }
+          if (wydaux.tustep >= kAlmost1 * es.tmxsef && es.tmxsef < kAlmost1 * es.tmxs) {
+            ba.lrhalf = true;
+            ba.rhalf = 0.01;
+            mb.lplgnl = false;
+            --wydrgn.noscat;
+            restore_start_direction();
+            goto restart_step;
+          }
+        }
+      }
+    } else {
+      mb.lplgnl = false;
+    }
+    if (!es.lmscat) {
+      wydaux.ustep = wydaux.tustep;
+      mb.llda = mb.lagain = mb.lsense = mb.lstnew = false;
+      emgtrn.lmcsmg = false;
+    }
+    if (usplc.leplgn && mb.llda && wydaux.tustep > wydaux.ustep) {
+      splgnl(wydaux.tustep, wydaux.ustep, es.sstep, w.uwyd(t), w.vwyd(t), w.wwyd(t));
+    } else {
+      mb.lplgnl = false;
+    }
+
+    // Sensing extension and the geometry step.
+    double trexac = 0, rtreac = 0;
+    if (mb.llda && ba.nsense > 0 && es.trange >= es.denear && !wydtrn.lemagn) {
+      mb.tsense = wydaux.ustep;
+      mb.ddsens = w.dnear(t);
+      mb.lsense = true;
+      wydaux.ustep =
+          elsext(wydaux.ustep, es.trange, es.tmxs, ba.nsense, usplc.iopsns, false, trexac, rtreac);
+    } else {
+      mb.lsense = false;
+    }
+  geometry:
+    geometry_step();
+    if (wydtrn.idisc > 0) {
+      discard_exit();
+      return;
+    }
+    if (wydaux.ustep <= 0) {
+      if (wydaux.ustep < -1e-4) negative_step_messages();
+      wydaux.ustep = 0;
+      wydtrn.intrck = 0;
+      w.dnear(t) = es.denear = es.ddsave = 0;
+      restore_start_direction();
+      w.irwyd(t) = wydtrn.irnew;
+      w.irlatt(t) = ltclcm.newlat;
+      wydtrn.irold = es.irnew0 = es.ircur = wydtrn.irnew;
+      gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
+      set_medium();
+      if (wydtrn.idisc < 0) {
+        discard_exit();
+        return;
+      }
+      if (trackr.atrack >= cmtime.tcutof) {
+        time_exit();
+        return;
+      }
+      goto step_loop;
+    }
+
+    if (wydaux.ustep >= es.ustep0) {
+      // No boundary within the step.
+      if (mb.lsense) wydaux.ustep = mb.tsense;
+      if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(wydmat.metofl(m)));
+      if (mb.lsense) {
+        wydtrn.irnew = w.irwyd(t);
+        mb.lsense = false;
+      }
+      wydtrn.idisc = 0;
+      straight_end(wydaux.ustep);
+    } else {
+      straight_end(wydaux.ustep);
+      if (!mb.lartef) {
+        lbxrfl(wydtrn.irnew, wydtrn.irold, w.uwyd(t), w.vwyd(t), w.wwyd(t));
+        elcrsd(ba, trackr.xtrack(1), trackr.ytrack(1), trackr.ztrack(1), mb.unorml, mb.vnorml,
+               mb.wnorml);
+      }
+      if (mb.lsense && wydaux.ustep / mb.tsense > 1) {
+        // The boundary lies only in the extension: the nominal step is made, the next one is
+        // shortened to approach the boundary.
+        const double dtobdx =
+            mb.lartef ? 0.0
+                      : (w.uwyd(t) * mb.unorml + w.vwyd(t) * mb.vnorml + w.wwyd(t) * mb.wnorml) *
+                            (mb.tsense - wydaux.ustep);
+        es.tmxsef = elsbnd(ba, wydaux.tustep, es.ustep0, std::abs(dtobdx), wydaux.eke,
+                           wydtrn.dedxem, m, wydaux.srhemo, es.tmxs);
+        mb.lsense = false;
+        wydaux.ustep = mb.tsense;
+        straight_end(wydaux.ustep);
+        wydtrn.irnew = w.irwyd(t);
+        wydtrn.idisc = 0;
+      } else {
+        mb.lsense = false;
+        ba.lrhalf = true;
+        ba.rhalf = 0.01;
+        ba.nsense = 3;
+        if (!es.lmscat) {
+          wydaux.tustep = wydaux.ustep;
+        } else {
+          double pstep = wydaux.ustep;
+          mulwyd(4, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
+                 wydaux.tustep, pstep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat, mb.llda,
+                 mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+          wydaux.ustep = pstep;
+          if (mb.lstnew) {
+            // The step is split: the first part is made now.
+            es.tmxsef = es.sstep * wydaux.tustep;
+            ba.rhalf = es.tmxsef / es.tmxs;
+            wydaux.tustep *= wydaux.ustep;
+            es.edep0 = wydtrn.dedxem * wydaux.tustep;
+            es.eusplc = es.etele - 0.5 * es.edep0;
+            wydtrn.intrck = wydtrn.idisc = 0;
+            mb.lnorml = false;
+            w.dnear(t) = es.ddsave;
+            restore_start_direction();
+            mb.lstnew = mb.lagain = mb.lsense = false;
+            if (es.eusplc > wydthr.ecutme(m)) {
+              wydaux.beta2 =
+                  std::max((1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc), 1e-8);
+              mulwyd(1, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
+                     wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
+                     mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+              if (es.lmscat && mb.llda && ba.nsense > 0 && es.trange >= es.denear) {
+                mb.tsense = wydaux.ustep;
+                mb.ddsens = w.dnear(t);
+                mb.lsense = true;
+                wydaux.ustep = elsext(wydaux.ustep, es.trange, es.tmxs, ba.nsense, usplc.iopsns,
+                                      true, trexac, rtreac);
+              }
+            } else {
+              es.lmscat = false;
+            }
+            if (!es.lmscat) {
+              wydaux.ustep = wydaux.tustep;
+              mb.llda = mb.lagain = mb.lsense = mb.lstnew = false;
+            }
+            goto geometry;
+          }
+          if (mb.lagain) {
+            // The geometry is asked again with the new straight length.
+            w.upol(t) = es.uplold;
+            w.vpol(t) = es.vplold;
+            w.wpol(t) = es.wplold;
+            emgtrn.lmcsmg = false;
+            mb.lsense = false;
+            wydtrn.intrck = 0;
+            w.dnear(t) = es.ddsave;
+            mb.lnorml = false;
+            goto geometry;
+          }
+        }
+      }
+    }
+
+    // Energy loss of the completed step.
+    trackr.ctrack = wydaux.tustep;
+    trackr.cmtrck += wydaux.tustep;
+    es.deniel = es.dedxn0;
+    es.denire = es.dedxr0;
+    es.derdpa = es.dedxd0;
+    if (wydmat.lwydla(m)) {
+      const double tuhelp = wydaux.tustep * wydaux.srhemi;
+      es.edep0 = emenio(es.iesgn, wydaux.eke, tuhelp, dedx0 / wydaux.srhemi, es.deniel, es.denire,
+                        es.derdpa, m);
+      if (es.edep0 > 0.9 * wydaux.eke)
+        es.edep0 = 0.9 * wydaux.eke + flrndm() * (es.edep0 - 0.9 * wydaux.eke);
+    } else if (std::abs(wydaux.tustep - es.tudedx) > 0.03 * es.tudedx) {
+      es.deniel = es.dedxn0 * wydaux.srhemi;
+      es.denire = es.dedxr0 * wydaux.srhemi;
+      es.derdpa = es.dedxd0 * wydaux.srhemi;
+      wydtrn.dedxem = fdedxm(m, es.iesgn, es.lelke, flgsco.luniel, flgsco.lrniel, flgsco.lredpa,
+                             dedx0, es.deniel, es.denire, es.derdpa);
+      es.tudedx = wydaux.tustep;
+      es.edep0 = wydtrn.dedxem * wydaux.tustep;
+      es.deniel *= wydaux.tustep;
+      es.denire *= wydaux.tustep;
+      es.derdpa *= wydaux.tustep;
+    } else {
+      es.edep0 = wydtrn.dedxem * wydaux.tustep;
+      es.deniel = es.dedxn0 * wydaux.srhemi * wydaux.tustep;
+      es.denire = es.dedxr0 * wydaux.srhemi * wydaux.tustep;
+      es.derdpa = es.dedxd0 * wydaux.srhemi * wydaux.tustep;
+    }
+    wydtrn.edep = es.edep0;
+    w.dnear(t) -= wydaux.ustep;
+    es.irnew0 = wydtrn.irnew;
+    mb.nrgaft = wydtrn.irnew;
+    trackr.mtrack = 1;
+    mb.lbndrx = wydtrn.irnew != w.irwyd(t);
+    const double eold = es.etele;
+    trackr.dtrack(1) = es.edep0 * wydswt.wyd2gv;
+    w.xwyd(t) = trackr.xtrack(trackr.ntrack);
+    w.ywyd(t) = trackr.ytrack(trackr.ntrack);
+    w.zwyd(t) = trackr.ztrack(trackr.ntrack);
+    const double enew = eold - wydtrn.edep;
+
+    // Deflection at the end of the step.
+    es.cossct = 1;
+    if (es.lmscat) {
+      double cossct = 1;
+      mulwyd(2, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
+             wydaux.tustep, wydaux.ustep, cossct, wydaux.srhemo, wydtrn.dedxem, es.lmscat, mb.llda,
+             mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+      es.cossct = cossct;
+      wydtrn.intrck = 0;
+      if (wydtrn.irnew != w.irwyd(t)) {
+        const bool back = lbxrfl(wydtrn.irnew, w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t));
+        wydtrn.lrflbx = back;
+        if (back) {
+          // The deflection turns the particle back over the boundary just crossed: it stays.
+          wydtrn.irnew = es.irnew0 = w.irwyd(t);
+          mb.lbndrx = false;
+          wydtrn.idisc = 0;
+          mb.nrgbef = mb.nrgaft = wydtrn.irnew;
+          ltclcm.newlat = ltclcm.mlatm1;
+        }
+      }
+    } else if (mb.lsnsct) {
+      mb.llda = mb.lstnew = mb.lagain = false;
+      wydtrn.lrflbx = false;
+      if (wydaux.tustep >= kAlmost1 * ba.tmxssn) {
+        double sig = ba.sigmlr / wydaux.srhemo;
+        wydaux.beta2 = (1 - wydswt.amewyd / enew) * (1 + wydswt.amewyd / enew);
+        bool loksct = false;
+        emsnsc(es.iesgn, m, enew, wydaux.beta2, sig, w.uwyd(t), w.vwyd(t), w.wwyd(t), es.cossct,
+               loksct);
+        if (loksct) {
+          wydtrn.intrck = 0;
+          --ba.nsnsct;
+        }
+        mb.lsnsct = ba.nsnsct > 0;
+      } else {
+        ba.tmxssn -= wydaux.tustep;
+      }
+    }
+    if (std::abs(w.upol(t)) <= 1 && flrndm() >= es.cossct) {
+      w.upol(t) = -2;
+      w.vpol(t) = w.wpol(t) = 0;
+    }
+
+    // New energy, time of flight and the track record.
+    const double pold = trackr.ptrack;
+    es.etele = enew;
+    w.etwyd(t) = es.etele;
+    w.pmwyd(t) = std::sqrt(std::max((es.etele - wydswt.amewyd) * (es.etele + wydswt.amewyd), 0.0));
+    wydtrn.irold = w.irwyd(t);
+    w.irlatt(t) = ltclcm.newlat;
+    const double eu = wydtrn.edep;
+    if (eu > 2e-15 * es.etele)
+      w.agwyd(t) += wydaux.tustep / eu / kClight * (wydswt.gv2wyd * trackr.ptrack - w.pmwyd(t));
+    else
+      w.agwyd(t) += wydaux.tustep / (kClight * trackr.ptrack / trackr.etrack);
+    trackr.etrack = es.etele * wydswt.wyd2gv;
+    trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
+    trackr.cxtrck = w.uwyd(t);
+    trackr.cytrck = w.vwyd(t);
+    trackr.cztrck = w.wwyd(t);
+    trackr.cxtrpl = w.upol(t);
+    trackr.cytrpl = w.vpol(t);
+    trackr.cztrpl = w.wpol(t);
+    trackr.atrack = w.agwyd(t);
+    trackr.dptrck(1, trackr.ntrack) = mb.uold * pold - w.uwyd(t) * trackr.ptrack;
+    trackr.dptrck(2, trackr.ntrack) = mb.vold * pold - w.vwyd(t) * trackr.ptrack;
+    trackr.dptrck(3, trackr.ntrack) = mb.wold * pold - w.wwyd(t) * trackr.ptrack;
+    if (flgsco.lniels) {
+      trackr.tkniel = es.deniel * wydswt.wyd2gv;
+      trackr.tkrnie = es.denire * wydswt.wyd2gv;
+      trackr.tkedpa = es.derdpa * wydswt.wyd2gv;
+    }
+    wydsco(0);
+    if (flgsco.lumomb) wydsco(6);
+
+    if (wydtrn.irnew == wydtrn.irold) {
+      set_energy_bin();
+      if (flgsco.lfluxe) wydsco(5);
+      mb.lnorml = false;
+      if (wydtrn.idisc < 0) {
+        discard_exit();
+        return;
+      }
+      if (trackr.atrack >= cmtime.tcutof) {
+        time_exit();
+        return;
+      }
+      if (below_cut()) {
+        es.iarex = 0;
+        cut_exit();
+        return;
+      }
+      ba.nsense = std::min(ba.nsense + 1, 5);
+    } else {
+      // Region changed.
+      const double srhold = wydaux.srhemi / wydaux.srhemo;
+      w.irwyd(t) = es.ircur = wydtrn.irnew;
+      mb.lbndrx = false;
+      mb.nrgbef = wydtrn.irnew;
+      gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
+      const int mold = es.mmat;
+      set_medium();
+      const bool lmdnew =
+          es.mmat != mold || std::abs(wydaux.srhemi / wydaux.srhemo - srhold) > 2e-15;
+      set_energy_bin();
+      ba.lrhalf = true;
+      ba.rhalf = 0.01;
+      ba.nsnsct = es.mmat >= 1 ? usplc.mesnsc(wydmat.metofl(es.mmat)) : 0;
+      mb.lsnsct = usplc.lesnsc && ba.nsnsct > 0;
+      if (flgsco.lfluxe) wydsco(5);
+      if (wydtrn.idisc < 0) {
+        discard_exit();
+        return;
+      }
+      if (trackr.atrack >= cmtime.tcutof) {
+        time_exit();
+        return;
+      }
+      if (es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat)) &&
+          !user_medium(wydtrn.irold, wydtrn.irnew, true))
+        return;
+      if (below_cut()) {
+        es.iarex = 1;
+        wydtrn.rndrfl = flrndm();
+        if (flgsco.lntchr && !mb.lnorml && !wydtrn.lemagn)
+          lbxrfl(wydtrn.irnew, wydtrn.irold, w.uwyd(t), w.vwyd(t), w.wwyd(t));
+        cut_exit();
+        return;
+      }
+      if (wydswt.limpre && prvsdc.lpvdem(3, trackr.iprodc)) {
+        doeimb();
+        if (w.wtwyd(w.npwyd) < 1e-30) {
+          pop_entry();
+          return;
+        }
+      }
+      if (lmdnew) goto step_loop;
+    }
+
+    // Mean free paths left; a discrete interaction makes no event yet.
+    es.demfp -= wydaux.tustep * es.sig;
+    if (es.demfp >= 5e-14) goto inner_step;
+    goto step_loop;
+  }
+  // Not reached: every path above returns or loops.
+  goto particle_start;
+}
+
+} // namespace voran

@@ -1,0 +1,203 @@
+// Step length and boundary approach of electrons and positrons on one medium whose collision
+// count per cm is chosen so that the fraction of a step holding the minimum number of elastic
+// collisions is known in closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "emshower/electron_step.hpp"
+#include "records/eleinp.hpp"
+#include "records/mulbou.hpp"
+#include "records/usplc.hpp"
+#include "records/wydmat.hpp"
+#include "records/wydthr.hpp"
+#include "run/random.hpp"
+#include "support/saved.hpp"
+
+namespace voran {
+namespace {
+
+class ElectronStep : public ::testing::Test {
+protected:
+  static constexpr double kM = 0.51099906, kEke = 10, kBlcce = 600;
+  void SetUp() override {
+    eleinp.blcce(1) = kBlcce;
+    eleinp.blccre(1) = 0;
+    wydthr.ecutme(1) = 1;
+    wydthr.eepmin(1) = 0.6;
+    wydmat.estepe(1) = 0.1;
+    wydmat.rlcwyd(1) = 36;
+    mulbou = Mulbou{};
+  }
+  // Fraction of a step `t` (no loss, scattering density rhof) holding the minimum collisions.
+  static double omega_fraction(double t, double rhof) {
+    const double e = kEke + kM;
+    const double beta2 = 1 - kM * kM / (e * e);
+    return std::min(1.0, usplc.omemnm * beta2 / (rhof * t * kBlcce));
+  }
+  test::Saved<Eleinp> s1_{eleinp};
+  test::Saved<Wydthr> s2_{wydthr};
+  test::Saved<Wydmat> s3_{wydmat};
+  test::Saved<Mulbou> s4_{mulbou};
+};
+
+// The maximum step follows the region's density: only divided by the scattering factor when the
+// two factors agree within 0.03; scaled by srhemo/srhemi below the scattering threshold or near
+// the end of the range; weighted by the share above the threshold when the step loses much.
+TEST_F(ElectronStep, MaximumStepFollowsDensity) {
+  struct Case {
+    const char* what;
+    double srhemi, srhemo, eke, dedx0, ecutme, tmxs;
+  } const cases[] = {
+      {"within 0.03", 1.025, 1, 10, 1, 1, 2},
+      {"within 0.03, dense", 2.02, 2, 10, 1, 1, 1},
+      {"below threshold", 2, 1, 10, 1, 20, 1},
+      {"near range end", 2, 1, 10, 5, 1, 1},
+      {"large loss, low threshold", 2, 1, 10, 0.6, 0.5 + kM, 2 * (0.95 * 0.5 + 0.05)},
+      {"large loss, high threshold", 2, 1, 10, 0.6, 6 + kM, 2 * 0.75},
+      {"small loss", 2, 1, 10, 0.1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    wydthr.ecutme(1) = c.ecutme;
+    double dedx0 = c.dedx0;
+    EXPECT_NEAR(elmxst(2, c.eke, dedx0, 1, c.srhemi, c.srhemo), c.tmxs, 1e-13) << c.what;
+    EXPECT_DOUBLE_EQ(dedx0, c.dedx0 * c.srhemi) << c.what;
+  }
+}
+
+// The range limit: the residual range itself when shorter than tmxext x tmxs, else at least a
+// tenth of it, and never above a radiation length.
+TEST_F(ElectronStep, RangeLimit) {
+  struct Case {
+    double etele, dedx0, tmxs, rlc, trange;
+  } const cases[] = {
+      {10.6, 2, 3, 36, 5},   // 5 < 2 x 3
+      {10.6, 1, 2, 36, 4},   // 10 > 4: max(1, 4)
+      {100.6, 1, 2, 36, 10}, // max(10, 4)
+      {100.6, 1, 2, 7, 7},   // a radiation length
+  };
+  for (const Case& c : cases) {
+    wydmat.rlcwyd(1) = c.rlc;
+    EXPECT_DOUBLE_EQ(eltrng(c.etele, c.dedx0, c.tmxs, 1, 1), c.trange) << c.etele << " " << c.tmxs;
+  }
+  EXPECT_DOUBLE_EQ(eltrng(10.6, 1, 2, 1, 2), 3); // option 2 extends the maximum step by 1.5
+}
+
+// The approach to a boundary: far away the full step; right after a crossing the collision-count
+// fraction; a recomputation never below the reduction reached; otherwise growth by 1.5. A plane
+// of the last boundary within reach of the step asks for the recomputation.
+TEST_F(ElectronStep, BoundaryApproach) {
+  const double tmxs = 1, f = omega_fraction(tmxs, 1);
+  ASSERT_GT(f, 0.0156);
+  ASSERT_LT(f, 0.2);
+  struct Case {
+    const char* what;
+    double rhalf;
+    bool lrhalf, lbndry;
+    double denear, xpos;
+    double tmxsef, rhalf_after;
+    int nsense_after;
+  } const cases[] = {
+      {"far by safety", 0.01, true, false, 5, 0, tmxs, 1, 3},
+      {"far by reduction", 0.7, false, false, 0, 0, tmxs, 1, 3},
+      {"after a crossing", 0.01, true, false, 0, 0, f * tmxs, 1.5 * f, 3},
+      {"recomputed, reduction kept", 0.3, true, false, 0, 0, 0.3 * tmxs, 0.45, 5},
+      {"recomputed, fraction larger", 0.02, true, false, 0, 0, f * tmxs, 1.5 * f, 5},
+      {"growing", 0.3, false, false, 0, 0, 0.3 * tmxs, 0.45, 3},
+      {"boundary plane near", 0.3, false, true, 0, 0.5, 0.3 * tmxs, 0.45, 5},
+      {"boundary plane far", 0.3, false, true, 0, 2, 0.3 * tmxs, 0.45, 3},
+  };
+  for (const Case& c : cases) {
+    Elbapp s;
+    s.rhalf = c.rhalf;
+    s.lrhalf = c.lrhalf;
+    s.nsense = 2;
+    s.lbndry = c.lbndry;
+    s.ubndry = 1;         // plane x = 0
+    mulbou.lsnsct = true; // ecutme above the step energy: no single-scattering mode
+    wydthr.ecutme(1) = 2e15 * 1.5;
+    const double tmxsef = elstmx(s, -1, 1, kEke + kM, kEke, tmxs, 0, 1, c.denear, 1, c.xpos, 0, 0);
+    EXPECT_NEAR(tmxsef, c.tmxsef, 1e-14) << c.what;
+    EXPECT_NEAR(s.rhalf, c.rhalf_after, 1e-14) << c.what;
+    EXPECT_EQ(s.nsense, c.nsense_after) << c.what;
+    EXPECT_FALSE(s.lrhalf) << c.what;
+    EXPECT_FALSE(mulbou.lsnsct) << c.what;
+  }
+}
+
+// The extension of a sensing step: the table factor when the reach allows it (rtrext its
+// (1 - 1/trextr)/2), else the reach, at least 1.1 x the step; the collision-count option limits
+// by the maximum step and, after a repeated sampling, by ten steps.
+TEST_F(ElectronStep, SensingExtension) {
+  const double rtrext[6] = {0.1, 0.1666666666666667, 0.25, 0.3333333333333333,
+                            0.4, 0.4444444444444444};
+  for (int n = 0; n <= 5; ++n) {
+    double trexac = 0, rtreac = 0;
+    EXPECT_DOUBLE_EQ(elsext(0.1, 100, 1, n, 1, false, trexac, rtreac), 0.1 * kTrextr[0][n]);
+    EXPECT_DOUBLE_EQ(trexac, kTrextr[0][n]);
+    EXPECT_NEAR(rtreac, rtrext[n], 1e-15) << n;
+  }
+  double trexac = 0, rtreac = 0;
+  EXPECT_DOUBLE_EQ(elsext(0.1, 0.3, 1, 5, 1, false, trexac, rtreac), 0.3);
+  EXPECT_DOUBLE_EQ(trexac, 3);
+  EXPECT_DOUBLE_EQ(rtreac, 1.0 / 3);
+  EXPECT_DOUBLE_EQ(elsext(0.1, 0.05, 1, 5, 2, false, trexac, rtreac), 0.11);
+  EXPECT_DOUBLE_EQ(elsext(0.1, 100, 0.5, 5, 11, false, trexac, rtreac), 8 * 0.5 + 0.1);
+  EXPECT_DOUBLE_EQ(elsext(0.1, 100, 0.5, 5, 11, true, trexac, rtreac), 1.0);
+  EXPECT_DOUBLE_EQ(elsext(0.1, 0.105, 0.5, 5, 11, true, trexac, rtreac), 0.11);
+  EXPECT_NEAR(rtreac, 0.5 * (1.1 - 1) / 1.1, 1e-15);
+}
+
+// A sensing step that meets the boundary only in its extension: the nominal step is made and the
+// next step is shortened, to the distance left to the boundary when that is longer than the
+// collision-count fraction (sensing kept), else to that fraction (sensing dropped).
+TEST_F(ElectronStep, BoundaryInExtensionShortensNextStep) {
+  const double tustep = 1, ustep0 = 0.9, tmxs = 2, rhnew = omega_fraction(tustep, 1);
+  ASSERT_LT(rhnew, 0.2);
+  struct Case {
+    double dtobdx, tmxsef;
+    int nsense;
+    bool lsense;
+  } const cases[] = {
+      {0.45, 0.5 * tustep, 5, true},
+      {0.9 * rhnew * 0.5, rhnew * tustep, 3, false},
+  };
+  for (const Case& c : cases) {
+    Elbapp s;
+    mulbou.lsense = true;
+    mulbou.lnorml = true;
+    EXPECT_NEAR(elsbnd(s, tustep, ustep0, c.dtobdx, kEke, 0, 1, 1, tmxs), c.tmxsef, 1e-15);
+    EXPECT_NEAR(s.rhalf, c.tmxsef / tmxs, 1e-15);
+    EXPECT_EQ(s.nsense, c.nsense);
+    EXPECT_EQ(mulbou.lsense, c.lsense);
+    EXPECT_FALSE(mulbou.lnorml);
+  }
+  // Enough collisions in the whole step: it is not shortened.
+  eleinp.blcce(1) = 0;
+  Elbapp s;
+  EXPECT_DOUBLE_EQ(elsbnd(s, tustep, ustep0, 0.45, kEke, 0, 1, 1, tmxs), tustep);
+  EXPECT_EQ(s.nsense, 3);
+}
+
+// After a crossing the plane is remembered; steps without contact forget it mesnsc + 10 steps
+// later; a sensing step that found nothing lets the reduction grow by 6 - nsense.
+TEST_F(ElectronStep, CrossingMemory) {
+  Elbapp s;
+  elcrsd(s, 1, 2, 3, 0, 0, 1);
+  EXPECT_TRUE(s.lbndry);
+  EXPECT_EQ(s.ibndry, 1);
+  EXPECT_DOUBLE_EQ(s.zbndry, 3);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_TRUE(s.lbndry) << i;
+    elnobd(s, false, 2);
+  }
+  EXPECT_FALSE(s.lbndry);
+  s.rhalf = 0.05;
+  s.nsense = 3;
+  elnobd(s, true, 2);
+  EXPECT_DOUBLE_EQ(s.rhalf, 0.15);
+  EXPECT_EQ(s.nsense, 4);
+}
+
+} // namespace
+} // namespace voran

@@ -1,0 +1,220 @@
+// Moliere multiple scattering of electrons and positrons over one step, on a one-element medium
+// with chosen screening constants: the deflections against the Moliere distribution, the
+// straight segment, the few-collision regime and the recomputation of a cut segment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dedx/moliere.hpp"
+#include "emshower/em_scattering.hpp"
+#include "input/checks_support.hpp"
+#include "records/eleinp.hpp"
+#include "records/emgtrn.hpp"
+#include "records/iounit.hpp"
+#include "records/mcshlp.hpp"
+#include "records/usplc.hpp"
+#include "records/wydrgn.hpp"
+#include "records/wydthr.hpp"
+#include "run/random.hpp"
+#include "support/saved.hpp"
+
+namespace voran {
+namespace {
+
+class EmMultipleScattering : public ::testing::Test {
+protected:
+  void SetUp() override {
+    eleinp.blcce(1) = 1e4;
+    eleinp.blccre(1) = 0;
+    eleinp.xcce(1) = 0.0316; // width of about 0.01 rad at 10 MeV over 1 cm
+    mults.lsrcre(1) = false;
+    mults.lmlrge(-1) = mults.lmlrge(1) = true;
+    wydthr.ethnsz(1) = 1e30;
+    usplc.lesnsc = false;
+    usplc.lexmcs = false;
+    usplc.jp1cfl = usplc.jp2cfl = 0;
+    emgtrn.lmcsmg = false;
+    fl64in(4711, 815, 0, 0);
+  }
+  void TearDown() override {
+    test::drain(iounit::lunout);
+    test::drain(iounit::lunerr);
+  }
+  struct Step {
+    double e = 10.51099906, b2 = 1, u = 0, v = 0, w = 1, tt = 1, p = 0, s = 0;
+    bool lmscat = false, llda = false, lagain = false, lstnew = false;
+  };
+  static void mode(int iarg, Step& st, double dedx = 0) {
+    mulwyd(iarg, st.e, st.b2, 1, -1, st.u, st.v, st.w, st.tt, st.p, st.s, 1.0, dedx, st.lmscat,
+           st.llda, st.lagain, st.lstnew, false, 3, 3);
+  }
+  test::Saved<Eleinp> s1_{eleinp};
+  test::Saved<Mults> s2_{mults};
+  test::Saved<Wydthr> s3_{wydthr};
+  test::Saved<Usplc> s4_{usplc};
+  test::Saved<Wydrgn> s5_{wydrgn};
+  test::Saved<Emgtrn> s6_{emgtrn};
+  test::Saved<Mcshlp> s7_{mcshlp};
+};
+
+// Moliere's B from B - ln B = b.
+double moliere_b(double b) {
+  double x = b + std::log(b);
+  for (int i = 0; i < 50; ++i) x -= (x - std::log(x) - b) / (1 - 1 / x);
+  return x;
+}
+
+// 10^5 deflections of one step of 10^4 collisions: the reduced angle theta/theta0 follows the
+// Moliere density fmolie(x, B) x dx (chi-square over 24 bins and the tail).
+TEST_F(EmMultipleScattering, DeflectionsFollowMoliere) {
+  const int n = 100000;
+  const double omega0 = 1e4;
+  const double buc = moliere_b(std::log(omega0));
+  const double e = 10.51099906;
+  const double xr = std::sqrt(0.0316 * 0.0316 * 1.0 * buc / (e * e));
+  constexpr int kBins = 24;
+  const double dx = 4.0 / kBins;
+  std::vector<int> count(kBins + 1, 0);
+  for (int i = 0; i < n; ++i) {
+    Step st;
+    mode(1, st);
+    ASSERT_TRUE(st.lmscat);
+    ASSERT_LE(st.p, st.tt);
+    ASSERT_GT(st.p, 0.0);
+    mode(2, st);
+    ASSERT_NEAR(st.u * st.u + st.v * st.v + st.w * st.w, 1, 1e-12);
+    const double x = std::acos(std::min(1.0, st.w)) / xr;
+    const int k = std::min(kBins, static_cast<int>(x / dx));
+    ++count[k];
+  }
+  double chi2 = 0, sum = 0;
+  for (int k = 0; k <= kBins; ++k) {
+    double p = 0;
+    if (k < kBins) {
+      const int m = 40; // Simpson over the bin
+      const double h = dx / m;
+      for (int j = 0; j <= m; ++j) {
+        const double x = k * dx + j * h;
+        const double wgt = (j == 0 || j == m) ? 1 : (j % 2 ? 4 : 2);
+        p += wgt * fmolie(x, buc) * x;
+      }
+      p *= h / 3;
+      sum += p;
+    } else {
+      p = 1 - sum;
+    }
+    const double expect = n * p;
+    chi2 += (count[k] - expect) * (count[k] - expect) / expect;
+  }
+  // 24 degrees of freedom: the 99.9 % point is 51.2.
+  EXPECT_LT(chi2, 51.2) << chi2;
+}
+
+// Omega0 equal to the lower limit is too few collisions: with single scattering in charge the
+// step never scatters and is counted; without, it scatters as B = 4 with probability
+// Omega0/13.6495.
+TEST_F(EmMultipleScattering, FewCollisions) {
+  eleinp.blcce(1) = 1;
+  usplc.lesnsc = true;
+  const int before = wydrgn.noscat;
+  Step st;
+  st.tt = usplc.atmne; // Omega0 = blcce tt / beta^2 = atmne exactly
+  mode(1, st);
+  EXPECT_FALSE(st.lmscat);
+  EXPECT_EQ(wydrgn.noscat, before + 1);
+  EXPECT_EQ(st.p, st.tt);
+  EXPECT_EQ(st.s, st.tt);
+  usplc.lesnsc = false;
+  const int n = 40000;
+  int scattered = 0;
+  for (int i = 0; i < n; ++i) {
+    Step s2;
+    s2.tt = usplc.atmne;
+    mode(1, s2);
+    scattered += s2.lmscat;
+    ASSERT_EQ(s2.p, s2.tt); // no path-length correction below the Moliere regime
+  }
+  const double p = usplc.atmne / 13.64953750828606;
+  EXPECT_NEAR(scattered, p * n, 4 * std::sqrt(p * (1 - p) * n));
+}
+
+// Wide deflections make short chords: a chord at or below 1 % of the true length is compressed,
+// never below 0.1 % of it, never above the true length. With the lateral displacement the
+// segment direction is a unit vector and the final direction is pending.
+TEST_F(EmMultipleScattering, ChordLimits) {
+  eleinp.xcce(1) = 8; // widths of order one radian
+  double shortest = 1;
+  int tilted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    Step st;
+    st.e = 1.0;
+    st.b2 = (1 - 0.51099906) * (1 + 0.51099906);
+    mode(1, st);
+    if (!st.lmscat) continue;
+    ASSERT_GE(st.p, 0.001 * st.tt * (1 - 1e-12));
+    ASSERT_LE(st.p, st.tt);
+    shortest = std::min(shortest, st.p / st.tt);
+    if (st.llda) {
+      ++tilted;
+      ASSERT_NEAR(st.u * st.u + st.v * st.v + st.w * st.w, 1, 1e-12);
+      ASSERT_TRUE(emgtrn.lmcsmg);
+    }
+    mode(2, st);
+    ASSERT_NEAR(st.u * st.u + st.v * st.v + st.w * st.w, 1, 1e-12);
+  }
+  EXPECT_LT(shortest, 0.01);
+  EXPECT_GT(tilted, 0);
+}
+
+// A segment cut to a shorter straight length without lateral displacement gets a shorter true
+// length, not below the chord; a cut of less than 2 % keeps the deflection and scales the true
+// length. A tilted segment cut to half cannot be shortened: with many collisions it is split
+// (fractions 0.4 and 0.1 of the stored chord) and the initial direction comes back.
+TEST_F(EmMultipleScattering, CutSegment) {
+  eleinp.xcce(1) = 1e-6; // deflections too small for a lateral displacement
+  int checked = 0;
+  for (int i = 0; i < 200; ++i) {
+    Step st;
+    mode(1, st);
+    ASSERT_TRUE(st.lmscat);
+    ASSERT_FALSE(st.llda);
+    const double tt0 = st.tt;
+    st.p *= 0.5;
+    mode(4, st, 2.0);
+    if (st.lagain || st.lstnew) continue;
+    ++checked;
+    EXPECT_LT(st.tt, tt0);
+    EXPECT_GE(st.tt, st.p * (1 - 1e-12));
+    mode(2, st);
+    EXPECT_NEAR(st.u * st.u + st.v * st.v + st.w * st.w, 1, 1e-12);
+  }
+  EXPECT_GT(checked, 100);
+  {
+    Step st;
+    mode(1, st);
+    const double tt0 = st.tt;
+    st.p *= 0.99;
+    mode(4, st);
+    EXPECT_FALSE(st.lagain);
+    EXPECT_FALSE(st.lstnew);
+    EXPECT_NEAR(st.tt, tt0 * 0.99, 1e-12);
+  }
+  eleinp.xcce(1) = 0.0316;
+  Step st;
+  st.u = 0.6;
+  st.w = 0.8;
+  mode(1, st);
+  ASSERT_TRUE(st.llda);
+  st.p *= 0.5;
+  mode(4, st);
+  EXPECT_TRUE(st.lstnew);
+  EXPECT_FALSE(st.lagain);
+  EXPECT_DOUBLE_EQ(st.p, 0.4);
+  EXPECT_DOUBLE_EQ(st.s, 0.1);
+  EXPECT_EQ(st.u, 0.6);
+  EXPECT_EQ(st.w, 0.8);
+}
+
+} // namespace
+} // namespace voran
