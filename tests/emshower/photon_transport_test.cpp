@@ -146,7 +146,7 @@ TEST_F(PhotonTransport, UncollidedFractionAndInteractionShares) {
   double ebal = 0;
   for (int i = 0; i < n; ++i) {
     push_photon(10, 1);
-    const double before = sumcou.edpsco(9, 1), removed = sumcou.edpsco(4, 1);
+    const double before = sumcou.edpsco(9, 1), removed = sumcou.edpsco(2, 1);
     photon();
     const Wydstk& w = wydstk;
     if (w.npwyd == 0 && sumcou.edpsco(9, 1) - before > 9.999e-3) {
@@ -154,7 +154,7 @@ TEST_F(PhotonTransport, UncollidedFractionAndInteractionShares) {
       continue;
     }
     // One interaction: its products are on the stack or were removed below the photon cut.
-    double e = 1e3 * (sumcou.edpsco(4, 1) - removed);
+    double e = 1e3 * (sumcou.edpsco(2, 1) - removed);
     for (int k = 1; k <= w.npwyd; ++k) e += w.etwyd(k) + w.ichwyd(k) * me;
     ebal = std::max(ebal, std::abs(e - 10.0));
     if (w.npwyd == 2 && w.ichwyd(1) * w.ichwyd(2) == -1)
@@ -313,14 +313,14 @@ TEST_F(PhotonTransport, NegativeStepIsACrossing) {
     p.ephot = 10;
     wydaux.ustep = c.ustep;
     wydtrn.irnew = c.irnew;
-    const double below = sumcou.edpsco(4, 1);
+    const double below = sumcou.edpsco(2, 1);
     EXPECT_EQ(photon_null_step(p), c.want);
     EXPECT_EQ(wydaux.ustep, 0.0);
     const std::string err = test::drain(iounit::lunerr);
     EXPECT_EQ(err.find(" *** Photon really negative ustep") != std::string::npos, c.message) << err;
     if (c.want == NullStep::removed) {
       EXPECT_EQ(wydstk.npwyd, 0);
-      EXPECT_NEAR(sumcou.edpsco(4, 1) - below, 10e-3, 1e-15);
+      EXPECT_NEAR(sumcou.edpsco(2, 1) - below, 10e-3, 1e-15);
     } else {
       EXPECT_EQ(wydstk.npwyd, 1);
       EXPECT_EQ(wydstk.irwyd(1), c.irnew);
