@@ -240,39 +240,6 @@ void add_point(double e) {
     a.talldl(Alldlt::mxalld) += e * f.eunit;
 }
 
-// n transfers sampled one by one: transfer(u) gives the energy from a uniform number, or a
-// negative value for a dropped one; accept(t) its acceptance; take(t) records an accepted one.
-// Numbers come in batches; each acceptance number, rescaled, is the next transfer's number.
-template <class Transfer, class Accept, class Take>
-void sample_transfers(int n, Transfer transfer, Accept accept, Take take) {
-  int left = n;
-  while (left > 0) {
-    const int nb = std::min(left, kBatch - 1);
-    flrnlp(rndvec, nb + 1);
-    int k = 0;
-    bool have = false;
-    double u = 0;
-    for (int i = 0; i < nb; ++i) {
-      if (!have) u = rndvec[k++];
-      const double t = transfer(u);
-      if (t < 0) {
-        have = false;
-        continue;
-      }
-      const double a = accept(t);
-      const double w = rndvec[k++];
-      if (w < a) {
-        take(t);
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-      have = true;
-    }
-    left -= nb;
-  }
-}
-
 // Inner shells of material m: rates, counts and energies with the factor fac on the rates;
 // w is the distant rate before the shells.
 // Shell entry j of the material (hadrons) or of the shower medium (electrons).
@@ -498,8 +465,8 @@ void sample_clusters() {
     f.hlphlp = (f.tdmin - a.tallmn) / f.tdmin;
   }
   f.fxprio = f.fxprio / (1 + f.fxprio);
-  sample_transfers(
-      n,
+  sample_chained(
+      n, rndvec,
       [](double u) {
         if (f.fxprio > u) {
           f.jfldst = 0;
@@ -783,8 +750,8 @@ void core(double t0, double& deltae, bool& ldextr) {
       }
       const int nh = poisson_inversion(nu);
       const double cut = 1 - f.tdmin / f.tcdlta;
-      sample_transfers(
-          nh,
+      sample_chained(
+          nh, rndvec,
           [cut](double u) {
             const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
             return t > f.tdmax ? -1.0 : t;
@@ -846,8 +813,8 @@ void core(double t0, double& deltae, bool& ldextr) {
             f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
         const int ns = ipoids(nu);
         const double cut = 1 - f.tdmin / f.t0max;
-        sample_transfers(
-            ns, [cut](double u) { return f.tdmin / (1 - u * cut); },
+        sample_chained(
+            ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
             [](double t) { return acceptance(t); }, [](double t) { f.dsloss += t; });
       }
     }

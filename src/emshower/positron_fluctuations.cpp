@@ -108,40 +108,6 @@ void add_point(double e) {
     a.talldl(Alldlt::mxalld) += e * wydswt.wyd2gv;
 }
 
-// n candidates sampled one by one in batches of kBatch - 1: energy(u) gives the transfer from a
-// uniform number, or a negative value for a dropped candidate, whose acceptance number then
-// serves the next candidate unchanged; accept(e) its acceptance; take(e) records an accepted
-// one. Each acceptance number, rescaled, is the next candidate's number.
-template <class Energy, class Accept, class Take>
-void chain(int n, Energy energy, Accept accept, Take take) {
-  int left = n;
-  while (left > 0) {
-    const int nb = std::min(left, kBatch - 1);
-    flrnlp(rndvec, nb + 1);
-    int k = 0;
-    bool have = false;
-    double u = 0;
-    for (int i = 0; i < nb; ++i) {
-      if (!have) u = rndvec[k++];
-      const double e = energy(u);
-      if (e < 0) {
-        have = false;
-        continue;
-      }
-      const double a = accept(e);
-      const double w = rndvec[k++];
-      if (w < a) {
-        take(e);
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-      have = true;
-    }
-    left -= nb;
-  }
-}
-
 // Poisson number of mean nu by inversion of one uniform number; ipoids where e^nu would not
 // stay finite.
 int poisson_inversion(double nu) {
@@ -366,8 +332,8 @@ void distant_deposits() {
   }
   const double pres = q / (q + 1);
   static int kind = 0; // of the current candidate: 0 resonance, else ifldst
-  chain(
-      ndiscr,
+  sample_chained(
+      ndiscr, rndvec,
       [pres](double r) {
         if (r < pres) {
           kind = 0;
@@ -440,8 +406,8 @@ void one_by_one(double tdmin, double t0max) {
   const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
   const int ndiscr = ipoids(avenum);
   const double cut = 1 - tdmin / t0max;
-  chain(
-      ndiscr, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
+  sample_chained(
+      ndiscr, rndvec, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
       [](double e) { return bhabha(e / p.ekeff); }, [](double e) { p.dsloss += e; });
 }
 
@@ -650,8 +616,8 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     p.timax = p.tdmin;
     const int ndiscr = poisson_inversion(avenum);
     const double tdmin = p.tdmin;
-    chain(
-        ndiscr,
+    sample_chained(
+        ndiscr, rndvec,
         [tdmin](double r) {
           const double e = tdmin / (1 - r);
           return e > p.tdmax ? -1.0 : e;

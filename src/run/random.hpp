@@ -109,6 +109,42 @@ inline void flrnlp(double* rndvec, int nvect) {
   rm64::count(g, nvect);
 }
 
+// n candidates of a rejection sampling drawn one by one, the uniform numbers coming in batches
+// of the buffer's size less one: value(u) gives the candidate from a uniform number, or a
+// negative value for a dropped candidate, whose acceptance number then serves the next one
+// unchanged; accept(x) is the acceptance of candidate x; take(x) records an accepted one. Each
+// acceptance number, rescaled to (0, 1), is the next candidate's number, so that one number
+// per candidate is saved.
+template <int N, class Value, class Accept, class Take>
+void sample_chained(int n, double (&buffer)[N], Value value, Accept accept, Take take) {
+  int left = n;
+  while (left > 0) {
+    const int nb = left < N - 1 ? left : N - 1;
+    flrnlp(buffer, nb + 1);
+    int k = 0;
+    bool have = false;
+    double u = 0;
+    for (int i = 0; i < nb; ++i) {
+      if (!have) u = buffer[k++];
+      const double x = value(u);
+      if (x < 0) {
+        have = false;
+        continue;
+      }
+      const double a = accept(x);
+      const double w = buffer[k++];
+      if (w < a) {
+        take(x);
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+      have = true;
+    }
+    left -= nb;
+  }
+}
+
 // ---- State, initialisation and seed files -------------------------------------------------
 
 // The two seeds and the two-word count of numbers drawn (ntot -1: never initialised).
