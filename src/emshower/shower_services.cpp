@@ -1,5 +1,5 @@
-// Least versions of the electron and positron transport and of the photon interactions, and the
-// copies of shower particles that the importance biasing makes.
+// The copies of shower particles that the importance biasing makes, and the least versions of the
+// region-importance biasing and of the photonuclear cross section of shower photons.
 #include "emshower/shower_services.hpp"
 
 #include <cmath>
