@@ -638,23 +638,8 @@ double cumulant_loss() {
     sigma2 += (savfct + sigma2) * zhlfct;
   }
 
-  double diclos = aveusr * eta;
-  if (sigma2 > 0) {
-    const double sigusr = std::sqrt(sigma2);
-    f.elleix[0] = f.elleix[1] = 0;
-    f.elleix[2] = (f.escumr[2] + f.dccumr[2]) / (sigusr * sigma2);
-    if (f.ilvl >= 2) f.elleix[3] = (f.escumr[3] + f.dccumr[3]) / (sigma2 * sigma2);
-    if (f.ilvl >= 3) f.elleix[4] = (f.escumr[4] + f.dccumr[4]) / (sigusr * sigma2 * sigma2);
-    if (f.ilvl >= 4) f.elleix[5] = (f.escumr[5] + f.dccumr[5]) / (sigma2 * sigma2 * sigma2);
-    double g = 0;
-    int tries = 0;
-    do {
-      if (++tries > 1000) flabrt("DEDXFL", "GAUSSIAN RESAMPLING DOES NOT END");
-      flnrrn(g);
-    } while (std::abs(g) > 4.5);
-    const double y = xsitox(g, f.elleix, f.ilvl);
-    diclos = (y * sigusr + aveusr) * eta;
-  }
+  const double diclos =
+      cumulant_variate(aveusr, sigma2, f.escumr, f.dccumr, f.elleix, f.ilvl, "DEDXFL") * eta;
   rtflgs.lrtcml = true;
   double de = diclos + f.dsloss + f.dhloss + f.daloss;
   if (!(de >= 0)) de = 0;

@@ -447,23 +447,8 @@ double cumulant_mode() {
   }
   const double aveusr = p.escumr[0] + p.dccumr[0];
   const double sigma2 = p.escumr[1] + p.dccumr[1];
-  double diclos = aveusr * avionr;
-  if (sigma2 > 0) {
-    const double sigusr = std::sqrt(sigma2);
-    p.elleix[0] = p.elleix[1] = 0;
-    p.elleix[2] = (p.escumr[2] + p.dccumr[2]) / (sigusr * sigma2);
-    if (p.ilvl >= 2) p.elleix[3] = (p.escumr[3] + p.dccumr[3]) / (sigma2 * sigma2);
-    if (p.ilvl >= 3) p.elleix[4] = (p.escumr[4] + p.dccumr[4]) / (sigusr * sigma2 * sigma2);
-    if (p.ilvl >= 4) p.elleix[5] = (p.escumr[5] + p.dccumr[5]) / (sigma2 * sigma2 * sigma2);
-    double z = 0;
-    int tries = 0;
-    do {
-      if (++tries > 1000) flabrt("PDEDXF", "GAUSSIAN RESAMPLING DOES NOT END");
-      flnrrn(z);
-    } while (std::fabs(z) > 4.5);
-    const double xsampx = xsitox(z, p.elleix, p.ilvl);
-    diclos = (xsampx * sigusr + aveusr) * avionr;
-  }
+  const double diclos =
+      cumulant_variate(aveusr, sigma2, p.escumr, p.dccumr, p.elleix, p.ilvl, "PDEDXF") * avionr;
   rtflgs.lrtcml = true;
   return diclos + p.dsloss + p.dhloss + p.daloss;
 }

@@ -172,4 +172,23 @@ double xsitox(double xsixsi, std::span<const double, 6> elleix, int ilvl) {
   return r;
 }
 
+double cumulant_variate(double mean, double sigma2, std::span<const double, 6> escumr,
+                        std::span<const double, 6> dccumr, std::span<double, 6> elleix, int ilvl,
+                        const char* routine) {
+  if (!(sigma2 > 0)) return mean;
+  const double sigma = std::sqrt(sigma2);
+  elleix[0] = elleix[1] = 0;
+  elleix[2] = (escumr[2] + dccumr[2]) / (sigma * sigma2);
+  if (ilvl >= 2) elleix[3] = (escumr[3] + dccumr[3]) / (sigma2 * sigma2);
+  if (ilvl >= 3) elleix[4] = (escumr[4] + dccumr[4]) / (sigma * sigma2 * sigma2);
+  if (ilvl >= 4) elleix[5] = (escumr[5] + dccumr[5]) / (sigma2 * sigma2 * sigma2);
+  double g = 0;
+  int tries = 0;
+  do {
+    if (++tries > 1000) flabrt(routine, "GAUSSIAN RESAMPLING DOES NOT END");
+    flnrrn(g);
+  } while (std::abs(g) > 4.5);
+  return xsitox(g, elleix, ilvl) * sigma + mean;
+}
+
 } // namespace voran

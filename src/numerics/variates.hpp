@@ -42,4 +42,12 @@ void udplth(double& costhe, double& sinthe);
 // value is xsixsi, to order ilvl (1..4; below 1 counts as 1, above 4 as 4).
 double xsitox(double xsixsi, std::span<const double, 6> elleix, int ilvl);
 
+// A variable of the given mean and variance sigma2 whose cumulants are the sums escumr + dccumr
+// (third to sixth in entries 2..5): the normalised cumulants are written to elleix, a standard
+// normal number within +-4.5 (redrawn at most 1000 times, then the run stops naming routine) is
+// carried through the Cornish-Fisher expansion to order ilvl. sigma2 <= 0 gives the mean.
+double cumulant_variate(double mean, double sigma2, std::span<const double, 6> escumr,
+                        std::span<const double, 6> dccumr, std::span<double, 6> elleix, int ilvl,
+                        const char* routine);
+
 } // namespace voran
