@@ -6,12 +6,16 @@
 
 #include "emshower/electron_eloss.hpp"
 #include "emshower/em_scattering.hpp"
+#include "geometry/boundary_normals.hpp"
 #include "records/eleinp.hpp"
+#include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
+#include "records/trackr.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
 #include "run/random.hpp"
+#include "runtime/intrinsics.hpp"
 
 namespace voran {
 
@@ -144,6 +148,35 @@ double elsbnd(Elbapp& s, double tustep, double ustep0, double dtobdx, double eke
   s.rhalf = tmxsef / tmxs;
   mulbou.lnorml = false;
   return tmxsef;
+}
+
+double elfdtb(int nssens, int ntrack, double un, double vn, double wn) {
+  if (nssens < 0) return 0;
+  const Trackr& t = trackr;
+  const double proj = (t.xtrack(ntrack) - t.xtrack(nssens)) * un +
+                      (t.ytrack(ntrack) - t.ytrack(nssens)) * vn +
+                      (t.ztrack(ntrack) - t.ztrack(nssens)) * wn;
+  return std::max(-proj, 0.0);
+}
+
+int elnsns(double sigmlr, double tustep, int mesnsc) {
+  const int n = rt::nint(sigmlr * tustep);
+  return std::max(1, std::min(10 * mesnsc, std::max(2 * mesnsc, n)));
+}
+
+bool elbkdf(int irold, double u, double v, double w) {
+  Wydtrn& tr = wydtrn;
+  Mulbou& mb = mulbou;
+  if (tr.irnew == irold || (tr.lemagn && !mb.lmgnor)) return false;
+  const bool back = lbxrfl(tr.irnew, irold, u, v, w);
+  if (!tr.lemagn) tr.lrflbx = back;
+  if (!back) return false;
+  tr.irnew = irold;
+  mb.lbndrx = false;
+  tr.idisc = 0;
+  mb.nrgbef = mb.nrgaft = irold;
+  ltclcm.newlat = ltclcm.mlatm1;
+  return true;
 }
 
 void elcrsd(Elbapp& s, double x, double y, double z, double u, double v, double w) {

@@ -61,6 +61,25 @@ double elsext(double ustep, double trange, double tmxs, int nsense, int iopsns, 
 double elsbnd(Elbapp& s, double tustep, double ustep0, double dtobdx, double eke, double dedxem,
               int mmat, double srhemo, double tmxs);
 
+// Distance left to the boundary plane after the sense point of a field step whose extension met
+// the boundary: the chord from track point nssens to the end point ntrack projected on the
+// boundary normal (un, vn, wn), which points back into the region left; never negative, and 0
+// when the sense point was not recorded (nssens < 0).
+double elfdtb(int nssens, int ntrack, double un, double vn, double wn);
+
+// Single scatterings to make after a multiple-scattering sampling failed at a boundary: about
+// the expected number of collisions sigmlr x tustep, held between 2 and 10 times the material's
+// count mesnsc, and at least one.
+int elnsns(double sigmlr, double tustep, int mesnsc);
+
+// The deflection at the end of a step that crossed from region irold into wydtrn.irnew turned
+// the direction to (u, v, w): when it points back into irold across the boundary, the crossing
+// is undone and the particle stays in irold, in the cell before the boundary (wydtrn.irnew,
+// idisc, the regions of mulbou and the cell of ltclcm). The test is made after a straight step,
+// and after a curved one only when the field step trusts its boundary normal (mulbou.lmgnor);
+// after a straight step wydtrn.lrflbx keeps its result. True when the crossing was undone.
+bool elbkdf(int irold, double u, double v, double w);
+
 // A boundary was crossed at (x, y, z) with normal (u, v, w): it is remembered for the approach
 // of the next steps.
 void elcrsd(Elbapp& s, double x, double y, double z, double u, double v, double w);

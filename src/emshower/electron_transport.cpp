@@ -17,6 +17,7 @@
 #include "geometry/boundary_normals.hpp"
 #include "geometry/geometry_services.hpp"
 #include "input/run_cards.hpp"
+#include "optical/optical_transport.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/crytrn.hpp"
@@ -27,6 +28,8 @@
 #include "records/iounit.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
+#include "records/opphcm.hpp"
+#include "records/opphst.hpp"
 #include "records/prvsdc.hpp"
 #include "records/rdcycm.hpp"
 #include "records/rrcoun.hpp"
@@ -40,6 +43,7 @@
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
 #include "run/random.hpp"
+#include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "transport/stack_utilities.hpp"
 #include "user/transport_hooks.hpp"
@@ -63,6 +67,7 @@ struct ElectrState {
   double edep0 = 0, tudedx = 0, eusplc = 0, sstep = 0, cossct = 1;
   double ustep0 = 0, ddsave = 0, uplold = 0, vplold = 0, wplold = 0;
   double deniel = 0, denire = 0, derdpa = 0;
+  double dedxck = 0, dedxsc = 0, avddsc = 0; // energies given to optical photons by the step, MeV
 };
 ElectrState es;
 
@@ -222,9 +227,70 @@ void restore_start_direction() {
   w.uwyd(t) = mulbou.uold;
   w.vwyd(t) = mulbou.vold;
   w.wwyd(t) = mulbou.wold;
-  w.upol(t) = es.uplold;
-  w.vpol(t) = es.vplold;
-  w.wpol(t) = es.wplold;
+  w.upol(t) = trackr.cxtrpl = es.uplold;
+  w.vpol(t) = trackr.cytrpl = es.vplold;
+  w.wpol(t) = trackr.cztrpl = es.wplold;
+}
+
+// Direction and polarisation of the track record from the entry.
+void track_direction_from_entry() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  trackr.cxtrck = w.uwyd(t);
+  trackr.cytrck = w.vwyd(t);
+  trackr.cztrck = w.wwyd(t);
+  trackr.cxtrpl = w.upol(t);
+  trackr.cytrpl = w.vpol(t);
+  trackr.cztrpl = w.wpol(t);
+}
+
+// The optical photons waiting on their stack are transported. They keep the particle's
+// bookkeeping of the track record but move the geometry tracer, whose ray is started anew.
+void flush_optical() {
+  kasoph(false);
+  wydtrn.intrck = 0;
+}
+
+// After a curved step in a field the entry takes the direction at the end of the path and the
+// polarisation turned along with it.
+void field_direction_to_entry() {
+  Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  w.uwyd(t) = wydtrn.uwydld;
+  w.vwyd(t) = wydtrn.vwydld;
+  w.wwyd(t) = wydtrn.wwydld;
+  w.upol(t) = trackr.cxtrpl;
+  w.vpol(t) = trackr.cytrpl;
+  w.wpol(t) = trackr.cztrpl;
+}
+
+// A field step that sensed beyond its nominal length ends at the sense point: its track
+// points, direction and safety there.
+void field_sense_result() {
+  Wydstk& w = wydstk;
+  const Mulbou& mb = mulbou;
+  const int t = w.npwyd;
+  if (mb.nssens < 0) {
+    w.dnear(t) = 0;
+    return;
+  }
+  trackr.ntrack = mb.nssens;
+  wydtrn.uwydld = mb.usense;
+  wydtrn.vwydld = mb.vsense;
+  wydtrn.wwydld = mb.wsense;
+  w.dnear(t) = mb.ddsens;
+}
+
+// The boundary just reached is remembered with the normal that lbxrfl found: on a curved path
+// at the point the normal refers to, on a straight one at the end of the step.
+void crossed_boundary(bool field) {
+  const Mulbou& mb = mulbou;
+  const Trackr& tr = trackr;
+  const int n = tr.ntrack;
+  if (field)
+    elcrsd(elbapp, mb.xnorml, mb.ynorml, mb.znorml, mb.unorml, mb.vnorml, mb.wnorml);
+  else
+    elcrsd(elbapp, tr.xtrack(n), tr.ytrack(n), tr.ztrack(n), mb.unorml, mb.vnorml, mb.wnorml);
 }
 
 void reset_lattice_list() {
@@ -252,7 +318,12 @@ void geometry_step() {
   trackr.ytrack(0) = w.ywyd(t);
   trackr.ztrack(0) = w.zwyd(t);
   wydgeo();
-  if (mulbou.lsense) wydtrn.intrck = 0;
+  if (mulbou.lsense) {
+    // The cells come from the sense point: the step may end there.
+    wydtrn.intrck = 0;
+    ltclcm.newlat = ltclcm.mltsen;
+    ltclcm.mlatm1 = ltclcm.mltsm1;
+  }
   trackr.lt2trk = ltclcm.mlatm1;
 }
 
@@ -277,6 +348,74 @@ void negative_step_messages() {
             "3E15.5,                             'DIRECTION = ', 3E15.5 )",
             w.ichwyd(t), w.irwyd(t), w.etwyd(t), w.xwyd(t), w.ywyd(t), w.zwyd(t), w.uwyd(t),
             w.vwyd(t), w.wwyd(t));
+}
+
+// A multiple-scattering sampling failed at a boundary, or the energy of a split step fell below
+// the threshold of multiple scattering: the step is made again from its start in single
+// scatterings, approaching cautiously, with nsnsct of them to come (0: from the collisions
+// expected over the step). Leaves the straight step for the geometry.
+void single_scattering_restart(int m, int nsnsct) {
+  Wydstk& w = wydstk;
+  Mulbou& mb = mulbou;
+  Elbapp& ba = elbapp;
+  const int t = w.npwyd;
+  restore_start_direction();
+  --wydrgn.noscat;
+  es.lmscat = false;
+  mb.lsnsct = true;
+  smlwyd(es.iesgn, m, es.eusplc, wydaux.beta2, ba.sigmlr, true);
+  ba.sigmlr *= wydaux.srhemo;
+  // Without a cross section the next single scattering never comes.
+  ba.tmxssn = ba.sigmlr > 0 ? -std::log(1 - flrndm()) / ba.sigmlr : 1e30;
+  ba.nsnsct =
+      nsnsct > 0 ? nsnsct : elnsns(ba.sigmlr, wydaux.tustep, usplc.mesnsc(wydmat.metofl(m)));
+  es.tmxsef = std::min(es.tmxs, ba.tmxssn);
+  ba.lrhalf = true;
+  ba.nsense = 3;
+  ba.rhalf = 0.01;
+  wydaux.tustep = std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
+  es.edep0 = wydtrn.dedxem * wydaux.tustep;
+  es.eusplc = es.etele - 0.5 * es.edep0;
+  wydtrn.intrck = wydtrn.idisc = 0;
+  w.dnear(t) = es.ddsave;
+  mb.lnorml = false;
+  wydaux.ustep = wydaux.tustep;
+  mb.lplgnl = mb.llda = mb.lagain = mb.lsense = mb.lstnew = false;
+  emgtrn.lmcsmg = false;
+}
+
+// A straight step that crossed a boundary with its multiple-scattering deflection is pulled back
+// short of the boundary by a sampled single-scattering distance (at most two thirds of the
+// step): the particle stays in its region and crosses the boundary in single scatterings.
+void pull_back_before_boundary(int m) {
+  Wydstk& w = wydstk;
+  Mulbou& mb = mulbou;
+  Elbapp& ba = elbapp;
+  const int t = w.npwyd;
+  const double me = wydswt.amewyd;
+  wydtrn.irnew = w.irwyd(t);
+  wydtrn.intrck = wydtrn.idisc = 0;
+  w.dnear(t) = 0;
+  mb.lnorml = false;
+  es.edep0 = wydtrn.dedxem * wydaux.tustep;
+  // Cross section at the energy the particle has at the boundary (screened, without margin).
+  const double ehelp = es.etele - es.edep0;
+  const double beta02 = ehelp > me ? (1 - me / ehelp) * (1 + me / ehelp) : 1e-8;
+  smlwyd(es.iesgn, m, ehelp, std::max(beta02, 1e-8), ba.sigmlr, false);
+  ba.sigmlr *= wydaux.srhemo;
+  ba.tmxssn = ba.sigmlr > 0 ? -std::log(1 - flrndm()) / ba.sigmlr : 1e30;
+  const double tmxb = std::min(flrndm() * ba.tmxssn, 2.0 / 3.0 * wydaux.ustep);
+  wydaux.tustep -= tmxb;
+  es.edep0 = wydaux.tustep * wydtrn.dedxem;
+  wydaux.ustep -= tmxb;
+  // The cell holding the new end point, from the cells the step passed.
+  int k = 0;
+  while (k < mb.nulttc && mb.tslttc(k) < wydaux.ustep) ++k;
+  ltclcm.newlat = ltclcm.mlatm1 = mb.multtc(k);
+  es.ustep0 = wydaux.ustep;
+  mb.lsnsct = true;
+  ba.nsnsct = std::max(usplc.mesnsc(wydmat.metofl(m)), 1);
+  straight_end(wydaux.ustep);
 }
 
 } // namespace
@@ -369,6 +508,7 @@ void electr() {
   }
 
 particle_start : {
+  if (opphst.lstopp > 0) flush_optical();
   mb.lsense = mb.lstnew = mb.lagain = mb.lbndrx = false;
   wydtrn.lrflbx = false;
   mb.nrgbef = mb.nrgaft = w.irwyd(w.npwyd);
@@ -397,9 +537,9 @@ particle_start : {
 }
 
 step_loop:
-  trackr.cxtrck = w.uwyd(w.npwyd);
-  trackr.cytrck = w.vwyd(w.npwyd);
-  trackr.cztrck = w.wwyd(w.npwyd);
+  // Optical photons are flushed long before their stack fills.
+  if (opphst.lstopp > 666) flush_optical();
+  track_direction_from_entry();
   trackr.dptrck(1, 1) = trackr.dptrck(2, 1) = trackr.dptrck(3, 1) = 0;
   wydtrn.lrflbx = false;
   evtflg.ldltry = evtflg.lannfl = evtflg.lannrs = evtflg.lbrmsp = false;
@@ -435,14 +575,31 @@ inner_step:
     const double s = std::max(wydaux.ustep, 0.0);
     wydaux.tustep = s;
     es.irnew0 = wydtrn.irnew;
-    straight_end(s);
+    const bool field = wydtrn.lemagn;
+    if (field) {
+      // The curved path left its points in the track record; an electric field changed the
+      // energy.
+      if (std::abs(wydtrn.demelf) > 5e-16) {
+        es.etele += wydtrn.demelf;
+        w.etwyd(t) = es.etele;
+        w.pmwyd(t) =
+            std::sqrt(std::max((es.etele - wydswt.amewyd) * (es.etele + wydswt.amewyd), 0.0));
+        trackr.etrack = es.etele * wydswt.wyd2gv;
+        trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
+        wydaux.eke = es.etele - wydswt.amewyd;
+      }
+      field_direction_to_entry();
+    } else {
+      straight_end(s);
+    }
+    track_direction_from_entry();
     trackr.ctrack = s;
     trackr.cmtrck += s;
     trackr.atrack = w.agwyd(t) += s / (kClight * trackr.ptrack / trackr.etrack);
     wydsco(0);
-    w.xwyd(t) = trackr.xtrack(1);
-    w.ywyd(t) = trackr.ytrack(1);
-    w.zwyd(t) = trackr.ztrack(1);
+    w.xwyd(t) = trackr.xtrack(trackr.ntrack);
+    w.ywyd(t) = trackr.ytrack(trackr.ntrack);
+    w.zwyd(t) = trackr.ztrack(trackr.ntrack);
     w.dnear(t) -= s;
     w.irlatt(t) = ltclcm.newlat;
     wydtrn.irold = w.irwyd(t);
@@ -451,8 +608,7 @@ inner_step:
       ba.rhalf = 0.01;
       ba.nsense = 3;
       lbxrfl(wydtrn.irnew, wydtrn.irold, w.uwyd(t), w.vwyd(t), w.wwyd(t));
-      elcrsd(ba, trackr.xtrack(1), trackr.ytrack(1), trackr.ztrack(1), mb.unorml, mb.vnorml,
-             mb.wnorml);
+      crossed_boundary(field);
       w.irwyd(t) = es.ircur = wydtrn.irnew;
       gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
       set_medium();
@@ -486,6 +642,11 @@ inner_step:
   {
     const int t = w.npwyd;
     const int m = es.mmat;
+    if (opphcm.lcrnkv(wydmat.metofl(m)) && opphst.lstopp > 1333) {
+      // A Cherenkov step may add many photons: room is made first.
+      flush_optical();
+      track_direction_from_entry();
+    }
     es.sig = es.sig0 * wydaux.srhemo;
     wydaux.tstep = es.sig < 5e-16 ? 1e8 : es.demfp / es.sig;
     es.dedx0 = medium_table(es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m);
@@ -574,9 +735,10 @@ inner_step:
       mb.lplgnl = false;
     }
 
-    // Sensing extension and the geometry step.
+    // Sensing extension (straight or curved) and the geometry step.
     double trexac = 0, rtreac = 0;
-    if (mb.llda && ba.nsense > 0 && es.trange >= es.denear && !wydtrn.lemagn) {
+    bool lrepet = false; // the geometry step repeats one whose straight length was cut
+    if (mb.llda && ba.nsense > 0 && es.trange >= es.denear) {
       mb.tsense = wydaux.ustep;
       mb.ddsens = w.dnear(t);
       mb.lsense = true;
@@ -592,7 +754,7 @@ inner_step:
       return;
     }
     if (wydaux.ustep <= 0) {
-      if (wydaux.ustep < -1e-4) negative_step_messages();
+      if (wydaux.ustep < (lrepet ? -1e-8 : -1e-4)) negative_step_messages();
       wydaux.ustep = 0;
       wydtrn.intrck = 0;
       w.dnear(t) = es.denear = es.ddsave = 0;
@@ -612,43 +774,68 @@ inner_step:
       }
       goto step_loop;
     }
+    lrepet = false;
 
+    // A straight step ends where the geometry stopped it; a curved one left its points in the
+    // track record.
+    const bool field = wydtrn.lemagn;
+    if (!field) straight_end(wydaux.ustep);
     if (wydaux.ustep >= es.ustep0) {
-      // No boundary within the step.
-      if (mb.lsense) wydaux.ustep = mb.tsense;
+      // No boundary within the step: a sensing step ends at its nominal length.
+      if (mb.lsense) {
+        wydaux.ustep = mb.tsense;
+        if (field)
+          field_sense_result();
+        else
+          straight_end(wydaux.ustep);
+      }
       if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(wydmat.metofl(m)));
       if (mb.lsense) {
         wydtrn.irnew = w.irwyd(t);
         mb.lsense = false;
       }
       wydtrn.idisc = 0;
-      straight_end(wydaux.ustep);
+      if (field) field_direction_to_entry();
     } else {
-      straight_end(wydaux.ustep);
       if (!mb.lartef) {
         lbxrfl(wydtrn.irnew, wydtrn.irold, w.uwyd(t), w.vwyd(t), w.wwyd(t));
-        elcrsd(ba, trackr.xtrack(1), trackr.ytrack(1), trackr.ztrack(1), mb.unorml, mb.vnorml,
-               mb.wnorml);
+        crossed_boundary(field);
       }
       if (mb.lsense && wydaux.ustep / mb.tsense > 1) {
         // The boundary lies only in the extension: the nominal step is made, the next one is
         // shortened to approach the boundary.
-        const double dtobdx =
-            mb.lartef ? 0.0
-                      : (w.uwyd(t) * mb.unorml + w.vwyd(t) * mb.vnorml + w.wwyd(t) * mb.wnorml) *
-                            (mb.tsense - wydaux.ustep);
-        es.tmxsef = elsbnd(ba, wydaux.tustep, es.ustep0, std::abs(dtobdx), wydaux.eke,
-                           wydtrn.dedxem, m, wydaux.srhemo, es.tmxs);
+        double dtobdx = 0;
+        if (mb.lartef) {
+          dtobdx = 0;
+        } else if (field) {
+          if (mb.nssens >= trackr.ntrack && wydaux.ustep > 1.000000000000001 * mb.tsense)
+            rt::write_l(iounit::lunerr, " *** ELECTR:", "   NSSENS,NTRACK,USTEP,USTEP0,TSENSE",
+                        mb.nssens, trackr.ntrack, wydaux.ustep, es.ustep0, mb.tsense);
+          dtobdx = elfdtb(mb.nssens, trackr.ntrack, mb.unorml, mb.vnorml, mb.wnorml);
+        } else {
+          dtobdx =
+              std::abs((w.uwyd(t) * mb.unorml + w.vwyd(t) * mb.vnorml + w.wwyd(t) * mb.wnorml) *
+                       (mb.tsense - wydaux.ustep));
+        }
+        es.tmxsef = elsbnd(ba, wydaux.tustep, es.ustep0, dtobdx, wydaux.eke, wydtrn.dedxem, m,
+                           wydaux.srhemo, es.tmxs);
         mb.lsense = false;
         wydaux.ustep = mb.tsense;
-        straight_end(wydaux.ustep);
+        if (field) {
+          field_sense_result();
+          field_direction_to_entry();
+        } else {
+          straight_end(wydaux.ustep);
+        }
         wydtrn.irnew = w.irwyd(t);
         wydtrn.idisc = 0;
       } else {
+        // The boundary is crossed within the step; the next step starts cautiously.
         mb.lsense = false;
         ba.lrhalf = true;
         ba.rhalf = 0.01;
         ba.nsense = 3;
+        if (field) field_direction_to_entry();
         if (!es.lmscat) {
           wydaux.tustep = wydaux.ustep;
         } else {
@@ -682,26 +869,47 @@ inner_step:
                 wydaux.ustep = elsext(wydaux.ustep, es.trange, es.tmxs, ba.nsense, usplc.iopsns,
                                       true, trexac, rtreac);
               }
+              if (!es.lmscat && usplc.lesnsc) {
+                // No scattering for the shortened step: it is made in single scatterings.
+                single_scattering_restart(m, 0);
+                goto geometry;
+              }
+            } else if (es.lhlsnt) {
+              // Below the multiple-scattering threshold: single scatterings where allowed.
+              single_scattering_restart(m, 1000);
+              goto geometry;
             } else {
               es.lmscat = false;
             }
             if (!es.lmscat) {
               wydaux.ustep = wydaux.tustep;
               mb.llda = mb.lagain = mb.lsense = mb.lstnew = false;
+              emgtrn.lmcsmg = false;
             }
             goto geometry;
           }
           if (mb.lagain) {
-            // The geometry is asked again with the new straight length.
-            w.upol(t) = es.uplold;
-            w.vpol(t) = es.vplold;
-            w.wpol(t) = es.wplold;
+            // The geometry is asked again with the new straight length (the sampling put back
+            // the direction of the start).
+            w.upol(t) = trackr.cxtrpl = es.uplold;
+            w.vpol(t) = trackr.cytrpl = es.vplold;
+            w.wpol(t) = trackr.cztrpl = es.wplold;
             emgtrn.lmcsmg = false;
             mb.lsense = false;
             wydtrn.intrck = 0;
             w.dnear(t) = es.ddsave;
             mb.lnorml = false;
+            lrepet = true;
             goto geometry;
+          }
+          if (!es.lmscat && usplc.lesnsc) {
+            // The sampling failed at the boundary: the step is made again in single scatterings.
+            single_scattering_restart(m, 0);
+            goto geometry;
+          }
+          if (es.lmscat && usplc.lesnsc && !field) {
+            // Pulled back short of the boundary, which is then crossed in single scatterings.
+            pull_back_before_boundary(m);
           }
         }
       }
@@ -744,32 +952,45 @@ inner_step:
     mb.lbndrx = wydtrn.irnew != w.irwyd(t);
     const double eold = es.etele;
     trackr.dtrack(1) = es.edep0 * wydswt.wyd2gv;
+    es.dedxck = es.dedxsc = es.avddsc = 0;
+    if (opphcm.lopphp(wydmat.metofl(m))) {
+      // Cherenkov and scintillation photons along the step take their energy from the loss;
+      // the deposit keeps what is left, the three never more than 99 % of the kinetic energy.
+      const long runs = kasoph_state.nruns;
+      propph(w.irwyd(t), es.irnew0, w.dnear(t), wydtrn.lemagn, es.dedxck, es.dedxsc, es.avddsc, 0,
+             0.0, 0.0, 0.0);
+      if (kasoph_state.nruns != runs) wydtrn.intrck = 0; // photons moved the tracer
+      es.dedxck *= wydswt.gv2wyd;
+      es.dedxsc *= wydswt.gv2wyd;
+      es.avddsc *= wydswt.gv2wyd;
+      wydtrn.edep -= es.avddsc;
+      if (es.dedxck + wydtrn.edep + es.dedxsc > 0.99 * wydaux.eke)
+        wydtrn.edep = std::max(0.99 * wydaux.eke - es.dedxck - es.dedxsc, 0.0);
+      trackr.dtrack(1) = wydtrn.edep * wydswt.wyd2gv;
+    }
     w.xwyd(t) = trackr.xtrack(trackr.ntrack);
     w.ywyd(t) = trackr.ytrack(trackr.ntrack);
     w.zwyd(t) = trackr.ztrack(trackr.ntrack);
-    const double enew = eold - wydtrn.edep;
+    // Energy change in an electric field along a curved step.
+    const double demelf = wydtrn.lemagn ? wydtrn.demelf : 0.0;
+    const double enew = eold - wydtrn.edep - es.dedxsc - es.dedxck + demelf;
 
     // Deflection at the end of the step.
     es.cossct = 1;
+    if (wydtrn.lemagn) {
+      w.upol(t) = trackr.cxtrpl;
+      w.vpol(t) = trackr.cytrpl;
+      w.wpol(t) = trackr.cztrpl;
+    }
     if (es.lmscat) {
       double cossct = 1;
-      mulwyd(2, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
-             wydaux.tustep, wydaux.ustep, cossct, wydaux.srhemo, wydtrn.dedxem, es.lmscat, mb.llda,
-             mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+      mulwyd(wydtrn.lemagn ? 3 : 2, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t),
+             w.wwyd(t), wydaux.tustep, wydaux.ustep, cossct, wydaux.srhemo, wydtrn.dedxem,
+             es.lmscat, mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
       es.cossct = cossct;
       wydtrn.intrck = 0;
-      if (wydtrn.irnew != w.irwyd(t)) {
-        const bool back = lbxrfl(wydtrn.irnew, w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t));
-        wydtrn.lrflbx = back;
-        if (back) {
-          // The deflection turns the particle back over the boundary just crossed: it stays.
-          wydtrn.irnew = es.irnew0 = w.irwyd(t);
-          mb.lbndrx = false;
-          wydtrn.idisc = 0;
-          mb.nrgbef = mb.nrgaft = wydtrn.irnew;
-          ltclcm.newlat = ltclcm.mlatm1;
-        }
-      }
+      // A deflection back over the boundary just crossed keeps the particle where it was.
+      if (elbkdf(w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t))) es.irnew0 = w.irwyd(t);
     } else if (mb.lsnsct) {
       mb.llda = mb.lstnew = mb.lagain = false;
       wydtrn.lrflbx = false;
@@ -800,7 +1021,7 @@ inner_step:
     w.pmwyd(t) = std::sqrt(std::max((es.etele - wydswt.amewyd) * (es.etele + wydswt.amewyd), 0.0));
     wydtrn.irold = w.irwyd(t);
     w.irlatt(t) = ltclcm.newlat;
-    const double eu = wydtrn.edep;
+    const double eu = wydtrn.edep + es.dedxck + es.dedxsc - demelf;
     if (eu > 2e-15 * es.etele)
       w.agwyd(t) += wydaux.tustep / eu / kClight * (wydswt.gv2wyd * trackr.ptrack - w.pmwyd(t));
     else

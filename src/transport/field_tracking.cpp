@@ -759,13 +759,14 @@ void magnew(double& x, double& y, double& z, double& tx, double& ty, double& tz,
     if (newreg == nreg && !lshrtn) {
       if (curstp < tcomp) continue;
       if (mb.lsense && mb.nssens < 0 && curstp < tcsav) {
+        // Safety at the sense point plus the path to it, as ddnear holds it for a whole step.
+        mb.ddsens = tcomp + ddnear;
         tcomp = tcsav;
         mb.nssens = t.ntrack;
         lt.mltsen = lt.mlattc;
         lt.mltsm1 = lt.mlatm1;
         idsens = idisc;
         ihsens = t.ihspnt;
-        mb.ddsens = tcomp + ddnear;
         tstep = tsave;
         renorm_all(c, tx, ty, tz, " MAGNEW,");
         mb.usense = tx;

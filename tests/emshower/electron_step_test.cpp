@@ -7,7 +7,9 @@
 
 #include "emshower/electron_step.hpp"
 #include "records/eleinp.hpp"
+#include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
+#include "records/trackr.hpp"
 #include "records/usplc.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydthr.hpp"
@@ -39,6 +41,9 @@ protected:
   test::Saved<Wydthr> s2_{wydthr};
   test::Saved<Wydmat> s3_{wydmat};
   test::Saved<Mulbou> s4_{mulbou};
+  test::Saved<Trackr> s5_{trackr};
+  test::Saved<Wydtrn> s6_{wydtrn};
+  test::Saved<Ltclcm> s7_{ltclcm};
 };
 
 // The maximum step follows the region's density: only divided by the scattering factor when the
@@ -197,6 +202,99 @@ TEST_F(ElectronStep, CrossingMemory) {
   elnobd(s, true, 2);
   EXPECT_DOUBLE_EQ(s.rhalf, 0.15);
   EXPECT_EQ(s.nsense, 4);
+}
+
+// A curved step whose extension met a boundary: what is left to the boundary plane after the
+// sense point is the chord from the sense point to the boundary point against the normal,
+// which points back into the region left. A chord along the plane leaves 0, a sense point on
+// the far side of the plane (the path bent back) leaves 0, and so does a missing sense point.
+TEST_F(ElectronStep, FieldStepDistanceToBoundaryAfterSensePoint) {
+  // Track points 0..3 of an arc in the y-z plane; the boundary plane z = 2 has the normal -z.
+  const double pts[4][3] = {{0, 0, 0}, {0, 0.2, 1.0}, {0, 0.6, 1.6}, {0, 1.2, 2.0}};
+  for (int k = 0; k < 4; ++k) {
+    trackr.xtrack(k) = pts[k][0];
+    trackr.ytrack(k) = pts[k][1];
+    trackr.ztrack(k) = pts[k][2];
+  }
+  struct Case {
+    const char* what;
+    int nssens, ntrack;
+    double un, vn, wn, dtobdx;
+  } const cases[] = {
+      {"plane ahead", 1, 3, 0, 0, -1, 1.0},
+      {"plane ahead, later sense point", 2, 3, 0, 0, -1, 0.4},
+      {"oblique normal", 1, 3, 0, -0.6, -0.8, 0.6 * 1.0 + 0.8 * 1.0},
+      {"chord along the plane", 1, 3, 1, 0, 0, 0},
+      {"plane behind the sense point", 3, 1, 0, 0, -1, 0},
+      {"no sense point", -1, 3, 0, 0, -1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(elfdtb(c.nssens, c.ntrack, c.un, c.vn, c.wn), c.dtobdx, 1e-15) << c.what;
+}
+
+// Single scatterings after a failed multiple-scattering sampling at a boundary: the collisions
+// expected over the step, held within 2 and 10 times the material's count, at least one; an
+// expectation beyond the integer range is held at the upper limit.
+TEST_F(ElectronStep, SingleScatteringCountAfterFailedSampling) {
+  struct Case {
+    double sigmlr, tustep;
+    int mesnsc, nsnsct;
+  } const cases[] = {
+      {100, 0.5, 10, 50},  // expected count within the limits
+      {100, 0.01, 10, 20}, // few expected: twice the count
+      {100, 5, 10, 100},   // many expected: ten times the count
+      {3, 0.5, 0, 1},      // no count set: one
+      {2e300, 1, 10, 100}, // beyond the integer range
+      {0, 1, 4, 8},        // no cross section
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(elnsns(c.sigmlr, c.tustep, c.mesnsc), c.nsnsct) << c.sigmlr << " " << c.tustep;
+}
+
+// A step crossed from region 2 into region 3 through the plane whose normal -z points back into
+// region 2. A deflection that turns the particle back over that plane undoes the crossing: it
+// stays in region 2, in the cell before the boundary, with nothing lost and no crossing left to
+// score. A deflection onwards keeps the crossing; a curved step is tested only when its normal
+// can be trusted, and only a straight step leaves the test's result for the charge scoring.
+TEST_F(ElectronStep, DeflectionBackOverTheBoundaryKeepsTheRegion) {
+  struct Case {
+    const char* what;
+    bool lemagn, lmgnor;
+    double w;
+    bool undone, lrflbx;
+  } const cases[] = {
+      {"straight, turned back", false, false, -0.6, true, true},
+      {"straight, onwards", false, false, 0.6, false, false},
+      {"curved, normal trusted, turned back", true, true, -0.6, true, false},
+      {"curved, normal not trusted", true, false, -0.6, false, false},
+  };
+  for (const Case& c : cases) {
+    mulbou.lnorml = true; // the normal found at the crossing
+    mulbou.unorml = mulbou.vnorml = 0;
+    mulbou.wnorml = -1;
+    mulbou.lmgnor = c.lmgnor;
+    mulbou.lbndrx = true;
+    mulbou.nrgbef = 2;
+    mulbou.nrgaft = 3;
+    wydtrn.lemagn = c.lemagn;
+    wydtrn.lrflbx = false;
+    wydtrn.irnew = 3;
+    wydtrn.idisc = -1;
+    ltclcm.newlat = 7;
+    ltclcm.mlatm1 = 5;
+    EXPECT_EQ(elbkdf(2, 0, 0.8, c.w), c.undone) << c.what;
+    EXPECT_EQ(wydtrn.irnew, c.undone ? 2 : 3) << c.what;
+    EXPECT_EQ(wydtrn.idisc, c.undone ? 0 : -1) << c.what;
+    EXPECT_EQ(mulbou.lbndrx, !c.undone) << c.what;
+    EXPECT_EQ(mulbou.nrgaft, c.undone ? 2 : 3) << c.what;
+    EXPECT_EQ(ltclcm.newlat, c.undone ? 5 : 7) << c.what;
+    EXPECT_EQ(wydtrn.lrflbx, c.lrflbx) << c.what;
+  }
+  // No crossing: nothing to test.
+  wydtrn.irnew = 2;
+  wydtrn.lemagn = false;
+  EXPECT_FALSE(elbkdf(2, 0, 0, -1));
+  EXPECT_EQ(wydtrn.irnew, 2);
 }
 
 } // namespace

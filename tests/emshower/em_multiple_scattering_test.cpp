@@ -216,5 +216,27 @@ TEST_F(EmMultipleScattering, CutSegment) {
   EXPECT_EQ(st.w, 0.8);
 }
 
+// The Mott correction of the deflection: an electron's acceptance is scaled by the largest Mott
+// factor over the angles, 1 + alztle beta anusrm / 2 with anusrm = 1/2 / (beta/alztle + 1), once
+// per sampled angle; a positron's factor never exceeds 1, so its scale stays 1 in a medium of
+// any charge.
+TEST_F(EmMultipleScattering, MottScaleOfElectronsOnly) {
+  mults.lsrcre(1) = true;
+  mults.alztle(1) = 3.141592653589793 * 82 / 137.035999;
+  eleinp.xcce(1) = 8; // wide angles: the Mott factor applies
+  for (int ich : {-1, 1}) {
+    wydrgn.emsamp = 0;
+    Step st;
+    st.e = 1.0;
+    st.b2 = (1 - 0.51099906) * (1 + 0.51099906);
+    mulwyd(1, st.e, st.b2, 1, ich, st.u, st.v, st.w, st.tt, st.p, st.s, 1.0, 0, st.lmscat, st.llda,
+           st.lagain, st.lstnew, false, 3, 3);
+    ASSERT_TRUE(st.lmscat) << ich;
+    const double beta = std::sqrt(st.b2), a = mults.alztle(1);
+    const double mott = 1 + 0.5 * a * beta * (0.5 / (beta / a + 1));
+    EXPECT_NEAR(wydrgn.emsamp, ich > 0 ? 1.0 : mott, 1e-14) << ich;
+  }
+}
+
 } // namespace
 } // namespace voran

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cherenkov light of 10 GeV muons in 1 cm of index 1.5: the photons generated per muon agree
+# Cherenkov light of 10 GeV muons in 1 cm of index 1.5 (no delta rays, so that the light is the
+# muon's own): the photons generated per muon agree
 # with the yield alpha/(hbar c) (E_max - E_min) (1 - 1/(beta n)^2) per cm within 2 %; every
 # photon ends absorbed, escaped or time-killed (the fates, printed with four digits, add up to
 # the weight generated within their rounding); a second run gives the same listing.
