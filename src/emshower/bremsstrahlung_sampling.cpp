@@ -28,6 +28,7 @@
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
 #include "run/random.hpp"
+#include "runtime/array.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -65,8 +66,8 @@ double screening_pairs(double c) {
   return 0.5 * sum;
 }
 
-// Element weights of the current medium.
-std::array<double, 81> zhelp{};
+// Cumulative element weights of the current medium (at most 80 components).
+rt::FArray<double, rt::Dim{1, 80}> zhelp{};
 
 // Unit-disc azimuth: cos and sin of a uniform angle.
 void disc_azimuth(double& cphi, double& sphi) {
@@ -159,7 +160,7 @@ void bremnw(int mmat) {
   const Wydbrm& br = wydbrm;
   const double m = wydswt.amewyd;
   const double eke = wydaux.eke, elke = wydaux.elke;
-  int np = w.npwyd;
+  const int np = w.npwyd;
 
   // A. Preparation.
   const int llold = w.llowyd(np);
@@ -268,8 +269,7 @@ void bremnw(int mmat) {
     }
 
     // A.9 Mean cross section.
-    const double sigave =
-        (weight1 * betasq1 * sigtot1 + weight2 * betasq2 * sigtot2) / bet0sq;
+    const double sigave = (weight1 * betasq1 * sigtot1 + weight2 * betasq2 * sigtot2) / bet0sq;
     if (!(sigave > 1e-30)) {
       no_emission = true;
     } else {
@@ -322,10 +322,9 @@ void bremnw(int mmat) {
           const double bbetaa = bbhlp * pool(nb.j + q + 1);
           const double acoff = alphaa - bbetaa;
           const double ccoff = -2.0 * rnspec;
-          const double xsixsi =
-              std::fabs(acoff) <= 5e-16 * bbetaa
-                  ? -ccoff / (2.0 * bbetaa)
-                  : (std::sqrt(bbetaa * bbetaa - ccoff * acoff) - bbetaa) / acoff;
+          const double xsixsi = std::fabs(acoff) <= 5e-16 * bbetaa
+                                    ? -ccoff / (2.0 * bbetaa)
+                                    : (std::sqrt(bbetaa * bbetaa - ccoff * acoff) - bbetaa) / acoff;
           aktl = br.aktild(q) * std::exp(log1p_over(etaa, gg * xsixsi));
         }
       }
@@ -373,12 +372,12 @@ void bremnw(int mmat) {
     for (int i = 1; i <= nc; ++i) {
       const double z = c.zetwyd(ic0 + i);
       total += c.pzwyd(ic0 + i) * z * (atffac.xsielz(rt::nint(z)) + z);
-      zhelp[static_cast<std::size_t>(i)] = total;
+      zhelp(i) = total;
     }
     const double rndzch = flrndm() * total;
     int ie = nc;
     for (int i = 1; i <= nc; ++i) {
-      if (rndzch <= zhelp[static_cast<std::size_t>(i)]) {
+      if (rndzch <= zhelp(i)) {
         ie = i;
         break;
       }
@@ -386,8 +385,7 @@ void bremnw(int mmat) {
     zeta = c.zetwyd(ic0 + ie);
   }
   const int iz = rt::nint(zeta);
-  const double ffcoul = atffac.fclmbz(iz), ggmoli = atffac.gmoliz(iz),
-               aalgmo = atffac.algmlz(iz);
+  const double ffcoul = atffac.fclmbz(iz), ggmoli = atffac.gmoliz(iz), aalgmo = atffac.algmlz(iz);
 
   // D. Photon angle.
   const double delesg = 0.5 * m * esg / (eprim * ese);
@@ -399,9 +397,9 @@ void bremnw(int mmat) {
   const double aldesg = std::log(delesg);
   const double xsmall = (m / eprim) * (m / eprim);
   const double epmnsp =
-      xsmall < 0.001
-          ? 0.5 * eprim * xsmall * (1.0 + 0.25 * xsmall * (1.0 + 0.5 * xsmall * (1.0 + 0.625 * xsmall)))
-          : eprim - p0;
+      xsmall < 0.001 ? 0.5 * eprim * xsmall *
+                           (1.0 + 0.25 * xsmall * (1.0 + 0.5 * xsmall * (1.0 + 0.625 * xsmall)))
+                     : eprim - p0;
   const double xsimin = epmnsp / (p0 + eprim);
   const double eps = ese / eprim, epsq = eps * eps;
   const double coef0 = 1.5 * epsq + 1.5 - eps;
@@ -416,9 +414,9 @@ void bremnw(int mmat) {
     const double a = kTwoPiAlpha * zeta;
     if (betaps > 1e-4) {
       const double betap = std::sqrt(betaps);
-      const double red = 0.75 / coef0 *
-                         (1.0 - std::exp(-a / beta0) -
-                          (betap / beta0) * (1.0 - std::exp(-a / betap)));
+      const double red =
+          0.75 / coef0 *
+          (1.0 - std::exp(-a / beta0) - (betap / beta0) * (1.0 - std::exp(-a / betap)));
       if (red > 0.0) fcoulz -= red;
     } else {
       fcoulz = -0.75 / coef0 * (1.0 - std::exp(-a / beta0));
@@ -444,15 +442,15 @@ void bremnw(int mmat) {
       break;
     }
     const double gambar = aldesg + gamgam - aalgmo + breang.phic0;
-    const double b = gambar >= 0.0 ? (0.5 + gambar) * coef1 + 1.0
-                                    : coef2 * gambar + 1.0 + 0.5 * coef1;
+    const double b =
+        gambar >= 0.0 ? (0.5 + gambar) * coef1 + 1.0 : coef2 * gambar + 1.0 + 0.5 * coef1;
     double x = (b - xsimin * pramax) / (b + pramax);
     if (!(x >= delesg / ggmoli)) x = delesg / ggmoli;
     xsitra = x > xsimin ? x : xsimin;
     if (x < 1.0) {
       const double alxstr = std::log(xsitra);
-      prbmax = gambar >= 0.0 ? (gambar - alxstr) * coef1 + 1.0
-                             : gambar * coef2 + 1.0 - coef1 * alxstr;
+      prbmax =
+          gambar >= 0.0 ? (gambar - alxstr) * coef1 + 1.0 : gambar * coef2 + 1.0 - coef1 * alxstr;
       deltab = 1.0 - xsitra;
       if (xsimin < xsitra) {
         deltaa = xsitra - xsimin;

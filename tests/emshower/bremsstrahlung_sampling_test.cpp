@@ -195,8 +195,7 @@ TEST_F(Bremnw, ConservesEnergyChargeAndMomentum) {
     for (int i = 0; i < 3000; ++i) {
       push(c.ich, c.t, c.u, c.v, c.w);
       const Wydstk& s = wydstk;
-      const double p0[3] = {s.pmwyd(3) * s.uwyd(3), s.pmwyd(3) * s.vwyd(3),
-                            s.pmwyd(3) * s.wwyd(3)};
+      const double p0[3] = {s.pmwyd(3) * s.uwyd(3), s.pmwyd(3) * s.vwyd(3), s.pmwyd(3) * s.wwyd(3)};
       const double dir[3] = {s.uwyd(3), s.vwyd(3), s.wwyd(3)};
       bremnw(c.m);
       ASSERT_EQ(s.npwyd, 4);
@@ -220,8 +219,7 @@ TEST_F(Bremnw, ConservesEnergyChargeAndMomentum) {
                   1e-9 * s.etwyd(e) * s.etwyd(e));
       double p[3] = {resnuc.pxres, resnuc.pyres, resnuc.pzres};
       for (int k = 3; k <= 4; ++k) {
-        const double len =
-            s.uwyd(k) * s.uwyd(k) + s.vwyd(k) * s.vwyd(k) + s.wwyd(k) * s.wwyd(k);
+        const double len = s.uwyd(k) * s.uwyd(k) + s.vwyd(k) * s.vwyd(k) + s.wwyd(k) * s.wwyd(k);
         ASSERT_NEAR(len, 1.0, 1e-12);
         p[0] += s.pmwyd(k) * s.uwyd(k);
         p[1] += s.pmwyd(k) * s.vwyd(k);
@@ -260,8 +258,7 @@ TEST_F(Bremnw, PhotonsFollowTheTabulatedIntervalsAtANode) {
     int m, ich, node;
   };
   for (const Case c : {Case{1, -1, 30}, Case{2, 1, 22}, Case{2, 1, 12}, Case{2, -1, 50}}) {
-    SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.ich) + " " +
-                 std::to_string(c.node));
+    SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.ich) + " " + std::to_string(c.node));
     const int n = c.node, il = (c.ich + 3) / 2;
     const double t = node_energy(n);
     const long base = wydbrm.indsum(n) + static_cast<long>(wydbrm.ind0br(il, c.m));
@@ -288,20 +285,20 @@ TEST_F(Bremnw, PhotonsFollowTheTabulatedIntervalsAtANode) {
   }
 }
 
-// Between nodes: the spectrum in decades of the photon energy and the mean photon energy match
+// Between nodes: the spectrum in octaves of the photon energy and the mean photon energy match
 // the cross section of the set-up at the particle's own energy.
 TEST_F(Bremnw, SpectrumMatchesTheCrossSectionBetweenNodes) {
   struct Case {
     int m, ich;
     double t;
   };
-  for (const Case c : {Case{1, -1, 1.0}, Case{1, 1, 137.0}, Case{2, -1, 7300.0},
-                       Case{2, 1, 2.3}, Case{1, -1, 0.31}}) {
+  for (const Case c : {Case{1, -1, 1.0}, Case{1, 1, 137.0}, Case{2, -1, 7300.0}, Case{2, 1, 2.3},
+                       Case{1, -1, 0.31}}) {
     SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.ich) + " " + std::to_string(c.t));
     physics(c.m, c.ich);
     const double e = c.t + kMe;
     std::vector<double> edges{kCut};
-    while (edges.back() * 10 < c.t) edges.push_back(edges.back() * 10);
+    while (edges.back() * 2 < c.t) edges.push_back(edges.back() * 2);
     edges.push_back(c.t);
     std::vector<double> want, counts(edges.size() - 1, 0.0);
     double total = 0;
@@ -368,6 +365,59 @@ TEST_F(Bremnw, PhotonAnglesAroundTheDirection) {
     EXPECT_GT(mean_cos, 0.3);
     EXPECT_LT(mean_cos, 0.9);
     for (double x : tr) EXPECT_NEAR(x, 0.0, 5.0 / std::sqrt(nsamp));
+  }
+}
+
+// The photon angle against the screened double-differential cross section: with
+// xi = (E - p) / (E - p cos theta) (about 1 / (1 + l), l = (E theta / m)^2) the density is
+// (1 + eps^2 - 4 eps xi (1 - xi)) (X / 2 - f) + eps (6 xi (1 - xi) - 1), eps = E' / E,
+// X / 2 = phi(y) - ln delta - 1/2 with the momentum transfer delta = m k / (2 E E') and
+// y = delta / (xi Z^(1/3) / 121), f the Coulomb correction. Each photon's angle, put through
+// the distribution function of its own energy, must be uniform. Survivors above 100 MeV, where
+// the Coulomb correction is whole.
+TEST_F(Bremnw, AngleFollowsTheScreenedCrossSection) {
+  const double zr = std::cbrt(82.0) / 121.0, fc = atffac.fclmbz(82);
+  for (const double t : {1e3, 1e4}) {
+    SCOPED_TRACE(t);
+    const double e = t + kMe, p = std::sqrt(t * (t + 2 * kMe));
+    const double xmin = (e - p) / (e + p);
+    std::vector<double> counts(10, 0.0);
+    int used = 0;
+    for (int i = 0; i < 100000 && used < 30000; ++i) {
+      push(-1, t, 0, 0, 1);
+      bremnw(1);
+      const int g = wydstk.ichwyd(4) == 0 ? 4 : 3;
+      const double k = wydstk.etwyd(g), ep = e - k;
+      if (ep < 100) continue;
+      ++used;
+      const double uu = wydstk.uwyd(g), vv = wydstk.vwyd(g), ww = wydstk.wwyd(g);
+      const double omc = (uu * uu + vv * vv) / (1 + ww); // 1 - cos theta
+      const double xi = (e - p) / ((e - p) + p * omc);
+      const double eps = ep / e, delta = 0.5 * kMe * k / (e * ep);
+      const double h = (0.1 * ep / kMe) * (0.1 * ep / kMe);
+      const double f = fc * h / (h + 1);
+      const auto density = [&](double x) {
+        const double a = 1 + eps * eps - 4 * eps * x * (1 - x);
+        const double d = a * (brmphi(delta / (zr * x)) - std::log(delta) - 0.5 - f) +
+                         eps * (6 * x * (1 - x) - 1);
+        return std::max(d, 0.0);
+      };
+      // Simpson in ln xi.
+      const auto integral = [&](double lo, double hi) {
+        const int n = 100;
+        const double a = std::log(lo), step = (std::log(hi) - a) / n;
+        double sum = 0;
+        for (int j = 0; j <= n; ++j) {
+          const double x = std::exp(a + j * step);
+          sum += (j == 0 || j == n ? 1 : j % 2 == 1 ? 4 : 2) * density(x) * x;
+        }
+        return sum * step / 3;
+      };
+      const double u = integral(xmin, std::min(xi, 1.0)) / integral(xmin, 1.0);
+      counts[std::min<std::size_t>(9, static_cast<std::size_t>(u * 10))] += 1;
+    }
+    ASSERT_EQ(used, 30000);
+    EXPECT_LT(chi2(counts, std::vector<double>(10, 1.0)), 9 + 5 * std::sqrt(18.0));
   }
 }
 
