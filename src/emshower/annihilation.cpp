@@ -98,7 +98,7 @@ void annflg(int /*mmat*/) {
   double costhe, sinthe;
   annihilation_angle(betaps, athb, costhe, sinthe);
   double cosphi, sinphi;
-  disc_azimuth(cosphi, sinphi, "ANNFLG");
+  unit_disc_azimuth(cosphi, sinphi, "ANNFLG");
   double px = dx, py = dy, pz = dz;
   turn_direction(costhe, sinthe, cosphi, sinphi, px, py, pz);
   px *= ecms;
@@ -184,7 +184,7 @@ void annrst() {
   w.vpol(np) = w.wpol(np) = 0;
   w.cmpwyd(np) = 0;
   double cosphi, sinphi;
-  disc_azimuth(cosphi, sinphi, "ANNRST");
+  unit_disc_azimuth(cosphi, sinphi, "ANNRST");
   turn_direction(costhe, sinthe, cosphi, sinphi, ax, ay, az);
   w.uwyd(np) = ax;
   w.vwyd(np) = ay;

@@ -112,7 +112,7 @@ void two_body_products(int np, double eprim, double ekin, double eklow, const ch
   const double uold = w.uwyd(np), vold = w.vwyd(np), wold = w.wwyd(np);
 
   double cosphi, sinphi;
-  disc_azimuth(cosphi, sinphi, routine);
+  unit_disc_azimuth(cosphi, sinphi, routine);
 
   // The faster particle, in the incident entry.
   double ct, st;
@@ -160,7 +160,7 @@ void two_body_products(int np, double eprim, double ekin, double eklow, const ch
 
 } // namespace
 
-void disc_azimuth(double& cosphi, double& sinphi, const char* who) {
+void unit_disc_azimuth(double& cosphi, double& sinphi, const char* who) {
   for (long n = 0; n < kMaxTrials; ++n) {
     const double r1 = 2.0 * flrndm() - 1.0;
     const double r2 = 2.0 * flrndm() - 1.0;

@@ -13,7 +13,7 @@ void bhabha(int mmat);
 
 // Cosine and sine of a uniform azimuth from a point uniform in the unit disc; a loop that does
 // not end stops the run naming the routine who.
-void disc_azimuth(double& cosphi, double& sinphi, const char* who);
+void unit_disc_azimuth(double& cosphi, double& sinphi, const char* who);
 // Turns the unit vector (u, v, w) by the polar angle (costhe, sinthe) and the azimuth (cosphi,
 // sinphi) about itself. A vector along the z axis takes the azimuth in the laboratory frame;
 // otherwise the azimuth's cosine changes sign for a backward vector.

@@ -175,7 +175,7 @@ TEST_F(ElectronInteractions, ConserveEnergyMomentumAndCharge) {
         p[2] += s.pmwyd(k) * s.wwyd(k);
         energy += s.etwyd(k);
         charge += s.ichwyd(k);
-        if (c.r != Routine::Annrst) ASSERT_EQ(s.upol(k), -2);
+        if (c.r != Routine::Annrst) { ASSERT_EQ(s.upol(k), -2); }
       }
       ASSERT_NEAR(energy, e0, 1e-13 * e0);
       for (int j = 0; j < 3; ++j) ASSERT_NEAR(p[j], p0[j], 1e-12 * e0) << j;
