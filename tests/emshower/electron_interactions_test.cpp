@@ -463,5 +463,26 @@ TEST_F(ElectronInteractions, FullStackStops) {
   }
 }
 
+// A sampling that cannot succeed (a particle whose energy is not a number) ends after a bounded
+// number of tries with the abort naming the routine, instead of hanging the run.
+TEST_F(ElectronInteractions, EndlessSamplingStopsNamingTheRoutine) {
+  struct Case {
+    Routine r;
+    int q;
+    const char* who;
+  };
+  for (const Case c : {Case{Routine::Moller, -1, "MOLLER"}, Case{Routine::Bhabha, 1, "BHABHA"},
+                       Case{Routine::Annflg, 1, "ANNFLG"}}) {
+    SCOPED_TRACE(c.who);
+    push(c.q, 5.0, 0, 0, 1);
+    wydstk.etwyd(1) = std::nan("");
+    const auto o = test::run([&] { interact(c.r); });
+    EXPECT_TRUE(o.stopped);
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(test::drain(iounit::lunout).find(c.who), std::string::npos);
+    EXPECT_EQ(wydstk.npwyd, 1);
+  }
+}
+
 } // namespace
 } // namespace voran
