@@ -268,8 +268,7 @@ void bremnw(int mmat) {
     }
 
     // A.9 Mean cross section.
-    const double sigave =
-        (weight1 * betasq1 * sigtot1 + weight2 * betasq2 * sigtot2) / bet0sq;
+    const double sigave = (weight1 * betasq1 * sigtot1 + weight2 * betasq2 * sigtot2) / bet0sq;
     if (!(sigave > 1e-30)) {
       no_emission = true;
     } else {
@@ -322,10 +321,9 @@ void bremnw(int mmat) {
           const double bbetaa = bbhlp * pool(nb.j + q + 1);
           const double acoff = alphaa - bbetaa;
           const double ccoff = -2.0 * rnspec;
-          const double xsixsi =
-              std::fabs(acoff) <= 5e-16 * bbetaa
-                  ? -ccoff / (2.0 * bbetaa)
-                  : (std::sqrt(bbetaa * bbetaa - ccoff * acoff) - bbetaa) / acoff;
+          const double xsixsi = std::fabs(acoff) <= 5e-16 * bbetaa
+                                    ? -ccoff / (2.0 * bbetaa)
+                                    : (std::sqrt(bbetaa * bbetaa - ccoff * acoff) - bbetaa) / acoff;
           aktl = br.aktild(q) * std::exp(log1p_over(etaa, gg * xsixsi));
         }
       }
@@ -386,8 +384,7 @@ void bremnw(int mmat) {
     zeta = c.zetwyd(ic0 + ie);
   }
   const int iz = rt::nint(zeta);
-  const double ffcoul = atffac.fclmbz(iz), ggmoli = atffac.gmoliz(iz),
-               aalgmo = atffac.algmlz(iz);
+  const double ffcoul = atffac.fclmbz(iz), ggmoli = atffac.gmoliz(iz), aalgmo = atffac.algmlz(iz);
 
   // D. Photon angle.
   const double delesg = 0.5 * m * esg / (eprim * ese);
@@ -399,9 +396,9 @@ void bremnw(int mmat) {
   const double aldesg = std::log(delesg);
   const double xsmall = (m / eprim) * (m / eprim);
   const double epmnsp =
-      xsmall < 0.001
-          ? 0.5 * eprim * xsmall * (1.0 + 0.25 * xsmall * (1.0 + 0.5 * xsmall * (1.0 + 0.625 * xsmall)))
-          : eprim - p0;
+      xsmall < 0.001 ? 0.5 * eprim * xsmall *
+                           (1.0 + 0.25 * xsmall * (1.0 + 0.5 * xsmall * (1.0 + 0.625 * xsmall)))
+                     : eprim - p0;
   const double xsimin = epmnsp / (p0 + eprim);
   const double eps = ese / eprim, epsq = eps * eps;
   const double coef0 = 1.5 * epsq + 1.5 - eps;
@@ -416,9 +413,9 @@ void bremnw(int mmat) {
     const double a = kTwoPiAlpha * zeta;
     if (betaps > 1e-4) {
       const double betap = std::sqrt(betaps);
-      const double red = 0.75 / coef0 *
-                         (1.0 - std::exp(-a / beta0) -
-                          (betap / beta0) * (1.0 - std::exp(-a / betap)));
+      const double red =
+          0.75 / coef0 *
+          (1.0 - std::exp(-a / beta0) - (betap / beta0) * (1.0 - std::exp(-a / betap)));
       if (red > 0.0) fcoulz -= red;
     } else {
       fcoulz = -0.75 / coef0 * (1.0 - std::exp(-a / beta0));
@@ -444,15 +441,15 @@ void bremnw(int mmat) {
       break;
     }
     const double gambar = aldesg + gamgam - aalgmo + breang.phic0;
-    const double b = gambar >= 0.0 ? (0.5 + gambar) * coef1 + 1.0
-                                    : coef2 * gambar + 1.0 + 0.5 * coef1;
+    const double b =
+        gambar >= 0.0 ? (0.5 + gambar) * coef1 + 1.0 : coef2 * gambar + 1.0 + 0.5 * coef1;
     double x = (b - xsimin * pramax) / (b + pramax);
     if (!(x >= delesg / ggmoli)) x = delesg / ggmoli;
     xsitra = x > xsimin ? x : xsimin;
     if (x < 1.0) {
       const double alxstr = std::log(xsitra);
-      prbmax = gambar >= 0.0 ? (gambar - alxstr) * coef1 + 1.0
-                             : gambar * coef2 + 1.0 - coef1 * alxstr;
+      prbmax =
+          gambar >= 0.0 ? (gambar - alxstr) * coef1 + 1.0 : gambar * coef2 + 1.0 - coef1 * alxstr;
       deltab = 1.0 - xsitra;
       if (xsimin < xsitra) {
         deltaa = xsitra - xsimin;

@@ -195,8 +195,7 @@ TEST_F(Bremnw, ConservesEnergyChargeAndMomentum) {
     for (int i = 0; i < 3000; ++i) {
       push(c.ich, c.t, c.u, c.v, c.w);
       const Wydstk& s = wydstk;
-      const double p0[3] = {s.pmwyd(3) * s.uwyd(3), s.pmwyd(3) * s.vwyd(3),
-                            s.pmwyd(3) * s.wwyd(3)};
+      const double p0[3] = {s.pmwyd(3) * s.uwyd(3), s.pmwyd(3) * s.vwyd(3), s.pmwyd(3) * s.wwyd(3)};
       const double dir[3] = {s.uwyd(3), s.vwyd(3), s.wwyd(3)};
       bremnw(c.m);
       ASSERT_EQ(s.npwyd, 4);
@@ -220,8 +219,7 @@ TEST_F(Bremnw, ConservesEnergyChargeAndMomentum) {
                   1e-9 * s.etwyd(e) * s.etwyd(e));
       double p[3] = {resnuc.pxres, resnuc.pyres, resnuc.pzres};
       for (int k = 3; k <= 4; ++k) {
-        const double len =
-            s.uwyd(k) * s.uwyd(k) + s.vwyd(k) * s.vwyd(k) + s.wwyd(k) * s.wwyd(k);
+        const double len = s.uwyd(k) * s.uwyd(k) + s.vwyd(k) * s.vwyd(k) + s.wwyd(k) * s.wwyd(k);
         ASSERT_NEAR(len, 1.0, 1e-12);
         p[0] += s.pmwyd(k) * s.uwyd(k);
         p[1] += s.pmwyd(k) * s.vwyd(k);
@@ -260,8 +258,7 @@ TEST_F(Bremnw, PhotonsFollowTheTabulatedIntervalsAtANode) {
     int m, ich, node;
   };
   for (const Case c : {Case{1, -1, 30}, Case{2, 1, 22}, Case{2, 1, 12}, Case{2, -1, 50}}) {
-    SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.ich) + " " +
-                 std::to_string(c.node));
+    SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.ich) + " " + std::to_string(c.node));
     const int n = c.node, il = (c.ich + 3) / 2;
     const double t = node_energy(n);
     const long base = wydbrm.indsum(n) + static_cast<long>(wydbrm.ind0br(il, c.m));
@@ -295,8 +292,8 @@ TEST_F(Bremnw, SpectrumMatchesTheCrossSectionBetweenNodes) {
     int m, ich;
     double t;
   };
-  for (const Case c : {Case{1, -1, 1.0}, Case{1, 1, 137.0}, Case{2, -1, 7300.0},
-                       Case{2, 1, 2.3}, Case{1, -1, 0.31}}) {
+  for (const Case c : {Case{1, -1, 1.0}, Case{1, 1, 137.0}, Case{2, -1, 7300.0}, Case{2, 1, 2.3},
+                       Case{1, -1, 0.31}}) {
     SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.ich) + " " + std::to_string(c.t));
     physics(c.m, c.ich);
     const double e = c.t + kMe;

@@ -23,8 +23,8 @@ namespace {
 // Regions 1 and 2 with importances in the pool (10000 is importance 1) and counters after them.
 class ShowerImportance : public ::testing::Test {
 protected:
-  static constexpr long kImp = 2L * 5000000;  // 4-byte base of the importances
-  static constexpr int kCount = 5000100;       // double base of the counters
+  static constexpr long kImp = 2L * 5000000; // 4-byte base of the importances
+  static constexpr int kCount = 5000100;     // double base of the counters
   void SetUp() override {
     addrcm.kiebgn = kImp;
     rrcoun.icebgn = kCount;
