@@ -17,6 +17,7 @@
 #include "records/breang.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/eleinp.hpp"
+#include "records/evtflg.hpp"
 #include "records/iounit.hpp"
 #include "records/mgddcm.hpp"
 #include "records/mulbou.hpp"
@@ -277,10 +278,8 @@ TEST_F(ElectronInteractionDispatch, PositronAtRest) {
   }
 }
 
-// Lead with bremsstrahlung sampling tables whose photon-angle screening function is so negative
-// that no angle is ever accepted: the sampling gives up, and the particle is discarded with its
-// energy (a positron's with both rest masses) and a message on the listing and the error unit.
-class BremsstrahlungFailure : public ElectronInteractionDispatch {
+// Lead with the bremsstrahlung sampling tables of a run (10 keV photon cut).
+class LeadBremsstrahlung : public ElectronInteractionDispatch {
 protected:
   static constexpr long kFirstWord = 2 * 4000000L;
   void SetUp() override {
@@ -305,13 +304,6 @@ protected:
     brmset();
     brmmem();
     ElectronInteractionDispatch::SetUp();
-    for (int i = 1; i <= 100; ++i) breang.phiytb(i) = -1e6;
-    breang.yphimx = 100;
-    breang.alymin = std::log(0.1);
-    breang.alyrat = std::log(1000.0) / 99;
-    breang.phib00 = -1e10;
-    breang.phic0 = -1e6;
-    breang.phid0 = 0;
     wydtrn.idisc = 0;
   }
   void TearDown() override {
@@ -322,9 +314,66 @@ protected:
   test::Saved<Breang> b1_{breang};
   test::Saved<Wydcmp> b2_{wydcmp};
   test::Saved<Addrcm> b3_{addrcm};
+  test::Saved<Evtflg> b4_{evtflg};
 };
 
-TEST_F(BremsstrahlungFailure, ParticleIsDiscardedWithItsEnergy) {
+// Bremsstrahlung interaction-length biasing (factor 4 on a bremsstrahlung share of 0.2, no
+// roulette): half the interactions radiate, each with a quarter of the weight while the rest of
+// it goes on without radiating; the other processes keep their physical rates, a positron's
+// Bhabha scattering (0.3) and annihilation (0.5) in their own proportion.
+TEST_F(LeadBremsstrahlung, BremsstrahlungBiasing) {
+  struct Case {
+    int q;
+    double brems, scatter, annihilation; // shares of the interactions
+  } const cases[] = {{-1, 0.5, 0.5, 0.0}, {1, 0.5, 0.3 / 1.6, 0.5 / 1.6}};
+  shares(0.2, 0.3);
+  wydbcm.ilbwyd(3, 1) = 1;
+  wydbcm.rlbwyd(3, 1) = 0.25;
+  const int n = 20000;
+  for (const Case& c : cases) {
+    push(c.q, 5.0);
+    EXPECT_DOUBLE_EQ(electron_step_sigma(1, c.q), 1.6);
+    int nb = 0, ns = 0, na = 0;
+    for (int i = 0; i < n; ++i) {
+      push(c.q, 5.0);
+      evtflg = Evtflg{};
+      ASSERT_NE(interact(), ElectronNext::step);
+      const Wydstk& w = wydstk;
+      if (evtflg.lbrmsp) {
+        ++nb;
+        ASSERT_EQ(w.npwyd, 3);
+        ASSERT_DOUBLE_EQ(w.wtwyd(1), 0.75);
+        ASSERT_EQ(w.etwyd(1), 5.0 + kM);
+        ASSERT_EQ(w.ichwyd(1), c.q);
+        ASSERT_DOUBLE_EQ(w.wtwyd(2), 0.25);
+        ASSERT_DOUBLE_EQ(w.wtwyd(3), 0.25);
+      } else {
+        ns += evtflg.ldltry ? 1 : 0;
+        na += evtflg.lannfl ? 1 : 0;
+        ASSERT_EQ(w.npwyd, 2);
+        ASSERT_EQ(w.wtwyd(1), 1.0);
+      }
+    }
+    const double got[] = {static_cast<double>(nb) / n, static_cast<double>(ns) / n,
+                          static_cast<double>(na) / n};
+    const double want[] = {c.brems, c.scatter, c.annihilation};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(got[k], want[k], 5 * std::sqrt(want[k] * (1 - want[k]) / n) + 1e-12)
+          << c.q << " " << k;
+  }
+}
+
+// Photon-angle screening so negative that no angle is ever accepted: the sampling gives up, and
+// the particle is discarded with its energy (a positron's with both rest masses) and a message on
+// the listing and the error unit.
+TEST_F(LeadBremsstrahlung, SamplingFailureDiscardsTheParticle) {
+  for (int i = 1; i <= 100; ++i) breang.phiytb(i) = -1e6;
+  breang.yphimx = 100;
+  breang.alymin = std::log(0.1);
+  breang.alyrat = std::log(1000.0) / 99;
+  breang.phib00 = -1e10;
+  breang.phic0 = -1e6;
+  breang.phid0 = 0;
   shares(1, 0);
   for (int q : {-1, 1}) {
     push(q, 5.0, 0.5);
