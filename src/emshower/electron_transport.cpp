@@ -1,7 +1,8 @@
 // Transport of the electron or positron on top of the shower stack: set-up and checks of a
 // particle, the step loop with continuous loss, multiple or single scattering and the approach
 // to boundaries, scoring of every step, crossing and end, and the exits by time, energy, loss
-// or escape. A sampled discrete interaction makes no event yet: the particle goes on.
+// or escape; the discrete interactions with their biasing and the positron's annihilation at
+// rest.
 #include "emshower/electron_transport.hpp"
 
 #include <algorithm>
@@ -9,11 +10,15 @@
 
 #include "dedx/nuclear_stopping.hpp"
 #include "dedx/scattered_direction.hpp"
+#include "emshower/annihilation.hpp"
+#include "emshower/bremsstrahlung_sampling.hpp"
 #include "emshower/electron_eloss.hpp"
 #include "emshower/electron_step.hpp"
 #include "emshower/em_scattering.hpp"
+#include "emshower/moller_bhabha.hpp"
 #include "emshower/shower_lookup.hpp"
 #include "emshower/shower_services.hpp"
+#include "emshower/shower_transport.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "geometry/geometry_services.hpp"
 #include "input/run_cards.hpp"
@@ -27,16 +32,19 @@
 #include "records/flgsco.hpp"
 #include "records/iounit.hpp"
 #include "records/ltclcm.hpp"
+#include "records/mgddcm.hpp"
 #include "records/mulbou.hpp"
 #include "records/opphcm.hpp"
 #include "records/opphst.hpp"
 #include "records/prvsdc.hpp"
 #include "records/rdcycm.hpp"
+#include "records/resnuc.hpp"
 #include "records/rrcoun.hpp"
 #include "records/stepsz.hpp"
 #include "records/trackr.hpp"
 #include "records/usplc.hpp"
 #include "records/wwindw.hpp"
+#include "records/wydbcm.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
 #include "records/wydstk.hpp"
@@ -46,6 +54,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "transport/stack_utilities.hpp"
+#include "user/stack_hooks.hpp"
 #include "user/transport_hooks.hpp"
 
 namespace voran {
@@ -137,8 +146,9 @@ void discard_exit() {
   pop_entry();
 }
 
-// End of a track below the region's cut. The stopped positron deposits its kinetic energy and
-// both rest masses on the spot.
+// End of a track below the region's cut. The stopped positron annihilates at rest, or, when its
+// photons would be below the photon cut, deposits its kinetic energy and both rest masses on the
+// spot.
 void cut_exit() {
   exit_common();
   const Wydstk& w = wydstk;
@@ -151,6 +161,21 @@ void cut_exit() {
   if (flgsco.lniels) {
     trackr.tkniel = trackr.tkrnie = trackr.tkedpa = fmniel(
         kAmeAmu, es.iesgn, wydmat.metofl(es.miat), (es.etele - wydswt.amewyd) * wydswt.wyd2gv);
+  }
+  if (es.iesgn > 0) {
+    // The positron annihilates at rest when its photons are above the photon cut of the
+    // regions of its last step.
+    const double pccut = es.irnew0 == wydtrn.irold
+                             ? wydrgn.phothr(es.ircur)
+                             : std::min(wydrgn.phothr(wydtrn.irold), wydrgn.phothr(es.irnew0));
+    if (wydswt.amewyd > pccut && w.etwyd(t) >= wydthr.ueannh(wydmat.metofl(es.mmat))) {
+      wydtrn.edep = es.etele - wydswt.amewyd;
+      wydsco(iarg);
+      if (flgsco.lumomb) wydsco(6);
+      if (flgsco.lntchr) wydsco(es.iarex * iarg + 8);
+      positron_at_rest(es.ircur, wydtrn.irold, es.irnew0, es.ihsint);
+      return;
+    }
   }
   wydtrn.edep = remaining_energy();
   wydsco(iarg);
@@ -418,6 +443,91 @@ void pull_back_before_boundary(int m) {
   straight_end(wydaux.ustep);
 }
 
+// Energy of a stack entry for leading-particle biasing: kinetic energy of an electron, kinetic
+// energy plus both rest masses of a positron, energy of a photon.
+double lpb_energy(int k) { return wydstk.etwyd(k) + wydstk.ichwyd(k) * wydswt.amewyd; }
+
+// Leading-particle biasing of the two products on top of the stack when the region asks for it
+// for the process of bit value bit: one survives, chosen with the probability of its share of
+// the energy use, its weight raised by the inverse. use <= limit is the energy condition.
+void leading_particle(int ircur, int bit, double use, bool applies) {
+  Wydstk& w = wydstk;
+  elintr.lpbias = false;
+  const int bits = wydbcm.lpbwyd(ircur);
+  if (bits <= 0 || !prvsdc.lpvdem(2, trackr.iprodc) || bits % (2 * bit) < bit || !applies) return;
+  if (w.npwyd <= w.npstrt) return; // a single product: nothing to choose
+  elintr.lpbias = true;
+  const int top = w.npwyd;
+  if (flrndm() < lpb_energy(top) / use) copy_shower_entry(top, top - 1);
+  w.npwyd = top - 1;
+  const double usenp = lpb_energy(top - 1);
+  if (usenp > 0) w.wtwyd(top - 1) *= use / usenp;
+}
+
+// Interaction-length biasing at the interaction: the weight is shared between a particle that
+// interacts (1/xlbmed of it) and one that goes on without interacting (the rest); with roulette
+// the one that goes on keeps the whole weight with the probability of its share. When both
+// exist, the interacting copy is pushed on top.
+void interaction_split() {
+  Wydstk& w = wydstk;
+  const Elintr& b = elintr;
+  const int np = w.npwyd;
+  const double wtold = w.wtwyd(np);
+  const double wsnew = wtold / b.xlbmed;
+  const double wpnew = (b.xlbmed - 1) * wtold / b.xlbmed;
+  double r = 0;
+  if (b.lrrmed)
+    r = flrndm();
+  else
+    w.wtwyd(np) = wpnew;
+  if (r * w.wtwyd(np) < wpnew)
+    emnwnp(1, wsnew, w.irwyd(np), w.irlatt(np), false);
+  else
+    w.wtwyd(np) = wsnew;
+}
+
+// The entry below the top starts its boundary approach relaxed when it is taken up again.
+void mark_below_far() {
+  Wydstk& w = wydstk;
+  if (w.npwyd >= 2) w.irwyd(w.npwyd - 1) = -std::abs(w.irwyd(w.npwyd - 1));
+}
+
+void no_room_for_biasing() {
+  rt::write_l(iounit::lunerr, "*** Electr: bremss.", "biasing not performed due to missing ",
+              "room in Wyd stack ***");
+}
+
+// The bremsstrahlung sampling gave up: the particle's energy is deposited on the spot.
+void bremsstrahlung_failure(int iesgn, double etele) {
+  const double edep = etele + iesgn * wydswt.amewyd;
+  for (int unit : {iounit::lunout, iounit::lunerr}) {
+    rt::write_l(unit, " *** Problem in Bremnw: a possible oo loop has been ***");
+    rt::write_l(unit, " *** detected and the energy deposited on spot      ***");
+    rt::write_l(unit, static_cast<float>(edep), " MeV");
+  }
+  exit_common();
+  trackr.wcinou = iesgn * wydstk.wtwyd(wydstk.npwyd);
+  wydtrn.edep = edep;
+  wydsco(3);
+  pop_entry();
+}
+
+// Scoring of the products of an interaction and the momentum handed to the medium.
+void hand_off() {
+  const Wydstk& w = wydstk;
+  trackr.wcinou = resnuc.ichbln * trackr.wscrng;
+  if (w.npwyd >= w.npstrt) wydsco(7);
+  resnuc.pxres *= wydswt.wyd2gv;
+  resnuc.pyres *= wydswt.wyd2gv;
+  resnuc.pzres *= wydswt.wyd2gv;
+  trackr.dptrck(1, 1) = resnuc.pxres;
+  trackr.dptrck(2, 1) = resnuc.pyres;
+  trackr.dptrck(3, 1) = resnuc.pzres;
+  trackr.mtrack = trackr.ntrack = 0;
+  if (flgsco.lumomb) wydsco(6);
+  if (flgsco.lntchr) wydsco(8);
+}
+
 } // namespace
 
 bool electron_weight_window(int ircur, int jtrack) {
@@ -464,6 +574,226 @@ bool electron_weight_window(int ircur, int jtrack) {
     }
   }
   return true;
+}
+
+double electron_step_sigma(int mmat, int iesgn) {
+  Elintr& b = elintr;
+  const Wydstk& w = wydstk;
+  const int mat = wydmat.metofl(mmat);
+  b.ilbmed = 0;
+  b.xlbmed = 1;
+  b.lrrmed = false;
+  if (w.llowyd(w.npwyd) <= wydbcm.nlbwyd(mat, 1) && wydbcm.rlbwyd(mat, 1) > 0) {
+    const int code = wydbcm.ilbwyd(mat, 1);
+    b.ilbmed = rt::mod(code, 10);
+    if (b.ilbmed > 0 && w.npwyd > 94) {
+      no_room_for_biasing();
+      b.ilbmed = 0;
+    } else if (b.ilbmed > 0) {
+      b.xlbmed = 1 / wydbcm.rlbwyd(mat, 1);
+      b.lrrmed = code > 10;
+    }
+  }
+  const double sig0 = sgttep(iesgn, wydaux.eke, wydaux.elke, mmat, 0, wydaux.srhemi, wydaux.srhemo);
+  if (b.ilbmed == 1) {
+    // Only bremsstrahlung is enhanced: the factor applies to its share of the cross section.
+    const double frac = medium_table(iesgn < 0 ? eleinp.iebrst(mmat) : eleinp.ipbrst(mmat), mmat) /
+                        std::max(sig0, 1e-30);
+    (iesgn < 0 ? b.ebr0 : b.pbr0) = frac;
+    if (frac < 5.000000000000001e-15 || w.npwyd > 94) {
+      if (frac >= 5.000000000000001e-15) no_room_for_biasing();
+      b.ilbmed = 0;
+      b.xlbmed = 1;
+      b.lrrmed = false;
+    } else {
+      b.xlbmed = (b.xlbmed - 1) * frac + 1;
+    }
+  }
+  return sig0 * b.xlbmed;
+}
+
+ElectronNext electron_interaction(int mmat, int iesgn, double etele, int ircur, double sig0,
+                                  int& ihsint) {
+  Wydstk& w = wydstk;
+  Elintr& b = elintr;
+  const int mat = wydmat.metofl(mmat);
+  const double m = wydswt.amewyd;
+
+  // Fictitious collision: the majorant of the step exceeds the cross section here.
+  b.sigf0 = sgttep(iesgn, wydaux.eke, wydaux.elke, mmat, 0, wydaux.srhemi, wydaux.srhemo);
+  b.sigf = b.sigf0 * b.xlbmed;
+  if (flrndm() * sig0 > b.sigf) return ElectronNext::step;
+
+  {
+    const int np = w.npwyd;
+    trackr.cxtrck = w.uwyd(np);
+    trackr.cytrck = w.vwyd(np);
+    trackr.cztrck = w.wwyd(np);
+    trackr.cxtrpl = w.upol(np);
+    trackr.cytrpl = w.vpol(np);
+    trackr.cztrpl = w.wpol(np);
+    trackr.lt1trk = ltclcm.mlattc;
+    trackr.xtrack(0) = w.xwyd(np);
+    trackr.ytrack(0) = w.ywyd(np);
+    trackr.ztrack(0) = w.zwyd(np);
+  }
+  if (b.ilbmed == 2) {
+    interaction_split();
+    trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
+  }
+  const bool lsnsav = mulbou.lsnsct;
+  w.npstrt = w.npwyd;
+  mulbou.lsnsct = usplc.mesnsc(mat) > 1000;
+  const auto no_event = [&] {
+    mulbou.lsnsct = lsnsav;
+    trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
+    return ElectronNext::step;
+  };
+
+  // Bremsstrahlung share here; with bremsstrahlung biasing the excess of the enhanced cross
+  // section goes to bremsstrahlung alone.
+  double br1 = medium_table(iesgn < 0 ? eleinp.iebrst(mmat) : eleinp.ipbrst(mmat), mmat) /
+               std::max(b.sigf0, 1e-30);
+  double sigref = b.sigf0; // the cross section the other shares refer to
+  if (b.ilbmed == 1) {
+    const double br0 = iesgn < 0 ? b.ebr0 : b.pbr0;
+    if (br0 > 10 * br1) {
+      // The enhancement would be out of proportion here: play it back to the physical rate.
+      if (flrndm() * b.xlbmed >= 1) return no_event();
+      b.ilbmed = 0;
+      b.lrrmed = false;
+      b.xlbmed = 1;
+    } else {
+      sigref = b.sigf;
+      b.xlbmed = (b.xlbmed - 1 + br1) / br1;
+      br1 = br1 * b.xlbmed / ((b.xlbmed - 1) * br1 + 1);
+    }
+  }
+
+  enum class Kind { brems, moller, bhabha, annihilation } kind;
+  const double r = flrndm();
+  const double et = w.etwyd(w.npwyd);
+  if (iesgn < 0) {
+    if (r <= br1)
+      kind = Kind::brems;
+    else if (et >= wydthr.uebhml(mat) && et > wydthr.thmoll(mmat))
+      kind = Kind::moller;
+    else
+      return no_event();
+  } else if (r < br1) {
+    kind = Kind::brems;
+  } else {
+    const double sgbhab = medium_table(eleinp.ipinst(mmat), mmat) * wydaux.srhemi / wydaux.srhemo;
+    const double br2 = br1 + sgbhab / std::max(sigref, 1e-30);
+    if (r < br2) {
+      if (et < wydthr.uebhml(mat)) return no_event();
+      kind = Kind::bhabha;
+    } else {
+      if (et < wydthr.ueannh(mat)) return no_event();
+      kind = Kind::annihilation;
+    }
+  }
+
+  const double rhalf = elbapp.rhalf;
+  switch (kind) {
+  case Kind::brems: {
+    double wtold = 0;
+    if (b.ilbmed == 1) {
+      wtold = w.wtwyd(w.npwyd);
+      interaction_split();
+      w.npstrt = w.npwyd;
+    } else {
+      b.lrrmed = false;
+    }
+    const double etp = w.etwyd(w.npwyd);
+    if (etp <= wydbrm.thbrem(mmat)) {
+      rt::write_l(iounit::lunerr, " *** Bremss selected when below threshold", etp,
+                  wydbrm.thbrem(mmat), mmat, " ***");
+      return no_event();
+    }
+    if (etp < wydthr.uebrms(mat)) return no_event();
+    bremnw(mmat);
+    if (wydtrn.idisc > 0) {
+      bremsstrahlung_failure(iesgn, etp);
+      return ElectronNext::done;
+    }
+    evtflg.lbrmsp = true;
+    stupre();
+    leading_particle(ircur, 2, etele + iesgn * m, etele + iesgn * m <= wydbcm.ethlpb(ircur));
+    if (!b.lpbias && b.lrrmed) {
+      // Roulette of the charged particle that radiated: it goes on with the weight before the
+      // split, with the probability of its share.
+      b.lrrmed = false;
+      const int top = w.npwyd;
+      if (flrndm() * wtold >= w.wtwyd(top)) {
+        if (w.ichwyd(top) == 0 && top > w.npstrt) copy_shower_entry(top, top - 1);
+        w.npwyd = top - 1;
+        b.lpbias = true;
+      } else {
+        w.wtwyd(w.ichwyd(top) != 0 ? top : top - 1) = wtold;
+      }
+    }
+    if (w.npwyd >= w.npstrt) premhs(ihsint, ltclcm.mlattc);
+    if (mgddcm.ludraw) wydusr(208);
+    if (w.npwyd >= 1 && w.ichwyd(w.npwyd) == 0 && !b.lpbias && rhalf >= 0.6) mark_below_far();
+    break;
+  }
+  case Kind::moller:
+  case Kind::bhabha:
+    if (kind == Kind::moller)
+      moller(mmat);
+    else
+      bhabha(mmat);
+    evtflg.ldltry = true;
+    stupre();
+    leading_particle(ircur, 32, etele + iesgn * m, etele + iesgn * m <= wydbcm.ethlpb(ircur));
+    if (w.npwyd >= w.npstrt) premhs(ihsint, ltclcm.mlattc);
+    if (mgddcm.ludraw) wydusr(kind == Kind::moller ? 210 : 212);
+    if (!b.lpbias && rhalf >= 0.6) mark_below_far();
+    break;
+  case Kind::annihilation:
+    annflg(mmat);
+    evtflg.lannfl = true;
+    stupre();
+    leading_particle(ircur, 128, etele + m, etele + m <= wydbcm.ethlpb(ircur));
+    if (w.npwyd >= w.npstrt) premhs(ihsint, ltclcm.mlattc);
+    if (mgddcm.ludraw) wydusr(214);
+    break;
+  }
+  hand_off();
+  return w.npwyd >= 1 && w.ichwyd(w.npwyd) != 0 ? ElectronNext::particle : ElectronNext::done;
+}
+
+void positron_at_rest(int ircur, int irold, int irnew0, int& ihsint) {
+  Wydstk& w = wydstk;
+  Mulbou& mb = mulbou;
+  w.npstrt = w.npwyd;
+  annrst();
+  const int npold = w.npstrt;
+  const int top = w.npwyd;
+  premhs(ihsint, ltclcm.mlattc);
+  if (irnew0 != irold && (!wydtrn.lemagn || mb.lmgnor)) {
+    // Stopped right behind a boundary: the photon that heads back over it starts in the old
+    // region, the other one in the new.
+    if (!mb.lnorml) lbxrfl(irnew0, irold, w.uwyd(top), w.vwyd(top), w.wwyd(top));
+    const double dotpro =
+        w.uwyd(top) * mb.unorml + w.vwyd(top) * mb.vnorml + w.wwyd(top) * mb.wnorml;
+    int ihspld = -1, zero = 0;
+    geohsm(ihspld, 1, -11, ltclcm.mlatm1);
+    geohsm(ihsint, -1, 0, zero);
+    const int inward = dotpro < 0 ? top : npold;
+    const int outward = dotpro < 0 ? npold : top;
+    w.irwyd(inward) = irnew0;
+    w.irwyd(outward) = irold;
+    w.nhpwyd(outward) = ihspld;
+    w.irlatt(outward) = ltclcm.mlatm1;
+  }
+  evtflg.lannrs = true;
+  stupre();
+  const double m = wydswt.amewyd;
+  leading_particle(ircur, 8, 2 * m, m <= wydbcm.pthlpb(ircur));
+  if (w.npwyd >= w.npstrt) wydsco(7);
+  if (mgddcm.ludraw) wydusr(215);
 }
 
 void electr() {
@@ -547,7 +877,7 @@ step_loop:
     es.demfp = -std::log(1 - flrndm());
     if (!(es.demfp >= 5e-14)) es.demfp = 5e-14;
     set_energy_bin();
-    es.sig0 = sgttep(es.iesgn, wydaux.eke, wydaux.elke, es.mmat, 0, wydaux.srhemi, wydaux.srhemo);
+    es.sig0 = electron_step_sigma(es.mmat, es.iesgn);
   } else {
     mb.lsnsct = false;
     wydaux.eke = es.etele - wydswt.amewyd;
@@ -671,7 +1001,7 @@ inner_step:
     es.tmxsef = elstmx(ba, es.iesgn, m, es.etele, wydaux.eke, es.tmxs, wydtrn.dedxem, wydaux.srhemo,
                        es.denear, es.trange, w.xwyd(t), w.ywyd(t), w.zwyd(t));
     wydaux.tustep = std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
-    sgdedx(m, es.iesgn, es.lelke, dedx0, wydtrn.dedxem, es.sig0, es.sig, es.demfp, 1.0);
+    sgdedx(m, es.iesgn, es.lelke, dedx0, wydtrn.dedxem, es.sig0, es.sig, es.demfp, elintr.xlbmed);
     es.tudedx = wydaux.tustep;
     es.edep0 = wydtrn.dedxem * wydaux.tustep;
     es.eusplc = es.etele - 0.5 * es.edep0;
@@ -1110,10 +1440,24 @@ inner_step:
       if (lmdnew) goto step_loop;
     }
 
-    // Mean free paths left; a discrete interaction makes no event yet.
+    // Mean free paths left; when they are used up, the discrete interaction.
     es.demfp -= wydaux.tustep * es.sig;
-    if (es.demfp >= 5e-14) goto inner_step;
-    goto step_loop;
+    if (es.demfp >= 5e-14) {
+      if (wydtrn.irnew == wydtrn.irold && rrcoun.limpru && wydswt.limpre &&
+          prvsdc.lpvdem(3, trackr.iprodc)) {
+        doeimb();
+        if (w.wtwyd(w.npwyd) < 1e-30) {
+          pop_entry();
+          return;
+        }
+      }
+      goto inner_step;
+    }
+    switch (electron_interaction(es.mmat, es.iesgn, es.etele, es.ircur, es.sig0, es.ihsint)) {
+    case ElectronNext::step: goto step_loop;
+    case ElectronNext::particle: goto particle_start;
+    case ElectronNext::done: return;
+    }
   }
   // Not reached: every path above returns or loops.
   goto particle_start;

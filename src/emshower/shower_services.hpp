@@ -20,10 +20,14 @@ double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt);
 void wydsco(int iarg);
 // User interaction dump with the interaction code icode.
 void wydusr(int icode);
-// Importance biasing of the top entry at a boundary.
+// Copies every field of shower entry from onto entry to.
+void copy_shower_entry(int from, int to);
+// Region-importance biasing of the top entry after a step from wydtrn.irold into wydtrn.irnew:
+// Russian roulette (weight 0 when killed) or splitting into at most five particles.
 void doeimb();
-// Pushes ncopy copies of the top entry with weight wtnew, region irclon and lattice cell ltclon.
-void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, int lrsign);
+// Pushes ncopy copies of the top entry with weight wtnew, region irclon and lattice cell ltclon;
+// with lrsign the region of each entry a copy is made from changes sign (far from boundaries).
+void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, bool lrsign);
 
 // Photon interactions of the top photon in shower medium mmat.
 void pair(int mmat, int iprflg, bool& lrejec);
