@@ -898,8 +898,9 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
           agrees(y, locat);
           defer(locat, stamp, first_entry[y]);
           ++y;
-          if (ray >= 0 && y < upto && box_locat[y] != 0) {
-            // The ray of the deferrals is known: the rest of the stretch in a tight loop.
+          if (ray_known && ray >= 0 && y < upto && box_locat[y] != 0) {
+            // The ray of the deferrals is known (and still valid after the last test_zone):
+            // the rest of the stretch in a tight loop.
             int last_y = 0;
             y = pass_rejected(box_locat, y, upto, ma, kloop, ray, last_y, last_loop, agrees);
             if (last_y > 0) last_e = first_entry[last_y];
