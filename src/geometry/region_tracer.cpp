@@ -717,23 +717,27 @@ template <class Agrees>
 [[gnu::noinline]] int pass_rejected(const int* box_locat, int y, int upto, const PoolInts ma,
                                     int kloop, int ray, int& last_y, int& last_loop,
                                     const Agrees& agrees) {
-  int ly = last_y, ll = last_loop;
+  const int y1 = y;
+  int ll = last_loop;
   for (; y < upto; ++y) {
     const long locat = box_locat[y];
     if (locat == 0) break;
     const int stamp = ma.get(locat + 1);
-    if (stamp == kloop && ma.get(locat + 3) != kDeferredTrace) break;
-    agrees(y, locat);
-    if (stamp != kloop) {
+    if (stamp != kloop) [[likely]] {
+      agrees(y, locat);
       ma.set(locat + 1, kloop);
       ma.set(locat + 3, kDeferredTrace);
       ma.set(locat + 4, ray);
+    } else {
+      if (ma.get(locat + 3) != kDeferredTrace) break;
+      agrees(y, locat);
     }
     ll = stamp;
-    ly = y;
   }
-  last_y = ly;
-  last_loop = ll;
+  if (y > y1) {
+    last_y = y - 1;
+    last_loop = ll;
+  }
   return y;
 }
 
