@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry/body_input.hpp"
+#include "geometry/zone_index.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/gomloc.hpp"
 #include "records/iounit.hpp"
@@ -122,7 +123,8 @@ void write_body(const char* chrout, Invalidate how, int ibody, int jtype,
   const int k = ma.get(l + 6);
   const int p = k + 2;
 
-  // No trace cached for the old shape may be used again.
+  // No trace cached for the old shape may be used again, nor the zone index built on it.
+  zone_index_invalidate();
   if (how == Invalidate::all) {
     pm.kloop += 2;
   } else {

@@ -1,11 +1,13 @@
 #include "geometry/geometry_area.hpp"
 
+#include "geometry/zone_index.hpp"
 #include "records/gltloc.hpp"
 #include "records/gomloc.hpp"
 
 namespace voran {
 
 long geoarea_layout(int nzone, int nreg) {
+  zone_index_invalidate(); // new zone tables
   const int z = nzone, r = nreg;
   gomloc.klcr = gomloc.kma + gomloc.ltma;
   gomloc.knbd = gomloc.klcr + z;

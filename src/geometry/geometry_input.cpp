@@ -9,6 +9,7 @@
 #include "geometry/body_input.hpp"
 #include "geometry/debug_scan.hpp"
 #include "geometry/geometry_reader.hpp"
+#include "geometry/zone_index.hpp"
 #include "input/formats.hpp"
 #include "input/option_range.hpp"
 #include "input/preprocessor.hpp"
@@ -366,6 +367,8 @@ void geoinp(const double* what, std::string_view sdum, int& luinpt, int& nregs, 
   }
   set_baseline(0, "GEOINP", "ERROR RESETTING THE I/O BASELINE LEVEL");
   if (luinpt != gd.luiori) flabrt("GEOINP", "MISMATCH BETWEEN INITIAL AND FINAL I/O UNIT");
+  // The zone search's index of box zones, built with the geometry rather than on the first step.
+  zone_index_prepare();
 }
 
 void geoskp(const double* what, std::string_view /*sdum*/, int& luinpt) {

@@ -9,6 +9,7 @@
 #include "geometry/lattices.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/voxel_tracking.hpp"
+#include "geometry/zone_index.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmnear.hpp"
 #include "records/comeps.hpp"
@@ -706,11 +707,48 @@ int Tracer::neighbour_search() {
   return 0;
 }
 
+// The boxed zones y .. upto - 1 that the zone index shows plainly outside their box, passed as
+// the full scan's box test passes them: the trace of each box body is deferred on the ray `ray`
+// (already recorded), a body already deferred on this ray (stamp kloop) is left as it is.  Stops
+// at a zone that is not boxed or whose body was traced on this ray; returns that zone (upto when
+// all were passed), with the last zone passed and the stamp its body had before.  `agrees` is
+// called on each zone passed (the bounds-checked build compares the index with the box test).
+template <class Agrees>
+[[gnu::noinline]] int pass_rejected(const int* box_locat, int y, int upto, const PoolInts ma,
+                                    int kloop, int ray, int& last_y, int& last_loop,
+                                    const Agrees& agrees) {
+  const int y1 = y;
+  int ll = last_loop;
+  for (; y < upto; ++y) {
+    const long locat = box_locat[y];
+    if (locat == 0) break;
+    const int stamp = ma.get(locat + 1);
+    if (stamp != kloop) [[likely]] {
+      agrees(y, locat);
+      ma.set(locat + 1, kloop);
+      ma.set(locat + 3, kDeferredTrace);
+      ma.set(locat + 4, ray);
+    } else {
+      if (ma.get(locat + 3) != kDeferredTrace) break;
+      agrees(y, locat);
+    }
+    ll = stamp;
+  }
+  if (y > y1) {
+    last_y = y - 1;
+    last_loop = ll;
+  }
+  return y;
+}
+
 // The first zone from y0 to numr that is not skipped and holds the point (0: none).  Most zones
 // are rejected by the box test of their first body: those are passed in a tight loop that keeps
 // the scan's invariants in locals (every deferral stores into the pool, after which members and
 // records would be loaded again); the loop makes the same tests, deferrals and box preparation,
-// in the same order, as skip, test_zone and outside_box.  Any other zone gets test_zone.
+// in the same order, as skip, test_zone and outside_box.  Any other zone gets test_zone.  Once
+// the box test is prepared, the index of boxed zones (zone_index.hpp) names the zones whose box
+// may hold the point; the boxed zones before the next of them are known to be rejected by their
+// box test and are passed with their deferral alone.
 int Tracer::full_scan(int y0, int numr, bool checking) {
   if (!defer_ok_) {
     for (int y = y0; y <= numr; ++y)
@@ -734,6 +772,49 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
   double p[3] = {0, 0, 0}, m[3] = {0, 0, 0};
   int ray = -1;
   int last_e = 0, last_loop = 0;
+  // The boxed-zone index, asked once the point and margins are known: the zones that may hold
+  // the point (cand .. cend, ascending) and the box body of every zone (0: not a boxed zone).
+  ZoneBoxIndex& index = zone_box_index();
+  bool indexed = false, index_asked = false;
+  const int* cand = nullptr;
+  const int* cend = nullptr;
+  const int* box_locat = nullptr;
+  const int* first_entry = nullptr;
+  // The deferral of the trace of the body at ma(locat) whose stamp was `stamp` (already deferred
+  // on this ray when it equals kloop), as the body of entry e.
+  const auto defer = [&](long locat, int stamp, long e) __attribute__((always_inline)) {
+    last_loop = stamp;
+    if (stamp != kloop) {
+      if (!ray_known) {
+        ldnear = cmnear.ldnear;
+        ray = box_ray_ >= 0 && ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_
+                  ? box_ray_
+                  : -1;
+        ray_known = true;
+      }
+      if (ray >= 0) {
+        // As qvzagg_defer_on, with the positions as long and the stamp from the local kloop.
+        ma.set(locat + 1, kloop);
+        ma.set(locat + 3, kDeferredTrace);
+        ma.set(locat + 4, ray);
+      } else {
+        ray = qvzagg_defer(static_cast<int>(locat), ma, cl_.sb.data(), cl_.ub.data(), pm_.dist,
+                           ldnear);
+        box_ray_ = ray;
+        box_ldnear_ = ldnear;
+        box_epoch_ = qvzagg_deferred_epoch();
+      }
+    }
+    last_e = static_cast<int>(e);
+  };
+  // The first axis on which the point lies beyond the margin of the box at fpd(k) decides (as in
+  // outside_box).
+  const auto beyond = [&](long k, int a) __attribute__((always_inline)) {
+    const double lo = fpd.get(k + 2 + 2 * a), hi = fpd.get(k + 3 + 2 * a);
+    if (p[a] < lo) return p[a] < lo - (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    if (p[a] > hi) return p[a] > hi + (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    return false;
+  };
   // True when zone y's first body is an untransformed RPP that puts the point plainly outside
   // (its trace deferred); false when the zone needs the complete test.
   const auto box_rejects = [&](int y) __attribute__((always_inline)) {
@@ -756,38 +837,38 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
       ray_known = false;
     }
     const long k = ma.get(locat + 6);
-    // The first axis on which the point lies beyond the margin decides (as in outside_box).
-    const auto beyond = [&](int a) __attribute__((always_inline)) {
-      const double lo = fpd.get(k + 2 + 2 * a), hi = fpd.get(k + 3 + 2 * a);
-      if (p[a] < lo) return p[a] < lo - (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-      if (p[a] > hi) return p[a] > hi + (m[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-      return false;
-    };
-    if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
-    last_loop = stamp;
-    if (!deferred) {
-      if (!ray_known) {
-        ldnear = cmnear.ldnear;
-        ray = box_ray_ >= 0 && ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_
-                  ? box_ray_
-                  : -1;
-        ray_known = true;
-      }
-      if (ray >= 0) {
-        // As qvzagg_defer_on, with the positions as long and the stamp from the local kloop.
-        ma.set(locat + 1, kloop);
-        ma.set(locat + 3, kDeferredTrace);
-        ma.set(locat + 4, ray);
-      } else {
-        ray = qvzagg_defer(static_cast<int>(locat), ma, cl_.sb.data(), cl_.ub.data(), pm_.dist,
-                           ldnear);
-        box_ray_ = ray;
-        box_ldnear_ = ldnear;
-        box_epoch_ = qvzagg_deferred_epoch();
-      }
-    }
-    last_e = static_cast<int>(e);
+    if (!beyond(k, 0) && !beyond(k, 1) && !beyond(k, 2)) return false;
+    defer(locat, stamp, e);
     return true;
+  };
+  // After the first box test: the index, when it answers for the scan's margins.
+  const auto ask_index = [&]() {
+    index_asked = true;
+    if (!index.refresh(ma, fpd, locreg, numbod, numr)) return;
+    if (std::max({m[0], m[1], m[2]}) > index.margin_bound()) return;
+    const auto c = index.candidates(p);
+    cand = c.data();
+    cend = c.data() + c.size();
+    box_locat = index.locats();
+    first_entry = index.entries();
+    indexed = true;
+  };
+  // A boxed zone passed on the index's word: the bounds-checked build makes sure that the box
+  // test rejects it (the index is up to date with the zone and body tables).
+  const auto agrees = [&](int y, long locat) __attribute__((always_inline)) {
+#if VORAN_CHECKS
+    const long e = first_entry[y];
+    bool ok = numbod.get(y) > 0 && e == locreg.get(y) + 1L && ma.get(e) > 0 &&
+              ma.get(e + 1) == locat && ma.get(locat + 2) == 9 && ma.get(locat + 7) == 0;
+    if (ok) {
+      const long k = ma.get(locat + 6);
+      ok = beyond(k, 0) || beyond(k, 1) || beyond(k, 2);
+    }
+    if (!ok) flabrt("QVZAG1", "ZONE INDEX NOT UP TO DATE");
+#else
+    (void)y;
+    (void)locat;
+#endif
   };
   // Zones skipped: those of the lattice cell being checked (jr1 to jr2), the zone whose exit was
   // crossed in the same cell, and, entering a cell, the zones of lattice cells.  The scan runs in
@@ -808,15 +889,43 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
       if (cell && jr1 > y) stop = std::min(stop, jr1);
       if (irrnor > y) stop = std::min(stop, irrnor);
     }
-    for (; y < stop; ++y) {
-      if (box_rejects(y)) continue;
+    while (y < stop) {
+      if (indexed && box_locat[y] != 0) {
+        // The boxed zones before the next candidate: their box test rejects them.
+        while (cand != cend && *cand < y) ++cand;
+        const int upto = cand != cend ? std::min(stop, *cand) : stop;
+        while (y < upto) {
+          const long locat = box_locat[y];
+          if (locat == 0) break; // not a boxed zone: the complete test
+          const int stamp = ma.get(locat + 1);
+          if (stamp == kloop && ma.get(locat + 3) != kDeferredTrace) break; // traced
+          agrees(y, locat);
+          defer(locat, stamp, first_entry[y]);
+          ++y;
+          if (ray_known && ray >= 0 && y < upto && box_locat[y] != 0) {
+            // The ray of the deferrals is known (and still valid after the last test_zone):
+            // the rest of the stretch in a tight loop.
+            int last_y = 0;
+            y = pass_rejected(box_locat, y, upto, ma, kloop, ray, last_y, last_loop, agrees);
+            if (last_y > 0) last_e = first_entry[last_y];
+          }
+        }
+        if (y >= stop) break;
+      }
+      if (box_rejects(y)) {
+        if (!index_asked) ask_index();
+        ++y;
+        continue;
+      }
       if (last_e != 0) {
         deferred_e_ = last_e;
         deferred_loop_ = last_loop;
         last_e = 0;
       }
       if (test_zone(y, checking)) return y;
+      if (ready && !index_asked) ask_index();
       ray_known = false;
+      ++y;
     }
   }
   if (last_e != 0) {

@@ -244,6 +244,50 @@ TEST_F(BodySetting, MovedBodyIsTrackedAtItsNewPlace) {
   EXPECT_EQ(r.irnext, region("BOXES"));
 }
 
+// A box moved during the run is found at its new place by the zone search's full scan, which
+// passes box zones the point lies plainly outside of on the word of an index of the boxes: the
+// index follows each move.  A row of ten boxes along x with gaps of air; the box M, first well
+// off the row, is moved into the gap behind one box of the row and then behind another, so that
+// the particle leaving that box enters M instead of the air.  M's zone comes before the air's,
+// and each step leaves a box whose learned list is still empty, so that nothing traces M before
+// the full scan reaches its zone.
+TEST_F(BodySetting, MovedBoxIsFoundByTheFullZoneScan) {
+  std::string text = "    0    0          Row of boxes\n"
+                     "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+                     "RPP WORLD -100.0 200.0 -100.0 100.0 -100.0 100.0\n";
+  std::string air = "AIR 5 +WORLD", rows;
+  for (int i = 0; i < 10; ++i) {
+    char line[120];
+    std::snprintf(line, sizeof line, "RPP B%d %.1f %.1f -5.0 5.0 -5.0 5.0\n", i, 10.0 * i,
+                  10.0 * i + 8);
+    text += line;
+    air += " -B" + std::to_string(i);
+    rows += "R" + std::to_string(i) + " 5 +B" + std::to_string(i) + "\n";
+  }
+  text += "RPP M 20.0 30.0 50.0 60.0 -5.0 5.0\nEND\nBLKHOLE 5 +BLK -WORLD\nMOVED 5 +M\n" + air +
+          " -M\n" + rows + "END\nGEOEND\n";
+  read(text);
+  const int m = body("M");
+
+  // Leaving the box at x = 10 .. 18 (the others as yet unvisited).
+  test::TraceResult r = first_step(14, 0, 0, 1, 0, 0, 100);
+  EXPECT_NEAR(r.s, 4, 1e-9);
+  EXPECT_EQ(r.irnext, region("AIR"));
+
+  const std::vector<double> first_gap = {8, 9.5, -1, 1, -1, 1};
+  setbdy(m, 9, first_gap, 6);
+  r = first_step(4, 0, 0, 1, 0, 0, 100);
+  EXPECT_NEAR(r.s, 4, 1e-9);
+  EXPECT_EQ(r.irnext, region("MOVED"));
+
+  // Moved on by the entry that keeps the other bodies' traces.
+  const std::vector<double> third_gap = {28, 29.5, -1, 1, -1, 1};
+  rstbdy(m, 9, third_gap, 6);
+  r = first_step(24, 0, 0, 1, 0, 0, 100);
+  EXPECT_NEAR(r.s, 4, 1e-9);
+  EXPECT_EQ(r.irnext, region("MOVED"));
+}
+
 // Refused requests: the listing message and stop text of each, or the body named.
 TEST_F(BodySetting, RefusedRequestsStopTheRun) {
   read(deck_with(false));
