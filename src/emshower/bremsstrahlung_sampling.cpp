@@ -108,11 +108,12 @@ inline double log1p_over(double eta, double z) {
 
 } // namespace
 
-// Minimal version: the screening function of the angular distribution is computed in closed
-// form from Moliere's three-term representation of the Thomas-Fermi atom (the radius that
-// gmoliz = Z^(1/3) / 121 of atffac scales), with the upper end of the momentum-transfer
-// integral m (1 + l): phi(y) = ln y + 1/2 + (1/2) sum_ij a_i a_j I_ij(y^2). Without screening
-// phi would vanish; phi <= 0 and phi - ln y falls with y, so the majorants of bremnw hold.
+// The screening function of the angular distribution, tabulated once before the first emission.
+// It is computed in closed form from Moliere's three-term representation of the Thomas-Fermi
+// atom (the radius that gmoliz = Z^(1/3) / 121 of atffac scales), with the upper end of the
+// momentum-transfer integral m (1 + l): phi(y) = ln y + 1/2 + (1/2) sum_ij a_i a_j I_ij(y^2).
+// Without screening phi would vanish; phi <= 0 and phi - ln y falls with y, so the majorants of
+// bremnw hold.
 void brmscr() {
   Breang& b = breang;
   b.alymin = std::log(0.1);
