@@ -116,10 +116,10 @@ private:
     return pm_.nbo;
   }
 
-  bool scan_zone(int z);
-  int find_exit(int first);
+  [[gnu::always_inline]] bool scan_zone(int z);
+  [[gnu::always_inline]] int find_exit(int first);
   bool retry_ladder();
-  bool exit_found(int z);
+  [[gnu::always_inline]] bool exit_found(int z);
   void new_link(int cell, double d, const char* why);
   void move_forward(double delta);
   int cell_check(int exit_list);
@@ -229,7 +229,7 @@ void Tracer::move_forward(double delta) {
 
 // Zone scan at the current search position: does zone z hold the point, and where is its
 // nearest exit ahead?
-bool Tracer::scan_zone(int z) {
+inline bool Tracer::scan_zone(int z) {
   smin_ = pm_.pinf;
   isave_ = 0;
   cmnear.dsnear = dsnrst_;
@@ -283,7 +283,7 @@ bool Tracer::scan_zone(int z) {
 
 // Zone with an exit among the zones of the particle's region, zone `first` tried alone first
 // (0: none); lowers and then raises the tolerance when none yields one.  0: the particle is lost.
-int Tracer::find_exit(int first) {
+inline int Tracer::find_exit(int first) {
   if (first > 0) {
     if (scan_zone(first)) return first;
     epscrr_ = epscur_;
@@ -336,7 +336,7 @@ bool Tracer::retry_ladder() {
 
 // Exit found in zone z at smin: either the step ends first (returns true, the call is over) or
 // the crossing point and the tolerance beyond it are set.
-bool Tracer::exit_found(int z) {
+inline bool Tracer::exit_found(int z) {
   dsnrst_ = cmnear.dsnear;
   s_ = smin_ - pm_.dist + sp_;
   pm_.dist = smin_;
