@@ -989,8 +989,9 @@ double Tracer::run() {
   s_ = 0;
 
   // A ray or step that is not a number cannot be compared with any boundary: lost.
-  bool bad = std::isnan(dist0) || std::isnan(pm_.dist) || ir_ < 1 || ir_ > gomloc.irtru;
-  for (int i = 1; i <= 3; ++i) bad = bad || std::isnan(pm_.xb(i)) || std::isnan(pm_.wb(i));
+  // (isunordered(a, b): a or b is not a number, in one comparison.)
+  bool bad = std::isunordered(dist0, pm_.dist) || ir_ < 1 || ir_ > gomloc.irtru;
+  for (int i = 1; i <= 3; ++i) bad = bad || std::isunordered(pm_.xb(i), pm_.wb(i));
   if (bad) [[unlikely]] {
     lost(-3);
     return s_;
