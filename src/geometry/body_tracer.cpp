@@ -301,8 +301,9 @@ namespace {
   t.ldnear = ldnear;
 
   // A not-a-number ray would end the run at the first comparison under the traps.
-  if (std::isnan(r.s[0]) || std::isnan(r.s[1]) || std::isnan(r.s[2]) || std::isnan(r.u[0]) ||
-      std::isnan(r.u[1]) || std::isnan(r.u[2])) [[unlikely]]
+  // (isunordered(a, b): a or b is not a number, in one comparison.)
+  if (std::isunordered(r.s[0], r.u[0]) || std::isunordered(r.s[1], r.u[1]) ||
+      std::isunordered(r.s[2], r.u[2])) [[unlikely]]
     bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
 
   if (itype < 1 || itype > 15) [[unlikely]]
@@ -338,7 +339,7 @@ namespace {
   case 14: checked_params<14>(P, fpd, k), bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
   default: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
   }
-  if (std::isnan(t.rin) || std::isnan(t.rout)) [[unlikely]]
+  if (std::isunordered(t.rin, t.rout)) [[unlikely]]
     bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
 
   ma.set(locat + 3, t.lri);

@@ -76,9 +76,10 @@ inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   cmnear.bnnear = fpd.get(k - 1);
   pm.rin = fpd.get(k);
   pm.rout = fpd.get(k + 1);
-  // ARB, REC, ELL, BOX and WED give no nearest-surface distance.
+  // ARB, REC, ELL, BOX and WED give no nearest-surface distance.  A body holds a result for the
+  // current ray only after a trace, which its type code passed (1 to 15): no range test here.
   constexpr unsigned kNoNear = 1u << 1 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8;
-  if (static_cast<unsigned>(itype) < 32 && (kNoNear >> itype & 1u)) cmnear.ldnear = false;
+  if (kNoNear >> (static_cast<unsigned>(itype) & 31u) & 1u) cmnear.ldnear = false;
   if (pm.rin > pm.rout && pm.rout > -pm.pinfmn) [[unlikely]]
     qvzagg_cached_concave(itype, comeps.epscgm * pm.dist);
 }

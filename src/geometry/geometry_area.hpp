@@ -47,8 +47,7 @@ public:
 
   PoolInts() = default;
   // Elements 1..n are the pool words first .. first + n - 1 (n < 0: up to the pool's end).
-  explicit PoolInts(long first, long n = -1)
-      : base_(first - 1), n_(n >= 0 ? n : Blnkcm::kWords - first + 1) {}
+  explicit PoolInts(long first, long n = -1) : base_(first - 1), n_(n) {}
 
   Ref operator()(long i, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
@@ -63,19 +62,19 @@ public:
     blnkcm.iset(base_ + i, v);
   }
   long first() const { return base_ + 1; } // pool word of element 1
-  long size() const { return n_; }
+  long size() const { return n_ >= 0 ? n_ : Blnkcm::kWords - base_; }
 
 private:
   void check(long i, const std::source_location& loc) const {
 #if VORAN_CHECKS
-    if (i < 1 || i > n_) [[unlikely]]
-      rt::bounds_error("geometry integer table", i, 1, n_, loc);
+    if (i < 1 || i > size()) [[unlikely]]
+      rt::bounds_error("geometry integer table", i, 1, size(), loc);
 #else
     (void)i, (void)loc;
 #endif
   }
   long base_ = 0;
-  long n_ = 0;
+  long n_ = 0; // element count as given (< 0: up to the pool's end; see size())
 };
 
 // 1-based view of consecutive double words of the pool.
@@ -102,8 +101,7 @@ public:
 
   PoolDoubles() = default;
   // Element i is pool double word base + i, i = 1..n (n < 0: up to the pool's end).
-  explicit PoolDoubles(long base, long n = -1)
-      : base_(base), n_(n >= 0 ? n : Blnkcm::kDoubles - base) {}
+  explicit PoolDoubles(long base, long n = -1) : base_(base), n_(n) {}
   // The view of a table that begins at the odd 4-byte word `word`.
   static PoolDoubles at_word(long word, long n = -1) { return PoolDoubles((word - 1) / 2, n); }
 
@@ -121,19 +119,19 @@ public:
     blnkcm.dset(base_ + i, v);
   }
   long base() const { return base_; }
-  long size() const { return n_; }
+  long size() const { return n_ >= 0 ? n_ : Blnkcm::kDoubles - base_; }
 
 private:
   void check(long i, const std::source_location& loc) const {
 #if VORAN_CHECKS
-    if (i < 1 || i > n_) [[unlikely]]
-      rt::bounds_error("geometry double-word table", i, 1, n_, loc);
+    if (i < 1 || i > size()) [[unlikely]]
+      rt::bounds_error("geometry double-word table", i, 1, size(), loc);
 #else
     (void)i, (void)loc;
 #endif
   }
   long base_ = 0;
-  long n_ = 0;
+  long n_ = 0; // element count as given (< 0: up to the pool's end; see size())
 };
 
 // 1-based view of eight-character names, each held in one double word of the pool (copied as

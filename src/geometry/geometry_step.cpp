@@ -157,8 +157,8 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
 
   // A position, direction or step that is not a number cannot be tracked (nor compared).
   const double t = u * u + v * v + w * w - 1;
-  if (std::isnan(t) || std::isnan(x) || std::isnan(y) || std::isnan(z) || std::isnan(ustep))
-      [[unlikely]] {
+  // (isunordered(a, b): a or b is not a number, in one comparison.)
+  if (std::isunordered(t, x) || std::isunordered(y, z) || std::isnan(ustep)) [[unlikely]] {
     newreg = nnreg;
     lt.newlat = lt.mlattc;
     idisc = 1;

@@ -58,11 +58,35 @@ constexpr double kSliverBound = 1000;
 // farther candidates are ignored, a candidate just short of the minimum is moved onto it (in
 // the body's cache word too), so that ties go to the later body at the larger distance.
 // Returns true when c is taken.
-inline bool take_candidate(double c, double& best, const PoolDoubles& fpd, int slot) {
+inline bool take_candidate(double c, double& best, const PoolDoubles& fpd, long slot) {
   const double eps = comeps.epscgm * best;
   if (c - best > eps) return false;
   if (best - c > 0 && best - c < eps) {
     fpd.set(slot, best);
+    c = best;
+  }
+  best = c;
+  return true;
+}
+
+// The cache words of rin and rout of a traced body entry, found only when a candidate is moved
+// (rare): its body record starts at ma(locat), and `flipped` tells that the body tracer handed
+// the interval back reversed (a complemented concave quadric).
+struct CacheSlots {
+  const PoolInts& ma;
+  long locat;
+  bool flipped;
+  long rin() const { return ma.get(locat + 6) + (flipped ? 1 : 0); }
+  long rout() const { return ma.get(locat + 6) + (flipped ? 0 : 1); }
+};
+
+// take_candidate with the cache word looked up only when the candidate is moved onto `best`.
+[[gnu::always_inline]] inline bool take_candidate_at(double c, double& best, const PoolDoubles& fpd,
+                                                     const CacheSlots& slots, bool entry) {
+  const double eps = comeps.epscgm * best;
+  if (c - best > eps) return false;
+  if (best - c > 0 && best - c < eps) [[unlikely]] {
+    fpd.set(entry ? slots.rin() : slots.rout(), best);
     c = best;
   }
   best = c;
@@ -80,25 +104,23 @@ public:
 
 private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
-  // signed reference as the body tracer leaves it and the cache slots of rin and rout.
+  // signed reference as the body tracer leaves it and where the cache words of rin and rout lie.
   // Positions are held as long, so that the constant offsets fold into the addressing.
-  int trace_entry(long e, int& rin_slot, int& rout_slot) {
+  [[gnu::always_inline]] int trace_entry(long e, CacheSlots& slots) {
     deferred_e_ = 0;
     const int nbo = ma_.get(e);
     const long locat = ma_.get(e + 1);
     pm_.nbo = nbo;
     qvzagg(static_cast<int>(locat), ma_, fpd_);
-    const int k = ma_.get(locat + 6);
-    const bool flipped = (pm_.nbo < 0) != (nbo < 0);
-    rin_slot = flipped ? k + 1 : k;
-    rout_slot = flipped ? k : k + 1;
+    slots.locat = locat;
+    slots.flipped = (pm_.nbo < 0) != (nbo < 0);
     return pm_.nbo;
   }
 
-  bool scan_zone(int z);
-  int find_exit(int first);
+  [[gnu::always_inline]] bool scan_zone(int z);
+  [[gnu::always_inline]] int find_exit(int first);
   bool retry_ladder();
-  bool exit_found(int z);
+  [[gnu::always_inline]] bool exit_found(int z);
   void new_link(int cell, double d, const char* why);
   void move_forward(double delta);
   int cell_check(int exit_list);
@@ -138,7 +160,8 @@ private:
   static constexpr G1State& st_ = g1state;
   static constexpr double& dsmall_ = mulbou.dsmall;
 
-  // Set by run() before anything reads them (not initialised twice per call).
+  // Set by run(), or by the step that first produces them, before anything reads them: not
+  // initialised at each construction (one tracer is built per call).
   double s_;
   double dsmsup_;
   double dsmori_;
@@ -146,15 +169,19 @@ private:
   int ictry_;
   double sp_;
 
-  double dsmhlp_ = 0, dsmasa_ = 0, dsmini_ = 0, dsmusd_ = 0;
-  double smin_ = 0, dsnrst_ = 0;
-  int isave_ = 0;                  // body entry of the exit found (position of its nbo word)
-  int ex_nasc_ = 0, ex_lsurf_ = 0; // crossing of that exit
-  double ex_eps_ = 1;              // tolerance factor of its body
-  int ir_;                         // region of the particle (set by run())
+  double dsmhlp_, dsmasa_, dsmini_; // set by run()
+  double dsmusd_;                   // set by scan_zone when it finds an exit
+  double smin_;                     // set by scan_zone
+  double dsnrst_;                   // set by run()
+  int isave_;                       // body entry of the exit found (position of its nbo word)
+  int ex_nasc_, ex_lsurf_;          // crossing of that exit (set with isave_)
+  double ex_eps_;                   // tolerance factor of its body (set with isave_)
+  int ir_;                          // region of the particle (set by run())
 
   // Lattice cells.
-  bool lnewlt_ = false, lchklt_ = false, lchkbd_ = false, ldsmlt_ = false;
+  bool lnewlt_; // set by run()
+  bool ldsmlt_; // set by cell_check
+  bool lchklt_ = false, lchkbd_ = false;
   double dsmltt_ = 0, sltmin_ = 0, snbmin_ = 0, snbbck_ = 0;
   int ircell_ = 0, jr1cll_ = 0, jr2cll_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
   // The cell's boundary where the ray leaves the cell (body record and surface of the hosting
@@ -163,28 +190,29 @@ private:
   int cell_locat_ = 0, cell_surf_ = 0;
   double cell_dist_ = 0;
 
-  // Neighbour search.
+  // Neighbour search (inex_ .. voxel_pending_ are set by neighbour_start).
   int inext_; // set by run()
-  int inex_ = 0, inexsv_ = 0;
-  int full_ = 0;             // next zone of the full scan (0: still in the learned list)
-  bool resume_list_ = false; // a zone was taken from the list: resume at the next node
+  int inex_, inexsv_;
+  int full_;         // next zone of the full scan (0: still in the learned list)
+  bool resume_list_; // a zone was taken from the list: resume at the next node
   bool can_learn_ = true;
-  bool voxel_pending_ = false; // the voxel tracker has not yet been asked in this search
-  int learned_at_ = 0;         // word of ma written by this call's learning (0: none)
+  bool voxel_pending_; // the voxel tracker has not yet been asked in this search
+  int learned_at_ = 0; // word of ma written by this call's learning (0: none)
 
   // Deferred traces (body_tracer.hpp): allowed at all (not with voxels, whose boxes move), and
   // the body entry last rejected without a trace since the last trace, with the stamp its body
   // had before, so that the tracer's outputs can be set as that trace would have left them.
-  bool defer_ok_ = false;
+  bool defer_ok_; // set by run()
   int deferred_e_ = 0;
-  int deferred_loop_ = 0;
-  // outside_box's point and body-independent margins of the current neighbour search.
+  int deferred_loop_; // set with deferred_e_
+  // outside_box's point and body-independent margins of the current neighbour search, set by
+  // prepare_box_test (box_ready_ is cleared at the start of each search).
   bool box_ready_ = false;
-  double box_dsmall_ = 0;
-  double box_p_[3] = {0, 0, 0}, box_m_[3] = {0, 0, 0};
-  int box_ray_ = -1; // its entry in the table of deferred rays (-1: none yet)
-  bool box_ldnear_ = false;
-  int box_epoch_ = 0;
+  double box_dsmall_;
+  double box_p_[3], box_m_[3];
+  int box_ray_; // its entry in the table of deferred rays (-1: none yet)
+  bool box_ldnear_;
+  int box_epoch_;
 };
 
 void Tracer::new_link(int cell, double d, const char* why) {
@@ -202,7 +230,7 @@ void Tracer::move_forward(double delta) {
 
 // Zone scan at the current search position: does zone z hold the point, and where is its
 // nearest exit ahead?
-bool Tracer::scan_zone(int z) {
+inline bool Tracer::scan_zone(int z) {
   smin_ = pm_.pinf;
   isave_ = 0;
   cmnear.dsnear = dsnrst_;
@@ -211,8 +239,8 @@ bool Tracer::scan_zone(int z) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    int rin_slot = 0, rout_slot = 0;
-    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    CacheSlots slots{ma_, 0, false};
+    const int nbo = trace_entry(e, slots);
     const double eps = epsbdy(ma_, ma_.get(e + 1));
     epscur_ = std::max(epscur_, eps);
     const double d = dsmall_;
@@ -228,7 +256,7 @@ bool Tracer::scan_zone(int z) {
       if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
       if (dsmini_ < d && ((aout > dsmini_) != (aout > d) || (ain <= dsmini_) != (ain <= d)))
         dsmini_ = d;
-      if (aout > d && take_candidate(pm_.rin, smin_, fpd_, rin_slot)) {
+      if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
@@ -240,7 +268,7 @@ bool Tracer::scan_zone(int z) {
       if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
       if (dsmini_ < d && ((ain > dsmini_) != (ain > d) || (aout <= dsmini_) != (aout <= d)))
         dsmini_ = d;
-      if (take_candidate(pm_.rout, smin_, fpd_, rout_slot)) {
+      if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
@@ -256,7 +284,7 @@ bool Tracer::scan_zone(int z) {
 
 // Zone with an exit among the zones of the particle's region, zone `first` tried alone first
 // (0: none); lowers and then raises the tolerance when none yields one.  0: the particle is lost.
-int Tracer::find_exit(int first) {
+inline int Tracer::find_exit(int first) {
   if (first > 0) {
     if (scan_zone(first)) return first;
     epscrr_ = epscur_;
@@ -309,7 +337,7 @@ bool Tracer::retry_ladder() {
 
 // Exit found in zone z at smin: either the step ends first (returns true, the call is over) or
 // the crossing point and the tolerance beyond it are set.
-bool Tracer::exit_found(int z) {
+inline bool Tracer::exit_found(int z) {
   dsnrst_ = cmnear.dsnear;
   s_ = smin_ - pm_.dist + sp_;
   pm_.dist = smin_;
@@ -428,8 +456,8 @@ bool Tracer::hosting_zone_holds(int hz) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    int rin_slot = 0, rout_slot = 0;
-    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    CacheSlots slots{ma_, 0, false};
+    const int nbo = trace_entry(e, slots);
     const double ex = pm_.dist;
     const double t = dsmltt_;
     const double ain = pm_.rin - ex, aout = pm_.rout - ex;
@@ -443,7 +471,7 @@ bool Tracer::hosting_zone_holds(int hz) {
           guard(1, pm_.rin, nbo);
           return false;
         }
-        if (take_candidate(pm_.rin, sltmin_, fpd_, rin_slot)) {
+        if (take_candidate_at(pm_.rin, sltmin_, fpd_, slots, true)) {
           slt_locat_ = ma_.get(e + 1);
           slt_surf_ = pm_.lri;
         }
@@ -455,7 +483,7 @@ bool Tracer::hosting_zone_holds(int hz) {
           guard(2, pm_.rout, nbo);
           return false;
         }
-        if (take_candidate(pm_.rout, sltmin_, fpd_, rout_slot)) {
+        if (take_candidate_at(pm_.rout, sltmin_, fpd_, slots, false)) {
           slt_locat_ = ma_.get(e + 1);
           slt_surf_ = pm_.lro;
         }
@@ -493,8 +521,8 @@ void Tracer::note_cell_surface(int y) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    int rin_slot = 0, rout_slot = 0;
-    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    CacheSlots slots{ma_, 0, false};
+    const int nbo = trace_entry(e, slots);
     const double off = std::fabs((nbo > 0 ? pm_.rin : pm_.rout) - pm_.dist);
     const int surface = nbo > 0 ? pm_.lri : pm_.lro;
     if (off <= best && surface >= 1) {
@@ -547,17 +575,17 @@ inline bool Tracer::test_zone(int y, bool checking) {
     const int nbo0 = ma_.get(e);
     if (nbo0 == 0) continue;
     if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
-    int rin_slot = 0, rout_slot = 0;
-    const int nbo = trace_entry(e, rin_slot, rout_slot);
+    CacheSlots slots{ma_, 0, false};
+    const int nbo = trace_entry(e, slots);
     const double d = dsmall_;
     const double ain = pm_.rin - pm_.dist, aout = pm_.rout - pm_.dist;
     if (nbo < 0) {
       if (aout > d && ain <= d) return false;
-      if (checking && aout > d && take_candidate(pm_.rin, snb, fpd_, rin_slot))
+      if (checking && aout > d && take_candidate_at(pm_.rin, snb, fpd_, slots, true))
         eps = epsbdy(ma_, ma_.get(e + 1));
     } else {
       if (ain > d || aout <= d) return false;
-      if (checking && take_candidate(pm_.rout, snb, fpd_, rout_slot))
+      if (checking && take_candidate_at(pm_.rout, snb, fpd_, slots, false))
         eps = epsbdy(ma_, ma_.get(e + 1));
     }
   }
@@ -649,8 +677,8 @@ int Tracer::neighbour_next() {
   const int y = neighbour_search();
   if (deferred_e_ != 0) {
     const int e = deferred_e_;
-    int rin_slot = 0, rout_slot = 0;
-    trace_entry(e, rin_slot, rout_slot);
+    CacheSlots slots{ma_, 0, false};
+    trace_entry(e, slots);
     pm_.loop = deferred_loop_;
   }
   return y;
@@ -1070,8 +1098,9 @@ double Tracer::run() {
   s_ = 0;
 
   // A ray or step that is not a number cannot be compared with any boundary: lost.
-  bool bad = std::isnan(dist0) || std::isnan(pm_.dist) || ir_ < 1 || ir_ > gomloc.irtru;
-  for (int i = 1; i <= 3; ++i) bad = bad || std::isnan(pm_.xb(i)) || std::isnan(pm_.wb(i));
+  // (isunordered(a, b): a or b is not a number, in one comparison.)
+  bool bad = std::isunordered(dist0, pm_.dist) || ir_ < 1 || ir_ > gomloc.irtru;
+  for (int i = 1; i <= 3; ++i) bad = bad || std::isunordered(pm_.xb(i), pm_.wb(i));
   if (bad) [[unlikely]] {
     lost(-3);
     return s_;
