@@ -6,6 +6,7 @@
 
 #include "decay/direction_biasing.hpp"
 #include "emshower/moller_bhabha.hpp"
+#include "emshower/shower_services.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/dimpar.hpp"
@@ -35,18 +36,9 @@ void check_room(int np, const char* message) {
 // generation, path, decay delay and origin).
 void copy_bookkeeping(int np, int nn) {
   Wydstk& w = wydstk;
-  w.irwyd(nn) = w.irwyd(np);
-  w.irlatt(nn) = w.irlatt(np);
-  w.lrdwyd(nn) = w.lrdwyd(np);
+  inherit_place(w, np, nn);
   w.llowyd(nn) = w.llowyd(np);
-  w.xwyd(nn) = w.xwyd(np);
-  w.ywyd(nn) = w.ywyd(np);
-  w.zwyd(nn) = w.zwyd(np);
-  w.wtwyd(nn) = w.wtwyd(np);
-  w.dnear(nn) = w.dnear(np);
-  w.agwyd(nn) = w.agwyd(np);
   w.cmpwyd(nn) = w.cmpwyd(np);
-  w.rdlyem(nn) = w.rdlyem(np);
 }
 
 // Polar angle of the photons in the centre-of-mass system, cos in [0, 1] about the positron's

@@ -14,6 +14,7 @@
 // the unscreened logarithm and the Coulomb correction; a two-piece majorant (constant below the
 // point where screening sets in, logarithmic above) and rejection.
 #include "emshower/bremsstrahlung_sampling.hpp"
+#include "emshower/shower_services.hpp"
 
 #include <array>
 #include <cmath>
@@ -349,16 +350,7 @@ void bremnw(int mmat) {
     w.upol(npnew) = w.upol(np) = -2;
     w.vpol(npnew) = w.vpol(np) = 0;
     w.wpol(npnew) = w.wpol(np) = 0;
-    w.xwyd(npnew) = w.xwyd(np);
-    w.ywyd(npnew) = w.ywyd(np);
-    w.zwyd(npnew) = w.zwyd(np);
-    w.wtwyd(npnew) = w.wtwyd(np);
-    w.dnear(npnew) = w.dnear(np);
-    w.agwyd(npnew) = w.agwyd(np);
-    w.rdlyem(npnew) = w.rdlyem(np);
-    w.irwyd(npnew) = w.irwyd(np);
-    w.irlatt(npnew) = w.irlatt(np);
-    w.lrdwyd(npnew) = w.lrdwyd(np);
+    inherit_place(w, np, npnew);
     w.llowyd(npnew) = w.llowyd(np);
     w.llowyd(np) = llold;
     return;
@@ -538,16 +530,7 @@ void bremnw(int mmat) {
   }
 
   // E. Products: the faster one stays below.
-  w.xwyd(npnew) = w.xwyd(np);
-  w.ywyd(npnew) = w.ywyd(np);
-  w.zwyd(npnew) = w.zwyd(np);
-  w.wtwyd(npnew) = w.wtwyd(np);
-  w.dnear(npnew) = w.dnear(np);
-  w.agwyd(npnew) = w.agwyd(np);
-  w.rdlyem(npnew) = w.rdlyem(np);
-  w.irwyd(npnew) = w.irwyd(np);
-  w.irlatt(npnew) = w.irlatt(np);
-  w.lrdwyd(npnew) = w.lrdwyd(np);
+  inherit_place(w, np, npnew);
   w.llowyd(npnew) = w.llowyd(np);
   w.upol(npnew) = w.upol(np) = -2;
   w.vpol(npnew) = w.vpol(np) = 0;

@@ -276,17 +276,8 @@ void comptn(int lsqzif, bool& lrejec, int mmat) {
   }
   const int nn = np + 1;
   w.npwyd = nn;
-  w.xwyd(nn) = w.xwyd(np);
-  w.ywyd(nn) = w.ywyd(np);
-  w.zwyd(nn) = w.zwyd(np);
-  w.wtwyd(nn) = w.wtwyd(np);
-  w.dnear(nn) = w.dnear(np);
-  w.agwyd(nn) = w.agwyd(np);
-  w.rdlyem(nn) = w.rdlyem(np);
-  w.irwyd(nn) = w.irwyd(np);
-  w.irlatt(nn) = w.irlatt(np);
+  inherit_place(w, np, nn);
   w.llowyd(nn) = w.llowyd(np);
-  w.lrdwyd(nn) = w.lrdwyd(np);
 
   // The electron takes the momentum the photon lost.
   const double psq = (ee - m) * (ee + m);

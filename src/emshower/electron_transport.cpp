@@ -512,22 +512,6 @@ void bremsstrahlung_failure(int iesgn, double etele) {
   pop_entry();
 }
 
-// Scoring of the products of an interaction and the momentum handed to the medium.
-void hand_off() {
-  const Wydstk& w = wydstk;
-  trackr.wcinou = resnuc.ichbln * trackr.wscrng;
-  if (w.npwyd >= w.npstrt) wydsco(7);
-  resnuc.pxres *= wydswt.wyd2gv;
-  resnuc.pyres *= wydswt.wyd2gv;
-  resnuc.pzres *= wydswt.wyd2gv;
-  trackr.dptrck(1, 1) = resnuc.pxres;
-  trackr.dptrck(2, 1) = resnuc.pyres;
-  trackr.dptrck(3, 1) = resnuc.pzres;
-  trackr.mtrack = trackr.ntrack = 0;
-  if (flgsco.lumomb) wydsco(6);
-  if (flgsco.lntchr) wydsco(8);
-}
-
 } // namespace
 
 bool electron_weight_window(int ircur, int jtrack) {
@@ -760,7 +744,7 @@ ElectronNext electron_interaction(int mmat, int iesgn, double etele, int ircur, 
     if (mgddcm.ludraw) wydusr(214);
     break;
   }
-  hand_off();
+  score_products();
   return w.npwyd >= 1 && w.ichwyd(w.npwyd) != 0 ? ElectronNext::particle : ElectronNext::done;
 }
 

@@ -3,6 +3,7 @@
 // free-electron cross section; the two outgoing directions follow from two-body kinematics in
 // one plane with the incident direction, on opposite sides of it.
 #include "emshower/moller_bhabha.hpp"
+#include "emshower/shower_services.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -130,16 +131,7 @@ void two_body_products(int np, double eprim, double ekin, double eklow, const ch
   // The slower particle, on top: the opposite side of the incident direction.
   const int nn = np + 1;
   w.npwyd = nn;
-  w.irwyd(nn) = w.irwyd(np);
-  w.irlatt(nn) = w.irlatt(np);
-  w.lrdwyd(nn) = w.lrdwyd(np);
-  w.xwyd(nn) = w.xwyd(np);
-  w.ywyd(nn) = w.ywyd(np);
-  w.zwyd(nn) = w.zwyd(np);
-  w.wtwyd(nn) = w.wtwyd(np);
-  w.dnear(nn) = w.dnear(np);
-  w.agwyd(nn) = w.agwyd(np);
-  w.rdlyem(nn) = w.rdlyem(np);
+  inherit_place(w, np, nn);
   w.etwyd(nn) = etlow;
   w.pmwyd(nn) = std::sqrt(eklow * (eklow + 2.0 * m));
   polar(2.0 * m * ekhgh / ((m + etlow) * ekin), ct, st);

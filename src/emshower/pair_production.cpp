@@ -462,17 +462,8 @@ void pair(int mmat, int iprflg, bool& lrejec) {
 
   w.npwyd = npnew;
   w.cmpwyd(np) = w.cmpwyd(npnew) = 0;
-  w.xwyd(npnew) = w.xwyd(np);
-  w.ywyd(npnew) = w.ywyd(np);
-  w.zwyd(npnew) = w.zwyd(np);
-  w.wtwyd(npnew) = w.wtwyd(np);
-  w.dnear(npnew) = w.dnear(np);
-  w.agwyd(npnew) = w.agwyd(np);
-  w.rdlyem(npnew) = w.rdlyem(np);
-  w.irwyd(npnew) = w.irwyd(np);
-  w.irlatt(npnew) = w.irlatt(np);
+  inherit_place(w, np, npnew);
   w.llowyd(npnew) = w.llowyd(np);
-  w.lrdwyd(npnew) = w.lrdwyd(np);
   lepton_direction(ct1, st1, cp1, sp1, ux, uy, uz, w.uwyd(slot1), w.vwyd(slot1), w.wwyd(slot1));
   lepton_direction(ct2, st2, cp2, sp2, ux, uy, uz, w.uwyd(slot2), w.vwyd(slot2), w.wwyd(slot2));
   w.ichwyd(np) = iqold;

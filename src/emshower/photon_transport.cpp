@@ -552,17 +552,7 @@ Next interact(PhotonState& p) {
       wydsco(4);
       wydtrn.edep = 0;
     }
-    trackr.wcinou = resnuc.ichbln * trackr.wscrng;
-    if (w.npwyd >= w.npstrt) wydsco(7);
-    resnuc.pxres *= wydswt.wyd2gv;
-    resnuc.pyres *= wydswt.wyd2gv;
-    resnuc.pzres *= wydswt.wyd2gv;
-    trackr.dptrck(1, 1) = resnuc.pxres;
-    trackr.dptrck(2, 1) = resnuc.pyres;
-    trackr.dptrck(3, 1) = resnuc.pzres;
-    trackr.ntrack = trackr.mtrack = 0;
-    if (flgsco.lumomb) wydsco(6);
-    if (flgsco.lntchr) wydsco(8);
+    score_products();
   }
 
   if (w.npwyd < w.npstrt) return Next::returns;

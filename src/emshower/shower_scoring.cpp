@@ -12,6 +12,7 @@
 #include "records/mgddcm.hpp"
 #include "records/mulbou.hpp"
 #include "records/rdcycm.hpp"
+#include "records/resnuc.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/wydrgn.hpp"
@@ -273,6 +274,24 @@ void wydusr(int icode) {
   }
   usdraw(icode, mreg, xsco, ysco, zsco);
   gs.np = 0;
+}
+
+// Scoring after a shower interaction: its products (when there are any) with the interaction's
+// net charge, then the momentum it left to the medium, converted to GeV, for the momentum-balance
+// and net-charge scoring.
+void score_products() {
+  const Wydstk& w = wydstk;
+  trackr.wcinou = resnuc.ichbln * trackr.wscrng;
+  if (w.npwyd >= w.npstrt) wydsco(7);
+  resnuc.pxres *= wydswt.wyd2gv;
+  resnuc.pyres *= wydswt.wyd2gv;
+  resnuc.pzres *= wydswt.wyd2gv;
+  trackr.dptrck(1, 1) = resnuc.pxres;
+  trackr.dptrck(2, 1) = resnuc.pyres;
+  trackr.dptrck(3, 1) = resnuc.pzres;
+  trackr.mtrack = trackr.ntrack = 0;
+  if (flgsco.lumomb) wydsco(6);
+  if (flgsco.lntchr) wydsco(8);
 }
 
 } // namespace voran

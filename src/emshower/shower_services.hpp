@@ -1,6 +1,7 @@
 // Electron and positron transport, geometry step, scoring and biasing services of the shower
 // particles, and the routines that perform photon interactions. Energies in MeV.
 #pragma once
+#include "records/wydstk.hpp"
 
 namespace voran {
 
@@ -18,10 +19,28 @@ void wydgeo_reset();
 double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt);
 // Scoring of the top shower entry; iarg selects what is scored.
 void wydsco(int iarg);
+// Scoring after a shower interaction: its products, net charge and the momentum left to the
+// medium (resnuc).
+void score_products();
 // User interaction dump with the interaction code icode.
 void wydusr(int icode);
 // Copies every field of shower entry from onto entry to.
 void copy_shower_entry(int from, int to);
+// A product of an interaction at entry to starts where its parent at entry from is: position,
+// weight, distance to the nearest boundary, age, delay of the producing decay, region, lattice cell
+// and the radioactive-decay flag.
+inline void inherit_place(Wydstk& w, int from, int to) {
+  w.xwyd(to) = w.xwyd(from);
+  w.ywyd(to) = w.ywyd(from);
+  w.zwyd(to) = w.zwyd(from);
+  w.wtwyd(to) = w.wtwyd(from);
+  w.dnear(to) = w.dnear(from);
+  w.agwyd(to) = w.agwyd(from);
+  w.rdlyem(to) = w.rdlyem(from);
+  w.irwyd(to) = w.irwyd(from);
+  w.irlatt(to) = w.irlatt(from);
+  w.lrdwyd(to) = w.lrdwyd(from);
+}
 // Region-importance biasing of the top entry after a step from wydtrn.irold into wydtrn.irnew:
 // Russian roulette (weight 0 when killed) or splitting into at most five particles.
 void doeimb();
