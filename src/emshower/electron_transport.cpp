@@ -213,6 +213,18 @@ bool user_medium(int irold, int irnew, bool region_change) {
   return true;
 }
 
+// Direction and polarisation of the track record from the entry.
+void track_direction_from_entry() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  trackr.cxtrck = w.uwyd(t);
+  trackr.cytrck = w.vwyd(t);
+  trackr.cztrck = w.wwyd(t);
+  trackr.cxtrpl = w.upol(t);
+  trackr.cytrpl = w.vpol(t);
+  trackr.cztrpl = w.wpol(t);
+}
+
 // Loads the top entry into the track record.
 void load_particle() {
   Wydstk& w = wydstk;
@@ -225,12 +237,7 @@ void load_particle() {
   w.pmwyd(t) = std::sqrt((es.etele - m) * (es.etele + m));
   trackr.etrack = es.etele * wydswt.wyd2gv;
   trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
-  trackr.cxtrck = w.uwyd(t);
-  trackr.cytrck = w.vwyd(t);
-  trackr.cztrck = w.wwyd(t);
-  trackr.cxtrpl = w.upol(t);
-  trackr.cytrpl = w.vpol(t);
-  trackr.cztrpl = w.wpol(t);
+  track_direction_from_entry();
   trackr.wtrack = trackr.wscrng = w.wtwyd(t);
   trackr.atrack = w.agwyd(t);
   trackr.cmtrck = w.cmpwyd(t);
@@ -255,18 +262,6 @@ void restore_start_direction() {
   w.upol(t) = trackr.cxtrpl = es.uplold;
   w.vpol(t) = trackr.cytrpl = es.vplold;
   w.wpol(t) = trackr.cztrpl = es.wplold;
-}
-
-// Direction and polarisation of the track record from the entry.
-void track_direction_from_entry() {
-  const Wydstk& w = wydstk;
-  const int t = w.npwyd;
-  trackr.cxtrck = w.uwyd(t);
-  trackr.cytrck = w.vwyd(t);
-  trackr.cztrck = w.wwyd(t);
-  trackr.cxtrpl = w.upol(t);
-  trackr.cytrpl = w.vpol(t);
-  trackr.cztrpl = w.wpol(t);
 }
 
 // The optical photons waiting on their stack are transported. They keep the particle's
@@ -610,12 +605,7 @@ ElectronNext electron_interaction(int mmat, int iesgn, double etele, int ircur, 
 
   {
     const int np = w.npwyd;
-    trackr.cxtrck = w.uwyd(np);
-    trackr.cytrck = w.vwyd(np);
-    trackr.cztrck = w.wwyd(np);
-    trackr.cxtrpl = w.upol(np);
-    trackr.cytrpl = w.vpol(np);
-    trackr.cztrpl = w.wpol(np);
+    track_direction_from_entry();
     trackr.lt1trk = ltclcm.mlattc;
     trackr.xtrack(0) = w.xwyd(np);
     trackr.ytrack(0) = w.ywyd(np);
@@ -1342,12 +1332,7 @@ inner_step:
       w.agwyd(t) += wydaux.tustep / (kClight * trackr.ptrack / trackr.etrack);
     trackr.etrack = es.etele * wydswt.wyd2gv;
     trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
-    trackr.cxtrck = w.uwyd(t);
-    trackr.cytrck = w.vwyd(t);
-    trackr.cztrck = w.wwyd(t);
-    trackr.cxtrpl = w.upol(t);
-    trackr.cytrpl = w.vpol(t);
-    trackr.cztrpl = w.wpol(t);
+    track_direction_from_entry();
     trackr.atrack = w.agwyd(t);
     trackr.dptrck(1, trackr.ntrack) = mb.uold * pold - w.uwyd(t) * trackr.ptrack;
     trackr.dptrck(2, trackr.ntrack) = mb.vold * pold - w.vwyd(t) * trackr.ptrack;
