@@ -751,11 +751,14 @@ template <class Agrees>
   // that each record costs one address and its three words are stored at constant offsets: this
   // loop passes most of the zones of a lattice's full scans.  The bounds-checked build still
   // checks every record against the extent of ma.
-  unsigned char* const w = static_cast<unsigned char*>(blnkcm.words(ma.first(), ma.size())) - 4;
-  const int y1 = y;
+  unsigned char* w = static_cast<unsigned char*>(blnkcm.words(ma.first(), ma.size())) - 4;
+  // Held in one register, so that every word is addressed from it and the record's position.
+  asm("" : "+r"(w));
+  const int* at = box_locat + y;
+  const int* const end = box_locat + upto;
   int ll = last_loop;
-  for (; y < upto; ++y) {
-    const long locat = box_locat[y];
+  for (; at < end; ++at) {
+    const long locat = *at;
     if (locat == 0) break;
 #if VORAN_CHECKS
     (void)ma.get(locat + 1);
@@ -765,7 +768,7 @@ template <class Agrees>
     std::int32_t stamp;
     std::memcpy(&stamp, b + 4, 4);
     if (stamp != kloop) [[likely]] {
-      agrees(y, locat);
+      agrees(static_cast<int>(at - box_locat), locat);
       const std::int32_t mark = kDeferredTrace;
       std::memcpy(b + 4, &kloop, 4);
       std::memcpy(b + 12, &mark, 4);
@@ -774,15 +777,16 @@ template <class Agrees>
       std::int32_t kind;
       std::memcpy(&kind, b + 12, 4);
       if (kind != kDeferredTrace) break;
-      agrees(y, locat);
+      agrees(static_cast<int>(at - box_locat), locat);
     }
     ll = stamp;
   }
-  if (y > y1) {
-    last_y = y - 1;
+  const int y_end = static_cast<int>(at - box_locat);
+  if (y_end > y) {
+    last_y = y_end - 1;
     last_loop = ll;
   }
-  return y;
+  return y_end;
 }
 
 // The first zone from y0 to numr that is not skipped and holds the point (0: none).  Most zones
