@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "geometry/body_tracer.hpp"
 #include "geometry/boundary_normals.hpp"
@@ -745,28 +747,46 @@ template <class Agrees>
 [[gnu::noinline]] int pass_rejected(const int* box_locat, int y, int upto, const PoolInts ma,
                                     int kloop, int ray, int& last_y, int& last_loop,
                                     const Agrees& agrees) {
-  const int y1 = y;
+  // The body records are reached through the memory of ma itself (word i of ma at w + 4 * i), so
+  // that each record costs one address and its three words are stored at constant offsets: this
+  // loop passes most of the zones of a lattice's full scans.  The bounds-checked build still
+  // checks every record against the extent of ma.
+  unsigned char* w = static_cast<unsigned char*>(blnkcm.words(ma.first(), ma.size())) - 4;
+  // Held in one register, so that every word is addressed from it and the record's position.
+  asm("" : "+r"(w));
+  const int* at = box_locat + y;
+  const int* const end = box_locat + upto;
   int ll = last_loop;
-  for (; y < upto; ++y) {
-    const long locat = box_locat[y];
+  for (; at < end; ++at) {
+    const long locat = *at;
     if (locat == 0) break;
-    const int stamp = ma.get(locat + 1);
+#if VORAN_CHECKS
+    (void)ma.get(locat + 1);
+    (void)ma.get(locat + 4);
+#endif
+    unsigned char* const b = w + 4 * locat; // word i of the record at b + 4 * i
+    std::int32_t stamp;
+    std::memcpy(&stamp, b + 4, 4);
     if (stamp != kloop) [[likely]] {
-      agrees(y, locat);
-      ma.set(locat + 1, kloop);
-      ma.set(locat + 3, kDeferredTrace);
-      ma.set(locat + 4, ray);
+      agrees(static_cast<int>(at - box_locat), locat);
+      const std::int32_t mark = kDeferredTrace;
+      std::memcpy(b + 4, &kloop, 4);
+      std::memcpy(b + 12, &mark, 4);
+      std::memcpy(b + 16, &ray, 4);
     } else {
-      if (ma.get(locat + 3) != kDeferredTrace) break;
-      agrees(y, locat);
+      std::int32_t kind;
+      std::memcpy(&kind, b + 12, 4);
+      if (kind != kDeferredTrace) break;
+      agrees(static_cast<int>(at - box_locat), locat);
     }
     ll = stamp;
   }
-  if (y > y1) {
-    last_y = y - 1;
+  const int y_end = static_cast<int>(at - box_locat);
+  if (y_end > y) {
+    last_y = y_end - 1;
     last_loop = ll;
   }
-  return y;
+  return y_end;
 }
 
 // The first zone from y0 to numr that is not skipped and holds the point (0: none).  Most zones
