@@ -30,16 +30,24 @@ namespace voran {
 
 int geofar_material(int nreg) { return qvzmat.medqvz(nreg, trackr.iprodc == 2 ? 2 : 1); }
 
-void geofar_trace(double x, double y, double z, double ustep) {
+namespace {
+
+// The external geometry's tracer call, kept out of line: its arguments are passed through memory,
+// which would otherwise cost the built-in geometry's steps the spilling of the position.
+[[gnu::noinline]] void external_trace(double x, double y, double z, double ustep) {
   Parem& pm = parem;
   Comlat& cl = comlat;
-  GeofarState& st = geofar_state;
+  g1wr(x, y, z, pm.wb.data(), pm.ir, cl.irlttc, ustep, pm.nasc, geofar_state.s, pm.irnext,
+       cmnear.dsnear, cl.irltnw, cl.nrltgg, cl.sltchn.data(), cl.jrltgg.data());
+}
+
+} // namespace
+
+void geofar_trace(double x, double y, double z, double ustep) {
   if (global.lflgeo) {
-    st.ifpd = gomloc.kfpd / 2 + 1;
-    qvzag1(st.s);
+    qvzag1(geofar_state.s);
   } else {
-    g1wr(x, y, z, pm.wb.data(), pm.ir, cl.irlttc, ustep, pm.nasc, st.s, pm.irnext, cmnear.dsnear,
-         cl.irltnw, cl.nrltgg, cl.sltchn.data(), cl.jrltgg.data());
+    external_trace(x, y, z, ustep);
   }
 }
 

@@ -36,7 +36,6 @@ struct GeofarState {
   int nasave = 0;  // the tracer's nasc before the call
   int nsurf0 = 0;  // nsurf at entry
   double s = 0;    // length returned by the last tracer call, cm
-  int ifpd = 0;    // position of the body parameters in double words
 };
 inline GeofarState geofar_state;
 

@@ -107,9 +107,11 @@ public:
 private:
   // Body entry e (position of its nbo word) traced at the current search position; returns the
   // signed reference as the body tracer leaves it and where the cache words of rin and rout lie.
-  // Positions are held as long, so that the constant offsets fold into the addressing.
-  [[gnu::always_inline]] int trace_entry(long e, CacheSlots& slots) {
-    deferred_e_ = 0;
+  // Positions are held as long, so that the constant offsets fold into the addressing.  A trace
+  // made within a neighbour search supersedes the search's last deferral (clear_deferral); the
+  // zone scans of the particle's own region leave it, which every search clears at its start.
+  [[gnu::always_inline]] int trace_entry(long e, CacheSlots& slots, bool clear_deferral = true) {
+    if (clear_deferral) deferred_e_ = 0;
     const int nbo = ma_.get(e);
     const long locat = ma_.get(e + 1);
     pm_.nbo = nbo;
@@ -133,11 +135,13 @@ private:
   [[gnu::always_inline]] bool skip(int y) const;
   [[gnu::always_inline]] bool test_zone(int y, bool checking);
   [[gnu::always_inline]] bool outside_box(long e);
-  void prepare_box_test();
+  [[gnu::always_inline]] void prepare_box_test();
   int full_scan(int y, int numr, bool checking);
   int neighbour_start(int start);
+  [[gnu::always_inline]] int neighbour_start_here(int start);
   int neighbour_next();
-  int neighbour_search();
+  [[gnu::always_inline]] int neighbour_next_here();
+  [[gnu::always_inline]] int neighbour_search();
   void learn(int y);
   void enter_cell(int y, int r, int c);
   void finish();
@@ -230,6 +234,12 @@ void Tracer::move_forward(double delta) {
   cl_.sltchn(cl_.nrltgg) += delta;
 }
 
+// Does a lie in (lo, hi]?  With lo < hi: a would be taken on one side of the boundary with the
+// tolerance lo and on the other with hi (false when a is not a number).  Branch-free.
+[[gnu::always_inline]] inline bool in_band(double a, double lo, double hi) {
+  return static_cast<bool>(static_cast<int>(a > lo) & static_cast<int>(a <= hi));
+}
+
 // Zone scan at the current search position: does zone z hold the point, and where is its
 // nearest exit ahead?
 inline bool Tracer::scan_zone(int z) {
@@ -242,7 +252,7 @@ inline bool Tracer::scan_zone(int z) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
     CacheSlots slots{ma_, 0, false};
-    const int nbo = trace_entry(e, slots);
+    const int nbo = trace_entry(e, slots, false);
     const double eps = epsbdy(ma_, ma_.get(e + 1));
     epscur_ = std::max(epscur_, eps);
     const double d = dsmall_;
@@ -256,8 +266,7 @@ inline bool Tracer::scan_zone(int z) {
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
       if (aout > d && ain <= d) return false;
       if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
-      if (dsmini_ < d && ((aout > dsmini_) != (aout > d) || (ain <= dsmini_) != (ain <= d)))
-        dsmini_ = d;
+      if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = -nbo;
@@ -268,8 +277,7 @@ inline bool Tracer::scan_zone(int z) {
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
       if (ain > d || aout <= d) return false;
       if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
-      if (dsmini_ < d && ((ain > dsmini_) != (ain > d) || (aout <= dsmini_) != (aout <= d)))
-        dsmini_ = d;
+      if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = nbo;
@@ -644,7 +652,7 @@ inline bool Tracer::outside_box(long e) {
 // The point at dist along the ray and, per axis, the part of the margin of outside_box that does
 // not depend on the body; the same for every zone of one neighbour search (a search moves
 // neither the ray nor the point; a widened tolerance is seen by outside_box).
-void Tracer::prepare_box_test() {
+inline void Tracer::prepare_box_test() {
   const double dist = pm_.dist;
   const double adist = std::fabs(dist);
   const double m1 =
@@ -661,19 +669,25 @@ void Tracer::prepare_box_test() {
 }
 
 // Neighbour search from the learned list that starts at word `start` of ma (0: no list).
-int Tracer::neighbour_start(int start) {
+// The search after an exit of the tracer's own region is expanded in place (no call, no
+// saving of registers at each crossing); the rarer searches call the out-of-line copy.
+int Tracer::neighbour_start(int start) { return neighbour_start_here(start); }
+
+inline int Tracer::neighbour_start_here(int start) {
   inexsv_ = start;
   inext_ = start;
   inex_ = 0;
   full_ = start > 0 ? 0 : 1;
   resume_list_ = false;
   voxel_pending_ = vxlgcm.lvxlgm;
-  return neighbour_next();
+  return neighbour_next_here();
 }
 
 // The next zone of the neighbour search; the tracer's outputs are left as the last trace of
 // the search would have left them also when that trace was deferred.
-int Tracer::neighbour_next() {
+int Tracer::neighbour_next() { return neighbour_next_here(); }
+
+inline int Tracer::neighbour_next_here() {
   deferred_e_ = 0;
   box_ready_ = false;
   const int y = neighbour_search();
@@ -686,7 +700,7 @@ int Tracer::neighbour_next() {
   return y;
 }
 
-int Tracer::neighbour_search() {
+inline int Tracer::neighbour_search() {
   const bool checking = lchklt_ || lchkbd_;
   if (voxel_pending_) {
     // The voxel tracker loads the voxels at the boundary point and names the zone of the voxel
@@ -1119,9 +1133,11 @@ double Tracer::run() {
 
   // A ray or step that is not a number cannot be compared with any boundary: lost.
   // (isunordered(a, b): a or b is not a number, in one comparison.)
-  bool bad = std::isunordered(dist0, pm_.dist) || ir_ < 1 || ir_ > gomloc.irtru;
-  for (int i = 1; i <= 3; ++i) bad = bad || std::isunordered(pm_.xb(i), pm_.wb(i));
-  if (bad) [[unlikely]] {
+  // All tests are made and or-ed without a branch each (none has a side effect).
+  int bad = static_cast<int>(std::isunordered(dist0, pm_.dist)) | static_cast<int>(ir_ < 1) |
+            static_cast<int>(ir_ > gomloc.irtru);
+  for (int i = 1; i <= 3; ++i) bad |= static_cast<int>(std::isunordered(pm_.xb(i), pm_.wb(i)));
+  if (bad != 0) [[unlikely]] {
     lost(-3);
     return s_;
   }
@@ -1206,7 +1222,7 @@ double Tracer::run() {
     if (cl_.irltgg >= 1) start = cell_check(start);
 
     // 8, 9. The zone beyond the boundary.
-    int y = neighbour_start(start);
+    int y = neighbour_start_here(start);
     z = 0;
     bool done = false;
     while (!done) {
