@@ -245,7 +245,13 @@ void Tracer::move_forward(double delta) {
 inline bool Tracer::scan_zone(int z) {
   smin_ = pm_.pinf;
   isave_ = 0;
-  cmnear.dsnear = dsnrst_;
+  // The nearest-boundary distance is kept in a local and stored at each way out (the body
+  // tracer neither reads nor writes it), not loaded again after every body.
+  double dsn = dsnrst_;
+  const auto leave = [&](bool found) __attribute__((always_inline)) {
+    cmnear.dsnear = dsn;
+    return found;
+  };
   const long loc = locreg_.get(z);
   const int n = numbod_.get(z);
   for (int j = 0; j < n; ++j) {
@@ -264,8 +270,8 @@ inline bool Tracer::scan_zone(int z) {
         pm_.rout = -pm_.pinf;
       }
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
-      if (aout > d && ain <= d) return false;
-      if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
+      if (aout > d && ain <= d) return leave(false);
+      if (cmnear.bnnear < dsn) dsn = cmnear.bnnear;
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
@@ -275,8 +281,8 @@ inline bool Tracer::scan_zone(int z) {
       }
     } else {
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
-      if (ain > d || aout <= d) return false;
-      if (cmnear.bnnear < cmnear.dsnear) cmnear.dsnear = cmnear.bnnear;
+      if (ain > d || aout <= d) return leave(false);
+      if (cmnear.bnnear < dsn) dsn = cmnear.bnnear;
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
@@ -286,7 +292,8 @@ inline bool Tracer::scan_zone(int z) {
       }
     }
   }
-  if (isave_ == 0) return false;
+  if (isave_ == 0) return leave(false);
+  leave(true);
   dsmusd_ = std::min(dsmall_, dsmini_);
   epscrr_ = std::max(epscrr_, ex_eps_);
   return true;
