@@ -26,6 +26,7 @@
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
+#include "support/chi2.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -137,16 +138,7 @@ protected:
   test::Saved<Wydswt> s15_{wydswt};
 };
 
-double chi2(const std::vector<double>& counts, const std::vector<double>& weights) {
-  double total = 0, n = 0, c2 = 0;
-  for (double e : weights) total += e;
-  for (double c : counts) n += c;
-  for (std::size_t b = 0; b < counts.size(); ++b) {
-    const double m = weights[b] / total * n;
-    c2 += (counts[b] - m) * (counts[b] - m) / m;
-  }
-  return c2;
-}
+using test::chi2;
 
 // Bins merged from the first until each expects at least 20 entries.
 void merge(std::vector<double>& counts, std::vector<double>& weights, double n) {

@@ -19,6 +19,7 @@
 #include "records/wydmat.hpp"
 #include "records/wydstk.hpp"
 #include "run/random.hpp"
+#include "support/chi2.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -81,16 +82,7 @@ protected:
   test::Saved<Wydmat> s6_{wydmat};
 };
 
-double chi2(const std::vector<double>& counts, const std::vector<double>& expect) {
-  double total = 0, n = 0, c2 = 0;
-  for (double e : expect) total += e;
-  for (double c : counts) n += c;
-  for (std::size_t b = 0; b < counts.size(); ++b) {
-    const double m = expect[b] / total * n;
-    c2 += (counts[b] - m) * (counts[b] - m) / m;
-  }
-  return c2;
-}
+using test::chi2;
 
 // Klein-Nishina dsigma/dcos(theta) at photon energy k (electron masses).
 double klein_nishina_density(double k, double c) {
