@@ -6,8 +6,8 @@
 // box columns, (e) 100 nested spheres and (f) 100 slabs.  The rate is reported as boundary
 // crossings (geometry steps that end on a region boundary) per second; per ray, the crossings
 // and the lattice-cell changes passed within those steps.  Each geometry also runs once with a
-// fixed number of rays ("iterations:N"): bench/geometry_callgrind.sh counts the instructions of
-// those runs per crossing.
+// fixed number of rays ("iterations:N", and 2N): bench/geometry_callgrind.sh counts the
+// instructions of those runs per crossing.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -263,10 +263,14 @@ void run(benchmark::State& state, const std::string& deck, double hx, double hy,
       benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kAvgIterations);
 }
 
-// Each geometry runs as long as the library decides, and once with a fixed number of rays.
+// Each geometry runs as long as the library decides, and with a fixed number of rays: once
+// with `rays` rays and once with twice as many, the first half being the same rays (the same
+// seed), so that the difference of the two counts is the cost of the second half, tracked with
+// the neighbour lists that the first half learned.
 #define GEOMETRY_BENCHMARK(name, rays)                                                             \
   BENCHMARK(name);                                                                                 \
-  BENCHMARK(name)->Iterations(rays)
+  BENCHMARK(name)->Iterations(rays);                                                               \
+  BENCHMARK(name)->Iterations(2 * (rays))
 
 void BM_geofar_nested(benchmark::State& state) { run(state, nested_deck(), 99, 11, 11); }
 GEOMETRY_BENCHMARK(BM_geofar_nested, 2000);
