@@ -1254,7 +1254,8 @@ double Tracer::run() {
         z = find_exit(y);
         break;
       }
-      const int c = iltcll(r);
+      // A geometry without lattice cells has no region that hosts one.
+      const int c = gltloc.nltcll > 0 ? iltcll(r) : 0;
       if (c > 0) {
         enter_cell(y, r, c);
         y = neighbour_start(last_entry_list(locreg_, numbod_, y));
