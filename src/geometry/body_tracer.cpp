@@ -35,8 +35,9 @@ void degenerate(const PoolDoubles& fpd, long k, const char* what) {
 
 namespace {
 
-// Sphere: centre P1..P3, radius P4, radius squared P5.
-[[gnu::always_inline]] inline void trace_sph(const double* P, const Ray& r, Trace& t) {
+// Sphere: centre P1..P3, radius P4, radius squared P5 (traced in line, its words read in place).
+template <class Par>
+[[gnu::always_inline]] inline void trace_sph(const Par& P, const Ray& r, Trace& t) {
   const double q0 = r.s[0] - P[1], q1 = r.s[1] - P[2], q2 = r.s[2] - P[3];
   const double b = r.u[0] * q0 + r.u[1] * q1 + r.u[2] * q2;
   double c = q0 * q0 + q1 * q1 + q2 * q2;
@@ -281,35 +282,13 @@ void qvzagg_cached_concave(int itype, double dstps) {
 
 namespace {
 
-// Traces the body whose record starts at ma(locat) (type itype, real block at fpd(k)) along the
-// ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
-// the relative tracking precision of dist are placed on it.  The interval and the surfaces go
-// into the body's cache words (not the stamp); the trace is returned.
-[[gnu::always_inline]] inline Trace trace_into_cache(long locat, int itype, long k,
-                                                     const PoolInts& ma, const PoolDoubles& fpd,
-                                                     const Ray& r, double dist, bool ldnear,
-                                                     double pinf) {
-  const double dstps = comeps.epscgm * dist;
-  Trace t;
-  t.pinf = pinf;
-  t.dsmall = std::max(comeps.epso10, dstps);
-  t.rin = pinf;
-  t.rout = -pinf;
-  t.bnnear = 0;
-  t.lri = t.lro = 0;
-  t.itype = itype;
-  t.ldnear = ldnear;
-
-  // A not-a-number ray would end the run at the first comparison under the traps.
-  // (isunordered(a, b): a or b is not a number, in one comparison.)
-  if (std::isunordered(r.s[0], r.u[0]) || std::isunordered(r.s[1], r.u[1]) ||
-      std::isunordered(r.s[2], r.u[2])) [[unlikely]]
-    bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
-
+// The trace of a body of any type: its parameter words are copied and checked per type, so that
+// their count is a constant.
+[[gnu::always_inline]] inline void trace_any_type(int itype, long k, const PoolDoubles& fpd,
+                                                  const Ray& r, Trace& t) {
   if (itype < 1 || itype > 15) [[unlikely]]
     unknown_type(itype);
 
-  // The parameter words are copied and checked per type, so that their count is a constant.
   double P[31];
   switch (itype) {
   case 1: {
@@ -339,6 +318,44 @@ namespace {
   case 14: checked_params<14>(P, fpd, k), bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
   default: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
   }
+}
+
+// Traces the body whose record starts at ma(locat) (type itype, real block at fpd(k)) along the
+// ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
+// the relative tracking precision of dist are placed on it.  The interval and the surfaces go
+// into the body's cache words (not the stamp); the trace is returned.  T = 2 (sphere) or 9
+// (axis-parallel box): the body is known to be of that type, traced in line with its words read
+// in place, so that the working result stays in registers; T = 0: any type.
+template <int T>
+[[gnu::always_inline]] inline Trace
+trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDoubles& fpd,
+                 const Ray& r, double dist, bool ldnear, double pinf) {
+  if constexpr (T != 0) itype = T;
+  const double dstps = comeps.epscgm * dist;
+  Trace t;
+  t.pinf = pinf;
+  t.dsmall = std::max(comeps.epso10, dstps);
+  t.rin = pinf;
+  t.rout = -pinf;
+  t.bnnear = 0;
+  t.lri = t.lro = 0;
+  t.itype = itype;
+  t.ldnear = ldnear;
+
+  // A not-a-number ray would end the run at the first comparison under the traps.
+  // (isunordered(a, b): a or b is not a number, in one comparison.)
+  if (std::isunordered(r.s[0], r.u[0]) || std::isunordered(r.s[1], r.u[1]) ||
+      std::isunordered(r.s[2], r.u[2])) [[unlikely]]
+    bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
+
+  if constexpr (T == 2) {
+    bodytrace::trace_sph(bodytrace::PoolParams{fpd, k}, r, t);
+  } else if constexpr (T == 9) {
+    bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k}, r, t);
+  } else {
+    trace_any_type(itype, k, fpd, r, t);
+  }
+
   if (std::isunordered(t.rin, t.rout)) [[unlikely]]
     bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
 
@@ -423,8 +440,8 @@ void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
     r.s[j] = b.s[j];
     r.u[j] = b.u[j];
   }
-  trace_into_cache(locat, ma.get(locat + 2), ma.get(locat + 6), ma, fpd, r, b.dist, b.ldnear,
-                   b.pinf);
+  trace_into_cache<0>(locat, ma.get(locat + 2), ma.get(locat + 6), ma, fpd, r, b.dist, b.ldnear,
+                      b.pinf);
 }
 
 void qvzagg_flush_deferred() {
@@ -438,47 +455,98 @@ void qvzagg_flush_deferred() {
   }
 }
 
-void qvzagg_fresh(int locat_in, const PoolInts& ma, const PoolDoubles& fpd) {
-  Parem& pm = parem;
-  const long locat = locat_in; // as long: the constant offsets fold into the addressing
-  const int itype = pm.itype;
-  const long k = ma.get(locat + 6);
-  const double dstps = comeps.epscgm * pm.dist;
-  ma.set(locat + 1, pm.kloop);
+namespace {
 
+// The ray (sb, ub) of comlat in the frame of a body with transformation n (non-zero: n > 0
+// undoes transformation n, n < 0 applies transformation -n).
+Ray ray_in_body_frame(int n) {
   Ray r;
   for (int i = 0; i < 3; ++i) {
     r.s[i] = comlat.sb(i + 1);
     r.u[i] = comlat.ub(i + 1);
   }
-  const int n = ma.get(locat + 7);
-  if (n != 0) {
-    if (n > 0) {
-      undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
-      undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
-    } else {
-      dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
-      dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
-    }
-    comeps.dxbabs =
-        std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
+  if (n > 0) {
+    undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
+    undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
+  } else {
+    dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
+    dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
   }
-  const Trace t = trace_into_cache(locat, itype, k, ma, fpd, r, pm.dist, cmnear.ldnear, pm.pinf);
+  comeps.dxbabs =
+      std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
+  return r;
+}
+
+// The ray (sb, ub) of comlat as it is, for the bodies without a transformation.
+[[gnu::always_inline]] inline Ray ray_as_is() {
+  Ray r;
+  for (int i = 0; i < 3; ++i) {
+    r.s[i] = comlat.sb(i + 1);
+    r.u[i] = comlat.ub(i + 1);
+  }
+  return r;
+}
+
+// The trace of qvzagg_fresh along the ray r in the body's frame, for a body of type T (2 or 9,
+// see trace_into_cache; 0: any type), its outputs set.
+template <int T>
+[[gnu::always_inline]] inline void fresh_trace(long locat, long k, const PoolInts& ma,
+                                               const PoolDoubles& fpd, const Ray& r) {
+  Parem& pm = parem;
+  const int itype = T != 0 ? T : pm.itype;
+  const double dist = pm.dist;
+  const Trace t = trace_into_cache<T>(locat, itype, k, ma, fpd, r, dist, cmnear.ldnear, pm.pinf);
 
   pm.rin = t.rin;
   pm.rout = t.rout;
   pm.lri = t.lri;
   pm.lro = t.lro;
-  pm.itype = t.itype;
   cmnear.bnnear = t.bnnear;
-  cmnear.ldnear = t.ldnear;
-  if (t.rin > t.rout && t.rout > -pm.pinfmn) {
-    if (itype == 15) {
-      std::swap(pm.rin, pm.rout);
-      pm.nbo = -pm.nbo;
-    } else if (t.rin - t.rout > dstps) {
-      flabrt("QVZAGG", "CONCAVE-2!=QUA");
+  if constexpr (T == 0) {
+    // A cone with equal radii comes back as a cylinder; some bodies give no nearest-surface
+    // distance.  (The sphere and the box change neither.)
+    pm.itype = t.itype;
+    cmnear.ldnear = t.ldnear;
+    // Only a quadric keeps an interval with rin > rout and a finite rout (every other miss
+    // has rout = -pinf): it is the complement of a concave quadric, handed back reversed.
+    if (t.rin > t.rout && t.rout > -pm.pinfmn) {
+      if (itype == 15) {
+        std::swap(pm.rin, pm.rout);
+        pm.nbo = -pm.nbo;
+      } else if (t.rin - t.rout > comeps.epscgm * dist) {
+        flabrt("QVZAGG", "CONCAVE-2!=QUA");
+      }
     }
+  }
+}
+
+// The fresh trace of a body with a transformation (n of its record non-zero), of any type.
+[[gnu::noinline]] void fresh_trace_transformed(long locat, long k, int n, const PoolInts& ma,
+                                               const PoolDoubles& fpd) {
+  fresh_trace<0>(locat, k, ma, fpd, ray_in_body_frame(n));
+}
+
+} // namespace
+
+void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
+  // The views are copied, so that their positions stay in registers across the stores into the
+  // pool.
+  const PoolInts ma = ma_in;
+  const PoolDoubles fpd = fpd_in;
+  const long locat = locat_in; // as long: the constant offsets fold into the addressing
+  const long k = ma.get(locat + 6);
+  ma.set(locat + 1, parem.kloop);
+  const int n = ma.get(locat + 7);
+  if (n != 0) [[unlikely]] {
+    fresh_trace_transformed(locat, k, n, ma, fpd);
+    return;
+  }
+  // The sphere and the axis-parallel box, the bodies of most geometries, are traced in line
+  // with the ray in registers; the other types through the general dispatch.
+  switch (parem.itype) {
+  case 2: fresh_trace<2>(locat, k, ma, fpd, ray_as_is()); break;
+  case 9: fresh_trace<9>(locat, k, ma, fpd, ray_as_is()); break;
+  default: fresh_trace<0>(locat, k, ma, fpd, ray_as_is()); break;
   }
 }
 
