@@ -17,6 +17,13 @@ struct Ray {
   double u[3]; // direction cosines
 };
 
+// The ray read in place: s and u point to its start point and its direction cosines (the ray of
+// comlat as it stands, for the bodies traced in line without a transformation: nothing copied).
+struct RayView {
+  const double* s;
+  const double* u;
+};
+
 // Working result of one trace.
 struct Trace {
   double rin, rout; // entry and exit distances along the ray, cm
@@ -65,9 +72,8 @@ inline constexpr int kRppHi[3] = {6, 2, 4};
 
 // The ray misses the box after slab k: bnnear is the smallest distance to the planes examined,
 // or to all six when ldnear is set.
-template <class Par>
-[[gnu::always_inline]] inline void rpp_miss(int k, double bn, const Par& P, const Ray& r,
-                                            Trace& t) {
+template <class Par, class R>
+[[gnu::always_inline]] inline void rpp_miss(int k, double bn, const Par& P, const R& r, Trace& t) {
   if (t.ldnear)
     for (int m = k + 1; m < 3; ++m) {
       const int a = kRppAxis[m];
@@ -80,8 +86,8 @@ template <class Par>
 // Clips the interval of the ray to slab k of the box (the first slab sets it); bn is lowered to
 // the distances to the slab's planes.  False: the ray misses the box (the Trace says so).
 // Written out per slab, so that the axis and the faces are constants.
-template <int k, class Par>
-[[gnu::always_inline]] inline bool rpp_slab(const Par& P, const Ray& r, Trace& t, double cs,
+template <int k, class Par, class R>
+[[gnu::always_inline]] inline bool rpp_slab(const Par& P, const R& r, Trace& t, double cs,
                                             double& bn) {
   constexpr int a = kRppAxis[k];
   constexpr int ilo = kRppLo[k], ihi = kRppHi[k];
@@ -161,9 +167,10 @@ template <int k, class Par>
 // "RPP": xmin, xmax, ymin, ymax, zmin, zmax in P1..P6.  The slabs are clipped in the order z, y,
 // x; faces 1, 2 are ymin, ymax, 3, 4 xmin, xmax, 5, 6 zmin, zmax.  bnnear is always the
 // smallest distance to the planes examined (to all six when ldnear is set).  Traced in line, its
-// words read in place (PoolParams): a fresh box trace is the commonest step of box geometries.
-template <class Par>
-[[gnu::always_inline]] inline void trace_rpp(const Par& P, const Ray& r, Trace& t) {
+// words (PoolParams) and the ray (RayView) read in place: a fresh box trace is the commonest step
+// of box geometries.
+template <class Par, class R>
+[[gnu::always_inline]] inline void trace_rpp(const Par& P, const R& r, Trace& t) {
   const double cs = comeps.csneps;
   double bn = 0;
   if (!rpp_slab<0>(P, r, t, cs, bn) || !rpp_slab<1>(P, r, t, cs, bn) ||

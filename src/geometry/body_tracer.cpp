@@ -35,9 +35,10 @@ void degenerate(const PoolDoubles& fpd, long k, const char* what) {
 
 namespace {
 
-// Sphere: centre P1..P3, radius P4, radius squared P5 (traced in line, its words read in place).
-template <class Par>
-[[gnu::always_inline]] inline void trace_sph(const Par& P, const Ray& r, Trace& t) {
+// Sphere: centre P1..P3, radius P4, radius squared P5 (traced in line, its words and the ray
+// read in place).
+template <class Par, class R>
+[[gnu::always_inline]] inline void trace_sph(const Par& P, const R& r, Trace& t) {
   const double q0 = r.s[0] - P[1], q1 = r.s[1] - P[2], q2 = r.s[2] - P[3];
   const double b = r.u[0] * q0 + r.u[1] * q1 + r.u[2] * q2;
   double c = q0 * q0 + q1 * q1 + q2 * q2;
@@ -325,11 +326,12 @@ namespace {
 // the relative tracking precision of dist are placed on it.  The interval and the surfaces go
 // into the body's cache words (not the stamp); the trace is returned.  T = 2 (sphere) or 9
 // (axis-parallel box): the body is known to be of that type, traced in line with its words read
-// in place, so that the working result stays in registers; T = 0: any type.
-template <int T>
+// in place, so that the working result stays in registers; T = 0: any type.  The ray is a Ray
+// or, for a body traced in line, a RayView.
+template <int T, class R>
 [[gnu::always_inline]] inline Trace
 trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDoubles& fpd,
-                 const Ray& r, double dist, bool ldnear, double pinf) {
+                 const R& r, double dist, bool ldnear, double pinf) {
   if constexpr (T != 0) itype = T;
   const double dstps = comeps.epscgm * dist;
   Trace t;
@@ -477,7 +479,11 @@ Ray ray_in_body_frame(int n) {
   return r;
 }
 
-// The ray (sb, ub) of comlat as it is, for the bodies without a transformation.
+// The ray (sb, ub) of comlat as it is, for the bodies without a transformation: a copy for the
+// general dispatch, read in place (RayView) by the bodies traced in line.
+[[gnu::always_inline]] inline bodytrace::RayView ray_view() {
+  return {comlat.sb.data(), comlat.ub.data()};
+}
 [[gnu::always_inline]] inline Ray ray_as_is() {
   Ray r;
   for (int i = 0; i < 3; ++i) {
@@ -489,9 +495,9 @@ Ray ray_in_body_frame(int n) {
 
 // The trace of qvzagg_fresh along the ray r in the body's frame, for a body of type T (2 or 9,
 // see trace_into_cache; 0: any type), its outputs set.
-template <int T>
+template <int T, class R>
 [[gnu::always_inline]] inline void fresh_trace(long locat, long k, const PoolInts& ma,
-                                               const PoolDoubles& fpd, const Ray& r) {
+                                               const PoolDoubles& fpd, const R& r) {
   Parem& pm = parem;
   const int itype = T != 0 ? T : pm.itype;
   const double dist = pm.dist;
@@ -542,10 +548,10 @@ void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in
     return;
   }
   // The sphere and the axis-parallel box, the bodies of most geometries, are traced in line
-  // with the ray in registers; the other types through the general dispatch.
+  // with their words and the ray read in place; the other types through the general dispatch.
   switch (parem.itype) {
-  case 2: fresh_trace<2>(locat, k, ma, fpd, ray_as_is()); break;
-  case 9: fresh_trace<9>(locat, k, ma, fpd, ray_as_is()); break;
+  case 2: fresh_trace<2>(locat, k, ma, fpd, ray_view()); break;
+  case 9: fresh_trace<9>(locat, k, ma, fpd, ray_view()); break;
   default: fresh_trace<0>(locat, k, ma, fpd, ray_as_is()); break;
   }
 }
