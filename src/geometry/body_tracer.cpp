@@ -431,19 +431,32 @@ int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u
   return ray;
 }
 
-void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
+  const PoolInts ma = ma_in; // copied: the positions stay in registers across the pool stores
+  const PoolDoubles fpd = fpd_in;
+  const long locat = locat_in;
   const auto& rays = deferred_rays();
   const int i = ma.get(locat + 4);
   if (i < 0 || i >= static_cast<int>(rays.size())) [[unlikely]]
     flabrt("QVZAGG", "DEFERRED TRACE WITHOUT ITS RAY");
   const DeferredRay& b = rays[static_cast<std::size_t>(i)];
-  Ray r;
-  for (int j = 0; j < 3; ++j) {
-    r.s[j] = b.s[j];
-    r.u[j] = b.u[j];
+  const int itype = ma.get(locat + 2);
+  const long k = ma.get(locat + 6);
+  // The sphere and the axis-parallel box are traced in line, reading the recorded ray in place.
+  const bodytrace::RayView view{b.s, b.u};
+  switch (itype) {
+  case 2: trace_into_cache<2>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
+  case 9: trace_into_cache<9>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
+  default: {
+    Ray r;
+    for (int j = 0; j < 3; ++j) {
+      r.s[j] = b.s[j];
+      r.u[j] = b.u[j];
+    }
+    trace_into_cache<0>(locat, itype, k, ma, fpd, r, b.dist, b.ldnear, b.pinf);
+    break;
   }
-  trace_into_cache<0>(locat, ma.get(locat + 2), ma.get(locat + 6), ma, fpd, r, b.dist, b.ldnear,
-                      b.pinf);
+  }
 }
 
 void qvzagg_flush_deferred() {
