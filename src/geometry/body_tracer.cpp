@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "geometry/apply_transform.hpp"
 #include "geometry/body_trace_steps.hpp"
@@ -387,11 +386,12 @@ struct DeferredRay {
   double dist, pinf;
   bool ldnear;
 };
-// The rays of the pending deferred traces, the last one reused while it stays the same; when
-// the table is full, every pending trace is done and the table starts again.
-constexpr std::size_t kDeferredRays = 4096;
-std::vector<DeferredRay> deferred_ray_table;
-std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
+// The rays of the pending deferred traces, in a fixed table (nothing allocated while tracking):
+// entries 0 .. deferred_ray_count - 1, the last one reused while it stays the same; when the
+// table is full, every pending trace is done and the table starts again.
+constexpr int kDeferredRays = 4096;
+DeferredRay deferred_ray_table[kDeferredRays];
+int deferred_ray_count = 0;
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -399,34 +399,29 @@ bool same_bits(double a, double b) {
 
 } // namespace
 
-int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
+int qvzagg_defer(int locat, const PoolInts& ma_in, const double* s, const double* u, double dist,
                  bool ldnear) {
-  auto& rays = deferred_rays();
+  const PoolInts ma = ma_in; // copied: the position stays in a register across the pool stores
   const double pinf = parem.pinf;
-  bool same = !rays.empty();
+  int n = deferred_ray_count;
+  bool same = n > 0;
   if (same) {
-    const DeferredRay& b = rays.back();
+    const DeferredRay& b = deferred_ray_table[n - 1];
     same = b.ldnear == ldnear && same_bits(b.dist, dist) && same_bits(b.pinf, pinf);
     for (int i = 0; i < 3 && same; ++i) same = same_bits(b.s[i], s[i]) && same_bits(b.u[i], u[i]);
   }
   if (!same) {
-    if (rays.size() >= kDeferredRays) {
+    if (n >= kDeferredRays) {
       qvzagg_flush_deferred();
-      rays.clear();
+      n = deferred_ray_count = 0;
       ++qvzagg_deferred_epoch_count;
     }
-    if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
-    DeferredRay b;
-    for (int i = 0; i < 3; ++i) {
-      b.s[i] = s[i];
-      b.u[i] = u[i];
-    }
-    b.dist = dist;
-    b.pinf = pinf;
-    b.ldnear = ldnear;
-    rays.push_back(b);
+    // Read whole before the table is written (s and u might point into it).
+    const DeferredRay b{{s[0], s[1], s[2]}, {u[0], u[1], u[2]}, dist, pinf, ldnear};
+    deferred_ray_table[n] = b; // n < kDeferredRays here
+    deferred_ray_count = ++n;
   }
-  const int ray = static_cast<int>(rays.size()) - 1;
+  const int ray = n - 1;
   qvzagg_defer_on(locat, ma, ray);
   return ray;
 }
@@ -435,11 +430,10 @@ void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& 
   const PoolInts ma = ma_in; // copied: the positions stay in registers across the pool stores
   const PoolDoubles fpd = fpd_in;
   const long locat = locat_in;
-  const auto& rays = deferred_rays();
   const int i = ma.get(locat + 4);
-  if (i < 0 || i >= static_cast<int>(rays.size())) [[unlikely]]
+  if (i < 0 || i >= deferred_ray_count) [[unlikely]]
     flabrt("QVZAGG", "DEFERRED TRACE WITHOUT ITS RAY");
-  const DeferredRay& b = rays[static_cast<std::size_t>(i)];
+  const DeferredRay& b = deferred_ray_table[i];
   const int itype = ma.get(locat + 2);
   const long k = ma.get(locat + 6);
   // The sphere and the axis-parallel box are traced in line, reading the recorded ray in place.
@@ -460,7 +454,7 @@ void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& 
 }
 
 void qvzagg_flush_deferred() {
-  if (deferred_rays().empty() || gomloc.kma <= 0) return;
+  if (deferred_ray_count == 0 || gomloc.kma <= 0) return;
   const PoolInts ma = ma_view();
   const PoolDoubles fpd = fpd_view();
   for (int ib = 1; ib <= gomloc.numb; ++ib) {
