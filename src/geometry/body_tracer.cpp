@@ -214,7 +214,7 @@ namespace {
 // Number of parameter words each type code reads.
 constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 10};
 
-[[gnu::cold, gnu::noinline]] void unknown_type(int itype) {
+[[noreturn, gnu::cold, gnu::noinline]] void unknown_type(int itype) {
   rt::write(comlio.iout, "(' IN QVZAGG ITYPE=',I5,5X,'IR=',I5,5X,'NBO=',I5)", itype, parem.ir,
             parem.nbo);
   flabrt("QVZAGG", "UNKNOWN BODY TYPE");
@@ -286,9 +286,6 @@ namespace {
 // their count is a constant.
 [[gnu::always_inline]] inline void trace_any_type(int itype, long k, const PoolDoubles& fpd,
                                                   const Ray& r, Trace& t) {
-  if (itype < 1 || itype > 15) [[unlikely]]
-    unknown_type(itype);
-
   double P[31];
   switch (itype) {
   case 1: {
@@ -316,7 +313,8 @@ namespace {
   case 12: checked_params<12>(P, fpd, k), bodytrace::trace_pla(P, r, t); break;
   case 13: checked_params<13>(P, fpd, k), bodytrace::trace_cylinder(P, 1, 2, 0, r, t); break;
   case 14: checked_params<14>(P, fpd, k), bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
-  default: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
+  case 15: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
+  default: unknown_type(itype); // the type code is checked by the dispatch itself
   }
 }
 
