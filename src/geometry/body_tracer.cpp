@@ -321,10 +321,10 @@ namespace {
 // Traces the body whose record starts at ma(locat) (type itype, real block at fpd(k)) along the
 // ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
 // the relative tracking precision of dist are placed on it.  The interval and the surfaces go
-// into the body's cache words (not the stamp); the trace is returned.  T = 2 (sphere) or 9
-// (axis-parallel box): the body is known to be of that type, traced in line with its words read
-// in place, so that the working result stays in registers; T = 0: any type.  The ray is a Ray
-// or, for a body traced in line, a RayView.
+// into the body's cache words (not the stamp); the trace is returned.  T = 2 (sphere), 3 (right
+// circular cylinder) or 9 (axis-parallel box): the body is known to be of that type, traced in line
+// with its words read in place, so that the working result stays in registers; T = 0: any type. The
+// ray is a Ray or, for a body traced in line, a RayView.
 template <int T, class R>
 [[gnu::always_inline]] inline Trace
 trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDoubles& fpd,
@@ -349,6 +349,11 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
 
   if constexpr (T == 2) {
     bodytrace::trace_sph(bodytrace::PoolParams{fpd, k}, r, t);
+  } else if constexpr (T == 3) {
+    const bodytrace::PoolParams P{fpd, k};
+    if (P[4] * P[4] + P[5] * P[5] + P[6] * P[6] == 0) [[unlikely]]
+      bodytrace::degenerate(fpd, k, "HAS A ZERO HEIGHT VECTOR");
+    bodytrace::trace_cone(P, r, t);
   } else if constexpr (T == 9) {
     bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k}, r, t);
   } else {
@@ -434,10 +439,12 @@ void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& 
   const DeferredRay& b = deferred_ray_table[i];
   const int itype = ma.get(locat + 2);
   const long k = ma.get(locat + 6);
-  // The sphere and the axis-parallel box are traced in line, reading the recorded ray in place.
+  // The sphere, the cylinder and the axis-parallel box are traced in line, reading the recorded
+  // ray in place.
   const bodytrace::RayView view{b.s, b.u};
   switch (itype) {
   case 2: trace_into_cache<2>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
+  case 3: trace_into_cache<3>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
   case 9: trace_into_cache<9>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
   default: {
     Ray r;
@@ -498,8 +505,8 @@ Ray ray_in_body_frame(int n) {
   return r;
 }
 
-// The trace of qvzagg_fresh along the ray r in the body's frame, for a body of type T (2 or 9,
-// see trace_into_cache; 0: any type), its outputs set.
+// The trace of qvzagg_fresh along the ray r in the body's frame, for a body of type T (2, 3 or
+// 9, see trace_into_cache; 0: any type), its outputs set.
 template <int T, class R>
 [[gnu::always_inline]] inline void fresh_trace(long locat, long k, const PoolInts& ma,
                                                const PoolDoubles& fpd, const R& r) {
@@ -515,7 +522,7 @@ template <int T, class R>
   cmnear.bnnear = t.bnnear;
   if constexpr (T == 0) {
     // A cone with equal radii comes back as a cylinder; some bodies give no nearest-surface
-    // distance.  (The sphere and the box change neither.)
+    // distance.  (The sphere, the cylinder and the box change neither.)
     pm.itype = t.itype;
     cmnear.ldnear = t.ldnear;
     // Only a quadric keeps an interval with rin > rout and a finite rout (every other miss
@@ -537,6 +544,13 @@ template <int T, class R>
   fresh_trace<0>(locat, k, ma, fpd, ray_in_body_frame(n));
 }
 
+// The fresh trace of an untransformed right circular cylinder, in its own function so that the
+// register use of its long trace does not burden the sphere's and the box's.
+[[gnu::noinline]] void fresh_trace_cylinder(long locat, long k, const PoolInts& ma,
+                                            const PoolDoubles& fpd) {
+  fresh_trace<3>(locat, k, ma, fpd, ray_view());
+}
+
 } // namespace
 
 void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
@@ -552,12 +566,19 @@ void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in
     fresh_trace_transformed(locat, k, n, ma, fpd);
     return;
   }
-  // The sphere and the axis-parallel box, the bodies of most geometries, are traced in line
-  // with their words and the ray read in place; the other types through the general dispatch.
-  switch (parem.itype) {
-  case 2: fresh_trace<2>(locat, k, ma, fpd, ray_view()); break;
-  case 9: fresh_trace<9>(locat, k, ma, fpd, ray_view()); break;
-  default: fresh_trace<0>(locat, k, ma, fpd, ray_as_is()); break;
+  // The sphere, the cylinder and the axis-parallel box, the bodies of most geometries, are
+  // traced in line with their words and the ray read in place; the other types through the
+  // general dispatch.
+  // (Tested in this order: the sphere's and the box's short traces first.)
+  const int itype = parem.itype;
+  if (itype == 2) {
+    fresh_trace<2>(locat, k, ma, fpd, ray_view());
+  } else if (itype == 9) {
+    fresh_trace<9>(locat, k, ma, fpd, ray_view());
+  } else if (itype == 3) {
+    fresh_trace_cylinder(locat, k, ma, fpd);
+  } else {
+    fresh_trace<0>(locat, k, ma, fpd, ray_as_is());
   }
 }
 
