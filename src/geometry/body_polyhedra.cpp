@@ -1,5 +1,5 @@
-// Body tracer steps of the bodies bounded by planes: the axis-parallel box, the general box,
-// the right-angled wedge and the convex polyhedron.
+// Body tracer steps of the bodies bounded by planes: the general box, the right-angled wedge
+// and the convex polyhedron (the axis-parallel box is traced in line, body_trace_steps.hpp).
 #include <algorithm>
 #include <cmath>
 
@@ -13,121 +13,6 @@ namespace {
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 } // namespace
-
-namespace {
-
-// Slab order of "RPP": axis, face of the lower and of the upper plane.
-constexpr int kRppAxis[3] = {2, 1, 0};
-constexpr int kRppLo[3] = {5, 1, 3};
-constexpr int kRppHi[3] = {6, 2, 4};
-
-// The ray misses the box after slab k: bnnear is the smallest distance to the planes examined,
-// or to all six when ldnear is set.
-[[gnu::always_inline]] inline void rpp_miss(int k, double bn, const double* P, const Ray& r,
-                                            Trace& t) {
-  if (t.ldnear)
-    for (int m = k + 1; m < 3; ++m) {
-      const int a = kRppAxis[m];
-      bn = std::min({bn, std::fabs(r.s[a] - P[2 * a + 1]), std::fabs(r.s[a] - P[2 * a + 2])});
-    }
-  t.bnnear = bn;
-  t.miss();
-}
-
-// Clips the interval of the ray to slab k of the box (the first slab sets it); bn is lowered to
-// the distances to the slab's planes.  False: the ray misses the box (the Trace says so).
-// Written out per slab, so that the axis and the faces are constants.
-template <int k>
-[[gnu::always_inline]] inline bool rpp_slab(const double* P, const Ray& r, Trace& t, double cs,
-                                            double& bn) {
-  constexpr int a = kRppAxis[k];
-  constexpr int ilo = kRppLo[k], ihi = kRppHi[k];
-  const double u = r.u[a];
-  const double p = r.s[a] - P[2 * a + 1]; // above the low plane when positive
-  const double g = r.s[a] - P[2 * a + 2]; // above the high plane when positive
-  if constexpr (k == 0) {
-    if (p < 0) {
-      bn = -p;
-      if (!(u > cs)) return rpp_miss(k, bn, P, r, t), false;
-      t.rin = -p / u;
-      t.rout = -g / u;
-      t.lri = ilo;
-      t.lro = ihi;
-    } else if (g > 0) {
-      bn = g;
-      if (!(u < -cs)) return rpp_miss(k, bn, P, r, t), false;
-      t.rin = -g / u;
-      t.rout = -p / u;
-      t.lri = ihi;
-      t.lro = ilo;
-    } else {
-      bn = std::min(p, -g);
-      t.rin = -t.pinf;
-      t.lri = 0;
-      if (u > cs) {
-        t.rout = -g / u;
-        t.lro = ihi;
-      } else if (u < -cs) {
-        t.rout = -p / u;
-        t.lro = ilo;
-      } else {
-        t.rout = t.pinf;
-        t.lro = 0;
-      }
-    }
-    return true;
-  } else {
-    double e, x;
-    int ie, ix;
-    if (p < 0 || g > 0) {
-      if (p < 0) {
-        bn = std::min(bn, -p);
-        if (!(u > cs)) return rpp_miss(k, bn, P, r, t), false;
-        e = -p / u, ie = ilo, x = -g / u, ix = ihi;
-      } else {
-        bn = std::min(bn, g);
-        if (!(u < -cs)) return rpp_miss(k, bn, P, r, t), false;
-        e = -g / u, ie = ihi, x = -p / u, ix = ilo;
-      }
-      if (e > t.rin) {
-        if (!(t.rout > e)) return rpp_miss(k, bn, P, r, t), false;
-        t.rin = e;
-        t.lri = ie;
-      } else if (!(x > t.rin)) {
-        return rpp_miss(k, bn, P, r, t), false;
-      }
-    } else {
-      bn = std::min({bn, -g, p});
-      if (u < -cs) {
-        x = -p / u, ix = ilo;
-      } else if (u > cs) {
-        x = -g / u, ix = ihi;
-      } else {
-        return true;
-      }
-      if (!(x > t.rin)) return rpp_miss(k, bn, P, r, t), false;
-    }
-    if (t.rout > x) {
-      t.rout = x;
-      t.lro = ix;
-    }
-    return true;
-  }
-}
-
-} // namespace
-
-// "RPP": xmin, xmax, ymin, ymax, zmin, zmax in P1..P6.  The slabs are clipped in the order z, y,
-// x; faces 1, 2 are ymin, ymax, 3, 4 xmin, xmax, 5, 6 zmin, zmax.  bnnear is always the
-// smallest distance to the planes examined (to all six when ldnear is set).
-void trace_rpp(const double* P, const Ray& r, Trace& t) {
-  const double cs = comeps.csneps;
-  double bn = 0;
-  if (!rpp_slab<0>(P, r, t, cs, bn) || !rpp_slab<1>(P, r, t, cs, bn) ||
-      !rpp_slab<2>(P, r, t, cs, bn))
-    return;
-  t.bnnear = bn;
-}
 
 // "BOX": corner V = P1..P3, perpendicular edges H1, H2, H3 = P4..P12.  The face pairs across H1,
 // H2, H3 are (3, 4), (1, 2), (5, 6), the lower index through V.

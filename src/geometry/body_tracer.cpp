@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "geometry/apply_transform.hpp"
 #include "geometry/body_trace_steps.hpp"
@@ -35,8 +34,10 @@ void degenerate(const PoolDoubles& fpd, long k, const char* what) {
 
 namespace {
 
-// Sphere: centre P1..P3, radius P4, radius squared P5.
-[[gnu::always_inline]] inline void trace_sph(const double* P, const Ray& r, Trace& t) {
+// Sphere: centre P1..P3, radius P4, radius squared P5 (traced in line, its words and the ray
+// read in place).
+template <class Par, class R>
+[[gnu::always_inline]] inline void trace_sph(const Par& P, const R& r, Trace& t) {
   const double q0 = r.s[0] - P[1], q1 = r.s[1] - P[2], q2 = r.s[2] - P[3];
   const double b = r.u[0] * q0 + r.u[1] * q1 + r.u[2] * q2;
   double c = q0 * q0 + q1 * q1 + q2 * q2;
@@ -213,7 +214,7 @@ namespace {
 // Number of parameter words each type code reads.
 constexpr int kParWords[16] = {0, 26, 5, 7, 12, 8, 7, 12, 12, 6, 6, 2, 4, 6, 6, 10};
 
-[[gnu::cold, gnu::noinline]] void unknown_type(int itype) {
+[[noreturn, gnu::cold, gnu::noinline]] void unknown_type(int itype) {
   rt::write(comlio.iout, "(' IN QVZAGG ITYPE=',I5,5X,'IR=',I5,5X,'NBO=',I5)", itype, parem.ir,
             parem.nbo);
   flabrt("QVZAGG", "UNKNOWN BODY TYPE");
@@ -281,35 +282,10 @@ void qvzagg_cached_concave(int itype, double dstps) {
 
 namespace {
 
-// Traces the body whose record starts at ma(locat) (type itype, real block at fpd(k)) along the
-// ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
-// the relative tracking precision of dist are placed on it.  The interval and the surfaces go
-// into the body's cache words (not the stamp); the trace is returned.
-[[gnu::always_inline]] inline Trace trace_into_cache(long locat, int itype, long k,
-                                                     const PoolInts& ma, const PoolDoubles& fpd,
-                                                     const Ray& r, double dist, bool ldnear,
-                                                     double pinf) {
-  const double dstps = comeps.epscgm * dist;
-  Trace t;
-  t.pinf = pinf;
-  t.dsmall = std::max(comeps.epso10, dstps);
-  t.rin = pinf;
-  t.rout = -pinf;
-  t.bnnear = 0;
-  t.lri = t.lro = 0;
-  t.itype = itype;
-  t.ldnear = ldnear;
-
-  // A not-a-number ray would end the run at the first comparison under the traps.
-  // (isunordered(a, b): a or b is not a number, in one comparison.)
-  if (std::isunordered(r.s[0], r.u[0]) || std::isunordered(r.s[1], r.u[1]) ||
-      std::isunordered(r.s[2], r.u[2])) [[unlikely]]
-    bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
-
-  if (itype < 1 || itype > 15) [[unlikely]]
-    unknown_type(itype);
-
-  // The parameter words are copied and checked per type, so that their count is a constant.
+// The trace of a body of any type: its parameter words are copied and checked per type, so that
+// their count is a constant.
+[[gnu::always_inline]] inline void trace_any_type(int itype, long k, const PoolDoubles& fpd,
+                                                  const Ray& r, Trace& t) {
   double P[31];
   switch (itype) {
   case 1: {
@@ -337,8 +313,53 @@ namespace {
   case 12: checked_params<12>(P, fpd, k), bodytrace::trace_pla(P, r, t); break;
   case 13: checked_params<13>(P, fpd, k), bodytrace::trace_cylinder(P, 1, 2, 0, r, t); break;
   case 14: checked_params<14>(P, fpd, k), bodytrace::trace_cylinder(P, 2, 0, 1, r, t); break;
-  default: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
+  case 15: checked_params<15>(P, fpd, k), bodytrace::trace_qua(P, r, t); break;
+  default: unknown_type(itype); // the type code is checked by the dispatch itself
   }
+}
+
+// Traces the body whose record starts at ma(locat) (type itype, real block at fpd(k)) along the
+// ray r, given in the body's own frame, as seen from distance `dist` along it: crossings within
+// the relative tracking precision of dist are placed on it.  The interval and the surfaces go
+// into the body's cache words (not the stamp); the trace is returned.  T = 2 (sphere), 3 (right
+// circular cylinder) or 9 (axis-parallel box): the body is known to be of that type, traced in line
+// with its words read in place, so that the working result stays in registers; T = 0: any type. The
+// ray is a Ray or, for a body traced in line, a RayView.
+template <int T, class R>
+[[gnu::always_inline]] inline Trace
+trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDoubles& fpd,
+                 const R& r, double dist, bool ldnear, double pinf) {
+  if constexpr (T != 0) itype = T;
+  const double dstps = comeps.epscgm * dist;
+  Trace t;
+  t.pinf = pinf;
+  t.dsmall = std::max(comeps.epso10, dstps);
+  t.rin = pinf;
+  t.rout = -pinf;
+  t.bnnear = 0;
+  t.lri = t.lro = 0;
+  t.itype = itype;
+  t.ldnear = ldnear;
+
+  // A not-a-number ray would end the run at the first comparison under the traps.
+  // (isunordered(a, b): a or b is not a number, in one comparison.)
+  if (std::isunordered(r.s[0], r.u[0]) || std::isunordered(r.s[1], r.u[1]) ||
+      std::isunordered(r.s[2], r.u[2])) [[unlikely]]
+    bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
+
+  if constexpr (T == 2) {
+    bodytrace::trace_sph(bodytrace::PoolParams{fpd, k}, r, t);
+  } else if constexpr (T == 3) {
+    const bodytrace::PoolParams P{fpd, k};
+    if (P[4] * P[4] + P[5] * P[5] + P[6] * P[6] == 0) [[unlikely]]
+      bodytrace::degenerate(fpd, k, "HAS A ZERO HEIGHT VECTOR");
+    bodytrace::trace_cone(P, r, t);
+  } else if constexpr (T == 9) {
+    bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k}, r, t);
+  } else {
+    trace_any_type(itype, k, fpd, r, t);
+  }
+
   if (std::isunordered(t.rin, t.rout)) [[unlikely]]
     bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
 
@@ -368,11 +389,12 @@ struct DeferredRay {
   double dist, pinf;
   bool ldnear;
 };
-// The rays of the pending deferred traces, the last one reused while it stays the same; when
-// the table is full, every pending trace is done and the table starts again.
-constexpr std::size_t kDeferredRays = 4096;
-std::vector<DeferredRay> deferred_ray_table;
-std::vector<DeferredRay>& deferred_rays() { return deferred_ray_table; }
+// The rays of the pending deferred traces, in a fixed table (nothing allocated while tracking):
+// entries 0 .. deferred_ray_count - 1, the last one reused while it stays the same; when the
+// table is full, every pending trace is done and the table starts again.
+constexpr int kDeferredRays = 4096;
+DeferredRay deferred_ray_table[kDeferredRays];
+int deferred_ray_count = 0;
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -380,55 +402,64 @@ bool same_bits(double a, double b) {
 
 } // namespace
 
-int qvzagg_defer(int locat, const PoolInts& ma, const double* s, const double* u, double dist,
+int qvzagg_defer(int locat, const PoolInts& ma_in, const double* s, const double* u, double dist,
                  bool ldnear) {
-  auto& rays = deferred_rays();
+  const PoolInts ma = ma_in; // copied: the position stays in a register across the pool stores
   const double pinf = parem.pinf;
-  bool same = !rays.empty();
+  int n = deferred_ray_count;
+  bool same = n > 0;
   if (same) {
-    const DeferredRay& b = rays.back();
+    const DeferredRay& b = deferred_ray_table[n - 1];
     same = b.ldnear == ldnear && same_bits(b.dist, dist) && same_bits(b.pinf, pinf);
     for (int i = 0; i < 3 && same; ++i) same = same_bits(b.s[i], s[i]) && same_bits(b.u[i], u[i]);
   }
   if (!same) {
-    if (rays.size() >= kDeferredRays) {
+    if (n >= kDeferredRays) {
       qvzagg_flush_deferred();
-      rays.clear();
+      n = deferred_ray_count = 0;
       ++qvzagg_deferred_epoch_count;
     }
-    if (rays.capacity() < kDeferredRays) rays.reserve(kDeferredRays); // once, at the first use
-    DeferredRay b;
-    for (int i = 0; i < 3; ++i) {
-      b.s[i] = s[i];
-      b.u[i] = u[i];
-    }
-    b.dist = dist;
-    b.pinf = pinf;
-    b.ldnear = ldnear;
-    rays.push_back(b);
+    // Read whole before the table is written (s and u might point into it).
+    const DeferredRay b{{s[0], s[1], s[2]}, {u[0], u[1], u[2]}, dist, pinf, ldnear};
+    deferred_ray_table[n] = b; // n < kDeferredRays here
+    deferred_ray_count = ++n;
   }
-  const int ray = static_cast<int>(rays.size()) - 1;
+  const int ray = n - 1;
   qvzagg_defer_on(locat, ma, ray);
   return ray;
 }
 
-void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
-  const auto& rays = deferred_rays();
+void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
+  const PoolInts ma = ma_in; // copied: the positions stay in registers across the pool stores
+  const PoolDoubles fpd = fpd_in;
+  const long locat = locat_in;
   const int i = ma.get(locat + 4);
-  if (i < 0 || i >= static_cast<int>(rays.size())) [[unlikely]]
+  if (i < 0 || i >= deferred_ray_count) [[unlikely]]
     flabrt("QVZAGG", "DEFERRED TRACE WITHOUT ITS RAY");
-  const DeferredRay& b = rays[static_cast<std::size_t>(i)];
-  Ray r;
-  for (int j = 0; j < 3; ++j) {
-    r.s[j] = b.s[j];
-    r.u[j] = b.u[j];
+  const DeferredRay& b = deferred_ray_table[i];
+  const int itype = ma.get(locat + 2);
+  const long k = ma.get(locat + 6);
+  // The sphere, the cylinder and the axis-parallel box are traced in line, reading the recorded
+  // ray in place.
+  const bodytrace::RayView view{b.s, b.u};
+  switch (itype) {
+  case 2: trace_into_cache<2>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
+  case 3: trace_into_cache<3>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
+  case 9: trace_into_cache<9>(locat, itype, k, ma, fpd, view, b.dist, b.ldnear, b.pinf); break;
+  default: {
+    Ray r;
+    for (int j = 0; j < 3; ++j) {
+      r.s[j] = b.s[j];
+      r.u[j] = b.u[j];
+    }
+    trace_into_cache<0>(locat, itype, k, ma, fpd, r, b.dist, b.ldnear, b.pinf);
+    break;
   }
-  trace_into_cache(locat, ma.get(locat + 2), ma.get(locat + 6), ma, fpd, r, b.dist, b.ldnear,
-                   b.pinf);
+  }
 }
 
 void qvzagg_flush_deferred() {
-  if (deferred_rays().empty() || gomloc.kma <= 0) return;
+  if (deferred_ray_count == 0 || gomloc.kma <= 0) return;
   const PoolInts ma = ma_view();
   const PoolDoubles fpd = fpd_view();
   for (int ib = 1; ib <= gomloc.numb; ++ib) {
@@ -438,47 +469,116 @@ void qvzagg_flush_deferred() {
   }
 }
 
-void qvzagg_fresh(int locat_in, const PoolInts& ma, const PoolDoubles& fpd) {
-  Parem& pm = parem;
-  const long locat = locat_in; // as long: the constant offsets fold into the addressing
-  const int itype = pm.itype;
-  const long k = ma.get(locat + 6);
-  const double dstps = comeps.epscgm * pm.dist;
-  ma.set(locat + 1, pm.kloop);
+namespace {
 
+// The ray (sb, ub) of comlat in the frame of a body with transformation n (non-zero: n > 0
+// undoes transformation n, n < 0 applies transformation -n).
+Ray ray_in_body_frame(int n) {
   Ray r;
   for (int i = 0; i < 3; ++i) {
     r.s[i] = comlat.sb(i + 1);
     r.u[i] = comlat.ub(i + 1);
   }
-  const int n = ma.get(locat + 7);
-  if (n != 0) {
-    if (n > 0) {
-      undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
-      undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
-    } else {
-      dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
-      dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
-    }
-    comeps.dxbabs =
-        std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
+  if (n > 0) {
+    undotr(1, &r.s[0], &r.s[1], &r.s[2], n);
+    undrto(1, &r.u[0], &r.u[1], &r.u[2], n);
+  } else {
+    dotrsf(1, &r.s[0], &r.s[1], &r.s[2], -n);
+    dortno(1, &r.u[0], &r.u[1], &r.u[2], -n);
   }
-  const Trace t = trace_into_cache(locat, itype, k, ma, fpd, r, pm.dist, cmnear.ldnear, pm.pinf);
+  comeps.dxbabs =
+      std::max(comeps.dxbabs, std::fabs(r.s[0]) + std::fabs(r.s[1]) + std::fabs(r.s[2]));
+  return r;
+}
+
+// The ray (sb, ub) of comlat as it is, for the bodies without a transformation: a copy for the
+// general dispatch, read in place (RayView) by the bodies traced in line.
+[[gnu::always_inline]] inline bodytrace::RayView ray_view() {
+  return {comlat.sb.data(), comlat.ub.data()};
+}
+[[gnu::always_inline]] inline Ray ray_as_is() {
+  Ray r;
+  for (int i = 0; i < 3; ++i) {
+    r.s[i] = comlat.sb(i + 1);
+    r.u[i] = comlat.ub(i + 1);
+  }
+  return r;
+}
+
+// The trace of qvzagg_fresh along the ray r in the body's frame, for a body of type T (2, 3 or
+// 9, see trace_into_cache; 0: any type), its outputs set.
+template <int T, class R>
+[[gnu::always_inline]] inline void fresh_trace(long locat, long k, const PoolInts& ma,
+                                               const PoolDoubles& fpd, const R& r) {
+  Parem& pm = parem;
+  const int itype = T != 0 ? T : pm.itype;
+  const double dist = pm.dist;
+  const Trace t = trace_into_cache<T>(locat, itype, k, ma, fpd, r, dist, cmnear.ldnear, pm.pinf);
 
   pm.rin = t.rin;
   pm.rout = t.rout;
   pm.lri = t.lri;
   pm.lro = t.lro;
-  pm.itype = t.itype;
   cmnear.bnnear = t.bnnear;
-  cmnear.ldnear = t.ldnear;
-  if (t.rin > t.rout && t.rout > -pm.pinfmn) {
-    if (itype == 15) {
-      std::swap(pm.rin, pm.rout);
-      pm.nbo = -pm.nbo;
-    } else if (t.rin - t.rout > dstps) {
-      flabrt("QVZAGG", "CONCAVE-2!=QUA");
+  if constexpr (T == 0) {
+    // A cone with equal radii comes back as a cylinder; some bodies give no nearest-surface
+    // distance.  (The sphere, the cylinder and the box change neither.)
+    pm.itype = t.itype;
+    cmnear.ldnear = t.ldnear;
+    // Only a quadric keeps an interval with rin > rout and a finite rout (every other miss
+    // has rout = -pinf): it is the complement of a concave quadric, handed back reversed.
+    if (t.rin > t.rout && t.rout > -pm.pinfmn) {
+      if (itype == 15) {
+        std::swap(pm.rin, pm.rout);
+        pm.nbo = -pm.nbo;
+      } else if (t.rin - t.rout > comeps.epscgm * dist) {
+        flabrt("QVZAGG", "CONCAVE-2!=QUA");
+      }
     }
+  }
+}
+
+// The fresh trace of a body with a transformation (n of its record non-zero), of any type.
+[[gnu::noinline]] void fresh_trace_transformed(long locat, long k, int n, const PoolInts& ma,
+                                               const PoolDoubles& fpd) {
+  fresh_trace<0>(locat, k, ma, fpd, ray_in_body_frame(n));
+}
+
+// The fresh trace of an untransformed right circular cylinder, in its own function so that the
+// register use of its long trace does not burden the sphere's and the box's.
+[[gnu::noinline]] void fresh_trace_cylinder(long locat, long k, const PoolInts& ma,
+                                            const PoolDoubles& fpd) {
+  fresh_trace<3>(locat, k, ma, fpd, ray_view());
+}
+
+} // namespace
+
+void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
+  // The views are copied, so that their positions stay in registers across the stores into the
+  // pool.
+  const PoolInts ma = ma_in;
+  const PoolDoubles fpd = fpd_in;
+  const long locat = locat_in; // as long: the constant offsets fold into the addressing
+  const long k = ma.get(locat + 6);
+  ma.set(locat + 1, parem.kloop);
+  const int n = ma.get(locat + 7);
+  if (n != 0) [[unlikely]] {
+    fresh_trace_transformed(locat, k, n, ma, fpd);
+    return;
+  }
+  // The sphere, the cylinder and the axis-parallel box, the bodies of most geometries, are
+  // traced in line with their words and the ray read in place; the other types through the
+  // general dispatch.
+  // (Tested in this order: the sphere's and the box's short traces first.)
+  const int itype = parem.itype;
+  if (itype == 2) {
+    fresh_trace<2>(locat, k, ma, fpd, ray_view());
+  } else if (itype == 9) {
+    fresh_trace<9>(locat, k, ma, fpd, ray_view());
+  } else if (itype == 3) {
+    fresh_trace_cylinder(locat, k, ma, fpd);
+  } else {
+    fresh_trace<0>(locat, k, ma, fpd, ray_as_is());
   }
 }
 

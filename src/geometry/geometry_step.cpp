@@ -32,6 +32,13 @@ int geofar_material(int nreg) { return qvzmat.medqvz(nreg, trackr.iprodc == 2 ? 
 
 namespace {
 
+// The column of qvzmat's material table for the current radiation kind (geofar_material).
+int material_kind() { return trackr.iprodc == 2 ? 2 : 1; }
+
+} // namespace
+
+namespace {
+
 // The external geometry's tracer call, kept out of line: its arguments are passed through memory,
 // which would otherwise cost the built-in geometry's steps the spilling of the position.
 [[gnu::noinline]] void external_trace(double x, double y, double z, double ustep) {
@@ -82,8 +89,9 @@ int sense_cell() {
   rt::write(lu, "(A)", "");
 }
 
-// Step 12 onwards of a step the tracer (or a probe of the recovery) has answered.
-void finish_step(int nnreg, double& ustep, int& newreg, bool inside_only) {
+// Step 12 onwards of a step the tracer (or a probe of the recovery) has answered; kind is the
+// material column of the radiation kind (material_kind()).
+void finish_step(int nnreg, double& ustep, int& newreg, bool inside_only, int kind) {
   const Parem& pm = parem;
   const Comlat& cl = comlat;
   Ltclcm& lt = ltclcm;
@@ -114,7 +122,7 @@ void finish_step(int nnreg, double& ustep, int& newreg, bool inside_only) {
     if (mb.lsense && mb.tsense <= s) {
       lt.mltsen = lt.mltsm1 = sense_cell();
     } else {
-      if (pm.irnext > 0 && geofar_material(pm.irnext) == 1) newreg = -1;
+      if (pm.irnext > 0 && qvzmat.medqvz(pm.irnext, kind) == 1) newreg = -1;
       if (mb.lsense) {
         lt.mltsen = cl.irltnw;
         lt.mltsm1 = lt.mlatm1;
@@ -186,7 +194,9 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
 
   newreg = nnreg;
   lt.newlat = lt.mlattc;
-  if (geofar_material(nnreg) == 1) {
+  // The material column, looked up once for the region and for the region beyond a boundary.
+  const int kind = material_kind();
+  if (qvzmat.medqvz(nnreg, kind) == 1) {
     idisc = 1;
   } else {
     idisc = 0;
@@ -228,7 +238,7 @@ void geofar(double x, double y, double z, double& u, double& v, double& w, int n
       st.mlsav2 = cl.irltnw;
     }
     if (how != GeofarResume::kDone)
-      finish_step(nnreg, ustep, newreg, how == GeofarResume::kInsideStep);
+      finish_step(nnreg, ustep, newreg, how == GeofarResume::kInsideStep, kind);
   }
 
   // End check.
