@@ -72,14 +72,17 @@ inline bool take_candidate(double c, double& best, const PoolDoubles& fpd, long 
 }
 
 // The cache words of rin and rout of a traced body entry, found only when a candidate is moved
-// (rare): its body record starts at ma(locat), and `flipped` tells that the body tracer handed
-// the interval back reversed (a complemented concave quadric).
+// (rare): its body record starts at ma(locat), and the body tracer handed the interval back
+// reversed (a complemented concave quadric) when the sign of nbo of parem differs from that of
+// the entry's nbo.  Asked only before the next trace, while nbo of parem is still that of this
+// body's trace.
 struct CacheSlots {
   const PoolInts& ma;
   long locat;
-  bool flipped;
-  long rin() const { return ma.get(locat + 6) + (flipped ? 1 : 0); }
-  long rout() const { return ma.get(locat + 6) + (flipped ? 0 : 1); }
+  int nbo;
+  bool flipped() const { return (parem.nbo < 0) != (nbo < 0); }
+  long rin() const { return ma.get(locat + 6) + (flipped() ? 1 : 0); }
+  long rout() const { return ma.get(locat + 6) + (flipped() ? 0 : 1); }
 };
 
 // take_candidate with the cache word looked up only when the candidate is moved onto `best`.
@@ -117,11 +120,13 @@ private:
     pm_.nbo = nbo;
     qvzagg(static_cast<int>(locat), ma_, fpd_);
     slots.locat = locat;
-    slots.flipped = (pm_.nbo < 0) != (nbo < 0);
+    slots.nbo = nbo;
     return pm_.nbo;
   }
 
   [[gnu::always_inline]] bool scan_zone(int z);
+  [[gnu::cold]] void fold_eps(long loc, int count);
+  [[gnu::cold]] double epscur();
   [[gnu::always_inline]] int find_exit(int first);
   bool retry_ladder();
   [[gnu::always_inline]] bool exit_found(int z);
@@ -172,6 +177,11 @@ private:
   double dsmsup_;
   double dsmori_;
   double epscur_, epscrr_;
+  // The zones scanned with success whose bodies are not yet in epscur_ (eps_pending_ is set by
+  // run()); a call crossing lattice cells scans several.
+  static constexpr int kEpsPending = 8;
+  int eps_zones_[kEpsPending];
+  int eps_pending_;
   int ictry_;
   double sp_;
 
@@ -181,7 +191,6 @@ private:
   double dsnrst_;                   // set by run()
   int isave_;                       // body entry of the exit found (position of its nbo word)
   int ex_nasc_, ex_lsurf_;          // crossing of that exit (set with isave_)
-  double ex_eps_;                   // tolerance factor of its body (set with isave_)
   int ir_;                          // region of the particle (set by run())
 
   // Lattice cells.
@@ -254,13 +263,18 @@ inline bool Tracer::scan_zone(int z) {
   };
   const long loc = locreg_.get(z);
   const int n = numbod_.get(z);
+  // The tolerance factors of the bodies met (epscur) are wanted only when no zone of the region
+  // yields an exit: a failed scan folds them in at once, a successful one leaves its zone to be
+  // folded in when next needed (their maximum does not depend on the order).
+  const auto fail = [&](int j) __attribute__((always_inline)) {
+    fold_eps(loc, j + 1);
+    return leave(false);
+  };
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots, false);
-    const double eps = epsbdy(ma_, ma_.get(e + 1));
-    epscur_ = std::max(epscur_, eps);
     const double d = dsmall_;
     const double dd = pm_.dist;
     if (nbo < 0) {
@@ -270,33 +284,53 @@ inline bool Tracer::scan_zone(int z) {
         pm_.rout = -pm_.pinf;
       }
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
-      if (aout > d && ain <= d) return leave(false);
+      if (aout > d && ain <= d) return fail(j);
       if (cmnear.bnnear < dsn) dsn = cmnear.bnnear;
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
-        ex_eps_ = eps;
       }
     } else {
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
-      if (ain > d || aout <= d) return leave(false);
+      if (ain > d || aout <= d) return fail(j);
       if (cmnear.bnnear < dsn) dsn = cmnear.bnnear;
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
-        ex_eps_ = eps;
       }
     }
   }
-  if (isave_ == 0) return leave(false);
+  if (isave_ == 0) return fail(n - 1);
   leave(true);
+  if (eps_pending_ == kEpsPending) [[unlikely]]
+    epscur();
+  eps_zones_[eps_pending_++] = z;
   dsmusd_ = std::min(dsmall_, dsmini_);
-  epscrr_ = std::max(epscrr_, ex_eps_);
+  epscrr_ = std::max(epscrr_, epsbdy(ma_, ma_.get(isave_ + 1)));
   return true;
+}
+
+// Folds the tolerance factors of the first `count` body entries of the zone whose entries start
+// at ma(loc + 1) into epscur.
+void Tracer::fold_eps(long loc, int count) {
+  for (int j = 0; j < count; ++j) {
+    const long e = loc + 1 + 4L * j;
+    if (ma_.get(e) != 0) epscur_ = std::max(epscur_, epsbdy(ma_, ma_.get(e + 1)));
+  }
+}
+
+// epscur with the bodies of every zone scanned so far in the call.
+double Tracer::epscur() {
+  for (int i = 0; i < eps_pending_; ++i) {
+    const int z = eps_zones_[i];
+    fold_eps(locreg_.get(z), numbod_.get(z));
+  }
+  eps_pending_ = 0;
+  return epscur_;
 }
 
 // Zone with an exit among the zones of the particle's region, zone `first` tried alone first
@@ -304,12 +338,12 @@ inline bool Tracer::scan_zone(int z) {
 inline int Tracer::find_exit(int first) {
   if (first > 0) {
     if (scan_zone(first)) return first;
-    epscrr_ = epscur_;
+    epscrr_ = epscur();
   }
   for (;;) {
     for (int z = ir1_.get(ir_); z <= ir2_.get(ir_); ++z) {
       if (scan_zone(z)) return z;
-      epscrr_ = epscur_;
+      epscrr_ = epscur();
     }
     if (!retry_ladder()) return 0;
   }
@@ -473,7 +507,7 @@ bool Tracer::hosting_zone_holds(int hz) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots);
     const double ex = pm_.dist;
     const double t = dsmltt_;
@@ -538,7 +572,7 @@ void Tracer::note_cell_surface(int y) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots);
     const double off = std::fabs((nbo > 0 ? pm_.rin : pm_.rout) - pm_.dist);
     const int surface = nbo > 0 ? pm_.lri : pm_.lro;
@@ -592,7 +626,7 @@ inline bool Tracer::test_zone(int y, bool checking) {
     const int nbo0 = ma_.get(e);
     if (nbo0 == 0) continue;
     if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots);
     const double d = dsmall_;
     const double ain = pm_.rin - pm_.dist, aout = pm_.rout - pm_.dist;
@@ -700,7 +734,7 @@ inline int Tracer::neighbour_next_here() {
   const int y = neighbour_search();
   if (deferred_e_ != 0) {
     const int e = deferred_e_;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     trace_entry(e, slots);
     pm_.loop = deferred_loop_;
   }
@@ -1128,6 +1162,7 @@ double Tracer::run() {
 
   // 1. Call set-up.
   epscur_ = epscrr_ = 1;
+  eps_pending_ = 0;
   ictry_ = 0;
   sp_ = 0;
   dsmori_ = 1e30;
