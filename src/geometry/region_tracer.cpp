@@ -198,7 +198,8 @@ private:
   bool ldsmlt_; // set by cell_check
   bool lchklt_ = false, lchkbd_ = false;
   double dsmltt_ = 0, sltmin_ = 0, snbmin_ = 0, snbbck_ = 0;
-  int ircell_ = 0, jr1cll_ = 0, jr2cll_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+  int ircell_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+  int jr1cll_, jr2cll_; // zones of the cell being checked (set by exit_found before any search)
   // The cell's boundary where the ray leaves the cell (body record and surface of the hosting
   // zone's exit sltmin) and where it entered it (at distance cell_dist_); 0: not known.
   int slt_locat_ = 0, slt_surf_ = 0;
@@ -217,12 +218,12 @@ private:
   // Deferred traces (body_tracer.hpp): allowed at all (not with voxels, whose boxes move), and
   // the body entry last rejected without a trace since the last trace, with the stamp its body
   // had before, so that the tracer's outputs can be set as that trace would have left them.
-  bool defer_ok_; // set by run()
-  int deferred_e_ = 0;
+  bool defer_ok_;     // set by run()
+  int deferred_e_;    // cleared at the start of each search
   int deferred_loop_; // set with deferred_e_
   // outside_box's point and body-independent margins of the current neighbour search, set by
   // prepare_box_test (box_ready_ is cleared at the start of each search).
-  bool box_ready_ = false;
+  bool box_ready_;
   double box_dsmall_;
   double box_p_[3], box_m_[3];
   int box_ray_; // its entry in the table of deferred rays (-1: none yet)
@@ -1229,8 +1230,9 @@ double Tracer::run() {
       kloop_advance();
     }
   }
-  double dxbabs = 0;
-  for (int i = 1; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  // The sum starts from the first axis's terms (0 + a = a for these non-negative terms).
+  double dxbabs = std::fabs(pm_.xb(1)) + std::fabs(cl_.sb(1));
+  for (int i = 2; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
   comeps.dxbabs = dxbabs;
   dsmhlp_ = 4e-15 * dxbabs;
   if (new_step) {
