@@ -98,12 +98,19 @@ struct CacheSlots {
   return true;
 }
 
+// The tables of the zones of each region and of the lattice cells' regions, seldom asked (a
+// region's zones other than the one the particle is in, lattice cells).
+struct RegionViews {
+  PoolInts ir1, ir2, irlt;
+};
+
 class Tracer {
 public:
+  // given: the region tables the call was given; nullptr: those of the current geometry, built
+  // when asked (not at every call).
   Tracer(const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg, const PoolInts& numbod,
-         const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2, const PoolInts& irlt)
-      : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), ir1_(ir1), ir2_(ir2),
-        irlt_(irlt) {}
+         const PoolInts& iror, const RegionViews* given)
+      : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), given_(given) {}
 
   [[gnu::always_inline]] inline double run();
 
@@ -162,9 +169,10 @@ private:
   const PoolInts locreg_;
   const PoolInts numbod_;
   const PoolInts iror_;
-  const PoolInts ir1_;
-  const PoolInts ir2_;
-  const PoolInts irlt_;
+  const RegionViews* const given_;
+  PoolInts ir1() const { return given_ != nullptr ? given_->ir1 : ir1_view(); }
+  PoolInts ir2() const { return given_ != nullptr ? given_->ir2 : ir2_view(); }
+  PoolInts irlt() const { return given_ != nullptr ? given_->irlt : ltcell_view(); }
   // The records the tracer works on, bound at compile time (no pointer to load at each access).
   static constexpr Parem& pm_ = parem;
   static constexpr Comlat& cl_ = comlat;
@@ -342,7 +350,7 @@ inline int Tracer::find_exit(int first) {
     epscrr_ = epscur();
   }
   for (;;) {
-    for (int z = ir1_.get(ir_); z <= ir2_.get(ir_); ++z) {
+    for (int z = ir1().get(ir_); z <= ir2().get(ir_); ++z) {
       if (scan_zone(z)) return z;
       epscrr_ = epscur();
     }
@@ -456,9 +464,9 @@ int Tracer::cell_check(int exit_list) {
   const int kloop0 = pm_.kloop;
   const int kmloop0 = pm_.kmloop;
   kloop_advance();
-  ircell_ = irlt_.get(cl_.irltgg - gltloc.kltcl0 + 1);
-  jr1cll_ = ir1_.get(ircell_);
-  jr2cll_ = ir2_.get(ircell_);
+  ircell_ = irlt().get(cl_.irltgg - gltloc.kltcl0 + 1);
+  jr1cll_ = ir1().get(ircell_);
+  jr2cll_ = ir2().get(ircell_);
   dsmltt_ = std::max({dsmall_, dsmusd_, 0.1 * dsmasa_});
   ldsmlt_ = false;
   int holder = 0;
@@ -751,7 +759,7 @@ inline int Tracer::neighbour_search() {
     int v = 0, nb = 0;
     setvxl(cl_.sb.data(), cl_.ub.data(), ir_, std::abs(pm_.nasc), v, nb);
     if (v >= 1 && v <= gomloc.irtru && (nb == 1 || nb == 2)) {
-      const int y = ir1_.get(v) + nb - 1;
+      const int y = ir1().get(v) + nb - 1;
       orgi.markg = 0;
       if (!skip(y) && test_zone(y, checking)) return y;
     }
@@ -1108,13 +1116,13 @@ void Tracer::enter_cell(int y, int r, int c) {
   lchkbd_ = true;
   note_cell_surface(y);
   lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir, cl_.irltgg,
-         irlt_, -1);
+         irlt(), -1);
   sp_ = s_;
   new_link(c, sp_, "2ND: NRLTGG > 2000");
   kloop_advance();
   ircell_ = r;
-  jr1cll_ = ir1_.get(r);
-  jr2cll_ = ir2_.get(r);
+  jr1cll_ = ir1().get(r);
+  jr2cll_ = ir2().get(r);
   sltmin_ = snbmin_;
   if (st_.xdsmlt <= 1.000000000000001) {
     st_.xdsmlt = 3 * (3 / epscrr_ + 1);
@@ -1197,7 +1205,7 @@ double Tracer::run() {
     cmnear.ldnear = true;
     if (cl_.irlttc != 0) {
       lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
-             cl_.irlttc, irlt_, 0);
+             cl_.irlttc, irlt(), 0);
       st_.xdsmlt = 3;
     } else {
       for (int i = 1; i <= 3; ++i) {
@@ -1220,7 +1228,7 @@ double Tracer::run() {
     if (cl_.irlttc != st_.irlsav) {
       if (cl_.irlttc != 0) {
         lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
-               cl_.irlttc, irlt_, 1);
+               cl_.irlttc, irlt(), 1);
       } else {
         for (int i = 1; i <= 3; ++i) {
           cl_.sb(i) = pm_.xb(i);
@@ -1364,14 +1372,14 @@ double Tracer::run() {
 void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
             const PoolInts& numbod, const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2,
             const PoolInts& irlt) {
-  Tracer t(ma, fpd, locreg, numbod, iror, ir1, ir2, irlt);
+  const RegionViews given{ir1, ir2, irlt};
+  Tracer t(ma, fpd, locreg, numbod, iror, &given);
   s = t.run();
 }
 
 void qvzag1(double& s) {
   // The views are built straight into the tracer's members: no copies through the stack.
-  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), ir1_view(), ir2_view(),
-           ltcell_view());
+  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nullptr);
   s = t.run();
 }
 
