@@ -135,6 +135,8 @@ private:
   [[gnu::cold]] void fold_eps(long loc, int count);
   [[gnu::cold]] double epscur();
   [[gnu::always_inline]] int find_exit(int first);
+  [[gnu::noinline]] int find_exit_region();
+  [[gnu::noinline]] int find_exit_other(int first) { return find_exit(first); }
   bool retry_ladder();
   [[gnu::always_inline]] bool exit_found(int z);
   void new_link(int cell, double d, const char* why);
@@ -349,6 +351,11 @@ inline int Tracer::find_exit(int first) {
     if (scan_zone(first)) return first;
     epscrr_ = epscur();
   }
+  return find_exit_region();
+}
+
+// find_exit over all zones of the particle's region (the zone tried first yielded no exit).
+int Tracer::find_exit_region() {
   for (;;) {
     for (int z = ir1().get(ir_); z <= ir2().get(ir_); ++z) {
       if (scan_zone(z)) return z;
@@ -1296,7 +1303,7 @@ double Tracer::run() {
         sp_ = s_;
         new_link(cl_.irltgg, sp_, "3RD: NRLTGG > 2000");
         pm_.irp = y;
-        z = find_exit(y);
+        z = find_exit_other(y);
         break;
       }
       // A geometry without lattice cells has no region that hosts one.
