@@ -158,6 +158,7 @@ private:
   [[gnu::always_inline]] int neighbour_search();
   void learn(int y);
   void enter_cell(int y, int r, int c);
+  [[gnu::noinline]] int cell_rounding();
   void finish();
   void lost(int code);
   [[gnu::cold]] void no_zone_beyond();
@@ -1170,6 +1171,60 @@ void Tracer::no_zone_beyond() {
   rt::write(lu, "(/,A)", " Exit being called from QVZAG1, next region not found.");
 }
 
+// After the zone y beyond the boundary was found in a lattice cell (lchklt: the exit lies in the
+// starting cell, lchkbd: a cell was entered): when a rounding sliver is stepped over, the zone the
+// new search gives (0: none); -1 otherwise.
+int Tracer::cell_rounding() {
+  if (lchklt_) {
+    const double snbdif = snbmin_ - sltmin_;
+    const double sltdif = sltmin_ - smin_;
+    lchklt_ = false;
+    if (snbdif > 100 * dsmltt_ && rounding_sliver(sltdif, slt_locat_, slt_surf_, sltmin_)) {
+      // The cell ends just beyond the exit while the zone found runs on well past it.
+      move_forward(sltdif);
+      st_.nltrnd.add();
+      if (geodeb.ljomes)
+        rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
+                  " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_, sltmin_,
+                  snbmin_, dsmltt_);
+      dsmori_ = std::min(dsmori_, dsmall_);
+      cl_.irltnw = ilnwsv_;
+      pm_.irnext = irnxsv_;
+      dsmall_ += 1.2 * sltdif;
+      dsmltt_ += 1.2 * sltdif;
+      if (cl_.irltgg >= 1) {
+        return neighbour_start(cell_check(ma_.get(isave_) != 0 ? isave_ + 2 : 0));
+      } else {
+        lnewlt_ = false;
+        return neighbour_next();
+      }
+    }
+  } else if (lchkbd_) {
+    const double sltdif = sltmin_ - snbmin_;
+    const double snbdif = snbmin_ - pm_.dist;
+    if (sltdif > 100 * dsmltt_ && rounding_sliver(snbdif, cell_locat_, cell_surf_, cell_dist_)) {
+      // The prototype zone entered ends almost at once while the hosting zone runs on.
+      move_forward(snbdif);
+      st_.nltrnd.add();
+      if (geodeb.ljomes)
+        rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
+                  " !!! Possible new lattice rounding issue ",
+                  " IRNEXT, IRLTGG, SNBMIN, SLTMIN, SNBDIF, DSMLTT", pm_.irnext, cl_.irltgg,
+                  snbmin_, sltmin_, snbdif, dsmltt_);
+      dsmori_ = std::min(dsmori_, dsmall_);
+      dsmall_ += 1.2 * snbdif;
+      dsmltt_ += 1.2 * snbdif;
+      if (learned_at_ > 0) {
+        ma_.set(learned_at_, 0);
+        learned_at_ = 0;
+      }
+      return neighbour_start(inexsv_);
+    }
+    lchkbd_ = false;
+  }
+  return -1;
+}
+
 double Tracer::run() {
   const Comeps& ce = comeps;
   ir_ = pm_.ir;
@@ -1315,55 +1370,14 @@ double Tracer::run() {
       }
       pm_.irnext = r;
       pm_.irp = y;
-      if (lchklt_) {
-        const double snbdif = snbmin_ - sltmin_;
-        const double sltdif = sltmin_ - smin_;
-        lchklt_ = false;
-        if (snbdif > 100 * dsmltt_ && rounding_sliver(sltdif, slt_locat_, slt_surf_, sltmin_)) {
-          // The cell ends just beyond the exit while the zone found runs on well past it.
-          move_forward(sltdif);
-          st_.nltrnd.add();
-          if (geodeb.ljomes)
-            rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
-                      " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_,
-                      sltmin_, snbmin_, dsmltt_);
-          dsmori_ = std::min(dsmori_, dsmall_);
-          cl_.irltnw = ilnwsv_;
-          pm_.irnext = irnxsv_;
-          dsmall_ += 1.2 * sltdif;
-          dsmltt_ += 1.2 * sltdif;
-          if (cl_.irltgg >= 1) {
-            y = neighbour_start(cell_check(ma_.get(isave_) != 0 ? isave_ + 2 : 0));
-          } else {
-            lnewlt_ = false;
-            y = neighbour_next();
-          }
+      // Lattice cells: a sliver left by rounding between the cell and its prototype is stepped over
+      // and the search for the zone beyond starts again.
+      if (lchklt_ || lchkbd_) {
+        const int ynew = cell_rounding();
+        if (ynew >= 0) {
+          y = ynew;
           continue;
         }
-      } else if (lchkbd_) {
-        const double sltdif = sltmin_ - snbmin_;
-        const double snbdif = snbmin_ - pm_.dist;
-        if (sltdif > 100 * dsmltt_ &&
-            rounding_sliver(snbdif, cell_locat_, cell_surf_, cell_dist_)) {
-          // The prototype zone entered ends almost at once while the hosting zone runs on.
-          move_forward(snbdif);
-          st_.nltrnd.add();
-          if (geodeb.ljomes)
-            rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
-                      " !!! Possible new lattice rounding issue ",
-                      " IRNEXT, IRLTGG, SNBMIN, SLTMIN, SNBDIF, DSMLTT", pm_.irnext, cl_.irltgg,
-                      snbmin_, sltmin_, snbdif, dsmltt_);
-          dsmori_ = std::min(dsmori_, dsmall_);
-          dsmall_ += 1.2 * snbdif;
-          dsmltt_ += 1.2 * snbdif;
-          if (learned_at_ > 0) {
-            ma_.set(learned_at_, 0);
-            learned_at_ = 0;
-          }
-          y = neighbour_start(inexsv_);
-          continue;
-        }
-        lchkbd_ = false;
       }
       finish();
       done = true;
