@@ -661,8 +661,10 @@ inline bool Tracer::test_zone(int y, bool checking) {
     snbmin_ = snb;
     if (eps > 0) {
       epscrr_ = std::max(epscrr_, eps);
+      const double before = dsmall_;
       dsmall_ = std::max(dsmall_, 2e-15 * epscrr_ * std::max(comeps.dxbabs, pm_.dist));
       dsmltt_ = std::max({dsmltt_, dsmall_, dsmusd_, dsmasa_});
+      if (dsmall_ != before) box_ready_ = false; // the box margins hold the tolerance
     }
   }
   return true;
@@ -680,7 +682,9 @@ inline bool Tracer::outside_box(long e) {
   const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
   const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
   if (traced && !deferred) return false; // the cache answers at once
-  if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
+  // Within a search the tolerance is widened only by the zone test that ends it (test_zone then
+  // clears box_ready_ as well): the prepared margins hold for every box test of the search.
+  if (!box_ready_) prepare_box_test();
   const long k = ma_.get(locat + 6);
   // The first axis on which the point lies beyond the margin decides.
   const auto beyond = [&](int a) __attribute__((always_inline)) {
@@ -709,7 +713,7 @@ inline bool Tracer::outside_box(long e) {
 
 // The point at dist along the ray and, per axis, the part of the margin of outside_box that does
 // not depend on the body; the same for every zone of one neighbour search (a search moves
-// neither the ray nor the point; a widened tolerance is seen by outside_box).
+// neither the ray nor the point; a tolerance widened by test_zone clears box_ready_).
 inline void Tracer::prepare_box_test() {
   const double dist = pm_.dist;
   const double adist = std::fabs(dist);
