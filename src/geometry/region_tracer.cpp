@@ -72,14 +72,17 @@ inline bool take_candidate(double c, double& best, const PoolDoubles& fpd, long 
 }
 
 // The cache words of rin and rout of a traced body entry, found only when a candidate is moved
-// (rare): its body record starts at ma(locat), and `flipped` tells that the body tracer handed
-// the interval back reversed (a complemented concave quadric).
+// (rare): its body record starts at ma(locat), and the body tracer handed the interval back
+// reversed (a complemented concave quadric) when the sign of nbo of parem differs from that of
+// the entry's nbo.  Asked only before the next trace, while nbo of parem is still that of this
+// body's trace.
 struct CacheSlots {
   const PoolInts& ma;
   long locat;
-  bool flipped;
-  long rin() const { return ma.get(locat + 6) + (flipped ? 1 : 0); }
-  long rout() const { return ma.get(locat + 6) + (flipped ? 0 : 1); }
+  int nbo;
+  bool flipped() const { return (parem.nbo < 0) != (nbo < 0); }
+  long rin() const { return ma.get(locat + 6) + (flipped() ? 1 : 0); }
+  long rout() const { return ma.get(locat + 6) + (flipped() ? 0 : 1); }
 };
 
 // take_candidate with the cache word looked up only when the candidate is moved onto `best`.
@@ -95,12 +98,19 @@ struct CacheSlots {
   return true;
 }
 
+// The tables of the zones of each region and of the lattice cells' regions, seldom asked (a
+// region's zones other than the one the particle is in, lattice cells).
+struct RegionViews {
+  PoolInts ir1, ir2, irlt;
+};
+
 class Tracer {
 public:
+  // given: the region tables the call was given; nullptr: those of the current geometry, built
+  // when asked (not at every call).
   Tracer(const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg, const PoolInts& numbod,
-         const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2, const PoolInts& irlt)
-      : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), ir1_(ir1), ir2_(ir2),
-        irlt_(irlt) {}
+         const PoolInts& iror, const RegionViews* given)
+      : ma_(ma), fpd_(fpd), locreg_(locreg), numbod_(numbod), iror_(iror), given_(given) {}
 
   [[gnu::always_inline]] inline double run();
 
@@ -117,12 +127,16 @@ private:
     pm_.nbo = nbo;
     qvzagg(static_cast<int>(locat), ma_, fpd_);
     slots.locat = locat;
-    slots.flipped = (pm_.nbo < 0) != (nbo < 0);
+    slots.nbo = nbo;
     return pm_.nbo;
   }
 
   [[gnu::always_inline]] bool scan_zone(int z);
+  [[gnu::cold]] void fold_eps(long loc, int count);
+  [[gnu::cold]] double epscur();
   [[gnu::always_inline]] int find_exit(int first);
+  [[gnu::noinline]] int find_exit_region();
+  [[gnu::noinline]] int find_exit_other(int first) { return find_exit(first); }
   bool retry_ladder();
   [[gnu::always_inline]] bool exit_found(int z);
   void new_link(int cell, double d, const char* why);
@@ -144,6 +158,7 @@ private:
   [[gnu::always_inline]] int neighbour_search();
   void learn(int y);
   void enter_cell(int y, int r, int c);
+  [[gnu::noinline]] int cell_rounding();
   void finish();
   void lost(int code);
   [[gnu::cold]] void no_zone_beyond();
@@ -157,9 +172,10 @@ private:
   const PoolInts locreg_;
   const PoolInts numbod_;
   const PoolInts iror_;
-  const PoolInts ir1_;
-  const PoolInts ir2_;
-  const PoolInts irlt_;
+  const RegionViews* const given_;
+  PoolInts ir1() const { return given_ != nullptr ? given_->ir1 : ir1_view(); }
+  PoolInts ir2() const { return given_ != nullptr ? given_->ir2 : ir2_view(); }
+  PoolInts irlt() const { return given_ != nullptr ? given_->irlt : ltcell_view(); }
   // The records the tracer works on, bound at compile time (no pointer to load at each access).
   static constexpr Parem& pm_ = parem;
   static constexpr Comlat& cl_ = comlat;
@@ -172,6 +188,11 @@ private:
   double dsmsup_;
   double dsmori_;
   double epscur_, epscrr_;
+  // The zones scanned with success whose bodies are not yet in epscur_ (eps_pending_ is set by
+  // run()); a call crossing lattice cells scans several.
+  static constexpr int kEpsPending = 8;
+  int eps_zones_[kEpsPending];
+  int eps_pending_;
   int ictry_;
   double sp_;
 
@@ -181,7 +202,6 @@ private:
   double dsnrst_;                   // set by run()
   int isave_;                       // body entry of the exit found (position of its nbo word)
   int ex_nasc_, ex_lsurf_;          // crossing of that exit (set with isave_)
-  double ex_eps_;                   // tolerance factor of its body (set with isave_)
   int ir_;                          // region of the particle (set by run())
 
   // Lattice cells.
@@ -189,7 +209,8 @@ private:
   bool ldsmlt_; // set by cell_check
   bool lchklt_ = false, lchkbd_ = false;
   double dsmltt_ = 0, sltmin_ = 0, snbmin_ = 0, snbbck_ = 0;
-  int ircell_ = 0, jr1cll_ = 0, jr2cll_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+  int ircell_ = 0, ilnwsv_ = 0, irnxsv_ = 0;
+  int jr1cll_, jr2cll_; // zones of the cell being checked (set by exit_found before any search)
   // The cell's boundary where the ray leaves the cell (body record and surface of the hosting
   // zone's exit sltmin) and where it entered it (at distance cell_dist_); 0: not known.
   int slt_locat_ = 0, slt_surf_ = 0;
@@ -208,12 +229,12 @@ private:
   // Deferred traces (body_tracer.hpp): allowed at all (not with voxels, whose boxes move), and
   // the body entry last rejected without a trace since the last trace, with the stamp its body
   // had before, so that the tracer's outputs can be set as that trace would have left them.
-  bool defer_ok_; // set by run()
-  int deferred_e_ = 0;
+  bool defer_ok_;     // set by run()
+  int deferred_e_;    // cleared at the start of each search
   int deferred_loop_; // set with deferred_e_
   // outside_box's point and body-independent margins of the current neighbour search, set by
   // prepare_box_test (box_ready_ is cleared at the start of each search).
-  bool box_ready_ = false;
+  bool box_ready_;
   double box_dsmall_;
   double box_p_[3], box_m_[3];
   int box_ray_; // its entry in the table of deferred rays (-1: none yet)
@@ -254,13 +275,18 @@ inline bool Tracer::scan_zone(int z) {
   };
   const long loc = locreg_.get(z);
   const int n = numbod_.get(z);
+  // The tolerance factors of the bodies met (epscur) are wanted only when no zone of the region
+  // yields an exit: a failed scan folds them in at once, a successful one leaves its zone to be
+  // folded in when next needed (their maximum does not depend on the order).
+  const auto fail = [&](int j) __attribute__((always_inline)) {
+    fold_eps(loc, j + 1);
+    return leave(false);
+  };
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots, false);
-    const double eps = epsbdy(ma_, ma_.get(e + 1));
-    epscur_ = std::max(epscur_, eps);
     const double d = dsmall_;
     const double dd = pm_.dist;
     if (nbo < 0) {
@@ -270,33 +296,53 @@ inline bool Tracer::scan_zone(int z) {
         pm_.rout = -pm_.pinf;
       }
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
-      if (aout > d && ain <= d) return leave(false);
+      if (aout > d && ain <= d) return fail(j);
       if (cmnear.bnnear < dsn) dsn = cmnear.bnnear;
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (aout > d && take_candidate_at(pm_.rin, smin_, fpd_, slots, true)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = -nbo;
         ex_lsurf_ = pm_.lri;
-        ex_eps_ = eps;
       }
     } else {
       const double ain = pm_.rin - dd, aout = pm_.rout - dd;
-      if (ain > d || aout <= d) return leave(false);
+      if (ain > d || aout <= d) return fail(j);
       if (cmnear.bnnear < dsn) dsn = cmnear.bnnear;
       if (dsmini_ < d && (in_band(aout, dsmini_, d) || in_band(ain, dsmini_, d))) dsmini_ = d;
       if (take_candidate_at(pm_.rout, smin_, fpd_, slots, false)) {
         isave_ = static_cast<int>(e);
         ex_nasc_ = nbo;
         ex_lsurf_ = -pm_.lro;
-        ex_eps_ = eps;
       }
     }
   }
-  if (isave_ == 0) return leave(false);
+  if (isave_ == 0) return fail(n - 1);
   leave(true);
+  if (eps_pending_ == kEpsPending) [[unlikely]]
+    epscur();
+  eps_zones_[eps_pending_++] = z;
   dsmusd_ = std::min(dsmall_, dsmini_);
-  epscrr_ = std::max(epscrr_, ex_eps_);
+  epscrr_ = std::max(epscrr_, epsbdy(ma_, ma_.get(isave_ + 1)));
   return true;
+}
+
+// Folds the tolerance factors of the first `count` body entries of the zone whose entries start
+// at ma(loc + 1) into epscur.
+void Tracer::fold_eps(long loc, int count) {
+  for (int j = 0; j < count; ++j) {
+    const long e = loc + 1 + 4L * j;
+    if (ma_.get(e) != 0) epscur_ = std::max(epscur_, epsbdy(ma_, ma_.get(e + 1)));
+  }
+}
+
+// epscur with the bodies of every zone scanned so far in the call.
+double Tracer::epscur() {
+  for (int i = 0; i < eps_pending_; ++i) {
+    const int z = eps_zones_[i];
+    fold_eps(locreg_.get(z), numbod_.get(z));
+  }
+  eps_pending_ = 0;
+  return epscur_;
 }
 
 // Zone with an exit among the zones of the particle's region, zone `first` tried alone first
@@ -304,12 +350,17 @@ inline bool Tracer::scan_zone(int z) {
 inline int Tracer::find_exit(int first) {
   if (first > 0) {
     if (scan_zone(first)) return first;
-    epscrr_ = epscur_;
+    epscrr_ = epscur();
   }
+  return find_exit_region();
+}
+
+// find_exit over all zones of the particle's region (the zone tried first yielded no exit).
+int Tracer::find_exit_region() {
   for (;;) {
-    for (int z = ir1_.get(ir_); z <= ir2_.get(ir_); ++z) {
+    for (int z = ir1().get(ir_); z <= ir2().get(ir_); ++z) {
       if (scan_zone(z)) return z;
-      epscrr_ = epscur_;
+      epscrr_ = epscur();
     }
     if (!retry_ladder()) return 0;
   }
@@ -421,9 +472,9 @@ int Tracer::cell_check(int exit_list) {
   const int kloop0 = pm_.kloop;
   const int kmloop0 = pm_.kmloop;
   kloop_advance();
-  ircell_ = irlt_.get(cl_.irltgg - gltloc.kltcl0 + 1);
-  jr1cll_ = ir1_.get(ircell_);
-  jr2cll_ = ir2_.get(ircell_);
+  ircell_ = irlt().get(cl_.irltgg - gltloc.kltcl0 + 1);
+  jr1cll_ = ir1().get(ircell_);
+  jr2cll_ = ir2().get(ircell_);
   dsmltt_ = std::max({dsmall_, dsmusd_, 0.1 * dsmasa_});
   ldsmlt_ = false;
   int holder = 0;
@@ -473,7 +524,7 @@ bool Tracer::hosting_zone_holds(int hz) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots);
     const double ex = pm_.dist;
     const double t = dsmltt_;
@@ -538,7 +589,7 @@ void Tracer::note_cell_surface(int y) {
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
     if (ma_.get(e) == 0) continue;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots);
     const double off = std::fabs((nbo > 0 ? pm_.rin : pm_.rout) - pm_.dist);
     const int surface = nbo > 0 ? pm_.lri : pm_.lro;
@@ -592,7 +643,7 @@ inline bool Tracer::test_zone(int y, bool checking) {
     const int nbo0 = ma_.get(e);
     if (nbo0 == 0) continue;
     if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     const int nbo = trace_entry(e, slots);
     const double d = dsmall_;
     const double ain = pm_.rin - pm_.dist, aout = pm_.rout - pm_.dist;
@@ -610,8 +661,10 @@ inline bool Tracer::test_zone(int y, bool checking) {
     snbmin_ = snb;
     if (eps > 0) {
       epscrr_ = std::max(epscrr_, eps);
+      const double before = dsmall_;
       dsmall_ = std::max(dsmall_, 2e-15 * epscrr_ * std::max(comeps.dxbabs, pm_.dist));
       dsmltt_ = std::max({dsmltt_, dsmall_, dsmusd_, dsmasa_});
+      if (dsmall_ != before) box_ready_ = false; // the box margins hold the tolerance
     }
   }
   return true;
@@ -629,7 +682,9 @@ inline bool Tracer::outside_box(long e) {
   const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
   const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
   if (traced && !deferred) return false; // the cache answers at once
-  if (!box_ready_ || dsmall_ != box_dsmall_) prepare_box_test();
+  // Within a search the tolerance is widened only by the zone test that ends it (test_zone then
+  // clears box_ready_ as well): the prepared margins hold for every box test of the search.
+  if (!box_ready_) prepare_box_test();
   const long k = ma_.get(locat + 6);
   // The first axis on which the point lies beyond the margin decides.
   const auto beyond = [&](int a) __attribute__((always_inline)) {
@@ -658,7 +713,7 @@ inline bool Tracer::outside_box(long e) {
 
 // The point at dist along the ray and, per axis, the part of the margin of outside_box that does
 // not depend on the body; the same for every zone of one neighbour search (a search moves
-// neither the ray nor the point; a widened tolerance is seen by outside_box).
+// neither the ray nor the point; a tolerance widened by test_zone clears box_ready_).
 inline void Tracer::prepare_box_test() {
   const double dist = pm_.dist;
   const double adist = std::fabs(dist);
@@ -700,7 +755,7 @@ inline int Tracer::neighbour_next_here() {
   const int y = neighbour_search();
   if (deferred_e_ != 0) {
     const int e = deferred_e_;
-    CacheSlots slots{ma_, 0, false};
+    CacheSlots slots{ma_, 0, 0};
     trace_entry(e, slots);
     pm_.loop = deferred_loop_;
   }
@@ -716,7 +771,7 @@ inline int Tracer::neighbour_search() {
     int v = 0, nb = 0;
     setvxl(cl_.sb.data(), cl_.ub.data(), ir_, std::abs(pm_.nasc), v, nb);
     if (v >= 1 && v <= gomloc.irtru && (nb == 1 || nb == 2)) {
-      const int y = ir1_.get(v) + nb - 1;
+      const int y = ir1().get(v) + nb - 1;
       orgi.markg = 0;
       if (!skip(y) && test_zone(y, checking)) return y;
     }
@@ -1073,13 +1128,13 @@ void Tracer::enter_cell(int y, int r, int c) {
   lchkbd_ = true;
   note_cell_surface(y);
   lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir, cl_.irltgg,
-         irlt_, -1);
+         irlt(), -1);
   sp_ = s_;
   new_link(c, sp_, "2ND: NRLTGG > 2000");
   kloop_advance();
   ircell_ = r;
-  jr1cll_ = ir1_.get(r);
-  jr2cll_ = ir2_.get(r);
+  jr1cll_ = ir1().get(r);
+  jr2cll_ = ir2().get(r);
   sltmin_ = snbmin_;
   if (st_.xdsmlt <= 1.000000000000001) {
     st_.xdsmlt = 3 * (3 / epscrr_ + 1);
@@ -1120,6 +1175,60 @@ void Tracer::no_zone_beyond() {
   rt::write(lu, "(/,A)", " Exit being called from QVZAG1, next region not found.");
 }
 
+// After the zone y beyond the boundary was found in a lattice cell (lchklt: the exit lies in the
+// starting cell, lchkbd: a cell was entered): when a rounding sliver is stepped over, the zone the
+// new search gives (0: none); -1 otherwise.
+int Tracer::cell_rounding() {
+  if (lchklt_) {
+    const double snbdif = snbmin_ - sltmin_;
+    const double sltdif = sltmin_ - smin_;
+    lchklt_ = false;
+    if (snbdif > 100 * dsmltt_ && rounding_sliver(sltdif, slt_locat_, slt_surf_, sltmin_)) {
+      // The cell ends just beyond the exit while the zone found runs on well past it.
+      move_forward(sltdif);
+      st_.nltrnd.add();
+      if (geodeb.ljomes)
+        rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
+                  " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_, sltmin_,
+                  snbmin_, dsmltt_);
+      dsmori_ = std::min(dsmori_, dsmall_);
+      cl_.irltnw = ilnwsv_;
+      pm_.irnext = irnxsv_;
+      dsmall_ += 1.2 * sltdif;
+      dsmltt_ += 1.2 * sltdif;
+      if (cl_.irltgg >= 1) {
+        return neighbour_start(cell_check(ma_.get(isave_) != 0 ? isave_ + 2 : 0));
+      } else {
+        lnewlt_ = false;
+        return neighbour_next();
+      }
+    }
+  } else if (lchkbd_) {
+    const double sltdif = sltmin_ - snbmin_;
+    const double snbdif = snbmin_ - pm_.dist;
+    if (sltdif > 100 * dsmltt_ && rounding_sliver(snbdif, cell_locat_, cell_surf_, cell_dist_)) {
+      // The prototype zone entered ends almost at once while the hosting zone runs on.
+      move_forward(snbdif);
+      st_.nltrnd.add();
+      if (geodeb.ljomes)
+        rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
+                  " !!! Possible new lattice rounding issue ",
+                  " IRNEXT, IRLTGG, SNBMIN, SLTMIN, SNBDIF, DSMLTT", pm_.irnext, cl_.irltgg,
+                  snbmin_, sltmin_, snbdif, dsmltt_);
+      dsmori_ = std::min(dsmori_, dsmall_);
+      dsmall_ += 1.2 * snbdif;
+      dsmltt_ += 1.2 * snbdif;
+      if (learned_at_ > 0) {
+        ma_.set(learned_at_, 0);
+        learned_at_ = 0;
+      }
+      return neighbour_start(inexsv_);
+    }
+    lchkbd_ = false;
+  }
+  return -1;
+}
+
 double Tracer::run() {
   const Comeps& ce = comeps;
   ir_ = pm_.ir;
@@ -1128,6 +1237,7 @@ double Tracer::run() {
 
   // 1. Call set-up.
   epscur_ = epscrr_ = 1;
+  eps_pending_ = 0;
   ictry_ = 0;
   sp_ = 0;
   dsmori_ = 1e30;
@@ -1161,7 +1271,7 @@ double Tracer::run() {
     cmnear.ldnear = true;
     if (cl_.irlttc != 0) {
       lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
-             cl_.irlttc, irlt_, 0);
+             cl_.irlttc, irlt(), 0);
       st_.xdsmlt = 3;
     } else {
       for (int i = 1; i <= 3; ++i) {
@@ -1184,7 +1294,7 @@ double Tracer::run() {
     if (cl_.irlttc != st_.irlsav) {
       if (cl_.irlttc != 0) {
         lattic(pm_.xb.data(), pm_.wb.data(), pm_.dist, cl_.sb.data(), cl_.ub.data(), pm_.ir,
-               cl_.irlttc, irlt_, 1);
+               cl_.irlttc, irlt(), 1);
       } else {
         for (int i = 1; i <= 3; ++i) {
           cl_.sb(i) = pm_.xb(i);
@@ -1194,8 +1304,9 @@ double Tracer::run() {
       kloop_advance();
     }
   }
-  double dxbabs = 0;
-  for (int i = 1; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
+  // The sum starts from the first axis's terms (0 + a = a for these non-negative terms).
+  double dxbabs = std::fabs(pm_.xb(1)) + std::fabs(cl_.sb(1));
+  for (int i = 2; i <= 3; ++i) dxbabs += std::fabs(pm_.xb(i)) + std::fabs(cl_.sb(i));
   comeps.dxbabs = dxbabs;
   dsmhlp_ = 4e-15 * dxbabs;
   if (new_step) {
@@ -1251,7 +1362,7 @@ double Tracer::run() {
         sp_ = s_;
         new_link(cl_.irltgg, sp_, "3RD: NRLTGG > 2000");
         pm_.irp = y;
-        z = find_exit(y);
+        z = find_exit_other(y);
         break;
       }
       // A geometry without lattice cells has no region that hosts one.
@@ -1263,55 +1374,14 @@ double Tracer::run() {
       }
       pm_.irnext = r;
       pm_.irp = y;
-      if (lchklt_) {
-        const double snbdif = snbmin_ - sltmin_;
-        const double sltdif = sltmin_ - smin_;
-        lchklt_ = false;
-        if (snbdif > 100 * dsmltt_ && rounding_sliver(sltdif, slt_locat_, slt_surf_, sltmin_)) {
-          // The cell ends just beyond the exit while the zone found runs on well past it.
-          move_forward(sltdif);
-          st_.nltrnd.add();
-          if (geodeb.ljomes)
-            rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
-                      " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_,
-                      sltmin_, snbmin_, dsmltt_);
-          dsmori_ = std::min(dsmori_, dsmall_);
-          cl_.irltnw = ilnwsv_;
-          pm_.irnext = irnxsv_;
-          dsmall_ += 1.2 * sltdif;
-          dsmltt_ += 1.2 * sltdif;
-          if (cl_.irltgg >= 1) {
-            y = neighbour_start(cell_check(ma_.get(isave_) != 0 ? isave_ + 2 : 0));
-          } else {
-            lnewlt_ = false;
-            y = neighbour_next();
-          }
+      // Lattice cells: a sliver left by rounding between the cell and its prototype is stepped over
+      // and the search for the zone beyond starts again.
+      if (lchklt_ || lchkbd_) {
+        const int ynew = cell_rounding();
+        if (ynew >= 0) {
+          y = ynew;
           continue;
         }
-      } else if (lchkbd_) {
-        const double sltdif = sltmin_ - snbmin_;
-        const double snbdif = snbmin_ - pm_.dist;
-        if (sltdif > 100 * dsmltt_ &&
-            rounding_sliver(snbdif, cell_locat_, cell_surf_, cell_dist_)) {
-          // The prototype zone entered ends almost at once while the hosting zone runs on.
-          move_forward(snbdif);
-          st_.nltrnd.add();
-          if (geodeb.ljomes)
-            rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
-                      " !!! Possible new lattice rounding issue ",
-                      " IRNEXT, IRLTGG, SNBMIN, SLTMIN, SNBDIF, DSMLTT", pm_.irnext, cl_.irltgg,
-                      snbmin_, sltmin_, snbdif, dsmltt_);
-          dsmori_ = std::min(dsmori_, dsmall_);
-          dsmall_ += 1.2 * snbdif;
-          dsmltt_ += 1.2 * snbdif;
-          if (learned_at_ > 0) {
-            ma_.set(learned_at_, 0);
-            learned_at_ = 0;
-          }
-          y = neighbour_start(inexsv_);
-          continue;
-        }
-        lchkbd_ = false;
       }
       finish();
       done = true;
@@ -1327,14 +1397,14 @@ double Tracer::run() {
 void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInts& locreg,
             const PoolInts& numbod, const PoolInts& iror, const PoolInts& ir1, const PoolInts& ir2,
             const PoolInts& irlt) {
-  Tracer t(ma, fpd, locreg, numbod, iror, ir1, ir2, irlt);
+  const RegionViews given{ir1, ir2, irlt};
+  Tracer t(ma, fpd, locreg, numbod, iror, &given);
   s = t.run();
 }
 
 void qvzag1(double& s) {
   // The views are built straight into the tracer's members: no copies through the stack.
-  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), ir1_view(), ir2_view(),
-           ltcell_view());
+  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nullptr);
   s = t.run();
 }
 
