@@ -10,7 +10,8 @@ rounding of the printed components.
 Used by the decks' check.sh scripts:  energy_balance.py <fort.11> [--black-hole] [--em-showers]
   --black-hole   something must be deposited in the region BLKHOLE
   --em-showers   the electromagnetic showers must receive energy
-or imported (check(path) returns the region rows and the balance rows).
+or imported (check(path) returns the region rows and the balance rows; deposits_of_beam(path, beam)
+also checks that the deposits add up to the beam energy and that nothing is missing).
 """
 import re
 import sys
@@ -58,6 +59,23 @@ def check(path):
         if em > energy * (1 + 1e-9) + 1e-300:
             sys.exit("EM-ENRGY %.9e above ENERGY %.9e in %s" % (em, energy, name))
     return regions, rows
+
+
+def deposits_of_beam(path, beam):
+    """Checks the balance (check), that the deposits of all regions, black hole included, add up
+    to the beam energy `beam` (GeV) within 1e-6 relative and that the summary's missing energy is
+    within 1e-9 of the beam energy; returns {region: energy deposited}."""
+    regions, rows = check(path)
+    dep = {name: energy for name, energy, em in regions}
+    total = sum(dep.values())
+    if abs(total - beam) > 1e-6 * beam:
+        sys.exit("the deposits add up to %.9e GeV, not the %g GeV of the beam: %r"
+                 % (total, beam, dep))
+    text = open(path, errors="replace").read()
+    missing = float(re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", text, re.M).group(1))
+    if abs(missing) > 1e-9 * beam:
+        sys.exit("energy balance does not close: %g GeV missing" % missing)
+    return dep
 
 
 if __name__ == "__main__":

@@ -5,49 +5,19 @@
 # photon ends absorbed, escaped or time-killed (the fates, printed with four digits, add up to
 # the weight generated within their rounding); a second run gives the same listing.
 set -u
-work=$1; exe=$2; here=$3
-python3 - "$work/fort.11" <<'PY' || exit 1
-import re, sys
-text = open(sys.argv[1], errors="replace").read()
-lines = text.split("\n")
-m = re.search(r"Total number of primaries run: +(\d+) for a weight of: +(\S+)", text)
-if not m:
-    sys.exit("no primaries line")
-weight = float(m.group(2))
-n = re.search(r"Total number of optical photons generated: +(\d+)", text)
-w = re.search(r"Total weight of the optical photons generated: +(\S+)", text)
-if not n or not w:
-    sys.exit("no optical-photon totals")
-generated = float(w.group(1)) / weight
+work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
+python3 - "$work/fort.11" "$here" <<'PY' || exit 1
+import sys
+sys.path.insert(0, sys.argv[2])
+from optical_fates import check
+photons, weight = check(sys.argv[1])
 # Expected yield per cm: crnkc0 (emxcer - emncer) (1 - 1/(beta n)^2), default Cherenkov range.
 crnkc0, emn, emx = 369810071977.6781, 2.0664040668644147e-9, 4.9593697604745835e-9
 mass, ekin = 0.1056583755, 10.0
 etot = ekin + mass
 beta2 = (etot * etot - mass * mass) / (etot * etot)
 expected = crnkc0 * (emx - emn) * (1 - 1 / (beta2 * 2.25))
-if abs(int(n.group(1)) / weight - expected) > 0.02 * expected:
-    sys.exit("photons per muon %.2f, expected %.2f" % (int(n.group(1)) / weight, expected))
-start = next(i for i, l in enumerate(lines) if "Number of optical photon interactions per beam" in l)
-fates, rounding = {}, 0.0
-for l in lines[start + 2:start + 7]:
-    f = re.match(r"^ +(\S+) +\( *[\d.*]+%\) +(\S+) +\( *[\d.*]+%\)\s*(.*)$", l)
-    if not f:
-        sys.exit("unexpected line in the optical table: " + l)
-    name = f.group(3).strip() or "total"
-    fates[name] = float(f.group(1))
-    if name in ("absorptions", "escapes", "time-kill") and fates[name] != 0:
-        rounding += 0.5 * 10.0 ** (int(f.group(1).split("E")[1]) - 4)
-ended = fates["absorptions"] + fates["escapes"] + fates["time-kill"]
-if abs(ended - generated) > rounding + 1e-9 * generated:
-    sys.exit("absorbed + escaped + time-killed %.6e, generated %.6e" % (ended, generated))
-if fates["absorptions"] <= 0 or fates["escapes"] <= 0 or fates["diffusions"] <= 0:
-    sys.exit("a fate is missing: %r" % fates)
+if abs(photons / weight - expected) > 0.02 * expected:
+    sys.exit("photons per muon %.2f, expected %.2f" % (photons / weight, expected))
 PY
-cd "$work" || exit 1
-mkdir again && cd again || exit 1
-"$exe" < "$here/deck.inp" > /dev/null 2>&1 || { echo "second run failed"; exit 1; }
-# The summary (less its timings) and the seeds of every history.
-same() { grep 'NEXT SEEDS' "$1"; sed -n '/Total number of primaries run/,$p' "$1" | grep -v -i 'time\|cpu\|date'; }
-diff <(same ../fort.11) <(same fort.11) > /dev/null || { echo "the two runs differ"; exit 1; }
-cmp -s fort.2 ../fort.2 || { echo "final seed files differ between two runs"; exit 1; }
-exit 0
+exec "$here/rerun_same.sh" "$@"

@@ -11,21 +11,14 @@ work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
 python3 - "$work/fort.11" "$here" <<'PY' || exit 1
 import re, sys
 sys.path.insert(0, sys.argv[2])
-from energy_balance import check
-regions, rows = check(sys.argv[1])
-dep = {name: energy for name, energy, em in regions}
-total = sum(dep.values())
-if abs(total - 0.05) > 1e-6 * 0.05:
-    sys.exit("the deposits add up to %.9e GeV, not the 0.05 GeV of the beam: %r" % (total, dep))
+from energy_balance import deposits_of_beam
+dep = deposits_of_beam(sys.argv[1], 0.05)
 # About 2 MeV/cm in the slab; the bent electrons stop in the side block.
 if not 0.001 < dep.get("WATER1", 0) < 0.004:
     sys.exit("the water slab does not hold the loss of 1 cm: %r" % dep)
 if not dep.get("SIDEBLCK", 0) > 0.8 * 0.05:
     sys.exit("the field did not bend the electrons into the side block: %r" % dep)
 text = open(sys.argv[1], errors="replace").read()
-missing = float(re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", text, re.M).group(1))
-if abs(missing) > 1e-9 * 0.05:
-    sys.exit("energy balance does not close: %g GeV missing" % missing)
 single = re.search(r"Total single scatterings: +(\S+) +\)", text)
 if not single or not float(single.group(1)) > 0:
     sys.exit("no single scattering at the boundaries")
