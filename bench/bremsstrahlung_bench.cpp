@@ -16,6 +16,7 @@
 #include "records/wydmat.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydthr.hpp"
+#include "support/lead_water.hpp"
 
 namespace {
 
@@ -42,23 +43,7 @@ void setup() {
   cmpwyd.lbrslf = cmpwyd.lpored = true;
   bersel();
   cmpwyd.lmigd1 = cmpwyd.lmigd2 = false;
-  Wydcmp& c = wydcmp;
-  c.ic0wyd(1) = 0;
-  c.iclwyd(1) = 1;
-  c.zetwyd(1) = 82;
-  c.pzwyd(1) = 1;
-  wydmat.amswyd(1) = 207.2;
-  wydmat.rhowyd(1) = 11.35;
-  wydmat.rlcwyd(1) = 0.5612;
-  c.ic0wyd(2) = 1;
-  c.iclwyd(2) = 2;
-  c.zetwyd(2) = 1;
-  c.pzwyd(2) = 2;
-  c.zetwyd(3) = 8;
-  c.pzwyd(3) = 1;
-  wydmat.amswyd(2) = 18.015;
-  wydmat.rhowyd(2) = 1.0;
-  wydmat.rlcwyd(2) = 36.08;
+  test::lead_and_water_media();
   addrcm.kblnkl = 2 * 4000000L;
   build(1);
   build(2);

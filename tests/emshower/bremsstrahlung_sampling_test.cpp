@@ -27,6 +27,7 @@
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
 #include "support/chi2.hpp"
+#include "support/lead_water.hpp"
 #include "support/saved.hpp"
 
 namespace voran {
@@ -45,23 +46,7 @@ protected:
     cmpwyd.lbrslf = cmpwyd.lpored = true;
     ASSERT_FALSE(test::run([] { bersel(); }).stopped) << test::drain(iounit::lunout);
     cmpwyd.lmigd1 = cmpwyd.lmigd2 = false;
-    Wydcmp& c = wydcmp;
-    c.ic0wyd(1) = 0;
-    c.iclwyd(1) = 1;
-    c.zetwyd(1) = 82;
-    c.pzwyd(1) = 1;
-    wydmat.amswyd(1) = 207.2;
-    wydmat.rhowyd(1) = 11.35;
-    wydmat.rlcwyd(1) = 0.5612;
-    c.ic0wyd(2) = 1;
-    c.iclwyd(2) = 2;
-    c.zetwyd(2) = 1;
-    c.pzwyd(2) = 2;
-    c.zetwyd(3) = 8;
-    c.pzwyd(3) = 1;
-    wydmat.amswyd(2) = 18.015;
-    wydmat.rhowyd(2) = 1.0;
-    wydmat.rlcwyd(2) = 36.08;
+    test::lead_and_water_media();
     addrcm.kblnkl = kFirstWord;
     // The set-up checks the grid ratio against the medium it built last, perhaps in an earlier
     // test of this process.
