@@ -108,26 +108,24 @@ void annflg(int /*mmat*/) {
   const double l1 = std::sqrt(q1x * q1x + q1y * q1y + q1z * q1z);
   const double l2 = std::sqrt(q2x * q2x + q2y * q2y + q2z * q2z);
 
-  w.etwyd(np) = w.pmwyd(np) = k1;
-  w.uwyd(np) = q1x / l1;
-  w.vwyd(np) = q1y / l1;
-  w.wwyd(np) = q1z / l1;
-  w.ichwyd(np) = 0;
-  w.upol(np) = -2;
-  w.vpol(np) = w.wpol(np) = 0;
+  // The photon of energy e along (qx, qy, qz) / l in stack slot j, its polarisation not set.
+  const auto photon = [&](int j, double e, double qx, double qy, double qz, double l) {
+    w.etwyd(j) = w.pmwyd(j) = e;
+    w.uwyd(j) = qx / l;
+    w.vwyd(j) = qy / l;
+    w.wwyd(j) = qz / l;
+    w.ichwyd(j) = 0;
+    w.upol(j) = -2;
+    w.vpol(j) = w.wpol(j) = 0;
+  };
+  photon(np, k1, q1x, q1y, q1z, l1);
   ++w.llowyd(np);
   w.cmpwyd(np) = 0;
   check_room(np, " WYD stack too small! Stop in Annflg");
   const int nn = np + 1;
   w.npwyd = nn;
   copy_bookkeeping(np, nn);
-  w.etwyd(nn) = w.pmwyd(nn) = k2;
-  w.uwyd(nn) = q2x / l2;
-  w.vwyd(nn) = q2y / l2;
-  w.wwyd(nn) = q2z / l2;
-  w.ichwyd(nn) = 0;
-  w.upol(nn) = -2;
-  w.vpol(nn) = w.wpol(nn) = 0;
+  photon(nn, k2, q2x, q2y, q2z, l2);
 
   resnuc.ichbln = 1;
   resnuc.pxres = resnuc.pyres = resnuc.pzres = 0;
