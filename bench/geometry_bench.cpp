@@ -197,6 +197,19 @@ std::uint64_t step_hash = 1469598103934665603ull;
 void hash_word(std::uint64_t w) { step_hash = (step_hash ^ w) * 1099511628211ull; }
 void hash_double(double d) { hash_word(std::bit_cast<std::uint64_t>(d)); }
 
+// The first geometry step of a ray and the steps that continue it from a boundary, each through
+// a function of its own, so that bench/geometry_callgrind.sh can tell their instruction counts
+// apart by caller: a first step sets the tolerances up for a new step and traces the bodies of
+// the starting zone afresh, which the crossings along the ray find in their cache.
+[[gnu::noipa]] void first_step(double x, double y, double z, double& u, double& v, double& w,
+                               int nreg, double& ustep, int& idisc, int& newreg, int& nsurf) {
+  geofar(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf, 3);
+}
+[[gnu::noipa]] void next_step(double x, double y, double z, double& u, double& v, double& w,
+                              int nreg, double& ustep, int& idisc, int& newreg, int& nsurf) {
+  geofar(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf, 3);
+}
+
 // Tracks one random ray from a point of the box |x| < hx, |y| < hy, |z| < hz to the black
 // hole; returns the number of boundaries crossed.
 __attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double hy, double hz,
@@ -216,7 +229,7 @@ __attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double 
     mulbou.multtc(0) = ltclcm.mlattc;
     double ustep = 1e4;
     int newreg = 0;
-    geofar(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf, 3);
+    (n == 0 ? first_step : next_step)(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf);
     for (const double d : {x, y, z, u, v, w, ustep}) hash_double(d);
     for (const int i : {idisc, newreg, nsurf, ltclcm.newlat, mulbou.nulttc}) hash_word(i);
     for (int j = 1; j <= mulbou.nulttc; ++j) {

@@ -12,7 +12,9 @@
 # figures are compared with a plain crossing of the same depth, in the 10 x 10 grid of box
 # columns (one level of box regions side by side in a box of air, as the lattice's cells are),
 # and with the lattice's cells written out as plain regions.  The annotated profile of each
-# geometry is left in <out dir>/<geometry>.callgrind (read it with callgrind_annotate).
+# geometry is left in <out dir>/<geometry>.callgrind (read it with callgrind_annotate).  The
+# instructions are also split by caller into the first step of a ray (set-up of a new step, the
+# starting zone's bodies traced afresh) and the steps that continue a ray from a boundary.
 # usage: bench/geometry_callgrind.sh <voran_bench> [out dir] [geometry ...]
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -27,6 +29,10 @@ count() { # <geometry> <rays> <out file>: callgrind run of that many rays, its i
     "$exe" --benchmark_filter="^BM_geofar_$1/iterations:$2\$" --benchmark_format=json \
     > "$3.json" 2> "$3.valgrind"
   grep -E '^(summary|totals):' "$3" | head -1 | awk '{print $2}'
+  # The geometry step's instructions and calls by caller: first step, continuing steps.
+  callgrind_annotate --tree=caller --inclusive=yes "$3" 2> /dev/null |
+    grep -B3 -E '\*  .*voran::geofar\(' | grep -E '< .*(first|next)_step' |
+    sed -E 's/^ *([0-9,]+) .*(first|next)_step.*\(([0-9,]+)x\).*/\2 \1 \3/; s/,//g' > "$3.callers"
 }
 for g in $geometries; do
   rays=$("$exe" --benchmark_list_tests --benchmark_filter="^BM_geofar_$g/iterations" |
@@ -36,9 +42,16 @@ for g in $geometries; do
   ir=$(count "$g" "$rays" "$g.callgrind")
   ir2=$(count "$g" $((2 * rays)) "$g.twice.callgrind")
   python3 - "$g" "$ir" "$g.callgrind.json" "$g.native.json" "$ir2" "$g.twice.callgrind.json" \
-    <<'PY' | tee -a figures.txt
+    "$g.callgrind.callers" "$g.twice.callgrind.callers" <<'PY' | tee -a figures.txt
 import json, sys
 g, ir, ir2 = sys.argv[1], int(sys.argv[2]), int(sys.argv[5])
+def callers(path):
+    c = {}
+    for line in open(path):
+        kind, instr, calls = line.split()
+        c[kind] = (int(instr), int(calls))
+    return c
+split, split2 = callers(sys.argv[7]), callers(sys.argv[8])
 def bounds(path):
     b = json.load(open(path))["benchmarks"][0]
     return b["iterations"], b["per_ray"] * b["iterations"], b["cell_changes"] * b["iterations"]
@@ -53,6 +66,12 @@ print(f"{g:12s} {rays:6d} rays {bnds / rays:7.2f} boundaries per ray "
       f"({cells / rays:.2f} lattice-cell changes): {ir / bnds:8.0f} instructions per boundary "
       f"({learned:.0f} with learned lists), {ir / rays:9.0f} per ray, "
       f"{ns_ray * rays / bnds:7.0f} ns per boundary")
+def per_call(kind):
+    (i1, c1), (i2, c2) = split[kind], split2[kind]
+    return i1 / c1, (i2 - i1) / (c2 - c1)
+(f1, fl), (n1, nl) = per_call("first"), per_call("next")
+print(f"{'':12s} per first step of a ray {f1:7.0f} instructions ({fl:.0f} with learned lists), "
+      f"per continuing step {n1:7.0f} ({nl:.0f})")
 PY
 done
 python3 - figures.txt <<'PY'
