@@ -485,28 +485,7 @@ void sample_clusters() {
         }
         return acc;
       },
-      [](double t) {
-        switch (f.jfldst) {
-        case 0:
-          f.daloss += t;
-          add_point(t - f.dersmn);
-          break;
-        case 1:
-          f.daloss += t;
-          add_point(t - f.frsief);
-          break;
-        case 2: {
-          const double alpred = (f.tsmplb - t) / (f.tsmplb - f.tsmpla);
-          f.daloss += t + alpred * f.frsief;
-          add_point(t);
-          break;
-        }
-        default:
-          f.daloss += t + f.frsief;
-          add_point(t);
-          break;
-        }
-      });
+      [](double t) { distant_deposit(f, f.jfldst, t, add_point); });
 }
 
 // Mixing of the hard-collision points among the cluster points and the final reference energy.

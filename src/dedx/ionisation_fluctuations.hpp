@@ -48,4 +48,35 @@ void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, double alnyoy
 // Restarts the charge-state cache of dedxfl as on the first call (for tests).
 void dedxfl_reset();
 
+// A distant collision of energy e sampled for the explicit deposition points of the hadron,
+// electron or positron fluctuation state s: kind 0 is the resonance level, kinds 1 to 4 the
+// distant-deposit model ifldst.  Adds the collision's share to the loss daloss of s and appends
+// its point through add_point: a resonance point counts above the lowest resonance energy
+// dersmn; model 1 leaves the ionisation energy frsief out of the point; model 2 adds to the loss
+// the share of frsief falling linearly from all at tsmpla to none at tsmplb; the models beyond add
+// frsief whole.
+template <class State, class AddPoint>
+inline void distant_deposit(State& s, int kind, double e, const AddPoint& add_point) {
+  switch (kind) {
+  case 0:
+    s.daloss += e;
+    add_point(e - s.dersmn);
+    break;
+  case 1:
+    s.daloss += e;
+    add_point(e - s.frsief);
+    break;
+  case 2: {
+    const double alpred = (s.tsmplb - e) / (s.tsmplb - s.tsmpla);
+    s.daloss += e + alpred * s.frsief;
+    add_point(e);
+    break;
+  }
+  default:
+    s.daloss += e + s.frsief;
+    add_point(e);
+    break;
+  }
+}
+
 } // namespace voran

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dedx/ionisation_fluctuations.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
@@ -345,28 +346,7 @@ void distant_deposits() {
         return alldlt.tallmn / (1 - u * p.hlphlp);
       },
       [](double e) { return kind == 0 ? 1 - e / p.tsmpbb : 1.0; },
-      [](double e) {
-        switch (kind) {
-        case 0:
-          p.daloss += e;
-          add_point(e - p.dersmn);
-          break;
-        case 1:
-          p.daloss += e;
-          add_point(e - p.frsief);
-          break;
-        case 2: {
-          const double alpred = (p.tsmplb - e) / (p.tsmplb - p.tsmpla);
-          p.daloss += e + p.frsief * alpred;
-          add_point(e);
-          break;
-        }
-        default:
-          p.daloss += e + p.frsief;
-          add_point(e);
-          break;
-        }
-      });
+      [](double e) { distant_deposit(p, kind, e, add_point); });
 }
 
 // Mixing of the close-collision deposits among the distant ones of the sub-step.
