@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "geometry/body_tracer.hpp"
 #include "geometry/boundary_normals.hpp"
@@ -149,7 +150,11 @@ private:
   [[gnu::always_inline]] bool skip(int y) const;
   [[gnu::always_inline]] bool test_zone(int y, bool checking);
   [[gnu::always_inline]] bool outside_box(long e);
+  [[gnu::always_inline]] void defer_box(long locat, int stamp, bool deferred, long e);
   [[gnu::always_inline]] void prepare_box_test();
+  [[gnu::noinline]] int walk_long_list(bool checking);
+  [[gnu::always_inline]] bool index_rejects(int y);
+  bool engage_list_index();
   int full_scan(int y, int numr, bool checking);
   int neighbour_start(int start);
   [[gnu::always_inline]] int neighbour_start_here(int start);
@@ -695,6 +700,13 @@ inline bool Tracer::outside_box(long e) {
     return false;
   };
   if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
+  defer_box(locat, stamp, deferred, e);
+  return true;
+}
+
+// The trace of the box body at ma(locat) of entry e, whose stamp was `stamp` (already deferred on
+// this ray when `deferred`), deferred as the box test rejected its zone.
+inline void Tracer::defer_box(long locat, int stamp, bool deferred, long e) {
   deferred_loop_ = stamp;
   if (!deferred) {
     // The ray of this search once recorded serves every later deferral of the search.
@@ -708,6 +720,40 @@ inline bool Tracer::outside_box(long e) {
     }
   }
   deferred_e_ = static_cast<int>(e);
+}
+
+// Long learned lists.  A region that borders many box zones (the air around a stack or a grid of
+// boxes) learns, for the body through which it meets them, a list of all of them; a track that
+// starts in the region walks that list, passing most zones by the box test of their first body.
+// A walk that has passed kLongList zones goes on with the index of boxed zones: a boxed zone that
+// the index does not name at the point is known to be rejected by its box test, and gets the same
+// deferral of its trace without the test.  The short walks, the common case, pay only the count.
+constexpr int kLongList = 5;
+
+// The zones named by the index at the point of the current indexed walk (marked with the walk's
+// mark).
+struct ListTables {
+  std::vector<std::uint32_t> mark;
+  std::uint32_t current = 0;
+};
+ListTables list_tables;
+
+// Sets the index up for an indexed walk: true when it serves (not in a lattice-cell check, the
+// index up to date and answering for the search's margins), the zones it names marked.
+bool Tracer::engage_list_index() {
+  if (!defer_ok_ || lchklt_ || lchkbd_) return false;
+  ZoneBoxIndex& index = zone_box_index();
+  const int numr = gomloc.numr;
+  if (!index.refresh(ma_, fpd_, locreg_, numbod_, numr)) return false;
+  if (!box_ready_) prepare_box_test();
+  if (std::max({box_m_[0], box_m_[1], box_m_[2]}) > index.margin_bound()) return false;
+  ListTables& t = list_tables;
+  if (t.mark.size() < static_cast<std::size_t>(numr) + 1) t.mark.assign(numr + 1, 0);
+  if (++t.current == 0) {
+    std::fill(t.mark.begin(), t.mark.end(), 0);
+    t.current = 1;
+  }
+  for (const int y : index.candidates(box_p_)) t.mark[static_cast<std::size_t>(y)] = t.current;
   return true;
 }
 
@@ -762,6 +808,50 @@ inline int Tracer::neighbour_next_here() {
   return y;
 }
 
+// The rest of a long walk of the learned list, from the node at inext_: the first zone not skipped
+// that holds the point (0: the list ends, or meets an empty slot, with no such zone).
+int Tracer::walk_long_list(bool checking) {
+  const bool indexed = engage_list_index();
+  for (;;) {
+    if (inext_ >= gomloc.ltma) list_out_of_range();
+    const int y = ma_.get(inext_);
+    orgi.markg = 0;
+    if (y == 0) return 0; // an empty slot: full scan, learning into it
+    if (!skip(y) && !(indexed && index_rejects(y)) && test_zone(y, checking)) {
+      resume_list_ = true;
+      return y;
+    }
+    inex_ = inext_ + 1;
+    const int link = ma_.get(inext_ + 1);
+    if (link <= 0) {
+      inext_ = gomloc.ldata;
+      return 0;
+    }
+    inext_ = link;
+  }
+}
+
+// Zone y of an indexed walk: true when it is a boxed zone that the index does not name at the
+// point, whose box test is then known to reject it: its trace is deferred as that test defers it.
+// A box already traced on this ray is left to the zone test (the cache answers).
+inline bool Tracer::index_rejects(int y) {
+  const ZoneBoxIndex& index = zone_box_index();
+  const long locat = index.box_locat(y);
+  if (locat == 0 || list_tables.mark[static_cast<std::size_t>(y)] == list_tables.current)
+    return false;
+  const int stamp = ma_.get(locat + 1);
+  const bool traced = stamp == pm_.kloop;
+  const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
+  if (traced && !deferred) return false;
+#if VORAN_CHECKS
+  // The index is up to date with the zone and body tables: the box test rejects the zone.
+  if (!outside_box(index.first_entry(y))) flabrt("QVZAG1", "ZONE INDEX NOT UP TO DATE");
+#else
+  defer_box(locat, stamp, deferred, index.first_entry(y));
+#endif
+  return true;
+}
+
 inline int Tracer::neighbour_search() {
   const bool checking = lchklt_ || lchkbd_;
   if (voxel_pending_) {
@@ -777,6 +867,7 @@ inline int Tracer::neighbour_search() {
     }
   }
   if (full_ == 0) {
+    int passed = 0; // zones passed in this walk
     for (;;) {
       if (resume_list_) {
         resume_list_ = false;
@@ -794,7 +885,11 @@ inline int Tracer::neighbour_search() {
       const int link = ma_.get(inext_ + 1);
       if (link > 0) {
         inext_ = link;
-        continue;
+        if (++passed < kLongList) [[likely]]
+          continue;
+        const int y = walk_long_list(checking);
+        if (y > 0) return y;
+        break;
       }
       inext_ = gomloc.ldata;
       break;
