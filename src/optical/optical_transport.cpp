@@ -78,6 +78,53 @@ struct Saved {
 };
 Saved saved; // static: the track arrays are large
 
+// The particle's own words of the track record, from one record to the other (the saved copy and
+// trackr have them under the same names).
+template <class From, class To>
+void copy_particle(const From& f, To& t) {
+  t.jtrack = f.jtrack;
+  t.ktrack = f.ktrack;
+  t.etrack = f.etrack;
+  t.ptrack = f.ptrack;
+  t.zfftrk = f.zfftrk;
+  t.zfrttk = f.zfrttk;
+  t.wtrack = f.wtrack;
+  t.cmtrck = f.cmtrck;
+  t.atrack = f.atrack;
+  t.akshrt = f.akshrt;
+  t.ltrack = f.ltrack;
+  t.llouse = f.llouse;
+  t.wscrng = f.wscrng;
+  t.iprodc = f.iprodc;
+  t.spausr = f.spausr;
+  t.ispusr = f.ispusr;
+}
+
+// The step itself (its track segments, lengths and energy deposits), from one record to the other.
+template <class From, class To>
+void copy_step(const From& f, To& t) {
+  t.lt1trk = f.lt1trk;
+  t.lt2trk = f.lt2trk;
+  t.lfsssc = f.lfsssc;
+  t.wninou = f.wninou;
+  t.ctrack = f.ctrack;
+  t.cxtrck = f.cxtrck;
+  t.cytrck = f.cytrck;
+  t.cztrck = f.cztrck;
+  t.cxtrpl = f.cxtrpl;
+  t.cytrpl = f.cytrpl;
+  t.cztrpl = f.cztrpl;
+  t.ntrack = f.ntrack;
+  for (int i = 0; i <= f.ntrack; ++i) {
+    t.xtrack(i) = f.xtrack(i);
+    t.ytrack(i) = f.ytrack(i);
+    t.ztrack(i) = f.ztrack(i);
+    if (i >= 1) t.ttrack(i) = f.ttrack(i);
+  }
+  t.mtrack = f.mtrack;
+  for (int i = 1; i <= f.mtrack; ++i) t.dtrack(i) = f.dtrack(i);
+}
+
 void save_state(bool lsvall) {
   Saved& s = saved;
   const Trackr& t = trackr;
@@ -85,22 +132,7 @@ void save_state(bool lsvall) {
   s.lkaon0 = sgtbcm.lkaon0;
   s.lkaosl = sgtbcm.lkaosl;
   sgtbcm.lkaon0 = sgtbcm.lkaosl = false;
-  s.jtrack = t.jtrack;
-  s.ktrack = t.ktrack;
-  s.etrack = t.etrack;
-  s.ptrack = t.ptrack;
-  s.zfftrk = t.zfftrk;
-  s.zfrttk = t.zfrttk;
-  s.wtrack = t.wtrack;
-  s.cmtrck = t.cmtrck;
-  s.atrack = t.atrack;
-  s.akshrt = t.akshrt;
-  s.ltrack = t.ltrack;
-  s.llouse = t.llouse;
-  s.wscrng = t.wscrng;
-  s.iprodc = t.iprodc;
-  s.spausr = t.spausr;
-  s.ispusr = t.ispusr;
+  copy_particle(t, s);
   s.mlattc = ltclcm.mlattc;
   s.newlat = ltclcm.newlat;
   s.mlatm1 = ltclcm.mlatm1;
@@ -131,27 +163,7 @@ void save_state(bool lsvall) {
   s.vold = mb.vold;
   s.wold = mb.wold;
   s.mlatld = ltclcm.mlatld;
-  if (!lsvall) return;
-  s.lt1trk = t.lt1trk;
-  s.lt2trk = t.lt2trk;
-  s.lfsssc = t.lfsssc;
-  s.wninou = t.wninou;
-  s.ctrack = t.ctrack;
-  s.cxtrck = t.cxtrck;
-  s.cytrck = t.cytrck;
-  s.cztrck = t.cztrck;
-  s.cxtrpl = t.cxtrpl;
-  s.cytrpl = t.cytrpl;
-  s.cztrpl = t.cztrpl;
-  s.ntrack = t.ntrack;
-  for (int i = 0; i <= t.ntrack; ++i) {
-    s.xtrack(i) = t.xtrack(i);
-    s.ytrack(i) = t.ytrack(i);
-    s.ztrack(i) = t.ztrack(i);
-    if (i >= 1) s.ttrack(i) = t.ttrack(i);
-  }
-  s.mtrack = t.mtrack;
-  for (int i = 1; i <= t.mtrack; ++i) s.dtrack(i) = t.dtrack(i);
+  if (lsvall) copy_step(t, s);
 }
 
 void restore_state(bool lsvall) {
@@ -160,22 +172,7 @@ void restore_state(bool lsvall) {
   Mulbou& mb = mulbou;
   sgtbcm.lkaon0 = s.lkaon0;
   sgtbcm.lkaosl = s.lkaosl;
-  t.jtrack = s.jtrack;
-  t.ktrack = s.ktrack;
-  t.etrack = s.etrack;
-  t.ptrack = s.ptrack;
-  t.zfftrk = s.zfftrk;
-  t.zfrttk = s.zfrttk;
-  t.wtrack = s.wtrack;
-  t.cmtrck = s.cmtrck;
-  t.atrack = s.atrack;
-  t.akshrt = s.akshrt;
-  t.ltrack = s.ltrack;
-  t.llouse = s.llouse;
-  t.wscrng = s.wscrng;
-  t.iprodc = s.iprodc;
-  t.spausr = s.spausr;
-  t.ispusr = s.ispusr;
+  copy_particle(s, t);
   ltclcm.mlattc = s.mlattc;
   ltclcm.newlat = s.newlat;
   ltclcm.mlatm1 = s.mlatm1;
@@ -208,27 +205,7 @@ void restore_state(bool lsvall) {
   mb.vold = s.vold;
   mb.wold = s.wold;
   ltclcm.mlatld = s.mlatld;
-  if (!lsvall) return;
-  t.lt1trk = s.lt1trk;
-  t.lt2trk = s.lt2trk;
-  t.lfsssc = s.lfsssc;
-  t.wninou = s.wninou;
-  t.ctrack = s.ctrack;
-  t.cxtrck = s.cxtrck;
-  t.cytrck = s.cytrck;
-  t.cztrck = s.cztrck;
-  t.cxtrpl = s.cxtrpl;
-  t.cytrpl = s.cytrpl;
-  t.cztrpl = s.cztrpl;
-  t.ntrack = s.ntrack;
-  for (int i = 0; i <= s.ntrack; ++i) {
-    t.xtrack(i) = s.xtrack(i);
-    t.ytrack(i) = s.ytrack(i);
-    t.ztrack(i) = s.ztrack(i);
-    if (i >= 1) t.ttrack(i) = s.ttrack(i);
-  }
-  t.mtrack = s.mtrack;
-  for (int i = 1; i <= s.mtrack; ++i) t.dtrack(i) = s.dtrack(i);
+  if (lsvall) copy_step(s, t);
 }
 
 int column() { return trackr.iprodc == 2 ? 2 : 1; }
