@@ -100,6 +100,25 @@ void copy_particle(const From& f, To& t) {
   t.ispusr = f.ispusr;
 }
 
+// The step's flags and region words of mulbou, from one record to the other.
+template <class From, class To>
+void copy_step_flags(const From& f, To& t) {
+  t.nrgbef = f.nrgbef;
+  t.nrgaft = f.nrgaft;
+  t.lartef = f.lartef;
+  t.llda = f.llda;
+  t.lagain = f.lagain;
+  t.lstnew = f.lstnew;
+  t.lsense = f.lsense;
+  t.lsnsct = f.lsnsct;
+  t.lplgnl = f.lplgnl;
+  t.lmgnmv = f.lmgnmv;
+  t.lbndrx = f.lbndrx;
+  t.uold = f.uold;
+  t.vold = f.vold;
+  t.wold = f.wold;
+}
+
 // The step itself (its track segments, lengths and energy deposits), from one record to the other.
 template <class From, class To>
 void copy_step(const From& f, To& t) {
@@ -142,26 +161,13 @@ void save_state(bool lsvall) {
     s.tslttc(i) = mb.tslttc(i);
     s.multtc(i) = mb.multtc(i);
   }
-  s.nrgbef = mb.nrgbef;
-  s.nrgaft = mb.nrgaft;
+  copy_step_flags(mb, s);
   s.lnorml = mb.lnorml;
   s.unorml = mb.unorml;
   s.vnorml = mb.vnorml;
   s.wnorml = mb.wnorml;
-  s.lartef = mb.lartef;
-  s.llda = mb.llda;
-  s.lagain = mb.lagain;
-  s.lstnew = mb.lstnew;
-  s.lsense = mb.lsense;
-  s.lsnsct = mb.lsnsct;
-  s.lplgnl = mb.lplgnl;
-  s.lmgnmv = mb.lmgnmv;
-  s.lbndrx = mb.lbndrx;
   s.lrddcy = rdcycm.lrddcy;
   s.tcutof = cmtime.tcutof;
-  s.uold = mb.uold;
-  s.vold = mb.vold;
-  s.wold = mb.wold;
   s.mlatld = ltclcm.mlatld;
   if (lsvall) copy_step(t, s);
 }
@@ -182,28 +188,15 @@ void restore_state(bool lsvall) {
     mb.tslttc(i) = s.tslttc(i);
     mb.multtc(i) = s.multtc(i);
   }
-  mb.nrgbef = s.nrgbef;
-  mb.nrgaft = s.nrgaft;
+  copy_step_flags(s, mb);
   mb.lnorml = s.lnorml;
   if (s.lnorml) {
     mb.unorml = s.unorml;
     mb.vnorml = s.vnorml;
     mb.wnorml = s.wnorml;
   }
-  mb.lartef = s.lartef;
-  mb.llda = s.llda;
-  mb.lagain = s.lagain;
-  mb.lstnew = s.lstnew;
-  mb.lsense = s.lsense;
-  mb.lsnsct = s.lsnsct;
-  mb.lplgnl = s.lplgnl;
-  mb.lmgnmv = s.lmgnmv;
-  mb.lbndrx = s.lbndrx;
   rdcycm.lrddcy = s.lrddcy;
   cmtime.tcutof = s.tcutof;
-  mb.uold = s.uold;
-  mb.vold = s.vold;
-  mb.wold = s.wold;
   ltclcm.mlatld = s.mlatld;
   if (lsvall) copy_step(s, t);
 }
