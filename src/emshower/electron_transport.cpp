@@ -213,18 +213,6 @@ bool user_medium(int irold, int irnew, bool region_change) {
   return true;
 }
 
-// Direction and polarisation of the track record from the entry.
-void track_direction_from_entry() {
-  const Wydstk& w = wydstk;
-  const int t = w.npwyd;
-  trackr.cxtrck = w.uwyd(t);
-  trackr.cytrck = w.vwyd(t);
-  trackr.cztrck = w.wwyd(t);
-  trackr.cxtrpl = w.upol(t);
-  trackr.cytrpl = w.vpol(t);
-  trackr.cztrpl = w.wpol(t);
-}
-
 // Loads the top entry into the track record.
 void load_particle() {
   Wydstk& w = wydstk;

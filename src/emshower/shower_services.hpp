@@ -24,6 +24,8 @@ void wydsco(int iarg);
 void score_products();
 // User interaction dump with the interaction code icode.
 void wydusr(int icode);
+// Direction and polarisation of the track record from the top shower entry.
+void track_direction_from_entry();
 // Copies every field of shower entry from onto entry to.
 void copy_shower_entry(int from, int to);
 // A product of an interaction at entry to starts where its parent at entry from is: position,
