@@ -154,7 +154,7 @@ private:
   [[gnu::always_inline]] void prepare_box_test();
   [[gnu::noinline]] int walk_long_list(bool checking);
   [[gnu::always_inline]] bool index_rejects(const ZoneBoxIndex& index, const std::uint32_t* mark,
-                                            int y);
+                                            std::uint32_t current, int y);
   bool engage_list_index();
   int full_scan(int y, int numr, bool checking);
   int neighbour_start(int start);
@@ -815,12 +815,14 @@ int Tracer::walk_long_list(bool checking) {
   const bool indexed = engage_list_index();
   const ZoneBoxIndex& index = zone_box_index();
   const std::uint32_t* const mark = list_tables.mark.data();
+  const std::uint32_t current = list_tables.current;
   for (;;) {
     if (inext_ >= gomloc.ltma) list_out_of_range();
     const int y = ma_.get(inext_);
     orgi.markg = 0;
     if (y == 0) return 0; // an empty slot: full scan, learning into it
-    if (!skip(y) && !(indexed && index_rejects(index, mark, y)) && test_zone(y, checking)) {
+    if (!skip(y) && !(indexed && index_rejects(index, mark, current, y)) &&
+        test_zone(y, checking)) {
       resume_list_ = true;
       return y;
     }
@@ -834,12 +836,14 @@ int Tracer::walk_long_list(bool checking) {
   }
 }
 
-// Zone y of an indexed walk: true when it is a boxed zone that the index does not name at the
-// point, whose box test is then known to reject it: its trace is deferred as that test defers it.
-// A box already traced on this ray is left to the zone test (the cache answers).
-inline bool Tracer::index_rejects(const ZoneBoxIndex& index, const std::uint32_t* mark, int y) {
+// Zone y of an indexed walk (mark: the zones the index names at the point carry `current`): true
+// when it is a boxed zone that the index does not name at the point, whose box test is then known
+// to reject it: its trace is deferred as that test defers it. A box already traced on this ray is
+// left to the zone test (the cache answers).
+inline bool Tracer::index_rejects(const ZoneBoxIndex& index, const std::uint32_t* mark,
+                                  std::uint32_t current, int y) {
   const long locat = index.box_locat(y);
-  if (locat == 0 || mark[y] == list_tables.current) return false;
+  if (locat == 0 || mark[y] == current) return false;
   const int stamp = ma_.get(locat + 1);
   const bool traced = stamp == pm_.kloop;
   const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;

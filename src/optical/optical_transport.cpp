@@ -100,7 +100,8 @@ void copy_particle(const From& f, To& t) {
   t.ispusr = f.ispusr;
 }
 
-// The step's flags and region words of mulbou, from one record to the other.
+// The step's flags, its regions before and after and its direction at the start (mulbou), from
+// one record to the other.
 template <class From, class To>
 void copy_step_flags(const From& f, To& t) {
   t.nrgbef = f.nrgbef;
