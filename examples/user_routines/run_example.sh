@@ -6,6 +6,9 @@
 # 2. The example deck (USERDUMP of the source particles, three histories) runs, the listing
 #    shows the user's sodraw line for every history, and the library's default dump file is
 #    not written (the default sodraw would have created it).
+# 3. The source is a working one: on a water target (water.inp, 20 histories of 100 to 290 MeV
+#    protons) the balance offers the energy the source started and closes, and the target and
+#    its dose mesh receive it (check_water.py).
 set -uo pipefail
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,4 +35,10 @@ for h in 1 2 3; do
 done
 [ ! -e srcdump ] || { echo "the default dump file srcdump was written"; fail=1; }
 [ $fail -eq 0 ] || tail -30 fort.11
+
+# The template's protons: 0.1 + 0.01 (i - 1) GeV in history i, a mean of 0.195 GeV over 20.
+mkdir water && cd water
+"$exe" < "$here/water.inp" > stdout.txt 2> stderr.txt \
+  || { echo "water run: exit status $?"; cat stderr.txt; tail -20 fort.11; exit 1; }
+python3 "$here/check_water.py" 0.195 || fail=1
 exit $fail
