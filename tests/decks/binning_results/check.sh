@@ -1,50 +1,40 @@
 #!/usr/bin/env bash
 # The result files of the two binnings, read back independently of the program: the binary
-# file of the box mesh holds the file header, the binning record and one record of 5 x 5 x 4
-# reals, every record framed by equal 4-byte lengths; the printed file of the cylinder mesh
-# holds its header, its R - Z heading and 5 x 5 values, ten per line.
+# file of the box mesh, read with tools/read_usrbin.py, holds the file header, the binning
+# record and one record of 5 x 5 x 4 reals, every record framed by equal 4-byte lengths; the
+# printed file of the cylinder mesh holds its header, its R - Z heading and 5 x 5 values, ten
+# per line.
 set -u
 work=$1
-python3 - "$work" <<'PY'
-import struct, sys
+tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
+python3 - "$work" "$tools" <<'PY'
+import sys
 work = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+import read_usrbin
 
-def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        if at + 4 > len(data):
-            sys.exit(f"{name}: truncated length marker at byte {at}")
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            sys.exit(f"{name}: record at byte {at} runs past the end ({n} bytes)")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            sys.exit(f"{name}: record at byte {at}: leading length {n}, trailing length {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
-
-recs = records("fort.21")
-if [len(r) for r in recs] != [128, 86, 4 * 5 * 5 * 4]:
-    sys.exit("fort.21 record lengths %r" % [len(r) for r in recs])
-title = recs[0][:80].decode()
-if not title.startswith("Mesh results: protons through an iron box"):
-    sys.exit("fort.21 title %r" % title)
-weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
-if (weight, ncase, mcase, flag) != (200.0, 200, 0, 1):
-    sys.exit("fort.21 header fields %r" % ((weight, ncase, mcase, flag),))
-h = struct.unpack("<i10s2i2fif2fif2fifi3f", recs[1])
-nb, name, kind, quantity = h[0], h[1].decode(), h[2], h[3]
-xlow, xhigh, nx, dx, ylow, yhigh, ny, dy, zlow, zhigh, nz, dz = h[4:16]
-if (nb, name, kind, quantity) != (1, "BoxMesh   ", 10, 208):
-    sys.exit("fort.21 binning record %r" % (h[:4],))
-if (xlow, xhigh, nx, dx, ylow, yhigh, ny, dy, zlow, zhigh, nz, dz) != \
-        (-5, 5, 5, 2, -5, 5, 5, 2, 0, 10, 4, 2.5):
-    sys.exit("fort.21 mesh %r" % (h[4:16],))
-cells = struct.unpack("<100f", recs[2])
-if any(c != c or c < 0 for c in cells):
+try:
+    header, binnings = read_usrbin.read(f"{work}/fort.21")
+except read_usrbin.FormatError as e:
+    sys.exit(str(e))
+if len(binnings) != 1:
+    sys.exit("fort.21 holds %d binnings" % len(binnings))
+if not header["title"].startswith("Mesh results: protons through an iron box"):
+    sys.exit("fort.21 title %r" % header["title"])
+if (header["weight"], header["histories"], header["flag"]) != (200.0, 200, 1):
+    sys.exit("fort.21 header fields %r" % header)
+b = binnings[0]
+if (b["number"], b["name"], b["type"], b["quantity"]) != (1, "BoxMesh", 10, 208):
+    sys.exit("fort.21 binning record %r" % ((b["number"], b["name"], b["type"], b["quantity"]),))
+mesh = tuple(v for a in b["axes"] for v in (a["low"], a["high"], a["n"], a["width"]))
+if mesh != (-5, 5, 5, 2, -5, 5, 5, 2, 0, 10, 4, 2.5):
+    sys.exit("fort.21 mesh %r" % (mesh,))
+dx, dy, dz = (a["width"] for a in b["axes"])
+cells = b["values"]
+if len(cells) != 100 or any(c != c or c < 0 for c in cells):
     sys.exit("fort.21 holds negative or undefined cells")
+if read_usrbin.unit_of(b) != "GeV/cm3 per unit primary weight":
+    sys.exit("unit of an ENERGY mesh: %r" % read_usrbin.unit_of(b))
 
 text = open(f"{work}/fort.22").read().split("\n")
 if not any(l.startswith("          Total number of particles followed            200, for a "

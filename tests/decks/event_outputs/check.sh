@@ -9,20 +9,20 @@
 # - the RESNUCLE file holds its header, its estimator record and the Z x (N-Z) matrix.
 set -u
 work=$1
-python3 - "$work" <<'PY'
+tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
+python3 - "$work" "$tools" <<'PY'
 import re, struct, sys
 work = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+import read_usrbin
+
 
 def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data) or struct.unpack_from("<i", data, at + 4 + n)[0] != n:
-            sys.exit(f"{name}: bad record framing at byte {at}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
+    try:
+        return read_usrbin.records(f"{work}/{name}")
+    except read_usrbin.FormatError as e:
+        sys.exit(str(e))
+
 
 def close(a, b, what):
     if abs(a - b) > 2e-4 * max(abs(a), abs(b), 1e-12):
@@ -31,11 +31,16 @@ def close(a, b, what):
 histories, ncell, volume = 50, 2 * 2 * 10, 5.0 * 5.0 * 2.0
 
 # Run-wide mesh.
-usr = records("fort.21")
-weipri = struct.unpack_from("<f", usr[0], 112)[0]
+try:
+    usr_header, (usr,) = read_usrbin.read(f"{work}/fort.21")
+except (read_usrbin.FormatError, ValueError) as e:
+    sys.exit(f"fort.21: {e}")
+weipri = usr_header["weight"]
 if weipri != histories:
     sys.exit(f"primary weight {weipri}")
-usrbin = struct.unpack(f"<{ncell}f", usr[2])
+usrbin = usr["values"]
+if len(usrbin) != ncell:
+    sys.exit(f"fort.21 holds {len(usrbin)} cells")
 
 # Per-event mesh: file header, binning record, then per history a 3-item record and the pairs.
 evt = records("fort.22")

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs the depth-dose example and checks the table that tools/read_usrbin.py prints from its
+# result file against the physics of 150 MeV protons in water:
+#   check.sh <voran executable>
+# - the table has the units of a dose, 100 slices of 0.2 cm, no negative value;
+# - at the entrance the dose is that of the protons' stopping power spread over the 30 x 30 cm
+#   bin, S/A with S = 5.443 MeV cm2/g (tabulated electronic plus nuclear stopping power of
+#   water at 150 MeV), raised by at most 60 % by the energy that nuclear reactions leave;
+# - the dose rises to a Bragg peak at least 2.5 times the entrance dose, the peak lies before
+#   the continuous-slowing-down range of 15.76 cm and its distal 80 % point within 0.3 cm of it;
+# - one centimetre past that range the dose is below 1 % of the peak (only the few neutral
+#   secondaries go on);
+# - the mesh covers the phantom's first 20 cm across its whole width, where all but a negligible
+#   share of the deposits lies: dose x density x slice volume summed over the slices equals the
+#   phantom's energy deposit of the region table to 1e-4.
+set -uo pipefail
+exe=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/voran_depth_dose_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt \
+  || { echo "exit status $?"; cat stderr.txt; tail -20 fort.11; exit 1; }
+python3 "$here/../../tools/read_usrbin.py" fort.21 > table.txt \
+  || { echo "the reader failed"; cat table.txt; exit 1; }
+python3 - <<'PY'
+import re, sys
+text = open("table.txt").read()
+lines = text.split("\n")
+if "5000 histories, total primary weight 5000" not in text:
+    sys.exit("no run header in the table:\n" + text)
+head = [l for l in lines if "value (GeV/g per unit primary weight)" in l
+        and "dose (Gy per unit primary weight)" in l and "z from (cm)" in l]
+if len(head) != 1:
+    sys.exit("no column heading with the units:\n" + text)
+rows = [[float(x) for x in l.split()] for l in lines[lines.index(head[0]) + 1:] if l.strip()]
+if len(rows) != 100 or any(len(r) != 4 for r in rows):
+    sys.exit("expected 100 rows of 4 numbers, got %d" % len(rows))
+for i, (z0, z1, d, gy) in enumerate(rows):
+    if abs(z0 - 0.2 * i) > 1e-4 or abs(z1 - 0.2 * (i + 1)) > 1e-4 or d < 0:
+        sys.exit("row %d: %r" % (i, rows[i]))
+    if abs(gy - d * 1.602176634e-7) > 1e-4 * gy + 1e-30:
+        sys.exit("row %d: %g GeV/g is not %g Gy" % (i, d, gy))
+dose = [r[2] for r in rows]
+entrance = sum(dose[:10]) / 10  # first 2 cm
+expected = 5.443e-3 / (30.0 * 30.0)
+if not expected <= entrance <= 1.6 * expected:
+    sys.exit("entrance dose %.4e GeV/g, stopping power alone gives %.4e" % (entrance, expected))
+peak = max(range(100), key=lambda i: dose[i])
+zpeak = 0.2 * peak + 0.1
+csda = 15.76
+if dose[peak] < 2.5 * entrance or not csda - 1.0 < zpeak < csda:
+    sys.exit("Bragg peak %.4e GeV/g at %.2f cm, entrance %.4e" % (dose[peak], zpeak, entrance))
+# Distal 80 % point, interpolated between slice centres.
+i = next(i for i in range(peak, 99) if dose[i + 1] < 0.8 * dose[peak])
+r80 = 0.2 * i + 0.1 + 0.2 * (dose[i] - 0.8 * dose[peak]) / (dose[i] - dose[i + 1])
+if abs(r80 - csda) > 0.3:
+    sys.exit("distal 80 %% point at %.2f cm, range %.2f cm" % (r80, csda))
+beyond = max(dose[int((csda + 1.0) / 0.2):])
+if beyond > 0.01 * dose[peak]:
+    sys.exit("dose %.3e beyond the range, peak %.3e" % (beyond, dose[peak]))
+listing = open("fort.11", errors="replace").read()
+m = re.search(r"^ +\d+ PHANTOM +\S+ +(\S+)", listing, re.M)
+deposit = float(m.group(1).replace("D", "E"))
+mesh = sum(dose) * 1.0 * 30.0 * 30.0 * 0.2
+if abs(mesh - deposit) > 1e-4 * deposit:
+    sys.exit("mesh integral %.6e GeV, phantom deposit %.6e GeV" % (mesh, deposit))
+print("Bragg peak %.3e GeV/g at %.1f cm (%.1f x entrance), distal 80 %% at %.2f cm"
+      % (dose[peak], zpeak, dose[peak] / entrance, r80))
+PY

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Reads the binary result file of USRBIN meshes (a negative output unit on the card) and prints
+its binnings as tables with units.
+
+    read_usrbin.py <file> [--binning NAME|NUMBER]
+
+The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
+integer before and after it:
+  - the file header, 128 bytes: run title (80 characters), run date and time (32 characters),
+    total primary weight (4-byte real), histories handled below 10^9 and whole 10^9 (two 4-byte
+    integers), a flag (4-byte integer, 1);
+  - per binning, its binning record of 86 bytes: number, name (10 characters), mesh type,
+    scored quantity, then for each of the three coordinates lower limit, upper limit (reals),
+    number of bins (integer) and bin width (real), the only-non-zero flag (integer), the two
+    Birks coefficients and the time cut (reals);
+  - then the cell values: either one record of nx*ny*nz 4-byte reals, first coordinate fastest,
+    or (reduced-memory storage) one record holding the number of cells kept and one record of
+    (cell number, value) pairs, cell numbers counted from 1, cells not listed being zero.
+Values are per unit primary weight and, for spatial meshes, per unit volume of the cell.
+
+Used as a module by tests: read(path) returns (header dict, list of binning dicts).
+"""
+import struct
+import sys
+
+# Generalised quantities, by code: name and unit of a cell value of a spatial mesh (region
+# binnings drop the "/cm3", as they are not divided by a volume).
+QUANTITIES = {
+    201: ("ALL-PART", None), 202: ("ALL-CHAR", None), 203: ("ALL-NEUT", None),
+    204: ("ALL-NEGA", None), 205: ("ALL-POSI", None), 206: ("NUCLEONS", None),
+    207: ("NUC&PI+-", None), 208: ("ENERGY", "GeV/cm3"), 209: ("PIONS+-", None),
+    210: ("BEAMPART", None), 211: ("EM-ENRGY", "GeV/cm3"), 212: ("MUONS", None),
+    213: ("E+&E-", None), 214: ("AP&AN", None), 215: ("KAONS", None), 216: ("STRANGE", None),
+    217: ("KAONS+-", None), 218: ("HAD-CHAR", None), 219: ("FISSIONS", "fissions/cm3"),
+    220: ("HE-FISS", "fissions/cm3"), 221: ("LE-FISS", "fissions/cm3"),
+    222: ("NEU-BALA", None), 223: ("HAD-NEUT", None), 224: ("KAONS0", None),
+    225: ("C-MESONS", None), 226: ("C-(A)BAR", None), 227: ("CHARMED", None),
+    228: ("DOSE", "GeV/g"), 229: ("UNB-ENER", "GeV/cm3"), 230: ("UNB-EMEN", "GeV/cm3"),
+    231: ("X-MOMENT", "GeV/c/cm3"), 232: ("Y-MOMENT", "GeV/c/cm3"),
+    233: ("Z-MOMENT", "GeV/c/cm3"), 234: ("ACTIVITY", "Bq/cm3"), 235: ("ACTOMASS", "Bq/g"),
+    238: ("NIEL-DEP", "GeV/cm3"), 240: ("DOSE-EQ", "pSv"), 241: ("DOSE-EM", "GeV/g"),
+    242: ("NET-CHRG", "charge/cm3"), 243: ("DOSEQLET", "GeV/g"), 244: ("RES-NIEL", "GeV/cm3"),
+}
+GEV_PER_G_IN_GY = 1.602176634e-7  # 1 GeV/g = 1.602176634e-10 J / 1e-3 kg
+
+MESHES = {0: "Cartesian X-Y-Z", 1: "cylindrical R-Phi-Z", 2: "region",
+          8: "region, lattice cell and user coordinate"}
+AXES = {0: ("x", "y", "z"), 1: ("r", "phi", "z"), 2: ("set 1", "set 2", "set 3"),
+        8: ("region", "lattice", "u")}
+LENGTH_UNITS = {0: ("cm", "cm", "cm"), 1: ("cm", "rad", "cm"), 2: ("", "", ""),
+                8: ("", "", "")}
+
+
+class FormatError(Exception):
+    pass
+
+
+def records(path):
+    """The records of a file of length-framed binary records, as a list of bytes objects."""
+    with open(path, "rb") as f:
+        data = f.read()
+    recs, at = [], 0
+    while at < len(data):
+        if at + 4 > len(data):
+            raise FormatError(f"{path}: truncated length marker at byte {at}")
+        (n,) = struct.unpack_from("<i", data, at)
+        if n < 0 or at + 8 + n > len(data):
+            raise FormatError(f"{path}: record at byte {at} runs past the end ({n} bytes)")
+        (m,) = struct.unpack_from("<i", data, at + 4 + n)
+        if m != n:
+            raise FormatError(f"{path}: record at byte {at}: leading length {n}, trailing {m}")
+        recs.append(data[at + 4:at + 4 + n])
+        at += 8 + n
+    return recs
+
+
+def quantity(code):
+    """(name, unit) of a scored quantity; a particle code scores stars (or, on a track-length
+    binning, fluence), whose unit depends on the binning."""
+    return QUANTITIES.get(code, (f"particle {code}", None))
+
+
+def unit_of(b):
+    """Unit of a cell value of binning b, per unit primary weight."""
+    name, unit = quantity(b["quantity"])
+    mesh = b["type"] % 10
+    track = b["type"] >= 10 and unit is None
+    if unit is None:
+        unit = "cm-2 (fluence)" if track else "stars/cm3"
+    if mesh in (2, 8):  # region binnings: not divided by a volume
+        unit = unit.replace("/cm3", "").replace("cm-2 (fluence)", "cm (track length)")
+        unit = unit or "per region"
+    return unit + " per unit primary weight"
+
+
+def read(path):
+    recs = records(path)
+    if not recs or len(recs[0]) != 128:
+        raise FormatError(f"{path}: no 128-byte file header")
+    title = recs[0][:80].decode("latin-1").rstrip()
+    when = recs[0][80:112].decode("latin-1").rstrip()
+    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
+    header = {"title": title, "time": when, "weight": weight,
+              "histories": ncase + 1000000000 * mcase, "flag": flag}
+    binnings, at = [], 1
+    while at < len(recs):
+        r = recs[at]
+        if len(r) != 86:
+            raise FormatError(f"{path}: record {at + 1} is not a binning record ({len(r)} bytes)")
+        h = struct.unpack("<i10s2i2fif2fif2fifi3f", r)
+        b = {"number": h[0], "name": h[1].decode("latin-1").rstrip(), "type": h[2],
+             "quantity": h[3], "lntzer": bool(h[16]), "birks": (h[17], h[18]),
+             "time_cut": h[19]}
+        b["axes"] = [{"low": h[4 + 4 * i], "high": h[5 + 4 * i], "n": h[6 + 4 * i],
+                      "width": h[7 + 4 * i]} for i in range(3)]
+        ncell = 1
+        for a in b["axes"]:
+            if a["n"] < 1:
+                raise FormatError(f"{path}: binning {b['number']} has {a['n']} bins")
+            ncell *= a["n"]
+        at += 1
+        if at >= len(recs):
+            raise FormatError(f"{path}: binning {b['number']} has no data record")
+        if len(recs[at]) == 4 * ncell:
+            values = list(struct.unpack(f"<{ncell}f", recs[at]))
+            at += 1
+        elif len(recs[at]) == 4 and at + 1 < len(recs):
+            # Reduced-memory storage: a count, then (cell, value) pairs.
+            (kept,) = struct.unpack("<i", recs[at])
+            pairs = recs[at + 1]
+            if kept < 0 or len(pairs) != 8 * kept:
+                raise FormatError(f"{path}: binning {b['number']}: {kept} cells in "
+                                  f"{len(pairs)} bytes")
+            values = [0.0] * ncell
+            for j in range(kept):
+                cell, v = struct.unpack_from("<if", pairs, 8 * j)
+                if not 1 <= cell <= ncell:
+                    raise FormatError(f"{path}: binning {b['number']}: cell {cell} outside "
+                                      f"1..{ncell}")
+                values[cell - 1] = v
+            at += 2
+        else:
+            raise FormatError(f"{path}: binning {b['number']}: data record of "
+                              f"{len(recs[at])} bytes for {ncell} cells")
+        b["values"] = values
+        binnings.append(b)
+    return header, binnings
+
+
+def bounds(b, axis, i):
+    """Lower and upper bound of bin i (from 0) of a coordinate of a spatial mesh."""
+    a = b["axes"][axis]
+    return a["low"] + i * a["width"], a["low"] + (i + 1) * a["width"]
+
+
+def table(b):
+    """Rows (bounds of the three coordinates, value) of every cell of binning b, first
+    coordinate fastest; for region binnings the bounds are the bin numbers."""
+    nx, ny, nz = (a["n"] for a in b["axes"])
+    mesh = b["type"] % 10
+    rows = []
+    for k in range(nz):
+        for j in range(ny):
+            for i in range(nx):
+                v = b["values"][i + nx * (j + ny * k)]
+                if mesh in (2, 8):
+                    rows.append(((i + 1,), (j + 1,), (k + 1,), v))
+                else:
+                    rows.append((bounds(b, 0, i), bounds(b, 1, j), bounds(b, 2, k), v))
+    return rows
+
+
+def print_binning(b, out=sys.stdout):
+    mesh = b["type"] % 10
+    name, _ = quantity(b["quantity"])
+    unit = unit_of(b)
+    print(f'Binning {b["number"]} "{b["name"]}": {MESHES.get(mesh, "type %d" % b["type"])} '
+          f'mesh of {name}' + (", scored along the tracks" if b["type"] >= 10 else ""),
+          file=out)
+    axes, lunits = AXES.get(mesh, ("1", "2", "3")), LENGTH_UNITS.get(mesh, ("", "", ""))
+    for a, ax, lu in zip(b["axes"], axes, lunits):
+        print(f'  {ax:>7}: {a["n"]} bins from {a["low"]:g} to {a["high"]:g} {lu}'.rstrip(),
+              file=out)
+    dose = b["quantity"] in (228, 241, 243)
+    # Coordinates with more than one bin are the columns of the table.
+    cols = [i for i in range(3) if b["axes"][i]["n"] > 1] or [2]
+    head = ""
+    for i in cols:
+        lu = f" ({lunits[i]})" if lunits[i] else ""
+        head += f"{axes[i] + ' from' + lu:>18}{axes[i] + ' to' + lu:>18}" if mesh not in (
+            2, 8) else f"{axes[i] + ' bin':>12}"
+    head += f"  {'value (' + unit + ')':<}"
+    if dose:
+        head += "   dose (Gy per unit primary weight)"
+    print(head, file=out)
+    for row in table(b):
+        line = ""
+        for i in cols:
+            if mesh in (2, 8):
+                line += f"{row[i][0]:>12d}"
+            else:
+                line += f"{row[i][0]:>18.5g}{row[i][1]:>18.5g}"
+        line += f"  {row[3]:.5e}"
+        if dose:
+            line += f"   {row[3] * GEV_PER_G_IN_GY:.5e}"
+        print(line, file=out)
+
+
+def main(argv):
+    args = argv[1:]
+    want = None
+    if len(args) == 3 and args[1] == "--binning":
+        want = args[2]
+        args = args[:1]
+    if len(args) != 1:
+        sys.exit("usage: read_usrbin.py <binary USRBIN file> [--binning NAME|NUMBER]")
+    try:
+        header, binnings = read(args[0])
+    except (OSError, FormatError, struct.error) as e:
+        sys.exit(f"read_usrbin.py: {e}")
+    if want is not None:
+        binnings = [b for b in binnings if b["name"] == want or str(b["number"]) == want]
+        if not binnings:
+            sys.exit(f"read_usrbin.py: no binning {want} in {args[0]}")
+    print(f'Title: {header["title"]}')
+    print(f'Run:   {header["time"]}')
+    print(f'{header["histories"]} histories, total primary weight {header["weight"]:g}')
+    for b in binnings:
+        print()
+        print_binning(b)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
