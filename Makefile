@@ -27,7 +27,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	@scripts/demo $(BUILD)/voran examples/beam.inp
+	@scripts/demo $(BUILD)/voran examples/depth_dose/deck.inp
 
 bench: setup
 	@scripts/make_data $(BUILD)-bench/data

@@ -2,6 +2,7 @@
 # Runs the depth-dose example and checks the table that tools/read_usrbin.py prints from its
 # result file against the physics of 150 MeV protons in water:
 #   check.sh <voran executable>
+# - the free-format deck (deck_free.inp) gives the same table as the fixed-format one;
 # - the table has the units of a dose, 100 slices of 0.2 cm, no negative value;
 # - at the entrance the dose is that of the protons' stopping power spread over the 30 x 30 cm
 #   bin, S/A with S = 5.443 MeV cm2/g (tabulated electronic plus nuclear stopping power of
@@ -23,6 +24,14 @@ cd "$work"
   || { echo "exit status $?"; cat stderr.txt; tail -20 fort.11; exit 1; }
 python3 "$here/../../tools/read_usrbin.py" fort.21 > table.txt \
   || { echo "the reader failed"; cat table.txt; exit 1; }
+# The free-format deck is the same run: the same table, but for the title and the date.
+mkdir free
+(cd free && "$exe" < "$here/deck_free.inp" > stdout.txt 2> stderr.txt) \
+  || { echo "free format: exit status $?"; cat free/stderr.txt; tail -20 free/fort.11; exit 1; }
+python3 "$here/../../tools/read_usrbin.py" free/fort.21 > free/table.txt \
+  || { echo "the reader failed on the free-format run"; exit 1; }
+diff <(sed 1,2d table.txt) <(sed 1,2d free/table.txt) > /dev/null \
+  || { echo "the free-format deck gives another table"; exit 1; }
 python3 - <<'PY'
 import re, sys
 text = open("table.txt").read()
