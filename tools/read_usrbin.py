@@ -179,8 +179,12 @@ def print_binning(b, out=sys.stdout):
           file=out)
     axes, lunits = AXES.get(mesh, ("1", "2", "3")), LENGTH_UNITS.get(mesh, ("", "", ""))
     for a, ax, lu in zip(b["axes"], axes, lunits):
-        print(f'  {ax:>7}: {a["n"]} bins from {a["low"]:g} to {a["high"]:g} {lu}'.rstrip(),
-              file=out)
+        if mesh == 2:
+            print(f'  {ax:>7}: regions {a["low"]:g} to {a["high"]:g} in steps of {a["width"]:g}',
+                  file=out)
+        else:
+            print(f'  {ax:>7}: {a["n"]} bins from {a["low"]:g} to {a["high"]:g} {lu}'.rstrip(),
+                  file=out)
     dose = b["quantity"] in (228, 241, 243)
     # Coordinates with more than one bin are the columns of the table.
     cols = [i for i in range(3) if b["axes"][i]["n"] > 1] or [2]
