@@ -37,7 +37,8 @@ QUANTITIES = {
     225: ("C-MESONS", None), 226: ("C-(A)BAR", None), 227: ("CHARMED", None),
     228: ("DOSE", "GeV/g"), 229: ("UNB-ENER", "GeV/cm3"), 230: ("UNB-EMEN", "GeV/cm3"),
     231: ("X-MOMENT", "GeV/c/cm3"), 232: ("Y-MOMENT", "GeV/c/cm3"),
-    233: ("Z-MOMENT", "GeV/c/cm3"), 234: ("ACTIVITY", "Bq/cm3"), 235: ("ACTOMASS", "Bq/g"),
+    233: ("Z-MOMENT", "GeV/c/cm3"), 234: ("ACTIVITY", "ACTIVITY/cm3"),
+    235: ("ACTOMASS", "ACTOMASS/g"),
     238: ("NIEL-DEP", "GeV/cm3"), 240: ("DOSE-EQ", "pSv"), 241: ("DOSE-EM", "GeV/g"),
     242: ("NET-CHRG", "charge/cm3"), 243: ("DOSEQLET", "GeV/g"), 244: ("RES-NIEL", "GeV/cm3"),
 }
