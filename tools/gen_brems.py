@@ -117,29 +117,42 @@ class Tables:
                 raise SystemExit("%s: kappa = %g is not a tabulated point" % (path, kappa))
             self.column.append(hit[0])
 
-    def chi(self, z, j, t):
-        """chi of element z at file kappa point j (0-based) and kinetic energy t <= the last
-        tabulated energy."""
-        row, ys = self.rows[z][self.column[j]], self.lnrows[z][self.column[j]]
+    def weights(self, t):
+        """The interpolation at kinetic energy t <= the last tabulated energy as weights of the
+        tabulated points: ("exact", i) at a tabulated energy, else ("log", {i: weight of ln chi})."""
         x, xs = math.log(t), self.lnt
         for i, v in enumerate(xs):
             if abs(x - v) < 1e-9:
-                return row[i]
+                return "exact", i
         n = len(xs)
         i = 0
         while i + 2 < n and xs[i + 1] < x:
             i += 1
 
-        def parabola(a):
-            return sum(ys[a + p] * math.prod((x - xs[a + q]) / (xs[a + p] - xs[a + q])
-                                             for q in range(3) if q != p) for p in range(3))
+        def parabola(a, scale, out):
+            for p in range(3):
+                out[a + p] = out.get(a + p, 0.0) + scale * math.prod(
+                    (x - xs[a + q]) / (xs[a + p] - xs[a + q]) for q in range(3) if q != p)
 
+        out = {}
         if i == 0:
-            return math.exp(parabola(0))
-        if i == n - 2:
-            return math.exp(parabola(n - 3))
-        w = (x - xs[i]) / (xs[i + 1] - xs[i])
-        return math.exp((1 - w) * parabola(i - 1) + w * parabola(i))
+            parabola(0, 1.0, out)
+        elif i == n - 2:
+            parabola(n - 3, 1.0, out)
+        else:
+            w = (x - xs[i]) / (xs[i + 1] - xs[i])
+            parabola(i - 1, 1 - w, out)
+            parabola(i, w, out)
+        return "log", out
+
+    def chi(self, z, j, weights):
+        """chi of element z at file kappa point j (0-based) with the weights of an energy."""
+        kind, w = weights
+        col = self.column[j]
+        if kind == "exact":
+            return self.rows[z][col][w]
+        ys = self.lnrows[z][col]
+        return math.exp(sum(c * ys[i] for i, c in w.items()))
 
 
 def beta2(t):
@@ -171,19 +184,19 @@ def positron_ratio(z, t):
     return min(1.0, 1 - math.exp(s))
 
 
-def tables(z, src):
+def tables(z, src, weights):
     if abs(src.energies[-1] / JOIN_LO - 1) > 1e-9:
         raise SystemExit("the tables end at %g MeV, the join is made at %g" %
                          (src.energies[-1], JOIN_LO))
     # The ratio of the tables to the analytic form at the join, per kappa point.
-    ratio = [src.chi(z, j, JOIN_LO) / bethe_heitler(z, kappa, JOIN_LO)
+    ratio = [src.chi(z, j, src.weights(JOIN_LO)) / bethe_heitler(z, kappa, JOIN_LO)
              for j, kappa in enumerate(KAPPA)]
     ele, pos = [], []
-    for t in energies():
+    for t, w in zip(energies(), weights):
         fade = min(1.0, math.log(t / JOIN_LO) / math.log(JOIN_HI / JOIN_LO))
         for j, kappa in enumerate(KAPPA):
-            if t <= JOIN_LO * (1 + 1e-9):
-                c = src.chi(z, j, t)
+            if w is not None:
+                c = src.chi(z, j, w)
             else:
                 c = bethe_heitler(z, kappa, t) * ratio[j] ** (1 - fade)
             ele.append(c)
@@ -203,10 +216,12 @@ def main():
     ap.add_argument("output")
     args = ap.parse_args()
     src = Tables(args.source)
+    # The interpolation weights of each file energy within the tables (None above them).
+    weights = [src.weights(t) if t <= JOIN_LO * (1 + 1e-9) else None for t in energies()]
     out = [record(struct.pack("<7i", 1, 1, NKTL, NEBIN, IMRB0, IMRBE, IMRBR)),
            record(struct.pack("<%df" % NKTL, *KAPPA))]
     for z in range(1, 101):
-        ele, pos = tables(z, src)
+        ele, pos = tables(z, src, weights)
         if any(not (v >= 0 and math.isfinite(v)) for v in ele + pos):
             raise SystemExit("Z=%d: negative or undefined chi" % z)
         out.append(record(struct.pack("<2i", 1, z)))
