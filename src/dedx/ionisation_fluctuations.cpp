@@ -233,7 +233,8 @@ int poisson_inversion(double nu) {
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
 void add_point(double e) {
   Alldlt& a = alldlt;
-  ++a.nalldl;
+  // The count stops one past the table: beyond it every point joins the last slot.
+  if (a.nalldl <= Alldlt::mxalld) ++a.nalldl;
   if (a.nalldl <= Alldlt::mxalld)
     a.talldl(a.nalldl) = e * f.eunit;
   else

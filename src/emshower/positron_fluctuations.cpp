@@ -102,7 +102,8 @@ double f1(double a, double b) {
 // Appends a deposit of e MeV (beyond the last slot, to the last slot's energy).
 void add_point(double e) {
   Alldlt& a = alldlt;
-  ++a.nalldl;
+  // The count stops one past the table: beyond it every point joins the last slot.
+  if (a.nalldl <= Alldlt::mxalld) ++a.nalldl;
   if (a.nalldl <= Alldlt::mxalld)
     a.talldl(a.nalldl) = e * wydswt.wyd2gv;
   else
