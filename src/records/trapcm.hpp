@@ -5,7 +5,7 @@
 namespace voran {
 
 struct Trapcm {
-  long ntrapd = 0;  // particles discarded after the step limit
+  long ntrapd = 0;   // particles discarded after the step limit
   double wtrapd = 0; // their weight
 };
 inline Trapcm trapcm;

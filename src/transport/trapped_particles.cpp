@@ -8,8 +8,8 @@
 
 namespace voran {
 
-void trapped_particle(std::string_view routine, std::string_view particle, int region,
-                      long steps, double weight) {
+void trapped_particle(std::string_view routine, std::string_view particle, int region, long steps,
+                      double weight) {
   ++trapcm.ntrapd;
   trapcm.wtrapd += weight;
   if (trapcm.ntrapd > kTrappedMessages + 1) return;
@@ -22,8 +22,7 @@ void trapped_particle(std::string_view routine, std::string_view particle, int r
       rt::write(unit,
                 "(/,' *** ',A,': ',A,' in region ',I0,' (',A,') still moving after ',I0,"
                 "' steps: trapped, discarded (',I0,' so far) ***')",
-                routine, particle, region, rt::trim_right(name.view()), steps,
-                trapcm.ntrapd);
+                routine, particle, region, rt::trim_right(name.view()), steps, trapcm.ntrapd);
     else
       rt::write(unit,
                 "(/,' *** ',A,': more trapped particles; they are discarded and only counted',"

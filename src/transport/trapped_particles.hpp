@@ -18,10 +18,11 @@ inline constexpr long kMaxStepsOfOpticalPhoton = 100000;
 // Messages written, one per trapped particle, before the rest are only counted.
 inline constexpr long kTrappedMessages = 100;
 
-// Counts a trapped particle of weight `weight`, discarded after `steps` steps, and writes, on the listing and the error unit,
-// which particle, where and in which routine it was discarded (the first kTrappedMessages of
-// the run; then one line saying the rest are only counted).  The caller discards the particle.
-void trapped_particle(std::string_view routine, std::string_view particle, int region,
-                      long steps, double weight);
+// Counts a trapped particle of weight `weight`, discarded after `steps` steps, and writes, on the
+// listing and the error unit, which particle, where and in which routine it was discarded (the
+// first kTrappedMessages of the run; then one line saying the rest are only counted).  The caller
+// discards the particle.
+void trapped_particle(std::string_view routine, std::string_view particle, int region, long steps,
+                      double weight);
 
 } // namespace voran

@@ -54,10 +54,18 @@ TEST_F(StopReport, NamesTheCardAndTheLastListingLines) {
        " *** VORAN stopped with an error (exit status 1) at the input card:\n"
        " START 1.0\n"
        " *** Reason:\nl3\nl4\nl5\nl6\nl7\nl8\n"},
-      {"a message alone, during the histories", "", {}, {}, "STOP: VORAN ABORTED",
+      {"a message alone, during the histories",
+       "",
+       {},
+       {},
+       "STOP: VORAN ABORTED",
        " *** VORAN stopped with an error (exit status 1) while the histories ran.\n"
        " *** Reason:\n STOP: VORAN ABORTED\n"},
-      {"nothing noted and nothing written", nullptr, {}, {}, "",
+      {"nothing noted and nothing written",
+       nullptr,
+       {},
+       {},
+       "",
        " *** VORAN stopped with an error (exit status 1).\n"
        " *** No reason was written; the listing (fort.11) shows how far the run went.\n"},
   };
