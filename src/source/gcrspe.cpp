@@ -15,6 +15,7 @@
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/genthr.hpp"
+#include "records/gomloc.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
 #include "records/ltclcm.hpp"
@@ -130,29 +131,41 @@ void flux_lines(bool height) {
   rt::write_l(lunout, " *** Flux:", sp(crsour.fluxpr), " Part/pr/cmq ***");
 }
 
-// The emission sphere must lie inside the geometry, in matter or vacuum: a primary started on
-// or beyond the outer boundary, or inside a black hole, is lost at once, and the sampling would
-// try again for ever.  The six points of the sphere on the axes through its centre are located.
+// The emission sphere must reach into the geometry, into matter or vacuum: a primary started
+// on or beyond the outer boundary, or inside a black hole, is lost at once, and a sphere with
+// no point in a transport region would have the sampling try again for ever.  Twenty-six
+// points of the sphere are located (towards the faces, edges and corners of a cube around its
+// centre); the set-up stops when none of them lies in a region that transports particles.
+// Without a geometry read there is nothing to place the sphere in, and nothing is checked.
 void check_emission_sphere() {
+  if (gomloc.irtru < 1) return;
   const double r = crsour.rademi;
-  constexpr double kAxes[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-  for (const auto& a : kAxes) {
-    const double x = beamcm.xbeam + r * a[0], y = beamcm.ybeam + r * a[1],
-                 z = beamcm.zbeam + r * a[2];
-    geocrs(-a[0], -a[1], -a[2]);
-    int nreg = 0, idisc = 0;
-    georeg(x, y, z, nreg, idisc);
-    if (idisc == 0 && nreg >= 1 && qvzmat.medqvz(nreg, 1) != 1) continue;
-    for (int unit : {lunout, iounit::lunerr})
-      rt::write(unit,
-                "(/,' *** SPECSOUR card: WHAT(2), the emission radius',1P,E12.4,' cm, puts the',"
-                "' point (',3E12.4,') ',A,' ***')",
-                r, x, y, z,
-                std::string_view(idisc != 0 || nreg < 1 ? "outside the geometry"
-                                                        : "in a black-hole region"));
-    field_fault("WHAT(2): EMISSION SPHERE NOT INSIDE THE GEOMETRY");
-  }
+  double x = 0, y = 0, z = 0;
+  int nreg = 0, idisc = 0;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      for (int k = -1; k <= 1; ++k) {
+        if (i == 0 && j == 0 && k == 0) continue;
+        const double norm = std::sqrt(double(i * i + j * j + k * k));
+        const double u = i / norm, v = j / norm, w = k / norm;
+        x = beamcm.xbeam + r * u;
+        y = beamcm.ybeam + r * v;
+        z = beamcm.zbeam + r * w;
+        geocrs(-u, -v, -w);
+        nreg = idisc = 0;
+        georeg(x, y, z, nreg, idisc);
+        if (idisc == 0 && nreg >= 1 && qvzmat.medqvz(nreg, 1) != 1) return;
+      }
+  // The last point tried (the corner direction (1, 1, 1)) stands for all of them.
+  for (int unit : {lunout, iounit::lunerr})
+    rt::write(
+        unit,
+        "(/,' *** SPECSOUR card: WHAT(2), the emission radius',1P,E12.4,' cm, puts the',"
+        "' sphere ',A,'; e.g. the point (',3E12.4,') ***')",
+        r,
+        std::string_view(idisc != 0 || nreg < 1 ? "outside the geometry" : "in black-hole regions"),
+        x, y, z);
+  field_fault("WHAT(2): EMISSION SPHERE NOT INSIDE THE GEOMETRY");
 }
 
 // Particles per primary per cm2 at the centre of a sphere of radius rademi.
