@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "dedx/effective_charge.hpp"
@@ -233,7 +234,9 @@ int poisson_inversion(double nu) {
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
 void add_point(double e) {
   Alldlt& a = alldlt;
-  ++a.nalldl;
+  // Beyond the table every point joins the last slot; the count goes on, held below the
+  // integer limit.
+  if (a.nalldl < std::numeric_limits<int>::max()) ++a.nalldl;
   if (a.nalldl <= Alldlt::mxalld)
     a.talldl(a.nalldl) = e * f.eunit;
   else

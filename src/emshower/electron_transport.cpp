@@ -54,6 +54,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "transport/stack_utilities.hpp"
+#include "transport/trapped_particles.hpp"
 #include "user/stack_hooks.hpp"
 #include "user/transport_hooks.hpp"
 
@@ -77,6 +78,7 @@ struct ElectrState {
   double ustep0 = 0, ddsave = 0, uplold = 0, vplold = 0, wplold = 0;
   double deniel = 0, denire = 0, derdpa = 0;
   double dedxck = 0, dedxsc = 0, avddsc = 0; // energies given to optical photons by the step, MeV
+  long nsteps = 0; // steps of the current particle, against the limit of a trapped one
 };
 ElectrState es;
 
@@ -826,9 +828,17 @@ particle_start : {
   mb.lnorml = false;
   set_medium();
   wydtrn.intrck = 0;
+  es.nsteps = 0;
 }
 
 step_loop:
+  // A charge circling in a field without reaching a boundary is discarded at the step limit.
+  if (++es.nsteps > kMaxStepsOfOneParticle) {
+    trapped_particle("ELECTR", es.iesgn < 0 ? "electron" : "positron", es.ircur,
+                     kMaxStepsOfOneParticle, w.wtwyd(w.npwyd));
+    discard_exit();
+    return;
+  }
   // Optical photons are flushed long before their stack fills.
   if (opphst.lstopp > 666) flush_optical();
   track_direction_from_entry();

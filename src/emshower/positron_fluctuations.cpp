@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "dedx/ionisation_fluctuations.hpp"
@@ -102,7 +103,9 @@ double f1(double a, double b) {
 // Appends a deposit of e MeV (beyond the last slot, to the last slot's energy).
 void add_point(double e) {
   Alldlt& a = alldlt;
-  ++a.nalldl;
+  // Beyond the table every point joins the last slot; the count goes on, held below the
+  // integer limit.
+  if (a.nalldl < std::numeric_limits<int>::max()) ++a.nalldl;
   if (a.nalldl <= Alldlt::mxalld)
     a.talldl(a.nalldl) = e * wydswt.wyd2gv;
   else

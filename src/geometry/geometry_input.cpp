@@ -26,6 +26,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 #include "user/user_routine.hpp"
 
 namespace voran {
@@ -127,6 +128,7 @@ bool read_card(int& luinpt, Card& c, std::string_view routine, std::string_view 
     }
     if (!gd.lokinp || c.text(1) == '*') continue;
     blank_comment(c.text);
+    rt::note_card(c.text.view());
     int lnxcrd = 0;
     frfxfm(c.text.view(), lnxcrd, true);
     if (lnxcrd == 1) continue;

@@ -42,6 +42,7 @@
 #include "records/vxlgcm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran {
 
@@ -126,6 +127,7 @@ void next_line(Line& card, std::string_view eofcode) {
       continue;
     }
     if (!rd.lokinp) continue;
+    if (card(1) != '*' && card(1) != '!') rt::note_card(card.view());
     return;
   }
 }

@@ -269,8 +269,18 @@ void georeg(double x, double y, double z, int& nreg, int& idisc) {
   }
 
   idisc = 1;
-  if (geodeb.ljomes) {
+  // A source that keeps starting particles outside the geometry fails here again and again
+  // without a success in between: the first failures of such a run of failures are listed,
+  // then one line says that the rest are not.
+  constexpr int kListedFailures = 100;
+  if (geodeb.ljomes && georeg_state.nerr <= kListedFailures + 1) {
     for (const int lu : {iounit::lunout, iounit::lunerr}) {
+      if (georeg_state.nerr > kListedFailures) {
+        rt::write(lu, "(1X,A,I0,A)", "**** ", kListedFailures,
+                  " particles in a row discarded outside the geometry; further ones are not"
+                  " listed until a particle is located again ****");
+        continue;
+      }
       rt::write(lu, "(1X,A,E15.8,A,E15.8,A,E15.8)", "**** Particle in position X = ", q[0],
                 ", Y = ", q[1], ", Z = ", q[2]);
       rt::write(lu, "(1X,A,F13.6,A)", "**** with energy ", trackr.etrack, " GeV, discarded ****");

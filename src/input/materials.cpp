@@ -61,6 +61,10 @@ int next_material(const rt::FixedString<8>& s8) {
   return ++qvzmat.nmat;
 }
 
+// Largest density of a material (g/cm3), far beyond any matter: above it the macroscopic
+// cross sections, tabulated in single precision, and the radiation length leave their range.
+constexpr double kLargestDensity = 1e30;
+
 constexpr std::string_view kRedefineFormat =
     "(/,2X,'!!!! Attempt to redefine material ',I4,' ignored !!!!',/)";
 
@@ -68,6 +72,7 @@ constexpr std::string_view kRedefineFormat =
 
 void matcrd(const double* what, std::string_view sdum) {
   const rt::FixedString<8> s8(sdum);
+  optcrd::check_magnitude(what, 3, kLargestDensity, "MATERIAL", "MATCRD");
   sv.mathlp = card_name(s8);
 
   // The slot of the card.

@@ -24,6 +24,8 @@ using optcrd::is;
 using optcrd::Span;
 
 constexpr double kTiny = 1e-30; // optical values count as given above this
+// Highest photon energy (GeV) of the Cherenkov range: 1 keV, far above optical photons.
+constexpr double kLargestOpticalEnergy = 1e-6;
 
 // Photon energy (GeV) of an angular frequency (rad/s): hbar c / c.
 double energy_of_omega(double om) { return 0.197327053 * om / 2.99792458e10 / 1e13; }
@@ -129,6 +131,10 @@ void rdcrtr(double* what, std::string_view sdum) {
         opphcm.escint(k, m) = opphcm.fscint(k, m) = opphcm.tscint(k, m) = 0;
     });
   } else if (is(sdum, "CERENKOV")) {
+    // Energies in GeV: an optical photon has a few eV.  A value of GeV would ask for billions
+    // of photons per step (a value meant in eV).
+    optcrd::check_magnitude(what, 1, kLargestOpticalEnergy, "OPT-PROD", "RDCRTR");
+    optcrd::check_magnitude(what, 2, kLargestOpticalEnergy, "OPT-PROD", "RDCRTR");
     r.each([&](int m) {
       opphcm.lcrnkv(m) = true;
       if (w1 > kTiny)

@@ -92,6 +92,8 @@ using optcrd::range_of;
 using optcrd::is;
 
 constexpr double kGiven = 5e-16; // smallest magnitude of a given (or reset) real value
+constexpr double kLargestSingleScatterings = 1e6;
+constexpr double kLargestClusterDensity = 1e7;
 
 // Step parameters of the multiple scattering at load: e^5/5 and the tmsopt default.
 constexpr double kOmemnm = 29.68263182051532;
@@ -112,6 +114,10 @@ void iflcrd(double* what, std::string_view sdum) {
   if (r.empty()) return;
   check_limit(r, dimpar::mxxmdf, "IONFLUCT", "material", "IFLCRD", "MATERIAL INDEX ABOVE 710");
 
+  // Ionisation clusters per cm: tens in a gas, some ten thousands in a solid.  Each is a point
+  // of the step, so a count far beyond any matter would stall the run.
+  if (is(sdum, "PRIM-ION") || is(sdum, "SECO-ION"))
+    check_magnitude(what, 2, kLargestClusterDensity, "IONFLUCT", "IFLCRD");
   if (is(sdum, "PRIM-ION")) {
     const int u = rt::mod(n, 10);
     const bool primary = n / 10 < 1;
@@ -163,6 +169,8 @@ void mlscrd(double* what, std::string_view sdum) {
     // Both factors scale constants of the multiple scattering.
     check_magnitude(what, 1, 1e30, "MULSOPT", "MLSCRD");
     check_magnitude(what, 3, 1e30, "MULSOPT", "MLSCRD");
+    // Single scatterings at a boundary, each a step: a million already far exceeds any use.
+    check_magnitude(what, 6, kLargestSingleScatterings, "MULSOPT", "MLSCRD");
     if (what[0] < -kGiven)
       usplc.omemnm = kOmemnm;
     else if (what[0] >= 0.2)

@@ -65,7 +65,8 @@ Range range_of(double* w, int i, int dflt) {
   return r;
 }
 
-constexpr int kFluoBit = 1073741824; // 2^30, the fluorescence bit of mulflg
+constexpr int kFluoBit = 1073741824;           // 2^30, the fluorescence bit of mulflg
+constexpr double kSmallestStepFraction = 1e-3; // of the energy lost in one electron step
 
 } // namespace
 
@@ -120,7 +121,18 @@ void efxcrd(const double* what, std::string_view sdum) {
                      "MORE THAN 702 WYDFIX ENTRIES");
       const int n = ++erysav.nefix;
       wydmat.istpe(n) = m;
-      wydmat.estepe(n) = std::min(what[p + 1], 1.0);
+      double f = std::min(what[p + 1], 1.0);
+      // Below a thousandth of its energy per step an electron takes millions of steps to stop:
+      // the fraction is raised to that bound (its sign, which chooses the step law, is kept).
+      if (f != 0 && std::fabs(f) < kSmallestStepFraction) {
+        for (int unit : {lunout, iounit::lunerr})
+          rt::write(unit,
+                    "(/,' *** WYDFIX card: WHAT(',I1,') =',1P,E11.4,' is below the smallest',"
+                    "' fraction of energy lost per step,',E9.2,', which is used instead ***')",
+                    p + 2, f, kSmallestStepFraction);
+        f = std::copysign(kSmallestStepFraction, f);
+      }
+      wydmat.estepe(n) = f;
     }
     // The print flag goes to the latest entry; before the first entry there is none to mark.
     if (mark && erysav.nefix > 0) wydmat.lpemdt(erysav.nefix) = is(sdum, "PRINT");

@@ -194,8 +194,10 @@ struct Walk {
 };
 
 // Number of photons the stack must hold for a mean of `mean`: mean + 3 sigma + extra.
+// The mean is held below a billion, far above any stack, so that the count stays an integer.
 int room_needed(double mean, int extra) {
-  return rt::nint(mean) + 3 * rt::nint(std::sqrt(std::max(mean, 0.0))) + extra;
+  const double m = std::clamp(mean, 0.0, 1e9);
+  return rt::nint(m) + 3 * rt::nint(std::sqrt(m)) + extra;
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "runtime/stop.hpp"
 #include "scoring/scoring_dispatch.hpp"
 #include "transport/stack_utilities.hpp"
+#include "transport/trapped_particles.hpp"
 #include "user/mgdraw.hpp"
 #include "user/optical_hooks.hpp"
 #include "user/transport_hooks.hpp"
@@ -601,6 +602,7 @@ void transport_photon() {
   }
 
   bool known = false; // the properties of the current side are known (after a crossing)
+  long steps = 0;     // against the limit of a photon reflected for ever
   for (;;) {
     if (t.atrack >= cmtime.tcutof) {
       time_kill();
@@ -615,7 +617,16 @@ void transport_photon() {
       return;
     }
     Step s = Step::next;
-    while (s == Step::next) s = photon_step();
+    while (s == Step::next) {
+      // Without attenuation a photon held by total reflection never ends: it is discarded at
+      // the step limit and booked as a killed one.
+      if (++steps > kMaxStepsOfOpticalPhoton) {
+        trapped_particle("KASOPH", "optical photon", k.mreg, kMaxStepsOfOpticalPhoton, k.wee);
+        time_kill();
+        return;
+      }
+      s = photon_step();
+    }
     if (s == Step::end) return;
     known = s == Step::resample_known;
   }

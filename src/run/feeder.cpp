@@ -34,6 +34,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 #include "scoring/evtdat.hpp"
 #include "scoring/usevst.hpp"
 #include "source/fldfsr.hpp"
@@ -174,6 +175,8 @@ void feeder(int& kendcn) {
   bool lendcn = false, lchkst = false, lexist = false;
   std::string filnam;
 
+  // The input is over: a stop from here on is not the fault of one card.
+  rt::note_card({});
   // Header of the progress table and the seeds the run starts from.
   for (int unit : {lunout, lunerr}) {
     rt::write(unit, kHead1);

@@ -22,6 +22,7 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
+#include "records/trapcm.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
 #include "records/wydswt.hpp"
@@ -331,6 +332,14 @@ void qvzend() {
               "2X,'(slivers between a lattice cell boundary and the prototype image,',"
               "' stepped over)',/)",
               count_text(g1state.nltrnd.value(), "(F18.0)", 17));
+
+  // Particles discarded at the step limit of one particle (each of the first ones is listed
+  // with its region on unit 15).
+  if (trapcm.ntrapd > 0)
+    rt::write(lunout,
+              "(' ',/,2X,'Total number of trapped particles discarded: ',I17,/,"
+              "2X,'Total weight of the trapped particles discarded: ',E12.6,/)",
+              trapcm.ntrapd, trapcm.wtrapd);
 
   int isit = 0;
   rt::FixedString<50> cmpmdl;

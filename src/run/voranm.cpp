@@ -51,6 +51,7 @@
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_results.hpp"
 #include "source/beam_cards.hpp"
@@ -469,6 +470,7 @@ void card_loop() {
       continue;
     }
     if (const int bang = drv.acard.index("!"); bang > 0) drv.acard.set(bang, 132, "");
+    rt::note_card(drv.acard.view());
     int lnxcrd = 0;
     frfxfm(drv.acard.view(), lnxcrd, true);
     if (lnxcrd == 1) continue;
@@ -539,6 +541,7 @@ void print_banner(std::string_view date, std::string_view time) {
 void voranm(int iflgeo) {
   drv = Driver{};
   drv.iflgeo = iflgeo;
+  rt::set_report_units(iounit::lunout, iounit::lunerr);
   rt::FixedString<8> date, time;
   run_date_time(date, time);
   dtimed(drv.tdiff);

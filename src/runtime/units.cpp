@@ -29,6 +29,7 @@
 
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran::rt {
 
@@ -560,6 +561,7 @@ void write_fmt(int unit, std::string_view fmt, std::span<const IoItem> items) {
                "cannot create " + implicit_name(unit) + ": " + std::strerror(err));
   begin_write(unit, *u);
   put_bytes(unit, *u, buf.data(), buf.size());
+  keep_listing_text(unit, buf);
 }
 
 int read_fmt(int unit, std::string_view fmt, std::span<const IoItem> items) {
@@ -582,6 +584,7 @@ void write_list(int unit, std::span<const IoItem> items) {
                "cannot create " + implicit_name(unit) + ": " + std::strerror(err));
   begin_write(unit, *u);
   put_bytes(unit, *u, buf.data(), buf.size());
+  keep_listing_text(unit, buf);
 }
 
 int read_list(int unit, std::span<const IoItem> items) {

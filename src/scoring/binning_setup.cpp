@@ -9,6 +9,7 @@
 #include "records/blnkcm.hpp"
 #include "records/flgsco.hpp"
 #include "records/iounit.hpp"
+#include "runtime/edit_width.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -268,11 +269,13 @@ void usbset() {
 
   addrcm.kublst = jmem + 1;
   if (addrcm.kublst > mblnmx) {
+    const long available = mblnmx - addrcm.kubbgn + 1, needed = addrcm.kublst - addrcm.kubbgn + 1;
     rt::write(lunout,
               "(1X,'******* Stopped in usrbin: insufficient space for ','allocation in blank "
-              "common *******',//,1X,'******* ',I8,' I*4 memory position available when ',I8,"
-              "' needed',' *******')",
-              mblnmx - addrcm.kubbgn + 1, addrcm.kublst - addrcm.kubbgn + 1);
+              "common *******',//,1X,'******* '," +
+                  rt::int_edit(available, 8) + ",' I*4 memory position available when '," +
+                  rt::int_edit(needed, 8) + ",' needed',' *******')",
+              available, needed);
     rt::stop("", rt::kExitError);
   }
   rt::write(lunout,

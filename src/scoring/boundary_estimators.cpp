@@ -3,6 +3,7 @@
 // per unit area, primary weight, GeV and sr.  The scoring of a crossing is usrscx
 // (boundary_scoring.cpp).
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "records/beamcm.hpp"
@@ -191,23 +192,17 @@ void normalise(int n, double weight) {
     if (std::abs(x.itusbx(n)) == 1) {
       domega = x.dabxbn(n);
     } else {
-      const double w1 = x.abxlow(n) * std::pow(x.dabxbn(n), ia - 1);
-      const double w0 = ia == 1 ? 0.0 : x.abxlow(n) * std::pow(x.dabxbn(n), ia - 2);
-      domega = w1 - w0;
+      domega = ia == 1 ? x.abxlow(n) : log_bin_width(x.abxlow(n), x.dabxbn(n), ia - 1);
     }
     for (int ie = 1; ie <= ne; ++ie) {
-      const double de = x.itusbx(n) < 0 ? (x.ebxlow(n) * std::pow(x.debxbn(n), ie) -
-                                           x.ebxlow(n) * std::pow(x.debxbn(n), ie - 1))
-                                        : x.debxbn(n);
-      const double div = de * afact * domega;
+      const double de = x.itusbx(n) < 0 ? log_bin_width(x.ebxlow(n), x.debxbn(n), ie) : x.debxbn(n);
       const long k = k0 + long(ia - 1) * ne + ie - 1;
-      if (div != 0) blnkcm.dset(k, blnkcm.dget(k) / div);
+      blnkcm.dset(k, divide_by_three(blnkcm.dget(k), de, afact, domega));
     }
     for (int ig = 1; ig <= ng; ++ig) {
       const double de = neutron_group_edge(ig) - neutron_group_edge(ig + 1);
-      const double div = de * afact * domega;
       const long k = k1 + long(ia - 1) * ng + ig;
-      if (div != 0) blnkcm.dset(k, blnkcm.dget(k) / div);
+      blnkcm.dset(k, divide_by_three(blnkcm.dget(k), de, afact, domega));
     }
   }
 }

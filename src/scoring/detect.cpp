@@ -123,7 +123,10 @@ void close_histories(long long repeat) {
     if (counted && loc.icoinc(n) == 1) counted = loc.accumn(n) >= d.edtcut(n);
     if (counted && loc.icoinc(n) == -1) counted = loc.accumn(n) <= d.edtcut(n);
     if (!counted) continue;
-    const double q = (ep - d.edtmin(n)) / d.edtbin(n);
+    // The energy is compared with the top edge before the division: with a bin width near
+    // the smallest double the quotient of an energy beyond the top would overflow.
+    const double above = ep - d.edtmin(n);
+    const double q = above < d.edtbin(n) * ndtbin ? above / d.edtbin(n) : ndtbin;
     if (!(q < ndtbin)) {
       for (long long h = 0; h < repeat && loc.noverf < kMaxOverflowMessages; ++h) {
         ++loc.noverf;

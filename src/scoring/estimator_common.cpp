@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "records/iounit.hpp"
@@ -236,16 +237,48 @@ void write_group_record(int lout, int ngroups) {
   rt::write_binary(lout, std::span<const rt::IoItem>(items, 2));
 }
 
+double log_bin_width(double low, double ratio, int i) {
+  constexpr double kLargestLog = 700.0; // exp() of more comes near the end of the double range
+  const double lr = std::log(ratio);
+  const double lo_log = std::log(low) + (i - 1) * lr, hi_log = lo_log + lr;
+  if (std::fabs(i * lr) < kLargestLog && hi_log < kLargestLog)
+    return low * std::pow(ratio, i) - low * std::pow(ratio, i - 1);
+  if (hi_log >= kLargestLog) return std::numeric_limits<double>::max();
+  return std::exp(hi_log) - std::exp(lo_log);
+}
+
+namespace {
+double saturating_quotient(double v, double d) {
+  const double a = std::fabs(d);
+  if (a < 1 && std::fabs(v) > a * std::numeric_limits<double>::max())
+    return std::copysign(std::numeric_limits<double>::max(), v) * (d < 0 ? -1 : 1);
+  return v / d;
+}
+} // namespace
+
+double divide_cell(double v, double d, double f) {
+  const double div = d * f;
+  if (std::fabs(div) >= std::numeric_limits<double>::min()) return saturating_quotient(v, div);
+  return saturating_quotient(saturating_quotient(v, d), f);
+}
+
+double divide_by_three(double v, double a, double b, double c) {
+  if (a == 0 || b == 0 || c == 0) return v;
+  const double div = a * b * c;
+  if (std::fabs(div) >= std::numeric_limits<double>::min()) return divide_cell(v, div, 1.0);
+  return divide_cell(divide_cell(v, a, b), c, 1.0);
+}
+
 void normalise_energy_cells(long k0, int n, bool logarithmic, double low, double width, double f,
                             int ngroups) {
   for (int i = 1; i <= n; ++i) {
-    const double d = logarithmic ? low * std::pow(width, i) - low * std::pow(width, i - 1) : width;
-    const double div = d * f;
-    if (div != 0) blnkcm.dset(k0 + i - 1, blnkcm.dget(k0 + i - 1) / div);
+    const double d = logarithmic ? log_bin_width(low, width, i) : width;
+    if (d != 0 && f != 0) blnkcm.dset(k0 + i - 1, divide_cell(blnkcm.dget(k0 + i - 1), d, f));
   }
   for (int g = 1; g <= ngroups; ++g) {
-    const double div = (neutron_group_edge(g) - neutron_group_edge(g + 1)) * f;
-    if (div != 0) blnkcm.dset(k0 + n + g - 1, blnkcm.dget(k0 + n + g - 1) / div);
+    const double d = neutron_group_edge(g) - neutron_group_edge(g + 1);
+    if (d != 0 && f != 0)
+      blnkcm.dset(k0 + n + g - 1, divide_cell(blnkcm.dget(k0 + n + g - 1), d, f));
   }
 }
 

@@ -72,6 +72,19 @@ void write_group_record(int lout, int ngroups);
 void normalise_energy_cells(long k0, int n, bool logarithmic, double low, double width, double f,
                             int ngroups);
 
+// Width of bin i (1-based) of a logarithmic binning from `low` with edge ratio `ratio`.  Where
+// ratio^i leaves the double range (a binning over hundreds of decades) the edges are formed
+// through their logarithms, so that every width stays finite.
+double log_bin_width(double low, double ratio, int i);
+
+// v / (d * f) for a non-zero d and f.  Where the product d * f underflows, the division is made
+// in two steps; a quotient beyond the double range (a bin or normalisation too small for the
+// result) is held at the largest finite value of its sign, so that no result is lost.
+double divide_cell(double v, double d, double f);
+
+// v / (a * b * c), v itself where a factor is zero; the same guards as divide_cell.
+double divide_by_three(double v, double a, double b, double c);
+
 // Ten values a line from pool word k0, n double words, with the result format.
 void print_cells(int lout, long k0, long n);
 // The same n double words, rounded to single precision, as one binary record.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/option_range.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
@@ -109,6 +110,8 @@ double region_total(int s, int r) {
 } // namespace
 
 void evtdat(const double* what, std::string_view sdum10) {
+  // The output unit, negative for binary records, is a unit number (0 to kMaxUnit).
+  optcrd::check_magnitude(what, 1, rt::kMaxUnit, "EVENTDAT", "EVTDAT");
   sav.idtout = rt::nint(what[0]);
   sav.filedt = sdum10;
   caslim.levtdt = true;

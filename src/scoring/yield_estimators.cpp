@@ -5,6 +5,7 @@
 // (yield_scoring.cpp).
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "hadronic/hadronic_xsec.hpp"
@@ -230,13 +231,18 @@ void normalise(int n, double weight) {
   const int code = y.ieusyl(n);
   double a_prev = y.eyllow(n);
   const auto divide = [&](long k, double d) {
-    const double div = d * w2 * factor;
-    if (div != 0) blnkcm.dset(k, blnkcm.dget(k) / div * y.sgusyl(n));
+    if (d == 0 || w2 == 0 || factor == 0) return;
+    const double q = divide_by_three(blnkcm.dget(k), d, w2, factor);
+    const double sg = y.sgusyl(n);
+    // The sign factor is +-1 or a cross section; a product beyond the range is held at it.
+    const double big = std::numeric_limits<double>::max();
+    const bool over = std::fabs(sg) > 1 && std::fabs(q) > big / std::fabs(sg);
+    blnkcm.dset(k, over ? std::copysign(big, q) * (sg < 0 ? -1 : 1) : q * sg);
   };
   for (int i = 1; i <= nb; ++i) {
     double d;
     if (code < 0) {
-      d = y.eyllow(n) * std::pow(y.deylbn(n), i) - y.eyllow(n) * std::pow(y.deylbn(n), i - 1);
+      d = log_bin_width(y.eyllow(n), y.deylbn(n), i);
     } else if (code == 14 || code == 15) {
       const double a = std::fmin(a_prev + y.deylbn(n), kPi);
       d = 2 * kPi * (std::cos(a_prev) - std::cos(a));

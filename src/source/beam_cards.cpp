@@ -28,6 +28,9 @@ constexpr double kRflood = 0.5641895835477563; // 1/sqrt(pi): flood sphere of 1 
 // Largest magnitude of a momentum or energy (GeV/c, GeV), divergence (mrad), spot size or
 // starting coordinate (cm) of the beam cards, far beyond any physical beam.
 constexpr double kLargestBeamValue = 1e30;
+// Largest momentum or kinetic energy (GeV/c, GeV) and spread of a beam: the bremsstrahlung
+// tables of the showers, set up to a few times the beam momentum, end near 1e10 GeV.
+constexpr double kLargestBeamMomentum = 1e9;
 constexpr int kLargestAz = 999;   // largest mass and atomic number of an ion
 constexpr int kLargestIsomer = 9; // highest isomeric state of an ion
 
@@ -63,6 +66,9 @@ void beacrd(const double* what, std::string_view sdum) {
   // before it reaches them.
   for (int k = 1; k <= 5; ++k)
     optcrd::check_magnitude(what, k, kLargestBeamValue, "BEAM", "BEACRD");
+  // The shower and cross-section tables reach a few times the beam momentum and its spread.
+  optcrd::check_magnitude(what, 1, kLargestBeamMomentum, "BEAM", "BEACRD");
+  optcrd::check_magnitude(what, 2, kLargestBeamMomentum, "BEAM", "BEACRD");
   if (std::fabs(what[0]) > kPresent) b.pbeam = what[0];
   if (std::fabs(what[1]) > kPresent) {
     b.dpbeam = std::fabs(what[1]);

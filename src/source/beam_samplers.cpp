@@ -50,6 +50,9 @@ double gauss() {
 double fold(double t) {
   const double a = std::fabs(t);
   if (a <= kPi) return t;
+  // Beyond a million turns the count of turns leaves the integer range, and the angle itself
+  // keeps no digit of its phase: the remainder is taken directly.
+  if (a > 1e6 * kTwoPi) return std::copysign(std::fmod(a + kPi, kTwoPi) - kPi, t);
   const int m = static_cast<int>((a - kPi) * kFold / kTwoPi) + 1;
   return std::copysign(a - kTwoPi * m, t);
 }

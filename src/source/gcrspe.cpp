@@ -1,6 +1,9 @@
 #include "source/gcrspe.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "geometry/geometry_services.hpp"
@@ -12,6 +15,7 @@
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/genthr.hpp"
+#include "records/gomloc.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
 #include "records/ltclcm.hpp"
@@ -40,7 +44,11 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTiny = 5e-16;
 using iounit::lunout;
 
-float sp(double v) { return static_cast<float>(v); }
+// Single precision for the set-up lines; a value beyond its range prints as the largest one.
+float sp(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(v, -kMax, kMax));
+}
 
 [[noreturn]] void field_fault(std::string_view what) {
   flabrt("GCRSPE", std::string("SPECSOUR ") + std::string(what));
@@ -62,11 +70,22 @@ void common_parameters() {
 
 // The biasing spectrum: a power law E^-gammas from eprmin to eknsam and 1/E from there to
 // eprmax, continuous at eknsam.
+// Whether e^(1 - g) stays inside the double range for each energy limit.
+bool power_in_range(double g, std::initializer_list<double> energies) {
+  constexpr double kLargestLog = 700; // exp() of a larger argument leaves the double range
+  for (double e : energies)
+    if (!(std::abs((1 - g) * std::log(e)) < kLargestLog)) return false;
+  return true;
+}
+
 void biasing_spectrum() {
   Crsour& s = crsour;
   const double gs = s.gammas, emin = s.eprmin, emax = s.eprmax, et = s.eknsam;
   if (!(emax > emin)) field_fault("WHAT(4): MAXIMUM ENERGY NOT ABOVE THE MINIMUM");
-  if (gs < kTiny || std::abs(gs - 1) < kTiny || et <= emin) {
+  const bool power_law = !(gs < kTiny || std::abs(gs - 1) < kTiny || et <= emin);
+  if (power_law && !power_in_range(gs, {emin, std::min(et, emax)}))
+    field_fault("WHAT(5): SPECTRAL INDEX TOO LARGE FOR THE ENERGY RANGE");
+  if (!power_law) {
     s.eknsam = emin;
     s.asint1 = 0;
     s.asint2 = 1;
@@ -112,10 +131,51 @@ void flux_lines(bool height) {
   rt::write_l(lunout, " *** Flux:", sp(crsour.fluxpr), " Part/pr/cmq ***");
 }
 
+// The emission sphere must reach into the geometry, into matter or vacuum: a primary started
+// on or beyond the outer boundary, or inside a black hole, is lost at once, and a sphere with
+// no point in a transport region would have the sampling try again for ever.  Twenty-six
+// points of the sphere are located (towards the faces, edges and corners of a cube around its
+// centre); the set-up stops when none of them lies in a region that transports particles.
+// Without a geometry read there is nothing to place the sphere in, and nothing is checked.
+void check_emission_sphere() {
+  if (gomloc.irtru < 1) return;
+  const double r = crsour.rademi;
+  double x = 0, y = 0, z = 0;
+  int nreg = 0, idisc = 0;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      for (int k = -1; k <= 1; ++k) {
+        if (i == 0 && j == 0 && k == 0) continue;
+        const double norm = std::sqrt(double(i * i + j * j + k * k));
+        const double u = i / norm, v = j / norm, w = k / norm;
+        x = beamcm.xbeam + r * u;
+        y = beamcm.ybeam + r * v;
+        z = beamcm.zbeam + r * w;
+        geocrs(-u, -v, -w);
+        nreg = idisc = 0;
+        georeg(x, y, z, nreg, idisc);
+        if (idisc == 0 && nreg >= 1 && qvzmat.medqvz(nreg, 1) != 1) return;
+      }
+  // The last point tried (the corner direction (1, 1, 1)) stands for all of them.
+  for (int unit : {lunout, iounit::lunerr})
+    rt::write(
+        unit,
+        "(/,' *** SPECSOUR card: WHAT(2), the emission radius',1P,E12.4,' cm, puts the',"
+        "' sphere ',A,'; e.g. the point (',3E12.4,') ***')",
+        r,
+        std::string_view(idisc != 0 || nreg < 1 ? "outside the geometry" : "in black-hole regions"),
+        x, y, z);
+  field_fault("WHAT(2): EMISSION SPHERE NOT INSIDE THE GEOMETRY");
+}
+
 // Particles per primary per cm2 at the centre of a sphere of radius rademi.
 void sphere_flux() {
   if (!(crsour.rademi > 0)) field_fault("WHAT(2): NON-POSITIVE EMISSION RADIUS");
-  crsour.fluxpr = 4 / (csmcry.dosmpl * crsour.rademi * crsour.rademi);
+  check_emission_sphere();
+  const double area = csmcry.dosmpl * crsour.rademi * crsour.rademi;
+  if (!(area > 4 / std::numeric_limits<double>::max()))
+    field_fault("WHAT(2): EMISSION RADIUS TOO SMALL");
+  crsour.fluxpr = 4 / area;
   if (crsour.leshdw) crsour.fluxpr *= 0.5;
 }
 
@@ -135,6 +195,8 @@ void mode_power_law() {
   csmcry.csthpr = 1;
   biasing_spectrum();
   const double g = csmcry.gammae;
+  if (!power_in_range(g, {crsour.eprmin, crsour.eprmax}))
+    field_fault("WHAT(1): SPECTRAL INDEX TOO LARGE FOR THE ENERGY RANGE");
   csmcry.spnorm = (std::pow(crsour.eprmin, 1 - g) - std::pow(crsour.eprmax, 1 - g)) / (g - 1);
   energy_lines("");
   beamcm.beawei = 1;

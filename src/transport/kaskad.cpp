@@ -48,6 +48,7 @@
 #include "transport/scoring_handoffs.hpp"
 #include "transport/stack_utilities.hpp"
 #include "transport/transport_services.hpp"
+#include "transport/trapped_particles.hpp"
 #include "user/mgdraw.hpp"
 #include "user/transport_hooks.hpp"
 
@@ -384,8 +385,21 @@ void kaskad(int& ierr) {
   trackr.ispusr.fill(0);
   georst();
 
+  // Steps of the particle being transported: one circling in a magnetic field in vacuum never
+  // meets a boundary nor loses energy, and is discarded at the step limit as killed.
+  long steps = 0;
   Kstep step = Kstep::main_loop;
-  while (step != Kstep::end_history) step = kaskad_block(step);
+  while (step != Kstep::end_history) {
+    if (step == Kstep::route) {
+      steps = 0;
+    } else if ((step == Kstep::neutral_step || step == Kstep::charged_step) &&
+               ++steps > kMaxStepsOfOneParticle) {
+      trapped_particle("KASKAD", rt::trim_right(chpprp.prname(s.ij).view()), s.mreg,
+                       kMaxStepsOfOneParticle, s.wee);
+      step = Kstep::time_kill;
+    }
+    step = kaskad_block(step);
+  }
   ierr = s.ierr;
 }
 

@@ -7,37 +7,55 @@
 #   the expected end: "stop" (the run stops with a status from 1 to 127) or "0" (it runs on to
 #   its normal end);
 #   a line that the listing fort.11 must hold, naming the card or body at fault;
-#   a line that standard output must hold (empty: not checked).
+#   lines that standard output must hold, each in a field of its own (none: not checked).
 # Lines are compared whole, trailing blanks aside.  A status of 128 or more (a signal) or a
 # sanitizer report on standard error fails every case, so the table also serves a build with
 # the address and undefined-behaviour sanitizers:  run_faults.sh <voran built with them>.
+# Every stop also reports on standard output and on fort.15 the card it stopped at and why;
+# every run that ends normally leaves a listing and text result files without a number that is
+# not finite; each case ends within 30 s.  The cosmic-ray decks find their element spectra
+# (*.spc) beside the deck.
 set -uo pipefail
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 pass=0
 fail=0
+limit=30 # seconds a case may take
 # Whether file $1 holds line $2, trailing blanks aside.  The whole file is read (no grep -q):
 # with pipefail an early exit of grep would fail the pipe.
 has() { sed 's/ *$//' "$1" | grep -xF -- "${2%"${2##*[! ]}"}" > /dev/null; }
-while IFS='|' read -r deck want listing stdout_line; do
+while IFS='|' read -r deck want listing stdout_lines; do
   [[ -z "$deck" || "$deck" == \#* ]] && continue
   work=$(mktemp -d /tmp/voran_fault_XXXXXX)
-  cp "$here/phantom.vxl" "$work/"
-  (cd "$work" && "$exe" < "$here/decks/$deck" > stdout.txt 2> stderr.txt)
+  cp "$here/phantom.vxl" "$here"/*.spc "$work/"
+  start=$SECONDS
+  (cd "$work" && timeout 120 "$exe" < "$here/decks/$deck" > stdout.txt 2> stderr.txt)
   status=$?
+  took=$((SECONDS - start))
   ok=1
+  [ $took -le $limit ] || { echo "$deck: took $took s, more than $limit s"; ok=0; }
   if [ "$want" = "stop" ]; then
-    { [ "$status" -ge 1 ] && [ "$status" -le 127 ]; } || { echo "$deck: status $status, expected a stop (1..127)"; ok=0; }
+    { [ "$status" -ge 1 ] && [ "$status" -le 127 ] && [ "$status" -ne 124 ]; } || { echo "$deck: status $status, expected a stop (1..127)"; ok=0; }
+    grep -q '^ \*\*\* VORAN stopped with an error' "$work/stdout.txt" ||
+      { echo "$deck: standard output lacks the stop report"; ok=0; }
+    grep -q "^ \*\*\* VORAN stopped with an error" "$work/fort.15" ||
+      { echo "$deck: fort.15 lacks the stop report"; ok=0; }
   else
     [ "$status" -eq "$want" ] || { echo "$deck: status $status, expected $want"; ok=0; }
+    # The listing and every result file written as text (binary files are passed over).
+    if (cd "$work" && grep -I -n -i -E '(^|[^a-z])(nan|infinity)([^a-z]|$)' fort.* > nonfinite.txt); then
+      echo "$deck: a number that is not finite:"; head -3 "$work/nonfinite.txt"; ok=0
+    fi
   fi
   if grep -q -e 'runtime error' -e 'Sanitizer' "$work/stderr.txt"; then
     echo "$deck: sanitizer report:"; grep -m3 -e 'runtime error' -e 'Sanitizer' "$work/stderr.txt"; ok=0
   fi
   has "$work/fort.11" "$listing" || { echo "$deck: listing lacks: '$listing'"; ok=0; }
-  if [ -n "$stdout_line" ]; then
-    has "$work/stdout.txt" "$stdout_line" || { echo "$deck: standard output lacks: '$stdout_line'"; ok=0; }
-  fi
+  IFS='|' read -r -a wanted <<< "$stdout_lines"
+  for line in "${wanted[@]}"; do
+    [ -n "$line" ] || continue
+    has "$work/stdout.txt" "$line" || { echo "$deck: standard output lacks: '$line'"; ok=0; }
+  done
   if [ $ok -eq 1 ]; then
     pass=$((pass + 1)); rm -rf "$work"
   else

@@ -285,18 +285,29 @@ TEST_F(BinningSetup, SettlesConversionSetsBirksAndMomentumBinnings) {
 }
 
 TEST_F(BinningSetup, StopsWhenThePoolIsTooSmall) {
-  mesh(201, 2);
-  usr({0, 201, 0, 1, 1, 1});
-  usr({0, 0, 0, 460, 460, 460}, "&");
-  rot({1, 0, 0, 2, 0, 0});
-  addrcm.kblnkl = 100;
-  const test::Outcome o = test::run([] { usbset(); });
-  EXPECT_TRUE(o.stopped);
-  EXPECT_NE(o.status, 0);
-  // Words 103 and 104, 16 words of binning 1, 460^3 words of binning 2 and the closing word.
-  EXPECT_EQ(drain(11), " ******* Stopped in usrbin: insufficient space for allocation in blank "
-                       "common *******\n\n ******* 89999898 I*4 memory position available when "
-                       "97336019 needed *******\n");
+  // Words 103 and 104, 16 words of binning 1, n^3 words of binning 2 and the closing word; a
+  // count too wide for its field of eight is printed in a wider one, never as asterisks.
+  struct Case {
+    double cells;
+    const char* needed;
+  };
+  for (const Case c : {Case{460, " 97336019 needed"}, Case{1000, " 1000000019 needed"}}) {
+    SCOPED_TRACE(c.cells);
+    mesh(201, 2);
+    usr({0, 201, 0, 1, 1, 1});
+    usr({0, 0, 0, c.cells, c.cells, c.cells}, "&");
+    rot({1, 0, 0, 2, 0, 0});
+    addrcm.kblnkl = 100;
+    const test::Outcome o = test::run([] { usbset(); });
+    EXPECT_TRUE(o.stopped);
+    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(drain(11), std::string(" ******* Stopped in usrbin: insufficient space for "
+                                     "allocation in blank common *******\n\n ******* 89999898 "
+                                     "I*4 memory position available when") +
+                             c.needed + " *******\n");
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(BinningSetup, ListsNothingWithoutBinnings) {
