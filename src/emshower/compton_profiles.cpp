@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "emshower/fluorescence.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "numerics/special_functions.hpp"
@@ -88,6 +90,26 @@ void prepare_element(int iz) {
   if (std::abs(cumksh - iz) > 2e-15 * iz) flabrt("CMPDIN", "CUMKSH != IZ");
 }
 
+constexpr const char* kFile = "cmpdop.dat";
+
+// The nine coefficients of one shell's fit: the weights of the Fermi term and of the two
+// Gaussian terms (1, 4, 7) between 0 and 1 and, for a shell with electrons, adding up to 1; the
+// centres (2, 5, 8) and the widths (3, 6, 9, not negative) finite momenta within 10^4 atomic
+// units.
+void check_fit(int line, std::span<const double> cc, bool occupied) {
+  constexpr double kPmax = 1e4;
+  for (int t = 0; t < 3; ++t) {
+    const auto i = static_cast<std::size_t>(3 * t);
+    check_data_values("CMPDIN", kFile, line, cc.subspan(i, 1), 0.0, 1.0, "FIT WEIGHT");
+    check_data_values("CMPDIN", kFile, line, cc.subspan(i + 1, 1), -kPmax, kPmax, "FIT CENTRE");
+    check_data_values("CMPDIN", kFile, line, cc.subspan(i + 2, 1), 0.0, kPmax, "FIT WIDTH");
+  }
+  // (All three weights 0 mark a shell whose fit is taken from the next element.)
+  const double sum = cc[0] + cc[3] + cc[6];
+  if (occupied && sum > 5e-16 && std::abs(sum - 1) > 1e-5)
+    data_file_fault("CMPDIN", kFile, line, "FIT WEIGHTS DO NOT ADD UP TO 1");
+}
+
 } // namespace
 
 void cmpdin(bool lrdflu, int lout) {
@@ -103,7 +125,7 @@ void cmpdin(bool lrdflu, int lout) {
       }
     }
     int ierr = 0;
-    oauxfi("cmpdop.dat", lunrdb, "OLD", ierr);
+    oauxfi(kFile, lunrdb, "OLD READONLY", ierr);
     if (ierr > 0) flabrt("CMPDIN", "DATA FILE NOT FOUND");
   } else if (c.lcmfla) {
     return;
@@ -112,24 +134,39 @@ void cmpdin(bool lrdflu, int lout) {
   if (fluoxr.flyldk(100) <= 5e-16 && lrdflu) fluoin();
   const bool list = !global.lvoran && lout > 0;
   if (list) { rt::write(lout, "(/,/,A,/)", "  Atomic Electron Doppler data: "); }
+  // Line of the file last read: each element takes a line with Z and its shell count, a line
+  // with the electrons per shell and a line of nine fit coefficients per shell.
+  int line = 0;
+  const auto read_fault = [&line](int ios) {
+    data_file_fault("CMPDIN", kFile, line,
+                    ios < 0 ? "END OF FILE (TRUNCATED FILE)" : "UNREADABLE LINE");
+  };
   for (int izmem = 1;; ++izmem) {
     int iz = izmem;
     if (!lread) {
       if (iz > 100) break;
     } else {
       int n = 0;
-      const int ios = rt::read_l(lunrdb, iz, n);
+      ++line;
+      // The end of the file may only come before an element's first line: a first line cut
+      // short (Z without its shell count) is a truncated file.
+      std::string head;
+      const int ios = rt::read_record(lunrdb, head);
       if (ios < 0) break;
-      if (ios > 0) flabrt("CMPDIN", "UNREADABLE DATA FILE");
+      if (ios > 0) read_fault(ios);
+      if (rt::read_internal_list(head, iz, n) != 0)
+        data_file_fault("CMPDIN", kFile, line, "NO ELEMENT NUMBER AND SHELL COUNT");
       // The element and its shell count index the record's tables.
-      if (iz < 1 || iz > Cmdpcm::mxznum || n < 1 || n > Cmdpcm::mxnshl) {
-        rt::write_l(iounit::lunout, " *** CMPDIN: element or shell number out of range:", iz, n);
-        flabrt("CMPDIN", "IZ OR SHELL_NUMBER OUT OF RANGE");
-      }
+      check_data_values("CMPDIN", kFile, line, std::span<const int>(&iz, 1), 1, Cmdpcm::mxznum,
+                        "ELEMENT NUMBER");
+      check_data_values("CMPDIN", kFile, line, std::span<const int>(&n, 1), 1, Cmdpcm::mxnshl,
+                        "SHELL COUNT");
       if (list) rt::write(lout, "(A,2I5)", " IZ, SHELL_NUMBER: ", iz, n);
       c.numshl(iz) = n;
       std::span<int> nums(&c.numrel(1, iz), static_cast<std::size_t>(n));
-      if (rt::read_l(lunrdb, nums) != 0) flabrt("CMPDIN", "UNREADABLE DATA FILE");
+      ++line;
+      if (const int e = rt::read_l(lunrdb, nums); e != 0) read_fault(e);
+      check_data_values("CMPDIN", kFile, line, nums, 0, iz, "ELECTRONS OF A SHELL");
       for (const Replacement& r : kReplaced) {
         if (r.z != iz) continue;
         c.numrel(r.shell1, iz) = r.n1;
@@ -147,10 +184,15 @@ void cmpdin(bool lrdflu, int lout) {
         total += c.numrel(k, iz);
         c.cumel(k, iz) = total;
       }
-      if (std::abs(total - iz) > 2e-15 * total) flabrt("CMPDIN", "TOTEL != IZ");
+      if (std::abs(total - iz) > 2e-15 * total)
+        data_file_fault("CMPDIN", kFile, line,
+                        "ELECTRONS OF THE SHELLS DO NOT ADD UP TO Z = " + std::to_string(iz) +
+                            " (TOTEL != IZ)");
       for (int k = 1; k <= n; ++k) {
         std::span<double> coef(&c.cstfit(1, k, iz), 9);
-        if (rt::read_l(lunrdb, coef) != 0) flabrt("CMPDIN", "UNREADABLE DATA FILE");
+        ++line;
+        if (const int e = rt::read_l(lunrdb, coef); e != 0) read_fault(e);
+        check_fit(line, coef, c.numrel(k, iz) > 0);
         if (list) {
           rt::write(lout, "(A,I4)", " SHELL:", k);
           rt::write(lout, "(' COSTFIT:',1P,5G14.7,/,9X,4G14.7)",
@@ -227,8 +269,8 @@ void cmpdck(int mmat) {
     if (iz >= 1 && iz <= 100 && cmdpcm.numshl(iz) > 0) continue;
     for (const int unit : {iounit::lunout, iounit::lunerr})
       rt::write(unit,
-                "(' *** No Compton profiles for element Z =',I4,', in a medium with Compton "
-                "scattering on bound electrons')",
+                "(' *** No Compton profiles for element Z =',I4,' in cmpdop.dat, in a medium with "
+                "Compton scattering on bound electrons')",
                 iz);
     flabrt("CMPDIN", "ELEMENT WITHOUT COMPTON PROFILES");
   }

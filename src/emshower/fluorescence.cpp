@@ -1,12 +1,15 @@
 // Atomic subshell data of the photoelectric effect and the fluorescence that follows it.
 #include "emshower/fluorescence.hpp"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
@@ -585,11 +588,10 @@ const std::vector<std::vector<Occupation>>& occupation_table() {
 
 // Stops the run for a record that cannot be read as the layout says, naming the file and the
 // record.
+// Stops the run for a record that cannot be read as the layout says, naming the file and the
+// record.
 [[noreturn]] void bad_record(int irec, std::string_view what) {
-  for (const int lu : {iounit::lunout, iounit::lunerr})
-    rt::write(lu, "(' *** Fluorescence data file ',A,', record ',I2,': ',A,' ***')", kFile, irec,
-              what);
-  flabrt("FLUOIN", "FLUODT.DAT RECORD " + std::to_string(irec));
+  data_file_fault("FLUOIN", kFile, irec, what);
 }
 
 // Reads the 19 records; returns 0, or the number of the record whose read failed with an error
@@ -602,10 +604,10 @@ int read_records() {
     ++irec;
     const int ios = rt::read_binary_exact(lunflu, rt::IoList(a...).items());
     if (ios == rt::kIoOk) return true;
-    if (ios == rt::kIoEnd) bad_record(irec, "end of file before the record");
+    if (ios == rt::kIoEnd) bad_record(irec, "END OF FILE (TRUNCATED FILE)");
     if (ios == rt::kIoRecordShort || ios == rt::kIoRecordLength)
-      bad_record(irec, "record size differs from the layout");
-    if (ios == rt::kIoCorruptRecord) bad_record(irec, "length markers disagree or record cut off");
+      bad_record(irec, "RECORD SIZE DIFFERS FROM THE LAYOUT");
+    if (ios == rt::kIoCorruptRecord) bad_record(irec, "LENGTH MARKERS DISAGREE OR RECORD CUT OFF");
     return false;
   };
   if (rec(f.zphoto) && rec(f.azphot) && rec(f.bzphot) && rec(f.ziedge) && rec(f.ziedft) &&
@@ -616,12 +618,56 @@ int read_records() {
   return irec;
 }
 
+// The values of the 17 numeric records, each finite and in its physical range; the
+// cumulative counters never decrease from one element to the next and end within their tables.
+void check_records() {
+  const auto& f = fluoxr;
+  const auto real = [](int irec, const auto& v, double lo, double hi, const char* what) {
+    check_data_array("FLUOIN", kFile, irec, v, lo, hi, what);
+  };
+  const auto count = real;
+  // Coefficients of the earlier parametrisation: finite.
+  real(1, f.zphoto, -1e30, 1e30, "PARAMETRISATION COEFFICIENT");
+  real(2, f.azphot, -1e30, 1e30, "PARAMETRISATION COEFFICIENT");
+  real(3, f.bzphot, -1e30, 1e30, "PARAMETRISATION COEFFICIENT");
+  // Effective charges of the edges: positive, at most a little above Z = 100.
+  real(4, f.ziedge, 1e-3, 110, "EDGE CHARGE");
+  real(5, f.ziedft, 1e-3, 110, "EDGE CHARGE");
+  // Edge energies (MeV): the K edge of Z = 100 lies near 0.14 MeV.
+  real(6, f.eiedge, 0, 1, "EDGE ENERGY");
+  real(7, f.hallcr, -1e30, 1e30, "PARAMETRISATION CORRECTION");
+  real(8, f.brrlxl, 0, 1, "L-LINE BRANCHING");
+  real(9, f.brrkxl, 0, 1, "K-LINE BRANCHING");
+  real(10, f.flyldk, 0, 1, "K FLUORESCENCE YIELD");
+  real(11, f.flyldl, 0, 1, "L FLUORESCENCE YIELD");
+  count(12, f.ktoxtr, 0, 29, "SUBSHELL FILLING A K VACANCY");
+  count(13, f.ltoxtr, 0, 29, "SUBSHELL FILLING AN L VACANCY");
+  count(14, f.nflndx, 0, 1612, "CUMULATIVE EDGE COUNTER");
+  count(15, f.nflnft, 0, 1612, "DE-EXCITATION DATA COUNTER");
+  count(16, f.ishell, 0, 7, "PRINCIPAL SHELL OF A SUBSHELL");
+  count(17, f.nshell, 0, 32, "SUBSHELL LIMIT OF A SHELL");
+  constexpr std::array<int, 3> limit{1612, 455, 1612};
+  for (int k = 1; k <= 3; ++k) {
+    if (f.nflndx(k, 0) != 0)
+      data_file_fault("FLUOIN", kFile, 14,
+                      "CUMULATIVE EDGE COUNTER " + std::to_string(k) + " DOES NOT START AT 0");
+    if (f.nflndx(k, 100) > limit[static_cast<std::size_t>(k - 1)])
+      data_file_fault("FLUOIN", kFile, 14,
+                      "CUMULATIVE EDGE COUNTER " + std::to_string(k) + " BEYOND ITS TABLE");
+    for (int iz = 1; iz <= 100; ++iz)
+      if (f.nflndx(k, iz) < f.nflndx(k, iz - 1))
+        data_file_fault("FLUOIN", kFile, 14,
+                        "CUMULATIVE EDGE COUNTER " + std::to_string(k) +
+                            " DECREASING AT Z = " + std::to_string(iz));
+  }
+}
+
 } // namespace
 
 void fluoin() {
   rt::close_unit(lunflu);
   int ierr = 0;
-  oauxfi(kFile, lunflu, "UNFORMATTED OLD", ierr);
+  oauxfi(kFile, lunflu, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) {
     for (const int lu : {iounit::lunout, iounit::lunerr})
       rt::write(lu, "(' *** Fluorescence data file ',A,' cannot be opened ***')", kFile);
@@ -637,6 +683,7 @@ void fluoin() {
     }
     rt::rewind_unit(lunflu);
   }
+  check_records();
 
   auto& f = fluoxr;
   for (int i = 1; i <= 455; ++i) f.eiedge(i) *= wydswt.em2wyd;
@@ -657,7 +704,10 @@ void fluoin() {
       if (f.zelshl(s, iz) > 5e-16) f.ielshl(s, iz) = ++isash;
       zeltot += f.zelshl(s, iz);
     }
-    if (isash != f.nflndx(1, iz) - f.nflndx(1, iz - 1)) flabrt("FLUOIN", "ISASH!=KNSHLL");
+    if (isash != f.nflndx(1, iz) - f.nflndx(1, iz - 1))
+      data_file_fault("FLUOIN", kFile, 14,
+                      "SUBSHELL COUNT OF Z = " + std::to_string(iz) +
+                          " DIFFERS FROM THE GROUND-STATE OCCUPATIONS (ISASH!=KNSHLL)");
     if (std::abs(zeltot - iz) > 2e-15 * zeltot) flabrt("FLUOIN", "ZELTOT!=IZ");
   }
   rt::close_unit(lunflu);

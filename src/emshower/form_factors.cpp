@@ -12,6 +12,7 @@
 
 #include "emshower/interpolation.hpp"
 #include "lowneutron/data_helpers.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "numerics/quadrature.hpp"
@@ -42,17 +43,24 @@ std::array<double, kMaxPoints> ffmtrx;
 int jzcoh = 1;
 double qqsqmx = 1;
 
+// Records read so far: the faults name the record and the element.
+int ffrec = 0;
+
 [[noreturn]] void bad_record(int iz, std::string_view what) {
-  for (const int lu : {iounit::lunout, iounit::lunerr})
-    rt::write(lu, "(' *** Form-factor file ',A,', element ',I3,': ',A,' ***')", kFile, iz, what);
-  flabrt("RDATFF", "COHFF.BIN ELEMENT " + std::to_string(iz));
+  std::string m = "ELEMENT " + std::to_string(iz) + ": ";
+  m.append(what);
+  data_file_fault("RDATFF", kFile, ffrec, m);
 }
 
 void check_read(int ios, int iz) {
+  ++ffrec;
   if (ios == rt::kIoOk) return;
-  if (ios == rt::kIoEnd) bad_record(iz, "end of file");
-  bad_record(iz, "record cannot be read");
+  if (ios == rt::kIoEnd) bad_record(iz, "END OF FILE (TRUNCATED FILE)");
+  bad_record(iz, "RECORD CUT OFF OR UNREADABLE (DAMAGED FILE)");
 }
+
+// Momentum transfers of the tables (1/angstrom).
+constexpr double kXmax = 1e10;
 
 struct TableHeader {
   int mtff = 0, npff = 0, nrff = 0;
@@ -64,27 +72,39 @@ TableHeader read_table(int iz) {
   std::vector<unsigned char> raw;
   check_read(rt::read_binary_raw(lunff, raw), iz);
   TableHeader h;
-  if (raw.size() < 12 || raw.size() % 4 != 0) bad_record(iz, "table header of wrong size");
+  if (raw.size() < 12 || raw.size() % 4 != 0) bad_record(iz, "TABLE HEADER OF WRONG SIZE");
   std::memcpy(&h.mtff, raw.data(), 4);
   std::memcpy(&h.npff, raw.data() + 4, 4);
   std::memcpy(&h.nrff, raw.data() + 8, 4);
-  if (h.npff < 1 || h.npff > kMaxPoints) bad_record(iz, "point count outside 1..700");
-  if (h.nrff < 0 || h.nrff > kMaxRanges) bad_record(iz, "range count outside 0..7");
+  if (h.npff < 1 || h.npff > kMaxPoints) bad_record(iz, "POINT COUNT OUTSIDE 1..700");
+  if (h.nrff < 0 || h.nrff > kMaxRanges) bad_record(iz, "RANGE COUNT OUTSIDE 0..7");
   if (raw.size() != static_cast<std::size_t>(12 + 8 * h.nrff))
-    bad_record(iz, "table header of wrong size");
+    bad_record(iz, "TABLE HEADER OF WRONG SIZE");
   for (int j = 0; j < h.nrff; ++j) {
     std::memcpy(&h.npinte[static_cast<std::size_t>(j)], raw.data() + 12 + 8 * j, 4);
     std::memcpy(&h.intflg[static_cast<std::size_t>(j)], raw.data() + 16 + 8 * j, 4);
     const int end = h.npinte[static_cast<std::size_t>(j)];
-    if (end < 1 || end > h.npff) bad_record(iz, "range end outside the table");
+    if (end < 1 || end > h.npff) bad_record(iz, "RANGE END OUTSIDE THE TABLE");
   }
   check_read(rt::read_binary_raw(lunff, raw), iz);
   if (raw.size() != static_cast<std::size_t>(12 * h.npff))
-    bad_record(iz, "point record of wrong size");
+    bad_record(iz, "POINT RECORD OF WRONG SIZE");
+  // Form factors and incoherent scattering functions lie between 0 and Z (a little above Z
+  // where the evaluation rounds); the momentum transfers are finite, from 0, not decreasing.
+  const double fmax = 1.01 * iz;
+  float xprev = 0;
   for (int i = 0; i < h.npff; ++i) {
     float x;
     std::memcpy(&x, raw.data() + 12 * i, 4);
-    std::memcpy(&ffmtrx[static_cast<std::size_t>(i)], raw.data() + 12 * i + 4, 8);
+    double& f = ffmtrx[static_cast<std::size_t>(i)];
+    std::memcpy(&f, raw.data() + 12 * i + 4, 8);
+    const std::string point =
+        "ELEMENT " + std::to_string(iz) + ": POINT " + std::to_string(i + 1) + ": ";
+    check_data_value("RDATFF", kFile, ffrec, x, 0.0, kXmax, point + "MOMENTUM TRANSFER");
+    check_data_value("RDATFF", kFile, ffrec, f, 0.0, fmax, point + "TABULATED FUNCTION");
+    if (x < xprev)
+      bad_record(iz, "MOMENTUM TRANSFERS DECREASING AT POINT " + std::to_string(i + 1));
+    xprev = x;
     epoint[static_cast<std::size_t>(i)] = wrea8(x);
   }
   return h;
@@ -125,14 +145,15 @@ void check_element(int iz, int npff, int law) {
 void rdatff() {
   rt::close_unit(lunff);
   int ierr = 0;
-  oauxfi(kFile, lunff, "UNFORMATTED", ierr);
+  oauxfi(kFile, lunff, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) flabrt("RDATFF", "NO COHFF FILE");
+  ffrec = 0;
   addrcm.kffbgn = addrcm.kblnkl + 1;
   addrcm.kfflst = addrcm.kblnkl;
   for (int iz = 1; iz <= 100; ++iz) {
     int jz = 0;
     check_read(rt::read_bin(lunff, jz), iz);
-    if (jz != iz) flabrt("RDATFF", "JZ!=IZ");
+    if (jz != iz) bad_record(iz, "ELEMENT NUMBER " + std::to_string(jz) + " IN ITS PLACE (JZ!=IZ)");
     if (!global.lvoran) rt::write_l(iounit::lunstd, " Z: ", iz);
     TableHeader h;
     for (int iff = 1; iff <= 3; ++iff) {
@@ -150,27 +171,27 @@ void rdatff() {
       h = t;
       const int npff = t.npff;
       int law = 0;
-      if (h.nrff > 2) flabrt("RDATFF", "NRFF>2");
+      if (h.nrff > 2) bad_record(iz, "FORM FACTOR OF MORE THAN 2 RANGES (NRFF>2)");
       int nconst = 1;
       if (h.nrff > 0) {
         if (h.intflg[0] == 2) {
           if (std::abs(ffmtrx[static_cast<std::size_t>(h.npinte[0] - 1)] - ffmtrx[0]) >
               2e-6 * ffmtrx[0])
-            flabrt("RDATFF", "NO INI.CONST.RANGE");
+            bad_record(iz, "FORM FACTOR WITHOUT ITS INITIAL CONSTANT RANGE (NO INI.CONST.RANGE)");
         } else if (h.intflg[0] != 1) {
-          flabrt("RDATFF", "NO INI.CONST.LAW");
+          bad_record(iz, "INITIAL RANGE OF THE FORM FACTOR NOT CONSTANT (NO INI.CONST.LAW)");
         }
         nconst = h.npinte[0];
         law = h.intflg[static_cast<std::size_t>(h.nrff - 1)];
       }
-      if (npff < 7) bad_record(iz, "form factor of fewer than 7 points");
+      if (npff < 7) bad_record(iz, "FORM FACTOR OF FEWER THAN 7 POINTS");
       const double x0 = epoint[static_cast<std::size_t>(nconst - 1)];
       // The grid needs a positive start below the sixth-last point, and logarithms of positive
       // form factors.
       if (!(x0 > 0) || !(epoint[static_cast<std::size_t>(npff - 6)] >= x0))
-        bad_record(iz, "form factor without a constant range ending at a positive x");
+        bad_record(iz, "FORM FACTOR WITHOUT A CONSTANT RANGE ENDING AT A POSITIVE X");
       for (int i = 0; i < npff; ++i)
-        if (!(ffmtrx[static_cast<std::size_t>(i)] > 0)) bad_record(iz, "form factor not positive");
+        if (!(ffmtrx[static_cast<std::size_t>(i)] > 0)) bad_record(iz, "FORM FACTOR NOT POSITIVE");
       atffac.x0fqzt(iz) = x0;
       atffac.xrfqzt(iz) = kRatio;
       const int steps =

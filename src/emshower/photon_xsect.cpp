@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "emshower/interpolation.hpp"
 #include "emshower/shower_memory.hpp"
 #include "lowneutron/data_helpers.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
@@ -40,25 +42,39 @@ constexpr int kMaxEdges = 29;
 std::array<float, 2 * kMaxPoints> xpoint;
 std::array<int, 3 + 2 * kMaxRanges> header;
 
+// Records read so far: the faults name the record and the element.
+int grec = 0;
+
 [[noreturn]] void bad_record(int iz, std::string_view what) {
-  for (const int lu : {iounit::lunout, iounit::lunerr})
-    rt::write(lu, "(' *** Photon cross-section file ',A,', element ',I3,': ',A,' ***')", kFile, iz,
-              what);
-  flabrt("RDGMXS", "GXSECT.BIN ELEMENT " + std::to_string(iz));
+  std::string m = "ELEMENT " + std::to_string(iz) + ": ";
+  m.append(what);
+  data_file_fault("RDGMXS", kFile, grec, m);
 }
 
 void check_read(int ios, int iz) {
+  ++grec;
   if (ios == rt::kIoOk) return;
-  if (ios == rt::kIoEnd) bad_record(iz, "end of file");
-  if (ios == rt::kIoRecordShort) bad_record(iz, "record shorter than its counts");
-  bad_record(iz, "record cannot be read");
+  if (ios == rt::kIoEnd) bad_record(iz, "END OF FILE (TRUNCATED FILE)");
+  if (ios == rt::kIoRecordShort) bad_record(iz, "RECORD SHORTER THAN ITS COUNTS");
+  bad_record(iz, "RECORD CUT OFF OR UNREADABLE (DAMAGED FILE)");
 }
 
-// Reads one record of n (energy, value) pairs into xpoint.
-void read_points(int iz, int n) {
-  if (n < 1 || n > kMaxPoints) bad_record(iz, "point count outside 1..2500");
+// Photon energies of the tables (eV) and the largest cross section (barn) a table can hold.
+constexpr double kEmin = 1e-3, kEmax = 1e15, kSigmaMax = 1e10;
+
+// Reads one record of n (energy, value) pairs into xpoint and checks them before any use: finite
+// energies in the photon range, not decreasing, and cross sections from sigmin (0, or the least
+// positive value for a table whose logarithm is taken) to kSigmaMax.
+void read_points(int iz, int n, double sigmin) {
+  if (n < 1 || n > kMaxPoints) bad_record(iz, "POINT COUNT OUTSIDE 1..2500");
   const rt::IoItem item{rt::IoItem::Kind::R4, xpoint.data(), 2 * n, 0};
   check_read(rt::read_binary_exact(lungxs, std::span<const rt::IoItem>(&item, 1)), iz);
+  const std::span<const float> pts(xpoint.data(), static_cast<std::size_t>(2 * n));
+  check_data_values("RDGMXS", kFile, grec, pts, kEmin, kEmax, "PHOTON ENERGY", 2);
+  check_data_values("RDGMXS", kFile, grec, pts.subspan(1), sigmin, kSigmaMax, "CROSS SECTION", 2);
+  for (int i = 1; i < n; ++i)
+    if (xpoint[static_cast<std::size_t>(2 * i)] < xpoint[static_cast<std::size_t>(2 * i - 2)])
+      bad_record(iz, "PHOTON ENERGIES DECREASING AT POINT " + std::to_string(i + 1));
 }
 
 struct Family {
@@ -202,8 +218,9 @@ void rdgmxs() {
   int nedgtt = 0, nedgmx = 0, nmnedg = 0;
   rt::close_unit(lungxs);
   int ierr = 0;
-  oauxfi(kFile, lungxs, "UNFORMATTED", ierr);
+  oauxfi(kFile, lungxs, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) flabrt("RDGMXS", "NO G-XSECT FILE");
+  grec = 0;
   addrcm.kedbgn = addrcm.kblnkl + 1;
   addrcm.kedlst = addrcm.kblnkl;
   const double e2wyd = 1e-9 * wydswt.gv2wyd;
@@ -211,7 +228,7 @@ void rdgmxs() {
   for (int jz = 1; jz <= 100; ++jz) {
     int iz = 0;
     check_read(rt::read_bin(lungxs, iz), jz);
-    if (iz != jz) flabrt("RDGMXS", "JZ!=IZ");
+    if (iz != jz) bad_record(jz, "ELEMENT NUMBER " + std::to_string(iz) + " IN ITS PLACE (JZ!=IZ)");
     if (check) {
       rt::write(iounit::lunstd, "(A,/,A)", "", "");
       rt::write_l(iounit::lunstd, "  <<< Z : ", iz, " >>>");
@@ -220,14 +237,16 @@ void rdgmxs() {
     for (int k = 0; k < 6; ++k) {
       std::vector<unsigned char> raw;
       check_read(rt::read_binary_raw(lungxs, raw), iz);
-      if (raw.size() < 12 || raw.size() % 4 != 0) bad_record(iz, "reaction header of wrong size");
+      if (raw.size() < 12 || raw.size() % 4 != 0) bad_record(iz, "REACTION HEADER OF WRONG SIZE");
       header.fill(0);
       std::memcpy(header.data(), raw.data(), std::min(raw.size(), sizeof(header)));
       const int mt = header[0], np = header[1], nr = header[2];
-      if (nr < 1 || nr > kMaxRanges) bad_record(iz, "range count outside 1..5");
+      if (nr < 1 || nr > kMaxRanges) bad_record(iz, "RANGE COUNT OUTSIDE 1..5");
       if (raw.size() != static_cast<std::size_t>(4 * (3 + 2 * nr)))
-        bad_record(iz, "reaction header of wrong size");
-      read_points(iz, np);
+        bad_record(iz, "REACTION HEADER OF WRONG SIZE");
+      if (mt != 502 && mt != 504 && mt != 515 && mt != 516 && mt != 517 && mt != 522)
+        bad_record(iz, "UNEXPECTED REACTION NUMBER " + std::to_string(mt) + " (UNEXPECTED MT)");
+      read_points(iz, np, 0.0);
       if (addrcm.ktmbgn - 4L * np <= addrcm.kblnkl) {
         rt::write(iounit::lunout,
                   "(/,1X,'***** Insufficient residual storage in blank',              ' common "
@@ -238,7 +257,6 @@ void rdgmxs() {
         rt::stop_error(" ***** Voran stopped in Rdgmxs: insufficient storage");
       }
       if (mt == 504 || mt == 516) continue;
-      if (mt != 502 && mt != 515 && mt != 517 && mt != 522) flabrt("RDGMXS", "UNEXPECTED MT");
       const Family f = family(mt);
       f.kg(1, iz) = malett(np);
       f.kg(2, iz) = malett(np);
@@ -248,7 +266,7 @@ void rdgmxs() {
         f.jg(r, iz) = header[static_cast<std::size_t>(1 + 2 * r)];
         f.ig(r, iz) = header[static_cast<std::size_t>(2 + 2 * r)];
       }
-      if (f.jg(nr, iz) != np) bad_record(iz, "last range does not end at the last point");
+      if (f.jg(nr, iz) != np) bad_record(iz, "LAST RANGE DOES NOT END AT THE LAST POINT");
       if (mt == 502 || mt == 522) {
         int& last = f.ig(nr, iz);
         last = last == 5 ? 20005 : last + 10000;
@@ -262,12 +280,16 @@ void rdgmxs() {
 
     int nedgph = 0;
     check_read(rt::read_bin(lungxs, nedgph), iz);
-    if (nedgph > kMaxEdges) flabrt("RDGMXS", "INVALID NEDGPH");
-    if (nedgph < 0) bad_record(iz, "negative subshell count");
+    if (nedgph < 0 || nedgph > kMaxEdges) bad_record(iz, "SUBSHELL COUNT OUTSIDE 0..29");
     std::array<int, 2 * kMaxEdges> pairs{};
     {
       const rt::IoItem item{rt::IoItem::Kind::I4, pairs.data(), 2 * nedgph, 0};
       check_read(rt::read_binary_exact(lungxs, std::span<const rt::IoItem>(&item, 1)), iz);
+    }
+    for (int id = 1; id <= nedgph; ++id) {
+      float e;
+      std::memcpy(&e, &pairs[static_cast<std::size_t>(2 * id - 1)], 4);
+      check_data_value("RDGMXS", kFile, grec, e, kEmin, kEmax, "SUBSHELL EDGE ENERGY");
     }
     for (int id = 1; id <= nedgph; ++id) {
       const int npedxs = pairs[static_cast<std::size_t>(2 * (id - 1))];
@@ -275,15 +297,17 @@ void rdgmxs() {
       std::memcpy(&eedgxs, &pairs[static_cast<std::size_t>(2 * id - 1)], 4);
       int mtedxs = 0, kdummy = 0;
       check_read(rt::read_bin(lungxs, mtedxs, kdummy), iz);
-      read_points(iz, npedxs);
-      if (std::abs(xpoint[0] - eedgxs) > 5e-4f * eedgxs) flabrt("RDGMXS", "XPOINT!=EEDGXS");
+      // The subshell tables are interpolated in their logarithms: positive values only.
+      read_points(iz, npedxs, std::numeric_limits<float>::min());
+      if (std::abs(xpoint[0] - eedgxs) > 5e-4f * eedgxs)
+        bad_record(iz, "SUBSHELL TABLE DOES NOT START AT ITS EDGE ENERGY (XPOINT!=EEDGXS)");
       eedgxs = xpoint[0];
       std::memcpy(&pairs[static_cast<std::size_t>(2 * id - 1)], &eedgxs, 4);
       if (!lzsave[static_cast<std::size_t>(iz)]) continue;
-      if (npedxs < 2) bad_record(iz, "subshell table of fewer than 2 points");
+      if (npedxs < 2) bad_record(iz, "SUBSHELL TABLE OF FEWER THAN 2 POINTS");
       const int ie = fx.nflndx(3, iz - 1) + id;
       if (id > fx.nflndx(1, iz) - fx.nflndx(1, iz - 1))
-        bad_record(iz, "more subshells than the fluorescence data");
+        bad_record(iz, "MORE SUBSHELLS THAN THE FLUORESCENCE DATA");
       const double eedge = fx.ziedge(ie) * fx.ziedge(ie) * fx.ehydro;
       auto q = [iz](double a, double c) {
         const double v = 1 - (iz - a) * (iz - a) / c;
@@ -297,7 +321,9 @@ void rdgmxs() {
       fx.ktbedg(ie) = malets(n);
       const double eev = eedge * wydswt.wyd2gv * 1e9;
       const double ep1 = wrea8(xpoint[0]);
-      if (std::abs(eev - ep1) > 2e-15 * ep1) flabrt("RDGMXS", "ECURR != EPOINT(1)");
+      if (std::abs(eev - ep1) > 2e-15 * ep1)
+        bad_record(iz,
+                   "SUBSHELL EDGE ENERGY DIFFERS FROM THE FLUORESCENCE DATA (ECURR != EPOINT(1))");
       fx.axmlmx(ie) = std::log(1 + std::cbrt(std::log(fx.emxedg / eedge)));
       const long b = fx.ktbedg(ie);
       blnkcm.fset(b, static_cast<float>(std::log(wrea8(xpoint[1]))));
@@ -315,7 +341,7 @@ void rdgmxs() {
       if (check) check_subshell(iz, id, eedge, npedxs);
     }
     if (fx.nflndx(1, iz) - fx.nflndx(1, iz - 1) != nedgph && lzsave[static_cast<std::size_t>(iz)])
-      bad_record(iz, "subshell count differs from the fluorescence data");
+      bad_record(iz, "SUBSHELL COUNT DIFFERS FROM THE FLUORESCENCE DATA");
     const int kmnedg = principal_shells(nedgph);
     nedgtt += nedgph;
     nmnedg += kmnedg;

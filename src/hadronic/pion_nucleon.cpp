@@ -1,11 +1,14 @@
 // The meson-nucleon data file "sigmapi.bin" and the pion-nucleon channel cross sections and
 // scattering angles read from its tables.
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/cmkbsg.hpp"
@@ -27,21 +30,28 @@ using iounit::lunrdb;
 
 constexpr const char* kFile = "sigmapi.bin";
 
-[[noreturn]] void bad_file(const std::string& what) {
-  for (const int lu : {lunout, lunerr})
-    rt::write(lu, "(' *** Meson-nucleon data file ',A,': ',A,' ***')", kFile, what);
+[[noreturn]] void bad_file(int rec, const std::string& what) {
   rt::close_unit(lunrdb);
-  flabrt("PISGRD", "SIGMAPI.BIN UNREADABLE");
+  data_file_fault("PISGRD", kFile, rec, what);
 }
 
 void check(int ios, int rec) {
   if (ios == rt::kIoOk) return;
-  const std::string where = "record " + std::to_string(rec);
-  if (ios == rt::kIoEnd) bad_file(where + ": end of file");
-  if (ios == rt::kIoRecordShort) bad_file(where + ": record too short");
-  if (ios == rt::kIoRecordLength) bad_file(where + ": record too long");
-  bad_file(where + ": record cannot be read");
+  if (ios == rt::kIoEnd) bad_file(rec, "END OF FILE (TRUNCATED FILE)");
+  if (ios == rt::kIoRecordShort) bad_file(rec, "RECORD TOO SHORT");
+  if (ios == rt::kIoRecordLength) bad_file(rec, "RECORD TOO LONG");
+  bad_file(rec, "RECORD CUT OFF OR UNREADABLE (DAMAGED FILE)");
 }
+
+// Every value of an array of record rec finite and within [lo, hi].
+template <typename A>
+void check_values(int rec, const A& a, double lo, double hi, const char* what) {
+  check_data_array("PISGRD", kFile, rec, a, lo, hi, what);
+}
+
+// Momenta (GeV/c), their logarithms, cross sections (mb, mb/sr) and angular slopes: the widest
+// values a meson-nucleon or kaon-nucleus table can hold.
+constexpr double kPmax = 1e4, kLogMax = 100, kSigmaMax = 1e6;
 
 template <typename... A>
 void read_exact(int rec, A&... a) {
@@ -133,8 +143,8 @@ void pisgrd() {
   Kaxscm& kx = kaxscm;
   int ierr = 0;
   rt::close_unit(lunrdb);
-  oauxfi(kFile, lunrdb, "UNFORMATTED OLD", ierr);
-  if (ierr != 0) bad_file("cannot be opened");
+  oauxfi(kFile, lunrdb, "UNFORMATTED OLD READONLY", ierr);
+  if (ierr != 0) flabrt("PISGRD", "SIGMAPI.BIN CANNOT BE OPENED");
   {
     std::error_code ec;
     const std::string path = std::filesystem::absolute(rt::unit_name(lunrdb), ec).string();
@@ -146,37 +156,58 @@ void pisgrd() {
   for (int i = 1; i <= 8; ++i)
     if (head(i) != want[i - 1]) {
       rt::write_l(lunout, " **** Inconsistent parameters in the pion cross section file ****");
-      rt::close_unit(lunrdb);
-      rt::stop("", rt::kExitError);
+      bad_file(1, "TABLE DIMENSION " + std::to_string(i) + " IS " + std::to_string(head(i)) +
+                      ", NOT " + std::to_string(want[i - 1]));
     }
   c.npirvr = head(9);
   read_exact(2, c.pmnpis, c.pmmpis, c.pispis, c.pexpis, c.pmxpis, c.amnpis, c.ammpis, c.aispis,
              c.aexpis, c.amxpis, c.dppisg, c.rtpisg, c.arpisg);
-  if (!(c.dppisg > 0.0) || !(c.arpisg > 0.0)) bad_file("record 2: grid steps not positive");
+  {
+    const std::array<double, 5> p{c.pmnpis, c.pmmpis, c.pispis, c.pexpis, c.pmxpis};
+    const std::array<double, 5> a{c.amnpis, c.ammpis, c.aispis, c.aexpis, c.amxpis};
+    const std::array<double, 3> d{c.dppisg, c.rtpisg, c.arpisg};
+    check_values(2, p, 1e-30, kPmax, "GRID MOMENTUM");
+    check_values(2, a, -kLogMax, kLogMax, "LOGARITHM OF A GRID MOMENTUM");
+    check_values(2, d, 1e-30, kPmax, "GRID STEP");
+  }
   read_exact(3, c.ppithr, c.apithr);
+  check_values(3, c.ppithr, 0, kPmax, "THRESHOLD MOMENTUM");
+  check_values(3, c.apithr, -kLogMax, kLogMax, "LOGARITHM OF A THRESHOLD MOMENTUM");
   read_exact(4, c.sgpicu);
+  check_values(4, c.sgpicu, 0, kSigmaMax, "CUMULATIVE ANGULAR CROSS SECTION");
   read_exact(5, c.sgpidf);
+  check_values(5, c.sgpidf, 0, kSigmaMax, "DIFFERENTIAL CROSS SECTION");
   read_exact(6, c.sgpiin);
+  check_values(6, c.sgpiin, 0, kSigmaMax, "INELASTIC CROSS SECTION");
   read_exact(7, c.sgpiis);
+  check_values(7, c.sgpiis, 0, kSigmaMax, "NEAR-ISOTROPIC CROSS SECTION");
   read_exact(8, c.sgrtrs);
+  check_values(8, c.sgrtrs, 0, kSigmaMax, "CROSS-SECTION FACTOR");
   read_exact(9, c.brrein, c.brreou, c.brdeou, c.brd3ou);
+  check_values(9, c.brrein, 0, 1, "BRANCHING");
+  check_values(9, c.brreou, 0, 1, "BRANCHING");
+  check_values(9, c.brdeou, 0, 1, "BRANCHING");
+  check_values(9, c.brd3ou, 0, 1, "BRANCHING");
   read_exact(10, c.bpislo, c.cpislo, c.spislo);
+  check_values(10, c.bpislo, 0, kSigmaMax, "FORWARD-PEAK SLOPE");
+  check_values(10, c.cpislo, -kSigmaMax, kSigmaMax, "FORWARD-PEAK CURVATURE");
+  check_values(10, c.spislo, 0, kSigmaMax, "FORWARD-PEAK CROSS SECTION");
   read_exact(11, c.kpiire, c.kpiore, c.ipirea, c.ipiine, c.jstokp, c.kptojs);
   // The maps index the tables: every entry must lie inside them.
   for (int i = 1; i <= 10; ++i)
     for (int k = 1; k <= 2; ++k)
       if (c.kpiire(k, i) < 1 || c.kpiire(k, i) > 64 || c.kpiore(k, i) < 1 || c.kpiore(k, i) > 64)
-        bad_file("record 11: particle code of a channel outside 1..64");
+        bad_file(11, "PARTICLE CODE OF A CHANNEL OUTSIDE 1..64");
   for (int v : c.ipirea)
-    if (v < 0 || v > npirea) bad_file("record 11: channel map outside 0..10");
+    if (v < 0 || v > npirea) bad_file(11, "CHANNEL MAP OUTSIDE 0..10");
   for (int v : c.ipiine)
-    if (v < 1 || v > npiirc) bad_file("record 11: inelastic map outside 1..6");
+    if (v < 1 || v > npiirc) bad_file(11, "INELASTIC MAP OUTSIDE 1..6");
   for (int v : c.kptojs)
-    if (v < 0 || v > 5) bad_file("record 11: short index outside 0..5");
+    if (v < 0 || v > 5) bad_file(11, "SHORT INDEX OUTSIDE 0..5");
   {
     std::vector<unsigned char> raw;
     check(rt::read_binary_raw(lunrdb, raw), 12);
-    if (raw.size() != 80) bad_file("record 12: not 80 characters");
+    if (raw.size() != 80) bad_file(12, "NOT 80 CHARACTERS");
     for (int i = 1; i <= 10; ++i)
       chpisg.chpire(i) = std::string(reinterpret_cast<const char*>(raw.data()) + 8 * (i - 1), 8);
   }
@@ -193,8 +224,7 @@ void pisgrd() {
                 "(' *** Meson-nucleon data file: ',I11,' antikaon energies, table EKBTAB "
                 "holds ',I3,' ***')",
                 nek, mkbetb);
-    rt::close_unit(lunrdb);
-    flabrt("PISGRD", "NEKBTB OUTSIDE EKBTAB");
+    bad_file(13, "NUMBER OF ANTIKAON ENERGIES OUTSIDE 0.." + std::to_string(mkbetb));
   }
   rt::FArray<int, rt::Dim{1, 6}, rt::Dim{1, 2}, rt::Dim{1, 2}> lcx{};
   read_exact(14, kb.kbnout, kb.ipkbar);
@@ -203,6 +233,9 @@ void pisgrd() {
   rt::FArray<double, rt::Dim{1, 133}> row{};
   for (int ie = 1; ie <= nek; ++ie) {
     read_exact(15 + ie, row);
+    // The energy, then the real and imaginary parts of the partial-wave amplitudes.
+    check_values(15 + ie, std::span<const double>(&row(1), 1), 1e-30, kPmax, "ANTIKAON ENERGY");
+    check_values(15 + ie, std::span<const double>(&row(2), 132), -100, 100, "AMPLITUDE");
     kb.ekbtab(ie) = row(1);
     int k = 2;
     for (int in = 1; in <= 3; ++in)
@@ -215,9 +248,22 @@ void pisgrd() {
   }
   kb.nekbtb = nek;
   read_exact(16 + nek, kx.xskpnc, kx.xskmnc, kx.xsklnc);
+  check_values(16 + nek, kx.xskpnc, 0, kSigmaMax, "KAON-NUCLEON CROSS SECTION");
+  check_values(16 + nek, kx.xskmnc, 0, kSigmaMax, "KAON-NUCLEON CROSS SECTION");
+  check_values(16 + nek, kx.xsklnc, 0, kSigmaMax, "KAON-NUCLEON CROSS SECTION");
   read_exact(17 + nek, kx.pkpmnc, kx.pklonc, kx.pkpmax, kx.pkloax);
+  check_values(17 + nek, kx.pkpmnc, 0, kPmax, "KAON MOMENTUM");
+  check_values(17 + nek, kx.pklonc, 0, kPmax, "KAON MOMENTUM");
+  check_values(17 + nek, kx.pkpmax, 0, kPmax, "KAON MOMENTUM");
+  check_values(17 + nek, kx.pkloax, 0, kPmax, "KAON MOMENTUM");
   read_exact(18 + nek, kx.xskpla, kx.xskmia, kx.xskloa);
+  check_values(18 + nek, kx.xskpla, 0, kSigmaMax, "KAON-NUCLEUS CROSS SECTION");
+  check_values(18 + nek, kx.xskmia, 0, kSigmaMax, "KAON-NUCLEUS CROSS SECTION");
+  check_values(18 + nek, kx.xskloa, 0, kSigmaMax, "KAON-NUCLEUS CROSS SECTION");
   read_exact(19 + nek, kx.akaxsc, kx.a23kxs);
+  // Mass numbers of the reference nuclei and their 2/3 powers.
+  check_values(19 + nek, kx.akaxsc, 0, 300, "MASS NUMBER");
+  check_values(19 + nek, kx.a23kxs, 0, 300, "MASS NUMBER TO THE POWER 2/3");
   rt::close_unit(lunrdb);
 }
 

@@ -8,8 +8,10 @@
 namespace voran {
 
 double wrea8(float rea4) {
-  if (rea4 == 0) return 0;
   const double x = rea4;
+  // A non-finite value is handed back unchanged (the readers refuse it before converting).
+  if (!std::isfinite(x)) return x;
+  if (x == 0) return 0;
   const double ax = std::abs(x);
   const int p = (ax < 1 ? 1 : 0) - static_cast<int>(std::log10(ax)) + 5;
   // Scaling by an exact power of ten in either direction (10^p with p < 0 is not exact).

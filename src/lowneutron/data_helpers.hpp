@@ -4,7 +4,8 @@
 namespace voran {
 
 // A single-precision value widened to double precision rounded to six significant digits (so
-// that the decimal value written to the file comes back exactly); 0 stays 0.
+// that the decimal value written to the file comes back exactly); 0 stays 0, and a value that
+// is not finite comes back unchanged without a floating-point exception.
 double wrea8(float rea4);
 // Interpolates at ekeneu in the single-precision table exmatr(nxbin, nebin) whose first row
 // holds the nebin increasing energies and rows 2..nxbin the values, with interpolation law

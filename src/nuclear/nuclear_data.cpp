@@ -10,6 +10,7 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/isotope_tables.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
@@ -46,34 +47,43 @@ bool lfirst = true;
 // Stops the run for a record that cannot be read as the layout says, naming the file and the
 // record.
 [[noreturn]] void bad_record(std::string_view label, std::string_view what) {
-  for (const int lu : {lunout, lunerr})
-    rt::write(lu, "(' *** Nuclear data file ',A,', record ',A,': ',A,' ***')", kFile, label, what);
-  std::string reason = "STOP:NCDTRD-";
-  reason += label;
-  flabrt("NCDTRD", reason);
+  data_file_fault("NCDTRD", kFile, label, what);
 }
 
 [[noreturn]] void read_failure(std::string_view label, int ios) {
-  if (ios == rt::kIoEnd) bad_record(label, "end of file before the record");
+  if (ios == rt::kIoEnd) bad_record(label, "END OF FILE (TRUNCATED FILE)");
   if (ios == rt::kIoRecordShort || ios == rt::kIoRecordLength)
-    bad_record(label, "record size differs from the layout");
-  if (ios == rt::kIoCorruptRecord) bad_record(label, "length markers disagree or record cut off");
-  bad_record(label, "read error");
+    bad_record(label, "RECORD SIZE DIFFERS FROM THE LAYOUT");
+  if (ios == rt::kIoCorruptRecord) bad_record(label, "LENGTH MARKERS DISAGREE OR RECORD CUT OFF");
+  bad_record(label, "READ ERROR");
 }
 
-// One record whose size is fixed by its items.
+// One record whose size is fixed by its items; its real values must be finite.
 template <typename... A>
 void rec(std::string_view label, A&... a) {
-  const int ios = rt::read_binary_exact(lunnuc, rt::IoList(a...).items());
+  const rt::IoList list(a...);
+  const int ios = rt::read_binary_exact(lunnuc, list.items());
   if (ios != rt::kIoOk) read_failure(label, ios);
+  check_data_items("NCDTRD", kFile, label, list.items());
 }
 
-// One record of n 4-byte words into the pool words first+1 .. first+n.
+// One record of n 4-byte words into the pool words first+1 .. first+n; real words must be
+// finite.
 void rec_pool(std::string_view label, long first, long n, rt::IoItem::Kind kind) {
   const rt::IoItem item{kind, blnkcm.words(first + 1, n), static_cast<std::int32_t>(n), 0};
   const int ios = rt::read_binary_exact(lunnuc, std::span<const rt::IoItem>(&item, 1));
   if (ios != rt::kIoOk) read_failure(label, ios);
+  check_data_items("NCDTRD", kFile, label, std::span<const rt::IoItem>(&item, 1));
 }
+
+// Every value of an array of a record within [lo, hi].
+template <typename A>
+void check_range(std::string_view label, const A& a, double lo, double hi, const char* what) {
+  check_data_array("NCDTRD", kFile, label, a, lo, hi, what);
+}
+
+// Mass excesses (MeV) and half-lives (s; stable nuclides carry 1e30 or more).
+constexpr double kExcessMax = 1000, kHalfLifeMax = 1e40;
 
 // A header text: nstrng, the text, and `extra` 4-byte integers.
 std::string rec_text(std::string_view label, int* extra, int nextra) {
@@ -235,7 +245,9 @@ void read_levels() {
   const long w = section_size("R50");
   int mexmxb = 0;
   rec("R51", mexmxb);
-  if (mexmxb != nexmxb) flabrt("NCDTRD", "STOP-INCONS-NEXMXB-VALUE");
+  if (mexmxb != nexmxb)
+    bad_record("R51",
+               "LEVEL TABLE SIZE NOT " + std::to_string(nexmxb) + " (STOP-INCONS-NEXMXB-VALUE)");
   rec("R52", isotop.nexlev);
   rec("R53", isotop.nmxclv);
   rec("R54", isotop.nmxslv);
@@ -247,7 +259,8 @@ void read_levels() {
       if (p < 0) continue;
       const long n = isotop.nexlev(a, k);
       check(n >= 0 && n <= w, "R52", "level count outside the level section");
-      if (p + 2 * level_words(n) > w) flabrt("RIPLRE", "IADDR2 > KLVLST");
+      if (p + 2 * level_words(n) > w)
+        bad_record("R55", "LEVEL BLOCK BEYOND THE LEVEL SECTION (IADDR2 > KLVLST)");
     }
   }
   const long base = allocate(kLevels, w, addrcm.klvbgn, addrcm.klvlst);
@@ -413,6 +426,9 @@ void read_file() {
     for (int q = t.isqndx(1, z); q <= t.isqndx(2, z); ++q)
       check(t.isqmnm(q) >= 1 && t.isqmnm(q) <= namsmx, "R8", "mass number outside 1..330");
   }
+  // Abundances a little above 1 (rounding of the evaluation) are clipped; twice the whole
+  // element cannot be one.
+  check_range("R10", t.abuiso, 0, 2, "NATURAL ABUNDANCE");
   for (double& w : t.abuiso) w = std::min(w, 1.0);
 
   // Pairing and shell terms, the grid and its mass tables.
@@ -427,6 +443,7 @@ void read_file() {
   check_grid_range(t.inwexp, "R17");
   check_grid_range(t.inwadm, "R18");
   rec("R19", t.waps);
+  check_range("R19", t.waps, -kExcessMax, kExcessMax, "MASS EXCESS");
   rec("R20", t.tfexms);
   rec("R21", t.shllms);
   rec("R22", t.shllmn);
@@ -539,14 +556,19 @@ void read_file() {
           "cumulative isomer count decreasing or beyond 593");
   rec("R93", t.izwism);
   rec("R94", t.wapism);
+  check_range("R94", t.wapism, -kExcessMax, kExcessMax, "MASS EXCESS");
   rec("R95", t.jspism);
   rec("R96", t.jptism);
   rec("R97", cmshpr.aprime);
   rec("R98", t.t12nuc);
+  check_range("R98", t.t12nuc, 0, kHalfLifeMax, "HALF-LIFE");
   rec("R99", t.brdecy);
+  check_range("R99", t.brdecy, 0, 1, "DECAY BRANCHING");
   rec("R100", t.idcnuc);
   rec("R101", t.t12ism);
+  check_range("R101", t.t12ism, 0, kHalfLifeMax, "HALF-LIFE");
   rec("R102", t.brdism);
+  check_range("R102", t.brdism, 0, 1, "DECAY BRANCHING");
   rec("R103", t.idcism);
   rec("R104", t.idcydz);
   rec("R105", t.idcyda);
@@ -571,7 +593,7 @@ void ncdtrd() {
   lfirst = false;
   rt::close_unit(lunnuc);
   int ierr = 0;
-  oauxfi(kFile, lunnuc, "UNFORMATTED", ierr);
+  oauxfi(kFile, lunnuc, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) {
     rt::write(lunerr, "(' *** Nuclear data file ',A,' not found ***')", kFile);
     flabrt("NCDTRD", "STOP:NCDTRD-NO-NUCLEAR.BIN");

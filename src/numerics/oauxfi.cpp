@@ -47,6 +47,8 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
     how.access = rt::Access::Append;
   else
     how.access = rt::Access::Sequential;
+  // "READONLY": an existing file opened for reading only (the data files of the installation).
+  how.readonly = how.status == rt::Status::Old && has(chstts, "READONLY", "readonly");
 
   if (file.size() > 132) file = file.substr(0, 132);
   const std::string_view name = file.substr(0, static_cast<std::size_t>(lnnbln(file)));

@@ -268,8 +268,11 @@ Kstep kaskad_inelastic() {
 
   const double px = trackr.cxtrpl, py = trackr.cytrpl, pz = trackr.cztrpl;
   const bool muon = s.ij == 10 || s.ij == 11;
+  // eventx splits the particle's own weight between the surviving projectile and the products
+  // with the biasing factor; the products' share is the event's scoring weight w. Handing it
+  // w instead would apply the factor twice and lose (1 - b) of the projectile's energy.
   if (s.lmumcp) {
-    eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, -s.matmuc, s.biaine);
+    eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, s.wee, -s.matmuc, s.biaine);
     s.lmumcp = false;
   } else if (leldsc) {
     bool lrejec = false;
@@ -293,7 +296,7 @@ Kstep kaskad_inelastic() {
       phncev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, mat);
       s.lnwphn = false;
     } else {
-      eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, mat, s.biaine);
+      eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, s.wee, mat, s.biaine);
     }
   } else {
     // Target element of the compound, weighted by its inelastic cross section (biased where
@@ -314,7 +317,7 @@ Kstep kaskad_inelastic() {
       phnvev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, mc, cc.element_sigma(c),
              s.biaine);
     } else {
-      eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, mc, s.biaine);
+      eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, s.wee, mc, s.biaine);
     }
   }
   evtflg.linevt = !evtflg.leldis;

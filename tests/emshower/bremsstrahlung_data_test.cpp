@@ -297,13 +297,30 @@ TEST_F(BremsData, DefectiveFilesStop) {
       {"made for the other electron tables", [](RecordFile& f) { f.set<int>(1, 0, 0); }, "LBRSLF"},
       {"made without positron tables", [](RecordFile& f) { f.set<int>(1, 1, 0); }, "LPORED"},
       {"element 26 twice, 27 missing", [](RecordFile& f) { f.set<int>(element_record(27), 1, 26); },
-       " *** Not all element data on (bremms) file ***"},
+       "DATA FILE brems_fin.bin RECORD 302: NOT ALL 100 ELEMENTS IN THE FILE"},
       {"ends after element 50", [](RecordFile& f) { f.write("brems_fin.bin", element_record(51)); },
-       " *** Not all element data on (bremms) file ***"},
+       "DATA FILE brems_fin.bin RECORD 153: END OF FILE (TRUNCATED FILE)"},
       {"positron table cut short", [](RecordFile& f) { f.rec(element_record(3) + 2).resize(400); },
-       " *** End of (bremss) file or read error on unit 1 ***"},
+       "DATA FILE brems_fin.bin RECORD 11: RECORD CUT OFF, OF THE WRONG LENGTH OR UNREADABLE "
+       "(DAMAGED FILE)"},
       {"element 0", [](RecordFile& f) { f.set<int>(element_record(5), 1, 0); },
-       "ELEMENT NUMBER OUT OF RANGE 0"},
+       "DATA FILE brems_fin.bin RECORD 15: ELEMENT NUMBER IS 0, OUTSIDE [1, 100]"},
+      // Values that cannot be physical, found before any value is converted.
+      {"NaN in the electron table of element 2",
+       [](RecordFile& f) { f.set<float>(element_record(2) + 1, 30, std::nanf("")); },
+       "DATA FILE brems_fin.bin RECORD 7: REDUCED CROSS SECTION VALUE 31 OF 2380 IS NaN"},
+      {"negative cross section in the positron table of element 100",
+       [](RecordFile& f) { f.set<float>(element_record(100) + 2, 0, -0.5f); },
+       "DATA FILE brems_fin.bin RECORD 302: REDUCED CROSS SECTION VALUE 1 OF 2380 IS -0.5, "
+       "OUTSIDE [0, 10000]"},
+      {"infinite cross section",
+       [](RecordFile& f) { f.set<float>(element_record(9) + 1, 7, HUGE_VALF); },
+       "DATA FILE brems_fin.bin RECORD 28: REDUCED CROSS SECTION VALUE 8 OF 2380 IS +INFINITY"},
+      {"photon energies not increasing", [](RecordFile& f) { f.set<float>(2, 5, 0.1f); },
+       "DATA FILE brems_fin.bin RECORD 2: REDUCED PHOTON ENERGIES NOT INCREASING AT VALUE 6"},
+      {"photon energy above the electron's", [](RecordFile& f) { f.set<float>(2, 16, 1.5f); },
+       "DATA FILE brems_fin.bin RECORD 2: REDUCED PHOTON ENERGY VALUE 17 OF 17 IS 1.5, "
+       "OUTSIDE [0, 1]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

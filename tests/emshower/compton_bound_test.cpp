@@ -194,14 +194,28 @@ TEST_F(ComptonProfiles, ReaderStops) {
     const char* who = "CMPDIN";
   };
   const Case cases[] = {
-      {"2 1\n1\n1 0.5 0.1 0 0 0 0 0 0\n", "TOTEL != IZ", 0},
+      {"2 1\n1\n1 0.5 0.1 0 0 0 0 0 0\n",
+       "DATA FILE cmpdop.dat RECORD 2: ELECTRONS OF THE SHELLS DO NOT ADD UP TO Z = 2 (TOTEL != "
+       "IZ)",
+       0},
       {"5 2\n3 2\n1 0.5 0.1 0 0 0 0 0 0\n1 0.5 0.1 0 0 0 0 0 0\n", "CUMKSH > CUMNUM", 0},
       {"5 2\n2 3\n1 0.5 0.1 0 0 0 0 0 0\n1 0.5 0.1 0 0 0 0 0 0\n", "CUMKSH != IZ", 0.4},
-      {"1 1\n1\n0.9 0.5 0.1 0 0 0 0 0 0\n", "CSTNOR != 1", 0, "CMPDPI"},
+      {"1 1\n1\n0.9 0.5 0.1 0 0 0 0 0 0\n",
+       "DATA FILE cmpdop.dat RECORD 3: FIT WEIGHTS DO NOT ADD UP TO 1", 0},
       {"1 1\n1\n0 0 0 0 0 0 0 0 0\n", "INVALID SHELL/Z COEFFS", 0, "CMPDPI"},
-      {"103 1\n1\n", "IZ OR SHELL_NUMBER OUT OF RANGE", 0},
-      {"1 29\n", "IZ OR SHELL_NUMBER OUT OF RANGE", 0},
-      {"1 1\n1\n1 0.5 x\n", "UNREADABLE DATA FILE", 0},
+      {"103 1\n1\n", "DATA FILE cmpdop.dat RECORD 1: ELEMENT NUMBER IS 103, OUTSIDE [1, 102]", 0},
+      {"1 29\n", "DATA FILE cmpdop.dat RECORD 1: SHELL COUNT IS 29, OUTSIDE [1, 28]", 0},
+      {"1 1\n1\n1 0.5 x\n", "DATA FILE cmpdop.dat RECORD 3: UNREADABLE LINE", 0},
+      // Damaged or cut files and values that cannot be physical.
+      {"1\n", "DATA FILE cmpdop.dat RECORD 1: NO ELEMENT NUMBER AND SHELL COUNT", 0},
+      {"1 1\n1\n1 0.5", "DATA FILE cmpdop.dat RECORD 3: END OF FILE (TRUNCATED FILE)", 0},
+      {"2 2\n1 -1\n",
+       "DATA FILE cmpdop.dat RECORD 2: ELECTRONS OF A SHELL VALUE 2 OF 2 IS -1, OUTSIDE [0, 2]", 0},
+      {"1 1\n1\nnan 0.5 0.1 0 0 0 0 0 0\n", "DATA FILE cmpdop.dat RECORD 3: FIT WEIGHT IS NaN", 0},
+      {"1 1\n1\n1 0.5 -0.1 0 0 0 0 0 0\n",
+       "DATA FILE cmpdop.dat RECORD 3: FIT WIDTH IS -0.1, OUTSIDE [0, 10000]", 0},
+      {"2 1\n2\n0.5 0.5 0.1 0.5 Infinity 1 0 0 0\n",
+       "DATA FILE cmpdop.dat RECORD 3: FIT CENTRE IS +INFINITY", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -323,7 +337,7 @@ TEST_F(ComptonProfiles, MediumElementWithoutProfilesStops) {
   cmdpcm.numshl(1) = 1;
   EXPECT_TRUE(test::run([] { cmpdck(3); }).stopped);
   const std::string listing = test::drain(iounit::lunout);
-  EXPECT_NE(listing.find("element Z =  26,"), std::string::npos);
+  EXPECT_NE(listing.find("element Z =  26 in cmpdop.dat,"), std::string::npos);
   EXPECT_NE(listing.find(aborted("CMPDIN", "ELEMENT WITHOUT COMPTON PROFILES")), std::string::npos);
   cmdpcm.numshl(26) = 10;
   EXPECT_FALSE(test::run([] { cmpdck(3); }).stopped);

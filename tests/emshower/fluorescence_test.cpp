@@ -93,11 +93,22 @@ TEST_F(Fluorescence, DefectiveFilesStop) {
   };
   const Case cases[] = {
       {"26 subshells for Z = 100", [](RecordFile& f) { f.set<int>(14, 300, 1611); }, 0,
-       test::abort_lines("FLUOIN", "ISASH!=KNSHLL")},
+       test::abort_lines("FLUOIN", "DATA FILE fluodt.dat RECORD 14: SUBSHELL COUNT OF Z = 100 "
+                                   "DIFFERS FROM THE GROUND-STATE OCCUPATIONS (ISASH!=KNSHLL)")},
       {"end of file before record 12", [](RecordFile&) {}, 12,
-       " *** Fluorescence data file fluodt.dat, record 12: end of file before the record ***"},
+       test::abort_lines("FLUOIN", "DATA FILE fluodt.dat RECORD 12: END OF FILE (TRUNCATED FILE)")},
       {"record 4 one value short", [](RecordFile& f) { f.rec(4).resize(f.rec(4).size() - 8); }, 0,
-       " *** Fluorescence data file fluodt.dat, record  4: record size differs from the layout"},
+       "DATA FILE fluodt.dat RECORD 4: RECORD SIZE DIFFERS FROM THE LAYOUT"},
+      // Values that cannot be physical.
+      {"NaN K fluorescence yield", [](RecordFile& f) { f.set<double>(10, 25, std::nan("")); }, 0,
+       "DATA FILE fluodt.dat RECORD 10: K FLUORESCENCE YIELD VALUE 26 OF 100 IS NaN"},
+      {"K-line branching 1.5", [](RecordFile& f) { f.set<double>(9, 200, 1.5); }, 0,
+       "DATA FILE fluodt.dat RECORD 9: K-LINE BRANCHING VALUE 201 OF 800 IS "},
+      {"infinite edge charge",
+       [](RecordFile& f) { f.set<double>(4, 7, -std::numeric_limits<double>::infinity()); }, 0,
+       "DATA FILE fluodt.dat RECORD 4: EDGE CHARGE VALUE 8 OF 1612 IS -INFINITY"},
+      {"edge counter decreasing", [](RecordFile& f) { f.set<int>(14, 3 * 40, 0); }, 0,
+       "DATA FILE fluodt.dat RECORD 14: CUMULATIVE EDGE COUNTER 1 DECREASING AT Z = 40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -351,6 +351,12 @@ TEST_F(FormFactors, ChecksWithoutTheRunDriver) {
   }
 }
 
+// Overwrites the bytes at `at` of record n with v.
+template <typename T>
+void set_bytes(RecordFile& f, int n, std::size_t at, T v) {
+  std::memcpy(f.rec(n).data() + at, &v, sizeof v);
+}
+
 TEST_F(FormFactors, DefectiveFilesStop) {
   // Records of element 1: 1 Z, 2-3 form factor, 4-5 S(x), 6-7 zero table.
   struct Case {
@@ -364,9 +370,11 @@ TEST_F(FormFactors, DefectiveFilesStop) {
          const double w = 1.0 * (1 + 3e-6);
          std::memcpy(f.rec(3).data() + 16, &w, 8);
        },
-       test::abort_lines("RDATFF", "NO INI.CONST.RANGE")},
+       test::abort_lines("RDATFF", "DATA FILE cohff.bin RECORD 3: ELEMENT 1: FORM FACTOR WITHOUT "
+                                   "ITS INITIAL CONSTANT RANGE (NO INI.CONST.RANGE)")},
       {"first range of law 3", [](RecordFile& f) { f.set<int>(2, 4, 3); },
-       test::abort_lines("RDATFF", "NO INI.CONST.LAW")},
+       test::abort_lines("RDATFF", "DATA FILE cohff.bin RECORD 3: ELEMENT 1: INITIAL RANGE OF "
+                                   "THE FORM FACTOR NOT CONSTANT (NO INI.CONST.LAW)")},
       {"three ranges",
        [](RecordFile& f) {
          auto& h = f.rec(2);
@@ -378,11 +386,27 @@ TEST_F(FormFactors, DefectiveFilesStop) {
            h.insert(h.end(), b, b + 4);
          }
        },
-       test::abort_lines("RDATFF", "NRFF>2")},
+       test::abort_lines("RDATFF", "DATA FILE cohff.bin RECORD 3: ELEMENT 1: FORM FACTOR OF "
+                                   "MORE THAN 2 RANGES (NRFF>2)")},
       {"element out of order", [](RecordFile& f) { f.set<int>(8, 0, 3); },
-       test::abort_lines("RDATFF", "JZ!=IZ")},
+       test::abort_lines("RDATFF", "DATA FILE cohff.bin RECORD 8: ELEMENT 2: ELEMENT NUMBER 3 "
+                                   "IN ITS PLACE (JZ!=IZ)")},
       {"too many points", [](RecordFile& f) { f.set<int>(2, 1, 701); },
-       test::abort_lines("RDATFF", "COHFF.BIN ELEMENT 1")},
+       test::abort_lines("RDATFF", "DATA FILE cohff.bin RECORD 2: ELEMENT 1: POINT COUNT "
+                                   "OUTSIDE 1..700")},
+      // Values that cannot be physical: F of hydrogen at point 5 (bytes 52..59 of record 3)
+      // not a number or above Z; a momentum transfer (point 3) negative or going back.
+      {"NaN form factor", [](RecordFile& f) { set_bytes(f, 3, 52, std::nan("")); },
+       "DATA FILE cohff.bin RECORD 3: ELEMENT 1: POINT 5: TABULATED FUNCTION IS NaN"},
+      {"form factor 2 for hydrogen", [](RecordFile& f) { set_bytes(f, 3, 52, 2.0); },
+       "DATA FILE cohff.bin RECORD 3: ELEMENT 1: POINT 5: TABULATED FUNCTION IS "},
+      {"negative momentum transfer", [](RecordFile& f) { set_bytes(f, 3, 24, -1.0f); },
+       "DATA FILE cohff.bin RECORD 3: ELEMENT 1: POINT 3: MOMENTUM TRANSFER IS "},
+      {"momentum transfers going back", [](RecordFile& f) { set_bytes(f, 5, 24, 0.0f); },
+       "DATA FILE cohff.bin RECORD 5: ELEMENT 1: MOMENTUM TRANSFERS DECREASING AT POINT 3"},
+      {"scattering function cut short",
+       [](RecordFile& f) { f.rec(5).resize(f.rec(5).size() - 12); },
+       "DATA FILE cohff.bin RECORD 5: ELEMENT 1: POINT RECORD OF WRONG SIZE"},
   };
   const Addrcm start = addrcm;
   for (const Case& c : cases) {

@@ -238,13 +238,34 @@ TEST_F(PhotonXsect, DefectiveFilesStop) {
   // Records of element 1: 1 Z, 2-13 reactions, 14 subshell count, 15 pairs, 16-17 K shell.
   const Case cases[] = {
       {"edge differing by 1e-14", [](RecordFile&) { fluoxr.ziedge(1) *= 1 + 5e-15; },
-       test::abort_lines("RDGMXS", "ECURR != EPOINT(1)")},
-      {"table far from its edge", [](RecordFile& f) { f.set<float>(17, 0, 14.0f); },
-       test::abort_lines("RDGMXS", "XPOINT!=EEDGXS")},
+       test::abort_lines("RDGMXS",
+                         "DATA FILE gxsect.bin RECORD 17: ELEMENT 1: SUBSHELL EDGE "
+                         "ENERGY DIFFERS FROM THE FLUORESCENCE DATA (ECURR != EPOINT(1))")},
+      {"table far from its edge", [](RecordFile& f) { f.set<float>(17, 0, 13.0f); },
+       test::abort_lines("RDGMXS", "DATA FILE gxsect.bin RECORD 17: ELEMENT 1: SUBSHELL TABLE "
+                                   "DOES NOT START AT ITS EDGE ENERGY (XPOINT!=EEDGXS)")},
       {"element out of order", [](RecordFile& f) { f.set<int>(1, 0, 2); },
-       test::abort_lines("RDGMXS", "JZ!=IZ")},
+       test::abort_lines("RDGMXS",
+                         "DATA FILE gxsect.bin RECORD 1: ELEMENT 1: ELEMENT NUMBER 2 IN ITS PLACE "
+                         "(JZ!=IZ)")},
       {"unexpected MT", [](RecordFile& f) { f.set<int>(2, 0, 503); },
-       test::abort_lines("RDGMXS", "UNEXPECTED MT")},
+       test::abort_lines("RDGMXS",
+                         "DATA FILE gxsect.bin RECORD 2: ELEMENT 1: UNEXPECTED REACTION NUMBER 503 "
+                         "(UNEXPECTED MT)")},
+      {"points cut short", [](RecordFile& f) { f.rec(3).resize(f.rec(3).size() - 8); },
+       "DATA FILE gxsect.bin RECORD 3: ELEMENT 1: RECORD SHORTER THAN ITS COUNTS"},
+      // Values that cannot be physical, found before any value is converted.
+      {"NaN cross section", [](RecordFile& f) { f.set<float>(3, 3, std::nanf("")); },
+       "DATA FILE gxsect.bin RECORD 3: CROSS SECTION VALUE 2 OF "},
+      {"negative photon energy", [](RecordFile& f) { f.set<float>(5, 0, -1.0f); },
+       "DATA FILE gxsect.bin RECORD 5: PHOTON ENERGY VALUE 1 OF "},
+      {"photon energies going back", [](RecordFile& f) { f.set<float>(5, 4, 1.0f); },
+       "DATA FILE gxsect.bin RECORD 5: ELEMENT 1: PHOTON ENERGIES DECREASING AT POINT 3"},
+      {"subshell cross section 0, whose logarithm is taken",
+       [](RecordFile& f) { f.set<float>(17, 3, 0.0f); },
+       "DATA FILE gxsect.bin RECORD 17: CROSS SECTION VALUE 2 OF "},
+      {"infinite subshell edge", [](RecordFile& f) { f.set<float>(15, 1, HUGE_VALF); },
+       "DATA FILE gxsect.bin RECORD 15: SUBSHELL EDGE ENERGY IS +INFINITY"},
   };
   const Addrcm start = addrcm;
   const Fluoxr loaded = fluoxr;

@@ -233,13 +233,42 @@ TEST_F(HadronNucleon, DamagedPionFilesStop) {
   test::RecordFile g(test::RecordFile::build_file("sigmapi.bin"));
   g.write("sigmapi.bin", 6);
   EXPECT_NE(stop_status([] { pisgrd(); }), 0);
-  EXPECT_NE(slurp("fort.11").find("sigmapi.bin: record 6: end of file"), std::string::npos);
+  EXPECT_NE(slurp("fort.11").find("DATA FILE sigmapi.bin RECORD 6: END OF FILE (TRUNCATED FILE)"),
+            std::string::npos);
   // More antikaon energies than the table holds.
   test::RecordFile h(test::RecordFile::build_file("sigmapi.bin"));
   h.set<int>(13, 0, 201);
   h.write("sigmapi.bin");
   EXPECT_NE(stop_status([] { pisgrd(); }), 0);
   EXPECT_NE(slurp("fort.11").find("table EKBTAB"), std::string::npos);
+  EXPECT_NE(slurp("fort.11").find("DATA FILE sigmapi.bin RECORD 13: NUMBER OF ANTIKAON ENERGIES"),
+            std::string::npos);
+  // Values that cannot be physical stop the run naming the record, the quantity and the value,
+  // on the listing and on the error unit.
+  struct Case {
+    int record;
+    std::size_t index;
+    double value;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {5, 100, std::nan(""),
+       "DATA FILE sigmapi.bin RECORD 5: DIFFERENTIAL CROSS SECTION VALUE 101 OF 14280 IS NaN"},
+      {9, 3, 1.5, "DATA FILE sigmapi.bin RECORD 9: BRANCHING VALUE 4 OF 10 IS 1.5, OUTSIDE [0, 1]"},
+      {2, 10, -0.02, "DATA FILE sigmapi.bin RECORD 2: GRID STEP VALUE 1 OF 3 IS -0.02, OUTSIDE"},
+      {6, 0, -HUGE_VAL,
+       "DATA FILE sigmapi.bin RECORD 6: INELASTIC CROSS SECTION VALUE 1 OF 330 IS "
+       "-INFINITY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listed);
+    test::RecordFile k(test::RecordFile::build_file("sigmapi.bin"));
+    k.set<double>(c.record, c.index, c.value);
+    k.write("sigmapi.bin");
+    EXPECT_NE(stop_status([] { pisgrd(); }), 0);
+    EXPECT_NE(slurp("fort.11").find(c.listed), std::string::npos);
+    EXPECT_NE(slurp("fort.15").find(c.listed), std::string::npos);
+  }
 }
 
 TEST_F(HadronNucleon, ElasticFileHeaderIsCheckedRelatively) {
@@ -269,7 +298,33 @@ TEST_F(HadronNucleon, ElasticFileHeaderIsCheckedRelatively) {
   // A short file: a line naming the file.
   g.write("elasct.bin", 5);
   EXPECT_NE(stop_status([] { elsgrd(); }), 0);
-  EXPECT_NE(slurp("fort.11").find("elasct.bin: record 5: end of file"), std::string::npos);
+  EXPECT_NE(slurp("fort.11").find("DATA FILE elasct.bin RECORD 5: END OF FILE (TRUNCATED FILE)"),
+            std::string::npos);
+  // Values that are not finite, in the model's tables or in the break-point tables that no
+  // model reads yet.
+  struct Case {
+    int record;
+    std::size_t index;
+    double value;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {2, 5, std::nan(""), "DATA FILE elasct.bin RECORD 2: MODEL PARAMETER VALUE 6 OF 64 IS NaN"},
+      {14, 0, std::nan(""),
+       "DATA FILE elasct.bin RECORD 14: BREAK-POINT TABLE VALUE 1 OF 68276 IS NaN"},
+      {20, 675, HUGE_VAL,
+       "DATA FILE elasct.bin RECORD 20: BREAK-POINT TABLE VALUE 676 OF 676 IS "
+       "+INFINITY"},
+      {13, 0, std::nan(""), "DATA FILE elasct.bin RECORD 13: EXTREME PROBABILITY IS NaN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listed);
+    test::RecordFile k(test::RecordFile::build_file("elasct.bin"));
+    k.set<double>(c.record, c.index, c.value);
+    k.write("elasct.bin");
+    EXPECT_NE(stop_status([] { elsgrd(); }), 0);
+    EXPECT_NE(slurp("fort.11").find(c.listed), std::string::npos);
+  }
 }
 
 // ---- Angles ---------------------------------------------------------------------------------

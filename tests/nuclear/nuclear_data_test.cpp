@@ -155,9 +155,11 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
   };
   const Case cases[] = {
       {"level truncation 49", [](NuclearFile& f) { f.set<int>("R51", 0, 49); }, "", "",
-       test::abort_lines("NCDTRD", "STOP-INCONS-NEXMXB-VALUE")},
+       test::abort_lines("NCDTRD", "DATA FILE nuclear.bin RECORD R51: LEVEL TABLE SIZE NOT 50 "
+                                   "(STOP-INCONS-NEXMXB-VALUE)")},
       {"level truncation 51", [](NuclearFile& f) { f.set<int>("R51", 0, 51); }, "", "",
-       test::abort_lines("NCDTRD", "STOP-INCONS-NEXMXB-VALUE")},
+       test::abort_lines("NCDTRD", "DATA FILE nuclear.bin RECORD R51: LEVEL TABLE SIZE NOT 50 "
+                                   "(STOP-INCONS-NEXMXB-VALUE)")},
       {"geometry constant 0.1 off by 3e-15 relative",
        [](NuclearFile& f) { f.set<double>("R26", 0, 0.1 * (1 + 3e-15)); }, "", "",
        "  *** Inconsistent Nuclear Geometry data on file ***\n"},
@@ -169,19 +171,19 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
        "  *** Inconsistent Fermi BreakUp data in the Nuclear Data file ***\n" +
            test::abort_lines("NCDTRD", "STOP:NCDTRD-INCONS-FERMI-BREAKUP-DATA")},
       {"early end of file", [](NuclearFile&) {}, "R31", "",
-       " *** Nuclear data file nuclear.bin, record R31: end of file before the record ***"},
+       "DATA FILE nuclear.bin RECORD R31: END OF FILE (TRUNCATED FILE) Run stopped!"},
       {"markers disagree", [](NuclearFile&) {}, "", "R10",
-       " *** Nuclear data file nuclear.bin, record R10: length markers disagree"},
+       "DATA FILE nuclear.bin RECORD R10: LENGTH MARKERS DISAGREE"},
       {"record one word short",
        [](NuclearFile& f) { f.rec("R16").bytes.resize(f.rec("R16").bytes.size() - 4); }, "", "",
-       " *** Nuclear data file nuclear.bin, record R16: record size differs from the layout ***"},
+       "DATA FILE nuclear.bin RECORD R16: RECORD SIZE DIFFERS FROM THE LAYOUT Run stopped!"},
       {"record one word long",
        [](NuclearFile& f) { f.rec("R97").bytes.resize(f.rec("R97").bytes.size() + 4); }, "", "",
-       " *** Nuclear data file nuclear.bin, record R97: record size differs from the layout ***"},
+       "DATA FILE nuclear.bin RECORD R97: RECORD SIZE DIFFERS FROM THE LAYOUT Run stopped!"},
       {"natural isotope range beyond the list", [](NuclearFile& f) { f.set<int>("R4", 1, 305); },
-       "", "", "record R4: isotope index range outside its list"},
+       "", "", "RECORD R4: isotope index range outside its list"},
       {"header text longer than 80", [](NuclearFile& f) { f.set<int>("R1", 0, 81); }, "", "",
-       "record R1: text length outside 0..80"},
+       "RECORD R1: text length outside 0..80"},
       {"conversion-electron pointer beyond its section",
        [](NuclearFile& f) {
          f.set<int>("R56", 0, 8);
@@ -189,17 +191,37 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
          f.set<int>("R57", NuclearFile::cell(56, 4), 1);
          f.set<int>("R58", NuclearFile::cell(56, 4), 8);
        },
-       "", "", "record R58: pointer outside its section"},
+       "", "", "RECORD R58: pointer outside its section"},
       {"level block beyond the level section",
        [](NuclearFile& f) {
          f.add_levels(12, 3, 5);
          f.set<int>("R50", 0, 39);
        },
-       "", "", test::abort_lines("RIPLRE", "IADDR2 > KLVLST")},
+       "", "",
+       test::abort_lines("NCDTRD",
+                         "DATA FILE nuclear.bin RECORD R55: LEVEL BLOCK BEYOND THE LEVEL SECTION "
+                         "(IADDR2 > KLVLST)")},
       {"isomer counts decreasing", [](NuclearFile& f) { f.set<int>("R92", 100, -1); }, "", "",
-       "record R92: cumulative isomer count decreasing or beyond 593"},
+       "RECORD R92: cumulative isomer count decreasing or beyond 593"},
       {"decay mode beyond 33", [](NuclearFile& f) { f.set<int>("R100", 0, 34); }, "", "",
-       "record R100: decay-mode code beyond 33"},
+       "RECORD R100: decay-mode code beyond 33"},
+      // Values that cannot be physical: not finite anywhere, or outside their range.
+      {"NaN in the nuclear geometry table",
+       [](NuclearFile& f) { f.set<double>("R27", 3, std::nan("")); }, "", "",
+       "DATA FILE nuclear.bin RECORD R27: VALUE 4 IS NaN"},
+      {"infinite value in the conversion-electron section",
+       [](NuclearFile& f) { f.set<float>("R61", 2, std::numeric_limits<float>::infinity()); }, "",
+       "", "DATA FILE nuclear.bin RECORD R61: VALUE 3 IS INFINITE"},
+      {"NaN abundance", [](NuclearFile& f) { f.set<double>("R10", 0, std::nan("")); }, "", "",
+       "DATA FILE nuclear.bin RECORD R10: VALUE 1 IS NaN"},
+      {"abundance of 2.5", [](NuclearFile& f) { f.set<double>("R10", 1, 2.5); }, "", "",
+       "RECORD R10: NATURAL ABUNDANCE VALUE 2 OF 304 IS 2.5, OUTSIDE [0, 2]"},
+      {"negative half-life", [](NuclearFile& f) { f.set<double>("R98", 7, -2.0); }, "", "",
+       "RECORD R98: HALF-LIFE VALUE 8 OF"},
+      {"decay branching above 1", [](NuclearFile& f) { f.set<double>("R102", 0, 1.25); }, "", "",
+       "RECORD R102: DECAY BRANCHING VALUE 1 OF"},
+      {"mass excess beyond 1 TeV", [](NuclearFile& f) { f.set<double>("R19", 2, -3e6); }, "", "",
+       "RECORD R19: MASS EXCESS VALUE 3 OF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +232,10 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(o.stopped);
     EXPECT_NE(o.status, 0);
-    EXPECT_NE(test::drain(iounit::lunout).find(c.listed), std::string::npos) << c.listed;
+    const std::string listing = test::drain(iounit::lunout);
+    EXPECT_NE(listing.find(c.listed), std::string::npos)
+        << c.listed << "\n"
+        << listing.substr(listing.size() > 600 ? listing.size() - 600 : 0);
     test::drain(iounit::lunerr);
     rt::close_unit(14);
   }

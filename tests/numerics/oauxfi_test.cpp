@@ -62,6 +62,27 @@ TEST_F(Opener, StatusWordsSelectTheMode) {
   EXPECT_EQ(rec, "hello");
 }
 
+// "READONLY" opens an existing file for reading only, also when it could be written (the
+// data files of the installation are never opened for writing); without it an OLD file is
+// opened for reading and writing.
+TEST_F(Opener, ReadOnlyWordOpensForReadingOnly) {
+  spit("inst/table.dat", "t\n");
+  struct Case {
+    const char* how;
+    bool writable;
+  } cases[] = {{"OLD READONLY", false}, {"readonly old", false}, {"OLD", true}};
+  for (const auto& c : cases) {
+    int ierr = -1;
+    oauxfi("table.dat", 44, c.how, ierr);
+    ASSERT_EQ(ierr, 0) << c.how;
+    EXPECT_EQ(rt::unit_writable(44), c.writable) << c.how;
+    std::string rec;
+    EXPECT_EQ(rt::read_record(44, rec), 0) << c.how;
+    EXPECT_EQ(rec, "t");
+    rt::close_unit(44);
+  }
+}
+
 TEST_F(Opener, ExistingFileFoundUnderTheDirectoryPrefixes) {
   spit("run/in_run.dat", "r\n");
   spit("inst/in_inst.dat", "i\n");

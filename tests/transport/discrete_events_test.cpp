@@ -13,6 +13,7 @@
 #include "records/evtflg.hpp"
 #include "records/fheavy.hpp"
 #include "records/flgsco.hpp"
+#include "records/genflg.hpp"
 #include "records/genstk.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mgddcm.hpp"
@@ -212,7 +213,9 @@ TEST_F(DiscreteEvents, InelasticBiasingPlayedAsRoulette) {
 
 // Inelastic biasing applied as a weight: the event is scored with |b| x weight and the value
 // (with its sign) goes to the event routine; materials without the biasing, forced events and
-// captures at rest are never biased.
+// captures at rest are never biased.  The particle's weight is shared once between the event
+// and the surviving projectile: for b > 0 the projectile goes on with (1 - b) x weight and the
+// event books its energy with b x weight, so the energy of the two adds up to the particle's.
 TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
   struct Case {
     const char* name;
@@ -220,18 +223,21 @@ TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
     bool libsnm;
     bool lforin;
     bool lnoibs;
-    double factor; // expected scoring weight / weight
-    double biaine; // expected value after the event routine (a negative factor reads |b|)
+    double factor;   // expected scoring weight / weight
+    double biaine;   // expected value after the event routine (a negative factor reads |b|)
+    double survivor; // weight of the surviving projectile / weight (-1: all of it or none)
   };
   const Case cases[] = {
-      {"weight", 0.2, true, false, false, 0.2, 0.2},
-      {"negative value", -0.2, true, false, false, 0.2, 0.2},
-      {"material without biasing", 0.2, false, false, false, 1.0, 0.0},
-      {"forced interaction", 0.2, true, true, false, 1.0, 0.0},
-      {"capture at rest", 0.2, true, false, true, 1.0, 0.0},
+      {"weight", 0.2, true, false, false, 0.2, 0.2, 0.8},
+      {"negative value", -0.2, true, false, false, 0.2, 0.2, -1},
+      {"material without biasing", 0.2, false, false, false, 1.0, 0.0, 0},
+      {"forced interaction", 0.2, true, true, false, 1.0, 0.0, 0},
+      {"capture at rest", 0.2, true, false, true, 1.0, 0.0, 0},
   };
   flgsco.lclflx = true;
   thrscm.ethstr = 0;
+  const test::Saved<Genflg> saved_genflg{genflg};
+  genflg.levpgn = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kst = KaskadState{};
@@ -245,6 +251,16 @@ TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
     ASSERT_EQ(kaskad_inelastic(), Kstep::after_inelastic);
     EXPECT_DOUBLE_EQ(trackr.wscrng, c.factor * kWee);
     EXPECT_DOUBLE_EQ(kst.biaine, c.biaine);
+    if (c.survivor >= 0) {
+      ASSERT_EQ(genstk.np0, c.survivor > 0 ? 1 : 0);
+      const double kept = c.survivor > 0 ? genstk.wei(1) * genstk.tki(1) : 0.0;
+      if (c.survivor > 0) EXPECT_DOUBLE_EQ(genstk.wei(1), c.survivor * kWee);
+      // The absorbing event generator leaves the kinetic energy as excitation, booked with
+      // the scoring weight.
+      EXPECT_NEAR(kept + genstk.tvcms * trackr.wscrng, kWee * kst.ekin, 1e-12 * kWee * kst.ekin);
+    } else if (genstk.np0 == 1) {
+      EXPECT_DOUBLE_EQ(genstk.wei(1), kWee);
+    }
     EXPECT_FALSE(kst.lforin);
     EXPECT_FALSE(kst.lnoibs);
     const auto coll = test::scoring_calls_of("geocll", 401);

@@ -2,7 +2,7 @@
 # A proton run reads the meson-nucleon and elastic-scattering data files from the build's data
 # directory (VRUPRO unset) and names their paths; the same deck with VRUPRO pointing at a
 # directory whose "elasct.bin" is cut short stops with a line naming the file and a non-zero
-# status.
+# status, on the listing, unit 15 and standard output.
 set -euo pipefail
 work=$1
 exe=$2
@@ -22,6 +22,8 @@ run=$(mktemp -d /tmp/voran_deck_XXXXXX)
 status=0
 (cd "$run" && VRUPRO="$broken" "$exe" < "$deck/deck.inp" > stdout.txt 2> stderr.txt) || status=$?
 [ "$status" -ne 0 ] || { echo "a damaged elasct.bin did not stop the run"; exit 1; }
-grep -q "Elastic scattering data file elasct.bin: record " "$run/fort.11" ||
-  { echo "no line naming the damaged file"; cat "$run/fort.11" | tail -5; exit 1; }
+for out in fort.11 fort.15 stdout.txt; do
+  grep -q "DATA FILE elasct.bin RECORD " "$run/$out" ||
+    { echo "no line naming the damaged file in $out"; tail -5 "$run/$out"; exit 1; }
+done
 rm -rf "$run"

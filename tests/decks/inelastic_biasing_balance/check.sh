@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# 400 MeV protons into 30 cm of water with the proton inelastic length shortened 20 times: each
+# biased interaction hands 5 % of the proton's weight to the event and keeps 95 % on the
+# surviving proton, so the deposits of all regions (black hole included) add up to the beam
+# energy and the summary's balance closes ("missing" is rounding only).  The biasing acts: over
+# 3 inelastic interactions per proton (about 0.4 without it), and the events book their energy
+# as residual excitation.
+set -u
+work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
+exec python3 - "$work/fort.11" "$here" <<'PY'
+import re, sys
+sys.path.insert(0, sys.argv[2])
+from energy_balance import deposits_of_beam
+path = sys.argv[1]
+dep = deposits_of_beam(path, 0.4)
+if not dep.get("WATERS", 0) > 0.1:
+    sys.exit("the water holds too little of the beam: %r" % dep)
+text = open(path, errors="replace").read()
+stars = re.search(r"Total number of inelastic interactions \(stars\): +(\S+)", text)
+if not stars:
+    sys.exit("no count of inelastic interactions in the summary")
+n = float(stars.group(1).replace("D", "E"))
+if not n > 3 * 200:
+    sys.exit("only %g inelastic interactions for 200 biased protons" % n)
+m = re.search(r"^ +(\S+) +\( *[\d.]+%\) +\S+ +\( *[\d.]+%\) GeV residual excitation energy", text, re.M)
+if not m or not float(m.group(1)) > 0:
+    sys.exit("no residual excitation energy booked")
+PY
