@@ -58,6 +58,7 @@ void bersel() {
   int ierr = 0;
   oauxfi(file, lunbrm, "UNFORMATTED OLD", ierr);
   if (ierr != 0) flabrt("BERSEL", "BREMSS FILE NOT FOUND");
+  list_data_file("Bremsstrahlung", lunbrm);
 
   std::array<int, 7> head{};
   read_exact(head.data(), 7);

@@ -105,6 +105,7 @@ void cmpdin(bool lrdflu, int lout) {
     int ierr = 0;
     oauxfi("cmpdop.dat", lunrdb, "OLD", ierr);
     if (ierr > 0) flabrt("CMPDIN", "DATA FILE NOT FOUND");
+    list_data_file("Compton profile", lunrdb);
   } else if (c.lcmfla) {
     return;
   }

@@ -127,6 +127,7 @@ void rdatff() {
   int ierr = 0;
   oauxfi(kFile, lunff, "UNFORMATTED", ierr);
   if (ierr != 0) flabrt("RDATFF", "NO COHFF FILE");
+  list_data_file("Form-factor", lunff);
   addrcm.kffbgn = addrcm.kblnkl + 1;
   addrcm.kfflst = addrcm.kblnkl;
   for (int iz = 1; iz <= 100; ++iz) {

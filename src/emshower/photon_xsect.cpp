@@ -204,6 +204,7 @@ void rdgmxs() {
   int ierr = 0;
   oauxfi(kFile, lungxs, "UNFORMATTED", ierr);
   if (ierr != 0) flabrt("RDGMXS", "NO G-XSECT FILE");
+  list_data_file("Photon cross-section", lungxs);
   addrcm.kedbgn = addrcm.kblnkl + 1;
   addrcm.kedlst = addrcm.kblnkl;
   const double e2wyd = 1e-9 * wydswt.gv2wyd;

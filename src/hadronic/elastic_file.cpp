@@ -1,7 +1,6 @@
 // The elastic-scattering data file "elasct.bin": the tables of the tabulated nucleon-nucleus
 // elastic model, followed by the break-point tables of the chain hadronisation.
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,12 +80,7 @@ void elsgrd() {
   rt::close_unit(lunrdb);
   oauxfi(kFile, lunrdb, "UNFORMATTED OLD", ierr);
   if (ierr != 0) bad_file("cannot be opened");
-  {
-    std::error_code ec;
-    const std::string path = std::filesystem::absolute(rt::unit_name(lunrdb), ec).string();
-    rt::write(lunout, "(A,A)",
-              " *** Elastic scattering data file: ", ec ? rt::unit_name(lunrdb) : path);
-  }
+  list_data_file("Elastic scattering", lunrdb);
   int n0 = 0, n1 = 0, n2 = 0;
   double d0 = 0, x0m = 0, x0x = 0, d1 = 0, x1m = 0, x1x = 0, d2 = 0, x2m = 0, x2x = 0;
   read_exact("record 1", n0, d0, x0m, x0x, n1, d1, x1m, x1x, n2, d2, x2m, x2x);

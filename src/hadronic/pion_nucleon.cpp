@@ -1,7 +1,6 @@
 // The meson-nucleon data file "sigmapi.bin" and the pion-nucleon channel cross sections and
 // scattering angles read from its tables.
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,11 +134,7 @@ void pisgrd() {
   rt::close_unit(lunrdb);
   oauxfi(kFile, lunrdb, "UNFORMATTED OLD", ierr);
   if (ierr != 0) bad_file("cannot be opened");
-  {
-    std::error_code ec;
-    const std::string path = std::filesystem::absolute(rt::unit_name(lunrdb), ec).string();
-    rt::write(lunout, "(A,A)", " *** Meson-nucleon data file: ", ec ? rt::unit_name(lunrdb) : path);
-  }
+  list_data_file("Meson-nucleon", lunrdb);
   rt::FArray<int, rt::Dim{1, 9}> head{};
   read_exact(1, head);
   constexpr int want[8] = {npirta, npirln, npirlg, npisis, npisex, npirea, npiimn, npiirc};
