@@ -1,8 +1,8 @@
-# Thin wrapper over CMake.  `make` builds, `make test` builds and runs every test,
-# `make demo` runs an example deck, `make bench` runs the micro-benchmarks, `make bench-geometry`
-# counts the instructions per boundary crossing of the geometry step.  `make data` writes
-# the installation data directory of the build ($(BUILD)/data, where a run without VRUPRO looks
-# for its data files); build, test, demo and bench make it first.
+# Thin wrapper over CMake.  `make` builds everything, `make test` builds and runs every test,
+# `make demo` builds only the program and runs an example deck, `make bench` runs the
+# micro-benchmarks, `make bench-geometry` counts the instructions per boundary crossing of the
+# geometry step.  `make data` writes the installation data directory of the build ($(BUILD)/data,
+# where a run without VRUPRO looks for its data files); build, test, demo and bench make it first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -26,7 +26,9 @@ build: configure data
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# Only the data directory and the voran executable (its library): no test is compiled.
+demo: configure data
+	@cmake --build $(BUILD) -j $(JOBS) --target voran
 	@scripts/demo $(BUILD)/voran examples/depth_dose/deck.inp
 
 bench: setup
@@ -41,7 +43,9 @@ bench: setup
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 tests/decks/shower_photon_run/deck.inp
 
 # Instructions per boundary crossing of the geometry step (callgrind), with the profiles kept.
-bench-geometry: setup
+# Valgrind is installed here only (the tests do not need it).
+bench-geometry:
+	@scripts/setup valgrind
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DVORAN_BENCH=ON -DVORAN_TESTS=OFF -DVORAN_CHECKS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran_bench
 	@bench/geometry_callgrind.sh $(BUILD)-bench/voran_bench $(BUILD)-bench/callgrind
@@ -53,4 +57,4 @@ format-check:
 	@clang-format --dry-run --Werror $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-outside

@@ -210,6 +210,21 @@ void hash_double(double d) { hash_word(std::bit_cast<std::uint64_t>(d)); }
   geofar(x, y, z, u, v, w, nreg, ustep, idisc, newreg, nsurf, 3);
 }
 
+// The lattice-cell boundaries a geometry step passed within the step.  The step's list of cells
+// has a link at each cell entry and another at each crossing between two zones of one region, so
+// that entering a cell whose prototype zone is of the region just left gives two links of the
+// new cell, the first of zero length: a boundary is a link whose cell differs from the one
+// before.  A change at the end of the list is the region boundary the step ends on, which the
+// crossings count already.
+int cell_changes() {
+  const int m = mulbou.nulttc;
+  int changes = 0;
+  for (int j = 1; j <= m; ++j)
+    if (mulbou.multtc(j) != mulbou.multtc(j - 1) && mulbou.tslttc(j - 1) < mulbou.tslttc(m))
+      ++changes;
+  return changes;
+}
+
 // Tracks one random ray from a point of the box |x| < hx, |y| < hy, |z| < hz to the black
 // hole; returns the number of boundaries crossed.
 __attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double hy, double hz,
@@ -237,7 +252,7 @@ __attribute__((noinline)) int track_ray(std::mt19937_64& gen, double hx, double 
       hash_double(mulbou.tslttc(j));
     }
     if (idisc != 0) break;
-    cells += mulbou.nulttc;
+    cells += cell_changes();
     x += ustep * u;
     y += ustep * v;
     z += ustep * w;

@@ -65,6 +65,7 @@ void bersel() {
   if (ierr != 0) flabrt("BERSEL", "BREMSS FILE NOT FOUND");
   brfile = file;
   brrec = 0;
+  list_data_file("Bremsstrahlung", lunbrm);
 
   std::array<int, 7> head{};
   read_exact(head.data(), 7);

@@ -127,6 +127,7 @@ void cmpdin(bool lrdflu, int lout) {
     int ierr = 0;
     oauxfi(kFile, lunrdb, "OLD READONLY", ierr);
     if (ierr > 0) flabrt("CMPDIN", "DATA FILE NOT FOUND");
+    list_data_file("Compton profile", lunrdb);
   } else if (c.lcmfla) {
     return;
   }

@@ -673,6 +673,7 @@ void fluoin() {
       rt::write(lu, "(' *** Fluorescence data file ',A,' cannot be opened ***')", kFile);
     flabrt("FLUOIN", "NO FLUODT.DAT FILE");
   }
+  list_data_file("Fluorescence", lunflu);
   for (int nfail = 0;;) {
     if (read_records() == 0) break;
     if (++nfail >= 3) {

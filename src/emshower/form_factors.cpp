@@ -148,6 +148,7 @@ void rdatff() {
   oauxfi(kFile, lunff, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) flabrt("RDATFF", "NO COHFF FILE");
   ffrec = 0;
+  list_data_file("Form-factor", lunff);
   addrcm.kffbgn = addrcm.kblnkl + 1;
   addrcm.kfflst = addrcm.kblnkl;
   for (int iz = 1; iz <= 100; ++iz) {

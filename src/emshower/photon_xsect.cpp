@@ -221,6 +221,7 @@ void rdgmxs() {
   oauxfi(kFile, lungxs, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) flabrt("RDGMXS", "NO G-XSECT FILE");
   grec = 0;
+  list_data_file("Photon cross-section", lungxs);
   addrcm.kedbgn = addrcm.kblnkl + 1;
   addrcm.kedlst = addrcm.kblnkl;
   const double e2wyd = 1e-9 * wydswt.gv2wyd;

@@ -170,6 +170,7 @@ private:
   [[gnu::cold]] void no_zone_beyond();
   [[gnu::cold, noreturn]] void list_out_of_range();
   [[gnu::cold]] void lattice_rounding(int which, int nbo);
+  [[gnu::cold]] bool list_rounding();
 
   // The views are copied (two words each), so that their positions stay in registers across
   // the stores into the pool instead of being reloaded through a reference at every access.
@@ -576,7 +577,7 @@ void Tracer::guard(int which, double c, int nbo) {
     sdiff = pm_.rout - pm_.dist;
   move_forward(sdiff);
   st_.nltrnd.add();
-  if (geodeb.ljomes) lattice_rounding(which, nbo);
+  if (geodeb.ljomes && list_rounding()) lattice_rounding(which, nbo);
   dsmori_ = std::min(dsmori_, dsmall_);
   dsmall_ += 1.2 * sdiff;
   dsmltt_ += 1.2 * sdiff;
@@ -622,6 +623,22 @@ bool Tracer::rounding_sliver(double len, int locat, int surface, double at) cons
   if (!body_surface_normal(ma_, fpd_, locat, surface, x, n)) return false;
   const double c = std::fabs(n[0] * pm_.wb(1) + n[1] * pm_.wb(2) + n[2] * pm_.wb(3));
   return len * c < bound;
+}
+
+// Is this lattice rounding recovery reported on unit 15?  The first kRoundingListed are; the one
+// after them says once that the rest are only counted.
+bool Tracer::list_rounding() {
+  if (st_.nltlst < kRoundingListed) {
+    ++st_.nltlst;
+    return true;
+  }
+  if (st_.nltlst == kRoundingListed) {
+    ++st_.nltlst;
+    rt::write(iounit::lunerr, "(A,I3,A,/,A)", " *** More than ", kRoundingListed,
+              " lattice rounding recoveries: the rest are not listed, only counted",
+              " *** (their total is in the run summary and at the end of this file) ***");
+  }
+  return false;
 }
 
 void Tracer::lattice_rounding(int which, int nbo) {
@@ -1287,7 +1304,7 @@ int Tracer::cell_rounding() {
       // The cell ends just beyond the exit while the zone found runs on well past it.
       move_forward(sltdif);
       st_.nltrnd.add();
-      if (geodeb.ljomes)
+      if (geodeb.ljomes && list_rounding())
         rt::write(iounit::lunerr, "(A,2I8,1P,2E23.15,/,2X,2E23.15)",
                   " !!! Possible major lattice rounding issue ", ir_, cl_.irltgg, smin_, sltmin_,
                   snbmin_, dsmltt_);
@@ -1310,7 +1327,7 @@ int Tracer::cell_rounding() {
       // The prototype zone entered ends almost at once while the hosting zone runs on.
       move_forward(snbdif);
       st_.nltrnd.add();
-      if (geodeb.ljomes)
+      if (geodeb.ljomes && list_rounding())
         rt::write(iounit::lunerr, "(A,/,A,/,2I8,/,(2X,1P,2E23.15))",
                   " !!! Possible new lattice rounding issue ",
                   " IRNEXT, IRLTGG, SNBMIN, SLTMIN, SNBDIF, DSMLTT", pm_.irnext, cl_.irltgg,

@@ -60,7 +60,11 @@ struct G1State {
   bool ist = false;      // the message on a full search array was written
   int irlsav = 0;        // lattice cell in which the last search ended
   rt::Counter2 nltrnd;   // slivers at lattice-cell boundaries stepped over in the run
+  int nltlst = 0;        // of those, the ones reported on unit 15 (at most kRoundingListed)
 };
+// Lattice rounding recoveries reported one by one on unit 15: a valid lattice can need one in
+// every few histories, so the rest are only counted (the run summary gives the total).
+inline constexpr int kRoundingListed = 100;
 inline G1State g1state;
 
 } // namespace voran

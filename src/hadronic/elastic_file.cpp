@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,12 +103,7 @@ void elsgrd() {
   oauxfi(kFile, lunrdb, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) flabrt("ELSGRD", "ELASCT.BIN CANNOT BE OPENED");
   elrec = 0;
-  {
-    std::error_code ec;
-    const std::string path = std::filesystem::absolute(rt::unit_name(lunrdb), ec).string();
-    rt::write(lunout, "(A,A)",
-              " *** Elastic scattering data file: ", ec ? rt::unit_name(lunrdb) : path);
-  }
+  list_data_file("Elastic scattering", lunrdb);
   int n0 = 0, n1 = 0, n2 = 0;
   double d0 = 0, x0m = 0, x0x = 0, d1 = 0, x1m = 0, x1x = 0, d2 = 0, x2m = 0, x2x = 0;
   read_exact(n0, d0, x0m, x0x, n1, d1, x1m, x1x, n2, d2, x2m, x2x);

@@ -2,7 +2,6 @@
 // scattering angles read from its tables.
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -145,11 +144,7 @@ void pisgrd() {
   rt::close_unit(lunrdb);
   oauxfi(kFile, lunrdb, "UNFORMATTED OLD READONLY", ierr);
   if (ierr != 0) flabrt("PISGRD", "SIGMAPI.BIN CANNOT BE OPENED");
-  {
-    std::error_code ec;
-    const std::string path = std::filesystem::absolute(rt::unit_name(lunrdb), ec).string();
-    rt::write(lunout, "(A,A)", " *** Meson-nucleon data file: ", ec ? rt::unit_name(lunrdb) : path);
-  }
+  list_data_file("Meson-nucleon", lunrdb);
   rt::FArray<int, rt::Dim{1, 9}> head{};
   read_exact(1, head);
   constexpr int want[8] = {npirta, npirln, npirlg, npisis, npisex, npirea, npiimn, npiirc};

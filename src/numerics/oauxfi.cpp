@@ -1,5 +1,6 @@
 #include "numerics/oauxfi.hpp"
 
+#include <filesystem>
 #include <string>
 
 #include "numerics/strings.hpp"
@@ -80,6 +81,13 @@ void oauxfi(std::string_view file, int ionumb, std::string_view chstts, int& ier
   rt::write(lunout, "(' *** Impossible to open file ***',/,1X,A,/,' *** on unit ',I4,' ***')", name,
             ionumb);
   ierr = 1;
+}
+
+void list_data_file(std::string_view what, int ionumb) {
+  std::error_code ec;
+  const std::string name = rt::unit_name(ionumb);
+  const std::string path = std::filesystem::absolute(name, ec).string();
+  rt::write(iounit::lunout, "(A,A,A,A)", " *** ", what, " data file: ", ec ? name : path);
 }
 
 } // namespace voran

@@ -325,13 +325,19 @@ void qvzend() {
                 "2X,'Total weight of the optical photons generated: ',E12.6,/)",
                 sumcou.numoph, sumcou.mumoph, sumcou.woptph);
   // Slivers between a lattice cell's boundary and its prototype's image that the tracking
-  // stepped over instead of letting the particle enter them; each is listed on unit 15.
-  if (g1state.nltrnd.value() > 0)
+  // stepped over instead of letting the particle enter them; the first ones are listed on unit
+  // 15, which then ends with their total when it could not list them all.
+  if (g1state.nltrnd.value() > 0) {
+    const std::string total = count_text(g1state.nltrnd.value(), "(F18.0)", 17);
     rt::write(lunout,
               "(' ',/,2X,'Total number of lattice rounding recoveries: ',A17,/,"
               "2X,'(slivers between a lattice cell boundary and the prototype image,',"
               "' stepped over)',/)",
-              count_text(g1state.nltrnd.value(), "(F18.0)", 17));
+              total);
+    if (g1state.nltlst > kRoundingListed)
+      rt::write(iounit::lunerr, "(/,A,I3,A,A17)", " *** Lattice rounding recoveries (the first ",
+                kRoundingListed, " listed above): ", total);
+  }
 
   // Particles discarded at the step limit of one particle (each of the first ones is listed
   // with its region on unit 15).

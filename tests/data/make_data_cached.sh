@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# The installation data directory: a first scripts/make_data writes nuclear.bin, identical byte
-# for byte to the build's own (the generator is deterministic); a second run with unchanged
-# generators and sources does nothing; a changed input makes it write again.
+# The installation data directory: a first scripts/make_data writes the data files, identical
+# byte for byte to the build's own (the generators are deterministic); a second run with
+# unchanged generators and sources does nothing.  The cache itself is then checked on a copy of
+# the tree whose generators are stand-ins that only write their file and note that they ran, so
+# that each case costs no real generation: unchanged inputs run none, a changed source, a changed
+# generator, a missing data file or a stamp that does not match run them all again, and a
+# generator that fails fails the step and leaves no stamp, so that the next run tries again.
 # usage: make_data_cached.sh <source dir> <build data dir>
 set -euo pipefail
 src=$1
@@ -19,19 +23,56 @@ stamp=$(stat -c %Y "$work/data/nuclear.bin")
 "$src/scripts/make_data" "$work/data" > "$work/second.txt"
 [ ! -s "$work/second.txt" ] || { echo "second run printed:"; cat "$work/second.txt"; exit 1; }
 [ "$(stat -c %Y "$work/data/nuclear.bin")" = "$stamp" ] || { echo "second run regenerated"; exit 1; }
-# A stamp that does not match the inputs (as after a change of a generator) regenerates.
-echo changed > "$work/data/.inputs.sha256"
-"$src/scripts/make_data" "$work/data" > "$work/third.txt"
-grep -q "make data: wrote" "$work/third.txt" || { echo "changed inputs not regenerated"; exit 1; }
 
-# A generator that fails fails the step and leaves no stamp, so the next run tries again.
-mkdir -p "$work/tree/data"
-cp -r "$src/scripts" "$src/tools" "$work/tree/"
-ln -s "$src/data/sources" "$work/tree/data/sources"
-printf 'import sys\nsys.exit(3)\n' > "$work/tree/tools/gen_elasct.py"
-if "$work/tree/scripts/make_data" "$work/broken" > "$work/fourth.txt" 2>&1; then
+# The tree with stand-in generators; its sources are links to the real ones until one changes.
+tree=$work/tree
+mkdir -p "$tree/data/sources"
+cp -r "$src/scripts" "$src/tools" "$tree/"
+for d in "$src"/data/sources/*/; do ln -s "$d" "$tree/data/sources/$(basename "$d")"; done
+stand_in() { # <generator file>: writes its data file and notes its name in the tree's ran.txt
+  printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
+    'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
+    '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
+}
+for g in "$tree"/tools/gen_*.py; do stand_in "$g"; done
+ngen=$(sed -n 's/^gens=(\(.*\))$/\1/p' "$src/scripts/make_data" | wc -w)
+[ "$ngen" -gt 0 ] || { echo "no generators found in scripts/make_data"; exit 1; }
+# run <case> <expected number of generators run>: one make_data in the tree, checked.
+run() {
+  : > "$tree/ran.txt"
+  if ! "$tree/scripts/make_data" "$tree/out" > "$work/out.txt" 2>&1; then
+    echo "$1: make_data failed:"; cat "$work/out.txt"; exit 1
+  fi
+  local n
+  n=$(grep -c '' "$tree/ran.txt" || true)
+  [ "$n" = "$2" ] || { echo "$1: $n generators ran, expected $2"; exit 1; }
+  if [ "$2" -gt 0 ]; then
+    grep -q "make data: wrote" "$work/out.txt" || { echo "$1: no report of the files written"; exit 1; }
+  fi
+}
+run "empty data directory" "$ngen"
+run "unchanged inputs" 0
+# A changed source: a copy of one real source with one byte more.
+rm "$tree/data/sources/pdg"
+mkdir "$tree/data/sources/pdg"
+cp "$src"/data/sources/pdg/* "$tree/data/sources/pdg/"
+printf 'x' >> "$tree/data/sources/pdg/mass_width_2026.txt.xz"
+run "changed source" "$ngen"
+run "unchanged after the change" 0
+echo '# changed' >> "$tree/tools/shower_atomic.py"
+run "changed generator module" "$ngen"
+rm "$tree/out/cohff.bin"
+run "missing data file" "$ngen"
+echo changed > "$tree/out/.inputs.sha256"
+run "stamp not matching the inputs" "$ngen"
+
+printf 'import sys\nsys.exit(3)\n' > "$tree/tools/gen_elasct.py"
+if "$tree/scripts/make_data" "$tree/out" > "$work/fail.txt" 2>&1; then
   echo "a failing generator was reported as success"; exit 1
 fi
-[ ! -f "$work/broken/.inputs.sha256" ] || { echo "stamp written after a failure"; exit 1; }
+[ ! -f "$tree/out/.inputs.sha256" ] || { echo "stamp written after a failure"; exit 1; }
+grep -q "a data generator failed" "$work/fail.txt" || { echo "the failure was not reported"; exit 1; }
+stand_in "$tree/tools/gen_elasct.py"
+run "after a failure" "$ngen"
 
 echo "make_data: generated, cached, regenerated on change"

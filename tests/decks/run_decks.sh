@@ -4,17 +4,29 @@
 #   expect.txt   lines that must appear, in this order, in the listing (fort.11);
 #   status       (optional) the expected exit status, 0 when absent ("nonzero": any failure);
 #   check.sh     (optional) further checks, run as check.sh <work dir> <voran> <deck folder>.
+# usage: run_decks.sh <voran> [folder ...]   runs the decks of the folders given (default: all);
+#        CTest runs each folder as a test of its own (deck_<folder>), so that they run in parallel.
 # To regenerate expect.txt on purpose after a deliberate change of the listing, run
 #   tests/decks/run_decks.sh <voran> --show <folder>
 # and copy the lines that the feature is about from the listing it prints.
 set -uo pipefail
 exe=$(readlink -f "$1")
+shift
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${2:-}" = "--show" ]; then
-  work=$(mktemp -d); cd "$work"; "$exe" < "$here/$3/deck.inp"; echo "exit status $?" >&2; cat fort.11; exit 0
+if [ "${1:-}" = "--show" ]; then
+  work=$(mktemp -d); cd "$work"; "$exe" < "$here/$2/deck.inp"; echo "exit status $?" >&2; cat fort.11; exit 0
+fi
+folders=()
+if [ $# -eq 0 ]; then
+  for d in "$here"/*/; do folders+=("$d"); done
+else
+  for n in "$@"; do
+    [ -f "$here/$n/deck.inp" ] || { echo "no deck folder $n"; exit 1; }
+    folders+=("$here/$n/")
+  done
 fi
 pass=0; fail=0
-for d in "$here"/*/; do
+for d in "${folders[@]}"; do
   name=$(basename "$d")
   [ -f "$d/deck.inp" ] || continue
   work=$(mktemp -d /tmp/voran_deck_XXXXXX)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "input/checks_support.hpp"
@@ -34,8 +35,18 @@ protected:
 TEST_F(Fluorescence, GeneratedFileLoadsAndHoldsConsistentData) {
   const test::Outcome o = load();
   ASSERT_FALSE(o.stopped) << o.message;
-  EXPECT_EQ(test::drain(iounit::lunout),
-            "  **** Fluorescence data successfully  retrieved from unit 13  ****\n");
+  // The listing names the file read, by its absolute path, before the loader's report.
+  const std::string listed = test::drain(iounit::lunout);
+  const std::string head = " *** Fluorescence data file: ";
+  const std::string tail =
+      "\n  **** Fluorescence data successfully  retrieved from unit 13  ****\n";
+  ASSERT_GT(listed.size(), head.size() + tail.size()) << listed;
+  EXPECT_EQ(listed.substr(0, head.size()), head);
+  EXPECT_EQ(listed.substr(listed.size() - tail.size()), tail);
+  const std::string path = listed.substr(head.size(), listed.size() - head.size() - tail.size());
+  EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
+  EXPECT_EQ(std::filesystem::path(path).filename(), "fluodt.dat");
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
   const auto& f = fluoxr;
   EXPECT_EQ(f.nflndx(1, 0), 0);
   EXPECT_EQ(f.nflndx(1, 100), 1612);

@@ -62,6 +62,7 @@ struct Flood {
   int vanished = 0;  // rays that went into the black hole inside a cell
   double recoveries = 0;
   int messages = 0; // rounding reports on unit 15
+  int notes = 0;    // notes on unit 15 that the reports stop
 };
 
 class LatticeRounding : public test::TrackingTest {
@@ -197,6 +198,7 @@ protected:
     const int air = region("AIR");
     fl64in(4711, 1234, 0, 0);
     g1state.nltrnd = {};
+    g1state.nltlst = 0;
     for (int n = 0; n < kRays; ++n) {
       double x, y, z, u, v, w;
       sflood(x, y, z, u, v, w);
@@ -215,6 +217,9 @@ protected:
     for (auto p = log.find("lattice rounding issue"); p != std::string::npos;
          p = log.find("lattice rounding issue", p + 1))
       ++f.messages;
+    for (auto p = log.find("the rest are not listed"); p != std::string::npos;
+         p = log.find("the rest are not listed", p + 1))
+      ++f.notes;
     return f;
   }
 
@@ -236,8 +241,10 @@ TEST_F(LatticeRounding, TypedCellsGiveTheTrackLengthsOfExactCells) {
     if (HasFatalFailure()) return;
     f[typed] = flood();
     EXPECT_EQ(f[typed].vanished, 0);
-    // Every sliver stepped over is counted once and reported once.
-    EXPECT_EQ(f[typed].messages, f[typed].recoveries);
+    // Every sliver stepped over is counted once; the first kRoundingListed are reported one by
+    // one, and a note says once that the rest are only counted.
+    EXPECT_EQ(f[typed].messages, std::min(f[typed].recoveries, double{kRoundingListed}));
+    EXPECT_EQ(f[typed].notes, f[typed].recoveries > kRoundingListed ? 1 : 0);
   }
   EXPECT_EQ(f[0].recoveries, 0);
   EXPECT_GT(f[1].recoveries, 1000);

@@ -3,15 +3,22 @@
 # prototype (exact.inp): the track length per history in each prototype region, summed from the
 # trajectories of the two dumps, agrees within 3 standard errors between the two lattices and
 # with the fluence 1 / (pi R^2) per primary times the region's volume in the four cells; no
-# trajectory ends inside a cell; the typed lattice reports its rounding recoveries once each on
-# unit 15, the exact one has none.
+# trajectory ends inside a cell; the typed lattice reports its first 100 rounding recoveries
+# one by one on unit 15, says once that the rest are only counted and gives at the end their
+# total, the number of the summary; the exact one has none.
 set -u
 work=$1; exe=$2; here=$3
 cd "$work" || exit 1
 mkdir exact && (cd exact && "$exe" < "$here/exact.inp" > /dev/null 2>&1) || { echo "the exact lattice run failed"; exit 1; }
-n=$(grep -c 'lattice rounding issue' fort.15)
-grep -q "^  Total number of lattice rounding recoveries: *$n\$" fort.11 ||
-  { echo "the listing does not report the $n recoveries of unit 15"; exit 1; }
+n=$(sed -n 's/^  Total number of lattice rounding recoveries: *\([0-9]*\)$/\1/p' fort.11)
+[ -n "$n" ] && [ "$n" -gt 100 ] ||
+  { echo "the listing reports '$n' recoveries, more than 100 expected"; exit 1; }
+listed=$(grep -c 'lattice rounding issue' fort.15)
+[ "$listed" -eq 100 ] || { echo "$listed recoveries listed on unit 15, not the first 100"; exit 1; }
+[ "$(grep -c 'lattice rounding recoveries: the rest are not listed' fort.15)" -eq 1 ] ||
+  { echo "unit 15 does not say once that the rest are only counted"; exit 1; }
+grep -q "^ \*\*\* Lattice rounding recoveries (the first 100 listed above): *$n\$" fort.15 ||
+  { echo "unit 15 does not give the total $n"; exit 1; }
 grep -q 'lattice rounding' exact/fort.11 exact/fort.15 && { echo "rounding reported for the exact lattice"; exit 1; }
 python3 - tracks exact/tracks <<'PY'
 import math, struct, sys
