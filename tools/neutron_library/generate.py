@@ -35,7 +35,7 @@ Processing and its simplifications:
 """
 
 import hashlib
-import multiprocessing
+import concurrent.futures
 import os
 import signal
 import struct
@@ -186,8 +186,9 @@ def main():
         tasks = [(files[k], None) for k in keys]
         if (1, 1) in files:
             tasks.append((files[(1, 1)], tsl))
-        with multiprocessing.Pool(jobs) as pool:
-            results = pool.map(_work, tasks, chunksize=1)
+        # a worker that dies ends the run with an error instead of a wait without end
+        with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
+            results = list(pool.map(_work, tasks))
         nuclides, skipped, bound = {}, [], None
         for (path, t), r in zip(tasks, results):
             if isinstance(r, tuple):

@@ -54,7 +54,7 @@ def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, defa
                         element_names[z], nuclide_name(z, a).split("-")[0], a, pct, nuclide_name(z, use)))
                 src = bound if (z == 1 and use == 1 and bound is not None) else nuclides[(z, use)]
                 parts.append((src, pct / 100.0))
-                origin.append("%d:%.4g%%" % (use, pct))
+                origin.append("%d:%.10g%%" % (use, pct))
             tot = sum(f for _, f in parts)
             parts = [(n, f / tot) for n, f in parts]
             m = mix(parts)

@@ -120,18 +120,28 @@ def process(path, tsl=None, log=None):
     e = np.unique(np.concatenate(pts))
     e = e[(e >= up[0]) & (e <= up[-1])]
     sig = {mt: tabs[mt](e) for mt in rx}
+    res_tot = []
     for r, _ in res_pts:
         m = (e >= r.el) & (e <= r.eh)
         t, el_, cap, fis = r.evaluate(e[m])
+        res_tot.append((m, t))
         if 2 in sig:
             sig[2][m] += el_
         if 102 in sig:
             sig[102][m] += cap
         if 18 in sig:
             sig[18][m] += fis
-    tot = np.zeros_like(e)
-    for mt in rx:
-        tot += sig[mt]
+    # The total is the evaluation's own (MT1 plus the resonance totals) where it gives one, so
+    # that the absorption of a group follows the evaluation's total minus its scattering; the
+    # sum of the partials stands in when MT1 is missing.
+    if 1 in tabs:
+        tot = tabs[1](e)
+        for m, t in res_tot:
+            tot[m] += t
+    else:
+        tot = np.zeros_like(e)
+        for mt in rx:
+            tot += sig[mt]
     w = groups.weight(e)
     de = np.diff(e)
 
