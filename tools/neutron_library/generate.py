@@ -167,6 +167,9 @@ def _work(args):
         return nuc
     except resonance.Unsupported as exc:
         return ("skip", path, str(exc))
+    except (ValueError, IndexError, KeyError, ZeroDivisionError) as exc:
+        # an evaluation the reader cannot take: left out and named in the manifest
+        return ("skip", path, "not read: %s: %s" % (type(exc).__name__, exc))
 
 
 def main():

@@ -105,6 +105,8 @@ def process(path, tsl=None, log=None):
     ranges, _ = resonance.read_mf2(ev)
     sub = np.concatenate([np.geomspace(up[i], up[i + 1], NS + 1)[:-1] for i in range(ng)] + [[up[-1]]])
     pts = [groups.base_grid(), sub]
+    if tsl is not None:
+        pts.append(tsl["e"])
     rx = reaction_list(ev)
     tabs = {}
     for mt in rx + [1]:
@@ -142,6 +144,13 @@ def process(path, tsl=None, log=None):
         tot = np.zeros_like(e)
         for mt in rx:
             tot += sig[mt]
+    if tsl is not None and 2 in sig:
+        # bound scattering: below the table's top the thermal table's cross section replaces
+        # the free-atom elastic one, in the total as well
+        m = e < tsl["e"][-1]
+        bound = np.interp(e[m], tsl["e"], tsl["xs"])
+        tot[m] += bound - sig[2][m]
+        sig[2][m] = bound
     w = groups.weight(e)
     de = np.diff(e)
 
@@ -335,7 +344,7 @@ def process(path, tsl=None, log=None):
         dmg = np.zeros(len(esub))
         # ---- neutron emission
         if mt == 2:
-            lowmask = esub < FREE_GAS_LIMIT
+            lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl["e"][-1])
             ang = dist.read_mf4(ev, 2) if ev.has(4, 2) else (
                 nprod[0].angular if nprod and nprod[0].angular is not None else dist.isotropic())
             meanep, erec, dmg = two_body(2, ang, 0.0, np.where(lowmask, 0.0, sigw))
