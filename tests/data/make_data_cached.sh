@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installation data directory: a first scripts/make_data writes nuclear.bin, identical byte
-# for byte to the build's own (the generator is deterministic); a second run with unchanged
+# The installation data directory: a first scripts/make_data writes the data files, identical
+# byte for byte to the build's own (the generators are deterministic); a second run with unchanged
 # generators and sources does nothing; a changed input makes it write again.
 # usage: make_data_cached.sh <source dir> <build data dir>
 set -euo pipefail
@@ -10,7 +10,7 @@ work=$(mktemp -d /tmp/voran_data_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$src/scripts/make_data" "$work/data" > "$work/first.txt"
 grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
-for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin; do
+for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin; do
   cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
 done
 

@@ -313,6 +313,18 @@ def main():
             y = tot(x)
             check(min(y) * (1 - 1e-6) <= sigt[g] <= max(y) * (1 + 1e-6),
                   "%s group %d total %.6g outside [%.6g, %.6g]" % (name, g + 1, sigt[g], min(y), max(y)))
+    # capture in hydrogen gives one photon of 2.2246 MeV plus the neutron's share of its energy:
+    # in the thermal groups, photons per collision equal the capture probability and land in the
+    # gamma group holding that energy
+    h = [m for m in media if (m.name, m.id1, m.id2) == ("HYDROG-1", 1, 31)][0]
+    gam = vec(h, reals, "gag")
+    gline = int(np.nonzero((gedges[1:] <= 2.2246e-3) & (gedges[:-1] > 2.2246e-3))[0][0])
+    for g in range(229, 260):
+        check(abs(gam[g] - h.partials[g, 3]) <= 1e-5 * h.partials[g, 3],
+              "H-1 group %d: photons per collision %.6g, capture probability %.6g"
+              % (g + 1, gam[g], h.partials[g, 3]))
+        row = reals[h.ptr["n2g"] + h.off + g * 42 + 1:h.ptr["n2g"] + h.off + g * 42 + 43]
+        check(abs(row[gline] - 1.0) <= 1e-6, "H-1 group %d: capture photon in its gamma group" % (g + 1))
     # natural elements: abundance-weighted sums of their nuclide media
     for name, z, a, t, origin in mlist:
         if a != -2 or "bound" in origin:

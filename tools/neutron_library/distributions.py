@@ -203,6 +203,7 @@ class MF6Product:
         self.zap, self.law, self.yld = zap, law, yld
         self.spectrum = None
         self.angular = None
+        self.phase = None
 
 
 def read_mf6(ev, mt):
@@ -245,7 +246,8 @@ def read_mf6(ev, mt):
             for _ in range(ne):
                 s.list_record()
         elif law == 6:
-            s.cont()
+            apsx, _, _, _, _, npsx = s.cont()
+            pr.phase = (apsx, npsx)
         elif law == 7:
             (_, _, _, _, ne), _ = s.tab2()
             for _ in range(ne):
@@ -256,7 +258,7 @@ def read_mf6(ev, mt):
     return prods
 
 
-def photon_lines_mf12_13(ev, mt):
+def photon_lines_mf12_13(ev, mt, scheme=None):
     """Photons of a reaction from MF12 (LO=1 multiplicities) or MF13 (production cross sections).
 
     Returns (kind, list of (EG, TAB1)) with kind 'yield' or 'xs', and the MF15 continuum spectrum
@@ -265,6 +267,8 @@ def photon_lines_mf12_13(ev, mt):
     if ev.has(12, mt):
         s = ev.section(12, mt)
         za, awr, lo, _, nk, _ = s.cont()
+        if lo == 2:
+            return "yield", _cascade_lines(s, scheme or {}), None
         if lo != 1:
             return None
         if nk > 1:
@@ -304,4 +308,83 @@ def _mf15(ev, mt):
             x, y = _histogram_to_points(x, y)
         es.append(tb.c2)
         tabs.append((x, y))
+    return Spectrum(es, tabs)
+
+
+class _Const:
+    def __init__(self, y):
+        self.y = y
+
+    def __call__(self, e):
+        return np.full(len(np.atleast_1d(e)), self.y)
+
+
+def _level_record(s):
+    (es, _, lp, lg, _, nt), vals = s.list_record()
+    step = lg + 1
+    tr = []
+    for i in range(nt):
+        gp = vals[step * i + 2] if lg == 2 else 1.0
+        tr.append((vals[step * i], vals[step * i + 1], gp))
+    return es, tr
+
+
+def level_scheme(ev):
+    """Level energy -> transitions (final level, probability, photon fraction), from the
+    transition probability arrays (MF12 LO=2) of the discrete inelastic levels."""
+    scheme = {}
+    for mt in range(51, 91):
+        if ev.has(12, mt):
+            s = ev.section(12, mt)
+            _, _, lo, _, _, _ = s.cont()
+            if lo == 2:
+                es, tr = _level_record(s)
+                scheme[es] = tr
+    return scheme
+
+
+def _cascade_lines(s, scheme):
+    """Photon lines of the cascade from the level a reaction populates (MF12 LO=2): its own
+    transitions, then those of the lower levels as the scheme of the nucleus gives them."""
+    es, tr = _level_record(s)
+    levels = dict(scheme)
+    levels[es] = tr
+    keys = np.array(sorted(levels))
+    lines = {}
+
+    def find(e):
+        if len(keys) == 0:
+            return None
+        k = keys[np.argmin(np.abs(keys - e))]
+        return k if abs(k - e) <= 1e-4 * max(e, 1.0) + 1.0 else None
+
+    def walk(e, w, depth):
+        tot = sum(tp for _, tp, _ in levels[e])
+        if depth > 60 or tot <= 0:
+            return
+        for ef, tp, gp in levels[e]:
+            p = w * tp / tot
+            eg = e - ef
+            if eg > 0:
+                lines[eg] = lines.get(eg, 0.0) + p * gp
+            nxt = find(ef) if ef > 0 else None
+            if nxt is not None and nxt < e:
+                walk(nxt, p, depth + 1)
+
+    walk(es, 1.0, 0)
+    return [(eg, _Const(y)) for eg, y in sorted(lines.items()) if y > 0]
+
+
+def phase_space(awr, q, apsx, npsx, e_low):
+    """N-body phase-space spectrum (MF6 law 6) of the centre-of-mass energy, per incident energy."""
+    es = np.geomspace(max(e_low, 1e-5), 2.0e7, 80)
+    tabs = []
+    for e in es:
+        emax = (apsx - 1.0) / apsx * (awr / (awr + 1.0) * e + q)
+        if emax <= 0:
+            tabs.append((np.array([0.0, 1e-5]), np.array([1.0, 1.0])))
+            continue
+        x = np.linspace(0.0, emax, 400)
+        p = np.sqrt(x) * np.maximum(emax - x, 0.0) ** (1.5 * npsx - 4.0)
+        tabs.append((x, p / max(np.trapz(p, x), 1e-300)))
     return Spectrum(es, tabs)

@@ -36,6 +36,7 @@ Processing and its simplifications:
 
 import hashlib
 import concurrent.futures
+import multiprocessing
 import os
 import signal
 import struct
@@ -172,9 +173,15 @@ def _work(args):
         return ("skip", path, "not read: %s: %s" % (type(exc).__name__, exc))
 
 
+def _stop(*_):
+    """Stopped by the caller (another generator failed): the workers end with it."""
+    for child in multiprocessing.active_children():
+        child.terminate()
+    os._exit(1)
+
+
 def main():
-    # stopped by the caller (another generator failed): leave through the pool's clean-up
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    signal.signal(signal.SIGTERM, _stop)
     out = sys.argv[1]
     want_all = "--all" in sys.argv
     jobs = 2

@@ -314,6 +314,7 @@ def process(path, tsl=None, log=None):
         return idx, meanep
 
     mf6 = {mt: None for mt in rx}
+    scheme = dist.level_scheme(ev)
     photons_done = set()
     eq_kerma = np.zeros(len(esub))
     for mt in rx:
@@ -370,6 +371,9 @@ def process(path, tsl=None, log=None):
             spec = None
             if nprod and nprod[0].spectrum is not None:
                 spec = nprod[0].spectrum
+            elif nprod and nprod[0].phase is not None:
+                thr = max(-q * (awr + 1.0) / awr, 1e-5)
+                spec = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
             elif ev.has(5, mt):
                 spec = dist.read_mf5(ev, mt)
             if spec is None:
@@ -411,6 +415,9 @@ def process(path, tsl=None, log=None):
                     rows, _ = spd.rows_at(grp, means, esub)
                     chid += (rows[:, ::-1] * (sigw * nud)[:, None]).sum(axis=0)
             efr = _fission_fragment_energy(ev)
+            if efr is None:
+                efr = qm
+                nuc.notes.append("fission: no MF1/MT458, the kerma takes the MF3 fission Q")
             k = sigw * efr * 1e-9
             add_sig(kerma[:, 5], k)
             add_sig(kerma[:, 0], k)
@@ -439,7 +446,7 @@ def process(path, tsl=None, log=None):
                 else:
                     nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
         else:
-            ph = dist.photon_lines_mf12_13(ev, mt)
+            ph = dist.photon_lines_mf12_13(ev, mt, scheme)
             if ph is not None:
                 kind, lines, cont = ph
                 for eg, tb in lines:
@@ -455,9 +462,6 @@ def process(path, tsl=None, log=None):
                         rows, meang = cont.rows_at(grp, means, esub)
                         np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
                         eg_sub += y * meang
-            elif mt == 102 or (51 <= mt <= 91) or mt in (4, 16, 17, 22, 28, 103, 107):
-                if ev.has(12, mt):
-                    nuc.notes.append("MT%d: photon cascade (MF12 LO=2) not read" % mt)
         # ---- bookkeeping of the reaction
         if mt != 2:
             pronel = not (po is not None and po[0] == 1 and yld is None) or mt == 5
@@ -585,7 +589,7 @@ def _nu(ev, mt, e):
 
 def _fission_fragment_energy(ev):
     if not ev.has(1, 458):
-        return 1.7e8
+        return None
     s = ev.section(1, 458)
     s.cont()
     (_, _, _, _, _, _), vals = s.list_record()
