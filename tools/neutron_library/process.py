@@ -315,6 +315,10 @@ def process(path, tsl=None, log=None):
 
     mf6 = {mt: None for mt in rx}
     scheme = dist.level_scheme(ev)
+
+    def tabs_c(c):
+        return ev.mf3(c)(e)
+
     photons_done = set()
     eq_kerma = np.zeros(len(esub))
     for mt in rx:
@@ -427,9 +431,17 @@ def process(path, tsl=None, log=None):
         # ---- photons
         eg_sub = np.zeros(len(esub))
         gph = [p for p in prods if p.zap == 0]
+        if not gph and mt in LUMPS and dist.photon_lines_mf12_13(ev, mt, scheme) is None:
+            # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
+            for c in LUMPS[mt]:
+                if ev.has(3, c) and ev.has(6, c):
+                    share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
+                    gph += [(p, share) for p in dist.read_mf6(ev, c) if p.zap == 0]
+        else:
+            gph = [(p, None) for p in gph]
         if gph:
-            for p in gph:
-                y = p.yld(esub)
+            for p, share in gph:
+                y = p.yld(esub) * (1.0 if share is None else share)
                 if p.spectrum is not None:
                     grp, means = _photon_groups(p.spectrum, gup)
                     rows, meang = p.spectrum.rows_at(grp, means, esub)
@@ -446,13 +458,24 @@ def process(path, tsl=None, log=None):
                 else:
                     nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
         else:
-            ph = dist.photon_lines_mf12_13(ev, mt, scheme)
-            if ph is not None:
+            sources = [(mt, None)]
+            if mt in LUMPS and dist.photon_lines_mf12_13(ev, mt, scheme) is None:
+                # photons given per level of the lumped reaction: each weighted by its share
+                sources = [(c, subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300))
+                           for c in LUMPS[mt] if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
+            for src_mt, share in sources:
+                ph = dist.photon_lines_mf12_13(ev, src_mt, scheme)
+                if ph is None:
+                    continue
+                if share is None:
+                    share = np.ones(len(esub))
                 kind, lines, cont = ph
                 for eg, tb in lines:
                     y = tb(esub)
                     if kind == "xs":
                         y = np.where(s_sub > 0, y / np.maximum(s_sub, 1e-300), 0.0)
+                    else:
+                        y = y * share
                     if eg > 0:
                         gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
                         np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
