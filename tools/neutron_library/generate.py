@@ -25,13 +25,27 @@ Processing and its simplifications:
     as given (centre-of-mass energies of MF6 are used as laboratory energies);
   - two discrete cosines per transfer entry reproduce the first three moments of the lab
     cosine distribution of that entry (Gauss quadrature of the moments);
-  - photons from MF6 (law 1), MF12 (LO=1) with MF15, and MF13; cascades given only as MF12 LO=2
-    transition arrays are not read (noted per nuclide in the manifest), so their energy stays in
-    the kerma of the reaction;
+  - photons from MF6 (law 1; capture to the ground state by two-body kinematics), MF12 (LO=1)
+    with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
+    the discrete levels (a capture cascade whose lower levels the file does not give keeps its
+    primary photons only); photons of lumped charged-particle levels (MT 600-849) from their parts;
+    MF14 is not needed (photons are emitted isotropically);
+  - N-body phase-space neutron spectra (MF6 law 6) in the centre-of-mass energy; a continuum
+    reaction without any outgoing distribution keeps its neutrons at (E+Q)/multiplicity (named in
+    the manifest);
   - kerma by energy balance per reaction (E + Q - outgoing neutrons - photons); damage energies
     with the Lindhard partition of the mean recoil energy (exact per cosine for two-body);
+    the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
+    (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions
+    without outgoing neutron, those with a charged particle, (n,p), (n,alpha), the 4.43 MeV level
+    of carbon-12, total damage, elastic damage, inelastic damage, damage of the reactions without
+    outgoing neutron (GeV per collision);
   - residual nuclei from the reaction types (MT), conditional on a non-elastic, non-fission
-    reaction; light particles as mean numbers per such reaction.
+    reaction; light particles as mean numbers per such reaction; the lumped production reaction
+    MT5 of some stand-in files adds its neutrons and photons but no residual nuclei;
+  - the group total is the evaluation's MT1 (plus resonance totals), the channels its partials;
+  - fission: nu-bar from MF1 (MT452/455/456), spectra from MF5/MF6 averaged over the incident
+    groups with the fission rate; the fission kerma is the fragment energy of MF1/MT458.
 """
 
 import hashlib
