@@ -14,7 +14,7 @@ work=$(mktemp -d /tmp/voran_data_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$src/scripts/make_data" "$work/data" > "$work/first.txt"
 grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
-for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin; do
+for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin; do
   cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
 done
 
@@ -35,6 +35,11 @@ stand_in() { # <generator file>: writes its data file and notes its name in the 
     '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
 }
 for g in "$tree"/tools/gen_*.py; do stand_in "$g"; done
+# The neutron library's generator writes the library and its manifest.
+printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
+  'open(os.path.splitext(sys.argv[1])[0] + ".manifest", "w").write("stand-in\n")' \
+  'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
+  '    f.write("neutron_library\n")' > "$tree/tools/neutron_library/generate.py"
 ngen=$(sed -n 's/^gens=(\(.*\))$/\1/p' "$src/scripts/make_data" | wc -w)
 [ "$ngen" -gt 0 ] || { echo "no generators found in scripts/make_data"; exit 1; }
 # run <case> <expected number of generators run>: one make_data in the tree, checked.
@@ -50,7 +55,7 @@ run() {
     grep -q "make data: wrote" "$work/out.txt" || { echo "$1: no report of the files written"; exit 1; }
   fi
 }
-run "empty data directory" "$ngen"
+run "empty data directory" "$((ngen + 1))"
 run "unchanged inputs" 0
 # A changed source: a copy of one real source with one byte more.
 rm "$tree/data/sources/pdg"
@@ -61,6 +66,10 @@ run "changed source" "$ngen"
 run "unchanged after the change" 0
 echo '# changed' >> "$tree/tools/shower_atomic.py"
 run "changed generator module" "$ngen"
+echo '# changed' >> "$tree/tools/neutron_library/generate.py"
+run "changed neutron library generator" 1
+rm "$tree/out/neuxsc.manifest"
+run "missing neutron manifest" 1
 rm "$tree/out/cohff.bin"
 run "missing data file" "$ngen"
 echo changed > "$tree/out/.inputs.sha256"

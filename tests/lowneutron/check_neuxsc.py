@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+"""Checks of the generated group-wise neutron library "neuxsc.bin" and its manifest.
+
+The file is loaded into a word pool the way the program's reader does (records b and d relocated
+by the header pointers), and every table is then reached through the pointers alone, so a wrong
+pointer shows as a wrong value.  Physics checks compare the groups with the evaluations they come
+from (data/sources) and with integrals of the Maxwellian weighting.
+usage: check_neuxsc.py <source dir> <data dir>
+"""
+
+import hashlib
+import math
+import os
+import struct
+import sys
+import tarfile
+import tempfile
+
+import numpy as np
+
+SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.join(SRC_DIR, "tools", "neutron_library"))
+from endf import Evaluation  # noqa: E402
+
+FAILS = []
+
+
+def check(cond, what):
+    if not cond:
+        FAILS.append(what)
+        if len(FAILS) < 400:
+            print("FAIL:", what)
+
+
+def records(path):
+    out = []
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 0
+    while pos < len(data):
+        (n,) = struct.unpack_from("<i", data, pos)
+        body = data[pos + 4:pos + 4 + n]
+        (n2,) = struct.unpack_from("<i", data, pos + 4 + n)
+        check(n == n2, "record markers agree at byte %d" % pos)
+        out.append(body)
+        pos += 8 + n
+    return out
+
+
+def wrea8(x):
+    """Six significant digits of a single-precision value, as the reader rounds group limits."""
+    if x == 0:
+        return 0.0
+    k = 5 - int(math.log10(abs(x)))
+    if abs(x) < 1:
+        k += 1
+    return round(x * 10 ** k) / 10 ** k
+
+
+def i4(b):
+    return np.frombuffer(b, dtype="<i4")
+
+
+def r4(b):
+    return np.frombuffer(b, dtype="<f4")
+
+
+class Medium:
+    pass
+
+
+def load(path):
+    recs = records(path)
+    check(b"Indep" in recs[0] and b"pKermas" in recs[0] and b"nuInfo" in recs[0],
+          "identification words")
+    idummy = int(i4(recs[1])[0])
+    nm, nmgp, nmtg = idummy // 954529, (idummy % 954529) // 977, idummy % 977
+    check((nmgp, nmtg) == (260, 302), "record 2 decodes to 260 and 302 groups, got %d %d" % (nmgp, nmtg))
+    edges = r4(recs[2]).astype(np.float64)
+    gedges = r4(recs[3]).astype(np.float64)
+    emean = r4(recs[4]).astype(np.float64)
+    vmean = r4(recs[5]).astype(np.float64)
+    check(len(edges) == nmgp + 1 and len(gedges) == nmtg - nmgp + 1, "group-limit record lengths")
+    check(abs(wrea8(float(np.float32(edges[0]))) - 0.02) <= 1e-9, "top group limit is 0.02 GeV")
+    check(np.all(np.diff(edges) < 0) and np.all(np.diff(gedges) < 0), "group limits decrease")
+    # pool of 4-byte words (1-based addresses)
+    pool = bytearray(4 * 40_000_000)
+    ints = np.frombuffer(pool, dtype="<i4")
+    reals = np.frombuffer(pool, dtype="<f4")
+    nlast = 1000
+    k = 7
+    media = []
+    for _ in range(nm):
+        h = i4(recs[k])
+        (ixstlc, igvctg, ifsspg, itpn2g, ipdwpm, ianmtx, istrsz, iangpr, isdwv, irsg, ngrpn, npdwsc,
+         ngrpg, nsdwsc, ngrtot, ntdwsc, nmixng, ncoef, nansct, npxsec, nxsone, nelem, ixsslc,
+         invctg, nupsc, itotxs, inusct, indwg, npkerm, nnuchi) = [int(x) for x in h[:30]]
+        m = Medium()
+        m.nupsc, m.nansct, m.ngrpg = nupsc, nansct, ngrpg
+        check((ngrpn, ngrpg, npxsec, npkerm, nnuchi, nxsone, nansct) == (260, 42, 6, 19, 5, 1, 2),
+              "header counts")
+        lb = 3 * nmixng + nelem * ncoef + 2 * ngrpn + 2 * ngrpg
+        rb = recs[k + 1]
+        check(len(rb) == 4 * lb, "record b length")
+        noff = nlast - irsg
+        pool[4 * (nlast + 1):4 * (nlast + 1 + lb)] = rb
+        m.jndwg, m.jsdwv = indwg + noff, isdwv + noff
+        title = recs[k + 2][:10].decode("ascii")
+        m.name = title[:8].strip()
+        m.id1, m.id2, m.id3 = [int(x) for x in i4(recs[k + 2][10:22])]
+        p = ixstlc + noff
+        rd = recs[k + 3]
+        check(len(rd) == 4 * istrsz, "record d length")
+        pool[4 * (p + 1):4 * (p + 1 + istrsz)] = rd
+        m.off = p - ixstlc
+        m.ptr = dict(xst=ixstlc, xsc=ixsslc, ups=inusct, nab=invctg, gag=igvctg, nuf=ifsspg,
+                     pdw=ipdwpm, apr=iangpr, anm=ianmtx, n2g=itpn2g)
+        nlast = p + istrsz
+        m.kerma = r4(recs[k + 4]).astype(np.float64)
+        m.partials = r4(recs[k + 5]).reshape(260, 6).astype(np.float64)
+        nus = int(i4(recs[k + 6])[0])
+        m.resid = None
+        if nus >= 1:
+            klnrnc = nlast
+            pool[4 * (klnrnc + 1):4 * (klnrnc + 1 + nus)] = recs[k + 7]
+            m.resid = klnrnc
+            nlast = klnrnc + nus
+        check(nus >= 1 or len(recs[k + 7]) == 0, "empty residual record when nusdum < 1")
+        m.pkerma = r4(recs[k + 8]).reshape(260, 19).astype(np.float64)
+        nnu = int(i4(recs[k + 9])[0])
+        m.nuinfo = None
+        if nnu >= 1:
+            check(nnu == 5 * 260, "fission data size")
+            m.nuinfo = r4(recs[k + 10]).reshape(260, 5).astype(np.float64)
+        k += 11
+        media.append(m)
+    check(k == len(recs), "no records after the last medium")
+    return edges, gedges, emean, vmean, media, ints, reals
+
+
+def vec(m, reals, key):
+    base = m.ptr[key] + m.off
+    return reals[base + 1:base + 261].astype(np.float64)
+
+
+def check_medium(m, ints, reals):
+    tag = "%s (%d,%d,%d)" % (m.name, m.id1, m.id2, m.id3)
+    sigt = vec(m, reals, "xst")
+    sigst = vec(m, reals, "xsc")
+    pnabs = vec(m, reals, "nab")
+    pnup = vec(m, reals, "ups")
+    gam = vec(m, reals, "gag")
+    check(np.all(sigt > 0), tag + ": positive total cross sections")
+    prod = (np.float32(1) * pnabs.astype(np.float32) * sigt.astype(np.float32)).astype(np.float32)
+    check(np.array_equal(prod, sigst.astype(np.float32)), tag + ": PNABS*SIGT equals SIGST")
+    check(np.all((m.partials >= 0) & (m.partials <= 1)), tag + ": partials in [0, 1]")
+    check(np.all(m.partials[:, 1:].sum(axis=1) <= m.partials[:, 0] * (1 + 1e-5) + 1e-7),
+          tag + ": channel partials within the non-elastic probability")
+    check(np.all((pnup >= 0) & (pnup <= 1 + 1e-6)), tag + ": upscatter probability in [0, 1]")
+    check(np.all(gam >= 0) and np.all(m.kerma >= 0), tag + ": photon yield and kerma not negative")
+    check(np.allclose(m.pkerma[:, 0], m.kerma, rtol=1e-6, atol=0), tag + ": first partial kerma is the kerma")
+    nansct, nupsc = m.nansct, m.nupsc
+    for g in range(1, 261):
+        n = int(ints[m.jndwg + g])
+        e0 = int(ints[m.jsdwv + g])
+        base = m.ptr["pdw"] + m.off + e0
+        row = reals[base + 1:base + n + 1].astype(np.float64)
+        s = row.sum()
+        check(abs(s - 1.0) <= 2e-6, tag + ": transfer row %d sums to %.8f" % (g, s))
+        check(np.all(row >= 0), tag + ": transfer entries not negative, row %d" % g)
+        if g <= nupsc:
+            check(np.all(row[:nupsc - g + 1] == 0), tag + ": no transfer above group 1, row %d" % g)
+        up = row[:nupsc].sum()
+        check(abs(up - pnup[g - 1]) <= 2e-6, tag + ": PNUP is the upscatter sum, group %d" % g)
+        ap = m.ptr["apr"] + m.off + e0 * nansct
+        an = m.ptr["anm"] + m.off + e0 * nansct
+        cp = reals[ap + 1:ap + n * nansct + 1].reshape(n, nansct).astype(np.float64)
+        cs = reals[an + 1:an + n * nansct + 1].reshape(n, nansct).astype(np.float64)
+        with_data = cp[:, 0] >= 0
+        check(np.all(np.abs(cp[with_data, -1] - 1.0) <= 1e-6), tag + ": angle probabilities end at 1, row %d" % g)
+        check(np.all(np.diff(cp[with_data], axis=1) >= -1e-7), tag + ": cumulative angle probabilities, row %d" % g)
+        check(np.all(np.abs(cs) <= 1.0), tag + ": cosines in [-1, 1], row %d" % g)
+        n2g = m.ptr["n2g"] + m.off + (g - 1) * m.ngrpg
+        gr = reals[n2g + 1:n2g + m.ngrpg + 1].astype(np.float64)
+        check(abs(gr.sum() - 1.0) <= 2e-6 if gam[g - 1] > 0 else gr.sum() == 0,
+              tag + ": photon spectrum of group %d normalised" % g)
+    if m.resid is not None:
+        k = m.resid
+        nsp = int(ints[k + 2])
+        g0 = k + 2 + 2 * nsp
+        cum = ints[g0 + 1:g0 + 261].astype(np.int64)
+        check(np.all(np.diff(np.concatenate([[0], cum])) >= 0), tag + ": residual-nuclei group counts")
+        check(int(ints[k + 1]) == 2 + 2 * nsp + 260 + int(cum[-1]), tag + ": residual block size")
+        for g in range(260):
+            lo = g0 + 260 + (int(cum[g - 1]) if g else 0)
+            hi = g0 + 260 + int(cum[g])
+            c = [float(reals[j + 1]) for j in range(lo + 1, hi + 1, 2) if ints[j] > 0]
+            idx = [int(ints[j]) for j in range(lo + 1, hi + 1, 2)]
+            check(all(1 <= i <= nsp or -6 <= i <= -2 for i in idx), tag + ": residual species index")
+            check(all(b >= a for a, b in zip(c, c[1:])) and all(x <= 1 + 1e-6 for x in c),
+                  tag + ": cumulative residual probabilities, group %d" % (g + 1))
+    return sigt, pnabs
+
+
+def sources_from_manifest(path):
+    srcs, evals, media = [], {}, []
+    section = None
+    for line in open(path):
+        if line.startswith("sources"):
+            section = "s"
+        elif line.startswith("evaluations"):
+            section = "e"
+        elif line.startswith("media"):
+            section = "m"
+        elif section == "s" and line.startswith("  "):
+            h, p = line.split()
+            srcs.append((h, p))
+        elif section == "e" and line.startswith("  ") and not line.startswith("      ") and \
+                len(line.split()) == 3:
+            name, h, p = line.split()
+            evals[name] = (h, p)
+        elif section == "m" and line.startswith("  ") and len(line.split()) >= 4:
+            w = line.split()
+            try:
+                media.append((w[0], int(w[1]), int(w[2]), int(w[3]), " ".join(w[4:])))
+            except ValueError:
+                pass
+    return srcs, evals, media
+
+
+def maxwell_means(a, b, kt):
+    """Mean energy and the speed that keeps the neutron density of a flux E exp(-E/kT) on [a, b]."""
+    x = np.linspace(a, b, 200001)
+    f = x * np.exp(-x / kt)
+    fl = np.trapz(f, x)
+    mean_e = np.trapz(f * x, x) / fl
+    v = np.sqrt(np.maximum(x, 1e-300))
+    return mean_e, fl / np.trapz(f / v, x)
+
+
+def main():
+    path = os.path.join(DATA_DIR, "neuxsc.bin")
+    edges, gedges, emean, vmean, media, ints, reals = load(path)
+    values = {}
+    for m in media:
+        values[(m.name, m.id1, m.id2)] = check_medium(m, ints, reals)
+    # media ordered by Z, and the ones the set-up and the materials need
+    check([m.id1 for m in media] == sorted(m.id1 for m in media), "media ordered by Z")
+    for key in [("HYDROGEN", 1, -2), ("HYDROG-1", 1, 1), ("HYDROG-1", 1, 31), ("OXYGEN", 8, -2),
+                ("CARBON", 6, -2), ("NITROGEN", 7, -2), ("ALUMINUM", 13, -2), ("IRON", 26, -2),
+                ("LEAD", 82, -2), ("BORON-10", 5, 10), ("LITHIU-6", 3, 6), ("ARGON-40", 18, 40),
+                ("FE-56", 26, 56)]:
+        check(key in values, "medium %s %d %d present" % key)
+    check(all(m.id3 == 296 for m in media), "every medium at 296 K")
+    # manifest: every source named with its sha256
+    srcs, evals, mlist = sources_from_manifest(os.path.join(DATA_DIR, "neuxsc.manifest"))
+    check(len(srcs) >= 3, "manifest lists the sources")
+    for h, p in srcs:
+        with open(os.path.join(SRC_DIR, p), "rb") as f:
+            check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % p)
+    check(len(mlist) == len(media), "manifest lists every medium")
+    # thermal groups: mean energies and speeds are the Maxwellian integrals of the weighting
+    kt = 8.617333262e-5 * 296.0
+    e_ev = edges * 1e9
+    for g in range(229, 260):
+        lo, hi = e_ev[g + 1], e_ev[g]
+        if hi > 5 * kt:
+            continue
+        me, mv = maxwell_means(lo, hi, kt)
+        check(abs(emean[g] * 1e9 / me - 1) < 1e-4, "thermal group %d mean energy" % (g + 1))
+        vcm = mv * math.sqrt(2.0 / 939.56542052e6) * 29979245800.0
+        check(abs(vmean[g] / vcm - 1) < 1e-4, "thermal group %d speed" % (g + 1))
+    # comparisons with the evaluations
+    work = tempfile.mkdtemp(prefix="neuxsc_check_")
+    arch = {}
+    for _, p in srcs:
+        if p.endswith(".tar.xz"):
+            arch[p] = tarfile.open(os.path.join(SRC_DIR, p))
+
+    def evaluation(name):
+        h, member = evals[name]
+        for p, t in arch.items():
+            try:
+                t.extract(member, work)
+            except KeyError:
+                continue
+            full = os.path.join(work, member)
+            with open(full, "rb") as f:
+                check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
+            return Evaluation(full)
+        raise SystemExit("evaluation %s not found" % member)
+
+    g253 = int(np.nonzero((e_ev[1:] <= 0.0253) & (e_ev[:-1] > 0.0253))[0][0])
+    # absorption of the thermal group between the evaluation's values at its limits
+    for name, key in (("HYDROG-1", ("HYDROG-1", 1, 31)), ("BORON-10", ("BORON-10", 5, 10))):
+        ev = evaluation(name)
+        lim = np.array([e_ev[g253 + 1], e_ev[g253]])
+        absorb = ev.mf3(1)(lim) - ev.mf3(2)(lim)
+        sigt, pnabs = values[key]
+        a = (1.0 - pnabs[g253]) * sigt[g253]
+        check(min(absorb) <= a <= max(absorb),
+              "%s absorption %.5g b in the 0.0253 eV group between %.5g and %.5g" % (name, a, *absorb))
+    # total cross sections of evaluations without resonance parameters lie within the range of the
+    # evaluation's total over each group
+    for name in ("HYDROG-1", "BORON-10", "LITHIU-6", "C-12", "NITRO-14", "O-16"):
+        ev = evaluation(name)
+        key = [k for k in values if k[0] == name][-1]
+        sigt = values[key][0]
+        tot = ev.mf3(1)
+        for g in range(260):
+            lo, hi = e_ev[g + 1], e_ev[g]
+            x = np.concatenate([[lo, hi], tot.x[(tot.x > lo) & (tot.x < hi)]])
+            y = tot(x)
+            check(min(y) * (1 - 1e-6) <= sigt[g] <= max(y) * (1 + 1e-6),
+                  "%s group %d total %.6g outside [%.6g, %.6g]" % (name, g + 1, sigt[g], min(y), max(y)))
+    # capture in hydrogen gives one photon of 2.2246 MeV plus the neutron's share of its energy:
+    # in the thermal groups, photons per collision equal the capture probability and land in the
+    # gamma group holding that energy
+    h = [m for m in media if (m.name, m.id1, m.id2) == ("HYDROG-1", 1, 31)][0]
+    gam = vec(h, reals, "gag")
+    gline = int(np.nonzero((gedges[1:] <= 2.2246e-3) & (gedges[:-1] > 2.2246e-3))[0][0])
+    for g in range(229, 260):
+        check(abs(gam[g] - h.partials[g, 3]) <= 1e-5 * h.partials[g, 3],
+              "H-1 group %d: photons per collision %.6g, capture probability %.6g"
+              % (g + 1, gam[g], h.partials[g, 3]))
+        row = reals[h.ptr["n2g"] + h.off + g * 42 + 1:h.ptr["n2g"] + h.off + g * 42 + 43]
+        check(abs(row[gline] - 1.0) <= 1e-6, "H-1 group %d: capture photon in its gamma group" % (g + 1))
+    # natural elements: abundance-weighted sums of their nuclide media
+    for name, z, a, t, origin in mlist:
+        if a != -2 or "bound" in origin:
+            continue
+        parts = [(int(p.split(":")[0]), float(p.split(":")[1].rstrip("%"))) for p in origin.split()[1:]]
+        tot = sum(f for _, f in parts)
+        expect = sum(f / tot * values[[k for k in values if k[1] == z and k[2] == aa][0]][0]
+                     for aa, f in parts)
+        check(np.allclose(values[(name, z, -2)][0], expect, rtol=2e-6), "%s is the mix of its isotopes" % name)
+    print("neuxsc.bin: %d media checked, %d failures" % (len(media), len(FAILS)))
+    return 1 if FAILS else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,390 @@
+"""Angular and energy distributions of ENDF-6 files MF4, MF5, MF6, MF12, MF13, MF15."""
+
+import numpy as np
+
+from endf import legendre_table
+
+MU = (np.arange(256) + 0.5) / 128.0 - 1.0  # cosine mid-points, uniform weights
+LEG = legendre_table(20, MU)
+
+
+class Angular:
+    """Angular distribution f(mu) at a set of incident energies; frame 'cm' or 'lab'."""
+
+    def __init__(self, energies, pdfs, frame):
+        self.e = np.asarray(energies, dtype=float)
+        self.pdf = np.asarray(pdfs, dtype=float)  # (ne, len(MU)), each row normalised on MU
+        self.frame = frame
+
+    def at(self, e):
+        """Normalised weights on MU for the incident energies e (shape (len(e), len(MU)))."""
+        e = np.atleast_1d(e)
+        if len(self.e) == 1:
+            return np.repeat(self.pdf[:1], len(e), axis=0)
+        i = np.clip(np.searchsorted(self.e, e) - 1, 0, len(self.e) - 2)
+        t = np.clip((e - self.e[i]) / (self.e[i + 1] - self.e[i]), 0.0, 1.0)
+        return self.pdf[i] * (1 - t)[:, None] + self.pdf[i + 1] * t[:, None]
+
+
+def isotropic():
+    return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], "cm")
+
+
+def _norm(p):
+    p = np.maximum(p, 0.0)
+    s = p.sum()
+    return p / s if s > 0 else np.full(len(MU), 1.0 / len(MU))
+
+
+def _legendre_pdf(coef):
+    """f(mu) on MU from the coefficients a_1..a_NL (a_0 = 1)."""
+    f = 0.5 * np.ones(len(MU))
+    for l, a in enumerate(coef[:20], start=1):
+        f = f + 0.5 * (2 * l + 1) * a * LEG[l]
+    return _norm(f)
+
+
+def _tab_pdf(mu, p, law=2):
+    return _norm(np.interp(MU, mu, p))
+
+
+def read_mf4(ev, mt):
+    s = ev.section(4, mt)
+    za, awr, ltv, ltt, _, _ = s.cont()
+    _, _, li, lct, _, _ = s.cont()
+    frame = "lab" if lct == 1 else "cm"
+    if ltt == 0 or li == 1:
+        return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], frame)
+    es, pdfs = [], []
+    if ltt in (1, 3):
+        (_, _, _, _, ne), _ = s.tab2()
+        for _ in range(ne):
+            (t, e, _, _, nl, _), coef = s.list_record()
+            es.append(e)
+            pdfs.append(_legendre_pdf(coef))
+    if ltt in (2, 3):
+        (_, _, _, _, ne), _ = s.tab2()
+        for _ in range(ne):
+            tb = s.tab1()
+            es.append(tb.c2)
+            pdfs.append(_tab_pdf(tb.x, tb.y))
+    order = np.argsort(es, kind="stable")
+    return Angular(np.array(es)[order], np.array(pdfs)[order], frame)
+
+
+class Spectrum:
+    """Outgoing-energy distribution: per incident energy a tabulated density in E' (eV)."""
+
+    def __init__(self, energies, tables, discrete=None):
+        self.e = np.asarray(energies, dtype=float)
+        self.tables = tables  # list of (x, pdf) piecewise linear (or histogram converted)
+        self.discrete = discrete or [[] for _ in energies]  # list of (E', probability)
+
+    def grouped(self, edges_up):
+        """(ne, ngroups) probabilities of the groups with increasing edges edges_up, and the mean E'."""
+        ng = len(edges_up) - 1
+        out = np.zeros((len(self.e), ng))
+        mean = np.zeros(len(self.e))
+        for i, (x, p) in enumerate(self.tables):
+            row = np.zeros(ng)
+            m = 0.0
+            if len(x) >= 2:
+                xx = np.unique(np.concatenate([x, edges_up[(edges_up > x[0]) & (edges_up < x[-1])]]))
+                pp = np.interp(xx, x, p)
+                seg = 0.5 * (pp[:-1] + pp[1:]) * np.diff(xx)
+                segm = 0.5 * (pp[:-1] * xx[:-1] + pp[1:] * xx[1:]) * np.diff(xx)
+                mid = 0.5 * (xx[:-1] + xx[1:])
+                gi = np.searchsorted(edges_up, mid) - 1
+                ok = (gi >= 0) & (gi < ng)
+                np.add.at(row, gi[ok], seg[ok])
+                tot = seg.sum()
+                if tot > 0:
+                    m = segm.sum() / tot
+                    row /= max(row.sum(), 1e-300)
+            for ed, pd in self.discrete[i]:
+                pass
+            out[i] = row
+            mean[i] = m
+        return out, mean
+
+    def rows_at(self, grouped, means, e):
+        e = np.atleast_1d(e)
+        if len(self.e) == 1:
+            return np.repeat(grouped[:1], len(e), axis=0), np.repeat(means[:1], len(e))
+        i = np.clip(np.searchsorted(self.e, e) - 1, 0, len(self.e) - 2)
+        t = np.clip((e - self.e[i]) / (self.e[i + 1] - self.e[i]), 0.0, 1.0)
+        rows = grouped[i] * (1 - t)[:, None] + grouped[i + 1] * t[:, None]
+        return rows, means[i] * (1 - t) + means[i + 1] * t
+
+
+def _analytic_table(kind, e, theta, u, b=0.0):
+    """Evaporation (9), Maxwellian (7) and Watt (11) spectra at incident energy e."""
+    top = e - u
+    if top <= 0 or theta <= 0:
+        return np.array([0.0, 1e-5]), np.array([1.0, 1.0])
+    x = np.concatenate([[0.0], np.geomspace(max(top * 1e-6, 1e-5), top, 300)])
+    if kind == 9:
+        p = x * np.exp(-x / theta)
+    elif kind == 7:
+        p = np.sqrt(x) * np.exp(-x / theta)
+    else:
+        p = np.exp(-x / theta) * np.sinh(np.sqrt(b * x))
+    s = np.trapz(p, x)
+    return x, (p / s if s > 0 else p)
+
+
+def read_mf5(ev, mt):
+    """The outgoing spectrum of MF5 (sum of its partial distributions) or None."""
+    s = ev.section(5, mt)
+    za, awr, _, _, nk, _ = s.cont()
+    parts = []
+    for _ in range(nk):
+        pk = s.tab1()
+        lf, u = pk.l2, pk.c1
+        if lf == 1:
+            (_, _, _, _, ne), _ = s.tab2()
+            es, tabs = [], []
+            for _ in range(ne):
+                tb = s.tab1()
+                es.append(tb.c2)
+                x, y = tb.x, tb.y
+                if any(it == 1 for it in tb.ints):
+                    x, y = _histogram_to_points(x, y)
+                tabs.append((x, y))
+            parts.append((pk, es, tabs))
+        elif lf in (7, 9):
+            th = s.tab1()
+            es = list(th.x)
+            parts.append((pk, es, [_analytic_table(lf, e, th(np.array([e]))[0], u) for e in es]))
+        elif lf == 11:
+            ta = s.tab1()
+            tb_ = s.tab1()
+            es = list(ta.x)
+            parts.append((pk, es, [_analytic_table(11, e, ta(np.array([e]))[0], u,
+                                                   tb_(np.array([e]))[0]) for e in es]))
+        elif lf == 5:
+            s.tab1()
+            s.tab1()
+            return None
+        elif lf == 12:
+            s.tab1()
+            return None
+        else:
+            return None
+    if not parts:
+        return None
+    if len(parts) == 1:
+        _, es, tabs = parts[0]
+        return Spectrum(es, tabs)
+    # several partial distributions: combine on the union of incident energies with their weights
+    allx = sorted(set(e for _, es, _ in parts for e in es))
+    tabs = []
+    for e in allx:
+        xs = np.unique(np.concatenate([t[0] for _, es, tb in parts for t in tb]))
+        tot = np.zeros(len(xs))
+        for pk, es, tb in parts:
+            w = float(pk(np.array([e]))[0])
+            j = int(np.clip(np.searchsorted(es, e) - 1, 0, len(es) - 1))
+            tot += w * np.interp(xs, tb[j][0], tb[j][1], left=0, right=0)
+        tabs.append((xs, tot))
+    return Spectrum(allx, tabs)
+
+
+def _histogram_to_points(x, y):
+    xs, ys = [], []
+    for i in range(len(x) - 1):
+        xs += [x[i], x[i + 1] * (1 - 1e-9)]
+        ys += [y[i], y[i]]
+    return np.array(xs), np.array(ys)
+
+
+class MF6Product:
+    def __init__(self, zap, law, yld):
+        self.zap, self.law, self.yld = zap, law, yld
+        self.spectrum = None
+        self.angular = None
+        self.phase = None
+
+
+def read_mf6(ev, mt):
+    """Products of an MF6 section: neutrons (zap 1) and photons (zap 0) with their data."""
+    s = ev.section(6, mt)
+    za, awr, jp, lct, nk, _ = s.cont()
+    prods = []
+    for _ in range(nk):
+        yt = s.tab1()
+        zap, law = int(round(yt.c1)), yt.l2
+        pr = MF6Product(zap, law, yt)
+        if law == 1:
+            (_, _, lang, lep, ne), _ = s.tab2()
+            es, tabs, disc = [], [], []
+            for _ in range(ne):
+                (_, e, nd, na, nw, nep), vals = s.list_record()
+                arr = np.array(vals).reshape(nep, na + 2)
+                d = [(arr[j, 0], arr[j, 1]) for j in range(nd)]
+                x, p = arr[nd:, 0], arr[nd:, 1]
+                if lep == 1 and len(x) >= 2:
+                    x, p = _histogram_to_points(x, p)
+                es.append(e)
+                tabs.append((x, p))
+                disc.append(d)
+            pr.spectrum = Spectrum(es, tabs, disc)
+        elif law == 2:
+            (_, _, _, _, ne), _ = s.tab2()
+            es, pdfs = [], []
+            for _ in range(ne):
+                (_, e, lang, _, nw, nl), vals = s.list_record()
+                es.append(e)
+                if lang == 0:
+                    pdfs.append(_legendre_pdf(vals[:nl]))
+                else:
+                    a = np.array(vals).reshape(-1, 2)
+                    pdfs.append(_tab_pdf(a[:, 0], a[:, 1]))
+            pr.angular = Angular(es, pdfs, "cm")
+        elif law == 5:
+            (_, _, _, _, ne), _ = s.tab2()
+            for _ in range(ne):
+                s.list_record()
+        elif law == 6:
+            apsx, _, _, _, _, npsx = s.cont()
+            pr.phase = (apsx, npsx)
+        elif law == 7:
+            (_, _, _, _, ne), _ = s.tab2()
+            for _ in range(ne):
+                (_, _, _, _, nmu), _ = s.tab2()
+                for _ in range(nmu):
+                    s.tab1()
+        prods.append(pr)
+    return prods
+
+
+def photon_lines_mf12_13(ev, mt, scheme=None):
+    """Photons of a reaction from MF12 (LO=1 multiplicities) or MF13 (production cross sections).
+
+    Returns (kind, list of (EG, TAB1)) with kind 'yield' or 'xs', and the MF15 continuum spectrum
+    (or None); EG = 0 marks the continuum.  LO=2 (transition probability arrays) is not read.
+    """
+    if ev.has(12, mt):
+        s = ev.section(12, mt)
+        za, awr, lo, _, nk, _ = s.cont()
+        if lo == 2:
+            return "yield", _cascade_lines(s, scheme or {}), None
+        if lo != 1:
+            return None
+        if nk > 1:
+            s.tab1()  # total multiplicity
+        lines = []
+        for _ in range(nk):
+            tb = s.tab1()
+            lines.append((tb.c1, tb))
+        return "yield", lines, _mf15(ev, mt)
+    if ev.has(13, mt):
+        s = ev.section(13, mt)
+        za, awr, _, _, nk, _ = s.cont()
+        if nk > 1:
+            s.tab1()
+        lines = []
+        for _ in range(nk):
+            tb = s.tab1()
+            lines.append((tb.c1, tb))
+        return "xs", lines, _mf15(ev, mt)
+    return None
+
+
+def _mf15(ev, mt):
+    if not ev.has(15, mt):
+        return None
+    s = ev.section(15, mt)
+    za, awr, _, _, nc, _ = s.cont()
+    pk = s.tab1()
+    if pk.l2 != 1:
+        return None
+    (_, _, _, _, ne), _ = s.tab2()
+    es, tabs = [], []
+    for _ in range(ne):
+        tb = s.tab1()
+        x, y = tb.x, tb.y
+        if any(it == 1 for it in tb.ints):
+            x, y = _histogram_to_points(x, y)
+        es.append(tb.c2)
+        tabs.append((x, y))
+    return Spectrum(es, tabs)
+
+
+class _Const:
+    def __init__(self, y):
+        self.y = y
+
+    def __call__(self, e):
+        return np.full(len(np.atleast_1d(e)), self.y)
+
+
+def _level_record(s):
+    (es, _, lp, lg, _, nt), vals = s.list_record()
+    step = lg + 1
+    tr = []
+    for i in range(nt):
+        gp = vals[step * i + 2] if lg == 2 else 1.0
+        tr.append((vals[step * i], vals[step * i + 1], gp))
+    return es, tr
+
+
+def level_scheme(ev):
+    """Level energy -> transitions (final level, probability, photon fraction), from the
+    transition probability arrays (MF12 LO=2) of the discrete inelastic levels."""
+    scheme = {}
+    for mt in range(51, 91):
+        if ev.has(12, mt):
+            s = ev.section(12, mt)
+            _, _, lo, _, _, _ = s.cont()
+            if lo == 2:
+                es, tr = _level_record(s)
+                scheme[es] = tr
+    return scheme
+
+
+def _cascade_lines(s, scheme):
+    """Photon lines of the cascade from the level a reaction populates (MF12 LO=2): its own
+    transitions, then those of the lower levels as the scheme of the nucleus gives them."""
+    es, tr = _level_record(s)
+    levels = dict(scheme)
+    levels[es] = tr
+    keys = np.array(sorted(levels))
+    lines = {}
+
+    def find(e):
+        if len(keys) == 0:
+            return None
+        k = keys[np.argmin(np.abs(keys - e))]
+        return k if abs(k - e) <= 1e-4 * max(e, 1.0) + 1.0 else None
+
+    def walk(e, w, depth):
+        tot = sum(tp for _, tp, _ in levels[e])
+        if depth > 60 or tot <= 0:
+            return
+        for ef, tp, gp in levels[e]:
+            p = w * tp / tot
+            eg = e - ef
+            if eg > 0:
+                lines[eg] = lines.get(eg, 0.0) + p * gp
+            nxt = find(ef) if ef > 0 else None
+            if nxt is not None and nxt < e:
+                walk(nxt, p, depth + 1)
+
+    walk(es, 1.0, 0)
+    return [(eg, _Const(y)) for eg, y in sorted(lines.items()) if y > 0]
+
+
+def phase_space(awr, q, apsx, npsx, e_low):
+    """N-body phase-space spectrum (MF6 law 6) of the centre-of-mass energy, per incident energy."""
+    es = np.geomspace(max(e_low, 1e-5), 2.0e7, 80)
+    tabs = []
+    for e in es:
+        emax = (apsx - 1.0) / apsx * (awr / (awr + 1.0) * e + q)
+        if emax <= 0:
+            tabs.append((np.array([0.0, 1e-5]), np.array([1.0, 1.0])))
+            continue
+        x = np.linspace(0.0, emax, 400)
+        p = np.sqrt(x) * np.maximum(emax - x, 0.0) ** (1.5 * npsx - 4.0)
+        tabs.append((x, p / max(np.trapz(p, x), 1e-300)))
+    return Spectrum(es, tabs)

@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+"""Writes the group-wise low-energy neutron library "neuxsc.bin" and its "neuxsc.manifest".
+
+usage: generate.py OUTPUT.bin [--all] [--jobs N]
+
+Sources (copies in data/sources/, named with their sha256 in the manifest):
+  ENDF/B-VIII.1 incident-neutron evaluations (endfb81/neutrons-subset.tar.xz), the stand-ins
+  for O-16 (ENDF/B-VII.1), Fe-56 (TENDL-2019) and Pb-208 (TENDL-2021) (neutron-gapfill.tar.xz),
+  hydrogen bound in water (processed ENDF/B-VII.1 thermal table at 294 K, tsl-processed.tar.xz),
+  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/.
+
+Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal lethargy up to
+0.02 GeV) and 42 gamma groups (equal lethargy, 10 keV to 50 MeV).  Weighting spectrum: Maxwellian
+at 296 K up to 5 kT, 1/E up to 1 MeV, a fission-like Maxwellian (1.4 MeV) above.
+
+Processing and its simplifications:
+  - cross sections at 0 K: MF3 plus the resolved resonances (multi-level Breit-Wigner and
+    Reich-Moore) refined to 0.1 %; unresolved ranges from MF3 (the files used carry LSSF=1);
+    evaluations with the R-matrix-limited formalism or LSSF=0 unresolved data are left out and
+    named in the manifest (an element then uses the nearest available isotope);
+  - elastic scattering below 4 eV: free gas at 296 K (sampled with a fixed seed, so the output
+    is deterministic), or for hydrogen bound in water the thermal table (294 K); above 4 eV and for
+    discrete inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
+  - continuum neutrons (MF5, MF6 law 1) taken isotropic in the laboratory, their energy spectra
+    as given (centre-of-mass energies of MF6 are used as laboratory energies);
+  - two discrete cosines per transfer entry reproduce the first three moments of the lab
+    cosine distribution of that entry (Gauss quadrature of the moments);
+  - photons from MF6 (law 1; capture to the ground state by two-body kinematics), MF12 (LO=1)
+    with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
+    the discrete levels (a capture cascade whose lower levels the file does not give keeps its
+    primary photons only); photons of lumped charged-particle levels (MT 600-849) from their parts;
+    MF14 is not needed (photons are emitted isotropically);
+  - N-body phase-space neutron spectra (MF6 law 6) in the centre-of-mass energy; a continuum
+    reaction without any outgoing distribution keeps its neutrons at (E+Q)/multiplicity (named in
+    the manifest);
+  - kerma by energy balance per reaction (E + Q - outgoing neutrons - photons); damage energies
+    with the Lindhard partition of the mean recoil energy (exact per cosine for two-body);
+    the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
+    (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions
+    without outgoing neutron, those with a charged particle, (n,p), (n,alpha), the 4.43 MeV level
+    of carbon-12, total damage, elastic damage, inelastic damage, damage of the reactions without
+    outgoing neutron (GeV per collision);
+  - residual nuclei from the reaction types (MT), conditional on a non-elastic, non-fission
+    reaction; light particles as mean numbers per such reaction; the lumped production reaction
+    MT5 of some stand-in files adds its neutrons and photons but no residual nuclei;
+  - the group total is the evaluation's MT1 (plus resonance totals), the channels its partials;
+  - fission: nu-bar from MF1 (MT452/455/456), spectra from MF5/MF6 averaged over the incident
+    groups with the fission rate; the fission kerma is the fragment energy of MF1/MT458.
+"""
+
+import hashlib
+import concurrent.futures
+import multiprocessing
+import os
+import signal
+import struct
+import sys
+import tarfile
+import tempfile
+import time
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SRC = os.path.join(ROOT, "data", "sources")
+
+import groups  # noqa: E402
+import medium  # noqa: E402
+import process  # noqa: E402
+import resonance  # noqa: E402
+from endf import fnum  # noqa: E402
+
+SYMBOLS = ["", "H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA", "MG", "AL", "SI", "P", "S",
+           "CL", "AR", "K", "CA", "SC", "TI", "V", "CR", "MN", "FE", "CO", "NI", "CU", "ZN", "GA", "GE",
+           "AS", "SE", "BR", "KR", "RB", "SR", "Y", "ZR", "NB", "MO", "TC", "RU", "RH", "PD", "AG", "CD",
+           "IN", "SN", "SB", "TE", "I", "XE", "CS", "BA", "LA", "CE", "PR", "ND", "PM", "SM", "EU", "GD",
+           "TB", "DY", "HO", "ER", "TM", "YB", "LU", "HF", "TA", "W", "RE", "OS", "IR", "PT", "AU", "HG",
+           "TL", "PB", "BI", "PO", "AT", "RN", "FR", "RA", "AC", "TH", "PA", "U", "NP", "PU", "AM"]
+ELEMENT_NAMES = {1: "HYDROGEN", 2: "HELIUM", 3: "LITHIUM", 4: "BERYLLIU", 5: "BORON", 6: "CARBON",
+                 7: "NITROGEN", 8: "OXYGEN", 9: "FLUORINE", 11: "SODIUM", 12: "MAGNESIU",
+                 13: "ALUMINUM", 14: "SILICON", 15: "PHOSPHO", 16: "SULFUR", 17: "CHLORINE",
+                 18: "ARGON", 19: "POTASSIU", 20: "CALCIUM", 22: "TITANIUM", 27: "COBALT",
+                 26: "IRON", 28: "NICKEL", 29: "COPPER", 30: "ZINC", 40: "ZIRCONIU", 41: "NIOBIUM",
+                 42: "MOLYBDEN", 47: "SILVER", 48: "CADMIUM", 49: "INDIUM", 54: "XENON",
+                 64: "GADOLINI", 79: "GOLD", 82: "LEAD", 83: "BISMUTH", 92: "URANIUM",
+                 93: "NEPTUNIU", 94: "PLUTONIU", 95: "AMERICIU"}
+SPECIAL_NAMES = {(1, 1): "HYDROG-1", (1, 2): "DEUTERIU", (3, 6): "LITHIU-6", (3, 7): "LITHIU-7",
+                 (5, 10): "BORON-10", (5, 11): "BORON-11", (7, 14): "NITRO-14", (7, 15): "NITRO-15",
+                 (18, 36): "ARGON-36", (18, 38): "ARGON-38", (18, 40): "ARGON-40"}
+# The default set: the nuclides of the elements the predefined materials and the tests need.
+DEFAULT_Z = (1, 3, 5, 6, 7, 8, 13, 18, 26, 82)
+
+
+def nuclide_name(z, a):
+    return SPECIAL_NAMES.get((z, a), "%s-%d" % (SYMBOLS[z], a))[:8]
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    return h.hexdigest()
+
+
+def abundances():
+    import lzma
+    ab = {}
+    with lzma.open(os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"), "rt") as f:
+        for line in f:
+            if line.startswith("#") or len(line) < 20:
+                continue
+            try:
+                a = int(line[0:3])
+                z = int(line[4:7])
+                iso = line[7]
+            except ValueError:
+                continue
+            if iso != "0" or "IS=" not in line:
+                continue
+            v = line.split("IS=")[1].split()[0]
+            try:
+                ab.setdefault(z, {})[a] = float(v)
+            except ValueError:
+                continue
+    return ab
+
+
+def unpack(workdir):
+    """Unpacks the evaluations; returns {(z, a): path} and {path: source archive}."""
+    files, origin = {}, {}
+    archives = [os.path.join(SRC, "endfb81", "neutrons-subset.tar.xz"),
+                os.path.join(SRC, "neutron-gapfill", "neutron-gapfill.tar.xz")]
+    for arch in archives:
+        with tarfile.open(arch) as t:
+            for m in t.getmembers():
+                if m.isfile() and m.name.endswith(".endf"):
+                    t.extract(m, workdir)
+                    p = os.path.join(workdir, m.name)
+                    origin[p] = (arch, m.name)
+    extra = os.path.join(SRC, "neutrons-extra")
+    paths = sorted(origin)
+    if os.path.isdir(extra):
+        for n in sorted(os.listdir(extra)):
+            p = os.path.join(extra, n)
+            origin[p] = (p, n)
+            paths.append(p)
+    for p in paths:
+        with open(p, errors="replace") as f:
+            head = f.read(400).splitlines()
+        line = head[1] if len(head) > 1 else ""
+        za = int(round(fnum(line[0:11])))
+        key = (za // 1000, za % 1000)
+        files[key] = p  # later sources (the stand-ins, then extra files) take precedence
+    return files, origin
+
+
+def tsl_table():
+    import h5py
+    arch = os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz")
+    with tempfile.TemporaryDirectory() as d:
+        with tarfile.open(arch) as t:
+            t.extract("tsl/c_H_in_H2O.h5", d)
+        f = h5py.File(os.path.join(d, "tsl/c_H_in_H2O.h5"), "r")
+        g = f["c_H_in_H2O/294K/inelastic"]
+        tab = {"e": np.array(g["xs"][0]), "xs": np.array(g["xs"][1]),
+               "eout": np.array(g["distribution/energy_out"]),
+               "mu": np.array(g["distribution/mu_out"]),
+               "skewed": bool(g["distribution/skewed"][()])}
+        f.close()
+    return tab
+
+
+def _work(args):
+    path, tsl = args
+    t0 = time.time()
+    try:
+        nuc = process.process(path, tsl)
+        nuc.seconds = time.time() - t0
+        return nuc
+    except resonance.Unsupported as exc:
+        return ("skip", path, str(exc))
+    except (ValueError, IndexError, KeyError, ZeroDivisionError) as exc:
+        # an evaluation the reader cannot take: left out and named in the manifest
+        return ("skip", path, "not read: %s: %s" % (type(exc).__name__, exc))
+
+
+def _stop(*_):
+    """Stopped by the caller (another generator failed): the workers end with it."""
+    for child in multiprocessing.active_children():
+        child.terminate()
+    os._exit(1)
+
+
+def main():
+    signal.signal(signal.SIGTERM, _stop)
+    out = sys.argv[1]
+    want_all = "--all" in sys.argv
+    jobs = 2
+    if "--jobs" in sys.argv:
+        jobs = int(sys.argv[sys.argv.index("--jobs") + 1])
+    t0 = time.time()
+    ab = abundances()
+    with tempfile.TemporaryDirectory() as work:
+        files, origin = unpack(work)
+        keys = sorted(k for k in files if want_all or k[0] in DEFAULT_Z)
+        tsl = tsl_table()
+        tasks = [(files[k], None) for k in keys]
+        if (1, 1) in files:
+            tasks.append((files[(1, 1)], tsl))
+        # a worker that dies ends the run with an error instead of a wait without end
+        with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
+            results = list(pool.map(_work, tasks))
+        nuclides, skipped, bound = {}, [], None
+        for (path, t), r in zip(tasks, results):
+            if isinstance(r, tuple):
+                skipped.append((origin[path][1], r[2]))
+                continue
+            if t is not None:
+                bound = r
+            else:
+                nuclides[(r.z, r.a)] = r
+        media, notes = medium.build_media(nuclides, bound, ab, nuclide_name, ELEMENT_NAMES,
+                                          want_all, DEFAULT_Z)
+        medium.write_library(out, media, title="Group-wise neutron library from ENDF/B-VIII.1 "
+                             "and stand-ins, 296 K")
+        with open(os.path.splitext(out)[0] + ".manifest", "w") as mf:
+            mf.write("neuxsc.bin: %d media, 260 neutron and 42 gamma groups, written by "
+                     "tools/neutron_library/generate.py%s\n" % (len(media), " --all" if want_all else ""))
+            mf.write("sources (sha256):\n")
+            srcs = sorted(set([v[0] for v in origin.values()] + [
+                os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz"),
+                os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz")]))
+            for s in srcs:
+                mf.write("  %s  %s\n" % (sha256(s), os.path.relpath(s, ROOT)))
+            mf.write("evaluations used:\n")
+            for k in sorted(nuclides):
+                n = nuclides[k]
+                with open(n.path, "rb") as f:
+                    h = hashlib.sha256(f.read()).hexdigest()
+                mf.write("  %-8s %s  %s\n" % (nuclide_name(*k), h, origin[n.path][1]))
+                for note in sorted(set(n.notes)):
+                    mf.write("      note: %s\n" % note)
+            if bound is not None:
+                mf.write("  hydrogen bound in water: H-1 evaluation with c_H_in_H2O (294 K) below "
+                         "4.46 eV\n")
+            for name, why in skipped:
+                mf.write("  left out: %s (%s)\n" % (name, why))
+            mf.write("media (name, Z, A or -2, T):\n")
+            for m in media:
+                mf.write("  %-8s %4d %5d %4d  %s\n" % (m.name, m.id1, m.id2, m.id3, m.origin))
+            for n in notes:
+                mf.write("  %s\n" % n)
+    print("neuxsc.bin: %d media in %.1f s" % (len(media), time.time() - t0))
+
+
+if __name__ == "__main__":
+    main()

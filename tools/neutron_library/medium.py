@@ -1,0 +1,325 @@
+"""Media of the library (nuclides and natural elements) and the binary writer."""
+
+import math
+import struct
+
+import numpy as np
+
+import groups
+
+NG = 260
+NGG = 42
+NANSCT = 2
+NPXSEC = 6
+NPKERM = 19
+NNUCHI = 5
+UP_CUT = 1e-7  # upscatter entries below this probability are dropped (the row renormalised)
+MN_GEV = 0.93956542052
+C_CM = 29979245800.0
+
+
+class Medium:
+    pass
+
+
+def mix(parts):
+    """Abundance-weighted sum of nuclide group data: parts = [(nuclide, fraction)]."""
+    m = Medium()
+    first = parts[0][0]
+    for attr in ("sigt", "S", "M", "gam", "kerma", "light", "nu3", "chi", "chid"):
+        setattr(m, attr, sum(f * getattr(n, attr) for n, f in parts))
+    m.parts = {k: sum(f * n.parts[k] for n, f in parts) for k in first.parts}
+    m.resid = {}
+    for n, f in parts:
+        for k, v in n.resid.items():
+            m.resid[k] = m.resid.get(k, 0.0) + f * v
+    return m
+
+
+def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, default_z):
+    media, notes = [], []
+    zs = sorted(set(z for z, a in nuclides))
+    for z in zs:
+        isos = sorted(a for zz, a in nuclides if zz == z)
+        # natural element
+        nat = ab.get(z, {})
+        if z in element_names and nat:
+            parts, origin = [], []
+            for a, pct in sorted(nat.items()):
+                if a in isos:
+                    use = a
+                else:
+                    use = min(isos, key=lambda x: (abs(x - a), -nat.get(x, 0.0), -x))
+                    notes.append("%s: %s-%d (%.4g %%) replaced by %s" % (
+                        element_names[z], nuclide_name(z, a).split("-")[0], a, pct, nuclide_name(z, use)))
+                src = bound if (z == 1 and use == 1 and bound is not None) else nuclides[(z, use)]
+                parts.append((src, pct / 100.0))
+                origin.append("%d:%.10g%%" % (use, pct))
+            tot = sum(f for _, f in parts)
+            parts = [(n, f / tot) for n, f in parts]
+            m = mix(parts)
+            m.name, m.id1, m.id2, m.id3 = element_names[z], z, -2, 296
+            m.origin = "natural, " + " ".join(origin) + (" (bound in water)" if z == 1 else "")
+            media.append(m)
+        for a in isos:
+            if z == 1 and a == 1 and bound is not None:
+                m = mix([(bound, 1.0)])
+                m.name, m.id1, m.id2, m.id3 = nuclide_name(1, 1), 1, 1, 296
+                m.origin = "H-1 bound in water"
+                media.append(m)
+                m = mix([(nuclides[(1, 1)], 1.0)])
+                m.name, m.id1, m.id2, m.id3 = nuclide_name(1, 1), 1, 31, 296
+                m.origin = "H-1 free gas"
+                media.append(m)
+                continue
+            m = mix([(nuclides[(z, a)], 1.0)])
+            m.name, m.id1, m.id2, m.id3 = nuclide_name(z, a), z, a, 296
+            m.origin = "nuclide"
+            media.append(m)
+    return media, notes
+
+
+def two_point(m1, m2, m3):
+    """Two cosines and the probability of the first from the first three moments."""
+    var = m2 - m1 * m1
+    if var < 1e-10:
+        mu = min(1.0, max(-1.0, m1))
+        return mu, mu, 0.5
+    a = (m1 * m2 - m3) / var
+    b = -(m2 + a * m1)
+    disc = max(a * a - 4.0 * b, 0.0)
+    x1 = min(1.0, max(-1.0, 0.5 * (-a - math.sqrt(disc))))
+    x2 = min(1.0, max(-1.0, 0.5 * (-a + math.sqrt(disc))))
+    if x2 - x1 < 1e-12:
+        return x1, x2, 0.5
+    p1 = min(1.0, max(0.0, (x2 - m1) / (x2 - x1)))
+    return x1, x2, p1
+
+
+def finalize(m, nupsc):
+    """Per-group tables of one medium, in the library's order and precision."""
+    f32 = np.float32
+    sigt = m.sigt
+    prod = m.parts["prod"]
+    pn = np.where(sigt > 0, prod / np.where(sigt > 0, sigt, 1.0), 0.0)
+    m.t_sigt = sigt.astype(f32)
+    m.t_pnabs = pn.astype(f32)
+    m.t_sigst = (m.t_pnabs.astype(f32) * m.t_sigt).astype(f32)
+    rows, angp, angc, lens, starts = [], [], [], [], []
+    pnup = np.zeros(NG)
+    n = 0
+    for g in range(NG):
+        s = m.S[g].copy()
+        lo = max(0, g - nupsc)
+        s[:lo] = 0.0
+        tot = s.sum()
+        if tot <= 0:
+            s = np.zeros(NG)
+            s[g] = 1.0
+            tot = 1.0
+        p = s / tot
+        nz = np.nonzero(p > 0)[0]
+        last = max(g, nz[-1]) if len(nz) else g
+        first_grp = g - nupsc  # may be below 0: those entries stay empty
+        ent = np.zeros(last - first_grp + 1)
+        mom = np.zeros((3, len(ent)))
+        for t in range(len(ent)):
+            gg = first_grp + t
+            if 0 <= gg < NG and p[gg] > 0:
+                ent[t] = p[gg]
+                mom[:, t] = m.M[:, g, gg] / s[gg] if s[gg] > 0 else 0.0
+        e32 = ent.astype(f32)
+        # the single-precision row sums to 1: the rounding goes to its largest entry
+        k = int(np.argmax(e32))
+        e32[k] = f32(e32[k] + f32(1.0 - float(np.sum(e32.astype(np.float64)))))
+        pnup[g] = float(np.sum(e32[:nupsc].astype(np.float64)))
+        lens.append(len(ent))
+        starts.append(n)
+        n += len(ent)
+        rows.append(e32)
+        for t in range(len(ent)):
+            if ent[t] > 0:
+                x1, x2, p1 = two_point(*mom[:, t])
+            else:
+                x1, x2, p1 = -1.0 / math.sqrt(3.0), 1.0 / math.sqrt(3.0), 0.5
+            angp.append([p1, 1.0])
+            angc.append([x1, x2])
+    m.t_rows = np.concatenate(rows).astype(f32)
+    m.t_lens = np.array(lens, dtype=np.int32)
+    m.t_starts = np.array(starts, dtype=np.int32)
+    m.t_angp = np.array(angp, dtype=f32).ravel()
+    m.t_angc = np.array(angc, dtype=f32).ravel()
+    m.t_pnup = pnup.astype(f32)
+    safe = np.where(sigt > 0, sigt, 1.0)
+    gsum = m.gam.sum(axis=1)
+    m.t_gamgen = np.where(sigt > 0, gsum / safe, 0.0).astype(f32)
+    gm = np.zeros((NG, NGG))
+    for g in range(NG):
+        if gsum[g] > 0:
+            gm[g] = m.gam[g] / gsum[g]
+    m.t_n2g = gm.astype(f32).ravel()
+    m.t_nufis = np.where(sigt > 0, m.nu3[:, 0] / safe, 0.0).astype(f32)
+    m.t_kerma = np.where(sigt > 0, m.kerma[:, 0] / safe, 0.0).astype(f32)
+    m.t_pkerma = (m.kerma / safe[:, None]).astype(f32).ravel()
+    pp = np.zeros((NG, NPXSEC))
+    for i, k in enumerate(("nonel", "pxn", "pfis", "pngam", "pnp", "pna")):
+        pp[:, i] = np.clip(m.parts[k] / safe, 0.0, 1.0)
+    m.t_partials = pp.astype(f32).ravel()
+    # fission values
+    fis = m.parts["fis"]
+    if np.any(fis > 0):
+        fs = np.where(fis > 0, fis, 1.0)
+        nu = np.zeros((NG, NNUCHI))
+        nu[:, 0] = np.where(fis > 0, m.nu3[:, 0] / fs, 0.0)
+        nu[:, 1] = np.where(fis > 0, m.nu3[:, 1] / fs, 0.0)
+        nu[:, 2] = np.where(fis > 0, m.nu3[:, 2] / fs, 0.0)
+        nu[:, 3] = m.chi / m.chi.sum() if m.chi.sum() > 0 else 0.0
+        nu[:, 4] = m.chid / m.chid.sum() if m.chid.sum() > 0 else 0.0
+        m.t_nuinfo = nu.astype(f32).ravel()
+    else:
+        m.t_nuinfo = None
+    # residual nuclei
+    base = m.parts["nonel"] - fis
+    species = sorted(k for k, v in m.resid.items() if np.any(v > 0))
+    if species and np.any(base > 0):
+        words_i, words_f, cum_counts = [], [], []
+        count = 0
+        pairs = []
+        for g in range(NG):
+            gp = []
+            if base[g] > 0:
+                c = 0.0
+                for i, sp in enumerate(species):
+                    v = m.resid[sp][g]
+                    if v > 0:
+                        c += v / base[g]
+                        gp.append((i + 1, min(c, 1.0)))
+                for k in range(5):
+                    if m.light[g, k] > 0:
+                        gp.append((-(k + 2), m.light[g, k] / base[g]))
+            count += 2 * len(gp)
+            cum_counts.append(count)
+            pairs.append(gp)
+        m.t_resid = (species, cum_counts, pairs)
+    else:
+        m.t_resid = None
+
+
+def needed_upscatter(m):
+    need = 0
+    for g in range(NG):
+        s = m.S[g]
+        tot = s.sum()
+        if tot <= 0:
+            continue
+        up = np.nonzero(s[:g] / tot > UP_CUT)[0]
+        if len(up):
+            need = max(need, g - up[0])
+    return need
+
+
+def _rec(f, payload):
+    f.write(struct.pack("<i", len(payload)))
+    f.write(payload)
+    f.write(struct.pack("<i", len(payload)))
+
+
+def _reals(a):
+    return np.asarray(a, dtype="<f4").tobytes()
+
+
+def _ints(a):
+    return np.asarray(a, dtype="<i4").tobytes()
+
+
+def group_tables():
+    edges = groups.neutron_edges()
+    gedges = groups.gamma_edges()
+    e = np.geomspace(1e-5, 2e7, 400000)
+    e = np.unique(np.concatenate([e, edges]))
+    w = groups.weight(e)
+    v = np.sqrt(2.0 * e * 1e-9 / MN_GEV) * C_CM
+    emean, vmean = [], []
+    for g in range(NG):
+        m = (e >= edges[g + 1]) & (e <= edges[g])
+        ee, ww, vv = e[m], w[m], v[m]
+        fl = np.trapz(ww, ee)
+        emean.append(np.trapz(ww * ee, ee) / fl)
+        vmean.append(fl / np.trapz(ww / vv, ee))
+    return edges * 1e-9, gedges * 1e-9, np.array(emean) * 1e-9, np.array(vmean)
+
+
+def write_library(path, media, title):
+    nupsc = max(needed_upscatter(m) for m in media)
+    for m in media:
+        finalize(m, nupsc)
+    edges, gedges, emean, vmean = group_tables()
+    with open(path, "wb") as f:
+        ident = "Indep pKermas nuInfo group library 260n+42g 296 K".ljust(80)[:80]
+        _rec(f, ident.encode("ascii"))
+        _rec(f, _ints([len(media) * 954529 + NG * 977 + (NG + NGG)]))
+        _rec(f, _reals(edges))
+        _rec(f, _reals(gedges))
+        _rec(f, _reals(emean))
+        _rec(f, _reals(vmean))
+        _rec(f, title.ljust(80)[:80].encode("ascii"))
+        addr = 0
+        for m in media:
+            nent = len(m.t_rows)
+            lb = 2 * NG + 2 * NGG
+            irsg = addr
+            indwg = irsg
+            isdwv = indwg + NG
+            ixstlc = irsg + lb
+            ixsslc = ixstlc + NG
+            inusct = ixsslc + NG
+            invctg = inusct + NG
+            igvctg = invctg + NG
+            ifsspg = igvctg + NG
+            ipdwpm = ifsspg + NG
+            iangpr = ipdwpm + nent
+            ianmtx = iangpr + nent * NANSCT
+            itpn2g = ianmtx + nent * NANSCT
+            istrsz = itpn2g + NG * NGG - ixstlc
+            npdwsc = int(max(m.t_lens)) - nupsc - 1
+            header = [ixstlc, igvctg, ifsspg, itpn2g, ipdwpm, ianmtx, istrsz, iangpr, isdwv, irsg,
+                      NG, npdwsc, NGG, NGG, NG + NGG, npdwsc, 0, 4, NANSCT, NPXSEC, 1, 0,
+                      ixsslc, invctg, nupsc, 3, inusct, indwg, NPKERM, NNUCHI]
+            _rec(f, _ints(header))
+            # record b: row lengths, row starts, then per gamma group its upper limit and mean energy
+            gm = np.sqrt(gedges[:-1] * gedges[1:])
+            rb = _ints(m.t_lens) + _ints(m.t_starts) + _reals(np.ravel(np.column_stack([gedges[:-1], gm])))
+            _rec(f, rb)
+            _rec(f, m.name.ljust(10)[:10].encode("ascii") + _ints([m.id1, m.id2, m.id3]))
+            d = (_reals(m.t_sigt) + _reals(m.t_sigst) + _reals(m.t_pnup) + _reals(m.t_pnabs) +
+                 _reals(m.t_gamgen) + _reals(m.t_nufis) + _reals(m.t_rows) + _reals(m.t_angp) +
+                 _reals(m.t_angc) + _reals(m.t_n2g))
+            assert len(d) == 4 * istrsz
+            _rec(f, d)
+            _rec(f, _reals(m.t_kerma))
+            _rec(f, _reals(m.t_partials))
+            if m.t_resid is None:
+                _rec(f, _ints([0]))
+                _rec(f, b"")
+                nus = 0
+            else:
+                species, cum, pairs = m.t_resid
+                nus = 2 + 2 * len(species) + NG + cum[-1]
+                words = struct.pack("<ii", nus, len(species))
+                for a, z in species:
+                    words += struct.pack("<ii", a, z)
+                words += _ints(cum)
+                for gp in pairs:
+                    for i, v in gp:
+                        words += struct.pack("<if", i, v)
+                assert len(words) == 4 * nus
+                _rec(f, _ints([nus]))
+                _rec(f, words)
+            _rec(f, _reals(m.t_pkerma))
+            if m.t_nuinfo is None:
+                _rec(f, _ints([0]))
+                _rec(f, b"")
+            else:
+                _rec(f, _ints([len(m.t_nuinfo)]))
+                _rec(f, _reals(m.t_nuinfo))
+            addr = ixstlc + istrsz + nus + (len(m.t_nuinfo) + 1 if m.t_nuinfo is not None else 0)

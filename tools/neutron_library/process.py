@@ -1,0 +1,619 @@
+"""Group constants of one nuclide from its ENDF-6 evaluation.
+
+Everything is kept as group-averaged cross sections (barn) or cross-section-weighted quantities,
+so that the media of natural elements are abundance-weighted sums of their nuclides.
+"""
+
+import math
+
+import numpy as np
+
+import distributions as dist
+import groups
+import resonance
+from endf import Evaluation
+
+NS = 8  # incident sub-intervals per group for the transfer and kerma integrals
+FREE_GAS_LIMIT = 4.0  # eV
+AMU_EV = 931.49410242e6
+MN_EV = 939.56542052e6
+
+# Particles out of each reaction: neutrons, p, d, t, He-3, alpha
+OUT = {2: (1, 0, 0, 0, 0, 0), 4: (1, 0, 0, 0, 0, 0), 11: (2, 0, 1, 0, 0, 0), 16: (2, 0, 0, 0, 0, 0),
+       17: (3, 0, 0, 0, 0, 0), 22: (1, 0, 0, 0, 0, 1), 23: (1, 0, 0, 0, 0, 3), 24: (2, 0, 0, 0, 0, 1),
+       25: (3, 0, 0, 0, 0, 1), 28: (1, 1, 0, 0, 0, 0), 29: (1, 0, 0, 0, 0, 2), 30: (2, 0, 0, 0, 0, 2),
+       32: (1, 0, 1, 0, 0, 0), 33: (1, 0, 0, 1, 0, 0), 34: (1, 0, 0, 0, 1, 0), 35: (1, 0, 1, 0, 0, 2),
+       36: (1, 0, 0, 1, 0, 2), 37: (4, 0, 0, 0, 0, 0), 41: (2, 1, 0, 0, 0, 0), 42: (3, 1, 0, 0, 0, 0),
+       44: (1, 2, 0, 0, 0, 0), 45: (1, 1, 0, 0, 0, 1), 102: (0, 0, 0, 0, 0, 0), 103: (0, 1, 0, 0, 0, 0),
+       104: (0, 0, 1, 0, 0, 0), 105: (0, 0, 0, 1, 0, 0), 106: (0, 0, 0, 0, 1, 0), 107: (0, 0, 0, 0, 0, 1),
+       108: (0, 0, 0, 0, 0, 2), 109: (0, 0, 0, 0, 0, 3), 111: (0, 2, 0, 0, 0, 0), 112: (0, 1, 0, 0, 0, 1),
+       113: (0, 0, 0, 1, 0, 2), 114: (0, 0, 1, 0, 0, 2), 115: (0, 1, 1, 0, 0, 0), 116: (0, 1, 0, 1, 0, 0),
+       117: (0, 0, 1, 0, 0, 1)}
+for _mt in range(50, 92):
+    OUT[_mt] = (1, 0, 0, 0, 0, 0)
+LIGHT_ZA = [(1, 1), (1, 2), (1, 3), (2, 3), (2, 4)]
+LUMPS = {103: range(600, 650), 104: range(650, 700), 105: range(700, 750), 106: range(750, 800),
+         107: range(800, 850)}
+
+
+def lindhard(er, z, a):
+    """Damage energy (eV) of a recoil of energy er (eV) in a lattice of its own kind."""
+    el = 30.724 * z * z * math.sqrt(2.0 * z ** (2.0 / 3.0)) * 2.0
+    k = 0.1337 * z ** (1.0 / 6.0) * math.sqrt(z / a)
+    eps = np.maximum(er, 0.0) / el
+    g = 3.4008 * eps ** (1.0 / 6.0) + 0.40244 * eps ** 0.75 + eps
+    return np.maximum(er, 0.0) / (1.0 + k * g)
+
+
+class Nuclide:
+    pass
+
+
+def reaction_list(ev):
+    """The non-redundant partial reactions of MF3 (elastic first)."""
+    mts = ev.mts(3)
+    out = []
+    has_levels = any(51 <= m <= 91 for m in mts)
+    for mt in mts:
+        if mt in (1, 3, 101, 27, 10) or mt >= 200:
+            if not (600 <= mt < 850):
+                continue
+        if mt == 4 and has_levels:
+            continue
+        if mt in (19, 20, 21, 38) and 18 in mts:
+            continue
+        if 600 <= mt < 850:
+            lump = [k for k, r in LUMPS.items() if mt in r][0]
+            if lump in mts:
+                continue
+        if mt in LUMPS and not any(m in LUMPS[mt] for m in mts) or mt not in LUMPS:
+            out.append(mt)
+        elif mt in LUMPS:
+            out.append(mt)
+    return out
+
+
+def particles_out(mt):
+    if mt in OUT:
+        return OUT[mt]
+    if 600 <= mt < 650:
+        return OUT[103]
+    if 650 <= mt < 700:
+        return OUT[104]
+    if 700 <= mt < 750:
+        return OUT[105]
+    if 750 <= mt < 800:
+        return OUT[106]
+    if 800 <= mt < 850:
+        return OUT[107]
+    return None
+
+
+def process(path, tsl=None, log=None):
+    ev = Evaluation(path)
+    nuc = Nuclide()
+    nuc.z, nuc.a, nuc.awr, nuc.path = ev.z, ev.a, ev.awr, path
+    nuc.notes = []
+    awr = ev.awr
+    edges = groups.neutron_edges()  # decreasing
+    up = edges[::-1]
+    ng = len(edges) - 1
+    gup = groups.gamma_edges()[::-1]
+    ngg = len(gup) - 1
+
+    # ---- point-wise cross sections on one grid
+    ranges, _ = resonance.read_mf2(ev)
+    sub = np.concatenate([np.geomspace(up[i], up[i + 1], NS + 1)[:-1] for i in range(ng)] + [[up[-1]]])
+    pts = [groups.base_grid(), sub]
+    if tsl is not None:
+        pts.append(tsl["e"])
+    rx = reaction_list(ev)
+    tabs = {}
+    for mt in rx + [1]:
+        if ev.has(3, mt):
+            t = ev.mf3(mt)
+            tabs[mt] = t
+            pts.append(t.x[(t.x >= up[0]) & (t.x <= up[-1])])
+    res_pts = []
+    for r in ranges:
+        er, _ = resonance.reconstruct(r, [])
+        res_pts.append((r, er))
+        pts.append(er)
+    e = np.unique(np.concatenate(pts))
+    e = e[(e >= up[0]) & (e <= up[-1])]
+    sig = {mt: tabs[mt](e) for mt in rx}
+    res_tot = []
+    for r, _ in res_pts:
+        m = (e >= r.el) & (e <= r.eh)
+        t, el_, cap, fis = r.evaluate(e[m])
+        res_tot.append((m, t))
+        if 2 in sig:
+            sig[2][m] += el_
+        if 102 in sig:
+            sig[102][m] += cap
+        if 18 in sig:
+            sig[18][m] += fis
+    # The total is the evaluation's own (MT1 plus the resonance totals) where it gives one, so
+    # that the absorption of a group follows the evaluation's total minus its scattering; the
+    # sum of the partials stands in when MT1 is missing.
+    if 1 in tabs:
+        tot = tabs[1](e)
+        for m, t in res_tot:
+            tot[m] += t
+    else:
+        tot = np.zeros_like(e)
+        for mt in rx:
+            tot += sig[mt]
+    if tsl is not None and 2 in sig:
+        # bound scattering: below the table's top the thermal table's cross section replaces
+        # the free-atom elastic one, in the total as well
+        m = e < tsl["e"][-1]
+        bound = np.interp(e[m], tsl["e"], tsl["xs"])
+        tot[m] += bound - sig[2][m]
+        sig[2][m] = bound
+    w = groups.weight(e)
+    de = np.diff(e)
+
+    def cum(f):
+        fw = f * w
+        return np.concatenate([[0.0], np.cumsum(0.5 * (fw[:-1] + fw[1:]) * de)])
+
+    idx_sub = np.searchsorted(e, sub)
+    cw = cum(np.ones_like(e))
+    wsub = np.diff(cw[idx_sub])  # flux of each sub-interval (increasing energy)
+    wgrp = wsub.reshape(ng, NS).sum(axis=1)
+
+    def gavg(f):
+        c = cum(f)
+        s = np.diff(c[idx_sub]).reshape(ng, NS).sum(axis=1)
+        return (s / wgrp)[::-1]  # decreasing-group order (group 1 = highest)
+
+    def subavg(f):
+        c = cum(f)
+        return np.diff(c[idx_sub]) / np.maximum(wsub, 1e-300)
+
+    esub = np.sqrt(sub[:-1] * sub[1:])
+    nuc.flux = wgrp[::-1]
+    nuc.sigt = gavg(tot)
+    nuc.point = (e, tot, sig.get(2, np.zeros_like(e)))
+    # the group index of each sub-interval in the library's order
+    gsub = ng - 1 - np.repeat(np.arange(ng), NS)
+    wsub_g = wsub / np.repeat(wgrp, NS)
+
+    S = np.zeros((ng, ng))
+    M = np.zeros((3, ng, ng))
+    gam = np.zeros((ng, ngg))
+    kerma = np.zeros((ng, 19))
+    parts = {k: np.zeros(ng) for k in ("nonel", "pxn", "pfis", "pngam", "pnp", "pna", "prod", "fis")}
+    resid = {}
+    light = np.zeros((ng, 5))
+    nu3 = np.zeros((ng, 3))
+    chi = np.zeros(ng)
+    chid = np.zeros(ng)
+
+    def add_rows(gin, rows_sub, mom, sigw):
+        """Adds per-sub-interval outgoing group rows (in increasing-energy index) weighted by sigw."""
+        if len(gin) != len(esub):
+            full = np.zeros((len(esub), ng))
+            fm = [np.zeros((len(esub), ng)) for _ in range(3)]
+            fw = np.zeros(len(esub))
+            pos = np.searchsorted(gsub[::-1], gin)  # not used: callers pass indices below
+            raise RuntimeError("add_rows needs full-length arrays")
+        S[:] += (rows_sub[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
+        for k in range(3):
+            M[k] += (mom[k][:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
+
+    def binned(ii, gi, w, n):
+        return np.bincount((ii * ng + gi).ravel(), weights=np.ravel(w), minlength=n * ng).reshape(n, ng)
+
+    def two_body(mt, ang, q, sigsub, mult=1.0):
+        """Two-body kinematics: outgoing rows, moments, mean E' and mean recoil damage."""
+        a = awr
+        arg_all = 1.0 + (a + 1.0) * q / (a * esub)
+        act = np.nonzero((sigsub > 0) & (arg_all > 0))[0]
+        meanep_f = np.zeros(len(esub))
+        erec_f = np.zeros(len(esub))
+        dmg_f = np.zeros(len(esub))
+        if len(act) == 0:
+            return meanep_f, erec_f, dmg_f
+        es = esub[act]
+        pdf = ang.at(es)
+        c = np.sqrt(arg_all[act])
+        mu = dist.MU[None, :]
+        if ang.frame == "lab" and q == 0.0 and a > 1.0:
+            # lab cosines converted to the centre-of-mass cosines of elastic scattering
+            ml = mu
+            mu = ml * np.sqrt(np.maximum(a * a - 1.0 + ml * ml, 0.0)) / a - (1.0 - ml * ml) / a
+        x = 1.0 + a * a * c[:, None] ** 2 + 2.0 * a * c[:, None] * mu
+        ep = es[:, None] / (a + 1.0) ** 2 * x
+        mul = np.clip((1.0 + a * c[:, None] * mu) / np.sqrt(np.maximum(x, 1e-300)), -1.0, 1.0)
+        gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+        ii = np.repeat(np.arange(len(es)), len(dist.MU)).reshape(gi.shape)
+        n = len(esub)
+        rows = np.zeros((n, ng))
+        rows[act] = binned(ii, gi, pdf, len(es))
+        mom = []
+        for k in range(3):
+            mk = np.zeros((n, ng))
+            mk[act] = binned(ii, gi, pdf * mul ** (k + 1), len(es))
+            mom.append(mk)
+        meanep = np.sum(pdf * ep, axis=1)
+        erec = np.maximum(es + q - meanep, 0.0)
+        if q == 0.0:
+            dmg = np.sum(pdf * lindhard(es[:, None] - ep, nuc.z, nuc.a), axis=1)
+        else:
+            dmg = lindhard(erec, nuc.z, nuc.a)
+        meanep_f[act], erec_f[act], dmg_f[act] = meanep, erec, dmg
+        add_rows(gsub, rows, mom, sigsub * mult)
+        return meanep_f, erec_f, dmg_f
+
+    def free_gas(sigsub, a, mask):
+        """Elastic scattering on a free gas at 296 K for the sub-intervals in mask."""
+        rs = np.random.RandomState(12345)
+        n = 4000
+        idx = np.nonzero(mask)[0]
+        rows = np.zeros((len(idx), ng))
+        mom = [np.zeros((len(idx), ng)) for _ in range(3)]
+        meanep = np.zeros(len(idx))
+        sd = math.sqrt(groups.KT296 / (2.0 * a))
+        for j, i in enumerate(idx):
+            v = math.sqrt(esub[i])
+            vt = rs.normal(0.0, sd, size=(n, 3))
+            vn = np.array([0.0, 0.0, v])
+            vr = vn[None, :] - vt
+            speed = np.linalg.norm(vr, axis=1)
+            wt = speed / v
+            vcm = (vn[None, :] + a * vt) / (a + 1.0)
+            om = rs.normal(size=(n, 3))
+            om /= np.linalg.norm(om, axis=1)[:, None]
+            vo = vcm + (a / (a + 1.0)) * speed[:, None] * om
+            ep = np.sum(vo * vo, axis=1)
+            mul = np.clip(vo[:, 2] / np.sqrt(np.maximum(ep, 1e-300)), -1, 1)
+            gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+            wt = wt / wt.sum()
+            np.add.at(rows[j], gi, wt)
+            for k in range(3):
+                np.add.at(mom[k][j], gi, wt * mul ** (k + 1))
+            meanep[j] = np.sum(wt * ep)
+        _add_subset(idx, rows, mom, sigsub)
+        return idx, meanep
+
+    def _add_subset(idx, rows, mom, sigsub):
+        full = np.zeros((len(esub), ng))
+        full[idx] = rows
+        fm = []
+        for k in range(3):
+            x = np.zeros((len(esub), ng))
+            x[idx] = mom[k]
+            fm.append(x)
+        add_rows(gsub, full, fm, sigsub)
+
+    def thermal_table(sigsub, mask):
+        idx = np.nonzero(mask)[0]
+        te, eout, muout = tsl["e"], tsl["eout"], tsl["mu"]
+        nout = eout.shape[1]
+        pw = np.ones(nout)
+        if tsl["skewed"]:
+            pw[0] = pw[-1] = 0.1
+            pw[1] = pw[-2] = 0.4
+        pw /= pw.sum()
+        rows = np.zeros((len(idx), ng))
+        mom = [np.zeros((len(idx), ng)) for _ in range(3)]
+        meanep = np.zeros(len(idx))
+        for j, i in enumerate(idx):
+            k = int(np.clip(np.searchsorted(te, esub[i]) - 1, 0, len(te) - 2))
+            t = (esub[i] - te[k]) / (te[k + 1] - te[k])
+            for kk, wk in ((k, 1 - t), (k + 1, t)):
+                ep = eout[kk]
+                gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+                np.add.at(rows[j], gi, wk * pw)
+                for q in range(3):
+                    np.add.at(mom[q][j], gi, wk * pw * np.mean(muout[kk] ** (q + 1), axis=1))
+                meanep[j] += wk * np.sum(pw * ep)
+        _add_subset(idx, rows, mom, sigsub)
+        return idx, meanep
+
+    mf6 = {mt: None for mt in rx}
+    scheme = dist.level_scheme(ev)
+
+    def tabs_c(c):
+        return ev.mf3(c)(e)
+
+    photons_done = set()
+    eq_kerma = np.zeros(len(esub))
+    for mt in rx:
+        s_sub = subavg(sig[mt])
+        sigw = s_sub * wsub_g  # sub-interval share of the group average
+        q = tabs[mt].c2 if mt in tabs else 0.0
+        qm = tabs[mt].c1 if mt in tabs else 0.0
+        po = particles_out(mt)
+        prods = []
+        if ev.has(6, mt):
+            try:
+                prods = dist.read_mf6(ev, mt)
+            except Exception as exc:  # a section the reader does not know: noted, skipped
+                nuc.notes.append("MF6/MT%d not read (%s)" % (mt, exc))
+                prods = []
+        nprod = [p for p in prods if p.zap == 1]
+        yld = None
+        if nprod:
+            yld = sum(p.yld(esub) for p in nprod)
+        nmult = (po[0] if po else 0)
+        if mt == 18:
+            nmult = 0
+        mult_sub = yld if (yld is not None and mt != 18) else np.full(len(esub), float(nmult))
+        if mt == 5 and yld is None:
+            mult_sub = np.zeros(len(esub))
+        add_sig = lambda arr, v: np.add.at(arr, gsub, v)
+        eout_n = np.zeros(len(esub))
+        dmg = np.zeros(len(esub))
+        # ---- neutron emission
+        if mt == 2:
+            lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl["e"][-1])
+            ang = dist.read_mf4(ev, 2) if ev.has(4, 2) else (
+                nprod[0].angular if nprod and nprod[0].angular is not None else dist.isotropic())
+            meanep, erec, dmg = two_body(2, ang, 0.0, np.where(lowmask, 0.0, sigw))
+            eout_n = meanep
+            if lowmask.any():
+                if tsl is not None:
+                    idx, mep = thermal_table(sigw, lowmask)
+                else:
+                    idx, mep = free_gas(sigw, awr, lowmask)
+                eout_n[idx] = mep
+                dmg[idx] = lindhard(np.maximum(esub[idx] - mep, 0), nuc.z, nuc.a)
+        elif 51 <= mt <= 90 or (nprod and nprod[0].law == 2):
+            ang = None
+            if ev.has(4, mt):
+                ang = dist.read_mf4(ev, mt)
+            elif nprod and nprod[0].angular is not None:
+                ang = nprod[0].angular
+            else:
+                ang = dist.isotropic()
+            meanep, erec, dmg = two_body(mt, ang, q, sigw, 1.0)
+            eout_n = meanep
+        elif np.any(mult_sub > 0) and mt != 18:
+            spec = None
+            if nprod and nprod[0].spectrum is not None:
+                spec = nprod[0].spectrum
+            elif nprod and nprod[0].phase is not None:
+                thr = max(-q * (awr + 1.0) / awr, 1e-5)
+                spec = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
+            elif ev.has(5, mt):
+                spec = dist.read_mf5(ev, mt)
+            if spec is None:
+                nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
+                                 "at the energy E+Q/(multiplicity)" % mt)
+                rows = np.zeros((len(esub), ng))
+                ep = np.maximum((esub + q) / np.maximum(mult_sub, 1.0), up[0])
+                gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
+                rows[np.arange(len(esub)), gi] = 1.0
+                meanep = ep
+            else:
+                grp, means = spec.grouped(up)
+                rows, meanep = spec.rows_at(grp, means, esub)
+            mom = [np.zeros_like(rows) for _ in range(3)]
+            add_rows(gsub, rows, mom, sigw * mult_sub)
+            eout_n = meanep * mult_sub
+        # ---- fission
+        if mt == 18:
+            add_sig(parts["fis"], sigw)
+            nut = _nu(ev, 452, esub)
+            nud = _nu(ev, 455, esub)
+            nup = _nu(ev, 456, esub) if ev.has(1, 456) else nut - nud
+            add_sig(nu3[:, 0], sigw * nut)
+            add_sig(nu3[:, 1], sigw * nud)
+            add_sig(nu3[:, 2], sigw * nup)
+            spec = None
+            if ev.has(5, 18):
+                spec = dist.read_mf5(ev, 18)
+            elif nprod and nprod[0].spectrum is not None:
+                spec = nprod[0].spectrum
+            if spec is not None:
+                grp, means = spec.grouped(up)
+                rows, _ = spec.rows_at(grp, means, esub)
+                chi += (rows[:, ::-1] * (sigw * nut)[:, None]).sum(axis=0)
+            if ev.has(5, 455):
+                spd = dist.read_mf5(ev, 455)
+                if spd is not None:
+                    grp, means = spd.grouped(up)
+                    rows, _ = spd.rows_at(grp, means, esub)
+                    chid += (rows[:, ::-1] * (sigw * nud)[:, None]).sum(axis=0)
+            efr = _fission_fragment_energy(ev)
+            if efr is None:
+                efr = qm
+                nuc.notes.append("fission: no MF1/MT458, the kerma takes the MF3 fission Q")
+            k = sigw * efr * 1e-9
+            add_sig(kerma[:, 5], k)
+            add_sig(kerma[:, 0], k)
+            add_sig(parts["pfis"], sigw)
+            add_sig(parts["nonel"], sigw)
+            continue
+        # ---- photons
+        eg_sub = np.zeros(len(esub))
+        gph = [p for p in prods if p.zap == 0]
+        if not gph and mt in LUMPS and dist.photon_lines_mf12_13(ev, mt, scheme) is None:
+            # photons given per level of a lumped charged-particle reaction (MF6 of its parts)
+            for c in LUMPS[mt]:
+                if ev.has(3, c) and ev.has(6, c):
+                    share = subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300)
+                    gph += [(p, share) for p in dist.read_mf6(ev, c) if p.zap == 0]
+        else:
+            gph = [(p, None) for p in gph]
+        if gph:
+            for p, share in gph:
+                y = p.yld(esub) * (1.0 if share is None else share)
+                if p.spectrum is not None:
+                    grp, means = _photon_groups(p.spectrum, gup)
+                    rows, meang = p.spectrum.rows_at(grp, means, esub)
+                    np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+                    eg_sub += y * meang
+                elif p.law in (2, 3, 4) and po is not None and po[0] == 0 and sum(po[1:]) == 0:
+                    # capture to the ground state: one photon carrying E A/(A+1) + Q
+                    egl = np.maximum(qm + esub * awr / (awr + 1.0), 1.0)
+                    gi = np.clip(np.searchsorted(gup, egl) - 1, 0, ngg - 1)
+                    rows = np.zeros((len(esub), ngg))
+                    rows[np.arange(len(esub)), gi] = 1.0
+                    np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+                    eg_sub += y * egl
+                else:
+                    nuc.notes.append("MT%d: photon law %d not read" % (mt, p.law))
+        else:
+            sources = [(mt, None)]
+            if mt in LUMPS and dist.photon_lines_mf12_13(ev, mt, scheme) is None:
+                # photons given per level of the lumped reaction: each weighted by its share
+                sources = [(c, subavg(tabs_c(c)) / np.maximum(s_sub, 1e-300))
+                           for c in LUMPS[mt] if ev.has(3, c) and (ev.has(12, c) or ev.has(13, c))]
+            for src_mt, share in sources:
+                ph = dist.photon_lines_mf12_13(ev, src_mt, scheme)
+                if ph is None:
+                    continue
+                if share is None:
+                    share = np.ones(len(esub))
+                kind, lines, cont = ph
+                for eg, tb in lines:
+                    y = tb(esub)
+                    if kind == "xs":
+                        y = np.where(s_sub > 0, y / np.maximum(s_sub, 1e-300), 0.0)
+                    else:
+                        y = y * share
+                    if eg > 0:
+                        gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ngg - 1))
+                        np.add.at(gam[:, ngg - 1 - gi], gsub, sigw * y)
+                        eg_sub += y * eg
+                    elif cont is not None:
+                        grp, means = _photon_groups(cont, gup)
+                        rows, meang = cont.rows_at(grp, means, esub)
+                        np.add.at(gam, gsub, rows[:, ::-1] * (sigw * y)[:, None])
+                        eg_sub += y * meang
+        # ---- bookkeeping of the reaction
+        if mt != 2:
+            pronel = not (po is not None and po[0] == 1 and yld is None) or mt == 5
+            if po is not None and po[0] == 1 and mt != 5:
+                pronel = False
+            if pronel:
+                add_sig(parts["nonel"], sigw)
+                if mt == 102:
+                    add_sig(parts["pngam"], sigw)
+                if mt == 103 or 600 <= mt < 650:
+                    add_sig(parts["pnp"], sigw)
+                if mt == 107 or 800 <= mt < 850:
+                    add_sig(parts["pna"], sigw)
+                if po is not None and po[0] >= 2:
+                    add_sig(parts["pxn"], sigw)
+                if po is not None:
+                    zr = nuc.z - (po[1] + po[2] + po[3] + 2 * po[4] + 2 * po[5])
+                    ar = nuc.a + 1 - po[0] - (po[1] + 2 * po[2] + 3 * po[3] + 3 * po[4] + 4 * po[5])
+                    if zr >= 1 and ar >= zr:
+                        key = (ar, zr)
+                        resid.setdefault(key, np.zeros(ng))
+                        add_sig(resid[key], sigw)
+                    for k in range(5):
+                        if po[k + 1]:
+                            add_sig(light[:, k], sigw * po[k + 1])
+        add_sig(parts["prod"], sigw * mult_sub)
+        # ---- kerma: energy balance E + Q - neutrons - photons, per collision of the reaction
+        qk = qm if mt in (102,) or (po is not None and po[0] == 0) else q
+        kr = np.maximum(esub + qk - eout_n - eg_sub, 0.0)
+        if mt == 2:
+            kr = np.maximum(esub - eout_n, 0.0)
+        k = sigw * kr * 1e-9
+        add_sig(kerma[:, 0], k)
+        dk = sigw * dmg * 1e-9
+        if mt == 2:
+            add_sig(kerma[:, 1], k)
+            add_sig(kerma[:, 16], dk)
+            add_sig(kerma[:, 15], dk)
+        else:
+            add_sig(kerma[:, 2], k)
+            if 51 <= mt <= 91 or mt == 4:
+                add_sig(kerma[:, 3], k)
+                add_sig(kerma[:, 17], dk)
+                add_sig(kerma[:, 15], dk)
+            else:
+                add_sig(kerma[:, 4], k)
+            if mt == 22:
+                add_sig(kerma[:, 6], k)
+            if mt == 108:
+                add_sig(kerma[:, 7], k)
+            if mt == 109:
+                add_sig(kerma[:, 8], k)
+            if mt == 28:
+                add_sig(kerma[:, 9], k)
+            if po is not None and po[0] == 0:
+                add_sig(kerma[:, 10], k)
+                # recoil of the residual nucleus: capture photon recoil plus the incident momentum
+                erec = esub / (awr + 1.0) + (esub + qk) ** 2 / (2.0 * (awr + 1.0) * MN_EV)
+                if po[1:] != (0, 0, 0, 0, 0):
+                    add_sig(kerma[:, 11], k)
+                    mb = sum(po[1:])  # light fragment mass roughly in neutron masses
+                    erec = esub * (awr + 1.0 - mb) / (awr + 1.0) ** 2 + np.maximum(
+                        esub * awr / (awr + 1.0) + qk, 0.0) * mb / (awr + 1.0)
+                dd = sigw * lindhard(erec, nuc.z, nuc.a) * 1e-9
+                add_sig(kerma[:, 18], dd)
+                add_sig(kerma[:, 15], dd)
+            if mt == 103 or 600 <= mt < 650:
+                add_sig(kerma[:, 12], k)
+            if mt == 107 or 800 <= mt < 850:
+                add_sig(kerma[:, 13], k)
+            if nuc.z == 6 and nuc.a == 12 and mt == 51:
+                add_sig(kerma[:, 14], k)
+
+    nuc.S = S
+    nuc.M = M
+    nuc.gam = gam
+    nuc.kerma = kerma
+    nuc.parts = parts
+    nuc.resid = resid
+    nuc.light = light
+    nuc.nu3 = nu3
+    nuc.chi = chi
+    nuc.chid = chid
+    nuc.gup = gup
+    return nuc
+
+
+def _photon_groups(spec, gup):
+    grp, means = spec.grouped(gup)
+    ng = len(gup) - 1
+    for i, d in enumerate(spec.discrete):
+        if not d:
+            continue
+        tot = sum(p for _, p in d)
+        cont_w = 1.0  # continuum part normalised separately: weight it by what the lines leave
+        row = np.zeros(ng)
+        m = 0.0
+        for eg, p in d:
+            gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ng - 1))
+            row[gi] += p
+            m += p * eg
+        cont_w = max(0.0, 1.0 - tot)
+        grp[i] = row + cont_w * grp[i]
+        means[i] = m + cont_w * means[i]
+    return grp, means
+
+
+def _nu(ev, mt, e):
+    if not ev.has(1, mt):
+        return np.zeros(len(e))
+    s = ev.section(1, mt)
+    za, awr, ld, lnu, _, _ = s.cont()
+    if mt == 455:
+        if ld == 0:
+            s.list_record()
+        else:
+            (_, _, _, _, nr), _ = s.tab2()
+        c = s.cont()
+        s.pos -= 1
+    if lnu == 1:
+        (_, _, _, _, nc, _), coef = s.list_record()
+        return sum(c * e ** k for k, c in enumerate(coef))
+    return s.tab1()(e)
+
+
+def _fission_fragment_energy(ev):
+    if not ev.has(1, 458):
+        return None
+    s = ev.section(1, 458)
+    s.cont()
+    (_, _, _, _, _, _), vals = s.list_record()
+    return vals[0]
