@@ -146,6 +146,8 @@ struct Addrcm {
   long kbbbgn = 0, kbblst = 0; // beta spectra
   long kgrbgn = 0, kgrlst = 0; // giant-dipole-resonance data
   long kgxbgn = 0, kgxlst = 0; // (g,x) data
+  long kxsbgn = 0, kxslst = 0; // group-wise neutron library: word before the area, last word
+  long kpwbgn = 0;             // point-wise neutron data: word before their area
 };
 inline Addrcm addrcm;
 

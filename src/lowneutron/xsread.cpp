@@ -1,0 +1,641 @@
+// Reader of the group-wise neutron library: the group energies, one summary row per requested
+// library medium and the media themselves go into one area of the storage pool.
+#include "lowneutron/xsread.hpp"
+
+#include <array>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "lowneutron/data_helpers.hpp"
+#include "lowneutron/pointwise.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/oauxfi.hpp"
+#include "records/blnkcm.hpp"
+#include "records/iounit.hpp"
+#include "records/lowneu.hpp"
+#include "records/lownpt.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/paprop.hpp"
+#include "records/qvzmat.hpp"
+#include "runtime/fstring.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+using iounit::lunstd;
+
+constexpr int kSizeBase = 954529; // 977 * 977: the media count's weight in the sizes record
+constexpr int kGroupBase = 977;
+constexpr int kPartialKermas = 19; // partial kermas per group in a library that carries them
+constexpr int kFissionValues = 5;  // fission values per group
+constexpr int kMaxAttempts = 50000;
+constexpr int kNoFissionData = -1000000000;
+constexpr int kNoPartialKermas = -1000000;
+constexpr int kNeutron = 8;
+
+// The medium header, 28 words and up to two optional counts.
+struct Header {
+  std::array<int, 30> w{};
+  int& ixstlc() { return w[0]; }
+  int& igvctg() { return w[1]; }
+  int& ifsspg() { return w[2]; }
+  int& itpn2g() { return w[3]; }
+  int& ipdwpm() { return w[4]; }
+  int& ianmtx() { return w[5]; }
+  int& istrsz() { return w[6]; }
+  int& iangpr() { return w[7]; }
+  int& isdwv() { return w[8]; }
+  int& irsg() { return w[9]; }
+  int& ngrpn() { return w[10]; }
+  int& npdwsc() { return w[11]; }
+  int& ngrpg() { return w[12]; }
+  int& nsdwsc() { return w[13]; }
+  int& ngrtot() { return w[14]; }
+  int& ntdwsc() { return w[15]; }
+  int& nmixng() { return w[16]; }
+  int& ncoef() { return w[17]; }
+  int& nansct() { return w[18]; }
+  int& npxsec() { return w[19]; }
+  int& nxsone() { return w[20]; }
+  int& nelem() { return w[21]; }
+  int& ixsslc() { return w[22]; }
+  int& invctg() { return w[23]; }
+  int& nupsc() { return w[24]; }
+  int& itotxs() { return w[25]; }
+  int& inusct() { return w[26]; }
+  int& indwg() { return w[27]; }
+};
+
+// The end of the library's data where more was expected: the run cannot go on.
+[[noreturn]] void file_too_short() { flabrt("XSREAD", "XSEC FILE ENDS EARLY OR RECORD TOO SHORT"); }
+
+// A stop that is not an abort: the lines are already on the listing; standard output gets the
+// reason too and the run ends with an error status.
+[[noreturn]] void stop_run(std::string_view reason) {
+  rt::write(lunstd, "(' STOP ',A)", reason);
+  fflush();
+  rt::stop_error(reason);
+}
+
+// Reads the first n 4-byte words of the next record into the pool words first..first+n-1.
+void read_words(int unit, long first, long n) {
+  if (n < 0) flabrt("XSREAD", "NEGATIVE RECORD LENGTH IN XSEC FILE");
+  if (n == 0) {
+    if (rt::read_binary(unit, {}) != rt::kIoOk) file_too_short();
+    return;
+  }
+  float* p = static_cast<float*>(blnkcm.words(first, n));
+  const rt::IoItem item = rt::io_run(p, static_cast<std::size_t>(n));
+  if (rt::read_binary(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+}
+
+// Reads n single-precision values of the next record into every second pool word from first.
+void read_odd_words(int unit, long first, int n) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  const rt::IoItem item = rt::io_run(v.data(), v.size());
+  if (rt::read_binary(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+  for (int k = 0; k < n; ++k) blnkcm.fset(first + 2L * k, v[static_cast<std::size_t>(k)]);
+}
+
+void skip_record(int unit) {
+  if (rt::read_binary(unit, {}) != rt::kIoOk) file_too_short();
+}
+
+// Reads a medium header; its shared counts become the library's.
+void read_header(int unit, Header& h) {
+  const int n = 28 + (lowneu.lexkrp ? 1 : 0) + (lowneu.lexnnu ? 1 : 0);
+  const rt::IoItem item = rt::io_run(h.w.data(), static_cast<std::size_t>(n));
+  if (rt::read_binary(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+  int k = 28;
+  if (lowneu.lexkrp) lowneu.npkerm = h.w[static_cast<std::size_t>(k++)];
+  if (lowneu.lexnnu) lowneu.nnuchi = h.w[static_cast<std::size_t>(k)];
+  lownpt.ngrpn = h.ngrpn();
+  lownpt.ngrpg = h.ngrpg();
+  lownpt.nansct = h.nansct();
+  lownpt.nupsc = h.nupsc();
+  lowneu.npxsec = h.npxsec();
+  // Counts that size records and tables must not be negative (npxsec: at least one value).
+  if (h.istrsz() < 0 || h.ngrpg() < 0 || h.nmixng() < 0 || h.ncoef() < 0 || h.nelem() < 0 ||
+      h.nansct() < 0 || h.nupsc() < 0 || h.nxsone() < 0 || h.npxsec() < 1 || h.ngrpn() < 1 ||
+      lowneu.npkerm < 0 || lowneu.nnuchi < 0)
+    flabrt("XSREAD", "INVALID COUNT IN MEDIUM HEADER");
+}
+
+// Whether a requested low-energy medium matches the library medium just read.
+bool matches(int jmed, const rt::FixedString<10>& titdum, int id1, int id2, int id3) {
+  const std::string_view want = chlwnt.titlow(jmed).view().substr(0, 8);
+  const bool name = want == "        " || want == titdum.view().substr(0, 8);
+  return name && (lowneu.id1med(jmed) == 0 || lowneu.id1med(jmed) == id1) &&
+         (lowneu.id2med(jmed) == 0 || lowneu.id2med(jmed) == id2) &&
+         (lowneu.id3med(jmed) == 0 || lowneu.id3med(jmed) == id3);
+}
+
+bool name_has(int jm, std::string_view s) { return rt::index_of(chqvzm.matnam(jm).view(), s) > 0; }
+
+// The candidates for point-wise data, handed to the point-wise readers at the end.
+struct Candidates {
+  int n = 0;
+  std::array<int, dimpar::mxxmdf> kaz{}, ktemp{}, kbou{}, kmed{}, krct{}, knrd{};
+  void add(int kazpwx, int ktempw, int kboupw, int kmedpw, int knrdpw) {
+    if (n >= dimpar::mxxmdf) flabrt("XSREAD", "POINT-WISE CANDIDATE TABLE FULL");
+    const auto i = static_cast<std::size_t>(n++);
+    kaz[i] = kazpwx;
+    ktemp[i] = ktempw;
+    kbou[i] = kboupw;
+    kmed[i] = kmedpw;
+    krct[i] = 0;
+    knrd[i] = knrdpw;
+  }
+};
+
+// Binding kind of a hydrogen medium from its two identifiers.
+int hydrogen_binding(int id2, int id3) {
+  struct Pair {
+    int id2, id3, kind;
+  };
+  constexpr Pair table[] = {{-5, 296, 0}, {31, 296, 0}, {1, 87, 0},   {1, 296, 1},
+                            {-2, 87, 0},  {-2, 296, 1}, {-3, 296, 2}, {11, 296, 2}};
+  for (const Pair& p : table)
+    if (p.id2 == id2 && p.id3 == id3) return p.kind;
+  if (lowneu.nmgp != 72) flabrt("XSREAD", "UNKNOWN HYDR");
+  return 0;
+}
+
+// Reactions that the library medium just stored (load position n) switches on for its
+// materials: recoil protons on hydrogen, (n,t) on lithium-6, argon-40, (n,p) on nitrogen-14.
+void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& cand) {
+  const auto& title = chlwnt.titlow(jmed);
+  const int nmat = qvzmat.nmat;
+  auto users = [&](auto accept) {
+    int found = 0;
+    for (int jm = 3; jm <= nmat; ++jm)
+      if (lowneu.neumed(jm) == jmed && accept(jm)) found = jm;
+    return found;
+  };
+  // Hydrogen.
+  int ihydr = rt::index_of(title.view(), "HYDR") * lownpt.nansct;
+  lowneu.lrecpr(n) = false;
+  if (ihydr >= 1 && id1 == 1 && (id2 == 1 || id2 == 11 || id2 == 21 || id2 == 31 || id2 < 0)) {
+    ihydr = users([](int jm) { return name_has(jm, "HYDR") && qvzmat.amss(jm) < 1.2; });
+    if (ihydr > 0) {
+      lowneu.lrecpr(n) = true;
+      rt::write(lunout,
+                "( /,' *** Recoil proton production activated for Xsec',             ' mat. "
+                "#',I5,' ***' )",
+                n);
+      if (lowneu.lpwxsc) {
+        cand.add(10010, id3, hydrogen_binding(lowneu.id2med(jmed), lowneu.id3med(jmed)), jmed, n);
+        lowneu.icnmed(jmed) = 1;
+      }
+    }
+  }
+  // Lithium-6.
+  if (rt::index_of(title.view(), "LITHIU-6") * lownpt.nansct > 0 && id1 == 3 && id2 == 6 &&
+      (id3 == 296 || id3 == 293)) {
+    const int i6lit = users([](int jm) {
+      return (name_has(jm, "LITHIU-6") || name_has(jm, "LI-6") || name_has(jm, "6-LI")) &&
+             qvzmat.amss(jm) > 5.7 && qvzmat.amss(jm) < 6.2;
+    });
+    if (i6lit > 0 && lowneu.lpwxsc) {
+      cand.add(30060, id3, 0, jmed, n);
+      lowneu.icnmed(jmed) = 6;
+    }
+  }
+  // Argon-40.
+  if (rt::index_of(title.view(), "ARGON") * lownpt.nansct > 0 && id1 == 18 &&
+      (id2 == -2 || id2 == 40) && (id3 == 87 || id3 == 293 || id3 == 296)) {
+    const int i40ar = users([](int jm) {
+      return (name_has(jm, "ARGON-40") || name_has(jm, "AR-40") || name_has(jm, "40-AR")) &&
+             qvzmat.amss(jm) > 39.7 && qvzmat.amss(jm) < 40.1;
+    });
+    if (i40ar > 0 && lowneu.lpwxsc) cand.add(180400, id3, 0, jmed, n);
+  }
+  // Nitrogen-14.
+  lowneu.ichcpt(n) = std::max(0, rt::index_of(title.view(), "NITR") * (lowneu.npxsec - 4));
+  if (lowneu.ichcpt(n) == 0 || id1 != 7 || !(id2 == 14 || id2 < 0)) {
+    lowneu.ichcpt(n) = 0;
+  } else {
+    lowneu.ichcpt(n) = 0;
+    if (users([](int jm) {
+          return name_has(jm, "NITR") && std::fabs(qvzmat.amss(jm) - 14) < 0.2;
+        }) > 0) {
+      lowneu.ichcpt(n) = 1;
+      rt::write(lunout,
+                "( /,' *** (n,p)  proton production activated for Xsec',             ' mat. "
+                "#',I5,' ***' )",
+                n);
+    }
+  }
+}
+
+// Pointers of the file that must lie in the medium's cross-section table.
+void check_item_pointers(Header& h) {
+  const long lo = h.ixstlc(), hi = static_cast<long>(h.ixstlc()) + h.istrsz();
+  auto inside = [&](int p) { return p >= lo && p <= hi; };
+  bool ok = inside(h.ixsslc()) && inside(h.inusct()) && inside(h.invctg()) && inside(h.ifsspg()) &&
+            inside(h.ipdwpm());
+  if (h.ngrpg() > 0) ok = ok && inside(h.igvctg()) && inside(h.itpn2g());
+  if (h.nansct() > 0) ok = ok && inside(h.iangpr()) && inside(h.ianmtx());
+  if (!ok) flabrt("XSREAD", "ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE");
+}
+
+} // namespace
+
+void xsread(int itape) {
+  const long mblnmx = addrcm.mblnmx;
+  const int nmat = qvzmat.nmat;
+
+  // 1. The file.
+  rt::FixedString<21> filnam(lowneu.nmgp == 72 ? "neuxsc-ind_72.bin" : "neuxsc.bin");
+  int ierr = 0;
+  oauxfi(filnam.trimmed(), itape, "OLD UNFORMATTED", ierr);
+  if (ierr > 0) flabrt("XSREAD", "ERROR OPENING XSEC FILE");
+
+  // 2. The request list: the media of materials 3..nmat, each once.
+  std::array<int, dimpar::mxxmdf + 1> meddum{};
+  long nlast = addrcm.kblnkl;
+  int nxsmed = 0;
+  for (int jm = 3; jm <= nmat; ++jm) {
+    const int jmed = lowneu.neumed(jm);
+    if (jmed <= 0) continue;
+    bool known = false;
+    for (int l = 1; l <= nxsmed && !known; ++l) known = meddum[static_cast<std::size_t>(l)] == jmed;
+    if (!known) meddum[static_cast<std::size_t>(++nxsmed)] = jmed;
+  }
+  lownpt.nxsmed = nxsmed;
+
+  // 3. Area start, on a double word.
+  lowneu.i0xsec = static_cast<int>(nlast);
+  lowneu.idxsec = static_cast<int>(nlast / 2);
+  if (nlast % 2 != 0) {
+    lowneu.i0xsec = static_cast<int>(nlast + 1);
+    lowneu.idxsec = static_cast<int>(nlast / 2 + 1);
+  }
+  addrcm.kxsbgn = lowneu.i0xsec;
+  bool lnwfmt = true, linfmt = false;
+  lowneu.lexkrp = lowneu.lexnnu = false;
+  lowneu.npkerm = lowneu.nnuchi = lowneu.ikpbgn = 0;
+
+  // 4. Identification and sizes records.
+  int nmgp0 = 0, nmtg0 = 0, mednum = 0;
+  ierr = 1;
+  for (;;) {
+    nmgp0 = lowneu.nmgp;
+    nmtg0 = lowneu.nmtg;
+    if (!lnwfmt) flabrt("XSREAD", "UNRECOGNIZED N XSEC FORMAT");
+    rt::FixedString<80> chcopy;
+    if (rt::read_bin(itape, chcopy) != rt::kIoOk) {
+      lnwfmt = linfmt = false;
+      rt::rewind_unit(itape);
+    } else {
+      linfmt = rt::index_of(chcopy.view(), "Indep") > 0;
+      lowneu.lexkrp = rt::index_of(chcopy.view(), "pKermas") > 0;
+      lowneu.lexnnu = rt::index_of(chcopy.view(), "nuInfo") > 0;
+      int idummy = 0;
+      if (rt::read_bin(itape, idummy) == rt::kIoOk) {
+        if (idummy < 0) flabrt("XSREAD", "NEGATIVE SIZES WORD IN XSEC FILE");
+        mednum = idummy / kSizeBase;
+        lowneu.nmgp = (idummy % kSizeBase) / kGroupBase;
+        lowneu.nmtg = idummy % kGroupBase;
+        break;
+      }
+    }
+    if (++ierr > kMaxAttempts) {
+      rt::write_l(lunout, "");
+      rt::write_l(lunout, " ***** ERROR OPENING XSEC FILE!!!!!! *****");
+      stop_run("ERROR OPENING XSEC FILE");
+    }
+  }
+
+  // 5. The group structure must be the run's.
+  const int nmgp = lowneu.nmgp, nmtg = lowneu.nmtg;
+  if (nmgp != nmgp0 || nmtg != nmtg0) {
+    constexpr std::string_view fmt =
+        "( /,' *** Voran stopped in Xsread: group number dis',               'agreement between "
+        "input and xsec file ****',/,                   ' *** Nmgp = ',I6,', Nmgp0 = ',I6,', "
+        "Nmtg = ',I6,                 ', Nmtg0 = ',I6,' ***' )";
+    for (int unit : {lunout, lunerr, lunstd}) rt::write(unit, fmt, nmgp, nmgp0, nmtg, nmtg0);
+    stop_run("GROUP NUMBER DISAGREEMENT BETWEEN INPUT AND XSEC FILE");
+  }
+  if (nmgp < 1 || nmgp > dimpar::mxglwn || nmtg < nmgp)
+    flabrt("XSREAD", "GROUP NUMBERS OF THE XSEC FILE OUT OF RANGE");
+
+  // 6. Room for the group tables.
+  long nreq = 2L * (nmtg + 3L * nmgp + 2);
+  if (nlast + nreq >= mblnmx) {
+    rt::write_l(lunout, "");
+    rt::write_l(lunout, " **** Blank common dimension too small", " for group data !!! **** ");
+    rt::write_l(lunout, " **** ", static_cast<int>(nlast + nreq - mblnmx),
+                " I*4 locations missing !!! ****");
+    stop_run("BLANK COMMON DIMENSION TOO SMALL FOR GROUP DATA");
+  }
+
+  // 7. Group tables: each value first in the odd word of its double, then widened in place.
+  const long i0 = lowneu.i0xsec;
+  read_odd_words(itape, i0 + 1, nmgp + 1);
+  read_odd_words(itape, i0 + 2L * nmgp + 3, nmtg - nmgp + 1);
+  long isenav = i0 + 2L * nmtg + 4;
+  read_odd_words(itape, isenav + 1, nmgp);
+  long isveln = isenav + 2L * nmgp;
+  read_odd_words(itape, isveln + 1, nmgp);
+  for (long j = 1; i0 + 2 * j - 1 <= isveln + 2L * nmgp; ++j)
+    blnkcm.dset(lowneu.idxsec + j, wrea8(blnkcm.fget(i0 + 2 * j - 1)));
+  nlast = isveln + 4L * nmgp;
+  lowneu.ispnav = static_cast<int>((isveln + 2L * nmgp) / 2);
+  lowneu.isveln = static_cast<int>(isveln / 2);
+  lowneu.isenav = static_cast<int>(isenav / 2);
+  const double amn = paprop.am(kNeutron);
+  for (int ig = 1; ig <= nmgp; ++ig) {
+    const double e = blnkcm.dget(lowneu.isenav + ig);
+    blnkcm.dset(lowneu.ispnav + ig, std::sqrt((2 * amn + e) * e));
+  }
+
+  // 8. Group listing.
+  const int first = static_cast<int>(i0 + 1), last = static_cast<int>(nlast);
+  const int ix = lowneu.idxsec;
+  if (true) {
+    rt::write(lunout,
+              "( '1',/,' ***** Neutron Xsec: group limits, average ',              'energies, "
+              "velocities and momenta *****',/,                       ' ***** start at location "
+              "',                                      I8,', end at location ',I8,' (I*4 addr.) "
+              "*****',/ )",
+              first, last);
+  }
+  constexpr std::string_view lower = "( 24X,'  lower limit ',1PE10.4,' GeV',/ )";
+  if (lowneu.kprlow > 0) {
+    for (int ig = 1; ig <= nmgp; ++ig)
+      rt::write(lunout,
+                "( 5X,'Neutron group n.:',I5,'  upper limit ',1PE10.4,               ' GeV,  "
+                "average energy ',1PE10.4,' GeV,',/,                       29X,'velocity ',     "
+                "                                             1PE10.4,' cm/s,  momentum "
+                "',1PE10.4,' GeV/c' )",
+                ig, blnkcm.dget(ix + ig), blnkcm.dget(lowneu.isenav + ig),
+                blnkcm.dget(lowneu.isveln + ig), blnkcm.dget(lowneu.ispnav + ig));
+    rt::write(lunout, lower, blnkcm.dget(ix + nmgp + 1));
+    for (int ig = 1; ig <= nmtg - nmgp; ++ig)
+      rt::write(lunout,
+                "( 5X,'Gamma   group n.:',I5,'  upper limit ',1PE10.4,               ' GeV' )", ig,
+                blnkcm.dget(ix + nmgp + 1 + ig));
+    rt::write(lunout, lower, blnkcm.dget(ix + nmtg + 2));
+  } else {
+    rt::write(lunout,
+              "( /,' *****',20X,' Neutron Xsec:',20X,' ****',/,                    ' **** Group "
+              "limits, average ',                                   'energies, velocities and "
+              "momenta start at location ',            I8,', end at location ',I8,' (I*4 addr.) "
+              "*****',/ )",
+              first, last);
+  }
+
+  // 9. Library title and the first medium header, read twice.
+  std::array<rt::FixedString<4>, 20> title;
+  {
+    rt::FixedString<80> t;
+    if (rt::read_bin(itape, t) != rt::kIoOk) file_too_short();
+    for (int k = 0; k < 20; ++k) title[static_cast<std::size_t>(k)] = t.view().substr(4 * k, 4);
+  }
+  if (!linfmt) flabrt("XSREAD", "!LNWFMT || !LINFMT");
+  Header h;
+  read_header(itape, h);
+  if ((lowneu.npkerm > 0) != lowneu.lexkrp) flabrt("XSREAD", "LEXKRP != NPKERM > 0");
+  if ((lowneu.nnuchi > 0) != lowneu.lexnnu) flabrt("XSREAD", "LEXNNU != NNUCHI > 0");
+  if (lowneu.lexkrp && lowneu.npkerm != kPartialKermas)
+    flabrt("XSREAD", "LEXKRP && NPKERM != MPKERM");
+  if (lowneu.lexnnu && lowneu.nnuchi != kFissionValues) flabrt("XSREAD", "LEXNNU && NNUCHI != 5");
+  rt::backspace_unit(itape);
+
+  // 10. Summary tables, one row per load position.
+  const int ngrpn = lownpt.ngrpn;
+  lowneu.ikrbgn = static_cast<int>(nlast);
+  lowneu.ipxbgn = static_cast<int>(nlast + static_cast<long>(ngrpn) * nxsmed);
+  nlast = lowneu.ipxbgn + static_cast<long>(lowneu.npxsec) * ngrpn * nxsmed;
+  if (lowneu.lexkrp) {
+    lowneu.ikpbgn = static_cast<int>(nlast);
+    nlast += static_cast<long>(lowneu.npkerm) * ngrpn * nxsmed;
+  } else {
+    lowneu.ikpbgn = kNoPartialKermas;
+  }
+  if (nlast >= mblnmx) {
+    rt::write_l(lunout, "");
+    rt::write_l(lunout, " **** Blank common dimension too", " small for neutron Xsec !!! **** ");
+    rt::write_l(lunout, " **** ", static_cast<int>(nlast - mblnmx),
+                " I*4 locations missing !!! ****");
+    stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON XSEC");
+  }
+  const long imstrt = nlast + 1;
+  lowneu.imd2nr(lowneu.neumed(1)) = 0;
+  lowneu.imd2nr(lowneu.neumed(2)) = 1000;
+  Candidates cand;
+  int nmread = 0;
+
+  // 11. The media, in the order of the file.
+  bool complete = false;
+  for (int im = 1; im <= mednum && !complete; ++im) {
+    read_header(itape, h);
+    if (h.ngrpn() != nmgp) flabrt("XSREAD", "NMGP != NGRPN");
+    const int ngrpg = h.ngrpg();
+    const int npxsec = lowneu.npxsec;
+    const long lenb =
+        3L * h.nmixng() + static_cast<long>(h.nelem()) * h.ncoef() + 2L * ngrpn + 2L * ngrpg;
+    nreq = static_cast<long>(h.nxsone()) * h.istrsz() + lenb;
+    if (nreq + nlast >= mblnmx) {
+      rt::write_l(lunout, "");
+      rt::write_l(lunout, " **** Blank common dimension too", " small for neutron Xsec !!! **** ");
+      rt::write_l(lunout, " **** ", static_cast<int>(nlast + nreq - mblnmx),
+                  " I*4 locations missing !!! ****");
+      stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON XSEC");
+    }
+    check_item_pointers(h);
+    // Relocation of the file's addresses to this pool.
+    const long noffst = nlast - h.irsg();
+    Header read = h; // the pointers as the file gives them
+    for (int* p : {&h.indwg(), &h.isdwv(), &h.inusct(), &h.ixstlc(), &h.ixsslc(), &h.invctg(),
+                   &h.igvctg(), &h.ifsspg(), &h.itpn2g(), &h.ipdwpm(), &h.iangpr(), &h.ianmtx()})
+      *p = static_cast<int>(*p + noffst);
+    h.irsg() = static_cast<int>(nlast);
+    long nfrbdn = nlast + nreq;
+    // The transfer-matrix vectors lie in the group-structure record, the cross-section table
+    // after it and inside the words reserved for the medium.
+    auto in_b = [&](long p) { return p >= nlast && p + ngrpn <= nlast + lenb; };
+    if (!in_b(h.indwg()) || !in_b(h.isdwv()))
+      flabrt("XSREAD", "TRANSFER VECTORS OUTSIDE THE GROUP-STRUCTURE RECORD");
+    if (h.ixstlc() < nlast + lenb || static_cast<long>(h.ixstlc()) + h.istrsz() > nfrbdn)
+      flabrt("XSREAD", "CROSS-SECTION TABLE OUTSIDE THE MEDIUM'S ROOM");
+    read_words(itape, nlast + 1, lenb);
+    long joflst = h.ixstlc();
+
+    rt::FixedString<10> titdum;
+    int id1dum = 0, id2dum = 0, id3dum = 0;
+    if (rt::read_bin(itape, titdum, id1dum, id2dum, id3dum) != rt::kIoOk) file_too_short();
+    const long mlast = nlast, mfrbdn = nfrbdn, koflst = joflst;
+
+    for (int lm = 1; lm <= nxsmed; ++lm) {
+      const int jmed = meddum[static_cast<std::size_t>(lm)];
+      if (jmed <= 0 || !matches(jmed, titdum, id1dum, id2dum, id3dum)) continue;
+      long p = joflst;
+      if (nlast != mlast) {
+        nlast = mlast;
+        nfrbdn = mfrbdn;
+        p = koflst;
+      }
+      lownpt.jndwg(jmed) = h.indwg();
+      lownpt.jsdwv(jmed) = h.isdwv();
+      lownpt.jnusct(jmed) = read.inusct();
+      lownpt.jgvctg(jmed) = read.igvctg();
+      lownpt.jnvctg(jmed) = read.invctg();
+      lownpt.janmtx(jmed) = read.ianmtx();
+      lownpt.jpdwpm(jmed) = read.ipdwpm();
+      lownpt.jangpr(jmed) = read.iangpr();
+      lownpt.jtpn2g(jmed) = read.itpn2g();
+      lownpt.jxstlc(jmed) = read.ixstlc();
+      lownpt.jfsspg(jmed) = read.ifsspg();
+      lownpt.jxsslc(jmed) = read.ixsslc();
+      lownpt.jstrsz(jmed) = h.istrsz();
+      lownpt.jxffst(jmed) = static_cast<int>(p - read.ixstlc());
+      const int n = ++nmread;
+      read_words(itape, p + 1, h.istrsz());
+      joflst = p + h.istrsz();
+      read_words(itape, lowneu.ikrbgn + static_cast<long>(n - 1) * ngrpn + 1, ngrpn);
+      read_words(itape, lowneu.ipxbgn + static_cast<long>(n - 1) * npxsec * ngrpn + 1,
+                 static_cast<long>(npxsec) * ngrpn);
+      int nusdum = 0;
+      if (rt::read_bin(itape, nusdum) != rt::kIoOk) file_too_short();
+      if (nusdum >= 1) {
+        lowneu.klnrnc(jmed) = static_cast<int>(joflst + 1);
+        if (nfrbdn >= lowneu.klnrnc(jmed) + 1L) flabrt("XSREAD", " XSREAD-IA-NFRBDN");
+        const long ib = lowneu.klnrnc(jmed) + static_cast<long>(nusdum);
+        nfrbdn = ib;
+        nreq = ib - nlast;
+        if (ib >= mblnmx) {
+          rt::write_l(lunout, "");
+          rt::write_l(lunout, " **** Blank common dimension too small",
+                      " for neutron residual nuclei infos !!! **** ");
+          stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON RESIDUAL NUCLEI INFOS");
+        }
+        read_words(itape, lowneu.klnrnc(jmed) + 1L, nusdum);
+        nlast = ib;
+      } else {
+        skip_record(itape);
+        nlast = joflst;
+      }
+      if (lowneu.lexkrp)
+        read_words(itape, lowneu.ikpbgn + static_cast<long>(n - 1) * lowneu.npkerm * ngrpn + 1,
+                   static_cast<long>(lowneu.npkerm) * ngrpn);
+      if (lowneu.lexnnu) {
+        int nnuhlp = 0;
+        if (rt::read_bin(itape, nnuhlp) != rt::kIoOk) file_too_short();
+        if (nnuhlp < 1) {
+          lownpt.jnnuch(jmed) = kNoFissionData;
+          skip_record(itape);
+        } else {
+          if (nnuhlp != lowneu.nnuchi * ngrpn) flabrt("XSREAD", "NNUHLP !=NNUCHI*NGRPN");
+          lownpt.jnnuch(jmed) = static_cast<int>(nlast + 1);
+          const long ib = nlast + nnuhlp + 1;
+          nfrbdn = ib;
+          nreq = nnuhlp + 1L;
+          if (ib >= mblnmx) {
+            rt::write_l(lunout, "");
+            rt::write_l(lunout, " **** Blank common dimension too small",
+                        " for neutron fission nu/chi infos !!! **** ");
+            stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON FISSION NU/CHI INFOS");
+          }
+          read_words(itape, nlast + 2, nnuhlp);
+          nlast = ib;
+        }
+      } else {
+        lownpt.jnnuch(jmed) = kNoFissionData;
+      }
+      lowneu.id1med(jmed) = id1dum;
+      lowneu.id2med(jmed) = id2dum;
+      lowneu.id3med(jmed) = id3dum;
+      chlwnt.titlow(jmed) = titdum.view().substr(0, 8);
+      lowneu.icnmed(jmed) = 0;
+      lowneu.ipwsgc(jmed) = 0;
+      lowneu.imd2nr(jmed) = n;
+      special_materials(jmed, n, id1dum, id2dum, id3dum, cand);
+      meddum[static_cast<std::size_t>(lm)] = -jmed;
+      const int back = 5 + (lowneu.lexkrp ? 1 : 0) + (lowneu.lexnnu ? 2 : 0);
+      for (int k = 0; k < back; ++k) rt::backspace_unit(itape);
+    }
+    const int skip = 5 + (lowneu.lexkrp ? 1 : 0) + (lowneu.lexnnu ? 2 : 0);
+    for (int k = 0; k < skip; ++k) skip_record(itape);
+    if (nmread >= nxsmed) complete = true;
+  }
+
+  // 13. Requested media missing from the library.
+  if (!complete) {
+    rt::write_l(lunout, " **** Low energy neutron xsec not found ", "for some media ", nmread,
+                nxsmed, " ****");
+    for (int lm = 1; lm <= nxsmed; ++lm) {
+      const int jmed = meddum[static_cast<std::size_t>(lm)];
+      if (jmed <= 0) continue;
+      const std::string_view name = chlwnt.titlow(jmed).view().substr(0, 8);
+      if (name != "        ") rt::write(lunout, "(1X,A8)", name);
+    }
+    stop_run("LOW ENERGY NEUTRON XSEC NOT FOUND FOR SOME MEDIA");
+  }
+
+  // 14. Closing.
+  addrcm.kblnkl = nlast;
+  addrcm.kxslst = nlast;
+  rt::write(lunout,
+            "( 1X, 'Group cross sections storage starts at ', I9, /,             ' Last location "
+            "used for group xsecs ',I9 )",
+            static_cast<int>(imstrt), static_cast<int>(nlast));
+  rt::write(lunout, "(/,/,20X,'*** Values read from the cross section file ***')");
+  rt::write(lunout, "(1X,20A4)", title[0], title[1], title[2], title[3], title[4], title[5],
+            title[6], title[7], title[8], title[9], title[10], title[11], title[12], title[13],
+            title[14], title[15], title[16], title[17], title[18], title[19]);
+  rt::write(lunout,
+            "(/,                                                                ' Number of "
+            "primary groups',       8X, I6, /,                     ' Number of primary "
+            "downscatters', 2X, I6, /,                     ' Number of primary upscatters',   "
+            "4X, I6, /,                     ' Number of secondary groups',     6X, I6, /,       "
+            "              ' Number of secondary downscatters',   I6, /,                     ' "
+            "Number of neutron+gamma groups', 2X, I6, /,                     ' Total xsec table "
+            "length',        9X, I6, /,                     ' Loc. of within group (g->g) xsec',"
+            "   I6, /,                     ' Number of media read',          12X, I6, /,        "
+            "             ' Number of Leg. coefficients',    5X, I6, /,                     ' "
+            "Number of discrete angles',      7X, I6)",
+            h.ngrpn(), h.npdwsc(), h.nupsc(), h.ngrpg(), h.nsdwsc(), h.ngrtot(),
+            h.nupsc() + h.itotxs() + h.ntdwsc(), h.nupsc() + h.itotxs() + 1, mednum, h.ncoef(),
+            h.nansct());
+  rt::rewind_unit(itape);
+  rt::close_unit(itape);
+  addrcm.kpwbgn = addrcm.kblnkl;
+
+  // 15. Point-wise data for the media that can have them.
+  for (int i = 0; i < cand.n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const int kmed = cand.kmed[k];
+    int icdumm = 0;
+    if (lowneu.icnmed(kmed) > 0) {
+      icdumm = lowneu.icnmed(kmed);
+      pwxsst(cand.kaz[k], cand.ktemp[k], cand.kbou[k], kmed, cand.krct[k], icdumm);
+      if (icdumm > 0)
+        lowneu.icnmed(kmed) += icdumm;
+      else
+        lowneu.icnmed(kmed) = 0; // no data set was made: the medium stays group-wise
+    } else {
+      pwxsrd(cand.kaz[k], cand.ktemp[k], kmed, icdumm);
+      if (icdumm > 0) lowneu.icnmed(kmed) = icdumm;
+    }
+    if (icdumm > 0) {
+      const int kpwx = icdumm / 1000;
+      if (kpwx < 1 || kpwx > lwnpwx.nmpwxs) flabrt("XSREAD", "POINT-WISE DATA SET OUT OF RANGE");
+      rt::write(lunout,
+                "( /,' *** Pointwise cross sections activated for Xsec',             ' mat. "
+                "#',I5,' ',A10,' ***',/,' *** from ',1P,E12.5,              ' GeV to ',E12.5,' "
+                "GeV ***' )",
+                cand.knrd[k], chlwnt.titlow(lwnpwx.kmdpwx(kpwx)), lwnpwx.emnpwx(kpwx),
+                lwnpwx.emxpwx(kpwx));
+    }
+  }
+}
+
+} // namespace voran

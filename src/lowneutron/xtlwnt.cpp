@@ -1,0 +1,46 @@
+// Group total cross section of a low-energy medium.
+#include "lowneutron/xtlwnt.hpp"
+
+#include <cmath>
+
+#include "lowneutron/pointwise.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/blnkcm.hpp"
+#include "records/lowneu.hpp"
+#include "records/lownpt.hpp"
+#include "records/lwnpwx.hpp"
+
+namespace voran {
+
+void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& prnabs,
+            bool& lcnmed) {
+  // Kept between calls: the point-wise routines' working values.
+  static double sgmela = 0, sgmabs = 0, sgmntr = 0, sgmnpr = 0;
+  static double sigpwx[10] = {};
+  lcnmed = lowneu.icnmed(jmed) > 0;
+  if (lcnmed && lcnene) {
+    const int ichelp = lowneu.icnmed(jmed) / 1000;
+    if (ichelp < 1 || ichelp > lwnpwx.nmpwxs)
+      flabrt("XTLWNT", "POINT-XSEC-NOT-IMPLEMENTED-FOR-THIS-MEDIUM");
+    if (ekneu >= lwnpwx.emnpwx(ichelp) && ekneu <= lwnpwx.emxpwx(ichelp)) {
+      const int kind = lowneu.icnmed(jmed) % 1000;
+      if (kind == 1) {
+        sg1hpw(ekneu, std::log(ekneu), 0, 0, xstot, sgmela, sgmabs, 0, ichelp);
+        prnabs = xstot > 0 ? sgmabs / xstot : 0;
+      } else if (kind == 6) {
+        s6lipw(ekneu, std::log(ekneu), 0, 0, xstot, sgmela, sgmabs, sgmntr, sgmnpr, ichelp);
+        prnabs = xstot > 0 ? (sgmabs + sgmntr + sgmnpr) / xstot : 0;
+      } else {
+        sgpwxs(ekneu, ichelp, sigpwx, 1, 1);
+        xstot = sigpwx[0];
+        prnabs = 1;
+      }
+      return;
+    }
+  }
+  const long igoff = static_cast<long>(lownpt.jxffst(jmed)) + ig;
+  prnabs = blnkcm.fget(lownpt.jnvctg(jmed) + igoff);
+  xstot = blnkcm.fget(lownpt.jxstlc(jmed) + igoff);
+}
+
+} // namespace voran

@@ -1,0 +1,346 @@
+#include "lowneutron/xsread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "lowneutron/data_helpers.hpp"
+#include "lowneutron/lowneutron_fixture.hpp"
+#include "lowneutron/xtlwnt.hpp"
+#include "records/lowneu.hpp"
+#include "records/lownpt.hpp"
+#include "support/record_file.hpp"
+
+namespace voran {
+namespace {
+
+using test::FixtureLibrary;
+using test::FixtureMedium;
+
+class Xsread : public test::LowNeutronTest {
+protected:
+  void SetUp() override {
+    LowNeutronTest::SetUp();
+    lowneu.nmgp = 5;
+    lowneu.nmtg = 7;
+    lib = test::library_with(5, 2,
+                             {{"ALPHA", 13, 27, 296, 3.0},
+                              {"BRAVO", 26, -2, 296, 5.0, true, true},
+                              {"CHARLIE", 82, -2, 296, 7.0, false}});
+    lib.write("neuxsc.bin");
+  }
+  FixtureLibrary lib;
+  static constexpr int kGroups = 5;
+};
+
+float word(long k) { return blnkcm.fget(k); }
+
+TEST_F(Xsread, StoresGroupTablesAndMediaWhereTheLayoutSays) {
+  for (long start : {1001L, 1002L}) { // the area begins on a double word
+    SCOPED_TRACE(start);
+    addrcm.kblnkl = start;
+    lowneu.iclmed = 0;
+    const int jb = request(3, "BRAVO");
+    const int jc = request(4, "CHARLIE");
+    outer_media();
+    xsread(9);
+    EXPECT_EQ(lowneu.i0xsec, start % 2 == 0 ? start : start + 1);
+    EXPECT_EQ(lowneu.idxsec * 2, lowneu.i0xsec);
+    const std::vector<double> lim = lib.neutron_limits();
+    for (int ig = 1; ig <= kGroups + 1; ++ig)
+      EXPECT_EQ(blnkcm.dget(lowneu.idxsec + ig), wrea8(static_cast<float>(lim[ig - 1])));
+    EXPECT_EQ(blnkcm.dget(lowneu.idxsec + 1), 0.02);
+    // Gamma limits follow, then the mean energies, speeds and momenta.
+    EXPECT_EQ(blnkcm.dget(lowneu.idxsec + kGroups + 2), 0.02);
+    EXPECT_EQ(lowneu.isenav, lowneu.idxsec + lowneu.nmtg + 2);
+    EXPECT_EQ(lowneu.isveln, lowneu.isenav + kGroups);
+    EXPECT_EQ(lowneu.ispnav, lowneu.isveln + kGroups);
+    for (int ig = 1; ig <= kGroups; ++ig) {
+      const double e = blnkcm.dget(lowneu.isenav + ig);
+      EXPECT_NEAR(e, std::sqrt(lim[ig - 1] * lim[ig]), 1e-5 * e);
+      EXPECT_DOUBLE_EQ(blnkcm.dget(lowneu.ispnav + ig), std::sqrt((2 * 0.93956563 + e) * e));
+    }
+    EXPECT_EQ(lowneu.ikrbgn, lowneu.i0xsec + 2 * lowneu.nmtg + 6 * kGroups + 4);
+    EXPECT_EQ(lowneu.ipxbgn, lowneu.ikrbgn + kGroups * 2);
+    EXPECT_EQ(lowneu.ikpbgn, lowneu.ipxbgn + 6 * kGroups * 2);
+    // Load positions in the order of the file, names and identifiers from the library.
+    EXPECT_EQ(lowneu.imd2nr(jb), 1);
+    EXPECT_EQ(lowneu.imd2nr(jc), 2);
+    EXPECT_EQ(lowneu.imd2nr(lowneu.neumed(1)), 0);
+    EXPECT_EQ(lowneu.imd2nr(lowneu.neumed(2)), 1000);
+    EXPECT_EQ(chlwnt.titlow(jc).view(), "CHARLIE   ");
+    EXPECT_EQ(lowneu.id1med(jb), 26);
+    EXPECT_EQ(lowneu.id2med(jb), -2);
+    EXPECT_EQ(lowneu.id3med(jc), 296);
+    // Group values through the lookup and the summary rows (the file's media 2 and 3).
+    for (int ig = 1; ig <= kGroups; ++ig) {
+      double xs = 0, pn = 0;
+      bool pw = true;
+      xtlwnt(ig, 1e-3, true, jc, xs, pn, pw);
+      EXPECT_FALSE(pw);
+      EXPECT_EQ(xs, static_cast<float>(7.0 * (1 + 0.1 * ig)));
+      EXPECT_EQ(pn, static_cast<float>(0.9 - 0.001 * ig));
+      EXPECT_EQ(word(lowneu.ikrbgn + kGroups + ig), static_cast<float>(1e-6 * ig + 3e-4));
+      EXPECT_EQ(word(lowneu.ipxbgn + (kGroups + ig - 1) * 6 + 3),
+                static_cast<float>(0.3 + 0.001 * ig));
+      EXPECT_EQ(word(lowneu.ikpbgn + (ig - 1) * 19 + 2),
+                static_cast<float>(1e-7 * ((ig - 1) * 19 + 1)));
+      // Transfer rows: lengths, starts and first entries.
+      EXPECT_EQ(blnkcm.iget(lownpt.jndwg(jb) + ig), lib.row_length(ig));
+      const long first =
+          lownpt.jpdwpm(jb) + lownpt.jxffst(jb) + blnkcm.iget(lownpt.jsdwv(jb) + ig) + 1;
+      EXPECT_EQ(word(first), static_cast<float>(0.1 + 0.001 * ig));
+    }
+    // Residual nuclei of BRAVO, none for CHARLIE; fission data of BRAVO only.
+    ASSERT_GT(lowneu.klnrnc(jb), 0);
+    EXPECT_EQ(blnkcm.iget(lowneu.klnrnc(jb) + 2), 2);
+    EXPECT_EQ(blnkcm.iget(lowneu.klnrnc(jb) + 3), 27);
+    EXPECT_EQ(blnkcm.iget(lowneu.klnrnc(jb) + 6), 13);
+    EXPECT_EQ(lowneu.klnrnc(jc), -1);
+    EXPECT_EQ(word(lownpt.jnnuch(jb) + 1), 2.5f);
+    EXPECT_EQ(lownpt.jnnuch(jc), -1000000000);
+    // The residual block follows the table of its medium; the next medium follows the block.
+    EXPECT_EQ(lowneu.klnrnc(jb), lownpt.jxstlc(jb) + lownpt.jxffst(jb) + lownpt.jstrsz(jb) + 1);
+    EXPECT_EQ(lownpt.jndwg(jc), lownpt.jnnuch(jb) + 5 * kGroups);
+    EXPECT_EQ(addrcm.kxslst, addrcm.kblnkl);
+    EXPECT_EQ(addrcm.kpwbgn, addrcm.kblnkl);
+    EXPECT_EQ(lownpt.nxsmed, 2);
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Xsread, MatchesRequestsByNameAndIdentifiers) {
+  struct Case {
+    const char* name;
+    int id1, id2, id3;
+    const char* expect; // library title matched
+  };
+  const Case cases[] = {
+      {"", 0, 0, 0, "ALPHA"},         // a blank name and zero identifiers take the first
+      {"", 82, 0, 0, "CHARLIE"},      // the atomic number alone
+      {"BRAVO", 0, -2, 296, "BRAVO"}, // name and two identifiers
+      {"", 0, -2, 0, "BRAVO"},        // the first medium whose identifiers agree
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lowneu.iclmed = 0;
+    const int j = request(3, c.name, c.id1, c.id2, c.id3);
+    outer_media();
+    xsread(9);
+    EXPECT_EQ(chlwnt.titlow(j).view().substr(0, 8),
+              std::string(c.expect).append(8 - std::string(c.expect).size(), ' '));
+    EXPECT_EQ(lowneu.imd2nr(j), 1);
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+    addrcm.kblnkl = kFirstWord;
+    rt::close_all_units();
+  }
+}
+
+TEST_F(Xsread, TwoRequestsOfOneLibraryMediumShareItsData) {
+  const int j1 = request(3, "BRAVO");
+  const int j2 = request(4, "", 26);
+  outer_media();
+  xsread(9);
+  EXPECT_EQ(lowneu.imd2nr(j1), 1);
+  EXPECT_EQ(lowneu.imd2nr(j2), 2);
+  EXPECT_EQ(lownpt.jxffst(j1), lownpt.jxffst(j2));
+  EXPECT_EQ(lownpt.jndwg(j1), lownpt.jndwg(j2));
+  EXPECT_EQ(lowneu.klnrnc(j1), lowneu.klnrnc(j2));
+  EXPECT_EQ(lownpt.jnnuch(j1), lownpt.jnnuch(j2));
+  // Each has its own summary rows.
+  for (int ig = 1; ig <= kGroups; ++ig)
+    EXPECT_EQ(word(lowneu.ikrbgn + kGroups + ig), word(lowneu.ikrbgn + ig));
+  // The shared data end where the one medium's end.
+  EXPECT_EQ(addrcm.kblnkl, lownpt.jnnuch(j1) + 5 * kGroups);
+}
+
+TEST_F(Xsread, ListsStructureAndSummaryAsThePrintLevelAsks) {
+  for (int kprlow : {0, 1}) {
+    SCOPED_TRACE(kprlow);
+    lowneu.kprlow = kprlow;
+    lowneu.iclmed = 0;
+    request(3, "CHARLIE");
+    outer_media();
+    xsread(9);
+    const std::string out = listing();
+    EXPECT_EQ(
+        has(out,
+            " ***** Neutron Xsec: group limits, average energies, velocities and momenta *****"),
+        true);
+    EXPECT_EQ(
+        has(out, " **** Group limits, average energies, velocities and momenta start at location"),
+        kprlow == 0);
+    EXPECT_EQ(has(out, "     Neutron group n.:    1  upper limit 2.0000E-02 GeV,  average energy "),
+              kprlow > 0);
+    EXPECT_EQ(has(out, "     Gamma   group n.:    2  upper limit 2.0000E-04 GeV"), kprlow > 0);
+    EXPECT_TRUE(has(out, " Fixture library for the group reader"));
+    EXPECT_TRUE(has(out, " Number of primary groups             5\n"));
+    EXPECT_TRUE(has(out, " Number of media read                 3\n"));
+    EXPECT_TRUE(has(out, " Number of discrete angles            2\n"));
+    EXPECT_TRUE(has(out, " Loc. of within group (g->g) xsec     4\n"));
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+    addrcm.kblnkl = kFirstWord;
+    std::remove("fort.11");
+  }
+}
+
+TEST_F(Xsread, SpecialReactionsFollowTheMaterialsOfAMedium) {
+  lib = test::library_with(5, 2, {{"HYDROGEN", 1, -2, 296, 20.0}, {"NITROGEN", 7, 14, 296, 10.0}});
+  lib.write("neuxsc.bin");
+  lowneu.lpwxsc = true;
+  const int jh = request(3, "HYDROGEN");
+  const int jn = request(7, "NITROGEN");
+  outer_media();
+  xsread(9);
+  EXPECT_TRUE(lowneu.lrecpr(lowneu.imd2nr(jh)));
+  EXPECT_EQ(lowneu.ichcpt(lowneu.imd2nr(jn)), 1);
+  EXPECT_EQ(lowneu.ichcpt(lowneu.imd2nr(jh)), 0);
+  // No point-wise data set was made: the medium stays group-wise.
+  EXPECT_EQ(lowneu.icnmed(jh), 0);
+  const std::string out = listing();
+  EXPECT_TRUE(has(out, " *** Recoil proton production activated for Xsec mat. #    1 ***"));
+  EXPECT_TRUE(has(out, " *** (n,p)  proton production activated for Xsec mat. #    2 ***"));
+}
+
+TEST_F(Xsread, HeavyHydrogenMaterialGetsNoRecoilProtons) {
+  lib = test::library_with(5, 2, {{"HYDROGEN", 1, 1, 296, 20.0}});
+  lib.write("neuxsc.bin");
+  chqvzm.matnam(26) = "HYDROGE2";
+  qvzmat.amss(26) = 2.014;
+  qvzmat.nmat = 26;
+  const int j = request(26, "HYDROGEN");
+  outer_media();
+  xsread(9);
+  EXPECT_FALSE(lowneu.lrecpr(lowneu.imd2nr(j)));
+}
+
+// Every way the library can be refused, with the reason the run stops with.
+TEST_F(Xsread, RefusesDefectiveLibraries) {
+  struct Case {
+    const char* what;
+    std::function<void(FixtureLibrary&)> change;
+    std::function<void()> damage; // applied to the written file
+    const char* line;             // expected on the listing
+  };
+  auto cut = [](int records, int size) {
+    return [records, size] {
+      test::RecordFile f("neuxsc.bin");
+      if (size >= 0)
+        f.rec(records).resize(static_cast<std::size_t>(size));
+      else
+        f.write("neuxsc.bin", records);
+      if (size >= 0) f.write("neuxsc.bin");
+    };
+  };
+  auto none = [](FixtureLibrary&) {};
+  const Case cases[] = {
+      {"no Indep", [](FixtureLibrary& l) { l.ident = "pKermas nuInfo"; }, nullptr,
+       "reason !LNWFMT || !LINFMT Run stopped!"},
+      {"short identification", none, cut(1, 40), "reason UNRECOGNIZED N XSEC FORMAT Run stopped!"},
+      {"kermas missing", [](FixtureLibrary& l) { l.header_npkerm = 0; }, nullptr,
+       "reason LEXKRP != NPKERM > 0 Run stopped!"},
+      {"fission values missing", [](FixtureLibrary& l) { l.header_nnuchi = 0; }, nullptr,
+       "reason LEXNNU != NNUCHI > 0 Run stopped!"},
+      {"18 kermas", [](FixtureLibrary& l) { l.header_npkerm = 18; }, nullptr,
+       "reason LEXKRP && NPKERM != MPKERM Run stopped!"},
+      {"4 fission values", [](FixtureLibrary& l) { l.header_nnuchi = 4; }, nullptr,
+       "reason LEXNNU && NNUCHI != 5 Run stopped!"},
+      {"medium groups", [](FixtureLibrary& l) { l.header_groups = 4; }, nullptr,
+       "reason NMGP != NGRPN Run stopped!"},
+      {"file ends in a medium", none, cut(14, -1),
+       "reason XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
+      {"medium missing", [](FixtureLibrary& l) { l.media.pop_back(); }, nullptr,
+       "**** Low energy neutron xsec not found  for some media"},
+      {"no media", [](FixtureLibrary& l) { l.media.clear(); }, nullptr,
+       "reason XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
+      {"negative table length", none,
+       [] {
+         test::RecordFile f("neuxsc.bin");
+         f.set<std::int32_t>(8, 6, -5);
+         f.write("neuxsc.bin");
+       },
+       "reason INVALID COUNT IN MEDIUM HEADER Run stopped!"},
+      {"pointer outside the table", none,
+       [] {
+         test::RecordFile f("neuxsc.bin");
+         f.set<std::int32_t>(8, 23, 1000000);
+         f.write("neuxsc.bin");
+       },
+       "reason ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE Run stopped!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureLibrary l = lib;
+    c.change(l);
+    l.write("neuxsc.bin");
+    if (c.damage) c.damage();
+    lowneu = Lowneu{};
+    lowneu.nmgp = 5;
+    lowneu.nmtg = 7;
+    lowneu.klnrnc.fill(-1);
+    request(3, "CHARLIE");
+    outer_media();
+    addrcm.kblnkl = kFirstWord;
+    EXPECT_NE(stop_of([] { xsread(9); }), "");
+    const std::string out = listing();
+    EXPECT_TRUE(has(out, c.line)) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+    std::remove("fort.11");
+    std::remove("fort.15");
+  }
+}
+
+TEST_F(Xsread, MissingMediaAreNamed) {
+  request(3, "CHARLIE");
+  request(4, "DELTA");
+  outer_media();
+  EXPECT_NE(stop_of([] { xsread(9); }), "");
+  const std::string out = listing();
+  EXPECT_TRUE(
+      has(out, "**** Low energy neutron xsec not found  for some media  1 2  ****\n DELTA   \n"))
+      << out;
+}
+
+TEST_F(Xsread, GroupStructureOfTheFileMustBeTheRuns) {
+  // A 72/94-group file under the name of the 260-group library, with the defaults.
+  FixtureLibrary l = test::library_with(72, 22, {{"ALPHA", 13, 27, 296}});
+  l.write("neuxsc.bin");
+  lowneu.nmgp = 260;
+  lowneu.nmtg = 302;
+  request(3, "ALPHA");
+  outer_media();
+  EXPECT_NE(stop_of([] { xsread(9); }), "");
+  const std::string want =
+      "\n *** Voran stopped in Xsread: group number disagreement between input and xsec file ****\n"
+      " *** Nmgp =     72, Nmgp0 =    260, Nmtg =     94, Nmtg0 =    302 ***\n";
+  EXPECT_TRUE(has(listing(), want));
+  EXPECT_TRUE(has(slurp("fort.15"), want));
+}
+
+TEST_F(Xsread, SeventyTwoGroupsReadTheirOwnFile) {
+  FixtureLibrary l = test::library_with(72, 22, {{"ALPHA", 13, 27, 296}});
+  l.write("neuxsc-ind_72.bin");
+  lowneu.nmgp = 72;
+  lowneu.nmtg = 94;
+  const int j = request(3, "ALPHA");
+  outer_media();
+  xsread(9);
+  EXPECT_EQ(lowneu.imd2nr(j), 1);
+  EXPECT_EQ(lownpt.ngrpn, 72);
+  EXPECT_EQ(lownpt.ngrpg, 22);
+}
+
+TEST_F(Xsread, MissingFileStopsTheRun) {
+  // No 72-group library exists here, nor in the installation directory.
+  lowneu.nmgp = 72;
+  lowneu.nmtg = 94;
+  request(3, "ALPHA");
+  outer_media();
+  EXPECT_NE(stop_of([] { xsread(9); }), "");
+  EXPECT_TRUE(has(listing(), "reason ERROR OPENING XSEC FILE Run stopped!"));
+}
+
+} // namespace
+} // namespace voran
