@@ -1,6 +1,7 @@
 # Thin wrapper over CMake.  `make` builds everything, `make test` builds and runs every test,
 # `make demo` builds only the program and runs an example deck, `make bench` runs the
-# micro-benchmarks, `make bench-geometry` counts the instructions per boundary crossing of the
+# micro-benchmarks and the whole-run ones (bench/*.sh: transport loop, slab step, electron
+# histories), `make bench-geometry` counts the instructions per boundary crossing of the
 # geometry step.  `make data` writes the installation data directory of the build ($(BUILD)/data,
 # where a run without VRUPRO looks for its data files); build, test, demo and bench make it first.
 BUILD ?= build
@@ -41,6 +42,8 @@ bench: setup
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_noscore.inp
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 bench/transport_run_mesh.inp
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 tests/decks/shower_photon_run/deck.inp
+	@bench/slab_step.sh $(BUILD)-bench/voran
+	@bench/electron_histories.sh $(BUILD)-bench/voran
 
 # Instructions per boundary crossing of the geometry step (callgrind), with the profiles kept.
 # Valgrind is installed here only (the tests do not need it).

@@ -49,6 +49,7 @@ constexpr double kSqrt2Pi = 2.5066282746310007;
 constexpr int kBatch = 500;    // uniform numbers drawn at once
 constexpr int kSegments = 500; // charge segments kept in the cache
 constexpr int kInversion = 50; // largest mean counted by inversion (e^nu must stay finite)
+constexpr double kBelowOne = 1 - 0x1p-50; // a margin of a few roundings below 1
 
 // Lowest continuous energy for n distant levels, in units of I / exp(gamma_E).
 constexpr std::array<double, 7> exerml = {0,
@@ -219,7 +220,18 @@ double acceptance(double t) {
 int poisson_inversion(double nu) {
   if (!(nu > 1e-30)) return 0;
   if (nu > kInversion) return ipoids(nu);
-  const double r = flrndm() * std::exp(nu);
+  // u e^nu < 1 holds for every u below 1 - nu (a lower bound of e^-nu, with a margin for the
+  // rounding): most draws of a small mean end here without the exponential.
+  const double u = flrndm();
+  if (u < (1 - nu) * kBelowOne) return 0;
+  // The mean is often the same from call to call (two hard collisions per sub-step where no
+  // explicit points are asked for): e^nu is kept for the last mean.
+  static double nu_last = 0, exp_last = 1;
+  if (nu != nu_last) {
+    nu_last = nu;
+    exp_last = std::exp(nu);
+  }
+  const double r = u * exp_last;
   if (r < 1) return 0;
   double term = 1, sum = 1;
   int n = 0;
@@ -267,7 +279,12 @@ double outer_level() { return shell_entry(shell_base() + shell_count()).edge; }
 void inner_shells(double w, double fac) {
   const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
   const double alnbga = std::log(twome * f.beta2 * f.gamsq);
-  const double alnion = std::log(f.avipot);
+  // ln I of the material, kept while I stays the same (one material along a track).
+  static double ipot = 0, alnion = 0;
+  if (f.avipot != ipot) {
+    ipot = f.avipot;
+    alnion = std::log(f.avipot);
+  }
   const double d0extr = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
   const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
@@ -589,11 +606,16 @@ double cumulant_loss() {
   f.avennc[1] = std::max(r * f.dx / f.tndedx[1], 0.0);
   f.avnnmx[1] = f.tndedx[1] / eta;
 
+  // Cumulant o of the distant collisions: the counts times the o-th powers of their energies
+  // in units of eta, the powers carried from one order to the next.
   const int nord = f.ilvl + 2;
+  std::array<double, 7> pshell, plevel;
+  pshell.fill(1);
+  plevel.fill(1);
   for (int o = 1; o <= nord; ++o) {
     double c = 0;
-    for (int s = 1; s <= f.nshell; ++s) c += f.aveknc[s] * std::pow(f.avknmx[s], o);
-    for (int n = 1; n <= f.nermlv; ++n) c += f.avennc[n] * std::pow(f.avnnmx[n], o);
+    for (int s = 1; s <= f.nshell; ++s) c += f.aveknc[s] * (pshell[s] *= f.avknmx[s]);
+    for (int n = 1; n <= f.nermlv; ++n) c += f.avennc[n] * (plevel[n] *= f.avnnmx[n]);
     f.dccumr[o - 1] = c;
   }
   const double aveusr = f.escumr[0] + f.dccumr[0];
@@ -1107,11 +1129,13 @@ void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, [[maybe_unuse
   }
   std::array<double, 7> mr{};
   mr[1] = s * f1mllr / f0mllr;
-  for (int r = 2; r <= nord; ++r) {
-    const double a1 = std::pow(x1, r + 1), a2 = std::pow(x2, r + 1);
-    const double i = (std::pow(x2, r - 1) - std::pow(x1, r - 1)) / (r - 1) + a2 / (1 - x2) -
-                     a1 / (1 - x1) - r * rem[r + 1] + g2 * (a2 - a1) / (r + 1) - g1 * rem[r];
-    mr[r] = std::pow(s, r) * i / f0mllr;
+  // x1^(r-1), x2^(r-1) and s^r, carried from one order to the next.
+  double p1 = x1, p2 = x2, sr = s * s;
+  for (int r = 2; r <= nord; ++r, p1 *= x1, p2 *= x2, sr *= s) {
+    const double a1 = p1 * x1 * x1, a2 = p2 * x2 * x2;
+    const double i = (p2 - p1) / (r - 1) + a2 / (1 - x2) - a1 / (1 - x1) - r * rem[r + 1] +
+                     g2 * (a2 - a1) / (r + 1) - g1 * rem[r];
+    mr[r] = sr * i / f0mllr;
   }
   for (int r = 1; r <= nord; ++r) escumr[r - 1] = avenum * mr[r];
 }

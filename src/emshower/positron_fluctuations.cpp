@@ -116,7 +116,11 @@ void add_point(double e) {
 // stay finite.
 int poisson_inversion(double nu) {
   if (nu > kInversion) return ipoids(nu);
-  const double rndpoi = flrndm() * std::exp(nu);
+  // u e^nu < 1 holds for every u below 1 - nu (a lower bound of e^-nu, with a margin for the
+  // rounding): most draws of a small mean end here without the exponential.
+  const double u = flrndm();
+  if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
+  const double rndpoi = u * std::exp(nu);
   if (rndpoi < 1) return 0;
   double curtrm = 1, sum = 1;
   int n = 0;

@@ -55,8 +55,9 @@ void qvzagg_materialize(int locat, const PoolInts& ma, const PoolDoubles& fpd);
 void qvzagg_flush_deferred();
 
 // Traces the body whose eight-word record starts at ma(locat); fpd holds the real blocks.  The
-// result cached for the current ray is handed back in line; a fresh trace is called.
-inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+// result cached for the current ray is handed back in line (forced, so that the bounds checks
+// of the checked build do not push it out of line); a fresh trace is called.
+[[gnu::always_inline]] inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   Parem& pm = parem;
   // Positions held as long, so that the constant offsets fold into the addressing.
   const long at = locat;

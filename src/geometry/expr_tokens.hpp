@@ -21,8 +21,7 @@ using Token = rt::FixedString<10>;
 inline Token& tokat(std::span<Token> tx, int i,
                     const std::source_location& loc = std::source_location::current()) {
 #if VORAN_CHECKS
-  if (i < 1 || static_cast<std::size_t>(i) > tx.size()) [[unlikely]]
-    rt::bounds_error("expression token", i, 1, static_cast<long>(tx.size()), loc);
+  rt::check_bounds("expression token", i, 1, static_cast<long>(tx.size()), loc);
 #else
   (void)loc;
 #endif

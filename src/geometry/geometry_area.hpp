@@ -30,9 +30,9 @@ public:
   // Reference to one element, usable on both sides of an assignment.
   class Ref {
   public:
-    operator int() const { return blnkcm.iget(w_); }
+    operator int() const { return blnkcm.iget_unchecked(w_); }
     Ref& operator=(int v) {
-      blnkcm.iset(w_, v);
+      blnkcm.iset_unchecked(w_, v);
       return *this;
     }
     Ref& operator=(const Ref& o) { return *this = static_cast<int>(o); }
@@ -46,35 +46,42 @@ public:
   };
 
   PoolInts() = default;
-  // Elements 1..n are the pool words first .. first + n - 1 (n < 0: up to the pool's end).
-  explicit PoolInts(long first, long n = -1) : base_(first - 1), n_(n) {}
+  // Elements 1..n are the pool words first .. first + n - 1 (n < 0: up to the pool's end).  The
+  // count is cut at the pool's end (and is 0 for a first word before the pool), so that an
+  // element that passes the view's check is a word of the pool.
+  explicit PoolInts(long first, long n = -1)
+      : base_(first - 1), n_(first < 1                               ? 0
+                             : n >= 0 && n <= Blnkcm::kWords - base_ ? n
+                                                                     : Blnkcm::kWords - base_) {}
 
-  Ref operator()(long i, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] Ref
+  operator()(long i, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
     return Ref(base_ + i);
   }
-  int get(long i, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] int
+  get(long i, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
-    return blnkcm.iget(base_ + i);
+    return blnkcm.iget_unchecked(base_ + i);
   }
-  void set(long i, int v, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] void
+  set(long i, int v, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
-    blnkcm.iset(base_ + i, v);
+    blnkcm.iset_unchecked(base_ + i, v);
   }
   long first() const { return base_ + 1; } // pool word of element 1
-  long size() const { return n_ >= 0 ? n_ : Blnkcm::kWords - base_; }
+  long size() const { return n_; }
 
 private:
-  void check(long i, const std::source_location& loc) const {
+  [[gnu::always_inline]] void check(long i, const std::source_location& loc) const {
 #if VORAN_CHECKS
-    if (i < 1 || i > size()) [[unlikely]]
-      rt::bounds_error("geometry integer table", i, 1, size(), loc);
+    rt::check_count("geometry integer table", i, n_, loc);
 #else
     (void)i, (void)loc;
 #endif
   }
   long base_ = 0;
-  long n_ = 0; // element count as given (< 0: up to the pool's end; see size())
+  long n_ = 0; // element count, within the pool
 };
 
 // 1-based view of consecutive double words of the pool.
@@ -82,9 +89,9 @@ class PoolDoubles {
 public:
   class Ref {
   public:
-    operator double() const { return blnkcm.dget(d_); }
+    operator double() const { return blnkcm.dget_unchecked(d_); }
     Ref& operator=(double v) {
-      blnkcm.dset(d_, v);
+      blnkcm.dset_unchecked(d_, v);
       return *this;
     }
     Ref& operator=(const Ref& o) { return *this = static_cast<double>(o); }
@@ -101,37 +108,42 @@ public:
 
   PoolDoubles() = default;
   // Element i is pool double word base + i, i = 1..n (n < 0: up to the pool's end).
-  explicit PoolDoubles(long base, long n = -1) : base_(base), n_(n) {}
+  // The count is cut at the pool's end as for PoolInts.
+  explicit PoolDoubles(long base, long n = -1)
+      : base_(base), n_(base < 0                                 ? 0
+                        : n >= 0 && n <= Blnkcm::kDoubles - base ? n
+                                                                 : Blnkcm::kDoubles - base) {}
   // The view of a table that begins at the odd 4-byte word `word`.
   static PoolDoubles at_word(long word, long n = -1) { return PoolDoubles((word - 1) / 2, n); }
 
-  Ref operator()(long i, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] Ref
+  operator()(long i, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
     return Ref(base_ + i);
   }
-  double get(long i, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] double
+  get(long i, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
-    return blnkcm.dget(base_ + i);
+    return blnkcm.dget_unchecked(base_ + i);
   }
-  void set(long i, double v,
-           const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] void
+  set(long i, double v, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
-    blnkcm.dset(base_ + i, v);
+    blnkcm.dset_unchecked(base_ + i, v);
   }
   long base() const { return base_; }
-  long size() const { return n_ >= 0 ? n_ : Blnkcm::kDoubles - base_; }
+  long size() const { return n_; }
 
 private:
-  void check(long i, const std::source_location& loc) const {
+  [[gnu::always_inline]] void check(long i, const std::source_location& loc) const {
 #if VORAN_CHECKS
-    if (i < 1 || i > size()) [[unlikely]]
-      rt::bounds_error("geometry double-word table", i, 1, size(), loc);
+    rt::check_count("geometry double-word table", i, n_, loc);
 #else
     (void)i, (void)loc;
 #endif
   }
   long base_ = 0;
-  long n_ = 0; // element count as given (< 0: up to the pool's end; see size())
+  long n_ = 0; // element count, within the pool
 };
 
 // 1-based view of eight-character names, each held in one double word of the pool (copied as
@@ -143,8 +155,8 @@ public:
   explicit PoolNames(long base, long n = -1)
       : base_(base), n_(n >= 0 ? n : Blnkcm::kDoubles - base) {}
 
-  rt::FixedString<8> get(long i,
-                         const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] rt::FixedString<8>
+  get(long i, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
     const long w = 2 * (base_ + i) - 1;
     const std::int32_t h[2] = {blnkcm.iget(w), blnkcm.iget(w + 1)};
@@ -152,8 +164,9 @@ public:
     std::memcpy(c, h, 8);
     return rt::FixedString<8>(std::string_view(c, 8));
   }
-  void set(long i, std::string_view name,
-           const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] void
+  set(long i, std::string_view name,
+      const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
     const rt::FixedString<8> s(name);
     std::int32_t h[2];
@@ -168,8 +181,7 @@ public:
 private:
   void check(long i, const std::source_location& loc) const {
 #if VORAN_CHECKS
-    if (i < 1 || i > n_) [[unlikely]]
-      rt::bounds_error("geometry name table", i, 1, n_, loc);
+    rt::check_bounds("geometry name table", i, 1, n_, loc);
 #else
     (void)i, (void)loc;
 #endif

@@ -36,7 +36,7 @@ namespace {
 
 // Tolerance factor of the body whose record starts at ma(locat): that of its type, larger for a
 // body defined in a transformed frame (its surfaces are known less precisely).
-double epsbdy(const PoolInts& ma, int locat) {
+[[gnu::always_inline]] inline double epsbdy(const PoolInts& ma, int locat) {
   const long at = locat;
   const int type = std::clamp(ma.get(at + 2), 1, 15);
   const double e = kEpstms[type];

@@ -1,6 +1,7 @@
 #include "numerics/variates.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "numerics/flabrt.hpp"
@@ -55,8 +56,14 @@ double half_integer_gamma(int n, std::string_view chrout) {
   return t;
 }
 
+// Just below 1: a margin of a few rounding errors on a bound compared with a computed value.
+constexpr double kBelowOne = 1.0 - 0x1p-50;
+
 // One step of the Poisson inversion from uniform u: the smallest k with u < P(X <= k).
 int poisson_inversion(double avenum, double u) {
+  // 1 - avenum is below P(X = 0) = e^-avenum: a u below it is 0 events without the exponential,
+  // which settles most draws of a small mean (the margin covers the rounding of both sides).
+  if (u < (1.0 - avenum) * kBelowOne) return 0;
   double p = std::exp(-avenum);
   double sum = p;
   int k = 0;
@@ -69,7 +76,66 @@ int poisson_inversion(double avenum, double u) {
   return k;
 }
 
+// Standard normal numbers by the ziggurat method with 128 blocks of equal area under the
+// density exp(-x^2/2) (Marsaglia and Tsang; the form with uniform doubles of Doornik, 2005):
+// most numbers cost one uniform, a table look-up and a multiplication, the rest (about 1.2 %)
+// come exactly from the wedges or from the tail beyond r.  The distribution is the normal one
+// exactly; only the way the uniforms are used differs from the polar or Box-Muller methods.
+struct Ziggurat {
+  static constexpr int kBlocks = 128;
+  static constexpr double r = 3.442619855899;      // start of the tail
+  static constexpr double v = 9.91256303526217e-3; // area of each block
+  double x[kBlocks + 1];                           // right edges of the blocks
+  double ratio[kBlocks];                           // x[i+1]/x[i]: the block's core
+  Ziggurat() {
+    double f = std::exp(-0.5 * r * r);
+    x[0] = v / f; // the base block, the tail included, as a rectangle of the same area
+    x[1] = r;
+    x[kBlocks] = 0;
+    for (int i = 2; i < kBlocks; ++i) {
+      x[i] = std::sqrt(-2 * std::log(v / x[i - 1] + f));
+      f = std::exp(-0.5 * x[i] * x[i]);
+    }
+    for (int i = 0; i < kBlocks; ++i) ratio[i] = x[i + 1] / x[i];
+  }
+};
+const Ziggurat& ziggurat() {
+  static const Ziggurat z;
+  return z;
+}
+
+// A normal number beyond r (or below -r when negative), by Marsaglia's exponential
+// rejection.  1 - u lies in (0, 1], so the logarithms are finite.
+double normal_tail(double r, bool negative) {
+  for (int trial = 0; trial < kMaxTrials; ++trial) {
+    double u[2];
+    flrnlp(u, 2);
+    const double x = std::log(1.0 - u[0]) / r;
+    const double y = std::log(1.0 - u[1]);
+    if (-2 * y >= x * x) return negative ? x - r : r - x;
+  }
+  flabrt("NORMAL_TAIL", "TOO MANY REJECTIONS");
+}
 } // namespace
+
+double normal_ziggurat() {
+  const Ziggurat& z = ziggurat();
+  for (int trial = 0; trial < kMaxTrials; ++trial) {
+    // One uniform gives the block (its 7 lowest bits of 53) and the abscissa (the other 46).
+    const double w = flrndm();
+    const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
+    const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
+    const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
+    if (std::fabs(u) < z.ratio[i]) return u * z.x[i];
+    if (i == 0) return normal_tail(Ziggurat::r, u < 0);
+    // A wedge: accept under the density between the block's two edges.
+    const double x = u * z.x[i];
+    const double f0 = std::exp(-0.5 * (z.x[i] * z.x[i] - x * x));
+    const double f1 = std::exp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));
+    if (f1 + flrndm() * (f0 - f1) < 1.0) return x;
+  }
+  flabrt("NORMAL_ZIGGURAT", "TOO MANY REJECTIONS");
+}
 
 double flrnxn(int n) {
   if (n < 0 || n > 9) flabrt("FLRNXN", "INVALID N");
@@ -108,7 +174,7 @@ int ipoids(double avenum) {
     double g = 0.0;
     for (int trial = 0;; ++trial) {
       if (trial >= kMaxTrials) flabrt("IPOIDS", "TOO MANY REJECTIONS");
-      flnrrn(g);
+      g = normal_ziggurat();
       if (g >= -2.1 * sigma) break;
     }
     const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
@@ -186,7 +252,7 @@ double cumulant_variate(double mean, double sigma2, std::span<const double, 6> e
   int tries = 0;
   do {
     if (++tries > 1000) flabrt(routine, "GAUSSIAN RESAMPLING DOES NOT END");
-    flnrrn(g);
+    g = normal_ziggurat();
   } while (std::abs(g) > 4.5);
   return xsitox(g, elleix, ilvl) * sigma + mean;
 }

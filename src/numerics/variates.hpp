@@ -3,8 +3,10 @@
 // truncated to a symmetric window, the polar angle of an isotropic direction, and the
 // Cornish-Fisher correction of a normal number for higher cumulants.
 //
-// Uniform numbers come from flrndm / flrnlp, normal numbers from flnrrn; the order in which
-// each routine draws them is fixed, so a run's random sequence does not depend on the build.
+// Uniform numbers come from flrndm / flrnlp, normal numbers from flnrrn or, in the Poisson and
+// cumulant samplers of the energy-loss fluctuations, from the cheaper normal_ziggurat; the
+// order in which each routine draws them is fixed, so a run's random sequence does not depend
+// on the build.
 #pragma once
 #include <span>
 
@@ -22,6 +24,9 @@ double flrnge(int n);
 
 // Student's t variate with n degrees of freedom, 1 <= n <= 21 (odd) or 20 (even).
 double smstud(int n);
+
+// A standard normal number by the ziggurat method: one uniform in most draws.
+double normal_ziggurat();
 
 // Poisson number of mean avenum: inversion up to a mean of 8, a corrected normal
 // approximation above; 0 without drawing for a mean below 1e-30.

@@ -21,44 +21,67 @@ public:
   static constexpr long kWords = dimpar::mblnmx;
 
   // Double word i (1..nblnmx).
-  double dget(long i, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] double
+  dget(long i, const std::source_location& loc = std::source_location::current()) const {
     double v;
     std::memcpy(&v, at(8 * (i - 1), 8, i, kDoubles, loc), 8);
     return v;
   }
-  void dset(long i, double v, const std::source_location& loc = std::source_location::current()) {
+  [[gnu::always_inline]] void
+  dset(long i, double v, const std::source_location& loc = std::source_location::current()) {
     std::memcpy(at(8 * (i - 1), 8, i, kDoubles, loc), &v, 8);
   }
   // 4-byte integer word k (1..mblnmx).
-  std::int32_t iget(long k,
-                    const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] std::int32_t
+  iget(long k, const std::source_location& loc = std::source_location::current()) const {
     std::int32_t v;
     std::memcpy(&v, at(4 * (k - 1), 4, k, kWords, loc), 4);
     return v;
   }
-  void iset(long k, std::int32_t v,
-            const std::source_location& loc = std::source_location::current()) {
+  [[gnu::always_inline]] void
+  iset(long k, std::int32_t v, const std::source_location& loc = std::source_location::current()) {
     std::memcpy(at(4 * (k - 1), 4, k, kWords, loc), &v, 4);
   }
   // 4-byte real word k (1..mblnmx).
-  float fget(long k, const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] float
+  fget(long k, const std::source_location& loc = std::source_location::current()) const {
     float v;
     std::memcpy(&v, at(4 * (k - 1), 4, k, kWords, loc), 4);
     return v;
   }
-  void fset(long k, float v, const std::source_location& loc = std::source_location::current()) {
+  [[gnu::always_inline]] void
+  fset(long k, float v, const std::source_location& loc = std::source_location::current()) {
     std::memcpy(at(4 * (k - 1), 4, k, kWords, loc), &v, 4);
   }
   // 2-byte integer word j (1..2*mblnmx): word 2w-1 is the first half of 4-byte word w.
-  std::int16_t hget(long j,
-                    const std::source_location& loc = std::source_location::current()) const {
+  [[gnu::always_inline]] std::int16_t
+  hget(long j, const std::source_location& loc = std::source_location::current()) const {
     std::int16_t v;
     std::memcpy(&v, at(2 * (j - 1), 2, j, 2 * kWords, loc), 2);
     return v;
   }
-  void hset(long j, std::int16_t v,
-            const std::source_location& loc = std::source_location::current()) {
+  [[gnu::always_inline]] void
+  hset(long j, std::int16_t v, const std::source_location& loc = std::source_location::current()) {
     std::memcpy(at(2 * (j - 1), 2, j, 2 * kWords, loc), &v, 2);
+  }
+
+  // The same without the check, for a view of a table that lies inside the pool and has
+  // checked the index against the table (geometry_area.hpp).
+  [[gnu::always_inline]] double dget_unchecked(long i) const {
+    double v;
+    std::memcpy(&v, base() + 8 * (i - 1), 8);
+    return v;
+  }
+  [[gnu::always_inline]] void dset_unchecked(long i, double v) {
+    std::memcpy(base() + 8 * (i - 1), &v, 8);
+  }
+  [[gnu::always_inline]] std::int32_t iget_unchecked(long k) const {
+    std::int32_t v;
+    std::memcpy(&v, base() + 4 * (k - 1), 4);
+    return v;
+  }
+  [[gnu::always_inline]] void iset_unchecked(long k, std::int32_t v) {
+    std::memcpy(base() + 4 * (k - 1), &v, 4);
   }
 
   // The memory of the 4-byte words first..first+n-1, for reading a record straight into them
@@ -77,11 +100,10 @@ public:
   void zero_all();
 
 private:
-  unsigned char* at(long off, int /*bytes*/, long idx, long hi,
-                    const std::source_location& loc) const {
+  [[gnu::always_inline]] unsigned char* at(long off, int /*bytes*/, long idx, long hi,
+                                           const std::source_location& loc) const {
 #if VORAN_CHECKS
-    if (idx < 1 || idx > hi) [[unlikely]]
-      rt::bounds_error("storage-pool word", idx, 1, hi, loc);
+    rt::check_bounds("storage-pool word", idx, 1, hi, loc);
 #else
     (void)idx, (void)hi, (void)loc;
 #endif

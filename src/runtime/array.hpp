@@ -50,11 +50,11 @@ public:
 
   // The first index carries the caller's source line, so that a bounds violation names it.
   template <typename... I>
-  T& operator()(Index i0, I... idx) {
+  [[gnu::always_inline]] T& operator()(Index i0, I... idx) {
     return data_[offset(i0, idx...)];
   }
   template <typename... I>
-  const T& operator()(Index i0, I... idx) const {
+  [[gnu::always_inline]] const T& operator()(Index i0, I... idx) const {
     return data_[offset(i0, idx...)];
   }
 
@@ -87,17 +87,17 @@ public:
 
 private:
   template <typename... I>
-  static std::size_t offset(Index i0, I... idx) {
+  [[gnu::always_inline]] static std::size_t offset(Index i0, I... idx) {
     static_assert(sizeof...(I) + 1 == rank, "wrong number of indices");
     std::array<int, rank> ix{i0.value, static_cast<int>(idx)...};
     return offset_arr(ix, i0.loc);
   }
-  static std::size_t offset_arr(const std::array<int, rank>& ix, const std::source_location& loc) {
+  [[gnu::always_inline]] static std::size_t offset_arr(const std::array<int, rank>& ix,
+                                                       const std::source_location& loc) {
     std::size_t off = 0, stride = 1;
     for (int k = 0; k < rank; ++k) {
 #if VORAN_CHECKS
-      if (ix[k] < dims_[k].lo || ix[k] > dims_[k].hi) [[unlikely]]
-        bounds_error("array index", ix[k], dims_[k].lo, dims_[k].hi, loc);
+      check_bounds("array index", ix[k], dims_[k].lo, dims_[k].hi, loc);
 #else
       (void)loc;
 #endif

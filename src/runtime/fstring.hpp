@@ -118,12 +118,10 @@ public:
   }
 
 private:
-  static void check(int i, int j, const std::source_location& loc) {
+  [[gnu::always_inline]] static void check(int i, int j, const std::source_location& loc) {
 #if VORAN_CHECKS
-    if (i < 1 || i > N) [[unlikely]]
-      bounds_error("substring start", i, 1, N, loc);
-    if (j < 1 || j > N) [[unlikely]]
-      bounds_error("substring end", j, 1, N, loc);
+    check_bounds("substring start", i, 1, N, loc);
+    check_bounds("substring end", j, 1, N, loc);
 #else
     (void)i, (void)j, (void)loc;
 #endif

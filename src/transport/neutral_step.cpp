@@ -58,7 +58,12 @@ constexpr double kEventReached = 5e-14; // mean free paths left when the event p
 constexpr double kNoDistance = 1e8;     // distance to an event that never comes, cm
 constexpr double kNever = 1e30;         // mean free paths (or lengths) of an event that never comes
 
-bool charged(int ij) { return paprop.ichrge(ij) != 0; }
+[[gnu::always_inline]] inline bool charged(int ij) { return paprop.ichrge(ij) != 0; }
+
+// Material of region r for the particle's kind of production (in line on the crossing path).
+[[gnu::always_inline]] inline int region_material(int r) {
+  return qvzmat.medqvz(r, trackr.iprodc == 2 ? 2 : 1);
+}
 
 // Neutrinos and the stable codes below 8 never decay in flight.
 bool never_decays(int ij) {
@@ -182,11 +187,11 @@ double kaskad_max_step(int r) {
   return s > 0 ? s : kNoDistance;
 }
 
-int kaskad_region_material(int r) { return qvzmat.medqvz(r, trackr.iprodc == 2 ? 2 : 1); }
+int kaskad_region_material(int r) { return region_material(r); }
 
 int kaskad_black_hole_beyond() {
   const int r = parem.irnext;
-  if (r >= 1 && r <= qvzmat.nregs && kaskad_region_material(r) == 1) return r;
+  if (r >= 1 && r <= qvzmat.nregs && region_material(r) == 1) return r;
   return 0;
 }
 
@@ -374,8 +379,14 @@ Kstep kaskad_event_setup() {
     return Kstep::charged_setup;
   }
 
-  // Neutral particle in a material.
-  s.elke = std::log(s.ekin);
+  // Neutral particle in a material.  Its energy does not change from region to region, so
+  // the logarithm of the last energy is kept.
+  static double ekin_logged = -1, elke_logged = 0;
+  if (s.ekin != ekin_logged) {
+    ekin_logged = s.ekin;
+    elke_logged = std::log(s.ekin);
+  }
+  s.elke = elke_logged;
   if (sgtbcm.lkaon0) {
     s.sgtkao[0] = sgttot(24, s.pla, s.ekin, s.elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
     s.sgtkao[1] = sgttot(25, s.pla, s.ekin, s.elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
@@ -518,11 +529,11 @@ Kstep kaskad_boundary() {
     return s.mmat > 2 ? Kstep::em_handoff : Kstep::event_setup;
   }
   if (s.ekin > thrscm.ethrij(s.ij)) {
-    if (rrcoun.limprh && kaskad_region_material(s.newreg) > 1 && prvsdc.lpvdhm(3, k)) {
+    if (rrcoun.limprh && region_material(s.newreg) > 1 && prvsdc.lpvdhm(3, k)) {
       dohimb(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
       if (s.wee < kDead) return Kstep::finished;
     }
-    s.mmat = kaskad_region_material(s.newreg);
+    s.mmat = region_material(s.newreg);
     if (s.mmat > 2 && in_ion_splitting_window()) {
       doiosp(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.wee);
       if (s.wee < kDead) return Kstep::finished;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "geometry/area_support.hpp"
 
 namespace voran {
@@ -69,6 +71,43 @@ TEST_F(GeometryArea, ViewsRefuseElementsOutsideTheirTables) {
   gomloc.lfpd = 2;
   EXPECT_EXIT((void)fpd_view().get(bad), testing::ExitedWithCode(2), "double-word table");
   EXPECT_EXIT((void)chfpd_view().get(bad), testing::ExitedWithCode(2), "name table");
+}
+
+TEST_F(GeometryArea, ViewBoundsAreTheTableOrThePoolsEnd) {
+  // A view given its length ends there; one given none ends at the pool's last word.  Element
+  // 0 and the element past the end stop the run, naming the caller's file and both bounds.
+  struct Case {
+    long first, n, size;
+  };
+  const Case cases[] = {{kFirstWord, 5, 5},
+                        {kFirstWord, 0, 0},
+                        {kFirstWord, -1, Blnkcm::kWords - kFirstWord + 1},
+                        {Blnkcm::kWords, -1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const PoolInts v(c.first, c.n);
+    EXPECT_EQ(v.size(), c.size);
+    if (c.size > 0 && c.first == kFirstWord) { // inside the test's own area
+      v.set(c.size, 41);
+      EXPECT_EQ(v.get(c.size), 41);
+      EXPECT_EQ(blnkcm.iget(c.first + c.size - 1), 41);
+    }
+    volatile long zero = 0, past = c.size + 1;
+    const std::string bounds = " 1:" + std::to_string(c.size);
+    EXPECT_EXIT((void)v.get(zero), testing::ExitedWithCode(2),
+                "geometry_area_test.cpp:[0-9]+: geometry integer table 0 .*" + bounds);
+    EXPECT_EXIT((void)v.get(past), testing::ExitedWithCode(2),
+                "geometry_area_test.cpp:[0-9]+: geometry integer table .*" + bounds);
+    // The double-word view of the same words: base (first - 1) / 2 for an odd first word.
+    if (c.first % 2 == 1) {
+      const PoolDoubles d = PoolDoubles::at_word(c.first, c.n < 0 ? -1 : c.n / 2);
+      const long dsize = c.n < 0 ? Blnkcm::kDoubles - (c.first - 1) / 2 : c.n / 2;
+      EXPECT_EQ(d.size(), dsize);
+      volatile long dpast = dsize + 1;
+      EXPECT_EXIT((void)d.get(dpast), testing::ExitedWithCode(2),
+                  "geometry_area_test.cpp:[0-9]+: geometry double-word table");
+    }
+  }
 }
 
 } // namespace

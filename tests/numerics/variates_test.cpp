@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/checks_support.hpp"
 #include "records/rm64cm.hpp"
 #include "run/random.hpp"
+#include "runtime/intrinsics.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -123,23 +127,148 @@ TEST_F(Variates, PoissonMoments) {
 TEST_F(Variates, PoissonBranchesAndLimits) {
   fl64in(5, 0, 0, 0);
   // A vanishing mean gives 0 without drawing; a mean of 8 inverts one uniform; just above 8
-  // one normal number (two uniforms) is drawn.
+  // one normal number is drawn.
   EXPECT_EQ(ipoids(0.0), 0);
   EXPECT_EQ(ipoids(-3.0), 0);
   EXPECT_EQ(rm64cm.ntot, 0);
   ipoids(8.0);
   EXPECT_EQ(rm64cm.ntot, 1);
+  // Just above 8 the numbers drawn are those of one normal number (ziggurat), redrawn only
+  // below -2.1 sigma.
+  Rm64cm before = rm64cm;
+  const double g = normal_ziggurat();
+  const int per_normal = rm64cm.ntot - before.ntot;
+  ASSERT_GE(g, -2.1 * std::sqrt(8.000001));
+  rm64cm = before;
   ipoids(8.000001);
-  EXPECT_EQ(rm64cm.ntot, 3);
+  EXPECT_EQ(rm64cm.ntot, before.ntot + per_normal);
   // kpoids has no shortcut: a zero mean still draws, and gives 0.
+  const int drawn = rm64cm.ntot;
   EXPECT_EQ(kpoids(0.0), 0);
-  EXPECT_EQ(rm64cm.ntot, 4);
+  EXPECT_EQ(rm64cm.ntot, drawn + 1);
   // exp(-mean) underflows: the inversion runs to its limit.
   EXPECT_EQ(kpoids(1.0e6), 20001);
   EXPECT_EQ(kpoids(800.0), 20001);
   // A mean far above the limit is no problem for the normal branch.
   const int big = ipoids(1.0e6);
   EXPECT_NEAR(big, 1.0e6, 6000.0);
+}
+
+// The Poisson and normal numbers of the fluctuation samplers as they were drawn before the
+// cheaper methods: inversion with e^-mean computed on every draw, and the normal number of the
+// approximation above a mean of 8 from the sine half of a Box-Muller pair.
+int reference_inversion(double avenum, double u) {
+  double p = std::exp(-avenum), sum = p;
+  int k = 0;
+  while (u >= sum && k < 20001) {
+    ++k;
+    p = p * avenum / k;
+    sum += p;
+  }
+  return k;
+}
+int reference_ipoids(double avenum) {
+  if (avenum > 8.0) {
+    const double sigma = std::sqrt(avenum);
+    double g = 0.0;
+    do { flnrrn(g); } while (g < -2.1 * sigma);
+    const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
+    const int k = rt::nint(v);
+    return k < 0 ? 0 : k;
+  }
+  if (avenum < 1e-30) return 0;
+  return reference_inversion(avenum, flrndm());
+}
+
+// Two-sample Kolmogorov-Smirnov distance of two samples (sorted in place).
+double ks_distance(std::vector<double>& a, std::vector<double>& b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  double d = 0;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const double x = std::min(a[i], b[j]);
+    while (i < a.size() && a[i] <= x) ++i;
+    while (j < b.size() && b[j] <= x) ++j;
+    d = std::max(d,
+                 std::fabs(static_cast<double>(i) / a.size() - static_cast<double>(j) / b.size()));
+  }
+  return d;
+}
+
+TEST_F(Variates, PoissonInversionShortcutGivesTheSameNumbers) {
+  // The inversion settles small means without the exponential when the uniform is below
+  // 1 - mean: every number must be the one the full inversion gives from the same uniform.
+  for (double mean : {1e-12, 1e-4, 0.05, 0.5, 0.999, 1.0, 3.0, 8.0}) {
+    SCOPED_TRACE(mean);
+    fl64in(808, 0, 0, 0);
+    std::vector<double> u(20000);
+    flrnlp(u.data(), static_cast<int>(u.size()));
+    fl64in(808, 0, 0, 0);
+    for (double x : u) ASSERT_EQ(kpoids(mean), reference_inversion(mean, x)) << x;
+  }
+}
+
+TEST_F(Variates, PoissonNumbersDistributedAsBefore) {
+  // The library's Poisson numbers against the earlier method, at fixed seeds: two-sample
+  // Kolmogorov-Smirnov distance below its 0.1 % critical value (conservative for a discrete
+  // distribution), and mean and variance within their errors of each other.
+  constexpr int n = 200000;
+  const double critical = 1.95 * std::sqrt(2.0 / n);
+  for (double mean : {1e-3, 0.3, 2.5, 7.9, 8.1, 30.0, 500.0, 1e5}) {
+    SCOPED_TRACE(mean);
+    std::vector<double> now(n), before(n);
+    fl64in(4242, 0, 0, 0);
+    for (double& x : now) x = ipoids(mean);
+    fl64in(9797, 0, 0, 0);
+    for (double& x : before) x = reference_ipoids(mean);
+    const auto moments = [](const std::vector<double>& v) {
+      double s = 0, s2 = 0;
+      for (double x : v) s += x;
+      const double m = s / v.size();
+      for (double x : v) s2 += (x - m) * (x - m);
+      return std::pair{m, s2 / v.size()};
+    };
+    const auto [m1, v1] = moments(now);
+    const auto [m2, v2] = moments(before);
+    EXPECT_NEAR(m1, m2, 5 * std::sqrt((v1 + v2) / n + 1e-300));
+    const double v = (v1 + v2) / 2; // a Poisson variance: its sample error from mu4 - v^2
+    EXPECT_NEAR(v1, v2, 5 * std::sqrt(2 * (v + 2 * v * v) / n));
+    EXPECT_LT(ks_distance(now, before), critical);
+  }
+}
+
+TEST_F(Variates, ZigguratNormalNumbers) {
+  // Against the normal distribution: Kolmogorov-Smirnov distance to its distribution function,
+  // the first four moments, and the share beyond the start of the tail (3.4426) and in the
+  // wedges' range, which the two rarer paths of the method produce.
+  fl64in(1234, 0, 0, 0);
+  constexpr int n = kDraws;
+  std::vector<double> x(n);
+  double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+  int tail = 0;
+  for (double& g : x) {
+    g = normal_ziggurat();
+    s1 += g;
+    s2 += g * g;
+    s3 += g * g * g;
+    s4 += g * g * g * g;
+    tail += std::fabs(g) > 3.442619855899;
+  }
+  EXPECT_NEAR(s1 / n, 0.0, 5 / std::sqrt(n));
+  EXPECT_NEAR(s2 / n, 1.0, 5 * std::sqrt(2.0 / n));
+  EXPECT_NEAR(s3 / n, 0.0, 5 * std::sqrt(15.0 / n));
+  EXPECT_NEAR(s4 / n, 3.0, 5 * std::sqrt(96.0 / n));
+  const double ptail = std::erfc(3.442619855899 / std::sqrt(2.0));
+  EXPECT_NEAR(static_cast<double>(tail) / n, ptail, 5 * std::sqrt(ptail / n));
+  std::sort(x.begin(), x.end());
+  double d = 0;
+  for (int i = 0; i < n; ++i) {
+    const double f = 0.5 * std::erfc(-x[i] / std::sqrt(2.0));
+    d = std::max({d, std::fabs(f - static_cast<double>(i) / n),
+                  std::fabs(f - static_cast<double>(i + 1) / n)});
+  }
+  EXPECT_LT(d, 1.95 / std::sqrt(n));
 }
 
 TEST_F(Variates, TruncatedNormal) {
