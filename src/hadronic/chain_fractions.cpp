@@ -31,8 +31,8 @@ void positive_or_stop(double x) {
 
 } // namespace
 
-void xchkin(double& xp, double& xt, double& xxp, double& xxt, double xxsq, double& xsq,
-            int iopxkn, bool lxflip, bool lmnxch, bool lmcons, bool lpcons) {
+void xchkin(double& xp, double& xt, double& xxp, double& xxt, double xxsq, double& xsq, int iopxkn,
+            bool lxflip, bool lmnxch, bool lmcons, bool lpcons) {
   if (iopxkn == 1) {
     const double m2 = xxsq * xxsq;
     if (lxflip) {
@@ -80,9 +80,12 @@ void xchkin(double& xp, double& xt, double& xxp, double& xxt, double xxsq, doubl
   const double a = xsq * xsq, b = xxsq * xxsq;
   const double help = (a - 2.0) * a + (b - 2.0) * b - 2.0 * a * b;
   double ddiff;
-  if (help >= -1.000000000000002 && help <= -1.0) ddiff = 0.0;
-  else if (help + 1.0 < 0.0) flabrt("XCHKIN", "STOP:XCHKIN-NO-SOLUTION");
-  else ddiff = std::sqrt(help + 1.0);
+  if (help >= -1.000000000000002 && help <= -1.0)
+    ddiff = 0.0;
+  else if (help + 1.0 < 0.0)
+    flabrt("XCHKIN", "STOP:XCHKIN-NO-SOLUTION");
+  else
+    ddiff = std::sqrt(help + 1.0);
   const double ssum = root_or_stop(4.0 * a + help + 1.0);
   const double alpha = (ssum + ddiff) / 2.0, beta = (ssum - ddiff) / 2.0;
   if (xxp > xxt) {
@@ -131,8 +134,10 @@ double betrst(double gam, double eta, double xx0, double xx1, double xmn) {
     lxmnsm = lxmnrj = lxmntr;
   } else {
     bool direct;
-    if (std::abs(etam1 - gamm1) < kZero) direct = gamm1 < 0.0 ? x0 < 1.0 - x1 : x0 > 1.0 - x1;
-    else direct = gamm1 < etam1;
+    if (std::abs(etam1 - gamm1) < kZero)
+      direct = gamm1 < 0.0 ? x0 < 1.0 - x1 : x0 > 1.0 - x1;
+    else
+      direct = gamm1 < etam1;
     if (direct) {
       y0 = x0;
       y1 = x1;
@@ -161,8 +166,7 @@ double betrst(double gam, double eta, double xx0, double xx1, double xmn) {
   const bool upper_reference = integer_power ? nbem1 >= 0.0 : betm1 > 0.0;
   // The rejection factor is scaled by its value at the end where it is largest; a zero
   // there means a density without bound on the interval, which no rejection can sample.
-  if (!((upper_reference ? y0to1 : y1to1) > 0.0))
-    flabrt("BETRST", "STOP:BETRST-UNBOUNDED-DENSITY");
+  if (!((upper_reference ? y0to1 : y1to1) > 0.0)) flabrt("BETRST", "STOP:BETRST-UNBOUNDED-DENSITY");
 
   // Envelope of y^alpm1: flat at xmn^alpm1 below ya = xmn when the softening applies there,
   // the power law above.
@@ -199,13 +203,15 @@ double betrst(double gam, double eta, double xx0, double xx1, double xmn) {
     }
     const double omxeff = lxmnrj ? std::sqrt((1.0 - y) * (1.0 - y) + xmn2) : 1.0 - y;
     const double base = upper_reference ? (1.0 - y) / y0to1 : omxeff / y1to1;
-    const double f = integer_power ? std::pow(base, static_cast<int>(nbem1)) : std::pow(base, betm1);
+    const double f =
+        integer_power ? std::pow(base, static_cast<int>(nbem1)) : std::pow(base, betm1);
     freje = f * w;
     r = flrndm();
     if (r < freje) break;
   }
   const double x = lswapp ? 1.0 - y : y;
-  if (x < x0 || x > x1) rt::write_l(lunerr, "***BETRST,GAM,ETA,X0,X1,XMN", x, gam, eta, x0, x1, xmn);
+  if (x < x0 || x > x1)
+    rt::write_l(lunerr, "***BETRST,GAM,ETA,X0,X1,XMN", x, gam, eta, x0, x1, xmn);
   return x;
 }
 

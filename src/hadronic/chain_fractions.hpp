@@ -10,8 +10,8 @@ namespace voran {
 // chain's reduced mass xsq), else lpcons (keep xp - xt) or energy (keep xp + xt) decides,
 // and xsq = sqrt(xxp xxt) on return.  Any other iopxkn sets both chains: sqrt(xxp xxt) = xsq
 // as well.  A correction without a solution stops the run.
-void xchkin(double& xp, double& xt, double& xxp, double& xxt, double xxsq, double& xsq,
-            int iopxkn, bool lxflip, bool lmnxch, bool lmcons, bool lpcons);
+void xchkin(double& xp, double& xt, double& xxp, double& xxt, double xxsq, double& xsq, int iopxkn,
+            bool lxflip, bool lmnxch, bool lmcons, bool lpcons);
 
 // One fraction x on [xx0, xx1] from the density x^(gam-1) (1-x)^(eta-1); with xmn > 0 and
 // gam < 1 the factor in x becomes (x^2 + xmn^2)^((gam-1)/2), finite at x = 0.  Anomalous

@@ -79,20 +79,18 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
     // slope that keeps the mean slope of the mixture at b.
     c = -c;
     const double k = std::trunc(c), f = c - k;
-    if (flrndm() < f) b = b * k * 1e-4;
-    else b = b * (1.0 - k * 1e-4 * f) / (1.0 - f);
+    if (flrndm() < f)
+      b = b * k * 1e-4;
+    else
+      b = b * (1.0 - k * 1e-4 * f) / (1.0 - f);
   }
   if (j == 0 || j > 5) flabrt("PTINTR", "STOP:PTINTR-JFLG");
   if (j != 4 && !(b > kZero)) flabrt("PTINTR", "STOP:PTINTR-SLOPE-NOT-POSITIVE");
 
   const double ptlow = ptmin;
   // The bounds every law's result must meet.
-  auto inside_et = [&](double et) {
-    return (!letmin || et >= etmin) && (!letmax || et < etmax);
-  };
-  auto inside_pt = [&](double pt) {
-    return (letmin || pt >= ptlow) && (letmax || pt < ptmax);
-  };
+  auto inside_et = [&](double et) { return (!letmin || et >= etmin) && (!letmax || et < etmax); };
+  auto inside_pt = [&](double pt) { return (letmin || pt >= ptlow) && (letmax || pt < ptmax); };
   auto accept = [&](double et, double pt) {
     ptmin = et;
     if (lphybn) plong = sqrt0((m + e + et) * (e - m - et));
@@ -180,8 +178,8 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
     }
     double probt2 = 4.0 * p * std::exp(-blc);
     if (lccpar) probt2 *= std::exp(-c * p * p);
-    const double prob1a = (2.0 * ratmax / (p * b * b)) *
-                          (1.0 + m * b - (blcx0 + 1.0 + m * b) * std::exp(-blcx0));
+    const double prob1a =
+        (2.0 * ratmax / (p * b * b)) * (1.0 + m * b - (blcx0 + 1.0 + m * b) * std::exp(-blcx0));
     const double ex0 = std::exp(-blcx0);
     const double a1 = (1.0 - ex0) * mu;
     const double a2 = (1.0 - (1.0 + blcx0) * ex0) / blc;
@@ -211,10 +209,10 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
           const double s = 1.0 - et / emax;
           const double w = 2.0 - s + 2.0 * mu;
           const double kk = lccpar ? 1.0 + c * (emax / b) * w : 1.0;
-          double ratio = s * blc >= 1e-5
-                             ? (1.0 - std::exp(-s * blc * kk)) * std::sqrt((1.0 + 2.0 * mu) / (s * w))
-                             : kk * blc * (1.0 - 0.5 * blc * s * kk) *
-                                   std::sqrt((1.0 + 2.0 * mu) * std::max(s, 0.0) / w);
+          double ratio = s * blc >= 1e-5 ? (1.0 - std::exp(-s * blc * kk)) *
+                                               std::sqrt((1.0 + 2.0 * mu) / (s * w))
+                                         : kk * blc * (1.0 - 0.5 * blc * s * kk) *
+                                               std::sqrt((1.0 + 2.0 * mu) * std::max(s, 0.0) / w);
           if (lccpar) ratio *= std::exp(-c * et * (2.0 * m + et));
           f = ratio / ratmax;
           pt2 = (2.0 * m + et) * et;
@@ -222,8 +220,10 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
           pl = sqrt0((p - pt) * (p + pt));
         }
         const double u2 = flrndm();
-        if (u2 < f) done = true;
-        else u = (u2 - f) / (1.0 - f);
+        if (u2 < f)
+          done = true;
+        else
+          u = (u2 - f) / (1.0 - f);
       }
       if (!done) too_many_trials();
       double pt = sqrt0(pt2);
@@ -288,7 +288,8 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
   const double ptup = letmax && !lphybn ? std::sqrt(etmax * (2.0 * m + etmax)) : ptmax;
   const double redsig = bcur * ptup;
   double emx = 0.0;
-  if (redsig > 0.8) emx = -0.5 * redsig * redsig <= -kExpCut ? 0.0 : std::exp(-0.5 * redsig * redsig);
+  if (redsig > 0.8)
+    emx = -0.5 * redsig * redsig <= -kExpCut ? 0.0 : std::exp(-0.5 * redsig * redsig);
   for (long t = 0; t < kMaxTrials; ++t) {
     const bool gauss = redsig > 1.2 || (redsig > 0.8 && flrndm() < (redsig - 0.8) / 0.4);
     double pt2;

@@ -12,12 +12,12 @@ struct Auxpar {
   static constexpr int mxaux = 800;
   static constexpr rt::Dim ent{1, mxaux};
 
-  rt::FArray<double, ent> pxa{}, pya{}, pza{}; // momentum components, GeV/c
-  rt::FArray<double, ent> hepa{};              // total energy, GeV
-  rt::FArray<double, ent> ama{};               // mass, GeV
-  rt::FArray<int, ent> icha{};                 // charge
-  rt::FArray<int, ent> ibara{};                // baryon number
-  rt::FArray<int, ent> nrea{};                 // hadron-table code
+  rt::FArray<double, ent> pxa{}, pya{}, pza{};  // momentum components, GeV/c
+  rt::FArray<double, ent> hepa{};               // total energy, GeV
+  rt::FArray<double, ent> ama{};                // mass, GeV
+  rt::FArray<int, ent> icha{};                  // charge
+  rt::FArray<int, ent> ibara{};                 // baryon number
+  rt::FArray<int, ent> nrea{};                  // hadron-table code
   rt::FArray<int, rt::Dim{1, 3}, ent> ichnfa{}; // chain words, as in finpar
 };
 inline Auxpar auxpar;
@@ -40,9 +40,9 @@ struct Cmsres {
   rt::FArray<int, ent> ibarr{};                // baryon number
   rt::FArray<int, ent> nrer{};                 // hadron-table code
   rt::FArray<int, rt::Dim{1, 3}, ent> ichnr{}; // chain words, as in finpar
-  int nres = 0;   // index of the last filled entry
-  int nres0 = 0;  // nres before the current block was added
-  int nres1 = 0;  // entries of the first chain of the last block
+  int nres = 0;                                // index of the last filled entry
+  int nres0 = 0;                               // nres before the current block was added
+  int nres1 = 0;                               // entries of the first chain of the last block
   int nres2 = 0;  // entries of its second chain, 0 for a one-chain block
   int nvrres = 0; // cleared with nres at the start of each interaction
 };

@@ -28,9 +28,7 @@ protected:
     int status = 0;
     try {
       f();
-    } catch (const rt::Stop& s) {
-      status = s.status;
-    }
+    } catch (const rt::Stop& s) { status = s.status; }
     EXPECT_NE(status, 0);
     rt::close_all_units();
     return slurp("fort.15");
@@ -45,8 +43,8 @@ TEST_F(ChainFractions, BothChainsAtFixedMasses) {
   struct Case {
     double xp, xt, xsq, xxsq;
   };
-  const Case cases[] = {{0.3, 0.6, 0.2, 0.5}, {0.7, 0.2, 0.1, 0.05}, {0.4, 0.5, 0.6, 0.4},
-                        {0.5, 0.2, 0.25, 0.75}};
+  const Case cases[] = {
+      {0.3, 0.6, 0.2, 0.5}, {0.7, 0.2, 0.1, 0.05}, {0.4, 0.5, 0.6, 0.4}, {0.5, 0.2, 0.25, 0.75}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.xsq) + " " + std::to_string(c.xxsq));
     Fractions f{c.xp, c.xt, 1 - c.xp, 1 - c.xt};
@@ -57,9 +55,7 @@ TEST_F(ChainFractions, BothChainsAtFixedMasses) {
     EXPECT_DOUBLE_EQ(f.xp + f.xxp, 1.0);
     EXPECT_DOUBLE_EQ(f.xt + f.xxt, 1.0);
     // The larger complement stays on the side that had it.
-    if (f.xxp != f.xxt) {
-      EXPECT_EQ(f.xxp > f.xxt, 1 - c.xp > 1 - c.xt);
-    }
+    if (f.xxp != f.xxt) { EXPECT_EQ(f.xxp > f.xxt, 1 - c.xp > 1 - c.xt); }
     if (std::abs(c.xsq + c.xxsq - 1) < 1e-15) {
       EXPECT_NEAR(f.xxp, c.xsq, 1e-7);
       EXPECT_NEAR(f.xxt, c.xsq, 1e-7);
@@ -146,24 +142,22 @@ TEST_F(ChainFractions, BetaSamplerFollowsItsDensity) {
     double gam, eta, x0, x1, xmn;
   };
   const Case cases[] = {
-      {0.5, 3.0, 0.0, 1.0, 0.1},   // softened x factor: finite at x = 0
-      {1.0, 1.0, 0.2, 0.7, 0.0},   // flat
-      {2.5, 2.5, 0.1, 0.9, 0.0},   // symmetric exponents and interval
-      {2.0, 4.0, 0.05, 0.8, 0.0},  // direct, rejection on (1 - x)
-      {3.0, 0.4, 0.1, 0.95, 0.0},  // swapped: the (1 - x) factor sampled
-      {0.5, 0.8, 0.1, 0.9, 0.0},   // two negative exponents
-      {0.0, 2.0, 0.0, 1.0, 0.05},  // 1/x softened: the logarithmic envelope
-      {0.3, 1.5, 0.0, 0.04, 0.1},  // the interval ends inside the flat envelope
-      {0.6, 0.6, 0.3, 0.5, 0.0},   // equal exponents, interval not symmetric
+      {0.5, 3.0, 0.0, 1.0, 0.1},  // softened x factor: finite at x = 0
+      {1.0, 1.0, 0.2, 0.7, 0.0},  // flat
+      {2.5, 2.5, 0.1, 0.9, 0.0},  // symmetric exponents and interval
+      {2.0, 4.0, 0.05, 0.8, 0.0}, // direct, rejection on (1 - x)
+      {3.0, 0.4, 0.1, 0.95, 0.0}, // swapped: the (1 - x) factor sampled
+      {0.5, 0.8, 0.1, 0.9, 0.0},  // two negative exponents
+      {0.0, 2.0, 0.0, 1.0, 0.05}, // 1/x softened: the logarithmic envelope
+      {0.3, 1.5, 0.0, 0.04, 0.1}, // the interval ends inside the flat envelope
+      {0.6, 0.6, 0.3, 0.5, 0.0},  // equal exponents, interval not symmetric
   };
   constexpr int nbin = 20, n = 60000;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.gam) + " " + std::to_string(c.eta) + " " +
-                 std::to_string(c.xmn));
+    SCOPED_TRACE(std::to_string(c.gam) + " " + std::to_string(c.eta) + " " + std::to_string(c.xmn));
     const auto dens = [&](double x) {
-      const double xf = c.xmn > 0 && c.gam < 1
-                            ? std::pow(x * x + c.xmn * c.xmn, (c.gam - 1) / 2)
-                            : std::pow(x, c.gam - 1);
+      const double xf = c.xmn > 0 && c.gam < 1 ? std::pow(x * x + c.xmn * c.xmn, (c.gam - 1) / 2)
+                                               : std::pow(x, c.gam - 1);
       return xf * std::pow(1 - x, c.eta - 1);
     };
     std::vector<double> counts(nbin);

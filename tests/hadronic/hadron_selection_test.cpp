@@ -40,9 +40,7 @@ protected:
     bool stopped = false;
     try {
       f();
-    } catch (const rt::Stop& s) {
-      stopped = s.status != 0;
-    }
+    } catch (const rt::Stop& s) { stopped = s.status != 0; }
     EXPECT_TRUE(stopped);
     rt::close_all_units();
     return slurp("fort.15");
@@ -53,8 +51,15 @@ TEST_F(HadronSelection, DiquarkIndexNumbersEveryPairOnceInEitherOrder) {
   struct Case {
     int a, b, ind;
   };
-  for (const Case& c : {Case{2, 2, 7}, {1, 4, 4}, {3, 4, 13}, {2, 6, 11}, {1, 1, 1},
-                        {6, 6, 21}, {3, 3, 12}, {2, 3, 8}, {1, 6, 6}}) {
+  for (const Case& c : {Case{2, 2, 7},
+                        {1, 4, 4},
+                        {3, 4, 13},
+                        {2, 6, 11},
+                        {1, 1, 1},
+                        {6, 6, 21},
+                        {3, 3, 12},
+                        {2, 3, 8},
+                        {1, 6, 6}}) {
     int ind = 0;
     index2(c.a, c.b, ind);
     EXPECT_EQ(ind, c.ind) << c.a << " " << c.b;
@@ -164,9 +169,7 @@ TEST_F(HadronSelection, CandidatesAndRandomNumbersPerContent) {
     SCOPED_TRACE(std::to_string(c.i) + " " + std::to_string(c.j) + " " + std::to_string(c.k));
     int i8 = -9, i10 = -9, i2nd8 = -9;
     EXPECT_EQ(draws(c.i, c.j, c.k, c.lmnmss, i8, i10, i2nd8), c.ndraw);
-    if (c.i8 >= 0) {
-      EXPECT_EQ(i8, c.i8);
-    }
+    if (c.i8 >= 0) { EXPECT_EQ(i8, c.i8); }
     EXPECT_EQ(i10, c.i10);
     EXPECT_EQ(i2nd8, c.i2nd8);
   }
@@ -187,9 +190,9 @@ TEST_F(HadronSelection, MixingFollowsItsProbabilities) {
     int other;   // the only other allowed result
   };
   const Case cases[] = {
-      {-3, 3, 0, 95, false, 1.0 / 3.0, 31}, {1, 2, 3, 17, false, 0.3, 22},
-      {2, 1, 4, 141, false, 0.7, 137},      {-1, -2, -4, 153, false, 0.7, 149},
-      {-1, 1, 0, 35, true, 0.6, 33},        {-2, 2, 0, 31, false, 0.3 * 0.75, -1},
+      {-3, 3, 0, 95, false, 1.0 / 3.0, 31},  {1, 2, 3, 17, false, 0.3, 22},
+      {2, 1, 4, 141, false, 0.7, 137},       {-1, -2, -4, 153, false, 0.7, 149},
+      {-1, 1, 0, 35, true, 0.6, 33},         {-2, 2, 0, 31, false, 0.3 * 0.75, -1},
       {-2, 2, 0, 95, false, 0.3 * 0.25, -1},
   };
   for (const Case& c : cases) {
@@ -206,9 +209,7 @@ TEST_F(HadronSelection, MixingFollowsItsProbabilities) {
       } else {
         ASSERT_TRUE(r == 23 || r == 31 || r == 95) << r;
       }
-      if (c.in_i10) {
-        ASSERT_EQ(i2nd8, i10);
-      }
+      if (c.in_i10) { ASSERT_EQ(i2nd8, i10); }
     }
     const double sigma = std::sqrt(c.p * (1 - c.p) / n);
     EXPECT_NEAR(static_cast<double>(hits) / n, c.p, 4.5 * sigma);

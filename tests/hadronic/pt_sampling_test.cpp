@@ -53,7 +53,7 @@ TEST_F(PtSampling, EarlyExits) {
   const Case cases[] = {
       {"slope above 200", 200.5, 0.0, -(e - m), e, 3, 0.0, 0.0, p},
       {"no kinetic energy", 5.0, 0.0, 0.0, m, 3, 0.0, 0.0, 0.0},
-      {"no kinetic energy, bound off the boundary", 5.0, 0.0, 0.5, m, 3, 0.0, 0.0, -9},
+      {"no kinetic energy, bound off the boundary", 5.0, 0.2, 0.5, m, 3, 0.0, 0.0, -9},
       {"given pt", 5.0, 0.3, -(e - m), e, -1000, 0.3, et03, std::sqrt(p * p - 0.09)},
       {"given pt, plain bound", 5.0, 0.3, 1.0, e, -1234, 0.3, et03, -9},
   };
@@ -96,9 +96,7 @@ TEST_F(PtSampling, UnknownOptionsAbort) {
     int status = 0;
     try {
       ptintr(3.0, 0.0, 0.14, 1.14, ptmin, ptmax, plong, iflg);
-    } catch (const rt::Stop& s) {
-      status = s.status;
-    }
+    } catch (const rt::Stop& s) { status = s.status; }
     EXPECT_NE(status, 0);
     rt::close_all_units();
     EXPECT_NE(slurp("fort.15").find("Abort called from PTINTR reason STOP:PTINTR-JFLG"),
