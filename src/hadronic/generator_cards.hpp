@@ -3,12 +3,9 @@
 #pragma once
 #include <string_view>
 
-namespace voran {
+#include "records/inpdat.hpp"
 
-struct Inpdat {
-  bool lhdinc = false; // the KORVET reader has been initialised
-};
-inline Inpdat inpdat;
+namespace voran {
 
 struct Chncmm {
   bool lchinc = false; // the DPM-PARA reader has been initialised
