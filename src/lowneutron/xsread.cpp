@@ -254,8 +254,9 @@ void xsread(int itape) {
   // 1. The file.
   rt::FixedString<21> filnam(lowneu.nmgp == 72 ? "neuxsc-ind_72.bin" : "neuxsc.bin");
   int ierr = 0;
-  oauxfi(filnam.trimmed(), itape, "OLD UNFORMATTED", ierr);
+  oauxfi(filnam.trimmed(), itape, "OLD UNFORMATTED READONLY", ierr);
   if (ierr > 0) flabrt("XSREAD", "ERROR OPENING XSEC FILE");
+  list_data_file("Low-energy neutron library", itape);
 
   // 2. The request list: the media of materials 3..nmat, each once.
   std::array<int, dimpar::mxxmdf + 1> meddum{};
@@ -577,7 +578,19 @@ void xsread(int itape) {
       const std::string_view name = chlwnt.titlow(jmed).view().substr(0, 8);
       if (name != "        ") rt::write(lunout, "(1X,A8)", name);
     }
-    stop_run("LOW ENERGY NEUTRON XSEC NOT FOUND FOR SOME MEDIA");
+    // The installed library does not yet hold every element (no processable evaluation of some
+    // nuclides): rather than refuse every run with such a material, its materials are left
+    // without a low-energy medium, which the listing and unit 15 say, and neutrons below the
+    // group threshold end in them as in a material without group data.
+    for (int lm = 1; lm <= nxsmed; ++lm) {
+      const int jmed = meddum[static_cast<std::size_t>(lm)];
+      if (jmed <= 0) continue;
+      for (int im = 3; im <= nmat; ++im)
+        if (lowneu.neumed(im) == jmed) lowneu.neumed(im) = 0;
+    }
+    for (int iu : {lunout, lunerr})
+      rt::write_l(iu, " **** Materials of the media above have no low-energy neutron data:",
+                  "neutrons below the group threshold are absorbed where they are in them ****");
   }
 
   // 14. Closing.

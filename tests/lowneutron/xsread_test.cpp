@@ -252,8 +252,6 @@ TEST_F(Xsread, RefusesDefectiveLibraries) {
        "reason NMGP != NGRPN Run stopped!"},
       {"file ends in a medium", none, cut(14, -1),
        "reason XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
-      {"medium missing", [](FixtureLibrary& l) { l.media.pop_back(); }, nullptr,
-       "**** Low energy neutron xsec not found  for some media"},
       {"no media", [](FixtureLibrary& l) { l.media.clear(); }, nullptr,
        "reason XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
       {"negative table length", none,
@@ -292,15 +290,24 @@ TEST_F(Xsread, RefusesDefectiveLibraries) {
   }
 }
 
-TEST_F(Xsread, MissingMediaAreNamed) {
+// Media the library does not hold are named; their materials are left without a low-energy
+// medium (the run goes on), the others keep theirs.
+TEST_F(Xsread, MissingMediaAreNamedAndTheirMaterialsUnlinked) {
   request(3, "CHARLIE");
   request(4, "DELTA");
+  lowneu.neumed(5) = lowneu.neumed(4);  // a second material sharing the missing medium
   outer_media();
-  EXPECT_NE(stop_of([] { xsread(9); }), "");
+  qvzmat.nmat = 5;
+  EXPECT_EQ(stop_of([] { xsread(9); }), "");
   const std::string out = listing();
   EXPECT_TRUE(
       has(out, "**** Low energy neutron xsec not found  for some media  1 2  ****\n DELTA   \n"))
       << out;
+  EXPECT_TRUE(has(out, "have no low-energy neutron data")) << out;
+  EXPECT_GT(lowneu.neumed(3), 0);
+  EXPECT_EQ(lowneu.imd2nr(lowneu.neumed(3)), 1);
+  EXPECT_EQ(lowneu.neumed(4), 0);
+  EXPECT_EQ(lowneu.neumed(5), 0);
 }
 
 TEST_F(Xsread, GroupStructureOfTheFileMustBeTheRuns) {
