@@ -16,6 +16,9 @@ Sources
 -------
 NUBASE2020 (F.G. Kondev, M. Wang, W.J. Huang, S. Naimi and G. Audi, Chin. Phys. C 45 (2021)
 030001), data/sources/nubase2020/nubase_4.mas20.txt.xz.
+Shell and pairing terms (tools/shell_pairing.py): A.G.W. Cameron, Can. J. Phys. 35 (1957) 1021,
+Table 1, data/sources/shell_pairing/cameron_1957_shell_plus_pairing.csv.xz; A. Gilbert and
+A.G.W. Cameron, Can. J. Phys. 43 (1965) 1446, data/sources/shell_pairing/gilbert_cameron_1965.csv.xz.
 
 What each record holds
 ----------------------
@@ -41,7 +44,10 @@ What each record holds
   excess ((1, 0) when none); R18 inwadm: (1, 0), no formula masses are tabulated.
   R15: the largest mass number and charge with a measured excess.
 * R20-R23 tfexms, shllms, shllmn, dfenms: empty (0 everywhere, read as not tabulated).
-* R11-R14 Cameron pairing and shell terms by Z and N: 0 (no public source at hand).
+* R11-R12 cmppae, cmnpae pairing energies by Z (1-130) and N (1-200): Gilbert and Cameron's P
+  for Z 11-98 and N 11-150 (0 for odd numbers), 0 elsewhere (no source).
+* R13-R14 cmpspp, cmnspp: Cameron's shell-plus-pairing terms S+P for Z 1-130 and N 1-200, as
+  transcribed (N = 4 is +11.90 in the transcription; its sign is doubtful but kept).
 * R24-R25 Dostrovsky's neutron inverse-cross-section parameters alpha = 0.76 + 2.2 A^(-1/3) and
   beta = (2.22 A^(-2/3) - 0.05) / alpha, A = 1..400.  R26: 0.1, 0.9 and three flags 0.
 * R27 geometry, R30-R33 Compton data (numshl = 0), R36-R39 Mott data: 0 (no source at hand;
@@ -92,6 +98,9 @@ import os
 import re
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shell_pairing  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -565,11 +574,13 @@ def build(states, decay):
     r.ints("R9", isqznm + [0] * qpad)
     r.reals("R10", abuiso + [0.0] * pad)
 
-    # Cameron pairing and shell terms: no source.
-    r.reals("R11", [0.0] * 130)
-    r.reals("R12", [0.0] * 200)
-    r.reals("R13", [0.0] * 130)
-    r.reals("R14", [0.0] * 200)
+    # Gilbert-Cameron pairing energies and Cameron's shell-plus-pairing terms.
+    gcz, gcn = shell_pairing.read_sets(shell_pairing.GILBERT_CAMERON)
+    r.reals("R11", [gcz[z][1] if z in gcz else 0.0 for z in range(1, 131)])
+    r.reals("R12", [gcn[n][1] if n in gcn else 0.0 for n in range(1, 201)])
+    spz, spn = shell_pairing.read_sp()
+    r.reals("R13", [spz[z] for z in range(1, 131)])
+    r.reals("R14", [spn[n] for n in range(1, 201)])
 
     # The nuclide grid.
     inwaps = [0] * (NAMSMX + 1)

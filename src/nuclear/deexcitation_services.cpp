@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "nuclear/discrete_levels.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmshpr.hpp"
@@ -11,8 +12,11 @@
 #include "records/evaprd.hpp"
 #include "records/fheavy.hpp"
 #include "records/frbkcm.hpp"
+#include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/nucdat.hpp"
 #include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -87,18 +91,13 @@ double amaamn(double ama, int ia, int iz) {
   return iz * kMp + (ia - iz) * kMn;
 }
 
-// Minimal version: the mass formulas are complete, but the shell and pairing tables they read
-// (cmpspp, cmnspp from the data file and the built-in table sets of cmshpr) are still zero, so
-// their results are those of the smooth liquid drop; the dispatcher and the first-call protocol
-// of enrg are final.
 double enrgxx(double a, double z) {
-  const Cmshpr& c = cmshpr;
   switch (evaflg.imssfr) {
   case 1: return enrg(a, z);
-  case 2: return liquid_drop(a, z, c.szgica, c.sngica, c.pzgica, c.pngica);
-  case 3: return liquid_drop(a, z, c.szcook, c.sncook, c.pzcook, c.pncook);
-  case 4:
-  case 5: return liquid_drop(a, z, c.szgiex, c.sngiex, c.pzgiex, c.pngiex);
+  case 2: return enrgce(a, z);
+  case 3: return enrgck(a, z);
+  case 4: return enrgnw(a, z);
+  case 5: return enrgex(a, z);
   case 6: return enrgms(a, z);
   default: flabrt("ENRGXX", "UNKNOWN MASS FORMULA");
   }
@@ -141,10 +140,22 @@ double enrg(double a, double z) {
   return r1;
 }
 
+double enrgce(double a, double z) {
+  const Cmshpr& c = cmshpr;
+  return liquid_drop(a, z, c.szgica, c.sngica, c.pzgica, c.pngica);
+}
+
+double enrgck(double a, double z) {
+  const Cmshpr& c = cmshpr;
+  return liquid_drop(a, z, c.szcook, c.sncook, c.pzcook, c.pncook);
+}
+
 double enrgnw(double a, double z) {
   const Cmshpr& c = cmshpr;
   return liquid_drop(a, z, c.szgiex, c.sngiex, c.pzgiex, c.pngiex);
 }
+
+double enrgex(double a, double z) { return enrgnw(a, z); }
 
 double enrgms(double a, double z) {
   const int iz = rt::nint(z), ia = rt::nint(a), in = rt::nint(a - z);
@@ -203,11 +214,188 @@ double enknow(double a, double z, int& izz0) {
   return base - 1000 * electrons(iz);
 }
 
+double energy(double a, double z) {
+  int izz0 = 0;
+  return enknow(a, z, izz0);
+}
+
 // ---- Pairing, shell and level estimates -----------------------------------------------------
 
-// Minimal version: the systematics of the pairing option of jmssfr for every nucleus; the
-// built-in measured first and second levels, the level data and the mixing are not used yet.
-void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon) {
+namespace {
+
+double sqrt_a(int ia) { return std::sqrt(static_cast<double>(ia)); }
+
+// Number of even nucleon species of (Z, N): 2 even-even, 1 odd-A, 0 odd-odd.
+int even_species(int jz, int jn) { return (jz % 2 == 0 ? 1 : 0) + (jn % 2 == 0 ? 1 : 0); }
+
+// Pairing shift (MeV) of the A^(-1/3) systematics: the odd-odd value is the neutron-proton
+// interaction 6.6/A^(2/3), less the Wigner term 30/A for Z = N and never negative.
+double pairing_a13(int jz, int jn) {
+  const int ja = jz + jn;
+  const bool ze = jz % 2 == 0, ne = jn % 2 == 0;
+  if (ze && ne) return 4.8 / a13(jz) + 4.8 / a13(jn);
+  if (!ze && ne) return 4.8 / a13(jz);
+  if (ze && !ne) return 4.8 / a13(jn);
+  const double r = a13(ja);
+  double d = 6.6 / (r * r);
+  if (jz == jn) d -= 30.0 / ja;
+  return std::max(d, 0.0);
+}
+
+// Cameron's pairing energies (MeV), used beyond the Z <= 98, N <= 150 table sets.
+double cameron_pairing(int jz, int jn) {
+  const double pz = jz >= 1 && jz <= 130 ? cmshpr.cmppae(jz) : 0.0;
+  const double pn = jn >= 1 && jn <= 200 ? cmshpr.cmnpae(jn) : 0.0;
+  return pz + pn;
+}
+
+// The shell, pairing and mass formula of one table set.
+struct TableSet {
+  const rt::FArray<double, Cmshpr::zt>& sz;
+  const rt::FArray<double, Cmshpr::nt>& sn;
+  const rt::FArray<double, Cmshpr::zt>& pz;
+  const rt::FArray<double, Cmshpr::nt>& pn;
+  double (*mass)(double, double);
+};
+
+// Table set of shell options 3-10 and pairing options 3-10 ((option - 1) / 2: 1 Gilbert-Cameron,
+// 2 Cook, 3 the szginw set, 4 the szgiex set; the szginw set's masses come from enrgnw).
+TableSet table_set(int k) {
+  const Cmshpr& c = cmshpr;
+  switch (k) {
+  case 1: return {c.szgica, c.sngica, c.pzgica, c.pngica, enrgce};
+  case 2: return {c.szcook, c.sncook, c.pzcook, c.pncook, enrgck};
+  case 3: return {c.szginw, c.snginw, c.pzginw, c.pnginw, enrgnw};
+  default: return {c.szgiex, c.sngiex, c.pzgiex, c.pngiex, enrgex};
+  }
+}
+
+// Myers-Swiatecki shell term (MeV) weighted by (2Z/A)^(2/3) and (2N/A)^(2/3).
+double shell_ms(int jz, int jn) {
+  const double r = a13(jz + jn);
+  const double h = r * r / 1.5874010519681996;
+  const double az = a13(jz), an = a13(jn);
+  const double sz = jz >= 1 && jz <= 130 ? cmshpr.szmysw(jz) : 0.0;
+  const double sn = jn >= 1 && jn <= 200 ? cmshpr.snmysw(jn) : 0.0;
+  return (az * az / h) * sz + (an * an / h) * sn;
+}
+
+// Shell values of light nuclei by Z or N (1..29), MeV.
+constexpr double kSxmysw[29] = {-1.779, -1.506, 0.238,  0.709,  2.364, -0.693, -1.329, -0.449,
+                                2.714,  2.807,  2.835,  1.64,   1.895, -0.261, -0.231, 0.656,
+                                1.053,  1.568,  1.872,  1.707,  3.24,  3.23,   2.583,  1.698,
+                                0.77,   -0.16,  -1.305, -2.846, -2.214};
+
+double shell_light(int jz, int jn) {
+  const double r = a13(jz + jn), h = r * r;
+  const double az = a13(jz), an = a13(jn);
+  return (az * az / h) * kSxmysw[jz - 1] + (an * an / h) * kSxmysw[jn - 1];
+}
+
+bool light_nucleus(int jz, int jn) { return (jn <= 7 && jz <= 29) || (jz <= 7 && jn <= 29); }
+
+bool tabulated(double v) { return std::abs(v) >= 1e-30; }
+
+// Charge slot of (A, Z) in the nuclide grid, 0 outside it.
+int grid_slot(int ja, int jz) {
+  if (ja < 1 || ja > 330) return 0;
+  const int kz = jz - isotop.inwaps(ja) + 1;
+  return kz >= 1 && kz <= 34 ? kz : 0;
+}
+
+// The measured-mass form: the measured atomic excess less the formula's, plus its shell term;
+// the formula's own pairing p exchanged for pairus (or handed back in it).
+double measured_form(int jz, int jn, double m, double shell, double p, double& pairus,
+                     bool& lmssdr) {
+  lmssdr = true;
+  int izz0 = 0;
+  const double d = exmsaz(jz + jn, jz, false, izz0);
+  const double u = d - m + shell;
+  if (pairus > -100.0) return u - p + pairus;
+  pairus = p;
+  return u;
+}
+
+// Pairing energy (GeV) of the level systematics for the pairing formula k.
+double level_pairing(int ja, int jz, int k) {
+  const int jn = ja - jz;
+  const Cmshpr& c = cmshpr;
+  const bool big = jz > 98 || jn > 150;
+  if (k == 1 || (big && k <= 5)) return cameron_pairing(jz, jn) / 1000;
+  switch (k) {
+  case 2: return (c.pzgica(jz) + c.pngica(jn)) / 1000;
+  case 3: return (c.pzcook(jz) + c.pncook(jn)) / 1000;
+  case 4: return (c.pzginw(jz) + c.pnginw(jn)) / 1000;
+  case 5: return (c.pzgiex(jz) + c.pngiex(jn)) / 1000;
+  case 6: return pairing_a13(jz, jn) / 1000;
+  case 7: return 0.012 * even_species(jz, jn) / sqrt_a(ja);
+  default: flabrt("EEXLVL", "UNKNOWN MASS FORMULA OPTION");
+  }
+}
+
+// Measured first and second excited levels and the continuum edge (GeV) of the built-in nuclei.
+struct LevelRow {
+  int a, z;
+  double e1, e2, ec;
+};
+constexpr LevelRow kLevelRows[] = {
+    {6, 2, 0.0018, 0.0018, 0.0018},
+    {6, 3, 0.002185, 0.003562, 0},
+    {7, 3, 0.00047761, 0.00463, 0.00463},
+    {7, 4, 0.0004292, 0.00457, 0.00457},
+    {8, 4, 0.00294, 0.00294, 0.00294},
+    {12, 6, 0.0044391, 0.007654, 0.007654},
+    {16, 8, 0.006049, 0.0061304, 0.006049},
+    {40, 20, 0.00335262, 0.00373669, 0.00373669},
+    {56, 26, 0.00084675, 0.00208503, 0.0026576},
+    {90, 40, 0.0017607, 0.0021863, 0.0021863},
+    {208, 82, 0.0026146, 0.0031977, 0.0026146},
+    {209, 83, 0.0008966, 0.0016085, 0.00243},
+    {228, 90, 0.000057759, 0.000186823, 0.000328003},
+};
+
+const LevelRow* level_row(int ja, int jz) {
+  for (const LevelRow& r : kLevelRows)
+    if (r.a == ja && r.z == jz) return &r;
+  return nullptr;
+}
+
+// The single-hole configurations of the built-in nuclei: when a nucleus with one hole of kind
+// iphol (0: either) is met, eexfor is set and eex1st, eex2nd, eexcon take the values given
+// (negative: unchanged).
+struct HoleRow {
+  int a, z, iphol;
+  double eexfor, e1, e2, ec, wgsvs1;
+};
+constexpr HoleRow kHoleRows[] = {
+    {7, 4, 1, -1, 0.00457, 0.00457, 0.00457, 0.9},
+    {7, 3, 2, -1, 0.00463, 0.00463, 0.00463, 0.9},
+    {12, 6, 0, 0.007654, -1, 0.01271, 0.01, -1},
+    {16, 8, 0, 0.006049, 0.0061304, 0.007117, 0.0061304, -1},
+    {28, 14, 0, 0.0046178, -1, 0.0062765, 0.0062765, -1},
+    {71, 31, 2, 0.00147592, 0.00149367, 0.00149367, 0.00149367, -1},
+    {71, 32, 1, 0.00129874, 0.0013488, 0.0013488, 0.0013488, -1},
+    {90, 40, 0, 0.0017607, 0.0021863, -1, -1, -1},
+    {207, 81, 2, 0.0013481, 0.0027091, 0.0027091, 0.0027091, -1},
+    {207, 82, 1, 0.0008978, 0.002339948, 0.002339948, 0.002339948, -1},
+    {208, 82, 0, 0.0026146, 0.0031977, 0.003475, 0.003475, -1},
+    {209, 82, 1, 0.001567, 0.00215, 0.00215, 0.00215, -1},
+    {209, 83, 2, 0.0016085, 0.00243, 0.00243, 0.00243, -1},
+};
+
+// First excited level (GeV) of (A, Z) from the discrete-level data, 0 when it has none.
+double first_level(int ja, int jz) {
+  int nlevel = 0, nlevcm = 0;
+  double elevel[3] = {0, 0, 0};
+  int jsplev[6] = {0, 0, 0, 0, 0, 0};
+  int iprlev[3] = {0, 0, 0};
+  gtexlv(ja, jz, nlevel, elevel, jsplev, iprlev, 3, nlevcm, 2);
+  return nlevel >= 2 ? elevel[1] : 0.0;
+}
+
+// The shared body of eexlvl and eexlvh; single tells whether the one-hole rules apply.
+void level_estimates(int ja, int jz, double& eex1st, double& eex2nd, double& eexfor, double& eexcon,
+                     double& wgsvs1, bool single, int iphol) {
   const int jn = ja - jz;
   if (ja < 2) {
     eex1st = eex2nd = eexcon = 2e15;
@@ -215,9 +403,9 @@ void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon) {
   }
   eex1st = eex2nd = eexcon = 0;
   if (jn < 1 || jz < 1) return;
-  auto threshold = [](int a, int b, int c) {
-    return std::max(fheavy.amheav(a) + fheavy.amheav(b) - fheavy.amheav(c),
-                    fheavy.amnhea(a) + fheavy.amnhea(b) - fheavy.amnhea(c)) +
+  auto threshold = [](int i, int j, int k) {
+    return std::max(fheavy.amheav(i) + fheavy.amheav(j) - fheavy.amheav(k),
+                    fheavy.amnhea(i) + fheavy.amnhea(j) - fheavy.amnhea(k)) +
            1e-6;
   };
   if (ja <= 4) {
@@ -228,79 +416,201 @@ void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon) {
     eex2nd = eexcon = eex1st;
     return;
   }
-  const Cmshpr& c = cmshpr;
-  const int k = evaflg.jmssfr % 100;
-  const bool big = jz > 98 || jn > 150;
-  const bool zeven = jz % 2 == 0, neven = jn % 2 == 0;
-  double delta = 0;
-  if (k == 1 || (big && k <= 5)) {
-    delta = (jz <= 130 && jn <= 200) ? (c.cmppae(jz) + c.cmnpae(jn)) / 1000 : 0.0;
-  } else if (k == 2) {
-    delta = (c.pzgica(jz) + c.pngica(jn)) / 1000;
-  } else if (k == 3) {
-    delta = (c.pzcook(jz) + c.pncook(jn)) / 1000;
-  } else if (k == 4) {
-    delta = (c.pzginw(jz) + c.pnginw(jn)) / 1000;
-  } else if (k == 5) {
-    delta = (c.pzgiex(jz) + c.pngiex(jn)) / 1000;
-  } else if (k == 6) {
-    if (zeven && neven) delta = 0.0048 / a13(jz) + 0.0048 / a13(jn);
-    if (!zeven && neven) delta = 0.0048 / a13(jz);
-    if (zeven && !neven) delta = 0.0048 / a13(jn);
-    if (!zeven && !neven) {
-      delta = 0.0066 / (a13(ja) * a13(ja));
-      if (jz == jn) delta = std::max(delta - 0.03 / ja, 0.0);
+  const int kmssfr = evaflg.jmssfr % 100;
+  const int lmssfr = evaflg.jmssfr / 100;
+  const bool ze = jz % 2 == 0, ne = jn % 2 == 0;
+  const double sa = sqrt_a(ja);
+  if (const LevelRow* row = level_row(ja, jz)) {
+    eex1st = row->e1;
+    eex2nd = row->e2;
+    eexcon = row->ec;
+    if (single) {
+      for (const HoleRow& h : kHoleRows) {
+        if (h.a != ja || h.z != jz || (h.iphol != 0 && h.iphol != iphol)) continue;
+        if (h.eexfor >= 0) eexfor = h.eexfor;
+        if (h.e1 >= 0) eex1st = h.e1;
+        if (h.e2 >= 0) eex2nd = h.e2;
+        if (h.ec >= 0) eexcon = h.ec;
+        if (h.wgsvs1 >= 0) wgsvs1 = h.wgsvs1;
+      }
+      if (ja == 209 && jz >= 82 && jz <= 84 && ze != ne && eexfor < 5e-16 &&
+          ((ze && iphol == 1) || (ne && iphol == 2))) {
+        eex2nd = 0.012 / sa;
+        eexfor = std::max(eex1st, 0.006 / sa);
+        eex1st = eexcon = eex2nd;
+      }
     }
-  } else if (k == 7) {
-    const double s = std::sqrt(static_cast<double>(ja));
-    delta = zeven && neven ? 0.024 / s : (zeven != neven ? 0.012 / s : 0.0);
-  } else {
-    flabrt("EEXLVL", "UNKNOWN MASS FORMULA OPTION");
+    // Mixing of the measured continuum edge with the pairing systematics.
+    if (evaflg.jmssfr < 100 || (single && eexfor > 1e-30) || ja <= 16) return;
+    const double s = eexcon;
+    const double delta = level_pairing(ja, jz, kmssfr);
+    eexcon = delta;
+    if (delta + s < 1e-30) return;
+    double w = 0;
+    if (lmssfr == 1) {
+      const double f =
+          ja <= 220 ? std::exp(-0.5 * ((220.0 - ja) / 60.0) * ((220.0 - ja) / 60.0)) : 1.0;
+      w = std::abs(delta - s) / std::max(delta, s) * f;
+    } else if (lmssfr == 2) {
+      w = 1;
+    } else {
+      const bool window = (ja >= 76 && ja <= 97) || (ja >= 101 && ja <= 109) ||
+                          (ja >= 189 && ja <= 193) || ja > 209;
+      w = window ? 1 : 0;
+    }
+    eexcon = s + w * (delta - s);
+    return;
   }
-  eexcon = delta;
-  const double s = std::sqrt(static_cast<double>(ja));
-  if (zeven && neven) {
-    eex1st = 0.012 / s;
-    eex2nd = std::max(eexcon, 0.024 / s);
-  } else if (zeven != neven) {
-    eex1st = 0;
-    eex2nd = std::max(eexcon, std::max(eex1st, 0.012 / s));
+  // The systematics.
+  eexcon = level_pairing(ja, jz, kmssfr <= 0 && (jz > 98 || jn > 150) ? 1 : kmssfr);
+  if (ze && ne) {
+    eex1st = 0.012 / sa;
+    eex2nd = std::max(eexcon, 0.024 / sa);
+  } else if (ze != ne) {
+    eex1st = first_level(ja, jz);
+    eex2nd = std::max(eex1st, 0.012 / sa);
+    if (single) {
+      if ((ze && iphol == 1) || (ne && iphol == 2)) {
+        eexfor = eex2nd / 2;
+        eex1st = eexcon = eex2nd;
+      }
+      return;
+    }
+    eex2nd = std::max(eexcon, eex2nd);
+  } else {
+    eex1st = first_level(ja, jz);
+    eex2nd = eex1st;
   }
 }
 
-// Minimal version: the pairing energies of the data file's tables for every option.
-double pairng(int jz, int jn, int /*mode*/) {
-  if (jz <= 0 || jn <= 0) return 0.0;
-  const double pz = jz <= 130 ? cmshpr.cmppae(jz) : 0.0;
-  const double pn = jn <= 200 ? cmshpr.cmnpae(jn) : 0.0;
-  return pz + pn;
+} // namespace
+
+void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon) {
+  double eexfor = 0, wgsvs1 = 0.5;
+  level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, false, 0);
+}
+
+void eexlvh(int ja, int jz, double& eex1st, double& eex2nd, double& eexfor, double& eexcon,
+            double& wgsvs1, double& w1vs2n, double& wfrvso, int nhole, int iphol) {
+  eexfor = 0;
+  wgsvs1 = w1vs2n = wfrvso = 0.5;
+  level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, nhole <= 1, iphol);
+}
+
+double pairng(int jz, int jn, int mode) {
+  if (jz == 0 || jn == 0) return 0.0;
+  const int option = std::abs(mode);
+  const bool in_sets = jz <= 98 && jn <= 150;
+  if (option <= 2) return cameron_pairing(jz, jn);
+  if (option <= 10) {
+    if (!in_sets) return cameron_pairing(jz, jn);
+    const TableSet t = table_set((option - 1) / 2);
+    return t.pz(jz) + t.pn(jn);
+  }
+  if (option == 11) return 12.0 * even_species(jz, jn) / sqrt_a(jz + jn);
+  if (option == 12) return pairing_a13(jz, jn);
+  if (option == 13) {
+    double e1 = 0, e2 = 0, econ = 0;
+    eexlvl(jz + jn, jz, e1, e2, econ);
+    return 1000 * econ;
+  }
+  flabrt("PAIRNG", "OPTION NOT YET IMPLEMENTED");
 }
 
 double pai4fs(int jz, int jn, double delpai) {
   const int m = evaflg.memode;
-  if (m <= 0 || m >= 7) return 1.25 * delpai;
-  if (m == 1) return 0.2 * ((jz % 2 == 0 ? 1 : 0) + (jn % 2 == 0 ? 1 : 0));
-  flabrt("PAI4FS", "SADDLE PAIRING OPTION NOT AVAILABLE");
+  if (m == 1) return 0.2 * even_species(jz, jn);
+  if (m >= 2 && m <= 6) flabrt("PAI4FS", "UNKNOWN OPTION");
+  return 1.25 * delpai;
 }
 
-// Minimal version: the shell corrections of the data file's tables for every option, never from
-// measured masses.
-double shlltr(int jz, int jn, double /*pairus*/, int /*mode*/, bool& lmssdr) {
+double shlltr(int jz, int jn, double& pairus, int mode, bool& lmssdr) {
   lmssdr = false;
-  const double sz = jz >= 1 && jz <= 130 ? cmshpr.cmpspp(jz) : 0.0;
-  const double sn = jn >= 1 && jn <= 200 ? cmshpr.cmnspp(jn) : 0.0;
-  return sz + sn;
+  if (mode < 0 || mode > 14) flabrt("SHLLTR", "OPTION NOT YET IMPLEMENTED");
+  const bool in_sets = jz <= 98 && jn <= 150;
+  const int ja = jz + jn;
+  const Cmshpr& c = cmshpr;
+  int option = mode;
+  if (!in_sets && option <= 10 && option != 1 && option != 2)
+    option = option >= 4 && option % 2 == 0 ? 2 : 1;
+  auto cameron_shell = [&] {
+    const double z = jz >= 1 && jz <= 130 ? c.cmpspp(jz) + c.cmppae(jz) : 0.0;
+    const double n = jn >= 1 && jn <= 200 ? c.cmnspp(jn) + c.cmnpae(jn) : 0.0;
+    return z + n;
+  };
+  auto option12 = [&] {
+    return measured_form(jz, jn, enrgms(ja, jz), shell_ms(jz, jn), pairing_a13(jz, jn), pairus,
+                         lmssdr);
+  };
+  switch (option) {
+  case 0:
+  case 5: return c.szcook(jz) + c.sncook(jn);
+  case 1: return cameron_shell();
+  case 2:
+    return measured_form(jz, jn, enrg(ja, jz), cameron_shell(), cameron_pairing(jz, jn), pairus,
+                         lmssdr);
+  case 3:
+  case 7:
+  case 9: {
+    const TableSet t = table_set((option - 1) / 2);
+    return t.sz(jz) + t.sn(jn);
+  }
+  case 4:
+  case 6:
+  case 8:
+  case 10: {
+    const TableSet t = table_set((option - 1) / 2);
+    return measured_form(jz, jn, t.mass(ja, jz), t.sz(jz) + t.sn(jn), t.pz(jz) + t.pn(jn), pairus,
+                         lmssdr);
+  }
+  case 11: return shell_ms(jz, jn);
+  case 12: return option12();
+  default: break;
+  }
+  // Thomas-Fermi shell corrections of the nuclide grid (option 13) and the measured mass less the
+  // Thomas-Fermi mass (option 14).
+  if (jz == 0 || jn == 0) return option == 13 ? 0.0 : option12();
+  const int kz = grid_slot(ja, jz);
+  const double waps = kz > 0 ? isotop.waps(ja, kz) : 0.0;
+  const double tf = kz > 0 ? isotop.tfexms(ja, kz) : 0.0;
+  const double sh = kz > 0 ? isotop.shllmn(ja, kz) : 0.0;
+  const bool carbon12 = jz == 6 && jn == 6;
+  if (option == 13) {
+    if (light_nucleus(jz, jn)) {
+      double u = shell_light(jz, jn);
+      if (kz > 0 && (tabulated(waps) || carbon12) && tabulated(tf)) u += waps - tf;
+      return u;
+    }
+    if (kz == 0 || !tabulated(sh)) return shell_ms(jz, jn);
+    return tabulated(waps) && tabulated(tf) ? sh + waps - tf : sh;
+  }
+  double w = 0;
+  if (light_nucleus(jz, jn)) {
+    if (kz == 0 || !(tabulated(tf) || carbon12)) return option12();
+    w = shell_light(jz, jn);
+  } else {
+    if (kz == 0 || !tabulated(sh)) return option12();
+    w = sh;
+  }
+  lmssdr = true;
+  int izz0 = 0;
+  const double u = exmsaz(ja, jz, false, izz0) - tf + w;
+  const double p = pairing_a13(jz, jn);
+  if (pairus > -100.0) return u - p + pairus;
+  pairus = p;
+  return u;
 }
 
 // ---- Dostrovsky's factors --------------------------------------------------------------------
 
 namespace {
+// Linear interpolation in the charge of the residual between the points Z = 10, 20, .., 70.
 double dostrovsky(const double (&t)[7], double z) {
-  if (!(z > 10.0)) return t[0];
   if (z >= 70.0) return t[6];
-  const int k = static_cast<int>(z / 10.0) - 1; // 10 <= 10 (k + 1) < z
-  const double x0 = 10.0 * (k + 1);
-  return t[k] + (t[k + 1] - t[k]) * (z - x0) / 10.0;
+  if (z <= 10.0) return t[0];
+  const int j = static_cast<int>(z / 10.0);
+  const double x = (z - 10.0 * j) / 10.0;
+  return (1 - x) * t[j - 1] + x * t[j];
 }
 } // namespace
 
@@ -314,6 +624,14 @@ double cedost(int i, double z) {
   static constexpr double cp[7] = {0.08, 0.00, -0.06, -0.10, -0.10, -0.10, -0.10};
   static constexpr double ca[7] = {0, 0, 0, 0, 0, 0, 0};
   return dostrovsky(i == 1 ? cp : ca, z);
+}
+
+void erup(int /*iares*/, int /*izres*/, double /*amresd*/, double /*uu*/, double /*ekstar*/,
+          double /*prstar*/, double /*pxstar*/, double /*pystar*/, double /*pzstar*/,
+          int /*istres*/, int /*ismres*/, int /*ihyres*/, const int* /*khyres*/,
+          const double* /*bhyres*/, int /*jfiss*/) {
+  rt::write(iounit::lunout, "(A)", " *** Old evaporation model no longer supported ***");
+  flabrt("ERUP", "OLD EVAPORATION NO LONGER SUPPORTED");
 }
 
 // ---- Fermi break-up and evaporation set-up ---------------------------------------------------

@@ -18,18 +18,29 @@ double enrg(double a, double z);
 // Makes the next enrg call the first one again (tests that read several data files).
 void enrg_reset();
 
-// Liquid-drop mass excess (MeV) with tabulated shell and pairing terms.
+// Liquid-drop mass excess (MeV) with tabulated shell and pairing terms: the Gilbert-Cameron
+// set (enrgce), Cook's set (enrgck), the szgiex set (enrgnw and enrgex, the same values).
+double enrgce(double a, double z);
+double enrgck(double a, double z);
 double enrgnw(double a, double z);
+double enrgex(double a, double z);
 
 // Droplet-type mass excess (MeV) in the Myers-Swiatecki form.
 double enrgms(double a, double z);
 
 // A mass excess (MeV) of (a, z) through the nuclear-mass lookup, with the lookup's izz0.
 double enknow(double a, double z, int& izz0);
+// The same for the ground state.
+double energy(double a, double z);
 
 // Estimated energies (GeV) of the first and second excited levels of (ja, jz) and the energy
 // where its level continuum starts.
 void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon);
+// The same for a nucleus left with nhole holes of kind iphol (1 proton, 2 neutron): with one
+// hole it may sit in a particular configuration, whose further level energy is eexfor (0 when
+// none), with the population weights wgsvs1, w1vs2n, wfrvso (0.5 unless changed).
+void eexlvh(int ja, int jz, double& eex1st, double& eex2nd, double& eexfor, double& eexcon,
+            double& wgsvs1, double& w1vs2n, double& wfrvso, int nhole, int iphol);
 
 // Pairing energy (MeV) of (jz protons, jn neutrons) under pairing option mode.
 double pairng(int jz, int jn, int mode);
@@ -37,14 +48,20 @@ double pairng(int jz, int jn, int mode);
 // Pairing shift at the fission saddle from the ground-state pairing gap delpai.
 double pai4fs(int jz, int jn, double delpai);
 
-// Shell correction (MeV) of (jz, jn) under shell option mode; lmssdr true when it comes from
-// measured masses.
-double shlltr(int jz, int jn, double pairus, int mode, bool& lmssdr);
+// Shell correction (MeV) of (jz, jn) under shell option mode (0..14); lmssdr true when it comes
+// from the measured mass.  In the measured-mass forms the option's own pairing is exchanged for
+// pairus when pairus > -100, else pairus receives it.
+double shlltr(int jz, int jn, double& pairus, int mode, bool& lmssdr);
 
 // Dostrovsky's barrier penetrability factor k (bpdost) and inverse-cross-section parameter c
 // (cedost) of an emitted proton (i = 1) or helium-4 (i = 2) leaving a nucleus of charge z.
 double bpdost(int i, double z);
 double cedost(int i, double z);
+
+// Entry of the old evaporation model, which is no longer available: stops the run.
+[[noreturn]] void erup(int iares, int izres, double amresd, double uu, double ekstar, double prstar,
+                       double pxstar, double pystar, double pzstar, int istres, int ismres,
+                       int ihyres, const int* khyres, const double* bhyres, int jfiss);
 
 // Fermi break-up set-up over the state list of frbkcm; lnchlp selects nuclear masses.
 void frbkin(bool lnchlp, bool lprint);

@@ -200,7 +200,7 @@ double level_density(Entry entry, double u, int jz, int jn, double acncur, doubl
                            : cmshpr.aprime(240) + (2.5 - 0.1 * cmshpr.aprime(240)) * (ia - 240);
       return (1.0 + cmshpr.y0evap * isosp * isosp) * h / a;
     };
-    const double pairus = o.mumode != 0 ? delta : -1000.0;
+    double pairus = o.mumode != 0 ? delta : -1000.0;
     bool lmssdr = false;
     auto shell = [&] { return shlltr(jz, jn, pairus, o.msmode, lmssdr); };
     const bool heavy = jz > 130 || jn > 200;

@@ -4,6 +4,7 @@
 // by N read from the nuclear data file, the further shell and pairing table sets of the pairing
 // and shell routines, and the deformed-region flags.  Energies in MeV.
 #pragma once
+#include "records/cmshpr_sets.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -32,14 +33,19 @@ struct Cmshpr {
   rt::FArray<bool, nt> ldefon{}; // deformed region by N
 
   Cmshpr() {
-    // Cook's pairing energies of the light even-Z and even-N nuclei (zero for odd numbers).
-    // Minimal version: only the values of Z, N = 2..10 are built in so far; the rest of Cook's
-    // and the other built-in shell and pairing tables arrive with the pairing and shell routines.
-    constexpr double pz[5] = {5.44, 2.76, 3.34, 2.70, 2.50};
-    constexpr double pn[5] = {5.98, 2.77, 3.16, 3.01, 2.50};
-    for (int k = 0; k < 5; ++k) {
-      pzcook(2 * k + 2) = pz[k];
-      pncook(2 * k + 2) = pn[k];
+    // The built-in Gilbert-Cameron and Cook sets (generated from the published tables).  The
+    // szginw and szgiex sets and the Myers-Swiatecki shell terms have no source at hand: 0.
+    for (int z = 1; z <= 98; ++z) {
+      szgica(z) = cmshpr_sets::szgica[z - 1];
+      pzgica(z) = cmshpr_sets::pzgica[z - 1];
+      szcook(z) = cmshpr_sets::szcook[z - 1];
+      pzcook(z) = cmshpr_sets::pzcook[z - 1];
+    }
+    for (int n = 1; n <= 150; ++n) {
+      sngica(n) = cmshpr_sets::sngica[n - 1];
+      pngica(n) = cmshpr_sets::pngica[n - 1];
+      sncook(n) = cmshpr_sets::sncook[n - 1];
+      pncook(n) = cmshpr_sets::pncook[n - 1];
     }
     // Deformed regions: Z = 54..78 and 86..98; N = 86..122 and 130..150.
     for (int z = 54; z <= 78; ++z) ldefoz(z) = true;

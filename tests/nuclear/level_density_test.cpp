@@ -33,6 +33,7 @@ protected:
     higfis = Higfis{};
     for (int a = 1; a <= 400; ++a) evapix.a21o3(a) = std::cbrt(a);
     for (int a = 1; a <= 250; ++a) cmshpr.aprime(a) = 0.1 * a;
+    evaflg.jmssfr = 6; // the start-up's pairing formula of the level estimates
   }
   // The RIPL-2 self-consistent energy dependence (set 9).
   static void ripl2() {
@@ -48,6 +49,7 @@ protected:
   double hi = 0, lo = 0;
   Saved<Cmshpr> cs_{cmshpr};
   Saved<Evapix> ev_{evapix};
+  Saved<Evaflg> ef_{evaflg};
   Saved<Higfis> hf_{higfis};
 };
 
@@ -117,14 +119,16 @@ TEST_F(LevelDensity, ShellAndDeformationTerms) {
   bool meas = false;
   // Gilbert & Cameron beyond the flag tables: Z = 100, N = 155 is deformed (constant 0.12).
   const int gc[2] = {word(2, 0, 13), 0};
-  const double s = shlltr(100, 155, -1000.0, 13, meas);
+  double pairus = -1000.0;
+  const double s = shlltr(100, 155, pairus, 13, meas);
   EXPECT_NEAR(geta(8.0, 100, 155, gc, 0, hi, lo) / 255 - 0.00917 * s, 0.12, 1e-14);
   // Brancazio & Cameron: the shell term counts the distance to the nearest magic number,
   // 0 for Z = 50, N = 70 and 4 for Z = 40, N = 54 (unless the shell term is measured).
   const int bc[2] = {word(4, 0, 13), 0};
   const struct { int z, n, distance; } cases[] = {{50, 70, 0}, {40, 54, 4}, {26, 30, 2}};
   for (const auto& c : cases) {
-    const double sh = shlltr(c.z, c.n, -1000.0, 13, meas);
+    pairus = -1000.0;
+    const double sh = shlltr(c.z, c.n, pairus, 13, meas);
     const double d = meas ? 0.0 : c.distance;
     EXPECT_NEAR(geta(8.0, c.z, c.n, bc, 0, hi, lo) / (c.z + c.n), 0.0091 * (sh - 0.23 * d) + 0.143,
                 1e-14)
@@ -141,7 +145,7 @@ TEST_F(LevelDensity, ShellEffectFadesWithExcitation) {
   const double atilde = 0.1125 + 0.000122 * a; // asymptotic a / A
   const double gamma = 0.325 / std::cbrt(a);
   bool meas = false;
-  const double delta = pairng(z, n, 13);
+  double delta = pairng(z, n, 13);
   const double s = shlltr(z, n, delta, 13, meas);
   const double r = std::max(1 + gamma * s, 0.05) * atilde;
   // At zero excitation the effective energy is not positive: the damping takes its small-x
@@ -161,7 +165,8 @@ TEST_F(LevelDensity, ShellEffectFadesWithExcitation) {
   // Z = 46, N = 64), damped in the same way.
   const int m5[2] = {word(5, 13, 13, 1), 0};
   const double a5 = 110, at5 = 0.1125 + 0.000122 * a5, g5 = 0.325 / std::cbrt(a5);
-  const double s5 = shlltr(46, 64, pairng(46, 64, 13), 13, meas);
+  double p5 = pairng(46, 64, 13);
+  const double s5 = shlltr(46, 64, p5, 13, meas);
   const double r5 = ((s5 - 0.23 * (meas ? 0 : 4)) * g5 + 1) * at5;
   const double a50 = geta(0.0, 46, 64, m5, 0, hi, lo);
   EXPECT_NEAR(lo, r5 * a5, 1e-12);

@@ -456,8 +456,9 @@ TEST_F(NuclearFileRead, CookPairingWithTheOldModel) {
             std::string::npos);
   EXPECT_DOUBLE_EQ(cmshpr.cmppae(2), 5.44);
   EXPECT_DOUBLE_EQ(nuclev.paenuc(4, 2), 2.77e-3);
-  // The shell-plus-pairing table keeps the file's pairing energies (zero).
-  EXPECT_EQ(nuclev.shenuc(2, 1), 0.0);
+  // The shell-plus-pairing table keeps the file's pairing energies, not Cook's.
+  EXPECT_DOUBLE_EQ(nuclev.shenuc(2, 1), (f.get<double>("R13", 1) + f.get<double>("R11", 1)) * 1e-3);
+  EXPECT_NE(f.get<double>("R13", 1), 0.0);
   EXPECT_DOUBLE_EQ(evapix.betdst(27), f.get<double>("R25", 26)); // the file's beta stays
 }
 
