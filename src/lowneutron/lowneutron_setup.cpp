@@ -153,6 +153,16 @@ void cutoff_group() {
   thrscm.pthrij(kNeutron) = std::sqrt(t * (t + 1.87913126));
 }
 
+// Whether material im (or, for a compound taken through its constituents, one of them) has a
+// medium of the library: materials whose media the library lacks are left without one.
+bool has_group_data(int im) {
+  if (!(qvzmat.icomp(im) > 0 && lowneu.lcompn(im))) return lowneu.neumed(im) > 0;
+  const int i0 = qvzmat.icomp(im);
+  for (int i = i0; i <= i0 + qvzcmp.icompl(im) - 1; ++i)
+    if (lowneu.neumed(qvzcmp.matnum(i)) > 0) return true;
+  return false;
+}
+
 // Step 14.3: the temperature of used material im, K.
 double material_temperature(int im) {
   if (lowneu.tmnmln(im) > 0) return lowneu.tmnmln(im) * lowneu.tmrtln(im);
@@ -161,6 +171,7 @@ double material_temperature(int im) {
     const int i0 = qvzmat.icomp(im);
     for (int i = i0; i <= i0 + qvzcmp.icompl(im) - 1; ++i) {
       const int mm = qvzcmp.matnum(i);
+      if (lowneu.neumed(mm) <= 0 && lowneu.tmnmln(mm) < 0) continue; // no data in the library
       const double temvlj =
           lowneu.tmnmln(mm) >= 0 ? lowneu.tmnmln(mm) : lowneu.id3med(lowneu.neumed(mm));
       sw += qvzcmp.aocmbc(i);
@@ -346,7 +357,7 @@ void lowset() {
   // 14. Every used material at its own temperature.
   for (int im = 3; im <= nmat; ++im) {
     lowneu.igtmrt(im) = std::max(nmgp - lowneu.igtmrt(im) + 1, igrthn);
-    if (!lusdum[static_cast<std::size_t>(im)]) continue;
+    if (!lusdum[static_cast<std::size_t>(im)] || !has_group_data(im)) continue;
     const double temvel = material_temperature(im);
     if (!(temvel > 0)) {
       rt::write(lunout,

@@ -47,8 +47,9 @@ void check_data_items(std::string_view routine, std::string_view file, std::stri
 
 void data_read_fault(std::string_view routine, std::string_view file, int record, int iostat) {
   data_file_fault(routine, file, record,
-                  iostat == rt::kIoEnd ? "END OF FILE (TRUNCATED FILE)"
-                                       : "RECORD CUT OFF, OF THE WRONG LENGTH OR UNREADABLE (DAMAGED FILE)");
+                  iostat == rt::kIoEnd
+                      ? "END OF FILE (TRUNCATED FILE)"
+                      : "RECORD CUT OFF, OF THE WRONG LENGTH OR UNREADABLE (DAMAGED FILE)");
 }
 
 namespace {
@@ -97,8 +98,8 @@ template void check_data_values<float>(std::string_view, std::string_view, std::
                                        std::span<const float>, double, double, std::string_view,
                                        std::size_t);
 template void check_data_values<double>(std::string_view, std::string_view, std::string_view,
-                                        std::span<const double>, double, double,
-                                        std::string_view, std::size_t);
+                                        std::span<const double>, double, double, std::string_view,
+                                        std::size_t);
 template void check_data_values<int>(std::string_view, std::string_view, std::string_view,
                                      std::span<const int>, double, double, std::string_view,
                                      std::size_t);
@@ -110,8 +111,7 @@ void check_data_values(std::string_view routine, std::string_view file, int reco
 }
 
 void check_data_values(std::string_view routine, std::string_view file, int record,
-                       std::span<const double> v, double lo, double hi,
-                       std::string_view quantity) {
+                       std::span<const double> v, double lo, double hi, std::string_view quantity) {
   check_data_values<double>(routine, file, std::to_string(record), v, lo, hi, quantity, 1);
 }
 

@@ -50,8 +50,8 @@ void check_data_values(std::string_view routine, std::string_view file, std::str
 // Every value of an array (anything with data() and size(), as rt::FArray); the record is a
 // number or a label.
 template <typename R, typename A>
-void check_data_array(std::string_view routine, std::string_view file, const R& record,
-                      const A& a, double lo, double hi, std::string_view quantity) {
+void check_data_array(std::string_view routine, std::string_view file, const R& record, const A& a,
+                      double lo, double hi, std::string_view quantity) {
   using T = std::remove_cvref_t<decltype(*a.data())>;
   const std::span<const T> v(a.data(), a.size());
   if constexpr (std::is_convertible_v<const R&, std::string_view>)
@@ -64,8 +64,8 @@ void check_data_array(std::string_view routine, std::string_view file, const R& 
 }
 
 // A single value (the message names it by `quantity` alone).
-inline void check_data_value(std::string_view routine, std::string_view file, int record,
-                             double v, double lo, double hi, std::string_view quantity) {
+inline void check_data_value(std::string_view routine, std::string_view file, int record, double v,
+                             double lo, double hi, std::string_view quantity) {
   check_data_values(routine, file, record, std::span<const double>(&v, 1), lo, hi, quantity);
 }
 

@@ -36,7 +36,7 @@ for path in sys.argv[1:]:
   out = []
   for line in text.split("\n"):
       line = re.sub(r"DATE: .*", "DATE: <masked>", line)
-      line = re.sub(r"((Nuclear|Meson-nucleon|Elastic scattering|Fluorescence|Photon cross-section|Form-factor|Bremsstrahlung|Compton profile) data file: ).*", r"\1<path>", line)
+      line = re.sub(r"((Nuclear|Meson-nucleon|Elastic scattering|Fluorescence|Photon cross-section|Form-factor|Bremsstrahlung|Compton profile|Low-energy neutron library) data file: ).*", r"\1<path>", line)
       m = re.match(r"^(.*(Total|Average|Maximum) (CPU )?time used[^:]*:)", line)
       if m:
           line = m.group(1) + " <t>"

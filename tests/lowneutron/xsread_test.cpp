@@ -295,7 +295,7 @@ TEST_F(Xsread, RefusesDefectiveLibraries) {
 TEST_F(Xsread, MissingMediaAreNamedAndTheirMaterialsUnlinked) {
   request(3, "CHARLIE");
   request(4, "DELTA");
-  lowneu.neumed(5) = lowneu.neumed(4);  // a second material sharing the missing medium
+  lowneu.neumed(5) = lowneu.neumed(4); // a second material sharing the missing medium
   outer_media();
   qvzmat.nmat = 5;
   EXPECT_EQ(stop_of([] { xsread(9); }), "");
