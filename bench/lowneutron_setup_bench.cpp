@@ -52,12 +52,7 @@ void BM_LowsetWithLibrary(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // A run with 20 materials, one region each, every one asking for its own library medium.
-    lowneu = Lowneu{};
-    lowneu.nmgp = 260;
-    lowneu.nmtg = 302;
-    lowneu.tmrtln.fill(1);
-    lowneu.tmnmln.fill(-1);
-    lowneu.klnrnc.fill(-1);
+    test::fresh_lowneu();
     lownpt = Lownpt{};
     thrscm.llownt = true;
     thrscm.ennmax = 0.02;

@@ -29,12 +29,7 @@ protected:
 
   void SetUp() override {
     TempDirTest::SetUp();
-    lowneu = Lowneu{};
-    lowneu.nmgp = 260;
-    lowneu.nmtg = 302;
-    lowneu.tmrtln.fill(1);
-    lowneu.tmnmln.fill(-1);
-    lowneu.klnrnc.fill(-1);
+    test::fresh_lowneu();
     for (int m = 0; m <= dimpar::mxxmdf; ++m)
       for (int g = 1; g <= dimpar::mxgthn; ++g) lowneu.vllnth(g, m) = 220000;
     lowneu.ablnth.fill(1);

@@ -151,12 +151,7 @@ TEST_F(Lowset, CutOffFallsOnAGroupBoundary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ethr);
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
-    lowneu = Lowneu{};
-    lowneu.nmgp = 260;
-    lowneu.nmtg = 302;
-    lowneu.tmrtln.fill(1);
-    lowneu.tmnmln.fill(-1);
-    lowneu.klnrnc.fill(-1);
+    test::fresh_lowneu();
     addrcm.kblnkl = kFirstWord;
     thrscm.ethrij(8) = c.ethr;
     thrscm.pthrij(8) = -1;

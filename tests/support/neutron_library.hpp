@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "records/lowneu.hpp"
+
 namespace voran::test {
 
 struct FixtureMedium {
@@ -235,5 +237,16 @@ struct FixtureLibrary {
     }
   }
 };
+
+// The low-energy neutron record as a run of the 260/302-group structure starts the set-up with:
+// temperatures not yet known, no residual-nuclei data.
+inline void fresh_lowneu() {
+  lowneu = Lowneu{};
+  lowneu.nmgp = 260;
+  lowneu.nmtg = 302;
+  lowneu.tmrtln.fill(1);
+  lowneu.tmnmln.fill(-1);
+  lowneu.klnrnc.fill(-1);
+}
 
 } // namespace voran::test
