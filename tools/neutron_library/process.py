@@ -372,15 +372,15 @@ def process(path, tsl=None, log=None):
             meanep, erec, dmg = two_body(mt, ang, q, sigw, 1.0)
             eout_n = meanep
         elif np.any(mult_sub > 0) and mt != 18:
-            spec = None
+            spectrum = None
             if nprod and nprod[0].spectrum is not None:
-                spec = nprod[0].spectrum
+                spectrum = nprod[0].spectrum
             elif nprod and nprod[0].phase is not None:
                 thr = max(-q * (awr + 1.0) / awr, 1e-5)
-                spec = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
+                spectrum = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
             elif ev.has(5, mt):
-                spec = dist.read_mf5(ev, mt)
-            if spec is None:
+                spectrum = dist.read_mf5(ev, mt)
+            if spectrum is None:
                 nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
                                  "at the energy E+Q/(multiplicity)" % mt)
                 rows = np.zeros((len(esub), ng))
@@ -389,8 +389,8 @@ def process(path, tsl=None, log=None):
                 rows[np.arange(len(esub)), gi] = 1.0
                 meanep = ep
             else:
-                grp, means = spec.grouped(up)
-                rows, meanep = spec.rows_at(grp, means, esub)
+                grp, means = spectrum.grouped(up)
+                rows, meanep = spectrum.rows_at(grp, means, esub)
             mom = [np.zeros_like(rows) for _ in range(3)]
             add_rows(gsub, rows, mom, sigw * mult_sub)
             eout_n = meanep * mult_sub
@@ -403,14 +403,14 @@ def process(path, tsl=None, log=None):
             add_sig(nu3[:, 0], sigw * nut)
             add_sig(nu3[:, 1], sigw * nud)
             add_sig(nu3[:, 2], sigw * nup)
-            spec = None
+            spectrum = None
             if ev.has(5, 18):
-                spec = dist.read_mf5(ev, 18)
+                spectrum = dist.read_mf5(ev, 18)
             elif nprod and nprod[0].spectrum is not None:
-                spec = nprod[0].spectrum
-            if spec is not None:
-                grp, means = spec.grouped(up)
-                rows, _ = spec.rows_at(grp, means, esub)
+                spectrum = nprod[0].spectrum
+            if spectrum is not None:
+                grp, means = spectrum.grouped(up)
+                rows, _ = spectrum.rows_at(grp, means, esub)
                 chi += (rows[:, ::-1] * (sigw * nut)[:, None]).sum(axis=0)
             if ev.has(5, 455):
                 spd = dist.read_mf5(ev, 455)
@@ -572,21 +572,20 @@ def process(path, tsl=None, log=None):
     return nuc
 
 
-def _photon_groups(spec, gup):
-    grp, means = spec.grouped(gup)
+def _photon_groups(spectrum, gup):
+    grp, means = spectrum.grouped(gup)
     ng = len(gup) - 1
-    for i, d in enumerate(spec.discrete):
+    for i, d in enumerate(spectrum.discrete):
         if not d:
             continue
         tot = sum(p for _, p in d)
-        cont_w = 1.0  # continuum part normalised separately: weight it by what the lines leave
         row = np.zeros(ng)
         m = 0.0
         for eg, p in d:
             gi = int(np.clip(np.searchsorted(gup, eg) - 1, 0, ng - 1))
             row[gi] += p
             m += p * eg
-        cont_w = max(0.0, 1.0 - tot)
+        cont_w = max(0.0, 1.0 - tot)  # the continuum takes what the lines leave
         grp[i] = row + cont_w * grp[i]
         means[i] = m + cont_w * means[i]
     return grp, means
