@@ -7,4 +7,9 @@ namespace voran {
 // are sampled.
 void xnloan() {}
 
+// Minimal version: no fission fragments are produced until the yield tables are read.
+void lnfrnc(int /*ig*/, double /*ekneu*/, int /*imat*/, int /*iz*/, int /*ia*/, bool& lrsncs) {
+  lrsncs = false;
+}
+
 } // namespace voran
