@@ -636,8 +636,9 @@ void erup(int /*iares*/, int /*izres*/, double /*amresd*/, double /*uu*/, double
 
 // ---- Fermi break-up and evaporation set-up ---------------------------------------------------
 
-// Minimal version: the state masses and the state index of every nucleus; no break-up channel
-// is built yet (every nucleus has an empty channel range).
+// Minimal version: the state masses (the state energies stay excitation energies) and the state
+// index of every nucleus; no break-up channel is built yet (every nucleus has an empty channel
+// range).
 void frbkin(bool lnchlp, bool /*lprint*/) {
   Frbkcm& f = frbkcm;
   f.lncmss = lnchlp;
@@ -655,74 +656,11 @@ void frbkin(bool lnchlp, bool /*lprint*/) {
   for (int i = 1; i <= f.iposst; ++i) {
     const int n = f.ifrbkn(i), z = f.ifrbkz(i);
     int izz0 = 0;
-    f.eexfbk(i) += exmsaz(n + z, z, lnchlp, izz0);
-    f.amfrbk(i) = (n + z) * f.amufbk + f.eexfbk(i);
+    f.amfrbk(i) = (n + z) * f.amufbk + exmsaz(n + z, z, lnchlp, izz0) + f.eexfbk(i);
     if (f.ipsind(n, z, 2) < f.ipsind(n, z, 1)) f.ipsind(n, z, 1) = i;
     f.ipsind(n, z, 2) = i;
   }
   f.iposfb = 0;
-}
-
-namespace {
-bool evprtn_first = true; // the evaporation's one-time set-up is still to be made
-} // namespace
-
-void evprtn_reset() { evprtn_first = true; }
-
-// Minimal version: the one-time set-up of the evaporation (forced options, the six light
-// channels) is made; evaporating a nucleus stops the run until the evaporation chain exists.
-void evprtn(int& iares, int& izres, double& /*amresd*/, double& /*uexres*/, double& /*ekstar*/,
-            double& /*prstar*/, double& /*pxstar*/, double& /*pystar*/, double& /*pzstar*/,
-            double& /*anstar*/, double& /*axstar*/, double& /*aystar*/, double& /*azstar*/,
-            int& /*istres*/, int& /*ismres*/, const int& /*ihyres*/, const int* /*khyres*/,
-            const double* /*bhyres*/, int /*jfiss*/, int /*iacmp0*/, int /*izcmp0*/, int /*kproj0*/,
-            int /*npemi0*/, int /*lproj0*/) {
-  if (evprtn_first) {
-    evprtn_first = false;
-    Evaflg& e = evaflg;
-    e.ifkymx = 1;
-    e.lifkey = false;
-    e.msmode = std::max(e.msmode, 0);
-    e.mfmode = std::max(e.mfmode, 0);
-    if (e.mumode < 0) e.mumode = 1;
-    e.memode = std::max(e.memode, 0);
-    e.mrmode = std::max(e.mrmode, 0);
-    e.itmcrr = std::max(e.itmcrr, 0);
-    e.iasycr = 1;
-    e.ifsbcr = std::max(e.ifsbcr, 0);
-    e.ifssbr = std::max(e.ifssbr, 0);
-    if (e.ievfss > 1) e.ifssbr = std::max(e.ifssbr, 1);
-    e.ltmcrr = e.lhvevp;
-    e.lufull = e.lasmen = e.ldsclv = e.lndsld = e.lbrpen = e.lnwbrp = e.lqvzco = e.lhvcal =
-        e.lhvral = true;
-    e.lnwlow = e.lgmcmp = e.lgdrft = e.ldscgm = e.loldsm = e.lnaipr = e.lguspr = e.lhvsgf =
-        e.lbzzcr = false;
-    e.lmnjpr = e.jsipfl > 0;
-    for (int k = 0; k <= 2; ++k) {
-      e.brpnfr(k) = 0.1;
-      e.ebrpfr(k) = 0.3;
-      e.emvbrp(k) = 3.0;
-    }
-    if (std::abs(cmshpr.gamfss) < 5e-16) cmshpr.gamfss = 1.0 / 30.0;
-    // The six light channels.
-    Evaprd& v = evaprd;
-    v.amumev = frbkcm.lncmss ? 931.238906936212 : 931.49432;
-    for (int j = 1; j <= 6; ++j) {
-      int izz0 = 0;
-      v.exmsev(j) = exmsaz(v.iaevpr(j), v.izevpr(j), frbkcm.lncmss, izz0);
-      v.amevpr(j) = v.iaevpr(j) * v.amumev + v.exmsev(j);
-      v.genevp(j) = 0;
-    }
-    for (int j = 3; j <= 6; ++j) {
-      const int z = v.izevpr(j), n = v.iaevpr(j) - z;
-      v.bnmass(j) = n * v.amevpr(1) + z * v.amevpr(2) - v.amevpr(j);
-    }
-    for (int j = 0; j <= 6; ++j) v.amevsq(j) = v.amevpr(j) * v.amevpr(j);
-    int izz0 = 0;
-    v.qbrbe8 = exmsaz(8, 4, frbkcm.lncmss, izz0) - 2 * v.exmsev(6);
-  }
-  if (iares < 1 || izres < 0) return;
-  flabrt("EVPRTN", "EVAPORATION NOT AVAILABLE");
 }
 
 } // namespace voran

@@ -24,6 +24,7 @@ struct Parevt {
   bool lvp2xx = false, lv2xnw = false, lnwv2x = false; // photon-to-hadron conversion switches
   bool levfin = false; // the first interaction of the event has been seen
   bool lismrs = false; // isomer production
+  bool levbme = false; // the current event comes from the Boltzmann master-equation generator
 };
 inline Parevt parevt;
 

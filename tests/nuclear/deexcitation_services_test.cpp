@@ -28,8 +28,8 @@ protected:
   test::Saved<Cmshpr> csh_{cmshpr};
 };
 
-// The break-up set-up turns the file's state energies into mass excesses and masses on the scale
-// asked for, and indexes the states of each nucleus.
+// The break-up set-up gives the file's states their masses on the scale asked for and indexes the
+// states of each nucleus.
 TEST_F(DeexcitationServices, BreakUpStatesGetTheirMasses) {
   for (const bool nuclear : {true, false}) {
     frbkcm = test::NuclearRecordsOf<Frbkcm>();
@@ -41,8 +41,10 @@ TEST_F(DeexcitationServices, BreakUpStatesGetTheirMasses) {
     for (int i = 1; i <= f.iposst; ++i) {
       const int n = f.ifrbkn(i), z = f.ifrbkz(i);
       int izz0 = 0;
-      EXPECT_EQ(f.eexfbk(i), exmsaz(n + z, z, nuclear, izz0));
-      EXPECT_NEAR(f.amfrbk(i), (n + z) * f.amufbk + f.eexfbk(i), 2e-15 * f.amfrbk(i));
+      // The state energies stay excitation energies (the ejectile set-up adds the excess).
+      EXPECT_EQ(f.eexfbk(i), test::NuclearRecordsOf<Frbkcm>().eexfbk(i));
+      EXPECT_NEAR(f.amfrbk(i), (n + z) * f.amufbk + exmsaz(n + z, z, nuclear, izz0) + f.eexfbk(i),
+                  2e-15 * f.amfrbk(i));
       EXPECT_LE(f.ipsind(n, z, 1), i);
       EXPECT_GE(f.ipsind(n, z, 2), i);
     }
@@ -58,7 +60,7 @@ TEST_F(DeexcitationServices, BreakUpStatesGetTheirMasses) {
 }
 
 // The set-up call of the evaporation: forced options and the six light channels on the mass
-// scale of the break-up tables; evaporating a nucleus is not possible yet.
+// scale of the break-up tables.
 TEST_F(DeexcitationServices, EvaporationSetUpCall) {
   int ia = -1, iz = -1, ist = 0, ism = 0;
   double r[11] = {};
@@ -80,15 +82,6 @@ TEST_F(DeexcitationServices, EvaporationSetUpCall) {
   EXPECT_DOUBLE_EQ(v.amevpr(1), v.amumev + v.exmsev(1));
   EXPECT_NEAR(v.bnmass(6), 28.3, 0.1); // the binding energy of helium-4, MeV
   EXPECT_NEAR(v.qbrbe8, 0.092, 0.001); // 8-Be above two alphas
-  ia = 12;
-  iz = 6;
-  testing::internal::CaptureStdout();
-  const test::Outcome o = test::run([&] {
-    evprtn(ia, iz, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], ist, ism, ihy,
-           khy, bhy, 0, 0, 0, 0, 0, -1);
-  });
-  testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(o.stopped);
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# PHYSICS EVAPORAT with WHAT(1) = 3 switches heavy-fragment evaporation on: START lists the
+# activation, more evaporation states than the six light particles, and the last state's A, Z.
+set -euo pipefail
+work=$1
+lis=$work/fort.11
+grep -q '^ \+\*\*\* Heavy fragment evaporation activated \*\*\*$' "$lis" ||
+  { echo "no activation line"; exit 1; }
+line=$(grep '^ Total number of evaporation states considered: ' "$lis") ||
+  { echo "no state count"; exit 1; }
+n=${line##*: }
+[ "$n" -gt 6 ] || { echo "only $n evaporation states"; exit 1; }
+line=$(grep '^ A and Z of the last one: ' "$lis") || { echo "no last state"; exit 1; }
+read -r a z <<<"${line##*: }"
+[ "$a" -ge 5 ] && [ "$a" -le 25 ] && [ "$z" -ge 1 ] && [ "$z" -le 16 ] ||
+  { echo "last state A=$a Z=$z"; exit 1; }
