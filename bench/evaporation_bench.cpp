@@ -60,9 +60,9 @@ void run(benchmark::State& state, int a, int z, double u) {
     evevap(1.0);
     products += genstk.np + fheavy.npheav;
   }
-  state.counters["us_per_call"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_call"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["products"] =
       static_cast<double>(products) / static_cast<double>(std::max<long>(state.iterations(), 1));
 }

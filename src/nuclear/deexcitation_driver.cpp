@@ -38,16 +38,14 @@ struct Nucleus {
   double bhyres[4] = {0, 0, 0, 0};
 };
 
-void evaporate(Nucleus& n, int jfiss, int iacmp0, int izcmp0, int kproj0, int npemi0,
-               int lproj0) {
+void evaporate(Nucleus& n, int jfiss, int iacmp0, int izcmp0, int kproj0, int npemi0, int lproj0) {
   if (evaflg.loldev) {
     higfis.lfrgmn = false;
     erup(n.ia, n.iz, n.amresd, n.u, n.ek, n.pt, n.px, n.py, n.pz, n.istres, n.ismres, n.ihyres,
          n.khyres, n.bhyres, jfiss);
   }
-  evprtn(n.ia, n.iz, n.amresd, n.u, n.ek, n.pt, n.px, n.py, n.pz, n.an, n.ax, n.ay, n.az,
-         n.istres, n.ismres, n.ihyres, n.khyres, n.bhyres, jfiss, iacmp0, izcmp0, kproj0, npemi0,
-         lproj0);
+  evprtn(n.ia, n.iz, n.amresd, n.u, n.ek, n.pt, n.px, n.py, n.pz, n.an, n.ax, n.ay, n.az, n.istres,
+         n.ismres, n.ihyres, n.khyres, n.bhyres, jfiss, iacmp0, izcmp0, kproj0, npemi0, lproj0);
 }
 
 int nint(double x) { return static_cast<int>(std::lround(x)); }
@@ -86,8 +84,7 @@ void evevap(double wee) {
     const int nt = r.ibtar - r.ichtar, zt = r.ichtar;
     if (nt >= 0 && nt <= 12 && zt >= 0 && zt <= 10 && g.np0 == g.np) {
       frbkcm.ifbfrb = frbkcm.ipsind(nt, zt, 1);
-      if (frbkcm.ifbfrb > 0 && frbkcm.ifbfrb <= frbk::mxpsst &&
-          frbkcm.ifbkst(frbkcm.ifbfrb) != 0)
+      if (frbkcm.ifbfrb > 0 && frbkcm.ifbfrb <= frbk::mxpsst && frbkcm.ifbkst(frbkcm.ifbfrb) != 0)
         frbkcm.ifbfrb = 0;
     }
   }
@@ -353,8 +350,7 @@ void evevap(double wee) {
           fh.bhheav(l, t) = r.bhyres(l);
         }
         fh.tkheav(k) = r.ekres;
-        fh.pheavy(k) =
-            lncmss ? r.ptres : std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+        fh.pheavy(k) = lncmss ? r.ptres : std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
         fh.agheav(k) = 0;
         fh.wheavy(k) = wee;
         if (r.ptres > 0) {

@@ -45,12 +45,12 @@ constexpr double kHbar = 6.582121989206279e-22; // MeV s
 constexpr double kHbarc2 = 38937.9658456648;    // (hbar c)^2, MeV^2 fm^2
 constexpr double kPiR2 = 7.0685834705770345;    // pi 1.5^2
 constexpr double kPi2 = 9.869604401089358;
-constexpr double kSm = 2.5;                       // matching point of the level density in s
-constexpr double kExpSm = 12.1824939607035;       // e^2.5
-constexpr double kCm = 1.2327817119062041;        // e^2.5 / 2.5^2.5
-constexpr double kG0Sm = 4.33724507892703;        // G0(2.5)
-constexpr double kHSm = 14.325460129095793;       // H(2.5)
-constexpr double kSpinUnit = 98.6635265;          // hbar c / 2
+constexpr double kSm = 2.5;                 // matching point of the level density in s
+constexpr double kExpSm = 12.1824939607035; // e^2.5
+constexpr double kCm = 1.2327817119062041;  // e^2.5 / 2.5^2.5
+constexpr double kG0Sm = 4.33724507892703;  // G0(2.5)
+constexpr double kHSm = 14.325460129095793; // H(2.5)
+constexpr double kSpinUnit = 98.6635265;    // hbar c / 2
 constexpr int kFirstCh = -1;
 
 using ChD = rt::FArray<double, rt::Dim{-1, evapdim::mxevpr}>;
@@ -236,24 +236,8 @@ void record_product(int j, double t, double p, const double c[3]) {
   v.eprtev(n, k) = t;
   v.pprtev(n, k) = p;
   for (int l = 1; l <= 3; ++l) v.cosevp(l, n, k) = c[l - 1];
-  if (j <= 6) return;
   // A heavy fragment is also a piece for the caller to de-excite further.
-  Higfis& h = higfis;
-  if (h.nfiss >= Higfis::mxfiss) flabrt("EVPRTN", "HIGFIS FRAGMENT LIST FULL");
-  h.lfrgmn = true;
-  const int f = ++h.nfiss;
-  h.ppfis(f) = p;
-  h.ekfis(f) = t;
-  h.afiss(f) = v.iaevpr(j);
-  h.zfiss(f) = v.izevpr(j);
-  int izz0 = 0;
-  h.amfis(f) = h.afiss(f) * v.amumev + excess(v.iaevpr(j), v.izevpr(j), izz0);
-  const double u = v.amevpr(j) - h.amfis(f);
-  h.ufiss(f) = (u < 0 || not_a_number(u)) ? 0.0 : u;
-  for (int l = 1; l <= 3; ++l) h.coslff(l, f) = c[l - 1];
-  h.ismfis(f) = 0;
-  h.ihyfis(f) = 0;
-  h.istfis(f) = v.kfbevp(j);
+  if (j > 6) fragment_entry(j, t, p, c[0], c[1], c[2], v.amumev, frbkcm.lncmss);
 }
 
 void set_hevsum() {
@@ -726,8 +710,8 @@ void channel_table() {
     w.aafter(j) = w.iaaftr(j);
     w.zafter(j) = w.izaftr(j);
     const int zr = w.izaftr(j), nr = w.inaftr(j);
-    const bool usable = zr >= 0 && nr >= 0 && (zr != 0 || (z < 1 && j > 0)) &&
-                        (nr != 0 || (n < 1 && j > 0));
+    const bool usable =
+        zr >= 0 && nr >= 0 && (zr != 0 || (z < 1 && j > 0)) && (nr != 0 || (n < 1 && j > 0));
     w.l2beus(j) = usable;
     if (!usable) continue;
     jevlst = j;
@@ -1431,8 +1415,7 @@ Sample sample_energy(int i, int j, double& uexnew, double& uexmin) {
     const double delnow = w.qtilde(i, j) - w.thresh(i, j);
     if (uexnew <= delnow) return Sample::Again;
     double asminf, asmzer;
-    const double anow =
-        geta(uexnew, w.izaftr(j), w.inaftr(j), su.ilvflg, 0, asminf, asmzer);
+    const double anow = geta(uexnew, w.izaftr(j), w.inaftr(j), su.ilvflg, 0, asminf, asmzer);
     const double up = uexnew - delnow;
     const double off = 2 * std::sqrt(a * up) - 23.025850929940454;
     const double ratio = rho_rel(anow, up, off) / rho_rel(a, up, off);
@@ -1540,10 +1523,10 @@ void first_call() {
   if (e.ifssbr < 1) e.ifssbr = 0;
   if (e.ievfss > 1) e.ifssbr = std::max(e.ifssbr, 1);
   e.ltmcrr = e.lhvevp;
-  e.lufull = e.lasmen = e.ldsclv = e.lndsld = e.lbrpen = e.lnwbrp = e.lqvzco = e.lhvcal =
-      e.lhvral = true;
-  e.lnwlow = e.lgmcmp = e.lgdrft = e.ldscgm = e.loldsm = e.lnaipr = e.lguspr = e.lhvsgf =
-      e.lbzzcr = false;
+  e.lufull = e.lasmen = e.ldsclv = e.lndsld = e.lbrpen = e.lnwbrp = e.lqvzco = e.lhvcal = e.lhvral =
+      true;
+  e.lnwlow = e.lgmcmp = e.lgdrft = e.ldscgm = e.loldsm = e.lnaipr = e.lguspr = e.lhvsgf = e.lbzzcr =
+      false;
   e.lmnjpr = e.jsipfl > 0;
   for (int k = 0; k <= 2; ++k) {
     e.brpnfr(k) = 0.1;
@@ -1626,8 +1609,8 @@ bool breakup_handover() {
   if (!w.lcfrbk) return false;
   const int st = w.istres == 0 ? 1 : w.istres;
   if (w.istres < 0 || (st <= frbk::mxpsst && frbkcm.ifbkst(st) != 0)) {
-    rt::write(iounit::lunerr, "(A,3(1X,3I5))", " *** Evprtn: unstable nucleus out of the Fermi Break up",
-              w.ia, w.iz, w.istres);
+    rt::write(iounit::lunerr, "(A,3(1X,3I5))",
+              " *** Evprtn: unstable nucleus out of the Fermi Break up", w.ia, w.iz, w.istres);
     w.lcfrbk = false;
     w.istres = 0;
     return false;
@@ -1663,8 +1646,8 @@ Pass statistical_pass() {
       higfis.coslff(2, 0) = moving ? w.py / w.prstar : 0.0;
       higfis.coslff(3, 0) = moving ? w.pz / w.prstar : 1.0;
       if (fission_chosen(w.ia, w.iz, w.amresd, w.uexres, w.ekstar, w.prstar, w.px, w.py, w.pz,
-                         w.umo, w.gamcm, w.etacm, evaprd.amumev, frbkcm.lncmss, w.ihyres,
-                         w.khyres, w.bhyres, w.fp))
+                         w.umo, w.gamcm, w.etacm, evaprd.amumev, frbkcm.lncmss, w.ihyres, w.khyres,
+                         w.bhyres, w.fp))
         return Pass::Return;
       return Pass::Next;
     }
@@ -1886,7 +1869,8 @@ void pass_widths(int ia, int iz, double u, std::vector<double>& gw, int& jmax) {
   gw.assign(static_cast<std::size_t>(5 * (jmax + 2)), 0.0);
   for (int j = w.jevstr; j <= jmax; ++j)
     if (w.l2beus(j))
-      for (int i = 1; i <= 5; ++i) gw[static_cast<std::size_t>(5 * (j + 1) + i - 1)] = w.gwidth(i, j);
+      for (int i = 1; i <= 5; ++i)
+        gw[static_cast<std::size_t>(5 * (j + 1) + i - 1)] = w.gwidth(i, j);
 }
 
 void draw_channel(int& j, int& i) { choose(j, i); }

@@ -22,8 +22,7 @@ void staefl() {
   // pre-equilibrium emission: no pre-fission neutron correction for them.
   const bool cascade = parevt.ltesmu || parevt.levbme;
   higfis.lagoes = !cascade;
-  higfis.lfprdc =
-      cascade && clsccm.lclscn && !(evaflg.lhvevp && evaflg.itmcrr % 100 == 1);
+  higfis.lfprdc = cascade && clsccm.lclscn && !(evaflg.lhvevp && evaflg.itmcrr % 100 == 1);
   higfis.iafflg = (evaflg.lhvevp ? 0 : 2) + (clsccm.lclscn ? 0 : 1) + (nucflg.iexctf >= 6 ? 10 : 0);
 }
 

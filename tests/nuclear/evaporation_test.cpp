@@ -179,8 +179,8 @@ TEST_F(Evaporation, ConservesEverythingAndEndsBelowTheNeutronThreshold) {
   start();
   struct Case {
     int a, z;
-    double u;     // GeV
-    double p[3];  // GeV/c
+    double u;    // GeV
+    double p[3]; // GeV/c
   };
   const Case cases[] = {{56, 26, 0.100, {0, 0, 0}},
                         {56, 26, 0.100, {0.3, -0.4, 1.2}},
@@ -213,9 +213,7 @@ TEST_F(Evaporation, ConservesEverythingAndEndsBelowTheNeutronThreshold) {
       asum += r.iev4he;
     }
     // Some emission of every kind over the thousand events of the medium and heavy nuclei.
-    if (c.a > 50) {
-      EXPECT_GT(nsum, 1000);
-    }
+    if (c.a > 50) { EXPECT_GT(nsum, 1000); }
     if (c.a > 50 && c.a < 200) {
       EXPECT_GT(psum, 100);
       EXPECT_GT(asum, 10);
@@ -364,6 +362,43 @@ TEST_F(Evaporation, DeuteronSplitsOnlyAboveItsBindingEnergy) {
   EXPECT_EQ(std::stoi(tail.substr(tail.find('2') + 1)), 1);
 }
 
+// Light systems come apart by the few-nucleon rules: 8-Be even in its ground state into two
+// alphas, two neutrons into two neutrons, helium-4 between the triton and helium-3 thresholds
+// only into a proton and a triton, lithium-6 below its alpha-deuteron threshold (1.47 MeV) not
+// at all and above it into an alpha and a deuteron.
+TEST_F(Evaporation, LightSystemsComeApart) {
+  start();
+  struct Case {
+    int a, z;
+    double u; // GeV
+    int n, p, d, t, h3, h4, ares;
+  };
+  const Case cases[] = {{8, 4, 0.0, 0, 0, 0, 0, 0, 2, 0},
+                        {2, 0, 0.0, 2, 0, 0, 0, 0, 0, 0},
+                        {4, 2, 0.0202, 0, 1, 0, 1, 0, 0, 0},
+                        {6, 3, 0.0014, 0, 0, 0, 0, 0, 0, 6},
+                        {6, 3, 0.0016, 0, 0, 1, 0, 0, 1, 0}};
+  const double p0[3] = {0, 0, 0.2};
+  for (const Case& c : cases) {
+    for (int k = 0; k < 20; ++k) {
+      residual(c.a, c.z, c.u, p0);
+      const double ein = resnuc.amnres + genstk.tvcms + genstk.tvrecl;
+      evevap(1.0);
+      const Resnuc& r = resnuc;
+      EXPECT_EQ(r.ievneu, c.n) << c.a << " " << c.z;
+      EXPECT_EQ(r.ievpro, c.p) << c.a << " " << c.z;
+      EXPECT_EQ(r.ievdeu, c.d) << c.a << " " << c.z;
+      EXPECT_EQ(r.ievtri, c.t) << c.a << " " << c.z;
+      EXPECT_EQ(r.iev3he, c.h3) << c.a << " " << c.z;
+      EXPECT_EQ(r.iev4he, c.h4) << c.a << " " << c.z;
+      EXPECT_EQ(r.ibres, c.ares) << c.a << " " << c.z;
+      const Balance b = balance();
+      EXPECT_NEAR(b.e, ein, 1e-10 * ein);
+      EXPECT_NEAR(b.pz, 0.2, 1e-9);
+    }
+  }
+}
+
 // The old evaporation model is gone: asking for it stops the run.
 TEST_F(Evaporation, OldEvaporationModelStopsTheRun) {
   start();
@@ -397,8 +432,7 @@ TEST_F(Evaporation, SwitchesOfOneInteraction) {
       {true, true, false, 0, 0, false, true, 2},    // cascade with coalescence
       {true, true, true, 1, 0, false, false, 0},    // ... and heavy fragments, itmcrr 1
       {true, true, true, 101, 0, false, false, 0},  // the same option mod 100
-      {true, true, true, 2, 0, false, true, 0},
-      {true, false, true, 0, 7, false, false, 11},
+      {true, true, true, 2, 0, false, true, 0},     {true, false, true, 0, 7, false, false, 11},
   };
   for (const Case& c : cases) {
     parevt.ltesmu = c.cascade;
