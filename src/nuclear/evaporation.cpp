@@ -439,7 +439,6 @@ Pass energy_weighted_choice() {
   for (int k = 1; k <= 6; ++k)
     if (v.iaevpr(k) == ar && v.izevpr(k) == zr) jresid = k;
   double erncm, eepcm;
-  double ures = 0;
   if (jresid > 0) {
     w.amrstr = v.amevpr(jresid);
     erncm = (v.amevsq(jresid) + w.umo2 - v.amevsq(je)) / (2 * w.umo);
@@ -457,7 +456,6 @@ Pass energy_weighted_choice() {
       erncm = (mm * mm + w.umo2 - v.amevsq(je)) / (2 * w.umo);
       if (v.amevpr(je) < w.umo - erncm) {
         w.amrstr = mm;
-        ures = fact * d;
         eepcm = w.umo - erncm;
         ok = true;
         break;
@@ -465,7 +463,6 @@ Pass energy_weighted_choice() {
       if (d < 1e-6) break;
     }
     if (!ok) {
-      ures = kZero;
       w.amrstr = 1.0000000000000011 * m0;
       eepcm = 1.0000000000000011 * v.amevpr(je);
       erncm = 1.0000000000000011 * w.amrstr;
@@ -475,8 +472,6 @@ Pass energy_weighted_choice() {
   two_body(je, erncm, eepcm);
   if (jresid == 0) {
     residual_is_emitter(ar, zr);
-    w.uexres = w.amrstr - w.amresd;
-    (void)ures;
     return Pass::Next;
   }
   w.ia = ar;
@@ -1429,13 +1424,14 @@ Sample sample_energy(int i, int j, double& uexnew, double& uexmin) {
   // Sub-barrier emission of charged particles.
   if (j >= 2 && w.in > 0 && w.coubrr(j) > 0) {
     const double ep = ekemis / w.coubrr(j);
+    if (!(ep > 0)) return Sample::Again;
     const double eta = w.etainv(j), ka = w.akainv(j);
     const double ra = a13(w.iaaftr(j));
     const double ww = kPiR2 * w.ccoul(j) * ra * ra;
     const double s0 = ((1 - w.f1sgxi(j)) * std::max(0.0, 1 - (1 - eta * M_LN2) / ep) +
                        (1 - w.epsmin(j) / ep) * w.f1sgxi(j)) *
                       ww;
-    if (eta > 0 && ka > 0 && ep > 0) {
+    if (eta > 0 && ka > 0) {
       const double h = (ep - 1) / eta;
       const double pre = (1 + 1 / std::sqrt(ep * ka)) / (1 + 1 / std::sqrt(ka)) * ww;
       double sg = h > kExpCut ? pre * (ep - 1) / ep : pre * eta / ep * std::log1p(std::exp(h));
@@ -1630,8 +1626,9 @@ Pass statistical_pass() {
   widths();
   w.ifreje = 0;
   w.nesmpl = 0;
+  int nagain = 0; // choices made again in a row
   for (int guard = 0;; ++guard) {
-    if (guard > 100000) flabrt("EVPRTN", "NO EMISSION ACCEPTED IN 100000 CHOICES");
+    if (guard > 10000000) flabrt("EVPRTN", "NO EMISSION ACCEPTED IN 10000000 CHOICES");
     if (w.gwdncl < 1e-30 && (!w.ljspip || w.gwdtot < 1e-30)) return Pass::End;
     if (w.ltmdpn && !time_window()) return Pass::End;
     int j = 0, i = 0;
@@ -1657,7 +1654,14 @@ Pass statistical_pass() {
     double uexnew = 0, uexmin = 0;
     for (;;) {
       const Sample s = sample_energy(i, j, uexnew, uexmin);
-      if (s == Sample::Again) break;
+      if (s == Sample::Again) {
+        // A sub-channel whose samples keep failing the acceptance tests is given up.
+        if (++nagain > 10000) {
+          nagain = 0;
+          drop_subchannel(i, j);
+        }
+        break;
+      }
       if (s == Sample::Drop) {
         drop_subchannel(i, j);
         break;
@@ -1671,6 +1675,7 @@ Pass statistical_pass() {
       }
       if (fits) {
         w.nesmpl = 0;
+        nagain = 0;
         emit(j, i, uexnew);
         return w.lgtgam ? Pass::End : Pass::Next;
       }
