@@ -1689,6 +1689,12 @@ Pass statistical_pass() {
   }
 }
 
+void less_than_z() {
+  for (const int u : {iounit::lunout, iounit::lunerr})
+    rt::write(u, "('1 Evprtn: cascade residual nucleus has mass no.',"
+                 "                ' less than Z!!')");
+}
+
 } // namespace
 
 void evprtn_reset() { su = Setup{}; }
@@ -1701,6 +1707,11 @@ void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekst
   if (su.lfirst) first_call();
   if (iares < 1 || izres < 0) return;
 
+  // Checked before the mass lookup of the nucleus, which would stop the run on it.
+  if (iares < izres) {
+    less_than_z();
+    return;
+  }
   Evaprd& v = evaprd;
   Higfis& h = higfis;
   w.ia = iares;
@@ -1799,10 +1810,7 @@ void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekst
   for (;;) {
     w.ljspip = w.lfswdt = w.lfscur = w.lsubfs = w.lokfbk = false;
     if (w.ia < w.iz) {
-      rt::write(iounit::lunout, "('1 Evprtn: cascade residual nucleus has mass no.',"
-                                "                ' less than Z!!')");
-      rt::write(iounit::lunerr, "('1 Evprtn: cascade residual nucleus has mass no.',"
-                                "                ' less than Z!!')");
+      less_than_z();
       return;
     }
     if (w.ia == 0) break;

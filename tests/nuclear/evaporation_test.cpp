@@ -399,6 +399,50 @@ TEST_F(Evaporation, LightSystemsComeApart) {
   }
 }
 
+// Without the evaporation stage the residual only gets its other mass kind; a nucleus with fewer
+// nucleons than protons is refused with a message; a given angular momentum follows the spin
+// of the residual, in steps of sqrt(n (n + 2)) hbar c / 2 with n of the parity of A.
+TEST_F(Evaporation, EvaporationOffBadNucleusAndAngularMomentum) {
+  start();
+  const double p[3] = {0, 0.3, 0};
+  parevt.levprt = false;
+  residual(56, 26, 0.05, p);
+  const double ammres = resnuc.ammres;
+  resnuc.amnres += 0; // the atomic mass is rebuilt from the nuclear one
+  resnuc.ammres = 0;
+  evevap(1.0);
+  EXPECT_EQ(resnuc.ibres, 56);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_NEAR(resnuc.ammres, ammres, 1e-12);
+  EXPECT_NEAR(genstk.tvcms, 0.05, 1e-15);
+  parevt.levprt = true;
+
+  int ia = 3, iz = 5, ist = 0, ism = 0;
+  double r[11] = {100, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int khy[4] = {};
+  const double bhy[4] = {};
+  evprtn(ia, iz, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], ist, ism, 0,
+         khy, bhy, 0, 0, 0, 0, 0, -1);
+  EXPECT_EQ(ia, 3);
+  EXPECT_EQ(iz, 5);
+  EXPECT_NE(test::drain(iounit::lunerr)
+                .find("1 Evprtn: cascade residual nucleus has mass no. "
+                      "less than Z!!"),
+            std::string::npos);
+
+  cmblnc.llprct = 2;
+  for (int n = 0; n < 50; ++n) {
+    residual(56, 26, 0.08, p);
+    resnuc.angres = resnuc.anzres = 0.0031; // GeV fm: about 15 hbar
+    evevap(1.0);
+    const double l = 1000 * resnuc.angres / 98.6635265;
+    const int k = static_cast<int>(std::lround(std::sqrt(1 + l * l) - 1));
+    EXPECT_NEAR(l * l, k * (k + 2.0), 1e-6) << n;
+    EXPECT_EQ(k % 2, resnuc.ibres % 2) << n;
+    EXPECT_NEAR(resnuc.anzres, resnuc.angres, 1e-12) << n;
+  }
+}
+
 // The old evaporation model is gone: asking for it stops the run.
 TEST_F(Evaporation, OldEvaporationModelStopsTheRun) {
   start();
