@@ -242,6 +242,25 @@ TEST_F(Evaporation, GammaDeexcitationLeavesTheResidualCold) {
   }
 }
 
+// On the atomic mass scale the driver's own balance closes as well (it reports nothing), and
+// the residual's momentum is put back on its nuclear mass.
+TEST_F(Evaporation, AtomicMassScale) {
+  frbkcm.lncmss = false;
+  start();
+  EXPECT_EQ(evaprd.amumev, 931.49432);
+  const double p[3] = {0, 0, 0.4};
+  for (int n = 0; n < 300; ++n) {
+    residual(56, 26, 0.100, p);
+    evevap(1.0);
+    const Resnuc& r = resnuc;
+    const double m = r.amnres + genstk.tvcms;
+    EXPECT_NEAR(r.ptres * r.ptres, (2 * m + r.ekres) * r.ekres, 1e-12) << n;
+    EXPECT_NEAR(r.eres, r.ekres + m, 1e-12) << n;
+  }
+  const std::string out = test::drain(iounit::lunout);
+  EXPECT_EQ(out.find("failure in energy conservation"), std::string::npos) << out;
+}
+
 // A nucleus that evaporates completely leaves an empty residual record.
 TEST_F(Evaporation, EmptyResidualAfterCompleteBreakUp) {
   start();
