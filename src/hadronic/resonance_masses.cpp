@@ -65,7 +65,7 @@ Pair decay_pair(int ibar, int ich) {
 // The width law of the rejection sampler: the width at a trial mass m from the pion momentum
 // q(m) in the resonance rest frame.
 struct WidthLaw {
-  bool delta = true;                // Delta(1232): fgamgn; otherwise the power law below
+  bool delta = true; // Delta(1232): fgamgn; otherwise the power law below
   double gam0 = 0, q0 = 0, d = 0, am = 0;
   int kq = 0, kc = 0, km = 0;
 
@@ -209,8 +209,8 @@ double amrsnc(int icrsnc, int ibrsnc, [[maybe_unused]] int itrsnc, int jsrsnc, d
   law.q0 = std::sqrt((er - ampi) * (er + ampi));
   const double mth = ampi + amn + amx;
   if (amrsmx <= mth) return mth;
-  return sample_mass("AMRSNC", bigm, amrsmx, mth, amn, ampi, ecmtot, amothr, 1.3 * garsnc, 1.9,
-                     law, gamact);
+  return sample_mass("AMRSNC", bigm, amrsmx, mth, amn, ampi, ecmtot, amothr, 1.3 * garsnc, 1.9, law,
+                     gamact);
 }
 
 void rsprpr(int itrs, int& jsrsnc, int& itrsnc) {

@@ -54,9 +54,9 @@ void tsampl(double& t, double& costhe, double pncm, double p1cm, double encm, do
 // assignment.  For identical incoming particles the products are exchanged so that product 1
 // moves forward (unless product 2 is the deuteron).
 void twopar(double& e1, double& e2, double& p1, double& p2, double& cod1, double& cod2,
-            double& cof1, double& cof2, double& sif1, double& sif2, double& qqreso,
-            double& uureso, int& it1, int& it2, double umoo, double ecm, double pcm, int n,
-            int itta, double& am1, double& am2, bool lsyman);
+            double& cof1, double& cof2, double& sif1, double& sif2, double& qqreso, double& uureso,
+            int& it1, int& it2, double umoo, double ecm, double pcm, int n, int itta, double& am1,
+            double& am2, bool lsyman);
 // Centre-of-mass cosine of two-nucleon absorption of pion kp on the pair kt1, kt2 leaving
 // nucleon ko1, at energy umo for a pair of mass amtwob.
 double cstabs(int kp, int kt1, int kt2, int ko1, double umo, double amtwob);

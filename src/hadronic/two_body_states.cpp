@@ -31,9 +31,8 @@ bool delta1232(int k) { return k >= 53 && k <= 56; }
 // Minimal version: the Legendre series of two-nucleon pion absorption belongs to the
 // intranuclear cascade, not built yet; until then the cosine is isotropic for the three pions,
 // and any other particle stops the run as the full routine does.
-double cstabs(int kp, [[maybe_unused]] int kt1, [[maybe_unused]] int kt2,
-              [[maybe_unused]] int ko1, [[maybe_unused]] double umo,
-              [[maybe_unused]] double amtwob) {
+double cstabs(int kp, [[maybe_unused]] int kt1, [[maybe_unused]] int kt2, [[maybe_unused]] int ko1,
+              [[maybe_unused]] double umo, [[maybe_unused]] double amtwob) {
   if (!pion(kp)) {
     const std::string m = " *** Cstabs: unknown particle " + std::to_string(kp);
     rt::write_l(iounit::lunout, m);
@@ -181,9 +180,9 @@ void tsampl(double& t, double& costhe, double pncm, double p1cm, double encm, do
 }
 
 void twopar(double& e1, double& e2, double& p1, double& p2, double& cod1, double& cod2,
-            double& cof1, double& cof2, double& sif1, double& sif2, double& qqreso,
-            double& uureso, int& it1, int& it2, double umoo, double ecm, double pcm, int n,
-            int itta, double& am1, double& am2, bool lsyman) {
+            double& cof1, double& cof2, double& sif1, double& sif2, double& qqreso, double& uureso,
+            int& it1, int& it2, double umoo, double ecm, double pcm, int n, int itta, double& am1,
+            double& am2, bool lsyman) {
   const double dm2 = (am1 * am1 - am2 * am2) / umoo;
   e1 = (umoo + dm2) / 2;
   e2 = (umoo - dm2) / 2;
@@ -206,8 +205,8 @@ void twopar(double& e1, double& e2, double& p1, double& p2, double& cod1, double
   double t = 0.0;
   tsampl(t, cod1, pcm, p1, ecm, e1, it1, it2, n, itta, am1, am2, lsyman);
   const Abltis& ab = abltis;
-  const double u = ab.am(n) * ab.am(n) + ab.am(itta) * ab.am(itta) + am1 * am1 + am2 * am2 - t -
-                   umoo * umoo;
+  const double u =
+      ab.am(n) * ab.am(n) + ab.am(itta) * ab.am(itta) + am1 * am1 + am2 * am2 - t - umoo * umoo;
   qqreso = -t;
   uureso = u;
   if (std::abs(cod1) > 1) cod1 = std::copysign(1.0, cod1);

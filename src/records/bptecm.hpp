@@ -10,10 +10,10 @@
 namespace voran {
 
 struct Bptecm {
-  static constexpr int mxprcn = 100;    // highest percentile index
-  static constexpr int mxalph = 25;     // highest ln alpha grid index
-  static constexpr int mxbeta = 25;     // highest ln beta grid index
-  static constexpr int mxdcds = 6;      // highest decade index
+  static constexpr int mxprcn = 100;     // highest percentile index
+  static constexpr int mxalph = 25;      // highest ln alpha grid index
+  static constexpr int mxbeta = 25;      // highest ln beta grid index
+  static constexpr int mxdcds = 6;       // highest decade index
   static constexpr double epsepi = 1e-9; // the small probability of the extreme point
 
   static constexpr rt::Dim ia{0, mxalph};

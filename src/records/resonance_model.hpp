@@ -37,8 +37,8 @@ inline Namsdc namsdc;
 // Reactions 1..16 own grid points ieii(ire)+1 .. ieii(ire+1) and channels ikii(ire)+1 ..
 // ikii(ire+1); the first channel of each reaction is its elastic one.
 struct Reac {
-  static constexpr int mxgrid = 296; // grid points of all reactions
-  static constexpr int mxchan = 268; // channels of all reactions
+  static constexpr int mxgrid = 296;              // grid points of all reactions
+  static constexpr int mxchan = 268;              // channels of all reactions
   rt::FArray<double, rt::Dim{1, mxgrid}> umo{};   // centre-of-mass energy of each point, GeV
   rt::FArray<double, rt::Dim{1, mxgrid}> plabf{}; // projectile lab momentum, GeV/c
   rt::FArray<double, rt::Dim{1, mxgrid}> siin{};  // inelastic cross section, mb
@@ -47,7 +47,7 @@ struct Reac {
 
   Reac() {
     // projectile index -> reaction, on protons and on neutrons
-    constexpr int onp[][2] = {{1, 9},  {2, 12}, {8, 10}, {9, 14},  {13, 1}, {14, 3},
+    constexpr int onp[][2] = {{1, 9},  {2, 12}, {8, 10}, {9, 14}, {13, 1}, {14, 3},
                               {15, 5}, {16, 7}, {23, 2}, {24, 6}, {25, 16}};
     constexpr int onn[][2] = {{1, 10}, {2, 13}, {8, 11}, {9, 12},  {13, 2}, {14, 4},
                               {15, 6}, {16, 8}, {23, 3}, {24, 15}, {25, 7}};
@@ -89,14 +89,12 @@ struct Slhdcm {
   rt::FArray<double, rt::Dim{1, 25}> bbbhad{}; // slope when it is a baryon or antibaryon
 
   Slhdcm() {
-    constexpr std::array<double, 25> m = {15.6, 14.95, 14.3, 13.65, 13.0, 12.35, 11.7,
-                                          10.85, 10.0, 9.15, 8.3,   7.8,  7.3,   7.25,
-                                          7.2,  6.95,  6.7,  6.6,   6.5,  6.3,   6.1,
-                                          5.85, 5.6,   5.35, 5.1};
-    constexpr std::array<double, 25> b = {15.0, 15.0, 15.0, 15.0, 15.0, 15.0, 15.0,
-                                          14.2, 13.4, 12.6, 11.8, 11.2, 10.6, 9.8,
-                                          9.0,  8.25, 7.5,  6.25, 5.0,  4.5,  4.0,
-                                          4.0,  4.0,  4.0,  4.0};
+    constexpr std::array<double, 25> m = {15.6, 14.95, 14.3, 13.65, 13.0, 12.35, 11.7, 10.85, 10.0,
+                                          9.15, 8.3,   7.8,  7.3,   7.25, 7.2,   6.95, 6.7,   6.6,
+                                          6.5,  6.3,   6.1,  5.85,  5.6,  5.35,  5.1};
+    constexpr std::array<double, 25> b = {15.0, 15.0, 15.0, 15.0, 15.0, 15.0, 15.0, 14.2, 13.4,
+                                          12.6, 11.8, 11.2, 10.6, 9.8,  9.0,  8.25, 7.5,  6.25,
+                                          5.0,  4.5,  4.0,  4.0,  4.0,  4.0,  4.0};
     constexpr std::array<double, 25> e = {0.80, 0.85, 0.90, 0.95, 1.00, 1.05, 1.10, 1.15, 1.20,
                                           1.25, 1.30, 1.35, 1.40, 1.45, 1.50, 1.55, 1.60, 1.65,
                                           1.70, 1.75, 1.80, 1.85, 1.90, 1.95, 2.00};

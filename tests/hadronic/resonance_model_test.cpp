@@ -100,14 +100,15 @@ TEST_F(ResonanceModel, GaussianSmearingBins) {
   EXPECT_EQ(amga(0.77, 0.0), 0.77);
   // 13 bins of width 2 * 2.8224 / 13 in units of sigma = ga / 2.352, shares 0.01 .. 0.17.
   const double am = 1.0, ga = 0.2, half = 2.8224 * ga / 2.352;
-  const std::vector<double> share = {0.01,  0.015, 0.04, 0.075, 0.12,  0.155, 0.17,
-                                     0.155, 0.12,  0.075, 0.04, 0.015, 0.01};
+  const std::vector<double> share = {0.01,  0.015, 0.04,  0.075, 0.12,  0.155, 0.17,
+                                     0.155, 0.12,  0.075, 0.04,  0.015, 0.01};
   std::vector<double> counts(13, 0.0);
   for (int k = 0; k < 50000; ++k) {
     const double m = amga(am, ga);
     ASSERT_GE(m, am - half - 1e-15);
     ASSERT_LE(m, am + half + 1e-15);
-    counts[static_cast<std::size_t>(std::min(12, static_cast<int>((m - am + half) / (2 * half) * 13)))] += 1;
+    counts[static_cast<std::size_t>(
+        std::min(12, static_cast<int>((m - am + half) / (2 * half) * 13)))] += 1;
   }
   // 99.9% point of chi-square with 12 degrees of freedom is 32.9.
   EXPECT_LT(test::chi2(counts, share), 32.9);
@@ -156,7 +157,8 @@ TEST_F(ResonanceModel, DeltaMassFollowsItsWidthLaw) {
                        bin_weights(
                            [&](double m) {
                              const double t = (m - thr) * (m + thr) / (2 * amn);
-                             const double q = amn * std::sqrt(std::max(0.0, (2 * ampi + t) * t)) / m;
+                             const double q =
+                                 amn * std::sqrt(std::max(0.0, (2 * ampi + t) * t)) / m;
                              return mass_density(m, bigm, fgamgn(q), ecm, amoth);
                            },
                            thr, mmax, 20)),
@@ -231,21 +233,62 @@ TEST_F(ResonanceModel, OtherResonancesStayInTheirRange) {
   for (auto [ib, text] : {std::pair{1, " STOP:AMRSNC-UNKNOWN-BAR-RSNC"},
                           {-1, " STOP:AMRSNC-UNKNOWN-ABAR-RSNC"},
                           {0, " STOP:AMRSNC-UNKNOWN-MES-RSNC"}}) {
-    EXPECT_NE(stop_status([&, ib = ib] { amrsnc(3, ib, 0, 1, 1.5, 0.1, 2.0, 3.0, 1.0, gam); }),
-              0);
+    EXPECT_NE(stop_status([&, ib = ib] { amrsnc(3, ib, 0, 1, 1.5, 0.1, 2.0, 3.0, 1.0, gam); }), 0);
     EXPECT_NE(slurp("fort.11").find(text), std::string::npos);
   }
+}
+
+TEST_F(ResonanceModel, DecayPairsSetTheThresholds) {
+  // With no room above the threshold the samplers return it: the masses of the decay pair by
+  // baryon number and charge (a nominal mass below 1.3 adds no neutral pion).
+  struct Case {
+    int ibar, ich, nucleon, pion;
+  };
+  const Case cases[] = {{1, 2, 1, 13},   {1, 1, 8, 13},   {1, 0, 1, 14},  {1, -1, 8, 14},
+                        {-1, -2, 2, 14}, {-1, -1, 9, 14}, {-1, 0, 2, 13}, {-1, 1, 9, 13},
+                        {0, 1, 13, 23},  {0, -1, 14, 23}, {0, 0, 13, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ibar) + " " + std::to_string(c.ich));
+    const double thr = part.am(c.nucleon) + part.am(c.pion);
+    double gam = 0;
+    EXPECT_EQ(amrsnc(c.ich, c.ibar, 0, 1, 1.2, 0.1, 0.0, 3.0, 1.0, gam), thr);
+    if (c.ibar == 1) { EXPECT_EQ(amdlta(c.ich, 1.232, 0.0, 3.0, 1.0, gam), thr); }
+  }
+}
+
+TEST_F(ResonanceModel, InitialTables) {
+  // Reaction numbers, offsets and the slope tables as the model starts with them.
+  EXPECT_EQ(reac.nure(13, 1), 1);
+  EXPECT_EQ(reac.nure(25, 1), 16);
+  EXPECT_EQ(reac.nure(24, 2), 15);
+  EXPECT_EQ(reac.nure(9, 2), 12);
+  EXPECT_EQ(reac.nure(30, 1), 0);
+  EXPECT_EQ(redver.ikii(17), 268);
+  EXPECT_EQ(redver.ieii(17), 296);
+  EXPECT_EQ(redver.ieii(9), 160);
+  for (int k = 1; k <= 25; ++k) {
+    EXPECT_NEAR(slhdcm.smashd(k), 0.75 + 0.05 * k, 1e-15);
+    if (k > 1) {
+      EXPECT_LE(slhdcm.bbmhad(k), slhdcm.bbmhad(k - 1));
+      EXPECT_LE(slhdcm.bbbhad(k), slhdcm.bbbhad(k - 1));
+    }
+  }
+  EXPECT_EQ(slhdcm.bbmhad(8), 10.85);
+  EXPECT_EQ(slhdcm.bbbhad(7), 15.0);
+  EXPECT_EQ(slhdcm.bbbhad(8), 14.2);
+  EXPECT_EQ(slhdcm.bbbhad(20), 4.5);
+  EXPECT_EQ(slhdcm.bbbhad(21), 4.0);
 }
 
 TEST_F(ResonanceModel, SpinAndIsospinTable) {
   struct Case {
     int idx, js, it;
   };
-  const Case cases[] = {{1, 1, 1},    {8, 1, 1},   {23, 0, 1},  {31, 0, 0},   {33, 1, 1},
-                        {35, 1, 0},   {53, 3, 3},  {60, 3, 3},  {61, 1, 1},   {64, 3, 1},
-                        {66, 3, 1},   {67, 3, 3},  {74, 3, 3},  {75, 3, 1},   {77, -1, -1},
-                        {79, 0, 1},   {104, 1, 1}, {106, -1, -1}, {107, -1, -1}, {110, 1, 1},
-                        {112, 0, 0},  {0, -1, -1}, {2, -1, -1}};
+  const Case cases[] = {{1, 1, 1},   {8, 1, 1},   {23, 0, 1},    {31, 0, 0},    {33, 1, 1},
+                        {35, 1, 0},  {53, 3, 3},  {60, 3, 3},    {61, 1, 1},    {64, 3, 1},
+                        {66, 3, 1},  {67, 3, 3},  {74, 3, 3},    {75, 3, 1},    {77, -1, -1},
+                        {79, 0, 1},  {104, 1, 1}, {106, -1, -1}, {107, -1, -1}, {110, 1, 1},
+                        {112, 0, 0}, {0, -1, -1}, {2, -1, -1}};
   for (const Case& c : cases) {
     int js = 99, it = 99;
     rsprpr(c.idx, js, it);
@@ -307,13 +350,13 @@ TEST_F(ResonanceModel, ThreeBodyDecay) {
   double e[3], p[3], cd[3], sd[3], cf[3], sf[3];
   bool fail = false;
   p[0] = -5;
-  cms3dc(m1 + m2 + m3, e[0], e[1], e[2], p[0], p[1], p[2], cd[0], sd[0], cf[0], sf[0], cd[1],
-         sd[1], cf[1], sf[1], cd[2], sd[2], cf[2], sf[2], m1, m2, m3, fail);
+  cms3dc(m1 + m2 + m3, e[0], e[1], e[2], p[0], p[1], p[2], cd[0], sd[0], cf[0], sf[0], cd[1], sd[1],
+         cf[1], sf[1], cd[2], sd[2], cf[2], sf[2], m1, m2, m3, fail);
   EXPECT_TRUE(fail);
   EXPECT_EQ(p[0], -5.0);
   for (int k = 0; k < 2000; ++k) {
-    cms3dc(1.6, e[0], e[1], e[2], p[0], p[1], p[2], cd[0], sd[0], cf[0], sf[0], cd[1], sd[1],
-           cf[1], sf[1], cd[2], sd[2], cf[2], sf[2], m1, m2, m3, fail);
+    cms3dc(1.6, e[0], e[1], e[2], p[0], p[1], p[2], cd[0], sd[0], cf[0], sf[0], cd[1], sd[1], cf[1],
+           sf[1], cd[2], sd[2], cf[2], sf[2], m1, m2, m3, fail);
     ASSERT_FALSE(fail);
     ASSERT_NEAR(e[0] + e[1] + e[2], 1.6, 1e-13);
     double px = 0, py = 0, pz = 0;
@@ -357,9 +400,9 @@ TEST_F(ResonanceModel, GenericSlopesByResonanceMass) {
     double am1, b;
   };
   const Case cases[] = {
-      {"meson below 0.80", 33, 1, 0.70, 15.6},   {"baryon below 0.80", 54, 15, 0.70, 15.0},
-      {"meson above 2.00", 33, 1, 2.10, 5.1},    {"baryon above 2.00", 54, 15, 2.10, 4.0},
-      {"meson in bin 9", 33, 1, 1.2001, 10.0},   {"baryon second, heavier", 15, 54, 0.4, 15.0},
+      {"meson below 0.80", 33, 1, 0.70, 15.6}, {"baryon below 0.80", 54, 15, 0.70, 15.0},
+      {"meson above 2.00", 33, 1, 2.10, 5.1},  {"baryon above 2.00", 54, 15, 2.10, 4.0},
+      {"meson in bin 9", 33, 1, 1.2001, 10.0}, {"baryon second, heavier", 15, 54, 0.4, 15.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -390,8 +433,8 @@ TEST_F(ResonanceModel, NucleonDeltaSlopeAndSymmetrisation) {
   // p p -> n Delta++: always exponential, slope from the lab momentum.
   const double mp = abltis.am(1), mn = abltis.am(8), md = 1.232, w = 2.6;
   const Kin k = kinematics(w, mp, mp, mn, md);
-  const double plab = (std::sqrt(mn * mn + k.p1 * k.p1) + std::sqrt(md * md + k.p1 * k.p1)) *
-                      k.pn / mp;
+  const double plab =
+      (std::sqrt(mn * mn + k.p1 * k.p1) + std::sqrt(md * md + k.p1 * k.p1)) * k.pn / mp;
   const double b = plab < 1.4 ? 5.287 / (1 + std::exp(1.3 - plab)) : 4.567 + 0.706 * (plab - 1.4);
   for (bool sym : {false, true}) {
     SCOPED_TRACE(sym);
@@ -419,8 +462,8 @@ TEST_F(ResonanceModel, IdenticalNucleonsLeaveProductOneForward) {
     int it1 = 1, it2 = 1;
     double am1 = mp, am2 = mp;
     double e1, e2, p1, p2, c1, c2, f1, f2, s1, s2, qq, uu;
-    twopar(e1, e2, p1, p2, c1, c2, f1, f2, s1, s2, qq, uu, it1, it2, w, k.en, k.pn, 1, 1, am1,
-           am2, false);
+    twopar(e1, e2, p1, p2, c1, c2, f1, f2, s1, s2, qq, uu, it1, it2, w, k.en, k.pn, 1, 1, am1, am2,
+           false);
     ASSERT_GE(c1, 0.0);
     ASSERT_EQ(c2, -c1);
     ASSERT_NEAR(e1 + e2, w, 1e-14);
@@ -545,7 +588,8 @@ TEST_F(ResonanceModel, ReactionGridAndInterpolation) {
   sigint(1, 0.55, 13, ie, amt, amn, sq, si, 1);
   EXPECT_EQ(ie, 7);
   EXPECT_EQ(amt, mp);
-  EXPECT_NEAR(si, rc.siin(7) - (rc.siin(7) - rc.siin(6)) * (rc.umo(7) - sq) / (rc.umo(7) - rc.umo(6)),
+  EXPECT_NEAR(si,
+              rc.siin(7) - (rc.siin(7) - rc.siin(6)) * (rc.umo(7) - sq) / (rc.umo(7) - rc.umo(6)),
               1e-12);
   EXPECT_GT(si, rc.siin(6));
   EXPECT_LT(si, rc.siin(7));
@@ -605,6 +649,23 @@ TEST_F(ResonanceModel, NucleonNucleonChannels) {
   EXPECT_EQ(fnnine(0.6, 2, 1, 10, false), fnnine(0.6, 1, 2, 10, false));
   // n p -> n p pi0 reduced by the difference of the two np tabulations.
   EXPECT_NEAR(fnnine(1.0, 2, 1, 1, true), fnnine(1.0, 2, 1, 1, false) - snpidf(1.0), 1e-12);
+  // Every channel is closed at its fit threshold and open just above it.
+  struct Chan {
+    int ip, it, ir;
+    double eth;
+  };
+  const Chan chans[] = {
+      {1, 1, 1, 0.27963}, {1, 1, 2, 0.29231},  {1, 1, 3, 0.287371}, {1, 1, 4, 0.5998},
+      {1, 1, 5, 0.75},    {1, 1, 6, 0.9284},   {1, 1, 7, 0.91958},  {1, 1, 8, 0.93402},
+      {1, 1, 9, 0.9},     {1, 1, 10, 0.60578}, {1, 1, 11, 0.8},     {1, 1, 12, 2.0},
+      {2, 1, 1, 0.2798},  {2, 1, 2, 0.2869},   {2, 1, 3, 0.6002},   {2, 1, 4, 0.5866},
+      {2, 1, 5, 0.5949},  {2, 1, 6, 0.2869},   {2, 1, 7, 1.2834},   {2, 1, 8, 0.9202},
+      {2, 1, 9, 0.9282},  {2, 1, 10, 0.275073}};
+  for (const Chan& c : chans) {
+    SCOPED_TRACE(std::to_string(c.ip) + " " + std::to_string(c.ir));
+    EXPECT_EQ(fnnine(c.eth, c.ip, c.it, c.ir, false), 0.0);
+    EXPECT_GT(fnnine(c.eth * 1.01, c.ip, c.it, c.ir, false), 0.0);
+  }
   // Invalid channels stop the run.
   for (auto [ip, it, ir] : {std::array{2, 1, 11}, {1, 1, 13}, {1, 1, 0}}) {
     EXPECT_NE(stop_status([&, ip = ip, it = it, ir = ir] { fnnine(1.0, ip, it, ir, false); }), 0);
