@@ -26,7 +26,9 @@ support), the 7 decade points F = 1 - 10^-(id+2), the point F = 1 - 1e-9, and F 
 Method: the integral over [0, 1] is taken in theta (eps = 1 - cos theta, d eps = sin theta
 d theta), where the integrand exp(-(s - beta)) sin(theta), s = sqrt(beta^2 + alpha^2 sin^2
 theta), is smooth at both ends; panels of a quarter of the width over which s - beta grows by
-one (at most pi/64) up to s - beta = 80, wider ones beyond, each by 16-point Gauss-Legendre.
+one (at most pi/64) up to s - beta = 80, wider ones beyond, the first one cut geometrically
+down to beta/(16 alpha), where the exponent turns from quadratic to linear; each panel by
+16-point Gauss-Legendre.
 Points with F above 1/2 are found from the complementary integral, so that the tail points
 keep their relative accuracy; a point inside a panel is solved by safeguarded Newton steps on
 theta to a relative 1e-15.  The result is accurate to about 1e-12 relative.  Plain Python,
@@ -89,7 +91,18 @@ class Node:
         half = 0.5 * math.pi
         sc = math.sqrt(1.0 + 2.0 * beta) / alpha  # sin(theta) where s - beta = 1
         h = min(0.25 * math.asin(sc) if sc < 1.0 else half, half / 16.0)
+        # Below theta = beta/alpha the exponent turns from quadratic to linear in theta: the
+        # first panel is cut geometrically down to a sixteenth of that scale.
         edges = [0.0]
+        tt = beta / alpha / 16.0
+        if tt < h / 2:
+            first = []
+            x = h / 2
+            while x > tt:
+                first.append(x)
+                x /= 2
+            edges += sorted(first)
+        edges.append(h)
         while edges[-1] + h < half and self.expo(edges[-1] + h) < 80.0:
             edges.append(edges[-1] + h)
         w = h

@@ -116,6 +116,20 @@ double cdf(double eps, double alpha, double beta) {
   return (below + flat) / whole;
 }
 
+// The probability above eps, integrated from eps upward.
+double tail(double eps, double alpha, double beta) {
+  const double scale = std::max(1.0, alpha * alpha);
+  auto f = [&](double& x) { return scale * density(x, alpha, beta); };
+  const double flat = scale * density(1.0, alpha, beta);
+  double above = eps < 1 ? flat : flat * (2 - eps);
+  for (double lo = eps, hi = std::min(1.0, 2 * eps); lo < 1; lo = hi, hi = std::min(1.0, 2 * hi))
+    above += dgausf(f, lo, hi, 1e-20);
+  double whole = flat;
+  for (double lo = 0, hi = 1e-3 / scale; lo < 1; lo = hi, hi = std::min(1.0, 2 * hi))
+    whole += dgausf(f, lo, hi, 1e-13);
+  return above / whole;
+}
+
 TEST_F(BreakPointTables, PercentilesMatchAQuadratureOfTheLaw) {
   ASSERT_EQ(load(test::RecordFile(test::RecordFile::build_file("elasct.bin"))), -1);
   const Bptecm& b = bptecm;
@@ -127,6 +141,8 @@ TEST_F(BreakPointTables, PercentilesMatchAQuadratureOfTheLaw) {
     EXPECT_NEAR(1 - cdf(b.epsdcd(3, ia, ib), al, be), 1e-5, 1e-9);
     EXPECT_NEAR(cdf(0.5, al, be), b.prchlf(ia, ib), 1e-9);
     EXPECT_NEAR(cdf(1.0, al, be), b.prchpi(ia, ib), 1e-9);
+    // The extreme point: what lies above it, 1e-9 of the whole, to a relative 1e-5.
+    EXPECT_NEAR(tail(b.epsomn(ia, ib), al, be) / 1e-9, 1.0, 1e-5);
   }
 }
 

@@ -454,6 +454,35 @@ TEST_F(ResonanceModel, NucleonDeltaSlopeAndSymmetrisation) {
   }
 }
 
+TEST_F(ResonanceModel, NucleonNucleonToOtherResonances) {
+  // p p -> p N(1440)+: with probability 1/2 the Legendre series 1/2 + rho P2 (rho = 0.4/0.46
+  // above a nucleon-Delta energy of 2.4 GeV), otherwise exp(b (t - tmax)) with the slope of
+  // the nucleon-Delta energy, capped at 15.
+  const double mp = abltis.am(1), m2 = 1.44, w = 3.2;
+  const Kin k = kinematics(w, mp, mp, mp, m2);
+  const double sq = std::sqrt(mp * mp + k.p1 * k.p1) + std::sqrt(1.232 * 1.232 + k.p1 * k.p1);
+  ASSERT_GT(sq, 2.4);
+  const double s = sq * sq, rho = 0.4 / 0.46;
+  const double h = std::pow(3.65 * (sq - mp - abltis.am(53)), 6);
+  const double wgt = std::exp(-(s - 4) * (s - 4) * 0.08);
+  const double sl = std::log(s * s / 100 + 1) * (14.74230509872966 * wgt + 0.35) +
+                    9.611809565095832 * std::pow(1 - wgt, 1.5);
+  const double b = std::min(15.0, h * sl / (h + 1) * k.p1 / k.pn);
+  std::vector<double> cs;
+  for (int n = 0; n < 40000; ++n) {
+    double t = 0, c1 = 0;
+    tsampl(t, c1, k.pn, k.p1, k.en, k.e1, 1, 61, 1, 1, mp, m2, false);
+    ASSERT_NEAR(t, k.tmax - 2 * k.pn * k.p1 * (1 - c1), 1e-11);
+    cs.push_back(c1);
+  }
+  const double a = 2 * k.pn * k.p1 * b;
+  auto dens = [&](double c) {
+    const double leg = 0.5 + rho * (1.5 * c * c - 0.5);
+    return 0.5 * leg + 0.5 * a * std::exp(a * (c - 1)) / (1 - std::exp(-2 * a));
+  };
+  EXPECT_LT(test::chi2(histogram(cs, -1, 1, 20), bin_weights(dens, -1, 1, 20)), kChi2Limit19);
+}
+
 TEST_F(ResonanceModel, IdenticalNucleonsLeaveProductOneForward) {
   // p p -> p p: product 1 always forward, -t and u of the returned assignment as sampled.
   const double mp = abltis.am(1), w = 2.5;
