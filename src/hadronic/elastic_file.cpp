@@ -10,6 +10,7 @@
 #include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
+#include "records/bptecm.hpp"
 #include "records/elssct.hpp"
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
@@ -61,39 +62,41 @@ bool matches(double x, double p) {
 
 } // namespace
 
-// Minimal version: the break-point tables are checked by their header and skipped; the
-// hadron-nucleon event generator will keep them.
+// The break-point tables of the chain hadronisation, the tail of the file: a header with the
+// dimensions and the extreme probability the tables were made with, the two grids, then the
+// seven tables, each whole array in one record.  A header that does not match the record's
+// dimensions stops the run before any table is read.
 void bptdrd() {
+  Bptecm& b = bptecm;
   rt::FArray<int, rt::Dim{1, 4}> nx{};
-  rt::FArray<double, rt::Dim{1, 3}> al{}, be{};
   double dpsepi = 0.0;
   read_exact(nx);
-  if (nx(1) != 100 || nx(2) != 25 || nx(3) != 25 || nx(4) != 6) {
-    rt::write_l(lunout, " **** Inconsistent parameters in the p_t B_slope rescaling file ****");
-    bad_file("BREAK-POINT TABLE SIZES NOT 100, 25, 25, 6");
-  }
-  read_exact(al);
-  check_values(al, "BREAK-POINT GRID LIMIT");
-  read_exact(be);
-  check_values(be, "BREAK-POINT GRID LIMIT");
+  read_exact(b.alnal0, b.alnal1, b.dlnalp);
+  check_values(std::array<double, 3>{b.alnal0, b.alnal1, b.dlnalp}, "BREAK-POINT GRID LIMIT");
+  read_exact(b.alnbe0, b.alnbe1, b.dlnbet);
+  check_values(std::array<double, 3>{b.alnbe0, b.alnbe1, b.dlnbet}, "BREAK-POINT GRID LIMIT");
   read_exact(dpsepi);
   check_data_value("ELSGRD", kFile, elrec, dpsepi, 0, 1, "EXTREME PROBABILITY");
-  if (!(std::abs(dpsepi - 1e-9) <= 1e-9 * 1e-10)) {
+  if (nx(1) != Bptecm::mxprcn || nx(2) != Bptecm::mxalph || nx(3) != Bptecm::mxbeta ||
+      nx(4) != Bptecm::mxdcds || !(std::abs(dpsepi - Bptecm::epsepi) <= Bptecm::epsepi * 1e-10)) {
     rt::write_l(lunout, " **** Inconsistent parameters in the p_t B_slope rescaling file ****");
-    bad_file("EXTREME PROBABILITY NOT 1E-9");
+    rt::close_unit(lunrdb);
+    rt::stop({}, rt::kExitError);
   }
-  // The seven tables, each of the size the header announces, with finite values.
-  constexpr std::size_t sizes[7] = {101 * 26 * 26, 7 * 26 * 26, 676, 676, 676, 676, 676};
-  std::vector<unsigned char> raw;
-  std::vector<double> table;
-  for (int k = 0; k < 7; ++k) {
-    ++elrec;
-    check(rt::read_binary_raw(lunrdb, raw));
-    if (raw.size() != 8 * sizes[k]) bad_file("RECORD OF WRONG LENGTH");
-    table.resize(sizes[k]);
-    std::memcpy(table.data(), raw.data(), raw.size());
-    check_values(table, "BREAK-POINT TABLE");
-  }
+  // The grids must be increasing: the samplers divide by their steps.
+  if (!(b.dlnalp > 0) || !(b.dlnbet > 0)) bad_file("BREAK-POINT GRID STEP NOT POSITIVE");
+  // eps lies in [0, 2], the probabilities in [0, 1].
+  auto table = [](auto& a, double hi, const char* what) {
+    read_exact(a);
+    check_data_array("ELSGRD", kFile, elrec, a, 0.0, hi, what);
+  };
+  table(b.epsper, 2.0, "BREAK-POINT TABLE");
+  table(b.epsdcd, 2.0, "BREAK-POINT TABLE");
+  table(b.epsomn, 2.0, "BREAK-POINT TABLE");
+  table(b.prcoof, 1.0, "BREAK-POINT TABLE");
+  table(b.prcotn, 1.0, "BREAK-POINT TABLE");
+  table(b.prchlf, 1.0, "BREAK-POINT TABLE");
+  table(b.prchpi, 1.0, "BREAK-POINT TABLE");
 }
 
 void elsgrd() {
