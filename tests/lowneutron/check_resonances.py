@@ -8,7 +8,7 @@ the files' own MF1 descriptions; the unitarity bounds over the resolved ranges.
 Unresolved dilute averages (LSSF=0 treatment): the width-fluctuation integrals against direct
 quadrature over the chi-square distributions; the averages of files that also give the whole
 cross section in MF3 (LSSF=1) against that MF3; the joins of LSSF=0 ranges to their resolved
-ranges.
+ranges and to the MF3 above them.
 usage: check_resonances.py <source dir>
 """
 
@@ -81,7 +81,8 @@ def check_single_level():
         d = (e - er) ** 2 + 0.25 * gam ** 2
         pik2 = math.pi / k ** 2
         s2 = np.sin(phi) ** 2
-        el = 4 * pik2 * gj * s2 + pik2 * gj * (gn * gn - 2 * gam * gn * s2 + 2 * (e - er) * gn * np.sin(2 * phi)) / d
+        el = 4 * pik2 * gj * s2 + pik2 * gj * (gn * gn - 2 * gam * gn * s2
+                                               + 2 * (e - er) * gn * np.sin(2 * phi)) / d
         cap = pik2 * gj * gn * gg / d
         ex = pik2 * gj * gn * gx / d
         for name, got, want in (("elastic", parts[2], el), ("capture", parts[102], cap),
@@ -263,6 +264,18 @@ def check_unresolved(evs):
     # LSSF=0 files: the averages join the resolved range.  Compared: the resolved total averaged
     # over the top tenth (in lethargy) of the resolved range and the unresolved total at its
     # bottom, both with the MF3 background.
+    # At the top of an LSSF=0 range the file's MF3 goes on with the whole cross section: the
+    # averages plus the MF3 background below the boundary meet it.
+    tops = []
+    for name in ("Ar_036", "Ar_038", "Ni_062", "Mo_095", "Ag_107", "Cd_111", "Xe_129"):
+        ev = evs[name]
+        un = [r for r in resonance.read_mf2(ev)[0] if isinstance(r, unresolved.UnresolvedRange)][0]
+        below, above = np.array([un.eh * (1 - 1e-5)]), np.array([un.eh * (1 + 1e-5)])
+        t = un.evaluate(below)[0][0] + ev.mf3(1)(below)[0]
+        tops.append(rel(t, ev.mf3(1)(above)[0]))
+        check(tops[-1] < 0.15, "%s: total %.4g b at the top of the unresolved range, MF3 above it %.4g b"
+              % (name, t, ev.mf3(1)(above)[0]))
+    check(np.mean(tops) < 0.03, "unresolved tops meet MF3 within 3 %% on average (%.3f)" % np.mean(tops))
     for name in ("Ar_036", "Ar_038", "Ni_062", "Mo_095", "Ag_107", "Cd_111", "Xe_129"):
         ev = evs[name]
         ranges, urr = resonance.read_mf2(ev)

@@ -78,6 +78,7 @@ class UnresolvedRange:
         self.seqs = seqs  # list of dicts: l, awri, aj, amux, amun, amuf, es, d, gx, gn0, gg, gf
         self.nodes = nodes  # None: parameters independent of energy
         self.law = law
+        self._node_xs = None  # the cross sections at the nodes, computed when first needed
 
     def _radii(self, awri):
         ac = 0.123 * awri ** (1.0 / 3.0) + 0.08
@@ -127,33 +128,33 @@ class UnresolvedRange:
         e = np.asarray(e, dtype=float)
         if self.nodes is None:
             return self.direct(e)
-        if not hasattr(self, "_node_xs"):
+        if self._node_xs is None:
             self._node_xs = np.array(self.direct(self.nodes))
         x, ys = self.nodes, self._node_xs
         out = []
         i = np.clip(np.searchsorted(x, e, side="right") - 1, 0, len(x) - 2)
         x0, x1 = x[i], x[i + 1]
+        t = (e - x0) / (x1 - x0)
+        tl = np.log(e / x0) / np.log(x1 / x0)
         for y in ys:
             y0, y1 = y[i], y[i + 1]
+            lin = y0 + t * (y1 - y0)
+            # logarithmic laws where both values are positive, linear elsewhere
+            ok = (y0 > 0) & (y1 > 0)
+            ratio = np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0))
             if self.law == 5:
-                ok = (y0 > 0) & (y1 > 0)
-                tt = np.log(e / x0) / np.log(x1 / x0)
-                lin = y0 + (e - x0) / (x1 - x0) * (y1 - y0)
-                v = np.where(ok, np.exp(np.log(np.where(ok, y0, 1.0)) + tt *
-                                        np.log(np.where(ok, y1, 1.0) / np.where(ok, y0, 1.0))), lin)
-            elif self.law == 3:
-                tt = np.log(e / x0) / np.log(x1 / x0)
-                v = y0 + tt * (y1 - y0)
+                v = np.where(ok, y0 * np.exp(tl * ratio), lin)
             elif self.law == 4:
-                ok = (y0 > 0) & (y1 > 0)
-                lin = y0 + (e - x0) / (x1 - x0) * (y1 - y0)
-                v = np.where(ok, np.where(ok, y0, 1.0) * np.exp((e - x0) / (x1 - x0) *
-                                                                 np.log(np.where(ok, y1 / np.where(ok, y0, 1.0), 1.0))), lin)
+                v = np.where(ok, y0 * np.exp(t * ratio), lin)
+            elif self.law == 3:
+                v = y0 + tl * (y1 - y0)
             elif self.law == 1:
                 v = y0
             else:
-                v = y0 + (e - x0) / (x1 - x0) * (y1 - y0)
+                v = lin
             out.append(v)
+        # the total stays the sum of its interpolated parts
+        out[0] = out[1] + out[2] + out[3]
         return tuple(out)
 
     def partials(self, e):
