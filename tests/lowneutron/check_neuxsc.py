@@ -259,6 +259,13 @@ def main():
         with open(os.path.join(SRC_DIR, p), "rb") as f:
             check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % p)
     check(len(mlist) == len(media), "manifest lists every medium")
+    # argon: every isotope from its own evaluation (Ar-36 and Ar-38 need the unresolved
+    # averages of their parameters, LSSF=0)
+    argon = [o for n, z, a, t, o in mlist if (n, a) == ("ARGON", -2)]
+    check(argon and argon[0].split()[1:] == ["36:0.3336%", "38:0.0629%", "40:99.6035%"],
+          "ARGON mixes Ar-36, Ar-38 and Ar-40: %s" % argon)
+    for name in ("ARGON-36", "ARGON-38"):
+        check(name in evals, "%s from its own evaluation" % name)
     # thermal groups: mean energies and speeds are the Maxwellian integrals of the weighting
     kt = 8.617333262e-5 * 296.0
     e_ev = edges * 1e9

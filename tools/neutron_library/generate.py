@@ -14,10 +14,12 @@ Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal le
 at 296 K up to 5 kT, 1/E up to 1 MeV, a fission-like Maxwellian (1.4 MeV) above.
 
 Processing and its simplifications:
-  - cross sections at 0 K: MF3 plus the resolved resonances (multi-level Breit-Wigner and
-    Reich-Moore) refined to 0.1 %; unresolved ranges from MF3 (the files used carry LSSF=1);
-    evaluations with the R-matrix-limited formalism or LSSF=0 unresolved data are left out and
-    named in the manifest (an element then uses the nearest available isotope);
+  - cross sections at 0 K: MF3 plus the resolved resonances (multi-level Breit-Wigner,
+    Reich-Moore, R-matrix limited with the Reich-Moore channel treatment) refined to 0.1 %;
+    unresolved ranges from MF3 (LSSF=1) or, for LSSF=0, MF3 plus the single-level Breit-Wigner
+    dilute averages of the parameters (chi-square width fluctuations, no self-shielding);
+    an evaluation the reader cannot take is left out and named in the manifest (an element then
+    uses the nearest available isotope);
   - elastic scattering below 4 eV: free gas at 296 K (sampled with a fixed seed, so the output
     is deterministic), or for hydrogen bound in water the thermal table (294 K); above 4 eV and for
     discrete inelastic levels two-body kinematics with the MF4/MF6 angular distributions;

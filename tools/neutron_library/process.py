@@ -123,16 +123,24 @@ def process(path, tsl=None, log=None):
     e = e[(e >= up[0]) & (e <= up[-1])]
     sig = {mt: tabs[mt](e) for mt in rx}
     res_tot = []
+    taken = np.zeros(len(e), dtype=bool)  # a point on the boundary of two ranges is the lower one's
     for r, _ in res_pts:
-        m = (e >= r.el) & (e <= r.eh)
-        t, el_, cap, fis = r.evaluate(e[m])
+        m = (e >= r.el) & (e <= r.eh) & ~taken
+        taken |= m
+        t, parts = r.partials(e[m])
         res_tot.append((m, t))
-        if 2 in sig:
-            sig[2][m] += el_
-        if 102 in sig:
-            sig[102][m] += cap
-        if 18 in sig:
-            sig[18][m] += fis
+        for mt, v in parts.items():
+            lump = [k for k, r in LUMPS.items() if mt in r]
+            if mt not in sig and lump and lump[0] in sig:
+                mt = lump[0]  # a channel to one final level (MT600...) into its lumped reaction
+            if mt in sig:
+                sig[mt][m] += v
+            elif np.any(v != 0):
+                # a resonance channel without an MF3 background: its reaction is kept as
+                # capture, so the partials still add up to the total
+                if 102 in sig:
+                    sig[102][m] += v
+                nuc.notes.append("resonance reaction MT%d has no MF3 section; counted as capture" % mt)
     # The total is the evaluation's own (MT1 plus the resonance totals) where it gives one, so
     # that the absorption of a group follows the evaluation's total minus its scattering; the
     # sum of the partials stands in when MT1 is missing.

@@ -1,10 +1,11 @@
 """Resolved-resonance cross sections at 0 K from ENDF-6 MF2/MT151 parameters.
 
-Formalisms: multi-level Breit-Wigner (LRF=2; single-level files are read with the same formula)
-and Reich-Moore (LRF=3, with up to two fission channels).  The curves are refined until linear
-interpolation between neighbouring points reproduces the formula to 0.1 %.  Unresolved ranges
-(LRU=2) are left to MF3: the evaluations of the project's set carry LSSF=1 there (the file's MF3
-holds the whole cross section); a file with LSSF=0 is reported by the caller.
+Formalisms: multi-level Breit-Wigner (LRF=2; single-level files are read with the same formula),
+Reich-Moore (LRF=3, with up to two fission channels) and R-matrix limited (LRF=7, rmatrix.py).
+Unresolved ranges (LRU=2): with LSSF=1 the file's MF3 holds the whole cross section and the range
+is only noted; with LSSF=0 the dilute averages of the parameters (unresolved.py) are added to
+MF3.  The curves are refined until linear interpolation between neighbouring points reproduces
+the formula to 0.1 %.
 """
 
 import math
@@ -50,6 +51,26 @@ class ResolvedRange:
         self.spi, self.ap, self.naps = spi, ap, naps
         self.ls = ls  # list of (l, awri, apl, resonances array (n, 6) [ER, AJ, GN, GG, GFA, GFB] )
         self.awri_default = awri_default
+
+    def partials(self, e):
+        """Total and the partial cross sections {MT: barn}."""
+        t, el_, cap, fis = self.evaluate(e)
+        return t, {2: el_, 102: cap, 18: fis}
+
+    def seed_points(self):
+        pts = []
+        for _, _, _, res in self.ls:
+            if len(res) == 0:
+                continue
+            er = res[:, 0]
+            if self.lrf == 3:
+                w = np.abs(res[:, 2]) + np.abs(res[:, 3]) + np.abs(res[:, 4]) + np.abs(res[:, 5])
+            else:
+                w = np.abs(res[:, 2])
+            w = np.maximum(w, 1e-6 * np.abs(er) + 1e-9)
+            for f in (-4.0, -1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0, 4.0):
+                pts.append(er + f * w)
+        return pts
 
     def _radii(self, awri, apl):
         ac = 0.123 * awri ** (1.0 / 3.0) + 0.08
@@ -158,7 +179,11 @@ class ResolvedRange:
 
 
 def read_mf2(ev):
-    """Resolved ranges of an evaluation, and the list of unresolved ranges with LSSF."""
+    """The ranges whose parameters give cross sections (resolved ranges, unresolved ranges with
+    LSSF=0), in increasing energy, and the list (el, eh, LSSF) of every unresolved range."""
+    import rmatrix
+    import unresolved as urr
+
     if not ev.has(2, 151):
         return [], []
     s = ev.section(2, 151)
@@ -187,62 +212,40 @@ def read_mf2(ev):
                     res = np.array(vals, dtype=float).reshape(nrs, 6) if nrs else np.zeros((0, 6))
                     ls.append((l, awri, apl if lrf == 3 else 0.0, res))
                 ranges.append(ResolvedRange(el, eh, 3 if lrf == 3 else 2, spi, ap, naps, ev.awr, ls))
+            elif lrf == 7:
+                ranges.append(rmatrix.read_lrf7(s, el, eh, ev.awr))
             else:
                 raise Unsupported("resolved-resonance formalism LRF=%d" % lrf)
         elif lru == 2:
-            spi, ap, lssf, _, nls, _ = s.cont()
+            rng, lssf = urr.read_unresolved(s, el, eh, lfw, lrf, nro, naps, tab)
             unresolved.append((el, eh, lssf))
-            # the rest of the unresolved range is not needed; skip to the next range
             if lssf == 0:
-                raise Unsupported("unresolved range with LSSF=0")
-            _skip_unresolved(s, lfw, lrf, nls)
+                ranges.append(rng)
     return ranges, unresolved
 
 
-def _skip_unresolved(s, lfw, lrf, nls):
-    if lfw == 0 and lrf == 1:
-        for _ in range(nls):
-            s.list_record()
-    elif lfw == 1 and lrf == 1:
-        s.list_record()
-        for _ in range(nls):
-            _, _, _, _, njs, _ = s.cont()
-            for _ in range(njs):
-                s.list_record()
-    else:
-        for _ in range(nls):
-            _, _, _, _, njs, _ = s.cont()
-            for _ in range(njs):
-                s.list_record()
+def _curves(rng, e):
+    tot, parts = rng.partials(e)
+    return np.array([tot] + [parts[mt] for mt in sorted(parts)])
 
 
 def reconstruct(rng, seeds, tol=1e-3, max_points=400000):
-    """Energy grid and the four cross sections of a resolved range, refined to tolerance tol."""
+    """Energy grid and the cross sections (total, then the partials by MT) of a range, refined
+    until linear interpolation reproduces each of them to tolerance tol."""
     el, eh = rng.el, rng.eh
-    pts = [np.geomspace(el, eh, 400)]
-    for _, _, _, res in rng.ls:
-        if len(res) == 0:
-            continue
-        er = res[:, 0]
-        if rng.lrf == 3:
-            w = np.abs(res[:, 2]) + np.abs(res[:, 3]) + np.abs(res[:, 4]) + np.abs(res[:, 5])
-        else:
-            w = np.abs(res[:, 2])
-        w = np.maximum(w, 1e-6 * np.abs(er) + 1e-9)
-        for f in (-4.0, -1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0, 4.0):
-            pts.append(er + f * w)
+    pts = [np.geomspace(el, eh, 400)] + rng.seed_points()
     pts.append(np.asarray(seeds, dtype=float))
     e = np.unique(np.concatenate(pts))
     e = e[(e >= el) & (e <= eh)]
     e = np.unique(np.concatenate([e, [el, eh]]))
-    vals = np.array(rng.evaluate(e))
+    vals = _curves(rng, e)
     todo = np.ones(len(e) - 1, dtype=bool)  # intervals still to be checked
     for _ in range(60):
         lo = np.nonzero(todo)[0]
         if len(lo) == 0 or len(e) > max_points:
             break
         mid = 0.5 * (e[lo] + e[lo + 1])
-        mv = np.array(rng.evaluate(mid))
+        mv = _curves(rng, mid)
         lin = 0.5 * (vals[:, lo] + vals[:, lo + 1])
         err = np.abs(mv - lin)
         bad = np.any(err > tol * np.abs(mv) + 1e-8, axis=0) & ((e[lo + 1] - e[lo]) > 1e-9 * e[lo + 1])
