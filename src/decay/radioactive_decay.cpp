@@ -64,7 +64,8 @@ void evolve_chain(int iacurr, int izcurr, int iscurr, double wee, bool ldordy, b
     if (a < 1) continue;
     int kindx = 0, jspori = 0, jptori = 0;
     double t12ori = 0, exmori = 0;
-    ismrch(a, z, is, kindx, t12ori, exmori, jspori, jptori);
+    int ja = a, jz = z, js = is;
+    ismrch(ja, jz, js, kindx, t12ori, exmori, jspori, jptori);
     if (kindx < 1 || !ldordy) continue;
     for (int ir = 1; ir <= c.nrpdcy; ++ir) slgmbt(a, z, is, kindx, -idaugh, wrpdcy, lbcmcr);
   }
@@ -139,7 +140,8 @@ void rdcyev(int iacurr, int izcurr, int iscurr, double t12cur, double exmcur, in
     kindx = 0;
     double t12ori;
     int jspori, jptori;
-    ismrch(a, z, is, kindx, t12ori, exmori, jspori, jptori);
+    int ja = a, jz = z, js = is;
+    ismrch(ja, jz, js, kindx, t12ori, exmori, jspori, jptori);
     if (t12dau[id - 1] >= 1e30 || a < 1) break;
   }
   const int itchck = d.ndaugh > 0 ? izchck * 1000 + iachck + 1000000 * isomer : itcurr;

@@ -31,7 +31,8 @@ void heavy_ion_beam() {
   if (b.lrdbea) {
     int kisomr = 0, jspin = 0, jpar = 0;
     double t12 = 0, excess = 0;
-    ismrch(ia, fheavy.icheav(k), fheavy.imheav(k), kisomr, t12, excess, jspin, jpar);
+    int ja = ia, jz = fheavy.icheav(k), jm = fheavy.imheav(k);
+    ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
     io.etnion = amion;
     io.t12ion = t12;
     return;

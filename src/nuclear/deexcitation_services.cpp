@@ -354,10 +354,22 @@ constexpr LevelRow kLevelRows[] = {
     {228, 90, 0.000057759, 0.000186823, 0.000328003},
 };
 
-const LevelRow* level_row(int ja, int jz) {
-  for (const LevelRow& r : kLevelRows)
-    if (r.a == ja && r.z == jz) return &r;
-  return nullptr;
+// The rows above, then the other built-in nuclei with their levels 2 and 3 from the level
+// schemes of the RIPL-3 library (generated, cmshpr_sets.hpp).
+bool level_row(int ja, int jz, LevelRow& row) {
+  for (const LevelRow& r : kLevelRows) {
+    if (r.a == ja && r.z == jz) {
+      row = r;
+      return true;
+    }
+  }
+  for (const cmshpr_sets::EexlvlRow& r : cmshpr_sets::eexlvl_derived) {
+    if (r.a == ja && r.z == jz) {
+      row = {r.a, r.z, r.e1, r.e2, r.ec};
+      return true;
+    }
+  }
+  return false;
 }
 
 // The single-hole configurations of the built-in nuclei: when a nucleus with one hole of kind
@@ -420,10 +432,10 @@ void level_estimates(int ja, int jz, double& eex1st, double& eex2nd, double& eex
   const int lmssfr = evaflg.jmssfr / 100;
   const bool ze = jz % 2 == 0, ne = jn % 2 == 0;
   const double sa = sqrt_a(ja);
-  if (const LevelRow* row = level_row(ja, jz)) {
-    eex1st = row->e1;
-    eex2nd = row->e2;
-    eexcon = row->ec;
+  if (LevelRow row; level_row(ja, jz, row)) {
+    eex1st = row.e1;
+    eex2nd = row.e2;
+    eexcon = row.ec;
     if (single) {
       for (const HoleRow& h : kHoleRows) {
         if (h.a != ja || h.z != jz || (h.iphol != 0 && h.iphol != iphol)) continue;

@@ -33,14 +33,17 @@ struct Cmshpr {
   rt::FArray<bool, nt> ldefon{}; // deformed region by N
 
   Cmshpr() {
-    // The built-in Gilbert-Cameron and Cook sets (generated from the published tables).  The
-    // szginw and szgiex sets and the Myers-Swiatecki shell terms have no source at hand: 0.
+    // The built-in Gilbert-Cameron and Cook sets (generated from the published tables) and the
+    // Myers-Swiatecki shell terms (fitted to measured masses).  The szginw and szgiex sets have
+    // no source at hand: 0.
     for (int z = 1; z <= 98; ++z) {
       szgica(z) = cmshpr_sets::szgica[z - 1];
       pzgica(z) = cmshpr_sets::pzgica[z - 1];
       szcook(z) = cmshpr_sets::szcook[z - 1];
       pzcook(z) = cmshpr_sets::pzcook[z - 1];
     }
+    for (int z = 1; z <= 130; ++z) szmysw(z) = cmshpr_sets::szmysw[z - 1];
+    for (int n = 1; n <= 200; ++n) snmysw(n) = cmshpr_sets::snmysw[n - 1];
     for (int n = 1; n <= 150; ++n) {
       sngica(n) = cmshpr_sets::sngica[n - 1];
       pngica(n) = cmshpr_sets::pngica[n - 1];

@@ -13,6 +13,7 @@
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
+#include "runtime/stop.hpp"
 
 namespace voran {
 
@@ -46,9 +47,34 @@ void check_slot(int k, const char* routine) {
 
 } // namespace
 
-void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
+void ismrch(int& ia, int& iz, int& is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis) {
   const Isotop& t = isotop;
+  if (kisomr > 0) {
+    // Place to nuclide: the mass number is the first whose cumulative isomer count reaches the
+    // place; the isomer number counts the earlier isomers of the same charge and mass number.
+    const int k = kisomr;
+    int a = 0;
+    if (k <= isotopdim::nismmx) {
+      for (int aa = 1; aa <= isotopdim::namsmx; ++aa) {
+        if (t.inwism(aa) >= k) {
+          a = aa;
+          break;
+        }
+      }
+    }
+    if (a == 0) rt::stop(" STOP:ISMRCH-IA-NOT-FOUND", rt::kExitError);
+    ia = a;
+    iz = t.izwism(k);
+    is = 1;
+    for (int j = t.inwism(a - 1) + 1; j < k; ++j)
+      if (t.izwism(j) == iz) ++is;
+    t12iso = t.t12ism(k);
+    exmiso = t.wapism(k);
+    jspnis = t.jspism(k);
+    jprtis = t.jptism(k);
+    return;
+  }
   kisomr = 0;
   if (is >= 1) {
     int count = 0;
@@ -119,7 +145,8 @@ void dcdion(int& ionid) {
 
   int kisomr = 0, jspin = 0, jpar = 0;
   double t12 = 0.0, excess = 0.0;
-  ismrch(c.a, c.z, c.m, kisomr, t12, excess, jspin, jpar);
+  int ca = c.a, cz = c.z, cm = c.m;
+  ismrch(ca, cz, cm, kisomr, t12, excess, jspin, jpar);
   if (c.m > 0 && kisomr < 1) flabrt("DCDION", "ISOMER NOT IN THE TABLES");
   fheavy.amheav(k) = c.a * kAmu + 0.001 * excess;
   fheavy.amnhea(k) = amaamn(fheavy.amheav(k), c.a, c.z);
@@ -139,7 +166,8 @@ void setion(int& ionid) {
 
   int kisomr = 0, jspin = 0, jpar = 0;
   double t12 = 0.0, excess = 0.0;
-  ismrch(ia, iz, fheavy.imheav(k), kisomr, t12, excess, jspin, jpar);
+  int ja = ia, jz = iz, jm = fheavy.imheav(k);
+  ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
   // Unknown spin: half-integer (2s = 1) for odd A, 0 for even A.  Unknown parity: positive for
   // even-even nuclei, none otherwise.
   if (jspin < 0) jspin = ia % 2 != 0 ? 1 : 0;

@@ -27,16 +27,17 @@ void sthvio(int& ionid);
 // Resets the scratch entry 0 of the particle tables after a nuclear event (idpart must be 0).
 void rstppr(int idpart);
 
-// Isotope and isomer lookup: half-life t12iso (s), atomic mass excess exmiso (MeV), twice the
-// spin jspnis and parity jprtis of nuclide (ia, iz) in isomeric state is (0: the ground state).
-// kisomr returns the isomer's place in the isomer tables, or for a ground state its column in the
-// nuclide tables (below 1 when the nuclide has no measured mass: then t12iso = 0, jspnis = -1,
-// jprtis = 0 and the mass comes from the mass formula).  An isomer that does not exist gives
-// kisomr = 0, t12iso = -1e30, exmiso = 1e30, jspnis = -100000 and jprtis = 0.
-//
-// Minimal version: only the direction from nucleus to table place; the reverse direction (a
-// place given on entry) arrives with the isomer lookup of the de-excitation.
-void ismrch(int ia, int iz, int is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
+// Isotope and isomer lookup between a nuclide (ia, iz) in isomeric state is (0: the ground
+// state) and its place in the tables, with the half-life t12iso (s), atomic mass excess exmiso
+// (MeV), twice the spin jspnis and parity jprtis of the state.
+// kisomr <= 0 on entry: (ia, iz, is) are given; kisomr returns the isomer's place in the isomer
+// list, or for a ground state its column in the nuclide tables (below 1 when the nuclide has no
+// measured mass: then t12iso = 0, jspnis = -1, jprtis = 0 and the mass comes from the mass
+// formula).  An isomer that does not exist gives kisomr = 0, t12iso = -1e30, exmiso = 1e30,
+// jspnis = -100000 and jprtis = 0.
+// kisomr > 0 on entry: the place in the isomer list is given and (ia, iz, is) are returned; a
+// place beyond the list stops the run.
+void ismrch(int& ia, int& iz, int& is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
             int& jprtis);
 
 } // namespace voran

@@ -292,7 +292,8 @@ void usrsrn(int ij, double xb, double yb, double zb, int nreg, double wtrn, int 
       if (parevt.lismrs && s > 0) {
         int m = 0, jspin = 0, jpar = 0;
         double t12 = 0, excess = 0;
-        ismrch(a, zz, s, m, t12, excess, jspin, jpar);
+        int ja = a, jz = zz, js = s;
+        ismrch(ja, jz, js, m, t12, excess, jspin, jpar);
         if (m <= 0 || m > u.nismrs(n)) continue;
         slot = kb + matrix_size(n) + m;
       } else {

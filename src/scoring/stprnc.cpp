@@ -152,7 +152,8 @@ void push_radioactive(const Call& c) {
     if (r.ihrsdl(i) != 0) flabrt("STPRNC", "IIHRES != 0");
     int kisomr = 0, jspin = 0, jpar = 0;
     double t12 = 0, excess = 0;
-    ismrch(r.iarsdl(i), r.izrsdl(i), r.isrsdl(i), kisomr, t12, excess, jspin, jpar);
+    int ia = r.iarsdl(i), iz = r.izrsdl(i), is = r.isrsdl(i);
+    ismrch(ia, iz, is, kisomr, t12, excess, jspin, jpar);
     // Stable states carry the half-life 1e30 in the isomer and nuclide tables.
     if (t12 >= 1e30 || kisomr <= 0) continue;
     for (int rep = 0; rep < nrep; ++rep) {

@@ -35,7 +35,8 @@ double e_sum = 0;       // photon energy summed over all decays, GeV
 void co60_lines(int& n, long& k0) {
   int slot = 0, jspin = 0, jpar = 0;
   double t12 = 0, excess = 0;
-  ismrch(60, 27, 0, slot, t12, excess, jspin, jpar);
+  int ia = 60, iz = 27, is = 0;
+  ismrch(ia, iz, is, slot, t12, excess, jspin, jpar);
   n = 0;
   k0 = 0;
   if (slot < 1 || slot > isotopdim::nzgvax) return;

@@ -410,7 +410,8 @@ TEST_F(Resnucle, IsomersGoToTheirSlotsOnlyWithIsomerProduction) {
   // 60mCo: isomer 1 of A = 60, Z = 27.
   int m = 0, j1 = 0, j2 = 0;
   double t12 = 0, exm = 0;
-  ismrch(60, 27, 1, m, t12, exm, j1, j2);
+  int ia = 60, iz = 27, is = 1;
+  ismrch(ia, iz, is, m, t12, exm, j1, j2);
   ASSERT_GT(m, 0);
   card({1, 26, 30, 20, 1, 0}, "iso");
   parevt.lismrs = false;

@@ -195,7 +195,8 @@ TEST_F(BeamletSource, IsotopeBeamStartsTheNucleusAtRest) {
   ioiocm.iprom = 0;
   int index = 0, jspin = 0, jpar = 0;
   double t12 = 0, excess = 0;
-  ismrch(60, 27, 0, index, t12, excess, jspin, jpar);
+  int ia = 60, iz = 27, is = 0;
+  ismrch(ia, iz, is, index, t12, excess, jspin, jpar);
   ASSERT_GE(index, 1);
   // 5.2714 years, and the mass excess of 60-Co, -61.6504 MeV.
   ASSERT_NEAR(t12, 5.2714 * 3.15576e7, 2e4);
