@@ -138,6 +138,8 @@ double continuum_share() {
     f = (1 - w) * (1 - w) * (1 - w);
     u = flrndm();
     if (u < f && w > 0) return w;
+    // A share of 0 (a first number of exactly 0) is no candidate: the next number starts afresh.
+    if (!(f < 1)) f = 0;
   }
   flabrt("CD113A", "CONTINUUM PHOTON ENERGY NOT SAMPLED");
 }
