@@ -1,27 +1,593 @@
+#include "hadronic/driver_models.hpp"
+#include "hadronic/hadron_nucleus.hpp"
 #include "hadronic/interaction_driver.hpp"
+#include "nuclear/deexcitation_driver.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/cmblnc.hpp"
+#include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
+#include "records/finlsp.hpp"
 #include "records/genstk.hpp"
+#include "records/genthr.hpp"
+#include "records/iounit.hpp"
+#include "records/isotop.hpp"
+#include "records/nucflg.hpp"
+#include "records/parevt.hpp"
+#include "records/part.hpp"
+#include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "records/trackr.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+#include <cmath>
 
 namespace voran {
 
-// Minimal version: the projectile is absorbed without products; its kinetic energy is left as
-// excitation energy of the (untracked) residual (tvcms), which the caller books with the track's
-// scoring weight, so the share of the products' weight we is left there. Entries kept before
-// np0 (a surviving projectile) stay.
-void eventv(int /*ijij*/, double /*pooo*/, double ekee, double /*txx*/, double /*tyy*/,
-            double /*tzz*/, double we, int /*imat*/) {
+namespace {
+
+using iounit::lunerr;
+using iounit::lunout;
+
+constexpr int max_attempts = 10000; // repeats of one interaction before the run stops
+
+int nint(double x) { return static_cast<int>(std::lround(x)); }
+
+double nuclear_mass(int a, int z) {
+  int k = 0;
+  return a * 0.9312389069362119 + 0.001 * exmsaz(a, z, true, k);
+}
+
+void set_product(int n, int kp, double tki, double plr, double cx, double cy, double cz,
+                 double we) {
   Genstk& g = genstk;
+  g.kpart(n) = kp;
+  g.tki(n) = tki;
+  g.plr(n) = plr;
+  g.cxr(n) = cx;
+  g.cyr(n) = cy;
+  g.czr(n) = cz;
+  g.cxrpol(n) = -2;
+  g.cyrpol(n) = 0;
+  g.czrpol(n) = 0;
+  g.wei(n) = we;
+  g.agesec(n) = 0;
+  g.infext(n) = 0;
+}
+
+int next_product() {
+  Genstk& g = genstk;
+  if (g.np >= dimpar::mxp) flabrt("EVENTV", "GENSTK OVERFLOW");
+  return ++g.np;
+}
+
+// Resets the balance of one attempt.
+void reset_attempt(int ij, int ichtar, int ibtar) {
+  Genstk& g = genstk;
+  Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
   g.np = g.np0;
-  g.tv = 0.0;
-  const double w = trackr.wscrng;
-  g.tvcms = w > 0 ? ekee * (we / w) : ekee;
-  g.tvrecl = 0.0;
-  g.tvheav = 0.0;
-  g.tvbind = 0.0;
-  resnuc.ibres = 0;
+  c.llprct = -1;
+  c.axprct = c.ayprct = c.azprct = 0;
+  r.angres = r.anxres = r.anyres = r.anzres = 0;
+  r.ipdpm0 = g.np0 + 1;
+  r.ipdpm1 = g.np0;
   fheavy.npheav = 0;
+  parevt.lmlccr = parevt.ltosku = parevt.lpelmo = parevt.ltesmu = false;
+  r.lrnfss = r.lfragm = false;
+  c.levdif = c.lprdif = c.lschai = c.lresmp = false;
+  g.tv = g.tvrecl = g.tvheav = g.tvcms = 0;
+  c.euz = c.pux = c.puy = c.puz = 0;
+  c.enucr = c.pxnucr = c.pynucr = c.pznucr = 0;
+  c.axnucr = c.aynucr = c.aznucr = 0;
+  c.eintr = c.pxintr = c.pyintr = c.pzintr = 0;
+  c.axintr = c.ayintr = c.azintr = 0;
+  c.efrm = c.pxfrm = c.pyfrm = c.pzfrm = 0;
+  c.icu = c.ibu = c.icnucr = c.ibnucr = c.icintr = c.ibintr = 0;
+  c.psea = c.tvgre0 = c.tvgrey = c.tveuz = 0;
+  r.igreyp = r.igreyn = r.iother = r.ktarp = r.ktarn = 0;
+  r.ipreeh = r.iprdeu = r.iprtri = r.ipr3he = r.ipr4he = 0;
+  r.ievapl = r.ievaph = r.ievpho = r.ievneu = r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he =
+      0;
+  r.ideexg = r.ibres = r.icres = r.ismres = r.ihyres = 0;
+  r.anow = ibtar;
+  r.znow = ichtar;
+  parevt.rn1gsc = parevt.rn2gsc = -1;
+  (void)ij;
+}
+
+void empty_residual() {
+  Resnuc& r = resnuc;
+  r.anow = r.znow = 0;
+  r.ktarp = 1;
+  r.icres = r.ibres = r.istres = r.ismres = r.ihyres = 0;
+  r.eres = r.ekres = 0;
+}
+
+// The model code a projectile below the momentum threshold interacts as, and the change of the
+// system's charge sum; 0 when it stays itself.
+int low_energy_substitute(int kproj, int& dch) {
+  dch = 0;
+  switch (kproj) {
+  case 7:
+  case 30: return 23;
+  case 17:
+  case 22: return 8;
+  case 20: dch = 1; return 8;
+  case 21: return 1;
+  case 18: return 9;
+  default: break;
+  }
+  if (kproj > 30) {
+    switch (part.kptoip(kproj)) {
+    case 34: return part.iptokp(8);
+    case 36:
+    case 38: dch = 2; return part.iptokp(1);
+    case 32:
+    case 35: return part.iptokp(9);
+    case 33: dch = -1; return part.iptokp(9);
+    case 31: return part.iptokp(2);
+    case 37:
+    case 39: dch = -2; return part.iptokp(2);
+    default: break;
+    }
+  }
+  return 0;
+}
+
+struct Driver {
+  int ij = 0, kproj = 0, ichtot = 0, ibtot = 0, itta = 0;
+  double eke = 0, poo = 0, txi = 0, tyi = 0, tzi = 0, eteps = 0, eotest = 0;
+  double bbtar = 0, zztar = 0;
+  bool lchtyp = false;
+};
+
+// Residual nucleus from the balance, its checks, de-excitation. False: repeat the attempt.
+bool close_residual(Driver& d, double we) {
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  Genstk& g = genstk;
+  const bool lp = parevt.lpelmo;
+  r.pxres = c.pxttot - c.pux - c.pxnucr - c.pxintr;
+  r.pyres = c.pyttot - c.puy - c.pynucr - c.pyintr;
+  r.pzres = c.pzttot - c.puz - c.pznucr - c.pzintr;
+  r.icres = d.ichtot - c.icu - c.icnucr - c.icintr;
+  r.ibres = d.ibtot - c.ibu - c.ibnucr - c.ibintr;
+  r.eres = c.ettot - c.euz - c.enucr - c.eintr;
+  if (r.icres != nint(r.znow) || r.ibres != nint(r.anow)) {
+    rt::write_l(lunerr, " Eventv: charge/baryon conservation",
+                lp ? " failure with Pelmon" : " failure with Nucevt", nint(r.znow), r.icres,
+                nint(r.anow), r.ibres);
+    return false;
+  }
+  r.ismres = r.ihyres = 0;
+  double ekin = 0;
+  if (r.ibres < 1) {
+    r.ammres = r.amnres = r.eres = r.ekres = r.ptres = 0;
+    g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
+  } else {
+    r.amnres = nuclear_mass(r.ibres, r.icres);
+    r.ammres = amnama(r.amnres, r.ibres, r.icres);
+    ekin = r.eres - r.amnres;
+    double mref = r.amnres;
+    if (parevt.latmss) {
+      r.eres += r.ammtar - r.amntar - (d.zztar - r.znow) * 0.00051099906;
+      ekin = r.eres - r.ammres;
+      mref = r.ammres;
+    }
+    double recoil = 0;
+    r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+    auto at_rest = [&] {
+      r.ekres = 0;
+      g.tvrecl = g.tvcms = 0;
+      r.pxres = r.pyres = r.pzres = r.ptres2 = 0;
+      recoil = 0;
+    };
+    if (ekin <= 0) {
+      rt::write_l(lunerr, " Eventv: negative kinetic energy for", " the residual nucleus!!",
+                  r.icres, r.ibres, static_cast<float>(ekin), lp);
+      if (ekin < -0.003) return false;
+      at_rest();
+    } else {
+      const double ms2 = r.eres * r.eres - r.ptres2;
+      const double m2 = mref * mref;
+      if (ms2 >= m2) {
+        const double ms = std::sqrt(ms2);
+        g.tvcms = ms - mref;
+        recoil = r.eres - ms;
+      } else if (2e-8 * ms2 > m2 - ms2) {
+        g.tvcms = 0;
+        recoil = ekin;
+      } else if (ms2 <= 0) {
+        rt::write_l(lunerr, " Eventv: immaginary mass for", " the residual nucleus!!", r.icres,
+                    r.ibres, static_cast<float>(ms2));
+        return false;
+      } else if (mref - std::sqrt(ms2) < 1e-8) {
+        g.tvcms = 0;
+        recoil = ekin;
+      } else {
+        const double dm = std::sqrt(ms2) - mref;
+        rt::write_l(lunerr, " Eventv: negative excitation energy for", " the residual nucleus!!",
+                    r.icres, r.ibres, static_cast<float>(dm), lp);
+        if (dm < -0.003) return false;
+        g.tvcms = 0;
+        recoil = r.eres - mref;
+        const double s = std::sqrt((mref + r.eres) * recoil / r.ptres2);
+        r.pxres *= s;
+        r.pyres *= s;
+        r.pzres *= s;
+        r.ptres2 *= s * s;
+      }
+    }
+    g.tv = 0;
+    r.ekres = recoil;
+    g.tvrecl = recoil;
+  }
+  // Energy check.
+  d.eotest -= c.euz + c.enucr + c.eintr + ekin + (r.ibres >= 1 ? r.amnres : 0.0);
+  if (std::fabs(d.eotest) > d.eteps) {
+    rt::write_l(lunerr,
+                lp ? " Eventv: eotest failure with Pelmov" : " Eventq: eotest failure with Nucevv",
+                d.eotest);
+    return false;
+  }
+  // De-excitation.
+  if (r.ibres == 0) return true;
+  if (!parevt.levprt) {
+    g.tvheav = 0;
+    return true;
+  }
+  r.ibestr = r.ibres;
+  r.icestr = r.icres;
+  r.tvestr = g.tvcms;
+  const int np = g.np;
+  r.ptres = std::sqrt(r.ptres2);
+  if (c.llprct >= 0) {
+    double rg = 0;
+    const double f = g.tvcms / (g.tvcms + c.ekprct);
+    r.anxres = c.axprct * f + 0.394654106 * flnrrn(rg);
+    r.anyres = c.ayprct * f + 0.394654106 * flnrrn(rg);
+    r.anzres = c.azprct * f + 0.394654106 * flnrrn(rg);
+  } else {
+    r.anxres = r.anyres = r.anzres = 0;
+  }
+  r.angres = std::sqrt(r.anxres * r.anxres + r.anyres * r.anyres + r.anzres * r.anzres);
+  r.anestr = r.angres;
+  fheavy.npheav = 0;
+  evevap(we);
+  if (c.lresmp) return false;
+  if (r.ibres == r.ibestr && r.icres == r.icestr && g.np == np && g.tvcms < 5e-16 &&
+      r.tvestr >= 5e-16 * c.ettot) {
+    const double pt = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+    const double s = r.ptres > 0 ? pt / r.ptres : 0.0;
+    r.pxres *= s;
+    r.pyres *= s;
+    r.pzres *= s;
+    r.ptres = pt;
+    r.ptres2 = pt * pt;
+    r.eres = r.amnres + r.ekres;
+    g.tvcms = 0;
+    fixkin();
+    if (c.lresmp) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
+            int& imat) {
+  Genstk& g = genstk;
+  Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  const Genthr& t = genthr;
+  Driver d;
+  // 1. Entry and mass check.
+  d.eke = ekee;
+  d.poo = pooo;
+  d.txi = txx;
+  d.tyi = tyy;
+  d.tzi = tzz;
+  d.ij = part.iptokp(ijij);
+  const double amij = part.am(d.ij);
+  if (d.ij != 30 && ekee > 0) {
+    const double mimp = 0.5 * (pooo - ekee) * (pooo + ekee) / ekee;
+    const bool exempt = d.ij == 7 && parevt.levfin && parevt.lnwv2x;
+    if (!exempt && std::fabs(mimp - amij) > 5e-16 * amij) {
+      d.poo = std::sqrt((2 * amij + d.eke) * d.eke);
+      pooo = d.poo;
+    }
+  }
+  // 2. A target already placed by the caller: a negative muon at rest.
+  bool lmumcp = false;
+  bool preset = false;
+  if (imat < 0) {
+    if ((d.ij == 11 && d.eke < 2e-6) || d.ij == 7 || d.ij == 23 || d.ij == 30) {
+      lmumcp = d.ij == 11;
+      preset = true;
+    }
+    imat = -imat;
+  }
+  c.pttot = d.poo;
+  c.pxttot = d.poo * d.txi;
+  c.pyttot = d.poo * d.tyi;
+  c.pzttot = d.poo * d.tzi;
+  // 3. Target isotope.
+  if (!preset) {
+    r.ichtar = nint(qvzmat.ztar(imat));
+    if (qvzmat.mssnum(imat) > 0) {
+      r.ibtar = qvzmat.mssnum(imat);
+    } else {
+      const int z = r.ichtar;
+      const int i1 = isotop.isondx(1, z), i2 = isotop.isondx(2, z);
+      if (i2 - i1 + 1 > 20 || i2 < i1) flabrt("EVENTV", "ISOTOPE TABLE OF THE ELEMENT");
+      double sum[21] = {};
+      for (int is = i1; is <= i2; ++is) {
+        double sine = 0, ainl = 0;
+        siginh(ijij, z, isotop.isomnm(is), d.eke, d.poo, sine, ainl);
+        sum[is - i1 + 1] = sum[is - i1] + isotop.abuiso(is) * ainl;
+      }
+      const double x = flrndm() * sum[i2 - i1 + 1];
+      int pick = i2;
+      for (int is = i1; is <= i2; ++is) {
+        if (sum[is - i1 + 1] > x) {
+          pick = is;
+          break;
+        }
+      }
+      r.ibtar = isotop.isomnm(pick);
+    }
+  }
+  r.ichbln = -r.ichtar;
+  // 4. Projectile with more nucleons than the target.
+  if (std::abs(part.ibar(d.ij)) > r.ibtar) {
+    // Minimal version: no nucleus-nucleus models and no exchange of a hydrogen target with the
+    // ion; the nucleus-nucleus chooser lets the projectile leave unchanged.
+    precll(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, 0);
+    return;
+  }
+  // 5. First interaction of the event.
+  if (!parevt.levfin) {
+    parevt.levfin = true;
+    parevt.lrvkin = false;
+    parevt.lvp2xx = false;
+    parevt.lnwv2x = parevt.lv2xnw;
+    parevt.rnswtc = flrndm();
+  }
+  // 6. Projectile, target and totals.
+  c.ptprct = c.pttot;
+  c.pxprct = c.pxttot;
+  c.pyprct = c.pyttot;
+  c.pzprct = c.pzttot;
+  c.kpprct = d.ij;
+  {
+    int ib = 0, iq = 0;
+    spnprt(d.ij, c.jsprct, c.ipprct, ib, iq);
+  }
+  c.ekprct = d.eke;
+  d.ichtot = part.ich(d.ij) + r.ichtar;
+  d.ibtot = part.ibar(d.ij) + r.ibtar;
+  d.bbtar = r.ibtar;
+  d.zztar = r.ichtar;
+  d.itta = 8 - 7 * r.ichtar;
+  if (r.ibtar == 1) {
+    r.amntar = part.am(d.itta);
+    r.ammtar = r.amntar;
+  } else {
+    r.amntar = nuclear_mass(r.ibtar, r.ichtar);
+    r.ammtar = amnama(r.amntar, r.ibtar, r.ichtar);
+  }
+  c.ettot = d.eke + amij + r.amntar;
+  c.umoini = std::sqrt(c.ettot * c.ettot - c.pttot * c.pttot);
+  // 7. Neutral kaons and pions.
+  if (d.ij == 12 || d.ij == 19) d.ij = flrndm() < 0.5 ? 24 : 25;
+  if (d.ij == 23 || d.ij == 26) d.ij = flrndm() < 0.5 ? 23 : 26;
+  d.eteps = std::max(1e-10 * d.eke, 1e-10);
+  d.kproj = d.ij;
+  const double ettot0 = c.ettot;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt >= max_attempts) flabrt("EVENTV", "NO CONSISTENT FINAL STATE");
+    // 8. Start of an attempt.
+    reset_attempt(d.ij, r.ichtar, r.ibtar);
+    d.ichtot = part.ich(d.ij) + r.ichtar;
+    d.eotest = ettot0;
+    if (d.lchtyp) {
+      d.txi = txx;
+      d.tyi = tyy;
+      d.tzi = tzz;
+      d.eke = ekee;
+      d.poo = pooo;
+      c.ettot = ettot0;
+      c.pttot = d.poo;
+      c.pxttot = d.poo * d.txi;
+      c.pyttot = d.poo * d.tyi;
+      c.pzttot = d.poo * d.tzi;
+      d.kproj = d.ij;
+      d.lchtyp = false;
+    }
+    // 9-10. Ions.
+    if (d.ij < -1) {
+      const double a = std::abs(part.ibar(d.ij));
+      const bool any = t.knxiot < 1e29 || t.qmdiot < 1e29 || t.qmmiot < 1e29 || t.bmeiot < 1e29 ||
+                       (t.qvziom > 5e-16 && a <= 9);
+      // Minimal version: the nucleus-nucleus generators and complete fusion are not built.
+      if (any) flabrt("EVENTV", "NUCLEUS-NUCLEUS MODELS NOT AVAILABLE");
+      const int n = next_product();
+      g.np0 = n;
+      set_product(n, ijij, ekee, pooo, txx, tyy, tzz, we);
+      r.ichbln = 0;
+      return;
+    }
+    // 11. Hadrons above the dual-parton threshold.
+    if (t.knxhdt < 1e29 && d.kproj <= 30 && d.eke > t.knxhdt)
+      flabrt("EVENTV", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
+    // 12. Intranuclear cascade.
+    if (r.ibtar > 1) {
+      int k = d.ij;
+      const bool lpre = nucflg.lpreeq;
+      if (lpre && k == 26) k = 23;
+      bool q = lmumcp;
+      if (lpre) {
+        q = q || ((k == 1 || k == 8) && d.eke < t.qornct) ||
+            ((k == 13 || k == 14 || k == 23) && d.eke < t.qorpit) ||
+            ((k == 15 || k == 24) && d.eke < t.qorkat) ||
+            ((k == 16 || k == 25) && d.eke < t.qorkbt) || ((k == 2 || k == 9) && d.eke < t.qorant);
+      } else {
+        q = q || ((k == 1 || k == 8) && d.eke < t.pldnct) || (k == 14 && d.eke < 2e-6);
+      }
+      parevt.ltesmu = q;
+      if (q) {
+        d.kproj = k;
+        const bool lq = nucflg.lqecmp;
+        const double p = (10 - d.eke) / 5;
+        if (p < 1e-30)
+          nucflg.lqecmp = false;
+        else if (p < 0.999999999999999)
+          nucflg.lqecmp = p > flrndm();
+        tesmur(d.kproj, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
+        nucflg.lqecmp = lq;
+        if (c.lresmp) continue;
+        return;
+      }
+    }
+    // 13. Momentum threshold.
+    double pthnuc = 0;
+    const int kc = part.kptoip(d.ij) >= 1 && part.kptoip(d.ij) <= 64 ? part.kptoip(d.ij) : 0;
+    if (kc > 0 && t.ijnucr(kc) >= 1 && r.ibtar >= 2) {
+      pthnuc = t.phaswt + (t.lhasmr ? (2 * flrndm() - 1) * t.phasmr : 0.0);
+    } else {
+      pthnuc = kc > 0 ? t.pthrsh(kc) : 5.0;
+      if (kc > 0 && t.ijnucr(kc) > 0 && r.ibtar == 1 && t.lhnsmr)
+        pthnuc += (2 * flrndm() - 1) * t.phnsmr;
+    }
+    // 14. Above the momentum threshold on hydrogen: two-chain event.
+    if (d.poo >= pthnuc && r.ibtar == 1) {
+      g.np = g.np0;
+      parevt.lpelmo = false;
+      r.ancoll = 1;
+      const double umo = std::sqrt(c.ettot * c.ettot - c.pttot * c.pttot);
+      int nhad = 0;
+      hhflev(nhad, d.kproj, d.itta, c.pttot, c.ettot, c.pxttot, c.pyttot, c.pzttot, umo, 0.0, true,
+             0, 0, 0, part.am(d.itta));
+      if (c.lresmp) {
+        for (int u : {lunout, lunerr})
+          rt::write_l(u, " *** Eventv: something went wrong into ...evv: resample ", d.kproj,
+                      d.itta, umo, c.levdif, c.lschai, " ***");
+        continue;
+      }
+      r.ipdpm0 = g.np + 1;
+      r.ipdpm1 = g.np + nhad;
+      for (int j = 1; j <= nhad; ++j) {
+        const int kh = hadpar.nreh(j);
+        int kp = part.kptoip(kh);
+        if (kp == 0) {
+          rt::write_l(lunerr, " **** Charmed particle produced in Hdhdev/Difevv", kh,
+                      hadpar.heph(j), hadpar.amh(j), " ****");
+          kp = kh;
+        }
+        const double tk = hadpar.heph(j) - hadpar.amh(j);
+        if (tk < 0) continue;
+        const double px = hadpar.phxh(j), py = hadpar.phyh(j), pz = hadpar.phzh(j);
+        const double pl = std::sqrt(px * px + py * py + pz * pz);
+        const int n = next_product();
+        set_product(n, kp, tk, pl, pl > 0 ? px / pl : d.txi, pl > 0 ? py / pl : d.tyi,
+                    pl > 0 ? pz / pl : d.tzi, we);
+        c.euz += hadpar.heph(j);
+        c.pux += px;
+        c.puy += py;
+        c.puz += pz;
+        c.icu += part.ich(kh);
+        c.ibu += part.ibar(kh);
+      }
+      empty_residual();
+      d.eotest -= c.euz;
+      if (std::fabs(d.eotest) > d.eteps)
+        rt::write_l(lunerr, " Eventv: eotest failure with", " Hdhdev/Difevv", d.eotest);
+      return;
+    }
+    // 15 (and 16: the Glauber path falls back at once to the older model on nuclei).
+    r.ancoll = 1;
+    d.kproj = d.ij;
+    d.lchtyp = false;
+    if (r.ibtar != 1) {
+      corrin(d.zztar, d.bbtar, d.ij, d.poo, d.eke);
+      parevt.lpelmo = true;
+    }
+    g.np = g.np0;
+    const double elab = amij + d.eke;
+    {
+      int dch = 0;
+      int kn = low_energy_substitute(d.kproj, dch);
+      if (d.kproj == 26) {
+        d.kproj = 23;
+      } else if (kn != 0) {
+        // Minimal version: a photon becomes a neutral pion without the vector-meson conversion.
+        const double m = part.am(kn);
+        if (elab > m) {
+          d.kproj = kn;
+          d.poo = std::sqrt((elab - m) * (elab + m));
+          d.eke = elab - m;
+          c.pttot = d.poo;
+          c.pxttot = d.poo * d.txi;
+          c.pyttot = d.poo * d.tyi;
+          c.pzttot = d.poo * d.tzi;
+          d.ichtot += dch;
+          d.lchtyp = true;
+        }
+      }
+    }
+    if (r.ibtar == 1) {
+      g.tv = 0;
+      g.np = g.np0;
+      if (d.kproj == 14 && d.eke < 2e-6) {
+        pmprab(d.kproj, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
+        return;
+      }
+      if (lmumcp) {
+        muprab(d.kproj, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
+        return;
+      }
+      parevt.ltosku = true;
+      toskuv(d.kproj, d.poo, d.eke + part.am(d.kproj), d.txi, d.tyi, d.tzi, d.itta);
+      if (c.lresmp) continue;
+      for (int j = 1; j <= finlsp.ih; ++j) {
+        const int kh = finlsp.ith(j);
+        const double tk = finlsp.elh(j) - part.am(kh);
+        if (tk < -5e-16) continue;
+        if (tk >= 0) {
+          const int n = next_product();
+          set_product(n, part.kptoip(kh), tk, finlsp.plh(j), finlsp.cxh(j), finlsp.cyh(j),
+                      finlsp.czh(j), we);
+          c.pxnucr += finlsp.plh(j) * finlsp.cxh(j);
+          c.pynucr += finlsp.plh(j) * finlsp.cyh(j);
+          c.pznucr += finlsp.plh(j) * finlsp.czh(j);
+        }
+        c.enucr += finlsp.elh(j);
+        c.icnucr += part.ich(kh);
+        c.ibnucr += part.ibar(kh);
+      }
+      empty_residual();
+      d.eotest -= c.enucr;
+      if (std::fabs(d.eotest) > d.eteps) {
+        rt::write_l(lunerr, " Eventv: eotest failure with Toskuv", d.eotest);
+        continue;
+      }
+      return;
+    }
+    pelmov(d.kproj, elab, d.txi, d.tyi, d.tzi, d.bbtar, d.zztar, qvzmat.rho(imat));
+    if (c.lresmp) continue;
+    c.tvgre0 = g.tv - c.tvgrey;
+    c.tveuz = 0;
+    g.tv = 0;
+    for (int i = g.np0 + 1; i <= g.np; ++i) {
+      const int kh = g.kpart(i);
+      g.kpart(i) = part.kptoip(kh);
+      g.wei(i) = we;
+      g.tki(i) = std::max(g.tki(i) - part.am(kh), 0.0);
+    }
+    if (!close_residual(d, we)) continue;
+    return;
+  }
 }
 
 } // namespace voran

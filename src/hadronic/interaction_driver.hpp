@@ -11,9 +11,10 @@ void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, dou
             double txipol, double tyipol, double tzipol, double wee, int imat);
 // Inelastic interaction of particle ij (momentum pooo, kinetic energy ekee, direction) with
 // material imat, products of weight we appended to genstk after np0, heavy fragments in fheavy
-// and the residual in resnuc.
-void eventv(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we,
-            int imat);
+// and the residual in resnuc. pooo is replaced when it disagrees with the mass table; a negative
+// imat (target already in resnuc) comes back positive.
+void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
+            int& imat);
 // Appends the residual nucleus of resnuc to fheavy as one more heavy fragment and clears it.
 void stckrs(int icall, double we);
 

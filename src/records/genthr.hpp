@@ -2,6 +2,7 @@
 // models, with the half-widths of the uniform smearing of each boundary. Energies in GeV
 // (kinetic; per nucleon where marked /n), momenta in GeV/c.
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
@@ -14,6 +15,7 @@ struct Genthr {
   double qorant = 5.0;  // antinucleons
   double qorhyt = -1.0; // hyperons
   double qoraht = -1.0; // antihyperons
+  double pldnct = 0.26; // nucleons, when the pre-equilibrium cascade is off
   // Momentum above which interactions on nuclei (A >= 2) take the dual-parton-model road, and
   // the smearing half-widths of that momentum on nuclei and of the thresholds on hydrogen.
   double phaswt = 5.0;
@@ -48,6 +50,19 @@ struct Genthr {
   bool lhnsmr = true;
   bool lionsp = false; // ions inside the splitting window are split into nucleons
   bool lknxhp = false; // knxhdt applies to first-generation particles only
+  // Momentum (GeV/c) per particle code between the low-energy models and the chain models on
+  // hydrogen (and on nuclei for codes that may not take the Glauber road, ijnucr 0).
+  rt::FArray<double, rt::Dim{1, 64}> pthrsh{};
+  rt::FArray<int, rt::Dim{1, 64}> ijnucr{}; // 1: the code may take the Glauber road on nuclei
+  Genthr() {
+    for (int k = 1; k <= 64; ++k) {
+      pthrsh(k) = 5.0;
+      ijnucr(k) = (k <= 16 || k == 19 || (k >= 23 && k <= 29)) ? 1 : 0;
+    }
+    for (int k : {13, 14, 23, 26}) pthrsh(k) = 3.5;
+    for (int k : {17, 18, 20, 21, 22}) pthrsh(k) = 2.5;
+    for (int k = 30; k <= 39; ++k) pthrsh(k) = 2.5;
+  }
 };
 inline Genthr genthr;
 

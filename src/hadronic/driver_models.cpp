@@ -1,0 +1,419 @@
+#include <array>
+#include <cmath>
+#include "hadronic/driver_models.hpp"
+#include "ions/umfadj.hpp"
+#include "nuclear/deexcitation_driver.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/cmblnc.hpp"
+#include "records/dimpar.hpp"
+#include "records/fheavy.hpp"
+#include "records/finlsp.hpp"
+#include "records/genstk.hpp"
+#include "records/iounit.hpp"
+#include "records/nucdat.hpp"
+#include "records/parevt.hpp"
+#include "records/part.hpp"
+#include "records/resnuc.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+// Two bodies of masses m1, m2 from a system of energy e and momentum p (lab), isotropic in its
+// rest frame. False when the invariant mass cannot make them.
+bool two_body(double m1, double m2, double e, const double p[3], double& e1, double p1[3],
+              double& e2, double p2[3]) {
+  const double pp = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+  const double u2 = e * e - pp;
+  if (u2 <= 0) return false;
+  const double u = std::sqrt(u2);
+  if (u <= m1 + m2) return false;
+  const double q = std::sqrt((u - m1 - m2) * (u + m1 + m2) * (u - m1 + m2) * (u + m1 - m2)) / (2 * u);
+  double cx = 0, cy = 0, cz = 1;
+  raco(cx, cy, cz);
+  const double gam = e / u;
+  const double eta[3] = {p[0] / u, p[1] / u, p[2] / u};
+  const double es[2] = {std::sqrt(q * q + m1 * m1), std::sqrt(q * q + m2 * m2)};
+  const double sg[2] = {1.0, -1.0};
+  double* out[2] = {p1, p2};
+  double eo[2];
+  for (int k = 0; k < 2; ++k) {
+    const double ps[3] = {sg[k] * q * cx, sg[k] * q * cy, sg[k] * q * cz};
+    const double ep = eta[0] * ps[0] + eta[1] * ps[1] + eta[2] * ps[2];
+    eo[k] = gam * es[k] + ep;
+    const double h = ep / (1 + gam) + es[k];
+    for (int i = 0; i < 3; ++i) out[k][i] = ps[i] + eta[i] * h;
+  }
+  e1 = eo[0];
+  e2 = eo[1];
+  return true;
+}
+
+double nuclear_mass(int a, int z) {
+  int k = 0;
+  return a * 0.9312389069362119 + 0.001 * exmsaz(a, z, true, k);
+}
+
+// One capture product at rest-frame energy e, momentum q along u, into genstk.
+void put_product(int code, double e, double q, const double u[3], double wee) {
+  Genstk& g = genstk;
+  if (g.np >= dimpar::mxp) flabrt("MUPRAB", "GENSTK FULL");
+  const int n = ++g.np;
+  g.kpart(n) = part.kptoip(code);
+  g.tki(n) = e - part.am(code);
+  g.plr(n) = q;
+  g.cxr(n) = u[0];
+  g.cyr(n) = u[1];
+  g.czr(n) = u[2];
+  g.wei(n) = wee;
+  g.cxrpol(n) = -2;
+  g.cyrpol(n) = 0;
+  g.czrpol(n) = 0;
+  g.agesec(n) = 0;
+  g.infext(n) = 0;
+}
+
+// Capture at rest of kproj on a free proton into the first product code k1 and a neutron.
+void capture_at_rest(const char* name, int kexp, int k1, int kproj, double ekin, double wee) {
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  if (kproj != kexp || ekin > 2e-6 || r.ibtar != 1 || r.ichtar != 1) {
+    for (int u : {iounit::lunout, iounit::lunerr})
+      rt::write_l(u, name, kproj, ekin, r.ibtar, r.ichtar);
+  }
+  const double m = part.am(kproj) + part.am(1);
+  r.ptres = r.pxres = r.pyres = r.pzres = 0;
+  r.eres = m;
+  double en = 0, e1 = 0, p1 = 0;
+  if (k1 == 23) {
+    const double m8 = part.am(8), m23 = part.am(23);
+    en = (m8 * m8 + m * m - m23 * m23) / (2 * m);
+    e1 = m - en;
+    p1 = std::sqrt((e1 - m23) * (e1 + m23));
+  } else {
+    en = (nucdat.amnusq(2) + m * m) / (2 * m);
+    e1 = m - en;
+    p1 = e1;
+  }
+  double u[3] = {0, 0, 1};
+  raco(u[0], u[1], u[2]);
+  put_product(k1, e1, p1, u, wee);
+  ++r.iother;
+  c.icnucr += part.ich(k1);
+  c.ibnucr += part.ibar(k1);
+  c.enucr += e1 - part.am(k1);
+  c.pxnucr += p1 * u[0];
+  c.pynucr += p1 * u[1];
+  c.pznucr += p1 * u[2];
+  r.eres -= e1;
+  r.pxres -= p1 * u[0];
+  r.pyres -= p1 * u[1];
+  r.pzres -= p1 * u[2];
+  const double v[3] = {-u[0], -u[1], -u[2]};
+  put_product(8, en, p1, v, wee);
+  r.pxres -= p1 * v[0];
+  r.pyres -= p1 * v[1];
+  r.pzres -= p1 * v[2];
+  r.ibres = r.icres = 0;
+  r.eres = 0;
+  r.ptres = 0;
+  r.anow = r.znow = 0;
+}
+
+} // namespace
+
+void muprab(int kproj, double ekin, double /*pproj*/, double /*txx*/, double /*tyy*/,
+            double /*tzz*/, double wee) {
+  capture_at_rest(" **** Muprab: kproj,ekin,ibtar,ichtar", 11, 27, kproj, ekin, wee);
+}
+
+void pmprab(int kproj, double ekin, double /*pproj*/, double /*txx*/, double /*tyy*/,
+            double /*tzz*/, double wee) {
+  const int k1 = flrndm() < 0.6523157208088716 ? 23 : 7;
+  capture_at_rest(" **** Pmprab: kproj,ekin,ibtar,ichtar", 14, k1, kproj, ekin, wee);
+}
+
+void fixkin() {
+  // Working arrays indexed 1..n: products, fragments, residual.
+  constexpr int nmax = dimpar::mxp + dimpar::mxheav + 2;
+  static std::array<double, nmax> et, am, px, py, pz;
+  Genstk& g = genstk;
+  Fheavy& f = fheavy;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  // 1. Present totals.
+  double e = 0, p[3] = {0, 0, 0};
+  int n = 0;
+  auto add = [&](double ee, double mm, double a, double b, double d) {
+    ++n;
+    et[n] = ee;
+    am[n] = mm;
+    px[n] = a;
+    py[n] = b;
+    pz[n] = d;
+    e += ee;
+    p[0] += a;
+    p[1] += b;
+    p[2] += d;
+  };
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    const double m = part.am(part.iptokp(g.kpart(i)));
+    add(g.tki(i) + m, m, g.plr(i) * g.cxr(i), g.plr(i) * g.cyr(i), g.plr(i) * g.czr(i));
+  }
+  for (int i = 1; i <= f.npheav; ++i) {
+    const double m = f.amnhea(f.kheavy(i));
+    add(f.tkheav(i) + m, m, f.pheavy(i) * f.cxheav(i), f.pheavy(i) * f.cyheav(i),
+        f.pheavy(i) * f.czheav(i));
+  }
+  if (r.ibres > 0) add(r.eres, r.amnres + g.tvcms, r.pxres, r.pyres, r.pzres);
+  // 2-3. Into the present centre of mass.
+  const double pp = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+  const double u2 = e * e - pp;
+  const double u02 = c.ettot * c.ettot - c.pttot * c.pttot;
+  if (u2 <= 0 || u02 <= 0 || n == 0) {
+    c.lresmp = true;
+    return;
+  }
+  const double u = std::sqrt(u2), u0 = std::sqrt(u02);
+  double amsum = 0;
+  for (int k = 1; k <= n; ++k) amsum += am[k];
+  // 5. Masses alone exceed the available invariant mass: repeat, nothing moved.
+  if (amsum >= 0.999999999999999 * u0) {
+    c.lresmp = true;
+    return;
+  }
+  const double gam = e / u, eta[3] = {p[0] / u, p[1] / u, p[2] / u};
+  for (int k = 1; k <= n; ++k) {
+    const double ep = eta[0] * px[k] + eta[1] * py[k] + eta[2] * pz[k];
+    const double h = et[k] - ep / (1 + gam);
+    const double es = gam * et[k] - ep;
+    px[k] -= eta[0] * h;
+    py[k] -= eta[1] * h;
+    pz[k] -= eta[2] * h;
+    et[k] = es;
+  }
+  // 6. Rescale to the wanted invariant mass.
+  double uma = u;
+  umfadj(et.data(), am.data(), px.data(), py.data(), pz.data(), n, uma, u0);
+  // 7-10. Back to the laboratory with the initial system's velocity.
+  const double g0 = c.ettot / u0, e0[3] = {c.pxttot / u0, c.pyttot / u0, c.pzttot / u0};
+  double chk[4] = {c.ettot, c.pxttot, c.pyttot, c.pzttot};
+  int k = 0;
+  auto boost = [&](double& ee, double q[3]) {
+    ++k;
+    const double ep = e0[0] * px[k] + e0[1] * py[k] + e0[2] * pz[k];
+    const double h = ep / (1 + g0) + et[k];
+    ee = g0 * et[k] + ep;
+    q[0] = px[k] + e0[0] * h;
+    q[1] = py[k] + e0[1] * h;
+    q[2] = pz[k] + e0[2] * h;
+  };
+  auto direction = [](const double q[3], double& cx, double& cy, double& cz) {
+    const double a = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    if (a > 0) {
+      cx = q[0] / a;
+      cy = q[1] / a;
+      cz = q[2] / a;
+    }
+  };
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    double ee = 0, q[3];
+    boost(ee, q);
+    const double m = am[k];
+    g.tki(i) = std::max(ee - m, 0.0);
+    g.plr(i) = std::sqrt((2 * m + g.tki(i)) * g.tki(i));
+    direction(q, g.cxr(i), g.cyr(i), g.czr(i));
+    chk[0] -= g.tki(i) + m;
+    chk[1] -= g.plr(i) * g.cxr(i);
+    chk[2] -= g.plr(i) * g.cyr(i);
+    chk[3] -= g.plr(i) * g.czr(i);
+  }
+  for (int i = 1; i <= f.npheav; ++i) {
+    double ee = 0, q[3];
+    boost(ee, q);
+    const double m = am[k];
+    f.tkheav(i) = std::max(ee - m, 0.0);
+    f.pheavy(i) = std::sqrt((2 * m + f.tkheav(i)) * f.tkheav(i));
+    direction(q, f.cxheav(i), f.cyheav(i), f.czheav(i));
+    chk[0] -= f.tkheav(i) + m;
+    chk[1] -= f.pheavy(i) * f.cxheav(i);
+    chk[2] -= f.pheavy(i) * f.cyheav(i);
+    chk[3] -= f.pheavy(i) * f.czheav(i);
+  }
+  if (r.ibres > 0) {
+    double ee = 0, q[3];
+    boost(ee, q);
+    r.pxres = q[0];
+    r.pyres = q[1];
+    r.pzres = q[2];
+    r.ptres2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
+    r.ptres = std::sqrt(r.ptres2);
+    const double m = r.amnres + g.tvcms;
+    const double cc = (r.ptres / m) * (r.ptres / m);
+    r.ekres = cc > 0.0001 ? std::sqrt(r.ptres2 + m * m) - m
+                          : 0.5 * cc * m * (1 - 0.25 * cc * (1 - 0.5 * cc));
+    r.eres = r.amnres + r.ekres + g.tvcms;
+    g.tvrecl = r.ekres;
+    chk[0] -= r.eres;
+    chk[1] -= q[0];
+    chk[2] -= q[1];
+    chk[3] -= q[2];
+  }
+  // 11. Remaining imbalance: a message beyond the print limit.
+  const double eps = 1e-10 * c.ettot;
+  const double lim = std::max(1e4 * eps, 0.01);
+  bool big = false;
+  for (double v : chk) big = big || std::fabs(v) > lim;
+  if (big) rt::write_l(iounit::lunerr, " *** FIXKIN: ECHECK,PXCHCK,PYCHCK,PZCHCK", chk[0], chk[1],
+                       chk[2], chk[3]);
+}
+
+// Minimal version: the resonance model is not built; the projectile and the target nucleon
+// scatter elastically, isotropic in their centre of mass.
+void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta) {
+  Finlsp& f = finlsp;
+  const double m2 = part.am(itta);
+  const double p[3] = {poo * txi, poo * tyi, poo * tzi};
+  double e1 = 0, e2 = 0, p1[3], p2[3];
+  f.ih = 0;
+  if (!two_body(part.am(kproj), m2, elab + m2, p, e1, p1, e2, p2)) {
+    cmblnc.lresmp = true;
+    return;
+  }
+  const int k[2] = {kproj, itta};
+  const double e[2] = {e1, e2};
+  const double* q[2] = {p1, p2};
+  for (int j = 0; j < 2; ++j) {
+    const int n = ++f.ih;
+    const double a = std::sqrt(q[j][0] * q[j][0] + q[j][1] * q[j][1] + q[j][2] * q[j][2]);
+    f.ith(n) = k[j];
+    f.elh(n) = e[j];
+    f.plh(n) = a;
+    f.cxh(n) = a > 0 ? q[j][0] / a : txi;
+    f.cyh(n) = a > 0 ? q[j][1] / a : tyi;
+    f.czh(n) = a > 0 ? q[j][2] / a : tzi;
+  }
+}
+
+// Minimal version: the two-chain model is not built; both hadrons are kept, back to back and
+// isotropic in the centre of mass, returned in the laboratory.
+void hhflev(int& nhad, int kproj, int ktarg, double /*ptot*/, double etot, double pxt, double pyt,
+            double pzt, double /*umo*/, double /*x*/, bool /*llabfr*/, double /*pxtg*/,
+            double /*pytg*/, double /*pztg*/, double /*etg*/) {
+  Hadpar& h = hadpar;
+  const double p[3] = {pxt, pyt, pzt};
+  double e1 = 0, e2 = 0, p1[3], p2[3];
+  nhad = 0;
+  if (!two_body(part.am(kproj), part.am(ktarg), etot, p, e1, p1, e2, p2)) {
+    cmblnc.lresmp = true;
+    return;
+  }
+  const int k[2] = {kproj, ktarg};
+  const double e[2] = {e1, e2};
+  const double* q[2] = {p1, p2};
+  for (int j = 0; j < 2; ++j) {
+    const int n = ++nhad;
+    h.nreh(n) = k[j];
+    h.amh(n) = part.am(k[j]);
+    h.heph(n) = e[j];
+    h.phxh(n) = q[j][0];
+    h.phyh(n) = q[j][1];
+    h.phzh(n) = q[j][2];
+  }
+}
+
+// Minimal version: no intranuclear cascade; the projectile and the target form a compound
+// nucleus with the whole energy and momentum, which is de-excited (when evaporation is on) and
+// closed.
+void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*tyi*/,
+            double /*tzi*/, double we) {
+  Resnuc& r = resnuc;
+  Genstk& g = genstk;
+  Cmblnc& c = cmblnc;
+  r.ibres = r.ibtar + part.ibar(kproj);
+  r.icres = r.ichtar + part.ich(kproj);
+  r.ismres = r.ihyres = 0;
+  if (r.ibres < 1 || r.icres < 0 || r.icres > r.ibres) {
+    c.lresmp = true;
+    return;
+  }
+  r.anow = r.ibres;
+  r.znow = r.icres;
+  r.amnres = nuclear_mass(r.ibres, r.icres);
+  r.ammres = amnama(r.amnres, r.ibres, r.icres);
+  r.eres = c.ettot;
+  r.pxres = c.pxttot;
+  r.pyres = c.pyttot;
+  r.pzres = c.pzttot;
+  r.ptres2 = c.pxttot * c.pxttot + c.pyttot * c.pyttot + c.pzttot * c.pzttot;
+  r.ptres = std::sqrt(r.ptres2);
+  const double u2 = r.eres * r.eres - r.ptres2;
+  if (u2 <= r.amnres * r.amnres) {
+    c.lresmp = true;
+    return;
+  }
+  const double u = std::sqrt(u2);
+  g.tvcms = u - r.amnres;
+  g.tvrecl = r.eres - u;
+  r.ekres = g.tvrecl;
+  r.angres = r.anxres = r.anyres = r.anzres = 0;
+  if (!parevt.levprt) return;
+  const int np = g.np, ib = r.ibres, ic = r.icres;
+  const double tv0 = g.tvcms;
+  fheavy.npheav = 0;
+  evevap(we);
+  if (c.lresmp) return;
+  if (r.ibres == ib && r.icres == ic && g.np == np && g.tvcms < 5e-16 &&
+      tv0 >= 5e-16 * c.ettot) {
+    const double pt = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+    const double s = r.ptres > 0 ? pt / r.ptres : 0.0;
+    r.pxres *= s;
+    r.pyres *= s;
+    r.pzres *= s;
+    r.ptres = pt;
+    r.ptres2 = pt * pt;
+    r.eres = r.amnres + r.ekres;
+    g.tvcms = 0;
+    fixkin();
+  }
+}
+
+// Minimal version: the older intermediate-energy model is not built; it needs no parameters.
+void corrin(double /*zztar*/, double /*bbtar*/, int /*ij*/, double /*poo*/, double /*eke*/) {}
+
+// Minimal version: the older intermediate-energy model is not built; every projectile is
+// captured, leaving the whole energy to the residual nucleus.
+void pelmov(int kproj, double /*elab*/, double /*txi*/, double /*tyi*/, double /*tzi*/,
+            double bbtar, double zztar, double /*rho*/) {
+  resnuc.anow = bbtar + part.ibar(kproj);
+  resnuc.znow = zztar + part.ich(kproj);
+  if (resnuc.anow < 1 || resnuc.znow < 0 || resnuc.znow > resnuc.anow) cmblnc.lresmp = true;
+  cmblnc.tvgrey = 0;
+  genstk.tv = 0;
+}
+
+// Minimal version: no nucleus-nucleus models; the projectile leaves unchanged.
+void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
+            int /*imat*/) {
+  Genstk& g = genstk;
+  if (g.np >= dimpar::mxp) flabrt("PRECLL", "GENSTK FULL");
+  g.np = g.np0 + 1;
+  g.np0 = g.np;
+  const int n = g.np;
+  g.kpart(n) = ijij;
+  g.tki(n) = eke;
+  g.plr(n) = poo;
+  g.cxr(n) = txi;
+  g.cyr(n) = tyi;
+  g.czr(n) = tzi;
+  g.cxrpol(n) = -2;
+  g.cyrpol(n) = g.czrpol(n) = 0;
+  g.wei(n) = we;
+  g.agesec(n) = 0;
+  g.infext(n) = 0;
+}
+
+} // namespace voran

@@ -1,0 +1,28 @@
+// Models reached by the inelastic-interaction driver eventv, with the final-state closure.
+#pragma once
+
+namespace voran {
+
+// Restores energy and momentum conservation of the products, fragments and residual against the
+// initial system of cmblnc; sets cmblnc.lresmp (moving nothing) when the masses exceed it.
+void fixkin();
+// Capture at rest on a free proton: mu- p -> nu_mu n; pi- p -> pi0 n or gamma n.
+void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
+void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
+// Hadron-nucleon event below the momentum threshold (products in finlsp, total energies).
+void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta);
+// Two-chain hadron-nucleon event (products in hadpar, total energies).
+void hhflev(int& nhad, int kproj, int ktarg, double ptot, double etot, double pxt, double pyt,
+            double pzt, double umo, double x, bool llabfr, double pxtg, double pytg, double pztg,
+            double etg);
+// Intranuclear cascade: whole interaction, residual de-excited and closed.
+void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
+// Older intermediate-energy hadron-nucleus model: parameters and event.
+void corrin(double zztar, double bbtar, int ij, double poo, double eke);
+void pelmov(int kproj, double elab, double txi, double tyi, double tzi, double bbtar, double zztar,
+            double rho);
+// Nucleus-nucleus chooser for projectiles with more nucleons than the target.
+void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
+            int imat);
+
+} // namespace voran

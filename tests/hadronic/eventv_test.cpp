@@ -1,0 +1,330 @@
+// The inelastic-interaction driver: model choice on hydrogen and nuclei, conservation of charge,
+// baryon number, energy and momentum over seeded events, the mass check of the incoming momentum,
+// ions without a model, the low-energy substitution of hyperons, the final-state closure and the
+// captures at rest on a free proton.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "hadronic/driver_models.hpp"
+#include "hadronic/interaction_driver.hpp"
+#include "nuclear/incini.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "records/clsccm.hpp"
+#include "records/cmblnc.hpp"
+#include "records/cmshpr.hpp"
+#include "records/evaflg.hpp"
+#include "records/evapix.hpp"
+#include "records/evaprd.hpp"
+#include "records/fheavy.hpp"
+#include "records/frbkcm.hpp"
+#include "records/genstk.hpp"
+#include "records/genthr.hpp"
+#include "records/higfis.hpp"
+#include "records/isotop.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucdat.hpp"
+#include "records/nucflg.hpp"
+#include "records/parevt.hpp"
+#include "records/part.hpp"
+#include "records/qvzmat.hpp"
+#include "records/resnuc.hpp"
+#include "nuclear/deexcitation_services.hpp"
+#include "nuclear/evaporation.hpp"
+#include "nuclear/evaporation_setup.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+using test::Saved;
+
+constexpr int kHydrogen = 1, kCarbon = 2, kLead = 3;
+
+struct Balance {
+  int a = 0, z = 0;
+  double e = 0, px = 0, py = 0, pz = 0;
+};
+
+class Eventv : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_particle_tables();
+    parevt = Parevt{};
+    parevt.levprt = true;
+    parevt.ldeexg = false;
+    evaflg = Evaflg{};
+    nucflg = Nucflg{};
+    clsccm = Clsccm{};
+    cmblnc = Cmblnc{};
+    genthr = Genthr{};
+    test::load_nuclear_data();
+    isotop = test::NuclearRecordsOf<Isotop>();
+    frbkcm = test::NuclearRecordsOf<Frbkcm>();
+    evaprd = test::NuclearRecordsOf<Evaprd>();
+    cmshpr = test::NuclearRecordsOf<Cmshpr>();
+    evapix = test::NuclearRecordsOf<Evapix>();
+    enrg_reset();
+    int izz0 = 0;
+    enrg(exmsaz(1, 1, false, izz0), exmsaz(1, 0, false, izz0));
+    evprtn_reset();
+    incini();
+    fl64in(54217, 137, 0, 0);
+    const struct {
+      int m, a;
+      double z;
+    } mats[] = {{kHydrogen, 1, 1}, {kCarbon, 12, 6}, {kLead, 208, 82}};
+    for (const auto& m : mats) {
+      qvzmat.ztar(m.m) = m.z;
+      qvzmat.mssnum(m.m) = m.a;
+      qvzmat.rho(m.m) = 1;
+    }
+  }
+  void TearDown() override {
+    reset_particle_tables();
+    TempDirTest::TearDown();
+  }
+
+  // Momentum of a particle of code kp with kinetic energy t.
+  static double mom(int kp, double t) {
+    const double m = part.am(part.iptokp(kp));
+    return std::sqrt((2 * m + t) * t);
+  }
+
+  // Products after np0, fragments and residual.
+  static Balance balance() {
+    Balance b;
+    const Genstk& g = genstk;
+    for (int k = g.np0 + 1; k <= g.np; ++k) {
+      const int h = part.iptokp(g.kpart(k));
+      b.a += part.ibar(h);
+      b.z += part.ich(h);
+      b.e += g.tki(k) + part.am(h);
+      b.px += g.plr(k) * g.cxr(k);
+      b.py += g.plr(k) * g.cyr(k);
+      b.pz += g.plr(k) * g.czr(k);
+    }
+    const Fheavy& f = fheavy;
+    for (int k = 1; k <= f.npheav; ++k) {
+      const int t = f.kheavy(k);
+      b.a += f.ibheav(t);
+      b.z += f.icheav(t);
+      b.e += f.tkheav(k) + f.amnhea(t);
+      b.px += f.pheavy(k) * f.cxheav(k);
+      b.py += f.pheavy(k) * f.cyheav(k);
+      b.pz += f.pheavy(k) * f.czheav(k);
+    }
+    const Resnuc& r = resnuc;
+    if (r.ibres > 0) {
+      b.a += r.ibres;
+      b.z += r.icres;
+      b.e += r.eres;
+      b.px += r.pxres;
+      b.py += r.pyres;
+      b.pz += r.pzres;
+    } else {
+      b.e += genstk.tvcms;
+    }
+    return b;
+  }
+
+  Saved<Resnuc> rn_{resnuc};
+  Saved<Genstk> gs_{genstk};
+  Saved<Fheavy> fh_{fheavy};
+  Saved<Higfis> hf_{higfis};
+  Saved<Nucdat> nd_{nucdat};
+  Saved<Parevt> pe_{parevt};
+  Saved<Evaflg> ef_{evaflg};
+  Saved<Frbkcm> fb_{frbkcm};
+  Saved<Nucflg> nf_{nucflg};
+  Saved<Clsccm> cl_{clsccm};
+  Saved<Cmblnc> cb_{cmblnc};
+  Saved<Genthr> gt_{genthr};
+  Saved<Ncsfta> nc_{ncsfta};
+  Saved<Isotop> is_{isotop};
+  Saved<Evaprd> ep_{evaprd};
+  Saved<Evapix> ex_{evapix};
+  Saved<Cmshpr> cs_{cmshpr};
+  Saved<Qvzmat> qm_{qvzmat};
+};
+
+// Seeded events on hydrogen, carbon and lead, through the cascade and the older-model roads with
+// evaporation, conserve charge and baryon number exactly and energy and momentum to 1e-10.
+TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
+  struct Case {
+    int kp;     // transport code
+    double plab; // GeV/c
+    int mat, a, z;
+    bool lpreeq;
+    int events;
+  };
+  const Case cases[] = {
+      {13, 0.5, kHydrogen, 1, 1, true, 2000}, {14, 3.0, kHydrogen, 1, 1, true, 2000},
+      {15, 0.5, kHydrogen, 1, 1, true, 2000}, {16, 3.0, kHydrogen, 1, 1, true, 2000},
+      {1, 0.5, kHydrogen, 1, 1, true, 2000},  {2, 3.0, kHydrogen, 1, 1, true, 2000},
+      {1, 6.0, kHydrogen, 1, 1, true, 2000},  {1, 0.5, kCarbon, 12, 6, true, 300},
+      {1, 3.0, kCarbon, 12, 6, true, 300},    {1, 0.5, kLead, 208, 82, true, 100},
+      {1, 3.0, kLead, 208, 82, false, 100},   {1, 0.5, kCarbon, 12, 6, false, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.plab) + " " + std::to_string(c.a));
+    nucflg.lpreeq = c.lpreeq;
+    const int h = part.iptokp(c.kp);
+    const double m = part.am(h);
+    const double t = std::sqrt(c.plab * c.plab + m * m) - m;
+    int emitted = 0; // events with light products
+    for (int n = 0; n < c.events; ++n) {
+      genstk.np0 = genstk.np = 0;
+      parevt.levfin = false;
+      double p = c.plab;
+      int mat = c.mat;
+      const double cx = 0.6, cy = 0.0, cz = 0.8;
+      eventv(c.kp, p, t, cx, cy, cz, 1.0, mat);
+      const Balance b = balance();
+      const double e0 = t + m + resnuc.amntar;
+      ASSERT_EQ(b.a, part.ibar(h) + c.a) << n;
+      ASSERT_EQ(b.z, part.ich(h) + c.z) << n;
+      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.px, p * cx, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.py, 0.0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.pz, p * cz, 1e-10 * e0) << n;
+      ASSERT_GT(genstk.np + fheavy.npheav + resnuc.ibres, 0) << n;
+      emitted += genstk.np > genstk.np0;
+    }
+    EXPECT_GT(emitted, c.events / 2);
+  }
+}
+
+// A momentum off the mass table is replaced, also for the caller; a consistent one is kept.
+TEST_F(Eventv, ReplacesAnInconsistentMomentum) {
+  const double t = 0.2, p0 = mom(13, t);
+  for (double f : {1.0, 1.0 + 1e-6}) {
+    genstk.np0 = genstk.np = 0;
+    double p = p0 * f;
+    int mat = kHydrogen;
+    eventv(13, p, t, 0, 0, 1, 1.0, mat);
+    EXPECT_DOUBLE_EQ(p, p0) << f;
+    EXPECT_NEAR(cmblnc.pttot, p0, 1e-15) << f;
+  }
+}
+
+// An ion with no ion model is the single product, unchanged, and np0 is moved past it.
+TEST_F(Eventv, IonWithoutModelLeavesUnchanged) {
+  genstk.np0 = genstk.np = 0;
+  const double t = 0.4, p = mom(-6, t);
+  double pp = p;
+  int mat = kCarbon;
+  eventv(-6, pp, t, 0.0, 0.6, 0.8, 0.5, mat);
+  ASSERT_EQ(genstk.np, 1);
+  EXPECT_EQ(genstk.np0, 1);
+  EXPECT_EQ(genstk.kpart(1), -6);
+  EXPECT_EQ(genstk.tki(1), t);
+  EXPECT_EQ(genstk.plr(1), pp);
+  EXPECT_EQ(genstk.czr(1), 0.8);
+  EXPECT_EQ(genstk.wei(1), 0.5);
+  EXPECT_EQ(fheavy.npheav, 0);
+}
+
+// Below the momentum threshold on hydrogen a Lambda interacts as a neutron of the same total
+// energy: the products are a neutron and a proton with the Lambda's energy plus the proton mass.
+TEST_F(Eventv, LambdaBelowThresholdActsAsNeutron) {
+  const double t = 0.3, etot = t + part.am(17);
+  for (int n = 0; n < 20; ++n) {
+    genstk.np0 = genstk.np = 0;
+    double p = mom(17, t);
+    int mat = kHydrogen;
+    eventv(17, p, t, 0, 0, 1, 1.0, mat);
+    ASSERT_TRUE(parevt.ltosku);
+    ASSERT_EQ(genstk.np, 2);
+    int neutrons = 0;
+    double e = 0;
+    for (int k = 1; k <= 2; ++k) {
+      neutrons += genstk.kpart(k) == 8;
+      e += genstk.tki(k) + part.am(part.iptokp(genstk.kpart(k)));
+    }
+    EXPECT_EQ(neutrons, 1);
+    EXPECT_NEAR(e, etot + part.am(1), 1e-12);
+  }
+}
+
+// fixkin keeps a conserving state and refuses (moving nothing) masses at the invariant mass.
+TEST_F(Eventv, FixkinKeepsAConservingStateAndRefusesTooHeavyMasses) {
+  const double mp = part.am(1), mpi = part.am(13);
+  const double q = 0.25;
+  const double e1 = std::sqrt(q * q + mp * mp), e2 = std::sqrt(q * q + mpi * mpi);
+  auto setup = [&](double u0) {
+    genstk.np0 = 0;
+    genstk.np = 2;
+    genstk.kpart(1) = 1;
+    genstk.kpart(2) = 13;
+    genstk.tki(1) = e1 - mp;
+    genstk.tki(2) = e2 - mpi;
+    genstk.plr(1) = genstk.plr(2) = q;
+    genstk.cxr(1) = genstk.cyr(1) = genstk.cxr(2) = genstk.cyr(2) = 0;
+    genstk.czr(1) = 1;
+    genstk.czr(2) = -1;
+    fheavy.npheav = 0;
+    resnuc.ibres = 0;
+    cmblnc.ettot = u0;
+    cmblnc.pttot = cmblnc.pxttot = cmblnc.pyttot = cmblnc.pzttot = 0;
+    cmblnc.lresmp = false;
+  };
+  setup(e1 + e2);
+  fixkin();
+  EXPECT_FALSE(cmblnc.lresmp);
+  EXPECT_NEAR(genstk.tki(1), e1 - mp, 1e-14);
+  EXPECT_NEAR(genstk.tki(2), e2 - mpi, 1e-14);
+  EXPECT_NEAR(genstk.czr(1), 1.0, 1e-15);
+  setup((mp + mpi) / 0.999999999999999);
+  fixkin();
+  EXPECT_TRUE(cmblnc.lresmp);
+  EXPECT_EQ(genstk.tki(1), e1 - mp);
+  EXPECT_EQ(genstk.plr(2), q);
+  // A state with too little energy is scaled up to the wanted invariant mass.
+  setup(e1 + e2 + 0.05);
+  fixkin();
+  EXPECT_FALSE(cmblnc.lresmp);
+  const double e = genstk.tki(1) + mp + genstk.tki(2) + mpi;
+  EXPECT_NEAR(e, e1 + e2 + 0.05, 1e-12);
+  EXPECT_NEAR(genstk.plr(1) * genstk.czr(1) + genstk.plr(2) * genstk.czr(2), 0.0, 1e-12);
+}
+
+// Stopped mu- and pi- on hydrogen: the two-body captures and the pi0 n branching.
+TEST_F(Eventv, CapturesAtRestOnAFreeProton) {
+  const double mmu = part.am(11) + part.am(1);
+  genstk.np0 = genstk.np = 0;
+  resnuc.ibtar = resnuc.ichtar = 1;
+  muprab(11, 0.0, 0.0, 0, 0, 1, 1.0);
+  ASSERT_EQ(genstk.np, 2);
+  EXPECT_EQ(genstk.kpart(1), 27);
+  EXPECT_EQ(genstk.kpart(2), 8);
+  const double enu = mmu - (nucdat.amnusq(2) + mmu * mmu) / (2 * mmu);
+  EXPECT_NEAR(genstk.tki(1), enu, 1e-14);
+  EXPECT_NEAR(genstk.plr(2), genstk.plr(1), 1e-14);
+  EXPECT_NEAR(genstk.czr(1), -genstk.czr(2), 1e-15);
+  // pi- through the driver: pi0 n with probability 0.6523157208088716.
+  const int n = 20000;
+  int pi0 = 0;
+  for (int k = 0; k < n; ++k) {
+    genstk.np0 = genstk.np = 0;
+    double p = 0;
+    int mat = kHydrogen;
+    eventv(14, p, 0.0, 0, 0, 1, 1.0, mat);
+    ASSERT_EQ(genstk.np, 2);
+    ASSERT_EQ(genstk.kpart(2), 8);
+    pi0 += genstk.kpart(1) == 23;
+    ASSERT_TRUE(genstk.kpart(1) == 23 || genstk.kpart(1) == 7);
+  }
+  const double pr = 0.6523157208088716;
+  const double sigma = std::sqrt(n * pr * (1 - pr));
+  EXPECT_LT(std::fabs(pi0 - n * pr), 4 * sigma);
+}
+
+} // namespace
+} // namespace voran
