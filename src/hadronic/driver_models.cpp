@@ -360,7 +360,9 @@ void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*
   g.tvrecl = r.eres - u;
   r.ekres = g.tvrecl;
   r.angres = r.anxres = r.anyres = r.anzres = 0;
-  if (!parevt.levprt) return;
+  // A compound nucleus hotter than about 0.3 GeV per nucleon is beyond the evaporation: it keeps
+  // its excitation, which the caller deposits on the spot.
+  if (!parevt.levprt || g.tvcms > 0.3 * r.ibres) return;
   const int np = g.np, ib = r.ibres, ic = r.icres;
   const double tv0 = g.tvcms;
   fheavy.npheav = 0;

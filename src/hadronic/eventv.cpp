@@ -30,6 +30,9 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr int max_attempts = 10000; // repeats of one interaction before the run stops
+// Excitation per nucleon (GeV) above which a captured projectile's compound nucleus is not
+// evaporated.
+constexpr double kHotCompound = 0.3;
 
 int nint(double x) { return static_cast<int>(std::lround(x)); }
 
@@ -506,6 +509,14 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       return;
     }
     // 15 (and 16: the Glauber path falls back at once to the older model on nuclei).
+    // Minimal version: while the older model and the Glauber path capture the projectile, a
+    // compound nucleus hotter than the evaporation can follow is left to the least cascade,
+    // which keeps its excitation without evaporating it.
+    if (r.ibtar != 1 && c.umoini - r.amntar > kHotCompound * (r.ibtar + part.ibar(d.ij))) {
+      tesmur(d.ij, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
+      if (c.lresmp) continue;
+      return;
+    }
     r.ancoll = 1;
     d.kproj = d.ij;
     d.lchtyp = false;

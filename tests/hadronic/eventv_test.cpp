@@ -171,6 +171,8 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
       {1, 6.0, kHydrogen, 1, 1, true, 2000},  {1, 0.5, kCarbon, 12, 6, true, 300},
       {1, 3.0, kCarbon, 12, 6, true, 300},    {1, 0.5, kLead, 208, 82, true, 100},
       {1, 3.0, kLead, 208, 82, false, 100},   {1, 0.5, kCarbon, 12, 6, false, 300},
+      // Far above what a compound nucleus can evaporate: the excitation is kept whole.
+      {1, 1000.0, kCarbon, 12, 6, true, 50},  {1, 1000.0, kLead, 208, 82, false, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.plab) + " " + std::to_string(c.a));
@@ -197,7 +199,12 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
       ASSERT_GT(genstk.np + fheavy.npheav + resnuc.ibres, 0) << n;
       emitted += genstk.np > genstk.np0;
     }
-    EXPECT_GT(emitted, c.events / 2);
+    if (c.plab < 100) {
+      EXPECT_GT(emitted, c.events / 2);
+    } else {
+      EXPECT_EQ(emitted, 0);
+      EXPECT_GT(genstk.tvcms, 0.3 * resnuc.ibres);
+    }
   }
 }
 

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # 400 MeV protons into 30 cm of water with the proton inelastic length shortened 20 times: each
 # biased interaction hands 5 % of the proton's weight to the event and keeps 95 % on the
-# surviving proton, so the deposits of all regions (black hole included) add up to the beam
-# energy and the summary's balance closes ("missing" is rounding only).  The biasing acts: over
-# 3 inelastic interactions per proton (about 0.4 without it), and the events book their energy
-# as residual excitation.
+# surviving proton, so the deposits of all regions (black hole included) and the summary's
+# missing energy add up to the beam energy; the missing energy is the binding energy of the
+# nucleons and fragments the nuclear reactions free (a few per cent of the beam).  The biasing
+# acts: over 3 inelastic interactions per proton (about 0.4 without it), and the events book
+# residual excitation.
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
 exec python3 - "$work/fort.11" "$here" <<'PY'
 import re, sys
 sys.path.insert(0, sys.argv[2])
-from energy_balance import deposits_of_beam
+from energy_balance import check
 path = sys.argv[1]
-dep = deposits_of_beam(path, 0.4)
+regions, rows = check(path)
+dep = {name: energy for name, energy, em in regions}
+total = sum(dep.values())
+text = open(path, errors="replace").read()
+missing = float(re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", text, re.M).group(1))
+if not 0 < missing < 0.1 * 0.4:
+    sys.exit("missing energy %g GeV is not a binding energy of a few per cent" % missing)
+if abs(total + missing - 0.4) > 1e-3 * 0.4:
+    sys.exit("deposits %.9e and missing %g GeV do not add up to the beam" % (total, missing))
 if not dep.get("WATERS", 0) > 0.1:
     sys.exit("the water holds too little of the beam: %r" % dep)
 text = open(path, errors="replace").read()
