@@ -1,5 +1,3 @@
-#include <array>
-#include <cmath>
 #include "hadronic/driver_models.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_driver.hpp"
@@ -17,6 +15,8 @@
 #include "records/resnuc.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
+#include <array>
+#include <cmath>
 
 namespace voran {
 
@@ -31,7 +31,8 @@ bool two_body(double m1, double m2, double e, const double p[3], double& e1, dou
   if (u2 <= 0) return false;
   const double u = std::sqrt(u2);
   if (u <= m1 + m2) return false;
-  const double q = std::sqrt((u - m1 - m2) * (u + m1 + m2) * (u - m1 + m2) * (u + m1 - m2)) / (2 * u);
+  const double q =
+      std::sqrt((u - m1 - m2) * (u + m1 + m2) * (u - m1 + m2) * (u + m1 - m2)) / (2 * u);
   double cx = 0, cy = 0, cz = 1;
   raco(cx, cy, cz);
   const double gam = e / u;
@@ -267,8 +268,9 @@ void fixkin() {
   const double lim = std::max(1e4 * eps, 0.01);
   bool big = false;
   for (double v : chk) big = big || std::fabs(v) > lim;
-  if (big) rt::write_l(iounit::lunerr, " *** FIXKIN: ECHECK,PXCHCK,PYCHCK,PZCHCK", chk[0], chk[1],
-                       chk[2], chk[3]);
+  if (big)
+    rt::write_l(iounit::lunerr, " *** FIXKIN: ECHECK,PXCHCK,PYCHCK,PZCHCK", chk[0], chk[1], chk[2],
+                chk[3]);
 }
 
 // Minimal version: the resonance model is not built; the projectile and the target nucleon
@@ -368,8 +370,7 @@ void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*
   fheavy.npheav = 0;
   evevap(we);
   if (c.lresmp) return;
-  if (r.ibres == ib && r.icres == ic && g.np == np && g.tvcms < 5e-16 &&
-      tv0 >= 5e-16 * c.ettot) {
+  if (r.ibres == ib && r.icres == ic && g.np == np && g.tvcms < 5e-16 && tv0 >= 5e-16 * c.ettot) {
     const double pt = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
     const double s = r.ptres > 0 ? pt / r.ptres : 0.0;
     r.pxres *= s;

@@ -9,6 +9,9 @@
 
 #include "hadronic/driver_models.hpp"
 #include "hadronic/interaction_driver.hpp"
+#include "nuclear/deexcitation_services.hpp"
+#include "nuclear/evaporation.hpp"
+#include "nuclear/evaporation_setup.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/clsccm.hpp"
@@ -30,9 +33,6 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "nuclear/deexcitation_services.hpp"
-#include "nuclear/evaporation.hpp"
-#include "nuclear/evaporation_setup.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "support/nuclear_data.hpp"
@@ -158,21 +158,28 @@ protected:
 // evaporation, conserve charge and baryon number exactly and energy and momentum to 1e-10.
 TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
   struct Case {
-    int kp;     // transport code
+    int kp;      // transport code
     double plab; // GeV/c
     int mat, a, z;
     bool lpreeq;
     int events;
   };
   const Case cases[] = {
-      {13, 0.5, kHydrogen, 1, 1, true, 2000}, {14, 3.0, kHydrogen, 1, 1, true, 2000},
-      {15, 0.5, kHydrogen, 1, 1, true, 2000}, {16, 3.0, kHydrogen, 1, 1, true, 2000},
-      {1, 0.5, kHydrogen, 1, 1, true, 2000},  {2, 3.0, kHydrogen, 1, 1, true, 2000},
-      {1, 6.0, kHydrogen, 1, 1, true, 2000},  {1, 0.5, kCarbon, 12, 6, true, 300},
-      {1, 3.0, kCarbon, 12, 6, true, 300},    {1, 0.5, kLead, 208, 82, true, 100},
-      {1, 3.0, kLead, 208, 82, false, 100},   {1, 0.5, kCarbon, 12, 6, false, 300},
+      {13, 0.5, kHydrogen, 1, 1, true, 2000},
+      {14, 3.0, kHydrogen, 1, 1, true, 2000},
+      {15, 0.5, kHydrogen, 1, 1, true, 2000},
+      {16, 3.0, kHydrogen, 1, 1, true, 2000},
+      {1, 0.5, kHydrogen, 1, 1, true, 2000},
+      {2, 3.0, kHydrogen, 1, 1, true, 2000},
+      {1, 6.0, kHydrogen, 1, 1, true, 2000},
+      {1, 0.5, kCarbon, 12, 6, true, 300},
+      {1, 3.0, kCarbon, 12, 6, true, 300},
+      {1, 0.5, kLead, 208, 82, true, 100},
+      {1, 3.0, kLead, 208, 82, false, 100},
+      {1, 0.5, kCarbon, 12, 6, false, 300},
       // Far above what a compound nucleus can evaporate: the excitation is kept whole.
-      {1, 1000.0, kCarbon, 12, 6, true, 50},  {1, 1000.0, kLead, 208, 82, false, 50},
+      {1, 1000.0, kCarbon, 12, 6, true, 50},
+      {1, 1000.0, kLead, 208, 82, false, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.plab) + " " + std::to_string(c.a));
