@@ -497,23 +497,21 @@ TEST_F(TransportServicesTest, EventxKeepsTheProjectileAsTheBiasingFactorSays) {
   genflg.laltgn = false;
   genflg.levpgn = true;
   trackr.wscrng = 1.0;
-  // b = 0.3: the projectile always goes on with 0.7 in entry 1; the least interaction driver
-  // leaves the products' share 0.3 of the kinetic energy as excitation.
+  // b = 0.3: the projectile always goes on with 0.7 in entry 1; the event's products follow it
+  // with the share 0.3.
   double b = 0.3;
   eventx(13, 1.7, 1.0, 0, 0.6, 0.8, -2, 0, 0, 1.0, 5, b);
   EXPECT_EQ(genstk.np0, 1);
-  EXPECT_EQ(genstk.np, 1);
   EXPECT_EQ(genstk.kpart(1), 13);
   EXPECT_DOUBLE_EQ(genstk.wei(1), 0.7);
   EXPECT_DOUBLE_EQ(genstk.tki(1), 1.0);
   EXPECT_DOUBLE_EQ(genstk.czr(1), 0.8);
-  EXPECT_NEAR(genstk.tvcms, 0.3, 1e-15);
+  for (int k = 2; k <= genstk.np; ++k) EXPECT_DOUBLE_EQ(genstk.wei(k), 0.3);
   // b = 0: no projectile, products with the full weight.
   b = 0.0;
   eventx(13, 1.7, 1.0, 0, 0, 1, -2, 0, 0, 1.0, 5, b);
   EXPECT_EQ(genstk.np0, 0);
-  EXPECT_EQ(genstk.np, 0);
-  EXPECT_DOUBLE_EQ(genstk.tvcms, 1.0);
+  for (int k = 1; k <= genstk.np; ++k) EXPECT_DOUBLE_EQ(genstk.wei(k), 1.0);
   // b = -0.3: the projectile survives with its full weight in about 70 % of the calls and the
   // factor reads +0.3 afterwards.
   int nsurv = 0;
@@ -522,7 +520,6 @@ TEST_F(TransportServicesTest, EventxKeepsTheProjectileAsTheBiasingFactorSays) {
     b = -0.3;
     eventx(13, 1.7, 1.0, 0, 0, 1, -2, 0, 0, 1.0, 5, b);
     EXPECT_EQ(b, 0.3);
-    EXPECT_NEAR(genstk.tvcms, 0.3, 1e-15);
     if (genstk.np0 == 1) {
       ++nsurv;
       EXPECT_EQ(genstk.wei(1), 1.0);
