@@ -1078,6 +1078,11 @@ bool outgoing(int& ig, double& ekneu, double& planeu, double& u, double& v, doub
         normalise(px, py, pz, " UDTULD, IG:", 2 * (fr.uold * u + fr.vold * v + fr.wold * w), ig);
         append(igsec, 1, ekepro, plr, px, py, pz, wate);
         resnuc.ichbln -= 1;
+      } else if (lrsncs) {
+        // The residual of a non-elastic reaction, with its own weight, already holds the
+        // record: the recoil only deposits its energy (recording it there with the neutron's
+        // weight would score that residual once per scattering).
+        g.tv += ekepro;
       } else {
         resnuc.ievpro = 1;
         wrsnc = wate;
