@@ -478,6 +478,8 @@ void default_mode(double ekneu, double wate, bool& lfsslw, double& wfiss, double
     }
   } else {
     e.mggam = 0;
+    // No gamma draw: the multiplicities below get a number of their own.
+    if (e.lfssnb || e.lnpnit || e.lbor10) xi = flrndm();
   }
   if (e.lfssnb) {
     e.mgfis = sampled_count(e.fgen, xi);
