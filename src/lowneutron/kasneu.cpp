@@ -82,6 +82,17 @@ std::array<int, dimpar::mxp + 1> igsec{};
 
 int production_kind() { return rdcycm.lrddcy ? 2 : 1; }
 
+// A material of the run that the library could not supply (itself, or a constituent when its
+// data are those of its constituents): neutrons below the group threshold end in it.
+bool lacks_group_data(int m) {
+  if (m <= 2) return false;
+  if (!lowneu.lcompn(m)) return lowneu.neumed(m) <= 0;
+  const int first = qvzmat.icomp(m);
+  for (int i = first; i < first + qvzcmp.icompl(m); ++i)
+    if (lowneu.neumed(qvzcmp.matnum(i)) <= 0) return true;
+  return false;
+}
+
 bool below_cutoff(int ig, int mreg) {
   int cut = lowneu.ngctff;
   if (addrcm.kgcbgn > 0) cut = std::min(cut, blnkcm.iget(addrcm.kgcbgn + mreg));
@@ -95,12 +106,15 @@ void momentum_entry(double txx, double tyy, double tzz) {
 }
 
 // The neutron stops in a group at or beyond the region's cut-off: its group mean energy stays.
+// own: the neutron keeps its own kinetic energy (in a material without group data) rather
+// than its group's mean energy.
 void below_cut_end(double xx, double yy, double zz, double txx, double tyy, double tzz, int llo,
-                   double wate) {
+                   double wate, bool own = false) {
   const int ip = k.iprodc;
   sumcou.westop(kNeutron, ip) += wate;
   double amount = 0, ambind = 0, delage = 0;
   lowres(k.ig, k.mreg, -1, amount, ambind, delage);
+  if (own) amount = k.eklwnt;
   amount *= wate;
   sumcou.edpsco(4, ip) += amount;
   sumcou.edpsco(11, ip) += ambind * wate;
@@ -616,6 +630,10 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
       below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate);
       return;
     }
+    if (lacks_group_data(k.mmat)) {
+      below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate, true);
+      return;
+    }
     if (rrcoun.lmducl(k.mmat)) {
       double ektrck = k.eklwnt, pptrck = tr.ptrack;
       usrmed(kNeutron, ektrck, pptrck, wate, k.mreg, k.mreg, xx, yy, zz, txx, tyy, tzz);
@@ -679,6 +697,10 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
         lt.mlattc = lt.mlatld = lt.mlatm1 = lt.newlat;
         k.mmat = qvzmat.medqvz(nr, ip);
         gtrhsc(nr, k.sfrhio, k.sfrhot);
+        if (lacks_group_data(k.mmat)) {
+          below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate, true);
+          return;
+        }
         k.nsurf = 0;
         k.igxsec = 0;
         need_xs = true;
@@ -750,6 +772,11 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
       if (below_cutoff(k.ig, k.mreg) && newmat > 2) {
         k.mmat = newmat;
         below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate);
+        return;
+      }
+      if (lacks_group_data(newmat)) {
+        k.mmat = newmat;
+        below_cut_end(xx, yy, zz, txx, tyy, tzz, llo, wate, true);
         return;
       }
       if (newmat == k.mmat) {
