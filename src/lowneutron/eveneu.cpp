@@ -999,7 +999,7 @@ bool outgoing(int& ig, double& ekneu, double& planeu, double& u, double& v, doub
       }
       const double rho = flrndm() * accump[ndskmx];
       igdw = biased_entry(rho, igpr, true);
-      const double whelp = ndskmx > 0 ? accump[ndskmx] / fdwbia[igdw] : 0;
+      const double whelp = ndskmx > 0 ? safe_div(accump[ndskmx], fdwbia[igdw]) : 0;
       wate *= whelp;
       wratio *= whelp;
       if (wate <= 1e-30) {
@@ -1103,7 +1103,7 @@ bool outgoing(int& ig, double& ekneu, double& planeu, double& u, double& v, doub
     int kdw;
     if (lbiadw) {
       kdw = biased_entry(flrndm() * accump[ndskmx], igpr, true);
-      wei = ndskmx > 0 ? accump[ndskmx] / fdwbia[kdw] * e.watold : 0;
+      wei = ndskmx > 0 ? safe_div(accump[ndskmx], fdwbia[kdw]) * e.watold : 0;
     } else {
       kdw = unbiased_entry(igsc, ndsk, igpr, false);
       wei = e.watold;

@@ -598,7 +598,8 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
     const int igthrm = k.ig - lowneu.igrthn + 1;
     if (igthrm >= 1 && igthrm <= dimpar::mxgthn) {
       k.vspeed = lowneu.vllnth(igthrm, k.mmat);
-      const double vratio = k.vspeed / lowneu.vllnth(igthrm, 0);
+      const double v0 = lowneu.vllnth(igthrm, 0);
+      const double vratio = v0 > 0 ? k.vspeed / v0 : 1;
       const double ekegrp = lowneu.enlnth(igthrm) * vratio * vratio;
       if (std::fabs(k.eklwnt - ekegrp) > 2e-15 * k.eklwnt) {
         tr.etrack = k.eklwnt + am;
@@ -711,7 +712,7 @@ void kasneu(double& ekin, double& pla, double& wate, double& txx, double& tyy, d
       mb.nrgaft = k.newreg;
       mb.lbndrx = k.newreg != k.mreg;
       cmmdnr.ddnear -= k.ustep;
-      tr.atrack += k.ustep / k.vspeed;
+      if (k.vspeed > 0) tr.atrack += k.ustep / k.vspeed;
       if (flgsco.ltrflx)
         geotrk(kNeutron, sx + k.ustep * txx, sy + k.ustep * tyy, sz + k.ustep * tzz, k.mreg,
                k.ustep * wate, 1001, llo, ekin);
