@@ -2,11 +2,11 @@
 // and positrons, for a table of (material, particle, energy, step) cases, against the reference
 // sampler: the sampler as it was before its variates were made cheaper (normal numbers by
 // Box-Muller pairs, every Poisson number by the full inversion or the normal approximation from
-// Box-Muller numbers).  Its figures, from 400,000 losses per case at seed 90210, are stored
-// below; the test draws 100,000 losses per case at another seed with the present sampler and
-// asks for the same distribution: the mean and the second, third and fourth central moments
-// within four standard errors of their difference, and the two-sample Kolmogorov-Smirnov
-// distance at the reference's 5 % quantiles below its 0.1 % critical value.
+// Box-Muller numbers).  Its figures, from 400,000 losses per case at seed 90210, are in
+// fluctuation_reference.inc; the test draws 100,000 losses per case at another seed with the
+// present sampler and asks for the same distribution: the mean and the second, third and fourth
+// central moments within four standard errors of their difference, and the two-sample
+// Kolmogorov-Smirnov distance at the reference's 5 % quantiles below its 0.1 % critical value.
 //
 // Setting VORAN_FLUCTUATION_REFERENCE=1 writes the reference rows of the table from the sampler
 // at hand (400,000 losses per case at seed 90210) instead of comparing: run so on the reference
