@@ -170,6 +170,7 @@ struct Addrcm {
   long kgxbgn = 0, kgxlst = 0; // (g,x) data
   long kxsbgn = 0, kxslst = 0; // group-wise neutron library: word before the area, last word
   long kpwbgn = 0;             // point-wise neutron data: word before their area
+  long kisbgn = 0, kislst = 0; // intranuclear-cascade isotope records of START
 };
 inline Addrcm addrcm;
 
