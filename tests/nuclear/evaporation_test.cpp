@@ -381,10 +381,11 @@ TEST_F(Evaporation, DeuteronSplitsOnlyAboveItsBindingEnergy) {
   EXPECT_EQ(std::stoi(tail.substr(tail.find('2') + 1)), 1);
 }
 
-// Light systems come apart by the few-nucleon rules: 8-Be even in its ground state into two
+// Light systems come apart by the Fermi break-up: 8-Be even in its ground state into two
 // alphas, two neutrons into two neutrons, helium-4 between the triton and helium-3 thresholds
 // only into a proton and a triton, lithium-6 below its alpha-deuteron threshold (1.47 MeV) not
-// at all and above it into an alpha and a deuteron.
+// at all, just above it not either (the pair stays far below its Coulomb barrier), and 1.5 MeV
+// above it into an alpha and a deuteron.
 TEST_F(Evaporation, LightSystemsComeApart) {
   start();
   struct Case {
@@ -392,11 +393,9 @@ TEST_F(Evaporation, LightSystemsComeApart) {
     double u; // GeV
     int n, p, d, t, h3, h4, ares;
   };
-  const Case cases[] = {{8, 4, 0.0, 0, 0, 0, 0, 0, 2, 0},
-                        {2, 0, 0.0, 2, 0, 0, 0, 0, 0, 0},
-                        {4, 2, 0.0202, 0, 1, 0, 1, 0, 0, 0},
-                        {6, 3, 0.0014, 0, 0, 0, 0, 0, 0, 6},
-                        {6, 3, 0.0016, 0, 0, 1, 0, 0, 1, 0}};
+  const Case cases[] = {{8, 4, 0.0, 0, 0, 0, 0, 0, 2, 0},    {2, 0, 0.0, 2, 0, 0, 0, 0, 0, 0},
+                        {4, 2, 0.0202, 0, 1, 0, 1, 0, 0, 0}, {6, 3, 0.0014, 0, 0, 0, 0, 0, 0, 6},
+                        {6, 3, 0.0016, 0, 0, 0, 0, 0, 0, 6}, {6, 3, 0.0030, 0, 0, 1, 0, 0, 1, 0}};
   const double p0[3] = {0, 0, 0.2};
   for (const Case& c : cases) {
     for (int k = 0; k < 20; ++k) {
