@@ -59,6 +59,9 @@ inline std::unique_ptr<NuclearRecords>& nuclear_snapshot() {
   return snap;
 }
 
+// First 4-byte word of the pool sections of the file in the tests.
+inline constexpr long kNuclearDataBase = 45000000;
+
 inline void load_nuclear_data() {
   std::unique_ptr<NuclearRecords>& snap = nuclear_snapshot();
   if (!snap) {
@@ -70,7 +73,13 @@ inline void load_nuclear_data() {
     ncdtrd_reset();
     enrg_reset();
     const Evaflg options = evaflg;
+    // The file's pool sections (some 8.6 million words, most of them the level schemes) go to
+    // a part of the pool that the tests' own pool fixtures leave free; the pool pointer is put
+    // back afterwards.
+    const long kblnkl = addrcm.kblnkl;
+    addrcm.kblnkl = kNuclearDataBase;
     ncdtrd();
+    addrcm.kblnkl = kblnkl;
     rt::close_unit(iounit::lunout);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
