@@ -412,6 +412,21 @@ void be8_rule() {
 
 enum class Pass { Next, End, Return };
 
+// After a two-body emission: the residual of channel jresid (A ar, Z zr) carries on cold, or is
+// itself the emitted kind (jresid 0) and is recorded so; a cold light particle ends the chain.
+Pass settle_residual(int jresid, int ar, int zr) {
+  if (jresid == 0) {
+    residual_is_emitter(ar, zr);
+    return Pass::Next;
+  }
+  w.ia = ar;
+  w.iz = zr;
+  w.in = ar - zr;
+  w.amresd = evaprd.amevpr(jresid);
+  w.uexres = 0;
+  return light_particle_rule(jresid) ? Pass::Return : Pass::Next;
+}
+
 // Rule 3: one of the six light particles, chosen with weights of the energy left to each.
 Pass energy_weighted_choice() {
   Evaprd& v = evaprd;
@@ -480,16 +495,7 @@ Pass energy_weighted_choice() {
   }
   w.lorcmp = false;
   two_body(je, erncm, eepcm);
-  if (jresid == 0) {
-    residual_is_emitter(ar, zr);
-    return Pass::Next;
-  }
-  w.ia = ar;
-  w.iz = zr;
-  w.in = ar - zr;
-  w.amresd = v.amevpr(jresid);
-  w.uexres = 0;
-  return light_particle_rule(jresid) ? Pass::Return : Pass::Next;
+  return settle_residual(jresid, ar, zr);
 }
 
 // Rules 1 and 2 (A <= 4), falling through to rule 3 for systems not in the list.
@@ -595,16 +601,7 @@ Pass few_nucleon() {
   w.lorcmp = false;
   two_body(jemiss, erncm, eepcm);
   const int ar = a - v.iaevpr(jemiss), zr = z - v.izevpr(jemiss);
-  if (jresid == 0) {
-    residual_is_emitter(ar, zr);
-    return Pass::Next;
-  }
-  w.ia = ar;
-  w.iz = zr;
-  w.in = ar - zr;
-  w.amresd = v.amevpr(jresid);
-  w.uexres = 0;
-  return light_particle_rule(jresid) ? Pass::Return : Pass::Next;
+  return settle_residual(jresid, ar, zr);
 }
 
 // ---- Channel table --------------------------------------------------------------------------
