@@ -2,13 +2,15 @@
 # `make demo` builds only the program and runs an example deck, `make bench` runs the
 # micro-benchmarks and the whole-run ones (bench/*.sh: transport loop, slab step, electron
 # histories), `make bench-geometry` counts the instructions per boundary crossing of the
-# geometry step.  `make data` writes the installation data directory of the build ($(BUILD)/data,
-# where a run without VRUPRO looks for its data files); build, test, demo and bench make it first.
+# geometry step, `make sanitize` runs the whole suite built with the address and
+# undefined-behaviour sanitizers.  `make data` writes the installation data directory of the
+# build ($(BUILD)/data, where a run without VRUPRO looks for its data files); build, test, demo
+# and bench make it first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure data build test demo bench bench-geometry format format-check clean
+.PHONY: all setup configure data build test demo bench bench-geometry sanitize format format-check clean
 
 all: build
 
@@ -53,6 +55,20 @@ bench-geometry:
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target voran_bench
 	@bench/geometry_callgrind.sh $(BUILD)-bench/voran_bench $(BUILD)-bench/callgrind
 
+# The whole suite in a tree built with the address and undefined-behaviour sanitizers
+# ($(BUILD)-asan): a test fails on any sanitizer report.  -fno-ivopts: with the undefined-behaviour
+# checks, GCC 12's induction-variable optimisation gives loops over the fields of a card wrong
+# value ranges, so that a field read as an empty text or a loop ran past its array (GEOEND and
+# LATTICE cards); the program's own build has no such checks and is not affected.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-ivopts
+sanitize: setup
+	@scripts/make_data $(BUILD)-asan/data
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
 
@@ -60,4 +76,4 @@ format-check:
 	@clang-format --dry-run --Werror $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-outside
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-outside $(BUILD)-asan $(BUILD)-asan-outside

@@ -7,6 +7,8 @@
 // shower steps, which the heavy-ion benchmark counts.
 #include <benchmark/benchmark.h>
 
+#include "start_deck.hpp"
+
 #include <unistd.h>
 
 #include <climits>
@@ -65,22 +67,7 @@ bool setup() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) == nullptr) return false;
-  char dir[] = "/tmp/voran_electron_bench_XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return false;
-  std::ofstream("deck.inp") << kDeck;
-  rt::OpenSpec how;
-  how.file = "deck.inp";
-  how.status = rt::Status::Old;
-  how.readonly = true;
-  bool ok = rt::open_unit(5, how) == 0;
-  if (ok) {
-    try {
-      voranm(0);
-    } catch (const rt::Stop&) { ok = false; }
-  }
-  if (chdir(here) != 0) ok = false;
+  bool ok = voran_bench::start_deck(kDeck, "/tmp/voran_electron_bench_XXXXXX");
   const int m = wydrgn.medwyd(kWater, 1);
   ok = ok && m >= 1;
   if (ok) {

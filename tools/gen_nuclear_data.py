@@ -73,8 +73,12 @@ What each record holds
   code: 0 when NUBASE lists no particle emission for the state; else the state index of the
   emitted particle (n 1, p 2, 4-He 6; two neutrons 11, two protons 22) when the remnant is one
   of the listed states, else -999 (the break-up cannot use the state).
-* R50-R89 sections: empty (levels kdxnuc = -1; conversion-electron, alpha, gamma and beta
-  sections of the radioactive decay, GDR and (g,x) data of the photonuclear models: size 0).
+* R50-R55 and the level blocks after R55: the RIPL-3 discrete level schemes (2020 release,
+  R. Capote et al., Nucl. Data Sheets 110 (2009) 3107; data/sources/ripl3/levels_2020.tar.xz,
+  read through tools/ripl_levels.py) of every grid nuclide that has one, at most its first 100
+  levels (layout: level_section below).
+* R56-R79 radioactive-decay sections (below); R80-R89 GDR and (g,x) data of the photonuclear
+  models: size 0.
 * R90-R91, R95-R96 spins 2J (-1 unknown) and parities +1/-1 (0 unknown): the first spin value
   of NUBASE's J-pi field, systematics ("#") included.
 * R92-R94 isomers: the NUBASE excited states (state digits 1-7, isobaric analogue states left
@@ -100,6 +104,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ripl_levels  # noqa: E402
 import shell_pairing  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -110,12 +115,13 @@ DEFAULT_DECAY = os.path.join(REPO, "data", "sources", "endfb81", "decay.tar.xz")
 VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
-HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); no levels,GDR,(g,x),shells,geom,Compton,Mott"
+HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); levels RIPL-3; no GDR,(g,x),shells,geom,Mott"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
 MXPSST, MXAFBK, MXNFBK, MXZFBK = 700, 16, 12, 10
 QUASI_STABLE_YEARS = 1e4
+NEXMXB, MXLEVS, ZMAX_LEVELS = 50, 100, 118
 YEAR = 31556926.0
 HBAR_MEV_S = 6.582119569e-22
 STABLE = 1e30
@@ -522,6 +528,65 @@ def kept_isomers(states):
     return sorted(cand[:NISMMX], key=lambda s: (s["a"], s["z"], s["digit"]))
 
 
+
+def level_section(ripl, inwaps):
+    """The level section: for every grid nuclide with a RIPL-3 scheme, its first MXLEVS levels as
+    a block of a real part and an integer part of n + S(n) words each (S(n) the words of all
+    per-level sub-blocks: level k has min(k, 51) words, the level word and one word per
+    transition slot).  Real part: level energies (GeV), the emission probabilities Pe of the
+    transitions (photons plus conversion electrons, the fraction of the level's decays), then
+    per level the width value, -T1/2 (s) when RIPL gives a half-life, else 0.  Integer part: per
+    level its number of transitions, the final levels of the transitions (1 the ground state),
+    then per level the spin-parity code (p + 1) 10000 + 100 j2 + j1, j1 = j2 = 2J (99: spin
+    unknown), p the parity (0 unknown).  The counts: nexlev the levels stored, nmxclv RIPL's Nc
+    (levels with unique spins and parities) and nmxslv RIPL's Nmax (complete scheme), both at
+    most the levels stored.  kdxnuc: the block's 0-based word offset, -1 when none."""
+    counts = {k: grid(0) for k in ("nexlev", "nmxclv", "nmxslv")}
+    counts["kdxnuc"] = grid(-1)
+
+    def nsum(n):
+        return n * (n + 1) // 2 if n <= NEXMXB else 1275 + 51 * (n - NEXMXB)
+
+    def off(k):
+        return nsum(min(k - 1, NEXMXB)) + 51 * max(k - 51, 0)
+
+    blocks = []
+    words = 0
+    for a in range(1, NAMSMX + 1):
+        for k in range(1, NZGVAX + 1):
+            z = inwaps[a] + k - 1
+            nuc = ripl.get((a, z))
+            if nuc is None or not nuc["levels"] or inwaps[a] < 1:
+                continue
+            levels = nuc["levels"][:MXLEVS]
+            n = len(levels)
+            s = off(n + 1)
+            reals = [0.0] * (s + n)
+            ints = [0] * (s + n)
+            for i, lv in enumerate(levels, start=1):
+                o = off(i)
+                reals[o] = lv["energy"] / 1000.0
+                # Transitions to stored lower levels; past 50 slots the strongest are kept.
+                gam = [g for g in lv["gammas"] if 1 <= g[0] < i]
+                if len(gam) > min(i, 51) - 1:
+                    gam = sorted(gam, key=lambda g: -g[3])[:min(i, 51) - 1]
+                ints[o] = len(gam)
+                for j, g in enumerate(gam, start=1):
+                    reals[o + j] = g[3]
+                    ints[o + j] = g[0]
+                reals[s + i - 1] = -lv["t12"] if lv["t12"] > 0.0 else 0.0
+                twoj = round(2 * lv["spin"]) if lv["spin"] >= 0.0 else 99
+                if twoj > 98:
+                    twoj = 99
+                ints[s + i - 1] = (lv["parity"] + 1) * 10000 + twoj * 100 + twoj
+            counts["nexlev"][k][a] = n
+            counts["nmxclv"][k][a] = min(nuc["nc"], n)
+            counts["nmxslv"][k][a] = min(nuc["nmax"], n)
+            counts["kdxnuc"][k][a] = words
+            words += 2 * (s + n)
+            blocks.append((reals, ints))
+    return words, counts, blocks
+
 def build(states, decay):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
@@ -668,15 +733,19 @@ def build(states, decay):
         r.reals(label, cols[key] + [0.0] * npad)
     r.ints("R49", cols["lv"] + [0] * npad)
 
-    # Storage-pool sections: all empty.
+    # Level section: the RIPL-3 level schemes of the grid nuclides, then the other pool
+    # sections.
     gzero = [0] * (NAMSMX * NZGVAX)
     izero = [0] * NISMMX
-    r.ints("R50", [0])
-    r.ints("R51", [50])
-    r.ints("R52", gzero)
-    r.ints("R53", gzero)
-    r.ints("R54", gzero)
-    r.ints("R55", [-1] * (NAMSMX * NZGVAX))
+    words, counts, blocks = level_section(ripl_levels.read_levels(range(1, ZMAX_LEVELS + 1)),
+                                          inwaps)
+    r.ints("R50", [words])
+    r.ints("R51", [NEXMXB])
+    for label, key in (("R52", "nexlev"), ("R53", "nmxclv"), ("R54", "nmxslv"), ("R55", "kdxnuc")):
+        r.ints(label, flat(counts[key]))
+    for k, (reals, ints) in enumerate(blocks):
+        r.add(f"L{k + 1}r", f"{len(reals)}f", reals)
+        r.add(f"L{k + 1}i", f"{len(ints)}i", ints)
     sections, skipped = decay_sections(decay, inwaps, kept_isomers(states))
     r.items[2] = ("R3", Records.text_payload(HEADER3.format(skipped)))
     for (size, counts, data), kind in zip((("R56", ("R57", "R58", "R59", "R60"), "R61"),

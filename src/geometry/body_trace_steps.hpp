@@ -49,10 +49,14 @@ struct Trace {
 // The parameter words of a body read in place from its real block at fpd(k): P[i] is fpd(k + 1 +
 // i), as the copied words P[1..] of the other steps.  Used by the bodies traced in line, so that
 // their words are not first copied out of the pool.
+// The parameters P1..Pn of the body are checked once, on construction.
 struct PoolParams {
+  PoolParams(const PoolDoubles& f, long kk, int n) : fpd(f), k(kk) {
+    fpd.check_range(k + 2, k + 1 + n);
+  }
   PoolDoubles fpd;
   long k;
-  double operator[](long i) const { return fpd.get(k + 1 + i); }
+  double operator[](long i) const { return fpd.get_in_range(k + 1 + i); }
 };
 
 // Planes: "BOX" (7), "WED" (8), "ARB" (1, nface planes); "RPP" (code 9) below.

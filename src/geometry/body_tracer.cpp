@@ -348,14 +348,14 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
     bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
 
   if constexpr (T == 2) {
-    bodytrace::trace_sph(bodytrace::PoolParams{fpd, k}, r, t);
+    bodytrace::trace_sph(bodytrace::PoolParams{fpd, k, 5}, r, t);
   } else if constexpr (T == 3) {
-    const bodytrace::PoolParams P{fpd, k};
+    const bodytrace::PoolParams P{fpd, k, 7};
     if (P[4] * P[4] + P[5] * P[5] + P[6] * P[6] == 0) [[unlikely]]
       bodytrace::degenerate(fpd, k, "HAS A ZERO HEIGHT VECTOR");
     bodytrace::trace_cone(P, r, t);
   } else if constexpr (T == 9) {
-    bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k}, r, t);
+    bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k, 6}, r, t);
   } else {
     trace_any_type(itype, k, fpd, r, t);
   }
@@ -363,8 +363,9 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
   if (std::isunordered(t.rin, t.rout)) [[unlikely]]
     bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
 
-  ma.set(locat + 3, t.lri);
-  ma.set(locat + 4, t.lro);
+  ma.check_range(locat + 3, locat + 4);
+  ma.set_in_range(locat + 3, t.lri);
+  ma.set_in_range(locat + 4, t.lro);
   // Crossings within the relative tracking precision of the current position are placed on it.
   if (std::fabs(t.rin - dist) < dstps) t.rin = dist;
   if (std::fabs(t.rout - dist) < dstps) t.rout = dist;
@@ -373,9 +374,10 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
   } else if (t.rin == t.rout) {
     t.rout *= comeps.epsp1;
   }
-  fpd.set(k - 1, t.bnnear);
-  fpd.set(k, t.rin);
-  fpd.set(k + 1, t.rout);
+  fpd.check_range(k - 1, k + 1);
+  fpd.set_in_range(k - 1, t.bnnear);
+  fpd.set_in_range(k, t.rin);
+  fpd.set_in_range(k + 1, t.rout);
   return t;
 }
 
@@ -559,9 +561,10 @@ void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in
   const PoolInts ma = ma_in;
   const PoolDoubles fpd = fpd_in;
   const long locat = locat_in; // as long: the constant offsets fold into the addressing
-  const long k = ma.get(locat + 6);
-  ma.set(locat + 1, parem.kloop);
-  const int n = ma.get(locat + 7);
+  ma.check_range(locat + 1, locat + 7);
+  const long k = ma.get_in_range(locat + 6);
+  ma.set_in_range(locat + 1, parem.kloop);
+  const int n = ma.get_in_range(locat + 7);
   if (n != 0) [[unlikely]] {
     fresh_trace_transformed(locat, k, n, ma, fpd);
     return;

@@ -60,23 +60,26 @@ void qvzagg_flush_deferred();
 [[gnu::always_inline]] inline void qvzagg(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
   Parem& pm = parem;
   // Positions held as long, so that the constant offsets fold into the addressing.
+  // The record's words 1 to 7 and the cache words k - 1 .. k + 1 are checked once each.
   const long at = locat;
-  const int loop = ma.get(at + 1);
-  const int itype = ma.get(at + 2);
+  ma.check_range(at + 1, at + 7);
+  const int loop = ma.get_in_range(at + 1);
+  const int itype = ma.get_in_range(at + 2);
   pm.loop = loop;
   pm.itype = itype;
   if (loop != pm.kloop) {
     qvzagg_fresh(locat, ma, fpd);
     return;
   }
-  if (ma.get(at + 3) == kDeferredTrace) [[unlikely]]
+  if (ma.get_in_range(at + 3) == kDeferredTrace) [[unlikely]]
     qvzagg_materialize(locat, ma, fpd);
-  const long k = ma.get(at + 6);
-  pm.lri = ma.get(at + 3);
-  pm.lro = ma.get(at + 4);
-  cmnear.bnnear = fpd.get(k - 1);
-  pm.rin = fpd.get(k);
-  pm.rout = fpd.get(k + 1);
+  const long k = ma.get_in_range(at + 6);
+  pm.lri = ma.get_in_range(at + 3);
+  pm.lro = ma.get_in_range(at + 4);
+  fpd.check_range(k - 1, k + 1);
+  cmnear.bnnear = fpd.get_in_range(k - 1);
+  pm.rin = fpd.get_in_range(k);
+  pm.rout = fpd.get_in_range(k + 1);
   // ARB, REC, ELL, BOX and WED give no nearest-surface distance.  A body holds a result for the
   // current ray only after a trace, which its type code passed (1 to 15): no range test here.
   constexpr unsigned kNoNear = 1u << 1 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 8;

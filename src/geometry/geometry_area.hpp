@@ -69,6 +69,20 @@ public:
     check(i, loc);
     blnkcm.iset_unchecked(base_ + i, v);
   }
+  // A record of elements first..last (first <= last) checked once, whose words are then read
+  // and written by get_in_range and set_in_range: one test for the record instead of one per
+  // word on the tracking paths.
+  [[gnu::always_inline]] void
+  check_range(long first, long last,
+              const std::source_location& loc = std::source_location::current()) const {
+    check(first, loc);
+    check(last, loc);
+  }
+  // Element i of a record that check_range has passed.
+  [[gnu::always_inline]] int get_in_range(long i) const { return blnkcm.iget_unchecked(base_ + i); }
+  [[gnu::always_inline]] void set_in_range(long i, int v) const {
+    blnkcm.iset_unchecked(base_ + i, v);
+  }
   long first() const { return base_ + 1; } // pool word of element 1
   long size() const { return n_; }
 
@@ -129,6 +143,19 @@ public:
   [[gnu::always_inline]] void
   set(long i, double v, const std::source_location& loc = std::source_location::current()) const {
     check(i, loc);
+    blnkcm.dset_unchecked(base_ + i, v);
+  }
+  // As PoolInts::check_range, get_in_range and set_in_range.
+  [[gnu::always_inline]] void
+  check_range(long first, long last,
+              const std::source_location& loc = std::source_location::current()) const {
+    check(first, loc);
+    check(last, loc);
+  }
+  [[gnu::always_inline]] double get_in_range(long i) const {
+    return blnkcm.dget_unchecked(base_ + i);
+  }
+  [[gnu::always_inline]] void set_in_range(long i, double v) const {
     blnkcm.dset_unchecked(base_ + i, v);
   }
   long base() const { return base_; }

@@ -122,9 +122,16 @@ private:
   // made within a neighbour search supersedes the search's last deferral (clear_deferral); the
   // zone scans of the particle's own region leave it, which every search clears at its start.
   [[gnu::always_inline]] int trace_entry(long e, CacheSlots& slots, bool clear_deferral = true) {
+    ma_.check_range(e, e + 1);
+    return trace_checked_entry(e, slots, clear_deferral);
+  }
+  // trace_entry for an entry whose two words the caller has checked (the zone loops check them
+  // once for the test of nbo and the trace).
+  [[gnu::always_inline]] int trace_checked_entry(long e, CacheSlots& slots,
+                                                 bool clear_deferral = true) {
     if (clear_deferral) deferred_e_ = 0;
-    const int nbo = ma_.get(e);
-    const long locat = ma_.get(e + 1);
+    const int nbo = ma_.get_in_range(e);
+    const long locat = ma_.get_in_range(e + 1);
     pm_.nbo = nbo;
     qvzagg(static_cast<int>(locat), ma_, fpd_);
     slots.locat = locat;
@@ -291,9 +298,10 @@ inline bool Tracer::scan_zone(int z) {
   };
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
-    if (ma_.get(e) == 0) continue;
+    ma_.check_range(e, e + 1);
+    if (ma_.get_in_range(e) == 0) continue;
     CacheSlots slots{ma_, 0, 0};
-    const int nbo = trace_entry(e, slots, false);
+    const int nbo = trace_checked_entry(e, slots, false);
     const double d = dsmall_;
     const double dd = pm_.dist;
     if (nbo < 0) {
@@ -530,9 +538,10 @@ bool Tracer::hosting_zone_holds(int hz) {
   const bool starting = cl_.irltgg == cl_.irlttc;
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
-    if (ma_.get(e) == 0) continue;
+    ma_.check_range(e, e + 1);
+    if (ma_.get_in_range(e) == 0) continue;
     CacheSlots slots{ma_, 0, 0};
-    const int nbo = trace_entry(e, slots);
+    const int nbo = trace_checked_entry(e, slots);
     const double ex = pm_.dist;
     const double t = dsmltt_;
     const double ain = pm_.rin - ex, aout = pm_.rout - ex;
@@ -595,9 +604,10 @@ void Tracer::note_cell_surface(int y) {
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
-    if (ma_.get(e) == 0) continue;
+    ma_.check_range(e, e + 1);
+    if (ma_.get_in_range(e) == 0) continue;
     CacheSlots slots{ma_, 0, 0};
-    const int nbo = trace_entry(e, slots);
+    const int nbo = trace_checked_entry(e, slots);
     const double off = std::fabs((nbo > 0 ? pm_.rin : pm_.rout) - pm_.dist);
     const int surface = nbo > 0 ? pm_.lri : pm_.lro;
     if (off <= best && surface >= 1) {
@@ -663,11 +673,12 @@ inline bool Tracer::test_zone(int y, bool checking) {
   const int n = numbod_.get(y);
   for (int j = 0; j < n; ++j) {
     const long e = loc + 1 + 4L * j;
-    const int nbo0 = ma_.get(e);
+    ma_.check_range(e, e + 1);
+    const int nbo0 = ma_.get_in_range(e);
     if (nbo0 == 0) continue;
     if (nbo0 > 0 && defer_ok_ && outside_box(e)) return false;
     CacheSlots slots{ma_, 0, 0};
-    const int nbo = trace_entry(e, slots);
+    const int nbo = trace_checked_entry(e, slots);
     const double d = dsmall_;
     const double ain = pm_.rin - pm_.dist, aout = pm_.rout - pm_.dist;
     if (nbo < 0) {
@@ -700,19 +711,21 @@ inline bool Tracer::test_zone(int y, bool checking) {
 // not yet done on this ray, is deferred.
 inline bool Tracer::outside_box(long e) {
   const long locat = ma_.get(e + 1);
-  if (ma_.get(locat + 2) != 9 || ma_.get(locat + 7) != 0) return false;
-  const int stamp = ma_.get(locat + 1);
+  ma_.check_range(locat + 1, locat + 7);
+  if (ma_.get_in_range(locat + 2) != 9 || ma_.get_in_range(locat + 7) != 0) return false;
+  const int stamp = ma_.get_in_range(locat + 1);
   const bool traced = stamp == pm_.kloop; // on this ray, or deferred on it
-  const bool deferred = traced && ma_.get(locat + 3) == kDeferredTrace;
+  const bool deferred = traced && ma_.get_in_range(locat + 3) == kDeferredTrace;
   if (traced && !deferred) return false; // the cache answers at once
   // Within a search the tolerance is widened only by the zone test that ends it (test_zone then
   // clears box_ready_ as well): the prepared margins hold for every box test of the search.
   if (!box_ready_) prepare_box_test();
-  const long k = ma_.get(locat + 6);
+  const long k = ma_.get_in_range(locat + 6);
+  fpd_.check_range(k + 2, k + 7); // the box's six planes
   // The first axis on which the point lies beyond the margin decides.
   const auto beyond = [&](int a) __attribute__((always_inline)) {
     const double p = box_p_[a];
-    const double lo = fpd_.get(k + 2 + 2 * a), hi = fpd_.get(k + 3 + 2 * a);
+    const double lo = fpd_.get_in_range(k + 2 + 2 * a), hi = fpd_.get_in_range(k + 3 + 2 * a);
     if (p < lo) return p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
     if (p > hi) return p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
     return false;
@@ -1519,9 +1532,54 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
   s = t.run();
 }
 
+#if VORAN_CHECKS
+namespace {
+
+// The bounds-checked build: the views of the current geometry with their element counts, built
+// again only when the words of gomloc they come from change (the counts cost more than the
+// comparison at each call).
+struct TracerViews {
+  int kma = 0, ltma = 0, kfpd = 0, lfpd = 0, klcr = 0, knbd = 0, kior = 0, numr = 0;
+  PoolInts ma, locreg, numbod, iror;
+  PoolDoubles fpd;
+  bool current(const Gomloc& g) const {
+    return kma == g.kma && ltma == g.ltma && kfpd == g.kfpd && lfpd == g.lfpd && klcr == g.klcr &&
+           knbd == g.knbd && kior == g.kior && numr == g.numr;
+  }
+};
+TracerViews tracer_views;
+
+[[gnu::noinline]] void build_tracer_views() {
+  const Gomloc& g = gomloc;
+  TracerViews& v = tracer_views;
+  v.kma = g.kma;
+  v.ltma = g.ltma;
+  v.kfpd = g.kfpd;
+  v.lfpd = g.lfpd;
+  v.klcr = g.klcr;
+  v.knbd = g.knbd;
+  v.kior = g.kior;
+  v.numr = g.numr;
+  v.ma = ma_view();
+  v.fpd = fpd_view();
+  v.locreg = locreg_view();
+  v.numbod = numbod_view();
+  v.iror = iror_view();
+}
+
+} // namespace
+#endif
+
 void qvzag1(double& s) {
+#if VORAN_CHECKS
+  if (!tracer_views.current(gomloc)) [[unlikely]]
+    build_tracer_views();
+  const TracerViews& v = tracer_views;
+  Tracer t(v.ma, v.fpd, v.locreg, v.numbod, v.iror, nullptr);
+#else
   // The views are built straight into the tracer's members: no copies through the stack.
   Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nullptr);
+#endif
   s = t.run();
 }
 

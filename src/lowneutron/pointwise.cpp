@@ -27,4 +27,11 @@ void s6lipw(double, double, int, int, double&, double&, double&, double&, double
 // Minimal version: no data set exists to look up (the callers check the data-set index first).
 void sgpwxs(double, int, double*, int, int) { flabrt("SGPWXS", "NO POINT-WISE DATA SET LOADED"); }
 
+// Minimal version: no point-wise event exists, so the collision goes on with the group data.
+void evepwn(int&, double&, double&, double&, double&, double&, double&, int, int, int, int*,
+            double&, double&, double&, double&, double&, double&, double&, double&, double&, bool&,
+            bool&, bool&, bool&, bool& lcnint) {
+  lcnint = false;
+}
+
 } // namespace voran

@@ -646,33 +646,4 @@ void erup(int /*iares*/, int /*izres*/, double /*amresd*/, double /*uu*/, double
   flabrt("ERUP", "OLD EVAPORATION NO LONGER SUPPORTED");
 }
 
-// ---- Fermi break-up and evaporation set-up ---------------------------------------------------
-
-// Minimal version: the state masses (the state energies stay excitation energies) and the state
-// index of every nucleus; no break-up channel is built yet (every nucleus has an empty channel
-// range).
-void frbkin(bool lnchlp, bool /*lprint*/) {
-  Frbkcm& f = frbkcm;
-  f.lncmss = lnchlp;
-  f.ifbchn = -1;
-  f.ifbfrb = -1;
-  f.amufbk = lnchlp ? 931.238906936212 : 931.49432;
-  f.ipsind.fill(0);
-  for (int n = 0; n <= frbk::nxnfbk; ++n) {
-    for (int z = 0; z <= frbk::nxzfbk; ++z) {
-      f.ipsind(n, z, 1) = 1;
-      f.ifbind(n, z, 1) = 1;
-      f.ifbind(n, z, 2) = 0;
-    }
-  }
-  for (int i = 1; i <= f.iposst; ++i) {
-    const int n = f.ifrbkn(i), z = f.ifrbkz(i);
-    int izz0 = 0;
-    f.amfrbk(i) = (n + z) * f.amufbk + exmsaz(n + z, z, lnchlp, izz0) + f.eexfbk(i);
-    if (f.ipsind(n, z, 2) < f.ipsind(n, z, 1)) f.ipsind(n, z, 1) = i;
-    f.ipsind(n, z, 2) = i;
-  }
-  f.iposfb = 0;
-}
-
 } // namespace voran

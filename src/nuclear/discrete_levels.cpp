@@ -35,10 +35,14 @@ struct LevelBlock {
   int spin_parity(int k) const { return blnkcm.iget(kd + slen + n + 1 + slen + k - 1); }
 };
 
-// Spin codes and parity code of a spin-parity code.
+// Spin codes (twice the spin; 99 in the file, -1 here, when unknown) and parity code (+1, -1,
+// 0 unknown) of a spin-parity code.
 inline void decode_spin_parity(int v, int& j1, int& j2, int& p) {
+  constexpr int kUnknown = 99;
   j1 = v % 100;
   j2 = (v / 100) % 100;
+  if (j1 == kUnknown) j1 = -1;
+  if (j2 == kUnknown) j2 = -1;
   p = v / 10000 - 1;
 }
 

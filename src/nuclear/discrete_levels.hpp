@@ -3,8 +3,8 @@
 // nuclide of mass number ia and charge iz outside the nuclide grid, or without a level block in
 // the pool, has no levels.
 //
-// Spin-parity codes: j1 and j2 are two spin codes and p the parity code, as the data file gives
-// them.
+// Spin-parity codes: j1 and j2 are twice the spin of the level (-1 when unknown; the data give
+// one spin, so j2 = j1) and p the parity (+1, -1; 0 when unknown).  Energies in GeV.
 #pragma once
 #include "runtime/array.hpp"
 

@@ -142,6 +142,16 @@ int unknown_level_spin(int a, int z, int ref, int isub) {
 
 // ---- Discrete levels of the current nucleus ---------------------------------------------------
 
+// 2J of level lev of the loaded scheme of (a, z); a level of unknown spin refers to the ground
+// state's 2J (the ground state itself takes it, an excited level the estimate from it).
+int level_spin(int a, int z, int lev) {
+  const int j = rsnclv.jsrnlv(1, lev);
+  if (j >= 0) return j;
+  const int slot = a >= 1 && a <= isotopdim::namsmx ? z - isotop.inwaps(a) + 1 : 0;
+  const int gs = ground_spin(a, slot);
+  return lev == 1 ? gs : unknown_level_spin(a, z, gs, 2);
+}
+
 void level_list(int a, int z) {
   w.nlnclv = 0;
   w.elcmpl = 0;
@@ -402,6 +412,21 @@ void be8_rule() {
 
 enum class Pass { Next, End, Return };
 
+// After a two-body emission: the residual of channel jresid (A ar, Z zr) carries on cold, or is
+// itself the emitted kind (jresid 0) and is recorded so; a cold light particle ends the chain.
+Pass settle_residual(int jresid, int ar, int zr) {
+  if (jresid == 0) {
+    residual_is_emitter(ar, zr);
+    return Pass::Next;
+  }
+  w.ia = ar;
+  w.iz = zr;
+  w.in = ar - zr;
+  w.amresd = evaprd.amevpr(jresid);
+  w.uexres = 0;
+  return light_particle_rule(jresid) ? Pass::Return : Pass::Next;
+}
+
 // Rule 3: one of the six light particles, chosen with weights of the energy left to each.
 Pass energy_weighted_choice() {
   Evaprd& v = evaprd;
@@ -470,16 +495,7 @@ Pass energy_weighted_choice() {
   }
   w.lorcmp = false;
   two_body(je, erncm, eepcm);
-  if (jresid == 0) {
-    residual_is_emitter(ar, zr);
-    return Pass::Next;
-  }
-  w.ia = ar;
-  w.iz = zr;
-  w.in = ar - zr;
-  w.amresd = v.amevpr(jresid);
-  w.uexres = 0;
-  return light_particle_rule(jresid) ? Pass::Return : Pass::Next;
+  return settle_residual(jresid, ar, zr);
 }
 
 // Rules 1 and 2 (A <= 4), falling through to rule 3 for systems not in the list.
@@ -585,16 +601,7 @@ Pass few_nucleon() {
   w.lorcmp = false;
   two_body(jemiss, erncm, eepcm);
   const int ar = a - v.iaevpr(jemiss), zr = z - v.izevpr(jemiss);
-  if (jresid == 0) {
-    residual_is_emitter(ar, zr);
-    return Pass::Next;
-  }
-  w.ia = ar;
-  w.iz = zr;
-  w.in = ar - zr;
-  w.amresd = v.amevpr(jresid);
-  w.uexres = 0;
-  return light_particle_rule(jresid) ? Pass::Return : Pass::Next;
+  return settle_residual(jresid, ar, zr);
 }
 
 // ---- Channel table --------------------------------------------------------------------------
@@ -1465,7 +1472,7 @@ void residual_levels(int j, int isub, double amrsnw, double& uexnew) {
   if (reach * reach >= w.umo2) lev = kbelow;
   uexnew = lev == 1 ? 0.0 : 1000 * r.ernclv(lev);
   w.istres = 10000 + lev;
-  w.jjsnew(isub, j) = w.jjsnmx(isub, j) = r.jsrnlv(1, lev);
+  w.jjsnew(isub, j) = w.jjsnmx(isub, j) = level_spin(w.ia, w.iz, lev);
   if (w.ia == 8 && w.iz == 4) return;
   if (std::abs(r.wrnclv(lev)) < 1e-30) {
     w.lgtgam = true;
@@ -1580,7 +1587,7 @@ void initial_spin(int istlev) {
     angular_momentum_to_spin();
   }
   if (istlev > 0) {
-    w.jjscur = w.jjsmin = w.jjsmax = rsnclv.jsrnlv(1, istlev);
+    w.jjscur = w.jjsmin = w.jjsmax = level_spin(w.ia, w.iz, istlev);
   } else {
     w.istres = 0;
   }

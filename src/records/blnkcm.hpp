@@ -171,6 +171,7 @@ struct Addrcm {
   long kxsbgn = 0, kxslst = 0; // group-wise neutron library: word before the area, last word
   long kpwbgn = 0;             // point-wise neutron data: word before their area
   long kfybgn = 0, kfylst = 0; // fission-product yields: word before the area, last word
+  long kisbgn = 0, kislst = 0; // intranuclear-cascade isotope records of START
 };
 inline Addrcm addrcm;
 

@@ -11,10 +11,16 @@ struct Incpot {
   rt::FArray<int, rt::Dim{1, 2}> ieptrd{}, keptrd{}; // density-dependence options
   rt::FArray<bool, rt::Dim{1, 2}> lrhfl2{};          // fold the densities per slot
   int mesfbn = 0;                                    // last shell of the nuclear potential
+  // Potential option codes of bound (iflgnp) and unbound (kflgnp) nucleons per kind.
+  rt::FArray<int, rt::Dim{1, 2}> iflgnp{}, kflgnp{};
+  rt::FArray<bool, rt::Dim{1, 2}> lrhfl1{}, lrhfl3{}, lshmdl{}; // density flavours per slot
+  int irhfl1 = 0;                                               // folding option of flavours 2-4
 
   Incpot() {
     lexpln.fill(true);
     lrhfl2.fill(true);
+    iflgnp.fill(-432);
+    kflgnp.fill(-432);
   }
 };
 inline Incpot incpot;

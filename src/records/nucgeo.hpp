@@ -10,6 +10,11 @@ struct Nucgeo {
   rt::FArray<double, rt::Dim{1, 2}> vcoucn{}; // Coulomb potential of a unit charge at the centre
   rt::FArray<double, rt::Dim{1, 2}> radtot{}; // nuclear radius
   rt::FArray<double, rt::Dim{1, 3}, rt::Dim{1, 2}> bnenrg{}; // binding energy by kind and slot
+  // Inner (0.9 of the central density) and outer radius, skin, and the mean density, Fermi
+  // momentum and Fermi energy of the nucleus.
+  // Radius of kind k (first index) where its density falls to the total-radius fraction.
+  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> rdttnc{};
+  rt::FArray<double, rt::Dim{1, 2}> radiu0{}, radiu1{}, skindp{}, rhoave{}, pfrave{}, ekfave{};
 };
 inline Nucgeo nucgeo;
 

@@ -14,6 +14,9 @@ struct Nucpot {
   rt::FArray<double, rt::Dim{1, 100}> ppreff{}, rmseff{};
   rt::FArray<double, rt::Dim{1, 100}, rt::Dim{1, 2}> rhoeff{};
   double bnddff = 0, bndfco = 0, ekcopo = 0, vprnuc = 0, radeff = 0;
+  Ks spauni{}, spunrd{}, eaprad{}, ecprad{}, evrdmx{};
+  rt::FArray<double, rt::Dim{1, 2}> e0fran{};
+  rt::FArray<double, rt::Dim{1, 2}> spa2nd{}, spapwr{}, spu2nd{}, spupwr{}; // per kind
 
   Nucpot() {
     etmrad.fill(-0.02);
@@ -25,6 +28,11 @@ struct Nucpot {
     folrms(2) = 0.875;
     folrms(3) = 1.3125;
     folrms(4) = 1.75;
+    // Unbound set of the isotope tabulation.
+    eaprad.fill(0.75);
+    ecprad.fill(1.1);
+    spunrd.fill(0.041);
+    spupwr.fill(2.0);
   }
 };
 inline Nucpot nucpot;

@@ -13,6 +13,8 @@ struct Nucsft {
   rt::FArray<double, rt::Dim{1, 2}> v0ccou{}; // Coulomb potential of a proton at the edge
   rt::FArray<int, rt::Dim{1, 2}> ivcomx{};    // shell of the highest outer potential
   rt::FArray<double, rt::Dim{1, 2}> vcoumx{}; // its value
+  Ks cparvp{}, aparvp{}, ravpsf{};            // bound potential radius, diffuseness, outer radius
+  rt::FArray<double, rt::Dim{1, 2}> bparvp{}; // per kind
 };
 inline Nucsft nucsft;
 

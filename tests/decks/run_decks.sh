@@ -36,6 +36,11 @@ for d in "${folders[@]}"; do
   ok=1
   if [ "$want" = "nonzero" ]; then [ "$status" -ne 0 ] || ok=0; else [ "$status" -eq "$want" ] || ok=0; fi
   [ $ok -eq 1 ] || echo "$name: exit status $status, expected $want"
+  # In a build with the address and undefined-behaviour sanitizers a report fails the deck, also
+  # where the deck expects a stop.
+  if grep -q -e 'runtime error: ' -e 'Sanitizer' "$work/stderr.txt"; then
+    echo "$name: sanitizer report:"; grep -m3 -e 'runtime error: ' -e 'Sanitizer' "$work/stderr.txt"; ok=0
+  fi
   if [ -f "$d/expect.txt" ]; then
     # Each expected line must be found after the previous one.
     python3 - "$work/fort.11" "$d/expect.txt" <<'PY' || ok=0

@@ -21,6 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 pass=0
 fail=0
 limit=30 # seconds a case may take
+# A build with the address and undefined-behaviour sanitizers runs the same histories several
+# times slower: there a case may take three times as long (still within the 120 s timeout).
+if nm -D "$exe" 2> /dev/null | grep -q ' __asan_init'; then limit=90; fi
 # Whether file $1 holds line $2, trailing blanks aside.  The whole file is read (no grep -q):
 # with pipefail an early exit of grep would fail the pipe.
 has() { sed 's/ *$//' "$1" | grep -xF -- "${2%"${2##*[! ]}"}" > /dev/null; }

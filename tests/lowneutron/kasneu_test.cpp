@@ -2,57 +2,45 @@
 
 #include <gtest/gtest.h>
 
-#include "records/sumcou.hpp"
-#include "records/trackr.hpp"
-#include "support/saved.hpp"
-#include "support/scoring_recorder.hpp"
+#include "support/tempdir.hpp"
 
 namespace voran {
 namespace {
 
-class Kasneu : public ::testing::Test {
-protected:
-  void SetUp() override {
-    sumcou = Sumcou{};
-    test::clear_scoring_calls();
+// Weights below 5e-16 are rouletted to 2.5000000000000004e-15 (so that a weight of 1e-16
+// survives one time in 25); 5e-16 and above are left alone.
+TEST(Kasneu, VerySmallWeightsAreRouletted) {
+  int kept = 0, killed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double w = 1e-16;
+    if (kasneu_weight_floor(w)) {
+      EXPECT_EQ(w, 2.5000000000000004e-15);
+      ++kept;
+    } else {
+      EXPECT_EQ(w, 0.0);
+      ++killed;
+    }
   }
-  test::Saved<Sumcou> saved_sc_{sumcou};
-  test::Saved<Trackr> saved_tr_{trackr};
-};
+  EXPECT_NEAR(kept / 20000.0, 0.04, 0.006);
+  EXPECT_GT(killed, 0);
+  double w = 5e-16;
+  EXPECT_TRUE(kasneu_weight_floor(w));
+  EXPECT_EQ(w, 5e-16);
+}
 
-TEST_F(Kasneu, NeutronIsAbsorbedWhereItIs) {
-  struct Case {
-    double ekin, wate;
-    int mreg, iprodc;
-  };
-  const Case cases[] = {{0.015, 1.0, 3, 1}, {2e-9, 0.3, 8, 1}, {1e-5, 4.0, 2, 2}};
-  double total[3] = {0, 0, 0};
-  int n = 0;
-  for (const Case& c : cases) {
-    trackr.iprodc = c.iprodc;
-    bool ldcynt = true;
-    int ierr = 5;
-    kasneu(c.ekin, 0.005, c.wate, 0, 0, 1, 4.0, 5.0, 6.0, 1, c.mreg, ldcynt, ierr);
-    EXPECT_FALSE(ldcynt);
-    EXPECT_EQ(ierr, 0);
-    total[c.iprodc] += c.ekin * c.wate;
-    EXPECT_NEAR(sumcou.edpsco(4, 1), total[1], 1e-18);
-    EXPECT_NEAR(sumcou.edpsco(4, 2), total[2], 1e-18);
-    ASSERT_EQ(test::scoring_calls().size(), size_t(++n));
-    const test::ScoringCall& s = test::scoring_calls().back();
-    EXPECT_EQ(s.entry, "geoden");
-    EXPECT_EQ(s.ij, 208);
-    EXPECT_EQ(s.icall, 613);
-    EXPECT_EQ(s.mreg, c.mreg);
-    EXPECT_NEAR(s.amount, c.ekin * c.wate, 1e-20);
-    EXPECT_NEAR(s.energy, c.ekin * c.wate, 1e-20);
-    EXPECT_EQ(s.llo, 1);
-    EXPECT_EQ(s.y, 5.0);
-  }
-  for (int row = 1; row <= 11; ++row) {
-    if (row == 4) continue;
-    EXPECT_EQ(sumcou.edpsco(row, 1) + sumcou.edpsco(row, 2), 0.0) << row;
-  }
+class KasneuMessages : public test::TempDirTest {};
+
+TEST_F(KasneuMessages, OnlyStepsBeyondMinusOneMicronAreReported) {
+  kasneu_negative_step(-5e-5, 3, 1e-3, 1, 2, 3, 0, 0, 1);
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.15"), "");
+  kasneu_negative_step(-2e-4, 3, 1e-3, 1, 2, 3, 0, 0, 1);
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  EXPECT_NE(err.find(" Negative ustep="), std::string::npos);
+  EXPECT_NE(err.find(" Kasneu: negative ustep!!: ,MREG=    3     E="), std::string::npos);
+  EXPECT_NE(err.find("     Position = "), std::string::npos);
+  EXPECT_NE(err.find("Direction = "), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // choice, the few-nucleon rules, the per-interaction switches and the ejectile table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -328,7 +329,7 @@ TEST_F(Evaporation, ChannelChoiceFollowsTheWidths) {
     for (int n = 0; n < 100000; ++n) {
       int j = 0, i = 0;
       evaporation_detail::draw_channel(j, i);
-      ASSERT_GE(j, 1);
+      ASSERT_GE(j, -1); // -1: fission, open for lead at 80 MeV
       ASSERT_GT(gw[static_cast<std::size_t>(5 * (j + 1) + i - 1)], 0.0);
       counts[static_cast<std::size_t>(5 * (j + 1) + i - 1)] += 1;
     }
@@ -381,10 +382,11 @@ TEST_F(Evaporation, DeuteronSplitsOnlyAboveItsBindingEnergy) {
   EXPECT_EQ(std::stoi(tail.substr(tail.find('2') + 1)), 1);
 }
 
-// Light systems come apart by the few-nucleon rules: 8-Be even in its ground state into two
+// Light systems come apart by the Fermi break-up: 8-Be even in its ground state into two
 // alphas, two neutrons into two neutrons, helium-4 between the triton and helium-3 thresholds
 // only into a proton and a triton, lithium-6 below its alpha-deuteron threshold (1.47 MeV) not
-// at all and above it into an alpha and a deuteron.
+// at all, just above it not either (the pair stays far below its Coulomb barrier), and 1.5 MeV
+// above it into an alpha and a deuteron.
 TEST_F(Evaporation, LightSystemsComeApart) {
   start();
   struct Case {
@@ -392,11 +394,9 @@ TEST_F(Evaporation, LightSystemsComeApart) {
     double u; // GeV
     int n, p, d, t, h3, h4, ares;
   };
-  const Case cases[] = {{8, 4, 0.0, 0, 0, 0, 0, 0, 2, 0},
-                        {2, 0, 0.0, 2, 0, 0, 0, 0, 0, 0},
-                        {4, 2, 0.0202, 0, 1, 0, 1, 0, 0, 0},
-                        {6, 3, 0.0014, 0, 0, 0, 0, 0, 0, 6},
-                        {6, 3, 0.0016, 0, 0, 1, 0, 0, 1, 0}};
+  const Case cases[] = {{8, 4, 0.0, 0, 0, 0, 0, 0, 2, 0},    {2, 0, 0.0, 2, 0, 0, 0, 0, 0, 0},
+                        {4, 2, 0.0202, 0, 1, 0, 1, 0, 0, 0}, {6, 3, 0.0014, 0, 0, 0, 0, 0, 0, 6},
+                        {6, 3, 0.0016, 0, 0, 0, 0, 0, 0, 6}, {6, 3, 0.0030, 0, 0, 1, 0, 0, 1, 0}};
   const double p0[3] = {0, 0, 0.2};
   for (const Case& c : cases) {
     for (int k = 0; k < 20; ++k) {
@@ -575,6 +575,53 @@ TEST_F(Evaporation, HeavyFragmentsConserveEnergy) {
       if (fheavy.kheavy(k) > 6) ++fragments;
   }
   EXPECT_GT(fragments, 0);
+}
+
+// 238-U at 60 MeV fissions in part of a thousand seeded calls: the two fragments, each between
+// 5 and A - 5 nucleons of the nucleus that split, enter the fragment list and carry the balance
+// with the particles evaporated before and after the split, with the gamma de-excitation off
+// and on.
+TEST_F(Evaporation, FissionOfUraniumConservesAndSplitsWithinBounds) {
+  parevt.ldeexg = true;
+  start();
+  for (const bool gammas : {false, true}) {
+    SCOPED_TRACE(gammas ? "gamma de-excitation" : "excitation kept");
+    parevt.ldeexg = gammas;
+    int fissions = 0;
+    for (int n = 0; n < 1000; ++n) {
+      residual(238, 92, 0.060, std::array<double, 3>{0, 0, 0.4}.data());
+      const double ein = resnuc.amnres + genstk.tvcms + genstk.tvrecl;
+      evevap(1.0);
+      const Balance b = balance();
+      ASSERT_EQ(b.a, 238) << n;
+      ASSERT_EQ(b.z, 92) << n;
+      ASSERT_NEAR(b.e, ein, 1e-7 * ein) << n;
+      ASSERT_NEAR(b.px, 0.0, 1e-9) << n;
+      ASSERT_NEAR(b.py, 0.0, 1e-9) << n;
+      ASSERT_NEAR(b.pz, 0.4, 1e-9) << n;
+      if (gammas) { ASSERT_EQ(genstk.tvcms, 0.0) << n; }
+      std::vector<int> pieces;
+      for (int k = 1; k <= fheavy.npheav; ++k)
+        if (fheavy.kheavy(k) > 6) pieces.push_back(fheavy.ibheav(fheavy.kheavy(k)));
+      if (!resnuc.lrnfss) {
+        ASSERT_TRUE(pieces.empty()) << n;
+        continue;
+      }
+      ++fissions;
+      ASSERT_EQ(resnuc.ibres, 0) << n;
+      ASSERT_EQ(pieces.size(), 2u) << n;
+      const int split = pieces[0] + pieces[1];
+      for (int a : pieces) {
+        ASSERT_GE(a, 5) << n;
+        ASSERT_LE(a, split - 5) << n;
+      }
+    }
+    EXPECT_GT(fissions, 100);
+  }
+  const std::string err = test::drain(iounit::lunerr), out = test::drain(iounit::lunout);
+  EXPECT_EQ(out.find("failure in energy conservation"), std::string::npos) << out;
+  EXPECT_EQ(err.find("failure in energy conservation"), std::string::npos) << err;
+  EXPECT_EQ(err.find("No energy conservation in Evdeex"), std::string::npos) << err;
 }
 
 } // namespace

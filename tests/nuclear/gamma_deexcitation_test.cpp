@@ -7,6 +7,7 @@
 
 #include "input/checks_support.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/discrete_levels.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/dimpar.hpp"
 #include "records/evaflg.hpp"
@@ -94,6 +95,45 @@ TEST_F(Evdeex, FirstLevelOfAnEvenEvenNucleusAtRestIsOnePhoton) {
   EXPECT_NEAR(resnuc.pzres + genstk.tki(1) * genstk.czr(1), 0.0, 1e-15);
   EXPECT_EQ(genstk.tvcms, 0.0);
   EXPECT_EQ(genstk.tvrecl, resnuc.ekres);
+}
+
+// Through the measured levels: 56-Fe on its fourth level (2.6576 MeV, 2+) goes to the 2+ level
+// at 0.8468 MeV and on to the ground state, or straight down, as the RIPL-3 emission
+// probabilities 0.9699 and 0.03008 of its two transitions say; every photon carries one level
+// difference less the recoil.
+TEST_F(Evdeex, CascadeThroughMeasuredLevels) {
+  evaflg.lgexlv = true;
+  frbkcm.lncmss = true;
+  double e[4];
+  int js[8], ip[4], n = 0, ncm = 0;
+  gtexlv(56, 26, n, e, js, ip, 4, ncm, 0);
+  ASSERT_EQ(n, 4);
+  const double m0 = 56 * 0.9312389069362119;
+  auto line = [&](int from, int to) {
+    const double d = e[from - 1] - e[to - 1], m = m0 + e[from - 1];
+    return d * (2 * m - d) / (2 * m); // the photon of a decay at rest
+  };
+  const int draws = 2000;
+  int straight = 0;
+  for (int i = 0; i < draws; ++i) {
+    genstk.np = 0;
+    place(56, 26, e[3], 0.0);
+    resnuc.istres = 10004;
+    evdeex(1.0);
+    ASSERT_TRUE(genstk.np == 1 || genstk.np == 2) << genstk.np;
+    if (genstk.np == 1) {
+      ++straight;
+      ASSERT_NEAR(genstk.tki(1), line(4, 1), 1e-9);
+    } else {
+      ASSERT_NEAR(genstk.tki(1), line(4, 2), 1e-9);
+      // Emitted by the nucleus recoiling from the first photon (v/c 3.5e-5): Doppler-shifted.
+      ASSERT_NEAR(genstk.tki(2), line(2, 1), 3.5e-5 * line(2, 1));
+    }
+  }
+  const double expected = draws * 0.03008 / (0.9699 + 0.03008);
+  EXPECT_NEAR(straight, expected, 4 * std::sqrt(expected));
+  const std::string err = drain(iounit::lunerr);
+  EXPECT_EQ(err.find("No energy conservation in Evdeex"), std::string::npos) << err;
 }
 
 TEST_F(Evdeex, PhotonsAndRecoilCarryTheExcitation) {

@@ -1,15 +1,19 @@
 // The generated built-in data of the level estimates and of the droplet mass formula, checked
 // through the routines that read them against their sources: the RIPL-3 level schemes and the
-// measured NUBASE2020 mass excesses.
+// measured NUBASE2020 mass excesses; the level blocks of "nuclear.bin" against the RIPL-3 level
+// schemes they come from.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/discrete_levels.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
 #include "records/isotop.hpp"
+#include "records/rsnclv.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 
@@ -97,6 +101,87 @@ TEST_F(GeneratedLevelMassData, DropletShellTermsFollowTheMeasuredMasses) {
   EXPECT_EQ(cmshpr.szmysw(3), 0.0);
   EXPECT_EQ(cmshpr.szmysw(130), 0.0);
   EXPECT_EQ(cmshpr.snmysw(200), 0.0);
+}
+
+// Level blocks of "nuclear.bin" read back through the level routines, against the RIPL-3 (2020)
+// level files: counts (at most 100 levels stored; Nmax and Nc bounded by them), energies, 2J and
+// parities, half-lives and the emission probabilities Pe of the transitions.
+TEST_F(GeneratedLevelMassData, LevelSchemesFromRipl) {
+  const auto slot = [](int a, int z) { return z - isotop.inwaps(a) + 1; };
+  const struct {
+    int a, z, stored, nmax, nc;
+  } counts[] = {
+      {238, 92, 100, 41, 10},  // RIPL: 285 levels, Nmax 41, Nc 10
+      {56, 26, 100, 79, 6},    // 297 levels, Nmax 79, Nc 6
+      {208, 82, 100, 100, 13}, // 611 levels, Nmax 187, Nc 13
+      {12, 6, 62, 37, 6},      // 62 levels, Nmax 37, Nc 6
+  };
+  for (const auto& c : counts) {
+    EXPECT_EQ(isotop.nexlev(c.a, slot(c.a, c.z)), c.stored) << c.a;
+    EXPECT_EQ(isotop.nmxslv(c.a, slot(c.a, c.z)), c.nmax) << c.a;
+    EXPECT_EQ(isotop.nmxclv(c.a, slot(c.a, c.z)), c.nc) << c.a;
+  }
+  // Energies (MeV in RIPL, GeV here), 2J (-1 unknown), parities (0 unknown), half-lives.
+  const struct {
+    int a, z, k;
+    double e, t12;
+    int twoj, parity;
+  } levels[] = {
+      {238, 92, 2, 0.044916, 2.060e-10, 4, 1},  {238, 92, 6, 0.680110, 3.5e-14, 2, -1},
+      {56, 26, 2, 0.846778, 6.070e-12, 4, 1},   {56, 26, 82, 5.488240, 3.0e-15, -1, 0},
+      {208, 82, 2, 2.614522, 1.670e-11, 6, -1}, {208, 82, 4, 3.475078, 4.0e-12, 8, -1},
+      {12, 6, 3, 7.654070, 4.906e-17, 0, 1},    {12, 6, 1, 0.0, 0.0, 0, 1},
+  };
+  for (const auto& l : levels) {
+    double e[100];
+    int js[200], ip[100], n = 0, ncm = 0;
+    gtexlv(l.a, l.z, n, e, js, ip, 100, ncm, 0);
+    ASSERT_GE(n, l.k) << l.a;
+    EXPECT_NEAR(e[l.k - 1], l.e / 1000, 1e-7 * l.e / 1000) << l.a << " " << l.k;
+    EXPECT_EQ(js[2 * l.k - 2], l.twoj) << l.a << " " << l.k;
+    EXPECT_EQ(js[2 * l.k - 1], l.twoj) << l.a << " " << l.k;
+    EXPECT_EQ(ip[l.k - 1], l.parity) << l.a << " " << l.k;
+    gtrnls(l.a, l.z);
+    const double width = l.t12 > 0 ? 4.562379298919951e-25 / l.t12 : 0.0;
+    EXPECT_NEAR(std::abs(rsnclv.wrnclv(l.k)), width, 1e-6 * width) << l.a << " " << l.k;
+    EXPECT_EQ(rsnclv.jsrnlv(1, l.k), l.twoj) << l.a << " " << l.k;
+  }
+  // The completeness options: Nc levels of 56-Fe when the gamma branchings must be complete.
+  {
+    double e[100];
+    int js[200], ip[100], n = 0, ncm = 0;
+    gtexlv(56, 26, n, e, js, ip, 100, ncm, 2);
+    EXPECT_EQ(n, 6);
+    gtexlv(56, 26, n, e, js, ip, 100, ncm, 1);
+    EXPECT_EQ(n, 79);
+  }
+  // Transitions: final levels and cumulative Pe; a transition with Pe = 0 (56-Fe level 5 to the
+  // ground state) is not returned.
+  const struct {
+    int a, z, k;
+    std::vector<int> finals;
+    std::vector<double> cumulative;
+  } gammas[] = {
+      {238, 92, 6, {2, 1}, {0.5587, 0.5587 + 0.4413}},
+      {56, 26, 4, {2, 1}, {0.9699, 0.9699 + 0.03008}},
+      {56, 26, 5, {2}, {1.0}},
+      {56, 26, 82, {28, 24, 11, 3}, {0.1736, 0.3623, 0.6227, 1.0001}},
+      {208, 82, 4, {3, 2}, {0.4314, 1.0}},
+      {12, 6, 3, {2}, {4.160e-4}}, // the Hoyle state: mostly three alphas, Pe 4.16e-4
+  };
+  for (const auto& g : gammas) {
+    double ecr = 0;
+    int nfin = 0;
+    rt::FArray<double, rt::Dim{1, 50}> efin, brgm;
+    rt::FArray<int, rt::Dim{1, 50}> ifin;
+    gtlvgm(g.a, g.z, g.k, ecr, nfin, efin, brgm, ifin);
+    ASSERT_EQ(nfin, static_cast<int>(g.finals.size())) << g.a << " " << g.k;
+    for (int j = 1; j <= nfin; ++j) {
+      EXPECT_EQ(ifin(j), g.finals[j - 1]) << g.a << " " << g.k;
+      EXPECT_NEAR(brgm(j), g.cumulative[j - 1], 1e-6) << g.a << " " << g.k;
+    }
+    EXPECT_EQ(ifin(nfin + 1), -1);
+  }
 }
 
 } // namespace

@@ -94,30 +94,30 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " Lines ENDF/B-VIII.1 (253 skipped); no levels,GDR,(g,x),shells,geom,Compton,Mott",
+      " Lines ENDF/B-VIII.1 (253 skipped); levels RIPL-3; no GDR,(g,x),shells,geom,Mott",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
       " Starting location in blank common of LVL data:    1001",
-      " Last location in blank common of LVL data:        1000",
+      " Last location in blank common of LVL data:     8116656",
       "",
-      " Starting location in blank common of  CE   data:    1001",
-      " Last location in blank common of  CE   data:      228818",
+      " Starting location in blank common of  CE   data: 8116657",
+      " Last location in blank common of  CE   data:     8344474",
       "",
-      " Starting location in blank common of alpha data:  228819",
-      " Last location in blank common of alpha data:      231680",
+      " Starting location in blank common of alpha data: 8344475",
+      " Last location in blank common of alpha data:     8347336",
       "",
-      " Starting location in blank common of gamma data:  231681",
-      " Last location in blank common of gamma data:      398360",
+      " Starting location in blank common of gamma data: 8347337",
+      " Last location in blank common of gamma data:     8514016",
       "",
-      " Starting location in blank common of beta data:  398361",
-      " Last location in blank common of beta data:      445319",
+      " Starting location in blank common of beta data: 8514017",
+      " Last location in blank common of beta data:     8560975",
       "",
-      " Starting location in blank common of GDR data:  445320",
-      " Last location in blank common of GDR data:      445319",
+      " Starting location in blank common of GDR data: 8560976",
+      " Last location in blank common of GDR data:     8560975",
       "",
-      " Starting location in blank common of (g,x) data:  445320",
-      " Last location in blank common of (g,x) data:      445319",
+      " Starting location in blank common of (g,x) data: 8560976",
+      " Last location in blank common of (g,x) data:     8560975",
       "",
       "  **** RIPL2/Ign. self-cons. T=0 N,Z-dep. level density used ****",
       "  ****      RIPL-2 / Ignyatuk level density en. dep. used    ****",
@@ -194,8 +194,9 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
        "", "", "RECORD R58: pointer outside its section"},
       {"level block beyond the level section",
        [](NuclearFile& f) {
-         f.add_levels(12, 3, 5);
-         f.set<int>("R50", 0, 39);
+         const int at = f.get<int>("R50", 0);
+         f.add_levels(12, 3, 5); // 40 words
+         f.set<int>("R50", 0, at + 39);
        },
        "", "",
        test::abort_lines("NCDTRD",
@@ -264,7 +265,8 @@ TEST_F(NuclearFileRead, MissingFileStops) {
 TEST_F(NuclearFileRead, SectionFillsThePoolExactly) {
   for (const long spare : {0L, -1L}) {
     NuclearFile f;
-    // Only the conversion-electron section holds words: the other line sections are emptied.
+    f.clear_levels();
+    // Only the conversion-electron section holds words: the other sections are emptied.
     for (const char* r : {"R62", "R68", "R74"}) f.set<int>(r, 0, 0);
     for (const char* r : {"R67", "R73", "R79"}) f.rec(r).bytes.clear();
     for (const char* r : {"R57", "R58", "R59", "R60", "R63", "R64", "R65", "R66", "R69", "R70",
@@ -300,6 +302,7 @@ TEST_F(NuclearFileRead, SectionFillsThePoolExactly) {
 // beyond; a nucleus without levels has no records.
 TEST_F(NuclearFileRead, LevelBlocksTakeTheirTriangularSize) {
   NuclearFile f;
+  f.clear_levels();
   f.add_levels(20, 2, 60);
   f.add_levels(20, 4, 50); // (20, 3) between them has none
   f.add_levels(40, 1, 1);
@@ -330,6 +333,7 @@ TEST_F(NuclearFileRead, LevelBlocksTakeTheirTriangularSize) {
 // -(S + k), S the length of all sub-blocks.
 TEST_F(NuclearFileRead, LevelRoutinesFindTheLevelsWhereTheReadPutThem) {
   NuclearFile f;
+  f.clear_levels();
   f.add_levels(20, 2, 60);
   f.add_levels(40, 1, 3);
   ASSERT_FALSE(read(f).stopped);

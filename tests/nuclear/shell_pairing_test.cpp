@@ -334,7 +334,7 @@ TEST_F(ShellPairing, FirstLevelEstimates) {
       {4, 1, 0, 0, 0},
       {4, 3, 0, 0, 0},
       {60, 28, 0.012 / std::sqrt(60.0), 0.024 / std::sqrt(60.0), 0.024 / std::sqrt(60.0)},
-      {62, 29, 0.0, 0.0, 0.0}, // odd-odd, no levels
+      {62, 29, 4.083e-5f, 4.083e-5f, 0.0}, // odd-odd: its first level (RIPL-3: 0.04083 MeV)
   };
   for (const auto& r : rows) {
     double e1 = -1, e2 = -1, ec = -1;

@@ -5,6 +5,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -72,9 +73,12 @@ TEST(FloatingPointTraps, UnderflowAndInexactDoNotTrap) {
       testing::ExitedWithCode(0), "");
 }
 
+// The trap itself is seen with the default action of SIGFPE, whatever handler a run-time library
+// (the address sanitizer's, say) installed.
 TEST(FloatingPointTraps, OverflowAndInvalidTrap) {
   EXPECT_EXIT(
       {
+        std::signal(SIGFPE, SIG_DFL);
         enable_fp_traps();
         volatile double big = 1e308;
         volatile double x = big * 10.0;
@@ -84,6 +88,7 @@ TEST(FloatingPointTraps, OverflowAndInvalidTrap) {
       testing::KilledBySignal(SIGFPE), "");
   EXPECT_EXIT(
       {
+        std::signal(SIGFPE, SIG_DFL);
         enable_fp_traps();
         volatile double neg = -1.0;
         volatile double x = std::sqrt(neg);

@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "records/blnkcm.hpp"
 #include "records/cmdpcm.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
@@ -43,6 +46,9 @@ struct NuclearRecords {
   Nucgid nucgid_;
   Xsepar xsepar_;
   int imssfr_ = 0, jmssfr_ = 0;
+  // The level section of the pool: its bounds and its words.
+  long klvbgn_ = 0, klvlst_ = 0;
+  std::vector<unsigned char> levels_;
 };
 
 // Reads the file once per test process (its listing lines go to a scratch file), and puts the
@@ -52,6 +58,9 @@ inline std::unique_ptr<NuclearRecords>& nuclear_snapshot() {
   static std::unique_ptr<NuclearRecords> snap;
   return snap;
 }
+
+// First 4-byte word of the pool sections of the file in the tests.
+inline constexpr long kNuclearDataBase = 45000000;
 
 inline void load_nuclear_data() {
   std::unique_ptr<NuclearRecords>& snap = nuclear_snapshot();
@@ -64,7 +73,13 @@ inline void load_nuclear_data() {
     ncdtrd_reset();
     enrg_reset();
     const Evaflg options = evaflg;
+    // The file's pool sections (some 8.6 million words, most of them the level schemes) go to
+    // a part of the pool that the tests' own pool fixtures leave free; the pool pointer is put
+    // back afterwards.
+    const long kblnkl = addrcm.kblnkl;
+    addrcm.kblnkl = kNuclearDataBase;
     ncdtrd();
+    addrcm.kblnkl = kblnkl;
     rt::close_unit(iounit::lunout);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
@@ -85,7 +100,21 @@ inline void load_nuclear_data() {
     snap->xsepar_ = xsepar;
     snap->imssfr_ = evaflg.imssfr;
     snap->jmssfr_ = evaflg.jmssfr;
+    snap->klvbgn_ = addrcm.klvbgn;
+    snap->klvlst_ = addrcm.klvlst;
+    const long n = addrcm.klvlst - addrcm.klvbgn;
+    if (n > 0) {
+      const auto* w = static_cast<const unsigned char*>(blnkcm.words(addrcm.klvbgn + 1, n));
+      snap->levels_.assign(w, w + 4 * n);
+    }
     evaflg = options;
+  }
+  // The level blocks, when a test has moved or dropped the level section.
+  if (!isotop.listrd || addrcm.klvbgn != snap->klvbgn_ || addrcm.klvlst != snap->klvlst_) {
+    addrcm.klvbgn = snap->klvbgn_;
+    addrcm.klvlst = snap->klvlst_;
+    const long n = snap->klvlst_ - snap->klvbgn_;
+    if (n > 0) std::memcpy(blnkcm.words(snap->klvbgn_ + 1, n), snap->levels_.data(), 4 * n);
   }
   if (!isotop.listrd) {
     isotop = snap->isotop_;

@@ -1,5 +1,6 @@
 // Small and defective variants of "nuclear.bin" for tests: the build's file is split into its
-// records (labels R1..R106 in file order, level records "L"), records are changed in place, and
+// records (labels R1..R106 in file order, the level blocks after R55 kept apart), records are
+// changed in place, and
 // the file is written back with the same record framing, optionally cut short or with a broken
 // marker.
 #pragma once
@@ -33,16 +34,38 @@ public:
                                          std::istreambuf_iterator<char>());
     std::size_t pos = 0;
     int n = 0;
+    std::size_t blocks = 0; // level records still to come after R55
+    std::vector<std::size_t> cells;
     while (pos + 8 <= all.size()) {
       std::uint32_t len;
       std::memcpy(&len, all.data() + pos, 4);
-      Record r{"R" + std::to_string(++n), {}};
+      Record r{"", {}};
       r.bytes.assign(all.begin() + static_cast<long>(pos) + 4,
                      all.begin() + static_cast<long>(pos) + 4 + len);
-      recs_.push_back(std::move(r));
       pos += 8 + len;
+      if (blocks > 0) {
+        // A level block: its real record, then its integer record.
+        r.label = "L";
+        if (blocks % 2 == 0) {
+          levels_.push_back({cells[cells.size() - blocks / 2], {r, {}}});
+        } else {
+          levels_.back().recs[1] = std::move(r);
+        }
+        --blocks;
+        continue;
+      }
+      r.label = "R" + std::to_string(++n);
+      recs_.push_back(std::move(r));
+      if (n == 55) {
+        // The blocks follow in the reader's loop order: A outer, slot inner.
+        for (int a = 1; a <= 330; ++a)
+          for (int k = 1; k <= 34; ++k)
+            if (get<int>("R55", cell(a, k)) >= 0) cells.push_back(cell(a, k));
+        blocks = 2 * cells.size();
+      }
     }
-    if (recs_.size() != 106) throw std::runtime_error("the build's file has level records");
+    if (recs_.size() != 106)
+      throw std::runtime_error("the build's file is not made of 106 records");
   }
 
   Record& rec(const std::string& label) {
@@ -69,9 +92,23 @@ public:
     return (a - 1) + 330 * static_cast<std::size_t>(slot - 1);
   }
 
+  // Takes every level block out of the file: an empty level section.
+  void clear_levels() {
+    levels_.clear();
+    set<int>("R50", 0, 0);
+    for (std::size_t i = 0; i < 330 * 34; ++i) {
+      for (const char* r : {"R52", "R53", "R54"}) set<int>(r, i, 0);
+      set<int>("R55", i, -1);
+    }
+  }
+
   // Gives nucleus (a, slot) a level block of n levels whose real words are 1, 2, ... and whose
-  // integer words are -1, -2, ..., after the blocks added before.
+  // integer words are -1, -2, ..., after the blocks added before; a block the nucleus had is
+  // dropped (its words stay unused in the section).
   void add_levels(int a, int slot, int n) {
+    levels_.erase(std::remove_if(levels_.begin(), levels_.end(),
+                                 [&](const Level& l) { return l.cell == cell(a, slot); }),
+                  levels_.end());
     const long s = n <= 50 ? n * (n + 1L) / 2 : 1275 + 51L * (n - 50);
     const long m = n + s;
     const int at = get<int>("R50", 0);

@@ -11,7 +11,10 @@
 
 #include "dedx/energy_loss.hpp"
 #include "dedx/range_tables.hpp"
+#include "records/blnkcm.hpp"
+#include "records/lowneu.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
 #include "transport/stepping_support.hpp"
 
 namespace voran {
@@ -26,7 +29,14 @@ protected:
   void SetUp() override {
     test::load_nuclear_data();
     test::SteppingTest::SetUp();
+    // A group structure in which every group lies below the cut-off: a neutron handed to the
+    // group transport ends there at once.
+    lowneu.nmgp = 2;
+    lowneu.ngctff = 1;
+    addrcm.kgcbgn = 0;
   }
+  test::Saved<Lowneu> saved_lowneu_{lowneu};
+  test::Saved<Addrcm> saved_addrcm_{addrcm};
   // The words of the records of an unformatted file, each record framed by its length.
   static std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
     std::vector<std::vector<std::int32_t>> out;

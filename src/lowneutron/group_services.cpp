@@ -1,0 +1,195 @@
+// Services of the group-wise neutron collisions.
+#include "lowneutron/group_services.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/flabrt.hpp"
+#include "records/blnkcm.hpp"
+#include "records/higfis.hpp"
+#include "records/iounit.hpp"
+#include "records/lowneu.hpp"
+#include "records/lownpt.hpp"
+#include "records/resnuc.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kAmu = 0.93149432; // atomic mass unit, GeV
+
+// Multiplicity of mean x: its integer part plus one with the probability of its fraction.
+int sampled_count(double x, double xi) {
+  const double fl = std::floor(x);
+  return static_cast<int>(fl) + (xi < x - fl ? 1 : 0);
+}
+
+} // namespace
+
+void igsttn_above(double ekin) {
+  for (const int lu : {iounit::lunerr, iounit::lunout})
+    rt::write_l(lu, " **** Kasneu: above max. en. neutron", ekin);
+}
+
+int igsttn_library(double ekin) {
+  const long base = lowneu.idxsec;
+  return igsttn(ekin, 1, lowneu.nmgp, [base](int g) { return blnkcm.dget(base + g); });
+}
+
+void lnrsnc(int ig, int imat, bool& lrsncs) {
+  Resnuc& r = resnuc;
+  r.ievneu = r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
+  r.icres = r.ibres = r.istres = r.ismres = r.ihyres = 0;
+  higfis.nfiss = 0;
+  r.lrnfss = r.lfragm = false;
+  const long klnrnc = lowneu.klnrnc(imat);
+  const int nazrsd = blnkcm.iget(klnrnc + 2);
+  const long kazrnc = klnrnc + 2;
+  const long kazgrp = klnrnc + 2 * static_cast<long>(nazrsd) + 2;
+  const int nmgp = lowneu.nmgp;
+  const long kazig0 = kazgrp + nmgp + (ig > 1 ? blnkcm.iget(kazgrp + ig - 1) : 0);
+  const long kazig1 = kazgrp + nmgp + blnkcm.iget(kazgrp + ig);
+  double rnsamp = flrndm();
+  for (long i = kazig0 + 1; i < kazig1; i += 2) {
+    const int idrsdl = blnkcm.iget(i);
+    const double brnchn = blnkcm.fget(i + 1);
+    if (idrsdl >= 1) {
+      if (brnchn > rnsamp) {
+        r.ibres = blnkcm.iget(kazrnc + 2L * idrsdl - 1);
+        r.icres = blnkcm.iget(kazrnc + 2L * idrsdl);
+        rnsamp = 1e30;
+      }
+    } else if (idrsdl < 0) {
+      const double xi = flrndm();
+      const int n = brnchn > 1 ? sampled_count(brnchn, xi) : (xi < brnchn ? 1 : 0);
+      switch (idrsdl) {
+      case -2: r.ievpro += n; break;
+      case -3: r.ievdeu += n; break;
+      case -4: r.ievtri += n; break;
+      case -5: r.iev3he += n; break;
+      case -6: r.iev4he += n; break;
+      default: break; // drawn and dropped
+      }
+    }
+  }
+  r.ievaph = r.ievdeu + r.ievtri + r.iev3he + r.iev4he;
+  lrsncs = r.ievaph > 0 || r.ibres > 0;
+}
+
+void stfspr(int ig, double /*ekneu*/, double planeu, bool /*lcnene*/, int iatrgt, int iztrgt,
+            int imed, double trsclf, double& probel, double pronel, double probxn, double profis,
+            double tv, double tvelsc, double& tvfiss, double& tvnxn, double& tvoine,
+            double /*anuprm*/, double& anudly, double* /*cstdly*/, int& ncsdly) {
+  constexpr int kfskrm = 6, kdikrm = 11;
+  anudly = 0;
+  if (lowneu.lexnnu && lownpt.jnnuch(imed) > 0) {
+    const long idx = lownpt.jnnuch(imed) + static_cast<long>(ig - 1) * lowneu.nnuchi;
+    anudly = blnkcm.fget(idx + 2);
+  }
+  ncsdly = 0;
+  const double pronon = pronel - probxn;
+  if (lowneu.lexkrp) {
+    const int med = lowneu.imd2nr(imed);
+    const long kp = lowneu.ikpbgn + static_cast<long>(lowneu.npkerm) *
+                                        (ig - 1 + static_cast<long>(lownpt.ngrpn) * (med - 1));
+    tvfiss = profis > 0 ? blnkcm.fget(kp + kfskrm) * trsclf / profis : 0;
+    tvoine = pronon > 0 ? blnkcm.fget(kp + kdikrm) * trsclf / pronon : 0;
+    tvnxn = probxn > 5e-16
+                ? std::max(0.0, (tv - profis * tvfiss - pronon * tvoine - probel * tvelsc) / probxn)
+                : 0;
+  } else {
+    probel = 1 - profis - pronel;
+    const double ma = iatrgt * kAmu;
+    tvnxn = ma > 0 ? planeu * planeu / (8 * ma) : 0;
+    tvoine = ma > 0 ? (planeu + 0.008) * (planeu + 0.008) / (2 * ma) : 0;
+    tvfiss = profis > 0 ? (tv - probel * tvelsc - tvnxn * probxn - tvoine * pronon) / profis : 0;
+  }
+  if (!(tvfiss >= 0.11 && tvfiss <= 0.23)) {
+    rt::write_l(iounit::lunerr, " *** Unphysical Tvfiss: ", tvfiss, iatrgt, iztrgt, ig, " ***");
+    tvfiss = (iztrgt - 92) * 0.004 + 0.168;
+    double tvnel = 5e-16;
+    if (pronel > 0) {
+      const double t = (tv - probel * tvelsc - profis * tvfiss) / pronel;
+      if (t > tvnel) tvnel = t;
+    }
+    tvnel = std::min(tvfiss / 10, tvnel);
+    tvnxn = tvoine = tvnel;
+  }
+}
+
+namespace {
+
+// Watt parameters of five nuclide sets at three incident energies (GeV^-1).
+constexpr double kAatab[5][3] = {{918.44, 901.23, 854.7},
+                                 {1023.54, 1023.54, 996.41},
+                                 {1012.15, 1012.15, 972.76},
+                                 {1134.93, 1117.24, 1035.9},
+                                 {1035.2, 1035.2, 947.87}};
+constexpr double kBbtab[5][3] = {{1687.1, 1631.6, 1461.0},
+                                 {2546.0, 2546.0, 2637.7},
+                                 {2249.0, 2249.0, 2084.0},
+                                 {3400.5, 3295.3, 2833.0},
+                                 {2842.0, 2842.0, 2383.0}};
+// ln of 4.14e-10, 0.001 and 0.014 GeV.
+constexpr double kEetab[3] = {-21.60515514210323, -6.907755278982137, -4.268697949366878};
+constexpr int kMaxWattTrials = 100000;
+
+struct Watt {
+  double aawatt = 0, bbwatt = 0, alwatt = 0, amwatt = 0;
+};
+Watt watt;
+
+double watt_sample() {
+  for (int t = 0; t < kMaxWattTrials; ++t) {
+    const double x = -std::log(1 - flrndm());
+    const double y = -std::log(1 - flrndm());
+    const double d = y - watt.amwatt * (x + 1);
+    if (d * d <= watt.bbwatt * watt.alwatt * x) return watt.alwatt * x;
+  }
+  flabrt("FISSPC", "WATT SAMPLING DOES NOT CONVERGE");
+}
+
+} // namespace
+
+double fisspc(double e, int iz, int ia) {
+  int s = 3; // uranium-238 and every nuclide without a set of its own (0-based: 3)
+  if (ia >= 1) {
+    switch (10 * (iz % 10) + ia % 10) {
+    case 2: s = 0; break;
+    case 23: s = 1; break;
+    case 25: s = 2; break;
+    case 49: s = 4; break;
+    default: s = 3; break;
+    }
+  }
+  const double elke = e > 0 ? std::log(e) : kEetab[0];
+  if (elke <= kEetab[0]) {
+    watt.aawatt = kAatab[s][0];
+    watt.bbwatt = kBbtab[s][0];
+  } else if (elke >= kEetab[2]) {
+    watt.aawatt = kAatab[s][2];
+    watt.bbwatt = kBbtab[s][2];
+  } else {
+    const int ie = elke < kEetab[1] ? 1 : 2; // 0-based upper point
+    const double acof = (kEetab[ie] - elke) / (kEetab[ie] - kEetab[ie - 1]);
+    const double bcof = 1 - acof;
+    watt.aawatt = kAatab[s][ie - 1] * acof + kAatab[s][ie] * bcof;
+    watt.bbwatt = kBbtab[s][ie - 1] * acof + kBbtab[s][ie] * bcof;
+  }
+  const double akwatt = 1 + watt.bbwatt / (8 * watt.aawatt);
+  const double root = std::sqrt(akwatt * akwatt - 1);
+  watt.alwatt = (akwatt + root) / watt.aawatt;
+  watt.amwatt = akwatt + root - 1;
+  return watt_sample();
+}
+
+double fisdum(double /*e*/) { return watt_sample(); }
+
+void fisspc_parameters(double& a, double& b) {
+  a = watt.aawatt;
+  b = watt.bbwatt;
+}
+
+} // namespace voran

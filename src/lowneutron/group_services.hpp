@@ -1,0 +1,51 @@
+// Services of the group-wise neutron collisions: the energy-group search, the residual nuclei of
+// group reactions, the split of a fissile group's kerma among its reactions and the Watt
+// spectrum of fission neutrons.
+#pragma once
+
+namespace voran {
+
+// Reports an energy above the group structure (" **** Kasneu: above max. en. neutron").
+void igsttn_above(double ekin);
+
+// The group g of ingmin..nmgp with engmax(g + 1) < ekin <= engmax(g); engmax(g) is the upper
+// energy of group g (decreasing with g). The search starts in the middle (nmgp >= 2). An energy
+// above the structure is reported and placed in group 1; one below it goes to nmgp.
+template <class Upper>
+int igsttn(double ekin, int ingmin, int nmgp, const Upper& engmax) {
+  const int ingave = nmgp / 2;
+  if (ekin <= engmax(ingave)) {
+    for (int g = ingave + 1; g <= nmgp; ++g)
+      if (ekin > engmax(g)) return g - 1;
+    return nmgp;
+  }
+  for (int g = ingave - 1; g >= ingmin; --g)
+    if (ekin <= engmax(g)) return g;
+  igsttn_above(ekin);
+  return 1;
+}
+
+// The group of kinetic energy ekin (GeV) in the loaded library.
+int igsttn_library(double ekin);
+
+// Residual nucleus and evaporated light particles of a non-elastic reaction of a neutron of
+// group ig on low-energy medium imat, sampled from the medium's residual table into resnuc;
+// lrsncs: a residual or a light particle heavier than a proton was produced.
+void lnrsnc(int ig, int imat, bool& lrsncs);
+
+// Split of the kerma tv of fissile group ig of medium imed among fission (tvfiss), (n,xn)
+// (tvnxn) and the other non-elastic reactions (tvoine), and the delayed neutrons per fission
+// anudly; probel is replaced when the library has no partial kerma. ncsdly returns 0.
+void stfspr(int ig, double ekneu, double planeu, bool lcnene, int iatrgt, int iztrgt, int imed,
+            double trsclf, double& probel, double pronel, double probxn, double profis, double tv,
+            double tvelsc, double& tvfiss, double& tvnxn, double& tvoine, double anuprm,
+            double& anudly, double* cstdly, int& ncsdly);
+
+// Kinetic energy (GeV) of one fission neutron from the Watt spectrum of the nuclide (iz, ia) at
+// incident energy e (GeV); fisdum draws again from the spectrum of the last fisspc call.
+double fisspc(double e, int iz, int ia);
+double fisdum(double e);
+// The Watt parameters a and b (1/GeV) of the last fisspc call.
+void fisspc_parameters(double& a, double& b);
+
+} // namespace voran

@@ -1,0 +1,16 @@
+// Symmetrised-Fermi density of the cascade's nuclei per slot s (1 projectile, 2 target).  fm.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+struct Nucsfx {
+  rt::FArray<double, rt::Dim{1, 2}> aparsf{}, cparsf{}, rh0sfx{}; // diffuseness, radius, rho0
+  double expcoa = 0;                                              // exp(-c/a) of the slot
+  double asfhlf = 0;                                              // half the slot's diffuseness
+  double rcursf = -1e30, rpcrsf = -1e30; // cached radii of the density functions (-1e30: none)
+  rt::FArray<double, rt::Dim{1, 21}> rhisfx{}; // nucleon counts read beyond the total radius
+};
+inline Nucsfx nucsfx;
+
+} // namespace voran

@@ -1,0 +1,226 @@
+// Group-wise collisions on a fixture library read into the pool, with the group values of the
+// case under test written over the library's own.
+#include "lowneutron/eveneu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "lowneutron/lowneutron_fixture.hpp"
+#include "lowneutron/xsread.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
+#include "records/higfis.hpp"
+#include "records/nucdat.hpp"
+#include "records/prvsdc.hpp"
+#include "records/resnuc.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double kAmdeut = 1.87561339;
+constexpr double kGamhyd = 0.93956563 + 0.93827231 - 1.87561339;
+constexpr double kAmu = 0.93149432;
+
+class Eveneu : public test::LowNeutronTest {
+protected:
+  void SetUp() override {
+    LowNeutronTest::SetUp();
+    lowneu.nmgp = 5;
+    lowneu.nmtg = 7;
+    lib = test::library_with(5, 2, {{"MEDIUM", 1, 1, 296, 3.0}});
+    lib.write("neuxsc.bin");
+    request(3, "MEDIUM", 1, 1, 296);
+    outer_media();
+    xsread(9);
+    lowneu.igrthn = 5; // group 5 is thermal
+    lowneu.enlnth(1) = 2.5e-11;
+    lowneu.igtmrt.fill(6);
+    global.lgbana = global.lgbias = false;
+    paprop.am(1) = 0.93827231;
+    paprop.am(-6) = 3.72737924;
+    addrcm.kglbgn = addrcm.kgdbgn = 0;
+    med = lowneu.imd2nr(1);
+    igsec.assign(dimpar::mxp + 1, 0);
+  }
+  long igoff(int ig) const { return lownpt.jxffst(1) + ig; }
+  long ipx0(int ig) const {
+    return lowneu.ipxbgn + static_cast<long>(lowneu.npxsec) * (ig - 1 + lownpt.ngrpn * (med - 1));
+  }
+  // Group values of the case: non-absorption, gammas, fission neutrons, kerma and reaction
+  // probabilities (1 non-elastic, 2 (n,xn), 3 fission, 4 boron floor, 5 (n,p), 6 (n,alpha)).
+  void set_group(int ig, float pnab, float pgen, float kerma, std::array<float, 6> px) {
+    blnkcm.fset(igoff(ig) + lownpt.jnvctg(1), pnab);
+    blnkcm.fset(igoff(ig) + lownpt.jgvctg(1), pgen);
+    blnkcm.fset(igoff(ig) + lownpt.jfsspg(1), 0.0f);
+    blnkcm.fset(lowneu.ikrbgn + lownpt.ngrpn * (med - 1) + ig, kerma);
+    for (int k = 1; k <= 6; ++k) blnkcm.fset(ipx0(ig) + k, px[k - 1]);
+  }
+  struct Out {
+    int ig;
+    double ekneu, planeu, u, v, w, wate;
+    double wninou = 0, wcinou = 0, wfiss = 0, wrsnc = 0, tkniel = 0, tkrnie = 0, tkedpa = 0;
+    double wratio = 1, weiref = 2e15;
+    bool lfsslw = false, lrsncs = false, lexplc = false, lcnene = false, lcnint = false;
+  };
+  Out collide(int ig, double ek, double u, double v, double w, double wate = 1) {
+    Out o{ig, ek, std::sqrt((2 * 0.93956563 + ek) * ek), u, v, w, wate};
+    eveneu(o.ig, o.ekneu, o.planeu, o.u, o.v, o.w, o.wate, 1, 3, 1, igsec.data(), o.wratio,
+           o.weiref, o.wninou, o.wcinou, o.wfiss, o.wrsnc, o.tkniel, o.tkrnie, o.tkedpa, 1,
+           o.lfsslw, o.lrsncs, o.lexplc, o.lcnene, o.lcnint);
+    return o;
+  }
+  test::FixtureLibrary lib;
+  int med = 1;
+  std::vector<int> igsec;
+  test::Saved<Genstk> s_g_{genstk};
+  test::Saved<Resnuc> s_r_{resnuc};
+  test::Saved<Fheavy> s_f_{fheavy};
+  test::Saved<Higfis> s_h_{higfis};
+  test::Saved<Prvsdc> s_p_{prvsdc};
+};
+
+TEST_F(Eveneu, ThermalGroupScalingAndAbsorption) {
+  lowneu.igtmrt(3) = 5;
+  lowneu.ablnth(1, 3) = 0.5;
+  set_group(5, 0.5f, 0.0f, 0.0f, {0.5f, 0, 0, 0, 0, 0});
+  collide(5, 2.5e-11, 0, 0, 1);
+  const EveneuProbe p = eveneu_probe();
+  EXPECT_DOUBLE_EQ(p.pnab, 0.75);
+  EXPECT_DOUBLE_EQ(p.pronel, 0.25);
+  EXPECT_NEAR(p.probel, 0.6667, 5e-5);
+  // A group that never lets a neutron out absorbs it: nothing is left of the neutron, and the
+  // residual momentum is the incident one.
+  set_group(4, 0.0f, 0.0f, 0.0f, {1.0f, 0, 0, 0, 0, 0});
+  for (const bool analogue : {false, true}) {
+    global.lgbana = analogue;
+    const Out o = collide(4, 1e-9, 0.6, 0, 0.8, 2.0);
+    EXPECT_EQ(o.ig, -1);
+    EXPECT_EQ(o.ekneu, 0.0);
+    EXPECT_EQ(o.planeu, 0.0);
+    EXPECT_EQ(o.wate, 0.0);
+    EXPECT_EQ(genstk.np, 0);
+    EXPECT_NEAR(resnuc.ptres, std::sqrt((2 * 0.93956563 + 1e-9) * 1e-9), 1e-15);
+    EXPECT_DOUBLE_EQ(o.wninou, -2.0);
+  }
+}
+
+// Hydrogen capture, analogue: the 2.2 MeV gamma and the deuteron recoil take the neutron's
+// energy and momentum.
+TEST_F(Eveneu, HydrogenCaptureGammaAndDeuteron) {
+  lowneu.lrecpr(med) = true;
+  global.lgbana = true;
+  set_group(5, 0.0f, 1.0f, 0.0f, {1.0f, 0, 0, 0, 0, 0});
+  // At 1e-9 GeV the recoil is taken at rest.
+  Out o = collide(5, 1e-9, 0, 0, 1);
+  ASSERT_EQ(genstk.np, 1);
+  const double e = 1e-9 + kGamhyd;
+  EXPECT_EQ(genstk.kpart(1), 7);
+  EXPECT_NEAR(genstk.tki(1), kGamhyd + 1e-9 - e * e / (2 * kAmdeut), 1e-16);
+  EXPECT_NEAR(genstk.tv, e * e / (2 * kAmdeut), 1e-16);
+  EXPECT_NEAR(genstk.tv, 1.32e-6, 0.01e-6);
+  EXPECT_EQ(o.ig, -1);
+  // Above 1e-8 GeV the kinematics are exact: gamma plus deuteron conserve energy and momentum.
+  for (int n = 0; n < 20; ++n) {
+    const double ek = 4e-4;
+    set_group(3, 0.0f, 1.0f, 0.0f, {1.0f, 0, 0, 0, 0, 0});
+    o = collide(3, ek, 0.48, 0.6, 0.64);
+    ASSERT_EQ(genstk.np, 1);
+    const double eg = genstk.tki(1), td = genstk.tv;
+    EXPECT_NEAR(eg + td, ek + kGamhyd, 1e-15);
+    const double pd = resnuc.ptres;
+    EXPECT_NEAR(std::sqrt(pd * pd + kAmdeut * kAmdeut) - kAmdeut, td, 1e-13);
+    const double pn = std::sqrt((2 * 0.93956563 + ek) * ek);
+    EXPECT_NEAR(resnuc.pxres + eg * genstk.cxr(1), pn * 0.48, 1e-13);
+    EXPECT_NEAR(resnuc.pzres + eg * genstk.czr(1), pn * 0.64, 1e-13);
+  }
+}
+
+// Explicit two-body reactions in analogue mode: light product, heavy recoil (and the 478 keV
+// gamma of an excited lithium-7) carry the neutron's energy plus the Q-value and its momentum.
+TEST_F(Eveneu, AnalogueTwoBodyReactionsConserve) {
+  global.lgbana = true;
+  struct Case {
+    bool nitrogen;
+    float pgen;
+  };
+  for (const Case c : {Case{true, 0.0f}, Case{false, 0.0f}, Case{false, 1.0f}}) {
+    SCOPED_TRACE(c.nitrogen ? "N-14 (n,p)" : c.pgen > 0 ? "B-10 (n,a*)" : "B-10 (n,a)");
+    if (c.nitrogen) {
+      lowneu.ichcpt(med) = 1;
+      set_group(3, 0.0f, c.pgen, 0.0f, {0, 0, 0, 0, 1.0f, 0});
+    } else {
+      lowneu.ichcpt(med) = 0;
+      lowneu.id1med(1) = 5;
+      lowneu.id2med(1) = 10;
+      set_group(3, 0.0f, c.pgen, 0.0f, {1.0f, 0, 0, 0, 0, 1.0f});
+    }
+    const double ek = 2e-4;
+    const double tmass = c.nitrogen ? 14 * kAmu + 0.0028634 - 7 * 0.00051099906 + nucdat.elbnde(7)
+                                    : 10 * kAmu + 0.01205083 - 5 * 0.00051099906 + nucdat.elbnde(5);
+    int excited = 0;
+    for (int n = 0; n < 30; ++n) {
+      const Out o = collide(3, ek, 0.0, 0.6, 0.8);
+      EXPECT_EQ(o.ig, -1);
+      ASSERT_EQ(fheavy.npheav, 1);
+      const int light = genstk.np; // the gamma (if any) comes first
+      ASSERT_GE(light, 1);
+      const double m = c.nitrogen ? paprop.am(1) : paprop.am(-6);
+      const double h = fheavy.amnhea(7);
+      double etot = m + genstk.tki(light) + h + fheavy.tkheav(1);
+      double py = genstk.plr(light) * genstk.cyr(light) + fheavy.pheavy(1) * fheavy.cyheav(1);
+      double pz = genstk.plr(light) * genstk.czr(light) + fheavy.pheavy(1) * fheavy.czheav(1);
+      if (light == 2) {
+        ++excited;
+        EXPECT_EQ(genstk.kpart(1), 7);
+        etot += genstk.tki(1);
+        py += genstk.plr(1) * genstk.cyr(1);
+        pz += genstk.plr(1) * genstk.czr(1);
+      }
+      const double pn = std::sqrt((2 * 0.93956563 + ek) * ek);
+      EXPECT_NEAR(etot, tmass + ek + 0.93956563, 2e-12);
+      EXPECT_NEAR(py, 0.6 * pn, 1e-12);
+      EXPECT_NEAR(pz, 0.8 * pn, 1e-12);
+      EXPECT_NEAR(resnuc.ptres, 0.0, 1e-12);
+      EXPECT_EQ(resnuc.ichbln, c.nitrogen ? -7 : -5);
+      EXPECT_EQ(genstk.kpart(light), c.nitrogen ? 1 : -6);
+    }
+    if (!c.nitrogen) {
+      if (c.pgen > 0)
+        EXPECT_GT(excited, 5);
+      else
+        EXPECT_EQ(excited, 0);
+    }
+  }
+}
+
+// Biased downscattering past the region's limit group: the bias factors double up to 20.
+TEST_F(Eveneu, BiasedDownscatteringFactors) {
+  // Group 1 gets eight transfer entries of probability 0.1 at free pool words.
+  const long rows = addrcm.kblnkl + 10;
+  const int ndwsum = static_cast<int>(rows - lownpt.jxffst(1) - lownpt.jpdwpm(1));
+  blnkcm.iset(lownpt.jndwg(1) + 1, 8);
+  blnkcm.iset(lownpt.jsdwv(1) + 1, ndwsum);
+  for (int k = 1; k <= 8; ++k) blnkcm.fset(rows + k, 0.1f);
+  lownpt.nansct = 0;
+  set_group(1, 1.0f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0});
+  // Region 1: limit group 1, factor 2.
+  addrcm.kgdbgn = rows + 20;
+  blnkcm.iset(addrcm.kgdbgn + 1, 1);
+  lowneu.idwbgn = static_cast<int>((rows + 40) / 2);
+  blnkcm.dset(lowneu.idwbgn + 1, 2.0);
+  addrcm.kblnkl = rows + 60;
+  prvsdc.lpvdne(1, 1) = true;
+  const Out o = collide(1, 0.01, 0, 0, 1);
+  const EveneuProbe p = eveneu_probe();
+  ASSERT_EQ(p.ndskmx, 8);
+  const double want[] = {1, 1, 1, 2, 4, 8, 16, 20, 20};
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(p.fdwbia[k], want[k]) << k;
+  EXPECT_GT(o.wate, 0.0);
+  EXPECT_GE(o.ig, 1);
+}
+
+} // namespace
+} // namespace voran
