@@ -11,9 +11,11 @@
 #   the continuous-slowing-down range of 15.76 cm and its distal 80 % point within 0.3 cm of it;
 # - one centimetre past that range the dose is below 1 % of the peak (only the few neutral
 #   secondaries go on);
-# - the mesh covers the phantom's first 20 cm across its whole width, where all but a negligible
-#   share of the deposits lies: dose x density x slice volume summed over the slices equals the
-#   phantom's energy deposit of the region table to 1e-4.
+# - the mesh covers the phantom's first 20 cm across its whole width and a second one-bin mesh
+#   (unit 22) the remaining 10 cm, which only secondary neutrons and photons of the nuclear
+#   reactions reach (a few 1e-4 of the deposit): dose x density x bin volume summed over both
+#   equals the phantom's energy deposit of the region table to 1e-4, and the tail stays below
+#   1e-3 of it.
 set -uo pipefail
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,8 +34,8 @@ python3 "$here/../../tools/read_usrbin.py" free/fort.21 > free/table.txt \
   || { echo "the reader failed on the free-format run"; exit 1; }
 diff <(sed 1,2d table.txt) <(sed 1,2d free/table.txt) > /dev/null \
   || { echo "the free-format deck gives another table"; exit 1; }
-python3 - <<'PY'
-import re, sys
+VORAN_TOOLS="$here/../../tools" python3 - <<'PY'
+import os, re, sys
 text = open("table.txt").read()
 lines = text.split("\n")
 if "5000 histories, total primary weight 5000" not in text:
@@ -71,9 +73,17 @@ if beyond > 0.01 * dose[peak]:
 listing = open("fort.11", errors="replace").read()
 m = re.search(r"^ +\d+ PHANTOM +\S+ +(\S+)", listing, re.M)
 deposit = float(m.group(1).replace("D", "E"))
+sys.path.insert(0, os.environ["VORAN_TOOLS"])
+import read_usrbin
+_, tail_meshes = read_usrbin.read("fort.22")
+if len(tail_meshes) != 1 or len(tail_meshes[0]["values"]) != 1:
+    sys.exit("fort.22 does not hold the one-bin tail mesh")
+tail = tail_meshes[0]["values"][0] * 1.0 * 30.0 * 30.0 * 10.0
 mesh = sum(dose) * 1.0 * 30.0 * 30.0 * 0.2
-if abs(mesh - deposit) > 1e-4 * deposit:
-    sys.exit("mesh integral %.6e GeV, phantom deposit %.6e GeV" % (mesh, deposit))
+if not 0 <= tail < 1e-3 * deposit:
+    sys.exit("deposit %.6e GeV beyond 20 cm, phantom deposit %.6e GeV" % (tail, deposit))
+if abs(mesh + tail - deposit) > 1e-4 * deposit:
+    sys.exit("mesh integral %.6e + %.6e GeV, phantom deposit %.6e GeV" % (mesh, tail, deposit))
 print("Bragg peak %.3e GeV/g at %.1f cm (%.1f x entrance), distal 80 %% at %.2f cm"
       % (dose[peak], zpeak, dose[peak] / entrance, r80))
 PY

@@ -11,7 +11,8 @@ Used by the decks' check.sh scripts:  energy_balance.py <fort.11> [--black-hole]
   --black-hole   something must be deposited in the region BLKHOLE
   --em-showers   the electromagnetic showers must receive energy
 or imported (check(path) returns the region rows and the balance rows; deposits_of_beam(path, beam)
-also checks that the deposits add up to the beam energy and that nothing is missing).
+also checks that the deposits add up to the beam energy and that nothing is missing;
+deposits_with_binding(path, beam, share) lets the binding energy of nuclear reactions be missing).
 """
 import re
 import sys
@@ -86,3 +87,24 @@ if __name__ == "__main__":
             sys.exit("nothing deposited in the black hole")
     if "--em-showers" in sys.argv and not rows.get("electro-magnetic showers", 0) > 0:
         sys.exit("no energy in electromagnetic showers: no delta ray was made")
+
+
+def deposits_with_binding(path, beam, share):
+    """Checks the balance (check) of a run with nuclear reactions: the deposits of all regions,
+    black hole included, and the summary's missing energy add up to the beam energy `beam` (GeV)
+    within 1e-3 relative (the printed missing energy carries four digits), and the missing
+    energy, the binding energy of the nucleons and fragments the reactions free, is not negative
+    (0 to rounding when no reaction happened) and below `share` of the beam; returns
+    ({region: energy deposited}, missing energy)."""
+    regions, rows = check(path)
+    dep = {name: energy for name, energy, em in regions}
+    total = sum(dep.values())
+    text = open(path, errors="replace").read()
+    missing = float(re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", text, re.M).group(1))
+    if not -1e-6 * beam <= missing < share * beam:
+        sys.exit("missing energy %g GeV is not a binding energy below %g of the %g GeV beam"
+                 % (missing, share, beam))
+    if abs(total + missing - beam) > 1e-3 * beam:
+        sys.exit("the deposits %.9e and the missing %g GeV do not add up to the %g GeV beam: %r"
+                 % (total, missing, beam, dep))
+    return dep, missing

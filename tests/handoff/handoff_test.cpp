@@ -224,8 +224,8 @@ TEST_F(Handoffs, ElectromagneticParticlesWithShowersOff) {
 
 // Hadronic events of a neutron in iron: a collision hand-off before each event (301 elastic,
 // 401 inelastic) with the weight over the total macroscopic cross section, the event dump (100,
-// 101), and for the inelastic event the star (402), the deposit dump (11) and the energy under
-// "ENERGY" with the models' tallies (4030) and its charge hand-off.
+// 101), and for the inelastic event the star (402), the deposit dump (11) and, when the event
+// leaves energy on the spot, that energy under "ENERGY" with the models' tallies (4030).
 TEST_F(Handoffs, ElasticAndInelasticEvents) {
   constexpr int kNeutron = 8;
   parevt.levprt = true;
@@ -250,10 +250,22 @@ TEST_F(Handoffs, ElasticAndInelasticEvents) {
         std::string s;
         for (std::size_t k = i; k < std::min(m.size(), i + 6); ++k)
           s += m[k].what + ":" + std::to_string(m[k].code) + " ";
-        EXPECT_EQ(s, "geocll:401 geostr:402 usdraw:101 endraw:11 geoden:4030 geomom:4030 ")
-            << signature(m);
-        EXPECT_EQ(m[i + 4].sc->ij, kEnergyCode);
-        EXPECT_NEAR(m[i + 4].sc->amount, m[i + 3].dc->energy, 1e-15);
+        ASSERT_GT(m.size(), i + 5);
+        if (m[i + 4].what == "geoden") {
+          // Energy left on the spot (recoil and models' tallies): the deposit dump and the
+          // energy hand-off carry the same amount.
+          EXPECT_EQ(s, "geocll:401 geostr:402 usdraw:101 endraw:11 geoden:4030 geomom:4030 ")
+              << signature(m);
+          EXPECT_EQ(m[i + 4].sc->ij, kEnergyCode);
+          EXPECT_GT(m[i + 4].sc->amount, 0);
+          EXPECT_NEAR(m[i + 4].sc->amount, m[i + 3].dc->energy, 1e-15);
+        } else {
+          // Every product carried away (the residual nucleus leaves as a fragment of its
+          // own): no energy hand-off, and the deposit dump reports nothing left.
+          EXPECT_EQ(s, "geocll:401 geostr:402 usdraw:101 endraw:11 geomom:4030 geomom:4030 ")
+              << signature(m);
+          EXPECT_LE(m[i + 3].dc->energy, 1e-30);
+        }
       }
     }
   }

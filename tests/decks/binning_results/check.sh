@@ -7,7 +7,7 @@
 set -u
 work=$1
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
-python3 - "$work" "$tools" <<'PY'
+python3 - "$work" "$tools" "$(dirname "$0")/.." <<'PY'
 import sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
@@ -71,4 +71,13 @@ cyl = sum(values[iz * 5 + ir] * math.pi * (2 * ir + 1) * 1.0 * 2.0
 for name, mesh, tol in (("BOX", box, 1e-5), ("CYL", cyl, 5e-5)):
     if abs(mesh - region[name]) > tol * region[name]:
         sys.exit("%s: mesh sum %.9e against region table %.9e" % (name, mesh, region[name]))
+
+# Energy balance of the run: the regions (black hole included) hold the 3 GeV of each proton
+# but for the binding energy of the nucleons the nuclear reactions free, which the summary
+# reports as missing (the excited iron nuclei evaporate): a real share of the beam, never most.
+sys.path.insert(0, sys.argv[3])
+import energy_balance
+_, missing = energy_balance.deposits_with_binding(f"{work}/fort.11", 3.0, 0.5)
+if missing <= 0:
+    sys.exit("no binding energy missing after the protons' nuclear reactions in iron")
 PY

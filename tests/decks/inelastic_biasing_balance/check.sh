@@ -4,8 +4,9 @@
 # surviving proton, so the deposits of all regions (black hole included) and the summary's
 # missing energy add up to the beam energy; the missing energy is the binding energy of the
 # nucleons and fragments the nuclear reactions free (a few per cent of the beam).  The biasing
-# acts: over 3 inelastic interactions per proton (about 0.4 without it), and the events book
-# residual excitation.
+# acts: over 3 inelastic interactions per proton (about 0.4 without it), and the events leave
+# nuclear recoils and heavy fragments (the excited residual nuclei evaporate to their ground
+# state, so no residual excitation is left).
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
 exec python3 - "$work/fort.11" "$here" <<'PY'
@@ -31,7 +32,7 @@ if not stars:
 n = float(stars.group(1).replace("D", "E"))
 if not n > 3 * 200:
     sys.exit("only %g inelastic interactions for 200 biased protons" % n)
-m = re.search(r"^ +(\S+) +\( *[\d.]+%\) +\S+ +\( *[\d.]+%\) GeV residual excitation energy", text, re.M)
+m = re.search(r"^ +(\S+) +\( *[\d.]+%\) +\S+ +\( *[\d.]+%\) GeV nuclear recoils and heavy fragments", text, re.M)
 if not m or not float(m.group(1)) > 0:
-    sys.exit("no residual excitation energy booked")
+    sys.exit("no energy of nuclear recoils and heavy fragments booked")
 PY
