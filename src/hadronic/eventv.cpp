@@ -20,6 +20,7 @@
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
+#include <algorithm>
 #include <cmath>
 
 namespace voran {
@@ -322,23 +323,31 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       r.ibtar = qvzmat.mssnum(imat);
     } else {
       const int z = r.ichtar;
-      const int i1 = isotop.isondx(1, z), i2 = isotop.isondx(2, z);
-      if (i2 - i1 + 1 > 20 || i2 < i1) flabrt("EVENTV", "ISOTOPE TABLE OF THE ELEMENT");
-      double sum[21] = {};
-      for (int is = i1; is <= i2; ++is) {
-        double sine = 0, ainl = 0;
-        siginh(ijij, z, isotop.isomnm(is), d.eke, d.poo, sine, ainl);
-        sum[is - i1 + 1] = sum[is - i1] + isotop.abuiso(is) * ainl;
-      }
-      const double x = flrndm() * sum[i2 - i1 + 1];
-      int pick = i2;
-      for (int is = i1; is <= i2; ++is) {
-        if (sum[is - i1 + 1] > x) {
-          pick = is;
-          break;
+      const bool tabulated = z >= 1 && z <= isotopdim::mxzisn;
+      const int i1 = tabulated ? isotop.isondx(1, z) : 0;
+      const int i2 = tabulated ? isotop.isondx(2, z) : 0;
+      if (i1 < 1) {
+        // No natural isotopes known for the element (isotope tables not loaded): the mass
+        // number nearest the material's atomic weight stands for the target nucleus.
+        r.ibtar = std::max(z, nint(qvzmat.amss(imat)));
+      } else {
+        if (i2 - i1 + 1 > 20 || i2 < i1) flabrt("EVENTV", "ISOTOPE TABLE OF THE ELEMENT");
+        double sum[21] = {};
+        for (int is = i1; is <= i2; ++is) {
+          double sine = 0, ainl = 0;
+          siginh(ijij, z, isotop.isomnm(is), d.eke, d.poo, sine, ainl);
+          sum[is - i1 + 1] = sum[is - i1] + isotop.abuiso(is) * ainl;
         }
+        const double x = flrndm() * sum[i2 - i1 + 1];
+        int pick = i2;
+        for (int is = i1; is <= i2; ++is) {
+          if (sum[is - i1 + 1] > x) {
+            pick = is;
+            break;
+          }
+        }
+        r.ibtar = isotop.isomnm(pick);
       }
-      r.ibtar = isotop.isomnm(pick);
     }
   }
   r.ichbln = -r.ichtar;
