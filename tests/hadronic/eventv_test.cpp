@@ -35,6 +35,7 @@
 #include "records/resnuc.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -55,25 +56,8 @@ class Eventv : public test::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_particle_tables();
-    parevt = Parevt{};
-    parevt.levprt = true;
-    parevt.ldeexg = false;
-    evaflg = Evaflg{};
-    nucflg = Nucflg{};
-    clsccm = Clsccm{};
-    cmblnc = Cmblnc{};
+    test::reset_deexcitation_records();
     genthr = Genthr{};
-    test::load_nuclear_data();
-    isotop = test::NuclearRecordsOf<Isotop>();
-    frbkcm = test::NuclearRecordsOf<Frbkcm>();
-    evaprd = test::NuclearRecordsOf<Evaprd>();
-    cmshpr = test::NuclearRecordsOf<Cmshpr>();
-    evapix = test::NuclearRecordsOf<Evapix>();
-    enrg_reset();
-    int izz0 = 0;
-    enrg(exmsaz(1, 1, false, izz0), exmsaz(1, 0, false, izz0));
-    evprtn_reset();
     incini();
     fl64in(54217, 137, 0, 0);
     const struct {

@@ -36,6 +36,7 @@
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "support/chi2.hpp"
+#include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -62,25 +63,8 @@ class Evaporation : public test::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    reset_particle_tables();
-    parevt = Parevt{};
-    parevt.levprt = true;
-    parevt.ldeexg = false;
+    test::reset_deexcitation_records();
     parevt.lheavy = true;
-    evaflg = Evaflg{};
-    nucflg = Nucflg{};
-    clsccm = Clsccm{};
-    cmblnc = Cmblnc{};
-    test::load_nuclear_data();
-    isotop = test::NuclearRecordsOf<Isotop>();
-    frbkcm = test::NuclearRecordsOf<Frbkcm>();
-    evaprd = test::NuclearRecordsOf<Evaprd>();
-    cmshpr = test::NuclearRecordsOf<Cmshpr>();
-    evapix = test::NuclearRecordsOf<Evapix>();
-    enrg_reset();
-    int izz0 = 0;
-    enrg(exmsaz(1, 1, false, izz0), exmsaz(1, 0, false, izz0));
-    evprtn_reset();
   }
   void start() {
     incini();
