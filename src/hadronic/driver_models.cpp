@@ -273,6 +273,22 @@ void fixkin() {
                 chk[3]);
 }
 
+// A residual that lost its whole excitation in the de-excitation keeps its direction: its
+// momentum is rescaled to the kinetic energy it has left, and the final state is closed again.
+void close_cold_residual() {
+  Resnuc& r = resnuc;
+  const double pt = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+  const double s = r.ptres > 0 ? pt / r.ptres : 0.0;
+  r.pxres *= s;
+  r.pyres *= s;
+  r.pzres *= s;
+  r.ptres = pt;
+  r.ptres2 = pt * pt;
+  r.eres = r.amnres + r.ekres;
+  genstk.tvcms = 0;
+  fixkin();
+}
+
 // Minimal version: the resonance model is not built; the projectile and the target nucleon
 // scatter elastically, isotropic in their centre of mass.
 void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta) {
@@ -371,16 +387,7 @@ void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*
   evevap(we);
   if (c.lresmp) return;
   if (r.ibres == ib && r.icres == ic && g.np == np && g.tvcms < 5e-16 && tv0 >= 5e-16 * c.ettot) {
-    const double pt = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
-    const double s = r.ptres > 0 ? pt / r.ptres : 0.0;
-    r.pxres *= s;
-    r.pyres *= s;
-    r.pzres *= s;
-    r.ptres = pt;
-    r.ptres2 = pt * pt;
-    r.eres = r.amnres + r.ekres;
-    g.tvcms = 0;
-    fixkin();
+    close_cold_residual();
   }
 }
 

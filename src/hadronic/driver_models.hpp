@@ -6,6 +6,8 @@ namespace voran {
 // Restores energy and momentum conservation of the products, fragments and residual against the
 // initial system of cmblnc; sets cmblnc.lresmp (moving nothing) when the masses exceed it.
 void fixkin();
+// Rescales a de-excited residual that kept no excitation and closes the final state again.
+void close_cold_residual();
 // Capture at rest on a free proton: mu- p -> nu_mu n; pi- p -> pi0 n or gamma n.
 void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
 void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);

@@ -262,16 +262,7 @@ bool close_residual(Driver& d, double we) {
   if (c.lresmp) return false;
   if (r.ibres == r.ibestr && r.icres == r.icestr && g.np == np && g.tvcms < 5e-16 &&
       r.tvestr >= 5e-16 * c.ettot) {
-    const double pt = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
-    const double s = r.ptres > 0 ? pt / r.ptres : 0.0;
-    r.pxres *= s;
-    r.pyres *= s;
-    r.pzres *= s;
-    r.ptres = pt;
-    r.ptres2 = pt * pt;
-    r.eres = r.amnres + r.ekres;
-    g.tvcms = 0;
-    fixkin();
+    close_cold_residual();
     if (c.lresmp) return false;
   }
   return true;
