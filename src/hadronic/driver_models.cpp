@@ -13,6 +13,7 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
+#include "records/resonance_model.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include <array>
@@ -304,6 +305,20 @@ void toskuv(int kproj, double poo, double elab, double txi, double tyi, double t
   const int k[2] = {kproj, itta};
   const double e[2] = {e1, e2};
   const double* q[2] = {p1, p2};
+  Hadflg& hf = hadflg;
+  hf.jreso1 = kproj;
+  hf.jreso2 = itta;
+  hf.nreso1 = hf.nreso2 = 1;
+  hf.areso1 = part.am(kproj);
+  hf.areso2 = m2;
+  hf.ereso1 = e1;
+  hf.ereso2 = e2;
+  hf.pxres1 = p1[0];
+  hf.pyres1 = p1[1];
+  hf.pzres1 = p1[2];
+  hf.pxres2 = p2[0];
+  hf.pyres2 = p2[1];
+  hf.pzres2 = p2[2];
   for (int j = 0; j < 2; ++j) {
     const int n = ++f.ih;
     const double a = std::sqrt(q[j][0] * q[j][0] + q[j][1] * q[j][1] + q[j][2] * q[j][2]);
@@ -313,33 +328,6 @@ void toskuv(int kproj, double poo, double elab, double txi, double tyi, double t
     f.cxh(n) = a > 0 ? q[j][0] / a : txi;
     f.cyh(n) = a > 0 ? q[j][1] / a : tyi;
     f.czh(n) = a > 0 ? q[j][2] / a : tzi;
-  }
-}
-
-// Minimal version: the two-chain model is not built; both hadrons are kept, back to back and
-// isotropic in the centre of mass, returned in the laboratory.
-void hhflev(int& nhad, int kproj, int ktarg, double /*ptot*/, double etot, double pxt, double pyt,
-            double pzt, double /*umo*/, double /*x*/, bool /*llabfr*/, double /*pxtg*/,
-            double /*pytg*/, double /*pztg*/, double /*etg*/) {
-  Hadpar& h = hadpar;
-  const double p[3] = {pxt, pyt, pzt};
-  double e1 = 0, e2 = 0, p1[3], p2[3];
-  nhad = 0;
-  if (!two_body(part.am(kproj), part.am(ktarg), etot, p, e1, p1, e2, p2)) {
-    cmblnc.lresmp = true;
-    return;
-  }
-  const int k[2] = {kproj, ktarg};
-  const double e[2] = {e1, e2};
-  const double* q[2] = {p1, p2};
-  for (int j = 0; j < 2; ++j) {
-    const int n = ++nhad;
-    h.nreh(n) = k[j];
-    h.amh(n) = part.am(k[j]);
-    h.heph(n) = e[j];
-    h.phxh(n) = q[j][0];
-    h.phyh(n) = q[j][1];
-    h.phzh(n) = q[j][2];
   }
 }
 

@@ -6,6 +6,10 @@ namespace voran {
 // Restores energy and momentum conservation of the products, fragments and residual against the
 // initial system of cmblnc; sets cmblnc.lresmp (moving nothing) when the masses exceed it.
 void fixkin();
+// Residual stage of eventv on nuclei: the residual nucleus from the balance of cmblnc (system
+// charge ichtot, baryon number ibtot, target charge zztar), its mass, recoil and excitation, the
+// energy check of eotest against eteps, de-excitation and closure. False: repeat the attempt.
+bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double eteps, double we);
 // Rescales a de-excited residual that kept no excitation and closes the final state again.
 void close_cold_residual();
 // Capture at rest on a free proton: mu- p -> nu_mu n; pi- p -> pi0 n or gamma n.
@@ -13,10 +17,6 @@ void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double
 void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
 // Hadron-nucleon event below the momentum threshold (products in finlsp, total energies).
 void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta);
-// Two-chain hadron-nucleon event (products in hadpar, total energies).
-void hhflev(int& nhad, int kproj, int ktarg, double ptot, double etot, double pxt, double pyt,
-            double pzt, double umo, double x, bool llabfr, double pxtg, double pytg, double pztg,
-            double etg);
 // Intranuclear cascade: whole interaction, residual de-excited and closed.
 void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
 // Older intermediate-energy hadron-nucleus model: parameters and event.

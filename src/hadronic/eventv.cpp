@@ -1,17 +1,23 @@
+#include "decay/hadron_decay.hpp"
 #include "hadronic/driver_models.hpp"
+#include "hadronic/hadron_nucleon_events.hpp"
 #include "hadronic/hadron_nucleus.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/finlsp.hpp"
+#include "records/finpar.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
+#include "records/hadpar.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
+#include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
@@ -144,10 +150,97 @@ struct Driver {
   double eke = 0, poo = 0, txi = 0, tyi = 0, tzi = 0, eteps = 0, eotest = 0;
   double bbtar = 0, zztar = 0;
   bool lchtyp = false;
+  // Projectile and target exchanged: the boost of the ion's rest frame to the laboratory.
+  bool lptswp = false;
+  double gamprj = 1, etapx = 0, etapy = 0, etapz = 0;
+  // The projectile an attempt starts from (the incoming one, or the nucleon of an exchange).
+  double eke0 = 0, poo0 = 0, tx0 = 0, ty0 = 0, tz0 = 0;
 };
 
+// Boosts a product of mass m (kinetic energy tk, momentum p along c) by (gam, eta).
+void boost_back(const Driver& d, double m, double& tk, double& p, double& cx, double& cy,
+                double& cz) {
+  const double e = tk + m;
+  const double q[3] = {p * cx, p * cy, p * cz};
+  const double ep = d.etapx * q[0] + d.etapy * q[1] + d.etapz * q[2];
+  const double h = ep / (1 + d.gamprj) + e;
+  const double ee = d.gamprj * e + ep;
+  const double r[3] = {q[0] + d.etapx * h, q[1] + d.etapy * h, q[2] + d.etapz * h};
+  tk = std::max(ee - m, 0.0);
+  p = std::sqrt((2 * m + tk) * tk);
+  const double a = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+  if (a > 0) {
+    cx = r[0] / a;
+    cy = r[1] / a;
+    cz = r[2] / a;
+  }
+}
+
+// After an exchange of projectile and target: the products of this interaction, and the
+// residual as a new moving fragment kind, return from the ion's rest frame to the laboratory.
+void exchange_back(const Driver& d, double we) {
+  Genstk& g = genstk;
+  Fheavy& f = fheavy;
+  const Resnuc& r = resnuc;
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    const double m = part.am(part.iptokp(g.kpart(i)));
+    boost_back(d, m, g.tki(i), g.plr(i), g.cxr(i), g.cyr(i), g.czr(i));
+  }
+  if (r.ibres > 0) {
+    int k = 6;
+    for (int i = 1; i <= f.npheav; ++i) k = std::max(k, f.kheavy(i));
+    ++k;
+    if (f.npheav >= dimpar::mxheav) flabrt("EVENTV", "FHEAVY FULL");
+    if (k > dimpar::kxheav) flabrt("EVENTV", "FHEAVY KINDS FULL");
+    const int n = ++f.npheav;
+    f.kheavy(n) = k;
+    f.amheav(k) = r.ammres;
+    f.amnhea(k) = r.amnres;
+    f.ibheav(k) = r.ibres;
+    f.icheav(k) = r.icres;
+    f.imheav(k) = r.ismres;
+    f.ihheav(k) = r.ihyres;
+    for (int j = 1; j <= std::min(r.ihyres, 4); ++j) {
+      f.khheav(j, k) = r.khyres(j);
+      f.bhheav(j, k) = r.bhyres(j);
+    }
+    f.tkheav(n) = r.ekres;
+    f.pheavy(n) = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+    const double a = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+    f.cxheav(n) = a > 0 ? r.pxres / a : 0.0;
+    f.cyheav(n) = a > 0 ? r.pyres / a : 0.0;
+    f.czheav(n) = a > 0 ? r.pzres / a : 1.0;
+    f.wheavy(n) = we;
+    f.agheav(n) = 0;
+  }
+  for (int i = 1; i <= f.npheav; ++i)
+    boost_back(d, f.amnhea(f.kheavy(i)), f.tkheav(i), f.pheavy(i), f.cxheav(i), f.cyheav(i),
+               f.czheav(i));
+}
+
+// One product of the chain models (hadron-table index kh, total energy e, mass m, momentum)
+// into genstk with its share of the balance; one with negative kinetic energy is dropped.
+void store_chain_product(int kh, double e, double m, double px, double py, double pz,
+                         const Driver& d, double we) {
+  Cmblnc& c = cmblnc;
+  const double tk = e - m;
+  if (tk < 0) return;
+  const double pl = std::sqrt(px * px + py * py + pz * pz);
+  const int n = next_product();
+  set_product(n, part.kptoip(kh), tk, pl, pl > 0 ? px / pl : d.txi, pl > 0 ? py / pl : d.tyi,
+              pl > 0 ? pz / pl : d.tzi, we);
+  c.euz += e;
+  c.pux += px;
+  c.puy += py;
+  c.puz += pz;
+  c.icu += part.ich(kh);
+  c.ibu += part.ibar(kh);
+}
+
+} // namespace
+
 // Residual nucleus from the balance, its checks, de-excitation. False: repeat the attempt.
-bool close_residual(Driver& d, double we) {
+bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double eteps, double we) {
   Resnuc& r = resnuc;
   Cmblnc& c = cmblnc;
   Genstk& g = genstk;
@@ -155,8 +248,8 @@ bool close_residual(Driver& d, double we) {
   r.pxres = c.pxttot - c.pux - c.pxnucr - c.pxintr;
   r.pyres = c.pyttot - c.puy - c.pynucr - c.pyintr;
   r.pzres = c.pzttot - c.puz - c.pznucr - c.pzintr;
-  r.icres = d.ichtot - c.icu - c.icnucr - c.icintr;
-  r.ibres = d.ibtot - c.ibu - c.ibnucr - c.ibintr;
+  r.icres = ichtot - c.icu - c.icnucr - c.icintr;
+  r.ibres = ibtot - c.ibu - c.ibnucr - c.ibintr;
   r.eres = c.ettot - c.euz - c.enucr - c.eintr;
   if (r.icres != nint(r.znow) || r.ibres != nint(r.anow)) {
     rt::write_l(lunerr, " Eventv: charge/baryon conservation",
@@ -175,7 +268,7 @@ bool close_residual(Driver& d, double we) {
     ekin = r.eres - r.amnres;
     double mref = r.amnres;
     if (parevt.latmss) {
-      r.eres += r.ammtar - r.amntar - (d.zztar - r.znow) * 0.00051099906;
+      r.eres += r.ammtar - r.amntar - (zztar - r.znow) * 0.00051099906;
       ekin = r.eres - r.ammres;
       mref = r.ammres;
     }
@@ -228,11 +321,11 @@ bool close_residual(Driver& d, double we) {
     g.tvrecl = recoil;
   }
   // Energy check.
-  d.eotest -= c.euz + c.enucr + c.eintr + ekin + (r.ibres >= 1 ? r.amnres : 0.0);
-  if (std::fabs(d.eotest) > d.eteps) {
+  eotest -= c.euz + c.enucr + c.eintr + ekin + (r.ibres >= 1 ? r.amnres : 0.0);
+  if (std::fabs(eotest) > eteps) {
     rt::write_l(lunerr,
                 lp ? " Eventv: eotest failure with Pelmov" : " Eventq: eotest failure with Nucevv",
-                d.eotest);
+                eotest);
     return false;
   }
   // De-excitation.
@@ -267,8 +360,6 @@ bool close_residual(Driver& d, double we) {
   }
   return true;
 }
-
-} // namespace
 
 void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
             int& imat) {
@@ -342,13 +433,45 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
     }
   }
   r.ichbln = -r.ichtar;
-  // 4. Projectile with more nucleons than the target.
+  // 4. Projectile with more nucleons than the target: the nucleus-nucleus chooser, or on
+  // hydrogen above the cascade limit the target nucleon hits the ion in the ion's rest frame.
   if (std::abs(part.ibar(d.ij)) > r.ibtar) {
-    // Minimal version: no nucleus-nucleus models and no exchange of a hydrogen target with the
-    // ion; the nucleus-nucleus chooser lets the projectile leave unchanged.
-    precll(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, 0);
-    return;
+    const int itta0 = 8 - 7 * r.ichtar;
+    const double amnhlp = r.ibtar == 1 ? part.am(itta0) : nuclear_mass(r.ibtar, r.ichtar);
+    const double et = d.eke + amij + amnhlp;
+    const double um = std::sqrt((et - c.pttot) * (et + c.pttot));
+    const double ekesam = 0.5 * (um - amij - amnhlp) * (um + amij + amnhlp) / amij;
+    if (r.ibtar > 1) {
+      precll(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, 0);
+      return;
+    }
+    parevt.ltesmu = nucflg.lpreeq ? ekesam < t.qornct : ekesam < t.pldnct;
+    if (parevt.ltesmu) {
+      precll(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, 0);
+      return;
+    }
+    d.lptswp = true;
+    ncsfta.icriso(1) = ncsfta.icriso(2);
+    ncsfta.icriso(2) = -1;
+    r.ibtar = part.ibar(d.ij);
+    r.ichtar = part.ich(d.ij);
+    d.gamprj = (d.eke + amij) / amij;
+    d.etapx = c.pxttot / amij;
+    d.etapy = c.pyttot / amij;
+    d.etapz = c.pzttot / amij;
+    const double en = d.gamprj * amnhlp;
+    c.pxttot = -d.etapx * amnhlp;
+    c.pyttot = -d.etapy * amnhlp;
+    c.pzttot = -d.etapz * amnhlp;
+    c.pttot = std::sqrt(c.pxttot * c.pxttot + c.pyttot * c.pyttot + c.pzttot * c.pzttot);
+    d.poo = c.pttot;
+    d.txi = c.pxttot / d.poo;
+    d.tyi = c.pyttot / d.poo;
+    d.tzi = c.pzttot / d.poo;
+    d.eke = en - amnhlp;
+    d.ij = part.iptokp(itta0);
   }
+  const double amp = part.am(d.ij);
   // 5. First interaction of the event.
   if (!parevt.levfin) {
     parevt.levfin = true;
@@ -377,17 +500,25 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
     r.amntar = part.am(d.itta);
     r.ammtar = r.amntar;
   } else {
-    r.amntar = nuclear_mass(r.ibtar, r.ichtar);
+    // An ion hit by a hydrogen nucleon keeps the mass it came in with, so that the return
+    // to the laboratory conserves energy exactly.
+    r.amntar = d.lptswp ? amij : nuclear_mass(r.ibtar, r.ichtar);
     r.ammtar = amnama(r.amntar, r.ibtar, r.ichtar);
   }
-  c.ettot = d.eke + amij + r.amntar;
+  c.ettot = d.eke + amp + r.amntar;
   c.umoini = std::sqrt(c.ettot * c.ettot - c.pttot * c.pttot);
   // 7. Neutral kaons and pions.
   if (d.ij == 12 || d.ij == 19) d.ij = flrndm() < 0.5 ? 24 : 25;
   if (d.ij == 23 || d.ij == 26) d.ij = flrndm() < 0.5 ? 23 : 26;
   d.eteps = std::max(1e-10 * d.eke, 1e-10);
   d.kproj = d.ij;
+  d.eke0 = d.eke;
+  d.poo0 = d.poo;
+  d.tx0 = d.txi;
+  d.ty0 = d.tyi;
+  d.tz0 = d.tzi;
   const double ettot0 = c.ettot;
+  const double pt0[4] = {c.pttot, c.pxttot, c.pyttot, c.pzttot};
   for (int attempt = 0;; ++attempt) {
     if (attempt >= max_attempts) flabrt("EVENTV", "NO CONSISTENT FINAL STATE");
     // 8. Start of an attempt.
@@ -395,16 +526,16 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
     d.ichtot = part.ich(d.ij) + r.ichtar;
     d.eotest = ettot0;
     if (d.lchtyp) {
-      d.txi = txx;
-      d.tyi = tyy;
-      d.tzi = tzz;
-      d.eke = ekee;
-      d.poo = pooo;
+      d.txi = d.tx0;
+      d.tyi = d.ty0;
+      d.tzi = d.tz0;
+      d.eke = d.eke0;
+      d.poo = d.poo0;
       c.ettot = ettot0;
-      c.pttot = d.poo;
-      c.pxttot = d.poo * d.txi;
-      c.pyttot = d.poo * d.tyi;
-      c.pzttot = d.poo * d.tzi;
+      c.pttot = pt0[0];
+      c.pxttot = pt0[1];
+      c.pyttot = pt0[2];
+      c.pzttot = pt0[3];
       d.kproj = d.ij;
       d.lchtyp = false;
     }
@@ -450,6 +581,7 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
         tesmur(d.kproj, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
         nucflg.lqecmp = lq;
         if (c.lresmp) continue;
+        if (d.lptswp) exchange_back(d, we);
         return;
       }
     }
@@ -470,8 +602,10 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       r.ancoll = 1;
       const double umo = std::sqrt(c.ettot * c.ettot - c.pttot * c.pttot);
       int nhad = 0;
+      cmsres.nres = cmsres.nvrres = 0;
+      const double p4[4] = {0, 0, 0, part.am(d.itta)};
       hhflev(nhad, d.kproj, d.itta, c.pttot, c.ettot, c.pxttot, c.pyttot, c.pzttot, umo, 0.0, true,
-             0, 0, 0, part.am(d.itta));
+             p4);
       if (c.lresmp) {
         for (int u : {lunout, lunerr})
           rt::write_l(u, " *** Eventv: something went wrong into ...evv: resample ", d.kproj,
@@ -480,28 +614,45 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       }
       r.ipdpm0 = g.np + 1;
       r.ipdpm1 = g.np + nhad;
-      for (int j = 1; j <= nhad; ++j) {
+      for (int j = 1; j <= nhad && !c.lresmp; ++j) {
         const int kh = hadpar.nreh(j);
-        int kp = part.kptoip(kh);
-        if (kp == 0) {
-          rt::write_l(lunerr, " **** Charmed particle produced in Hdhdev/Difevv", kh,
-                      hadpar.heph(j), hadpar.amh(j), " ****");
-          kp = kh;
+        const int kp = part.kptoip(kh);
+        if (kp != 0) {
+          store_chain_product(kh, hadpar.heph(j), hadpar.amh(j), hadpar.pxh(j), hadpar.pyh(j),
+                              hadpar.pzh(j), d, we);
+          continue;
         }
-        const double tk = hadpar.heph(j) - hadpar.amh(j);
-        if (tk < 0) continue;
-        const double px = hadpar.phxh(j), py = hadpar.phyh(j), pz = hadpar.phzh(j);
-        const double pl = std::sqrt(px * px + py * py + pz * pz);
-        const int n = next_product();
-        set_product(n, kp, tk, pl, pl > 0 ? px / pl : d.txi, pl > 0 ? py / pl : d.tyi,
-                    pl > 0 ? pz / pl : d.tzi, we);
-        c.euz += hadpar.heph(j);
-        c.pux += px;
-        c.puy += py;
-        c.puz += pz;
-        c.icu += part.ich(kh);
-        c.ibu += part.ibar(kh);
+        // A product without transport code is decayed in place; a daughter still without one
+        // repeats the attempt.
+        rt::write_l(lunerr, " **** Charmed particle produced in Hdhdev/Difevv", kh, hadpar.heph(j),
+                    hadpar.amh(j), " ****");
+        Finpar& fp = finpar;
+        fp.pxf(1) = hadpar.pxh(j);
+        fp.pyf(1) = hadpar.pyh(j);
+        fp.pzf(1) = hadpar.pzh(j);
+        fp.hef(1) = hadpar.heph(j);
+        fp.amf(1) = hadpar.amh(j);
+        fp.nref(1) = kh;
+        fp.ichf(1) = part.ich(kh);
+        fp.ibarf(1) = part.ibar(kh);
+        fp.noqrk(1) = 0;
+        fp.ichnf(1, 1) = fp.ichnf(2, 1) = fp.ichnf(3, 1) = 0;
+        int nd = 1;
+        decay(nd, 3);
+        for (int i = 1; i <= nd; ++i) {
+          if (part.kptoip(fp.nref(i)) == 0) {
+            rt::write_l(lunerr, " **** Eventv: decay product without transport code", fp.nref(i),
+                        " ****");
+            c.lresmp = true;
+            break;
+          }
+        }
+        for (int i = 1; i <= nd && !c.lresmp; ++i)
+          store_chain_product(fp.nref(i), fp.hef(i), fp.amf(i), fp.pxf(i), fp.pyf(i), fp.pzf(i), d,
+                              we);
       }
+      if (c.lresmp) continue;
+      r.ipdpm1 = g.np;
       empty_residual();
       d.eotest -= c.euz;
       if (std::fabs(d.eotest) > d.eteps)
@@ -515,6 +666,7 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
     if (r.ibtar != 1 && c.umoini - r.amntar > kHotCompound * (r.ibtar + part.ibar(d.ij))) {
       tesmur(d.ij, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
       if (c.lresmp) continue;
+      if (d.lptswp) exchange_back(d, we);
       return;
     }
     r.ancoll = 1;
@@ -525,7 +677,7 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       parevt.lpelmo = true;
     }
     g.np = g.np0;
-    const double elab = amij + d.eke;
+    const double elab = amp + d.eke;
     {
       int dch = 0;
       int kn = low_energy_substitute(d.kproj, dch);
@@ -596,7 +748,8 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       g.wei(i) = we;
       g.tki(i) = std::max(g.tki(i) - part.am(kh), 0.0);
     }
-    if (!close_residual(d, we)) continue;
+    if (!residual_stage(d.ichtot, d.ibtot, d.zztar, d.eotest, d.eteps, we)) continue;
+    if (d.lptswp) exchange_back(d, we);
     return;
   }
 }

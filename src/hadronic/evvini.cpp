@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "hadronic/generator_cards.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "hadronic/resonance_tables.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
 #include "records/parevt.hpp"
+#include "run/chanwt.hpp"
 #include "run/heavy_ions.hpp"
 
 namespace voran {
@@ -53,12 +56,18 @@ void heavy_ion_beam() {
 
 } // namespace
 
-// Minimal version: of the model set-ups only the evaporation switch, the nuclear data, the
+// Minimal version: of the model set-ups the evaporation switch, the generator defaults and
+// cards, the resonance-model tables, the cumulative decay weights, the nuclear data, the
 // nuclear-model constants, the meson-nucleon and elastic-scattering data files and the heavy-ion
-// beam; the resonance-model tables and the neutrino and nucleus-nucleus generators are set up
-// once those models exist.
+// beam; the neutrino and nucleus-nucleus generators are set up once those models exist.
 void evvini(const double* /*what*/, std::string_view /*sdum*/) {
   if (!parevt.levprt) parevt.ldeexg = false;
+  heegdf();
+  hdrini();
+  hadden();
+  rchanv();
+  chanwt();
+  chnini();
   ncdtrd();
   incini();
   heavy_ion_beam();

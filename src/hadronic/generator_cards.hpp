@@ -15,5 +15,8 @@ inline Chncmm chncmm;
 void hdrinp(const double* what, std::string_view sdum);
 void chninp(const double* what, std::string_view sdum);
 void heegdf();
+// Initialisation entries of the two cards, once per run.
+void hdrini();
+void chnini();
 
 } // namespace voran

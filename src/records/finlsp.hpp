@@ -10,12 +10,4 @@ struct Finlsp {
   int ih = 0;
 };
 inline Finlsp finlsp;
-// Products of one chain-model hadron-nucleon event: hadron-table index, mass, total energy and
-// momentum components. GeV, GeV/c.
-struct Hadpar {
-  static constexpr rt::Dim had{1, 2000};
-  rt::FArray<double, had> amh{}, heph{}, phxh{}, phyh{}, phzh{};
-  rt::FArray<int, had> nreh{};
-};
-inline Hadpar hadpar;
 } // namespace voran

@@ -78,6 +78,15 @@ inline Redver redver;
 struct Hadflg {
   double qqreso = 0, uureso = 0; // -t and the other invariant of the last two-body final state
   double greso1 = 0, greso2 = 0; // actual widths of the last sampled resonance masses, GeV
+  // Channel-class switches of the next event: elastic, charge exchange, strangeness exchange,
+  // annihilation.
+  int ielflg = -1, icxflg = -1, istflg = 0, ianflg = 0;
+  // The primary products of the last event (jreso2 = 0 for a one-body channel): indices,
+  // masses, laboratory energies and momentum components, and the numbers of finlsp entries
+  // descending from each.
+  int jreso1 = 0, jreso2 = 0, nreso1 = 0, nreso2 = 0;
+  double areso1 = 0, areso2 = 0, ereso1 = 0, ereso2 = 0;
+  double pxres1 = 0, pyres1 = 0, pzres1 = 0, pxres2 = 0, pyres2 = 0, pzres2 = 0;
 };
 inline Hadflg hadflg;
 

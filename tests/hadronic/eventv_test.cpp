@@ -33,6 +33,7 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "support/deexcitation_records.hpp"
@@ -150,16 +151,21 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
   };
   const Case cases[] = {
       {13, 0.5, kHydrogen, 1, 1, true, 2000},
-      {14, 3.0, kHydrogen, 1, 1, true, 2000},
+      {13, 3.0, kHydrogen, 1, 1, true, 10000},
+      {14, 3.0, kHydrogen, 1, 1, true, 10000},
       {15, 0.5, kHydrogen, 1, 1, true, 2000},
-      {16, 3.0, kHydrogen, 1, 1, true, 2000},
+      {15, 3.0, kHydrogen, 1, 1, true, 10000},
+      {16, 3.0, kHydrogen, 1, 1, true, 10000},
       {1, 0.5, kHydrogen, 1, 1, true, 2000},
-      {2, 3.0, kHydrogen, 1, 1, true, 2000},
+      {1, 3.0, kHydrogen, 1, 1, true, 10000},
+      {2, 3.0, kHydrogen, 1, 1, true, 10000},
+      // The two-chain road above the momentum thresholds.
+      {14, 6.0, kHydrogen, 1, 1, true, 2000},
       {1, 6.0, kHydrogen, 1, 1, true, 2000},
       {1, 0.5, kCarbon, 12, 6, true, 300},
-      {1, 3.0, kCarbon, 12, 6, true, 300},
+      {1, 3.0, kCarbon, 12, 6, true, 10000},
       {1, 0.5, kLead, 208, 82, true, 100},
-      {1, 3.0, kLead, 208, 82, false, 100},
+      {1, 3.0, kLead, 208, 82, false, 10000},
       {1, 0.5, kCarbon, 12, 6, false, 300},
       // Far above what a compound nucleus can evaporate: the excitation is kept whole.
       {1, 1000.0, kCarbon, 12, 6, true, 50},
@@ -227,6 +233,102 @@ TEST_F(Eventv, IonWithoutModelLeavesUnchanged) {
   EXPECT_EQ(genstk.czr(1), 0.8);
   EXPECT_EQ(genstk.wei(1), 0.5);
   EXPECT_EQ(fheavy.npheav, 0);
+}
+
+// An ion on hydrogen below the cascade limit leaves unchanged; above it the hydrogen nucleon
+// hits the ion in the ion's rest frame and everything returns to the laboratory: products and
+// the remnant, a new fragment kind above 6, conserve charge, baryon number, energy and momentum.
+TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
+  nucflg.lpreeq = false;
+  // A carbon-12 ion in the generic heavy-ion entry.
+  int ion = 30 + 100 * 12 + 100000 * 6;
+  dcdion(ion);
+  setion(ion);
+  ASSERT_EQ(ion, -2);
+  const double m = part.am(-2);
+  {
+    genstk.np0 = genstk.np = 0;
+    const double t = 12 * 0.05;
+    double p = mom(-2, t);
+    int mat = kHydrogen;
+    eventv(-2, p, t, 0, 0, 1, 1.0, mat);
+    ASSERT_EQ(genstk.np, 1);
+    EXPECT_EQ(genstk.kpart(1), -2);
+    EXPECT_EQ(genstk.tki(1), t);
+  }
+  const double t = 12 * 0.5;
+  const double e0 = t + m + part.am(1);
+  const double cx = 0.6, cz = 0.8;
+  int remnants = 0;
+  for (int n = 0; n < 300; ++n) {
+    genstk.np0 = genstk.np = 0;
+    parevt.levfin = false;
+    double p = mom(-2, t);
+    int mat = kHydrogen;
+    eventv(-2, p, t, cx, 0, cz, 1.0, mat);
+    Balance b;
+    const Genstk& g = genstk;
+    for (int k = 1; k <= g.np; ++k) {
+      const int h = part.iptokp(g.kpart(k));
+      b.a += part.ibar(h);
+      b.z += part.ich(h);
+      b.e += g.tki(k) + part.am(h);
+      b.px += g.plr(k) * g.cxr(k);
+      b.py += g.plr(k) * g.cyr(k);
+      b.pz += g.plr(k) * g.czr(k);
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      const int kk = fheavy.kheavy(k);
+      b.a += fheavy.ibheav(kk);
+      b.z += fheavy.icheav(kk);
+      b.e += fheavy.tkheav(k) + fheavy.amnhea(kk);
+      b.px += fheavy.pheavy(k) * fheavy.cxheav(k);
+      b.py += fheavy.pheavy(k) * fheavy.cyheav(k);
+      b.pz += fheavy.pheavy(k) * fheavy.czheav(k);
+      if (kk > 6) {
+        ++remnants;
+        EXPECT_EQ(fheavy.ibheav(kk), resnuc.ibres);
+        EXPECT_EQ(fheavy.icheav(kk), resnuc.icres);
+      }
+    }
+    b.e += genstk.tvcms;
+    ASSERT_EQ(b.a, 13) << n;
+    ASSERT_EQ(b.z, 7) << n;
+    ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+    ASSERT_NEAR(b.px, p * cx, 1e-10 * e0) << n;
+    ASSERT_NEAR(b.py, 0.0, 1e-10 * e0) << n;
+    ASSERT_NEAR(b.pz, p * cz, 1e-10 * e0) << n;
+  }
+  EXPECT_GT(remnants, 0);
+}
+
+// A residual 0.002 GeV below its ground-state mass is kept at rest in its frame with no
+// excitation and its momentum rescaled; 0.004 GeV below, the attempt is repeated.
+TEST_F(Eventv, ResidualBelowItsGroundStateMass) {
+  parevt.levprt = false;
+  parevt.latmss = false;
+  int k = 0;
+  const double mres = 11 * 0.9312389069362119 + 0.001 * exmsaz(11, 6, true, k);
+  for (double dm : {0.002, 0.004}) {
+    SCOPED_TRACE(dm);
+    cmblnc = Cmblnc{};
+    resnuc.anow = 11;
+    resnuc.znow = 6;
+    const double q = 0.3;
+    cmblnc.pttot = cmblnc.pzttot = q;
+    cmblnc.ettot = std::sqrt((mres - dm) * (mres - dm) + q * q);
+    double eotest = cmblnc.ettot;
+    const bool ok = residual_stage(6, 11, 6, eotest, 1e-10, 1.0);
+    if (dm < 0.003) {
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(genstk.tvcms, 0.0);
+      EXPECT_NEAR(resnuc.ekres, cmblnc.ettot - mres, 1e-15);
+      const double p2 = resnuc.pzres * resnuc.pzres;
+      EXPECT_NEAR(p2, (2 * mres + resnuc.ekres) * resnuc.ekres, 1e-12);
+    } else {
+      EXPECT_FALSE(ok);
+    }
+  }
 }
 
 // Below the momentum threshold on hydrogen a Lambda interacts as a neutron of the same total
