@@ -10,6 +10,10 @@ void fixkin();
 // charge ichtot, baryon number ibtot, target charge zztar), its mass, recoil and excitation, the
 // energy check of eotest against eteps, de-excitation and closure. False: repeat the attempt.
 bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double eteps, double we);
+// The products of a chain-model hadron-nucleon event (hadpar 1..nhad, laboratory) into genstk
+// with their share of the cmblnc balance; a product without transport code is decayed in place.
+// False when a daughter still has none: the attempt is repeated.
+bool store_hadpar_products(int nhad, double txi, double tyi, double tzi, double we);
 // Rescales a de-excited residual that kept no excitation and closes the final state again.
 void close_cold_residual();
 // Capture at rest on a free proton: mu- p -> nu_mu n; pi- p -> pi0 n or gamma n.

@@ -220,15 +220,15 @@ void exchange_back(const Driver& d, double we) {
 
 // One product of the chain models (hadron-table index kh, total energy e, mass m, momentum)
 // into genstk with its share of the balance; one with negative kinetic energy is dropped.
-void store_chain_product(int kh, double e, double m, double px, double py, double pz,
-                         const Driver& d, double we) {
+void store_chain_product(int kh, double e, double m, double px, double py, double pz, double txi,
+                         double tyi, double tzi, double we) {
   Cmblnc& c = cmblnc;
   const double tk = e - m;
   if (tk < 0) return;
   const double pl = std::sqrt(px * px + py * py + pz * pz);
   const int n = next_product();
-  set_product(n, part.kptoip(kh), tk, pl, pl > 0 ? px / pl : d.txi, pl > 0 ? py / pl : d.tyi,
-              pl > 0 ? pz / pl : d.tzi, we);
+  set_product(n, part.kptoip(kh), tk, pl, pl > 0 ? px / pl : txi, pl > 0 ? py / pl : tyi,
+              pl > 0 ? pz / pl : tzi, we);
   c.euz += e;
   c.pux += px;
   c.puy += py;
@@ -359,6 +359,51 @@ bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double 
     if (c.lresmp) return false;
   }
   return true;
+}
+
+// The products of a chain-model event into genstk with their share of the balance; a product
+// without transport code is decayed in place, and a daughter still without one makes the
+// attempt repeat (false).
+bool store_hadpar_products(int nhad, double txi, double tyi, double tzi, double we) {
+  bool ok = true;
+  for (int j = 1; j <= nhad && ok; ++j) {
+    const int kh = hadpar.nreh(j);
+    const int kp = part.kptoip(kh);
+    if (kp != 0) {
+      store_chain_product(kh, hadpar.heph(j), hadpar.amh(j), hadpar.pxh(j), hadpar.pyh(j),
+                          hadpar.pzh(j), txi, tyi, tzi, we);
+      continue;
+    }
+    // A product without transport code is decayed in place; a daughter still without one
+    // repeats the attempt.
+    rt::write_l(lunerr, " **** Charmed particle produced in Hdhdev/Difevv", kh, hadpar.heph(j),
+                hadpar.amh(j), " ****");
+    Finpar& fp = finpar;
+    fp.pxf(1) = hadpar.pxh(j);
+    fp.pyf(1) = hadpar.pyh(j);
+    fp.pzf(1) = hadpar.pzh(j);
+    fp.hef(1) = hadpar.heph(j);
+    fp.amf(1) = hadpar.amh(j);
+    fp.nref(1) = kh;
+    fp.ichf(1) = part.ich(kh);
+    fp.ibarf(1) = part.ibar(kh);
+    fp.noqrk(1) = 0;
+    fp.ichnf(1, 1) = fp.ichnf(2, 1) = fp.ichnf(3, 1) = 0;
+    int nd = 1;
+    decay(nd, 3);
+    for (int i = 1; i <= nd; ++i) {
+      if (part.kptoip(fp.nref(i)) == 0) {
+        rt::write_l(lunerr, " **** Eventv: decay product without transport code", fp.nref(i),
+                    " ****");
+        ok = false;
+        break;
+      }
+    }
+    for (int i = 1; i <= nd && ok; ++i)
+      store_chain_product(fp.nref(i), fp.hef(i), fp.amf(i), fp.pxf(i), fp.pyf(i), fp.pzf(i), txi,
+                          tyi, tzi, we);
+  }
+  return ok;
 }
 
 void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
@@ -614,43 +659,7 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       }
       r.ipdpm0 = g.np + 1;
       r.ipdpm1 = g.np + nhad;
-      for (int j = 1; j <= nhad && !c.lresmp; ++j) {
-        const int kh = hadpar.nreh(j);
-        const int kp = part.kptoip(kh);
-        if (kp != 0) {
-          store_chain_product(kh, hadpar.heph(j), hadpar.amh(j), hadpar.pxh(j), hadpar.pyh(j),
-                              hadpar.pzh(j), d, we);
-          continue;
-        }
-        // A product without transport code is decayed in place; a daughter still without one
-        // repeats the attempt.
-        rt::write_l(lunerr, " **** Charmed particle produced in Hdhdev/Difevv", kh, hadpar.heph(j),
-                    hadpar.amh(j), " ****");
-        Finpar& fp = finpar;
-        fp.pxf(1) = hadpar.pxh(j);
-        fp.pyf(1) = hadpar.pyh(j);
-        fp.pzf(1) = hadpar.pzh(j);
-        fp.hef(1) = hadpar.heph(j);
-        fp.amf(1) = hadpar.amh(j);
-        fp.nref(1) = kh;
-        fp.ichf(1) = part.ich(kh);
-        fp.ibarf(1) = part.ibar(kh);
-        fp.noqrk(1) = 0;
-        fp.ichnf(1, 1) = fp.ichnf(2, 1) = fp.ichnf(3, 1) = 0;
-        int nd = 1;
-        decay(nd, 3);
-        for (int i = 1; i <= nd; ++i) {
-          if (part.kptoip(fp.nref(i)) == 0) {
-            rt::write_l(lunerr, " **** Eventv: decay product without transport code", fp.nref(i),
-                        " ****");
-            c.lresmp = true;
-            break;
-          }
-        }
-        for (int i = 1; i <= nd && !c.lresmp; ++i)
-          store_chain_product(fp.nref(i), fp.hef(i), fp.amf(i), fp.pxf(i), fp.pyf(i), fp.pzf(i), d,
-                              we);
-      }
+      if (!store_hadpar_products(nhad, d.txi, d.tyi, d.tzi, we)) c.lresmp = true;
       if (c.lresmp) continue;
       r.ipdpm1 = g.np;
       empty_residual();

@@ -17,6 +17,7 @@
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
+#include "records/decayc.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
 #include "records/evaprd.hpp"
@@ -24,6 +25,7 @@
 #include "records/frbkcm.hpp"
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
+#include "records/hadpar.hpp"
 #include "records/higfis.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
@@ -33,9 +35,11 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "run/chanwt.hpp"
 #include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
@@ -300,6 +304,54 @@ TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
     ASSERT_NEAR(b.pz, p * cz, 1e-10 * e0) << n;
   }
   EXPECT_GT(remnants, 0);
+}
+
+// A chain product without transport code (a Delta++) is decayed in place after the message: its
+// daughters enter genstk and the balance with its energy, momentum and charge.
+TEST_F(Eventv, ChainProductWithoutTransportCodeIsDecayedInPlace) {
+  Saved<Decayc> dc{decayc};
+  chanwt();
+  ASSERT_EQ(part.kptoip(53), 0);
+  const double md = part.am(53), mp = part.am(1);
+  const double pd[3] = {0.3, -0.2, 1.1}, pp[3] = {-0.1, 0.2, 0.4};
+  auto energy = [](const double* p, double m) {
+    return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2] + m * m);
+  };
+  const int k[2] = {53, 1};
+  const double* q[2] = {pd, pp};
+  const double m[2] = {md, mp};
+  for (int j = 0; j < 2; ++j) {
+    hadpar.nreh(j + 1) = k[j];
+    hadpar.amh(j + 1) = m[j];
+    hadpar.pxh(j + 1) = q[j][0];
+    hadpar.pyh(j + 1) = q[j][1];
+    hadpar.pzh(j + 1) = q[j][2];
+    hadpar.heph(j + 1) = energy(q[j], m[j]);
+  }
+  genstk.np0 = genstk.np = 0;
+  cmblnc = Cmblnc{};
+  ASSERT_TRUE(store_hadpar_products(2, 0, 0, 1, 1.0));
+  ASSERT_EQ(genstk.np, 3);
+  int charge = 0;
+  double e = 0, p[3] = {0, 0, 0};
+  for (int i = 1; i <= 3; ++i) {
+    const int h = part.iptokp(genstk.kpart(i));
+    ASSERT_NE(h, 0);
+    charge += part.ich(h);
+    e += genstk.tki(i) + part.am(h);
+    p[0] += genstk.plr(i) * genstk.cxr(i);
+    p[1] += genstk.plr(i) * genstk.cyr(i);
+    p[2] += genstk.plr(i) * genstk.czr(i);
+  }
+  const double e0 = energy(pd, md) + energy(pp, mp);
+  EXPECT_EQ(charge, 3);
+  EXPECT_EQ(cmblnc.icu, 3);
+  EXPECT_EQ(cmblnc.ibu, 2);
+  EXPECT_NEAR(e, e0, 1e-12);
+  EXPECT_NEAR(cmblnc.euz, e0, 1e-12);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], pd[i] + pp[i], 1e-12);
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.15").find("Charmed particle produced in Hdhdev/Difevv"), std::string::npos);
 }
 
 // A residual 0.002 GeV below its ground-state mass is kept at rest in its frame with no

@@ -206,6 +206,30 @@ TEST_F(HadronNucleonEvents, TwoChainFrontEndConservesInTheLaboratory) {
   for (double pk : s.p) EXPECT_NEAR(pk, 0.0, 1e-10 * umo);
 }
 
+// A proton given as its valence quark and diquark below the threshold: the resonance model acts
+// on the hadron they form, and the products conserve the system in the laboratory.
+TEST_F(HadronNucleonEvents, ValencePartonsBelowTheThreshold) {
+  const double mp = part.am(1), plab = 2.0, x = 0.35;
+  const double ep = std::sqrt(plab * plab + mp * mp);
+  const double umo = std::sqrt(2 * mp * mp + 2 * ep * mp);
+  const double p4[4] = {0, 0, 0, mp};
+  const double u[3] = {0.0, 0.6, 0.8};
+  for (int n = 0; n < 50; ++n) {
+    cmblnc.lresmp = false;
+    cmsres.nres = 0;
+    int nhad = 0;
+    vvflev(nhad, 1, 1, 2, 1, 1, x * ep, x * plab * u[0], x * plab * u[1], x * plab * u[2],
+           (1 - x) * ep, (1 - x) * plab * u[0], (1 - x) * plab * u[1], (1 - x) * plab * u[2], umo,
+           0.0, true, p4);
+    ASSERT_FALSE(cmblnc.lresmp);
+    const Sums s = sums(nhad);
+    EXPECT_EQ(s.q, 2);
+    EXPECT_EQ(s.b, 2);
+    EXPECT_NEAR(s.e, ep + mp, 1e-10 * (ep + mp));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(s.p[k], plab * u[k], 1e-10 * (ep + mp));
+  }
+}
+
 // The resonance model's two primary products are recorded in cmsres, and the products name them.
 TEST_F(HadronNucleonEvents, ResonancePathRecordsThePrimaryProducts) {
   const double mp = part.am(13), mt = part.am(1), plab = 1.0;
