@@ -40,6 +40,7 @@
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
@@ -352,6 +353,28 @@ TEST_F(Eventv, ChainProductWithoutTransportCodeIsDecayedInPlace) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], pd[i] + pp[i], 1e-12);
   rt::close_all_units();
   EXPECT_NE(slurp("fort.15").find("Charmed particle produced in Hdhdev/Difevv"), std::string::npos);
+}
+
+// An interaction that can never be closed (a positive pion captured by a nucleus of two protons
+// would leave more charge than nucleons) stops after a bounded number of attempts, naming the
+// driver.
+TEST_F(Eventv, EndlessRepeatsStopTheRun) {
+  constexpr int kDiproton = 4;
+  qvzmat.ztar(kDiproton) = 2;
+  qvzmat.mssnum(kDiproton) = 2;
+  qvzmat.rho(kDiproton) = 1;
+  genstk.np0 = genstk.np = 0;
+  const double t = 0.1;
+  double p = mom(13, t);
+  int mat = kDiproton;
+  int status = 0;
+  try {
+    eventv(13, p, t, 0, 0, 1, 1.0, mat);
+  } catch (const rt::Stop& s) { status = s.status; }
+  EXPECT_NE(status, 0);
+  rt::close_all_units();
+  const std::string text = slurp("fort.15");
+  EXPECT_NE(text.find("EVENTV"), std::string::npos) << text.substr(0, 400);
 }
 
 // A residual 0.002 GeV below its ground-state mass is kept at rest in its frame with no
