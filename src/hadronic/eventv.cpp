@@ -23,6 +23,7 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "records/resonance_model.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -719,9 +720,27 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
         muprab(d.kproj, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
         return;
       }
+      Hadflg& hf = hadflg;
+      hf.ielflg = 1;
+      hf.icxflg = hf.istflg = hf.ianflg = 0;
       parevt.ltosku = true;
       toskuv(d.kproj, d.poo, d.eke + part.am(d.kproj), d.txi, d.tyi, d.tzi, d.itta);
+      hf.ielflg = hf.icxflg = -1;
+      hf.istflg = hf.ianflg = 0;
       if (c.lresmp) continue;
+      // A single particle back: the projectile itself leaves the target proton at rest, a proton
+      // leaves the projectile at rest.
+      if (finlsp.ih == 1 && (finlsp.ith(1) == d.kproj || finlsp.ith(1) == 1)) {
+        if (finlsp.ih + 1 > Finlsp::fin.hi) flabrt("EVENTV", "FINLSP FULL");
+        const int kr = finlsp.ith(1) == d.kproj ? 1 : d.kproj;
+        const int n = ++finlsp.ih;
+        finlsp.ith(n) = kr;
+        finlsp.cxh(n) = d.txi;
+        finlsp.cyh(n) = d.tyi;
+        finlsp.czh(n) = d.tzi;
+        finlsp.plh(n) = 0;
+        finlsp.elh(n) = part.am(kr);
+      }
       for (int j = 1; j <= finlsp.ih; ++j) {
         const int kh = finlsp.ith(j);
         const double tk = finlsp.elh(j) - part.am(kh);
