@@ -9,6 +9,7 @@
 #include "nuclear/nuclear_data.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmshpr.hpp"
+#include "records/decayc.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
 #include "records/evaprd.hpp"
@@ -19,6 +20,7 @@
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/parevt.hpp"
+#include "records/part.hpp"
 #include "runtime/io.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -43,6 +45,7 @@ protected:
   Saved<Cmshpr> cs_{cmshpr};
   Saved<Evapix> ev_{evapix};
   Saved<Addrcm> ad_{addrcm};
+  Saved<Decayc> dc_{decayc};
   const double what_[6] = {0, 0, 0, 0, 0, 0};
 };
 
@@ -89,6 +92,13 @@ TEST_F(ModelInitialisation, BuiltInModelsGetTheNuclearConstants) {
                   static_cast<float>(0.001 * enrg(11, 5)));
   // The data file's light-particle masses are the particle masses.
   EXPECT_EQ(out.find("Inconsistent"), std::string::npos);
+  // The decay branching ratios have become cumulative weights, ending at 1 for each particle.
+  for (int k : {15, 31, 33}) {
+    ASSERT_LT(part.k1(k), part.k2(k)) << k;
+    for (int c = part.k1(k) + 1; c <= part.k2(k); ++c)
+      EXPECT_GE(decayc.wt(c), decayc.wt(c - 1)) << k;
+    EXPECT_NEAR(decayc.wt(part.k2(k)), 1.0, 1e-14) << k;
+  }
 }
 
 } // namespace
