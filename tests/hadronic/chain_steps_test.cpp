@@ -240,6 +240,37 @@ TEST_F(LowMassChain, ConjugateMesonChainGivesChargeConjugatesAndUnknownSetsAreRe
             std::string::npos);
 }
 
+TEST_F(LowMassChain, LeadingQuarkCarrierTendsToTheEndOfItsQuark) {
+  // Class 11 with two channels, pi+ pi- and pi+ pi- pi0: the pi+ (holding the chain's u)
+  // should move towards +z, the end of the u.
+  Cphsps& t = cphsps;
+  t.k0phsp(11) = 1;
+  t.k1phsp(11) = 2;
+  t.mcphsp(1) = 1;
+  t.mcphsp(2) = 2;
+  int forward = 0, two = 0, three = 0;
+  const int n = 2000;
+  for (int ev = 0; ev < n; ++ev) {
+    int ihad = 0;
+    bool ok = false;
+    lwmjev(ihad, 1, -1, 0, 0, true, true, false, false, 1.0, 0.0, 0.0, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ihad == 2 || ihad == 3);
+    (ihad == 2 ? two : three) += 1;
+    double e = 0, pz = 0;
+    for (int m = 1; m <= ihad; ++m) {
+      e += finpar.hef(m);
+      pz += finpar.pzf(m);
+      if (finpar.nref(m) == 13 && finpar.pzf(m) > 0) ++forward;
+    }
+    EXPECT_NEAR(e, 1.0, 2e-14);
+    EXPECT_NEAR(pz, 0.0, 2e-14);
+  }
+  EXPECT_GT(two, n / 20);
+  EXPECT_GT(three, n / 20);
+  EXPECT_GT(forward, 3 * n / 4);
+}
+
 TEST_F(ChainSteps, TransverseMomentumWeight) {
   const double m = 0.14, pt = 0.4, e = 1.0, t = std::sqrt(m * m + pt * pt) - m;
   EXPECT_EQ(ptreje(pt, 200.5, 0.0, m, e, 2053, 500), 0.0);
