@@ -567,15 +567,16 @@ protected:
   int kr1r = 2, kr2r = 0, kr1l = 8, kr2l = 0;
   bool loqr1r = false, loqr2r = false, loqr1l = true, loqr2l = false;
   ChainSides illf{};
+  int i3korv = 0, iopt = 3;
   void call(int iar, int ifrkxv) {
     const Inpdat& d = inpdat;
     Korvcm& k = korvcm;
     verein(it, la, 0, rer, rel, rpxr, rpyr, rpzr, rpxl, rpyl, rpzl, kr1r, kr2r, kr1l, kr2l, loqr1r,
            loqr2r, loqr1l, loqr2l, ihad, 0, k.kfr1, k.kfr2, d.imps, d.imve, d.ib08, d.ia08, d.ib10,
            d.ia10, d.b3korv, d.e3korv, d.f3korv, d.q3korv, d.t3korv, d.p3korv, d.r3korv, d.s3korv,
-           d.ch3kxv, 0, d.iptkxv, 0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, iar, iak, 0, 1, 8, 0, 0, 3, 0.0,
-           0.0, 10.0, 10.0, d.anbkxv, d.anmkxv, d.bzbkxv, d.bzmkxv, d.epckxv, ifrkxv, d.ippkxv,
-           k.iv, illf, false, false, 100);
+           d.ch3kxv, i3korv, d.iptkxv, 0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, iar, iak, 0, 1, 8, 0, 0,
+           iopt, 0.0, 0.0, 10.0, 10.0, d.anbkxv, d.anmkxv, d.bzbkxv, d.bzmkxv, d.epckxv, ifrkxv,
+           d.ippkxv, k.iv, illf, false, false, 100);
   }
 };
 
@@ -622,6 +623,54 @@ TEST_F(Joining, TwoQuarkEndsAndTheirPartnerBecomeTwoHadronsConservingFourMomentu
     const int code = finpar.nref(2);
     EXPECT_TRUE(code == 33 || code == 35 || code == 23 || code == 31 || code == 95) << code;
   }
+}
+
+TEST_F(Joining, TwoDiquarkEndsMakeTwoNewHadronsAfterTheRedistribution) {
+  // Three hadrons already emitted (two from the right end), an anti-diquark at the right end
+  // and a diquark at the left end; every end parton is a leading quark of the chain.
+  iopt = 5;
+  i3korv = 1;
+  const double px[3] = {0.3, -0.1, 0.25}, py[3] = {0.2, 0.15, -0.05}, pz[3] = {1.2, 0.4, -1.5};
+  double sx = rpxr + rpxl, sy = rpyr + rpyl, sz = rpzr + rpzl, se = rer + rel;
+  for (int k = 1; k <= 3; ++k) {
+    finpar.pxf(k) = px[k - 1], finpar.pyf(k) = py[k - 1], finpar.pzf(k) = pz[k - 1];
+    finpar.amf(k) = part.am(13);
+    finpar.hef(k) = std::sqrt(px[k - 1] * px[k - 1] + py[k - 1] * py[k - 1] +
+                              pz[k - 1] * pz[k - 1] + part.am(13) * part.am(13));
+    finpar.noqrk(k) = 0;
+    illf(k) = k == 3 ? 1 : 0;
+    sz += pz[k - 1];
+    se += finpar.hef(k);
+  }
+  (void)sx, (void)sy;
+  for (int round = 0; round < 20; ++round) {
+    it = 3, ihad = 3, la = 1;
+    kr1r = 7, kr2r = 8, kr1l = 1, kr2l = 2;
+    loqr1r = loqr2r = loqr1l = loqr2l = true;
+    rpxr = 0.2, rpyr = -0.1, rpxl = -0.3, rpyl = 0.05;
+    for (int k = 1; k <= 3; ++k) finpar.pxf(k) = px[k - 1], finpar.pyf(k) = py[k - 1];
+    call(2, 40102203);
+    ASSERT_EQ(la, 1);
+    EXPECT_EQ(it, 5);
+    EXPECT_EQ(ihad, 5);
+    EXPECT_EQ(iak, 0);
+    // The redistribution leaves the chain without net transverse momentum.
+    double tx = 0, ty = 0, tz = 0, te = 0;
+    for (int k = 1; k <= 5; ++k) {
+      tx += finpar.pxf(k), ty += finpar.pyf(k), tz += finpar.pzf(k), te += finpar.hef(k);
+      const double p2 = finpar.pxf(k) * finpar.pxf(k) + finpar.pyf(k) * finpar.pyf(k) +
+                        finpar.pzf(k) * finpar.pzf(k);
+      EXPECT_NEAR(finpar.hef(k) * finpar.hef(k) - p2, finpar.amf(k) * finpar.amf(k), 1e-12);
+    }
+    EXPECT_NEAR(tx, 0.0, 1e-13);
+    EXPECT_NEAR(ty, 0.0, 1e-13);
+    EXPECT_NEAR(tz, sz, 1e-13);
+    EXPECT_NEAR(te, se, 1e-13);
+    EXPECT_EQ(finpar.ichnf(1, 4), 460);
+    EXPECT_EQ(finpar.ichnf(1, 5), 560);
+    EXPECT_EQ(finpar.noqrk(4) + finpar.noqrk(5), 4);
+  }
+  EXPECT_EQ(slurp("fort.15").find("Verein"), std::string::npos); // all leading quarks found
 }
 
 TEST_F(Joining, SpacelikeEndsFailTheJoining) {
