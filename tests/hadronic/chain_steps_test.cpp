@@ -240,6 +240,18 @@ TEST_F(LowMassChain, ConjugateMesonChainGivesChargeConjugatesAndUnknownSetsAreRe
             std::string::npos);
 }
 
+TEST_F(LowMassChain, MomentumLoopThatNeverAcceptsStopsNamingTheRoutine) {
+  // A slope above 200 gives every configuration weight 0.
+  inpdat.b3korv = 300.0;
+  inpdat.iptkxv = 102053; // slope without energy dependence
+  int ihad = 0;
+  bool ok = false;
+  const std::string text =
+      stop_text([&] { lwmjev(ihad, 1, -1, 0, 0, true, true, false, false, 1.0, 0, 0, ok); });
+  EXPECT_NE(text.find("LWMJEV"), std::string::npos);
+  EXPECT_NE(text.find("100000"), std::string::npos);
+}
+
 TEST_F(LowMassChain, LeadingQuarkCarrierTendsToTheEndOfItsQuark) {
   // Class 11 with two channels, pi+ pi- and pi+ pi- pi0: the pi+ (holding the chain's u)
   // should move towards +z, the end of the u.
