@@ -252,6 +252,51 @@ TEST_F(LowMassChain, MomentumLoopThatNeverAcceptsStopsNamingTheRoutine) {
   EXPECT_NE(text.find("100000"), std::string::npos);
 }
 
+TEST_F(LowMassChain, BaryonChainLeadsWithItsBaryonThroughRotationAndMirroring) {
+  // Class 2 (u u d) with p pi0 and n pi+; the leading-baryon rotation and mirroring are on.
+  Cphsps& t = cphsps;
+  const int kp[2] = {1, 8};
+  for (int s = 1; s <= 2; ++s) {
+    t.amphsp(1, s) = part.am(kp[s - 1]);
+    t.lmphsp(s) = 1;
+    t.kpphsp(s) = kp[s - 1];
+    t.ibphsp(s) = 1;
+    t.iqphsp(1, 1, s) = 1, t.iqphsp(2, 1, s) = s, t.iqphsp(3, 1, s) = 2;
+  }
+  t.ifphsp(5, 4) = 1, t.ifphsp(6, 4) = 10, t.ifphsp(7, 4) = 2;
+  t.ifphsp(5, 5) = 2, t.ifphsp(6, 5) = 9, t.ifphsp(7, 5) = 2;
+  for (int ic : {4, 5}) {
+    t.afphsp(ic) = part.am(kp[ic - 4]) + part.am(ic == 4 ? 23 : 13);
+    t.sdphsp(ic) = t.bfphsp(ic) = 1.0;
+  }
+  t.idphsp(1, 1, 2, 0) = 2;
+  t.k0phsp(2) = 3;
+  t.k1phsp(2) = 4;
+  t.mcphsp(3) = 4;
+  t.mcphsp(4) = 5;
+  chncmm.ilwmjv = 300500;
+  int seen[2] = {0, 0};
+  for (int ev = 0; ev < 500; ++ev) {
+    int ihad = 0;
+    bool ok = false;
+    lwmjev(ihad, 1, 1, 2, 0, true, true, true, false, 1.5, 0.0, 0.0, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ihad, 2);
+    ASSERT_TRUE(finpar.nref(1) == 1 || finpar.nref(1) == 8);
+    ++seen[finpar.nref(1) == 1 ? 0 : 1];
+    EXPECT_EQ(finpar.ibarf(1) + finpar.ibarf(2), 1);
+    EXPECT_EQ(finpar.ichf(1) + finpar.ichf(2), 1);
+    EXPECT_NEAR(finpar.hef(1) + finpar.hef(2), 1.5, 3e-14);
+    EXPECT_NEAR(finpar.pxf(1) + finpar.pxf(2), 0.0, 3e-14);
+    EXPECT_NEAR(finpar.pzf(1) + finpar.pzf(2), 0.0, 3e-14);
+    const double p2 = finpar.pxf(1) * finpar.pxf(1) + finpar.pyf(1) * finpar.pyf(1) +
+                      finpar.pzf(1) * finpar.pzf(1);
+    EXPECT_NEAR(finpar.hef(1) * finpar.hef(1) - p2, finpar.amf(1) * finpar.amf(1), 1e-12);
+  }
+  EXPECT_GT(seen[0], 50);
+  EXPECT_GT(seen[1], 50);
+}
+
 TEST_F(LowMassChain, LeadingQuarkCarrierTendsToTheEndOfItsQuark) {
   // Class 11 with two channels, pi+ pi- and pi+ pi- pi0: the pi+ (holding the chain's u)
   // should move towards +z, the end of the u.
