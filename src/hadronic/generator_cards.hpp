@@ -3,14 +3,10 @@
 #pragma once
 #include <string_view>
 
+#include "records/chncmm.hpp"
 #include "records/inpdat.hpp"
 
 namespace voran {
-
-struct Chncmm {
-  bool lchinc = false; // the DPM-PARA reader has been initialised
-};
-inline Chncmm chncmm;
 
 void hdrinp(const double* what, std::string_view sdum);
 void chninp(const double* what, std::string_view sdum);

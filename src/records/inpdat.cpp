@@ -36,6 +36,8 @@ constexpr int kVector[4][4] = {
 } // namespace
 
 Inpdat::Inpdat() {
+  static constexpr double kQuarkMass[] = {0.0, 0.08, 0.08, 0.35, 2.1, 5.0, 175.0};
+  for (int q = 0; q <= 6; ++q) qrkmss(q) = kQuarkMass[q];
   for (int a = 1; a <= 4; ++a)
     for (int q = 1; q <= 4; ++q) {
       imps(a, q) = kPseudo[a - 1][q - 1];

@@ -1,0 +1,46 @@
+// Species choice and momentum sampling of the hadrons made at the breaks of a chain, as the
+// chain steps call them.
+#pragma once
+#include "hadronic/chain_steps.hpp"
+
+namespace voran {
+
+// Species choice with transverse momenta: builds the quark content of the hadron(s) to be
+// formed, their candidate lists in hdslcm and draws finpar entry it (and it + 1, raising it,
+// for a second hadron).
+void hdstin(int& it, int lt, int la, int iak, int ll, int& ie00, const KorvI& kfr1,
+            const KorvI& kfr2, int& kr1r, int& kr2r, int& kr1l, int& kr2l, bool& loqr1r,
+            bool& loqr2r, bool& loqr1l, bool& loqr2l, const KorvI& iv,
+            const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve,
+            const Inpdat::BaryonTable& ib08, const Inpdat::BaryonTable& ia08,
+            const Inpdat::BaryonTable& ib10, const Inpdat::BaryonTable& ia10, double b3ptfl,
+            double e3ptfl, double f3ptfl, double q3ptfl, double t3ptfl, double p3ptfl,
+            double r3ptfl, double s3ptfl, double ch3pfl, int i3ptfl, int iptflg, double& rnptbf,
+            double& rnphbf, double& b3ptbf, double& q3ptbf, double as, double b8, double p1b,
+            double p2m, double e2m, double estar, int iopt, double rx, double& rxmnm,
+            double& cplght, double& cmlght, double& cxlght, double& cylght, double& rm0par,
+            double& em0par, double anb, double anm, double bzb, double bzm, double epcpop,
+            double rmxpop, int ifrflg, int ippflg, bool lmnmss, int& noqvtx, bool lctsqs,
+            int kmxjcm);
+
+// Plain species choice: quark contents through qrstvx, one candidate list per hadron slot
+// through hdslct, each drawn into finpar entry it (it raised by one for the second slot).
+void hklass(int& it, int lt, int la, int ll, const KorvI& kfr1, const KorvI& kfr2, int& kr1r,
+            int& kr2r, int& kr1l, int& kr2l, bool& loqr1r, bool& loqr2r, bool& loqr1l, bool& loqr2l,
+            const KorvI& iv, const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve,
+            const Inpdat::BaryonTable& ib08, const Inpdat::BaryonTable& ia08,
+            const Inpdat::BaryonTable& ib10, const Inpdat::BaryonTable& ia10, double as, double b8,
+            double p1b, double p2m, double e2m, double estar, int iopt, bool lmnmss, int& noqvtx,
+            int kmxjcm);
+
+// Draws finpar entry i from candidate list icrr (1 or 2) of hdslcm by the candidates'
+// probabilities; lmnmss true (or all probabilities 0, then returned true) takes the lightest.
+void hdsmpl(int i, int lt, int icrr, bool& lmnmss);
+
+// Momentum (hpx, hpy, hpz) of a hadron of energy he and mass hma emitted on side ll; with
+// iptkxv < -999 the transverse momentum hps and the sign of hpz are given on entry.
+void impuls(double he, double hma, double& hps, double& hpx, double& hpy, double& hpz, int ll,
+            double b3, double e3, double q3, double t3, double p3, bool lctsqs, int iptkxv,
+            int icrrpt, int icrjet, bool lswpll);
+
+} // namespace voran
