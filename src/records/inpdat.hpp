@@ -28,9 +28,6 @@ struct Inpdat {
   double p2korv = 0.0;       // omega share of the light neutral vector meson; first eta factor
   double e2korv = 0.0;       // second eta factor
   double estkxv = 0.0;       // eta' factor
-  double b1korv = 7.0, b2korv = 7.0; // transverse-momentum slopes of the chain events
-  double b3korv = 2.3, e3korv = 0.0; // slope and coefficient of the low-mass two-body events
-  int iptkxv = 2053;                 // option word of the transverse-momentum laws
 
   // Transverse momenta of the chain hadrons.
   double b3korv = 2.3;     // slope of the transverse-momentum weight
