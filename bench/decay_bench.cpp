@@ -81,9 +81,9 @@ int co60_slot() {
     voran::enrg_reset();
     voran::ncdtrd();
     voran::rt::close_unit(voran::iounit::lunout, true);
-    int k = 0, jspin = 0, jpar = 0;
+    int ia = 60, iz = 27, is = 0, k = 0, jspin = 0, jpar = 0;
     double t12 = 0, excess = 0;
-    voran::ismrch(60, 27, 0, k, t12, excess, jspin, jpar);
+    voran::ismrch(ia, iz, is, k, t12, excess, jspin, jpar);
     return k;
   }();
   return slot;
