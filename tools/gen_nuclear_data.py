@@ -134,11 +134,11 @@ NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
 MXPSST, MXAFBK, MXNFBK, MXZFBK = 700, 16, 12, 10
 IFBSTF = 1  # level use of the break-up: stable levels and long-lived ones with a known decay
-# Width (MeV) up to which a particle-unstable excited level counts as long-lived, a lifetime
-# hbar / width of at least 6.6e-21 s, twenty times the transit time of a fragment through the
-# break-up volume; broader levels get the negative code of the same decay (listed, not used as
+# Width (MeV) up to which a particle-unstable excited level counts as long-lived: a lifetime
+# hbar / width of at least 6.6e-21 s, long against the few 1e-22 s a fragment needs to leave the
+# break-up volume.  Broader levels get the negative code of the same decay (listed, not used as
 # break-up fragments), which keeps the channels of the light systems within the 42500 places of
-# the channel table (about 35400 with this width, 54300 with every level a fragment).
+# the channel table (about 35400 with this width, more than 54000 with every level a fragment).
 LONG_LIVED_WIDTH = 0.1
 QUASI_STABLE_YEARS = 1e4
 NEXMXB, MXLEVS, ZMAX_LEVELS = 50, 100, 118
