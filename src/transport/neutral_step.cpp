@@ -461,7 +461,9 @@ Kstep kaskad_neutral_step() {
   // Age and the decay-length tally of unstable particles in flight.
   const double am = paprop.am(s.ij);
   tr.atrack += (am + s.ekin) * s.rcm / (kClight * s.pla);
-  if (s.ekin > thrscm.ethrij(s.ij)) sumcou.deccts(s.ijdc, tr.iprodc) += am * s.rcm / s.pla * s.wee;
+  // (A massless particle adds nothing to the decay-length tally: no division for it.)
+  if (am != 0 && s.ekin > thrscm.ethrij(s.ij))
+    sumcou.deccts(s.ijdc, tr.iprodc) += am * s.rcm / s.pla * s.wee;
   if (sgtbcm.lkaon0) neutral_kaon_evolution();
 
   tr.ctrack = s.rcm;
