@@ -22,8 +22,8 @@ void gtrdpr();
 // Moves the point (x, y, z) by dist along (xd, yd, zd), clears mulbou.lnorml and appends the
 // point to the trackr points; lctrck also adds dist to cmtrck and ctrack; lstbck moves the last
 // point instead of appending one.  In line: every straight step of the transport loop ends here.
-inline void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, double dist,
-                   bool lctrck, bool lstbck);
+[[gnu::always_inline]] inline void prtstp(double& x, double& y, double& z, double xd, double yd,
+                                          double zd, double dist, bool lctrck, bool lstbck);
 // The notice that the trackr points are full (out of line, cold).
 [[gnu::cold]] void prtstp_full_notice();
 // Lets the user hook stuprf update the user data of a particle that continues without passing
@@ -33,8 +33,8 @@ void estprf(int ij, int mreg, double x, double y, double z);
 // moved; ltrnly skips fragments heavier than the transported limit.
 void hv2stk(int& npsecn, bool ltrnly);
 
-inline void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, double dist,
-                   bool lctrck, bool lstbck) {
+[[gnu::always_inline]] inline void prtstp(double& x, double& y, double& z, double xd, double yd,
+                                          double zd, double dist, bool lctrck, bool lstbck) {
   Trackr& t = trackr;
   mulbou.lnorml = false;
   x += xd * dist;
