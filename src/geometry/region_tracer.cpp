@@ -1532,11 +1532,10 @@ void qvzag1(double& s, const PoolInts& ma, const PoolDoubles& fpd, const PoolInt
   s = t.run();
 }
 
-#if VORAN_CHECKS
 namespace {
 
-// The bounds-checked build: the views of the current geometry with their element counts, built
-// again only when the words of gomloc they come from change (the counts cost more than the
+// The views of the current geometry with their element counts, built again only when the words
+// of gomloc they come from change (the counts, cut at the pool's end, cost more than the
 // comparison at each call).
 struct TracerViews {
   int kma = 0, ltma = 0, kfpd = 0, lfpd = 0, klcr = 0, knbd = 0, kior = 0, numr = 0;
@@ -1568,18 +1567,12 @@ TracerViews tracer_views;
 }
 
 } // namespace
-#endif
 
 void qvzag1(double& s) {
-#if VORAN_CHECKS
   if (!tracer_views.current(gomloc)) [[unlikely]]
     build_tracer_views();
   const TracerViews& v = tracer_views;
   Tracer t(v.ma, v.fpd, v.locreg, v.numbod, v.iror, nullptr);
-#else
-  // The views are built straight into the tracer's members: no copies through the stack.
-  Tracer t(ma_view(), fpd_view(), locreg_view(), numbod_view(), iror_view(), nullptr);
-#endif
   s = t.run();
 }
 

@@ -273,8 +273,11 @@ double sgtpai(int ij, double eke, double elke, int mmat, bool lenold) {
   return k == 0 ? 0 : interpolate(k);
 }
 
-double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
-              bool large0, bool lenold) {
+namespace {
+
+// The total of sgttot for every particle but a neutrino without a table.
+[[gnu::noinline]] double total_lookup(int ij, double pla, double eke, double elke, int mmat,
+                                      double sfrhio, double sfrhot, bool large0, bool lenold) {
   Sgtbcm& t = sgtbcm;
   double ekin, alamup;
   int a;
@@ -490,6 +493,22 @@ double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrh
   r += decay;
   if (cmelds.leldss && charged) r += dissociation(ij, pla, eke, mmat, large0);
   return r;
+}
+
+} // namespace
+
+double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
+              bool large0, bool lenold) {
+  const Sgtbcm& t = sgtbcm;
+  // Neutrinos without a table: no interaction with matter to look up (the neutral-kaon modes
+  // read other codes' tables and take the general path).  Every straight step of a neutrino
+  // through a material region asks, so this answer comes first and cheaply.
+  if ((ij == 5 || ij == 6 || ij == 27 || ij == 28 || ij == 43 || ij == 44) && !t.lkaon0 &&
+      !t.lkaosl && t.ijsigt(ij) == 0) {
+    kept.have_delta = false;
+    return 0;
+  }
+  return total_lookup(ij, pla, eke, elke, mmat, sfrhio, sfrhot, large0, lenold);
 }
 
 } // namespace voran

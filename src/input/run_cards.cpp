@@ -147,10 +147,4 @@ void uwgcrd(const double* what, std::string_view /*sdum*/) {
   }
 }
 
-void gtrhsc(int mreg, double& sfrhio, double& sfrhot) {
-  const long k = addrcm.krfbgn / 2;
-  sfrhio = blnkcm.dget(k + 2L * mreg - 1);
-  sfrhot = blnkcm.dget(k + 2L * mreg);
-}
-
 } // namespace voran

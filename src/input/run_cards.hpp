@@ -8,6 +8,8 @@
 #pragma once
 #include <string_view>
 
+#include "records/blnkcm.hpp"
+
 namespace voran {
 
 // SCORE: up to six particle or generalised-particle codes added to the twelve scoring slots.
@@ -24,8 +26,12 @@ void thrcrd(const double* what, std::string_view sdum);
 void uwgcrd(const double* what, std::string_view sdum);
 
 // The two density-scaling factors of region mreg: for ionisation losses and for every other
-// process.
-void gtrhsc(int mreg, double& sfrhio, double& sfrhot);
+// process.  In line: the transport loop asks at every region it enters.
+inline void gtrhsc(int mreg, double& sfrhio, double& sfrhot) {
+  const long k = addrcm.krfbgn / 2;
+  sfrhio = blnkcm.dget(k + 2L * mreg - 1);
+  sfrhot = blnkcm.dget(k + 2L * mreg);
+}
 
 // State kept by the SCORE reader for the whole run.
 struct Scrsav {

@@ -54,7 +54,9 @@
 
 namespace voran {
 
-Kstep kaskad_block(Kstep step) {
+namespace {
+// The dispatch of one block, in line in the loop of kaskad.
+[[gnu::always_inline]] inline Kstep run_block(Kstep step) {
   switch (step) {
   case Kstep::main_loop: return kaskad_main_loop();
   case Kstep::finished: return kaskad_finish_particle();
@@ -81,6 +83,9 @@ Kstep kaskad_block(Kstep step) {
   }
   return Kstep::end_history;
 }
+} // namespace
+
+Kstep kaskad_block(Kstep step) { return run_block(step); }
 
 namespace {
 
@@ -398,7 +403,7 @@ void kaskad(int& ierr) {
                        kMaxStepsOfOneParticle, s.wee);
       step = Kstep::time_kill;
     }
-    step = kaskad_block(step);
+    step = run_block(step);
   }
   ierr = s.ierr;
 }

@@ -195,7 +195,10 @@ int kaskad_black_hole_beyond() {
   return 0;
 }
 
-void kaskad_enter_region(int r) {
+// The helpers of the crossing path are in line there; the exported versions serve the other
+// stages of the loop.
+namespace {
+[[gnu::always_inline]] inline void enter_region(int r) {
   KaskadState& s = kst;
   const int k = trackr.iprodc == 2 ? 2 : 1;
   s.mreg = r;
@@ -206,8 +209,12 @@ void kaskad_enter_region(int r) {
   s.lemagn = cmwydl.lmgfon(r, k) || cmwydl.lelfon(r, k);
   ltclcm.mlattc = ltclcm.newlat;
 }
+} // namespace
 
-void kaskad_refresh_track() {
+void kaskad_enter_region(int r) { enter_region(r); }
+
+namespace {
+[[gnu::always_inline]] inline void refresh_track() {
   const KaskadState& s = kst;
   Trackr& tr = trackr;
   tr.jtrack = s.ij;
@@ -219,8 +226,12 @@ void kaskad_refresh_track() {
   tr.cztrck = s.tzz;
   tr.wtrack = tr.wscrng = s.wee;
 }
+} // namespace
 
-void kaskad_mark_step_start() {
+void kaskad_refresh_track() { refresh_track(); }
+
+namespace {
+[[gnu::always_inline]] inline void mark_step_start() {
   const KaskadState& s = kst;
   Trackr& tr = trackr;
   Mulbou& mb = mulbou;
@@ -231,14 +242,21 @@ void kaskad_mark_step_start() {
   mb.vold = s.tyy;
   mb.wold = s.tzz;
 }
+} // namespace
 
-void kaskad_reset_lattice() {
+void kaskad_mark_step_start() { mark_step_start(); }
+
+namespace {
+[[gnu::always_inline]] inline void reset_lattice() {
   Ltclcm& lt = ltclcm;
   lt.newlat = lt.mlatld = lt.mlattc;
   mulbou.nulttc = 0;
   mulbou.multtc(0) = lt.mlattc;
   mulbou.tslttc(0) = 0;
 }
+} // namespace
+
+void kaskad_reset_lattice() { reset_lattice(); }
 
 bool kaskad_time_up() { return trackr.atrack >= cmtime.tcutof; }
 
@@ -267,7 +285,8 @@ double kaskad_decay_length() {
   return d;
 }
 
-void kaskad_geometric_step(double& step, int nfrom, double dpdx) {
+namespace {
+[[gnu::always_inline]] inline void geometric_step(double& step, int nfrom, double dpdx) {
   KaskadState& s = kst;
   Trackr& tr = trackr;
   Mulbou& mb = mulbou;
@@ -275,8 +294,8 @@ void kaskad_geometric_step(double& step, int nfrom, double dpdx) {
   double& dnear = cmmdnr.ddnear;
   s.newreg = s.mreg;
   s.idisc = 0;
-  kaskad_mark_step_start();
-  kaskad_reset_lattice();
+  mark_step_start();
+  reset_lattice();
   if (s.lemagn && charged(s.ij)) {
     const double zchrge = tr.zfftrk;
     if (step < dnear) {
@@ -297,6 +316,11 @@ void kaskad_geometric_step(double& step, int nfrom, double dpdx) {
   }
   dnear -= step;
   prtstp(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, step, false, false);
+}
+} // namespace
+
+void kaskad_geometric_step(double& step, int nfrom, double dpdx) {
+  geometric_step(step, nfrom, dpdx);
 }
 
 void kaskad_step_not_positive(bool ustep, double step, double limit) {
@@ -423,10 +447,10 @@ Kstep kaskad_neutral_step() {
   mb.lbndrx = false;
   mb.nrgbef = mb.nrgaft = s.mreg;
   tr.lt1trk = ltclcm.mlattc;
-  kaskad_refresh_track();
+  refresh_track();
   if (s.pla < kZero) return Kstep::below_threshold;
 
-  kaskad_geometric_step(s.rcm, 3, 0.0);
+  geometric_step(s.rcm, 3, 0.0);
   if (s.idisc > 0) return kaskad_lost(s.newreg >= 1 ? s.newreg : s.mreg);
   tr.lt2trk = ltclcm.mlatm1;
   if (s.rcm <= 0) {
@@ -437,7 +461,9 @@ Kstep kaskad_neutral_step() {
   // Age and the decay-length tally of unstable particles in flight.
   const double am = paprop.am(s.ij);
   tr.atrack += (am + s.ekin) * s.rcm / (kClight * s.pla);
-  if (s.ekin > thrscm.ethrij(s.ij)) sumcou.deccts(s.ijdc, tr.iprodc) += am * s.rcm / s.pla * s.wee;
+  // (A massless particle adds nothing to the decay-length tally: no division for it.)
+  if (am != 0 && s.ekin > thrscm.ethrij(s.ij))
+    sumcou.deccts(s.ijdc, tr.iprodc) += am * s.rcm / s.pla * s.wee;
   if (sgtbcm.lkaon0) neutral_kaon_evolution();
 
   tr.ctrack = s.rcm;
@@ -538,10 +564,10 @@ Kstep kaskad_boundary() {
       doiosp(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.wee);
       if (s.wee < kDead) return Kstep::finished;
     }
-    kaskad_enter_region(s.newreg);
+    enter_region(s.newreg);
     return Kstep::event_setup;
   }
-  kaskad_enter_region(s.newreg);
+  enter_region(s.newreg);
   return s.mmat > 2 ? Kstep::below_threshold : Kstep::event_setup;
 }
 

@@ -63,7 +63,7 @@ void handoff_charged_step(double xm, double ym, double zm, double step, double e
   handoff_midpoint_step(xm, ym, zm, step, edep, ekmid, 121, 131);
 }
 
-void handoff_straight_step(double step, int icall) {
+void handoff_straight_step_calls(double step, int icall) {
   const KaskadState& s = kst;
   if (icall == 601) {
     if (flgsco.ltrflx) geotrk(s.ij, s.xx, s.yy, s.zz, s.mreg, s.wee * step, icall, s.llo, s.ekin);
@@ -79,7 +79,7 @@ void handoff_rangeout_step(double xm, double ym, double zm, double step, double 
   handoff_midpoint_step(xm, ym, zm, step, edep, ekmid, 607, 606);
 }
 
-void handoff_boundary() {
+void handoff_boundary_calls() {
   const KaskadState& s = kst;
   if (mgddcm.lddraw || mgddcm.ledraw) bxdraw(19, s.mreg, s.newreg, s.xx, s.yy, s.zz);
   if (flgsco.lbxflx)

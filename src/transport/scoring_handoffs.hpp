@@ -3,6 +3,9 @@
 // once, through one of these functions, with the particle in hand taken from the loop's state.
 #pragma once
 
+#include "records/flgsco.hpp"
+#include "records/mgddcm.hpp"
+
 namespace voran {
 
 // Generalised particle codes of the hand-offs.
@@ -39,16 +42,23 @@ void handoff_charged_step(double xm, double ym, double zm, double step, double e
 
 // Step of a neutral particle, or of a charged particle in vacuum, at its end point: the
 // trajectory dump, then the track length with icall (180; 601 for a particle coasting below
-// its threshold, in the order track length then dump).
-void handoff_straight_step(double step, int icall);
+// its threshold, in the order track length then dump).  The test of whether anyone listens is
+// in line: every straight step of the loop passes here.
+void handoff_straight_step_calls(double step, int icall);
+inline void handoff_straight_step(double step, int icall) {
+  if (mgddcm.lddraw || flgsco.ltrflx) handoff_straight_step_calls(step, icall);
+}
 
 // Sub-step of a particle ranging out below its threshold, at the midpoint: track length with
 // 607, energy lost edep x weight with 606, the dump, the momentum transfer with 606.
 void handoff_rangeout_step(double xm, double ym, double zm, double step, double edep, double ekmid);
 
 // Crossing from mreg into newreg at the particle's position: the boundary dump (19) and the
-// boundary-crossing estimators (201).
-void handoff_boundary();
+// boundary-crossing estimators (201); the test of whether anyone listens is in line.
+void handoff_boundary_calls();
+inline void handoff_boundary() {
+  if (mgddcm.lddraw || mgddcm.ledraw || flgsco.lbxflx) handoff_boundary_calls();
+}
 
 // Energy of an event handed over under the generalised code 208: jtrack holds 208 and j0trck
 // the code of the particle in hand during the calls made between begin and end.

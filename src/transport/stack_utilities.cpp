@@ -153,31 +153,10 @@ void gtrdpr() {
   r.nprdpr = 0;
 }
 
-void prtstp(double& x, double& y, double& z, double xd, double yd, double zd, double dist,
-            bool lctrck, bool lstbck) {
-  Trackr& t = trackr;
-  mulbou.lnorml = false;
-  x += xd * dist;
-  y += yd * dist;
-  z += zd * dist;
-  if (t.ntrack < dimpar::mxtrck && !lstbck) {
-    ++t.ntrack;
-    t.ttrack(t.ntrack) = dist;
-  } else {
-    if (!lstbck) {
-      // One free-format record: the two texts follow each other without a separator.
-      rt::write_l(iounit::lunout, " Trackr common is full!! Increase the Mxtrck"
-                                  " parameter in the include module Trackr");
-    }
-    t.ttrack(t.ntrack) += dist;
-  }
-  t.xtrack(t.ntrack) = x;
-  t.ytrack(t.ntrack) = y;
-  t.ztrack(t.ntrack) = z;
-  if (lctrck) {
-    t.ctrack = t.ntrack == 1 ? dist : t.ctrack + dist;
-    t.cmtrck += dist;
-  }
+void prtstp_full_notice() {
+  // One free-format record: the two texts follow each other without a separator.
+  rt::write_l(iounit::lunout, " Trackr common is full!! Increase the Mxtrck"
+                              " parameter in the include module Trackr");
 }
 
 void estprf(int ij, int mreg, double x, double y, double z) {
