@@ -43,4 +43,13 @@ void impuls(double he, double hma, double& hps, double& hpx, double& hpy, double
             double b3, double e3, double q3, double t3, double p3, bool lctsqs, int iptkxv,
             int icrrpt, int icrjet, bool lswpll);
 
+// Lightest hadrons of the chain ends for the end flavours kfa1..kfa4 (1..6 quarks, 7..12
+// antiquarks) of a chain of kind iopt (3 quark-antiquark, 4 flavour-pair, 5 pair-antipair):
+// the side numbers ie00, ie01 of the first and second end, the lightest mass per side in
+// amhdll, the light flavour iude (1 u, 2 d) of the lightest end baryons and the decuplet
+// partners jh10, ja10 of the end baryon and antibaryon.  Outputs a kind does not set keep
+// their values.  Draws no random number.
+void hdllst(int kfa1, int kfa2, int kfa3, int kfa4, int iopt, const Inpdat::MesonTable& imps,
+            int& ie00, int& ie01, int& iude, int& jh10, int& ja10, SideD& amhdll);
+
 } // namespace voran
