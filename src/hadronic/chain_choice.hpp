@@ -52,4 +52,14 @@ void impuls(double he, double hma, double& hps, double& hpx, double& hpy, double
 void hdllst(int kfa1, int kfa2, int kfa3, int kfa4, int iopt, const Inpdat::MesonTable& imps,
             int& ie00, int& ie01, int& iude, int& jh10, int& ja10, SideD& amhdll);
 
+// Starting energies e0 and longitudinal momenta p0 of the two ends of a chain of energy echain
+// and kind iopt with end flavours iqrkll: shared by two-body kinematics of the end hadron
+// masses (the lightest, amhdll, or with ie0kxv units digit 2 or 4 the vector or decuplet
+// partners when the energy allows them, over a ramp of width tm0kxv).  The momentum of side
+// ie01 points backwards.  One deviate at most.
+void eshrjt(double echain, const EndFlavours& iqrkll, int iopt, int ie0kxv, double tm0kxv,
+            const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve, int ie00, int ie01,
+            int iude, int jh10, int ja10, const SideD& amhdll, const QuarkMasses& qrkmss,
+            double dm0kxv, SideD& e0, SideD& p0);
+
 } // namespace voran

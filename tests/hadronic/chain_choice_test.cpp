@@ -6,8 +6,8 @@
 
 #include <cfenv>
 #include <cmath>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
@@ -126,11 +126,11 @@ TEST_F(ChainChoice, LightestEndHadrons) {
   EXPECT_DOUBLE_EQ(prot, 0.93827231);
   EXPECT_DOUBLE_EQ(pi0, 0.1349764);
   const Case cases[] = {
-      {{3, 9, 0, 0}, 3, 0, 1, -7, -7, kp, kp},          // s s-bar: kaons; iude untouched
-      {{8, 7, 7, 0}, 4, 1, 0, 2, 54, prot, pi0},        // d-bar against u-bar u-bar
-      {{1, 2, 7, 8}, 5, 1, 0, 1, 54, prot, prot},       // ud against u-bar d-bar
-      {{1, 2, 7, 8}, 1, 0, 1, -7, -7, -3.0, -3.0},      // kind 1: sides only
-      {{1, 2, 7, 8}, 2, 1, 0, -7, -7, -3.0, -3.0},      // others: reversed sides only
+      {{3, 9, 0, 0}, 3, 0, 1, -7, -7, kp, kp},     // s s-bar: kaons; iude untouched
+      {{8, 7, 7, 0}, 4, 1, 0, 2, 54, prot, pi0},   // d-bar against u-bar u-bar
+      {{1, 2, 7, 8}, 5, 1, 0, 1, 54, prot, prot},  // ud against u-bar d-bar
+      {{1, 2, 7, 8}, 1, 0, 1, -7, -7, -3.0, -3.0}, // kind 1: sides only
+      {{1, 2, 7, 8}, 2, 1, 0, -7, -7, -3.0, -3.0}, // others: reversed sides only
   };
   for (const Case& c : cases) {
     int ie00 = -1, ie01 = -1, iude = -7, jh10 = -7, ja10 = -7;
@@ -205,8 +205,7 @@ TEST_F(ChainChoice, CorrelatedJetPassesTheRecoilOfEachHadronToTheNext) {
     impuls(2.0, 0.14, hps, hpx, hpy, hpz, 0, 2.0, 0.0, 1.0, 0.0, 0.0, false, -1000, 1, 1, false);
     const double ux = -hpx / 0.6, uy = -hpy / 0.6; // inherited direction
     double hps2 = 0.2, px2, py2, pz2 = 1;
-    impuls(2.0, 0.14, hps2, px2, py2, pz2, 0, 2.0, 0.0, 1.0, 0.0, 0.0, false, -1000, 1, 2,
-           false);
+    impuls(2.0, 0.14, hps2, px2, py2, pz2, 0, 2.0, 0.0, 1.0, 0.0, 0.0, false, -1000, 1, 2, false);
     ASSERT_NEAR(std::hypot(px2, py2), 0.2, 1e-13);
     // The new break's vector q n = T - 0.6 u points within asin(1/3) of -u.
     const double nx = px2 - 0.6 * ux, ny = py2 - 0.6 * uy;
@@ -220,6 +219,93 @@ TEST_F(ChainChoice, CorrelatedJetPassesTheRecoilOfEachHadronToTheNext) {
   EXPECT_NEAR(std::hypot(hpx, hpy), 0.3, 1e-13);
   rt::close_all_units();
   EXPECT_NE(slurp("fort.15").find(" *** Impuls: Iprjet, Icrjet, Ll, Llpjet"), std::string::npos);
+}
+
+// ---- Energy sharing at the chain ends ----
+
+struct Sharing {
+  EndFlavours q;
+  SideD amhdll, e0, p0;
+  int ie00 = 0, ie01 = 1;
+  void run(double w, int iopt, int ie0kxv, double t) {
+    eshrjt(w, q, iopt, ie0kxv, t, inpdat.imps, inpdat.imve, ie00, ie01, 1, 54, 54, amhdll,
+           inpdat.qrkmss, 0.71, e0, p0);
+  }
+};
+
+TEST_F(ChainChoice, EndEnergiesAreTwoBodyEnergiesOfTheEndMasses) {
+  Sharing s;
+  // Pair against antipair at 10 GeV: proton and antineutron-like masses on sides 1 and 0.
+  s.q(1, 1) = 1;
+  s.q(2, 1) = 2;
+  s.q(1, 0) = 7;
+  s.q(2, 0) = 8;
+  s.ie00 = 1;
+  s.ie01 = 0;
+  s.amhdll(1) = 0.93827231;
+  s.amhdll(0) = 1.2;
+  const long before = drawn();
+  s.run(10.0, 5, 1, 0.3);
+  EXPECT_EQ(drawn(), before);
+  const double w = 10.0, m0 = 0.93827231, m1 = 1.2;
+  EXPECT_NEAR(s.e0(1), (w * w + m0 * m0 - m1 * m1) / (2 * w), 1e-14);
+  EXPECT_NEAR(s.e0(0), (w * w + m1 * m1 - m0 * m0) / (2 * w), 1e-14);
+  EXPECT_EQ(s.p0(1), std::min(s.e0(0), s.e0(1)));
+  EXPECT_EQ(s.p0(0), -s.p0(1));
+  // With equal option digits both momenta are the two-body momentum.
+  s.run(10.0, 5, 11, 0.3);
+  EXPECT_NEAR(s.p0(1), std::sqrt(s.e0(1) * s.e0(1) - m0 * m0), 1e-14);
+  EXPECT_EQ(s.p0(0), -s.p0(1));
+  // Below the mass sum the energy goes in proportion to the masses.
+  s.amhdll(1) = 0.5;
+  s.amhdll(0) = 0.7;
+  s.run(1.0, 5, 1, 0.3);
+  EXPECT_NEAR(s.e0(1), 0.5 / 1.2, 1e-15);
+  EXPECT_NEAR(s.e0(0), 0.7 / 1.2, 1e-15);
+  // One-sided chains give the whole energy to both sides; kind 3 without the option halves it.
+  s.run(4.0, 1, 1, 0.3);
+  EXPECT_EQ(s.e0(0), 4.0);
+  EXPECT_EQ(s.p0(1), 4.0);
+  s.run(4.0, 3, 0, 0.3);
+  EXPECT_EQ(s.e0(1), 2.0);
+  EXPECT_EQ(s.p0(0), -2.0); // side ie01 = 0 points backwards
+}
+
+TEST_F(ChainChoice, HeavierEndHadronsOnlyWhenTheEnergyAllowsThem) {
+  Sharing s;
+  s.q(1, 0) = 1; // u against u-bar: rho0 on both ends when heavy
+  s.q(1, 1) = 7;
+  s.amhdll(0) = s.amhdll(1) = part.am(23);
+  const double rho = part.am(33), pi = part.am(23);
+  // Sharp threshold: at 0.8 W or more the light masses always come back, one deviate drawn;
+  // just below, the heavy ones stay without a deviate.
+  long before = drawn();
+  s.run(2.0 * rho / 0.8, 3, 2, 0.0);
+  EXPECT_EQ(drawn() - before, 1);
+  EXPECT_NEAR(s.e0(0), 0.5 * 2.0 * rho / 0.8, 1e-14);
+  before = drawn();
+  s.run(2.0 * rho / 0.8 + 1e-9, 3, 2, 0.0);
+  EXPECT_EQ(drawn(), before);
+  // Ramp of width t, single flavour against a pair: rho0 and Delta+ when heavy, pi0 and
+  // proton when light.  At M = W - t half of the calls keep the heavy masses; at M = W none.
+  s.q(1, 1) = 1;
+  s.q(2, 1) = 2;
+  s.amhdll(1) = part.am(1);
+  const double t = 0.2, m0 = rho, m1 = part.am(54);
+  for (auto [w, share] : {std::pair{m0 + m1 + t, 0.5}, std::pair{m0 + m1, 0.0}}) {
+    int kept = 0;
+    for (int n = 0; n < 4000; ++n) {
+      s.run(w, 4, 2, t);
+      const double heavy = (w * w + m0 * m0 - m1 * m1) / (2 * w);
+      const double light = (w * w + pi * pi - part.am(1) * part.am(1)) / (2 * w);
+      if (std::abs(s.e0(0) - heavy) < 1e-12)
+        ++kept;
+      else
+        ASSERT_NEAR(s.e0(0), light, 1e-12);
+      ASSERT_NEAR(s.e0(0) + s.e0(1), w, 1e-14);
+    }
+    EXPECT_NEAR(kept / 4000.0, share, 0.03) << w;
+  }
 }
 
 } // namespace
