@@ -5,6 +5,10 @@
 
 namespace voran {
 
+using FlavourLimits = rt::FArray<double, rt::Dim{1, 4}>;                // per flavour u..c
+using DiquarkLimits = rt::FArray<double, rt::Dim{1, 6}, rt::Dim{1, 6}>; // second, first flavour
+using EndFlags = rt::FArray<bool, rt::Dim{1, 2}, rt::Dim{0, 1}>;        // slot, side
+
 // Species choice with transverse momenta: builds the quark content of the hadron(s) to be
 // formed, their candidate lists in hdslcm and draws finpar entry it (and it + 1, raising it,
 // for a second hadron).
@@ -61,5 +65,18 @@ void eshrjt(double echain, const EndFlavours& iqrkll, int iopt, int ie0kxv, doub
             const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve, int ie00, int ie01,
             int iude, int jh10, int ja10, const SideD& amhdll, const QuarkMasses& qrkmss,
             double dm0kxv, SideD& e0, SideD& p0);
+
+// Flavour of the pair created at break point it on side ll, of vertex kind iv(it, ll): the
+// first flavour (and at new-diquark vertices the second) is drawn from the break-point range
+// left above each quark mass (limits rxfla, dxfla), corrected for isospin, diquark spin and
+// popcorn mass suppression; entry (it, ll) of the end bookkeeping is written and noqvtx is
+// the number of initial end quarks leaving with the hadron made here.
+void fflavr(int it, int ll, const KorvI& iv, const FlavourLimits& rxfla, const DiquarkLimits& dxfla,
+            KorvI& kfr1, KorvI& kfr2, Korvcm::ArrL& loq1, Korvcm::ArrL& loq2, KorvI& isk12,
+            EndFlags& lvlqll, const Inpdat::MesonTable& imps, int isu, int iudflg, double betms,
+            double betbs, double betmc, double betbc, double b8help, double p2msn, double e2msn,
+            double sdfpop, double etapop, bool lpopqx, double prbud1, double uquarm, double dquarm,
+            double squarm, double cquarm, double bquarm, double tquarm, double diqrkm, int& noqvtx,
+            bool lokfth, int kmxjcm);
 
 } // namespace voran

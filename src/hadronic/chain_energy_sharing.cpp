@@ -100,7 +100,8 @@ void eshrjt(double echain, const EndFlavours& iqrkll, int iopt, int ie0kxv, doub
     }
     e0(ie01) = w - e0(ie00);
   }
-  if (je0flg == 0 || p0(0) < 5e-16 || p0(1) < 5e-16) p0(ie00) = p0(ie01) = std::min(e0(ie00), e0(ie01));
+  if (je0flg == 0 || p0(0) < 5e-16 || p0(1) < 5e-16)
+    p0(ie00) = p0(ie01) = std::min(e0(ie00), e0(ie01));
   if (iopt >= 3) p0(ie01) = -p0(ie01);
 }
 

@@ -13,6 +13,7 @@
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
 #include "records/inpdat.hpp"
+#include "records/korvcm.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
 #include "run/random.hpp"
@@ -306,6 +307,114 @@ TEST_F(ChainChoice, HeavierEndHadronsOnlyWhenTheEnergyAllowsThem) {
     }
     EXPECT_NEAR(kept / 4000.0, share, 0.03) << w;
   }
+}
+
+// ---- Flavour choice at a break point ----
+
+struct Flavours {
+  Korvcm k; // the caller's bookkeeping (a local copy)
+  FlavourLimits rx;
+  DiquarkLimits dx;
+  EndFlags lv;
+  int isu = 3, iudflg = 0, noqvtx = -1;
+  double mu = 0.3, md = 0.3, ms = 0.5, mc = 1.6, eta = 0.0, diq = 0.0;
+  bool lpop = false;
+  Flavours() {
+    for (int f = 1; f <= 4; ++f) rx(f) = 20.0;
+    for (int a = 1; a <= 6; ++a)
+      for (int b = 1; b <= 6; ++b) dx(a, b) = 20.0;
+  }
+  // Break point 1 on side ll of vertex kind v from the end (kx1, kx2) with its flags.
+  int run(int ll, int v, int kx1, int kx2 = 0, bool l1 = false, bool l2 = false) {
+    k.iv(1, ll) = v;
+    k.kfr1(0, ll) = kx1;
+    k.kfr2(0, ll) = kx2;
+    k.loq1(0, ll) = l1;
+    k.loq2(0, ll) = l2;
+    fflavr(1, ll, k.iv, rx, dx, k.kfr1, k.kfr2, k.loq1, k.loq2, k.isk12, lv, inpdat.imps, isu,
+           iudflg, 2.0, 2.0, 2.0, 2.0, 1.0 / 3.0, 0.0, 0.0, 0.0, eta, lpop, 0.5, mu, md, ms, mc,
+           4.5, 170.0, diq, noqvtx, false, Korvcm::kmxjcm);
+    return k.kfr1(1, ll);
+  }
+};
+
+TEST_F(ChainChoice, FlavourChoiceFollowsTheFlavourLevelAndCapsCharm) {
+  // isu 4 with the charm limit below its threshold draws exactly as isu 3.
+  Flavours a, b;
+  a.isu = 4;
+  a.rx(4) = 1.0;
+  b.isu = 3;
+  std::vector<int> fa, fb;
+  fl64in(11, 0, 0, 0);
+  for (int n = 0; n < 500; ++n) fa.push_back(a.run(0, 1, 1));
+  fl64in(11, 0, 0, 0);
+  for (int n = 0; n < 500; ++n) fb.push_back(b.run(0, 1, 1));
+  EXPECT_EQ(fa, fb);
+  // Charm open: its weight is capped at 0.5 % of u + d + s.
+  Flavours c;
+  c.isu = 4;
+  c.mc = 0.3; // as light as u: the cap decides
+  int nc = 0;
+  const int n = 40000;
+  for (int i = 0; i < n; ++i) nc += c.run(0, 1, 1) == 4;
+  EXPECT_NEAR(nc / double(n), 0.005 / 1.005, 0.0012);
+  // Two flavours of equal mass and limit: u and d half each; side 1 gets antiquark codes.
+  Flavours d;
+  d.isu = 2;
+  int nu = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int k = d.run(1, 6, 7);
+    ASSERT_TRUE(k == 7 || k == 8);
+    nu += k == 7;
+    ASSERT_EQ(d.k.kfr2(1, 1), 0);
+    ASSERT_EQ(d.k.isk12(1, 1), 1);
+  }
+  EXPECT_NEAR(nu / 4000.0, 0.5, 0.03);
+}
+
+TEST_F(ChainChoice, FlavourChoiceBookkeepingOfTheNewEnd) {
+  Flavours f;
+  // A diquark end emitting a baryon keeps one quark; both initial quarks leave with it.
+  f.run(0, 3, 1, 2, true, true);
+  EXPECT_EQ(f.noqvtx, 2);
+  EXPECT_EQ(f.k.kfr2(1, 0), 0);
+  EXPECT_FALSE(f.k.loq1(1, 0));
+  // Popcorn with the first quark: the second one and its flag stay.
+  f.lv(1, 0) = f.lv(2, 0) = true;
+  const int k1 = f.run(0, 4, 1, 3, true, true);
+  EXPECT_GE(k1, 7);
+  EXPECT_EQ(f.k.kfr2(1, 0), 3);
+  EXPECT_TRUE(f.k.loq2(1, 0));
+  EXPECT_EQ(f.noqvtx, 1);
+  EXPECT_FALSE(f.lv(1, 0));
+  EXPECT_TRUE(f.lv(2, 0));
+  // A new diquark on side 0 is an antidiquark pair: both codes 7..10.
+  f.run(0, 2, 1);
+  EXPECT_GE(f.k.kfr1(1, 0), 7);
+  EXPECT_GE(f.k.kfr2(1, 0), 7);
+  EXPECT_EQ(f.noqvtx, 0);
+}
+
+TEST_F(ChainChoice, NewDiquarkWithoutARawUpWeightNeverTakesUp) {
+  // The u limit lies below the u mass: u has no raw weight, neither as first nor as second
+  // flavour of the new diquark, and no 0/0 is formed (traps are on).
+  Flavours f;
+  f.mu = 0.35;
+  f.rx(1) = 0.32;
+  for (int a = 1; a <= 4; ++a) f.dx(1, a) = 0.32;
+  for (int n = 0; n < 2000; ++n) {
+    f.run(1, 7, 1);
+    ASSERT_NE(f.k.kfr1(1, 1), 1);
+    ASSERT_NE(f.k.kfr2(1, 1), 1);
+  }
+  // Nothing can be made at all: the choice falls back to u.
+  Flavours g;
+  g.isu = 3;
+  for (int k = 1; k <= 3; ++k) g.rx(k) = 0.1;
+  g.rx(3) = 2.0; // phi open, but every quark limit below its mass
+  g.rx(1) = g.rx(2) = 0.1;
+  g.ms = 2.5;
+  EXPECT_EQ(g.run(0, 1, 1), 1);
 }
 
 } // namespace
