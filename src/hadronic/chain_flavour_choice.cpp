@@ -52,14 +52,13 @@ int choose(double z, double pu, double pd, double ps, double pc, double w[4]) {
 }
 } // namespace
 
-void fflavr(int it, int ll, const KorvI& iv, const FlavourLimits& rxfla,
-            const DiquarkLimits& dxfla, KorvI& kfr1, KorvI& kfr2, Korvcm::ArrL& loq1,
-            Korvcm::ArrL& loq2, KorvI& isk12, EndFlags& lvlqll, const Inpdat::MesonTable& imps,
-            int isu, int iudflg, double betms, double betbs, double betmc, double betbc,
-            double b8help, double /*p2msn*/, double /*e2msn*/, double /*sdfpop*/, double etapop,
-            bool lpopqx, double prbud1, double uquarm, double dquarm, double squarm,
-            double cquarm, double /*bquarm*/, double /*tquarm*/, double diqrkm, int& noqvtx,
-            bool lokfth, int /*kmxjcm*/) {
+void fflavr(int it, int ll, const KorvI& iv, const FlavourLimits& rxfla, const DiquarkLimits& dxfla,
+            KorvI& kfr1, KorvI& kfr2, Korvcm::ArrL& loq1, Korvcm::ArrL& loq2, KorvI& isk12,
+            EndFlags& lvlqll, const Inpdat::MesonTable& imps, int isu, int iudflg, double betms,
+            double betbs, double betmc, double betbc, double b8help, double /*p2msn*/,
+            double /*e2msn*/, double /*sdfpop*/, double etapop, bool lpopqx, double prbud1,
+            double uquarm, double dquarm, double squarm, double cquarm, double /*bquarm*/,
+            double /*tquarm*/, double diqrkm, int& noqvtx, bool lokfth, int /*kmxjcm*/) {
   const auto& am = part.am;
   const int v = iv(it, ll);
   const int kx1 = kfr1(it - 1, ll), kx2 = kfr2(it - 1, ll);
@@ -226,9 +225,9 @@ void fflavr(int it, int ll, const KorvI& iv, const FlavourLimits& rxfla,
       const double qu = weight(dxfla(1, kf1), uquarm + diquam, beta) * cu;
       const double qd = weight(dxfla(2, kf1), dquarm + diquam, beta) * cd;
       const double qs = weight(dxfla(3, kf1), squarm + diquam, beta);
-      const double qc =
-          kf1 == 4 ? 0.0
-                   : std::min(weight(dxfla(4, kf1), cquarm + diquam, betac), 0.005 * (qu + qd + qs));
+      const double qc = kf1 == 4 ? 0.0
+                                 : std::min(weight(dxfla(4, kf1), cquarm + diquam, betac),
+                                            0.005 * (qu + qd + qs));
       kf2 = choose(z2, qu, qd, qs, qc, w);
     }
   }
