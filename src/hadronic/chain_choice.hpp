@@ -5,6 +5,10 @@
 
 namespace voran {
 
+using FlavourLimits = rt::FArray<double, rt::Dim{1, 4}>;                // per flavour u..c
+using DiquarkLimits = rt::FArray<double, rt::Dim{1, 6}, rt::Dim{1, 6}>; // second, first flavour
+using EndFlags = rt::FArray<bool, rt::Dim{1, 2}, rt::Dim{0, 1}>;        // slot, side
+
 // Species choice with transverse momenta: builds the quark content of the hadron(s) to be
 // formed, their candidate lists in hdslcm and draws finpar entry it (and it + 1, raising it,
 // for a second hadron).
@@ -42,5 +46,37 @@ void hdsmpl(int i, int lt, int icrr, bool& lmnmss);
 void impuls(double he, double hma, double& hps, double& hpx, double& hpy, double& hpz, int ll,
             double b3, double e3, double q3, double t3, double p3, bool lctsqs, int iptkxv,
             int icrrpt, int icrjet, bool lswpll);
+
+// Lightest hadrons of the chain ends for the end flavours kfa1..kfa4 (1..6 quarks, 7..12
+// antiquarks) of a chain of kind iopt (3 quark-antiquark, 4 flavour-pair, 5 pair-antipair):
+// the side numbers ie00, ie01 of the first and second end, the lightest mass per side in
+// amhdll, the light flavour iude (1 u, 2 d) of the lightest end baryons and the decuplet
+// partners jh10, ja10 of the end baryon and antibaryon.  Outputs a kind does not set keep
+// their values.  Draws no random number.
+void hdllst(int kfa1, int kfa2, int kfa3, int kfa4, int iopt, const Inpdat::MesonTable& imps,
+            int& ie00, int& ie01, int& iude, int& jh10, int& ja10, SideD& amhdll);
+
+// Starting energies e0 and longitudinal momenta p0 of the two ends of a chain of energy echain
+// and kind iopt with end flavours iqrkll: shared by two-body kinematics of the end hadron
+// masses (the lightest, amhdll, or with ie0kxv units digit 2 or 4 the vector or decuplet
+// partners when the energy allows them, over a ramp of width tm0kxv).  The momentum of side
+// ie01 points backwards.  One deviate at most.
+void eshrjt(double echain, const EndFlavours& iqrkll, int iopt, int ie0kxv, double tm0kxv,
+            const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve, int ie00, int ie01,
+            int iude, int jh10, int ja10, const SideD& amhdll, const QuarkMasses& qrkmss,
+            double dm0kxv, SideD& e0, SideD& p0);
+
+// Flavour of the pair created at break point it on side ll, of vertex kind iv(it, ll): the
+// first flavour (and at new-diquark vertices the second) is drawn from the break-point range
+// left above each quark mass (limits rxfla, dxfla), corrected for isospin, diquark spin and
+// popcorn mass suppression; entry (it, ll) of the end bookkeeping is written and noqvtx is
+// the number of initial end quarks leaving with the hadron made here.
+void fflavr(int it, int ll, const KorvI& iv, const FlavourLimits& rxfla, const DiquarkLimits& dxfla,
+            KorvI& kfr1, KorvI& kfr2, Korvcm::ArrL& loq1, Korvcm::ArrL& loq2, KorvI& isk12,
+            EndFlags& lvlqll, const Inpdat::MesonTable& imps, int isu, int iudflg, double betms,
+            double betbs, double betmc, double betbc, double b8help, double p2msn, double e2msn,
+            double sdfpop, double etapop, bool lpopqx, double prbud1, double uquarm, double dquarm,
+            double squarm, double cquarm, double bquarm, double tquarm, double diqrkm, int& noqvtx,
+            bool lokfth, int kmxjcm);
 
 } // namespace voran
