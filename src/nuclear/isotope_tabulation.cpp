@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "nuclear/isotope_stages_density.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmws.hpp"
 #include "records/currpt.hpp"
@@ -104,11 +105,16 @@ void density_columns(int s) {
   ncsfta.isfrnc(s) = c5;
 }
 
-// Minimal version: the physics stages (densities and radii, binding energies and the Coulomb
-// table, bound and unbound potentials, radial shells, shell totals, levels and level radii, the
-// final potential tests) are not built yet; only the shell counts and the column layout of the
-// record are set, and the tables keep the values they hold (zero).
-void tabulate_stages(int s) {
+// Minimal version: the later physics stages (unbound potentials, radial shells, shell totals,
+// levels and level radii, the final potential tests) are not built yet; after the density,
+// Coulomb and bound-potential stages only the shell counts and the column layout of the record
+// are set, and the tables keep the values they hold (zero).
+void tabulate_stages(int s, bool lrmsch, int lout) {
+  wstoap_densities(s, lrmsch, lout);
+  wstoap_binding(s, lout);
+  wstoap_radii(s, lout);
+  wstoap_coulomb(s, lout);
+  wstoap_bound_potential(s, lout);
   ncsfta.mrsfbn(s) = 16;
   ncsfta.mvsfbn(s) = 22;
   ncsfta.mcsfbn(s) = 32;
@@ -142,7 +148,6 @@ void write_span(int unit, bool first, long kbgn, long klst) {
 
 void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool lrmsch,
             bool& lrdhlp, bool ltrasp, int lout) {
-  (void)lrmsch; // read by the density stage
   auto& st = wstoap_state;
   auto& a = addrcm;
   st.lerr = std::abs(lout);
@@ -235,7 +240,7 @@ void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool
       rt::write_l(lout, "     A: ", ia, "    Z:", iz);
       rt::write(lout, "(A)", "");
     }
-    tabulate_stages(s);
+    tabulate_stages(s, lrmsch, lout);
     wstoap_store_record(iiiso[iiso], lout);
     nucgeo.bnenrg(1, s) = nucsft.bnvpsf(1, s);
     nucgeo.bnenrg(2, s) = nucsft.bnvpsf(2, s);

@@ -15,6 +15,13 @@ struct Incpot {
   rt::FArray<int, rt::Dim{1, 2}> iflgnp{}, kflgnp{};
   rt::FArray<bool, rt::Dim{1, 2}> lrhfl1{}, lrhfl3{}, lshmdl{}; // density flavours per slot
   int irhfl1 = 0;                                               // folding option of flavours 2-4
+  rt::FArray<bool, rt::Dim{1, 2}> listrm{}; // isospin term in the Fermi energy per kind
+  rt::FArray<int, rt::Dim{1, 2}> ivpsws{};  // refit of the potential shape per kind (2, 3)
+  rt::FArray<bool, rt::Dim{1, 2}> laprad{}; // separate unbound-nucleon potential per kind
+  bool lbnzm1 = false;                      // a bound proton feels the charge (Z-1)
+  bool lunfrm = false;                      // unbound potentials of both kinds computed separately
+  bool lnptun = false; // the point-nucleon densities set the unbound potentials
+  bool lunrnf = true;  // the Fermi sea is not renormalised at the edge
 
   Incpot() {
     lexpln.fill(true);
