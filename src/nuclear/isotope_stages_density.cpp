@@ -257,7 +257,7 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
   g.cparws(s) = root(finrws, 0.336 * w.ar1o3, 3.36 * w.ar1o3, 1e-8);
   m.rhofws = g.rhocen(s) * (1 + std::exp(-g.cparws(s) / m.aparws));
   if (lout >= 1) {
-    rt::write_l(lout, "     Unmodified Woods-Saxon parameters:");
+    rt::write(lout, "(A)", "     Unmodified Woods-Saxon parameters:");
     rt::write_l(lout, "      a_ws:", sp(m.aparws), "    c_ws:", sp(g.cparws(s)),
                 " rhof_ws:", sp(m.rhofws));
   }
@@ -277,7 +277,7 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
     m.abtar = ia;
     m.rhofws = safe_div(ia * m.rhofws, w.aichck, "AICHCK");
     if (lout >= 1) {
-      rt::write_l(lout, "     Unfolded Woods-Saxon parameters:");
+      rt::write(lout, "(A)", "     Unfolded Woods-Saxon parameters:");
       rt::write_l(lout, "      a_ws:", sp(m.aparws), "    c_ws:", sp(g.cparws(s)),
                   " rhof_ws:", sp(m.rhofws));
     }
@@ -301,7 +301,7 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
     rt::write_l(w.lerr, " **** ABTAR, AITEST", m.abtar, w.aitest, " ****");
   }
   if (lout >= 1) {
-    rt::write_l(lout, "    Symmetrized Woods-Saxon parameters:");
+    rt::write(lout, "(A)", "    Symmetrized Woods-Saxon parameters:");
     rt::write_l(lout, "      a_sf:", sp(x.aparsf(s)), "    c_sf:", sp(x.cparsf(s)),
                 " rhof_sf:", sp(x.rh0sfx(s)));
   }
@@ -339,7 +339,7 @@ void wstoap_binding(int s, int lout) {
   if (!(mp > 0) || !(mn > 0)) flabrt("WSTOAP", "STOP:WSTOAP-NUCLEON-MASSES-NOT-SET");
   const int f1 = std::abs(incpot.iflgnp(1)), f2 = std::abs(incpot.iflgnp(2));
   auto inconsistent = [&] {
-    rt::write_l(w.lerr, " *** Inconsistent p/n pot. option ***");
+    rt::write(w.lerr, "(A)", " *** Inconsistent p/n pot. option ***");
     flabrt("WSTOAP", "IFLGNP");
   };
 
@@ -683,7 +683,7 @@ void shape_radii(int k, int lout) {
 }
 
 void not_implemented(int lerr) {
-  rt::write_l(lerr, " *** Not implemented Nuclear potential option ***");
+  rt::write(lerr, "(A)", " *** Not implemented Nuclear potential option ***");
   rt::stop_error("WSTOAP: NOT IMPLEMENTED NUCLEAR POTENTIAL OPTION");
 }
 
@@ -699,7 +699,7 @@ double spauni_quadratic(int k, double e, double b, double vcoloc, double vm, dou
   const double cccoff = e;
   const double deltsq = bbcoff * bbcoff - 4 * aacoff * cccoff;
   auto none = [&](const char* why) {
-    rt::write_l(w.lerr, " *** No valid solution for Spauni ***");
+    rt::write(w.lerr, "(A)", " *** No valid solution for Spauni ***");
     if (why[0] == 'D') rt::write_l(w.lerr, aacoff, bbcoff, cccoff, deltsq);
     flabrt("WSTOAP", why);
   };
@@ -720,14 +720,14 @@ double spauni_quadratic(int k, double e, double b, double vcoloc, double vm, dou
   const double spanat = spa_in / w.ar1o3 + nucpot.spa2nd(k) / std::pow(w.ar1o3, nucpot.spapwr(k));
   const double spamax = std::max(spaone, spatwo), spamin = std::min(spaone, spatwo);
   if (lout >= 1) {
-    rt::write_l(lout, " *** Two valid solutions for Spauni ***");
+    rt::write(lout, "(A)", " *** Two valid solutions for Spauni ***");
     rt::write_l(lout, sp(spaone), sp(spatwo));
   }
   if (spamax > 3 * spanat && spamin > 0.5 * spanat) {
-    if (lout >= 1) rt::write_l(lout, " *** The smaller has been selected ***");
+    if (lout >= 1) rt::write(lout, "(A)", " *** The smaller has been selected ***");
     return spamin;
   }
-  if (lout >= 1) rt::write_l(lout, " *** The larger has been selected ***");
+  if (lout >= 1) rt::write(lout, "(A)", " *** The larger has been selected ***");
   return spamax;
 }
 
@@ -1031,7 +1031,7 @@ void wstoap_bound_potential(int s, int lout) {
           }
         }
         if (!done) {
-          rt::write_l(w.lerr, " *** Cparvp not converged !!! ***");
+          rt::write(w.lerr, "(A)", " *** Cparvp not converged !!! ***");
           rt::write_l(w.lerr, " CPARVP,IP,CPARV0", t.cparvp(k, s), k, cparv0);
           flabrt("WSTOAP", "CPARVP");
         }
@@ -1103,18 +1103,20 @@ void wstoap_bound_potential(int s, int lout) {
   if (lout >= 1) {
     rt::write_l(lout, "   R_tot", sp(g.radtot(s)), " rho(R_tot)", sp(frhosf(g.radtot(s))));
     for (int k = 1; k <= 2; ++k) {
-      rt::write_l(lout, k == 1 ? "    Energy-dependent V parameters for p:"
-                               : "    Energy-dependent V parameters for n:");
+      rt::write(lout, "(A)",
+                k == 1 ? "    Energy-dependent V parameters for p:"
+                       : "    Energy-dependent V parameters for n:");
       rt::write_l(lout, "  V_E_max :", sp(v.vpemax(k, s)), " spa_uni:", sp(v.spauni(k, s)));
       rt::write_l(lout, "  V_sq_mx :", sp(v.vpsqmx(k, s)));
     }
     for (int k = 1; k <= 2; ++k) {
-      rt::write_l(lout, k == 1 ? "    Symmetrized Woods-Saxon V parameters for p:"
-                               : "    Symmetrized Woods-Saxon V parameters for n:");
+      rt::write(lout, "(A)",
+                k == 1 ? "    Symmetrized Woods-Saxon V parameters for p:"
+                       : "    Symmetrized Woods-Saxon V parameters for n:");
       rt::write_l(lout, "      a_v :", sp(t.aparvp(k, s)), "    c_v :", sp(t.cparvp(k, s)),
                   "  V0f_sf:", sp(t.vparvp(k)));
     }
-    rt::write_l(lout, "    Coulomb barrier:");
+    rt::write(lout, "(A)", "    Coulomb barrier:");
     rt::write_l(lout, "     R_cou:", sp(t.ravcou), "  V_rcou:", sp(fvcoul(t.ravcou)));
     rt::write_l(lout, "      V_c :", sp(fvcoul(0)), "  V_rtot:", sp(fvcoul(g.radtot(s))),
                 "  V_rpot:", sp(fvcoul(t.ravpsf(1, s))));

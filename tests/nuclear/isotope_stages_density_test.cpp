@@ -305,7 +305,7 @@ TEST_F(IsotopeStages, InconsistentProtonAndNeutronOptionsStop) {
   int status = 0;
   const std::string out = stop_of([] { wstoap_binding(2, -15); }, status);
   EXPECT_NE(status, 0);
-  EXPECT_NE(out.find(" *** Inconsistent p/n pot. option ***"), std::string::npos) << out;
+  EXPECT_EQ(out.rfind(" *** Inconsistent p/n pot. option ***\n", 0), 0u) << out;
   EXPECT_NE(out.find("Abort called from WSTOAP reason IFLGNP"), std::string::npos) << out;
   // The neutron already took its compound-nucleus value.
   EXPECT_GT(nucsft.bnvpsf(2, 2), 0.005);
