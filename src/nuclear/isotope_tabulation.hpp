@@ -18,6 +18,7 @@ struct IsotopeTables {
   static constexpr rt::Dim kind{1, 2};
   static constexpr rt::Dim lvl{1, 170};
   rt::FArray<double, shl> radsft{};                      // outer radius of shell j
+  rt::FArray<double, shl> volnor{};                      // inverse volume of shell j
   rt::FArray<double, shl, rt::Dim{1, 8}, kind> rhosfj{}; // shell densities
   rt::FArray<double, shl, kind> rhisfj{};                // nucleons counted to shell j
   rt::FArray<double, shl, kind> vposft{};                // nucleon potential
@@ -40,6 +41,13 @@ struct WstoapState {
   double dummy = -1e30;
   rt::FArray<double, rt::Dim{1, 2}> sgrhfl{};
   long kjsbgn = 0, kjslst = 0; // first and last word written by the latest later call
+  // Left by the density and bound-potential stages for the later ones: the bound calibration
+  // accepted a level-scheme mode (levspa), the bound central Fermi momentum, the radii where
+  // the shape keeps the fraction vpsfv2 of its central value and the
+  // stage's Woods-Saxon normalisation integral.
+  bool levspa = false;
+  double pfrmax = 0, vpsfv2 = 0, aichck = 0;
+  rt::FArray<double, rt::Dim{1, 2}> radiv1{};
 };
 inline WstoapState wstoap_state;
 
@@ -47,5 +55,8 @@ inline WstoapState wstoap_state;
 // reserves its words after kblnkl, checks the pool, and copies the header, the scalar block and
 // the tables.  A record that does not fit stops the run.
 void wstoap_store_record(int iiiso, int lout);
+
+// The slope of the unbound level scheme of kind k, slot s, as the first call found it.
+double wstoap_saved_spunrd(int k, int s);
 
 } // namespace voran

@@ -15,12 +15,20 @@ struct Incpot {
   rt::FArray<int, rt::Dim{1, 2}> iflgnp{}, kflgnp{};
   rt::FArray<bool, rt::Dim{1, 2}> lrhfl1{}, lrhfl3{}, lshmdl{}; // density flavours per slot
   int irhfl1 = 0;                                               // folding option of flavours 2-4
+  // Unbound nucleons: own parameter set per kind (laprad), own density flavour 5 (lnptun).
+  rt::FArray<bool, rt::Dim{1, 2}> laprad{};
+  bool lnptun = false;
+  bool lunrnf = true;                       // shift the edge radii by runrnf
+  bool lftail = true;                       // tail shells without a Fermi sea
+  rt::FArray<int, rt::Dim{1, 2}> kvpsws{};  // fitting mode of the density-dependent form
+  rt::FArray<bool, rt::Dim{1, 2}> listrm{}; // isospin term in the Fermi energy
 
   Incpot() {
     lexpln.fill(true);
     lrhfl2.fill(true);
     iflgnp.fill(-432);
     kflgnp.fill(-432);
+    kvpsws.fill(1);
   }
 };
 inline Incpot incpot;

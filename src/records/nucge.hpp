@@ -7,12 +7,14 @@ namespace voran {
 struct Nucge2 {
   double ekecon = 0; // kinetic energy outside the nucleus
   double radpro = 0; // radius of the projectile
+  double wllred = 0; // reduction factor of the nuclear well
 };
 inline Nucge2 nucge2;
 
 struct Nucge3 {
   double bndnuc = 0, bndpot = 0; // binding energies of the projectile's tables
   int kprin = 0;                 // hadron code of the projectile
+  int ipwell = 0; // nucleon kind of the one-argument potential functions of the tabulation
 };
 inline Nucge3 nucge3;
 

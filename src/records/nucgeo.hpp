@@ -15,6 +15,8 @@ struct Nucgeo {
   // Radius of kind k (first index) where its density falls to the total-radius fraction.
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> rdttnc{};
   rt::FArray<double, rt::Dim{1, 2}> radiu0{}, radiu1{}, skindp{}, rhoave{}, pfrave{}, ekfave{};
+  rt::FArray<double, rt::Dim{1, 2}> cparws{};              // Woods-Saxon half-density radius
+  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> hhlp{}; // Fermi-momentum scale (k, s)
 };
 inline Nucgeo nucgeo;
 

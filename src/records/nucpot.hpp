@@ -17,6 +17,12 @@ struct Nucpot {
   Ks spauni{}, spunrd{}, eaprad{}, ecprad{}, evrdmx{};
   rt::FArray<double, rt::Dim{1, 2}> e0fran{};
   rt::FArray<double, rt::Dim{1, 2}> spa2nd{}, spapwr{}, spu2nd{}, spupwr{}; // per kind
+  // Unbound set per kind: depth factor of the symmetrised Woods-Saxon form, outer radius.
+  rt::FArray<double, rt::Dim{1, 2}> veprad{}, ravprd{};
+  Ks pvrdmx{};       // unbound Fermi momentum at the potential maximum
+  double runrnf = 0; // tail length of the edge radii, fm
+  double bnddst = 1; // outer-radius margin bnddst * A^bndams of the local-density forms
+  double bndams = 1.0 / 3.0;
 
   Nucpot() {
     etmrad.fill(-0.02);

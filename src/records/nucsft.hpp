@@ -15,6 +15,12 @@ struct Nucsft {
   rt::FArray<double, rt::Dim{1, 2}> vcoumx{}; // its value
   Ks cparvp{}, aparvp{}, ravpsf{};            // bound potential radius, diffuseness, outer radius
   rt::FArray<double, rt::Dim{1, 2}> bparvp{}; // per kind
+  Ks pvsfmx{};                                // Fermi momentum at the centre, GeV/c
+  rt::FArray<double, rt::Dim{1, 2}> vparvp{}; // bound depth factor per kind
+  rt::FArray<double, rt::Dim{1, 2}> ravpot{}; // outer radius of the potential shells per slot
+  double ravcou = 0;                          // outer radius of the Coulomb shells
+  // Common width of the density shells 2..16 and of the potential shells 17..22 per slot.
+  rt::FArray<double, rt::Dim{1, 2}> dradsf{}, dravsf{};
 };
 inline Nucsft nucsft;
 

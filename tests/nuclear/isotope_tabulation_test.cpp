@@ -13,6 +13,7 @@
 #include "records/incpot.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
+#include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucgeo.hpp"
 #include "records/nucgid.hpp"
@@ -56,6 +57,15 @@ protected:
   Saved<IsotopeTables> tb_{isotope_tables};
   Saved<WstoapState> w_{wstoap_state};
   Saved<SetitbState> s_{setitb_state};
+  Saved<Nucdat> n_{nucdat};
+
+  // The nucleon masses of the nuclear-model initialisation, which the stages read.
+  void SetUp() override {
+    test::TempDirTest::SetUp();
+    nucdat.amnucl(1) = 0.93827231;
+    nucdat.amnucl(2) = 0.93956563;
+    for (int k = 1; k <= 2; ++k) nucdat.amnusq(k) = nucdat.amnucl(k) * nucdat.amnucl(k);
+  }
 
   // A slot laid out as a tabulated nucleus with five density columns and 20 + 22 levels.
   static void tabulated_slot(int s) {
@@ -265,7 +275,8 @@ TEST_F(Driver, NaturalHydrogenTabulatesDeuterium) {
   EXPECT_EQ(qvzmat.msindx(m), 0);
   EXPECT_EQ(isotop.isomnm(qvzmat.msindx(h1)), 1);
   EXPECT_GT(ncsfta.kasftb(setitb_state.iiiso(1)), 0);
-  EXPECT_EQ(nucgid.rhotab(2), 0.0);
+  // The driver clears the central density of the mass number; the tabulation fills it again.
+  EXPECT_GT(nucgid.rhotab(2), 0.0);
 }
 
 TEST_F(Driver, FurtherNucleiTakeIndicesFrom351) {
