@@ -1,5 +1,6 @@
 // Cost of the isotope tabulation of the intranuclear cascade: one wstoap call for one nucleus
-// (12C, 56Fe, 208Pb), all stages and the record, in ms per isotope.  The nuclear data file is
+// (12C, 56Fe, 208Pb), all stages and the record; the time per iteration is the time per
+// isotope.  The nuclear data file is
 // the build's data directory's (make bench writes it).
 #include <benchmark/benchmark.h>
 
@@ -39,8 +40,6 @@ void tabulate(benchmark::State& state, int a, int z) {
     addrcm.kblnkl = base;
     wstoap(1, ia, iz, ii, false, lrdhlp, true, -15);
   }
-  state.counters["ms_per_isotope"] = benchmark::Counter(
-      1e-3 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_wstoap_C12(benchmark::State& s) { tabulate(s, 12, 6); }
