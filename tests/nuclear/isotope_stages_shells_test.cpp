@@ -290,9 +290,7 @@ TEST_F(IsotopeStages, FinalTestsPrintSixBlocksAndResetTheSlot) {
     char* p = rec.data();
     char* end;
     while ((x = std::strtod(p, &end)), end != p) {
-      if (n % 2 == 0) {
-        EXPECT_EQ(x, n / 2 + 1);
-      }
+      if (n % 2 == 0) { EXPECT_EQ(x, n / 2 + 1); }
       ++n;
       p = end;
     }
