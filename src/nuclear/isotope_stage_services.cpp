@@ -128,11 +128,13 @@ double frrhws(double& r) {
   return 1256637.0614359172 * r * r * w;
 }
 
+double frrhpn(double& r) { return 1256637.0614359172 * r * r * frhopn(r, ncdnvp.jnrhvp); }
+
 void sscncp(double, double, double, double, double, double, double&, int, int) {
   flabrt("WSTOAP", "STOP:WSTOAP-DENSITY-DEPENDENT-POTENTIAL-NOT-AVAILABLE");
 }
 
-void setflv(const int*, double, double, double, bool, int) {
+void setflv(const rt::FArray<int, rt::Dim{1, 2}>&, double, double, double, bool, int) {
   flabrt("WSTOAP", "STOP:WSTOAP-FOLDED-POTENTIAL-NOT-AVAILABLE");
 }
 

@@ -535,7 +535,6 @@ double total_radius() {
 }
 } // namespace
 
-double frrhpn(double& r) { return kFourPi1e5 * r * r * frhopn(r, ncdnvp.jnrhvp); }
 double frrhsf(double& r) { return kFourPi1e5 * r * r * frhosf(r); }
 double fvvcou(double& r) { return weight(r) * fvcoul(r); }
 double fvvpsf(double& r) { return weight(r) * fvposf(r, nucge3.ipwell); }
@@ -719,8 +718,7 @@ void wstoap_unbound_potential(int lout) {
       sscncp(-uw.v0cerd(1), -uw.v0cerd(2), vedgep, vedgen, redgep, redgen, uw.rrmsnn, jfdnvp, lout);
     } else {
       uw.rrmsnn = rms;
-      const int inclns[2] = {st.inclns(1), st.inclns(2)};
-      setflv(inclns, -uw.v0cerd(1), -uw.v0cerd(2), uw.rrmsnn, ic.lnptun, lout);
+      setflv(st.inclns, -uw.v0cerd(1), -uw.v0cerd(2), uw.rrmsnn, ic.lnptun, lout);
     }
     redgep = push_out(redgep, redgp0);
     redgen = push_out(redgen, redgn0);

@@ -46,7 +46,6 @@ double frdpft(double ekcjnc, int inc, const rt::FArray<double, IsotopeTables::sh
 
 // Radial integrands of the shell tables, scaled by 1e5 (the quadratures multiply by 1e-5).
 // W(r) = 1e5 when lexphl of cmws is set (line means), 4 pi 1e5 r^2 otherwise (volume means).
-double frrhpn(double& r); // 4 pi 1e5 r^2 rho_jnrhvp(r)
 double frrhsf(double& r); // 4 pi 1e5 r^2 rho(r)
 double fvvcou(double& r); // W(r) Coulomb potential
 double fvvpsf(double& r); // W(r) bound potential of kind ipwell

@@ -165,6 +165,31 @@ TEST_F(IsotopeStages, ShellsAndLevelsHoldTheNucleons) {
   EXPECT_EQ(err.find(" *** Ekfchk,Ekfjnc:"), std::string::npos) << err;
 }
 
+TEST_F(IsotopeStages, ShellsBeyondTheKindRadiusHoldNoNucleonsOfThatKind) {
+  prepare(56, 26);
+  const int s = 2;
+  // Protons end well inside the total radius.
+  nucgeo.rdttnc(1, s) = nucgeo.radtot(s) - 1.5;
+  later_stages();
+  const auto& tb = isotope_tables;
+  int beyond = 0;
+  for (int i = 1; i <= 16; ++i) {
+    if (tb.radsft(i - 1) < nucgeo.rdttnc(1, s)) continue;
+    ++beyond;
+    EXPECT_EQ(tb.rhosfj(i, 1, 1), 0.0);
+    EXPECT_EQ(tb.rhisfj(i, 1), tb.rhisfj(i - 1, 1));
+    EXPECT_GT(tb.rhosfj(i, 1, 2), 0.0);
+    // A shell of the tail keeps its potential; its Fermi sea is empty where the potential
+    // cannot hold one.
+    const double ekf = -tb.vposft(i, 1) - nucsft.bnvpsf(1, s) - tb.vcosft(i);
+    if (ekf < 0) { EXPECT_EQ(tb.pfrsft(i, 1), 0.0); }
+  }
+  EXPECT_GT(beyond, 0);
+  EXPECT_NEAR(tb.rhisfj(16, 1), 26.0, 1e-9);
+  EXPECT_EQ(nucpot.vpedge(1, s), fvposf(nucgeo.radtot(s), 1));
+  EXPECT_GE(tb.rlvsft(tb.izpair, 1), nucgeo.rdttnc(1, s));
+}
+
 TEST_F(IsotopeStages, LightNucleiTakeTheFermiGasRule) {
   // Deuterium: one unpaired level of each kind at the Fermi level.
   prepare(2, 1);
@@ -208,6 +233,33 @@ TEST_F(IsotopeStages, UnboundSetCopiesTheBoundOneOrComputesItsOwn) {
     // The unbound potential at the Fermi level keeps the central Fermi energy.
     EXPECT_GT(e, 0.0);
   }
+}
+
+TEST_F(IsotopeStages, JointOptionsOfTheUnboundSet) {
+  struct Case {
+    int kp, kn;
+    bool stops;
+  };
+  for (const Case c : {Case{632, 332, true}, Case{332, 632, false}}) {
+    SCOPED_TRACE(c.kp);
+    prepare(40, 20);
+    incpot.laprad(1) = incpot.laprad(2) = true;
+    incpot.kflgnp(1) = c.kp;
+    incpot.kflgnp(2) = c.kn;
+    int status = 0;
+    const std::string err = stop_of([] { wstoap_unbound_potential(-15); }, status);
+    EXPECT_NE(err.find(" *** Inconsistent p/n pot. option ***"), std::string::npos) << err;
+    EXPECT_EQ(status != 0, c.stops);
+    EXPECT_EQ(err.find("KFLGNP") != std::string::npos, c.stops) << err;
+    std::remove("fort.15");
+  }
+  // The symmetrised Woods-Saxon form of the protons reaches its outer radius at the fraction
+  // 0.25 B / |V0| of its central depth.
+  const double a = nucpot.eaprad(1, 2), cc = nucpot.ecprad(1, 2);
+  const double ch = std::cosh(cc / a);
+  const double frac = (1 + ch) / (ch + std::cosh(nucpot.ravprd(1) / a));
+  const double v0 = nucpot.evrdmx(1, 2) + nucsft.bnvpsf(1, 2) + nucgeo.vcoucn(2);
+  EXPECT_NEAR(frac, std::min(0.25 * nucsft.bnvpsf(1, 2) / v0, 0.05), 1e-12);
 }
 
 TEST_F(IsotopeStages, UnboundRadialForms) {
