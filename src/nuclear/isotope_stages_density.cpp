@@ -10,6 +10,7 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/density_functions.hpp"
 #include "nuclear/density_setup.hpp"
+#include "nuclear/isotope_stages_shells.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
@@ -894,6 +895,7 @@ void wstoap_bound_potential(int s, int lout) {
     if (jflgnp <= 300) not_implemented(w.lerr);
 
     // Fermi energy and level scheme.
+    w.pfrmax = pfrmax;
     t.pvsfmx(k, s) = pfrmax;
     t.evsfmx(k, s) = std::sqrt(pfrmax * pfrmax + amnsf * amnsf) - amnsf;
     if (ip.listrm(k)) {
@@ -1121,6 +1123,7 @@ void wstoap_bound_potential(int s, int lout) {
     rt::write_l(lout, "      V_c :", sp(fvcoul(0)), "  V_rtot:", sp(fvcoul(g.radtot(s))),
                 "  V_rpot:", sp(fvcoul(t.ravpsf(1, s))));
   }
+  wstoap_bound_potential_test(lout);
   d.jbouvp = 2; // the unbound set, for the unbound-nucleon stage
 }
 

@@ -7,6 +7,7 @@ namespace voran {
 struct Nucge2 {
   double ekecon = 0; // kinetic energy outside the nucleus
   double radpro = 0; // radius of the projectile
+  double wllred = 0; // reduction factor of the nuclear well
 };
 inline Nucge2 nucge2;
 

@@ -13,12 +13,15 @@ struct Nuclev {
   rt::FArray<bool, rt::Dim{1, 2}> lflvsl{}, lrlvsl{}, lexrlv{}, leqsbl{};
   rt::FArray<bool, rt::Dim{1, 2}, rt::Dim{1, 2}> lunprl{}; // (k, s): one nucleon per level
   rt::FArray<int, rt::Dim{1, 2}> nmnunp{}, nmndgn{};
-  // Dimensionless energy of the single-particle level holding the k-th proton (enplvl) or
-  // neutron (ennlvl), constant within a sub-shell; the last index of each sub-shell.
+  // Dimensionless energy of the single-particle level holding the k-th proton (neutron),
+  // counted from the bottom; times spauni it is in GeV.  Constant within a sub-shell, whose last
+  // entries are mgsspr (mgssne).
   rt::FArray<double, rt::Dim{1, 114}> enplvl{};
   rt::FArray<double, rt::Dim{1, 164}> ennlvl{};
   rt::FArray<int, rt::Dim{1, 19}> mgsspr{};
   rt::FArray<int, rt::Dim{1, 25}> mgssne{};
+  rt::FArray<int, rt::Dim{1, 2}> nmnsbs{};    // least Z (N) whose levels come from the tables
+  rt::FArray<double, rt::Dim{1, 2}> rmslvl{}; // handed to the level-radius reassignment
 
   Nuclev() {
     constexpr double ep[19] = {1.5,  2.42, 2.6,  3.4, 3.51, 3.63, 4.13, 4.4,  4.48, 4.56,
@@ -42,6 +45,7 @@ struct Nuclev {
     for (int k = 1; k <= 8; ++k) magnum(k) = m[k - 1];
     lrlvsl.fill(true);
     nmnunp.fill(2);
+    nmnsbs.fill(2);
   }
 };
 inline Nuclev nuclev;

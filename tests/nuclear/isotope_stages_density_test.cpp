@@ -270,11 +270,19 @@ TEST_F(IsotopeStages, BindingEnergiesAdoptedFromTheMasses) {
     const double at = 0.93149432 * nu.a + 0.001 * exmsaz(nu.a, nu.z, false, idum);
     const double m = amaamn(at, nu.a, nu.z);
     const double mean = (nu.z * nucdat.amnucl(1) + (nu.a - nu.z) * nucdat.amnucl(2) - m) / nu.a;
-    // The record's binding energies (scalars 12, 13) and edges (22, 23).
+    // The record's binding energies (scalars 12, 13) and edges (22, 23); the shell stage
+    // replaces the binding stage's edge by the potential at the total radius, which lies below
+    // the binding energy and above the provisional edge.
     EXPECT_NEAR(scalar(12), mean, 1e-12);
     EXPECT_NEAR(scalar(13), mean, 1e-12);
-    EXPECT_NEAR(scalar(22), -(mean + 0.03), 1e-12);
-    EXPECT_NEAR(scalar(23), -(mean + 0.03), 1e-12);
+    for (int m : {22, 23}) {
+      EXPECT_LT(scalar(m), -mean);
+      EXPECT_GT(scalar(m), -(mean + 0.03));
+    }
+    // The binding stage alone sets the edges 30 MeV below the binding energy.
+    stages(nu.a, nu.z);
+    EXPECT_NEAR(nucpot.vpedge(1, 2), -(mean + 0.03), 1e-12);
+    EXPECT_NEAR(nucpot.vpedge(2, 2), -(mean + 0.03), 1e-12);
     EXPECT_GT(mean, 0.007);
     EXPECT_LT(mean, 0.0089);
   }
@@ -335,7 +343,8 @@ TEST_F(IsotopeStages, DefaultBoundPotentialMeetsItsConditions) {
       const double c = t.cparvp(k, 2), a = t.aparvp(k, 2);
       EXPECT_NEAR((1 + std::cosh(c / a)) / (std::cosh(c / a) + std::cosh(g.radtot(2) / a)),
                   w.vpsfv2, 1e-7);
-      EXPECT_DOUBLE_EQ(t.ravpsf(k, 2), g.rdttnc(k, 2) + 1.0);
+      // The potential reaches A^(1/3) fm (the range of the nuclear force) beyond the density.
+      EXPECT_NEAR(t.ravpsf(k, 2), g.rdttnc(k, 2) + std::cbrt(nu.a), 1e-12);
       EXPECT_NEAR(t.pvsfmx(k, 2),
                   std::sqrt(t.evsfmx(k, 2) * (2 * nucdat.amnucl(k) + t.evsfmx(k, 2))), 1e-15);
       // The local-density potential: the central depth at the centre, continuous at the

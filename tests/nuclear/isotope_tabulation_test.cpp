@@ -207,13 +207,13 @@ TEST_F(IsotopeRecord, SequenceSetsOptionsAndResetsTheSlot) {
   addrcm.kisbgn = addrcm.kislst = 0;
   nucflg.irdflg = 205;
   pnldcm.ibtold = 12;
-  // A single nucleon has no tables: the sequence stops in the density stage, after the options
-  // and the single-nucleon flags of the nucleus are set.
+  // A single nucleon has no shells or levels: the sequence sets the options and the
+  // single-nucleon flags and files the record of a point nucleon.
   const int i1[] = {1}, z1[] = {1}, x1[] = {1};
   bool lrdhlp = false;
   int status = 0;
   stop_of([&] { wstoap(1, i1, z1, x1, false, lrdhlp, true, -15); }, status);
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(wstoap_state.i0rdfl, 5);
   EXPECT_EQ(wstoap_state.i1rdfl, 2);
   EXPECT_TRUE(nucflg.lpntrg()); // a nucleon
@@ -225,8 +225,6 @@ TEST_F(IsotopeRecord, SequenceSetsOptionsAndResetsTheSlot) {
   addrcm.kisbgn = addrcm.kislst = 0;
   nucflg.irdflg = 0;
   pnldcm.ibtold = 12;
-  incpot.iflgnp.fill(-432); // as the stopped call found them
-  incpot.kflgnp.fill(-432);
   const int ia[] = {12, 2}, iz[] = {6, 1}, ii[] = {20, 1};
   wstoap(2, ia, iz, ii, false, lrdhlp, true, -15);
   EXPECT_FALSE(nucflg.lpntrg());
@@ -292,7 +290,8 @@ TEST_F(Driver, NaturalHydrogenTabulatesDeuterium) {
   EXPECT_EQ(qvzmat.msindx(m), 0);
   EXPECT_EQ(isotop.isomnm(qvzmat.msindx(h1)), 1);
   EXPECT_GT(ncsfta.kasftb(setitb_state.iiiso(1)), 0);
-  EXPECT_EQ(nucgid.rhotab(2), 0.0);
+  // The driver clears the central density of the mass number; the tabulation fills it again.
+  EXPECT_GT(nucgid.rhotab(2), 0.0);
 }
 
 TEST_F(Driver, FurtherNucleiTakeIndicesFrom351) {
