@@ -168,8 +168,10 @@ TEST_F(IsotopeLaterStages, ShellsAndLevelsHoldTheNucleons) {
   }
   rt::close_all_units();
   const std::string err = slurp("fort.15");
-  EXPECT_EQ(err.find(" *** Inconsistent Fermi energy:"), std::string::npos) << err;
-  EXPECT_EQ(err.find(" *** Ekfchk,Ekfjnc:"), std::string::npos) << err;
+  for (const char* warning : {" *** Inconsistent Fermi energy:", " *** Ekfchk,Ekfjnc:",
+                              " **** ABTAR, AITEST", " VCOUL(0)"}) {
+    EXPECT_EQ(err.find(warning), std::string::npos) << err;
+  }
 }
 
 TEST_F(IsotopeLaterStages, ShellsBeyondTheKindRadiusHoldNoNucleonsOfThatKind) {
