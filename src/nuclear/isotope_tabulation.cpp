@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "nuclear/isotope_stages_density.hpp"
+#include "nuclear/isotope_stages_shells.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmws.hpp"
 #include "records/currpt.hpp"
@@ -82,37 +84,31 @@ void restore_defaults(int s) {
   nucsft.bparvp = saved.bvpsav;
 }
 
-// Layout of the stored density columns of slot s by its density-flavour flags: nsfrht columns
-// per nucleon kind, the column of flavour 6 (isfrpp, isfrnp) and of flavour 5 (isfrpc, isfrnc).
-void density_columns(int s) {
-  const bool l1 = incpot.lrhfl1(s), l2 = incpot.lrhfl2(s), l3 = incpot.lrhfl3(s);
-  const bool fold = incpot.irhfl1 > 0;
-  int h = 0, c6 = 0, c5 = 0;
-  if (!l1 && !l2 && !l3 && !fold) {
-    h = 2, c6 = 1, c5 = 2;
-  } else if (l3 && !l2 && !l1 && !fold) {
-    h = 3, c6 = 3, c5 = 2;
-  } else if (l3) {
-    h = 6, c6 = 6, c5 = 5;
-  } else {
-    h = 5, c6 = 1, c5 = 5;
+// The stages of one nucleus in slot iptcur, in their fixed order.
+void tabulate_stages(int s, bool lrmsch, bool ltrasp, int lout) {
+  if (resnuc.ibtar < 2) {
+    // A single nucleon has no shells or levels: the cascade takes it as a point nucleon.
+    ncsfta.mrsfbn(s) = 16;
+    ncsfta.mvsfbn(s) = 22;
+    ncsfta.mcsfbn(s) = 32;
+    ncsfta.nsfrht(s) = 2;
+    ncsfta.isfrpp(s) = ncsfta.isfrnp(s) = 1;
+    ncsfta.isfrpc(s) = ncsfta.isfrnc(s) = 2;
+    isotope_tables = IsotopeTables{};
+    return;
   }
-  ncsfta.nsfrht(s) = h;
-  ncsfta.isfrpp(s) = c6;
-  ncsfta.isfrnp(s) = c6;
-  ncsfta.isfrpc(s) = c5;
-  ncsfta.isfrnc(s) = c5;
-}
-
-// Minimal version: the physics stages (densities and radii, binding energies and the Coulomb
-// table, bound and unbound potentials, radial shells, shell totals, levels and level radii, the
-// final potential tests) are not built yet; only the shell counts and the column layout of the
-// record are set, and the tables keep the values they hold (zero).
-void tabulate_stages(int s) {
-  ncsfta.mrsfbn(s) = 16;
-  ncsfta.mvsfbn(s) = 22;
-  ncsfta.mcsfbn(s) = 32;
-  density_columns(s);
+  // Densities and radii, binding energies, radii of each kind, the Coulomb table, the
+  // bound-nucleon potential.
+  wstoap_densities(s, lrmsch, lout);
+  wstoap_binding(s, lout);
+  wstoap_radii(s, lout);
+  wstoap_coulomb(s, lout);
+  wstoap_bound_potential(s, lout);
+  // Unbound-nucleon potential, radial shells, shell totals, levels and level radii.
+  wstoap_unbound_potential(lout);
+  wstoap_radial_shells(lout);
+  wstoap_shell_totals(ltrasp, lout);
+  wstoap_levels(lout);
 }
 
 // End of an isotope: the slot's option codes and the bound diffuseness no longer describe a
@@ -140,9 +136,10 @@ void write_span(int unit, bool first, long kbgn, long klst) {
 
 } // namespace
 
+double wstoap_saved_spunrd(int k, int s) { return saved.spusav(k, s); }
+
 void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool lrmsch,
             bool& lrdhlp, bool ltrasp, int lout) {
-  (void)lrmsch; // read by the density stage
   auto& st = wstoap_state;
   auto& a = addrcm;
   st.lerr = std::abs(lout);
@@ -235,10 +232,11 @@ void wstoap(int niso, const int* iaiso, const int* iziso, const int* iiiso, bool
       rt::write_l(lout, "     A: ", ia, "    Z:", iz);
       rt::write(lout, "(A)", "");
     }
-    tabulate_stages(s);
+    tabulate_stages(s, lrmsch, ltrasp, lout);
     wstoap_store_record(iiiso[iiso], lout);
     nucgeo.bnenrg(1, s) = nucsft.bnvpsf(1, s);
     nucgeo.bnenrg(2, s) = nucsft.bnvpsf(2, s);
+    if (ia >= 2) wstoap_final_tests(first, lout);
     end_isotope();
   }
 

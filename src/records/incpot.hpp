@@ -15,12 +15,22 @@ struct Incpot {
   rt::FArray<int, rt::Dim{1, 2}> iflgnp{}, kflgnp{};
   rt::FArray<bool, rt::Dim{1, 2}> lrhfl1{}, lrhfl3{}, lshmdl{}; // density flavours per slot
   int irhfl1 = 0;                                               // folding option of flavours 2-4
+  rt::FArray<bool, rt::Dim{1, 2}> listrm{}; // isospin term in the Fermi energy per kind
+  rt::FArray<int, rt::Dim{1, 2}> ivpsws{};  // refit of the potential shape per kind (2, 3)
+  rt::FArray<int, rt::Dim{1, 2}> kvpsws{};  // fitting mode of the density-dependent form
+  rt::FArray<bool, rt::Dim{1, 2}> laprad{}; // separate unbound-nucleon potential per kind
+  bool lbnzm1 = false;                      // a bound proton feels the charge (Z-1)
+  bool lunfrm = false;                      // unbound potentials of both kinds computed separately
+  bool lnptun = false; // the point-nucleon densities (flavour 5) set the unbound potentials
+  bool lunrnf = true;  // the Fermi sea is not renormalised at the edge; edge radii shift by runrnf
+  bool lftail = true;  // tail shells without a Fermi sea
 
   Incpot() {
     lexpln.fill(true);
     lrhfl2.fill(true);
     iflgnp.fill(-432);
     kflgnp.fill(-432);
+    kvpsws.fill(1);
   }
 };
 inline Incpot incpot;

@@ -15,6 +15,10 @@ struct Nucgeo {
   // Radius of kind k (first index) where its density falls to the total-radius fraction.
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> rdttnc{};
   rt::FArray<double, rt::Dim{1, 2}> radiu0{}, radiu1{}, skindp{}, rhoave{}, pfrave{}, ekfave{};
+  rt::FArray<double, rt::Dim{1, 2}> cparws{}; // half-density radius of the Woods-Saxon density
+  rt::FArray<double, rt::Dim{1, 2}> halodp{}; // halo: outer radius less the mean radius
+  // Fermi-momentum scaling of kind k (first index): ((N_k A/(Z^2 + N^2))^(1/3))/A^(1/3).
+  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> hhlp{};
 };
 inline Nucgeo nucgeo;
 

@@ -17,6 +17,14 @@ struct Nucpot {
   Ks spauni{}, spunrd{}, eaprad{}, ecprad{}, evrdmx{};
   rt::FArray<double, rt::Dim{1, 2}> e0fran{};
   rt::FArray<double, rt::Dim{1, 2}> spa2nd{}, spapwr{}, spu2nd{}, spupwr{}; // per kind
+  // Unbound set per kind: depth factor of the symmetrised Woods-Saxon form, outer radius.
+  rt::FArray<double, rt::Dim{1, 2}> veprad{}, ravprd{};
+  Ks pvrdmx{}; // unbound Fermi momentum at the potential maximum
+  // The potential reaches bnddst*A^bndams fm beyond the density radius (the range of the
+  // nuclear force).
+  double bnddst = 1.0, bndams = 1.0 / 3.0;
+  double runrnf = 0.0; // fm: pulls the edge radii inwards when lunrnf is set
+  double franmx = 0.0; // 1 when a Fermi-surface anomaly amplitude is present
 
   Nucpot() {
     etmrad.fill(-0.02);
@@ -32,6 +40,8 @@ struct Nucpot {
     eaprad.fill(0.75);
     ecprad.fill(1.1);
     spunrd.fill(0.041);
+    spauni.fill(0.041);
+    spapwr.fill(2.0);
     spupwr.fill(2.0);
   }
 };

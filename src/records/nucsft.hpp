@@ -15,6 +15,23 @@ struct Nucsft {
   rt::FArray<double, rt::Dim{1, 2}> vcoumx{}; // its value
   Ks cparvp{}, aparvp{}, ravpsf{};            // bound potential radius, diffuseness, outer radius
   rt::FArray<double, rt::Dim{1, 2}> bparvp{}; // per kind
+  // Density fractions of the inner radius and of the mean radius.
+  double vpsfa0 = 0.9, vpsfa1 = 0.1;
+  rt::FArray<double, rt::Dim{1, 2}> zvpcou{}; // Z of the Coulomb potential per slot
+  double ravcou = 0; // Coulomb range: a point charge Z gives 5 % of the central potential
+  Ks pvsfmx{};       // Fermi momentum at the centre, GeV/c
+  // Symmetrised-Fermi potential shape per kind: (1 + cosh(c/a))/sinh(c/a), depth factor,
+  // exp(-c/a), and exp(r/a) of the last radius evaluated.
+  rt::FArray<double, rt::Dim{1, 2}> vsfhlp{}, vparvp{}, expvca{}, expvra{};
+  rt::FArray<double, rt::Dim{1, 2}> ravpot{}; // outer radius of the potential shells per slot
+  // Common width of the density shells 2..16 and of the potential shells 17..22 per slot.
+  rt::FArray<double, rt::Dim{1, 2}> dradsf{}, dravsf{};
+
+  // Radius parameter r0 (times A^(1/3) where used so) and diffuseness of the bound shape.
+  Nucsft() {
+    cparvp.fill(1.34);
+    aparvp.fill(0.75);
+  }
 };
 inline Nucsft nucsft;
 

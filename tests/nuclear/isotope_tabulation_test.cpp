@@ -13,6 +13,7 @@
 #include "records/incpot.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
+#include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucgeo.hpp"
 #include "records/nucgid.hpp"
@@ -56,6 +57,15 @@ protected:
   Saved<IsotopeTables> tb_{isotope_tables};
   Saved<WstoapState> w_{wstoap_state};
   Saved<SetitbState> s_{setitb_state};
+  Saved<Nucdat> n_{nucdat};
+
+  void SetUp() override {
+    test::TempDirTest::SetUp();
+    // The nucleon masses of the nuclear-model start-up, which the binding energies need.
+    nucdat.amnucl(1) = 0.93827231;
+    nucdat.amnucl(2) = 0.93956563;
+    for (int k = 1; k <= 2; ++k) nucdat.amnusq(k) = nucdat.amnucl(k) * nucdat.amnucl(k);
+  }
 
   // A slot laid out as a tabulated nucleus with five density columns and 20 + 22 levels.
   static void tabulated_slot(int s) {
@@ -197,12 +207,27 @@ TEST_F(IsotopeRecord, SequenceSetsOptionsAndResetsTheSlot) {
   addrcm.kisbgn = addrcm.kislst = 0;
   nucflg.irdflg = 205;
   pnldcm.ibtold = 12;
-  const int ia[] = {12, 1}, iz[] = {6, 1}, ii[] = {20, 1};
+  // A single nucleon has no shells or levels: the sequence sets the options and the
+  // single-nucleon flags and files the record of a point nucleon.
+  const int i1[] = {1}, z1[] = {1}, x1[] = {1};
   bool lrdhlp = false;
-  wstoap(2, ia, iz, ii, false, lrdhlp, true, -15);
+  int status = 0;
+  stop_of([&] { wstoap(1, i1, z1, x1, false, lrdhlp, true, -15); }, status);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(wstoap_state.i0rdfl, 5);
   EXPECT_EQ(wstoap_state.i1rdfl, 2);
-  EXPECT_TRUE(nucflg.lpntrg()); // the last nucleus was a nucleon
+  EXPECT_TRUE(nucflg.lpntrg()); // a nucleon
+  EXPECT_TRUE(nucflg.lpnprj());
+  EXPECT_EQ(pnldcm.ibtold, 0);
+  std::remove("fort.15");
+
+  addrcm.kblnkl = 2000;
+  addrcm.kisbgn = addrcm.kislst = 0;
+  nucflg.irdflg = 0;
+  pnldcm.ibtold = 12;
+  const int ia[] = {12, 2}, iz[] = {6, 1}, ii[] = {20, 1};
+  wstoap(2, ia, iz, ii, false, lrdhlp, true, -15);
+  EXPECT_FALSE(nucflg.lpntrg());
   EXPECT_EQ(pnldcm.ibtold, 0);
   for (int k = 1; k <= 2; ++k) {
     EXPECT_EQ(incpot.iflgnp(k), -432);
@@ -265,7 +290,8 @@ TEST_F(Driver, NaturalHydrogenTabulatesDeuterium) {
   EXPECT_EQ(qvzmat.msindx(m), 0);
   EXPECT_EQ(isotop.isomnm(qvzmat.msindx(h1)), 1);
   EXPECT_GT(ncsfta.kasftb(setitb_state.iiiso(1)), 0);
-  EXPECT_EQ(nucgid.rhotab(2), 0.0);
+  // The driver clears the central density of the mass number; the tabulation fills it again.
+  EXPECT_GT(nucgid.rhotab(2), 0.0);
 }
 
 TEST_F(Driver, FurtherNucleiTakeIndicesFrom351) {

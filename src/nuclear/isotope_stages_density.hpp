@@ -1,0 +1,59 @@
+// The first stages of the tabulation of one nucleus for the intranuclear cascade: nucleon
+// densities and radii, binding energies, the Coulomb potential of the charge distribution, and
+// the static potential of bound nucleons with its radii.  They work on the nucleus of resnuc
+// (ibtar, ichtar) in slot iptcur and leave their results in the shared records and in
+// wstoap_state for the later stages.  GeV, fm.
+#pragma once
+#include "runtime/array.hpp"
+
+namespace voran {
+
+// Stages in the order of the tabulation sequence.  lout >= 1: debug listing on that unit;
+// warnings go to |lout|.
+void wstoap_densities(int s, bool lrmsch, int lout); // densities, Woods-Saxon and profiles
+void wstoap_binding(int s, int lout);                // adopted binding energies, edges
+void wstoap_radii(int s, int lout);                  // radii of each kind, total radius
+void wstoap_coulomb(int s, int lout);                // Coulomb table and values
+void wstoap_bound_potential(int s, int lout);        // bound-nucleon potential and radii
+
+// Skin thickness (fm) assumed for a nucleus of mass number a before its densities are known.
+double skin_guess(int a);
+// Density fractions of the total radius, of the pion potential and of the potential shape at
+// the total radius, by mass number and density option i0rdfl.
+void density_fractions(int a, int i0rdfl, double& vpsfa2, double& vpsfpi, double& vpsfv2);
+
+// Density and root functions handed to the quadrature and root finders.  Integrands carry the
+// factor 4 pi 1e5; their integrals are multiplied by 1e-5.
+double frrhws(double& r); // 4 pi r^2 rho_WS(r)
+double frmsws(double& r); // 4 pi r^4 rho_WS(r)/abtar
+double frrhnc(double& r); // 4 pi r^2 frhonc(r)
+double frrhpn(double& r); // 4 pi r^2 frhopn(r, jnrhvp)
+double finrws(double& c); // Woods-Saxon nucleon count minus A
+double finrms(double& d); // Woods-Saxon mean-square radius minus rmswse after a shift d
+double setrms(double& d); // sets the previous shift, returns pi
+double finrsf(double& c); // symmetrised-Fermi count minus A
+double finrnc(double& r); // nucleons of kind jnrhvp beyond r minus aihws
+double finrsm(double& r); // frhopn(r, jnrhvp) minus the target density
+double setrsm(double& x); // sets the target density, returns pi
+
+// Coulomb potential energy (GeV) of a proton in the charge distribution of the nucleus: the
+// table is built by fvcini from the flavour-1 proton density and read by fvcoul (r >= 0).
+double fvcini(double& dummy);
+double fvcoul(double r);
+struct CoulombTable {
+  rt::FArray<double, rt::Dim{0, 1000}> vctab{}; // potential at i*dr
+  double rmax = 0, dr = 0;                      // outer radius of the table and its step
+};
+inline CoulombTable coulomb_table;
+
+// Static nuclear potential (GeV, negative inside) of a bound nucleon of kind k at r >= 0 in
+// slot iptcur.
+double fvposf(double r, int k);
+
+// Root functions of the bound-potential calibration (kind ipwell, slot iptcur).
+double finvpo(double& x); // solves for vpemax
+double finspa(double& x); // solves for spauni
+double fincpv(double& c); // half-way radius of the shape normalised at the total radius
+double finrvp(double& c); // refit of the shape with conserved volume
+
+} // namespace voran
