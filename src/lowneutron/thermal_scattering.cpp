@@ -124,7 +124,9 @@ void nthrsc(double& ekneu, double& planeu, double& u, double& v, double& w, int 
       // weight sqrt(alpha). Their sum is fadpb1 + fadpb2; the draw splits it that way.
       const double q = rr - fa1 - fa2;
       const double pexp = pb * (4.0 / 3.0) / (4.0 / 3.0 + alpha);
-      if (q < pexp) {
+      if (!(pb > 0)) {
+        x = ononal; // rounding at the top of the weights below 1/alpha
+      } else if (q < pexp) {
         x = ononal - std::log(std::max(1 - q / pexp, DBL_MIN));
       } else {
         const double t = std::max(1 - (q - pexp) / (pb - pexp), DBL_MIN);
