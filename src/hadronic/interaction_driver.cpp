@@ -98,10 +98,16 @@ void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, dou
 
 // The residual nucleus becomes one more fragment of fheavy (weight we, age 0), to be moved to
 // genstk with the other fragments; the residual and its recoil tally are cleared.
-// Minimal version: every residual is turned into a fragment, whoever calls and however slow it
-// is, without the ion-transport switch, the fragment-table messages or the direction of the
-// interaction's total momentum for a residual at rest; replaced by the interaction driver's own.
-void stckrs(int /*icall*/, double we) {
+// The low-energy neutron loop (icall 3 and 4) scores its residuals where they are made: their
+// recoil energy is already part of the event's local deposit, and a recoil proton left as the
+// residual of a hydrogen collision is no fragment kind the stack can carry. Those calls change
+// nothing.
+// Minimal version: every other residual is turned into a fragment, whoever calls and however
+// slow it is, without the ion-transport switch, the fragment-table messages or the direction of
+// the interaction's total momentum for a residual at rest; replaced by the interaction driver's
+// own.
+void stckrs(int icall, double we) {
+  if (icall == 3 || icall == 4) return;
   Resnuc& r = resnuc;
   Fheavy& f = fheavy;
   if (r.ibres >= 1) {

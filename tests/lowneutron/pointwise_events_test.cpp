@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hadronic/interaction_driver.hpp"
 #include "lowneutron/pointwise.hpp"
 #include "lowneutron/pointwise_events.hpp"
 #include "nuclear/nuclear_masses.hpp"
@@ -285,6 +286,34 @@ TEST_F(PointwiseEvents, HydrogenRecoilAtTheDepositThreshold) {
   EXPECT_NEAR(emi.ekneu + ekepro, 1e-4, 1e-16);
   EXPECT_EQ(emi.ig, 0);
   EXPECT_TRUE(emi.lcnene);
+}
+
+TEST_F(PointwiseEvents, DepositedHydrogenRecoilIsScoredNotStacked) {
+  // A recoil proton below the deposit threshold stays the residual of the event, its energy in
+  // the local deposit. The low-energy neutron loop then hands the explicit residual (and, for
+  // group reactions, the target residual) to stckrs: that must leave it to be scored where it
+  // was made. Turned into a fragment it became a proton of fragment kind 2, which the stack
+  // carries as the generic heavy-ion code and the transport stopped on below its threshold.
+  medium(builtin_set(10010, 293), 1);
+  for (const int icall : {3, 4}) {
+    thrscm.ethrij(1) = 1.0; // every recoil of a 0.1 MeV neutron is deposited
+    fl64in(2024, 7, 0, 0);
+    Collision c(1e-4, 0, 0, 1);
+    collide(c);
+    ASSERT_TRUE(c.lexplc);
+    ASSERT_EQ(genstk.np, 0) << "icall " << icall;
+    ASSERT_EQ(resnuc.ibres, 1);
+    ASSERT_GT(resnuc.ekres, 0);
+    const double ekres = resnuc.ekres, ptres = resnuc.ptres;
+    fheavy.npheav = 0;
+    stckrs(icall, c.wrsnc);
+    EXPECT_EQ(fheavy.npheav, 0) << "icall " << icall;
+    EXPECT_EQ(resnuc.ibres, 1);
+    EXPECT_EQ(resnuc.icres, 1);
+    EXPECT_EQ(resnuc.ekres, ekres);
+    EXPECT_EQ(resnuc.ptres, ptres);
+    EXPECT_EQ(genstk.tv, ekres); // counted once, in the local deposit
+  }
 }
 
 // ---- Lithium-6 ------------------------------------------------------------------------------
