@@ -50,7 +50,7 @@ struct Lwnpwx {
   rt::FArray<int, set> nthpwx{};                               // thermal tables of the set
   rt::FArray<int, set> kbnpwx{};                               // bound flag of a built-in set
   int nmpwxs = 0;                                              // sets loaded
-  bool lpwxsp = false; // print each set read from a file
+  bool lpwxsp = false;                                         // print each set read from a file
 
   Lwnpwx() { set_initial(); }
   // The built-in particle table of the channels (also used by tests to reset the record).
