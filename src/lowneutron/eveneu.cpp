@@ -17,6 +17,7 @@
 #include "lowneutron/group_services.hpp"
 #include "lowneutron/kasneu.hpp"
 #include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_kinematics.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/variates.hpp"
@@ -112,25 +113,6 @@ double kinetic_heavy(double p, double m) {
 [[noreturn]] void genstk_overflow(const char* kind) {
   rt::write_l(iounit::lunout, " **** Eveneu: overflow of Genstk common", kind);
   flabrt("EVENEU", "GENSTK OVERFLOW");
-}
-
-// Appends a product to genstk and returns its index.
-int append(int* igsec, int kpart, double tki, double plr, double cx, double cy, double cz,
-           double wei) {
-  Genstk& g = genstk;
-  const int k = ++g.np;
-  g.kpart(k) = kpart;
-  g.tki(k) = tki;
-  g.plr(k) = plr;
-  g.cxr(k) = cx;
-  g.cyr(k) = cy;
-  g.czr(k) = cz;
-  g.wei(k) = wei;
-  g.cxrpol(k) = -2;
-  g.cyrpol(k) = g.czrpol(k) = 0;
-  g.agesec(k) = 0;
-  igsec[k] = 0;
-  return k;
 }
 
 // Renormalises a direction whose length differs from 1 beyond rounding; beyond 1e-11 the
@@ -635,7 +617,7 @@ void gammas(double ekneu, double planeu, double u, double v, double w, double wa
     }
     double cx, cy, cz;
     raco(cx, cy, cz);
-    const int k = append(igsec, 7, 0, 0, cx, cy, cz, e.wgout);
+    const int k = pwk::genstk_append(igsec, 7, 0, 0, cx, cy, cz, e.wgout);
     const long ioffst = lowneu.idxsec + ngrpn + ibin + 1;
     const double eup = gmstor(ioffst), elo = gmstor(ioffst + 1);
     double eg;
@@ -669,7 +651,7 @@ void fission_neutrons(double ekneu, int* igsec, double& wninou) {
     double cx, cy, cz;
     raco(cx, cy, cz);
     const double tki = i == 0 ? fisspc(ekneu, e.iztrgt, e.iatrgt) : fisdum(ekneu);
-    append(igsec, 8, tki, std::sqrt((2 * am + tki) * tki), cx, cy, cz, wei);
+    pwk::genstk_append(igsec, 8, tki, std::sqrt((2 * am + tki) * tki), cx, cy, cz, wei);
     wninou += wei;
   }
 }
@@ -707,7 +689,7 @@ void two_body(bool np, double ekneu, double planeu, double u, double v, double w
   double q = s / (gam + 1) + es;
   const double lx = ex * q + px, ly = ey * q + py, lz = ez * q + pz;
   const double pl = std::sqrt(lx * lx + ly * ly + lz * lz);
-  append(igsec, lcode, kinetic_light(pl, m), pl, lx / pl, ly / pl, lz / pl, weight);
+  pwk::genstk_append(igsec, lcode, kinetic_light(pl, m), pl, lx / pl, ly / pl, lz / pl, weight);
   q = -s / (gam + 1) + (mm - es);
   double hx = ex * q - px, hy = ey * q - py, hz2 = ez * q - pz;
   double ph = std::sqrt(hx * hx + hy * hy + hz2 * hz2);
@@ -1078,7 +1060,7 @@ bool outgoing(int& ig, double& ekneu, double& planeu, double& u, double& v, doub
         double px, py, pz;
         fr.rotate(cp, -seta, -ceta, px, py, pz);
         normalise(px, py, pz, " UDTULD, IG:", 2 * (fr.uold * u + fr.vold * v + fr.wold * w), ig);
-        append(igsec, 1, ekepro, plr, px, py, pz, wate);
+        pwk::genstk_append(igsec, 1, ekepro, plr, px, py, pz, wate);
         resnuc.ichbln -= 1;
       } else if (lrsncs) {
         // The residual of a non-elastic reaction, with its own weight, already holds the
@@ -1132,7 +1114,7 @@ bool outgoing(int& ig, double& ekneu, double& planeu, double& u, double& v, doub
       fr.rotate(c, s2, c2, cx, cy, cz);
       normalise(cx, cy, cz, " IGOLD, IG:", igpr, igout);
     }
-    const int k = append(igsec, 8, tki, plr, cx, cy, cz, wei);
+    const int k = pwk::genstk_append(igsec, 8, tki, plr, cx, cy, cz, wei);
     igsec[k] = igout;
   }
   return true;

@@ -27,24 +27,6 @@ int nstor(long k) { return blnkcm.iget(k); }
 double gmstor(long k) { return blnkcm.dget(k); }
 double upper(int g) { return gmstor(lowneu.idxsec + g); }
 
-void add(int* igsec, int kpart, double tki, double plr, double cx, double cy, double cz, double wei,
-         int igs) {
-  Genstk& g = genstk;
-  const int k = ++g.np;
-  g.kpart(k) = kpart;
-  g.tki(k) = tki;
-  g.plr(k) = plr;
-  g.cxr(k) = cx;
-  g.cyr(k) = cy;
-  g.czr(k) = cz;
-  g.wei(k) = wei;
-  g.cxrpol(k) = -2;
-  g.cyrpol(k) = g.czrpol(k) = 0;
-  g.agesec(k) = 0;
-  g.infext(k) = 0;
-  igsec[k] = igs;
-}
-
 // The incoming direction and the frame that turns a direction about it, the x axis as the
 // polar axis.
 struct Frame {
@@ -161,7 +143,7 @@ void grggen(int ig, double wgout, int imed, int /*imat*/, int* igsec, int mggam,
     raco(cx, cy, cz);
     const long ioffst = lowneu.idxsec + ngrpn + groups[n] + 1;
     const double eg = gmstor(ioffst + 1) + flrndm() * (gmstor(ioffst) - gmstor(ioffst + 1));
-    add(igsec, 7, eg, eg, cx, cy, cz, wgout, 0);
+    pwk::genstk_append(igsec, 7, eg, eg, cx, cy, cz, wgout);
   }
 }
 
@@ -214,7 +196,7 @@ void grngen(int& ig, double& u, double& v, double& w, double& ekneu, double& pla
     wninou += wate;
     double cx, cy, cz;
     direction(imed, ndwsum + kdw, igpr, igout, fr, cx, cy, cz);
-    add(igsec, 8, tki, plr, cx, cy, cz, wate, igout);
+    pwk::genstk_append(igsec, 8, tki, plr, cx, cy, cz, wate, igout);
   }
 
   if (wate > 1e-30) {

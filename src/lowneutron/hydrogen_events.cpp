@@ -43,19 +43,7 @@ void recoil_proton(double ekepro, double plapro, double cx, double cy, double cz
   r.ptres = r.pxres = r.pyres = r.pzres = 0;
   r.ichbln = -1;
   lrsncs = false;
-  const int k = ++g.np;
-  g.kpart(k) = 1;
-  g.tki(k) = ekepro;
-  g.plr(k) = plapro;
-  g.cxr(k) = cx;
-  g.cyr(k) = cy;
-  g.czr(k) = cz;
-  g.wei(k) = weight;
-  g.cxrpol(k) = -2;
-  g.cyrpol(k) = g.czrpol(k) = 0;
-  g.agesec(k) = 0;
-  g.infext(k) = 0;
-  igsec[k] = 0;
+  pwk::genstk_append(igsec, 1, ekepro, plapro, cx, cy, cz, weight);
   wcinou = -weight;
 }
 

@@ -74,22 +74,9 @@ Pair emit(const pwk::Boost& b, double umo, double es, double ps, double m1, doub
 }
 
 int add(int* igsec, int kp, double t, double m, const double* q, double wei) {
-  Genstk& g = genstk;
-  const int k = ++g.np;
   const double ql = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-  g.kpart(k) = kp;
-  g.tki(k) = t;
-  g.plr(k) = kp == 7 ? t : pwk::momentum(t, m);
-  g.cxr(k) = q[0] / ql;
-  g.cyr(k) = q[1] / ql;
-  g.czr(k) = q[2] / ql;
-  g.wei(k) = wei;
-  g.cxrpol(k) = -2;
-  g.cyrpol(k) = g.czrpol(k) = 0;
-  g.agesec(k) = 0;
-  g.infext(k) = 0;
-  igsec[k] = 0;
-  return k;
+  return pwk::genstk_append(igsec, kp, t, kp == 7 ? t : pwk::momentum(t, m), q[0] / ql, q[1] / ql,
+                            q[2] / ql, wei);
 }
 
 // A heavy fragment of type 7 (ia, iz, nuclear mass amn) with kinetic energy t, moving mass m.

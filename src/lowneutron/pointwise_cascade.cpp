@@ -79,17 +79,7 @@ void cascade(double wgout, int* igsec) {
         double qx, qy, qz;
         bst.lab(pst, pst * nx, pst * ny, pst * nz, qx, qy, qz);
         const double pl = std::sqrt(qx * qx + qy * qy + qz * qz);
-        g.kpart(k) = 7;
-        g.tki(k) = g.plr(k) = pl;
-        g.cxr(k) = qx / pl;
-        g.cyr(k) = qy / pl;
-        g.czr(k) = qz / pl;
-        g.wei(k) = wgout;
-        g.agesec(k) = 0;
-        g.cxrpol(k) = -2;
-        g.cyrpol(k) = g.czrpol(k) = 0;
-        g.infext(k) = 0;
-        igsec[k] = 0;
+        pwk::genstk_set(igsec, k, 7, pl, pl, qx / pl, qy / pl, qz / pl, wgout);
         const double s = pst * (bst.ex * nx + bst.ey * ny + bst.ez * nz);
         r.eres = bst.gam * ers - s;
         const double f = ers - s / (bst.gam + 1);

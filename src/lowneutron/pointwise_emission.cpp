@@ -107,24 +107,16 @@ void two_body(double am, double amr, double& qx, double& qy, double& qz) {
 // Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
 // direction of (qx, qy, qz) (the direction n when that is zero).
 void store(int k, int kp, double t, double qx, double qy, double qz, double wei, int* igsec) {
-  Genstk& g = genstk;
   const double q = std::sqrt(qx * qx + qy * qy + qz * qz);
-  g.kpart(k) = kp;
-  g.tki(k) = t;
-  g.plr(k) = pwk::momentum(t, paprop.am(kp));
+  double cx, cy, cz;
   if (q > 0) {
-    g.cxr(k) = qx / q;
-    g.cyr(k) = qy / q;
-    g.czr(k) = qz / q;
+    cx = qx / q;
+    cy = qy / q;
+    cz = qz / q;
   } else {
-    raco(g.cxr(k), g.cyr(k), g.czr(k));
+    raco(cx, cy, cz);
   }
-  g.wei(k) = wei;
-  g.agesec(k) = 0;
-  g.cxrpol(k) = -2;
-  g.cyrpol(k) = g.czrpol(k) = 0;
-  g.infext(k) = 0;
-  igsec[k] = 0;
+  pwk::genstk_set(igsec, k, kp, t, pwk::momentum(t, paprop.am(kp)), cx, cy, cz, wei);
 }
 
 // The secondary-energy distribution of channel irslct of set kpwxs: energies, words per energy,

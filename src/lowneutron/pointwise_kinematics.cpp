@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -48,6 +49,30 @@ double maxwell_x(double xmin, double xmax, const char* routine) {
 void genstk_full(const char* who, const char* during) {
   rt::write_l(iounit::lunout, who, during);
   rt::stop({}, rt::kExitError);
+}
+
+void genstk_set(int* igsec, int k, int kpart, double tki, double plr, double cx, double cy,
+                double cz, double wei, int igs) {
+  Genstk& g = genstk;
+  g.kpart(k) = kpart;
+  g.tki(k) = tki;
+  g.plr(k) = plr;
+  g.cxr(k) = cx;
+  g.cyr(k) = cy;
+  g.czr(k) = cz;
+  g.wei(k) = wei;
+  g.cxrpol(k) = -2;
+  g.cyrpol(k) = g.czrpol(k) = 0;
+  g.agesec(k) = 0;
+  g.infext(k) = 0;
+  igsec[k] = igs;
+}
+
+int genstk_append(int* igsec, int kpart, double tki, double plr, double cx, double cy, double cz,
+                  double wei, int igs) {
+  const int k = ++genstk.np;
+  genstk_set(igsec, k, kpart, tki, plr, cx, cy, cz, wei, igs);
+  return k;
 }
 
 } // namespace voran::pwk

@@ -68,4 +68,14 @@ double maxwell_x(double xmin, double xmax, const char* routine);
 // A full genstk: the routine's overflow line on the listing, then the run stops.
 [[noreturn]] void genstk_full(const char* who, const char* during);
 
+// Fills genstk entry k with a product of code kpart: kinetic energy, momentum, direction cosines
+// and weight; unpolarised, age 0, no external flag, secondary group igs.
+void genstk_set(int* igsec, int k, int kpart, double tki, double plr, double cx, double cy,
+                double cz, double wei, int igs = 0);
+
+// Appends such a product after the last entry and returns its index; the caller has checked
+// that genstk has room.
+int genstk_append(int* igsec, int kpart, double tki, double plr, double cx, double cy, double cz,
+                  double wei, int igs = 0);
+
 } // namespace voran::pwk
