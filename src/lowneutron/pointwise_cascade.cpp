@@ -132,37 +132,7 @@ void cascade(double wgout, int* igsec) {
 void ngpwxs(double ekneu, double planeu, double u, double v, double w, double wgout, int* igsec,
             bool levtin, int kpwxs) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("NGPWXS", "KPWXS=<0 OR >NMPWXS");
-  if (levtin) {
-    Genstk& g = genstk;
-    Resnuc& r = resnuc;
-    Cmblnc& c = cmblnc;
-    g.np = g.np0 = 0;
-    fheavy.npheav = 0;
-    g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
-    const int code = lwnpwx.iazpwx(kpwxs);
-    const int ia = (code % 10000) / 10, iz = code / 10000;
-    int izz0 = 0;
-    r.ibtar = ia;
-    r.ichtar = iz;
-    r.amntar = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
-    r.ammtar = amnama(r.amntar, ia, iz);
-    c.ettot = pwk::amntrn + r.amntar + ekneu;
-    c.pttot = planeu;
-    c.pxttot = planeu * u;
-    c.pyttot = planeu * v;
-    c.pzttot = planeu * w;
-    r.ibres = ia + 1;
-    r.icres = iz;
-    r.amnres = (ia + 1) * pwk::amuc12 + exmsaz(ia + 1, iz, true, izz0) / 1000;
-    r.ammres = amnama(r.amnres, ia + 1, iz);
-    r.eres = c.ettot;
-    r.ptres = c.pttot;
-    r.ptres2 = c.pttot * c.pttot;
-    r.ekres = c.ettot - r.amnres;
-    r.pxres = c.pxttot;
-    r.pyres = c.pyttot;
-    r.pzres = c.pzttot;
-  }
+  if (levtin) pwk::set_up_target(kpwxs, ekneu, planeu, u, v, w, pwk::amntrn, 1, 0);
   kstart = lwnpwx.kngpwx(kpwxs);
   icurlv = lwnpwx.nnglev(kpwxs);
   cascade(wgout, igsec);

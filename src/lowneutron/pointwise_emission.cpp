@@ -32,49 +32,6 @@ constexpr int kMaxPar = 40; // parameters of a secondary-energy distribution
 
 double siggtt(long k) { return blnkcm.fget(k); }
 
-// Target of set kpwxs and the totals of the projectile (mass amp) on it at rest; the residual
-// (ia + da, iz + dz) takes the whole system. Returns the residual's nuclide column (-1: none).
-int set_up(int kpwxs, double ek, double p, double u, double v, double w, double amp, int da,
-           int dz) {
-  Genstk& g = genstk;
-  Resnuc& r = resnuc;
-  Cmblnc& c = cmblnc;
-  g.np = g.np0 = 0;
-  fheavy.npheav = 0;
-  g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
-  const int code = lwnpwx.iazpwx(kpwxs);
-  const int ia = (code % 10000) / 10, iz = code / 10000;
-  int izz0 = 0;
-  r.ibtar = ia;
-  r.ichtar = iz;
-  r.amntar = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
-  r.ammtar = amnama(r.amntar, ia, iz);
-  c.ettot = amp + r.amntar + ek;
-  c.pttot = p;
-  c.pxttot = p * u;
-  c.pyttot = p * v;
-  c.pzttot = p * w;
-  c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
-  r.ibres = ia + da;
-  r.icres = iz + dz;
-  if (da == 0 && dz == 0) {
-    r.amnres = r.amntar;
-    r.ammres = r.ammtar;
-    izz0 = 1;
-  } else {
-    r.amnres = r.ibres * pwk::amuc12 + exmsaz(r.ibres, r.icres, true, izz0) / 1000;
-    r.ammres = amnama(r.amnres, r.ibres, r.icres);
-  }
-  r.eres = c.ettot;
-  r.ptres = c.pttot;
-  r.ptres2 = c.pttot * c.pttot;
-  r.pxres = c.pxttot;
-  r.pyres = c.pyttot;
-  r.pzres = c.pzttot;
-  r.ekres = c.ettot - r.amnres;
-  return izz0;
-}
-
 // Energy of level n of the table after pool word kstart.
 double level_energy(long kstart, int n) { return siggtt(kstart + isotop.nsum1n(n - 1) + 1); }
 
@@ -301,7 +258,7 @@ void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, doub
             double wgout, int* igsec, bool levtin, int icurlv, int kpwxs, bool& lrejec) {
   if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("NIPWXS", "KPWXS=<0 OR >NMPWXS");
   const double amn = paprop.am(8);
-  if (levtin) set_up(kpwxs, ekneu, planeu, u, v, w, amn, 0, 0);
+  if (levtin) pwk::set_up_target(kpwxs, ekneu, planeu, u, v, w, amn, 0, 0);
   Genstk& g = genstk;
   Resnuc& r = resnuc;
   const long kstart = lwnpwx.kinpwx(kpwxs);
@@ -361,9 +318,9 @@ void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
   int iz = -1;
   if (levtin) {
     if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("XYPWXS", "KPWXS=<0 OR >NMPWXS");
-    iz = set_up(kpwxs, ekproj, pproj, u, v, w, paprop.am(idin),
-                paprop.ibarch(idin) - paprop.ibarch(idout),
-                paprop.ichrge(idin) - paprop.ichrge(idout));
+    iz = pwk::set_up_target(kpwxs, ekproj, pproj, u, v, w, paprop.am(idin),
+                            paprop.ibarch(idin) - paprop.ibarch(idout),
+                            paprop.ichrge(idin) - paprop.ichrge(idout));
   } else if (r.ibres >= 1 && r.ibres <= isotopdim::namsmx) {
     iz = r.icres - isotop.inwaps(r.ibres) + 1;
     if (iz > isotopdim::nzgvax) iz = -1;
@@ -392,9 +349,9 @@ void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int 
             int irslct) {
   if (levtin) {
     if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("YZPWXS", "KPWXS=<0 OR >NMPWXS");
-    set_up(kpwxs, ekproj, pproj, u, v, w, paprop.am(idin),
-           paprop.ibarch(idin) - paprop.ibarch(idout) - paprop.ibarch(idout2),
-           paprop.ichrge(idin) - paprop.ichrge(idout) - paprop.ichrge(idout2));
+    pwk::set_up_target(kpwxs, ekproj, pproj, u, v, w, paprop.am(idin),
+                       paprop.ibarch(idin) - paprop.ibarch(idout) - paprop.ibarch(idout2),
+                       paprop.ichrge(idin) - paprop.ichrge(idout) - paprop.ichrge(idout2));
   }
   Genstk& g = genstk;
   const Dist dist = distribution(kpwxs, irslct);

@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "records/cmblnc.hpp"
+#include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/resnuc.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -73,6 +78,49 @@ int genstk_append(int* igsec, int kpart, double tki, double plr, double cx, doub
   const int k = ++genstk.np;
   genstk_set(igsec, k, kpart, tki, plr, cx, cy, cz, wei, igs);
   return k;
+}
+
+// Target of set kpwxs and the totals of the projectile (mass amp) on it at rest; the residual
+// (ia + da, iz + dz) takes the whole system. Returns the residual's nuclide column (-1: none).
+int set_up_target(int kpwxs, double ek, double p, double u, double v, double w, double amp, int da,
+                  int dz) {
+  Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  g.np = g.np0 = 0;
+  fheavy.npheav = 0;
+  g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
+  const int code = lwnpwx.iazpwx(kpwxs);
+  const int ia = (code % 10000) / 10, iz = code / 10000;
+  int izz0 = 0;
+  r.ibtar = ia;
+  r.ichtar = iz;
+  r.amntar = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
+  r.ammtar = amnama(r.amntar, ia, iz);
+  c.ettot = amp + r.amntar + ek;
+  c.pttot = p;
+  c.pxttot = p * u;
+  c.pyttot = p * v;
+  c.pzttot = p * w;
+  c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
+  r.ibres = ia + da;
+  r.icres = iz + dz;
+  if (da == 0 && dz == 0) {
+    r.amnres = r.amntar;
+    r.ammres = r.ammtar;
+    izz0 = 1;
+  } else {
+    r.amnres = r.ibres * pwk::amuc12 + exmsaz(r.ibres, r.icres, true, izz0) / 1000;
+    r.ammres = amnama(r.amnres, r.ibres, r.icres);
+  }
+  r.eres = c.ettot;
+  r.ptres = c.pttot;
+  r.ptres2 = c.pttot * c.pttot;
+  r.pxres = c.pxttot;
+  r.pyres = c.pyttot;
+  r.pzres = c.pzttot;
+  r.ekres = c.ettot - r.amnres;
+  return izz0;
 }
 
 } // namespace voran::pwk
