@@ -366,6 +366,15 @@ TEST_F(HadronRadiation, HeavyIonPairs) {
   EXPECT_GT(loss, 0);
   // The loss below the threshold is at most the threshold pair energy per pair.
   EXPECT_LT(loss, (all - above) * (0.01 + 2 * kMe));
+  // Events of the ion: the pair energy is taken from the ion, in either frame of production.
+  const double pion = std::sqrt(t * (t + 2 * paprop.am(-2)));
+  for (int n = 0; n < 200; ++n) {
+    hvpair(-2, t, pion, 0, 0.6, 0.8, -2, 0, 0, 1, kIron, above);
+    const Genstk& g = genstk;
+    ASSERT_EQ(g.np, 3);
+    EXPECT_EQ(g.kpart(1), -2);
+    EXPECT_NEAR(g.tki(1) + g.tki(2) + g.tki(3) + 2 * kMe, t, 1e-9 * t);
+  }
   qvzmat.icomp(kIron) = 1;
   const std::string text = stop_of([&] { heapai(-2, kIron, t, s, 0, 1, false); });
   EXPECT_NE(text.find("MMAT IS A COMPOUND"), std::string::npos) << text;
