@@ -53,20 +53,6 @@ void projectile_unchanged(int ij, double ekin, double pla, double txx, double ty
 
 } // namespace
 
-// Minimal version: no pair is produced, the projectile goes on unchanged; replaced by the
-// subsystem of electromagnetic interactions of muons and hadrons.
-void hvpair(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol,
-            double tyypol, double tzzpol, double wee, int /*mmat*/, double /*sigpai*/) {
-  projectile_unchanged(ij, ekin, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
-}
-
-// Minimal version: no photon is radiated, the projectile goes on unchanged; replaced by the
-// subsystem of electromagnetic interactions of muons and hadrons.
-void hvbrem(int ij, double ekin, double pla, double txx, double tyy, double tzz, double txxpol,
-            double tyypol, double tzzpol, double wee, int /*mmat*/, int /*imat*/) {
-  projectile_unchanged(ij, ekin, pla, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
-}
-
 // Minimal version: the muon goes on unchanged; replaced by the photonuclear subsystem.
 void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double tzz, double txxpol,
             double tyypol, double tzzpol, double wee, int /*mmat*/, double /*sigphn*/,

@@ -5,12 +5,16 @@
 
 namespace voran {
 
-// Average pair-production loss (GeV/cm, positive) in dedxpa of particle kprj with kinetic
-// energy ekin in element mmat at partial density ddens, below the pair energy ekthre.
+// Direct pair production of particle kprj (above 1000: the light ion -(kprj mod 1000)) with
+// kinetic energy ekin in element mmat at partial density ddens: with lpdedx the average loss
+// (GeV/cm) to pairs of kinetic energy below ekthre, otherwise the macroscopic cross section
+// (1/cm) of the pairs above it.
 void heapai(int kprj, int mmat, double ekin, double& dedxpa, double ekthre, double ddens,
             bool lpdedx);
-// Average bremsstrahlung loss (GeV/cm, positive) in dedxbr below the photon energy ekthre;
-// kprj is the particle code, or 1000 - code for the light ions.
+// Bremsstrahlung: for kprj > 0 the average loss (GeV/cm) to photons below the energy ekthre,
+// for kprj <= 0 the macroscopic cross section (1/cm) of the photons above it. The particle is
+// |kprj|, a light ion k being passed as 1000 - k and k - 1000. The first call lists the
+// form-factor and Coulomb-correction options; each material is prepared at its first call.
 void heabre(int kprj, int mmat, double ekin, double& dedxbr, double ekthre);
 
 // Photonuclear interactions of muons: for kprj < 0 the macroscopic cross section (per cm) of the

@@ -531,7 +531,7 @@ Kstep kaskad_bremsstrahlung() {
       double sig = sgtbre(s.ij, s.ekin, s.elke, mc, false);
       if (screen && sig > kTiny) {
         const double vc = kElectronMass * brprhv.vcr0br(mc) / am;
-        sig -= 0.5 * brprhv.fnbrem(ipp, mc) *
+        sig -= 0.5 * brprhv.pcbrem(ipp, mc) *
                (std::log((vc / v) * (vc / v) + 1) - std::log((vm / v) * (vm / v) + 1));
       }
       cc.add(c, sig);

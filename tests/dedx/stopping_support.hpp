@@ -87,6 +87,7 @@ protected:
     qvzmat.ztar(m) = z;
     qvzmat.amss(m) = a;
     qvzmat.rho(m) = rho;
+    qvzmat.aocmbm(m) = rho * 0.60221367 / a;
     qvzmat.dmgene(m) = 3e-8;
     dpdxcm.rhorfl(m) = 1;
     dpdxcm.gaspfl(m) = 0;
@@ -148,7 +149,10 @@ protected:
       dpdxcm.lpdetb(m) = false;
       brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
       brprhv.t0pair(m) = brprhv.t0brem(m) = 0;
+      brprhv.cstbre(m) = 0;
     }
+    brprhv.iofnbr = 4; // the start values of the form-factor and Coulomb-correction options
+    brprhv.iofcbr = 1;
     for (int m : {kH, kO, kWater, kAl, kHeavy}) {
       dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = 0;
       dpdxcm.d0dpdx(m) = 0;
