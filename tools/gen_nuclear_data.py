@@ -68,11 +68,22 @@ What each record holds
   NON_METALS; a metal's conduction electrons are those of the outer s and p subshells of the
   atom's ground-state configuration, at least 1.
 * R40-R49 Fermi break-up states: n, p, d, t, 3-He, 4-He, then every other ground state with a
-  measured mass excess and N <= 12, Z <= 10, A <= 16, by A then Z; excitation 0, weight 1,
-  width hbar ln2 / T1/2 for a particle-unstable state (0 otherwise), level link 0.  Stability
-  code: 0 when NUBASE lists no particle emission for the state; else the state index of the
-  emitted particle (n 1, p 2, 4-He 6; two neutrons 11, two protons 22) when the remnant is one
-  of the listed states, else -999 (the break-up cannot use the state).
+  measured mass excess and N <= 12, Z <= 10, A <= 16, by A then Z, each followed by the excited
+  levels 2 .. Nmax of its RIPL-3 scheme (Nmax: the levels up to which RIPL-3 calls the scheme
+  complete; 691 states in all, at most 700).  A ground state: NUBASE spin and parity,
+  excitation 0, width hbar ln2 / T1/2 for a particle-unstable state (0 otherwise), level link 1
+  when the nucleus has a RIPL-3 scheme (0 otherwise); stability code 0 when NUBASE lists no
+  particle emission for it, else the state index of the emitted particle (n 1, p 2, 4-He 6;
+  two neutrons 11, two protons 22) when the remnant is one of the listed states, else -999.
+  An excited level: RIPL-3 excitation energy, 2J and parity (-1 and 0 when unknown), width
+  hbar ln2 / T1/2 of its RIPL-3 half-life (0 when none), level link its RIPL-3 level number;
+  stability code 0 below the lowest two-body particle threshold of the nucleus (emission of
+  n, p, d, t, 3-He or 4-He to the remnant's ground state, NUBASE masses), else the state index
+  (1-6) of the particle of that threshold when the remnant's ground state is listed, else -999;
+  the index is negative for a level broader than LONG_LIVED_WIDTH (0.1 MeV; a level without a
+  RIPL-3 half-life counts as narrow).  Every weight is 1.  The level-use flag ifbstf is 1:
+  stable levels and the long-lived ones with a known decay (positive codes) serve as break-up
+  fragments; the broad ones stay in the list for spins, parities and level links.
 * R50-R55 and the level blocks after R55: the RIPL-3 discrete level schemes (2020 release,
   R. Capote et al., Nucl. Data Sheets 110 (2009) 3107; data/sources/ripl3/levels_2020.tar.xz,
   read through tools/ripl_levels.py) of every grid nuclide that has one, at most its first 100
@@ -115,11 +126,20 @@ DEFAULT_DECAY = os.path.join(REPO, "data", "sources", "endfb81", "decay.tar.xz")
 VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
-HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); levels RIPL-3; no GDR,(g,x),shells,geom,Mott"
+# Third line: sources of the lines and levels, and the sections left empty (GDR, (g,x), the
+# shell-mass tables R20-R23, geometry R27, Compton R30-R33, Mott R36-R39).
+HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); RIPL-3; no GDR,(g,x),shell,geom,Compton,Mott"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
 MXPSST, MXAFBK, MXNFBK, MXZFBK = 700, 16, 12, 10
+IFBSTF = 1  # level use of the break-up: stable levels and long-lived ones with a known decay
+# Width (MeV) up to which a particle-unstable excited level counts as long-lived: a lifetime
+# hbar / width of at least 6.6e-21 s, long against the few 1e-22 s a fragment needs to leave the
+# break-up volume.  Broader levels get the negative code of the same decay (listed, not used as
+# break-up fragments), which keeps the channels of the light systems within the 42500 places of
+# the channel table (about 35400 with this width, more than 54000 with every level a fragment).
+LONG_LIVED_WIDTH = 0.1
 QUASI_STABLE_YEARS = 1e4
 NEXMXB, MXLEVS, ZMAX_LEVELS = 50, 100, 118
 YEAR = 31556926.0
@@ -587,6 +607,74 @@ def level_section(ripl, inwaps):
             blocks.append((reals, ints))
     return words, counts, blocks
 
+LIGHT_STATES = [(1, 0), (1, 1), (2, 1), (3, 1), (3, 2), (4, 2)]  # n, p, d, t, 3-He, 4-He
+
+
+def breakup_states(ground, ripl):
+    """The Fermi break-up state list: n, p, d, t, 3-He and 4-He, then every other ground state
+    with a measured mass excess inside N <= MXNFBK, Z <= MXZFBK, A <= MXAFBK, by A then Z; each
+    ground state is followed by the excited levels 2 .. Nmax of its RIPL-3 scheme.  Columns: n,
+    z, sp (2J), pr (parity), st (stability code), e (excitation, MeV), w (weight), g (width, MeV),
+    lv (RIPL level number, 0 for a ground state without a RIPL scheme)."""
+    others = sorted((a, z) for (a, z), s in ground.items()
+                    if s["measured"] and a <= MXAFBK and z <= MXZFBK and a - z <= MXNFBK
+                    and (a, z) not in LIGHT_STATES and a >= 1)
+    nuclei = LIGHT_STATES + others
+    listed = set(nuclei)
+
+    def excess(a, z):
+        s = ground.get((a, z))
+        return None if s is None else s["excess"]
+
+    def lowest_threshold(a, z):
+        """(threshold MeV, particle index 1-6, remnant) of the lowest two-body particle emission
+        from the ground state of (a, z), NUBASE masses; None when no emission leaves a nucleus
+        with a mass."""
+        best = None
+        for k, (pa, pz) in enumerate(LIGHT_STATES, start=1):
+            ra, rz = a - pa, z - pz
+            if ra < 1 or rz < 0 or rz > ra or excess(ra, rz) is None:
+                continue
+            q = excess(ra, rz) + excess(pa, pz) - excess(a, z)
+            if best is None or q < best[0]:
+                best = (q, k, (ra, rz))
+        return best
+
+    out = []
+    for a, z in nuclei:
+        s = ground[(a, z)]
+        code = 0
+        emitted = [n for n, _ in s["modes"] if n in PARTICLE_EMISSION]
+        if emitted:
+            n = emitted[0]
+            dz, da = next((dz, da) for nm, dz, da in MODES if nm == n)
+            code = PARTICLE_EMISSION[n] if (a + da, z + dz) in listed else -999
+        width = HBAR_MEV_S * math.log(2.0) / s["t12"] if code != 0 and 0 < s["t12"] < STABLE else 0.0
+        nuc = ripl.get((a, z))
+        out.append({"n": a - z, "z": z, "sp": s["twoj"], "pr": s["parity"], "st": code, "e": 0.0,
+                    "w": 1.0, "g": width, "lv": 1 if nuc and nuc["levels"] else 0})
+        if not nuc:
+            continue
+        thr = lowest_threshold(a, z)
+        for lvno, lv in enumerate(nuc["levels"][1:nuc["nmax"]], start=2):
+            e = lv["energy"]
+            if not e > out[-1]["e"]:
+                raise SystemExit(f"RIPL-3 levels of A={a} Z={z} not in increasing energy")
+            width = HBAR_MEV_S * math.log(2.0) / lv["t12"] if lv["t12"] > 0.0 else 0.0
+            if thr is None or e < thr[0]:
+                code = 0
+            elif thr[2] not in listed:
+                code = -999
+            else:
+                code = thr[1] if width <= LONG_LIVED_WIDTH else -thr[1]
+            out.append({
+                "n": a - z, "z": z, "sp": round(2 * lv["spin"]) if lv["spin"] >= 0.0 else -1,
+                "pr": lv["parity"], "st": code, "e": e, "w": 1.0, "g": width, "lv": lvno})
+    if len(out) > MXPSST:
+        raise SystemExit(f"{len(out)} Fermi break-up states exceed {MXPSST}")
+    return out
+
+
 def build(states, decay):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
@@ -706,39 +794,23 @@ def build(states, decay):
     r.reals("R38", [0.0] * (4 * 40 * 100))
     r.reals("R39", [0.0] * 100)
 
-    # Fermi break-up states.
-    light = [(1, 0), (1, 1), (2, 1), (3, 1), (3, 2), (4, 2)]
-    others = sorted((a, z) for (a, z), s in ground.items()
-                    if s["measured"] and a <= MXAFBK and z <= MXZFBK and a - z <= MXNFBK
-                    and (a, z) not in light and a >= 1)
-    fb = light + others
-    index = {az: k + 1 for k, az in enumerate(fb)}
-    cols = {k: [] for k in ("n", "z", "sp", "pr", "st", "e", "w", "g", "lv")}
-    for a, z in fb:
-        s = ground[(a, z)]
-        code = 0
-        emitted = [n for n, _ in s["modes"] if n in PARTICLE_EMISSION]
-        if emitted:
-            n = emitted[0]
-            dz, da = next((dz, da) for nm, dz, da in MODES if nm == n)
-            code = PARTICLE_EMISSION[n] if (a + da, z + dz) in index else -999
-        width = HBAR_MEV_S * math.log(2.0) / s["t12"] if code != 0 and 0 < s["t12"] < STABLE else 0.0
-        for k, v in zip(cols, (a - z, z, s["twoj"], s["parity"], code, 0.0, 1.0, width, 0)):
-            cols[k].append(v)
+    # Fermi break-up states: the ground states, each followed by its RIPL-3 excited levels.
+    ripl = ripl_levels.read_levels(range(1, ZMAX_LEVELS + 1))
+    fb = breakup_states(ground, ripl)
     npad = MXPSST - len(fb)
-    r.ints("R40", [len(fb), MXPSST, MXAFBK, max(a - z for a, z in fb), max(z for _, z in fb), 0])
+    r.ints("R40", [len(fb), MXPSST, MXAFBK, max(s["n"] for s in fb), max(s["z"] for s in fb),
+                   IFBSTF])
     for label, key in (("R41", "n"), ("R42", "z"), ("R43", "sp"), ("R44", "pr"), ("R45", "st")):
-        r.ints(label, cols[key] + [0] * npad)
+        r.ints(label, [s[key] for s in fb] + [0] * npad)
     for label, key in (("R46", "e"), ("R47", "w"), ("R48", "g")):
-        r.reals(label, cols[key] + [0.0] * npad)
-    r.ints("R49", cols["lv"] + [0] * npad)
+        r.reals(label, [s[key] for s in fb] + [0.0] * npad)
+    r.ints("R49", [s["lv"] for s in fb] + [0] * npad)
 
     # Level section: the RIPL-3 level schemes of the grid nuclides, then the other pool
     # sections.
     gzero = [0] * (NAMSMX * NZGVAX)
     izero = [0] * NISMMX
-    words, counts, blocks = level_section(ripl_levels.read_levels(range(1, ZMAX_LEVELS + 1)),
-                                          inwaps)
+    words, counts, blocks = level_section(ripl, inwaps)
     r.ints("R50", [words])
     r.ints("R51", [NEXMXB])
     for label, key in (("R52", "nexlev"), ("R53", "nmxclv"), ("R54", "nmxslv"), ("R55", "kdxnuc")):

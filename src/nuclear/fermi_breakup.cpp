@@ -965,7 +965,10 @@ constexpr double kE2 = 1.4399651731164018;  // e^2 (MeV fm)
 constexpr double kHc3 = 1905897300.1248174; // (2 pi hbar c)^3 (MeV^3 fm^3)
 constexpr int kMxCand = 6000;               // candidates of one system
 constexpr int kMxLev = 8;                   // levels of one fragment list
-constexpr int kMxSpin = 20;                 // doubled total spin of the coupling
+// Doubled total spin of the coupling: the measured levels reach 2J = 16 (an 8+ level of 12-B),
+// so that a high-spin level with a few nucleons couples beyond 2S = 20; the packed words still
+// hold at most ten total spins of a channel.
+constexpr int kMxSpin = 60;
 
 void stop(const char* why) { flabrt("FRBKIN", why); }
 

@@ -41,8 +41,15 @@ TEST_F(DeexcitationServices, BreakUpStatesGetTheirMasses) {
     for (int i = 1; i <= f.iposst; ++i) {
       const int n = f.ifrbkn(i), z = f.ifrbkz(i);
       int izz0 = 0;
-      // The state energies stay excitation energies (the ejectile set-up adds the excess).
-      EXPECT_EQ(f.eexfbk(i), test::NuclearRecordsOf<Frbkcm>().eexfbk(i));
+      // The state energies stay excitation energies (the ejectile set-up adds the excess): a
+      // ground state's exactly 0, an excited level's back to within the rounding of adding and
+      // taking off its nucleus's excess.
+      const double e0 = test::NuclearRecordsOf<Frbkcm>().eexfbk(i);
+      if (e0 == 0) {
+        EXPECT_EQ(f.eexfbk(i), 0.0) << i;
+      } else {
+        EXPECT_NEAR(f.eexfbk(i), e0, 1e-13) << i;
+      }
       EXPECT_NEAR(f.amfrbk(i), (n + z) * f.amufbk + exmsaz(n + z, z, nuclear, izz0) + f.eexfbk(i),
                   2e-15 * f.amfrbk(i));
       EXPECT_LE(f.ipsind(n, z, 1), i);

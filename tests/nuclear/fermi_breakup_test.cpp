@@ -162,6 +162,69 @@ TEST_F(FermiBreakUp, TablesOfTheLightSystems) {
   }
 }
 
+// The stability codes of the levels after the set-up: a level of code 0 lies below every
+// two-body emission of n, p, d, t, helium-3 or helium-4 to a listed ground state; a level of
+// code +-k can emit particle k to its remnant's ground state.  Only levels of code 0 or above are
+// fragments of a channel, and high-spin levels couple beyond a total 2S of 20.
+TEST_F(FermiBreakUp, LevelCodesAndFragments) {
+  frbkin(true, false);
+  const Frbkcm& f = frbkcm;
+  int unstable = 0, stable = 0;
+  for (int i = 7; i <= f.iposst; ++i) {
+    const int n = f.ifrbkn(i), z = f.ifrbkz(i);
+    const int code = f.ifbkst(i);
+    ASSERT_GT(code, -900) << i;
+    if (f.eexfbk(i) == 0) continue;
+    if (code == 0) {
+      ++stable;
+      for (int k = 1; k <= 6; ++k) {
+        const int nr = n - f.ifrbkn(k), zr = z - f.ifrbkz(k);
+        if (nr < 0 || zr < 0 || nr + zr == 0 || f.ipsind(nr, zr, 1) > f.ipsind(nr, zr, 2)) continue;
+        EXPECT_LT(f.amfrbk(i), f.amfrbk(k) + f.amfrbk(f.ipsind(nr, zr, 1))) << i << " " << k;
+      }
+    } else {
+      ++unstable;
+      const int k = std::abs(code);
+      ASSERT_LE(k, 6) << i;
+      const int nr = n - f.ifrbkn(k), zr = z - f.ifrbkz(k);
+      ASSERT_LE(f.ipsind(nr, zr, 1), f.ipsind(nr, zr, 2)) << i;
+      EXPECT_GT(f.amfrbk(i), f.amfrbk(k) + f.amfrbk(f.ipsind(nr, zr, 1))) << i;
+    }
+  }
+  EXPECT_GT(stable, 50);
+  EXPECT_GT(unstable, 400);
+  int smax = 0;
+  for (int c = 12; c <= f.iposfb; ++c) {
+    int next = f.ifbcha(4, c);
+    ASSERT_GE(f.ifbkst(f.ifbcha(3, c)), 0) << c;
+    while (next < 0) next = f.ifbcha(4, -next);
+    ASSERT_GE(f.ifbkst(next), 0) << c;
+    smax = std::max(smax, f.ifbcha(6, c) / 1000);
+  }
+  EXPECT_GT(smax, 20);
+  EXPECT_LE(f.iposfb, 42500);
+}
+
+// The listing of the set-up, asked for: the level list line by line, a line per system with
+// channels, the closing counts; nothing without it.
+TEST_F(FermiBreakUp, SetUpListing) {
+  six_states();
+  test::drain(iounit::lunout);
+  frbkin(true, false);
+  EXPECT_EQ(test::drain(iounit::lunout), "");
+  six_states();
+  frbkin(true, true);
+  const std::string out = test::drain(iounit::lunout);
+  for (const char* want :
+       {"  ***   Level List  ***  \n", "    #    Z    A  #lev  2J    P   E_ex    Stab.\n",
+        "\n     6    2    4    0    0    1   0.00000     0\n",
+        " Break-up combinations found for A:", "(Last Q values:", " Iposfb:",
+        "     Only particle stable levels used for break-up\n", " Iposst:", " Mxzfbk:"}) {
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+  }
+  EXPECT_EQ(out.find("All tabulated levels recorded"), std::string::npos);
+}
+
 // The break-up domain and the orbital momentum of a channel.
 TEST_F(FermiBreakUp, DomainAndOrbitalMomentum) {
   six_states();

@@ -12,6 +12,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
+#include "records/frbkcm.hpp"
 #include "records/isotop.hpp"
 #include "records/rsnclv.hpp"
 #include "support/nuclear_data.hpp"
@@ -182,6 +183,80 @@ TEST_F(GeneratedLevelMassData, LevelSchemesFromRipl) {
     }
     EXPECT_EQ(ifin(nfin + 1), -1);
   }
+}
+
+// The Fermi break-up state list of "nuclear.bin" as read, against its sources: the six light
+// particles first, then per nucleus the ground state followed by its RIPL-3 (2020) levels up to
+// Nmax, within the limits of the list; excitation energies, 2J, parities, widths hbar ln2 / T1/2
+// and level numbers of RIPL-3, stability codes from the particle thresholds of NUBASE2020.
+TEST_F(GeneratedLevelMassData, BreakUpStatesFromRipl) {
+  const Frbkcm& f = test::NuclearRecordsOf<Frbkcm>();
+  EXPECT_EQ(f.iposst, 691);
+  EXPECT_EQ(f.ifbstf, 1);
+  const int nz[6][2] = {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}, {2, 2}};
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(f.ifrbkn(i), nz[i - 1][0]);
+    EXPECT_EQ(f.ifrbkz(i), nz[i - 1][1]);
+    EXPECT_EQ(f.eexfbk(i), 0.0);
+    EXPECT_EQ(f.ifbkst(i), 0);
+  }
+  for (int i = 1; i <= f.iposst; ++i) {
+    const int n = f.ifrbkn(i), z = f.ifrbkz(i);
+    ASSERT_TRUE(n <= 12 && z <= 10 && n + z <= 16) << i;
+    EXPECT_EQ(f.weifbk(i), 1.0);
+    if (i > 1 && (n != f.ifrbkn(i - 1) || z != f.ifrbkz(i - 1))) {
+      EXPECT_EQ(f.eexfbk(i), 0.0) << i; // a new nucleus starts with its ground state
+      EXPECT_LE(f.ifrbkn(i - 1) + f.ifrbkz(i - 1), n + z) << i;
+    } else if (i > 1) {
+      EXPECT_GT(f.eexfbk(i), f.eexfbk(i - 1)) << i;
+      EXPECT_EQ(f.ifbklv(i), f.ifbklv(i - 1) + 1) << i;
+    }
+  }
+  const auto ground = [&f](int n, int z) {
+    for (int i = 1; i <= f.iposst; ++i)
+      if (f.ifrbkn(i) == n && f.ifrbkz(i) == z) return i;
+    return 0;
+  };
+  const auto count = [&f](int n, int z) {
+    int c = 0;
+    for (int i = 1; i <= f.iposst; ++i) c += f.ifrbkn(i) == n && f.ifrbkz(i) == z;
+    return c;
+  };
+  EXPECT_EQ(count(6, 6), 37);                              // 12-C: RIPL-3 Nmax 37 of 62 levels
+  EXPECT_EQ(count(8, 8), 31);                              // 16-O: Nmax 31 of 134
+  EXPECT_EQ(count(7, 7), 64);                              // 14-N: Nmax 64 of 120
+  EXPECT_EQ(count(3, 3), 1);                               // 6-Li: Nmax 1
+  const double hbar_ln2 = 6.582119569e-22 * std::log(2.0); // MeV s
+  const struct {
+    int n, z, k;
+    double e, t12;
+    int twoj, parity, code;
+  } levels[] = {
+      {6, 6, 2, 4.439820, 4.224e-14, 4, 1, 0},    // below the 4-He threshold at 7.367 MeV
+      {6, 6, 3, 7.654070, 4.906e-17, 0, 1, 6},    // the Hoyle state: narrow, alpha decay
+      {6, 6, 5, 9.870000, 5.368e-22, 4, 1, -6},   // 0.85 MeV wide: listed, no fragment
+      {6, 6, 10, 12.400000, 0.0, 10, 1, 6},       // no half-life: counts as narrow
+      {8, 8, 3, 6.129890, 1.840e-11, 6, -1, 0},   // 16-O 3-, below 7.162 MeV
+      {7, 5, 48, 11.337000, 5.069e-21, 16, 1, 1}, // 12-B 8+, 0.09 MeV wide, neutron decay
+  };
+  for (const auto& l : levels) {
+    const int g = ground(l.n, l.z);
+    ASSERT_GT(g, 0) << l.n << " " << l.z;
+    const int i = g + l.k - 1;
+    EXPECT_EQ(f.ifbklv(g), 1);
+    EXPECT_EQ(f.ifbklv(i), l.k) << i;
+    EXPECT_DOUBLE_EQ(f.eexfbk(i), l.e) << i;
+    EXPECT_EQ(f.ifbksp(i), l.twoj) << i;
+    EXPECT_EQ(f.ifbkpr(i), l.parity) << i;
+    EXPECT_EQ(f.ifbkst(i), l.code) << i;
+    const double width = l.t12 > 0 ? hbar_ln2 / l.t12 : 0.0;
+    EXPECT_NEAR(f.gamfbk(i), width, 1e-9 * width) << i;
+  }
+  // Ground states: NUBASE decay modes; a nucleus without a RIPL-3 scheme links to no level.
+  EXPECT_EQ(f.ifbkst(ground(4, 4)), 6); // 8-Be: two alphas
+  EXPECT_EQ(f.ifbkst(ground(3, 2)), 1); // 5-He: n + alpha
+  EXPECT_EQ(f.ifbkst(ground(4, 5)), 2); // 9-B: p + 8-Be
+  EXPECT_EQ(f.ifbklv(1), 0);            // the neutron
 }
 
 } // namespace

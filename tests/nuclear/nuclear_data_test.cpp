@@ -94,7 +94,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " Lines ENDF/B-VIII.1 (253 skipped); levels RIPL-3; no GDR,(g,x),shells,geom,Mott",
+      " Lines ENDF/B-VIII.1 (253 skipped); RIPL-3; no GDR,(g,x),shell,geom,Compton,Mott",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
