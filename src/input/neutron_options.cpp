@@ -73,6 +73,7 @@ void lwncrd(const double* what, std::string_view /*sdum*/) {
   thrscm.pthrij(kNeutron) = std::sqrt((2 * paprop.am(kNeutron) + e) * e);
 
   lowneu.kprlow = rt::nint(what[3]);
+  lwnpwx.lpwxsp = lowneu.kprlow >= 5; // each point-wise set read is printed
   const int thermal = rt::nint(what[4]);
   lowneu.igrthn = thermal > 0 ? std::min(thermal, kMaxThermal) : g260 ? 31 : 1;
 

@@ -25,7 +25,7 @@ double wrea8(float rea4) {
 
 void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw, double* sigpwx) {
   auto v = [exmatr, nxbin](int ix, int j) { return exmatr[(j - 1) * nxbin + ix - 1]; };
-  if (intlaw < 1 || intlaw > 5) flabrt("INTPWX", "Unimplemented interpolation law");
+  if (intlaw < 0 || intlaw > 5) flabrt("INTPWX", "Unimplemented interpolation law");
   if (ekeneu <= v(1, 1) || nebin == 1) {
     for (int ix = 2; ix <= nxbin; ++ix) sigpwx[ix - 2] = v(ix, 1);
     return;
@@ -44,7 +44,7 @@ void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw
   }
   const double ea = v(1, ia), eb = v(1, ib);
   double wa = 0;
-  if (intlaw == 2 || intlaw == 4)
+  if (intlaw == 0 || intlaw == 2 || intlaw == 4)
     wa = (eb - ekeneu) / (eb - ea);
   else if (intlaw == 3 || intlaw == 5)
     wa = (std::log(static_cast<float>(eb)) - std::log(ekeneu)) /
@@ -53,7 +53,7 @@ void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw
   for (int ix = 2; ix <= nxbin; ++ix) {
     const float fa = v(ix, ia), fb = v(ix, ib);
     double r = fa;
-    if (intlaw == 2 || intlaw == 3)
+    if (intlaw == 0 || intlaw == 2 || intlaw == 3)
       r = fa * wa + fb * wb;
     else if (intlaw == 4 || intlaw == 5)
       r = std::exp(std::log(fa) * wa + std::log(fb) * wb);

@@ -8,8 +8,9 @@ namespace voran {
 // is not finite comes back unchanged without a floating-point exception.
 double wrea8(float rea4);
 // Interpolates at ekeneu in the single-precision table exmatr(nxbin, nebin) whose first row
-// holds the nebin increasing energies and rows 2..nxbin the values, with interpolation law
-// intlaw (1..5); outside the table the end values are held.  Writes sigpwx(1..nxbin-1).
+// holds the nebin increasing energies and rows 2..nxbin the values, with the
+// interpolation law intlaw (1 histogram, 0 or 2 linear, 3 linear in ln E, 4 ln y linear in E,
+// 5 log-log); outside the table the end values are held.  Writes sigpwx(1..nxbin-1).
 void intpwx(double ekeneu, const float* exmatr, int nxbin, int nebin, int intlaw, double* sigpwx);
 
 } // namespace voran

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lowneutron/data_helpers.hpp"
-#include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_library.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/lowneu.hpp"
@@ -16,7 +16,7 @@ void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& 
             bool& lcnmed) {
   // Kept between calls: the point-wise routines' working values.
   static double sgmela = 0, sgmabs = 0, sgmntr = 0, sgmnpr = 0;
-  static double sigpwx[10] = {};
+  static PwxSigma sigpwx{};
   lcnmed = lowneu.icnmed(jmed) > 0;
   if (lcnmed && lcnene) {
     const int ichelp = lowneu.icnmed(jmed) / 1000;
@@ -24,15 +24,17 @@ void xtlwnt(int ig, double ekneu, bool lcnene, int jmed, double& xstot, double& 
       flabrt("XTLWNT", "POINT-XSEC-NOT-IMPLEMENTED-FOR-THIS-MEDIUM");
     if (ekneu >= lwnpwx.emnpwx(ichelp) && ekneu <= lwnpwx.emxpwx(ichelp)) {
       const int kind = lowneu.icnmed(jmed) % 1000;
+      int ieofst = 0, ipofst = 0, ithflg = 0;
       if (kind == 1) {
-        sg1hpw(ekneu, std::log(ekneu), 0, 0, xstot, sgmela, sgmabs, 0, ichelp);
+        sg1hpw(ekneu, std::log(ekneu), ieofst, ipofst, xstot, sgmela, sgmabs, ithflg, ichelp);
         prnabs = xstot > 0 ? sgmabs / xstot : 0;
       } else if (kind == 6) {
-        s6lipw(ekneu, std::log(ekneu), 0, 0, xstot, sgmela, sgmabs, sgmntr, sgmnpr, ichelp);
+        s6lipw(ekneu, std::log(ekneu), ieofst, ipofst, xstot, sgmela, sgmabs, sgmntr, sgmnpr,
+               ichelp);
         prnabs = xstot > 0 ? (sgmabs + sgmntr + sgmnpr) / xstot : 0;
       } else {
         sgpwxs(ekneu, ichelp, sigpwx, 1, 1);
-        xstot = sigpwx[0];
+        xstot = sigpwx(kpwxtt);
         prnabs = 1;
       }
       return;

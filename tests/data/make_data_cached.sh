@@ -14,7 +14,8 @@ work=$(mktemp -d /tmp/voran_data_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$src/scripts/make_data" "$work/data" > "$work/first.txt"
 grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
-for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin; do
+for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
+  180400-293.pwx; do
   cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
 done
 
@@ -55,7 +56,7 @@ run() {
     grep -q "make data: wrote" "$work/out.txt" || { echo "$1: no report of the files written"; exit 1; }
   fi
 }
-run "empty data directory" "$((ngen + 1))"
+run "empty data directory" "$((ngen + 2))"
 run "unchanged inputs" 0
 # A changed source: a copy of one real source with one byte more.
 rm "$tree/data/sources/pdg"
@@ -67,7 +68,9 @@ run "unchanged after the change" 0
 echo '# changed' >> "$tree/tools/shower_atomic.py"
 run "changed generator module" "$ngen"
 echo '# changed' >> "$tree/tools/neutron_library/generate.py"
-run "changed neutron library generator" 1
+run "changed neutron library generator" 2 # it also reads the point-wise file's evaluation
+rm "$tree/out/180400-293.pwx"
+run "missing point-wise file" 1
 rm "$tree/out/neuxsc.manifest"
 run "missing neutron manifest" 1
 rm "$tree/out/cohff.bin"

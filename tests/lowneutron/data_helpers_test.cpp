@@ -33,7 +33,13 @@ TEST(DataHelpers, SinglePrecisionTableInterpolation) {
     double expect;
   };
   const Case cases[] = {
-      {5, 5, 10}, {5, 2, 2 + 18 * 4.0 / 9}, {5, 1, 2}, {0.5, 5, 2}, {1000, 5, 200}, {10, 5, 20},
+      {5, 5, 10},
+      {5, 2, 2 + 18 * 4.0 / 9},
+      {5, 0, 2 + 18 * 4.0 / 9},
+      {5, 1, 2},
+      {0.5, 5, 2},
+      {1000, 5, 200},
+      {10, 5, 20},
   };
   for (const Case& c : cases) {
     double y = 0;

@@ -198,9 +198,11 @@ TEST_F(Xsread, SpecialReactionsFollowTheMaterialsOfAMedium) {
   EXPECT_TRUE(lowneu.lrecpr(lowneu.imd2nr(jh)));
   EXPECT_EQ(lowneu.ichcpt(lowneu.imd2nr(jn)), 1);
   EXPECT_EQ(lowneu.ichcpt(lowneu.imd2nr(jh)), 0);
-  // No point-wise data set was made: the medium stays group-wise.
-  EXPECT_EQ(lowneu.icnmed(jh), 0);
+  // Bound hydrogen gets the built-in point-wise set 1 (special index 1) and lists its range.
+  EXPECT_EQ(lowneu.icnmed(jh), 1001);
   const std::string out = listing();
+  EXPECT_TRUE(has(out, " *** Pointwise cross sections activated for Xsec mat. #    1 HYDROGEN   "
+                       "***\n *** from  3.05902E-09 GeV to  2.00000E-02 GeV ***"));
   EXPECT_TRUE(has(out, " *** Recoil proton production activated for Xsec mat. #    1 ***"));
   EXPECT_TRUE(has(out, " *** (n,p)  proton production activated for Xsec mat. #    2 ***"));
 }

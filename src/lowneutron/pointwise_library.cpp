@@ -1,0 +1,323 @@
+// The point-wise neutron library: the reader of the data files of single nuclides.
+//
+// A file "<ZA>-<T>.pwx" holds one or more sets (nuclide, temperature), each a sequence of
+// unformatted records: header, energy range, channel directory, one record of energy-cross
+// section pairs per channel, the elastic Legendre block, the capture-gamma and discrete-inelastic
+// level blocks and eight secondary-energy blocks.  The matching set is copied into the storage
+// pool as it is laid out in the file; every count read is checked before it sizes anything.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lowneutron/data_helpers.hpp"
+#include "lowneutron/pointwise_library.hpp"
+#include "numerics/data_checks.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/oauxfi.hpp"
+#include "records/blnkcm.hpp"
+#include "records/dimpar.hpp"
+#include "records/iounit.hpp"
+#include "records/lwnpwx.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace voran {
+
+using iounit::lunerr;
+using iounit::lunout;
+using iounit::lunrdb;
+
+namespace {
+
+constexpr int kMaxSets = 2130;   // sets of one file looked at
+constexpr int kMaxLevels = 500;  // rows of a level block (the triangular-number table)
+constexpr int kMaxLegendre = 49; // elastic Legendre coefficients per energy
+constexpr int kMaxWords = 41;    // words of a secondary-energy row (energy and 40 parameters)
+
+// The file being read, for the messages of a damaged record.
+struct Reader {
+  std::string file;
+  int record = 0;
+
+  void fail(int iostat) const { data_read_fault("PWXSRD", file, record, iostat); }
+  void fault(std::string_view what) const { data_file_fault("PWXSRD", file, record, what); }
+
+  // The next record holds exactly n integers.
+  void ints(int* v, int n) {
+    ++record;
+    const rt::IoItem item = rt::io_run(v, static_cast<std::size_t>(n));
+    const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+    if (ios != rt::kIoOk) fail(ios);
+  }
+  // The next record holds exactly n reals, stored from pool word first on.
+  void reals_to_pool(long first, long n) {
+    ++record;
+    float* p = static_cast<float*>(blnkcm.words(first, n));
+    const rt::IoItem item = rt::io_run(p, static_cast<std::size_t>(n));
+    const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+    if (ios != rt::kIoOk) fail(ios);
+    check_data_values("PWXSRD", file, record,
+                      std::span<const float>(p, static_cast<std::size_t>(n)), -3.4e38, 3.4e38,
+                      "values");
+  }
+  void reals(float* v, int n) {
+    ++record;
+    const rt::IoItem item = rt::io_run(v, static_cast<std::size_t>(n));
+    const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+    if (ios != rt::kIoOk) fail(ios);
+    check_data_values("PWXSRD", file, record,
+                      std::span<const float>(v, static_cast<std::size_t>(n)), 0.0, 3.4e38,
+                      "energies");
+  }
+  void skip() {
+    ++record;
+    const int ios = rt::read_binary(lunrdb, {});
+    if (ios != rt::kIoOk) fail(ios);
+  }
+};
+
+// The file name of nuclide iaziso at temperature itemp: "<ZA>-<TTT>.pwx".
+rt::FixedString<50> pwx_file_name(int iaziso, int itemp) {
+  const char* za = iaziso <= 99999 ? "(I5)" : iaziso <= 999999 ? "(I6)" : "(I7)";
+  const char* tt = itemp <= 9 ? "('-00',I1)" : itemp <= 99 ? "('-0',I2)" : "('-',I3)";
+  std::string name = rt::format(za, iaziso) + rt::format(tt, itemp);
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  return rt::FixedString<50>(name + ".pwx");
+}
+
+// The pool is exhausted: the message, then the run stops.
+[[noreturn]] void pool_exhausted() {
+  rt::write(lunout, "(A)", "");
+  rt::write(lunout, "(A)", " **** Blank common exhausted in Pwxsrd ****");
+  flabrt("PWXSRD", "BLANK COMMON EXHAUSTED");
+}
+
+void advance(long& klast, long words) {
+  klast += words;
+  if (klast > addrcm.mblnmx) pool_exhausted();
+}
+
+// The count n of a level block: 0..kMaxLevels.
+int level_count(const Reader& rd, int n) {
+  if (n > kMaxLevels) rd.fault("MORE THAN 500 LEVELS IN A LEVEL BLOCK");
+  return std::max(n, 0);
+}
+
+// Header (energies, words per energy, descriptor) of a secondary-energy block, checked.
+void check_emission(const Reader& rd, const int (&h)[3]) {
+  if (h[0] >= 1 && (h[1] < 3 || h[1] > kMaxWords))
+    rd.fault("WORDS PER ENERGY OF A SECONDARY-ENERGY BLOCK OUTSIDE 3..41");
+  if (h[0] >= 1 && h[2] < 0) rd.fault("NEGATIVE DESCRIPTOR OF A SECONDARY-ENERGY BLOCK");
+}
+
+} // namespace
+
+void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
+  auto& x = lwnpwx;
+  // 1. A set already loaded.
+  for (int i = 1; i <= x.nmpwxs; ++i) {
+    if (x.iazpwx(i) == iaziso && std::abs(x.tmppwx(i) - itemp) < 0.01) {
+      kpwxs = 1000 * i;
+      return;
+    }
+  }
+  kpwxs = 0;
+  // 2. The file (296 K is read from the file of 293 K).
+  const rt::FixedString<50> chfile = pwx_file_name(iaziso, itemp == 296 ? 293 : itemp);
+  int ierr = 0;
+  oauxfi(chfile.trimmed(), lunrdb, "OLD UNFORMATTED READONLY", ierr);
+  if (ierr != 0) {
+    rt::write(lunout, "(A)", "");
+    rt::write(lunout, "(' **** The file ',A30,' for pointwise ****')", chfile.sub(1, 30));
+    rt::write(lunout, "(A)", " **** neutron cross sections cannot be accessed ****");
+    rt::write(lunout, "(A)", "");
+    return;
+  }
+  list_data_file("Point-wise neutron", lunrdb);
+  Reader rd{std::string(chfile.trimmed()), 0};
+  // 3. The sets of the file, up to the matching one.
+  for (int iset = 1; iset <= kMaxSets; ++iset) {
+    int head[3] = {};
+    ++rd.record;
+    {
+      const rt::IoItem item = rt::io_run(head, 3);
+      const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+      if (ios == rt::kIoEnd) break;
+      if (ios != rt::kIoOk) rd.fail(ios);
+    }
+    const int nrc = head[2];
+    if (nrc < 0 || nrc > mxrpwx) rd.fault("NUMBER OF CHANNELS OUTSIDE 0..76");
+    int ktset = head[1];
+    if (ktset == 293 && itemp == 296) ktset = 296;
+    const bool match = head[0] == iaziso && ktset == itemp && x.nmpwxs <= dimpar::mxxmdf - 1;
+    if (!match) {
+      // 4. Passed over record by record.
+      rd.skip();
+      rd.skip();
+      for (int r = 1; r <= nrc; ++r) rd.skip();
+      int el[3] = {};
+      rd.ints(el, 3);
+      for (int i = 1; i <= el[0]; ++i) rd.skip();
+      for (int blk = 0; blk < 2; ++blk) {
+        int n = 0;
+        rd.ints(&n, 1);
+        if (n > 0) rd.skip();
+      }
+      for (int blk = 0; blk < 8; ++blk) {
+        int h[3] = {};
+        rd.ints(h, 3);
+        if (h[0] > 0) rd.skip();
+      }
+      continue;
+    }
+    // 5. The matching set.
+    const int s = ++x.nmpwxs;
+    const long k0 = addrcm.kblnkl;
+    long klast = k0, kcurr = k0;
+    x.kbgpwx(s) = static_cast<int>(k0);
+    x.iazpwx(s) = iaziso;
+    x.kbnpwx(s) = 0;
+    x.tmppwx(s) = itemp;
+    x.nrcpwx(s) = nrc;
+    x.nthpwx(s) = 0;
+    x.kmdpwx(s) = medpwx;
+    float erange[2] = {};
+    rd.reals(erange, 2);
+    x.emnpwx(s) = wrea8(erange[0]);
+    x.emxpwx(s) = wrea8(erange[1]);
+    // Directory.
+    advance(klast, 3 + 3L * nrc);
+    blnkcm.iset(k0 + 1, iaziso);
+    blnkcm.iset(k0 + 2, itemp);
+    blnkcm.iset(k0 + 3, nrc);
+    kcurr = k0 + 3;
+    if (nrc > 0) {
+      ++rd.record;
+      auto* d = static_cast<std::int32_t*>(blnkcm.words(k0 + 4, 3L * nrc));
+      const rt::IoItem item = rt::io_run(d, static_cast<std::size_t>(3 * nrc));
+      const int ios = rt::read_binary_exact(lunrdb, std::span<const rt::IoItem>(&item, 1));
+      if (ios != rt::kIoOk) rd.fail(ios);
+      // channels increasing in 1..76, point counts positive and summed
+      long ncum = 0;
+      int chlast = 0;
+      for (int r = 1; r <= nrc; ++r) {
+        const int ch = d[3 * (r - 1)], n = d[3 * (r - 1) + 1], c = d[3 * (r - 1) + 2];
+        if (ch <= chlast || ch > mxrpwx) rd.fault("CHANNEL NUMBERS NOT INCREASING IN 1..76");
+        if (n < 1) rd.fault("CHANNEL WITHOUT ENERGY POINTS");
+        ncum += n;
+        if (c != ncum) rd.fault("CUMULATIVE POINT COUNT INCONSISTENT");
+        chlast = ch;
+      }
+      kcurr += 3L * nrc;
+    } else {
+      rd.skip();
+    }
+    if (kcurr != klast) flabrt("PWXSRD", "1:KCURR.NE.KLAST");
+    // Points.
+    const long npts = nrc > 0 ? blnkcm.iget(k0 + 3 + 3L * nrc) : 0;
+    const long kdir = k0 + 3 + 3L * nrc;
+    advance(klast, 2 * npts);
+    for (int r = 1; r <= nrc; ++r) {
+      const long n = blnkcm.iget(k0 + 3L * r + 2), c = blnkcm.iget(k0 + 3L * r + 3);
+      rd.reals_to_pool(kdir + 2 * (c - n) + 1, 2 * n);
+      kcurr += 2 * n;
+    }
+    if (kcurr != klast) flabrt("PWXSRD", "2:KCURR.NE.KLAST");
+    // Elastic angular block.
+    int el[3] = {};
+    rd.ints(el, 3);
+    const int ne = el[0], nl = el[1];
+    if (ne >= 1 && (nl < 0 || nl > kMaxLegendre))
+      rd.fault("LEGENDRE COEFFICIENTS OF THE ELASTIC BLOCK OUTSIDE 0..49");
+    if (ne >= 1) {
+      x.nelsen(s) = ne;
+      x.nellcf(s) = nl;
+      advance(klast, 3 + static_cast<long>(ne) * (nl + 1));
+    } else {
+      x.nelsen(s) = x.nellcf(s) = 0;
+      advance(klast, 3);
+    }
+    const long ke = kdir + 2 * npts;
+    if (ke != kcurr) flabrt("PWXSRD", "KELPWX.NE.KCURR");
+    blnkcm.iset(ke + 1, ne >= 1 ? ne : 0);
+    blnkcm.iset(ke + 2, ne >= 1 ? nl : 0);
+    blnkcm.iset(ke + 3, ne >= 1 ? el[2] : 0);
+    kcurr += 3;
+    x.kelpwx(s) = static_cast<int>(ne >= 1 ? ke + 3 : ke);
+    for (int i = 1; i <= ne; ++i) {
+      rd.reals_to_pool(x.kelpwx(s) + static_cast<long>(i - 1) * (nl + 1) + 1, nl + 1);
+      kcurr += nl + 1;
+    }
+    if (kcurr != klast) flabrt("PWXSRD", "3:KCURR.NE.KLAST");
+    // Capture-gamma and discrete-inelastic level blocks.
+    for (int blk = 0; blk < 2; ++blk) {
+      int n = 0;
+      rd.ints(&n, 1);
+      n = level_count(rd, n);
+      int& count = blk == 0 ? x.nnglev(s) : x.ninlev(s);
+      int& kptr = blk == 0 ? x.kngpwx(s) : x.kinpwx(s);
+      if (n >= 1) {
+        count = n;
+        kptr = static_cast<int>(klast + 1);
+        const long words = static_cast<long>(n) * (n + 1) / 2;
+        advance(klast, 1 + words);
+        blnkcm.iset(kptr, n);
+        rd.reals_to_pool(kptr + 1, words);
+        kcurr += 1 + words;
+      } else {
+        count = 0;
+        kptr = -1;
+      }
+      if (kcurr != klast) flabrt("PWXSRD", blk == 0 ? "3:KCURR.NE.KLAST" : "4:KCURR.NE.KLAST");
+    }
+    // Continuum and secondary-emission blocks, in the file's order.
+    struct Block {
+      rt::FArray<int, Lwnpwx::set>*ne, *nd, *desc, *kptr;
+      const char* check;
+    };
+    const Block blocks[8] = {
+        {&x.nincen, &x.ninden, &x.knincd, &x.kicpwx, "5:KCURR.NE.KLAST"},
+        {&x.nnpenr, &x.nnpden, &x.knnpdt, &x.knppwx, "6:KCURR.NE.KLAST"},
+        {&x.nnaenr, &x.nnaden, &x.knnadt, &x.knapwx, "7:KCURR.NE.KLAST"},
+        {&x.nndenr, &x.nndden, &x.knnddt, &x.kndpwx, "8:KCURR.NE.KLAST"},
+        {&x.nntenr, &x.nntden, &x.knntdt, &x.kntpwx, "9:KCURR.NE.KLAST"},
+        {&x.nn3enr, &x.nn3den, &x.knn3dt, &x.kn3pwx, "10:KCURR.NE.KLAST"},
+        {&x.n2nenr, &x.n2nden, &x.kn2ndt, &x.k2npwx, "8:KCURR.NE.KLAST"},
+        {&x.n3nenr, &x.n3nden, &x.kn3ndt, &x.k3npwx, "9:KCURR.NE.KLAST"},
+    };
+    for (const Block& b : blocks) {
+      int h[3] = {};
+      rd.ints(h, 3);
+      check_emission(rd, h);
+      if (h[0] >= 1) {
+        (*b.ne)(s) = h[0];
+        (*b.nd)(s) = h[1];
+        (*b.desc)(s) = h[2];
+        (*b.kptr)(s) = static_cast<int>(klast + 1);
+        const long words = static_cast<long>(h[0]) * h[1];
+        advance(klast, 1 + words);
+        blnkcm.iset((*b.kptr)(s), h[0]);
+        rd.reals_to_pool((*b.kptr)(s) + 1, words);
+        kcurr += 1 + words;
+      } else {
+        (*b.ne)(s) = (*b.nd)(s) = (*b.desc)(s) = 0;
+        (*b.kptr)(s) = -1;
+      }
+      if (kcurr != klast) flabrt("PWXSRD", b.check);
+    }
+    // 6. The set is in.
+    addrcm.kblnkl = klast;
+    x.kpwlst = klast;
+    kpwxs = 1000 * s;
+    if (x.lpwxsp) pwxspr(s);
+    rt::close_unit(lunrdb);
+    return;
+  }
+  // 7. No matching set.
+  rt::close_unit(lunrdb);
+  kpwxs = 0;
+}
+
+} // namespace voran

@@ -1,0 +1,151 @@
+// Point-wise neutron cross sections at run time.
+#include "lowneutron/pointwise_xsec.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "lowneutron/data_helpers.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/interpolation.hpp"
+#include "numerics/legendre_sampling.hpp"
+#include "records/blnkcm.hpp"
+#include "records/h1pwxs.hpp"
+#include "records/li6pwx.hpp"
+#include "records/lwnpwx.hpp"
+#include "run/random.hpp"
+
+namespace voran {
+
+void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("SGPWXS", "KPWXS=<0 OR >NMPWXS");
+  const long k0 = lwnpwx.kbgpwx(kpwxs);
+  const int nrc = lwnpwx.nrcpwx(kpwxs);
+  const long kpts = k0 + 3L * nrc + 3; // word before the first energy-cross-section pair
+  int irlst = 1;
+  for (int ir = krcpwx; ir <= lrcpwx; ++ir) {
+    int jr = irlst;
+    bool found = false;
+    for (; jr <= nrc; ++jr) {
+      const long kdir = k0 + 3L * jr;
+      const int ichan = blnkcm.iget(kdir + 1);
+      if (ichan == ir) {
+        const int npoine = blnkcm.iget(kdir + 2);
+        const int ncumue = blnkcm.iget(kdir + 3);
+        const long first = kpts + 2L * (ncumue - npoine) + 1;
+        const auto* pts = static_cast<const float*>(blnkcm.words(first, 2L * npoine));
+        double s = 0;
+        intpwx(ekeneu, pts, 2, npoine, 0, &s);
+        sigpwx(ir) = s;
+        irlst = jr;
+        found = true;
+        break;
+      }
+      if (ichan > ir) break;
+    }
+    if (!found) {
+      sigpwx(ir) = 0;
+      // the next channel is looked for from the entry before the one that stopped the scan
+      irlst = jr > nrc ? nrc : jr - 1;
+      if (irlst < 1) irlst = 1;
+    }
+  }
+}
+
+namespace {
+
+// Segment of an energy on a grid of nseg segments with lower energies ekeseg and npoint
+// intervals each: ipofst the segment, ieofst the points of the segments before it.
+template <typename E, typename N>
+void find_segment(double ekeneu, const E& ekeseg, const N& npoint, int nseg, int& ieofst,
+                  int& ipofst) {
+  ieofst = 0;
+  int ip = 1;
+  for (; ip <= nseg - 1; ++ip) {
+    if (ekeseg(ip + 1) > ekeneu) break;
+    ieofst += npoint(ip);
+  }
+  ipofst = ip;
+}
+
+} // namespace
+
+void sg1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmtot, double& sgmela,
+            double& sgmabs, int& ithflg, int kpwxs) {
+  const auto& h = h1pwxs;
+  const bool thermal = kpwxs >= 1 && lwnpwx.nthpwx(kpwxs) >= 1;
+  const double ethstr = thermal ? lwnpwx.thmxpw(1, kpwxs) : 0.0;
+  if (ekeneu < ethstr) {
+    const double thmn = lwnpwx.thmnpw(1, kpwxs);
+    double x = elnneu, fac = 1;
+    if (ekeneu < thmn) {
+      if (std::abs(thmn - lwnpwx.emnpwx(kpwxs)) > 1e-16) {
+        ithflg = 1;
+        return;
+      }
+      // 1/v below the table
+      x = std::log(thmn);
+      fac = std::sqrt(thmn / ekeneu);
+    }
+    // ln of thermal table j's cross section at x: the grid's first point, then m values
+    auto table = [x, kpwxs](int j) {
+      const long k = lwnpwx.kthpwx(j, kpwxs);
+      const int m = lwnpwx.mthpwx(j, kpwxs);
+      const auto* t = static_cast<const double*>(blnkcm.words(2 * k + 1, 4L * m));
+      return ye2int(x, lwnpwx.dlthpw(j, kpwxs), t[0], t + m, m);
+    };
+    if (ithflg > 999) {
+      sgmela = std::exp(table(2)) * fac;
+      sgmabs = std::exp(table(3)) * fac;
+      sgmtot = sgmela + sgmabs;
+    } else {
+      sgmtot = std::exp(table(1)) * fac;
+    }
+    ithflg = 1;
+    return;
+  }
+  if (ieofst + ipofst < 1) find_segment(ekeneu, h.ekei1h, h.npoi1h, h.nene1h, ieofst, ipofst);
+  const int ip = ipofst;
+  double t = 0;
+  e4intp(elnneu, t, h.dlni1h(ip), h.elni1h(ip), &h.seln1h(ieofst + 1), h.npoi1h(ip) + 1);
+  sgmela = std::exp(t);
+  e4intp(elnneu, t, h.dlni1h(ip), h.elni1h(ip), &h.sabn1h(ieofst + 1), h.npoi1h(ip) + 1);
+  sgmabs = std::exp(t);
+  sgmtot = sgmela + sgmabs;
+  ithflg = 0;
+}
+
+void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmtot, double& sgmela,
+            double& sgmabs, double& sgmntr, double& sgmnpr, int /*kpwxs*/) {
+  const auto& l = li6pwx;
+  if (ieofst + ipofst < 1) find_segment(ekeneu, l.eke6li, l.npo6li, l.nen6li, ieofst, ipofst);
+  const int ip = ipofst;
+  const int np = l.npo6li(ip) + 1;
+  auto interp = [&](const auto& tab) {
+    double t = 0;
+    e4intp(elnneu, t, l.dln6li(ip), l.eln6li(ip), &tab(ieofst + 1), np);
+    return std::exp(t);
+  };
+  sgmtot = interp(l.stt6li);
+  sgmela = interp(l.sel6li);
+  sgmabs = interp(l.sab6li);
+  sgmntr = interp(l.str6li);
+  sgmnpr = ekeneu > l.eli6np + 1e-5 ? interp(l.spr6li) : 0.0;
+}
+
+double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst) {
+  const auto& h = h1pwxs;
+  if (ieofst + ipofst < 1) find_segment(ekeneu, h.ekei1h, h.npoi1h, h.nene1h, ieofst, ipofst);
+  const int ip = ipofst;
+  if (ip < 1 || ip > 3) flabrt("CS1HPW", "IPOSFT<1 OR IPOSFT>3");
+  if (ip == 1) return 2 * flrndm() - 1;
+  std::array<double, 15> acoleg{};
+  acoleg[0] = 0.5;
+  const int nl = h.nlgi1h(ip);
+  if (ip == 2)
+    e4aint(elnneu, acoleg.data() + 1, h.dlni1h(2), h.elni1h(2), h.clg21h.data(), 101, 6, 1, nl);
+  else
+    e4aint(elnneu, acoleg.data() + 1, h.dlni1h(3), h.elni1h(3), h.clg31h.data(), 30, 14, 1, nl);
+  return cslgnd(nl, acoleg);
+}
+
+} // namespace voran

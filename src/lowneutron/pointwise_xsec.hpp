@@ -1,0 +1,25 @@
+// Point-wise neutron cross sections at run time: the channel tables of a set read from a
+// file, the built-in hydrogen-1 and lithium-6 tables, and the centre-of-mass scattering cosine
+// on hydrogen-1.  Energies in GeV, cross sections in barn.
+#pragma once
+#include "records/lchpwx.hpp"
+
+namespace voran {
+
+// Cross sections of channels krcpwx..lrcpwx of set kpwxs at ekeneu into sigpwx (channels
+// without data get 0; the other elements are untouched).
+void sgpwxs(double ekeneu, int kpwxs, PwxSigma& sigpwx, int krcpwx, int lrcpwx);
+// Hydrogen-1 total, elastic and capture cross sections at ekeneu (elnneu = ln ekeneu).
+// ieofst, ipofst: point offset and segment of the energy, found and returned when their sum
+// is below 1.  kpwxs: the set (< 1: free hydrogen without thermal tables).  ithflg above 999
+// on entry asks for the elastic and capture parts in the thermal range; on return 1 when the
+// thermal tables were used, else 0.
+void sg1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmtot, double& sgmela,
+            double& sgmabs, int& ithflg, int kpwxs);
+// Lithium-6 total, elastic, capture, (n,t) and (n,p) cross sections; ieofst, ipofst as above.
+void s6lipw(double ekeneu, double elnneu, int& ieofst, int& ipofst, double& sgmtot, double& sgmela,
+            double& sgmabs, double& sgmntr, double& sgmnpr, int kpwxs);
+// A random centre-of-mass scattering cosine of a neutron on hydrogen-1; ieofst, ipofst as above.
+double cs1hpw(double ekeneu, double elnneu, int& ieofst, int& ipofst);
+
+} // namespace voran

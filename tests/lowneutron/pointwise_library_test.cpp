@@ -1,0 +1,398 @@
+// The point-wise neutron library: file names, the reader and its pool layout, the built-in
+// hydrogen-1 and lithium-6 sets with the free-gas broadening, the run-time cross sections and
+// the printout of a set.
+#include "lowneutron/pointwise_library.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "lowneutron/lowneutron_fixture.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
+#include "records/chcmpt.hpp"
+#include "records/h1pwxs.hpp"
+#include "records/li6pwx.hpp"
+#include "run/environment.hpp"
+#include "run/random.hpp"
+#include "support/pointwise_file.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double bltzmn = 8.617385e-14;
+
+class PointWise : public test::LowNeutronTest {
+protected:
+  // Two sets of argon-40: first one at 600 K with every block, then one at 293 K.
+  static std::vector<test::PwxSet> two_sets() {
+    test::PwxSet hot;
+    hot.za = 180400;
+    hot.temp = 600;
+    hot.channels = {{1, {{1e-11f, 5}, {0.02f, 3}}}, {2, {{1e-11f, 4}, {0.02f, 2}}}};
+    hot.nl = 2;
+    hot.elastic = {{1e-11f, 0, 0}, {0.02f, 0.2f, 0.1f}};
+    hot.ncapture = 2;
+    hot.capture = {0, 0.006f, 1};
+    hot.ninelastic = 2;
+    hot.inelastic = {0, 0.0015f, 1};
+    for (auto& b : hot.emission) b = {2, 4, 30000013, {0.005f, 0, 0.001f, 0, 0.02f, 0, 0.01f, 0}};
+    test::PwxSet cold;
+    cold.za = 180400;
+    cold.temp = 293;
+    cold.emin = 1e-14f;
+    cold.emax = 0.02f;
+    cold.channels = {{1, {{1e-14f, 10}, {1e-6f, 6}, {0.02f, 2}}},
+                     {2, {{1e-14f, 8}, {0.02f, 1}}},
+                     {6, {{1e-14f, 2}, {1e-6f, 0}}}};
+    cold.nl = 1;
+    cold.third = 7;
+    cold.elastic = {{1e-14f, 0}, {0.02f, 0.3f}};
+    cold.ncapture = 3;
+    cold.capture = {0, 0.0012f, 1, 0.0061f, 0.4f, 1};
+    cold.emission[1] = {1, 9, 30000133, {0.01f, 0, 0.004f, 0.1f, 1, 0, 0, 0, 0}};
+    return {hot, cold};
+  }
+};
+
+TEST_F(PointWise, MissingFilesNameTheirTemperatureEnding) {
+  // no installation directory to find the build's argon file in
+  test::Saved<Chcmpt> keep1{chcmpt};
+  test::Saved<Comput> keep2{comput};
+  chcmpt.hfldir = "/nonexistent/";
+  comput.kfldir = 13;
+  struct Case {
+    int temp;
+    const char* name;
+  };
+  const Case cases[] = {{5, "180400-005.pwx"},
+                        {77, "180400-077.pwx"},
+                        {600, "180400-600.pwx"},
+                        {296, "180400-293.pwx"},
+                        {293, "180400-293.pwx"}};
+  for (const Case& c : cases) {
+    int kpwxs = -1;
+    pwxsrd(180400, c.temp, 3, kpwxs);
+    EXPECT_EQ(kpwxs, 0);
+    const std::string lst = listing();
+    EXPECT_TRUE(has(lst, std::string(" **** The file ") + c.name)) << c.name;
+    EXPECT_TRUE(has(lst, " **** The file 180400-293.pwx                 for pointwise ****\n **** "
+                         "neutron cross sections cannot be accessed ****\n") ||
+                c.temp != 296);
+    std::filesystem::remove("fort.11");
+  }
+  EXPECT_EQ(lwnpwx.nmpwxs, 0);
+  EXPECT_EQ(addrcm.kblnkl, kFirstWord);
+}
+
+TEST_F(PointWise, TwoSetFileReadIntoThePoolOnce) {
+  {
+    test::PwxWriter w("180400-293.pwx");
+    for (const auto& s : two_sets()) w.set(s);
+  }
+  const long k0 = addrcm.kblnkl;
+  int kpwxs = 0;
+  pwxsrd(180400, 296, 7, kpwxs); // the 293 K set, recorded at 296 K
+  ASSERT_EQ(kpwxs, 1000);
+  auto& x = lwnpwx;
+  EXPECT_EQ(x.tmppwx(1), 296);
+  EXPECT_EQ(x.kmdpwx(1), 7);
+  EXPECT_EQ(x.nrcpwx(1), 3);
+  EXPECT_EQ(x.emnpwx(1), 1e-14);
+  EXPECT_EQ(x.emxpwx(1), 0.02);
+  // header, directory, 7 pairs, elastic header and 2 x 2 words, capture block, 8 + 1 + 9 words
+  EXPECT_EQ(blnkcm.iget(k0 + 1), 180400);
+  EXPECT_EQ(blnkcm.iget(k0 + 4), 1);
+  EXPECT_EQ(blnkcm.iget(k0 + 10), 6);
+  EXPECT_EQ(blnkcm.iget(k0 + 12), 7);
+  const long e = k0 + 3 + 9 + 14;
+  EXPECT_EQ(x.kelpwx(1), e + 3);
+  EXPECT_EQ(blnkcm.iget(e + 3), 7);
+  EXPECT_EQ(x.nelsen(1), 2);
+  EXPECT_EQ(x.nellcf(1), 1);
+  EXPECT_EQ(x.kngpwx(1), e + 8);
+  EXPECT_EQ(x.nnglev(1), 3);
+  EXPECT_EQ(blnkcm.iget(e + 8), 3);
+  EXPECT_FLOAT_EQ(blnkcm.fget(e + 8 + 5), 0.4f);
+  EXPECT_EQ(x.kinpwx(1), -1);
+  EXPECT_EQ(x.kicpwx(1), -1);
+  EXPECT_EQ(x.knppwx(1), e + 15);
+  EXPECT_EQ(x.nnpden(1), 9);
+  EXPECT_EQ(x.knnpdt(1), 30000133);
+  EXPECT_EQ(x.k3npwx(1), -1);
+  EXPECT_EQ(addrcm.kblnkl, e + 15 + 9);
+  EXPECT_EQ(lwnpwx.kpwlst, addrcm.kblnkl);
+  // channels 2..6: channel 5 has no data, channel 6 is still found; the others untouched
+  PwxSigma sig{};
+  sig(1) = -1;
+  sig(7) = -1;
+  sgpwxs(0.01, 1, sig, 2, 6);
+  EXPECT_NEAR(sig(2), 8 + (1 - 8) * (0.01 - 1e-14) / (0.02 - 1e-14), 1e-5);
+  EXPECT_EQ(sig(3), 0);
+  EXPECT_EQ(sig(5), 0);
+  EXPECT_EQ(sig(6), 0); // beyond its last point: the end value
+  sgpwxs(5e-7, 1, sig, 1, 6);
+  EXPECT_NEAR(sig(1), 10 + (6 - 10) * (5e-7 - 1e-14) / (1e-6 - 1e-14), 1e-5);
+  EXPECT_NEAR(sig(6), 1, 1e-5);
+  EXPECT_EQ(sig(7), -1);
+  // found again without the file, also for another material
+  std::filesystem::remove("180400-293.pwx");
+  pwxsrd(180400, 296, 9, kpwxs);
+  EXPECT_EQ(kpwxs, 1000);
+  EXPECT_EQ(x.nmpwxs, 1);
+}
+
+// The generated argon-40 file of the installation directory: its total is the sum of its channels.
+TEST_F(PointWise, GeneratedArgonFile) {
+  if (!std::filesystem::exists(std::string(default_install_dir()) + "180400-293.pwx"))
+    GTEST_SKIP() << "no generated argon file";
+  int kpwxs = 0;
+  pwxsrd(180400, 296, 5, kpwxs);
+  ASSERT_EQ(kpwxs, 1000);
+  EXPECT_EQ(lwnpwx.emnpwx(1), 1e-14);
+  EXPECT_EQ(lwnpwx.emxpwx(1), 0.02);
+  EXPECT_EQ(lwnpwx.ninlev(1), 19);
+  EXPECT_GT(lwnpwx.nnglev(1), 1);
+  EXPECT_EQ(lwnpwx.knnpdt(1), 30000133);
+  EXPECT_EQ(lwnpwx.kn3pwx(1), -1);
+  EXPECT_TRUE(has(listing(), "180400-293.pwx"));
+  PwxSigma sig{};
+  for (double e : {2.53e-11, 1e-6, 3e-3, 0.014}) {
+    sgpwxs(e, 1, sig, 1, mxrpwx);
+    double sum = sig(kpwxel);
+    for (int k = kpwx2n; k <= mxrpwx; ++k)
+      if (k != kpwxin) sum += sig(k);
+    EXPECT_NEAR(sum, sig(kpwxtt), 1e-3 * sig(kpwxtt)) << e;
+    EXPECT_EQ(sig(kpwx3n), 0);
+    EXPECT_EQ(sig(kpwxfs), 0);
+  }
+}
+
+TEST_F(PointWise, EarlierSetsOfTheFileCostNoPool) {
+  {
+    test::PwxWriter w("180400-600.pwx");
+    auto sets = two_sets();
+    w.set(sets[1]);
+    w.set(sets[0]);
+  }
+  const long k0 = addrcm.kblnkl;
+  int kpwxs = 0;
+  pwxsrd(180400, 600, 1, kpwxs);
+  ASSERT_EQ(kpwxs, 1000);
+  EXPECT_EQ(lwnpwx.kbgpwx(1), k0);
+  EXPECT_EQ(lwnpwx.nnglev(1), 2);
+  EXPECT_EQ(lwnpwx.ninlev(1), 2);
+  for (int k : {lwnpwx.kicpwx(1), lwnpwx.knppwx(1), lwnpwx.k2npwx(1), lwnpwx.k3npwx(1)})
+    EXPECT_GT(k, 0);
+  EXPECT_EQ(lwnpwx.nincen(1), 2);
+  // 3 + 6 + 8 + (3 + 6) + 2 x (1 + 3) + 8 x (1 + 8) words
+  EXPECT_EQ(addrcm.kblnkl, k0 + 3 + 6 + 8 + 9 + 8 + 72);
+  // no set of another nuclide in the file: nothing is stored
+  {
+    test::PwxWriter w("180360-600.pwx");
+    w.set(two_sets()[0]);
+  }
+  pwxsrd(180360, 600, 1, kpwxs);
+  EXPECT_EQ(kpwxs, 0);
+  EXPECT_EQ(lwnpwx.nmpwxs, 1);
+}
+
+TEST_F(PointWise, DamagedDirectoryStopsNamingTheFile) {
+  auto sets = two_sets();
+  sets[1].directory_override = {2, 3, 3, 1, 2, 5, 6, 2, 7}; // channels not increasing
+  {
+    test::PwxWriter w("180400-293.pwx");
+    w.set(sets[1]);
+  }
+  int kpwxs = 0;
+  EXPECT_NE(stop_of([&] { pwxsrd(180400, 293, 1, kpwxs); }), "");
+  EXPECT_TRUE(has(listing(), "180400-293.pwx"));
+}
+
+TEST_F(PointWise, PrintoutOfASetRead) {
+  {
+    test::PwxWriter w("180400-293.pwx");
+    w.set(two_sets()[1]);
+  }
+  lwnpwx.lpwxsp = true;
+  int kpwxs = 0;
+  pwxsrd(180400, 293, 1, kpwxs);
+  ASSERT_EQ(kpwxs, 1000);
+  const std::string lst = listing();
+  // sigma at 1 keV: 8 - 7 (1e-6 / 0.02) b
+  EXPECT_TRUE(has(lst, "\n Energy  1.0000E+00 keV, sigma  7.9996E+00 b\n    cos(theta)   T_rec "
+                       "(keV)    dP/dcos(theta) dP/dT_rec\n  1.0000000E+00  0.0000000E+00"));
+  EXPECT_TRUE(has(lst, " Energy  1.9953E+04 keV"));
+  EXPECT_FALSE(has(lst, " Energy  2.2387E+04 keV"));
+  // at 0.02 GeV c_1 = 0.3: f = 0.5 + 0.3 cos
+  EXPECT_TRUE(has(lst, " -1.0000000E+00"));
+  std::size_t n = 0;
+  for (std::size_t p = lst.find(" Energy"); p != std::string::npos; p = lst.find(" Energy", p + 1))
+    ++n;
+  EXPECT_EQ(n, 87u); // 1 keV to 10^-1.7 GeV, 20 a decade
+}
+
+TEST_F(PointWise, BuiltInHydrogenAndLithiumSets) {
+  lowneu.nmgp = 260;
+  int k = 1;
+  pwxsst(10010, 293, 0, 4, 0, k);
+  ASSERT_EQ(k, 1000);
+  auto& x = lwnpwx;
+  EXPECT_NEAR(x.thmxpw(1, 1), 1.00996e-7, 5e-13);
+  EXPECT_EQ(x.nthpwx(1), 3);
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(x.mthpwx(j, 1), 112);
+    EXPECT_EQ(x.thmnpw(j, 1), 1e-14);
+    EXPECT_EQ(x.ithpwx(j, 1), j == 1 ? 1 : j == 2 ? 2 : 6);
+  }
+  EXPECT_EQ(x.emnpwx(1), 1e-14);
+  EXPECT_EQ(x.emxpwx(1), 0.02);
+  EXPECT_EQ(x.kthpwx(2, 1), x.kthpwx(1, 1) + 224);
+  // the same set again; a bound one is another set, with the message of a 260-group library
+  k = 1;
+  pwxsst(10010, 293, 0, 5, 0, k);
+  EXPECT_EQ(k, 1000);
+  k = 1;
+  pwxsst(10010, 293, 1, 6, 0, k);
+  EXPECT_EQ(k, 2000);
+  EXPECT_EQ(x.emnpwx(2), 3.059023e-9);
+  EXPECT_EQ(x.thmnpw(1, 2), 1e-14);
+  EXPECT_TRUE(
+      has(listing(), "\n **** No bound pointwise H cross sections below  3.059E-09 GeV ****\n"));
+  lowneu.nmgp = 72;
+  k = 1;
+  pwxsst(10010, 77, 1, 6, 0, k);
+  EXPECT_TRUE(has(listing(), " below  4.140E-10 GeV ****"));
+  // lithium-6 takes no pool
+  const long last = addrcm.kblnkl;
+  k = 6;
+  pwxsst(30060, 293, 0, 7, 0, k);
+  EXPECT_EQ(k, 4000);
+  EXPECT_EQ(addrcm.kblnkl, last);
+  EXPECT_EQ(x.nthpwx(4), 0);
+  k = 3;
+  EXPECT_NE(stop_of([&] { pwxsst(30070, 293, 0, 7, 0, k); }), "");
+}
+
+// The thermal tables: the free-gas average of the elastic cross section of hydrogen, and 1/v
+// below the tables.
+TEST_F(PointWise, ThermalHydrogenCrossSections) {
+  int k = 1;
+  pwxsst(10010, 293, 0, 4, 0, k);
+  const double kt = bltzmn * 293;
+  for (double e : {0.1 * kt, kt, 10 * kt}) {
+    int ie = 0, ip = 0, ith = 1000;
+    double tot = 0, el = 0, ab = 0, tot0 = 0, el0 = 0, ab0 = 0;
+    sg1hpw(e, std::log(e), ie, ip, tot, el, ab, ith, 1);
+    EXPECT_EQ(ith, 1);
+    ie = ip = ith = 0;
+    sg1hpw(e, std::log(e), ie, ip, tot0, el0, ab0, ith, -1);
+    EXPECT_EQ(ith, 0);
+    const double xx = std::sqrt(0.93827231 / 0.93956563 * e / kt);
+    const double freegas =
+        (1 + 1 / (2 * xx * xx)) * std::erf(xx) + std::exp(-xx * xx) / (xx * std::sqrt(M_PI));
+    EXPECT_NEAR(el / el0, freegas, 0.01 * freegas) << e;
+    EXPECT_NEAR(ab / ab0, 1, 0.01) << e; // 1/v stays 1/v
+    ith = 0;
+    sg1hpw(e, std::log(e), ie, ip, tot0, el0, ab0, ith, 1);
+    EXPECT_NEAR(tot0, el + ab, 1e-3 * tot0);
+  }
+  // 1/v below the tables
+  int ie = 0, ip = 0, ith = 1000;
+  double t1 = 0, e1 = 0, a1 = 0, t2 = 0, e2 = 0, a2 = 0;
+  sg1hpw(1e-14, std::log(1e-14), ie, ip, t1, e1, a1, ith, 1);
+  ith = 1000;
+  sg1hpw(1e-16, std::log(1e-16), ie, ip, t2, e2, a2, ith, 1);
+  EXPECT_NEAR(t2 / t1, 10, 1e-9);
+}
+
+TEST_F(PointWise, BuiltInTablesAtTheirGridEnds) {
+  int ie = 0, ip = 0, ith = 0;
+  double tot = 0, el = 0, ab = 0;
+  sg1hpw(1e-14, std::log(1e-14), ie, ip, tot, el, ab, ith, 0);
+  EXPECT_NEAR(el, 20.478, 1e-3);
+  EXPECT_NEAR(ab, 16.729, 1e-3);
+  EXPECT_EQ(ip, 1);
+  ie = ip = 0;
+  sg1hpw(0.05, std::log(0.05), ie, ip, tot, el, ab, ith, 0);
+  EXPECT_EQ(ip, 3);
+  EXPECT_EQ(ie, 200);
+  double sel = 0, sab = 0, snt = 0, snp = 0;
+  struct Case {
+    double e;
+    bool np;
+  };
+  for (const Case c : {Case{0.0031846 + 1e-5, false}, Case{0.0031846 + 2e-5, true},
+                       Case{0.02, true}, Case{1e-9, false}}) {
+    ie = ip = 0;
+    s6lipw(c.e, std::log(c.e), ie, ip, tot, sel, sab, snt, snp, 0);
+    EXPECT_EQ(snp > 0, c.np) << c.e;
+    EXPECT_GT(tot, sel + snt);
+  }
+  EXPECT_NEAR(snp, 0, 1e-9);
+  ie = ip = 0;
+  s6lipw(0.02, std::log(0.02), ie, ip, tot, sel, sab, snt, snp, 0);
+  EXPECT_NEAR(snp, 0.0049, 1e-7);
+  // given values of the tables
+  EXPECT_EQ(h1pwxs.seln1h(1), 3.01935114);
+  EXPECT_EQ(h1pwxs.sabn1h(230), -11.3140746);
+  EXPECT_EQ(li6pwx.spr6li(201), -5.31852007);
+  EXPECT_EQ(h1pwxs.clg21h(51, 1), -8.28338233e-04);
+  EXPECT_EQ(h1pwxs.clg31h(30, 14), 5.74896e-07);
+  for (int l = 1; l <= 6; ++l) EXPECT_EQ(h1pwxs.clg21h(101, l), h1pwxs.clg31h(1, l));
+}
+
+// Centre-of-mass cosines on hydrogen: isotropic below 5 keV, the mean 2 c_1 / 3 above.
+TEST_F(PointWise, HydrogenScatteringCosines) {
+  for (double e : {1e-7, 0.1}) {
+    const int n = 200000;
+    double sum = 0, lo = 1, hi = -1;
+    for (int i = 0; i < n; ++i) {
+      int ie = 0, ip = 0;
+      const double mu = cs1hpw(e, std::log(e), ie, ip);
+      sum += mu;
+      lo = std::min(lo, mu);
+      hi = std::max(hi, mu);
+    }
+    const double expect = e < 5e-6 ? 0 : 2 * h1pwxs.clg31h(30, 1) / 3;
+    EXPECT_NEAR(sum / n, expect, 4 * 0.58 / std::sqrt(n)) << e;
+    EXPECT_GE(lo, -1);
+    EXPECT_LE(hi, 1);
+  }
+}
+
+// Free-gas broadening: sigma v of a 1/v cross section stays, a constant one becomes the
+// free-gas average; points above ekmax keep their value.
+TEST_F(PointWise, FreeGasBroadening) {
+  const int np = 121;
+  const double t = 300, kt = bltzmn * t, amtarg = 0.93827231;
+  std::vector<double> e(np), onev(np), flat(np);
+  for (int i = 0; i < np; ++i) {
+    e[i] = 1e-3 * kt * std::pow(10.0, i / 20.0);
+    onev[i] = 3 / std::sqrt(e[i] / kt);
+    flat[i] = 20;
+  }
+  const double ekmax = e[100];
+  xsbrdn(e.data(), onev.data(), np, t, amtarg, true, ekmax);
+  std::vector<double> flat2 = flat;
+  xsbrdn(e.data(), flat.data(), np, t, amtarg, true, ekmax);
+  xsbrdn(e.data(), flat2.data(), np, t, amtarg, false, ekmax);
+  for (int i = 0; i < np; ++i) {
+    if (i > 100) {
+      EXPECT_EQ(flat[i], 20);
+      continue;
+    }
+    EXPECT_NEAR(onev[i] * std::sqrt(e[i] / kt), 3, 3e-3) << i;
+    const double xx = std::sqrt(amtarg / 0.93956563 * e[i] / kt);
+    const double fg =
+        20 * ((1 + 1 / (2 * xx * xx)) * std::erf(xx) + std::exp(-xx * xx) / (xx * std::sqrt(M_PI)));
+    EXPECT_NEAR(flat[i], fg, 3e-3 * fg) << i;
+    EXPECT_NEAR(flat2[i], flat[i], 1e-9 * fg);
+  }
+  std::vector<double> big(1001, 1.0);
+  EXPECT_NE(stop_of([&] { xsbrdn(big.data(), big.data(), 1001, t, amtarg, true, 1); }), "");
+}
+
+} // namespace
+} // namespace voran
