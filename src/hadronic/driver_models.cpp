@@ -289,33 +289,6 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: the resonance model is not built; the projectile and the target nucleon
-// scatter elastically, isotropic in their centre of mass.
-void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta) {
-  Finlsp& f = finlsp;
-  const double m2 = part.am(itta);
-  const double p[3] = {poo * txi, poo * tyi, poo * tzi};
-  double e1 = 0, e2 = 0, p1[3], p2[3];
-  f.ih = 0;
-  if (!two_body(part.am(kproj), m2, elab + m2, p, e1, p1, e2, p2)) {
-    cmblnc.lresmp = true;
-    return;
-  }
-  const int k[2] = {kproj, itta};
-  const double e[2] = {e1, e2};
-  const double* q[2] = {p1, p2};
-  for (int j = 0; j < 2; ++j) {
-    const int n = ++f.ih;
-    const double a = std::sqrt(q[j][0] * q[j][0] + q[j][1] * q[j][1] + q[j][2] * q[j][2]);
-    f.ith(n) = k[j];
-    f.elh(n) = e[j];
-    f.plh(n) = a;
-    f.cxh(n) = a > 0 ? q[j][0] / a : txi;
-    f.cyh(n) = a > 0 ? q[j][1] / a : tyi;
-    f.czh(n) = a > 0 ? q[j][2] / a : tzi;
-  }
-}
-
 // Minimal version: the two-chain model is not built; both hadrons are kept, back to back and
 // isotropic in the centre of mass, returned in the laboratory.
 void hhflev(int& nhad, int kproj, int ktarg, double /*ptot*/, double etot, double pxt, double pyt,
