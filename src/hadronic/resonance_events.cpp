@@ -126,7 +126,8 @@ int choose_channel(Event& ev) {
     if (w1 + w2 <= 5e-16) {
       wchann[j] = 0;
     } else {
-      const double w0 = w1 + (e - e1) * (w2 - w1) / (e2 - e1);
+      // two points at one energy leave no interval: the upper value
+      const double w0 = e2 > e1 ? w1 + (e - e1) * (w2 - w1) / (e2 - e1) : w2;
       c2 += w2;
       c1 += w1;
       const double t = rv.thresh(c0 + ik);
@@ -135,7 +136,7 @@ int choose_channel(Event& ev) {
         waccum -= w0;
       } else {
         const double ed = std::max(e1, t);
-        double w = w1 + (e - ed) * (w2 - w1) / (e2 - ed);
+        double w = e2 > ed ? w1 + (e - ed) * (w2 - w1) / (e2 - ed) : w2;
         if (!(w >= 0)) w = 0;
         waccum -= w0 - w;
         const int a = rc.nrk(1, c0 + ik), b = rc.nrk(2, c0 + ik);
