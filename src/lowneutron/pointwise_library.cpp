@@ -309,7 +309,7 @@ void pwxsrd(int iaziso, int itemp, int medpwx, int& kpwxs) {
     }
     // 6. The set is in.
     addrcm.kblnkl = klast;
-    x.kpwlst = klast;
+    addrcm.kpwlst = klast;
     kpwxs = 1000 * s;
     if (x.lpwxsp) pwxspr(s);
     rt::close_unit(lunrdb);

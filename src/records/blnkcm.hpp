@@ -169,7 +169,7 @@ struct Addrcm {
   long kgrbgn = 0, kgrlst = 0; // giant-dipole-resonance data
   long kgxbgn = 0, kgxlst = 0; // (g,x) data
   long kxsbgn = 0, kxslst = 0; // group-wise neutron library: word before the area, last word
-  long kpwbgn = 0;             // point-wise neutron data: word before their area
+  long kpwbgn = 0, kpwlst = 0; // point-wise neutron data: word before their area, last word
   long kfybgn = 0, kfylst = 0; // fission-product yields: word before the area, last word
   long kisbgn = 0, kislst = 0; // intranuclear-cascade isotope records of START
 };

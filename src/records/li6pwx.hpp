@@ -45,6 +45,6 @@ struct Li6pwx {
     for (std::size_t i = 0; i < clt6li.size(); ++i) clt6li.data()[i] = t::clt6li[i];
   }
 };
-inline const Li6pwx li6pwx;
+inline Li6pwx li6pwx; // not const: tests vary the capture branching and the tables
 
 } // namespace voran

@@ -50,7 +50,6 @@ struct Lwnpwx {
   rt::FArray<int, set> nthpwx{};                               // thermal tables of the set
   rt::FArray<int, set> kbnpwx{};                               // bound flag of a built-in set
   int nmpwxs = 0;                                              // sets loaded
-  long kpwlst = 0;     // last pool word of the sets read from files
   bool lpwxsp = false; // print each set read from a file
 
   Lwnpwx() { set_initial(); }

@@ -122,7 +122,7 @@ TEST_F(PointWise, TwoSetFileReadIntoThePoolOnce) {
   EXPECT_EQ(x.knnpdt(1), 30000133);
   EXPECT_EQ(x.k3npwx(1), -1);
   EXPECT_EQ(addrcm.kblnkl, e + 15 + 9);
-  EXPECT_EQ(lwnpwx.kpwlst, addrcm.kblnkl);
+  EXPECT_EQ(addrcm.kpwlst, addrcm.kblnkl);
   // channels 2..6: channel 5 has no data, channel 6 is still found; the others untouched
   PwxSigma sig{};
   sig(1) = -1;

@@ -1,0 +1,440 @@
+// Emission of neutrons and charged particles in point-wise reactions: inelastic scattering to a
+// level or the continuum, reactions emitting one particle (two-body, residual in its ground
+// state) or two (the first with a tabulated lab energy, then two-body), the secondary-energy
+// distributions and the conversion of a lab energy into a full emission.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "lowneutron/data_helpers.hpp"
+#include "lowneutron/pointwise_events.hpp"
+#include "lowneutron/pointwise_kinematics.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/variates.hpp"
+#include "records/blnkcm.hpp"
+#include "records/cmblnc.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
+#include "records/isotop.hpp"
+#include "records/lchpwx.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/paprop.hpp"
+#include "records/resnuc.hpp"
+#include "run/random.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr int kMaxDraws = 1000;
+constexpr int kMaxPar = 40; // parameters of a secondary-energy distribution
+
+double siggtt(long k) { return blnkcm.fget(k); }
+
+// Target of set kpwxs and the totals of the projectile (mass amp) on it at rest; the residual
+// (ia + da, iz + dz) takes the whole system. Returns the residual's nuclide column (-1: none).
+int set_up(int kpwxs, double ek, double p, double u, double v, double w, double amp, int da,
+           int dz) {
+  Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  g.np = g.np0 = 0;
+  fheavy.npheav = 0;
+  g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
+  const int code = lwnpwx.iazpwx(kpwxs);
+  const int ia = (code % 10000) / 10, iz = code / 10000;
+  int izz0 = 0;
+  r.ibtar = ia;
+  r.ichtar = iz;
+  r.amntar = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
+  r.ammtar = amnama(r.amntar, ia, iz);
+  c.ettot = amp + r.amntar + ek;
+  c.pttot = p;
+  c.pxttot = p * u;
+  c.pyttot = p * v;
+  c.pzttot = p * w;
+  c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
+  r.ibres = ia + da;
+  r.icres = iz + dz;
+  if (da == 0 && dz == 0) {
+    r.amnres = r.amntar;
+    r.ammres = r.ammtar;
+    izz0 = 1;
+  } else {
+    r.amnres = r.ibres * pwk::amuc12 + exmsaz(r.ibres, r.icres, true, izz0) / 1000;
+    r.ammres = amnama(r.amnres, r.ibres, r.icres);
+  }
+  r.eres = c.ettot;
+  r.ptres = c.pttot;
+  r.ptres2 = c.pttot * c.pttot;
+  r.pxres = c.pxttot;
+  r.pyres = c.pyttot;
+  r.pzres = c.pzttot;
+  r.ekres = c.ettot - r.amnres;
+  return izz0;
+}
+
+// Energy of level n of the table after pool word kstart.
+double level_energy(long kstart, int n) { return siggtt(kstart + isotop.nsum1n(n - 1) + 1); }
+
+// Two-body emission of mass am from the system in resnuc leaving mass amr, isotropic in the
+// system's rest frame: the particle's lab momentum (qx, qy, qz), the rest in resnuc.
+void two_body(double am, double amr, double& qx, double& qy, double& qz) {
+  Resnuc& r = resnuc;
+  const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+  const double es = (umo * umo + am * am - amr * amr) / (2 * umo);
+  // Below the two-body threshold (not expected from the data) the particle is left at rest in
+  // the system's frame.
+  const double ps = std::sqrt(std::max(0.0, (es - am) * (es + am)));
+  double nx, ny, nz;
+  raco(nx, ny, nz);
+  pwk::Boost bst;
+  bst.set(r.eres, r.pxres, r.pyres, r.pzres, umo);
+  bst.lab(es, ps * nx, ps * ny, ps * nz, qx, qy, qz);
+  const double s = ps * (bst.ex * nx + bst.ey * ny + bst.ez * nz);
+  const double ers = umo - es;
+  const double f = ers - s / (bst.gam + 1);
+  r.eres = bst.gam * ers - s;
+  r.pxres = bst.ex * f - ps * nx;
+  r.pyres = bst.ey * f - ps * ny;
+  r.pzres = bst.ez * f - ps * nz;
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  r.ptres = std::sqrt(r.ptres2);
+  r.ekres = r.eres - std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+}
+
+// Stores a product in genstk entry k with kinetic energy t, its momentum recomputed, and the
+// direction of (qx, qy, qz) (the direction n when that is zero).
+void store(int k, int kp, double t, double qx, double qy, double qz, double wei, int* igsec) {
+  Genstk& g = genstk;
+  const double q = std::sqrt(qx * qx + qy * qy + qz * qz);
+  g.kpart(k) = kp;
+  g.tki(k) = t;
+  g.plr(k) = pwk::momentum(t, paprop.am(kp));
+  if (q > 0) {
+    g.cxr(k) = qx / q;
+    g.cyr(k) = qy / q;
+    g.czr(k) = qz / q;
+  } else {
+    raco(g.cxr(k), g.cyr(k), g.czr(k));
+  }
+  g.wei(k) = wei;
+  g.agesec(k) = 0;
+  g.cxrpol(k) = -2;
+  g.cyrpol(k) = g.czrpol(k) = 0;
+  g.infext(k) = 0;
+  igsec[k] = 0;
+}
+
+// The secondary-energy distribution of channel irslct of set kpwxs: energies, words per energy,
+// descriptor and start; all 0 (and start -1) without one.
+struct Dist {
+  int ne = 0, nd = 0, desc = 0, start = -1;
+};
+Dist distribution(int kpwxs, int irslct) {
+  const Lwnpwx& l = lwnpwx;
+  if (kpwxs < 1 || kpwxs > l.nmpwxs) return {};
+  switch (irslct) {
+  case kpwx2n: return {l.n2nenr(kpwxs), l.n2nden(kpwxs), l.kn2ndt(kpwxs), l.k2npwx(kpwxs)};
+  case kpwxna: return {l.nnaenr(kpwxs), l.nnaden(kpwxs), l.knnadt(kpwxs), l.knapwx(kpwxs)};
+  case kpwxnp: return {l.nnpenr(kpwxs), l.nnpden(kpwxs), l.knnpdt(kpwxs), l.knppwx(kpwxs)};
+  case kpwxnd: return {l.nndenr(kpwxs), l.nndden(kpwxs), l.knnddt(kpwxs), l.kndpwx(kpwxs)};
+  case kpwxnt: return {l.nntenr(kpwxs), l.nntden(kpwxs), l.knntdt(kpwxs), l.kntpwx(kpwxs)};
+  case kpwxn3: return {l.nn3enr(kpwxs), l.nn3den(kpwxs), l.knn3dt(kpwxs), l.kn3pwx(kpwxs)};
+  default: return {};
+  }
+}
+
+} // namespace
+
+double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int /*irslct*/) {
+  if (nyzenr < 1) return ekproj / 10;
+  const int nextre = knyzdt % 10;
+  const int nxcum = (knyzdt / 10) % 100;
+  const int law = (knyzdt / 10000000) % 10 - 1;
+  const int npar = nyzden - 1;
+  if (npar < 2 || npar > kMaxPar || (nxcum >= 13 && (nextre < 1 || nextre + 5 > npar)))
+    flabrt("ESPWXS", "SECONDARY-ENERGY TABLE LAYOUT");
+  const auto* table =
+      static_cast<const float*>(blnkcm.words(kyzpwx + 1, static_cast<long>(nyzenr) * nyzden));
+  double p[kMaxPar + 1];
+  if (nyzenr == 1) {
+    for (int i = 1; i <= npar; ++i) p[i] = table[i];
+  } else {
+    intpwx(ekproj, table, nyzden, nyzenr, law, p + 1);
+  }
+  if (nxcum <= 12) return p[1] + flrndm() * (p[2] - p[1]);
+  // Moments of t = ln((1 + e)/(1 - e)), e the energy mapped onto [-1, 1]: Cornish-Fisher.
+  const double mean = p[nextre], var = p[nextre + 1];
+  double tt = mean;
+  if (var > 0) {
+    const double sig = std::sqrt(var);
+    const std::array<double, 6> cum{0,
+                                    0,
+                                    p[nextre + 2] / (sig * var),
+                                    p[nextre + 3] / (var * var),
+                                    p[nextre + 4] / (sig * var * var),
+                                    p[nextre + 5] / (var * var * var)};
+    double z = 0, rg = 0;
+    int tries = 0;
+    do {
+      if (++tries > kMaxDraws) flabrt("ESPWXS", "GAUSSIAN RESAMPLING DOES NOT END");
+      z = flnrrn(rg);
+    } while (std::fabs(z) > 4.5);
+    tt = xsitox(z, cum, 4) * sig + mean;
+  }
+  // (e^t - 1)/(e^t + 1), without overflow for a large t.
+  const double eps = std::tanh(0.5 * tt);
+  return ((p[2] - p[1]) * eps + p[1] + p[2]) / 2;
+}
+
+void el2cms(double& elab1, double amprt1, double& pxlab1, double& pylab1, double& pzlab1,
+            double& pcms, double& pcmsx, double& pcmsy, double& pcmsz, double& amprt2, int& ierr) {
+  const Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  ierr = 0;
+  const double m1 = amprt1;
+  const double m2min = std::max(amprt2, r.amnres);
+  const double rs = c.umoini;
+  const double esmax = ((m1 - m2min) * (m1 + m2min) / rs + rs) / 2;
+  if (esmax < m1) {
+    ierr = 1;
+    return;
+  }
+  const double psmax = std::sqrt((esmax - m1) * (esmax + m1));
+  const double gam = c.ettot / rs;
+  const double eta = c.pttot / rs;
+  const double d = elab1 * elab1 - m1 * m1 * gam * gam;
+  const bool one = elab1 >= m1 * gam;
+  double clo = -1, chi = 1;
+  if (one) {
+    const double num = elab1 - gam * esmax, den = eta * psmax;
+    const double cmin = den > 0 ? num / den : (num > 0 ? 2.0 : -1.0);
+    if (cmin >= 1) {
+      ierr = 1;
+      return;
+    }
+    clo = std::max(cmin, -1.0);
+  } else {
+    const double cmax = eta > 0 ? -std::sqrt(-d) / (eta * m1) : -2.0;
+    if (cmax < -1) {
+      ierr = 1;
+      return;
+    }
+    chi = cmax;
+  }
+  double ps = 0, es = 0, m2 = 0, cost = 1;
+  bool found = false;
+  for (int tries = 0; tries < kMaxDraws; ++tries) {
+    cost = clo + (chi - clo) * flrndm();
+    const double a = eta * cost;
+    const double g2 = gam * gam - a * a;
+    const double h = std::sqrt(std::max(0.0, elab1 * elab1 - g2 * m1 * m1));
+    if (one) {
+      if (a >= 0) {
+        const double den = gam * h + a * elab1;
+        ps = den > 0 ? d / den : 0;
+      } else {
+        ps = (gam * h - a * elab1) / g2;
+      }
+    } else {
+      const double pplus = (gam * h - a * elab1) / g2;
+      const double dm = gam * h - a * elab1;
+      const double pminus = dm != 0 ? -d / dm : -1;
+      auto consistent = [&](double p) {
+        if (!(p >= 0)) return false;
+        const double e = std::sqrt(p * p + m1 * m1);
+        return std::fabs((elab1 - a * p) / gam - e) < 1e-10 * e;
+      };
+      if (consistent(pplus)) {
+        const double xi = flrndm();
+        ps = consistent(pminus) && xi < 0.5 ? pminus : pplus;
+      } else {
+        ps = pminus;
+      }
+    }
+    ps = std::max(ps, 0.0);
+    es = std::sqrt(ps * ps + m1 * m1);
+    const double m2sq = (rs - es) * (rs - es) - ps * ps;
+    m2 = m2sq > 0 ? std::sqrt(m2sq) : 0;
+    if (m2 >= m2min) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    ierr = 1;
+    return;
+  }
+
+  // The centre-of-mass momentum about the direction of the system's motion.
+  double sphi, cphi;
+  sfecfe(sphi, cphi);
+  const double sint = std::sqrt(std::max(0.0, (1 - cost) * (1 + cost)));
+  const double up = sint * cphi, vp = sint * sphi, wp = cost;
+  double nx, ny, nz;
+  const double st0 = eta > 0 ? std::sqrt(c.pxttot * c.pxttot + c.pyttot * c.pyttot) / c.pttot : 0;
+  if (st0 <= 5e-16) {
+    double sf0, cf0;
+    sfecfe(sf0, cf0);
+    const double ct0 = eta > 0 && c.pzttot < 0 ? -1.0 : 1.0;
+    pwk::turn(up, vp, wp, ct0, 0, cf0, sf0, nx, ny, nz);
+  } else {
+    const double pt = c.pttot;
+    const double ptr = st0 * pt;
+    pwk::turn(up, vp, wp, c.pzttot / pt, st0, c.pxttot / ptr, c.pyttot / ptr, nx, ny, nz);
+  }
+  pwk::Boost bst;
+  bst.set(c.ettot, c.pxttot, c.pyttot, c.pzttot, rs);
+  pcms = ps;
+  pcmsx = ps * nx;
+  pcmsy = ps * ny;
+  pcmsz = ps * nz;
+  elab1 = bst.lab(es, pcmsx, pcmsy, pcmsz, pxlab1, pylab1, pzlab1);
+  const double s = bst.ex * pcmsx + bst.ey * pcmsy + bst.ez * pcmsz;
+  const double ers = rs - es;
+  const double f = ers - s / (bst.gam + 1);
+  r.eres = bst.gam * ers - s;
+  r.ekres = r.eres - m2;
+  r.pxres = bst.ex * f - pcmsx;
+  r.pyres = bst.ey * f - pcmsy;
+  r.pzres = bst.ez * f - pcmsz;
+  r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+  r.ptres = std::sqrt(r.ptres2);
+  amprt2 = m2;
+}
+
+void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, double& wnout,
+            double wgout, int* igsec, bool levtin, int icurlv, int kpwxs, bool& lrejec) {
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("NIPWXS", "KPWXS=<0 OR >NMPWXS");
+  const double amn = paprop.am(8);
+  if (levtin) set_up(kpwxs, ekneu, planeu, u, v, w, amn, 0, 0);
+  Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  const long kstart = lwnpwx.kinpwx(kpwxs);
+  const int ninlev = lwnpwx.ninlev(kpwxs);
+  lrejec = false;
+  if (g.np + 1 > pwk::mxp)
+    pwk::genstk_full(" **** Nipwxs: overflow of Genstk common",
+                     " during neutron generation !!! **** ");
+  const int k = ++g.np;
+  double qx = 0, qy = 0, qz = 0, t = 0;
+  if (icurlv == kpwxco - 5) {
+    // Continuum: the rest is left at least as heavy as the highest discrete level; without
+    // excited levels its whole excitation goes to one photon.
+    icurlv = ninlev >= 2 && kstart >= 1 ? ninlev : 0;
+    const Dist dist{lwnpwx.nincen(kpwxs), lwnpwx.ninden(kpwxs), lwnpwx.knincd(kpwxs),
+                    lwnpwx.kicpwx(kpwxs)};
+    const double minmas = r.amnres + (icurlv >= 1 ? level_energy(kstart, icurlv) : 0);
+    int ierr = 1;
+    for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
+      double amr = minmas;
+      t = espwxs(ekneu, dist.ne, dist.nd, dist.desc, dist.start, kpwxco);
+      double elab = t + amn, pc, pcx, pcy, pcz;
+      el2cms(elab, amn, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr);
+    }
+    if (ierr != 0) flabrt("NIPWXS", "NO CONTINUUM ENERGY ALLOWED IN 1000 DRAWS");
+  } else {
+    if (kstart < 1 || icurlv < 2 || icurlv > ninlev)
+      flabrt("NIPWXS", "LEVEL NOT IN THE INELASTIC LEVEL TABLE");
+    const double amr = r.amnres + level_energy(kstart, icurlv);
+    const double umo = std::sqrt(std::max(0.0, (r.eres - r.ptres) * (r.eres + r.ptres)));
+    if (umo <= amr + amn) {
+      --g.np;
+      lrejec = true;
+      return;
+    }
+    two_body(amn, amr, qx, qy, qz);
+    t = pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), amn);
+  }
+  store(k, 8, t, qx, qy, qz, wnout, igsec);
+  if (levtin) {
+    ekneu = planeu = wnout = 0;
+  } else {
+    ekneu = g.tki(k);
+    planeu = g.plr(k);
+    u = g.cxr(k);
+    v = g.cyr(k);
+    w = g.czr(k);
+    --g.np;
+  }
+  xxgmma(wgout, igsec, icurlv, static_cast<int>(kstart), -1, -1);
+}
+
+void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs) {
+  Resnuc& r = resnuc;
+  Genstk& g = genstk;
+  int iz = -1;
+  if (levtin) {
+    if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("XYPWXS", "KPWXS=<0 OR >NMPWXS");
+    iz = set_up(kpwxs, ekproj, pproj, u, v, w, paprop.am(idin),
+                paprop.ibarch(idin) - paprop.ibarch(idout),
+                paprop.ichrge(idin) - paprop.ichrge(idout));
+  } else if (r.ibres >= 1 && r.ibres <= isotopdim::namsmx) {
+    iz = r.icres - isotop.inwaps(r.ibres) + 1;
+    if (iz > isotopdim::nzgvax) iz = -1;
+  }
+  // The residual is left in its ground state, the first row of the nuclide's level table.
+  long kstart = -1;
+  if (iz >= 1 && iz <= isotopdim::nzgvax && r.ibres >= 1 && r.ibres <= isotopdim::namsmx) {
+    const long kd = isotop.kdxnuc(r.ibres, iz);
+    if (kd >= addrcm.klvbgn && kd >= 1 && isotop.nexlev(r.ibres, iz) >= 1) kstart = kd;
+  }
+  const double elev = kstart >= 1 ? level_energy(kstart, 1) : 0;
+  if (g.np + 1 > pwk::mxp)
+    pwk::genstk_full(" **** Xypwxs: overflow of Genstk common", " during Y generation !!! **** ");
+  const int k = ++g.np;
+  const double am = paprop.am(idout);
+  double qx, qy, qz;
+  two_body(am, r.amnres + elev, qx, qy, qz);
+  store(k, idout, pwk::kinetic(std::sqrt(qx * qx + qy * qy + qz * qz), am), qx, qy, qz, wnout,
+        igsec);
+  xxgmma(wgout, igsec, 1, static_cast<int>(kstart), -1, -1);
+  ekproj = pproj = wnout = 0;
+}
+
+void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
+            int idout2, double& wnout, double wgout, int* igsec, bool levtin, int kpwxs,
+            int irslct) {
+  if (levtin) {
+    if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("YZPWXS", "KPWXS=<0 OR >NMPWXS");
+    set_up(kpwxs, ekproj, pproj, u, v, w, paprop.am(idin),
+           paprop.ibarch(idin) - paprop.ibarch(idout) - paprop.ibarch(idout2),
+           paprop.ichrge(idin) - paprop.ichrge(idout) - paprop.ichrge(idout2));
+  }
+  Genstk& g = genstk;
+  const Dist dist = distribution(kpwxs, irslct);
+  const double am1 = paprop.am(idout);
+  double qx = 0, qy = 0, qz = 0, t = 0;
+  int ierr = 1;
+  for (int tries = 0; tries < kMaxDraws && ierr != 0; ++tries) {
+    double amr = paprop.am(idout2) + resnuc.amnres;
+    t = espwxs(ekproj, dist.ne, dist.nd, dist.desc, dist.start, irslct);
+    double elab = t + am1, pc, pcx, pcy, pcz;
+    el2cms(elab, am1, qx, qy, qz, pc, pcx, pcy, pcz, amr, ierr);
+  }
+  if (ierr != 0) flabrt("YZPWXS", "NO SECONDARY ENERGY ALLOWED IN 1000 DRAWS");
+  if (g.np + 1 > pwk::mxp)
+    pwk::genstk_full(" **** Yzpwxs: overflow of Genstk common",
+                     " during neutron generation !!! **** ");
+  const int k = ++g.np;
+  store(k, idout, t, qx, qy, qz, wnout, igsec);
+  if (levtin) {
+    ekproj = pproj = 0;
+  } else {
+    ekproj = t;
+    pproj = g.plr(k);
+    u = g.cxr(k);
+    v = g.cyr(k);
+    w = g.czr(k);
+    --g.np;
+  }
+  double ek2 = 0, p2 = 0, u2 = 0, v2 = 0, w2 = 1;
+  double wn2 = wnout;
+  xypwxs(ek2, p2, u2, v2, w2, idin, idout2, wn2, wgout, igsec, false, kpwxs);
+  if (levtin) wnout = 0;
+}
+
+} // namespace voran

@@ -1,0 +1,450 @@
+// Collision of a low-energy neutron on a medium with point-wise data: the dispatch to the
+// hydrogen-1, lithium-6 and general events, and the general event, which chooses the reaction
+// channel from the channel cross sections and builds its final state: elastic scattering (free
+// gas in the thermal range), inelastic scattering with its gamma cascade, capture, and the
+// reactions emitting one or two particles.
+#include <algorithm>
+#include <cmath>
+
+#include "lowneutron/data_helpers.hpp"
+#include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_events.hpp"
+#include "lowneutron/pointwise_kinematics.hpp"
+#include "lowneutron/pointwise_xsec.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
+#include "numerics/legendre_sampling.hpp"
+#include "records/blnkcm.hpp"
+#include "records/cmblnc.hpp"
+#include "records/dimpar.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
+#include "records/lchpwx.hpp"
+#include "records/lowneu.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/paprop.hpp"
+#include "records/resnuc.hpp"
+#include "records/thrscm.hpp"
+#include "run/random.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr double kAnorm = 0.16844867497713667; // 25 e^-5
+constexpr double kSixE5 = 0.0404276819945128;  // 6 e^-5
+constexpr int kMaxLeg = 64;                    // Legendre coefficients of the elastic table
+
+PwxSigma sigpwx;
+PwxSigma cumcum;
+
+// Energy of a neutron standing for group ig: 1/E above 5 kT, the flux Maxwellian below, the two
+// joined continuously in a group that straddles 5 kT.
+double group_energy(int ig, double tempcr) {
+  const double ekgmax = blnkcm.dget(lowneu.idxsec + ig);
+  const double ekgmin = blnkcm.dget(lowneu.idxsec + ig + 1);
+  const double akt = pwk::bltzmn * tempcr;
+  const double lmin = std::log(ekgmin), lmax = std::log(ekgmax);
+  if (!(akt > 0) || ekgmin > 5 * akt) return std::exp(lmin + flrndm() * (lmax - lmin));
+  const double xmin = ekgmin / akt, xmax = ekgmax / akt;
+  if (xmax <= 5) return akt * pwk::maxwell_x(xmin, xmax, "EVPWXS");
+  const double l5 = std::log(5 * akt);
+  const double p1 = kAnorm * (lmax - l5);
+  const double pm = (xmin + 1) * std::exp(-xmin) - kSixE5;
+  const double r = flrndm() * (p1 + pm);
+  if (r < p1) return std::exp(l5 + r / p1 * (lmax - l5));
+  return akt * pwk::maxwell_x(xmin, 5, "EVPWXS");
+}
+
+// Nuclear and atomic masses of (ia, iz).
+void masses(int ia, int iz, double& amn, double& ama) {
+  int izz0 = 0;
+  amn = ia * pwk::amuc12 + exmsaz(ia, iz, true, izz0) / 1000;
+  ama = amnama(amn, ia, iz);
+}
+
+// The residual (ia, iz) in its ground state takes the whole system.
+void whole_system(int ia, int iz) {
+  Resnuc& r = resnuc;
+  const Cmblnc& c = cmblnc;
+  r.ibres = ia;
+  r.icres = iz;
+  if (ia == r.ibtar && iz == r.ichtar) {
+    r.amnres = r.amntar;
+    r.ammres = r.ammtar;
+  } else {
+    masses(ia, iz, r.amnres, r.ammres);
+  }
+  r.eres = c.ettot;
+  r.ptres = c.pttot;
+  r.ptres2 = c.pttot * c.pttot;
+  r.pxres = c.pxttot;
+  r.pyres = c.pyttot;
+  r.pzres = c.pzttot;
+  r.ekres = c.ettot - r.amnres;
+}
+
+void clear_residual() {
+  Resnuc& r = resnuc;
+  r.icres = 0;
+  r.ekres = 0;
+  r.pxres = r.pyres = r.pzres = 0;
+  r.ptres = 0;
+}
+
+// Elastic scattering; the recoil ends in fheavy or, below half its threshold, in resnuc.
+void elastic(double& ekneu, double& planeu, double& u, double& v, double& w, double wate, int imed,
+             int imat, int kpwxs, bool& lrsncs) {
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  Fheavy& h = fheavy;
+  Genstk& g = genstk;
+  const double amn = pwk::amntrn, am = r.amntar;
+  const int ia = r.ibtar, iz = r.ichtar;
+  const double ek0 = ekneu;
+  lrsncs = false;
+  if (h.npheav >= dimpar::mxheav) flabrt("EVPWXS", "FHEAVY FULL");
+  const int n = ++h.npheav;
+  int kh = 7;
+  if (iz == 1 && ia == 2)
+    kh = 3;
+  else if (iz == 1 && ia == 3)
+    kh = 4;
+  else if (iz == 2 && ia == 3)
+    kh = 5;
+  else if (iz == 2 && ia == 4)
+    kh = 6;
+  h.kheavy(n) = kh;
+  if (kh == 7) {
+    h.ibheav(7) = ia;
+    h.icheav(7) = iz;
+    h.imheav(7) = 0;
+    h.ihheav(7) = 0;
+    h.amnhea(7) = am;
+    h.amheav(7) = r.ammtar;
+  }
+  const double tmp = lwnpwx.tmppwx(kpwxs);
+  const double akt = pwk::bltzmn * tmp;
+  double ekthrm = 0, ptarg = 0, costhr = 0;
+  bool done = false;
+  if (ekneu < (845.609067 / am + 5) * akt) {
+    if (ekneu < 0.02) {
+      nthrsc(ekneu, planeu, u, v, w, imed, imat, tmp, sigpwx(kpwxel), ekthrm);
+      h.pheavy(n) = r.ptres;
+      if (r.ptres > 0) {
+        h.cxheav(n) = r.pxres / r.ptres;
+        h.cyheav(n) = r.pyres / r.ptres;
+        h.czheav(n) = r.pzres / r.ptres;
+      } else {
+        h.cxheav(n) = h.cyheav(n) = 0;
+        h.czheav(n) = 1;
+      }
+      h.tkheav(n) = r.ekres;
+      r.icres = r.ibres = 0;
+      done = true;
+    } else {
+      // The target with a Maxwellian momentum.
+      const double sg = std::sqrt(akt * am);
+      double gx, gy, gz;
+      flnrr2(gx, gy);
+      flnrrn(gz);
+      gx *= sg;
+      gy *= sg;
+      gz *= sg;
+      c.pxttot += gx;
+      c.pyttot += gy;
+      c.pzttot += gz;
+      c.pttot = std::sqrt(c.pxttot * c.pxttot + c.pyttot * c.pyttot + c.pzttot * c.pzttot);
+      ptarg = std::sqrt(gx * gx + gy * gy + gz * gz);
+      const double x = ptarg * ptarg / (2 * am * am);
+      ekthrm = am * x * (1 - 0.5 * x * (1 - x));
+      c.ettot += ekthrm;
+      costhr = ptarg > 0 ? (gx * u + gy * v + gz * w) / ptarg : 0;
+    }
+  }
+  if (!done) {
+    const double umo = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
+    pwk::Boost bst;
+    bst.set(c.ettot, c.pxttot, c.pyttot, c.pzttot, umo);
+    // Centre-of-mass angle from the Legendre table, about the total momentum.
+    const int nl = std::min(lwnpwx.nellcf(kpwxs), kMaxLeg);
+    const int ne = lwnpwx.nelsen(kpwxs);
+    double coeflg[kMaxLeg + 1] = {0.5};
+    if (lwnpwx.nellcf(kpwxs) > kMaxLeg) flabrt("EVPWXS", "TOO MANY ELASTIC LEGENDRE TERMS");
+    if (ne >= 1 && nl >= 1) {
+      const auto* table = static_cast<const float*>(
+          blnkcm.words(lwnpwx.kelpwx(kpwxs) + 1, static_cast<long>(ne) * (nl + 1)));
+      if (ne >= 2) {
+        intpwx(ekneu, table, nl + 1, ne, 0, coeflg + 1);
+      } else {
+        for (int l = 1; l <= nl; ++l) coeflg[l] = table[l];
+      }
+    }
+    double nx, ny, nz;
+    if (nl < 1 || std::fabs(coeflg[1]) + std::fabs(nl >= 2 ? coeflg[2] : 0.0) < 1e-30) {
+      raco(nx, ny, nz);
+    } else {
+      const double cost = cslgnd(nl, std::span<double>(coeflg, nl + 1));
+      double sphi, cphi;
+      sfecfe(sphi, cphi);
+      const double sint = std::sqrt(std::max(0.0, (1 - cost) * (1 + cost)));
+      const double up = sint * cphi, vp = sint * sphi, wp = cost;
+      const double pt = c.pttot;
+      const double s2 = pt > 0 ? (c.pxttot * c.pxttot + c.pyttot * c.pyttot) / (pt * pt) : 0;
+      const double ct0 = pt > 0 ? c.pzttot / pt : 1;
+      if (s2 < 2.5e-31) {
+        nx = up;
+        ny = vp;
+        nz = wp * ct0;
+      } else {
+        const double st0 = std::sqrt(s2);
+        pwk::turn(up, vp, wp, ct0, st0, c.pxttot / (pt * st0), c.pyttot / (pt * st0), nx, ny, nz);
+      }
+    }
+    // Two-body kinematics in the centre-of-mass system.
+    const double a = amn * ekthrm + ekneu * am + ekneu * ekthrm - planeu * ptarg * costhr;
+    const double pcms = std::sqrt(std::max(0.0, a * (a + 2 * amn * am))) / umo;
+    const double es = pwk::kinetic(pcms, amn) + amn;
+    double qx, qy, qz;
+    bst.lab(es, pcms * nx, pcms * ny, pcms * nz, qx, qy, qz);
+    planeu = std::sqrt(qx * qx + qy * qy + qz * qz);
+    u = qx / planeu;
+    v = qy / planeu;
+    w = qz / planeu;
+    ekneu = pwk::kinetic(planeu, amn);
+    const double s = pcms * (bst.ex * nx + bst.ey * ny + bst.ez * nz);
+    const double ers = std::max(am + pwk::kinetic(pcms, am), umo - es);
+    const double f = ers - s / (bst.gam + 1);
+    const double rx = bst.ex * f - pcms * nx, ry = bst.ey * f - pcms * ny,
+                 rz = bst.ez * f - pcms * nz;
+    const double pr = std::sqrt(rx * rx + ry * ry + rz * rz);
+    h.pheavy(n) = pr;
+    if (pr > 0) {
+      h.cxheav(n) = rx / pr;
+      h.cyheav(n) = ry / pr;
+      h.czheav(n) = rz / pr;
+    } else {
+      h.cxheav(n) = h.cyheav(n) = 0;
+      h.czheav(n) = 1;
+    }
+    h.tkheav(n) = pwk::kinetic(pr, h.amnhea(kh));
+    r.eres = c.ettot - ekneu - amn - h.tkheav(n) - h.amnhea(kh);
+    r.pxres = c.pxttot - qx - rx;
+    r.pyres = c.pyttot - qy - ry;
+    r.pzres = c.pzttot - qz - rz;
+  }
+
+  // Fragment or residual nucleus.
+  h.infhea(n) = 0;
+  h.agheav(n) = 0;
+  h.wheavy(n) = wate;
+  double thr;
+  if (kh < 7) {
+    thr = thrscm.ethrij(-kh);
+  } else {
+    const double p = thrscm.pthrij(-6) * h.amnhea(7) / paprop.am(-6);
+    thr = pwk::kinetic(p, h.amnhea(7));
+  }
+  if (h.tkheav(n) > 0.5 * thr) {
+    r.icres = r.ibres = 0;
+    r.ekres = 0;
+    r.ptres = 0;
+    r.pxres = r.pyres = r.pzres = 0;
+    g.tv = ek0 - ekneu - h.tkheav(n);
+  } else {
+    r.ptres = h.pheavy(n);
+    r.pxres = h.pheavy(n) * h.cxheav(n);
+    r.pyres = h.pheavy(n) * h.cyheav(n);
+    r.pzres = h.pheavy(n) * h.czheav(n);
+    r.ekres = h.tkheav(n);
+    r.ibres = h.ibheav(kh);
+    r.icres = h.icheav(kh);
+    r.amnres = h.amnhea(kh);
+    r.ammres = h.amheav(kh);
+    r.eres = r.amnres + r.ekres;
+    r.ptres2 = r.ptres * r.ptres;
+    g.tvrecl = h.tkheav(n);
+    g.tv = ek0 - ekneu;
+    --h.npheav;
+  }
+}
+
+} // namespace
+
+void evepwn(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
+            int imed, int imat, int nreg, int* igsec, double& wratio, double& weiref,
+            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
+            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
+            bool& lcnint) {
+  Resnuc& r = resnuc;
+  fheavy.npheav = 0;
+  genstk.np = 0;
+  r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he = 0;
+  r.icres = r.ibres = r.istres = r.ismres = r.ihyres = 0;
+  r.lrnfss = r.lfragm = false;
+  r.pxres = r.pyres = r.pzres = 0;
+  lrsncs = lrsncs && lowneu.klnrnc(imed) > 0;
+  const int kpwxs = lowneu.icnmed(imed) / 1000;
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs || ekneu < lwnpwx.emnpwx(kpwxs) ||
+      ekneu > lwnpwx.emxpwx(kpwxs)) {
+    lcnint = false;
+    return;
+  }
+  // A material without a temperature of its own takes that of the data.
+  const double tempcr = lowneu.tmnmln(imat) > 0 ? lowneu.tmnmln(imat) : lwnpwx.tmppwx(kpwxs);
+  switch (lowneu.icnmed(imed) % 1000) {
+  case 1:
+    ev1hpw(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
+           wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene,
+           kpwxs);
+    break;
+  case 6:
+    e6lipw(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
+           wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene,
+           kpwxs);
+    break;
+  default:
+    evpwxs(ig, ekneu, planeu, u, v, w, wate, imed, imat, tempcr, nreg, igsec, wratio, weiref,
+           wninou, wcinou, wfiss, wrsnc, tkniel, tkrnie, tkedpa, lfsslw, lrsncs, lexplc, lcnene);
+    break;
+  }
+}
+
+void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
+            int imed, int imat, double tempcr, int /*nreg*/, int* igsec, double& /*wratio*/,
+            double& /*weiref*/, double& wninou, double& wcinou, double& wfiss, double& wrsnc,
+            double& tkniel, double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs,
+            bool& lexplc, bool& lcnene) {
+  Genstk& g = genstk;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  const double amn = pwk::amntrn;
+  g.np = g.np0 = 0;
+  fheavy.npheav = 0;
+  g.tv = 0;
+  lexplc = true;
+  lfsslw = false;
+  wfiss = tkniel = tkrnie = tkedpa = 0;
+  wrsnc = wate;
+  wninou = -wate;
+  const bool lcnen0 = lcnene;
+
+  if (!lcnene) {
+    ekneu = group_energy(ig, tempcr);
+    planeu = std::sqrt(ekneu * (ekneu + pwk::twomn));
+  }
+  const int kpwxs = lowneu.icnmed(imed) / 1000;
+  if (kpwxs < 1 || kpwxs > lwnpwx.nmpwxs) flabrt("EVPWXS", "KPWXS=<0 OR >NMPWXS");
+  const int code = lwnpwx.iazpwx(kpwxs);
+  const int iz = code / 10000, ia = (code % 10000) / 10;
+  r.ichtar = iz;
+  r.ichbln = -iz;
+  r.ibtar = ia;
+  masses(ia, iz, r.amntar, r.ammtar);
+  c.ettot = r.amntar + amn + ekneu;
+  c.pttot = planeu;
+  c.pxttot = planeu * u;
+  c.pyttot = planeu * v;
+  c.pzttot = planeu * w;
+  c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
+  sgpwxs(ekneu, kpwxs, sigpwx, kpwxel, kpwxcp);
+  sgpwxs(ekneu, kpwxs, sigpwx, kpwx3n, mxrpwx);
+
+  // Channel choice; the level channels are part of the inelastic channel.
+  cumcum(1) = 0;
+  for (int ir = 2; ir <= mxrpwx; ++ir) {
+    const bool summed = ir <= kpwxcp || ir >= kpwx3n;
+    cumcum(ir) = cumcum(ir - 1) + (summed ? sigpwx(ir) : 0);
+  }
+  const double rr = flrndm() * cumcum(mxrpwx);
+  int ich = 0;
+  for (int ir = 2; ir <= mxrpwx; ++ir)
+    if (rr < cumcum(ir)) {
+      ich = ir;
+      break;
+    }
+  if (ich == 0) flabrt("EVPWXS", "NO CHANNEL SELECTED");
+  const double uin = (rr - cumcum(ich - 1)) / (cumcum(ich) - cumcum(ich - 1));
+
+  const int id1 = lwnpwx.kscpwx(1, ich), id2 = lwnpwx.kscpwx(2, ich);
+  if (ich == kpwxel) {
+    elastic(ekneu, planeu, u, v, w, wate, imed, imat, kpwxs, lrsncs);
+    ig = -1;
+    wninou = 0;
+    lcnene = true;
+  } else if (ich == kpwxin) {
+    sgpwxs(ekneu, kpwxs, sigpwx, kpwx1s, kpwxco);
+    cumcum(kpwxcp) = 0;
+    for (int ir = kpwx1s; ir <= kpwxco; ++ir) cumcum(ir) = cumcum(ir - 1) + sigpwx(ir);
+    const double rl = cumcum(kpwxco) * uin;
+    int il = 0;
+    for (int ir = kpwx1s; ir <= kpwxco; ++ir)
+      if (rl < cumcum(ir)) {
+        il = ir;
+        break;
+      }
+    if (il == 0) flabrt("EVPWXS", "NO INELASTIC CHANNEL SELECTED");
+    whole_system(ia, iz);
+    double wnout = wate;
+    bool lrejec = false;
+    nipwxs(ekneu, planeu, u, v, w, wnout, wate, igsec, false, il - 5, kpwxs, lrejec);
+    if (lrejec) {
+      // Below the level's threshold: a collision without effect.
+      r.ibres = 0;
+      r.ichbln = 0;
+      wninou = 0;
+      lcnene = lcnen0;
+      clear_residual();
+      wcinou = 0;
+      return;
+    }
+    wate = wnout;
+    wninou = 0;
+    ig = -1;
+    lcnene = wnout > 1e-30;
+  } else if (ich == kpwxfs) {
+    flabrt("EVPWXS", "POINTWISE FISSION NOT YET IMPLEMENTED");
+  } else if (ich == kpwxcp) {
+    whole_system(ia + 1, iz);
+    ngpwxs(ekneu, planeu, u, v, w, wate, igsec, false, kpwxs);
+    ekneu = planeu = 0;
+    wate = 0;
+    ig = -1;
+    lcnene = false;
+  } else if (ich >= kpwxpr && ich <= kpwxal) {
+    whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1),
+                 paprop.ichrge(8) + iz - paprop.ichrge(id1));
+    double wnout = wate;
+    xypwxs(ekneu, planeu, u, v, w, 8, id1, wnout, wate, igsec, false, kpwxs);
+    ig = -1;
+    wate = wnout;
+    wninou += wnout;
+    lcnene = wnout > 1e-30;
+  } else if (ich == kpwx2n || ich == kpwxna || ich == kpwxnp || ich == kpwxnd || ich == kpwxnt ||
+             ich == kpwxn3) {
+    whole_system(paprop.ibarch(8) + ia - paprop.ibarch(id1) - paprop.ibarch(id2),
+                 paprop.ichrge(8) + iz - paprop.ichrge(id1) - paprop.ichrge(id2));
+    double wnout = wate;
+    yzpwxs(ekneu, planeu, u, v, w, 8, id1, id2, wnout, wate, igsec, false, kpwxs, ich);
+    wate = wnout;
+    wninou = 0;
+    ig = -1;
+    lcnene = wnout > 1e-30;
+  }
+  // Other channels have no final state here: the charge check below stops the run.
+
+  if (r.ibres != 0) {
+    r.ptres = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+  } else {
+    clear_residual();
+    r.ievaph = r.ievpro + r.ievdeu + r.ievtri + r.iev3he + r.iev4he;
+    lrsncs = lrsncs && r.ievaph > 0;
+  }
+  int icharge = r.icres;
+  for (int k = 1; k <= g.np; ++k) icharge += paprop.ichrge(g.kpart(k));
+  for (int k = 1; k <= fheavy.npheav; ++k) icharge += fheavy.icheav(fheavy.kheavy(k));
+  if (icharge != r.ichtar) flabrt("EVPWXS", "CHARGE BALANCE");
+  wcinou = (r.icres + r.ichbln) * wrsnc;
+}
+
+} // namespace voran

@@ -1,0 +1,101 @@
+// Collision events of low-energy neutrons on nuclides with point-wise data: the dispatch and the
+// general event, thermal free-gas scattering, the gamma cascade of the residual nucleus, the
+// emission of neutrons and charged particles, the events on hydrogen-1 and lithium-6, and the
+// group-wise photon and neutron generators that the lithium-6 event falls back on.
+//
+// Energies and masses in GeV, momenta in GeV/c, directions as direction cosines. The events
+// append their products to genstk (light particles, igsec[k] the group of product k, 0 for
+// point-wise products) and fheavy (recoils and heavy fragments) and leave a residual nucleus
+// below its threshold in resnuc.
+#pragma once
+
+namespace voran {
+
+// ---- Thermal elastic scattering ------------------------------------------------------------
+
+// Elastic scattering of a neutron on a nucleus (mass resnuc.amntar) moving with the free-gas
+// velocity distribution of temperature tempcr (K), isotropic in the centre-of-mass system.
+// cmblnc holds on entry the totals of the neutron and the target at rest and gets the target's
+// thermal momentum and energy (ekthrm); the neutron is updated in place and the recoil is left
+// in resnuc. sgpwel (the elastic cross section) is taken as constant in energy.
+void nthrsc(double& ekneu, double& planeu, double& u, double& v, double& w, int imed, int imat,
+            double tempcr, double sgpwel, double& ekthrm);
+// Weights of the free-gas target energy x (units of kT) below xxx: fadpa1 of sqrt(x)e^-x, fadpa2
+// of (alpha/3) x^1.5 e^-x (both times 2/sqrt(pi)); returns their sum.
+double fadpla(double xxx, double alpha, double& fadpa1, double& fadpa2);
+// Weights above 1/alpha (xxx, the upper limit, is infinite): fadpb1 of sqrt(alpha) x e^-x,
+// fadpb2 of e^-x / (3 sqrt(alpha)); returns their sum.
+double fadplb(double xxx, double alpha, double& fadpb1, double& fadpb2);
+
+// ---- Gamma cascade ---------------------------------------------------------------------------
+
+// De-excitation of the compound nucleus after a capture on point-wise set kpwxs, from the top
+// level of its capture level table; levtin true sets up the event from the neutron first.
+void ngpwxs(double ekneu, double planeu, double u, double v, double w, double wgout, int* igsec,
+            bool levtin, int kpwxs);
+// De-excitation of the nucleus in resnuc from level jcurlv of the level table after pool word
+// jstart (jcurlv < 1: one photon to the ground state); the nucleus ends in fheavy. jstflg and
+// jstspp are not used.
+void xxgmma(double wgout, int* igsec, int jcurlv, int jstart, int jstflg, int jstspp);
+
+// ---- Emission of neutrons and charged particles ---------------------------------------------
+
+// Inelastic scattering to level icurlv (2..41 discrete, 42 continuum); lrejec true when the level
+// cannot be reached (nothing emitted).
+void nipwxs(double& ekneu, double& planeu, double& u, double& v, double& w, double& wnout,
+            double wgout, int* igsec, bool levtin, int icurlv, int kpwxs, bool& lrejec);
+// Two-body emission of particle idout from the system in resnuc, the residual left in its ground
+// state; ekproj, pproj and wnout are 0 on return.
+void xypwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
+            double& wnout, double wgout, int* igsec, bool levtin, int kpwxs);
+// Emission of idout (its lab energy from the distribution of channel irslct) and then of idout2;
+// the first replaces the projectile when levtin is false.
+void yzpwxs(double& ekproj, double& pproj, double& u, double& v, double& w, int idin, int idout,
+            int idout2, double& wnout, double wgout, int* igsec, bool levtin, int kpwxs,
+            int irslct);
+// A lab secondary energy for incident energy ekproj from the tabulated distribution of nyzenr
+// energies of nyzden words after pool word kyzpwx with descriptor knyzdt; ekproj/10 without one.
+double espwxs(double ekproj, int nyzenr, int nyzden, int knyzdt, int kyzpwx, int irslct);
+// Emission of particle 1 (mass amprt1) with lab total energy elab1 from the system of cmblnc,
+// the rest at least amprt2 heavy: the lab and centre-of-mass momenta of particle 1, the rest in
+// resnuc with its mass in amprt2; ierr 1 when no emission angle allows it.
+void el2cms(double& elab1, double amprt1, double& pxlab1, double& pylab1, double& pzlab1,
+            double& pcms, double& pcmsx, double& pcmsy, double& pcmsz, double& amprt2, int& ierr);
+
+// ---- Events of the special nuclides and the general event ----------------------------------
+
+// One collision on hydrogen-1 of point-wise set kpwxs (arguments as those of evpwxs).
+void ev1hpw(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
+            int imed, int imat, double tempcr, int nreg, int* igsec, double& wratio, double& weiref,
+            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
+            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
+            int kpwxs);
+// Elastic two-body kinematics: the projectile scattered by the angle whose 1 - cos is omcost
+// (centre of mass), the target's recoil; llabfr true: the target is at rest in the laboratory.
+void elsckn(double& ekproj, double& pproj, double& u, double& v, double& w, double amproj,
+            double& ektarg, double& ptarg, double& utarg, double& vtarg, double& wtarg,
+            double amtarg, double omcost, bool llabfr);
+// One collision on lithium-6 (kpwxs not used).
+void e6lipw(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
+            int imed, int imat, double tempcr, int nreg, int* igsec, double& wratio, double& weiref,
+            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
+            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene,
+            int kpwxs);
+// One collision on any other point-wise nuclide: the channel from the point-wise cross sections
+// and its final state.
+void evpwxs(int& ig, double& ekneu, double& planeu, double& u, double& v, double& w, double& wate,
+            int imed, int imat, double tempcr, int nreg, int* igsec, double& wratio, double& weiref,
+            double& wninou, double& wcinou, double& wfiss, double& wrsnc, double& tkniel,
+            double& tkrnie, double& tkedpa, bool& lfsslw, bool& lrsncs, bool& lexplc, bool& lcnene);
+
+// ---- Group-wise generators -------------------------------------------------------------------
+
+// mggam photons of weight wgout from the gamma-production row of group ig of medium imed
+// (mggam < 1 adds none; amggam and imat are not used).
+void grggen(int ig, double wgout, int imed, int imat, int* igsec, int mggam, double amggam);
+// noutgo neutrons from the downscattering row of group ig of medium imed: the first replaces the
+// incoming neutron, the others go to genstk; wninou grows by the weight of each.
+void grngen(int& ig, double& u, double& v, double& w, double& ekneu, double& planeu, double wate,
+            double& wninou, int imed, int imat, int* igsec, int noutgo, bool& lcnene);
+
+} // namespace voran

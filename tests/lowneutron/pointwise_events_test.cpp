@@ -1,0 +1,510 @@
+// Point-wise neutron events: hydrogen-1 and lithium-6 with their built-in tables, and the
+// general event on fixture sets of argon-40 and deuterium written into the storage pool.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lowneutron/pointwise.hpp"
+#include "lowneutron/pointwise_events.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "records/blnkcm.hpp"
+#include "records/cmblnc.hpp"
+#include "records/dimpar.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
+#include "records/lchpwx.hpp"
+#include "records/li6pwx.hpp"
+#include "records/lowneu.hpp"
+#include "records/lwnpwx.hpp"
+#include "records/paprop.hpp"
+#include "records/resnuc.hpp"
+#include "records/thrscm.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+constexpr double kMn = 0.93956563, kMp = 0.93827231, kAmu = 0.9312389069362119;
+constexpr long kSetWord = 6000; // pool word before the fixture set
+
+double nuclear_mass(int a, int z) {
+  int izz0 = 0;
+  return a * kAmu + exmsaz(a, z, true, izz0) / 1000;
+}
+
+// One collision's arguments and results.
+struct Collision {
+  int ig = 0;
+  double ekneu = 0, planeu = 0, u = 0, v = 0, w = 1, wate = 1;
+  double wratio = 1, weiref = 2e15, wninou = 0, wcinou = 0, wfiss = 0, wrsnc = 0;
+  double tkniel = 0, tkrnie = 0, tkedpa = 0;
+  bool lfsslw = false, lrsncs = true, lexplc = false, lcnene = true, lcnint = true;
+  Collision(double e, double uu, double vv, double ww)
+      : ekneu(e), planeu(std::sqrt(e * (e + 2 * kMn))), u(uu), v(vv), w(ww) {}
+};
+
+class PointwiseEvents : public test::TempDirTest {
+protected:
+  static void SetUpTestSuite() { test::load_nuclear_data(); }
+  void SetUp() override {
+    TempDirTest::SetUp();
+    test::load_nuclear_data();
+    reset_particle_tables();
+    derive_particle_properties();
+    lwnpwx = Lwnpwx{};
+    genstk.np = genstk.np0 = 0;
+    fheavy.npheav = 0;
+    thrscm.ethrij(1) = 1e-4;
+    lowneu.tmnmln(1) = 293;
+    lowneu.klnrnc(1) = 1;
+    fl64in(12345, 678, 0, 0);
+  }
+  void TearDown() override {
+    blnkcm.zero_words(kSetWord, kSetWord + 400);
+    TempDirTest::TearDown();
+  }
+  // Medium 1 served by set kpwxs with nuclide code kind (1 hydrogen-1, 6 lithium-6, 0 other).
+  static void medium(int kpwxs, int kind) { lowneu.icnmed(1) = 1000 * kpwxs + kind; }
+  // A built-in-like set entry: only its range and temperature.
+  static int builtin_set(int za, double t) {
+    const int k = ++lwnpwx.nmpwxs;
+    lwnpwx.iazpwx(k) = za;
+    lwnpwx.tmppwx(k) = t;
+    lwnpwx.emnpwx(k) = 1e-14;
+    lwnpwx.emxpwx(k) = 0.02;
+    lwnpwx.kngpwx(k) = lwnpwx.kinpwx(k) = lwnpwx.kicpwx(k) = -1;
+    return k;
+  }
+  // A set of nuclide za written into the pool after kSetWord: channels with cross sections
+  // constant between 1e-11 and 0.02 GeV, no angular data; a discrete-inelastic table of three
+  // levels (1 and 2.5 MeV) when asked.
+  static int file_set(int za, const std::vector<std::pair<int, float>>& ch, bool levels) {
+    const int k = ++lwnpwx.nmpwxs;
+    const long k0 = kSetWord;
+    const int nrc = static_cast<int>(ch.size());
+    lwnpwx.kbgpwx(k) = static_cast<int>(k0);
+    lwnpwx.iazpwx(k) = za;
+    lwnpwx.tmppwx(k) = 293;
+    lwnpwx.nrcpwx(k) = nrc;
+    lwnpwx.emnpwx(k) = 1e-11;
+    lwnpwx.emxpwx(k) = 0.02;
+    blnkcm.iset(k0 + 1, za);
+    blnkcm.iset(k0 + 2, 293);
+    blnkcm.iset(k0 + 3, nrc);
+    const long d = k0 + 3 + 3 * nrc;
+    for (int r = 1; r <= nrc; ++r) {
+      blnkcm.iset(k0 + 3 * r + 1, ch[r - 1].first);
+      blnkcm.iset(k0 + 3 * r + 2, 2);
+      blnkcm.iset(k0 + 3 * r + 3, 2 * r);
+      const long p = d + 4 * (r - 1);
+      blnkcm.fset(p + 1, 1e-11f);
+      blnkcm.fset(p + 2, ch[r - 1].second);
+      blnkcm.fset(p + 3, 0.02f);
+      blnkcm.fset(p + 4, ch[r - 1].second);
+    }
+    long e = d + 4 * nrc;
+    for (int i = 1; i <= 3; ++i) blnkcm.iset(e + i, 0);
+    lwnpwx.kelpwx(k) = static_cast<int>(e);
+    e += 3;
+    if (levels) {
+      lwnpwx.kinpwx(k) = static_cast<int>(e + 1);
+      lwnpwx.ninlev(k) = 3;
+      blnkcm.iset(e + 1, 3);
+      const float rows[] = {0, 0.001f, 1, 0.0025f, 0.4f, 1};
+      for (int i = 0; i < 6; ++i) blnkcm.fset(e + 2 + i, rows[i]);
+    } else {
+      lwnpwx.kinpwx(k) = -1;
+    }
+    lwnpwx.kngpwx(k) = lwnpwx.kicpwx(k) = -1;
+    return k;
+  }
+  // A continuum distribution behind the last set: secondary energies uniform in 0.1 .. 5 MeV.
+  static void continuum(int k) {
+    const long c = kSetWord + 200;
+    lwnpwx.kicpwx(k) = static_cast<int>(c);
+    lwnpwx.nincen(k) = 2;
+    lwnpwx.ninden(k) = 3;
+    lwnpwx.knincd(k) = 30000000; // linear, no moments
+    blnkcm.iset(c, 2);
+    const float rows[] = {1e-3f, 1e-4f, 5e-3f, 0.02f, 1e-4f, 5e-3f};
+    for (int i = 0; i < 6; ++i) blnkcm.fset(c + 1 + i, rows[i]);
+  }
+  template <typename F>
+  std::string stop_of(F f) {
+    rt::close_all_units();
+    try {
+      f();
+    } catch (const rt::Stop& s) {
+      EXPECT_NE(s.status, 0);
+      rt::close_all_units();
+      return slurp("fort.11");
+    }
+    ADD_FAILURE() << "no stop";
+    return "";
+  }
+  // As the group-wise collision hands over: products and balances cleared.
+  void collide(Collision& c) {
+    resnuc.ichbln = 0;
+    evepwn(c.ig, c.ekneu, c.planeu, c.u, c.v, c.w, c.wate, 1, 1, 1, igsec.data(), c.wratio,
+           c.weiref, c.wninou, c.wcinou, c.wfiss, c.wrsnc, c.tkniel, c.tkrnie, c.tkedpa, c.lfsslw,
+           c.lrsncs, c.lexplc, c.lcnene, c.lcnint);
+  }
+  // Charge and baryon number of the products, the residual and a continuing neutron.
+  void balance(const Collision& c, int z, int a) {
+    int q = resnuc.icres, b = resnuc.ibres;
+    for (int k = 1; k <= genstk.np; ++k) {
+      q += paprop.ichrge(genstk.kpart(k));
+      b += paprop.ibarch(genstk.kpart(k));
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      q += fheavy.icheav(fheavy.kheavy(k));
+      b += fheavy.ibheav(fheavy.kheavy(k));
+    }
+    if (c.wate > 0) b += 1;
+    EXPECT_EQ(q, z);
+    EXPECT_EQ(b, a + 1);
+  }
+  std::vector<int> igsec = std::vector<int>(dimpar::mxp + 1, 0);
+  test::Saved<Lowneu> s_l_{lowneu};
+  test::Saved<Lwnpwx> s_w_{lwnpwx};
+  test::Saved<Li6pwx> s_6_{li6pwx};
+  test::Saved<Resnuc> s_r_{resnuc};
+  test::Saved<Cmblnc> s_c_{cmblnc};
+  test::Saved<Genstk> s_g_{genstk};
+  test::Saved<Fheavy> s_f_{fheavy};
+  test::Saved<Paprop> s_p_{paprop};
+  test::Saved<Thrscm> s_t_{thrscm};
+};
+
+// ---- Hydrogen-1 -------------------------------------------------------------------------------
+
+TEST_F(PointwiseEvents, HydrogenCaptureAtTenEvIsApproximate) {
+  medium(builtin_set(10010, 293), 1);
+  const double amd = paprop.am(-3);
+  const double gamhyd = 1.87783794 - amd;
+  // Captures are one collision in some thousand at 10 eV: collide until one happens.
+  bool seen = false;
+  for (int i = 0; i < 200000 && !seen; ++i) {
+    Collision c(1e-8, 0, 0.6, 0.8);
+    collide(c);
+    ASSERT_TRUE(c.lcnint);
+    if (c.wate != 0) continue;
+    seen = true;
+    ASSERT_EQ(genstk.np, 1);
+    ASSERT_EQ(fheavy.npheav, 1);
+    EXPECT_EQ(genstk.kpart(1), 7);
+    EXPECT_EQ(fheavy.kheavy(1), 3);
+    EXPECT_NEAR(genstk.tki(1) + fheavy.tkheav(1), 1e-8 + gamhyd, 1e-15);
+    EXPECT_DOUBLE_EQ(fheavy.cxheav(1), -genstk.cxr(1));
+    EXPECT_DOUBLE_EQ(fheavy.cyheav(1), -genstk.cyr(1));
+    EXPECT_DOUBLE_EQ(fheavy.czheav(1), -genstk.czr(1));
+    EXPECT_EQ(c.ig, -1);
+    EXPECT_EQ(c.ekneu, 0);
+    EXPECT_EQ(c.wcinou, -1);
+    EXPECT_EQ(c.wninou, -1);
+    EXPECT_FALSE(c.lcnene);
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(PointwiseEvents, HydrogenCaptureAboveTenEvIsExact) {
+  medium(builtin_set(10010, 293), 1);
+  const double amd = paprop.am(-3);
+  bool seen = false;
+  for (int i = 0; i < 400000 && !seen; ++i) {
+    Collision c(1e-7, 0.6, 0, 0.8);
+    const double et = c.ekneu + kMn + kMp;
+    collide(c);
+    if (c.wate != 0) continue;
+    seen = true;
+    // Energy and momentum of photon plus deuteron.
+    EXPECT_NEAR(genstk.tki(1) + fheavy.tkheav(1) + amd, et, 1e-12);
+    const double p0 = std::sqrt(1e-7 * (1e-7 + 2 * kMn));
+    EXPECT_NEAR(genstk.plr(1) * genstk.cxr(1) + fheavy.pheavy(1) * fheavy.cxheav(1), 0.6 * p0,
+                1e-12);
+    EXPECT_NEAR(genstk.plr(1) * genstk.czr(1) + fheavy.pheavy(1) * fheavy.czheav(1), 0.8 * p0,
+                1e-12);
+    EXPECT_GT(fheavy.pheavy(1), 0.001 * amd);
+  }
+  EXPECT_TRUE(seen);
+}
+
+// A recoil proton of exactly a twentieth of the proton threshold is deposited; just above it,
+// emitted. The same collision is replayed from the same random numbers.
+TEST_F(PointwiseEvents, HydrogenRecoilAtTheDepositThreshold) {
+  medium(builtin_set(10010, 293), 1);
+  // Find a scattering that sends out a proton, and its energy.
+  double ekepro = 0;
+  int seed = 0;
+  for (seed = 1; seed < 50 && ekepro == 0; ++seed) {
+    thrscm.ethrij(1) = 1e-30;
+    fl64in(2024, seed, 0, 0);
+    Collision c(1e-4, 0, 0, 1);
+    collide(c);
+    if (genstk.np == 1 && genstk.kpart(1) == 1) ekepro = genstk.tki(1);
+  }
+  ASSERT_GT(ekepro, 0);
+  --seed;
+  auto replay = [&](double ethr) {
+    thrscm.ethrij(1) = ethr;
+    fl64in(2024, seed, 0, 0);
+    Collision c(1e-4, 0, 0, 1);
+    collide(c);
+    return c;
+  };
+  // The threshold whose twentieth (computed as the event does) is ekepro itself.
+  double ethr = 20 * ekepro;
+  for (int i = 0; i < 8 && 0.5 * ethr / 10 != ekepro; ++i)
+    ethr = std::nextafter(ethr, 0.5 * ethr / 10 < ekepro ? 1.0 : 0.0);
+  ASSERT_EQ(0.5 * ethr / 10, ekepro);
+  const Collision dep = replay(ethr);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_EQ(resnuc.ibres, 1);
+  EXPECT_EQ(resnuc.icres, 1);
+  EXPECT_EQ(resnuc.ekres, ekepro);
+  EXPECT_EQ(genstk.tv, ekepro);
+  EXPECT_EQ(dep.wrsnc, 1);
+  EXPECT_EQ(dep.wcinou, 0);
+  double below = ethr;
+  while (0.5 * below / 10 >= ekepro) below = std::nextafter(below, 0.0);
+  const Collision emi = replay(below);
+  ASSERT_EQ(genstk.np, 1);
+  EXPECT_EQ(genstk.tki(1), ekepro);
+  EXPECT_EQ(resnuc.ibres, 0);
+  EXPECT_EQ(emi.wcinou, -1);
+  EXPECT_EQ(genstk.tv, 0);
+  // The neutron and the proton share the energy and the momentum.
+  EXPECT_NEAR(emi.ekneu + ekepro, 1e-4, 1e-16);
+  EXPECT_EQ(emi.ig, 0);
+  EXPECT_TRUE(emi.lcnene);
+}
+
+// ---- Lithium-6 ------------------------------------------------------------------------------
+
+TEST_F(PointwiseEvents, LithiumCaptureToTheExcitedState) {
+  medium(builtin_set(30060, 293), 6);
+  for (int i = 1; i <= 201; ++i) li6pwx.sab6li(i) = li6pwx.stt6li(i) + 1; // capture only
+  li6pwx.bli671 = 1;
+  const double amnli7 = nuclear_mass(7, 3), ams = amnli7 + 0.00047761;
+  for (int i = 0; i < 50; ++i) {
+    Collision c(2.5e-8, 0, 0.8, 0.6);
+    collide(c);
+    ASSERT_EQ(genstk.np, 2);
+    ASSERT_EQ(fheavy.npheav, 1);
+    EXPECT_EQ(fheavy.ibheav(7), 7);
+    EXPECT_EQ(fheavy.icheav(7), 3);
+    // The second photon in the rest frame of the lithium-7 that emitted it.
+    const double eg = genstk.tki(2);
+    const double el = fheavy.tkheav(1) + amnli7;
+    const double px = genstk.plr(2) * genstk.cxr(2) + fheavy.pheavy(1) * fheavy.cxheav(1);
+    const double py = genstk.plr(2) * genstk.cyr(2) + fheavy.pheavy(1) * fheavy.cyheav(1);
+    const double pz = genstk.plr(2) * genstk.czr(2) + fheavy.pheavy(1) * fheavy.czheav(1);
+    const double e = eg + el;
+    const double m = std::sqrt(e * e - px * px - py * py - pz * pz);
+    EXPECT_NEAR(m, ams, 1e-12);
+    const double erest =
+        (e * eg - (px * genstk.plr(2) * genstk.cxr(2) + py * genstk.plr(2) * genstk.cyr(2) +
+                   pz * genstk.plr(2) * genstk.czr(2))) /
+        m;
+    EXPECT_NEAR(erest, (ams * ams - amnli7 * amnli7) / (2 * ams), 1e-12);
+    EXPECT_EQ(c.wcinou, -3);
+    EXPECT_TRUE(c.lrsncs);
+    balance(c, 3, 6);
+  }
+  li6pwx.bli671 = 0;
+  Collision c(2.5e-8, 0, 0.8, 0.6);
+  collide(c);
+  EXPECT_EQ(genstk.np, 1);
+}
+
+TEST_F(PointwiseEvents, LithiumTritonAlpha) {
+  medium(builtin_set(30060, 293), 6);
+  for (int i = 1; i <= 201; ++i) { // (n,t) only
+    li6pwx.sab6li(i) = -50;
+    li6pwx.str6li(i) = li6pwx.stt6li(i) + 1;
+  }
+  const double et = 2.5e-8 + kMn + nuclear_mass(6, 3);
+  for (int i = 0; i < 20; ++i) {
+    Collision c(2.5e-8, 1, 0, 0);
+    collide(c);
+    ASSERT_EQ(genstk.np, 2);
+    EXPECT_EQ(genstk.kpart(1), -4);
+    EXPECT_EQ(genstk.kpart(2), -6);
+    EXPECT_NEAR(genstk.tki(1) + genstk.tki(2) + paprop.am(-4) + paprop.am(-6), et, 1e-12);
+    balance(c, 3, 6);
+  }
+}
+
+// ---- The general event ----------------------------------------------------------------------
+
+TEST_F(PointwiseEvents, OutsideTheRangeOfTheDataTheGroupDataApply) {
+  medium(file_set(180400, {{2, 1.0f}}, false), 0);
+  Collision c(0.025, 0, 0, 1);
+  collide(c);
+  EXPECT_FALSE(c.lcnint);
+  EXPECT_EQ(c.ekneu, 0.025);
+}
+
+TEST_F(PointwiseEvents, AChannelWithoutFinalStateStops) {
+  medium(file_set(180400, {{48, 1.0f}}, false), 0);
+  Collision c(0.015, 0, 0, 1);
+  const std::string listing = stop_of([&] { collide(c); });
+  EXPECT_NE(listing.find(" Abort called from EVPWXS reason CHARGE BALANCE Run stopped!"),
+            std::string::npos)
+      << listing;
+}
+
+TEST_F(PointwiseEvents, NoChannelWhenOnlyLevelChannelsHaveCrossSections) {
+  medium(file_set(180400, {{7, 1.0f}}, true), 0);
+  Collision c(0.015, 0, 0, 1);
+  const std::string listing = stop_of([&] { collide(c); });
+  EXPECT_NE(listing.find("reason NO CHANNEL SELECTED"), std::string::npos) << listing;
+}
+
+TEST_F(PointwiseEvents, NPLeavesTheProtonAndTheGroundStateResidual) {
+  medium(file_set(180400, {{64, 0.02f}}, false), 0);
+  Collision c(0.015, 0, 0, 1);
+  collide(c);
+  ASSERT_TRUE(c.lcnint);
+  ASSERT_EQ(genstk.np, 1);
+  EXPECT_EQ(genstk.kpart(1), 1);
+  ASSERT_EQ(fheavy.npheav, 1);
+  EXPECT_EQ(fheavy.kheavy(1), 7);
+  EXPECT_EQ(fheavy.ibheav(7), 40);
+  EXPECT_EQ(fheavy.icheav(7), 17);
+  EXPECT_EQ(fheavy.amnhea(7), nuclear_mass(40, 17));
+  EXPECT_EQ(c.ekneu, 0);
+  EXPECT_EQ(c.planeu, 0);
+  EXPECT_EQ(c.wate, 0);
+  EXPECT_FALSE(c.lcnene);
+  EXPECT_EQ(c.wninou, -1);
+  // Energy: the proton and the residual in its ground state carry the whole system.
+  const double et = 0.015 + kMn + nuclear_mass(40, 18);
+  EXPECT_NEAR(genstk.tki(1) + paprop.am(1) + fheavy.tkheav(1) + nuclear_mass(40, 17), et, 1e-11);
+  balance(c, 18, 40);
+}
+
+// Every channel with a final state, on argon-40 at 15 MeV: charge and baryon number balance in
+// every event, energy in every event without continuum or level choice.
+TEST_F(PointwiseEvents, ArgonEventsConserveChargeAndBaryonNumber) {
+  const double e = 0.015;
+  const double m40 = nuclear_mass(40, 18);
+  // Channels open at 15 MeV: (n,2n), (n,n alpha), (n,np) and the one-particle channels
+  // whose residual is lighter than the system allows.
+  std::vector<std::pair<int, float>> ch = {{2, 1.0f}, {3, 0.5f}, {6, 0.05f},
+                                           {7, 0.3f}, {8, 0.2f}, {47, 0.0f}};
+  const double umo = std::sqrt((e + kMn + m40) * (e + kMn + m40) - e * (e + 2 * kMn));
+  struct Two {
+    int ir, a1, z1, a2, z2;
+  };
+  for (const Two t : {Two{4, 1, 0, 1, 0}, Two{49, 1, 0, 4, 2}, Two{53, 1, 0, 1, 1}}) {
+    const double mr = nuclear_mass(40 + 1 - t.a1 - t.a2, 18 - t.z1 - t.z2);
+    const double m1 = t.z1 == 0 ? kMn : paprop.am(1);
+    const double m2 = t.a2 == 4 ? paprop.am(-6) : t.z2 == 1 ? paprop.am(1) : kMn;
+    if (umo - mr - m1 - m2 > 0.004) ch.push_back({t.ir, 0.1f});
+  }
+  for (const int ir : {64, 65, 66, 67, 68}) {
+    const int id = lwnpwx.kscpwx(1, ir);
+    const double mr = nuclear_mass(41 - paprop.ibarch(id), 18 - paprop.ichrge(id));
+    if (umo - mr - paprop.am(id) > 0.0005) ch.push_back({ir, 0.05f});
+  }
+  std::sort(ch.begin(), ch.end());
+  medium(file_set(180400, ch, true), 0);
+  std::vector<int> seen(mxrpwx + 1, 0);
+  for (int i = 0; i < 3000; ++i) {
+    Collision c(e, 0.28, 0.96, 0);
+    collide(c);
+    ASSERT_TRUE(c.lcnint);
+    balance(c, 18, 40);
+    // Kinds of final state by their products.
+    if (c.wate == 0)
+      ++seen[genstk.np == 0 ? 0 : genstk.kpart(1) == 7 ? 6 : 64];
+    else if (genstk.np == 0 && fheavy.npheav == 1 && fheavy.ibheav(7) == 40)
+      ++seen[2];
+    else
+      ++seen[3];
+  }
+  EXPECT_GT(seen[2], 0);
+  EXPECT_GT(seen[3], 0);
+  EXPECT_GT(seen[6], 0);
+}
+
+// Inelastic scattering: the neutron, the cascade photons and the target conserve energy;
+// a level above the available energy makes a collision without effect.
+TEST_F(PointwiseEvents, InelasticScattering) {
+  const int k = file_set(180400, {{3, 1.0f}, {7, 0.5f}, {8, 0.5f}, {47, 1.0f}}, true);
+  continuum(k);
+  medium(k, 0);
+  const double m40 = nuclear_mass(40, 18);
+  int cont = 0;
+  for (int i = 0; i < 400; ++i) {
+    Collision c(0.01, 0, 0.8, 0.6);
+    collide(c);
+    ASSERT_TRUE(c.lcnene);
+    ASSERT_EQ(fheavy.npheav, 1);
+    double e = c.ekneu + kMn + m40 + fheavy.tkheav(1);
+    for (int j = 1; j <= genstk.np; ++j) {
+      ASSERT_EQ(genstk.kpart(j), 7);
+      e += genstk.tki(j);
+    }
+    EXPECT_NEAR(e, 0.01 + kMn + m40, 1e-12 * m40);
+    if (c.ekneu < 0.01 - 0.0026) ++cont; // below the highest level: the continuum
+    balance(c, 18, 40);
+  }
+  EXPECT_GT(cont, 0);
+  // At 1.5 MeV level 2 (2.5 MeV) cannot be reached.
+  const int k2 = file_set(180400, {{3, 1.0f}, {8, 1.0f}}, true);
+  medium(k2, 0);
+  Collision c(0.0015, 0, 0, 1);
+  c.ig = 7;
+  c.lcnene = true;
+  collide(c);
+  EXPECT_TRUE(c.lcnint);
+  EXPECT_EQ(c.ig, 7);
+  EXPECT_EQ(c.ekneu, 0.0015);
+  EXPECT_EQ(c.wninou, 0);
+  EXPECT_EQ(c.wcinou, 0);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_EQ(fheavy.npheav, 0);
+  bool lrejec = false;
+  double ek = 0.0015, p = std::sqrt(ek * (ek + 2 * kMn)), u = 0, v = 0, w = 1, wn = 1;
+  nipwxs(ek, p, u, v, w, wn, 1, igsec.data(), true, 3, k2, lrejec);
+  EXPECT_TRUE(lrejec);
+  EXPECT_EQ(genstk.np, 0);
+}
+
+TEST_F(PointwiseEvents, ElasticOnDeuteriumRecoilFragmentOrResidual) {
+  fheavy.amnhea(3) = nuclear_mass(2, 1);
+  fheavy.amheav(3) = amnama(fheavy.amnhea(3), 2, 1);
+  medium(file_set(10020, {{2, 3.4f}}, false), 0);
+  thrscm.ethrij(-3) = 1e-9;
+  Collision c(0.001, 0, 0, 1);
+  collide(c);
+  ASSERT_EQ(fheavy.npheav, 1);
+  EXPECT_EQ(fheavy.kheavy(1), 3);
+  EXPECT_NEAR(c.ekneu + fheavy.tkheav(1), 0.001, 1e-15);
+  EXPECT_EQ(resnuc.ibres, 0);
+  EXPECT_TRUE(c.lcnene);
+  EXPECT_EQ(c.ig, -1);
+  // With a high threshold the recoil stays as the residual nucleus.
+  thrscm.ethrij(-3) = 1;
+  Collision d(0.001, 0, 0, 1);
+  collide(d);
+  EXPECT_EQ(fheavy.npheav, 0);
+  EXPECT_EQ(resnuc.ibres, 2);
+  EXPECT_EQ(resnuc.icres, 1);
+  EXPECT_EQ(genstk.tvrecl, resnuc.ekres);
+  EXPECT_NEAR(d.ekneu + resnuc.ekres, 0.001, 1e-15);
+  EXPECT_EQ(d.wcinou, 0);
+}
+
+} // namespace
+} // namespace voran
