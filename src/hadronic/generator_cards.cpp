@@ -4,6 +4,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "records/global.hpp"
+#include "records/korvcm.hpp"
 
 namespace voran {
 

@@ -75,15 +75,4 @@ struct Hrsccm {
 };
 inline Hrsccm hrsccm;
 
-// Work area of the chain fragmentation.
-struct Korvcm {
-  using D = rt::FArray<double, rt::Dim{0, 100}, rt::Dim{0, 1}>;
-  using I = rt::FArray<int, rt::Dim{0, 100}, rt::Dim{0, 1}>;
-  using L = rt::FArray<bool, rt::Dim{0, 100}, rt::Dim{0, 1}>;
-  D rpx{}, rpy{}, rpz{}, re{}, rpx1{}, rpx2{}, rpy1{}, rpy2{};
-  I isk12{}, kfr1{}, kfr2{}, iv{};
-  L loq1{}, loq2{};
-};
-inline Korvcm korvcm;
-
 } // namespace voran
