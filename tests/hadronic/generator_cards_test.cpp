@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/global.hpp"
+#include "records/korvcm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
