@@ -43,6 +43,7 @@
 #include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -63,6 +64,7 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
+    test::load_resonance_tables();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
@@ -407,7 +409,8 @@ TEST_F(Eventv, ResidualBelowItsGroundStateMass) {
 }
 
 // Below the momentum threshold on hydrogen a Lambda interacts as a neutron of the same total
-// energy: the products are a neutron and a proton with the Lambda's energy plus the proton mass.
+// energy: the products of the neutron-proton collision carry charge 1 and the Lambda's energy
+// plus the proton mass.
 TEST_F(Eventv, LambdaBelowThresholdActsAsNeutron) {
   const double t = 0.3, etot = t + part.am(17);
   for (int n = 0; n < 20; ++n) {
@@ -416,14 +419,14 @@ TEST_F(Eventv, LambdaBelowThresholdActsAsNeutron) {
     int mat = kHydrogen;
     eventv(17, p, t, 0, 0, 1, 1.0, mat);
     ASSERT_TRUE(parevt.ltosku);
-    ASSERT_EQ(genstk.np, 2);
-    int neutrons = 0;
+    ASSERT_GE(genstk.np, 2);
+    int charge = 0;
     double e = 0;
-    for (int k = 1; k <= 2; ++k) {
-      neutrons += genstk.kpart(k) == 8;
+    for (int k = 1; k <= genstk.np; ++k) {
+      charge += part.ich(part.iptokp(genstk.kpart(k)));
       e += genstk.tki(k) + part.am(part.iptokp(genstk.kpart(k)));
     }
-    EXPECT_EQ(neutrons, 1);
+    EXPECT_EQ(charge, 1);
     EXPECT_NEAR(e, etot + part.am(1), 1e-12);
   }
 }

@@ -239,7 +239,7 @@ TEST_F(HadronNucleonEvents, ResonancePathRecordsThePrimaryProducts) {
   int nhad = 0;
   hhflev(nhad, 13, 1, plab, ep + mt, 0, 0, plab, umo, 0.0, true, p4);
   ASSERT_FALSE(cmblnc.lresmp);
-  ASSERT_GT(hadflg.jreso2, 0);
+  ASSERT_GT(hadflg.jresoj(2), 0);
   EXPECT_EQ(cmsres.nres, 2);
   for (int i = 1; i <= nhad; ++i) {
     EXPECT_EQ(hadpar.ichnh(1, i), -10000);
