@@ -27,7 +27,8 @@ constexpr int nstab = 28;                // last index that is stable in the mod
 constexpr double kAmProton = 0.93827231; // the standard proton mass of the tables, GeV
 constexpr int kMaxFinal = 100;           // products of one event
 // Channel choices repeated without counting an attempt (rejected decays of a formed state,
-// baryon pairs with modified masses): a reaction whose channels are always rejected stops.
+// baryon pairs with modified masses).  A reaction whose choices are kept with a probability
+// below 50 / kMaxRechoose fails before the first choice, so the bound is a last guard only.
 constexpr int kMaxRechoose = 100000;
 
 bool nucleon(int k) { return k == 1 || k == 8; }
@@ -52,10 +53,12 @@ struct Event {
   bool letasw = false;
   int iatmpt = 0;
   int nrechoose = 0;
+  int nch = 0, ielcha = 1; // channels of the reaction, position of this entrance's elastic one
 };
 
 std::array<int, 41> ikik{};
 std::array<double, 41> wchann{}, wcumch{};
+std::array<double, 41> waccj{}; // running total of the open weights after each position
 std::array<int, mxrsdc + 1> ist2rs{};
 
 // Baryon count of the products of a particle's decay channels (see the annihilation flag).
@@ -83,8 +86,10 @@ int channel_baryons(int a, int b) {
 
 double reduction(int flag, double f) { return flag < 0 ? f : (flag == 0 ? 1.0 : 0.0); }
 
-// Channel choice: the channel identity (1-based within the reaction).
-int choose_channel(Event& ev) {
+// Channel weights of the entrance at the present energy, position by position, after the
+// threshold corrections and the caller's switches.  No random number is drawn: the weights are
+// the same for every channel choice of one call.
+void channel_weights(Event& ev) {
   const Reac& rc = reac;
   const Redver& rv = redver;
   const Abltis& ab = abltis;
@@ -93,10 +98,11 @@ int choose_channel(Event& ev) {
   const int np = last - first + 1;
   const int nch = rv.ikii(ire + 1) - rv.ikii(ire);
   const int c0 = rv.ikii(ire);
-  // 1. Energy capped one grid step above the last point; bracketing points.
+  ev.nch = nch;
+  // Energy capped one grid step above the last point; bracketing points.
   double e = std::min(ev.echan, 2 * rc.umo(last) - rc.umo(last - 1));
   const double e1 = rc.umo(ev.ie - 1), e2 = rc.umo(ev.ie);
-  // 2. Elastic and charge-exchange positions of this entrance.
+  // Elastic and charge-exchange positions of this entrance.
   for (int j = 1; j <= nch; ++j) ikik[j] = j;
   const int f1 = rc.nrk(1, c0 + 1), f2 = rc.nrk(2, c0 + 1);
   int ielcha = 1, icxcha = hadflg.ikchxg(ire);
@@ -105,20 +111,19 @@ int choose_channel(Event& ev) {
     icxcha = 1;
     std::swap(ikik[1], ikik[ielcha]);
   }
-  // 3. Reduction factors.
+  ev.ielcha = ielcha;
+  // Reduction factors.
   const double x = ev.plab / 0.6;
   const double f = (ab.ibar(ev.n) != 0 ? 1.6 : 0.8) * x / (1 + x * x);
   ev.reduel = reduction(ev.kelflg, f);
   ev.reducx = reduction(ev.kcxflg, f);
   ev.redusx = reduction(ev.kstflg, f);
-  // 4-5. Running weights, selection after every position.
-  const double xi = flrndm();
+  // Running weights.
   double waccum = 1.0, c2 = 0.0, c1 = 0.0;
   wcumch[0] = 0.0;
   const int pe = ev.ie - first + 1; // 1-based point within the reaction
   const int pe1 = ev.ie == first + 1 ? pe : pe - 1;
-  int chosen = 0;
-  for (int j = 1; j <= nch && chosen == 0; ++j) {
+  for (int j = 1; j <= nch; ++j) {
     const int ik = ikik[j];
     const int base = rv.irii(ire) + (j - 1) * np;
     const double w2 = rc.si(base + pe) - c2;
@@ -168,7 +173,17 @@ int choose_channel(Event& ev) {
       }
     }
     wcumch[j] = wcumch[j - 1] + wchann[j];
-    const double r = xi * waccum;
+    waccj[j] = waccum;
+  }
+}
+
+// Channel choice from the weights of channel_weights: the channel identity (1-based within the
+// reaction).  The selection is tested after every position against the open total so far.
+int choose_channel(const Event& ev) {
+  const double xi = flrndm();
+  int chosen = 0;
+  for (int j = 1; j <= ev.nch && chosen == 0; ++j) {
+    const double r = xi * waccj[j];
     if (r < wcumch[j - 1]) {
       for (int k = 1; k < j; ++k)
         if (r < wcumch[k]) {
@@ -179,15 +194,111 @@ int choose_channel(Event& ev) {
       chosen = j;
     }
   }
-  int ik = 0;
   if (chosen == 0) {
     rt::write_l(iounit::lunerr, " **** Toskuv: elastic channel selected when", " prohibited ! ****",
                 ev.n, ev.itta, ev.elab, ev.plab);
-    ik = ielcha;
-  } else {
-    ik = ikik[chosen];
+    return ev.ielcha;
   }
-  return ik;
+  return ikik[chosen];
+}
+
+// Acceptance of the first two-body decay (pa, pb) of a formed single state: a decay back into
+// the entrance state, into strangeness exchange or into charge exchange is kept with the
+// probability of that channel's switch.  `stop` names a decay that must not exist in the tables
+// (the projectile itself beside a nucleon other than the target).
+double formed_decay_keep(const Event& ev, int pa, int pb, const char*& stop) {
+  const Abltis& ab = abltis;
+  stop = nullptr;
+  if ((pa == ev.n && pb == ev.itta) || (pa == ev.itta && pb == ev.n)) return ev.reduel;
+  if ((ev.n == 16 || ev.n == 25) && ((pion(pa) && hyperon(pb)) || (pion(pb) && hyperon(pa))))
+    return ev.redusx;
+  if ((nucleon(pa) && pa != ev.itta) || (nucleon(pb) && pb != ev.itta)) {
+    const int p = nucleon(pa) && pa != ev.itta ? pb : pa;
+    if (ab.ibar(p) == ab.ibar(ev.n)) {
+      const char* why = nullptr;
+      if (pion(p) && pion(ev.n))
+        why = "PIONS:ITP=N";
+      else if ((p == 15 || p == 24) && (ev.n == 15 || ev.n == 24))
+        why = "KAONS:ITP=N";
+      else if ((p == 16 || p == 25) && (ev.n == 16 || ev.n == 25))
+        why = "KAONBARS:ITP=N";
+      else if ((p == 2 || p == 9) && (ev.n == 2 || ev.n == 9))
+        why = "AP/AN:ITP=N";
+      if (why != nullptr) {
+        if (p == ev.n) stop = why;
+        return ev.reducx;
+      }
+    }
+  }
+  return 1.0;
+}
+
+// Probability that a choice of the channel with products a, b is not rejected and chosen again.
+// Two products are always kept, except baryon pairs while the table masses are modified; a
+// formed single state is kept when its first decay is: each decay channel counts with its
+// branching ratio and its acceptance (a single product is followed through its own decays).  A
+// decay that stops the run counts as kept.
+double channel_acceptance(const Event& ev, int a, int b, int depth = 0) {
+  const Abltis& ab = abltis;
+  if (b > 0) return ev.ianth && ab.ibar(a) != 0 && ab.ibar(b) != 0 ? 0.0 : 1.0;
+  if (a <= nstab || depth > 8) return 1.0;
+  double acc = 0.0, below = 0.0;
+  for (int k = ab.k1(a); k <= ab.k2(a); ++k) {
+    // the last channel also takes the draws above the last cumulative weight
+    const double wk = k == ab.k2(a) ? 1.0 : spltcm.wt(k);
+    const double branch = std::max(0.0, wk - below);
+    below = std::max(below, wk);
+    if (!(branch > 0.0)) continue;
+    const int pa = spltcm.nzk(k, 1), pb = spltcm.nzk(k, 2), pc = spltcm.nzk(k, 3);
+    double keep = 1.0;
+    if (pc == 0 && !(pa >= 99 && pa <= 101)) {
+      if (pb < 1) {
+        keep = channel_acceptance(ev, pa, 0, depth + 1);
+      } else {
+        const char* stop = nullptr;
+        keep = formed_decay_keep(ev, pa, pb, stop);
+        if (stop != nullptr) keep = 1.0;
+      }
+    }
+    acc += branch * keep;
+  }
+  return acc;
+}
+
+// Whether a channel choice of this entrance can be expected to be kept within the bound on
+// repeated choices.  The choice probabilities follow the open weights (with the elastic
+// channel taken when no position is chosen); the deuteron channel of nucleon pairs is always
+// kept.  Below the limit every choice would in practice be rejected again (the entrance state
+// reached only through a formed state while elastic scattering is switched off, say).
+bool some_channel_can_end(Event& ev) {
+  const Abltis& ab = abltis;
+  constexpr double kMinAcceptance = 50.0 / kMaxRechoose; // bound reached with odds below e^-50
+  if (ev.lncncr && ev.kelflg >= 1) {
+    const double tk = ev.elab - ab.am(ev.n);
+    const bool pn = ev.n == 1, pt = ev.itta == 1;
+    const int pi = pn == pt ? (pn ? 13 : 14) : 23;
+    const double sin = pn ? (pt ? sppine(tk) : spnine(tk)) : (pt ? snpine(tk) : snnine(tk));
+    const double sdpi = fnnine(tk, pn ? 1 : 2, pt ? 1 : 2, pn == pt ? 3 : 10, true);
+    if (ev.sqrss > ab.am(pi) + ab.am(-3) && sdpi >= kMinAcceptance * sin && sin > 0.0) return true;
+  }
+  const int c0 = redver.ikii(ev.ire);
+  const double open = ev.nch > 0 ? wcumch[ev.nch] : 0.0;
+  const double total = ev.nch > 0 ? std::max(waccj[ev.nch], open) : 0.0;
+  double acc = 0.0;
+  if (total > 0.0) {
+    for (int j = 1; j <= ev.nch; ++j) {
+      if (!(wchann[j] > 0.0)) continue;
+      const int kc = c0 + ikik[j];
+      acc += wchann[j] / total * channel_acceptance(ev, reac.nrk(1, kc), reac.nrk(2, kc));
+    }
+  }
+  // No position chosen: the elastic channel is taken.
+  const double fallback = total > 0.0 ? (total - open) / total : 1.0;
+  if (fallback > 0.0) {
+    const int kc = c0 + ev.ielcha;
+    acc += fallback * channel_acceptance(ev, reac.nrk(1, kc), reac.nrk(2, kc));
+  }
+  return acc >= kMinAcceptance;
 }
 
 // The failure exit: the projectile leaves unchanged.
@@ -264,30 +375,9 @@ Next decay_top(Event& ev, int& ist) {
     // c. A formed single state must not fall back into a suppressed channel.
     if (ist == 1 && pc == 0 && hf.jresoj(2) == 0 && finlsp.ih == 0) {
       if (pa >= 99 && pa <= 101) flabrt("TOSKUV", "IT1=99-101 ???");
-      double keep = 1.0;
-      if ((pa == ev.n && pb == ev.itta) || (pa == ev.itta && pb == ev.n)) {
-        keep = ev.reduel;
-      } else if ((ev.n == 16 || ev.n == 25) &&
-                 ((pion(pa) && hyperon(pb)) || (pion(pb) && hyperon(pa)))) {
-        keep = ev.redusx;
-      } else if ((nucleon(pa) && pa != ev.itta) || (nucleon(pb) && pb != ev.itta)) {
-        const int p = nucleon(pa) && pa != ev.itta ? pb : pa;
-        if (ab.ibar(p) == ab.ibar(ev.n)) {
-          const char* why = nullptr;
-          if (pion(p) && pion(ev.n))
-            why = "PIONS:ITP=N";
-          else if ((p == 15 || p == 24) && (ev.n == 15 || ev.n == 24))
-            why = "KAONS:ITP=N";
-          else if ((p == 16 || p == 25) && (ev.n == 16 || ev.n == 25))
-            why = "KAONBARS:ITP=N";
-          else if ((p == 2 || p == 9) && (ev.n == 2 || ev.n == 9))
-            why = "AP/AN:ITP=N";
-          if (why != nullptr) {
-            if (p == ev.n) flabrt("TOSKUV", why);
-            keep = ev.reducx;
-          }
-        }
-      }
+      const char* stop = nullptr;
+      const double keep = formed_decay_keep(ev, pa, pb, stop);
+      if (stop != nullptr) flabrt("TOSKUV", stop);
       if (keep < 1.0 && !(flrndm() < keep)) return Next::Rechoose;
     }
     // d. Masses.
@@ -561,24 +651,17 @@ Next final_state(Event& ev, int a, int b, bool deuteron) {
   return process_stack(ev, 2, true);
 }
 
-// One channel attempt: the channel (or the deuteron channel) and its final state.
-Next channel_attempt(Event& ev) {
-  Hadflg& hf = hadflg;
+// Entrance quantities of one inner start: centre-of-mass energy and boost, the working channel
+// switches and the channel weights.
+void entrance(Event& ev) {
+  const Hadflg& hf = hadflg;
   const Abltis& ab = abltis;
-  // Centre-of-mass quantities.
   const double s = ev.sqrss * ev.sqrss;
   ev.ecm = std::max(ev.amn, (s + ev.amn * ev.amn - ev.amt * ev.amt) / (2 * ev.sqrss));
   ev.pcm = std::sqrt(std::max(0.0, (ev.ecm - ev.amn) * (ev.ecm + ev.amn)));
   ev.gam = (ev.elab + ev.amt) / ev.sqrss;
   ev.bgam = ev.plab / ev.sqrss;
   ev.echan = ev.ianth ? std::max(ev.sqrss, ab.am(ev.itta) + ab.am(ev.n) + 0.001) : ev.sqrss;
-  for (int i = 1; i <= 2; ++i) {
-    hf.jresoj(i) = 0;
-    hf.eresoj(i) = hf.pxresj(i) = hf.pyresj(i) = hf.pzresj(i) = hf.cmszrj(i) = 0;
-    hf.aresoj(i) = 0;
-    hf.gresoj(i) = -1;
-  }
-  hf.nreso1 = hf.nreso2 = 0;
   ev.kelflg = hf.ielflg;
   ev.kcxflg = hf.icxflg;
   ev.kstflg = hf.istflg;
@@ -587,6 +670,20 @@ Next channel_attempt(Event& ev) {
   if (hf.ianflg < 0) ev.kelflg = ev.kcxflg = ev.kstflg = ev.kinflg = 1;
   ev.lncncr = nucleon(ev.n) && nucleon(ev.itta);
   ev.lpincr = pion(ev.n) && nucleon(ev.itta);
+  channel_weights(ev);
+}
+
+// One channel attempt: the channel (or the deuteron channel) and its final state.
+Next channel_attempt(Event& ev) {
+  Hadflg& hf = hadflg;
+  const Abltis& ab = abltis;
+  for (int i = 1; i <= 2; ++i) {
+    hf.jresoj(i) = 0;
+    hf.eresoj(i) = hf.pxresj(i) = hf.pyresj(i) = hf.pzresj(i) = hf.cmszrj(i) = 0;
+    hf.aresoj(i) = 0;
+    hf.gresoj(i) = -1;
+  }
+  hf.nreso1 = hf.nreso2 = 0;
   // 7. The deuteron channel of nucleon-nucleon collisions.
   if (ev.lncncr && ev.kelflg >= 1) {
     const double tk = ev.elab - ab.am(ev.n);
@@ -667,6 +764,14 @@ void toskuv(int n, double plab, double elab, double cx, double cy, double cz, in
       if (modified) {
         ev.si = 1;
       } else if (ev.si < 1e-10) {
+        unchanged_projectile(ev);
+        return;
+      }
+      entrance(ev);
+      // Every open channel would be rejected at its first decay (or as a baryon pair with
+      // modified masses) and chosen again without end: the collision fails at once, as after
+      // exhausted attempts.
+      if (!some_channel_can_end(ev)) {
         unchanged_projectile(ev);
         return;
       }

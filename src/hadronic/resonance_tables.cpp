@@ -22,8 +22,6 @@ constexpr double kEtaMass = 0.48; // mass of the eta at index 31 in this model, 
 
 void stop(const char* why) { flabrt("HADDEN", why); }
 
-
-
 } // namespace
 
 void hadden() {
@@ -213,6 +211,5 @@ void rchanv() {
   hf.istflg = 0;
   hf.ianflg = 0;
 }
-
 
 } // namespace voran

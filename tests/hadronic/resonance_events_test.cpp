@@ -358,9 +358,6 @@ TEST_F(ResonanceEvents, ChannelSwitchesRemoveElasticAndStrangenessExchange) {
   EXPECT_TRUE(two_body_states(13, 0.6, 2000).contains({13, 1}));
   hadflg.ielflg = 1;
   EXPECT_FALSE(two_body_states(13, 0.6, 2000).contains({13, 1}));
-  // At the Delta peak pi+ p has no channel but the elastic one: the repeated choice stops.
-  EXPECT_NE(stop_status([] { two_body_states(13, 0.3, 1); }), 0);
-  EXPECT_NE(slurp("fort.11").find("Abort called from TOSKUV"), std::string::npos);
   hadflg.ielflg = -1;
   const std::vector<std::multiset<int>> sx = {{17, 23}, {21, 14}, {20, 13}, {22, 23}};
   auto any_sx = [&](const std::set<std::multiset<int>>& s) {
@@ -371,6 +368,49 @@ TEST_F(ResonanceEvents, ChannelSwitchesRemoveElasticAndStrangenessExchange) {
   EXPECT_TRUE(any_sx(two_body_states(16, 0.5, 3000)));
   hadflg.istflg = 1;
   EXPECT_FALSE(any_sx(two_body_states(16, 0.5, 3000)));
+}
+
+// Near the Delta peak pi+ p and pi- n open only the elastic channel and the formation of the
+// pion-nucleon pseudo-state (81, 84), whose one decay leads back into the entrance state.  With
+// elastic scattering switched off no channel can end: the collision fails at once and the
+// projectile leaves unchanged, without a random number drawn.  With elastic scattering allowed
+// the formed state appears and decays into the entrance particles.
+TEST_F(ResonanceEvents, OnlyElasticEquivalentChannelsOpenLeaveTheProjectileUnchanged) {
+  struct Case {
+    int n, itta;
+    double plab;
+    int formed; // the pseudo-state of the entrance
+  };
+  const double tx = 0.6, ty = 0.0, tz = 0.8;
+  for (const Case& c : {Case{13, 1, 0.35, 81}, Case{13, 1, 0.37, 81}, Case{14, 8, 0.35, 84}}) {
+    const double elab = std::sqrt(c.plab * c.plab + mass(c.n) * mass(c.n));
+    hadflg.ielflg = 1;
+    fl64in(5, 0, 0, 0);
+    const double next = flrndm();
+    fl64in(5, 0, 0, 0);
+    toskuv(c.n, c.plab, elab, tx, ty, tz, c.itta);
+    ASSERT_EQ(finlsp.ih, 1) << c.plab;
+    EXPECT_EQ(finlsp.ith(1), c.n);
+    EXPECT_EQ(finlsp.elh(1), elab);
+    EXPECT_EQ(finlsp.plh(1), c.plab);
+    EXPECT_EQ(finlsp.cxh(1), tx);
+    EXPECT_EQ(finlsp.cyh(1), ty);
+    EXPECT_EQ(finlsp.czh(1), tz);
+    EXPECT_EQ(hadflg.jresoj(1), c.n);
+    EXPECT_EQ(hadflg.nreso1, 1);
+    EXPECT_EQ(hadflg.jresoj(2), 0);
+    EXPECT_EQ(flrndm(), next) << "the failed collision drew random numbers";
+    hadflg.ielflg = 0;
+    int formed = 0;
+    for (int ev = 0; ev < 2000; ++ev) {
+      toskuv(c.n, c.plab, elab, tx, ty, tz, c.itta);
+      ASSERT_EQ(finlsp.ih, 2);
+      ASSERT_EQ(std::multiset<int>({finlsp.ith(1), finlsp.ith(2)}),
+                std::multiset<int>({c.n, c.itta}));
+      formed += hadflg.jresoj(1) == c.formed && hadflg.jresoj(2) == 0;
+    }
+    EXPECT_GT(formed, 0) << c.plab;
+  }
 }
 
 TEST_F(ResonanceEvents, AnnihilationOnlyAndDeuteronChannel) {
