@@ -1,14 +1,19 @@
 // Cost of the two-body final state of the resonance model with the generic momentum-transfer
 // law (isotropic or exponential with a slope by resonance mass): K+ p -> rho0-like meson
 // resonance + p over a spread of energies and resonance masses, 1000 calls per iteration; the
-// rate is reported as calls per second.
+// rate is reported as calls per second.  Cost of one whole resonance-model event (toskuv) of
+// pi- p at 1.5 GeV/c with the start-up tables, one event per iteration.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "hadronic/driver_models.hpp"
+#include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
+#include "records/finlsp.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
+#include "run/chanwt.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 
@@ -53,5 +58,27 @@ void BM_twopar_generic(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kN);
 }
 BENCHMARK(BM_twopar_generic);
+
+void BM_toskuv_pim_p(benchmark::State& state) {
+  static const bool ready = [] {
+    voran::reset_particle_tables();
+    voran::derive_particle_properties();
+    voran::shxini(1);
+    voran::pisgrd();
+    voran::hadden();
+    voran::rchanv();
+    voran::chanwt();
+    return true;
+  }();
+  benchmark::DoNotOptimize(ready);
+  voran::fl64in(5, 0, 0, 0);
+  const double p = 1.5, e = std::sqrt(p * p + voran::abltis.am(14) * voran::abltis.am(14));
+  for (auto _ : state) {
+    voran::toskuv(14, p, e, 0.0, 0.0, 1.0, 1);
+    benchmark::DoNotOptimize(voran::finlsp.ih);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_toskuv_pim_p);
 
 } // namespace

@@ -290,47 +290,6 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: the resonance model is not built; the projectile and the target nucleon
-// scatter elastically, isotropic in their centre of mass.
-void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta) {
-  Finlsp& f = finlsp;
-  const double m2 = part.am(itta);
-  const double p[3] = {poo * txi, poo * tyi, poo * tzi};
-  double e1 = 0, e2 = 0, p1[3], p2[3];
-  f.ih = 0;
-  if (!two_body(part.am(kproj), m2, elab + m2, p, e1, p1, e2, p2)) {
-    cmblnc.lresmp = true;
-    return;
-  }
-  const int k[2] = {kproj, itta};
-  const double e[2] = {e1, e2};
-  const double* q[2] = {p1, p2};
-  Hadflg& hf = hadflg;
-  hf.jreso1 = kproj;
-  hf.jreso2 = itta;
-  hf.nreso1 = hf.nreso2 = 1;
-  hf.areso1 = part.am(kproj);
-  hf.areso2 = m2;
-  hf.ereso1 = e1;
-  hf.ereso2 = e2;
-  hf.pxres1 = p1[0];
-  hf.pyres1 = p1[1];
-  hf.pzres1 = p1[2];
-  hf.pxres2 = p2[0];
-  hf.pyres2 = p2[1];
-  hf.pzres2 = p2[2];
-  for (int j = 0; j < 2; ++j) {
-    const int n = ++f.ih;
-    const double a = std::sqrt(q[j][0] * q[j][0] + q[j][1] * q[j][1] + q[j][2] * q[j][2]);
-    f.ith(n) = k[j];
-    f.elh(n) = e[j];
-    f.plh(n) = a;
-    f.cxh(n) = a > 0 ? q[j][0] / a : txi;
-    f.cyh(n) = a > 0 ? q[j][1] / a : tyi;
-    f.czh(n) = a > 0 ? q[j][2] / a : tzi;
-  }
-}
-
 // Minimal version: no intranuclear cascade; the projectile and the target form a compound
 // nucleus with the whole energy and momentum, which is de-excited (when evaporation is on) and
 // closed.

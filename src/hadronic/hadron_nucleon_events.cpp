@@ -135,11 +135,11 @@ void resonance_path(FrontEnd& s, int& nhad) {
   f.ianflg = fl[3];
   nhad = finlsp.ih;
   if (nhad > Hadpar::mxhad) flabrt("HHFLEV", "HADPAR FULL");
-  const bool two = f.jreso2 > 0;
+  const bool two = f.jresoj(2) > 0;
   if (two) {
-    const double px[2] = {f.pxres1, f.pxres2}, py[2] = {f.pyres1, f.pyres2};
-    const double pz[2] = {f.pzres1, f.pzres2}, e[2] = {f.ereso1, f.ereso2};
-    const double a[2] = {f.areso1, f.areso2};
+    const double px[2] = {f.pxresj(1), f.pxresj(2)}, py[2] = {f.pyresj(1), f.pyresj(2)};
+    const double pz[2] = {f.pzresj(1), f.pzresj(2)}, e[2] = {f.eresoj(1), f.eresoj(2)};
+    const double a[2] = {f.aresoj(1), f.aresoj(2)};
     for (int k = 0; k < 2; ++k) {
       chklst("HHFLEV", "CMSRES", c.nres + 1, Cmsres::mxres);
       const int n = ++c.nres;

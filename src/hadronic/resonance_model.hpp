@@ -7,6 +7,15 @@
 
 namespace voran {
 
+// ---- Tables -----------------------------------------------------------------------------------
+// Builds the model's particle and decay tables from the hadron table and the built-in additional
+// states, and maps the exported hadron-table states to their resonance indices (first call
+// only; must run before the hadron table's decay ratios are made cumulative).
+void hadden();
+// Channel thresholds, summed open cross sections and cumulative channel probabilities of the
+// reaction tables, cumulative decay weights, and the default channel switches.
+void rchanv();
+
 // ---- Resonance masses -------------------------------------------------------------------------
 // Gaussian smearing of a mass am by a full width at half maximum ga (13-bin approximation,
 // within am +- 2.8224 ga / 2.352).

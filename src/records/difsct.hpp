@@ -1,12 +1,19 @@
-// Diffraction parameters of hadron-nucleon elastic scattering.
+// Diffraction parameters of the hadron-nucleon event generators and of hadron-nucleon elastic
+// scattering (built-in values, then the defaults of the DPM-PARA card).
 #pragma once
 
 namespace voran {
 
-// Minimal version: only the curvature of the elastic diffraction peak, which the hadron-nucleon
-// event generator will set; 0 means no curvature.
 struct Difsct {
-  double crvesc = 0.0;
+  double acsgdf = 0, bcsgdf = 0, ccsgdf = 0; // normalisation of the single-diffraction xs
+  double b0podf = 0, aprdff = 0, epsdff = 0; // slope constant, slope, intercept excess
+  double crvesc = 0.0; // curvature of the elastic diffraction peak (0: none; 7 by the defaults)
+  double zbdff0 = 2.0, dfcoml = 2.0;
+  int iflgdf = 0; // option word of the diffraction cross section
+  int nlwmdf = 0;
+  bool lrsdif = false, lscdif = false;
+  bool lmcldf = true; // no diffraction inside multiple-collision events
+  bool lmndfs = false, lmndft = false;
 };
 inline Difsct difsct;
 

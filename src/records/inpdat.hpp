@@ -1,6 +1,8 @@
-// Parameters of the chain fragmentation (inpdat): the hadron tables by quark content and the
-// mixing probabilities between hadrons of equal content.  The tables are build-time values;
-// the probabilities are set by the generator defaults and the KORVET card.
+// Parameters of the chain fragmentation (inpdat): the hadron tables by quark content, the mixing
+// probabilities between hadrons of equal content and the tuning constants of the chains; the
+// transverse-momentum options of two-chain configurations (hrsccm), a hadron-selection switch
+// (valita) and the work area of the chain fragmentation (korvcm).  The tables are build-time
+// values; everything else is set by the generator defaults and the KORVET card.
 #pragma once
 #include "runtime/array.hpp"
 
@@ -22,51 +24,55 @@ struct Inpdat {
   BaryonTable ia08{}; // spin 1/2 antibaryon
   BaryonTable ia10{}; // spin 3/2 antibaryon
 
+  // Tuning constants of the chain fragmentation and the chain events (values of the defaults).
+  double a1vbbj = 0, a1vmbj = 0, a1obbj = 0, a1ombj = 0, a1bkxv = 0, a1mkxv = 0;
+  double amebam = 0;
+  double avbkxv = 0, avmkxv = 0, aobkxv = 0, aomkxv = 0, anbkxv = 0, anmkxv = 0;
+  double bvbkxv = 0, bvmkxv = 0, bobkxv = 0, bomkxv = 0, bzbkxv = 0, bzmkxv = 0;
+  double epckxv = 0;
+  double b1korv = 0, b2korv = 0, c1korv = 0, c2korv = 0, d12kxv = 0;
+  double b1skxv = 0, b2skxv = 0, b1dkxv = 0, b2dkxv = 0;
+  double b3korv = 0, c3korv = 0, d3korv = 0, e3korv = 0, f3korv = 0, q3korv = 0, t3korv = 0;
+  double p3korv = 0, r3korv = 0, s3korv = 0, w3korv = 0, y3korv = 0, z3korv = 0;
+  double betmbj = 0, betbbj = 0, betmch = 0, betbch = 0, betmbt = 0, betbbt = 0, betmtp = 0,
+         betbtp = 0;
   double askorv = 0.25;      // pseudoscalar share of a meson candidate
   double b8korv = 1.0 / 3.0; // octet share of a baryon candidate
   double p1korv = 0.0;       // Lambda-type share of the uds, udc, usc, dsc octet baryons
   double p2korv = 0.0;       // omega share of the light neutral vector meson; first eta factor
   double e2korv = 0.0;       // second eta factor
   double estkxv = 0.0;       // eta' factor
+  double diqkxv = 0;
+  double popkxv = 0, polwbj = 0, popebj = 0, popsbj = 0;
+  double psskxv = 0, dsskxv = 0, pcckxv = 0, dcckxv = 0; // strange and charm sea
+  double pvckxv = 0;
+  double uqmkxv = 0, dqmkxv = 0, cqmkxv = 0, sqmkxv = 0, bqmkxv = 0, tqmkxv = 0; // quark masses
+  rt::FArray<double, rt::Dim{0, 6}> qrkmss{}; // quark masses u..t, GeV
+  double dm0kxv = 0, fm0kxv = 0, rm0kxv = 0, sm0kxv = 0, bm0kxv = 0, em0kxv = 0, tm0kxv = 0;
+  double ur0kxv = 0, dr0kxv = 0, sr0kxv = 0;
+  double uuukxv = 0, suukxv = 0, ssukxv = 0, ssskxv = 0;
+  double b0chbj = 0, bpchbj = 0, c0chbj = 0, cpchbj = 0;
+  double ch3kxv = 0, betpch = 0;
+  int ltkorv = 0, lekorv = 0, isubam = 0, iptkxv = 0, i3korv = 0, ie0kxv = 0, iudkxv = 0;
+  int ikmkxv = 0, ippkxv = 0, ifrkxv = 0, im0kxv = 0, ivlkxv = 0, iqqkxv = 0, itchbj = 0;
+  int ichkxv = 0;
 
-  // Transverse momenta of the chain hadrons.
-  double b3korv = 2.3;     // slope of the transverse-momentum weight
-  double d3korv = 10000.0; // energy scale of that slope
-  double e3korv = 0.0;     // tail parameter of the weight
-  double f3korv = 1.0;     // slope factor for baryons
-  double q3korv = 1.0;     // first-hadron factor of the momentum sampler
-  double t3korv = 0.0;
-  double p3korv = 0.0; // popcorn term of the momentum sampler
-  double r3korv = 0.5; // reduction of correlated transverse momenta
-  double s3korv = 0.7;
-  double ch3kxv = 0.75; // slope factor for hadrons holding a charm quark
-  // Masses and energy sampling of the chain-end break.
-  double b1korv = 7.0, b2korv = 7.0;          // slopes of the mass and energy sampling
-  double c1korv = 0.0, c2korv = 0.0;          // energy dependence of those slopes
-  double d12kxv = 1.0;                        // energy scale of that dependence
-  rt::FArray<double, rt::Dim{0, 6}> qrkmss{}; // quark masses by flavour (0: empty place)
-  double dm0kxv = 0.71;                       // mass added for a diquark
-  double bm0kxv = 1000000.0; // width of the log-normal smearing of the minimum masses
-  double em0kxv = 0.1;       // half-width of the low-energy transition
-  double ur0kxv = 1.0, dr0kxv = 1.0, sr0kxv = 1.0; // low-energy factors of the u, d, s masses
-  double popkxv = 0.75;                            // popcorn threshold
-  // Fragmentation-function and popcorn slopes of the chain joining.
-  double anbkxv = 2.0, anmkxv = 0.82;
-  double bzbkxv = 0.85, bzmkxv = 0.85;
-  double epckxv = 2.5;
-  // Option words, read digit by digit.
-  int iptkxv = 2053;     // law and energy dependence of the transverse-momentum weight
-  int i3korv = 0;        // redistribution and orientation of the chain's transverse momenta
-  int im0kxv = 22022092; // minimum mass, sampling mode and available energy of a break
-  int ippkxv = 4312101;  // popcorn options
-  int ifrkxv = 40102203; // species choice and rejection weight of the chain joining
-  int ikmkxv = 0;        // species attempts of the chain joining
-  int ltkorv = 0;        // trace switch
-
-  bool lhdinc = false; // the KORVET reader has been initialised
+  bool lhdinc = false; // the KORVET defaults have been applied
 
   Inpdat(); // build-time hadron tables
 };
 inline Inpdat inpdat;
+
+struct Valita {
+  bool lswtch = false; // switch of the chain hadron selection
+};
+inline Valita valita;
+
+// Transverse-momentum weight of two-chain configurations.
+struct Hrsccm {
+  double pahrsc = 0, pjhrsc = 0, pghrsc = 0, xehrsc = 0; // momentum scales, GeV/c; exponent
+  int ifhrsc = 0;                                        // option word
+};
+inline Hrsccm hrsccm;
 
 } // namespace voran

@@ -1,8 +1,9 @@
 // The records of the low-energy resonance model: its particle table (abltis, names in namsdc)
-// and decay channels (spltcm), the reaction tables (reac, redver), the momentum-transfer
-// invariants and actual widths of the last final state (hadflg), and the momentum-transfer
-// slopes by resonance mass (slhdcm).  The model's particle index runs over -6..120 and equals
-// the hadron-table index for -6..94.
+// and decay channels (spltcm), the additional particles and channels it owns beside the hadron
+// table (addhn, addhp), the reaction tables (reac, redver), the channel switches and the record
+// of the last final state (hadflg), and the momentum-transfer slopes by resonance mass
+// (slhdcm).  The model's particle index runs over -6..120 and equals the hadron-table index for
+// -6..94.
 #pragma once
 #include <array>
 
@@ -14,25 +15,56 @@ namespace voran {
 
 struct Abltis {
   static constexpr rt::Dim kIdx{-6, mxpabl};
-  rt::FArray<double, kIdx> am{}; // mass, GeV
-  rt::FArray<double, kIdx> ga{}; // width, GeV
-  rt::FArray<int, kIdx> ich{};   // charge
-  rt::FArray<int, kIdx> ibar{};  // baryon number
-  rt::FArray<int, kIdx> k1{};    // first decay channel in spltcm
-  rt::FArray<int, kIdx> k2{};    // last decay channel in spltcm
+  rt::FArray<double, kIdx> am{};  // mass, GeV
+  rt::FArray<double, kIdx> ga{};  // width, GeV
+  rt::FArray<double, kIdx> tau{}; // mean life, s
+  rt::FArray<int, kIdx> ich{};    // charge
+  rt::FArray<int, kIdx> ibar{};   // baryon number
+  rt::FArray<int, kIdx> k1{};     // first decay channel in spltcm
+  rt::FArray<int, kIdx> k2{};     // last decay channel in spltcm
 };
 inline Abltis abltis;
 
+inline constexpr int idmxsp = 1170; // last decay channel of the model
+
 struct Spltcm {
+  static constexpr rt::Dim kChan{-6, idmxsp};
+  // branching ratio; after the table set-up the running sum over the particle's channels
+  rt::FArray<double, kChan> wt{};
   // the up to three products of each decay channel (third 0 for a two-body decay)
-  rt::FArray<int, rt::Dim{-6, 1170}, rt::Dim{1, 3}> nzk{};
+  rt::FArray<int, kChan, rt::Dim{1, 3}> nzk{};
 };
 inline Spltcm spltcm;
 
 struct Namsdc {
-  rt::FArray<rt::FixedString<8>, Abltis::kIdx> aname{}; // particle names of the model
+  rt::FArray<rt::FixedString<8>, Abltis::kIdx> aname{};   // particle names of the model
+  rt::FArray<rt::FixedString<8>, Spltcm::kChan> zkname{}; // decay-channel names
 };
 inline Namsdc namsdc;
+
+// The particles the model adds to the hadron table (slots 1..26, resonance index 94 + slot)
+// and their decay channels (1..183, placed after the hadron table's channels).  Built-in
+// slots 1..13; the set-up exports five hadron-table states into the following slots.
+inline constexpr int mxpadd = 26;
+inline constexpr int mxadzk = 183;
+
+struct Addhn {
+  rt::FArray<rt::FixedString<8>, rt::Dim{1, mxpadd}> anamz{};
+  rt::FArray<rt::FixedString<8>, rt::Dim{1, mxadzk}> zknamz{};
+  Addhn(); // built-in names
+};
+inline Addhn addhn;
+
+struct Addhp {
+  rt::FArray<double, rt::Dim{1, mxpadd}> amz{}, gaz{}, tauz{}; // GeV, GeV, s
+  rt::FArray<double, rt::Dim{1, mxadzk}> wtz{};                // branching ratios
+  rt::FArray<int, rt::Dim{1, mxpadd}> ichz{}, ibarz{};         // charge, baryon number
+  rt::FArray<int, rt::Dim{1, mxpadd}> k1z{}, k2z{};            // first, last channel
+  rt::FArray<int, rt::Dim{1, mxadzk}, rt::Dim{1, 3}> nzkz{};   // products (resonance indices)
+  int ii22 = 0;
+  Addhp(); // built-in particles and channels
+};
+inline Addhp addhp;
 
 // Reactions 1..16 own grid points ieii(ire)+1 .. ieii(ire+1) and channels ikii(ire)+1 ..
 // ikii(ire+1); the first channel of each reaction is its elastic one.
@@ -41,33 +73,34 @@ struct Reac {
   static constexpr int mxchan = 268;              // channels of all reactions
   rt::FArray<double, rt::Dim{1, mxgrid}> umo{};   // centre-of-mass energy of each point, GeV
   rt::FArray<double, rt::Dim{1, mxgrid}> plabf{}; // projectile lab momentum, GeV/c
-  rt::FArray<double, rt::Dim{1, mxgrid}> siin{};  // inelastic cross section, mb
+  static constexpr int mxsi = 5184;               // channel cross sections of all reactions
+  rt::FArray<double, rt::Dim{1, mxgrid}> siin{};  // summed cross section of the open channels
+  // Channel cross sections (mb), channel by channel, one value per grid point of the reaction;
+  // after the table set-up the cumulative channel probabilities (read as wk).
+  rt::FArray<double, rt::Dim{1, mxsi}> si{};
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, mxchan}> nrk{}; // products (second 0: formation)
   rt::FArray<int, rt::Dim{1, 30}, rt::Dim{1, 2}> nure{};    // reaction by projectile, target
 
-  Reac() {
-    // projectile index -> reaction, on protons and on neutrons
-    constexpr int onp[][2] = {{1, 9},  {2, 12}, {8, 10}, {9, 14}, {13, 1}, {14, 3},
-                              {15, 5}, {16, 7}, {23, 2}, {24, 6}, {25, 16}};
-    constexpr int onn[][2] = {{1, 10}, {2, 13}, {8, 11}, {9, 12},  {13, 2}, {14, 4},
-                              {15, 6}, {16, 8}, {23, 3}, {24, 15}, {25, 7}};
-    for (const auto& e : onp) nure(e[0], 1) = e[1];
-    for (const auto& e : onn) nure(e[0], 2) = e[1];
-  }
+  Reac(); // built-in tables (resonance_model_data.cpp)
+  double& wk(int i) { return si(i); }
 };
 inline Reac reac;
 
 struct Redver {
   rt::FArray<double, rt::Dim{1, Reac::mxchan}> thresh{}; // channel thresholds (cms energy), GeV
+  rt::FArray<int, rt::Dim{1, 17}> irii{};                // cross-section offsets of reactions
   rt::FArray<int, rt::Dim{1, 17}> ikii{};                // channel offsets of reactions 1..16
   rt::FArray<int, rt::Dim{1, 17}> ieii{};                // grid-point offsets
 
   Redver() {
+    constexpr std::array<int, 17> r = {0,    315,  965,  1615, 1930, 2117, 2406, 2797, 3052,
+                                       3195, 3364, 3507, 4011, 4368, 4725, 4912, 5184};
     constexpr std::array<int, 17> k = {0,   15,  41,  67,  82,  93,  110, 133, 148,
                                        159, 172, 183, 207, 224, 241, 252, 268};
     constexpr std::array<int, 17> e = {0,   21,  46,  71,  92,  109, 126, 143, 160,
                                        173, 186, 199, 220, 241, 262, 279, 296};
     for (int i = 1; i <= 17; ++i) {
+      irii(i) = r[i - 1];
       ikii(i) = k[i - 1];
       ieii(i) = e[i - 1];
     }
@@ -75,18 +108,43 @@ struct Redver {
 };
 inline Redver redver;
 
+// Channel switches of the resonance-model event and the record of its last final state: the
+// two primary products (records 1, 2) and every decay product (records 3..nresnc).
+inline constexpr int mxrsdc = 25;
+
 struct Hadflg {
-  double qqreso = 0, uureso = 0; // -t and the other invariant of the last two-body final state
-  double greso1 = 0, greso2 = 0; // actual widths of the last sampled resonance masses, GeV
-  // Channel-class switches of the next event: elastic, charge exchange, strangeness exchange,
-  // annihilation.
-  int ielflg = -1, icxflg = -1, istflg = 0, ianflg = 0;
-  // The primary products of the last event (jreso2 = 0 for a one-body channel): indices,
-  // masses, laboratory energies and momentum components, and the numbers of finlsp entries
-  // descending from each.
-  int jreso1 = 0, jreso2 = 0, nreso1 = 0, nreso2 = 0;
-  double areso1 = 0, areso2 = 0, ereso1 = 0, ereso2 = 0;
-  double pxres1 = 0, pyres1 = 0, pzres1 = 0, pxres2 = 0, pyres2 = 0, pzres2 = 0;
+  static constexpr rt::Dim kRec{1, mxrsdc};
+  double qqreso = 0, uureso = 0; // -t and u of the last two-body final state
+  double rhresp = 0, rhresn = 0;
+  rt::FArray<double, kRec> aresoj{}; // mass, GeV
+  rt::FArray<double, kRec> gresoj{}; // width that went into the mass, GeV (-1: not sampled)
+  rt::FArray<double, kRec> eresoj{}, presoj{};           // energy, momentum
+  rt::FArray<double, kRec> pxresj{}, pyresj{}, pzresj{}; // momentum components
+  rt::FArray<double, kRec> cmszrj{};                     // cms polar cosine
+  rt::FArray<int, kRec> jresoj{};                        // particle index
+  rt::FArray<int, kRec> kdcrsj{};                        // records of the decay products
+  int ielflg = 0, icxflg = 0, istflg = 0, ianflg = 0;    // channel-class switches
+  int ioldhd = 0; // projectile + 1000 target of the last event (negated: tables to redo)
+  bool lnwhdr = false;
+  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 2}, rt::Dim{1, 16}> innure{}; // entrance pairs
+  rt::FArray<int, rt::Dim{1, 16}> ikchxg{}; // channel of the second entrance's elastic channel
+  int nreso1 = 0, nreso2 = 0; // finlsp entries descending from primary product 1 and 2
+  bool lsyman = false;        // symmetric angular distribution used
+
+  Hadflg() {
+    constexpr int pairs[16][4] = {{13, 1, 0, 0}, {14, 8, 23, 1}, {14, 1, 23, 8}, {14, 8, 0, 0},
+                                  {15, 1, 0, 0}, {15, 8, 24, 1}, {16, 1, 25, 8}, {16, 8, 0, 0},
+                                  {1, 1, 0, 0},  {1, 8, 8, 1},   {8, 8, 0, 0},   {2, 1, 9, 8},
+                                  {2, 8, 0, 0},  {9, 1, 0, 0},   {24, 8, 0, 0},  {25, 1, 0, 0}};
+    constexpr int chx[16] = {0, 2, 2, 0, 0, 2, 2, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+    for (int r = 1; r <= 16; ++r) {
+      innure(1, 1, r) = pairs[r - 1][0];
+      innure(2, 1, r) = pairs[r - 1][1];
+      innure(1, 2, r) = pairs[r - 1][2];
+      innure(2, 2, r) = pairs[r - 1][3];
+      ikchxg(r) = chx[r - 1];
+    }
+  }
 };
 inline Hadflg hadflg;
 

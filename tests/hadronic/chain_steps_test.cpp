@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 
+#include "hadronic/generator_cards.hpp"
 #include "records/auxpar.hpp"
 #include "records/bptecm.hpp"
 #include "records/chncmm.hpp"
@@ -44,9 +45,19 @@ protected:
   test::Saved<Crqrks> crqrks_{crqrks};
   test::Saved<Korvcm> korvcm_{korvcm};
   test::Saved<Chncmm> chncmm_{chncmm};
-  // The steps run as in a run: with floating-point traps.
+  test::Saved<Difsct> difsct_{difsct};
+  test::Saved<Hrsccm> hrsccm_{hrsccm};
+  test::Saved<Pmrncm> pmrncm_{pmrncm};
+  test::Saved<Valita> valita_{valita};
+  // The steps run as in a run: with the generator defaults that START applies, and with
+  // floating-point traps.
   void SetUp() override {
     TempDirTest::SetUp();
+    inpdat = Inpdat();
+    chncmm = Chncmm();
+    heegdf();
+    hdrini();
+    chnini();
     fl64in(57, 0, 0, 0);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   }

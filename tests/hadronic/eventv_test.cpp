@@ -43,6 +43,7 @@
 #include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -63,6 +64,7 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
+    test::load_resonance_tables();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
@@ -155,15 +157,21 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
     int events;
   };
   const Case cases[] = {
-      {13, 0.5, kHydrogen, 1, 1, true, 2000},
+      {13, 0.5, kHydrogen, 1, 1, true, 10000},
       {13, 3.0, kHydrogen, 1, 1, true, 10000},
+      {14, 0.5, kHydrogen, 1, 1, true, 10000},
       {14, 3.0, kHydrogen, 1, 1, true, 10000},
-      {15, 0.5, kHydrogen, 1, 1, true, 2000},
+      {15, 0.5, kHydrogen, 1, 1, true, 10000},
       {15, 3.0, kHydrogen, 1, 1, true, 10000},
+      {16, 0.5, kHydrogen, 1, 1, true, 10000},
       {16, 3.0, kHydrogen, 1, 1, true, 10000},
-      {1, 0.5, kHydrogen, 1, 1, true, 2000},
+      {1, 0.5, kHydrogen, 1, 1, true, 10000},
       {1, 3.0, kHydrogen, 1, 1, true, 10000},
+      {2, 0.5, kHydrogen, 1, 1, true, 10000},
       {2, 3.0, kHydrogen, 1, 1, true, 10000},
+      // Near the Delta peak, where the resonance model's inelastic channels all lead back to
+      // pi+ p: the projectile leaves unchanged beside the target proton.
+      {13, 0.37, kHydrogen, 1, 1, true, 2000},
       // The two-chain road above the momentum thresholds.
       {14, 6.0, kHydrogen, 1, 1, true, 2000},
       {1, 6.0, kHydrogen, 1, 1, true, 2000},
@@ -407,7 +415,8 @@ TEST_F(Eventv, ResidualBelowItsGroundStateMass) {
 }
 
 // Below the momentum threshold on hydrogen a Lambda interacts as a neutron of the same total
-// energy: the products are a neutron and a proton with the Lambda's energy plus the proton mass.
+// energy: the products of the neutron-proton collision carry charge 1 and the Lambda's energy
+// plus the proton mass.
 TEST_F(Eventv, LambdaBelowThresholdActsAsNeutron) {
   const double t = 0.3, etot = t + part.am(17);
   for (int n = 0; n < 20; ++n) {
@@ -416,15 +425,39 @@ TEST_F(Eventv, LambdaBelowThresholdActsAsNeutron) {
     int mat = kHydrogen;
     eventv(17, p, t, 0, 0, 1, 1.0, mat);
     ASSERT_TRUE(parevt.ltosku);
-    ASSERT_EQ(genstk.np, 2);
-    int neutrons = 0;
+    ASSERT_GE(genstk.np, 2);
+    int charge = 0;
     double e = 0;
-    for (int k = 1; k <= 2; ++k) {
-      neutrons += genstk.kpart(k) == 8;
+    for (int k = 1; k <= genstk.np; ++k) {
+      charge += part.ich(part.iptokp(genstk.kpart(k)));
       e += genstk.tki(k) + part.am(part.iptokp(genstk.kpart(k)));
     }
-    EXPECT_EQ(neutrons, 1);
+    EXPECT_EQ(charge, 1);
     EXPECT_NEAR(e, etot + part.am(1), 1e-12);
+  }
+}
+
+// A pi+ on hydrogen near the Delta peak: elastic scattering is not an inelastic event, and the
+// resonance model's other channel there (the pion-nucleon state) decays back into pi+ p, so
+// the collision fails: the pion goes on unchanged and the target proton stays at rest.
+TEST_F(Eventv, CollisionWithoutInelasticChannelLeavesTheProjectileAndTheTargetProton) {
+  const double t = std::sqrt(0.37 * 0.37 + part.am(13) * part.am(13)) - part.am(13);
+  const double p0 = mom(13, t);
+  for (int n = 0; n < 5; ++n) {
+    genstk.np0 = genstk.np = 0;
+    double p = p0;
+    int mat = kHydrogen;
+    eventv(13, p, t, 0.6, 0.0, 0.8, 1.0, mat);
+    ASSERT_TRUE(parevt.ltosku);
+    ASSERT_EQ(genstk.np, 2);
+    EXPECT_EQ(genstk.kpart(1), 13);
+    EXPECT_DOUBLE_EQ(genstk.tki(1), t);
+    EXPECT_DOUBLE_EQ(genstk.plr(1), p0);
+    EXPECT_DOUBLE_EQ(genstk.cxr(1), 0.6);
+    EXPECT_DOUBLE_EQ(genstk.czr(1), 0.8);
+    EXPECT_EQ(genstk.kpart(2), 1);
+    EXPECT_EQ(genstk.tki(2), 0.0);
+    EXPECT_EQ(genstk.plr(2), 0.0);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -37,6 +38,7 @@ class HadronNucleonEvents : public test::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
+    test::load_resonance_tables();
     fl64in(1729, 0, 0, 0);
     genthr = Genthr{};
     cmblnc.lresmp = false;
@@ -237,9 +239,12 @@ TEST_F(HadronNucleonEvents, ResonancePathRecordsThePrimaryProducts) {
   const double umo = std::sqrt(mp * mp + mt * mt + 2 * ep * mt);
   const double p4[4] = {0, 0, 0, mt};
   int nhad = 0;
+  // The caller's switches, as eventv leaves them between events.
+  hadflg.ielflg = hadflg.icxflg = -1;
+  hadflg.istflg = hadflg.ianflg = 0;
   hhflev(nhad, 13, 1, plab, ep + mt, 0, 0, plab, umo, 0.0, true, p4);
   ASSERT_FALSE(cmblnc.lresmp);
-  ASSERT_GT(hadflg.jreso2, 0);
+  ASSERT_GT(hadflg.jresoj(2), 0);
   EXPECT_EQ(cmsres.nres, 2);
   for (int i = 1; i <= nhad; ++i) {
     EXPECT_EQ(hadpar.ichnh(1, i), -10000);
@@ -249,8 +254,10 @@ TEST_F(HadronNucleonEvents, ResonancePathRecordsThePrimaryProducts) {
     EXPECT_EQ(hadpar.ichnh(3, i), first ? 1 : 2);
   }
   // The flags of the caller are restored.
-  EXPECT_EQ(hadflg.ielflg, Hadflg{}.ielflg);
-  EXPECT_EQ(hadflg.icxflg, Hadflg{}.icxflg);
+  EXPECT_EQ(hadflg.ielflg, -1);
+  EXPECT_EQ(hadflg.icxflg, -1);
+  EXPECT_EQ(hadflg.istflg, 0);
+  EXPECT_EQ(hadflg.ianflg, 0);
 }
 
 // Entries that cannot make the event stop naming themselves: a hyperon below a quarter of its

@@ -1,0 +1,51 @@
+// The resonance model's tables as the start-up builds them (hadden, rchanv on the fresh hadron
+// table).  hadden works once per run, so the set-up runs once per test program and every later
+// call puts the same tables back, with the hadron table's maps to the model's indices.
+#pragma once
+#include <memory>
+
+#include "hadronic/resonance_model.hpp"
+#include "records/part.hpp"
+#include "records/resonance_model.hpp"
+#include "run/particles.hpp"
+
+namespace voran::test {
+
+inline void load_resonance_tables() {
+  struct Tables {
+    Abltis ab;
+    Spltcm sp;
+    Namsdc nm;
+    Reac rc;
+    Redver rv;
+    Hadflg hf;
+    Addhn an;
+    Addhp ap;
+    Part pt;
+  };
+  static const std::unique_ptr<Tables> t = [] {
+    auto r = std::make_unique<Tables>();
+    const Part kept = part;
+    reset_particle_tables();
+    derive_particle_properties();
+    reac = Reac();
+    redver = Redver();
+    hadden();
+    rchanv();
+    *r = Tables{abltis, spltcm, namsdc, reac, redver, hadflg, addhn, addhp, part};
+    part = kept;
+    return r;
+  }();
+  abltis = t->ab;
+  spltcm = t->sp;
+  namsdc = t->nm;
+  reac = t->rc;
+  redver = t->rv;
+  hadflg = t->hf;
+  addhn = t->an;
+  addhp = t->ap;
+  for (int k = Part::kHad.lo; k <= Part::kHad.hi; ++k) part.kptoia(k) = t->pt.kptoia(k);
+  for (int k = -6; k <= mxpabl; ++k) part.iatokp(k) = t->pt.iatokp(k);
+}
+
+} // namespace voran::test
