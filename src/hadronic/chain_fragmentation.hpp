@@ -20,7 +20,7 @@ void korvev(int& ihad, int kkfa1, int kkfa2, int kkfa3, int kkfa4, bool llvlq1, 
 // Restarts of the start configuration and attempts of one korvev call beyond which the chain
 // is handed back as failed.
 inline constexpr int kKorvevMaxRestarts = 1000;
-inline constexpr long kKorvevMaxAttempts = 1000000;
+inline constexpr long kKorvevMaxAttempts = 100000;
 
 // Values the set-up of the last korvev call derived from the parameters: the split of a
 // hadron that does not fit (new vertex pvcpr1, stop of the side pvcpr2, new attempt the rest),

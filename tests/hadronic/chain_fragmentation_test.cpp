@@ -182,14 +182,14 @@ TEST_F(ChainFragmentation, StrictAlternationOfTheSides) {
   inpdat.ifrkxv = 40202203;
   inpdat.ltkorv = 1;
   int alternations = 0;
-  for (int n = 0; n < 50; ++n) {
+  for (int n = 0; n < 100; ++n) {
     const int ihad = run(kUUbar);
     ASSERT_GT(ihad, 1);
     ASSERT_FALSE(cmblnc.lresmp);
   }
   inpdat.ltkorv = 0;
   const auto attempts = sides_from_trace(listing());
-  ASSERT_GE(attempts.size(), 50u);
+  ASSERT_GE(attempts.size(), 100u);
   for (const auto& seq : attempts) {
     bool one_side_left = false;
     for (size_t k = 1; k < seq.size(); ++k) {
@@ -260,6 +260,17 @@ TEST_F(ChainFragmentation, AChainThatNeverClosesIsHandedBack) {
   cmblnc.lresmp = false;
   EXPECT_GT(run(kUDiquark), 1);
   EXPECT_FALSE(cmblnc.lresmp);
+}
+
+TEST_F(ChainFragmentation, AChainBelowTwoPionsEndsAtTheAttemptBound) {
+  // A quark-antiquark chain lighter than two pions: no end can give a hadron and the closing
+  // of an empty chain fails, attempt after attempt, without any restart.
+  int ihad = -1;
+  korvev(ihad, 1, 7, 0, 0, true, true, false, false, 0.2, 3, 0.0, 0.0);
+  EXPECT_EQ(ihad, 0);
+  EXPECT_TRUE(cmblnc.lresmp);
+  EXPECT_EQ(korvev_setup().restarts, 0);
+  EXPECT_NE(listing().find("KORVEV"), std::string::npos);
 }
 
 TEST_F(ChainFragmentation, FlavourThresholdsWithoutTheOption) {
