@@ -1092,8 +1092,8 @@ attempt:
             refit = true;
             break;
           }
-          // Soft edge of the reserve.
-          if (e - f.hef(it) < 0.01 && !lctsqs && s.rxmnm > 0.0) {
+          // Soft edge of the reserve (half of it divides below: tested rather than the reserve).
+          if (e - f.hef(it) < 0.01 && !lctsqs && 0.5 * s.rxmnm > 0.0) {
             const double rxextr = 0.5 * s.rxmnm < 0.01 ? 0.5 * s.rxmnm : 0.01;
             const double fcextr =
                 0.5 - 0.5 * std::sin(pi * (e - f.hef(it) - rxextr / 2.0) / rxextr);
