@@ -204,6 +204,41 @@ TEST_F(ChainFragmentation, StrictAlternationOfTheSides) {
   EXPECT_GT(alternations, 200);
 }
 
+TEST_F(ChainFragmentation, StartPopcornReversesAQuarkAntiquarkChain) {
+  // Start-popcorn digit 3 tests quark-antiquark chains with strength 1/2: the probability is
+  // (1/2)^((M - 2 m(pi0)) / (2 tm0kxv)), about 0.091 at 2 GeV, and a chain that has one comes
+  // out with its z axis reversed: the hadrons split off at the quark's end (side 0, vertex
+  // kinds 1..5) then move towards -z as a group.  Digit 1 leaves these chains alone.
+  auto reversed_share = [&](int ippkxv) {
+    inpdat.ippkxv = ippkxv;
+    int reversed = 0, counted = 0;
+    for (int n = 0; n < 20000; ++n) {
+      const int ihad = run({"u ubar 2 GeV", 1, 7, 0, 0, 3, 2.0, 0, 0});
+      double pz = 0.0;
+      bool any = false;
+      for (int k = 1; k <= ihad; ++k) {
+        const int kind = finpar.ichnf(1, k) % 100;
+        if (kind >= 1 && kind <= 5) { // not the hadron the closing took up
+          pz += finpar.pzf(k);
+          any = true;
+        }
+      }
+      if (!any) continue;
+      ++counted;
+      if (pz < 0.0) ++reversed;
+    }
+    EXPECT_GT(counted, 5000);
+    return double(reversed) / counted;
+  };
+  const double plain = reversed_share(4312101);
+  const double popcorn = reversed_share(4312103);
+  const double p = std::pow(0.5, (2.0 - 2.0 * part.am(23)) / (2.0 * inpdat.tm0kxv));
+  // A reversed chain turns a forward group backwards and a backward one (a light chain's few
+  // hadrons may go backwards) forwards.
+  EXPECT_LT(plain, 0.15);
+  EXPECT_NEAR(popcorn, plain + p * (1.0 - 2.0 * plain), 0.015) << plain << " " << p;
+}
+
 TEST_F(ChainFragmentation, ListingOfEachChain) {
   inpdat.lekorv = 1;
   const int ihad = run(kUDiquark);
