@@ -27,13 +27,22 @@ constexpr double kTiny = 5e-16;
 
 // Parameters of the symmetrised-Fermi form of kind k, set f; a diffuseness that is not positive
 // cannot describe a density.
+// sinh(c/a) and cosh(c/a) come from the last shape seen: the integrals and root searches
+// evaluate one shape at many radii.
 struct Fermi {
-  double c, a, rho0;
+  double c, a, rho0, sh, ch;
 };
 Fermi fermi(int k, int f) {
-  const Fermi p{ncdnvp.rhcpsf(k, f), ncdnvp.rhapsf(k, f), ncdnvp.rh0psf(k, f)};
-  if (!(p.a > 0)) flabrt("WSTOAP", "STOP:WSTOAP-DENSITY-DIFFUSENESS-NOT-POSITIVE");
-  return p;
+  static double last_c = 0, last_a = 0, last_sh = 0, last_ch = 0;
+  const double c = ncdnvp.rhcpsf(k, f), a = ncdnvp.rhapsf(k, f);
+  if (!(a > 0)) flabrt("WSTOAP", "STOP:WSTOAP-DENSITY-DIFFUSENESS-NOT-POSITIVE");
+  if (c != last_c || a != last_a) {
+    last_c = c;
+    last_a = a;
+    last_sh = std::sinh(c / a);
+    last_ch = std::cosh(c / a);
+  }
+  return {c, a, ncdnvp.rh0psf(k, f), last_sh, last_ch};
 }
 
 // Shell-model parameters of kind k, set f; the p width is needed only with a filled p shell.
@@ -70,7 +79,7 @@ double frhopn(double r, int k) {
   const int f = ncdnvp.jrhodn;
   if (!ncdnvp.lshmdu) {
     const Fermi p = fermi(k, f);
-    return p.rho0 * std::sinh(p.c / p.a) / (std::cosh(p.c / p.a) + std::cosh(r / p.a));
+    return p.rho0 * p.sh / (p.ch + std::cosh(r / p.a));
   }
   const Shell h = shell(k, f);
   const double bs2 = h.bs * h.bs;
@@ -87,8 +96,8 @@ double frhppn(double r, int k) {
   const int f = ncdnvp.jrhodn;
   if (!ncdnvp.lshmdu) {
     const Fermi p = fermi(k, f);
-    const double d = std::cosh(p.c / p.a) + std::cosh(r / p.a);
-    return -p.rho0 * std::sinh(p.c / p.a) * std::sinh(r / p.a) / (p.a * d * d);
+    const double d = p.ch + std::cosh(r / p.a);
+    return -p.rho0 * p.sh * std::sinh(r / p.a) / (p.a * d * d);
   }
   const Shell h = shell(k, f);
   const double bs2 = h.bs * h.bs;
@@ -105,10 +114,10 @@ double frhspn(double r, int j) {
   const int f = ncdnvp.jrhodn;
   if (!ncdnvp.lshmdu) {
     const Fermi p = fermi(j, f);
-    const double cc = std::cosh(p.c / p.a), ch = std::cosh(r / p.a), d = cc + ch;
+    const double cc = p.ch, ch = std::cosh(r / p.a), d = cc + ch;
     // C cosh x + 1 - sinh^2 x, written without the cancellation of its two large terms.
     const double num = ch * (cc - ch) + 2;
-    return -p.rho0 * std::sinh(p.c / p.a) * num / (p.a * p.a * d * d * d);
+    return -p.rho0 * p.sh * num / (p.a * p.a * d * d * d);
   }
   const Shell h = shell(j, f);
   const double bs2 = h.bs * h.bs, x = r * r / bs2;
@@ -131,8 +140,7 @@ double flappn(double r, int j) {
   // The centre: rho'/r tends to rho''(0).
   if (!ncdnvp.lshmdu) {
     const Fermi p = fermi(j, f);
-    const double cc = std::cosh(p.c / p.a);
-    return frhspn(r, j) - 2 * p.rho0 * std::sinh(p.c / p.a) / ((cc + 1) * (cc + 1) * p.a * p.a);
+    return frhspn(r, j) - 2 * p.rho0 * p.sh / ((p.ch + 1) * (p.ch + 1) * p.a * p.a);
   }
   const Shell h = shell(j, f);
   const double bs2 = h.bs * h.bs;
