@@ -5,9 +5,9 @@
 
 namespace voran {
 
-// Fills ncdnvp with the proton and neutron profiles of every flavour for the nucleus with
-// jnz = (Z, N): parameters, central density, rms radius, equivalent sharp radius and the radius
-// at the fraction vpsfa2 of the central density.
+// Fills density sets 1 to 6 of ncdnvp for the nucleus with jnz = (Z, N): shape parameters,
+// central density, mean-square radius, equivalent sharp radius and the radius at the fraction
+// vpsfa2 (set 6: vpsfpi) of the central density (density_parameters.cpp).
 void setrho(const rt::FArray<int, rt::Dim{1, 2}>& jnz, bool lpnrho, bool lshmdl, bool lrhfl2,
             bool lrhfl3, int irhfl1, double skindp, double fpnblc, double dpnblc,
             const rt::FArray<double, rt::Dim{1, 4}>& folrms, double rmsprt, double vpsfa2,
