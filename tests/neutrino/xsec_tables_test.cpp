@@ -204,6 +204,21 @@ TEST_F(NuXsecTables, EarlyEndAndZeroRow) {
   EXPECT_EQ(dsrsin(2, 1, 3, true, 100.0), 0.0);
 }
 
+// A value that is not a number, or a file that ends inside a block's resonance lines, stops
+// the run naming the file.
+TEST_F(NuXsecTables, ReadErrorsStop) {
+  for (const std::string& text : {nunstab("4 2 x 0 2", kReals, -1, 0.04375, 3, smooth),
+                                  nunstab(kInts, kReals, -1, 0.04375, 3, smooth).substr(0, 400)}) {
+    spit("nunstab.data", text);
+    nuxsnc.lfrsds = false;
+    int iierr = 0, status = 0;
+    stop_message([&] { nucsrd(false, iierr); }, &status);
+    EXPECT_NE(status, 0);
+    rt::close_all_units();
+    EXPECT_NE(slurp("fort.11").find("nunstab.data"), std::string::npos);
+  }
+}
+
 // The layout of an external generator's file, read when that generator is present.
 TEST_F(NuXsecTables, ExternalLayout) {
   const double a0 = -0.5, da = 0.1;
