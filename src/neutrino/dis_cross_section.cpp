@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "neutrino/dis_partons.hpp"
 #include "neutrino/resonance.hpp"
 #include "neutrino/structure_functions.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/quadrature.hpp"
 #include "records/nikncm.hpp"
 
 namespace voran {
@@ -85,6 +87,41 @@ void nundcs(int /*nunevt*/, double x) {
               a5 * n.f5nund);
   if (k.iwrsds == 2) n.d2sdxy *= fw2thr(k.w2nikn, 1);
   n.d2sdxq = n.d2sdxy / (2 * m * e * x);
+}
+
+double fd2sdx(double xgfunc) {
+  Nikncm& k = nikncm;
+  Nuncom& n = nuncom;
+  double x = std::exp(xgfunc);
+  int ixychk = 0;
+  nunyin(0, x, ixychk);
+  if (ixychk == 1 || n.yinela < n.yinmin || n.yinela > n.yinmax) return 0;
+  k.w2nikn = fw2nun(x);
+  if (k.w2nikn < n.w2mnhq || k.w2nikn > k.w2mxnk) return 0;
+  const double xin = x;
+  nunsel(0, x);
+  const double v = fvfnun(0);
+  nundcs(0, xin);
+  return 1e20 * n.d2sdxq * v * xin;
+}
+
+double fd2sdq(double q2intv) {
+  Nikncm& k = nikncm;
+  Nuncom& n = nuncom;
+  n.intrdx = 0;
+  k.q2nikn = std::exp(q2intv);
+  const double xmin = fxbjmi(0), xmax = fxbjma(0);
+  if (xmin > xmax) flabrt("FD2SDQ", "xmin > xmax, impossible!");
+  n.xbjmin = xmin;
+  n.xbjmax = xmax;
+  auto f = [](double& t) { return fd2sdx(t); };
+  double integral = flgau2(f, std::log(n.xbjmin), std::log(n.xbjmax), 1e-6, 2, 0);
+  while (std::abs(integral) <= 1e-30 && n.intrdx <= 5) {
+    ++n.intrdx;
+    n.xbjmin = 0.5 * (n.xbjmin + n.xbjmax);
+    integral = flgau2(f, std::log(n.xbjmin), std::log(n.xbjmax), 1e-6, 2, 0);
+  }
+  return integral * k.q2nikn;
 }
 
 } // namespace voran

@@ -13,5 +13,9 @@ void nunyin(int nunevt, double x, int& ixychk);
 void nunsel(int nunevt, double& x);
 // d2sigma/dx dy and d2sigma/dx dQ^2 (over G_F^2) at (x, Q^2, yinela).
 void nundcs(int nunevt, double x);
+// Integrands of the cross-section tests: 1e20 d2sigma/dx dQ^2 x v at x = exp(xgfunc) (v the
+// valence or sea fraction of the struck quark), and d sigma/d ln Q^2 at Q^2 = exp(q2intv).
+double fd2sdx(double xgfunc);
+double fd2sdq(double q2intv);
 
 } // namespace voran

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "neutrino/dis_driver.hpp"
 #include "neutrino/kinematics.hpp"
 #include "neutrino_fixture.hpp"
 #include "numerics/quadrature.hpp"
@@ -59,6 +60,35 @@ TEST_F(NuDis, IsoscalarCrossSectionAt100GeV) {
     const double sigma_over_e = gf * gf * total * hbarc2 / 100.0 / 1e-38;
     EXPECT_NEAR(sigma_over_e, want, 0.1 * want) << kproj;
   }
+}
+
+// The total cross-section test sums the struck and outgoing partons channel by channel (in Q^2,
+// then x): it agrees with the direct integral over x and y of the Cabibbo-weighted structure
+// functions; charm is a few per cent of it at 100 GeV.
+TEST_F(NuDis, TotalCrossSectionTest) {
+  nikncm.iwrsds = 0;
+  bool lbl = true;
+  niknst(27, 1, 1, 3, 100.0, true, lbl);
+  double dis = 0;
+  nuntcs(0, 1, dis);
+  EXPECT_EQ(nuncom.isimid, 8);
+  nuncom.isimid = 1;
+  nuncom.mfiprt.fill(1);
+  nuncom.mfiprt(15) = nuncom.mfiprt(17) = 0;
+  niknst(27, 1, 1, 3, 100.0, true, lbl);
+  auto over_x = [](double& t) {
+    const double x = std::exp(t);
+    auto over_y = [x](double& y) { return d2(x, y); };
+    return x * flgau2(over_y, 0.0, 1.0, 1e-5, 2, 0);
+  };
+  const double direct =
+      5.297376431691057 * flgaus(over_x, std::log(1e-7), std::log(0.99998), 1e-5, 2, 0);
+  EXPECT_NEAR(dis / direct, 1.0, 0.01);
+  niknst(27, 1, 1, 4, 100.0, true, lbl);
+  double charm = 0;
+  nuntcs(0, 0, charm);
+  EXPECT_GT(charm / dis, 0.02);
+  EXPECT_LT(charm / dis, 0.15);
 }
 
 // Propagator, the F3 sign, the x and y ranges with and without lepton mass.
