@@ -5,6 +5,7 @@
 #include "hadronic/generator_cards.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_tables.hpp"
+#include "neutrino/generator_setup.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "records/beamcm.hpp"
@@ -58,8 +59,9 @@ void heavy_ion_beam() {
 
 // Minimal version: of the model set-ups the evaporation switch, the generator defaults and
 // cards, the resonance-model tables, the cumulative decay weights, the nuclear data, the
-// nuclear-model constants, the meson-nucleon and elastic-scattering data files and the heavy-ion
-// beam; the neutrino and nucleus-nucleus generators are set up once those models exist.
+// nuclear-model constants, the meson-nucleon and elastic-scattering data files, the heavy-ion
+// beam and the neutrino generators with their cross-section tables; the nucleus-nucleus
+// generators are set up once those models exist.
 void evvini(const double* /*what*/, std::string_view /*sdum*/) {
   if (!parevt.levprt) parevt.ldeexg = false;
   heegdf();
@@ -73,6 +75,7 @@ void evvini(const double* /*what*/, std::string_view /*sdum*/) {
   heavy_ion_beam();
   pisgrd();
   elsgrd();
+  nuevin(1);
 }
 
 } // namespace voran

@@ -1,0 +1,249 @@
+#include "neutrino/parton_densities.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numerics/flabrt.hpp"
+#include "numerics/oauxfi.hpp"
+#include "records/iounit.hpp"
+#include "records/nikncm.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+// Nodes of the GRV98 grids.
+constexpr int kNx = 68, kNq = 27, kNqF2 = 21;
+constexpr std::array<double, kNx> kXb = {
+    1e-9,  1.8e-9, 3.2e-9, 5.7e-9, 1e-8,   1.8e-8, 3.2e-8, 5.7e-8, 1e-7,  1.8e-7, 3.2e-7, 5.7e-7,
+    1e-6,  1.4e-6, 2e-6,   3e-6,   4.5e-6, 6.7e-6, 1e-5,   1.4e-5, 2e-5,  3e-5,   4.5e-5, 6.7e-5,
+    1e-4,  1.4e-4, 2e-4,   3e-4,   4.5e-4, 6.7e-4, 1e-3,   1.4e-3, 2e-3,  3e-3,   4.5e-3, 6.7e-3,
+    0.01,  0.014,  0.02,   0.03,   0.045,  0.06,   0.08,   0.1,    0.125, 0.15,   0.175,  0.2,
+    0.225, 0.25,   0.275,  0.3,    0.325,  0.35,   0.375,  0.4,    0.45,  0.5,    0.55,   0.6,
+    0.65,  0.7,    0.75,   0.8,    0.85,   0.9,    0.95,   1.0};
+constexpr std::array<double, kNq> kQs = {0.8,  1,    1.3, 1.8,   2.7,   4,   6.4,   10,    16,
+                                         25,   40,   64,  100,   180,   320, 570,   1000,  1800,
+                                         3200, 5700, 1e4, 2.2e4, 4.6e4, 1e5, 2.2e5, 4.6e5, 1e6};
+
+// Reads the header and the records of one grid file (nval values per record) into raw(nval,
+// nq, 67); a file that cannot be opened or ends early stops naming the routine and the file.
+void read_grid(std::string_view routine, std::string_view file, int nval, int nq,
+               std::vector<double>& raw) {
+  int ierr = 0;
+  oauxfi(file, iounit::lunrdb, "OLD", ierr);
+  if (ierr != 0) flabrt(routine, "cannot open the grid file " + std::string(file));
+  std::string header;
+  int ios = rt::read_record(iounit::lunrdb, header);
+  const std::string fmt = nval == 6 ? "(6(1PE10.3))" : "(3(1PE10.3))";
+  raw.assign(static_cast<std::size_t>(nval) * nq * (kNx - 1), 0.0);
+  for (int m = 0; m < kNx - 1 && ios == 0; ++m)
+    for (int n = 0; n < nq && ios == 0; ++n) {
+      double v[6]{};
+      ios = nval == 6 ? rt::read(iounit::lunrdb, fmt, v[0], v[1], v[2], v[3], v[4], v[5])
+                      : rt::read(iounit::lunrdb, fmt, v[0], v[1], v[2]);
+      for (int k = 0; k < nval; ++k)
+        raw[static_cast<std::size_t>(k) + nval * (n + static_cast<std::size_t>(nq) * m)] = v[k];
+    }
+  rt::close_unit(iounit::lunrdb);
+  if (ios != 0)
+    flabrt(routine, (ios < 0 ? "the grid file ends early: " : "read error in the grid file: ") +
+                        std::string(file));
+}
+
+// Interpolation tables of one grid: per table (kNx, nq) with x fastest; node logarithms.
+struct Grid {
+  int nq = 0;
+  std::vector<double> tab; // ntab tables
+  std::array<double, kNx + kNq> arrf{};
+  std::array<int, 2> na{};
+  const double* table(int t) const { return tab.data() + static_cast<std::size_t>(t) * kNx * nq; }
+};
+
+void set_nodes(Grid& g, int nq) {
+  g.nq = nq;
+  for (int m = 0; m < kNx; ++m) g.arrf[m] = std::log(kXb[m]);
+  for (int n = 0; n < nq; ++n) g.arrf[kNx + n] = std::log(kQs[n]);
+  g.na = {kNx, nq};
+}
+
+double p(double x, double e) { return std::pow(x, e); }
+
+// GRV94 leading-order coefficients and shapes at x, s.
+void grv94_lo(double x, double s) {
+  const double ds = std::sqrt(s), s2 = s * s, s3 = s2 * s;
+  Nuncom& n = nuncom;
+  n.uvdnun = fvgr94(x, 2.284 + 0.802 * s + 0.055 * s2, 0.590 - 0.024 * s, 0.131 + 0.063 * s,
+                    -0.449 - 0.138 * s - 0.076 * s2, 0.213 + 2.669 * s - 0.728 * s2,
+                    8.854 - 9.135 * s + 1.979 * s2, 2.997 + 0.753 * s - 0.076 * s2);
+  n.dvdnun = fvgr94(x, 0.371 + 0.083 * s + 0.039 * s2, 0.376, 0.486 + 0.062 * s,
+                    -0.509 + 3.310 * s - 1.248 * s2, 12.41 - 10.52 * s + 2.267 * s2,
+                    6.373 - 6.208 * s + 1.418 * s2, 3.691 + 0.799 * s - 0.071 * s2);
+  n.delnun = fvgr94(x, 0.082 + 0.014 * s + 0.008 * s2, 0.409 - 0.005 * s, 0.799 + 0.071 * s,
+                    -38.07 + 36.13 * s - 0.656 * s2, 90.31 - 74.15 * s + 7.645 * s2, 0.0,
+                    7.486 + 1.217 * s - 0.159 * s2);
+  n.udbnun = fwgr94(x, s, 1.451, 0.271, 0.410 - 0.232 * s, 0.534 - 0.457 * s, 0.890 - 0.140 * s,
+                    -0.981, 0.320 + 0.683 * s, 4.752 + 1.164 * s + 0.286 * s2, 4.119 + 1.713 * s,
+                    0.682 + 2.978 * s);
+  n.sbdnun = fsgr94(x, s, 0.914, 0.577, 1.798 - 0.596 * s, -5.548 + 3.669 * ds - 0.616 * s,
+                    18.92 - 16.73 * ds + 5.168 * s, 6.379 - 0.350 * s + 0.142 * s2,
+                    3.981 + 1.638 * s, 6.402);
+  n.glunun =
+      fwgr94(x, s, 0.524, 1.088, 1.742 - 0.930 * s, -0.399 * s2, 7.486 - 2.185 * s,
+             16.69 - 22.74 * s + 5.779 * s2, -25.59 + 29.71 * s - 7.296 * s2,
+             2.792 + 2.215 * s + 0.422 * s2 - 0.104 * s3, 0.807 + 2.005 * s, 3.841 + 0.316 * s);
+}
+
+} // namespace
+
+double fvgr94(double x, double gn, double ak, double bk, double a, double b, double c, double d) {
+  const double dx = std::sqrt(x);
+  return gn * p(x, ak) * (1 + a * p(x, bk) + x * (b + c * dx)) * p(1 - x, d);
+}
+
+double fwgr94(double x, double s, double al, double be, double ak, double bk, double a, double b,
+              double c, double d, double e, double es) {
+  const double lx = std::log(1 / x);
+  return (p(x, ak) * (a + x * (b + x * c)) * p(lx, bk) +
+          p(s, al) * std::exp(-e + std::sqrt(es * p(s, be) * lx))) *
+         p(1 - x, d);
+}
+
+double fsgr94(double x, double s, double al, double be, double ak, double ag, double b, double d,
+              double e, double es) {
+  const double lx = std::log(1 / x);
+  return p(s, al) / p(lx, ak) * (1 + ag * std::sqrt(x) + b * x) * p(1 - x, d) *
+         std::exp(-e + std::sqrt(es * p(s, be) * lx));
+}
+
+void lgrv94(double x) {
+  constexpr double mu2 = 0.23, lam2 = 0.05391684;
+  Nuncom& n = nuncom;
+  const double q2 = nikncm.q2nikn;
+  double s = 0;
+  if (n.iq2exp == 1 && q2 <= 0.3) {
+    s = (std::exp(10 * q2) - 1) / 113.47503729830544;
+  } else if (q2 > mu2) {
+    s = std::log(std::log(q2 / lam2) / std::log(mu2 / lam2));
+  }
+  // Below the input scale (outside the set's range) the densities are those of the input scale.
+  grv94_lo(x, s);
+  n.scamu2 = mu2;
+  n.sclam2 = lam2;
+  n.q02isc = 0;
+}
+
+// Minimal version: the next-to-leading-order GRV94 sets and the BBS parametrisation need
+// coefficient tables not available here; they stop naming their routine.
+void hgrv94(double /*x*/) { flabrt("HGRV94", "GRV94 NLO (MS-BAR) COEFFICIENTS NOT AVAILABLE"); }
+void dgrv94(double /*x*/) { flabrt("DGRV94", "GRV94 NLO (DIS) COEFFICIENTS NOT AVAILABLE"); }
+double bbspdf(double /*x*/) { flabrt("BBSPDF", "BBS COEFFICIENTS NOT AVAILABLE"); }
+
+double fl2int(int ndim, const double* xintp, const int* nmx, const double* x, const double* f) {
+  if (ndim != 2) flabrt("FL2INT", "INVALID NDIM");
+  int j[2] = {0, 0};
+  double w[2] = {0, 0};
+  int o = 0;
+  for (int k = 0; k < 2; ++k) {
+    const int n = nmx[k];
+    const double v = xintp[k];
+    const auto node = [x, o](int i) { return x[o + i - 1]; };
+    int jj = 0;
+    if (n >= 2 && v <= node(2)) {
+      jj = 1;
+    } else if (n >= 2 && v >= node(n - 1)) {
+      jj = n - 1;
+    } else {
+      for (int i = 3; i <= n; ++i)
+        if (v <= node(i)) {
+          jj = i - 1;
+          break;
+        }
+    }
+    if (jj < 1 || n < 4) flabrt("FL2INT", "1000");
+    const double h = node(jj + 1) - node(jj);
+    if (!(h > 0)) flabrt("FL2INT", "1000");
+    j[k] = jj;
+    w[k] = (v - node(jj)) / h;
+    o += n;
+  }
+  const int n1 = nmx[0];
+  const auto at = [f, n1](int i1, int i2) { return f[(i1 - 1) + n1 * (i2 - 1)]; };
+  const double f0 = (1 - w[0]) * at(j[0], j[1]) + w[0] * at(j[0] + 1, j[1]);
+  const double f1 = (1 - w[0]) * at(j[0], j[1] + 1) + w[0] * at(j[0] + 1, j[1] + 1);
+  return (1 - w[1]) * f0 + w[1] * f1;
+}
+
+void pgrv98(double x) {
+  static Grid g;
+  Nuncom& n = nuncom;
+  n.scamu2 = n.sclam2 = n.q02isc = 0;
+  if (intinip.iiinip == 0) {
+    const char* file = n.isetun == 1   ? "grv98lo.grid"
+                       : n.isetun == 2 ? "grv98nlm.grid"
+                       : n.isetun == 3 ? "grv98nld.grid"
+                                       : nullptr;
+    if (!file) flabrt("PGRV98", "NO OR INVALID PARTON SET CHOICE");
+    intinip.iiinip = 1;
+    std::vector<double> raw;
+    read_grid("PGRV98", file, 6, kNq, raw);
+    set_nodes(g, kNq);
+    g.tab.assign(static_cast<std::size_t>(6) * kNx * kNq, 0.0);
+    // Densities divided by their smoothing factors: powers of (1 - x) and of x.
+    constexpr double pd[6] = {3, 4, 7, 7, 7, 5};
+    constexpr double px[6] = {0.5, 0.5, 0.5, -0.2, -0.2, -0.2};
+    for (int t = 0; t < 6; ++t)
+      for (int q = 0; q < kNq; ++q)
+        for (int m = 0; m < kNx - 1; ++m) {
+          const double xx = kXb[m], d = 1 - xx;
+          g.tab[static_cast<std::size_t>(t) * kNx * kNq + m + kNx * q] =
+              raw[t + 6 * (q + static_cast<std::size_t>(kNq) * m)] / (p(d, pd[t]) * p(xx, px[t]));
+        }
+  }
+  const double pt[2] = {std::log(x), std::log(nikncm.q2nikn)};
+  const double d = 1 - x;
+  const auto f = [&](int t) { return fl2int(2, pt, g.na.data(), g.arrf.data(), g.table(t)); };
+  n.uvdnun = p(d, 3) * p(x, 0.5) * f(0);
+  n.dvdnun = p(d, 4) * p(x, 0.5) * f(1);
+  const double del = p(d, 7) * p(x, 0.5) * f(2);
+  const double sum = p(d, 7) * p(x, -0.2) * f(3);
+  n.ubdnun = (sum - del) / 2;
+  n.dbdnun = (sum + del) / 2;
+  n.sbdnun = p(d, 7) * p(x, -0.2) * f(4);
+  n.glunun = p(d, 5) * p(x, -0.2) * f(5);
+}
+
+void gr98f2(double x, double& q2mild) {
+  static Grid g;
+  static int iiinif = 0;
+  Nuncom& n = nuncom;
+  if (std::abs(q2mild) < 1e-30) q2mild = nikncm.q2nikn;
+  if (iiinif == 0) {
+    const char* file = n.isetun == 1 ? "grv98lof.grid" : n.isetun == 2 ? "grv98nlf.grid" : nullptr;
+    if (!file) flabrt("GR98F2", "NO OR INVALID STR.FCT. SET CHOICE");
+    iiinif = 1;
+    std::vector<double> raw;
+    read_grid("GR98F2", file, 3, kNqF2, raw);
+    set_nodes(g, kNqF2);
+    g.tab.assign(static_cast<std::size_t>(3) * kNx * kNqF2, 0.0);
+    constexpr double pd[3] = {3, 7, 7};
+    for (int t = 0; t < 3; ++t)
+      for (int q = 0; q < kNqF2; ++q)
+        for (int m = 0; m < kNx - 1; ++m) {
+          const double xx = kXb[m], d = 1 - xx;
+          g.tab[static_cast<std::size_t>(t) * kNx * kNqF2 + m + kNx * q] =
+              raw[t + 3 * (q + static_cast<std::size_t>(kNqF2) * m)] * p(xx, 0.2) / p(d, pd[t]);
+        }
+  }
+  const double pt[2] = {std::log(x), std::log(q2mild)};
+  const double d = 1 - x;
+  const auto f = [&](int t) { return fl2int(2, pt, g.na.data(), g.arrf.data(), g.table(t)); };
+  n.f2lg98 = p(d, 3) * p(x, -0.2) * f(0);
+  n.f2cg98 = p(d, 7) * p(x, -0.2) * f(1);
+  n.f2bg98 = p(d, 7) * p(x, -0.2) * f(2);
+  n.f2sg98 = n.f2nund = n.f2lg98 + n.f2cg98 + n.f2bg98;
+}
+
+} // namespace voran

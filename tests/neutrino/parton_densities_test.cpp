@@ -1,0 +1,151 @@
+#include "neutrino/parton_densities.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "neutrino_fixture.hpp"
+#include "numerics/quadrature.hpp"
+
+namespace voran {
+namespace {
+
+class NuPartons : public test::NeutrinoTest {
+protected:
+  test::Saved<Intinip> intinip_{intinip};
+  // Runs f, which must stop the run, and returns the listing.
+  template <typename F>
+  std::string stopped_listing(F f) {
+    int status = 0;
+    stop_message(f, &status);
+    EXPECT_NE(status, 0);
+    rt::close_all_units();
+    return slurp("fort.11");
+  }
+};
+
+// GRV94 leading order: the valence numbers and the momentum sum at two scales.
+TEST_F(NuPartons, Grv94SumRules) {
+  for (double q2 : {2.0, 100.0}) {
+    nikncm.q2nikn = q2;
+    const auto integral = [](auto part) {
+      // In t = ln x from 1e-8 to 1 - 1e-6: the integrand x f(x) dx = (x f) dt.
+      auto g = [part](double& t) {
+        lgrv94(std::exp(t));
+        return part();
+      };
+      return flgaus(g, std::log(1e-8), std::log(1 - 1e-6), 1e-7, 2, 0);
+    };
+    const Nuncom& n = nuncom;
+    const double nu = integral([&n] { return n.uvdnun; });
+    const double nd = integral([&n] { return n.dvdnun; });
+    // Momentum: x (u_v + d_v + 2 (ubar + dbar) + 2 s + g), each density multiplied by x once more.
+    auto mom = [&n](double& t) {
+      const double x = std::exp(t);
+      lgrv94(x);
+      return x * (n.uvdnun + n.dvdnun + 2 * n.udbnun + 2 * n.sbdnun + n.glunun);
+    };
+    const double momentum = flgaus(mom, std::log(1e-8), std::log(1 - 1e-6), 1e-7, 2, 0);
+    EXPECT_NEAR(nu, 2.0, 0.03) << q2;
+    EXPECT_NEAR(nd, 1.0, 0.03) << q2;
+    EXPECT_NEAR(momentum, 1.0, 0.03) << q2;
+    EXPECT_DOUBLE_EQ(n.scamu2, 0.23);
+    EXPECT_DOUBLE_EQ(n.sclam2, 0.05391684);
+  }
+  // Below the input scale with the low-Q^2 option: continuous at 0.3 GeV^2, the sea of s = 0 at 0.
+  nuncom.iq2exp = 1;
+  nikncm.q2nikn = 0.3;
+  lgrv94(0.1);
+  const double below = nuncom.glunun;
+  nuncom.iq2exp = 2;
+  lgrv94(0.1);
+  EXPECT_NEAR(below / nuncom.glunun, 1.0, 1e-12);
+  EXPECT_NEAR(fwgr94(0.1, 0.0, 0.524, 1.088, 1.742, 0.0, 7.486, 16.69, -25.59, 2.792, 0.807, 3.841),
+              std::pow(0.1, 1.742) * (7.486 + 0.1 * (16.69 - 0.1 * 25.59)) * std::pow(0.9, 2.792),
+              1e-14);
+}
+
+// The provisional GRV98 grid holds GRV94 leading order at its nodes: the densities there agree to
+// the four digits of the file; zero at x = 1, and the second set is not read after the first.
+TEST_F(NuPartons, Grv98GridAtItsNodes) {
+  nuncom.isetun = 1;
+  const double xs[] = {1e-9, 3e-6, 1e-3, 0.045, 0.3, 0.6, 0.95};
+  const double qs[] = {0.8, 4, 100, 5700, 1e6};
+  for (double x : xs)
+    for (double q2 : qs) {
+      nikncm.q2nikn = q2;
+      lgrv94(x);
+      const Nuncom g94 = nuncom;
+      pgrv98(x);
+      const Nuncom& n = nuncom;
+      const auto same = [](double a, double b) { return std::abs(a - b) <= 5.01e-4 * std::abs(b); };
+      EXPECT_TRUE(same(n.uvdnun, g94.uvdnun))
+          << x << " " << q2 << " " << n.uvdnun << " " << g94.uvdnun;
+      EXPECT_TRUE(same(n.dvdnun, g94.dvdnun)) << x << " " << q2;
+      EXPECT_TRUE(same(n.dbdnun - n.ubdnun, g94.delnun)) << x << " " << q2;
+      EXPECT_TRUE(same(n.dbdnun + n.ubdnun, g94.udbnun)) << x << " " << q2;
+      EXPECT_TRUE(same(n.sbdnun, g94.sbdnun)) << x << " " << q2;
+      EXPECT_TRUE(same(n.glunun, g94.glunun)) << x << " " << q2;
+      EXPECT_EQ(n.scamu2, 0.0);
+    }
+  nikncm.q2nikn = 10;
+  pgrv98(1.0);
+  const Nuncom& n = nuncom;
+  for (double v : {n.uvdnun, n.dvdnun, n.ubdnun, n.dbdnun, n.sbdnun, n.glunun}) EXPECT_EQ(v, 0.0);
+  // Between x = 0.95 and 1 the values fall towards zero; between nodes they stay in between.
+  pgrv98(0.975);
+  EXPECT_GT(n.uvdnun, 0.0);
+  nuncom.isetun = 2;
+  pgrv98(0.3);
+  EXPECT_GT(n.uvdnun, 0.0);
+}
+
+// Interpolation: nodes, linear continuation, invalid calls.
+TEST_F(NuPartons, BilinearInterpolation) {
+  const double nodes[] = {0, 1, 2, 4, 10, 20, 30, 40};
+  const int nmx[] = {4, 4};
+  double f[16];
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) f[i + 4 * j] = 3 * nodes[i] + 0.5 * nodes[4 + j] + 1;
+  for (const auto& [a, b] :
+       {std::pair{0.0, 10.0}, {2.0, 30.0}, {1.5, 25.0}, {-1.0, 5.0}, {6.0, 45.0}}) {
+    const double pt[] = {a, b};
+    EXPECT_NEAR(fl2int(2, pt, nmx, nodes, f), 3 * a + 0.5 * b + 1, 1e-12) << a << " " << b;
+  }
+  const double pt[] = {1.0, 10.0};
+  EXPECT_NE(stopped_listing([&] { fl2int(3, pt, nmx, nodes, f); }).find("INVALID NDIM"),
+            std::string::npos);
+  const int three[] = {3, 4};
+  EXPECT_NE(stopped_listing([&] { fl2int(2, pt, three, nodes, f); }).find("1000"),
+            std::string::npos);
+}
+
+// Missing, short and unknown grids stop naming the routine and the file.
+TEST_F(NuPartons, GridFaults) {
+  nikncm.q2nikn = 10;
+  nuncom.isetun = 2;
+  std::string listing = stopped_listing([] { pgrv98(0.1); });
+  EXPECT_NE(listing.find("PGRV98"), std::string::npos);
+  EXPECT_NE(listing.find("grv98nlm.grid"), std::string::npos);
+  intinip.iiinip = 0;
+  spit("grv98lo.grid", "header\n 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00\n");
+  nuncom.isetun = 1;
+  listing = stopped_listing([] { pgrv98(0.1); });
+  EXPECT_NE(listing.find("ends early"), std::string::npos);
+  EXPECT_NE(listing.find("grv98lo.grid"), std::string::npos);
+  intinip.iiinip = 0;
+  nuncom.isetun = 4;
+  EXPECT_NE(stopped_listing([] { pgrv98(0.1); }).find("NO OR INVALID PARTON SET CHOICE"),
+            std::string::npos);
+  nuncom.isetun = 1;
+  double q2 = 0;
+  listing = stopped_listing([&] { gr98f2(0.1, q2); });
+  EXPECT_NE(listing.find("GR98F2"), std::string::npos);
+  EXPECT_NE(listing.find("grv98lof.grid"), std::string::npos);
+  EXPECT_EQ(q2, 10.0);
+  EXPECT_NE(stopped_listing([] { hgrv94(0.1); }).find("HGRV94"), std::string::npos);
+}
+
+} // namespace
+} // namespace voran
