@@ -85,10 +85,4 @@ void setflv(const rt::FArray<int, rt::Dim{1, 2}>&, double, double, double, bool,
   flabrt("SETFLV", "STOP:SETFLV-FOLDED-POTENTIAL-7XX-NOT-AVAILABLE");
 }
 
-// Minimal version: the level radii are kept as the level stage found them (each the outer
-// boundary of the outermost shell in which the level is classically allowed); they are not
-// moved to follow the radial populations.
-void setrmx(int, int, double, double, const double*, double*, double*, double*, const double*, int,
-            double, bool) {}
-
 } // namespace voran

@@ -149,7 +149,11 @@ TEST_F(IsotopeLaterStages, ShellsAndLevelsHoldTheNucleons) {
       EXPECT_EQ(tb.elvsft(npair, k), 0.0);
       EXPECT_GT(tb.elvsft(1, k), 0.0);
       for (int j = 2; j <= npair; ++j) EXPECT_LE(tb.elvsft(j, k), tb.elvsft(j - 1, k));
-      EXPECT_GE(tb.rlvsft(npair, k), nucgeo.rdttnc(k, s));
+      // The top level ends at the outer boundary of the last shell, the cut-off radius of the
+      // kind to rounding; the levels below it do not lie further out.
+      EXPECT_NEAR(tb.rlvsft(npair, k), nucgeo.rdttnc(k, s), 1e-12 * nucgeo.rdttnc(k, s));
+      for (int j = 2; j <= npair; ++j) EXPECT_LE(tb.rlvsft(j - 1, k), tb.rlvsft(j, k));
+      EXPECT_LT(tb.rlvsft(1, k), tb.rlvsft(npair, k));
       EXPECT_EQ(tb.rexsft(1, k), 0.0);
       EXPECT_EQ(tb.eexsft(npair, k), 1.0);
       // Shells inside the nucleus have a Fermi sea.
@@ -168,8 +172,9 @@ TEST_F(IsotopeLaterStages, ShellsAndLevelsHoldTheNucleons) {
   }
   rt::close_all_units();
   const std::string err = slurp("fort.15");
-  for (const char* warning : {" *** Inconsistent Fermi energy:", " *** Ekfchk,Ekfjnc:",
-                              " **** ABTAR, AITEST", " VCOUL(0)"}) {
+  for (const char* warning :
+       {" *** Inconsistent Fermi energy:", " *** Ekfchk,Ekfjnc:", " **** ABTAR, AITEST",
+        " VCOUL(0)", " *** Setrmx error", " *** Ncrrn, Ncurr"}) {
     EXPECT_EQ(err.find(warning), std::string::npos) << err;
   }
 }
