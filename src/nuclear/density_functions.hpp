@@ -1,24 +1,46 @@
 // Radial density and potential shapes of the nucleus being tabulated for the intranuclear
-// cascade.  The profile (jrhodn), nucleon kind and parameter set (jbouvp) come from ncdnvp, the
-// slot from currpt.  r in fm, densities in fm^-3.
+// cascade.  The density set (jrhodn, jrhofl), nucleon kind (jnrhvp) and potential set (jbouvp)
+// come from ncdnvp, the slot from currpt.  r in fm, densities in fm^-3.  The functions taking a
+// reference are handed by name to the Gauss integrator and the root finders; integrands carry
+// the factor 1e5 that their callers remove.
 #pragma once
+#include <string_view>
 
 namespace voran {
 
-// Density of kind k (1 proton, 2 neutron) at r for profile jrhodn: symmetrised Fermi, or the
+// Density of kind k (1 proton, 2 neutron) at r in set jrhodn: symmetrised Fermi, or the
 // harmonic-oscillator shell form when lshmdu is set.
 double frhopn(double r, int k);
-// Its radial derivative.
+// Its first and second radial derivatives.
 double frhppn(double r, int k);
+double frhspn(double r, int j);
 // Protons plus neutrons.
 double frhosf(double r);
-// Radial Laplacian of the density of kind j: rho'' + 2 rho'/r (the limit 3 rho'' at r = 0).
+// Radial Laplacian of the density of kind j: rho'' + 2 rho'/r, with its limit at the centre.
 double flappn(double r, int j);
+// 1e5 r rho(r, jnrhvp): twice its integral is the second radial moment of a unit-central shape.
+double frhrpn(double& r);
+// 4 pi 1e5 r^2 rho(r, jnrhvp) fparff(r, R_k) and 4 pi 1e5 r rho(r, jnrhvp) frvyuk(r, R_k), with
+// R_k^2 the difference of the mean-square radii of sets jrhodn and jrhofl: integrated from 0 they
+// give the central density of set jrhodn folded with an exponential or a Yukawa kernel.
+double frhflr(double& r);
+double frhfly(double& r);
+// Normalised exponential exp(-r/b)/(8 pi b^3), b = rms/sqrt(12), of mean-square radius rms^2.
+double fparff(double r, double rms);
+// Yukawa kernel exp(-r/r0)/(4 pi r0^2) (times 1/r), r0 = rms/sqrt(6), of mean-square radius rms^2.
+double frvyuk(double r, double rms);
 // Density of the nucleus in slot iptcur with each kind cut off at its radius rdttnc.
 double frhonc(double r);
-// Symmetrised Woods-Saxon shape of kind j with the parameters of set jbouvp.
+// Symmetrised Woods-Saxon shape of the folded potential of kind j in potential set jbouvp.
 double fscsws(double r, int j);
 // (1 - exp(-x))/x, by its series near 0.
 double fsatpn(double x);
+// 4 pi 1e5 r^4 times the unbound (fvqesf) or bound (fvqpsf) potential of kind ipwell.
+double fvqesf(double& r);
+double fvqpsf(double& r);
+
+// Stops the run: routine needs a folding kernel, but the two density sets of kind jnrhvp have
+// the same mean-square radius (names the nucleus of resnuc).
+[[noreturn]] void zero_kernel_stop(std::string_view routine);
 
 } // namespace voran
