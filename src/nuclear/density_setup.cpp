@@ -73,16 +73,4 @@ void setrho(const rt::FArray<int, rt::Dim{1, 2}>& jnz, bool /*lpnrho*/, bool /*l
   }
 }
 
-// Minimal version: the density-dependent potential (option 6xx, not a default) needs the fits of
-// the density set-up, which is not built; the option stops the run.
-void sscncp(double, double, double, double, double, double, double&, int, int) {
-  flabrt("SSCNCP", "STOP:SSCNCP-DENSITY-DEPENDENT-POTENTIAL-6XX-NOT-AVAILABLE");
-}
-
-// Minimal version: the folded potential (option 7xx, not a default) needs the folding of the
-// density set-up, which is not built; the option stops the run.
-void setflv(const rt::FArray<int, rt::Dim{1, 2}>&, double, double, double, bool, int) {
-  flabrt("SETFLV", "STOP:SETFLV-FOLDED-POTENTIAL-7XX-NOT-AVAILABLE");
-}
-
 } // namespace voran
