@@ -28,6 +28,8 @@ struct Incpot {
   Incpot() {
     lexpln.fill(true);
     lrhfl2.fill(true);
+    // Light nuclei (Z, N <= 8) take harmonic-oscillator shell-model densities.
+    lshmdl.fill(true);
     iflgnp.fill(-432);
     kflgnp.fill(-432);
     kvpsws.fill(1);

@@ -1,5 +1,7 @@
 #include "nuclear/density_functions.hpp"
 
+#include "nuclear/density_fits.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +38,10 @@ protected:
     const double h = 1e-4;
     return (frhopn(r + h, 1) - frhopn(r - h, 1)) / (2 * h);
   }
+  static double numeric_second(double r) {
+    const double h = 1e-3;
+    return (frhopn(r + h, 1) - 2 * frhopn(r, 1) + frhopn(r - h, 1)) / (h * h);
+  }
   static double numeric_laplacian(double r) {
     const double h = 1e-3;
     const double d2 = (frhopn(r + h, 1) - 2 * frhopn(r, 1) + frhopn(r - h, 1)) / (h * h);
@@ -50,10 +56,102 @@ TEST_F(DensityFunctions, DerivativeAndLaplacianMatchTheProfile) {
       const double scale = std::abs(frhopn(0, 1));
       EXPECT_NEAR(frhppn(r, 1), numeric_derivative(r), 1e-6 * scale) << shell << " r=" << r;
       EXPECT_NEAR(flappn(r, 1), numeric_laplacian(r), 1e-4 * scale) << shell << " r=" << r;
+      EXPECT_NEAR(frhspn(r, 1), numeric_second(r), 1e-4 * scale) << shell << " r=" << r;
     }
-    // At the centre the Laplacian is three times the second derivative, reached continuously.
+    // At the centre the Laplacian is three times the second derivative, reached continuously;
+    // just above 5e-16 a the general formula takes over.
+    EXPECT_NEAR(flappn(0.0, 1), 3 * frhspn(0.0, 1), 1e-15 * std::abs(flappn(0.0, 1)));
     EXPECT_NEAR(flappn(0.0, 1), flappn(1e-3, 1), 1e-5 * std::abs(flappn(0.0, 1)));
+    const double tiny = 1e-15 * ncdnvp.rhapsf(1, 5);
+    EXPECT_NEAR(flappn(tiny, 1), flappn(0.0, 1), 1e-9 * std::abs(flappn(0.0, 1)));
   }
+  // An empty p shell needs no p width: the s term alone, in the density and its derivatives.
+  ncdnvp.pshlnc(1) = 0;
+  ncdnvp.rhcpsf(1, 5) = 0;
+  const double bs = 1.6, e = std::exp(-1.0);
+  EXPECT_DOUBLE_EQ(frhopn(bs, 1), 0.17958712212516656 * 2 * e / (bs * bs * bs));
+  EXPECT_NEAR(frhspn(bs, 1), numeric_second(bs), 1e-6);
+  EXPECT_NEAR(flappn(0.0, 1), 3 * frhspn(0.0, 1), 1e-15);
+}
+
+// The folding kernels are normalised and have the mean-square radius they are given; the folding
+// integrands give the folded central density (a Gaussian folded with a Gaussian is known).
+TEST_F(DensityFunctions, FoldingKernels) {
+  for (double rms : {0.875, 1.75}) {
+    double n_exp = 0, m_exp = 0, n_yuk = 0, m_yuk = 0;
+    const double dr = 1e-4;
+    for (double r = dr / 2; r < 60; r += dr) {
+      n_exp += 4 * M_PI * r * r * fparff(r, rms) * dr;
+      m_exp += 4 * M_PI * r * r * r * r * fparff(r, rms) * dr;
+      n_yuk += 4 * M_PI * r * frvyuk(r, rms) * dr; // frvyuk leaves out the kernel's 1/r
+      m_yuk += 4 * M_PI * r * r * r * frvyuk(r, rms) * dr;
+    }
+    EXPECT_NEAR(n_exp, 1, 1e-7) << rms;
+    EXPECT_NEAR(m_exp, rms * rms, 1e-6) << rms;
+    EXPECT_NEAR(n_yuk, 1, 1e-6) << rms;
+    EXPECT_NEAR(m_yuk, rms * rms, 1e-5) << rms;
+  }
+  // Shell-model s Gaussian of width 1.6 and a kernel of rms 1: the folded centre by the integrand.
+  shell_model();
+  ncdnvp.pshlnc(1) = 0;
+  ncdnvp.jnrhvp = 1;
+  ncdnvp.jrhofl = 6;
+  ncdnvp.rrmssf(1, 5) = 1.5 * 1.6 * 1.6;
+  ncdnvp.rrmssf(1, 6) = ncdnvp.rrmssf(1, 5) + 1.0; // the order of the sets does not matter
+  double folded = 0;
+  const double dr = 1e-4;
+  for (double r = dr / 2; r < 40; r += dr) {
+    double x = r;
+    folded += 1e-5 * frhflr(x) * dr;
+  }
+  double direct = 0; // 4 pi int r^2 rho(r) K(r): the same integral written out
+  for (double r = dr / 2; r < 40; r += dr)
+    direct += 4 * M_PI * r * r * frhopn(r, 1) * fparff(r, 1.0) * dr;
+  EXPECT_NEAR(folded, direct, 1e-12);
+}
+
+// The fit functions: the potential shape at its mean-square and sharp radius; beyond c/a =
+// ln 1e30 the hyperbolic functions are 1e30, the central factor 1 and R = c (1 + (pi a/c)^2)^(1/3).
+TEST_F(DensityFunctions, SymmetrisedFermiFits) {
+  ncdnvp.jnrhvp = 1;
+  ncdnvp.jbouvp = 2;
+  ncdnvp.vrmssf(1, 2) = 10;
+  ncdnvp.vreqsf(1, 2) = 0;
+  double c = 0.999999 * std::sqrt(5 * 10.0 / 3);
+  const double r = fincvp(c);
+  const double a = ncdnvp.vpapsf(1, 2), q = M_PI * a / c;
+  EXPECT_NEAR(a, 0.0012, 1e-4);
+  EXPECT_GT(c / a, 69.07755278982137);
+  EXPECT_EQ(ncdnvp.vp0psf(1, 2), 1.0);
+  EXPECT_NEAR(r, c * std::cbrt(1 + q * q), 1e-14);
+  // A moderate shape: the stored parameters reproduce the mean-square radius, and the residual
+  // is its sharp radius minus the target.
+  ncdnvp.vreqsf(1, 2) = 4.0;
+  c = 3.5;
+  const double res = fincvp(c);
+  const double a2 = ncdnvp.vpapsf(1, 2), q2 = M_PI * a2 / c;
+  EXPECT_NEAR(0.6 * c * c + 1.4 * M_PI * M_PI * a2 * a2, 10.0, 1e-12);
+  EXPECT_NEAR(res + 4.0, std::cbrt(c * c * c * ncdnvp.vp0psf(1, 2) * (1 + q2 * q2)), 1e-12);
+  const double g = c / a2;
+  EXPECT_NEAR(ncdnvp.vp0psf(1, 2), (1 + std::cosh(g)) / std::sinh(g), 1e-12);
+
+  // finfpn: set 2 at its central density with the nucleons of set 5 (the fixture's protons).
+  ncdnvp.jrhodn = 2;
+  ncdnvp.jrhofl = 5;
+  ncdnvp.rrmssf(1, 2) = 0.6 * 4.3 * 4.3 * (1 + 7.0 / 3 * std::pow(M_PI * 0.6 / 4.3, 2));
+  ncdnvp.rhcesf(1, 2) = 0.07;
+  double c2 = 4.2;
+  const double diff = finfpn(c2);
+  auto nucleons = [](int s) {
+    double sum = 0;
+    const double dr = 1e-3;
+    ncdnvp.jrhodn = s;
+    for (double x = dr / 2; x < 40; x += dr) sum += 4 * M_PI * x * x * frhopn(x, 1) * dr;
+    return sum;
+  };
+  EXPECT_NEAR(4 * M_PI / 3 * diff, nucleons(2) - nucleons(5), 1e-6);
+  ncdnvp.jrhodn = 2;
+  EXPECT_NEAR(frhopn(0, 1), 0.07, 1e-14);
 }
 
 TEST_F(DensityFunctions, SymmetrisedFermiHalfDensityAndNormalisation) {

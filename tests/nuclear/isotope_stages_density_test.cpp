@@ -140,6 +140,13 @@ protected:
     }
     return 0.5 * (lo + hi);
   }
+  // The density of kind k at r is the fraction p of its central value: closed form for the
+  // symmetrised-Fermi shape, a false-position root of the radius for the shell model.
+  static double rtol(double r) { return ncdnvp.lshmdu ? 1e-6 * (r + 1) : 1e-9; }
+  static void expect_at_fraction(int k, double r, double p) {
+    const double tol = ncdnvp.lshmdu ? rtol(r) * std::abs(frhppn(r, k)) : 1e-12;
+    EXPECT_NEAR(frhopn(r, k), p * frhopn(0, k), tol) << "k=" << k << " r=" << r;
+  }
   // Integral of 4 pi r^n rho_k(r) from r0 outwards by the midpoint rule.
   static double moment(int k, int n, double r0 = 0) {
     double sum = 0;
@@ -202,10 +209,11 @@ TEST_F(IsotopeStages, ProfilesHoldTheNucleonsAndRadiiSitAtTheirFractions) {
       // The radii and central density the profile reports are its own.
       for (int k = 1; k <= 2; ++k) {
         const auto& d = ncdnvp;
-        EXPECT_NEAR(d.rrmssf(k, f), std::sqrt(moment(k, 4) / moment(k, 2)), 1e-5);
-        EXPECT_NEAR(d.rreqsf(k, f), std::sqrt(5.0 / 3.0) * d.rrmssf(k, f), 1e-12);
+        const double nk = k == 1 ? nu.z : nu.a - nu.z;
+        EXPECT_NEAR(d.rrmssf(k, f), moment(k, 4) / moment(k, 2), 1e-5 * d.rrmssf(k, f));
+        EXPECT_NEAR(4 * kPi / 3 * std::pow(d.rreqsf(k, f), 3) * d.rhcesf(k, f), nk, 1e-12 * nk);
         EXPECT_NEAR(d.rhcesf(k, f), frhopn(0, k), 1e-15);
-        EXPECT_NEAR(frhopn(d.rhrdsf(k, f), k), w.vpsfa2 * frhopn(0, k), 1e-12);
+        expect_at_fraction(k, d.rhrdsf(k, f), w.vpsfa2);
       }
     }
     // The radii of each kind lie at their fractions of the central density.
@@ -213,17 +221,17 @@ TEST_F(IsotopeStages, ProfilesHoldTheNucleonsAndRadiiSitAtTheirFractions) {
     double r09 = 1e30, r01 = 0;
     for (int k = 1; k <= 2; ++k) {
       const double nk = k == 1 ? nu.z : nu.a - nu.z;
-      EXPECT_NEAR(frhopn(g.rdttnc(k, 2), k), w.vpsfa2 * frhopn(0, k), 1e-12);
-      EXPECT_NEAR(frhopn(w.radiv1(k), k), w.vpsfv2 * frhopn(0, k), 1e-12);
-      EXPECT_NEAR(g.rdttnc(k, 2), radius_at(k, w.vpsfa2), 1e-9);
+      expect_at_fraction(k, g.rdttnc(k, 2), w.vpsfa2);
+      expect_at_fraction(k, w.radiv1(k), w.vpsfv2);
+      EXPECT_NEAR(g.rdttnc(k, 2), radius_at(k, w.vpsfa2), rtol(g.rdttnc(k, 2)));
       r09 = std::min(r09, radius_at(k, 0.9));
       r01 += nk / nu.a * radius_at(k, 0.1);
       // The nucleon radius leaves the fraction frarad of the nucleons beyond it.
       const double frarad = std::min(std::max(1 / nk, w.vpsfa2), std::max(2 * w.vpsfa2, 0.01));
       EXPECT_NEAR(moment(k, 2, w.rnucle(k)), nk * frarad, 1e-5 * nk);
     }
-    EXPECT_NEAR(w.radiu2, r01, 1e-9);
-    EXPECT_NEAR(g.radiu0(2), r09, 1e-9);
+    EXPECT_NEAR(w.radiu2, r01, rtol(r01));
+    EXPECT_NEAR(g.radiu0(2), r09, rtol(r09));
     EXPECT_NEAR(g.radtot(2), std::max(g.rdttnc(1, 2), g.rdttnc(2, 2)), 1e-12);
     EXPECT_NEAR(g.halodp(2), g.radtot(2) - w.radiu2, 1e-12);
     EXPECT_NEAR(g.rhocen(2), frhosf(0), 1e-15);
