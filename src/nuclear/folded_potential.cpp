@@ -72,8 +72,10 @@ double folded_centre(int k, int d) {
 // Steps common to the density-dependent and the symmetrised-Fermi way, for kind k at range r:
 // the folded mean-square radius and central density, and the symmetrised-Fermi fit of the
 // folded density (the potential shape of set jb, central value 1).  Returns the ratio of the
-// equivalent sharp radius of the unfolded density to that of the fit.
-double fit_folded_shape(const char* routine, int k, int jb, int d, int f, double r, bool nested) {
+// equivalent sharp radius of the unfolded density to that of the fit.  Inside the range search
+// (trial) a folded density that no symmetrised-Fermi shape fits returns 0: that range is not a
+// candidate, where elsewhere the root search stops the run.
+double fit_folded_shape(const char* routine, int k, int jb, int d, int f, double r, bool trial) {
   auto& n = ncdnvp;
   const double mf = r * r + n.rrmssf(k, d);
   n.rrmssf(k, f) = mf;
@@ -86,7 +88,12 @@ double fit_folded_shape(const char* routine, int k, int jb, int d, int f, double
   n.vreqsf(k, jb) = n.rreqsf(k, d) / std::cbrt(n.rhcesf(k, f) / n.rhcesf(k, d));
   double c = 0, resid = 0;
   const double lo = 0.1 * n.rhapsf(k, d), hi = 0.999999 * std::sqrt(5.0 / 3.0 * mf);
-  if (nested) {
+  if (trial) {
+    double x = lo;
+    const double flo = fincvp(x);
+    x = hi;
+    const double fhi = fincvp(x);
+    if (flo * fhi > 0) return 0.0;
     dzero2(lo, hi, c, resid, 1e-12, 10000, fincvp);
   } else {
     dzerof(lo, hi, c, resid, 1e-12, 10000, fincvp);
@@ -251,19 +258,25 @@ void setflv(const rt::FArray<int, rt::Dim{1, 2}>& jnz, double vcentp, double vce
     }
     if (vint[k] == 0 || v0 == 0) flabrt("SETFLV", "STOP:SETFLV-POTENTIAL-VANISHES");
     n.vreqsf(k, jb) = std::cbrt(vint[k] / kFourPiThird / v0);
-    if (jnz(k) > 5) {
+    // The equivalent shape is only listed: a potential that changes sign has none (zeros).
+    if (jnz(k) > 5 && vmsr[k] > 0 && n.vreqsf(k, jb) > 0) {
       // Equivalent symmetrised-Fermi parameters of the potential, leaving no trace in the record.
       const double vp0 = n.vp0psf(k, jb), vpa = n.vpapsf(k, jb), vpc = n.vpcpsf(k, jb);
       const double vrm = n.vrmssf(k, jb);
       n.jnrhvp = k;
       n.vrmssf(k, jb) = vmsr[k];
       double c = 0, resid = 0;
-      dzerof(0.1 * n.rhapsf(k, f), 0.999999 * std::sqrt(5.0 / 3.0 * vmsr[k]), c, resid, 1e-8, 10000,
-             fincvp);
-      n.vpcpsf(k, jb) = c;
-      fincvp(c);
-      ceq[k] = n.vpcpsf(k, jb);
-      aeq[k] = n.vpapsf(k, jb);
+      const double lo = 0.1 * n.rhapsf(k, f), hi = 0.999999 * std::sqrt(5.0 / 3.0 * vmsr[k]);
+      double x = lo;
+      const double flo = fincvp(x);
+      x = hi;
+      if (flo * fincvp(x) <= 0) {
+        dzerof(lo, hi, c, resid, 1e-8, 10000, fincvp);
+        n.vpcpsf(k, jb) = c;
+        fincvp(c);
+        ceq[k] = n.vpcpsf(k, jb);
+        aeq[k] = n.vpapsf(k, jb);
+      }
       n.vp0psf(k, jb) = vp0;
       n.vpapsf(k, jb) = vpa;
       n.vpcpsf(k, jb) = vpc;
@@ -307,6 +320,7 @@ double finvrm(double& rrmsnn) {
     n.jnrhvp = k;
     n.jrhofl = f;
     omega[k] = fit_folded_shape("FINVRM", k, jb, d, f, rrmsnn, true);
+    if (omega[k] == 0) return kNoSolution;
     // The folded set keeps the unfolded shape; the negative radius marks the form with the
     // power of the total density.
     n.rreqsf(k, f) = -2;
