@@ -463,8 +463,7 @@ TEST_F(IsotopeStages, UnsupportedOptionsAndNucleiStop) {
     const char* text;
   };
   for (const Case c : {Case{450, " *** Not implemented Nuclear potential option ***"},
-                       Case{232, " *** Not implemented Nuclear potential option ***"},
-                       Case{632, "SSCNCP"}, Case{732, "SETFLV"}}) {
+                       Case{232, " *** Not implemented Nuclear potential option ***"}}) {
     incpot.iflgnp.fill(c.code);
     int status = 0;
     const std::string out = stop_of([] { stages(56, 26); }, status);

@@ -149,7 +149,11 @@ TEST_F(IsotopeLaterStages, ShellsAndLevelsHoldTheNucleons) {
       EXPECT_EQ(tb.elvsft(npair, k), 0.0);
       EXPECT_GT(tb.elvsft(1, k), 0.0);
       for (int j = 2; j <= npair; ++j) EXPECT_LE(tb.elvsft(j, k), tb.elvsft(j - 1, k));
-      EXPECT_GE(tb.rlvsft(npair, k), nucgeo.rdttnc(k, s));
+      // The top level reaches the cut-off radius of the kind (to rounding: the level radii end
+      // on shell boundaries); the levels below it do not lie further out.
+      EXPECT_GE(tb.rlvsft(npair, k), nucgeo.rdttnc(k, s) * (1 - 1e-12));
+      for (int j = 2; j <= npair; ++j) EXPECT_LE(tb.rlvsft(j - 1, k), tb.rlvsft(j, k));
+      EXPECT_LT(tb.rlvsft(1, k), tb.rlvsft(npair, k));
       EXPECT_EQ(tb.rexsft(1, k), 0.0);
       EXPECT_EQ(tb.eexsft(npair, k), 1.0);
       // Shells inside the nucleus have a Fermi sea.
@@ -168,8 +172,9 @@ TEST_F(IsotopeLaterStages, ShellsAndLevelsHoldTheNucleons) {
   }
   rt::close_all_units();
   const std::string err = slurp("fort.15");
-  for (const char* warning : {" *** Inconsistent Fermi energy:", " *** Ekfchk,Ekfjnc:",
-                              " **** ABTAR, AITEST", " VCOUL(0)"}) {
+  for (const char* warning :
+       {" *** Inconsistent Fermi energy:", " *** Ekfchk,Ekfjnc:", " **** ABTAR, AITEST",
+        " VCOUL(0)", " *** Setrmx error", " *** Ncrrn, Ncurr"}) {
     EXPECT_EQ(err.find(warning), std::string::npos) << err;
   }
 }
@@ -407,6 +412,36 @@ TEST_F(IsotopeLaterStages, TestNucleonRadius) {
     incpot.lrhfl2(2) = c.l2;
     incpot.irhfl1 = c.irhfl1;
     EXPECT_EQ(wstoap_test_radius(2), c.radpro) << c.irhfl1;
+  }
+}
+
+// The folded (7xx) and the symmetrised-Fermi density-dependent (6xx) forms of the unbound
+// potential, which no card selects: each reproduces the central depths of the unbound set, and
+// the second passes through 1.000001 times the edge values.  (The range search of the
+// density-dependent way is tested on conditions that have a root.)
+TEST_F(IsotopeLaterStages, FoldedAndDensityDependentUnboundPotentials) {
+  for (const int opt : {700, 600}) {
+    SCOPED_TRACE(opt);
+    prepare(56, 26);
+    const int s = 2;
+    incpot.kvpsws.fill(1);
+    for (int k = 1; k <= 2; ++k) incpot.kflgnp(k) = incpot.iflgnp(k) = opt;
+    wstoap_unbound_potential(-15);
+    auto& d = ncdnvp;
+    d.jbouvp = 2; // the folded form takes its unfolded density set from the set selected
+    const double v0p = -nucpot.evrdmx(1, s) - nucsft.bnvpsf(1, s) - nucgeo.vcoucn(s);
+    const double v0n = -nucpot.evrdmx(2, s) - nucsft.bnvpsf(2, s);
+    EXPECT_NEAR(fvpesf(0, 1), v0p, 1e-9 * std::abs(v0p));
+    EXPECT_NEAR(fvpesf(0, 2), v0n, 1e-9 * std::abs(v0n));
+    if (opt == 600) {
+      for (int k = 1; k <= 2; ++k) {
+        EXPECT_NEAR(-fvpesf(d.vprdsf(k, 2), k), d.vpedsf(k, 2), 1e-9 * std::abs(v0p));
+        EXPECT_NEAR(d.vpedsf(k, 2),
+                    1.000001 * (k == 1 ? nucsft.zbourd(s) * fvcoul(d.vprdsf(1, 2)) : 0.0) +
+                        1.000001 * nucsft.bnvpsf(k, s),
+                    1e-12);
+      }
+    }
   }
 }
 
