@@ -17,18 +17,22 @@ for f in fort.11 fort.15 stdout.txt stderr.txt; do
     fi
   done
 done
-# Balance: the ENERGY column of the region table (black hole included) and the summary's missing
-# energy (the binding the nuclear reactions free) add up to the 1 GeV of each proton.
+# Balance: the ENERGY column of the region table (black hole included), the summary's missing
+# energy (the binding the nuclear reactions free) and the discarded particles (neutrinos of pion
+# and muon decays) add up to the 1 GeV of each proton.
 python3 - "$work/fort.11" <<'PY' || status=1
 import re, sys
 text = open(sys.argv[1], errors="replace").read()
 total = re.search(r"^ Total \(integrated over volume\): +\S+ +\S+ +(\S+)", text, re.M)
 missing = re.search(r"^ +(\S+) +\( *-?[\d.]+%\) +GeV missing", text, re.M)
-if not total or not missing:
+discarded = re.search(r"^ +(\S+) +\( *-?[\d.]+%\) .* GeV particles discarded", text, re.M)
+if not total or not missing or not discarded:
     sys.exit("no region table or no energy balance")
 dep, miss = float(total.group(1).replace("D", "E")), float(missing.group(1))
-if not -1e-6 <= miss < 1.0 or abs(dep + miss - 1.0) > 1e-3:
-    sys.exit("deposits %.9e and missing %g GeV do not add up to the 1 GeV beam" % (dep, miss))
+disc = float(discarded.group(1))
+if not -1e-6 <= miss < 1.0 or abs(dep + miss + disc - 1.0) > 1e-3:
+    sys.exit("deposits %.9e, missing %g and discarded %g GeV do not add up to the 1 GeV beam"
+             % (dep, miss, disc))
 PY
 [ $status -eq 0 ] || exit 1
 exec "$here/rerun_same.sh" "$@"
