@@ -9,10 +9,16 @@ using FlavourLimits = rt::FArray<double, rt::Dim{1, 4}>;                // per f
 using DiquarkLimits = rt::FArray<double, rt::Dim{1, 6}, rt::Dim{1, 6}>; // second, first flavour
 using EndFlags = rt::FArray<bool, rt::Dim{1, 2}, rt::Dim{0, 1}>;        // slot, side
 
-// Species choice with transverse momenta: builds the quark content of the hadron(s) to be
-// formed, their candidate lists in hdslcm and draws finpar entry it (and it + 1, raising it,
-// for a second hadron).
-void hdstin(int& it, int lt, int la, int iak, int ll, int& ie00, const KorvI& kfr1,
+// Weighted species choice at break point it on side ll: builds the quark content of the
+// hadron(s) to be formed (one at an ordinary break, la < 1; one or two when the chain closes,
+// la >= 1, iak the hadron already made at the other end), their candidate lists in hdslcm,
+// samples the transverse momentum of a trial hadron, weights every candidate by its
+// fragmentation, threshold and popcorn factors and draws finpar entry it (and it + 1, raising
+// it, for a second hadron).  la returns 1 when the energy rx - rxmnm left at an ordinary break
+// cannot make another hadron; rxmnm may be lowered by part of the reserve released.  rnptbf,
+// rnphbf, b3ptbf, q3ptbf return the break-point deviate, the azimuth deviate, the slope and
+// the scale that energi reuses; rmxpop the popcorn normalisation.  ie00 and iopt are unused.
+void hdstin(int& it, int lt, int& la, int iak, int ll, int ie00, const KorvI& kfr1,
             const KorvI& kfr2, int& kr1r, int& kr2r, int& kr1l, int& kr2l, bool& loqr1r,
             bool& loqr2r, bool& loqr1l, bool& loqr2l, const KorvI& iv,
             const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve,
@@ -21,11 +27,28 @@ void hdstin(int& it, int lt, int la, int iak, int ll, int& ie00, const KorvI& kf
             double e3ptfl, double f3ptfl, double q3ptfl, double t3ptfl, double p3ptfl,
             double r3ptfl, double s3ptfl, double ch3pfl, int i3ptfl, int iptflg, double& rnptbf,
             double& rnphbf, double& b3ptbf, double& q3ptbf, double as, double b8, double p1b,
-            double p2m, double e2m, double estar, int iopt, double rx, double& rxmnm,
-            double& cplght, double& cmlght, double& cxlght, double& cylght, double& rm0par,
-            double& em0par, double anb, double anm, double bzb, double bzm, double epcpop,
-            double rmxpop, int ifrflg, int ippflg, bool lmnmss, int& noqvtx, bool lctsqs,
-            int kmxjcm);
+            double p2m, double e2m, double estar, int iopt, double rx, double& rxmnm, double cplght,
+            double cmlght, double cxlght, double cylght, double rm0par, double em0par, double anb,
+            double anm, double bzb, double bzm, double epcpop, double& rmxpop, int ifrflg,
+            int ippflg, bool lmnmss, int& noqvtx, bool lctsqs, int kmxjcm);
+
+// Energy of the hadron of finpar entry it made at break point it on side ll: samples its
+// fraction z = 1 - eta of what is left of the chain end re(it - 1, ll) (less the reserve
+// rxmnm; under lctsqs of the light-cone components cplght, cmlght of the remaining system of
+// mass crsqrs, side ie00 taking cplght) from a flat and a power law, optionally turns its
+// direction by a break-point angle (rnptbf, b3ptbf, q3ptbf), applies the acceptance of the
+// fragmentation function (a1b, a1m, anb, anm, bzb, bzm; popcorn slope epc over rmxpop) and
+// writes re(it, ll), he and the hadron's mass and momentum (hma, hps, hpx, hpy, hpz).  A
+// rejected hadron is re-drawn from the candidate lists, or with ifrflg mod 100 > 9 handed back
+// through lirsmp.  lvrsmp is always false; iopt, rpx, rpy, rpz, r3ptfl, s3ptfl, rnphbf and
+// rsmpmx are unused.
+void energi(int it, int iopt, int ll, int ie00, int lt, const KorvI& iv, KorvD& re,
+            const KorvD& rpx, const KorvD& rpy, const KorvD& rpz, double& hma, double& hps,
+            double& hpx, double& hpy, double& hpz, double& he, double rxmnm, double r3ptfl,
+            double s3ptfl, double rnptbf, double rnphbf, double b3ptbf, double q3ptbf, double a1b,
+            double a1m, double anb, double anm, double bzb, double bzm, double epc, double rmxpop,
+            double rsmpmx, double crsqrs, double cplght, double cmlght, double cxlght,
+            double cylght, int ifrflg, bool& lirsmp, bool& lvrsmp, bool lctsqs, int kmxjcm);
 
 // Plain species choice: quark contents through qrstvx, one candidate list per hadron slot
 // through hdslct, each drawn into finpar entry it (it raised by one for the second slot).

@@ -163,13 +163,13 @@ void verein(int& it, int& la, int lt, double rer, double rel, double& rpxr, doub
     int ie00 = -1, noqvtx = 0;
     double rxmnm = 0.0, rm0par = 0.0, em0par = 0.0, cxlght = 0.0, cylght = 0.0;
     double cplght = rmg, cmlght = rmg;
-    double rnptbf = -1.0, rnphbf = -1e30, b3ptbf = -1.0, q3ptbf = 0.0;
+    double rnptbf = -1.0, rnphbf = -1e30, b3ptbf = -1.0, q3ptbf = 0.0, rmxpop = 0.0;
     if (lnwhkl)
       hdstin(it, lt, la, iak, ll, ie00, kfr1, kfr2, kr1r, kr2r, kr1l, kr2l, loqr1r, loqr2r, loqr1l,
              loqr2l, iv, imps, imve, ib08, ia08, ib10, ia10, b3korv, e3korv, f3korv, q3korv, t3korv,
              p3korv, r3korv, s3korv, ch3kxv, i3korv, iptkxv, rnptbf, rnphbf, b3ptbf, q3ptbf, as, b8,
              p1b, p2m, e2m, estar, iopt, rmg, rxmnm, cplght, cmlght, cxlght, cylght, rm0par, em0par,
-             anbkxv, anmkxv, bzbkxv, bzmkxv, epckxv, 0.0, ifrkxv, ippkxv, lmnmss, noqvtx, lctsqs,
+             anbkxv, anmkxv, bzbkxv, bzmkxv, epckxv, rmxpop, ifrkxv, ippkxv, lmnmss, noqvtx, lctsqs,
              kmxjcm);
     else
       hklass(it, lt, la, ll, kfr1, kfr2, kr1r, kr2r, kr1l, kr2l, loqr1r, loqr2r, loqr1l, loqr2l, iv,

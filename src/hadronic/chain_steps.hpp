@@ -150,6 +150,9 @@ double flbeta(double x1, double x2, double bet);
 
 // Cumulative probability of eps = 1 - cos(theta) for the parameters alpha, beta, from bptecm.
 double rnbptd(double epseps, double alphal, double betabe);
+// Break-point value eps in [0, 2] at the cumulative probability rndbpt (a uniform deviate) for
+// the parameters alpha, beta: the inverse of rnbptd.
+double epsbpt(double rndbpt, double alphal, double betabe);
 // Far-tail law through (epshl0, fnhlp0) and (epshl1, fnhlp1), a Gaussian in ln F centred on
 // the upper anchor, at epscrr; and its inverse below the upper anchor.
 double fd0int(double epscrr, double epshl0, double epshl1, double fnhlp0, double fnhlp1);

@@ -120,4 +120,106 @@ double rnbptd(double epseps, double alphal, double betabe) {
   return fd0int(eps, epsmin, u, prcmin, pu);
 }
 
+double epsbpt(double rndbpt, double alphal, double betabe) {
+  const Bptecm& t = bptecm;
+  // Grid position in ln alpha; above the grid the value found at the upper edge shrinks with
+  // alpha^-2.  A parameter that is not positive counts as below the grid.
+  int ia = 0;
+  double wa = 1.0, scale = 1.0;
+  const double la = alphal > 0.0 ? std::log(alphal) : t.alnal0;
+  if (la <= t.alnal0) {
+    ia = 0;
+    wa = 1.0;
+  } else if (la >= t.alnal1) {
+    ia = Bptecm::mxalph - 1;
+    wa = 0.0;
+    const double r = std::exp(t.alnal1) / alphal;
+    scale = r * r;
+  } else {
+    const double x = (la - t.alnal0) / t.dlnalp;
+    ia = std::min(int(x), Bptecm::mxalph - 1);
+    wa = 1.0 - (x - ia);
+  }
+  int ib = 0;
+  double wb = 1.0;
+  const double lb = betabe > 0.0 ? std::log(betabe) : t.alnbe0;
+  if (lb <= t.alnbe0) {
+    ib = 0;
+    wb = 1.0;
+  } else if (lb >= t.alnbe1) {
+    ib = Bptecm::mxbeta - 1;
+    wb = 0.0;
+  } else {
+    const double x = (lb - t.alnbe0) / t.dlnbet;
+    ib = std::min(int(x), Bptecm::mxbeta - 1);
+    wb = 1.0 - (x - ib);
+  }
+  auto interp = [&](auto&& v) {
+    return wa * (wb * v(ia, ib) + (1.0 - wb) * v(ia, ib + 1)) +
+           (1.0 - wa) * (wb * v(ia + 1, ib) + (1.0 - wb) * v(ia + 1, ib + 1));
+  };
+  const double g = rndbpt;
+  const double f1 = interp([&](int a, int b) { return t.prchpi(a, b); });
+  double eps;
+  if (g >= f1) {
+    // Flat between 1 and 2 above the probability of eps <= 1.
+    eps = f1 < 1.0 ? 1.0 + (g - f1) / (1.0 - f1) : 1.0;
+  } else if (g <= 0.99) {
+    const double x = 100.0 * g;
+    const int k = std::min(int(x), 99);
+    const double w = x - k;
+    eps = (1.0 - w) * interp([&](int a, int b) { return t.epsper(k, a, b); }) +
+          w * interp([&](int a, int b) { return t.epsper(k + 1, a, b); });
+  } else if (g <= 0.99999999) {
+    const double h = std::log10(1.0 / (1.0 - g) / 100.0);
+    const int d = std::min(int(h), 5);
+    const double w = h - d;
+    eps = (1.0 - w) * interp([&](int a, int b) { return t.epsdcd(d, a, b); }) +
+          w * interp([&](int a, int b) { return t.epsdcd(d + 1, a, b); });
+  } else {
+    // Far tail: the inverse of the Gaussian-shaped law through two fixed points of the tables.
+    constexpr double kBot = 0.99999999, kTop = 0.999999999;
+    const double e9 = interp([&](int a, int b) { return t.epsomn(a, b); });
+    const double e8 = interp([&](int a, int b) { return t.epsdcd(6, a, b); });
+    const double f005 = interp([&](int a, int b) { return t.prcoof(a, b); });
+    const double f01 = interp([&](int a, int b) { return t.prcotn(a, b); });
+    const double f05 = interp([&](int a, int b) { return t.prchlf(a, b); });
+    // Upper node (u, pu) of the interval holding g and the node below it (lo, plo).
+    double u, pu, lo, plo;
+    if (g <= f005) {
+      u = 0.05;
+      pu = f005;
+      lo = e8;
+      plo = kBot;
+    } else {
+      double below, pbelow;
+      if (g <= f01) {
+        below = 0.05;
+        pbelow = f005;
+        u = 0.1;
+        pu = f01;
+      } else if (g <= f05) {
+        below = 0.1;
+        pbelow = f01;
+        u = 0.5;
+        pu = f05;
+      } else {
+        below = 0.5;
+        pbelow = f05;
+        u = 1.0;
+        pu = f1;
+      }
+      lo = e8 > below ? e8 : below;
+      plo = e8 > below ? kBot : pbelow;
+    }
+    if (g >= kTop)
+      eps = fid0in(g, e9, u, kTop, pu);
+    else if (e9 <= u)
+      eps = fid0in(g, lo, e9, plo, kTop);
+    else
+      eps = fid0in(g, lo, u, plo, pu);
+  }
+  return eps * scale;
+}
+
 } // namespace voran
