@@ -85,33 +85,6 @@ void hklass(int& it, int lt, int la, int ll, const KorvI& kfr1, const KorvI& kfr
   }
 }
 
-void hdstin(int& it, int lt, int& la, int /*iak*/, int ll, int /*ie00*/, const KorvI& kfr1,
-            const KorvI& kfr2, int& kr1r, int& kr2r, int& kr1l, int& kr2l, bool& loqr1r,
-            bool& loqr2r, bool& loqr1l, bool& loqr2l, const KorvI& iv,
-            const Inpdat::MesonTable& imps, const Inpdat::MesonTable& imve,
-            const Inpdat::BaryonTable& ib08, const Inpdat::BaryonTable& ia08,
-            const Inpdat::BaryonTable& ib10, const Inpdat::BaryonTable& ia10, double /*b3ptfl*/,
-            double /*e3ptfl*/, double /*f3ptfl*/, double /*q3ptfl*/, double /*t3ptfl*/,
-            double /*p3ptfl*/, double /*r3ptfl*/, double /*s3ptfl*/, double /*ch3pfl*/,
-            int /*i3ptfl*/, int /*iptflg*/, double& rnptbf, double& rnphbf, double& b3ptbf,
-            double& q3ptbf, double as, double b8, double p1b, double p2m, double e2m, double estar,
-            int iopt, double /*rx*/, double& /*rxmnm*/, double /*cplght*/, double /*cmlght*/,
-            double /*cxlght*/, double /*cylght*/, double /*rm0par*/, double /*em0par*/,
-            double /*anb*/, double /*anm*/, double /*bzb*/, double /*bzm*/, double /*epcpop*/,
-            double& rmxpop, int /*ifrflg*/, int /*ippflg*/, bool lmnmss, int& noqvtx,
-            bool /*lctsqs*/, int kmxjcm) {
-  // Minimal version: the species are drawn from the candidate lists by their priors, as the
-  // plain choice does; no fragmentation weights and no transverse momenta.
-  rnptbf = -1.0;
-  rnphbf = -1e30;
-  b3ptbf = -1.0;
-  q3ptbf = 0.0;
-  rmxpop = 0.0;
-  hklass(it, lt, la, ll, kfr1, kfr2, kr1r, kr2r, kr1l, kr2l, loqr1r, loqr2r, loqr1l, loqr2l, iv,
-         imps, imve, ib08, ia08, ib10, ia10, as, b8, p1b, p2m, e2m, estar, iopt, lmnmss, noqvtx,
-         kmxjcm);
-}
-
 namespace {
 // Transverse jet carried from one hadron to the next by impuls: the counter and side of the
 // previous hadron (side -1: no jet), and the transverse vector its break point left for the

@@ -1,39 +1,341 @@
 // Energy of a hadron made at a break point of a chain: its share of what is left of the chain
-// end, sampled from a flat and a power law in eta = 1 - z between kinematic limits, with the
-// acceptance of the fragmentation function.
+// end, sampled as eta = 1 - z from a flat and a power law between kinematic limits, with an
+// optional break-point direction and the acceptance of the fragmentation function.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "hadronic/chain_choice.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/finpar.hpp"
+#include "records/iounit.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
-void energi(int it, int /*iopt*/, int ll, int /*ie00*/, int /*lt*/, const KorvI& /*iv*/, KorvD& re,
+namespace {
+
+constexpr double kTiny = 5e-16;
+constexpr double kLn1e30 = 69.07755278982137;
+// Draws of eta (first draws and re-draws after a rejection) before the sampling gives up.
+constexpr long kMaxEnergiDraws = 1000000;
+
+// Decimal digit d (0 the units) of an option word, with the sign of the word.
+int digit(int word, int d) {
+  for (int k = 0; k < d; ++k) word /= 10;
+  return word % 10;
+}
+
+// exp(x), 0 at or below ln 1e-30; capped far above 1 so that no factor overflows.
+double expc(double x) { return x <= -kLn1e30 ? 0.0 : std::exp(std::min(x, 700.0)); }
+
+// A meson is split off at vertex kinds 1, 4, 5 (side 0) and 6, 9, 10 (side 1); kinds 4, 5, 9
+// and 10 are the popcorn vertices.
+bool meson_vertex(int kind) {
+  const int k = (kind - 1) % 5 + 1;
+  return k == 1 || k == 4 || k == 5;
+}
+bool popcorn_vertex(int kind) {
+  const int k = (kind - 1) % 5 + 1;
+  return k == 4 || k == 5;
+}
+
+} // namespace
+
+void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, KorvD& re,
             const KorvD& /*rpx*/, const KorvD& /*rpy*/, const KorvD& /*rpz*/, double& hma,
             double& hps, double& hpx, double& hpy, double& hpz, double& he, double rxmnm,
-            double /*r3ptfl*/, double /*s3ptfl*/, double /*rnptbf*/, double /*rnphbf*/,
-            double /*b3ptbf*/, double /*q3ptbf*/, double /*a1b*/, double /*a1m*/, double /*anb*/,
-            double /*anm*/, double /*bzb*/, double /*bzm*/, double /*epc*/, double /*rmxpop*/,
-            double /*rsmpmx*/, double /*crsqrs*/, double /*cplght*/, double /*cmlght*/,
-            double /*cxlght*/, double /*cylght*/, int /*ifrflg*/, bool& lirsmp, bool& lvrsmp,
-            bool /*lctsqs*/, int /*kmxjcm*/) {
-  // Minimal version: a flat energy fraction of the end energy left above the reserve, no
-  // acceptance weights, no break-point direction.
+            double /*r3ptfl*/, double /*s3ptfl*/, double rnptbf, double /*rnphbf*/, double b3ptbf,
+            double q3ptbf, double a1b, double a1m, double anb, double anm, double bzb, double bzm,
+            double epc, double rmxpop, double /*rsmpmx*/, double crsqrs, double cplght,
+            double cmlght, double cxlght, double cylght, int ifrflg, bool& lirsmp, bool& lvrsmp,
+            bool lctsqs, int /*kmxjcm*/) {
   Finpar& f = finpar;
+  const int i = it;
   lirsmp = false;
   lvrsmp = false;
-  hma = f.amf(it);
-  hps = hpx = hpy = 0.0;
-  const double rx = re(it - 1, ll) - rxmnm;
-  const double zmin = rx > 0.0 ? std::min(hma / rx, 1.0) : 1.0;
-  const double z = zmin + (1.0 - zmin) * flrndm();
-  const double e = z * rx;
-  hpz = std::sqrt(std::max(0.0, (e - hma) * (e + hma)));
-  re(it, ll) = rxmnm + (1.0 - z) * rx;
-  he = e;
-  f.hef(it) = e;
+
+  // Options and the fragmentation-function parameters of this vertex.
+  const int kind = iv(it, ll);
+  const bool lmeson = meson_vertex(kind);
+  const double a1 = lmeson ? a1m : a1b;
+  const double an = lmeson ? anm : anb;
+  const double b = lmeson ? bzm : bzb;
+  const double amt = an > kTiny && an < 10000.0 ? an : 2.0;
+  const int units = digit(ifrflg, 0), d2 = digit(ifrflg, 2), d3 = digit(ifrflg, 3);
+  const bool lnwhkl = ifrflg % 100 > 0 || b > kTiny;
+  const bool lpzfrc = d2 == 1;
+  const bool lepzfr = d2 == 2 || d2 == 3 || lctsqs;
+  const bool lepzth = d2 == 3 || (d2 == 2 && lctsqs);
+  const bool lpt2in = d3 == 0;
+  const bool lptbef = d3 > 1 && lnwhkl;
+  const bool lptsca = d3 >= 6 && lnwhkl;
+  const bool lzcap = digit(ifrflg, 6) == 2;
+  const bool lfixmx = ifrflg >= 10000 && ifrflg <= 19999;
+  const bool lctnot = std::abs(cxlght) + std::abs(cylght) <= kTiny;
+
+  // The remaining system.
+  double rx, crstrn = 0.0;
+  if (lctsqs) {
+    rx = crsqrs;
+    crstrn = lptbef ? cplght * cmlght : crsqrs * crsqrs;
+  } else {
+    rx = re(it - 1, ll) - rxmnm;
+  }
+
+  long ndraws = 0;
+  for (;;) {
+    // The hadron as it stands in entry i.
+    hma = f.amf(i);
+    double mt;
+    if (lptbef) {
+      mt = f.hef(i);
+      hpx = f.pxf(i);
+      hpy = f.pyf(i);
+      hps = std::sqrt(hpx * hpx + hpy * hpy);
+      hpz = f.pzf(i);
+    } else {
+      mt = hma;
+      hps = hpx = hpy = hpz = 0.0;
+    }
+    const double mt2 = mt * mt;
+
+    // Limits of z.
+    double zmin, zmax, mr = 0.0, c0 = 0.0, pmax = 0.0;
+    int lh = ll;
+    if (lctsqs) {
+      if (!lptbef) {
+        mr = rxmnm;
+      } else if (lctnot) {
+        mr = std::sqrt(rxmnm * rxmnm + hps * hps);
+      } else {
+        const double ct = std::sqrt(cxlght * cxlght + cylght * cylght);
+        const double qx = std::abs(cxlght) - std::abs(cxlght) * hps / ct;
+        const double qy = std::abs(cylght) - std::abs(cylght) * hps / ct;
+        mr = std::sqrt(rxmnm * rxmnm + qx * qx + qy * qy);
+      }
+      const double r = mt2 - mr * mr + crstrn;
+      const double s = std::max(0.0, r * r - 4.0 * crstrn * mt2);
+      if (crstrn > kTiny) {
+        zmax = (r + std::sqrt(s)) / (2.0 * crstrn);
+        zmin = zmax > kTiny ? mt2 / (crstrn * zmax) : zmax;
+      } else {
+        zmax = zmin = 1.0; // no room: the hadron takes the whole remainder
+      }
+      lh = hpz >= 0.0 ? ll : 1 - ll;
+      c0 = lh == ie00 ? cplght : cmlght;
+      if (lzcap && c0 > kTiny) {
+        double e = re(it - 1, ll), p;
+        if (mt2 + 0.09 > e * e) {
+          e = std::sqrt(mt2 + 0.09);
+          p = 0.3;
+        } else {
+          p = std::sqrt(e * e - mt2);
+        }
+        const double zx = (e + p) / c0;
+        if (zmin < zx && zx < zmax) zmax = std::max(zmin + 0.2 * (zmax - zmin), zx);
+      }
+    } else {
+      zmax = 1.0;
+      if (lepzfr || lpzfrc) {
+        pmax = std::sqrt(std::max(0.0, rx * rx - mt2));
+        zmin = lpzfrc && !lepzfr ? 0.0 : (pmax + rx > 0.0 ? mt / (pmax + rx) : 1.0);
+      } else {
+        zmin = rx > 0.0 ? mt / rx : 1.0;
+      }
+    }
+    if (lnwhkl && !lpt2in) {
+      const double d = b * mt2 + 15.0 * zmax;
+      if (d > 0.0) zmin = std::max(zmin, b * zmax * mt2 / d);
+    }
+    const double etamin = 1.0 - zmax, etamax = 1.0 - zmin;
+
+    // Mixture of the flat part and the power part eta^an.
+    double pf, pp, pwmax = 0.0, pwmin = 0.0;
+    if (a1 < kTiny || an < kTiny) {
+      pf = 1.0;
+      pp = 0.0;
+    } else {
+      pwmax = std::pow(std::max(etamax, 0.0), an + 1.0);
+      pwmin = std::pow(std::max(etamin, 0.0), an + 1.0);
+      if (a1 >= 0.999999999999999) {
+        pf = 0.0;
+        pp = 1.0;
+      } else if (lfixmx) {
+        pf = 1.0 - a1;
+        pp = a1;
+      } else {
+        const double fl = (etamax - etamin) * (1.0 - a1), pw = (pwmax - pwmin) * a1;
+        if (fl + pw > 0.0) {
+          pf = fl / (fl + pw);
+          pp = pw / (fl + pw);
+        } else {
+          pf = 1.0;
+          pp = 0.0;
+        }
+      }
+    }
+
+    double u = flrndm();
+    for (;;) {
+      if (++ndraws > kMaxEnergiDraws) flabrt("ENERGI", "HADRON NOT ACCEPTED AFTER 1000000 DRAWS");
+      double eta;
+      if (u < pf) {
+        eta = etamin + (etamax - etamin) * u / pf;
+      } else {
+        const double w = pwmin + (pwmax - pwmin) * (u - pf) / pp;
+        eta = std::pow(std::max(w, 0.0), 1.0 / (an + 1.0));
+      }
+      if (eta < etamin || eta > etamax)
+        rt::write_l(iounit::lunerr, " **** ENERGI:", eta, etamin, etamax, kind, " ****");
+      const double z = 1.0 - eta;
+
+      // Kinematics.
+      double e, p, r, pz = 0.0;
+      if (lctsqs) {
+        const double c = std::max(z * c0, kTiny);
+        pz = 0.5 * (c - mt2 / c);
+        e = 0.5 * (c + mt2 / c);
+        p = std::sqrt(std::max(0.0, e * e - mt2));
+        r = re(it - 1, lh) - e;
+      } else if (lepzfr) {
+        const double w = std::max(z * (pmax + rx), kTiny);
+        p = (w * w - mt2) / (2.0 * w);
+        e = std::sqrt(mt2 + p * p);
+        r = rx - e;
+      } else if (lpzfrc) {
+        p = z * pmax;
+        e = std::sqrt(mt2 + p * p);
+        r = rx - e;
+      } else {
+        e = z * rx;
+        p = std::sqrt(std::max(0.0, e * e - mt2));
+        r = eta * rx;
+      }
+
+      // Direction of the momentum from the break-point tables.
+      bool turned = false;
+      double mtw = mt;
+      if (lptsca && (!lctsqs || lctnot)) {
+        turned = true;
+        const double eps = epsbpt(rnptbf, p * b3ptbf * q3ptbf, b3ptbf * hma);
+        const double pold = std::sqrt(hps * hps + hpz * hpz);
+        const double epsold = pold > 0.0 ? 1.0 - hpz / pold : 1.0;
+        double sint = 0.0, cost = -1.0;
+        if (eps < 2.0 && eps > 0.0) {
+          const double t = std::sqrt(eps / (2.0 - eps));
+          sint = 2.0 * t / (1.0 + t * t);
+          cost = (1.0 - t * t) / (1.0 + t * t);
+        } else if (!(eps > 0.0)) {
+          cost = 1.0;
+        }
+        const double psnew = p * sint;
+        if (hps > kTiny) {
+          hpx *= psnew / hps;
+          hpy *= psnew / hps;
+        } else {
+          hpx = psnew;
+          hpy = 0.0;
+        }
+        hps = psnew;
+        mtw = std::sqrt(hps * hps + hma * hma);
+        if (lctsqs) {
+          double s = pz < 0.0 ? -1.0 : 1.0;
+          if ((eps - 1.0) * (epsold - 1.0) < 0.0) s = -s;
+          hpz = s * std::abs(p * cost);
+          pz = hpz;
+        } else {
+          hpz = p * cost;
+        }
+        f.pxf(i) = hpx;
+        f.pyf(i) = hpy;
+        f.pzf(i) = hpz;
+      }
+
+      // Acceptance of the fragmentation function.
+      bool accept = true;
+      double fw = 1.0, v = 0.0;
+      const double m2 = mtw * mtw;
+      if (lnwhkl) {
+        if (units == 0) {
+          if (b > kTiny) {
+            const double zeff = std::min(b * m2, 1.0);
+            fw = z > kTiny && zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff))
+                                           : 0.0;
+            v = flrndm();
+            accept = v < fw;
+          }
+          if (!accept) {
+            u = (v - fw) / (1.0 - fw);
+            continue;
+          }
+        } else {
+          if (b > kTiny) {
+            if (!(z > kTiny)) {
+              fw = 0.0;
+            } else if (lpt2in) {
+              const double zeff = std::min(zmax, b * m2);
+              fw = zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff)) : 0.0;
+            } else {
+              const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
+              const double den = 1.0 - expc(-b * (estar * estar - m2));
+              fw = expc(-b * eta * m2 / z) * (1.0 - expc(-b * p * p / z));
+              if (den > 0.0) fw /= den;
+            }
+          }
+          if (units >= 3) {
+            double fc, g;
+            if (lctsqs) {
+              fc = lepzth && crstrn * z > 0.0 ? std::min(m2 / (crstrn * z), 1.0)
+                                              : std::min(zmax, 1.0);
+              g = zmax;
+            } else {
+              g = rx > 0.0 ? (mtw / rx) * (mtw / rx) : 1.0;
+              fc = lepzth ? (z > 0.0 ? std::min(g / z, 1.0) : 1.0)
+                          : (rx * e > 0.0 ? std::min(m2 / (rx * e), 1.0) : 1.0);
+            }
+            if (fc > 0.999999999999999)
+              fw = 0.0;
+            else if (1.0 - g > kTiny)
+              fw *= std::pow((1.0 - fc) / (1.0 - g), amt);
+          }
+          if (popcorn_vertex(kind) && epc > kTiny && rmxpop > 0.0)
+            fw *= std::exp(-epc * hma) / rmxpop;
+          v = flrndm();
+          accept = v < fw;
+          if (!accept) {
+            if (ifrflg % 100 > 9) {
+              lirsmp = true;
+              return;
+            }
+            const int nhelp = f.nref(i);
+            bool lmnmss = false;
+            hdsmpl(it, lt, 1, lmnmss);
+            if (f.nref(i) == nhelp && !turned) {
+              u = (v - fw) / (1.0 - fw);
+              continue;
+            }
+            if (f.amf(i) > rx || lmnmss)
+              rt::write_l(iounit::lunerr, " *** ENERGI:AMF(I),RX,IFRFLG,NHELP,NREF(I),LMNMSS",
+                          f.amf(i), rx, ifrflg, nhelp, f.nref(i), lmnmss);
+            break; // start again from the re-chosen hadron's stored values
+          }
+        }
+      }
+
+      // Accepted.
+      if (lctsqs) {
+        f.pzf(i) = pz;
+        re(it, ll) = r;
+      } else {
+        re(it, ll) = rxmnm + r;
+      }
+      he = e;
+      f.hef(i) = e;
+      return;
+    }
+  }
 }
 
 } // namespace voran
