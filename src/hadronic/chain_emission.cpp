@@ -86,6 +86,10 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   const Crqrks& q = crqrks;
   const Finpar& f = finpar;
   const double r3 = c.r3ptfl;
+  const int i3 = std::abs(c.i3ptfl);
+  const int icrrpt = digit(i3, 2), kcrrpt = digit(i3, 5), jfjnpt = digit(i3, 6);
+  const int koqrpt = digit(i3, 7);
+  e.joqrpt = c.la < 1 ? icrrpt : jfjnpt;
   if (!e.lptbef || !(e.ettrhl > e.amtrhl)) {
     e.ptprtn = 0.0;
     e.ektrhl = 0.0;
@@ -93,10 +97,6 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
     e.sgnpln = 1.0;
     return;
   }
-  const int i3 = std::abs(c.i3ptfl);
-  const int icrrpt = digit(i3, 2), kcrrpt = digit(i3, 5), jfjnpt = digit(i3, 6);
-  const int koqrpt = digit(i3, 7);
-  e.joqrpt = c.la < 1 ? icrrpt : jfjnpt;
 
   // Slope, with the charm factor of the trial hadron's side.
   double fc = 1.0;

@@ -396,5 +396,69 @@ TEST_F(ChainEmission, HdstinClosingPairIsRedrawnUntilItFits) {
   EXPECT_GT(heavy, 0); // a vector meson with a pseudoscalar still occurs
 }
 
+TEST_F(ChainEmission, EveryOptionKeepsTheKinematicsFinite) {
+  // Transverse-momentum modes 0..9 and correlation modes 0..6, with and without light-cone
+  // kinematics of a remaining chain that carries transverse momentum, at ordinary breaks
+  // followed by the energy sharing, and at breaks closing with one or two hadrons.
+  load_tables();
+  Korvcm& k = korvcm;
+  Finpar& f = finpar;
+  const Inpdat& d = inpdat;
+  auto finite = [](double x) { return std::isfinite(x) && std::abs(x) <= 1e30; };
+  constexpr int kI3[] = {0, 30, 1120030, 340010};
+  int made = 0;
+  for (int corr : {0, 1, 3, 4, 5, 6})
+    for (int mode = 0; mode <= 9; ++mode)
+      for (bool lctsqs : {false, true})
+        for (int kind : {0, 1, 2}) {
+          const int ifrflg = corr * 10000000 + 102003 + mode * 1000;
+          for (int n = 0; n < 24; ++n) {
+            // Orientation, reduced-scale and carry-over options of the transverse momenta.
+            const int i3 = kI3[n % 4];
+            const double m = 3.0, cx = 0.3, cy = -0.2;
+            const double cl = std::sqrt(m * m + cx * cx + cy * cy);
+            int it = kind == 0 ? 1 + n % 3 : 2, la = kind == 0 ? 0 : 1, noqvtx = 1;
+            int kr1r = 1, kr2r = kind == 2 ? 2 : 0, kr1l = 8, kr2l = kind == 2 ? 7 : 0;
+            bool l1 = false, l2 = false, l3 = false, l4 = false;
+            double rnptbf, rnphbf, b3ptbf, q3ptbf, rmxpop, rxmnm = kind == 0 ? 0.8 : 0.0;
+            k.kfr1(it - 1, 0) = 1;
+            k.kfr2(it - 1, 0) = 0;
+            k.kfr1(it, 0) = 2;
+            k.kfr2(it, 0) = 0;
+            k.iv(it, 0) = 1;
+            k.re(it - 1, 0) = m;
+            f.amf(1) = part.am(kPiPlus);
+            f.hef(1) = 1.0;
+            f.ibarf(1) = 0;
+            f.noqrk(1) = 1;
+            f.nref(1) = kPiPlus;
+            f.ichnf(1, 1) = 101;
+            hdstin(it, 0, la, 1, 0, 0, k.kfr1, k.kfr2, kr1r, kr2r, kr1l, kr2l, l1, l2, l3, l4, k.iv,
+                   d.imps, d.imve, d.ib08, d.ia08, d.ib10, d.ia10, d.b3korv, d.e3korv, d.f3korv,
+                   1.3, 0.5, 0.5, d.r3korv, d.s3korv, d.ch3kxv, i3, d.iptkxv, rnptbf, rnphbf,
+                   b3ptbf, q3ptbf, d.askorv, d.b8korv, d.p1korv, d.p2korv, d.e2korv, d.estkxv, 3, m,
+                   rxmnm, cl, cl, cx, cy, 0.3, 0.1, d.anbkxv, d.anmkxv, d.bzbkxv, d.bzmkxv,
+                   d.epckxv, rmxpop, ifrflg, d.ippkxv, false, noqvtx, lctsqs, 100);
+            ASSERT_TRUE(la == 0 || la == 1) << la;
+            for (int e = 2 - (kind == 0); e <= it; ++e)
+              for (double x : {f.hef(e), f.pxf(e), f.pyf(e), f.pzf(e), f.amf(e)})
+                ASSERT_TRUE(finite(x)) << ifrflg << " " << lctsqs << " " << kind;
+            ASSERT_TRUE(finite(rnptbf) && finite(b3ptbf) && finite(q3ptbf) && finite(rmxpop));
+            if (kind != 0 || la != 0 || !(f.hef(it) < m - rxmnm - 1e-5)) continue;
+            double hma, hps, hpx, hpy, hpz, he;
+            bool lirsmp, lvrsmp;
+            energi(it, 3, 0, 0, 0, k.iv, k.re, k.rpx, k.rpy, k.rpz, hma, hps, hpx, hpy, hpz, he,
+                   rxmnm, d.r3korv, d.s3korv, rnptbf, rnphbf, b3ptbf, q3ptbf, 0.5, 0.5, d.anbkxv,
+                   d.anmkxv, d.bzbkxv, d.bzmkxv, d.epckxv, rmxpop, 1.0, m, cl, cl, cx, cy, ifrflg,
+                   lirsmp, lvrsmp, lctsqs, 100);
+            for (double x : {hma, hps, hpx, hpy, hpz, he, k.re(it, 0)})
+              ASSERT_TRUE(std::isfinite(x)) << ifrflg << " " << lctsqs;
+            ASSERT_GE(he, hma);
+            ++made;
+          }
+        }
+  EXPECT_GT(made, 1000);
+}
+
 } // namespace
 } // namespace voran
