@@ -240,6 +240,7 @@ TEST_F(ChainEmission, EnergiRejectionHandsTheHadronBackOrStopsNamingEnergi) {
 // An ordinary break 1 on side 0 of a u end that makes a meson with a new d: a pi+ or rho+.
 struct Break {
   double rx = 5.0, rxmnm = 1.0, rm0par = 0.0, em0par = 0.1;
+  double bzm = inpdat.bzmkxv;
   int ifrflg = 40102203, la = 0;
   bool lmnmss = false;
   double rnptbf = 0, rnphbf = 0, b3ptbf = 0, q3ptbf = 0, rmxpop = 0;
@@ -259,7 +260,7 @@ void run_hdstin(Break& b, int& it) {
          d.imve, d.ib08, d.ia08, d.ib10, d.ia10, d.b3korv, d.e3korv, d.f3korv, d.q3korv, d.t3korv,
          d.p3korv, d.r3korv, d.s3korv, d.ch3kxv, d.i3korv, d.iptkxv, b.rnptbf, b.rnphbf, b.b3ptbf,
          b.q3ptbf, d.askorv, d.b8korv, d.p1korv, d.p2korv, d.e2korv, d.estkxv, 3, b.rx, b.rxmnm,
-         b.rx, b.rx, 0.0, 0.0, b.rm0par, b.em0par, d.anbkxv, d.anmkxv, d.bzbkxv, d.bzmkxv, d.epckxv,
+         b.rx, b.rx, 0.0, 0.0, b.rm0par, b.em0par, d.anbkxv, d.anmkxv, d.bzbkxv, b.bzm, d.epckxv,
          b.rmxpop, b.ifrflg, d.ippkxv, b.lmnmss, noqvtx, false, 100);
 }
 
@@ -368,6 +369,51 @@ TEST_F(ChainEmission, HdstinCandidateKinematicsAndTheDrawnHadron) {
     run_hdstin(b, it);
     EXPECT_EQ(finpar.nref(1), kPiPlus);
   }
+}
+
+TEST_F(ChainEmission, HdstinWeightsFollowThePriorsOrTheRescaledMassFactor) {
+  Hdslcm& h = hdslcm;
+  // No threshold factor and no slope: every weight 1, the rho+ and pi+ drawn by their priors.
+  {
+    std::vector<double> counts(2, 0.0);
+    for (int n = 0; n < 4000; ++n) {
+      Break b;
+      b.ifrflg = 40102201;
+      b.bzm = 0.0;
+      int it = 1;
+      run_hdstin(b, it);
+      ASSERT_EQ(h.kidsel(1, 1), kRhoPlus);
+      ASSERT_EQ(h.fidsel(1, 1), 1.0);
+      ASSERT_EQ(h.fidsel(2, 1), 1.0);
+      counts[finpar.nref(1) == kRhoPlus ? 0 : 1] += 1.0;
+    }
+    EXPECT_LT(test::chi2(counts, {1.0 - inpdat.askorv, inpdat.askorv}), 12.0);
+  }
+  // Transverse-momentum mode 0 with a slope that puts b m^2 of the rho+ at 80: its exponent
+  // lies below ln 1e-30, the side's weights are lifted by one common factor, and the two
+  // mass factors keep the ratio exp(-b m_rho^2) / exp(-b m_pi^2).
+  const double bz = 100.0 / (part.am(kRhoPlus) * part.am(kRhoPlus));
+  int rescaled = 0;
+  for (int n = 0; n < 50; ++n) {
+    Break b;
+    b.ifrflg = 40100201;
+    b.rx = 6.0;
+    b.bzm = bz;
+    int it = 1;
+    run_hdstin(b, it);
+    const double m1 = h.aidsel(1, 1), m2 = h.aidsel(2, 1);
+    ASSERT_EQ(h.kidsel(2, 1), kPiPlus);
+    const double e1 = bz * m1 * m1;
+    if (e1 >= 2.0 * 69.07755278982137) {
+      EXPECT_EQ(h.fidsel(1, 1), 0.0);
+      continue;
+    }
+    if (e1 > 69.07755278982137) ++rescaled;
+    EXPECT_NEAR(h.fidsel(1, 1) / h.fidsel(2, 1), std::exp(-bz * (m1 * m1 - m2 * m2)),
+                1e-9 * std::exp(-bz * (m1 * m1 - m2 * m2)))
+        << m1;
+  }
+  EXPECT_GT(rescaled, 10);
 }
 
 TEST_F(ChainEmission, HdstinClosingPairIsRedrawnUntilItFits) {
