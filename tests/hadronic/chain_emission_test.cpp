@@ -137,6 +137,7 @@ TEST_F(ChainEmission, EpsbptInvertsRnbptdAndRisesWithTheDeviate) {
 struct EnergiSetup {
   double rxmnm = 0.3, a1m = 0.0, anm = 0.0, bzm = 0.0, epc = 0.0, rmxpop = 0.0;
   int ifrflg = 0, kind = 1;
+  double crsqrs = 0.0; // > 0: light-cone kinematics of a remaining system of this mass at rest
 };
 
 struct EnergiOut {
@@ -156,7 +157,8 @@ EnergiOut run_energi(const EnergiSetup& s) {
   EnergiOut o{};
   energi(1, 3, 0, 0, 0, k.iv, k.re, k.rpx, k.rpy, k.rpz, o.hma, o.hps, o.hpx, o.hpy, o.hpz, o.he,
          s.rxmnm, 0.0, 0.0, -1.0, -1e30, -1.0, 0.0, 0.5, s.a1m, 2.0, s.anm, 0.0, s.bzm, s.epc,
-         s.rmxpop, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, s.ifrflg, o.lirsmp, o.lvrsmp, false, 100);
+         s.rmxpop, 1.0, s.crsqrs, s.crsqrs, s.crsqrs, 0.0, 0.0, s.ifrflg, o.lirsmp, o.lvrsmp,
+         s.crsqrs > 0.0, 100);
   return o;
 }
 
@@ -195,6 +197,35 @@ TEST_F(ChainEmission, EnergiEtaFollowsTheFlatAndPowerMixture) {
       counts[std::min(kBins - 1, int(eta / etamax * kBins))] += 1.0;
     }
     EXPECT_LT(test::chi2(counts, weights), 50.0) << c.a1m << " " << c.anm << " " << c.ifrflg;
+  }
+}
+
+TEST_F(ChainEmission, EnergiLightConeFractionOfTheRemainingSystem) {
+  // A remaining system of mass 10 at rest, E + pz = E - pz = 10: the hadron takes the
+  // light-cone fraction z of E + pz, stays on its mass shell, and the end keeps the rest.
+  EnergiSetup s;
+  s.crsqrs = 10.0;
+  s.rxmnm = 0.5;
+  s.bzm = 0.85;
+  s.ifrflg = 40102203;
+  const double m = part.am(kPiPlus);
+  // A rejected hadron is drawn again from its candidate list: here the pi+ alone.
+  Hdslcm& h = hdslcm;
+  h.nidsel(1) = 1;
+  h.kidsel(1, 1) = kPiPlus;
+  h.aidsel(1, 1) = h.atdsel(1, 1) = m;
+  h.pidsel(1, 1) = 1.0;
+  for (int n = 0; n < 2000; ++n) {
+    const EnergiOut o = run_energi(s);
+    ASSERT_FALSE(o.lirsmp);
+    const double pz = finpar.pzf(1);
+    ASSERT_NEAR((o.he - pz) * (o.he + pz), m * m, 1e-12);
+    ASSERT_GT(o.he + pz, 0.0);
+    ASSERT_LE(o.he + pz, 10.0 * (1.0 + 1e-15));
+    ASSERT_NEAR(o.he + korvcm.re(1, 0), 10.0, 1e-12);
+    // Room for the reserve: the rest's mass at least rxmnm.
+    const double er = 10.0 - o.he, pr = -pz;
+    ASSERT_GE((er - pr) * (er + pr), s.rxmnm * s.rxmnm * (1.0 - 1e-12));
   }
 }
 
