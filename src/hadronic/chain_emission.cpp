@@ -419,7 +419,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
 
     // Energy and longitudinal momentum.
     double mt = m + kk, mr;
-    if (lctfull && !nopt) {
+    if (lctfull) {
       if (ordinary) {
         const double qx = c.cxlght - h.pxdsel(j, icrr), qy = c.cylght - h.pydsel(j, icrr);
         mr = std::sqrt(e.axmnm * e.axmnm + qx * qx + qy * qy);
