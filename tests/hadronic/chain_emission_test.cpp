@@ -447,6 +447,46 @@ TEST_F(ChainEmission, HdstinWeightsFollowThePriorsOrTheRescaledMassFactor) {
   EXPECT_GT(rescaled, 10);
 }
 
+TEST_F(ChainEmission, HdstinPopcornMesonFallsOffWithItsMassAboveTheLightest) {
+  // Side 1 of a (u, d) end splits off a popcorn meson of its u with a new s-bar (K*+ or K+);
+  // a u-bar end splits off an ordinary meson with a new s (K*- or K-).  Without slope and
+  // threshold the weight is the popcorn factor alone, 1 at the ordinary vertex.
+  Korvcm& k = korvcm;
+  const Inpdat& d = inpdat;
+  Hdslcm& h = hdslcm;
+  for (int kind : {9, 6}) {
+    k.iv(1, 1) = kind;
+    k.kfr1(0, 1) = kind == 9 ? 1 : 7;
+    k.kfr2(0, 1) = kind == 9 ? 2 : 0;
+    k.kfr1(1, 1) = kind == 9 ? 3 : 9;
+    k.kfr2(1, 1) = 0;
+    int it = 1, la = 0, kr1r = 1, kr2r = 0, kr1l = 7, kr2l = 0, noqvtx = 1;
+    bool l1 = false, l2 = false, l3 = false, l4 = false;
+    double rnptbf, rnphbf, b3ptbf, q3ptbf, rmxpop = -1.0, rxmnm = 1.0;
+    const double epc = 2.5;
+    hdstin(it, 0, la, 0, 1, 0, k.kfr1, k.kfr2, kr1r, kr2r, kr1l, kr2l, l1, l2, l3, l4, k.iv, d.imps,
+           d.imve, d.ib08, d.ia08, d.ib10, d.ia10, d.b3korv, d.e3korv, d.f3korv, d.q3korv, d.t3korv,
+           d.p3korv, d.r3korv, d.s3korv, d.ch3kxv, d.i3korv, d.iptkxv, rnptbf, rnphbf, b3ptbf,
+           q3ptbf, d.askorv, d.b8korv, d.p1korv, d.p2korv, d.e2korv, d.estkxv, 3, 6.0, rxmnm, 6.0,
+           6.0, 0.0, 0.0, 0.0, 0.1, d.anbkxv, d.anmkxv, 0.0, 0.0, epc, rmxpop, 40102201, 4312101,
+           false, noqvtx, false, 100);
+    ASSERT_EQ(la, 0);
+    ASSERT_EQ(h.nidsel(1), 2);
+    const int light = h.aidsel(1, 1) < h.aidsel(2, 1) ? 1 : 2;
+    const double ml = h.aidsel(light, 1), mh = h.aidsel(3 - light, 1);
+    EXPECT_EQ(h.kidsel(light, 1), kind == 9 ? 15 : 16); // K+, K-
+    if (kind == 9) {
+      EXPECT_NEAR(h.fidsel(light, 1), 1.0, 1e-15);
+      EXPECT_NEAR(h.fidsel(3 - light, 1), std::exp(-(mh - ml) * epc), 1e-15);
+      EXPECT_NEAR(rmxpop, std::exp(-epc * ml), 1e-15);
+    } else {
+      EXPECT_EQ(h.fidsel(1, 1), 1.0);
+      EXPECT_EQ(h.fidsel(2, 1), 1.0);
+      EXPECT_EQ(rmxpop, 0.0);
+    }
+  }
+}
+
 TEST_F(ChainEmission, HdstinClosingPairIsRedrawnUntilItFits) {
   // A diquark end against an antidiquark end closes with two mesons; in 1 GeV two vector mesons
   // do not fit, and the redraws (then the lightest pair) always bring the pair within it.
