@@ -8,8 +8,10 @@
 
 #include "hadronic/chain_choice.hpp"
 #include "hadronic/chain_steps.hpp"
+#include "hadronic/generator_cards.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "records/bptecm.hpp"
+#include "records/chncmm.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
@@ -38,8 +40,15 @@ protected:
   test::Saved<Crqrks> crqrks_{crqrks};
   test::Saved<Korvcm> korvcm_{korvcm};
   test::Saved<Bptecm> bptecm_{bptecm};
+  test::Saved<Inpdat> inpdat_{inpdat};
+  test::Saved<Chncmm> chncmm_{chncmm};
+  // The chain parameters as START sets them (the KORVET defaults).
   void SetUp() override {
     TempDirTest::SetUp();
+    inpdat = Inpdat();
+    chncmm = Chncmm();
+    heegdf();
+    hdrini();
     fl64in(57, 0, 0, 0);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   }
