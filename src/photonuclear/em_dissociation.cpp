@@ -196,7 +196,6 @@ double xeldis(int kproj, double pproj, int mmat, double& sgmdis) {
   return result;
 }
 
-
 namespace {
 
 constexpr double kE2 = 1.439965177813656e-3; // e^2, GeV fm
@@ -212,8 +211,8 @@ struct HeavyIonSave {
 
 void save_entry(int i, HeavyIonSave& s) {
   const Part& p = part;
-  s = {p.am(i),  p.ga(i),   p.tau(i),       p.amdisc(i), p.zmnabs(i), p.atnmna(i), p.ich(i),
-       p.ibar(i), p.iptype(-2), p.isosym(i), p.ichcon(i), p.k1(i),    p.k2(i)};
+  s = {p.am(i),   p.ga(i),      p.tau(i),    p.amdisc(i), p.zmnabs(i), p.atnmna(i), p.ich(i),
+       p.ibar(i), p.iptype(-2), p.isosym(i), p.ichcon(i), p.k1(i),     p.k2(i)};
 }
 
 void restore_entry(int i, const HeavyIonSave& s) {
@@ -356,10 +355,14 @@ void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, doub
       prtopp(idhion);
     } else {
       int code = 1;
-      if (ae == 1) code = ze == 1 ? 1 : 8;
-      else if (ae == 2) code = -3;
-      else if (ae == 3) code = ze == 1 ? -4 : -5;
-      else code = -6;
+      if (ae == 1)
+        code = ze == 1 ? 1 : 8;
+      else if (ae == 2)
+        code = -3;
+      else if (ae == 3)
+        code = ze == 1 ? -4 : -5;
+      else
+        code = -6;
       idhion = pt.iptokp(code);
     }
     r.ibtar = c.iaelds(0);
@@ -490,22 +493,24 @@ void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, doub
   {
     // Single nucleons and other hadrons are taken as a nucleon of their charge.
     const auto norm_a = [](int a) { return std::max(std::abs(a), 1); };
-    const auto norm_z = [](int a, int z) { return std::abs(a) <= 1 ? std::min(std::abs(z), 1) : z; };
+    const auto norm_z = [](int a, int z) {
+      return std::abs(a) <= 1 ? std::min(std::abs(z), 1) : z;
+    };
     double md = c.amelds(idiss), me = c.amelds(iemit);
     sigiaa(norm_z(ad, zd), norm_a(ad), md, norm_z(ae, ze), norm_a(ae), me, ekdiss, sigaa);
   }
   const double reach = std::sqrt(std::max(0.0, sigaa) / (10.0 * std::numbers::pi));
   const double m0 = c.amelds(0), mtg = c.amelds(itargt);
   const double mu = m0 * mtg / (m0 + mtg);
-  const double db = 0.5 * std::numbers::pi * kE2 * c.izelds(0) * c.izelds(itargt) /
-                    (mu * beta * beta * c.gameld);
+  const double db =
+      0.5 * std::numbers::pi * kE2 * c.izelds(0) * c.izelds(itargt) / (mu * beta * beta * c.gameld);
   const double xi = (reach + db) * omega / (c.etaeld * kHbarC);
   bool marked = false;
   if (xi > 0.0) {
     const double k0 = besk0d(xi), k1 = besk1d(xi);
-    const double fs = (xi * k0 * k1 - 0.5 * xi * xi * (k1 * k1 - k0 * k0) *
-                                          (1.0 - 1.0 / (c.gameld * c.gameld))) /
-                      (beta * beta) / std::log(omemax / omega) / c.crreld;
+    const double fs =
+        (xi * k0 * k1 - 0.5 * xi * xi * (k1 * k1 - k0 * k0) * (1.0 - 1.0 / (c.gameld * c.gameld))) /
+        (beta * beta) / std::log(omemax / omega) / c.crreld;
     if (rndcho >= fs) {
       marked = true;
       rndcho = fs < 1.0 ? (rndcho - fs) / (1.0 - fs) : 0.0;
@@ -604,7 +609,8 @@ void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, doub
   }
   const double n2 = cx * cx + cy * cy + cz * cz;
   if (std::fabs(n2 - 1.0) > 1e-13) {
-    rt::write_l(lunerr, small ? " Eldsev: cosine troubles!! 1sm" : " Eldsev: cosine troubles!! 1la");
+    rt::write_l(lunerr,
+                small ? " Eldsev: cosine troubles!! 1sm" : " Eldsev: cosine troubles!! 1la");
     rt::write_l(lunerr, " TXYZ,TXYZ0,TXYZE,COSTHE", n2, txx * txx + tyy * tyy + tzz * tzz,
                 sth * sth + cth * cth, cth);
   }
@@ -728,8 +734,9 @@ void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, doub
       } else {
         raco(fh.cxheav(n), fh.cyheav(n), fh.czheav(n));
         rt::write_l(lunerr, " ***ELDSEV:", " LPTSWP,PTRES,IBRES,ICRES,IBTAR,ICHTAR", lptswp,
-                    r.ptres, r.ibres, r.icres, r.ibtar, r.ichtar, " JPROJ,EKIN,ICH(JPROJ),IBAR(JPROJ)",
-                    jproj, ekin, pt.ich(pt.iptokp(jproj)), pt.ibar(pt.iptokp(jproj)));
+                    r.ptres, r.ibres, r.icres, r.ibtar, r.ichtar,
+                    " JPROJ,EKIN,ICH(JPROJ),IBAR(JPROJ)", jproj, ekin, pt.ich(pt.iptokp(jproj)),
+                    pt.ibar(pt.iptokp(jproj)));
       }
       fh.wheavy(n) = weprod;
       fh.agheav(n) = 0.0;
@@ -756,8 +763,8 @@ void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, doub
     }
   }
   for (int i = 1; i <= fh.npheav; ++i) {
-    const double d =
-        fh.cxheav(i) * fh.cxheav(i) + fh.cyheav(i) * fh.cyheav(i) + fh.czheav(i) * fh.czheav(i) - 1.0;
+    const double d = fh.cxheav(i) * fh.cxheav(i) + fh.cyheav(i) * fh.cyheav(i) +
+                     fh.czheav(i) * fh.czheav(i) - 1.0;
     if (std::fabs(d) > 2e-15) {
       if (std::fabs(d) > 1e-13) {
         rt::write(lunerr, "(A,1P,G22.15,/,1X,3G22.15)", " ELDSEV, TXYZ:", 1.0 + d, fh.cxheav(i),

@@ -34,7 +34,7 @@ using iounit::lunout;
 
 constexpr double kAlpha2pi = 1.1614098140372235e-9; // alpha / (2 pi) times 1e-6 (microbarn)
 constexpr double kAvog = 0.6022136699999999;        // Avogadro's number / 1e24
-constexpr int kMaxTrials = 100000;                   // bound of every sampling loop
+constexpr int kMaxTrials = 100000;                  // bound of every sampling loop
 constexpr double kOnemns = 0.999999999999999;
 
 // Particle and material parts of the set-up (cached), then the energy part.
@@ -146,8 +146,7 @@ double sample_q2(int comp, double v) {
       const double prop = z < 1.0 ? 1.0 / z : 1.0 / (z * z * z);
       const double f1 = 1.0 / (z * (1.0 + z) * (1.0 + z)) / prop;
       const double h = (1.0 - kk * z) * (1.0 - c.arsqp1 / z + bfun(z));
-      const double hmax =
-          (1.0 - kk * c.zphnmn) * (1.0 - c.arsqp1 / c.zphnmx + bfun(c.zphnmn));
+      const double hmax = (1.0 - kk * c.zphnmn) * (1.0 - c.arsqp1 / c.zphnmx + bfun(c.zphnmn));
       const double f2 = hmax > 0.0 ? h / hmax : 0.0;
       if (flrndm() < f1 * f2) return z * c.asqph1;
       break;
@@ -166,7 +165,7 @@ double sample_q2(int comp, double v) {
       if (flrndm() < f) return z * c.asqph1;
       break;
     }
-    default: { // longitudinal, second mass
+    default: {                                            // longitudinal, second mass
       constexpr double w0 = 8.86981712803881, c0 = 0.217; // c0 = w0^-0.7
       const double lo = c.wphnmn, hi = c.wphnmx;
       const double i1 = lo < w0 ? c0 * (std::log(std::min(hi, w0)) - std::log(lo)) : 0.0;
@@ -244,8 +243,8 @@ double dspvl1(double v) {
   const double z = c.zphnmn, zz = c.zphnmx, a1 = c.aloga1, ph = c.phozp1, b = c.alogb1;
   const double t = c.t1mvov, q = c.vsq44v, r = c.rrsqr1, v2 = v * v;
   const double s1 = t * ph;
-  const double s3 = -0.5 * c.amphn1 * c.epsph1 * t / (v * c.amnphn) *
-                    (std::log((zz + 1.0) / (z + 1.0)) - ph);
+  const double s3 =
+      -0.5 * c.amphn1 * c.epsph1 * t / (v * c.amnphn) * (std::log((zz + 1.0) / (z + 1.0)) - ph);
   const double cc = 0.25 * c.amrp1n * c.rrphn1 * (q / v2);
   double s2, s4;
   if (c.lphncl) {
@@ -261,8 +260,7 @@ double dspvl1(double v) {
 
 double dspvl2(double /*v*/) {
   const Cmphnu& c = cmphnu;
-  const double s1 =
-      (std::log1p(c.wphnmn) / c.wphnmn - std::log1p(c.wphnmx) / c.wphnmx) * c.t1mvov;
+  const double s1 = (std::log1p(c.wphnmn) / c.wphnmn - std::log1p(c.wphnmx) / c.wphnmx) * c.t1mvov;
   return combine(s1, 0.0, 0.0, 0.0);
 }
 
@@ -350,9 +348,8 @@ void phncvr(int kprj, int mmat, double ekin, double pla, double& dedxph) {
     dedxph = 1e-10 * dgausf(loss_integrand, c.vvphmn, c.vvphmx, 1e-4);
 }
 
-void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double tzz,
-            double txxpol, double tyypol, double tzzpol, double wee, int matin, double sigphn,
-            double& biaine) {
+void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double tzz, double txxpol,
+            double tyypol, double tzzpol, double wee, int matin, double sigphn, double& biaine) {
   const int mmat = std::abs(matin);
   Genstk& g = genstk;
   Resnuc& r = resnuc;
@@ -385,8 +382,7 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
     return;
   }
   if (c.vvphmn >= c.vvphmx) {
-    for (int u : {lunout, lunerr})
-      rt::write_l(u, " **** Phnvev: impossible phn interaction **** ");
+    for (int u : {lunout, lunerr}) rt::write_l(u, " **** Phnvev: impossible phn interaction **** ");
     muon_unchanged(kproj, pla, ekin, txx, tyy, tzz, txxpol, tyypol, tzzpol, wee);
     return;
   }
@@ -398,7 +394,8 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
   const double c2 = std::pow(b1, 2.6);
   const double u2 = b2 > b1 ? c2 * (std::pow(b1, -0.6) - std::pow(b2, -0.6)) / 0.6 : 0.0;
   const double c3 = c2 * std::pow(b2, a - 1.0) / std::pow(b2, 0.6);
-  const double u3 = b3 > b2 ? c3 * (std::pow(b2, 1.0 - a) - std::pow(b3, 1.0 - a)) / (a - 1.0) : 0.0;
+  const double u3 =
+      b3 > b2 ? c3 * (std::pow(b2, 1.0 - a) - std::pow(b3, 1.0 - a)) / (a - 1.0) : 0.0;
   const double utot = u1 + u2 + u3;
   const double f0 = 0.2 / c.amtphn + 1.0;
   const double scale = sigphn / utot * (2.0 / (e - 0.65) + 1.5) * f0;
@@ -447,7 +444,8 @@ void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double t
   rotate(cx, cy, cz, cth, sth, cph, sph);
   const double t = cx * cx + cy * cy + cz * cz - 1.0;
   if (std::fabs(t) > 1e-13) {
-    rt::write_l(lunerr, small ? " Phnvev: cosine troubles!! 1sm" : " Phnvev: cosine troubles!! 1la");
+    rt::write_l(lunerr,
+                small ? " Phnvev: cosine troubles!! 1sm" : " Phnvev: cosine troubles!! 1la");
     rt::write_l(lunerr, " TXYZ,TXYZ0,TXYZE,COSTHE", 1.0 + t, txx * txx + tyy * tyy + tzz * tzz,
                 sth * sth + cth * cth, cth);
   }

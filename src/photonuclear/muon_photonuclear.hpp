@@ -17,8 +17,7 @@ double dspvl2(double v);
 // One photonuclear interaction of a muon in element material mmat, with the macroscopic cross
 // section sigphn at this energy; biaine splits the weight between a copy of the muon and the
 // interaction (negative: the copy survives by Russian roulette; then made positive).
-void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double tzz,
-            double txxpol, double tyypol, double tzzpol, double wee, int mmat, double sigphn,
-            double& biaine);
+void phnvev(int kproj, double pla, double ekin, double txx, double tyy, double tzz, double txxpol,
+            double tyypol, double tzzpol, double wee, int mmat, double sigphn, double& biaine);
 
 } // namespace voran

@@ -28,9 +28,9 @@ struct Level {
 struct Stack {
   Level lv[kLevels + 1];
   int ntrns = 0;
-  bool lasqzr = false;     // the last request had a zero mass and changed nothing
-  double umo0 = 0;         // invariant mass when the first level was pushed
-  double ephtt0 = 0;       // photon energy plus target mass then
+  bool lasqzr = false; // the last request had a zero mass and changed nothing
+  double umo0 = 0;     // invariant mass when the first level was pushed
+  double ephtt0 = 0;   // photon energy plus target mass then
 } st;
 
 // Boost of (e, p) by the frame moving with gamma g and gamma*beta eta (p' = p + eta (a/(g+1)
@@ -69,8 +69,7 @@ void store(double m, double e, const double* p, double& cx, double& cy, double& 
 
 int vph2xx_levels() { return st.ntrns; }
 
-void vph2xx(double& enphnc, double& pnphnc, double avmdsq, double& ttx, double& tty,
-            double& ttz) {
+void vph2xx(double& enphnc, double& pnphnc, double avmdsq, double& ttx, double& tty, double& ttz) {
   if (std::fabs(avmdsq) < 1e-30) {
     st.lasqzr = true;
     return;
@@ -105,8 +104,8 @@ void vph2xx(double& enphnc, double& pnphnc, double avmdsq, double& ttx, double& 
   // Substitute and target at the same invariant mass.
   const double et = (am * am + s - avmdsq) / (2.0 * sqs);
   const double eh = sqs - et;
-  const double ph2 = (eh - std::sqrt(avmdsq > 0 ? avmdsq : 0.0)) *
-                     (eh + std::sqrt(avmdsq > 0 ? avmdsq : 0.0));
+  const double ph2 =
+      (eh - std::sqrt(avmdsq > 0 ? avmdsq : 0.0)) * (eh + std::sqrt(avmdsq > 0 ? avmdsq : 0.0));
   if (!(ph2 > 0.0) || !(q0 > 0.0)) flabrt("VPH2XX", "SUBSTITUTE BELOW ITS THRESHOLD");
   const double ph = std::sqrt(ph2);
   double kv[3];

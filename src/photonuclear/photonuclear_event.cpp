@@ -47,7 +47,7 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr double kAmu = 0.9312389069362119;
-constexpr int kSlot = 30;                   // reserved hadron-table entry of the meson
+constexpr int kSlot = 30; // reserved hadron-table entry of the meson
 constexpr int kRho0 = 33, kOmega = 35, kPhi = 96;
 // Photon-meson couplings 1/(f^2/4pi) of rho0, omega, phi, their sum and the boundary after
 // the omega.
@@ -125,6 +125,52 @@ void restore_slot(SlotSave& sv) {
   if (i >= 1 && i <= 64) qquark.mquark(1, i) = qquark.mquark(2, i) = qquark.mquark(3, i) = 0;
   prtopp(kSlot);
   sv.active = false;
+}
+
+// Replaces every product that is the stand-in meson itself by its decay products (same frame,
+// same weight).
+void decay_stand_in(double wee) {
+  Genstk& g = genstk;
+  Part& p = part;
+  const int code = p.kptoip(kSlot);
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    if (g.kpart(i) != code) continue;
+    const double m = p.am(kSlot);
+    const double e = g.tki(i) + m;
+    Finpar& fp = finpar;
+    fp.pxf(1) = g.plr(i) * g.cxr(i);
+    fp.pyf(1) = g.plr(i) * g.cyr(i);
+    fp.pzf(1) = g.plr(i) * g.czr(i);
+    fp.hef(1) = e;
+    fp.amf(1) = m;
+    fp.nref(1) = kSlot;
+    fp.ichf(1) = p.ich(kSlot);
+    fp.ibarf(1) = p.ibar(kSlot);
+    fp.noqrk(1) = 0;
+    fp.ichnf(1, 1) = fp.ichnf(2, 1) = fp.ichnf(3, 1) = 0;
+    int nd = 1;
+    decay(nd, parevt.lchdcy ? 3 : 2);
+    // The first decay product takes the meson's place, the others go to the end.
+    for (int k = 1; k <= nd; ++k) {
+      int n = i;
+      if (k > 1) {
+        if (g.np >= dimpar::mxp) flabrt("PHNCEV", "GENSTK FULL");
+        n = ++g.np;
+        g.wei(n) = wee;
+        g.agesec(n) = g.agesec(i);
+        g.infext(n) = 0;
+      }
+      const double pm =
+          std::sqrt(fp.pxf(k) * fp.pxf(k) + fp.pyf(k) * fp.pyf(k) + fp.pzf(k) * fp.pzf(k));
+      const double tk = fp.hef(k) - fp.amf(k);
+      g.kpart(n) = p.kptoip(fp.nref(k));
+      g.tki(n) = tk;
+      g.plr(n) = std::sqrt(std::max(0.0, tk * (tk + 2.0 * fp.amf(k))));
+      g.cxr(n) = pm > 0 ? fp.pxf(k) / pm : 0.0;
+      g.cyr(n) = pm > 0 ? fp.pyf(k) / pm : 0.0;
+      g.czr(n) = pm > 0 ? fp.pzf(k) / pm : 1.0;
+    }
+  }
 }
 
 // Hadron-nucleus (or hadron-nucleon) cross sections of a projectile of code k, kinetic energy t
@@ -394,7 +440,8 @@ void phncev(int kproj, double pnphnc, double enphnc, double txi, double tyi, dou
     const double sp = mp * mp + q2 + 2.0 * mp * enphnc, sn = mn * mn + q2 + 2.0 * mn * enphnc;
     const double epp = std::max((sp - mpi * mpi - mp * mp) / (2.0 * mp), mpi + 0.025);
     const double epn = std::max((sn - mpi * mpi - mn * mn) / (2.0 * mn), mpi + 0.025);
-    const double ppp = std::sqrt((epp - mpi) * (epp + mpi)), ppn = std::sqrt((epn - mpi) * (epn + mpi));
+    const double ppp = std::sqrt((epp - mpi) * (epp + mpi)),
+                 ppn = std::sqrt((epn - mpi) * (epn + mpi));
     double stp = 0, sep = 0, stn = 0, sen = 0;
     double srel = 0, srin = 0, srt = 0;
     int failures = 0;
@@ -581,6 +628,10 @@ void phncev(int kproj, double pnphnc, double enphnc, double txi, double tyi, dou
     flabrt("PHNCEV", "UNKNOWN GENERATOR");
   }
   imat = -std::abs(imat);
+  // A model that hands the stand-in meson back as a product (the two-body stand-ins of the
+  // hadron-nucleon event do) leaves a particle that the reserved entry describes only during
+  // this event: it decays here, while the entry still holds the meson.
+  if (sv.active) decay_stand_in(wee);
   // 12. Back to the photon's frame, products unpolarised, the reserved entry restored.
   if (pe.lvp2xx) xx2vph();
   for (int i = g.np0 + 1; i <= g.np; ++i) {

@@ -58,7 +58,7 @@ namespace {
 
 using test::Saved;
 
-constexpr int kCarbon = 30, kLead = 31, kIron = 32, kWater = 33; // fixture materials
+constexpr int kCarbon = 30, kLead = 31, kIron = 32, kWater = 33, kProton = 36; // materials
 
 struct Balance {
   int a = 0, z = 0;
@@ -83,7 +83,10 @@ protected:
     const struct {
       int m, a, z;
       double rho;
-    } mats[] = {{kCarbon, 12, 6, 2.0}, {kLead, 208, 82, 11.35}, {kIron, 56, 26, 7.874}};
+    } mats[] = {{kCarbon, 12, 6, 2.0},
+                {kLead, 208, 82, 11.35},
+                {kIron, 56, 26, 7.874},
+                {kProton, 1, 1, 0.07}};
     for (const auto& m : mats) {
       qvzmat.ztar(m.m) = m.z;
       qvzmat.amss(m.m) = m.a;
@@ -304,8 +307,8 @@ TEST_F(PhotonEvent, TargetChoiceFollowsTheShares) {
     const int m = z == 1 ? 3 : 8;
     const int c = z == 1 ? 1 : 2;
     int js = slot(a, z);
-    share[i] = a == 1 ? 0.0
-                      : qvzcmp.contnt(c) / qvzmat.amss(m) * isotop.abuiso(js) * xtgnuc(0.05, a, z);
+    share[i] =
+        a == 1 ? 0.0 : qvzcmp.contnt(c) / qvzmat.amss(m) * isotop.abuiso(js) * xtgnuc(0.05, a, z);
     total += share[i];
   }
   resnuc.ibtar = -1;
@@ -346,6 +349,39 @@ TEST_F(PhotonEvent, TargetChoiceFollowsTheShares) {
   EXPECT_TRUE(lbias);
 }
 
+// A compound of more nuclei than the working list holds stops naming the list.
+TEST_F(PhotonEvent, TooManyIsotopesInOneMaterial) {
+  constexpr int kTin = 34, kMany = 35;
+  qvzmat.ztar(kTin) = 50;
+  qvzmat.amss(kTin) = 118.71;
+  qvzmat.rho(kTin) = 7.3;
+  qvzmat.mssnum(kTin) = 0;
+  qvzmat.icomp(kTin) = 0;
+  const int niso = isotop.isondx(2, 50) - isotop.isondx(1, 50) + 1;
+  ASSERT_GE(niso, 8);
+  const int ncomp = 240 / niso + 1; // one component more than the list can take
+  qvzmat.icomp(kMany) = 100;
+  qvzcmp.icompl(kMany) = ncomp;
+  for (int i = 100; i < 100 + ncomp; ++i) {
+    qvzcmp.matnum(i) = kTin;
+    qvzcmp.contnt(i) = 0.1;
+  }
+  int status = 0;
+  const std::string out = stop_text(
+      [&] {
+        double s = 0;
+        pphcho(0.05, kMany, s, false);
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("Abort called from PPHCHO reason MORE THAN 240 ISOTOPES"), std::string::npos);
+  // One component fewer fits.
+  qvzcmp.icompl(kMany) = 240 / niso;
+  double s = 0;
+  pphcho(0.05, kMany, s, false);
+  EXPECT_GT(s, 0.0);
+}
+
 // ---- Photonuclear event ------------------------------------------------------------------------
 
 TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
@@ -353,49 +389,65 @@ TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
     int mat, a, z;
     double e;
   };
-  const Case cases[] = {{kCarbon, 12, 6, 0.02}, {kCarbon, 12, 6, 0.1}, {kCarbon, 12, 6, 1.0},
-                        {kCarbon, 12, 6, 10.0}, {kLead, 208, 82, 0.02}, {kLead, 208, 82, 0.1},
-                        {kLead, 208, 82, 1.0},  {kLead, 208, 82, 10.0}};
+  const Case cases[] = {{kCarbon, 12, 6, 0.02},
+                        {kCarbon, 12, 6, 0.1},
+                        {kCarbon, 12, 6, 1.0},
+                        {kCarbon, 12, 6, 10.0},
+                        {kLead, 208, 82, 0.02},
+                        {kLead, 208, 82, 0.1},
+                        {kLead, 208, 82, 1.0},
+                        {kLead, 208, 82, 10.0},
+                        // A free proton: the stand-in meson may come back from the two-body
+                        // event and decays before the photonuclear event returns.
+                        {kProton, 1, 1, 1.0},
+                        {kProton, 1, 1, 10.0}};
   const int k1 = part.k1(30), k2 = part.k2(30);
   const auto name = chpart.aname(30);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e));
-    int seen[100] = {};
-    for (int n = 0; n < 1000; ++n) {
-      genstk.np0 = genstk.np = 0;
-      parevt.levfin = false;
-      int mat = c.mat;
-      phncev(7, c.e, c.e, 0.0, 0.6, 0.8, -2, 0, 0, 1.0, mat);
-      ASSERT_EQ(mat, -c.mat);
-      ASSERT_EQ(resnuc.ibtar, c.a);
-      const Balance b = balance();
-      const double e0 = c.e + resnuc.amntar;
-      ASSERT_EQ(b.a, c.a) << n;
-      ASSERT_EQ(b.z, c.z) << n;
-      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
-      // Entry 30 back to its blank state after every call.
-      ASSERT_EQ(part.am(30), 0.0);
-      ASSERT_EQ(part.ga(30), 0.0);
-      ASSERT_EQ(part.ich(30), 0);
-      ASSERT_EQ(part.k1(30), k1);
-      ASSERT_EQ(part.k2(30), k2);
-      ASSERT_EQ(chpart.aname(30), name);
-      ASSERT_EQ(corinc.sgtvmd, -1e30);
-      ++seen[phncev_substitute()];
-      for (int k = 1; k <= genstk.np; ++k) ASSERT_EQ(genstk.cxrpol(k), -2.0);
+  for (const bool frames : {false, true})
+    for (const Case& c : cases) {
+      // With the frame change the neutral pion meets the target at the photon's invariant
+      // mass and the products return to the photon's frame. (The vector mesons are not
+      // checked this way: the driver's low-energy substitution keeps their energy but not their
+      // momentum, so that the return to the photon's frame moves the energy by about 1e-8.)
+      parevt.lv2xnw = frames;
+      if (frames && c.e != 1.0) continue;
+      SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e) + (frames ? " frames" : ""));
+      int seen[100] = {};
+      for (int n = 0; n < 1000; ++n) {
+        genstk.np0 = genstk.np = 0;
+        parevt.levfin = false;
+        int mat = c.mat;
+        phncev(7, c.e, c.e, 0.0, 0.6, 0.8, -2, 0, 0, 1.0, mat);
+        ASSERT_EQ(mat, -c.mat);
+        ASSERT_EQ(resnuc.ibtar, c.a);
+        const Balance b = balance();
+        const double e0 = c.e + resnuc.amntar;
+        ASSERT_EQ(b.a, c.a) << n;
+        ASSERT_EQ(b.z, c.z) << n;
+        ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+        // Entry 30 back to its blank state after every call.
+        ASSERT_EQ(part.am(30), 0.0);
+        ASSERT_EQ(part.ga(30), 0.0);
+        ASSERT_EQ(part.ich(30), 0);
+        ASSERT_EQ(part.k1(30), k1);
+        ASSERT_EQ(part.k2(30), k2);
+        ASSERT_EQ(chpart.aname(30), name);
+        ASSERT_EQ(corinc.sgtvmd, -1e30);
+        ASSERT_EQ(vph2xx_levels(), 0);
+        for (int k = 1; k <= genstk.np; ++k) ASSERT_NE(genstk.kpart(k), 30);
+        ++seen[phncev_substitute()];
+        for (int k = 1; k <= genstk.np; ++k) ASSERT_EQ(genstk.cxrpol(k), -2.0);
+      }
+      if (c.e < 0.5) { EXPECT_EQ(seen[7], 1000); }
+      if (c.e == 1.0) { // Eeq below 3.5 GeV: no vector meson
+        EXPECT_EQ(seen[33] + seen[35] + seen[96], 0);
+        EXPECT_GT(seen[23], 0);
+      }
+      if (c.e == 10.0) {
+        EXPECT_GT(seen[33], seen[35]);
+        EXPECT_GT(seen[96], 0);
+      }
     }
-    if (c.e < 0.5) {
-      EXPECT_EQ(seen[7], 1000);
-    }
-    if (c.e == 1.0) { // Eeq below 3.5 GeV: no vector meson
-      EXPECT_EQ(seen[33] + seen[35] + seen[96], 0);
-      EXPECT_GT(seen[23], 0);
-    }
-    if (c.e == 10.0) {
-      EXPECT_GT(seen[33], seen[35]);
-      EXPECT_GT(seen[96], 0);
-    }
-  }
 }
 
 TEST_F(PhotonEvent, NoPhiBelowFourGeV) {
