@@ -16,6 +16,7 @@
 #include "hadronic/hadronic_xsec.hpp"
 #include "input/run_cards.hpp"
 #include "numerics/flabrt.hpp"
+#include "photonuclear/pphcho.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/crytrn.hpp"
@@ -385,7 +386,7 @@ Next interact(PhotonState& p) {
       xi /= share;
       double sigma = 0, bias = 0;
       bool lbias = false;
-      pphwyd(p.ephot * wydswt.wyd2gv, p.matvru, sigma, 0, bias, lbias);
+      pphwyd(p.ephot * wydswt.wyd2gv, p.matvru, sigma, false, bias, lbias);
       if (bias > 5e-16 && lbias) sigma /= bias;
       const double f = sigma / p.sgphn0;
       if (xi < f) {

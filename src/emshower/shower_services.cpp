@@ -203,12 +203,4 @@ void emnwnp(int ncopy, double wtnew, int irclon, int ltclon, bool lrsign) {
   w.npwyd = t + ncopy;
 }
 
-// Minimal version: photonuclear interactions are off, the cross section is 0.
-void pphwyd(double /*ekin*/, int /*matvru*/, double& sigma, int /*mode*/, double& bias,
-            bool& lbias) {
-  sigma = 0;
-  bias = 1;
-  lbias = false;
-}
-
 } // namespace voran

@@ -56,8 +56,5 @@ void pairmu(int mmat, int iprflg, bool& lrejec);
 void comptn(int lsqzif, bool& lrejec, int mmat);
 // Rayleigh scattering of the top photon: new direction, same energy.
 void raylgh(int mmat);
-// Photonuclear cross section sigma (1/cm) of material matvru at ekin (GeV), its biasing factor
-// and switch.
-void pphwyd(double ekin, int matvru, double& sigma, int mode, double& bias, bool& lbias);
 
 } // namespace voran

@@ -6,6 +6,7 @@
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "photonuclear/photon_frame.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -151,6 +152,7 @@ struct Driver {
   double eke = 0, poo = 0, txi = 0, tyi = 0, tzi = 0, eteps = 0, eotest = 0;
   double bbtar = 0, zztar = 0;
   bool lchtyp = false;
+  bool lxx2vp = false; // a photon frame change was pushed in this attempt
   // Projectile and target exchanged: the boost of the ion's rest frame to the laboratory.
   bool lptswp = false;
   double gamprj = 1, etapx = 0, etapy = 0, etapz = 0;
@@ -407,8 +409,48 @@ bool store_hadpar_products(int nhad, double txi, double tyi, double tzi, double 
   return ok;
 }
 
+namespace {
+
+// A photon standing in as a neutral pion: through the frame change when it is on, else with the
+// kinetic energy ekpi of a pion that gives the same invariant mass; the totals follow.
+void photon_to_pion(Driver& d, double ekpi) {
+  Cmblnc& c = cmblnc;
+  const double mpi = part.am(23);
+  if (parevt.lnwv2x) {
+    d.lxx2vp = true;
+    double e = d.eke, p = d.poo;
+    vph2xx(e, p, mpi * mpi, d.txi, d.tyi, d.tzi);
+    d.eke = e - mpi;
+    d.poo = p;
+  } else {
+    d.eke = ekpi;
+    d.poo = std::sqrt((2 * mpi + d.eke) * d.eke);
+  }
+  c.ettot = mpi + d.eke + resnuc.amntar;
+  c.pttot = d.poo;
+  c.pxttot = d.poo * d.txi;
+  c.pyttot = d.poo * d.tyi;
+  c.pzttot = d.poo * d.tzi;
+  d.kproj = 23;
+  d.lchtyp = true;
+}
+
+void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
+                 int& imat);
+
+} // namespace
+
 void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
             int& imat) {
+  eventv_body(ijij, pooo, ekee, txx, tyy, tzz, we, imat);
+  // Leaving: products of a photon's stand-in back to the photon's frame.
+  if (parevt.lvp2xx) xx2vph();
+}
+
+namespace {
+
+void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
+                 int& imat) {
   Genstk& g = genstk;
   Cmblnc& c = cmblnc;
   Resnuc& r = resnuc;
@@ -567,7 +609,8 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
   const double pt0[4] = {c.pttot, c.pxttot, c.pyttot, c.pzttot};
   for (int attempt = 0;; ++attempt) {
     if (attempt >= max_attempts) flabrt("EVENTV", "NO CONSISTENT FINAL STATE");
-    // 8. Start of an attempt.
+    // 8. Start of an attempt; a frame change of the failed attempt is dropped.
+    if (d.lxx2vp && c.lresmp) sm12xx();
     reset_attempt(d.ij, r.ichtar, r.ibtar);
     d.ichtot = part.ich(d.ij) + r.ichtar;
     d.eotest = ettot0;
@@ -585,6 +628,7 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       d.kproj = d.ij;
       d.lchtyp = false;
     }
+    d.lxx2vp = false;
     // 9-10. Ions.
     if (d.ij < -1) {
       const double a = std::abs(part.ibar(d.ij));
@@ -607,6 +651,21 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       const bool lpre = nucflg.lpreeq;
       if (lpre && k == 26) k = 23;
       bool q = lmumcp;
+      if (k == 7) {
+        // A photon: as a neutral pion of the same invariant mass while that pion is within the
+        // cascade's range; below the pion threshold the cascade takes the photon itself.
+        const double mpi = part.am(23), mt = r.amntar, u = c.umoini;
+        if (u > mpi + mt + 0.005 + 0.015 * parevt.rnswtc) {
+          const double ekpi = 0.5 * (u - mt - mpi) * (u + mt + mpi) / mt;
+          if (ekpi < t.qorpit) {
+            photon_to_pion(d, ekpi);
+            k = 23;
+            q = true;
+          }
+        } else {
+          q = true;
+        }
+      }
       if (lpre) {
         q = q || ((k == 1 || k == 8) && d.eke < t.qornct) ||
             ((k == 13 || k == 14 || k == 23) && d.eke < t.qorpit) ||
@@ -693,8 +752,9 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
       int kn = low_energy_substitute(d.kproj, dch);
       if (d.kproj == 26) {
         d.kproj = 23;
+      } else if (d.kproj == 7 && parevt.lnwv2x) {
+        if (elab > part.am(23)) photon_to_pion(d, 0.0);
       } else if (kn != 0) {
-        // Minimal version: a photon becomes a neutral pion without the vector-meson conversion.
         const double m = part.am(kn);
         if (elab > m) {
           d.kproj = kn;
@@ -781,5 +841,7 @@ void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double 
     return;
   }
 }
+
+} // namespace
 
 } // namespace voran

@@ -10,6 +10,7 @@
 #include "dedx/delta_rays.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/xsec_tables.hpp"
+#include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_interactions.hpp"
 #include "photonuclear/em_losses.hpp"
 #include "records/blnkcm.hpp"

@@ -12,6 +12,7 @@
 #include "photonuclear/photoabsorption.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmelds.hpp"
+#include "records/evapix.hpp"
 #include "records/gdrdcm.hpp"
 #include "records/isotop.hpp"
 #include "records/phnccm.hpp"
@@ -77,6 +78,17 @@ double xtgnuc(double egamma, int numa, int numz) {
   p.sgamhg = p.wgamhg * hi;
   p.sgamtt = p.squade + p.sgdrtt + p.sgdelt + p.sgamhg;
   return p.sgamtt;
+}
+
+double xtgthr(double egev, double ethr, double eth0, int numa) {
+  if (egev <= ethr) return 0.0;
+  if (numa < 1 || numa > 400) flabrt("XTGTHR", "MASS NUMBER OUT OF RANGE");
+  // Width of the ramp: 5 MeV over A^(1/3), at least half the threshold, and at most twice the
+  // distance to the lower reference threshold.
+  const double de = std::min(std::max(0.005 / evapix.a21o3(numa), 0.5 * ethr), 2.0 * (ethr - eth0));
+  if (egev >= ethr + de) return 1.0;
+  const double x = (egev - ethr - de) / de;
+  return 1.0 - x * x;
 }
 
 double xedbzr(int idiss, int iemit, double& etxeld) {

@@ -5,14 +5,21 @@
 #include <cmath>
 
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
+#include "records/gdrdcm.hpp"
+#include "records/iounit.hpp"
 #include "records/isotop.hpp"
+#include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
+#include "records/resnuc.hpp"
+#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 namespace {
@@ -39,8 +46,44 @@ void set_weights(int f) {
   p.wgamhg = f % 10 >= 1 ? 1.0 : 0.0;
 }
 
+// Working list of the nuclei of the current material: Z, A, isotope index, moles per cm3 and
+// the running sum of cross section (mb) times moles.
+constexpr int kMaxIsotopes = 240;
+struct List {
+  int n = 0;
+  int iz[kMaxIsotopes + 1] = {}, ia[kMaxIsotopes + 1] = {}, is[kMaxIsotopes + 1] = {};
+  double rm[kMaxIsotopes + 1] = {};
+  double sig[kMaxIsotopes + 1] = {};
+} lst;
+
+void add_entry(int z, int a, int is, double moles) {
+  if (lst.n >= kMaxIsotopes) flabrt("PPHCHO", "MORE THAN 240 ISOTOPES IN THE MATERIAL (IZSIGM)");
+  ++lst.n;
+  lst.iz[lst.n] = z;
+  lst.ia[lst.n] = a;
+  lst.is[lst.n] = is;
+  lst.rm[lst.n] = moles;
+}
+
+// The nuclei of element material e at partial density rho.
+void add_element(int e, double rho) {
+  const Qvzmat& q = qvzmat;
+  const Isotop& t = isotop;
+  const int z = rt::nint(q.ztar(e));
+  // The black hole and vacuum hold no nuclei.
+  if (!(rho > 0.0) || !(q.amss(e) > 0.0) || z < 1) return;
+  const double moles = rho / q.amss(e);
+  if (q.mssnum(e) >= 1) {
+    add_entry(z, q.mssnum(e), q.msindx(e), moles);
+    return;
+  }
+  for (int i = t.isondx(1, z); i <= t.isondx(2, z); ++i)
+    add_entry(z, t.isomnm(i), i, moles * t.abuiso(i));
+}
+
 // Cross section (mb) of the nucleus (A, Z) for a photon of ekin GeV, 0 at and below the
-// threshold of photoabsorption.
+// threshold of photoabsorption; just above the emission threshold of a tabulated nucleus the
+// cross section is ramped up from 0 when the giant-dipole data begin below that threshold.
 double nucleus_sigma(double ekin, int a, int z) {
   int izz0 = 0;
   const double dm = exmsaz(a, z, true, izz0);
@@ -56,7 +99,14 @@ double nucleus_sigma(double ekin, int a, int z) {
       const double mp = mpi + 5.0 * kMargin;
       eth = mp * (2.0 * m + mp) / (2.0 * m);
     }
-    return ekin > eth ? xtgnuc(ekin, a, z) : 0.0;
+    if (ekin <= eth) return 0.0;
+    double sigma = xtgnuc(ekin, a, z);
+    if (ekin < 2.0 * eth) {
+      const int k = gdrdcm.igdrmt % 100000;
+      const double e0 = k >= 1 ? 0.001 * gdrdcm.egdrth(k) : 0.0;
+      if (e0 < eth) sigma *= xtgthr(ekin, eth, e0, a);
+    }
+    return sigma;
   }
   // A nucleus outside the tables: the threshold from the masses of the final state.
   const bool atomic = parevt.latmss;
@@ -74,39 +124,43 @@ double nucleus_sigma(double ekin, int a, int z) {
   return w * w < s ? xtgnuc(ekin, a, z) : 0.0;
 }
 
-// Sum over the nuclei of element material e of cross section times moles per cm3, for a
-// partial density rho.
-double element_sum(double ekin, int e, double rho) {
-  const Qvzmat& q = qvzmat;
-  const Isotop& t = isotop;
-  const int z = rt::nint(q.ztar(e));
-  // The black hole and vacuum hold no nuclei.
-  if (!(rho > 0.0) || !(q.amss(e) > 0.0) || z < 1) return 0.0;
-  const double moles = rho / q.amss(e);
-  if (q.mssnum(e) >= 1) return moles * nucleus_sigma(ekin, q.mssnum(e), z);
-  double sum = 0.0;
-  for (int i = t.isondx(1, z); i <= t.isondx(2, z); ++i)
-    sum += moles * t.abuiso(i) * nucleus_sigma(ekin, t.isomnm(i), z);
-  return sum;
-}
-
 } // namespace
 
-// Minimal version: the cross section only. No target nucleus is chosen (lpphch is not acted
-// on), and just above a tabulated nucleus's threshold the cross section is not ramped from the
-// giant-dipole threshold.
-void pphcho(double ekin, int mmat, double& pphnsg, bool /*lpphch*/) {
+void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch) {
   set_weights(phnccm.ifphnc(mmat));
   const Qvzmat& q = qvzmat;
-  double sum = 0.0;
+  lst.n = 0;
   if (q.icomp(mmat) < 1) {
-    sum = element_sum(ekin, mmat, q.rho(mmat));
+    add_element(mmat, q.rho(mmat));
   } else {
     const Qvzcmp& c = qvzcmp;
     for (int i = q.icomp(mmat); i <= q.icomp(mmat) + c.icompl(mmat) - 1; ++i)
-      sum += element_sum(ekin, c.matnum(i), c.contnt(i));
+      add_element(c.matnum(i), c.contnt(i));
   }
-  pphnsg = kAvogmb * sum;
+  lst.sig[0] = 0.0;
+  for (int i = 1; i <= lst.n; ++i)
+    lst.sig[i] = lst.sig[i - 1] + nucleus_sigma(ekin, lst.ia[i], lst.iz[i]) * lst.rm[i];
+  pphnsg = kAvogmb * lst.sig[lst.n];
+  if (!lpphch || pphnsg < 5e-16) return;
+  // The target nucleus, in proportion to its share of the cross section.
+  const double r = flrndm() * lst.sig[lst.n];
+  int i = 1;
+  while (i <= lst.n && !(r < lst.sig[i])) ++i;
+  if (i > lst.n) flabrt("PPHCHO", "PPHCHO_5000");
+  resnuc.ibtar = lst.ia[i];
+  resnuc.ichtar = lst.iz[i];
+  ncsfta.icriso(2) = lst.is[i];
+  // Leave the components of the chosen nucleus in phnccm (the last one's are there already).
+  if (i != lst.n) {
+    const double x = xtgnuc(ekin, lst.ia[i], lst.iz[i]);
+    if (x < 0.0) rt::write_l(iounit::lunerr, " *** Pphcho: Xdummy", x);
+  }
+}
+
+void pphwyd(double ekin, int mmat, double& pphnsg, bool lpphch, double& biawyd, bool& libwyd) {
+  pphcho(ekin, mmat, pphnsg, lpphch);
+  biawyd = std::fabs(paprop.biasin(7));
+  libwyd = qvzmat.libsnm(mmat);
 }
 
 } // namespace voran

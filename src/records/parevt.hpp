@@ -23,6 +23,7 @@ struct Parevt {
   bool lrvkin = false; // projectile and target were exchanged in the first interaction
   bool lvp2xx = false, lv2xnw = false, lnwv2x = false; // photon-to-hadron conversion switches
   bool levfin = false; // the first interaction of the event has been seen
+  bool lphdrc = false; // the photonuclear event chose a direct (not resolved) photon interaction
   bool lismrs = false; // isomer production
   bool levbme = false; // the current event comes from the Boltzmann master-equation generator
 };

@@ -5,6 +5,7 @@
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "run/particle_data.hpp"
+#include "runtime/stop.hpp"
 
 namespace voran {
 
@@ -193,6 +194,25 @@ void derive_particle_properties() {
     paprop.iparty(ip) = parity;
     part.idcflg(ip) = 1;
   }
+}
+
+} // namespace voran
+
+namespace voran {
+
+void prtopp(int idpart) {
+  const Part& p = part;
+  if (idpart < Part::kHad.lo || idpart > Part::kHad.hi)
+    rt::stop_error(" PRTOPP: ENTRY OUT OF RANGE");
+  const int k = p.kptoip(idpart);
+  if (k < -6 || k > 64) rt::stop_error(" PRTOPP: ENTRY WITHOUT A TRANSPORT CODE");
+  Paprop& q = paprop;
+  q.am(k) = p.am(idpart);
+  q.amdisc(k) = p.amdisc(idpart);
+  q.tmnlf(k) = p.tau(idpart);
+  q.ichrge(k) = p.ich(idpart);
+  q.ibarch(k) = p.ibar(idpart);
+  q.iparid(k) = p.iptype(k);
 }
 
 } // namespace voran

@@ -25,4 +25,9 @@ void reset_particle_tables();
 // charge, baryon number, mean life, family class, spin, parity and the decay flag 1.
 void derive_particle_properties();
 
+// Copies mass, rest energy at rest, mean life, charge, baryon number and family class of
+// hadron-table entry idpart into the transport list under its code kptoip(idpart), after the
+// entry was redefined for one interaction (and again after its restore).
+void prtopp(int idpart);
+
 } // namespace voran

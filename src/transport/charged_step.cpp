@@ -26,6 +26,7 @@
 #include "input/run_cards.hpp"
 #include "numerics/flabrt.hpp"
 #include "optical/optical_transport.hpp"
+#include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_interactions.hpp"
 #include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"

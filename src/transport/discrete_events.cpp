@@ -17,7 +17,10 @@
 #include "hadronic/interaction_driver.hpp"
 #include "numerics/flabrt.hpp"
 #include "optical/optical_transport.hpp"
+#include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_interactions.hpp"
+#include "photonuclear/muon_photonuclear.hpp"
+#include "photonuclear/photonuclear_event.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmmdnr.hpp"
@@ -293,7 +296,8 @@ Kstep kaskad_inelastic() {
       nutrev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, mat);
       s.lntrno = false;
     } else if (s.lnwphn) {
-      phncev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, mat);
+      int imat = mat;
+      phncev(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, w, imat);
       s.lnwphn = false;
     } else {
       eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, s.wee, mat, s.biaine);

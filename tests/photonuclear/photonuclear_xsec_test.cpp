@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nuclear/reaction_thresholds.hpp"
+#include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_interactions.hpp"
 #include "photonuclear/giant_dipole.hpp"
 #include "photonuclear/photoabsorption.hpp"

@@ -9,6 +9,7 @@
 #include "hadronic/hadronic_xsec.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
+#include "records/cmelds.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/evtflg.hpp"
 #include "records/fheavy.hpp"
@@ -521,6 +522,18 @@ TEST_F(DiscreteEvents, RejectedEventsResumeChargedStepping) {
     kst.sigmct = c.sigmct;
     kst.sfrhot = c.sfrhot;
     kst.leldsc = c.dissociation;
+    // A dissociation chosen on a target nucleus that cannot absorb any photon (no
+    // photoabsorption table): the event is rejected.
+    const test::Saved<Cmelds> saved_cmelds{cmelds};
+    if (c.dissociation) {
+      cmelds.leldss = cmelds.ltelds = true;
+      cmelds.refeld.valid = false;
+      cmelds.ntelds = 1;
+      cmelds.xselds(1, 0) = cmelds.xsteld(2) = 1e-3;
+      cmelds.xsteld(1) = 0;
+      cmelds.omedmn(1) = 1e30;
+      cmelds.omedmx(0) = 1.0;
+    }
     kst.ekin0 = 9;
     kst.pla0 = 9;
     const Kstep next = c.dissociation ? kaskad_inelastic() : kaskad_delta_ray();

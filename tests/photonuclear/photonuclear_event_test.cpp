@@ -1,0 +1,751 @@
+// Photonuclear events of real and virtual photons, the photon's frame change, the target choice,
+// the muon photonuclear cross section and event, and the electromagnetic-dissociation event.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "hadronic/interaction_driver.hpp"
+#include "nuclear/incini.hpp"
+#include "photonuclear/em_dissociation.hpp"
+#include "photonuclear/em_losses.hpp"
+#include "photonuclear/muon_photonuclear.hpp"
+#include "photonuclear/photon_frame.hpp"
+#include "photonuclear/photonuclear_event.hpp"
+#include "photonuclear/photonuclear_xsec.hpp"
+#include "photonuclear/pphcho.hpp"
+#include "records/blnkcm.hpp"
+#include "records/clsccm.hpp"
+#include "records/cmblnc.hpp"
+#include "records/cmelds.hpp"
+#include "records/cmphnu.hpp"
+#include "records/cmshpr.hpp"
+#include "records/corinc.hpp"
+#include "records/evaflg.hpp"
+#include "records/evapix.hpp"
+#include "records/evaprd.hpp"
+#include "records/fheavy.hpp"
+#include "records/frbkcm.hpp"
+#include "records/gdrdcm.hpp"
+#include "records/genflg.hpp"
+#include "records/genstk.hpp"
+#include "records/genthr.hpp"
+#include "records/higfis.hpp"
+#include "records/isotop.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucdat.hpp"
+#include "records/nucflg.hpp"
+#include "records/paprop.hpp"
+#include "records/parevt.hpp"
+#include "records/part.hpp"
+#include "records/phnccm.hpp"
+#include "records/qvzmat.hpp"
+#include "records/resnuc.hpp"
+#include "records/sgtbcm.hpp"
+#include "run/chanwt.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "support/deexcitation_records.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
+#include "support/tempdir.hpp"
+
+namespace voran {
+namespace {
+
+using test::Saved;
+
+constexpr int kCarbon = 30, kLead = 31, kIron = 32, kWater = 33, kProton = 36; // materials
+
+struct Balance {
+  int a = 0, z = 0;
+  double e = 0;
+};
+
+class PhotonEvent : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    test::load_nuclear_data();
+    test::reset_deexcitation_records();
+    reset_particle_tables();
+    derive_particle_properties();
+    chanwt();
+    genthr = Genthr{};
+    incini();
+    fl64in(54217, 137, 0, 0);
+    genflg.levpgn = true;
+    genflg.laltgn = false;
+    phnccm.wquade = phnccm.wgdrtt = phnccm.wgdelt = phnccm.wgamhg = 1.0;
+    const struct {
+      int m, a, z;
+      double rho;
+    } mats[] = {{kCarbon, 12, 6, 2.0},
+                {kLead, 208, 82, 11.35},
+                {kIron, 56, 26, 7.874},
+                {kProton, 1, 1, 0.07}};
+    for (const auto& m : mats) {
+      qvzmat.ztar(m.m) = m.z;
+      qvzmat.amss(m.m) = m.a;
+      qvzmat.mssnum(m.m) = m.a;
+      qvzmat.msindx(m.m) = slot(m.a, m.z);
+      qvzmat.rho(m.m) = m.rho;
+      qvzmat.icomp(m.m) = 0;
+      phnccm.ifphnc(m.m) = 1111;
+    }
+    // Water of natural hydrogen (material 3) and oxygen (8).
+    const double mol = 2 * qvzmat.amss(3) + qvzmat.amss(8);
+    qvzmat.nmat = kWater;
+    qvzmat.rho(kWater) = 1.0;
+    qvzmat.icomp(kWater) = 1;
+    qvzcmp.icompl(kWater) = 2;
+    qvzcmp.matnum(1) = 3;
+    qvzcmp.matnum(2) = 8;
+    qvzcmp.contnt(1) = 2 * qvzmat.amss(3) / mol;
+    qvzcmp.contnt(2) = qvzmat.amss(8) / mol;
+    qvzmat.amss(kWater) = mol / 3;
+  }
+  void TearDown() override {
+    reset_particle_tables();
+    TempDirTest::TearDown();
+  }
+  static int slot(int a, int z) {
+    for (int js = isotop.isondx(1, z); js <= isotop.isondx(2, z); ++js)
+      if (isotop.isomnm(js) == a) return js;
+    return 0;
+  }
+  // Products after np0, fragments and residual: baryon number, charge, energy.
+  static Balance balance() {
+    Balance b;
+    const Genstk& g = genstk;
+    for (int k = g.np0 + 1; k <= g.np; ++k) {
+      const int h = part.iptokp(g.kpart(k));
+      b.a += part.ibar(h);
+      b.z += part.ich(h);
+      b.e += g.tki(k) + part.am(h);
+    }
+    const Fheavy& f = fheavy;
+    for (int k = 1; k <= f.npheav; ++k) {
+      const int t = f.kheavy(k);
+      b.a += f.ibheav(t);
+      b.z += f.icheav(t);
+      b.e += f.tkheav(k) + f.amnhea(t);
+    }
+    const Resnuc& r = resnuc;
+    if (r.ibres > 0) {
+      b.a += r.ibres;
+      b.z += r.icres;
+      b.e += r.eres;
+    } else {
+      b.e += genstk.tvcms;
+    }
+    return b;
+  }
+  template <typename F>
+  std::string stop_text(F f, int& status) {
+    status = 0;
+    try {
+      f();
+    } catch (const rt::Stop& st) { status = st.status; }
+    rt::close_all_units();
+    return slurp("fort.11");
+  }
+
+  Saved<Resnuc> rn_{resnuc};
+  Saved<Genstk> gs_{genstk};
+  Saved<Fheavy> fh_{fheavy};
+  Saved<Higfis> hf_{higfis};
+  Saved<Nucdat> nd_{nucdat};
+  Saved<Parevt> pe_{parevt};
+  Saved<Evaflg> ef_{evaflg};
+  Saved<Frbkcm> fb_{frbkcm};
+  Saved<Nucflg> nf_{nucflg};
+  Saved<Clsccm> cl_{clsccm};
+  Saved<Cmblnc> cb_{cmblnc};
+  Saved<Genthr> gt_{genthr};
+  Saved<Ncsfta> nc_{ncsfta};
+  Saved<Isotop> is_{isotop};
+  Saved<Evaprd> ep_{evaprd};
+  Saved<Evapix> ex_{evapix};
+  Saved<Cmshpr> cs_{cmshpr};
+  Saved<Qvzmat> qm_{qvzmat};
+  Saved<Qvzcmp> qc_{qvzcmp};
+  Saved<Phnccm> ph_{phnccm};
+  Saved<Gdrdcm> gd_{gdrdcm};
+  Saved<Cmphnu> cp_{cmphnu};
+  Saved<Cmelds> ce_{cmelds};
+  Saved<Genflg> gf_{genflg};
+  Saved<Corinc> ci_{corinc};
+};
+
+// ---- Frame change -----------------------------------------------------------------------------
+
+TEST_F(PhotonEvent, FrameChangeKeepsTheInvariantMassAndUndoesInReverse) {
+  resnuc.amntar = 11.17;
+  const double m = 0.77, s0 = [] {
+    const double w = 3.0 + 11.17;
+    return w * w - 9.0;
+  }();
+  double e = 3.0, p = 3.0, tx = 0.6, ty = 0.0, tz = 0.8;
+  vph2xx(e, p, m * m, tx, ty, tz);
+  EXPECT_EQ(vph2xx_levels(), 1);
+  EXPECT_TRUE(parevt.lvp2xx);
+  EXPECT_NEAR((e + 11.17) * (e + 11.17) - p * p, s0, 1e-12 * s0);
+  EXPECT_NEAR(e * e - p * p, m * m, 1e-12);
+  EXPECT_NEAR(tx * tx + ty * ty + tz * tz, 1.0, 1e-15);
+  // A second level (the driver's pion) on top, then the substitute and the recoiling target
+  // as products: back through both levels they carry the photon's energy and momentum.
+  const double mpi = 0.1349764;
+  double e2 = e, p2 = p, t2[3] = {tx, ty, tz};
+  vph2xx(e2, p2, mpi * mpi, t2[0], t2[1], t2[2]);
+  EXPECT_EQ(vph2xx_levels(), 2);
+  genstk.np0 = 0;
+  genstk.np = 2;
+  paprop.am(23) = mpi;
+  genstk.kpart(1) = 23;
+  genstk.tki(1) = e2 - mpi;
+  genstk.plr(1) = p2;
+  genstk.cxr(1) = t2[0];
+  genstk.cyr(1) = t2[1];
+  genstk.czr(1) = t2[2];
+  genstk.kpart(2) = 7; // the target at rest stands in as a massless entry of energy M
+  genstk.tki(2) = 0.0;
+  genstk.plr(2) = 0.0;
+  genstk.cxr(2) = 0.0;
+  genstk.cyr(2) = 0.0;
+  genstk.czr(2) = 1.0;
+  resnuc.ibres = 1;
+  resnuc.amnres = 11.17;
+  genstk.tvcms = 0.0;
+  resnuc.ekres = resnuc.pxres = resnuc.pyres = resnuc.pzres = 0.0;
+  xx2vph();
+  EXPECT_EQ(vph2xx_levels(), 0);
+  EXPECT_FALSE(parevt.lvp2xx);
+  const double et = genstk.tki(1) + mpi + resnuc.ekres + 11.17;
+  // (The momenta are recomputed from kinetic energies: a slow recoil keeps about 1e-12.)
+  EXPECT_NEAR(et, 3.0 + 11.17, 1e-12);
+  const double px = genstk.plr(1) * genstk.cxr(1) + resnuc.pxres;
+  const double pz = genstk.plr(1) * genstk.czr(1) + resnuc.pzres;
+  EXPECT_NEAR(px, 3.0 * 0.6, 1e-10);
+  EXPECT_NEAR(pz, 3.0 * 0.8, 1e-10);
+  EXPECT_NEAR(genstk.plr(1) * genstk.cyr(1) + resnuc.pyres, 0.0, 1e-10);
+  // The massless entry at rest stays at rest.
+  EXPECT_EQ(genstk.tki(2), 0.0);
+}
+
+TEST_F(PhotonEvent, FrameChangeEdgeCases) {
+  resnuc.amntar = 5.0;
+  // A zero mass: the photon itself, nothing pushed, nothing changed; xx2vph then accepts.
+  double e = 2.0, p = 2.5, tx = 0, ty = 1, tz = 0;
+  vph2xx(e, p, 0.0, tx, ty, tz);
+  EXPECT_EQ(e, 2.0);
+  EXPECT_EQ(p, 2.5);
+  EXPECT_EQ(vph2xx_levels(), 0);
+  genstk.np0 = genstk.np = 0;
+  xx2vph();
+  // sm12xx with one level leaves none.
+  vph2xx(e, p, 0.01, tx, ty, tz);
+  sm12xx();
+  EXPECT_EQ(vph2xx_levels(), 0);
+  EXPECT_FALSE(parevt.lvp2xx);
+  // Three levels at most; without any level and not after a zero mass xx2vph stops.
+  int status = 0;
+  std::string out = stop_text(
+      [&] {
+        for (int i = 0; i < 4; ++i) {
+          double e1 = 2.0, p1 = 2.0, a = 0, b = 0, c = 1;
+          vph2xx(e1, p1, 0.01, a, b, c);
+        }
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("Abort called from VPH2XX reason MORE THAN THREE FRAME LEVELS"),
+            std::string::npos);
+  rst2xx();
+  double e1 = 2.0, p1 = 2.0, a = 0, b = 0, c = 1;
+  vph2xx(e1, p1, 0.01, a, b, c);
+  sm12xx();
+  out = stop_text([] { xx2vph(); }, status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("reason LVP2XX=FALSE || NTRNS<=0"), std::string::npos);
+  rst2xx();
+}
+
+// ---- Threshold factor and target choice --------------------------------------------------------
+
+TEST_F(PhotonEvent, ThresholdFactor) {
+  const double ethr = 0.008;
+  const double de = std::min(std::max(0.005 / std::cbrt(56.0), 0.5 * ethr), 2.0 * ethr);
+  EXPECT_EQ(xtgthr(ethr, ethr, 0.0, 56), 0.0);
+  EXPECT_NEAR(xtgthr(ethr + 0.5 * de, ethr, 0.0, 56), 0.75, 1e-12);
+  EXPECT_EQ(xtgthr(ethr + de, ethr, 0.0, 56), 1.0);
+  EXPECT_EQ(xtgthr(ethr + 2 * de, ethr, 0.0, 56), 1.0);
+  // A reference threshold close below limits the ramp to twice the distance.
+  EXPECT_EQ(xtgthr(ethr + 0.0002, ethr, ethr - 0.0001, 56), 1.0);
+  EXPECT_NEAR(xtgthr(ethr + 0.0001, ethr, ethr - 0.0001, 56), 0.75, 1e-9);
+}
+
+TEST_F(PhotonEvent, TargetChoiceFollowsTheShares) {
+  // Water at 50 MeV: oxygen isotopes and deuterium in proportion to their contributions.
+  double s = 0;
+  std::vector<std::pair<int, int>> nuclei;
+  std::vector<double> share;
+  for (int c = 1; c <= 2; ++c) {
+    const int z = c == 1 ? 1 : 8;
+    for (int js = isotop.isondx(1, z); js <= isotop.isondx(2, z); ++js) {
+      const int a = isotop.isomnm(js);
+      nuclei.push_back({a, z});
+      share.push_back(0.0);
+    }
+  }
+  double total = 0;
+  for (std::size_t i = 0; i < nuclei.size(); ++i) {
+    const auto [a, z] = nuclei[i];
+    const int m = z == 1 ? 3 : 8;
+    const int c = z == 1 ? 1 : 2;
+    int js = slot(a, z);
+    share[i] =
+        a == 1 ? 0.0 : qvzcmp.contnt(c) / qvzmat.amss(m) * isotop.abuiso(js) * xtgnuc(0.05, a, z);
+    total += share[i];
+  }
+  resnuc.ibtar = -1;
+  pphcho(0.05, kWater, s, false);
+  EXPECT_EQ(resnuc.ibtar, -1); // nothing chosen without the request
+  const int n = 20000;
+  std::vector<int> count(nuclei.size(), 0);
+  for (int k = 0; k < n; ++k) {
+    double s2 = 0;
+    pphcho(0.05, kWater, s2, true);
+    ASSERT_EQ(s2, s);
+    for (std::size_t i = 0; i < nuclei.size(); ++i)
+      if (resnuc.ibtar == nuclei[i].first && resnuc.ichtar == nuclei[i].second) {
+        ++count[i];
+        EXPECT_EQ(ncsfta.icriso(2), slot(nuclei[i].first, nuclei[i].second));
+      }
+  }
+  for (std::size_t i = 0; i < nuclei.size(); ++i) {
+    const double want = n * share[i] / total;
+    EXPECT_NEAR(count[i], want, 5 * std::sqrt(want) + 1) << nuclei[i].first;
+  }
+  // The components left are those of the chosen nucleus.
+  pphcho(0.05, kWater, s, true);
+  const double sg = phnccm.sgamtt;
+  EXPECT_EQ(sg, xtgnuc(0.05, resnuc.ibtar, resnuc.ichtar));
+  // Zero cross section: nothing chosen.
+  resnuc.ibtar = -5;
+  pphcho(0.001, kWater, s, true);
+  EXPECT_EQ(s, 0.0);
+  EXPECT_EQ(resnuc.ibtar, -5);
+  // The shower's entry adds the photon's biasing settings.
+  paprop.biasin(7) = -0.25;
+  qvzmat.libsnm(kWater) = true;
+  double bias = 0;
+  bool lbias = false;
+  pphwyd(0.05, kWater, s, false, bias, lbias);
+  EXPECT_EQ(bias, 0.25);
+  EXPECT_TRUE(lbias);
+}
+
+// A compound of more nuclei than the working list holds stops naming the list.
+TEST_F(PhotonEvent, TooManyIsotopesInOneMaterial) {
+  constexpr int kTin = 34, kMany = 35;
+  qvzmat.ztar(kTin) = 50;
+  qvzmat.amss(kTin) = 118.71;
+  qvzmat.rho(kTin) = 7.3;
+  qvzmat.mssnum(kTin) = 0;
+  qvzmat.icomp(kTin) = 0;
+  const int niso = isotop.isondx(2, 50) - isotop.isondx(1, 50) + 1;
+  ASSERT_GE(niso, 8);
+  const int ncomp = 240 / niso + 1; // one component more than the list can take
+  qvzmat.icomp(kMany) = 100;
+  qvzcmp.icompl(kMany) = ncomp;
+  for (int i = 100; i < 100 + ncomp; ++i) {
+    qvzcmp.matnum(i) = kTin;
+    qvzcmp.contnt(i) = 0.1;
+  }
+  int status = 0;
+  const std::string out = stop_text(
+      [&] {
+        double s = 0;
+        pphcho(0.05, kMany, s, false);
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("Abort called from PPHCHO reason MORE THAN 240 ISOTOPES"), std::string::npos);
+  // One component fewer fits.
+  qvzcmp.icompl(kMany) = 240 / niso;
+  double s = 0;
+  pphcho(0.05, kMany, s, false);
+  EXPECT_GT(s, 0.0);
+}
+
+// ---- Photonuclear event ------------------------------------------------------------------------
+
+TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
+  struct Case {
+    int mat, a, z;
+    double e;
+  };
+  const Case cases[] = {{kCarbon, 12, 6, 0.02},
+                        {kCarbon, 12, 6, 0.1},
+                        {kCarbon, 12, 6, 1.0},
+                        {kCarbon, 12, 6, 10.0},
+                        {kLead, 208, 82, 0.02},
+                        {kLead, 208, 82, 0.1},
+                        {kLead, 208, 82, 1.0},
+                        {kLead, 208, 82, 10.0},
+                        // A free proton: the stand-in meson may come back from the two-body
+                        // event and decays before the photonuclear event returns.
+                        {kProton, 1, 1, 1.0},
+                        {kProton, 1, 1, 10.0}};
+  const int k1 = part.k1(30), k2 = part.k2(30);
+  const auto name = chpart.aname(30);
+  for (const bool frames : {false, true})
+    for (const Case& c : cases) {
+      // With the frame change the neutral pion meets the target at the photon's invariant
+      // mass and the products return to the photon's frame. (The vector mesons are not
+      // checked this way: the driver's low-energy substitution keeps their energy but not their
+      // momentum, so that the return to the photon's frame moves the energy by about 1e-8.)
+      parevt.lv2xnw = frames;
+      if (frames && c.e != 1.0) continue;
+      SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e) + (frames ? " frames" : ""));
+      int seen[100] = {};
+      for (int n = 0; n < 1000; ++n) {
+        genstk.np0 = genstk.np = 0;
+        parevt.levfin = false;
+        int mat = c.mat;
+        phncev(7, c.e, c.e, 0.0, 0.6, 0.8, -2, 0, 0, 1.0, mat);
+        ASSERT_EQ(mat, -c.mat);
+        ASSERT_EQ(resnuc.ibtar, c.a);
+        const Balance b = balance();
+        const double e0 = c.e + resnuc.amntar;
+        ASSERT_EQ(b.a, c.a) << n;
+        ASSERT_EQ(b.z, c.z) << n;
+        ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+        // Entry 30 back to its blank state after every call.
+        ASSERT_EQ(part.am(30), 0.0);
+        ASSERT_EQ(part.ga(30), 0.0);
+        ASSERT_EQ(part.ich(30), 0);
+        ASSERT_EQ(part.k1(30), k1);
+        ASSERT_EQ(part.k2(30), k2);
+        ASSERT_EQ(chpart.aname(30), name);
+        ASSERT_EQ(corinc.sgtvmd, -1e30);
+        ASSERT_EQ(vph2xx_levels(), 0);
+        for (int k = 1; k <= genstk.np; ++k) ASSERT_NE(genstk.kpart(k), 30);
+        ++seen[phncev_substitute()];
+        for (int k = 1; k <= genstk.np; ++k) ASSERT_EQ(genstk.cxrpol(k), -2.0);
+      }
+      if (c.e < 0.5) { EXPECT_EQ(seen[7], 1000); }
+      if (c.e == 1.0) { // Eeq below 3.5 GeV: no vector meson
+        EXPECT_EQ(seen[33] + seen[35] + seen[96], 0);
+        EXPECT_GT(seen[23], 0);
+      }
+      if (c.e == 10.0) {
+        EXPECT_GT(seen[33], seen[35]);
+        EXPECT_GT(seen[96], 0);
+      }
+    }
+}
+
+TEST_F(PhotonEvent, NoPhiBelowFourGeV) {
+  // 3.6 GeV on carbon: above the vector-meson limit, below the phi's.
+  int seen[100] = {};
+  for (int n = 0; n < 3000; ++n) {
+    genstk.np0 = genstk.np = 0;
+    parevt.levfin = false;
+    int mat = kCarbon;
+    phncev(7, 3.6, 3.6, 0.0, 0.0, 1.0, -2, 0, 0, 1.0, mat);
+    ++seen[phncev_substitute()];
+  }
+  EXPECT_EQ(seen[96], 0);
+  EXPECT_GT(seen[33], 0);
+  EXPECT_GT(seen[35], 0);
+}
+
+TEST_F(PhotonEvent, PhotonWithoutCrossSectionOrNotAPhoton) {
+  // 1 MeV on carbon: below every threshold; the photon is handed back as the caller's entry.
+  genstk.np0 = genstk.np = 0;
+  int mat = kCarbon;
+  phncev(7, 0.001, 0.001, 0.0, 0.6, 0.8, 1.0, 0.0, 0.0, 0.5, mat);
+  ASSERT_EQ(genstk.np, 1);
+  EXPECT_EQ(genstk.np0, 1);
+  EXPECT_EQ(genstk.kpart(1), 7);
+  EXPECT_EQ(genstk.tki(1), 0.001);
+  EXPECT_EQ(genstk.plr(1), 0.001);
+  EXPECT_EQ(genstk.cyr(1), 0.6);
+  EXPECT_EQ(genstk.cxrpol(1), 1.0);
+  EXPECT_EQ(genstk.wei(1), 0.5);
+  int status = 0;
+  const std::string out = stop_text(
+      [] {
+        int m = kCarbon;
+        phncev(8, 1.0, 1.0, 0, 0, 1, -2, 0, 0, 1, m);
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find(" Abort called from PHNCEV reason STOP:PHNCEV-NOT-A-PHOTON Run stopped!"),
+            std::string::npos);
+  // A virtual photon that cannot interact stops the run.
+  const std::string out2 = stop_text(
+      [] {
+        int m = kCarbon;
+        phncev(7, 0.002, 0.001, 0, 0, 1, -2, 0, 0, 1, m);
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out2.find("STOP:PHNCEV-VIRTUAL-PHOT-REJEC-INT"), std::string::npos);
+}
+
+// ---- Muon photonuclear interaction -------------------------------------------------------------
+
+class MuonPhotonuclear : public PhotonEvent {
+protected:
+  void SetUp() override {
+    PhotonEvent::SetUp();
+    cmphnu.jflphn(kIron) = 2; // energy deposited on the spot: no hadronic event
+    cmphnu.matphn = cmphnu.ipphnu = 0;
+  }
+};
+
+TEST_F(MuonPhotonuclear, CrossSectionAndEnergyLoss) {
+  const double m = paprop.am(10);
+  double sig = 0, loss = 0;
+  // Below 0.145 GeV + m nothing.
+  phncvr(-10, kIron, 0.14, std::sqrt(0.14 * (0.14 + 2 * m)), sig);
+  EXPECT_EQ(sig, 0.0);
+  const double t = 50.0, p = std::sqrt(t * (t + 2 * m));
+  phncvr(-10, kIron, t, p, sig);
+  phncvr(10, kIron, t, p, loss);
+  // Iron at 50 GeV: of the order of 1e-4 per cm (interaction length near 100 m); the loss
+  // relative to the energy is b of the order of 4e-7 cm2/g.
+  EXPECT_GT(sig, 1e-5);
+  EXPECT_LT(sig, 1e-3);
+  const double b = loss / (t + m) / qvzmat.rho(kIron);
+  EXPECT_GT(b, 1e-7);
+  EXPECT_LT(b, 1e-6);
+  // A compound stops the run naming the routine.
+  int status = 0;
+  const std::string out = stop_text(
+      [&] {
+        double s = 0;
+        phncvr(-10, kWater, t, p, s);
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("Abort called from PHNCVR"), std::string::npos);
+}
+
+TEST_F(MuonPhotonuclear, EnergyTransferFollowsTheDifferentialCrossSection) {
+  const double m = paprop.am(11), t = 20.0, p = std::sqrt(t * (t + 2 * m)), e = t + m;
+  double sig = 0;
+  phncvr(-11, kIron, t, p, sig);
+  // Bins in ln v and their expected shares from dsigma/dv.
+  const double lo = std::log(0.145 / e), hi = std::log(1 - m / e);
+  constexpr int nb = 10;
+  double want[nb];
+  double wsum = 0;
+  for (int i = 0; i < nb; ++i) {
+    double acc = 0;
+    const int sub = 200;
+    for (int j = 0; j < sub; ++j) {
+      const double x = lo + (hi - lo) * (i + (j + 0.5) / sub) / nb;
+      const double v = std::exp(x);
+      double a, b, c, d;
+      acc += v * dsphdv(v, a, b, c, d) * (hi - lo) / nb / sub;
+    }
+    want[i] = acc;
+    wsum += acc;
+  }
+  EXPECT_NEAR(wsum, sig, 2e-3 * sig);
+  int count[nb] = {};
+  const int n = 20000;
+  for (int k = 0; k < n; ++k) {
+    double bia = 0;
+    phnvev(11, p, t, 0, 0, 1, -2, 0, 0, 1.0, kIron, sig, bia);
+    ASSERT_EQ(genstk.np, 1);
+    ASSERT_EQ(genstk.np0, 0);
+    const double nu = genstk.tvrecl;
+    ASSERT_NEAR(genstk.tki(1) + nu, t, 1e-12);
+    const int i = static_cast<int>((std::log(nu / e) - lo) / (hi - lo) * nb);
+    ASSERT_GE(i, 0);
+    ASSERT_LT(i, nb);
+    ++count[i];
+  }
+  double chi2 = 0;
+  for (int i = 0; i < nb; ++i) {
+    const double w = n * want[i] / wsum;
+    chi2 += (count[i] - w) * (count[i] - w) / w;
+  }
+  EXPECT_LT(chi2, 30.0); // 9 degrees of freedom
+}
+
+TEST_F(MuonPhotonuclear, BiasingWeights) {
+  const double m = paprop.am(10), t = 10.0, p = std::sqrt(t * (t + 2 * m));
+  double sig = 0;
+  phncvr(-10, kIron, t, p, sig);
+  double b = 0.3;
+  phnvev(10, p, t, 0, 0, 1, -2, 0, 0, 1.0, kIron, sig, b);
+  ASSERT_EQ(genstk.np, 2);
+  EXPECT_EQ(genstk.np0, 1);
+  EXPECT_NEAR(genstk.wei(1), 0.7, 1e-15);
+  EXPECT_EQ(genstk.tki(1), t);
+  EXPECT_NEAR(genstk.wei(2), 0.3, 1e-15);
+  // Russian roulette: the copy survives with probability 0.7 and weight 1.
+  int kept = 0;
+  const int n = 4000;
+  for (int k = 0; k < n; ++k) {
+    b = -0.3;
+    phnvev(10, p, t, 0, 0, 1, -2, 0, 0, 1.0, kIron, sig, b);
+    EXPECT_EQ(b, 0.3);
+    if (genstk.np0 == 1) {
+      ++kept;
+      EXPECT_EQ(genstk.wei(1), 1.0);
+    }
+    EXPECT_NEAR(genstk.wei(genstk.np), 0.3, 1e-15);
+  }
+  EXPECT_NEAR(kept, 0.7 * n, 5 * std::sqrt(n * 0.21));
+  // With the hadronic event: the products join the muon with the same weight.
+  cmphnu.jflphn(kIron) = 1;
+  for (int k = 0; k < 50; ++k) {
+    b = 0.3;
+    parevt.levfin = false;
+    phnvev(10, p, t, 0, 0, 1, -2, 0, 0, 1.0, kIron, sig, b);
+    EXPECT_EQ(genstk.np0, 1);
+    EXPECT_EQ(genstk.kpart(2), 10);
+    for (int i = 2; i <= genstk.np; ++i) EXPECT_NEAR(genstk.wei(i), 0.3, 1e-15);
+  }
+  // At 0.77 GeV kinetic energy the muon goes on unchanged.
+  b = 0;
+  const double t0 = 0.77;
+  phnvev(10, std::sqrt(t0 * (t0 + 2 * m)), t0, 0, 0, 1, -2, 0, 0, 1.0, kIron, sig, b);
+  EXPECT_EQ(genstk.np, 1);
+  EXPECT_EQ(genstk.tki(1), t0);
+}
+
+// ---- Electromagnetic dissociation --------------------------------------------------------------
+
+// A proton breaks up carbon-12 of a (gamma,x) table of two flat bins (no evaluated tables are
+// in the data file).
+class DissociationEvent : public PhotonEvent {
+protected:
+  void SetUp() override {
+    PhotonEvent::SetUp();
+    const int col = isotop.is2zwa(slot(12, 6));
+    long k = 40000000;
+    isotop.ngxbzr(12, col) = 2;
+    isotop.kgxbzr(12, col) = static_cast<int>(k);
+    blnkcm.fset(++k, 0.01f);
+    for (const auto& [value, upper] : {std::pair{10.0f, 0.02f}, std::pair{20.0f, 0.04f}}) {
+      for (int v = 0; v < 4; ++v) blnkcm.fset(++k, value);
+      blnkcm.fset(++k, value / 0.01f);
+      blnkcm.fset(++k, upper);
+    }
+    next_ = k;
+    cmelds.leldss = cmelds.lpelds = cmelds.ltelds = true;
+    cmelds.refeld.valid = false;
+  }
+  void TearDown() override {
+    blnkcm.zero_words(40000001, next_);
+    PhotonEvent::TearDown();
+  }
+  long next_ = 0;
+};
+
+TEST_F(DissociationEvent, ProtonBreaksUpTheTarget) {
+  const double m = paprop.am(1), p = 5.0, t = std::sqrt(p * p + m * m) - m;
+  double sg = 0;
+  const double micro = xeldis(1, p, kCarbon, sg);
+  ASSERT_GT(sg, 0.0);
+  EXPECT_NEAR(micro, sg / cmelds.anelds(1), 1e-12 * micro);
+  EXPECT_EQ(cmelds.omedmn(0), 1e30); // a single hadron is never broken up
+  EXPECT_EQ(cmelds.xselds(0, 1), 0.0);
+  // A repeated call reuses the tables.
+  double sg2 = 0;
+  EXPECT_EQ(xeldis(1, p, kCarbon, sg2), micro);
+  EXPECT_EQ(sg2, sg);
+  int done = 0;
+  for (int n = 0; n < 300; ++n) {
+    bool lrejec = false;
+    double b = 0;
+    parevt.levfin = false;
+    genstk.np0 = genstk.np = 0;
+    eldsev(1, p, t, 0, 0, 1, -2, 0, 0, 1.0, kCarbon, b, false, lrejec);
+    if (lrejec) {
+      EXPECT_EQ(genstk.np, 0);
+      continue;
+    }
+    ++done;
+    // The proton goes on first, forward, with the photon's energy removed.
+    ASSERT_GE(genstk.np, 1);
+    EXPECT_EQ(genstk.np0, 0);
+    EXPECT_EQ(genstk.kpart(1), 1);
+    const double w = cmelds.epheld;
+    EXPECT_GE(w, 0.01);
+    EXPECT_LT(w, cmelds.omedmx(0));
+    EXPECT_NEAR(genstk.tki(1), t - w, 1e-12);
+    EXPECT_NEAR(genstk.czr(1), 1.0, 1e-12);
+    EXPECT_EQ(resnuc.ichbln, -1 - 6);
+    // Charge and baryon number of carbon plus the proton.
+    int a = 0, z = 0;
+    for (int k = 1; k <= genstk.np; ++k) {
+      const int h = part.iptokp(genstk.kpart(k));
+      a += part.ibar(h);
+      z += part.ich(h);
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      a += fheavy.ibheav(fheavy.kheavy(k));
+      z += fheavy.icheav(fheavy.kheavy(k));
+    }
+    a += resnuc.ibres;
+    z += resnuc.icres;
+    EXPECT_EQ(a, 13);
+    EXPECT_EQ(z, 7);
+  }
+  EXPECT_GT(done, 100);
+  // Biasing 0.3: the copy 0.7, the products 0.3.
+  for (int n = 0; n < 50; ++n) {
+    bool lrejec = true;
+    double b = 0.3;
+    parevt.levfin = false;
+    eldsev(1, p, t, 0, 0, 1, -2, 0, 0, 1.0, kCarbon, b, false, lrejec);
+    if (lrejec) continue;
+    EXPECT_EQ(genstk.np0, 1);
+    EXPECT_NEAR(genstk.wei(1), 0.7, 1e-15);
+    EXPECT_EQ(genstk.tki(1), t);
+    for (int k = 2; k <= genstk.np; ++k) EXPECT_NEAR(genstk.wei(k), 0.3, 1e-15);
+  }
+  // Called with the process off: stop naming the routine.
+  cmelds.leldss = false;
+  int status = 0;
+  const std::string out = stop_text(
+      [&] {
+        bool r = false;
+        double b = 0;
+        eldsev(1, p, t, 0, 0, 1, -2, 0, 0, 1.0, kCarbon, b, false, r);
+      },
+      status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("Abort called from ELDSEV reason .NOT.LELDSS"), std::string::npos);
+}
+
+TEST_F(DissociationEvent, SpectrumNormalisationAndEmptyTables) {
+  const double m = paprop.am(1);
+  double sg = 0;
+  const struct {
+    double eta, want, tol;
+  } cases[] = {{1.02, 5.0 / 3.0, 1e-12}, {0.1, 0.46877, 1e-5}, {100.0, 1.0, 1e-12}};
+  for (const auto& c : cases) {
+    xeldis(1, c.eta * m, kCarbon, sg);
+    EXPECT_NEAR(cmelds.crreld, c.want, c.tol) << c.eta;
+  }
+  // Without a (gamma,x) table a nucleus is never broken up: lead has none here.
+  xeldis(1, 5.0, kLead, sg);
+  EXPECT_EQ(cmelds.omedmn(1), 1e30);
+  EXPECT_EQ(sg, 0.0);
+}
+
+} // namespace
+} // namespace voran
