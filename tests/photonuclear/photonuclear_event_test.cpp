@@ -50,6 +50,7 @@
 #include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -73,6 +74,8 @@ protected:
     test::reset_deexcitation_records();
     reset_particle_tables();
     derive_particle_properties();
+    // The resonance model's tables: hadrons on hydrogen below their momentum threshold.
+    test::load_resonance_tables();
     chanwt();
     genthr = Genthr{};
     incini();
