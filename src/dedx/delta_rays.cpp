@@ -100,18 +100,7 @@ void deltar_body(Entry entry, int ij, double& eke, double& pla, double& txx, dou
 
   const auto refuse = [&] {
     g.np = 1;
-    g.kpart(1) = ij;
-    g.tki(1) = t;
-    g.plr(1) = p;
-    g.cxr(1) = txx;
-    g.cyr(1) = tyy;
-    g.czr(1) = tzz;
-    g.cxrpol(1) = txxpol;
-    g.cyrpol(1) = tyypol;
-    g.czrpol(1) = tzzpol;
-    g.wei(1) = wee;
-    g.agesec(1) = 0;
-    g.infext(1) = 0;
+    g.set(1, ij, t, p, txx, tyy, tzz, wee, txxpol, tyypol, tzzpol);
     lrejec = true;
     resnuc.ichbln = 0;
   };
@@ -236,30 +225,8 @@ void deltar_body(Entry entry, int ij, double& eke, double& pla, double& txx, dou
   tyy = dir[0][1];
   tzz = dir[0][2];
   g.np = 2;
-  g.kpart(1) = ij;
-  g.tki(1) = tp;
-  g.plr(1) = pp;
-  g.cxr(1) = txx;
-  g.cyr(1) = tyy;
-  g.czr(1) = tzz;
-  g.cxrpol(1) = txxpol;
-  g.cyrpol(1) = tyypol;
-  g.czrpol(1) = tzzpol;
-  g.wei(1) = wee;
-  g.agesec(1) = 0;
-  g.infext(1) = 0;
-  g.kpart(2) = 3;
-  g.tki(2) = te;
-  g.plr(2) = pe;
-  g.cxr(2) = dir[1][0];
-  g.cyr(2) = dir[1][1];
-  g.czr(2) = dir[1][2];
-  g.cxrpol(2) = -2;
-  g.cyrpol(2) = 0;
-  g.czrpol(2) = 0;
-  g.wei(2) = wee;
-  g.agesec(2) = 0;
-  g.infext(2) = 0;
+  g.set(1, ij, tp, pp, txx, tyy, tzz, wee, txxpol, tyypol, tzzpol);
+  g.set(2, 3, te, pe, dir[1][0], dir[1][1], dir[1][2], wee);
   resnuc.ichbln = 1;
   resnuc.pxres = resnuc.pyres = resnuc.pzres = 0;
 }

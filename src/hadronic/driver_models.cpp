@@ -63,19 +63,7 @@ double nuclear_mass(int a, int z) {
 void put_product(int code, double e, double q, const double u[3], double wee) {
   Genstk& g = genstk;
   if (g.np >= dimpar::mxp) flabrt("MUPRAB", "GENSTK FULL");
-  const int n = ++g.np;
-  g.kpart(n) = part.kptoip(code);
-  g.tki(n) = e - part.am(code);
-  g.plr(n) = q;
-  g.cxr(n) = u[0];
-  g.cyr(n) = u[1];
-  g.czr(n) = u[2];
-  g.wei(n) = wee;
-  g.cxrpol(n) = -2;
-  g.cyrpol(n) = 0;
-  g.czrpol(n) = 0;
-  g.agesec(n) = 0;
-  g.infext(n) = 0;
+  g.set(++g.np, part.kptoip(code), e - part.am(code), q, u[0], u[1], u[2], wee);
 }
 
 // Capture at rest of kproj on a free proton into the first product code k1 and a neutron.
@@ -359,18 +347,7 @@ void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi
   if (g.np >= dimpar::mxp) flabrt("PRECLL", "GENSTK FULL");
   g.np = g.np0 + 1;
   g.np0 = g.np;
-  const int n = g.np;
-  g.kpart(n) = ijij;
-  g.tki(n) = eke;
-  g.plr(n) = poo;
-  g.cxr(n) = txi;
-  g.cyr(n) = tyi;
-  g.czr(n) = tzi;
-  g.cxrpol(n) = -2;
-  g.cyrpol(n) = g.czrpol(n) = 0;
-  g.wei(n) = we;
-  g.agesec(n) = 0;
-  g.infext(n) = 0;
+  g.set(g.np, ijij, eke, poo, txi, tyi, tzi, we);
 }
 
 } // namespace voran

@@ -52,19 +52,7 @@ double nuclear_mass(int a, int z) {
 
 void set_product(int n, int kp, double tki, double plr, double cx, double cy, double cz,
                  double we) {
-  Genstk& g = genstk;
-  g.kpart(n) = kp;
-  g.tki(n) = tki;
-  g.plr(n) = plr;
-  g.cxr(n) = cx;
-  g.cyr(n) = cy;
-  g.czr(n) = cz;
-  g.cxrpol(n) = -2;
-  g.cyrpol(n) = 0;
-  g.czrpol(n) = 0;
-  g.wei(n) = we;
-  g.agesec(n) = 0;
-  g.infext(n) = 0;
+  genstk.set(n, kp, tki, plr, cx, cy, cz, we);
 }
 
 int next_product() {

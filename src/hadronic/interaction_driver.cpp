@@ -79,18 +79,7 @@ void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, dou
             double txipol, double tyipol, double tzipol, double wee, int /*imat*/) {
   Genstk& g = genstk;
   const double am = (kproj >= -6 && kproj <= 64) ? paprop.am(kproj) : 0.0;
-  g.kpart(1) = kproj;
-  g.tki(1) = eneutr - am;
-  g.plr(1) = pneutr;
-  g.cxr(1) = txi;
-  g.cyr(1) = tyi;
-  g.czr(1) = tzi;
-  g.cxrpol(1) = txipol;
-  g.cyrpol(1) = tyipol;
-  g.czrpol(1) = tzipol;
-  g.wei(1) = wee;
-  g.agesec(1) = 0.0;
-  g.infext(1) = 0;
+  g.set(1, kproj, eneutr - am, pneutr, txi, tyi, tzi, wee, txipol, tyipol, tzipol);
   g.np0 = 0;
   g.np = 1;
   g.tv = 0.0;

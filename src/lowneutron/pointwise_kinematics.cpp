@@ -58,18 +58,7 @@ void genstk_full(const char* who, const char* during) {
 
 void genstk_set(int* igsec, int k, int kpart, double tki, double plr, double cx, double cy,
                 double cz, double wei, int igs) {
-  Genstk& g = genstk;
-  g.kpart(k) = kpart;
-  g.tki(k) = tki;
-  g.plr(k) = plr;
-  g.cxr(k) = cx;
-  g.cyr(k) = cy;
-  g.czr(k) = cz;
-  g.wei(k) = wei;
-  g.cxrpol(k) = -2;
-  g.cyrpol(k) = g.czrpol(k) = 0;
-  g.agesec(k) = 0;
-  g.infext(k) = 0;
+  genstk.set(k, kpart, tki, plr, cx, cy, cz, wei);
   igsec[k] = igs;
 }
 

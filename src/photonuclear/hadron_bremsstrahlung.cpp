@@ -206,18 +206,7 @@ void hvbrem(int ij, double ekin, double pla, double txx, double tyy, double tzz,
   r.pxres = r.pyres = r.pzres = r.ptres = 0;
   const auto unchanged = [&] {
     g.np = 1;
-    g.kpart(1) = ij;
-    g.tki(1) = ekin;
-    g.plr(1) = pla;
-    g.cxr(1) = txx;
-    g.cyr(1) = tyy;
-    g.czr(1) = tzz;
-    g.cxrpol(1) = txxpol;
-    g.cyrpol(1) = tyypol;
-    g.czrpol(1) = tzzpol;
-    g.wei(1) = wee;
-    g.agesec(1) = 0;
-    g.infext(1) = 0;
+    g.set(1, ij, ekin, pla, txx, tyy, tzz, wee, txxpol, tyypol, tzzpol);
   };
   const double m = paprop.am(ij);
   const double z = qvzmat.ztar(mmat);

@@ -159,18 +159,7 @@ void hvpair(int ij, double ekin, double pla, double txx, double tyy, double tzz,
   res.pxres = res.pyres = res.pzres = res.ptres = 0;
   const auto unchanged = [&] {
     g.np = 1;
-    g.kpart(1) = ij;
-    g.tki(1) = ekin;
-    g.plr(1) = pla;
-    g.cxr(1) = txx;
-    g.cyr(1) = tyy;
-    g.czr(1) = tzz;
-    g.cxrpol(1) = txxpol;
-    g.cyrpol(1) = tyypol;
-    g.czrpol(1) = tzzpol;
-    g.wei(1) = wee;
-    g.agesec(1) = 0;
-    g.infext(1) = 0;
+    g.set(1, ij, ekin, pla, txx, tyy, tzz, wee, txxpol, tyypol, tzzpol);
   };
   const double m = paprop.am(ij);
   const double e = ekin + m;

@@ -68,19 +68,7 @@ struct SlotSave {
 void new_product(int kp, double tk, double pl, double cx, double cy, double cz, double w) {
   Genstk& g = genstk;
   if (g.np >= dimpar::mxp) flabrt("PHNCEV", "GENSTK FULL");
-  const int n = ++g.np;
-  g.kpart(n) = kp;
-  g.tki(n) = tk;
-  g.plr(n) = pl;
-  g.cxr(n) = cx;
-  g.cyr(n) = cy;
-  g.czr(n) = cz;
-  g.cxrpol(n) = -2.0;
-  g.cyrpol(n) = 0.0;
-  g.czrpol(n) = 0.0;
-  g.wei(n) = w;
-  g.agesec(n) = 0.0;
-  g.infext(n) = 0;
+  g.set(++g.np, kp, tk, pl, cx, cy, cz, w);
 }
 
 // Puts the chosen meson (mass m) into the reserved entry and the transport list.

@@ -25,6 +25,25 @@ struct Genstk {
   rt::FArray<int, prd> infext{}; // extra information of the model
   int np0 = 0;                   // products 1..np0 stand for the interacting particle itself
   int np = 0;                    // number of products
+
+  // Entry n: a product of code kp with kinetic energy t, momentum p, direction (cx, cy, cz) and
+  // weight w, not delayed and without model information; unpolarised unless a polarisation
+  // (qx, qy, qz) is given.
+  void set(int n, int kp, double t, double p, double cx, double cy, double cz, double w,
+           double qx = -2, double qy = 0, double qz = 0) {
+    kpart(n) = kp;
+    tki(n) = t;
+    plr(n) = p;
+    cxr(n) = cx;
+    cyr(n) = cy;
+    czr(n) = cz;
+    cxrpol(n) = qx;
+    cyrpol(n) = qy;
+    czrpol(n) = qz;
+    wei(n) = w;
+    agesec(n) = 0;
+    infext(n) = 0;
+  }
 };
 inline Genstk genstk;
 
