@@ -5,6 +5,7 @@
 
 #include "hadronic/chain_choice.hpp"
 #include "hadronic/pt_sampling.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
@@ -19,6 +20,8 @@ namespace voran {
 void hdsmpl(int i, int lt, int icrr, bool& lmnmss) {
   Hdslcm& h = hdslcm;
   const int n = h.nidsel(icrr);
+  // An empty list has no hadron to give: writing one would put a massless code-0 entry in finpar.
+  if (n < 1) flabrt("HDSMPL", "NO CANDIDATE HADRON");
   int j = 0;
   if (!lmnmss) {
     double s = 0.0;

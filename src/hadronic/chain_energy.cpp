@@ -157,8 +157,9 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
       pf = 1.0;
       pp = 0.0;
     } else {
+      // With zmax = 1 the lower limit is eta = 0, whose power is 0 without a call.
       pwmax = std::pow(std::max(etamax, 0.0), an + 1.0);
-      pwmin = std::pow(std::max(etamin, 0.0), an + 1.0);
+      pwmin = etamin <= 0.0 ? 0.0 : std::pow(etamin, an + 1.0);
       if (a1 >= 0.999999999999999) {
         pf = 0.0;
         pp = 1.0;
@@ -177,6 +178,10 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
       }
     }
 
+    // Normalisation of the mass factor: it depends on the draw only through the transverse
+    // mass, which changes only when the break-point direction turns the hadron; kept from one
+    // draw to the next for the same transverse mass.
+    double den = 0.0, den_m2 = -1.0;
     double u = flrndm();
     for (;;) {
       if (++ndraws > kMaxEnergiDraws) flabrt("ENERGI", "HADRON NOT ACCEPTED AFTER 1000000 DRAWS");
@@ -278,8 +283,11 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
               const double zeff = std::min(zmax, b * m2);
               fw = zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff)) : 0.0;
             } else {
-              const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
-              const double den = 1.0 - expc(-b * (estar * estar - m2));
+              if (m2 != den_m2) {
+                const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
+                den = 1.0 - expc(-b * (estar * estar - m2));
+                den_m2 = m2;
+              }
               fw = expc(-b * eta * m2 / z) * (1.0 - expc(-b * p * p / z));
               if (den > 0.0) fw /= den;
             }

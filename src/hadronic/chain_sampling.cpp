@@ -72,7 +72,27 @@ double flbeta(double x1, double x2, double bet) {
   // A zero slope is the limit of the integral of x.
   if (b == 0.0) return 0.5 * (x1 * x1 - x2 * x2);
   auto prim = [b](double x) { return (b * x + 1.0) / (b * b) * std::exp(-b * x); };
-  double r = prim(x2);
+  // The lower limit is a quark mass (plus a diquark extra mass) with a fixed slope: the few
+  // values it takes in a run are kept, so that only the upper limit costs an exponential.
+  struct Lower {
+    double x = 0.0, b = 0.0, v = 0.0;
+    bool set = false;
+  };
+  static Lower lower[4];
+  static int next = 0;
+  double r = 0.0;
+  bool found = false;
+  for (const Lower& l : lower)
+    if (l.set && l.x == x2 && l.b == b) {
+      r = l.v;
+      found = true;
+      break;
+    }
+  if (!found) {
+    r = prim(x2);
+    lower[next] = {x2, b, r, true};
+    next = (next + 1) % 4;
+  }
   if (b * x1 < 69.07755278982137) r -= prim(x1);
   return r;
 }

@@ -18,6 +18,7 @@
 #include "records/rm64cm.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "support/chi2.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -102,6 +103,22 @@ TEST_F(ChainChoice, LightestCandidateWhenAllProbabilitiesVanishOrWhenAsked) {
   EXPECT_EQ(drawn(), before);
   EXPECT_EQ(hdslcm.jidsel(2), 3);
   EXPECT_EQ(finpar.amf(2), part.am(23));
+}
+
+TEST_F(ChainChoice, EmptyCandidateListStopsTheRunNamingHdsmpl) {
+  // Both ways of drawing: weighted and lightest.  The entry must not be written.
+  for (bool lightest : {false, true}) {
+    list({{13, 1.0}});
+    hdslcm.nidsel(1) = 0;
+    finpar.nref(2) = 99;
+    bool lmnmss = lightest;
+    EXPECT_THROW(hdsmpl(2, 0, 1, lmnmss), rt::Stop);
+    EXPECT_EQ(finpar.nref(2), 99);
+  }
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.15").find("Abort called from HDSMPL reason NO CANDIDATE HADRON"),
+            std::string::npos)
+      << slurp("fort.15");
 }
 
 TEST_F(ChainChoice, TracePrintsTheCodeAndTheNewEntry) {
