@@ -13,25 +13,14 @@
 #include "records/nucdat.hpp"
 #include "runtime/io.hpp"
 
+#include "nuclear_data_load.hpp"
+
 namespace {
 
 using namespace voran;
 
-void load() {
-  if (isotop.listrd) return;
-  rt::open_unit(iounit::lunout,
-                {.file = "/tmp/voran_isotope_bench.lis", .status = rt::Status::Replace});
-  ncdtrd_reset();
-  enrg_reset();
-  ncdtrd();
-  rt::close_unit(iounit::lunout, true);
-  nucdat.amnucl(1) = 0.93827231;
-  nucdat.amnucl(2) = 0.93956563;
-  for (int k = 1; k <= 2; ++k) nucdat.amnusq(k) = nucdat.amnucl(k) * nucdat.amnucl(k);
-}
-
 void tabulate(benchmark::State& state, int a, int z) {
-  load();
+  bench::load_nuclear_data_for_tabulation();
   const int ia[] = {a}, iz[] = {z}, ii[] = {1};
   bool lrdhlp = false;
   wstoap(0, ia, iz, ii, false, lrdhlp, true, -15); // the first call of the run

@@ -21,22 +21,11 @@
 #include "records/resnuc.hpp"
 #include "runtime/io.hpp"
 
+#include "nuclear_data_load.hpp"
+
 namespace {
 
 using namespace voran;
-
-void load() {
-  if (isotop.listrd) return;
-  rt::open_unit(iounit::lunout,
-                {.file = "/tmp/voran_level_radii_bench.lis", .status = rt::Status::Replace});
-  ncdtrd_reset();
-  enrg_reset();
-  ncdtrd();
-  rt::close_unit(iounit::lunout, true);
-  nucdat.amnucl(1) = 0.93827231;
-  nucdat.amnucl(2) = 0.93956563;
-  for (int k = 1; k <= 2; ++k) nucdat.amnusq(k) = nucdat.amnucl(k) * nucdat.amnucl(k);
-}
 
 // The stages of the tabulation of (A, Z) in slot 2 up to the levels, whose first radii stay.
 void tabulate_without_moving_levels(int a, int z) {
@@ -68,7 +57,7 @@ void tabulate_without_moving_levels(int a, int z) {
 }
 
 void radii(benchmark::State& state, int a, int z) {
-  load();
+  bench::load_nuclear_data_for_tabulation();
   tabulate_without_moving_levels(a, z);
   auto& tb = isotope_tables;
   const auto first = tb.rlvsft;

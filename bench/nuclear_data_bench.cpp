@@ -14,20 +14,11 @@
 #include "records/isotop.hpp"
 #include "runtime/io.hpp"
 
+#include "nuclear_data_load.hpp"
+
 namespace {
 
 using namespace voran;
-
-// Reads the file once, its listing going to a scratch file.
-void load() {
-  if (isotop.listrd) return;
-  rt::open_unit(iounit::lunout,
-                {.file = "/tmp/voran_nuclear_bench.lis", .status = rt::Status::Replace});
-  ncdtrd_reset();
-  enrg_reset();
-  ncdtrd();
-  rt::close_unit(iounit::lunout, true);
-}
 
 struct Request {
   double a, z;
@@ -35,7 +26,7 @@ struct Request {
 
 // Requests of one kind, cycling over the nuclide grid.
 std::vector<Request> requests(int kind) {
-  load();
+  bench::load_nuclear_data();
   std::vector<Request> out;
   const Isotop& t = isotop;
   for (int a = 1; a <= 330 && out.size() < 1000; a += 1) {
@@ -76,7 +67,7 @@ void BM_ncdtrd(benchmark::State& state) {
   for (auto _ : state) {
     isotop.listrd = false;
     addrcm.kblnkl = 0;
-    load();
+    bench::load_nuclear_data();
   }
 }
 BENCHMARK(BM_ncdtrd)->Unit(benchmark::kMillisecond);
