@@ -77,7 +77,7 @@ struct Fl {
   // Electrons (Moller spectrum, shower units): the flag, the shape constants g1 = (2 gamma -
   // 1)/gamma^2 and g2 = ((gamma - 1)/gamma)^2, the shower medium and the unit of the points.
   bool electron = false;
-  double g1 = 0, g2 = 0, eunit = 1;
+  double g1 = 0, g2 = 0, gs2gm1 = 1, eunit = 1;
   int medium = 0;
   // Inner shells.
   int nshell = 0;
@@ -112,7 +112,7 @@ double moller_f0(double x1, double x2) {
 }
 double moller_f1(double x1, double x2) {
   const double d = x2 - x1;
-  return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - (1 + f.g1) * moller_ly(x1, x2) +
+  return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - f.gs2gm1 * moller_ly(x1, x2) +
          f.g2 * d * (x2 + x1) / 2;
 }
 
@@ -224,23 +224,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
-  // The mean is often the same from call to call (two hard collisions per sub-step where no
-  // explicit points are asked for): e^nu is kept for the last mean.
-  static double nu_last = 0, exp_last = 1;
-  if (nu != nu_last) {
-    nu_last = nu;
-    exp_last = std::exp(nu);
-  }
-  const double r = u * exp_last;
-  if (r < 1) return 0;
-  double term = 1, sum = 1;
-  int n = 0;
-  while (sum < r && n < 10000) {
-    ++n;
-    term *= nu / n;
-    sum += term;
-  }
-  return n;
+  return poisson_scaled_inversion(nu, u);
 }
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
@@ -285,7 +269,6 @@ void inner_shells(double w, double fac) {
     ipot = f.avipot;
     alnion = std::log(f.avipot);
   }
-  const double d0extr = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
   const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
   f.dhdedx = 0;
@@ -298,7 +281,7 @@ void inner_shells(double w, double fac) {
       if (!(d <= 0)) d = 0;
       f.deltak[s] = d;
     } else {
-      f.deltak[s] = d0extr;
+      f.deltak[s] = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
     }
     const double es = sh.edge;
     f.tkdedx[s] = es;
@@ -1064,9 +1047,9 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   const double gam = 1 + t / am;
   f.gamsq = gam * gam;
   f.beta2 = (1 - am / f.etot) * (1 + am / f.etot);
-  f.beta = std::sqrt(f.beta2);
   f.g1 = (2 * gam - 1) / f.gamsq;
   f.g2 = (gam - 1) / gam * ((gam - 1) / gam);
+  f.gs2gm1 = 1 + f.g1;
   f.rededx = eloss / tstep;
   f.temax = t / 2;
   f.tcdlta = std::min(f.t0dlta, f.temax);
