@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "dedx/effective_charge.hpp"
 #include "dedx/mott.hpp"
@@ -254,13 +255,11 @@ Shell shell_entry(int j) {
   return {c.ehovru(j), c.elnhfl(j), c.fosvru(j), c.elivru(j)};
 }
 int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f.m); }
-int shell_count() { return f.electron ? wydcmp.jchwyd(f.medium) : qvzcmp.jchvru(f.m); }
-// Energy of the outermost level, taken by the lowest distant level.
-double outer_level() { return shell_entry(shell_base() + shell_count()).edge; }
 
 // Inner shells of the material: rates, counts and energies with the factor fac on the rates;
 // w is the distant rate before the shells.
-void inner_shells(double w, double fac) {
+// Returns the energy of the outermost level.
+double inner_shells(double w, double fac) {
   const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
   const double alnbga = std::log(twome * f.beta2 * f.gamsq);
   // ln I of the material, kept while I stays the same (one material along a track).
@@ -297,6 +296,8 @@ void inner_shells(double w, double fac) {
     f.dhdedx += rate;
     f.aveknc[s] = rate * f.dx / es;
   }
+  // The outermost level, taken by the lowest distant level: the entry after the inner shells.
+  return shell_entry(j0 + f.nshell + 1).edge;
 }
 
 // Preparation of explicit points and primary-ionisation clusters.
@@ -568,7 +569,7 @@ double cumulant_loss() {
   f.tndedx[1] = f.avipot;
   for (int s = 1; s <= 6; ++s) f.aveknc[s] = f.avknmx[s] = 0;
   if (f.shells) {
-    inner_shells(r, 1.0);
+    const double outer = inner_shells(r, 1.0);
     for (int s = 1; s <= f.nshell; ++s) {
       if (f.aveknc[s] < 2) {
         double nu = f.aveknc[s];
@@ -583,7 +584,7 @@ double cumulant_loss() {
       }
     }
     r -= f.dhdedx;
-    f.tndedx[1] = outer_level();
+    f.tndedx[1] = outer;
   }
   // The lowest level takes the rest (nothing when the other parts already exceed the mean).
   f.avennc[1] = std::max(r * f.dx / f.tndedx[1], 0.0);
@@ -728,7 +729,9 @@ void core(double t0, double& deltae, bool& ldextr) {
             const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
             return t > f.tdmax ? -1.0 : t;
           },
-          [](double t) { return acceptance(t) * f.fcdide; },
+          [](double t) {
+            return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
+          },
           [](double t) {
             f.dsloss += t;
             if (alldlt.lalldl) {
@@ -742,16 +745,18 @@ void core(double t0, double& deltae, bool& ldextr) {
 
     // 8: soft close collisions between avionr and timax.
     if (f.timax > 1.000000000000001 * f.avionr) {
-      const auto soft_count = [](double timax) {
-        const double x = timax / f.avionr, l = std::log(x);
+      // The mean count up to timax; x = timax/avionr and its logarithm l are asked for only by
+      // the heavy-particle spectrum without Mott corrections.
+      const auto soft_count = [](double timax, const auto& x_and_log) {
         if (f.electron)
           return moller_f0(f.avionr / f.ekeff, timax / f.ekeff) * f.d0effc * f.dx / f.ekeff;
         if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
+        const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };
       f.epsfmx = f.timax / f.avionr;
       f.alnepx = std::log(f.epsfmx);
-      f.avenu0 = soft_count(f.timax);
+      f.avenu0 = soft_count(f.timax, [] { return std::pair{f.epsfmx, f.alnepx}; });
       double x = f.epsfmx;
       bool one_by_one = false;
       f.t0max = f.timax;
@@ -772,7 +777,10 @@ void core(double t0, double& deltae, bool& ldextr) {
             f.epsfmx = x = xp;
             f.alnepx = std::log(xp);
             f.timax = xp * f.avionr;
-            f.avenu0 = soft_count(f.timax);
+            f.avenu0 = soft_count(f.timax, [] {
+              const double x = f.timax / f.avionr;
+              return std::pair{x, std::log(x)};
+            });
             const double avemn2 = std::max(8.0, ((10 - f.ilvl - f.alnepx) / x + 0.5) * x);
             one_by_one = true;
             f.tdmin = f.avenu0 < avemn2 ? f.avionr : f.timax;
@@ -787,14 +795,17 @@ void core(double t0, double& deltae, bool& ldextr) {
         const double cut = 1 - f.tdmin / f.t0max;
         sample_chained(
             ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
-            [](double t) { return acceptance(t); }, [](double t) { f.dsloss += t; });
+            [](double t) { return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t); },
+            [](double t) { f.dsloss += t; });
       }
     }
     if (f.tdmin > 1.000000000000001 * f.avionr) {
       cumulants = true;
     } else {
       // Nothing is left between avionr and tdmax when the spectrum ends below avionr.
-      f.dsdedx = std::max(f.d0effc * f.fcdide * closs(f.avionr, f.tdmax), 0.0);
+      const double c =
+          f.electron ? moller_f1(f.avionr / f.ekeff, f.tdmax / f.ekeff) : closs(f.avionr, f.tdmax);
+      f.dsdedx = std::max(f.d0effc * f.fcdide * c, 0.0);
     }
   }
 
@@ -822,14 +833,14 @@ void core(double t0, double& deltae, bool& ldextr) {
     f.dhloss = 0;
     f.tndedx[1] = ip;
     if (f.shells) {
-      inner_shells(w, f.reddst);
+      const double outer = inner_shells(w, f.reddst);
       for (int s = 1; s <= f.nshell; ++s) {
         double nu = f.aveknc[s];
         if (f.lzffrn && nu > 1e-9 * f.nrsubs) nu = charge_weighted(nu);
         f.dhloss += ipoids(nu) * f.tkdedx[s];
       }
       r -= f.dhdedx;
-      f.tndedx[1] = outer_level();
+      f.tndedx[1] = outer;
     }
     f.avennc[1] = charge_weighted(r * f.dx / f.tndedx[1]);
     f.dcloss = ipoids(f.avennc[1]) * f.tndedx[1];
@@ -1043,7 +1054,6 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   f.ekeff = eke0 - eloss / 2;
   const double t = f.ekeff, am = f.am;
   f.etot = am + t;
-  f.pp2 = (2 * am + t) * t;
   const double gam = 1 + t / am;
   f.gamsq = gam * gam;
   f.beta2 = (1 - am / f.etot) * (1 + am / f.etot);
@@ -1064,7 +1074,6 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   }
   f.nermlv = n;
   f.avionr = eta;
-  f.etadst = std::min(ip, f.avionr);
   // 3: no charge fluctuation.
   f.fcdide = f.fcdidn = 1;
   f.d0effc = f.d0dedx / f.beta2;

@@ -257,14 +257,21 @@ double smstud(int n) {
 namespace {
 // Poisson number of a mean above 8: a normal number with the corrections of the first terms
 // of its Edgeworth series, rounded.
+// A normal number at or above lo, after a first one below it (about 2e-9 of the draws at a
+// mean of 8, fewer above).
+[[gnu::noinline, gnu::cold]] double normal_redrawn_above(double lo) {
+  for (int trial = 1; trial < kMaxTrials; ++trial) {
+    const double g = normal_ziggurat();
+    if (g >= lo) return g;
+  }
+  flabrt("IPOIDS", "TOO MANY REJECTIONS");
+}
+
 [[gnu::noinline]] int poisson_normal(double avenum) {
   const double sigma = std::sqrt(avenum);
-  double g = 0.0;
-  for (int trial = 0;; ++trial) {
-    if (trial >= kMaxTrials) flabrt("IPOIDS", "TOO MANY REJECTIONS");
-    g = normal_ziggurat();
-    if (g >= -2.1 * sigma) break;
-  }
+  double g = normal_ziggurat();
+  if (!(g >= -2.1 * sigma)) [[unlikely]]
+    g = normal_redrawn_above(-2.1 * sigma);
   const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
   const int k = rt::nint(v);
   return k < 0 ? 0 : k;
