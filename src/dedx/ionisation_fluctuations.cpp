@@ -263,8 +263,10 @@ double inner_shells(double w, double fac) {
   const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
   const double alnbga = std::log(twome * f.beta2 * f.gamsq);
   // ln I of the material, kept while I stays the same (one material along a track).
+  static bool known = false;
   static double ipot = 0, alnion = 0;
-  if (f.avipot != ipot) {
+  if (!known || f.avipot != ipot) {
+    known = true;
     ipot = f.avipot;
     alnion = std::log(f.avipot);
   }

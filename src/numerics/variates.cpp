@@ -137,12 +137,12 @@ inline int poisson_inversion(double avenum, double u) {
 
 // The count of u e^nu against the partial sums 1 + nu + ... + nu^n/n!, on the library's
 // exponential.
-int scaled_inversion_exact(double nu, double u) {
+int scaled_inversion_exact(double nu, double u, int cap) {
   const double r = u * std::exp(nu);
   if (r < 1) return 0;
   double term = 1, sum = 1;
   int n = 0;
-  while (sum < r && n < 10000) {
+  while (sum < r && n < cap) {
     ++n;
     term *= nu / n;
     sum += term;
@@ -288,22 +288,22 @@ int poisson_inverse(double avenum, double u) { return poisson_inversion(avenum, 
 
 int kpoids(double avenum) { return poisson_inversion(avenum, flrndm()); }
 
-int poisson_scaled_inversion(double nu, double u) {
-  if (!(nu < 64)) return scaled_inversion_exact(nu, u);
+int poisson_scaled_inversion(double nu, double u, int cap) {
+  if (!(nu < 64)) return scaled_inversion_exact(nu, u, cap);
   // u e^nu from the table's e^-nu, compared with the margin as in the inversion above.
   const double r = u / exp_neg_table(nu);
   if (r < 1 - kMargin) return 0;
   if (r >= 1 + kMargin) {
     const double below = r * (1 - kMargin), above = r * (1 + kMargin);
     double term = 1, sum = 1;
-    for (int n = 0; n <= kFastTerms; ++n) {
+    for (int n = 0; n <= kFastTerms && n < cap; ++n) {
       if (sum >= above) return n;
       if (!(sum < below)) break;
       term *= nu / (n + 1);
       sum += term;
     }
   }
-  return scaled_inversion_exact(nu, u);
+  return scaled_inversion_exact(nu, u, cap);
 }
 
 void norred(double& rgauss, double& redsig) {
