@@ -263,10 +263,9 @@ double inner_shells(double w, double fac) {
   const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
   const double alnbga = std::log(twome * f.beta2 * f.gamsq);
   // ln I of the material, kept while I stays the same (one material along a track).
-  static bool known = false;
-  static double ipot = 0, alnion = 0;
-  if (!known || f.avipot != ipot) {
-    known = true;
+  // (Both entries return before the shells when I is not positive, so -1 is never a match.)
+  static double ipot = -1, alnion = 0;
+  if (f.avipot != ipot) {
     ipot = f.avipot;
     alnion = std::log(f.avipot);
   }

@@ -1,5 +1,6 @@
 #include "numerics/variates.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -296,7 +297,8 @@ int poisson_scaled_inversion(double nu, double u, int cap) {
   if (r >= 1 + kMargin) {
     const double below = r * (1 - kMargin), above = r * (1 + kMargin);
     double term = 1, sum = 1;
-    for (int n = 0; n <= kFastTerms && n < cap; ++n) {
+    const int last = std::min(kFastTerms, cap - 1);
+    for (int n = 0; n <= last; ++n) {
       if (sum >= above) return n;
       if (!(sum < below)) break;
       term *= nu / (n + 1);
