@@ -61,7 +61,7 @@ double half_integer_gamma(int n, std::string_view chrout) {
 constexpr double kBelowOne = 1.0 - 0x1p-50;
 
 // e^-a for 0 <= a < 64 without a library call: e^-j/8 from a table times the Taylor series of
-// e^-r to the tenth power, 0 <= r < 1/8 (its remainder is below 2e-18).  With the roundings
+// e^-r to the tenth power, 0 <= r < 1/8 (its remainder is below 3e-18).  With the roundings
 // the relative error stays below 2e-15.
 struct NegativeExponentials {
   static constexpr int kNodes = 512;
