@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "dedx/effective_charge.hpp"
 #include "dedx/mott.hpp"
@@ -77,7 +78,7 @@ struct Fl {
   // Electrons (Moller spectrum, shower units): the flag, the shape constants g1 = (2 gamma -
   // 1)/gamma^2 and g2 = ((gamma - 1)/gamma)^2, the shower medium and the unit of the points.
   bool electron = false;
-  double g1 = 0, g2 = 0, eunit = 1;
+  double g1 = 0, g2 = 0, gs2gm1 = 1, eunit = 1;
   int medium = 0;
   // Inner shells.
   int nshell = 0;
@@ -112,7 +113,7 @@ double moller_f0(double x1, double x2) {
 }
 double moller_f1(double x1, double x2) {
   const double d = x2 - x1;
-  return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - (1 + f.g1) * moller_ly(x1, x2) +
+  return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - f.gs2gm1 * moller_ly(x1, x2) +
          f.g2 * d * (x2 + x1) / 2;
 }
 
@@ -224,23 +225,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
-  // The mean is often the same from call to call (two hard collisions per sub-step where no
-  // explicit points are asked for): e^nu is kept for the last mean.
-  static double nu_last = 0, exp_last = 1;
-  if (nu != nu_last) {
-    nu_last = nu;
-    exp_last = std::exp(nu);
-  }
-  const double r = u * exp_last;
-  if (r < 1) return 0;
-  double term = 1, sum = 1;
-  int n = 0;
-  while (sum < r && n < 10000) {
-    ++n;
-    term *= nu / n;
-    sum += term;
-  }
-  return n;
+  return poisson_scaled_inversion(nu, u);
 }
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
@@ -270,22 +255,20 @@ Shell shell_entry(int j) {
   return {c.ehovru(j), c.elnhfl(j), c.fosvru(j), c.elivru(j)};
 }
 int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f.m); }
-int shell_count() { return f.electron ? wydcmp.jchwyd(f.medium) : qvzcmp.jchvru(f.m); }
-// Energy of the outermost level, taken by the lowest distant level.
-double outer_level() { return shell_entry(shell_base() + shell_count()).edge; }
 
 // Inner shells of the material: rates, counts and energies with the factor fac on the rates;
 // w is the distant rate before the shells.
-void inner_shells(double w, double fac) {
+// Returns the energy of the outermost level.
+double inner_shells(double w, double fac) {
   const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
   const double alnbga = std::log(twome * f.beta2 * f.gamsq);
   // ln I of the material, kept while I stays the same (one material along a track).
-  static double ipot = 0, alnion = 0;
+  // (Both entries return before the shells when I is not positive, so -1 is never a match.)
+  static double ipot = -1, alnion = 0;
   if (f.avipot != ipot) {
     ipot = f.avipot;
     alnion = std::log(f.avipot);
   }
-  const double d0extr = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
   const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
   f.dhdedx = 0;
@@ -298,7 +281,7 @@ void inner_shells(double w, double fac) {
       if (!(d <= 0)) d = 0;
       f.deltak[s] = d;
     } else {
-      f.deltak[s] = d0extr;
+      f.deltak[s] = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
     }
     const double es = sh.edge;
     f.tkdedx[s] = es;
@@ -314,6 +297,8 @@ void inner_shells(double w, double fac) {
     f.dhdedx += rate;
     f.aveknc[s] = rate * f.dx / es;
   }
+  // The outermost level, taken by the lowest distant level: the entry after the inner shells.
+  return shell_entry(j0 + f.nshell + 1).edge;
 }
 
 // Preparation of explicit points and primary-ionisation clusters.
@@ -585,7 +570,7 @@ double cumulant_loss() {
   f.tndedx[1] = f.avipot;
   for (int s = 1; s <= 6; ++s) f.aveknc[s] = f.avknmx[s] = 0;
   if (f.shells) {
-    inner_shells(r, 1.0);
+    const double outer = inner_shells(r, 1.0);
     for (int s = 1; s <= f.nshell; ++s) {
       if (f.aveknc[s] < 2) {
         double nu = f.aveknc[s];
@@ -600,7 +585,7 @@ double cumulant_loss() {
       }
     }
     r -= f.dhdedx;
-    f.tndedx[1] = outer_level();
+    f.tndedx[1] = outer;
   }
   // The lowest level takes the rest (nothing when the other parts already exceed the mean).
   f.avennc[1] = std::max(r * f.dx / f.tndedx[1], 0.0);
@@ -745,7 +730,9 @@ void core(double t0, double& deltae, bool& ldextr) {
             const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
             return t > f.tdmax ? -1.0 : t;
           },
-          [](double t) { return acceptance(t) * f.fcdide; },
+          [](double t) {
+            return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
+          },
           [](double t) {
             f.dsloss += t;
             if (alldlt.lalldl) {
@@ -759,16 +746,18 @@ void core(double t0, double& deltae, bool& ldextr) {
 
     // 8: soft close collisions between avionr and timax.
     if (f.timax > 1.000000000000001 * f.avionr) {
-      const auto soft_count = [](double timax) {
-        const double x = timax / f.avionr, l = std::log(x);
+      // The mean count up to timax; x = timax/avionr and its logarithm l are asked for only by
+      // the heavy-particle spectrum without Mott corrections.
+      const auto soft_count = [](double timax, const auto& x_and_log) {
         if (f.electron)
           return moller_f0(f.avionr / f.ekeff, timax / f.ekeff) * f.d0effc * f.dx / f.ekeff;
         if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
+        const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };
       f.epsfmx = f.timax / f.avionr;
       f.alnepx = std::log(f.epsfmx);
-      f.avenu0 = soft_count(f.timax);
+      f.avenu0 = soft_count(f.timax, [] { return std::pair{f.epsfmx, f.alnepx}; });
       double x = f.epsfmx;
       bool one_by_one = false;
       f.t0max = f.timax;
@@ -789,7 +778,10 @@ void core(double t0, double& deltae, bool& ldextr) {
             f.epsfmx = x = xp;
             f.alnepx = std::log(xp);
             f.timax = xp * f.avionr;
-            f.avenu0 = soft_count(f.timax);
+            f.avenu0 = soft_count(f.timax, [] {
+              const double x = f.timax / f.avionr;
+              return std::pair{x, std::log(x)};
+            });
             const double avemn2 = std::max(8.0, ((10 - f.ilvl - f.alnepx) / x + 0.5) * x);
             one_by_one = true;
             f.tdmin = f.avenu0 < avemn2 ? f.avionr : f.timax;
@@ -804,14 +796,17 @@ void core(double t0, double& deltae, bool& ldextr) {
         const double cut = 1 - f.tdmin / f.t0max;
         sample_chained(
             ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
-            [](double t) { return acceptance(t); }, [](double t) { f.dsloss += t; });
+            [](double t) { return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t); },
+            [](double t) { f.dsloss += t; });
       }
     }
     if (f.tdmin > 1.000000000000001 * f.avionr) {
       cumulants = true;
     } else {
       // Nothing is left between avionr and tdmax when the spectrum ends below avionr.
-      f.dsdedx = std::max(f.d0effc * f.fcdide * closs(f.avionr, f.tdmax), 0.0);
+      const double c =
+          f.electron ? moller_f1(f.avionr / f.ekeff, f.tdmax / f.ekeff) : closs(f.avionr, f.tdmax);
+      f.dsdedx = std::max(f.d0effc * f.fcdide * c, 0.0);
     }
   }
 
@@ -839,14 +834,14 @@ void core(double t0, double& deltae, bool& ldextr) {
     f.dhloss = 0;
     f.tndedx[1] = ip;
     if (f.shells) {
-      inner_shells(w, f.reddst);
+      const double outer = inner_shells(w, f.reddst);
       for (int s = 1; s <= f.nshell; ++s) {
         double nu = f.aveknc[s];
         if (f.lzffrn && nu > 1e-9 * f.nrsubs) nu = charge_weighted(nu);
         f.dhloss += ipoids(nu) * f.tkdedx[s];
       }
       r -= f.dhdedx;
-      f.tndedx[1] = outer_level();
+      f.tndedx[1] = outer;
     }
     f.avennc[1] = charge_weighted(r * f.dx / f.tndedx[1]);
     f.dcloss = ipoids(f.avennc[1]) * f.tndedx[1];
@@ -1060,13 +1055,12 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   f.ekeff = eke0 - eloss / 2;
   const double t = f.ekeff, am = f.am;
   f.etot = am + t;
-  f.pp2 = (2 * am + t) * t;
   const double gam = 1 + t / am;
   f.gamsq = gam * gam;
   f.beta2 = (1 - am / f.etot) * (1 + am / f.etot);
-  f.beta = std::sqrt(f.beta2);
   f.g1 = (2 * gam - 1) / f.gamsq;
   f.g2 = (gam - 1) / gam * ((gam - 1) / gam);
+  f.gs2gm1 = 1 + f.g1;
   f.rededx = eloss / tstep;
   f.temax = t / 2;
   f.tcdlta = std::min(f.t0dlta, f.temax);
@@ -1081,7 +1075,6 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   }
   f.nermlv = n;
   f.avionr = eta;
-  f.etadst = std::min(ip, f.avionr);
   // 3: no charge fluctuation.
   f.fcdide = f.fcdidn = 1;
   f.d0effc = f.d0dedx / f.beta2;

@@ -120,16 +120,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
-  const double rndpoi = u * std::exp(nu);
-  if (rndpoi < 1) return 0;
-  double curtrm = 1, sum = 1;
-  int n = 0;
-  while (rndpoi > sum && n < 100000) {
-    ++n;
-    curtrm *= nu / n;
-    sum += curtrm;
-  }
-  return n;
+  return poisson_scaled_inversion(nu, u, 100000);
 }
 
 // Deposit set-up: the lowest deposit energy, the relativistic rise and the regular and
@@ -260,7 +251,14 @@ void inner_shells(double d, bool cumul) {
   const double me = wydswt.amewyd, b2 = p.betasq, g2 = p.gamma * p.gamma;
   const int joffst = w.jc0wyd(p.medium);
   const double alnbga = std::log(2 * me * b2 * g2);
-  const double alnion = std::log(p.avipot);
+  // ln I of the medium, kept while I stays the same (one medium along a track).
+  static bool known = false;
+  static double ipot = 0, alnion = 0;
+  if (!known || p.avipot != ipot) {
+    known = true;
+    ipot = p.avipot;
+    alnion = std::log(p.avipot);
+  }
   const double d0extr = d - (alnbga - alnion - b2 - kGammaE) * p.d0effc;
   const double pl = w.pliwyd(p.medium);
   const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;

@@ -1,5 +1,6 @@
 #include "numerics/variates.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -59,11 +60,45 @@ double half_integer_gamma(int n, std::string_view chrout) {
 // Just below 1: a margin of a few rounding errors on a bound compared with a computed value.
 constexpr double kBelowOne = 1.0 - 0x1p-50;
 
-// One step of the Poisson inversion from uniform u: the smallest k with u < P(X <= k).
-int poisson_inversion(double avenum, double u) {
-  // 1 - avenum is below P(X = 0) = e^-avenum: a u below it is 0 events without the exponential,
-  // which settles most draws of a small mean (the margin covers the rounding of both sides).
-  if (u < (1.0 - avenum) * kBelowOne) return 0;
+// e^-a for 0 <= a < 64 without a library call: e^-j/8 from a table times the Taylor series of
+// e^-r to the tenth power, 0 <= r < 1/8 (its remainder is below 3e-18).  With the roundings
+// the relative error stays below 2e-15.
+struct NegativeExponentials {
+  static constexpr int kNodes = 512;
+  double e[kNodes + 1];
+  NegativeExponentials() {
+    for (int j = 0; j <= kNodes; ++j) e[j] = std::exp(-j / 8.0);
+  }
+};
+const NegativeExponentials kNegativeExponentials;
+
+inline double exp_neg_table(double a) {
+  const int j = static_cast<int>(a * 8);
+  const double x = j * 0.125 - a; // -r
+  double p = 1.0 / 3628800;
+  p = p * x + 1.0 / 362880;
+  p = p * x + 1.0 / 40320;
+  p = p * x + 1.0 / 5040;
+  p = p * x + 1.0 / 720;
+  p = p * x + 1.0 / 120;
+  p = p * x + 1.0 / 24;
+  p = p * x + 1.0 / 6;
+  p = p * x + 0.5;
+  p = p * x + 1;
+  p = p * x + 1;
+  return kNegativeExponentials.e[j] * p;
+}
+
+// The inversions below decide each comparison of the uniform number with a partial sum on the
+// table's exponential when the two differ by more than this relative margin, which bounds the
+// exponential's error and the roundings of up to kFastTerms terms taken apart; a comparison
+// closer than that is settled by the same sums on the library's exponential, so that the
+// count is always the one the library's exponential gives.
+constexpr double kMargin = 1e-13;
+constexpr int kFastTerms = 100;
+
+// The inversion on the library's exponential: the smallest k with u < P(X <= k).
+int poisson_inversion_exact(double avenum, double u) {
   double p = std::exp(-avenum);
   double sum = p;
   int k = 0;
@@ -74,6 +109,46 @@ int poisson_inversion(double avenum, double u) {
     sum += p;
   }
   return k;
+}
+
+// The search of the inversion below once u has passed the bound of P(X = 0).
+[[gnu::noinline]] int poisson_inversion_search(double avenum, double u) {
+  if (avenum < 64) {
+    const double below = u * (1 - kMargin), above = u * (1 + kMargin);
+    double p = exp_neg_table(avenum);
+    double sum = p;
+    for (int k = 0; k <= kFastTerms;) {
+      if (sum > above) return k;
+      if (sum > below) break;
+      ++k;
+      p = p * avenum / k;
+      sum += p;
+    }
+  }
+  return poisson_inversion_exact(avenum, u);
+}
+
+// One step of the Poisson inversion from uniform u: the smallest k with u < P(X <= k).
+inline int poisson_inversion(double avenum, double u) {
+  // 1 - avenum is below P(X = 0) = e^-avenum: a u below it is 0 events without the exponential,
+  // which settles most draws of a small mean (the margin covers the rounding of both sides).
+  if (u < (1.0 - avenum) * kBelowOne) return 0;
+  return poisson_inversion_search(avenum, u);
+}
+
+// The count of u e^nu against the partial sums 1 + nu + ... + nu^n/n!, on the library's
+// exponential.
+int scaled_inversion_exact(double nu, double u, int cap) {
+  const double r = u * std::exp(nu);
+  if (r < 1) return 0;
+  double term = 1, sum = 1;
+  int n = 0;
+  while (sum < r && n < cap) {
+    ++n;
+    term *= nu / n;
+    sum += term;
+  }
+  return n;
 }
 
 // Standard normal numbers by the ziggurat method with 128 blocks of equal area under the
@@ -99,10 +174,8 @@ struct Ziggurat {
     for (int i = 0; i < kBlocks; ++i) ratio[i] = x[i + 1] / x[i];
   }
 };
-const Ziggurat& ziggurat() {
-  static const Ziggurat z;
-  return z;
-}
+// Built once at start-up, so that a draw does not test a guard of a local static.
+const Ziggurat kZiggurat;
 
 // A normal number beyond r (or below -r when negative), by Marsaglia's exponential
 // rejection.  1 - u lies in (0, 1], so the logarithms are finite.
@@ -116,13 +189,14 @@ double normal_tail(double r, bool negative) {
   }
   flabrt("NORMAL_TAIL", "TOO MANY REJECTIONS");
 }
-} // namespace
 
-double normal_ziggurat() {
-  const Ziggurat& z = ziggurat();
+// The wedges and the tail, after a first uniform w that the blocks' cores did not take;
+// out of line, so that the common draw saves and restores no registers for them.
+[[gnu::noinline]] double normal_ziggurat_rest(double w) {
+  const Ziggurat& z = kZiggurat;
   for (int trial = 0; trial < kMaxTrials; ++trial) {
+    if (trial > 0) w = flrndm();
     // One uniform gives the block (its 7 lowest bits of 53) and the abscissa (the other 46).
-    const double w = flrndm();
     const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
     const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
     const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
@@ -135,6 +209,19 @@ double normal_ziggurat() {
     if (f1 + flrndm() * (f0 - f1) < 1.0) return x;
   }
   flabrt("NORMAL_ZIGGURAT", "TOO MANY REJECTIONS");
+}
+
+} // namespace
+
+double normal_ziggurat() {
+  const Ziggurat& z = kZiggurat;
+  const double w = flrndm();
+  const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
+  const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
+  const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
+  if (std::fabs(u) < z.ratio[i]) [[likely]]
+    return u * z.x[i];
+  return normal_ziggurat_rest(w);
 }
 
 double flrnxn(int n) {
@@ -168,24 +255,58 @@ double smstud(int n) {
   return g / rho;
 }
 
-int ipoids(double avenum) {
-  if (avenum > 8.0) {
-    const double sigma = std::sqrt(avenum);
-    double g = 0.0;
-    for (int trial = 0;; ++trial) {
-      if (trial >= kMaxTrials) flabrt("IPOIDS", "TOO MANY REJECTIONS");
-      g = normal_ziggurat();
-      if (g >= -2.1 * sigma) break;
-    }
-    const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
-    const int k = rt::nint(v);
-    return k < 0 ? 0 : k;
+namespace {
+// Poisson number of a mean above 8: a normal number with the corrections of the first terms
+// of its Edgeworth series, rounded.
+// A normal number at or above lo, after a first one below it (about 2e-9 of the draws at a
+// mean of 8, fewer above).
+[[gnu::noinline, gnu::cold]] double normal_redrawn_above(double lo) {
+  for (int trial = 1; trial < kMaxTrials; ++trial) {
+    const double g = normal_ziggurat();
+    if (g >= lo) return g;
   }
+  flabrt("IPOIDS", "TOO MANY REJECTIONS");
+}
+
+[[gnu::noinline]] int poisson_normal(double avenum) {
+  const double sigma = std::sqrt(avenum);
+  double g = normal_ziggurat();
+  if (!(g >= -2.1 * sigma)) [[unlikely]]
+    g = normal_redrawn_above(-2.1 * sigma);
+  const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
+  const int k = rt::nint(v);
+  return k < 0 ? 0 : k;
+}
+} // namespace
+
+int ipoids(double avenum) {
+  if (avenum > 8.0) return poisson_normal(avenum);
   if (avenum < 1e-30) return 0;
   return poisson_inversion(avenum, flrndm());
 }
 
+int poisson_inverse(double avenum, double u) { return poisson_inversion(avenum, u); }
+
 int kpoids(double avenum) { return poisson_inversion(avenum, flrndm()); }
+
+int poisson_scaled_inversion(double nu, double u, int cap) {
+  if (!(nu < 64)) return scaled_inversion_exact(nu, u, cap);
+  // u e^nu from the table's e^-nu, compared with the margin as in the inversion above.
+  const double r = u / exp_neg_table(nu);
+  if (r < 1 - kMargin) return 0;
+  if (r >= 1 + kMargin) {
+    const double below = r * (1 - kMargin), above = r * (1 + kMargin);
+    double term = 1, sum = 1;
+    const int last = std::min(kFastTerms, cap - 1);
+    for (int n = 0; n <= last; ++n) {
+      if (sum >= above) return n;
+      if (!(sum < below)) break;
+      term *= nu / (n + 1);
+      sum += term;
+    }
+  }
+  return scaled_inversion_exact(nu, u, cap);
+}
 
 void norred(double& rgauss, double& redsig) {
   redsig = std::fabs(redsig);

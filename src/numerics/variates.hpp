@@ -33,6 +33,11 @@ double normal_ziggurat();
 int ipoids(double avenum);
 // Poisson number of mean avenum by inversion only; at most 20001.
 int kpoids(double avenum);
+// The inversion of kpoids for the uniform u: the smallest k with u < P(X <= k), at most 20001.
+int poisson_inverse(double avenum, double u);
+// Poisson number of mean nu > 0 from the uniform u by inversion of u e^nu: 0 when u e^nu < 1,
+// else the smallest n with u e^nu <= 1 + nu + ... + nu^n/n!, at most cap.
+int poisson_scaled_inversion(double nu, double u, int cap = 10000);
 
 // rgauss: a standard normal number restricted to |rgauss| <= |redsig|; redsig is replaced by
 // its absolute value.

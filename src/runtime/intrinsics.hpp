@@ -14,7 +14,13 @@ inline int nint(double x) {
   if (!(x == x)) return 0;
   if (x >= 2147483647.0) return std::numeric_limits<int>::max();
   if (x <= -2147483648.0) return std::numeric_limits<int>::min();
-  return static_cast<int>(std::round(x));
+  // Truncation and the fraction it leaves (exact for every double in range) instead of a call
+  // of the library's round: the same result, in line.
+  const int i = static_cast<int>(x);
+  const double frac = x - i;
+  if (frac >= 0.5) return i + 1;
+  if (frac <= -0.5) return i - 1;
+  return i;
 }
 // Truncation toward zero with the same clamping.
 inline int itrunc(double x) {

@@ -209,6 +209,57 @@ TEST_F(Variates, PoissonInversionShortcutGivesTheSameNumbers) {
   }
 }
 
+// u e^nu against the partial sums of e^nu, on the library's exponential.
+int reference_scaled_inversion(double nu, double u) {
+  const double r = u * std::exp(nu);
+  if (r < 1) return 0;
+  double term = 1, sum = 1;
+  int n = 0;
+  while (sum < r && n < 10000) {
+    ++n;
+    term *= nu / n;
+    sum += term;
+  }
+  return n;
+}
+
+TEST_F(Variates, InversionsWithoutTheLibraryExponentialGiveTheSameNumbers) {
+  // The inversions take e^-mean from a table and a polynomial and settle on the library's
+  // exponential only the uniforms within a relative 1e-13 of a partial sum.  Every count must be
+  // the one of the inversion on the library's exponential: for uniforms at random, and for
+  // uniforms on the partial sums themselves and a few roundings either side, where the cheap
+  // exponential alone could decide wrongly.
+  const double means[] = {1e-9, 0.02, 0.7, 1.0, 2.0, 5.5, 8.0, 13.0, 31.7, 49.9, 63.99, 64.0, 70.0};
+  fl64in(515, 0, 0, 0);
+  std::vector<double> u(5000);
+  for (double mean : means) {
+    SCOPED_TRACE(mean);
+    flrnlp(u.data(), static_cast<int>(u.size()));
+    for (double x : u) {
+      ASSERT_EQ(poisson_inverse(mean, x), reference_inversion(mean, x)) << x;
+      ASSERT_EQ(poisson_scaled_inversion(mean, x), reference_scaled_inversion(mean, x)) << x;
+    }
+    // Uniforms on the partial sums P(X <= k) and on e^-mean times the sums of e^mean.
+    double p = std::exp(-mean), sum = p, term = 1, scaled = 1;
+    for (int k = 0; k < 120 && sum < 1; ++k) {
+      for (double x : {sum, scaled * std::exp(-mean)}) {
+        double y = x;
+        for (int ulp = 0; ulp < 4; ++ulp) y = std::nextafter(y, 0.0);
+        for (int ulp = 0; ulp < 9; ++ulp, y = std::nextafter(y, 1.0)) {
+          if (!(y < 1)) break;
+          ASSERT_EQ(poisson_inverse(mean, y), reference_inversion(mean, y)) << k << " " << y;
+          ASSERT_EQ(poisson_scaled_inversion(mean, y), reference_scaled_inversion(mean, y))
+              << k << " " << y;
+        }
+      }
+      p = p * mean / (k + 1);
+      sum += p;
+      term *= mean / (k + 1);
+      scaled += term;
+    }
+  }
+}
+
 TEST_F(Variates, PoissonNumbersDistributedAsBefore) {
   // The library's Poisson numbers against the earlier method, at fixed seeds: two-sample
   // Kolmogorov-Smirnov distance below its 0.1 % critical value (conservative for a discrete

@@ -1,5 +1,7 @@
 #include "runtime/array.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "runtime/fstring.hpp"
@@ -52,11 +54,27 @@ TEST(Intrinsics, NearestIntegerClampsAndRoundsHalvesAway) {
   struct Case {
     double x;
     int n;
-  } cases[] = {{2.5, 3},           {-2.5, -3},
-               {2.4999, 2},        {-0.5, -1},
-               {1e30, 2147483647}, {-1e30, -2147483647 - 1},
-               {0.0, 0},           {2147483646.6, 2147483647}};
+  } cases[] = {{2.5, 3},
+               {-2.5, -3},
+               {2.4999, 2},
+               {-0.5, -1},
+               {1e30, 2147483647},
+               {-1e30, -2147483647 - 1},
+               {0.0, 0},
+               {2147483646.6, 2147483647},
+               {0.49999999999999994, 0},
+               {-0.49999999999999994, 0},
+               {4503599627370497.0, 2147483647},
+               {-2147483647.5, -2147483647 - 1},
+               {1.5, 2},
+               {-1.5, -2}};
   for (const auto& c : cases) EXPECT_EQ(rt::nint(c.x), c.n) << c.x;
+  // Agrees with the library's rounding everywhere in range, halves and their neighbours too.
+  for (int k = -2000; k <= 2000; ++k) {
+    const double h = k + 0.5;
+    for (double x : {h, std::nextafter(h, -1e9), std::nextafter(h, 1e9), k * 0.37, k * 1e6 + 0.5})
+      EXPECT_EQ(rt::nint(x), static_cast<int>(std::round(x))) << x;
+  }
   EXPECT_EQ(rt::mod(-7, 3), -1);
   EXPECT_EQ(-7 / 2, -3);
 }
