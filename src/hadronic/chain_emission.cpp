@@ -25,11 +25,8 @@ constexpr double kHuge = 1e30;
 constexpr double kL = 69.07755278982137; // ln 1e30, lower limit of a weight exponent
 constexpr double kM = 62.16979751083923; // ln 1e27, beyond it no second rescaling
 
-// Decimal digit n (1 the units) of an option word, with the sign of the word.
-int digit(int word, int n) {
-  for (int k = 1; k < n; ++k) word /= 10;
-  return word % 10;
-}
+// Digits of the option words ifrflg and |i3ptfl| (units first).
+OptionDigits ifrflg_digits, i3ptfl_digits;
 
 // Popcorn vertex kinds 4, 5 (side 0) and 9, 10 (side 1); other values are no popcorn vertex.
 bool lvxpop(int kind) { return kind == 4 || kind == 5 || kind == 9 || kind == 10; }
@@ -87,8 +84,9 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   const Finpar& f = finpar;
   const double r3 = c.r3ptfl;
   const int i3 = std::abs(c.i3ptfl);
-  const int icrrpt = digit(i3, 2), kcrrpt = digit(i3, 5), jfjnpt = digit(i3, 6);
-  const int koqrpt = digit(i3, 7);
+  const int* id = i3ptfl_digits.of(i3);
+  const int icrrpt = id[1], kcrrpt = id[4], jfjnpt = id[5];
+  const int koqrpt = id[6];
   e.joqrpt = c.la < 1 ? icrrpt : jfjnpt;
   if (!e.lptbef || !(e.ettrhl > e.amtrhl)) {
     e.ptprtn = 0.0;
@@ -275,10 +273,11 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
     b = c.bzm;
   }
   const double aeff = a > kTiny && a < 10000.0 ? a : 2.0;
-  const int ifrhlp = (c.ifrflg % 1000) / 100;
+  const int* fd = ifrflg_digits.of(c.ifrflg);
+  const int ifrhlp = fd[2];
   const bool lpzfrc = ifrhlp == 1;
   const bool lepzfr = ifrhlp == 2 || ifrhlp == 3 || c.lctsqs;
-  const bool lthres = digit(c.ifrflg, 1) >= 2;
+  const bool lthres = fd[0] >= 2;
 
   h.ridsel(icrr) = 0.0;
   double pidmax = 0.0, fidmax = 0.0, s = 0.0;
@@ -292,6 +291,31 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
     scos = -scos;
     ssin = -ssin;
   }
+  // Azimuth of a candidate against the previous transverse momentum: within one call it
+  // depends on the candidate only through its transverse momentum, which is the same for every
+  // candidate unless the break-point direction sets it; the last result is kept.
+  struct Azimuth {
+    bool set = false, corr = false, cos_set = false;
+    double pt = 0.0, alpha = 0.0, cphi = 0.0, sphi = 0.0, calpha = 0.0;
+  } az;
+  auto azimuth = [&](double pt, bool corr) {
+    if (!az.set || az.pt != pt || az.corr != corr) {
+      az.alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, corr, c.la);
+      az.cphi = std::cos(az.alpha + e.phiprv);
+      az.sphi = std::sin(az.alpha + e.phiprv);
+      az.set = true;
+      az.cos_set = false;
+      az.pt = pt;
+      az.corr = corr;
+    }
+  };
+  auto cos_alpha = [&] {
+    if (!az.cos_set) {
+      az.calpha = std::cos(az.alpha);
+      az.cos_set = true;
+    }
+    return az.calpha;
+  };
   auto boost = [&](double& ec, double& rest, double m) {
     if (ec < m) {
       ec = rest = kTiny;
@@ -380,22 +404,21 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
         sgn = e.sgnpln;
       }
       bool corr = false;
-      double alpha = 0.0;
       if (lctfull) {
         if (j == e.immini[icrr]) {
           cphi = scos;
           sphi = ssin;
         } else {
           corr = e.lcrrpt || e.lprept;
-          alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, corr, c.la);
-          cphi = std::cos(alpha + e.phiprv);
-          sphi = std::sin(alpha + e.phiprv);
+          azimuth(pt, corr);
+          cphi = az.cphi;
+          sphi = az.sphi;
         }
       } else if ((e.lcrrpt || e.lprept) && j != e.immini[icrr]) {
         corr = true;
-        alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, true, c.la);
-        cphi = std::cos(alpha + e.phiprv);
-        sphi = std::sin(alpha + e.phiprv);
+        azimuth(pt, true);
+        cphi = az.cphi;
+        sphi = az.sphi;
       } else if (c.lctsqs) {
         cphi = scos;
         sphi = ssin;
@@ -406,7 +429,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
       if (corr && ordinary) {
         const double keep = 1.0 - c.r3ptfl;
         pt = std::sqrt(std::max(0.0, e.ptprev * e.ptprev + (keep * pt) * (keep * pt) +
-                                         2.0 * keep * e.ptprev * pt * std::cos(alpha)));
+                                         2.0 * keep * e.ptprev * pt * cos_alpha()));
       }
     }
     double kk = std::sqrt(m * m + pt * pt) - m;
@@ -611,9 +634,10 @@ void hdstin(int& it, int lt, int& la, int iak, int ll, int /*ie00*/, const KorvI
   const int nprtst = q.nprtst;
 
   // Options of this call.
-  const int ifr1 = digit(ifrflg, 1);
-  e.ipmode = digit(ifrflg, 4);
-  const int icmode = digit(ifrflg, 8);
+  const int* fd = ifrflg_digits.of(ifrflg);
+  const int ifr1 = fd[0];
+  e.ipmode = fd[3];
+  const int icmode = fd[7];
   e.lctcms = lctsqs && (icmode <= 0 || (la > 0 && icmode % 2 != 0));
   e.lcrrpt = r3ptfl > kTiny && (icmode == 4 || (icmode == 3 && la <= 0));
   e.lprept = !e.lcrrpt && (icmode == 5 ? la < 1 : icmode == 6);

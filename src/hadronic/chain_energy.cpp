@@ -21,11 +21,7 @@ constexpr double kLn1e30 = 69.07755278982137;
 // Draws of eta (first draws and re-draws after a rejection) before the sampling gives up.
 constexpr long kMaxEnergiDraws = 1000000;
 
-// Decimal digit d (0 the units) of an option word, with the sign of the word.
-int digit(int word, int d) {
-  for (int k = 0; k < d; ++k) word /= 10;
-  return word % 10;
-}
+OptionDigits ifrflg_digits;
 
 // exp(x), 0 at or below ln 1e-30; capped far above 1 so that no factor overflows.
 double expc(double x) { return x <= -kLn1e30 ? 0.0 : std::exp(std::min(x, 700.0)); }
@@ -63,7 +59,8 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
   const double an = lmeson ? anm : anb;
   const double b = lmeson ? bzm : bzb;
   const double amt = an > kTiny && an < 10000.0 ? an : 2.0;
-  const int units = digit(ifrflg, 0), d2 = digit(ifrflg, 2), d3 = digit(ifrflg, 3);
+  const int* fd = ifrflg_digits.of(ifrflg);
+  const int units = fd[0], d2 = fd[2], d3 = fd[3];
   const bool lnwhkl = ifrflg % 100 > 0 || b > kTiny;
   const bool lpzfrc = d2 == 1;
   const bool lepzfr = d2 == 2 || d2 == 3 || lctsqs;
@@ -71,7 +68,7 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
   const bool lpt2in = d3 == 0;
   const bool lptbef = d3 > 1 && lnwhkl;
   const bool lptsca = d3 >= 6 && lnwhkl;
-  const bool lzcap = digit(ifrflg, 6) == 2;
+  const bool lzcap = fd[6] == 2;
   const bool lfixmx = ifrflg >= 10000 && ifrflg <= 19999;
   const bool lctnot = std::abs(cxlght) + std::abs(cylght) <= kTiny;
 

@@ -48,8 +48,13 @@ int digit(int w, int d) {
   return w % 10;
 }
 
-// Unsigned flavour of a code (0 stays 0).
-int flav(int k) { return k > 0 ? (k - 1) % 6 + 1 : 0; }
+// Unsigned flavour of a code (0 stays 0); the codes 0..12 of the chain ends from a table.
+constexpr int kFlav[13] = {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6};
+int flav(int k) {
+  if (k >= 0 && k <= 12) [[likely]]
+    return kFlav[k];
+  return k > 0 ? (k - 1) % 6 + 1 : 0;
+}
 bool uds(int q) { return q >= 1 && q <= 3; }
 
 // Fragmentation-function parameters (mixture weight, power, acceptance slope).
