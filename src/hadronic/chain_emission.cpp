@@ -99,7 +99,7 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   // Slope, with the charm factor of the trial hadron's side.
   double fc = 1.0;
   for (int k : {q.iqurk1(e.icptbf), q.iqurk2(e.icptbf), q.iqurk3(e.icptbf)})
-    if (k > 0 && k % 6 == 4) fc = c.ch3pfl;
+    if (k == 4 || k == 10 || (k > 12 && k % 6 == 4)) fc = c.ch3pfl;
   // Quark-number scaling of the transverse-momentum scale.
   bool lptrdc = false;
   e.q3effc = c.q3ptfl;

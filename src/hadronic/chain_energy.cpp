@@ -62,6 +62,10 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
   const int* fd = ifrflg_digits.of(ifrflg);
   const int units = fd[0], d2 = fd[2], d3 = fd[3];
   const bool lnwhkl = ifrflg % 100 > 0 || b > kTiny;
+  const bool lnewsp = ifrflg % 100 > 9; // a rejection hands the species choice back
+  // The power of the eta law and its inverse, and the popcorn factor's condition.
+  const double an1 = an + 1.0, inv_an1 = 1.0 / an1;
+  const bool lpopf = popcorn_vertex(kind) && epc > kTiny && rmxpop > 0.0;
   const bool lpzfrc = d2 == 1;
   const bool lepzfr = d2 == 2 || d2 == 3 || lctsqs;
   const bool lepzth = d2 == 3 || (d2 == 2 && lctsqs);
@@ -155,8 +159,8 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
       pp = 0.0;
     } else {
       // With zmax = 1 the lower limit is eta = 0, whose power is 0 without a call.
-      pwmax = std::pow(std::max(etamax, 0.0), an + 1.0);
-      pwmin = etamin <= 0.0 ? 0.0 : std::pow(etamin, an + 1.0);
+      pwmax = std::pow(std::max(etamax, 0.0), an1);
+      pwmin = etamin <= 0.0 ? 0.0 : std::pow(etamin, an1);
       if (a1 >= 0.999999999999999) {
         pf = 0.0;
         pp = 1.0;
@@ -187,7 +191,7 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
         eta = etamin + (etamax - etamin) * u / pf;
       } else {
         const double w = pwmin + (pwmax - pwmin) * (u - pf) / pp;
-        eta = std::pow(std::max(w, 0.0), 1.0 / (an + 1.0));
+        eta = std::pow(std::max(w, 0.0), inv_an1);
       }
       if (eta < etamin || eta > etamax)
         rt::write_l(iounit::lunerr, " **** ENERGI:", eta, etamin, etamax, kind, " ****");
@@ -305,12 +309,11 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
             else if (1.0 - g > kTiny)
               fw *= std::pow((1.0 - fc) / (1.0 - g), amt);
           }
-          if (popcorn_vertex(kind) && epc > kTiny && rmxpop > 0.0)
-            fw *= std::exp(-epc * hma) / rmxpop;
+          if (lpopf) fw *= std::exp(-epc * hma) / rmxpop;
           v = flrndm();
           accept = v < fw;
           if (!accept) {
-            if (ifrflg % 100 > 9) {
+            if (lnewsp) {
               lirsmp = true;
               return;
             }
