@@ -52,7 +52,8 @@ struct Emission {
   // Transverse momentum of the trial hadron and its correlation state.
   double ptprtn = 0.0, ektrhl = 0.0, sgnpln = 1.0, pptrhl = 0.0, plong = 0.0;
   double bpar = 0.0, cpar = 0.0, q3effc = 0.0;
-  double ptprev = 0.0, phiprv = 0.0, pxprev = 0.0, pyprev = 0.0;
+  // Previous transverse momentum: magnitude, the cosine and sine of its azimuth, components.
+  double ptprev = 0.0, cphprv = 1.0, sphprv = 0.0, pxprev = 0.0, pyprev = 0.0;
   double sinphi = kHuge, cosphi = kHuge, pptmax = -kHuge, ettmax = 0.0, alphaa = 0.0;
   double r3help = -kHuge;
   double pcand = 0.0; // momentum of the last candidate given its own break-point angle
@@ -62,6 +63,24 @@ struct Emission {
   double pidmax[3] = {0.0, 0.0, 0.0}, fidmax[3] = {0.0, 0.0, 0.0};
 };
 Emission em;
+
+// Azimuth of the previous transverse momentum from its components (x, y) of length r; an
+// azimuth of 0 when r is not above 5e-16.
+void set_previous_azimuth(Emission& e, double x, double y, double r) {
+  if (r > kTiny) {
+    e.cphprv = x / r;
+    e.sphprv = y / r;
+  } else {
+    e.cphprv = 1.0;
+    e.sphprv = 0.0;
+  }
+}
+
+// Cosine and sine of the angle alpha (given as ca, sa) added to the previous azimuth.
+void rotate_by_previous(const Emission& e, double ca, double sa, double& c, double& s) {
+  c = ca * e.cphprv - sa * e.sphprv;
+  s = sa * e.cphprv + ca * e.sphprv;
+}
 
 // Inputs of one call that the steps below share.
 struct Call {
@@ -150,13 +169,14 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   if (e.lprept) {
     const Hdslcm& h = hdslcm;
     if (c.la < 1) {
+      // The azimuth of the shift mirrored, -atan2(y, x).
       e.ptprev = std::sqrt(h.psdslx * h.psdslx + h.psdsly * h.psdsly);
-      e.phiprv = e.ptprev > kTiny ? -std::atan2(h.psdsly, h.psdslx) : 0.0;
+      set_previous_azimuth(e, h.psdslx, -h.psdsly, e.ptprev);
       e.pxprev = -h.psdslx;
       e.pyprev = -h.psdsly;
     } else {
       e.ptprev = e.ctlght;
-      e.phiprv = e.ctlght > kTiny ? std::atan2(c.cylght, c.cxlght) : 0.0;
+      set_previous_azimuth(e, c.cxlght, c.cylght, e.ctlght);
       e.pxprev = c.cxlght;
       e.pyprev = c.cylght;
     }
@@ -165,7 +185,7 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
     e.ptprev = r3 * e.ctlght;
     e.pxprev = r3 * c.cxlght;
     e.pyprev = r3 * c.cylght;
-    e.phiprv = e.ctlght > kTiny ? std::atan2(c.cylght, c.cxlght) : 0.0;
+    set_previous_azimuth(e, c.cxlght, c.cylght, e.ctlght);
     carry = e.lcrrpt;
   }
   if (carry) {
@@ -205,16 +225,29 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   if (e.lcrrpt || e.lprept) {
     if (c.la > 0) e.ptprtn *= 1.0 - r3;
     e.alphaa = crptal(e.ptprtn, e.ptprev, e.pptmax, r3, e.r3help, rnphbf, true, c.la);
-    double phi = e.alphaa + e.phiprv;
+    const double ca = std::cos(e.alphaa), sa = std::sin(e.alphaa);
+    double cphi, sphi;
+    rotate_by_previous(e, ca, sa, cphi, sphi);
     if (c.la < 1) {
       const double p = e.ptprtn;
       e.ptprtn = std::sqrt(std::max(0.0, e.ptprev * e.ptprev + (keep * p) * (keep * p) +
-                                             2.0 * keep * e.ptprev * p * std::cos(e.alphaa)));
-      if (e.ctlght > kTiny)
-        phi = std::atan2(e.pyprev + p * std::sin(phi), e.pxprev + p * std::cos(phi));
+                                             2.0 * keep * e.ptprev * p * ca));
+      if (e.ctlght > kTiny) {
+        // Azimuth of the sum of the carried part and the new momentum.
+        const double x = e.pxprev + p * cphi, y = e.pyprev + p * sphi;
+        const double r = std::sqrt(x * x + y * y);
+        if (r > 0.0) {
+          cphi = x / r;
+          sphi = y / r;
+        } else {
+          const double phi = std::atan2(y, x);
+          cphi = std::cos(phi);
+          sphi = std::sin(phi);
+        }
+      }
     }
-    e.sinphi = std::sin(phi);
-    e.cosphi = std::cos(phi);
+    e.sinphi = sphi;
+    e.cosphi = cphi;
     e.ektrhl = std::sqrt(e.amtrhl * e.amtrhl + e.ptprtn * e.ptprtn) - e.amtrhl;
   }
 
@@ -239,10 +272,8 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
     e.sinphi = std::sin(phi);
     e.cosphi = std::cos(phi);
   } else if (!e.lcrrpt && !e.lprept) {
-    const double phi =
-        crptal(e.ptprtn, e.ptprev, e.pptmax, r3, e.r3help, rnphbf, false, c.la) + e.phiprv;
-    e.sinphi = std::sin(phi);
-    e.cosphi = std::cos(phi);
+    const double a = crptal(e.ptprtn, e.ptprev, e.pptmax, r3, e.r3help, rnphbf, false, c.la);
+    rotate_by_previous(e, std::cos(a), std::sin(a), e.cosphi, e.sinphi);
   }
 }
 
@@ -295,27 +326,21 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
   // depends on the candidate only through its transverse momentum, which is the same for every
   // candidate unless the break-point direction sets it; the last result is kept.
   struct Azimuth {
-    bool set = false, corr = false, cos_set = false;
-    double pt = 0.0, alpha = 0.0, cphi = 0.0, sphi = 0.0, calpha = 0.0;
+    bool set = false, corr = false;
+    double pt = 0.0, cphi = 0.0, sphi = 0.0, calpha = 0.0;
   } az;
   auto azimuth = [&](double pt, bool corr) {
     if (!az.set || az.pt != pt || az.corr != corr) {
-      az.alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, corr, c.la);
-      az.cphi = std::cos(az.alpha + e.phiprv);
-      az.sphi = std::sin(az.alpha + e.phiprv);
+      const double alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, corr, c.la);
+      const double sa = std::sin(alpha);
+      az.calpha = std::cos(alpha);
+      rotate_by_previous(e, az.calpha, sa, az.cphi, az.sphi);
       az.set = true;
-      az.cos_set = false;
       az.pt = pt;
       az.corr = corr;
     }
   };
-  auto cos_alpha = [&] {
-    if (!az.cos_set) {
-      az.calpha = std::cos(az.alpha);
-      az.cos_set = true;
-    }
-    return az.calpha;
-  };
+  auto cos_alpha = [&] { return az.calpha; };
   auto boost = [&](double& ec, double& rest, double m) {
     if (ec < m) {
       ec = rest = kTiny;

@@ -26,6 +26,9 @@ OptionDigits ifrflg_digits;
 // exp(x), 0 at or below ln 1e-30; capped far above 1 so that no factor overflows.
 double expc(double x) { return x <= -kLn1e30 ? 0.0 : std::exp(std::min(x, 700.0)); }
 
+// x^y for x >= 0 and y > 0 through one logarithm and one exponential.
+double powp(double x, double y) { return x > 0.0 ? std::exp(y * std::log(x)) : 0.0; }
+
 // A meson is split off at vertex kinds 1, 4, 5 (side 0) and 6, 9, 10 (side 1); kinds 4, 5, 9
 // and 10 are the popcorn vertices.
 bool meson_vertex(int kind) {
@@ -159,8 +162,8 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
       pp = 0.0;
     } else {
       // With zmax = 1 the lower limit is eta = 0, whose power is 0 without a call.
-      pwmax = std::pow(std::max(etamax, 0.0), an1);
-      pwmin = etamin <= 0.0 ? 0.0 : std::pow(etamin, an1);
+      pwmax = powp(etamax, an1);
+      pwmin = powp(etamin, an1);
       if (a1 >= 0.999999999999999) {
         pf = 0.0;
         pp = 1.0;
@@ -191,7 +194,7 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
         eta = etamin + (etamax - etamin) * u / pf;
       } else {
         const double w = pwmin + (pwmax - pwmin) * (u - pf) / pp;
-        eta = std::pow(std::max(w, 0.0), inv_an1);
+        eta = powp(w, inv_an1);
       }
       if (eta < etamin || eta > etamax)
         rt::write_l(iounit::lunerr, " **** ENERGI:", eta, etamin, etamax, kind, " ****");
@@ -277,22 +280,10 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
             continue;
           }
         } else {
-          if (b > kTiny) {
-            if (!(z > kTiny)) {
-              fw = 0.0;
-            } else if (lpt2in) {
-              const double zeff = std::min(zmax, b * m2);
-              fw = zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff)) : 0.0;
-            } else {
-              if (m2 != den_m2) {
-                const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
-                den = 1.0 - expc(-b * (estar * estar - m2));
-                den_m2 = m2;
-              }
-              fw = expc(-b * eta * m2 / z) * (1.0 - expc(-b * p * p / z));
-              if (den > 0.0) fw /= den;
-            }
-          }
+          // Threshold factor ((1 - fc) / (1 - g))^amt, as its logarithm, which joins the
+          // exponent of the mass factor; none without the option, 0 at fc = 1.
+          bool thr_zero = false, thr_left = false;
+          double lnthr = 0.0;
           if (units >= 3) {
             double fc, g;
             if (lctsqs) {
@@ -304,10 +295,32 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
               fc = lepzth ? (z > 0.0 ? std::min(g / z, 1.0) : 1.0)
                           : (rx * e > 0.0 ? std::min(m2 / (rx * e), 1.0) : 1.0);
             }
-            if (fc > 0.999999999999999)
+            if (fc > 0.999999999999999) {
+              thr_zero = true;
+            } else if (1.0 - g > kTiny) {
+              lnthr = amt * std::log((1.0 - fc) / (1.0 - g));
+              thr_left = true;
+            }
+          }
+          if (thr_zero) {
+            fw = 0.0;
+          } else if (b > kTiny) {
+            if (!(z > kTiny)) {
               fw = 0.0;
-            else if (1.0 - g > kTiny)
-              fw *= std::pow((1.0 - fc) / (1.0 - g), amt);
+            } else if (lpt2in) {
+              const double zeff = std::min(zmax, b * m2);
+              fw = zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff) + lnthr) : 0.0;
+            } else {
+              if (m2 != den_m2) {
+                const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
+                den = 1.0 - expc(-b * (estar * estar - m2));
+                den_m2 = m2;
+              }
+              fw = expc(-b * eta * m2 / z + lnthr) * (1.0 - expc(-b * p * p / z));
+              if (den > 0.0) fw /= den;
+            }
+          } else if (thr_left) {
+            fw = std::exp(lnthr);
           }
           if (lpopf) fw *= std::exp(-epc * hma) / rmxpop;
           v = flrndm();
