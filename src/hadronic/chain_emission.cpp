@@ -565,7 +565,8 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
           x = e.crstrn * zzmax > 0.0 ? mt * mt / (e.crstrn * zzmax) : 1.0;
         else if (w > kTiny)
           x = (mt / w) * (mt / w);
-        thr = x < 1.0 && w > kTiny ? std::pow(1.0 - x, aeff) : 0.0;
+        // (1 - x)^aeff through one logarithm and one exponential.
+        thr = x < 1.0 && w > kTiny ? std::exp(aeff * std::log(1.0 - x)) : 0.0;
       }
       // Mass (fragmentation-function) factor, kept in range by one common rescaling.
       massf = 1.0;

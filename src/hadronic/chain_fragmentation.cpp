@@ -223,7 +223,10 @@ const KorvevSetup& korvev_setup() { return korvev_setup_values; }
 void korvev_flavour_thresholds(const BreakPointState& s, int jc0flg, FlavourEnergies& rxfla,
                                DiquarkLimits& dxfla, bool& lokfth) {
   const Inpdat& d = inpdat;
-  auto m = [&](int q) { return s.frdqms(q) * d.qrkmss(q); };
+  // Effective quark masses of the flavours 0..6.
+  double mq[7];
+  for (int q = 0; q <= 6; ++q) mq[q] = s.frdqms(q) * d.qrkmss(q);
+  auto m = [&](int q) { return mq[q]; };
   const int v = s.v;
   const bool curpair = s.kq1cr > 0 && s.kq2cr > 0;
   const bool othpair = s.kq1ot > 0 && s.kq2ot > 0;
