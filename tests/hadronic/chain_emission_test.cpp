@@ -2,6 +2,7 @@
 // epsbpt on the generated break-point tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <vector>
@@ -142,10 +143,12 @@ TEST_F(ChainEmission, EpsbptInvertsRnbptdAndRisesWithTheDeviate) {
 
 // ---- energi ----
 
-// One hadron at break 1 of side 0: a pi+ from an end of energy 10 GeV.
+// One hadron at break 1 of side 0: a pi+ (or the hadron code) from an end of energy 10 GeV
+// (or re0).
 struct EnergiSetup {
   double rxmnm = 0.3, a1m = 0.0, anm = 0.0, bzm = 0.0, epc = 0.0, rmxpop = 0.0;
-  int ifrflg = 0, kind = 1;
+  int ifrflg = 0, kind = 1, code = kPiPlus;
+  double re0 = 10.0;
   double crsqrs = 0.0; // > 0: light-cone kinematics of a remaining system of this mass at rest
 };
 
@@ -157,11 +160,11 @@ struct EnergiOut {
 EnergiOut run_energi(const EnergiSetup& s) {
   Korvcm& k = korvcm;
   Finpar& f = finpar;
-  k.re(0, 0) = 10.0;
+  k.re(0, 0) = s.re0;
   k.iv(1, 0) = s.kind;
-  f.amf(1) = part.am(kPiPlus);
+  f.amf(1) = part.am(s.code);
   f.hef(1) = f.amf(1);
-  f.nref(1) = kPiPlus;
+  f.nref(1) = s.code;
   f.pxf(1) = f.pyf(1) = f.pzf(1) = 0.0;
   EnergiOut o{};
   energi(1, 3, 0, 0, 0, k.iv, k.re, k.rpx, k.rpy, k.rpz, o.hma, o.hps, o.hpx, o.hpy, o.hpz, o.he,
@@ -236,6 +239,58 @@ TEST_F(ChainEmission, EnergiLightConeFractionOfTheRemainingSystem) {
     const double er = 10.0 - o.he, pr = -pz;
     ASSERT_GE((er - pr) * (er + pr), s.rxmnm * s.rxmnm * (1.0 - 1e-12));
   }
+}
+
+TEST_F(ChainEmission, EnergiAcceptedShareFollowsTheFragmentationWeightWithTheDefaults) {
+  // The START options (40102203): eta drawn from eta^an alone (a1 1), z measured against
+  // p + E, accepted with the mass factor exp(-b eta m^2/z) (1 - exp(-b p^2/z)) and the
+  // threshold factor ((1 - fc)/(1 - g))^an, fc = m^2/(rx E), g = (m/rx)^2: a rho+ from an end
+  // of 2.5 GeV, where both factors matter.  A one-candidate list, so that a rejection draws
+  // again for the same rho+.  The accepted eta against the density integrated bin by bin.
+  EnergiSetup s;
+  s.a1m = 1.0;
+  s.anm = 0.82;
+  s.bzm = 0.85;
+  s.ifrflg = 40102203;
+  s.code = kRhoPlus;
+  s.re0 = 2.5;
+  Hdslcm& h = hdslcm;
+  const double m = part.am(kRhoPlus), rx = s.re0 - s.rxmnm, b = s.bzm, an = s.anm;
+  h.nidsel(1) = 1;
+  h.kidsel(1, 1) = kRhoPlus;
+  h.aidsel(1, 1) = h.atdsel(1, 1) = m;
+  h.pidsel(1, 1) = 1.0;
+  const double pmax = std::sqrt(rx * rx - m * m);
+  const double zmin = std::max(m / (pmax + rx), b * m * m / (b * m * m + 15.0));
+  const double etamax = 1.0 - zmin;
+  auto density = [&](double eta) {
+    const double z = 1.0 - eta, w = z * (pmax + rx);
+    const double p = (w * w - m * m) / (2.0 * w), e = std::sqrt(m * m + p * p);
+    const double fc = std::min(m * m / (rx * e), 1.0), g = (m / rx) * (m / rx);
+    return std::pow(eta, an) * std::exp(-b * eta * m * m / z) * (1.0 - std::exp(-b * p * p / z)) *
+           std::pow((1.0 - fc) / (1.0 - g), an);
+  };
+  constexpr int kBins = 20, kN = 40000, kSteps = 200;
+  std::vector<double> counts(kBins, 0.0), weights(kBins, 0.0);
+  for (int bin = 0; bin < kBins; ++bin) {
+    // Simpson's rule over the bin.
+    const double lo = etamax * bin / kBins, step = etamax / kBins / kSteps;
+    for (int k = 0; k <= kSteps; ++k) {
+      const double c = k == 0 || k == kSteps ? 1.0 : k % 2 == 1 ? 4.0 : 2.0;
+      weights[bin] += c * density(lo + k * step) * step / 3.0;
+    }
+  }
+  for (int n = 0; n < kN; ++n) {
+    const EnergiOut o = run_energi(s);
+    ASSERT_FALSE(o.lirsmp);
+    const double p = std::sqrt((o.he - m) * (o.he + m));
+    const double eta = 1.0 - (o.he + p) / (pmax + rx);
+    ASSERT_GE(eta, -1e-12);
+    ASSERT_LE(eta, etamax + 1e-12);
+    counts[std::clamp(int(eta / etamax * kBins), 0, kBins - 1)] += 1.0;
+  }
+  // 19 degrees of freedom: 50 is beyond the 0.9999 quantile.
+  EXPECT_LT(test::chi2(counts, weights), 50.0);
 }
 
 TEST_F(ChainEmission, EnergiAcceptsAtTheFirstDrawWithoutASlope) {
