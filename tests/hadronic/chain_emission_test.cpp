@@ -335,6 +335,7 @@ TEST_F(ChainEmission, EnergiRejectionHandsTheHadronBackOrStopsNamingEnergi) {
 // An ordinary break 1 on side 0 of a u end that makes a meson with a new d: a pi+ or rho+.
 struct Break {
   double rx = 5.0, rxmnm = 1.0, rm0par = 0.0, em0par = 0.1;
+  double cxlght = 0.0, cylght = 0.0; // transverse momentum of the remaining chain
   double bzm = inpdat.bzmkxv;
   int ifrflg = 40102203, la = 0;
   bool lmnmss = false;
@@ -355,8 +356,8 @@ void run_hdstin(Break& b, int& it) {
          d.imve, d.ib08, d.ia08, d.ib10, d.ia10, d.b3korv, d.e3korv, d.f3korv, d.q3korv, d.t3korv,
          d.p3korv, d.r3korv, d.s3korv, d.ch3kxv, d.i3korv, d.iptkxv, b.rnptbf, b.rnphbf, b.b3ptbf,
          b.q3ptbf, d.askorv, d.b8korv, d.p1korv, d.p2korv, d.e2korv, d.estkxv, 3, b.rx, b.rxmnm,
-         b.rx, b.rx, 0.0, 0.0, b.rm0par, b.em0par, d.anbkxv, d.anmkxv, d.bzbkxv, b.bzm, d.epckxv,
-         b.rmxpop, b.ifrflg, d.ippkxv, b.lmnmss, noqvtx, false, 100);
+         b.rx, b.rx, b.cxlght, b.cylght, b.rm0par, b.em0par, d.anbkxv, d.anmkxv, d.bzbkxv, b.bzm,
+         d.epckxv, b.rmxpop, b.ifrflg, d.ippkxv, b.lmnmss, noqvtx, false, 100);
 }
 
 TEST_F(ChainEmission, HdstinClosesAtOnceWithoutAnEndMassRamp) {
@@ -463,6 +464,46 @@ TEST_F(ChainEmission, HdstinCandidateKinematicsAndTheDrawnHadron) {
     int it = 1;
     run_hdstin(b, it);
     EXPECT_EQ(finpar.nref(1), kPiPlus);
+  }
+}
+
+TEST_F(ChainEmission, HdstinCandidateAzimuthsTurnWithTheChainsTransverseMomentum) {
+  // The new transverse momentum is correlated with what the remaining chain carries: turning
+  // that by an angle turns the candidates that take the correlated azimuth (all but the
+  // lightest) by the same angle, with the same random numbers and weights.
+  load_tables();
+  const double th = 2.2, ct = std::cos(th), st = std::sin(th);
+  for (int ifrflg : {40102203, 40103203}) {
+    int turned = 0;
+    for (int n = 0; n < 200; ++n) {
+      double px[2][3], py[2][3], fid[2][3];
+      int lightest = 0;
+      for (int r = 0; r < 2; ++r) {
+        fl64in(1000 + n, 0, 0, 0);
+        Break b;
+        b.ifrflg = ifrflg;
+        b.cxlght = r == 0 ? 0.3 : 0.3 * ct - 0.1 * st;
+        b.cylght = r == 0 ? 0.1 : 0.3 * st + 0.1 * ct;
+        int it = 1;
+        run_hdstin(b, it);
+        ASSERT_EQ(b.la, 0);
+        const Hdslcm& h = hdslcm;
+        ASSERT_EQ(h.nidsel(1), 2);
+        lightest = h.aidsel(1, 1) < h.aidsel(2, 1) ? 1 : 2;
+        for (int j = 1; j <= 2; ++j) {
+          px[r][j] = h.pxdsel(j, 1);
+          py[r][j] = h.pydsel(j, 1);
+          fid[r][j] = h.fidsel(j, 1);
+        }
+      }
+      const int j = 3 - lightest;
+      ASSERT_NEAR(fid[1][j], fid[0][j], 1e-12 * fid[0][j]) << ifrflg << " " << n;
+      if (!(fid[0][j] > 0.0)) continue;
+      EXPECT_NEAR(px[1][j], ct * px[0][j] - st * py[0][j], 1e-12) << ifrflg << " " << n;
+      EXPECT_NEAR(py[1][j], st * px[0][j] + ct * py[0][j], 1e-12) << ifrflg << " " << n;
+      if (px[0][j] * px[0][j] + py[0][j] * py[0][j] > 1e-6) ++turned;
+    }
+    EXPECT_GT(turned, 100) << ifrflg;
   }
 }
 
