@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "hadronic/chain_choice.hpp"
+#include "hadronic/chain_exp.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/crqrks.hpp"
@@ -566,7 +567,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
         else if (w > kTiny)
           x = (mt / w) * (mt / w);
         // (1 - x)^aeff through one logarithm and one exponential.
-        thr = x < 1.0 && w > kTiny ? std::exp(aeff * std::log(1.0 - x)) : 0.0;
+        thr = x < 1.0 && w > kTiny ? chain_exp(aeff * std::log(1.0 - x)) : 0.0;
       }
       // Mass (fragmentation-function) factor, kept in range by one common rescaling.
       massf = 1.0;
@@ -582,7 +583,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
         auto exponent = [&] { return zz > 0.0 ? s - b * mm / zz : -kHuge; };
         double ex = exponent();
         if (ex <= -kL && s < kM && zz > 0.0) {
-          const double g = std::exp(kL - s);
+          const double g = chain_exp(kL - s);
           for (int k = 1; k < j; ++k) {
             h.pidsel(k, icrr) *= g;
             h.fidsel(k, icrr) *= g;
@@ -599,18 +600,18 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
           double bracket = 0.0;
           if (w >= m) {
             const double y = -b * (w * w - m * m) / zz;
-            bracket = y < -kL ? 1.0 : 1.0 - std::exp(y);
+            bracket = y < -kL ? 1.0 : 1.0 - chain_exp(y);
           }
-          massf = std::exp(ex) * bracket;
+          massf = chain_exp(ex) * bracket;
         } else {
-          massf = std::exp(ex) / zz;
+          massf = chain_exp(ex) / zz;
         }
       }
       // Popcorn factor.
       double pop = 1.0;
       if (popv && c.epcpop > kTiny) {
-        pop = std::exp(-(m - e.ammini[icrr]) * c.epcpop);
-        if (rmxpop == 0.0) rmxpop = std::exp(-c.epcpop * e.ammini[icrr]);
+        pop = chain_exp(-(m - e.ammini[icrr]) * c.epcpop);
+        if (rmxpop == 0.0) rmxpop = chain_exp(-c.epcpop * e.ammini[icrr]);
       }
       fid = thr * massf * pop;
     }

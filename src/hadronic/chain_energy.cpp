@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "hadronic/chain_choice.hpp"
+#include "hadronic/chain_exp.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/finpar.hpp"
 #include "records/iounit.hpp"
@@ -24,10 +25,10 @@ constexpr long kMaxEnergiDraws = 1000000;
 OptionDigits ifrflg_digits;
 
 // exp(x), 0 at or below ln 1e-30; capped far above 1 so that no factor overflows.
-double expc(double x) { return x <= -kLn1e30 ? 0.0 : std::exp(std::min(x, 700.0)); }
+double expc(double x) { return x <= -kLn1e30 ? 0.0 : chain_exp(std::min(x, 700.0)); }
 
 // x^y for x >= 0 and y > 0 through one logarithm and one exponential.
-double powp(double x, double y) { return x > 0.0 ? std::exp(y * std::log(x)) : 0.0; }
+double powp(double x, double y) { return x > 0.0 ? chain_exp(y * std::log(x)) : 0.0; }
 
 // A meson is split off at vertex kinds 1, 4, 5 (side 0) and 6, 9, 10 (side 1); kinds 4, 5, 9
 // and 10 are the popcorn vertices.
@@ -320,9 +321,9 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
               if (den > 0.0) fw /= den;
             }
           } else if (thr_left) {
-            fw = std::exp(lnthr);
+            fw = chain_exp(lnthr);
           }
-          if (lpopf) fw *= std::exp(-epc * hma) / rmxpop;
+          if (lpopf) fw *= chain_exp(-epc * hma) / rmxpop;
           v = flrndm();
           accept = v < fw;
           if (!accept) {
