@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "hadronic/chain_exp.hpp"
+#include "hadronic/chain_math.hpp"
 #include "hadronic/chain_steps.hpp"
 
 namespace voran {
