@@ -567,7 +567,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
         else if (w > kTiny)
           x = (mt / w) * (mt / w);
         // (1 - x)^aeff through one logarithm and one exponential.
-        thr = x < 1.0 && w > kTiny ? chain_exp(aeff * chain_log(1.0 - x)) : 0.0;
+        thr = x < 1.0 && w > kTiny ? chain_exp(aeff * std::log(1.0 - x)) : 0.0;
       }
       // Mass (fragmentation-function) factor, kept in range by one common rescaling.
       massf = 1.0;

@@ -28,7 +28,7 @@ OptionDigits ifrflg_digits;
 double expc(double x) { return x <= -kLn1e30 ? 0.0 : chain_exp(std::min(x, 700.0)); }
 
 // x^y for x >= 0 and y > 0 through one logarithm and one exponential.
-double powp(double x, double y) { return x > 0.0 ? chain_exp(y * chain_log(x)) : 0.0; }
+double powp(double x, double y) { return x > 0.0 ? chain_exp(y * std::log(x)) : 0.0; }
 
 // A meson is split off at vertex kinds 1, 4, 5 (side 0) and 6, 9, 10 (side 1); kinds 4, 5, 9
 // and 10 are the popcorn vertices.
@@ -299,7 +299,7 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
             if (fc > 0.999999999999999) {
               thr_zero = true;
             } else if (1.0 - g > kTiny) {
-              lnthr = amt * chain_log((1.0 - fc) / (1.0 - g));
+              lnthr = amt * std::log((1.0 - fc) / (1.0 - g));
               thr_left = true;
             }
           }

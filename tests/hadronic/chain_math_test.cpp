@@ -1,6 +1,5 @@
-// The chain fragmentation's inline exponential and logarithm against the library's: within two
-// units in the last place over the whole range they serve, and the library's own values
-// outside it.
+// The chain fragmentation's inline exponential against the library's: within two units in the
+// last place over the whole range it serves, and the library's own values outside it.
 #include "hadronic/chain_math.hpp"
 
 #include <gtest/gtest.h>
@@ -44,34 +43,6 @@ TEST(ChainExp, OutsideTheFastRangeTheLibrarysValues) {
     EXPECT_EQ(chain_exp(x), std::exp(x)) << x;
   EXPECT_EQ(chain_exp(-std::numeric_limits<double>::infinity()), 0.0);
   EXPECT_TRUE(std::isnan(chain_exp(std::numeric_limits<double>::quiet_NaN())));
-}
-
-TEST(ChainLog, WithinTwoUnitsInTheLastPlace) {
-  std::mt19937_64 gen(54321);
-  // Fractions, the whole normal range through its exponent, and arguments near 1.
-  std::uniform_real_distribution<double> unit(0.0, 1.0), expo(-700.0, 700.0), one(0.99, 1.01);
-  for (int n = 0; n < 200000; ++n) {
-    const double xs[] = {unit(gen), std::exp(expo(gen)), one(gen)};
-    for (double x : xs) {
-      if (!(x > 0.0)) continue;
-      ASSERT_LE(ulps(std::abs(chain_log(x)), std::abs(std::log(x))), 2.0) << x;
-    }
-  }
-  // Ends of the intervals, the sqrt 2 split and the neighbours of 1.
-  for (int i = 0; i <= 256; ++i)
-    for (double x : {1.0 + i / 256.0, 0.5 + i / 512.0, std::nextafter(1.0 + i / 256.0, 0.0)})
-      ASSERT_LE(ulps(std::abs(chain_log(x)), std::abs(std::log(x))), 2.0) << x;
-  for (double x : {std::sqrt(2.0), std::sqrt(0.5), std::nextafter(1.0, 0.0),
-                   std::nextafter(1.0, 2.0), 0x1p-1022, 0x1.fffffffffffffp1022})
-    EXPECT_LE(ulps(std::abs(chain_log(x)), std::abs(std::log(x))), 2.0) << x;
-  EXPECT_EQ(chain_log(1.0), 0.0);
-}
-
-TEST(ChainLog, OutsideTheFastRangeTheLibrarysValues) {
-  for (double x : {5e-324, 1e-310, 0x1p1023, 1.7e308}) EXPECT_EQ(chain_log(x), std::log(x)) << x;
-  EXPECT_EQ(chain_log(std::numeric_limits<double>::infinity()),
-            std::numeric_limits<double>::infinity());
-  EXPECT_TRUE(std::isnan(chain_log(std::numeric_limits<double>::quiet_NaN())));
 }
 
 } // namespace
