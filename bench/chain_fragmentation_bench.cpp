@@ -2,12 +2,24 @@
 // chain parameters: a u-ubar chain of 10 GeV and a u against (u, d) chain of 100 GeV.  The
 // counters give the time per chain (the benchmark's own), the hadrons per chain and the time
 // per hadron.
+//
+// With VORAN_BENCH_CHAIN_HASH set, the first benchmark prints on the standard error a checksum
+// of 20,000 chains of each of four kinds (every hadron's code, mass, momentum and energy, the
+// hadron count and the number of random numbers drawn), from a fixed seed: a change of the
+// chain code that must leave every hadron the same is checked by the same checksum before and
+// after.
 #include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "hadronic/chain_fragmentation.hpp"
 #include "hadronic/generator_cards.hpp"
 #include "records/finpar.hpp"
 #include "records/inpdat.hpp"
+#include "records/rm64cm.hpp"
 #include "run/random.hpp"
 
 namespace {
@@ -23,8 +35,53 @@ void setup() {
   fl64in(56201, 11, 0, 0);
 }
 
+struct ChainKind {
+  const char* name;
+  int k1, k2, k3, k4, iopt;
+  double ae0;
+};
+
+// FNV-1a over 64-bit words.
+struct Hash {
+  std::uint64_t h = 1469598103934665603ull;
+  void word(std::uint64_t w) { h = (h ^ w) * 1099511628211ull; }
+  void real(double d) { word(std::bit_cast<std::uint64_t>(d)); }
+};
+
+void print_chain_hashes() {
+  static bool done = false;
+  if (done || !std::getenv("VORAN_BENCH_CHAIN_HASH")) return;
+  done = true;
+  constexpr ChainKind kinds[] = {{"u ubar 10 GeV", 1, 7, 0, 0, 3, 10.0},
+                                 {"u (u,d) 20 GeV", 1, 1, 2, 0, 4, 20.0},
+                                 {"(u,d) (ubar,dbar) 30 GeV", 1, 2, 7, 8, 5, 30.0},
+                                 {"u (u,d) 100 GeV", 1, 1, 2, 0, 4, 100.0}};
+  constexpr int kChains = 20000;
+  for (const ChainKind& c : kinds) {
+    fl64in(4711, 815, 0, 0);
+    Hash h;
+    long hadrons = 0;
+    for (int n = 0; n < kChains; ++n) {
+      int ihad = 0;
+      korvev(ihad, c.k1, c.k2, c.k3, c.k4, true, true, true, true, c.ae0, c.iopt, 0.0, 0.0);
+      h.word(static_cast<std::uint64_t>(ihad));
+      hadrons += ihad;
+      for (int k = 1; k <= ihad; ++k) {
+        h.word(static_cast<std::uint64_t>(finpar.nref(k)));
+        for (double x : {finpar.amf(k), finpar.pxf(k), finpar.pyf(k), finpar.pzf(k), finpar.hef(k)})
+          h.real(x);
+      }
+    }
+    h.word(static_cast<std::uint64_t>(rm64cm.ntot));
+    std::fprintf(stderr, "chain hash %-26s %d chains %ld hadrons: %016llx\n", c.name, kChains,
+                 hadrons, static_cast<unsigned long long>(h.h));
+  }
+  fl64in(56201, 11, 0, 0);
+}
+
 void chains(benchmark::State& state, int k1, int k2, int k3, int iopt, double ae0) {
   setup();
+  print_chain_hashes();
   long hadrons = 0;
   for (auto _ : state) {
     int ihad = 0;
@@ -44,5 +101,9 @@ void BM_korvev_u_ubar_10GeV(benchmark::State& state) { chains(state, 1, 7, 0, 3,
 void BM_korvev_u_ud_100GeV(benchmark::State& state) { chains(state, 1, 1, 2, 4, 100.0); }
 BENCHMARK(BM_korvev_u_ubar_10GeV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_korvev_u_ud_100GeV)->Unit(benchmark::kMicrosecond);
+// A fixed number of chains in one run, for instruction counts under callgrind
+// (--toggle-collect on korvev, divided by the hadrons of the run's counter).
+BENCHMARK(BM_korvev_u_ubar_10GeV)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_korvev_u_ud_100GeV)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 } // namespace

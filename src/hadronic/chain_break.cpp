@@ -14,11 +14,8 @@ namespace voran {
 
 namespace {
 
-int digit(int word, int d) {
-  int w = std::abs(word);
-  for (int k = 1; k < d; ++k) w /= 10;
-  return w % 10;
-}
+// Digits (units first) of the magnitudes of the option words read at every break.
+OptionDigits im0_digits, ipp_digits, i3_digits;
 
 double gauss() {
   double g = 0.0;
@@ -41,8 +38,9 @@ void abbrch(int it, int ll, int& la, int /*lt*/, const SideD& e0, double /*p0*/,
   for (int q = 0; q <= 6; ++q) frdqms(q) = 1.0;
   lfrpop = false;
   if (la == 1) return;
-  const int im0flg = digit(im0hlp, 1), jm0flg = digit(im0hlp, 2), ic0flg = digit(im0hlp, 7);
-  const int mppflg = digit(ipphlp, 5), iptreo = digit(i3par, 1);
+  const int* md = im0_digits.of(std::abs(im0hlp));
+  const int im0flg = md[0], jm0flg = md[1], ic0flg = md[6];
+  const int mppflg = ipp_digits.of(std::abs(ipphlp))[4], iptreo = i3_digits.of(std::abs(i3par))[0];
   const bool lsqrts = ic0flg == 9 || lctsqs;
   const bool popok = mppflg == 1 || mppflg == 2;
 

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "hadronic/chain_choice.hpp"
+#include "hadronic/chain_math.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/crqrks.hpp"
@@ -25,11 +26,8 @@ constexpr double kHuge = 1e30;
 constexpr double kL = 69.07755278982137; // ln 1e30, lower limit of a weight exponent
 constexpr double kM = 62.16979751083923; // ln 1e27, beyond it no second rescaling
 
-// Decimal digit n (1 the units) of an option word, with the sign of the word.
-int digit(int word, int n) {
-  for (int k = 1; k < n; ++k) word /= 10;
-  return word % 10;
-}
+// Digits of the option words ifrflg and |i3ptfl| (units first).
+OptionDigits ifrflg_digits, i3ptfl_digits;
 
 // Popcorn vertex kinds 4, 5 (side 0) and 9, 10 (side 1); other values are no popcorn vertex.
 bool lvxpop(int kind) { return kind == 4 || kind == 5 || kind == 9 || kind == 10; }
@@ -55,7 +53,8 @@ struct Emission {
   // Transverse momentum of the trial hadron and its correlation state.
   double ptprtn = 0.0, ektrhl = 0.0, sgnpln = 1.0, pptrhl = 0.0, plong = 0.0;
   double bpar = 0.0, cpar = 0.0, q3effc = 0.0;
-  double ptprev = 0.0, phiprv = 0.0, pxprev = 0.0, pyprev = 0.0;
+  // Previous transverse momentum: magnitude, the cosine and sine of its azimuth, components.
+  double ptprev = 0.0, cphprv = 1.0, sphprv = 0.0, pxprev = 0.0, pyprev = 0.0;
   double sinphi = kHuge, cosphi = kHuge, pptmax = -kHuge, ettmax = 0.0, alphaa = 0.0;
   double r3help = -kHuge;
   double pcand = 0.0; // momentum of the last candidate given its own break-point angle
@@ -65,6 +64,24 @@ struct Emission {
   double pidmax[3] = {0.0, 0.0, 0.0}, fidmax[3] = {0.0, 0.0, 0.0};
 };
 Emission em;
+
+// Azimuth of the previous transverse momentum from its components (x, y) of length r; an
+// azimuth of 0 when r is not above 5e-16.
+void set_previous_azimuth(Emission& e, double x, double y, double r) {
+  if (r > kTiny) {
+    e.cphprv = x / r;
+    e.sphprv = y / r;
+  } else {
+    e.cphprv = 1.0;
+    e.sphprv = 0.0;
+  }
+}
+
+// Cosine and sine of the angle alpha (given as ca, sa) added to the previous azimuth.
+void rotate_by_previous(const Emission& e, double ca, double sa, double& c, double& s) {
+  c = ca * e.cphprv - sa * e.sphprv;
+  s = sa * e.cphprv + ca * e.sphprv;
+}
 
 // Inputs of one call that the steps below share.
 struct Call {
@@ -87,8 +104,9 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   const Finpar& f = finpar;
   const double r3 = c.r3ptfl;
   const int i3 = std::abs(c.i3ptfl);
-  const int icrrpt = digit(i3, 2), kcrrpt = digit(i3, 5), jfjnpt = digit(i3, 6);
-  const int koqrpt = digit(i3, 7);
+  const int* id = i3ptfl_digits.of(i3);
+  const int icrrpt = id[1], kcrrpt = id[4], jfjnpt = id[5];
+  const int koqrpt = id[6];
   e.joqrpt = c.la < 1 ? icrrpt : jfjnpt;
   if (!e.lptbef || !(e.ettrhl > e.amtrhl)) {
     e.ptprtn = 0.0;
@@ -101,7 +119,7 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   // Slope, with the charm factor of the trial hadron's side.
   double fc = 1.0;
   for (int k : {q.iqurk1(e.icptbf), q.iqurk2(e.icptbf), q.iqurk3(e.icptbf)})
-    if (k > 0 && k % 6 == 4) fc = c.ch3pfl;
+    if (k == 4 || k == 10 || (k > 12 && k % 6 == 4)) fc = c.ch3pfl;
   // Quark-number scaling of the transverse-momentum scale.
   bool lptrdc = false;
   e.q3effc = c.q3ptfl;
@@ -152,13 +170,14 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   if (e.lprept) {
     const Hdslcm& h = hdslcm;
     if (c.la < 1) {
+      // The azimuth of the shift mirrored, -atan2(y, x).
       e.ptprev = std::sqrt(h.psdslx * h.psdslx + h.psdsly * h.psdsly);
-      e.phiprv = e.ptprev > kTiny ? -std::atan2(h.psdsly, h.psdslx) : 0.0;
+      set_previous_azimuth(e, h.psdslx, -h.psdsly, e.ptprev);
       e.pxprev = -h.psdslx;
       e.pyprev = -h.psdsly;
     } else {
       e.ptprev = e.ctlght;
-      e.phiprv = e.ctlght > kTiny ? std::atan2(c.cylght, c.cxlght) : 0.0;
+      set_previous_azimuth(e, c.cxlght, c.cylght, e.ctlght);
       e.pxprev = c.cxlght;
       e.pyprev = c.cylght;
     }
@@ -167,7 +186,7 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
     e.ptprev = r3 * e.ctlght;
     e.pxprev = r3 * c.cxlght;
     e.pyprev = r3 * c.cylght;
-    e.phiprv = e.ctlght > kTiny ? std::atan2(c.cylght, c.cxlght) : 0.0;
+    set_previous_azimuth(e, c.cxlght, c.cylght, e.ctlght);
     carry = e.lcrrpt;
   }
   if (carry) {
@@ -207,16 +226,29 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
   if (e.lcrrpt || e.lprept) {
     if (c.la > 0) e.ptprtn *= 1.0 - r3;
     e.alphaa = crptal(e.ptprtn, e.ptprev, e.pptmax, r3, e.r3help, rnphbf, true, c.la);
-    double phi = e.alphaa + e.phiprv;
+    const double ca = std::cos(e.alphaa), sa = std::sin(e.alphaa);
+    double cphi, sphi;
+    rotate_by_previous(e, ca, sa, cphi, sphi);
     if (c.la < 1) {
       const double p = e.ptprtn;
       e.ptprtn = std::sqrt(std::max(0.0, e.ptprev * e.ptprev + (keep * p) * (keep * p) +
-                                             2.0 * keep * e.ptprev * p * std::cos(e.alphaa)));
-      if (e.ctlght > kTiny)
-        phi = std::atan2(e.pyprev + p * std::sin(phi), e.pxprev + p * std::cos(phi));
+                                             2.0 * keep * e.ptprev * p * ca));
+      if (e.ctlght > kTiny) {
+        // Azimuth of the sum of the carried part and the new momentum.
+        const double x = e.pxprev + p * cphi, y = e.pyprev + p * sphi;
+        const double r = std::sqrt(x * x + y * y);
+        if (r > 0.0) {
+          cphi = x / r;
+          sphi = y / r;
+        } else {
+          const double phi = std::atan2(y, x);
+          cphi = std::cos(phi);
+          sphi = std::sin(phi);
+        }
+      }
     }
-    e.sinphi = std::sin(phi);
-    e.cosphi = std::cos(phi);
+    e.sinphi = sphi;
+    e.cosphi = cphi;
     e.ektrhl = std::sqrt(e.amtrhl * e.amtrhl + e.ptprtn * e.ptprtn) - e.amtrhl;
   }
 
@@ -241,10 +273,8 @@ void trial_transverse_momentum(const Call& c, double& rnptbf, double& rnphbf, do
     e.sinphi = std::sin(phi);
     e.cosphi = std::cos(phi);
   } else if (!e.lcrrpt && !e.lprept) {
-    const double phi =
-        crptal(e.ptprtn, e.ptprev, e.pptmax, r3, e.r3help, rnphbf, false, c.la) + e.phiprv;
-    e.sinphi = std::sin(phi);
-    e.cosphi = std::cos(phi);
+    const double a = crptal(e.ptprtn, e.ptprev, e.pptmax, r3, e.r3help, rnphbf, false, c.la);
+    rotate_by_previous(e, std::cos(a), std::sin(a), e.cosphi, e.sinphi);
   }
 }
 
@@ -275,10 +305,11 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
     b = c.bzm;
   }
   const double aeff = a > kTiny && a < 10000.0 ? a : 2.0;
-  const int ifrhlp = (c.ifrflg % 1000) / 100;
+  const int* fd = ifrflg_digits.of(c.ifrflg);
+  const int ifrhlp = fd[2];
   const bool lpzfrc = ifrhlp == 1;
   const bool lepzfr = ifrhlp == 2 || ifrhlp == 3 || c.lctsqs;
-  const bool lthres = digit(c.ifrflg, 1) >= 2;
+  const bool lthres = fd[0] >= 2;
 
   h.ridsel(icrr) = 0.0;
   double pidmax = 0.0, fidmax = 0.0, s = 0.0;
@@ -292,6 +323,25 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
     scos = -scos;
     ssin = -ssin;
   }
+  // Azimuth of a candidate against the previous transverse momentum: within one call it
+  // depends on the candidate only through its transverse momentum, which is the same for every
+  // candidate unless the break-point direction sets it; the last result is kept.
+  struct Azimuth {
+    bool set = false, corr = false;
+    double pt = 0.0, cphi = 0.0, sphi = 0.0, calpha = 0.0;
+  } az;
+  auto azimuth = [&](double pt, bool corr) {
+    if (!az.set || az.pt != pt || az.corr != corr) {
+      const double alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, corr, c.la);
+      const double sa = std::sin(alpha);
+      az.calpha = std::cos(alpha);
+      rotate_by_previous(e, az.calpha, sa, az.cphi, az.sphi);
+      az.set = true;
+      az.pt = pt;
+      az.corr = corr;
+    }
+  };
+  auto cos_alpha = [&] { return az.calpha; };
   auto boost = [&](double& ec, double& rest, double m) {
     if (ec < m) {
       ec = rest = kTiny;
@@ -380,22 +430,21 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
         sgn = e.sgnpln;
       }
       bool corr = false;
-      double alpha = 0.0;
       if (lctfull) {
         if (j == e.immini[icrr]) {
           cphi = scos;
           sphi = ssin;
         } else {
           corr = e.lcrrpt || e.lprept;
-          alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, corr, c.la);
-          cphi = std::cos(alpha + e.phiprv);
-          sphi = std::sin(alpha + e.phiprv);
+          azimuth(pt, corr);
+          cphi = az.cphi;
+          sphi = az.sphi;
         }
       } else if ((e.lcrrpt || e.lprept) && j != e.immini[icrr]) {
         corr = true;
-        alpha = crptal(pt, e.ptprev, e.pptmax, c.r3ptfl, e.r3help, rnphbf, true, c.la);
-        cphi = std::cos(alpha + e.phiprv);
-        sphi = std::sin(alpha + e.phiprv);
+        azimuth(pt, true);
+        cphi = az.cphi;
+        sphi = az.sphi;
       } else if (c.lctsqs) {
         cphi = scos;
         sphi = ssin;
@@ -406,7 +455,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
       if (corr && ordinary) {
         const double keep = 1.0 - c.r3ptfl;
         pt = std::sqrt(std::max(0.0, e.ptprev * e.ptprev + (keep * pt) * (keep * pt) +
-                                         2.0 * keep * e.ptprev * pt * std::cos(alpha)));
+                                         2.0 * keep * e.ptprev * pt * cos_alpha()));
       }
     }
     double kk = std::sqrt(m * m + pt * pt) - m;
@@ -517,7 +566,8 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
           x = e.crstrn * zzmax > 0.0 ? mt * mt / (e.crstrn * zzmax) : 1.0;
         else if (w > kTiny)
           x = (mt / w) * (mt / w);
-        thr = x < 1.0 && w > kTiny ? std::pow(1.0 - x, aeff) : 0.0;
+        // (1 - x)^aeff through one logarithm and one exponential.
+        thr = x < 1.0 && w > kTiny ? chain_exp(aeff * std::log(1.0 - x)) : 0.0;
       }
       // Mass (fragmentation-function) factor, kept in range by one common rescaling.
       massf = 1.0;
@@ -533,7 +583,7 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
         auto exponent = [&] { return zz > 0.0 ? s - b * mm / zz : -kHuge; };
         double ex = exponent();
         if (ex <= -kL && s < kM && zz > 0.0) {
-          const double g = std::exp(kL - s);
+          const double g = chain_exp(kL - s);
           for (int k = 1; k < j; ++k) {
             h.pidsel(k, icrr) *= g;
             h.fidsel(k, icrr) *= g;
@@ -550,18 +600,18 @@ void candidate_weights(const Call& c, int icrr, double rnptbf, double rnphbf, do
           double bracket = 0.0;
           if (w >= m) {
             const double y = -b * (w * w - m * m) / zz;
-            bracket = y < -kL ? 1.0 : 1.0 - std::exp(y);
+            bracket = y < -kL ? 1.0 : 1.0 - chain_exp(y);
           }
-          massf = std::exp(ex) * bracket;
+          massf = chain_exp(ex) * bracket;
         } else {
-          massf = std::exp(ex) / zz;
+          massf = chain_exp(ex) / zz;
         }
       }
       // Popcorn factor.
       double pop = 1.0;
       if (popv && c.epcpop > kTiny) {
-        pop = std::exp(-(m - e.ammini[icrr]) * c.epcpop);
-        if (rmxpop == 0.0) rmxpop = std::exp(-c.epcpop * e.ammini[icrr]);
+        pop = chain_exp(-(m - e.ammini[icrr]) * c.epcpop);
+        if (rmxpop == 0.0) rmxpop = chain_exp(-c.epcpop * e.ammini[icrr]);
       }
       fid = thr * massf * pop;
     }
@@ -611,9 +661,10 @@ void hdstin(int& it, int lt, int& la, int iak, int ll, int /*ie00*/, const KorvI
   const int nprtst = q.nprtst;
 
   // Options of this call.
-  const int ifr1 = digit(ifrflg, 1);
-  e.ipmode = digit(ifrflg, 4);
-  const int icmode = digit(ifrflg, 8);
+  const int* fd = ifrflg_digits.of(ifrflg);
+  const int ifr1 = fd[0];
+  e.ipmode = fd[3];
+  const int icmode = fd[7];
   e.lctcms = lctsqs && (icmode <= 0 || (la > 0 && icmode % 2 != 0));
   e.lcrrpt = r3ptfl > kTiny && (icmode == 4 || (icmode == 3 && la <= 0));
   e.lprept = !e.lcrrpt && (icmode == 5 ? la < 1 : icmode == 6);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "hadronic/chain_choice.hpp"
+#include "hadronic/chain_math.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/finpar.hpp"
 #include "records/iounit.hpp"
@@ -21,14 +22,13 @@ constexpr double kLn1e30 = 69.07755278982137;
 // Draws of eta (first draws and re-draws after a rejection) before the sampling gives up.
 constexpr long kMaxEnergiDraws = 1000000;
 
-// Decimal digit d (0 the units) of an option word, with the sign of the word.
-int digit(int word, int d) {
-  for (int k = 0; k < d; ++k) word /= 10;
-  return word % 10;
-}
+OptionDigits ifrflg_digits;
 
 // exp(x), 0 at or below ln 1e-30; capped far above 1 so that no factor overflows.
-double expc(double x) { return x <= -kLn1e30 ? 0.0 : std::exp(std::min(x, 700.0)); }
+double expc(double x) { return x <= -kLn1e30 ? 0.0 : chain_exp(std::min(x, 700.0)); }
+
+// x^y for x >= 0 and y > 0 through one logarithm and one exponential.
+double powp(double x, double y) { return x > 0.0 ? chain_exp(y * std::log(x)) : 0.0; }
 
 // A meson is split off at vertex kinds 1, 4, 5 (side 0) and 6, 9, 10 (side 1); kinds 4, 5, 9
 // and 10 are the popcorn vertices.
@@ -63,15 +63,20 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
   const double an = lmeson ? anm : anb;
   const double b = lmeson ? bzm : bzb;
   const double amt = an > kTiny && an < 10000.0 ? an : 2.0;
-  const int units = digit(ifrflg, 0), d2 = digit(ifrflg, 2), d3 = digit(ifrflg, 3);
+  const int* fd = ifrflg_digits.of(ifrflg);
+  const int units = fd[0], d2 = fd[2], d3 = fd[3];
   const bool lnwhkl = ifrflg % 100 > 0 || b > kTiny;
+  const bool lnewsp = ifrflg % 100 > 9; // a rejection hands the species choice back
+  // The power of the eta law and its inverse, and the popcorn factor's condition.
+  const double an1 = an + 1.0, inv_an1 = 1.0 / an1;
+  const bool lpopf = popcorn_vertex(kind) && epc > kTiny && rmxpop > 0.0;
   const bool lpzfrc = d2 == 1;
   const bool lepzfr = d2 == 2 || d2 == 3 || lctsqs;
   const bool lepzth = d2 == 3 || (d2 == 2 && lctsqs);
   const bool lpt2in = d3 == 0;
   const bool lptbef = d3 > 1 && lnwhkl;
   const bool lptsca = d3 >= 6 && lnwhkl;
-  const bool lzcap = digit(ifrflg, 6) == 2;
+  const bool lzcap = fd[6] == 2;
   const bool lfixmx = ifrflg >= 10000 && ifrflg <= 19999;
   const bool lctnot = std::abs(cxlght) + std::abs(cylght) <= kTiny;
 
@@ -158,8 +163,8 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
       pp = 0.0;
     } else {
       // With zmax = 1 the lower limit is eta = 0, whose power is 0 without a call.
-      pwmax = std::pow(std::max(etamax, 0.0), an + 1.0);
-      pwmin = etamin <= 0.0 ? 0.0 : std::pow(etamin, an + 1.0);
+      pwmax = powp(etamax, an1);
+      pwmin = powp(etamin, an1);
       if (a1 >= 0.999999999999999) {
         pf = 0.0;
         pp = 1.0;
@@ -190,7 +195,7 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
         eta = etamin + (etamax - etamin) * u / pf;
       } else {
         const double w = pwmin + (pwmax - pwmin) * (u - pf) / pp;
-        eta = std::pow(std::max(w, 0.0), 1.0 / (an + 1.0));
+        eta = powp(w, inv_an1);
       }
       if (eta < etamin || eta > etamax)
         rt::write_l(iounit::lunerr, " **** ENERGI:", eta, etamin, etamax, kind, " ****");
@@ -276,22 +281,10 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
             continue;
           }
         } else {
-          if (b > kTiny) {
-            if (!(z > kTiny)) {
-              fw = 0.0;
-            } else if (lpt2in) {
-              const double zeff = std::min(zmax, b * m2);
-              fw = zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff)) : 0.0;
-            } else {
-              if (m2 != den_m2) {
-                const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
-                den = 1.0 - expc(-b * (estar * estar - m2));
-                den_m2 = m2;
-              }
-              fw = expc(-b * eta * m2 / z) * (1.0 - expc(-b * p * p / z));
-              if (den > 0.0) fw /= den;
-            }
-          }
+          // Threshold factor ((1 - fc) / (1 - g))^amt, as its logarithm, which joins the
+          // exponent of the mass factor; none without the option, 0 at fc = 1.
+          bool thr_zero = false, thr_left = false;
+          double lnthr = 0.0;
           if (units >= 3) {
             double fc, g;
             if (lctsqs) {
@@ -303,17 +296,38 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
               fc = lepzth ? (z > 0.0 ? std::min(g / z, 1.0) : 1.0)
                           : (rx * e > 0.0 ? std::min(m2 / (rx * e), 1.0) : 1.0);
             }
-            if (fc > 0.999999999999999)
-              fw = 0.0;
-            else if (1.0 - g > kTiny)
-              fw *= std::pow((1.0 - fc) / (1.0 - g), amt);
+            if (fc > 0.999999999999999) {
+              thr_zero = true;
+            } else if (1.0 - g > kTiny) {
+              lnthr = amt * std::log((1.0 - fc) / (1.0 - g));
+              thr_left = true;
+            }
           }
-          if (popcorn_vertex(kind) && epc > kTiny && rmxpop > 0.0)
-            fw *= std::exp(-epc * hma) / rmxpop;
+          if (thr_zero) {
+            fw = 0.0;
+          } else if (b > kTiny) {
+            if (!(z > kTiny)) {
+              fw = 0.0;
+            } else if (lpt2in) {
+              const double zeff = std::min(zmax, b * m2);
+              fw = zeff > kTiny ? (zeff / z) * expc(b * m2 * (z - zeff) / (z * zeff) + lnthr) : 0.0;
+            } else {
+              if (m2 != den_m2) {
+                const double estar = lctsqs && rx > 0.0 ? 0.5 * ((m2 - mr * mr) / rx + rx) : rx;
+                den = 1.0 - expc(-b * (estar * estar - m2));
+                den_m2 = m2;
+              }
+              fw = expc(-b * eta * m2 / z + lnthr) * (1.0 - expc(-b * p * p / z));
+              if (den > 0.0) fw /= den;
+            }
+          } else if (thr_left) {
+            fw = chain_exp(lnthr);
+          }
+          if (lpopf) fw *= chain_exp(-epc * hma) / rmxpop;
           v = flrndm();
           accept = v < fw;
           if (!accept) {
-            if (ifrflg % 100 > 9) {
+            if (lnewsp) {
               lirsmp = true;
               return;
             }

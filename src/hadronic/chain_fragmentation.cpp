@@ -42,14 +42,16 @@ bool lmsvrt(int v) { return v >= 1 && v <= 10 && kLmsvrt[v]; }
 bool lvxpop(int v) { return v >= 1 && v <= 10 && kLvxpop[v]; }
 bool lvxsqq(int v) { return v >= 1 && v <= 10 && kLvxsqq[v]; }
 
-// Digit d (0 the units) of an option word, truncated division, sign of the word.
-int digit(int w, int d) {
-  for (int k = 0; k < d; ++k) w /= 10;
-  return w % 10;
-}
+// Digits (units first) of the option words read at the set-up of every chain.
+OptionDigits ipt_digits, ipp_digits, im0_digits, ifr_digits, i3_digits;
 
-// Unsigned flavour of a code (0 stays 0).
-int flav(int k) { return k > 0 ? (k - 1) % 6 + 1 : 0; }
+// Unsigned flavour of a code (0 stays 0); the codes 0..12 of the chain ends from a table.
+constexpr int kFlav[13] = {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6};
+int flav(int k) {
+  if (k >= 0 && k <= 12) [[likely]]
+    return kFlav[k];
+  return k > 0 ? (k - 1) % 6 + 1 : 0;
+}
 bool uds(int q) { return q >= 1 && q <= 3; }
 
 // Fragmentation-function parameters (mixture weight, power, acceptance slope).
@@ -221,7 +223,10 @@ const KorvevSetup& korvev_setup() { return korvev_setup_values; }
 void korvev_flavour_thresholds(const BreakPointState& s, int jc0flg, FlavourEnergies& rxfla,
                                DiquarkLimits& dxfla, bool& lokfth) {
   const Inpdat& d = inpdat;
-  auto m = [&](int q) { return s.frdqms(q) * d.qrkmss(q); };
+  // Effective quark masses of the flavours 0..6.
+  double mq[7];
+  for (int q = 0; q <= 6; ++q) mq[q] = s.frdqms(q) * d.qrkmss(q);
+  auto m = [&](int q) { return mq[q]; };
   const int v = s.v;
   const bool curpair = s.kq1cr > 0 && s.kq2cr > 0;
   const bool othpair = s.kq1ot > 0 && s.kq2ot > 0;
@@ -433,7 +438,8 @@ void korvev(int& ihad, int kkfa1, int kkfa2, int kkfa3, int kkfa4, bool llvlq1, 
     d.betbch = sv.betbch - std::log10(ae0) * d.betpch;
   }
   const int iptabs = std::abs(d.iptkxv);
-  const int ie3flg = digit(iptabs, 6), islflg = digit(iptabs, 5);
+  const int* pt = ipt_digits.of(iptabs);
+  const int ie3flg = pt[6], islflg = pt[5];
   const double e3ptsa = ie3flg == 1 ? 0.0 : d.e3korv;
   if (islflg == 0) d.b3korv = scaled_b3(sv.b3korv, d.d3korv, ae0);
   double pvcpr1 = 0.0, pvcpr2 = 0.0;
@@ -492,20 +498,23 @@ void korvev(int& ihad, int kkfa1, int kkfa2, int kkfa3, int kkfa4, bool llvlq1, 
   s.lzrflc = false;
   s.lapppc = false;
   s.em0hlp = d.em0kxv;
-  const int ippflg = digit(d.ippkxv, 0), jppflg = digit(d.ippkxv, 1);
-  const int kppflg = digit(d.ippkxv, 2), lppflg = digit(d.ippkxv, 3);
-  const int nppflg = digit(d.ippkxv, 5), ipcflg = digit(d.ippkxv, 6);
-  const int im0flg = digit(d.im0kxv, 0), km0flg = digit(d.im0kxv, 2);
-  const int lm0flg = digit(d.im0kxv, 3), mm0flg = digit(d.im0kxv, 4);
-  const int nm0flg = digit(d.im0kxv, 5), jc0flg = digit(d.im0kxv, 7);
-  const int is0flg = digit(d.im0kxv, 8);
-  const int ifr5ll = digit(d.ifrkxv, 5), ifr6ll = digit(d.ifrkxv, 6);
-  const int ifr7ll = digit(d.ifrkxv, 7);
+  const int* pp = ipp_digits.of(d.ippkxv);
+  const int ippflg = pp[0], jppflg = pp[1];
+  const int kppflg = pp[2], lppflg = pp[3];
+  const int nppflg = pp[5], ipcflg = pp[6];
+  const int* m0 = im0_digits.of(d.im0kxv);
+  const int im0flg = m0[0], km0flg = m0[2];
+  const int lm0flg = m0[3], mm0flg = m0[4];
+  const int nm0flg = m0[5], jc0flg = m0[7];
+  const int is0flg = m0[8];
+  const int* fr = ifr_digits.of(d.ifrkxv);
+  const int ifr5ll = fr[5], ifr6ll = fr[6];
+  const int ifr7ll = fr[7];
   const bool lswpll = ifr5ll >= 2, lctsqs = ifr6ll >= 1;
   const bool lcrrpt = (ifr7ll == 3 || ifr7ll == 4) && d.r3korv >= kZero;
-  const int icrrpt = digit(d.i3korv, 1);
-  const int ie0flg = digit(d.ie0kxv, 0);
-  const int iqqflg = digit(d.iqqkxv, 0), ivlflg = digit(d.ivlkxv, 0);
+  const int icrrpt = i3_digits.of(d.i3korv)[1];
+  const int ie0flg = d.ie0kxv % 10;
+  const int iqqflg = d.iqqkxv % 10, ivlflg = d.ivlkxv % 10;
   const bool npp13 = nppflg == 1 || nppflg == 3, npp23 = nppflg == 2 || nppflg == 3;
   if (is0flg == 1) {
     auto energy_dependent = [&](double saved, double dslope, double scale) {
@@ -1126,7 +1135,7 @@ attempt:
             const Crqrks& q = crqrks;
             bool charm = false;
             for (int c : {q.iqurk1(1), q.iqurk2(1), q.iqurk3(1)})
-              if (c % 6 == 4) charm = true;
+              if (c == 4 || c == 10 || (c > 12 && c % 6 == 4)) charm = true;
             if (charm) b3help *= d.ch3kxv;
           }
           const double p3help = lmsvrt(k.iv(it, ll)) ? d.p3korv : 0.0;

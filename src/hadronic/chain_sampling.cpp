@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "hadronic/chain_math.hpp"
 #include "hadronic/chain_steps.hpp"
 
 namespace voran {
@@ -71,7 +72,7 @@ double flbeta(double x1, double x2, double bet) {
   const double b = bet;
   // A zero slope is the limit of the integral of x.
   if (b == 0.0) return 0.5 * (x1 * x1 - x2 * x2);
-  auto prim = [b](double x) { return (b * x + 1.0) / (b * b) * std::exp(-b * x); };
+  auto prim = [b](double x) { return (b * x + 1.0) / (b * b) * chain_exp(-b * x); };
   // The lower limit is a quark mass (plus a diquark extra mass) with a fixed slope: the few
   // values it takes in a run are kept, so that only the upper limit costs an exponential.
   struct Lower {

@@ -158,4 +158,27 @@ double epsbpt(double rndbpt, double alphal, double betabe);
 double fd0int(double epscrr, double epshl0, double epshl1, double fnhlp0, double fnhlp1);
 double fid0in(double rndbpt, double epshl0, double epshl1, double fnhlp0, double fnhlp1);
 
+// ---- Option words ----
+
+// Decimal digits of an option word, units first, each with the sign of the word (truncated
+// division).  The chain steps read the same option words at every break point: a step keeps
+// one of these per word and decodes again only when the word changes.
+struct OptionDigits {
+  bool set = false;
+  int word = 0;
+  int d[10] = {};
+  const int* of(int w) {
+    if (!set || w != word) [[unlikely]] {
+      int x = w;
+      for (int& k : d) {
+        k = x % 10;
+        x /= 10;
+      }
+      word = w;
+      set = true;
+    }
+    return d;
+  }
+};
+
 } // namespace voran

@@ -24,12 +24,9 @@ double sqrt0(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
 
 // Exponential in the transverse kinetic energy times (m + Et), as y = b Et on [0, blim):
 // the first piece an exponential truncated at blim, the second a second-order gamma variate
-// truncated there; s in [0, a1 + a2) chooses the piece.
-double transverse_mass_variate(double s, double a1, double blim) {
-  if (s < a1) {
-    const double e0 = blim >= kExpCut ? 0.0 : std::exp(-blim);
-    return -std::log(1.0 - (s / a1) * (1.0 - e0));
-  }
+// truncated there; s in [0, a1 + a2) chooses the piece; e0 is exp(-blim), 0 from ln 1e30 up.
+double transverse_mass_variate(double s, double a1, double blim, double e0) {
+  if (s < a1) return -std::log(1.0 - (s / a1) * (1.0 - e0));
   for (long t = 0; t < kMaxTrials; ++t) {
     const double u1 = flrndm(), u2 = flrndm();
     const double y = -std::log((1.0 - u1) * (1.0 - u2));
@@ -119,7 +116,9 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
     if (blc <= 2.0) {
       // Density in plong over [-p, p]: exp(-b Et - c pt^2) forwards, its value at plong = 0
       // backwards; the forward part by rejection under a flat envelope.
-      const double fp = 1.0, fm = std::exp(-blc) * std::exp(-cp * p * p);
+      // Without the pt^2 term its factor is exp(-0) = 1.
+      const double fp = 1.0,
+                   fm = cp != 0.0 ? std::exp(-blc) * std::exp(-cp * p * p) : std::exp(-blc);
       double u = flrndm();
       for (long t = 0; t < kMaxTrials; ++t) {
         const double s = (fp + fm) * u;
@@ -166,21 +165,24 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
     const double r00 =
         (1.0 - std::exp(-blc * gam)) * std::sqrt((1.0 + 2.0 * mu) / (gam * (2.0 * mu + v)));
     const double ratmax = 1.05 * std::max(r00, 1.0);
+    // exp(-blc) and exp(-blc x0) each once: the pieces' normalisations share them.
+    const double exb = std::exp(-blc);
     double et0 = emax, blcx0 = blc, prob1b = 0.0, pzero = 0.0, expga0 = 1.0, pt0sq = 0.0;
+    double ex0 = exb;
     if (blc > 5.1) {
       et0 = emax * (1.0 - gam);
       blcx0 = blc * (1.0 - gam);
       pt0sq = et0 * (2.0 * m + et0);
       pzero = sqrt0(p * p - pt0sq);
-      expga0 = std::exp(-blcx0) / std::exp(-blc);
-      prob1b = 2.0 * std::exp(-blc) * (expga0 - 1.0) * pzero;
+      ex0 = std::exp(-blcx0);
+      expga0 = ex0 / exb;
+      prob1b = 2.0 * exb * (expga0 - 1.0) * pzero;
       if (lccpar) prob1b *= std::exp(-c * pt0sq);
     }
-    double probt2 = 4.0 * p * std::exp(-blc);
+    double probt2 = 4.0 * p * exb;
     if (lccpar) probt2 *= std::exp(-c * p * p);
     const double prob1a =
-        (2.0 * ratmax / (p * b * b)) * (1.0 + m * b - (blcx0 + 1.0 + m * b) * std::exp(-blcx0));
-    const double ex0 = std::exp(-blcx0);
+        (2.0 * ratmax / (p * b * b)) * (1.0 + m * b - (blcx0 + 1.0 + m * b) * ex0);
     const double a1 = (1.0 - ex0) * mu;
     const double a2 = (1.0 - (1.0 + blcx0) * ex0) / blc;
     for (long restart = 0; restart < kMaxTrials; ++restart) {
@@ -204,7 +206,7 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
           break;
         } else {
           const double q1 = ((q - prob1b - probt2) / prob1a) * (a1 + a2);
-          const double y = transverse_mass_variate(q1, a1, blcx0);
+          const double y = transverse_mass_variate(q1, a1, blcx0, ex0);
           et = y / b;
           const double s = 1.0 - et / emax;
           const double w = 2.0 - s + 2.0 * mu;
@@ -250,7 +252,7 @@ double ptintr(double bbpar, double ccpar, double amp, double ep, double& ptmin, 
     const double a2 = (1.0 - (1.0 + blc) * e0) / blc;
     double u = flrndm();
     for (long t = 0; t < kMaxTrials; ++t) {
-      const double y = transverse_mass_variate((a1 + a2) * u, a1, blc);
+      const double y = transverse_mass_variate((a1 + a2) * u, a1, blc, e0);
       const double et = y / b;
       const double pt2 = (2.0 * m + et) * et;
       const double pt = std::sqrt(pt2);

@@ -2,6 +2,7 @@
 // epsbpt on the generated break-point tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <vector>
@@ -142,10 +143,12 @@ TEST_F(ChainEmission, EpsbptInvertsRnbptdAndRisesWithTheDeviate) {
 
 // ---- energi ----
 
-// One hadron at break 1 of side 0: a pi+ from an end of energy 10 GeV.
+// One hadron at break 1 of side 0: a pi+ (or the hadron code) from an end of energy 10 GeV
+// (or re0).
 struct EnergiSetup {
   double rxmnm = 0.3, a1m = 0.0, anm = 0.0, bzm = 0.0, epc = 0.0, rmxpop = 0.0;
-  int ifrflg = 0, kind = 1;
+  int ifrflg = 0, kind = 1, code = kPiPlus;
+  double re0 = 10.0;
   double crsqrs = 0.0; // > 0: light-cone kinematics of a remaining system of this mass at rest
 };
 
@@ -157,11 +160,11 @@ struct EnergiOut {
 EnergiOut run_energi(const EnergiSetup& s) {
   Korvcm& k = korvcm;
   Finpar& f = finpar;
-  k.re(0, 0) = 10.0;
+  k.re(0, 0) = s.re0;
   k.iv(1, 0) = s.kind;
-  f.amf(1) = part.am(kPiPlus);
+  f.amf(1) = part.am(s.code);
   f.hef(1) = f.amf(1);
-  f.nref(1) = kPiPlus;
+  f.nref(1) = s.code;
   f.pxf(1) = f.pyf(1) = f.pzf(1) = 0.0;
   EnergiOut o{};
   energi(1, 3, 0, 0, 0, k.iv, k.re, k.rpx, k.rpy, k.rpz, o.hma, o.hps, o.hpx, o.hpy, o.hpz, o.he,
@@ -238,6 +241,58 @@ TEST_F(ChainEmission, EnergiLightConeFractionOfTheRemainingSystem) {
   }
 }
 
+TEST_F(ChainEmission, EnergiAcceptedShareFollowsTheFragmentationWeightWithTheDefaults) {
+  // The START options (40102203): eta drawn from eta^an alone (a1 1), z measured against
+  // p + E, accepted with the mass factor exp(-b eta m^2/z) (1 - exp(-b p^2/z)) and the
+  // threshold factor ((1 - fc)/(1 - g))^an, fc = m^2/(rx E), g = (m/rx)^2: a rho+ from an end
+  // of 2.5 GeV, where both factors matter.  A one-candidate list, so that a rejection draws
+  // again for the same rho+.  The accepted eta against the density integrated bin by bin.
+  EnergiSetup s;
+  s.a1m = 1.0;
+  s.anm = 0.82;
+  s.bzm = 0.85;
+  s.ifrflg = 40102203;
+  s.code = kRhoPlus;
+  s.re0 = 2.5;
+  Hdslcm& h = hdslcm;
+  const double m = part.am(kRhoPlus), rx = s.re0 - s.rxmnm, b = s.bzm, an = s.anm;
+  h.nidsel(1) = 1;
+  h.kidsel(1, 1) = kRhoPlus;
+  h.aidsel(1, 1) = h.atdsel(1, 1) = m;
+  h.pidsel(1, 1) = 1.0;
+  const double pmax = std::sqrt(rx * rx - m * m);
+  const double zmin = std::max(m / (pmax + rx), b * m * m / (b * m * m + 15.0));
+  const double etamax = 1.0 - zmin;
+  auto density = [&](double eta) {
+    const double z = 1.0 - eta, w = z * (pmax + rx);
+    const double p = (w * w - m * m) / (2.0 * w), e = std::sqrt(m * m + p * p);
+    const double fc = std::min(m * m / (rx * e), 1.0), g = (m / rx) * (m / rx);
+    return std::pow(eta, an) * std::exp(-b * eta * m * m / z) * (1.0 - std::exp(-b * p * p / z)) *
+           std::pow((1.0 - fc) / (1.0 - g), an);
+  };
+  constexpr int kBins = 20, kN = 40000, kSteps = 200;
+  std::vector<double> counts(kBins, 0.0), weights(kBins, 0.0);
+  for (int bin = 0; bin < kBins; ++bin) {
+    // Simpson's rule over the bin.
+    const double lo = etamax * bin / kBins, step = etamax / kBins / kSteps;
+    for (int k = 0; k <= kSteps; ++k) {
+      const double c = k == 0 || k == kSteps ? 1.0 : k % 2 == 1 ? 4.0 : 2.0;
+      weights[bin] += c * density(lo + k * step) * step / 3.0;
+    }
+  }
+  for (int n = 0; n < kN; ++n) {
+    const EnergiOut o = run_energi(s);
+    ASSERT_FALSE(o.lirsmp);
+    const double p = std::sqrt((o.he - m) * (o.he + m));
+    const double eta = 1.0 - (o.he + p) / (pmax + rx);
+    ASSERT_GE(eta, -1e-12);
+    ASSERT_LE(eta, etamax + 1e-12);
+    counts[std::clamp(int(eta / etamax * kBins), 0, kBins - 1)] += 1.0;
+  }
+  // 19 degrees of freedom: 50 is beyond the 0.9999 quantile.
+  EXPECT_LT(test::chi2(counts, weights), 50.0);
+}
+
 TEST_F(ChainEmission, EnergiAcceptsAtTheFirstDrawWithoutASlope) {
   EnergiSetup s;
   s.ifrflg = 10; // weights on, units digit 0, no slope
@@ -280,6 +335,7 @@ TEST_F(ChainEmission, EnergiRejectionHandsTheHadronBackOrStopsNamingEnergi) {
 // An ordinary break 1 on side 0 of a u end that makes a meson with a new d: a pi+ or rho+.
 struct Break {
   double rx = 5.0, rxmnm = 1.0, rm0par = 0.0, em0par = 0.1;
+  double cxlght = 0.0, cylght = 0.0; // transverse momentum of the remaining chain
   double bzm = inpdat.bzmkxv;
   int ifrflg = 40102203, la = 0;
   bool lmnmss = false;
@@ -300,8 +356,8 @@ void run_hdstin(Break& b, int& it) {
          d.imve, d.ib08, d.ia08, d.ib10, d.ia10, d.b3korv, d.e3korv, d.f3korv, d.q3korv, d.t3korv,
          d.p3korv, d.r3korv, d.s3korv, d.ch3kxv, d.i3korv, d.iptkxv, b.rnptbf, b.rnphbf, b.b3ptbf,
          b.q3ptbf, d.askorv, d.b8korv, d.p1korv, d.p2korv, d.e2korv, d.estkxv, 3, b.rx, b.rxmnm,
-         b.rx, b.rx, 0.0, 0.0, b.rm0par, b.em0par, d.anbkxv, d.anmkxv, d.bzbkxv, b.bzm, d.epckxv,
-         b.rmxpop, b.ifrflg, d.ippkxv, b.lmnmss, noqvtx, false, 100);
+         b.rx, b.rx, b.cxlght, b.cylght, b.rm0par, b.em0par, d.anbkxv, d.anmkxv, d.bzbkxv, b.bzm,
+         d.epckxv, b.rmxpop, b.ifrflg, d.ippkxv, b.lmnmss, noqvtx, false, 100);
 }
 
 TEST_F(ChainEmission, HdstinClosesAtOnceWithoutAnEndMassRamp) {
@@ -408,6 +464,46 @@ TEST_F(ChainEmission, HdstinCandidateKinematicsAndTheDrawnHadron) {
     int it = 1;
     run_hdstin(b, it);
     EXPECT_EQ(finpar.nref(1), kPiPlus);
+  }
+}
+
+TEST_F(ChainEmission, HdstinCandidateAzimuthsTurnWithTheChainsTransverseMomentum) {
+  // The new transverse momentum is correlated with what the remaining chain carries: turning
+  // that by an angle turns the candidates that take the correlated azimuth (all but the
+  // lightest) by the same angle, with the same random numbers and weights.
+  load_tables();
+  const double th = 2.2, ct = std::cos(th), st = std::sin(th);
+  for (int ifrflg : {40102203, 40103203}) {
+    int turned = 0;
+    for (int n = 0; n < 200; ++n) {
+      double px[2][3], py[2][3], fid[2][3];
+      int lightest = 0;
+      for (int r = 0; r < 2; ++r) {
+        fl64in(1000 + n, 0, 0, 0);
+        Break b;
+        b.ifrflg = ifrflg;
+        b.cxlght = r == 0 ? 0.3 : 0.3 * ct - 0.1 * st;
+        b.cylght = r == 0 ? 0.1 : 0.3 * st + 0.1 * ct;
+        int it = 1;
+        run_hdstin(b, it);
+        ASSERT_EQ(b.la, 0);
+        const Hdslcm& h = hdslcm;
+        ASSERT_EQ(h.nidsel(1), 2);
+        lightest = h.aidsel(1, 1) < h.aidsel(2, 1) ? 1 : 2;
+        for (int j = 1; j <= 2; ++j) {
+          px[r][j] = h.pxdsel(j, 1);
+          py[r][j] = h.pydsel(j, 1);
+          fid[r][j] = h.fidsel(j, 1);
+        }
+      }
+      const int j = 3 - lightest;
+      ASSERT_NEAR(fid[1][j], fid[0][j], 1e-12 * fid[0][j]) << ifrflg << " " << n;
+      if (!(fid[0][j] > 0.0)) continue;
+      EXPECT_NEAR(px[1][j], ct * px[0][j] - st * py[0][j], 1e-12) << ifrflg << " " << n;
+      EXPECT_NEAR(py[1][j], st * px[0][j] + ct * py[0][j], 1e-12) << ifrflg << " " << n;
+      if (px[0][j] * px[0][j] + py[0][j] * py[0][j] > 1e-6) ++turned;
+    }
+    EXPECT_GT(turned, 100) << ifrflg;
   }
 }
 
