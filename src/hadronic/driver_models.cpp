@@ -326,20 +326,6 @@ void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*
   }
 }
 
-// Minimal version: the older intermediate-energy model is not built; it needs no parameters.
-void corrin(double /*zztar*/, double /*bbtar*/, int /*ij*/, double /*poo*/, double /*eke*/) {}
-
-// Minimal version: the older intermediate-energy model is not built; every projectile is
-// captured, leaving the whole energy to the residual nucleus.
-void pelmov(int kproj, double /*elab*/, double /*txi*/, double /*tyi*/, double /*tzi*/,
-            double bbtar, double zztar, double /*rho*/) {
-  resnuc.anow = bbtar + part.ibar(kproj);
-  resnuc.znow = zztar + part.ich(kproj);
-  if (resnuc.anow < 1 || resnuc.znow < 0 || resnuc.znow > resnuc.anow) cmblnc.lresmp = true;
-  cmblnc.tvgrey = 0;
-  genstk.tv = 0;
-}
-
 // Minimal version: no nucleus-nucleus models; the projectile leaves unchanged.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int /*imat*/) {
