@@ -10,8 +10,8 @@
 #include "records/iounit.hpp"
 #include "run/random.hpp"
 #include "runtime/array.hpp"
-#include "runtime/io.hpp"
 #include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -45,8 +45,7 @@ struct NuTables {
          {0.3387, 0.2105, 0.167, 0.1291, 0.0849, 0.0441, 0.018, 0.0059, 0.0014, 0.0003, 0.0001}},
         {9,
          11,
-         {0.2959, 0.1885, 0.1673, 0.1344, 0.1044, 0.0653, 0.0336, 0.0144, 0.0046, 0.0012,
-          0.0003}},
+         {0.2959, 0.1885, 0.1673, 0.1344, 0.1044, 0.0653, 0.0336, 0.0144, 0.0046, 0.0012, 0.0003}},
         {10,
          12,
          {0.2835, 0.1818, 0.1572, 0.1357, 0.1082, 0.0715, 0.038, 0.0161, 0.0057, 0.0018, 0.0004,
@@ -211,8 +210,7 @@ int nudisv(double& anu, int& /*ibproj*/, double& expanu, double& aseasq, double&
   if (frmrdc < 0.999999999999999) {
     const double eps = 1 - frmrdc, p1 = t.dist(1), p2 = last >= 2 ? t.dist(2) : t.dist(1);
     const double dl = p2 - p1;
-    const double s =
-        2 * eps * dl + eps * eps + dl * dl + 4 * p1 * dl - 4 * p1 * eps + 4 * p1 * p1;
+    const double s = 2 * eps * dl + eps * eps + dl * dl + 4 * p1 * dl - 4 * p1 * eps + 4 * p1 * p1;
     const double b2 = p1 + p2 - 3 * eps;
     const double b = std::isnan(b2) ? eps : std::max(eps, b2);
     frmfct = 4 * eps / (b + (s > 0 ? std::sqrt(s) : 0.0));
@@ -240,7 +238,8 @@ double fpower(int ipower, int nu, double anuav) {
   case 7: return 2 / a;
   case 8: return k;
   case 9: return one ? k : 1.0;
-  case 11: return one ? 1.5 / std::sqrt(a) : law(1.5 / std::sqrt(a), a / (n - 1) + 1 / std::sqrt(a));
+  case 11:
+    return one ? 1.5 / std::sqrt(a) : law(1.5 / std::sqrt(a), a / (n - 1) + 1 / std::sqrt(a));
   case 12: return one ? k : law(k, a / n + 1 / std::sqrt(a));
   case 13: {
     if (one) return 1.0;

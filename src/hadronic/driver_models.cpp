@@ -326,14 +326,21 @@ void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*
   }
 }
 
-// Minimal version: no nucleus-nucleus models; the projectile leaves unchanged.
+// Minimal version: no nucleus-nucleus models and no neutrino-event generator; the projectile
+// leaves unchanged. A neutrino request (its code times 10000 plus the packed process options)
+// is named on the error unit and the neutrino goes on.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int /*imat*/) {
   Genstk& g = genstk;
   if (g.np >= dimpar::mxp) flabrt("PRECLL", "GENSTK FULL");
+  int code = ijij;
+  if (ijij > 49998) {
+    rt::write_l(iounit::lunerr, " *** Precll: no neutrino event generator, request", ijij);
+    code = ijij / 10000;
+  }
   g.np = g.np0 + 1;
   g.np0 = g.np;
-  g.set(g.np, ijij, eke, poo, txi, tyi, tzi, we);
+  g.set(g.np, code, eke, poo, txi, tyi, tzi, we);
 }
 
 } // namespace voran

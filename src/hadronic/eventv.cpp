@@ -647,10 +647,33 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     // 9-10. Ions.
     if (d.ij < -1) {
       const double a = std::abs(part.ibar(d.ij));
-      const bool any = t.knxiot < 1e29 || t.qmdiot < 1e29 || t.qmmiot < 1e29 || t.bmeiot < 1e29 ||
-                       (t.qvziom > 5e-16 && a <= 9);
-      // Minimal version: the nucleus-nucleus generators and complete fusion are not built.
-      if (any) flabrt("EVENTV", "NUCLEUS-NUCLEUS MODELS NOT AVAILABLE");
+      const bool smear = t.laasmr || t.lqqsmr || t.lqbsmr;
+      const double rr = smear ? flrndm() : 0.0;
+      const double pthion = (t.knxiot + (t.laasmr ? (2 * rr - 1) * t.dpqmsm : 0.0)) * a;
+      double qmd = t.qmdiot * a, uqmd = 1e30, bme = 1e30;
+      if (t.qmmiot < 0.999999999999999 * t.qmdiot) {
+        qmd = (t.qmdiot + (t.lqqsmr ? (2 * rr - 1) * t.rqmdmy : 0.0)) * a;
+        if (t.bmeiot < 0.999999999999999 * t.qmmiot) {
+          uqmd = (t.qmmiot + (t.lqbsmr ? (2 * rr - 1) * t.qmybme : 0.0)) * a;
+          bme = t.bmeiot * a;
+        } else {
+          uqmd = t.qmmiot * a;
+        }
+      } else if (t.bmeiot < 0.999999999999999 * t.qmdiot) {
+        qmd = (t.qmdiot + (t.lqbsmr ? (2 * rr - 1) * t.rqmbme : 0.0)) * a;
+        bme = t.bmeiot * a;
+      }
+      // Minimal version: of the nucleus-nucleus generators only complete fusion is built.
+      if (d.eke > pthion) flabrt("EVENTV", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
+      if (d.eke > qmd) flabrt("EVENTV", "QMD GENERATOR NOT AVAILABLE");
+      if (d.eke > uqmd) flabrt("EVENTV", "UNKNOWN PROD. MODEL");
+      if (d.eke > bme && d.eke < 0.14999999999999986 * a && a > 3 && a + r.ibtar > 9)
+        flabrt("EVENTV", "BOLTZMANN MASTER EQUATION NOT AVAILABLE");
+      if (d.eke < t.qvziom * a && a <= 9) {
+        cmfusn(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
+        if (c.lresmp) continue;
+        return;
+      }
       const int n = next_product();
       g.np0 = n;
       set_product(n, ijij, ekee, pooo, txx, tyy, tzz, we);

@@ -48,9 +48,7 @@ constexpr double kElectron = 0.00051099906;
 // mass: each draws a new Fermi momentum, so this many mean the pair cannot interact.
 constexpr int kMaxSeaRestarts = 1000;
 
-double dot(const double a[3], const double b[3]) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // What one collision needs besides its arguments.
 struct Coll {
@@ -75,8 +73,8 @@ void two_body_state(int& nhad, int k1, int k2, double umo, double plabs, double 
   const double pcms = two_body_momentum(umo, m1, m2);
   const double ml = std::min(m1, m2);
   double ptmin = 0, ptmax = pcms, plong = 0;
-  double pt = pcms > 0 ? ptintr(ip.b3korv, ip.e3korv, ml, std::sqrt(pcms * pcms + ml * ml),
-                                ptmin, ptmax, plong, std::abs(ip.iptkxv) % 10)
+  double pt = pcms > 0 ? ptintr(ip.b3korv, ip.e3korv, ml, std::sqrt(pcms * pcms + ml * ml), ptmin,
+                                ptmax, plong, std::abs(ip.iptkxv) % 10)
                        : 0.0;
   for (int k = 0; k < 200 && pt >= 0.999 * pcms && pcms > 0; ++k) pt *= 0.75;
   if (pt >= 0.999 * pcms) pt = 0;
@@ -107,8 +105,7 @@ void two_body_state(int& nhad, int k1, int k2, double umo, double plabs, double 
   int ihad = 2;
   for (int j = 1; j <= 2; ++j) {
     const int kc = part.kptoip(k[j - 1]);
-    if (kc < 1 || kc > 64)
-      rt::write_l(lunerr, " Ferevv: Ijnrea = 0, > 64 !!", k[j - 1], kc);
+    if (kc < 1 || kc > 64) rt::write_l(lunerr, " Ferevv: Ijnrea = 0, > 64 !!", k[j - 1], kc);
   }
   decay(ihad, parevt.lchdcy ? 3 : 2);
   Hadpar& h = hadpar;
@@ -210,8 +207,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
       cl.esptot = cl.espent;
       cl.lseacl = false;
       const double afact = cl.amproj < 1 ? 2.8 : 1.8;
-      cl.urmin2 = (cl.ivflag * afact + 1.2) * cl.amtar +
-                  (cl.amproj + cl.amtar) * (cl.amproj + cl.amtar);
+      cl.urmin2 =
+          (cl.ivflag * afact + 1.2) * cl.amtar + (cl.amproj + cl.amtar) * (cl.amproj + cl.amtar);
       if (cl.iseafl == 4) {
         const double mm = part.am(118) + part.am(142);
         cl.urmin2 = std::max(cl.urmin2, mm * mm + 0.2 * part.am(142));
@@ -301,8 +298,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
       v0weff = nd.frmrfc * nd.frmrfc * nd.efrmmx(itj) + nd.ebndng(itj);
       const double amtemp = kAmu * atemp;
       ekrecl = amtemp > 0 ? 0.5 * p * p / amtemp * (1 - 0.25 * p * p / (amtemp * amtemp)) : 0.0;
-      const bool skip = entry == Entry::sea && r.ibtar > 0 && r.anow / r.ibtar >= 0.66 &&
-                        atemp >= 40;
+      const bool skip =
+          entry == Entry::sea && r.ibtar > 0 && r.anow / r.ibtar >= 0.66 && atemp >= 40;
       if (!skip && atemp >= 0.5) {
         // 4. Residual on its mass shell.
         const int ia = rt::nint(atemp), iz = rt::nint(ztemp);
@@ -320,8 +317,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
         plast[0] = c.pxttot - c.pxintr - c.pux - cl.psptot * t[0] - pnuc[0];
         plast[1] = c.pyttot - c.pyintr - c.puy - cl.psptot * t[1] - pnuc[1];
         plast[2] = c.pzttot - c.pzintr - c.puz - cl.psptot * t[2] - pnuc[2];
-        double eleft = c.ettot - c.eintr - c.euz - cl.esptot - efer + ekrecl + v0weff +
-                       nd.ebndng(itj);
+        double eleft =
+            c.ettot - c.eintr - c.euz - cl.esptot - efer + ekrecl + v0weff + nd.ebndng(itj);
         int iumo = 0;
         double deltu2 = 0, um2 = 0;
         for (;;) {
@@ -363,8 +360,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
             if (iumo > 4) {
               for (int u : {lunout, lunerr})
                 rt::write_l(u, " Ferevv: valence call,", " impossible to get",
-                            " enough invariant mass for the residual", " nucleus!!", ia, iz,
-                            amtre2, um2, std::sqrt(std::max(um2, 0.0)), deltae);
+                            " enough invariant mass for the residual", " nucleus!!", ia, iz, amtre2,
+                            um2, std::sqrt(std::max(um2, 0.0)), deltae);
               break;
             }
             if (deltae < 3 * ekrecl) {
@@ -376,8 +373,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
               const double e2 = eleft + deleft, pl = std::sqrt(dot(plast, plast));
               const double u2 = e2 * e2 - pl * pl;
               const double pp[3] = {cl.pm * t[0], cl.pm * t[1], cl.pm * t[2]};
-              double q = 0.51 * (amtre2 - u2) /
-                         (pl - e2 * dot(plast, pp) / ((cl.ekm + cl.amproj) * pl));
+              double q =
+                  0.51 * (amtre2 - u2) / (pl - e2 * dot(plast, pp) / ((cl.ekm + cl.amproj) * pl));
               const double qmax = std::min(0.3 * cl.pm, 0.8 * pl);
               q = std::clamp(q, -qmax, qmax);
               const double f = pl > 0 ? q / pl : 0.0;
@@ -456,8 +453,7 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
         for (int k = 0; k < 3; ++k) pchck[k] = cl.pm * t[k] + pnuc[k];
         umo2 = echck * echck - dot(pchck, pchck);
         if (umo2 < 0) {
-          for (int u : {lunout, lunerr})
-            rt::write_l(u, " *** Ferevv: Umo < 0 ", std::sqrt(-umo2));
+          for (int u : {lunout, lunerr}) rt::write_l(u, " *** Ferevv: Umo < 0 ", std::sqrt(-umo2));
           c.lresmp = true;
           nhad = 0;
           return;
@@ -475,8 +471,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
         continue;
       }
       for (int u : {lunout, lunerr})
-        rt::write_l(u, " Ferevv: Eprojx < Amproj after kin. sel. !", eprojx, cl.amproj,
-                    cl.lseacl, cl.ivflag, cl.iseafl);
+        rt::write_l(u, " Ferevv: Eprojx < Amproj after kin. sel. !", eprojx, cl.amproj, cl.lseacl,
+                    cl.ivflag, cl.iseafl);
       put_back();
       if (entry != Entry::sea) {
         c.lresmp = true;
@@ -522,8 +518,7 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
     const double ep = dot(ettrg, pproj);
     const double elabs = gamtrg * eprlab - ep;
     const double h = eprlab - ep / (gamtrg + 1);
-    const double q[3] = {pproj[0] - ettrg[0] * h, pproj[1] - ettrg[1] * h,
-                         pproj[2] - ettrg[2] * h};
+    const double q[3] = {pproj[0] - ettrg[0] * h, pproj[1] - ettrg[1] * h, pproj[2] - ettrg[2] * h};
     const double plabs = std::sqrt(std::max(0.0, elabs * elabs - cl.amproj * cl.amproj));
     const double ql = std::sqrt(dot(q, q));
     const double uu = ql > 0 ? q[0] / ql : 0, vv = ql > 0 ? q[1] / ql : 0,
@@ -580,8 +575,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
           rnddif = flrndm();
         }
         const int kc = part.kptoip(kpp);
-        const bool reso = kc >= 1 && kc <= 64 && kpp != 122 &&
-                          gt.ijnucr(kc) * 0.8 * gt.pthrsh(kc) > plabs;
+        const bool reso =
+            kc >= 1 && kc <= 64 && kpp != 122 && gt.ijnucr(kc) * 0.8 * gt.pthrsh(kc) > plabs;
         if (rnddif < prdiff) {
           difevv(nhad, kpp, ktt, plabs, elabs, umo, true);
           c.levdif = true;
@@ -602,8 +597,8 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
       }
       if (c.lresmp) {
         for (int u : {lunout, lunerr})
-          rt::write_l(u, " *** Ferevv: something went wrong into ...evv: resample ", kpp, ktt,
-                      umo, " ***");
+          rt::write_l(u, " *** Ferevv: something went wrong into ...evv: resample ", kpp, ktt, umo,
+                      " ***");
         return;
       }
     }
@@ -650,8 +645,8 @@ void ferevv(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx,
 }
 
 void fersea(int& nhad, int& kpp, int ktt, double eeqsea, double eeqbse, double /*ppqsea*/,
-            double /*ppqbse*/, double& txx, double& tyy, double& tzz, double atemp,
-            double ztemp, int kprim, double eprim, double pprim, double eprold, double pprold) {
+            double /*ppqbse*/, double& txx, double& tyy, double& tzz, double atemp, double ztemp,
+            int kprim, double eprim, double pprim, double eprold, double pprold) {
   double pm = 0, ekm = 0;
   collide(nhad, kpp, ktt, pm, ekm, txx, tyy, tzz, atemp, ztemp, 0, Entry::sea, eeqsea, eeqbse,
           kprim, eprim, pprim, eprold, pprold);

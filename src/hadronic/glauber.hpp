@@ -13,14 +13,14 @@ void corevt(double zztar, double bbtar, int kproj, double pproj, double eke);
 double pfrmav(int ia);
 // Number of collisions for the mean anu (first call: builds the tables for the exponent
 // apower and returns -1).
-int nudisv(double& anu, int& ibproj, double& expanu, double& aseasq, double& apower,
-           double& przero, double& rndbim, double& frmrdc, double& frmfct);
+int nudisv(double& anu, int& ibproj, double& expanu, double& aseasq, double& apower, double& przero,
+           double& rndbim, double& frmrdc, double& frmfct);
 // Power law ipower of the grey-nucleon correlation at nu collisions for the mean anuav.
 double fpower(int ipower, int nu, double anuav);
 // Momentum fractions of the valence partons and nseaqq sea pairs (xcutff: inmxct cut-offs).
 void hdxfrc(int& nseaqq, double gam, double uno, double gamsea, double unosea, double xmtrmn,
-            bool lsqgsm, double* xcutff, double xminim, double& xquark, double* xsea,
-            double* xasea, double& xqbdiq, int inmax, int inmxct);
+            bool lsqgsm, double* xcutff, double xminim, double& xquark, double* xsea, double* xasea,
+            double& xqbdiq, int inmax, int inmxct);
 // Products of the multiple-collision event configured by corevt (nucpar 1..nnhad).
 void nucevv(int& nnhad, int kproj, double ppproj, double& ekproj, double txi, double tyi,
             double tzi);

@@ -377,8 +377,8 @@ void corevt(double zztar, double bbtar, int kproj, double pproj, double eke) {
       const double umohl = std::sqrt(amproj * amproj + mt * mt + 2 * mt * eproj);
       double d = difpro(kproj, kt[k], pproj, eproj, umohl) * si[k];
       if (!difsct.lmndft)
-        d = std::min(si[k], d * (difsct.sdftot - difsct.sdfprt(2)) /
-                                std::max(difsct.sdftot, 5e-16));
+        d = std::min(si[k],
+                     d * (difsct.sdftot - difsct.sdfprt(2)) / std::max(difsct.sdftot, 5e-16));
       *sd[k] = d;
     }
   } else if (ibproj == 0) {
@@ -434,8 +434,8 @@ void corevt(double zztar, double bbtar, int kproj, double pproj, double eke) {
       g3.ubimpc -= f * p[0];
       g3.vbimpc -= f * p[1];
       g3.wbimpc -= f * p[2];
-      const double un = std::sqrt(g3.ubimpc * g3.ubimpc + g3.vbimpc * g3.vbimpc +
-                                  g3.wbimpc * g3.wbimpc);
+      const double un =
+          std::sqrt(g3.ubimpc * g3.ubimpc + g3.vbimpc * g3.vbimpc + g3.wbimpc * g3.wbimpc);
       g3.ubimpc /= un;
       g3.vbimpc /= un;
       g3.wbimpc /= un;

@@ -119,9 +119,10 @@ void nucevv(int& nnhad, int kproj, double ppproj, double& ekproj, double txi, do
   // Products of one collision appended to the event.
   auto collect = [&](int nhad) {
     if (nhad + nnhad > Nucpar::mxnu) {
-      rt::write(iounit::lunout,
-                "('  NHAD IN NUCEVT TOO BIG CHANGE DIMENSION',                      '  NNHAD=',I10)",
-                nnhad);
+      rt::write(
+          iounit::lunout,
+          "('  NHAD IN NUCEVT TOO BIG CHANGE DIMENSION',                      '  NNHAD=',I10)",
+          nnhad);
       flabrt("NUCEVV", "NUCPAR FULL");
     }
     Nucpar& np = nucpar;
@@ -301,8 +302,8 @@ void nucevv(int& nnhad, int kproj, double ppproj, double& ekproj, double txi, do
       } else {
         pproj = std::sqrt((2 * amproj + ekproj) * ekproj);
         if (pproj > pprold) pproj = pprold * eproj / eprold;
-        fersea(nhad, kpp, kt, eqsea, eqbse, pqsea, pqbse, txx, tyy, tzz, atemp, ztemp, kproj,
-               eproj, pproj, eprold, pprold);
+        fersea(nhad, kpp, kt, eqsea, eqbse, pqsea, pqbse, txx, tyy, tzz, atemp, ztemp, kproj, eproj,
+               pproj, eprold, pprold);
       }
       charm.undo();
       if (c.lresmp) return;
@@ -420,8 +421,8 @@ double gccbar(double em, double pm, double /*pssbar*/) {
     }
   }
   const double s = (0.93956563 + em) * (0.93956563 + em) - pm * pm;
-  const double w = std::sqrt(std::max(0.0, s)) - part.am(118) - part.am(142) + ip.cqmkxv -
-                   std::fabs(ip.dcckxv);
+  const double w =
+      std::sqrt(std::max(0.0, s)) - part.am(118) - part.am(142) + ip.cqmkxv - std::fabs(ip.dcckxv);
   if (w <= ip.cqmkxv) return 0.0;
   double betc = ip.betmch;
   if (ip.dcckxv >= 0) {
@@ -429,8 +430,8 @@ double gccbar(double em, double pm, double /*pssbar*/) {
     betc = std::max(betcoo, betc) + ip.pcckxv;
   } else {
     if (ip.ichkxv == 1)
-      betc = ip.betmch + ip.pcckxv -
-             (ip.betpch / ip.betmch) * (ip.betmch + ip.pcckxv) * std::log10(w);
+      betc =
+          ip.betmch + ip.pcckxv - (ip.betpch / ip.betmch) * (ip.betmch + ip.pcckxv) * std::log10(w);
     betc = std::max(betc, betcoo + ip.pcckxv);
   }
   const double b = ip.betmbj;

@@ -66,9 +66,8 @@ void add_intr(int kh, double e, const double p[3]) {
 
 } // namespace
 
-void rakekv(int it, double* exsop, double /*bbtar*/, double& tkin, double& tstrck,
-            double& pstrck, double arecl, double& tkrecl, double& efermi, double& cde,
-            double& sde) {
+void rakekv(int it, double* exsop, double /*bbtar*/, double& tkin, double& tstrck, double& pstrck,
+            double arecl, double& tkrecl, double& efermi, double& cde, double& sde) {
   const Nucdat& nd = nucdat;
   Casfer& cf = casfer;
   exsop[it - 1] = 0;
@@ -96,9 +95,7 @@ void rakekv(int it, double* exsop, double /*bbtar*/, double& tkin, double& tstrc
   const double f = std::max(n - 1, 0) / nd.ato1o3;
   const double w = std::min(0.02 * f + 0.1, (0.2 * f + 3.5) * s0) * nd.ato1o3;
   double rg = 0;
-  do {
-    cde = 1 - (w * flnrrn(rg) + s0);
-  } while (std::fabs(cde) >= 1);
+  do { cde = 1 - (w * flnrrn(rg) + s0); } while (std::fabs(cde) >= 1);
   sde = std::sqrt((1 - cde) * (1 + cde));
 }
 
@@ -119,10 +116,10 @@ GlauberEnd glauber_path(int ij, double eke, double poo, double txi, double tyi, 
   double avail[2] = {c.eincp, c.eincn};
   const double einc0[2] = {c.eincp, c.eincn};
   double tvtent = (nd.av0wel - nd.aefrma) * r.ancoll + c.tvgre0;
-  const double eextra = std::max(
-      {nd.ekupnu(2), nd.ekupnu(1),
-       2 * std::min({2 * (nd.ekupnu(1) + nd.ekupnu(2)), 0.15 * (eke - c.eincp - c.eincn - tvtent),
-                     c.eincp + c.eincn})});
+  const double eextra =
+      std::max({nd.ekupnu(2), nd.ekupnu(1),
+                2 * std::min({2 * (nd.ekupnu(1) + nd.ekupnu(2)),
+                              0.15 * (eke - c.eincp - c.eincn - tvtent), c.eincp + c.eincn})});
   int iextrp = 0, iextrn = 0, kreje = 0;
   bool laccep = false, last_stage = false;
   double pcasc[3] = {0, 0, 0};
@@ -322,8 +319,8 @@ GlauberEnd glauber_path(int ij, double eke, double poo, double txi, double tyi, 
     hhflev(nhad, ij, dp.ktlast, pmod, esys, psys[0], psys[1], psys[2], upl, 0.0, true, p4);
     if (c.lresmp) {
       for (int uu : {lunout, lunerr})
-        rt::write_l(uu, " *** Eventv: something went wrong into ...evv: resample ", ij,
-                    dp.ktlast, upl, c.levdif, c.lschai, " ***");
+        rt::write_l(uu, " *** Eventv: something went wrong into ...evv: resample ", ij, dp.ktlast,
+                    upl, c.levdif, c.lschai, " ***");
       return GlauberEnd::restart;
     }
     Hadpar& hp = hadpar;

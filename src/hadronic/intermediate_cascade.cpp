@@ -139,8 +139,8 @@ void corrin(double zztar, double bbtar, int kproj, double /*pproj*/, double /*ek
     nd.erclav(i) = 0.3 * p2 / nd.amrcav * (1 - p2 / (5.6 * nd.amrcsq));
     nd.eswell(i) = nd.v0well(i) + b - nd.efrmav(i) + nd.erclav(i);
     nd.ekmnav(i) = nd.veffnu(i) + b - nd.efrmav(i) + nd.erclav(i);
-    nd.ekmnnu(i) = 0.5 * p2 / nd.amrcav * (1 - 0.25 * p2 / nd.amrcsq) + nd.veffnu(i) + b -
-                   nd.efrmmx(i);
+    nd.ekmnnu(i) =
+        0.5 * p2 / nd.amrcav * (1 - 0.25 * p2 / nd.amrcsq) + nd.veffnu(i) + b - nd.efrmmx(i);
     no.ftvth(i) = 0.4 * std::sqrt(std::pow(nd.ekmnnu(i) / nd.efrmmx(i), 3));
   }
   no.bbold = a;
@@ -148,8 +148,8 @@ void corrin(double zztar, double bbtar, int kproj, double /*pproj*/, double /*ek
   no.sqrold = std::sqrt(a);
 }
 
-void pcsprm(int incln, double ekeff, double atweig, double sqatwe, double& avnmlt,
-            double& avneke, double& emencl) {
+void pcsprm(int incln, double ekeff, double atweig, double sqatwe, double& avnmlt, double& avneke,
+            double& emencl) {
   const double a = incln - 1;
   double d = 0, c = 0;
   if (ekeff <= 0.1) {

@@ -53,9 +53,7 @@ int strange_count(int kc) {
   return s;
 }
 
-double dot(const double a[3], const double b[3]) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 } // namespace
 
@@ -65,8 +63,7 @@ void ferset() {
   Resnuc& r = resnuc;
   Cmblnc& c = cmblnc;
   const int itj = f.itj;
-  const double p =
-      r.ibtar <= 1 ? 0.0 : nd.pfrmmx(itj) * std::max({flrndm(), flrndm(), flrndm()});
+  const double p = r.ibtar <= 1 ? 0.0 : nd.pfrmmx(itj) * std::max({flrndm(), flrndm(), flrndm()});
   const int ar = r.ibtar - 1, zr = itj == 1 ? r.ichtar - 1 : r.ichtar;
   if (ar >= 1) {
     int k = 0;

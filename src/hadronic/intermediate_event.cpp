@@ -152,8 +152,7 @@ Next leading_collision() {
     const double ekres = std::sqrt((f.amtres + 2e-8) * (f.amtres + 2e-8) + pfsq) - f.amtres - 2e-8;
     const double ekrecl = ekres - pm.tveuz0 + 2e-8;
     const double ezero = c.efrm - nd.v0well(itj) - ekrecl - nd.ebndng(itj);
-    pm.ecmo = (ezero + pm.elab) * (ezero + pm.elab) - pm.plab * pm.plab - pfsq -
-              2 * pm.plab * pfs;
+    pm.ecmo = (ezero + pm.elab) * (ezero + pm.elab) - pm.plab * pm.plab - pfsq - 2 * pm.plab * pfs;
   }
   pm.umin2 = (pm.ammit + pm.ammta) * (pm.ammit + pm.ammta);
   if (pm.umin2 > pm.ecmo && pm.nxpi == 0) {
@@ -247,9 +246,9 @@ Next central_collision() {
     if (pm.inxpi <= 0) {
       const double ecms = std::sqrt(std::max(pm.ecmo, 0.0));
       pm.emd = pm.inxpi == -1 && pm.nxpi == 1 ? 2 * pm.ammit : 0.0;
-      const double eci = ((ecms + pm.emd) * (ecms + pm.emd) - pm.ammit * pm.ammit -
-                          pm.ammta * pm.ammta) /
-                         (2 * pm.ammta);
+      const double eci =
+          ((ecms + pm.emd) * (ecms + pm.emd) - pm.ammit * pm.ammit - pm.ammta * pm.ammta) /
+          (2 * pm.ammta);
       pm.toeff = std::max(pm.tlab, eci - pm.ammit);
     }
     corrnc(pm.toeff);
@@ -299,7 +298,8 @@ Next central_collision() {
           if (pm.tpnvk > 0) {
             deltex = w * ah;
           } else {
-            deltex = std::min(k.eex - 1e-8, 1.01 * 0.5 * k.deltu2 * k.eleft / (k.amstar * k.espent));
+            deltex =
+                std::min(k.eex - 1e-8, 1.01 * 0.5 * k.deltu2 * k.eleft / (k.amstar * k.espent));
           }
         }
         if (pm.tpnvk > 0) {
@@ -324,8 +324,8 @@ Next central_collision() {
       break;
     }
     // Annihilation: a pseudo-mass of the leading antibaryon.
-    pm.t3 = 0.5 * std::sqrt(std::max(k.espent * k.espent -
-                                         (c.pxfrm * c.pxfrm + c.pyfrm * c.pyfrm + c.pzfrm * c.pzfrm),
+    pm.t3 = 0.5 * std::sqrt(std::max(k.espent * k.espent - (c.pxfrm * c.pxfrm + c.pyfrm * c.pyfrm +
+                                                            c.pzfrm * c.pzfrm),
                                      0.0));
     int tries = 0, fails = 0;
     bool found = false, capture = false;
@@ -444,8 +444,8 @@ Next products_stage() {
     pch[1] -= fl.plh(k) * fl.cyh(k);
     pch[2] -= fl.plh(k) * fl.czh(k);
   }
-  const double umo2 =
-      (echck + f.deleft) * (echck + f.deleft) - (pch[0] * pch[0] + pch[1] * pch[1] + pch[2] * pch[2]);
+  const double umo2 = (echck + f.deleft) * (echck + f.deleft) -
+                      (pch[0] * pch[0] + pch[1] * pch[1] + pch[2] * pch[2]);
   if (fl.ih <= 1) {
     r.amnres = r.amntar;
     r.ammres = r.ammtar;

@@ -13,8 +13,8 @@ void corstp(double ekeff);
 void corrnc(double ekeff);
 // Mean multiplicity avnmlt, energy parameter avneke and slope emencl of cascade nucleons of
 // kind incln (1 p, 2 n).
-void pcsprm(int incln, double ekeff, double atweig, double sqatwe, double& avnmlt,
-            double& avneke, double& emencl);
+void pcsprm(int incln, double ekeff, double atweig, double sqatwe, double& avnmlt, double& avneke,
+            double& emencl);
 // Knock-on nucleon of kind it: a stored sample first, else a fresh one, with its angle.
 void rbkekv(int it, double* exsop, double to, double amss, double& tkin, double& tstrck,
             double& pstrck, double arecl, double& tkrecl, double& cod, double& sid);

@@ -7,22 +7,23 @@
 #include <string>
 
 #include "hadronic/driver_models.hpp"
-#include "hadronic/glauber.hpp"
-#include "hadronic/intermediate_model.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "hadronic/glauber.hpp"
 #include "hadronic/interaction_driver.hpp"
+#include "hadronic/intermediate_model.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/evaporation.hpp"
 #include "nuclear/evaporation_setup.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/chncmm.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
-#include "records/chncmm.hpp"
+#include "records/corinc.hpp"
 #include "records/decayc.hpp"
+#include "records/depnuc.hpp"
 #include "records/difsct.hpp"
-#include "records/inpdat.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
 #include "records/evaprd.hpp"
@@ -32,6 +33,7 @@
 #include "records/genthr.hpp"
 #include "records/hadpar.hpp"
 #include "records/higfis.hpp"
+#include "records/inpdat.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
@@ -39,8 +41,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qquark.hpp"
-#include "records/depnuc.hpp"
-#include "records/corinc.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "run/chanwt.hpp"
@@ -161,7 +161,6 @@ protected:
   Saved<Chncmm> cm_{chncmm};
   Saved<Difsct> df_{difsct};
 };
-
 
 // Seeded events of protons and positive pions on carbon and lead, through the Glauber road
 // (20 GeV/c) and the intermediate-energy model (2 GeV/c, pre-equilibrium cascade off): charge
