@@ -220,6 +220,9 @@ int nudisv(double& anu, int& /*ibproj*/, double& expanu, double& aseasq, double&
   return nu;
 }
 
+double nudisv_mean(int ia) { return tables().anub(ia); }
+int nudisv_last(int ia) { return tables().nulast(ia); }
+
 double fpower(int ipower, int nu, double anuav) {
   const double n = nu, a = anuav;
   const double k = 4.2019 / std::pow(a, 2.2835973);

@@ -20,6 +20,7 @@
 #include "records/genstk.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
+#include "records/nucflg.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/qvzmat.hpp"
@@ -54,13 +55,16 @@ void make_tables(int ia, int iz) {
 int isotope_index(int ia, int iz) {
   if (std::abs(ia) == 1) return 0;
   if (last.set && last.ia == ia && last.iz == iz) return last.index;
+  // Without the intranuclear cascade no isotope has cascade tables, and none are needed: the
+  // index only names the isotope.
+  const bool tables = nucflg.lpreeq;
   int index = 0;
   if (iz >= 1 && iz <= 100) {
     for (int is = isotop.isondx(1, iz); is >= 1 && is <= isotop.isondx(2, iz); ++is) {
       if (isotop.isomnm(is) == ia) {
         index = is;
-        if (ncsfta.kasftb(is) < 0) make_tables(ia, iz);
-        if (!pool_holds(is, ia, iz)) flabrt("EVTFLG", "FAILED SETITB");
+        if (tables && ncsfta.kasftb(is) < 0) make_tables(ia, iz);
+        if (tables && !pool_holds(is, ia, iz)) flabrt("EVTFLG", "FAILED SETITB");
         break;
       }
     }
@@ -73,7 +77,7 @@ int isotope_index(int ia, int iz) {
       }
     }
   }
-  if (index == 0) {
+  if (index == 0 && tables) {
     for (int is = 351; is <= 350 + ncsfta.nextis; ++is) {
       if (pool_holds(is, ia, iz)) {
         index = is;
@@ -81,7 +85,7 @@ int isotope_index(int ia, int iz) {
       }
     }
   }
-  if (index == 0) {
+  if (index == 0 && tables) {
     make_tables(ia, iz);
     index = 350 + ncsfta.nextis;
   }

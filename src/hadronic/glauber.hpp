@@ -15,6 +15,9 @@ double pfrmav(int ia);
 // apower and returns -1).
 int nudisv(double& anu, int& ibproj, double& expanu, double& aseasq, double& apower, double& przero,
            double& rndbim, double& frmrdc, double& frmfct);
+// Mean and last number of collisions of class ia (1..13) of the table, for the listing.
+double nudisv_mean(int ia);
+int nudisv_last(int ia);
 // Power law ipower of the grey-nucleon correlation at nu collisions for the mean anuav.
 double fpower(int ipower, int nu, double anuav);
 // Momentum fractions of the valence partons and nseaqq sea pairs (xcutff: inmxct cut-offs).
