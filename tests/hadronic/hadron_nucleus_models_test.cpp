@@ -428,5 +428,60 @@ TEST_F(HadronNucleusModels, IntermediateModelWindowAndCapture) {
   EXPECT_NEAR(genstk.tv, cmblnc.ettot - resnuc.amnres, 1e-12);
 }
 
+// Light ions below the fusion threshold fuse with the target: the compound nucleus evaporates
+// and its remnant becomes a fragment of the next ion type, named as fused; the balance closes.
+TEST_F(HadronNucleusModels, CompleteFusion) {
+  parevt.levprt = true;
+  genthr.qvziom = 0.05;
+  const double t = 4 * 0.02;
+  const double m = part.am(part.iptokp(-6));
+  int fused = 0;
+  for (int n = 0; n < 200; ++n) {
+    genstk.np0 = genstk.np = 0;
+    fheavy.npheav = 0;
+    double p = std::sqrt(t * (t + 2 * m));
+    int mat = kCarbon;
+    eventv(-6, p, t, 0, 0, 1, 1.0, mat);
+    const Balance b = balance();
+    const double e0 = t + m + resnuc.amntar;
+    ASSERT_EQ(b.a, 16) << n;
+    ASSERT_EQ(b.z, 8) << n;
+    ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+    ASSERT_NEAR(b.pz, p, 1e-10 * e0) << n;
+    ASSERT_EQ(resnuc.ibres, 0);
+    // The remnant is the last fragment, of the highest ion type.
+    if (fheavy.npheav > 0 && fheavc.anheav(fheavy.kheavy(fheavy.npheav)) == "FUS  AZ ") {
+      int top = 6;
+      for (int i = 1; i <= fheavy.npheav; ++i) top = std::max(top, fheavy.kheavy(i));
+      EXPECT_EQ(fheavy.kheavy(fheavy.npheav), top);
+      ++fused;
+    }
+  }
+  EXPECT_GT(fused, 0);
+  // With 23 ion types in use the remnant is type 30; one more and the event is repeated.
+  for (int types : {23, 24}) {
+    SCOPED_TRACE(types);
+    cmblnc.lresmp = false;
+    fheavy.npheav = types;
+    for (int i = 1; i <= types; ++i) fheavy.kheavy(i) = 6 + i;
+    genstk.np0 = genstk.np = 0;
+    resnuc.ibtar = 12;
+    resnuc.ichtar = 6;
+    int k = 0;
+    resnuc.amntar = 12 * 0.9312389069362119 + 0.001 * exmsaz(12, 6, true, k);
+    parevt.ltesmu = true;
+    cmfusn(-6, std::sqrt(t * (t + 2 * m)), t, 0, 0, 1, 1.0, kCarbon);
+    EXPECT_TRUE(parevt.ltesmu); // restored after the evaporation
+    bool found = false;
+    for (int i = types + 1; i <= fheavy.npheav; ++i) found = found || fheavy.kheavy(i) == 30;
+    if (types == 23) {
+      EXPECT_TRUE(found || resnuc.ibres == 0);
+      EXPECT_FALSE(cmblnc.lresmp);
+    } else {
+      EXPECT_FALSE(found);
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
