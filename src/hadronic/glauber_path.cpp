@@ -482,7 +482,8 @@ GlauberEnd glauber_path(int ij, double eke, double poo, double txi, double tyi, 
     hp.pzh(nkeep) = np.pznu(i);
     hp.heph(nkeep) = np.hepnu(i);
     hp.amh(nkeep) = np.amnu(i);
-    hp.nreh(nkeep) = np.nrenu(i);
+    // The second neutral-pion entry of a sea pair is the neutral pion for the transport.
+    hp.nreh(nkeep) = np.nrenu(i) == 26 ? 23 : np.nrenu(i);
     // The event's sums already hold them: they are taken out and put back by the store.
     c.euz -= np.hepnu(i);
     c.pux -= np.pxnu(i);
