@@ -22,5 +22,7 @@ void seavev(int& nhad, int iqp1, int iqp2, int iqp3, double eqp1, double eqp2, d
 void clkxvt(int& nhad, int jqf1, int jqf2, int jqb1, int jqb2, bool lqvlf1, bool lqvlf2,
             bool lqvlb1, bool lqvlb2, double amchai, bool ltrdec, bool lptint, int& ichtau,
             double pxchai, double pychai, int ilwmch);
+// Builds the phase-space tables of the low-mass chains once per run.
+void lmchin();
 
 } // namespace voran

@@ -78,4 +78,8 @@ void clkxvt(int& nhad, int /*jqf1*/, int /*jqf2*/, int /*jqb1*/, int /*jqb2*/, b
   flabrt("CLKXVT", "CHAIN HADRONISATION NOT AVAILABLE");
 }
 
+// Minimal version: the low-mass-chain tables are not built; the low-mass chain model is not
+// reached by the least chain generators.
+void lmchin() {}
+
 } // namespace voran

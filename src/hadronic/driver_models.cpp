@@ -326,28 +326,21 @@ void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*
   }
 }
 
-// Minimal version: the older intermediate-energy model is not built; it needs no parameters.
-void corrin(double /*zztar*/, double /*bbtar*/, int /*ij*/, double /*poo*/, double /*eke*/) {}
-
-// Minimal version: the older intermediate-energy model is not built; every projectile is
-// captured, leaving the whole energy to the residual nucleus.
-void pelmov(int kproj, double /*elab*/, double /*txi*/, double /*tyi*/, double /*tzi*/,
-            double bbtar, double zztar, double /*rho*/) {
-  resnuc.anow = bbtar + part.ibar(kproj);
-  resnuc.znow = zztar + part.ich(kproj);
-  if (resnuc.anow < 1 || resnuc.znow < 0 || resnuc.znow > resnuc.anow) cmblnc.lresmp = true;
-  cmblnc.tvgrey = 0;
-  genstk.tv = 0;
-}
-
-// Minimal version: no nucleus-nucleus models; the projectile leaves unchanged.
+// Minimal version: no nucleus-nucleus models and no neutrino-event generator; the projectile
+// leaves unchanged. A neutrino request (its code times 10000 plus the packed process options)
+// is named on the error unit and the neutrino goes on.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int /*imat*/) {
   Genstk& g = genstk;
   if (g.np >= dimpar::mxp) flabrt("PRECLL", "GENSTK FULL");
+  int code = ijij;
+  if (ijij > 49998) {
+    rt::write_l(iounit::lunerr, " *** Precll: no neutrino event generator, request", ijij);
+    code = ijij / 10000;
+  }
   g.np = g.np0 + 1;
   g.np0 = g.np;
-  g.set(g.np, ijij, eke, poo, txi, tyi, tzi, we);
+  g.set(g.np, code, eke, poo, txi, tyi, tzi, we);
 }
 
 } // namespace voran

@@ -23,10 +23,10 @@ void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double
 void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta);
 // Intranuclear cascade: whole interaction, residual de-excited and closed.
 void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
-// Older intermediate-energy hadron-nucleus model: parameters and event.
-void corrin(double zztar, double bbtar, int ij, double poo, double eke);
-void pelmov(int kproj, double elab, double txi, double tyi, double tzi, double bbtar, double zztar,
-            double rho);
+// Complete fusion of light ion ijij with the target of resnuc; the evaporated remnant becomes a
+// heavy fragment.
+void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
+            int imat);
 // Nucleus-nucleus chooser for projectiles with more nucleons than the target.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int imat);

@@ -1,14 +1,18 @@
 #include "decay/hadron_decay.hpp"
 #include "hadronic/driver_models.hpp"
+#include "hadronic/glauber_path.hpp"
 #include "hadronic/hadron_nucleon_events.hpp"
 #include "hadronic/hadron_nucleus.hpp"
 #include "hadronic/interaction_driver.hpp"
+#include "hadronic/intermediate_model.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
+#include "records/corinc.hpp"
+#include "records/depnuc.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/finlsp.hpp"
@@ -39,9 +43,6 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr int max_attempts = 10000; // repeats of one interaction before the run stops
-// Excitation per nucleon (GeV) above which a captured projectile's compound nucleus is not
-// evaporated.
-constexpr double kHotCompound = 0.3;
 
 int nint(double x) { return static_cast<int>(std::lround(x)); }
 
@@ -93,6 +94,8 @@ void reset_attempt(int ij, int ichtar, int ibtar) {
   r.anow = ibtar;
   r.znow = ichtar;
   parevt.rn1gsc = parevt.rn2gsc = -1;
+  corinc.nsea = corinc.nsebdf = 0;
+  depnuc.llastn = depnuc.llast1 = false;
   (void)ij;
 }
 
@@ -177,6 +180,7 @@ void exchange_back(const Driver& d, double we) {
     const double m = part.am(part.iptokp(g.kpart(i)));
     boost_back(d, m, g.tki(i), g.plr(i), g.cxr(i), g.cyr(i), g.czr(i));
   }
+  int nres = 0; // the residual's fragment entry
   if (r.ibres > 0) {
     int k = 6;
     for (int i = 1; i <= f.npheav; ++i) k = std::max(k, f.kheavy(i));
@@ -195,8 +199,11 @@ void exchange_back(const Driver& d, double we) {
       f.khheav(j, k) = r.khyres(j);
       f.bhheav(j, k) = r.bhyres(j);
     }
+    // An excited residual (evaporation off) moves with its excitation in its mass.
+    const double mex = r.amnres + g.tvcms;
     f.tkheav(n) = r.ekres;
-    f.pheavy(n) = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+    f.pheavy(n) = std::sqrt((2 * mex + r.ekres) * r.ekres);
+    nres = n;
     const double a = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
     f.cxheav(n) = a > 0 ? r.pxres / a : 0.0;
     f.cyheav(n) = a > 0 ? r.pyres / a : 0.0;
@@ -205,8 +212,8 @@ void exchange_back(const Driver& d, double we) {
     f.agheav(n) = 0;
   }
   for (int i = 1; i <= f.npheav; ++i)
-    boost_back(d, f.amnhea(f.kheavy(i)), f.tkheav(i), f.pheavy(i), f.cxheav(i), f.cyheav(i),
-               f.czheav(i));
+    boost_back(d, f.amnhea(f.kheavy(i)) + (i == nres ? g.tvcms : 0.0), f.tkheav(i), f.pheavy(i),
+               f.cxheav(i), f.cyheav(i), f.czheav(i));
 }
 
 // One product of the chain models (hadron-table index kh, total energy e, mass m, momentum)
@@ -226,6 +233,26 @@ void store_chain_product(int kh, double e, double m, double px, double py, doubl
   c.puz += pz;
   c.icu += part.ich(kh);
   c.ibu += part.ibar(kh);
+}
+
+// A final state without residual nucleus carries the whole momentum: what the models left
+// over (the last nucleons of an exhausted target are put on their mass shell from the balance
+// of an earlier stage) is closed against the initial system. False: repeat the attempt.
+bool close_without_residual() {
+  const Genstk& g = genstk;
+  const Cmblnc& c = cmblnc;
+  if (resnuc.ibres > 0 || fheavy.npheav > 0) return true;
+  double p[3] = {c.pxttot, c.pyttot, c.pzttot};
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    p[0] -= g.plr(i) * g.cxr(i);
+    p[1] -= g.plr(i) * g.cyr(i);
+    p[2] -= g.plr(i) * g.czr(i);
+  }
+  const double tol = 1e-12 * c.ettot;
+  if (std::fabs(p[0]) <= tol && std::fabs(p[1]) <= tol && std::fabs(p[2]) <= tol) return true;
+  genstk.tvcms = 0;
+  fixkin();
+  return !c.lresmp;
 }
 
 } // namespace
@@ -620,10 +647,33 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     // 9-10. Ions.
     if (d.ij < -1) {
       const double a = std::abs(part.ibar(d.ij));
-      const bool any = t.knxiot < 1e29 || t.qmdiot < 1e29 || t.qmmiot < 1e29 || t.bmeiot < 1e29 ||
-                       (t.qvziom > 5e-16 && a <= 9);
-      // Minimal version: the nucleus-nucleus generators and complete fusion are not built.
-      if (any) flabrt("EVENTV", "NUCLEUS-NUCLEUS MODELS NOT AVAILABLE");
+      const bool smear = t.laasmr || t.lqqsmr || t.lqbsmr;
+      const double rr = smear ? flrndm() : 0.0;
+      const double pthion = (t.knxiot + (t.laasmr ? (2 * rr - 1) * t.dpqmsm : 0.0)) * a;
+      double qmd = t.qmdiot * a, uqmd = 1e30, bme = 1e30;
+      if (t.qmmiot < 0.999999999999999 * t.qmdiot) {
+        qmd = (t.qmdiot + (t.lqqsmr ? (2 * rr - 1) * t.rqmdmy : 0.0)) * a;
+        if (t.bmeiot < 0.999999999999999 * t.qmmiot) {
+          uqmd = (t.qmmiot + (t.lqbsmr ? (2 * rr - 1) * t.qmybme : 0.0)) * a;
+          bme = t.bmeiot * a;
+        } else {
+          uqmd = t.qmmiot * a;
+        }
+      } else if (t.bmeiot < 0.999999999999999 * t.qmdiot) {
+        qmd = (t.qmdiot + (t.lqbsmr ? (2 * rr - 1) * t.rqmbme : 0.0)) * a;
+        bme = t.bmeiot * a;
+      }
+      // Minimal version: of the nucleus-nucleus generators only complete fusion is built.
+      if (d.eke > pthion) flabrt("EVENTV", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
+      if (d.eke > qmd) flabrt("EVENTV", "QMD GENERATOR NOT AVAILABLE");
+      if (d.eke > uqmd) flabrt("EVENTV", "UNKNOWN PROD. MODEL");
+      if (d.eke > bme && d.eke < 0.14999999999999986 * a && a > 3 && a + r.ibtar > 9)
+        flabrt("EVENTV", "BOLTZMANN MASTER EQUATION NOT AVAILABLE");
+      if (d.eke < t.qvziom * a && a <= 9) {
+        cmfusn(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
+        if (c.lresmp) continue;
+        return;
+      }
       const int n = next_product();
       g.np0 = n;
       set_product(n, ijij, ekee, pooo, txx, tyy, tzz, we);
@@ -688,6 +738,29 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       if (kc > 0 && t.ijnucr(kc) > 0 && r.ibtar == 1 && t.lhnsmr)
         pthnuc += (2 * flrndm() - 1) * t.phnsmr;
     }
+    // 14/16. Above the momentum threshold on nuclei: the Glauber road.
+    if (d.poo >= pthnuc && r.ibtar != 1) {
+      g.np = g.np0;
+      parevt.lpelmo = false;
+      const double amshft = d.ij == 30 ? pooo - ekee - part.am(30) + part.am(23) : 0.0;
+      const GlauberEnd end = glauber_path(d.ij, d.eke, d.poo, d.txi, d.tyi, d.tzi, we, d.bbtar,
+                                          d.zztar, d.ichtot, d.ibtot, amshft);
+      if (end == GlauberEnd::restart) {
+        c.lresmp = true;
+        continue;
+      }
+      if (end == GlauberEnd::complete) {
+        if (d.lptswp) exchange_back(d, we);
+        return;
+      }
+      if (end == GlauberEnd::residual) {
+        if (!residual_stage(d.ichtot, d.ibtot, d.zztar, d.eotest, d.eteps, we)) continue;
+        if (!close_without_residual()) continue;
+        if (d.lptswp) exchange_back(d, we);
+        return;
+      }
+      // Too little momentum left after the knock-ons: the older model redoes the interaction.
+    }
     // 14. Above the momentum threshold on hydrogen: two-chain event.
     if (d.poo >= pthnuc && r.ibtar == 1) {
       g.np = g.np0;
@@ -716,16 +789,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
         rt::write_l(lunerr, " Eventv: eotest failure with", " Hdhdev/Difevv", d.eotest);
       return;
     }
-    // 15 (and 16: the Glauber path falls back at once to the older model on nuclei).
-    // Minimal version: while the older model and the Glauber path capture the projectile, a
-    // compound nucleus hotter than the evaporation can follow is left to the least cascade,
-    // which keeps its excitation without evaporating it.
-    if (r.ibtar != 1 && c.umoini - r.amntar > kHotCompound * (r.ibtar + part.ibar(d.ij))) {
-      tesmur(d.ij, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
-      if (c.lresmp) continue;
-      if (d.lptswp) exchange_back(d, we);
-      return;
-    }
+    // 15. Below the momentum threshold.
     r.ancoll = 1;
     d.kproj = d.ij;
     d.lchtyp = false;
@@ -825,6 +889,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       g.tki(i) = std::max(g.tki(i) - part.am(kh), 0.0);
     }
     if (!residual_stage(d.ichtot, d.ibtot, d.zztar, d.eotest, d.eteps, we)) continue;
+    if (!close_without_residual()) continue;
     if (d.lptswp) exchange_back(d, we);
     return;
   }

@@ -1,81 +1,174 @@
 #include "hadronic/evvini.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "dedx/dpdx.hpp"
+#include "hadronic/chain_models.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "hadronic/glauber.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_tables.hpp"
+#include "ions/ion_generators.hpp"
 #include "neutrino/generator_setup.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
-#include "records/fheavy.hpp"
+#include "records/chncmm.hpp"
+#include "records/difsct.hpp"
+#include "records/genflg.hpp"
+#include "records/genthr.hpp"
+#include "records/iounit.hpp"
+#include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "run/chanwt.hpp"
 #include "run/heavy_ions.hpp"
+#include "runtime/io.hpp"
+#include "user/geometry_hooks.hpp"
 
 namespace voran {
 
 namespace {
 
-// A heavy-ion beam: the identifier gets its full form (100 x A + 100000 x Z + 10^7 x isomer,
-// in the generic slot 30), and the per-nucleon momentum (or minus the kinetic energy per
-// nucleon) of the BEAM card and its spread become values for the whole ion. An isotope beam at
-// rest gets its mass and half-life.
+constexpr double kAmuc12 = 0.9312389069362119; // nuclear mass unit
+constexpr double kOff = 9.99999999999999e29;   // a threshold at least this marks a model off
+constexpr double kOn = 5e29;                   // below this a model is present
+
+void blank() { rt::write(iounit::lunout, "()"); }
+
+// A heavy-ion beam: the full ion code in slot 30, decoded and loaded; the beam momentum and
+// its spread, given per mass unit, become the ion's; an isotope beam at rest gets its mass and
+// half-life.
 void heavy_ion_beam() {
   Beamcm& b = beamcm;
   Ioiocm& io = ioiocm;
-  if (b.ijbeam != -2) return;
   b.ijhion = 100 * b.ijhion + 30;
-  int ionid = b.ijhion;
-  dcdion(ionid);
-  const int k = -ionid;
-  const double amion = fheavy.amnhea(k);
-  const int ia = fheavy.ibheav(k);
+  blank();
+  rt::write(iounit::lunout, "(' Heavy Ion option initialized inside Evvini',I10)", b.ijhion);
+  int code = b.ijhion;
+  dcdion(code);
+  setion(code);
+  if (code != b.ijbeam) {
+    if (code >= -6 && code <= -3 && b.ijbeam == -2)
+      b.ijbeam = code;
+    else
+      flabrt("EVVINI", "NONSENSE IJBEAM-IONID SWITCH");
+  }
+  const double m = paprop.am(code);
   if (b.lrdbea) {
-    int kisomr = 0, jspin = 0, jpar = 0;
-    double t12 = 0, excess = 0;
-    int ja = ia, jz = fheavy.icheav(k), jm = fheavy.imheav(k);
-    ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
-    io.etnion = amion;
+    io.plnion = 0;
+    io.eknion = 0;
+    io.etnion = m;
+    int ia = paprop.ibarch(code), iz = paprop.ichrge(code), is = io.iprom, kisomr = 0;
+    int jsp = 0, jpr = 0;
+    double t12 = 0, exm = 0;
+    ismrch(ia, iz, is, kisomr, t12, exm, jsp, jpr);
     io.t12ion = t12;
     return;
   }
-  const double amn = amion / ia; // mass per nucleon
+  b.pbeam *= m / kAmuc12;
+  b.dpbeam *= m / kAmuc12;
   if (b.pbeam < 0) {
-    io.eknion = -b.pbeam;
-    io.etnion = io.eknion + amn;
-    io.plnion = std::sqrt(io.eknion * (io.eknion + 2 * amn));
-  } else {
-    io.plnion = b.pbeam;
-    io.etnion = std::sqrt(io.plnion * io.plnion + amn * amn);
-    io.eknion = io.etnion - amn;
+    const double t = -b.pbeam;
+    b.pbeam = std::sqrt(t * (t + 2 * m));
   }
-  b.pbeam = io.plnion * ia;
-  b.dpbeam = b.dpbeam * ia;
+  const double e = std::sqrt(b.pbeam * b.pbeam + m * m);
+  io.plnion = b.pbeam * kAmuc12 / m;
+  io.etnion = e * kAmuc12 / m;
+  io.eknion = (e - m) * kAmuc12 / m;
 }
 
 } // namespace
 
-// Minimal version: of the model set-ups the evaporation switch, the generator defaults and
-// cards, the resonance-model tables, the cumulative decay weights, the nuclear data, the
-// nuclear-model constants, the meson-nucleon and elastic-scattering data files, the heavy-ion
-// beam and the neutrino generators with their cross-section tables; the nucleus-nucleus
-// generators are set up once those models exist.
-void evvini(const double* /*what*/, std::string_view /*sdum*/) {
-  if (!parevt.levprt) parevt.ldeexg = false;
+void ion_model_limits() {
+  Genthr& t = genthr;
+  const int lu = iounit::lunout;
+  if (t.qmdiot >= kOff) t.rqmdmy = t.rqmbme = 0;
+  if (t.qmmiot >= kOff) t.rqmdmy = t.qmybme = 0;
+  if (t.bmeiot >= kOff) t.rqmbme = t.qmybme = 0;
+  t.laasmr = t.dpqmsm > 5e-16;
+  t.lqqsmr = t.rqmdmy > 5e-16;
+  t.lqbsmr = t.rqmbme > 5e-16 || t.qmybme > 5e-16;
+  t.emnhio = std::min({t.knxiot, t.qmdiot, t.qmmiot, t.bmeiot});
+  if (t.knxiot < kOn || t.qmdiot < kOn)
+    t.emxhio = 1e30;
+  else if (t.qmmiot < kOn)
+    t.emxhio = 0.5;
+  else if (t.bmeiot < kOn)
+    t.emxhio = 0.14999999999999986;
+  blank();
+  constexpr const char* f2 = "(A,1P,G12.4,A,G12.4,A)";
+  if (t.knxiot < kOn)
+    rt::write(lu, f2, "    Minimum kinetic energy for KANLIX: ", t.knxiot, " +/- ", t.dpqmsm,
+              " (GeV/n)");
+  if (t.qmdiot < kOn)
+    rt::write(lu, f2, "    Minimum kinetic energy for dEVO  : ", t.qmdiot, " +/- ",
+              t.qmmiot < kOn ? t.rqmdmy : t.rqmbme, " (GeV/n)");
+  if (t.qmmiot < kOn)
+    rt::write(lu, f2, "    Minimum kinetic energy for myQMD : ", t.qmmiot, " +/- ", t.qmybme,
+              " (GeV/n)");
+  if (t.bmeiot < kOn)
+    rt::write(lu, "(A,1P,G12.4,A)", "    Minimum kinetic energy for BME   : ", t.bmeiot,
+              " (GeV/n)");
+  if (t.emnhio < kOn)
+    rt::write(lu, "(2A,1P,G12.4,A)", "    Overall minimum kinetic energy for ion nuclear",
+              " interactions: ", t.emnhio, " (GeV/n)");
+  if (t.emxhio > 5e14)
+    rt::write(lu, "(2A,1P,G12.4,A)", "    Overall maximum kinetic energy for ion nuclear",
+              " interactions: ", t.emxhio, " (GeV/n)");
+  blank();
+  blank();
+}
+
+void evvini(const double* /*what*/, std::string_view sdum) {
+  Parevt& pe = parevt;
+  const int lu = iounit::lunout;
+  if (!pe.levprt) pe.ldeexg = false;
   heegdf();
   hdrini();
   hadden();
   rchanv();
   chanwt();
   chnini();
+  if (chncmm.llwmjv) lmchin();
+  {
+    double anu = 1.0, expanu = 0, aseasq = 0, apower = pe.dpower, przero = 0;
+    double rndbim = 0, frmrdc = 1, frmfct = 0;
+    int ibproj = 1;
+    (void)nudisv(anu, ibproj, expanu, aseasq, apower, przero, rndbim, frmrdc, frmfct);
+  }
+  if (pe.lpower) {
+    blank();
+    rt::write_l(lu, " **** Power exponent for grey particle", " correlations set at",
+                static_cast<float>(pe.dpower), "****");
+    blank();
+  }
+  if (!pe.lsngch) {
+    blank();
+    rt::write(lu, "(A)", " **** \"Single chain\" events inhibited ****");
+    blank();
+  }
+  if (!difsct.lmcldf) {
+    blank();
+    rt::write(lu, "(A)", " **** Diffraction in multiple collision events allowed ****");
+    blank();
+  }
   ncdtrd();
-  incini();
-  heavy_ion_beam();
   pisgrd();
   elsgrd();
+  incini();
   nuevin(1);
+  const rt::FixedString<8> sd(sdum);
+  if (sd == "HEAVYION" || beamcm.ijbeam == -2) heavy_ion_beam();
+  cmpmax();
+  const Genflg& g = genflg;
+  const Chgnfl& cg = chgnfl;
+  evbmei(&g.whtbme(1), cg.sdubme.view());
+  evmyqi(&g.whmqmd(1), cg.sdmqmd.view());
+  evqmdi(&g.whrqmd(1), cg.sdrqmd.view());
+  evdini(&g.whdpmj(1), cg.sddpmj.view());
+  ion_model_limits();
 }
 
 } // namespace voran

@@ -10,9 +10,10 @@ inline constexpr double g2prmk = -0.04;
 inline constexpr double g3prmk = -0.26;
 inline constexpr double g4prmk = 3.24;
 
-// The effective nuclear charge seen by a muon bound in the atom of charge Z (Z = 1..100).
-// Minimal version: the bound-decay reduction factor hufffc is left 0 until the stopped-muon
-// routines set it.
+// The effective nuclear charge seen by a muon bound in the atom of charge Z (Z = 1..100), and
+// the factor hufffc by which the decay rate of the bound muon is reduced: the relativistic
+// time dilation and binding of the 1s orbit, max(0.5, 1 - 2.5 (alpha Z)^2) for Z >= 2 and 1 for
+// hydrogen (N. C. Mukhopadhyay, Phys. Rep. 30 (1977) 1).
 struct Cmabrs {
   rt::FArray<double, rt::Dim{1, 100}> zeffmu{};
   rt::FArray<double, rt::Dim{1, 100}> hufffc{};
@@ -27,6 +28,13 @@ struct Cmabrs {
         33.64, 33.81, 34.21, 34.18, 34,    34.11, 34.21, 34.31, 34.42, 34.52, 34.63, 34.73, 34.84,
         34.94, 35.05, 35.16, 35.27, 35.37, 35.48, 35.58, 35.69, 35.79};
     for (int i = 1; i <= 100; ++i) zeffmu(i) = z[i - 1];
+    constexpr double alpha = 1 / 137.035999084; // fine-structure constant (CODATA 2018)
+    hufffc(1) = 1.0;
+    for (int i = 2; i <= 100; ++i) {
+      const double az = alpha * i;
+      const double f = 1 - 2.5 * az * az;
+      hufffc(i) = f > 0.5 ? f : 0.5;
+    }
   }
 };
 inline Cmabrs cmabrs;

@@ -1,6 +1,7 @@
 // Diffraction parameters of the hadron-nucleon event generators and of hadron-nucleon elastic
 // scattering (built-in values, then the defaults of the DPM-PARA card).
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
@@ -14,6 +15,10 @@ struct Difsct {
   bool lrsdif = false, lscdif = false;
   bool lmcldf = true; // no diffraction inside multiple-collision events
   bool lmndfs = false, lmndft = false;
+  // Single-diffraction cross sections of the last collision asked about: total and its two
+  // parts (projectile and target diffraction).
+  double sdftot = 0;
+  rt::FArray<double, rt::Dim{1, 2}> sdfprt{};
 };
 inline Difsct difsct;
 

@@ -35,6 +35,7 @@ struct Genthr {
   double rqmbme = 0.025;
   double fldpsm = 10000;
   double emnhio = 1e30; // /n, above it a heavy ion's inelastic cross section is always used
+  double emxhio = 0;    // /n, highest energy covered by the ion models
   double qvziom = 0;    // /n, light ions (baryon number <= 9) below it have no nuclear interaction
   double emnspi = 0.1;  // per mass unit, lower end of the ion-splitting window
   double emxspi = 5.0;  // per mass unit, upper end of the ion-splitting window

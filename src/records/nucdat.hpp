@@ -32,9 +32,18 @@ struct Nucdat {
 };
 inline Nucdat nucdat;
 
-// The previous target of the intermediate-energy model's set-up.
+// The target for which the Fermi-gas quantities of nucdat were last set up (shared by the
+// Glauber configuration and the intermediate-energy model), with the grey-nucleon factors.
 struct Nucold {
+  using Pn = rt::FArray<double, rt::Dim{1, 2}>;
+  Pn helpcr{}, hhlpcr{};                   // Fermi-momentum factors of protons and neutrons
+  Pn ftvth{};                              // grey-hole excitation factor 0.4 (ekmnnu/efrmmx)^(3/2)
+  Pn fincx{};                              // slope of the grey-nucleon spectrum in units of fincup
+  Pn ekpold{};                             // grey energy of each kind
   double bbold = 0, zzold = 0, sqrold = 0; // A, Z and sqrt(A)
+  double aseasq = 0;                       // mean square of (collisions - 1)
+  double fspred = 0;                       // spread factor of the grey energies
+  double fex0rd = 0;                       // factor of the grey-hole excitation
 };
 inline Nucold nucold;
 

@@ -5,12 +5,13 @@
 namespace voran {
 
 struct Parevt {
-  double dpower = 0;               // grey-nucleon correlation exponent (<= 0: law nint(-dpower))
-  double fsprd0 = 0;               // spread factor of the grey-nucleon and cascade energies
+  double dpower = 0; // grey-nucleon correlation exponent (<= 0: law nint(-dpower))
+  // Spread factor of the grey-nucleon and cascade energies; 1 leaves them unspread.
+  double fsprd0 = 1;
   double rn1gsc = -1, rn2gsc = -1; // uniform numbers kept for the valence collision
   double rnswtc = 0;               // uniform number of the event
   bool lpower = false;             // the power correlation is on
-  bool linctv = false;             // knock-on stage of grey nucleons on
+  bool linctv = true;              // knock-on stage of grey nucleons on
   bool levprt = false;             // excited residual nuclei evaporate
   bool ldeexg = false;             // de-excitation gammas
   bool lheavy = true;              // heavy fragments are produced and transported

@@ -467,6 +467,9 @@ Kstep kaskad_at_rest() {
     tr.atrack += s.taudcy;
     if (kaskad_time_up()) return Kstep::time_kill;
     if (flrndm() * rates < ratcap) {
+      // The capturing nucleus is the interaction's target, placed before the event.
+      resnuc.ibtar = iacapt;
+      resnuc.ichtar = izcapt;
       s.lmumcp = true;
       return capture();
     }

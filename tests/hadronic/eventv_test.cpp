@@ -8,16 +8,19 @@
 #include <string>
 
 #include "hadronic/driver_models.hpp"
+#include "hadronic/generator_cards.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/evaporation.hpp"
 #include "nuclear/evaporation_setup.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/chncmm.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
 #include "records/decayc.hpp"
+#include "records/difsct.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
 #include "records/evaprd.hpp"
@@ -27,10 +30,12 @@
 #include "records/genthr.hpp"
 #include "records/hadpar.hpp"
 #include "records/higfis.hpp"
+#include "records/inpdat.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
+#include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
@@ -65,6 +70,10 @@ protected:
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
     test::load_resonance_tables();
+    derive_particle_properties();
+    heegdf();
+    hdrini();
+    chnini();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
@@ -80,6 +89,7 @@ protected:
   }
   void TearDown() override {
     reset_particle_tables();
+    derive_particle_properties();
     TempDirTest::TearDown();
   }
 
@@ -144,6 +154,9 @@ protected:
   Saved<Evapix> ex_{evapix};
   Saved<Cmshpr> cs_{cmshpr};
   Saved<Qvzmat> qm_{qvzmat};
+  Saved<Inpdat> in_{inpdat};
+  Saved<Chncmm> cm_{chncmm};
+  Saved<Difsct> df_{difsct};
 };
 
 // Seeded events on hydrogen, carbon and lead, through the cascade and the older-model roads with
@@ -180,7 +193,7 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
       {1, 0.5, kLead, 208, 82, true, 100},
       {1, 3.0, kLead, 208, 82, false, 10000},
       {1, 0.5, kCarbon, 12, 6, false, 300},
-      // Far above what a compound nucleus can evaporate: the excitation is kept whole.
+      // The Glauber road far above the thresholds.
       {1, 1000.0, kCarbon, 12, 6, true, 50},
       {1, 1000.0, kLead, 208, 82, false, 50},
   };
@@ -209,12 +222,7 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
       ASSERT_GT(genstk.np + fheavy.npheav + resnuc.ibres, 0) << n;
       emitted += genstk.np > genstk.np0;
     }
-    if (c.plab < 100) {
-      EXPECT_GT(emitted, c.events / 2);
-    } else {
-      EXPECT_EQ(emitted, 0);
-      EXPECT_GT(genstk.tvcms, 0.3 * resnuc.ibres);
-    }
+    EXPECT_GT(emitted, c.events / 2);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "ions/evxini.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmshpr.hpp"
 #include "records/decayc.hpp"
@@ -16,12 +17,15 @@
 #include "records/fheavy.hpp"
 #include "records/frbkcm.hpp"
 #include "records/genflg.hpp"
+#include "records/genthr.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
+#include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -99,6 +103,85 @@ TEST_F(ModelInitialisation, BuiltInModelsGetTheNuclearConstants) {
       EXPECT_GE(decayc.wt(c), decayc.wt(c - 1)) << k;
     EXPECT_NEAR(decayc.wt(part.k2(k)), 1.0, 1e-14) << k;
   }
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// The ion-model limits: only the models present are listed, then the overall limits.
+TEST_F(ModelInitialisation, IonModelLimits) {
+  test::Saved<Genthr> gt{genthr};
+  genthr = Genthr{};
+  genthr.knxiot = 5;
+  genthr.dpqmsm = 0.5;
+  ion_model_limits();
+  EXPECT_EQ(genthr.emnhio, 5.0);
+  EXPECT_EQ(genthr.emxhio, 1e30);
+  EXPECT_TRUE(genthr.laasmr);
+  EXPECT_FALSE(genthr.lqqsmr);
+  EXPECT_FALSE(genthr.lqbsmr); // rqmbme is cleared with the master equation off
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.11"),
+            "\n"
+            "    Minimum kinetic energy for KANLIX:    5.000     +/-   0.5000     (GeV/n)\n"
+            "    Overall minimum kinetic energy for ion nuclear interactions:    5.000     "
+            "(GeV/n)\n"
+            "    Overall maximum kinetic energy for ion nuclear interactions:   1.0000E+30 "
+            "(GeV/n)\n"
+            "\n"
+            "\n");
+  // The master equation alone: its line, the minimum, no maximum.
+  genthr = Genthr{};
+  genthr.bmeiot = 0.001;
+  ion_model_limits();
+  EXPECT_EQ(genthr.emxhio, 0.14999999999999986);
+  rt::close_all_units();
+  const std::string out = slurp("fort.11");
+  EXPECT_NE(out.find("    Minimum kinetic energy for BME   :   1.0000E-03 (GeV/n)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Overall maximum"), out.rfind("Overall maximum"));
+}
+
+// A default HEAVYION beam gets its full ion code in slot 30 and its per-mass-unit momentum as
+// a total; a proton beam with the HEAVYION word stops the run.
+TEST_F(ModelInitialisation, HeavyIonBeam) {
+  test::Saved<Beamcm> bm{beamcm};
+  test::Saved<Ioiocm> io{ioiocm};
+  test::Saved<Genthr> gt{genthr};
+  genflg.levpgn = true;
+  ncdtrd_reset();
+  enrg_reset();
+  evprtn_reset();
+  beamcm.ijbeam = -2;
+  beamcm.ijhion = 6012;
+  beamcm.pbeam = 10;
+  evvini(what_, "        ");
+  rt::close_all_units();
+  const std::string out = slurp("fort.11");
+  EXPECT_NE(out.find("\n Heavy Ion option initialized inside Evvini    601230\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n\n **** \"Single chain\" events inhibited ****\n\n"), std::string::npos);
+  EXPECT_EQ(beamcm.ijbeam, -2);
+  const double m = paprop.am(-2);
+  EXPECT_NEAR(beamcm.pbeam, 10 * m / 0.9312389069362119, 1e-12);
+  EXPECT_NEAR(ioiocm.plnion, 10, 1e-12);
+  beamcm.ijbeam = 1;
+  beamcm.ijhion = 0;
+  ncdtrd_reset();
+  enrg_reset();
+  evprtn_reset();
+  int status = 0;
+  testing::internal::CaptureStdout();
+  try {
+    evvini(what_, "HEAVYION");
+  } catch (const rt::Stop& s) { status = s.status; }
+  const std::string so = testing::internal::GetCapturedStdout();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(so.find("NONSENSE IJBEAM-IONID SWITCH"), std::string::npos) << so;
 }
 
 } // namespace

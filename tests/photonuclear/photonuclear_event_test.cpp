@@ -2,6 +2,11 @@
 // the muon photonuclear cross section and event, and the electromagnetic-dissociation event.
 #include <gtest/gtest.h>
 
+#include "hadronic/generator_cards.hpp"
+#include "records/chncmm.hpp"
+#include "records/difsct.hpp"
+#include "records/inpdat.hpp"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,6 +82,10 @@ protected:
     // The resonance model's tables: hadrons on hydrogen below their momentum threshold.
     test::load_resonance_tables();
     chanwt();
+    // The chain and collision parameters of the developer cards' defaults (the Glauber road).
+    heegdf();
+    hdrini();
+    chnini();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
@@ -158,6 +167,9 @@ protected:
   }
 
   Saved<Resnuc> rn_{resnuc};
+  Saved<Inpdat> in_{inpdat};
+  Saved<Chncmm> cm_{chncmm};
+  Saved<Difsct> df_{difsct};
   Saved<Genstk> gs_{genstk};
   Saved<Fheavy> fh_{fheavy};
   Saved<Higfis> hf_{higfis};

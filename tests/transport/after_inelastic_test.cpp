@@ -309,8 +309,8 @@ TEST_F(AfterInelastic, ChargeBalanceIncludesResidual) {
   }
 }
 
-// With heavy fragments kept, the residual becomes a fragment that is appended to the products
-// (and is then not scored as a residual at the interaction).
+// With heavy fragments kept, the fragments are appended to the products, while the residual
+// of a hadronic interaction stays where it was made and is scored there as a residual nucleus.
 TEST_F(AfterInelastic, HeavyFragmentsBecomeProducts) {
   parevt.levprt = true;
   parevt.lheavy = true;
@@ -321,10 +321,10 @@ TEST_F(AfterInelastic, HeavyFragmentsBecomeProducts) {
   product(1, kNeutron, 0.2, kW);
   product(2, kProton, 0.3, kW);
   kaskad_after_inelastic();
-  EXPECT_EQ(kst.npsecn, 3);
+  EXPECT_EQ(kst.npsecn, 2);
   EXPECT_EQ(kst.npprmr, 0);
   EXPECT_EQ(fheavy.npheav, 0);
-  EXPECT_TRUE(test::scoring_calls_of("georsn").empty());
+  EXPECT_EQ(test::scoring_calls_of("georsn").size(), 1u);
 }
 
 // A residual with kinetic energy but no local energy while non-ionising losses are scored
