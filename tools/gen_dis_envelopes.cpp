@@ -15,13 +15,17 @@
 // the threshold to 1e6 GeV. Each fitted row is the fit's height and width (envelope 1.15 times
 // the largest density, width widened until the envelope covers 1.1 times the density on the
 // fit grid); a row whose density is zero everywhere gets height 0 and the width of the next
-// row. Each given row is checked in the same way and reported on standard error when it
+// row; then every fitted row takes the larger height and the larger width of itself and the
+// next row, so that the envelope interpolated between two energies covers the cross section,
+// which grows with the energy, up to the upper one. Each given row is checked in the same way and reported on standard error when it
 // does not cover the density. The flat-x factor of the 35 energies 3.9 .. 1e5 GeV comes from
 // the x fit (1 / (1.15 max over Q^2 of x_min F_max)), its five given values (charged-current
-// electron neutrino on the proton, 3.9 .. 3.94 GeV) kept.
+// electron neutrino on the proton, 3.9 .. 3.94 GeV) kept; energies below the channel's first
+// open one take the factor of that one.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +135,12 @@ struct Table {
   std::vector<double> e, a, b;
 };
 
+bool is_given(int ch, int var, int cc, int f, int t, int r) {
+  for (const Given& g : kGiven)
+    if (g.ch == ch && g.var == var && g.cc == cc && g.f == f && g.t == t && g.row == r) return true;
+  return false;
+}
+
 // One set: fits at every energy, given rows kept and checked.
 Table make_set(int ch, int var, int cc, int f, int t, const std::string& scratch) {
   Table tb{energies(ch, var, cc, f, t), std::vector<double>(kRows + 1, 0.0),
@@ -170,6 +180,15 @@ Table make_set(int ch, int var, int cc, int f, int t, const std::string& scratch
   // Rows without density take the width of the next row that has one.
   for (int r = kRows - 1; r >= 1; --r)
     if (!(tb.b[r] > 0)) tb.b[r] = tb.b[r + 1];
+  // The cross section grows with the energy: a row that also holds the height and width of the
+  // next row gives an envelope that covers it up to the next energy when interpolated between
+  // the two (the steep rise above threshold otherwise falls between the rows).
+  const Table fitted = tb;
+  for (int r = 1; r < kRows; ++r) {
+    if (is_given(ch, var, cc, f, t, r)) continue;
+    tb.a[r] = std::max(fitted.a[r], fitted.a[r + 1]);
+    tb.b[r] = std::max(fitted.b[r], fitted.b[r + 1]);
+  }
   return tb;
 }
 
@@ -235,32 +254,35 @@ int main(int argc, char** argv) {
         part << '\n';
         part.flush();
       }
-      // The flat-x factors: job 0 does them.
-      if (j == 0) {
-        for (int cc = 0; cc < 2; ++cc)
-          for (int f = 0; f < 6; ++f)
-            for (int t = 0; t < 2; ++t) {
-              part << "flat " << cc << ' ' << f << ' ' << t;
-              double last = 0;
-              for (int i = 0; i < kFlat; ++i) {
-                double a = 0, b = 0, fmax = 0;
-                nuncom.gxfact = 0;
-                double g = 0;
-                if (setup(1, cc, f, t, kFlatE[i]) && fit(44, kFlatE[i], a, b, fmax, scratch))
-                  g = nuncom.gxfact;
-                if (cc == 1 && f == 0 && t == 0 && i < 5) {
-                  if (g > 0 && kFlatGiven[i] > g)
-                    std::fprintf(stderr, "given flat-x factor %g at %g GeV above the fit's %g\n",
-                                 kFlatGiven[i], kFlatE[i], g);
-                  g = kFlatGiven[i];
-                }
-                if (!(g > 0)) g = last;
-                last = g;
-                part << ' ' << num(g);
-              }
-              part << '\n';
-            }
+      // The flat-x factors, one row per (current, flavour, target), shared out like the sets.
+      for (int row = j; row < 24; row += jobs) {
+        const int cc = row / 12, f = (row / 2) % 6, t = row % 2;
+        part << "flat " << cc << ' ' << f << ' ' << t;
+        double last = 0;
+        std::vector<double> row_values(kFlat);
+        for (int i = 0; i < kFlat; ++i) {
+          double a = 0, b = 0, fmax = 0;
+          nuncom.gxfact = 0;
+          double g = 0;
+          if (setup(1, cc, f, t, kFlatE[i]) && fit(44, kFlatE[i], a, b, fmax, scratch))
+            g = nuncom.gxfact;
+          if (cc == 1 && f == 0 && t == 0 && i < 5) {
+            if (g > 0 && kFlatGiven[i] > g)
+              std::fprintf(stderr, "given flat-x factor %g at %g GeV above the fit's %g\n",
+                           kFlatGiven[i], kFlatE[i], g);
+            g = kFlatGiven[i];
+          }
+          if (!(g > 0)) g = last;
+          last = g;
+          row_values[i] = g;
+        }
+        // Energies below the first fit take its factor.
+        for (int i = kFlat - 2; i >= 0; --i)
+          if (!(row_values[i] > 0)) row_values[i] = row_values[i + 1];
+        for (double g : row_values) part << ' ' << num(g);
+        part << '\n';
       }
+      part.close();
       std::remove(scratch.c_str());
       std::_Exit(0);
     }

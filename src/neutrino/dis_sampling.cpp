@@ -324,6 +324,9 @@ double fgxnun(double x) {
     if (n.ipdfid == 9) return -1e30;
     flat_factor();
   }
+  // Density sets without flat-x tables keep the factor of an earlier event: none yet is a stop,
+  // not a division by zero.
+  if (!(n.gxfact != 0)) flabrt("FGXNUN", "No flat-x factor for this PDF set and energy");
   return n.lgprim ? std::log(x) / n.gxfact : 1 / (x * n.gxfact);
 }
 
