@@ -335,8 +335,8 @@ void nunki2(int nunevt, double& xbjork) {
     n.lintpd = false;
     return;
   }
-  const bool known = mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 55 ||
-                     mode == 6 || mode == 7;
+  const bool known =
+      mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 55 || mode == 6 || mode == 7;
   if (!known) flabrt("NUNKI2", "Not available option, ISIMID");
   const bool accept_outside = mode == 4 || mode == 5 || mode == 6 || mode == 55;
   int impossible = 0;
@@ -527,16 +527,18 @@ void nunsum(int nunevt) {
   rt::write_l(u, " Number of simulated events:           ", nunevt);
   rt::write_l(u, " Incident lepton energy: ", k.eneink);
   static const std::pair<int, const char*> leptons[] = {
-      {5, "e-nu"},  {6, "e-nubar"}, {27, "mu-nu"}, {28, "mu-nubar"}, {43, "tau-nu"},
-      {44, "tau-nubar"}, {3, "electron"}, {4, "e+"}, {11, "muon"}, {10, "mu+"},
-      {42, "tauon"}, {41, "tau+"}};
+      {5, "e-nu"},    {6, "e-nubar"},    {27, "mu-nu"},   {28, "mu-nubar"},
+      {43, "tau-nu"}, {44, "tau-nubar"}, {3, "electron"}, {4, "e+"},
+      {11, "muon"},   {10, "mu+"},       {42, "tauon"},   {41, "tau+"}};
   for (const auto& [ip, text] : leptons)
     if (k.ipnikn == ip) rt::write(u, "(2A)", " Incident lepton type:  ", text);
-  static const std::pair<int, const char*> sets[] = {
-      {1, "1 = GRV94-LO"},       {2, "2 = GRV94-HO"},
-      {3, "3 = GRV94-DI"},       {4, "4 = GRV98-PA-LO"},
-      {5, "5 = GRV98-PA-NLO (MS-bar)"}, {6, "6 = GRV98-PA-NLO (DIS)"},
-      {9, "9 = BBS-NLO"}};
+  static const std::pair<int, const char*> sets[] = {{1, "1 = GRV94-LO"},
+                                                     {2, "2 = GRV94-HO"},
+                                                     {3, "3 = GRV94-DI"},
+                                                     {4, "4 = GRV98-PA-LO"},
+                                                     {5, "5 = GRV98-PA-NLO (MS-bar)"},
+                                                     {6, "6 = GRV98-PA-NLO (DIS)"},
+                                                     {9, "9 = BBS-NLO"}};
   for (const auto& [id, text] : sets)
     if (n.ipdfid == id) rt::write(u, "(2A)", " PDF-set:               ", text);
   if (n.icncid >= 0 && n.icncid <= 2) {
@@ -559,11 +561,10 @@ void nunsum(int nunevt) {
     rt::write(u, "(A)", " The incident lepton may interact with the");
     rt::write(u, "(A)", " following partons:");
     static const int flag[10] = {1, 2, 3, 4, 5, 6, 15, 17, 7, 0};
-    static const char* label[10] = {"u  ", "d  ", "s  ", "ub ", "db ", "sb ",
-                                    "c  ", "cb ", "gl ", "   "};
+    static const char* label[10] = {"u  ", "d  ", "s  ", "ub ", "db ",
+                                    "sb ", "c  ", "cb ", "gl ", "   "};
     std::string line;
-    for (int i = 0; i < 10; ++i)
-      line += (flag[i] > 0 && n.mfiprt(flag[i]) != 0) ? label[i] : "   ";
+    for (int i = 0; i < 10; ++i) line += (flag[i] > 0 && n.mfiprt(flag[i]) != 0) ? label[i] : "   ";
     rt::write(u, "(A)", line);
     rt::write(u, "(26I3)", n.mfiprt);
   }

@@ -198,7 +198,8 @@ void fnunev(int /*ismpln*/) {
     if (ip == 28) code = 28;
     nu.nrenu(j) = code;
   }
-  for (int i = r.nres0 + 1; i <= r.nres; ++i) r.her(i) = boost(r.her(i), r.pxr(i), r.pyr(i), r.pzr(i));
+  for (int i = r.nres0 + 1; i <= r.nres; ++i)
+    r.her(i) = boost(r.her(i), r.pxr(i), r.pyr(i), r.pzr(i));
   for (int j = 1; j <= nhad; ++j) {
     double px = nu.pxnu(j), py = nu.pynu(j), pz = nu.pznu(j);
     const double e = boost(nu.hepnu(j), px, py, pz);

@@ -109,7 +109,7 @@ double aq_kept = 0, bq_kept = 0, ax_kept = 0, bx_kept = 0;
 
 // Lorentzian parameters of the event's channel (Q^2 when var 0, x when 1).
 void lorentz(int var, double& a, double& b, double& a_kept, double& b_kept) {
-  const int ch = nuncom.irdcid == 5               ? 2
+  const int ch = nuncom.irdcid == 5                           ? 2
                  : (nikncm.idnikn == 2 || nikncm.idnikn == 3) ? 1
                  : nikncm.idnikn == 4                         ? 0
                                                               : -1;

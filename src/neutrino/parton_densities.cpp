@@ -1,7 +1,7 @@
 #include "neutrino/parton_densities.hpp"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>

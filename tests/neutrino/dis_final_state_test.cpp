@@ -112,8 +112,8 @@ TEST_F(NuFinalState, ConservesChargeBaryonNumberAndFourMomentum) {
         s[1] += d.pxndni(i);
         s[2] += d.pyndni(i);
         s[3] += d.pzndni(i);
-        const double p2 = d.pxndni(i) * d.pxndni(i) + d.pyndni(i) * d.pyndni(i) +
-                          d.pzndni(i) * d.pzndni(i);
+        const double p2 =
+            d.pxndni(i) * d.pxndni(i) + d.pyndni(i) * d.pyndni(i) + d.pzndni(i) * d.pzndni(i);
         EXPECT_NEAR(d.etndni(i) * d.etndni(i), p2 + d.amndni(i) * d.amndni(i),
                     1e-9 * d.etndni(i) * d.etndni(i))
             << i;
@@ -139,8 +139,8 @@ TEST_F(NuFinalState, RejectsImpossiblePartons) {
     int fin, fout;
     const char* reason;
   };
-  const Case cases[] = {{2, 0, "NPFINK/NPFONK <= 0"}, {0, 1, "NPFINK/NPFONK <= 0"},
-                        {3, 4, " ??? IQT2/3 != 0"}};
+  const Case cases[] = {
+      {2, 0, "NPFINK/NPFONK <= 0"}, {0, 1, "NPFINK/NPFONK <= 0"}, {3, 4, " ??? IQT2/3 != 0"}};
   for (const Case& c : cases) {
     kinematics(27, 1, 1, 3, 20, 5, 2.5, c.fin, c.fout, true);
     ndnicm.ncdcsc = 0;
