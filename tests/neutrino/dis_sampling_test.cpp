@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -132,8 +133,8 @@ TEST_F(NuDisSampling, EnvelopesCoverTheCrossSectionBetweenTableEnergies) {
     int kproj, ktarg, cc, idint;
     double e;
   };
-  const Case cases[] = {{27, 1, 1, 3, 1.7},  {27, 1, 1, 3, 23.0}, {6, 8, 1, 3, 4.4},
-                        {28, 1, 0, 3, 777.0}, {133, 8, 1, 3, 9.3}, {27, 8, 1, 4, 13.0},
+  const Case cases[] = {{27, 1, 1, 3, 1.7},    {27, 1, 1, 3, 23.0}, {6, 8, 1, 3, 4.4},
+                        {28, 1, 0, 3, 777.0},  {133, 8, 1, 3, 9.3}, {27, 8, 1, 4, 13.0},
                         {134, 1, 1, 4, 310.0}, {5, 1, 0, 3, 0.9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kproj) + " on " + std::to_string(c.ktarg) + " at " +
@@ -354,6 +355,35 @@ TEST_F(NuDisDriver, EnvelopeFitModes) {
       EXPECT_GT(nuncom.gxfact, 0.0);
     }
   }
+}
+
+// Fixed-x test modes: with x and Q^2 given (mode 6) the event is completed at that point; a
+// point whose y lies above its range (mode 4) ends the event with the flag and x kept; both
+// write the energy and partons to unit 79.
+TEST_F(NuDisDriver, FixedPointModes) {
+  bool below = true;
+  niknst(27, 1, 1, 3, 20.0, true, below);
+  nuncom.isimid = 6;
+  nuncom.q2fixd = 4.0;
+  int nunevt = 0;
+  double x = 0.25;
+  nundis(0, nunevt, x);
+  const Nikncm& k = nikncm;
+  EXPECT_EQ(k.q2nikn, 4.0);
+  EXPECT_EQ(x, 0.25);
+  EXPECT_NEAR(nuncom.yinela, 4.0 / (2 * k.amtnik * 20.0 * 0.25), 1e-14);
+  EXPECT_NEAR(k.w2nikn, k.amtnik * k.amtnik + 4.0 * 3, 1e-12);
+  EXPECT_NEAR(nuncom.elllab, (1 - nuncom.yinela) * 20.0, 1e-12);
+  niknst(27, 1, 1, 3, 20.0, true, below);
+  nuncom.isimid = 4;
+  nuncom.q2fixd = 30.0;
+  x = 0.2; // y = 30 / (2 M 20 0.2) > 1
+  nundis(0, nunevt, x);
+  EXPECT_TRUE(nuncom.lyimal);
+  EXPECT_EQ(nuncom.xbjpur, 0.2);
+  rt::close_all_units();
+  const std::string u79 = slurp("fort.79");
+  EXPECT_EQ(std::count(u79.begin(), u79.end(), '\n'), 2) << u79;
 }
 
 } // namespace
