@@ -4,7 +4,9 @@
 // installed "grv98lo.grid", the resonance/deep-inelastic transition between W = 1.4 and 2 GeV).
 //
 // usage: cmake --build build --target voran_gen_disenv
-//        VRUPRO=build/data build/voran_gen_disenv src/neutrino/dis_envelope_data.cpp [jobs]
+//        build/voran_gen_disenv src/neutrino/dis_envelope_data.cpp [jobs]
+// (the density grid is read from the build's data directory, which make data fills; a third
+// argument instead prints the two fits of the muon neutrino on the proton at that energy)
 //
 // Tables: per channel (charm, deep inelastic, combined: deep inelastic without the transition
 // weight), variable, current, flavour and target, 140 energies from the channel threshold to

@@ -14,7 +14,8 @@
 // the same for every flavour).
 //
 // usage: cmake --build build --target voran_gen_nunstab
-//        VRUPRO=build/data build/voran_gen_nunstab data/sources/neutrino/nunstab.data [jobs]
+//        build/voran_gen_nunstab data/sources/neutrino/nunstab.data [jobs]
+// (the density grid is read from the build's data directory, which make data fills)
 // (a fourth argument: print the three channels at that energy for the muon neutrino on the
 // proton and stop)
 #include <sys/wait.h>
