@@ -1,8 +1,12 @@
 // Cost of one quasi-elastic neutrino event: the channel set-up niknst and the Q^2 sampling
 // doqenc of a 2 GeV muon neutrino on a neutron (envelope built anew for the event); and of the
-// resonance (W, Q^2) sampling of a 2 GeV muon neutrino on a proton (µs per event).
+// resonance (W, Q^2) sampling of a 2 GeV muon neutrino on a proton; and of the kinematics of
+// one deep-inelastic charged-current event of a 10 GeV muon neutrino on a proton (niknst and
+// nundis: Q^2 and x, partons, lepton; the hadronisation is not included, its chain road is not
+// built yet) (µs per event).
 #include <benchmark/benchmark.h>
 
+#include "neutrino/dis_driver.hpp"
 #include "neutrino/generator_setup.hpp"
 #include "neutrino/kinematics.hpp"
 #include "neutrino/qe_sampling.hpp"
@@ -46,5 +50,18 @@ void BM_resonance_sampling(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_resonance_sampling)->Unit(benchmark::kMicrosecond);
+
+void BM_dis_event(benchmark::State& state) {
+  setup();
+  int nunevt = 0;
+  for (auto _ : state) {
+    bool lblwth = false;
+    niknst(27, 1, 1, 3, 10.0, true, lblwth);
+    double x = 0;
+    nundis(0, nunevt, x);
+    benchmark::DoNotOptimize(nikncm.q2nikn);
+  }
+}
+BENCHMARK(BM_dis_event)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "neutrino/parton_densities.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -155,12 +156,12 @@ double fl2int(int ndim, const double* xintp, const int* nmx, const double* x, co
       jj = 1;
     } else if (n >= 2 && v >= node(n - 1)) {
       jj = n - 1;
-    } else {
-      for (int i = 3; i <= n; ++i)
-        if (v <= node(i)) {
-          jj = i - 1;
-          break;
-        }
+    } else if (n >= 3 && !std::isnan(v)) {
+      // The first node i >= 3 at or above v (the nodes ascend): jj = i - 1.
+      const double* first = x + o + 2;
+      const double* last = x + o + n;
+      const double* it = std::lower_bound(first, last, v);
+      if (it != last) jj = static_cast<int>(it - (x + o));
     }
     if (jj < 1 || n < 4) flabrt("FL2INT", "1000");
     const double h = node(jj + 1) - node(jj);

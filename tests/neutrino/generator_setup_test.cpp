@@ -15,6 +15,7 @@ using NuGeneratorSetup = test::NeutrinoTest;
 // The summary line and the run settings; without a table file the run goes on with the
 // message on the error unit and zero look-ups.
 TEST_F(NuGeneratorSetup, SummaryAndSettings) {
+  no_installation();
   nuncom.nenmal = 3;
   nuevin(1);
   rt::close_all_units();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "neutrino/generator_setup.hpp"
+#include "records/chcmpt.hpp"
 #include "records/ndnicm.hpp"
 #include "records/nikncm.hpp"
 #include "records/nuxsnc.hpp"
@@ -27,6 +28,11 @@ protected:
     nuevin(0);
     rt::close_all_units();
   }
+  // No installation directory to find the installed tables in.
+  void no_installation() {
+    chcmpt.hfldir = "/nonexistent/";
+    comput.kfldir = 13;
+  }
   template <typename F>
   static std::string stop_message(F f, int* status = nullptr) {
     try {
@@ -44,6 +50,8 @@ protected:
   Saved<Nuxsnc> nuxsnc_{nuxsnc};
   Saved<Ndnicm> ndnicm_{ndnicm};
   Saved<Rm64cm> rm64cm_{rm64cm};
+  Saved<Chcmpt> chcmpt_{chcmpt};
+  Saved<Comput> comput_{comput};
 };
 
 } // namespace voran::test

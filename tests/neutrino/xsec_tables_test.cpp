@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "neutrino/dis_driver.hpp"
 #include "neutrino/kinematics.hpp"
 #include "neutrino/qe_xsec.hpp"
+#include "neutrino/resonance.hpp"
 #include "neutrino_fixture.hpp"
+#include "numerics/quadrature.hpp"
 
 namespace voran {
 namespace {
@@ -174,6 +179,7 @@ TEST_F(NuXsecTables, HeaderEchoAndMismatch) {
 
 // No file: the message, and every look-up zero.
 TEST_F(NuXsecTables, MissingFile) {
+  no_installation();
   int iierr = 0;
   nucsrd(false, iierr);
   EXPECT_EQ(iierr, 1);
@@ -234,6 +240,84 @@ TEST_F(NuXsecTables, ExternalLayout) {
       EXPECT_NEAR(dsrsin(cc ? col : col - 6, 2, ch, cc, e) / (smooth(ch, 2, col, 70) * e * 1e-11),
                   1.0, 1e-9);
     }
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// The installed table: START's settings in its header, and at three grid energies its
+// resonance, deep-inelastic and charm cross sections of a muon neutrino and antineutrino
+// agree with a fresh computation from the models (Delta(1232) cross section integrated over
+// W and Q^2; the total cross-section test of the deep-inelastic driver).
+TEST_F(NuXsecTables, InstalledTableAgreesWithTheModels) {
+  nuevin(1);
+  rt::close_all_units();
+  ASSERT_TRUE(nuxsnc.lfrsds);
+  const std::string out = slurp("fort.11");
+  EXPECT_NE(out.find("\n\n *** Neutrino xsec file header: gen_nunstab.cpp GRV98-LO RES/DIS ***\n"
+                     " *** Neutrino xsec file generated on: "),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(slurp("fort.15").find("!!!!NUCSRD"), std::string::npos);
+  auto resonance = [](int kproj, int ktarg, double e) {
+    bool below = true;
+    niknst(kproj, ktarg, 1, 2, e, true, below);
+    const Nikncm& k = nikncm;
+    static double w;
+    auto over_w = [](double& ww) {
+      const Nikncm& kk = nikncm;
+      const double ml = kk.amlnik;
+      const double el = (kk.umnksq - ww * ww + ml * ml) / (2 * kk.umnikn);
+      if (el <= ml) return 0.0;
+      const double pl = std::sqrt(el * el - ml * ml);
+      const double lo = std::max(2 * kk.pcmink * (el - pl) - ml * ml, kk.q2mnnk);
+      const double hi = std::min(2 * kk.pcmink * (el + pl) - ml * ml, kk.q2mxnk);
+      if (!(hi > lo)) return 0.0;
+      w = ww;
+      // In ln Q^2 with the lowest decade taken linearly.
+      auto over_q = [](double& q2) {
+        double v = 0;
+        nudlds(nikncm.eneink, w, q2, v);
+        return v;
+      };
+      auto over_lq = [&](double& t) {
+        double q2 = std::exp(t);
+        return q2 * over_q(q2);
+      };
+      const double cut = std::min(hi, std::max(lo, 0.01));
+      double sum = cut > lo ? flgau2(over_q, lo, cut, 1e-6, 2, 0) : 0.0;
+      if (hi > cut) sum += flgau2(over_lq, std::log(cut), std::log(hi), 1e-6, 2, 0);
+      return sum;
+    };
+    return flgaus(over_w, std::sqrt(k.w2mnnk), std::min(k.umnikn - k.amlnik, k.swrsds), 1e-5, 2, 0);
+  };
+  auto dis = [](int kproj, int ktarg, int idint, double e) {
+    bool below = true;
+    niknst(kproj, ktarg, 1, idint, e, true, below);
+    double sg = 0;
+    nuntcs(0, 1, sg);
+    nuncom.isimid = 1;
+    return sg;
+  };
+  for (int i : {30, 64, 96}) {
+    const double e = std::pow(10.0, -1 + 0.04375 * i);
+    SCOPED_TRACE(e);
+    for (const auto& [kproj, flavour] : {std::pair{27, 3}, std::pair{28, 4}}) {
+      for (const auto& [ktarg, it] : {std::pair{1, 1}, std::pair{8, 2}}) {
+        const double res = resonance(kproj, ktarg, e);
+        EXPECT_NEAR(1e11 * dsrsin(flavour, it, 2, true, e), res, 1e-3 * res) << kproj << ktarg;
+        if (it == 2) continue; // the deep-inelastic test modes are slow: the proton only
+        const double d = dis(kproj, ktarg, 3, e), c = dis(kproj, ktarg, 4, e);
+        EXPECT_NEAR(1e11 * dsrsin(flavour, it, 3, true, e), d, 1e-3 * d) << kproj;
+        EXPECT_NEAR(1e11 * dsrsin(flavour, it, 4, true, e), c, 1e-3 * c + 1e-12) << kproj;
+      }
+    }
+  }
+  // No neutral-current charm: the event generator has no envelope for it.
+  EXPECT_EQ(dsrsin(1, 1, 4, false, 1e3), 0.0);
 }
 
 } // namespace
