@@ -495,5 +495,21 @@ TEST_F(HadronNucleusModels, CompleteFusion) {
   }
 }
 
+// The charm share of a sea pair with the default parameters: none while the pair cannot make a
+// D meson and a charmed baryon on a nucleon, then growing with its energy and always below 1.
+TEST_F(HadronNucleusModels, CharmShareOfSeaPairs) {
+  EXPECT_EQ(gccbar(10, 10, 0.1), 0.0);
+  double last = 0;
+  for (double em : {30.0, 100.0, 1000.0, 1e5}) {
+    const double p = gccbar(em, em, 0.1);
+    EXPECT_GT(p, last) << em;
+    EXPECT_LT(p, 1.0);
+    last = p;
+  }
+  // A large energy offset of the charm threshold leaves no charm at all.
+  inpdat.dcckxv = -1e4;
+  EXPECT_EQ(gccbar(1e5, 1e5, 0.1), 0.0);
+}
+
 } // namespace
 } // namespace voran
