@@ -372,8 +372,8 @@ Kstep kaskad_elastic() {
   mdstck(2, 1);
   estprf(s.ij, s.mreg, s.xx, s.yy, s.zz);
   if (genstk.tv > 0) {
-    // The recoil is deposited on the spot; its identity and momentum are read before stckrs
-    // files it as a fragment and clears the residual.
+    // The recoil is deposited on the spot; its identity and momentum are read before stckrs,
+    // which would file a residual travelling on as an ion (for this caller it keeps it).
     const Resnuc recoil = resnuc;
     stckrs(1, s.wee);
     double shares = 0;

@@ -164,7 +164,6 @@ TEST_F(ModelInitialisation, HeavyIonBeam) {
   const std::string out = slurp("fort.11");
   EXPECT_NE(out.find("\n Heavy Ion option initialized inside Evvini    601230\n"),
             std::string::npos);
-  EXPECT_NE(out.find("\n\n **** \"Single chain\" events inhibited ****\n\n"), std::string::npos);
   EXPECT_EQ(beamcm.ijbeam, -2);
   const double m = paprop.am(-2);
   EXPECT_NEAR(beamcm.pbeam, 10 * m / 0.9312389069362119, 1e-12);

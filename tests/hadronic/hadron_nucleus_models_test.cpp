@@ -9,6 +9,7 @@
 #include "hadronic/driver_models.hpp"
 #include "hadronic/generator_cards.hpp"
 #include "hadronic/glauber.hpp"
+#include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "hadronic/intermediate_model.hpp"
 #include "nuclear/deexcitation_services.hpp"
@@ -77,6 +78,7 @@ protected:
     heegdf();
     hdrini();
     chnini();
+    pisgrd(); // the pion-nucleon cross sections that choose the struck nucleon
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
@@ -171,10 +173,20 @@ TEST_F(HadronNucleusModels, ConserveChargeBaryonNumberEnergyAndMomentum) {
     double plab;
     int mat, a, z;
   };
-  const Case cases[] = {{1, 20.0, kCarbon, 12, 6}, {13, 20.0, kCarbon, 12, 6},
-                        {1, 20.0, kLead, 208, 82}, {13, 20.0, kLead, 208, 82},
-                        {1, 2.0, kCarbon, 12, 6},  {13, 2.0, kCarbon, 12, 6},
-                        {1, 2.0, kLead, 208, 82},  {13, 2.0, kLead, 208, 82}};
+  const Case cases[] = {{1, 20.0, kCarbon, 12, 6},
+                        {13, 20.0, kCarbon, 12, 6},
+                        {1, 20.0, kLead, 208, 82},
+                        {13, 20.0, kLead, 208, 82},
+                        {1, 2.0, kCarbon, 12, 6},
+                        {13, 2.0, kCarbon, 12, 6},
+                        {1, 2.0, kLead, 208, 82},
+                        {13, 2.0, kLead, 208, 82},
+                        // Other families through the intermediate model: annihilation,
+                        // absorption, kaons.
+                        {2, 2.0, kCarbon, 12, 6},
+                        {14, 0.3, kLead, 208, 82},
+                        {16, 1.0, kCarbon, 12, 6},
+                        {15, 3.0, kLead, 208, 82}};
   nucflg.lpreeq = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.plab) + " " + std::to_string(c.a));
@@ -202,7 +214,7 @@ TEST_F(HadronNucleusModels, ConserveChargeBaryonNumberEnergyAndMomentum) {
       EXPECT_EQ(parevt.lpelmo, c.plab < 5) << n;
       products += genstk.np - genstk.np0;
     }
-    EXPECT_GT(products, 1000);
+    EXPECT_GT(products, c.kp == 14 ? 100 : 1000);
     EXPECT_EQ(part.kptoip(122), q122);
     for (int j = 0; j < 3; ++j) EXPECT_EQ(qquark.mquark(j + 1, 30), mq[j]);
   }
@@ -481,6 +493,22 @@ TEST_F(HadronNucleusModels, CompleteFusion) {
       EXPECT_FALSE(found);
     }
   }
+}
+
+// The charm share of a sea pair with the default parameters: none while the pair cannot make a
+// D meson and a charmed baryon on a nucleon, then growing with its energy and always below 1.
+TEST_F(HadronNucleusModels, CharmShareOfSeaPairs) {
+  EXPECT_EQ(gccbar(10, 10, 0.1), 0.0);
+  double last = 0;
+  for (double em : {30.0, 100.0, 1000.0, 1e5}) {
+    const double p = gccbar(em, em, 0.1);
+    EXPECT_GT(p, last) << em;
+    EXPECT_LT(p, 1.0);
+    last = p;
+  }
+  // A large energy offset of the charm threshold leaves no charm at all.
+  inpdat.dcckxv = -1e4;
+  EXPECT_EQ(gccbar(1e5, 1e5, 0.1), 0.0);
 }
 
 } // namespace
