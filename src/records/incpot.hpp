@@ -24,6 +24,11 @@ struct Incpot {
   bool lnptun = false; // the point-nucleon densities (flavour 5) set the unbound potentials
   bool lunrnf = true;  // the Fermi sea is not renormalised at the edge; edge radii shift by runrnf
   bool lftail = true;  // tail shells without a Fermi sea
+  // Unfolding modes of the collision point: units digit the ordinary cascade, tens digit the
+  // Glauber stage.
+  int iunrhf = 4;
+  bool lrhfla = false; // partner nucleons of an absorption placed around the first one
+  bool liblob = false, lrhblb = false; // formation blob, its path scaled with the density
 
   Incpot() {
     lexpln.fill(true);

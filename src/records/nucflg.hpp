@@ -7,7 +7,9 @@ namespace voran {
 struct Nucflg {
   bool lpreeq = true; // the cascade with its pre-equilibrium stage is in use
   bool lnwxan = true; // antiprotons and antineutrons use the antinucleon-nucleus tables
-  bool lqecmp = false, lqenly = false, lqecur = false; // quasi-elastic options
+  // Quasi-elastic options: the elastic part is kept in first collisions (lqecmp), only
+  // quasi-elastic first collisions are wanted (lqenly), the current one is quasi-elastic.
+  bool lqecmp = true, lqenly = false, lqecur = false;
   // Per nucleus slot (1 projectile, 2 target): the nucleus is a single nucleon.
   rt::FArray<bool, rt::Dim{1, 2}> lpnncl{};
   // Per slot: proton and neutron densities treated separately.
