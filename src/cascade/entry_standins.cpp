@@ -32,13 +32,7 @@ namespace {
 
 constexpr double plabrc = 0.197327053; // hbar c, GeV fm
 
-// The nucleus whose tables are in slot 2 (-1: none yet).
-struct EntryState {
-  int ibprev = -1, icprev = -1, isprev = -1;
-};
-EntryState es;
-
-// Puts the target into slot 2 and restores its tables when it differs from the last one.
+// Puts the target into slot 2 and restores its stored tables there.
 void set_target_slot() {
   Currpt& c = currpt;
   const Resnuc& r = resnuc;
@@ -47,13 +41,7 @@ void set_target_slot() {
   c.ichcur = r.ichtar;
   c.abcur = r.ibtar;
   c.zzcur = r.ichtar;
-  if (nucflg.lpntrg()) return;
-  const int iso = ncsfta.icriso(2);
-  if (r.ibtar == es.ibprev && r.ichtar == es.icprev && iso == es.isprev) return;
-  rtwstp(r.ibtar, r.ichtar);
-  es.ibprev = r.ibtar;
-  es.icprev = r.ichtar;
-  es.isprev = iso;
+  if (!nucflg.lpntrg()) rtwstp(r.ibtar, r.ichtar);
 }
 
 } // namespace
