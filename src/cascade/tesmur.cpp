@@ -430,6 +430,7 @@ St setup() {
                   "for the residual, resampling ***");
       return St::Resample;
     }
+    select_cascade_isotope(r.ibtar, r.ichtar);
     r.amnres = mnuc(r.ibres, r.icres);
     r.ammres = amnama(r.amnres, r.ibres, r.icres);
     parevt.lhlfix = parevt.lhlfix || f.ihlfxf % 100 > 0;
@@ -2424,8 +2425,10 @@ St tail() {
   // 15. Residual and light evaporation products.
   auto mk = [&](int k) { return pe.latmss ? f.amheav(k) : f.amnhea(k); };
   const double mres = pe.latmss ? r.ammres : r.amnres;
+  // The excitation the de-excitation leaves (gamma de-excitation off) is part of the energy.
+  const double kept = g.tvcms;
   t.eotest -= g.tvheav + r.ievdeu * mk(3) + r.ievtri * mk(4) + r.iev3he * mk(5) +
-              r.iev4he * mk(6) + mres + g.tvrecl;
+              r.iev4he * mk(6) + mres + g.tvrecl + kept;
   ibtot -= 2 * r.ievdeu + 3 * r.ievtri + 3 * r.iev3he + 4 * r.iev4he;
   ichtot -= r.ievdeu + r.ievtri + 2 * r.iev3he + 2 * r.iev4he;
   // The light fragments de-excited among the products, with their kinetic energies.
