@@ -735,8 +735,6 @@ void dispatch() {
     } else if (heavy && f.ldeust) {
       VORAN_CALL(deustr);
     } else if (!heavy && f.lnusct) {
-      Nucge3& g3 = nucge3;
-      (void)g3;
       const bool tape = ndnicm.nuclid == -1;
       if (!tape) ++t.inutri;
       nuncln(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot, t.nneut,
@@ -751,7 +749,7 @@ void dispatch() {
         t.ltrnxt = false;
         pauli_blocked = true;
       } else {
-        g3.opnopa = double(t.inupau) / t.inutri;
+        nucge3.opnopa = double(t.inupau) / t.inutri;
         nucge2.opacty = 1.0 / t.inutri;
       }
     } else if (f.llpsct) {
@@ -1362,7 +1360,6 @@ St emit() {
   p.pynucl(k) = pn * g.cyr(j);
   p.pznucl(k) = pn * g.czr(j);
   p.pnucl(k) = pn;
-  const int rs = p.krsnce(k);
   p.kpnucl(k) = p.krsnce(k) = 0;
   book_emitted(sel.code, t.eknnuc + g3.akprin, p.pxnucl(k), p.pynucl(k), p.pznucl(k));
   Clsccm& cl = clsccm;
@@ -1397,7 +1394,6 @@ St emit() {
       cl.aclstk(j) = cl.aclscn(m);
     }
   }
-  (void)rs;
   if (t.lsprsd) {
     r.ibres = r.icres = 0;
     t.bbres = t.zzres = 0;
@@ -2460,6 +2456,7 @@ St tail() {
     }
   }
   // 17. Reports; the event stands.
+
   if (std::fabs(t.eotest) > 1000 * t.eteps && !(pe.latmss && baryon(kpori) <= 1))
     rt::write_l(lunerr, " Tesmur failure!!, Eotest,Ammres,Amnres,Tvrecl,Ibres,Icres", t.eotest,
                 r.ammres, r.amnres, g.tvrecl, r.ibres, r.icres);
