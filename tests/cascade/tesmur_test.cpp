@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_driver.hpp"
 #include "cascade/tesmur_state.hpp"
 #include "hadronic/driver_models.hpp"
@@ -15,8 +16,10 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/blnkcm.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
+#include "records/cmpisg.hpp"
 #include "records/cmshpr.hpp"
 #include "records/currpt.hpp"
 #include "records/evaflg.hpp"
@@ -27,8 +30,10 @@
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/higfis.hpp"
+#include "records/incpot.hpp"
 #include "records/isotop.hpp"
 #include "records/lbrctr.hpp"
+#include "records/ncdnvp.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
@@ -141,6 +146,52 @@ protected:
   Saved<Lbrctr> lb_{lbrctr};
 };
 
+// The stored tables of a nucleus restored into its slot, and the checks of the record.
+TEST_F(Tesmur, StoredTablesRestoredIntoTheirSlot) {
+  Saved<Nucsft> sf{nucsft};
+  Saved<Incpot> ic{incpot};
+  Saved<Ncdnvp> dn{ncdnvp};
+  Saved<Cmpisg> pi{cmpisg};
+  Ncsfta& p = ncsfta;
+  const Blnkcm& b = blnkcm;
+  for (const Nucleus& n : kNuclei) {
+    SCOPED_TRACE(n.a);
+    Currpt& c = currpt;
+    c.iptcur = 2;
+    c.ibcur = n.a;
+    c.ichcur = n.z;
+    c.abcur = n.a;
+    c.zzcur = n.z;
+    p.icriso(2) = 1100 + n.mat;
+    const double slot1 = nucgeo.radtot(1);
+    rtwstp(n.a, n.z);
+    const long k0 = p.kasftb(1100 + n.mat);
+    const int m = p.mrsfbn(2);
+    EXPECT_EQ(m, b.iget(k0 + 6));
+    EXPECT_EQ(nucgeo.radtot(1), slot1);
+    EXPECT_EQ(nucgeo.radtot(2), b.dget(p.isfaut(2) + 3));
+    EXPECT_EQ(nucgeo.radiu1(2), b.dget(p.isfrat(2) + m - 5));
+    EXPECT_EQ(nucgeo.skindp(2), nucgeo.radiu1(2) - nucgeo.radiu0(2));
+    EXPECT_EQ(nucgeo.itncmx(2), nucgeo.pfrcen(1, 2) <= nucgeo.pfrcen(2, 2) ? 2 : 1);
+    EXPECT_EQ(nucsft.ravpot(2), b.dget(p.isfrat(2) + p.mvsfbn(2)));
+    EXPECT_EQ(nucsft.zvpcou(2), n.z);
+    EXPECT_NEAR(cmpisg.rhpicr(1, 2) + cmpisg.rhpicr(2, 2), 1.0, 1e-15);
+    EXPECT_GT(nucgeo.rhoave(2), 0.0);
+    EXPECT_GT(nucgeo.ekfcen(1, 2), 0.0);
+  }
+  // A record of another nucleus, or a request for one, stops the run.
+  currpt.ibcur = 12;
+  currpt.ichcur = 6;
+  p.icriso(2) = 1100 + kIron;
+  test::Outcome out = test::run([] { rtwstp(12, 6); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("RTWSTP", "IBCUR-NSTOR")), std::string::npos);
+  out = test::run([] { rtwstp(13, 6); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("RTWSTP", " INCONSISTENT INPUT")),
+            std::string::npos);
+}
+
 TEST_F(Tesmur, InconsistentTransitionOptionStops) {
   nucflg.iexctf = 1000005;
   target(kNuclei[0], 1, 0.1);
@@ -179,16 +230,16 @@ TEST_F(Tesmur, ChannelThresholdsByProjectile) {
     double uthrab; // relative to the target mass; -1e30: none
   };
   const Row rows[] = {{1, 8, 0, 0.93827231}, {8, 0, 1, 0.93956563}, {13, 23, 0, 0},
-                      {14, 0, 23, 0},        {15, 24, 0, -1e30},     {16, 0, 25, 0},
-                      {23, 14, 13, 0},       {24, 0, 15, -1e30},     {25, 16, 0, 0},
+                      {14, 0, 23, 0},        {15, 24, 0, -1e30},    {16, 0, 25, 0},
+                      {23, 14, 13, 0},       {24, 0, 15, -1e30},    {25, 16, 0, 0},
                       {2, 0, 0, 0}};
   for (const Row& w : rows) {
     SCOPED_TRACE(w.kp);
     target(n, w.kp, 0.05);
     tesmur(w.kp, 0.05, mom(w.kp, 0.05), 0, 0, 1, 1.0);
     const double mt = resnuc.amntar;
-    const double up = w.kplus ? std::max(mnuc(12, 7), w.kp == 15 ? mt : 0.0) + mass(w.kplus)
-                              : -1e30;
+    const double up =
+        w.kplus ? std::max(mnuc(12, 7), w.kp == 15 ? mt : 0.0) + mass(w.kplus) : -1e30;
     double mm = mnuc(12, 5);
     if (w.kp == 24) mm = std::max(mt, mm + 0.012 / std::sqrt(12.0));
     const double um = w.kminus ? mm + mass(w.kminus) : -1e30;
@@ -303,7 +354,8 @@ TEST_F(Tesmur, ClosureOfRandomPendingSets) {
     EXPECT_NEAR(p1[2] + r.pzres, c.pzttot, tol);
     // The sums hold the products again, and the residual keeps at least its ground state.
     EXPECT_NEAR(c.eintr + c.enucr, e1, tol);
-    const double mres2 = r.eres * r.eres - r.pxres * r.pxres - r.pyres * r.pyres - r.pzres * r.pzres;
+    const double mres2 =
+        r.eres * r.eres - r.pxres * r.pxres - r.pyres * r.pyres - r.pzres * r.pzres;
     EXPECT_GE(std::sqrt(mres2), amnrsd * (1 - 1e-12));
   }
 }
@@ -444,11 +496,25 @@ TEST_F(Tesmur, ReleaseOfTheLastParticles) {
   EXPECT_EQ(resnuc.icres, 6);
   EXPECT_NEAR(genstk.tki(1), 0.1, 1e-12);
   EXPECT_NEAR(cmblnc.enucr, 2 * (mass(13) + 0.1), 1e-12);
-  p.kpnucl(2) = 13;
+  // More than its 28 working places: the interaction is sampled again, nothing is released.
+  p.npnuc = 29;
+  for (int k = 1; k <= 29; ++k) {
+    p.kpnucl(k) = 13;
+    p.ennuc(k) = mass(13) + 0.1;
+    p.ekfnuc(k) = -1e30;
+    p.pnucl(k) = p.pznucl(k) = mom(13, 0.1);
+    p.pxnucl(k) = p.pynucl(k) = 0;
+    p.xstnuc(k) = p.ystnuc(k) = p.zstnuc(k) = p.rstnuc(k) = 0;
+  }
+  genstk.np = 0;
+  cmblnc.lresmp = false;
+  stnpar(1.0);
+  EXPECT_TRUE(cmblnc.lresmp);
+  EXPECT_EQ(genstk.np, 0);
+  p.npnuc = 3;
   const test::Outcome out = test::run([] { st2par(1.0); });
   EXPECT_TRUE(out.stopped);
-  EXPECT_NE(slurp("fort.11").find(test::abort_lines("ST2PAR", "??? ILIVE > 2")),
-            std::string::npos);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("ST2PAR", "??? ILIVE > 2")), std::string::npos);
 }
 
 TEST_F(Tesmur, GroundStateResidualAtRest) {
