@@ -192,6 +192,60 @@ TEST_F(Tesmur, StoredTablesRestoredIntoTheirSlot) {
             std::string::npos);
 }
 
+// The absorption point of a photon: inside the nucleus, with the angular momentum r x p.
+TEST_F(Tesmur, PhotonAbsorptionPoint) {
+  Saved<Nucsft> sf{nucsft};
+  Saved<Cmpisg> pi{cmpisg};
+  Saved<Ncdnvp> dn{ncdnvp};
+  Saved<Incpot> ic{incpot};
+  const Nucleus& n = kNuclei[2];
+  currpt = Currpt{};
+  currpt.iptcur = 2;
+  currpt.ibcur = n.a;
+  currpt.ichcur = n.z;
+  currpt.abcur = n.a;
+  currpt.zzcur = n.z;
+  ncsfta.icriso(2) = 1100 + n.mat;
+  rtwstp(n.a, n.z);
+  nucflg.lpnncl(2) = false;
+  nucge3.kprin = 7;
+  nucge2.ekecon = 0.02;
+  nucge2.cximpc = nucge2.cyimpc = 0;
+  nucge2.czimpc = 1;
+  const Ncsfta& p = ncsfta;
+  const double rmax = blnkcm.dget(p.isfrat(2) + p.mrsfbn(2));
+  for (int k = 0; k < 200; ++k) {
+    phanmo(1.0, 0.5, 1.0, 0.5);
+    const Nucge2& g = nucge2;
+    const int is = nucge3.isfcol;
+    ASSERT_GE(is, 1);
+    ASSERT_LE(is, p.mrsfbn(2));
+    EXPECT_GE(g.rimptr, blnkcm.dget(p.isfrat(2) + is - 1) - 1e-12);
+    EXPECT_LE(g.rimptr, blnkcm.dget(p.isfrat(2) + is) + 1e-12);
+    EXPECT_LE(g.rimptr, rmax);
+    // L = r x (0, 0, E): (E y, -E x, 0).
+    EXPECT_NEAR(resnuc.anxres, 0.02 * g.yimptr, 1e-15);
+    EXPECT_NEAR(resnuc.anyres, -0.02 * g.ximptr, 1e-15);
+    EXPECT_EQ(resnuc.anzres, 0.0);
+    EXPECT_NEAR(lbrctr.angmom, 0.02 * std::hypot(g.ximptr, g.yimptr), 1e-15);
+    EXPECT_NEAR(g.bimpct, std::hypot(g.ximptr, g.yimptr), 1e-12);
+    EXPECT_EQ(nucgeo.ntargt(2), 1);
+    EXPECT_EQ(g.pzproj, 0.02);
+  }
+  // A single nucleon: the point is the centre, nothing is brought in.
+  nucflg.lpnncl(2) = true;
+  phanmo(1.0, 0.5, 1.0, 0.5);
+  EXPECT_EQ(nucge2.rimptr, 0.0);
+  EXPECT_EQ(lbrctr.angmom, 0.0);
+  EXPECT_EQ(nucge3.ubimpc, 0.0);
+  EXPECT_EQ(nucgeo.rhoimj(1, 2), 0.0);
+  // Only photons are absorbed this way.
+  nucge3.kprin = 1;
+  const test::Outcome out = test::run([] { phanmo(1.0, 0.5, 1.0, 0.5); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("PHANMO", "KPRIN!=7")), std::string::npos);
+}
+
 TEST_F(Tesmur, InconsistentTransitionOptionStops) {
   nucflg.iexctf = 1000005;
   target(kNuclei[0], 1, 0.1);
@@ -577,6 +631,29 @@ TEST_F(Tesmur, LightFragmentFiledAsFirstHeavyType) {
   // The event's residual is untouched.
   EXPECT_EQ(resnuc.ibres, 50);
   EXPECT_EQ(resnuc.icres, 20);
+  // A full fragment list: the event is given up, with the two lines on the error unit.
+  auto fragment = [&] {
+    g.np = 1;
+    g.set(1, -2, 0.02, std::sqrt(0.02 * (0.02 + 2 * part.am(ip))), 0, 0, 1, 1.0);
+  };
+  fragment();
+  fheavy.npheav = 100;
+  cmblnc.lresmp = false;
+  hvfrev(1, 1.0);
+  EXPECT_TRUE(cmblnc.lresmp);
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const auto at = err.find(" HVFREV: too many secondaries (FHEAVY)");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(err.find("         should ignore this event", at), std::string::npos);
+  // Heavy-ion types that do not run 7, 8, ... stop the run.
+  fragment();
+  fheavy.npheav = 1;
+  fheavy.kheavy(1) = 8;
+  const test::Outcome out = test::run([] { hvfrev(1, 1.0); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("HVFREV", " MXCTR NCTR MISMATCH")),
+            std::string::npos);
 }
 
 // Seeded events through the interaction driver conserve charge, baryon number, energy and
