@@ -21,12 +21,16 @@ void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double
 void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
 // Hadron-nucleon event below the momentum threshold (products in finlsp, total energies).
 void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta);
-// Intranuclear cascade: whole interaction, residual de-excited and closed.
+// Intranuclear cascade: whole interaction of projectile kproj (kinetic energy eke, momentum
+// poo, direction txi, tyi, tzi, weight we) with the target of resnuc, residual de-excited and
+// closed; cmblnc.lresmp asks for the interaction to be sampled again.
 void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
 // Complete fusion of light ion ijij with the target of resnuc; the evaporated remnant becomes a
 // heavy fragment.
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
             int imat);
+// The projectile absorbed whole into a compound nucleus, de-excited and closed.
+void compound_nucleus(int kproj, double we);
 // Nucleus-nucleus chooser for projectiles with more nucleons than the target.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int imat);

@@ -506,6 +506,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     r.ichtar = nint(qvzmat.ztar(imat));
     if (qvzmat.mssnum(imat) > 0) {
       r.ibtar = qvzmat.mssnum(imat);
+      ncsfta.icriso(2) = qvzmat.msindx(imat);
     } else {
       const int z = r.ichtar;
       const bool tabulated = z >= 1 && z <= isotopdim::mxzisn;
@@ -532,6 +533,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
           }
         }
         r.ibtar = isotop.isomnm(pick);
+        ncsfta.icriso(2) = pick;
       }
     }
   }

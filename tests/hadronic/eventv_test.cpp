@@ -46,6 +46,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -84,8 +85,11 @@ protected:
     for (const auto& m : mats) {
       qvzmat.ztar(m.m) = m.z;
       qvzmat.mssnum(m.m) = m.a;
+      qvzmat.msindx(m.m) = 1000 + m.m;
       qvzmat.rho(m.m) = 1;
     }
+    // The cascade tables of the nuclei, as START tabulates them.
+    test::tabulate_cascade_nuclei({{12, 6, 1000 + kCarbon}, {208, 82, 1000 + kLead}});
   }
   void TearDown() override {
     reset_particle_tables();
@@ -157,6 +161,7 @@ protected:
   Saved<Inpdat> in_{inpdat};
   Saved<Chncmm> cm_{chncmm};
   Saved<Difsct> df_{difsct};
+  Saved<Addrcm> ad_{addrcm};
 };
 
 // Seeded events on hydrogen, carbon and lead, through the cascade and the older-model roads with
