@@ -10,6 +10,7 @@
 #include "numerics/flabrt.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
+#include "records/incpot.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
@@ -126,6 +127,7 @@ void setvpi(int kproj, double& vbarmx, const double* sgsvpi, bool& lblwbr, bool&
       p.rhoeff(i, 2) = pool_double(t.isfrnt(k) + i);
     }
     p.radeff = nucgeo.radtot(k);
+    incpot.mesfbn = mr;
   };
   auto below = [&] {
     const double e = g2.ekecon - 5e-4;
