@@ -1,48 +1,45 @@
-// Services the entry of a projectile into the cascade nucleus calls: in-medium cross sections,
-// the n-p angular probability, the potential tables of the particle, the Fermi levels and
-// motion of struck nucleons, the level bookkeeping, the coalescence record, the Glauber length
-// and stage, and the capture of a projectile at rest.
+// Small services of the intranuclear cascade that the collision handlers, the entry and the
+// exciton stage share: the correlation length, the formation length, the guard of the
+// diffraction flags, the transition ramp, the local Fermi quantities of a radial shell and the
+// diagnostic stop hook.
 #pragma once
 
 namespace voran {
 
-// In-medium cross sections of particle code kp (kinetic energy ekin, momentum poo) on the
-// protons and neutrons of the current nucleus: sigmap, sigman of nucge2 (fm^2), the channel
-// cross sections sigmpr, sigmnu (mb) and sigmdc of nucge3, and for a pion the absorption
-// channels sgabsr of cmpisg.  rppipt, rnpipt: the slot's proton and neutron density tables
-// (entry i is shell i) or nullptr; isfcls, isftrs: the shells whose densities are averaged.
-void sigfer(int kp, double ekin, double poo, bool lfermi, const double* rppipt,
-            const double* rnpipt, int isfcls, int isftrs, bool lrheff, bool lbchck);
-// Probability that an n-p elastic scattering at laboratory kinetic energy ekelab has its c.m.
-// cosine outside [csthmn, csthmx].
-double paufnp(double ekelab, double csthmn, double csthmx);
-// Potential tables of hadron kproj (family jptype) in the current nucleus; on entry from
-// outside (lbimsl) the barrier tests (lblwbr: cannot reach the nucleus, lbrblw: below its own
-// barrier).  sgsvpi: reference cross sections on protons and neutrons, fm^2.
-void setvpi(int kproj, double& vbarmx, const double* sgsvpi, bool& lblwbr, bool& lbrblw, int jptype,
-            bool lbimsl);
-// Momentum of the Fermi level of the next struck nucleon of kind inc (1 proton, 2 neutron);
-// below -100 when no level can be used.
-double pfnclv(int inc, bool linnew);
-// Fermi motion of struck nucleon |jjnuc| of the current slot.
-void pfcscr(int jjnuc);
-// Level occupation of the current nucleus: reset for a new interaction, set for nucleus ia, iz.
-void nclvin();
-void nclvst(int ia, int iz, double value);
-// Takes coalescence candidate slot mpclsc into the bookkeeping.
-void clscsm(int mpclsc);
-// Glauber length of projectile kproj at momentum pnucco (fm), with the slopes, curvatures and
-// real-to-imaginary ratios of the forward amplitudes on protons and neutrons.
-double gllngt(int kproj, double pnucco, double& bslohp, double& curvhp, double& rhofhp,
-              double& bslohn, double& curvhn, double& rhofhn);
-// Adjusts the Glauber length to the trajectory of the current trial.
-void glaadj(double& gllncr);
-// Starts the Glauber stage of a fast projectile whose first collision is inelastic.
-void stglau(int kproj, double ekesig, double pprsig, double gllncr, double bslohp, double bslohn,
-            const double* sgunfl, int isfsav);
-// Capture of a projectile at rest, below its barrier, a neutrino or a nucleon decay: first and
-// continued entry.
-void rstsel(int kproj);
-void rstnxt();
+// Correlation length (fm) around a collision of particle kpnuc at density rhonow relative to
+// rhocmp, with hard-core cross section harcsg (fm^2); lprcll selects the exciton stage's modes.
+double rnccrr(int kpnuc, double rhonow, double rhocmp, double harcsg, bool lprcll);
+
+// Formation length (fm) of hadron |kprnuc| (internal index; negative for the second and later
+// hadrons of one collision, which share one exponential variate) of mass amkprt and momentum
+// pmomm; taucms is a time given in the collision frame (negative: none).
+double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double taufor,
+              double taucms, double ptrans, double amrsft, bool lprcll);
+
+// Density and formation factors of the correlation and formation lengths.
+double frexal(int kprnuc, double rhonow, double rhocmp, bool lprcll);
+double ftexal(int kprnuc, double amkprt, double rholoc, double pmomm, double taucms,
+              bool lprcll);
+
+// Diffraction flags around a collision handler: kept before it, restored after it unless the
+// entry-phase hadron-nucleon event recorded its own (kpdffl).
+void svdffl(bool lbimpc);
+void rsdffl(bool lbimpc);
+void kpdffl();
+
+// Transition probability: prbcum below 30 MeV, 1 from 50 MeV, a half sine wave between.
+double prbctf(double ekenuc, double prbcum);
+
+// Local Fermi kinetic energy (GeV) and momentum (GeV/c) of nucleon kind ip (1 proton,
+// 2 neutron) in radial shell is of the current nucleus; 0 beyond the last shell.
+double fekfnc(int is, int ip);
+double fpfrnc(int is, int ip);
+
+// Diagnostic hook of the routines that read the shell tables: stops the run.
+[[noreturn]] void pstfdm_stop();
+template <typename... A>
+[[noreturn]] void pstfdm(const A&...) {
+  pstfdm_stop();
+}
 
 } // namespace voran

@@ -10,6 +10,7 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
+#include "cascade/entry_services.hpp"
 #include "cascade/trajectory.hpp"
 #include "cascade/unfolding.hpp"
 #include "numerics/flabrt.hpp"

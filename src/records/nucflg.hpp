@@ -25,6 +25,15 @@ struct Nucflg {
   bool labrst = false, labsrp = false, labsth = false, lprabs = false;
   bool lrsdcy = false, lrs2nn = false, ldeust = false, lncdcy = false;
   bool lnusct = false, llpsct = false;
+  // The cascade is followed explicitly in the current event; formation-time tracking of a
+  // new particle's step (copied into lftcur).
+  bool lcascd = false, lftcmp = true;
+  int ihlfxf = 0; // hole-fixing option of the exciton stage
+  // Coherence correction of the formation length: mode and scale.
+  int iftctf = 3;
+  double fftctf = 1.0;
+  // Width of the Gaussian exciton-number cut-off, its energy-dependent term and scale.
+  double sgmpre = 0.4, dsgpre = 0.0, tsgpre = 1.0;
 
   Nucflg() { lpnrho.fill(true); }
   // The single-nucleon flags of the projectile and of the target under their second names.

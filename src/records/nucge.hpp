@@ -29,6 +29,9 @@ struct Nucge2 {
   double xbimpc = 0, ybimpc = 0, zbimpc = 0;   // impact point of a neutral projectile
   double vprbim = 0;                           // minus the potential of the turning shell
   rt::FArray<double, rt::Dim{1, 2}> fexnuc{};  // unfolding cross-section factors by kind
+  // Second discrete excitation allowed for the residual; density and Fermi energy averaged
+  // over the entry point and the first collision point.
+  double eexmin = 0, rhomem = 0, ekfmem = 0;
 };
 inline Nucge2 nucge2;
 
@@ -49,6 +52,17 @@ struct Nucge3 {
   int ievpre = 0;                             // events of the pre-equilibrium stage
   // Neutron-to-proton width factor of the density set-up and its skin dependence.
   double fpnblc = 1.0, dpnblc = 0.0;
+  // Cascade event: Coulomb barrier (GeV), its radius (fm) and velocity factor; the random
+  // shift of the energy thresholds; the projectile's binding in the well; the first and the
+  // lowest discrete excitation allowed for the residual; the mass of the current particle.
+  double clmbbr = 0, rdclmb = 1e30, bfclmb = 1, ethrnd = 0, bnproj = 0;
+  double eexdel = 0, eexany = 0, akprin = 0;
+  // Other cascade particles still in the nucleus: summed mass and kinetic energy, and the
+  // kinetic energy of the nucleons among them.
+  double amothr = 0, ekothr = 0, ekncln = 0;
+  // Pending cascade products (the last npumfn entries of genstk); the number, baryon number
+  // and charge of the other particles alive; the nucleons alive.
+  int npumfn = 0, npothr = 0, ibothr = 0, icothr = 0, istncl = 0;
 
   double& sigmpe() { return sigmpr(1); }
   double& sigmpc() { return sigmpr(2); }

@@ -39,6 +39,11 @@ struct Nucgeo {
   J rimpcj{}, ximpcj{}, yimpcj{}, zimpcj{};
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 260}, rt::Dim{1, 2}> rhoncj{};
   J rhoimj{}, pfrimj{}, ekfimj{}, pnfrmj{}, pxferj{}, pyferj{}, pzferj{}, ekferj{}, ekfexj{};
+  // Per slot, for the cascade event: average binding per nucleon, mass number and charge left
+  // for collisions and their fraction of the target, the mass term an emission's Q-value
+  // subtracts, and the absorption count.
+  rt::FArray<double, rt::Dim{1, 2}> avebin{}, acoll{}, zcoll{}, rhored{}, amcrea{};
+  rt::FArray<int, rt::Dim{1, 2}> iabcou{};
 };
 inline Nucgeo nucgeo;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cascade/cascade_pool.hpp"
-#include "cascade/cascade_services.hpp"
+#include "cascade/entry_services.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/nucleon_shell_tables.hpp"
 #include "numerics/flabrt.hpp"
