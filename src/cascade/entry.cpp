@@ -68,9 +68,9 @@ struct EntryState {
   double rhobim = -1e30, pathfr = 0, bfcmax = 0;
   double rhrusf = 1;
   int ilincl = -1;
-  int restarts = 0;     // restarts of the potential set-up for a too small bimmax
-  bool headon = false;  // the near head-on approach of trial 100 was tried
-  long segments = 0;    // shell segments of the current trial
+  int restarts = 0;    // restarts of the potential set-up for a too small bimmax
+  bool headon = false; // the near head-on approach of trial 100 was tried
+  long segments = 0;   // shell segments of the current trial
   double ekfunr = 0, parmfp = 0;
   double sigmp0 = 0, sigmn0 = 0, sigdc0 = 0, sigms0 = 0;
   double anmfp = 0, sbmfp = 0;
@@ -121,8 +121,8 @@ Go trial_ends() {
 // Ends the entry of a projectile that makes no progress (one that never reaches the nucleus).
 Go stuck(bool& lblwbr) {
   rt::write(iounit::lunerr, "(A,I6,1P,G15.7,0P,2I6)",
-            " BIMSEL:K0/K+ STUCK,KPROJ,EKECON,IBCUR,ICHCUR", st.kproj, nucge2.ekecon,
-            currpt.ibcur, currpt.ichcur);
+            " BIMSEL:K0/K+ STUCK,KPROJ,EKECON,IBCUR,ICHCUR", st.kproj, nucge2.ekecon, currpt.ibcur,
+            currpt.ichcur);
   lblwbr = true;
   nucge2.opacty = nucge3.opnopa = 2;
   nucpwi.lllact = 0;
@@ -170,8 +170,8 @@ Go setup(bool lbchck, bool& lblwbr) {
   }
   if (lbchck) {
     const int mr = ncsfta.mrsfbn(s);
-    sigfer(part.kptoip(st.kproj), g2.ekecon, g2.pnucco, false, rho_p(), rho_n(), mr, mr,
-           st.lrheff, lbchck);
+    sigfer(part.kptoip(st.kproj), g2.ekecon, g2.pnucco, false, rho_p(), rho_n(), mr, mr, st.lrheff,
+           lbchck);
     st.sigmp0 = g2.sigmap;
     st.sigmn0 = g2.sigman;
     st.sigdc0 = st.sigms0 = 0;
@@ -179,8 +179,7 @@ Go setup(bool lbchck, bool& lblwbr) {
     g2.sigmaa = rs > 0 ? (rhop(1) * g2.sigmap + rhon(1) * g2.sigman) / rs : 0.0;
     st.rhobim = nucgeo.rhocen(s);
   }
-  g2.radmax = (incpot.lrhfl2(s) || st.jrhfl1 >= 5) ? nucpot.radeff
-                                                    : nucgeo.radtot(s) + g2.radpro;
+  g2.radmax = (incpot.lrhfl2(s) || st.jrhfl1 >= 5) ? nucpot.radeff : nucgeo.radtot(s) + g2.radpro;
   // Azimuth of the impact parameter, by rejection in the unit disc.
   double r1, r2, q;
   int guard = 0;
@@ -308,8 +307,7 @@ Go trial(bool lbchck, bool& lblwbr) {
       st.rhobim = rb;
       int ibshlp = ib;
       if (incpot.lrhfl2(s) || incpot.lrhfl1(s) || st.jrhfl1 >= 5)
-        ibshlp = std::max(
-            1, ib - static_cast<int>(nucpot.rmseff(ib) / nucsft.dradsf(s)) - 1);
+        ibshlp = std::max(1, ib - static_cast<int>(nucpot.rmseff(ib) / nucsft.dradsf(s)) - 1);
       const int kn = nucgeo.itncmx(s);
       nucgeo.pfrbim(s) = fpfrnc(ibshlp, kn);
       nucgeo.ekfbim(s) = fekfnc(ibshlp, kn);
@@ -322,8 +320,8 @@ Go trial(bool lbchck, bool& lblwbr) {
       } else {
         nucgeo.ekfbim(s) = nucgeo.ekfbim(s) > 0 ? nucgeo.ekfbim(s) : 0.0;
       }
-      sigfer(part.kptoip(st.kproj), g2.ekecon, g2.pnucco, true, rho_p(), rho_n(), 1, 1,
-             st.lrheff, lbchck);
+      sigfer(part.kptoip(st.kproj), g2.ekecon, g2.pnucco, true, rho_p(), rho_n(), 1, 1, st.lrheff,
+             lbchck);
       if (!st.lqeint) {
         g2.sigmap -= 0.1 * g3.sigmpe();
         g2.sigman -= 0.1 * g3.sigmne();
@@ -354,7 +352,6 @@ Go trial(bool lbchck, bool& lblwbr) {
   st.sbmfp = st.anmfp / st.wpacty;
   return Go::NextSegment;
 }
-
 
 // ---- Path to the collision point -----------------------------------------------------------
 
@@ -439,8 +436,7 @@ Go next_segment() {
   // The segment is crossed.
   if (!nucsfx.lingng) {
     if (incpot.mesfbn < nucsft.isfint) return trial_ends();
-    if (nucsft.isfint == nucsft.ibsfmn + 1 && st.sbmfp >= g2.sbtot * st.rhrusf)
-      return trial_ends();
+    if (nucsft.isfint == nucsft.ibsfmn + 1 && st.sbmfp >= g2.sbtot * st.rhrusf) return trial_ends();
   }
   st.sbmfp -= st.sbcom;
   st.gllncr -= st.dcurbn;
@@ -502,8 +498,7 @@ void place(int j, int kind, int itt, int itc) {
         st.isfhlp = g.isftaj(1, s);
         st.ximhlp = g.ximpcj(1, s), st.yimhlp = g.yimpcj(1, s), st.zimhlp = g.zimpcj(1, s);
         st.rimhlp = g.rimpcj(1, s);
-        smear(1, st.isfhlp, st.ximhlp, st.yimhlp, st.zimhlp, st.rimhlp, lrhfl1_width(kind),
-              irun);
+        smear(1, st.isfhlp, st.ximhlp, st.yimhlp, st.zimhlp, st.rimhlp, lrhfl1_width(kind), irun);
       }
     } else if (l1) {
       smear(1, ic, g2.ximptr, g2.yimptr, g2.zimptr, g2.rimptr, lrhfl1_width(kind), irun);
@@ -676,9 +671,9 @@ bool partner(int j, int kind) {
       const double exclrd = rnccrr(7 * kind - 6, 1.0, 1.0, 0.0, false);
       int isfnew = 0;
       double xn, yn, zn, rn;
-      unfldg(g.isftaj(1, s), isfnew, g.ximpcj(1, s), g.yimpcj(1, s), g.zimpcj(1, s),
-             g.rimpcj(1, s), xn, yn, zn, rn, 0.408047375243358, t.mrsfbn(s), radii(),
-             nucsft.dradsf(s), table(st.isfrtt), exclrd, nucpwi.almbar, 1);
+      unfldg(g.isftaj(1, s), isfnew, g.ximpcj(1, s), g.yimpcj(1, s), g.zimpcj(1, s), g.rimpcj(1, s),
+             xn, yn, zn, rn, 0.408047375243358, t.mrsfbn(s), radii(), nucsft.dradsf(s),
+             table(st.isfrtt), exclrd, nucpwi.almbar, 1);
       g.isftaj(j, s) = isfnew;
       g.ximpcj(j, s) = xn, g.yimpcj(j, s) = yn, g.zimpcj(j, s) = zn, g.rimpcj(j, s) = rn;
     } else {
@@ -808,8 +803,8 @@ Go first_collision(bool lbchck) {
   // Cross sections on the moving nucleon; a drop against those of the path refuses the
   // candidate in proportion.
   const bool odd = st.nrhfl1 % 2 == 1;
-  sigfer(part.kptoip(st.kproj), st.ekesig, st.pprsig, false, rho_p(), rho_n(),
-         odd ? ic : st.isfcl0, odd ? g.isftaj(1, s) : st.isfcl0, st.lrheff, lbchck);
+  sigfer(part.kptoip(st.kproj), st.ekesig, st.pprsig, false, rho_p(), rho_n(), odd ? ic : st.isfcl0,
+         odd ? g.isftaj(1, s) : st.isfcl0, st.lrheff, lbchck);
   if (!st.lqeint) {
     g2.sigmap -= 0.1 * g3.sigmpe();
     g2.sigman -= 0.1 * g3.sigmne();
@@ -876,8 +871,7 @@ Go first_collision(bool lbchck) {
     if (nt == 2)
       nucgii.iprtyp = -(100 * kp + 10 * g.knucij(1, s) + g.knucij(2, s));
     else
-      nucgii.iprtyp =
-          -(1000 * kp + 100 * g.knucij(1, s) + 10 * g.knucij(2, s) + g.knucij(3, s));
+      nucgii.iprtyp = -(1000 * kp + 100 * g.knucij(1, s) + 10 * g.knucij(2, s) + g.knucij(3, s));
     r.pxres = g2.pxproj, r.pyres = g2.pyproj, r.pzres = g2.pzproj;
     r.eres = m + g2.ekewll;
     for (int j = 1; j <= nt; ++j) {
@@ -891,8 +885,8 @@ Go first_collision(bool lbchck) {
     // Average Pauli factor of the pre-equilibrium set-up.
     const double ekfptr = std::max(5e-16, -nucpot.vptbpr(ic) - g3.bndpot);
     const double zita = g2.ekewll > 0 ? (ekfptr + g.ekfimj(1, s)) / (2 * g2.ekewll) : 1e30;
-    double pzita = zita <= 0.5 ? 1 - 1.4 * zita
-                               : 1 - 1.4 * zita + 0.4 * zita * std::pow(2 - 1 / zita, 2.5);
+    double pzita =
+        zita <= 0.5 ? 1 - 1.4 * zita : 1 - 1.4 * zita + 0.4 * zita * std::pow(2 - 1 / zita, 2.5);
     if (g3.kprin != g.knucij(1, s)) pzita = 1 - paufnp(g2.ekewll, -pzita, pzita);
     st.rndrej /= st.sigmar;
     if (st.rndrej >= pzita) {
@@ -951,8 +945,7 @@ Go first_collision(bool lbchck) {
       f.linels = true;
     }
     if (f.linels && st.gllncr > 0)
-      stglau(st.kproj, st.ekesig, st.pprsig, st.gllncr, st.bslohp, st.bslohn, st.sgunfl,
-             st.isfsav);
+      stglau(st.kproj, st.ekesig, st.pprsig, st.gllncr, st.bslohp, st.bslohn, st.sgunfl, st.isfsav);
   } else if (nt == 2) {
     if (st.iswave == 2)
       f.labrst = true;
@@ -974,28 +967,17 @@ Go first_collision(bool lbchck) {
 void run(Go g, bool lbchck, bool& lblwbr) {
   for (;;) {
     switch (g) {
-    case Go::Done:
-      return;
-    case Go::Setup:
-      g = setup(lbchck, lblwbr);
-      break;
-    case Go::Trial:
-      g = trial(lbchck, lblwbr);
-      break;
+    case Go::Done: return;
+    case Go::Setup: g = setup(lbchck, lblwbr); break;
+    case Go::Trial: g = trial(lbchck, lblwbr); break;
     case Go::NewPaths:
       st.anmfp = -std::log(1 - flrndm());
       st.sbmfp = st.anmfp / st.wpacty;
       g = Go::RestSegment;
       break;
-    case Go::RestSegment:
-      g = rest_segment();
-      break;
-    case Go::NextSegment:
-      g = next_segment();
-      break;
-    case Go::Collision:
-      g = collision(lbchck);
-      break;
+    case Go::RestSegment: g = rest_segment(); break;
+    case Go::NextSegment: g = next_segment(); break;
+    case Go::Collision: g = collision(lbchck); break;
     }
   }
 }
@@ -1162,8 +1144,7 @@ void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lb
       nucsft.vcousv(s) = nucsft.zbourd(s) = 0;
       g2.opacty = g3.opnopa = 1;
       t.mrsfbn(s) = 1, t.mvsfbn(s) = 2, t.mcsfbn(s) = 3;
-      t.isfrat(s) = t.isfrpt(s) = t.isfrnt(s) = t.isfvpt(s) = t.isfcot(s) = t.isfvet(s) =
-          t.isfpon;
+      t.isfrat(s) = t.isfrpt(s) = t.isfrnt(s) = t.isfvpt(s) = t.isfcot(s) = t.isfvet(s) = t.isfpon;
       nucgeo.itncmx(s) = 1;
       nuclev.nacpro() = zt;
       nuclev.nacneu() = at - zt;
@@ -1189,8 +1170,8 @@ void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lb
   }
   // Glauber length.
   if (cg.lglcur) {
-    st.gllncr = st.gllnc0 = gllngt(st.kproj, g2.pnucco, st.bslohp, st.curvhp, st.rhofhp,
-                                   st.bslohn, st.curvhn, st.rhofhn);
+    st.gllncr = st.gllnc0 = gllngt(st.kproj, g2.pnucco, st.bslohp, st.curvhp, st.rhofhp, st.bslohn,
+                                   st.curvhn, st.rhofhn);
     cg.lglcur = cg.lglnow = st.gllncr > 5e-16;
   }
   if (cg.lglcur) {

@@ -28,148 +28,6 @@
 
 namespace voran {
 
-namespace {
-
-constexpr double plabrc = 0.197327053; // hbar c, GeV fm
-
-// The nucleus whose tables are in slot 2 (-1: none yet).
-struct EntryState {
-  int ibprev = -1, icprev = -1, isprev = -1;
-};
-EntryState es;
-
-// Puts the target into slot 2 and restores its tables when it differs from the last one.
-void set_target_slot() {
-  Currpt& c = currpt;
-  const Resnuc& r = resnuc;
-  c.iptcur = 2;
-  c.ibcur = r.ibtar;
-  c.ichcur = r.ichtar;
-  c.abcur = r.ibtar;
-  c.zzcur = r.ichtar;
-  if (nucflg.lpntrg()) return;
-  const int iso = ncsfta.icriso(2);
-  if (r.ibtar == es.ibprev && r.ichtar == es.icprev && iso == es.isprev) return;
-  rtwstp(r.ibtar, r.ichtar);
-  es.ibprev = r.ibtar;
-  es.icprev = r.ichtar;
-  es.isprev = iso;
-}
-
-} // namespace
-
-// Minimal version: the projectile enters on the surface at impact parameter radtot sqrt(u) and
-// is absorbed there on one nucleon (a proton with probability Z/A) with the nucleus averages of
-// density and Fermi energy; the channel is inelastic (capture at rest for a muon).
-void bimsel(int jproj, double txx, double tyy, double tzz, bool /*lbchck*/, bool& lblwbr) {
-  set_target_slot();
-  const int s = currpt.iptcur;
-  Nucgeo& g = nucgeo;
-  Nucge2& g2 = nucge2;
-  Nucge3& g3 = nucge3;
-  const double a = currpt.abcur, z = currpt.zzcur;
-  lblwbr = false;
-  // The nucleus averages at the entry point.
-  const double fz = a > 0 ? z / a : 0.0;
-  g3.rhonct(1) = fz * g.rhoave(s);
-  g3.rhonct(2) = (1 - fz) * g.rhoave(s);
-  g.ekfpro(s) = g.ekfave(s);
-  g.pfrpro(s) = g.pfrave(s);
-  nucpot.radeff = nucsft.ravpot(s) > 0 ? nucsft.ravpot(s) : g.radtot(s);
-  nuclev.nacnuc(1, s) = currpt.ichcur;
-  nuclev.nacnuc(2, s) = currpt.ibcur - currpt.ichcur;
-  g.knucij(1, s) = flrndm() < fz ? 1 : 8;
-  g.isftaj(1, s) = std::max(1, ncsfta.mrsfbn(s));
-  g.rhoncj(1, 1, s) = g3.rhonct(1);
-  g.rhoncj(2, 1, s) = g3.rhonct(2);
-  g.rhoimj(1, s) = g3.rhonct(1) + g3.rhonct(2);
-  g.ekfimj(1, s) = g.ekfave(s);
-  g.pfrimj(1, s) = g.pfrave(s);
-  g.pnfrmj(1, s) = 0;
-  g.pxferj(1, s) = g.pyferj(1, s) = g.pzferj(1, s) = 0;
-  g2.wllred = 1;
-  g2.rhoimt = g.rhoimj(1, s);
-  lbrctr.angmom = 0;
-  lbrctr.uangmo = lbrctr.vangmo = 0;
-  lbrctr.wangmo = 1;
-  nucpwi.lllact = 0;
-  if (jproj == 0) {
-    g.ntargt(s) = 0;
-    return;
-  }
-  // Impact point on the sphere of radius radtot, on the side the projectile comes from.
-  const double rad = g.radtot(s);
-  const double b = rad * std::sqrt(flrndm());
-  double ux = 0, uy = 0, uz = 0;
-  raco(ux, uy, uz);
-  // The unit vector across the direction: the random one less its component along it.
-  const double dot = ux * txx + uy * tyy + uz * tzz;
-  ux -= dot * txx;
-  uy -= dot * tyy;
-  uz -= dot * tzz;
-  const double un = std::sqrt(ux * ux + uy * uy + uz * uz);
-  if (un > 1e-12) {
-    ux /= un;
-    uy /= un;
-    uz /= un;
-  } else {
-    ux = uy = uz = 0;
-  }
-  const double along = std::sqrt(std::max(0.0, rad * rad - b * b));
-  g2.ximptr = b * ux - along * txx;
-  g2.yimptr = b * uy - along * tyy;
-  g2.zimptr = b * uz - along * tzz;
-  g2.rimptr = rad;
-  g2.bimptr = b;
-  g2.bimpct = rad;
-  g2.xbimpc = b * ux;
-  g2.ybimpc = b * uy;
-  g2.zbimpc = b * uz;
-  g3.ubimpc = ux;
-  g3.vbimpc = uy;
-  g3.wbimpc = uz;
-  g2.cximpc = txx;
-  g2.cyimpc = tyy;
-  g2.czimpc = tzz;
-  g2.pxproj = g2.pnucco * txx;
-  g2.pyproj = g2.pnucco * tyy;
-  g2.pzproj = g2.pnucco * tzz;
-  g2.ekewll = g2.ekecon;
-  g2.pprwll = g2.pnucco;
-  g.ntargt(s) = 1;
-  g.rimpcj(1, s) = rad;
-  g.ximpcj(1, s) = g2.ximptr;
-  g.yimpcj(1, s) = g2.yimptr;
-  g.zimpcj(1, s) = g2.zimptr;
-  g3.isfcol = g.isftaj(1, s);
-  const int kind = jproj == 1 ? 1 : jproj == 8 ? 2 : 0;
-  g3.bndnuc = kind > 0 ? g.bnenrg(kind, s) : 0.0;
-  g3.bndpot = g3.bndnuc;
-  // Orbital angular momentum r x p.
-  const double lx = g2.yimptr * g2.pzproj - g2.zimptr * g2.pyproj;
-  const double ly = g2.zimptr * g2.pxproj - g2.ximptr * g2.pzproj;
-  const double lz = g2.ximptr * g2.pyproj - g2.yimptr * g2.pxproj;
-  const double l = std::sqrt(lx * lx + ly * ly + lz * lz);
-  lbrctr.angmom = l;
-  if (l > 5e-16) {
-    lbrctr.uangmo = lx / l;
-    lbrctr.vangmo = ly / l;
-    lbrctr.wangmo = lz / l;
-  }
-  nucpwi.lllact = static_cast<int>(l / plabrc);
-  if (jproj == 11) {
-    nucflg.labrst = true;
-  } else {
-    nucflg.linels = true;
-  }
-}
-
-// Minimal version: the absorbing entry never continues.
-void bimnxt(bool /*lbchck*/, bool& lblwbr) {
-  lblwbr = false;
-  nucgeo.ntargt(currpt.iptcur) = -1000;
-}
-
 // Minimal version: no product is ever left to be tracked.
 void nwisel(int /*ikn*/, bool /*lbchck*/, bool& /*ltrppd*/, double /*ethres*/) {
   flabrt("NWISEL", "CASCADE TRACKING NOT AVAILABLE");
@@ -184,8 +42,8 @@ namespace {
 
 // Records the absorption of the current particle on the struck nucleons of the current
 // collision: one scattering and one hole per nucleon.  A full table takes the resample exit.
-void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0,
-            bool& ltrnxt, bool inelastic) {
+void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt,
+            bool inelastic) {
   ltrnxt = false;
   const int s = currpt.iptcur;
   Nucgeo& g = nucgeo;
@@ -238,14 +96,14 @@ void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nne
 
 // Minimal versions of the collision handlers: each checks its channel and absorbs the
 // current particle on the struck nucleons, appending nothing to the particle list.
-#define VORAN_ABSORBING_HANDLER(name, routine, condition, inelastic)                          \
-  void name(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& erecmn,                \
-            bool& /*lbimpc*/, int& icycl, int& nhole, int& nprot, int& nneut, int& npro0,   \
-            int& nneu0, bool& ltrnxt) {                                                       \
-    const Nucflg& f = nucflg;                                                                 \
-    if (!(condition)) no_switch(routine);                                                     \
-    erecmn = 0;                                                                               \
-    absorb(icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt, inelastic);                      \
+#define VORAN_ABSORBING_HANDLER(name, routine, condition, inelastic)                               \
+  void name(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& erecmn, bool& /*lbimpc*/,     \
+            int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0,                \
+            bool& ltrnxt) {                                                                        \
+    const Nucflg& f = nucflg;                                                                      \
+    if (!(condition)) no_switch(routine);                                                          \
+    erecmn = 0;                                                                                    \
+    absorb(icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt, inelastic);                           \
   }
 VORAN_ABSORBING_HANDLER(nucnuc, "NUCNUC", f.lelstc || f.lchexc, false)
 VORAN_ABSORBING_HANDLER(hdncin, "HDNCIN", f.linels, true)
@@ -265,16 +123,16 @@ VORAN_ABSORBING_HANDLER(nucdcy, "NUCDCY", f.lncdcy, false)
 #undef VORAN_ABSORBING_HANDLER
 
 // Minimal version: charged-lepton collisions inside the nucleus are not built.
-void lpncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/,
-            bool& /*lbimpc*/, int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/,
-            int& /*npro0*/, int& /*nneu0*/, bool& /*ltrnxt*/) {
+void lpncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/,
+            int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/,
+            int& /*nneu0*/, bool& /*ltrnxt*/) {
   flabrt("LPNCLN", "LEPTON COLLISIONS IN THE NUCLEUS NOT AVAILABLE");
 }
 
 // Minimal version: neutrino collisions inside the nucleus are not built.
-void nuncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/,
-            bool& /*lbimpc*/, int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/,
-            int& /*npro0*/, int& /*nneu0*/, bool& /*ltrnxt*/, bool /*lntape*/) {
+void nuncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/,
+            int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/,
+            int& /*nneu0*/, bool& /*ltrnxt*/, bool /*lntape*/) {
   flabrt("NUNCLN", "NEUTRINO COLLISIONS IN THE NUCLEUS NOT AVAILABLE");
 }
 

@@ -23,8 +23,10 @@
 #include "records/nucpwi.hpp"
 #include "records/nucsft.hpp"
 #include "records/nucsfx.hpp"
+#include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/potart.hpp"
+#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
@@ -38,11 +40,6 @@ constexpr double kE2 = 1.4399651731164017e-3; // e^2, GeV fm
 
 double angle(double a) { return std::fmod(a + kTwoPi, kTwoPi); }
 double sqrt0(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
-} // namespace
-
-namespace {
-void cascade_particle_frame(int) { flabrt("RCFSET", "PARTICLE LIST NOT AVAILABLE"); }
-void store_particle_state(int) { flabrt("FSCOMP", "PARTICLE LIST NOT AVAILABLE"); }
 } // namespace
 
 namespace cascade {
@@ -87,6 +84,57 @@ void set_rotation(double u, double v, double w) {
   l.rrlf11 = l.cospha * w, l.rrlf12 = -l.sinpha, l.rrlf13 = u;
   l.rrlf21 = l.sinpha * w, l.rrlf22 = l.cospha, l.rrlf23 = v;
   l.rrlf31 = -l.sintha, l.rrlf32 = 0, l.rrlf33 = w;
+}
+} // namespace
+
+namespace {
+// Frame of cascade particle ikpmx from L = r x p of its stored position and momentum.
+void cascade_particle_frame(int ikpmx) {
+  const auto& n = parnuc;
+  const double x = n.xstnuc(ikpmx), y = n.ystnuc(ikpmx), z = n.zstnuc(ikpmx);
+  const double px = n.pxnucl(ikpmx), py = n.pynucl(ikpmx), pz = n.pznucl(ikpmx);
+  double u = y * pz - z * py, v = z * px - x * pz, w = x * py - y * px;
+  double el = std::sqrt(u * u + v * v + w * w);
+  lbrctr.angmom = el;
+  if (el < 2e-15) {
+    rt::write(lunerr, "(A,1P,3G15.7)", " *** Rcfset: Angmom, Rstnuc, Pnucl", el, n.rstnuc(ikpmx),
+              n.pnucl(ikpmx));
+    if (el < 1e-30) {
+      // Radial motion: a random direction normal to the position (to the momentum at the
+      // centre).
+      double ax = x, ay = y, az = z;
+      double an = std::sqrt(ax * ax + ay * ay + az * az);
+      if (an < 1e-30) ax = px, ay = py, az = pz, an = std::sqrt(ax * ax + ay * ay + az * az);
+      for (int guard = 0;; ++guard) {
+        if (guard > 1000) flabrt("RCFSET", "NO DIRECTION AFTER 1000 TRIALS");
+        raco(u, v, w);
+        if (an > 1e-30) {
+          const double d = (u * ax + v * ay + w * az) / (an * an);
+          u -= d * ax, v -= d * ay, w -= d * az;
+        }
+        el = std::sqrt(u * u + v * v + w * w);
+        if (el > 1e-6) break;
+      }
+    } else {
+      u *= 1e10, v *= 1e10, w *= 1e10;
+      el = std::sqrt(u * u + v * v + w * w);
+    }
+  }
+  set_rotation(u / el, v / el, w / el);
+}
+
+// The state of the particle at the end of its step, into parnuc entry ikpmx.
+void store_particle_state(int ikpmx) {
+  auto& n = parnuc;
+  const auto& l = lbrctr;
+  const auto& x = nucsfx;
+  n.pnucl(ikpmx) = l.pgiven;
+  n.rstnuc(ikpmx) = l.rgiven;
+  n.xstnuc(ikpmx) = x.xcursf, n.ystnuc(ikpmx) = x.ycursf, n.zstnuc(ikpmx) = x.zcursf;
+  n.pxnucl(ikpmx) = l.pgiven * x.ucursf;
+  n.pynucl(ikpmx) = l.pgiven * x.vcursf;
+  n.pznucl(ikpmx) = l.pgiven * x.wcursf;
+  n.isfnuc(ikpmx) = nucsft.isfint;
 }
 } // namespace
 
@@ -275,6 +323,50 @@ void couini() {
   x.ecursf = l.egiven;
   x.pcursf = l.pgiven;
   x.lingng = true;
+}
+
+void couset(int ikpmx) {
+  auto& l = lbrctr;
+  auto& x = nucsfx;
+  const auto& n = parnuc;
+  const auto& g2 = nucge2;
+  const double m = part.am(nucge3.kprin);
+  nucsft.isfint = n.isfnuc(ikpmx);
+  l.rgiven = n.rstnuc(ikpmx);
+  l.vgiven = x.vpcrsf;
+  l.egiven = g2.ekecon + m - x.vpcrsf + (n.bstnuc(ikpmx) - nucge3.bndpot) * g2.wllred;
+  l.pgiven = sqrt0((l.egiven - m) * (l.egiven + m));
+  if (n.pnucl(ikpmx) > 0) l.angmom = l.pgiven * l.angmom / n.pnucl(ikpmx);
+  const double xp = n.xstnuc(ikpmx), yp = n.ystnuc(ikpmx), zp = n.zstnuc(ikpmx);
+  l.cosgvn = (l.rlrf11() * xp + l.rlrf12() * yp + l.rlrf13() * zp) / l.rgiven;
+  l.singvn = (l.rlrf21() * xp + l.rlrf22() * yp + l.rlrf23() * zp) / l.rgiven;
+  {
+    const double t = l.cosgvn * l.cosgvn + l.singvn * l.singvn - 1;
+    if (std::abs(t) > 1e-11)
+      rt::write(lunerr, "(A,1P,3(G23.15))", " COUSET, TXYZ:", std::sqrt(t + 1), l.cosgvn, l.singvn);
+    if (std::abs(t) > 2e-15) {
+      const double f = 1 - t / 2 + 3 * t * t / 8;
+      l.cosgvn *= f, l.singvn *= f;
+    }
+  }
+  l.cspgvn = l.rlrf11() * g2.cximpc + l.rlrf12() * g2.cyimpc + l.rlrf13() * g2.czimpc;
+  l.snpgvn = l.rlrf21() * g2.cximpc + l.rlrf22() * g2.cyimpc + l.rlrf23() * g2.czimpc;
+  {
+    const double t = l.cspgvn * l.cspgvn + l.snpgvn * l.snpgvn - 1;
+    if (std::abs(t) > 1e-11)
+      rt::write_l(lunerr, " COUSET, TXYZ2:", std::sqrt(t + 1), l.cspgvn, l.snpgvn);
+    if (std::abs(t) > 2e-15) {
+      const double f = 1 - t / 2 + 3 * t * t / 8;
+      l.cspgvn *= f, l.snpgvn *= f;
+    }
+  }
+  l.pphgvn = (l.cosgvn * l.snpgvn - l.singvn * l.cspgvn) * l.pgiven;
+  l.pprgvn = (l.cosgvn * l.cspgvn + l.singvn * l.snpgvn) * l.pgiven;
+  x.rcursf = l.rgiven;
+  x.vpcrsf = l.vgiven;
+  x.ecursf = l.egiven;
+  x.pcursf = l.pgiven;
+  x.lingng = l.pprgvn < 0;
 }
 
 // ---- Representative radii of the shells ---------------------------------------------------
