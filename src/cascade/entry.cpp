@@ -885,8 +885,7 @@ Go first_collision(bool lbchck) {
     // Average Pauli factor of the pre-equilibrium set-up.
     const double ekfptr = std::max(5e-16, -nucpot.vptbpr(ic) - g3.bndpot);
     const double zita = g2.ekewll > 0 ? (ekfptr + g.ekfimj(1, s)) / (2 * g2.ekewll) : 1e30;
-    double pzita =
-        zita <= 0.5 ? 1 - 1.4 * zita : 1 - 1.4 * zita + 0.4 * zita * std::pow(2 - 1 / zita, 2.5);
+    double pzita = cascade::pauli_zita(zita);
     if (g3.kprin != g.knucij(1, s)) pzita = 1 - paufnp(g2.ekewll, -pzita, pzita);
     st.rndrej /= st.sigmar;
     if (st.rndrej >= pzita) {
@@ -1064,6 +1063,13 @@ void single_nucleon(double txx, double tyy, double tzz, bool lbchck) {
 }
 
 } // namespace
+
+namespace cascade {
+double pauli_zita(double zita) {
+  if (zita <= 0.5) return 1 - 1.4 * zita;
+  return 1 - 1.4 * zita + 0.4 * zita * std::pow(2 - 1 / zita, 2.5);
+}
+} // namespace cascade
 
 void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lblwbr) {
   auto& g2 = nucge2;

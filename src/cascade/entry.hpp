@@ -16,4 +16,10 @@ void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lb
 // Continues the projectile of the last bimsel after its collision was refused.
 void bimnxt(bool lbchck, bool& lblwbr);
 
+namespace cascade {
+// Average Pauli factor of a collision whose Fermi energies make the fraction zita of the
+// projectile's kinetic energy in the well (the check mode of the pre-equilibrium set-up).
+double pauli_zita(double zita);
+} // namespace cascade
+
 } // namespace voran

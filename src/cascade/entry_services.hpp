@@ -29,8 +29,6 @@ void pfcscr(int jjnuc);
 // Level occupation of the current nucleus: reset for a new interaction, set for nucleus ia, iz.
 void nclvin();
 void nclvst(int ia, int iz, double value);
-// Takes coalescence candidate slot mpclsc into the bookkeeping.
-void clscsm(int mpclsc);
 // Glauber length of projectile kproj at momentum pnucco (fm), with the slopes, curvatures and
 // real-to-imaginary ratios of the forward amplitudes on protons and neutrons.
 double gllngt(int kproj, double pnucco, double& bslohp, double& curvhp, double& rhofhp,

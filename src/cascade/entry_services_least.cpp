@@ -221,8 +221,6 @@ void pfcscr(int jjnuc) {
 void nclvin() {}
 // Minimal version: the level occupation of the nucleus is not followed.
 void nclvst(int /*ia*/, int /*iz*/, double /*value*/) {}
-// Minimal version: no coalescence bookkeeping is kept.
-void clscsm(int /*mpclsc*/) {}
 
 // Minimal version: no Glauber stage (length 0).
 double gllngt(int /*kproj*/, double /*pnucco*/, double& bslohp, double& curvhp, double& rhofhp,

@@ -1,0 +1,240 @@
+#include "cascade/entry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cascade/cascade_fixture.hpp"
+#include "records/nucgii.hpp"
+#include "run/random.hpp"
+
+namespace voran {
+namespace {
+
+class CascadeEntry : public test::CascadeFixture {};
+
+TEST_F(CascadeEntry, SetUpOnlyCallLeavesNoAngularMomentumAndNoOpacity) {
+  tabulate(12, 6, 1);
+  nucpwi.lllmax = 7;
+  EXPECT_FALSE(enter(0, 0.5));
+  EXPECT_EQ(nucpwi.lllmax, -1);
+  EXPECT_EQ(nucpwi.lllact, 0);
+  EXPECT_EQ(nucge2.opacty, 2.0);
+  EXPECT_EQ(nucge3.opnopa, 2.0);
+  // The target's tables are in slot 2.
+  EXPECT_EQ(currpt.iptcur, 2);
+  EXPECT_EQ(pnldcm.ibtold, 12);
+  EXPECT_GT(nucsft.ravpot(2), nucgeo.radtot(2) * 0.5);
+}
+
+TEST_F(CascadeEntry, WavelengthOfSlowHadronsAndLeptons) {
+  tabulate(40, 20, 1);
+  struct Case {
+    int kp;
+    double almbar, debrlm;
+  };
+  // 0.005 GeV/c: a hadron's wavelength is held at that of 0.01 GeV/c, a lepton's is not.
+  for (const Case c : {Case{1, 19.7327053, 9.86635265}, Case{10, 39.4654106, 0.0}}) {
+    const double m = part.am(c.kp);
+    const double p = 0.005;
+    enter(c.kp, std::sqrt(p * p + m * m) - m);
+    EXPECT_NEAR(nucpwi.almbar, c.almbar, 1e-9) << c.kp;
+    EXPECT_NEAR(nucge3.debrlm, c.debrlm, 1e-9) << c.kp;
+  }
+}
+
+TEST_F(CascadeEntry, ProjectileAtRestGoesToTheCaptureWithNoEnergy) {
+  tabulate(40, 20, 1);
+  enter(14, 1e-6);
+  EXPECT_EQ(nucge2.ekecon, 0.0);
+  EXPECT_EQ(nucge2.pnucco, 0.0);
+  EXPECT_TRUE(nucflg.labrst);
+  EXPECT_EQ(channels(), 1);
+  EXPECT_EQ(nucge2.opacty, 2.0);
+  EXPECT_EQ(nucgeo.ntargt(2), 1); // the capture took over
+}
+
+TEST_F(CascadeEntry, GlauberStageWithoutFormationTimeStops) {
+  tabulate(12, 6, 1);
+  nucflg.lftcur = false;
+  chnglb.lglaub = true;
+  std::string err;
+  const int status = stop_status([] { enter(1, 1.0); }, err);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(err.find(" Abort called from BIMSEL reason !LFTCUR&&LGLCUR Run stopped!"),
+            std::string::npos)
+      << err;
+}
+
+TEST_F(CascadeEntry, NucleonBelowTheCoulombBarrierCannotReachTheNucleus) {
+  tabulate(208, 82, 1);
+  EXPECT_TRUE(enter(1, 0.003));
+  EXPECT_EQ(nucge2.opacty, 2.0);
+  EXPECT_EQ(nucge3.opnopa, 2.0);
+  EXPECT_EQ(nucpwi.lllact, 0);
+  EXPECT_EQ(channels(), 0);
+}
+
+class HydrogenEntry : public CascadeEntry {
+protected:
+  void hydrogen(int z) {
+    nucflg.lpntrg() = true;
+    target(1, z, 1);
+  }
+};
+
+TEST_F(HydrogenEntry, ProtonNeverScattersElasticallyOrIsAbsorbed) {
+  hydrogen(1);
+  for (int n = 0; n < 2000; ++n) {
+    enter(1, 1.5);
+    ASSERT_EQ(channels(), 1);
+    EXPECT_FALSE(nucflg.lelstc || nucflg.labrst || nucflg.labsrp || nucflg.labsth);
+    // Only the inelastic channel is open for p p.
+    EXPECT_TRUE(nucflg.linels);
+    EXPECT_EQ(nucgeo.ntargt(2), 1);
+    EXPECT_EQ(nucgeo.knucij(1, 2), 1);
+    EXPECT_EQ(nucge2.opacty, 1.0);
+  }
+  // The free nucleon at rest and the projectile make the residual system.
+  const double m = part.am(1);
+  EXPECT_NEAR(resnuc.eres, 1.5 + m + nucdat.amnucl(1), 1e-12);
+  EXPECT_NEAR(resnuc.pzres, nucge2.pnucco, 1e-12);
+  EXPECT_NEAR(nucge2.radsig, std::sqrt((nucge2.sigmap + nucge2.sigman) / 3.141592653589793), 1e-12);
+}
+
+TEST_F(HydrogenEntry, NeutronTargetCountsOnlyNeutronChannels) {
+  hydrogen(0);
+  int inel = 0, anni = 0;
+  for (int n = 0; n < 2000; ++n) {
+    enter(2, 1.0); // antiproton
+    ASSERT_EQ(channels(), 1);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(nucge3.sigmpr(i), 0.0) << i;
+    EXPECT_EQ(nucge2.sigmap, 0.0);
+    EXPECT_GT(nucge2.sigman, 0.0);
+    EXPECT_EQ(nucgeo.knucij(1, 2), 8);
+    inel += nucflg.linels;
+    anni += nucflg.lannhl;
+  }
+  EXPECT_EQ(inel + anni, 2000);
+  EXPECT_GT(anni, 0);
+}
+
+TEST_F(HydrogenEntry, NeutrinoGoesToTheCapture) {
+  hydrogen(1);
+  for (int kp : {5, 6}) {
+    enter(kp, 1.0);
+    EXPECT_TRUE(nucflg.lnusct) << kp;
+    EXPECT_TRUE(pntflg.lntrno);
+    EXPECT_EQ(channels(), 1);
+    EXPECT_EQ(nucge2.opacty, 2.0);
+  }
+}
+
+// First collisions on real nuclei: the struck nucleons, the one channel flag, the process
+// code and the energy and momentum of projectile in the well plus struck nucleons.
+TEST_F(CascadeEntry, FirstCollisionsOfNucleonsAndPions) {
+  struct Nucleus {
+    int a, z;
+  };
+  for (const Nucleus nu : {Nucleus{12, 6}, Nucleus{208, 82}}) {
+    tabulate(nu.a, nu.z, 1);
+    for (int kp : {1, 8, 13, 14}) {
+      int absorbed = 0;
+      for (int n = 0; n < 1000; ++n) {
+        const bool blw = enter(kp, 0.5);
+        ASSERT_FALSE(blw);
+        const int nt = nucgeo.ntargt(2);
+        ASSERT_GE(nt, 1) << kp;
+        ASSERT_LE(nt, 3);
+        ASSERT_EQ(channels(), 1);
+        const auto& g = nucgeo;
+        const auto& g2 = nucge2;
+        // Energy and momentum of the colliding system.
+        const double m = part.am(kp);
+        double e = m + g2.ekewll, px = g2.pxproj, py = g2.pyproj, pz = g2.pzproj;
+        for (int j = 1; j <= nt; ++j) {
+          e += nucdat.amnucl(g.knucij(j, 2) == 8 ? 2 : 1) + g.ekferj(j, 2);
+          px += g.pxferj(j, 2), py += g.pyferj(j, 2), pz += g.pzferj(j, 2);
+        }
+        EXPECT_NEAR(resnuc.eres, e, 1e-12 * e);
+        EXPECT_NEAR(resnuc.pxres, px, 1e-12 * e);
+        EXPECT_NEAR(resnuc.pyres, py, 1e-12 * e);
+        EXPECT_NEAR(resnuc.pzres, pz, 1e-12 * e);
+        // The projectile in the well keeps its total energy less the potential.
+        EXPECT_NEAR(g2.ekewll, g2.ekecon - nucsfx.vpcrsf, 1e-14);
+        const double p =
+            std::sqrt(g2.pxproj * g2.pxproj + g2.pyproj * g2.pyproj + g2.pzproj * g2.pzproj);
+        EXPECT_NEAR(p, g2.pprwll, 1e-12);
+        EXPECT_NEAR(g2.pprwll * g2.pprwll, g2.ekewll * (g2.ekewll + 2 * m), 1e-11);
+        if (nt == 1) {
+          EXPECT_EQ(nucgii.iprtyp, 1000 * kp + g.knucij(1, 2));
+          EXPECT_FALSE(nucflg.labsrp || nucflg.labsth);
+        } else {
+          ++absorbed;
+          ASSERT_TRUE(kp == 13 || kp == 14) << "only pions are absorbed";
+          // A pi+ is absorbed first on a neutron, a pi- first on a proton.
+          EXPECT_EQ(g.knucij(1, 2), kp == 13 ? 8 : 1);
+          if (nt == 2) EXPECT_EQ(nucgii.iprtyp, -(100 * kp + 10 * g.knucij(1, 2) + g.knucij(2, 2)));
+          EXPECT_TRUE(nucflg.labsrp || nucflg.labrst || nucflg.labsth);
+        }
+        // Opacities of the entry.
+        EXPECT_GT(g2.opacty, 0.0);
+        EXPECT_LE(g2.opacty, 1.0);
+        EXPECT_GE(nucge3.opnopa, g2.opacty);
+        // The collision point lies inside the nucleus, on the trajectory's shell.
+        EXPECT_LE(g2.rimptr, nucsft.ravpot(2) * (1 + 1e-12));
+        EXPECT_NEAR(std::hypot(g2.ximptr, g2.yimptr, g2.zimptr), g2.rimptr, 1e-9);
+      }
+      if (kp == 13 || kp == 14) EXPECT_GT(absorbed, 0) << kp;
+    }
+  }
+}
+
+TEST_F(CascadeEntry, AveragePauliFactor) {
+  using cascade::pauli_zita;
+  EXPECT_NEAR(pauli_zita(0.5), 0.3, 1e-15);
+  EXPECT_NEAR(pauli_zita(std::nextafter(0.5, 1.0)), 0.3, 1e-12);
+  EXPECT_NEAR(pauli_zita(0.25), 0.65, 1e-15);
+  EXPECT_NEAR(pauli_zita(1.0), 1 - 1.4 + 0.4, 1e-15);
+}
+
+// The reaction cross section siggeo * opacty of a uniform sphere without potential, for
+// neutrons on straight lines: 2 pi int b (1 - exp(-tau(b))) db with tau = 2 sigma rho
+// sqrt(R^2 - b^2).
+TEST_F(CascadeEntry, OpacityGivesTheReactionCrossSectionOfAUniformSphere) {
+  const double w = 0.5, rp = 0.07, rn = 0.09;
+  const int m = 12;
+  uniform_sphere(24, 12, m, 14, 16, w, rp, rn, 1);
+  incpot.irhfl1 = 5; // no size smearing of the impact parameter
+  const double eke = 0.25;
+  const int kp = 8;
+  const double pm = std::sqrt(eke * (eke + 2 * part.am(kp)));
+  const double sp = 0.1 * shptot(kp, pm), sn = 0.1 * shntot(kp, pm);
+  const double big_r = m * w;
+  double expect = 0;
+  const int nb = 200000;
+  for (int i = 0; i < nb; ++i) {
+    const double b = (i + 0.5) * big_r / nb;
+    const double tau = 2 * (rp * sp + rn * sn) * std::sqrt(big_r * big_r - b * b);
+    expect += 2 * 3.141592653589793 * b * (1 - std::exp(-tau)) * big_r / nb;
+  }
+  const int n = 10000;
+  double sum = 0, sum2 = 0;
+  for (int k = 0; k < n; ++k) {
+    ASSERT_FALSE(enter(kp, eke));
+    ASSERT_EQ(nucgeo.ntargt(2), 1);
+    const double t = 1 / nucge2.opacty;
+    sum += t, sum2 += t * t;
+    ASSERT_NEAR(nucge2.sigmap, sp, 1e-9 * sp); // the free cross sections throughout
+  }
+  const double mean = sum / n;
+  const double se = std::sqrt((sum2 / n - mean * mean) / n);
+  const double sig = nucpwi.siggeo / mean;
+  const double sesig = sig * se / mean;
+  EXPECT_NEAR(sig, expect, 3 * sesig) << "expected " << expect << " got " << sig;
+}
+
+} // namespace
+} // namespace voran
