@@ -837,8 +837,8 @@ void sbcomp(double& dcurbn, double& sbbin, double& sdbin, int mrsfbn, int /*mvsf
       l.angmom = pa.anbimn(2);
       set = true;
     }
-    (void)old;
-    if (set && ss.angmld != 0) l.pphgvn *= l.angmom / ss.angmld;
+    // Scaled by the new angular momentum over the one it replaces.
+    if (set && old != 0) l.pphgvn *= l.angmom / old;
   }
   ss.isfold = t.isfint;
   t.isfint = isfnew;
