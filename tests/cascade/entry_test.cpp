@@ -9,6 +9,7 @@
 #include "cascade/cascade_fixture.hpp"
 #include "records/nucgii.hpp"
 #include "run/random.hpp"
+#include "support/chi2.hpp"
 
 namespace voran {
 namespace {
@@ -234,6 +235,73 @@ TEST_F(CascadeEntry, OpacityGivesTheReactionCrossSectionOfAUniformSphere) {
   const double sig = nucpwi.siggeo / mean;
   const double sesig = sig * se / mean;
   EXPECT_NEAR(sig, expect, 3 * sesig) << "expected " << expect << " got " << sig;
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// On the uniform sphere without potential the accepted impact parameters follow
+// b (1 - exp(-tau(b))), and the optical depth from the entry to the first collision follows
+// Exp(1) cut at the chord's depth tau(b).
+TEST_F(CascadeEntry, ImpactParametersAndDepthsOfTheFirstCollisions) {
+  const double w = 0.5, rp = 0.07, rn = 0.09;
+  const int m = 12;
+  uniform_sphere(24, 12, m, 14, 16, w, rp, rn, 1);
+  incpot.irhfl1 = 5;
+  const double eke = 0.25;
+  const int kp = 8;
+  const double pm = std::sqrt(eke * (eke + 2 * part.am(kp)));
+  const double sr = rp * 0.1 * shptot(kp, pm) + rn * 0.1 * shntot(kp, pm); // fm^-1
+  const double big_r = m * w;
+  const int nb = 10;
+  std::vector<double> cb(nb, 0.0), eb(nb, 0.0), cu(nb, 0.0), eu(nb, 1.0);
+  for (int i = 0; i < nb; ++i) {
+    // Equal bins of b^2.
+    const int nq = 2000;
+    for (int q = 0; q < nq; ++q) {
+      const double b2 = big_r * big_r * (i + (q + 0.5) / nq) / nb;
+      eb[i] += 1 - std::exp(-2 * sr * std::sqrt(big_r * big_r - b2));
+    }
+  }
+  for (int n = 0; n < 100000; ++n) {
+    ASSERT_FALSE(enter(kp, eke));
+    const double b = nucge2.bimmem;
+    ASSERT_LT(b, big_r);
+    EXPECT_EQ(lbrctr.biat00, b); // no size smearing
+    cb[std::min(nb - 1, static_cast<int>(b * b / (big_r * big_r) * nb))] += 1;
+    const double half = std::sqrt(big_r * big_r - b * b);
+    const double tauc = sr * (nucge2.zimptr + half), taub = 2 * sr * half;
+    ASSERT_GE(tauc, -1e-9);
+    ASSERT_LE(tauc, taub + 1e-9);
+    const double u = (1 - std::exp(-tauc)) / (1 - std::exp(-taub));
+    cu[std::min(nb - 1, static_cast<int>(u * nb))] += 1;
+    // The struck nucleon sits at the collision point (no folding of positions).
+    EXPECT_EQ(nucgeo.zimpcj(1, 2), nucge2.zimptr);
+  }
+  EXPECT_LT(test::chi2(cb, eb), 33.7);
+  EXPECT_LT(test::chi2(cu, eu), 33.7);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// A kaon far below the Coulomb barrier: no barrier test judges it, so the potential set-up is
+// redone once and then the entry ends with the stuck line and the projectile below the barrier.
+TEST_F(CascadeEntry, KaonBelowTheCoulombBarrierEndsStuck) {
+  tabulate(208, 82, 1);
+  EXPECT_TRUE(enter(15, 0.001));
+  EXPECT_EQ(nucge2.opacty, 2.0);
+  EXPECT_EQ(channels(), 0);
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  EXPECT_NE(err.find(" BIMSEL:K0/K+ STUCK,KPROJ,EKECON,IBCUR,ICHCUR"), std::string::npos) << err;
+  EXPECT_NE(err.find(" *** Rcfset:kprin,bfcmax,epat00,ppat00,ravpot"), std::string::npos);
 }
 
 } // namespace
