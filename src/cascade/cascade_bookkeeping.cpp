@@ -25,7 +25,15 @@
 namespace voran {
 
 double fpauco(double x) {
-  const double a = x > 1e-7 ? 3.0 / (x * x) * (std::sin(x) / x - std::cos(x)) : 1.0 - x * x / 10.0;
+  // Below 0.1 the closed form loses its digits to cancellation (3e-3 of the factor at 1e-7):
+  // its series there, whose next term is below 1e-16.
+  const double x2 = x * x;
+  double a = 1.0 - x2 / 10.0;
+  if (x > 0.1) {
+    a = 3.0 / x2 * (std::sin(x) / x - std::cos(x));
+  } else if (x > 1e-7) {
+    a += x2 * x2 * (1.0 / 280.0 - x2 * (1.0 / 15120.0 - x2 / 1330560.0));
+  }
   return 1.0 - 0.5 * a * a;
 }
 

@@ -7,7 +7,7 @@
 namespace voran {
 
 // Pauli pair-correlation factor of a Fermi gas at x = k r: 1 - a^2/2 with
-// a = 3 (sin x - x cos x)/x^3 (its series below 1e-7).
+// a = 3 (sin x - x cos x)/x^3 (its series below 0.1, and 1 - x^2/10 up to 1e-7).
 double fpauco(double x);
 
 // Starts the angular-momentum balance of a collision: r x p of the projectile and of the
