@@ -306,3 +306,53 @@ TEST_F(CascadeEntry, KaonBelowTheCoulombBarrierEndsStuck) {
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+// A refused collision: the projectile goes on from the point where it was refused, to another
+// collision further along (or, having left, on a new trajectory).
+TEST_F(CascadeEntry, NextEntryContinuesARefusedCollision) {
+  tabulate(208, 82, 1);
+  for (int n = 0; n < 300; ++n) {
+    enter(1, 0.8);
+    const double wt0 = 1 / nucge2.opacty;
+    const double z0 = nucge2.zimptr;
+    auto& f = nucflg;
+    f.lelstc = f.lchexc = f.linels = f.lstexc = f.lannhl = false;
+    f.labrst = f.labsrp = f.labsth = false;
+    bool lblwbr = false;
+    bimnxt(false, lblwbr);
+    EXPECT_FALSE(lblwbr);
+    ASSERT_GE(nucgeo.ntargt(2), 1);
+    ASSERT_EQ(channels(), 1);
+    // Either further along the same straight-ish path (the trial count is unchanged) or on a
+    // new trajectory (more trials).
+    const double wt1 = 1 / nucge2.opacty;
+    EXPECT_GE(wt1, wt0);
+    if (wt1 == wt0) EXPECT_GT(nucge2.zimptr, z0 - 1.0);
+  }
+  // A restart of the trials.
+  nucgeo.ntargt(2) = -10000;
+  bool lblwbr = false;
+  bimnxt(false, lblwbr);
+  EXPECT_GE(nucgeo.ntargt(2), 1);
+}
+
+// The check mode of the pre-equilibrium set-up: a collision is found and weighed by the
+// average Pauli factor, without a channel.
+TEST_F(CascadeEntry, CheckModeFindsACollisionWithoutAChannel) {
+  tabulate(40, 20, 1);
+  for (int n = 0; n < 500; ++n) {
+    enter(1, 0.15, true);
+    ASSERT_GE(nucgeo.ntargt(2), 1);
+    if (nucgeo.ntargt(2) == 1) EXPECT_EQ(channels(), 0);
+    EXPECT_GT(nucge2.opacty, 0.0);
+    EXPECT_LE(nucge2.opacty, nucge3.opnopa);
+    const double p = std::hypot(nucge2.pxproj, nucge2.pyproj, nucge2.pzproj);
+    EXPECT_GT(p, 0.0);
+  }
+}
+
+} // namespace
+} // namespace voran
