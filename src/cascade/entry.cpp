@@ -274,14 +274,7 @@ Go trial(bool lbchck, bool& lblwbr) {
   if (!(incpot.lrhfl2(s) || st.jrhfl1 >= 5) && g2.radpro > 5e-16) {
     // Smearing by the projectile's size: a distance with density r^2 exp(-r/almpro) up to
     // radpro, along a random line.
-    double radext;
-    int guard = 0;
-    do {
-      if (++guard > 100000) flabrt("BIMSEL", "NO PROJECTILE SIZE AFTER 100000 TRIALS");
-      double u[3];
-      flrnlp(u, 3);
-      radext = -st.almpro * std::log((1 - u[0]) * (1 - u[1]) * (1 - u[2]));
-    } while (radext > g2.radpro);
+    const double radext = cascade::projectile_size(st.almpro, g2.radpro);
     const double cosext = 2 * flrndm() - 1;
     l.biat00 = std::abs(l.biat00 + cosext * radext);
   }
@@ -1065,6 +1058,17 @@ void single_nucleon(double txx, double tyy, double tzz, bool lbchck) {
 } // namespace
 
 namespace cascade {
+double projectile_size(double almpro, double radpro) {
+  int guard = 0;
+  for (;;) {
+    if (++guard > 100000) flabrt("BIMSEL", "NO PROJECTILE SIZE AFTER 100000 TRIALS");
+    double u[3];
+    flrnlp(u, 3);
+    const double r = -almpro * std::log((1 - u[0]) * (1 - u[1]) * (1 - u[2]));
+    if (r <= radpro) return r;
+  }
+}
+
 double pauli_zita(double zita) {
   if (zita <= 0.5) return 1 - 1.4 * zita;
   return 1 - 1.4 * zita + 0.4 * zita * std::pow(2 - 1 / zita, 2.5);

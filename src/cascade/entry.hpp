@@ -17,6 +17,9 @@ void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lb
 void bimnxt(bool lbchck, bool& lblwbr);
 
 namespace cascade {
+// A distance with density r^2 exp(-r/almpro) on [0, radpro]: the smearing of the impact
+// parameter by the projectile's size.
+double projectile_size(double almpro, double radpro);
 // Average Pauli factor of a collision whose Fermi energies make the fraction zita of the
 // projectile's kinetic energy in the well (the check mode of the pre-equilibrium set-up).
 double pauli_zita(double zita);

@@ -356,3 +356,28 @@ TEST_F(CascadeEntry, CheckModeFindsACollisionWithoutAChannel) {
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+TEST(ProjectileSize, DistanceDensityOnItsRange) {
+  const double a = 0.2525907427704613, rmax = 1.75;
+  const int nb = 12;
+  std::vector<double> c(nb, 0.0), e(nb, 0.0);
+  for (int i = 0; i < nb; ++i)
+    for (int q = 0; q < 1000; ++q) {
+      const double r = rmax * (i + (q + 0.5) / 1000) / nb;
+      e[i] += r * r * std::exp(-r / a);
+    }
+  for (int n = 0; n < 100000; ++n) {
+    const double r = cascade::projectile_size(a, rmax);
+    ASSERT_GE(r, 0.0);
+    ASSERT_LE(r, rmax);
+    c[std::min(nb - 1, static_cast<int>(r / rmax * nb))] += 1;
+  }
+  // Eleven degrees of freedom: 1e-4 of chance above 37.4.
+  EXPECT_LT(test::chi2(c, e), 37.4);
+}
+
+} // namespace
+} // namespace voran
