@@ -467,8 +467,10 @@ double lrhfl1_width(int kind) {
   double sig;
   if (st.mrhfl1 < 1)
     sig = st.sgunfl[kind - 1];
+  else if (g2.fexnuc(kind) > 0)
+    sig = (kind == 1 ? g2.sigmap : g2.sigman) / g2.fexnuc(kind);
   else
-    sig = kind == 1 ? g2.sigmap / g2.fexnuc(1) : g2.sigman / g2.fexnuc(2);
+    sig = 10; // no factor: the largest range
   if (!(sig <= 10)) sig = 10;
   st.sigmhl = sig;
   return std::sqrt(sig / (2 * kPi) + 0.06272);

@@ -245,8 +245,10 @@ void couini() {
     if (aeq >= 0) {
       const double sqaeq = std::sqrt(aeq);
       if (sqaeq > 1e-30 * (std::abs(c) + el)) {
-        dphi = std::abs(el / sqaeq *
-                        std::log((sqaeq * sqxchk - beq * r + aeq) / ((p * sqaeq - beq) * r)));
+        // Both terms of the ratio have the sign of -C; rounding at the turning point could
+        // leave it at zero.
+        const double ratio = (sqaeq * sqxchk - beq * r + aeq) / ((p * sqaeq - beq) * r);
+        dphi = ratio > 0 ? std::abs(el / sqaeq * std::log(ratio)) : 0.0;
       } else if (beq != 0) {
         // |C| = L: the limit of the logarithmic form.
         dphi = std::abs(el * (p * r - sqxchk) / (beq * r));

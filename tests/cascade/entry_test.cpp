@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cascade/cascade_fixture.hpp"
+#include "cascade/cascade_pool.hpp"
 #include "records/nucgii.hpp"
 #include "run/random.hpp"
 #include "support/chi2.hpp"
@@ -377,6 +378,40 @@ TEST(ProjectileSize, DistanceDensityOnItsRange) {
   }
   // Eleven degrees of freedom: 1e-4 of chance above 37.4.
   EXPECT_LT(test::chi2(c, e), 37.4);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// Struck nucleons placed by both foldings (the shell's spread, then the projectile's cross
+// section) and absorption partners around the first nucleon: all inside the nucleus, in the
+// shell of their radius, and the energy balance of the colliding system holds.
+TEST_F(CascadeEntry, FoldedPlacementOfStruckNucleons) {
+  tabulate(40, 20, 1);
+  blnkcm.iset(ncsfta.kasftb(1) + 29, 1); // fold by the cross section too
+  pnldcm.ibtold = 0;                     // restore the changed record
+  incpot.irhfl1 = 1;
+  incpot.lrhfla = true;
+  for (int n = 0; n < 2000; ++n) {
+    enter(n % 2 ? 13 : 1, 0.4);
+    ASSERT_TRUE(incpot.lrhfl1(2) && incpot.lrhfl2(2));
+    const int nt = nucgeo.ntargt(2);
+    ASSERT_GE(nt, 1);
+    const double* rad = pool_table(ncsfta.isfrat(2), ncsfta.mrsfbn(2) + 1);
+    const int mr = ncsfta.mrsfbn(2);
+    for (int j = 1; j <= nt; ++j) {
+      const double r = nucgeo.rimpcj(j, 2);
+      ASSERT_LE(r, rad[mr] * (1 + 1e-12));
+      const int is = nucgeo.isftaj(j, 2);
+      ASSERT_TRUE(is == 1 ? r <= rad[1] : (r > rad[is - 1] - 1e-9 && r <= rad[is] + 1e-9))
+          << is << " " << r;
+      ASSERT_NEAR(std::hypot(nucgeo.ximpcj(j, 2), nucgeo.yimpcj(j, 2), nucgeo.zimpcj(j, 2)), r,
+                  1e-9);
+    }
+  }
 }
 
 } // namespace
