@@ -205,3 +205,68 @@ TEST_F(Trajectory, CollisionPointInsideTheStep) {
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+// A particle of the cascade list: its frame and plane state from its stored position and
+// momentum, and back again at the end of a step.
+TEST_F(Trajectory, CascadeParticleFrameAndPlaneState) {
+  tabulate(40, 20, 1);
+  auto& n = parnuc;
+  const int ik = 7;
+  struct Case {
+    double x, y, z, px, py, pz;
+  };
+  for (const Case c : {Case{1.0, -2.0, 0.5, 0.1, 0.3, -0.2}, Case{0.0, 0.0, 3.0, 0.0, 0.2, 0.4},
+                       Case{1.0, 1.0, 1.0, 0.2, 0.2, 0.2}}) {
+    n.xstnuc(ik) = c.x, n.ystnuc(ik) = c.y, n.zstnuc(ik) = c.z;
+    n.pxnucl(ik) = c.px, n.pynucl(ik) = c.py, n.pznucl(ik) = c.pz;
+    const double r = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    const double p = std::sqrt(c.px * c.px + c.py * c.py + c.pz * c.pz);
+    n.rstnuc(ik) = r;
+    n.pnucl(ik) = p;
+    n.isfnuc(ik) = 3;
+    n.bstnuc(ik) = 0;
+    double bf = 0;
+    rcfset(false, false, ik, bf);
+    // The frame is a rotation whose z axis is normal to position and momentum.
+    const auto& l = lbrctr;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += rrlf(k, i) * rrlf(k, j);
+        EXPECT_NEAR(d, i == j ? 1.0 : 0.0, 1e-14);
+      }
+    EXPECT_NEAR(l.uangmo * c.x + l.vangmo * c.y + l.wangmo * c.z, 0, 1e-12);
+    EXPECT_NEAR(l.uangmo * c.px + l.vangmo * c.py + l.wangmo * c.pz, 0, 1e-12);
+    // Its plane state, with the kinetic energy that gives the same momentum (no potential).
+    const double m = part.am(1);
+    nucge3.kprin = 1;
+    nucge3.bndpot = 0;
+    nucge2.wllred = 1;
+    nucge2.ekecon = std::sqrt(p * p + m * m) - m;
+    nucge2.cximpc = c.px / p, nucge2.cyimpc = c.py / p, nucge2.czimpc = c.pz / p;
+    nucsfx.vpcrsf = 0;
+    couset(ik);
+    const double lx = c.y * c.pz - c.z * c.py, ly = c.z * c.px - c.x * c.pz;
+    const double lz = c.x * c.py - c.y * c.px;
+    EXPECT_NEAR(l.pgiven, p, 1e-12);
+    EXPECT_NEAR(l.angmom, std::sqrt(lx * lx + ly * ly + lz * lz), 1e-12);
+    EXPECT_NEAR(l.rgiven * l.pphgvn, l.angmom, 1e-12);
+    EXPECT_NEAR(l.pprgvn, (c.x * c.px + c.y * c.py + c.z * c.pz) / r, 1e-12);
+    EXPECT_EQ(nucsfx.lingng, l.pprgvn < 0);
+    EXPECT_EQ(nucsft.isfint, 3);
+    // Back into the list unchanged.
+    fscomp(ik, true);
+    EXPECT_NEAR(n.xstnuc(ik), c.x, 1e-12);
+    EXPECT_NEAR(n.ystnuc(ik), c.y, 1e-12);
+    EXPECT_NEAR(n.zstnuc(ik), c.z, 1e-12);
+    EXPECT_NEAR(n.pxnucl(ik), c.px, 1e-12);
+    EXPECT_NEAR(n.pynucl(ik), c.py, 1e-12);
+    EXPECT_NEAR(n.pznucl(ik), c.pz, 1e-12);
+  }
+}
+
+} // namespace
+} // namespace voran
