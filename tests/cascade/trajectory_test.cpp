@@ -112,7 +112,7 @@ TEST_F(Trajectory, InvariantsAlongTheShellSteps) {
   const auto& t = ncsfta;
   const double* radsft = pool_table(t.isfrat(s), t.mcsfbn(s) + 1);
   const auto& l = lbrctr;
-  long steps = 0, exits = 0, checked_l = 0;
+  long steps = 0, exits = 0, checked_l = 0, corrected = 0;
   const int kinds[] = {1, 8, 13, 14, 2};
   for (int n = 0; n < 100000; ++n) {
     const int kp = kinds[n % 5];
@@ -145,11 +145,12 @@ TEST_F(Trajectory, InvariantsAlongTheShellSteps) {
       ASSERT_GE(dcurbn, 0.0);
       ASSERT_NEAR(l.egiven + l.vgiven, e0, 1e-12 * e0) << kp << " " << k;
       ASSERT_NEAR(l.pgiven * l.pgiven, (l.egiven - part.am(kp)) * (l.egiven + part.am(kp)), 1e-10);
-      if (!pa.lbimmn && !pa.lpoart) {
-        ++checked_l;
-        ASSERT_NEAR(l.rgiven * l.pphgvn, l.angmom, 1e-10 * std::max(l.angmom, 1e-3))
-            << kp << " " << k;
-      }
+      // Every change of the angular momentum at a step (the grazing smoothing, the tabulated
+      // crossings) rescales the tangential momentum with it.
+      if (pa.lbimmn || pa.lpoart) ++corrected;
+      ++checked_l;
+      ASSERT_NEAR(l.rgiven * l.pphgvn, l.angmom, 1e-10 * std::max(l.angmom, 1e-3))
+          << kp << " " << k;
       if (l.pprgvn < 0) ASSERT_TRUE(nucsfx.lingng) << kp << " " << k;
       if (l.pprgvn > 0) ASSERT_FALSE(nucsfx.lingng) << kp << " " << k;
       ASSERT_NEAR(l.cosgvn * l.cosgvn + l.singvn * l.singvn, 1, 1e-12);
@@ -162,7 +163,8 @@ TEST_F(Trajectory, InvariantsAlongTheShellSteps) {
     }
   }
   EXPECT_GT(steps, 1000000);
-  EXPECT_GT(checked_l, steps / 2);
+  EXPECT_EQ(checked_l, steps);
+  EXPECT_GT(corrected, 1000); // steps under a corrected angular momentum were among them
   EXPECT_GT(exits, 80000);
 }
 
