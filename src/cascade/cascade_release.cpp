@@ -26,9 +26,14 @@ namespace {
 
 constexpr int kMaxRelease = 28; // particles of one release
 
-// A new genstk entry, checked against the size of the list.
+// A new genstk entry, checked against the size of the list; 0 when it is full (the interaction
+// is then sampled again).
 int new_product() {
-  if (genstk.np >= dimpar::mxp) flabrt("TESMUR", "GENSTK FULL");
+  if (genstk.np >= dimpar::mxp) {
+    rt::write_l(iounit::lunerr, " *** Tesmur: secondaries list full (GENSTK), resampling ***");
+    cmblnc.lresmp = true;
+    return 0;
+  }
   return ++genstk.np;
 }
 
@@ -61,7 +66,7 @@ void release(double wee, bool two) {
   const Parnuc& p = parnuc;
   Genstk& g = genstk;
   Resnuc& r = resnuc;
-  const Cmblnc& c = cmblnc;
+  Cmblnc& c = cmblnc;
   struct Help {
     int kp, k;
     double am, ek, pt, px, py, pz, gm;
@@ -73,7 +78,11 @@ void release(double wee, bool two) {
     if (p.kpnucl(k) < 1) continue;
     ++ilive;
     if (two && ilive > 2) flabrt("ST2PAR", "??? ILIVE > 2");
-    if (ilive > kMaxRelease) flabrt("STNPAR", "MORE THAN 28 PARTICLES TO RELEASE");
+    if (ilive > kMaxRelease) {
+      rt::write_l(iounit::lunerr, " *** Stnpar: more than 28 particles to release, resampling ***");
+      cmblnc.lresmp = true;
+      return;
+    }
     Help& e = h[ilive - 1];
     e.kp = p.kpnucl(k);
     e.k = k;
@@ -81,8 +90,8 @@ void release(double wee, bool two) {
     const double gam =
         (p.xstnuc(k) * p.pxnucl(k) + p.ystnuc(k) * p.pynucl(k) + p.zstnuc(k) * p.pznucl(k)) /
         p.pnucl(k);
-    e.gm = p.rstnuc(k) < rr ? std::sqrt(gam * gam + rr * rr - p.rstnuc(k) * p.rstnuc(k)) - gam
-                            : 2e-15;
+    e.gm =
+        p.rstnuc(k) < rr ? std::sqrt(gam * gam + rr * rr - p.rstnuc(k) * p.rstnuc(k)) - gam : 2e-15;
     double t = p.ennuc(k) - e.am;
     if (p.ekfnuc(k) > -100) t -= p.ekfnuc(k) + p.bstnuc(k);
     e.ek = std::max(t, 0.0);
@@ -104,6 +113,7 @@ void release(double wee, bool two) {
     r.icres -= part.ich(e.kp);
     r.ibres -= part.ibar(e.kp);
     const int j = new_product();
+    if (j == 0) return;
     g.kpart(j) = part.kptoip(e.kp);
     g.tki(j) = e.ek;
     g.plr(j) = e.pt;
@@ -178,6 +188,7 @@ void ponfin(double wee) {
     const int kp = p.kpnucl(k);
     if (kp <= 0) continue;
     const int j = new_product();
+    if (j == 0) return;
     g.kpart(j) = part.kptoip(kp);
     g.tki(j) = p.ennuc(k) - part.am(kp);
     g.plr(j) = p.pnucl(k);

@@ -10,6 +10,7 @@
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
+#include "records/iounit.hpp"
 #include "records/lbrctr.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
@@ -18,6 +19,7 @@
 #include "records/nucsft.hpp"
 #include "records/resnuc.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -52,7 +54,11 @@ void phanmo(double brprot, double powpro, double brneut, double powneu) {
     g3.isfcol = nucsft.isfint = 1;
   } else {
     const int n = p.mrsfbn(s);
-    if (n < 1 || n > kShells) flabrt("PHANMO", "RADIAL SHELL TABLE OUTSIDE 1..100");
+    if (n < 1 || n > kShells) {
+      rt::write_l(iounit::lunerr, " *** Phanmo: radial shells outside 1..100, resampling ***", n);
+      cmblnc.lresmp = true;
+      return;
+    }
     auto r = [&](int k) { return b.dget(p.isfrat(s) + k); };
     wcum[0] = 0;
     for (int k = 1; k <= n; ++k) {
@@ -94,7 +100,8 @@ void phanmo(double brprot, double powpro, double brneut, double powneu) {
   g2.xbimpc = g2.ximptr - g2.cximpc * pc;
   g2.ybimpc = g2.yimptr - g2.cyimpc * pc;
   g2.zbimpc = g2.zimptr - g2.czimpc * pc;
-  const double bb = std::sqrt(g2.xbimpc * g2.xbimpc + g2.ybimpc * g2.ybimpc + g2.zbimpc * g2.zbimpc);
+  const double bb =
+      std::sqrt(g2.xbimpc * g2.xbimpc + g2.ybimpc * g2.ybimpc + g2.zbimpc * g2.zbimpc);
   g2.bimptr = g2.bimpct = bb;
   const double div = (bb < 1e-30 || std::isnan(bb)) ? 1e-30 : bb;
   g3.ubimpc = g2.xbimpc / div;

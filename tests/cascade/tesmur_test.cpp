@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_driver.hpp"
 #include "cascade/tesmur_state.hpp"
 #include "hadronic/driver_models.hpp"
@@ -15,8 +16,10 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/blnkcm.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
+#include "records/cmpisg.hpp"
 #include "records/cmshpr.hpp"
 #include "records/currpt.hpp"
 #include "records/evaflg.hpp"
@@ -27,8 +30,10 @@
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/higfis.hpp"
+#include "records/incpot.hpp"
 #include "records/isotop.hpp"
 #include "records/lbrctr.hpp"
+#include "records/ncdnvp.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
@@ -141,6 +146,106 @@ protected:
   Saved<Lbrctr> lb_{lbrctr};
 };
 
+// The stored tables of a nucleus restored into its slot, and the checks of the record.
+TEST_F(Tesmur, StoredTablesRestoredIntoTheirSlot) {
+  Saved<Nucsft> sf{nucsft};
+  Saved<Incpot> ic{incpot};
+  Saved<Ncdnvp> dn{ncdnvp};
+  Saved<Cmpisg> pi{cmpisg};
+  Ncsfta& p = ncsfta;
+  const Blnkcm& b = blnkcm;
+  for (const Nucleus& n : kNuclei) {
+    SCOPED_TRACE(n.a);
+    Currpt& c = currpt;
+    c.iptcur = 2;
+    c.ibcur = n.a;
+    c.ichcur = n.z;
+    c.abcur = n.a;
+    c.zzcur = n.z;
+    p.icriso(2) = 1100 + n.mat;
+    const double slot1 = nucgeo.radtot(1);
+    rtwstp(n.a, n.z);
+    const long k0 = p.kasftb(1100 + n.mat);
+    const int m = p.mrsfbn(2);
+    EXPECT_EQ(m, b.iget(k0 + 6));
+    EXPECT_EQ(nucgeo.radtot(1), slot1);
+    EXPECT_EQ(nucgeo.radtot(2), b.dget(p.isfaut(2) + 3));
+    EXPECT_EQ(nucgeo.radiu1(2), b.dget(p.isfrat(2) + m - 5));
+    EXPECT_EQ(nucgeo.skindp(2), nucgeo.radiu1(2) - nucgeo.radiu0(2));
+    EXPECT_EQ(nucgeo.itncmx(2), nucgeo.pfrcen(1, 2) <= nucgeo.pfrcen(2, 2) ? 2 : 1);
+    EXPECT_EQ(nucsft.ravpot(2), b.dget(p.isfrat(2) + p.mvsfbn(2)));
+    EXPECT_EQ(nucsft.zvpcou(2), n.z);
+    EXPECT_NEAR(cmpisg.rhpicr(1, 2) + cmpisg.rhpicr(2, 2), 1.0, 1e-15);
+    EXPECT_GT(nucgeo.rhoave(2), 0.0);
+    EXPECT_GT(nucgeo.ekfcen(1, 2), 0.0);
+  }
+  // A record of another nucleus, or a request for one, stops the run.
+  currpt.ibcur = 12;
+  currpt.ichcur = 6;
+  p.icriso(2) = 1100 + kIron;
+  test::Outcome out = test::run([] { rtwstp(12, 6); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("RTWSTP", "IBCUR-NSTOR")), std::string::npos);
+  out = test::run([] { rtwstp(13, 6); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("RTWSTP", " INCONSISTENT INPUT")),
+            std::string::npos);
+}
+
+// The absorption point of a photon: inside the nucleus, with the angular momentum r x p.
+TEST_F(Tesmur, PhotonAbsorptionPoint) {
+  Saved<Nucsft> sf{nucsft};
+  Saved<Cmpisg> pi{cmpisg};
+  Saved<Ncdnvp> dn{ncdnvp};
+  Saved<Incpot> ic{incpot};
+  const Nucleus& n = kNuclei[2];
+  currpt = Currpt{};
+  currpt.iptcur = 2;
+  currpt.ibcur = n.a;
+  currpt.ichcur = n.z;
+  currpt.abcur = n.a;
+  currpt.zzcur = n.z;
+  ncsfta.icriso(2) = 1100 + n.mat;
+  rtwstp(n.a, n.z);
+  nucflg.lpnncl(2) = false;
+  nucge3.kprin = 7;
+  nucge2.ekecon = 0.02;
+  nucge2.cximpc = nucge2.cyimpc = 0;
+  nucge2.czimpc = 1;
+  const Ncsfta& p = ncsfta;
+  const double rmax = blnkcm.dget(p.isfrat(2) + p.mrsfbn(2));
+  for (int k = 0; k < 200; ++k) {
+    phanmo(1.0, 0.5, 1.0, 0.5);
+    const Nucge2& g = nucge2;
+    const int is = nucge3.isfcol;
+    ASSERT_GE(is, 1);
+    ASSERT_LE(is, p.mrsfbn(2));
+    EXPECT_GE(g.rimptr, blnkcm.dget(p.isfrat(2) + is - 1) - 1e-12);
+    EXPECT_LE(g.rimptr, blnkcm.dget(p.isfrat(2) + is) + 1e-12);
+    EXPECT_LE(g.rimptr, rmax);
+    // L = r x (0, 0, E): (E y, -E x, 0).
+    EXPECT_NEAR(resnuc.anxres, 0.02 * g.yimptr, 1e-15);
+    EXPECT_NEAR(resnuc.anyres, -0.02 * g.ximptr, 1e-15);
+    EXPECT_EQ(resnuc.anzres, 0.0);
+    EXPECT_NEAR(lbrctr.angmom, 0.02 * std::hypot(g.ximptr, g.yimptr), 1e-15);
+    EXPECT_NEAR(g.bimpct, std::hypot(g.ximptr, g.yimptr), 1e-12);
+    EXPECT_EQ(nucgeo.ntargt(2), 1);
+    EXPECT_EQ(g.pzproj, 0.02);
+  }
+  // A single nucleon: the point is the centre, nothing is brought in.
+  nucflg.lpnncl(2) = true;
+  phanmo(1.0, 0.5, 1.0, 0.5);
+  EXPECT_EQ(nucge2.rimptr, 0.0);
+  EXPECT_EQ(lbrctr.angmom, 0.0);
+  EXPECT_EQ(nucge3.ubimpc, 0.0);
+  EXPECT_EQ(nucgeo.rhoimj(1, 2), 0.0);
+  // Only photons are absorbed this way.
+  nucge3.kprin = 1;
+  const test::Outcome out = test::run([] { phanmo(1.0, 0.5, 1.0, 0.5); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("PHANMO", "KPRIN!=7")), std::string::npos);
+}
+
 TEST_F(Tesmur, InconsistentTransitionOptionStops) {
   nucflg.iexctf = 1000005;
   target(kNuclei[0], 1, 0.1);
@@ -179,16 +284,16 @@ TEST_F(Tesmur, ChannelThresholdsByProjectile) {
     double uthrab; // relative to the target mass; -1e30: none
   };
   const Row rows[] = {{1, 8, 0, 0.93827231}, {8, 0, 1, 0.93956563}, {13, 23, 0, 0},
-                      {14, 0, 23, 0},        {15, 24, 0, -1e30},     {16, 0, 25, 0},
-                      {23, 14, 13, 0},       {24, 0, 15, -1e30},     {25, 16, 0, 0},
+                      {14, 0, 23, 0},        {15, 24, 0, -1e30},    {16, 0, 25, 0},
+                      {23, 14, 13, 0},       {24, 0, 15, -1e30},    {25, 16, 0, 0},
                       {2, 0, 0, 0}};
   for (const Row& w : rows) {
     SCOPED_TRACE(w.kp);
     target(n, w.kp, 0.05);
     tesmur(w.kp, 0.05, mom(w.kp, 0.05), 0, 0, 1, 1.0);
     const double mt = resnuc.amntar;
-    const double up = w.kplus ? std::max(mnuc(12, 7), w.kp == 15 ? mt : 0.0) + mass(w.kplus)
-                              : -1e30;
+    const double up =
+        w.kplus ? std::max(mnuc(12, 7), w.kp == 15 ? mt : 0.0) + mass(w.kplus) : -1e30;
     double mm = mnuc(12, 5);
     if (w.kp == 24) mm = std::max(mt, mm + 0.012 / std::sqrt(12.0));
     const double um = w.kminus ? mm + mass(w.kminus) : -1e30;
@@ -303,7 +408,8 @@ TEST_F(Tesmur, ClosureOfRandomPendingSets) {
     EXPECT_NEAR(p1[2] + r.pzres, c.pzttot, tol);
     // The sums hold the products again, and the residual keeps at least its ground state.
     EXPECT_NEAR(c.eintr + c.enucr, e1, tol);
-    const double mres2 = r.eres * r.eres - r.pxres * r.pxres - r.pyres * r.pyres - r.pzres * r.pzres;
+    const double mres2 =
+        r.eres * r.eres - r.pxres * r.pxres - r.pyres * r.pyres - r.pzres * r.pzres;
     EXPECT_GE(std::sqrt(mres2), amnrsd * (1 - 1e-12));
   }
 }
@@ -444,11 +550,25 @@ TEST_F(Tesmur, ReleaseOfTheLastParticles) {
   EXPECT_EQ(resnuc.icres, 6);
   EXPECT_NEAR(genstk.tki(1), 0.1, 1e-12);
   EXPECT_NEAR(cmblnc.enucr, 2 * (mass(13) + 0.1), 1e-12);
-  p.kpnucl(2) = 13;
+  // More than its 28 working places: the interaction is sampled again, nothing is released.
+  p.npnuc = 29;
+  for (int k = 1; k <= 29; ++k) {
+    p.kpnucl(k) = 13;
+    p.ennuc(k) = mass(13) + 0.1;
+    p.ekfnuc(k) = -1e30;
+    p.pnucl(k) = p.pznucl(k) = mom(13, 0.1);
+    p.pxnucl(k) = p.pynucl(k) = 0;
+    p.xstnuc(k) = p.ystnuc(k) = p.zstnuc(k) = p.rstnuc(k) = 0;
+  }
+  genstk.np = 0;
+  cmblnc.lresmp = false;
+  stnpar(1.0);
+  EXPECT_TRUE(cmblnc.lresmp);
+  EXPECT_EQ(genstk.np, 0);
+  p.npnuc = 3;
   const test::Outcome out = test::run([] { st2par(1.0); });
   EXPECT_TRUE(out.stopped);
-  EXPECT_NE(slurp("fort.11").find(test::abort_lines("ST2PAR", "??? ILIVE > 2")),
-            std::string::npos);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("ST2PAR", "??? ILIVE > 2")), std::string::npos);
 }
 
 TEST_F(Tesmur, GroundStateResidualAtRest) {
@@ -511,6 +631,29 @@ TEST_F(Tesmur, LightFragmentFiledAsFirstHeavyType) {
   // The event's residual is untouched.
   EXPECT_EQ(resnuc.ibres, 50);
   EXPECT_EQ(resnuc.icres, 20);
+  // A full fragment list: the event is given up, with the two lines on the error unit.
+  auto fragment = [&] {
+    g.np = 1;
+    g.set(1, -2, 0.02, std::sqrt(0.02 * (0.02 + 2 * part.am(ip))), 0, 0, 1, 1.0);
+  };
+  fragment();
+  fheavy.npheav = 100;
+  cmblnc.lresmp = false;
+  hvfrev(1, 1.0);
+  EXPECT_TRUE(cmblnc.lresmp);
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const auto at = err.find(" HVFREV: too many secondaries (FHEAVY)");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(err.find("         should ignore this event", at), std::string::npos);
+  // Heavy-ion types that do not run 7, 8, ... stop the run.
+  fragment();
+  fheavy.npheav = 1;
+  fheavy.kheavy(1) = 8;
+  const test::Outcome out = test::run([] { hvfrev(1, 1.0); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("HVFREV", " MXCTR NCTR MISMATCH")),
+            std::string::npos);
 }
 
 // Seeded events through the interaction driver conserve charge, baryon number, energy and
