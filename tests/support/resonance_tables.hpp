@@ -4,9 +4,9 @@
 #pragma once
 #include <memory>
 
+#include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
 #include "records/part.hpp"
-#include "hadronic/hadron_nucleon.hpp"
 #include "records/resonance_model.hpp"
 #include "run/particles.hpp"
 
