@@ -360,10 +360,12 @@ void select_cascade_isotope(int ia, int iz) {
     // The tabulation works in the interaction's records: they are kept aside meanwhile.
     const Resnuc r = resnuc;
     const Currpt c = currpt;
+    const auto single = nucflg.lpnncl; // the tabulation resets the single-nucleon flags
     bool lrdhlp = true;
     wstoap(1, &ia, &iz, &index, false, lrdhlp, true, -15);
     resnuc = r;
     currpt = c;
+    nucflg.lpnncl = single;
     if (!holds(index)) flabrt("TESMUR", "FAILED SETITB");
   }
   p.icriso(2) = index;

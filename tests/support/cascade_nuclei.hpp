@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 #include "records/blnkcm.hpp"
@@ -27,6 +28,9 @@ inline void start_nuclear_models() {
   const Evaflg ef = evaflg;
   const Frbkcm fb = frbkcm;
   incini();
+  // The pion-nucleon tables that the entry's cross sections read, as START loads them.
+  shxini(1);
+  pisgrd();
   parevt = pe;
   evaflg = ef;
   frbkcm = fb;

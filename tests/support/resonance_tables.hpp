@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
@@ -46,6 +47,10 @@ inline void load_resonance_tables() {
   addhp = t->ap;
   for (int k = Part::kHad.lo; k <= Part::kHad.hi; ++k) part.kptoia(k) = t->pt.kptoia(k);
   for (int k = -6; k <= mxpabl; ++k) part.iatokp(k) = t->pt.iatokp(k);
+  // The hadron-nucleon cross sections with the pion-nucleon tables, which the cascade's entry
+  // reads for the hadrons it takes into a nucleus (START loads them in a run).
+  shxini(1);
+  pisgrd();
 }
 
 } // namespace voran::test

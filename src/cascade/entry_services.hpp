@@ -1,0 +1,46 @@
+// Services the entry of a projectile into the cascade nucleus calls: in-medium cross sections,
+// the n-p angular probability, the potential tables of the particle, the Fermi levels and
+// motion of struck nucleons, the level bookkeeping, the coalescence record, the Glauber length
+// and stage, and the capture of a projectile at rest.
+#pragma once
+
+namespace voran {
+
+// In-medium cross sections of particle code kp (kinetic energy ekin, momentum poo) on the
+// protons and neutrons of the current nucleus: sigmap, sigman of nucge2 (fm^2), the channel
+// cross sections sigmpr, sigmnu (mb) and sigmdc of nucge3, and for a pion the absorption
+// channels sgabsr of cmpisg.  rppipt, rnpipt: the slot's proton and neutron density tables
+// (entry i is shell i) or nullptr; isfcls, isftrs: the shells whose densities are averaged.
+void sigfer(int kp, double ekin, double poo, bool lfermi, const double* rppipt,
+            const double* rnpipt, int isfcls, int isftrs, bool lrheff, bool lbchck);
+// Probability that an n-p elastic scattering at laboratory kinetic energy ekelab has its c.m.
+// cosine outside [csthmn, csthmx].
+double paufnp(double ekelab, double csthmn, double csthmx);
+// Potential tables of hadron kproj (family jptype) in the current nucleus; on entry from
+// outside (lbimsl) the barrier tests (lblwbr: cannot reach the nucleus, lbrblw: below its own
+// barrier).  sgsvpi: reference cross sections on protons and neutrons, fm^2.
+void setvpi(int kproj, double& vbarmx, const double* sgsvpi, bool& lblwbr, bool& lbrblw, int jptype,
+            bool lbimsl);
+// Momentum of the Fermi level of the next struck nucleon of kind inc (1 proton, 2 neutron);
+// below -100 when no level can be used.
+double pfnclv(int inc, bool linnew);
+// Fermi motion of struck nucleon |jjnuc| of the current slot.
+void pfcscr(int jjnuc);
+// Level occupation of the current nucleus: reset for a new interaction, set for nucleus ia, iz.
+void nclvin();
+void nclvst(int ia, int iz, double value);
+// Glauber length of projectile kproj at momentum pnucco (fm), with the slopes, curvatures and
+// real-to-imaginary ratios of the forward amplitudes on protons and neutrons.
+double gllngt(int kproj, double pnucco, double& bslohp, double& curvhp, double& rhofhp,
+              double& bslohn, double& curvhn, double& rhofhn);
+// Adjusts the Glauber length to the trajectory of the current trial.
+void glaadj(double& gllncr);
+// Starts the Glauber stage of a fast projectile whose first collision is inelastic.
+void stglau(int kproj, double ekesig, double pprsig, double gllncr, double bslohp, double bslohn,
+            const double* sgunfl, int isfsav);
+// Capture of a projectile at rest, below its barrier, a neutrino or a nucleon decay: first and
+// continued entry.
+void rstsel(int kproj);
+void rstnxt();
+
+} // namespace voran
