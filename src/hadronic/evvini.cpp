@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hadronic/chain_models.hpp"
 #include "hadronic/generator_cards.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_tables.hpp"
@@ -58,7 +59,7 @@ void heavy_ion_beam() {
 } // namespace
 
 // Minimal version: of the model set-ups the evaporation switch, the generator defaults and
-// cards, the resonance-model tables, the cumulative decay weights, the nuclear data, the
+// cards, the resonance-model tables, the low-mass-chain tables, the cumulative decay weights, the nuclear data, the
 // nuclear-model constants, the meson-nucleon and elastic-scattering data files, the heavy-ion
 // beam and the neutrino generators with their cross-section tables; the nucleus-nucleus
 // generators are set up once those models exist.
@@ -70,6 +71,7 @@ void evvini(const double* /*what*/, std::string_view /*sdum*/) {
   rchanv();
   chanwt();
   chnini();
+  lmchin();
   ncdtrd();
   incini();
   heavy_ion_beam();
