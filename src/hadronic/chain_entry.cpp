@@ -195,7 +195,9 @@ void close_chain(int& nhad, int ihad, const int q[4], double amchai, bool lptint
     iccu += a.icha(i);
     ibbu += a.ibara(i);
     const int k = part.kptoip(a.nrea(i));
-    if (k >= 1 && k <= 64) {
+    if (k == 12 || k == 19) {
+      lissu = false; // a long- or short-lived neutral kaon has no definite strangeness
+    } else if (k >= 1 && k <= 64) {
       for (int j = 1; j <= 3; ++j) issu += qquark.iqschr(qquark.mquark(j, k));
     } else {
       if (parevt.lchdcy) write_both(nm.ijnrea_after, k, a.nrea(i), i, a.hepa(i));

@@ -59,10 +59,10 @@ void heavy_ion_beam() {
 } // namespace
 
 // Minimal version: of the model set-ups the evaporation switch, the generator defaults and
-// cards, the resonance-model tables, the low-mass-chain tables, the cumulative decay weights, the nuclear data, the
-// nuclear-model constants, the meson-nucleon and elastic-scattering data files, the heavy-ion
-// beam and the neutrino generators with their cross-section tables; the nucleus-nucleus
-// generators are set up once those models exist.
+// cards, the resonance-model tables, the low-mass-chain tables, the cumulative decay weights, the
+// nuclear data, the nuclear-model constants, the meson-nucleon and elastic-scattering data files,
+// the heavy-ion beam and the neutrino generators with their cross-section tables; the
+// nucleus-nucleus generators are set up once those models exist.
 void evvini(const double* /*what*/, std::string_view /*sdum*/) {
   if (!parevt.levprt) parevt.ldeexg = false;
   heegdf();

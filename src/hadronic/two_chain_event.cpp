@@ -1183,7 +1183,9 @@ void event_body(TwoChain& s, int& nhad) {
       iccu += h.ichh(i);
       ibbu += h.ibarh(i);
       const int cc = code_of(h.nreh(i));
-      if (cc >= 1 && cc <= 64) {
+      if (cc == 12 || cc == 19) {
+        lissu = false; // a long- or short-lived neutral kaon has no definite strangeness
+      } else if (cc >= 1 && cc <= 64) {
         for (int j = 1; j <= 3; ++j) issu += qquark.iqschr(qquark.mquark(j, cc));
       } else {
         if (parevt.lchdcy)
