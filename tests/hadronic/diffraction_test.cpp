@@ -21,6 +21,7 @@
 #include "records/inpdat.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "run/ampart.hpp"
 #include "run/chanwt.hpp"
 #include "run/random.hpp"
 #include "support/resonance_tables.hpp"
@@ -49,6 +50,7 @@ protected:
     heegdf();
     hdrini();
     chnini();
+    ampart_reset();
     lmchin_reset();
     lmchin();
     cmblnc = Cmblnc{};

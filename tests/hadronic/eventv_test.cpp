@@ -41,6 +41,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -65,6 +66,7 @@ protected:
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
     test::load_resonance_tables();
+    test::load_chain_models();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);

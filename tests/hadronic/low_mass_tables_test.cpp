@@ -15,6 +15,7 @@
 #include "records/cphsps.hpp"
 #include "records/global.hpp"
 #include "records/part.hpp"
+#include "run/ampart.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -62,6 +63,7 @@ protected:
   // Builds the tables with the option word ilwmjv and returns the listing.
   std::string build(int ilwmjv) {
     chncmm.ilwmjv = ilwmjv;
+    ampart_reset(); // Breit-Wigner bounds of the hadron table as it stands
     lmchin_reset();
     lmchin();
     rt::close_all_units();

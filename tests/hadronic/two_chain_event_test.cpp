@@ -21,6 +21,7 @@
 #include "records/inpdat.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "run/ampart.hpp"
 #include "run/chanwt.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -48,6 +49,7 @@ protected:
     chncmm = Chncmm();
     heegdf();
     hdrini();
+    ampart_reset();
     lmchin_reset();
     lmchin();
     cmblnc = Cmblnc{};

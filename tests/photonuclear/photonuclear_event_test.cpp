@@ -48,6 +48,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -76,7 +77,7 @@ protected:
     derive_particle_properties();
     // The resonance model's tables: hadrons on hydrogen below their momentum threshold.
     test::load_resonance_tables();
-    chanwt();
+    test::load_chain_models();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
