@@ -268,5 +268,182 @@ TEST_F(TwoChainEvents, MassOrdering) {
   EXPECT_EQ(ic, 1);
 }
 
+// ---- The chain hadronisation entry ----
+
+struct Kept {
+  std::vector<double> px, py, pz, e;
+  std::vector<int> k;
+};
+Kept keep_finpar(int n) {
+  Kept r;
+  for (int i = 1; i <= n; ++i) {
+    r.px.push_back(finpar.pxf(i));
+    r.py.push_back(finpar.pyf(i));
+    r.pz.push_back(finpar.pzf(i));
+    r.e.push_back(finpar.hef(i));
+    r.k.push_back(finpar.nref(i));
+  }
+  return r;
+}
+
+TEST_F(TwoChainEvents, EntryTurnsReversedChainsBack) {
+  struct Case {
+    int a[4], b[4];
+    double m;
+    int ilw;
+  };
+  // Each pair is one chain given in both orders: the second comes back mirrored in z.
+  const Case cases[] = {{{1, 0, -1, 0}, {-1, 0, 1, 0}, 6.0, -1},
+                        {{1, 0, 1, 2}, {1, 2, 1, 0}, 8.0, -1},
+                        {{1, 0, 1, 2}, {1, 2, 1, 0}, 1.7, 1},
+                        {{2, 0, -1, 0}, {-1, 0, 2, 0}, 1.1, 1}};
+  for (const Case& c : cases) {
+    for (int rep = 0; rep < 20; ++rep) {
+      fl64in(100 + rep, 0, 0, 0);
+      int n1 = 0, n2 = 0, it = 0;
+      cmblnc.lresmp = false;
+      clkxvt(n1, c.a[0], c.a[1], c.a[2], c.a[3], true, true, true, true, c.m, false, false, it, 0.0,
+             0.0, c.ilw);
+      ASSERT_FALSE(cmblnc.lresmp);
+      const Kept k1 = keep_finpar(n1);
+      fl64in(100 + rep, 0, 0, 0);
+      clkxvt(n2, c.b[0], c.b[1], c.b[2], c.b[3], true, true, true, true, c.m, false, false, it, 0.0,
+             0.0, c.ilw);
+      ASSERT_EQ(n1, n2);
+      for (int i = 1; i <= n2; ++i) {
+        EXPECT_EQ(finpar.nref(i), k1.k[i - 1]);
+        EXPECT_EQ(finpar.pxf(i), k1.px[i - 1]);
+        EXPECT_EQ(finpar.pzf(i), -k1.pz[i - 1]);
+      }
+      if (c.ilw > 0) EXPECT_LT(finpar.ichnf(1, 1), -9999); // broken up as a low-mass chain
+    }
+  }
+}
+
+TEST_F(TwoChainEvents, EntryWithoutTransformationTouchesNothingElse) {
+  cmsres.nres = 5;
+  auxpar.pxa(1) = 1.25;
+  auxpar.nrea(1) = 77;
+  cmblnc.lresmp = false;
+  int n = 0, ichtau = 9;
+  clkxvt(n, 1, 0, -1, 0, true, true, true, true, 5.0, false, true, ichtau, 0.0, 0.0, 0);
+  EXPECT_GT(n, 1);
+  EXPECT_EQ(ichtau, 0);
+  EXPECT_EQ(cmsres.nres, 5);
+  EXPECT_EQ(auxpar.pxa(1), 1.25);
+  EXPECT_EQ(auxpar.nrea(1), 77);
+  EXPECT_FALSE(cmblnc.lresmp);
+}
+
+TEST_F(TwoChainEvents, EntryTiltStaysInTheForwardHemisphere) {
+  // The primary hadrons in cmsres are the chain-frame hadrons turned by the tilt: solve for it.
+  int tilted = 0;
+  for (int rep = 0; rep < 300; ++rep) {
+    fl64in(700 + rep, 0, 0, 0);
+    int n = 0, it = 0;
+    cmblnc.lresmp = false;
+    clkxvt(n, 1, 0, -1, 0, true, true, true, true, 1.4, false, false, it, 0.0, 0.0, -1);
+    const Kept k = keep_finpar(n);
+    fl64in(700 + rep, 0, 0, 0);
+    cmsres.nres = 0;
+    clkxvt(n, 1, 0, -1, 0, true, true, true, true, 1.4, true, true, it, 0.0, 0.0, -1);
+    if (cmblnc.lresmp || k.k.size() < 2) continue;
+    ASSERT_EQ(cmsres.nres, static_cast<int>(k.k.size()));
+    // pz' = pz cos - px sin for the first two hadrons.
+    const double a11 = k.pz[0], a12 = -k.px[0], a21 = k.pz[1], a22 = -k.px[1];
+    const double det = a11 * a22 - a12 * a21;
+    if (std::fabs(det) < 1e-6) continue;
+    const double c = (cmsres.pzr(1) * a22 - a12 * cmsres.pzr(2)) / det;
+    const double s = (a11 * cmsres.pzr(2) - a21 * cmsres.pzr(1)) / det;
+    EXPECT_NEAR(c * c + s * s, 1.0, 1e-8);
+    EXPECT_GE(c, 0.0);
+    EXPECT_LE(s, 1.0 + 1e-12);
+    if (s > 1e-3) ++tilted;
+  }
+  EXPECT_GT(tilted, 100);
+}
+
+TEST_F(TwoChainEvents, EntryStopsOnImpossibleEnds) {
+  struct Case {
+    int f1, f2, b1, b2;
+    const char* label;
+  };
+  const Case cases[] = {{1, 2, 1, 1, "CLKXVT_ISQ_6"},
+                        {-1, -2, -1, -1, "CLKXVT_IREVER"},
+                        {0, 0, 1, 0, "CLKXVT_IQRK1"},
+                        {1, 0, 2, 0, "CLKXVT_ISQ_2"}};
+  for (const Case& c : cases) {
+    const std::string t = stop_text([&] {
+      int n = 0, it = 0;
+      clkxvt(n, c.f1, c.f2, c.b1, c.b2, true, true, true, true, 5.0, false, false, it, 0, 0, -1);
+    });
+    EXPECT_NE(t.find(c.label), std::string::npos) << t;
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  }
+}
+
+TEST_F(TwoChainEvents, ChainPlacement) {
+  // Three hadrons of a chain at rest with total energy M.
+  const double m = 2.0;
+  finpar.pxf(1) = 0.3, finpar.pyf(1) = 0.1, finpar.pzf(1) = 0.5;
+  finpar.pxf(2) = -0.2, finpar.pyf(2) = 0.2, finpar.pzf(2) = -0.4;
+  finpar.pxf(3) = -0.1, finpar.pyf(3) = -0.3, finpar.pzf(3) = -0.1;
+  double esum = 0;
+  for (int i = 1; i <= 3; ++i) {
+    finpar.amf(i) = 0.13957;
+    const double p2 = finpar.pxf(i) * finpar.pxf(i) + finpar.pyf(i) * finpar.pyf(i) +
+                      finpar.pzf(i) * finpar.pzf(i);
+    finpar.hef(i) = std::sqrt(p2 + finpar.amf(i) * finpar.amf(i));
+    esum += finpar.hef(i);
+  }
+  const double mc = esum;
+  // At rest with its ends along z: nothing changes.
+  lrbsch(3, 4, mc, 0, 0, 0, 0, 0, 1.0);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(auxpar.pxa(3 + i), finpar.pxf(i), 1e-14);
+    EXPECT_NEAR(auxpar.pza(3 + i), finpar.pzf(i), 1e-14);
+    EXPECT_NEAR(auxpar.hepa(3 + i), finpar.hef(i), 1e-14);
+  }
+  // Moving, with a tilted axis: the sums become the chain's four-momentum.
+  const double P[3] = {0.4, -0.7, 3.0};
+  lrbsch(3, 1, mc, P[0], P[1], P[2], 0.5, -0.2, 2.0);
+  double s[4] = {0, 0, 0, 0};
+  for (int i = 1; i <= 3; ++i) {
+    s[0] += auxpar.pxa(i), s[1] += auxpar.pya(i), s[2] += auxpar.pza(i), s[3] += auxpar.hepa(i);
+    const double p2 = auxpar.pxa(i) * auxpar.pxa(i) + auxpar.pya(i) * auxpar.pya(i) +
+                      auxpar.pza(i) * auxpar.pza(i);
+    EXPECT_NEAR(auxpar.hepa(i) * auxpar.hepa(i) - p2, finpar.amf(i) * finpar.amf(i), 1e-12);
+  }
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(s[c], P[c], 1e-12);
+  EXPECT_NEAR(s[3], std::sqrt(mc * mc + P[0] * P[0] + P[1] * P[1] + P[2] * P[2]), 1e-12);
+  (void)m;
+}
+
+TEST_F(TwoChainEvents, OutputListDecays) {
+  int n = 0;
+  dechad(n, 2);
+  EXPECT_EQ(n, 0);
+  // A rho0 and a proton: the rho decays into two pions, the proton stays.
+  hadpar.nreh(1) = 33, hadpar.amh(1) = 0.77, hadpar.ichh(1) = 0, hadpar.ibarh(1) = 0;
+  hadpar.pxh(1) = hadpar.pyh(1) = 0, hadpar.pzh(1) = 1.0;
+  hadpar.heph(1) = std::sqrt(1.0 + 0.77 * 0.77);
+  hadpar.nreh(2) = 1, hadpar.amh(2) = part.am(1), hadpar.ichh(2) = 1, hadpar.ibarh(2) = 1;
+  hadpar.pxh(2) = hadpar.pyh(2) = hadpar.pzh(2) = 0, hadpar.heph(2) = part.am(1);
+  n = 2;
+  const double e0 = hadpar.heph(1) + hadpar.heph(2);
+  dechad(n, 2);
+  ASSERT_EQ(n, 3);
+  double e = 0, pz = 0;
+  int q = 0, protons = 0;
+  for (int i = 1; i <= n; ++i) {
+    e += hadpar.heph(i), pz += hadpar.pzh(i), q += hadpar.ichh(i);
+    protons += hadpar.nreh(i) == 1;
+  }
+  EXPECT_NEAR(e, e0, 1e-12);
+  EXPECT_NEAR(pz, 1.0, 1e-12);
+  EXPECT_EQ(q, 1);
+  EXPECT_EQ(protons, 1);
+}
+
 } // namespace
 } // namespace voran
