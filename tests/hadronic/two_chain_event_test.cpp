@@ -217,7 +217,9 @@ TEST_F(TwoChainEvents, UnavailableOptionsStop) {
   inpdat.itchbj = 0;
   hrsccm.ifhrsc = 1;
   inpdat.iptkxv = 81;
-  EXPECT_NE(stop_text(run).find("UNKNOWN IPTFLG OPTION"), std::string::npos);
+  EXPECT_NE(
+      stop_text(run).find(" Abort called from HDHDEV reason UNKNOWN IPTFLG OPTION Run stopped!"),
+      std::string::npos);
 }
 
 TEST_F(TwoChainEvents, HardScatteringWeightAndAngle) {
@@ -443,6 +445,47 @@ TEST_F(TwoChainEvents, OutputListDecays) {
   EXPECT_NEAR(pz, 1.0, 1e-12);
   EXPECT_EQ(q, 1);
   EXPECT_EQ(protons, 1);
+}
+
+TEST_F(TwoChainEvents, PartonSystemsConserve) {
+  // A u ubar system of 2 GeV and a proton, and the same system against a u u d system of
+  // 1.5 GeV, at sqrt(s) = 20 GeV in the centre of mass; the partons share their side's
+  // momentum 0.6 : 0.4 (0.5 : 0.3 : 0.2 for three).
+  const double rs = 20.0;
+  const double mp = 2.0;
+  for (int kind = 0; kind < 2; ++kind) {
+    const double mt = kind == 0 ? part.am(1) : 1.5;
+    const double ep = (rs * rs + mp * mp - mt * mt) / (2 * rs);
+    const double pp = std::sqrt(ep * ep - mp * mp);
+    const double et = rs - ep;
+    int resampled = 0;
+    for (int ev = 0; ev < 2000; ++ev) {
+      cmblnc.lresmp = false;
+      cmsres.nres = 0;
+      int nhad = 0;
+      if (kind == 0)
+        seavev(nhad, 1, -1, 0, 0.6 * ep, 0.4 * ep, 0.0, 0.6 * pp, 0.4 * pp, 0.0, 1, rs, 0.0, false,
+               false, true);
+      else
+        seasev(nhad, 1, -1, 0, 0.6 * ep, 0.4 * ep, 0.0, 0.6 * pp, 0.4 * pp, 0.0, 2, 1, 1, 0.5 * et,
+               0.3 * et, 0.2 * et, -0.5 * pp, -0.3 * pp, -0.2 * pp, rs, 0.0, false, false, true);
+      if (cmblnc.lresmp) {
+        ++resampled;
+        continue;
+      }
+      int q = 0, b = 0;
+      double e = 0, pz = 0;
+      for (int i = 1; i <= nhad; ++i) {
+        q += hadpar.ichh(i), b += hadpar.ibarh(i);
+        e += hadpar.heph(i), pz += hadpar.pzh(i);
+      }
+      ASSERT_EQ(q, 1);
+      ASSERT_EQ(b, 1);
+      ASSERT_NEAR(e, rs, 1e-9 * rs);
+      ASSERT_NEAR(pz, 0.0, 2e-9 * rs);
+    }
+    EXPECT_LT(resampled, 40) << kind;
+  }
 }
 
 } // namespace
