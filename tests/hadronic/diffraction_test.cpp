@@ -227,5 +227,35 @@ TEST_F(Diffraction, FailedSubEventLeavesTheCentreOfMassListAsItWas) {
   EXPECT_GT(failed, 10);
 }
 
+TEST_F(Diffraction, MomentumTransferDistributionIntegratesToTheMassDistribution) {
+  double pb = 0;
+  const double rs = 30.0;
+  sdfxsc(14, 1, rs, 1.0, pb);
+  Difsct& d = difsct;
+  for (int i = 1; i <= 2; ++i) {
+    d.idifpt = i;
+    d.ilwmdf = 1;
+    const double s = rs * rs;
+    for (double f : {1.5, 4.0, 20.0}) {
+      const double x = f * d.amdfms(1, i) / s; // in the continuum
+      ASSERT_LT(x, d.aldmdf(1, i));
+      const double dm = dsdfdm(x);
+      ASSERT_GT(dm, 0.0);
+      // Limits of t at this mass, as dsdfdm left them through the slope; integrate in t.
+      double lo = 0, hi = 0;
+      for (double t = 0; t < 10; t += 1e-4)
+        if (dsdftm(x, t) > 0) {
+          lo = t;
+          break;
+        }
+      hi = lo;
+      while (dsdftm(x, hi + 1e-3) > 0 && hi < 50) hi += 1e-3;
+      auto g = [x](double& t) { return dsdftm(x, t); };
+      const double it = dgausf(g, lo, hi, 1e-10);
+      EXPECT_NEAR(it, dm, 2e-3 * dm) << i << " " << f;
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
