@@ -488,5 +488,32 @@ TEST_F(TwoChainEvents, PartonSystemsConserve) {
   }
 }
 
+TEST_F(TwoChainEvents, IdenticalParticlesAreMirroredInHalfTheEvents) {
+  // The first chain holds the projectile's diquark (or its antiquark): unmirrored it mostly
+  // moves forward, so the share of events whose first chain moves backward is one half only
+  // when identical particles are mirrored at random.
+  const double rs = 20.0;
+  for (int kp : {1, 14}) {
+    const double p = pcm(rs * rs, mass(kp), mass(1));
+    int n = 0, back = 0;
+    for (int ev = 0; ev < 4000; ++ev) {
+      cmblnc.lresmp = false;
+      cmsres.nres = 0;
+      int nhad = 0;
+      hdhdev(nhad, kp, 1, p, std::sqrt(p * p + mass(kp) * mass(kp)), rs, 0.0, false, true, true);
+      if (cmblnc.lresmp) continue;
+      double pz = 0;
+      for (int j = 1; j <= cmsres.nres1; ++j) pz += cmsres.pzr(j);
+      ++n;
+      back += pz < 0;
+    }
+    const double f = static_cast<double>(back) / n;
+    if (kp == 1)
+      EXPECT_NEAR(f, 0.5, 4 * std::sqrt(0.25 / n)); // binomial, four standard deviations
+    else
+      EXPECT_GT(f, 0.65); // a pion projectile is never mirrored
+  }
+}
+
 } // namespace
 } // namespace voran
