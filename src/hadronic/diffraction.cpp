@@ -416,8 +416,6 @@ double sdfxsc(int iproj, int itarg, double umo, double omxdmx, double& prbdff) {
         const double bbz = b0 + 2 * d.aprdff * std::log(s / amdfms);
         d.bmaxdf(ilw, i) = bbz * (1 + zb * zb) / (1 + zx * zx) * (zx + zr) / (zb + zr);
         const double nn = d.sg0rdf(ilw, i) / d.bmaxdf(ilw, i);
-        const double zmn = std::tan(d.atzmnd(ilw, i));
-        (void)zmn;
         if (zxx <= -zmin) {
           core = tail = sres = snrs = 0;
         } else if (zx >= zxx) {

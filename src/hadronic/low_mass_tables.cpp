@@ -420,7 +420,7 @@ void lmchin() {
   lw.fcvolu = volume_factor(2);
   lw.fcvol3 = volume_factor(3);
   const Range numbcm = two_class(stable_baryon, stable_meson, false);
-  const Range numbrc = two_class(res_baryon, stable_meson, false);
+  two_class(res_baryon, stable_meson, false);
   const Range numrbc = two_class(stable_baryon, res_meson, false);
   two_class(res_baryon, res_meson, false);
   two_class(stable_hyperon, kaon_sbar, false);
@@ -433,7 +433,6 @@ void lmchin() {
   const Range nmrh1c = two_class(stable_hyperon, res_meson, false);
   const Range n1s2bd{nakbcm.first, nmrh1c.last};
   const Range nt2bdy = join(nu2bdy, n1s2bd);
-  (void)numbrc;
   print_count(nt2bdy.size(), " baryon combinations for Nbdy  = ", 2);
   print_count(n1s2bd.size(), " s=-1 baryon combinations for Nbdy  = ", 2);
   // Three-body baryons.

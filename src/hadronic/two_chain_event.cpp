@@ -55,7 +55,7 @@ constexpr double kExpLimit = 69.07755278982137;
 enum class Kind { vv, sv, ss };
 
 // Outcome of one step of the event loop.
-enum class Step { ok, retry, reselect, exchange, restart, impossible, give_up };
+enum class Step { ok, retry, reselect, exchange, restart, give_up };
 
 struct TwoChain {
   Kind kind = Kind::vv;
@@ -610,7 +610,6 @@ Step classify(TwoChain& s) {
       }
     }
   }
-  (void)first_hadron;
   const bool h1 = s.nnchn[1] != 0, h2 = s.nnchn[2] != 0;
   if (h1 && h2) {
     if (!correction_possible(2, 0, 0, s.xchnsq[1], s.xchnsq[2])) return Step::retry;
@@ -983,7 +982,6 @@ void event_body(TwoChain& s, int& nhad) {
   Auxpar& a = auxpar;
   Hadpar& h = hadpar;
   const Chncmm& c = chncmm;
-  const Inpdat& d = inpdat;
   constexpr double epseps = 1e-9;
   s.xmtrmn = std::min(c.fslmtr / s.umo, 1.0 / 3.0);
   // Low-mass options of the call.
@@ -1224,7 +1222,6 @@ void event_body(TwoChain& s, int& nhad) {
     if (std::fabs(es - s.etarg - s.eproj) / et <= epseps && std::fabs(pxs) / pn <= epseps &&
         std::fabs(pys) / pn <= epseps && std::fabs(pzs - s.pproj - s.ptarg) / pn <= epseps) {
       if (cmblnc.lresmp) cr.nres = cr.nres0;
-      (void)d;
       return;
     }
   }

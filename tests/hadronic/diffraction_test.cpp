@@ -23,7 +23,9 @@
 #include "records/part.hpp"
 #include "run/ampart.hpp"
 #include "run/chanwt.hpp"
+#include "run/particles.hpp"
 #include "run/random.hpp"
+#include "support/chain_models.hpp"
 #include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -33,26 +35,19 @@ namespace {
 
 class Diffraction : public test::TempDirTest {
 protected:
-  test::Saved<Inpdat> inpdat_{inpdat};
-  test::Saved<Chncmm> chncmm_{chncmm};
-  test::Saved<Difsct> difsct_{difsct};
+  test::ChainModelRecords chain_model_records_;
   test::Saved<Cmblnc> cmblnc_{cmblnc};
   test::Saved<Parevt> parevt_{parevt};
-  test::Saved<Decayc> decayc_{decayc};
   void SetUp() override {
     TempDirTest::SetUp();
+    reset_particle_tables();
+    derive_particle_properties();
     test::load_resonance_tables();
     decayc = Decayc();
-    chanwt();
     inpdat = Inpdat();
     chncmm = Chncmm();
     difsct = Difsct();
-    heegdf();
-    hdrini();
-    chnini();
-    ampart_reset();
-    lmchin_reset();
-    lmchin();
+    test::load_chain_models();
     cmblnc = Cmblnc{};
     cmsres.nres = 0;
     fl64in(99, 0, 0, 0);
@@ -60,6 +55,7 @@ protected:
   }
   void TearDown() override {
     fedisableexcept(FE_ALL_EXCEPT);
+    reset_particle_tables();
     TempDirTest::TearDown();
   }
   // Laboratory momentum of kp on kt at rest for sqrt(s) = rs.

@@ -62,6 +62,7 @@ struct Balance {
 
 class Eventv : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::reset_deexcitation_records();

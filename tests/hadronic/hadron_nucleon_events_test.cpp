@@ -37,6 +37,7 @@ using test::Saved;
 
 class HadronNucleonEvents : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::load_resonance_tables();

@@ -153,7 +153,7 @@ TEST_F(LowMassTables, NucleonPionPairsAndTheirCoefficients) {
   ASSERT_EQ(t.lmphsp(delta), 6);
   double wsum = 0;
   for (int k = 1; k <= 6; ++k) {
-    if (k > 1) EXPECT_GT(t.amphsp(k, delta), t.amphsp(k - 1, delta));
+    if (k > 1) { EXPECT_GT(t.amphsp(k, delta), t.amphsp(k - 1, delta)); }
     wsum += t.wephsp(k, delta);
   }
   EXPECT_DOUBLE_EQ(wsum, 1.0);
@@ -270,7 +270,7 @@ TEST_F(LowMassTables, ChainTypesAndTheirLists) {
       int nb = 0;
       for (auto [s, p] : members(c)) nb += t.ibphsp(s);
       EXPECT_EQ(nb, baryon ? 1 : 0);
-      if (k > t.k0phsp(ty)) EXPECT_LE(t.ifphsp(7, t.mcphsp(k - 1)), t.ifphsp(7, c));
+      if (k > t.k0phsp(ty)) { EXPECT_LE(t.ifphsp(7, t.mcphsp(k - 1)), t.ifphsp(7, c)); }
     }
   }
   for (int ty : {8, 9, 10}) EXPECT_EQ(t.k1phsp(ty), t.k0phsp(ty) - 1);

@@ -317,7 +317,9 @@ TEST_F(TwoChainEvents, EntryTurnsReversedChainsBack) {
         EXPECT_EQ(finpar.pxf(i), k1.px[i - 1]);
         EXPECT_EQ(finpar.pzf(i), -k1.pz[i - 1]);
       }
-      if (c.ilw > 0) EXPECT_LT(finpar.ichnf(1, 1), -9999); // broken up as a low-mass chain
+      if (c.ilw > 0) {
+        EXPECT_LT(finpar.ichnf(1, 1), -9999); // broken up as a low-mass chain
+      }
     }
   }
 }
@@ -386,7 +388,6 @@ TEST_F(TwoChainEvents, EntryStopsOnImpossibleEnds) {
 
 TEST_F(TwoChainEvents, ChainPlacement) {
   // Three hadrons of a chain at rest with total energy M.
-  const double m = 2.0;
   finpar.pxf(1) = 0.3, finpar.pyf(1) = 0.1, finpar.pzf(1) = 0.5;
   finpar.pxf(2) = -0.2, finpar.pyf(2) = 0.2, finpar.pzf(2) = -0.4;
   finpar.pxf(3) = -0.1, finpar.pyf(3) = -0.3, finpar.pzf(3) = -0.1;
@@ -418,7 +419,6 @@ TEST_F(TwoChainEvents, ChainPlacement) {
   }
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(s[c], P[c], 1e-12);
   EXPECT_NEAR(s[3], std::sqrt(mc * mc + P[0] * P[0] + P[1] * P[1] + P[2] * P[2]), 1e-12);
-  (void)m;
 }
 
 TEST_F(TwoChainEvents, OutputListDecays) {

@@ -69,6 +69,7 @@ struct Balance {
 
 class PhotonEvent : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::load_nuclear_data();
