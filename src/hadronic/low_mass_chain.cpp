@@ -206,7 +206,8 @@ void lwmjev(int& ihad, int jqrk1, int jqrk2, int jqrk3, int jqrk4, bool /*llvlq1
     }
   }
   auto species = [](int c) { return c % 10000; };
-  auto bin = [](int c) { return std::max(1, c / 10000); };
+  // Member code: slot + 10000 x (mass point - 1).
+  auto bin = [](int c) { return c / 10000 + 1; };
   auto bin_mass = [&](int c) { return t.amphsp(bin(c), species(c)); };
 
   bool l2bdpr = false;

@@ -3,7 +3,7 @@
 // coefficients, the chain class of every set of end flavours and, per class, the list of its
 // combinations.  Filled once at set-up; read-only afterwards.
 //
-// A combination member is coded 10000 x mass point + slot (a code below 10000 is mass point 1).
+// A combination member is coded slot + 10000 x (mass point - 1).
 // ifphsp(1..4, n): net u, d, s, c content; (5, n): first member of a two-body combination, or
 // minus the combination of the first N-1 members; (6, n): the last member; (7, n): N (2..6);
 // (8, n): number of broad members.

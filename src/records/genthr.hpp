@@ -55,12 +55,15 @@ struct Genthr {
   // hydrogen (and on nuclei for codes that may not take the Glauber road, ijnucr 0).
   rt::FArray<double, rt::Dim{1, 64}> pthrsh{};
   rt::FArray<int, rt::Dim{1, 64}> ijnucr{}; // 1: the code may take the Glauber road on nuclei
+  // Smallest laboratory momentum (GeV/c) at which a particle code may diffract.
+  rt::FArray<double, rt::Dim{1, 64}> pthdff{};
   Genthr() {
     for (int k = 1; k <= 64; ++k) {
       pthrsh(k) = 5.0;
+      pthdff(k) = 5.0;
       ijnucr(k) = (k <= 16 || k == 19 || (k >= 23 && k <= 29)) ? 1 : 0;
     }
-    for (int k : {13, 14, 23, 26}) pthrsh(k) = 3.5;
+    for (int k : {13, 14, 23, 26}) pthrsh(k) = pthdff(k) = 3.5;
     for (int k : {17, 18, 20, 21, 22}) pthrsh(k) = 2.5;
     for (int k = 30; k <= 39; ++k) pthrsh(k) = 2.5;
   }

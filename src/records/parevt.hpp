@@ -1,6 +1,7 @@
 // Switches and per-event state of the interaction models: evaporation, de-excitation, heavy
 // fragments, charm decays, the grey-nucleon correlation and the flags of the current event.
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
@@ -31,6 +32,14 @@ struct Parevt {
   // Holes recorded with explicit energies stay fixed; particle fixing; densities and Fermi
   // energies of the exciton stage from the cascade's hole history.
   bool lhlfix = false, lprfix = false, lgdhpr = true;
+  bool lschdf = true;  // a diffractive system may hadronise as one chain
+  // Single diffraction allowed for each transport code.
+  rt::FArray<bool, rt::Dim{1, 64}> ldiffr = [] {
+    rt::FArray<bool, rt::Dim{1, 64}> l{};
+    for (int k = 1; k <= 64; ++k)
+      l(k) = k == 1 || k == 2 || (k >= 8 && k <= 26) || (k >= 31 && k <= 39);
+    return l;
+  }();
 };
 inline Parevt parevt;
 

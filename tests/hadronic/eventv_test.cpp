@@ -47,6 +47,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -67,14 +68,13 @@ struct Balance {
 
 class Eventv : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
     test::load_resonance_tables();
     derive_particle_properties();
-    heegdf();
-    hdrini();
-    chnini();
+    test::load_chain_models();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);

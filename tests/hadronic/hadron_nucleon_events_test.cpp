@@ -25,6 +25,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/chain_models.hpp"
 #include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -36,9 +37,11 @@ using test::Saved;
 
 class HadronNucleonEvents : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::load_resonance_tables();
+    test::load_chain_models();
     fl64in(1729, 0, 0, 0);
     genthr = Genthr{};
     cmblnc.lresmp = false;

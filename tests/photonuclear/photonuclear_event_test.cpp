@@ -53,6 +53,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -73,6 +74,7 @@ struct Balance {
 
 class PhotonEvent : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::load_nuclear_data();
@@ -81,11 +83,7 @@ protected:
     derive_particle_properties();
     // The resonance model's tables: hadrons on hydrogen below their momentum threshold.
     test::load_resonance_tables();
-    chanwt();
-    // The chain and collision parameters of the developer cards' defaults (the Glauber road).
-    heegdf();
-    hdrini();
-    chnini();
+    test::load_chain_models();
     genthr = Genthr{};
     incini();
     fl64in(54217, 137, 0, 0);
