@@ -278,53 +278,6 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: while the older intermediate-energy model and the Glauber path are not
-// built, the projectile and the target form a compound nucleus with the whole energy and
-// momentum, which is de-excited (when evaporation is on) and closed.
-void compound_nucleus(int kproj, double we) {
-  Resnuc& r = resnuc;
-  Genstk& g = genstk;
-  Cmblnc& c = cmblnc;
-  r.ibres = r.ibtar + part.ibar(kproj);
-  r.icres = r.ichtar + part.ich(kproj);
-  r.ismres = r.ihyres = 0;
-  if (r.ibres < 1 || r.icres < 0 || r.icres > r.ibres) {
-    c.lresmp = true;
-    return;
-  }
-  r.anow = r.ibres;
-  r.znow = r.icres;
-  r.amnres = nuclear_mass(r.ibres, r.icres);
-  r.ammres = amnama(r.amnres, r.ibres, r.icres);
-  r.eres = c.ettot;
-  r.pxres = c.pxttot;
-  r.pyres = c.pyttot;
-  r.pzres = c.pzttot;
-  r.ptres2 = c.pxttot * c.pxttot + c.pyttot * c.pyttot + c.pzttot * c.pzttot;
-  r.ptres = std::sqrt(r.ptres2);
-  const double u2 = r.eres * r.eres - r.ptres2;
-  if (u2 <= r.amnres * r.amnres) {
-    c.lresmp = true;
-    return;
-  }
-  const double u = std::sqrt(u2);
-  g.tvcms = u - r.amnres;
-  g.tvrecl = r.eres - u;
-  r.ekres = g.tvrecl;
-  r.angres = r.anxres = r.anyres = r.anzres = 0;
-  // A compound nucleus hotter than about 0.3 GeV per nucleon is beyond the evaporation: it keeps
-  // its excitation, which the caller deposits on the spot.
-  if (!parevt.levprt || g.tvcms > 0.3 * r.ibres) return;
-  const int np = g.np, ib = r.ibres, ic = r.icres;
-  const double tv0 = g.tvcms;
-  fheavy.npheav = 0;
-  evevap(we);
-  if (c.lresmp) return;
-  if (r.ibres == ib && r.icres == ic && g.np == np && g.tvcms < 5e-16 && tv0 >= 5e-16 * c.ettot) {
-    close_cold_residual();
-  }
-}
-
 // Minimal version: no nucleus-nucleus models and no neutrino-event generator; the projectile
 // leaves unchanged. A neutrino request (its code times 10000 plus the packed process options)
 // is named on the error unit and the neutrino goes on.

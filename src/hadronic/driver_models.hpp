@@ -29,8 +29,6 @@ void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tz
 // heavy fragment.
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
             int imat);
-// The projectile absorbed whole into a compound nucleus, de-excited and closed.
-void compound_nucleus(int kproj, double we);
 // Nucleus-nucleus chooser for projectiles with more nucleons than the target.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int imat);
