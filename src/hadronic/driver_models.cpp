@@ -278,11 +278,10 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: no intranuclear cascade; the projectile and the target form a compound
-// nucleus with the whole energy and momentum, which is de-excited (when evaporation is on) and
-// closed.
-void tesmur(int kproj, double /*eke*/, double /*poo*/, double /*txi*/, double /*tyi*/,
-            double /*tzi*/, double we) {
+// Minimal version: while the older intermediate-energy model and the Glauber path are not
+// built, the projectile and the target form a compound nucleus with the whole energy and
+// momentum, which is de-excited (when evaporation is on) and closed.
+void compound_nucleus(int kproj, double we) {
   Resnuc& r = resnuc;
   Genstk& g = genstk;
   Cmblnc& c = cmblnc;

@@ -21,8 +21,12 @@ void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double
 void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
 // Hadron-nucleon event below the momentum threshold (products in finlsp, total energies).
 void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta);
-// Intranuclear cascade: whole interaction, residual de-excited and closed.
+// Intranuclear cascade: whole interaction of projectile kproj (kinetic energy eke, momentum
+// poo, direction txi, tyi, tzi, weight we) with the target of resnuc, residual de-excited and
+// closed; cmblnc.lresmp asks for the interaction to be sampled again.
 void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
+// The projectile absorbed whole into a compound nucleus, de-excited and closed.
+void compound_nucleus(int kproj, double we);
 // Older intermediate-energy hadron-nucleus model: parameters and event.
 void corrin(double zztar, double bbtar, int ij, double poo, double eke);
 void pelmov(int kproj, double elab, double txi, double tyi, double tzi, double bbtar, double zztar,

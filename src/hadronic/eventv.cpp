@@ -479,6 +479,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     r.ichtar = nint(qvzmat.ztar(imat));
     if (qvzmat.mssnum(imat) > 0) {
       r.ibtar = qvzmat.mssnum(imat);
+      ncsfta.icriso(2) = qvzmat.msindx(imat);
     } else {
       const int z = r.ichtar;
       const bool tabulated = z >= 1 && z <= isotopdim::mxzisn;
@@ -505,6 +506,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
           }
         }
         r.ibtar = isotop.isomnm(pick);
+        ncsfta.icriso(2) = pick;
       }
     }
   }
@@ -718,10 +720,10 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     }
     // 15 (and 16: the Glauber path falls back at once to the older model on nuclei).
     // Minimal version: while the older model and the Glauber path capture the projectile, a
-    // compound nucleus hotter than the evaporation can follow is left to the least cascade,
-    // which keeps its excitation without evaporating it.
+    // compound nucleus hotter than the evaporation can follow keeps its excitation without
+    // evaporating it.
     if (r.ibtar != 1 && c.umoini - r.amntar > kHotCompound * (r.ibtar + part.ibar(d.ij))) {
-      tesmur(d.ij, d.eke, d.poo, d.txi, d.tyi, d.tzi, we);
+      compound_nucleus(d.ij, we);
       if (c.lresmp) continue;
       if (d.lptswp) exchange_back(d, we);
       return;

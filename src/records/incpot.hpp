@@ -24,6 +24,20 @@ struct Incpot {
   bool lnptun = false; // the point-nucleon densities (flavour 5) set the unbound potentials
   bool lunrnf = true;  // the Fermi sea is not renormalised at the edge; edge radii shift by runrnf
   bool lftail = true;  // tail shells without a Fermi sea
+  // Correlation-length modes of the exciton stage and of the cascade, and their hard-core
+  // modes (the hundreds, moved there once per run).
+  int nflgnc = -1, iflgnc = -1, jflgnc = 0, kflgnc = 0;
+  // Packed formation-time option words of the cascade and of the exciton stage, and their
+  // digit groups (row 1 time mode, 2 fallback mode, 3 length mode; column 1 cascade).
+  int iflgft = -695, nflgft = -695;
+  rt::FArray<int, rt::Dim{1, 5}, rt::Dim{1, 2}> jflgft{};
+  int ifpshf = 1000000;
+  bool lfpshf = false, lrmpre = true;
+  // Unfolding modes of the collision point: units digit the ordinary cascade, tens digit the
+  // Glauber stage.
+  int iunrhf = 4;
+  bool lrhfla = false; // partner nucleons of an absorption placed around the first one
+  bool liblob = false, lrhblb = false; // formation blob, its path scaled with the density
 
   Incpot() {
     lexpln.fill(true);

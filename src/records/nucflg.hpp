@@ -7,7 +7,9 @@ namespace voran {
 struct Nucflg {
   bool lpreeq = true; // the cascade with its pre-equilibrium stage is in use
   bool lnwxan = true; // antiprotons and antineutrons use the antinucleon-nucleus tables
-  bool lqecmp = false, lqenly = false, lqecur = false; // quasi-elastic options
+  // Quasi-elastic options: the elastic part is kept in first collisions (lqecmp), only
+  // quasi-elastic first collisions are wanted (lqenly), the current one is quasi-elastic.
+  bool lqecmp = true, lqenly = false, lqecur = false;
   // Per nucleus slot (1 projectile, 2 target): the nucleus is a single nucleon.
   rt::FArray<bool, rt::Dim{1, 2}> lpnncl{};
   // Per slot: proton and neutron densities treated separately.
@@ -23,6 +25,15 @@ struct Nucflg {
   bool labrst = false, labsrp = false, labsth = false, lprabs = false;
   bool lrsdcy = false, lrs2nn = false, ldeust = false, lncdcy = false;
   bool lnusct = false, llpsct = false;
+  // The cascade is followed explicitly in the current event; formation-time tracking of a
+  // new particle's step (copied into lftcur).
+  bool lcascd = false, lftcmp = true;
+  int ihlfxf = 0; // hole-fixing option of the exciton stage
+  // Coherence correction of the formation length: mode and scale.
+  int iftctf = 3;
+  double fftctf = 1.0;
+  // Width of the Gaussian exciton-number cut-off, its energy-dependent term and scale.
+  double sgmpre = 0.4, dsgpre = 0.0, tsgpre = 1.0;
 
   Nucflg() { lpnrho.fill(true); }
   // The single-nucleon flags of the projectile and of the target under their second names.

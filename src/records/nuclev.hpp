@@ -22,6 +22,10 @@ struct Nuclev {
   rt::FArray<int, rt::Dim{1, 25}> mgssne{};
   rt::FArray<int, rt::Dim{1, 2}> nmnsbs{};    // least Z (N) whose levels come from the tables
   rt::FArray<double, rt::Dim{1, 2}> rmslvl{}; // handed to the level-radius reassignment
+  // Active protons and neutrons (first index) per slot; nacpro and nacneu are those of slot 2.
+  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 2}> nacnuc{};
+  int& nacpro() { return nacnuc(1, 2); }
+  int& nacneu() { return nacnuc(2, 2); }
 
   Nuclev() {
     constexpr double ep[19] = {1.5,  2.42, 2.6,  3.4, 3.51, 3.63, 4.13, 4.4,  4.48, 4.56,

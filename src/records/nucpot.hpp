@@ -25,6 +25,11 @@ struct Nucpot {
   double bnddst = 1.0, bndams = 1.0 / 3.0;
   double runrnf = 0.0; // fm: pulls the edge radii inwards when lunrnf is set
   double franmx = 0.0; // 1 when a Fermi-surface anomaly amplitude is present
+  double tmppau = 50.0; // temperature scale of the Pauli softening (0: off), GeV
+  rt::FArray<double, rt::Dim{0, 50}> rdbnmd{}; // representative radius of each shell
+  rt::FArray<double, rt::Dim{1, 260}, rt::Dim{1, 2}> efabun{}; // energy of each struck nucleon
+  double frblob = 0, ftblob = 0; // free path and formation time to the formation-blob path
+  double funrnf = 1.414;         // position spread of the unrenormalised Fermi sea, fm
 
   Nucpot() {
     etmrad.fill(-0.02);

@@ -26,6 +26,12 @@ struct Nucsft {
   rt::FArray<double, rt::Dim{1, 2}> ravpot{}; // outer radius of the potential shells per slot
   // Common width of the density shells 2..16 and of the potential shells 17..22 per slot.
   rt::FArray<double, rt::Dim{1, 2}> dradsf{}, dravsf{};
+  rt::FArray<double, rt::Dim{1, 2}> vcousv{}; // saved Coulomb barrier of the slot
+  // Innermost and outermost shell allowed for the current trajectory piece (-1000: unset) and
+  // the shell the particle has reached.
+  int ibsfmn = -1000, ibsfmx = -1000, isfint = 0;
+  // Kind (first index) by slot: Fermi momentum of the skin shell.
+  Ks pfsksf{};
 
   // Radius parameter r0 (times A^(1/3) where used so) and diffuseness of the bound shape.
   Nucsft() {

@@ -26,6 +26,10 @@ struct Parevt {
   bool lphdrc = false; // the photonuclear event chose a direct (not resolved) photon interaction
   bool lismrs = false; // isomer production
   bool levbme = false; // the current event comes from the Boltzmann master-equation generator
+  bool lpreex = true;  // slow projectiles are followed explicitly through the cascade
+  // Holes recorded with explicit energies stay fixed; particle fixing; densities and Fermi
+  // energies of the exciton stage from the cascade's hole history.
+  bool lhlfix = false, lprfix = false, lgdhpr = true;
 };
 inline Parevt parevt;
 

@@ -41,6 +41,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -75,8 +76,11 @@ protected:
     for (const auto& m : mats) {
       qvzmat.ztar(m.m) = m.z;
       qvzmat.mssnum(m.m) = m.a;
+      qvzmat.msindx(m.m) = 1000 + m.m;
       qvzmat.rho(m.m) = 1;
     }
+    // The cascade tables of the nuclei, as START tabulates them.
+    test::tabulate_cascade_nuclei({{12, 6, 1000 + kCarbon}, {208, 82, 1000 + kLead}});
   }
   void TearDown() override {
     reset_particle_tables();
@@ -144,6 +148,7 @@ protected:
   Saved<Evapix> ex_{evapix};
   Saved<Cmshpr> cs_{cmshpr};
   Saved<Qvzmat> qm_{qvzmat};
+  Saved<Addrcm> ad_{addrcm};
 };
 
 // Seeded events on hydrogen, carbon and lead, through the cascade and the older-model roads with

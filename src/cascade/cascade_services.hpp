@@ -1,0 +1,45 @@
+// Small services of the intranuclear cascade that the collision handlers, the entry and the
+// exciton stage share: the correlation length, the formation length, the guard of the
+// diffraction flags, the transition ramp, the local Fermi quantities of a radial shell and the
+// diagnostic stop hook.
+#pragma once
+
+namespace voran {
+
+// Correlation length (fm) around a collision of particle kpnuc at density rhonow relative to
+// rhocmp, with hard-core cross section harcsg (fm^2); lprcll selects the exciton stage's modes.
+double rnccrr(int kpnuc, double rhonow, double rhocmp, double harcsg, bool lprcll);
+
+// Formation length (fm) of hadron |kprnuc| (internal index; negative for the second and later
+// hadrons of one collision, which share one exponential variate) of mass amkprt and momentum
+// pmomm; taucms is a time given in the collision frame (negative: none).
+double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double taufor,
+              double taucms, double ptrans, double amrsft, bool lprcll);
+
+// Density and formation factors of the correlation and formation lengths.
+double frexal(int kprnuc, double rhonow, double rhocmp, bool lprcll);
+double ftexal(int kprnuc, double amkprt, double rholoc, double pmomm, double taucms,
+              bool lprcll);
+
+// Diffraction flags around a collision handler: kept before it, restored after it unless the
+// entry-phase hadron-nucleon event recorded its own (kpdffl).
+void svdffl(bool lbimpc);
+void rsdffl(bool lbimpc);
+void kpdffl();
+
+// Transition probability: prbcum below 30 MeV, 1 from 50 MeV, a half sine wave between.
+double prbctf(double ekenuc, double prbcum);
+
+// Local Fermi kinetic energy (GeV) and momentum (GeV/c) of nucleon kind ip (1 proton,
+// 2 neutron) in radial shell is of the current nucleus; 0 beyond the last shell.
+double fekfnc(int is, int ip);
+double fpfrnc(int is, int ip);
+
+// Diagnostic hook of the routines that read the shell tables: stops the run.
+[[noreturn]] void pstfdm_stop();
+template <typename... A>
+[[noreturn]] void pstfdm(const A&...) {
+  pstfdm_stop();
+}
+
+} // namespace voran
