@@ -16,8 +16,8 @@ void prepre(double wee, int& nneut, int& nprot, int& nhole, int& ncrhl, int& nne
 // comes back negated when the trial is rejected.  npart(1) neutrons, npart(2) protons.
 void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
             const rt::FArray<int, rt::Dim{1, 2}>& npart, int nextot, int jemiss, bool& lsprej,
-            double erncm, double amnaft, double& flammx, double aefref, double tveff,
-            double ekfcnn, double& uumax, double uumin);
+            double erncm, double amnaft, double& flammx, double aefref, double tveff, double ekfcnn,
+            double& uumax, double uumin);
 
 // Inverse cross sections (mb) of a neutron and a proton of kinetic energy e (GeV) on the nucleus
 // (ztar, atar); bbetaa is the coefficient of the neutron's low-energy form 1 + bbetaa/e, vcoul

@@ -112,8 +112,10 @@ bool fermi_cone(Vec& p, double ecm, double pcms, double m, Vec& c) {
     const Vec u = isotropic();
     const double cu = std::fabs(dot(u, ph));
     Vec up = u;
-    if (cu < 1.0 / 3) up = {u.y, u.z, u.x};
-    else if (cu < 2.0 / 3) up = {u.z, u.x, u.y};
+    if (cu < 1.0 / 3)
+      up = {u.y, u.z, u.x};
+    else if (cu < 2.0 / 3)
+      up = {u.z, u.x, u.y};
     const Vec w = cross(up, p);
     const double wl = norm(w);
     t = wl > 0 ? scale(w, 1 / wl) : Vec{1, 0, 0};
@@ -152,9 +154,9 @@ Vec knock_out(double m, double pcms) {
         pn.ekori > 0 ? (ektprj + 2 * m) * ektprj / (pn.ekori * (2 * m + pn.ekori)) : 1.0;
     const Vec u = hemisphere(s.axcm);
     const double coshlp = dot(u, s.axcm);
-    pp = add(scale(s.axcm, s.pcmori),
-             scale(u, (std::sqrt(std::max(0.0, ratprj - 1 + coshlp * coshlp)) - coshlp) *
-                          s.pcmori));
+    pp =
+        add(scale(s.axcm, s.pcmori),
+            scale(u, (std::sqrt(std::max(0.0, ratprj - 1 + coshlp * coshlp)) - coshlp) * s.pcmori));
   }
   const double ecmspt = std::sqrt(dot(pp, pp) + m * m);
   const double ekfmin = std::max(0.0, s.aefref - (s.epsmx(s.jemiss) - s.eps0));
@@ -188,8 +190,7 @@ Vec knock_out(double m, double pcms) {
     if (u < s.prbiso || !(etaccm * pccmsp > 0)) {
       cth = s.prbiso > 0 ? 2 * u / s.prbiso - 1 : 2 * u - 1;
     } else {
-      cth = (s.rattcm * etaccm * pccmsp - gamccm * (1 - s.rattcm) * eccmsp) /
-            (etaccm * pccmsp);
+      cth = (s.rattcm * etaccm * pccmsp - gamccm * (1 - s.rattcm) * eccmsp) / (etaccm * pccmsp);
       if (std::fabs(cth) > 1) cth = std::copysign(std::fabs(2 - std::fabs(cth)), cth);
       if (std::fabs(cth) > 1) cth = 2 * (u - s.prbiso) / (1 - s.prbiso) - 1;
     }
@@ -243,8 +244,8 @@ Vec legendre(int nhole, double m, double pcms, double eepcm) {
     if (cth < 0) {
       const double pcosth = acoleg[1] * cth + p90deg + 1.5 * acoleg[2] * cth * cth;
       const double bckori = pcosth / p90deg;
-      const double bckkal = std::exp(1.5 * pcms * r.ptres * cth /
-                                     (nucgii.nhlfix(s.ipt) + s.nextot) / m / s.aefref);
+      const double bckkal =
+          std::exp(1.5 * pcms * r.ptres * cth / (nucgii.nhlfix(s.ipt) + s.nextot) / m / s.aefref);
       if (!(flrndm() < bckkal / bckori)) continue;
     }
     double cph = 1, sph = 0;
@@ -336,8 +337,10 @@ bool emit(double wee, int nhole, int icycl) {
   g.set(np, kp, tki, plr, dir.x, dir.y, dir.z, wee);
   // Emission cycle.
   int kcount;
-  if (j == 2) kcount = ++r.igreyp;
-  else kcount = ++r.igreyn;
+  if (j == 2)
+    kcount = ++r.igreyp;
+  else
+    kcount = ++r.igreyn;
   if (kcount > cmcycldim::mxgrey) flabrt("PREPRE", "NPCYCL TABLE FULL");
   cmcycl.npcycl(kcount, j) = s.lnucts ? -icycl : icycl;
   // Conservation totals.

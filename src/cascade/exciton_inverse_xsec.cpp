@@ -47,8 +47,10 @@ double neutron_fit(int iz, double x) {
 double sitsao(double e, int iz, double a) {
   double s = 45 * std::pow(a, 0.7) * (1 + 0.016 * std::sin(5.3 - 2.63 * std::log(a)));
   if (e < 2000) s *= 1 - 0.62 * std::sin(10.9 / std::pow(e, 0.28)) / std::exp(e / 200);
-  if (iz == 2) s *= 0.8;
-  else if (iz == 4) s *= 1 + 0.75 / std::exp(e / 75);
+  if (iz == 2)
+    s *= 0.8;
+  else if (iz == 4)
+    s *= 1 + 0.75 / std::exp(e / 75);
   return s;
 }
 

@@ -83,8 +83,7 @@ void pauli(double ekewll, double uexc, double& pzitnn, double& pzitnp) {
   pzitnp = 1 - paufnp(ekewll, -pz, pz);
   const double tmp = nucpot.tmppau;
   if (tmp > 1e-30 && uexc > 1e-30) {
-    const double tmpaft =
-        std::sqrt(uexc / (resnuc.anow - part.ibar(st.kpnuc)) * 0.008);
+    const double tmpaft = std::sqrt(uexc / (resnuc.anow - part.ibar(st.kpnuc)) * 0.008);
     const double f = std::exp(-tmpaft / tmp);
     pzitnn = 1 - (1 - pzitnn) * f;
     pzitnp = 1 - (1 - pzitnp) * f;
@@ -114,7 +113,8 @@ void medium(double ekewll, double uexc, double rhop, double rhon, double harc_fa
   q.pn = st.jemiss == 1 ? pzitnn : pzitnp;
   q.sgnrho = q.sgnunu(1) * st.rhonuc(1) * q.pp + q.sgnunu(2) * st.rhonuc(2) * q.pn;
   const double rs = st.rhonuc(1) + st.rhonuc(2);
-  harcsg = rs > 0 ? harc_factor * (st.rhonuc(1) * g2.sigmap * q.pp + g2.sigman * st.rhonuc(2) * q.pn) / rs
+  harcsg = rs > 0 ? harc_factor *
+                        (st.rhonuc(1) * g2.sigmap * q.pp + g2.sigman * st.rhonuc(2) * q.pn) / rs
                   : 0.0;
 }
 
@@ -135,8 +135,8 @@ void paths(double x) {
         pauneu = 0.5 + st.prncid / 2;
         paupro = 1 - st.prncid / 2;
       }
-      const double sgnrhp = q.sgnunu(1) * paupro * st.rhonuc(1) * q.pp +
-                            q.sgnunu(2) * pauneu * st.rhonuc(2) * q.pn;
+      const double sgnrhp =
+          q.sgnunu(1) * paupro * st.rhonuc(1) * q.pp + q.sgnunu(2) * pauneu * st.rhonuc(2) * q.pn;
       q.alampi = sgnrhp > 0 ? 1 / sgnrhp : 1e30;
       paupth -= frepth;
       const double exppau = std::exp(-paupth / q.alamdc);
@@ -213,8 +213,7 @@ double state_density(double epsinv, double ekewll, int icall) {
 }
 
 double inverse_xsec(double e, double eexinv) {
-  if (st.jemiss == 1)
-    return 0.1 * xinneu(e, st.zaftr(1), st.aaftr, eexinv, rt_.bbetaa);
+  if (st.jemiss == 1) return 0.1 * xinneu(e, st.zaftr(1), st.aaftr, eexinv, rt_.bbetaa);
   return 0.1 * xinpro(e, st.zaftr(2), st.aaftr, eexinv, st.ethres);
 }
 
@@ -225,8 +224,8 @@ void diagnostic_print(int nhole) {
   rt::write_l(lu, "");
   rt::write_l(lu, "   **** Jemiss:", st.jemiss, " ****");
   rt::write_l(lu, "");
-  rt::write_l(lu, "   **** Icycl, Nneut, Nprot, Nhole:", st.icycl, st.npart(1),
-              st.npart(2), nhole, "   ****");
+  rt::write_l(lu, "   **** Icycl, Nneut, Nprot, Nhole:", st.icycl, st.npart(1), st.npart(2), nhole,
+              "   ****");
   rt::write_l(lu, "");
   rt::write_l(lu, "   **** A, Z, Eex:", resnuc.anow, resnuc.znow, genstk.tvcms);
   rt::write_l(lu, "");
@@ -249,9 +248,9 @@ void channel_setup(bool first, int nhole) {
     const int i = 3 - j;
     s.amnaft(j) = nuclear_mass(s.aaftr, s.zaftr(j));
     s.ammaft(j) = amnama(s.amnaft(j), rt::nint(s.aaftr), rt::nint(s.zaftr(j)));
-    s.qemiss(j) = nhole == 1 && fresh ? s.amnaft(j) - r.amntar + nucdat.amnucl(i) -
-                                            part.am(part.iptokp(kpori))
-                                      : 0.0;
+    s.qemiss(j) = nhole == 1 && fresh
+                      ? s.amnaft(j) - r.amntar + nucdat.amnucl(i) - part.am(part.iptokp(kpori))
+                      : 0.0;
     const int kproj = j == 1 ? 8 : 1;
     if (first && nhole + nucgii.nhlfix(ipt) == 1 && fresh && kpori == kproj) {
       const int other = j == 1 ? s.npart(2) : s.npart(1);
@@ -419,12 +418,11 @@ bool channel(int nhole, bool last_channel) {
       const double rr = clsccm.lclscn ? kHbarc / p + s.rdclor : 1 + g.radtot(ipt);
       q.cenbar = std::sqrt(m2 + (lx * lx + ly * ly + lz * lz) / (rr * rr)) - m;
     }
-    const double pold =
-        std::sqrt(pn.pxnucl(jn) * pn.pxnucl(jn) + pn.pynucl(jn) * pn.pynucl(jn) +
-                  pn.pznucl(jn) * pn.pznucl(jn));
-    const Vec pl = pold > 0 ? Vec{pn.pxnucl(jn) / pold * p, pn.pynucl(jn) / pold * p,
-                                  pn.pznucl(jn) / pold * p}
-                            : Vec{0, 0, p};
+    const double pold = std::sqrt(pn.pxnucl(jn) * pn.pxnucl(jn) + pn.pynucl(jn) * pn.pynucl(jn) +
+                                  pn.pznucl(jn) * pn.pznucl(jn));
+    const Vec pl =
+        pold > 0 ? Vec{pn.pxnucl(jn) / pold * p, pn.pynucl(jn) / pold * p, pn.pznucl(jn) / pold * p}
+                 : Vec{0, 0, p};
     const double e = m + ekn;
     double ef = 0;
     Vec pf;
@@ -487,8 +485,7 @@ bool channel(int nhole, bool last_channel) {
     formation_first(nhole);
     g2.ecmsbg = g2.pcmsbg = -1e30;
     const double plawll = s.betwll * s.epswll;
-    q.tautau = rtaufr(s.kpnuc, part.am(s.kpnuc), s.rhonow, plawll, pn.taufor, s.taucms, 0, 0,
-                      true);
+    q.tautau = rtaufr(s.kpnuc, part.am(s.kpnuc), s.rhonow, plawll, pn.taufor, s.taucms, 0, 0, true);
     paths(s.bnduse);
     const double fl = q.sftymx * emission_share();
     if (fl < 0) return reject();
@@ -535,8 +532,7 @@ bool channel(int nhole, bool last_channel) {
     s.eps0 = s.eps;
     if (s.eps > s.epseex(j)) {
       if (s.eexmnm(j) > s.eexdlt(j) && s.eps - s.epseex(j) > (s.epsdlt(j) - s.epseex(j)) / 2) {
-        s.eps = s.eps0 - s.epsdlt(j) > (s.epsany(j) - s.epsdlt(j)) / 2 ? s.epsany(j)
-                                                                         : s.epsdlt(j);
+        s.eps = s.eps0 - s.epsdlt(j) > (s.epsany(j) - s.epsdlt(j)) / 2 ? s.epsany(j) : s.epsdlt(j);
       } else {
         s.eps = s.epseex(j);
       }
@@ -578,8 +574,7 @@ bool channel(int nhole, bool last_channel) {
       const double l2 = radmom * radmom * ppinsq * (1 - cth * cth);
       double l2r2 = 0;
       if (s.jcnbpr(i) >= 1) {
-        const double rr =
-            clsccm.lclscn ? kHbarc / std::sqrt(ppinsq) + s.rdclor : 1 + g.radtot(ipt);
+        const double rr = clsccm.lclscn ? kHbarc / std::sqrt(ppinsq) + s.rdclor : 1 + g.radtot(ipt);
         l2r2 = l2 / (rr * rr);
       }
       if (j == 1) s.ethres = 0;
@@ -587,8 +582,10 @@ bool channel(int nhole, bool last_channel) {
     }
     // 8.
     const double cenbar = std::max(s.epsctf, q.cenbar);
-    if (s.jcbflg == 0) q.ratec *= 1 - cenbar / s.epsinv;
-    else if (s.jcbflg >= 1) q.ratec *= 1 - cenbar / s.epsinv * (s.ethres / s.epsinv + 1);
+    if (s.jcbflg == 0)
+      q.ratec *= 1 - cenbar / s.epsinv;
+    else if (s.jcbflg >= 1)
+      q.ratec *= 1 - cenbar / s.epsinv * (s.ethres / s.epsinv + 1);
     if (!(q.ratec > 0)) continue;
     // 9.
     q.alamdc = s.betwll / q.ratec;
@@ -706,8 +703,10 @@ void formation_first(int nhole) {
   if (h == 1) {
     if (kpori == s.kpnuc) {
       alpprj = 1;
-      if (s.npart(i) + s.nprfix(i) + s.nemssd(i) + s.jemssd(i) == 0) s.pridnc = s.prncid = 1;
-      else s.prncid = 0;
+      if (s.npart(i) + s.nprfix(i) + s.nemssd(i) + s.jemssd(i) == 0)
+        s.pridnc = s.prncid = 1;
+      else
+        s.prncid = 0;
     } else {
       alpprj = 0;
       s.prncid = 0;
@@ -803,8 +802,7 @@ void formation_trial(int nhole, double ekewll, double plawll, double& tautau) {
     const double ekwell = s.epsinv + aefref + std::max(s.bnduse, 0.0);
     if (h == 1 && parnuc.kpori == s.kpnuc) {
       double ekprmx = s.ekprmx;
-      if (genstk.np0 != genstk.np)
-        ekprmx = std::max(aefref + parnuc.ekori + s.bnduse, ekwell);
+      if (genstk.np0 != genstk.np) ekprmx = std::max(aefref + parnuc.ekori + s.bnduse, ekwell);
       double ekfrmn = aefref + ekwell - ekprmx;
       ekfrav = fermi_average(ekfrmn, aefref);
       double detrgt = ekprmx - ekwell;
@@ -831,8 +829,7 @@ void formation_trial(int nhole, double ekewll, double plawll, double& tautau) {
       } else {
         const double rathlp = std::log((s.ekprmx - ekwell) / (aefref - ekfrav));
         const double hlphlp = std::log(s.ekprmx / (aefref + ekwell - ekfrav));
-        const double adenom =
-            s.ekprmx + ekfrav - ekwell - aefref - hlphlp * (2 * aefref - ekfrav);
+        const double adenom = s.ekprmx + ekfrav - ekwell - aefref - hlphlp * (2 * aefref - ekfrav);
         const double anumer = rathlp - (2 * aefref - ekfrav) / ekwell * (hlphlp - rathlp);
         s.tauprj = std::min(s.taupmx, kHalfHbarc * anumer / adenom);
       }
@@ -875,8 +872,7 @@ void formation_trial(int nhole, double ekewll, double plawll, double& tautau) {
     s.taucms = s.tauprj;
     nucge3.akprin = mi;
     if (s.tauprj > 0)
-      ekewmx = s.lidnuc ? kHalfHbarc / s.tauprj + ekewll
-                        : kHalfHbarc / s.tauprj * mi / mj + ekewll;
+      ekewmx = s.lidnuc ? kHalfHbarc / s.tauprj + ekewll : kHalfHbarc / s.tauprj * mi / mj + ekewll;
   } else {
     s.taucms = s.tautrg;
     nucge3.akprin = mj;
@@ -890,8 +886,8 @@ void formation_trial(int nhole, double ekewll, double plawll, double& tautau) {
   g2.pprwll = 2 * g2.pcmsbg;
   const double saved = g2.ekewll;
   g2.ekewll = 4 * g2.pcmsbg * g2.pcmsbg / (2 * akprin);
-  tautau = rtaufr(-s.kpnuc, part.am(s.kpnuc), s.rhonow, plawll, parnuc.taufor, s.taucms, 0, 0,
-                  true);
+  tautau =
+      rtaufr(-s.kpnuc, part.am(s.kpnuc), s.rhonow, plawll, parnuc.taufor, s.taucms, 0, 0, true);
   g2.ekewll = saved;
 }
 

@@ -71,13 +71,20 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
     isampl = 7;
     if (nhole <= 2 && np <= 4) {
       lsprej = true;
-      if (np == 1 && nhole == 0) isampl = 0;
-      else if (np == 1 && nhole == 1) isampl = 1;
-      else if (np == 1 && nhole == 2) isampl = 2;
-      else if (np == 2 && nhole == 1) isampl = 3;
-      else if (np == 2 && nhole == 2) isampl = f < e ? 4 : 7;
-      else if (np == 3 && nhole == 1) isampl = 5;
-      else if (np == 3 && nhole == 2) isampl = 6;
+      if (np == 1 && nhole == 0)
+        isampl = 0;
+      else if (np == 1 && nhole == 1)
+        isampl = 1;
+      else if (np == 1 && nhole == 2)
+        isampl = 2;
+      else if (np == 2 && nhole == 1)
+        isampl = 3;
+      else if (np == 2 && nhole == 2)
+        isampl = f < e ? 4 : 7;
+      else if (np == 3 && nhole == 1)
+        isampl = 5;
+      else if (np == 3 && nhole == 2)
+        isampl = 6;
     }
     lsprej = false;
     const double lam = flammx;
@@ -103,9 +110,12 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
     case 2: {
       uumax = std::min(2 * f, uumax);
       const double u1 = uumax;
-      if (e <= f) s.edenom = e * e / 2;
-      else if (e <= 2 * f) s.edenom = (e * e - 2 * (e - f) * (e - f)) / 2;
-      else s.edenom = f * f;
+      if (e <= f)
+        s.edenom = e * e / 2;
+      else if (e <= 2 * f)
+        s.edenom = (e * e - 2 * (e - f) * (e - f)) / 2;
+      else
+        s.edenom = f * f;
       s.uumn2 = u0 * u0;
       if (u1 > f) {
         s.uudiv = f;
@@ -164,8 +174,10 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
     case 4: {
       lsprej = true;
       const double u1 = uumax;
-      if (e <= 2 * f) s.femax = e * e * e / (e * e * e - 2 * ipow(e - f, 3));
-      else s.femax = e * e * e * 0.1666666666666667 / ((e - f) * f * f);
+      if (e <= 2 * f)
+        s.femax = e * e * e / (e * e * e - 2 * ipow(e - f, 3));
+      else
+        s.femax = e * e * e * 0.1666666666666667 / ((e - f) * f * f);
       if (!infinite_depth(e, u0, u1, nextot)) {
         iflag = -2;
         s.aitot = nt = 0;
@@ -215,9 +227,12 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
       lsprej = true;
       s.fchlp = an / 288;
       const double c = s.fchlp, f4 = ipow(f, 4);
-      if (e <= f) s.edenom = ipow(e, 4) / 288;
-      else if (e <= 2 * f) s.edenom = (ipow(e, 4) - 2 * ipow(e - f, 4)) / 288;
-      else s.edenom = (e * e / 2 - e * f + 0.5833333333333334 * f * f) * f * f / 12;
+      if (e <= f)
+        s.edenom = ipow(e, 4) / 288;
+      else if (e <= 2 * f)
+        s.edenom = (ipow(e, 4) - 2 * ipow(e - f, 4)) / 288;
+      else
+        s.edenom = (e * e / 2 - e * f + 0.5833333333333334 * f * f) * f * f / 12;
       s.uumn4 = ipow(u0, 4);
       overflow_test = false;
       if (u1 > 2 * f) {
@@ -327,8 +342,7 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
       u = std::pow(s.uumn3 + (xi / s.aito1) * (s.uudv3 - s.uumn3), 0.333333333333333);
     } else {
       const double r = (xi - s.aito1) * w + s.aihlp;
-      u = (s.uudiv +
-           std::sqrt(1.333333333333333 * r / (s.fchlp * s.uudiv) + s.uudiv * s.uudiv)) /
+      u = (s.uudiv + std::sqrt(1.333333333333333 * r / (s.fchlp * s.uudiv) + s.uudiv * s.uudiv)) /
           2;
     }
     lsprej = false;
@@ -367,8 +381,7 @@ void prusmp(int& iflag, int& ntent, int& isampl, double& uurnd, int nhole,
     }
     break;
   }
-  default:
-    break;
+  default: break;
   }
   uurnd = u;
   if (lsprej && flrndm() >= s.freje) iflag = -iflag;

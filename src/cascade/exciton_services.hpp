@@ -6,8 +6,7 @@ namespace voran {
 
 // In-medium nucleon-nucleon cross section (mb) of nucleon kp (1 proton, 8 neutron) on kt at
 // kinetic energy ekin (GeV), momentum pla (GeV/c) and local proton and neutron densities.
-double sgnnim(int kp, int kt, double ekin, double pla, double rhopro, double rhoneu,
-              bool lpreqc);
+double sgnnim(int kp, int kt, double ekin, double pla, double rhopro, double rhoneu, bool lpreqc);
 // Probability that an n-p scattering at laboratory kinetic energy ekelab has its
 // centre-of-mass cosine outside [csthmn, csthmx].
 double paufnp(double ekelab, double csthmn, double csthmx);

@@ -10,8 +10,8 @@ namespace voran {
 
 // Minimal version: the free total cross section on the target nucleon at the given momentum;
 // the densities do not change it.
-double sgnnim(int kp, int kt, double /*ekin*/, double pla, double /*rhopro*/,
-              double /*rhoneu*/, bool /*lpreqc*/) {
+double sgnnim(int kp, int kt, double /*ekin*/, double pla, double /*rhopro*/, double /*rhoneu*/,
+              bool /*lpreqc*/) {
   return kt == 1 ? shptot(kp, pla) : shntot(kp, pla);
 }
 
@@ -22,19 +22,16 @@ double paufnp(double /*ekelab*/, double csthmn, double csthmx) {
 
 // Minimal version: the equidistant-level forms 1-3; the level-density systematics of forms 4-7
 // are not built and stop.
-double fgsnlv(int jp, int jz, int jn, double eps, double ekfcen, double bndgen,
-              double /*ekfpro*/, double /*ekfneu*/, int nodeg, int /*modea*/, int icall) {
+double fgsnlv(int jp, int jz, int jn, double eps, double ekfcen, double bndgen, double /*ekfpro*/,
+              double /*ekfneu*/, int nodeg, int /*modea*/, int icall) {
   const double n = jp == 1 ? jn : jz;
   switch (nodeg % 10) {
-  case 1:
-    return n / 0.014;
-  case 2:
-    return 1.5 * n / ekfcen;
+  case 1: return n / 0.014;
+  case 2: return 1.5 * n / ekfcen;
   case 3:
     if (icall == 1) return 1.5 * n / ekfcen;
     return 1.5 * n * std::sqrt(std::max(0.0, (eps + bndgen + ekfcen) / ekfcen)) / ekfcen;
-  default:
-    flabrt("FGSNLV", "STATE-DENSITY FORM NOT AVAILABLE");
+  default: flabrt("FGSNLV", "STATE-DENSITY FORM NOT AVAILABLE");
   }
 }
 

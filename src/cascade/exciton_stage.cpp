@@ -109,8 +109,7 @@ void sigma_current() {
   State& s = exciton::st;
   const Nucflg& f = nucflg;
   if (std::fabs(f.dsgpre) > 1e-30 && s.nexctt > 0)
-    s.sgmcur =
-        f.sgmpre + f.dsgpre * f.tsgpre * (1 - std::exp(-genstk.tvcms / s.nexctt / f.tsgpre));
+    s.sgmcur = f.sgmpre + f.dsgpre * f.tsgpre * (1 - std::exp(-genstk.tvcms / s.nexctt / f.tsgpre));
 }
 
 // Probability of the current exciton number under the Gaussian cut-off.
@@ -266,8 +265,8 @@ bool still_going(int nhole) {
 
 } // namespace
 
-void prepre(double wee, int& nneut, int& nprot, int& nhole, int& /*ncrhl*/, int& nneu0,
-            int& npro0, int& icycl) {
+void prepre(double wee, int& nneut, int& nprot, int& nhole, int& /*ncrhl*/, int& nneu0, int& npro0,
+            int& icycl) {
   State& s = exciton::st;
   Resnuc& r = resnuc;
   Nucgeo& g = nucgeo;
@@ -358,8 +357,10 @@ void prepre(double wee, int& nneut, int& nprot, int& nhole, int& /*ncrhl*/, int&
     residual_frame();
     projectile_axis();
     const double pp = std::sqrt(pn.pxori * pn.pxori + pn.pyori * pn.pyori + pn.pzori * pn.pzori);
-    if (pp > 0) s.ori = {pn.pxori / pp, pn.pyori / pp, pn.pzori / pp};
-    else s.ori = s.axcm;
+    if (pp > 0)
+      s.ori = {pn.pxori / pp, pn.pyori / pp, pn.pzori / pp};
+    else
+      s.ori = s.axcm;
   }
   if (f.iadflg == 2) {
     s.sintor = std::sqrt(s.ori.x * s.ori.x + s.ori.y * s.ori.y);
@@ -404,8 +405,7 @@ void prepre(double wee, int& nneut, int& nprot, int& nhole, int& /*ncrhl*/, int&
   cutoff_setup(icycl);
   // 14.
   s.lgoon = s.lgoon && (s.nexctt < s.nexmx || (s.kexctf > 199 && pn.nnucts(ipt) > 0));
-  if (s.prbpre < 0.999999999999999 && (pn.nnucts(ipt) < 1 || s.kexctf < 100) &&
-      s.nexctf < icycl)
+  if (s.prbpre < 0.999999999999999 && (pn.nnucts(ipt) < 1 || s.kexctf < 100) && s.nexctf < icycl)
     s.lgoon = s.lgoon && s.rndpre < s.prbpre;
   if (!s.lgoon) return;
   // 15. Channel energetics.

@@ -47,10 +47,18 @@ std::array<int, 7> quark_properties(int q) {
 // Transport code whose quark content stands for product index d (31..49).
 int representative(int d) {
   switch (d) {
-  case 36: case 40: case 44: return 15; // K+
-  case 37: case 41: case 45: return 24; // K0
-  case 38: case 42: case 46: return 16; // K-
-  case 39: case 43: case 47: return 25; // anti-K0
+  case 36:
+  case 40:
+  case 44: return 15; // K+
+  case 37:
+  case 41:
+  case 45: return 24; // K0
+  case 38:
+  case 42:
+  case 46: return 16; // K-
+  case 39:
+  case 43:
+  case 47: return 25; // anti-K0
   default: break;
   }
   const int c = part.ich(d);

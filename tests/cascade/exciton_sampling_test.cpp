@@ -42,16 +42,16 @@ Trials setup(const Config& c) {
   s.uumax = c.u1;
   s.flammx = c.lam;
   double uurnd = 0;
-  prusmp(s.iflag, s.ntent, s.isampl, uurnd, c.nhole, npart_of(c), c.nextot, c.jemiss, s.lsprej,
-         0.0, 0.0, s.flammx, c.f, c.e, 0.0, s.uumax, c.u0);
+  prusmp(s.iflag, s.ntent, s.isampl, uurnd, c.nhole, npart_of(c), c.nextot, c.jemiss, s.lsprej, 0.0,
+         0.0, s.flammx, c.f, c.e, 0.0, s.uumax, c.u0);
   return s;
 }
 
 // One sampling call after a set-up; returns U and whether the trial was accepted.
 bool sample(const Config& c, Trials& s, int k, double& u) {
   int iflag = k;
-  prusmp(iflag, s.ntent, s.isampl, u, c.nhole, npart_of(c), c.nextot, c.jemiss, s.lsprej, 0.0,
-         0.0, s.flammx, c.f, c.e, 0.0, s.uumax, c.u0);
+  prusmp(iflag, s.ntent, s.isampl, u, c.nhole, npart_of(c), c.nextot, c.jemiss, s.lsprej, 0.0, 0.0,
+         s.flammx, c.f, c.e, 0.0, s.uumax, c.u0);
   return iflag > 0;
 }
 
@@ -204,29 +204,40 @@ TEST_F(Prusmp, DistributionsFollowTheirDensities) {
   const auto pw = [](double u, int n) { return std::pow(u, n); };
   const double f4 = 0.015, f6 = 0.012;
   const Case cases[] = {
-      {{1, 0, 1, 2, 1, 0.03, 0.05, 0.002, 0.04, 1}, 1, 0.03,
+      {{1, 0, 1, 2, 1, 0.03, 0.05, 0.002, 0.04, 1},
+       1,
+       0.03,
        [](double u) { return (0.03 + 0.002 - u) * (0.03 + 0.002 - u); }},
-      {{1, 0, 2, 3, 1, 0.02, 0.05, 0.005, 0.05, 1}, 2, 0.04,
+      {{1, 0, 2, 3, 1, 0.02, 0.05, 0.005, 0.05, 1},
+       2,
+       0.04,
        [](double u) { return u <= 0.02 ? u : 0.04 - u; }},
-      {{1, 1, 1, 3, 1, 0.02, 0.05, 0.003, 0.045, 1}, 3, 0.045,
+      {{1, 1, 1, 3, 1, 0.02, 0.05, 0.003, 0.045, 1},
+       3,
+       0.045,
        [](double u) { return std::min(u, 0.02); }},
-      {{1, 1, 2, 4, 1, f4, 0.05, 0.001, 0.05, 1}, 4, 0.05,
+      {{1, 1, 2, 4, 1, f4, 0.05, 0.001, 0.05, 1},
+       4,
+       0.05,
        [&](double u) {
          const double a = u <= f4       ? 1
                           : u <= 2 * f4 ? (u * u - 2 * (u - f4) * (u - f4)) / (u * u)
                                         : 2 * f4 * f4 / (u * u);
          return u * u * a;
        }},
-      {{2, 1, 1, 4, 1, 0.02, 0.06, 0.004, 0.05, 1}, 5, 0.05,
+      {{2, 1, 1, 4, 1, 0.02, 0.06, 0.004, 0.05, 1},
+       5,
+       0.05,
        [](double u) { return u <= 0.02 ? u * u : 0.02 * (2 * u - 0.02); }},
-      {{2, 1, 2, 5, 1, f6, 0.06, 0.002, 0.05, 1}, 6, 0.05,
+      {{2, 1, 2, 5, 1, f6, 0.06, 0.002, 0.05, 1},
+       6,
+       0.05,
        [&](double u) {
          if (u <= f6) return pw(u, 3);
          if (u <= 2 * f6) return pw(u, 3) - 2 * pw(u - f6, 3);
          return 6 * f6 * f6 * (u - f6);
        }},
-      {{3, 2, 3, 8, 1, 0.03, 0.06, 0.01, 0.05, 1}, 7, 0.05,
-       [&](double u) { return pw(u, 6); }},
+      {{3, 2, 3, 8, 1, 0.03, 0.06, 0.01, 0.05, 1}, 7, 0.05, [&](double u) { return pw(u, 6); }},
   };
   constexpr int kSamples = 100000, kBins = 20;
   for (const Case& k : cases) {
