@@ -228,12 +228,21 @@ Vec knock_out(double m, double pcms) {
   return c;
 }
 
-// Legendre distribution about the axis of the emissions, with the residual's recoil.
-Vec legendre(int nhole, double m, double pcms, double eepcm) {
+} // namespace
+
+void legendre_coefficients(int nhole, double acoleg[3]) {
+  acoleg[0] = 0.5;
+  acoleg[1] = 1.5 * std::pow(2.0 / 3.0, nhole);
+  acoleg[2] = 2.5 * std::pow(0.25, nhole);
+  // No negative density backwards.
+  if (0.5 - acoleg[1] + acoleg[2] < 0) acoleg[2] = acoleg[1] - 0.5;
+}
+
+Vec legendre_direction(int nhole, double m, double pcms, double eepcm) {
   State& s = st;
   const Resnuc& r = resnuc;
-  double acoleg[3] = {0.5, 1.5 * std::pow(2.0 / 3.0, nhole), 2.5 * std::pow(0.25, nhole)};
-  if (0.5 - acoleg[1] + acoleg[2] < 0) acoleg[2] = acoleg[1] - 0.5;
+  double acoleg[3];
+  legendre_coefficients(nhole, acoleg);
   int iadflg = nucflg.iadflg;
   if (s.etacm < 5e-16) iadflg = 1;
   if (iadflg < 1 || iadflg > 4) flabrt("PREPRE", "IADFLG");
@@ -272,8 +281,6 @@ Vec legendre(int nhole, double m, double pcms, double eepcm) {
   }
   flabrt("PREPRE", "EMISSION ANGLE NOT FOUND");
 }
-
-} // namespace
 
 bool emit(double wee, int nhole, int icycl) {
   State& s = st;
@@ -322,7 +329,7 @@ bool emit(double wee, int nhole, int icycl) {
     const double avp2fr = nhole * 1.2 * m * s.aefref;
     const double pristr = avp2fr / ((2 * m + ekewll) * ekewll);
     const double u = flrndm();
-    c = pristr > u * u ? isotropic() : legendre(nhole, m, pcms, eepcm);
+    c = pristr > u * u ? isotropic() : legendre_direction(nhole, m, pcms, eepcm);
   }
   // The emitted nucleon.
   const Vec pstar = scale(c, pcms);

@@ -96,6 +96,11 @@ void step_quantities(int nhole);
 bool channel(int nhole, bool last_channel);
 // Emits the accepted nucleon; false when coalescence asks for the event to be sampled again.
 bool emit(double wee, int nhole, int icycl);
+// Coefficients a0, a1, a2 of the Legendre distribution of a later emission with nhole holes,
+// and a direction drawn from it in the residual frame (m, pcms, eepcm: the emitted nucleon's
+// mass, momentum and energy there).
+void legendre_coefficients(int nhole, double acoleg[3]);
+Vec legendre_direction(int nhole, double m, double pcms, double eepcm);
 // Formation times of a generic exciton: first pass at the largest energy, trial pass.
 void formation_first(int nhole);
 void formation_trial(int nhole, double ekewll_trial, double plawll, double& tautau);

@@ -122,10 +122,10 @@ TEST_F(NucleonDecay, ExcitedKaonCarriesTheQuarksOfItsKaonAndZerosAreSkipped) {
   EXPECT_EQ(ndnicm.kncdcs(1), 36);
   EXPECT_EQ(ndnicm.kncdcs(2), nubar);
   EXPECT_EQ(part.ich(30), 0);
-  EXPECT_EQ(qquark.iqechr(7), 3);  // u s-bar: charge +1 in thirds
-  EXPECT_EQ(qquark.iqschr(7), 1);  // the anti-strange quark
-  EXPECT_EQ(qquark.iqbchr(7), 0);  // a meson
-  EXPECT_EQ(qquark.iqichr(7), 1);  // the u quark's isospin projection
+  EXPECT_EQ(qquark.iqechr(7), 3); // u s-bar: charge +1 in thirds
+  EXPECT_EQ(qquark.iqschr(7), 1); // the anti-strange quark
+  EXPECT_EQ(qquark.iqbchr(7), 0); // a meson
+  EXPECT_EQ(qquark.iqichr(7), 1); // the u quark's isospin projection
   ncdcyr();
   // A neutron decaying into nothing passes the charge test.
   ncdcyi(ij, 2 * kBase, imat);
