@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "cascade/cascade_services.hpp"
+#include "nuclear/isotope_tabulation.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
+#include "records/isotop.hpp"
 #include "records/ncdnvp.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
@@ -326,6 +328,45 @@ void rtwstp(int ibchck, int ichchk) {
       dn.pshlnc(2) = dn.pshlnc(1) * (aa - zz) / zz;
     }
   }
+}
+
+void select_cascade_isotope(int ia, int iz) {
+  Ncsfta& p = ncsfta;
+  constexpr int kLast = 2480, kQuasi = 304, kExtra = 350;
+  auto holds = [&](int i) {
+    return i >= 1 && i <= kLast && p.kasftb(i) > 0 && blnkcm.iget(p.kasftb(i) + 1) == ia &&
+           blnkcm.iget(p.kasftb(i) + 2) == iz;
+  };
+  if (holds(p.icriso(2))) return;
+  int index = 0;
+  const Isotop& t = isotop;
+  if (iz >= 1 && iz <= 100) {
+    for (int i = t.isondx(1, iz); i >= 1 && i <= t.isondx(2, iz); ++i)
+      if (t.isomnm(i) == ia) index = i;
+    for (int i = t.isqndx(1, iz); index == 0 && i >= 1 && i <= t.isqndx(2, iz); ++i)
+      if (t.isqmnm(i) == ia) index = kQuasi + i;
+  }
+  if (index == 0) {
+    for (int i = kExtra + 1; i <= kExtra + p.nextis && i <= kLast; ++i) {
+      if (holds(i)) {
+        p.icriso(2) = i;
+        return;
+      }
+    }
+    if (kExtra + p.nextis + 1 > kLast) flabrt("TESMUR", "ISOTOPE POINTERS EXHAUSTED");
+    index = kExtra + ++p.nextis;
+  }
+  if (!holds(index)) {
+    // The tabulation works in the interaction's records: they are kept aside meanwhile.
+    const Resnuc r = resnuc;
+    const Currpt c = currpt;
+    bool lrdhlp = true;
+    wstoap(1, &ia, &iz, &index, false, lrdhlp, true, -15);
+    resnuc = r;
+    currpt = c;
+    if (!holds(index)) flabrt("TESMUR", "FAILED SETITB");
+  }
+  p.icriso(2) = index;
 }
 
 } // namespace voran

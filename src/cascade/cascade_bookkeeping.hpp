@@ -29,4 +29,8 @@ void dflgft();
 // quantities that are not stored.  Stops the run when the record belongs to another nucleus.
 void rtwstp(int ibchck, int ichchk);
 
+// Points the cascade at the stored tables of target (ia, iz) (ncsfta icriso(2)); a nucleus the
+// run has no tables for (none was tabulated at START) is tabulated first.
+void select_cascade_isotope(int ia, int iz);
+
 } // namespace voran

@@ -425,7 +425,6 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     c.icintr += r.icres;
     r.igreyp += r.icres;
     r.igreyn += 1 - r.icres;
-    const int icres = r.icres;
     empty_residual();
     // 14. Coalescence candidate of the new nucleon.
     Clsccm& cl = clsccm;
@@ -478,7 +477,6 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
       cl.kp2cls(g.np) = mm;
       cl.aclstk(g.np) = agemax;
     }
-    (void)icres;
   }
   // 15. Closed.
   ltrppd = false;

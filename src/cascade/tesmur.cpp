@@ -29,8 +29,8 @@
 #include "records/genstk.hpp"
 #include "records/higfis.hpp"
 #include "records/incpot.hpp"
-#include "records/ioprcm.hpp"
 #include "records/iounit.hpp"
+#include "records/ioprcm.hpp"
 #include "records/lbrctr.hpp"
 #include "records/ncsfta.hpp"
 #include "records/ndnicm.hpp"
@@ -431,6 +431,7 @@ St setup() {
                   "for the residual, resampling ***");
       return St::Resample;
     }
+    select_cascade_isotope(r.ibtar, r.ichtar);
     r.amnres = mnuc(r.ibres, r.icres);
     r.ammres = amnama(r.amnres, r.ibres, r.icres);
     parevt.lhlfix = parevt.lhlfix || f.ihlfxf % 100 > 0;
@@ -469,29 +470,14 @@ St setup() {
     int kpp = 0, kpm = 0;
     ts.uthrab = r.amntar;
     switch (kproj) {
-    case 1:
-      kpp = 8;
-      ts.uthrab = r.amntar + amprtn;
-      break;
-    case 8:
-      kpm = 1;
-      ts.uthrab = r.amntar + amntrn;
-      break;
+    case 1: kpp = 8; ts.uthrab = r.amntar + amprtn; break;
+    case 8: kpm = 1; ts.uthrab = r.amntar + amntrn; break;
     case 13: kpp = 23; break;
     case 14: kpm = 23; break;
-    case 15:
-      kpp = 24;
-      ts.uthrab = -1e30;
-      break;
+    case 15: kpp = 24; ts.uthrab = -1e30; break;
     case 16: kpm = 25; break;
-    case 23:
-      kpp = 14;
-      kpm = 13;
-      break;
-    case 24:
-      kpm = 15;
-      ts.uthrab = -1e30;
-      break;
+    case 23: kpp = 14; kpm = 13; break;
+    case 24: kpm = 15; ts.uthrab = -1e30; break;
     case 25: kpp = 16; break;
     default: break;
     }
@@ -679,17 +665,17 @@ void dispatch() {
   auto hadron = [&](const char* message) {
     if (!f.linels) flabrt("TESMUR", message);
     if (nucgeo.ntargt(s) <= 1) {
-      hdncin(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot, t.nneut,
-             t.npro0, t.nneu0, t.ltrnxt);
+      hdncin(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot,
+             t.nneut, t.npro0, t.nneu0, t.ltrnxt);
     } else {
-      hdncgl(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot, t.nneut,
-             t.npro0, t.nneu0, t.ltrnxt);
+      hdncgl(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot,
+             t.nneut, t.npro0, t.nneu0, t.ltrnxt);
     }
     resnuc.ancoll = nucgeo.ntargt(s);
   };
-#define VORAN_CALL(h)                                                                              \
-  h(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot, t.nneut, t.npro0,  \
-    t.nneu0, t.ltrnxt)
+#define VORAN_CALL(h)                                                                          \
+  h(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot, t.nneut,       \
+    t.npro0, t.nneu0, t.ltrnxt)
   switch (t.ipprin) {
   case 1:
     if (f.lelstc) {
@@ -750,8 +736,6 @@ void dispatch() {
     } else if (heavy && f.ldeust) {
       VORAN_CALL(deustr);
     } else if (!heavy && f.lnusct) {
-      Nucge3& g3 = nucge3;
-      (void)g3;
       const bool tape = ndnicm.nuclid == -1;
       if (!tape) ++t.inutri;
       nuncln(t.ikpmx, t.krflin, call.wee, t.erecmn, t.lbimpc, t.icycl, t.nhole, t.nprot, t.nneut,
@@ -766,7 +750,7 @@ void dispatch() {
         t.ltrnxt = false;
         pauli_blocked = true;
       } else {
-        g3.opnopa = double(t.inupau) / t.inutri;
+        nucge3.opnopa = double(t.inupau) / t.inutri;
         nucge2.opacty = 1.0 / t.inutri;
       }
     } else if (f.llpsct) {
@@ -1004,9 +988,9 @@ St select() {
       const double rr = nucsft.ravpot(s), r0 = p.rstnuc(kp);
       double d2 = 4e-30;
       if (r0 < rr && p.pnucl(kp) > 0) {
-        const double tt = (p.xstnuc(kp) * p.pxnucl(kp) + p.ystnuc(kp) * p.pynucl(kp) +
-                           p.zstnuc(kp) * p.pznucl(kp)) /
-                          p.pnucl(kp);
+        const double tt =
+            (p.xstnuc(kp) * p.pxnucl(kp) + p.ystnuc(kp) * p.pynucl(kp) + p.zstnuc(kp) * p.pznucl(kp)) /
+            p.pnucl(kp);
         const double d = std::sqrt(tt * tt + rr * rr - r0 * r0) - tt;
         d2 = std::max(d * d, 4e-30);
       }
@@ -1239,7 +1223,8 @@ St prepare() {
     t.umo2 = r.eres * r.eres - r.ptres2;
     if (t.umo2 < 0 && (t.lsprsd || (t.nactot <= 1 && r.ibres <= 1 && t.ilive <= 1))) t.umo2 = 0;
     t.umo = std::sqrt(std::max(0.0, t.umo2));
-    const double amnuse = t.iaaft - g3.ibothr > 1 || t.lsprsd ? t.amnaft : r.amnlft + g3.amothr;
+    const double amnuse =
+        t.iaaft - g3.ibothr > 1 || t.lsprsd ? t.amnaft : r.amnlft + g3.amothr;
     const double bb = p.bstnuc(k);
     const double tt = p.ennuc(k) - m - p.ekfnuc(k) - bb;
     if (b > 0) {
@@ -1250,7 +1235,8 @@ St prepare() {
       t.bndgen = amnuse + m - std::min(r.amnres + m, t.umo - tt - bb);
     }
     for (int j = g.np0 + 1; j <= g.np; ++j) amemit += mass(g.kpart(j));
-    double qrcnow = m + r.amnlft + amemit + g3.amothr - r.amntar - t.amproj - geo.amcrea(s);
+    double qrcnow =
+        m + r.amnlft + amemit + g3.amothr - r.amntar - t.amproj - geo.amcrea(s);
     g3.bndpot = qrcnow - t.qrcpre(t.npemtt(s), s);
     t.qrcpre(np1, s) = qrcnow;
     t.ekfpre = p.ekfnuc(k);
@@ -1375,7 +1361,6 @@ St emit() {
   p.pynucl(k) = pn * g.cyr(j);
   p.pznucl(k) = pn * g.czr(j);
   p.pnucl(k) = pn;
-  const int rs = p.krsnce(k);
   p.kpnucl(k) = p.krsnce(k) = 0;
   book_emitted(sel.code, t.eknnuc + g3.akprin, p.pxnucl(k), p.pynucl(k), p.pznucl(k));
   Clsccm& cl = clsccm;
@@ -1410,7 +1395,6 @@ St emit() {
       cl.aclstk(j) = cl.aclscn(m);
     }
   }
-  (void)rs;
   if (t.lsprsd) {
     r.ibres = r.icres = 0;
     t.bbres = t.zzres = 0;
@@ -1506,7 +1490,8 @@ St track() {
       return St::Nwisel;
     }
     const int kc = t.kpnuc;
-    if ((kc == 13 && nacneu < 1) || (kc == 14 && nacpro < 1) || (t.iptnuc == 3 && t.nactot <= 1) ||
+    if ((kc == 13 && nacneu < 1) || (kc == 14 && nacpro < 1) ||
+        (t.iptnuc == 3 && t.nactot <= 1) ||
         (t.iptnuc != 3 && (t.nactot < 1 || (t.iptnuc >= 6 && t.iptnuc <= 11))))
       return St::NotAbsorbable;
     t.ltrppd = true;
@@ -1939,7 +1924,8 @@ St exciton() {
   }
   const int nptot = t.nprot + t.nneut;
   // 2. No new pair.
-  if (t.lprcyc && nptot > 0 && (parnuc.nnucts(s) <= 0 || (cospre.lnucsp && t.ireint(s) <= 0))) {
+  if (t.lprcyc && nptot > 0 &&
+      (parnuc.nnucts(s) <= 0 || (cospre.lnucsp && t.ireint(s) <= 0))) {
     const double nh = h.nhlexp(s) > 0 ? h.nhlexp(s) : 1;
     for (int k = 1; k <= 2; ++k) geo.rhoncj(k, 1, s) = h.rhoexp(k, s) / nh;
     geo.rhoimj(1, s) = geo.rhoncj(1, 1, s) + geo.rhoncj(2, 1, s);
@@ -2436,8 +2422,10 @@ St tail() {
   // 15. Residual and light evaporation products.
   auto mk = [&](int k) { return pe.latmss ? f.amheav(k) : f.amnhea(k); };
   const double mres = pe.latmss ? r.ammres : r.amnres;
-  t.eotest -= g.tvheav + r.ievdeu * mk(3) + r.ievtri * mk(4) + r.iev3he * mk(5) + r.iev4he * mk(6) +
-              mres + g.tvrecl;
+  // The excitation the de-excitation leaves (gamma de-excitation off) is part of the energy.
+  const double kept = g.tvcms;
+  t.eotest -= g.tvheav + r.ievdeu * mk(3) + r.ievtri * mk(4) + r.iev3he * mk(5) +
+              r.iev4he * mk(6) + mres + g.tvrecl + kept;
   ibtot -= 2 * r.ievdeu + 3 * r.ievtri + 3 * r.iev3he + 4 * r.iev4he;
   ichtot -= r.ievdeu + r.ievtri + 2 * r.iev3he + 2 * r.iev4he;
   // The light fragments de-excited among the products, with their kinetic energies.
@@ -2469,6 +2457,7 @@ St tail() {
     }
   }
   // 17. Reports; the event stands.
+
   if (std::fabs(t.eotest) > 1000 * t.eteps && !(pe.latmss && baryon(kpori) <= 1))
     rt::write_l(lunerr, " Tesmur failure!!, Eotest,Ammres,Amnres,Tvrecl,Ibres,Icres", t.eotest,
                 r.ammres, r.amnres, g.tvrecl, r.ibres, r.icres);

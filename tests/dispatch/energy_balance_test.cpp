@@ -10,6 +10,7 @@
 #include "records/qvzstk.hpp"
 #include "records/scexfl.hpp"
 #include "records/wydswt.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
@@ -22,6 +23,7 @@ protected:
   static constexpr long kTable = 450000; // double words of the score table, past the geometry
   void SetUp() override {
     SteppingTest::SetUp();
+    test::start_nuclear_models(); // the cascade events need the nuclear-model start-up
     qvzstk.npqvza = 0;
     qvzstk.nstmax = 0;
     wydswt.lwydon = false;

@@ -12,6 +12,7 @@
 #include "records/parevt.hpp"
 #include "records/qvzstk.hpp"
 #include "records/wydswt.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/scoring_recorder.hpp"
 #include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
@@ -35,6 +36,7 @@ class Handoffs : public test::SteppingTest {
 protected:
   void SetUp() override {
     SteppingTest::SetUp();
+    test::start_nuclear_models(); // the cascade events need the nuclear-model start-up
     qvzstk.npqvza = 0;
     qvzstk.nstmax = 0;
     wydswt.lwydon = false;

@@ -14,6 +14,7 @@
 #include "scoring/binning.hpp"
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_setup.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
@@ -27,6 +28,10 @@ protected:
   static constexpr long kBinnings = 1000000; // 4-byte word after which the binnings lie
   void SetUp() override {
     SteppingTest::SetUp();
+    // The nuclear-model start-up and the cascade tables of iron and carbon, which the
+    // binnings' place in the pool leaves no room for at run time.
+    test::start_nuclear_models();
+    test::tabulate_natural_isotopes({26, 6});
     qvzstk.npqvza = 0;
     qvzstk.nstmax = 0;
     wydswt.lwydon = false;

@@ -33,6 +33,7 @@
 #include "run/chanwt.hpp"
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/scoring_recorder.hpp"
@@ -91,6 +92,9 @@ protected:
     const int mat[5] = {0, 1, 2, kIron, kLead};
     for (int r = 1; r <= 4; ++r) qvzmat.medqvz(r, 1) = mat[r];
     test::build_xsec_tables();
+
+    // The nuclear-model start-up of a run: the cascade events need it.
+    test::start_nuclear_models();
   }
   void TearDown() override {
     for (int r = 1; r <= 10; ++r) blnkcm.dset(kStepBase + r, 0);

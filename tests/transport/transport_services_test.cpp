@@ -32,6 +32,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/cascade_nuclei.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -493,6 +494,7 @@ TEST_F(TransportServicesTest, SpinisRefusesWhenTheCopiesDoNotFit) {
 // ---- eventx ------------------------------------------------------------------------------------
 
 TEST_F(TransportServicesTest, EventxKeepsTheProjectileAsTheBiasingFactorSays) {
+  test::start_nuclear_models(); // the cascade events need the nuclear-model start-up
   Saved<Genflg> keep{genflg};
   genflg.laltgn = false;
   genflg.levpgn = true;

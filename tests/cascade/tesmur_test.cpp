@@ -1,0 +1,587 @@
+// The intranuclear-cascade event: set-up and open channels, the release of cascade particles,
+// the final-state closure, the tail with the residual and the light fragments, and the
+// conservation of seeded events on carbon, iron and lead through the interaction driver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cascade/cascade_driver.hpp"
+#include "cascade/tesmur_state.hpp"
+#include "hadronic/driver_models.hpp"
+#include "hadronic/interaction_driver.hpp"
+#include "input/checks_support.hpp"
+#include "nuclear/deexcitation_services.hpp"
+#include "nuclear/incini.hpp"
+#include "nuclear/nuclear_masses.hpp"
+#include "records/clsccm.hpp"
+#include "records/cmblnc.hpp"
+#include "records/cmshpr.hpp"
+#include "records/currpt.hpp"
+#include "records/evaflg.hpp"
+#include "records/evapix.hpp"
+#include "records/evaprd.hpp"
+#include "records/fheavy.hpp"
+#include "records/frbkcm.hpp"
+#include "records/genstk.hpp"
+#include "records/genthr.hpp"
+#include "records/higfis.hpp"
+#include "records/isotop.hpp"
+#include "records/lbrctr.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucdat.hpp"
+#include "records/nucflg.hpp"
+#include "records/nucge.hpp"
+#include "records/nucgeo.hpp"
+#include "records/nucgii.hpp"
+#include "records/nucsft.hpp"
+#include "records/parevt.hpp"
+#include "records/parnuc.hpp"
+#include "records/part.hpp"
+#include "records/qvzmat.hpp"
+#include "records/resnuc.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+#include "support/cascade_nuclei.hpp"
+#include "support/deexcitation_records.hpp"
+#include "support/nuclear_data.hpp"
+#include "support/resonance_tables.hpp"
+
+namespace voran {
+namespace {
+
+using test::Saved;
+
+constexpr int kCarbon = 2, kIron = 3, kLead = 4;
+
+struct Nucleus {
+  int mat, a, z;
+};
+constexpr Nucleus kNuclei[] = {{kCarbon, 12, 6}, {kIron, 56, 26}, {kLead, 208, 82}};
+
+double mass(int code) { return part.am(part.iptokp(code)); }
+double mom(int code, double t) { return std::sqrt((2 * mass(code) + t) * t); }
+double mnuc(int a, int z) {
+  int izz0 = 0;
+  return a * 0.9312389069362119 + 0.001 * exmsaz(a, z, true, izz0);
+}
+
+class Tesmur : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    test::reset_deexcitation_records();
+    test::load_resonance_tables();
+    genthr = Genthr{};
+    incini();
+    fl64in(4711, 42, 0, 0);
+    std::vector<test::CascadeNucleus> tab;
+    for (const Nucleus& n : kNuclei) {
+      qvzmat.ztar(n.mat) = n.z;
+      qvzmat.mssnum(n.mat) = n.a;
+      qvzmat.msindx(n.mat) = 1100 + n.mat;
+      qvzmat.rho(n.mat) = 1;
+      tab.push_back({n.a, n.z, 1100 + n.mat});
+    }
+    test::tabulate_cascade_nuclei(tab);
+  }
+  void TearDown() override {
+    reset_particle_tables();
+    TempDirTest::TearDown();
+  }
+
+  // The target of material mat in resnuc and its tables in slot 2, and the totals of a
+  // projectile kp of kinetic energy t along z, as the interaction driver leaves them.
+  static void target(const Nucleus& n, int kp, double t) {
+    Resnuc& r = resnuc;
+    Cmblnc& c = cmblnc;
+    r.ibtar = n.a;
+    r.ichtar = n.z;
+    r.amntar = mnuc(n.a, n.z);
+    r.ammtar = amnama(r.amntar, n.a, n.z);
+    r.anow = n.a;
+    r.znow = n.z;
+    ncsfta.icriso(2) = 1100 + n.mat;
+    const double p = mom(kp, t);
+    c = Cmblnc{};
+    c.ettot = t + mass(kp) + r.amntar;
+    c.pttot = c.pzttot = p;
+    c.umoini = std::sqrt((c.ettot - p) * (c.ettot + p));
+    genstk.np0 = genstk.np = 0;
+  }
+
+  Saved<Resnuc> rn_{resnuc};
+  Saved<Genstk> gs_{genstk};
+  Saved<Fheavy> fh_{fheavy};
+  Saved<Fheavc> fc_{fheavc};
+  Saved<Higfis> hf_{higfis};
+  Saved<Nucdat> nd_{nucdat};
+  Saved<Parevt> pe_{parevt};
+  Saved<Evaflg> ef_{evaflg};
+  Saved<Frbkcm> fb_{frbkcm};
+  Saved<Nucflg> nf_{nucflg};
+  Saved<Clsccm> cl_{clsccm};
+  Saved<Cmblnc> cb_{cmblnc};
+  Saved<Genthr> gt_{genthr};
+  Saved<Ncsfta> nc_{ncsfta};
+  Saved<Isotop> is_{isotop};
+  Saved<Evaprd> ep_{evaprd};
+  Saved<Evapix> ex_{evapix};
+  Saved<Cmshpr> cs_{cmshpr};
+  Saved<Qvzmat> qm_{qvzmat};
+  Saved<Addrcm> ad_{addrcm};
+  Saved<Parnuc> pn_{parnuc};
+  Saved<Nucge2> g2_{nucge2};
+  Saved<Nucge3> g3_{nucge3};
+  Saved<Nucgeo> ng_{nucgeo};
+  Saved<Nucgii> ni_{nucgii};
+  Saved<Currpt> cp_{currpt};
+  Saved<TesmurState> ts_{tesmur_state};
+  Saved<Lbrctr> lb_{lbrctr};
+};
+
+TEST_F(Tesmur, InconsistentTransitionOptionStops) {
+  nucflg.iexctf = 1000005;
+  target(kNuclei[0], 1, 0.1);
+  const test::Outcome out = test::run([] { tesmur(1, 0.1, mom(1, 0.1), 0, 0, 1, 1.0); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(out.status, 0);
+  EXPECT_NE(slurp("fort.11").find(
+                " Abort called from TESMUR reason MEXCTF>0.NEQV.JEXCTF>=6 Run stopped!"),
+            std::string::npos);
+}
+
+TEST_F(Tesmur, ProjectileAtRestUpTo2KeV) {
+  // A negative pion at 2e-6 GeV is at rest: the totals lose its kinetic energy and momentum.
+  for (double t : {2e-6, 2.000001e-6}) {
+    target(kNuclei[0], 14, t);
+    const double e0 = cmblnc.ettot;
+    tesmur(14, t, mom(14, t), 0, 0, 1, 1.0);
+    ASSERT_FALSE(cmblnc.lresmp);
+    if (t == 2e-6) {
+      EXPECT_EQ(parnuc.ekori, 0.0);
+      EXPECT_EQ(cmblnc.pttot, 0.0);
+      EXPECT_DOUBLE_EQ(cmblnc.ettot, e0 - t);
+    } else {
+      EXPECT_EQ(parnuc.ekori, t);
+      EXPECT_EQ(cmblnc.ettot, e0);
+      EXPECT_EQ(cmblnc.pttot, mom(14, t));
+    }
+  }
+}
+
+// The charge-exchange and absorption thresholds of each projectile on carbon.
+TEST_F(Tesmur, ChannelThresholdsByProjectile) {
+  const Nucleus& n = kNuclei[0];
+  struct Row {
+    int kp, kplus, kminus;
+    double uthrab; // relative to the target mass; -1e30: none
+  };
+  const Row rows[] = {{1, 8, 0, 0.93827231}, {8, 0, 1, 0.93956563}, {13, 23, 0, 0},
+                      {14, 0, 23, 0},        {15, 24, 0, -1e30},     {16, 0, 25, 0},
+                      {23, 14, 13, 0},       {24, 0, 15, -1e30},     {25, 16, 0, 0},
+                      {2, 0, 0, 0}};
+  for (const Row& w : rows) {
+    SCOPED_TRACE(w.kp);
+    target(n, w.kp, 0.05);
+    tesmur(w.kp, 0.05, mom(w.kp, 0.05), 0, 0, 1, 1.0);
+    const double mt = resnuc.amntar;
+    const double up = w.kplus ? std::max(mnuc(12, 7), w.kp == 15 ? mt : 0.0) + mass(w.kplus)
+                              : -1e30;
+    double mm = mnuc(12, 5);
+    if (w.kp == 24) mm = std::max(mt, mm + 0.012 / std::sqrt(12.0));
+    const double um = w.kminus ? mm + mass(w.kminus) : -1e30;
+    EXPECT_NEAR(cmblnc.uthcxp, up, 1e-12 * std::fabs(up));
+    EXPECT_NEAR(cmblnc.uthcxm, um, 1e-12 * std::fabs(um));
+    EXPECT_NEAR(tesmur_state.uthrab, w.uthrab < -1 ? -1e30 : mt + w.uthrab, 1e-12 * mt);
+  }
+}
+
+TEST_F(Tesmur, KaonBelowItsThresholdPassesThrough) {
+  const Nucleus& n = kNuclei[0];
+  const double t = 0.001;
+  target(n, 15, t);
+  tesmur(15, t, mom(15, t), 0.6, 0, 0.8, 0.5);
+  const Genstk& g = genstk;
+  ASSERT_EQ(g.np, 1);
+  EXPECT_EQ(g.np0, 1);
+  EXPECT_EQ(g.kpart(1), 15);
+  EXPECT_EQ(g.tki(1), t);
+  EXPECT_EQ(g.plr(1), mom(15, t));
+  EXPECT_EQ(g.cxr(1), 0.6);
+  EXPECT_EQ(g.czr(1), 0.8);
+  EXPECT_EQ(g.wei(1), 0.5);
+  EXPECT_EQ(resnuc.ibres, 12);
+  EXPECT_EQ(resnuc.icres, 6);
+  EXPECT_EQ(resnuc.amnres, resnuc.amntar);
+  EXPECT_EQ(nucge2.opacty, 10000.0);
+  EXPECT_EQ(resnuc.iother, 1);
+  // A neutron as slow still interacts: it is absorbed, no product stands for it.
+  target(n, 8, t);
+  tesmur(8, t, mom(8, t), 0, 0, 1, 1.0);
+  EXPECT_LT(tesmur_state.uthrab, cmblnc.umoini);
+  EXPECT_LT(cmblnc.umoini, cmblnc.uthcxm);
+  EXPECT_EQ(genstk.np0, 0);
+  int a = resnuc.ibres;
+  for (int k = 1; k <= genstk.np; ++k) a += part.ibar(part.iptokp(genstk.kpart(k)));
+  for (int k = 1; k <= fheavy.npheav; ++k) a += fheavy.ibheav(fheavy.kheavy(k));
+  EXPECT_EQ(a, 13);
+}
+
+// Pending products and a residual closed against the totals of the interaction.
+TEST_F(Tesmur, ClosureOfRandomPendingSets) {
+  const Nucleus& n = kNuclei[1];
+  const int codes[] = {1, 8, 13, 14, 23, 1, 8};
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    target(n, 1, 0.5);
+    Genstk& g = genstk;
+    Cmblnc& c = cmblnc;
+    Resnuc& r = resnuc;
+    currpt.iptcur = 2;
+    const int npend = 1 + trial % 6;
+    int ib = 0, ic = 0;
+    double e = 0, px = 0, py = 0, pz = 0;
+    for (int k = 1; k <= npend; ++k) {
+      const int kp = codes[(trial + k) % 7];
+      double cx = 0, cy = 0, cz = 0;
+      raco(cx, cy, cz);
+      const double t = 0.2 * flrndm();
+      g.set(++g.np, kp, t, mom(kp, t), cx, cy, cz, 1.0);
+      const double ek = t + mass(kp), p = mom(kp, t);
+      if (kp == 1 || kp == 8) {
+        c.eintr += ek;
+        c.pxintr += p * cx;
+        c.pyintr += p * cy;
+        c.pzintr += p * cz;
+      } else {
+        c.enucr += ek;
+        c.pxnucr += p * cx;
+        c.pynucr += p * cy;
+        c.pznucr += p * cz;
+      }
+      ib += part.ibar(kp);
+      ic += part.ich(kp);
+      e += ek;
+      px += p * cx;
+      py += p * cy;
+      pz += p * cz;
+    }
+    r.ibres = 56 + 1 - ib;
+    r.icres = 26 + 1 - ic;
+    const double amnrsd = mnuc(r.ibres, r.icres);
+    // Totals: the products plus a residual with up to 0.1 GeV of excitation and some recoil.
+    c.ettot = e + std::sqrt(std::pow(amnrsd + 0.1 * flrndm(), 2) + 0.01);
+    c.pxttot = px + 0.1;
+    c.pyttot = py;
+    c.pzttot = pz;
+    nucge3.npumfn = npend;
+    double eexdum = 0;
+    eexlvl(r.ibres, r.icres, nucge3.eexdel, nucge2.eexmin, eexdum);
+    nucge3.eexany = 0;
+    double am = amnrsd;
+    bool ltrppd = true;
+    umfnst(0, am, ltrppd, 1);
+    ASSERT_FALSE(ltrppd);
+    ASSERT_FALSE(c.lresmp);
+    EXPECT_EQ(nucge3.npumfn, 0);
+    double e1 = 0, p1[3] = {0, 0, 0};
+    for (int k = 1; k <= g.np; ++k) {
+      const double m = mass(g.kpart(k));
+      EXPECT_NEAR(g.plr(k) * g.plr(k), g.tki(k) * (g.tki(k) + 2 * m), 1e-12);
+      EXPECT_NEAR(g.cxr(k) * g.cxr(k) + g.cyr(k) * g.cyr(k) + g.czr(k) * g.czr(k), 1, 1e-12);
+      e1 += g.tki(k) + m;
+      p1[0] += g.plr(k) * g.cxr(k);
+      p1[1] += g.plr(k) * g.cyr(k);
+      p1[2] += g.plr(k) * g.czr(k);
+    }
+    const double tol = 1e-10 * c.ettot;
+    EXPECT_NEAR(e1 + r.eres, c.ettot, tol);
+    EXPECT_NEAR(p1[0] + r.pxres, c.pxttot, tol);
+    EXPECT_NEAR(p1[1] + r.pyres, c.pyttot, tol);
+    EXPECT_NEAR(p1[2] + r.pzres, c.pzttot, tol);
+    // The sums hold the products again, and the residual keeps at least its ground state.
+    EXPECT_NEAR(c.eintr + c.enucr, e1, tol);
+    const double mres2 = r.eres * r.eres - r.pxres * r.pxres - r.pyres * r.pyres - r.pzres * r.pzres;
+    EXPECT_GE(std::sqrt(mres2), amnrsd * (1 - 1e-12));
+  }
+}
+
+TEST_F(Tesmur, DeuteronResidualGetsItsBreakUpThreshold) {
+  target(kNuclei[0], 1, 0.5);
+  Genstk& g = genstk;
+  Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  currpt.iptcur = 2;
+  const double md = fheavy.amnhea(3), mn = fheavy.amnhea(1), mp = fheavy.amnhea(2);
+  for (int trial = 0; trial < 50; ++trial) {
+    c = Cmblnc{};
+    g.np0 = g.np = 0;
+    const double t = 0.05;
+    g.set(++g.np, 13, t, mom(13, t), 0, 0, 1, 1.0);
+    c.enucr = t + mass(13);
+    c.pznucr = mom(13, t);
+    r.ibres = 2;
+    r.icres = 1;
+    // Room for more than the threshold plus 0.1 GeV: the threshold itself is used.
+    c.ettot = c.enucr + md + 0.2;
+    c.pzttot = c.pznucr;
+    nucge3.npumfn = 1;
+    double am = md;
+    bool ltrppd = true;
+    umfnst(0, am, ltrppd, 1);
+    ASSERT_FALSE(ltrppd);
+    const double margin = nucge3.eexdel - (mn + mp - md);
+    EXPECT_GE(margin, 1.0 / 3.0 * 0.001 - 1e-15);
+    EXPECT_LE(margin, 0.001 + 1e-15);
+    EXPECT_EQ(nucge2.eexmin, nucge3.eexdel);
+  }
+}
+
+TEST_F(Tesmur, EscapeCheckClosesOnlyBeyondItsLimits) {
+  target(kNuclei[1], 1, 0.5);
+  currpt.iptcur = 2;
+  Genstk& g = genstk;
+  Parnuc& p = parnuc;
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  // The leaving neutron (entry 1) at 1 GeV total energy, behind 10000 slow pending neutrons.
+  const double mn = mass(8), pn = std::sqrt(1 - mn * mn);
+  nucge3.kprin = 8;
+  lbrctr.egiven = 1.0;
+  p.pxnucl(1) = p.pynucl(1) = 0;
+  p.pznucl(1) = p.pnucl(1) = pn;
+  g.np0 = 0;
+  g.np = 10000;
+  for (int k = 1; k <= g.np; ++k) g.set(k, 8, 0.01, mom(8, 0.01), 0, 0, 1, 1.0);
+  c.eintr = g.np * (0.01 + mn);
+  c.pzintr = g.np * mom(8, 0.01);
+  r.ibres = 45;
+  r.icres = 26;
+  r.amnlft = mnuc(45, 26);
+  nucge3.amothr = nucge3.ekothr = 0;
+  nucge2.eexmin = 0;
+  // Nothing left for a residual: (eexmin + amnrsd)^2 - umo^2 is far above 10 GeV^2.
+  c.ettot = c.eintr + 1.0;
+  c.pzttot = c.pzintr + pn;
+  for (int n : {999, 1000}) {
+    nucge3.npumfn = n;
+    bool ltrppd = true;
+    umofin(1, ltrppd);
+    EXPECT_FALSE(ltrppd);
+    EXPECT_EQ(nucge3.npumfn, n + 1) << "no closure at " << n;
+  }
+  // Beyond 1000 with that deficit, and at 10000 whatever the deficit, the closure is reached;
+  // so many pending products exceed its 500 bodies: the interaction is sampled again.
+  for (int n : {1001, 10000}) {
+    c.lresmp = false;
+    if (n == 10000) c.ettot = c.eintr + 1.0 + r.amnlft + 0.05;
+    nucge3.npumfn = n;
+    bool ltrppd = false;
+    umofin(1, ltrppd);
+    EXPECT_TRUE(ltrppd) << n;
+    EXPECT_TRUE(c.lresmp) << n;
+    EXPECT_EQ(nucge3.npumfn, n);
+  }
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.15").find(" **** Umfnst: more than 500 bodies to close, resampling ****"),
+            std::string::npos);
+}
+
+TEST_F(Tesmur, FreeNucleonClosureReportsADefect) {
+  Parnuc& p = parnuc;
+  Cmblnc& c = cmblnc;
+  Resnuc& r = resnuc;
+  r.ibtar = 1;
+  r.ichtar = 1;
+  p.kpori = 13;
+  const double t = 0.3;
+  p.npnuc = 2;
+  p.kpnucl(1) = 13;
+  p.ennuc(1) = t + mass(13);
+  p.pnucl(1) = p.pznucl(1) = mom(13, t);
+  p.pxnucl(1) = p.pynucl(1) = 0;
+  p.kpnucl(2) = 1;
+  p.ennuc(2) = mass(1);
+  p.pnucl(2) = p.pxnucl(2) = p.pynucl(2) = p.pznucl(2) = 0;
+  for (double defect : {0.0, 2e-10}) {
+    c = Cmblnc{};
+    genstk.np0 = genstk.np = 0;
+    p.kpnucl(1) = 13;
+    p.kpnucl(2) = 1;
+    c.ettot = (p.ennuc(1) + p.ennuc(2)) / (1 - defect);
+    c.pttot = c.pzttot = p.pznucl(1);
+    ponfin(1.0);
+    rt::close_all_units();
+    const std::string line = " *** Ponfin: E/P conservation failure";
+    EXPECT_EQ(slurp("fort.15").find(line) != std::string::npos, defect > 0) << defect;
+    EXPECT_EQ(slurp("fort.11").find(line) != std::string::npos, defect > 0) << defect;
+    EXPECT_EQ(c.lresmp, defect > 0);
+    EXPECT_EQ(genstk.np, 2);
+    EXPECT_EQ(r.ibres, 0);
+    EXPECT_EQ(r.icres, 0);
+  }
+}
+
+TEST_F(Tesmur, ReleaseOfTheLastParticles) {
+  target(kNuclei[0], 13, 0.3);
+  currpt.iptcur = 2;
+  Parnuc& p = parnuc;
+  p.npnuc = 3;
+  for (int k = 1; k <= 3; ++k) {
+    p.kpnucl(k) = k == 2 ? 0 : 13;
+    p.ennuc(k) = mass(13) + 0.1;
+    p.ekfnuc(k) = -1e30;
+    p.pnucl(k) = p.pznucl(k) = mom(13, 0.1);
+    p.pxnucl(k) = p.pynucl(k) = 0;
+    p.xstnuc(k) = p.ystnuc(k) = p.zstnuc(k) = p.rstnuc(k) = 0;
+  }
+  resnuc.ibres = 12;
+  resnuc.icres = 8;
+  st2par(1.0);
+  EXPECT_EQ(genstk.np, 2);
+  EXPECT_EQ(resnuc.icres, 6);
+  EXPECT_NEAR(genstk.tki(1), 0.1, 1e-12);
+  EXPECT_NEAR(cmblnc.enucr, 2 * (mass(13) + 0.1), 1e-12);
+  p.kpnucl(2) = 13;
+  const test::Outcome out = test::run([] { st2par(1.0); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("ST2PAR", "??? ILIVE > 2")),
+            std::string::npos);
+}
+
+TEST_F(Tesmur, GroundStateResidualAtRest) {
+  target(kNuclei[0], 1, 0.1);
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  currpt.iptcur = 2;
+  r.ibres = 12;
+  r.icres = 6;
+  r.amnres = r.amntar;
+  r.ammres = r.ammtar;
+  r.eres = r.amnres;
+  r.ptres = r.ptres2 = r.pxres = r.pyres = r.pzres = 0;
+  c.ettot = r.amntar;
+  tesmur_state.eotest = c.ettot;
+  tesmur_state.eteps = 1e-11 * c.ettot;
+  parnuc.ekori = 0;
+  parnuc.kpori = 1;
+  parevt.levprt = false;
+  parevt.latmss = false;
+  nucflg.lpnprj() = true;
+  tesmur_tail(1.0);
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.15").find(" Tesmur: negative kinetic energy for"), std::string::npos);
+  EXPECT_FALSE(c.lresmp);
+  EXPECT_EQ(r.ekres, 0.0);
+  EXPECT_EQ(r.ptres, 0.0);
+  EXPECT_EQ(genstk.tvcms, 0.0);
+  EXPECT_EQ(genstk.tvrecl, 0.0);
+}
+
+TEST_F(Tesmur, LightFragmentFiledAsFirstHeavyType) {
+  // A generic heavy ion of 7Li with 5 MeV of excitation among the products.
+  const int ip = part.iptokp(-2);
+  part.am(ip) = mnuc(7, 3) + 0.005;
+  part.ibar(ip) = 7;
+  part.ich(ip) = 3;
+  Genstk& g = genstk;
+  g.np0 = 0;
+  g.np = 2;
+  g.set(1, -2, 0.02, std::sqrt(0.02 * (0.02 + 2 * part.am(ip))), 0, 0, 1, 1.0);
+  g.set(2, 13, 0.1, mom(13, 0.1), 1, 0, 0, 1.0);
+  fheavy.npheav = 0;
+  resnuc.ibres = 50;
+  resnuc.icres = 20;
+  parevt.levprt = false;
+  hvfrev(1, 0.7);
+  EXPECT_EQ(g.np, 1);
+  EXPECT_EQ(g.kpart(1), 13);
+  ASSERT_EQ(fheavy.npheav, 1);
+  EXPECT_EQ(fheavy.kheavy(1), 7);
+  EXPECT_EQ(fheavc.anheav(7), std::string_view("ionAZ   "));
+  EXPECT_EQ(fheavy.ibheav(7), 7);
+  EXPECT_EQ(fheavy.icheav(7), 3);
+  EXPECT_NEAR(fheavy.amnhea(7), mnuc(7, 3), 1e-12);
+  EXPECT_EQ(fheavy.wheavy(1), 0.7);
+  EXPECT_NEAR(fheavy.tkheav(1), 0.02, 1e-15);
+  // Without evaporation the excitation stays in the momentum.
+  EXPECT_NEAR(fheavy.pheavy(1), std::sqrt(0.02 * (0.02 + 2 * part.am(ip))), 1e-12);
+  // The event's residual is untouched.
+  EXPECT_EQ(resnuc.ibres, 50);
+  EXPECT_EQ(resnuc.icres, 20);
+}
+
+// Seeded events through the interaction driver conserve charge, baryon number, energy and
+// momentum, and the driver writes no failure line.
+TEST_F(Tesmur, SeededEventsConserveEverything) {
+  struct Case {
+    int kp;
+    double t;
+  };
+  const Case cases[] = {{1, 0.02}, {1, 0.1}, {1, 1.0}, {13, 0.3}, {14, 0.3}, {16, 0.5}};
+  for (const Nucleus& n : kNuclei) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.t) + " " + std::to_string(n.a));
+      const double m = mass(c.kp);
+      for (int ev = 0; ev < 1000; ++ev) {
+        genstk.np0 = genstk.np = 0;
+        parevt.levfin = false;
+        double p = mom(c.kp, c.t);
+        int mat = n.mat;
+        const double cx = 0.6, cy = 0.0, cz = 0.8;
+        eventv(c.kp, p, c.t, cx, cy, cz, 1.0, mat);
+        ASSERT_TRUE(parevt.ltesmu) << ev;
+        // Products, fragments and residual.
+        const Genstk& g = genstk;
+        int a = 0, z = 0;
+        double e = 0, q[3] = {0, 0, 0};
+        for (int k = g.np0 + 1; k <= g.np; ++k) {
+          const int h = part.iptokp(g.kpart(k));
+          a += part.ibar(h);
+          z += part.ich(h);
+          e += g.tki(k) + part.am(h);
+          q[0] += g.plr(k) * g.cxr(k);
+          q[1] += g.plr(k) * g.cyr(k);
+          q[2] += g.plr(k) * g.czr(k);
+        }
+        const Fheavy& f = fheavy;
+        for (int k = 1; k <= f.npheav; ++k) {
+          const int ty = f.kheavy(k);
+          a += f.ibheav(ty);
+          z += f.icheav(ty);
+          e += f.tkheav(k) + f.amnhea(ty);
+          q[0] += f.pheavy(k) * f.cxheav(k);
+          q[1] += f.pheavy(k) * f.cyheav(k);
+          q[2] += f.pheavy(k) * f.czheav(k);
+        }
+        const Resnuc& r = resnuc;
+        if (r.ibres > 0) {
+          a += r.ibres;
+          z += r.icres;
+          e += r.eres;
+          q[0] += r.pxres;
+          q[1] += r.pyres;
+          q[2] += r.pzres;
+        } else {
+          e += g.tvcms;
+        }
+        const double e0 = c.t + m + mnuc(n.a, n.z);
+        ASSERT_EQ(a, part.ibar(part.iptokp(c.kp)) + n.a) << ev;
+        ASSERT_EQ(z, part.ich(part.iptokp(c.kp)) + n.z) << ev;
+        ASSERT_NEAR(e, e0, 1e-10 * e0) << ev;
+        ASSERT_NEAR(q[0], p * cx, 1e-10 * e0) << ev;
+        ASSERT_NEAR(q[1], 0.0, 1e-10 * e0) << ev;
+        ASSERT_NEAR(q[2], p * cz, 1e-10 * e0) << ev;
+      }
+    }
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  EXPECT_EQ(err.find(" Tesmur failure!!"), std::string::npos) << err.substr(0, 2000);
+  EXPECT_EQ(err.find(" Tesmur: eotest failure"), std::string::npos) << err.substr(0, 2000);
+}
+
+} // namespace
+} // namespace voran
