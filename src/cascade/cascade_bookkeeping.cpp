@@ -270,8 +270,7 @@ void rtwstp(int ibchck, int ichchk) {
   auto rhon = [&](int i) { return b.dget(p.isfrnt(s) + i); };
   t.pvsfmx(1, s) = b.dget(p.isfpft(s) + 1);
   t.pvsfmx(2, s) = b.dget(p.isfpft(s) + m + 1);
-  g.ekfcen(1, s) =
-      -b.dget(p.isfvpt(s) + 1) - t.bnvpsf(1, s) - t.zbourd(s) * b.dget(p.isfcot(s) + 1);
+  g.ekfcen(1, s) = -b.dget(p.isfvpt(s) + 1) - t.bnvpsf(1, s) - t.zbourd(s) * b.dget(p.isfcot(s) + 1);
   g.ekfcen(2, s) = -b.dget(p.isfvpt(s) + nv + 1) - t.bnvpsf(2, s);
   g.pfrcen(1, s) = t.pvsfmx(1, s);
   g.pfrcen(2, s) = t.pvsfmx(2, s);

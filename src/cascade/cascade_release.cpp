@@ -81,8 +81,8 @@ void release(double wee, bool two) {
     const double gam =
         (p.xstnuc(k) * p.pxnucl(k) + p.ystnuc(k) * p.pynucl(k) + p.zstnuc(k) * p.pznucl(k)) /
         p.pnucl(k);
-    e.gm =
-        p.rstnuc(k) < rr ? std::sqrt(gam * gam + rr * rr - p.rstnuc(k) * p.rstnuc(k)) - gam : 2e-15;
+    e.gm = p.rstnuc(k) < rr ? std::sqrt(gam * gam + rr * rr - p.rstnuc(k) * p.rstnuc(k)) - gam
+                            : 2e-15;
     double t = p.ennuc(k) - e.am;
     if (p.ekfnuc(k) > -100) t -= p.ekfnuc(k) + p.bstnuc(k);
     e.ek = std::max(t, 0.0);

@@ -91,16 +91,18 @@ double rnccrr(int kpnuc, double rhonow, double rhocmp, double harcsg, bool lprcl
   return frexal(kpnuc, rhonow, rhocmp, lprcll) * length;
 }
 
-double frexal(int /*kprnuc*/, double /*rhonow*/, double /*rhocmp*/, bool /*lprcll*/) { return 1.0; }
+double frexal(int /*kprnuc*/, double /*rhonow*/, double /*rhocmp*/, bool /*lprcll*/) {
+  return 1.0;
+}
 
-double ftexal(int /*kprnuc*/, double /*amkprt*/, double /*rholoc*/, double /*pmomm*/, double taucms,
-              bool /*lprcll*/) {
+double ftexal(int /*kprnuc*/, double /*amkprt*/, double /*rholoc*/, double /*pmomm*/,
+              double taucms, bool /*lprcll*/) {
   if (taucms < 0) return parnuc.textau;
   return nucflg.linels ? parnuc.texres : parnuc.texqel;
 }
 
-double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double taufor, double taucms,
-              double ptrans, double amrsft, bool lprcll) {
+double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double taufor,
+              double taucms, double ptrans, double amrsft, bool lprcll) {
   const int kppnuc = std::abs(kprnuc);
   const int kpnuc = part.kptoip(kppnuc);
   const double m = amkprt > 5e-16 ? amkprt : pmomm;
@@ -126,58 +128,19 @@ double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double tau
   bool fallback_used = false;
   for (;;) {
     switch (kflgft) {
-    case -8:
-      taueff = taufor * mpi * m / (m * m + pt2);
-      cs.ltfrin = true;
-      break;
-    case -7:
-      taueff = 0.93827231 * taufor * m / (m * m + pt2);
-      cs.ltfrin = true;
-      break;
-    case -6:
-      taueff = 0.394654106 * m / (m * m + pt2);
-      cs.ltfrin = true;
-      break;
-    case -5:
-      taueff = 1.2398424401186474 / m;
-      cs.ltfrin = true;
-      break;
-    case -4:
-      taueff = hadron ? 0.875 : 0.0;
-      cs.ltfrin = true;
-      break;
-    case -3:
-      taueff = hadron ? 1.75 : 0.0;
-      cs.ltfrin = true;
-      break;
-    case -2:
-      taueff = taufor;
-      cs.ltfrin = true;
-      break;
-    case -1:
-      taueff = taufor / 2;
-      cs.ltfrin = true;
-      break;
-    case 0:
-      taueff = taufor * mpi / (2 * m);
-      cs.ltfrin = true;
-      break;
-    case 1:
-      taueff = 0.197327053 * amnp / (pmom * pmom);
-      cs.ltfrin = true;
-      break;
-    case 2:
-      taueff = 0.394654106 * amnp / (pmom * pmom);
-      cs.ltfrin = true;
-      break;
-    case 3:
-      taueff = 0.6199212200593237 * amnp / (pmom * pmom);
-      cs.ltfrin = true;
-      break;
-    case 4:
-      taueff = 1.2398424401186474 * amnp / (pmom * pmom);
-      cs.ltfrin = true;
-      break;
+    case -8: taueff = taufor * mpi * m / (m * m + pt2); cs.ltfrin = true; break;
+    case -7: taueff = 0.93827231 * taufor * m / (m * m + pt2); cs.ltfrin = true; break;
+    case -6: taueff = 0.394654106 * m / (m * m + pt2); cs.ltfrin = true; break;
+    case -5: taueff = 1.2398424401186474 / m; cs.ltfrin = true; break;
+    case -4: taueff = hadron ? 0.875 : 0.0; cs.ltfrin = true; break;
+    case -3: taueff = hadron ? 1.75 : 0.0; cs.ltfrin = true; break;
+    case -2: taueff = taufor; cs.ltfrin = true; break;
+    case -1: taueff = taufor / 2; cs.ltfrin = true; break;
+    case 0: taueff = taufor * mpi / (2 * m); cs.ltfrin = true; break;
+    case 1: taueff = 0.197327053 * amnp / (pmom * pmom); cs.ltfrin = true; break;
+    case 2: taueff = 0.394654106 * amnp / (pmom * pmom); cs.ltfrin = true; break;
+    case 3: taueff = 0.6199212200593237 * amnp / (pmom * pmom); cs.ltfrin = true; break;
+    case 4: taueff = 1.2398424401186474 * amnp / (pmom * pmom); cs.ltfrin = true; break;
     case 5:
     case 6:
     case 7:

@@ -13,12 +13,13 @@ double rnccrr(int kpnuc, double rhonow, double rhocmp, double harcsg, bool lprcl
 // Formation length (fm) of hadron |kprnuc| (internal index; negative for the second and later
 // hadrons of one collision, which share one exponential variate) of mass amkprt and momentum
 // pmomm; taucms is a time given in the collision frame (negative: none).
-double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double taufor, double taucms,
-              double ptrans, double amrsft, bool lprcll);
+double rtaufr(int kprnuc, double amkprt, double rholoc, double pmomm, double taufor,
+              double taucms, double ptrans, double amrsft, bool lprcll);
 
 // Density and formation factors of the correlation and formation lengths.
 double frexal(int kprnuc, double rhonow, double rhocmp, bool lprcll);
-double ftexal(int kprnuc, double amkprt, double rholoc, double pmomm, double taucms, bool lprcll);
+double ftexal(int kprnuc, double amkprt, double rholoc, double pmomm, double taucms,
+              bool lprcll);
 
 // Diffraction flags around a collision handler: kept before it, restored after it unless the
 // entry-phase hadron-nucleon event recorded its own (kpdffl).

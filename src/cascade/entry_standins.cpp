@@ -172,8 +172,8 @@ namespace {
 
 // Records the absorption of the current particle on the struck nucleons of the current
 // collision: one scattering and one hole per nucleon.  A full table takes the resample exit.
-void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt,
-            bool inelastic) {
+void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0,
+            bool& ltrnxt, bool inelastic) {
   ltrnxt = false;
   const int s = currpt.iptcur;
   Nucgeo& g = nucgeo;
@@ -226,14 +226,14 @@ void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nne
 
 // Minimal versions of the collision handlers: each checks its channel and absorbs the
 // current particle on the struck nucleons, appending nothing to the particle list.
-#define VORAN_ABSORBING_HANDLER(name, routine, condition, inelastic)                               \
-  void name(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& erecmn, bool& /*lbimpc*/,     \
-            int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0,                \
-            bool& ltrnxt) {                                                                        \
-    const Nucflg& f = nucflg;                                                                      \
-    if (!(condition)) no_switch(routine);                                                          \
-    erecmn = 0;                                                                                    \
-    absorb(icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt, inelastic);                           \
+#define VORAN_ABSORBING_HANDLER(name, routine, condition, inelastic)                          \
+  void name(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& erecmn,                \
+            bool& /*lbimpc*/, int& icycl, int& nhole, int& nprot, int& nneut, int& npro0,   \
+            int& nneu0, bool& ltrnxt) {                                                       \
+    const Nucflg& f = nucflg;                                                                 \
+    if (!(condition)) no_switch(routine);                                                     \
+    erecmn = 0;                                                                               \
+    absorb(icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt, inelastic);                      \
   }
 VORAN_ABSORBING_HANDLER(nucnuc, "NUCNUC", f.lelstc || f.lchexc, false)
 VORAN_ABSORBING_HANDLER(hdncin, "HDNCIN", f.linels, true)
@@ -253,16 +253,16 @@ VORAN_ABSORBING_HANDLER(nucdcy, "NUCDCY", f.lncdcy, false)
 #undef VORAN_ABSORBING_HANDLER
 
 // Minimal version: charged-lepton collisions inside the nucleus are not built.
-void lpncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/,
-            int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/,
-            int& /*nneu0*/, bool& /*ltrnxt*/) {
+void lpncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/,
+            bool& /*lbimpc*/, int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/,
+            int& /*npro0*/, int& /*nneu0*/, bool& /*ltrnxt*/) {
   flabrt("LPNCLN", "LEPTON COLLISIONS IN THE NUCLEUS NOT AVAILABLE");
 }
 
 // Minimal version: neutrino collisions inside the nucleus are not built.
-void nuncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/,
-            int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/,
-            int& /*nneu0*/, bool& /*ltrnxt*/, bool /*lntape*/) {
+void nuncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/,
+            bool& /*lbimpc*/, int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/,
+            int& /*npro0*/, int& /*nneu0*/, bool& /*ltrnxt*/, bool /*lntape*/) {
   flabrt("NUNCLN", "NEUTRINO COLLISIONS IN THE NUCLEUS NOT AVAILABLE");
 }
 

@@ -21,8 +21,8 @@ void nwinxt(bool lbchck, bool& ltrppd);
 // Collision handlers with the common argument list: the current particle (nucge3 kprin and
 // nucge2) collides by the channel switch of nucflg that is set; the products go to parnuc and
 // the holes and excitations to nucgii; ltrnxt true asks for product ikpmx to be followed.
-#define VORAN_CASCADE_HANDLER(name)                                                                \
-  void name(int& ikpmx, int& krflin, double wee, double& erecmn, bool& lbimpc, int& icycl,         \
+#define VORAN_CASCADE_HANDLER(name)                                                           \
+  void name(int& ikpmx, int& krflin, double wee, double& erecmn, bool& lbimpc, int& icycl,    \
             int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt)
 VORAN_CASCADE_HANDLER(nucnuc); // nucleon elastic scattering and charge exchange
 VORAN_CASCADE_HANDLER(hdncin); // inelastic hadron-nucleon collision on one target nucleon
@@ -43,6 +43,7 @@ VORAN_CASCADE_HANDLER(lpncln); // charged-lepton collision
 #undef VORAN_CASCADE_HANDLER
 // Neutrino collision inside the nucleus; lntape: the event is read from an external file.
 void nuncln(int& ikpmx, int& krflin, double wee, double& erecmn, bool& lbimpc, int& icycl,
-            int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt, bool lntape);
+            int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt,
+            bool lntape);
 
 } // namespace voran

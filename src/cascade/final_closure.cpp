@@ -222,7 +222,8 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     if (nucgii.nhlexp(s) == 1 && target_left) {
       const int h = std::abs(nucgii.isctyp(1, s) % 10) / 8 + 1;
       double encfor = 0, enccon = 0;
-      eexlvh(r.ibres, r.icres, g3.eexdel, g2.eexmin, encfor, enccon, wgsvs1, w1vs2n, wfrvso, 1, h);
+      eexlvh(r.ibres, r.icres, g3.eexdel, g2.eexmin, encfor, enccon, wgsvs1, w1vs2n, wfrvso, 1,
+             h);
       if (npemit <= 1 && kpemit == pn.kpori) {
         wgsvs1 = w1vs2n;
         g3.eexany = g3.eexdel;
@@ -282,13 +283,13 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     if (amepar > enenew) {
       const double d = amepar - enenew;
       if (d > 0.04 * npemit)
-        rt::write_l(lunout,
-                    " *** Umfnst:", " eexany,eexdel,eexmin,amepar,enenew,np,ikpmx,eexnew,eexmax",
-                    g3.eexany, g3.eexdel, g2.eexmin, amepar, enenew, g.np, ikpmx, eexnew, eexmax);
+        rt::write_l(lunout, " *** Umfnst:",
+                    " eexany,eexdel,eexmin,amepar,enenew,np,ikpmx,eexnew,eexmax", g3.eexany,
+                    g3.eexdel, g2.eexmin, amepar, enenew, g.np, ikpmx, eexnew, eexmax);
       if (d > 0.02 * npemit)
-        rt::write_l(lunerr,
-                    " *** Umfnst:", " eexany,eexdel,eexmin,amepar,enenew,np,ikpmx,eexnew,eexmax",
-                    g3.eexany, g3.eexdel, g2.eexmin, amepar, enenew, g.np, ikpmx, eexnew, eexmax);
+        rt::write_l(lunerr, " *** Umfnst:",
+                    " eexany,eexdel,eexmin,amepar,enenew,np,ikpmx,eexnew,eexmax", g3.eexany,
+                    g3.eexdel, g2.eexmin, amepar, enenew, g.np, ikpmx, eexnew, eexmax);
     } else if (!(amepar < 5e-16 || (g.np == npa && !current))) {
       const double pe = std::sqrt(pe2);
       const double gi = enemit / amepar;
@@ -336,7 +337,8 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     };
     for (int k = npa; k <= g.np; ++k)
       add(g.tki(k), g.cxr(k), g.cyr(k), g.czr(k), part.am(part.iptokp(g.kpart(k))));
-    if (current) add(pn.ennuc(ikpmx), pn.pxnucl(ikpmx), pn.pynucl(ikpmx), pn.pznucl(ikpmx), amcur);
+    if (current)
+      add(pn.ennuc(ikpmx), pn.pxnucl(ikpmx), pn.pynucl(ikpmx), pn.pznucl(ikpmx), amcur);
     add(ernc, prx, pry, prz, amnrnc);
   }
   umfadj(cms.et, cms.am, cms.px, cms.py, cms.pz, n, uma, umo);

@@ -33,9 +33,10 @@ struct ResidualCopy {
 
 ResidualCopy save() {
   const Resnuc& r = resnuc;
-  return {r.ibres,  r.icres,  r.istres, r.ismres, r.ihyres,      r.ekres,     r.eres,   r.ptres,
-          r.ptres2, r.pxres,  r.pyres,  r.pzres,  r.amnres,      r.ammres,    r.angres, r.anxres,
-          r.anyres, r.anzres, r.anow,   r.znow,   frbkcm.lncmss, genstk.tvcms};
+  return {r.ibres,  r.icres,  r.istres, r.ismres, r.ihyres, r.ekres,  r.eres,
+          r.ptres,  r.ptres2, r.pxres,  r.pyres,  r.pzres,  r.amnres, r.ammres,
+          r.angres, r.anxres, r.anyres, r.anzres, r.anow,   r.znow,   frbkcm.lncmss,
+          genstk.tvcms};
 }
 
 void restore(const ResidualCopy& c) {

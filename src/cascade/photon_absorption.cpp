@@ -94,8 +94,7 @@ void phanmo(double brprot, double powpro, double brneut, double powneu) {
   g2.xbimpc = g2.ximptr - g2.cximpc * pc;
   g2.ybimpc = g2.yimptr - g2.cyimpc * pc;
   g2.zbimpc = g2.zimptr - g2.czimpc * pc;
-  const double bb =
-      std::sqrt(g2.xbimpc * g2.xbimpc + g2.ybimpc * g2.ybimpc + g2.zbimpc * g2.zbimpc);
+  const double bb = std::sqrt(g2.xbimpc * g2.xbimpc + g2.ybimpc * g2.ybimpc + g2.zbimpc * g2.zbimpc);
   g2.bimptr = g2.bimpct = bb;
   const double div = (bb < 1e-30 || std::isnan(bb)) ? 1e-30 : bb;
   g3.ubimpc = g2.xbimpc / div;

@@ -17,8 +17,8 @@ struct Nucgii {
   static constexpr rt::Dim sc{0, nucgiidim::mxscat};
   static constexpr rt::Dim sl{1, 2};
   rt::FArray<double, rt::Dim{1, nucgiidim::mxhole}, sl> holexp{}; // hole energies
-  rt::FArray<double, ex, sc, sl> xexpin{}, yexpin{}, zexpin{};    // excitation positions
-  rt::FArray<double, sc, sl> agexin{};                            // time of each scattering
+  rt::FArray<double, ex, sc, sl> xexpin{}, yexpin{}, zexpin{};   // excitation positions
+  rt::FArray<double, sc, sl> agexin{};                           // time of each scattering
   rt::FArray<double, rt::Dim{1, 2}, sl> rhoexp{}; // summed p and n densities at the holes
   rt::FArray<double, sl> ekfexp{};                // summed Fermi energies at the holes
   rt::FArray<double, sl> ehlfix{};                // hole energy fixed by the exciton stage

@@ -23,8 +23,8 @@ struct Nucpot {
   // The potential reaches bnddst*A^bndams fm beyond the density radius (the range of the
   // nuclear force).
   double bnddst = 1.0, bndams = 1.0 / 3.0;
-  double runrnf = 0.0;  // fm: pulls the edge radii inwards when lunrnf is set
-  double franmx = 0.0;  // 1 when a Fermi-surface anomaly amplitude is present
+  double runrnf = 0.0; // fm: pulls the edge radii inwards when lunrnf is set
+  double franmx = 0.0; // 1 when a Fermi-surface anomaly amplitude is present
   double tmppau = 50.0; // temperature scale of the Pauli softening (0: off), GeV
   rt::FArray<double, rt::Dim{0, 50}> rdbnmd{}; // representative radius of each shell
   rt::FArray<double, rt::Dim{1, 260}, rt::Dim{1, 2}> efabun{}; // energy of each struck nucleon

@@ -5,9 +5,9 @@
 namespace voran {
 
 struct Pntrsn {
-  bool lpntrs = false;                                  // a redefinition is active
-  int npntrs = 0;                                       // slots in use
-  rt::FArray<int, rt::Dim{1, 2}> kpprsv{};              // particle code saved in each slot
+  bool lpntrs = false;                       // a redefinition is active
+  int npntrs = 0;                            // slots in use
+  rt::FArray<int, rt::Dim{1, 2}> kpprsv{};   // particle code saved in each slot
   rt::FArray<double, rt::Dim{1, 2}> amprsv{}, gaprsv{}; // its mass and width
   rt::FArray<int, rt::Dim{1, 2}> icprsv{}, ibprsv{};    // its charge and baryon number
 };

@@ -111,8 +111,8 @@ TEST_F(CascadeServices, OptionWordsSplitIntoSignedGroups) {
     incpot.iflgnc = -205;
     dflgft();
     const auto& j = incpot.jflgft;
-    const long back =
-        j(5, 1) * 100000000L + j(4, 1) * 1000000L + j(3, 1) * 10000L + j(2, 1) * 100L + j(1, 1);
+    const long back = j(5, 1) * 100000000L + j(4, 1) * 1000000L + j(3, 1) * 10000L +
+                      j(2, 1) * 100L + j(1, 1);
     EXPECT_EQ(back, w);
     EXPECT_LE(std::abs(j(1, 1)), 69) << w;
     EXPECT_EQ(incpot.jflgnc, 2);
@@ -163,12 +163,12 @@ TEST_F(CascadeServices, CollisionClassCodes) {
     bool Nucflg::*flag;
     int code;
   };
-  const Case cases[] = {
-      {&Nucflg::lelstc, 1},      {&Nucflg::lchexc, 2},       {&Nucflg::lstexc, 3},
-      {&Nucflg::linels, 10},     {&Nucflg::lannhl, 20},      {&Nucflg::labrst, 100},
-      {&Nucflg::labsrp, 200},    {&Nucflg::labsth, 300},     {&Nucflg::lprabs, 400},
-      {&Nucflg::lrsdcy, 1000},   {&Nucflg::lrs2nn, 1000},    {&Nucflg::ldeust, 10000},
-      {&Nucflg::lncdcy, 100000}, {&Nucflg::lnusct, 1000000}, {&Nucflg::llpsct, 1000000}};
+  const Case cases[] = {{&Nucflg::lelstc, 1},     {&Nucflg::lchexc, 2},   {&Nucflg::lstexc, 3},
+                        {&Nucflg::linels, 10},    {&Nucflg::lannhl, 20},  {&Nucflg::labrst, 100},
+                        {&Nucflg::labsrp, 200},   {&Nucflg::labsth, 300}, {&Nucflg::lprabs, 400},
+                        {&Nucflg::lrsdcy, 1000},  {&Nucflg::lrs2nn, 1000},
+                        {&Nucflg::ldeust, 10000}, {&Nucflg::lncdcy, 100000},
+                        {&Nucflg::lnusct, 1000000}, {&Nucflg::llpsct, 1000000}};
   for (const Case& c : cases) {
     f.*c.flag = true;
     EXPECT_EQ(iclssf(3), c.code + 130000000);
@@ -311,8 +311,7 @@ TEST_F(CascadeServices, DiffractionFlagsAroundACollision) {
 TEST_F(CascadeServices, PlaceholderStops) {
   const test::Outcome out = test::run([] { pstfdm(1, 2.0, 3); });
   EXPECT_TRUE(out.stopped);
-  EXPECT_NE(slurp("fort.11").find(test::abort_lines("PSTFDM", " PSTFDM CALLED")),
-            std::string::npos);
+  EXPECT_NE(slurp("fort.11").find(test::abort_lines("PSTFDM", " PSTFDM CALLED")), std::string::npos);
 }
 
 } // namespace
