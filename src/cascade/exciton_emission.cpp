@@ -319,7 +319,8 @@ bool emit(double wee, int nhole, int icycl) {
       if (!fermi_cone(pvec, s.ecmspt, pcms, m, c)) c = c2;
     }
   } else if (icycl <= 1 && s.pcmori <= 5e-16) {
-    flabrt("PREPRE", "NONSENSE C1ST");
+    // A projectile at rest in the residual frame gives the first emissions no axis.
+    c = isotropic();
   } else if (nhole <= 1 && g.np0 == g.np) {
     c = knock_out(m, pcms);
   } else if (s.lisotr) {

@@ -3,9 +3,9 @@
 // the conservation of every emission, alone and inside whole cascade events on lead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <functional>
 #include <span>
 #include <string>
@@ -168,7 +168,6 @@ protected:
   Saved<Nucge3> g3_{nucge3};
 };
 
-
 // 0.05 GeV protons on lead through the whole cascade event: no negative excitation and no
 // failed balance is reported, and nucleons well above the evaporation energies come out.
 TEST_F(ExcitonStage, SlowProtonsOnLeadThroughTheInteractionDriver) {
@@ -186,7 +185,8 @@ TEST_F(ExcitonStage, SlowProtonsOnLeadThroughTheInteractionDriver) {
   rt::close_all_units();
   const std::string out = slurp("fort.11") + slurp("fort.15");
   EXPECT_EQ(out.find(" PREPRE: TVCMS"), std::string::npos);
-  EXPECT_EQ(out.find(" Tesmur failure!!"), std::string::npos) << out.substr(out.find(" Tesmur failure!!") - 200, 1500);
+  EXPECT_EQ(out.find(" Tesmur failure!!"), std::string::npos)
+      << out.substr(out.find(" Tesmur failure!!") - 200, 1500);
   EXPECT_GT(fast_protons, kEvents / 50);
   EXPECT_GT(exciton_nucleons, kEvents / 10);
 }
@@ -253,8 +253,8 @@ TEST_F(ExcitonStage, EmissionsConserveFourMomentumChargeAndBaryonNumber) {
     ASSERT_EQ(charge, 83);
     ASSERT_EQ(baryons, 209);
     // The excitation left matches the residual.
-    ASSERT_NEAR(genstk.tvcms,
-                std::sqrt((r.eres - r.ptres) * (r.eres + r.ptres)) - r.amnres, 1e-9) << n;
+    ASSERT_NEAR(genstk.tvcms, std::sqrt((r.eres - r.ptres) * (r.eres + r.ptres)) - r.amnres, 1e-9)
+        << n;
   }
   EXPECT_GT(emitted, 500);
   EXPECT_GT(knocked, 0); // the knock-out of a single-hole configuration among them
