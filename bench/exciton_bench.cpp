@@ -109,8 +109,15 @@ bool setup() {
   g.zcoll(2) = 81;
   cmblnc.umoini = std::sqrt(r.eres * r.eres - p * p);
   cmblnc.acmini = r.amnres;
-  handover = {r, cmblnc, g.acoll(2), g.zcoll(2), g.avebin(2),
-              g.rhoncj(1, 1, 2), g.rhoncj(2, 1, 2), g.rhoimj(1, 2), g.ekfimj(1, 2)};
+  handover = {r,
+              cmblnc,
+              g.acoll(2),
+              g.zcoll(2),
+              g.avebin(2),
+              g.rhoncj(1, 1, 2),
+              g.rhoncj(2, 1, 2),
+              g.rhoimj(1, 2),
+              g.ekfimj(1, 2)};
   state = 1;
   return true;
 }
@@ -166,11 +173,11 @@ void BM_PrusmpSetupAndSample(benchmark::State& state) {
     int iflag = 0, ntent = 0, isampl = 0;
     bool lsprej = false;
     double uurnd = 0, flammx = 0.8, uumax = 0.035;
-    prusmp(iflag, ntent, isampl, uurnd, 2, npart, 4, 1, lsprej, 0.0, 0.0, flammx, 0.03, 0.04,
-           0.0, uumax, 0.002);
+    prusmp(iflag, ntent, isampl, uurnd, 2, npart, 4, 1, lsprej, 0.0, 0.0, flammx, 0.03, 0.04, 0.0,
+           uumax, 0.002);
     iflag = 1;
-    prusmp(iflag, ntent, isampl, uurnd, 2, npart, 4, 1, lsprej, 0.0, 0.0, flammx, 0.03, 0.04,
-           0.0, uumax, 0.002);
+    prusmp(iflag, ntent, isampl, uurnd, 2, npart, 4, 1, lsprej, 0.0, 0.0, flammx, 0.03, 0.04, 0.0,
+           uumax, 0.002);
     sum += uurnd;
   }
   benchmark::DoNotOptimize(sum);

@@ -487,9 +487,14 @@ bool channel(int nhole, bool last_channel) {
     const double plawll = s.betwll * s.epswll;
     q.tautau = rtaufr(s.kpnuc, part.am(s.kpnuc), s.rhonow, plawll, pn.taufor, s.taucms, 0, 0, true);
     paths(s.bnduse);
+    // A majorant that is not a number is taken as 1 (tested before any comparison).
     const double fl = q.sftymx * emission_share();
-    if (fl < 0) return reject();
-    q.flammx = fl > 1 || std::isnan(fl) ? 1.0 : fl;
+    if (std::isnan(fl)) {
+      q.flammx = 1;
+    } else {
+      if (fl < 0) return reject();
+      q.flammx = fl > 1 ? 1.0 : fl;
+    }
     if (s.npart(1) + s.npart(2) != s.nptot) flabrt("PREPRE", "NPTOT!=NPART(1)+NPART(2)");
     int iflag = 0;
     prusmp(iflag, ntent, isampl, s.eps, nhole, s.npart, s.nextot, j, lsprej, s.erncm(j),
