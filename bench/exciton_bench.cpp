@@ -64,10 +64,15 @@ bool setup() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  if (!voran_bench::start_deck(kDeck, "/tmp/voran_exciton_bench_XXXXXX")) return false;
-  int mat = 0;
-  for (int m = 1; m <= qvzmat.nmat; ++m)
-    if (std::string(chqvzm.matnam(m).view()).rfind("LEAD208", 0) == 0) mat = m;
+  // Lead-208 of another benchmark's START serves as well: a second START in one process fails.
+  auto lead = [] {
+    for (int m = 1; m <= qvzmat.nmat; ++m)
+      if (std::string(chqvzm.matnam(m).view()).rfind("LEAD208", 0) == 0) return m;
+    return 0;
+  };
+  if (lead() == 0 && !voran_bench::start_deck(kDeck, "/tmp/voran_exciton_bench_XXXXXX"))
+    return false;
+  int mat = lead();
   if (mat == 0) return false;
   // One event puts lead's tables into the target slot.
   const double t = 0.05, mp = part.am(1), p = std::sqrt((2 * mp + t) * t);
