@@ -221,7 +221,8 @@ TEST_F(ExcitonStage, ResidualOutsideItsDomainReturnsAtOnce) {
 TEST_F(ExcitonStage, EmissionsConserveFourMomentumChargeAndBaryonNumber) {
   int emitted = 0, knocked = 0;
   for (int n = 0; n < 2000; ++n) {
-    excited_residual(0.045);
+    // Slow-proton excitations, and the GeV excitations a captured fast projectile leaves.
+    excited_residual(n % 4 == 3 ? 1.5 : 0.045);
     // A residual moving along x.
     Resnuc& r = resnuc;
     r.pxres = 0.3;

@@ -65,6 +65,7 @@ protected:
     return out + slurp("fort.15");
   }
   test::Saved<Qvzmat> qm_{qvzmat};
+  test::Saved<Qvzcmp> qc_{qvzcmp};
   test::Saved<Qquark> qq_{qquark};
   test::Saved<Ndnicm> nd_{ndnicm};
   test::Saved<Resnuc> rn_{resnuc};
@@ -166,6 +167,33 @@ TEST_F(NucleonDecay, NaturalElementTargetByNucleonsOfTheDecayingKind) {
     const double p = isotop.abuiso(s) * (isotop.isomnm(s) - 82) / total;
     EXPECT_NEAR(seen[isotop.isomnm(s)], p * kDraws, 5 * std::sqrt(kDraws * p * (1 - p)) + 1)
         << isotop.isomnm(s);
+  }
+}
+
+// A compound: the components are walked with a copy of the material index, which the caller
+// gets back as it gave it; the choice is random whatever its sign.
+TEST_F(NucleonDecay, CompoundTargetKeepsTheCallersMaterial) {
+  constexpr int kCompound = 6;
+  qvzmat.icomp(kCompound) = 1;
+  qvzcmp.icompl(kCompound) = 2;
+  qvzcmp.matnum(1) = kHydrogen1;
+  qvzcmp.matnum(2) = kLead208;
+  qvzcmp.contnt(1) = 1.0;
+  qvzcmp.contnt(2) = 10.0;
+  const double wh = 1.0 / 1.008 * 1, wpb = 10.0 / 207.2 * 82;
+  constexpr int kDraws = 20000;
+  for (int sign : {1, -1}) {
+    int hydrogen = 0;
+    for (int k = 0; k < kDraws; ++k) {
+      int ij = 0, imat = sign * kCompound;
+      ncdcyi(ij, kBase + 4 * k50_4 + 23, imat);
+      ASSERT_EQ(imat, sign * kCompound);
+      ASSERT_TRUE(resnuc.ibtar == 1 || resnuc.ibtar == 208);
+      hydrogen += resnuc.ibtar == 1;
+      ncdcyr();
+    }
+    const double p = wh / (wh + wpb);
+    EXPECT_NEAR(hydrogen, p * kDraws, 5 * std::sqrt(kDraws * p * (1 - p))) << sign;
   }
 }
 
