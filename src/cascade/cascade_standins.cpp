@@ -51,9 +51,4 @@ void clscst(double /*wee*/, bool /*lrcstp*/) {}
 // Minimal version: coalescence is not active yet; the candidate is left as filled.
 void clscsm(int /*mpclsc*/) {}
 
-// Minimal version: the exciton stage is not built; the residual keeps its excitation for the
-// de-excitation.
-void prepre(double /*wee*/, int& /*nneut*/, int& /*nprot*/, int& /*nhole*/, int& /*ncrhl*/,
-            int& /*nneu0*/, int& /*npro0*/, int& /*icycl*/) {}
-
 } // namespace voran

@@ -1,6 +1,6 @@
 // Services the cascade loop and its tail call around the collisions: the configuration save
 // and restore of the formation-time tracking, the polarisation of a new product, the release
-// of a temporary resonance redefinition, coalescence and the exciton stage.
+// of a temporary resonance redefinition and coalescence.
 #pragma once
 
 namespace voran {
@@ -15,8 +15,5 @@ void unsrsn(int ijtmp);
 // Coalescence step over the candidates so far (weight wee); completion of candidate mpclsc.
 void clscst(double wee, bool lrcstp);
 void clscsm(int mpclsc);
-// Exciton pre-equilibrium stage of the residual.
-void prepre(double wee, int& nneut, int& nprot, int& nhole, int& ncrhl, int& nneu0, int& npro0,
-            int& icycl);
 
 } // namespace voran

@@ -87,9 +87,10 @@ void sigfer(int kp, double /*ekin*/, double poo, bool /*lfermi*/, const double* 
   }
 }
 
-// Minimal version: the isotropic value.
+// Minimal version: the n-p angular distribution is isotropic in the centre of mass; the
+// fraction of it outside [csthmn, csthmx].
 double paufnp(double /*ekelab*/, double csthmn, double csthmx) {
-  return (csthmn + 1) / 2 + (1 - csthmx) / 2;
+  return (std::max(-1.0, csthmn) + 1) / 2 + (1 - std::min(1.0, csthmx)) / 2;
 }
 
 // Minimal version: nucleons get their shell tables from the nucleon potential; every other

@@ -12,6 +12,7 @@
 #include "cascade/cascade_services.hpp"
 #include "cascade/cascade_standins.hpp"
 #include "cascade/entry_standins.hpp"
+#include "cascade/exciton.hpp"
 #include "cascade/tesmur_state.hpp"
 #include "hadronic/driver_models.hpp"
 #include "nuclear/deexcitation_driver.hpp"

@@ -16,7 +16,7 @@ struct Nucflg {
   rt::FArray<bool, rt::Dim{1, 2}> lpnrho{};
   bool lnwrad = false; // density radii limited by the nucleon radii
   int irdflg = 0;      // density option
-  int iexctf = 0;      // cascade option
+  int iexctf = 220007; // exciton-bound and cut-off options of the cascade and its exciton stage
   int iftflg = 0;      // formation-time option word
   bool lftcur = false; // formation-time tracking on
   bool lftcac = false; // the cascade runs under a time cut
@@ -29,6 +29,13 @@ struct Nucflg {
   // new particle's step (copied into lftcur).
   bool lcascd = false, lftcmp = true;
   int ihlfxf = 0; // hole-fixing option of the exciton stage
+  // Exciton stage: the sampled cap on the exciton number (constant, per A^(1/3), mean of an
+  // exponential addition), the centrifugal and Coulomb options, the centrifugal barrier per
+  // kind, the formation-time model, the single-particle density form and its mode, the
+  // emission before formation, and the axis of the angular distribution.
+  double aexcmx = 1000.0, bexcmx = 0.0, eexcmx = 0.0;
+  int icbflg = 1, icnbpr = 1001, itaucm = 5, igsflg = 3, ialflg = 0, iadflg = 4;
+  bool lnphtc = true;
   // Coherence correction of the formation length: mode and scale.
   int iftctf = 3;
   double fftctf = 1.0;

@@ -20,6 +20,7 @@ struct Nuclev {
   rt::FArray<double, rt::Dim{1, 164}> ennlvl{};
   rt::FArray<int, rt::Dim{1, 19}> mgsspr{};
   rt::FArray<int, rt::Dim{1, 25}> mgssne{};
+  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> hlanuc{}; // mean hole energy (kind, slot)
   rt::FArray<int, rt::Dim{1, 2}> nmnsbs{};    // least Z (N) whose levels come from the tables
   rt::FArray<double, rt::Dim{1, 2}> rmslvl{}; // handed to the level-radius reassignment
   // Active protons and neutrons (first index) per slot; nacpro and nacneu are those of slot 2.

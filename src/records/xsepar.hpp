@@ -15,4 +15,10 @@ struct Xsepar {
 };
 inline Xsepar xsepar;
 
+// The last negative value of a proton inverse-cross-section fit (below the barrier), mb.
+struct Negxse {
+  double xseneg = 0;
+};
+inline Negxse negxse;
+
 } // namespace voran

@@ -77,6 +77,7 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
+    derive_particle_properties(); // the exciton stage reads hadron-nucleon cross sections
     test::load_resonance_tables();
     genthr = Genthr{};
     incini();

@@ -29,6 +29,7 @@
 #include "records/rrcoun.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
+#include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -82,6 +83,7 @@ protected:
 
   void SetUp() override {
     TempDirTest::SetUp();
+    derive_particle_properties(); // the exciton stage reads hadron-nucleon cross sections
     if (rm64cm.ntot < 0) (void)flrndm(); // start the generator so that draws can be counted
     reset(qvzstk);
     reset(trackr);
