@@ -10,7 +10,8 @@ Conventions: quark codes 1 u, 2 d, 3 s, 4 c, 5 b, 6 t, negative for antiquarks, 
 A baryon lists its three quarks (antiquarks for an antibaryon) in the table's order; a meson
 lists (quark, antiquark, 0).  A neutral meson given as a mixture takes the first pair of the
 mixture (pi0 and eta: u u-bar; K0 long and short: d s-bar).  Fixed by the program: code 23 is
-u u-bar and code 26 d d-bar (the two neutral-pion entries); leptons, photons, nuclei and codes
+u u-bar and code 26 d d-bar (the two neutral-pion entries), code 29 s s-bar (the entry with the
+eta mass that stands for a strange sea pair); leptons, photons, nuclei and codes
 without a hadron have no quarks.
 
 Usage: gen_qquark.py [PDG data directory] [output file]
@@ -30,7 +31,7 @@ sys.path.insert(0, HERE)
 import gen_particle_tables as gpt  # noqa: E402  (reads the same PDG copies)
 
 FLAVOUR = {"d": 2, "u": 1, "s": 3, "c": 4, "b": 5, "t": 6}
-FIXED = {23: (1, -1, 0), 26: (2, -2, 0)}
+FIXED = {23: (1, -1, 0), 26: (2, -2, 0), 29: (3, -3, 0)}
 
 
 def quarks_of(text):

@@ -30,6 +30,7 @@ constexpr double kSinSqZero = 2.5e-31;
 constexpr double kOneMinus = 0.999999999999999;
 // Channel draws of one decaying entry before the table is taken to have no open channel.
 constexpr int kMaxChannelDraws = 100000;
+constexpr int kMaxRenamings = 100;
 
 bool in(int kp, int lo, int hi) { return kp >= lo && kp <= hi; }
 
@@ -126,7 +127,8 @@ void decay(int& ihad, int istab) {
     s.its(i) = f.nref(i);
     for (int k = 1; k <= 3; ++k) s.ichns(k, i) = f.ichnf(k, i);
   }
-  int ist = ihad; // last entry of the work list
+  int ist = ihad;    // last entry of the work list
+  int renamings = 0; // successive renamings of the last entry
   int nout = 0;
   while (ist > 0) {
     const int kp = s.its(ist);
@@ -206,7 +208,13 @@ void decay(int& ihad, int istab) {
       ++idch;
       iopamp = idch <= 5 ? 4 : idch <= 15 ? 5 : 6;
     }
-    if (relabelled) continue;
+    if (relabelled) {
+      // A channel that only renames the particle: the new name is decayed next. A table whose
+      // renamings lead back to themselves would never end.
+      if (++renamings > kMaxRenamings) flabrt("DECAY", "STOP:DECAY-RENAMING-LOOP");
+      continue;
+    }
+    renamings = 0;
 
     double ecmj[6], pxcmj[6], pycmj[6], pzcmj[6];
     explod(ndcy, amsj, ecms, ecmj, pxcmj, pycmj, pzcmj);

@@ -11,7 +11,8 @@ struct Nucge2 {
   double rimptr = 0, ximptr = 0, yimptr = 0, zimptr = 0; // collision point
   double rhoimt = 0;                                     // nucleon density at the point
   double vprwll = 0;                                     // potential of the projectile there
-  double bimpct = 0; // impact parameter: turning radius of the accepted trajectory, or of the multiple-collision event
+  double bimpct = 0; // impact parameter: turning radius of the accepted trajectory, or of the
+                     // multiple-collision event
   double cximpc = 0, cyimpc = 0, czimpc = 0;   // direction of the projectile
   double radpro = 0;                           // radius of the projectile
   double radmax = 0;                           // largest radius of the entry

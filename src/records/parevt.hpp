@@ -32,7 +32,7 @@ struct Parevt {
   // Holes recorded with explicit energies stay fixed; particle fixing; densities and Fermi
   // energies of the exciton stage from the cascade's hole history.
   bool lhlfix = false, lprfix = false, lgdhpr = true;
-  bool lschdf = true;  // a diffractive system may hadronise as one chain
+  bool lschdf = true; // a diffractive system may hadronise as one chain
   // Single diffraction allowed for each transport code.
   rt::FArray<bool, rt::Dim{1, 64}> ldiffr = [] {
     rt::FArray<bool, rt::Dim{1, 64}> l{};

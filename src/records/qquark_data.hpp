@@ -36,7 +36,7 @@ inline constexpr std::array<std::array<int, 3>, 64> mquark = {{
     {{2, -2, 0}},   // 26 RESERVED
     {{0, 0, 0}},    // 27 NEUTRIM
     {{0, 0, 0}},    // 28 ANEUTRIM
-    {{0, 0, 0}},    // 29 RESERVED
+    {{3, -3, 0}},   // 29 RESERVED
     {{0, 0, 0}},    // 30 RESERVED
     {{-1, -1, -3}}, // 31 ASIGMA-
     {{-1, -2, -3}}, // 32 ASIGMAZE

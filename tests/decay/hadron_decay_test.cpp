@@ -8,6 +8,7 @@
 #include "decay/decay_fixture.hpp"
 #include "decay/decays.hpp"
 #include "input/checks_support.hpp"
+#include "records/decayc.hpp"
 #include "records/finpar.hpp"
 #include "records/iounit.hpp"
 #include "run/random.hpp"
@@ -73,6 +74,27 @@ TEST_F(HadronDecay, DecaysDownToTheStabilityClass) {
     for (int i = 1; i <= n; ++i) e += finpar.hef(i);
     EXPECT_NEAR(e, std::sqrt(0.49 + part.am(24) * part.am(24)), 1e-13);
   }
+}
+
+// A channel table whose only channel renames a particle to itself would be followed for ever:
+// the decay stops the run, naming the loop, instead of hanging.
+TEST_F(HadronDecay, RenamingLoopStopsTheRun) {
+  test::Saved<Decayc> saved_dc{decayc};
+  const int k1 = part.k1(24);
+  ASSERT_GT(k1, 0);
+  // Every channel of the K0 renames it to itself.
+  for (int k = k1; k <= part.k2(24); ++k) {
+    decayc.nzk(k, 1) = 24;
+    decayc.nzk(k, 2) = decayc.nzk(k, 3) = 0;
+  }
+  one_hadron(24, 0.7, part.am(24));
+  int n = 1;
+  const test::Outcome o = test::run([&] { decay(n, 1); });
+  ASSERT_TRUE(o.stopped);
+  EXPECT_NE(o.status, 0);
+  rt::close_all_units();
+  EXPECT_NE(slurp("fort.11").find(" Abort called from DECAY reason STOP:DECAY-RENAMING-LOOP"),
+            std::string::npos);
 }
 
 // With a negative class no channel with a charged lepton is taken: an eta gives pions and

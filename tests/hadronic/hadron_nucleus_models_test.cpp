@@ -50,6 +50,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -70,14 +71,13 @@ struct Balance {
 
 class HadronNucleusModels : public test::TempDirTest {
 protected:
+  test::ChainModelRecords chain_model_records_;
   void SetUp() override {
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
     test::load_resonance_tables();
     derive_particle_properties();
-    heegdf();
-    hdrini();
-    chnini();
+    test::load_chain_models();
     pisgrd(); // the pion-nucleon cross sections that choose the struck nucleon
     genthr = Genthr{};
     incini();

@@ -83,7 +83,7 @@ protected:
 
   void SetUp() override {
     TempDirTest::SetUp();
-    derive_particle_properties(); // the exciton stage reads hadron-nucleon cross sections
+    derive_particle_properties();        // the exciton stage reads hadron-nucleon cross sections
     if (rm64cm.ntot < 0) (void)flrndm(); // start the generator so that draws can be counted
     reset(qvzstk);
     reset(trackr);
