@@ -14,12 +14,16 @@
 
 #include "neutrino/dis_cross_section.hpp"
 #include "neutrino/dis_driver.hpp"
+#include "neutrino/dis_final_state.hpp"
 #include "neutrino/dis_partons.hpp"
 #include "neutrino/kinematics.hpp"
 #include "neutrino_fixture.hpp"
 #include "numerics/quadrature.hpp"
 #include "records/cmblnc.hpp"
+#include "records/ndnicm.hpp"
+#include "support/chain_models.hpp"
 #include "support/chi2.hpp"
+#include "support/resonance_tables.hpp"
 
 namespace voran {
 namespace {
@@ -384,6 +388,72 @@ TEST_F(NuDisDriver, FixedPointModes) {
   rt::close_all_units();
   const std::string u79 = slurp("fort.79");
   EXPECT_EQ(std::count(u79.begin(), u79.end(), '\n'), 2) << u79;
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// Complete deep-inelastic and charm events, kinematics of the driver and hadrons of the final
+// state through the chain hadronisation, charged and neutral current, neutrinos and
+// antineutrinos on both nucleons at 5, 20 and 200 GeV: the lepton first, charge and baryon
+// number exact, the sum of the entries at rest in the centre of mass within 1e-10.
+class NuDisEvents : public NuDisSampling {
+protected:
+  void SetUp() override {
+    NuDisSampling::SetUp();
+    test::load_resonance_tables();
+    test::load_chain_models();
+  }
+  test::ChainModelRecords chain_model_records_;
+};
+
+TEST_F(NuDisEvents, ConserveChargeBaryonNumberAndFourMomentum) {
+  int nunevt = 0, events = 0;
+  for (int idint : {3, 4})
+    for (int cc : {1, 0})
+      for (int kproj : {27, 28})
+        for (int ktarg : {1, 8})
+          for (double e : {5.0, 20.0, 200.0}) {
+            if (idint == 4 && cc == 0) continue; // no neutral-current charm channel
+            SCOPED_TRACE(std::to_string(idint) + " " + std::to_string(cc) + " " +
+                         std::to_string(kproj) + " " + std::to_string(ktarg) + " " +
+                         std::to_string(e));
+            for (int n = 0; n < 8; ++n) {
+              bool below = true;
+              niknst(kproj, ktarg, cc, idint, e, true, below);
+              ASSERT_FALSE(below);
+              cmblnc.lresmp = false;
+              double x = 0;
+              nundis(0, nunevt, x);
+              if (cmblnc.lresmp) break; // charm below its flavour threshold
+              ndnicm.ncdcsc = 0;
+              fnunev(0);
+              if (cmblnc.lresmp) continue;
+              ++events;
+              const Ndnicm& d = ndnicm;
+              const Nikncm& k = nikncm;
+              ASSERT_GE(d.ncdcsc, 2);
+              EXPECT_EQ(d.kncdcs(1), k.klnikn);
+              int q = 0, b = 0;
+              double s[4] = {0, 0, 0, 0};
+              for (int i = 1; i <= d.ncdcsc; ++i) {
+                q += part.ich(d.kncdcs(i));
+                b += part.ibar(d.kncdcs(i));
+                s[0] += d.etndni(i);
+                s[1] += d.pxndni(i);
+                s[2] += d.pyndni(i);
+                s[3] += d.pzndni(i);
+              }
+              EXPECT_EQ(q, part.ich(ktarg)); // the neutrino carries no charge
+              EXPECT_EQ(b, 1);
+              EXPECT_NEAR(s[0], k.umnikn, 1e-10 * k.umnikn);
+              for (int j = 1; j < 4; ++j) EXPECT_NEAR(s[j], 0.0, 1e-10 * k.umnikn);
+            }
+          }
+  EXPECT_GT(events, 150);
 }
 
 } // namespace
