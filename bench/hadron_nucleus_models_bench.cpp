@@ -45,11 +45,7 @@ START            1.0
 STOP
 )";
 
-int material(const char* name) {
-  for (int m = 1; m <= qvzmat.nmat; ++m)
-    if (std::string(chqvzm.matnam(m).view()).rfind(name, 0) == 0) return m;
-  return 0;
-}
+using voran_bench::material;
 
 bool setup() {
   static int state = 0;

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
+#include "records/qvzmat.hpp"
 #include "run/voranm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -36,6 +38,13 @@ inline bool start_deck(const char* deck, const char* dir_template) {
   }
   if (chdir(here) != 0) ok = false;
   return ok;
+}
+
+// Index of the first material whose name begins with `name`, 0 when none does.
+inline int material(const char* name) {
+  for (int m = 1; m <= voran::qvzmat.nmat; ++m)
+    if (std::string(voran::chqvzm.matnam(m).view()).rfind(name, 0) == 0) return m;
+  return 0;
 }
 
 } // namespace voran_bench
