@@ -49,6 +49,7 @@
 #include "support/cascade_nuclei.hpp"
 #include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
+#include "support/event_balance.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
@@ -60,11 +61,6 @@ namespace {
 using test::Saved;
 
 constexpr int kHydrogen = 1, kCarbon = 2, kLead = 3;
-
-struct Balance {
-  int a = 0, z = 0;
-  double e = 0, px = 0, py = 0, pz = 0;
-};
 
 class Eventv : public test::TempDirTest {
 protected:
@@ -103,42 +99,7 @@ protected:
     return std::sqrt((2 * m + t) * t);
   }
 
-  // Products after np0, fragments and residual.
-  static Balance balance() {
-    Balance b;
-    const Genstk& g = genstk;
-    for (int k = g.np0 + 1; k <= g.np; ++k) {
-      const int h = part.iptokp(g.kpart(k));
-      b.a += part.ibar(h);
-      b.z += part.ich(h);
-      b.e += g.tki(k) + part.am(h);
-      b.px += g.plr(k) * g.cxr(k);
-      b.py += g.plr(k) * g.cyr(k);
-      b.pz += g.plr(k) * g.czr(k);
-    }
-    const Fheavy& f = fheavy;
-    for (int k = 1; k <= f.npheav; ++k) {
-      const int t = f.kheavy(k);
-      b.a += f.ibheav(t);
-      b.z += f.icheav(t);
-      b.e += f.tkheav(k) + f.amnhea(t);
-      b.px += f.pheavy(k) * f.cxheav(k);
-      b.py += f.pheavy(k) * f.cyheav(k);
-      b.pz += f.pheavy(k) * f.czheav(k);
-    }
-    const Resnuc& r = resnuc;
-    if (r.ibres > 0) {
-      b.a += r.ibres;
-      b.z += r.icres;
-      b.e += r.eres;
-      b.px += r.pxres;
-      b.py += r.pyres;
-      b.pz += r.pzres;
-    } else {
-      b.e += genstk.tvcms;
-    }
-    return b;
-  }
+  static test::Balance balance() { return test::event_balance(); }
 
   Saved<Resnuc> rn_{resnuc};
   Saved<Genstk> gs_{genstk};
@@ -216,7 +177,7 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
       int mat = c.mat;
       const double cx = 0.6, cy = 0.0, cz = 0.8;
       eventv(c.kp, p, t, cx, cy, cz, 1.0, mat);
-      const Balance b = balance();
+      const test::Balance b = balance();
       const double e0 = t + m + resnuc.amntar;
       ASSERT_EQ(b.a, part.ibar(h) + c.a) << n;
       ASSERT_EQ(b.z, part.ich(h) + c.z) << n;
@@ -292,7 +253,7 @@ TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
     double p = mom(-2, t);
     int mat = kHydrogen;
     eventv(-2, p, t, cx, 0, cz, 1.0, mat);
-    Balance b;
+    test::Balance b;
     const Genstk& g = genstk;
     for (int k = 1; k <= g.np; ++k) {
       const int h = part.iptokp(g.kpart(k));

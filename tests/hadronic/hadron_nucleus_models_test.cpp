@@ -52,6 +52,7 @@
 #include "runtime/stop.hpp"
 #include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
+#include "support/event_balance.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
@@ -63,11 +64,6 @@ namespace {
 using test::Saved;
 
 constexpr int kHydrogen = 1, kCarbon = 2, kLead = 3;
-
-struct Balance {
-  int a = 0, z = 0;
-  double e = 0, px = 0, py = 0, pz = 0;
-};
 
 class HadronNucleusModels : public test::TempDirTest {
 protected:
@@ -104,42 +100,7 @@ protected:
     return std::sqrt((2 * m + t) * t);
   }
 
-  // Products after np0, fragments and residual.
-  static Balance balance() {
-    Balance b;
-    const Genstk& g = genstk;
-    for (int k = g.np0 + 1; k <= g.np; ++k) {
-      const int h = part.iptokp(g.kpart(k));
-      b.a += part.ibar(h);
-      b.z += part.ich(h);
-      b.e += g.tki(k) + part.am(h);
-      b.px += g.plr(k) * g.cxr(k);
-      b.py += g.plr(k) * g.cyr(k);
-      b.pz += g.plr(k) * g.czr(k);
-    }
-    const Fheavy& f = fheavy;
-    for (int k = 1; k <= f.npheav; ++k) {
-      const int t = f.kheavy(k);
-      b.a += f.ibheav(t);
-      b.z += f.icheav(t);
-      b.e += f.tkheav(k) + f.amnhea(t);
-      b.px += f.pheavy(k) * f.cxheav(k);
-      b.py += f.pheavy(k) * f.cyheav(k);
-      b.pz += f.pheavy(k) * f.czheav(k);
-    }
-    const Resnuc& r = resnuc;
-    if (r.ibres > 0) {
-      b.a += r.ibres;
-      b.z += r.icres;
-      b.e += r.eres;
-      b.px += r.pxres;
-      b.py += r.pyres;
-      b.pz += r.pzres;
-    } else {
-      b.e += genstk.tvcms;
-    }
-    return b;
-  }
+  static test::Balance balance() { return test::event_balance(); }
 
   Saved<Resnuc> rn_{resnuc};
   Saved<Genstk> gs_{genstk};
@@ -203,7 +164,7 @@ TEST_F(HadronNucleusModels, ConserveChargeBaryonNumberEnergyAndMomentum) {
       int mat = c.mat;
       const double cx = 0.6, cy = 0.0, cz = 0.8;
       eventv(c.kp, p, t, cx, cy, cz, 1.0, mat);
-      const Balance b = balance();
+      const test::Balance b = balance();
       const double e0 = t + m + resnuc.amntar;
       ASSERT_EQ(b.a, part.ibar(h) + c.a) << n;
       ASSERT_EQ(b.z, part.ich(h) + c.z) << n;
@@ -454,7 +415,7 @@ TEST_F(HadronNucleusModels, CompleteFusion) {
     double p = std::sqrt(t * (t + 2 * m));
     int mat = kCarbon;
     eventv(-6, p, t, 0, 0, 1, 1.0, mat);
-    const Balance b = balance();
+    const test::Balance b = balance();
     const double e0 = t + m + resnuc.amntar;
     ASSERT_EQ(b.a, 16) << n;
     ASSERT_EQ(b.z, 8) << n;
