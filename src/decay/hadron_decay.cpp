@@ -64,11 +64,13 @@ bool neutrino_code(int ip) {
 double n1440_pion_share(int kp, double ecms) {
   const double m0 = part.am(kp), gam = part.ga(kp);
   const double z = (ecms * ecms / m0 - m0) / gam;
-  const double r = (std::atan(z) - part.atmn14) / (part.atxn14 - part.atmn14);
-  int iz = static_cast<int>(20 * r) - 10;
-  if (iz > 9) iz = 9;
-  if (iz < -10) iz = -10;
-  double f = 20 * r - (iz + 10);
+  // Position in the 20 bins of the table over the mass range of the N(1440) (atan scale); a
+  // mass range not set up (equal bounds) takes the first bin. Positions outside the table take
+  // its edge bins, decided before the position becomes an integer.
+  const double span = part.atxn14 - part.atmn14;
+  const double x = span > 0 ? 20 * (std::atan(z) - part.atmn14) / span : 0.0;
+  const int iz = x >= 19 ? 9 : (x >= 0 ? static_cast<int>(x) - 10 : -10);
+  double f = x - (iz + 10);
   if (!(f <= 1)) f = 1;
   double br = part.rnrn14(iz) + f * (part.rnrn14(iz + 1) - part.rnrn14(iz));
   if (br >= kOneMinus) br = 1;
