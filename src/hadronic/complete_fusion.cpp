@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hadronic/driver_models.hpp"
+#include "hadronic/interaction_driver.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -91,18 +92,7 @@ void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double t
       // A remnant at rest flies off in any direction.
       raco(f.cxheav(ip), f.cyheav(ip), f.czheav(ip));
     }
-    f.tkheav(ip) = r.ekres;
-    f.amnhea(jp) = r.amnres;
-    f.amheav(jp) = r.ammres;
-    f.pheavy(ip) = std::sqrt(r.ekres * (r.ekres + 2 * (r.amnres + g.tvcms)));
-    f.wheavy(ip) = we;
-    f.agheav(ip) = 0;
-    fheavc.anheav(jp) = "FUS  AZ ";
-    f.icheav(jp) = r.icres;
-    f.ibheav(jp) = r.ibres;
-    f.ihheav(jp) = r.ihyres;
-    f.imheav(jp) = r.ismres;
-    f.npheav = ip;
+    file_residual_fragment(ip, jp, we, "FUS  AZ ");
     r.ibres = r.icres = 0;
     g.tvrecl = 0;
   }

@@ -66,6 +66,23 @@ void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, dou
   precll(code, pneutr, eneutr, txi, tyi, tzi, wee, std::abs(imat));
 }
 
+void file_residual_fragment(int ip, int jp, double we, const char* name) {
+  const Resnuc& r = resnuc;
+  Fheavy& f = fheavy;
+  f.tkheav(ip) = r.ekres;
+  f.amnhea(jp) = r.amnres;
+  f.amheav(jp) = r.ammres;
+  f.pheavy(ip) = std::sqrt(r.ekres * (r.ekres + 2 * (r.amnres + genstk.tvcms)));
+  f.wheavy(ip) = we;
+  f.agheav(ip) = 0;
+  fheavc.anheav(jp) = name;
+  f.icheav(jp) = r.icres;
+  f.ibheav(jp) = r.ibres;
+  f.ihheav(jp) = r.ihyres;
+  f.imheav(jp) = r.ismres;
+  f.npheav = ip;
+}
+
 void stckrs(int icall, double we) {
   Resnuc& r = resnuc;
   Fheavy& f = fheavy;
@@ -102,18 +119,7 @@ void stckrs(int icall, double we) {
     f.cyheav(ip) = c.pyttot / c.pttot;
     f.czheav(ip) = c.pzttot / c.pttot;
   }
-  f.tkheav(ip) = r.ekres;
-  f.amnhea(jp) = r.amnres;
-  f.amheav(jp) = r.ammres;
-  f.pheavy(ip) = std::sqrt(r.ekres * (r.ekres + 2 * (r.amnres + genstk.tvcms)));
-  f.wheavy(ip) = we;
-  f.agheav(ip) = 0;
-  fheavc.anheav(jp) = "Resid AZ";
-  f.icheav(jp) = r.icres;
-  f.ibheav(jp) = r.ibres;
-  f.ihheav(jp) = r.ihyres;
-  f.imheav(jp) = r.ismres;
-  f.npheav = ip;
+  file_residual_fragment(ip, jp, we, "Resid AZ");
   r.ibres = r.icres = r.ihyres = r.ismres = 0;
   r.ekres = r.pxres = r.pyres = r.pzres = 0;
   genstk.tvrecl = 0;

@@ -16,6 +16,9 @@ void nutrev(int kproj, double pneutr, double eneutr, double txi, double tyi, dou
 void eventv(int ijij, double& pooo, double ekee, double txx, double tyy, double tzz, double we,
             int& imat);
 // Appends the residual nucleus of resnuc to fheavy as one more heavy fragment and clears it.
+// Files the residual nucleus of resnuc as heavy fragment ip of kind jp of fheavy (weight we,
+// name of the kind), its direction already set; npheav becomes ip.
+void file_residual_fragment(int ip, int jp, double we, const char* name);
 void stckrs(int icall, double we);
 
 } // namespace voran
