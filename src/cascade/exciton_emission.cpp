@@ -140,8 +140,8 @@ bool fermi_cone(Vec& p, double ecm, double pcms, double m, Vec& c) {
   return true;
 }
 
-// The knock-out of the emitted nucleon by the projectile-like nucleon on a struck nucleon of the
-// Fermi sea; stores the partner's recoil for the next emission.
+} // namespace
+
 Vec knock_out(double m, double pcms) {
   State& s = st;
   const Parnuc& pn = parnuc;
@@ -199,8 +199,14 @@ Vec knock_out(double m, double pcms) {
     const Vec axis = etaccm > 0 ? scale(etam, 1 / etaccm) : Vec{0, 0, 1};
     pstar = scale(rotate(cth, cph, sph, axis), pccmsp);
     const double epartner = gamccm * eccmsp - dot(etam, pstar);
-    if (!(epartner <= m + s.aefref && s.prbiso < 0.999999999999999)) break;
+    if (!(epartner <= m + s.aefref && s.prbiso < 0.999999999999999)) {
+      s.ic4250 = ic;
+      break;
+    }
   }
+  s.etam = etam;
+  s.gamccm = gamccm;
+  s.ummo = ummo;
   const double ep = dot(etam, pstar);
   const Vec pe = add(scale(etam, ummo / 2 + ep / (1 + gamccm)), pstar);
   s.ecmspt = gamccm * eccmsp + ep;
@@ -227,8 +233,6 @@ Vec knock_out(double m, double pcms) {
   s.lnwc2n = true;
   return c;
 }
-
-} // namespace
 
 void legendre_coefficients(int nhole, double acoleg[3]) {
   acoleg[0] = 0.5;

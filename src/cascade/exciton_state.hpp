@@ -70,6 +70,11 @@ struct State {
   // Knock-out partner.
   double pcmspt = 0, ecmspt = 0, prbiso = 0;
   Vec c2p{};
+  // Pair frame of the last knock-out (velocity P/M and Lorentz factor in the residual frame,
+  // invariant mass) and the number of pairs it drew.
+  Vec etam{};
+  double gamccm = 1, ummo = 0;
+  int ic4250 = 0;
 };
 
 inline State st;
@@ -101,6 +106,11 @@ bool emit(double wee, int nhole, int icycl);
 // mass, momentum and energy there).
 void legendre_coefficients(int nhole, double acoleg[3]);
 Vec legendre_direction(int nhole, double m, double pcms, double eepcm);
+// Direction in the residual frame of a nucleon of mass m and momentum pcms knocked out of a
+// single-hole configuration: the projectile-like nucleon meets a struck nucleon of the Fermi sea,
+// pairs are drawn until the partner stays above the Fermi level (the ninth pair is isotropic in
+// its frame and kept); the partner's recoil is stored in cospre.c2nd, pcmspt and ecmspt.
+Vec knock_out(double m, double pcms);
 // Formation times of a generic exciton: first pass at the largest energy, trial pass.
 void formation_first(int nhole);
 void formation_trial(int nhole, double ekewll_trial, double plawll, double& tautau);

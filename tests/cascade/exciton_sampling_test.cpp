@@ -158,6 +158,12 @@ TEST_F(Prusmp, OverflowAndEmptyConfigurationsAreFlagged) {
   EXPECT_EQ(t.isampl, 7);
   EXPECT_EQ(t.iflag, -2);
   EXPECT_EQ(t.ntent, 0);
+  // Two particles and two holes without excitation.
+  const Config cold{1, 1, 2, 4, 1, 0.03, 0.0, 0.0, 0.0, 1};
+  const Trials k = setup(cold);
+  EXPECT_EQ(k.isampl, 7);
+  EXPECT_EQ(k.iflag, -2);
+  EXPECT_EQ(k.ntent, 0);
 }
 
 TEST_F(Prusmp, EnvelopeSampleAtTwiceTheDepthIsAcceptedHalfTheTime) {

@@ -317,6 +317,87 @@ TEST_F(ExcitonStage, BadOptionsStop) {
   EXPECT_NE(out.find("MEXCTF>0&&LEXCTF=<0"), std::string::npos);
 }
 
+// A lab direction that no energy in the residual frame can reach is drawn again up to the
+// bound, then the stage stops.
+TEST_F(ExcitonStage, UnreachableLabDirectionStopsAfterTheBound) {
+  exciton::State& s = exciton::st;
+  nucflg.iadflg = 2;
+  s.etacm = 0.2;
+  s.eta = {0.2, 0, 0};
+  s.gamcm = std::sqrt(1.04);
+  s.ori = {0, 0, 1};
+  s.aefref = 0.03;
+  s.nextot = 4;
+  resnuc.ptres = 0;
+  // A nucleon at rest in the moving residual: every lab direction off its velocity is out of
+  // reach.
+  const double m = part.am(1);
+  const std::string out = stops([&] { exciton::legendre_direction(3, m, 0.0, m); });
+  EXPECT_NE(out.find("Abort called from PREPRE reason EMISSION ANGLE NOT FOUND"), std::string::npos)
+      << out;
+}
+
+// A knock-out pair whose partner would be left at or below the Fermi level is drawn again; the
+// ninth pair is kept with an isotropic angle in the pair frame, as the partner's recoil shows.
+TEST_F(ExcitonStage, NinthKnockOutPairIsIsotropicInThePairFrame) {
+  exciton::State& s = exciton::st;
+  const double m = part.am(1);
+  parevt.lgdhpr = true;
+  nucge2.pxproj = nucge2.pyproj = 0;
+  nucge2.pzproj = 0.35;
+  s.jemiss = 1;
+  s.aefref = s.ekfcnn = 0.03;
+  s.pefref = std::sqrt((2 * m + s.aefref) * s.aefref);
+  s.epsmx(1) = 0.04;
+  s.eps0 = s.eps = 0.03;
+  s.qemiss(1) = 0;
+  // The emitted nucleon asks for the whole energy of the pair: the forward angle, which leaves
+  // the partner at most the struck nucleon's energy, inside the sea.
+  s.rattcm = 1;
+  s.eta = {};
+  s.gamcm = 1;
+  const double pcms = std::sqrt((2 * m + s.eps) * s.eps);
+  // The partner's polar cosine in the pair frame about the pair's motion.
+  auto partner_cosine = [&] {
+    const Cospre& cp = cospre;
+    const exciton::Vec pk{cp.c2nd(1) * s.pcmspt, cp.c2nd(2) * s.pcmspt, cp.c2nd(3) * s.pcmspt};
+    double e = 0;
+    exciton::Vec pf;
+    exciton::to_frame(s.etam, s.gamccm, s.ecmspt, pk, e, pf);
+    // Equal masses share the pair's energy evenly.
+    EXPECT_NEAR(e, s.ummo / 2, 1e-12);
+    const exciton::Vec& a = s.etam;
+    const double an = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    const double pn = std::sqrt(pf.x * pf.x + pf.y * pf.y + pf.z * pf.z);
+    return (a.x * pf.x + a.y * pf.y + a.z * pf.z) / (an * pn);
+  };
+  constexpr int kBins = 20, kDraws = 100000;
+  std::vector<double> counts(kBins, 0.0), weights(kBins, 1.0);
+  for (int n = 0; n < kDraws; ++n) {
+    const exciton::Vec c = exciton::knock_out(m, pcms);
+    ASSERT_NEAR(c.x * c.x + c.y * c.y + c.z * c.z, 1.0, 1e-12);
+    ASSERT_EQ(s.ic4250, 9);
+    ASSERT_EQ(s.prbiso, 1.0);
+    const double cth = partner_cosine();
+    counts[std::clamp(static_cast<int>((cth + 1) / 2 * kBins), 0, kBins - 1)] += 1;
+  }
+  EXPECT_LT(test::chi2(counts, weights), 43.8);
+  // Control: in a residual moving against the projectile the struck nucleons come head-on and
+  // fast, the partner stays above the sea, and the first pair is kept with the forward angle
+  // (the partner backwards in the pair frame).
+  s.eta = {0, 0, 0.5};
+  s.gamcm = std::sqrt(1.25);
+  int first = 0;
+  constexpr int kControl = 2000;
+  for (int n = 0; n < kControl; ++n) {
+    exciton::knock_out(m, pcms);
+    ASSERT_GE(s.ic4250, 1);
+    if (s.ic4250 < 9) { ASSERT_NEAR(partner_cosine(), -1.0, 1e-9) << n; }
+    first += s.ic4250 == 1;
+  }
+  EXPECT_GT(first, kControl * 9 / 10);
+}
+
 // Without a lowest residual level the projectile-like time is that of 0.5 MeV.
 TEST_F(ExcitonStage, FormationTimeWithoutResidualLevel) {
   exciton::State& s = exciton::st;
