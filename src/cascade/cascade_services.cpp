@@ -287,25 +287,6 @@ double prbctf(double ekenuc, double prbcum) {
   return prbcum;
 }
 
-// Minimal version: the Fermi momentum of a degenerate Fermi gas of the shell's density of that
-// kind, rho = p_F^3 / (3 pi^2 (hbar c)^3), until the potential tables supply their own.
-double fpfrnc(int is, int ip) {
-  const int s = currpt.iptcur;
-  const Ncsfta& p = ncsfta;
-  if (is < 1 || is > p.mrsfbn(s)) return 0.0;
-  const int base = ip == 1 ? p.isfrpt(s) : p.isfrnt(s);
-  const double rho = std::max(0.0, blnkcm.dget(base + is));
-  return plabrc * std::cbrt(3 * std::numbers::pi * std::numbers::pi * rho);
-}
-
-// Minimal version: the kinetic energy of the Fermi-gas momentum of fpfrnc.
-double fekfnc(int is, int ip) {
-  const double pf = fpfrnc(is, ip);
-  if (pf <= 0) return 0.0;
-  const double m = nucdat.amnucl(ip);
-  return pf * pf / (std::sqrt(pf * pf + m * m) + m);
-}
-
 void pstfdm_stop() { flabrt("PSTFDM", " PSTFDM CALLED"); }
 
 } // namespace voran

@@ -1139,7 +1139,7 @@ void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lb
       pnldcm.icpold = parnuc.ichori;
       set_slot(1, parnuc.ibori, parnuc.ichori);
       rtwstp(parnuc.ibori, parnuc.ichori);
-      nclvst(parnuc.ibori, parnuc.ichori, 0.0);
+      nclvst(parnuc.ibori, parnuc.ichori);
     }
     st.kpsav = st.kproj;
     st.kproj = g3.kprin = 1;
@@ -1163,7 +1163,7 @@ void bimsel(int jproj, double txx, double tyy, double tzz, bool lbchck, bool& lb
     } else {
       nucsfx.rcursf = nucsfx.rpcrsf = -1e30;
       rtwstp(at, zt);
-      nclvst(at, zt, 0.0);
+      nclvst(at, zt);
       setrbm(pool_table(t.isfrat(s), t.mcsfbn(s) + 1), t.mcsfbn(s));
     }
   }

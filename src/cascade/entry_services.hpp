@@ -3,6 +3,7 @@
 // motion of struck nucleons, the level bookkeeping, the coalescence record, the Glauber length
 // and stage, and the capture of a projectile at rest.
 #pragma once
+#include "cascade/nucleon_levels.hpp"
 
 namespace voran {
 
@@ -21,14 +22,6 @@ double paufnp(double ekelab, double csthmn, double csthmx);
 // barrier).  sgsvpi: reference cross sections on protons and neutrons, fm^2.
 void setvpi(int kproj, double& vbarmx, const double* sgsvpi, bool& lblwbr, bool& lbrblw, int jptype,
             bool lbimsl);
-// Momentum of the Fermi level of the next struck nucleon of kind inc (1 proton, 2 neutron);
-// below -100 when no level can be used.
-double pfnclv(int inc, bool linnew);
-// Fermi motion of struck nucleon |jjnuc| of the current slot.
-void pfcscr(int jjnuc);
-// Level occupation of the current nucleus: reset for a new interaction, set for nucleus ia, iz.
-void nclvin();
-void nclvst(int ia, int iz, double value);
 // Glauber length of projectile kproj at momentum pnucco (fm), with the slopes, curvatures and
 // real-to-imaginary ratios of the forward amplitudes on protons and neutrons.
 double gllngt(int kproj, double pnucco, double& bslohp, double& curvhp, double& rhofhp,

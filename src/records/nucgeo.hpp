@@ -44,6 +44,8 @@ struct Nucgeo {
   // subtracts, and the absorption count.
   rt::FArray<double, rt::Dim{1, 2}> avebin{}, acoll{}, zcoll{}, rhored{}, amcrea{};
   rt::FArray<int, rt::Dim{1, 2}> iabcou{};
+  // Fermi momentum taken out of the nucleus of each slot in the current event, GeV/c.
+  rt::FArray<double, rt::Dim{1, 2}> pxfevt{}, pyfevt{}, pzfevt{};
 };
 inline Nucgeo nucgeo;
 

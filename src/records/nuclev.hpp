@@ -27,6 +27,30 @@ struct Nuclev {
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 2}> nacnuc{};
   int& nacpro() { return nacnuc(1, 2); }
   int& nacneu() { return nacnuc(2, 2); }
+  // Level scheme of the nucleus in slot s per kind k, indices (k, s) or (level, k, s): nucleon
+  // count, occupied levels, nucleons in the last level, nucleons taken out in the event and the
+  // highest nucleon number left, the magic shell being filled; per level its energy term,
+  // radius, the two further tabulated terms, the cumulative radial weight and the use mark (0
+  // untouched, -1 half-filled last level, -v one of a pair taken in event v, v emptied); the
+  // radius of the highest level still held, the level spacing at the Fermi surface and the
+  // magic gap; per magic shell 0 closed, -2 open (odd once touched); per tentative hole of the
+  // current collision its kind and level, their number, and the events begun per slot.
+  using KS = rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 2}>;
+  using LV = rt::FArray<double, rt::Dim{1, 180}, rt::Dim{1, 2}, rt::Dim{1, 2}>;
+  KS ntanuc{}, navnuc{}, nlsnuc{}, nusnuc{}, jmxnuc{}, magnuc{};
+  LV ennclv{}, ranclv{}, rexclv{}, eexclv{};
+  rt::FArray<double, rt::Dim{0, 180}, rt::Dim{1, 2}, rt::Dim{1, 2}> cumrad{};
+  rt::FArray<int, rt::Dim{1, 180}, rt::Dim{1, 2}, rt::Dim{1, 2}> jusnuc{};
+  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> rusnuc{}, defrmi{}, defmag{};
+  rt::FArray<int, rt::Dim{1, 8}, rt::Dim{1, 2}, rt::Dim{1, 2}> mgsnuc{};
+  rt::FArray<int, rt::Dim{1, 260}, rt::Dim{1, 2}> iprnuc{}, jprnuc{};
+  rt::FArray<int, rt::Dim{1, 2}> nprnuc{}, inuclv{};
+  // Level choice of struck nucleons per slot: weighted by the level radii (lclvsl); number of
+  // sub-shells per kind and slot; level-energy smearing mode and width factor.
+  rt::FArray<bool, rt::Dim{1, 2}> lclvsl{};
+  KS nsbshl{};
+  int irtdgn = 1;
+  double srtdgn = 0.25;
 
   Nuclev() {
     constexpr double ep[19] = {1.5,  2.42, 2.6,  3.4, 3.51, 3.63, 4.13, 4.4,  4.48, 4.56,
@@ -49,6 +73,8 @@ struct Nuclev {
     constexpr int m[8] = {2, 8, 20, 28, 50, 82, 126, 184};
     for (int k = 1; k <= 8; ++k) magnum(k) = m[k - 1];
     lrlvsl.fill(true);
+    lclvsl.fill(true);
+    for (int s = 1; s <= 2; ++s) nsbshl(1, s) = 19, nsbshl(2, s) = 25;
     nmnunp.fill(2);
     nmnsbs.fill(2);
   }

@@ -153,6 +153,18 @@ protected:
     nucsft.vcoumx(s) = nucsft.v0ccou(s) = nucsft.zbourd(s) = 0;
     nucsft.ivcomx(s) = mc;
     for (int k = 1; k <= 2; ++k) nucpot.vpedge(k, s) = 0;
+    // Paired levels at the Fermi surface, all reaching the sphere's edge; no momentum spread
+    // of a localised nucleon either.
+    incpot.lunrnf = false;
+    nuclev.lunprl(1, s) = nuclev.lunprl(2, s) = false;
+    t.izpair = (z + 1) / 2;
+    t.inpair = (a - z + 1) / 2;
+    for (int k = 1; k <= 2; ++k)
+      for (int j = 1; j <= (k == 1 ? t.izpair : t.inpair); ++j) {
+        t.elvsft(j, k) = t.rexsft(j, k) = 0;
+        t.rlvsft(j, k) = m * w;
+        t.eexsft(j, k) = 1;
+      }
     wstoap_store_record(ii, -15);
     target(a, z, ii);
   }
