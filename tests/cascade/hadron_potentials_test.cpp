@@ -103,7 +103,12 @@ TEST_F(HadronPotentials, BaryonResonanceReducedAtTheCentre) {
       -fednuc(1, eab0, ekf, vcl) * (ns.bnvpsf(1, j) + ekf + vcl0) * (1 - h0 + h0 * rtm);
   EXPECT_NEAR(v0, vcl0 + 0.035 * nuc0 + bnd, 1e-14);
   // No well edge: the Coulomb term alone.
+  const double edge = nucpot.vpedge(1, j);
   nucpot.vpedge(1, j) = 0;
+  EXPECT_EQ(vpobrs(kres, eke, ekf, vc, rtm), vcl);
+  // No Fermi sea at the centre: the same.
+  nucpot.vpedge(1, j) = edge;
+  nucgeo.bnenrg(1, j) = -nucgeo.ekfcen(1, j);
   EXPECT_EQ(vpobrs(kres, eke, ekf, vc, rtm), vcl);
 }
 

@@ -157,6 +157,31 @@ TEST_F(NucleonLevels, RefusalsOfStruckNucleons) {
   EXPECT_NE(pfnclv(1, false), -200.0);
 }
 
+// A scheme of one sub-shell whose first level lies inside the collision radius: only the top
+// level is admissible, so a proton struck there before exhausts the choice; with the sub-shells
+// the levels beyond the radius are admissible too.
+TEST_F(NucleonLevels, OneSubShellAdmitsOnlyTheTopLevel) {
+  tabulate(14, 7, 1);
+  auto& lv = nuclev;
+  const int s = 4;
+  const double r = radius(s - 1);
+  ASSERT_GT(r, 0.0);
+  lv.ranclv(1, 1, 2) = 0.5 * r;
+  for (int j = 2; j <= lv.navnuc(1, 2); ++j) lv.ranclv(j, 1, 2) = (1 + j) * r;
+  for (int nsb : {1, 19}) {
+    nclvin();
+    lv.nsbshl(1, 2) = nsb;
+    lv.nprnuc(2) = 1;
+    lv.iprnuc(1, 2) = 1;
+    lv.jprnuc(1, 2) = lv.navnuc(1, 2);
+    point(2, s, 1);
+    if (nsb == 1)
+      EXPECT_EQ(pfnclv(1, false), -200.0);
+    else
+      EXPECT_NE(pfnclv(1, false), -200.0);
+  }
+}
+
 TEST_F(NucleonLevels, EveryProtonCommittedLeavesNoneToStrike) {
   tabulate(12, 6, 1);
   auto& lv = nuclev;
