@@ -182,6 +182,64 @@ TEST_F(NucleonLevels, OneSubShellAdmitsOnlyTheTopLevel) {
   }
 }
 
+// The level-energy smearing below the last sub-shell closure needs a closure below the
+// nucleon count: two protons on unpaired levels have none.
+TEST_F(NucleonLevels, SubShellSmearingWithoutAClosureStops) {
+  nuclev.nmnunp(1) = 3; // two protons sit on levels of their own
+  tabulate(4, 2, 1);
+  ASSERT_TRUE(nuclev.lunprl(1, 2));
+  ASSERT_EQ(nuclev.navnuc(1, 2), 2);
+  nuclev.irtdgn = 2;
+  std::string err;
+  const int status = stop_status(
+      [&] {
+        for (int k = 0; k < 1000; ++k) {
+          nclvin();
+          point(1, 1, 1);
+          pfnclv(1, true);
+        }
+      },
+      err);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(err.find("PFNCLV"), std::string::npos);
+  EXPECT_NE(err.find("3200"), std::string::npos);
+}
+
+// Under a time cut the nucleons of the saved configuration's struck list are not there any
+// more, as the digit group of the formation-time option and the Glauber stage decide.
+TEST_F(NucleonLevels, SavedConfigurationTakesItsNucleons) {
+  tabulate(14, 7, 1);
+  auto& lv = nuclev;
+  const int s = 4;
+  const double r = radius(s - 1);
+  const int top = lv.navnuc(1, 2);
+  for (int j = 1; j < top; ++j) lv.ranclv(j, 1, 2) = 0.5 * r;
+  lv.ranclv(top, 1, 2) = 2 * r;
+  tmpnuc.nprnsv = 1;
+  tmpnuc.iprnsv(1) = 1;
+  tmpnuc.jprnsv(1) = top;
+  struct Case {
+    bool lftcac, lglcur;
+    int iftflg;
+    bool taken;
+  };
+  const Case cases[] = {{false, false, 0, false},    {true, false, 0, true},
+                        {true, false, 10000, false}, {true, false, -20000, true},
+                        {true, true, 20000, false},  {true, true, 0, true}};
+  for (const Case& c : cases) {
+    nclvin();
+    nucflg.lftcac = c.lftcac;
+    nucflg.iftflg = c.iftflg;
+    chnglb.lglcur = c.lglcur;
+    point(1, s, 1);
+    const double p = pfnclv(1, true);
+    if (c.taken)
+      EXPECT_EQ(p, -1e30) << c.iftflg << c.lglcur;
+    else
+      EXPECT_GE(p, 0.0) << c.iftflg << c.lglcur;
+  }
+}
+
 TEST_F(NucleonLevels, EveryProtonCommittedLeavesNoneToStrike) {
   tabulate(12, 6, 1);
   auto& lv = nuclev;
