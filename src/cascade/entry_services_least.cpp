@@ -1,12 +1,11 @@
 // Least versions of the services of the cascade entry whose full forms belong to the cascade
-// tracking, the nucleon and hadron collisions and the cascade potentials.
+// tracking and the nucleon and hadron collisions.
 #include <algorithm>
 #include <cmath>
 
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry_services.hpp"
 #include "hadronic/hadron_nucleon.hpp"
-#include "nuclear/nucleon_shell_tables.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -17,10 +16,8 @@
 #include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
 #include "records/nucpot.hpp"
-#include "records/nucpwi.hpp"
 #include "records/nucsft.hpp"
 #include "records/part.hpp"
-#include "records/pntflg.hpp"
 #include "records/resnuc.hpp"
 #include "run/random.hpp"
 
