@@ -5,6 +5,8 @@
 
 #include "cascade/cascade_driver.hpp"
 #include "cascade/cascade_standins.hpp"
+#include "cascade/polarisation.hpp"
+#include "cascade/resonance_slots.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"

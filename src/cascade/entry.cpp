@@ -313,8 +313,13 @@ Go trial(bool lbchck, bool& lblwbr) {
       } else {
         nucgeo.ekfbim(s) = nucgeo.ekfbim(s) > 0 ? nucgeo.ekfbim(s) : 0.0;
       }
+      // The bound-mode cross sections work with the in-well energy at the entry point; the
+      // projectile keeps its own.
+      const double ekewll = g2.ekewll, pprwll = g2.pprwll;
       sigfer(part.kptoip(st.kproj), g2.ekecon, g2.pnucco, true, rho_p(), rho_n(), 1, 1, st.lrheff,
              lbchck);
+      g2.ekewll = ekewll;
+      g2.pprwll = pprwll;
       if (!st.lqeint) {
         g2.sigmap -= 0.1 * g3.sigmpe();
         g2.sigman -= 0.1 * g3.sigmne();
@@ -857,6 +862,11 @@ Go first_collision(bool lbchck) {
       if (g.knucij(1, s) != knfrst && g.knucij(2, s) == knfrst) {
         swap_struck(1, 2);
         std::swap(st.itfrmi, st.itfrm2);
+      }
+      // On three nucleons the kind the pion needs may sit third.
+      if (nt == 3 && g.knucij(1, s) != knfrst && g.knucij(3, s) == knfrst) {
+        swap_struck(1, 3);
+        std::swap(st.itfrmi, st.itfrm3);
       }
       if (g.knucij(1, s) != knfrst)
         flabrt("BIMSEL", nt == 2 ? "BIMSEL_2B_PI+/-_PRO/NEU" : "BIMSEL_3B_PI+/-_PRO/NEU");

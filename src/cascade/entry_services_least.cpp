@@ -15,6 +15,7 @@
 #include "records/nucflg.hpp"
 #include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
+#include "records/nuclev.hpp"
 #include "records/nucpot.hpp"
 #include "records/nucsft.hpp"
 #include "records/part.hpp"
@@ -22,73 +23,6 @@
 #include "run/random.hpp"
 
 namespace voran {
-
-// Minimal version: the free hadron-nucleon cross sections at the momentum poo, without Fermi
-// motion or density dependence.  Elastic is total less inelastic; the inelastic part is
-// strangeness exchange for antikaons and annihilation for antinucleons; pions lose a tenth of
-// their total to absorption on a proton-neutron pair (two channels of equal weight).  Leptons
-// and photons get no cross section.
-void sigfer(int kp, double /*ekin*/, double poo, bool /*lfermi*/, const double* /*rppipt*/,
-            const double* /*rnpipt*/, int /*isfcls*/, int /*isftrs*/, bool /*lrheff*/,
-            bool /*lbchck*/) {
-  auto& g3 = nucge3;
-  g3.sigmpr.fill(0);
-  g3.sigmnu.fill(0);
-  g3.sigmdc = 0;
-  nucge2.sigmap = nucge2.sigman = 0;
-  if (kp < -6 || kp > 64) flabrt("SIGFER", "UNKNOWN PARTICLE CODE");
-  if (kp <= -1) flabrt("SIGFER", "IONS AND OPTICAL PHOTONS HAVE NO CROSS SECTION");
-  const int fam = part.iptype(kp);
-  if (fam == 0 || !(poo > 0)) return;
-  auto fill = [&](auto& s, double tot, double inel) {
-    tot = std::max(0.0, tot);
-    inel = std::clamp(inel, 0.0, tot);
-    double el = tot - inel;
-    const int j = std::abs(fam);
-    if (j == 5)
-      s(5) = inel;
-    else if (j == 2)
-      s(6) = inel;
-    else
-      s(3) = inel;
-    if (fam == 3) {
-      const double a = 0.1 * tot;
-      if (el >= a) {
-        el -= a;
-      } else {
-        s(3) -= a - el;
-        el = 0;
-      }
-      s(4) = a;
-    }
-    s(1) = el;
-  };
-  fill(g3.sigmpr, shptot(kp, poo), shpine(kp, poo));
-  fill(g3.sigmnu, shntot(kp, poo), shnine(kp, poo));
-  double sp = 0, sn = 0;
-  for (int i = 1; i <= 6; ++i) sp += g3.sigmpr(i), sn += g3.sigmnu(i);
-  nucge2.sigmap = 0.1 * sp;
-  nucge2.sigman = 0.1 * sn;
-  if (fam == 3) {
-    // Two-nucleon absorption on a pair of unlike nucleons, either wave with equal weight.
-    auto& a = cmpisg.sgabsr;
-    for (int k = 1; k <= 2; ++k) {
-      const int jp = 3 - k;
-      double c = 0;
-      for (int i = 1; i <= 4; ++i)
-        for (int j = 1; j <= 2; ++j) {
-          if (i <= 2 && j == jp) c += 0.5;
-          a(k, j, i) = c;
-        }
-    }
-  }
-}
-
-// Minimal version: the n-p angular distribution is isotropic in the centre of mass; the
-// fraction of it outside [csthmn, csthmx].
-double paufnp(double /*ekelab*/, double csthmn, double csthmx) {
-  return (std::max(-1.0, csthmn) + 1) / 2 + (1 - std::min(1.0, csthmx)) / 2;
-}
 
 // Minimal version: no Glauber stage (length 0).
 double gllngt(int /*kproj*/, double /*pnucco*/, double& bslohp, double& curvhp, double& rhofhp,

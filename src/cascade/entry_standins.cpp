@@ -105,10 +105,8 @@ void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nne
     erecmn = 0;                                                                                    \
     absorb(icycl, nhole, nprot, nneut, npro0, nneu0, ltrnxt, inelastic);                           \
   }
-VORAN_ABSORBING_HANDLER(nucnuc, "NUCNUC", f.lelstc || f.lchexc, false)
 VORAN_ABSORBING_HANDLER(hdncin, "HDNCIN", f.linels, true)
 VORAN_ABSORBING_HANDLER(hdncgl, "HDNCGL", f.linels, true)
-VORAN_ABSORBING_HANDLER(deustr, "DEUSTR", f.ldeust, false)
 VORAN_ABSORBING_HANDLER(pionuc, "PIONUC", f.lelstc || f.lchexc, false)
 VORAN_ABSORBING_HANDLER(pioabs, "PIOABS", f.labrst || f.labsrp, false)
 VORAN_ABSORBING_HANDLER(piabth, "PIABTH", f.labsth, false)

@@ -7,6 +7,7 @@
 
 #include "cascade/cascade_driver.hpp"
 #include "cascade/cascade_standins.hpp"
+#include "cascade/polarisation.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"

@@ -57,8 +57,6 @@ struct Cmpisg {
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}, rt::Dim{-1, 2}> brd3ou{};
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{-1, 2}> brdeou{};
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}, rt::Dim{1, 4}> sgabsr{};
-  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> sgabsw{};
-  rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}, rt::Dim{1, 2}> sg3brs{};
   double prrsdl = 0;                                                     // hand-over random number
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 2}, rt::Dim{3, 5}> ipirea{}; // channel by kind
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{3, 5}> ipiine{};  // sgpiin row by nucleon, pion
@@ -138,6 +136,10 @@ struct Cmpisg {
     }
     prrsdl = 0;
   }
+  // Absorption channels: the s-wave two-nucleon shares (sgabsw) and the three-nucleon shares
+  // (sg3brs) are the second and the last two planes of sgabsr.
+  double& sgabsw(int j, int m) { return sgabsr(j, m, 2); }
+  double& sg3brs(int j, int m, int n) { return sgabsr(j, m, 2 + n); }
 };
 inline Cmpisg cmpisg;
 

@@ -38,6 +38,12 @@ struct Incpot {
   int iunrhf = 4;
   bool lrhfla = false; // partner nucleons of an absorption placed around the first one
   bool liblob = false, lrhblb = false; // formation blob, its path scaled with the density
+  // Collision framework, nucleon-nucleon options: the packed word of the exit potentials and of
+  // the momentum rescaling, the removal-energy correction (variant, on), the energy-dependent
+  // split of the potential sum, momenta rescaled along their directions, Coulomb energies kept
+  // apart from the nuclear wells.
+  int iinvar = 6000000, irmncn = -1;
+  bool lrmncn = false, lncedp = false, linvar = true, lsacou = false;
 
   Incpot() {
     lexpln.fill(true);

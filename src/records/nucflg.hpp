@@ -42,6 +42,11 @@ struct Nucflg {
   // Width of the Gaussian exciton-number cut-off, its energy-dependent term and scale.
   double sgmpre = 0.4, dsgpre = 0.0, tsgpre = 1.0;
 
+  // Collision framework: scale of the formation terms in the ages of competing collisions.
+  double fftflg = 1.0;
+  // Resonances without a transport code decay by their life (else at once).
+  bool lrsrei = false;
+
   Nucflg() { lpnrho.fill(true); }
   // The single-nucleon flags of the projectile and of the target under their second names.
   bool& lpnprj() { return lpnncl(1); }

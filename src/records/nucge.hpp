@@ -33,6 +33,9 @@ struct Nucge2 {
   // Second discrete excitation allowed for the residual; density and Fermi energy averaged
   // over the entry point and the first collision point.
   double eexmin = 0, rhomem = 0, ekfmem = 0;
+  // Collision framework: sums of the wells of the colliding pair at the collision and of the
+  // outgoing pair at their exit points.
+  double potinc = 0, potout = 0;
 };
 inline Nucge2 nucge2;
 
@@ -64,6 +67,10 @@ struct Nucge3 {
   // Pending cascade products (the last npumfn entries of genstk); the number, baryon number
   // and charge of the other particles alive; the nucleons alive.
   int npumfn = 0, npothr = 0, ibothr = 0, icothr = 0, istncl = 0;
+
+  // Collision framework: the four antikaon hyperon-production channels on a proton and on a
+  // neutron (Sigma-, Sigma+-like, Lambda, Sigma0), mb.
+  rt::FArray<double, rt::Dim{1, 4}> sigsxp{}, sigsxn{};
 
   double& sigmpe() { return sigmpr(1); }
   double& sigmpc() { return sigmpr(2); }

@@ -8,6 +8,7 @@
 
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
+#include "cascade/nn_inmedium.hpp"
 #include "records/nucgii.hpp"
 #include "run/random.hpp"
 #include "support/chi2.hpp"
@@ -213,7 +214,9 @@ TEST_F(CascadeEntry, OpacityGivesTheReactionCrossSectionOfAUniformSphere) {
   const double eke = 0.25;
   const int kp = 8;
   const double pm = std::sqrt(eke * (eke + 2 * part.am(kp)));
-  const double sp = 0.1 * shptot(kp, pm), sn = 0.1 * shntot(kp, pm);
+  // Below the pion threshold the in-medium elastic values, without density dependence.
+  const double sp = 0.1 * sgnnim(kp, 1, eke, pm, rp, rn, false),
+               sn = 0.1 * sgnnim(kp, 8, eke, pm, rp, rn, false);
   const double big_r = m * w;
   double expect = 0;
   const int nb = 200000;
@@ -229,7 +232,7 @@ TEST_F(CascadeEntry, OpacityGivesTheReactionCrossSectionOfAUniformSphere) {
     ASSERT_EQ(nucgeo.ntargt(2), 1);
     const double t = 1 / nucge2.opacty;
     sum += t, sum2 += t * t;
-    ASSERT_NEAR(nucge2.sigmap, sp, 1e-9 * sp); // the free cross sections throughout
+    ASSERT_NEAR(nucge2.sigmap, sp, 1e-9 * sp); // the same cross sections throughout
   }
   const double mean = sum / n;
   const double se = std::sqrt((sum2 / n - mean * mean) / n);
@@ -255,7 +258,9 @@ TEST_F(CascadeEntry, ImpactParametersAndDepthsOfTheFirstCollisions) {
   const double eke = 0.25;
   const int kp = 8;
   const double pm = std::sqrt(eke * (eke + 2 * part.am(kp)));
-  const double sr = rp * 0.1 * shptot(kp, pm) + rn * 0.1 * shntot(kp, pm); // fm^-1
+  // The in-medium elastic values below the pion threshold, fm^-1.
+  const double sr = rp * 0.1 * sgnnim(kp, 1, eke, pm, rp, rn, false) +
+                    rn * 0.1 * sgnnim(kp, 8, eke, pm, rp, rn, false);
   const double big_r = m * w;
   const int nb = 10;
   std::vector<double> cb(nb, 0.0), eb(nb, 0.0), cu(nb, 0.0), eu(nb, 1.0);

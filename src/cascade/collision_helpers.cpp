@@ -1,0 +1,190 @@
+#include "cascade/collision_helpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "cascade/cascade_pool.hpp"
+#include "cascade/configuration_corrections.hpp"
+#include "cascade/nucleon_levels.hpp"
+#include "numerics/flabrt.hpp"
+#include "records/currpt.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucflg.hpp"
+#include "records/nucge.hpp"
+#include "records/nucgeo.hpp"
+#include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
+#include "records/nucpot.hpp"
+#include "records/parnuc.hpp"
+#include "run/random.hpp"
+
+namespace voran {
+
+void EntryCopy::keep(int entry) {
+  k = entry;
+  if (k < 1) return;
+  const Parnuc& p = parnuc;
+  kpnucl = p.kpnucl(k);
+  isfnuc = p.isfnuc(k);
+  ennuc = p.ennuc(k);
+  pnucl = p.pnucl(k);
+  pxnucl = p.pxnucl(k);
+  pynucl = p.pynucl(k);
+  pznucl = p.pznucl(k);
+  ekfnuc = p.ekfnuc(k);
+  xstnuc = p.xstnuc(k);
+  ystnuc = p.ystnuc(k);
+  zstnuc = p.zstnuc(k);
+  rstnuc = p.rstnuc(k);
+  bstnuc = p.bstnuc(k);
+  rhnucl1 = p.rhnucl(k, 1);
+  rhnucl2 = p.rhnucl(k, 2);
+}
+
+void EntryCopy::restore() const {
+  if (k < 1) return;
+  Parnuc& p = parnuc;
+  p.kpnucl(k) = kpnucl;
+  p.isfnuc(k) = isfnuc;
+  p.ennuc(k) = ennuc;
+  p.pnucl(k) = pnucl;
+  p.pxnucl(k) = pxnucl;
+  p.pynucl(k) = pynucl;
+  p.pznucl(k) = pznucl;
+  p.ekfnuc(k) = ekfnuc;
+  p.xstnuc(k) = xstnuc;
+  p.ystnuc(k) = ystnuc;
+  p.zstnuc(k) = zstnuc;
+  p.rstnuc(k) = rstnuc;
+  p.bstnuc(k) = bstnuc;
+  p.rhnucl(k, 1) = rhnucl1;
+  p.rhnucl(k, 2) = rhnucl2;
+}
+
+int append_cascade_entry(const char* routine) {
+  if (parnuc.npnuc >= parnucdim::mxnuc) flabrt(routine, "PARTICLE LIST FULL (PARNUC)");
+  return ++parnuc.npnuc;
+}
+
+void remember_entry_point(bool lbimpc) {
+  if (!lbimpc) return;
+  const int i = currpt.iptcur;
+  const Nucgeo& g = nucgeo;
+  nucge2.rhomem = 0.5 * (g.rhoimj(1, i) + nucge2.rhoimt);
+  nucge2.ekfmem = 0.5 * (std::max(0.0, g.ekfpro(i)) + g.ekfimj(1, i));
+}
+
+double shell_density(int k, int is) {
+  const int i = currpt.iptcur;
+  const Ncsfta& t = ncsfta;
+  if (is < 1 || is > t.mrsfbn(i)) return 0;
+  return pool_double((k == 1 ? t.isfrpt(i) : t.isfrnt(i)) + is);
+}
+
+void record_single_hole(int ikpmx, bool lbimpc, int& icycl, int& nhole, int isctyp) {
+  const int i = currpt.iptcur;
+  const Nucgeo& g = nucgeo;
+  Nucgii& h = nucgii;
+  if (h.nuscin(i) >= nucgiidim::mxscat) flabrt("NUCGII", "TOO MANY COLLISIONS (NUCGII)");
+  if (h.nhlexp(i) >= nucgiidim::mxhole) flabrt("NUCGII", "TOO MANY HOLES (NUCGII)");
+  const int n = ++h.nuscin(i);
+  h.nncexi(n, i) = 1;
+  h.ncexpi(1, n, i) = g.knucij(1, i);
+  h.isexin(1, n, i) = g.isftaj(1, i);
+  h.xexpin(1, n, i) = g.ximpcj(1, i);
+  h.yexpin(1, n, i) = g.yimpcj(1, i);
+  h.zexpin(1, n, i) = g.zimpcj(1, i);
+  h.agexin(n, i) = lbimpc ? nucge3.agepri : parnuc.agenuc(ikpmx);
+  h.isctyp(n, i) = isctyp;
+  if (n == 1) h.iprtyp = isctyp;
+  ++nhole;
+  ++icycl;
+  const int m = ++h.nhlexp(i);
+  h.holexp(m, i) = -nucpot.efabun(1, i);
+  const int sc = nucge3.isfcol, st = g.isftaj(1, i);
+  h.rhoexp(1, i) += 0.5 * (shell_density(1, sc) + shell_density(1, st));
+  h.rhoexp(2, i) += 0.5 * (shell_density(2, sc) + shell_density(2, st));
+  h.ekfexp(i) += 0.5 * (std::max(0.0, g.ekfpro(i)) + g.ekfimj(1, i));
+}
+
+void finish_collision(int& icycl, int& nhole, int nprot, int nneut, int& npro0, int& nneu0,
+                      bool& lbimpc, bool& ltrnxt, int isfsav, double crrftc, double delftc,
+                      double decftc, double harftc, const double* taucms) {
+  npro0 = std::max(npro0, nprot);
+  nneu0 = std::max(nneu0, nneut);
+  if (nucflg.lftcur && !nucflg.lpnncl(currpt.iptcur)) {
+    crcnfg(icycl, nhole, crrftc, delftc, decftc, harftc, taucms);
+    if (nucflg.lftcac) {
+      ltrnxt = true;
+      nucge3.isfcol = isfsav;
+      return;
+    }
+  }
+  fxnclv(0.0);
+  lbimpc = false;
+}
+
+int nnucac(int& nproac, int& nneuac, const int* kncusd, int nncusd, double& emnabc, double& efmsmn,
+           double& efhymn, double& efahmn) {
+  const int i = currpt.iptcur;
+  if (nucflg.lpnncl(i)) {
+    nproac = currpt.ichcur > 0 ? 1 : 0;
+    nneuac = 1 - nproac;
+    if (kncusd[0] == 1) {
+      --nproac;
+    } else if (kncusd[0] == 8) {
+      --nneuac;
+    } else {
+      flabrt("NNUCAC", "INVALID KNCUSD");
+    }
+    emnabc = efmsmn = efhymn = efahmn = 0;
+    return nproac + nneuac;
+  }
+  nproac = nuclev.nacnuc(1, i);
+  nneuac = nuclev.nacnuc(2, i);
+  for (int k = 0; k < nncusd; ++k) {
+    if (kncusd[k] == 1) {
+      --nproac;
+    } else if (kncusd[k] == 8) {
+      --nneuac;
+    } else {
+      flabrt("NNUCAC", "INVALID KNCUSD");
+    }
+  }
+  efmsmn = efhymn = efahmn = -1e30;
+  const int n = nproac + nneuac;
+  if (n <= 2) {
+    const double r = flrndm();
+    emnabc = (r + 1) * emnabc * (3 - n) - 3 * emnabc;
+    if (emnabc > 0) efmsmn = emnabc / 3;
+  } else {
+    emnabc = -1e30;
+  }
+  return n;
+}
+
+double vexfnn(bool ltargt, int nitedv, double efabnn, double efabpi, double efabti, double vexfrm,
+              double vexmns) {
+  const double efabav = 0.5 * (efabpi + efabti);
+  const double span = efabpi - efabti;
+  if (nitedv == 0) {
+    // Position across the crossing; with equal pair energies it is a step at their mean.
+    const double d = efabnn - efabav;
+    const double x = span != 0 ? d / span : (d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0));
+    if (std::fabs(x) < 0.5) {
+      const double s = std::max(efabav / 5, 0.03);
+      const double u = efabnn - efabti;
+      return vexfrm * std::exp(-u * u / (2 * s * s)) -
+             0.5 * vexmns * (std::sin(std::numbers::pi * x) + 1);
+    }
+    return x >= 0.5 ? 0.0 : vexfrm;
+  }
+  if (nitedv == 1) {
+    if (span == 0) return ltargt ? vexfrm : 0.0;
+    return vexfrm - (efabnn - efabti) * vexfrm / span;
+  }
+  return ltargt ? vexfrm : 0.0;
+}
+
+} // namespace voran

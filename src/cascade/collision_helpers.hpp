@@ -1,0 +1,71 @@
+// What every collision handler of the cascade shares: the handler argument list, the undo copy
+// of the last list entry, the memory of the entry point, the hole record of a single struck
+// nucleon, the close of an accepted collision (configuration corrections or level refresh),
+// the count of nucleons still available and the energy-dependent exchange potential.
+//
+// Handler contract.  A handler (ikpmx, krflin, wee, erecmn, lbimpc, icycl, nhole, nprot, nneut,
+// npro0, nneu0, ltrnxt) takes the current particle (nucge2/nucge3) and the struck nucleon(s) of
+// slot iptcur (nucgeo, slot 1 for one nucleon), sets ltrnxt false and erecmn 0, clears its
+// interaction-kind flag (stopping the run when it was not raised), appends its products after
+// npnuc with krfnuc = krflin + 1 and records its holes (nucgii), raising icycl by one and
+// nhole by the nucleons removed.  A rejected collision sets ltrnxt true, drops what it added
+// (npnuc back to its value at entry) and leaves holes and counters untouched.
+#pragma once
+
+namespace voran {
+
+// The handler argument list.
+#define VORAN_HANDLER_ARGS                                                                         \
+  int &ikpmx, int &krflin, double wee, double &erecmn, bool &lbimpc, int &icycl, int &nhole,       \
+      int &nprot, int &nneut, int &npro0, int &nneu0, bool &ltrnxt
+
+// Copy of particle-list entry npncld (the last entry before the collision), put back when a
+// handler that may rewrite it rejects the collision.
+struct EntryCopy {
+  int k = 0; // the entry (0: none)
+  int kpnucl = 0, isfnuc = 0;
+  double ennuc = 0, pnucl = 0, pxnucl = 0, pynucl = 0, pznucl = 0, ekfnuc = 0;
+  double xstnuc = 0, ystnuc = 0, zstnuc = 0, rstnuc = 0, bstnuc = 0, rhnucl1 = 0, rhnucl2 = 0;
+  void keep(int entry);
+  void restore() const;
+};
+
+// Index of a new particle-list entry (npnuc raised by one); stops the run when the list is
+// full.
+int append_cascade_entry(const char* routine);
+
+// Entry-point memory of the projectile's first collision (lbimpc): the mean of the density and
+// Fermi energy at the projectile and at the struck nucleon of slot 1.
+void remember_entry_point(bool lbimpc);
+
+// Local proton (k 1) or neutron (k 2) density of radial shell is of the current nucleus.
+double shell_density(int k, int is);
+
+// Hole record of one struck nucleon (slot 1 of the current nucleus) of an accepted collision
+// of type code isctyp: one more collision and hole, icycl and nhole raised by one.
+void record_single_hole(int ikpmx, bool lbimpc, int& icycl, int& nhole, int isctyp);
+
+// Close of an accepted collision: npro0, nneu0 raised to nprot, nneut; then either the level
+// refresh (lbimpc false) or, with configuration corrections on in a real nucleus, crcnfg with
+// the given corrections, after which a withdrawn or held collision sets ltrnxt true and isfcol
+// back to isfsav.
+void finish_collision(int& icycl, int& nhole, int nprot, int nneut, int& npro0, int& nneu0,
+                      bool& lbimpc, bool& ltrnxt, int isfsav, double crrftc, double delftc,
+                      double decftc, double harftc, const double* taucms);
+
+// Protons and neutrons still available in the current nucleus, without the nncusd nucleons of
+// codes kncusd[0..nncusd-1] (1 proton, 8 neutron) this collision uses; result their sum.
+// emnabc (in/out) is an energy margin redrawn when fewer than three nucleons remain; efmsmn,
+// efhymn, efahmn are the least free energies of mesons, hyperons and antihyperons (-1e30:
+// none).  A code other than 1 or 8 stops the run.
+int nnucac(int& nproac, int& nneuac, const int* kncusd, int nncusd, double& emnabc, double& efmsmn,
+           double& efhymn, double& efahmn);
+
+// Energy-dependent exchange potential (GeV) at the absolute energy efabnn of a nucleon (ltargt:
+// the target nucleon), between the absolute energies efabpi of the projectile and efabti of the
+// target; vexfrm is its value at the target energy, vexmns the term subtracted around the
+// crossing; nitedv selects the form (0 a Gaussian bump, 1 linear, else a step at the target).
+double vexfnn(bool ltargt, int nitedv, double efabnn, double efabpi, double efabti, double vexfrm,
+              double vexmns);
+
+} // namespace voran
