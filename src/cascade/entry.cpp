@@ -644,19 +644,6 @@ void dress(int j, int kind) {
   g.ekfimj(j, s) = fekfnc(is, kind);
 }
 
-void swap_struck(int a, int b) {
-  auto& g = nucgeo;
-  const int s = currpt.iptcur;
-  std::swap(g.knucij(a, s), g.knucij(b, s));
-  std::swap(g.isftaj(a, s), g.isftaj(b, s));
-  for (auto* arr : {&g.rimpcj, &g.ximpcj, &g.yimpcj, &g.zimpcj, &g.rhoimj, &g.pfrimj, &g.ekfimj,
-                    &g.pnfrmj, &g.pxferj, &g.pyferj, &g.pzferj, &g.ekferj, &g.ekfexj})
-    std::swap((*arr)(a, s), (*arr)(b, s));
-  std::swap(g.rhoncj(1, a, s), g.rhoncj(1, b, s));
-  std::swap(g.rhoncj(2, a, s), g.rhoncj(2, b, s));
-  std::swap(nucpot.efabun(a, s), nucpot.efabun(b, s));
-}
-
 // Places and dresses absorption partner j of kind kind; false when it cannot be placed.
 bool partner(int j, int kind) {
   auto& g = nucgeo;
@@ -860,12 +847,12 @@ Go first_collision(bool lbchck) {
     if (kp == 13 || kp == 14) {
       const int knfrst = 7 * (14 - kp) + 1;
       if (g.knucij(1, s) != knfrst && g.knucij(2, s) == knfrst) {
-        swap_struck(1, 2);
+        cascade::swap_struck(1, 2);
         std::swap(st.itfrmi, st.itfrm2);
       }
       // On three nucleons the kind the pion needs may sit third.
       if (nt == 3 && g.knucij(1, s) != knfrst && g.knucij(3, s) == knfrst) {
-        swap_struck(1, 3);
+        cascade::swap_struck(1, 3);
         std::swap(st.itfrmi, st.itfrm3);
       }
       if (g.knucij(1, s) != knfrst)
@@ -1070,6 +1057,19 @@ void single_nucleon(double txx, double tyy, double tzz, bool lbchck) {
 } // namespace
 
 namespace cascade {
+void swap_struck(int a, int b) {
+  auto& g = nucgeo;
+  const int s = currpt.iptcur;
+  std::swap(g.knucij(a, s), g.knucij(b, s));
+  std::swap(g.isftaj(a, s), g.isftaj(b, s));
+  for (auto* arr : {&g.rimpcj, &g.ximpcj, &g.yimpcj, &g.zimpcj, &g.rhoimj, &g.pfrimj, &g.ekfimj,
+                    &g.pnfrmj, &g.pxferj, &g.pyferj, &g.pzferj, &g.ekferj, &g.ekfexj})
+    std::swap((*arr)(a, s), (*arr)(b, s));
+  std::swap(g.rhoncj(1, a, s), g.rhoncj(1, b, s));
+  std::swap(g.rhoncj(2, a, s), g.rhoncj(2, b, s));
+  std::swap(nucpot.efabun(a, s), nucpot.efabun(b, s));
+}
+
 double projectile_size(double almpro, double radpro) {
   int guard = 0;
   for (;;) {

@@ -23,6 +23,9 @@ double projectile_size(double almpro, double radpro);
 // Average Pauli factor of a collision whose Fermi energies make the fraction zita of the
 // projectile's kinetic energy in the well (the check mode of the pre-equilibrium set-up).
 double pauli_zita(double zita);
+// Exchanges struck nucleons a and b of the current slot completely (kind, shell, position,
+// densities, Fermi quantities, Fermi motion and absolute energy).
+void swap_struck(int a, int b);
 } // namespace cascade
 
 } // namespace voran

@@ -35,5 +35,7 @@ void stglau(int kproj, double ekesig, double pprsig, double gllncr, double bsloh
 // continued entry.
 void rstsel(int kproj);
 void rstnxt();
+// The next external neutrino event into ndnicm (mmmat -1: the material of the first call).
+void nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau);
 
 } // namespace voran

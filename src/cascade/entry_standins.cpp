@@ -1,6 +1,6 @@
-// Minimal versions of the cascade entry, tracking and collision handlers: the projectile is
-// absorbed on one struck nucleon at its entry point, so that each cascade event is one
-// absorbed projectile closed and de-excited by the cascade's own stages.
+// Minimal versions of the cascade collision handlers: the current particle is absorbed on the
+// struck nucleons of its collision, so that each cascade event is one absorbed projectile closed
+// and de-excited by the cascade's own stages.
 #include "cascade/entry_standins.hpp"
 
 #include <cmath>
@@ -27,16 +27,6 @@
 #include "runtime/io.hpp"
 
 namespace voran {
-
-// Minimal version: no product is ever left to be tracked.
-void nwisel(int /*ikn*/, bool /*lbchck*/, bool& /*ltrppd*/, double /*ethres*/) {
-  flabrt("NWISEL", "CASCADE TRACKING NOT AVAILABLE");
-}
-
-// Minimal version: no product is ever left to be tracked.
-void nwinxt(bool /*lbchck*/, bool& /*ltrppd*/) {
-  flabrt("NWINXT", "CASCADE TRACKING NOT AVAILABLE");
-}
 
 namespace {
 

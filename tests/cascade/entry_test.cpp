@@ -56,7 +56,9 @@ TEST_F(CascadeEntry, ProjectileAtRestGoesToTheCaptureWithNoEnergy) {
   EXPECT_TRUE(nucflg.labrst);
   EXPECT_EQ(channels(), 1);
   EXPECT_EQ(nucge2.opacty, 2.0);
-  EXPECT_EQ(nucgeo.ntargt(2), 1); // the capture took over
+  // The capture took over: one proton or a pair of nucleons.
+  EXPECT_GE(nucgeo.ntargt(2), 1);
+  EXPECT_LE(nucgeo.ntargt(2), 2);
 }
 
 TEST_F(CascadeEntry, GlauberStageWithoutFormationTimeStops) {

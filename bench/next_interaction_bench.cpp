@@ -1,0 +1,137 @@
+// Cost of moving a cascade particle to its next interaction: one nwisel selection of a 0.2 GeV
+// proton and a 0.2 GeV pi+ started at a random point inside lead-208 in a random direction
+// (smearing, orbit, stepping to the collision or the exit, partner, struck nucleon and
+// acceptance; the time per iteration is the time per selection), one rstsel capture of a
+// negative pion at rest on lead-208.  The tables are the build's data directory's.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "cascade/cascade_pool.hpp"
+#include "cascade/entry.hpp"
+#include "cascade/entry_services.hpp"
+#include "cascade/entry_standins.hpp"
+#include "cascade/next_interaction.hpp"
+#include "hadronic/hadron_nucleon.hpp"
+#include "nuclear/isotope_tabulation.hpp"
+#include "records/blnkcm.hpp"
+#include "records/currpt.hpp"
+#include "records/incpot.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucdat.hpp"
+#include "records/nucflg.hpp"
+#include "records/nucge.hpp"
+#include "records/nucgeo.hpp"
+#include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
+#include "records/nucpot.hpp"
+#include "records/nucsft.hpp"
+#include "records/parnuc.hpp"
+#include "records/part.hpp"
+#include "records/pnldcm.hpp"
+#include "records/resnuc.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+#include "runtime/io.hpp"
+
+#include "support/cascade_nuclei.hpp"
+
+namespace {
+
+using namespace voran;
+
+void setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  reset_particle_tables();
+  derive_particle_properties();
+  test::start_nuclear_models();
+  // The nucleon masses of the nuclear data, as the cascade fixtures set them.
+  nucdat.amnucl(1) = 0.93827231;
+  nucdat.amnucl(2) = 0.93956563;
+  for (int k = 1; k <= 2; ++k) nucdat.amnusq(k) = nucdat.amnucl(k) * nucdat.amnucl(k);
+  rt::open_unit(iounit::lunerr,
+                {.file = "/tmp/voran_next_interaction_bench.err", .status = rt::Status::Replace});
+  const int ia[] = {208}, iz[] = {82}, ii[] = {1};
+  bool lrdhlp = false;
+  addrcm.kblnkl = 2000;
+  addrcm.kisbgn = addrcm.kislst = 0;
+  wstoap(1, ia, iz, ii, false, lrdhlp, true, -15);
+  ncsfta.icriso(2) = 1;
+  resnuc.ibtar = 208;
+  resnuc.ichtar = 82;
+  pnldcm.ibtold = 0;
+  nucflg.lpnprj() = true;
+  nucflg.lftcur = true;
+  bool lblwbr = false;
+  bimsel(0, 0, 0, 1, false, lblwbr);
+  for (int k = 1; k <= 2; ++k) nucgeo.bnenrg(k, 2) = nucsft.bnvpsf(k, 2);
+  nucgeo.bnenrg(3, 2) = 0.5 * (nucsft.bnvpsf(1, 2) + nucsft.bnvpsf(2, 2));
+  currpt.iptcur = 2;
+  nuclev.rusnuc(1, 2) = nuclev.rusnuc(2, 2) = nucgeo.radtot(2);
+  nuclev.nacnuc(1, 2) = 82;
+  nuclev.nacnuc(2, 2) = 126;
+}
+
+void selection(benchmark::State& state, int kp) {
+  setup();
+  const double eke = 0.2, m = part.am(kp);
+  const double rmax = 0.9 * nucgeo.radtot(2);
+  long collided = 0, left = 0, n = 0;
+  auto& p = parnuc;
+  for (auto _ : state) {
+    state.PauseTiming();
+    double u, v, w, x, y, z;
+    raco(u, v, w);
+    raco(x, y, z);
+    const double r = rmax * std::cbrt(flrndm());
+    const double pm = std::sqrt(eke * (eke + 2 * m));
+    p.kpnucl(1) = kp;
+    p.xstnuc(1) = r * x, p.ystnuc(1) = r * y, p.zstnuc(1) = r * z, p.rstnuc(1) = r;
+    int k = 1;
+    while (k <= ncsfta.mcsfbn(2) && r >= pool_double(ncsfta.isfrat(2) + k)) ++k;
+    p.isfnuc(1) = k;
+    p.pnucl(1) = pm, p.pxnucl(1) = pm * u, p.pynucl(1) = pm * v, p.pznucl(1) = pm * w;
+    p.ennuc(1) = eke + m;
+    p.agenuc(1) = p.freepa(1) = p.taufpa(1) = 0;
+    p.crrpap(1) = p.crrpan(1) = 100;
+    p.bstnuc(1) = nucge3.bndpot = nucgeo.bnenrg(kp == 1 ? 1 : 3, 2);
+    nucge3.kprin = kp;
+    nucge2.ekecon = eke;
+    nucge2.pnucco = pm;
+    nucpot.radeff = nucgeo.radtot(2);
+    auto& f = nucflg;
+    f.lelstc = f.llpsct = f.lchexc = f.linels = f.lstexc = f.lannhl = false;
+    f.labrst = f.labsrp = f.labsth = f.lrsdcy = false;
+    state.ResumeTiming();
+    bool ltrppd = false;
+    nwisel(1, false, ltrppd, 0.0);
+    ++n;
+    if (!ltrppd && nucge2.bimpct <= nucpot.radeff && nucgeo.ntargt(2) >= 0) ++collided;
+    if (!ltrppd && nucge2.bimpct > nucpot.radeff) ++left;
+    benchmark::DoNotOptimize(nucgeo.ntargt(2));
+  }
+  state.counters["collided"] = n > 0 ? double(collided) / n : 0.0;
+  state.counters["left"] = n > 0 ? double(left) / n : 0.0;
+}
+void BM_nwisel_p_Pb208(benchmark::State& s) { selection(s, 1); }
+void BM_nwisel_pip_Pb208(benchmark::State& s) { selection(s, 13); }
+BENCHMARK(BM_nwisel_p_Pb208)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_nwisel_pip_Pb208)->Unit(benchmark::kMicrosecond);
+
+// One capture of a negative pion at rest on lead-208: the radial tables and the draw.
+void BM_rstsel_pim_Pb208(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    auto& f = nucflg;
+    f.labrst = f.lstexc = f.lannhl = f.lprabs = f.lnusct = f.lncdcy = false;
+    nucge3.kprin = 14;
+    nucge2.ekecon = nucge2.pnucco = 0;
+    rstsel(14);
+    benchmark::DoNotOptimize(nucgeo.ntargt(2));
+  }
+}
+BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond);
+
+} // namespace
