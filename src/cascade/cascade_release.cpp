@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "cascade/cascade_driver.hpp"
-#include "cascade/cascade_standins.hpp"
+#include "cascade/coalescence.hpp"
 #include "cascade/polarisation.hpp"
 #include "cascade/resonance_slots.hpp"
 #include "numerics/flabrt.hpp"

@@ -28,9 +28,4 @@ namespace voran {
 void stglau(int /*kproj*/, double /*ekesig*/, double /*pprsig*/, double /*gllncr*/,
             double /*bslohp*/, double /*bslohn*/, const double* /*sgunfl*/, int /*isfsav*/) {}
 
-// Minimal version: external neutrino events are not read.
-void nuscti(int& /*ij*/, int /*ijij*/, double /*eke*/, int /*mmmat*/, bool /*lnupau*/) {
-  flabrt("NUSCTI", "NUSCTI NOT AVAILABLE");
-}
-
 } // namespace voran

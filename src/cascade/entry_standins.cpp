@@ -97,31 +97,8 @@ void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nne
   }
 VORAN_ABSORBING_HANDLER(hdncin, "HDNCIN", f.linels, true)
 VORAN_ABSORBING_HANDLER(hdncgl, "HDNCGL", f.linels, true)
-VORAN_ABSORBING_HANDLER(pionuc, "PIONUC", f.lelstc || f.lchexc, false)
-VORAN_ABSORBING_HANDLER(pioabs, "PIOABS", f.labrst || f.labsrp, false)
-VORAN_ABSORBING_HANDLER(piabth, "PIABTH", f.labsth, false)
-VORAN_ABSORBING_HANDLER(kaonuc, "KAONUC", f.lelstc || f.lchexc, false)
-VORAN_ABSORBING_HANDLER(kbanuc, "KBANUC", f.lelstc || f.lchexc, false)
-VORAN_ABSORBING_HANDLER(kbsnuc, "KBSNUC", f.lstexc, false)
-VORAN_ABSORBING_HANDLER(ancnuc, "ANCNUC", f.lelstc || f.lchexc, false)
-VORAN_ABSORBING_HANDLER(anncan, "ANNCAN", f.lannhl, false)
 VORAN_ABSORBING_HANDLER(rsnnuc, "RSNNUC", f.lelstc || f.lchexc, false)
-VORAN_ABSORBING_HANDLER(muoabs, "MUOABS", f.labrst, false)
 VORAN_ABSORBING_HANDLER(nucdcy, "NUCDCY", f.lncdcy, false)
 #undef VORAN_ABSORBING_HANDLER
-
-// Minimal version: charged-lepton collisions inside the nucleus are not built.
-void lpncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/,
-            int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/,
-            int& /*nneu0*/, bool& /*ltrnxt*/) {
-  flabrt("LPNCLN", "LEPTON COLLISIONS IN THE NUCLEUS NOT AVAILABLE");
-}
-
-// Minimal version: neutrino collisions inside the nucleus are not built.
-void nuncln(int& /*ikpmx*/, int& /*krflin*/, double /*wee*/, double& /*erecmn*/, bool& /*lbimpc*/,
-            int& /*icycl*/, int& /*nhole*/, int& /*nprot*/, int& /*nneut*/, int& /*npro0*/,
-            int& /*nneu0*/, bool& /*ltrnxt*/, bool /*lntape*/) {
-  flabrt("NUNCLN", "NEUTRINO COLLISIONS IN THE NUCLEUS NOT AVAILABLE");
-}
 
 } // namespace voran

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <span>
 
-#include "cascade/cascade_standins.hpp"
+#include "cascade/coalescence.hpp"
 #include "cascade/exciton_state.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/legendre_sampling.hpp"

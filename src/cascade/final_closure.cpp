@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "cascade/cascade_driver.hpp"
-#include "cascade/cascade_standins.hpp"
 #include "cascade/polarisation.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_services.hpp"

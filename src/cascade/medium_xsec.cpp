@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "cascade/entry_services.hpp"
-#include "cascade/lepton_nucleon_least.hpp"
 #include "cascade/nn_inmedium.hpp"
 #include "cascade/pion_medium_xsec.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "neutrino/lepton_nucleon.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmpisg.hpp"
 #include "records/corinc.hpp"

@@ -15,7 +15,7 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
-#include "cascade/cascade_standins.hpp"
+#include "cascade/coalescence.hpp"
 #include "cascade/entry.hpp"
 #include "cascade/entry_services.hpp"
 #include "cascade/entry_standins.hpp"

@@ -10,7 +10,7 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_driver.hpp"
 #include "cascade/cascade_services.hpp"
-#include "cascade/cascade_standins.hpp"
+#include "cascade/coalescence.hpp"
 #include "cascade/configuration_corrections.hpp"
 #include "cascade/entry_standins.hpp"
 #include "cascade/exciton.hpp"

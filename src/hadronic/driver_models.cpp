@@ -1,4 +1,5 @@
 #include "hadronic/driver_models.hpp"
+#include "ions/neutrino_dispatch.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
@@ -278,21 +279,19 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: no nucleus-nucleus models and no neutrino-event generator; the projectile
-// leaves unchanged. A neutrino request (its code times 10000 plus the packed process options)
-// is named on the error unit and the neutrino goes on.
+// Minimal version: no nucleus-nucleus models; the projectile leaves unchanged. Neutrino
+// requests (code times 10000 plus the flag word) go through the cascade on their target.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
-            int /*imat*/) {
+            int imat) {
+  if (ijij > 49998 && ijij <= 312499999) {
+    precll_neutrino(ijij, poo, eke, txi, tyi, tzi, we, imat);
+    return;
+  }
   Genstk& g = genstk;
   if (g.np >= dimpar::mxp) flabrt("PRECLL", "GENSTK FULL");
-  int code = ijij;
-  if (ijij > 49998) {
-    rt::write_l(iounit::lunerr, " *** Precll: no neutrino event generator, request", ijij);
-    code = ijij / 10000;
-  }
   g.np = g.np0 + 1;
   g.np0 = g.np;
-  g.set(g.np, code, eke, poo, txi, tyi, tzi, we);
+  g.set(g.np, ijij, eke, poo, txi, tyi, tzi, we);
 }
 
 } // namespace voran

@@ -28,20 +28,6 @@ bool delta1232(int k) { return k >= 53 && k <= 56; }
 
 } // namespace
 
-// Minimal version: the Legendre series of two-nucleon pion absorption belongs to the
-// intranuclear cascade, not built yet; until then the cosine is isotropic for the three pions,
-// and any other particle stops the run as the full routine does.
-double cstabs(int kp, [[maybe_unused]] int kt1, [[maybe_unused]] int kt2, [[maybe_unused]] int ko1,
-              [[maybe_unused]] double umo, [[maybe_unused]] double amtwob) {
-  if (!pion(kp)) {
-    const std::string m = " *** Cstabs: unknown particle " + std::to_string(kp);
-    rt::write_l(iounit::lunout, m);
-    rt::write_l(iounit::lunerr, m);
-    flabrt("CSTABS", " STOP:CSTABS-UNKNOWN-PARTICLE");
-  }
-  return 2 * flrndm() - 1;
-}
-
 void tsampl(double& t, double& costhe, double pncm, double p1cm, double encm, double e1cm, int i,
             int ii, int n, [[maybe_unused]] int itta, double am1, double am2, bool lsyman) {
   const Abltis& ab = abltis;

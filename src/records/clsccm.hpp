@@ -34,6 +34,29 @@ struct Clsccm {
   // Per secondary: its candidate slot (negative: none) and its age.
   rt::FArray<int, rt::Dim{1, dimpar::mxp}> kp2cls{};
   rt::FArray<double, rt::Dim{1, dimpar::mxp}> aclstk{};
+  // Coalescence test: momentum (GeV/c) and position (fm) widths by member baryon number (1..3)
+  // and cluster kind (-6 alpha .. -3 deuteron), the largest internal excitation in units of the
+  // cluster's binding, the option digits (units: position blurring in the cascade, tens: in
+  // the exciton stage, hundreds: Coulomb step of deuteron members, thousands: their momentum
+  // kick) and reserved words.
+  rt::FArray<double, rt::Dim{1, 3}, rt::Dim{-6, -3}> pclscn{}, rclscn{};
+  rt::FArray<double, rt::Dim{-6, -3}> bnclmx{};
+  double dclwpk = 0;
+  int iclflg = 1233, iclexc = 0;
+  bool lwclsc = false;
+  Clsccm() {
+    constexpr double p[4][3] = {
+        {0.37, 0.2, 0.37}, {0.25, 0.2, 0.25}, {0.25, 0.2, 0.25}, {0.26, 0.26, 0.26}};
+    constexpr double r[4][3] = {{6, 4, 6}, {6, 4, 6}, {6, 4, 8}, {10, 8, 8}};
+    constexpr double b[4] = {3, 3, 3, 8};
+    for (int k = -6; k <= -3; ++k) {
+      for (int i = 1; i <= 3; ++i) {
+        pclscn(i, k) = p[k + 6][i - 1];
+        rclscn(i, k) = r[k + 6][i - 1];
+      }
+      bnclmx(k) = b[k + 6];
+    }
+  }
 };
 inline Clsccm clsccm;
 

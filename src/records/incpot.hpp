@@ -44,6 +44,19 @@ struct Incpot {
   // apart from the nuclear wells.
   int iinvar = 6000000, irmncn = -1;
   bool lrmncn = false, lncedp = false, linvar = true, lsacou = false;
+  // Energy bookkeeping of the antinucleon, kaon, inelastic and muon-capture collisions: the
+  // potential energy shared by the kinetic energies (antinucleons, kaons, inelastic products);
+  // only the momenta's lengths rescaled (antinucleons, kaons, muon capture); the packed
+  // exchange-potential word of the inelastic products; a captured muon's well energy left out
+  // of its neutrino (the last two with the pion handlers' switches below).
+  bool lanedp = false, lkaedp = false, linedp = false;
+  bool linvan = false, linvka = false;
+  int iinvin = 0;
+
+  // Pion and absorption handlers of the cascade: medium-shifted Delta mass, the pair's potential
+  // shared in proportion to the kinetic energies, energy kept against the well with momenta
+  // rescaled, the absorbed pion's well taken off the pair's energy.
+  bool lsrmss = false, lpiedp = false, linvpi = true, labvpr = false;
 
   Incpot() {
     lexpln.fill(true);
@@ -54,6 +67,8 @@ struct Incpot {
     kflgnp.fill(-432);
     kvpsws.fill(1);
   }
+  // Removal-energy correction of two-body lepton and neutrino collisions.
+  bool lrmlpn = false;
 };
 inline Incpot incpot;
 

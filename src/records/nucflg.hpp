@@ -41,16 +41,21 @@ struct Nucflg {
   double fftctf = 1.0;
   // Width of the Gaussian exciton-number cut-off, its energy-dependent term and scale.
   double sgmpre = 0.4, dsgpre = 0.0, tsgpre = 1.0;
+  // Decay length handed to the configuration corrections by the absorptions on a pair.
+  double dftabs = 0;
 
   // Collision framework: scale of the formation terms in the ages of competing collisions.
   double fftflg = 1.0;
   // Resonances without a transport code decay by their life (else at once).
   bool lrsrei = false;
 
+
   Nucflg() { lpnrho.fill(true); }
   // The single-nucleon flags of the projectile and of the target under their second names.
   bool& lpnprj() { return lpnncl(1); }
   bool& lpntrg() { return lpnncl(2); }
+  // Neutrino collisions: products of a resonance of the event form on its time scale.
+  bool lresft = false;
 };
 inline Nucflg nucflg;
 

@@ -46,6 +46,8 @@ struct Nucgeo {
   rt::FArray<int, rt::Dim{1, 2}> iabcou{};
   // Fermi momentum taken out of the nucleus of each slot in the current event, GeV/c.
   rt::FArray<double, rt::Dim{1, 2}> pxfevt{}, pyfevt{}, pzfevt{};
+  // Pauli threshold of a proton set by the pion handlers (GeV).
+  double defpro = 0;
 };
 inline Nucgeo nucgeo;
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "decay/muon_capture.hpp"
+#include "input/checks_support.hpp"
+#include "neutrino/nucleus_initial_state.hpp"
 #include "records/beamcm.hpp"
 #include "records/cmabrs.hpp"
 #include "records/cmblnc.hpp"
@@ -16,6 +18,7 @@
 #include "records/genstk.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
+#include "records/ndnicm.hpp"
 #include "records/nucflg.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
@@ -224,14 +227,25 @@ TEST_F(InteractionDriver, BoundMuonDecayFactor) {
 // A neutrino goes to the nucleus-interaction dispatcher with its code and the process options
 // packed into one request; anything else stops the run.
 TEST_F(InteractionDriver, NeutrinoHandOver) {
+  // The coded request (particle code x 10000 + the beam's channel word) reaches the neutrino
+  // initial state with the material's absolute index; a material without a nucleus stops there.
+  test::Saved<Qvzmat> q{qvzmat};
+  test::Saved<Ndnicm> d{ndnicm};
+  test::Saved<NusctiState> ns{nuscti_state};
+  nuscti_state = {};
+  qvzmat.ztar(11) = 0;
+  qvzmat.mssnum(11) = 0;
+  qvzmat.icomp(11) = 0;
   beamcm.nucdbm = 1111;
   genstk.np0 = genstk.np = 0;
-  nutrev(6, 3.5, 3.5, 0.6, 0.0, 0.8, -2.0, 0.0, 0.0, 0.25, -11);
+  const test::Outcome handed =
+      test::run([] { nutrev(6, 3.5, 3.5, 0.6, 0.0, 0.8, -2.0, 0.0, 0.0, 0.25, -11); });
+  EXPECT_TRUE(handed.stopped);
+  EXPECT_EQ(ndnicm.nuclid, 1111);
+  EXPECT_EQ(nuscti_state.ijpapr, 6);
+  EXPECT_EQ(nuscti_state.mmat, 11);
   rt::close_all_units();
-  EXPECT_NE(slurp("fort.15").find("request 61111"), std::string::npos) << slurp("fort.15");
-  ASSERT_EQ(genstk.np, 1);
-  EXPECT_EQ(genstk.kpart(1), 6);
-  EXPECT_EQ(genstk.wei(1), 0.25);
+  EXPECT_NE(slurp("fort.11").find("reason TARGET ELEMENT OUTSIDE Z = 1..100"), std::string::npos);
   int status = 0;
   testing::internal::CaptureStdout();
   try {

@@ -576,7 +576,7 @@ TEST_F(ResonanceModel, NucleonNucleonStops) {
   const Kin k = kinematics(2.3, abltis.am(8), mp, abltis.am(23), md);
   tsampl(t, c, k.pn, k.p1, k.en, k.e1, 23, -3, 8, 1, abltis.am(23), md, false);
   EXPECT_NEAR(t, k.tmax - 2 * k.pn * k.p1 * (1 - c), 1e-12);
-  EXPECT_NE(stop_status([&] { cstabs(15, 8, 1, 1, 2.3, md); }), 0);
+  EXPECT_NE(stop_status([&] { cstabs(15, 8, 1, 1, 2.5, md); }), 0);
   EXPECT_NE(slurp("fort.11").find("STOP:CSTABS-UNKNOWN-PARTICLE"), std::string::npos);
 }
 

@@ -191,6 +191,9 @@ const std::vector<OptionCase>& option_cases() {
        {{"COALESCE", {1}}, {"COALESCE", {-1}}},
        {{"lclscn", 0}, {"laclsc", 1}, {"ndclsc", 1}}},
       {"COALESCE 0 is a no-op", {{"COALESCE", {0}}}, {}},
+      {"COALESCE 0 after 1 keeps it on",
+       {{"COALESCE", {1}}, {"COALESCE", {0.0}}},
+       {{"lclscn", 1}, {"laclsc", 1}, {"ndclsc", 1}}},
       // Stopping-power corrections and ion radiation.
       {"DEDX-SET all off",
        {{"DEDX-SET", {-1, -1, -1, -1, -1}}},
