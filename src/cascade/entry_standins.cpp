@@ -97,8 +97,6 @@ void absorb(int& icycl, int& nhole, int& nprot, int& nneut, int& npro0, int& nne
   }
 VORAN_ABSORBING_HANDLER(hdncin, "HDNCIN", f.linels, true)
 VORAN_ABSORBING_HANDLER(hdncgl, "HDNCGL", f.linels, true)
-VORAN_ABSORBING_HANDLER(rsnnuc, "RSNNUC", f.lelstc || f.lchexc, false)
-VORAN_ABSORBING_HANDLER(nucdcy, "NUCDCY", f.lncdcy, false)
 #undef VORAN_ABSORBING_HANDLER
 
 } // namespace voran

@@ -58,6 +58,10 @@ struct Incpot {
   // rescaled, the absorbed pion's well taken off the pair's energy.
   bool lsrmss = false, lpiedp = false, linvpi = true, labvpr = false;
 
+  // Resonance-nucleon handler: the pair's potential shared in proportion to the kinetic
+  // energies, momenta rescaled along their directions.
+  bool lrsedp = false, linvrs = true;
+
   Incpot() {
     lexpln.fill(true);
     lrhfl2.fill(true);

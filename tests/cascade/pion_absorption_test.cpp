@@ -1,26 +1,33 @@
 // Pion absorption in a uniform nucleus without potentials: the stops of calls without their
 // channel, the Pauli-blocked absorption in flight abandoned after its tries and at rest after
 // one, the photon of the radiative capture of a stopped negative pion, three-nucleon
-// absorption with its tries and correlation marks, and the conservation of what is absorbed.
+// absorption with its eleven tries and correlation marks, the angle of a neutral pion on a
+// proton-neutron pair, and the conservation of what is absorbed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/entry_standins.hpp"
+#include "hadronic/resonance_model.hpp"
 #include "records/cmblnc.hpp"
 #include "records/incpot.hpp"
 #include "records/nucgii.hpp"
 #include "records/parnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "run/random.hpp"
 #include "runtime/stop.hpp"
+#include "support/chi2.hpp"
 
 namespace voran {
 namespace {
 
 class PionAbsorption : public test::CascadeFixture {
 protected:
+  test::Saved<Rm64cm> rn_{rm64cm};
+
   void SetUp() override {
     CascadeFixture::SetUp();
     uniform_sphere(24, 12, 8, 10, 12, 0.5, 0.08, 0.08, 1);
@@ -210,6 +217,68 @@ TEST_F(PionAbsorption, ThreeLikeNucleonsMarkTheAbsentKind) {
     for (int i = 2; i <= 4; ++i) e += parnuc.ennuc(i);
     EXPECT_NEAR(e, resnuc.eres, 1e-9);
   }
+}
+
+TEST_F(PionAbsorption, NeutralPionOnAProtonNeutronPairFollowsItsSecondLegendreTerm) {
+  // A 0.15 GeV pi0 on a pn pair at rest: in the total rest frame the outgoing nucleon's cosine
+  // from the pion's direction follows 1/2 + a2 P2 (no odd term for an unlike pair).
+  const double t = 0.15, e = 1000 * t;
+  const double a2 =
+      0.5 * std::exp(-1.00000500021 / e) * (1 + 0.3386752 * e * e) / (1 + 0.2177982 * e * e);
+  auto cumulative = [&](double x) {
+    auto f = [&](double y) { return 0.5 * y + a2 * (y * y * y - y) / 2; };
+    return f(x) - f(-1);
+  };
+  constexpr int nb = 20, n = 20000;
+  std::vector<double> counts(nb, 0), weights(nb);
+  for (int i = 0; i < n; ++i) {
+    system(23, {1, 8}, t);
+    nucgii.nuscin(2) = nucgii.nhlexp(2) = 0;
+    nucflg.labsrp = true;
+    const Result r = call(pioabs);
+    ASSERT_FALSE(r.ltrnxt);
+    const Parnuc& p = parnuc;
+    const double m = std::sqrt(resnuc.eres * resnuc.eres - resnuc.pzres * resnuc.pzres);
+    const double gam = resnuc.eres / m, bg = resnuc.pzres / m;
+    const double pz = gam * p.pznucl(2) - bg * p.ennuc(2);
+    const double ps = std::sqrt(p.pxnucl(2) * p.pxnucl(2) + p.pynucl(2) * p.pynucl(2) + pz * pz);
+    const double x = pz / ps;
+    counts[std::min(nb - 1, static_cast<int>((x + 1) / 2 * nb))] += 1;
+  }
+  for (int b = 0; b < nb; ++b)
+    weights[b] = cumulative(-1 + 2.0 * (b + 1) / nb) - cumulative(-1 + 2.0 * b / nb);
+  // 19 degrees of freedom: the 99.9% point is 43.8.
+  EXPECT_LT(test::chi2(counts, weights), 43.8);
+}
+
+TEST_F(PionAbsorption, ThreeNucleonAbsorptionGivesUpAfterElevenConfigurations) {
+  // Every three-body configuration Pauli-blocked: the call draws exactly the random numbers of
+  // eleven three-body decays of the system and nothing else.
+  for (int n = 1; n <= 2; ++n) nucgeo.defnuc(n, 2) = 1.0;
+  system(13, {8, 1, 1}, 0.2);
+  nucflg.labsth = true;
+  const Rm64cm start = rm64cm;
+  const long d0 = draws();
+  const Result r = call(piabth);
+  const long used = draws() - d0;
+  ASSERT_TRUE(r.ltrnxt);
+  EXPECT_EQ(parnuc.npnuc, 1);
+  EXPECT_EQ(r.icycl, 0);
+  const double mm = std::sqrt(resnuc.eres * resnuc.eres - resnuc.ptres2);
+  const double mp = nucdat.amnucl(1);
+  auto decays = [&](int count) {
+    rm64cm = start;
+    const long b = draws();
+    for (int i = 0; i < count; ++i) {
+      double e1, e2, e3, p1, p2, p3, c1, s1, f1, g1, c2, s2, f2, g2, c3, s3, f3, g3;
+      bool lfailr = false;
+      cms3dc(mm, e1, e2, e3, p1, p2, p3, c1, s1, f1, g1, c2, s2, f2, g2, c3, s3, f3, g3, mp, mp, mp,
+             lfailr);
+    }
+    return draws() - b;
+  };
+  EXPECT_EQ(decays(11), used);
+  EXPECT_NE(decays(10), used);
 }
 
 } // namespace
