@@ -1093,6 +1093,13 @@ void add_phases(double d) {
   parnuc.crrpan(S.ikpmx) += c * fpfrnc(nucge3.isfcol, 2);
 }
 
+// Formation time run over a path d: once the particle is formed its formation time stays 0, so
+// the path beyond the formation zone does not drive it negative.
+void consume_formation_time(double d) {
+  double& t = parnuc.taufpa(S.ikpmx);
+  t = std::max(0.0, t - d / S.etagvn);
+}
+
 // Formation-zone parts of an opacity sb over a path d.
 void formation_split(double d, double sb, double sd) {
   auto& p = parnuc;
@@ -1205,7 +1212,7 @@ Go bin(bool& ltrppd) {
       if (S.sbcom > S.sbmfp) return Go::Collision;
       S.pathfr -= S.dcurac;
       S.pablob -= S.dcurbn;
-      p.taufpa(k) -= S.dcurac / S.etagvn;
+      consume_formation_time(S.dcurac);
       add_phases(S.dcurbn);
     }
     chnglb.lglnow = false;
@@ -1396,7 +1403,7 @@ Go retry() {
   S.sbmfp -= S.sbcom;
   S.pathfr -= S.dcurac;
   S.pablob -= S.dcuhlp;
-  p.taufpa(k) -= S.dcurac / S.etagvn;
+  consume_formation_time(S.dcurac);
   add_phases(S.dcuhlp);
   S.lg4700 = true;
   return Go::Bin;
@@ -1422,7 +1429,7 @@ Go collision(bool lbchck, bool& ltrppd) {
       nucgeo.ntargt(s) = -1000;
       return Go::Done;
     }
-    p.taufpa(k) -= S.dcuuse / S.etagvn;
+    consume_formation_time(S.dcuuse);
     add_phases(S.dcuuse);
     if (S.sdcom > 0 && S.sbcom > 0) {
       const double xr = S.sdcom / S.sbcom;

@@ -49,13 +49,17 @@ struct Nucflg {
   // Resonances without a transport code decay by their life (else at once).
   bool lrsrei = false;
 
+  // Inelastic collisions: decay option of the resonances of a resonance pair (odd: both decay
+  // after the time of the momentum transfer; 2: a zero-width one does; else decay lengths),
+  // and formation times reckoned from the mother resonance of a product (also for the products
+  // of a resonance in a neutrino event).
+  int irsrei = 0;
+  bool lresft = false;
 
   Nucflg() { lpnrho.fill(true); }
   // The single-nucleon flags of the projectile and of the target under their second names.
   bool& lpnprj() { return lpnncl(1); }
   bool& lpntrg() { return lpnncl(2); }
-  // Neutrino collisions: products of a resonance of the event form on its time scale.
-  bool lresft = false;
 };
 inline Nucflg nucflg;
 

@@ -352,7 +352,17 @@ TEST_F(NextInteraction, OpticalDepthOfTheSelectedCollision) {
   const double eke = 0.25;
   const int kp = 8;
   const double pm = std::sqrt(eke * (eke + 2 * part.am(kp)));
-  const double sp = 0.1 * shptot(kp, pm), sn = 0.1 * shntot(kp, pm);
+  // The in-medium cross sections at the sphere's density, as the collision point accepts them
+  // (no Fermi motion: the projectile's own energy); they are the same at every point.
+  nucge3.isfcol = 1;
+  nucgeo.isftaj(1, 2) = 1;
+  nucge2.ekecon = eke;
+  nucge2.pnucco = pm;
+  sigfer(part.kptoip(kp), eke, pm, false, pool_table(ncsfta.isfrpp(2), 1),
+         pool_table(ncsfta.isfrnp(2), 1), 1, 1, false, false);
+  const double sp = nucge2.sigmap, sn = nucge2.sigman;
+  ASSERT_GT(sp, 0.0);
+  ASSERT_GT(sn, 0.0);
   const double mu = rp * sp + rn * sn;
   const double taumax = mu * m * w;
   nuclev.rusnuc(1, 2) = nuclev.rusnuc(2, 2) = m * w;
@@ -395,6 +405,11 @@ TEST_F(NextInteraction, CapturePointOfAPionAtRest) {
   for (int i = 0; i < 100000; ++i) {
     particle(5, 23, -0.05, 0.5, 0.5, 0.5, 1, 0, 0);
     parnuc.ennuc(5) = part.am(23) - 0.05;
+    // Every occupied level reaches the outer radius, so that a partner of the absorption can
+    // be had wherever the point falls and no point is drawn again.
+    for (int kind = 1; kind <= 2; ++kind)
+      for (int l = 1; l <= nuclev.navnuc(kind, 2); ++l)
+        nuclev.ranclv(l, kind, 2) = nucgeo.radtot(2);
     bool ltrppd = true; // trapped in the previous call
     nwisel(5, false, ltrppd, 0.0);
     // Without cross sections at rest the capture may end trapped; its point is drawn first.
