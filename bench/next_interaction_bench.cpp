@@ -2,7 +2,9 @@
 // proton and a 0.2 GeV pi+ started at a random point inside lead-208 in a random direction
 // (smearing, orbit, stepping to the collision or the exit, partner, struck nucleon and
 // acceptance; the time per iteration is the time per selection), one rstsel capture of a
-// negative pion at rest on lead-208.  The tables are the build's data directory's.
+// negative pion at rest on lead-208, and one Glauber stage of a 5 GeV/c proton whose first
+// collision in lead-208 is inelastic (walk, placement of the struck nucleons, momentum sharing
+// and hand-over).  The tables are the build's data directory's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,9 +14,11 @@
 #include "cascade/entry_services.hpp"
 #include "cascade/entry_standins.hpp"
 #include "cascade/next_interaction.hpp"
+#include "hadronic/generator_cards.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chnglb.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/ncsfta.hpp"
@@ -30,6 +34,7 @@
 #include "records/part.hpp"
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
+#include "records/tmplev.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -133,5 +138,70 @@ void BM_rstsel_pim_Pb208(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond);
+
+// One Glauber stage of a 5 GeV/c proton on lead-208 from the state its inelastic first
+// collision left (the entry is not timed); counters: collision points sampled and kept.
+void BM_stglau_p5_Pb208(benchmark::State& state) {
+  setup();
+  heegdf();
+  hdrini();
+  chnini();
+  const double m = part.am(1), p = 5.0, eke = std::sqrt(p * p + m * m) - m;
+  auto& f = nucflg;
+  bool lblwbr = false;
+  for (int i = 0; i < 100000 && !f.linels; ++i) {
+    f.lelstc = f.llpsct = f.lchexc = f.linels = f.lstexc = f.lannhl = false;
+    f.labrst = f.labsrp = f.labsth = f.lnusct = f.lncdcy = f.lrsdcy = false;
+    nclvin();
+    nucgii.nuscin(2) = 0;
+    nucge3.kprin = 1;
+    nucge2.ekecon = eke;
+    nucge2.pnucco = p;
+    bimsel(1, 0, 0, 1, false, lblwbr);
+  }
+  if (!f.linels) {
+    state.SkipWithError("no inelastic first collision");
+    return;
+  }
+  // The state the stage starts from.
+  const Nucge2 g2 = nucge2;
+  const Nucge3 g3 = nucge3;
+  const Resnuc r0 = resnuc;
+  const auto& g = nucgeo;
+  const int k1 = g.knucij(1, 2), is1 = g.isftaj(1, 2);
+  const double n1[] = {g.ximpcj(1, 2), g.yimpcj(1, 2),      g.zimpcj(1, 2),     g.rimpcj(1, 2),
+                       g.rhoimj(1, 2), g.rhoncj(1, 1, 2),   g.rhoncj(2, 1, 2),  g.pnfrmj(1, 2),
+                       g.ekferj(1, 2), g.ekfexj(1, 2),      g.pxferj(1, 2),     g.pyferj(1, 2),
+                       g.pzferj(1, 2), nucpot.efabun(1, 2), tmplev.radscb(1, 2)};
+  const int l1[] = {nuclev.iprnuc(1, 2), nuclev.jprnuc(1, 2), tmplev.nmshll(1, 2)};
+  const double sgunfl[2] = {0.1 * g3.sigmpr(3), 0.1 * g3.sigmnu(3)};
+  double b[6];
+  const double l0 = gllngt(1, p, b[0], b[1], b[2], b[3], b[4], b[5]);
+  long sampled = 0, kept = 0, n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nucge2 = g2, nucge3 = g3, resnuc = r0;
+    auto& w = nucgeo;
+    w.ntargt(2) = 1;
+    nuclev.nprnuc(2) = 1;
+    w.knucij(1, 2) = k1, w.isftaj(1, 2) = is1;
+    w.ximpcj(1, 2) = n1[0], w.yimpcj(1, 2) = n1[1], w.zimpcj(1, 2) = n1[2], w.rimpcj(1, 2) = n1[3];
+    w.rhoimj(1, 2) = n1[4], w.rhoncj(1, 1, 2) = n1[5], w.rhoncj(2, 1, 2) = n1[6];
+    w.pnfrmj(1, 2) = n1[7], w.ekferj(1, 2) = n1[8], w.ekfexj(1, 2) = n1[9];
+    w.pxferj(1, 2) = n1[10], w.pyferj(1, 2) = n1[11], w.pzferj(1, 2) = n1[12];
+    nucpot.efabun(1, 2) = n1[13], tmplev.radscb(1, 2) = n1[14];
+    nuclev.iprnuc(1, 2) = l1[0], nuclev.jprnuc(1, 2) = l1[1], tmplev.nmshll(1, 2) = l1[2];
+    double l = l0;
+    state.ResumeTiming();
+    stglau(1, eke, p, l, b[0], b[3], sgunfl, g3.isfcol);
+    sampled += chnglb.nse0pr;
+    kept += chnglb.nhttrg;
+    ++n;
+    benchmark::DoNotOptimize(chnglb.nhttrg);
+  }
+  state.counters["sampled"] = n > 0 ? double(sampled) / n : 0.0;
+  state.counters["kept"] = n > 0 ? double(kept) / n : 0.0;
+}
+BENCHMARK(BM_stglau_p5_Pb208)->Unit(benchmark::kMicrosecond);
 
 } // namespace

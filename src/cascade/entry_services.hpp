@@ -28,9 +28,11 @@ double gllngt(int kproj, double pnucco, double& bslohp, double& curvhp, double& 
               double& bslohn, double& curvhn, double& rhofhn);
 // Adjusts the Glauber length to the trajectory of the current trial.
 void glaadj(double& gllncr);
-// Starts the Glauber stage of a fast projectile whose first collision is inelastic.
-void stglau(int kproj, double ekesig, double pprsig, double gllncr, double bslohp, double bslohn,
-            const double* sgunfl, int isfsav);
+// Glauber stage of a fast projectile whose first collision is inelastic: strikes further
+// nucleons along its line while the Glauber length gllncr (fm) lasts, leaving what is left of
+// it, and hands the collisions over in chnglb.
+void stglau(int kproj, double ekesig, double pprsig, double& gllncr, double bslohp, double bslohn,
+            const double* sgunfl, int isfstr);
 // Capture of a projectile at rest, below its barrier, a neutrino or a nucleon decay: first and
 // continued entry.
 void rstsel(int kproj);

@@ -10,7 +10,7 @@
 #include "cascade/cascade_services.hpp"
 #include "cascade/collision_helpers.hpp"
 #include "cascade/entry_standins.hpp"
-#include "cascade/glauber_shift_least.hpp"
+#include "cascade/glauber_collisions.hpp"
 #include "cascade/hadron_nucleon_event.hpp"
 #include "cascade/hadron_potentials.hpp"
 #include "nuclear/nucleon_potential.hpp"

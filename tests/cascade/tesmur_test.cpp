@@ -49,6 +49,7 @@
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/resonance_tables.hpp"
@@ -660,6 +661,10 @@ TEST_F(Tesmur, LightFragmentFiledAsFirstHeavyType) {
 // Seeded events through the interaction driver conserve charge, baryon number, energy and
 // momentum, and the driver writes no failure line.
 TEST_F(Tesmur, SeededEventsConserveEverything) {
+  // The Glauber stage of the fast hadrons shares their momentum with the chain models'
+  // parameters, at the defaults a run starts with.
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
   struct Case {
     int kp;
     double t;

@@ -34,6 +34,7 @@
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/scoring_recorder.hpp"
@@ -222,6 +223,10 @@ TEST_F(DiscreteEvents, InelasticBiasingPlayedAsRoulette) {
 // and the surviving projectile: for b > 0 the projectile goes on with (1 - b) x weight and the
 // event books its energy with b x weight, so the energy of the two adds up to the particle's.
 TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
+  // The Glauber stage of the fast hadrons shares their momentum with the chain models'
+  // parameters, at the defaults a run starts with.
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
   struct Case {
     const char* name;
     double biasin;

@@ -34,6 +34,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -496,6 +497,10 @@ TEST_F(TransportServicesTest, SpinisRefusesWhenTheCopiesDoNotFit) {
 // ---- eventx ------------------------------------------------------------------------------------
 
 TEST_F(TransportServicesTest, EventxKeepsTheProjectileAsTheBiasingFactorSays) {
+  // The Glauber stage of the fast hadrons shares their momentum with the chain models'
+  // parameters, at the defaults a run starts with.
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
   test::start_nuclear_models(); // the cascade events need the nuclear-model start-up
   Saved<Genflg> keep{genflg};
   genflg.laltgn = false;
