@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "cascade/cascade_services.hpp"
 #include "cascade/delta_flight.hpp"
@@ -16,6 +17,7 @@
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucgeo.hpp"
+#include "records/nucsft.hpp"
 #include "records/part.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -75,10 +77,14 @@ TEST(ResonanceWidths, FgamdeIgnoresCodes) {
 }
 
 // Six shells of 1 fm, nucleon densities falling outward (shells 1..5), a tail shell 6, no
-// Coulomb field: the Delta's well falls outward, so a slow Delta is reflected.
+// Coulomb field. The shell tables hold what the isotope tabulation leaves for such a nucleus:
+// the Fermi momentum of a degenerate gas of each shell's density, and a nuclear well as deep as
+// its Fermi kinetic energy plus the binding energy. The Delta's well falls outward, so a slow
+// Delta is reflected.
 class DeltaFlightTest : public TempDirTest {
 protected:
   Saved<Ncsfta> p_{ncsfta};
+  Saved<Nucsft> s_{nucsft};
   Saved<Currpt> c_{currpt};
   Saved<Nucgeo> g_{nucgeo};
   Saved<Nucdat> d_{nucdat};
@@ -87,28 +93,39 @@ protected:
   void SetUp() override {
     TempDirTest::SetUp();
     const int k = 2;
+    const int mr = 5, mv = 6;
+    const double bind = 0.008;
     currpt.iptcur = k;
     nucdat.amnucl(1) = 0.93827231;
     nucdat.amnucl(2) = 0.93956563;
     auto& t = ncsfta;
-    t.mrsfbn(k) = 5;
-    t.mvsfbn(k) = 6;
-    t.mcsfbn(k) = 6;
+    t.mrsfbn(k) = mr;
+    t.mvsfbn(k) = mv;
+    t.mcsfbn(k) = mv;
     t.isfrat(k) = base;
     t.isfcot(k) = base + 100;
-    t.isfrpt(k) = base + 200;
-    t.isfrnt(k) = base + 300;
-    const double rho[6] = {0.16, 0.15, 0.13, 0.08, 0.03, 0.0};
-    for (int s = 0; s <= 6; ++s) {
+    t.isfvpt(k) = base + 200;
+    t.isfpft(k) = base + 300;
+    const double rho[mv] = {0.16, 0.15, 0.13, 0.08, 0.03, 0.0};
+    for (int s = 0; s <= mv; ++s) {
       blnkcm.dset(base + s, s);
-      blnkcm.dset(base + 100 + s, 0.0);
-    }
-    for (int s = 1; s <= 6; ++s) {
-      blnkcm.dset(base + 200 + s, 0.5 * rho[s - 1]);
-      blnkcm.dset(base + 300 + s, 0.5 * rho[s - 1]);
+      blnkcm.dset(t.isfcot(k) + s, 0.0);
     }
     for (int n = 1; n <= 2; ++n) {
-      nucgeo.bnenrg(n, k) = 0.008;
+      nucsft.bnvpsf(n, k) = bind;
+      const double m = nucdat.amnucl(n);
+      for (int s = 1; s <= mv; ++s) {
+        // Protons and neutrons each take half of the density.
+        const double pf =
+            0.197327053 * std::cbrt(3 * std::numbers::pi * std::numbers::pi * 0.5 * rho[s - 1]);
+        const double ekf = pf * pf / (std::sqrt(pf * pf + m * m) + m);
+        blnkcm.dset(t.isfvpt(k) + (n - 1) * mv + s, -(ekf + bind));
+        if (s <= mr) blnkcm.dset(t.isfpft(k) + (n - 1) * mr + s, pf);
+      }
+    }
+    nucsft.zbourd(k) = 1;
+    for (int n = 1; n <= 2; ++n) {
+      nucgeo.bnenrg(n, k) = bind;
       nucgeo.ekfcen(n, k) = fekfnc(1, n);
     }
     nucgeo.ekfexj(1, k) = 0;

@@ -92,7 +92,8 @@ if __name__ == "__main__":
 def deposits_with_binding(path, beam, share):
     """Checks the balance (check) of a run with nuclear reactions: the deposits of all regions,
     black hole included, and the summary's missing energy add up to the beam energy `beam` (GeV)
-    within 1e-3 relative (the printed missing energy carries four digits), and the missing
+    within 1e-3 relative with what the discarded particles and those out of the time limit
+    carry away (the printed missing energy carries four digits), and the missing
     energy, the binding energy of the nucleons and fragments the reactions free, is not negative
     (0 to rounding when no reaction happened) and below `share` of the beam; returns
     ({region: energy deposited}, missing energy)."""
@@ -104,7 +105,12 @@ def deposits_with_binding(path, beam, share):
     if not -1e-6 * beam <= missing < share * beam:
         sys.exit("missing energy %g GeV is not a binding energy below %g of the %g GeV beam"
                  % (missing, share, beam))
-    if abs(total + missing - beam) > 1e-3 * beam:
-        sys.exit("the deposits %.9e and the missing %g GeV do not add up to the %g GeV beam: %r"
-                 % (total, missing, beam, dep))
+    # Discarded particles (neutrinos) and those out of the time limit carry energy away that no
+    # region receives.
+    lost = sum(float(m) for m in re.findall(
+        r"^ +(\S+) +\( *-?[\d.]+%\) +\S+ +\(.*\) +GeV particles (?:discarded|out of time limit)",
+        text, re.M))
+    if abs(total + lost + missing - beam) > 1e-3 * beam:
+        sys.exit("the deposits %.9e, the discarded %g and the missing %g GeV do not add up to the "
+                 "%g GeV beam: %r" % (total, lost, missing, beam, dep))
     return dep, missing
