@@ -73,6 +73,7 @@ constexpr double amntrn = 0.93956563;         // neutron mass
 constexpr double amelct = 0.00051099906;      // electron mass
 constexpr long kMaxTransitions = 10000000;    // stages of one event before it is given up
 constexpr int kMaxScans = 100000;             // selection scans of one step
+constexpr int kMaxResends = 1000;             // trapped lepton or photon sent back in a row
 
 // The stages of one event.
 enum class St {
@@ -1504,6 +1505,10 @@ St track() {
       return St::EndStep;
     }
     if (t.iptnuc == 0) {
+      // A lepton or photon has no level to be captured on: it is sent back to the selection,
+      // which must let it go in the end.
+      if (++t.nresnd > kMaxResends)
+        flabrt("TESMUR", "TRAPPED LEPTON OR PHOTON SENT BACK TO NWISEL 1000 TIMES");
       t.ltrppd = false;
       t.ikpnwi = k;
       return St::Nwisel;
@@ -1567,6 +1572,7 @@ St nwisel_stage() {
   g3.bndpot += t.erecmn;
   if (clsccm.lclscn && clsccm.l121cl) clsccm.npclsc = genstk.np;
   nwisel(t.ikpnwi, t.lbchck, t.ltrppd, t.ethres);
+  if (!t.ltrppd) t.nresnd = 0;
   g3.kprin = kprsv;
   g3.akprin = amsv;
   return t.ltrppd ? St::Trapped : St::Fate;
@@ -2488,6 +2494,7 @@ St tail() {
 // Runs the event from stage st to its end.
 void run(St st) {
   Nucge3& g3 = nucge3;
+  ts.nresnd = 0;
   for (long n = 0;; ++n) {
     if (n > kMaxTransitions) {
       rt::write_l(lunerr, " *** Tesmur: cascade loop bound reached, resampling ***");

@@ -44,6 +44,8 @@ struct TesmurState {
   double umo2 = 0, umo = 0;
   int npcscd = 0;
   bool lgdhsv = false, lhlfsv = false;
+  // Times in a row a trapped lepton or photon has been sent back to the selection.
+  int nresnd = 0;
 };
 inline TesmurState tesmur_state;
 

@@ -25,6 +25,7 @@
 #include "records/nucsfx.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
+#include "records/pntflg.hpp"
 #include "records/potart.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -586,8 +587,11 @@ double bimcal(int /*mrsfbn*/, int /*mvsfbn*/, int mcsfbn, const double* radsft,
   for (int k = t.isfint + 1; k <= mcsfbn + 1; ++k) {
     const double pk2 = psq(e, m, k);
     if (el2 < radsft[k - 1] * radsft[k - 1] * pk2) {
-      // It can enter shell k; is it held inside by the smooth potential?
-      if (rd(k - 1) >= pa.rdvvpo && !pa.lbrpen && !pa.lrlbar) {
+      // It can enter shell k; is it held inside by the smooth potential?  A lepton or photon
+      // feels no nuclear potential (at most the Coulomb one): nothing holds it, and a holding
+      // test on its nearly flat momentum would turn it at every shell boundary beyond its
+      // impact parameter, where it would bounce until trapped.
+      if (!pntflg.llepph && rd(k - 1) >= pa.rdvvpo && !pa.lbrpen && !pa.lrlbar) {
         bool held = pa.angasq >= rd(k - 1) * rd(k - 1) * psq(e, m, k - 1);
         double vs, v0;
         if (!held && k - 1 != 1 && linearise(k - 2, vs, v0))

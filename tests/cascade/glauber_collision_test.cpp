@@ -191,8 +191,7 @@ TEST_F(GlauberCollision, EntryStops) {
 }
 
 // A blocked product of the first struck nucleon refuses the collision; one of another struck
-// nucleon takes that nucleon out of the configuration (which stops while the removal is not
-// available) and names it.
+// nucleon takes that nucleon out of the configuration and the collision is repeated without it.
 TEST_F(GlauberCollision, BlockedProductSingleOutItsNucleon) {
   const int kt[] = {8, 1, 8};
   int first = 0, other = 0;
@@ -224,8 +223,12 @@ TEST_F(GlauberCollision, BlockedProductSingleOutItsNucleon) {
       EXPECT_EQ(nucgii.nuscin(2), 0);
     } else {
       ++other;
-      EXPECT_NE(status, 0);
-      EXPECT_NE(err.find("STRUCK NUCLEON " + std::to_string(owner)), std::string::npos) << err;
+      // The nucleon is taken out of the configuration and the collision repeated on the
+      // others; with every nucleon blocked it ends refused, with nothing added.
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_LT(chnglb.nhttrg, 3);
+      EXPECT_TRUE(c.ltrnxt);
+      EXPECT_EQ(parnuc.npnuc, 0);
     }
   }
   EXPECT_GT(first + other, 0);

@@ -439,5 +439,60 @@ TEST_F(NextInteraction, CapturePointOfAPionAtRest) {
   EXPECT_LT(test::chi2(inside, winside), 27.9);
 }
 
+// A neutrino or photon feels no nuclear potential: started inward near the outer edge of a shell,
+// with its closest approach anywhere from near the centre to just inside its start, it crosses
+// the nucleus on a straight line and leaves (a photon may also be absorbed), in a number of bins
+// of the order of the shells crossed, and is never held between two radii until trapped.
+TEST_F(NextInteraction, NeutralLeptonsAndPhotonsStartedInwardLeave) {
+  nucleus(208, 82);
+  nucpot.radeff = nucgeo.radtot(2);
+  const int mc = ncsfta.mcsfbn(2);
+  ASSERT_GE(mc, 8);
+  const long most_bins = 4 * (mc + 2);
+  int left = 0, runs = 0;
+  for (int kp : {5, 6, 27, 7}) {
+    for (int shell : {1, 5, 7, mc - 1}) {
+      for (double b_over_r : {0.2, 0.7, 0.98, 0.9995}) {
+        const double r = radius(shell - 1) + 0.999 * (radius(shell) - radius(shell - 1));
+        const double st = b_over_r, ct = std::sqrt(1 - st * st);
+        particle(4, kp, kp == 7 ? 0.129 : 0.5, 0, 0, r, st, 0, -ct);
+        parnuc.bstnuc(4) = 0;
+        ASSERT_EQ(parnuc.isfnuc(4), shell);
+        const bool ltrppd = select(4);
+        ++runs;
+        EXPECT_FALSE(ltrppd) << kp << " shell " << shell << " b/r " << b_over_r;
+        EXPECT_LE(nwisel_state.bins, most_bins) << kp << " shell " << shell << " b/r " << b_over_r;
+        const bool out = nucge2.bimpct > nucpot.radeff;
+        if (kp != 7) EXPECT_TRUE(out) << kp << " shell " << shell << " b/r " << b_over_r;
+        left += out;
+      }
+    }
+  }
+  EXPECT_GT(left, runs - 4);
+}
+
+// The photon of the radiative capture of a stopped negative pion, set free anywhere in lead in
+// any direction, leaves the nucleus or is absorbed; it is never trapped.
+TEST_F(NextInteraction, RadiativeCapturePhotonLeavesLead) {
+  nucleus(208, 82);
+  nucpot.radeff = nucgeo.radtot(2);
+  const long most_bins = 4 * (ncsfta.mcsfbn(2) + 2);
+  int left = 0;
+  constexpr int n = 300;
+  for (int i = 0; i < n; ++i) {
+    double u, v, w, x, y, z;
+    raco(u, v, w);
+    raco(x, y, z);
+    const double r = nucgeo.radtot(2) * std::cbrt(flrndm());
+    particle(2, 7, 0.129, r * x, r * y, r * z, u, v, w);
+    parnuc.bstnuc(2) = 0;
+    parnuc.ekfnuc(2) = -1e30;
+    ASSERT_FALSE(select(2)) << i;
+    ASSERT_LE(nwisel_state.bins, most_bins) << i;
+    left += nucge2.bimpct > nucpot.radeff;
+  }
+  EXPECT_GT(left, 0.9 * n);
+}
+
 } // namespace
 } // namespace voran

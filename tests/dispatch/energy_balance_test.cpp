@@ -11,6 +11,7 @@
 #include "records/scexfl.hpp"
 #include "records/wydswt.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
@@ -68,6 +69,10 @@ protected:
 };
 
 TEST_F(EnergyBalance, DepositedAndEscapingEnergyReachesTheRegionTable) {
+  // The Glauber stage of the fast hadrons shares their momentum with the chain models'
+  // parameters, at the defaults a run starts with.
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
   for (bool levprt : {false, true}) {
     parevt.levprt = levprt;
     sumcou = Sumcou{};

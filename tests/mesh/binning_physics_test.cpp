@@ -15,6 +15,7 @@
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_setup.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/source_entry.hpp"
 #include "transport/kaskad.hpp"
 #include "transport/stepping_support.hpp"
@@ -86,6 +87,10 @@ protected:
 };
 
 TEST_F(BinningPhysics, BinningsOverOneRegionCollectItsEnergy) {
+  // The Glauber stage of the fast hadrons shares their momentum with the chain models'
+  // parameters, at the defaults a run starts with.
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
   // The iron slab: |x|, |y| < 100, 0 <= z < 40, as a mesh along the tracks, a mesh of points,
   // and a region list; a cylinder of the slab's depth around it, along the tracks.
   card({10, 208, 11, 100, 100, 40}, "ALONG");
