@@ -441,7 +441,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       reject();
       return;
     }
-    pn.kpnucl(kp) = part.kptoip(code);
+    pn.kpnucl(kp) = code;
     pn.kionpr(kp) = 0;
     pn.krsnce(kp) = 0;
     pn.ennuc(kp) = nu.hepnu(k);
@@ -468,8 +468,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   }
   if (cp.lrmnow && knucln > 0 && klepnu > 0) {
     const double dexpfc = 1 / (1 + cp.dvtdet);
-    const double deorig =
-        pn.ennuc(knucln) - part.am(part.iptokp(pn.kpnucl(knucln))) - g.ekfimj(1, ip);
+    const double deorig = pn.ennuc(knucln) - part.am(pn.kpnucl(knucln)) - g.ekfimj(1, ip);
     pn.ennuc(knucln) += (dexpfc - 1) * deorig;
     pn.ennuc(klepnu) -= (dexpfc - 1) * deorig;
   }
@@ -493,9 +492,9 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   }
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jj = kp - npncld;
-    const int code = part.iptokp(pn.kpnucl(kp));
+    const int code = pn.kpnucl(kp);
     const double m = part.am(code);
-    const int type = part.iptype(pn.kpnucl(kp));
+    const int type = part.iptype(part.kptoip(pn.kpnucl(kp)));
     pn.xstnuc(kp) = pp.x;
     pn.ystnuc(kp) = pp.y;
     pn.zstnuc(kp) = pp.z;
@@ -579,7 +578,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const Cmsres& cr = cmsres;
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jj = kp - npncld;
-    const int code = part.iptokp(pn.kpnucl(kp));
+    const int code = pn.kpnucl(kp);
     double amkp = part.am(code);
     int kprnuc = code;
     double taucms = -1;
