@@ -31,6 +31,7 @@
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 
+#include "cascade_target.hpp"
 #include "nuclear_data_load.hpp"
 
 namespace {
@@ -45,24 +46,8 @@ void setup() {
   bench::load_nuclear_data_for_tabulation();
   rt::open_unit(iounit::lunerr,
                 {.file = "/tmp/voran_cascade_entry_bench.err", .status = rt::Status::Replace});
-  reset_particle_tables();
-  derive_particle_properties();
-  shxini(1);
-  pisgrd();
-  const int ia[] = {208}, iz[] = {82}, ii[] = {1};
-  bool lrdhlp = false;
-  wstoap(0, ia, iz, ii, false, lrdhlp, true, -15);
-  wstoap(1, ia, iz, ii, false, lrdhlp, true, -15);
-  ncsfta.icriso(2) = 1;
-  resnuc.ibtar = 208;
-  resnuc.ichtar = 82;
-  pnldcm.ibtold = 0;
-  nucflg.lpnprj() = true;
-  nucflg.lftcur = true;
-  bool lblwbr = false;
-  bimsel(0, 0, 0, 1, false, lblwbr);
-  for (int k = 1; k <= 2; ++k) nucgeo.bnenrg(k, 2) = nucsft.bnvpsf(k, 2);
-  nucgeo.bnenrg(3, 2) = 0.5 * (nucsft.bnvpsf(1, 2) + nucsft.bnvpsf(2, 2));
+  bench::cascade_particles();
+  bench::cascade_target(208, 82);
 }
 
 void entry(benchmark::State& state, int kp) {

@@ -34,6 +34,7 @@
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
 
+#include "cascade_target.hpp"
 #include "nuclear_data_load.hpp"
 
 namespace {
@@ -49,36 +50,9 @@ void setup() {
                 {.file = "/tmp/voran_inelastic_bench.err", .status = rt::Status::Replace});
   rt::open_unit(iounit::lunout,
                 {.file = "/tmp/voran_inelastic_bench.lis", .status = rt::Status::Replace});
-  reset_particle_tables();
-  derive_particle_properties();
-  shxini(1);
-  pisgrd();
-  reac = Reac();
-  redver = Redver();
-  hadden();
-  rchanv();
-  chanwt();
-  heegdf();
-  hdrini();
-  chnini();
-  ampart_reset();
-  lmchin_reset();
-  lmchin();
-  chanwt();
-  const int ia[] = {12}, iz[] = {6}, ii[] = {1};
-  bool lrdhlp = false;
-  wstoap(0, ia, iz, ii, false, lrdhlp, true, -15);
-  wstoap(1, ia, iz, ii, false, lrdhlp, true, -15);
-  ncsfta.icriso(2) = 1;
-  resnuc.ibtar = 12;
-  resnuc.ichtar = 6;
-  pnldcm.ibtold = 0;
-  nucflg.lpnprj() = true;
-  nucflg.lftcur = true;
-  bool lblwbr = false;
-  bimsel(0, 0, 0, 1, false, lblwbr);
-  for (int k = 1; k <= 2; ++k) nucgeo.bnenrg(k, 2) = nucsft.bnvpsf(k, 2);
-  nucgeo.bnenrg(3, 2) = 0.5 * (nucsft.bnvpsf(1, 2) + nucsft.bnvpsf(2, 2));
+  bench::cascade_particles();
+  bench::hadron_generator_tables();
+  bench::cascade_target(12, 6);
 }
 
 // A 1 GeV proton brought to its first collision, until that is inelastic on one nucleon.

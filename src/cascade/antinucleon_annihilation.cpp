@@ -29,7 +29,6 @@
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
-#include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
 #include "run/random.hpp"
@@ -38,15 +37,6 @@
 namespace voran {
 
 namespace {
-
-// Net strangeness count of hadron-table entry k: its quark flavours over three, truncated.
-int strangeness(int code) {
-  const int ip = part.kptoip(code);
-  if (ip < 1 || ip > 64) return 0;
-  int s = 0;
-  for (int q = 1; q <= 3; ++q) s += qquark.mquark(q, ip) / 3;
-  return s;
-}
 
 // Product family of a hadron-table code.
 enum Kind { nonhadron, nucleon, antinucleon, pion, kaon, antikaon, hyperon, antihyperon };
@@ -113,7 +103,7 @@ void anncan(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   double couinc = incpot.lsacou ? vcprji + vctrgi : 0.0;
   rs.ptres = std::sqrt(rs.ptres2);
   const double umo = std::sqrt((rs.eres - rs.ptres) * (rs.eres + rs.ptres));
-  const int issu0 = strangeness(kprin);
+  const int issu0 = quark_flavour_count(kprin);
 
   // Event input of the hadron-nucleon generator.
   Chnglb& ch = chnglb;
@@ -197,7 +187,7 @@ void anncan(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       amoutg += am;
       iccu -= part.ich(code);
       ibbu -= part.ibar(code);
-      issu -= strangeness(code);
+      issu -= quark_flavour_count(code);
       const int kp = ++pn.npnuc;
       pn.kpnucl(kp) = code;
       pn.krsnce(kp) = pn.kionpr(kp) = 0;
@@ -261,14 +251,8 @@ void anncan(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const double bnddec = bndsum - g.bnenrg(it, j);
   g2.potinc += bnddec;
   bool lvpall = false;
-  double potfac = 0;
-  if (ekesum < 1e-30) {
-    if (nleppr != npprod) flabrt("ANNCAN", "NPPROD != ILEPPR, EKESUM=0");
-    lvpall = true;
-    potfac = eksall > 0 ? g2.potinc / eksall : 0.0;
-  } else {
-    potfac = g2.potinc / ekesum;
-  }
+  const double potfac = potential_share(g2.potinc, ekesum, eksall, nleppr == npprod, "ANNCAN",
+                                        "NPPROD != ILEPPR, EKESUM=0", lvpall);
   g2.potout = 0;
 
   // Each product in its potential.

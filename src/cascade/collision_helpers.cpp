@@ -17,6 +17,9 @@
 #include "records/nuclev.hpp"
 #include "records/nucpot.hpp"
 #include "records/parnuc.hpp"
+#include "records/part.hpp"
+#include "records/qquark.hpp"
+#include "records/resonance_model.hpp"
 #include "run/random.hpp"
 
 namespace voran {
@@ -185,6 +188,99 @@ double vexfnn(bool ltargt, int nitedv, double efabnn, double efabpi, double efab
     return vexfrm - (efabnn - efabti) * vexfrm / span;
   }
   return ltargt ? vexfrm : 0.0;
+}
+
+int quark_flavour_count(int code) {
+  const int ip = part.kptoip(code);
+  if (ip < 1 || ip > 64) return 0;
+  int s = 0;
+  for (int q = 1; q <= 3; ++q) s += qquark.mquark(q, ip) / 3;
+  return s;
+}
+
+int hadron_type(int code) { return part.iptype(part.kptoip(code)); }
+
+void resonance_pair_formation(int kprin, int knucim, double& delre1, double& taure1, double& delre2,
+                              double& taure2) {
+  constexpr double hbarc = 0.197327053; // GeV fm
+  const Nucge2& g2 = nucge2;
+  const Hadflg& hf = hadflg;
+  const Nucflg& fl = nucflg;
+  const Parnuc& pn = parnuc;
+  const double eproj = part.am(kprin) + g2.ekewll;
+  const double scadot = kprin == knucim ? hf.cmszrj(1) : 1.0;
+  const int r = scadot >= 0 ? 1 : 2;
+  const double de = hf.eresoj(r) - eproj;
+  const double dx = hf.pxresj(r) - g2.pxproj, dy = hf.pyresj(r) - g2.pyproj,
+               dz = hf.pzresj(r) - g2.pzproj;
+  const double qsqcur = std::fabs(de * de - dx * dx - dy * dy - dz * dz);
+  const double tq = qsqcur > 0 ? hbarc / qsqcur : -1.0; // no transfer: no decay time
+  if (fl.irsrei % 2 == 1) {
+    delre1 = delre2 = -1;
+    taure1 = taure2 = tq;
+    return;
+  }
+  double del[2], tau[2];
+  for (int k = 0; k < 2; ++k) {
+    const double r1 = flrndm();
+    const double width = hf.gresoj(k + 1), mass = hf.aresoj(k + 1);
+    if (width > 5e-16) {
+      del[k] = -std::log(1 - r1) * hbarc * pn.ftfrdc / std::max(width, 0.1) / mass;
+      tau[k] = -1;
+    } else if (fl.irsrei == 2) {
+      del[k] = -1, tau[k] = tq;
+    } else {
+      del[k] = -std::log(1 - r1) * 0.875 * pn.ftfrdc / mass;
+      tau[k] = -1;
+    }
+  }
+  delre1 = del[0], taure1 = tau[0], delre2 = del[1], taure2 = tau[1];
+}
+
+void boost_pair_first(int kp, const double* eta, double gam, double e1, double e2,
+                      const double* q) {
+  Parnuc& pn = parnuc;
+  const double eq = eta[0] * q[0] + eta[1] * q[1] + eta[2] * q[2];
+  pn.ennuc(kp) = gam * e1 + eq;
+  const double h = eq / (1 + gam) + e1;
+  pn.pxnucl(kp) = q[0] + eta[0] * h;
+  pn.pynucl(kp) = q[1] + eta[1] * h;
+  pn.pznucl(kp) = q[2] + eta[2] * h;
+  pn.pnucl(kp) = std::hypot(pn.pxnucl(kp), pn.pynucl(kp), pn.pznucl(kp));
+  pn.ennuc(kp + 1) = gam * e2 - eq;
+}
+
+double momentum_across(int kp, const double* a, double al) {
+  if (!(al > 0)) return 0;
+  const Parnuc& pn = parnuc;
+  const double cx = a[1] * pn.pznucl(kp) - a[2] * pn.pynucl(kp);
+  const double cy = a[2] * pn.pxnucl(kp) - a[0] * pn.pznucl(kp);
+  const double cz = a[0] * pn.pynucl(kp) - a[1] * pn.pxnucl(kp);
+  return std::sqrt(cx * cx + cy * cy + cz * cz) / al;
+}
+
+void unit_across(double* t, const double* w, bool with_axis) {
+  if (with_axis) {
+    const double a = t[0] * w[0] + t[1] * w[1] + t[2] * w[2];
+    for (int k = 0; k < 3; ++k) t[k] -= a * w[k];
+  }
+  const double tl = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+  if (tl > 5e-16) {
+    for (int k = 0; k < 3; ++k) t[k] /= tl;
+  } else {
+    raco(t[0], t[1], t[2]);
+  }
+}
+
+double potential_share(double potinc, double ekesum, double eksall, bool only_light,
+                       const char* routine, const char* message, bool& lvpall) {
+  lvpall = false;
+  if (ekesum < 1e-30) {
+    if (!only_light) flabrt(routine, message);
+    lvpall = true;
+    return eksall > 0 ? potinc / eksall : 0.0;
+  }
+  return potinc / ekesum;
 }
 
 } // namespace voran

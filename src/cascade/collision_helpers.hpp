@@ -68,4 +68,37 @@ int nnucac(int& nproac, int& nneuac, const int* kncusd, int nncusd, double& emna
 double vexfnn(bool ltargt, int nitedv, double efabnn, double efabpi, double efabti, double vexfrm,
               double vexmns);
 
+// Net strange and charm quark count of hadron-table entry code: its quark flavours over three,
+// truncated (a light quark counts 0); an entry without quark content (a light nucleus) 0.
+int quark_flavour_count(int code);
+
+// Particle type of hadron-table entry code.
+int hadron_type(int code);
+
+// Formation data of the two resonances of a resonance pair made on struck nucleon knucim by
+// projectile kprin (nucge2, hadflg): the free path delre (a length, -1: none) or the decay time
+// taure (-1: none) of each, from the four-momentum transfer to the projectile or from the
+// resonance widths; draws one random number per resonance unless irsrei is odd.
+void resonance_pair_formation(int kprin, int knucim, double& delre1, double& taure1, double& delre2,
+                              double& taure2);
+
+// Lab four-momentum of the first product (list entry kp) of a two-body final state from its
+// centre-of-mass momentum q and energy e1, for a pair moving with gamma gam and eta = gamma
+// beta; the energy of the second product (entry kp + 1) from its centre-of-mass energy e2.
+void boost_pair_first(int kp, const double* eta, double gam, double e1, double e2, const double* q);
+
+// Momentum of list entry kp across the axis a of length al (0 for al 0).
+double momentum_across(int kp, const double* a, double al);
+
+// Unit vector across the unit axis w made from t (with_axis: w is set; else t is only
+// normalised); an isotropic direction (one draw of raco) when t is zero or along w.
+void unit_across(double* t, const double* w, bool with_axis);
+
+// Factor by which every product's kinetic energy gives up the potential energy potinc: over
+// the kinetic energy ekesum of the products that take a share, or, when none does (lvpall set
+// true; the run stops with routine's message unless all products are leptons or charmed,
+// only_light), over the kinetic energy eksall of all products.
+double potential_share(double potinc, double ekesum, double eksall, bool only_light,
+                       const char* routine, const char* message, bool& lvpall);
+
 } // namespace voran

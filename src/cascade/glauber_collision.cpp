@@ -33,7 +33,6 @@
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
-#include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
 #include "run/random.hpp"
@@ -43,18 +42,7 @@ namespace voran {
 
 namespace {
 
-constexpr double hbarc = 0.197327053; // GeV fm
-constexpr int max_retries = 10;       // event retries of one configuration
-
-int strangeness(int code) {
-  const int ip = part.kptoip(code);
-  if (ip < 1 || ip > 64) return 0;
-  int s = 0;
-  for (int q = 1; q <= 3; ++q) s += qquark.mquark(q, ip) / 3;
-  return s;
-}
-
-int type_of(int code) { return part.iptype(part.kptoip(code)); }
+constexpr int max_retries = 10; // event retries of one configuration
 
 constexpr int mt = 261;              // struck nucleons
 constexpr int mp = Nucpar::mxnu;     // products
@@ -107,7 +95,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   fl.linels = false;
   if (ch.nhttrg != g.ntargt(i)) flabrt("HDNCGL", "STOP:NTARGT.NE.NHTTRG");
   const int kprin = g3.kprin;
-  const int kprtyp = type_of(kprin);
+  const int kprtyp = hadron_type(kprin);
   const double bnprin = kprtyp == 1 ? g.bnenrg(kprin / 8 + 1, i) : 0.0;
   if (lbimpc) {
     const int nt = g.ntargt(i);
@@ -146,7 +134,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       g2.potinc = g2.vprwll;
     }
     rs.ptres = std::sqrt(rs.ptres2);
-    const int issusv0 = strangeness(kprin);
+    const int issusv0 = quark_flavour_count(kprin);
     int iccusv = part.ich(kprin), ibbusv = part.ibar(kprin);
 
     ch.nhtprj = 1;
@@ -240,34 +228,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       if (jreso2 != 0 && nhttrg != 1) flabrt("HDNCGL", "NHTTRG .NE. 1 .AND. JRESO2 > 0");
       if (jreso2 != 0) {
         // A resonance pair on the one struck nucleon left: decay data as the single collision.
-        const double eproj = part.am(kprin) + g2.ekewll;
-        const double scadot = kprin == g.knucij(1, i) ? hf.cmszrj(1) : 1.0;
-        const int r = scadot >= 0 ? 1 : 2;
-        const double de = hf.eresoj(r) - eproj;
-        const double dx = hf.pxresj(r) - g2.pxproj, dy = hf.pyresj(r) - g2.pyproj,
-                     dz = hf.pzresj(r) - g2.pzproj;
-        const double qsqcur = std::fabs(de * de - dx * dx - dy * dy - dz * dz);
-        const double tq = qsqcur > 0 ? hbarc / qsqcur : -1.0;
-        if (fl.irsrei % 2 == 1) {
-          delre1 = delre2 = -1;
-          taure1 = taure2 = tq;
-        } else {
-          double del[2], tau[2];
-          for (int k = 0; k < 2; ++k) {
-            const double r1 = flrndm();
-            const double width = hf.gresoj(k + 1), mass = hf.aresoj(k + 1);
-            if (width > 5e-16) {
-              del[k] = -std::log(1 - r1) * hbarc * pn.ftfrdc / std::max(width, 0.1) / mass;
-              tau[k] = -1;
-            } else if (fl.irsrei == 2) {
-              del[k] = -1, tau[k] = tq;
-            } else {
-              del[k] = -std::log(1 - r1) * 0.875 * pn.ftfrdc / mass;
-              tau[k] = -1;
-            }
-          }
-          delre1 = del[0], taure1 = tau[0], delre2 = del[1], taure2 = tau[1];
-        }
+        resonance_pair_formation(kprin, g.knucij(1, i), delre1, taure1, delre2, taure2);
       } else {
         hf.nreso1 = nhadrn;
         // The first struck nucleon's products start halfway between it and the projectile.
@@ -302,7 +263,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       nreso1 = hf.nreso1;
       lchrek = true;
       for (int j = 1; j <= nhadrn; ++j) {
-        const int t = type_of(np.nrenu(j));
+        const int t = hadron_type(np.nrenu(j));
         if (!(t == 0 || (t >= 12 && t <= 22))) lchrek = false;
       }
       ileppr = inclpr = ipiopr = ichrmd = ihvfrg = nchre1 = nchre2 = 0;
@@ -340,19 +301,19 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
           }
         }
         int k = np.nrenu(nh);
-        int jptype = type_of(k);
+        int jptype = hadron_type(k);
         if (jptype == -4) {
           ++kshlng;
           rndksl = kshlng % 2 == 1 ? flrndm() : 1 - rndksl;
           k = rndksl < 0.5 ? 24 : 25;
           np.nrenu(nh) = k;
-          jptype = type_of(k);
+          jptype = hadron_type(k);
         }
         const double am = part.am(k);
         amoutg += am;
         iccu -= part.ich(k);
         ibbu -= part.ibar(k);
-        if (k != -3) issu -= strangeness(k);
+        if (k != -3) issu -= quark_flavour_count(k);
         const int kp = ++pn.npnuc;
         pn.kpnucl(kp) = k;
         pn.krsnce(kp) = pn.kionpr(kp) = 0;
@@ -448,14 +409,9 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     const double bnddec = bndsum - bndinc;
     g2.potinc += bnddec;
     bool lvpall = false;
-    double potfac = 0;
-    if (w.ekesum[npprod] < 1e-30) {
-      if (npprod != ileppr + ichrmd) flabrt("HDNCGL", "NPPROD != ILEPPR+ICHRMD, EKESUM=0");
-      lvpall = true;
-      potfac = w.eksall[npprod] > 0 ? g2.potinc / w.eksall[npprod] : 0.0;
-    } else {
-      potfac = g2.potinc / w.ekesum[npprod];
-    }
+    const double potfac =
+        potential_share(g2.potinc, w.ekesum[npprod], w.eksall[npprod], npprod == ileppr + ichrmd,
+                        "HDNCGL", "NPPROD != ILEPPR+ICHRMD, EKESUM=0", lvpall);
     g2.potout = 0;
     couout = 0;
 
@@ -465,7 +421,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       const int jp = kp - npncld;
       const int it = w.itrghd[jp];
       const int code = pn.kpnucl(kp);
-      const int jptype = type_of(code);
+      const int jptype = hadron_type(code);
       const double m = part.am(code);
       pn.pnucl(kp) = std::hypot(pn.pxnucl(kp), pn.pynucl(kp), pn.pznucl(kp));
       const double pmod = pn.pnucl(kp);

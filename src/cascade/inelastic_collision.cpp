@@ -35,7 +35,6 @@
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
-#include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
 #include "run/random.hpp"
@@ -45,23 +44,10 @@ namespace voran {
 
 namespace {
 
-constexpr double hbarc = 0.197327053;          // GeV fm
 constexpr int max_passes = 1000;               // event samplings before the collision is refused
 constexpr double amp_res = 0.93827231;         // proton mass of the residual-mass estimates
 constexpr double amn_res = 0.93956563;         // neutron mass of the residual-mass estimates
 constexpr double amu_res = 0.9312389069362119; // mass per nucleon with the mass excess
-
-// Net strange and charm quark count of hadron-table entry k: its quark flavours over three,
-// truncated (a light quark counts 0); an entry without quark content (a light nucleus) 0.
-int strangeness(int code) {
-  const int ip = part.kptoip(code);
-  if (ip < 1 || ip > 64) return 0;
-  int s = 0;
-  for (int q = 1; q <= 3; ++q) s += qquark.mquark(q, ip) / 3;
-  return s;
-}
-
-int type_of(int code) { return part.iptype(part.kptoip(code)); }
 
 // Residual-nucleus mass estimate for a nucleus of a nucleons and charge z: a nucleus with more
 // protons than nucleons or a negative charge is made up with pions.
@@ -124,7 +110,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   erecmn = 0;
   const int kprin = g3.kprin;
   const int knucim = g.knucij(1, i);
-  const int kprtyp = type_of(kprin);
+  const int kprtyp = hadron_type(kprin);
   const double bnprin = kprtyp == 1 ? g.bnenrg(kprin / 8 + 1, i) : 0.0;
   auto reject = [&] {
     pn.npnuc = npncld;
@@ -144,7 +130,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         efpimn = d, efanmx = -d;
         closed = true;
       }
-    } else if (kprtyp != 1 || type_of(pn.kpori) != 1) {
+    } else if (kprtyp != 1 || hadron_type(pn.kpori) != 1) {
       antinucleon_check = false;
       closed = true; // no further check
     } else if (umoini < umomin) {
@@ -235,7 +221,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   rs.ptres = std::sqrt(rs.ptres2);
   double umo2 = (rs.eres - rs.ptres) * (rs.eres + rs.ptres);
   double umo = std::sqrt(std::max(0.0, umo2));
-  const int issusv = strangeness(kprin);
+  const int issusv = quark_flavour_count(kprin);
   int issu = issusv;
 
   // Participants of the hadron-nucleon event.
@@ -302,7 +288,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       double umomin = 0;
       for (int jj = 1; jj <= nhadrn; ++jj) {
         const int k = np.nrenu(jj);
-        const int t = type_of(k);
+        const int t = hadron_type(k);
         if (t == 1) {
           ++iaext, izext += part.ich(k);
           continue;
@@ -419,34 +405,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         rhoprd[1] = pool(tb.isfrnt(i) + isfprd);
       }
     } else {
-      const double eproj = part.am(kprin) + g2.ekewll;
-      const double scadot = kprin == knucim ? hf.cmszrj(1) : 1.0;
-      const int r = scadot >= 0 ? 1 : 2;
-      const double de = hf.eresoj(r) - eproj;
-      const double dx = hf.pxresj(r) - g2.pxproj, dy = hf.pyresj(r) - g2.pyproj,
-                   dz = hf.pzresj(r) - g2.pzproj;
-      const double qsqcur = std::fabs(de * de - dx * dx - dy * dy - dz * dz);
-      const double tq = qsqcur > 0 ? hbarc / qsqcur : -1.0; // no transfer: no decay time
-      if (fl.irsrei % 2 == 1) {
-        delre1 = delre2 = -1;
-        taure1 = taure2 = tq;
-      } else {
-        double del[2], tau[2];
-        for (int k = 0; k < 2; ++k) {
-          const double r1 = flrndm();
-          const double width = hf.gresoj(k + 1), mass = hf.aresoj(k + 1);
-          if (width > 5e-16) {
-            del[k] = -std::log(1 - r1) * hbarc * pn.ftfrdc / std::max(width, 0.1) / mass;
-            tau[k] = -1;
-          } else if (fl.irsrei == 2) {
-            del[k] = -1, tau[k] = tq;
-          } else {
-            del[k] = -std::log(1 - r1) * 0.875 * pn.ftfrdc / mass;
-            tau[k] = -1;
-          }
-        }
-        delre1 = del[0], taure1 = tau[0], delre2 = del[1], taure2 = tau[1];
-      }
+      resonance_pair_formation(kprin, knucim, delre1, taure1, delre2, taure2);
     }
     nreso1 = hf.nreso1;
 
@@ -477,7 +436,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     ibbu = part.ibar(kprin) + part.ibar(knucim);
     for (int nh = nhadrn, jp = 1; nh >= 1; --nh, ++jp) {
       int k = np.nrenu(nh);
-      int jptype = type_of(k);
+      int jptype = hadron_type(k);
       w.imotrs[jp] = np.ichnnu(3, nh);
       if (jptype == -4) {
         // Neutral kaons of definite strangeness, one kaon and one antikaon per pair.
@@ -485,13 +444,13 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         rndksl = kshlng % 2 == 1 ? flrndm() : 1 - rndksl;
         k = rndksl < 0.5 ? 24 : 25;
         np.nrenu(nh) = k;
-        jptype = type_of(k);
+        jptype = hadron_type(k);
       }
       const double am = part.am(k);
       amoutg += am;
       iccu -= part.ich(k);
       ibbu -= part.ibar(k);
-      issu -= strangeness(k);
+      issu -= quark_flavour_count(k);
       const int kp = ++pn.npnuc;
       pn.kpnucl(kp) = k;
       pn.krfnuc(kp) = krflin + 1;
@@ -756,14 +715,9 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const double bnddec = bndsum - bndinc;
   g2.potinc += bnddec;
   bool lvpall = false;
-  double potfac = 0;
-  if (w.ekesum[npprod] < 1e-30) {
-    if (npprod != ileppr + ichrmd) flabrt("HDNCIN", "NPPROD != ILEPPR+ICHRMD, EKESUM=0");
-    lvpall = true;
-    potfac = w.eksall[npprod] > 0 ? g2.potinc / w.eksall[npprod] : 0.0;
-  } else {
-    potfac = g2.potinc / w.ekesum[npprod];
-  }
+  const double potfac =
+      potential_share(g2.potinc, w.ekesum[npprod], w.eksall[npprod], npprod == ileppr + ichrmd,
+                      "HDNCIN", "NPPROD != ILEPPR+ICHRMD, EKESUM=0", lvpall);
 
   // Placement of each product and its own potential.
   g2.potout = 0;
@@ -771,7 +725,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jp = kp - npncld;
     const int code = pn.kpnucl(kp);
-    const int jptype = type_of(code);
+    const int jptype = hadron_type(code);
     const double m = part.am(code);
     pn.pnucl(kp) = std::hypot(pn.pxnucl(kp), pn.pynucl(kp), pn.pznucl(kp));
     const double pmod = pn.pnucl(kp);

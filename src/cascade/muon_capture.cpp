@@ -392,17 +392,9 @@ void muoabs(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       const double etl = rs.ptres / rt2;
       double t[3] = {pn.pxnucl(inu), pn.pynucl(inu), pn.pznucl(inu)};
       double w[3] = {0, 0, 0};
-      if (rs.ptres > 0) {
+      if (rs.ptres > 0)
         for (int k = 0; k < 3; ++k) w[k] = pres[k] / rs.ptres;
-        const double a = dot(t, w);
-        for (int k = 0; k < 3; ++k) t[k] -= a * w[k];
-      }
-      const double tl = std::sqrt(dot(t, t));
-      if (tl > 5e-16) {
-        for (double& x : t) x /= tl;
-      } else {
-        raco(t[0], t[1], t[2]);
-      }
+      unit_across(t, w, rs.ptres > 0);
       const double es = (s2 - m8 * m8) / (2 * rt2);
       const double esn2 = rt2 - es;
       const double lo = gam2 * es - etl * es, hi = gam2 * es + etl * es;
@@ -457,13 +449,7 @@ void muoabs(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     pn.slcnuc(kp) = g.knucij(1, j) == 1 ? g2.sigmap : g2.sigman;
     pn.agenuc(kp) = h.agexin(h.nuscin(j), j);
     pn.freepa(kp) = rnccrr(pn.kpnucl(kp), rhon, rho0, 0, false);
-    double pt = 0;
-    if (pl > 0) {
-      const double cx = pres[1] * pn.pznucl(kp) - pres[2] * pn.pynucl(kp);
-      const double cy = pres[2] * pn.pxnucl(kp) - pres[0] * pn.pznucl(kp);
-      const double cz = pres[0] * pn.pynucl(kp) - pres[1] * pn.pxnucl(kp);
-      pt = std::sqrt(cx * cx + cy * cy + cz * cz) / pl;
-    }
+    const double pt = momentum_across(kp, pres, pl);
     const double am = part.am(pn.kpnucl(kp));
     const int code = jp == 1 ? pn.kpnucl(kp) : -pn.kpnucl(kp);
     const double tau = rtaufr(code, am, rhon, pn.pnucl(kp), pn.tfrabs, -1, pt, pn.amrsft, false);

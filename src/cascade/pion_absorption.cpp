@@ -101,6 +101,42 @@ bool rebalance(int a, int b, double ma, double mb) {
   return true;
 }
 
+// Formation time of product entry i (the first product, npncld + 1, as itself, the others as
+// secondaries) in the medium of density rnow, from its momentum across eta (length etaeta).
+void set_formation_time(int i, int npncld, double rnow, V3 eta, double etaeta) {
+  Parnuc& pn = parnuc;
+  const V3 pi = momentum(i);
+  const V3 cr{pi.y * eta.z - pi.z * eta.y, pi.z * eta.x - pi.x * eta.z,
+              pi.x * eta.y - pi.y * eta.x};
+  const double ptr = etaeta > 1e-30 ? norm(cr) / etaeta : 0.0;
+  const int code = i == npncld + 1 ? pn.kpnucl(i) : -pn.kpnucl(i);
+  const double tau = rtaufr(code, part.am(pn.kpnucl(i)), rnow, pn.pnucl(i), pn.tfrabs, -1.0, ptr,
+                            pn.amrsft, false);
+  double mm = part.am(pn.kpnucl(i));
+  if (mm <= tiny) mm = pn.pnucl(i);
+  pn.taufpa(i) = pn.pnucl(i) > 0 ? mm * tau / pn.pnucl(i) : 0.0;
+}
+
+// Hole record of the n struck nucleons of slot k of an absorption; stops routine when the
+// collision or hole table is full.  Result: the collision's index.
+int record_absorption_holes(const char* routine, int k, int n, bool lbimpc, int ikpmx) {
+  Nucgii& h = nucgii;
+  const Nucgeo& g = nucgeo;
+  if (h.nuscin(k) >= nucgiidim::mxscat) flabrt(routine, "TOO MANY COLLISIONS (NUCGII)");
+  if (h.nhlexp(k) + n > nucgiidim::mxhole) flabrt(routine, "TOO MANY HOLES (NUCGII)");
+  const int s = ++h.nuscin(k);
+  h.nncexi(s, k) = n;
+  for (int j = 1; j <= n; ++j) {
+    h.ncexpi(j, s, k) = g.knucij(j, k);
+    h.isexin(j, s, k) = g.isftaj(j, k);
+    h.xexpin(j, s, k) = g.ximpcj(j, k);
+    h.yexpin(j, s, k) = g.yimpcj(j, k);
+    h.zexpin(j, s, k) = g.zimpcj(j, k);
+  }
+  h.agexin(s, k) = lbimpc ? nucge3.agepri : parnuc.agenuc(ikpmx);
+  return s;
+}
+
 } // namespace
 
 void pioabs(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimpc, int& icycl,
@@ -395,18 +431,7 @@ void pioabs(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
 
   // Holes.
   Nucgii& h = nucgii;
-  if (h.nuscin(k) >= nucgiidim::mxscat) flabrt("PIOABS", "TOO MANY COLLISIONS (NUCGII)");
-  if (h.nhlexp(k) + nholes > nucgiidim::mxhole) flabrt("PIOABS", "TOO MANY HOLES (NUCGII)");
-  const int s = ++h.nuscin(k);
-  h.nncexi(s, k) = nholes;
-  for (int j = 1; j <= nholes; ++j) {
-    h.ncexpi(j, s, k) = g.knucij(j, k);
-    h.isexin(j, s, k) = g.isftaj(j, k);
-    h.xexpin(j, s, k) = g.ximpcj(j, k);
-    h.yexpin(j, s, k) = g.yimpcj(j, k);
-    h.zexpin(j, s, k) = g.zimpcj(j, k);
-  }
-  h.agexin(s, k) = lbimpc ? e3.agepri : pn.agenuc(ikpmx);
+  const int s = record_absorption_holes("PIOABS", k, nholes, lbimpc, ikpmx);
   nhole += ntg;
   ++icycl;
   h.isctyp(s, k) = nholes == 1 ? -(1000 * kpi + knu1) : -(1000 * kpi + 10 * knu1 + g.knucij(2, k));
@@ -447,16 +472,7 @@ void pioabs(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       rref *= 2;
     }
     pn.freepa(i) = rnccrr(pn.kpnucl(i), rnow, rref, 0.0, false);
-    const V3 pi = momentum(i);
-    const V3 cr{pi.y * eta.z - pi.z * eta.y, pi.z * eta.x - pi.x * eta.z,
-                pi.x * eta.y - pi.y * eta.x};
-    const double ptr = etaeta > 1e-30 ? norm(cr) / etaeta : 0.0;
-    const int code = i == npncld + 1 ? pn.kpnucl(i) : -pn.kpnucl(i);
-    const double tau = rtaufr(code, pt.am(pn.kpnucl(i)), rnow, pn.pnucl(i), pn.tfrabs, -1.0, ptr,
-                              pn.amrsft, false);
-    double mm = pt.am(pn.kpnucl(i));
-    if (mm <= tiny) mm = pn.pnucl(i);
-    pn.taufpa(i) = pn.pnucl(i) > 0 ? mm * tau / pn.pnucl(i) : 0.0;
+    set_formation_time(i, npncld, rnow, eta, etaeta);
     const bool protons = ktk1 == 1 || ktk2 == 1, neutrons = ktk1 == 8 || ktk2 == 8;
     pn.crrpap(i) = protons ? 0.0 : 100.0;
     pn.crrpan(i) = neutrons ? 0.0 : 100.0;
@@ -598,18 +614,7 @@ void piabth(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
 
   // Holes.
   Nucgii& h = nucgii;
-  if (h.nuscin(k) >= nucgiidim::mxscat) flabrt("PIABTH", "TOO MANY COLLISIONS (NUCGII)");
-  if (h.nhlexp(k) + 3 > nucgiidim::mxhole) flabrt("PIABTH", "TOO MANY HOLES (NUCGII)");
-  const int s = ++h.nuscin(k);
-  h.nncexi(s, k) = 3;
-  for (int j = 1; j <= 3; ++j) {
-    h.ncexpi(j, s, k) = g.knucij(j, k);
-    h.isexin(j, s, k) = g.isftaj(j, k);
-    h.xexpin(j, s, k) = g.ximpcj(j, k);
-    h.yexpin(j, s, k) = g.yimpcj(j, k);
-    h.zexpin(j, s, k) = g.zimpcj(j, k);
-  }
-  h.agexin(s, k) = lbimpc ? e3.agepri : pn.agenuc(ikpmx);
+  const int s = record_absorption_holes("PIABTH", k, 3, lbimpc, ikpmx);
   nhole += g.ntargt(k);
   ++icycl;
   h.isctyp(s, k) = -(1000 * kpi + 100 * g.knucij(1, k) + 10 * g.knucij(2, k) + g.knucij(3, k));
@@ -643,16 +648,7 @@ void piabth(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     }
     const double rref = 3 * (vp.rhoeff(1, 1) + vp.rhoeff(1, 2));
     pn.freepa(i) = rnccrr(pn.kpnucl(i), rnow, rref, 0.0, false);
-    const V3 pi = momentum(i);
-    const V3 cr{pi.y * eta.z - pi.z * eta.y, pi.z * eta.x - pi.x * eta.z,
-                pi.x * eta.y - pi.y * eta.x};
-    const double ptr = etaeta > 1e-30 ? norm(cr) / etaeta : 0.0;
-    const int code = i == npncld + 1 ? pn.kpnucl(i) : -pn.kpnucl(i);
-    const double tau = rtaufr(code, pt.am(pn.kpnucl(i)), rnow, pn.pnucl(i), pn.tfrabs, -1.0, ptr,
-                              pn.amrsft, false);
-    double ma = pt.am(pn.kpnucl(i));
-    if (ma <= tiny) ma = pn.pnucl(i);
-    pn.taufpa(i) = pn.pnucl(i) > 0 ? ma * tau / pn.pnucl(i) : 0.0;
+    set_formation_time(i, npncld, rnow, eta, etaeta);
     pn.crrpap(i) = protons ? 0.0 : 100.0;
     pn.crrpan(i) = neutrons ? 0.0 : 100.0;
     pn.ilinuc(i, k) = h.nuscin(k);

@@ -180,16 +180,7 @@ void kbsnuc(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   pn.kpnucl(ipi) = kpopio;
   pn.krsnce(ipi) = pn.kionpr(ipi) = 0;
   pn.krfnuc(ipi) = krflin + 1;
-  {
-    const double ep = dot(eta, pps);
-    pn.ennuc(ipi) = gam * es1 + ep;
-    const double h = ep / (1 + gam) + es1;
-    pn.pxnucl(ipi) = pps[0] + eta[0] * h;
-    pn.pynucl(ipi) = pps[1] + eta[1] * h;
-    pn.pznucl(ipi) = pps[2] + eta[2] * h;
-    pn.pnucl(ipi) = std::hypot(pn.pxnucl(ipi), pn.pynucl(ipi), pn.pznucl(ipi));
-    pn.ennuc(iy) = gam * esy - ep;
-  }
+  boost_pair_first(ipi, eta, gam, es1, esy, pps);
   const double tpi = pn.ennuc(ipi) - mpi, ty = pn.ennuc(iy) - my;
   double ekefpi = 0, ekefhy = 0;
   if (incpot.lkaedp) {
@@ -278,17 +269,9 @@ void kbsnuc(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     const double etl = rs.ptres / rt2;
     double w[3] = {0, 0, 0};
     double t[3] = {pn.pxnucl(ipi), pn.pynucl(ipi), pn.pznucl(ipi)};
-    if (rs.ptres > 0) {
+    if (rs.ptres > 0)
       w[0] = rs.pxres / rs.ptres, w[1] = rs.pyres / rs.ptres, w[2] = rs.pzres / rs.ptres;
-      const double a = dot(t, w);
-      for (int k = 0; k < 3; ++k) t[k] -= a * w[k];
-    }
-    const double tl = std::sqrt(dot(t, t));
-    if (tl > 5e-16) {
-      for (double& x : t) x /= tl;
-    } else {
-      raco(t[0], t[1], t[2]);
-    }
+    unit_across(t, w, rs.ptres > 0);
     const double ep2 = (mpi * mpi - my * my + s2) / (2 * rt2);
     const double ey = rt2 - ep2;
     const double q2 = std::sqrt(std::max(0.0, ep2 * ep2 - mpi * mpi));
@@ -324,13 +307,7 @@ void kbsnuc(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     pn.slcnuc(kp) = kt == 1 ? g2.sigmap : g2.sigman;
     pn.agenuc(kp) = nucgii.agexin(nucgii.nuscin(j), j);
     pn.freepa(kp) = rnccrr(pn.kpnucl(kp), rho, rho0, 0, false);
-    double pt = 0;
-    if (el > 0) {
-      const double cx = eta[1] * pn.pznucl(kp) - eta[2] * pn.pynucl(kp);
-      const double cy = eta[2] * pn.pxnucl(kp) - eta[0] * pn.pznucl(kp);
-      const double cz = eta[0] * pn.pynucl(kp) - eta[1] * pn.pxnucl(kp);
-      pt = std::sqrt(cx * cx + cy * cy + cz * cz) / el;
-    }
+    const double pt = momentum_across(kp, eta, el);
     const double am = part.am(pn.kpnucl(kp));
     const int code = jp == 1 ? pn.kpnucl(kp) : -pn.kpnucl(kp);
     const double tau =

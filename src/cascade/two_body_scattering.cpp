@@ -336,16 +336,7 @@ void two_body(Family fam, int ikpmx, int krflin, double& erecmn, bool& lbimpc, i
   pn.kpnucl(ip) = kpo;
   pn.krsnce(ip) = pn.kionpr(ip) = 0;
   pn.krfnuc(ip) = krflin + 1;
-  {
-    const double eq = dot(eta, q);
-    pn.ennuc(ip) = gamcm * ecmspr + eq;
-    const double h = eq / (1 + gamcm) + ecmspr;
-    pn.pxnucl(ip) = q[0] + eta[0] * h;
-    pn.pynucl(ip) = q[1] + eta[1] * h;
-    pn.pznucl(ip) = q[2] + eta[2] * h;
-    pn.pnucl(ip) = std::hypot(pn.pxnucl(ip), pn.pynucl(ip), pn.pznucl(ip));
-    pn.ennuc(ip + 1) = gamcm * ecmsnu - eq;
-  }
+  boost_pair_first(ip, eta, gamcm, ecmspr, ecmsnu, q);
   const double vcprjo = -part.ich(kpo) * vc(c);
   const double vctrgo = -part.ich(kpn) * vc(s);
 

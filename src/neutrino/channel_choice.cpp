@@ -124,19 +124,7 @@ void nuncsc(int kproj, int ktarg, double entrno, double txi, double tyi, double 
       const double cth = 1 - k.omcsnk, sth = std::sqrt(std::max(0.0, (1 + cth) * k.omcsnk));
       double sfe = 0, cfe = 0;
       sfecfe(sfe, cfe);
-      d.ncdcsc = 2;
-      d.kncdcs(1) = k.klnikn;
-      d.etndni(1) = k.ecmlnk;
-      d.amndni(1) = part.am(k.klnikn);
-      d.pxndni(1) = k.pcmonk * sth * cfe;
-      d.pyndni(1) = k.pcmonk * sth * sfe;
-      d.pzndni(1) = k.pcmonk * cth;
-      d.kncdcs(2) = k.kbnikn;
-      d.etndni(2) = k.umnikn - k.ecmlnk;
-      d.amndni(2) = part.am(k.kbnikn);
-      d.pxndni(2) = -d.pxndni(1);
-      d.pyndni(2) = -d.pyndni(1);
-      d.pzndni(2) = -d.pzndni(1);
+      two_body_final_state(k.klnikn, k.ecmlnk, k.pcmonk, cth, sth, cfe, sfe, k.kbnikn, k.umnikn);
       d.irndni(1) = d.irndni(2) = 0;
     }
     break;

@@ -8,19 +8,23 @@
 #include "cascade/cascade_services.hpp"
 #include "cascade/configuration_corrections.hpp"
 #include "cascade/nucleon_levels.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/ncsfta.hpp"
+#include "records/ndnicm.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
 #include "records/nucgii.hpp"
+#include "records/nucpar.hpp"
 #include "records/nucpot.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/qquark.hpp"
+#include "records/resnuc.hpp"
 
 namespace voran {
 
@@ -32,6 +36,57 @@ int heavy_quarks(int code) {
   int n = 0;
   for (int j = 1; j <= 3; ++j) n += qquark.mquark(j, kp) / 3;
   return n;
+}
+
+QuasiElasticPair quasi_elastic_pair(double amtg) {
+  const Nucpar& nu = nucpar;
+  QuasiElasticPair q;
+  const bool first_nucleon = ndnicm.kncdcs(1) == 1 || ndnicm.kncdcs(1) == 8;
+  q.knucln = first_nucleon ? 1 : 2;
+  q.klepnu = first_nucleon ? 2 : 1;
+  q.qtrns0 = nu.hepnu(q.knucln) - amtg;
+  const double ml = nu.amnu(q.klepnu);
+  if (ml > 5e-16) {
+    const double dx = nu.pxnu(q.knucln) - nu.pxnu(q.klepnu),
+                 dy = nu.pynu(q.knucln) - nu.pynu(q.klepnu),
+                 dz = nu.pznu(q.knucln) - nu.pznu(q.klepnu);
+    const double de = q.qtrns0 - nu.hepnu(q.klepnu);
+    q.anulen = (dx * dx + dy * dy + dz * dz - de * de) / ml;
+  }
+  return q;
+}
+
+double reaction_q_value(int iaaft, int izaft) {
+  if (nucflg.lpnncl(currpt.iptcur)) return 0;
+  int izdum = 0;
+  const double amnaft = iaaft * 0.9312389069362119 + exmsaz(iaaft, izaft, true, izdum) * 0.001;
+  return resnuc.amntar - amnaft;
+}
+
+void remember_impact_medium() {
+  const int ip = currpt.iptcur;
+  const Nucgeo& g = nucgeo;
+  nucge2.rhomem = (g.rhoimj(1, ip) + nucge2.rhoimt) / 2;
+  const double ekp = g.ekfpro(ip);
+  nucge2.ekfmem = ((ekp > 0 ? ekp : 0.0) + g.ekfimj(1, ip)) / 2;
+}
+
+double quasi_elastic_formation(bool lepton, double scale, double p, double amkp, double amproj,
+                               double amtg) {
+  constexpr double kHalfHbarc = 0.0986635265; // hbar c / 2, GeV fm
+  double taucms = scale > 0 ? kHalfHbarc / scale : 1e30;
+  if (std::abs(incpot.jflgft(3, 1)) > 1) {
+    const Nucge2& g2 = nucge2;
+    if (lepton) {
+      const double pmom =
+          std::sqrt(g2.pxproj * g2.pxproj + g2.pyproj * g2.pyproj + g2.pzproj * g2.pzproj);
+      const double amnp = amproj > 5e-16 ? amproj : pmom;
+      if (pmom > 0) taucms *= amkp > 5e-16 ? (p / amkp) * (amnp / pmom) : amnp / pmom;
+    } else if (amkp > 0 && nucgeo.pnfrmj(1, currpt.iptcur) > 0) {
+      taucms *= (p / amkp) * amtg / nucgeo.pnfrmj(1, currpt.iptcur);
+    }
+  }
+  return taucms;
 }
 
 CollisionPotentials collision_potentials(int kprjct, int ktargt, bool lqelst) {

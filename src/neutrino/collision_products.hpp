@@ -16,6 +16,30 @@ struct CollisionPotentials {
 };
 CollisionPotentials collision_potentials(int kprjct, int ktargt, bool lqelst);
 
+// The quasi-elastic pair of the collision list nucpar (the nucleon first when ndnicm lists a
+// nucleon first): its positions, the energy transferred to the nucleon of mass amtg and the
+// virtuality per lepton mass that sets the lepton's formation scale (1e30 for a massless lepton).
+struct QuasiElasticPair {
+  int knucln = 1, klepnu = 2;
+  double qtrns0 = 0, anulen = 1e30;
+};
+QuasiElasticPair quasi_elastic_pair(double amtg);
+
+// Q-value of the collision for the residual nucleus (iaaft, izaft) of the current nucleus;
+// 0 on a free nucleon.
+double reaction_q_value(int iaaft, int izaft);
+
+// Density and Fermi energy remembered at an impact collision: the mean of the struck nucleon's
+// and the impact point's.
+void remember_impact_medium();
+
+// Formation time in the collision frame of a quasi-elastic product: the lepton's from its
+// virtuality scale, the nucleon's from the energy transfer; with Lorentz dilation when the
+// formation flag asks for it (p and amkp the product's momentum and mass, amproj the
+// projectile's mass, amtg the struck nucleon's).
+double quasi_elastic_formation(bool lepton, double scale, double p, double amkp, double amproj,
+                               double amtg);
+
 // Midpoint between the struck nucleon and the projectile, its radius and the half separation.
 struct ProductionPoint {
   double x = 0, y = 0, z = 0, r = 0, half = 0;

@@ -231,4 +231,22 @@ void dorsnc(int& ismpln) {
   d.pzndni(2) = -d.pzndni(1);
 }
 
+void two_body_final_state(int kl, double el, double pcm, double cth, double sth, double cfe,
+                          double sfe, int kb, double um) {
+  Ndnicm& d = ndnicm;
+  d.ncdcsc = 2;
+  d.kncdcs(1) = kl;
+  d.etndni(1) = el;
+  d.amndni(1) = part.am(kl);
+  d.pxndni(1) = pcm * sth * cfe;
+  d.pyndni(1) = pcm * sth * sfe;
+  d.pzndni(1) = pcm * cth;
+  d.kncdcs(2) = kb;
+  d.etndni(2) = um - el;
+  d.amndni(2) = part.am(kb);
+  d.pxndni(2) = -d.pxndni(1);
+  d.pyndni(2) = -d.pyndni(1);
+  d.pzndni(2) = -d.pzndni(1);
+}
+
 } // namespace voran

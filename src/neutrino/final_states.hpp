@@ -13,4 +13,10 @@ void dochnc(int& ismpln);
 void doqanc(int& ismpln);
 void dorsnc(int& ismpln);
 
+// A two-body final state in its centre-of-mass frame, written to ndnicm as entries 1 and 2: the
+// lepton kl of energy el and momentum pcm at polar cosine and sine (cth, sth) and azimuth
+// (cfe, sfe), and the baryon kb back to back with the rest um - el of the energy.
+void two_body_final_state(int kl, double el, double pcm, double cth, double sth, double cfe,
+                          double sfe, int kb, double um);
+
 } // namespace voran

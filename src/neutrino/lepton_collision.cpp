@@ -10,7 +10,6 @@
 #include "cascade/entry_standins.hpp"
 #include "neutrino/collision_products.hpp"
 #include "neutrino/lepton_nucleon.hpp"
-#include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/currpt.hpp"
@@ -33,7 +32,6 @@ namespace voran {
 
 void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimpc, int& icycl,
             int& nhole, int& nprot, int& nneut, int& npro0, int& nneu0, bool& ltrnxt) {
-  constexpr double kHalfHbarc = 0.0986635265;
   const int ip = currpt.iptcur;
   Parnuc& pn = parnuc;
   Nucgeo& g = nucgeo;
@@ -139,35 +137,17 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     ptprod[k] = std::sqrt(cx * cx + cy * cy + cz * cz);
   }
   // Two-body classification.
-  const bool first_nucleon = d.kncdcs(1) == 1 || d.kncdcs(1) == 8;
-  int knucln = first_nucleon ? 1 : 2, klepnu = first_nucleon ? 2 : 1;
-  const double qtrns0 = nu.hepnu(knucln) - amtg;
-  const double anuncl = qtrns0;
-  double anulen = 1e30;
-  const double ml = nu.amnu(klepnu);
-  if (ml > 5e-16) {
-    const double dx = nu.pxnu(knucln) - nu.pxnu(klepnu), dy = nu.pynu(knucln) - nu.pynu(klepnu),
-                 dz = nu.pznu(knucln) - nu.pznu(klepnu);
-    const double de = qtrns0 - nu.hepnu(klepnu);
-    anulen = (dx * dx + dy * dy + dz * dz - de * de) / ml;
-  }
-  if (qtrns0 > 700) {
+  const QuasiElasticPair qe = quasi_elastic_pair(amtg);
+  int knucln = qe.knucln, klepnu = qe.klepnu;
+  const double anuncl = qe.qtrns0, anulen = qe.anulen;
+  if (qe.qtrns0 > 700) {
     reject();
     return;
   }
   // Q-value and the potentials at the collision point.
-  double qlpsct = 0;
-  if (!nucflg.lpnncl(ip)) {
-    int izdum = 0;
-    const double amnaft = iaaft * 0.9312389069362119 + exmsaz(iaaft, izaft, true, izdum) * 0.001;
-    qlpsct = rn.amntar - amnaft;
-  }
+  const double qlpsct = reaction_q_value(iaaft, izaft);
   erecmn = 0;
-  if (lbimpc) {
-    g2.rhomem = (g.rhoimj(1, ip) + g2.rhoimt) / 2;
-    const double ekp = g.ekfpro(ip);
-    g2.ekfmem = ((ekp > 0 ? ekp : 0.0) + g.ekfimj(1, ip)) / 2;
-  }
+  if (lbimpc) remember_impact_medium();
   const CollisionPotentials cp = collision_potentials(kprjct, ktargt, true);
   const double couinc = cp.vctrgi + cp.vcprji;
   g2.potinc = cp.vprncl + cp.vtrncl;
@@ -311,19 +291,8 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     const int code = part.iptokp(pn.kpnucl(kp));
     const double amkp = part.am(code);
     const bool lepton = kp == klepnu;
-    const double scale = lepton ? anulen : anuncl;
-    double taucms = scale > 0 ? kHalfHbarc / scale : 1e30;
-    if (std::abs(incpot.jflgft(3, 1)) > 1) {
-      const double p = pn.pnucl(kp);
-      if (lepton) {
-        const double pmom =
-            std::sqrt(g2.pxproj * g2.pxproj + g2.pyproj * g2.pyproj + g2.pzproj * g2.pzproj);
-        const double amnp = aml > 5e-16 ? aml : pmom;
-        if (pmom > 0) taucms *= amkp > 5e-16 ? (p / amkp) * (amnp / pmom) : amnp / pmom;
-      } else if (amkp > 0 && g.pnfrmj(1, ip) > 0) {
-        taucms *= (p / amkp) * amtg / g.pnfrmj(1, ip);
-      }
-    }
+    const double taucms =
+        quasi_elastic_formation(lepton, lepton ? anulen : anuncl, pn.pnucl(kp), amkp, aml, amtg);
     form_product(kp, n, lepton ? code : -code, amkp, taucms, declen, ptttra[kp - npncld], false);
   }
   finish_accepted(icycl, nhole, nprot, nneut, npro0, nneu0, lbimpc, ltrnxt, isfsav);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "neutrino/final_states.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/iounit.hpp"
 #include "records/likncm.hpp"
@@ -144,19 +145,7 @@ void lpncsc(int kproj, int ktarg, double eleptn, double pleptn, double txi, doub
   const double cth = 1 - k.omcslk, sth = root(k.omcslk * (1 + cth));
   double sfe = 0, cfe = 0;
   sfecfe(sfe, cfe);
-  d.ncdcsc = 2;
-  d.kncdcs(1) = k.kllikn;
-  d.etndni(1) = k.ecmlik;
-  d.amndni(1) = part.am(k.kllikn);
-  d.pxndni(1) = k.pcmolk * sth * cfe;
-  d.pyndni(1) = k.pcmolk * sth * sfe;
-  d.pzndni(1) = k.pcmolk * cth;
-  d.kncdcs(2) = k.kblikn;
-  d.etndni(2) = k.umlikn - k.ecmlik;
-  d.amndni(2) = part.am(k.kblikn);
-  d.pxndni(2) = -d.pxndni(1);
-  d.pyndni(2) = -d.pyndni(1);
-  d.pzndni(2) = -d.pzndni(1);
+  two_body_final_state(k.kllikn, k.ecmlik, k.pcmolk, cth, sth, cfe, sfe, k.kblikn, k.umlikn);
   const double st2 = txi * txi + tyi * tyi;
   const double gam = (k.eneilk + part.am(ktarg)) / k.umlikn;
   const double ex = k.plbilk * txi / k.umlikn, ey = k.plbilk * tyi / k.umlikn,

@@ -13,7 +13,6 @@
 #include "decay/decays.hpp"
 #include "neutrino/channel_choice.hpp"
 #include "neutrino/collision_products.hpp"
-#include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
@@ -43,8 +42,6 @@
 namespace voran {
 
 namespace {
-
-constexpr double kHalfHbarc = 0.0986635265; // hbar c / 2, GeV fm
 
 // Transverse momenta of the products to the hadronic axis, per parnuc entry.
 double ptttra[parnucdim::mxnuc + 1];
@@ -253,29 +250,17 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   int klepnu = 0, knucln = 0;
   double anuncl = 0, anulen = 1e30;
   if (lqelst) {
-    const bool first_nucleon = d.kncdcs(1) == 1 || d.kncdcs(1) == 8;
-    knucln = first_nucleon ? 1 : 2;
-    klepnu = first_nucleon ? 2 : 1;
-    const double qtrns0 = nu.hepnu(knucln) - amtg;
-    anuncl = qtrns0;
-    const double ml = nu.amnu(klepnu);
-    if (ml > 5e-16) {
-      const double dx = nu.pxnu(knucln) - nu.pxnu(klepnu), dy = nu.pynu(knucln) - nu.pynu(klepnu),
-                   dz = nu.pznu(knucln) - nu.pznu(klepnu);
-      const double de = qtrns0 - nu.hepnu(klepnu);
-      anulen = (dx * dx + dy * dy + dz * dz - de * de) / ml;
-    }
-    if (qtrns0 > 1000) {
+    const QuasiElasticPair qe = quasi_elastic_pair(amtg);
+    knucln = qe.knucln;
+    klepnu = qe.klepnu;
+    anuncl = qe.qtrns0;
+    anulen = qe.anulen;
+    if (qe.qtrns0 > 1000) {
       reject();
       return;
     }
   }
-  double qnusct = 0;
-  if (!nucflg.lpnncl(ip)) {
-    int izdum = 0;
-    const double amnaft = iaaft * 0.9312389069362119 + exmsaz(iaaft, izaft, true, izdum) * 0.001;
-    qnusct = rn.amntar - amnaft;
-  }
+  const double qnusct = reaction_q_value(iaaft, izaft);
   if (lntape) {
     // The projectile is redefined so that the event's invariant mass holds on the moving
     // struck nucleon.
@@ -316,11 +301,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   }
   erecmn = 0;
   // Potentials at the collision point.
-  if (lbimpc) {
-    g2.rhomem = (g.rhoimj(1, ip) + g2.rhoimt) / 2;
-    const double ekp = g.ekfpro(ip);
-    g2.ekfmem = ((ekp > 0 ? ekp : 0.0) + g.ekfimj(1, ip)) / 2;
-  }
+  if (lbimpc) remember_impact_medium();
   const CollisionPotentials cp = collision_potentials(kprjct, ktargt, lqelst);
   g2.potinc = cp.vprncl + cp.vtrncl;
   int issu = heavy_quarks(kprjct);
@@ -587,20 +568,9 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     double taucms = -1;
     if (lqelst) {
       const bool lepton = kp == klepnu;
-      const double scale = lepton ? anulen : anuncl;
-      taucms = scale > 0 ? kHalfHbarc / scale : 1e30;
+      taucms = quasi_elastic_formation(lepton, lepton ? anulen : anuncl, pn.pnucl(kp), amkp, amproj,
+                                       amtg);
       kprnuc = lepton ? code : -code;
-      if (std::abs(incpot.jflgft(3, 1)) > 1) {
-        const double p = pn.pnucl(kp);
-        if (lepton) {
-          const double pmom =
-              std::sqrt(g2.pxproj * g2.pxproj + g2.pyproj * g2.pyproj + g2.pzproj * g2.pzproj);
-          const double amnp = amproj > 5e-16 ? amproj : pmom;
-          if (pmom > 0) taucms *= amkp > 5e-16 ? (p / amkp) * (amnp / pmom) : amnp / pmom;
-        } else if (amkp > 0 && g.pnfrmj(1, ip) > 0) {
-          taucms *= (p / amkp) * amtg / g.pnfrmj(1, ip);
-        }
-      }
     } else {
       const int jmot = imotrs[jj];
       int itau = 1;

@@ -95,4 +95,38 @@ inline double shell_middle(int s) {
   return 0.5 * (pool_double(t.isfrat(2) + s - 1) + pool_double(t.isfrat(2) + s));
 }
 
+// Projectile kp of kinetic energy t and momentum p along z on nucleon kn at rest, both 1.2 fm
+// from the centre on the z axis in shell 3 of target slot 2, without wells or Fermi motion; the
+// pair's momentum is set, its energy is the caller's, and the projectile is the only particle
+// listed, of age 0.
+inline void head_on_pair(int kp, int kn, double t, double p) {
+  Nucge2& e2 = nucge2;
+  Nucge3& e3 = nucge3;
+  Nucgeo& g = nucgeo;
+  e3.kprin = kp;
+  e3.isfcol = 3;
+  e3.eexany = 0;
+  e2.ximptr = e2.yimptr = 0;
+  e2.zimptr = 1.2;
+  e2.ekewll = e2.ekecon = t;
+  e2.pprwll = p;
+  e2.pxproj = e2.pyproj = 0;
+  e2.pzproj = p;
+  e2.vprwll = 0;
+  g.knucij(1, 2) = kn;
+  g.isftaj(1, 2) = 3;
+  g.ximpcj(1, 2) = g.yimpcj(1, 2) = 0;
+  g.zimpcj(1, 2) = 1.2;
+  g.ekfimj(1, 2) = g.ekferj(1, 2) = g.ekfexj(1, 2) = 0;
+  g.pxferj(1, 2) = g.pyferj(1, 2) = g.pzferj(1, 2) = 0;
+  Resnuc& r = resnuc;
+  r.pxres = r.pyres = 0;
+  r.pzres = p;
+  r.ptres2 = p * p;
+  Parnuc& pn = parnuc;
+  pn.npnuc = 1;
+  pn.kpnucl(1) = kp;
+  pn.agenuc(1) = 0;
+}
+
 } // namespace voran::test

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "cascade/cascade_fixture.hpp"
 #include "cascade/collision_placement.hpp"
 #include "cascade/entry_standins.hpp"
+#include "cascade/hadron_collision_fixture.hpp"
 #include "records/chnglb.hpp"
 #include "records/cmblnc.hpp"
 #include "records/incpot.hpp"
@@ -22,25 +22,10 @@
 namespace voran {
 namespace {
 
-class GlauberCollision : public test::CascadeFixture {
+class GlauberCollision : public test::HadronCollisionFixture {
 protected:
-  test::Saved<Rm64cm> rn_{rm64cm};
-  test::ChainModelRecords chains_;
-  test::Saved<Abltis> ab_{abltis};
-  test::Saved<Spltcm> sp_{spltcm};
-  test::Saved<Namsdc> nm_{namsdc};
-  test::Saved<Reac> re_{reac};
-  test::Saved<Redver> rv_{redver};
-  test::Saved<Hadflg> hf_{hadflg};
-  test::Saved<Addhn> an_{addhn};
-  test::Saved<Addhp> ap_{addhp};
-  test::Saved<Incpot> ip_{incpot};
-  test::Saved<Nucflg> nf_{nucflg};
-  test::Saved<Cmblnc> cb_{cmblnc};
   void SetUp() override {
-    test::CascadeFixture::SetUp();
-    test::load_resonance_tables();
-    test::load_chain_models();
+    test::HadronCollisionFixture::SetUp();
     chnglb.lglcur = false;
     tabulate(12, 6, 1);
     nuclev.nacnuc(1, 2) = nuclev.nacnuc(2, 2) = 6;
@@ -49,11 +34,6 @@ protected:
     incpot.lrhfl1(2) = incpot.lrhfl2(2) = false;
     incpot.iinvin = 0;
   }
-  struct Call {
-    int ikpmx = 0, krflin = 0, icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0;
-    double erecmn = 1;
-    bool lbimpc = true, ltrnxt = false;
-  };
   // Projectile kp of momentum p (GeV/c) on the struck nucleons kt[0..n-1] (in shells 2, 3, 4)
   // with the chain record: momentum fraction 1 - 0.1 (n - 1) to the valence system, 0.1 to each
   // sea pair.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "cascade/cascade_fixture.hpp"
 #include "cascade/collision_placement.hpp"
 #include "cascade/entry_standins.hpp"
+#include "cascade/hadron_collision_fixture.hpp"
 #include "cascade/hadron_nucleon_event.hpp"
 #include "records/chnglb.hpp"
 #include "records/cmblnc.hpp"
@@ -21,25 +21,10 @@
 namespace voran {
 namespace {
 
-class InelasticCollision : public test::CascadeFixture {
+class InelasticCollision : public test::HadronCollisionFixture {
 protected:
-  test::Saved<Rm64cm> rn_{rm64cm};
-  test::ChainModelRecords chains_;
-  test::Saved<Abltis> ab_{abltis};
-  test::Saved<Spltcm> sp_{spltcm};
-  test::Saved<Namsdc> nm_{namsdc};
-  test::Saved<Reac> re_{reac};
-  test::Saved<Redver> rv_{redver};
-  test::Saved<Hadflg> hf_{hadflg};
-  test::Saved<Addhn> an_{addhn};
-  test::Saved<Addhp> ap_{addhp};
-  test::Saved<Incpot> ip_{incpot};
-  test::Saved<Nucflg> nf_{nucflg};
-  test::Saved<Cmblnc> cb_{cmblnc};
   void SetUp() override {
-    test::CascadeFixture::SetUp();
-    test::load_resonance_tables();
-    test::load_chain_models();
+    test::HadronCollisionFixture::SetUp();
     nucleus(12, 6);
     incpot.lsacou = incpot.linedp = false;
     incpot.iinvin = 0;
@@ -52,11 +37,6 @@ protected:
     nuclev.nacnuc(2, 2) = a - z;
     resnuc.amntar = a * 0.9315;
   }
-  struct Call {
-    int ikpmx = 0, krflin = 0, icycl = 0, nhole = 0, nprot = 0, nneut = 0, npro0 = 0, nneu0 = 0;
-    double erecmn = 1;
-    bool lbimpc = true, ltrnxt = false;
-  };
   // Projectile kp of momentum p (GeV/c) on nucleon kt in shell s of the current target, with
   // the inelastic flag raised and the event's invariant mass that of the projectile on the
   // whole nucleus.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cascade/cascade_fixture.hpp"
+#include "cascade/collision_placement.hpp"
 #include "cascade/entry_standins.hpp"
 #include "records/cmpisg.hpp"
 #include "records/incpot.hpp"
@@ -33,37 +34,11 @@ protected:
   static void pair(int kp, int kn, double t) {
     const double mp = part.am(kp), mn = part.am(kn);
     const double p = std::sqrt(t * (t + 2 * mp));
-    Nucge2& e2 = nucge2;
-    Nucge3& e3 = nucge3;
-    Nucgeo& g = nucgeo;
-    e3.kprin = kp;
-    e3.isfcol = 3;
-    e3.eexany = 0;
-    e3.bndpot = 0;
-    e2.ximptr = e2.yimptr = 0;
-    e2.zimptr = 1.2;
-    e2.ekewll = e2.ekecon = t;
-    e2.pprwll = p;
-    e2.pxproj = e2.pyproj = 0;
-    e2.pzproj = p;
-    e2.vprwll = 0;
-    g.knucij(1, 2) = kn;
-    g.isftaj(1, 2) = 3;
-    g.ximpcj(1, 2) = g.yimpcj(1, 2) = 0;
-    g.zimpcj(1, 2) = 1.2;
-    g.ekfimj(1, 2) = g.ekferj(1, 2) = g.ekfexj(1, 2) = 0;
-    g.pxferj(1, 2) = g.pyferj(1, 2) = g.pzferj(1, 2) = 0;
-    Resnuc& r = resnuc;
-    r.eres = std::sqrt(p * p + mp * mp) + mn;
-    r.pxres = r.pyres = 0;
-    r.pzres = p;
-    r.ptres2 = p * p;
-    Parnuc& pn = parnuc;
-    pn.npnuc = 1;
-    pn.kpnucl(1) = kp;
-    pn.ennuc(1) = 1.25;
-    pn.pxnucl(1) = 0.5;
-    pn.agenuc(1) = 0;
+    test::head_on_pair(kp, kn, t, p);
+    nucge3.bndpot = 0;
+    resnuc.eres = std::sqrt(p * p + mp * mp) + mn;
+    parnuc.ennuc(1) = 1.25;
+    parnuc.pxnucl(1) = 0.5;
   }
   struct Result {
     bool ltrnxt;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cascade/cascade_fixture.hpp"
+#include "cascade/collision_placement.hpp"
 #include "cascade/entry_standins.hpp"
 #include "cascade/resonance_nucleon.hpp"
 #include "records/incpot.hpp"
@@ -35,37 +36,13 @@ protected:
   static void pair(int kr, int kn, double p) {
     const double mr = part.am(kr), mn = part.am(kn);
     const double t = std::sqrt(p * p + mr * mr) - mr;
-    Nucge2& e2 = nucge2;
-    Nucge3& e3 = nucge3;
-    Nucgeo& g = nucgeo;
-    e3.kprin = kr;
-    e3.isfcol = 3;
-    e3.eexany = 0;
-    e3.agepri = 1.5;
-    e2.ximptr = e2.yimptr = 0;
-    e2.zimptr = e2.rimptr = 1.2;
-    e2.ekewll = e2.ekecon = t;
-    e2.pprwll = p;
-    e2.pxproj = e2.pyproj = 0;
-    e2.pzproj = p;
-    e2.vprwll = 0;
-    g.knucij(1, 2) = kn;
-    g.isftaj(1, 2) = 3;
-    g.ximpcj(1, 2) = g.yimpcj(1, 2) = 0;
-    g.zimpcj(1, 2) = g.rimpcj(1, 2) = 1.2;
-    g.ekfimj(1, 2) = g.ekferj(1, 2) = g.ekfexj(1, 2) = 0;
-    g.pxferj(1, 2) = g.pyferj(1, 2) = g.pzferj(1, 2) = 0;
-    g.amcrea(2) = 0.25;
+    test::head_on_pair(kr, kn, t, p);
+    nucge3.agepri = 1.5;
+    nucge2.rimptr = 1.2;
+    nucgeo.rimpcj(1, 2) = 1.2;
+    nucgeo.amcrea(2) = 0.25;
     nucpot.efabun(1, 2) = 0;
-    Resnuc& r = resnuc;
-    r.eres = t + mr + mn;
-    r.pxres = r.pyres = 0;
-    r.pzres = p;
-    r.ptres2 = p * p;
-    Parnuc& pn = parnuc;
-    pn.npnuc = 1;
-    pn.kpnucl(1) = kr;
-    pn.agenuc(1) = 0;
+    resnuc.eres = t + mr + mn;
   }
   struct Result {
     bool ltrnxt;

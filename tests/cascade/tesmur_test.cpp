@@ -48,6 +48,7 @@
 #include "records/resnuc.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "support/cascade_event_records.hpp"
 #include "support/cascade_nuclei.hpp"
 #include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
@@ -118,34 +119,8 @@ protected:
     genstk.np0 = genstk.np = 0;
   }
 
-  Saved<Resnuc> rn_{resnuc};
-  Saved<Genstk> gs_{genstk};
-  Saved<Fheavy> fh_{fheavy};
-  Saved<Fheavc> fc_{fheavc};
-  Saved<Higfis> hf_{higfis};
-  Saved<Nucdat> nd_{nucdat};
-  Saved<Parevt> pe_{parevt};
-  Saved<Evaflg> ef_{evaflg};
-  Saved<Frbkcm> fb_{frbkcm};
-  Saved<Nucflg> nf_{nucflg};
+  test::CascadeEventRecords records_;
   Saved<Clsccm> cl_{clsccm};
-  Saved<Cmblnc> cb_{cmblnc};
-  Saved<Genthr> gt_{genthr};
-  Saved<Ncsfta> nc_{ncsfta};
-  Saved<Isotop> is_{isotop};
-  Saved<Evaprd> ep_{evaprd};
-  Saved<Evapix> ex_{evapix};
-  Saved<Cmshpr> cs_{cmshpr};
-  Saved<Qvzmat> qm_{qvzmat};
-  Saved<Addrcm> ad_{addrcm};
-  Saved<Parnuc> pn_{parnuc};
-  Saved<Nucge2> g2_{nucge2};
-  Saved<Nucge3> g3_{nucge3};
-  Saved<Nucgeo> ng_{nucgeo};
-  Saved<Nucgii> ni_{nucgii};
-  Saved<Currpt> cp_{currpt};
-  Saved<TesmurState> ts_{tesmur_state};
-  Saved<Lbrctr> lb_{lbrctr};
 };
 
 // The stored tables of a nucleus restored into its slot, and the checks of the record.

@@ -57,6 +57,7 @@
 #include "records/spcsmp.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "support/cascade_event_records.hpp"
 #include "support/cascade_nuclei.hpp"
 #include "support/chain_models.hpp"
 #include "support/deexcitation_records.hpp"
@@ -219,34 +220,8 @@ protected:
     }
   }
 
-  Saved<Resnuc> rn_{resnuc};
-  Saved<Genstk> gs_{genstk};
-  Saved<Fheavy> fh_{fheavy};
-  Saved<Fheavc> fc_{fheavc};
-  Saved<Higfis> hf_{higfis};
-  Saved<Nucdat> nd_{nucdat};
-  Saved<Parevt> pe_{parevt};
-  Saved<Evaflg> ef_{evaflg};
-  Saved<Frbkcm> fb_{frbkcm};
-  Saved<Nucflg> nf_{nucflg};
-  Saved<Cmblnc> cb_{cmblnc};
-  Saved<Genthr> gt_{genthr};
-  Saved<Ncsfta> nc_{ncsfta};
-  Saved<Isotop> is_{isotop};
-  Saved<Evaprd> ep_{evaprd};
-  Saved<Evapix> ex_{evapix};
-  Saved<Cmshpr> cs_{cmshpr};
-  Saved<Qvzmat> qm_{qvzmat};
-  Saved<Addrcm> ad_{addrcm};
-  Saved<Parnuc> pn_{parnuc};
-  Saved<Nucge2> g2_{nucge2};
-  Saved<Nucge3> g3_{nucge3};
-  Saved<Nucgeo> ng_{nucgeo};
-  Saved<Nucgii> ni_{nucgii};
+  test::CascadeEventRecords records_;
   Saved<Nucpot> np_{nucpot};
-  Saved<Currpt> cp_{currpt};
-  Saved<TesmurState> ts_{tesmur_state};
-  Saved<Lbrctr> lb_{lbrctr};
   Saved<Nucsft> sf_{nucsft};
   Saved<Incpot> ic_{incpot};
   Saved<Ncdnvp> dn_{ncdnvp};
