@@ -35,6 +35,7 @@ namespace {
 using iounit::lunerr;
 using iounit::lunout;
 
+constexpr int kPhoton = 7;   // particle code of the photon
 constexpr int kBodies = 500; // bodies of one closure: pending products, particle, residual
 
 // Centre-of-mass slots of the closure.
@@ -133,9 +134,19 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     }
   }
   const int npemit = g.np - g.np0 + (current ? 1 : 0);
+  // A pending photon keeps the energy and direction it left with: the capture photons are lines
+  // (the muon's atomic 1s binding, the radiative capture of a pion) that a fix-up of the hadronic
+  // kinematics must not move. They stay in the conservation sums, so the residual excludes them,
+  // and take no part in the rescaling and in the centre-of-mass adjustment, as long as another
+  // body remains to share the balance with the residual.
+  int nfree = 0;
+  for (int k = npa; k <= g.np; ++k) nfree += g.kpart(k) != kPhoton;
+  const bool hold_photons = nfree > 0 || current;
+  const auto held = [&](int k) { return hold_photons && g.kpart(k) == kPhoton; };
   // 3. Pending products in total energy and momentum components.
   double enemit = 0, pxe = 0, pye = 0, pze = 0, amemit = 0;
   for (int k = npa; k <= g.np; ++k) {
+    if (held(k)) continue;
     const int h = part.iptokp(g.kpart(k));
     const double m = part.am(h);
     if (g.plr(k) < 1e-30) g.plr(k) = 5e-31;
@@ -173,6 +184,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
     rt::write_l(lunerr, " **** Umfnst: Amemit, Amnrsd, Umo:", amemit, amnrsd, umo, " ****");
     ltrppd = true;
     for (int k = npa; k <= g.np; ++k) {
+      if (held(k)) continue;
       const double m = part.am(part.iptokp(g.kpart(k)));
       to_sums(g.kpart(k), 1, g.tki(k), g.cxr(k), g.cyr(k), g.czr(k));
       g.cxr(k) /= g.plr(k);
@@ -289,7 +301,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
         rt::write_l(lunerr,
                     " *** Umfnst:", " eexany,eexdel,eexmin,amepar,enenew,np,ikpmx,eexnew,eexmax",
                     g3.eexany, g3.eexdel, g2.eexmin, amepar, enenew, g.np, ikpmx, eexnew, eexmax);
-    } else if (!(amepar < 5e-16 || (g.np == npa && !current))) {
+    } else if (!(amepar < 5e-16 || (nfree == 1 && !current))) {
       const double pe = std::sqrt(pe2);
       const double gi = enemit / amepar;
       const double bix = pxe / amepar, biy = pye / amepar, biz = pze / amepar;
@@ -297,6 +309,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
       const double go = enenew / amepar;
       const double box = bix * f, boy = biy * f, boz = biz * f;
       for (int k = npa; k <= g.np; ++k) {
+        if (held(k)) continue;
         boost(gi, bix, biy, biz, -1, g.tki(k), g.cxr(k), g.cyr(k), g.czr(k));
         boost(go, box, boy, boz, 1, g.tki(k), g.cxr(k), g.cyr(k), g.czr(k));
       }
@@ -335,7 +348,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
       cms.am[n] = m;
     };
     for (int k = npa; k <= g.np; ++k)
-      add(g.tki(k), g.cxr(k), g.cyr(k), g.czr(k), part.am(part.iptokp(g.kpart(k))));
+      if (!held(k)) add(g.tki(k), g.cxr(k), g.cyr(k), g.czr(k), part.am(part.iptokp(g.kpart(k))));
     if (current) add(pn.ennuc(ikpmx), pn.pxnucl(ikpmx), pn.pynucl(ikpmx), pn.pznucl(ikpmx), amcur);
     add(ernc, prx, pry, prz, amnrnc);
   }
@@ -354,6 +367,7 @@ void umfnst(int ikpmx, double& amnrsd, bool& ltrppd, int iumtri) {
       boost(gt, bx, by, bz, 1, e, px, py, pz);
     };
     for (int k = npa; k <= g.np; ++k) {
+      if (held(k)) continue;
       double e = 0, px = 0, py = 0, pz = 0;
       back(e, px, py, pz);
       to_sums(g.kpart(k), 1, e, px, py, pz);

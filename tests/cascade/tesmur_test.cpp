@@ -311,10 +311,12 @@ TEST_F(Tesmur, KaonBelowItsThresholdPassesThrough) {
   EXPECT_EQ(a, 13);
 }
 
-// Pending products and a residual closed against the totals of the interaction.
+// Pending products and a residual closed against the totals of the interaction. A pending
+// photon keeps its energy and direction whenever a hadron shares the balance with the residual.
 TEST_F(Tesmur, ClosureOfRandomPendingSets) {
   const Nucleus& n = kNuclei[1];
-  const int codes[] = {1, 8, 13, 14, 23, 1, 8};
+  const int codes[] = {1, 8, 13, 14, 23, 1, 8, 7};
+  int photons_held = 0;
   for (int trial = 0; trial < 200; ++trial) {
     SCOPED_TRACE(trial);
     target(n, 1, 0.5);
@@ -326,7 +328,7 @@ TEST_F(Tesmur, ClosureOfRandomPendingSets) {
     int ib = 0, ic = 0;
     double e = 0, px = 0, py = 0, pz = 0;
     for (int k = 1; k <= npend; ++k) {
-      const int kp = codes[(trial + k) % 7];
+      const int kp = codes[(trial + k) % 8];
       double cx = 0, cy = 0, cz = 0;
       raco(cx, cy, cz);
       const double t = 0.2 * flrndm();
@@ -362,12 +364,34 @@ TEST_F(Tesmur, ClosureOfRandomPendingSets) {
     double eexdum = 0;
     eexlvl(r.ibres, r.icres, nucge3.eexdel, nucge2.eexmin, eexdum);
     nucge3.eexany = 0;
+    struct Photon {
+      int k;
+      double t, cx, cy, cz;
+    };
+    std::vector<Photon> before;
+    bool hadron = false;
+    for (int k = 1; k <= g.np; ++k) {
+      if (g.kpart(k) == 7)
+        before.push_back({k, g.tki(k), g.cxr(k), g.cyr(k), g.czr(k)});
+      else
+        hadron = true;
+    }
     double am = amnrsd;
     bool ltrppd = true;
     umfnst(0, am, ltrppd, 1);
     ASSERT_FALSE(ltrppd);
     ASSERT_FALSE(c.lresmp);
     EXPECT_EQ(nucge3.npumfn, 0);
+    if (hadron) {
+      for (const Photon& ph : before) {
+        EXPECT_EQ(g.kpart(ph.k), 7);
+        EXPECT_EQ(g.tki(ph.k), ph.t);
+        EXPECT_EQ(g.cxr(ph.k), ph.cx);
+        EXPECT_EQ(g.cyr(ph.k), ph.cy);
+        EXPECT_EQ(g.czr(ph.k), ph.cz);
+        ++photons_held;
+      }
+    }
     double e1 = 0, p1[3] = {0, 0, 0};
     for (int k = 1; k <= g.np; ++k) {
       const double m = mass(g.kpart(k));
@@ -389,6 +413,7 @@ TEST_F(Tesmur, ClosureOfRandomPendingSets) {
         r.eres * r.eres - r.pxres * r.pxres - r.pyres * r.pyres - r.pzres * r.pzres;
     EXPECT_GE(std::sqrt(mres2), amnrsd * (1 - 1e-12));
   }
+  EXPECT_GT(photons_held, 20);
 }
 
 TEST_F(Tesmur, DeuteronResidualGetsItsBreakUpThreshold) {
