@@ -6,31 +6,14 @@
 # usage: cascade_residuals.sh <work dir> <voran> <deck folder>
 set -u
 work=$1; here=$(cd "$(dirname "$0")" && pwd)
-python3 - "$work" <<'PY' || exit 1
-import struct, sys
+python3 - "$work" "$here" <<'PY' || exit 1
+import sys
 work = sys.argv[1]
-
-def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            sys.exit(f"{name}: record at byte {at} runs past the end")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            sys.exit(f"{name}: record at byte {at}: lengths {n} and {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
-
-def floats(rec):
-    if len(rec) % 4:
-        sys.exit("a value record of %d bytes" % len(rec))
-    return struct.unpack("<%df" % (len(rec) // 4), rec)
+sys.path.insert(0, sys.argv[2])
+from binary_records import floats, records, yields
 
 # RESNUCLE: a title record, then per estimator its header record and its values.
-recs = records("fort.24")
+recs = records(f"{work}/fort.24")
 for name in (b"CarbRes", b"LeadRes"):
     at = next((i for i, r in enumerate(recs) if name in r), None)
     if at is None or at + 1 >= len(recs):
@@ -38,11 +21,8 @@ for name in (b"CarbRes", b"LeadRes"):
     values = floats(recs[at + 1])
     if any(v != v or v < 0 for v in values) or not sum(values) > 0:
         sys.exit(f"no residual nuclei scored in {name!r}")
-recs = records("fort.34")
-if len(recs) < 4:
-    sys.exit("fort.34 record lengths %r" % [len(r) for r in recs])
-values = floats(recs[3])
-if any(v != v or v < 0 for v in values) or not sum(values) > 0:
+values = yields(f"{work}/fort.34")
+if not sum(values) > 0:
     sys.exit("no neutrons leave the lead")
 for line in open(f"{work}/fort.15", errors="replace"):
     if line.startswith((" Tesmur", " *** Ponfin", " **** Umfnst")):

@@ -9,32 +9,17 @@
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
 python3 - "$work" "$here" <<'PY' || exit 1
-import math, re, struct, sys
+import math, re, sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
 import energy_balance
 
-def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            sys.exit(f"{name}: record at byte {at} runs past the end")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            sys.exit(f"{name}: record at byte {at}: lengths {n} and {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
+from binary_records import yields
 
-recs = records("fort.34")
-# Header, projectile, estimator; then the values of the energy bins (with the low-energy neutron
-# groups below them) and the group boundaries.
-if len(recs) < 4 or len(recs[3]) % 4:
-    sys.exit("fort.34 record lengths %r" % [len(r) for r in recs])
-values = struct.unpack("<%df" % (len(recs[3]) // 4), recs[3])
-if any(v != v or v < 0 for v in values) or not sum(values) > 0:
+# The values of the energy bins, with the low-energy neutron groups below them (the record of the
+# group boundaries comes first).
+values = yields(f"{work}/fort.34")
+if not sum(values) > 0:
     sys.exit("no neutrons leave the liquid hydrogen: yields %r" % (values[:8],))
 
 text = open(f"{work}/fort.11", errors="replace").read()
