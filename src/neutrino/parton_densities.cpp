@@ -142,43 +142,67 @@ void hgrv94(double /*x*/) { flabrt("HGRV94", "GRV94 NLO (MS-BAR) COEFFICIENTS NO
 void dgrv94(double /*x*/) { flabrt("DGRV94", "GRV94 NLO (DIS) COEFFICIENTS NOT AVAILABLE"); }
 double bbspdf(double /*x*/) { flabrt("BBSPDF", "BBS COEFFICIENTS NOT AVAILABLE"); }
 
+namespace {
+
+// Interval jj (1-based, the nodes jj and jj + 1 bracket v or continue it linearly) and the weight
+// of node jj + 1 on the n ascending nodes x(1..n).
+void locate(int n, double v, const double* x, int& jj, double& w) {
+  const auto node = [x](int i) { return x[i - 1]; };
+  jj = 0;
+  if (n >= 2 && v <= node(2)) {
+    jj = 1;
+  } else if (n >= 2 && v >= node(n - 1)) {
+    jj = n - 1;
+  } else if (n >= 3 && !std::isnan(v)) {
+    // The first node i >= 3 at or above v (the nodes ascend): jj = i - 1.
+    const double* first = x + 2;
+    const double* last = x + n;
+    const double* it = std::lower_bound(first, last, v);
+    if (it != last) jj = static_cast<int>(it - x);
+  }
+  if (jj < 1 || n < 4) flabrt("FL2INT", "1000");
+  const double h = node(jj + 1) - node(jj);
+  if (!(h > 0)) flabrt("FL2INT", "1000");
+  w = (v - node(jj)) / h;
+}
+
+// The bilinear value of f(n1, .) in the cell (j0, j1) with the weights w0, w1.
+double bilinear(const double* f, int n1, int j0, int j1, double w0, double w1) {
+  const auto at = [f, n1](int i1, int i2) { return f[(i1 - 1) + n1 * (i2 - 1)]; };
+  const double f0 = (1 - w0) * at(j0, j1) + w0 * at(j0 + 1, j1);
+  const double f1 = (1 - w0) * at(j0, j1 + 1) + w0 * at(j0 + 1, j1 + 1);
+  return (1 - w1) * f0 + w1 * f1;
+}
+
+// The Q^2 cell of a grid, kept for the last Q^2: the integration over x at one Q^2 asks for the
+// same Q^2 thousands of times.
+struct Q2Cell {
+  bool valid = false;
+  double q2 = 0, logq2 = 0, w = 0;
+  int j = 0;
+  void at(const Grid& g, double q2now) {
+    if (valid && q2now == q2) return;
+    logq2 = std::log(q2now);
+    locate(g.na[1], logq2, g.arrf.data() + g.na[0], j, w);
+    q2 = q2now;
+    valid = true;
+  }
+};
+
+} // namespace
+
 double fl2int(int ndim, const double* xintp, const int* nmx, const double* x, const double* f) {
   if (ndim != 2) flabrt("FL2INT", "INVALID NDIM");
   int j[2] = {0, 0};
   double w[2] = {0, 0};
-  int o = 0;
-  for (int k = 0; k < 2; ++k) {
-    const int n = nmx[k];
-    const double v = xintp[k];
-    const auto node = [x, o](int i) { return x[o + i - 1]; };
-    int jj = 0;
-    if (n >= 2 && v <= node(2)) {
-      jj = 1;
-    } else if (n >= 2 && v >= node(n - 1)) {
-      jj = n - 1;
-    } else if (n >= 3 && !std::isnan(v)) {
-      // The first node i >= 3 at or above v (the nodes ascend): jj = i - 1.
-      const double* first = x + o + 2;
-      const double* last = x + o + n;
-      const double* it = std::lower_bound(first, last, v);
-      if (it != last) jj = static_cast<int>(it - (x + o));
-    }
-    if (jj < 1 || n < 4) flabrt("FL2INT", "1000");
-    const double h = node(jj + 1) - node(jj);
-    if (!(h > 0)) flabrt("FL2INT", "1000");
-    j[k] = jj;
-    w[k] = (v - node(jj)) / h;
-    o += n;
-  }
-  const int n1 = nmx[0];
-  const auto at = [f, n1](int i1, int i2) { return f[(i1 - 1) + n1 * (i2 - 1)]; };
-  const double f0 = (1 - w[0]) * at(j[0], j[1]) + w[0] * at(j[0] + 1, j[1]);
-  const double f1 = (1 - w[0]) * at(j[0], j[1] + 1) + w[0] * at(j[0] + 1, j[1] + 1);
-  return (1 - w[1]) * f0 + w[1] * f1;
+  locate(nmx[0], xintp[0], x, j[0], w[0]);
+  locate(nmx[1], xintp[1], x + nmx[0], j[1], w[1]);
+  return bilinear(f, nmx[0], j[0], j[1], w[0], w[1]);
 }
 
 void pgrv98(double x) {
   static Grid g;
+  static Q2Cell cell;
   Nuncom& n = nuncom;
   n.scamu2 = n.sclam2 = n.q02isc = 0;
   if (intinip.iiinip == 0) {
@@ -202,18 +226,25 @@ void pgrv98(double x) {
           g.tab[static_cast<std::size_t>(t) * kNx * kNq + m + kNx * q] =
               raw[t + 6 * (q + static_cast<std::size_t>(kNq) * m)] / (p(d, pd[t]) * p(xx, px[t]));
         }
+    cell.valid = false;
   }
-  const double pt[2] = {std::log(x), std::log(nikncm.q2nikn)};
+  // One cell search in each variable serves the six tables.
+  int jx = 0;
+  double wx = 0;
+  locate(g.na[0], std::log(x), g.arrf.data(), jx, wx);
+  cell.at(g, nikncm.q2nikn);
+  const auto f = [&](int t) { return bilinear(g.table(t), g.na[0], jx, cell.j, wx, cell.w); };
   const double d = 1 - x;
-  const auto f = [&](int t) { return fl2int(2, pt, g.na.data(), g.arrf.data(), g.table(t)); };
-  n.uvdnun = p(d, 3) * p(x, 0.5) * f(0);
-  n.dvdnun = p(d, 4) * p(x, 0.5) * f(1);
-  const double del = p(d, 7) * p(x, 0.5) * f(2);
-  const double sum = p(d, 7) * p(x, -0.2) * f(3);
+  const double d3 = p(d, 3), d4 = p(d, 4), d5 = p(d, 5), d7 = p(d, 7);
+  const double xh = p(x, 0.5), xs = p(x, -0.2);
+  n.uvdnun = d3 * xh * f(0);
+  n.dvdnun = d4 * xh * f(1);
+  const double del = d7 * xh * f(2);
+  const double sum = d7 * xs * f(3);
   n.ubdnun = (sum - del) / 2;
   n.dbdnun = (sum + del) / 2;
-  n.sbdnun = p(d, 7) * p(x, -0.2) * f(4);
-  n.glunun = p(d, 5) * p(x, -0.2) * f(5);
+  n.sbdnun = d7 * xs * f(4);
+  n.glunun = d5 * xs * f(5);
 }
 
 void gr98f2(double x, double& q2mild) {
@@ -238,12 +269,16 @@ void gr98f2(double x, double& q2mild) {
               raw[t + 3 * (q + static_cast<std::size_t>(kNqF2) * m)] * p(xx, 0.2) / p(d, pd[t]);
         }
   }
-  const double pt[2] = {std::log(x), std::log(q2mild)};
+  int jx = 0, jq = 0;
+  double wx = 0, wq = 0;
+  locate(g.na[0], std::log(x), g.arrf.data(), jx, wx);
+  locate(g.na[1], std::log(q2mild), g.arrf.data() + g.na[0], jq, wq);
+  const auto f = [&](int t) { return bilinear(g.table(t), g.na[0], jx, jq, wx, wq); };
   const double d = 1 - x;
-  const auto f = [&](int t) { return fl2int(2, pt, g.na.data(), g.arrf.data(), g.table(t)); };
-  n.f2lg98 = p(d, 3) * p(x, -0.2) * f(0);
-  n.f2cg98 = p(d, 7) * p(x, -0.2) * f(1);
-  n.f2bg98 = p(d, 7) * p(x, -0.2) * f(2);
+  const double d7 = p(d, 7), xs = p(x, -0.2);
+  n.f2lg98 = p(d, 3) * xs * f(0);
+  n.f2cg98 = d7 * xs * f(1);
+  n.f2bg98 = d7 * xs * f(2);
   n.f2sg98 = n.f2nund = n.f2lg98 + n.f2cg98 + n.f2bg98;
 }
 
