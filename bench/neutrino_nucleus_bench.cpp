@@ -2,7 +2,8 @@
 // dispatcher from a real START (the initial state, the cascade with the neutrino collision and
 // everything it starts, repeats of rejected collisions included; µs per interaction), the same
 // with only the cascade of a 10 GeV proton for comparison, and of reading one external event of
-// six entries through tpevst (µs per event).
+// six entries through tpevst (µs per event). bench/neutrino_share_callgrind.sh splits the
+// interaction's instructions between the neutrino parts and the cascade around them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,6 +70,8 @@ void BM_NeutrinoIron10GeV(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NeutrinoIron10GeV)->Unit(benchmark::kMicrosecond);
+// A fixed number of interactions for the instruction counts of bench/neutrino_share_callgrind.sh.
+BENCHMARK(BM_NeutrinoIron10GeV)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_ProtonIron10GeVCascade(benchmark::State& state) {
   if (!setup()) {

@@ -282,14 +282,22 @@ void nunki1(int nunevt, double& xbjork) {
   if (!prepare(nunevt, 1e-12, xbjork, q2mold)) return;
   for (;;) {
     if (n.isimid != 1) flabrt("NUNKI1", "Not available option, ISIMID");
-    sample_q2(nunevt, q2mold);
-    n.ixsamp = 0;
-    n.lintpd = true;
-    double gxtest = 0;
-    int ixychk = 0;
-    nunsax(nunevt, xbjork, gxtest, ixychk);
-    n.lintpd = false;
-    if (ixychk == 1) continue;
+    if (n.iq2sam == 2) {
+      // Lorentzian envelopes: Q^2 and x drawn as one pair.
+      n.ixsamp = 0;
+      n.lintpd = true;
+      dis_q2_x_sample(q2mold, xbjork);
+      n.lintpd = false;
+    } else {
+      sample_q2(nunevt, q2mold);
+      n.ixsamp = 0;
+      n.lintpd = true;
+      double gxtest = 0;
+      int ixychk = 0;
+      nunsax(nunevt, xbjork, gxtest, ixychk);
+      n.lintpd = false;
+      if (ixychk == 1) continue;
+    }
     if (!partons_fail(nunevt, xbjork, "NUNKI1", false)) break;
     if (wcount > 1000) {
       give_up(xbjork);

@@ -293,6 +293,103 @@ void nunsax(int nunevt, double& xbjork, double& gxtest, int& ixychk) {
   ixychk = 1;
 }
 
+namespace {
+
+// Bound of the joint (Q^2, x) rejection loop.
+constexpr int kMaxJointTrials = 1000000;
+// Bins in ln Q^2 of the envelope of the x envelope's area, and its margin over the larger of
+// the two bin edges (the area varies at most as Q^4 near its kinks: a bin's inner maximum
+// exceeds its edges by less than 13 % for ln Q^2 bins under 0.06 wide).
+constexpr int kAreaBins = 512;
+constexpr double kAreaMargin = 1.25;
+double area_edge[kAreaBins + 1], area_top[kAreaBins], area_sum[kAreaBins];
+
+// Q^2 H(Q^2), H the area of the x envelope between the x limits of Q^2 (0 for an empty x range):
+// the density in ln Q^2 that the x envelope spreads over the (ln Q^2, x) plane. The limits go
+// to xbjmin, xbjmax, their arctangents to tlo, thi.
+double area_density(double q2, double ax, double bx, double& tlo, double& thi) {
+  Nikncm& k = nikncm;
+  Nuncom& n = nuncom;
+  k.q2nikn = q2;
+  n.xbjmax = fxbjma(0);
+  n.xbjmin = fxbjmi(0);
+  if (!(n.xbjmin < n.xbjmax)) return 0;
+  tlo = std::atan(n.xbjmin / bx);
+  thi = std::atan(n.xbjmax / bx);
+  return q2 * ax * bx * (thi - tlo);
+}
+
+} // namespace
+
+void dis_q2_x_sample(double q2mold, double& xbjork) {
+  Nikncm& k = nikncm;
+  Nuncom& n = nuncom;
+  n.q2fumi = n.q2fuma = 0;
+  switch (n.iq2exp) {
+  case 0: q2lo_kept = n.pq2min; break;
+  case 1: q2lo_kept = k.q2mnnk; break;
+  case 2: q2lo_kept = k.q2mnnk < n.pq2min ? q2mold : k.q2mnnk; break;
+  default: break;
+  }
+  const double lo = q2lo_kept, hi = k.q2mxnk;
+  if (!(lo > 0) || !(hi > lo)) flabrt("NUNSAQ", "Q2 range empty or not positive");
+  double ax = 0, bx = 0;
+  lorentz(1, ax, bx, ax_kept, bx_kept);
+  if (!(bx > 0)) flabrt("NUNSAX", "Lorentzian x envelope without width");
+  // The x envelope h (Lorentzian, of area H(Q^2) between the x limits) bounds d2sigma/dx dQ^2
+  // at every Q^2. Pairs are proposed from a piecewise-constant envelope E of Q^2 H(Q^2) in
+  // ln Q^2 and from h / H in x, and kept with probability Q^2 H / E times d2sigma/dx dQ^2 / h:
+  // the kept pairs follow d2sigma/dx dQ^2 itself, the density of the x-integrated Q^2 draw
+  // followed by the x draw at that Q^2, without an integration over x per trial.
+  const double ulo = std::log(lo), du = (std::log(hi) - ulo) / kAreaBins;
+  double t1 = 0, t2 = 0, left = area_density(lo, ax, bx, t1, t2), total = 0;
+  area_edge[0] = ulo;
+  for (int i = 0; i < kAreaBins; ++i) {
+    const double u = i == kAreaBins - 1 ? std::log(hi) : ulo + (i + 1) * du;
+    const double right = area_density(i == kAreaBins - 1 ? hi : std::exp(u), ax, bx, t1, t2);
+    area_edge[i + 1] = u;
+    area_top[i] = kAreaMargin * std::max(left, right);
+    total += area_top[i] * (u - area_edge[i]);
+    area_sum[i] = total;
+    left = right;
+  }
+  if (!(total > 0)) flabrt("NUNSAQ", "Zero cross section, why?");
+  for (int trial = 1;; ++trial) {
+    if (trial > kMaxJointTrials) flabrt("NUNSAQ", "No Q2 and x accepted in 1000000 trials");
+    const double r1 = flrndm(), r2 = flrndm(), r3 = flrndm();
+    const double* bin = std::lower_bound(area_sum, area_sum + kAreaBins - 1, r1 * total);
+    const int i = static_cast<int>(bin - area_sum);
+    const double u = area_edge[i] + r2 * (area_edge[i + 1] - area_edge[i]);
+    const double q2 = std::clamp(std::exp(u), lo, hi);
+    if (q2 < k.q2mnnk || q2 > k.q2mxnk) flabrt("NUNSAQ", "Sampled Q2 outside of Q2-limits");
+    double txlo = 0, txhi = 0;
+    const double density = area_density(q2, ax, bx, txlo, txhi);
+    if (!(n.xbjmin < n.xbjmax)) {
+      // An empty x range carries no cross section and no envelope: it is never kept.
+      continue;
+    }
+    if (density > area_top[i]) flabrt("NUNSAQ", "REJFRA > 1 in atan Q2-sampling");
+    if (r3 * area_top[i] > density) continue;
+    const double r4 = flrndm(), r5 = flrndm();
+    const double x = bx * std::tan(txlo + r4 * (txhi - txlo));
+    if (x < n.xbjmin || x > n.xbjmax) flabrt("NUNSAX", "Sampled x outside of x-limits");
+    xbjork = x;
+    int ixychk = 0;
+    nunyin(0, x, ixychk);
+    if (ixychk == 1) continue;
+    if (n.yinela < n.yinmin || n.yinela > n.yinmax) continue;
+    k.w2nikn = fw2nun(x);
+    if (k.w2nikn < k.w2mnnk || k.w2nikn > k.w2mxnk) continue;
+    double xs = x;
+    nunsel(0, xs);
+    nundcs(0, x);
+    const double gx = ax / (1 + (x / bx) * (x / bx));
+    if (n.d2sdxq / gx > 1) flabrt("NUNSAX", "REJFRA > 1 in x-sampling, why?");
+    if (r5 > n.d2sdxq / gx) continue;
+    return;
+  }
+}
+
 double fgq2mc(int nabfac) { return envelope(0, 0, nabfac, "FGQ2MC", wq[0]); }
 double fgq2md(int nabfac) { return envelope(1, 0, nabfac, "FGQ2MD", wq[1]); }
 double fgq2me(int nabfac) { return envelope(2, 0, nabfac, "FGQ2ME", wq[2]); }

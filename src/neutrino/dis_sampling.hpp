@@ -12,6 +12,10 @@ namespace voran {
 void nunsaq(int nunevt, double& q2func, double& q2test, double q2mold);
 // Draws x at the current Q^2; ixychk 1 after 1000 rejected trials, else 0.
 void nunsax(int nunevt, double& xbjork, double& gxtest, int& ixychk);
+// Draws Q^2 (into nikncm.q2nikn, with its x limits) and x together from d2sigma/dx dQ^2 under
+// the Lorentzian envelopes of both; q2mold as for nunsaq. The pairs follow the density of nunsaq
+// followed by nunsax, without an integration over x per trial.
+void dis_q2_x_sample(double q2mold, double& xbjork);
 // Integrand over ln x of the Q^2 step (1e20 d2sigma/dx dQ^2 x, over G_F^2).
 double fqxnun(double xgfunc);
 // Lorentzian envelope parameters at the event's energy: nabfac 1 the height A, 2 the width B;

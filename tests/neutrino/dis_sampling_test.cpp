@@ -60,15 +60,18 @@ protected:
   }
 };
 
-// (Q^2, x) of nunsaq and nunsax at 10 GeV against the double-differential cross section
-// integrated over each bin, for a charged-current neutrino on the proton and a neutral-current
-// antineutrino on the neutron.
+// (Q^2, x) of nunsaq and nunsax, and of the driver's pair draw, at 10 GeV against the
+// double-differential cross section integrated over each bin, for a charged-current neutrino on
+// the proton and a neutral-current antineutrino on the neutron.
 TEST_F(NuDisSampling, QSquaredAndXFollowTheCrossSection) {
   struct Case {
     int kproj, ktarg, cc;
+    bool pair; // the pair draw of the driver instead of the Q^2 draw followed by the x draw
   };
-  for (const Case& c : {Case{27, 1, 1}, Case{28, 8, 0}}) {
-    SCOPED_TRACE(std::to_string(c.kproj) + " on " + std::to_string(c.ktarg));
+  for (const Case& c :
+       {Case{27, 1, 1, false}, Case{28, 8, 0, false}, Case{27, 1, 1, true}, Case{28, 8, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.kproj) + " on " + std::to_string(c.ktarg) +
+                 (c.pair ? " pair" : ""));
     channel(c.kproj, c.ktarg, c.cc, 3, 10.0);
     const double q2lo = nikncm.q2mnnk, q2hi = nikncm.q2mxnk;
     const std::vector<double> qe = {q2lo, 0.5, 1.5, 4, q2hi};
@@ -83,9 +86,14 @@ TEST_F(NuDisSampling, QSquaredAndXFollowTheCrossSection) {
         ASSERT_LT(tries, 100);
         double q2func = 0, q2test = 0;
         nuncom.lintpd = true;
-        nunsaq(0, q2func, q2test, q2lo);
-        EXPECT_LE(q2func, q2test);
-        nunsax(0, x, gx, ixychk);
+        if (c.pair) {
+          dis_q2_x_sample(q2lo, x);
+          ixychk = 0;
+        } else {
+          nunsaq(0, q2func, q2test, q2lo);
+          EXPECT_LE(q2func, q2test);
+          nunsax(0, x, gx, ixychk);
+        }
         nuncom.lintpd = false;
       }
       const double q2 = nikncm.q2nikn;
@@ -126,6 +134,74 @@ TEST_F(NuDisSampling, QSquaredAndXFollowTheCrossSection) {
     }
     EXPECT_GE(c2.size(), 10u);
     EXPECT_LT(test::chi2(c2, e2), 42.0);
+  }
+}
+
+// Two-sample Kolmogorov-Smirnov distance (the samples are sorted in place).
+double ks_distance(std::vector<double>& a, std::vector<double>& b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  double d = 0;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const double v = std::min(a[i], b[j]);
+    while (i < a.size() && a[i] <= v) ++i;
+    while (j < b.size() && b[j] <= v) ++j;
+    d = std::max(d, std::abs(double(i) / a.size() - double(j) / b.size()));
+  }
+  return d;
+}
+
+// The pair draw of the driver (dis_q2_x_sample) against the x-integrated Q^2 draw followed by
+// the x draw (nunsaq, nunsax), at fixed seeds over a table of flavours, currents, targets,
+// channels and energies: Q^2, x and y agree in distribution (two-sample Kolmogorov-Smirnov
+// distance below its 0.1 % critical value), and every pair lies inside the x limits of its Q^2.
+TEST_F(NuDisSampling, PairDrawMatchesTheQSquaredThenXDraw) {
+  struct Case {
+    int kproj, ktarg, cc, idint;
+    double e;
+  };
+  constexpr int kEvents = 400;
+  // 1.95 sqrt(2 / n): the 0.1 % critical distance of two samples of n.
+  const double critical = 1.95 * std::sqrt(2.0 / kEvents);
+  for (const Case& c : {Case{27, 1, 1, 3, 10.0}, Case{27, 8, 1, 3, 10.0}, Case{28, 1, 1, 3, 3.0},
+                        Case{27, 1, 0, 3, 3.0}, Case{5, 8, 1, 3, 50.0}, Case{27, 8, 1, 4, 20.0}}) {
+    SCOPED_TRACE(std::to_string(c.kproj) + " on " + std::to_string(c.ktarg) + " cc " +
+                 std::to_string(c.cc) + " channel " + std::to_string(c.idint) + " at " +
+                 std::to_string(c.e));
+    channel(c.kproj, c.ktarg, c.cc, c.idint, c.e);
+    const double q2lo = nikncm.q2mnnk;
+    std::vector<double> q2[2], x[2], y[2];
+    for (int method = 0; method < 2; ++method) {
+      fl64in(7311 + 17 * method, 11, 0, 0);
+      for (int n = 0; n < kEvents; ++n) {
+        double xb = 0;
+        nuncom.lintpd = true;
+        if (method == 0) {
+          double gx = 0;
+          int ixychk = 1;
+          for (int tries = 0; ixychk == 1; ++tries) {
+            ASSERT_LT(tries, 100);
+            double q2func = 0, q2test = 0;
+            nunsaq(0, q2func, q2test, q2lo);
+            nunsax(0, xb, gx, ixychk);
+          }
+        } else {
+          dis_q2_x_sample(q2lo, xb);
+          ASSERT_GE(xb, nuncom.xbjmin);
+          ASSERT_LE(xb, nuncom.xbjmax);
+          ASSERT_EQ(nuncom.xbjmin, fxbjmi(0));
+          ASSERT_EQ(nuncom.xbjmax, fxbjma(0));
+        }
+        nuncom.lintpd = false;
+        q2[method].push_back(nikncm.q2nikn);
+        x[method].push_back(xb);
+        y[method].push_back(nuncom.yinela);
+      }
+    }
+    EXPECT_LT(ks_distance(q2[0], q2[1]), critical);
+    EXPECT_LT(ks_distance(x[0], x[1]), critical);
+    EXPECT_LT(ks_distance(y[0], y[1]), critical);
   }
 }
 
