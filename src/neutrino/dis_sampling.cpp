@@ -297,26 +297,18 @@ namespace {
 
 // Bound of the joint (Q^2, x) rejection loop.
 constexpr int kMaxJointTrials = 1000000;
-// Bins in ln Q^2 of the envelope of the x envelope's area, and its margin over the larger of
-// the two bin edges (the area varies at most as Q^4 near its kinks: a bin's inner maximum
-// exceeds its edges by less than 13 % for ln Q^2 bins under 0.06 wide).
+// Bins in ln Q^2 of the envelope of the x envelope's area.
 constexpr int kAreaBins = 512;
-constexpr double kAreaMargin = 1.25;
 double area_edge[kAreaBins + 1], area_top[kAreaBins], area_sum[kAreaBins];
 
-// Q^2 H(Q^2), H the area of the x envelope between the x limits of Q^2 (0 for an empty x range):
-// the density in ln Q^2 that the x envelope spreads over the (ln Q^2, x) plane. The limits go
-// to xbjmin, xbjmax, their arctangents to tlo, thi.
-double area_density(double q2, double ax, double bx, double& tlo, double& thi) {
-  Nikncm& k = nikncm;
+// The x limits of Q^2 (into xbjmin, xbjmax) and their arctangents over the x width bx.
+void x_limits(double q2, double bx, double& tlo, double& thi) {
   Nuncom& n = nuncom;
-  k.q2nikn = q2;
+  nikncm.q2nikn = q2;
   n.xbjmax = fxbjma(0);
   n.xbjmin = fxbjmi(0);
-  if (!(n.xbjmin < n.xbjmax)) return 0;
   tlo = std::atan(n.xbjmin / bx);
   thi = std::atan(n.xbjmax / bx);
-  return q2 * ax * bx * (thi - tlo);
 }
 
 } // namespace
@@ -337,23 +329,27 @@ void dis_q2_x_sample(double q2mold, double& xbjork) {
   lorentz(1, ax, bx, ax_kept, bx_kept);
   if (!(bx > 0)) flabrt("NUNSAX", "Lorentzian x envelope without width");
   // The x envelope h (Lorentzian, of area H(Q^2) between the x limits) bounds d2sigma/dx dQ^2
-  // at every Q^2. Pairs are proposed from a piecewise-constant envelope E of Q^2 H(Q^2) in
-  // ln Q^2 and from h / H in x, and kept with probability Q^2 H / E times d2sigma/dx dQ^2 / h:
-  // the kept pairs follow d2sigma/dx dQ^2 itself, the density of the x-integrated Q^2 draw
-  // followed by the x draw at that Q^2, without an integration over x per trial.
-  const double ulo = std::log(lo), du = (std::log(hi) - ulo) / kAreaBins;
-  double t1 = 0, t2 = 0, left = area_density(lo, ax, bx, t1, t2), total = 0;
+  // at every Q^2. Pairs are proposed from a piecewise-constant envelope E of Q^2 H(Q^2) (the
+  // density in ln Q^2 that h spreads over the plane) in ln Q^2 and from h / H in x, and kept with
+  // probability Q^2 H / E times d2sigma/dx dQ^2 / h: the kept pairs follow d2sigma/dx dQ^2 itself,
+  // the density of the x-integrated Q^2 draw followed by the x draw at that Q^2, without an
+  // integration over x per trial. Both x limits grow with Q^2, so over a bin [Q^2_a, Q^2_b] Q^2 H
+  // stays below Q^2_b times the area between the lower limit of Q^2_a and the upper limit of Q^2_b.
+  const double ulo = std::log(lo), uhi = std::log(hi), du = (uhi - ulo) / kAreaBins;
+  double tlo_a = 0, thi_a = 0, total = 0;
+  x_limits(lo, bx, tlo_a, thi_a);
   area_edge[0] = ulo;
   for (int i = 0; i < kAreaBins; ++i) {
-    const double u = i == kAreaBins - 1 ? std::log(hi) : ulo + (i + 1) * du;
-    const double right = area_density(i == kAreaBins - 1 ? hi : std::exp(u), ax, bx, t1, t2);
+    const double u = i == kAreaBins - 1 ? uhi : ulo + (i + 1) * du;
+    const double qb = i == kAreaBins - 1 ? hi : std::exp(u);
+    double tlo_b = 0, thi_b = 0;
+    x_limits(qb, bx, tlo_b, thi_b);
     area_edge[i + 1] = u;
-    area_top[i] = kAreaMargin * std::max(left, right);
+    area_top[i] = std::max(0.0, qb * ax * bx * (thi_b - tlo_a));
     total += area_top[i] * (u - area_edge[i]);
     area_sum[i] = total;
-    left = right;
+    tlo_a = tlo_b;
   }
-  if (!(total > 0)) flabrt("NUNSAQ", "Zero cross section, why?");
   for (int trial = 1;; ++trial) {
     if (trial > kMaxJointTrials) flabrt("NUNSAQ", "No Q2 and x accepted in 1000000 trials");
     const double r1 = flrndm(), r2 = flrndm(), r3 = flrndm();
@@ -363,12 +359,12 @@ void dis_q2_x_sample(double q2mold, double& xbjork) {
     const double q2 = std::clamp(std::exp(u), lo, hi);
     if (q2 < k.q2mnnk || q2 > k.q2mxnk) flabrt("NUNSAQ", "Sampled Q2 outside of Q2-limits");
     double txlo = 0, txhi = 0;
-    const double density = area_density(q2, ax, bx, txlo, txhi);
-    if (!(n.xbjmin < n.xbjmax)) {
-      // An empty x range carries no cross section and no envelope: it is never kept.
-      continue;
-    }
-    if (density > area_top[i]) flabrt("NUNSAQ", "REJFRA > 1 in atan Q2-sampling");
+    x_limits(q2, bx, txlo, txhi);
+    // An empty x range carries no cross section and no envelope: it is never kept.
+    if (!(n.xbjmin < n.xbjmax)) continue;
+    const double density = q2 * ax * bx * (txhi - txlo);
+    if (density > area_top[i] * (1 + 1e-12))
+      flabrt("NUNSAQ", "x-envelope area above its Q2 envelope");
     if (r3 * area_top[i] > density) continue;
     const double r4 = flrndm(), r5 = flrndm();
     const double x = bx * std::tan(txlo + r4 * (txhi - txlo));
