@@ -188,10 +188,12 @@ TEST_F(NuDisSampling, PairDrawMatchesTheQSquaredThenXDraw) {
           }
         } else {
           dis_q2_x_sample(q2lo, xb);
-          ASSERT_GE(xb, nuncom.xbjmin);
-          ASSERT_LE(xb, nuncom.xbjmax);
-          ASSERT_EQ(nuncom.xbjmin, fxbjmi(0));
-          ASSERT_EQ(nuncom.xbjmax, fxbjma(0));
+          const double xmin = nuncom.xbjmin, xmax = nuncom.xbjmax;
+          ASSERT_GE(xb, xmin);
+          ASSERT_LE(xb, xmax);
+          ASSERT_EQ(xmax, fxbjma(0));
+          ASSERT_EQ(xmin, fxbjmi(0)); // (fxbjmi writes xbjmin on its way)
+          nuncom.xbjmin = xmin;
         }
         nuncom.lintpd = false;
         q2[method].push_back(nikncm.q2nikn);
