@@ -222,7 +222,7 @@ void ponfin(double wee) {
                   p.kpori, c.pttot);
     c.lresmp = true;
   }
-  const int ko = part.iptokp(p.kpori);
+  const int ko = p.kpori;
   r.ibres = part.ibar(ko) + r.ibtar - c.ibnucr - c.ibintr;
   r.icres = part.ich(ko) + r.ichtar - c.icnucr - c.icintr;
   if (r.ibres != 0 || r.icres != 0) {

@@ -248,9 +248,8 @@ void channel_setup(bool first, int nhole) {
     const int i = 3 - j;
     s.amnaft(j) = nuclear_mass(s.aaftr, s.zaftr(j));
     s.ammaft(j) = amnama(s.amnaft(j), rt::nint(s.aaftr), rt::nint(s.zaftr(j)));
-    s.qemiss(j) = nhole == 1 && fresh
-                      ? s.amnaft(j) - r.amntar + nucdat.amnucl(i) - part.am(part.iptokp(kpori))
-                      : 0.0;
+    s.qemiss(j) =
+        nhole == 1 && fresh ? s.amnaft(j) - r.amntar + nucdat.amnucl(i) - part.am(kpori) : 0.0;
     const int kproj = j == 1 ? 8 : 1;
     if (first && nhole + nucgii.nhlfix(ipt) == 1 && fresh && kpori == kproj) {
       const int other = j == 1 ? s.npart(2) : s.npart(1);

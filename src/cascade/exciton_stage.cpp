@@ -60,7 +60,7 @@ void emitted_counts(exciton::IPair& n) {
 void projectile_axis() {
   State& s = exciton::st;
   const Parnuc& p = parnuc;
-  const double e = part.am(part.iptokp(p.kpori)) + p.ekori;
+  const double e = part.am(p.kpori) + p.ekori;
   double ef = 0;
   Vec pf;
   exciton::to_frame(s.eta, s.gamcm, e, {p.pxori, p.pyori, p.pzori}, ef, pf);

@@ -125,12 +125,20 @@ bool pauli_blocked = false;
 
 TesmurState& ts = tesmur_state;
 
-// Hadron-table index, mass, charge, baryon number and type class of a particle code.
+// The projectile, the current collision partner (`kprin`) and the entries of the cascade list
+// (`kpnucl`) are hadron-table indices, as the handlers and the tracking hold them: mass, charge
+// and baryon number are read from the table directly, the type class and a secondary's
+// particle code go through the particle code of the entry.
+double mass(int kp) { return part.am(kp); }
+int charge(int kp) { return part.ich(kp); }
+int baryon(int kp) { return part.ibar(kp); }
+int code_of(int kp) { return part.kptoip(kp); }
+int cls(int kp) {
+  const int code = code_of(kp);
+  return code >= -6 && code <= 64 ? part.iptype(code) : 0;
+}
+// Hadron-table index of the particle code of a secondary.
 int hix(int code) { return part.iptokp(code); }
-double mass(int code) { return part.am(hix(code)); }
-int charge(int code) { return part.ich(hix(code)); }
-int baryon(int code) { return part.ibar(hix(code)); }
-int cls(int code) { return code >= -6 && code <= 64 ? part.iptype(code) : 0; }
 
 // Nuclear ground-state mass of (A, Z).
 double mnuc(double a, double z) {
@@ -1255,7 +1263,7 @@ St prepare() {
     } else {
       t.bndgen = amnuse + m - std::min(r.amnres + m, t.umo - tt - bb);
     }
-    for (int j = g.np0 + 1; j <= g.np; ++j) amemit += mass(g.kpart(j));
+    for (int j = g.np0 + 1; j <= g.np; ++j) amemit += mass(hix(g.kpart(j)));
     double qrcnow = m + r.amnlft + amemit + g3.amothr - r.amntar - t.amproj - geo.amcrea(s);
     g3.bndpot = qrcnow - t.qrcpre(t.npemtt(s), s);
     t.qrcpre(np1, s) = qrcnow;
@@ -1305,7 +1313,7 @@ St prepare() {
     vwell0 = g3.bndpot - g2.wllred * g3.bndnuc + t.erecmn;
     p.ennuc(k) -= vwell0;
     p.ekfnuc(k) = -vwell0;
-    for (int j = g.np0 + 1; j <= g.np; ++j) amemit += mass(g.kpart(j));
+    for (int j = g.np0 + 1; j <= g.np; ++j) amemit += mass(hix(g.kpart(j)));
   } else {
     t.lnoinm = false;
     if (q != 0 && fermi) {
@@ -1362,7 +1370,7 @@ St emit() {
   const int j = new_product();
   if (j == 0) return St::Resample;
   g.tki(j) = t.eknnuc;
-  g.kpart(j) = t.kpnuc;
+  g.kpart(j) = code_of(t.kpnuc);
   g.plr(j) = pn;
   if (pn0 > 0) {
     g.cxr(j) = p.pxnucl(k) / pn0;
@@ -1806,7 +1814,7 @@ St escape() {
   if (j == 0) return St::Resample;
   g.tki(j) = t.eknnuc;
   g.plr(j) = p.pnucl(k);
-  g.kpart(j) = part.kptoip(hix(t.kpnuc));
+  g.kpart(j) = code_of(t.kpnuc);
   const double pl = p.pnucl(k) > 0 ? p.pnucl(k) : 1.0;
   g.cxr(j) = p.pxnucl(k) / pl;
   g.cyr(j) = p.pynucl(k) / pl;
@@ -1894,7 +1902,7 @@ St end_cascade() {
     } else {
       g3.eexdel = g2.eexmin = 2e15;
     }
-    const bool one_like = g.np == g.np0 + 1 && g.kpart(g.np) == parnuc.kpori;
+    const bool one_like = g.np == g.np0 + 1 && g.kpart(g.np) == code_of(parnuc.kpori);
     g3.eexany = one_like ? g3.eexdel : 0.0;
     double amnrsd = r.amnres;
     umfnst(0, amnrsd, t.ltrppd, 1);

@@ -210,14 +210,14 @@ void form_product(int kp, int n, int kprnuc, double amkp, double taucms, double 
   pn.agenuc(kp) = nucgii.agexin(n, ip);
   const double rhocmp = pot.rhoeff(1, 1) + pot.rhoeff(1, 2);
   const double rhonow = pot.rhoeff(isftar, 1) + pot.rhoeff(isftar, 2);
-  const double harcor = rnccrr(part.iptokp(pn.kpnucl(kp)), rhonow, rhocmp, 0, false);
+  const double harcor = rnccrr(pn.kpnucl(kp), rhonow, rhocmp, 0, false);
   if (reset_shift) pn.amrsft = 0;
   const double tautau =
       rtaufr(kprnuc, amkp, rhonow, pn.pnucl(kp), pn.taufor, taucms, ptrans, pn.amrsft, false);
   pn.crrpap(kp) = proton ? 0 : 100;
   pn.crrpan(kp) = proton ? 100 : 0;
   pn.freepa(kp) = harcor;
-  const double mass = part.am(part.iptokp(pn.kpnucl(kp)));
+  const double mass = part.am(pn.kpnucl(kp));
   const double m = mass > 5e-16 ? mass : pn.pnucl(kp);
   const double len = declen > 5e-16 ? declen : tautau;
   pn.taufpa(kp) = pn.pnucl(kp) > 0 ? pn.texnut * m * len / pn.pnucl(kp) : 0.0;

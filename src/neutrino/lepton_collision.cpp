@@ -61,8 +61,8 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     ltrnxt = true;
   };
   // The lepton in the rest frame of the struck nucleon.
-  // The cascade lists particle codes; the lepton routines take hadron-table codes.
-  const int kprjct = part.iptokp(g3.kprin);
+  // The projectile, like the cascade list, is a hadron-table index.
+  const int kprjct = g3.kprin;
   const double aml = part.am(kprjct);
   const double etproj = aml + g2.ekewll;
   const int ktargt = g.knucij(1, ip);
@@ -185,7 +185,7 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     const int kp = ++pn.npnuc;
     if (k == klep0) klepnu = kp;
     if (k == knuc0) knucln = kp;
-    pn.kpnucl(kp) = part.kptoip(code);
+    pn.kpnucl(kp) = code;
     pn.krsnce(kp) = 0;
     pn.kionpr(kp) = 0;
     pn.krfnuc(kp) = krflin + 1;
@@ -206,8 +206,7 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   // products in proportion to their charges.
   if (std::abs(couout - couinc) > 5e-16 && nchre1 > 0)
     for (int jj = 1; jj <= j; ++jj)
-      vcousc[jj] +=
-          std::abs(part.ich(part.iptokp(pn.kpnucl(npncld + jj)))) * (couinc - couout) / nchre1;
+      vcousc[jj] += std::abs(part.ich(pn.kpnucl(npncld + jj))) * (couinc - couout) / nchre1;
   if ((issu != 0 && likncm.idlikn != 4) || iccu != 0 || ibbu != 0) {
     rt::write_l(iounit::lunout, " *** LPNCLN: Issu,Iccu,Ibbu", issu, iccu, ibbu);
     rt::write_l(iounit::lunerr, " *** LPNCLN: Issu,Iccu,Ibbu", issu, iccu, ibbu);
@@ -232,7 +231,7 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const int iscl = std::clamp(isfprd, 1, std::max(1, t.mcsfbn(ip)));
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jj = kp - npncld;
-    const int code = part.iptokp(pn.kpnucl(kp));
+    const int code = pn.kpnucl(kp);
     const double m = part.am(code);
     pn.pnucl(kp) = std::sqrt(pn.pxnucl(kp) * pn.pxnucl(kp) + pn.pynucl(kp) * pn.pynucl(kp) +
                              pn.pznucl(kp) * pn.pznucl(kp));
@@ -288,7 +287,7 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   // Collision and hole record, formation times, configuration.
   const int n = record_collision(ikpmx, lbimpc, icycl, nhole, amoutg, aml, "LPNCLN");
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
-    const int code = part.iptokp(pn.kpnucl(kp));
+    const int code = pn.kpnucl(kp);
     const double amkp = part.am(code);
     const bool lepton = kp == klepnu;
     const double taucms =

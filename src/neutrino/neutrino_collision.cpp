@@ -96,8 +96,8 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const Vec eta{g.pxferj(1, ip) / amtg, g.pyferj(1, ip) / amtg, g.pzferj(1, ip) / amtg};
   hf.jresoj(1) = hf.jresoj(2) = 0;
   hf.nreso1 = hf.nreso2 = 0;
-  // The cascade lists particle codes; the neutrino routines take hadron-table codes.
-  const int kprjct = part.iptokp(g3.kprin);
+  // The projectile, like the cascade list, is a hadron-table index.
+  const int kprjct = g3.kprin;
   const double amproj = part.am(kprjct);
   double umo = 0;
   bool lsmpan = true;
@@ -417,14 +417,12 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     if (k == klep0) klepnu = kp;
     if (k == knuc0) knucln = kp;
     // A product the cascade cannot list (a resonance without a particle code) cannot be
-    // followed: the collision is not made.  Nor can yet one whose particle code differs from
-    // its hadron-table index (cascade hyperons and charmed hadrons), since the cascade loop and
-    // the tracking read the list's codes apart for those.
-    if (part.kptoip(code) != code) {
+    // followed: the collision is not made.
+    if (part.kptoip(code) == 0) {
       reject();
       return;
     }
-    pn.kpnucl(kp) = part.kptoip(code);
+    pn.kpnucl(kp) = code;
     pn.kionpr(kp) = 0;
     pn.krsnce(kp) = 0;
     pn.ennuc(kp) = nu.hepnu(k);
@@ -451,8 +449,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   }
   if (cp.lrmnow && knucln > 0 && klepnu > 0) {
     const double dexpfc = 1 / (1 + cp.dvtdet);
-    const double deorig =
-        pn.ennuc(knucln) - part.am(part.iptokp(pn.kpnucl(knucln))) - g.ekfimj(1, ip);
+    const double deorig = pn.ennuc(knucln) - part.am(pn.kpnucl(knucln)) - g.ekfimj(1, ip);
     pn.ennuc(knucln) += (dexpfc - 1) * deorig;
     pn.ennuc(klepnu) -= (dexpfc - 1) * deorig;
   }
@@ -476,9 +473,9 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   }
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jj = kp - npncld;
-    const int code = part.iptokp(pn.kpnucl(kp));
+    const int code = pn.kpnucl(kp);
     const double m = part.am(code);
-    const int type = part.iptype(pn.kpnucl(kp));
+    const int type = part.iptype(part.kptoip(code));
     pn.xstnuc(kp) = pp.x;
     pn.ystnuc(kp) = pp.y;
     pn.zstnuc(kp) = pp.z;
@@ -562,7 +559,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const Cmsres& cr = cmsres;
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
     const int jj = kp - npncld;
-    const int code = part.iptokp(pn.kpnucl(kp));
+    const int code = pn.kpnucl(kp);
     double amkp = part.am(code);
     int kprnuc = code;
     double taucms = -1;

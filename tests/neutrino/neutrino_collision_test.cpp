@@ -193,8 +193,10 @@ protected:
     u.lqelcc = true;
     u.lqelnc = u.lrescc = u.lresnc = u.ldiscc = u.ldisnc = u.lchacc = u.lchanc = false;
   }
-  // An external event in the nucleon rest frame: nu_mu n -> mu- p plus the given extra codes.
-  static void external_event(const std::vector<int>& extra) {
+  // An external event in the nucleon rest frame: nu_mu n -> mu- p plus the given extra
+  // hadron-table indices, or the given leading products in place of mu- p.
+  static void external_event(const std::vector<int>& extra,
+                             const std::vector<int>& leading = {11, 1}) {
     Ndnicm& d = ndnicm;
     d.nuclid = -1;
     d.ndnitr = 8;
@@ -203,7 +205,7 @@ protected:
     d.pzndni(0) = 5;
     d.amndni(0) = 0;
     d.lnitdc = false;
-    std::vector<int> codes = {11, 1};
+    std::vector<int> codes = leading;
     codes.insert(codes.end(), extra.begin(), extra.end());
     d.ncdcsc = static_cast<int>(codes.size());
     for (int i = 1; i <= d.ncdcsc; ++i) {
@@ -312,6 +314,51 @@ TEST_F(NeutrinoCollision, NeutralKaonsComeAsAK0AndAnAntiK0) {
   EXPECT_GT(single[1], 5);
 }
 
+// Products whose particle code differs from their hadron-table index (hyperons beyond the
+// Sigma0, charmed hadrons) join the cascade list by hadron-table index, with the potential of
+// their family, as every other product does.
+TEST_F(NeutrinoCollision, HyperonsAndCharmedHadronsJoinTheListByHadronTableIndex) {
+  struct Case {
+    const char* name;
+    int kh;                 // the hadron whose particle code differs from its index
+    std::vector<int> other; // the other products after the muon
+  };
+  const Case cases[] = {
+      {"Xi0 K+ K0", kpxsi0, {15, 24}},
+      {"Xi- K+ K+", kpxsim, {15, 15}},
+      {"Omega- K+ K+ K0", 109, {15, 15, 24}},
+      {"anti-Sigma- p p", 99, {1, 1}},
+      {"Lambda_c+", 137, {}},
+      {"D+ n", 117, {8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(part.kptoip(c.kh), c.kh); // a case that the two conventions tell apart
+    collision(kNumu, 8, 5.0);
+    std::vector<int> leading = {11, c.kh};
+    leading.insert(leading.end(), c.other.begin(), c.other.end());
+    external_event({}, leading);
+    Args a;
+    neutrino(a, true);
+    ASSERT_FALSE(a.ltrnxt) << "the collision was not made";
+    ASSERT_EQ(parnuc.npnuc, 2 + static_cast<int>(leading.size()));
+    int kp = 3;
+    while (kp <= parnuc.npnuc && parnuc.kpnucl(kp) != c.kh) ++kp;
+    ASSERT_LE(kp, parnuc.npnuc) << "hadron-table index " << c.kh << " not listed";
+    // Its own mass, on the shell of the momentum it carries.
+    const double m = part.am(c.kh);
+    const double p2 = parnuc.pxnucl(kp) * parnuc.pxnucl(kp) +
+                      parnuc.pynucl(kp) * parnuc.pynucl(kp) + parnuc.pznucl(kp) * parnuc.pznucl(kp);
+    EXPECT_NEAR(parnuc.ennuc(kp) * parnuc.ennuc(kp) - p2, m * m, 1e-9);
+    EXPECT_NEAR(parnuc.pnucl(kp), std::sqrt(p2), 1e-12);
+    // The well of a hadron that is not a nucleon: the third binding energy, and the
+    // potential of its family at the production point.
+    EXPECT_EQ(parnuc.bstnuc(kp), nucgeo.bnenrg(3, 2));
+    EXPECT_GT(parnuc.ekfnuc(kp), -100);
+    EXPECT_GT(parnuc.taufpa(kp), 0);
+  }
+}
+
 TEST_F(NeutrinoCollision, ADeltaPlusDecaysToAProtonAndANeutralPionInTwoThirds) {
   Nuinfo& u = nuinfo;
   u.lqelcc = u.lqelnc = u.lresnc = u.ldiscc = u.ldisnc = u.lchacc = u.lchanc = false;
@@ -390,20 +437,33 @@ TEST_F(NeutrinoCollision, TheLeptonHandlerRejectsABlockedProtonAndKeepsTheMuonsC
   EXPECT_EQ(b.nhole, 1);
 }
 
-// Whole interactions through the dispatcher: nothing but what came in leaves.
+// Whole interactions through the dispatcher: nothing but what came in leaves. Hyperons beyond
+// the Sigma0 and charmed hadrons, whose particle code differs from their hadron-table index,
+// are followed through the nucleus and leave it like any other product; the charm channel
+// alone makes one in every event.
 TEST_F(NeutrinoCollision, InteractionsThroughTheDispatcherKeepTheBalance) {
   struct Case {
+    const char* name;
     int mat, a, z;
     double e;
+    int channels;     // channel digits: quasi-elastic, resonance, deep-inelastic, charm
+    bool charm_decay; // charmed hadrons decayed by the generator
+    int events;
+    int apart; // least number of events with such a product
   };
-  const Case cases[] = {{kCarbonMat, 12, 6, 2.0}, {kIronMat, 56, 26, 10.0}};
+  const Case cases[] = {{"all on carbon", kCarbonMat, 12, 6, 2.0, 3333, true, 100, 0},
+                        {"all on iron", kIronMat, 56, 26, 10.0, 3333, true, 100, 0},
+                        {"charm on iron", kIronMat, 56, 26, 10.0, 2000, false, 15, 15}};
+  Saved<Parevt> pe{parevt};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.a);
-    for (int ev = 0; ev < 100; ++ev) {
+    SCOPED_TRACE(c.name);
+    parevt.lchdcy = c.charm_decay;
+    int apart = 0;
+    for (int ev = 0; ev < c.events; ++ev) {
       genstk.np0 = genstk.np = 0;
       parevt.levfin = false;
       const test::Outcome out =
-          test::run([&] { precll(kNumu * 10000 + 3333, c.e, c.e, 0, 0, 1, 1.0, c.mat); });
+          test::run([&] { precll(kNumu * 10000 + c.channels, c.e, c.e, 0, 0, 1, 1.0, c.mat); });
       if (out.stopped) {
         rt::close_all_units();
         // The products of an accepted collision need the cascade's tracking of list particles.
@@ -419,7 +479,12 @@ TEST_F(NeutrinoCollision, InteractionsThroughTheDispatcherKeepTheBalance) {
       ASSERT_NEAR(b.px, 0, 1e-6 * e0) << ev;
       ASSERT_NEAR(b.py, 0, 1e-6 * e0) << ev;
       ASSERT_NEAR(b.pz, c.e, 1e-6 * e0) << ev;
+      bool differs = false;
+      for (int k = genstk.np0 + 1; k <= genstk.np; ++k)
+        differs = differs || part.iptokp(genstk.kpart(k)) != genstk.kpart(k);
+      apart += differs;
     }
+    EXPECT_GE(apart, c.apart);
   }
   rt::close_all_units();
   const std::string err = slurp("fort.15");
