@@ -71,7 +71,7 @@ namespace {
 
 using test::Saved;
 
-constexpr int kIronMat = 3, kCarbonMat = 2, kNumu = 27;
+constexpr int kIronMat = 3, kCarbonMat = 2, kNumu = 27, kNutau = 43;
 
 double mnuc(int a, int z) {
   int izz0 = 0;
@@ -440,20 +440,22 @@ TEST_F(NeutrinoCollision, TheLeptonHandlerRejectsABlockedProtonAndKeepsTheMuonsC
 // Whole interactions through the dispatcher: nothing but what came in leaves. Hyperons beyond
 // the Sigma0 and charmed hadrons, whose particle code differs from their hadron-table index,
 // are followed through the nucleus and leave it like any other product; the charm channel
-// alone makes one in every event.
+// alone makes one in every event. So does a tau neutrino (index 133, code 43), as projectile
+// and as the outgoing tau lepton or neutrino.
 TEST_F(NeutrinoCollision, InteractionsThroughTheDispatcherKeepTheBalance) {
   struct Case {
     const char* name;
-    int mat, a, z;
+    int nu, mat, a, z;
     double e;
     int channels;     // channel digits: quasi-elastic, resonance, deep-inelastic, charm
     bool charm_decay; // charmed hadrons decayed by the generator
     int events;
     int apart; // least number of events with such a product
   };
-  const Case cases[] = {{"all on carbon", kCarbonMat, 12, 6, 2.0, 3333, true, 100, 0},
-                        {"all on iron", kIronMat, 56, 26, 10.0, 3333, true, 100, 0},
-                        {"charm on iron", kIronMat, 56, 26, 10.0, 2000, false, 15, 15}};
+  const Case cases[] = {{"all on carbon", kNumu, kCarbonMat, 12, 6, 2.0, 3333, true, 100, 0},
+                        {"all on iron", kNumu, kIronMat, 56, 26, 10.0, 3333, true, 100, 0},
+                        {"charm on iron", kNumu, kIronMat, 56, 26, 10.0, 2000, false, 15, 15},
+                        {"tau on iron", kNutau, kIronMat, 56, 26, 10.0, 3333, false, 15, 15}};
   Saved<Parevt> pe{parevt};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,7 +465,7 @@ TEST_F(NeutrinoCollision, InteractionsThroughTheDispatcherKeepTheBalance) {
       genstk.np0 = genstk.np = 0;
       parevt.levfin = false;
       const test::Outcome out =
-          test::run([&] { precll(kNumu * 10000 + c.channels, c.e, c.e, 0, 0, 1, 1.0, c.mat); });
+          test::run([&] { precll(c.nu * 10000 + c.channels, c.e, c.e, 0, 0, 1, 1.0, c.mat); });
       if (out.stopped) {
         rt::close_all_units();
         // The products of an accepted collision need the cascade's tracking of list particles.
