@@ -1,7 +1,8 @@
 // Cost of moving a cascade particle to its next interaction: one nwisel selection of a 0.2 GeV
 // proton and a 0.2 GeV pi+ started at a random point inside lead-208 in a random direction
 // (smearing, orbit, stepping to the collision or the exit, partner, struck nucleon and
-// acceptance; the time per iteration is the time per selection), one rstsel capture of a
+// acceptance; the time per iteration is the time per selection; counters: shares that collided
+// and that left the nucleus), one rstsel capture of a
 // negative pion at rest on lead-208, and one Glauber stage of a 5 GeV/c proton whose first
 // collision in lead-208 is inelastic (walk, placement of the struck nucleons, momentum sharing
 // and hand-over).  The tables are the build's data directory's.
@@ -101,10 +102,14 @@ void selection(benchmark::State& state, int kp) {
     p.ennuc(1) = eke + m;
     p.agenuc(1) = p.freepa(1) = p.taufpa(1) = 0;
     p.crrpap(1) = p.crrpan(1) = 100;
-    p.bstnuc(1) = nucge3.bndpot = nucgeo.bnenrg(kp == 1 ? 1 : 3, 2);
+    // The particle's wells as the entry leaves them for a fresh particle (the tabulation leaves
+    // bndnuc at -1e30, which puts the potential table at -1e30).
+    p.bstnuc(1) = nucge3.bndpot = nucge3.bndnuc = nucgeo.bnenrg(kp == 1 ? 1 : 3, 2);
     nucge3.kprin = kp;
     nucge2.ekecon = eke;
     nucge2.pnucco = pm;
+    // A fresh level occupation, as each interaction starts with one (else the levels run out).
+    nclvin();
     nucpot.radeff = nucgeo.radtot(2);
     auto& f = nucflg;
     f.lelstc = f.llpsct = f.lchexc = f.linels = f.lstexc = f.lannhl = false;
@@ -125,17 +130,26 @@ void BM_nwisel_pip_Pb208(benchmark::State& s) { selection(s, 13); }
 BENCHMARK(BM_nwisel_p_Pb208)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_nwisel_pip_Pb208)->Unit(benchmark::kMicrosecond);
 
-// One capture of a negative pion at rest on lead-208: the radial tables and the draw.
+// One capture of a negative pion at rest on lead-208: the radial tables and the draw, each on a
+// fresh level occupation (not timed); counter: share of captures on one proton (0.0374 for
+// lead-208).
 void BM_rstsel_pim_Pb208(benchmark::State& state) {
   setup();
+  long one = 0, n = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     auto& f = nucflg;
     f.labrst = f.lstexc = f.lannhl = f.lprabs = f.lnusct = f.lncdcy = false;
     nucge3.kprin = 14;
     nucge2.ekecon = nucge2.pnucco = 0;
+    nclvin();
+    state.ResumeTiming();
     rstsel(14);
+    one += nucgeo.ntargt(2) == 1;
+    ++n;
     benchmark::DoNotOptimize(nucgeo.ntargt(2));
   }
+  state.counters["one"] = n > 0 ? double(one) / n : 0.0;
 }
 BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond);
 
@@ -148,6 +162,8 @@ void BM_stglau_p5_Pb208(benchmark::State& state) {
   chnini();
   const double m = part.am(1), p = 5.0, eke = std::sqrt(p * p + m * m) - m;
   auto& f = nucflg;
+  // Formation-time tracking goes with the Glauber stage (a capture at rest switches it off).
+  f.lftcur = true;
   bool lblwbr = false;
   for (int i = 0; i < 100000 && !f.linels; ++i) {
     f.lelstc = f.llpsct = f.lchexc = f.linels = f.lstexc = f.lannhl = false;
