@@ -129,6 +129,9 @@ void BM_nwisel_p_Pb208(benchmark::State& s) { selection(s, 1); }
 void BM_nwisel_pip_Pb208(benchmark::State& s) { selection(s, 13); }
 BENCHMARK(BM_nwisel_p_Pb208)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_nwisel_pip_Pb208)->Unit(benchmark::kMicrosecond);
+// Fixed counts for instruction counts under callgrind (the same selections each run).
+BENCHMARK(BM_nwisel_p_Pb208)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_nwisel_pip_Pb208)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // One capture of a negative pion at rest on lead-208: the radial tables and the draw, each on a
 // fresh level occupation (not timed); counter: share of captures on one proton (0.0374 for
@@ -152,6 +155,7 @@ void BM_rstsel_pim_Pb208(benchmark::State& state) {
   state.counters["one"] = n > 0 ? double(one) / n : 0.0;
 }
 BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // One Glauber stage of a 5 GeV/c proton on lead-208 from the state its inelastic first
 // collision left (the entry is not timed); counters: collision points sampled and kept.
@@ -219,5 +223,19 @@ void BM_stglau_p5_Pb208(benchmark::State& state) {
   state.counters["kept"] = n > 0 ? double(kept) / n : 0.0;
 }
 BENCHMARK(BM_stglau_p5_Pb208)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_stglau_p5_Pb208)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The cost of pausing and resuming the timer around the set-up of one iteration, included in
+// the times per iteration above.
+void BM_pause_overhead(benchmark::State& state) {
+  long n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++n;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_pause_overhead);
 
 } // namespace

@@ -31,8 +31,8 @@ struct Strengths {
   double cq, ca2, ca3, alpha, beta, gamma;
 };
 
-Strengths strengths(double x, double y, double t, double ekecon, double ekfsig, double ekfave,
-                    bool photon) {
+Strengths strengths_of(double x, double y, double t, double ekecon, double ekfsig, double ekfave,
+                       bool photon) {
   Strengths s{};
   if (cmpisg.lnwost) {
     const double x2 = x * x, x3 = x2 * x, x4 = x2 * x2;
@@ -66,6 +66,30 @@ Strengths strengths(double x, double y, double t, double ekecon, double ekfsig, 
   }
   s.gamma = 2 * s.beta;
   return s;
+}
+
+// The cross sections on protons and on neutrons are asked for one after the other with the same
+// pion and densities: the strengths and the widths of the last call are kept and given again
+// for the same arguments (they are the values computed, so the results do not change).
+struct KeptStrengths {
+  bool set = false, photon = false, lnwost = false;
+  double in[7] = {};
+  Strengths s{};
+};
+KeptStrengths kept_strengths;
+
+Strengths strengths(double x, double y, double t, double ekecon, double ekfsig, double ekfave,
+                    bool photon) {
+  auto& k = kept_strengths;
+  const double in[7] = {x, y, t, ekecon, ekfsig, ekfave, nucdat.aefrma};
+  bool same = k.set && k.photon == photon && k.lnwost == cmpisg.lnwost;
+  for (int i = 0; i < 7 && same; ++i) same = k.in[i] == in[i];
+  if (!same) {
+    k.s = strengths_of(x, y, t, ekecon, ekfsig, ekfave, photon);
+    k.set = true, k.photon = photon, k.lnwost = cmpisg.lnwost;
+    for (int i = 0; i < 7; ++i) k.in[i] = in[i];
+  }
+  return k.s;
 }
 
 // The Delta's absorption branchings and medium widths, the in-medium resonant cross section and
@@ -107,6 +131,19 @@ void branchings(Delta& d, int re, int q, int j) {
 }
 
 void widths(Delta& d, const Strengths& s, double rhopro, double rhoneu, double rhoref) {
+  static bool set = false;
+  static double in[8] = {}, w2[2] = {}, w3[2][2] = {}, wq = 0;
+  const double now[8] = {s.beta, s.alpha, s.ca2, s.ca3, s.cq, rhopro, rhoneu, rhoref};
+  bool same = set;
+  for (int i = 0; i < 8 && same; ++i) same = in[i] == now[i];
+  if (same) {
+    for (int m = 0; m < 2; ++m) {
+      d.w2[m] = w2[m];
+      for (int n = 0; n < 2; ++n) d.w3[m][n] = w3[m][n];
+    }
+    d.wq = wq;
+    return;
+  }
   const double rp = std::pow(rhopro / rhoref, s.beta), rn = std::pow(rhoneu / rhoref, s.beta);
   const double r[2] = {rp, rn};
   for (int m = 0; m < 2; ++m) {
@@ -114,6 +151,13 @@ void widths(Delta& d, const Strengths& s, double rhopro, double rhoneu, double r
     for (int n = 0; n < 2; ++n) d.w3[m][n] = 0.001 * s.ca3 * r[m] * r[n];
   }
   d.wq = 0.001 * s.cq * std::pow(0.5 * (rhopro + rhoneu) / rhoref, s.alpha);
+  set = true;
+  for (int i = 0; i < 8; ++i) in[i] = now[i];
+  for (int m = 0; m < 2; ++m) {
+    w2[m] = d.w2[m];
+    for (int n = 0; n < 2; ++n) w3[m][n] = d.w3[m][n];
+  }
+  wq = d.wq;
 }
 
 // In-medium resonant cross section (plain mode) or the free one (bound mode), and the scale

@@ -30,6 +30,7 @@ struct Kernel {
   double pro[9] = {};
   double rej[9] = {};
   double prora0 = 0;
+  double cdftl0 = 0; // cumulative distribution at the start of the tail bin
   bool built = false;
 
   // Distance density of the kernel (normalised to 1 over [0, inf)).
@@ -70,6 +71,7 @@ struct Kernel {
     }
     rej[8] = expexp[14];
     prora0 = cdf(trunc);
+    cdftl0 = cdf(tail0);
   }
   // Acceptance of distance x inside bin b.
   double accept(double x, int b) const {
@@ -139,7 +141,9 @@ void sample(Kernel& kn, int isfcol, int& isfnew, double xcol, double ycol, doubl
     const double rtail = rcol > t0 ? 0.0 : std::abs(rcol - t0);
     rhomax[8] = bound(rtail);
     // The tail is drawn only up to x00: it carries the kernel's probability up to there.
-    const double ptail = std::max(0.0, kn.cdf(std::min(x00, kn.trunc)) - kn.cdf(kn.tail0));
+    // (The cumulative distribution at the truncation and at the tail start are the kernel's.)
+    const double xt = std::min(x00, kn.trunc);
+    const double ptail = std::max(0.0, (xt == kn.trunc ? kn.prora0 : kn.cdf(xt)) - kn.cdftl0);
     proint[8] = proint[7] + rhomax[8] * ptail;
   } else {
     proint[8] = proint[7];

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -54,6 +56,31 @@ double cms_momentum(double w, double mn, double m) {
 
 // Square root of a value that rounding may leave slightly negative.
 inline double sqrt0(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
+
+// The potential of one pion energy is asked for shell after shell of the same nucleus: the cube
+// roots of the shell densities and the energy's exponential factor are kept, so that each is
+// computed once (the kept values are the ones computed, so the results do not change).
+double cbrt_of(double x) {
+  struct Entry {
+    double x = -1, c = 0;
+  };
+  static Entry kept[64];
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  Entry& e = kept[(b ^ (b >> 17) ^ (b >> 35)) & 63];
+  if (e.x != x) e = {x, std::cbrt(x)};
+  return e.c;
+}
+
+double exp_of(double x) {
+  static bool set = false;
+  static double kx = 0, ke = 0;
+  if (!set || kx != x) {
+    kx = x, ke = std::exp(x);
+    set = true;
+  }
+  return ke;
+}
 
 } // namespace
 
@@ -112,7 +139,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
   const double ekin = nonneg(ekefre);
   const double omega = ekin + m;
   const double p02 = (omega - m) * (omega + m);
-  const double pfermi = kHbarc * std::cbrt(kThreePi2Half * rho);
+  const double pfermi = kHbarc * cbrt_of(kThreePi2Half * rho);
   const double pfermq = 0.6 * pfermi * pfermi;
   const double enfer = std::sqrt(amn * amn + pfermi * pfermi);
   const double p1 = 1.0 + omega / amn;
@@ -209,7 +236,7 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
     c0eit = (gam1ss + gam1pf) * 1.1 * amstar * amstar * gamtot / dd;
   }
   const double cc0ei = (c0et * c0et + c0eit * c0eit) / p2;
-  const double cc0e = 0.43 * std::exp(-tmev / 100.0) / p2;
+  const double cc0e = 0.43 * exp_of(-tmev / 100.0) / p2;
 
   // s-wave coefficients; the imaginary isoscalar one from the fit, capped.
   double b0ei = 0.08 * p1;
