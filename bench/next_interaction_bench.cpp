@@ -82,6 +82,8 @@ void setup() {
 
 void selection(benchmark::State& state, int kp) {
   setup();
+  // Each case draws its own sequence, whichever cases ran before it.
+  fl64in(67011, kp, 0, 0);
   const double eke = 0.2, m = part.am(kp);
   const double rmax = 0.9 * nucgeo.radtot(2);
   long collided = 0, left = 0, n = 0;
@@ -138,6 +140,7 @@ BENCHMARK(BM_nwisel_pip_Pb208)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 // lead-208).
 void BM_rstsel_pim_Pb208(benchmark::State& state) {
   setup();
+  fl64in(67012, 14, 0, 0);
   long one = 0, n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -161,6 +164,8 @@ BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 // collision left (the entry is not timed); counters: collision points sampled and kept.
 void BM_stglau_p5_Pb208(benchmark::State& state) {
   setup();
+  // The entry drawn decides how far the walk goes, so its sequence is fixed.
+  fl64in(67013, 1, 0, 0);
   heegdf();
   hdrini();
   chnini();
