@@ -1,7 +1,8 @@
 // Resonance-nucleon collisions in a uniform nucleus without potentials: the stop of a call
 // without its channel, the choice of the angular distribution by momentum, the outgoing
 // particles of elastic scattering and charge exchange with their bookkeeping, momentum
-// conservation when the pair is closed again, and rejections that leave everything as it was.
+// conservation when the pair is closed again, rejections that leave everything as it was, and
+// the products' formation-time scale from the momentum transfer, capped by the energy allowance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,6 +155,60 @@ TEST_F(ResonanceNucleon, RejectionChangesNothing) {
     EXPECT_EQ(nucgii.nhlexp(2), 0);
     EXPECT_EQ(nucgeo.amcrea(2), amcrea0);
     EXPECT_FALSE(nucflg.lelstc || nucflg.lchexc);
+  }
+}
+
+TEST_F(ResonanceNucleon, TimeScaleIsTheInverseMomentumTransferUnlessTheAllowanceCapsIt) {
+  // Formation time taken as the collision's own time scale, as a length, without the random
+  // exponential and without the shortening for slow pairs: each product's taufpa is then its
+  // mass times the scale.
+  incpot.jflgft(1, 1) = 5;
+  incpot.jflgft(3, 1) = 1;
+  incpot.jflgft(4, 1) = 0;
+  nucflg.iftctf = 0;
+  nucflg.linels = false;
+  parnuc.texqel = 1;
+  incpot.linvrs = true;
+  struct Case {
+    double p, eexany;
+  };
+  // Below the table's range and above it; no allowance, one at its threshold, and one that caps
+  // the scale of the collisions with little momentum transfer.
+  const Case cases[] = {{1.0, 0.0}, {2.5, 0.0}, {1.0, 5e-16}, {1.0, 0.05}};
+  for (const Case& c : cases) {
+    int capped = 0, uncapped = 0;
+    for (int rep = 0; rep < 40; ++rep) {
+      pair(kpdepp, 8, c.p);
+      nucge3.eexany = c.eexany;
+      // A later collision in the nucleus, so that the allowance does not raise the Pauli
+      // threshold of the forward scatters.
+      nucgii.nuscin(2) = nucgii.nhlexp(2) = 1;
+      nucflg.lelstc = true;
+      const Result r = call();
+      ASSERT_FALSE(r.ltrnxt) << c.p << " " << c.eexany;
+      // The struck neutron was at rest and there is no potential: the squared momentum
+      // transfer is 2 m T of the recoiling neutron.
+      const double mr = part.am(kpdepp), mn = part.am(8);
+      const double q2 = 2 * mn * (parnuc.ennuc(3) - mn);
+      ASSERT_GT(q2, 1e-8);
+      const double g = 0.197327053 / q2;
+      double tau0 = g;
+      if (c.eexany > 5e-16) {
+        const double m = std::sqrt(resnuc.eres * resnuc.eres - c.p * c.p);
+        const double pcms = c.p * mn / m, eta = c.p / m;
+        const double c0 = 1 - c.eexany / (eta * pcms);
+        ASSERT_GT(c0, -1.0);
+        const double f = 0.0986635265 / (pcms * pcms * (1 - c0));
+        (f < g ? capped : uncapped) += 1;
+        tau0 = std::min(f, g);
+      }
+      EXPECT_NEAR(parnuc.taufpa(2), mr * tau0, 1e-6 * mr * tau0) << c.p << " " << c.eexany;
+      EXPECT_NEAR(parnuc.taufpa(3), mn * tau0, 1e-6 * mn * tau0) << c.p << " " << c.eexany;
+    }
+    if (c.eexany > 5e-16) {
+      EXPECT_GT(capped, 0);
+      EXPECT_GT(uncapped, 0);
+    }
   }
 }
 
