@@ -7,23 +7,12 @@
 # precision.
 set -u
 work=$1
-python3 - "$work" <<'PY'
-import math, struct, sys
+python3 - "$work" "$(cd "$(dirname "$0")/.." && pwd)" <<'PY'
+import math, os, struct, sys
 work = sys.argv[1]
-
-def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            sys.exit(f"{name}: record at byte {at} runs past the end")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            sys.exit(f"{name}: record at byte {at}: lengths {n} and {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
+sys.path.insert(0, sys.argv[2])
+from binary_records import records
+os.chdir(work)
 
 def close(a, b, what, tol=2e-7):
     if abs(a - b) > tol * abs(b):

@@ -6,31 +6,14 @@
 # usage: check.sh <work dir> <voran> <deck folder>
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
-python3 - "$work" <<'PY' || exit 1
-import struct, sys
+python3 - "$work" "$here" <<'PY' || exit 1
+import sys
 work = sys.argv[1]
-
-def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            sys.exit(f"{name}: record at byte {at} runs past the end")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            sys.exit(f"{name}: record at byte {at}: lengths {n} and {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
-
-def floats(rec):
-    if len(rec) % 4:
-        sys.exit("a value record of %d bytes" % len(rec))
-    return struct.unpack("<%df" % (len(rec) // 4), rec)
+sys.path.insert(0, sys.argv[2])
+from binary_records import floats, records
 
 def scored(name, label):
-    recs = records(name)
+    recs = records(f"{work}/{name}")
     at = next((i for i, r in enumerate(recs) if label in r), None)
     if at is None:
         sys.exit(f"{name}: no record {label!r}")

@@ -7,31 +7,16 @@
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
 python3 - "$work" "$here" <<'PY' || exit 1
-import math, re, struct, sys
+import math, re, sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
 import energy_balance
 
-def records(name):
-    data = open(f"{work}/{name}", "rb").read()
-    recs, at = [], 0
-    while at < len(data):
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            sys.exit(f"{name}: record at byte {at} runs past the end")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            sys.exit(f"{name}: record at byte {at}: lengths {n} and {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
+from binary_records import yields
 
 for unit, what in ((31, "positive pions"), (32, "negative pions"), (33, "positive kaons")):
-    recs = records(f"fort.{unit}")
-    if len(recs) < 4 or len(recs[3]) % 4:
-        sys.exit("fort.%d record lengths %r" % (unit, [len(r) for r in recs]))
-    values = struct.unpack("<%df" % (len(recs[3]) // 4), recs[3])
-    if any(v != v or v < 0 for v in values) or not sum(values) > 0:
+    values = yields(f"{work}/fort.{unit}")
+    if not sum(values) > 0:
         sys.exit("no %s leave the liquid hydrogen: yields %r" % (what, values[:20]))
 
 text = open(f"{work}/fort.11", errors="replace").read()
