@@ -16,6 +16,7 @@
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
 #include "records/rm64cm.hpp"
+#include "run/random.hpp"
 #include "support/chain_models.hpp"
 #include "support/resonance_tables.hpp"
 
@@ -214,6 +215,67 @@ TEST_F(GlauberCollision, BlockedProductSingleOutItsNucleon) {
   EXPECT_GT(first + other, 0);
   RecordProperty("first", first);
   RecordProperty("other", other);
+}
+
+// Every event of a pass asks for a new one: after the first event and ten retries the
+// collision is refused, with nothing added, no struck nucleon dropped, and the two-body system
+// and the projectile's well as on entry.  The fixture is the stage after a configuration retry
+// has left one proton, at rest: with the resonance model's K- p cross section zeroed the
+// generator hands the pair back unchanged, and a K- below the 10 MeV escape floor resamples
+// every event.  The same pair at 50 MeV makes one event, refused at once at its blocked
+// proton, which gives the random numbers one event draws (the decay paths of the pair).
+TEST_F(GlauberCollision, EleventhRetryRejects) {
+  const int ire = reac.nure(16, 1);
+  for (int ie = redver.ieii(ire) + 1; ie <= redver.ieii(ire + 1); ++ie) reac.siin(ie) = 0;
+  nucflg.irsrei = 0;
+  if (rm64cm.ntot < 0) flrndm(); // the draw count starts with the table
+  struct Case {
+    double eke; // K- kinetic energy in the well, GeV
+    bool slow;
+  } cases[] = {{0.05, false}, {0.004, true}};
+  int per_event = 0;
+  for (const Case& k : cases) {
+    parnuc.npnuc = 0;
+    nucgii = Nucgii{};
+    test::place_nucleon(1, 1, 2, test::shell_middle(2), 0.0, 0.0, 1.0, 0.0);
+    test::place_projectile(16, k.eke, 0.0, 1);
+    nucgeo.defnuc(1, 2) = nucgeo.defnuc(2, 2) = 1e30;
+    chnglb.nhttrg = 1;
+    nucflg.linels = true;
+    // Two entries already listed, which the refusal must leave as they are.
+    parnuc.npnuc = 2;
+    for (int e = 1; e <= 2; ++e) parnuc.kpnucl(e) = 12 + e, parnuc.ennuc(e) = e;
+    const double res[4] = {resnuc.eres, resnuc.pxres, resnuc.pyres, resnuc.pzres};
+    const double vprwll = nucge2.vprwll;
+    const int ntot = rm64cm.ntot;
+    Call c;
+    std::string err;
+    EXPECT_EQ(stop_status([&] { collide(c); }, err), 0) << err;
+    const int drawn = rm64cm.ntot - ntot;
+    if (!k.slow) {
+      per_event = drawn;
+    } else {
+      EXPECT_GT(per_event, 0);
+      EXPECT_EQ(drawn, 11 * per_event) << "events made: " << double(drawn) / per_event;
+    }
+    EXPECT_FALSE(nucflg.linels);
+    EXPECT_TRUE(c.ltrnxt) << k.eke;
+    EXPECT_EQ(parnuc.npnuc, 2);
+    EXPECT_EQ(parnuc.kpnucl(1), 13);
+    EXPECT_EQ(parnuc.kpnucl(2), 14);
+    EXPECT_EQ(parnuc.ennuc(2), 2.0);
+    EXPECT_EQ(nucgii.nuscin(2), 0);
+    EXPECT_EQ(nucgii.nhlexp(2), 0);
+    EXPECT_EQ(c.icycl, 0);
+    EXPECT_EQ(c.nhole, 0);
+    EXPECT_EQ(nucgeo.ntargt(2), 1);
+    EXPECT_EQ(chnglb.nhttrg, 1);
+    EXPECT_EQ(resnuc.eres, res[0]);
+    EXPECT_EQ(resnuc.pxres, res[1]);
+    EXPECT_EQ(resnuc.pyres, res[2]);
+    EXPECT_EQ(resnuc.pzres, res[3]);
+    EXPECT_EQ(nucge2.vprwll, vprwll);
+  }
 }
 
 // Quasi-elastic-only mode during the Glauber stage: an accepted collision is not used.
