@@ -104,6 +104,20 @@ Working wq[3], wx[3];
 
 // Lower Q^2 bound of the sampling (kept between calls for unknown iq2exp).
 double q2lo_kept = 0;
+
+// The lower Q^2 limit of the sampling by the option of the run: the fixed minimum, the kinematic
+// minimum, or the kinematic one unless it lies below the fixed one, where the last event's
+// value is kept.
+void q2_lower_limit(double q2mold) {
+  const Nikncm& k = nikncm;
+  const Nuncom& n = nuncom;
+  switch (n.iq2exp) {
+  case 0: q2lo_kept = n.pq2min; break;
+  case 1: q2lo_kept = k.q2mnnk; break;
+  case 2: q2lo_kept = k.q2mnnk < n.pq2min ? q2mold : k.q2mnnk; break;
+  default: break;
+  }
+}
 // Envelope parameters kept for channels without a table.
 double aq_kept = 0, bq_kept = 0, ax_kept = 0, bx_kept = 0;
 
@@ -180,12 +194,7 @@ void nunsaq(int nunevt, double& q2func, double& q2test, double q2mold) {
   Nikncm& k = nikncm;
   Nuncom& n = nuncom;
   n.q2fumi = n.q2fuma = 0;
-  switch (n.iq2exp) {
-  case 0: q2lo_kept = n.pq2min; break;
-  case 1: q2lo_kept = k.q2mnnk; break;
-  case 2: q2lo_kept = k.q2mnnk < n.pq2min ? q2mold : k.q2mnnk; break;
-  default: break;
-  }
+  q2_lower_limit(q2mold);
   const double lo = q2lo_kept, hi = k.q2mxnk;
   double q2 = 0, s = 0, g = 0;
   if (n.iq2sam > 2) flabrt("NUNSAQ", "IQ2SAM > 1 not implemented yet");
@@ -317,12 +326,7 @@ void dis_q2_x_sample(double q2mold, double& xbjork) {
   Nikncm& k = nikncm;
   Nuncom& n = nuncom;
   n.q2fumi = n.q2fuma = 0;
-  switch (n.iq2exp) {
-  case 0: q2lo_kept = n.pq2min; break;
-  case 1: q2lo_kept = k.q2mnnk; break;
-  case 2: q2lo_kept = k.q2mnnk < n.pq2min ? q2mold : k.q2mnnk; break;
-  default: break;
-  }
+  q2_lower_limit(q2mold);
   const double lo = q2lo_kept, hi = k.q2mxnk;
   if (!(lo > 0) || !(hi > lo)) flabrt("NUNSAQ", "Q2 range empty or not positive");
   double ax = 0, bx = 0;
