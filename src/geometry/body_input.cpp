@@ -418,6 +418,11 @@ void bodygn(const PoolInts& ma, const PoolDoubles& fpd, int& n, int& icread, int
     const int nw = stored_words(t);
     for (int k = 0; k < nw; ++k) fpd.set(l01 + k, w[static_cast<std::size_t>(k)]);
     ma.set(n, ialp);
+    // The trace cache starts empty, as in a fresh pool: no stamp or deferral mark left by a
+    // geometry read before in the same process can pass for a trace of this body.
+    ma.set(n + 1, 0);
+    ma.set(n + 3, 0);
+    ma.set(n + 4, 0);
     ma.set(n + 2, kStoredCode[static_cast<std::size_t>(t - 1)]);
     ma.set(n + 6, l01 - 2);
     ma.set(n + 7, irottr);

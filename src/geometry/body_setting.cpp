@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry/body_input.hpp"
+#include "geometry/body_tracer.hpp"
 #include "geometry/zone_index.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/gomloc.hpp"
@@ -124,6 +125,7 @@ void write_body(const char* chrout, Invalidate how, int ibody, int jtype,
   const int p = k + 2;
 
   // No trace cached for the old shape may be used again, nor the zone index built on it.
+  qvzagg_sweep_commit();
   zone_index_invalidate();
   if (how == Invalidate::all) {
     pm.kloop += 2;

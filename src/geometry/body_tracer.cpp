@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "geometry/apply_transform.hpp"
@@ -461,7 +462,9 @@ void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& 
 }
 
 void qvzagg_flush_deferred() {
-  if (deferred_ray_count == 0 || gomloc.kma <= 0) return;
+  if (gomloc.kma <= 0) return;
+  qvzagg_sweep_commit();
+  if (deferred_ray_count == 0) return;
   const PoolInts ma = ma_view();
   const PoolDoubles fpd = fpd_view();
   for (int ib = 1; ib <= gomloc.numb; ++ib) {
@@ -469,6 +472,125 @@ void qvzagg_flush_deferred() {
     if (locat + 7 > ma.size()) break;
     if (ma.get(locat + 3) == kDeferredTrace) qvzagg_materialize(locat, ma, fpd);
   }
+}
+
+namespace {
+
+// Key of local sweep `local` of group g: a later group gives a larger key, and within a group an
+// earlier sweep does, so that the larger of two keys is the one that stands.
+int sweep_key(int g, int local) {
+  return g * SweptDeferrals::kPerGroup + (SweptDeferrals::kPerGroup - 1 - local);
+}
+int key_group(int key) { return key / SweptDeferrals::kPerGroup; }
+int key_sweep(int key) {
+  const SweptDeferrals& sd = swept_deferrals;
+  const int g = key_group(key);
+  return sd.group_first[g] + (SweptDeferrals::kPerGroup - 1 - key % SweptDeferrals::kPerGroup);
+}
+
+// Writes the deferral that the key stands for into the words of the box at ma(locat), unless
+// the box's own stamp is not older than the sweep's generation (its own words hold then).
+void write_out(long locat, const PoolInts& ma, int key) {
+  const SweptDeferrals& sd = swept_deferrals;
+  const int kloop = sd.group_kloop[key_group(key)];
+  if (ma.get(locat + 1) >= kloop) return;
+  ma.set(locat + 1, kloop);
+  ma.set(locat + 3, kDeferredTrace);
+  ma.set(locat + 4, sd.sweep_ray[key_sweep(key)]);
+}
+
+} // namespace
+
+void qvzagg_sweep_commit() {
+  SweptDeferrals& sd = swept_deferrals;
+  if (sd.sweeps == 0) return;
+  const PoolInts ma = ma_view();
+  for (int y = 1; y <= sd.zones; ++y) {
+    int& key = sd.key[static_cast<std::size_t>(y)];
+    if (key == 0) continue;
+    write_out(sd.locat[static_cast<std::size_t>(y)], ma, key);
+    key = 0;
+  }
+  qvzagg_sweep_drop();
+}
+
+void qvzagg_sweep_drop() {
+  SweptDeferrals& sd = swept_deferrals;
+  if (sd.sweeps > 0) std::fill(sd.key.begin(), sd.key.end(), 0);
+  sd.groups = sd.sweeps = sd.local = 0;
+  sd.swept_kloop = std::numeric_limits<int>::min();
+}
+
+void qvzagg_sweep_new_geometry() {
+  qvzagg_sweep_drop();
+  SweptDeferrals& sd = swept_deferrals;
+  sd.restored_kloop = sd.kloop_floor = std::numeric_limits<int>::min();
+}
+
+void qvzagg_sweep_restart(int high) {
+  qvzagg_sweep_commit();
+  SweptDeferrals& sd = swept_deferrals;
+  sd.kloop_floor = std::max(sd.kloop_floor, high);
+}
+
+void qvzagg_sweep_bind(const int* box_locat, int numr, int numb, const PoolInts& ma) {
+  qvzagg_sweep_commit();
+  SweptDeferrals& sd = swept_deferrals;
+  const auto n = static_cast<std::size_t>(std::max(numr, 0));
+  sd.zones = static_cast<int>(n);
+  sd.key.assign(n + 1, 0);
+  sd.locat.assign(n + 1, 0);
+  sd.run_end.assign(n + 2, 0);
+  sd.zone_of_body.assign(static_cast<std::size_t>(std::max(numb, 0)) + 1, 0);
+  // A box that is the box of two zones takes no sweeps (its key would be shared).
+  std::vector<int> uses(sd.zone_of_body.size(), 0);
+  for (std::size_t y = 1; y <= n; ++y) {
+    const auto b = static_cast<std::size_t>(box_locat[y] >> 3);
+    if (box_locat[y] > 0 && b < uses.size()) {
+      ++uses[b];
+      sd.zone_of_body[b] = static_cast<int>(y);
+    }
+  }
+  for (std::size_t y = 1; y <= n; ++y) {
+    const auto b = static_cast<std::size_t>(box_locat[y] >> 3);
+    if (box_locat[y] <= 0 || b >= uses.size()) continue;
+    if (uses[b] == 1) {
+      sd.locat[y] = box_locat[y];
+      sd.kloop_floor = std::max(sd.kloop_floor, ma.get(box_locat[y] + 1L));
+    } else {
+      sd.zone_of_body[b] = 0;
+    }
+  }
+  sd.zone_of = sd.zone_of_body.data();
+  sd.keys = sd.key.data();
+  sd.bodies = sd.zone_of_body.size();
+  sd.run_end[n + 1] = static_cast<int>(n + 1);
+  for (std::size_t y = n; y >= 1; --y)
+    sd.run_end[y] = y < n && (sd.locat[y] != 0) == (sd.locat[y + 1] != 0) ? sd.run_end[y + 1]
+                                                                          : static_cast<int>(y + 1);
+}
+
+void qvzagg_sweep(int y0, int y1, int ray) {
+  SweptDeferrals& sd = swept_deferrals;
+  const int kloop = parem.kloop;
+  if (kloop != sd.swept_kloop || sd.local == SweptDeferrals::kPerGroup ||
+      sd.sweeps == SweptDeferrals::kSweeps) {
+    // A new group: a later generation, or the tables full (the keys are then written out first).
+    if (kloop < sd.swept_kloop || sd.groups == SweptDeferrals::kGroups ||
+        sd.local == SweptDeferrals::kPerGroup || sd.sweeps == SweptDeferrals::kSweeps)
+      qvzagg_sweep_commit();
+    ++sd.groups;
+    sd.group_kloop[sd.groups] = kloop;
+    sd.group_first[sd.groups] = sd.sweeps;
+    sd.local = 0;
+    sd.swept_kloop = kloop;
+    sd.group_key = sweep_key(sd.groups, SweptDeferrals::kPerGroup - 1);
+  }
+  sd.sweep_ray[sd.sweeps++] = ray;
+  ++sd.made;
+  const int key = sweep_key(sd.groups, sd.local++);
+  int* const k = sd.key.data();
+  for (int y = y0; y < y1; ++y) k[y] = std::max(k[y], key);
 }
 
 namespace {
@@ -555,7 +677,22 @@ template <int T, class R>
 
 } // namespace
 
+namespace {
+
+// A sweep of this generation stands for the body at ma(locat): its deferral, written out, answers
+// (true); false when none does.
+[[gnu::noinline]] bool answer_swept(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+  if (!qvzagg_claim_swept(locat, ma)) return false;
+  qvzagg(locat, ma, fpd);
+  return true;
+}
+
+} // namespace
+
 void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
+  if (swept_deferrals.swept_kloop == parem.kloop && answer_swept(locat_in, ma_in, fpd_in))
+      [[unlikely]]
+    return;
   // The views are copied, so that their positions stay in registers across the stores into the
   // pool.
   const PoolInts ma = ma_in;

@@ -1,6 +1,7 @@
 #include "geometry/debug_scan.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -247,6 +248,8 @@ void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double z
             " in step dZ=", dz);
 
   Parem& pm = parem;
+  // The generations start again: the scan and what follows sweep no more.
+  qvzagg_sweep_restart(std::numeric_limits<int>::max());
   pm.kloop = -999999999;
   pm.kmloop = 0;
   const double ex = axis_offset(dx), ey = axis_offset(dy), ez = axis_offset(dz);

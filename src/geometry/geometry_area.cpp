@@ -1,5 +1,6 @@
 #include "geometry/geometry_area.hpp"
 
+#include "geometry/body_tracer.hpp"
 #include "geometry/zone_index.hpp"
 #include "records/gltloc.hpp"
 #include "records/gomloc.hpp"
@@ -8,6 +9,7 @@ namespace voran {
 
 long geoarea_layout(int nzone, int nreg) {
   zone_index_invalidate(); // new zone tables
+  qvzagg_sweep_new_geometry();
   const int z = nzone, r = nreg;
   gomloc.klcr = gomloc.kma + gomloc.ltma;
   gomloc.knbd = gomloc.klcr + z;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -35,6 +36,7 @@ namespace voran {
 void kloop_advance() {
   Parem& pm = parem;
   if (pm.kloop > 2000000000) {
+    qvzagg_sweep_restart(std::numeric_limits<int>::max());
     pm.kloop = -2000000000;
     pm.kmloop += pm.kmloop > 0 ? 2 : 1;
   } else {

@@ -329,6 +329,7 @@ void qvzlmg(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
         }
         pm.kloop -= gltloc.kljump;
         gltloc.kljump += 1;
+        qvzagg_sweep_kloop_back();
         in_cell = true;
         j1 = ir1.get(pm.ir);
         j2 = ir2.get(pm.ir);

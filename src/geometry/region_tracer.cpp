@@ -515,6 +515,7 @@ int Tracer::cell_check(int exit_list) {
   pm_.kloop = kloop0;
   pm_.kmloop = kmloop0;
   gltloc.kljump = jump + 1;
+  qvzagg_sweep_kloop_back();
   for (int i = 1; i <= 3; ++i) {
     cl_.sb(i) = norlat.xn(i);
     cl_.ub(i) = norlat.wn(i);
@@ -739,6 +740,8 @@ inline bool Tracer::outside_box(long e) {
 // this ray when `deferred`), deferred as the box test rejected its zone.
 inline void Tracer::defer_box(long locat, int stamp, bool deferred, long e) {
   deferred_loop_ = stamp;
+  // A box that a sweep of this generation deferred stays deferred on the sweep's ray.
+  if (!deferred && qvzagg_claim_swept(locat, ma_)) deferred = true;
   if (!deferred) {
     // The ray of this search once recorded serves every later deferral of the search.
     if (box_ray_ >= 0 && cmnear.ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_) {
@@ -1038,7 +1041,8 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
   // on this ray when it equals kloop), as the body of entry e.
   const auto defer = [&](long locat, int stamp, long e) __attribute__((always_inline)) {
     last_loop = stamp;
-    if (stamp != kloop) {
+    // A box that a sweep of this generation deferred stays deferred on the sweep's ray.
+    if (stamp != kloop && !qvzagg_claim_swept(locat, ma)) {
       if (!ray_known) {
         ldnear = cmnear.ldnear;
         ray = box_ray_ >= 0 && ldnear == box_ldnear_ && qvzagg_deferred_epoch() == box_epoch_
@@ -1158,10 +1162,26 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
           ++y;
           if (ray_known && ray >= 0 && y < upto && box_locat[y] != 0) {
             // The ray of the deferrals is known (and still valid after the last test_zone):
-            // the rest of the stretch in a tight loop.
-            int last_y = 0;
-            y = pass_rejected(box_locat, y, upto, ma, kloop, ray, last_y, last_loop, agrees);
-            if (last_y > 0) last_e = first_entry[last_y];
+            // the rest of the stretch in one sweep (zones whose boxes are theirs alone) or in a
+            // tight loop.
+            const SweptDeferrals& sd = swept_deferrals;
+            if (y <= sd.zones && sd.locat[static_cast<std::size_t>(y)] != 0 &&
+                qvzagg_sweep_allowed()) {
+              const int end = std::min(upto, sd.run_end[static_cast<std::size_t>(y)]);
+#if VORAN_CHECKS
+              for (int z = y; z < end; ++z) agrees(z, box_locat[z]);
+#endif
+              qvzagg_sweep(y, end, ray);
+              last_e = first_entry[end - 1];
+              last_loop = kloop;
+              y = end;
+            } else {
+              const int end =
+                  y <= sd.zones ? std::min(upto, sd.run_end[static_cast<std::size_t>(y)]) : upto;
+              int last_y = 0;
+              y = pass_rejected(box_locat, y, end, ma, kloop, ray, last_y, last_loop, agrees);
+              if (last_y > 0) last_e = first_entry[last_y];
+            }
           }
         }
         if (y >= stop) break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/body_tracer.hpp"
 #include "records/gomloc.hpp"
 
 namespace voran {
@@ -42,6 +43,7 @@ bool ZoneBoxIndex::refresh(const PoolInts& ma, const PoolDoubles& fpd, const Poo
     locreg_first_ = locreg.first();
     numbod_first_ = numbod.first();
     build(ma, fpd, locreg, numbod, numr);
+    qvzagg_sweep_bind(locat_.data(), numr, gomloc.numb, ma);
   }
   return usable_;
 }

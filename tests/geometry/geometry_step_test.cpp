@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <random>
@@ -21,6 +22,7 @@
 #include "geometry/tracking_support.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rtdfcm.hpp"
 
 namespace voran {
 namespace {
@@ -228,12 +230,48 @@ TEST_F(GeometryStep, RandomRaysThroughALatticeCellAddUpToTheChord) {
   EXPECT_GT(cell_steps_, 40);
 }
 
+// A lattice of 3 x 3 x 3 cells of 20 cm filling the cube -30..30, each mapped by a translation
+// onto the prototype box at z = -200 (in the black hole), which holds a pin along z.
+std::string lattice_of_cells() {
+  std::string bodies, regions, cards, air = "AIR 5 +WORLD";
+  int n = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) {
+        ++n;
+        const double x = -30.0 + 20 * i, y = -30.0 + 20 * j, z = -30.0 + 20 * k;
+        char line[120];
+        std::snprintf(line, sizeof line, "RPP C%d %.1f %.1f %.1f %.1f %.1f %.1f\n", n, x, x + 20, y,
+                      y + 20, z, z + 20);
+        bodies += line;
+        regions += "L" + std::to_string(n) + " 5 +C" + std::to_string(n) + "\n";
+        air += " -C" + std::to_string(n);
+        std::snprintf(line, sizeof line, "%-10sL%-9d%-50sRo#%d\n", "LATTICE", n, "", n);
+        cards += line;
+        const double t[3] = {-(x + 10), -(y + 10), -200 - (z + 10)};
+        for (int a = 1; a <= 3; ++a) {
+          rtdfcm.rtofst(a, n) = t[a - 1];
+          for (int b = 1; b <= 3; ++b) rtdfcm.rtmtrx(a, b, n) = rtdfcm.rimtrx(a, b, n) = a == b;
+        }
+        rtdfcm.jaxrtn(n) = 3;
+      }
+  return "    0    0          A lattice of 3 x 3 x 3 cells\n"
+         "RPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
+         "RPP WORLD -60.0 60.0 -60.0 60.0 -60.0 60.0\n"
+         "RPP PROTO -10.0 10.0 -10.0 10.0 -210.0 -190.0\n"
+         "RCC PIN 2.0 1.0 -210.0 0.0 0.0 20.0 5.0\n" +
+         bodies + "END\nBLKHOLE 5 +BLK -WORLD -PROTO\n" + air +
+         "\nPROTOM 5 +PROTO -PIN\nPINR 5 +PIN\n" + regions + "END\n" + cards + "GEOEND\n";
+}
+
 // Zone searches reject box bodies the point lies plainly outside of without tracing them, and
-// trace them later from the same ray and distance when their result is asked for.  Every step
-// (length bits, region, surface, cell, nearest-boundary distance) and, after the pending traces
-// are done, every body's cached interval, surfaces and nearest distance are the same as with
-// every body traced at once: through a grid of box columns and through the nested geometry with
-// its lattice cell.
+// trace them later from the same ray and distance when their result is asked for; a full scan
+// defers a run of such boxes in one sweep (the benchmark's step checksum covers the sweeps
+// through a lattice of 1000 cells).  Every step (length bits, region, surface, cell,
+// nearest-boundary distance) and, after the pending traces are done, every body's cached
+// interval, surfaces and nearest distance are the same as with every body traced at once:
+// through a grid of box columns, through the nested geometry with its lattice cell and through a
+// lattice of 27 cells.
 TEST_F(GeometryStep, DeferredBoxTracesLeaveEveryResultAsFullTraces) {
   std::string grid =
       "    0    0          Box columns\nRPP BLK -1.0E3 1.0E3 -1.0E3 1.0E3 -1.0E3 1.0E3\n"
@@ -255,13 +293,15 @@ TEST_F(GeometryStep, DeferredBoxTracesLeaveEveryResultAsFullTraces) {
     std::vector<std::uint64_t> steps;  // per step: length bits, region, surface, cell, dsnear bits
     std::vector<std::uint64_t> caches; // per body: lri, lro, bnnear, rin, rout
     int deferred = 0;                  // bodies left with a deferred trace before the flush
+    long swept = 0;                    // sweeps made
   };
   const auto bits = [](double d) { return std::bit_cast<std::uint64_t>(d); };
-  const auto run = [&](const std::string& deck, bool defer, std::uint64_t seed) {
+  const auto run = [&](std::string (*deck)(), bool defer, std::uint64_t seed) {
     TearDown();
     SetUp();
     qvzagg_deferral = defer;
-    load(deck);
+    load(deck());
+    const long made = swept_deferrals.made;
     Run r;
     std::mt19937_64 gen(seed);
     std::uniform_real_distribution<double> pos(-55, 55), tgt(-35, 35);
@@ -288,6 +328,7 @@ TEST_F(GeometryStep, DeferredBoxTracesLeaveEveryResultAsFullTraces) {
     const PoolDoubles fpd = fpd_view();
     for (int ib = 1; ib <= gomloc.numb; ++ib)
       if (ma.get(8 * ib - 4) == kDeferredTrace) ++r.deferred;
+    r.swept = swept_deferrals.made - made;
     qvzagg_flush_deferred();
     for (int ib = 1; ib <= gomloc.numb; ++ib) {
       const int locat = 8 * ib - 7, k = ma.get(locat + 6);
@@ -299,14 +340,24 @@ TEST_F(GeometryStep, DeferredBoxTracesLeaveEveryResultAsFullTraces) {
     qvzagg_deferral = true;
     return r;
   };
-  const std::string decks[2] = {grid, test::kNested};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i == 0 ? "grid" : "nested");
-    const Run full = run(decks[i], false, 4711);
-    const Run deferred = run(decks[i], true, 4711);
+  static std::string grid_deck;
+  grid_deck = grid;
+  const struct {
+    const char* name;
+    std::string (*deck)();
+  } cases[3] = {{"grid", [] { return grid_deck; }},
+                {"nested", [] { return std::string(test::kNested); }},
+                {"lattice", lattice_of_cells}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const Run full = run(cases[i].deck, false, 4711);
+    const Run deferred = run(cases[i].deck, true, 4711);
     EXPECT_EQ(full.deferred, 0);
-    // In the grid some traces were deferred and never asked for.
+    EXPECT_EQ(full.swept, 0);
+    // In the grid some traces were deferred and never asked for, and its full scans swept runs
+    // of boxes.
     if (i == 0) EXPECT_GT(deferred.deferred, 0);
+    if (i == 0) EXPECT_GT(deferred.swept, 0);
     EXPECT_GT(full.steps.size(), 5u * 250);
     EXPECT_EQ(deferred.steps, full.steps);
     EXPECT_EQ(deferred.caches, full.caches);
