@@ -677,22 +677,15 @@ template <int T, class R>
 
 } // namespace
 
-namespace {
-
-// A sweep of this generation stands for the body at ma(locat): its deferral, written out, answers
-// (true); false when none does.
-[[gnu::noinline]] bool answer_swept(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
-  if (!qvzagg_claim_swept(locat, ma)) return false;
-  qvzagg(locat, ma, fpd);
-  return true;
+void qvzagg_fresh_or_swept(int locat, const PoolInts& ma, const PoolDoubles& fpd) {
+  if (qvzagg_claim_swept(locat, ma)) {
+    qvzagg(locat, ma, fpd);
+  } else {
+    qvzagg_fresh(locat, ma, fpd);
+  }
 }
 
-} // namespace
-
 void qvzagg_fresh(int locat_in, const PoolInts& ma_in, const PoolDoubles& fpd_in) {
-  if (swept_deferrals.swept_kloop == parem.kloop && answer_swept(locat_in, ma_in, fpd_in))
-      [[unlikely]]
-    return;
   // The views are copied, so that their positions stay in registers across the stores into the
   // pool.
   const PoolInts ma = ma_in;

@@ -22,6 +22,9 @@ namespace voran {
 // The trace of a body not yet traced on the current ray (qvzagg's slow path, with loop and
 // itype of parem already set).
 void qvzagg_fresh(int locat, const PoolInts& ma, const PoolDoubles& fpd);
+// qvzagg_fresh for a body that a sweep of the current generation may stand for: when one does,
+// its deferral is written into the body's words and answers.
+void qvzagg_fresh_or_swept(int locat, const PoolInts& ma, const PoolDoubles& fpd);
 // A cached interval given back reversed: the complemented concave quadric, or a stop.
 [[gnu::cold]] void qvzagg_cached_concave(int itype, double dstps);
 
@@ -165,7 +168,10 @@ void qvzagg_flush_deferred();
   pm.loop = loop;
   pm.itype = itype;
   if (loop != pm.kloop) {
-    qvzagg_fresh(locat, ma, fpd);
+    if (swept_deferrals.swept_kloop == pm.kloop) [[unlikely]]
+      qvzagg_fresh_or_swept(locat, ma, fpd);
+    else
+      qvzagg_fresh(locat, ma, fpd);
     return;
   }
   if (ma.get_in_range(at + 3) == kDeferredTrace) [[unlikely]]
