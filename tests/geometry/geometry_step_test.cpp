@@ -356,8 +356,10 @@ TEST_F(GeometryStep, DeferredBoxTracesLeaveEveryResultAsFullTraces) {
     EXPECT_EQ(full.swept, 0);
     // In the grid some traces were deferred and never asked for, and its full scans swept runs
     // of boxes.
-    if (i == 0) EXPECT_GT(deferred.deferred, 0);
-    if (i == 0) EXPECT_GT(deferred.swept, 0);
+    if (i == 0) {
+      EXPECT_GT(deferred.deferred, 0);
+      EXPECT_GT(deferred.swept, 0);
+    }
     EXPECT_GT(full.steps.size(), 5u * 250);
     EXPECT_EQ(deferred.steps, full.steps);
     EXPECT_EQ(deferred.caches, full.caches);
