@@ -581,8 +581,8 @@ Go smear_loop(bool& ltrppd) {
   return Go::Access;
 }
 
-// Ghost moves of Part 5d: random radial steps until the point is allowed.  Returns the next
-// state.
+// Ghost moves of the point search: random radial steps until the point is allowed.  Returns the
+// next state.
 Go ghost_moves() {
   auto& p = parnuc;
   auto& x = nucsfx;

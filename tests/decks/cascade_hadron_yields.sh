@@ -21,8 +21,8 @@ if at is None or at + 1 >= len(recs):
 values = floats(recs[at + 1])
 if any(v != v or v < 0 for v in values) or not sum(values) > 0:
     sys.exit("no residual nuclei scored in the lead")
-for spec in sys.argv[2:]:
-    unit, must = spec.split(":")
+for arg in sys.argv[2:]:
+    unit, must = arg.split(":")
     values = yields(f"fort.{unit}")
     if must == "1" and not sum(values) > 0:
         sys.exit(f"fort.{unit}: nothing of its kind leaves the lead")
