@@ -13,7 +13,6 @@
 #include "input/formats.hpp"
 #include "input/option_range.hpp"
 #include "input/preprocessor.hpp"
-#include "input/standin_cards.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/comeps.hpp"

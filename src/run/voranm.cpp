@@ -25,7 +25,6 @@
 #include "input/preprocessor.hpp"
 #include "input/run_cards.hpp"
 #include "input/shower_cards.hpp"
-#include "input/standin_cards.hpp"
 #include "input/start_checks.hpp"
 #include "input/transport_cards.hpp"
 #include "ions/evxini.hpp"

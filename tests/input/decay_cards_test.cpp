@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
-#include "input/standin_cards.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/paprop.hpp"
 #include "records/prvsdc.hpp"
@@ -46,7 +45,6 @@ protected:
   test::Saved<Usrtc> s8_{usrtc};
   test::Saved<Usryl> s9_{usryl};
   test::Saved<Usrsnc> s10_{usrsnc};
-  test::Saved<Hldcrd> s11_{hldcrd};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -462,19 +460,9 @@ TEST_F(DecayCards, FirstDecayScoringCardSetsUpEveryEstimatorFamilyOnce) {
   utcsav = Utcsav{};
   uylsav = Uylsav{};
   usrbn.tcusbn(400) = 0;
-  const int before = hldcrd.nhold;
   dsccrd(Card{1, 0, 0, 2, 0, 0}.data(), "USRBIN  ");
   dsccrd(Card{1, 0, 0, 2, 0, 0}.data(), "USRBIN  ");
-  // Each family still held received this card's values with the set-up word, once.
-  std::set<std::string> families;
-  for (int n = before + 1; n <= hldcrd.nhold; ++n)
-    if (hldcrd.sdmhld(n) == "INI-ONLY") {
-      families.insert(std::string(rt::trim_right(hldcrd.keyhld(n).view())));
-      EXPECT_EQ(hldcrd.whthld(4, n), 2);
-    }
-  // No family is held any more: every estimator reader took its first call there.
-  EXPECT_EQ(hldcrd.nhold - before, 0);
-  EXPECT_TRUE(families.empty());
+  // Every estimator reader took its first call there.
   EXPECT_FALSE(usxsav.lfirst);
   EXPECT_FALSE(utcsav.lfirst);
   EXPECT_FALSE(uylsav.lfirst);
