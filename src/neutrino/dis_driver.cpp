@@ -93,6 +93,18 @@ bool prepare(int nunevt, double nclow, double& xbjork, double& q2mold) {
   return true;
 }
 
+// Bjorken x from the interpolated parton densities; false when the draw rejects the pair and a
+// fresh Q^2 is wanted.
+bool sample_x_interpolated(int nunevt, double& xbjork) {
+  Nuncom& n = nuncom;
+  n.lintpd = true;
+  double gxtest = 0;
+  int ixychk = 0;
+  nunsax(nunevt, xbjork, gxtest, ixychk);
+  n.lintpd = false;
+  return ixychk != 1;
+}
+
 // Q^2 of the random-Q^2 modes.
 void sample_q2(int nunevt, double q2mold) {
   Nikncm& k = nikncm;
@@ -291,12 +303,7 @@ void nunki1(int nunevt, double& xbjork) {
     } else {
       sample_q2(nunevt, q2mold);
       n.ixsamp = 0;
-      n.lintpd = true;
-      double gxtest = 0;
-      int ixychk = 0;
-      nunsax(nunevt, xbjork, gxtest, ixychk);
-      n.lintpd = false;
-      if (ixychk == 1) continue;
+      if (!sample_x_interpolated(nunevt, xbjork)) continue;
     }
     if (!partons_fail(nunevt, xbjork, "NUNKI1", false)) break;
     if (wcount > 1000) {
@@ -359,12 +366,7 @@ void nunki2(int nunevt, double& xbjork) {
       k.q2nikn = n.q2fixd;
     }
     if (mode == 2 || mode == 7) {
-      n.lintpd = true;
-      double gxtest = 0;
-      int ixychk = 0;
-      nunsax(nunevt, xbjork, gxtest, ixychk);
-      n.lintpd = false;
-      if (ixychk == 1) continue;
+      if (!sample_x_interpolated(nunevt, xbjork)) continue;
     } else {
       const double x = xbjork;
       int bad = 0;

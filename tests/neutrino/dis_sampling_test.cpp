@@ -23,6 +23,7 @@
 #include "records/ndnicm.hpp"
 #include "support/chain_models.hpp"
 #include "support/chi2.hpp"
+#include "support/ks_distance.hpp"
 #include "support/resonance_tables.hpp"
 
 namespace voran {
@@ -137,21 +138,6 @@ TEST_F(NuDisSampling, QSquaredAndXFollowTheCrossSection) {
   }
 }
 
-// Two-sample Kolmogorov-Smirnov distance (the samples are sorted in place).
-double ks_distance(std::vector<double>& a, std::vector<double>& b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  double d = 0;
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const double v = std::min(a[i], b[j]);
-    while (i < a.size() && a[i] <= v) ++i;
-    while (j < b.size() && b[j] <= v) ++j;
-    d = std::max(d, std::abs(double(i) / a.size() - double(j) / b.size()));
-  }
-  return d;
-}
-
 // The pair draw of the driver (dis_q2_x_sample) against the x-integrated Q^2 draw followed by
 // the x draw (nunsaq, nunsax), at fixed seeds over a table of flavours, currents, targets,
 // channels and energies: Q^2, x and y agree in distribution (two-sample Kolmogorov-Smirnov
@@ -201,9 +187,9 @@ TEST_F(NuDisSampling, PairDrawMatchesTheQSquaredThenXDraw) {
         y[method].push_back(nuncom.yinela);
       }
     }
-    EXPECT_LT(ks_distance(q2[0], q2[1]), critical);
-    EXPECT_LT(ks_distance(x[0], x[1]), critical);
-    EXPECT_LT(ks_distance(y[0], y[1]), critical);
+    EXPECT_LT(test::ks_distance(q2[0], q2[1]), critical);
+    EXPECT_LT(test::ks_distance(x[0], x[1]), critical);
+    EXPECT_LT(test::ks_distance(y[0], y[1]), critical);
   }
 }
 

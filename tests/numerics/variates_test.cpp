@@ -16,6 +16,7 @@
 #include "records/rm64cm.hpp"
 #include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
+#include "support/ks_distance.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -180,22 +181,6 @@ int reference_ipoids(double avenum) {
   return reference_inversion(avenum, flrndm());
 }
 
-// Two-sample Kolmogorov-Smirnov distance of two samples (sorted in place).
-double ks_distance(std::vector<double>& a, std::vector<double>& b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  double d = 0;
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const double x = std::min(a[i], b[j]);
-    while (i < a.size() && a[i] <= x) ++i;
-    while (j < b.size() && b[j] <= x) ++j;
-    d = std::max(d,
-                 std::fabs(static_cast<double>(i) / a.size() - static_cast<double>(j) / b.size()));
-  }
-  return d;
-}
-
 TEST_F(Variates, PoissonInversionShortcutGivesTheSameNumbers) {
   // The inversion settles small means without the exponential when the uniform is below
   // 1 - mean: every number must be the one the full inversion gives from the same uniform.
@@ -285,7 +270,7 @@ TEST_F(Variates, PoissonNumbersDistributedAsBefore) {
     EXPECT_NEAR(m1, m2, 5 * std::sqrt((v1 + v2) / n + 1e-300));
     const double v = (v1 + v2) / 2; // a Poisson variance: its sample error from mu4 - v^2
     EXPECT_NEAR(v1, v2, 5 * std::sqrt(2 * (v + 2 * v * v) / n));
-    EXPECT_LT(ks_distance(now, before), critical);
+    EXPECT_LT(test::ks_distance(now, before), critical);
   }
 }
 
