@@ -17,6 +17,15 @@ namespace {
 // Digits (units first) of the magnitudes of the option words read at every break.
 OptionDigits im0_digits, ipp_digits, i3_digits;
 
+// Flavour 1..6 of a code, 0 for an empty place; the codes 0..12 of quarks and antiquarks from
+// a table.
+constexpr int kFlavour[13] = {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6};
+int flavour(int k) {
+  if (k >= 0 && k <= 12) [[likely]]
+    return kFlavour[k];
+  return (k - 1) % 6 + 1;
+}
+
 double gauss() {
   double g = 0.0;
   return flnrrn(g);
@@ -80,7 +89,7 @@ void abbrch(int it, int ll, int& la, int /*lt*/, const SideD& e0, double /*p0*/,
   const double mlight = std::min(m(1), m(2));
 
   // Flavours of the other end's start, as 1..6 (0 for an empty place).
-  const int ky1 = (kx1oth - 1) % 6 + 1, ky2 = (kx2oth - 1) % 6 + 1;
+  const int ky1 = flavour(kx1oth), ky2 = flavour(kx2oth);
   double am01ll = 0.0, sqrsef = crsqrs;
   if (ic0flg == 1 || ic0flg == 2) {
     am01ll = m(ky1) + m(ky2) + mlight;

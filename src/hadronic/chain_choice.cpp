@@ -17,6 +17,16 @@
 
 namespace voran {
 
+namespace {
+// The listing of a hadron drawn by hdsmpl (out of the draw's path: it is rarely asked for).
+[[gnu::cold, gnu::noinline]] void list_choice(int i, int c) {
+  const Finpar& f = finpar;
+  rt::write(iounit::lunout, "(1H0,I3,6H=INDEX)", c);
+  rt::write(iounit::lunout, "((1X,A7,1X,F6.3,1X,4(I3,1X),'NAME,MASS,Q,BQ,NR'))", chfnpr.anf(i),
+            f.amf(i), f.ichf(i), f.ibarf(i), c);
+}
+} // namespace
+
 void hdsmpl(int i, int lt, int icrr, bool& lmnmss) {
   Hdslcm& h = hdslcm;
   const int n = h.nidsel(icrr);
@@ -24,17 +34,19 @@ void hdsmpl(int i, int lt, int icrr, bool& lmnmss) {
   if (n < 1) flabrt("HDSMPL", "NO CANDIDATE HADRON");
   int j = 0;
   if (!lmnmss) {
+    // Running sums once: the last is the total, the first above r the choice.
+    double cum[Hdslcm::mxdsel];
     double s = 0.0;
-    for (int k = 1; k <= n; ++k) s += h.pidsel(k, icrr);
-    const double r = flrndm() * s;
-    double sum = 0.0;
     for (int k = 1; k <= n; ++k) {
-      sum += h.pidsel(k, icrr);
-      if (sum > r) {
+      s += h.pidsel(k, icrr);
+      cum[k - 1] = s;
+    }
+    const double r = flrndm() * s;
+    for (int k = 1; k <= n; ++k)
+      if (cum[k - 1] > r) {
         j = k;
         break;
       }
-    }
     if (j == 0) lmnmss = true;
   }
   if (lmnmss) {
@@ -42,7 +54,6 @@ void hdsmpl(int i, int lt, int icrr, bool& lmnmss) {
     for (int k = 2; k <= n; ++k)
       if (h.aidsel(k, icrr) < h.aidsel(j, icrr)) j = k;
   }
-  if (lt != 0) rt::write(iounit::lunout, "(1H0,I3,6H=INDEX)", h.kidsel(j, icrr));
   h.jidsel(icrr) = j;
   Finpar& f = finpar;
   f.noqrk(i) = h.nqdsel(icrr);
@@ -56,9 +67,7 @@ void hdsmpl(int i, int lt, int icrr, bool& lmnmss) {
   chfnpr.anf(i) = chpart.aname(c);
   f.ichf(i) = part.ich(c);
   f.ibarf(i) = part.ibar(c);
-  if (lt != 0)
-    rt::write(iounit::lunout, "((1X,A7,1X,F6.3,1X,4(I3,1X),'NAME,MASS,Q,BQ,NR'))", chfnpr.anf(i),
-              f.amf(i), f.ichf(i), f.ibarf(i), c);
+  if (lt != 0) list_choice(i, c);
 }
 
 void hklass(int& it, int lt, int la, int ll, const KorvI& kfr1, const KorvI& kfr2, int& kr1r,

@@ -2,7 +2,9 @@
 // end, sampled as eta = 1 - z from a flat and a power law between kinematic limits, with an
 // optional break-point direction and the acceptance of the fragmentation function.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "hadronic/chain_choice.hpp"
@@ -29,6 +31,11 @@ double expc(double x) { return x <= -kLn1e30 ? 0.0 : chain_exp(std::min(x, 700.0
 
 // x^y for x >= 0 and y > 0 through one logarithm and one exponential.
 double powp(double x, double y) { return x > 0.0 ? chain_exp(y * std::log(x)) : 0.0; }
+
+// The same value to the bit (a signed zero or a not-a-number is not another value's).
+bool same(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // A meson is split off at vertex kinds 1, 4, 5 (side 0) and 6, 9, 10 (side 1); kinds 4, 5, 9
 // and 10 are the popcorn vertices.
@@ -89,104 +96,160 @@ void energi(int it, int /*iopt*/, int ll, int ie00, int lt, const KorvI& iv, Kor
     rx = re(it - 1, ll) - rxmnm;
   }
 
+  // The set-up of the draw for one hadron species (limits, mixture, the normalisation of the
+  // mass factor) depends only on the species' entry as the candidate list gives it: a
+  // rejection that hands back a species seen before in this call takes its set-up again.
+  struct SpeciesSetup {
+    double amf, hef, pxf, pyf, pzf; // the entry it was made for
+    double mt, hps, mr, c0, pmax, zmax, etamin, etamax, pf, pp, pwmax, pwmin, den, den_m2;
+    int lh;
+  };
+  constexpr int kSetups = 8;
+  SpeciesSetup setups[kSetups];
+  int nsetups = 0, next_setup = 0;
+
   long ndraws = 0;
   for (;;) {
     // The hadron as it stands in entry i.
-    hma = f.amf(i);
-    double mt;
-    if (lptbef) {
-      mt = f.hef(i);
-      hpx = f.pxf(i);
-      hpy = f.pyf(i);
-      hps = std::sqrt(hpx * hpx + hpy * hpy);
-      hpz = f.pzf(i);
-    } else {
-      mt = hma;
-      hps = hpx = hpy = hpz = 0.0;
+    SpeciesSetup* st = nullptr;
+    for (int n = 0; n < nsetups; ++n) {
+      SpeciesSetup& c = setups[n];
+      if (same(c.amf, f.amf(i)) && same(c.hef, f.hef(i)) && same(c.pxf, f.pxf(i)) &&
+          same(c.pyf, f.pyf(i)) && same(c.pzf, f.pzf(i))) {
+        st = &c;
+        break;
+      }
     }
-    const double mt2 = mt * mt;
+    double mt, mt2, zmax, mr, c0, pmax, etamin, etamax, pf, pp, pwmax, pwmin;
+    int lh;
+    if (st != nullptr) {
+      hma = st->amf;
+      mt = st->mt;
+      if (lptbef) {
+        hpx = st->pxf;
+        hpy = st->pyf;
+        hps = st->hps;
+        hpz = st->pzf;
+      } else {
+        hps = hpx = hpy = hpz = 0.0;
+      }
+      mt2 = mt * mt;
+      zmax = st->zmax;
+      mr = st->mr;
+      c0 = st->c0;
+      pmax = st->pmax;
+      lh = st->lh;
+      etamin = st->etamin;
+      etamax = st->etamax;
+      pf = st->pf;
+      pp = st->pp;
+      pwmax = st->pwmax;
+      pwmin = st->pwmin;
+    } else {
+      hma = f.amf(i);
+      if (lptbef) {
+        mt = f.hef(i);
+        hpx = f.pxf(i);
+        hpy = f.pyf(i);
+        hps = std::sqrt(hpx * hpx + hpy * hpy);
+        hpz = f.pzf(i);
+      } else {
+        mt = hma;
+        hps = hpx = hpy = hpz = 0.0;
+      }
+      mt2 = mt * mt;
 
-    // Limits of z.
-    double zmin, zmax, mr = 0.0, c0 = 0.0, pmax = 0.0;
-    int lh = ll;
-    if (lctsqs) {
-      if (!lptbef) {
-        mr = rxmnm;
-      } else if (lctnot) {
-        mr = std::sqrt(rxmnm * rxmnm + hps * hps);
-      } else {
-        const double ct = std::sqrt(cxlght * cxlght + cylght * cylght);
-        const double qx = std::abs(cxlght) - std::abs(cxlght) * hps / ct;
-        const double qy = std::abs(cylght) - std::abs(cylght) * hps / ct;
-        mr = std::sqrt(rxmnm * rxmnm + qx * qx + qy * qy);
-      }
-      const double r = mt2 - mr * mr + crstrn;
-      const double s = std::max(0.0, r * r - 4.0 * crstrn * mt2);
-      if (crstrn > kTiny) {
-        zmax = (r + std::sqrt(s)) / (2.0 * crstrn);
-        zmin = zmax > kTiny ? mt2 / (crstrn * zmax) : zmax;
-      } else {
-        zmax = zmin = 1.0; // no room: the hadron takes the whole remainder
-      }
-      lh = hpz >= 0.0 ? ll : 1 - ll;
-      c0 = lh == ie00 ? cplght : cmlght;
-      if (lzcap && c0 > kTiny) {
-        double e = re(it - 1, ll), p;
-        if (mt2 + 0.09 > e * e) {
-          e = std::sqrt(mt2 + 0.09);
-          p = 0.3;
+      // Limits of z.
+      double zmin;
+      mr = c0 = pmax = 0.0;
+      lh = ll;
+      if (lctsqs) {
+        if (!lptbef) {
+          mr = rxmnm;
+        } else if (lctnot) {
+          mr = std::sqrt(rxmnm * rxmnm + hps * hps);
         } else {
-          p = std::sqrt(e * e - mt2);
+          const double ct = std::sqrt(cxlght * cxlght + cylght * cylght);
+          const double qx = std::abs(cxlght) - std::abs(cxlght) * hps / ct;
+          const double qy = std::abs(cylght) - std::abs(cylght) * hps / ct;
+          mr = std::sqrt(rxmnm * rxmnm + qx * qx + qy * qy);
         }
-        const double zx = (e + p) / c0;
-        if (zmin < zx && zx < zmax) zmax = std::max(zmin + 0.2 * (zmax - zmin), zx);
-      }
-    } else {
-      zmax = 1.0;
-      if (lepzfr || lpzfrc) {
-        pmax = std::sqrt(std::max(0.0, rx * rx - mt2));
-        zmin = lpzfrc && !lepzfr ? 0.0 : (pmax + rx > 0.0 ? mt / (pmax + rx) : 1.0);
+        const double r = mt2 - mr * mr + crstrn;
+        const double s = std::max(0.0, r * r - 4.0 * crstrn * mt2);
+        if (crstrn > kTiny) {
+          zmax = (r + std::sqrt(s)) / (2.0 * crstrn);
+          zmin = zmax > kTiny ? mt2 / (crstrn * zmax) : zmax;
+        } else {
+          zmax = zmin = 1.0; // no room: the hadron takes the whole remainder
+        }
+        lh = hpz >= 0.0 ? ll : 1 - ll;
+        c0 = lh == ie00 ? cplght : cmlght;
+        if (lzcap && c0 > kTiny) {
+          double e = re(it - 1, ll), p;
+          if (mt2 + 0.09 > e * e) {
+            e = std::sqrt(mt2 + 0.09);
+            p = 0.3;
+          } else {
+            p = std::sqrt(e * e - mt2);
+          }
+          const double zx = (e + p) / c0;
+          if (zmin < zx && zx < zmax) zmax = std::max(zmin + 0.2 * (zmax - zmin), zx);
+        }
       } else {
-        zmin = rx > 0.0 ? mt / rx : 1.0;
+        zmax = 1.0;
+        if (lepzfr || lpzfrc) {
+          pmax = std::sqrt(std::max(0.0, rx * rx - mt2));
+          zmin = lpzfrc && !lepzfr ? 0.0 : (pmax + rx > 0.0 ? mt / (pmax + rx) : 1.0);
+        } else {
+          zmin = rx > 0.0 ? mt / rx : 1.0;
+        }
       }
-    }
-    if (lnwhkl && !lpt2in) {
-      const double d = b * mt2 + 15.0 * zmax;
-      if (d > 0.0) zmin = std::max(zmin, b * zmax * mt2 / d);
-    }
-    const double etamin = 1.0 - zmax, etamax = 1.0 - zmin;
+      if (lnwhkl && !lpt2in) {
+        const double d = b * mt2 + 15.0 * zmax;
+        if (d > 0.0) zmin = std::max(zmin, b * zmax * mt2 / d);
+      }
+      etamin = 1.0 - zmax;
+      etamax = 1.0 - zmin;
 
-    // Mixture of the flat part and the power part eta^an.
-    double pf, pp, pwmax = 0.0, pwmin = 0.0;
-    if (a1 < kTiny || an < kTiny) {
-      pf = 1.0;
-      pp = 0.0;
-    } else {
-      // With zmax = 1 the lower limit is eta = 0, whose power is 0 without a call.
-      pwmax = powp(etamax, an1);
-      pwmin = powp(etamin, an1);
-      if (a1 >= 0.999999999999999) {
-        pf = 0.0;
-        pp = 1.0;
-      } else if (lfixmx) {
-        pf = 1.0 - a1;
-        pp = a1;
+      // Mixture of the flat part and the power part eta^an.
+      pwmax = pwmin = 0.0;
+      if (a1 < kTiny || an < kTiny) {
+        pf = 1.0;
+        pp = 0.0;
       } else {
-        const double fl = (etamax - etamin) * (1.0 - a1), pw = (pwmax - pwmin) * a1;
-        if (fl + pw > 0.0) {
-          pf = fl / (fl + pw);
-          pp = pw / (fl + pw);
+        // With zmax = 1 the lower limit is eta = 0, whose power is 0 without a call.
+        pwmax = powp(etamax, an1);
+        pwmin = powp(etamin, an1);
+        if (a1 >= 0.999999999999999) {
+          pf = 0.0;
+          pp = 1.0;
+        } else if (lfixmx) {
+          pf = 1.0 - a1;
+          pp = a1;
         } else {
-          pf = 1.0;
-          pp = 0.0;
+          const double fl = (etamax - etamin) * (1.0 - a1), pw = (pwmax - pwmin) * a1;
+          if (fl + pw > 0.0) {
+            pf = fl / (fl + pw);
+            pp = pw / (fl + pw);
+          } else {
+            pf = 1.0;
+            pp = 0.0;
+          }
         }
       }
+
+      st = &setups[next_setup];
+      next_setup = (next_setup + 1) % kSetups;
+      nsetups = std::max(nsetups, next_setup == 0 ? kSetups : next_setup);
+      *st = {f.amf(i), f.hef(i), f.pxf(i), f.pyf(i), f.pzf(i), mt,    hps,   mr,  c0,   pmax,
+             zmax,     etamin,   etamax,   pf,       pp,       pwmax, pwmin, 0.0, -1.0, lh};
     }
 
     // Normalisation of the mass factor: it depends on the draw only through the transverse
     // mass, which changes only when the break-point direction turns the hadron; kept from one
-    // draw to the next for the same transverse mass.
-    double den = 0.0, den_m2 = -1.0;
+    // draw to the next for the same transverse mass, with the species' set-up.
+    double& den = st->den;
+    double& den_m2 = st->den_m2;
     double u = flrndm();
     for (;;) {
       if (++ndraws > kMaxEnergiDraws) flabrt("ENERGI", "HADRON NOT ACCEPTED AFTER 1000000 DRAWS");

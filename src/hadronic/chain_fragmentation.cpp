@@ -4,7 +4,9 @@
 #include "hadronic/chain_fragmentation.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -126,8 +128,15 @@ struct SavedParameters {
 // growth for a positive scale d3korv, linear in ln e for a negative one.
 double scaled_b3(double b3, double d, double e) {
   if (d > kZero) {
-    const double den = std::log10((e / d) * (e / d) + 1.0) + std::log10(d);
-    return den != 0.0 ? b3 * std::log10(d) / den : b3;
+    // log10 of the scale, kept for the scale it was taken of (the scale is fixed for a run).
+    static double d_kept = 0.0, lgd_kept = 0.0;
+    if (std::bit_cast<std::uint64_t>(d) != std::bit_cast<std::uint64_t>(d_kept)) {
+      lgd_kept = std::log10(d);
+      d_kept = d;
+    }
+    const double lgd = lgd_kept;
+    const double den = std::log10((e / d) * (e / d) + 1.0) + lgd;
+    return den != 0.0 ? b3 * lgd / den : b3;
   }
   if (d < -kZero) return b3 - std::log(e) * d;
   return b3;
@@ -434,8 +443,9 @@ void korvev(int& ihad, int kkfa1, int kkfa2, int kkfa3, int kkfa4, bool llvlq1, 
   // ---- Set-up ----
   const SavedParameters sv = SavedParameters::take(d);
   if (d.ichkxv == 1) {
-    d.betmch = sv.betmch - std::log10(ae0) * d.betpch;
-    d.betbch = sv.betbch - std::log10(ae0) * d.betpch;
+    const double lg = std::log10(ae0);
+    d.betmch = sv.betmch - lg * d.betpch;
+    d.betbch = sv.betbch - lg * d.betpch;
   }
   const int iptabs = std::abs(d.iptkxv);
   const int* pt = ipt_digits.of(iptabs);
