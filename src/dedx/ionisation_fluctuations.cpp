@@ -82,7 +82,7 @@ struct Fl {
   int medium = 0;
   // Inner shells.
   int nshell = 0;
-  std::array<double, 7> deltak{}, tkdedx{}, dkdedx{}, aveknc{}, avknmx{};
+  std::array<double, 7> tkdedx{}, dkdedx{}, aveknc{}, avknmx{};
   // Distant levels.
   std::array<double, 7> tndedx{}, avennc{}, avnnmx{};
   // Explicit points and clusters.
@@ -240,8 +240,6 @@ void add_point(double e) {
     a.talldl(Alldlt::mxalld) += e * f.eunit;
 }
 
-// Inner shells of material m: rates, counts and energies with the factor fac on the rates;
-// w is the distant rate before the shells.
 // Shell entry j of the material (hadrons) or of the shower medium (electrons).
 struct Shell {
   double edge, lnexc, osc, lvl;
@@ -259,9 +257,13 @@ int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f
 // Inner shells of the material: rates, counts and energies with the factor fac on the rates;
 // w is the distant rate before the shells.
 // Returns the energy of the outermost level.
+//
+// The rate of shell s is fostef ((ln(2 m beta^2 gamma^2) - ln I_s - beta^2 - gamma_E) d0effc +
+// delta_s). Below the onset of the density effect (tautau <= 0) delta_s is the distant rate w
+// less the same Bethe term with the material's ln I, so the logarithm of 2 m beta^2 gamma^2
+// cancels: the rate is fostef (w + d0effc (ln I - ln I_s)), and that logarithm is taken only
+// above the onset.
 double inner_shells(double w, double fac) {
-  const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
-  const double alnbga = std::log(twome * f.beta2 * f.gamsq);
   // ln I of the material, kept while I stays the same (one material along a track).
   // (Both entries return before the shells when I is not positive, so -1 is never a match.)
   static double ipot = -1, alnion = 0;
@@ -271,18 +273,16 @@ double inner_shells(double w, double fac) {
   }
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
   const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
+  const bool density = tautau > 0;
+  double alnbga = 0;
+  if (density) {
+    const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
+    alnbga = std::log(twome * f.beta2 * f.gamsq);
+  }
   f.dhdedx = 0;
   const int j0 = shell_base();
   for (int s = 1; s <= f.nshell; ++s) {
     const Shell sh = shell_entry(j0 + s);
-    if (tautau > 0) {
-      const double arg = 1 + f.gamsq * f.beta2 * tautau / sh.lvl;
-      double d = arg > 0 ? -f.d0effc * (std::log(arg) - f.beta2 * tautau) : 0.0;
-      if (!(d <= 0)) d = 0;
-      f.deltak[s] = d;
-    } else {
-      f.deltak[s] = w - f.d0effc * (alnbga - alnion - f.beta2 - kGammaE);
-    }
     const double es = sh.edge;
     f.tkdedx[s] = es;
     if (!(es < f.temax) || !(es > 0)) {
@@ -291,14 +291,23 @@ double inner_shells(double w, double fac) {
     }
     const double r = (f.temax - es) / (f.temax - 0.5 * es);
     const double fostef = r * r * sh.osc;
-    double rate = fac * fostef * ((alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + f.deltak[s]);
+    double rate;
+    if (density) {
+      const double arg = 1 + f.gamsq * f.beta2 * tautau / sh.lvl;
+      double d = arg > 0 ? -f.d0effc * (std::log(arg) - f.beta2 * tautau) : 0.0;
+      if (!(d <= 0)) d = 0;
+      rate = fac * fostef * ((alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + d);
+    } else {
+      rate = fac * fostef * (w + f.d0effc * (alnion - sh.lnexc));
+    }
     if (!(rate >= 0)) rate = 0;
     f.dkdedx[s] = rate;
     f.dhdedx += rate;
     f.aveknc[s] = rate * f.dx / es;
   }
   // The outermost level, taken by the lowest distant level: the entry after the inner shells.
-  return shell_entry(j0 + f.nshell + 1).edge;
+  const int jo = j0 + f.nshell + 1;
+  return f.electron ? wydcmp.ehowyd(jo) : qvzcmp.ehovru(jo);
 }
 
 // Preparation of explicit points and primary-ionisation clusters.

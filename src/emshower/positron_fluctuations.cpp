@@ -74,7 +74,7 @@ struct Pf {
   double tsmpla = 0, tsmplb = 0, tsmpba = 0, tsmpbb = 0, hlphlp = 0, hlphlb = 0;
   // Levels and shells.
   std::array<double, 7> tndedx{}, dndedx{}, avennc{}, avnnmx{};
-  std::array<double, 7> tkdedx{}, deltak{}, dkdedx{}, aveknc{}, avknmx{};
+  std::array<double, 7> tkdedx{}, dkdedx{}, aveknc{}, avknmx{};
   // Cumulant band and cumulants.
   double xmin = 0, xmax = 0, xmn2 = 0, xmx2 = 0, xmxxmn = 0, alnxox = 0, epsfmx = 0;
   double f0bhbh = 0, f1bhbh = 0, avenu0 = 0;
@@ -245,12 +245,14 @@ void deposit_setup() {
 }
 
 // Inner shells (cumulant variant when cumul): rates, counts and energies; d is the rate that
-// the density-effect term of a shell falls back on.
+// the density-effect term of a shell falls back on.  Below the onset of the density effect
+// (tautau <= 0) that term is d less the Bethe distant term with the medium's ln I, so the
+// logarithm of 2 m beta^2 gamma^2 cancels from the rate, which is then
+// fostef (d + d0effc (ln I - ln I_s)); the logarithm is taken only above the onset.
 void inner_shells(double d, bool cumul) {
   const Wydcmp& w = wydcmp;
   const double me = wydswt.amewyd, b2 = p.betasq, g2 = p.gamma * p.gamma;
   const int joffst = w.jc0wyd(p.medium);
-  const double alnbga = std::log(2 * me * b2 * g2);
   // ln I of the medium, kept while I stays the same (one medium along a track).
   static bool known = false;
   static double ipot = 0, alnion = 0;
@@ -259,25 +261,25 @@ void inner_shells(double d, bool cumul) {
     ipot = p.avipot;
     alnion = std::log(p.avipot);
   }
-  const double d0extr = d - (alnbga - alnion - b2 - kGammaE) * p.d0effc;
   const double pl = w.pliwyd(p.medium);
   const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;
+  const bool density = tautau > 0;
+  const double alnbga = density ? std::log(2 * me * b2 * g2) : 0.0;
   p.dhdedx = 0;
   for (int k = 1; k <= p.nshell; ++k) {
     const int j = joffst + k;
-    if (tautau > 0) {
-      double dk = -(std::log(1 + g2 * b2 * tautau / w.eliwyd(j)) - tautau * b2) * p.d0effc;
+    double dk = 0;
+    if (density) {
+      dk = -(std::log(1 + g2 * b2 * tautau / w.eliwyd(j)) - tautau * b2) * p.d0effc;
       if (!(dk <= 0)) dk = 0; // min(0, .), 0 for not a number
-      p.deltak[k] = dk;
-    } else {
-      p.deltak[k] = d0extr;
     }
     p.tkdedx[k] = w.ehowyd(j);
     if (p.tkdedx[k] < p.temax) {
       const double r = (p.temax - p.tkdedx[k]) / (p.temax - p.tkdedx[k] / 2);
       const double fostef = r * r * w.foswyd(j);
       double rate =
-          p.reddst * fostef * ((alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + p.deltak[k]);
+          density ? p.reddst * fostef * ((alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + dk)
+                  : p.reddst * fostef * (d + p.d0effc * (alnion - w.elnhem(j)));
       if (!(rate >= 0)) rate = 0;
       p.dkdedx[k] = rate;
       p.dhdedx += rate;
