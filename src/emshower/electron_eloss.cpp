@@ -113,10 +113,10 @@ double loss_path(const char* tag, long ptr, int lelke, int medium, double eke, d
   return path + sihelp;
 }
 
-} // namespace
-
-double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
-              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
+// The stopping powers of epdedx, in line for the sub-steps of the continuous loss.
+inline double stopping_powers(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel,
+                              bool lredpa, bool& lcutff, double& dedxnc, double& dedxnr,
+                              double& dedxdp) {
   const int m = medcur;
   const double ekrat = eleinp.ekrat(m);
   const double elow = (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat);
@@ -135,6 +135,13 @@ double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, boo
   dedxnr = lrniel ? table(eleinp.iedrxt(m), m, elke) : 0.0;
   dedxdp = lredpa ? table(eleinp.iedpxt(m), m, elke) : 0.0;
   return dedx;
+}
+} // namespace
+
+double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
+              bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
+  return stopping_powers(iwyd, medcur, enkwyd, luniel, lrniel, lredpa, lcutff, dedxnc, dedxnr,
+                         dedxdp);
 }
 
 double fededx(int lelke, int medium, double eke, double dedxem, double deltae, double srhemi) {
@@ -431,8 +438,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
   for (int i = 1; i <= idstep; ++i) {
     const double eendst = ekcurr + dedxcr * stepid;
     if (eendst <= 0) return stop();
-    const double dedxen = -epdedx(iq, medium, eendst, fs.luniel, fs.lrniel, fs.lredpa, lcutff,
-                                  dedxnn, dedxrn, dedxdp);
+    const double dedxen = -stopping_powers(iq, medium, eendst, fs.luniel, fs.lrniel, fs.lredpa,
+                                           lcutff, dedxnn, dedxrn, dedxdp);
     // Loss for 1/S linear in energy between the two ends.
     deltae = dedxcr * stepid;
     const double bcoff = (dedxcr - dedxen) / (dedxcr * dedxen * deltae);
@@ -476,8 +483,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     if (ldextr) return stop();
     ekcurr -= deltae;
     if (i < idstep)
-      dedxcr = -epdedx(iq, medium, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn, dedxrn,
-                       dedxdp);
+      dedxcr = -stopping_powers(iq, medium, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn,
+                                dedxrn, dedxdp);
     niel_step();
   }
   return elosst;
