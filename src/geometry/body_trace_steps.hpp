@@ -54,6 +54,9 @@ struct PoolParams {
   PoolParams(const PoolDoubles& f, long kk, int n) : fpd(f), k(kk) {
     fpd.check_range(k + 2, k + 1 + n);
   }
+  // The same for words the caller has checked already (with the cache words before them).
+  struct InRange {};
+  PoolParams(const PoolDoubles& f, long kk, InRange) : fpd(f), k(kk) {}
   PoolDoubles fpd;
   long k;
   double operator[](long i) const { return fpd.get_in_range(k + 1 + i); }

@@ -325,12 +325,17 @@ namespace {
 // into the body's cache words (not the stamp); the trace is returned.  T = 2 (sphere), 3 (right
 // circular cylinder) or 9 (axis-parallel box): the body is known to be of that type, traced in line
 // with its words read in place, so that the working result stays in registers; T = 0: any type. The
-// ray is a Ray or, for a body traced in line, a RayView.
+// ray is a Ray or, for a body traced in line, a RayView.  The caller has checked the words
+// ma(locat + 1 .. locat + 7) of the body record.
 template <int T, class R>
 [[gnu::always_inline]] inline Trace
 trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDoubles& fpd,
                  const R& r, double dist, bool ldnear, double pinf) {
   if constexpr (T != 0) itype = T;
+  // The cache words fpd(k - 1 .. k + 1) and, for a body traced in line, its parameters after
+  // them, checked as one range.
+  constexpr int kParams = T == 2 ? 5 : T == 3 ? 7 : T == 9 ? 6 : 0;
+  fpd.check_range(k - 1, k + 1 + kParams);
   const double dstps = comeps.epscgm * dist;
   Trace t;
   t.pinf = pinf;
@@ -349,14 +354,14 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
     bodytrace::degenerate(fpd, k, "TRACED ALONG A NOT-A-NUMBER RAY");
 
   if constexpr (T == 2) {
-    bodytrace::trace_sph(bodytrace::PoolParams{fpd, k, 5}, r, t);
+    bodytrace::trace_sph(bodytrace::PoolParams{fpd, k, bodytrace::PoolParams::InRange{}}, r, t);
   } else if constexpr (T == 3) {
-    const bodytrace::PoolParams P{fpd, k, 7};
+    const bodytrace::PoolParams P{fpd, k, bodytrace::PoolParams::InRange{}};
     if (P[4] * P[4] + P[5] * P[5] + P[6] * P[6] == 0) [[unlikely]]
       bodytrace::degenerate(fpd, k, "HAS A ZERO HEIGHT VECTOR");
     bodytrace::trace_cone(P, r, t);
   } else if constexpr (T == 9) {
-    bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k, 6}, r, t);
+    bodytrace::trace_rpp(bodytrace::PoolParams{fpd, k, bodytrace::PoolParams::InRange{}}, r, t);
   } else {
     trace_any_type(itype, k, fpd, r, t);
   }
@@ -364,7 +369,6 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
   if (std::isunordered(t.rin, t.rout)) [[unlikely]]
     bodytrace::degenerate(fpd, k, "GAVE A NOT-A-NUMBER INTERVAL");
 
-  ma.check_range(locat + 3, locat + 4);
   ma.set_in_range(locat + 3, t.lri);
   ma.set_in_range(locat + 4, t.lro);
   // Crossings within the relative tracking precision of the current position are placed on it.
@@ -375,7 +379,6 @@ trace_into_cache(long locat, int itype, long k, const PoolInts& ma, const PoolDo
   } else if (t.rin == t.rout) {
     t.rout *= comeps.epsp1;
   }
-  fpd.check_range(k - 1, k + 1);
   fpd.set_in_range(k - 1, t.bnnear);
   fpd.set_in_range(k, t.rin);
   fpd.set_in_range(k + 1, t.rout);
@@ -436,12 +439,13 @@ void qvzagg_materialize(int locat_in, const PoolInts& ma_in, const PoolDoubles& 
   const PoolInts ma = ma_in; // copied: the positions stay in registers across the pool stores
   const PoolDoubles fpd = fpd_in;
   const long locat = locat_in;
-  const int i = ma.get(locat + 4);
+  ma.check_range(locat + 1, locat + 7); // the body record
+  const int i = ma.get_in_range(locat + 4);
   if (i < 0 || i >= deferred_ray_count) [[unlikely]]
     flabrt("QVZAGG", "DEFERRED TRACE WITHOUT ITS RAY");
   const DeferredRay& b = deferred_ray_table[i];
-  const int itype = ma.get(locat + 2);
-  const long k = ma.get(locat + 6);
+  const int itype = ma.get_in_range(locat + 2);
+  const long k = ma.get_in_range(locat + 6);
   // The sphere, the cylinder and the axis-parallel box are traced in line, reading the recorded
   // ray in place.
   const bodytrace::RayView view{b.s, b.u};

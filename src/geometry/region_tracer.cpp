@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -159,6 +160,7 @@ private:
   [[gnu::always_inline]] bool outside_box(long e);
   [[gnu::always_inline]] void defer_box(long locat, int stamp, bool deferred, long e);
   [[gnu::always_inline]] void prepare_box_test();
+  [[gnu::always_inline]] const double* box_margins();
   [[gnu::noinline]] int walk_long_list(bool checking);
   [[gnu::always_inline]] bool index_rejects(const ZoneBoxIndex& index, const std::uint32_t* mark,
                                             std::uint32_t current, int y);
@@ -251,6 +253,12 @@ private:
   bool box_ready_;
   double box_dsmall_;
   double box_p_[3], box_m_[3];
+  // The margins box_m_ are made from the point's inputs (box_dist_, box_s_, box_dsmall_) when a
+  // box test first needs them (box_margins_): a search whose point lies inside every box range
+  // it tests, the common crossing, needs none.
+  bool box_margins_;
+  double box_dist_;
+  double box_s_[3];
   int box_ray_; // its entry in the table of deferred rays (-1: none yet)
   bool box_ldnear_;
   int box_epoch_;
@@ -727,8 +735,8 @@ inline bool Tracer::outside_box(long e) {
   const auto beyond = [&](int a) __attribute__((always_inline)) {
     const double p = box_p_[a];
     const double lo = fpd_.get_in_range(k + 2 + 2 * a), hi = fpd_.get_in_range(k + 3 + 2 * a);
-    if (p < lo) return p < lo - (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
-    if (p > hi) return p > hi + (box_m_[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    if (p < lo) return p < lo - (box_margins()[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
+    if (p > hi) return p > hi + (box_margins()[a] + 1e-9 * (std::fabs(lo) + std::fabs(hi)));
     return false;
   };
   if (!beyond(0) && !beyond(1) && !beyond(2)) return false;
@@ -780,7 +788,8 @@ bool Tracer::engage_list_index() {
   const int numr = gomloc.numr;
   if (!index.refresh(ma_, fpd_, locreg_, numbod_, numr)) return false;
   if (!box_ready_) prepare_box_test();
-  if (std::max({box_m_[0], box_m_[1], box_m_[2]}) > index.margin_bound()) return false;
+  const double* const margin = box_margins();
+  if (std::max({margin[0], margin[1], margin[2]}) > index.margin_bound()) return false;
   ListTables& t = list_tables;
   if (t.mark.size() < static_cast<std::size_t>(numr) + 1) t.mark.assign(numr + 1, 0);
   if (++t.current == 0) {
@@ -796,18 +805,29 @@ bool Tracer::engage_list_index() {
 // neither the ray nor the point; a tolerance widened by test_zone clears box_ready_).
 inline void Tracer::prepare_box_test() {
   const double dist = pm_.dist;
-  const double adist = std::fabs(dist);
-  const double m1 =
-      4 * (dsmall_ + std::max(comeps.epso10, comeps.epscgm * adist) + adist * comeps.csneps) +
-      1e-9 * (1 + adist);
   for (int a = 0; a < 3; ++a) {
     const double s = cl_.sb(a + 1);
+    box_s_[a] = s;
     box_p_[a] = s + dist * cl_.ub(a + 1);
-    box_m_[a] = m1 + 1e-9 * std::fabs(s);
   }
+  box_dist_ = dist;
   box_dsmall_ = dsmall_;
   box_ready_ = true;
+  box_margins_ = false;
   box_ray_ = -1;
+}
+
+// The margins of the prepared point, made on first use from the inputs prepare_box_test kept.
+inline const double* Tracer::box_margins() {
+  if (!box_margins_) {
+    const double adist = std::fabs(box_dist_);
+    const double m1 =
+        4 * (box_dsmall_ + std::max(comeps.epso10, comeps.epscgm * adist) + adist * comeps.csneps) +
+        1e-9 * (1 + adist);
+    for (int a = 0; a < 3; ++a) box_m_[a] = m1 + 1e-9 * std::fabs(box_s_[a]);
+    box_margins_ = true;
+  }
+  return box_m_;
 }
 
 // Neighbour search from the learned list that starts at word `start` of ma (0: no list).
@@ -1087,9 +1107,10 @@ int Tracer::full_scan(int y0, int numr, bool checking) {
     if (deferred && ma.get(locat + 3) != kDeferredTrace) return false; // traced: the cache answers
     if (!ready) {
       if (!box_ready_ || dsmall != box_dsmall_) prepare_box_test();
+      const double* const margin = box_margins();
       for (int a = 0; a < 3; ++a) {
         p[a] = box_p_[a];
-        m[a] = box_m_[a];
+        m[a] = margin[a];
       }
       ready = true;
       ray_known = false;
@@ -1557,13 +1578,38 @@ namespace {
 // The views of the current geometry with their element counts, built again only when the words
 // of gomloc they come from change (the counts, cut at the pool's end, cost more than the
 // comparison at each call).
+// The words are compared as the two runs of gomloc they lie in (kma .. kior and ltma .. numr),
+// copied as bytes and compared eight bytes at a time, the differences or-ed into one test.
 struct TracerViews {
-  int kma = 0, ltma = 0, kfpd = 0, lfpd = 0, klcr = 0, knbd = 0, kior = 0, numr = 0;
+  static constexpr std::size_t kStarts = offsetof(Gomloc, kriz) - offsetof(Gomloc, kma);
+  static constexpr std::size_t kLengths = offsetof(Gomloc, irtru) - offsetof(Gomloc, ltma);
+  static_assert(kStarts == 5 * sizeof(int) && kLengths == 3 * sizeof(int));
+  unsigned char starts[kStarts] = {};   // kma, kfpd, klcr, knbd, kior
+  unsigned char lengths[kLengths] = {}; // ltma, lfpd, numr
   PoolInts ma, locreg, numbod, iror;
   PoolDoubles fpd;
+  static const unsigned char* starts_of(const Gomloc& g) {
+    return reinterpret_cast<const unsigned char*>(&g) + offsetof(Gomloc, kma);
+  }
+  static const unsigned char* lengths_of(const Gomloc& g) {
+    return reinterpret_cast<const unsigned char*>(&g) + offsetof(Gomloc, ltma);
+  }
+  template <class T>
+  static T word(const unsigned char* b) {
+    T v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  }
   bool current(const Gomloc& g) const {
-    return kma == g.kma && ltma == g.ltma && kfpd == g.kfpd && lfpd == g.lfpd && klcr == g.klcr &&
-           knbd == g.knbd && kior == g.kior && numr == g.numr;
+    const unsigned char* const s = starts_of(g);
+    const unsigned char* const l = lengths_of(g);
+    using W = std::uint64_t;
+    using H = std::uint32_t;
+    const W d =
+        (word<W>(starts) ^ word<W>(s)) | (word<W>(starts + 8) ^ word<W>(s + 8)) |
+        (word<W>(lengths) ^ word<W>(l)) |
+        ((word<H>(starts + 16) ^ word<H>(s + 16)) | (word<H>(lengths + 8) ^ word<H>(l + 8)));
+    return d == 0;
   }
 };
 TracerViews tracer_views;
@@ -1571,14 +1617,8 @@ TracerViews tracer_views;
 [[gnu::noinline]] void build_tracer_views() {
   const Gomloc& g = gomloc;
   TracerViews& v = tracer_views;
-  v.kma = g.kma;
-  v.ltma = g.ltma;
-  v.kfpd = g.kfpd;
-  v.lfpd = g.lfpd;
-  v.klcr = g.klcr;
-  v.knbd = g.knbd;
-  v.kior = g.kior;
-  v.numr = g.numr;
+  std::memcpy(v.starts, TracerViews::starts_of(g), TracerViews::kStarts);
+  std::memcpy(v.lengths, TracerViews::lengths_of(g), TracerViews::kLengths);
   v.ma = ma_view();
   v.fpd = fpd_view();
   v.locreg = locreg_view();

@@ -1,6 +1,10 @@
 // Inelastic and elastic hadron-nucleus cross sections per material.
 #pragma once
 
+#include <cstdint>
+
+#include "records/sgtbcm.hpp"
+
 namespace voran {
 
 // Inelastic cross section sine (mb) and interaction length ainl (g/cm2, 1e30 when there is no
@@ -17,8 +21,29 @@ void nizlnw(int it, double zzh, double aah, double eke, double po, double& si, d
 // Total macroscopic cross section (1/(g/cm2)) used to sample the next event; with large0 and a
 // charged particle the value bounds the total over the coming energy loss; lenold when the
 // energy is the same as in the previous call.
-double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
-              bool large0, bool lenold);
+// The delta-ray cross section of the last positioned energy is kept (a new energy, or a lookup
+// without one, clears it).
+inline bool sgttot_delta_kept = false;
+// sgttot for the particles with a table (or in a neutral-kaon mode).
+double sgttot_lookup(int ij, double pla, double eke, double elke, int mmat, double sfrhio,
+                     double sfrhot, bool large0, bool lenold);
+// Neutrinos without a table: no interaction with matter to look up (the neutral-kaon modes read
+// other codes' tables and take the general path).  Every straight step of a neutrino through a
+// material region asks, so this answer comes first, in line.
+[[gnu::always_inline]] inline double sgttot(int ij, double pla, double eke, double elke, int mmat,
+                                            double sfrhio, double sfrhot, bool large0,
+                                            bool lenold) {
+  const Sgtbcm& t = sgtbcm;
+  // Codes 5, 6, 27, 28, 43, 44 (the neutrinos and antineutrinos), as bits of one word.
+  constexpr std::uint64_t kNeutrinos =
+      1ull << 5 | 1ull << 6 | 1ull << 27 | 1ull << 28 | 1ull << 43 | 1ull << 44;
+  if (static_cast<unsigned>(ij) < 64 && (kNeutrinos >> ij & 1u) != 0 && !t.lkaon0 && !t.lkaosl &&
+      t.ijsigt(ij) == 0) {
+    sgttot_delta_kept = false;
+    return 0;
+  }
+  return sgttot_lookup(ij, pla, eke, elke, mmat, sfrhio, sfrhot, large0, lenold);
+}
 // Its inelastic, elastic, bremsstrahlung and pair-production parts (1/(g/cm2)).
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);

@@ -51,7 +51,6 @@ constexpr double kClight = 2.99792458e10; // cm/s
 // Kept between total lookups: the delta-ray cross section at the last positioned energy, and
 // the last electromagnetic-dissociation computation.
 struct Kept {
-  bool have_delta = false;
   double delta = 0;
   int eld_key = 0, eld_mat = 0;
   double eld_mass = 0, eld_energy = 0, eld_value = 0;
@@ -146,9 +145,9 @@ inline double decay_term(int d, double p, double sfrhot) {
 
 // Delta-ray cross section at the present energy, computed once per positioning.
 inline double kept_delta(int ij, double eke, double pla, int mmat) {
-  if (!kept.have_delta) {
+  if (!sgttot_delta_kept) {
     kept.delta = deltas(ij, eke, pla, mmat);
-    kept.have_delta = true;
+    sgttot_delta_kept = true;
   }
   return kept.delta;
 }
@@ -307,7 +306,7 @@ namespace {
 
   if (it == 0) {
     // No table of the particle.
-    kept.have_delta = false;
+    sgttot_delta_kept = false;
     double r;
     if (ij == -2) {
       // Inelastic and delta-ray parts bounded over the energies down to the momentum
@@ -395,7 +394,7 @@ namespace {
   if (!lenold) {
     t.ekiold = ekin;
     sgtpos(ekin, elke, alamup);
-    kept.have_delta = false;
+    sgttot_delta_kept = false;
   }
   const int k = valid_material(mmat) ? t.ktsigt(it, mmat) : 0;
   double r = 0;
@@ -498,17 +497,8 @@ namespace {
 
 } // namespace
 
-double sgttot(int ij, double pla, double eke, double elke, int mmat, double sfrhio, double sfrhot,
-              bool large0, bool lenold) {
-  const Sgtbcm& t = sgtbcm;
-  // Neutrinos without a table: no interaction with matter to look up (the neutral-kaon modes
-  // read other codes' tables and take the general path).  Every straight step of a neutrino
-  // through a material region asks, so this answer comes first and cheaply.
-  if ((ij == 5 || ij == 6 || ij == 27 || ij == 28 || ij == 43 || ij == 44) && !t.lkaon0 &&
-      !t.lkaosl && t.ijsigt(ij) == 0) {
-    kept.have_delta = false;
-    return 0;
-  }
+double sgttot_lookup(int ij, double pla, double eke, double elke, int mmat, double sfrhio,
+                     double sfrhot, bool large0, bool lenold) {
   return total_lookup(ij, pla, eke, elke, mmat, sfrhio, sfrhot, large0, lenold);
 }
 

@@ -395,6 +395,12 @@ void kaskad(int& ierr) {
   long steps = 0;
   Kstep step = Kstep::main_loop;
   while (step != Kstep::end_history) {
+    if (step == Kstep::event_setup || step == Kstep::neutral_step || step == Kstep::boundary ||
+        step == Kstep::neutral_next) {
+      step = kaskad_neutral_cycle(step, steps, kMaxStepsOfOneParticle);
+      // Handed back a straight step only at the step limit, which acts below.
+      if (step != Kstep::neutral_step) continue;
+    }
     if (step == Kstep::route) {
       steps = 0;
     } else if ((step == Kstep::neutral_step || step == Kstep::charged_step) &&

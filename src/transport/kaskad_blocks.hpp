@@ -57,6 +57,9 @@ Kstep kaskad_event_setup();  // Kstep::event_setup
 Kstep kaskad_neutral_step(); // Kstep::neutral_step
 Kstep kaskad_neutral_next(); // Kstep::neutral_next
 Kstep kaskad_boundary();     // Kstep::boundary
+// The four blocks above run in one loop from `step` (one of them) until another block comes;
+// `steps` counts the straight steps, and a step that would exceed `limit` is handed back undone.
+Kstep kaskad_neutral_cycle(Kstep step, long& steps, long limit);
 // charged_step.cpp
 Kstep kaskad_charged_setup(); // Kstep::charged_setup
 Kstep kaskad_charged_step();  // Kstep::charged_step

@@ -198,34 +198,43 @@ int kaskad_black_hole_beyond() {
 // The helpers of the crossing path are in line there; the exported versions serve the other
 // stages of the loop.
 namespace {
-[[gnu::always_inline]] inline void enter_region(int r) {
+// Region r entered, its material m in column k of the material table (the particle's kind of
+// production) already looked up.
+[[gnu::always_inline]] inline void enter_region_of(int r, int k, int m) {
   KaskadState& s = kst;
-  const int k = trackr.iprodc == 2 ? 2 : 1;
   s.mreg = r;
-  s.mmat = qvzmat.medqvz(r, k);
-  const int alt = dpdxcm.maltmt(s.mmat);
-  s.miat = alt >= 1 && charged(s.ij) ? alt : s.mmat;
+  s.mmat = m;
+  // The alternative material for the ionisation of charged particles (a neutral one takes the
+  // region's own).
+  const int alt = charged(s.ij) ? dpdxcm.maltmt(m) : 0;
+  s.miat = alt >= 1 ? alt : m;
   gtrhsc(r, s.sfrhio, s.sfrhot);
   s.lemagn = cmwydl.lmgfon(r, k) || cmwydl.lelfon(r, k);
   ltclcm.mlattc = ltclcm.newlat;
+}
+[[gnu::always_inline]] inline void enter_region(int r) {
+  const int k = trackr.iprodc == 2 ? 2 : 1;
+  enter_region_of(r, k, qvzmat.medqvz(r, k));
 }
 } // namespace
 
 void kaskad_enter_region(int r) { enter_region(r); }
 
 namespace {
-[[gnu::always_inline]] inline void refresh_track() {
+// am: the mass of the particle in hand, paprop.am(kst.ij).
+[[gnu::always_inline]] inline void refresh_track_of(double am) {
   const KaskadState& s = kst;
   Trackr& tr = trackr;
   tr.jtrack = s.ij;
   tr.ltrack = s.llo;
-  tr.etrack = paprop.am(s.ij) + s.ekin;
+  tr.etrack = am + s.ekin;
   tr.ptrack = s.pla;
   tr.cxtrck = s.txx;
   tr.cytrck = s.tyy;
   tr.cztrck = s.tzz;
   tr.wtrack = tr.wscrng = s.wee;
 }
+[[gnu::always_inline]] inline void refresh_track() { refresh_track_of(paprop.am(kst.ij)); }
 } // namespace
 
 void kaskad_refresh_track() { refresh_track(); }
@@ -356,7 +365,8 @@ void kaskad_step_not_positive(bool ustep, double step, double limit) {
 
 // ---- Blocks ---------------------------------------------------------------------------------
 
-Kstep kaskad_event_setup() {
+namespace {
+[[gnu::always_inline]] inline Kstep event_setup_block() {
   KaskadState& s = kst;
   Mulbou& mb = mulbou;
   trackr.j0trck = 0;
@@ -436,8 +446,12 @@ Kstep kaskad_event_setup() {
   }
   return Kstep::neutral_step;
 }
+} // namespace
 
-Kstep kaskad_neutral_step() {
+Kstep kaskad_event_setup() { return event_setup_block(); }
+
+namespace {
+[[gnu::always_inline]] inline Kstep neutral_step_block() {
   KaskadState& s = kst;
   Trackr& tr = trackr;
   Mulbou& mb = mulbou;
@@ -447,7 +461,9 @@ Kstep kaskad_neutral_step() {
   mb.lbndrx = false;
   mb.nrgbef = mb.nrgaft = s.mreg;
   tr.lt1trk = ltclcm.mlattc;
-  refresh_track();
+  // The mass, looked up once for the track and the age (the step changes no particle code).
+  const double am = paprop.am(s.ij);
+  refresh_track_of(am);
   if (s.pla < kZero) return Kstep::below_threshold;
 
   geometric_step(s.rcm, 3, 0.0);
@@ -459,7 +475,6 @@ Kstep kaskad_neutral_step() {
   }
 
   // Age and the decay-length tally of unstable particles in flight.
-  const double am = paprop.am(s.ij);
   tr.atrack += (am + s.ekin) * s.rcm / (kClight * s.pla);
   // (A massless particle adds nothing to the decay-length tally: no division for it.)
   if (am != 0 && s.ekin > thrscm.ethrij(s.ij))
@@ -486,8 +501,12 @@ Kstep kaskad_neutral_step() {
   if (s.amfprs >= kEventReached) return Kstep::neutral_next;
   return neutral_event();
 }
+} // namespace
 
-Kstep kaskad_neutral_next() {
+Kstep kaskad_neutral_step() { return neutral_step_block(); }
+
+namespace {
+[[gnu::always_inline]] inline Kstep neutral_next_block() {
   KaskadState& s = kst;
   if (region_importance_biasing()) {
     dohimb(s.ij, s.ekin, s.mreg, s.mreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
@@ -504,8 +523,12 @@ Kstep kaskad_neutral_next() {
   }
   return Kstep::neutral_step;
 }
+} // namespace
 
-Kstep kaskad_boundary() {
+Kstep kaskad_neutral_next() { return neutral_next_block(); }
+
+namespace {
+[[gnu::always_inline]] inline Kstep boundary_block() {
   KaskadState& s = kst;
   Trackr& tr = trackr;
   Mulbou& mb = mulbou;
@@ -519,9 +542,14 @@ Kstep kaskad_boundary() {
   if (s.idisc == -1) return kaskad_lost(s.newreg);
   if (kaskad_time_up()) return Kstep::time_kill;
 
-  // User medium hook of the material entered.
+  // User medium hook of the material entered.  The material column and the material beyond
+  // serve the rest of the crossing as long as no routine outside this block has been called
+  // (`called`); after one they are looked up again.
   const int k = tr.iprodc == 2 ? 2 : 1;
-  if (rrcoun.lmducl(qvzmat.medqvz(s.newreg, k))) {
+  const int mnew = qvzmat.medqvz(s.newreg, k);
+  bool called = false;
+  if (rrcoun.lmducl(mnew)) {
+    called = true;
     const int nreg0 = s.newreg;
     const double u0 = s.txx, v0 = s.tyy, w0 = s.tzz;
     usrmed(s.ij, s.ekin, s.pla, s.wee, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz);
@@ -542,6 +570,7 @@ Kstep kaskad_boundary() {
 
   // Crystal channelling on entering a crystal region.
   if (cmwydl.icryon(s.newreg, k) >= 1 && charged(s.ij)) {
+    called = true;
     if (!mb.lnorml) lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz);
     crytrn.lchnnl = lcrchn(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, s.xx, s.yy, s.zz, s.newreg);
   } else {
@@ -555,20 +584,55 @@ Kstep kaskad_boundary() {
     return s.mmat > 2 ? Kstep::em_handoff : Kstep::event_setup;
   }
   if (s.ekin > thrscm.ethrij(s.ij)) {
-    if (rrcoun.limprh && region_material(s.newreg) > 1 && prvsdc.lpvdhm(3, k)) {
+    if (rrcoun.limprh && (called ? region_material(s.newreg) : mnew) > 1 && prvsdc.lpvdhm(3, k)) {
+      called = true;
       dohimb(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.wee);
       if (s.wee < kDead) return Kstep::finished;
     }
-    s.mmat = region_material(s.newreg);
+    s.mmat = called ? region_material(s.newreg) : mnew;
     if (s.mmat > 2 && in_ion_splitting_window()) {
+      called = true;
       doiosp(s.ij, s.ekin, s.mreg, s.newreg, s.xx, s.yy, s.zz, s.wee);
       if (s.wee < kDead) return Kstep::finished;
     }
-    enter_region(s.newreg);
+    if (called) {
+      enter_region(s.newreg);
+    } else {
+      enter_region_of(s.newreg, k, mnew);
+    }
     return Kstep::event_setup;
   }
-  enter_region(s.newreg);
+  if (called) {
+    enter_region(s.newreg);
+  } else {
+    enter_region_of(s.newreg, k, mnew);
+  }
   return s.mmat > 2 ? Kstep::below_threshold : Kstep::event_setup;
+}
+} // namespace
+
+Kstep kaskad_boundary() { return boundary_block(); }
+
+// The blocks of a particle flying from region to region, run in one loop: a neutrino or a
+// neutron crossing many regions passes event set-up, straight step, boundary and next step
+// over and over, and here pays no dispatch and no call per block.  The blocks run in the same
+// order as from the dispatcher; the step limit of one particle is left to the dispatcher (the
+// step is handed back before it would be exceeded).
+Kstep kaskad_neutral_cycle(Kstep step, long& steps, long limit) {
+  for (;;) {
+    switch (step) {
+    case Kstep::event_setup: step = event_setup_block(); break;
+    case Kstep::neutral_step:
+      if (steps >= limit) [[unlikely]]
+        return step;
+      ++steps;
+      step = neutral_step_block();
+      break;
+    case Kstep::neutral_next: step = neutral_next_block(); break;
+    case Kstep::boundary: step = boundary_block(); break;
+    default: return step;
+    }
+  }
 }
 
 } // namespace voran
