@@ -337,5 +337,39 @@ TEST_F(NeutralStep, NextStepSpendsTheMeanFreePathsLeft) {
   }
 }
 
+// The crossing loop runs a neutrino from the vacuum through both slabs and the vacuum beyond into
+// the black hole, one straight step per region, and hands a step back undone when it would pass
+// the step limit (the dispatcher stops the particle there).
+TEST_F(NeutralStep, CrossingLoopRunsToTheBlackHoleOrHandsBackAtTheStepLimit) {
+  struct Case {
+    long limit;
+    Kstep next;
+    long steps;
+    double zend;
+  };
+  const Case cases[] = {
+      {1000, Kstep::finished, 4, 100},  // vacuum, iron, carbon, vacuum: lost at the world box
+      {2, Kstep::neutral_step, 2, 40},  // handed back in the carbon slab, its step not taken
+      {0, Kstep::neutral_step, 0, -50}, // only the event set-up of the first region
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    particle(5, 1.0, 0, 0, -50);
+    ASSERT_EQ(kst.mreg, kVacuum);
+    long steps = 0;
+    EXPECT_EQ(kaskad_neutral_cycle(Kstep::event_setup, steps, c.limit), c.next);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_NEAR(kst.zz, c.zend, 1e-9);
+    if (c.next == Kstep::neutral_step) {
+      EXPECT_EQ(kst.mreg, c.zend < 0 ? kVacuum : kTarget2);
+      EXPECT_EQ(kst.mmat, qvzmat.medqvz(kst.mreg, 1));
+    }
+  }
+  // Any other block is handed back at once.
+  long steps = 7;
+  EXPECT_EQ(kaskad_neutral_cycle(Kstep::charged_setup, steps, 1000), Kstep::charged_setup);
+  EXPECT_EQ(steps, 7);
+}
+
 } // namespace
 } // namespace voran
