@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry.hpp"
@@ -31,11 +34,14 @@
 #include "records/nuclev.hpp"
 #include "records/nucpot.hpp"
 #include "records/nucsft.hpp"
+#include "records/nucsfx.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "records/tmplev.hpp"
+#include "records/tmpnuc.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -45,6 +51,32 @@
 namespace {
 
 using namespace voran;
+
+// Checksum of the state a selection leaves: every word of the records it writes and the count
+// of random numbers drawn.  A change that keeps the results must keep it (printed for the
+// fixed-count cases).
+struct Checksum {
+  std::uint64_t h = 1469598103934665603ULL;
+  template <class T>
+  void add(const T& r) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&r);
+    std::size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      h = (h ^ w) * 1099511628211ULL;
+    }
+    for (; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ULL;
+  }
+  void state() {
+    add(nucge2), add(nucge3), add(nucgeo), add(resnuc), add(nucflg), add(nucpot), add(nucsfx);
+    add(parnuc), add(nuclev), add(tmpnuc), add(tmplev), add(chnglb), add(rm64cm.ntot);
+  }
+  void report(const benchmark::State& st, const char* what) const {
+    if (st.max_iterations == 2000)
+      std::fprintf(stderr, "%s checksum %016llx\n", what, static_cast<unsigned long long>(h));
+  }
+};
 
 void setup() {
   static bool done = false;
@@ -88,8 +120,10 @@ void selection(benchmark::State& state, int kp) {
   const double rmax = 0.9 * nucgeo.radtot(2);
   long collided = 0, left = 0, n = 0;
   auto& p = parnuc;
+  Checksum sum;
   for (auto _ : state) {
     state.PauseTiming();
+    if (n > 0) sum.state();
     double u, v, w, x, y, z;
     raco(u, v, w);
     raco(x, y, z);
@@ -124,6 +158,8 @@ void selection(benchmark::State& state, int kp) {
     if (!ltrppd && nucge2.bimpct > nucpot.radeff) ++left;
     benchmark::DoNotOptimize(nucgeo.ntargt(2));
   }
+  sum.state();
+  sum.report(state, kp == 1 ? "nwisel p" : "nwisel pi+");
   state.counters["collided"] = n > 0 ? double(collided) / n : 0.0;
   state.counters["left"] = n > 0 ? double(left) / n : 0.0;
 }
@@ -142,8 +178,10 @@ void BM_rstsel_pim_Pb208(benchmark::State& state) {
   setup();
   fl64in(67012, 14, 0, 0);
   long one = 0, n = 0;
+  Checksum sum;
   for (auto _ : state) {
     state.PauseTiming();
+    if (n > 0) sum.state();
     auto& f = nucflg;
     f.labrst = f.lstexc = f.lannhl = f.lprabs = f.lnusct = f.lncdcy = false;
     nucge3.kprin = 14;
@@ -155,6 +193,8 @@ void BM_rstsel_pim_Pb208(benchmark::State& state) {
     ++n;
     benchmark::DoNotOptimize(nucgeo.ntargt(2));
   }
+  sum.state();
+  sum.report(state, "rstsel");
   state.counters["one"] = n > 0 ? double(one) / n : 0.0;
 }
 BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond);
@@ -203,8 +243,10 @@ void BM_stglau_p5_Pb208(benchmark::State& state) {
   double b[6];
   const double l0 = gllngt(1, p, b[0], b[1], b[2], b[3], b[4], b[5]);
   long sampled = 0, kept = 0, n = 0;
+  Checksum sum;
   for (auto _ : state) {
     state.PauseTiming();
+    if (n > 0) sum.state();
     nucge2 = g2, nucge3 = g3, resnuc = r0;
     auto& w = nucgeo;
     w.ntargt(2) = 1;
@@ -224,6 +266,8 @@ void BM_stglau_p5_Pb208(benchmark::State& state) {
     ++n;
     benchmark::DoNotOptimize(chnglb.nhttrg);
   }
+  sum.state();
+  sum.report(state, "stglau");
   state.counters["sampled"] = n > 0 ? double(sampled) / n : 0.0;
   state.counters["kept"] = n > 0 ? double(kept) / n : 0.0;
 }

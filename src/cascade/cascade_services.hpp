@@ -4,6 +4,11 @@
 // diagnostic stop hook.
 #pragma once
 
+#include "cascade/cascade_pool.hpp"
+#include "records/currpt.hpp"
+#include "records/ncsfta.hpp"
+#include "records/nucsft.hpp"
+
 namespace voran {
 
 // Correlation length (fm) around a collision of particle kpnuc at density rhonow relative to
@@ -30,9 +35,27 @@ void kpdffl();
 double prbctf(double ekenuc, double prbcum);
 
 // Local Fermi kinetic energy (GeV) and momentum (GeV/c) of nucleon kind ip (1 proton,
-// 2 neutron) in radial shell is of the current nucleus; 0 beyond the last shell.
-double fekfnc(int is, int ip);
-double fpfrnc(int is, int ip);
+// 2 neutron) in radial shell is of the current nucleus, read from the slot's shell tables in
+// the storage pool; 0 beyond the last shell.  In line: the stepping reads them bin by bin.
+// The Fermi energy is the depth of the shell's well (nuclear, and for protons Coulomb) less
+// the binding energy: positive inside the nucleus, not clipped where the well is shallower.
+inline double fekfnc(int is, int ip) {
+  if (is > 100000) return 0.0;
+  const int k = currpt.iptcur;
+  const auto& t = ncsfta;
+  if (ip == 1) {
+    return -(pool_double(t.isfvpt(k) + is) + nucsft.zbourd(k) * pool_double(t.isfcot(k) + is) +
+             nucsft.bnvpsf(1, k));
+  }
+  return -(pool_double(t.isfvpt(k) + t.mvsfbn(k) + is) + nucsft.bnvpsf(2, k));
+}
+
+inline double fpfrnc(int is, int ip) {
+  const int k = currpt.iptcur;
+  const auto& t = ncsfta;
+  if (is > t.mrsfbn(k)) return 0.0;
+  return pool_double(t.isfpft(k) + static_cast<long>(ip - 1) * t.mrsfbn(k) + is);
+}
 
 // Diagnostic hook of the routines that read the shell tables: stops the run.
 [[noreturn]] void pstfdm_stop();

@@ -283,9 +283,16 @@ void unfldg(int isfcol, int& isfnew, double xcol, double ycol, double zcol, doub
   if (kunmod <= 3) {
     iunmod = kunmod;
   } else if (kunmod == 4) {
-    const double q = almbro / 0.4;
-    const double p = std::exp(-0.5 * q * q);
-    iunmod = flrndm() < p ? 1 : 2;
+    // The de Broglie length stays the same over the trial points of one selection: its
+    // kernel weight is kept with it (the kept value is the one computed).
+    static double kept_almbro = 0, kept_p = 0;
+    static bool kept = false;
+    if (!kept || almbro != kept_almbro) {
+      const double q = almbro / 0.4;
+      kept_almbro = almbro, kept_p = std::exp(-0.5 * q * q);
+      kept = true;
+    }
+    iunmod = flrndm() < kept_p ? 1 : 2;
   } else {
     flabrt("UNFLDG", "UNKNOWN IUNMOD OPTION");
   }

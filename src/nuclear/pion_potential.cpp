@@ -72,14 +72,38 @@ double cbrt_of(double x) {
   return e.c;
 }
 
-double exp_of(double x) {
-  static bool set = false;
-  static double kx = 0, ke = 0;
-  if (!set || kx != x) {
-    kx = x, ke = std::exp(x);
-    set = true;
-  }
-  return ke;
+// The terms that depend on the pion's kind and energy alone, the same in every shell of one
+// table: kept with the kind, the energy and the masses they were computed from.
+struct EnergyTerms {
+  bool set = false;
+  int jsp = 0;
+  double ekefre = 0, m = 0, amn = 0;
+  double ekin = 0, omega = 0, p02 = 0, p1 = 0, p2 = 0, tmev = 0, omega1 = 0, s1 = 0, cc0e = 0;
+  double b0ei = 0; // the capped isoscalar s-wave coefficient before the Pauli factor
+};
+
+const EnergyTerms& energy_terms(int jsp, double ekefre, double m, double amn) {
+  static EnergyTerms e;
+  if (e.set && e.jsp == jsp && e.ekefre == ekefre && e.m == m && e.amn == amn) return e;
+  e.set = true;
+  e.jsp = jsp, e.ekefre = ekefre, e.m = m, e.amn = amn;
+  e.ekin = nonneg(ekefre);
+  e.omega = e.ekin + m;
+  e.p02 = (e.omega - m) * (e.omega + m);
+  e.p1 = 1.0 + e.omega / amn;
+  e.p2 = 1.0 + e.omega / (2.0 * amn);
+  e.tmev = 1000.0 * e.ekin;
+  e.omega1 = e.omega > m ? e.omega : m;
+  e.s1 = e.omega1 * e.omega1 - m * m;
+  e.cc0e = 0.43 * std::exp(-e.tmev / 100.0) / e.p2;
+  // The fit of the imaginary s-wave coefficient is quadratic in the energy (its Pauli factor
+  // enters only in the resonance form, which kParB0i does not select).
+  static_assert(kParB0i[3] <= -999.0);
+  double b0ei = 0.08 * e.p1;
+  const double fit = e.p1 * cfiti(e.tmev, kParB0i, e.p02, 0.0);
+  if (fit < b0ei) b0ei = fit;
+  e.b0ei = b0ei;
+  return e;
 }
 
 } // namespace
@@ -136,19 +160,15 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
 
   // Kinematics.
   const double amn = 0.5 * (paprop.am(1) + paprop.am(8));
-  const double ekin = nonneg(ekefre);
-  const double omega = ekin + m;
-  const double p02 = (omega - m) * (omega + m);
+  const EnergyTerms& et = energy_terms(jsp, ekefre, m, amn);
+  const double omega = et.omega, p02 = et.p02, p1 = et.p1, p2 = et.p2;
   const double pfermi = kHbarc * cbrt_of(kThreePi2Half * rho);
   const double pfermq = 0.6 * pfermi * pfermi;
   const double enfer = std::sqrt(amn * amn + pfermi * pfermi);
-  const double p1 = 1.0 + omega / amn;
-  const double p2 = 1.0 + omega / (2.0 * amn);
-  const double tmev = 1000.0 * ekin;
 
   // Free-motion estimate of the pion-nucleon momentum and the Pauli factor.
-  const double omega1 = omega > m ? omega : m;
-  const double s1 = omega1 * omega1 - m * m;
+  const double omega1 = et.omega1;
+  const double s1 = et.s1;
   const double e0 = omega1 + amn + 0.5 * pfermq / amn;
   const double q0 = cms_momentum(sqrt0(e0 * e0 - s1 - pfermq), amn, m);
   double paulfa = 0.0, placmf = 0.0;
@@ -236,13 +256,10 @@ double vpopio(int jsp, double ekefre, double rhplcl, double rhnlcl, double vcolc
     c0eit = (gam1ss + gam1pf) * 1.1 * amstar * amstar * gamtot / dd;
   }
   const double cc0ei = (c0et * c0et + c0eit * c0eit) / p2;
-  const double cc0e = 0.43 * exp_of(-tmev / 100.0) / p2;
+  const double cc0e = et.cc0e;
 
   // s-wave coefficients; the imaginary isoscalar one from the fit, capped.
-  double b0ei = 0.08 * p1;
-  const double fit = p1 * cfiti(tmev, kParB0i, p02, paulfa);
-  if (fit < b0ei) b0ei = fit;
-  b0ei *= paulfa;
+  const double b0ei = et.b0ei * paulfa;
   const Cplx b0(-0.04 * p1, b0ei), b1(-0.3 * p1, 0.0), bb0(0.0, 0.17 * p2);
   const Cplx c0(c0e, c0ei), c1(0.1 * c0e, 0.1 * c0ei), cc0(cc0e, cc0ei);
 

@@ -105,5 +105,27 @@ TEST_F(PionPotential, CappedAtTheAvailableEnergy) {
             vpopio(kPiZero, 0.0, 0.08, 0.08, 0.0, 0.0, 0.0));
 }
 
+TEST_F(PionPotential, ValueDoesNotDependOnTheCallsBefore) {
+  // The terms of one kind and energy are kept from shell to shell: a value must be the same
+  // bit for bit whichever kind, energy and density were asked before it.
+  struct Case {
+    int jsp;
+    double t, rp, rn;
+  };
+  const Case cases[] = {{kPiPlus, 0.15, 0.07, 0.09},  {kPiZero, 0.15, 0.07, 0.09},
+                        {kPiMinus, 0.15, 0.07, 0.09}, {kPiPlus, 0.4, 0.02, 0.03},
+                        {kPiMinus, 0.02, 0.08, 0.1},  {kPiZero, 0.4, 0.001, 0.002}};
+  double first[6];
+  for (int i = 0; i < 6; ++i)
+    first[i] = vpopio(cases[i].jsp, cases[i].t, cases[i].rp, cases[i].rn, 0.003, 0.001, 0.0005);
+  for (int i = 5; i >= 0; --i) {
+    const Case& c = cases[i];
+    // Another kind at the same energy and the same kind at another energy just before.
+    vpopio(c.jsp == kPiZero ? kPiPlus : kPiZero, c.t, c.rp, c.rn, 0.003, 0.001, 0.0005);
+    vpopio(c.jsp, c.t + 0.05, c.rp, c.rn, 0.003, 0.001, 0.0005);
+    EXPECT_EQ(vpopio(c.jsp, c.t, c.rp, c.rn, 0.003, 0.001, 0.0005), first[i]) << i;
+  }
+}
+
 } // namespace
 } // namespace voran
