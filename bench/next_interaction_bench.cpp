@@ -53,9 +53,11 @@ namespace {
 using namespace voran;
 
 // Checksum of the state a selection leaves: every word of the records it writes and the count
-// of random numbers drawn.  A change that keeps the results must keep it (printed for the
-// fixed-count cases).
+// of random numbers drawn.  A change that keeps the results must keep it.  Taken and printed
+// for the fixed-count cases only (hashing the records costs more than a selection).
 struct Checksum {
+  explicit Checksum(const benchmark::State& st) : on(st.max_iterations == 2000) {}
+  bool on;
   std::uint64_t h = 1469598103934665603ULL;
   template <class T>
   void add(const T& r) {
@@ -69,12 +71,12 @@ struct Checksum {
     for (; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ULL;
   }
   void state() {
+    if (!on) return;
     add(nucge2), add(nucge3), add(nucgeo), add(resnuc), add(nucflg), add(nucpot), add(nucsfx);
     add(parnuc), add(nuclev), add(tmpnuc), add(tmplev), add(chnglb), add(rm64cm.ntot);
   }
-  void report(const benchmark::State& st, const char* what) const {
-    if (st.max_iterations == 2000)
-      std::fprintf(stderr, "%s checksum %016llx\n", what, static_cast<unsigned long long>(h));
+  void report(const char* what) const {
+    if (on) std::fprintf(stderr, "%s checksum %016llx\n", what, static_cast<unsigned long long>(h));
   }
 };
 
@@ -120,7 +122,7 @@ void selection(benchmark::State& state, int kp) {
   const double rmax = 0.9 * nucgeo.radtot(2);
   long collided = 0, left = 0, n = 0;
   auto& p = parnuc;
-  Checksum sum;
+  Checksum sum(state);
   for (auto _ : state) {
     state.PauseTiming();
     if (n > 0) sum.state();
@@ -159,7 +161,7 @@ void selection(benchmark::State& state, int kp) {
     benchmark::DoNotOptimize(nucgeo.ntargt(2));
   }
   sum.state();
-  sum.report(state, kp == 1 ? "nwisel p" : "nwisel pi+");
+  sum.report(kp == 1 ? "nwisel p" : "nwisel pi+");
   state.counters["collided"] = n > 0 ? double(collided) / n : 0.0;
   state.counters["left"] = n > 0 ? double(left) / n : 0.0;
 }
@@ -178,7 +180,7 @@ void BM_rstsel_pim_Pb208(benchmark::State& state) {
   setup();
   fl64in(67012, 14, 0, 0);
   long one = 0, n = 0;
-  Checksum sum;
+  Checksum sum(state);
   for (auto _ : state) {
     state.PauseTiming();
     if (n > 0) sum.state();
@@ -194,7 +196,7 @@ void BM_rstsel_pim_Pb208(benchmark::State& state) {
     benchmark::DoNotOptimize(nucgeo.ntargt(2));
   }
   sum.state();
-  sum.report(state, "rstsel");
+  sum.report("rstsel");
   state.counters["one"] = n > 0 ? double(one) / n : 0.0;
 }
 BENCHMARK(BM_rstsel_pim_Pb208)->Unit(benchmark::kMicrosecond);
@@ -243,7 +245,7 @@ void BM_stglau_p5_Pb208(benchmark::State& state) {
   double b[6];
   const double l0 = gllngt(1, p, b[0], b[1], b[2], b[3], b[4], b[5]);
   long sampled = 0, kept = 0, n = 0;
-  Checksum sum;
+  Checksum sum(state);
   for (auto _ : state) {
     state.PauseTiming();
     if (n > 0) sum.state();
@@ -267,7 +269,7 @@ void BM_stglau_p5_Pb208(benchmark::State& state) {
     benchmark::DoNotOptimize(chnglb.nhttrg);
   }
   sum.state();
-  sum.report(state, "stglau");
+  sum.report("stglau");
   state.counters["sampled"] = n > 0 ? double(sampled) / n : 0.0;
   state.counters["kept"] = n > 0 ? double(kept) / n : 0.0;
 }
