@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/kept_value.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
 #include "run/random.hpp"
@@ -285,14 +286,12 @@ void unfldg(int isfcol, int& isfnew, double xcol, double ycol, double zcol, doub
   } else if (kunmod == 4) {
     // The de Broglie length stays the same over the trial points of one selection: its
     // kernel weight is kept with it (the kept value is the one computed).
-    static double kept_almbro = 0, kept_p = 0;
-    static bool kept = false;
-    if (!kept || almbro != kept_almbro) {
-      const double q = almbro / 0.4;
-      kept_almbro = almbro, kept_p = std::exp(-0.5 * q * q);
-      kept = true;
-    }
-    iunmod = flrndm() < kept_p ? 1 : 2;
+    static KeptValue weight;
+    const double p = weight(almbro, [](double a) {
+      const double q = a / 0.4;
+      return std::exp(-0.5 * q * q);
+    });
+    iunmod = flrndm() < p ? 1 : 2;
   } else {
     flabrt("UNFLDG", "UNKNOWN IUNMOD OPTION");
   }

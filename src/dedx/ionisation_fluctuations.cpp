@@ -21,6 +21,7 @@
 #include "dedx/effective_charge.hpp"
 #include "dedx/mott.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/kept_value.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
@@ -265,12 +266,9 @@ int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f
 // above the onset.
 double inner_shells(double w, double fac) {
   // ln I of the material, kept while I stays the same (one material along a track).
-  // (Both entries return before the shells when I is not positive, so -1 is never a match.)
-  static double ipot = -1, alnion = 0;
-  if (f.avipot != ipot) {
-    ipot = f.avipot;
-    alnion = std::log(f.avipot);
-  }
+  // (Both entries return before the shells when I is not positive.)
+  static KeptValue ln_ipot;
+  const double alnion = ln_ipot(f.avipot, [](double i) { return std::log(i); });
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
   const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
   const bool density = tautau > 0;

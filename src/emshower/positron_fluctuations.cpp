@@ -20,6 +20,7 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/kept_value.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
 #include "records/dpdxcm.hpp"
@@ -254,13 +255,8 @@ void inner_shells(double d, bool cumul) {
   const double me = wydswt.amewyd, b2 = p.betasq, g2 = p.gamma * p.gamma;
   const int joffst = w.jc0wyd(p.medium);
   // ln I of the medium, kept while I stays the same (one medium along a track).
-  static bool known = false;
-  static double ipot = 0, alnion = 0;
-  if (!known || p.avipot != ipot) {
-    known = true;
-    ipot = p.avipot;
-    alnion = std::log(p.avipot);
-  }
+  static KeptValue ln_ipot;
+  const double alnion = ln_ipot(p.avipot, [](double i) { return std::log(i); });
   const double pl = w.pliwyd(p.medium);
   const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;
   const bool density = tautau > 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numerics/kept_value.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/nucflg.hpp"
@@ -19,13 +20,8 @@ constexpr double kTiny = 5e-16;
 // shell table asks for the exponential of one argument shell after shell: the last argument
 // and its exponential are kept (the kept value is the one computed, so nothing changes).
 double energy_exp(double x) {
-  static bool set = false;
-  static double kx = 0, ke = 0;
-  if (!set || kx != x) {
-    kx = x, ke = std::exp(x);
-    set = true;
-  }
-  return ke;
+  static KeptValue kept;
+  return kept(x, [](double a) { return std::exp(a); });
 }
 
 // max(x, 0), also 0 when x is not a number.

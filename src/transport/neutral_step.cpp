@@ -17,6 +17,7 @@
 #include "hadronic/hadronic_xsec.hpp"
 #include "input/run_cards.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/kept_value.hpp"
 #include "optical/optical_transport.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmmdnr.hpp"
@@ -415,12 +416,8 @@ namespace {
 
   // Neutral particle in a material.  Its energy does not change from region to region, so
   // the logarithm of the last energy is kept.
-  static double ekin_logged = -1, elke_logged = 0;
-  if (s.ekin != ekin_logged) {
-    ekin_logged = s.ekin;
-    elke_logged = std::log(s.ekin);
-  }
-  s.elke = elke_logged;
+  static KeptValue log_energy;
+  s.elke = log_energy(s.ekin, [](double e) { return std::log(e); });
   if (sgtbcm.lkaon0) {
     s.sgtkao[0] = sgttot(24, s.pla, s.ekin, s.elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
     s.sgtkao[1] = sgttot(25, s.pla, s.ekin, s.elke, s.mmat, s.sfrhio, s.sfrhot, false, false);
