@@ -10,7 +10,6 @@
 // after.
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "records/finpar.hpp"
 #include "records/inpdat.hpp"
 #include "records/rm64cm.hpp"
+#include "result_hash.hpp"
 #include "run/random.hpp"
 
 namespace {
@@ -41,13 +41,6 @@ struct ChainKind {
   double ae0;
 };
 
-// FNV-1a over 64-bit words.
-struct Hash {
-  std::uint64_t h = 1469598103934665603ull;
-  void word(std::uint64_t w) { h = (h ^ w) * 1099511628211ull; }
-  void real(double d) { word(std::bit_cast<std::uint64_t>(d)); }
-};
-
 void print_chain_hashes() {
   static bool done = false;
   if (done || !std::getenv("VORAN_BENCH_CHAIN_HASH")) return;
@@ -59,7 +52,7 @@ void print_chain_hashes() {
   constexpr int kChains = 20000;
   for (const ChainKind& c : kinds) {
     fl64in(4711, 815, 0, 0);
-    Hash h;
+    voran::bench::ResultHash h;
     long hadrons = 0;
     for (int n = 0; n < kChains; ++n) {
       int ihad = 0;

@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +38,7 @@
 #include "records/qvzmat.hpp"
 #include "records/rtdfcm.hpp"
 #include "records/trackr.hpp"
+#include "result_hash.hpp"
 #include "runtime/io.hpp"
 
 namespace {
@@ -193,9 +193,9 @@ bool load(const std::string& text) {
 // Checksum of every step of the rays (positions, directions, step lengths, regions, cells):
 // printed on the standard error when VORAN_BENCH_STEP_HASH is set, to show that a change of the
 // tracking code leaves every step bit for bit the same.
-std::uint64_t step_hash = 1469598103934665603ull;
-void hash_word(std::uint64_t w) { step_hash = (step_hash ^ w) * 1099511628211ull; }
-void hash_double(double d) { hash_word(std::bit_cast<std::uint64_t>(d)); }
+voran::bench::ResultHash step_hash;
+void hash_word(std::uint64_t w) { step_hash.word(w); }
+void hash_double(double d) { step_hash.real(d); }
 
 // The first geometry step of a ray and the steps that continue it from a boundary, each through
 // a function of its own, so that bench/geometry_callgrind.sh can tell their instruction counts
@@ -269,7 +269,7 @@ void run(benchmark::State& state, const std::string& deck, double hx, double hy,
     return;
   }
   std::mt19937_64 gen(12345);
-  step_hash = 1469598103934665603ull;
+  step_hash = {};
   long crossings = 0, cells = 0;
   for (auto _ : state) crossings += track_ray(gen, hx, hy, hz, cells);
   if (std::getenv("VORAN_BENCH_STEP_HASH")) {
@@ -281,7 +281,7 @@ void run(benchmark::State& state, const std::string& deck, double hx, double hy,
     for (int ib = 1; ib <= gomloc.numb; ++ib)
       for (int j = -1; j <= 1; ++j) hash_double(fpd.get(ma.get(8 * (ib - 1) + 7) + j));
     std::fprintf(stderr, "step hash %ld rays: %016llx\n", static_cast<long>(state.iterations()),
-                 static_cast<unsigned long long>(step_hash));
+                 static_cast<unsigned long long>(step_hash.h));
   }
   state.counters["crossings"] =
       benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kIsRate);

@@ -9,9 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry.hpp"
@@ -42,6 +40,7 @@
 #include "records/rm64cm.hpp"
 #include "records/tmplev.hpp"
 #include "records/tmpnuc.hpp"
+#include "result_hash.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -58,25 +57,17 @@ using namespace voran;
 struct Checksum {
   explicit Checksum(const benchmark::State& st) : on(st.max_iterations == 2000) {}
   bool on;
-  std::uint64_t h = 1469598103934665603ULL;
-  template <class T>
-  void add(const T& r) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&r);
-    std::size_t i = 0;
-    for (; i + 8 <= sizeof(T); i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, b + i, 8);
-      h = (h ^ w) * 1099511628211ULL;
-    }
-    for (; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ULL;
-  }
+  voran::bench::ResultHash hash;
   void state() {
     if (!on) return;
-    add(nucge2), add(nucge3), add(nucgeo), add(resnuc), add(nucflg), add(nucpot), add(nucsfx);
-    add(parnuc), add(nuclev), add(tmpnuc), add(tmplev), add(chnglb), add(rm64cm.ntot);
+    hash.record(nucge2), hash.record(nucge3), hash.record(nucgeo), hash.record(resnuc);
+    hash.record(nucflg), hash.record(nucpot), hash.record(nucsfx), hash.record(parnuc);
+    hash.record(nuclev), hash.record(tmpnuc), hash.record(tmplev), hash.record(chnglb);
+    hash.record(rm64cm.ntot);
   }
   void report(const char* what) const {
-    if (on) std::fprintf(stderr, "%s checksum %016llx\n", what, static_cast<unsigned long long>(h));
+    if (on)
+      std::fprintf(stderr, "%s checksum %016llx\n", what, static_cast<unsigned long long>(hash.h));
   }
 };
 
