@@ -293,14 +293,23 @@ void restore_standin(Driver& d) {
 // target, which becomes its isobar of charge Z - dq (a negative hyperon on a nucleus meets the
 // isobar of one proton less, on hydrogen a neutron), and the stand-in moves along the hyperon
 // with the energy that gives the invariant mass of the hyperon on the real target. The products
-// are taken back to the laboratory by standin_back. False when no such system exists (the
-// isobar is no nucleus, or the invariant mass is below the stand-in's threshold).
+// are taken back to the laboratory by standin_back. False when no such system exists (no
+// nucleon-antinucleon pair carries the charge of a positive antihyperon on hydrogen, or the
+// invariant mass is below the stand-in's threshold).
 bool hyperon_standin(Driver& d, int kn) {
   Resnuc& r = resnuc;
   Cmblnc& c = cmblnc;
-  const int dq = part.ich(kn) - part.ich(d.ij);
-  const int a = r.ibtar, z = r.ichtar - dq;
-  if (a == 1 ? z < 0 || z > 1 : z < 1 || z >= a) return false;
+  const int a = r.ibtar;
+  auto target_charge = [&](int k) { return r.ichtar - (part.ich(k) - part.ich(d.ij)); };
+  auto is_target = [a](int z) { return a == 1 ? z >= 0 && z <= 1 : z >= 1 && z < a; };
+  // Where the isobar does not exist (a doubly charged hyperon on hydrogen), the other nucleon of
+  // the same baryon number may stand in.
+  if (!is_target(target_charge(kn))) {
+    const int other = kn == 1 ? 8 : kn == 8 ? 1 : kn == 2 ? 9 : kn == 9 ? 2 : 0;
+    if (other == 0 || !is_target(target_charge(other))) return false;
+    kn = other;
+  }
+  const int z = target_charge(kn);
   const double mt = a == 1 ? part.am(8 - 7 * z) : nuclear_mass(a, z);
   const double m = part.am(kn);
   const double s = (c.ettot - c.pttot) * (c.ettot + c.pttot);

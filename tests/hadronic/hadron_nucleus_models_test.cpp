@@ -184,19 +184,31 @@ TEST_F(HadronNucleusModels, ConserveChargeBaryonNumberEnergyAndMomentum) {
 // Hyperons and antihyperons below their momentum threshold meet the low-energy models through a
 // nucleon or antinucleon stand-in. Seeded events on hydrogen, carbon and lead, with the cascade
 // on and off: charge and baryon number exact, energy and momentum within 1e-10 of the incoming
-// hyperon on its target (a Sigma- on a proton among them, whose stand-in meets a neutron), and
-// the target and totals the caller sees are those of the incoming system.
+// hyperon on its target (a Sigma- or a Xi- on a proton among them, whose stand-in meets a
+// neutron), and the target and totals the caller sees are those of the incoming system.
 TEST_F(HadronNucleusModels, HyperonsBelowThresholdConserveChargeEnergyAndMomentum) {
   struct Case {
     int kp; // transport code
     double plab;
     int mat, a, z;
   };
-  const Case cases[] = {
-      {17, 1.17, kLead, 208, 82}, {17, 0.6, kCarbon, 12, 6},  {20, 1.3, kLead, 208, 82},
-      {20, 0.8, kCarbon, 12, 6},  {20, 1.0, kHydrogen, 1, 1}, {21, 1.3, kLead, 208, 82},
-      {21, 2.0, kCarbon, 12, 6},  {17, 1.5, kHydrogen, 1, 1}, {18, 1.17, kLead, 208, 82},
-      {18, 0.9, kCarbon, 12, 6},  {22, 1.2, kCarbon, 12, 6}};
+  const Case cases[] = {{17, 1.17, kLead, 208, 82},
+                        {17, 0.6, kCarbon, 12, 6},
+                        {20, 1.3, kLead, 208, 82},
+                        {20, 0.8, kCarbon, 12, 6},
+                        {20, 1.0, kHydrogen, 1, 1},
+                        {21, 1.3, kLead, 208, 82},
+                        {21, 2.0, kCarbon, 12, 6},
+                        {17, 1.5, kHydrogen, 1, 1},
+                        {18, 1.17, kLead, 208, 82},
+                        {18, 0.9, kCarbon, 12, 6},
+                        {18, 1.0, kHydrogen, 1, 1},
+                        {22, 1.2, kCarbon, 12, 6},
+                        // Xi- and Omega-, anti-Xi+.
+                        {36, 1.5, kHydrogen, 1, 1},
+                        {36, 1.5, kCarbon, 12, 6},
+                        {38, 2.0, kLead, 208, 82},
+                        {37, 1.5, kCarbon, 12, 6}};
   for (const bool lpreeq : {true, false}) {
     nucflg.lpreeq = lpreeq;
     for (const Case& c : cases) {
