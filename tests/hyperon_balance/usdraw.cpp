@@ -2,11 +2,11 @@
 // after the interaction (icode 101), when the products are in genstk, the fragments in fheavy
 // and the residual nucleus in resnuc. The initial system is the projectile of the transport
 // (code, kinetic energy, momentum, direction; at rest when it is captured at rest) and the
-// target nucleus at rest. Per projectile
-// code and target element the run's worst charge, baryon-number, energy and momentum imbalance
-// is listed; the check passes when every interaction closes charge and baryon number exactly
-// and energy and momentum to 1e-9 of the total energy, and when hyperons (primary or
-// secondary) interacted on both elements of the deck.
+// target nucleus at rest. Per projectile code and target element the run's worst charge,
+// baryon-number, energy and momentum imbalance is listed; the check passes when every
+// interaction closes charge and baryon number exactly and energy and momentum to 1e-9 of the
+// total energy, and when hyperons (primary or secondary) interacted on both elements of the
+// deck.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
