@@ -24,6 +24,7 @@
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
+#include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
@@ -149,6 +150,11 @@ struct Driver {
   double gamprj = 1, etapx = 0, etapy = 0, etapz = 0;
   // The projectile an attempt starts from (the incoming one, or the nucleon of an exchange).
   double eke0 = 0, poo0 = 0, tx0 = 0, ty0 = 0, tz0 = 0;
+  // A hyperon stood in for by a nucleon on a neighbouring target (hyperon_standin): the
+  // target's charge and masses and the system's totals as they came in.
+  bool lstand = false;
+  int ichin = 0;
+  double amnin = 0, ammin = 0, etin = 0, ptin[4] = {};
 };
 
 // Boosts a product of mass m (kinetic energy tk, momentum p along c) by (gam, eta).
@@ -214,6 +220,178 @@ void exchange_back(const Driver& d, double we) {
   for (int i = 1; i <= f.npheav; ++i)
     boost_back(d, f.amnhea(f.kheavy(i)) + (i == nres ? g.tvcms : 0.0), f.tkheav(i), f.pheavy(i),
                f.cxheav(i), f.cyheav(i), f.czheav(i));
+}
+
+// Lorentz transformation (gam, eta = gam * beta) of total energy e and momentum p.
+void lorentz(double gam, const double eta[3], double& e, double p[3]) {
+  const double ep = eta[0] * p[0] + eta[1] * p[1] + eta[2] * p[2];
+  const double h = ep / (1 + gam) + e;
+  for (int k = 0; k < 3; ++k) p[k] += eta[k] * h;
+  e = gam * e + ep;
+}
+
+// The system of a hyperon's nucleon stand-in, seen from the frame in which its target is at
+// rest, to the frame of the incoming hyperon and its target at rest: both systems have the
+// same invariant mass, and each is taken to its own centre of mass.
+struct StandinFrame {
+  double g1 = 1, e1[3] = {}, g2 = 1, e2[3] = {};
+  explicit StandinFrame(const Driver& d) {
+    const Cmblnc& c = cmblnc;
+    const double u = std::sqrt((d.etin - d.ptin[0]) * (d.etin + d.ptin[0]));
+    g1 = c.ettot / u;
+    e1[0] = -c.pxttot / u;
+    e1[1] = -c.pyttot / u;
+    e1[2] = -c.pzttot / u;
+    g2 = d.etin / u;
+    for (int k = 0; k < 3; ++k) e2[k] = d.ptin[k + 1] / u;
+  }
+  void to_lab(double& e, double q[3]) const {
+    lorentz(g1, e1, e, q);
+    lorentz(g2, e2, e, q);
+  }
+  // A particle of mass m (kinetic energy tk, momentum pl along c), with the four-momentum
+  // (de, dq) added in the laboratory.
+  void apply(double m, double& tk, double& pl, double& cx, double& cy, double& cz, double de = 0,
+             const double* dq = nullptr) const {
+    double e = tk + m;
+    double q[3] = {pl * cx, pl * cy, pl * cz};
+    to_lab(e, q);
+    e += de;
+    if (dq != nullptr)
+      for (int k = 0; k < 3; ++k) q[k] += dq[k];
+    // Energy and momentum as transformed, so that their sums are those of the system.
+    tk = e - m;
+    pl = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    if (pl > 0) {
+      cx = q[0] / pl;
+      cy = q[1] / pl;
+      cz = q[2] / pl;
+    }
+  }
+};
+
+// The target charge and masses and the system's totals of the incoming hyperon.
+void restore_standin(Driver& d) {
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  r.ichtar = d.ichin;
+  r.amntar = d.amnin;
+  r.ammtar = d.ammin;
+  d.zztar = d.ichin;
+  d.itta = 8 - 7 * d.ichin;
+  c.ettot = d.etin;
+  c.pttot = d.ptin[0];
+  c.pxttot = d.ptin[1];
+  c.pyttot = d.ptin[2];
+  c.pzttot = d.ptin[3];
+  d.lstand = false;
+}
+
+// A hyperon or antihyperon below its momentum threshold: the low-energy models know no
+// hyperon, and take the nucleon or antinucleon kn instead. The stand-in keeps the system's
+// charge, baryon number and invariant mass: a change dq of the projectile's charge goes to the
+// target, which becomes its isobar of charge Z - dq (a negative hyperon on a nucleus meets the
+// isobar of one proton less, on hydrogen a neutron), and the stand-in moves along the hyperon
+// with the energy that gives the invariant mass of the hyperon on the real target. The products
+// are taken back to the laboratory by standin_back. False when no such system exists (no
+// nucleon-antinucleon pair carries the charge of a positive antihyperon on hydrogen, or the
+// invariant mass is below the stand-in's threshold).
+bool hyperon_standin(Driver& d, int kn) {
+  Resnuc& r = resnuc;
+  Cmblnc& c = cmblnc;
+  const int a = r.ibtar;
+  auto target_charge = [&](int k) { return r.ichtar - (part.ich(k) - part.ich(d.ij)); };
+  auto is_target = [a](int z) { return a == 1 ? z >= 0 && z <= 1 : z >= 1 && z < a; };
+  // Where the isobar does not exist (a doubly charged hyperon on hydrogen), the other nucleon of
+  // the same baryon number may stand in.
+  if (!is_target(target_charge(kn))) {
+    const int other = kn == 1 ? 8 : kn == 8 ? 1 : kn == 2 ? 9 : kn == 9 ? 2 : 0;
+    if (other == 0 || !is_target(target_charge(other))) return false;
+    kn = other;
+  }
+  const int z = target_charge(kn);
+  const double mt = a == 1 ? part.am(8 - 7 * z) : nuclear_mass(a, z);
+  const double m = part.am(kn);
+  const double s = (c.ettot - c.pttot) * (c.ettot + c.pttot);
+  const double e = (s - m * m - mt * mt) / (2 * mt);
+  if (!(e > m)) return false;
+  d.lstand = true;
+  d.ichin = r.ichtar;
+  d.amnin = r.amntar;
+  d.ammin = r.ammtar;
+  d.etin = c.ettot;
+  d.ptin[0] = c.pttot;
+  d.ptin[1] = c.pxttot;
+  d.ptin[2] = c.pyttot;
+  d.ptin[3] = c.pzttot;
+  r.ichtar = z;
+  r.znow = z;
+  r.amntar = mt;
+  r.ammtar = a == 1 ? mt : amnama(mt, a, z);
+  d.zztar = z;
+  d.itta = 8 - 7 * z;
+  d.kproj = kn;
+  d.eke = e - m;
+  d.poo = std::sqrt((e - m) * (e + m));
+  c.ettot = e + mt;
+  c.umoini = std::sqrt(s);
+  c.pttot = d.poo;
+  c.pxttot = d.poo * d.txi;
+  c.pyttot = d.poo * d.tyi;
+  c.pzttot = d.poo * d.tzi;
+  d.eotest = c.ettot;
+  d.lchtyp = true;
+  return true;
+}
+
+// The products of a hyperon's stand-in (genstk, fheavy, the residual nucleus) to the
+// laboratory frame of the hyperon, and the target and totals back to the incoming ones.
+void standin_back(Driver& d) {
+  const StandinFrame f(d);
+  Genstk& g = genstk;
+  Fheavy& fh = fheavy;
+  Resnuc& r = resnuc;
+  for (int i = g.np0 + 1; i <= g.np; ++i) {
+    const int k = g.kpart(i);
+    const double m = k >= -6 ? paprop.am(k) : fh.amnhea(-k);
+    f.apply(m, g.tki(i), g.plr(i), g.cxr(i), g.cyr(i), g.czr(i));
+  }
+  // Excitation energy left at rest without a residual (after a fission or a break-up) travels
+  // with the heaviest fragment: the motion the transformation gives it goes to that fragment.
+  int jx = 0;
+  double dex = 0, dqx[3] = {0, 0, 0};
+  if (r.ibres <= 0 && g.tvcms > 0 && fh.npheav > 0) {
+    jx = 1;
+    for (int i = 2; i <= fh.npheav; ++i)
+      if (fh.amnhea(fh.kheavy(i)) > fh.amnhea(fh.kheavy(jx))) jx = i;
+    dex = g.tvcms;
+    f.to_lab(dex, dqx);
+    dex -= g.tvcms;
+  }
+  for (int i = 1; i <= fh.npheav; ++i)
+    f.apply(fh.amnhea(fh.kheavy(i)), fh.tkheav(i), fh.pheavy(i), fh.cxheav(i), fh.cyheav(i),
+            fh.czheav(i), i == jx ? dex : 0.0, i == jx ? dqx : nullptr);
+  if (r.ibres > 0) {
+    // The residual moves with its excitation in its mass.
+    const double m = r.amnres + g.tvcms;
+    double tk = r.ekres, pl = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
+    double cx = 0, cy = 0, cz = 1;
+    if (pl > 0) {
+      cx = r.pxres / pl;
+      cy = r.pyres / pl;
+      cz = r.pzres / pl;
+    }
+    f.apply(m, tk, pl, cx, cy, cz);
+    r.ekres = tk;
+    g.tvrecl = tk;
+    r.ptres = pl;
+    r.ptres2 = pl * pl;
+    r.pxres = pl * cx;
+    r.pyres = pl * cy;
+    r.pzres = pl * cz;
+    r.eres = tk + m;
+  }
+  restore_standin(d);
 }
 
 // One product of the chain models (hadron-table index kh, total energy e, mass m, momentum)
@@ -628,6 +806,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     if (attempt >= max_attempts) flabrt("EVENTV", "NO CONSISTENT FINAL STATE");
     // 8. Start of an attempt; a frame change of the failed attempt is dropped.
     if (d.lxx2vp && c.lresmp) sm12xx();
+    if (d.lstand) restore_standin(d);
     reset_attempt(d.ij, r.ichtar, r.ibtar);
     d.ichtot = part.ich(d.ij) + r.ichtar;
     d.eotest = ettot0;
@@ -795,15 +974,19 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     r.ancoll = 1;
     d.kproj = d.ij;
     d.lchtyp = false;
+    int dch = 0;
+    const int kn = low_energy_substitute(d.kproj, dch);
+    // A hyperon's nucleon stand-in and its target (before the older model's set-up sees them).
+    if (kn != 0 && part.ibar(kn) != 0) hyperon_standin(d, kn);
     if (r.ibtar != 1) {
       corrin(d.zztar, d.bbtar, d.ij, d.poo, d.eke);
       parevt.lpelmo = true;
     }
     g.np = g.np0;
-    const double elab = amp + d.eke;
-    {
-      int dch = 0;
-      int kn = low_energy_substitute(d.kproj, dch);
+    double elab = amp + d.eke;
+    if (d.lstand) {
+      elab = part.am(d.kproj) + d.eke;
+    } else {
       if (d.kproj == 26) {
         d.kproj = 23;
       } else if (d.kproj == 7 && parevt.lnwv2x) {
@@ -842,11 +1025,12 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       hf.ielflg = hf.icxflg = -1;
       hf.istflg = hf.ianflg = 0;
       if (c.lresmp) continue;
-      // A single particle back: the projectile itself leaves the target proton at rest, a proton
-      // leaves the projectile at rest.
-      if (finlsp.ih == 1 && (finlsp.ith(1) == d.kproj || finlsp.ith(1) == 1)) {
+      // A single particle back: the projectile itself leaves the target nucleon (the proton, or
+      // the neutron of a hyperon's stand-in) at rest, the target nucleon leaves the projectile
+      // at rest.
+      if (finlsp.ih == 1 && (finlsp.ith(1) == d.kproj || finlsp.ith(1) == d.itta)) {
         if (finlsp.ih + 1 > Finlsp::fin.hi) flabrt("EVENTV", "FINLSP FULL");
-        const int kr = finlsp.ith(1) == d.kproj ? 1 : d.kproj;
+        const int kr = finlsp.ith(1) == d.kproj ? d.itta : d.kproj;
         const int n = ++finlsp.ih;
         finlsp.ith(n) = kr;
         finlsp.cxh(n) = d.txi;
@@ -877,6 +1061,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
         rt::write_l(lunerr, " Eventv: eotest failure with Toskuv", d.eotest);
         continue;
       }
+      if (d.lstand) standin_back(d);
       return;
     }
     pelmov(d.kproj, elab, d.txi, d.tyi, d.tzi, d.bbtar, d.zztar, qvzmat.rho(imat));
@@ -892,6 +1077,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     }
     if (!residual_stage(d.ichtot, d.ibtot, d.zztar, d.eotest, d.eteps, we)) continue;
     if (!close_without_residual()) continue;
+    if (d.lstand) standin_back(d);
     if (d.lptswp) exchange_back(d, we);
     return;
   }

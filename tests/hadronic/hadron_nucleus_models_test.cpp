@@ -181,6 +181,68 @@ TEST_F(HadronNucleusModels, ConserveChargeBaryonNumberEnergyAndMomentum) {
   }
 }
 
+// Hyperons and antihyperons below their momentum threshold meet the low-energy models through a
+// nucleon or antinucleon stand-in. Seeded events on hydrogen, carbon and lead, with the cascade
+// on and off: charge and baryon number exact, energy and momentum within 1e-10 of the incoming
+// hyperon on its target (a Sigma- or a Xi- on a proton among them, whose stand-in meets a
+// neutron), and the target and totals the caller sees are those of the incoming system.
+TEST_F(HadronNucleusModels, HyperonsBelowThresholdConserveChargeEnergyAndMomentum) {
+  struct Case {
+    int kp; // transport code
+    double plab;
+    int mat, a, z;
+  };
+  const Case cases[] = {{17, 1.17, kLead, 208, 82},
+                        {17, 0.6, kCarbon, 12, 6},
+                        {20, 1.3, kLead, 208, 82},
+                        {20, 0.8, kCarbon, 12, 6},
+                        {20, 1.0, kHydrogen, 1, 1},
+                        {21, 1.3, kLead, 208, 82},
+                        {21, 2.0, kCarbon, 12, 6},
+                        {17, 1.5, kHydrogen, 1, 1},
+                        {18, 1.17, kLead, 208, 82},
+                        {18, 0.9, kCarbon, 12, 6},
+                        {18, 1.0, kHydrogen, 1, 1},
+                        {22, 1.2, kCarbon, 12, 6},
+                        // Xi- and Omega-, anti-Xi+.
+                        {36, 1.5, kHydrogen, 1, 1},
+                        {36, 1.5, kCarbon, 12, 6},
+                        {38, 2.0, kLead, 208, 82},
+                        {37, 1.5, kCarbon, 12, 6}};
+  for (const bool lpreeq : {true, false}) {
+    nucflg.lpreeq = lpreeq;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.plab) + " " + std::to_string(c.a) +
+                   (lpreeq ? " cascade on" : " cascade off"));
+      const int h = part.iptokp(c.kp);
+      const double m = part.am(h);
+      const double t = std::sqrt(c.plab * c.plab + m * m) - m;
+      int products = 0;
+      for (int n = 0; n < 300; ++n) {
+        genstk.np0 = genstk.np = 0;
+        parevt.levfin = false;
+        double p = c.plab;
+        int mat = c.mat;
+        const double cx = 0.6, cy = 0.0, cz = 0.8;
+        eventv(c.kp, p, t, cx, cy, cz, 1.0, mat);
+        ASSERT_EQ(resnuc.ichtar, c.z) << n;
+        ASSERT_EQ(resnuc.ibtar, c.a) << n;
+        ASSERT_NEAR(cmblnc.pttot, p, 1e-12) << n;
+        const test::Balance b = balance();
+        const double e0 = t + m + resnuc.amntar;
+        ASSERT_EQ(b.a, part.ibar(h) + c.a) << n;
+        ASSERT_EQ(b.z, part.ich(h) + c.z) << n;
+        ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+        ASSERT_NEAR(b.px, p * cx, 1e-10 * e0) << n;
+        ASSERT_NEAR(b.py, 0.0, 1e-10 * e0) << n;
+        ASSERT_NEAR(b.pz, p * cz, 1e-10 * e0) << n;
+        products += genstk.np - genstk.np0;
+      }
+      EXPECT_GT(products, 300);
+    }
+  }
+}
+
 // The number-of-collision table after its first call with the default law: the class means and
 // last bins, the Poisson branch beyond the table and the default law 2.
 TEST_F(HadronNucleusModels, NumberOfCollisionTable) {
