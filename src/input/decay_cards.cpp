@@ -38,6 +38,16 @@ using optcrd::starts;
 constexpr double kGiven = 5e-16;             // a real value counts as given above this
 constexpr double kUnity = 0.999999999999999; // a biasing factor this large means no biasing
 
+// Largest magnitude of a time (irradiation interval or cooling time) in s: longer than the age
+// of the universe.  Sums of 2500 intervals and a cooling time stay far inside the double range.
+constexpr double kLongestTime = 1e18;
+// Largest beam intensity in particles/s: the number delivered over the longest profile stays
+// finite.
+constexpr double kHighestIntensity = 1e30;
+// Largest maximum decay length ("GDECAY") in cm: beyond any geometry; the pre-run listing adds
+// the lengths of all particles.
+constexpr double kLongestDecayLength = 1e30;
+
 // ---------------------------------------------------------------------------------------------
 // LAM-BIAS
 
@@ -168,6 +178,7 @@ void lmbsin(double* what, std::string_view sdum) {
   const double u = what[0], au = std::fabs(u);
   bool lifetime = has(sdum, "GDECAY") && au > kGiven;
   if (has(sdum, "DECPRI") || has(sdum, "DECALL")) lifetime = au <= 1;
+  if (lifetime) optcrd::check_magnitude(what, 1, kLongestDecayLength, "LAM-BIAS", "LMBSIN");
   biased_materials(rt::nint(what[2]));
   if (has(sdum, "DECPRI"))
     paprop.lprbsd = true;
@@ -259,6 +270,7 @@ void rdycrd(const double* what, std::string_view) {
 }
 
 void dctcrd(const double* what, std::string_view) {
+  for (int k = 1; k <= 6; ++k) optcrd::check_magnitude(what, k, kLongestTime, "DCYTIMES", "DCTCRD");
   for (int i = 0; i < 6; ++i) {
     const double t = what[i];
     if (std::isnan(t)) continue;
@@ -277,6 +289,9 @@ void irpcrd(const double* what, std::string_view) {
   for (int i = 0; i < 6; i += 2) {
     const double dt = what[i];
     if (dt > 1e-30) {
+      optcrd::check_magnitude(what, i + 1, kLongestTime, "IRRPROFI", "IRPCRD");
+      if (what[i + 1] > 0) // a negative intensity stands for none
+        optcrd::check_magnitude(what, i + 2, kHighestIntensity, "IRRPROFI", "IRPCRD");
       const int n = rdcycm.nirrdt + 1;
       if (n > Rdcycm::mxirrd)
         too_many("irradiation intervals", Rdcycm::mxirrd, n, " STOP: NIRRDT > MXIRRD");
@@ -325,6 +340,13 @@ void dsccrd(double* what, std::string_view sdum) {
     what[5] = 1;
   }
   const int index = std::max(rt::nint(what[0]), -1);
+  // The index names one of the DCYTIMES cooling times; whether that many are defined is checked
+  // at START, when every DCYTIMES card has been read.
+  if (index > Rdcycm::mxtrdc) {
+    const std::string limits = "-1.." + std::to_string(Rdcycm::mxtrdc);
+    out_of_table("DCYSCORE", "cooling-time index", index, limits.c_str(), "DSCCRD",
+                 "DCYSCORE COOLING-TIME INDEX OUT OF RANGE");
+  }
   auto store = [&](auto& table, int size, const char* kind) {
     if (last < first) return;
     const int top = first + (last - first) / step * step;

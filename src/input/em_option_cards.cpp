@@ -28,6 +28,9 @@ using optcrd::starts;
 
 constexpr double kGiven = 5e-16;             // a real value counts as given above this
 constexpr double kUnity = 0.999999999999999; // a biasing factor this large means no biasing
+// Largest weight of the longitudinal photoabsorption components of the muon photonuclear model:
+// 400 times the default of 0.25, far beyond any measured longitudinal-to-transverse ratio.
+constexpr double kLargestLongitudinalWeight = 100;
 
 // A model factor between 0 and 1; a value above 1 or not a number gives 1.
 double unit_factor(double x) {
@@ -112,7 +115,10 @@ void muphcd(double* what, std::string_view sdum) {
   }
   const Span r = signed_span(what);
   check_span(r, "MUPHOTON", "MUPHCD");
-  if (what[1] > kGiven) cmphnu.xlnphn = what[1];
+  if (what[1] > kGiven) {
+    optcrd::check_magnitude(what, 2, kLargestLongitudinalWeight, "MUPHOTON", "MUPHCD");
+    cmphnu.xlnphn = what[1];
+  }
   if (what[2] > kGiven) {
     cmphnu.fr1phn = std::min(what[2], 1.0);
     cmphnu.fr2phn = 1 - cmphnu.fr1phn;

@@ -26,6 +26,7 @@ namespace {
 
 constexpr double kGiven = 5e-16; // a real value counts as given above it, as a reset below -it
 constexpr int kTopCode = 64;     // last particle code of the decay-flag table
+constexpr double kLargestEnergy = 1e9; // GeV per nucleon, the BEAM card's largest momentum
 
 bool given(double w) { return w > kGiven; }
 bool reset(double w) { return w < -kGiven; }
@@ -286,7 +287,10 @@ void phycrd(const double* what, std::string_view sdum) {
     set_switch(brprhv.lhvibr, what[1]);
     set_switch(dpdxcm.lhvnff, what[2]);
   } else if (is(sdum, "IONSPLIT")) {
+    // The window's limits per nucleon are multiplied by the ion's mass number at every step.
     set_switch(genthr.lionsp, what[0]);
+    for (int k = 2; k <= 3; ++k)
+      if (given(what[k - 1])) optcrd::check_magnitude(what, k, kLargestEnergy, "PHYSICS", "PHYCRD");
     if (given(what[1])) genthr.emnspi = what[1];
     if (given(what[2])) genthr.emxspi = what[2];
   } else if (is(sdum, "LIMITS")) {

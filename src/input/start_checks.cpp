@@ -16,8 +16,13 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
 #include "records/thrscm.hpp"
 #include "records/usrbn.hpp"
+#include "records/usrbx.hpp"
+#include "records/usrsnc.hpp"
+#include "records/usrtc.hpp"
+#include "records/usryl.hpp"
 #include "records/vxlgcm.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
@@ -149,6 +154,27 @@ void let_water() {
             mq, chqvzm.matnam(mq));
 }
 
+// A DCYSCORE index above the number of cooling times given would weight the estimator's decay
+// contributions with an undefined time; the run stops naming the estimator and the index.
+void check_cooling_times() {
+  const int ntimes = rdcycm.ntrdcy;
+  auto check = [&](const char* kind, int n, int index) {
+    if (index <= ntimes) return;
+    for (int unit : {lunout, lunerr})
+      rt::write(unit,
+                "(/,1X,'*** DCYSCORE card: cooling-time index ',I0,' of ',A,1X,I0,"
+                "' names no cooling time: the DCYTIMES cards give ',I0,' ***')",
+                index, kind, n, ntimes);
+    flabrt("PRCHCK", "DCYSCORE INDEX BEYOND THE DCYTIMES COOLING TIMES");
+  };
+  for (int n = 1; n <= usrbn.nusrbn; ++n) check("binning", n, usrbn.kdcyub(n));
+  for (int n = 1; n <= usrbx.nusrbx; ++n) check("boundary-crossing estimator", n, usrbx.kdcyux(n));
+  for (int n = 1; n <= usrtc.nusrtc; ++n)
+    check("track-length or collision estimator", n, usrtc.kdcyut(n));
+  for (int n = 1; n <= usryl.nusryl; ++n) check("yield estimator", n, usryl.kdcyuy(n));
+  for (int n = 1; n <= usrsnc.nursnc; ++n) check("residual-nuclei estimator", n, usrsnc.kdcyur(n));
+}
+
 } // namespace
 
 void prchck() {
@@ -210,6 +236,9 @@ void prchck() {
 
   // 9. Water for LET scoring.
   if (usrbn.lusqlt) let_water();
+
+  // 10. Cooling-time indices of the estimators against the DCYTIMES cards.
+  check_cooling_times();
 }
 
 } // namespace voran

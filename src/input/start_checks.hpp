@@ -6,7 +6,8 @@
 // vacuum, the decay-product material of a region defaults to its material, a water material and
 // a region of it are added for LET scoring), and derives physics switches from combinations of
 // cards (ion transport for an ion beam, evaporation and de-excitation defaults, heavy fragments,
-// the neutron threshold against the low-energy neutron library).
+// the neutron threshold against the low-energy neutron library), and stops the run when a
+// DCYSCORE card gave an estimator a cooling-time index beyond the DCYTIMES cooling times.
 #pragma once
 
 namespace voran {

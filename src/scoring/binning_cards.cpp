@@ -87,6 +87,8 @@ void open_binning(double* what, std::string_view sdum, bool levt) {
     usbsav.nblast = 0;
     return;
   }
+  const char* card = levt ? "EVENTBIN" : "USRBIN";
+  check_estimator_values(what, {4, 5, 6}, kLargestEstimatorValue, card, card);
   if (levt) b.lusevt = true;
   const int n = ++b.nusrbn;
   usbsav.nblast = n;
@@ -153,6 +155,8 @@ void continue_binning(const double* what, bool levt) {
     usbsav.nblast = 0;
     return;
   }
+  const char* card = levt ? "EVENTBIN" : "USRBIN";
+  check_estimator_values(what, {1, 2, 3}, kLargestEstimatorValue, card, card);
   b.xlow(n) = what[0];
   b.ylow(n) = what[1];
   b.zlow(n) = what[2];

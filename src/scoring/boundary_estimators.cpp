@@ -225,6 +225,8 @@ void usrbdx(const double* what, std::string_view sdum10) {
       rt::write(lunout, "(1X,'*** No user defined bdrx card to be continued',', card ignored!!!')");
       return;
     }
+    check_estimator_values(what, {1, 2, 4, 5}, kLargestEstimatorValue, "USRBDX", "USRBDX");
+    check_estimator_values(what, {3, 6}, kLargestIntervalCount, "USRBDX", "USRBDX");
     x.ebxhgh(n) = what[0];
     x.ebxlow(n) = what[1];
     x.nebxbn(n) = rt::nint(what[2]);
@@ -241,6 +243,7 @@ void usrbdx(const double* what, std::string_view sdum10) {
     usxsav.nxlast = 0;
     return;
   }
+  check_estimator_values(what, {6}, kLargestEstimatorValue, "USRBDX", "USRBDX");
   const int n = ++x.nusrbx;
   usxsav.nxlast = n;
   bool fluence = false, two_way = false;

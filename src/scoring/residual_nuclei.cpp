@@ -4,6 +4,7 @@
 // weight).
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -175,6 +176,17 @@ void rsncli(const double* what, std::string_view sdum10) {
               "', card ignored!!!')",
               Usrsnc::mxursn);
     return;
+  }
+  // The volume, when given (a value below 5e-16 stands for 1).
+  if (what[5] >= 5.0e-16)
+    check_estimator_values(what, {6}, kLargestEstimatorValue, "RESNUCLE", "RSNCLI");
+  // A region of the geometry, once it has been read; of the region table before.
+  const int region = rt::nint(what[4]);
+  const int regions = qvzmat.nregcg > 0 ? qvzmat.nregcg : dimpar::mxxrgn;
+  if (region > regions) {
+    const std::string limits = "1.." + std::to_string(regions);
+    optcrd::out_of_table("RESNUCLE", "region", region, limits.c_str(), "RSNCLI",
+                         "RESNUCLE REGION OUT OF RANGE");
   }
   const int n = ++u.nursnc;
   u.itursn(n) = std::max(1, rt::nint(what[0]));

@@ -1,6 +1,8 @@
 #include "scoring/result_files.hpp"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "numerics/flabrt.hpp"
@@ -20,6 +22,8 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr int kTrials = 10;
+
+long held_values = 0; // values real32 held at the single-precision limit since the last pass
 
 // The unit is connected in the other form, or cannot be written.
 void refused(const ResultWords& w, long lout, int nb) {
@@ -119,9 +123,24 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
   return {};
 }
 
+float real32(double v) {
+  constexpr float big = std::numeric_limits<float>::max();
+  if (std::fabs(v) > big) {
+    ++held_values;
+    return v > 0 ? big : -big;
+  }
+  return static_cast<float>(v);
+}
+
 void close_result_pass(ResultPass& pass) {
   for (int i = 1; i <= pass.mio; ++i) rt::close_unit(pass.lio(i));
   pass.mio = 0;
+  if (held_values == 0) return;
+  rt::write(lunout,
+            "(/,1X,'*** ',I0,' result values beyond the single-precision range written as ',1P,"
+            "E11.4,' with their sign ***')",
+            held_values, double(std::numeric_limits<float>::max()));
+  held_values = 0;
 }
 
 void write_binary_result_header(int lout, bool negated_counts) {

@@ -54,7 +54,8 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
 using FileHeader = std::function<void(int lout)>;
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        FileHeader header);
-// Closes, keeping their files, the units the pass took over.
+// Closes, keeping their files, the units the pass took over; reports the values real32 held at
+// the single-precision limit since the last pass.
 void close_result_pass(ResultPass& pass);
 
 // The header records of a result file: run title, date, total primary weight and the histories
@@ -67,13 +68,10 @@ void write_formatted_result_header(int lout);
 // results") are not per unit primary weight.
 double result_weight(std::string_view results);
 
-// A value rounded to single precision for a result file; beyond the single-precision range it
-// becomes an infinity of its sign (instead of raising the overflow that runs trap).
-inline float real32(double v) {
-  constexpr double big = std::numeric_limits<float>::max();
-  if (v > big) return std::numeric_limits<float>::infinity();
-  if (v < -big) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(v);
-}
+// A value rounded to single precision for a result file.  Beyond the single-precision range (a
+// result held at the largest double by a tiny bin or normalisation) it is written as the largest
+// single-precision value of its sign, so that a result file holds no infinity, and counted; the
+// next close_result_pass says on the listing how many values were held so.
+float real32(double v);
 
 } // namespace voran

@@ -64,8 +64,10 @@ void read_card(bool track, const double* what, std::string_view sdum10) {
   const rt::FixedString<10> sdum(sdum10);
   if (sdum == "INI-ONLY") return;
   int& last = track ? utcsav.ntlast : utcsav.nclast;
+  const char* card = track ? "USRTRACK" : "USRCOLL";
   if (sdum.index("&") > 0) {
     if (last > 0) {
+      check_estimator_values(what, {1, 2}, kLargestEstimatorValue, card, card);
       t.etchgh(last) = what[0];
       t.etclow(last) = what[1];
     } else if (track) {
@@ -85,6 +87,8 @@ void read_card(bool track, const double* what, std::string_view sdum10) {
     last = 0;
     return;
   }
+  check_estimator_values(what, {5}, kLargestEstimatorValue, card, card);
+  check_estimator_values(what, {6}, kLargestIntervalCount, card, card);
   const int n = ++t.nusrtc;
   if (track) {
     t.lustrk = true;

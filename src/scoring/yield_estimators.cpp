@@ -295,6 +295,8 @@ void usryld(const double* what, std::string_view sdum10) {
                 "(1X,'*** No user defined yield card to be continued',', card ignored!!!')");
       return;
     }
+    check_estimator_values(what, {1, 2, 4, 5}, kLargestEstimatorValue, "USRYIELD", "USRYLD");
+    check_estimator_values(what, {3}, kLargestIntervalCount, "USRYIELD", "USRYLD");
     y.eylhgh(n) = what[0];
     y.eyllow(n) = what[1];
     y.neylbn(n) = rt::nint(what[2]);
@@ -312,6 +314,7 @@ void usryld(const double* what, std::string_view sdum10) {
     uylsav.nylast = 0;
     return;
   }
+  check_estimator_values(what, {6}, kLargestEstimatorValue, "USRYIELD", "USRYLD");
   const int n = ++y.nusryl;
   uylsav.nylast = n;
   const int codes = rt::nint(what[0]);

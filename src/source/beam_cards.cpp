@@ -31,7 +31,8 @@ constexpr double kLargestBeamValue = 1e30;
 // Largest momentum or kinetic energy (GeV/c, GeV) and spread of a beam: the bremsstrahlung
 // tables of the showers, set up to a few times the beam momentum, end near 1e10 GeV.
 constexpr double kLargestBeamMomentum = 1e9;
-constexpr int kLargestAz = 999;   // largest mass and atomic number of an ion
+constexpr int kLargestA = 999;    // largest mass number of an ion
+constexpr int kLargestZ = 99;     // largest atomic number of an ion
 constexpr int kLargestIsomer = 9; // highest isomeric state of an ion
 
 bool is(std::string_view sdum, std::string_view word) {
@@ -258,14 +259,15 @@ void bmacrd(const double* what, [[maybe_unused]] std::string_view sdum) {
 
 void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
   Ioiocm& io = ioiocm;
-  // The ion identifiers are sums of A, Z and the isomer times factors up to ten million: mass
-  // and atomic numbers beyond three digits and isomers beyond one describe no nucleus, and
-  // would overflow the identifiers.
+  // The ion identifiers are sums of A, Z and the isomer times factors up to ten million: the
+  // mass number has three digits, the atomic number two (A + 1000 Z + 100000 m, and 100 A +
+  // 100000 Z + 10000000 m + 30), the isomer one.  Larger values would run into the next field:
+  // Z = 100 would read as an isomer of a nucleus without charge.
   const int z = rt::nint(what[0]), a = rt::nint(what[1]), m = rt::nint(-std::min(what[2], 0.0));
-  if (z > kLargestAz)
-    optcrd::out_of_table("HI-PROPE", "atomic number", z, "1..999", "HIPCRD",
+  if (z > kLargestZ)
+    optcrd::out_of_table("HI-PROPE", "atomic number", z, "1..99", "HIPCRD",
                          "HI-PROPE ATOMIC NUMBER OUT OF RANGE");
-  if (a > kLargestAz)
+  if (a > kLargestA)
     optcrd::out_of_table("HI-PROPE", "mass number", a, "1..999", "HIPCRD",
                          "HI-PROPE MASS NUMBER OUT OF RANGE");
   if (m > kLargestIsomer)
@@ -278,6 +280,15 @@ void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
     io.eexion = what[2];
   else if (m > 0)
     io.iprom = m;
+  // A nucleus holds at least as many nucleons as protons.
+  if (io.iproa < io.iproz) {
+    for (int unit : {lunout, lunerr})
+      rt::write(unit,
+                "(/,1X,'*** HI-PROPE card: mass number ',I0,' lies below the atomic number ',"
+                "I0,' ***')",
+                io.iproa, io.iproz);
+    flabrt("HIPCRD", "HI-PROPE MASS NUMBER BELOW THE ATOMIC NUMBER");
+  }
 
   if (io.iproz > 3 || io.iproa > 4) {
     beamcm.ijhion = io.iproa + 1000 * io.iproz + 100000 * io.iprom;

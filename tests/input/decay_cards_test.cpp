@@ -449,6 +449,98 @@ TEST_F(DecayCards, DecayScoringIndices) {
                            abort_lines("DSCCRD", "ESTIMATOR INDEX OUT OF RANGE"));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Values beyond any irradiation, cooling, decay length or cooling-time table: refused where the
+// card is read, naming the card and the field, before anything is stored.  Values that the
+// card does not use (a negative intensity, a factor that resets the biasing) pass.
+
+TEST_F(DecayCards, ValuesBeyondAnyProfileStopAtTheirCard) {
+  rdcycm.ldscin = true;
+  struct Case {
+    const char* what_for;
+    void (*reader)(const double*, std::string_view);
+    Card what;
+    const char* sdum;
+    std::string line, routine, reason;
+  };
+  const auto dcyscore = [](const double* w, std::string_view sdum) {
+    Card c;
+    std::copy_n(w, 6, c.begin());
+    dsccrd(c.data(), sdum);
+  };
+  const auto lambias = [](const double* w, std::string_view sdum) { lmbsin(w, sdum); };
+  const std::vector<Case> cases = {
+      {"irradiation time",
+       irpcrd,
+       {1e308, 1e200, 0, 0, 0, 0},
+       "        ",
+       " *** IRRPROFI card: WHAT(1) = 1.0000+308 lies beyond 1.0E+18 in magnitude ***",
+       "IRPCRD",
+       "IRRPROFI WHAT(1) OUT OF RANGE"},
+      {"intensity of the third interval",
+       irpcrd,
+       {1, 1, 2, 2, 3, 2e30},
+       "        ",
+       " *** IRRPROFI card: WHAT(6) = 2.0000E+30 lies beyond 1.0E+30 in magnitude ***",
+       "IRPCRD",
+       "IRRPROFI WHAT(6) OUT OF RANGE"},
+      {"cooling time during the irradiation",
+       dctcrd,
+       {60, -2e18, 0, 0, 0, 0},
+       "        ",
+       " *** DCYTIMES card: WHAT(2) =-2.0000E+18 lies beyond 1.0E+18 in magnitude ***",
+       "DCTCRD",
+       "DCYTIMES WHAT(2) OUT OF RANGE"},
+      {"maximum decay length",
+       lambias,
+       {-1e31, 0, 0, 0, 0, 0},
+       "GDECAY  ",
+       " *** LAM-BIAS card: WHAT(1) =-1.0000E+31 lies beyond 1.0E+30 in magnitude ***",
+       "LMBSIN",
+       "LAM-BIAS WHAT(1) OUT OF RANGE"},
+      {"cooling-time index",
+       dcyscore,
+       {1501, 0, 0, 1, 0, 0},
+       "USRBIN  ",
+       " *** DCYSCORE card: cooling-time index 1501 lies outside -1..1500 ***",
+       "DSCCRD",
+       "DCYSCORE COOLING-TIME INDEX OUT OF RANGE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what_for);
+    rdcycm = Rdcycm{};
+    rdcycm.ldscin = true;
+    paprop = Paprop{};
+    usrbn.kdcyub.fill(0);
+    const auto out = run([&] { c.reader(c.what.data(), c.sdum); });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(drain(11), "\n" + c.line + "\n" + abort_lines(c.routine, c.reason));
+    EXPECT_EQ(drain(15), "\n" + c.line + "\n" + abort_lines(c.routine, c.reason));
+    EXPECT_EQ(rdcycm.ntrdcy, 0);
+    EXPECT_EQ(paprop.biasdc(8), 0);
+    EXPECT_EQ(usrbn.kdcyub(1), 0);
+  }
+
+  // At the limits, and beyond them where the card does not use the value.
+  rdcycm = Rdcycm{};
+  rdcycm.ldscin = true;
+  irpcrd(Card{1e18, 1e30, 1, -1e308, 0, 0}.data(), "        ");
+  ASSERT_EQ(rdcycm.nirrdt, 2);
+  EXPECT_EQ(rdcycm.cirrdt(2), 1e48);
+  EXPECT_EQ(rdcycm.birrdt(2), 0);
+  dctcrd(Card{1e18, -1e18, 0, 0, 0, 0}.data(), "        ");
+  EXPECT_EQ(rdcycm.ntrdcy, 3);
+  lmbsin(Card{1e30, 0, 0, 8, 0, 0}.data(), "GDECAY  ");
+  EXPECT_EQ(paprop.biasdc(8), 1e30);
+  lmbsin(Card{1e308, 0, 0, 8, 0, 0}.data(), "        "); // a factor of 1 or more: no biasing
+  EXPECT_EQ(paprop.biasdc(8), 0);
+  Card w{1500, 0, 0, 2, 0, 0};
+  dsccrd(w.data(), "USRBIN  ");
+  EXPECT_EQ(usrbn.kdcyub(2), 1500);
+  EXPECT_EQ(drain(11), "");
+}
+
 TEST_F(DecayCards, FirstDecayScoringCardSetsUpEveryEstimatorFamilyOnce) {
   rdcycm.ldscin = false;
   test::Saved<Usbsav> keep(usbsav);

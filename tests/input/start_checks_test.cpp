@@ -19,8 +19,13 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
 #include "records/thrscm.hpp"
 #include "records/usrbn.hpp"
+#include "records/usrbx.hpp"
+#include "records/usrsnc.hpp"
+#include "records/usrtc.hpp"
+#include "records/usryl.hpp"
 #include "records/vxlgcm.hpp"
 
 namespace voran {
@@ -53,6 +58,12 @@ protected:
     thrscm.llownt = false;
     usrbn.lusqlt = false;
     vxlgcm.nr0vxl = 0;
+    // No estimator has a cooling-time index.
+    usrbn.kdcyub.fill(0);
+    usrbx.kdcyux.fill(0);
+    usrtc.kdcyut.fill(0);
+    usryl.kdcyuy.fill(0);
+    usrsnc.kdcyur.fill(0);
   }
   // Adds material number nmat + 1.
   static int add_material(const char* name, double rho) {
@@ -74,6 +85,11 @@ protected:
   test::Saved<Usrbn> s10_{usrbn};
   test::Saved<Vxlgcm> s11_{vxlgcm};
   test::Saved<Blntmp> s12_{blntmp};
+  test::Saved<Rdcycm> s13_{rdcycm};
+  test::Saved<Usrbx> s14_{usrbx};
+  test::Saved<Usrtc> s15_{usrtc};
+  test::Saved<Usryl> s16_{usryl};
+  test::Saved<Usrsnc> s17_{usrsnc};
 };
 
 TEST_F(StartChecks, CompleteDeckPassesAndGetsItsDecayColumn) {
@@ -212,6 +228,31 @@ TEST_F(StartChecks, InvalidDensity) {
   EXPECT_TRUE(out.stopped && out.status != 0);
   const std::string msg = " Invalid density  1.0000E-31 for material FOAM    \n" +
                           abort_lines("PRCHCK", "INVALID MATERIAL DENSITY");
+  EXPECT_EQ(drain(11), msg);
+  EXPECT_EQ(drain(15), msg);
+}
+
+// A DCYSCORE index names one of the cooling times of the DCYTIMES cards, which may follow it in
+// the deck: at START an index beyond them stops the run, naming the estimator; indices of
+// estimators that no card defined are not looked at.
+TEST_F(StartChecks, CoolingTimeIndexBeyondTheCoolingTimesStops) {
+  rdcycm.ntrdcy = 3;
+  usryl.nusryl = 2;
+  usryl.kdcyuy(2) = 3;
+  usrsnc.nursnc = 1;
+  usrsnc.kdcyur(1) = -1;
+  usrbx.nusrbx = 0;
+  usrbx.kdcyux(1) = 9;
+  prchck();
+  EXPECT_EQ(drain(11), "");
+
+  usrtc.nusrtc = 4;
+  usrtc.kdcyut(4) = 4;
+  const auto out = run([] { prchck(); });
+  EXPECT_TRUE(out.stopped && out.status != 0);
+  const std::string msg = "\n *** DCYSCORE card: cooling-time index 4 of track-length or collision "
+                          "estimator 4 names no cooling time: the DCYTIMES cards give 3 ***\n" +
+                          abort_lines("PRCHCK", "DCYSCORE INDEX BEYOND THE DCYTIMES COOLING TIMES");
   EXPECT_EQ(drain(11), msg);
   EXPECT_EQ(drain(15), msg);
 }

@@ -228,11 +228,27 @@ TEST_F(ResultFiles, WithoutPrimaryWeightResultsStayUnnormalisedAndTheListingSays
   EXPECT_EQ(listing(), note + note);
 }
 
-TEST(Real32, RoundsToSinglePrecisionAndSaturatesToInfinities) {
+// A result file holds no infinity: a value beyond the single-precision range (a result held at
+// the largest double) is written as the largest single-precision value of its sign, and the
+// pass that closes the file says on the listing how many were held.
+TEST_F(ResultFiles, Real32RoundsAndHoldsValuesBeyondSinglePrecisionAtItsLimit) {
+  constexpr float big = std::numeric_limits<float>::max();
   EXPECT_EQ(real32(0.1), 0.1f);
   EXPECT_EQ(real32(-2.5e9), -2.5e9f);
-  EXPECT_EQ(real32(1e39), std::numeric_limits<float>::infinity());
-  EXPECT_EQ(real32(-1e300), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(real32(double(big)), big);
+  ResultPass plain(true);
+  close_result_pass(plain);
+  EXPECT_EQ(listing(), "");
+  EXPECT_EQ(real32(1e39), big);
+  EXPECT_EQ(real32(-1e300), -big);
+  EXPECT_EQ(real32(std::numeric_limits<double>::max()), big);
+  ResultPass held(true);
+  close_result_pass(held);
+  EXPECT_EQ(listing(), "\n *** 3 result values beyond the single-precision range written as  "
+                       "3.4028E+38 with their sign ***\n");
+  ResultPass next(true);
+  close_result_pass(next);
+  EXPECT_EQ(listing(), "");
 }
 
 } // namespace
