@@ -315,9 +315,10 @@ void check_transfer_rows(Header h, Header file) {
   for (int ig = 1; ig <= ng; ++ig) {
     const int n = blnkcm.iget(h.indwg() + static_cast<long>(ig));
     const int start = blnkcm.iget(h.isdwv() + static_cast<long>(ig));
-    if (n < 0 || n > ng + h.nupsc())
+    const long most = static_cast<long>(ng) + h.nupsc();
+    if (n < 0 || n > most)
       fault("TRANSFER ROW " + std::to_string(ig) + " LENGTH " + std::to_string(n) + " OUTSIDE 0.." +
-            std::to_string(ng + h.nupsc()));
+            std::to_string(most));
     if (start != total)
       fault("TRANSFER ROW " + std::to_string(ig) + " START " + std::to_string(start) +
             " IS NOT THE " + std::to_string(total) + " ENTRIES OF THE ROWS BEFORE IT");
