@@ -5,11 +5,13 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/pointwise_library.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
@@ -72,8 +74,58 @@ struct Header {
   int& indwg() { return w[27]; }
 };
 
+// Where the reader is in the library file, for the messages of a damaged file: its name, the
+// record last read (counted from 1) and the library medium whose block it belongs to (0 before
+// the first medium; the medium's name once its title record is read).
+struct Place {
+  std::string file;
+  int record = 0;
+  int medium = 0;
+  std::string name;
+  std::string label() const {
+    std::string l = std::to_string(record);
+    if (medium > 0) {
+      l += " (LIBRARY MEDIUM " + std::to_string(medium);
+      if (!name.empty()) l += " " + name;
+      l += ")";
+    }
+    return l;
+  }
+};
+Place g_at;
+
+// A damaged or inconsistent library: the stop names the file, the record and the medium.
+[[noreturn]] void fault(std::string_view what) {
+  data_file_fault("XSREAD", g_at.file, g_at.label(), what);
+}
+
+// The values of a record of 4-byte reals (or of a part of it) finite and within [lo, hi].
+void check_reals(const float* v, long n, double lo, double hi, std::string_view quantity) {
+  check_data_values<float>("XSREAD", g_at.file, g_at.label(),
+                           std::span<const float>(v, static_cast<std::size_t>(n)), lo, hi,
+                           quantity);
+}
+void check_pool_reals(long first, long n, double lo, double hi, std::string_view quantity) {
+  if (n > 0) check_reals(static_cast<const float*>(blnkcm.words(first, n)), n, lo, hi, quantity);
+}
+
+// Sequential reads that keep the record count.
+int read_next(int unit, std::span<const rt::IoItem> items) {
+  ++g_at.record;
+  return rt::read_binary(unit, items);
+}
+template <typename... A>
+int read_next(int unit, A&... a) {
+  ++g_at.record;
+  return rt::read_bin(unit, a...);
+}
+void step_back(int unit) {
+  rt::backspace_unit(unit);
+  --g_at.record;
+}
+
 // The end of the library's data where more was expected: the run cannot go on.
-[[noreturn]] void file_too_short() { flabrt("XSREAD", "XSEC FILE ENDS EARLY OR RECORD TOO SHORT"); }
+[[noreturn]] void file_too_short() { fault("XSEC FILE ENDS EARLY OR RECORD TOO SHORT"); }
 
 // A stop that is not an abort: the lines are already on the listing; standard output gets the
 // reason too and the run ends with an error status.
@@ -85,33 +137,39 @@ struct Header {
 
 // Reads the first n 4-byte words of the next record into the pool words first..first+n-1.
 void read_words(int unit, long first, long n) {
-  if (n < 0) flabrt("XSREAD", "NEGATIVE RECORD LENGTH IN XSEC FILE");
+  if (n < 0) fault("NEGATIVE RECORD LENGTH IN XSEC FILE");
   if (n == 0) {
-    if (rt::read_binary(unit, {}) != rt::kIoOk) file_too_short();
+    if (read_next(unit, {}) != rt::kIoOk) file_too_short();
     return;
   }
   float* p = static_cast<float*>(blnkcm.words(first, n));
   const rt::IoItem item = rt::io_run(p, static_cast<std::size_t>(n));
-  if (rt::read_binary(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+  if (read_next(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
 }
 
-// Reads n single-precision values of the next record into every second pool word from first.
-void read_odd_words(int unit, long first, int n) {
+// Reads n single-precision values of the next record into every second pool word from first;
+// each value finite, within [lo, hi] and, with `decreasing`, below the one before.
+void read_odd_words(int unit, long first, int n, double lo, double hi, std::string_view quantity,
+                    bool decreasing) {
   std::vector<float> v(static_cast<std::size_t>(n));
   const rt::IoItem item = rt::io_run(v.data(), v.size());
-  if (rt::read_binary(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+  if (read_next(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+  check_reals(v.data(), n, lo, hi, quantity);
+  for (int k = 1; decreasing && k < n; ++k)
+    if (!(v[static_cast<std::size_t>(k)] < v[static_cast<std::size_t>(k - 1)]))
+      fault(std::string(quantity) + " DO NOT DECREASE AT VALUE " + std::to_string(k + 1));
   for (int k = 0; k < n; ++k) blnkcm.fset(first + 2L * k, v[static_cast<std::size_t>(k)]);
 }
 
 void skip_record(int unit) {
-  if (rt::read_binary(unit, {}) != rt::kIoOk) file_too_short();
+  if (read_next(unit, {}) != rt::kIoOk) file_too_short();
 }
 
 // Reads a medium header; its shared counts become the library's.
 void read_header(int unit, Header& h) {
   const int n = 28 + (lowneu.lexkrp ? 1 : 0) + (lowneu.lexnnu ? 1 : 0);
   const rt::IoItem item = rt::io_run(h.w.data(), static_cast<std::size_t>(n));
-  if (rt::read_binary(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
+  if (read_next(unit, std::span<const rt::IoItem>(&item, 1)) != rt::kIoOk) file_too_short();
   int k = 28;
   if (lowneu.lexkrp) lowneu.npkerm = h.w[static_cast<std::size_t>(k++)];
   if (lowneu.lexnnu) lowneu.nnuchi = h.w[static_cast<std::size_t>(k)];
@@ -124,7 +182,7 @@ void read_header(int unit, Header& h) {
   if (h.istrsz() < 0 || h.ngrpg() < 0 || h.nmixng() < 0 || h.ncoef() < 0 || h.nelem() < 0 ||
       h.nansct() < 0 || h.nupsc() < 0 || h.nxsone() < 0 || h.npxsec() < 1 || h.ngrpn() < 1 ||
       lowneu.npkerm < 0 || lowneu.nnuchi < 0)
-    flabrt("XSREAD", "INVALID COUNT IN MEDIUM HEADER");
+    fault("INVALID COUNT IN MEDIUM HEADER");
 }
 
 // Whether a requested low-energy medium matches the library medium just read.
@@ -163,7 +221,7 @@ int hydrogen_binding(int id2, int id3) {
                             {-2, 87, 0},  {-2, 296, 1}, {-3, 296, 2}, {11, 296, 2}};
   for (const Pair& p : table)
     if (p.id2 == id2 && p.id3 == id3) return p.kind;
-  if (lowneu.nmgp != 72) flabrt("XSREAD", "UNKNOWN HYDR");
+  if (lowneu.nmgp != 72) fault("UNKNOWN HYDR");
   return 0;
 }
 
@@ -234,15 +292,109 @@ void special_materials(int jmed, int n, int id1, int id2, int id3, Candidates& c
   }
 }
 
-// Pointers of the file that must lie in the medium's cross-section table.
+// Pointers of the file that must lie in the medium's cross-section table, each with the words
+// of its item after it: an item of n words at pointer p occupies the words p+1 .. p+n.
 void check_item_pointers(Header& h) {
   const long lo = h.ixstlc(), hi = static_cast<long>(h.ixstlc()) + h.istrsz();
-  auto inside = [&](int p) { return p >= lo && p <= hi; };
-  bool ok = inside(h.ixsslc()) && inside(h.inusct()) && inside(h.invctg()) && inside(h.ifsspg()) &&
-            inside(h.ipdwpm());
-  if (h.ngrpg() > 0) ok = ok && inside(h.igvctg()) && inside(h.itpn2g());
-  if (h.nansct() > 0) ok = ok && inside(h.iangpr()) && inside(h.ianmtx());
-  if (!ok) flabrt("XSREAD", "ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE");
+  const long ng = h.ngrpn();
+  auto inside = [&](int p, long n) { return p >= lo && p + n <= hi; };
+  bool ok = inside(h.ixsslc(), ng) && inside(h.inusct(), ng) && inside(h.invctg(), ng) &&
+            inside(h.ifsspg(), ng) && inside(h.ipdwpm(), 0) && inside(h.ixstlc(), ng);
+  if (h.ngrpg() > 0) ok = ok && inside(h.igvctg(), ng) && inside(h.itpn2g(), ng * h.ngrpg());
+  if (h.nansct() > 0) ok = ok && inside(h.iangpr(), 0) && inside(h.ianmtx(), 0);
+  if (!ok) fault("ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE");
+}
+
+// The transfer matrix of a medium (record b, in the pool, h relocated; `file` the pointers as
+// the file gives them): row ig holds nstor(indwg+ig) entries, at least none and at most one per
+// group it can reach, and starts after the entries of the rows before it; the matrix and its
+// angular tables lie in the cross-section table.
+void check_transfer_rows(Header h, Header file) {
+  const int ng = h.ngrpn();
+  long total = 0;
+  for (int ig = 1; ig <= ng; ++ig) {
+    const int n = blnkcm.iget(h.indwg() + static_cast<long>(ig));
+    const int start = blnkcm.iget(h.isdwv() + static_cast<long>(ig));
+    const long most = static_cast<long>(ng) + h.nupsc();
+    if (n < 0 || n > most)
+      fault("TRANSFER ROW " + std::to_string(ig) + " LENGTH " + std::to_string(n) + " OUTSIDE 0.." +
+            std::to_string(most));
+    if (start != total)
+      fault("TRANSFER ROW " + std::to_string(ig) + " START " + std::to_string(start) +
+            " IS NOT THE " + std::to_string(total) + " ENTRIES OF THE ROWS BEFORE IT");
+    total += n;
+  }
+  const long hi = static_cast<long>(file.ixstlc()) + file.istrsz();
+  const long nangle = total * h.nansct();
+  if (file.ipdwpm() + total > hi ||
+      (h.nansct() > 0 && (file.iangpr() + nangle > hi || file.ianmtx() + nangle > hi)))
+    fault("TRANSFER MATRIX OF " + std::to_string(total) +
+          " ENTRIES OUTSIDE THE CROSS-SECTION TABLE");
+}
+
+// The values of the items of a medium's cross-section table, stored from pool word p + 1 (file:
+// the pointers as the file gives them, relative to the table's pointer ixstlc).
+void check_table_values(Header h, Header file, long p) {
+  const long ng = h.ngrpn();
+  auto item = [&](int pointer, long n, double lo, double hi, std::string_view what) {
+    check_pool_reals(p + (pointer - file.ixstlc()) + 1, n, lo, hi, what);
+  };
+  constexpr double kMaxBarn = 1e8; // far above any group cross section
+  constexpr double kOne = 1.00001; // a probability, with the rounding of 4-byte sums
+  item(file.ixstlc(), ng, 0, kMaxBarn, "TOTAL CROSS SECTION SIGT (BARN)");
+  item(file.ixsslc(), ng, 0, kMaxBarn, "SCATTERING CROSS SECTION SIGST (BARN)");
+  item(file.inusct(), ng, 0, kOne, "UPSCATTER PROBABILITY PNUP");
+  // The non-absorption probability counts the neutrons out of (n,xn) reactions.
+  item(file.invctg(), ng, 0, 10, "NON-ABSORPTION PROBABILITY PNABS");
+  item(file.ifsspg(), ng, 0, kMaxBarn, "NU*FIS");
+  if (h.ngrpg() > 0) {
+    item(file.igvctg(), ng, 0, 1e3, "GAMMA GENERATION GAMGEN");
+    item(file.itpn2g(), ng * h.ngrpg(), 0, kOne, "NEUTRON-TO-GAMMA TRANSFER");
+  }
+  long total = 0;
+  for (int ig = 1; ig <= ng; ++ig) total += blnkcm.iget(h.indwg() + static_cast<long>(ig));
+  item(file.ipdwpm(), total, 0, kOne, "TRANSFER PROBABILITY");
+  if (h.nansct() > 0) {
+    // A negative first probability marks an entry without angular data.
+    item(file.iangpr(), total * h.nansct(), -1, kOne, "ANGLE PROBABILITY");
+    item(file.ianmtx(), total * h.nansct(), -kOne, kOne, "ANGLE COSINE");
+  }
+}
+
+// The residual-nuclei block of nusdum words from pool word k + 1 (k = klnrnc): the species
+// count, the species' mass and atomic numbers, the cumulative pair counts of the groups and the
+// pairs (species index, value) within the block; an index of 1..s names a species, -2..-6 a
+// light nucleus, 0 an empty entry.
+void check_residuals(long k, long nusdum, int ngrpn) {
+  const int s = blnkcm.iget(k + 2);
+  if (s < 0 || 2 + 2L * s + ngrpn > nusdum)
+    fault("RESIDUAL SPECIES COUNT " + std::to_string(s) + " DOES NOT FIT THE BLOCK OF " +
+          std::to_string(nusdum) + " WORDS");
+  for (int i = 1; i <= s; ++i) {
+    const int a = blnkcm.iget(k + 2 + 2L * i - 1), z = blnkcm.iget(k + 2 + 2L * i);
+    if (a < 1 || a > 300 || z < 0 || z > a || z > 110)
+      fault("RESIDUAL SPECIES " + std::to_string(i) + " HAS A = " + std::to_string(a) +
+            ", Z = " + std::to_string(z));
+  }
+  const long g0 = k + 2 + 2L * s;
+  int before = 0;
+  for (int ig = 1; ig <= ngrpn; ++ig) {
+    const int cum = blnkcm.iget(g0 + ig);
+    if (cum < before || (cum - before) % 2 != 0 || g0 + ngrpn + cum > k + nusdum)
+      fault("RESIDUAL PAIR COUNT " + std::to_string(cum) + " OF GROUP " + std::to_string(ig) +
+            " OUT OF ORDER OR OUTSIDE THE BLOCK");
+    for (long w = g0 + ngrpn + before + 1; w < g0 + ngrpn + cum; w += 2) {
+      const int idx = blnkcm.iget(w);
+      if (idx > s || idx < -6 || idx == -1)
+        fault("RESIDUAL SPECIES INDEX " + std::to_string(idx) + " OF GROUP " + std::to_string(ig) +
+              " OUTSIDE -6..-2, 0, 1.." + std::to_string(s));
+      if (idx > 0)
+        check_pool_reals(w + 1, 1, 0, 1.00001, "RESIDUAL CUMULATIVE PROBABILITY");
+      else if (idx < 0)
+        check_pool_reals(w + 1, 1, 0, 100, "MEAN NUMBER OF LIGHT NUCLEI");
+    }
+    before = cum;
+  }
 }
 
 } // namespace
@@ -257,6 +409,7 @@ void xsread(int itape) {
   oauxfi(filnam.trimmed(), itape, "OLD UNFORMATTED READONLY", ierr);
   if (ierr > 0) flabrt("XSREAD", "ERROR OPENING XSEC FILE");
   list_data_file("Low-energy neutron library", itape);
+  g_at = Place{std::string(filnam.trimmed()), 0, 0, ""};
 
   // 2. The request list: the media of materials 3..nmat, each once.
   std::array<int, dimpar::mxxmdf + 1> meddum{};
@@ -289,18 +442,22 @@ void xsread(int itape) {
   for (;;) {
     nmgp0 = lowneu.nmgp;
     nmtg0 = lowneu.nmtg;
-    if (!lnwfmt) flabrt("XSREAD", "UNRECOGNIZED N XSEC FORMAT");
+    if (!lnwfmt) {
+      g_at.record = 1; // the identification record could not be read
+      fault("UNRECOGNIZED N XSEC FORMAT");
+    }
     rt::FixedString<80> chcopy;
-    if (rt::read_bin(itape, chcopy) != rt::kIoOk) {
+    if (read_next(itape, chcopy) != rt::kIoOk) {
       lnwfmt = linfmt = false;
       rt::rewind_unit(itape);
+      g_at.record = 0;
     } else {
       linfmt = rt::index_of(chcopy.view(), "Indep") > 0;
       lowneu.lexkrp = rt::index_of(chcopy.view(), "pKermas") > 0;
       lowneu.lexnnu = rt::index_of(chcopy.view(), "nuInfo") > 0;
       int idummy = 0;
-      if (rt::read_bin(itape, idummy) == rt::kIoOk) {
-        if (idummy < 0) flabrt("XSREAD", "NEGATIVE SIZES WORD IN XSEC FILE");
+      if (read_next(itape, idummy) == rt::kIoOk) {
+        if (idummy < 0) fault("NEGATIVE SIZES WORD IN XSEC FILE");
         mednum = idummy / kSizeBase;
         lowneu.nmgp = (idummy % kSizeBase) / kGroupBase;
         lowneu.nmtg = idummy % kGroupBase;
@@ -325,7 +482,7 @@ void xsread(int itape) {
     stop_run("GROUP NUMBER DISAGREEMENT BETWEEN INPUT AND XSEC FILE");
   }
   if (nmgp < 1 || nmgp > dimpar::mxglwn || nmtg < nmgp)
-    flabrt("XSREAD", "GROUP NUMBERS OF THE XSEC FILE OUT OF RANGE");
+    fault("GROUP NUMBERS OF THE XSEC FILE OUT OF RANGE");
 
   // 6. Room for the group tables.
   long nreq = 2L * (nmtg + 3L * nmgp + 2);
@@ -339,12 +496,13 @@ void xsread(int itape) {
 
   // 7. Group tables: each value first in the odd word of its double, then widened in place.
   const long i0 = lowneu.i0xsec;
-  read_odd_words(itape, i0 + 1, nmgp + 1);
-  read_odd_words(itape, i0 + 2L * nmgp + 3, nmtg - nmgp + 1);
+  // Energies in GeV up to 1 GeV, speeds in cm/s up to the speed of light.
+  read_odd_words(itape, i0 + 1, nmgp + 1, 1e-20, 1, "NEUTRON GROUP LIMITS", true);
+  read_odd_words(itape, i0 + 2L * nmgp + 3, nmtg - nmgp + 1, 1e-20, 1, "GAMMA GROUP LIMITS", true);
   long isenav = i0 + 2L * nmtg + 4;
-  read_odd_words(itape, isenav + 1, nmgp);
+  read_odd_words(itape, isenav + 1, nmgp, 1e-20, 1, "MEAN GROUP ENERGIES", false);
   long isveln = isenav + 2L * nmgp;
-  read_odd_words(itape, isveln + 1, nmgp);
+  read_odd_words(itape, isveln + 1, nmgp, 1e-10, 2.998e10, "GROUP SPEEDS", false);
   for (long j = 1; i0 + 2 * j - 1 <= isveln + 2L * nmgp; ++j)
     blnkcm.dset(lowneu.idxsec + j, wrea8(blnkcm.fget(i0 + 2 * j - 1)));
   nlast = isveln + 4L * nmgp;
@@ -397,18 +555,18 @@ void xsread(int itape) {
   std::array<rt::FixedString<4>, 20> title;
   {
     rt::FixedString<80> t;
-    if (rt::read_bin(itape, t) != rt::kIoOk) file_too_short();
+    if (read_next(itape, t) != rt::kIoOk) file_too_short();
     for (int k = 0; k < 20; ++k) title[static_cast<std::size_t>(k)] = t.view().substr(4 * k, 4);
   }
-  if (!linfmt) flabrt("XSREAD", "!LNWFMT || !LINFMT");
+  if (!linfmt) fault("!LNWFMT || !LINFMT");
   Header h;
+  g_at.medium = 1;
   read_header(itape, h);
-  if ((lowneu.npkerm > 0) != lowneu.lexkrp) flabrt("XSREAD", "LEXKRP != NPKERM > 0");
-  if ((lowneu.nnuchi > 0) != lowneu.lexnnu) flabrt("XSREAD", "LEXNNU != NNUCHI > 0");
-  if (lowneu.lexkrp && lowneu.npkerm != kPartialKermas)
-    flabrt("XSREAD", "LEXKRP && NPKERM != MPKERM");
-  if (lowneu.lexnnu && lowneu.nnuchi != kFissionValues) flabrt("XSREAD", "LEXNNU && NNUCHI != 5");
-  rt::backspace_unit(itape);
+  if ((lowneu.npkerm > 0) != lowneu.lexkrp) fault("LEXKRP != NPKERM > 0");
+  if ((lowneu.nnuchi > 0) != lowneu.lexnnu) fault("LEXNNU != NNUCHI > 0");
+  if (lowneu.lexkrp && lowneu.npkerm != kPartialKermas) fault("LEXKRP && NPKERM != MPKERM");
+  if (lowneu.lexnnu && lowneu.nnuchi != kFissionValues) fault("LEXNNU && NNUCHI != 5");
+  step_back(itape);
 
   // 10. Summary tables, one row per load position.
   const int ngrpn = lownpt.ngrpn;
@@ -437,8 +595,10 @@ void xsread(int itape) {
   // 11. The media, in the order of the file.
   bool complete = false;
   for (int im = 1; im <= mednum && !complete; ++im) {
+    g_at.medium = im;
+    g_at.name.clear();
     read_header(itape, h);
-    if (h.ngrpn() != nmgp) flabrt("XSREAD", "NMGP != NGRPN");
+    if (h.ngrpn() != nmgp) fault("NMGP != NGRPN");
     const int ngrpg = h.ngrpg();
     const int npxsec = lowneu.npxsec;
     const long lenb =
@@ -452,6 +612,18 @@ void xsread(int itape) {
       stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON XSEC");
     }
     check_item_pointers(h);
+    // The transfer-matrix vectors lie in the group-structure record, the cross-section table
+    // after it and inside the words reserved for the medium (tested on the file's pointers
+    // relative to its record base, before they are moved into the pool).
+    auto in_b = [&](int p) {
+      const long r = static_cast<long>(p) - h.irsg();
+      return r >= 0 && r + ngrpn <= lenb;
+    };
+    if (!in_b(h.indwg()) || !in_b(h.isdwv()))
+      fault("TRANSFER VECTORS OUTSIDE THE GROUP-STRUCTURE RECORD");
+    const long table_at = static_cast<long>(h.ixstlc()) - h.irsg();
+    if (table_at < lenb || table_at + h.istrsz() > nreq)
+      fault("CROSS-SECTION TABLE OUTSIDE THE MEDIUM'S ROOM");
     // Relocation of the file's addresses to this pool.
     const long noffst = nlast - h.irsg();
     Header read = h; // the pointers as the file gives them
@@ -460,19 +632,15 @@ void xsread(int itape) {
       *p = static_cast<int>(*p + noffst);
     h.irsg() = static_cast<int>(nlast);
     long nfrbdn = nlast + nreq;
-    // The transfer-matrix vectors lie in the group-structure record, the cross-section table
-    // after it and inside the words reserved for the medium.
-    auto in_b = [&](long p) { return p >= nlast && p + ngrpn <= nlast + lenb; };
-    if (!in_b(h.indwg()) || !in_b(h.isdwv()))
-      flabrt("XSREAD", "TRANSFER VECTORS OUTSIDE THE GROUP-STRUCTURE RECORD");
-    if (h.ixstlc() < nlast + lenb || static_cast<long>(h.ixstlc()) + h.istrsz() > nfrbdn)
-      flabrt("XSREAD", "CROSS-SECTION TABLE OUTSIDE THE MEDIUM'S ROOM");
     read_words(itape, nlast + 1, lenb);
+    check_transfer_rows(h, read);
     long joflst = h.ixstlc();
 
     rt::FixedString<10> titdum;
     int id1dum = 0, id2dum = 0, id3dum = 0;
-    if (rt::read_bin(itape, titdum, id1dum, id2dum, id3dum) != rt::kIoOk) file_too_short();
+    if (read_next(itape, titdum, id1dum, id2dum, id3dum) != rt::kIoOk) file_too_short();
+    g_at.name = std::string(titdum.view().substr(0, 8));
+    while (!g_at.name.empty() && g_at.name.back() == ' ') g_at.name.pop_back();
     const long mlast = nlast, mfrbdn = nfrbdn, koflst = joflst;
 
     for (int lm = 1; lm <= nxsmed; ++lm) {
@@ -500,15 +668,21 @@ void xsread(int itape) {
       lownpt.jxffst(jmed) = static_cast<int>(p - read.ixstlc());
       const int n = ++nmread;
       read_words(itape, p + 1, h.istrsz());
+      check_table_values(h, read, p);
       joflst = p + h.istrsz();
-      read_words(itape, lowneu.ikrbgn + static_cast<long>(n - 1) * ngrpn + 1, ngrpn);
-      read_words(itape, lowneu.ipxbgn + static_cast<long>(n - 1) * npxsec * ngrpn + 1,
-                 static_cast<long>(npxsec) * ngrpn);
+      const long kerma = lowneu.ikrbgn + static_cast<long>(n - 1) * ngrpn + 1;
+      read_words(itape, kerma, ngrpn);
+      // Energy deposited per collision, GeV: at most the neutron's and the reaction's energy.
+      check_pool_reals(kerma, ngrpn, -1, 1, "KERMA (GEV PER COLLISION)");
+      const long partials = lowneu.ipxbgn + static_cast<long>(n - 1) * npxsec * ngrpn + 1;
+      read_words(itape, partials, static_cast<long>(npxsec) * ngrpn);
+      check_pool_reals(partials, static_cast<long>(npxsec) * ngrpn, 0, 1.00001,
+                       "PARTIAL PROBABILITY");
       int nusdum = 0;
-      if (rt::read_bin(itape, nusdum) != rt::kIoOk) file_too_short();
+      if (read_next(itape, nusdum) != rt::kIoOk) file_too_short();
       if (nusdum >= 1) {
         lowneu.klnrnc(jmed) = static_cast<int>(joflst + 1);
-        if (nfrbdn >= lowneu.klnrnc(jmed) + 1L) flabrt("XSREAD", " XSREAD-IA-NFRBDN");
+        if (nfrbdn >= lowneu.klnrnc(jmed) + 1L) fault(" XSREAD-IA-NFRBDN");
         const long ib = lowneu.klnrnc(jmed) + static_cast<long>(nusdum);
         nfrbdn = ib;
         nreq = ib - nlast;
@@ -519,22 +693,26 @@ void xsread(int itape) {
           stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON RESIDUAL NUCLEI INFOS");
         }
         read_words(itape, lowneu.klnrnc(jmed) + 1L, nusdum);
+        check_residuals(lowneu.klnrnc(jmed), nusdum, ngrpn);
         nlast = ib;
       } else {
         skip_record(itape);
         nlast = joflst;
       }
-      if (lowneu.lexkrp)
-        read_words(itape, lowneu.ikpbgn + static_cast<long>(n - 1) * lowneu.npkerm * ngrpn + 1,
-                   static_cast<long>(lowneu.npkerm) * ngrpn);
+      if (lowneu.lexkrp) {
+        const long first = lowneu.ikpbgn + static_cast<long>(n - 1) * lowneu.npkerm * ngrpn + 1;
+        read_words(itape, first, static_cast<long>(lowneu.npkerm) * ngrpn);
+        check_pool_reals(first, static_cast<long>(lowneu.npkerm) * ngrpn, -1, 1,
+                         "PARTIAL KERMA (GEV PER COLLISION)");
+      }
       if (lowneu.lexnnu) {
         int nnuhlp = 0;
-        if (rt::read_bin(itape, nnuhlp) != rt::kIoOk) file_too_short();
+        if (read_next(itape, nnuhlp) != rt::kIoOk) file_too_short();
         if (nnuhlp < 1) {
           lownpt.jnnuch(jmed) = kNoFissionData;
           skip_record(itape);
         } else {
-          if (nnuhlp != lowneu.nnuchi * ngrpn) flabrt("XSREAD", "NNUHLP !=NNUCHI*NGRPN");
+          if (nnuhlp != lowneu.nnuchi * ngrpn) fault("NNUHLP !=NNUCHI*NGRPN");
           lownpt.jnnuch(jmed) = static_cast<int>(nlast + 1);
           const long ib = nlast + nnuhlp + 1;
           nfrbdn = ib;
@@ -546,6 +724,8 @@ void xsread(int itape) {
             stop_run("BLANK COMMON DIMENSION TOO SMALL FOR NEUTRON FISSION NU/CHI INFOS");
           }
           read_words(itape, nlast + 2, nnuhlp);
+          // Neutron multiplicities and spectrum fractions of fission.
+          check_pool_reals(nlast + 2, nnuhlp, 0, 100, "FISSION NEUTRON DATA");
           nlast = ib;
         }
       } else {
@@ -561,7 +741,7 @@ void xsread(int itape) {
       special_materials(jmed, n, id1dum, id2dum, id3dum, cand);
       meddum[static_cast<std::size_t>(lm)] = -jmed;
       const int back = 5 + (lowneu.lexkrp ? 1 : 0) + (lowneu.lexnnu ? 2 : 0);
-      for (int k = 0; k < back; ++k) rt::backspace_unit(itape);
+      for (int k = 0; k < back; ++k) step_back(itape);
     }
     const int skip = 5 + (lowneu.lexkrp ? 1 : 0) + (lowneu.lexnnu ? 2 : 0);
     for (int k = 0; k < skip; ++k) skip_record(itape);

@@ -1,9 +1,11 @@
 #include "neutrino/generator_setup.hpp"
 
+#include "neutrino/parton_densities.hpp"
 #include "neutrino/resonance.hpp"
 #include "neutrino/xsec_tables.hpp"
 #include "records/iounit.hpp"
 #include "records/nikncm.hpp"
+#include "records/nuxsnc.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
@@ -53,6 +55,13 @@ void nuevin(int icx) {
   if (icx != 0) {
     int iierr = 0;
     nucsrd(false, iierr);
+    // The deep-inelastic events of the GRV98 sets interpolate the parton-density grid: it is
+    // read here with the tables rather than at the first such event.
+    Nuncom& n = nuncom;
+    if (nuxsnc.lfrsds && k.lnunok && n.ipdfid >= 4 && n.ipdfid <= 6 && intinip.iiinip == 0) {
+      n.isetun = n.ipdfid - 3;
+      grv98_grid();
+    }
   }
 }
 

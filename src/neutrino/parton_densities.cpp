@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/iounit.hpp"
@@ -29,29 +32,72 @@ constexpr std::array<double, kNq> kQs = {0.8,  1,    1.3, 1.8,   2.7,   4,   6.4
                                          25,   40,   64,  100,   180,   320, 570,   1000,  1800,
                                          3200, 5700, 1e4, 2.2e4, 4.6e4, 1e5, 2.2e5, 4.6e5, 1e6};
 
-// Reads the header and the records of one grid file (nval values per record) into raw(nval,
-// nq, 67); a file that cannot be opened or ends early stops naming the routine and the file.
+// Reads the header and the lines of one grid file (nval values per line) into raw(nval, nq, 67).
+// Each line is checked as a whole: nval fields of ten characters, each a finite number within
+// kMaxGrid, and exactly 67 nq lines after the header (blank lines may end the file): a line cut
+// short, one inserted or dropped, or a damaged value stops the run naming the file and the line.
 void read_grid(std::string_view routine, std::string_view file, int nval, int nq,
                std::vector<double>& raw) {
+  constexpr double kMaxGrid = 1e7; // the reduced densities stay far below this
+  constexpr int kWidth = 10;       // the fields' format is 1PE10.3
   int ierr = 0;
   oauxfi(file, iounit::lunrdb, "OLD", ierr);
   if (ierr != 0) flabrt(routine, "cannot open the grid file " + std::string(file));
-  std::string header;
-  int ios = rt::read_record(iounit::lunrdb, header);
-  const std::string fmt = nval == 6 ? "(6(1PE10.3))" : "(3(1PE10.3))";
-  raw.assign(static_cast<std::size_t>(nval) * nq * (kNx - 1), 0.0);
-  for (int m = 0; m < kNx - 1 && ios == 0; ++m)
-    for (int n = 0; n < nq && ios == 0; ++n) {
+  int line = 0;
+  const auto fault = [&](const std::string& what) {
+    rt::close_unit(iounit::lunrdb);
+    data_file_fault(routine, file, line, what);
+  };
+  std::string rec;
+  int ios = rt::read_record(iounit::lunrdb, rec);
+  ++line;
+  if (ios != rt::kIoOk) fault("NO HEADER LINE (EMPTY OR UNREADABLE FILE)");
+  const int nlines = (kNx - 1) * nq;
+  raw.assign(static_cast<std::size_t>(nval) * nlines, 0.0);
+  for (int m = 0; m < kNx - 1; ++m)
+    for (int n = 0; n < nq; ++n) {
+      ios = rt::read_record(iounit::lunrdb, rec);
+      ++line;
+      if (ios != rt::kIoOk)
+        fault(ios < 0 ? "END OF FILE AFTER " + std::to_string(line - 2) + " OF THE " +
+                            std::to_string(nlines) + " GRID LINES (TRUNCATED FILE)"
+                      : std::string("UNREADABLE LINE"));
+      while (!rec.empty() && (rec.back() == ' ' || rec.back() == '\r')) rec.pop_back();
+      if (rec.size() != static_cast<std::size_t>(kWidth * nval))
+        fault(std::to_string(nval) + " FIELDS OF " + std::to_string(kWidth) +
+              " CHARACTERS EXPECTED, THE LINE HAS " + std::to_string(rec.size()) + " CHARACTERS");
       double v[6]{};
-      ios = nval == 6 ? rt::read(iounit::lunrdb, fmt, v[0], v[1], v[2], v[3], v[4], v[5])
-                      : rt::read(iounit::lunrdb, fmt, v[0], v[1], v[2]);
+      for (int k = 0; k < nval; ++k) {
+        std::string field = rec.substr(static_cast<std::size_t>(kWidth * k), kWidth);
+        const std::size_t b = field.find_first_not_of(' ');
+        field = b == std::string::npos ? "" : field.substr(b);
+        for (char& c : field)
+          if (c == 'd' || c == 'D') c = 'e';
+        const char* first = field.data();
+        const char* last = first + field.size();
+        const auto r = std::from_chars(first, last, v[k]);
+        if (field.empty() || r.ptr != last ||
+            (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
+          fault("FIELD " + std::to_string(k + 1) + " ('" + field + "') IS NOT A NUMBER");
+        if (r.ec == std::errc::result_out_of_range)
+          fault("FIELD " + std::to_string(k + 1) + " (" + field + ") IS OUT OF RANGE");
+      }
+      check_data_values<double>(routine, file, std::to_string(line),
+                                std::span<const double>(v, static_cast<std::size_t>(nval)),
+                                -kMaxGrid, kMaxGrid, "GRID");
       for (int k = 0; k < nval; ++k)
         raw[static_cast<std::size_t>(k) + nval * (n + static_cast<std::size_t>(nq) * m)] = v[k];
     }
+  for (;;) {
+    ios = rt::read_record(iounit::lunrdb, rec);
+    ++line;
+    if (ios < 0) break;
+    if (ios != rt::kIoOk) fault("UNREADABLE LINE");
+    if (rec.find_first_not_of(" \r") != std::string::npos)
+      fault("MORE LINES THAN THE " + std::to_string(nlines) +
+            " OF THE GRID (A LINE INSERTED OR SPLIT)");
+  }
   rt::close_unit(iounit::lunrdb);
-  if (ios != 0)
-    flabrt(routine, (ios < 0 ? "the grid file ends early: " : "read error in the grid file: ") +
-                        std::string(file));
 }
 
 // Interpolation tables of one grid: per table (kNx, nq) with x fastest; node logarithms.
@@ -200,34 +246,43 @@ double fl2int(int ndim, const double* xintp, const int* nmx, const double* x, co
   return bilinear(f, nmx[0], j[0], j[1], w[0], w[1]);
 }
 
+namespace {
+Grid g_grv98;        // the density grid of the set last read
+Q2Cell g_grv98_cell; // its Q^2 cell last used
+} // namespace
+
+void grv98_grid() {
+  Nuncom& n = nuncom;
+  Grid& g = g_grv98;
+  const char* file = n.isetun == 1   ? "grv98lo.grid"
+                     : n.isetun == 2 ? "grv98nlm.grid"
+                     : n.isetun == 3 ? "grv98nld.grid"
+                                     : nullptr;
+  if (!file) flabrt("PGRV98", "NO OR INVALID PARTON SET CHOICE");
+  intinip.iiinip = 1;
+  std::vector<double> raw;
+  read_grid("PGRV98", file, 6, kNq, raw);
+  set_nodes(g, kNq);
+  g.tab.assign(static_cast<std::size_t>(6) * kNx * kNq, 0.0);
+  // Densities divided by their smoothing factors: powers of (1 - x) and of x.
+  constexpr double pd[6] = {3, 4, 7, 7, 7, 5};
+  constexpr double px[6] = {0.5, 0.5, 0.5, -0.2, -0.2, -0.2};
+  for (int t = 0; t < 6; ++t)
+    for (int q = 0; q < kNq; ++q)
+      for (int m = 0; m < kNx - 1; ++m) {
+        const double xx = kXb[m], d = 1 - xx;
+        g.tab[static_cast<std::size_t>(t) * kNx * kNq + m + kNx * q] =
+            raw[t + 6 * (q + static_cast<std::size_t>(kNq) * m)] / (p(d, pd[t]) * p(xx, px[t]));
+      }
+  g_grv98_cell.valid = false;
+}
+
 void pgrv98(double x) {
-  static Grid g;
-  static Q2Cell cell;
+  const Grid& g = g_grv98;
+  Q2Cell& cell = g_grv98_cell;
   Nuncom& n = nuncom;
   n.scamu2 = n.sclam2 = n.q02isc = 0;
-  if (intinip.iiinip == 0) {
-    const char* file = n.isetun == 1   ? "grv98lo.grid"
-                       : n.isetun == 2 ? "grv98nlm.grid"
-                       : n.isetun == 3 ? "grv98nld.grid"
-                                       : nullptr;
-    if (!file) flabrt("PGRV98", "NO OR INVALID PARTON SET CHOICE");
-    intinip.iiinip = 1;
-    std::vector<double> raw;
-    read_grid("PGRV98", file, 6, kNq, raw);
-    set_nodes(g, kNq);
-    g.tab.assign(static_cast<std::size_t>(6) * kNx * kNq, 0.0);
-    // Densities divided by their smoothing factors: powers of (1 - x) and of x.
-    constexpr double pd[6] = {3, 4, 7, 7, 7, 5};
-    constexpr double px[6] = {0.5, 0.5, 0.5, -0.2, -0.2, -0.2};
-    for (int t = 0; t < 6; ++t)
-      for (int q = 0; q < kNq; ++q)
-        for (int m = 0; m < kNx - 1; ++m) {
-          const double xx = kXb[m], d = 1 - xx;
-          g.tab[static_cast<std::size_t>(t) * kNx * kNq + m + kNx * q] =
-              raw[t + 6 * (q + static_cast<std::size_t>(kNq) * m)] / (p(d, pd[t]) * p(xx, px[t]));
-        }
-    cell.valid = false;
-  }
+  if (intinip.iiinip == 0) grv98_grid();
   // One cell search in each variable serves the six tables.
   int jx = 0;
   double wx = 0;

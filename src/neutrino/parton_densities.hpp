@@ -18,7 +18,10 @@ double fwgr94(double x, double s, double al, double be, double ak, double bk, do
 double fsgr94(double x, double s, double al, double be, double ak, double ag, double b, double d,
               double e, double es);
 
-// GRV98 densities of set isetun from its grid file (read on the first call).
+// Reads the GRV98 density grid of set isetun (the run reads it at START, so that a damaged
+// file stops the run before the first event).
+void grv98_grid();
+// GRV98 densities of set isetun from its grid file (read on the first call if not yet read).
 void pgrv98(double x);
 // GRV98 proton F2 of set isetun at q2mild (q2nikn when |q2mild| < 1e-30, written back).
 void gr98f2(double x, double& q2mild);

@@ -1,9 +1,13 @@
 #include "neutrino/xsec_tables.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/oauxfi.hpp"
@@ -76,25 +80,105 @@ struct Line {
 enum class Got { ok, end };
 
 std::string g_file; // the file being read, for the messages
+int g_line = 0;     // its line last read
 
-Got check(int ios, bool end_allowed) {
-  if (ios == rt::kIoOk) return Got::ok;
+constexpr double kMaxSigmaE = 1e3; // sigma/E above 10^-35 cm^2/GeV is no neutrino cross section
+
+[[noreturn]] void line_fault(std::string_view what) {
+  data_file_fault("NUCSRD", g_file, g_line, what);
+}
+
+// The next line of the file; an end of the file where the layout allows one is a normal end.
+Got next_line(std::string& rec, bool end_allowed) {
+  const int ios = rt::read_record(lunrdb, rec);
+  if (ios == rt::kIoOk) {
+    ++g_line;
+    return Got::ok;
+  }
+  ++g_line;
   if (ios < 0 && end_allowed) return Got::end;
-  flabrt("NUCSRD", "read error in " + g_file);
+  line_fault(ios < 0 ? "END OF FILE (TRUNCATED FILE)" : "UNREADABLE LINE");
 }
 
 Got skip(bool end_allowed = false) {
   std::string rec;
-  return check(rt::read_record(lunrdb, rec), end_allowed);
+  return next_line(rec, end_allowed);
+}
+
+// One line of numbers, read as a whole: exactly as many fields (separated by blanks or commas)
+// as `kinds` has letters, 'i' an integer, 'r' a real (which the caller checks before any
+// arithmetic). A line cut short or joined to another would otherwise shift every later value of
+// the table by one place.
+Got read_fields(std::string_view kinds, double* v, bool end_allowed) {
+  std::string rec;
+  if (next_line(rec, end_allowed) == Got::end) return Got::end;
+  std::size_t n = 0, pos = 0;
+  for (;;) {
+    pos = rec.find_first_not_of(" ,\t\r", pos);
+    if (pos == std::string::npos) break;
+    const std::size_t stop = std::min(rec.find_first_of(" ,\t\r", pos), rec.size());
+    std::string field = rec.substr(pos, stop - pos);
+    pos = stop;
+    if (n < kinds.size()) {
+      // A D exponent is a valid exponent letter of the file's free format.
+      for (char& c : field)
+        if (c == 'd' || c == 'D') c = 'e';
+      const char* b = field.data();
+      const char* e = b + field.size();
+      double x = 0;
+      bool ok = false;
+      if (kinds[n] == 'i') {
+        int k = 0;
+        const auto r = std::from_chars(b, e, k);
+        ok = r.ec == std::errc() && r.ptr == e;
+        x = k;
+      } else {
+        const auto r = std::from_chars(b, e, x);
+        ok = r.ec == std::errc() && r.ptr == e;
+        if (r.ec == std::errc::result_out_of_range && r.ptr == e)
+          line_fault("FIELD " + std::to_string(n + 1) + " (" + field + ") IS OUT OF RANGE");
+      }
+      if (!ok)
+        line_fault("FIELD " + std::to_string(n + 1) + " (" + field +
+                   (kinds[n] == 'i' ? ") IS NOT AN INTEGER" : ") IS NOT A NUMBER"));
+      v[n] = x;
+    }
+    ++n;
+  }
+  if (n != kinds.size())
+    line_fault(
+        std::to_string(kinds.size()) + " VALUES EXPECTED, " + std::to_string(n) +
+        (n < kinds.size() ? " FOUND (LINE CUT SHORT)" : " FOUND (LINES JOINED OR VALUE ADDED)"));
+  return Got::ok;
+}
+
+// A table line's channel and target numbers must be those of its place in the block.
+void check_place(const char* what, double got, int want) {
+  if (got != want)
+    line_fault(std::string(what) + " IS " + std::to_string(static_cast<long>(got)) + " WHERE " +
+               std::to_string(want) + " BELONGS (LINES OUT OF PLACE)");
+}
+
+// The eight cross sections of a line: sigma/E (10^-38 cm^2/GeV) not negative.
+void check_sigmas(const double* v) {
+  check_data_values<double>("NUCSRD", g_file, std::to_string(g_line), std::span<const double>(v, 8),
+                            0, kMaxSigmaE, "SIGMA/E");
 }
 
 // "nunstab.data" value order: CC e, mu, tau neutrino, CC e, mu, tau antineutrino, NC nu, anti-nu.
-Got read_nunstab_line(Line& l, bool end_allowed) {
-  double e = 0;
-  int nr = 0, it = 0;
-  double v[8]{};
-  const int ios = rt::read_l(lunrdb, e, nr, it, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  if (check(ios, end_allowed) == Got::end) return Got::end;
+// irsdis and it are the channel (2 RES, 3 DIS, 4 charm) and target the line's place stands for.
+Got read_nunstab_line(Line& l, int irsdis, int it, bool end_allowed) {
+  double f[11]{};
+  if (read_fields("rii"
+                  "rrrrrrrr",
+                  f, end_allowed) == Got::end)
+    return Got::end;
+  check_data_values<double>("NUCSRD", g_file, std::to_string(g_line), std::span<const double>(f, 1),
+                            1e-10, 1e10, "ENERGY (GEV)");
+  check_place("CHANNEL", f[1], irsdis);
+  check_place("TARGET", f[2], it);
+  const double* v = f + 3;
+  check_sigmas(v);
   l.cc[1] = v[0], l.cc[3] = v[1], l.cc[5] = v[2];
   l.cc[2] = v[3], l.cc[4] = v[4], l.cc[6] = v[5];
   l.nc[1] = v[6], l.nc[2] = v[7];
@@ -104,13 +188,15 @@ Got read_nunstab_line(Line& l, bool end_allowed) {
 // "nuxstab.data" value order: CC e, mu, tau neutrino, NC nu, CC e, mu, tau antineutrino, NC
 // anti-nu; the first line of a block begins with the energy.
 Got read_nuxstab_line(Line& l, bool with_energy, bool end_allowed) {
-  double e = 0;
-  int it = 0;
-  double v[8]{};
-  const int ios = with_energy
-                      ? rt::read_l(lunrdb, e, it, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])
-                      : rt::read_l(lunrdb, it, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  if (check(ios, end_allowed) == Got::end) return Got::end;
+  double f[10]{};
+  if (read_fields(with_energy ? "ri"
+                                "rrrrrrrr"
+                              : "i"
+                                "rrrrrrrr",
+                  f, end_allowed) == Got::end)
+    return Got::end;
+  const double* v = f + (with_energy ? 2 : 1); // after the target index (not used)
+  check_sigmas(v);
   l.cc[1] = v[0], l.cc[3] = v[1], l.cc[5] = v[2], l.nc[1] = v[3];
   l.cc[2] = v[4], l.cc[4] = v[5], l.cc[6] = v[6], l.nc[2] = v[7];
   return Got::ok;
@@ -165,8 +251,8 @@ void no_tables() {
 // settings.
 void nunstab_header(bool lskck, int& iierr) {
   std::string l1, l2;
-  check(rt::read_record(lunrdb, l1), false);
-  check(rt::read_record(lunrdb, l2), false);
+  next_line(l1, false);
+  next_line(l2, false);
   l1.resize(80, ' ');
   l2.resize(80, ' ');
   rt::write(lunout, "(A)", "");
@@ -174,12 +260,19 @@ void nunstab_header(bool lskck, int& iierr) {
   rt::write(lunout, "(3A)", " *** Neutrino xsec file header: ", l1.substr(0, 32), " ***");
   rt::write(lunout, "(3A)", " *** Neutrino xsec file generated on: ", l2.substr(0, 32), " ***");
   skip();
-  int ipdf = 0, iq2 = 0, ixc = 0, if1 = 0, iq2e = 0;
-  check(rt::read_l(lunrdb, ipdf, iq2, ixc, if1, iq2e), false);
+  double o[5]{};
+  read_fields("iiiii", o, false);
+  const int ipdf = static_cast<int>(o[0]), iq2 = static_cast<int>(o[1]),
+            ixc = static_cast<int>(o[2]), if1 = static_cast<int>(o[3]),
+            iq2e = static_cast<int>(o[4]);
   skip();
-  double w1 = 0, w2 = 0, f = 0;
-  int iw = 0;
-  check(rt::read_l(lunrdb, w1, w2, f, iw), false);
+  double t[4]{};
+  read_fields("rrri", t, false);
+  // The transition W values (GeV) and the resonance factor, before they are compared.
+  check_data_values<double>("NUCSRD", g_file, std::to_string(g_line), std::span<const double>(t, 3),
+                            0, 1e3, "TRANSITION PARAMETER");
+  const double w1 = t[0], w2 = t[1], f = t[2];
+  const int iw = static_cast<int>(t[3]);
   if (lskck) return;
   const Nuncom& nc = nuncom;
   if (ipdf != nc.ipdfid || iq2 != nc.iq2sam || ixc != nc.ixcorr || if1 != nc.if1cor ||
@@ -231,17 +324,26 @@ void nucsrd(bool lskck, int& iierr) {
     return;
   }
   nuxsnc.lfrsds = true;
+  g_line = 0;
   double a0 = 0, da = 0;
   if (external) {
     for (int j = 0; j < 8; ++j) skip();
-    check(rt::read_l(lunrdb, a0, da), false);
-    skip();
-    skip();
   } else {
     nunstab_header(lskck, iierr);
-    check(rt::read_l(lunrdb, a0, da), false);
-    skip();
   }
+  {
+    // The energy grid: log10 of the first energy (GeV) and a positive step in log10 E.
+    double g[2]{};
+    read_fields("rr", g, false);
+    check_data_values<double>("NUCSRD", g_file, std::to_string(g_line),
+                              std::span<const double>(g, 1), -20, 20, "LOG10 OF THE FIRST ENERGY");
+    check_data_values<double>("NUCSRD", g_file, std::to_string(g_line),
+                              std::span<const double>(g + 1, 1), 1e-5, 1, "LOG10 ENERGY STEP");
+    a0 = g[0];
+    da = g[1];
+  }
+  skip();
+  if (external) skip();
   a0 = rt::nint(1e5 * a0) * 1e-5;
   da = rt::nint(1e5 * da) * 1e-5;
   set_grid(a0, da);
@@ -267,14 +369,16 @@ void nucsrd(bool lskck, int& iierr) {
       // leading blank lines or at its DIS lines has been read normally.
       if (skip(true) == Got::end || skip(true) == Got::end || skip(true) == Got::end) break;
       Line rp, rn;
-      read_nunstab_line(rp, false);
-      read_nunstab_line(rn, false);
+      read_nunstab_line(rp, 2, 1, false);
+      read_nunstab_line(rn, 2, 2, false);
       skip();
-      if (read_nunstab_line(p, true) == Got::end || read_nunstab_line(n, true) == Got::end) break;
+      if (read_nunstab_line(p, 3, 1, true) == Got::end ||
+          read_nunstab_line(n, 3, 2, true) == Got::end)
+        break;
       Line cp, cn;
       skip();
-      read_nunstab_line(cp, false);
-      read_nunstab_line(cn, false);
+      read_nunstab_line(cp, 4, 1, false);
+      read_nunstab_line(cn, 4, 2, false);
       skip(i == mxnuxe);
       store(2, i, rp, rn);
       store(3, i, p, n);

@@ -3,13 +3,18 @@
 
 usage: run_damaged.py <voran> <data directory>
 
-A deck that reads all eight data files (1 GeV protons into lead and water with the precision
-defaults) runs once on the intact data, then once per case with VRUPRO pointing at a temporary
-directory that holds the intact files but one damaged copy: cut to half its length, a table
-value with its sign-and-exponent byte flipped, or a table value replaced by a NaN.  Each run
-must either be refused (non-zero exit without a signal, the file's name and "RECORD" on
-standard output and on unit 15) or, when the damage lies in data the run does not read, give
-the same results as the intact run.  The cases run in parallel.
+A deck that reads all the data files read at START (1 GeV protons into lead and water with the
+precision defaults) runs once on the intact data, then once per case with VRUPRO pointing at a
+temporary directory that holds the intact files but one damaged copy: cut to half its length, a
+table value with its sign-and-exponent byte flipped, or a table value replaced by a quiet or a
+signalling NaN.  Each run must either be refused (non-zero exit without a signal, the file's name
+and "RECORD" on standard output and on unit 15) or, when the damage lies in data the run does
+not read, give the same results as the intact run.
+
+The neutrino cross-section table, the group-wise neutron library and the parton-density grid
+have a table of their own (TARGETED): one case per kind of damage (NaN, infinity, signalling NaN,
+huge value, short line or record, wrong count, out-of-range index), each of which must be refused
+at START with the record or line and the fault in the message.  The cases run in parallel.
 """
 import concurrent.futures
 import math
@@ -23,8 +28,12 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECK = os.path.join(HERE, "deck.inp")
+# Text files: the line damaged. cmpdop.dat line 3 holds the nine fit coefficients of
+# hydrogen's shell; nunstab.data line 157 a RES line; grv98lo.grid line 100 a grid line.
+TEXT_LINES = {"cmpdop.dat": 3, "nunstab.data": 157, "grv98lo.grid": 100}
 FILES = ["nuclear.bin", "fluodt.dat", "gxsect.bin", "cohff.bin", "brems_fin.bin", "cmpdop.dat",
          "sigmapi.bin", "elasct.bin"]
+TARGETED_FILES = ["nunstab.data", "neuxsc.bin", "grv98lo.grid"]
 
 # Where a binary file is damaged: record (from 1), value index within it, value format.
 #   brems_fin.bin  record 4: the first table of element 1 (reduced cross sections)
@@ -36,7 +45,9 @@ FILES = ["nuclear.bin", "fluodt.dat", "gxsect.bin", "cohff.bin", "brems_fin.bin"
 #   sigmapi.bin    record 5: the pion-nucleon differential cross sections
 #   elasct.bin     record 2: the 64 parameters of the elastic model
 #   nuclear.bin    record 10: the natural abundances
+#   neuxsc.bin     record 3: the neutron group limits
 TABLES = {
+    "neuxsc.bin": (3, 5 * 4, "<f"),
     "brems_fin.bin": (4, 20 * 4, "<f"),
     "gxsect.bin": (3, 3 * 4, "<f"),
     "cohff.bin": (3, 4 * 12 + 4, "<d"),
@@ -56,18 +67,31 @@ def record_offset(data, record):
     return pos + 4
 
 
+def records(data):
+    """(payload offset, length) of every sequential unformatted record (4-byte markers)."""
+    out, pos = [], 0
+    while pos < len(data):
+        (n,) = struct.unpack_from("<i", data, pos)
+        out.append((pos + 4, n))
+        pos += n + 8
+    return out
+
+
+SNAN = {"<f": struct.pack("<I", 0x7F800001), "<d": struct.pack("<Q", 0x7FF0000000000001)}
+
+
 def damage(name, kind, data):
     if kind == "truncated":
         return data[: len(data) // 2]
-    if name == "cmpdop.dat":
-        # Line 3 holds the nine fit coefficients of hydrogen's shell.
+    if name in TEXT_LINES:
         lines = data.split(b"\n")
+        i = TEXT_LINES[name] - 1
         if kind == "nan":
-            fields = lines[2].split()
+            fields = lines[i].split()
             fields[0] = b"nan"
-            lines[2] = b" ".join(fields)
+            lines[i] = b" ".join(fields)
         else:
-            lines[2] = bytes([lines[2][0] ^ 0xFF]) + lines[2][1:]
+            lines[i] = bytes([lines[i][0] ^ 0xFF]) + lines[i][1:]
         return b"\n".join(lines)
     record, offset, fmt = TABLES[name]
     pos = record_offset(data, record) + offset
@@ -75,9 +99,124 @@ def damage(name, kind, data):
     out = bytearray(data)
     if kind == "nan":
         out[pos:pos + size] = struct.pack(fmt, math.nan)
+    elif kind == "snan":
+        out[pos:pos + size] = SNAN[fmt]
     else:
         out[pos + size - 1] ^= 0xFF  # sign and high exponent bits (little-endian)
     return bytes(out)
+
+
+# Targeted damage of the three files below. Records of neuxsc.bin are counted from 1: 1
+# identification, 2 sizes, 3 to 6 the group limits, mean energies and speeds, 7 the title, then
+# per medium a header, b transfer-matrix vectors, c title, d cross-section table, e kerma,
+# f partial probabilities, g and h residual nuclei, i partial kermas, j and k fission data.
+# A medium record is damaged in every medium, so that the media the deck asks for see it.
+MEDIUM_RECORDS = "abcdefghijk"
+
+
+def put_words(data, record, word, raw, every_medium=False):
+    """The 4-byte words raw (bytes) written at word `word` of a record (a number, or a medium
+    record letter)."""
+    recs = records(data)
+    out = bytearray(data)
+    if every_medium:
+        places = [recs[7 + 11 * m + MEDIUM_RECORDS.index(record)]
+                  for m in range((len(recs) - 7) // 11)]
+    else:
+        places = [recs[record - 1]]
+    for off, _ in places:
+        out[off + 4 * word:off + 4 * word + len(raw)] = raw
+    return bytes(out)
+
+
+def shorten(data, letter):
+    """Medium record `letter` of the first medium four bytes short (markers kept consistent)."""
+    off, n = records(data)[7 + MEDIUM_RECORDS.index(letter)]
+    head = data[:off - 4] + struct.pack("<i", n - 4) + data[off:off + n - 4]
+    return head + struct.pack("<i", n - 4) + data[off + n + 4:]
+
+
+def text_line(data, number, change):
+    """Line `number` (from 1) of a text file replaced by change(line), a list of lines."""
+    lines = data.split(b"\n")
+    lines[number - 1:number] = change(lines[number - 1])
+    return b"\n".join(lines)
+
+
+def field(i, value):
+    """A blank-separated field replaced."""
+    def f(line):
+        parts = line.split()
+        parts[i] = value
+        return [b"  ".join(parts)]
+    return f
+
+
+def grid_field(i, value):
+    """A ten-character field of a grid line replaced."""
+    return lambda line: [line[:10 * i] + value.rjust(10) + line[10 * i + 10:]]
+
+
+f4 = lambda x: struct.pack("<f", x)  # noqa: E731
+i4 = lambda x: struct.pack("<i", x)  # noqa: E731
+
+# (file, case, damage, text the refusal must show). Line 157 of nunstab.data is the RES neutron
+# line of block 12; its fields are energy, channel, target and the eight sigma/E values.
+TARGETED = [
+    ("nunstab.data", "nan", lambda d: text_line(d, 157, field(3, b"nan")),
+     "RECORD 157: SIGMA/E VALUE 1 OF 8 IS NaN"),
+    ("nunstab.data", "infinity", lambda d: text_line(d, 157, field(4, b"inf")),
+     "RECORD 157: SIGMA/E VALUE 2 OF 8 IS +INFINITY"),
+    ("nunstab.data", "huge", lambda d: text_line(d, 157, field(5, b"1e30")),
+     "RECORD 157: SIGMA/E VALUE 3 OF 8 IS 1e+30, OUTSIDE"),
+    ("nunstab.data", "huge negative", lambda d: text_line(d, 157, field(3, b"-1e30")),
+     "RECORD 157: SIGMA/E VALUE 1 OF 8 IS -1e+30, OUTSIDE"),
+    ("nunstab.data", "overflow", lambda d: text_line(d, 157, field(3, b"1e999")),
+     "RECORD 157: FIELD 4 (1e999) IS OUT OF RANGE"),
+    ("nunstab.data", "short line", lambda d: text_line(d, 157, lambda l: [l.rsplit(None, 1)[0]]),
+     "RECORD 157: 11 VALUES EXPECTED, 10 FOUND"),
+    ("nunstab.data", "wrong count", lambda d: text_line(d, 157, lambda l: [l + b" 1.0"]),
+     "RECORD 157: 11 VALUES EXPECTED, 12 FOUND"),
+    ("nunstab.data", "inserted line", lambda d: text_line(d, 156, lambda l: [l, l]),
+     "RECORD 157: TARGET IS 1 WHERE 2 BELONGS"),
+    ("nunstab.data", "index out of range", lambda d: text_line(d, 157, field(2, b"7")),
+     "RECORD 157: TARGET IS 7 WHERE 2 BELONGS"),
+    ("neuxsc.bin", "nan", lambda d: put_words(d, "d", 100, f4(math.nan), True),
+     "TOTAL CROSS SECTION SIGT (BARN) VALUE 101 OF 260 IS NaN"),
+    ("neuxsc.bin", "infinity", lambda d: put_words(d, "f", 0, f4(math.inf), True),
+     "PARTIAL PROBABILITY VALUE 1 OF 1560 IS +INFINITY"),
+    ("neuxsc.bin", "signalling nan", lambda d: put_words(d, "d", 100, SNAN["<f"], True),
+     "TOTAL CROSS SECTION SIGT (BARN) VALUE 101 OF 260 IS NaN"),
+    ("neuxsc.bin", "huge", lambda d: put_words(d, 3, 0, f4(1e30)),
+     "RECORD 3: NEUTRON GROUP LIMITS VALUE 1 OF 261 IS 1e+30, OUTSIDE"),
+    ("neuxsc.bin", "huge kerma", lambda d: put_words(d, "e", 7, f4(-1e30), True),
+     "KERMA (GEV PER COLLISION) VALUE 8 OF 260 IS -1e+30, OUTSIDE"),
+    ("neuxsc.bin", "short record", lambda d: shorten(d, "d"),
+     "RECORD 11 (LIBRARY MEDIUM 1 HYDROGEN): XSEC FILE ENDS EARLY OR RECORD TOO SHORT"),
+    ("neuxsc.bin", "wrong count", lambda d: put_words(d, "a", 10, i4(259), True),
+     "RECORD 8 (LIBRARY MEDIUM 1): NMGP != NGRPN"),
+    ("neuxsc.bin", "index out of range", lambda d: put_words(d, "b", 0, i4(2147483647), True),
+     "RECORD 9 (LIBRARY MEDIUM 1): TRANSFER ROW 1 LENGTH 2147483647 OUTSIDE"),
+    ("neuxsc.bin", "residual index out of range",
+     lambda d: put_words(d, "h", 1, i4(2147483647), True),
+     "RESIDUAL SPECIES COUNT 2147483647 DOES NOT FIT"),
+    ("neuxsc.bin", "pointer out of range", lambda d: put_words(d, "a", 2, i4(100000000), True),
+     "RECORD 8 (LIBRARY MEDIUM 1): ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE"),
+    ("grv98lo.grid", "nan", lambda d: text_line(d, 100, grid_field(0, b"nan")),
+     "RECORD 100: GRID VALUE 1 OF 6 IS NaN"),
+    ("grv98lo.grid", "infinity", lambda d: text_line(d, 100, grid_field(3, b"-inf")),
+     "RECORD 100: GRID VALUE 4 OF 6 IS -INFINITY"),
+    ("grv98lo.grid", "huge", lambda d: text_line(d, 100, grid_field(5, b"1.000E+30")),
+     "RECORD 100: GRID VALUE 6 OF 6 IS 1e+30, OUTSIDE"),
+    ("grv98lo.grid", "short line", lambda d: text_line(d, 100, lambda l: [l[:50]]),
+     "RECORD 100: 6 FIELDS OF 10 CHARACTERS EXPECTED, THE LINE HAS 50"),
+    ("grv98lo.grid", "wrong count", lambda d: text_line(d, 100, lambda l: [l, l]),
+     "RECORD 1811: MORE LINES THAN THE 1809 OF THE GRID"),
+    ("grv98lo.grid", "line dropped", lambda d: text_line(d, 100, lambda l: []),
+     "RECORD 1810: END OF FILE AFTER 1808 OF THE 1809 GRID LINES"),
+    ("grv98lo.grid", "not a number", lambda d: text_line(d, 100, grid_field(2, b"1.0E+0X")),
+     "RECORD 100: FIELD 3 ('1.0E+0X') IS NOT A NUMBER"),
+]
 
 
 def run(voran, datadir, work):
@@ -96,21 +235,25 @@ def results(work):
     return m.group(0) if m else None
 
 
-def one(voran, data, tmp, name, kind, reference):
+def one(voran, data, tmp, name, kind, reference, change=None, expected=None):
+    """One damaged copy of file `name`: by the generic damage `kind`, or by change(data) of a
+    targeted case, which must be refused with `expected` in the message."""
     case = "%s %s" % (name, kind)
-    d = os.path.join(tmp, "%s_%s" % (name, kind))
+    d = os.path.join(tmp, "%s_%s" % (name, kind.replace(" ", "_")))
     os.makedirs(d)
     for f in os.listdir(data):
         if f != name:
             os.symlink(os.path.join(data, f), os.path.join(d, f))
     with open(os.path.join(data, name), "rb") as f:
-        damaged = damage(name, kind, f.read())
+        damaged = change(f.read()) if change else damage(name, kind, f.read())
     with open(os.path.join(d, name), "wb") as f:
         f.write(damaged)
     work = os.path.join(d, "run")
     p = run(voran, d, work)
     if p.returncode < 0 or p.returncode >= 128:
         return "%s: ended by a signal (status %d)\n%s" % (case, p.returncode, p.stderr[-2000:]), ""
+    if p.returncode == 0 and expected:
+        return "%s: accepted, not refused" % case, ""
     if p.returncode == 0:
         if results(work) != reference:
             return "%s: accepted, and the results differ from the intact run" % case, ""
@@ -121,6 +264,8 @@ def one(voran, data, tmp, name, kind, reference):
         if want not in text:
             return "%s: refused without %r on %s:\n%s" % (case, want, where, text[-1500:]), ""
     line = next(l for l in p.stdout.split("\n") if want in l)
+    if expected and expected not in line:
+        return "%s: refused, but without %r:%s" % (case, expected, line), ""
     return None, "%s: refused:%s" % (case, line)
 
 
@@ -132,9 +277,13 @@ def main():
         reference = results(os.path.join(tmp, "intact"))
         if p.returncode != 0 or reference is None:
             sys.exit("the intact run failed (status %d):\n%s" % (p.returncode, p.stdout[-2000:]))
-        cases = [(n, k) for n in FILES for k in ("truncated", "flipped", "nan")]
+        cases = [(n, k, None, None) for n in FILES for k in ("truncated", "flipped", "nan")]
+        cases += [(n, "snan", None, None) for n in FILES if n in TABLES]
+        cases += [(n, k, None, None) for n in TARGETED_FILES for k in ("truncated", "flipped")]
+        cases += TARGETED
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            outcomes = list(pool.map(lambda c: one(voran, data, tmp, c[0], c[1], reference), cases))
+            outcomes = list(pool.map(lambda c: one(voran, data, tmp, *c[:2], reference, *c[2:]),
+                                     cases))
         for _, shown in outcomes:
             if shown:
                 print(shown)

@@ -238,38 +238,61 @@ TEST_F(Xsread, RefusesDefectiveLibraries) {
     };
   };
   auto none = [](FixtureLibrary&) {};
+  auto with_residuals = [](FixtureLibrary& l) { l.media[2].residual = true; };
+  // One value of the written file replaced (record from 1, word from 0).
+  auto put = [](int record, std::size_t word, auto value) {
+    return [=] {
+      test::RecordFile f("neuxsc.bin");
+      f.set(record, word, value);
+      f.write("neuxsc.bin");
+    };
+  };
+  // Records 8 to 18 are the first medium's block, 30 to 40 the requested third's (CHARLIE):
+  // 30 header, 31 transfer-matrix vectors, 33 cross-section table, 34 kerma, 35 partial
+  // probabilities, 37 residual nuclei.
+  const float nan = std::nanf("");
   const Case cases[] = {
       {"no Indep", [](FixtureLibrary& l) { l.ident = "pKermas nuInfo"; }, nullptr,
-       "reason !LNWFMT || !LINFMT Run stopped!"},
-      {"short identification", none, cut(1, 40), "reason UNRECOGNIZED N XSEC FORMAT Run stopped!"},
+       "RECORD 7: !LNWFMT || !LINFMT Run stopped!"},
+      {"short identification", none, cut(1, 40),
+       "RECORD 1: UNRECOGNIZED N XSEC FORMAT Run stopped!"},
       {"kermas missing", [](FixtureLibrary& l) { l.header_npkerm = 0; }, nullptr,
-       "reason LEXKRP != NPKERM > 0 Run stopped!"},
+       "RECORD 8 (LIBRARY MEDIUM 1): LEXKRP != NPKERM > 0 Run stopped!"},
       {"fission values missing", [](FixtureLibrary& l) { l.header_nnuchi = 0; }, nullptr,
-       "reason LEXNNU != NNUCHI > 0 Run stopped!"},
+       "RECORD 8 (LIBRARY MEDIUM 1): LEXNNU != NNUCHI > 0 Run stopped!"},
       {"18 kermas", [](FixtureLibrary& l) { l.header_npkerm = 18; }, nullptr,
-       "reason LEXKRP && NPKERM != MPKERM Run stopped!"},
+       "RECORD 8 (LIBRARY MEDIUM 1): LEXKRP && NPKERM != MPKERM Run stopped!"},
       {"4 fission values", [](FixtureLibrary& l) { l.header_nnuchi = 4; }, nullptr,
-       "reason LEXNNU && NNUCHI != 5 Run stopped!"},
+       "RECORD 8 (LIBRARY MEDIUM 1): LEXNNU && NNUCHI != 5 Run stopped!"},
       {"medium groups", [](FixtureLibrary& l) { l.header_groups = 4; }, nullptr,
-       "reason NMGP != NGRPN Run stopped!"},
+       "RECORD 8 (LIBRARY MEDIUM 1): NMGP != NGRPN Run stopped!"},
       {"file ends in a medium", none, cut(14, -1),
-       "reason XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
+       "RECORD 14 (LIBRARY MEDIUM 1 ALPHA): XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
       {"no media", [](FixtureLibrary& l) { l.media.clear(); }, nullptr,
-       "reason XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
-      {"negative table length", none,
-       [] {
-         test::RecordFile f("neuxsc.bin");
-         f.set<std::int32_t>(8, 6, -5);
-         f.write("neuxsc.bin");
-       },
-       "reason INVALID COUNT IN MEDIUM HEADER Run stopped!"},
-      {"pointer outside the table", none,
-       [] {
-         test::RecordFile f("neuxsc.bin");
-         f.set<std::int32_t>(8, 23, 1000000);
-         f.write("neuxsc.bin");
-       },
-       "reason ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE Run stopped!"},
+       "RECORD 8 (LIBRARY MEDIUM 1): XSEC FILE ENDS EARLY OR RECORD TOO SHORT Run stopped!"},
+      {"negative table length", none, put(8, 6, std::int32_t{-5}),
+       "RECORD 8 (LIBRARY MEDIUM 1): INVALID COUNT IN MEDIUM HEADER Run stopped!"},
+      {"pointer outside the table", none, put(8, 23, std::int32_t{1000000}),
+       "RECORD 8 (LIBRARY MEDIUM 1): ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE Run stopped!"},
+      // The NU*FIS pointer 128 lies in the table (words 15..129) but its 5 words would not.
+      {"vector running past the table", none, put(30, 2, std::int32_t{128}),
+       "RECORD 30 (LIBRARY MEDIUM 3): ITEM POINTER OUTSIDE THE CROSS-SECTION TABLE Run stopped!"},
+      {"group limits rising", none, put(3, 2, 0.5f),
+       "RECORD 3: NEUTRON GROUP LIMITS DO NOT DECREASE AT VALUE 3 Run stopped!"},
+      {"row start", none, put(31, 7, std::int32_t{99}),
+       "RECORD 31 (LIBRARY MEDIUM 3): TRANSFER ROW 3 START 99 IS NOT THE 7 ENTRIES OF THE ROWS "
+       "BEFORE IT Run stopped!"},
+      {"NaN cross section", none, put(33, 1, nan),
+       "RECORD 33 (LIBRARY MEDIUM 3 CHARLIE): TOTAL CROSS SECTION SIGT (BARN) VALUE 2 OF 5 IS NaN"},
+      {"signalling NaN probability", none, put(35, 0, std::uint32_t{0x7f800001}),
+       "RECORD 35 (LIBRARY MEDIUM 3 CHARLIE): PARTIAL PROBABILITY VALUE 1 OF 30 IS NaN"},
+      {"infinite kerma", none, put(34, 4, INFINITY),
+       "RECORD 34 (LIBRARY MEDIUM 3 CHARLIE): KERMA (GEV PER COLLISION) VALUE 5 OF 5 IS +INFINITY"},
+      {"residual species index", with_residuals, put(37, 11, std::int32_t{3}),
+       "RECORD 37 (LIBRARY MEDIUM 3 CHARLIE): RESIDUAL SPECIES INDEX 3 OF GROUP 1 OUTSIDE -6..-2, "
+       "0, 1..2"},
+      {"residual Z above A", with_residuals, put(37, 3, std::int32_t{40}),
+       "RECORD 37 (LIBRARY MEDIUM 3 CHARLIE): RESIDUAL SPECIES 1 HAS A = 27, Z = 40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -286,7 +309,8 @@ TEST_F(Xsread, RefusesDefectiveLibraries) {
     addrcm.kblnkl = kFirstWord;
     EXPECT_NE(stop_of([] { xsread(9); }), "");
     const std::string out = listing();
-    EXPECT_TRUE(has(out, c.line)) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+    EXPECT_TRUE(has(out, std::string("reason DATA FILE neuxsc.bin ") + c.line))
+        << out.substr(out.size() > 600 ? out.size() - 600 : 0);
     std::remove("fort.11");
     std::remove("fort.15");
   }

@@ -132,8 +132,32 @@ TEST_F(NuPartons, GridFaults) {
   spit("grv98lo.grid", "header\n 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00\n");
   nuncom.isetun = 1;
   listing = stopped_listing([] { pgrv98(0.1); });
-  EXPECT_NE(listing.find("ends early"), std::string::npos);
-  EXPECT_NE(listing.find("grv98lo.grid"), std::string::npos);
+  EXPECT_NE(listing.find("DATA FILE grv98lo.grid RECORD 3: END OF FILE AFTER 1 OF THE 1809 GRID "
+                         "LINES"),
+            std::string::npos);
+  // A grid line is read whole: a line cut short, a field that is no number, and a line more
+  // than the grid has stop naming the line.
+  std::string full = "header\n";
+  for (int i = 0; i < 1809; ++i)
+    full += " 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00\n";
+  const std::string line(" 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00 1.000E+00\n");
+  const struct {
+    std::string text, message;
+  } grids[] = {
+      {std::string(full).replace(full.find(line), line.size(), line.substr(0, 51) + "\n"),
+       "RECORD 2: 6 FIELDS OF 10 CHARACTERS EXPECTED, THE LINE HAS 50 CHARACTERS"},
+      {std::string(full).replace(full.find(line) + 1, 9, "1.000E+0Z"),
+       "RECORD 2: FIELD 1 ('1.000E+0Z') IS NOT A NUMBER"},
+      {std::string(full).replace(full.find(line) + 1, 9, "      nan"),
+       "RECORD 2: GRID VALUE 1 OF 6 IS NaN"},
+      {full + line, "RECORD 1811: MORE LINES THAN THE 1809 OF THE GRID"},
+  };
+  for (const auto& g : grids) {
+    intinip.iiinip = 0;
+    spit("grv98lo.grid", g.text);
+    listing = stopped_listing([] { pgrv98(0.1); });
+    EXPECT_NE(listing.find("DATA FILE grv98lo.grid " + g.message), std::string::npos) << listing;
+  }
   intinip.iiinip = 0;
   nuncom.isetun = 4;
   EXPECT_NE(stopped_listing([] { pgrv98(0.1); }).find("NO OR INVALID PARTON SET CHOICE"),
