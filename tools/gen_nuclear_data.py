@@ -2,7 +2,7 @@
 """Writes "nuclear.bin", the nuclear data file of VORAN, from the public sources kept in
 data/sources/ (standard library only; deterministic: the same inputs give the same bytes).
 
-usage: gen_nuclear_data.py [--nubase FILE] OUTPUT
+usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] OUTPUT
 
 The file is a sequence of unformatted sequential records, each framed by 4-byte little-endian
 length markers, in the record order and with the element types and sizes that the reader
@@ -19,6 +19,10 @@ NUBASE2020 (F.G. Kondev, M. Wang, W.J. Huang, S. Naimi and G. Audi, Chin. Phys. 
 Shell and pairing terms (tools/shell_pairing.py): A.G.W. Cameron, Can. J. Phys. 35 (1957) 1021,
 Table 1, data/sources/shell_pairing/cameron_1957_shell_plus_pairing.csv.xz; A. Gilbert and
 A.G.W. Cameron, Can. J. Phys. 43 (1965) 1446, data/sources/shell_pairing/gilbert_cameron_1965.csv.xz.
+Theoretical masses and microscopic energies: the finite-range droplet model, P. Moller, J.R. Nix,
+W.D. Myers and W.J. Swiatecki, Atomic Data and Nuclear Data Tables 59 (1995) 185, as the RIPL-3
+masses segment file (R. Capote et al., Nucl. Data Sheets 110 (2009) 3107),
+data/sources/ripl3/mass-frdm95.dat.xz.
 
 What each record holds
 ----------------------
@@ -41,9 +45,22 @@ What each record holds
   whose masses are on a later energy scale.
 * R16 inwaps: lowest charge of any NUBASE ground state of the mass number (above the heaviest
   mass number: that of the heaviest one); R17 inwexp: lowest and highest charge with a measured
-  excess ((1, 0) when none); R18 inwadm: (1, 0), no formula masses are tabulated.
+  excess ((1, 0) when none); R18 inwadm: lowest and highest charge with a theoretical mass
+  excess in R20 ((1, 0) when none).
   R15: the largest mass number and charge with a measured excess.
-* R20-R23 tfexms, shllms, shllmn, dfenms: empty (0 everywhere, read as not tabulated).
+* R20 tfexms: the calculated atomic mass excess Mth (MeV) of the finite-range droplet model
+  (FRDM 1995), R22 shllmn: its microscopic energy Emic (MeV, shell plus pairing: Mth less the
+  macroscopic droplet energy), for every nuclide of the RIPL-3 file that has them (Z >= 8) and
+  that lies in the grid of its mass number (read_frdm below validates every row: charge, mass
+  number and element symbol, the fixed columns of every field, both values given together,
+  their ranges, and the measured excess of the same row within FRDM_MAX_MISS of Mth).  Of the
+  8979 nuclides with values, 4560 are written; 4114 are more neutron-rich than the lowest
+  charge of their grid row (the row starts at the lowest NUBASE charge) and 305 have A > 330.
+  A value the file gives as 0.000 (17 Emic, one Mth) is written as TABULATED_ZERO: the reader
+  takes a magnitude below 1e-30 as "not tabulated".  With both R20 and R19 given, the
+  ground-state shell-plus-pairing correction of a nuclide is Emic + (measured - Mth) = the
+  measured excess less the macroscopic energy.
+* R21, R23 shllms, dfenms: empty (0 everywhere, read as not tabulated).
 * R11-R12 cmppae, cmnpae pairing energies by Z (1-130) and N (1-200): Gilbert and Cameron's P
   for Z 11-98 and N 11-150 (0 for odd numbers), 0 elsewhere (no source).
 * R13-R14 cmpspp, cmnspp: Cameron's shell-plus-pairing terms S+P for Z 1-130 and N 1-200, as
@@ -122,13 +139,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
 DEFAULT_DECAY = os.path.join(REPO, "data", "sources", "endfb81", "decay.tar.xz")
+DEFAULT_FRDM = os.path.join(REPO, "data", "sources", "ripl3", "mass-frdm95.dat.xz")
 
 VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
-# Third line: sources of the lines and levels, and the sections left empty (GDR, (g,x), the
-# shell-mass tables R20-R23, geometry R27, Compton R30-R33, Mott R36-R39).
-HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); RIPL-3; no GDR,(g,x),shell,geom,Compton,Mott"
+# Third line: sources of the lines, levels and theoretical masses, and the sections left empty
+# (GDR, (g,x), geometry R27, Compton R30-R33, Mott R36-R39).
+HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); RIPL-3; FRDM95; no GDR,gx,geom,Compton,Mott"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
@@ -312,6 +330,90 @@ def read_nubase(path):
                 "abundance": Decimal(abundance.group(1)) if abundance else None,
             })
     return states
+
+
+# ---- Theoretical masses (records R18, R20, R22) -----------------------------------------------
+# The RIPL-3 file of the finite-range droplet model: after "#" header lines, one nuclide a row in
+# fixed columns (1-based): Z 1-4, A 5-8, element symbol 10-11 (for Z >= 110 the two last digits
+# of Z), flag 12-13 (0, 1 or 2), measured mass excess Mexp 14-23, calculated mass excess Mth
+# 24-33, microscopic energy Emic 34-43 (MeV, three decimals; blank when not given), then the
+# deformations beta2, beta3, beta4, beta6 in 44-51, 52-59, 60-67, 68-75.
+FRDM_TITLE = "#  Z   A El fl    Mexp      Mth      Emic    beta2   beta3   beta4   beta6"
+FRDM_FIELDS = ((13, 23), (23, 33), (33, 43), (43, 51), (51, 59), (59, 67), (67, 75))
+FRDM_WIDTH = 75
+ELEMENTS = (
+    "n H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As Se "
+    "Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy "
+    "Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am Cm Bk Cf "
+    "Es Fm Md No Lr Rf Db Sg Bh Hs Mt").split()
+FRDM_MAX_Z, FRDM_MAX_A = 140, 400
+# Bounds of the values (MeV): the model's microscopic energies lie within -13 and +6, its mass
+# excesses within -92 and +538 for the nuclides it covers, and it reproduces measured masses to
+# better than 5 MeV everywhere (0.7 MeV rms); a value beyond these is a misread column.
+FRDM_MAX_EMIC = 20.0
+FRDM_MTH_RANGE = (-100.0, 600.0)
+FRDM_MAX_MISS = 10.0
+# A tabulated 0.000 as written: the reader counts a magnitude below 1e-30 as not tabulated, and
+# 1e-29 MeV is the source's zero well within its rounding.
+TABULATED_ZERO = 1e-29
+NUMBER = re.compile(r"^-?[0-9]+\.[0-9]{3}$")
+
+
+def read_frdm(path):
+    """{(A, Z): (Mth, Emic)} of the nuclides of the FRDM file that give both values (MeV).
+    Stops naming the line at anything that does not fit the layout above."""
+    opener = lzma.open if path.endswith(".xz") else open
+    out = {}
+    titled = False
+    last = (-1, -1)
+    with opener(path, "rt", encoding="ascii") as f:
+        for number, raw in enumerate(f, start=1):
+            line = raw.rstrip("\n")
+
+            def fail(why):
+                raise SystemExit(f"{path}, line {number}: {why}: {line!r}")
+
+            if line.startswith("#"):
+                titled = titled or line.rstrip() == FRDM_TITLE
+                continue
+            if not titled:
+                fail("data before the column titles")
+            if len(line) > FRDM_WIDTH:
+                fail(f"longer than {FRDM_WIDTH} columns")
+            line = line.ljust(FRDM_WIDTH)
+            if not re.match(r"^ *[0-9]+$", line[0:4]) or not re.match(r"^ *[0-9]+$", line[4:8]) \
+                    or line[8] != " ":
+                fail("Z or A not in columns 1-4, 5-8")
+            z, a = int(line[0:4]), int(line[4:8])
+            if not (1 <= a <= FRDM_MAX_A and 0 <= z <= min(a, FRDM_MAX_Z)):
+                fail(f"Z = {z}, A = {a} out of range")
+            if (z, a) <= last:
+                fail("rows not in increasing Z, then A")
+            last = (z, a)
+            symbol = ELEMENTS[z] if z < len(ELEMENTS) else f"{z % 100:02d}"
+            if line[9:11].strip() != symbol:
+                fail(f"element {line[9:11].strip()!r} is not that of Z = {z} ({symbol})")
+            if line[11:13].strip() not in ("0", "1", "2"):
+                fail("flag not 0, 1 or 2")
+            values = []
+            for lo, hi in FRDM_FIELDS:
+                field = line[lo:hi].strip()
+                if field and not NUMBER.match(field):
+                    fail(f"columns {lo + 1}-{hi}: {field!r} is not a number with three decimals")
+                values.append(float(field) if field else None)
+            mexp, mth, emic = values[0], values[1], values[2]
+            if (mth is None) != (emic is None):
+                fail("Mth and Emic not given together")
+            if mth is None:
+                continue
+            if abs(emic) > FRDM_MAX_EMIC or not FRDM_MTH_RANGE[0] <= mth <= FRDM_MTH_RANGE[1]:
+                fail("Mth or Emic out of range")
+            if mexp is not None and abs(mexp - mth) > FRDM_MAX_MISS:
+                fail(f"Mexp and Mth differ by more than {FRDM_MAX_MISS} MeV")
+            out[(a, z)] = (mth, emic)
+    if not out:
+        raise SystemExit(f"{path}: no nuclide with theoretical values")
+    return out
 
 
 class Records:
@@ -675,7 +777,7 @@ def breakup_states(ground, ripl):
     return out
 
 
-def build(states, decay):
+def build(states, decay, frdm):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
 
@@ -753,10 +855,21 @@ def build(states, decay):
     r.ints("R15", [max(a for a, _ in measured), max(z for _, z in measured)])
     r.ints("R16", inwaps[1:])
     r.ints("R17", [v for a in range(1, NAMSMX + 1) for v in inwexp[a]])
-    r.ints("R18", [v for a in range(1, NAMSMX + 1) for v in (1, 0)])
 
     def slot(a, z):
         return z - inwaps[a] + 1
+
+    # Theoretical masses and microscopic energies of the nuclides that lie on the grid.
+    tfexms, shllmn = grid(0.0), grid(0.0)
+    inwadm = [(1, 0)] * (NAMSMX + 1)
+    for (a, z), (mth, emic) in sorted(frdm.items()):
+        if a > NAMSMX or not 1 <= slot(a, z) <= NZGVAX:
+            continue
+        tfexms[slot(a, z)][a] = mth if mth != 0.0 else TABULATED_ZERO
+        shllmn[slot(a, z)][a] = emic if emic != 0.0 else TABULATED_ZERO
+        lo, hi = inwadm[a]
+        inwadm[a] = (z, z) if lo > hi else (min(lo, z), max(hi, z))
+    r.ints("R18", [v for a in range(1, NAMSMX + 1) for v in inwadm[a]])
 
     waps = grid(0.0)
     for (a, z), s in ground.items():
@@ -768,8 +881,10 @@ def build(states, decay):
         # The two mass scales agree to a few tens of eV for these particles.
         assert abs(waps[slot(a, z)][a] - nubase) < 3e-5, (a, z)
     r.reals("R19", flat(waps))
-    for label in ("R20", "R21", "R22", "R23"):
-        r.reals(label, [0.0] * (NAMSMX * NZGVAX))
+    r.reals("R20", flat(tfexms))
+    r.reals("R21", [0.0] * (NAMSMX * NZGVAX))
+    r.reals("R22", flat(shllmn))
+    r.reals("R23", [0.0] * (NAMSMX * NZGVAX))
 
     # Dostrovsky tables and the reference constants.
     alp = [0.76 + 2.2 / a ** (1.0 / 3.0) for a in range(1, 401)]
@@ -1028,8 +1143,9 @@ def main():
     p.add_argument("output")
     p.add_argument("--nubase", default=DEFAULT_NUBASE)
     p.add_argument("--decay", default=DEFAULT_DECAY)
+    p.add_argument("--frdm", default=DEFAULT_FRDM)
     args = p.parse_args()
-    records = build(read_nubase(args.nubase), read_decay(args.decay))
+    records = build(read_nubase(args.nubase), read_decay(args.decay), read_frdm(args.frdm))
     tmp = args.output + ".tmp"
     records.write(tmp)
     os.replace(tmp, args.output)

@@ -82,8 +82,9 @@ void check_range(std::string_view label, const A& a, double lo, double hi, const
   check_data_array("NCDTRD", kFile, label, a, lo, hi, what);
 }
 
-// Mass excesses (MeV) and half-lives (s; stable nuclides carry 1e30 or more).
-constexpr double kExcessMax = 1000, kHalfLifeMax = 1e40;
+// Mass excesses (MeV), microscopic shell-plus-pairing energies (MeV) and half-lives (s; stable
+// nuclides carry 1e30 or more).
+constexpr double kExcessMax = 1000, kShellMax = 100, kHalfLifeMax = 1e40;
 
 // A header text: nstrng, the text, and `extra` 4-byte integers.
 std::string rec_text(std::string_view label, int* extra, int nextra) {
@@ -445,8 +446,10 @@ void read_file() {
   rec("R19", t.waps);
   check_range("R19", t.waps, -kExcessMax, kExcessMax, "MASS EXCESS");
   rec("R20", t.tfexms);
+  check_range("R20", t.tfexms, -kExcessMax, kExcessMax, "MASS EXCESS");
   rec("R21", t.shllms);
   rec("R22", t.shllmn);
+  check_range("R22", t.shllmn, -kShellMax, kShellMax, "SHELL CORRECTION");
   rec("R23", t.dfenms);
   rec("R24", evapix.alpdst);
   rec("R25", evapix.betdst);

@@ -3,6 +3,7 @@
 // choice, the few-nucleon rules, the per-interaction switches and the ejectile table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -606,6 +607,28 @@ TEST_F(Evaporation, FissionOfUraniumConservesAndSplitsWithinBounds) {
   EXPECT_EQ(out.find("failure in energy conservation"), std::string::npos) << out;
   EXPECT_EQ(err.find("failure in energy conservation"), std::string::npos) << err;
   EXPECT_EQ(err.find("No energy conservation in Evdeex"), std::string::npos) << err;
+}
+
+// Fission against particle emission at 50 MeV of excitation.  The shell energy of doubly magic
+// 208-Pb (about -13 MeV) raises its barrier to the measured 27 MeV, about that of the excitation
+// left after the first neutrons, so that lead fissions in well under one de-excitation in a
+// hundred; 238-U, with a barrier of about 6 MeV, fissions in most of them.
+TEST_F(Evaporation, UraniumFissionsFarMoreThanLead) {
+  start();
+  constexpr int n = 3000;
+  const double p[3] = {0, 0, 0};
+  int fissions[2] = {0, 0};
+  const int nuclei[2][2] = {{208, 82}, {238, 92}};
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < n; ++i) {
+      residual(nuclei[k][0], nuclei[k][1], 0.050, p);
+      evevap(1.0);
+      if (resnuc.lrnfss) ++fissions[k];
+    }
+  }
+  EXPECT_LT(fissions[0], n / 100);
+  EXPECT_GT(fissions[1], n / 2);
+  EXPECT_GT(fissions[1], 50 * std::max(fissions[0], 1));
 }
 
 } // namespace

@@ -70,12 +70,13 @@ TEST_F(Fission, TransmissionOfOneAndTwoHumps) {
 TEST_F(Fission, BarriersOfKnownNuclei) {
   evaflg.ifssbr = 202;
   double db = -1;
-  // Measured barriers: 208-Pb about 27 MeV, 238-U about 6 MeV.  Without a microscopic shell
-  // table the ground-state correction is Cameron's shell-plus-pairing term, which leaves the
-  // liquid-drop barrier of 208-Pb near 24 MeV and lowers that of 238-U to about 2 MeV.
-  EXPECT_NEAR(fssbrr(82, 208, -1e30, db, true), 25.0, 3.0);
+  // Measured barriers: 208-Pb about 27 MeV, 238-U about 6 MeV.  The ground-state correction of
+  // the nuclide tables (the droplet model's microscopic energy plus its miss of the measured
+  // mass: -13.4 MeV for 208-Pb, -1.7 MeV for 238-U) gives them within a MeV; Cameron's terms
+  // alone would leave 24 and 2 MeV.
+  EXPECT_NEAR(fssbrr(82, 208, -1e30, db, true), 27.0, 1.0);
   EXPECT_EQ(db, 0.0);
-  EXPECT_NEAR(fssbrr(92, 238, -1e30, db, true), 4.0, 3.0);
+  EXPECT_NEAR(fssbrr(92, 238, -1e30, db, true), 6.0, 1.0);
   EXPECT_NEAR(db, 0.713, 1e-15);
   EXPECT_NEAR(fssbrr(93, 237, -1e30, db, true), fssbrr(93, 237, 0.0, db, false), 1e-12);
   EXPECT_NEAR(db, std::abs(-29.008 + 0.125 * 237), 1e-12);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "nuclear/deexcitation_services.hpp"
@@ -102,6 +103,76 @@ TEST_F(GeneratedLevelMassData, DropletShellTermsFollowTheMeasuredMasses) {
   EXPECT_EQ(cmshpr.szmysw(3), 0.0);
   EXPECT_EQ(cmshpr.szmysw(130), 0.0);
   EXPECT_EQ(cmshpr.snmysw(200), 0.0);
+}
+
+// The theoretical mass excesses and microscopic (shell-plus-pairing) energies of "nuclear.bin"
+// as read, against the finite-range droplet model file of RIPL-3 they come from (Mth and Emic
+// of its rows, MeV); the model against the measured masses and its shell energies at the
+// closed shells; the masses the mass routine then gives to nuclides without a measured one.
+TEST_F(GeneratedLevelMassData, TheoreticalMassesAndShellEnergiesFromFrdm) {
+  struct Row {
+    int a, z;
+    double mth, emic;
+  };
+  const Row rows[] = {
+      {16, 8, -4.840, 2.140},    {40, 20, -35.440, 2.270},    {56, 26, -60.720, 0.050},
+      {78, 28, -36.040, -4.760}, {100, 50, -57.870, -10.020}, {132, 50, -76.410, -11.550},
+      {142, 62, -78.660, 0.0},   {208, 82, -21.150, -12.840}, {220, 92, 22.500, -1.610},
+      {238, 92, 47.770, -1.270}, {252, 98, 76.000, -3.230},   {280, 110, 147.650, -4.760},
+  };
+  const Isotop& t = isotop;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.a) + " " + std::to_string(r.z));
+    const int k = r.z - t.inwaps(r.a) + 1;
+    ASSERT_TRUE(k >= 1 && k <= isotopdim::nzgvax);
+    EXPECT_NEAR(t.tfexms(r.a, k), r.mth, 1e-12);
+    EXPECT_NEAR(t.shllmn(r.a, k), r.emic, 1e-12);
+    // Tabulated, the printed 0.000 of 142-Sm included, and inside the row's theoretical range.
+    EXPECT_GE(std::abs(t.shllmn(r.a, k)), 1e-30);
+    EXPECT_LE(t.inwadm(1, r.a), r.z);
+    EXPECT_GE(t.inwadm(2, r.a), r.z);
+  }
+  // The model gives nothing below oxygen: 12-C and 4-He have neither value.
+  for (const auto& [a, z] : {std::pair{12, 6}, {4, 2}}) {
+    const int k = z - t.inwaps(a) + 1;
+    EXPECT_EQ(t.tfexms(a, k), 0.0);
+    EXPECT_EQ(t.shllmn(a, k), 0.0);
+    EXPECT_GT(t.inwadm(1, a), t.inwadm(2, a));
+  }
+  // Over the grid: every tabulated theoretical mass lies in its row's range, the model misses
+  // the measured masses by 0.7 MeV rms, and the deepest shell energy is doubly magic 208-Pb's.
+  int n = 0, nmeas = 0;
+  double s2 = 0, deepest = 0;
+  int deepest_a = 0;
+  for (int a = 1; a <= isotopdim::namsmx; ++a) {
+    for (int k = 1; k <= isotopdim::nzgvax; ++k) {
+      if (std::abs(t.tfexms(a, k)) < 1e-30 && std::abs(t.shllmn(a, k)) < 1e-30) continue;
+      const int z = t.inwaps(a) + k - 1;
+      ++n;
+      EXPECT_TRUE(z >= t.inwadm(1, a) && z <= t.inwadm(2, a)) << a << " " << z;
+      EXPECT_GE(std::abs(t.shllmn(a, k)), 1e-30) << a << " " << z;
+      if (std::abs(t.waps(a, k)) >= 1e-30) {
+        const double d = t.waps(a, k) - t.tfexms(a, k);
+        s2 += d * d;
+        ++nmeas;
+      }
+      if (t.shllmn(a, k) < deepest) {
+        deepest = t.shllmn(a, k);
+        deepest_a = 1000 * z + a;
+      }
+    }
+  }
+  EXPECT_GT(n, 4500);
+  EXPECT_GT(nmeas, 2000);
+  EXPECT_NEAR(std::sqrt(s2 / nmeas), 0.7, 0.15);
+  EXPECT_EQ(deepest_a, 82208);
+  // A nuclide without a measured mass takes the model's (78-Ni and 280-Ds, whose NUBASE values
+  // come from systematics); a measured one keeps its own.
+  int izz0 = 0;
+  EXPECT_NEAR(exmsaz(78, 28, false, izz0), -36.040, 1e-12);
+  EXPECT_NEAR(exmsaz(280, 110, false, izz0), 147.650, 1e-12);
+  const int k = 82 - t.inwaps(208) + 1;
+  EXPECT_EQ(exmsaz(208, 82, false, izz0), t.waps(208, k));
 }
 
 // Level blocks of "nuclear.bin" read back through the level routines, against the RIPL-3 (2020)

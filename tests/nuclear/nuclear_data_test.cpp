@@ -94,7 +94,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " Lines ENDF/B-VIII.1 (253 skipped); RIPL-3; no GDR,(g,x),shell,geom,Compton,Mott",
+      " Lines ENDF/B-VIII.1 (253 skipped); RIPL-3; FRDM95; no GDR,gx,geom,Compton,Mott",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
@@ -223,6 +223,12 @@ TEST_F(NuclearFileRead, DefectiveFilesStop) {
        "RECORD R102: DECAY BRANCHING VALUE 1 OF"},
       {"mass excess beyond 1 TeV", [](NuclearFile& f) { f.set<double>("R19", 2, -3e6); }, "", "",
        "RECORD R19: MASS EXCESS VALUE 3 OF"},
+      {"theoretical mass excess beyond 1 TeV", [](NuclearFile& f) { f.set<double>("R20", 5, 2e3); },
+       "", "", "RECORD R20: MASS EXCESS VALUE 6 OF"},
+      {"shell correction of 150 MeV", [](NuclearFile& f) { f.set<double>("R22", 9, -150.0); }, "",
+       "", "RECORD R22: SHELL CORRECTION VALUE 10 OF"},
+      {"NaN shell correction", [](NuclearFile& f) { f.set<double>("R22", 0, std::nan("")); }, "",
+       "", "DATA FILE nuclear.bin RECORD R22: VALUE 1 IS NaN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -192,12 +192,19 @@ TEST_F(NuclearMasses, FormulaBeyondTheTablesNeverAboveTheFreeConstituents) {
   // Above 330 and for 5 nucleons with one neutron: the formula itself.
   EXPECT_EQ(excess(340, 130, false, izz0), enrgxx(340, 130));
   EXPECT_EQ(excess(5, 4, false, izz0), enrgxx(5, 4));
-  // Between measured neighbours the formula is anchored: a heavy neutron-rich nucleus lies above
-  // the last measured isotope of its element by the formula's difference.
+  // Beyond the measured masses the theoretical ones of the tables serve: a heavy neutron-rich
+  // nucleus next to the last measured isobar takes its theoretical excess.
+  const int c0 = isotop.inwaps(150);
   const int zmin = isotop.inwexp(1, 150);
-  const double anchor = isotop.waps(150, zmin - isotop.inwaps(150) + 1);
-  EXPECT_NEAR(excess(150, zmin - 1, false, izz0),
-              anchor + enrgxx(150, zmin - 1) - enrgxx(150, zmin), 1e-9);
+  ASSERT_LE(isotop.inwadm(1, 150), zmin - 1);
+  EXPECT_EQ(excess(150, zmin - 1, false, izz0), isotop.tfexms(150, zmin - 1 - c0 + 1));
+  // Beyond those the formula is anchored: the nucleus lies above the last tabulated isobar by the
+  // formula's difference.
+  const int zlo = isotop.inwadm(1, 150);
+  ASSERT_EQ(zlo, c0); // the row's first charge: one below is off the grid
+  const double anchor = isotop.tfexms(150, 1);
+  EXPECT_NEAR(excess(150, zlo - 1, false, izz0), anchor + enrgxx(150, zlo - 1) - enrgxx(150, zlo),
+              1e-9);
 }
 
 TEST_F(NuclearMasses, ImpossibleNucleiStop) {

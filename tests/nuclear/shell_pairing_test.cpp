@@ -291,7 +291,11 @@ TEST_F(ShellPairing, ThomasFermiOptions) {
   EXPECT_NEAR(shlltr(6, 6, p14, 14, meas), -0.5 + light, 1e-12);
   EXPECT_TRUE(meas);
   EXPECT_EQ(p14, pairng(6, 6, 12));
-  // A heavy nucleus without grid shell corrections: option 11; with one, it.
+  // A heavy nucleus without grid shell corrections: option 11; with one, it.  The file's own
+  // entries of 208-Pb are taken out first.
+  const int kp = 82 - isotop.inwaps(208) + 1;
+  isotop.shllmn(208, kp) = 0.0;
+  isotop.tfexms(208, kp) = 0.0;
   cmshpr.szmysw(82) = -2.0;
   cmshpr.snmysw(126) = -3.0;
   double p = -1000.0;
@@ -300,7 +304,6 @@ TEST_F(ShellPairing, ThomasFermiOptions) {
               std::pow(2 * 82 / 208.0, 2.0 / 3) * -2.0 + std::pow(2 * 126 / 208.0, 2.0 / 3) * -3.0,
               1e-9);
   EXPECT_EQ(shlltr(82, 126, p, 13, meas), ms);
-  const int kp = 82 - isotop.inwaps(208) + 1;
   isotop.shllmn(208, kp) = -12.5;
   EXPECT_EQ(shlltr(82, 126, p, 13, meas), -12.5); // no Thomas-Fermi excess: no correction
   isotop.tfexms(208, kp) = isotop.waps(208, kp) + 0.25;
