@@ -333,7 +333,7 @@ def check_partials(name, ev, values, e_ev, worst, tsl=None):
     sigt, pnabs, partials = values
     parts, mt1 = group_partials(ev, e_ev, tsl)
     ssum = sum(parts.values())
-    ab = sum(v for mt, v in parts.items() if absorbing(mt))
+    ab = sum([v for mt, v in parts.items() if absorbing(mt)] + [np.zeros(len(sigt))])
     mult = sum([v for mt, v in parts.items() if multiplying(mt)] + [np.zeros(len(sigt))])
     # reactions with one outgoing neutron besides the elastic (their neutron yields may differ
     # from one where the evaluation gives them)
@@ -359,8 +359,8 @@ def check_partials(name, ev, values, e_ev, worst, tsl=None):
                       "the absorbing reactions %.6g b" % (name, g + 1, lib_ab, ab[g]))
         if mt1 is not None and ssum[g] > 0:
             d_ab = (mt1[g] - ssum[g]) / ab[g] if (mult[g] == 0 and ab[g] > 1e-6 * ssum[g]) else 0.0
-            worst.append((name, g + 1, e_ev[g + 1], e_ev[g], mt1[g] / ssum[g] - 1, d_ab,
-                          ab[g] / ssum[g]))
+            worst.append((name, g + 1, e_ev[g + 1], e_ev[g], 100 * (mt1[g] / ssum[g] - 1),
+                          100 * d_ab, ab[g] / ssum[g]))
 
 
 def water_spectrum(media, ints, reals, values, edges):
