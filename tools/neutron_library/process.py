@@ -196,24 +196,25 @@ def process(path, tsl=None, log=None):
         sig[2][m] = bound
     wde = groups.weight(e) * dwe
 
-    def cum(f):
-        """Integral of f times the weighting from the lowest node up to each node."""
-        per = (f * wde).reshape(-1, 2).sum(axis=1)
-        return np.concatenate([[0.0], np.cumsum(per)])
-
     idx_sub = np.searchsorted(nodes, sub)
-    cw = cum(np.ones_like(e))
-    wsub = np.diff(cw[idx_sub])  # flux of each sub-interval (increasing energy)
+
+    def subint(f):
+        """Integral of f times the weighting over each sub-interval (increasing energy), summed
+        interval by interval: a difference of running sums from the lowest energy loses the top
+        groups to rounding where the thermal integral is large (Gd-157: 30 % of its capture in
+        the highest group)."""
+        per = (f * wde).reshape(-1, 2).sum(axis=1)
+        return np.add.reduceat(per, idx_sub[:-1])
+
+    wsub = subint(np.ones_like(e))  # flux of each sub-interval (increasing energy)
     wgrp = wsub.reshape(ng, NS).sum(axis=1)
 
     def gavg(f):
-        c = cum(f)
-        s = np.diff(c[idx_sub]).reshape(ng, NS).sum(axis=1)
+        s = subint(f).reshape(ng, NS).sum(axis=1)
         return (s / wgrp)[::-1]  # decreasing-group order (group 1 = highest)
 
     def subavg(f):
-        c = cum(f)
-        return np.diff(c[idx_sub]) / np.maximum(wsub, 1e-300)
+        return subint(f) / np.maximum(wsub, 1e-300)
 
     esub = np.sqrt(sub[:-1] * sub[1:])
     nuc.flux = wgrp[::-1]
