@@ -492,14 +492,18 @@ def main():
             continue
         check_partials(m.name, ev, values[key], e_ev, worst)
     print("largest departures of the evaluations' MT1 from the sum of their partials (what the "
-          "groups held before they were built from the partials; group limits in eV):")
-    for w in sorted(worst, key=lambda w: -abs(w[4]))[:20]:
-        print("  %-14s group %3d [%.4g, %.4g]: total %+.3f %%, absorption %+.1f %% (absorption "
-              "%.3g of the total)" % w)
-    print("  as absorption, where it is at least 1e-3 of the total:")
-    for w in sorted([w for w in worst if w[6] >= 1e-3], key=lambda w: -abs(w[5]))[:20]:
-        print("  %-14s group %3d [%.4g, %.4g]: total %+.3f %%, absorption %+.1f %% (absorption "
-              "%.3g of the total)" % w)
+          "groups held before they were built from the partials; group limits in eV), the group "
+          "of each nuclide with the largest as total, then as absorption where it is at least 1e-3 "
+          "of the total:")
+    for name in dict.fromkeys(w[0] for w in worst):
+        mine = [w for w in worst if w[0] == name]
+        w = max(mine, key=lambda w: abs(w[4]))
+        line = "  %-14s total: group %3d [%.4g, %.4g] %+.3f %%" % (w[:5])
+        big = [w for w in mine if w[6] >= 1e-3]
+        if big:
+            w = max(big, key=lambda w: abs(w[5]))
+            line += "; absorption: group %3d [%.4g, %.4g] %+.2f %%" % (w[1:4] + (w[5],))
+        print(line)
     # the thermal spectrum of an infinite medium of water is smooth: below 4 eV no group's flux
     # per unit lethargy departs by more than 2 % from the cubic through its four neighbours in
     # ln E (the jumps of binning the table's discrete outgoing energies were 5-10 %).  Left out:
