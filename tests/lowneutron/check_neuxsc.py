@@ -21,6 +21,9 @@ import numpy as np
 SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SRC_DIR, "tools", "neutron_library"))
 from endf import Evaluation  # noqa: E402
+import groups  # noqa: E402
+import process  # noqa: E402
+import resonance  # noqa: E402
 
 FAILS = []
 
@@ -199,7 +202,7 @@ def check_medium(m, ints, reals):
             check(all(1 <= i <= nsp or -6 <= i <= -2 for i in idx), tag + ": residual species index")
             check(all(b >= a for a, b in zip(c, c[1:])) and all(x <= 1 + 1e-6 for x in c),
                   tag + ": cumulative residual probabilities, group %d" % (g + 1))
-    return sigt, pnabs
+    return sigt, pnabs, m.partials
 
 
 def sources_from_manifest(path):
@@ -236,6 +239,156 @@ def maxwell_means(a, b, kt):
     mean_e = np.trapz(f * x, x) / fl
     v = np.sqrt(np.maximum(x, 1e-300))
     return mean_e, fl / np.trapz(f / v, x)
+
+
+GL_X, GL_W = np.polynomial.legendre.leggauss(4)
+
+
+def group_partials(ev, e_ev, tsl=None):
+    """Group averages (barn, library order) of each partial reaction of an evaluation with the
+    library's weighting spectrum, integrated apart from the generator: every MF3 section by its
+    own interpolation law (4-point Gauss in ln E on each interval between the union of all
+    tabulated points, the resonance grids, the group limits and the weighting's joints), the
+    resonance contributions from the resonance parameters at the same points.
+    With a thermal table (energies and cross sections, linear) its scattering replaces the
+    elastic below its top energy.  Returns {MT: averages} and the averages of the evaluation's
+    own total MT1 (or None)."""
+    up = e_ev[::-1]
+    lo_e, hi_e = up[0], up[-1]
+    rx = process.reaction_list(ev)
+    tabs = {mt: ev.mf3(mt) for mt in rx + [1] if ev.has(3, mt)}
+    ranges, _ = resonance.read_mf2(ev)
+    res = []
+    pts = [up, [groups.E1, groups.E2]]
+    for t in tabs.values():
+        pts.append(t.x[(t.x > lo_e) & (t.x < hi_e)])
+    for r in ranges:
+        er, _ = resonance.reconstruct(r, [])
+        res.append(r)
+        pts.append(er)
+    if tsl is not None:
+        pts.append(tsl["e"])
+    x = np.unique(np.concatenate([np.asarray(p, dtype=float) for p in pts]))
+    x = x[(x >= lo_e) & (x <= hi_e)]
+    # Gauss points in ln E on every interval; each interval lies in one group
+    la, lb = np.log(x[:-1]), np.log(x[1:])
+    lq = 0.5 * (la + lb)[:, None] + 0.5 * (lb - la)[:, None] * GL_X[None, :]
+    eq = np.exp(lq)
+    wq = 0.5 * (lb - la)[:, None] * GL_W[None, :] * eq * groups.weight(eq)  # w(E) dE
+    gi = np.clip(np.searchsorted(up, 0.5 * (x[:-1] + x[1:])) - 1, 0, len(up) - 2)
+    flux = np.bincount(gi, weights=wq.sum(axis=1), minlength=len(up) - 1)
+
+    def avg(f):
+        s = np.bincount(gi, weights=(f * wq).sum(axis=1), minlength=len(up) - 1)
+        return (s / flux)[::-1]
+
+    pointwise = {mt: tabs[mt](eq.ravel()).reshape(eq.shape) for mt in rx}
+    total = tabs[1](eq.ravel()).reshape(eq.shape) if 1 in tabs else None
+    taken = np.zeros(eq.shape, dtype=bool)
+    for r in res:
+        m = (eq >= r.el) & (eq <= r.eh) & ~taken
+        taken |= m
+        t, rp = r.partials(eq[m])
+        if total is not None:
+            total[m] += t
+        for mt, v in rp.items():
+            lump = [k for k, rr in process.LUMPS.items() if mt in rr]
+            if mt not in pointwise and lump and lump[0] in pointwise:
+                mt = lump[0]
+            if mt not in pointwise:
+                mt = 102 if 102 in pointwise else None
+            if mt is not None:
+                pointwise[mt][m] += v
+    if total is not None and 2 in pointwise:
+        # where elastic and non-elastic exceed the total by more than 5 %, an elastic section
+        # given as the total: the elastic is the total less the non-elastic
+        nonel = sum([f for mt, f in pointwise.items() if mt != 2] + [np.zeros(eq.shape)])
+        fix = process.elastic_is_total(pointwise[2], total, nonel)
+        pointwise[2][fix] = np.maximum(total[fix] - nonel[fix], 0.0)
+    if tsl is not None:
+        m = eq < tsl["e"][-1]
+        bound = np.interp(eq[m], tsl["e"], tsl["xs"])
+        if total is not None:
+            total[m] += bound - pointwise[2][m]
+        pointwise[2][m] = bound
+    return {mt: avg(f) for mt, f in pointwise.items()}, (avg(total) if total is not None else None)
+
+
+def absorbing(mt):
+    """A reaction without an outgoing neutron (capture, charged particles only) or fission."""
+    po = process.particles_out(mt)
+    return mt == 18 or (po is not None and po[0] == 0)
+
+
+def multiplying(mt):
+    po = process.particles_out(mt)
+    return mt == 5 or (mt != 18 and (po is None or po[0] >= 2))
+
+
+def check_partials(name, ev, values, e_ev, worst, tsl=None):
+    """The library's group total against the sum of the partial reactions and its absorption
+    against the sum of the absorbing ones, each to 0.1 %.  Collects in worst the groups where
+    the evaluation's MT1 departs from the sum (what the library held before it was built from
+    the partials), as total and as absorption differences."""
+    sigt, pnabs, partials = values
+    parts, mt1 = group_partials(ev, e_ev, tsl)
+    ssum = sum(parts.values())
+    ab = sum([v for mt, v in parts.items() if absorbing(mt)] + [np.zeros(len(sigt))])
+    mult = sum([v for mt, v in parts.items() if multiplying(mt)] + [np.zeros(len(sigt))])
+    # reactions with one outgoing neutron besides the elastic (their neutron yields may differ
+    # from one where the evaluation gives them)
+    other = sum([v for mt, v in parts.items() if mt != 2 and not absorbing(mt)] +
+                [np.zeros(len(sigt))])
+    cap = parts.get(102, np.zeros(len(sigt)))
+    for g in np.nonzero(ssum > 0)[0]:
+        check(abs(sigt[g] / ssum[g] - 1) <= 1e-3, "%s group %d: total %.6g b, sum of partials %.6g b"
+              % (name, g + 1, sigt[g], ssum[g]))
+        lib_cap = partials[g, 3] * sigt[g]
+        if cap[g] > 1e-6 * ssum[g]:
+            check(abs(lib_cap / cap[g] - 1) <= 1e-3, "%s group %d: capture %.6g b, MT102 %.6g b"
+                  % (name, g + 1, lib_cap, cap[g]))
+        if mult[g] == 0 and ab[g] > 1e-6 * ssum[g]:
+            # below the thresholds of the neutron-multiplying reactions the non-elastic
+            # probability is the absorption, and so is 1 - PNABS where single precision holds it
+            lib_ab = partials[g, 0] * sigt[g]
+            check(abs(lib_ab / ab[g] - 1) <= 1e-3, "%s group %d: absorption %.6g b, sum of the "
+                  "absorbing reactions %.6g b" % (name, g + 1, lib_ab, ab[g]))
+            if ab[g] > 1e-3 * ssum[g] and other[g] == 0:
+                lib_ab = (1.0 - pnabs[g]) * sigt[g]
+                check(abs(lib_ab / ab[g] - 1) <= 2e-3, "%s group %d: (1-PNABS) SIGT %.6g b, sum of "
+                      "the absorbing reactions %.6g b" % (name, g + 1, lib_ab, ab[g]))
+        if mt1 is not None and ssum[g] > 0:
+            d_ab = (mt1[g] - ssum[g]) / ab[g] if (mult[g] == 0 and ab[g] > 1e-6 * ssum[g]) else 0.0
+            worst.append((name, g + 1, e_ev[g + 1], e_ev[g], 100 * (mt1[g] / ssum[g] - 1),
+                          100 * d_ab, ab[g] / ssum[g]))
+
+
+def water_spectrum(media, ints, reals, values, edges):
+    """Flux per unit lethargy in an infinite medium of water with a source in the group of 1 MeV,
+    from the library's totals, non-absorption probabilities and transfer rows."""
+    ng = len(edges) - 1
+    h = [m for m in media if (m.name, m.id1, m.id2) == ("HYDROGEN", 1, -2)][0]
+    o = [m for m in media if (m.name, m.id1, m.id2) == ("OXYGEN", 8, -2)][0]
+    a = np.zeros((ng, ng))
+    for m, n in ((h, 2.0), (o, 1.0)):
+        sigt, pnabs = values[(m.name, m.id1, m.id2)][:2]
+        p = np.zeros((ng, ng))
+        for g in range(ng):
+            cnt = int(ints[m.jndwg + g + 1])
+            e0 = int(ints[m.jsdwv + g + 1])
+            base = m.ptr["pdw"] + m.off + e0
+            row = reals[base + 1:base + cnt + 1].astype(np.float64)
+            for t, v in enumerate(row):
+                gg = g - m.nupsc + t
+                if 0 <= gg < ng:
+                    p[g, gg] += v
+        a += n * np.diag(sigt)
+        a -= n * (p * (pnabs * sigt)[:, None]).T
+    q = np.zeros(ng)
+    q[int(np.nonzero((edges[1:] <= 1e-3) & (edges[:-1] > 1e-3))[0][0])] = 1.0
+    phi = np.linalg.solve(a, q)
+    return phi / np.log(edges[:-1] / edges[1:])
+
 
 
 def main():
@@ -298,28 +451,85 @@ def main():
         raise SystemExit("evaluation %s not found" % member)
 
     g253 = int(np.nonzero((e_ev[1:] <= 0.0253) & (e_ev[:-1] > 0.0253))[0][0])
-    # absorption of the thermal group between the evaluation's values at its limits
+    # absorption of the thermal group between the values at its limits of the sum of the
+    # evaluation's absorbing reactions
     for name, key in (("HYDROG-1", ("HYDROG-1", 1, 31)), ("BORON-10", ("BORON-10", 5, 10))):
         ev = evaluation(name)
         lim = np.array([e_ev[g253 + 1], e_ev[g253]])
-        absorb = ev.mf3(1)(lim) - ev.mf3(2)(lim)
-        sigt, pnabs = values[key]
+        absorb = sum(ev.mf3(mt)(lim) for mt in process.reaction_list(ev) if absorbing(mt))
+        sigt, pnabs = values[key][:2]
         a = (1.0 - pnabs[g253]) * sigt[g253]
         check(min(absorb) <= a <= max(absorb),
               "%s absorption %.5g b in the 0.0253 eV group between %.5g and %.5g" % (name, a, *absorb))
     # total cross sections of evaluations without resonance parameters lie within the range of the
-    # evaluation's total over each group
+    # sum of the evaluation's partial reactions over each group
     for name in ("HYDROG-1", "BORON-10", "LITHIU-6", "C-12", "NITRO-14", "O-16"):
         ev = evaluation(name)
         key = [k for k in values if k[0] == name][-1]
         sigt = values[key][0]
-        tot = ev.mf3(1)
+        tabs = [ev.mf3(mt) for mt in process.reaction_list(ev)]
         for g in range(260):
             lo, hi = e_ev[g + 1], e_ev[g]
-            x = np.concatenate([[lo, hi], tot.x[(tot.x > lo) & (tot.x < hi)]])
-            y = tot(x)
+            x = np.unique(np.concatenate([[lo, hi]] + [t.x[(t.x > lo) & (t.x < hi)] for t in tabs]))
+            y = sum(t(x) for t in tabs)
             check(min(y) * (1 - 1e-6) <= sigt[g] <= max(y) * (1 + 1e-6),
                   "%s group %d total %.6g outside [%.6g, %.6g]" % (name, g + 1, sigt[g], min(y), max(y)))
+    # every nuclide: group totals are the sums of the partial reactions, the absorption the sum of
+    # the absorbing ones
+    worst = []
+    tsl = None
+    for m in media:
+        if m.id2 <= 0:
+            continue
+        key = (m.name, m.id1, m.id2)
+        ev = evaluation(m.name)
+        if key == ("HYDROG-1", 1, 1):
+            # bound in water: the thermal table's scattering below its top energy
+            if tsl is None:
+                import generate
+                tsl = generate.tsl_table()
+            check_partials(m.name + " bound", ev, values[key], e_ev, worst, tsl)
+            continue
+        check_partials(m.name, ev, values[key], e_ev, worst)
+    print("largest departures of the evaluations' MT1 from the sum of their partials (what the "
+          "groups held before they were built from the partials; group limits in eV), the group "
+          "of each nuclide with the largest as total, then as absorption where it is at least 1e-3 "
+          "of the total:")
+    for name in dict.fromkeys(w[0] for w in worst):
+        mine = [w for w in worst if w[0] == name]
+        w = max(mine, key=lambda w: abs(w[4]))
+        line = "  %-14s total: group %3d [%.4g, %.4g] %+.3f %%" % (w[:5])
+        big = [w for w in mine if w[6] >= 1e-3]
+        if big:
+            w = max(big, key=lambda w: abs(w[5]))
+            line += "; absorption: group %3d [%.4g, %.4g] %+.2f %%" % (w[1:4] + (w[5],))
+        print(line)
+    # the thermal spectrum of an infinite medium of water is smooth: below 4 eV no group's flux
+    # per unit lethargy departs by more than 2 % from the cubic through its four neighbours in
+    # ln E (the jumps of binning the table's discrete outgoing energies were 5-10 %).  Left out:
+    # 0.14-0.414 eV, where the equal-lethargy groups meet the thermal ones and the Maxwellian's
+    # tail falls by a factor 3 from one group to the next, and below 5 meV, the far tail (under
+    # 5 % of the peak) in groups twice as wide as their energy, where a cubic in ln E does not
+    # follow the group averages
+    phi = water_spectrum(media, ints, reals, values, edges)
+    lx = np.log(np.sqrt(edges[:-1] * edges[1:]))
+    lphi = np.log(np.maximum(phi, 1e-300))
+    print("infinite water, flux per unit lethargy (source 1 MeV), below 4 eV:")
+    dev_max = 0.0
+    for g in range(2, 258):
+        if e_ev[g] > 4.0:
+            continue
+        nb = [g - 2, g - 1, g + 1, g + 2]
+        c = np.polyfit(lx[nb], lphi[nb], 3)
+        dev = lphi[g] - np.polyval(c, lx[g])
+        tested = not (0.139 < e_ev[g + 1] < 0.41) and e_ev[g + 1] >= 0.00499
+        print("  group %3d [%.4g, %.4g] eV: %.5g  (%+.2f %% from its neighbours)%s"
+              % (g + 1, e_ev[g + 1], e_ev[g], phi[g], 100 * dev, "" if tested else " not tested"))
+        if tested:
+            dev_max = max(dev_max, abs(dev))
+            check(abs(dev) <= 0.02, "water spectrum group %d departs %.2f %% from its neighbours"
+                  % (g + 1, 100 * dev))
+    print("  largest departure %.2f %%" % (100 * dev_max))
     # capture in hydrogen gives one photon of 2.2246 MeV plus the neutron's share of its energy:
     # in the thermal groups, photons per collision equal the capture probability and land in the
     # gamma group holding that energy

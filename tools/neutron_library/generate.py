@@ -21,8 +21,11 @@ Processing and its simplifications:
     an evaluation the reader cannot take is left out and named in the manifest (an element then
     uses the nearest available isotope);
   - elastic scattering below 4 eV: free gas at 296 K (sampled with a fixed seed, so the output
-    is deterministic), or for hydrogen bound in water the thermal table (294 K); above 4 eV and for
-    discrete inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
+    is deterministic), or for hydrogen bound in water the thermal table (294 K: its equally
+    probable outgoing energies interpolated between the table's incident energies, each spread
+    over the interval between its neighbours' midpoints, 64 incident energies per group); above
+    4 eV and for discrete inelastic levels two-body kinematics with the MF4/MF6 angular
+    distributions;
   - continuum neutrons (MF5, MF6 law 1) taken isotropic in the laboratory, their energy spectra
     as given (centre-of-mass energies of MF6 are used as laboratory energies);
   - two discrete cosines per transfer entry reproduce the first three moments of the lab
@@ -45,7 +48,14 @@ Processing and its simplifications:
   - residual nuclei from the reaction types (MT), conditional on a non-elastic, non-fission
     reaction; light particles as mean numbers per such reaction; the lumped production reaction
     MT5 of some stand-in files adds its neutrons and photons but no residual nuclei;
-  - the group total is the evaluation's MT1 (plus resonance totals), the channels its partials;
+  - every section is evaluated with its own interpolation law at two Gauss points (in ln E) of
+    each interval between all tabulated points, resonance grids and sub-group limits, so that
+    jumps fall on the interval limits; the groups are sums over the intervals;
+  - the group total is the sum of the partial reactions and the absorption that of the reactions
+    without an outgoing neutron; the evaluation's MT1 (plus resonance totals) is only compared,
+    and a departure above 0.1 % named in the manifest; where the elastic and non-elastic
+    sections exceed MT1 by more than 5 % (an elastic given as the total, Ar-36/Ar-40) the
+    elastic is taken as MT1 less the non-elastic (named in the manifest);
   - fission: nu-bar from MF1 (MT452/455/456), spectra from MF5/MF6 averaged over the incident
     groups with the fission rate; the fission kerma is the fragment energy of MF1/MT458.
 """

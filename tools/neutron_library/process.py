@@ -14,6 +14,8 @@ import resonance
 from endf import Evaluation
 
 NS = 8  # incident sub-intervals per group for the transfer and kerma integrals
+GAUSS2 = np.array([-1.0, 1.0]) / math.sqrt(3.0)  # two-point Gauss-Legendre abscissae
+NQ_THERMAL = 8  # incident energies per sub-interval for the thermal table's transfer
 FREE_GAS_LIMIT = 4.0  # eV
 AMU_EV = 931.49410242e6
 MN_EV = 939.56542052e6
@@ -73,6 +75,14 @@ def reaction_list(ev):
     return out
 
 
+def elastic_is_total(elastic, total, nonel):
+    """Points where an evaluation's elastic and non-elastic sections exceed its total by more
+    than 5 %: far beyond what the different interpolation of the sections explains (that stays
+    near 1 % at most), a file whose elastic section is (nearly) its total, as Ar-36 and Ar-40 give
+    above their resonance ranges."""
+    return (total > 0) & (elastic + nonel > 1.05 * total)
+
+
 def particles_out(mt):
     if mt in OUT:
         return OUT[mt]
@@ -119,11 +129,20 @@ def process(path, tsl=None, log=None):
         er, _ = resonance.reconstruct(r, [])
         res_pts.append((r, er))
         pts.append(er)
-    e = np.unique(np.concatenate(pts))
-    e = e[(e >= up[0]) & (e <= up[-1])]
+    nodes = np.unique(np.concatenate(pts))
+    nodes = nodes[(nodes >= up[0]) & (nodes <= up[-1])]
+    # Each section is evaluated with its own interpolation law at two Gauss points (in ln E) of
+    # every interval between the nodes (all tabulated points, resonance grids, sub-interval
+    # limits): inside an interval every section is smooth, and a jump of a section (a doubled
+    # point of its table, the limit of a resonance range) falls on a node, where no section is
+    # evaluated, so the jump is integrated on its proper sides.
+    la, lb = np.log(nodes[:-1]), np.log(nodes[1:])
+    half = 0.5 * (lb - la)
+    e = np.exp((0.5 * (la + lb))[:, None] + half[:, None] * GAUSS2[None, :]).ravel()
+    dwe = (half[:, None] * np.ones(2)[None, :]).ravel() * e  # dE of each point (Gauss weights 1)
     sig = {mt: tabs[mt](e) for mt in rx}
     res_tot = []
-    taken = np.zeros(len(e), dtype=bool)  # a point on the boundary of two ranges is the lower one's
+    taken = np.zeros(len(e), dtype=bool)  # ranges that overlap: the lower one's
     for r, _ in res_pts:
         m = (e >= r.el) & (e <= r.eh) & ~taken
         taken |= m
@@ -141,48 +160,72 @@ def process(path, tsl=None, log=None):
                 if 102 in sig:
                     sig[102][m] += v
                 nuc.notes.append("resonance reaction MT%d has no MF3 section; counted as capture" % mt)
-    # The total is the evaluation's own (MT1 plus the resonance totals) where it gives one, so
-    # that the absorption of a group follows the evaluation's total minus its scattering; the
-    # sum of the partials stands in when MT1 is missing.
+    # The group total is the sum of the partial reactions, each evaluated with its own
+    # interpolation law, and the absorption follows from the reactions without an outgoing
+    # neutron themselves.  The evaluation's total (MT1 plus the resonance totals) need not agree:
+    # its points are often interpolated by another law than the partials' (in H-1 the total is
+    # linear above 10 meV where the capture is log-log, 18 % of the capture at 65 meV).  It is kept
+    # only to name the largest difference in the manifest.
+    tot_eval = None
     if 1 in tabs:
-        tot = tabs[1](e)
+        tot_eval = tabs[1](e)
         for m, t in res_tot:
-            tot[m] += t
-    else:
-        tot = np.zeros_like(e)
-        for mt in rx:
-            tot += sig[mt]
+            tot_eval[m] += t
+        if 2 in sig:
+            nonel = sum([sig[mt] for mt in rx if mt != 2] + [np.zeros_like(e)])
+            fix = elastic_is_total(sig[2], tot_eval, nonel)
+            if fix.any():
+                # an elastic section that is the total where non-elastic reactions are open:
+                # the elastic is the total less them
+                sig[2][fix] = np.maximum(tot_eval[fix] - nonel[fix], 0.0)
+                nuc.notes.append("MT2 and the non-elastic sections exceed MT1 by more than 5 %% "
+                                 "(%.4g to %.4g eV): the elastic taken as MT1 less the "
+                                 "non-elastic"
+                                 % (e[fix][0], e[fix][-1]))
+    tot = np.zeros_like(e)
+    for mt in rx:
+        tot += sig[mt]
     if tsl is not None and 2 in sig:
         # bound scattering: below the table's top the thermal table's cross section replaces
-        # the free-atom elastic one, in the total as well
+        # the free-atom elastic one
         m = e < tsl["e"][-1]
         bound = np.interp(e[m], tsl["e"], tsl["xs"])
+        if tot_eval is not None:
+            tot_eval[m] += bound - sig[2][m]
         tot[m] += bound - sig[2][m]
         sig[2][m] = bound
-    w = groups.weight(e)
-    de = np.diff(e)
+    wde = groups.weight(e) * dwe
 
-    def cum(f):
-        fw = f * w
-        return np.concatenate([[0.0], np.cumsum(0.5 * (fw[:-1] + fw[1:]) * de)])
+    idx_sub = np.searchsorted(nodes, sub)
 
-    idx_sub = np.searchsorted(e, sub)
-    cw = cum(np.ones_like(e))
-    wsub = np.diff(cw[idx_sub])  # flux of each sub-interval (increasing energy)
+    def subint(f):
+        """Integral of f times the weighting over each sub-interval (increasing energy), summed
+        interval by interval: a difference of running sums from the lowest energy loses the top
+        groups to rounding where the thermal integral is large (Gd-157: 30 % of its capture in
+        the highest group)."""
+        per = (f * wde).reshape(-1, 2).sum(axis=1)
+        return np.add.reduceat(per, idx_sub[:-1])
+
+    wsub = subint(np.ones_like(e))  # flux of each sub-interval (increasing energy)
     wgrp = wsub.reshape(ng, NS).sum(axis=1)
 
     def gavg(f):
-        c = cum(f)
-        s = np.diff(c[idx_sub]).reshape(ng, NS).sum(axis=1)
+        s = subint(f).reshape(ng, NS).sum(axis=1)
         return (s / wgrp)[::-1]  # decreasing-group order (group 1 = highest)
 
     def subavg(f):
-        c = cum(f)
-        return np.diff(c[idx_sub]) / np.maximum(wsub, 1e-300)
+        return subint(f) / np.maximum(wsub, 1e-300)
 
     esub = np.sqrt(sub[:-1] * sub[1:])
     nuc.flux = wgrp[::-1]
     nuc.sigt = gavg(tot)
+    nuc.sigt_eval = gavg(tot_eval) if tot_eval is not None else None
+    if nuc.sigt_eval is not None:
+        rel = np.abs(nuc.sigt_eval / np.maximum(nuc.sigt, 1e-300) - 1.0)
+        g = int(np.argmax(rel))
+        if rel[g] > 1e-3:
+            nuc.notes.append("group total: the sum of the partials; the evaluation's MT1 differs "
+                             "by up to %.3g %% (group %d)" % (100.0 * rel[g], g + 1))
     nuc.point = (e, tot, sig.get(2, np.zeros_like(e)))
     # the group index of each sub-interval in the library's order
     gsub = ng - 1 - np.repeat(np.arange(ng), NS)
@@ -297,27 +340,58 @@ def process(path, tsl=None, log=None):
         add_rows(gsub, full, fm, sigsub)
 
     def thermal_table(sigsub, mask):
+        """Scattering on hydrogen bound in water from the thermal table, for the sub-intervals in
+        mask.  The table gives, at each of its incident energies, equally probable outgoing
+        energies (lighter weights for the outermost ones of a skewed set), each with equally
+        probable cosines.  Each sub-interval is integrated over NQ_THERMAL incident energies
+        weighted by flux times bound cross section; at each, the j-th outgoing energy is
+        interpolated between the j-th ones of the two table energies around it, and its
+        probability spread over the interval between the midpoints to its neighbours, so that a
+        group receives the share of that interval it overlaps.  Binning the discrete outgoing
+        energies themselves left narrow groups with too many or too few of them, and the
+        spectrum of a medium jumped by several per cent from one group to the next."""
         idx = np.nonzero(mask)[0]
-        te, eout, muout = tsl["e"], tsl["eout"], tsl["mu"]
+        te, eout, muout, txs = tsl["e"], tsl["eout"], tsl["mu"], tsl["xs"]
         nout = eout.shape[1]
         pw = np.ones(nout)
         if tsl["skewed"]:
             pw[0] = pw[-1] = 0.1
             pw[1] = pw[-2] = 0.4
         pw /= pw.sum()
+        # mean powers of the cosine of each outgoing energy of each table energy
+        mmu = np.stack([np.mean(muout ** (q + 1), axis=2) for q in range(3)])  # (3, ne, nout)
         rows = np.zeros((len(idx), ng))
         mom = [np.zeros((len(idx), ng)) for _ in range(3)]
         meanep = np.zeros(len(idx))
+        nq = NQ_THERMAL
         for j, i in enumerate(idx):
-            k = int(np.clip(np.searchsorted(te, esub[i]) - 1, 0, len(te) - 2))
-            t = (esub[i] - te[k]) / (te[k + 1] - te[k])
-            for kk, wk in ((k, 1 - t), (k + 1, t)):
-                ep = eout[kk]
-                gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
-                np.add.at(rows[j], gi, wk * pw)
-                for q in range(3):
-                    np.add.at(mom[q][j], gi, wk * pw * np.mean(muout[kk] ** (q + 1), axis=1))
-                meanep[j] += wk * np.sum(pw * ep)
+            # incident energies: midpoints of nq equal logarithmic parts of the sub-interval
+            lo, hi = sub[i], sub[i + 1]
+            eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
+            wq = groups.weight(eq) * np.interp(eq, te, txs) * eq  # flux x sigma per log interval
+            if wq.sum() <= 0:
+                wq = np.ones(nq)
+            wq /= wq.sum()
+            k = np.clip(np.searchsorted(te, eq) - 1, 0, len(te) - 2)
+            t = np.clip((eq - te[k]) / (te[k + 1] - te[k]), 0.0, 1.0)
+            ep = (1 - t)[:, None] * eout[k] + t[:, None] * eout[k + 1]  # (nq, nout)
+            mq = (1 - t)[None, :, None] * mmu[:, k] + t[None, :, None] * mmu[:, k + 1]
+            mid = 0.5 * (ep[:, 1:] + ep[:, :-1])
+            a = np.concatenate([np.maximum(2 * ep[:, :1] - mid[:, :1], 0.0), mid], axis=1)
+            b = np.concatenate([mid, 2 * ep[:, -1:] - mid[:, -1:]], axis=1)
+            width = np.maximum(b - a, 1e-300)
+            # share of each outgoing interval below each inner group limit; below the lowest
+            # limit counts in the lowest group, above the highest in the highest
+            inner = up[1:-1]
+            below = np.clip((inner[None, None, :] - a[:, :, None]) / width[:, :, None], 0.0, 1.0)
+            cdf = np.concatenate([np.zeros(below.shape[:2] + (1,)), below,
+                                  np.ones(below.shape[:2] + (1,))], axis=2)
+            share = np.diff(cdf, axis=2)  # (nq, nout, ng)
+            wj = wq[:, None] * pw[None, :]
+            rows[j] = np.einsum("qj,qjg->g", wj, share)
+            for q in range(3):
+                mom[q][j] = np.einsum("qj,qjg->g", wj * mq[q], share)
+            meanep[j] = np.sum(wj * ep)
         _add_subset(idx, rows, mom, sigsub)
         return idx, meanep
 
