@@ -135,7 +135,12 @@ GlauberEnd glauber_path(int ij, double eke, double poo, double txi, double tyi, 
                           (nd.ekinav(1) + nd.ekinav(2) + nd.eswell(1) + nd.eswell(2)) /
                           (emitted - wanted + 1);
       if (flrndm() >= prob) break;
-      if (flrndm() < r.znow / r.anow) {
+      // With every spectator knocked out (anow = 0) neither an extra proton (nint(znow) = 0)
+      // nor an extra neutron (nint(anow - znow) = 0) is allowed: the emission ends whichever
+      // kind is drawn, and the proton share is not formed.
+      const double rkind = flrndm();
+      if (rt::nint(r.anow) < 1) break;
+      if (rkind < r.znow / r.anow) {
         if (iextrp >= std::min({rt::nint(r.znow), 1, c.ngreyp / 2})) break;
         ++iextrp;
       } else {

@@ -72,7 +72,9 @@ void xsprnt() {
     int im = 0;
     for (int j = 1; j <= dimpar::mxxmdf && im == 0; ++j)
       if (lowneu.imd2nr(j) == i) im = j;
-    if (im == 0) flabrt("XSPRNT", "NO CORRESPONDENCE FOUND FOR I");
+    // A requested medium that the library lacks got no load position: the run goes on without
+    // its data (the reader says so), and so does the printout.
+    if (im == 0) continue;
     rt::write(lunout, "('1',20X,' Cross sections for media ',I5 )", i);
     if (lowneu.klnrnc(im) > 0)
       rt::write(lunout, "(21X,' (Residual nuclei informations available)' )");

@@ -97,6 +97,45 @@ void drop_top() {
   --qvzstk.npqvza;
 }
 
+// An optical photon taken from the main stack (a primary of an optical-photon source) moves to
+// the optical stack, whose transport runs at the top of the main loop. It carries its energy,
+// position, direction, polarisation (-2: still to be chosen), weight, age, path, region and user
+// data; being its own parent it is recorded as a photon of kind -1 without a parent energy.
+void optical_photon_to_its_stack(int t) {
+  const Qvzstk& q = qvzstk;
+  Opphst& o = opphst;
+  if (o.lstopp >= dimpar::mostck) kasoph(false);
+  const int i = ++o.lstopp;
+  o.lmxopp = std::max(o.lmxopp, i);
+  o.wtopph(i) = q.wtqvz(t);
+  o.poptph(i) = q.tkeqvz(t);
+  o.xoptph(i) = q.xqvz(t);
+  o.yoptph(i) = q.yqvz(t);
+  o.zoptph(i) = q.zqvz(t);
+  o.txopph(i) = q.txqvz(t);
+  o.tyopph(i) = q.tyqvz(t);
+  o.tzopph(i) = q.tzqvz(t);
+  o.txpopp(i) = q.txpol(t);
+  o.typopp(i) = q.typol(t);
+  o.tzpopp(i) = q.tzpol(t);
+  o.donear(i) = q.dfnear(t);
+  o.agopph(i) = q.agestk(t);
+  o.apropp(i) = q.agestk(t);
+  o.tpropp(i) = 0;
+  o.cmpopp(i) = q.cmpath(t);
+  for (int k = 1; k <= 11; ++k) {
+    o.sparok(k, i) = q.sparek(k, t);
+    o.ispork(k, i) = q.ispark(k, t);
+  }
+  o.loopph(i) = q.loqvz(t);
+  o.louopp(i) = q.louse(t);
+  o.nregop(i) = std::abs(q.nrgqvz(t));
+  o.nlatop(i) = q.nlattc(t);
+  o.ipropp(i) = -1;
+  o.lpropp(i) = q.loqvz(t);
+  o.npropp(i) = 0;
+}
+
 // User flag, user variables and user flags of stack entry t become those of the track.
 void take_user_data(int t) {
   trackr.llouse = qvzstk.louse(t);
@@ -332,6 +371,12 @@ Kstep kaskad_main_loop() {
     if (paprop.ijdisc(c) > 0) {
       sumcou.edpsco(static_cast<int>(kEdDiscarded), trackr.iprodc) +=
           (q.tkeqvz(t) + paprop.amdisc(c)) * q.wtqvz(t);
+      drop_top();
+      continue;
+    }
+    if (c == -1) {
+      // Optical photons are not stepped here: the optical transport takes them.
+      optical_photon_to_its_stack(t);
       drop_top();
       continue;
     }

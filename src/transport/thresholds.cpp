@@ -427,7 +427,11 @@ Kstep kaskad_below_threshold() {
 
   s.ekchck = s.ij == 8 && !thrscm.llownt ? 3 * thrscm.ennmax : 0.09999999999999991 * s.amuprj;
   const bool neutrino = chpprp.prname(s.ij).contains("NEUTRI");
-  if ((thrscm.ethrij(s.ij) > s.ekchck || neutrino) && s.mmat > 2) {
+  // A neutron below its threshold with the group transport off has nothing left to carry it:
+  // it neither ranges out nor stops like a charged particle, so in a material its kinetic
+  // energy stays on the spot whatever the threshold is against the top of the groups.
+  const bool untransported_neutron = s.ij == 8 && !thrscm.llownt;
+  if ((thrscm.ethrij(s.ij) > s.ekchck || neutrino || untransported_neutron) && s.mmat > 2) {
     if (neutrino) {
       for (const int lu : {iounit::lunout, iounit::lunerr})
         rt::write(lu, "(2A)",

@@ -4,6 +4,7 @@
 // captures at rest on a free proton.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 
@@ -189,6 +190,53 @@ TEST_F(Eventv, ConservesChargeBaryonNumberEnergyAndMomentum) {
       emitted += genstk.np > genstk.np0;
     }
     EXPECT_GT(emitted, c.events / 2);
+  }
+}
+
+// Fast hadrons on carbon: now and then the knock-on nucleons take every nucleon that no
+// collision struck, and an extra knock-on is then drawn for an empty nucleus. No extra nucleon is
+// allowed there: the emission ends without forming the proton share of an empty nucleus (a
+// division by zero, trapped here), and the event closes as every other one. Such events leave no
+// residual nucleus although more than one nucleon was struck: every nucleon of the target has
+// gone as a knock-on or as a collision partner, and none twice.
+TEST_F(Eventv, KnockOnsThatEmptyALightNucleus) {
+  struct Case {
+    int kp;      // transport code
+    double plab; // GeV/c
+    int events;
+  };
+  const Case cases[] = {{1, 100.0, 3000}, {13, 20.0, 3000}, {2, 100.0, 3000}, {8, 10.0, 3000}};
+  struct Traps {
+    Traps() { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+    ~Traps() { fedisableexcept(FE_ALL_EXCEPT); }
+  } traps;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.plab));
+    const int h = part.iptokp(c.kp);
+    const double m = part.am(h);
+    const double t = std::sqrt(c.plab * c.plab + m * m) - m;
+    int exhausted = 0;
+    for (int n = 0; n < c.events; ++n) {
+      genstk.np0 = genstk.np = 0;
+      parevt.levfin = false;
+      double p = c.plab;
+      int mat = kCarbon;
+      eventv(c.kp, p, t, 0, 0, 1, 1.0, mat);
+      const test::Balance b = balance();
+      const double e0 = t + m + resnuc.amntar;
+      ASSERT_EQ(b.a, part.ibar(h) + 12) << n;
+      ASSERT_EQ(b.z, part.ich(h) + 6) << n;
+      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.px, 0.0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.py, 0.0, 1e-10 * e0) << n;
+      ASSERT_NEAR(b.pz, p, 1e-10 * e0) << n;
+      const Resnuc& r = resnuc;
+      const int struck = r.ktarp + r.ktarn, grey = r.igreyp + r.igreyn;
+      ASSERT_LE(grey + struck, 12) << n;
+      ASSERT_LE(r.igreyp + r.ktarp, 6) << n;
+      exhausted += struck >= 2 && grey + struck == 12 && r.ibres == 0;
+    }
+    EXPECT_GT(exhausted, 0);
   }
 }
 

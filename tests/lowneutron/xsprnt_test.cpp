@@ -13,7 +13,8 @@ class Xsprnt : public test::LowNeutronTest {
 protected:
   // Reads a 5-group library with BRAVO (residual nuclei) and CHARLIE (none) and returns what the
   // printout adds to the listing at print level kprlow.
-  std::string print(int kprlow, int npxsec = 6) {
+  // With `missing`, a third requested medium is not in the library.
+  std::string print(int kprlow, int npxsec = 6, bool missing = false) {
     lowneu.nmgp = 5;
     lowneu.nmtg = 7;
     test::FixtureLibrary lib = test::library_with(5, 2,
@@ -24,6 +25,7 @@ protected:
     lib.write("neuxsc.bin");
     request(3, "BRAVO");
     request(4, "CHARLIE");
+    if (missing) request(5, "DELTA");
     outer_media();
     xsread(9);
     rt::close_all_units();
@@ -90,6 +92,28 @@ TEST_F(Xsprnt, WarnsWhenTheLibraryHasAnotherNumberOfPartials) {
   const std::string out = print(1, 5);
   EXPECT_TRUE(has(out, "!!! Inconsistent number of partial Xsec  !!!\n"));
   EXPECT_TRUE(has(out, " GROUP    SIGT"));
+}
+
+// A requested medium that the library lacks has no data: the printout lists the two media that
+// were read, each once, at every print level, and the set-up goes on.
+TEST_F(Xsprnt, SkipsARequestedMediumTheLibraryLacks) {
+  for (const int kprlow : {1, 4}) {
+    SCOPED_TRACE(kprlow);
+    std::string out;
+    EXPECT_EQ(stop_of([&] { out = print(kprlow, 6, true); }), "");
+    for (const char* media : {"    1\n", "    2\n"}) {
+      const std::size_t at = out.find(" Cross sections for media " + std::string(media));
+      ASSERT_NE(at, std::string::npos) << media;
+      EXPECT_EQ(out.find(" Cross sections for media " + std::string(media), at + 1),
+                std::string::npos);
+    }
+    EXPECT_FALSE(has(out, " Cross sections for media     3"));
+    EXPECT_EQ(has(out, " GROUP    SIGT"), true);
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+    addrcm.kblnkl = kFirstWord;
+    lowneu.iclmed = 0;
+    std::remove("fort.11");
+  }
 }
 
 } // namespace

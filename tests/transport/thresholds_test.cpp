@@ -134,28 +134,43 @@ TEST_F(Thresholds, NeutrinoBelowThreshold) {
 }
 
 // A neutron below threshold with the group transport on always goes to the group transport,
-// whatever its threshold; with it off, a threshold above the group energies deposits it.
+// whatever its threshold; with it off, it is deposited on the spot in a material whatever its
+// threshold: far above the groups, above their top by less than three times it (the usual way
+// to switch them off) or inside them; in vacuum it flies on.
 TEST_F(Thresholds, SlowNeutronGoesToTheGroupTransportWhenItIsOn) {
   struct Case {
     bool groups;
-    double ethr;
-    bool to_groups;
+    double ethr, z;
+    bool to_groups, deposited;
   };
-  const Case cases[] = {{true, 1e-3, true}, {true, 1.0, true}, {false, 1.0, false}};
+  const Case cases[] = {
+      {true, 1e-3, 20, true, false},      {true, 1.0, 20, true, false},
+      {false, 1.0, 20, false, true},      {false, 0.0201, 20, false, true},
+      {false, 0.059, 20, false, true},    {false, 1e-3, 20, false, true},
+      {false, 0.0201, -50, false, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE("groups " + std::to_string(c.groups) + " threshold " + std::to_string(c.ethr));
+    SCOPED_TRACE("groups " + std::to_string(c.groups) + " threshold " + std::to_string(c.ethr) +
+                 " z " + std::to_string(c.z));
     thrscm.llownt = c.groups;
     thrscm.ennmax = 0.02;
     thrscm.ethrij(8) = c.ethr;
-    particle(8, 5e-4, 0, 0, 20);
+    particle(8, 5e-4, 0, 0, c.z, 0, 0.5);
     genstk.np = 7;
     evtflg.llensc = true;
     trackr.ktrack = 3;
-    EXPECT_EQ(kaskad_below_threshold(), Kstep::finished);
+    const double dep0 = sumcou.edpsco(4, 1);
+    const Kstep next = kaskad_below_threshold();
+    EXPECT_EQ(next, c.deposited || c.to_groups ? Kstep::finished : Kstep::at_rest);
     // The group transport leaves its event cleared behind it.
     EXPECT_EQ(genstk.np == 0, c.to_groups);
     EXPECT_EQ(!evtflg.llensc, c.to_groups);
     EXPECT_EQ(trackr.ktrack == 0, c.to_groups);
+    // The deposit goes to the "particles below threshold" row of the balance.
+    EXPECT_DOUBLE_EQ(sumcou.edpsco(4, 1) - dep0,
+                     c.deposited ? (paprop.amdisc(8) + 5e-4) * 0.5 : 0.0);
+    // At rest in vacuum with its momentum, it goes on stepping.
+    if (next == Kstep::at_rest) EXPECT_EQ(kaskad_at_rest(), Kstep::event_setup);
   }
   thrscm.llownt = true;
   thrscm.lextnl = true;
