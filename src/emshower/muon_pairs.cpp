@@ -33,8 +33,9 @@ void pairmu(int mmat, int /*iprflg*/, bool& lrejec) {
     const auto j = static_cast<std::size_t>(je);
     // The lookup gives the element's cross section at its own density: scaled to its partial
     // density in the medium it is atoms per volume times the cross section per atom.
-    const double rho = qvzmat.rho(matvru);
+    // A material without tables gives no cross section (and is not looked at further).
     const double sigma = sgtels(7, ephgev, elgev, matvru, lenold);
+    const double rho = sigma > 0 ? qvzmat.rho(matvru) : 0.0;
     xshelp[j] = xshelp[j - 1] + (rho > 0 ? sigma * c.rhozef(c.ic0wyd(mmat) + je) / rho : 0.0);
     lenold = true;
   }
