@@ -1,6 +1,6 @@
 // Muon-pair production by the top photon of the shower stack: the target component, weighted by
-// the photon cross section of its material, and the isotope of its element; the event itself
-// (both muons on the main stack, biasing) is made by the photonuclear interactions.
+// its atoms per volume times its cross section per atom, and the isotope of its element; the event
+// itself (both muons on the main stack, biasing) is made by the photonuclear interactions.
 #include <array>
 #include <cmath>
 
@@ -31,7 +31,12 @@ void pairmu(int mmat, int /*iprflg*/, bool& lrejec) {
   for (int je = 1; je <= nc; ++je) {
     const int matvru = c.mwydmt(c.ic0wyd(mmat) + je);
     const auto j = static_cast<std::size_t>(je);
-    xshelp[j] = xshelp[j - 1] + sgtels(7, ephgev, elgev, matvru, lenold);
+    // The lookup gives the element's cross section at its own density: scaled to its partial
+    // density in the medium it is atoms per volume times the cross section per atom.
+    // A material without tables gives no cross section (and is not looked at further).
+    const double sigma = sgtels(7, ephgev, elgev, matvru, lenold);
+    const double rho = sigma > 0 ? qvzmat.rho(matvru) : 0.0;
+    xshelp[j] = xshelp[j - 1] + (rho > 0 ? sigma * c.rhozef(c.ic0wyd(mmat) + je) / rho : 0.0);
     lenold = true;
   }
   const double total = xshelp[static_cast<std::size_t>(nc)];

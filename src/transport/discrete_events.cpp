@@ -5,7 +5,6 @@
 // either hands the products to the loading at the top of the main loop, continues the same
 // track (elastic scattering with a single product), or lets the particle go on when the event
 // is cancelled or rejected.
-#include <array>
 #include <cmath>
 
 #include "decay/decays.hpp"
@@ -44,6 +43,7 @@
 #include "records/trackr.hpp"
 #include "run/random.hpp"
 #include "scoring/scoring_dispatch.hpp"
+#include "transport/component_choice.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"
 #include "transport/neutral_step.hpp"
@@ -60,47 +60,6 @@ namespace {
 constexpr double kTiny = 5e-16;                  // energies, momenta and factors below are zero
 constexpr double kRootHalf = 0.7071067811865475; // neutral-kaon amplitude of a pure K0 state
 constexpr double kElectronMass = 0.00051099906;  // GeV
-constexpr int kMaxComponents = 80;               // components that enter one choice
-
-// Cumulative per-component sums of a compound and the choice of one component from them.
-struct ComponentChoice {
-  std::array<double, kMaxComponents> sum{};
-  int first = 0; // first qvzcmp slot of the compound
-  int n = 0;     // components
-  double total = 0;
-
-  // Slots of material m; stops the run when the work table cannot hold them.
-  void start(int m) {
-    first = qvzmat.icomp(m);
-    n = qvzcmp.icompl(m);
-    if (n > kMaxComponents)
-      flabrt("KASKAD", "COMPOUND WITH MORE THAN 80 COMPONENTS: COMPONENT-SUM TABLE EXCEEDED");
-    total = 0;
-  }
-  // Adds the share of component c (0-based): its cross section per g/cm2 of the element times
-  // its atom density over its element density.
-  void add(int c, double sigma) {
-    const int slot = first + c;
-    const double rho = qvzmat.rho(qvzcmp.matnum(slot));
-    if (rho > 0) total += sigma * qvzcmp.aocmbc(slot) / rho;
-    sum[c] = total;
-  }
-  // The first component whose cumulative sum reaches a uniform fraction of the total.
-  int choose() const {
-    const double r = flrndm() * total;
-    for (int c = 0; c < n; ++c)
-      if (sum[c] >= r) return c;
-    return n - 1;
-  }
-  int material(int c) const { return qvzcmp.matnum(first + c); }
-  double share(int c) const { return c == 0 ? sum[0] : sum[c] - sum[c - 1]; }
-  // The share of component c turned back into a macroscopic cross section of the element.
-  double element_sigma(int c) const {
-    const int slot = first + c;
-    const double a = qvzcmp.aocmbc(slot);
-    return a > 0 ? share(c) * qvzmat.rho(material(c)) / a : 0.0;
-  }
-};
 
 bool is_compound(int m) { return m > 2 && qvzmat.icomp(m) > 0; }
 
@@ -303,8 +262,8 @@ Kstep kaskad_inelastic() {
       eventx(s.ij, s.pla, s.ekin, s.txx, s.tyy, s.tzz, px, py, pz, s.wee, mat, s.biaine);
     }
   } else {
-    // Target element of the compound, weighted by its inelastic cross section (biased where
-    // the element allows the biasing).
+    // Target element of the compound, weighted by its atoms per volume times its inelastic
+    // cross section per atom (biased where the element allows the biasing).
     ComponentChoice cc;
     cc.start(s.mmat);
     for (int c = 0; c < cc.n; ++c) {

@@ -79,9 +79,10 @@ Kstep stack_overflow() {
   return Kstep::end_history;
 }
 
-// Target component of a compound for a capture at rest, chosen with the weights
-// aocmbc x ztar / amss (atoms per volume times the charge per nucleon of the component); the
-// material itself when it is not a compound.
+// Target component of a compound for a capture at rest. A negative particle slowed to rest is
+// taken into an atomic orbit in proportion to the electrons it meets, so each component weighs
+// its atoms per volume in the compound times its atomic number; the material itself when it is
+// not a compound.
 int capture_component() {
   const int m = kst.mmat;
   const int first = qvzmat.icomp(m);
@@ -97,9 +98,7 @@ int capture_component() {
   double total = 0;
   for (int i = 0; i < n; ++i) {
     const int c = first + i;
-    const int mc = qvzcmp.matnum(c);
-    const double amss = qvzmat.amss(mc);
-    if (amss > 0) total += qvzcmp.aocmbc(c) * qvzmat.ztar(mc) / amss;
+    total += qvzcmp.aocmbc(c) * qvzmat.ztar(qvzcmp.matnum(c));
     cum[i] = total;
   }
   const double pick = flrndm() * total;

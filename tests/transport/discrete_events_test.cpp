@@ -284,12 +284,16 @@ TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
   }
 }
 
-// The compound's per-element sums carry the biasing factor only for elements that allow it.
+// The compound's per-element sums are the elements' macroscopic cross sections at their partial
+// densities, adding up to the compound's own; they carry the biasing factor only for elements
+// that allow it.
 TEST_F(DiscreteEvents, CompoundSumsBiasOnlyElementsThatAllowIt) {
   make_compound();
   const double elke = std::log(3.0);
-  const double a_iron = sgtinl(kPiPlus, 3.0, elke, kIron, false) * 0.06 / qvzmat.rho(kIron);
-  const double a_lead = sgtinl(kPiPlus, 3.0, elke, kLead, false) * 0.02 / qvzmat.rho(kLead);
+  const double a_iron = sgtinl(kPiPlus, 3.0, elke, kIron, false) * 5.0 / qvzmat.rho(kIron);
+  const double a_lead = sgtinl(kPiPlus, 3.0, elke, kLead, false) * 6.0 / qvzmat.rho(kLead);
+  const double own = sgtinl(kPiPlus, 3.0, elke, kCompound, false);
+  EXPECT_NEAR(a_iron + a_lead, own, 1e-3 * own);
   ASSERT_GT(a_iron, 0);
   ASSERT_GT(a_lead, 0);
   struct Case {

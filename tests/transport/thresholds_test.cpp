@@ -262,13 +262,13 @@ TEST_F(Thresholds, SlowPionRangesOutAndDecaysAtRest) {
 }
 
 // A negative muon, antiproton or negative pion at rest in a compound is captured on a
-// component chosen with the weights aocmbc x ztar / amss; in an element on the element.
+// component in proportion to its electrons: atoms per volume times atomic number (hydrogen and
+// lead in equal numbers: 1 capture in 83 on hydrogen); in an element on the element.
 TEST_F(Thresholds, CaptureAtRestChoosesTheComponentByItsChargeWeight) {
   const int compound = qvzmat.nmat + 1;
   qvzmat.nmat = compound;
   qvzmat.icomp(compound) = 1;
   qvzcmp.icompl(compound) = 2;
-  // Hydrogen and lead in equal numbers: the charge per nucleon weighs hydrogen 2.5 times more.
   const int hydrogen = 3, lead = 17;
   qvzcmp.matnum(1) = hydrogen;
   qvzcmp.matnum(2) = lead;
@@ -276,14 +276,10 @@ TEST_F(Thresholds, CaptureAtRestChoosesTheComponentByItsChargeWeight) {
   qvzcmp.aocmbc(2) = 0.02;
   qvzmat.rho(compound) = 3.0;
   qvzmat.medqvz(kTarget, 1) = compound;
-  auto weight = [](int c) {
-    const int m = qvzcmp.matnum(c);
-    return qvzcmp.aocmbc(c) * qvzmat.ztar(m) / qvzmat.amss(m);
-  };
-  const double p_hydrogen = weight(1) / (weight(1) + weight(2));
+  const double p_hydrogen = 1.0 / 83.0;
   for (const int ij : {11, 2, 14}) {
     SCOPED_TRACE("ij " + std::to_string(ij));
-    const int n = 3000;
+    const int n = 20000;
     int on_hydrogen = 0;
     const double stop0 = sumcou.westop(ij, 1);
     for (int i = 0; i < n; ++i) {
