@@ -1618,6 +1618,13 @@ St trapped() {
     }
     const int ac = std::abs(c);
     if (ac == 0 || ac == 1 || ac == 3 || ac == 4) return St::Track;
+    // The last live particle of a class that the nucleus never absorbs (a hyperon), trapped:
+    // with no partner to hit and not enough energy to cross the barrier, tracking it again at
+    // a lowered energy would only trap it again, without end.  It leaves as a trapped kaon does.
+    if (t.ilive < 2 && c >= 6 && c <= 11 && t.eknnuc > 2e-4 && !t.lnoinm) {
+      t.ltnnou = true;
+      return St::Emit;
+    }
     restore_saved();
     ++parnuc.krfnuc(t.ikpmx);
     if (t.ilive < 2) {
