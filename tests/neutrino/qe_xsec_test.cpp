@@ -117,9 +117,10 @@ TEST_F(NuQeXsec, NoEnergyInTheNucleonFrameOpensNoChannel) {
   ni.lqelcc = ni.lqelnc = ni.lrescc = ni.lresnc = true;
   ni.ldiscc = ni.ldisnc = ni.lchacc = ni.lchanc = true;
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  const double mn = part.am(8);
+  // From sqrt(s): the proton mass is at or below the rest energy of either nucleon.
+  const double mp = part.am(1);
   for (const auto& [entrno, lab] : {std::pair{0.0, true}, std::pair{-1e-9, true},
-                                    std::pair{mn, false}, std::pair{0.5 * mn, false}}) {
+                                    std::pair{mp, false}, std::pair{0.5 * mp, false}}) {
     double sg[2] = {-1, -1};
     bool lbl = false;
     niknst(5, 8, 1, 1, entrno, lab, lbl);
