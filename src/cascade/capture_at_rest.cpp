@@ -414,8 +414,9 @@ restart:
         return;
       }
     }
-    // 14. Angular momentum.
-    if (neutrino) {
+    // 14. Angular momentum.  An interaction at the centre (always so on a free nucleon) has no
+    // impact parameter, hence no orbital angular momentum and no defined axis.
+    if (neutrino && g2.bimpct > 0) {
       auto& l = lbrctr;
       l.uangmo = g3.vbimpc * g2.czimpc - g3.wbimpc * g2.cyimpc;
       l.vangmo = g3.wbimpc * g2.cximpc - g3.ubimpc * g2.czimpc;
@@ -538,11 +539,14 @@ void rstsel(int kproj) {
         C.rhsqtt[i] = 1;
       } else {
         C.rhsqtt[i] = 1;
+        // A free nucleon has no density tables: its one shell holds the whole target.
+        if (sgl) {
+          C.rhotot[i] = 1;
+          continue;
+        }
         const double rp = at(t.isfrpc(s), i), rn = at(t.isfrnc(s), i);
         if (f.lncdcy) {
           C.rhotot[i] = (ndnicm.ndnitr == 1 ? rp : rn) * v;
-        } else if (sgl) {
-          C.rhotot[i] = 1;
         } else if (ndnicm.nuclid >= 0) {
           C.rhotot[i] = ((nuinfo.sgrtcc(1) + nuinfo.sgrtnc(1)) * rp +
                          (nuinfo.sgrtcc(2) + nuinfo.sgrtnc(2)) * rn) *

@@ -73,7 +73,8 @@ constexpr double amntrn = 0.93956563;         // neutron mass
 constexpr double amelct = 0.00051099906;      // electron mass
 constexpr long kMaxTransitions = 10000000;    // stages of one event before it is given up
 constexpr int kMaxScans = 100000;             // selection scans of one step
-constexpr int kMaxResends = 1000;             // trapped lepton or photon sent back in a row
+constexpr int kMaxTrapRetries = 49; // selections of one step before a trapped hyperon leaves
+constexpr int kMaxResends = 1000;   // trapped lepton or photon sent back in a row
 
 // The stages of one event.
 enum class St {
@@ -1618,6 +1619,16 @@ St trapped() {
     }
     const int ac = std::abs(c);
     if (ac == 0 || ac == 1 || ac == 3 || ac == 4) return St::Track;
+    // The last live particle of a class that the nucleus never absorbs (a hyperon), trapped
+    // again and again: each retry below sets its kinetic energy under the Coulomb threshold,
+    // but the well it sits in gives the energy back, and with no partner to hit it would be
+    // tracked and trapped without end (a slow Sigma+ in lead).  After as many selections as the
+    // pions get before their thresholds are raised, it leaves as a trapped kaon does.
+    if (t.ilive < 2 && c >= 6 && c <= 11 && t.ic2300 > kMaxTrapRetries && t.eknnuc > 2e-4 &&
+        !t.lnoinm) {
+      t.ltnnou = true;
+      return St::Emit;
+    }
     restore_saved();
     ++parnuc.krfnuc(t.ikpmx);
     if (t.ilive < 2) {

@@ -325,6 +325,18 @@ void collide(int& nhad, int& kpp, int ktt, double& pm, double& eekm, double& txx
           const double ee = eleft + deleft;
           um2 = ee * ee - dot(plast, plast);
           deltu2 = amtre2 - um2;
+          // A residual left with no energy by the collisions before this one has no mass to
+          // adjust: the energy step 0.5 deltu2 / ee would have the wrong sign and drive its
+          // energy further down until its square passed for a mass, and the step after the loop
+          // would then charge hundreds of GeV to the recoil (a collision mass squared of
+          // -1e6 GeV^2 at 1 TeV).  The interaction is sampled again.
+          if (ee <= 0) {
+            for (int u : {lunout, lunerr})
+              rt::write_l(u, " Ferevv: no energy left for the residual nucleus", ia, iz, ee,
+                          std::sqrt(dot(plast, plast)), ", resampling");
+            c.lresmp = true;
+            return;
+          }
           if (deltu2 <= 0) break;
           const double deltae = 0.5 * deltu2 / ee;
           ++iumo;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cascade/cascade_driver.hpp"
 #include "hadronic/driver_models.hpp"
 #include "neutrino/nucleus_initial_state.hpp"
 #include "nuclear/nuclear_masses.hpp"
@@ -11,20 +12,51 @@
 #include "records/depnuc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/iounit.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
+#include "runtime/fstring.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
 namespace {
 
-// New target choices of one interaction before the dispatcher gives up; with the majorant of
-// the cross sections a few tries suffice.
+// Attempts of one interaction before the dispatcher gives up; with the majorant of the cross
+// sections a few tries suffice.
 constexpr int kMaxRepeats = 100000;
+// New target choices all rejected (every interaction on the chosen nucleons refused at the true
+// energy, for instance by the binding of the nucleus) after which the neutrino is taken to be
+// below the thresholds of the material: with the majorant, an interaction that can happen at
+// all is accepted in a few tries.
+constexpr int kMaxRejections = 10000;
+// Neutrinos that go on without interacting are reported this many times.
+constexpr int kMaxReports = 10;
+
+// The neutrino cannot interact in this material: it goes on unchanged and the target stays as
+// it was (no residual nucleus).  The listing says so for the first few neutrinos.
+void passes_through(int code, double eke, double poo, double txx, double tyy, double tzz, double we,
+                    int imat, const char* why) {
+  static int reports = 0;
+  if (reports < kMaxReports) {
+    ++reports;
+    rt::write(iounit::lunout, "(/,A,A,A,1PE10.3,A,A,A,/,A,A,A)", " *** The neutrino ",
+              rt::trim_right(chpart.aname(code).view()), " of", eke, " GeV in ",
+              rt::trim_right(chqvzm.matnam(imat).view()), " cannot interact:", " *** ", why,
+              ": it goes on without interacting ***");
+    if (reports == kMaxReports)
+      rt::write(iounit::lunout, "(A)", " *** Further neutrinos of this kind are not reported ***");
+  }
+  Resnuc& r = resnuc;
+  r.ibtar = r.ichtar = 0;
+  r.amntar = r.ammtar = 0;
+  pnotin(code, eke, poo, txx, tyy, tzz, we);
+}
 
 void reset_attempt() {
   Genstk& g = genstk;
@@ -74,10 +106,19 @@ void precll_neutrino(int ijij, double pooo, double ekee, double txx, double tyy,
   c.pzttot = pooo * tzz;
   c.lnupau = false;
   spcsmp.lspcrs = false;
+  const int code = static_cast<int>(std::lround(ijij * 1e-4)); // the neutrino's particle code
   for (int repeat = 0;; ++repeat) {
-    if (repeat > kMaxRepeats) flabrt("PRECLL", "NEUTRINO INTERACTION REJECTED 100000 TIMES");
+    if (repeat >= kMaxRejections) {
+      passes_through(code, eke, poo, txx, tyy, tzz, we, imat,
+                     "every interaction on the nucleons of its targets is refused at its energy");
+      return;
+    }
     int ij = 0;
-    nuscti(ij, ijij, eke, imat, c.lnupau);
+    if (!nuscti(ij, ijij, eke, imat, c.lnupau)) {
+      passes_through(code, eke, poo, txx, tyy, tzz, we, imat,
+                     "it is below the threshold of every reaction open to it");
+      return;
+    }
     if (!parevt.levfin) {
       parevt.levfin = true;
       parevt.lvp2xx = false;

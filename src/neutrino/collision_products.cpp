@@ -28,7 +28,11 @@
 
 namespace voran {
 
-double shell_table(int s, long offset) { return pool_double(s + offset); }
+// A free nucleon has no nucleus around it: no shell tables, and every local quantity (Coulomb
+// energy, density, radial term) is zero.
+double shell_table(int s, long offset) {
+  return nucflg.lpnncl(currpt.iptcur) ? 0.0 : pool_double(s + offset);
+}
 
 int heavy_quarks(int code) {
   const int kp = part.kptoip(code);

@@ -69,7 +69,8 @@ void finish_accepted(int& icycl, int& nhole, int nprot, int nneut, int& npro0, i
 // Quark count of strange and heavier flavours of a hadron-table code (antiquarks negative).
 int heavy_quarks(int code);
 
-// Shell-table value of the current nucleus: gmstor(s + offset).
+// Shell-table value of the current nucleus: gmstor(s + offset); 0 on a free nucleon, which has
+// no shell tables.
 double shell_table(int s, long offset);
 
 } // namespace voran

@@ -67,6 +67,13 @@ void niknst(int kproj, int ktarg, int icccur, int idint, double ehelp, bool llab
     k.pcmink = ehelp > 0 ? (ehelp - m) * (ehelp + m) / (2 * ehelp) : 0.0;
   }
   k.umnksq = s;
+  // No energy in the nucleon's rest frame (a neutrino of a few eV on a bound nucleon whose
+  // invariant mass with the neutrino is below the nucleon mass): no reaction is open, and the
+  // cross sections would divide by that energy.
+  if (!(k.eneink > 0)) {
+    lblwth = true;
+    return;
+  }
   const double u = k.umnikn;
   const double pi = k.pcmink;
   const int ip = k.ipnikn;

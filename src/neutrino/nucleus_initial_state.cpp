@@ -221,7 +221,7 @@ void add_element(NusctiState& s, int m, double partial, int flag) {
 
 } // namespace
 
-void nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau) {
+bool nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau) {
   NusctiState& s = nuscti_state;
   Ndnicm& d = ndnicm;
   if (mmmat == 0) flabrt("NUSCTI", "MMMAT==0");
@@ -239,7 +239,7 @@ void nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau) {
   else if (flag != 0)
     internal_channels(s, flag, eke, part.iptokp(s.ijpapr));
   s.lfirst = false;
-  if (mmmat < 0) return;
+  if (mmmat < 0) return true;
   if (!lnupau) {
     s.isocou = 0;
     s.sgnusc[0] = 0;
@@ -255,6 +255,12 @@ void nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau) {
     }
     if (nuinfo.stnusc > 0) nuinfo.stnusc = s.sgnusc[s.isocou] / nuinfo.stnusc;
   }
+  // Channels are open but every cross section is zero: the neutrino lies below the threshold of
+  // every reaction on every element of the material, and cannot interact there.
+  const Nuinfo& u = nuinfo;
+  const bool channels =
+      u.lqelnc || u.lqelcc || u.lresnc || u.lrescc || u.ldisnc || u.ldiscc || u.lchanc || u.lchacc;
+  if (flag >= 0 && channels && !(s.sgnusc[s.isocou] > 0)) return false;
   const double rndecy = flrndm() * s.sgnusc[s.isocou];
   int choice = 0;
   for (int j = 1; j <= s.isocou; ++j) {
@@ -273,6 +279,7 @@ void nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau) {
   resnuc.ibtar = s.izsigm[choice] + s.insigm[choice];
   resnuc.ichtar = s.izsigm[choice];
   ncsfta.icriso(2) = s.isindx[choice];
+  return true;
 }
 
 } // namespace voran

@@ -9,7 +9,9 @@ namespace voran {
 // 10000 x particle code + flag word (-1 external events, 0 keep the previous settings, else four
 // channel digits); eke: the neutrino's kinetic energy (GeV); mmmat: material index, negative for
 // a new interaction on the target chosen before; lnupau: reuse the previous target table.
-void nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau);
+// Returns false, choosing no target, when channels are on but the neutrino is below the threshold
+// of every reaction in the material (all cross sections zero); true otherwise.
+bool nuscti(int& ij, int ijij, double eke, int mmmat, bool lnupau);
 
 // What nuscti keeps between calls.
 struct NusctiState {

@@ -4,6 +4,7 @@
 // Every value is the difference of the running totals after and before the history.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,27 +81,57 @@ void open_output() {
     e.lopen = false;
     return;
   }
+  const int asked = e.lout;
   for (int trial = 1; trial <= kTrials; ++trial) {
+    int err = 0;
     if (e.lout <= rt::kMaxUnit && !rt::unit_opened(e.lout)) {
       rt::OpenSpec how;
       if (!file.empty()) how.file = file;
       how.status = rt::Status::New;
       how.form = binary() ? rt::Form::Unformatted : rt::Form::Formatted;
-      if (rt::open_unit(e.lout, how) == 0) {
+      err = rt::open_unit(e.lout, how);
+      if (err == 0) {
         e.lopen = true;
+        if (e.lout != asked) {
+          // The user is told where the event data went.
+          for (int unit : {lunout, iounit::lunstd})
+            rt::write(unit,
+                      "(/,1X,'*** Event data are written on unit ',I4,', file ',A,"
+                      "', instead of unit ',I4,' ***')",
+                      e.lout, rt::unit_name(e.lout), asked);
+        }
         return;
       }
     }
-    rt::write(lunout,
-              "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted "
-              "(unformatted) event-data  *****',/,5X,'***** because of an unrecognized error, "
-              "try with ',' unit ',I4,' *****')",
-              e.lout, e.lout + 1);
+    // A new file never replaces an existing one.  A named file exists whatever the unit: the
+    // run stops at once, naming it.
+    const std::string name = file.empty() ? "fort." + std::to_string(e.lout) : file;
+    if (err == EEXIST && !file.empty()) {
+      const std::string why = " EVTSET: the event-data file \"" + name +
+                              "\" already exists; event data are not written over it (remove "
+                              "it or name another file on EVENTDAT)";
+      rt::write(lunout, "(/,A)", why);
+      rt::stop_error(" EVTSET: EXISTING EVENT-DATA FILE " + name);
+    }
+    if (err == EEXIST)
+      rt::write(lunout,
+                "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted "
+                "(unformatted) event-data  *****',/,5X,'***** because its file ',A,"
+                "' already exists, try with ',' unit ',I4,' *****')",
+                e.lout, name, e.lout + 1);
+    else
+      rt::write(lunout,
+                "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted "
+                "(unformatted) event-data  *****',/,5X,'***** because of an unrecognized error, "
+                "try with ',' unit ',I4,' *****')",
+                e.lout, e.lout + 1);
     ++e.lout;
   }
   const std::string name = file.empty() ? "the default file of its unit" : "\"" + file + "\"";
-  rt::stop_error(" EVTSET: the event-data file " + name + " could not be opened after " +
-                 std::to_string(kTrials) + " unit numbers");
+  const std::string why = " EVTSET: the event-data file " + name + " could not be opened after " +
+                          std::to_string(kTrials) + " unit numbers";
+  rt::write(lunout, "(/,A)", why);
+  rt::stop_error(" EVTSET: NO UNIT FOR THE EVENT-DATA FILE");
 }
 
 double region_total(int s, int r) {

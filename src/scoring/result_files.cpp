@@ -1,5 +1,6 @@
 #include "scoring/result_files.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,17 +35,47 @@ void refused(const ResultWords& w, long lout, int nb) {
             lout, w.estimator, nb, lout + 1);
 }
 
-// The open of a new default file failed (it exists, or the unit number is not available).
-void not_opened(const ResultWords& w, long lout, int nb) {
+// The name of the default file of a unit that nothing connected.
+std::string default_file(long lout) { return "fort." + std::to_string(lout); }
+
+// The open of a new default file failed: its file exists already (a new file never replaces
+// one), the unit number lies beyond the unit table, or the system refused the file.
+void not_opened(const ResultWords& w, long lout, int nb, int err) {
+  std::string why;
+  if (lout > rt::kMaxUnit)
+    why = "because unit numbers end at " + std::to_string(rt::kMaxUnit);
+  else if (err == EEXIST)
+    why = "because its file " + default_file(lout) + " already exists";
+  else
+    why = "because of an unrecognized error";
   rt::write(lunout,
             "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
-            "data for ',A,' ',I3,' *****',/,5X,'***** because of an unrecognized error ',' *****',"
+            "data for ',A,' ',I3,' *****',/,5X,'***** ',A,' ',' *****',"
             "/,5X,'***** try with unit ',I4,' *****')",
-            lout, w.estimator, nb, lout + 1);
+            lout, w.estimator, nb, why, lout + 1);
+}
+
+// The results went to another unit than the card asked for: the user is told which file holds
+// them, on the standard output as well as on the listing.
+void moved(const ResultWords& w, int nb, long asked, int lout) {
+  std::string file;
+  if (lout == iounit::lunstd) {
+    file = "the standard output";
+  } else if (lout == lunout) {
+    file = "the listing";
+  } else {
+    const std::string name = rt::unit_name(lout);
+    file = "file " + (name.empty() ? default_file(lout) : name);
+  }
+  for (int unit : {lunout, iounit::lunstd})
+    rt::write(unit,
+              "(/,1X,'*** The results of ',A,I4,' go to unit ',I4,' (',A,') instead of unit ',I4,"
+              "' ***')",
+              w.estimator, nb, lout, file, asked);
 }
 
 void given_up(const ResultWords& w, int nb) {
-  for (int unit : {lunout, lunerr})
+  for (int unit : {lunout, lunerr, iounit::lunstd})
     rt::write(unit, "(/,1X,'More than 10 unsuccessful attempts to open the ',A,I4,/,1X,A)",
               w.unit_for, nb, w.skipped);
 }
@@ -84,12 +115,17 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
 
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        FileHeader header) {
-  long lout = std::labs(static_cast<long>(unit));
+  const long asked = std::labs(static_cast<long>(unit));
+  long lout = asked;
+  const auto got = [&](int u, bool headed) {
+    if (u != asked) moved(words, nb, asked, u);
+    return ResultUnit{u, headed};
+  };
   for (int itrial = 1; itrial <= kTrials; ++itrial, ++lout) {
-    if (taken_over(pass, lout)) return {static_cast<int>(lout), false};
+    if (taken_over(pass, lout)) return got(static_cast<int>(lout), false);
     // A unit number the unit table does not have cannot be connected or opened.
     if (lout > rt::kMaxUnit) {
-      not_opened(words, lout, nb);
+      not_opened(words, lout, nb, 0);
       continue;
     }
     const int u = static_cast<int>(lout);
@@ -103,21 +139,22 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
         cexpck.ioutun(k) = -u;
         take_over(pass, words, u);
         header(u);
-        return {u, true};
+        return got(u, true);
       }
       // Connected by another part of the run: written to, but neither headed nor closed here.
-      return {u, false};
+      return got(u, false);
     }
     take_over(pass, words, u);
     rt::OpenSpec how;
     how.status = rt::Status::New;
     how.form = pass.binary ? rt::Form::Unformatted : rt::Form::Formatted;
-    if (rt::open_unit(u, how) == 0) {
+    const int err = rt::open_unit(u, how);
+    if (err == 0) {
       header(u);
-      return {u, true};
+      return got(u, true);
     }
     --pass.mio;
-    not_opened(words, lout, nb);
+    not_opened(words, lout, nb, err);
   }
   given_up(words, nb);
   return {};

@@ -44,10 +44,13 @@ struct ResultUnit {
 // the other form, or for reading only, is refused; a connected unit of an OPEN card is claimed
 // (its entry of ioutun negated) and gets the file header; a unit connected by another part of
 // the run gets the records without a header; an unconnected unit is opened as a new default
-// file, which must not exist yet, and gets the header.  A refused or failed unit passes to the
-// next unit number with a message on the listing; after ten unit numbers the estimator is given
-// up with a message on the listing and the error unit.  With negated_counts the binary header
-// carries the history counts negated.
+// file, which must not exist yet (an existing file is never written over), and gets the header.
+// A refused or failed unit passes to the next unit number with a message on the listing that
+// says why (the unit is connected in the other form, its default file exists, or its number is
+// beyond the unit table); results that go to another unit than the card's are named, unit and
+// file, on the standard output and the listing; after ten unit numbers the estimator is given
+// up with a message on the listing, the error unit and the standard output.  With
+// negated_counts the binary header carries the history counts negated.
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        bool negated_counts = false);
 // The same procedure with a file header of the caller's own (the event-by-event files).

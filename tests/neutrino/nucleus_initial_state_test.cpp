@@ -118,6 +118,20 @@ TEST_F(NucleusInitialStateTest, StopsOfTheRequest) {
   EXPECT_FALSE(nuinfo.lqelnc || nuinfo.lqelcc || nuinfo.lresnc || nuinfo.lchacc);
 }
 
+// Charged-current channels only, for a muon neutrino of 1 keV: every cross section is zero (the
+// muon mass is out of reach), so no target is chosen and the caller is told; at 3 GeV one is.
+TEST_F(NucleusInitialStateTest, BelowEveryThresholdNoTargetIsChosen) {
+  element(26, 55.93, 56, 77);
+  resnuc.ibtar = resnuc.ichtar = -5;
+  int ij = 0;
+  EXPECT_FALSE(nuscti(ij, 272222, 1e-6, kMat, false));
+  EXPECT_EQ(ij, part.iptokp(27));
+  EXPECT_EQ(resnuc.ibtar, -5);
+  EXPECT_TRUE(nuscti(ij, 272222, 3.0, kMat, false));
+  EXPECT_EQ(resnuc.ibtar, 56);
+  EXPECT_EQ(resnuc.ichtar, 26);
+}
+
 TEST_F(NucleusInitialStateTest, AFlagWordZeroKeepsWhatWasSetAndANegativeMaterialTheTarget) {
   element(26, 55.93, 56, 77);
   int ij = 0;

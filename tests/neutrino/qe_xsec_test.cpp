@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <utility>
 
 #include "neutrino/kinematics.hpp"
 #include "neutrino_fixture.hpp"
 #include "numerics/quadrature.hpp"
+#include "records/part.hpp"
 
 namespace voran {
 namespace {
@@ -103,6 +106,34 @@ TEST_F(NuQeXsec, ChannelCrossSections) {
   for (int idint : {0, 6})
     EXPECT_EQ(stop_message([&] { nixsst(27, -1, -1, idint, 2.0, true, sg); }),
               " STOP:NIXSST-UNKNOWN-INTERACTION-TYPE");
+}
+
+// A neutrino with no energy in the nucleon's rest frame (an eV neutrino on a bound nucleon
+// whose invariant mass with it is the nucleon mass or less) opens no channel: every cross
+// section is zero, with the floating-point traps on, from either energy variable.  Just above,
+// the exothermic nu_e n -> e p channel is open.
+TEST_F(NuQeXsec, NoEnergyInTheNucleonFrameOpensNoChannel) {
+  Nuinfo& ni = nuinfo;
+  ni.lqelcc = ni.lqelnc = ni.lrescc = ni.lresnc = true;
+  ni.ldiscc = ni.ldisnc = ni.lchacc = ni.lchanc = true;
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  // From sqrt(s): the proton mass is at or below the rest energy of either nucleon.
+  const double mp = part.am(1);
+  for (const auto& [entrno, lab] : {std::pair{0.0, true}, std::pair{-1e-9, true},
+                                    std::pair{mp, false}, std::pair{0.5 * mp, false}}) {
+    double sg[2] = {-1, -1};
+    bool lbl = false;
+    niknst(5, 8, 1, 1, entrno, lab, lbl);
+    EXPECT_TRUE(lbl) << entrno;
+    nixsst(5, -1, -1, -1, entrno, lab, sg);
+    EXPECT_EQ(sg[0], 0.0) << entrno;
+    EXPECT_EQ(sg[1], 0.0) << entrno;
+  }
+  double sg[2] = {-1, -1};
+  nixsst(5, -1, -1, -1, 1e-6, true, sg);
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_GT(ni.sgqecc(2), 0.0);
+  EXPECT_EQ(ni.sgqecc(1), 0.0);
 }
 
 // An impossible current stops the term and its integral.

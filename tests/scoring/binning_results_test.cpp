@@ -182,13 +182,18 @@ TEST_F(BinningResults, UnusableUnitsMoveTheOutputToTheNextUnit) {
   { std::ofstream old("fort.21"); }
   usbend();
   const std::string text = listing();
-  EXPECT_EQ(text,
-            "\n     ***** I/O unit   11 cannot be opened to write formatted (unformatted) data for "
-            "binning n.   1 *****\n     ***** it is  already opened in unformatted (formatted) I/O "
-            "mode  *****\n     ***** try with unit   12 *****\n"
-            "\n     ***** I/O unit   21 cannot be opened to write formatted (unformatted) data for "
-            "binning n.   2 *****\n     ***** because of an unrecognized error  *****\n"
-            "     ***** try with unit   22 *****\n");
+  EXPECT_EQ(
+      text,
+      "\n     ***** I/O unit   11 cannot be opened to write formatted (unformatted) data for "
+      "binning n.   1 *****\n     ***** it is  already opened in unformatted (formatted) I/O "
+      "mode  *****\n     ***** try with unit   12 *****\n"
+      "\n *** The results of binning n.   1 go to unit   12 (file fort.12) instead of unit   11 "
+      "***\n"
+      "\n     ***** I/O unit   21 cannot be opened to write formatted (unformatted) data for "
+      "binning n.   2 *****\n     ***** because its file fort.21 already exists  *****\n"
+      "     ***** try with unit   22 *****\n"
+      "\n *** The results of binning n.   2 go to unit   22 (file fort.22) instead of unit   21 "
+      "***\n");
   EXPECT_EQ(binary_records("fort.12").size(), 3u);
   EXPECT_EQ(binary_records("fort.22").size(), 3u);
   EXPECT_EQ(std::filesystem::file_size("fort.21"), 0u);

@@ -159,14 +159,21 @@ TEST_F(EventData, SeedsAreWrittenInHexadecimalOnATextFile) {
 }
 
 TEST_F(EventData, UnusableUnitsStopTheRunNamingTheFile) {
+  // A named file that exists stops the run at once, whatever the unit: the listing says that
+  // the file exists, and the file is left as it was.
   std::ofstream("taken.dat") << "x";
   card(-40, "taken.dat");
   const auto existing = test::run([] { evtset(); });
   EXPECT_TRUE(existing.stopped);
   EXPECT_NE(existing.status, 0);
-  EXPECT_NE(existing.message.find("\"taken.dat\""), std::string::npos) << existing.message;
+  EXPECT_NE(existing.message.find("taken.dat"), std::string::npos) << existing.message;
   const std::string listing = drain(11);
-  EXPECT_NE(listing.find("***** I/O unit   49 cannot be opened"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" EVTSET: the event-data file \"taken.dat\" already exists"),
+            std::string::npos)
+      << listing;
+  EXPECT_EQ(listing.find("unit   41"), std::string::npos) << listing;
+  EXPECT_FALSE(rt::unit_opened(40));
+  EXPECT_EQ(slurp("taken.dat"), "x");
   // The listing cannot take binary records.
   rt::write(11, "(A)", "listing");
   card(-11, "");
@@ -174,6 +181,27 @@ TEST_F(EventData, UnusableUnitsStopTheRunNamingTheFile) {
   EXPECT_TRUE(wrong.stopped);
   EXPECT_NE(wrong.message.find("unit 11"), std::string::npos) << wrong.message;
   drain(11);
+}
+
+TEST_F(EventData, AnExistingDefaultFileMovesTheDataToTheNextUnitAndSaysWhere) {
+  std::ofstream("fort.42") << "x";
+  rt::write(11, "(A)", "listing");
+  card(-42, "");
+  testing::internal::CaptureStdout();
+  evtset();
+  rt::flush_unit(6);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string where =
+      "\n *** Event data are written on unit   43, file fort.43, instead of unit   42 ***\n";
+  EXPECT_EQ(out, where);
+  const std::string listing = drain(11);
+  EXPECT_NE(listing.find("***** because its file fort.42 already exists, try with  unit   43"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find(where), std::string::npos) << listing;
+  EXPECT_TRUE(rt::unit_opened(43));
+  rt::close_unit(43);
+  EXPECT_EQ(slurp("fort.42"), "x");
 }
 
 } // namespace

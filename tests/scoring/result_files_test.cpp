@@ -37,8 +37,17 @@ std::string unit_lines(int lout, int nb, const std::string& why) {
 std::string refused(int lout, int nb) {
   return unit_lines(lout, nb, "it is  already opened in unformatted (formatted) I/O mode ");
 }
-std::string not_opened(int lout, int nb) {
-  return unit_lines(lout, nb, "because of an unrecognized error ");
+// The default file of the unit exists already: a new file never replaces it.
+std::string exists(int lout, int nb) {
+  return unit_lines(lout, nb, "because its file fort." + std::to_string(lout) + " already exists ");
+}
+// The line, on the listing and the standard output, that tells where the results went.
+std::string moved(int nb, int lout, const std::string& file, int asked) {
+  return "\n" +
+         rt::format("(1X,'*** The results of bdrx n.',I4,' go to unit ',I4,' (',A,') instead of "
+                    "unit ',I4,' ***')",
+                    nb, lout, file, asked) +
+         "\n";
 }
 
 class ResultFiles : public test::TempDirTest {
@@ -92,11 +101,16 @@ TEST_F(ResultFiles, EstimatorsOfOnePassShareANewFileWithOneHeader) {
   EXPECT_EQ(field<int>(recs[2], 0), 2);
   EXPECT_EQ(listing(), "");
 
-  // A later pass finds the default file of the unit and moves on to the next unit.
+  // A later pass finds the default file of the unit and moves on to the next unit, saying why
+  // and where the results went, also on the standard output.
   ResultPass again(true);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(result_unit(again, kBdrx, 3, -21).lout, 22);
+  rt::flush_unit(6);
+  const std::string out = testing::internal::GetCapturedStdout();
   close_result_pass(again);
-  EXPECT_EQ(listing(), not_opened(21, 3));
+  EXPECT_EQ(listing(), exists(21, 3) + moved(3, 22, "file fort.22", 21));
+  EXPECT_EQ(out, moved(3, 22, "file fort.22", 21));
   EXPECT_EQ(binary_records("fort.22").size(), 1u);
 }
 
@@ -129,7 +143,8 @@ TEST_F(ResultFiles, AUnitConnectedInTheOtherFormIsPassedOver) {
   EXPECT_TRUE(rt::unit_opened(11));
   EXPECT_TRUE(rt::unit_opened(40)) << "the OPEN-card unit was not taken over";
   EXPECT_EQ(cexpck.ioutun(1), 40);
-  EXPECT_EQ(listing(), refused(11, 4) + refused(40, 6));
+  EXPECT_EQ(listing(), refused(11, 4) + moved(4, 12, "file fort.12", 11) + refused(40, 6) +
+                           moved(6, 41, "file fort.41", 40));
   EXPECT_EQ(slurp("fort.41").substr(0, 9), "\n *****  ");
 }
 
@@ -172,11 +187,11 @@ TEST_F(ResultFiles, TenFailedUnitsGiveTheEstimatorUp) {
   EXPECT_EQ(result_unit(pass, kBdrx, 8, -59).lout, 60);
   close_result_pass(pass);
   std::string want;
-  for (int u = 50; u <= 59; ++u) want += not_opened(u, 7);
+  for (int u = 50; u <= 59; ++u) want += exists(u, 7);
   const std::string gave_up =
       "\n More than 10 unsuccessful attempts to open the output unit for bdrx n.    7\n"
       " printout skipped for this bdrx\n";
-  EXPECT_EQ(listing(), want + gave_up + not_opened(59, 8));
+  EXPECT_EQ(listing(), want + gave_up + exists(59, 8) + moved(8, 60, "file fort.60", 59));
   EXPECT_EQ(drain(15), gave_up);
   for (int u = 50; u <= 59; ++u) EXPECT_TRUE(slurp("fort." + std::to_string(u)).empty());
 }
@@ -186,7 +201,7 @@ TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
   EXPECT_EQ(result_unit(binary, kBdrx, 1, -120).lout, 0);
   close_result_pass(binary);
   const std::string text = listing();
-  EXPECT_EQ(text.find(not_opened(120, 1)), 0u);
+  EXPECT_EQ(text.find(unit_lines(120, 1, "because unit numbers end at 99 ")), 0u);
   EXPECT_NE(text.find("More than 10 unsuccessful attempts"), std::string::npos);
   drain(15);
   // Unit 5 is the input deck, open for reading: the standard output, unit 6, takes the text.
@@ -195,7 +210,7 @@ TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
   EXPECT_EQ(u.lout, 6);
   EXPECT_FALSE(u.header);
   close_result_pass(formatted);
-  EXPECT_EQ(listing(), refused(5, 2));
+  EXPECT_EQ(listing(), refused(5, 2) + moved(2, 6, "the standard output", 5));
 }
 
 TEST_F(ResultFiles, HeadersCarryTheTitleDateWeightAndHistories) {
