@@ -55,7 +55,7 @@ def block(root, area, by):
     for f in files:
         path = area + f
         names = by.get(path, [])
-        if f.endswith(".hpp") and not names:
+        if f.endswith(".hpp") and not names and f[:-4] + ".cpp" in files:
             continue  # declarations only: the .cpp beside it holds the routines
         if names:
             lines += wrap(f"- `{f}`: ", names)
