@@ -63,18 +63,7 @@ protected:
     qvzmat.medqvz(3, 1) = iron;
     qvzmat.medqvz(4, 1) = water;
     beamcm.ijbeam = 1;
-    for (int m = 1; m <= water; ++m) {
-      dpdxcm.ldelta(m) = false;
-      dpdxcm.t0dpdx(m) = 1e30;
-      dpdxcm.maltmt(m) = 0;
-      brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
-      cmphnu.jflphn(m) = 0;
-      phnccm.ifphnc(m) = 0;
-      phmpcm.ifphmp(m) = 0;
-      qvzmat.libsnm(m) = false;
-    }
-    thrscm.lhvtrn = false;
-    thrscm.ethrin = thrscm.ethrel = 0;
+    test::plain_material_options(water);
   }
   void TearDown() override {
     reset_particle_tables();

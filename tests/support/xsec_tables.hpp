@@ -6,13 +6,38 @@
 #include "hadronic/sigtab.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
+#include "records/brprhv.hpp"
+#include "records/cmphnu.hpp"
+#include "records/dpdxcm.hpp"
+#include "records/phmpcm.hpp"
+#include "records/phnccm.hpp"
+#include "records/qvzmat.hpp"
 #include "records/sgtbcm.hpp"
+#include "records/thrscm.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran::test {
 
 // First 4-byte pool word of the tables, above the areas the fixtures place by hand.
 inline constexpr long kXsecTablesBase = 80000000;
+
+// Materials 1..nmat with no per-material option of the tables' cross sections: no delta rays, no
+// explicit pair production or bremsstrahlung of heavy particles, no photonuclear or muon-pair
+// option, no biasing; inelastic and elastic thresholds at zero, heavy fragments not transported.
+inline void plain_material_options(int nmat) {
+  for (int m = 1; m <= nmat; ++m) {
+    dpdxcm.ldelta(m) = false;
+    dpdxcm.t0dpdx(m) = 1e30;
+    dpdxcm.maltmt(m) = 0;
+    brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
+    cmphnu.jflphn(m) = 0;
+    phnccm.ifphnc(m) = 0;
+    phmpcm.ifphmp(m) = 0;
+    qvzmat.libsnm(m) = false;
+  }
+  thrscm.lhvtrn = false;
+  thrscm.ethrin = thrscm.ethrel = 0;
+}
 
 // Builds the tables for the regions of qvzmat; pbmmax > 0 sets the highest beam momentum the
 // grid must reach (else the record's value stands). The pool register is left as it was.

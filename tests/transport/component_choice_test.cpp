@@ -55,18 +55,7 @@ protected:
     qvzmat.nregs = 5;
     for (int r = 1; r <= 5; ++r) qvzmat.medqvz(r, 1) = media[r - 1];
     beamcm.ijbeam = 1;
-    for (int m = 1; m <= kPbWO4; ++m) {
-      dpdxcm.ldelta(m) = false;
-      dpdxcm.t0dpdx(m) = 1e30;
-      dpdxcm.maltmt(m) = 0;
-      brprhv.lhpair(m) = brprhv.lhbrem(m) = false;
-      cmphnu.jflphn(m) = 0;
-      phnccm.ifphnc(m) = 0;
-      phmpcm.ifphmp(m) = 0;
-      qvzmat.libsnm(m) = false;
-    }
-    thrscm.lhvtrn = false;
-    thrscm.ethrin = thrscm.ethrel = 0;
+    test::plain_material_options(kPbWO4);
     test::build_xsec_tables(30.0);
   }
   void TearDown() override {

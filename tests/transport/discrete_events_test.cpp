@@ -264,7 +264,7 @@ TEST_F(DiscreteEvents, InelasticBiasingAppliedAsWeight) {
     if (c.survivor >= 0) {
       ASSERT_EQ(genstk.np0, c.survivor > 0 ? 1 : 0);
       const double kept = c.survivor > 0 ? genstk.wei(1) * genstk.tki(1) : 0.0;
-      if (c.survivor > 0) EXPECT_DOUBLE_EQ(genstk.wei(1), c.survivor * kWee);
+      if (c.survivor > 0) { EXPECT_DOUBLE_EQ(genstk.wei(1), c.survivor * kWee); }
       // The products of the event follow the survivor and carry the products' weight.
       for (int k = genstk.np0 + 1; k <= genstk.np; ++k) EXPECT_GT(genstk.wei(k), 0.0);
       EXPECT_GE(kept, 0.0);

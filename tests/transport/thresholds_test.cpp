@@ -170,7 +170,7 @@ TEST_F(Thresholds, SlowNeutronGoesToTheGroupTransportWhenItIsOn) {
     EXPECT_DOUBLE_EQ(sumcou.edpsco(4, 1) - dep0,
                      c.deposited ? (paprop.amdisc(8) + 5e-4) * 0.5 : 0.0);
     // At rest in vacuum with its momentum, it goes on stepping.
-    if (next == Kstep::at_rest) EXPECT_EQ(kaskad_at_rest(), Kstep::event_setup);
+    if (next == Kstep::at_rest) { EXPECT_EQ(kaskad_at_rest(), Kstep::event_setup); }
   }
   thrscm.llownt = true;
   thrscm.lextnl = true;
