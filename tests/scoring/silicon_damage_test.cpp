@@ -6,10 +6,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "input/checks_support.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chcmpt.hpp"
 #include "records/lowneu.hpp"
 #include "records/sidmcm.hpp"
 #include "scoring/auxiliary_weights.hpp"
@@ -130,6 +132,11 @@ TEST_F(SiliconDamage, MissingOrShortFilesStopNamingTheFile) {
          std::ofstream("sidapi.dat") << "h\n0.01 abc\n";
        }},
   };
+  // An installation directory without the files, so that the build's own are not found.
+  test::Saved<Chcmpt> keep1{chcmpt};
+  test::Saved<Comput> keep2{comput};
+  chcmpt.hfldir = "/nonexistent/";
+  comput.kfldir = 13;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     for (const char* f : {"sidan.dat", "sidap.dat", "sidae.dat", "sidapi.dat"}) std::remove(f);
@@ -155,6 +162,62 @@ TEST_F(SiliconDamage, NoGroupStructureDefersTheLoad) {
   EXPECT_TRUE(out.stopped);
   test::drain(11);
   test::drain(15);
+}
+
+// The installation's damage files (the working directory holds none): the neutron table is the
+// compilation's D/(95 MeV mb) at its own energies, held above its last one; the other tables are
+// those of the compilation on their fixed grids; the listing prints every table in full.
+TEST_F(SiliconDamage, ShippedFilesGiveTheCompilationRelativeToOneMevNeutrons) {
+  sidain();
+  ASSERT_TRUE(sidmcm.lsidmi);
+  ASSERT_EQ(sidmne.nsidmn, kPoints);
+  // 1.025e-10 to 5525 MeV, increasing.
+  EXPECT_NEAR(sidmne.ensidm(1), std::log(1.025e-13), 1e-9);
+  EXPECT_NEAR(sidmne.ensidm(kPoints), std::log(5.525), 1e-9);
+  for (int i = 2; i <= kPoints; ++i) ASSERT_GT(sidmne.ensidm(i), sidmne.ensidm(i - 1)) << i;
+  struct Point {
+    double mev, ratio; // compilation energy and D/(95 MeV mb)
+  } neutrons[] = {{1.025e-10, 1.575e-2}, {0.98, 1.174},  {1.05, 0.802},  {19.95, 1.975},
+                  {20.0, 2.071},         {1005, 0.5784}, {5525, 0.4798}, {8000, 0.4798}};
+  for (const Point& p : neutrons)
+    EXPECT_NEAR(1e-5 * fsidmn(std::log(1e-3 * p.mev)) / p.ratio, 1.0, 1e-6) << p.mev;
+  // Near 1 MeV the damage of a neutron is that of the 1 MeV reference within the resonance
+  // structure of silicon (0.80 to 1.17 between 0.94 and 1.05 MeV).
+  const double at1 = 1e-5 * fsidmn(std::log(1e-3));
+  EXPECT_GT(at1, 0.8);
+  EXPECT_LT(at1, 1.17);
+  EXPECT_NEAR(sidmcm.sidmgn(1), 1e-5 * fsidmn(std::log(0.015)), 1e-12);
+  EXPECT_NEAR(sidmcm.sidmgn(100), 0.5784, 1e-6);
+  // Protons at 1.05 MeV (grid point 1) lie between the compilation's 1 and 1.1 MeV values, the
+  // last point (9.55 GeV) holds the value of 9005 MeV; pions are the compilation's rows.
+  EXPECT_LT(sidmcm.sidmgp(1), 31.33);
+  EXPECT_GT(sidmcm.sidmgp(1), 25.0);
+  EXPECT_NEAR(sidmcm.sidmgp(100), 0.5084, 1e-9);
+  EXPECT_NEAR(sidmcm.sidmpi(1), 0.5589, 1e-9);
+  EXPECT_NEAR(sidmcm.sidmpi(100), 0.5232, 1e-9);
+  // Electron damage grows with energy from the compilation's 0.3 MeV value to its 200 MeV value.
+  EXPECT_NEAR(sidmcm.sidmge(1), 3.182e-3, 1e-12);
+  EXPECT_NEAR(sidmcm.sidmge(100), 8.106e-2, 1e-12);
+  for (int i = 2; i <= 100; ++i) EXPECT_GE(sidmcm.sidmge(i), sidmcm.sidmge(i - 1)) << i;
+  // Every table on the listing: the five titles, each followed by all of its lines.
+  const std::string listing = test::drain(11);
+  struct Table {
+    const char* title;
+    int lines;
+  } tables[] = {{" *** Neutron (High Energy) Damage function ***", 100},
+                {" *** Neutron (Groups) Damage function ***", 3},
+                {" *** Proton Damage function ***", 100},
+                {" *** Electron Damage function ***", 100},
+                {" *** Pions Damage function ***", 100}};
+  for (const Table& t : tables) {
+    const auto at = listing.find(t.title);
+    ASSERT_NE(at, std::string::npos) << t.title;
+    std::istringstream rest(listing.substr(listing.find('\n', at) + 1));
+    std::string line;
+    int n = 0;
+    while (std::getline(rest, line) && line.rfind("  ", 0) == 0) ++n;
+    EXPECT_EQ(n, t.lines) << t.title;
+  }
 }
 
 } // namespace

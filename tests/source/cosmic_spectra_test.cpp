@@ -40,14 +40,14 @@ protected:
     atnuch.fldate = "0000000";
   }
   // Element file of Z: flux c E^-2.75 per m2 sr s MeV per nucleon on the seven-per-decade grid.
-  void element_file(int iz, double c, int n) {
+  void element_file(int iz, double c, int n, const char* date) {
     std::string s;
     for (int i = 1; i <= n; ++i) {
       const double e = std::pow(10.0, (i - 1) / 7.0 - 4.0);
       s += num(e) + " " + num(c * std::pow(e, -2.75)) + "\n";
     }
     char name[16];
-    std::snprintf(name, sizeof name, "%02d0000000.spc", iz);
+    std::snprintf(name, sizeof name, "%02d%s.spc", iz, date);
     spit(name, s);
   }
   // Solar-event file: hydrogen, helium and oxygen as power laws E^-1.5 (MeV, per MeV), with
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(CosmicSpectra, ElementTableIntegralNormalisationAndExtrapolation) {
-  element_file(1, 3.0, 50);
+  element_file(1, 3.0, 50, "0000000");
   csmcry.iflxfl = 3;
   csmcry.gammae = 2.75;
   csmcry.nepins = 50;
@@ -94,7 +94,7 @@ TEST_F(CosmicSpectra, ElementTableIntegralNormalisationAndExtrapolation) {
 }
 
 TEST_F(CosmicSpectra, SingleEnergyRunHasUnitIntegral) {
-  element_file(26, 1.0, 50);
+  element_file(26, 1.0, 50, "0000000");
   csmcry.iflxfl = 3;
   csmcry.gammae = 2.75;
   csmcry.nepins = 50;
@@ -219,6 +219,77 @@ TEST_F(CosmicSpectra, FaultsStop) {
   csmcry.nepins = 50;
   CosmicRange range{.eprmin = 1, .eprmax = 10, .izmin = 5, .izmax = 5};
   EXPECT_THROW(element_table(5, range), rt::Stop); // no file for boron
+}
+
+// The modulated model the shipped element files tabulate: flux per kinetic energy per nucleon
+// t (GeV/n) at 1 AU, particles/(cm2 s sr GeV/n), for the interstellar spectrum
+// c beta^alpha R^-gamma per (m2 s sr GV) and solar-modulation parameter w.
+double modulated_flux(double t, int z, double a, double c, double gamma, double alpha, double w) {
+  const double m = z == 1 ? 0.938 : 0.939;
+  const double p = std::sqrt(t * (t + 2 * m)), r = a / z * p, beta = p / (t + m);
+  const double r0 = 0.37 + 0.0003 * std::pow(w, 1.45), delta = 0.02 * w + 4.7;
+  return 1e-4 * c * std::pow(beta, alpha) * std::pow(r, -gamma) * std::pow(r / (r + r0), delta) *
+         (a / z) / beta;
+}
+
+// The element spectra of the installation, read through the source's reader from the data
+// directory (the working directory holds none), follow the modulated model between and on the
+// grid points; solar maximum lowers the flux below a few GeV per nucleon and hardly at all above
+// 100 GeV/n; a file of the same name in the working directory is read instead.
+TEST_F(CosmicSpectra, ShippedElementSpectraFollowTheModulatedModel) {
+  struct Element {
+    int z;
+    double a, c, gamma, alpha; // model parameters of the element
+  } elements[] = {
+      {1, 1, 18500, 2.74, 2.85}, {2, 4, 3690, 2.77, 3.12}, {26, 55.8, 9.32, 2.63, 3.01}};
+  struct Level {
+    const char* date;
+    double w;
+  } levels[] = {{"ISOW000", 0}, {"ISOW100", 100}, {"ISOW200", 200}};
+  const double energies[] = {0.01, 0.0317, 0.1, 0.4, 1.0, 3.7, 25.0, 180.0, 1e3, 7.3e3};
+  double proton[2][2] = {}; // proton fluxes at 0.4 and 180 GeV of solar minimum and maximum
+  for (const Element& el : elements) {
+    for (int l = 0; l < 3; ++l) {
+      SCOPED_TRACE(std::string(levels[l].date) + " Z=" + std::to_string(el.z));
+      csmcry = Csmcry{};
+      atnuch.fldate = levels[l].date;
+      csmcry.iflxfl = 3;
+      csmcry.gammae = 2.75;
+      csmcry.nepins = 100;
+      CosmicRange range{.eprmin = 0.01, .eprmax = 1e4, .izmin = el.z, .izmax = el.z};
+      element_table(el.z, range);
+      rt::close_all_units();
+      csmcry.izpins = el.z;
+      for (double t : energies) {
+        const double want = modulated_flux(t, el.z, el.a, el.c, el.gamma, el.alpha, levels[l].w);
+        EXPECT_NEAR(fpinsk(t) * csmcry.fpinst(el.z) / want, 1.0, 2e-3) << t;
+      }
+      for (int i : {43, 50, 57}) { // 10 MeV/n, 100 MeV/n, 1 GeV/n: grid points
+        const double t = std::pow(10.0, (i - 1) / 7.0 - 4.0);
+        const double want = modulated_flux(t, el.z, el.a, el.c, el.gamma, el.alpha, levels[l].w);
+        EXPECT_NEAR(fpinsk(t) * csmcry.fpinst(el.z) / want, 1.0, 1e-6) << t;
+      }
+      if (el.z == 1 && l != 1) {
+        const int k = l == 0 ? 0 : 1;
+        proton[k][0] = fpinsk(0.4) * csmcry.fpinst(1);
+        proton[k][1] = fpinsk(180.0) * csmcry.fpinst(1);
+      }
+    }
+  }
+  EXPECT_LT(proton[1][0], 0.5 * proton[0][0]);  // 400 MeV protons: more than halved
+  EXPECT_GT(proton[1][1], 0.95 * proton[0][1]); // 180 GeV protons: within 5 %
+  EXPECT_LT(proton[1][1], proton[0][1]);
+  // The user's own file of the same name comes first.
+  csmcry = Csmcry{};
+  atnuch.fldate = "ISOW100";
+  element_file(1, 3.0, 50, "ISOW100");
+  csmcry.iflxfl = 3;
+  csmcry.gammae = 2.75;
+  csmcry.nepins = 50;
+  CosmicRange range{.eprmin = 0.01, .eprmax = 1e5, .izmin = 1, .izmax = 1};
+  element_table(1, range);
+  rt::close_all_units();
+  EXPECT_NEAR(csmcry.fpinst(1) / power_integral(0.3, 2.75, 0.01, 1e5), 1.0, 1e-8);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The installation directory holds no element spectra yet, so the run of the deck stops when the
-# source opens the hydrogen file.  With power-law spectra of hydrogen and helium in the working
+# The installation's element spectra are named by their solar-modulation level, none by the
+# blank date of this deck's GCR-SPE card, so the run of the deck stops when the source opens the
+# hydrogen file.  With power-law spectra of hydrogen and helium in the working
 # directory the run lists the source set-up (model, element fluxes, absolute flux, cut-off),
 # its self-checks integrate to 1, it ends normally and a rerun gives the same seeds.
 set -u
