@@ -531,11 +531,12 @@ bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double 
   }
   // The ground-state residual (at rest, or with its momentum rescaled) and the products no
   // longer add up to the initial energy and momentum: all are brought back to the initial
-  // invariant mass and motion.
+  // invariant mass and motion. Where the masses alone exceed that invariant mass (a lone
+  // residual), nothing is moved and the residual stays as placed.
   if (reclose) {
     r.eres = r.amnres + r.ekres;
     fixkin();
-    if (c.lresmp) return false;
+    c.lresmp = false;
   }
   // De-excitation.
   if (r.ibres == 0) return true;
