@@ -455,6 +455,7 @@ bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double 
   }
   r.ismres = r.ihyres = 0;
   double ekin = 0;
+  bool reclose = false;
   if (r.ibres < 1) {
     r.ammres = r.amnres = r.eres = r.ekres = r.ptres = 0;
     g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
@@ -470,7 +471,10 @@ bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double 
     }
     double recoil = 0;
     r.ptres2 = r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres;
+    // A residual a little short of its ground-state mass is put on that mass; the energy or
+    // momentum this takes is given back by closing the whole final state again.
     auto at_rest = [&] {
+      reclose = true;
       r.ekres = 0;
       g.tvrecl = g.tvcms = 0;
       r.pxres = r.pyres = r.pzres = r.ptres2 = 0;
@@ -505,6 +509,7 @@ bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double 
         if (dm < -0.003) return false;
         g.tvcms = 0;
         recoil = r.eres - mref;
+        reclose = true;
         const double s = std::sqrt((mref + r.eres) * recoil / r.ptres2);
         r.pxres *= s;
         r.pyres *= s;
@@ -523,6 +528,15 @@ bool residual_stage(int ichtot, int ibtot, double zztar, double& eotest, double 
                 lp ? " Eventv: eotest failure with Pelmov" : " Eventq: eotest failure with Nucevv",
                 eotest);
     return false;
+  }
+  // The ground-state residual (at rest, or with its momentum rescaled) and the products no
+  // longer add up to the initial energy and momentum: all are brought back to the initial
+  // invariant mass and motion. Where the masses alone exceed that invariant mass (a lone
+  // residual), nothing is moved and the residual stays as placed.
+  if (reclose) {
+    r.eres = r.amnres + r.ekres;
+    fixkin();
+    c.lresmp = false;
   }
   // De-excitation.
   if (r.ibres == 0) return true;

@@ -181,6 +181,34 @@ TEST_F(HadronNucleusModels, ConserveChargeBaryonNumberEnergyAndMomentum) {
   }
 }
 
+// A 20 GeV/c positive pion on lead whose Glauber event leaves the residual nucleus 2.5 MeV short
+// of its ground-state mass (the generator placed at the 259th event of the sequence above): the
+// residual is put at rest on that mass, and the event still closes in energy and momentum.
+TEST_F(HadronNucleusModels, ResidualShortOfItsGroundStateMassStillClosesTheEvent) {
+  nucflg.lpreeq = false;
+  fl64in(54217, 137, 1185525, 0);
+  const int h = part.iptokp(13);
+  const double m = part.am(h), plab = 20.0;
+  const double t = std::sqrt(plab * plab + m * m) - m;
+  genstk.np0 = genstk.np = 0;
+  parevt.levfin = false;
+  double p = plab;
+  int mat = kLead;
+  eventv(13, p, t, 0.6, 0.0, 0.8, 1.0, mat);
+  const test::Balance b = balance();
+  const double e0 = t + m + resnuc.amntar;
+  EXPECT_EQ(b.a, 208);
+  EXPECT_EQ(b.z, 1 + 82);
+  EXPECT_NEAR(b.e, e0, 1e-10 * e0);
+  EXPECT_NEAR(b.px, p * 0.6, 1e-10 * e0);
+  EXPECT_NEAR(b.py, 0.0, 1e-10 * e0);
+  EXPECT_NEAR(b.pz, p * 0.8, 1e-10 * e0);
+  // The residual left by the event is on its mass shell.
+  ASSERT_GT(resnuc.ibres, 0);
+  const double mres = resnuc.amnres + genstk.tvcms;
+  EXPECT_NEAR(resnuc.eres * resnuc.eres - resnuc.ptres2, mres * mres, 1e-9 * mres * mres);
+}
+
 // Hyperons and antihyperons below their momentum threshold meet the low-energy models through a
 // nucleon or antinucleon stand-in. Seeded events on hydrogen, carbon and lead, with the cascade
 // on and off: charge and baryon number exact, energy and momentum within 1e-10 of the incoming
