@@ -861,6 +861,7 @@ St after_track() {
   } else {
     nwinxt(t.lbchck, t.ltrhlp);
   }
+  if (cmblnc.lresmp) return St::Resample;
   if (nucgeo.ntargt(s) < 0) {
     prcnfg(t.icycl, t.nhole);
     return St::EndHandler;
@@ -1588,6 +1589,7 @@ St nwisel_stage() {
   if (!t.ltrppd) t.nresnd = 0;
   g3.kprin = kprsv;
   g3.akprin = amsv;
+  if (cmblnc.lresmp) return St::Resample;
   return t.ltrppd ? St::Trapped : St::Fate;
 }
 
