@@ -167,7 +167,7 @@ void anncan(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     issu = issu0;
     int nk0 = 0;
     double rk0 = 0;
-    if (npncld + nhadrn > parnucdim::mxnuc) flabrt("ANNCAN", "PARNUC LIST FULL");
+    if (cascade_list_full("ANNCAN", npncld + nhadrn - pn.npnuc)) return reject();
     for (int i = nhadrn, jp = 1; i >= 1; --i, ++jp) {
       int code = np.nrenu(i);
       int t = part.iptype(part.kptoip(code));

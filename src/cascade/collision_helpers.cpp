@@ -8,7 +8,9 @@
 #include "cascade/configuration_corrections.hpp"
 #include "cascade/nucleon_levels.hpp"
 #include "numerics/flabrt.hpp"
+#include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
+#include "records/iounit.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucge.hpp"
@@ -21,6 +23,7 @@
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -63,6 +66,15 @@ void EntryCopy::restore() const {
   p.bstnuc(k) = bstnuc;
   p.rhnucl(k, 1) = rhnucl1;
   p.rhnucl(k, 2) = rhnucl2;
+}
+
+bool cascade_list_full(const char* routine, int nnew) {
+  if (parnuc.npnuc + nnew <= parnucdim::mxnuc) return false;
+  rt::write_l(iounit::lunerr, " ***", routine,
+              ": cascade particle list full (PARNUC), the event is resampled ***", parnuc.npnuc,
+              nnew);
+  cmblnc.lresmp = true;
+  return true;
 }
 
 int append_cascade_entry(const char* routine) {

@@ -31,8 +31,21 @@ struct EntryCopy {
 };
 
 // Index of a new particle-list entry (npnuc raised by one); stops the run when the list is
-// full.
+// full (the cascade loop keeps room for the few products of a fixed-multiplicity handler, see
+// cascade_list_full).
 int append_cascade_entry(const char* routine);
+
+// Entries a handler with a fixed number of products may append in one collision (two-body
+// scattering, absorption on a pair or a triplet, a decay): the cascade loop resamples the event
+// before such a collision when fewer entries are free.
+inline constexpr int kFixedProductRoom = 8;
+
+// True when the cascade particle list cannot take nnew more entries: a very high-energy event
+// (a multi-TeV deep-inelastic neutrino or hadron collision in a heavy nucleus) has made more
+// cascade particles than the list holds.  The event is then resampled: a note goes to the error
+// unit and cmblnc lresmp is raised; the handler rejects its collision and the cascade loop ends
+// the event.
+bool cascade_list_full(const char* routine, int nnew);
 
 // Entry-point memory of the projectile's first collision (lbimpc): the mean of the density and
 // Fermi energy at the projectile and at the struck nucleon of slot 1.

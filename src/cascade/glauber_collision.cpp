@@ -221,7 +221,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       hncnev(1, 1, 1, ntrght, lchxch, lstxch, lannih, false, nhadrn);
       // No channel of the generator was open: nothing is made, the system does not collide.
       if (nhadrn < 1) return reject();
-      if (npncld + nhadrn > ml) flabrt("HDNCGL", "PARTICLE LIST FULL (PARNUC)");
+      if (cascade_list_full("HDNCGL", npncld + nhadrn - pn.npnuc)) return reject();
       bool lrshnc = false;
       npprod = nhadrn;
       jreso2 = hf.jresoj(2);

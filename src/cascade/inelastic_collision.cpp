@@ -277,7 +277,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     hncnev(1, 1, 1, 1, lchxch, lstxch, lannih, false, nhadrn);
     // No channel of the generator was open: nothing is made, the pair does not collide.
     if (nhadrn < 1) return reject();
-    if (npncld + nhadrn + 1 > parnucdim::mxnuc) flabrt("HDNCIN", "PARTICLE LIST FULL (PARNUC)");
+    if (cascade_list_full("HDNCIN", npncld + nhadrn + 1 - pn.npnuc)) return reject();
     jreso1 = hf.jresoj(1);
     jreso2 = hf.jresoj(2);
 

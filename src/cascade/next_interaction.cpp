@@ -24,9 +24,11 @@
 #include "numerics/flabrt.hpp"
 #include "records/chnglb.hpp"
 #include "records/clsccm.hpp"
+#include "records/cmblnc.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
+#include "records/iounit.hpp"
 #include "records/lbrctr.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
@@ -46,6 +48,7 @@
 #include "records/resnuc.hpp"
 #include "records/tmpnuc.hpp"
 #include "run/random.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
@@ -92,6 +95,17 @@ enum class Go {
 };
 
 auto& S = nwisel_state;
+
+// A particle that no radial move brings to an allowed point (a slow meson bound below its mass
+// in every shell of a nucleus that the cascade has emptied of its absorption partners) cannot
+// end its step: the event is resampled, with a note on the error unit.
+Go no_ghost_move() {
+  rt::write_l(iounit::lunerr,
+              " *** Nwisel: no allowed point for a bound particle, the event is resampled ***",
+              nucge3.kprin);
+  cmblnc.lresmp = true;
+  return Go::Done;
+}
 
 int slot() { return currpt.iptcur; }
 double mass() { return part.am(nucge3.kprin); }
@@ -601,7 +615,7 @@ Go ghost_moves() {
   S.isfin0 = p.isfnuc(k);
   // A particle without smearing length cannot be moved.
   while (S.debrls > 5e-16 && ((S.debrls <= 10 * S.debrl0 && S.ighost <= S.ighext) || S.lprblm)) {
-    if (++S.moves > kMaxGhostMoves) flabrt("NWISEL", "NO GHOST MOVE AFTER 100000 TRIES");
+    if (++S.moves > kMaxGhostMoves) return no_ghost_move();
     if (++S.icount >= 21) {
       S.icount = 0;
       S.debrls *= 2;
@@ -1245,7 +1259,7 @@ Go ghost_place() {
   S.isfin0 = nucsft.isfint;
   S.icount = 0;
   for (;;) {
-    if (++S.moves > kMaxGhostMoves) flabrt("NWISEL", "NO GHOST MOVE AFTER 100000 TRIES");
+    if (++S.moves > kMaxGhostMoves) return no_ghost_move();
     if ((S.debrls > 10 * S.debrl0 || S.ltrprc) && !S.lprblm && !S.ltnnou) {
       S.lpicpt = S.lrelax = true;
       S.dltage += S.trelax;

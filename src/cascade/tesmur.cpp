@@ -11,6 +11,7 @@
 #include "cascade/cascade_driver.hpp"
 #include "cascade/cascade_services.hpp"
 #include "cascade/coalescence.hpp"
+#include "cascade/collision_helpers.hpp"
 #include "cascade/configuration_corrections.hpp"
 #include "cascade/entry_standins.hpp"
 #include "cascade/exciton.hpp"
@@ -796,6 +797,9 @@ St step() {
   TesmurState& t = ts;
   t.ltrnxt = false;
   t.lblwbr = false;
+  // The handlers of many-body collisions check their product count themselves; the others need
+  // a few free entries, and the last entry holds the saved copy of the particle followed.
+  if (cascade_list_full("TESMUR", kFixedProductRoom + 1)) return St::Resample;
   if (nucflg.lftcur && tmpnuc.nsavin == 0) svcnfg(t.icycl, t.nhole);
   t.ipprin = cls(nucge3.kprin);
   nucgii.inindx = iclssf(t.ipprin);
@@ -857,6 +861,7 @@ St after_track() {
   } else {
     nwinxt(t.lbchck, t.ltrhlp);
   }
+  if (cmblnc.lresmp) return St::Resample;
   if (nucgeo.ntargt(s) < 0) {
     prcnfg(t.icycl, t.nhole);
     return St::EndHandler;
@@ -1584,6 +1589,7 @@ St nwisel_stage() {
   if (!t.ltrppd) t.nresnd = 0;
   g3.kprin = kprsv;
   g3.akprin = amsv;
+  if (cmblnc.lresmp) return St::Resample;
   return t.ltrppd ? St::Trapped : St::Fate;
 }
 

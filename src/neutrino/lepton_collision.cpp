@@ -169,7 +169,7 @@ void lpncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   if (!production_shell(pp)) flabrt("LPNCLN", "LPNCLN_2000");
   const int isfprd = pp.isfprd;
   const double vcolcl = shell_table(std::clamp(isfprd, 1, std::max(1, t.mcsfbn(ip))), t.isfcot(ip));
-  if (pn.npnuc + nprod > parnucdim::mxnuc) flabrt("LPNCLN", "PARTICLE LIST PARNUC FULL (500)");
+  if (cascade_list_full("LPNCLN", nprod)) return reject();
   double vcousc[3] = {0, 0, 0}, ekesum = 0, bndsum = 0, amoutg = 0, couout = 0;
   int nchre1 = 0;
   double ptttra[3] = {0, 0, 0};

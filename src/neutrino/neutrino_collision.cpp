@@ -394,7 +394,7 @@ void nuncln(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   double rk0 = 0;
   int iccu = part.ich(kprjct) + part.ich(ktargt);
   int ibbu = part.ibar(kprjct) + part.ibar(ktargt);
-  if (pn.npnuc + nprod > parnucdim::mxnuc) flabrt("NUNCLN", "PARTICLE LIST PARNUC FULL (500)");
+  if (cascade_list_full("NUNCLN", nprod)) return reject();
   int j = 0;
   const int klep0 = klepnu, knuc0 = knucln;
   for (int k = nprod; k >= 1; --k) {

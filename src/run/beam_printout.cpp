@@ -22,10 +22,6 @@ namespace voran {
 namespace {
 
 constexpr int lunout = iounit::lunout;
-// Highest mean momentum of a neutrino beam forced to interact (GeV/c).  Above it a deep-inelastic
-// event in a heavy nucleus hands the intranuclear cascade more particles than its list holds
-// (at 300 GeV/c in lead about one event in twenty), and the run would be lost.
-constexpr double kMaxForcedNeutrino = 200.0;
 
 // Names of the special sources selectable on the source cards.
 constexpr std::array<std::string_view, 3> chsour{"ppsour  ", "undef   ", "undef   "};
@@ -206,14 +202,6 @@ void ion_or_neutrino() {
     neutrino_line("Resonance production", inures, "UNKNOWN RES FLAG");
     neutrino_line("Deep inelastic", inudis, "UNKNOWN DIS FLAG");
     neutrino_line("Charm production", inucha, "UNKNOWN CHA FLAG");
-    if (beamcm.lnufin && beamcm.pbeam > kMaxForcedNeutrino) {
-      rt::write(lunout,
-                "(/,1X,'*** Neutrino beam of ',1P,G12.4,' GeV/c: forced neutrino interactions are "
-                "followed up to ',0P,F6.1,' GeV/c ***',/,1X,'*** (above it their intranuclear "
-                "cascade does not fit its particle list) ***')",
-                beamcm.pbeam, kMaxForcedNeutrino);
-      flabrt("BEAM", "NEUTRINO MOMENTUM ABOVE THE FORCED-INTERACTION LIMIT");
-    }
   }
 }
 

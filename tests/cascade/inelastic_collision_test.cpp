@@ -294,5 +294,41 @@ TEST_F(InelasticCollision, QuasiElasticOnlyDiscardsTheEvent) {
   EXPECT_GT(marked, 0);
 }
 
+// A collision whose products do not fit into the nearly full cascade list is refused and the
+// event marked for resampling; the run goes on and the list keeps its entries.  With room the
+// same collision is made.
+TEST_F(InelasticCollision, FullListResamplesTheEvent) {
+  nucleus(208, 82);
+  struct Case {
+    int used;     // entries already in the list
+    bool refused; // collisions are refused for lack of room, none is made
+  } cases[] = {{parnucdim::mxnuc - 1, true}, {parnucdim::mxnuc - 2, true}, {0, false}};
+  for (const Case& k : cases) {
+    int refused = 0, made = 0;
+    for (int n = 0; n < 50; ++n) {
+      setup(13, 50.0, 1, 6);
+      parnuc.npnuc = k.used;
+      cmblnc.lresmp = false;
+      Call c;
+      collide(c);
+      EXPECT_FALSE(nucflg.linels);
+      if (cmblnc.lresmp) {
+        ++refused;
+        EXPECT_TRUE(c.ltrnxt);
+        EXPECT_EQ(parnuc.npnuc, k.used);
+        EXPECT_EQ(c.icycl, 0);
+      }
+      made += c.icycl;
+    }
+    if (k.refused) {
+      EXPECT_GT(refused, 40) << k.used;
+      EXPECT_EQ(made, 0) << k.used;
+    } else {
+      EXPECT_EQ(refused, 0);
+      EXPECT_GT(made, 0);
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
