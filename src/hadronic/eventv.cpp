@@ -814,7 +814,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
   d.tx0 = d.txi;
   d.ty0 = d.tyi;
   d.tz0 = d.tzi;
-  const double ettot0 = c.ettot;
+  const double ettot0 = c.ettot, umoini0 = c.umoini;
   const double pt0[4] = {c.pttot, c.pxttot, c.pyttot, c.pzttot};
   for (int attempt = 0;; ++attempt) {
     if (attempt >= max_attempts) flabrt("EVENTV", "NO CONSISTENT FINAL STATE");
@@ -824,17 +824,21 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
     reset_attempt(d.ij, r.ichtar, r.ibtar);
     d.ichtot = part.ich(d.ij) + r.ichtar;
     d.eotest = ettot0;
+    // Every attempt starts from the incoming system. Besides a projectile substitution, the
+    // cascade changes the totals of a particle captured at rest (its kinetic energy and momentum
+    // stay behind); kept into the next attempt, the kinetic energy would be taken off twice.
+    c.ettot = ettot0;
+    c.umoini = umoini0;
+    c.pttot = pt0[0];
+    c.pxttot = pt0[1];
+    c.pyttot = pt0[2];
+    c.pzttot = pt0[3];
     if (d.lchtyp) {
       d.txi = d.tx0;
       d.tyi = d.ty0;
       d.tzi = d.tz0;
       d.eke = d.eke0;
       d.poo = d.poo0;
-      c.ettot = ettot0;
-      c.pttot = pt0[0];
-      c.pxttot = pt0[1];
-      c.pyttot = pt0[2];
-      c.pzttot = pt0[3];
       d.kproj = d.ij;
       d.lchtyp = false;
     }

@@ -1,7 +1,7 @@
 // The inelastic-interaction driver: model choice on hydrogen and nuclei, conservation of charge,
 // baryon number, energy and momentum over seeded events, the mass check of the incoming momentum,
 // ions without a model, the low-energy substitution of hyperons, the final-state closure and the
-// captures at rest on a free proton.
+// captures at rest on a free proton and on carbon.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -554,6 +554,31 @@ TEST_F(Eventv, CapturesAtRestOnAFreeProton) {
   const double pr = 0.6523157208088716;
   const double sigma = std::sqrt(n * pr * (1 - pr));
   EXPECT_LT(std::fabs(pi0 - n * pr), 4 * sigma);
+}
+
+// Stopped pi- on carbon, as the transport hands them over (the nominal kinetic energy of a
+// capture and a random direction): the kinetic energy stays behind, and every event, also one
+// that the cascade had to sample again, closes on the pion mass plus the target mass, at rest.
+TEST_F(Eventv, CapturesAtRestOnCarbonCloseOnTheMassesAlone) {
+  constexpr double kCapture = 1e-6; // GeV
+  const double m = part.am(part.iptokp(14));
+  for (const bool lpreeq : {true, false}) {
+    SCOPED_TRACE(lpreeq);
+    nucflg.lpreeq = lpreeq;
+    for (int n = 0; n < 1500; ++n) {
+      genstk.np0 = genstk.np = 0;
+      parevt.levfin = false;
+      double p = mom(14, kCapture);
+      int mat = kCarbon;
+      eventv(14, p, kCapture, 0.0, 0.6, 0.8, 1.0, mat);
+      const test::Balance b = balance();
+      const double e0 = m + resnuc.amntar;
+      ASSERT_EQ(b.a, 12) << n;
+      ASSERT_EQ(b.z, 5) << n;
+      ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+      ASSERT_NEAR(std::hypot(b.px, b.py, b.pz), 0.0, 1e-10 * e0) << n;
+    }
+  }
 }
 
 } // namespace
