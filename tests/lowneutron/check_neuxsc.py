@@ -9,6 +9,7 @@ usage: check_neuxsc.py <source dir> <data dir>
 """
 
 import hashlib
+import lzma
 import math
 import os
 import struct
@@ -439,6 +440,15 @@ def main():
 
     def evaluation(name):
         h, member = evals[name]
+        for _, p in srcs:
+            if member.endswith(".endf.xz") and os.path.basename(p) == member:
+                # An extra evaluation kept compressed on its own.
+                full = os.path.join(work, member[:-3])
+                with lzma.open(os.path.join(SRC_DIR, p)) as fin, open(full, "wb") as fout:
+                    fout.write(fin.read())
+                with open(full, "rb") as f:
+                    check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
+                return Evaluation(full)
         for p, t in arch.items():
             try:
                 t.extract(member, work)

@@ -63,7 +63,9 @@ Processing and its simplifications:
 import hashlib
 import concurrent.futures
 import multiprocessing
+import lzma
 import os
+import shutil
 import signal
 import struct
 import sys
@@ -157,8 +159,16 @@ def unpack(workdir):
     if os.path.isdir(extra):
         for n in sorted(os.listdir(extra)):
             p = os.path.join(extra, n)
-            origin[p] = (p, n)
-            paths.append(p)
+            if n.endswith(".endf.xz"):
+                # Kept compressed in the repository: unpacked into the work folder.
+                q = os.path.join(workdir, n[:-3])
+                with lzma.open(p) as fin, open(q, "wb") as fout:
+                    shutil.copyfileobj(fin, fout)
+                origin[q] = (p, n)
+                paths.append(q)
+            elif n.endswith(".endf"):
+                origin[p] = (p, n)
+                paths.append(p)
     for p in paths:
         with open(p, errors="replace") as f:
             head = f.read(400).splitlines()
