@@ -1,0 +1,64 @@
+// Routines of the string-fragmentation package: error handling, particle codes and names,
+// record and particle queries, listings and banner, record editing, and the random numbers
+// the package draws from the run's generator.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "runtime/fstring.hpp"
+
+namespace voran {
+
+// Counts a warning (MERR 1..10), an error (11..20) or a fatal error (above 20), prints the
+// first ones on unit MSTU(11) and stops the run on a fatal error or, with MSTU(21) >= 2, on
+// the error after the MSTU(22)-th.
+void pyerrm(int merr, std::string_view chmess);
+
+// Compressed code KC (1..500) of a particle code, 0 when the code is not in the table.
+int pycomp(int kf);
+// Name (16 characters) of a particle code; blanks for a code not in the table.
+void pyname(int kf, rt::FixedString<16>& chau);
+// Three times the charge of a particle code (0 for a code not in the table).
+int pychge(int kf);
+
+// Integer and real properties of row I of the record (I = 0: of the whole event).
+int pyk(int i, int j);
+double pyp(int i, int j);
+// Mass of a particle code: table, constituent or current mass, optionally Breit-Wigner smeared.
+double pymass(int kf);
+// Angle of the plane vector (X, Y) in (-pi, pi].
+double pyangl(double x, double y);
+// Uniform random number in (0, 1) of the run's generator.
+double pyr(int idummy);
+// Date and time for the banner: all six numbers 0.
+void pytime(int idati[6]);
+// Next number of the run's generator, uniform in (0, 1) (an exact 0 is drawn again).
+double dt_rndm(double vdummy);
+
+// Event listings (1..3), particle codes (11), particle and decay tables (12), parameters (13);
+// 0 the banner only.
+void pylist(int mlist);
+// The package banner.
+void pylogo();
+
+// Stores one parton or particle in row |IP| (IP < 0: followed by more partons of its system;
+// IP = 0: row 1, then the record is fragmented at once).
+void py1ent(int ip, int kf, double pe, double the, double phi);
+// Joins the listed rows into one colour string (or closed gluon loop).
+void pyjoin(int njoin, std::span<const int> ijoin);
+// Rotates by (THE, PHI), then boosts by (BEX, BEY, BEZ), the rows IMI..IMA.
+void pyrobo(int imi, int ima, double the, double phi, double bex, double bey, double bez);
+
+// Fragments and decays the record.
+void pyexec();
+
+// Checked overrides by index of the switches, parameters and decay switches: an index
+// outside 1..200 (KC outside 1..500), MSTU(4) above 4000, MSTU(5) not above MSTU(4) or
+// MSTU(6) above 500 stops the run naming the array and index.
+void pyset_mstu(int i, int value);
+void pyset_paru(int i, double value);
+void pyset_mstj(int i, int value);
+void pyset_parj(int i, double value);
+void pyset_mdcy(int kc, int value);
+
+} // namespace voran
