@@ -882,36 +882,70 @@ def tau_block(table):
     return chans + lepton_couplings(15)
 
 
+SFERMIONS = [1000001, 1000002, 1000003, 1000004, 1000005, 1000006, 1000011, 1000012, 1000013,
+             1000014, 1000015, 1000016, 2000001, 2000002, 2000003, 2000004, 2000005, 2000006,
+             2000011, 2000013, 2000015]
+CHI0 = [1000022, 1000023, 1000025, 1000035]
+CHIP = [1000024, 1000037]
+
+
 def susy_block(kc):
-    """A supersymmetric partner: its standard partner together with each lighter-coded
-    gaugino (ratios 0, the resonance decays set them)."""
+    """A supersymmetric partner: its two-body channels into a standard particle and a partner
+    (ratios 0; the resonance decays set them).  Sfermions: their fermion with each neutralino,
+    the isospin partner with each chargino, quarks also with the gluino, the heavier third-
+    generation states the lighter ones with Z0, h0 or a W; neutralinos and charginos: every
+    sfermion with its fermion, the lighter gauginos with a gauge or Higgs boson; the gluino:
+    every squark with its quark and the neutralinos with a gluon; all also with the gravitino."""
     kf = P[kc]["kf"]
     base = kf % 1000000
-    chi0 = [1000022, 1000023, 1000025, 1000035]
-    chip = [1000024, 1000037]
-    if base <= 6:
+    rows = []
+    if base <= 16 and base not in (21, 22, 23, 24, 25, 35, 37):
+        quark = base <= 6
         up = base % 2 == 0
-        rows = [Ch([c, base], me=53) for c in chi0]
+        rows = [Ch([c, base], me=53) for c in CHI0]
         partner = base - 1 if up else base + 1
-        rows += [Ch([c if up else -c, partner], me=53) for c in chip]
-        rows += [Ch([1000021, base], me=53)]
+        sign = 1 if up else -1
+        rows += [Ch([sign * c, partner], me=53) for c in CHIP]
+        if quark:
+            rows.append(Ch([1000021, base], me=53))
+        if kf in (2000005, 2000006, 2000015):
+            light = 1000000 + base
+            iso = {5: 1000006, 6: 1000005, 15: 1000016}[base]
+            w = 24 if base == 6 else -24
+            rows += [Ch([light, 23], me=53), Ch([light, 25], me=53), Ch([iso, w], me=53)]
+        rows.append(Ch([1000039, base], me=53))
         return rows
-    if 11 <= base <= 16:
-        charged = base % 2 == 1
-        rows = [Ch([c, base], me=53) for c in chi0]
-        partner = base + 1 if charged else base - 1
-        rows += [Ch([-c if charged else c, partner], me=53) for c in chip]
-        return rows
-    if base == 21:  # gluino: quark and squark of each light flavour
-        return ([Ch([q, -(1000000 + q)], me=53) for q in (1, 2, 3, 4, 5, 6)] +
-                [Ch([-q, 1000000 + q], me=53) for q in (1, 2, 3, 4, 5, 6)])
-    if base in (22, 23, 25, 35):
-        rows = [Ch([22, 1000039], me=53), Ch([23, 1000039], me=53)]
-        if base != 22:
-            rows += [Ch([23, 1000022], me=53), Ch([25, 1000022], me=53)]
-        return rows
+    if base == 21:
+        for sq in [q for q in SFERMIONS if q % 1000000 <= 6]:
+            q = sq % 1000000
+            rows += [Ch([sq, -q], me=53), Ch([-sq, q], me=53)]
+        rows += [Ch([c, 21], me=53) for c in CHI0]
+        return rows + [Ch([1000039, 21], me=53)]
+    if base in (23, 25, 35):
+        lighter = CHI0[:CHI0.index(kf)]
+        for c in lighter:
+            rows += [Ch([c, b], me=53) for b in (22, 23, 25, 35, 36)]
+        heavier_ch = [c for c in CHIP if c < kf]
+        for c in heavier_ch:
+            rows += [Ch([c, -24], me=53), Ch([-c, 24], me=53), Ch([c, -37], me=53),
+                     Ch([-c, 37], me=53)]
+        for sf in SFERMIONS:
+            f = sf % 1000000
+            rows += [Ch([sf, -f], me=53), Ch([-sf, f], me=53)]
+        return rows + [Ch([1000039, 22], me=53), Ch([1000039, 23], me=53)]
     if base in (24, 37):
-        return [Ch([24, 1000022], me=53), Ch([24, 1000023], me=53), Ch([24, 1000039], me=53)]
+        rows = [Ch([c, b], me=53) for c in CHI0 for b in (24, 37)]
+        if base == 37:
+            rows += [Ch([1000024, b], me=53) for b in (23, 25, 35, 36)]
+        for (u, d) in [(2, 1), (4, 3), (6, 5)]:
+            for lr in (1000000, 2000000):
+                rows.append(Ch([lr + u, -d], me=53))
+                rows.append(Ch([-(lr + d), u], me=53))
+        for l in (11, 13, 15):
+            rows.append(Ch([1000000 + l + 1, -l], me=53))
+            for lr in (1000000, 2000000):
+                rows.append(Ch([-(lr + l), l + 1], me=53))
+        return rows + [Ch([1000039, 24], me=53)]
     raise ValueError(kc)
 
 
@@ -1113,6 +1147,10 @@ def emit(blocks, radc, provisional, out):
         for c in b.chans:
             count[c.me] = count.get(c.me, 0) + 1
     w("// Rows per decay type: " + ", ".join(f"{k}: {v}" for k, v in sorted(count.items())))
+    w("// Rows per decay type of the reference layout: 0: 746, 1: 2, 2: 2, 3: 12, 4: 4, 11: 24,")
+    w("// 12: 8, 13: 24, 32: 106, 41: 44, 42: 390, 48: 4, 53: 1036, 102: 95 (types 13 and 48 and")
+    w("// the partonic weak decays of single hadrons are not built here: those hadrons take the")
+    w("// project's hadronic channels or the generic quark-level lists).")
     w('#include "stringfrag/pydat_tables.hpp"')
     w("")
     w("namespace voran::pydat_tables {")
@@ -1164,8 +1202,7 @@ def validate(blocks):
             assert len(c.prods) <= 5
             for p in c.prods:
                 assert kc_of(p) or abs(p) in PLACEHOLDERS, (kf, c.prods)
-            if c.on == 1 and c.me != 102 and c.br > 0:
-                assert conserves_charge(kf, c.prods), (kf, c.prods)
+            assert conserves_charge(kf, c.prods), (kf, c.prods)
 
 
 def main():

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "records/part.hpp"
+#include "run/particles.hpp"
 #include "stringfrag_support.hpp"
 
 namespace voran {
@@ -211,8 +213,7 @@ TEST_F(StringfragTest, WholeDecayTable) {
         EXPECT_NE(pycomp(kf), 0) << idc << " product " << kf;
         q += pychge(kf);
       }
-      if (!placeholder && pydat3.mdme(idc, 2) != 102 && pydat3.mdme(idc, 1) == 1 && pydat3.brat(idc) > 0)
-        EXPECT_EQ(q, pydat2.kchg(kc, 1)) << "channel " << idc << " of KC " << kc;
+      if (!placeholder) EXPECT_EQ(q, pydat2.kchg(kc, 1)) << "channel " << idc << " of KC " << kc;
     }
     const bool zero = kc <= 5 || (kc >= 11 && kc <= 22 && kc != 13 && kc != 15) || pyint4.mwid(kc) != 0 ||
                       kc == 53;
@@ -245,6 +246,36 @@ TEST_F(StringfragTest, ResonanceRecordsAtProgramStart) {
   EXPECT_EQ(pypars.mstp(183), 1998);
   EXPECT_EQ(pypars.mstp(184), 1);
   EXPECT_EQ(pypars.mstp(185), 27);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+using test::StringfragTest;
+
+// The codes the dual-parton-model set-up makes stable must be known to the package, and every
+// hadron that the transport code holds in its hadron table without carrying it as a particle
+// is decayed by the package, so it needs channels.
+TEST_F(StringfragTest, TablesServeTheTransportCode) {
+  const int stable[] = {310,  111,  3122,  -3122, 3222,  -3222, 3112,  -3112, 3322,  -3322, 3312, -3312,
+                        3334, -3334, 411,  -411,  421,   -421,  431,   -431,  441,   4122,  -4122, 4222,
+                        4212, 4112, -4222, -4212, -4112, 4232,  4132,  -4232, -4132, 3212,  -3212};
+  for (int kf : stable) EXPECT_GT(pycomp(kf), 0) << kf;
+  int checked = 0;
+  for (int kc = 101; kc <= 500; ++kc) {
+    const int kf = pydat2.kchg(kc, 4);
+    if (kf == 0) continue;
+    const int kp = mcihad(kf);
+    if (kp <= 0 || part.kptoip(kp) != 0) continue;
+    const std::string name(chpart.aname(kp).view());
+    if (name == "BLANK   " || name == "RNDFLV  ") continue;
+    ++checked;
+    EXPECT_GT(pydat3.mdcy(kc, 3), 0) << kf << " " << name;
+  }
+  EXPECT_GT(checked, 50);
 }
 
 } // namespace
