@@ -22,6 +22,9 @@ Deterministic: the same inputs give the same file.  Run it by hand after changin
 import math
 import os
 import re
+import shutil
+import subprocess
+import textwrap
 
 PARTICLES = """\
 1 1 d dbar -1 1 0.0099
@@ -1133,24 +1136,31 @@ def emit(blocks, radc, provisional, out):
     w(f"// sin^2(theta_W) = 0.232 and the QCD factor {radc:.6f} fitted to the fixed d-quark ratio.")
     w("// Channel positions of the heavy fermions, gauge, Higgs, technicolour and R0 states follow")
     w("// the width routines; their ratios stay 0 here (the resonance decays fill them).")
+    paras = []
     if provisional:
-        w("// PROVISIONAL (no channels of their own in any source): " +
-          ", ".join(f"{kf} copies {src}" for kf, src in provisional))
+        paras.append("PROVISIONAL (no channels of their own in any source): " +
+                     ", ".join(f"{kf} copies {src}" if isinstance(src, int) else f"{kf} decays to {src}" for kf, src in provisional) + ".")
     if MERGED:
-        w("// Channels merged into the others of their particle (room of the fixed rows): " +
-          ", ".join(f"{kf}" for kf in MERGED))
+        paras.append("Channels merged into the others of their particle (room of the fixed "
+                     "rows): " + ", ".join(f"{kf}" for kf in MERGED) + ".")
     if PADDED:
-        w("// Closed rows (state -1, ratio 0) that fill the rows up to a fixed block: " +
-          ", ".join(f"KC {kc} +{n}" for kc, n in PADDED))
+        paras.append("Closed rows (state -1, ratio 0) that fill the rows up to a fixed block or "
+                     "the table end: " + ", ".join(f"KC {kc} +{n}" for kc, n in PADDED) + ".")
     count = {}
     for b in blocks:
         for c in b.chans:
             count[c.me] = count.get(c.me, 0) + 1
-    w("// Rows per decay type: " + ", ".join(f"{k}: {v}" for k, v in sorted(count.items())))
-    w("// Rows per decay type of the reference layout: 0: 746, 1: 2, 2: 2, 3: 12, 4: 4, 11: 24,")
-    w("// 12: 8, 13: 24, 32: 106, 41: 44, 42: 390, 48: 4, 53: 1036, 102: 95 (types 13 and 48 and")
-    w("// the partonic weak decays of single hadrons are not built here: those hadrons take the")
-    w("// project's hadronic channels or the generic quark-level lists).")
+    paras.append("Rows per decay type: " +
+                 ", ".join(f"{k}: {v}" for k, v in sorted(count.items())) + ".")
+    paras.append("Rows per decay type of the reference layout: 0: 746, 1: 2, 2: 2, 3: 12, 4: 4, "
+                 "11: 24, 12: 8, 13: 24, 32: 106, 41: 44, 42: 390, 48: 4, 53: 1036, 102: 95 "
+                 "(types 13 and 48, the partonic weak decays of single hadrons, are not built "
+                 "here: those hadrons take the project's hadronic channels or the generic "
+                 "quark-level lists).")
+    for para in paras:
+        w("//")
+        for line in textwrap.wrap(para, 96, break_on_hyphens=False):
+            w("// " + line)
     w('#include "stringfrag/pydat_tables.hpp"')
     w("")
     w("namespace voran::pydat_tables {")
@@ -1224,6 +1234,8 @@ def main():
     validate(blocks)
     out = os.path.join(root, "src", "stringfrag", "pydat_tables.cpp")
     n = emit(blocks, radc, provisional, out)
+    if shutil.which("clang-format"):
+        subprocess.run(["clang-format", "-i", out], check=False)
     print(f"{len(blocks)} blocks, {n} rows; padded {PADDED}")
 
 

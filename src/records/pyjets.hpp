@@ -12,10 +12,10 @@ struct Pyjets {
   static constexpr rt::Dim rows{1, mxrows};
   static constexpr rt::Dim cols{1, 5};
 
-  int n = 0;                              // rows in use
-  rt::FArray<int, rows, cols> k{};        // status, code, mother, daughters / colour words
-  rt::FArray<double, rows, cols> p{};     // momentum, energy, mass (GeV)
-  rt::FArray<double, rows, cols> v{};     // production vertex, time, proper lifetime (mm)
+  int n = 0;                          // rows in use
+  rt::FArray<int, rows, cols> k{};    // status, code, mother, daughters / colour words
+  rt::FArray<double, rows, cols> p{}; // momentum, energy, mass (GeV)
+  rt::FArray<double, rows, cols> v{}; // production vertex, time, proper lifetime (mm)
 };
 inline Pyjets pyjets;
 

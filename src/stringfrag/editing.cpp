@@ -105,7 +105,8 @@ void pyrobo(int imi, int ima, double the, double phi, double bex, double bey, do
       if (k(i, 1) <= 0) continue;
       for (auto* a : {&p, &v}) {
         const double x[3] = {(*a)(i, 1), (*a)(i, 2), (*a)(i, 3)};
-        for (int r = 0; r < 3; ++r) (*a)(i, r + 1) = rot[r][0] * x[0] + rot[r][1] * x[1] + rot[r][2] * x[2];
+        for (int r = 0; r < 3; ++r)
+          (*a)(i, r + 1) = rot[r][0] * x[0] + rot[r][1] * x[1] + rot[r][2] * x[2];
       }
     }
   }

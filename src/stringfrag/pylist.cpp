@@ -83,14 +83,17 @@ void event_listing(int mlist) {
                                        "Event listing (with vertices)"};
   rt::write(lu, "(///28X,A/)", title[mlist - 1]);
   if (mlist == 1) {
-    rt::write(lu, "(4X,'I particle/jet KS',5X,'KF  orig    p_x      p_y      p_z       E        m'/)");
+    rt::write(lu,
+              "(4X,'I particle/jet KS',5X,'KF  orig    p_x      p_y      p_z       E        m'/)");
   } else if (mlist == 2) {
-    rt::write(lu, "(4X,'I  particle/jet','  K(I,1)   K(I,2) K(I,3)     K(I,4)      K(I,5)       P(I,1)',"
-                  "'       P(I,2)       P(I,3)       P(I,4)       P(I,5)'/)");
+    rt::write(
+        lu, "(4X,'I  particle/jet','  K(I,1)   K(I,2) K(I,3)     K(I,4)      K(I,5)       P(I,1)',"
+            "'       P(I,2)       P(I,3)       P(I,4)       P(I,5)'/)");
   } else {
-    rt::write(lu, "(4X,'I  particle/j','et  K(I,1)   K(I,2) K(I,3)     K(I,4)      K(I,5)       P(I,1)',"
-                  "'       P(I,2)       P(I,3)       P(I,4)       P(I,5)'/73X,"
-                  "'V(I,1)       V(I,2)       V(I,3)       V(I,4)       V(I,5)'/)");
+    rt::write(
+        lu, "(4X,'I  particle/j','et  K(I,1)   K(I,2) K(I,3)     K(I,4)      K(I,5)       P(I,1)',"
+            "'       P(I,2)       P(I,3)       P(I,4)       P(I,5)'/73X,"
+            "'V(I,1)       V(I,2)       V(I,3)       V(I,4)       V(I,5)'/)");
   }
   const int lmx = mlist == 1 ? 12 : 16;
   int istr = 0;
@@ -104,7 +107,7 @@ void event_listing(int mlist) {
     const std::string chac = display_name(i, lmx, istr);
     if (mlist == 1) {
       const double e = std::abs(p(i, 4));
-      const char* f = e < 9999 ? "(1X,I4,1X,A12,1X,I2,I8,1X,I4,5F9.3)"
+      const char* f = e < 9999    ? "(1X,I4,1X,A12,1X,I2,I8,1X,I4,5F9.3)"
                       : e < 99999 ? "(1X,I4,1X,A12,1X,I2,I8,1X,I4,5F9.2)"
                                   : "(1X,I4,1X,A12,1X,I2,I8,1X,I4,5F9.1)";
       rt::write(lu, f, i, chac.substr(0, 12), k(i, 1), k(i, 2), k(i, 3), p(i, 1), p(i, 2), p(i, 3),
@@ -118,8 +121,7 @@ void event_listing(int mlist) {
       rt::write(lu, "(1X,I4,2X,A16,1X,I3,1X,I9,1X,I4,2(3X,I9),5F13.5)", i, chac, k(i, 1), k(i, 2),
                 k(i, 3), k(i, 4), k(i, 5), p(i, 1), p(i, 2), p(i, 3), p(i, 4), p(i, 5));
     }
-    if (mlist == 3)
-      rt::write(lu, "(66X,5(1X,F12.3))", v(i, 1), v(i, 2), v(i, 3), v(i, 4), v(i, 5));
+    if (mlist == 3) rt::write(lu, "(66X,5(1X,F12.3))", v(i, 1), v(i, 2), v(i, 3), v(i, 4), v(i, 5));
     for (int s = 1; s <= nsep; ++s)
       if (i == mstu(70 + s)) {
         rt::write(lu, "(1X,A)", std::string(mlist == 1 ? 78 : 130, '='));
@@ -130,7 +132,7 @@ void event_listing(int mlist) {
   for (int j = 0; j < 6; ++j) ps[j] = pyp(0, j + 1);
   if (mlist == 1) {
     const double e = std::abs(ps[3]);
-    const char* f = e < 9999 ? "(19X,'sum:',F6.2,5X,5F9.3)"
+    const char* f = e < 9999    ? "(19X,'sum:',F6.2,5X,5F9.3)"
                     : e < 99999 ? "(19X,'sum:',F6.2,5X,5F9.2)"
                                 : "(19X,'sum:',F6.2,5X,5F9.1)";
     rt::write(lu, f, ps[5], ps[0], ps[1], ps[2], ps[3], ps[4]);
@@ -205,15 +207,16 @@ void table_listing() {
     if (kf == 0 || kf < mstu(1) || (mstu(2) > 0 && kf > mstu(2))) continue;
     const std::string chap = name16(kf);
     if (kf <= 100 && last_nonblank(chap) == 0 && d3.mdcy(kc, 2) == 0) continue;
-    rt::write(lu, "(/1X,I9,3X,I4,4X,A16,A16,3I5,1X,F12.5,2(1X,F11.5),1X,1P,E13.5,3X,I2)", kf, kc, chap,
-              name16(-kf), kchg(kc, 1), kchg(kc, 2), kchg(kc, 3), pmas(kc, 1), pmas(kc, 2), pmas(kc, 3),
-              pmas(kc, 4), d3.mdcy(kc, 1));
+    rt::write(lu, "(/1X,I9,3X,I4,4X,A16,A16,3I5,1X,F12.5,2(1X,F11.5),1X,1P,E13.5,3X,I2)", kf, kc,
+              chap, name16(-kf), kchg(kc, 1), kchg(kc, 2), kchg(kc, 3), pmas(kc, 1), pmas(kc, 2),
+              pmas(kc, 3), pmas(kc, 4), d3.mdcy(kc, 1));
     const int first = d3.mdcy(kc, 2);
     if (first <= 0) continue;
     const int last = std::min(first + d3.mdcy(kc, 3) - 1, 4000);
     for (int idc = first; idc <= last; ++idc) {
       std::string chad[5];
-      for (int j = 0; j < 5; ++j) chad[j] = d3.kfdp(idc, j + 1) == 0 ? std::string(16, ' ') : name16(d3.kfdp(idc, j + 1));
+      for (int j = 0; j < 5; ++j)
+        chad[j] = d3.kfdp(idc, j + 1) == 0 ? std::string(16, ' ') : name16(d3.kfdp(idc, j + 1));
       rt::write(lu, "(10X,I4,2X,I3,2X,I3,2X,F10.6,4X,5A16)", idc, d3.mdme(idc, 1), d3.mdme(idc, 2),
                 d3.brat(idc), chad[0], chad[1], chad[2], chad[3], chad[4]);
     }
@@ -226,31 +229,31 @@ void parameter_listing() {
   rt::write(lu, "(///20X,'Parameter value table'//4X,'I',3X,'MSTU(I)',8X,'PARU(I)',3X,'MSTJ(I)',"
                 "8X,'PARJ(I)',8X,'PARF(I)')");
   for (int i = 1; i <= 200; ++i)
-    rt::write(lu, "(1X,I4,1X,I9,1X,F14.5,1X,I9,1X,F14.5,1X,F14.5)", i, d.mstu(i), d.paru(i), d.mstj(i),
-              d.parj(i), pydat2.parf(i));
+    rt::write(lu, "(1X,I4,1X,I9,1X,F14.5,1X,I9,1X,F14.5,1X,F14.5)", i, d.mstu(i), d.paru(i),
+              d.mstj(i), d.parj(i), pydat2.parf(i));
 }
 
 // Left panel drawing and right panel texts of the banner, 32 characters each.
 const char* const kLogo[38] = {
-    "         .-----------.          ", "        /  . ' . ' .  \\         ",
+    "         .-----------.          ",  "        /  . ' . ' .  \\         ",
     "       /  '  quark  '  \\        ", "      |  .   .---.   .  |       ",
     "      |  '  /     \\  '  |       ", "      |  .  |strng|  .  |       ",
     "      |  '  \\     /  '  |       ", "      |  .   '---'   .  |       ",
     "       \\  '  .   .  '  /        ", "        \\  . ' . ' .  /         ",
-    "         '-----+-----'          ", "               |                ",
-    "        hadron | hadron         ", "       .-------+-------.        ",
-    "      (  pi   K   p   n )       ", "       '---------------'        ",
-    "                                ", "     colour strings break       ",
-    "       into hadrons here        ", "Welcome to the KelmaR montE car!",
-    "                                ", "  V   V U   U RRRR  U   U V   V ",
-    "  V   V U   U R   R U   U V   V ", "  V   V U   U RRRR  U   U V   V ",
-    "   V V  U   U R  R  U   U  V V  ", "    V    UUU  R   R  UUU    V   ",
-    "                                ", "This is VURUVO version x.xxx    ",
-    "Last date of change: xx xxx 199x", "                                ",
-    "Now is xx xxx 199x at xx:xx:xx  ", "                                ",
-    "Disclaimer: this program comes  ", "without any guarantees. Beware  ",
-    "of errors and use common sense  ", "when interpreting results.      ",
-    "                                ", "Part of the transport program.  "};
+    "         '-----+-----'          ",  "               |                ",
+    "        hadron | hadron         ",  "       .-------+-------.        ",
+    "      (  pi   K   p   n )       ",  "       '---------------'        ",
+    "                                ",  "     colour strings break       ",
+    "       into hadrons here        ",  "Welcome to the KelmaR montE car!",
+    "                                ",  "  V   V U   U RRRR  U   U V   V ",
+    "  V   V U   U R   R U   U V   V ",  "  V   V U   U RRRR  U   U V   V ",
+    "   V V  U   U R  R  U   U  V V  ",  "    V    UUU  R   R  UUU    V   ",
+    "                                ",  "This is VURUVO version x.xxx    ",
+    "Last date of change: xx xxx 199x",  "                                ",
+    "Now is xx xxx 199x at xx:xx:xx  ",  "                                ",
+    "Disclaimer: this program comes  ",  "without any guarantees. Beware  ",
+    "of errors and use common sense  ",  "when interpreting results.      ",
+    "                                ",  "Part of the transport program.  "};
 
 const char* const kRefer[34] = {
     "Versions and documentation are kept", "with the sources of the transport  ",
@@ -278,7 +281,8 @@ std::string fit(std::string_view text, std::size_t width) {
 }
 
 void put_text(std::string& line, int col, std::string_view text) {
-  for (std::size_t j = 0; j < text.size() && col - 1 + j < line.size(); ++j) line[col - 1 + j] = text[j];
+  for (std::size_t j = 0; j < text.size() && col - 1 + j < line.size(); ++j)
+    line[col - 1 + j] = text[j];
 }
 
 } // namespace

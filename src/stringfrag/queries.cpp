@@ -37,7 +37,8 @@ bool summary_code(int kfa) { return kfa == 91 || kfa == 92 || kfa == 93; }
 int rank_in_jet(int i) {
   const auto& k = pyjets.k;
   const int kfa = std::abs(k(i, 2));
-  const bool final_kind = (kfa >= 11 && kfa <= 20) || kfa == 22 || (kfa > 100 && (kfa / 10) % 10 != 0);
+  const bool final_kind =
+      (kfa >= 11 && kfa <= 20) || kfa == 22 || (kfa > 100 && (kfa / 10) % 10 != 0);
   if (k(i, 1) > 20 || !final_kind) return 0;
   const int nmax = pyjets.mxrows;
   int c = i;
@@ -46,7 +47,8 @@ int rank_in_jet(int i) {
     m = k(c, 3);
     if (m <= 0 || m > nmax) break;
     const int kma = std::abs(k(m, 2));
-    if ((kma >= 1 && kma <= 10) || kma == 21 || summary_code(kma) || (kma > 100 && (kma / 10) % 10 == 0))
+    if ((kma >= 1 && kma <= 10) || kma == 21 || summary_code(kma) ||
+        (kma > 100 && (kma / 10) % 10 == 0))
       break;
     c = m;
   }
@@ -143,14 +145,10 @@ int pyk(int i, int j) {
   case 2:
   case 3:
   case 4:
-  case 5:
-    return k(i, j);
-  case 6:
-    return pychge(kf);
-  case 7:
-    return exists(k(i, 1)) ? 1 : 0;
-  case 8:
-    return exists(k(i, 1)) ? kf : 0;
+  case 5: return k(i, j);
+  case 6: return pychge(kf);
+  case 7: return exists(k(i, 1)) ? 1 : 0;
+  case 8: return exists(k(i, 1)) ? kf : 0;
   case 9:
   case 10: {
     const int kc = pycomp(kf);
@@ -158,14 +156,12 @@ int pyk(int i, int j) {
     const bool coloured = pydat2.kchg(kc, 2) != 0;
     return (j == 9) == coloured ? kf : 0;
   }
-  case 11:
-    return pycomp(std::abs(kf));
+  case 11: return pycomp(std::abs(kf));
   case 12: {
     const int kc = pycomp(std::abs(kf));
     return kc == 0 ? 0 : pydat2.kchg(kc, 2) * sgn(kf);
   }
-  case 13:
-    return heaviest_flavour(kf);
+  case 13: return heaviest_flavour(kf);
   case 14:
   case 15: {
     int count = 1;
@@ -178,25 +174,18 @@ int pyk(int i, int j) {
     }
     return j == 14 ? count : c;
   }
-  case 16:
-    return rank_in_jet(i);
-  case 17:
-    return generations_since_collapse(i);
+  case 16: return rank_in_jet(i);
+  case 17: return generations_since_collapse(i);
   case 18: {
     const int st = k(i, 1);
     if ((st != 11 && st != 12) || k(i, 4) == 0 || k(i, 5) == 0) return 0;
     return std::max(0, k(i, 5) - k(i, 4) + 1);
   }
-  case 19:
-    return colour_digit(i, 4, true);
-  case 20:
-    return colour_digit(i, 5, true);
-  case 21:
-    return colour_digit(i, 4, false);
-  case 22:
-    return colour_digit(i, 5, false);
-  default:
-    return 0;
+  case 19: return colour_digit(i, 4, true);
+  case 20: return colour_digit(i, 5, true);
+  case 21: return colour_digit(i, 4, false);
+  case 22: return colour_digit(i, 5, false);
+  default: return 0;
   }
 }
 
@@ -211,7 +200,7 @@ double pyp(int i, int j) {
     for (int r = 1; r <= pyjets.n && r <= pyjets.mxrows; ++r) {
       if (!exists(k(r, 1))) continue;
       for (int c = 0; c < 4; ++c) s[c] += p(r, c + 1);
-      ch += pychge(k(r, 2)) / 3.0;
+      if (j == 6) ch += pychge(k(r, 2)) / 3.0;
     }
     if (j <= 4) return s[j - 1];
     if (j == 5) {
@@ -230,50 +219,28 @@ double pyp(int i, int j) {
   case 2:
   case 3:
   case 4:
-  case 5:
-    return p(i, j);
-  case 6:
-    return pychge(k(i, 2)) / 3.0;
-  case 7:
-    return pp2;
-  case 8:
-    return std::sqrt(pp2);
-  case 9:
-    return pt2;
-  case 10:
-    return std::sqrt(pt2);
-  case 11:
-    return p(i, 5) * p(i, 5) + pt2;
-  case 12:
-    return std::sqrt(p(i, 5) * p(i, 5) + pt2);
-  case 13:
-    return pyangl(p(i, 3), std::sqrt(pt2));
-  case 14:
-    return pyangl(p(i, 3), std::sqrt(pt2)) * deg;
-  case 15:
-    return pyangl(p(i, 1), p(i, 2));
-  case 16:
-    return pyangl(p(i, 1), p(i, 2)) * deg;
-  case 17:
-    return rapidity(p(i, 5), i);
-  case 18:
-    return rapidity(pymass(211), i);
-  case 19:
-    return rapidity(0.0, i);
-  case 20:
-    return frac(2 * std::sqrt(pp2));
-  case 21:
-    return frac(2 * p(i, 3));
-  case 22:
-    return frac(2 * std::sqrt(pt2));
-  case 23:
-    return frac(2 * p(i, 4));
-  case 24:
-    return frac(p(i, 4) + p(i, 3));
-  case 25:
-    return frac(p(i, 4) - p(i, 3));
-  default:
-    return 0;
+  case 5: return p(i, j);
+  case 6: return pychge(k(i, 2)) / 3.0;
+  case 7: return pp2;
+  case 8: return std::sqrt(pp2);
+  case 9: return pt2;
+  case 10: return std::sqrt(pt2);
+  case 11: return p(i, 5) * p(i, 5) + pt2;
+  case 12: return std::sqrt(p(i, 5) * p(i, 5) + pt2);
+  case 13: return pyangl(p(i, 3), std::sqrt(pt2));
+  case 14: return pyangl(p(i, 3), std::sqrt(pt2)) * deg;
+  case 15: return pyangl(p(i, 1), p(i, 2));
+  case 16: return pyangl(p(i, 1), p(i, 2)) * deg;
+  case 17: return rapidity(p(i, 5), i);
+  case 18: return rapidity(pymass(211), i);
+  case 19: return rapidity(0.0, i);
+  case 20: return frac(2 * std::sqrt(pp2));
+  case 21: return frac(2 * p(i, 3));
+  case 22: return frac(2 * std::sqrt(pt2));
+  case 23: return frac(2 * p(i, 4));
+  case 24: return frac(p(i, 4) + p(i, 3));
+  case 25: return frac(p(i, 4) - p(i, 3));
+  default: return 0;
   }
 }
 

@@ -47,7 +47,8 @@ TEST_F(StringfragTest, JoinQuarkGluonsAntiquark) {
   const int m = 10000;
   const int want[4][3] = {{3, m * 2, 0}, {3, m * 3, m * 1}, {3, m * 4, m * 2}, {3, 0, m * 3}};
   for (int i = 1; i <= 4; ++i)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(pyjets.k(i, c == 0 ? 1 : 3 + c), want[i - 1][c]) << i << c;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(pyjets.k(i, c == 0 ? 1 : 3 + c), want[i - 1][c]) << i << c;
   // An antiquark first: the forward words are on the anticolour side.
   pyjets = Pyjets();
   pyjets.n = 2;
@@ -77,12 +78,12 @@ TEST_F(StringfragTest, JoinRefusals) {
   struct Case {
     std::vector<int> codes, status;
   };
-  const Case cases[] = {{{21, 21, 2}, {2, 2, 1}},       // gluon at one end, quark at the other
-                        {{2, 1, -2}, {2, 2, 1}},        // quark in the middle
-                        {{2, 21, -2}, {2, 11, 1}},      // row of status 11
-                        {{2}, {1}},                     // one row only
-                        {{2, 21, 2}, {2, 2, 1}},        // two quark-like ends
-                        {{22, 21, 21}, {2, 2, 1}}};     // uncoloured row
+  const Case cases[] = {{{21, 21, 2}, {2, 2, 1}},   // gluon at one end, quark at the other
+                        {{2, 1, -2}, {2, 2, 1}},    // quark in the middle
+                        {{2, 21, -2}, {2, 11, 1}},  // row of status 11
+                        {{2}, {1}},                 // one row only
+                        {{2, 21, 2}, {2, 2, 1}},    // two quark-like ends
+                        {{22, 21, 21}, {2, 2, 1}}}; // uncoloured row
   for (const Case& c : cases) {
     test::reset_stringfrag();
     pydat1.mstu(12) = 0;
@@ -108,15 +109,16 @@ double mass2(int i) {
 
 TEST_F(StringfragTest, RotationAndBoostKeepFourMomentum) {
   pyjets.n = 4;
-  const double mom[4][4] = {{1, 2, 3, 0.14}, {-0.5, 0.2, 7, 0.94}, {0, 0, -4, 0.49}, {3, -1, 0.1, 0}};
+  const double mom[4][4] = {
+      {1, 2, 3, 0.14}, {-0.5, 0.2, 7, 0.94}, {0, 0, -4, 0.49}, {3, -1, 0.1, 0}};
   for (int i = 1; i <= 4; ++i) {
     pyjets.k(i, 1) = i == 4 ? 11 : 1;
     pyjets.k(i, 2) = 211;
     for (int j = 1; j <= 3; ++j) pyjets.p(i, j) = mom[i - 1][j - 1];
     const double m = mom[i - 1][3];
     pyjets.p(i, 5) = m;
-    pyjets.p(i, 4) = std::sqrt(m * m + mom[i - 1][0] * mom[i - 1][0] + mom[i - 1][1] * mom[i - 1][1] +
-                               mom[i - 1][2] * mom[i - 1][2]);
+    pyjets.p(i, 4) = std::sqrt(m * m + mom[i - 1][0] * mom[i - 1][0] +
+                               mom[i - 1][1] * mom[i - 1][1] + mom[i - 1][2] * mom[i - 1][2]);
     pyjets.v(i, 1) = 0.1 * i;
     pyjets.v(i, 4) = 1.0;
   }
@@ -130,7 +132,8 @@ TEST_F(StringfragTest, RotationAndBoostKeepFourMomentum) {
     EXPECT_NEAR(mass2(i), pyjets.p(i, 5) * pyjets.p(i, 5), 1e-9) << i;
     for (int j = 0; j < 4; ++j) after[j] += pyjets.p(i, j + 1);
   }
-  EXPECT_NEAR(after[3] * after[3] - after[0] * after[0] - after[1] * after[1] - after[2] * after[2], s, 1e-8);
+  EXPECT_NEAR(after[3] * after[3] - after[0] * after[0] - after[1] * after[1] - after[2] * after[2],
+              s, 1e-8);
   // A pure rotation keeps the energies and turns the z axis into (THE, PHI).
   pyjets.n = 1;
   pyjets.p(1, 1) = 0;

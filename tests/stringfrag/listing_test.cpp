@@ -54,21 +54,28 @@ TEST_F(StringfragTest, ShortEventListingMarksAndFormats) {
   put_row(2, 2, 1, 9998.9);
   put_row(3, 2, 21, 9999.0);
   put_row(4, 1, -1, 99999.0);
-  put_row(5, 11, 5432, 1.0);  // 10-character name: brackets fill the 12 columns
-  put_row(6, 11, 4444, 1.0);  // 12-character name in brackets: cut, "?"
+  put_row(5, 11, 5432, 1.0); // 10-character name: brackets fill the 12 columns
+  put_row(6, 11, 4444, 1.0); // 12-character name in brackets: cut, "?"
   put_row(7, 1, 2212, 1.0);
   pyjets.k(4, 3) = 2;
   const auto out = printed([] { pylist(1); });
   ASSERT_EQ(out.size(), 3u + 1 + 1 + 1 + 1 + 7 + 1);
   EXPECT_EQ(out[3], "                            Event listing (summary)");
   EXPECT_EQ(out[5], "    I particle/jet KS     KF  orig    p_x      p_y      p_z       E        m");
-  EXPECT_EQ(out[7], "    1 (pi+)        11     211    0    0.000    0.000    0.000    1.000    0.000");
-  EXPECT_EQ(out[8], "    2 d         A   2       1    0    0.000    0.000    0.000 9998.900    0.000");
-  EXPECT_EQ(out[9], "    3 g         I   2      21    0     0.00     0.00     0.00  9999.00     0.00");
-  EXPECT_EQ(out[10], "    4 dbar      V   1      -1    2      0.0      0.0      0.0  99999.0      0.0");
-  EXPECT_EQ(out[11], "    5 (Omega'_bc0) 11    5432    0    0.000    0.000    0.000    1.000    0.000");
-  EXPECT_EQ(out[12], "    6 (Omega*_ccc? 11    4444    0    0.000    0.000    0.000    1.000    0.000");
-  EXPECT_EQ(out[13], "    7 p+            1    2212    0    0.000    0.000    0.000    1.000    0.000");
+  EXPECT_EQ(out[7],
+            "    1 (pi+)        11     211    0    0.000    0.000    0.000    1.000    0.000");
+  EXPECT_EQ(out[8],
+            "    2 d         A   2       1    0    0.000    0.000    0.000 9998.900    0.000");
+  EXPECT_EQ(out[9],
+            "    3 g         I   2      21    0     0.00     0.00     0.00  9999.00     0.00");
+  EXPECT_EQ(out[10],
+            "    4 dbar      V   1      -1    2      0.0      0.0      0.0  99999.0      0.0");
+  EXPECT_EQ(out[11],
+            "    5 (Omega'_bc0) 11    5432    0    0.000    0.000    0.000    1.000    0.000");
+  EXPECT_EQ(out[12],
+            "    6 (Omega*_ccc? 11    4444    0    0.000    0.000    0.000    1.000    0.000");
+  EXPECT_EQ(out[13],
+            "    7 p+            1    2212    0    0.000    0.000    0.000    1.000    0.000");
   EXPECT_EQ(out[14].substr(0, 29), "                   sum:  1.00");
 }
 
@@ -85,8 +92,10 @@ TEST_F(StringfragTest, StandardListingWithColourWordsAndSeparators) {
   pydat1.mstu(3) = 2; // two rows above N
   const auto out = printed([] { pylist(2); });
   ASSERT_EQ(out.size(), 3u + 1 + 1 + 1 + 1 + 7 + 2 + 1);
-  EXPECT_EQ(out[7].substr(0, 66), "    1  pi+                1       211    0           0           0");
-  EXPECT_EQ(out[8].substr(0, 66), "    2  g                  3        21    0   0   3   0   2   1   4");
+  EXPECT_EQ(out[7].substr(0, 66),
+            "    1  pi+                1       211    0           0           0");
+  EXPECT_EQ(out[8].substr(0, 66),
+            "    2  g                  3        21    0   0   3   0   2   1   4");
   EXPECT_EQ(out[10], " " + std::string(130, '='));
   EXPECT_EQ(out[13], " " + std::string(130, '='));
   EXPECT_EQ(out[14].substr(0, 6), "    6 ");
@@ -116,12 +125,14 @@ TEST_F(StringfragTest, ParticleTableListing) {
   EXPECT_FALSE(empty_row);
   EXPECT_FALSE(unnamed);
   ASSERT_TRUE(pi0);
-  EXPECT_EQ(out[row], "       111    102    pi0                                 0    0    0      0.13498"
-                      "     0.00000     0.00000   3.00000E-05    1");
+  EXPECT_EQ(out[row],
+            "       111    102    pi0                                 0    0    0      0.13498"
+            "     0.00000     0.00000   3.00000E-05    1");
   EXPECT_EQ(out[row + 1], "           620    1    0    0.988000    gamma           gamma           "
                           "                                                ");
-  EXPECT_EQ(out[row + 2].substr(0, 86), "           621    1    2    0.012000    gamma           e-              "
-                                        "e+            ");
+  EXPECT_EQ(out[row + 2].substr(0, 86),
+            "           621    1    2    0.012000    gamma           e-              "
+            "e+            ");
 }
 
 TEST_F(StringfragTest, CodeListing) {

@@ -61,7 +61,8 @@ TEST_F(StringfragTest, EleventhErrorStopsAfterListing) {
     out = printed([&] { pyerrm(c.merr, "(TEST:) error"); }, &stopped);
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(contains_line(out, "     Execution will be stopped after listing of last event!"));
-    EXPECT_EQ(contains_line(out, "                            Event listing (standard)"), c.listing) << c.merr;
+    EXPECT_EQ(contains_line(out, "                            Event listing (standard)"), c.listing)
+        << c.merr;
   }
 }
 
@@ -69,7 +70,8 @@ TEST_F(StringfragTest, FatalErrorAndUnlinkedDataStop) {
   bool stopped = false;
   auto out = printed([] { py1ent(4001, 211, 1.0, 0, 0); }, &stopped);
   EXPECT_TRUE(stopped);
-  EXPECT_TRUE(contains_line(out, "     Fatal error type 1 has occured after        0 PYEXEC calls:"));
+  EXPECT_TRUE(
+      contains_line(out, "     Fatal error type 1 has occured after        0 PYEXEC calls:"));
   EXPECT_TRUE(contains_line(out, "     Execution will now be stopped!"));
   pypars.mstp(183) = 2000;
   out = printed([] { pylist(0); }, &stopped);
@@ -88,20 +90,19 @@ TEST_F(StringfragTest, CheckedOverridesStopNamingTheEntry) {
     std::function<void()> f;
     const char* text;
   };
-  const Case cases[] = {{[] { pyset_mstu(201, 1); }, " MSTU(201): index outside the array"},
-                        {[] { pyset_parj(0, 1.0); }, " PARJ(0): index outside the array"},
-                        {[] { pyset_mdcy(501, 1); }, " MDCY(501): index outside the array"},
-                        {[] { pyset_mstu(4, 4001); }, " MSTU(4): rows beyond the record of 4000"},
-                        {[] { pyset_mstu(5, 3000); }, " MSTU(5): colour-word base not above MSTU(4)"},
-                        {[] { pyset_mstu(6, 501); }, " MSTU(6): more than the 500 compressed codes"}};
+  const Case cases[] = {
+      {[] { pyset_mstu(201, 1); }, " MSTU(201): index outside the array"},
+      {[] { pyset_parj(0, 1.0); }, " PARJ(0): index outside the array"},
+      {[] { pyset_mdcy(501, 1); }, " MDCY(501): index outside the array"},
+      {[] { pyset_mstu(4, 4001); }, " MSTU(4): rows beyond the record of 4000"},
+      {[] { pyset_mstu(5, 3000); }, " MSTU(5): colour-word base not above MSTU(4)"},
+      {[] { pyset_mstu(6, 501); }, " MSTU(6): more than the 500 compressed codes"}};
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
     bool stopped = false;
     try {
       c.f();
-    } catch (const rt::Stop& s) {
-      stopped = s.status != 0;
-    }
+    } catch (const rt::Stop& s) { stopped = s.status != 0; }
     rt::flush_all_units();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(stopped) << c.text;

@@ -16,10 +16,10 @@ TEST_F(StringfragTest, CompressedCodes) {
   struct Case {
     int kf, kc;
   };
-  const Case cases[] = {{211, 107},   {-211, 107},   {111, 102}, {-111, 0},      {21, 21},
-                        {-21, 0},     {0, 0},        {2, 2},     {-2, 2},        {12103, 156},
-                        {2103, 156},  {-12103, 156}, {10, 10},   {4000012, 337}, {4000013, 0},
-                        {99999999, 0}, {2212, 162},  {-2212, 162}, {5554, 254},  {1000039, 321}};
+  const Case cases[] = {{211, 107},    {-211, 107},   {111, 102},   {-111, 0},      {21, 21},
+                        {-21, 0},      {0, 0},        {2, 2},       {-2, 2},        {12103, 156},
+                        {2103, 156},   {-12103, 156}, {10, 10},     {4000012, 337}, {4000013, 0},
+                        {99999999, 0}, {2212, 162},   {-2212, 162}, {5554, 254},    {1000039, 321}};
   for (const Case& c : cases) EXPECT_EQ(pycomp(c.kf), c.kc) << c.kf;
   // The same answer twice in a row, the second from the cache.
   EXPECT_EQ(pycomp(321), 118);
@@ -40,10 +40,10 @@ TEST_F(StringfragTest, Names) {
     int kf;
     const char* name;
   };
-  const Case cases[] = {{-2212, "pbar-"},       {92, "string"},    {-5432, "Omega'_bcba"},
-                        {-4444, "Omega*_cccbar-"}, {2212, "p+"},   {2112, "n0"},
-                        {-2112, "nbar0"},       {-111, ""},        {10, ""},
-                        {33, "Z\"0"},           {1000039, "~gravitino"}};
+  const Case cases[] = {
+      {-2212, "pbar-"}, {92, "string"}, {-5432, "Omega'_bcba"}, {-4444, "Omega*_cccbar-"},
+      {2212, "p+"},     {2112, "n0"},   {-2112, "nbar0"},       {-111, ""},
+      {10, ""},         {33, "Z\"0"},   {1000039, "~gravitino"}};
   for (const Case& c : cases) {
     rt::FixedString<16> chau = "junk";
     pyname(c.kf, chau);
@@ -56,9 +56,11 @@ TEST_F(StringfragTest, Names) {
 TEST_F(StringfragTest, ParticleRowsAtProgramStart) {
   int named = 0;
   for (int kc = 1; kc <= 500; ++kc) {
-    const bool has_name = !std::string(pydat4.chaf(kc, 1).view()).empty() &&
-                          std::string(pydat4.chaf(kc, 1).view()).find_first_not_of(' ') != std::string::npos;
-    const bool has_anti = std::string(pydat4.chaf(kc, 2).view()).find_first_not_of(' ') != std::string::npos;
+    const bool has_name =
+        !std::string(pydat4.chaf(kc, 1).view()).empty() &&
+        std::string(pydat4.chaf(kc, 1).view()).find_first_not_of(' ') != std::string::npos;
+    const bool has_anti =
+        std::string(pydat4.chaf(kc, 2).view()).find_first_not_of(' ') != std::string::npos;
     if (has_name) ++named;
     EXPECT_EQ(pydat2.kchg(kc, 3), has_anti ? 1 : 0) << kc;
     if (kc <= 100) EXPECT_EQ(pydat2.kchg(kc, 4), kc);
@@ -111,19 +113,36 @@ TEST_F(StringfragTest, LightHadronBlocksAtTheirRows) {
     int kc, mdcy1, first;
     std::vector<Chan> ch;
   };
-  const Blk blocks[] = {
-      {102, 1, 620, {{0.988, 0, {22, 22}}, {0.012, 2, {22, 11, -11}}}},
-      {103, 1, 622, {{0.998739, 3, {211, -211}}, {0.00079, 0, {111, 22}}, {0.00038, 0, {221, 22}},
-                     {0.000046, 0, {13, -13}}, {0.000045, 0, {11, -11}}}},
-      {111, 1, 656, {{0.3923, 0, {22, 22}}, {0.321, 0, {111, 111, 111}}, {0.2317, 0, {211, -211, 111}},
-                     {0.0478, 0, {22, 211, -211}}, {0.0049, 2, {22, 11, -11}},
-                     {0.0013, 0, {211, -211, 11, -11}}, {0.0003, 0, {22, 13, -13}},
-                     {0.0007, 0, {111, 22, 22}}}},
-      {107, 0, 645, {{0.999877, 0, {-13, 14}}, {0.000123, 0, {-11, 12}}}},
-      {115, 1, 681, {{0.5, 0, {130}}, {0.5, 0, {310}}}},
-      {154, 1, 1111, {{1, 0, {2112, -211}}}},
-      {181, 1, 1150, {{0.676, 0, {3122, -321}}, {0.234, 0, {3322, -211}}, {0.085, 0, {3312, 111}},
-                      {0.005, 0, {-12, 11, 3322}}}}};
+  const Blk blocks[] = {{102, 1, 620, {{0.988, 0, {22, 22}}, {0.012, 2, {22, 11, -11}}}},
+                        {103,
+                         1,
+                         622,
+                         {{0.998739, 3, {211, -211}},
+                          {0.00079, 0, {111, 22}},
+                          {0.00038, 0, {221, 22}},
+                          {0.000046, 0, {13, -13}},
+                          {0.000045, 0, {11, -11}}}},
+                        {111,
+                         1,
+                         656,
+                         {{0.3923, 0, {22, 22}},
+                          {0.321, 0, {111, 111, 111}},
+                          {0.2317, 0, {211, -211, 111}},
+                          {0.0478, 0, {22, 211, -211}},
+                          {0.0049, 2, {22, 11, -11}},
+                          {0.0013, 0, {211, -211, 11, -11}},
+                          {0.0003, 0, {22, 13, -13}},
+                          {0.0007, 0, {111, 22, 22}}}},
+                        {107, 0, 645, {{0.999877, 0, {-13, 14}}, {0.000123, 0, {-11, 12}}}},
+                        {115, 1, 681, {{0.5, 0, {130}}, {0.5, 0, {310}}}},
+                        {154, 1, 1111, {{1, 0, {2112, -211}}}},
+                        {181,
+                         1,
+                         1150,
+                         {{0.676, 0, {3122, -321}},
+                          {0.234, 0, {3322, -211}},
+                          {0.085, 0, {3312, 111}},
+                          {0.005, 0, {-12, 11, 3322}}}}};
   for (const Blk& b : blocks) {
     EXPECT_EQ(pydat3.mdcy(b.kc, 1), b.mdcy1) << b.kc;
     ASSERT_EQ(pydat3.mdcy(b.kc, 2), b.first) << b.kc;
@@ -134,15 +153,17 @@ TEST_F(StringfragTest, LightHadronBlocksAtTheirRows) {
       EXPECT_EQ(pydat3.mdme(idc, 1), 1) << idc;
       EXPECT_EQ(pydat3.mdme(idc, 2), b.ch[c].me) << idc;
       for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(pydat3.kfdp(idc, j + 1), j < static_cast<int>(b.ch[c].prods.size()) ? b.ch[c].prods[j] : 0)
+        EXPECT_EQ(pydat3.kfdp(idc, j + 1),
+                  j < static_cast<int>(b.ch[c].prods.size()) ? b.ch[c].prods[j] : 0)
             << idc;
     }
   }
   // Fixed first rows of the other listed blocks.
-  const int firsts[][2] = {{105, 636}, {108, 647}, {112, 664}, {114, 679}, {116, 683}, {118, 696},
-                           {119, 702}, {122, 716}, {123, 722}, {159, 1112}, {163, 1115}, {164, 1118},
-                           {167, 1119}, {168, 1121}, {169, 1124}, {172, 1128}, {173, 1129}, {174, 1132},
-                           {175, 1135}, {177, 1138}, {178, 1143}, {179, 1145}, {180, 1148}};
+  const int firsts[][2] = {{105, 636},  {108, 647},  {112, 664},  {114, 679},  {116, 683},
+                           {118, 696},  {119, 702},  {122, 716},  {123, 722},  {159, 1112},
+                           {163, 1115}, {164, 1118}, {167, 1119}, {168, 1121}, {169, 1124},
+                           {172, 1128}, {173, 1129}, {174, 1132}, {175, 1135}, {177, 1138},
+                           {178, 1143}, {179, 1145}, {180, 1148}};
   for (auto& f : firsts) EXPECT_EQ(pydat3.mdcy(f[0], 2), f[1]) << f[0];
 }
 
@@ -215,8 +236,8 @@ TEST_F(StringfragTest, WholeDecayTable) {
       }
       if (!placeholder) EXPECT_EQ(q, pydat2.kchg(kc, 1)) << "channel " << idc << " of KC " << kc;
     }
-    const bool zero = kc <= 5 || (kc >= 11 && kc <= 22 && kc != 13 && kc != 15) || pyint4.mwid(kc) != 0 ||
-                      kc == 53;
+    const bool zero = kc <= 5 || (kc >= 11 && kc <= 22 && kc != 13 && kc != 15) ||
+                      pyint4.mwid(kc) != 0 || kc == 53;
     if (kc == 23) {
       EXPECT_NEAR(sum, 1.0, 1e-12);
     } else if (zero) {
@@ -236,7 +257,8 @@ TEST_F(StringfragTest, ResonanceRecordsAtProgramStart) {
   for (int kc = 1; kc <= 500; ++kc) {
     int want = 0;
     if (kc == 6 || kc == 7 || kc == 8 || kc == 17 || (kc >= 23 && kc <= 25) || kc == 32 ||
-        (kc >= 34 && kc <= 40) || kc == 51 || kc == 52 || (kc >= 54 && kc <= 56) || (kc >= 334 && kc <= 337))
+        (kc >= 34 && kc <= 40) || kc == 51 || kc == 52 || (kc >= 54 && kc <= 56) ||
+        (kc >= 334 && kc <= 337))
       want = 1;
     if ((kc >= 302 && kc <= 320) || (kc >= 322 && kc <= 328) || kc == 330 || kc == 332) want = 2;
     EXPECT_EQ(pyint4.mwid(kc), want) << kc;
@@ -260,9 +282,10 @@ using test::StringfragTest;
 // hadron that the transport code holds in its hadron table without carrying it as a particle
 // is decayed by the package, so it needs channels.
 TEST_F(StringfragTest, TablesServeTheTransportCode) {
-  const int stable[] = {310,  111,  3122,  -3122, 3222,  -3222, 3112,  -3112, 3322,  -3322, 3312, -3312,
-                        3334, -3334, 411,  -411,  421,   -421,  431,   -431,  441,   4122,  -4122, 4222,
-                        4212, 4112, -4222, -4212, -4112, 4232,  4132,  -4232, -4132, 3212,  -3212};
+  const int stable[] = {310,   111,   3122,  -3122, 3222,  -3222, 3112, -3112, 3322,
+                        -3322, 3312,  -3312, 3334,  -3334, 411,   -411, 421,   -421,
+                        431,   -431,  441,   4122,  -4122, 4222,  4212, 4112,  -4222,
+                        -4212, -4112, 4232,  4132,  -4232, -4132, 3212, -3212};
   for (int kf : stable) EXPECT_GT(pycomp(kf), 0) << kf;
   int checked = 0;
   for (int kc = 101; kc <= 500; ++kc) {

@@ -4,7 +4,6 @@
 
 #include "stringfrag_support.hpp"
 
-
 namespace voran {
 namespace {
 
@@ -21,7 +20,8 @@ void put_row(int i, int status, int kf, double px, double py, double pz, double 
 }
 
 TEST_F(StringfragTest, Charges) {
-  const int cases[][2] = {{2, 2}, {-1, 1}, {2101, 1}, {211, 3}, {-211, -3}, {2212, 3}, {22, 0}, {7777777, 0}};
+  const int cases[][2] = {{2, 2},     {-1, 1},   {2101, 1}, {211, 3},
+                          {-211, -3}, {2212, 3}, {22, 0},   {7777777, 0}};
   for (auto& c : cases) EXPECT_EQ(pychge(c[0]), c[1]) << c[0];
 }
 
@@ -102,7 +102,8 @@ TEST_F(StringfragTest, Angles) {
   EXPECT_NEAR(pyangl(-1, -0.001), -3.14059, 1e-5);
   EXPECT_DOUBLE_EQ(pyangl(0, -1), -pi / 2);
   EXPECT_EQ(pyangl(0, 0), 0);
-  for (double a = -3.1; a < 3.14; a += 0.1) EXPECT_NEAR(pyangl(2 * std::cos(a), 2 * std::sin(a)), a, 1e-12);
+  for (double a = -3.1; a < 3.14; a += 0.1)
+    EXPECT_NEAR(pyangl(2 * std::cos(a), 2 * std::sin(a)), a, 1e-12);
 }
 
 TEST_F(StringfragTest, ConstituentCurrentAndTableMasses) {

@@ -43,8 +43,9 @@ struct StringfragTest : ::testing::Test {
 // inside f is recorded in `stopped`.
 template <typename F>
 std::vector<std::string> printed(F&& f, bool* stopped = nullptr) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("stringfrag_" + std::to_string(::getpid()) + ".txt")).string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("stringfrag_" + std::to_string(::getpid()) + ".txt"))
+                               .string();
   constexpr int lu = 77;
   rt::OpenSpec how;
   how.file = path;
