@@ -1118,8 +1118,7 @@ def pad_block(b, n):
 def fmt(x):
     if isinstance(x, str):
         return x
-    s = repr(float(x))
-    return s
+    return repr(float(f"{float(x):.10g}"))
 
 
 def emit(blocks, radc, provisional, out):
@@ -1220,6 +1219,7 @@ def main():
     root = os.path.join(here, "..")
     project = read_project_channels(os.path.join(root, "src", "run", "particle_data.cpp"))
     blocks, radc, provisional = build_blocks(project)
+    anchored_layout(blocks, 2497)
     for b in blocks:
         for c in b.chans:
             if c.brtext is None:
@@ -1229,8 +1229,7 @@ def main():
         s = sum(c.br for c in b.chans)
         if s > 0 and all(c.brtext is None for c in b.chans) and abs(s - 1) > 0:
             big = max(b.chans, key=lambda c: c.br)
-            big.br = big.br + (1.0 - s)
-    anchored_layout(blocks, 2497)
+            big.br = round(1.0 - (s - big.br), 6)
     validate(blocks)
     out = os.path.join(root, "src", "stringfrag", "pydat_tables.cpp")
     n = emit(blocks, radc, provisional, out)

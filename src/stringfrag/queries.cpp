@@ -79,12 +79,12 @@ int generations_since_collapse(int i) {
     const int mr = std::max(1, m);
     if (m == 0 || mr > nmax || k(mr, 1) < 1 || k(mr, 1) > 20 || pycomp(k(mr, 2)) == 0)
       return count == 1 ? -1 : 0;
-    if (pydat2.kchg(pycomp(k(m, 2)), 2) == 0) {
+    if (pydat2.kchg(pycomp(k(mr, 2)), 2) == 0) {
       ++count;
       c = m;
       continue;
     }
-    if (k(m, 1) != 12) return 0;
+    if (m < 1 || k(m, 1) != 12) return 0;
     int e = pyjets.n;
     for (int j = m + 1; j <= pyjets.n && j <= nmax; ++j)
       if (k(j, 1) == 11) {
