@@ -63,7 +63,9 @@ TEST_F(StringfragTest, ParticleRowsAtProgramStart) {
         std::string(pydat4.chaf(kc, 2).view()).find_first_not_of(' ') != std::string::npos;
     if (has_name) ++named;
     EXPECT_EQ(pydat2.kchg(kc, 3), has_anti ? 1 : 0) << kc;
-    if (kc <= 100) EXPECT_EQ(pydat2.kchg(kc, 4), kc);
+    if (kc <= 100) {
+      EXPECT_EQ(pydat2.kchg(kc, 4), kc);
+    }
     if (kc >= 338) {
       EXPECT_EQ(pydat2.kchg(kc, 4), 0) << kc;
       EXPECT_EQ(pydat2.pmas(kc, 1), 0) << kc;
@@ -234,7 +236,9 @@ TEST_F(StringfragTest, WholeDecayTable) {
         EXPECT_NE(pycomp(kf), 0) << idc << " product " << kf;
         q += pychge(kf);
       }
-      if (!placeholder) EXPECT_EQ(q, pydat2.kchg(kc, 1)) << "channel " << idc << " of KC " << kc;
+      if (!placeholder) {
+        EXPECT_EQ(q, pydat2.kchg(kc, 1)) << "channel " << idc << " of KC " << kc;
+      }
     }
     const bool zero = kc <= 5 || (kc >= 11 && kc <= 22 && kc != 13 && kc != 15) ||
                       pyint4.mwid(kc) != 0 || kc == 53;
