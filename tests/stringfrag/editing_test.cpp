@@ -34,6 +34,8 @@ TEST_F(StringfragTest, SingleEntries) {
   EXPECT_EQ(out[2], "     (PY1ENT:) unknown flavour code");
   EXPECT_EQ(pyjets.k(1, 2), 7777777);
   EXPECT_EQ(pydat1.mstu(31), 1);
+  EXPECT_EQ(pydat1.mstu(24), 0); // the driver clears the error of its call
+  EXPECT_EQ(pydat1.paru(21), 5.0);
 }
 
 TEST_F(StringfragTest, JoinQuarkGluonsAntiquark) {
