@@ -19,6 +19,7 @@ Deterministic: the same inputs give the same file.  Run it by hand after changin
     python3 tools/gen_stringfrag_tables.py
 """
 
+import itertools
 import math
 import os
 import re
@@ -871,12 +872,29 @@ def tau_block(table):
         s = sum(c.br for c in multi_rows)
         for c in multi_rows:
             c.br += extra * c.br / s
-    # five-hadron modes share what is left, so that the block has its 44 hadronic rows
-    five = [[16, -211, -211, 211, 111, 111], [16, -211, 111, 111, 111, 111]]
-    five = [[16, -211, -211, 211, 111], [16, -211, 111, 111, 111]]
+    # The remaining hadronic rows hold the further four-hadron modes that charge, strangeness
+    # (0 or -1) and the tau mass allow, lightest first, at ratio 0: the project's list has no
+    # share left for them.
+    have = {tuple(sorted(c.prods)) for c in multi_rows}
+    pool = [-211, 211, 111, -321, 321, -311, 311, 221, 223]
+    strange = {-321: -1, 321: 1, -311: -1, 311: 1}
+    combos = []
+    for combo in itertools.combinations_with_replacement(pool, 4):
+        if sum(P[kc_of(h)]["chg"] * (1 if h > 0 else -1) for h in combo) != -3:
+            continue
+        if sum(strange.get(h, 0) for h in combo) not in (0, -1):
+            continue
+        mass = sum(MASS[kc_of(h)] for h in combo)
+        if mass >= MASS[15]:
+            continue
+        prods = list(combo) + [16]
+        if tuple(sorted(prods)) in have:
+            continue
+        combos.append((round(mass, 6), prods))
+    combos.sort()
     k = 0
     while len(multi_rows) < nmulti:
-        multi_rows.append(Ch(five[k % 2], 0.0, 41))
+        multi_rows.append(Ch(combos[k][1], 0.0, 41))
         k += 1
     chans = lep + one + multi_rows
     s = sum(c.br for c in chans)
