@@ -118,12 +118,18 @@ TEST_F(StringfragTest, ListingWithVertices) {
   ASSERT_EQ(out.size(), 3u + 1 + 1 + 2 + 1 + 2 + 1);
   EXPECT_EQ(out[3], "                            Event listing (with vertices)");
   EXPECT_EQ(out[5].substr(0, 19), "    I  particle/jet");
-  EXPECT_EQ(out[6], std::string(73, ' ') + "V(I,1)       V(I,2)       V(I,3)       V(I,4)       V(I,5)");
-  EXPECT_EQ(out[8], "    1  gamma              1        22    0           0           0      0.00000      0.00000"
-                    "      2.50000      2.50000      0.00000");
-  EXPECT_EQ(out[9], std::string(66, ' ') + "        1.250        0.000        0.000       -3.500    12345.678");
-  EXPECT_EQ(out[10], "                   sum charge:  0.00   sum momentum and inv. mass:      0.00000      0.00000"
-                     "      2.50000      2.50000      0.00000");
+  EXPECT_EQ(out[6],
+            std::string(73, ' ') + "V(I,1)       V(I,2)       V(I,3)       V(I,4)       V(I,5)");
+  EXPECT_EQ(
+      out[8],
+      "    1  gamma              1        22    0           0           0      0.00000      0.00000"
+      "      2.50000      2.50000      0.00000");
+  EXPECT_EQ(out[9], std::string(66, ' ') +
+                        "        1.250        0.000        0.000       -3.500    12345.678");
+  EXPECT_EQ(
+      out[10],
+      "                   sum charge:  0.00   sum momentum and inv. mass:      0.00000      0.00000"
+      "      2.50000      2.50000      0.00000");
 }
 
 TEST_F(StringfragTest, ParticleTableListing) {

@@ -63,9 +63,7 @@ TEST_F(StringfragTest, ParticleRowsAtProgramStart) {
         std::string(pydat4.chaf(kc, 2).view()).find_first_not_of(' ') != std::string::npos;
     if (has_name) ++named;
     EXPECT_EQ(pydat2.kchg(kc, 3), has_anti ? 1 : 0) << kc;
-    if (kc <= 100) {
-      EXPECT_EQ(pydat2.kchg(kc, 4), kc);
-    }
+    if (kc <= 100) { EXPECT_EQ(pydat2.kchg(kc, 4), kc); }
     if (kc >= 338) {
       EXPECT_EQ(pydat2.kchg(kc, 4), 0) << kc;
       EXPECT_EQ(pydat2.pmas(kc, 1), 0) << kc;
