@@ -187,6 +187,7 @@ def unpack(workdir):
 
 TSL_ARCHIVE = os.path.join(SRC, "endfb81", "tsl-leapr-regenerated.tar.xz")
 TSL_OLD = os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz")
+TSL_OLD_T = 294.0  # K, the temperature of the older processed water table
 # The bound scatterers: the member of the archive and the nuclides that take the law.
 BOUND = {"water": ("tsl-leapr/tsl-HinH2O-LEAPR14T.endf", "H in H2O", [(1, 1)]),
          "graphite": ("tsl-leapr/tsl-crystalline-graphite-LEAPR.endf", "crystalline graphite",
@@ -204,7 +205,7 @@ def tsl_table():
         with tarfile.open(TSL_OLD) as t:
             t.extract("tsl/c_H_in_H2O.h5", d)
         f = h5py.File(os.path.join(d, "tsl/c_H_in_H2O.h5"), "r")
-        g = f["c_H_in_H2O/294K/inelastic"]
+        g = f["c_H_in_H2O/%dK/inelastic" % TSL_OLD_T]
         tab = thermal.ProcessedTable(np.array(g["xs"][0]), np.array(g["xs"][1]),
                                      np.array(g["distribution/energy_out"]),
                                      np.array(g["distribution/mu_out"]),
@@ -226,8 +227,10 @@ def thermal_law(kind):
 
 def bound_scatterer(kind, temperature=LIBRARY_T):
     """The thermal data of a bound scatterer at the temperature: the ENDF/B-VIII.1 law where its
-    temperatures cover it; otherwise the older processed water table; otherwise None (the
-    nuclide keeps free-gas scattering)."""
+    temperatures cover it; otherwise the older processed water table where its own temperature
+    (294 K) is within 5 K of it; otherwise None (the nuclide keeps free-gas scattering).  The
+    ENDF/B-VIII.1 water law covers 283.6-1000 K, so the older table takes no temperature of its
+    own at present."""
     law = thermal_law(kind)
     if law.covers(temperature):
         below = law.temps[law.temps <= temperature + 1e-6]
@@ -239,7 +242,7 @@ def bound_scatterer(kind, temperature=LIBRARY_T):
                  "%.4g eV" % (BOUND[kind][1], law.mat,
                               " and coherent elastic" if law.bragg is not None else "", at, BOUND_TOP))
         return thermal.BoundScatter(law.at(temperature), BOUND_TOP, groups.neutron_edges()[::-1], label)
-    if kind == "water":
+    if kind == "water" and abs(temperature - TSL_OLD_T) <= 5.0:
         return tsl_table()
     return None
 

@@ -195,14 +195,13 @@ class ThermalLaw:
     def covers(self, temperature):
         return self.temps[0] - 1e-6 <= temperature <= self.temps[-1] + 1e-6
 
-    def _bracket(self, temps, laws, temperature):
-        i = int(np.clip(np.searchsorted(temps, temperature) - 1, 0, len(temps) - 2)) if len(temps) > 1 else 0
-        return i
-
-    def _at_t(self, temps, laws, tables, temperature):
+    @staticmethod
+    def _at_t(temps, laws, tables, temperature):
+        """A table at the temperature: a tabulated one, or the two around it combined with the
+        law given for that temperature interval."""
         if len(temps) == 1 or abs(temperature - temps[0]) < 1e-6:
             return tables[0].copy()
-        i = self._bracket(temps, laws, temperature)
+        i = int(np.clip(np.searchsorted(temps, temperature) - 1, 0, len(temps) - 2))
         if abs(temperature - temps[i + 1]) < 1e-6:
             return tables[i + 1].copy()
         return _interp2(temps[i], temps[i + 1], tables[i], tables[i + 1], temperature, laws[i])
