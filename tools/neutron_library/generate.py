@@ -28,7 +28,7 @@ Processing and its simplifications:
     and carbon in graphite (medium GRAPHITE) the scattering law at 296 K (the file's own
     interpolation between its temperatures: 293.6 and 300 K for water) below 4.2 eV: the
     incoherent inelastic kernel integrated over outgoing energy and cosine
-    (tools/neutron_library/thermal.py) at 64 incident energies per group, and the coherent
+    (tools/neutron_library/thermal.py) at 32 incident energies per group, and the coherent
     elastic Bragg scattering of graphite, which keeps the energy; above 4.2 eV and for discrete
     inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
   - continuum neutrons (MF5, MF6 law 1) taken isotropic in the laboratory, their energy spectra
@@ -284,9 +284,11 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         files, origin = unpack(work)
         keys = sorted(k for k in files if want_all or k[0] in DEFAULT_Z)
-        tasks = [(files[k], None) for k in keys]
+        # the bound nuclides first: they take longest
+        tasks = []
         for kind, (_, _, nucl) in BOUND.items():
             tasks += [(files[k], kind) for k in nucl if k in files]
+        tasks += [(files[k], None) for k in keys]
         # a worker that dies ends the run with an error instead of a wait without end
         with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
             results = list(pool.map(_work, tasks))

@@ -17,6 +17,7 @@ from endf import Evaluation
 NS = 8  # incident sub-intervals per group for the transfer and kerma integrals
 GAUSS2 = np.array([-1.0, 1.0]) / math.sqrt(3.0)  # two-point Gauss-Legendre abscissae
 NQ_THERMAL = 8  # incident energies per sub-interval for the thermal table's transfer
+NQ_LAW = 4  # incident energies per sub-interval for a scattering law's transfer
 FREE_GAS_LIMIT = 4.0  # eV
 AMU_EV = 931.49410242e6
 MN_EV = 939.56542052e6
@@ -398,7 +399,7 @@ def process(path, tsl=None, log=None):
 
     def thermal_law(sigsub, mask):
         """Bound scattering from a thermal scattering law, for the sub-intervals in mask: each
-        sub-interval is integrated over NQ_THERMAL incident energies weighted by flux times bound
+        sub-interval is integrated over NQ_LAW incident energies weighted by flux times bound
         cross section; at each, the incoherent inelastic kernel integrated over every outgoing
         group with its cosine moments (thermal.Kernel.inelastic), and the coherent elastic
         scattering, which keeps the energy, in the incident energy's own group with the mean
@@ -408,7 +409,7 @@ def process(path, tsl=None, log=None):
         rows = np.zeros((len(idx), ng))
         mom = [np.zeros((len(idx), ng)) for _ in range(3)]
         meanep = np.zeros(len(idx))
-        nq = NQ_THERMAL
+        nq = NQ_LAW
         for j, i in enumerate(idx):
             lo, hi = sub[i], sub[i + 1]
             eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
