@@ -250,8 +250,9 @@ def bound_scatterer(kind, temperature=LIBRARY_T):
 def _work(args):
     path, kind = args
     t0 = time.time()
+    # a scattering law that cannot be read fails the run (its source is part of the tree)
+    tsl = bound_scatterer(kind) if kind is not None else None
     try:
-        tsl = bound_scatterer(kind) if kind is not None else None
         nuc = process.process(path, tsl)
         nuc.bound_kind = kind if tsl is not None else None
         nuc.bound_label = tsl.label if tsl is not None else None
