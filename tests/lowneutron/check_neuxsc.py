@@ -251,8 +251,8 @@ def group_partials(ev, e_ev, tsl=None):
     own interpolation law (4-point Gauss in ln E on each interval between the union of all
     tabulated points, the resonance grids, the group limits and the weighting's joints), the
     resonance contributions from the resonance parameters at the same points.
-    With a thermal table (energies and cross sections, linear) its scattering replaces the
-    elastic below its top energy.  Returns {MT: averages} and the averages of the evaluation's
+    With thermal data (its integration nodes, its top and its bound cross section) the bound
+    scattering replaces the elastic below the top energy.  Returns {MT: averages} and the averages of the evaluation's
     own total MT1 (or None)."""
     up = e_ev[::-1]
     lo_e, hi_e = up[0], up[-1]
@@ -268,7 +268,7 @@ def group_partials(ev, e_ev, tsl=None):
         res.append(r)
         pts.append(er)
     if tsl is not None:
-        pts.append(tsl["e"])
+        pts.append(tsl.nodes)
     x = np.unique(np.concatenate([np.asarray(p, dtype=float) for p in pts]))
     x = x[(x >= lo_e) & (x <= hi_e)]
     # Gauss points in ln E on every interval; each interval lies in one group
@@ -307,8 +307,8 @@ def group_partials(ev, e_ev, tsl=None):
         fix = process.elastic_is_total(pointwise[2], total, nonel)
         pointwise[2][fix] = np.maximum(total[fix] - nonel[fix], 0.0)
     if tsl is not None:
-        m = eq < tsl["e"][-1]
-        bound = np.interp(eq[m], tsl["e"], tsl["xs"])
+        m = eq < tsl.top
+        bound = tsl.xs(eq[m])
         if total is not None:
             total[m] += bound - pointwise[2][m]
         pointwise[2][m] = bound
@@ -494,10 +494,10 @@ def main():
         key = (m.name, m.id1, m.id2)
         ev = evaluation(m.name)
         if key == ("HYDROG-1", 1, 1):
-            # bound in water: the thermal table's scattering below its top energy
+            # bound in water: the scattering law's cross section below its top energy
             if tsl is None:
                 import generate
-                tsl = generate.tsl_table()
+                tsl = generate.bound_scatterer("water")
             check_partials(m.name + " bound", ev, values[key], e_ev, worst, tsl)
             continue
         check_partials(m.name, ev, values[key], e_ev, worst)
@@ -516,11 +516,13 @@ def main():
         print(line)
     # the thermal spectrum of an infinite medium of water is smooth: below 4 eV no group's flux
     # per unit lethargy departs by more than 2 % from the cubic through its four neighbours in
-    # ln E (the jumps of binning the table's discrete outgoing energies were 5-10 %).  Left out:
-    # 0.14-0.414 eV, where the equal-lethargy groups meet the thermal ones and the Maxwellian's
-    # tail falls by a factor 3 from one group to the next, and below 5 meV, the far tail (under
-    # 5 % of the peak) in groups twice as wide as their energy, where a cubic in ln E does not
-    # follow the group averages
+    # ln E (the jumps of binning a table's discrete outgoing energies were 5-10 %).  Left out:
+    # 0.1-0.414 eV, where the equal-lethargy groups meet the thermal ones and the Maxwellian's
+    # tail falls by a factor 2.5-3 from one group to the next (with the ENDF/B-VIII.1 law from
+    # 0.1 eV on: the cubic misses the [0.1, 0.14] eV group by 2.4 %, the same with the law's
+    # kernel integrated on an outgoing grid twice as fine, so a shape and not a numerical jump),
+    # and below 5 meV, the far tail (under 5 % of the peak) in groups twice as wide as their
+    # energy, where a cubic in ln E does not follow the group averages
     phi = water_spectrum(media, ints, reals, values, edges)
     lx = np.log(np.sqrt(edges[:-1] * edges[1:]))
     lphi = np.log(np.maximum(phi, 1e-300))
@@ -532,7 +534,7 @@ def main():
         nb = [g - 2, g - 1, g + 1, g + 2]
         c = np.polyfit(lx[nb], lphi[nb], 3)
         dev = lphi[g] - np.polyval(c, lx[g])
-        tested = not (0.139 < e_ev[g + 1] < 0.41) and e_ev[g + 1] >= 0.00499
+        tested = not (0.099 < e_ev[g + 1] < 0.41) and e_ev[g + 1] >= 0.00499
         print("  group %3d [%.4g, %.4g] eV: %.5g  (%+.2f %% from its neighbours)%s"
               % (g + 1, e_ev[g + 1], e_ev[g], phi[g], 100 * dev, "" if tested else " not tested"))
         if tested:

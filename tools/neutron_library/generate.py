@@ -6,7 +6,10 @@ usage: generate.py OUTPUT.bin [--all] [--jobs N]
 Sources (copies in data/sources/, named with their sha256 in the manifest):
   ENDF/B-VIII.1 incident-neutron evaluations (endfb81/neutrons-subset.tar.xz), the stand-ins
   for O-16 (ENDF/B-VII.1), Fe-56 (TENDL-2019) and Pb-208 (TENDL-2021) (neutron-gapfill.tar.xz),
-  hydrogen bound in water (processed ENDF/B-VII.1 thermal table at 294 K, tsl-processed.tar.xz),
+  the thermal scattering laws of hydrogen bound in water and of carbon in crystalline graphite
+  (ENDF/B-VIII.1 MF7 regenerated from the evaluation's input decks, tsl-leapr-regenerated.tar.xz;
+  the older processed ENDF/B-VII.1 water table at 294 K, tsl-processed.tar.xz, only for a
+  library temperature the new laws do not cover),
   natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/.
 
 Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal lethargy up to
@@ -21,11 +24,13 @@ Processing and its simplifications:
     an evaluation the reader cannot take is left out and named in the manifest (an element then
     uses the nearest available isotope);
   - elastic scattering below 4 eV: free gas at 296 K (sampled with a fixed seed, so the output
-    is deterministic), or for hydrogen bound in water the thermal table (294 K: its equally
-    probable outgoing energies interpolated between the table's incident energies, each spread
-    over the interval between its neighbours' midpoints, 64 incident energies per group); above
-    4 eV and for discrete inelastic levels two-body kinematics with the MF4/MF6 angular
-    distributions;
+    is deterministic), or for hydrogen bound in water (media HYDROGEN and HYDROG-1 with A = 1)
+    and carbon in graphite (medium GRAPHITE) the scattering law at 296 K (the file's own
+    interpolation between its temperatures: 293.6 and 300 K for water) below 4.2 eV: the
+    incoherent inelastic kernel integrated over outgoing energy and cosine
+    (tools/neutron_library/thermal.py) at 32 incident energies per group, and the coherent
+    elastic Bragg scattering of graphite, which keeps the energy; above 4.2 eV and for discrete
+    inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
   - continuum neutrons (MF5, MF6 law 1) taken isotropic in the laboratory, their energy spectra
     as given (centre-of-mass energies of MF6 are used as laboratory energies);
   - two discrete cosines per transfer entry reproduce the first three moments of the lab
@@ -84,6 +89,7 @@ import groups  # noqa: E402
 import medium  # noqa: E402
 import process  # noqa: E402
 import resonance  # noqa: E402
+import thermal  # noqa: E402
 from endf import fnum  # noqa: E402
 
 SYMBOLS = ["", "H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA", "MG", "AL", "SI", "P", "S",
@@ -179,27 +185,78 @@ def unpack(workdir):
     return files, origin
 
 
+TSL_ARCHIVE = os.path.join(SRC, "endfb81", "tsl-leapr-regenerated.tar.xz")
+TSL_OLD = os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz")
+TSL_OLD_T = 294.0  # K, the temperature of the older processed water table
+# The bound scatterers: the member of the archive and the nuclides that take the law.
+BOUND = {"water": ("tsl-leapr/tsl-HinH2O-LEAPR14T.endf", "H in H2O", [(1, 1)]),
+         "graphite": ("tsl-leapr/tsl-crystalline-graphite-LEAPR.endf", "crystalline graphite",
+                      [(6, 12), (6, 13)])}
+LIBRARY_T = 296.0  # K, the temperature of every medium of the library
+# Top of the bound scattering: the group limit at or above the free-gas limit of 4 eV, so that
+# the bound and free parts meet at a group limit
+BOUND_TOP = float(min(x for x in groups.neutron_edges() if x >= process.FREE_GAS_LIMIT))
+
+
 def tsl_table():
+    """The older processed table of hydrogen in water (ENDF/B-VII.1, 294 K)."""
     import h5py
-    arch = os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz")
     with tempfile.TemporaryDirectory() as d:
-        with tarfile.open(arch) as t:
+        with tarfile.open(TSL_OLD) as t:
             t.extract("tsl/c_H_in_H2O.h5", d)
         f = h5py.File(os.path.join(d, "tsl/c_H_in_H2O.h5"), "r")
-        g = f["c_H_in_H2O/294K/inelastic"]
-        tab = {"e": np.array(g["xs"][0]), "xs": np.array(g["xs"][1]),
-               "eout": np.array(g["distribution/energy_out"]),
-               "mu": np.array(g["distribution/mu_out"]),
-               "skewed": bool(g["distribution/skewed"][()])}
+        g = f["c_H_in_H2O/%dK/inelastic" % TSL_OLD_T]
+        tab = thermal.ProcessedTable(np.array(g["xs"][0]), np.array(g["xs"][1]),
+                                     np.array(g["distribution/energy_out"]),
+                                     np.array(g["distribution/mu_out"]),
+                                     bool(g["distribution/skewed"][()]),
+                                     "processed ENDF/B-VII.1 table c_H_in_H2O (294 K) below %.3g eV"
+                                     % np.array(g["xs"][0])[-1])
         f.close()
     return tab
 
 
+def thermal_law(kind):
+    """The ENDF/B-VIII.1 scattering law of a bound scatterer ("water", "graphite")."""
+    member = BOUND[kind][0]
+    with tempfile.TemporaryDirectory() as d:
+        with tarfile.open(TSL_ARCHIVE) as t:
+            t.extract(member, d)
+        return thermal.ThermalLaw(os.path.join(d, member), member)
+
+
+def bound_scatterer(kind, temperature=LIBRARY_T):
+    """The thermal data of a bound scatterer at the temperature: the ENDF/B-VIII.1 law where its
+    temperatures cover it; otherwise the older processed water table where its own temperature
+    (294 K) is within 5 K of it; otherwise None (the nuclide keeps free-gas scattering).  The
+    ENDF/B-VIII.1 water law covers 283.6-1000 K, so the older table takes no temperature of its
+    own at present."""
+    law = thermal_law(kind)
+    if law.covers(temperature):
+        below = law.temps[law.temps <= temperature + 1e-6]
+        above = law.temps[law.temps >= temperature - 1e-6]
+        at = ("at %.1f K" % temperature if below[-1] == above[0] else
+              "at %.1f K, interpolated by the file's law between %.1f and %.1f K"
+              % (temperature, below[-1], above[0]))
+        label = ("ENDF/B-VIII.1 %s (MAT %d, regenerated MF7: incoherent inelastic%s) %s below "
+                 "%.4g eV" % (BOUND[kind][1], law.mat,
+                              " and coherent elastic" if law.bragg is not None else "", at, BOUND_TOP))
+        return thermal.BoundScatter(law.at(temperature), BOUND_TOP, groups.neutron_edges()[::-1], label)
+    if kind == "water" and abs(temperature - TSL_OLD_T) <= 5.0:
+        return tsl_table()
+    return None
+
+
 def _work(args):
-    path, tsl = args
+    path, kind = args
     t0 = time.time()
+    # a scattering law that cannot be read fails the run (its source is part of the tree)
+    tsl = bound_scatterer(kind) if kind is not None else None
     try:
         nuc = process.process(path, tsl)
+        nuc.bound_kind = kind if tsl is not None else None
+        nuc.bound_label = tsl.label if tsl is not None else None
+        nuc.bound_old = isinstance(tsl, thermal.ProcessedTable)
         nuc.seconds = time.time() - t0
         return nuc
     except resonance.Unsupported as exc:
@@ -228,20 +285,22 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         files, origin = unpack(work)
         keys = sorted(k for k in files if want_all or k[0] in DEFAULT_Z)
-        tsl = tsl_table()
-        tasks = [(files[k], None) for k in keys]
-        if (1, 1) in files:
-            tasks.append((files[(1, 1)], tsl))
+        # the bound nuclides first: they take longest
+        tasks = []
+        for kind, (_, _, nucl) in BOUND.items():
+            tasks += [(files[k], kind) for k in nucl if k in files]
+        tasks += [(files[k], None) for k in keys]
         # a worker that dies ends the run with an error instead of a wait without end
         with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
             results = list(pool.map(_work, tasks))
-        nuclides, skipped, bound = {}, [], None
+        nuclides, skipped, bound = {}, [], {}
         for (path, t), r in zip(tasks, results):
             if isinstance(r, tuple):
                 skipped.append((origin[path][1], r[2]))
                 continue
             if t is not None:
-                bound = r
+                if r.bound_kind is not None:
+                    bound.setdefault(t, {})[(r.z, r.a)] = r
             else:
                 nuclides[(r.z, r.a)] = r
         media, notes = medium.build_media(nuclides, bound, ab, nuclide_name, ELEMENT_NAMES,
@@ -252,9 +311,10 @@ def main():
             mf.write("neuxsc.bin: %d media, 260 neutron and 42 gamma groups, written by "
                      "tools/neutron_library/generate.py%s\n" % (len(media), " --all" if want_all else ""))
             mf.write("sources (sha256):\n")
+            used_old = any(n.bound_old for b in bound.values() for n in b.values())
             srcs = sorted(set([v[0] for v in origin.values()] + [
-                os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz"),
-                os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz")]))
+                TSL_ARCHIVE, os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz")] +
+                ([TSL_OLD] if used_old else [])))
             for s in srcs:
                 mf.write("  %s  %s\n" % (sha256(s), os.path.relpath(s, ROOT)))
             mf.write("evaluations used:\n")
@@ -265,9 +325,10 @@ def main():
                 mf.write("  %-8s %s  %s\n" % (nuclide_name(*k), h, origin[n.path][1]))
                 for note in sorted(set(n.notes)):
                     mf.write("      note: %s\n" % note)
-            if bound is not None:
-                mf.write("  hydrogen bound in water: H-1 evaluation with c_H_in_H2O (294 K) below "
-                         "4.46 eV\n")
+            for kind in sorted(bound):
+                for k in sorted(bound[kind]):
+                    mf.write("  %s bound in %s: %s evaluation with %s\n"
+                             % (nuclide_name(*k), kind, nuclide_name(*k), bound[kind][k].bound_label))
             for name, why in skipped:
                 mf.write("  left out: %s (%s)\n" % (name, why))
             mf.write("media (name, Z, A or -2, T):\n")

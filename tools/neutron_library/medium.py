@@ -36,34 +36,50 @@ def mix(parts):
     return m
 
 
+# Media of bound scatterers besides the natural elements: (kind, Z, name, what the origin says)
+BOUND_MEDIA = [("graphite", 6, "GRAPHITE", "bound in crystalline graphite")]
+
+
 def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, default_z):
+    """The library's media: per element the natural element and its nuclides.  bound holds the
+    nuclides processed with a thermal scattering law, {kind: {(Z, A): nuclide}}: hydrogen bound in
+    water is the natural HYDROGEN and HYDROG-1 (A = 1; HYDROG-1 with A = 31 the free gas); the
+    natural carbon of crystalline graphite is the medium GRAPHITE, after the carbon nuclides."""
     media, notes = [], []
+    water = bound.get("water", {})
     zs = sorted(set(z for z, a in nuclides))
+
+    def natural(z, with_bound):
+        isos = sorted(a for zz, a in nuclides if zz == z)
+        nat = ab.get(z, {})
+        parts, origin = [], []
+        for a, pct in sorted(nat.items()):
+            if a in isos:
+                use = a
+            else:
+                use = min(isos, key=lambda x: (abs(x - a), -nat.get(x, 0.0), -x))
+                if not with_bound:
+                    notes.append("%s: %s-%d (%.4g %%) replaced by %s" % (
+                        element_names[z], nuclide_name(z, a).split("-")[0], a, pct,
+                        nuclide_name(z, use)))
+            src = with_bound.get((z, use), nuclides[(z, use)]) if with_bound else nuclides[(z, use)]
+            parts.append((src, pct / 100.0))
+            origin.append("%d:%.10g%%" % (use, pct))
+        tot = sum(f for _, f in parts)
+        return mix([(n, f / tot) for n, f in parts]), origin
+
     for z in zs:
         isos = sorted(a for zz, a in nuclides if zz == z)
-        # natural element
         nat = ab.get(z, {})
         if z in element_names and nat:
-            parts, origin = [], []
-            for a, pct in sorted(nat.items()):
-                if a in isos:
-                    use = a
-                else:
-                    use = min(isos, key=lambda x: (abs(x - a), -nat.get(x, 0.0), -x))
-                    notes.append("%s: %s-%d (%.4g %%) replaced by %s" % (
-                        element_names[z], nuclide_name(z, a).split("-")[0], a, pct, nuclide_name(z, use)))
-                src = bound if (z == 1 and use == 1 and bound is not None) else nuclides[(z, use)]
-                parts.append((src, pct / 100.0))
-                origin.append("%d:%.10g%%" % (use, pct))
-            tot = sum(f for _, f in parts)
-            parts = [(n, f / tot) for n, f in parts]
-            m = mix(parts)
+            m, origin = natural(z, water if z == 1 else None)
             m.name, m.id1, m.id2, m.id3 = element_names[z], z, -2, 296
-            m.origin = "natural, " + " ".join(origin) + (" (bound in water)" if z == 1 else "")
+            m.origin = "natural, " + " ".join(origin) + (
+                " (bound in water)" if z == 1 and (1, 1) in water else "")
             media.append(m)
         for a in isos:
-            if z == 1 and a == 1 and bound is not None:
-                m = mix([(bound, 1.0)])
+            if z == 1 and a == 1 and (1, 1) in water:
+                m = mix([(water[(1, 1)], 1.0)])
                 m.name, m.id1, m.id2, m.id3 = nuclide_name(1, 1), 1, 1, 296
                 m.origin = "H-1 bound in water"
                 media.append(m)
@@ -75,6 +91,18 @@ def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, defa
             m = mix([(nuclides[(z, a)], 1.0)])
             m.name, m.id1, m.id2, m.id3 = nuclide_name(z, a), z, a, 296
             m.origin = "nuclide"
+            media.append(m)
+        for kind, bz, name, what in BOUND_MEDIA:
+            held = bound.get(kind, {})
+            if bz != z or not held or not ab.get(z):
+                continue
+            m, origin = natural(z, held)
+            m.name, m.id1, m.id2, m.id3 = name, z, -2, 296
+            m.origin = "natural, " + " ".join(origin) + " (%s)" % what
+            missing = [a for a in isos if (z, a) not in held]
+            if missing:
+                notes.append("%s: %s without the scattering law" % (
+                    name, " ".join(nuclide_name(z, a) for a in missing)))
             media.append(m)
     return media, notes
 

@@ -11,11 +11,13 @@ import numpy as np
 import distributions as dist
 import groups
 import resonance
+import thermal
 from endf import Evaluation
 
 NS = 8  # incident sub-intervals per group for the transfer and kerma integrals
 GAUSS2 = np.array([-1.0, 1.0]) / math.sqrt(3.0)  # two-point Gauss-Legendre abscissae
 NQ_THERMAL = 8  # incident energies per sub-interval for the thermal table's transfer
+NQ_LAW = 4  # incident energies per sub-interval for a scattering law's transfer
 FREE_GAS_LIMIT = 4.0  # eV
 AMU_EV = 931.49410242e6
 MN_EV = 939.56542052e6
@@ -116,7 +118,7 @@ def process(path, tsl=None, log=None):
     sub = np.concatenate([np.geomspace(up[i], up[i + 1], NS + 1)[:-1] for i in range(ng)] + [[up[-1]]])
     pts = [groups.base_grid(), sub]
     if tsl is not None:
-        pts.append(tsl["e"])
+        pts.append(tsl.nodes)
     rx = reaction_list(ev)
     tabs = {}
     for mt in rx + [1]:
@@ -186,10 +188,10 @@ def process(path, tsl=None, log=None):
     for mt in rx:
         tot += sig[mt]
     if tsl is not None and 2 in sig:
-        # bound scattering: below the table's top the thermal table's cross section replaces
-        # the free-atom elastic one
-        m = e < tsl["e"][-1]
-        bound = np.interp(e[m], tsl["e"], tsl["xs"])
+        # bound scattering: below the thermal data's top the bound scattering cross section
+        # replaces the free-atom elastic one
+        m = e < tsl.top
+        bound = tsl.xs(e[m])
         if tot_eval is not None:
             tot_eval[m] += bound - sig[2][m]
         tot[m] += bound - sig[2][m]
@@ -351,10 +353,10 @@ def process(path, tsl=None, log=None):
         energies themselves left narrow groups with too many or too few of them, and the
         spectrum of a medium jumped by several per cent from one group to the next."""
         idx = np.nonzero(mask)[0]
-        te, eout, muout, txs = tsl["e"], tsl["eout"], tsl["mu"], tsl["xs"]
+        te, eout, muout, txs = tsl.e, tsl.eout, tsl.mu, tsl.xs_tab
         nout = eout.shape[1]
         pw = np.ones(nout)
-        if tsl["skewed"]:
+        if tsl.skewed:
             pw[0] = pw[-1] = 0.1
             pw[1] = pw[-2] = 0.4
         pw /= pw.sum()
@@ -395,6 +397,44 @@ def process(path, tsl=None, log=None):
         _add_subset(idx, rows, mom, sigsub)
         return idx, meanep
 
+    def thermal_law(sigsub, mask):
+        """Bound scattering from a thermal scattering law, for the sub-intervals in mask: each
+        sub-interval is integrated over NQ_LAW incident energies weighted by flux times bound
+        cross section; at each, the incoherent inelastic kernel integrated over every outgoing
+        group with its cosine moments (thermal.Kernel.inelastic), and the coherent elastic
+        scattering, which keeps the energy, in the incident energy's own group with the mean
+        powers of the Bragg cosines."""
+        idx = np.nonzero(mask)[0]
+        k = tsl.kernel
+        rows = np.zeros((len(idx), ng))
+        mom = [np.zeros((len(idx), ng)) for _ in range(3)]
+        meanep = np.zeros(len(idx))
+        nq = NQ_LAW
+        for j, i in enumerate(idx):
+            lo, hi = sub[i], sub[i + 1]
+            eq = lo * (hi / lo) ** ((np.arange(nq) + 0.5) / nq)
+            s_in = tsl.xs_inelastic(eq)
+            s_co, m_co = k.coherent(eq)
+            wq = groups.weight(eq) * (s_in + s_co) * eq  # flux x sigma per log interval
+            if wq.sum() <= 0:
+                wq = np.ones(nq)
+            wq /= wq.sum()
+            gq = np.clip(np.searchsorted(up, eq) - 1, 0, ng - 1)
+            for q in range(nq):
+                tot = s_in[q] + s_co[q]
+                f_in = s_in[q] / tot if tot > 0 else 1.0
+                s, r, mo, me = k.inelastic(eq[q], up)
+                if s > 0:
+                    rows[j] += wq[q] * f_in * r / s
+                    for p in range(3):
+                        mom[p][j] += wq[q] * f_in * mo[p] / s
+                rows[j, gq[q]] += wq[q] * (1.0 - f_in)
+                for p in range(3):
+                    mom[p][j, gq[q]] += wq[q] * (1.0 - f_in) * m_co[p][q]
+                meanep[j] += wq[q] * (f_in * me + (1.0 - f_in) * eq[q])
+        _add_subset(idx, rows, mom, sigsub)
+        return idx, meanep
+
     mf6 = {mt: None for mt in rx}
     scheme = dist.level_scheme(ev)
 
@@ -431,13 +471,15 @@ def process(path, tsl=None, log=None):
         dmg = np.zeros(len(esub))
         # ---- neutron emission
         if mt == 2:
-            lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl["e"][-1])
+            lowmask = esub < (FREE_GAS_LIMIT if tsl is None else tsl.top)
             ang = dist.read_mf4(ev, 2) if ev.has(4, 2) else (
                 nprod[0].angular if nprod and nprod[0].angular is not None else dist.isotropic())
             meanep, erec, dmg = two_body(2, ang, 0.0, np.where(lowmask, 0.0, sigw))
             eout_n = meanep
             if lowmask.any():
-                if tsl is not None:
+                if isinstance(tsl, thermal.BoundScatter):
+                    idx, mep = thermal_law(sigw, lowmask)
+                elif tsl is not None:
                     idx, mep = thermal_table(sigw, lowmask)
                 else:
                     idx, mep = free_gas(sigw, awr, lowmask)
