@@ -64,6 +64,14 @@ constexpr std::array<double, 7> exerml = {0,
                                           9.80932371951871};
 constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6};
 
+// The inner shells of a shower medium read once: the entries 1..n, the outer level, the
+// plasma energy, (I/plasma energy)^2 and, by shell, ln I - ln I_s.
+struct ShellSet {
+  int n = 0;
+  double edge[7] = {}, lnexc[7] = {}, osc[7] = {}, lvl[7] = {}, lnrat[7] = {};
+  double outer = 0, plasma = 0, ipl2 = 0;
+};
+
 // Quantities of the current call.
 struct Fl {
   int ij = 0, z = 0, m = 0, k = 0, ilvl = 1, nermlv = 1, nrsubs = 1;
@@ -88,6 +96,8 @@ struct Fl {
   const double* tab = nullptr;
   int tabstride = 0, tabkey = 0;
   double tabw = 0;
+  // The medium's inner shells read once (electrons with a table; null otherwise).
+  const ShellSet* shellset = nullptr;
   // Inner shells.
   int nshell = 0;
   std::array<double, 7> tkdedx{}, dkdedx{}, aveknc{}, avknmx{};
@@ -300,7 +310,47 @@ int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f
 // less the same Bethe term with the material's ln I, so the logarithm of 2 m beta^2 gamma^2
 // cancels: the rate is fostef (w + d0effc (ln I - ln I_s)), and that logarithm is taken only
 // above the onset.
+double inner_shells_read(double w, double fac);
+
+// inner_shells on the shell constants of the medium read once: the same terms in the same
+// order.
 double inner_shells(double w, double fac) {
+  if (!f.shellset) return inner_shells_read(w, fac);
+  const ShellSet& c = *f.shellset;
+  const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
+  const bool density = tautau > 0;
+  const bool tabbed = density && f.tab && (f.tabkey & kKeyDensity);
+  double alnbga = 0;
+  if (density && !tabbed) alnbga = std::log(2 * wydswt.amewyd * f.beta2 * f.gamsq);
+  f.dhdedx = 0;
+  for (int s = 1; s <= f.nshell; ++s) {
+    const double es = c.edge[s];
+    f.tkdedx[s] = es;
+    if (!(es < f.temax) || !(es > 0)) {
+      f.dkdedx[s] = f.aveknc[s] = 0;
+      continue;
+    }
+    const double r = (f.temax - es) / (f.temax - 0.5 * es);
+    const double fostef = r * r * c.osc[s];
+    double rate;
+    if (tabbed) {
+      rate = fac * fostef * tab_value(s);
+    } else if (density) {
+      rate = fac * fostef *
+             shell_density_factor({c.edge[s], c.lnexc[s], c.osc[s], c.lvl[s]}, tautau, alnbga);
+    } else {
+      rate = fac * fostef * (w + f.d0effc * c.lnrat[s]);
+    }
+    if (!(rate >= 0)) rate = 0;
+    f.dkdedx[s] = rate;
+    f.dhdedx += rate;
+    f.aveknc[s] = rate * f.dx / es;
+  }
+  return c.outer;
+}
+
+// inner_shells reading the shell entries of the records.
+double inner_shells_read(double w, double fac) {
   // ln I of the material, kept while I stays the same (one material along a track).
   // (Both entries return before the shells when I is not positive.)
   static KeptValue ln_ipot;
@@ -920,6 +970,7 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
   Alldlt& al = alldlt;
   // 1: entry.
   f.tab = nullptr;
+  f.shellset = nullptr;
   rtflgs.lrtcml = false;
   ldextr = false;
   if (deltae > t0 / 3) return;
@@ -1073,6 +1124,7 @@ struct ElectronTable {
   double e1 = 0, e0 = 0, t0dlta = 0, d0dedx = 0, avipot = 0;
   std::vector<int> key;  // by node, 1..nodes
   std::vector<double> v; // by node: the Moller integral, then the shell factors 1..nshell
+  ShellSet shells_read;
 };
 std::vector<ElectronTable> etab;
 
@@ -1175,6 +1227,20 @@ void ededxf_tables() {
       tb.key[static_cast<std::size_t>(j)] =
           electron_node(&tb.v[static_cast<std::size_t>(tb.stride) * j]);
     }
+    ShellSet& c = tb.shells_read;
+    const int j0 = wydcmp.jc0wyd(m);
+    c.n = f.nshell;
+    for (int sh = 1; sh <= f.nshell; ++sh) {
+      const Shell e = shell_entry(j0 + sh);
+      c.edge[sh] = e.edge;
+      c.lnexc[sh] = e.lnexc;
+      c.osc[sh] = e.osc;
+      c.lvl[sh] = e.lvl;
+      c.lnrat[sh] = std::log(f.avipot) - e.lnexc;
+    }
+    if (tb.shells) c.outer = wydcmp.ehowyd(j0 + f.nshell + 1);
+    c.plasma = wydcmp.pliwyd(m);
+    if (c.plasma > 0) c.ipl2 = (f.avipot / c.plasma) * (f.avipot / c.plasma);
     tb.nermil = nermil;
     tb.nkedge = nkedge;
   }
@@ -1245,9 +1311,11 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   }
   // 3: no charge fluctuation.
   f.fcdide = f.fcdidn = 1;
+  f.shellset = nullptr;
   if (tb) {
     f.nshell = tb->nshell;
     f.shells = tb->shells;
+    f.shellset = &tb->shells_read;
   } else {
     f.nshell = 0;
     f.shells = false;
@@ -1259,6 +1327,7 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   }
   core(eke0, eloss, ldextr);
   f.tab = nullptr;
+  f.shellset = nullptr;
   f.electron = false;
   f.eunit = 1;
 }
