@@ -22,6 +22,7 @@
 #include "dedx/effective_charge.hpp"
 #include "dedx/mott.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
@@ -1297,7 +1298,7 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   // 2: the two grid nodes around the mid-step energy, when both have the same key.
   f.tab = nullptr;
   if (tb) {
-    const double pos = tb->e1 * std::log(f.ekeff) + tb->e0;
+    const double pos = tb->e1 * grid_log(f.ekeff) + tb->e0;
     if (pos >= 1 && pos < tb->nodes) {
       const int j = static_cast<int>(pos);
       const int key = tb->key[static_cast<std::size_t>(j)];

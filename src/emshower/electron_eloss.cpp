@@ -20,6 +20,7 @@
 #include "emshower/positron_fluctuations.hpp"
 #include "emshower/shower_lookup.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dpdxcm.hpp"
@@ -128,7 +129,7 @@ inline double stopping_powers(int iwyd, int medcur, double enkwyd, bool luniel, 
     e = elow; // also for an energy that is not a number
     lcutff = true;
   }
-  const double elke = std::log(e);
+  const double elke = grid_log(e);
   const double dedx = table(iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m, elke);
   // The non-ionising tables of the electron serve both charges.
   dedxnc = luniel ? table(eleinp.iednxt(m), m, elke) : 0.0;

@@ -21,6 +21,7 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
@@ -682,7 +683,7 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   // The two grid nodes around the mid-step energy, when both have the same key.
   p.tab = nullptr;
   if (tb) {
-    const double pos = tb->e1 * std::log(p.ekeff) + tb->e0;
+    const double pos = tb->e1 * grid_log(p.ekeff) + tb->e0;
     if (pos >= 1 && pos < tb->nodes) {
       const int j = static_cast<int>(pos);
       const int key = tb->key[static_cast<std::size_t>(j)];
