@@ -59,6 +59,13 @@ constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6
 
 double rndvec[kBatch];
 
+// The inner shells of a shower medium read once: edges, oscillator shares and ln I - ln I_s of
+// the entries 1..nshell, the outer level, the plasma energy and (I/plasma energy)^2.
+struct ShellSet {
+  double edge[7] = {}, osc[7] = {}, lnrat[7] = {};
+  double outer = 0, plasma = 0, ipl2 = 0;
+};
+
 // Quantities of the current call; indices 1..6 of the level and shell arrays are used.
 struct Pf {
   int medium = 0, mmat = 0, ifldst = 0, ilvl = 1, nermlv = 1, nshell = 0;
@@ -89,6 +96,7 @@ struct Pf {
   const double* tab = nullptr;
   int tabstride = 0, tabkey = 0;
   double tabw = 0;
+  const ShellSet* shellset = nullptr; // the medium's shells read once (null: from the records)
 };
 Pf p;
 
@@ -288,13 +296,15 @@ void deposit_setup() {
 // fostef (d + d0effc (ln I - ln I_s)); the logarithm is taken only above the onset.
 void inner_shells(double d, bool cumul) {
   const Wydcmp& w = wydcmp;
+  const ShellSet* c = p.shellset;
   const double me = wydswt.amewyd, b2 = p.betasq, g2 = p.gamma * p.gamma;
   const int joffst = w.jc0wyd(p.medium);
   // ln I of the medium, kept while I stays the same (one medium along a track).
   static KeptValue ln_ipot;
-  const double alnion = ln_ipot(p.avipot, [](double i) { return std::log(i); });
-  const double pl = w.pliwyd(p.medium);
-  const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;
+  const double alnion = c ? 0.0 : ln_ipot(p.avipot, [](double i) { return std::log(i); });
+  const double pl = c ? c->plasma : w.pliwyd(p.medium);
+  const double tautau =
+      pl > 0 ? 1 - (c ? c->ipl2 : (p.avipot / pl) * (p.avipot / pl)) / (b2 * g2) : -1.0;
   const bool density = tautau > 0;
   // Between two nodes of the table where the density effect acts, the shells' factors come from
   // the table.
@@ -303,13 +313,14 @@ void inner_shells(double d, bool cumul) {
   p.dhdedx = 0;
   for (int k = 1; k <= p.nshell; ++k) {
     const int j = joffst + k;
-    p.tkdedx[k] = w.ehowyd(j);
+    p.tkdedx[k] = c ? c->edge[k] : w.ehowyd(j);
     if (p.tkdedx[k] < p.temax) {
       const double r = (p.temax - p.tkdedx[k]) / (p.temax - p.tkdedx[k] / 2);
-      const double fostef = r * r * w.foswyd(j);
+      const double fostef = r * r * (c ? c->osc[k] : w.foswyd(j));
+      const double lnrat = c ? c->lnrat[k] : alnion - w.elnhem(j);
       double rate = tabbed    ? p.reddst * fostef * tab_value(k)
                     : density ? p.reddst * fostef * shell_density_factor(j, tautau, alnbga)
-                              : p.reddst * fostef * (d + p.d0effc * (alnion - w.elnhem(j)));
+                              : p.reddst * fostef * (d + p.d0effc * lnrat);
       if (!(rate >= 0)) rate = 0;
       p.dkdedx[k] = rate;
       p.dhdedx += rate;
@@ -327,7 +338,7 @@ void inner_shells(double d, bool cumul) {
     }
   }
   p.dcdedx -= p.dhdedx;
-  p.tndedx[1] = w.ehowyd(joffst + w.jchwyd(p.medium));
+  p.tndedx[1] = c ? c->outer : w.ehowyd(joffst + w.jchwyd(p.medium));
 }
 
 // Distant deposits sampled one by one (direct mode).
@@ -519,6 +530,7 @@ struct PositronTable {
   double e1 = 0, e0 = 0, t0dlta = 0, d0dedx = 0, avipot = 0;
   std::vector<int> key;  // by node, 1..nodes
   std::vector<double> v; // by node: the Bhabha integral, then the shell factors 1..nshell
+  ShellSet shells_read;
 };
 std::vector<PositronTable> ptab;
 
@@ -611,6 +623,16 @@ void pdedxf_tables() {
       tb.key[static_cast<std::size_t>(j)] =
           positron_node(&tb.v[static_cast<std::size_t>(tb.stride) * j]);
     }
+    ShellSet& c = tb.shells_read;
+    const int j0 = wydcmp.jc0wyd(m);
+    for (int k = 1; k <= p.nshell; ++k) {
+      c.edge[k] = wydcmp.ehowyd(j0 + k);
+      c.osc[k] = wydcmp.foswyd(j0 + k);
+      c.lnrat[k] = std::log(p.avipot) - wydcmp.elnhem(j0 + k);
+    }
+    if (tb.shells) c.outer = wydcmp.ehowyd(j0 + wydcmp.jchwyd(m));
+    c.plasma = wydcmp.pliwyd(m);
+    if (c.plasma > 0) c.ipl2 = (p.avipot / c.plasma) * (p.avipot / c.plasma);
     tb.nermil = nermil;
     tb.nkedge = nkedge;
   }
@@ -696,9 +718,11 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     }
   }
   // Inner shells: the medium's shells but the last, the outer level.
+  p.shellset = nullptr;
   if (tb) {
     p.nshell = tb->nshell;
     p.shells = tb->shells;
+    p.shellset = &tb->shells_read;
   } else {
     p.nshell = 0;
     p.shells = nkedge >= 1 && wydcmp.jchwyd(p.medium) >= 1;
