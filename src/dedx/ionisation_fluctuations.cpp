@@ -257,6 +257,10 @@ double acceptance(double t) {
   return a;
 }
 
+// The cumulative probabilities of the mean number of hard collisions of most sub-steps (2:
+// the lower bound of the hard collisions is half the mean count's energy scale).
+const PoissonCdf kTwoCollisions(2.0);
+
 // Poisson count by inversion of one uniform number (ipoids beyond the range of e^nu).
 int poisson_inversion(double nu) {
   if (!(nu > 1e-30)) return 0;
@@ -265,6 +269,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
+  if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
   return poisson_scaled_inversion(nu, u);
 }
 

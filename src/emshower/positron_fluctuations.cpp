@@ -157,6 +157,10 @@ void add_point(double e) {
     a.talldl(Alldlt::mxalld) += e * wydswt.wyd2gv;
 }
 
+// The cumulative probabilities of the mean number of close collisions of most sub-steps (2:
+// the lower bound of those sampled one by one is half the mean count's energy scale).
+const PoissonCdf kTwoCollisions(2.0);
+
 // Poisson number of mean nu by inversion of one uniform number; ipoids where e^nu would not
 // stay finite.
 int poisson_inversion(double nu) {
@@ -165,6 +169,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
+  if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
   return poisson_scaled_inversion(nu, u, 100000);
 }
 
