@@ -137,6 +137,43 @@ inline double stopping_powers(int iwyd, int medcur, double enkwyd, bool luniel, 
   dedxdp = lredpa ? table(eleinp.iedpxt(m), m, elke) : 0.0;
   return dedx;
 }
+// The tables and limits of stopping_powers for one medium and charge, read once for the
+// sub-steps of a step.
+struct StoppingTables {
+  long dedx, niel, rniel, dpa; // pool addresses of the tables
+  double e1, e0, elow;
+  int mx;
+};
+inline StoppingTables stopping_tables(int iwyd, int m) {
+  const double ekrat = eleinp.ekrat(m);
+  return {iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m),
+          eleinp.iednxt(m),
+          eleinp.iedrxt(m),
+          eleinp.iedpxt(m),
+          eleinp.eke1(m),
+          eleinp.eke0(m),
+          (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat),
+          wydmat.mxtbek(m)};
+}
+// stopping_powers on the tables read once.
+inline double stopping_powers(const StoppingTables& t, double enkwyd, bool luniel, bool lrniel,
+                              bool lredpa, bool& lcutff, double& dedxnc, double& dedxnr,
+                              double& dedxdp) {
+  double e;
+  if (enkwyd > t.elow) {
+    e = enkwyd;
+    lcutff = false;
+  } else {
+    e = t.elow; // also for an energy that is not a number
+    lcutff = true;
+  }
+  const double elke = grid_log(e);
+  const double dedx = gtwydf(elke, t.dedx, t.e1, t.e0, t.mx);
+  dedxnc = luniel ? gtwydf(elke, t.niel, t.e1, t.e0, t.mx) : 0.0;
+  dedxnr = lrniel ? gtwydf(elke, t.rniel, t.e1, t.e0, t.mx) : 0.0;
+  dedxdp = lredpa ? gtwydf(elke, t.dpa, t.e1, t.e0, t.mx) : 0.0;
+  return dedx;
+}
 } // namespace
 
 double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
@@ -436,11 +473,12 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     dedxrc = dedxrn;
     dedxdc = dedxdp;
   };
+  const StoppingTables st = stopping_tables(iq, medium);
   for (int i = 1; i <= idstep; ++i) {
     const double eendst = ekcurr + dedxcr * stepid;
     if (eendst <= 0) return stop();
-    const double dedxen = -stopping_powers(iq, medium, eendst, fs.luniel, fs.lrniel, fs.lredpa,
-                                           lcutff, dedxnn, dedxrn, dedxdp);
+    const double dedxen = -stopping_powers(st, eendst, fs.luniel, fs.lrniel, fs.lredpa, lcutff,
+                                           dedxnn, dedxrn, dedxdp);
     // Loss for 1/S linear in energy between the two ends.
     deltae = dedxcr * stepid;
     const double bcoff = (dedxcr - dedxen) / (dedxcr * dedxen * deltae);
@@ -484,8 +522,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     if (ldextr) return stop();
     ekcurr -= deltae;
     if (i < idstep)
-      dedxcr = -stopping_powers(iq, medium, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn,
-                                dedxrn, dedxdp);
+      dedxcr = -stopping_powers(st, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn, dedxrn,
+                                dedxdp);
     niel_step();
   }
   return elosst;
