@@ -117,16 +117,18 @@ double bhabha(double x) {
   return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4])));
 }
 // Zeroth and first moments of P(x)/x^2 over [a, b].
-double f0(double a, double b) {
+// l = ln(b/a), when the caller has it.
+double f0(double a, double b, double l) {
   const auto& c = p.cibhbh;
-  return c[0] * (1 / a - 1 / b) + c[1] * std::log(b / a) + c[2] * (b - a) +
-         c[3] * (b * b - a * a) / 2 + c[4] * (b * b * b - a * a * a) / 3;
+  return c[0] * (1 / a - 1 / b) + c[1] * l + c[2] * (b - a) + c[3] * (b * b - a * a) / 2 +
+         c[4] * (b * b * b - a * a * a) / 3;
 }
-double f1(double a, double b) {
+double f1(double a, double b, double l) {
   const auto& c = p.cibhbh;
-  return c[0] * std::log(b / a) + c[1] * (b - a) + c[2] * (b * b - a * a) / 2 +
+  return c[0] * l + c[1] * (b - a) + c[2] * (b * b - a * a) / 2 +
          c[3] * (b * b * b - a * a * a) / 3 + c[4] * (b * b * b * b - a * a * a * a) / 4;
 }
+double f1(double a, double b) { return f1(a, b, std::log(b / a)); }
 
 // The Bhabha energy integral from avionr to the top of the spectrum tdmax, in units of d0effc:
 // from the table between two nodes of the same key.
@@ -430,7 +432,7 @@ void band(double timax) {
   p.xxixni[1] = p.xmx2 - p.xmn2;
   p.xxixni[2] = p.xmx2 * p.xmax - p.xmn2 * p.xmin;
   p.alnxox = std::log(p.xmax / p.xmin);
-  p.f0bhbh = f0(p.xmin, p.xmax);
+  p.f0bhbh = f0(p.xmin, p.xmax, p.alnxox);
   p.avenu0 = p.f0bhbh * p.xsixsi / p.ekeff;
 }
 
@@ -449,7 +451,7 @@ double cumulant_mode() {
   const double avionr = p.avionr;
   const double dddedx = p.d0effc * bhabha_eta_top();
   p.xxixni[3] = p.xmx2 * p.xmx2 - p.xmn2 * p.xmn2;
-  p.f1bhbh = f1(p.xmin, p.xmax);
+  p.f1bhbh = f1(p.xmin, p.xmax, p.alnxox);
   p.didedx = p.d0effc * p.f1bhbh;
   p.dsdedx = dddedx - p.didedx;
   const double epseff = p.ekeff / avionr;
