@@ -36,7 +36,7 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr);
 
-// Tabulates for every shower medium with fluctuations, on the medium's electron energy grid,
+// Tabulates for every shower medium (not an alias), on the medium's electron energy grid,
 // what ededxf computes from the medium and the mid-step energy alone: the Moller integral from
 // the lowest continuous energy to the top of the fluctuating spectrum and the density-effect
 // factors of the inner shells, for the media's options wydmat.nerwyd and wydmat.nkdgem. A

@@ -603,7 +603,8 @@ void pdedxf_tables() {
   const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
   const Pf saved = p;
   for (int m = 1; m <= nmed; ++m) {
-    if (!wydmat.lwydla(m) || wydmat.malwyd(m) > 0) continue;
+    // Every medium that is not an alias: an alias with fluctuations samples in its target.
+    if (wydmat.malwyd(m) > 0) continue;
     const int nodes = wydmat.mxtbek(m);
     if (nodes < 2 || !(eleinp.eke1(m) > 0)) continue;
     p.medium = m;

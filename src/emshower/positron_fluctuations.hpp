@@ -15,7 +15,7 @@ namespace voran {
 void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr);
 
-// Tabulates for every shower medium with fluctuations, on the medium's positron energy grid,
+// Tabulates for every shower medium (not an alias), on the medium's positron energy grid,
 // what pdedxf computes from the medium and the mid-step energy alone: the Bhabha integral from
 // the lowest free-collision energy to the top of the spectrum and the density-effect factors of
 // the inner shells, for the options wydmat.nerwyd and wydmat.nkdgem; interpolated linearly in
