@@ -474,6 +474,12 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     dedxdc = dedxdp;
   };
   const StoppingTables st = stopping_tables(iq, medium);
+  // What the sub-steps ask of the medium, read once: the loss below which the primary
+  // ionisations of a medium without a fluctuation model are sampled, the fluctuation switch and
+  // the options of the samplers.
+  const double tiny_loss = 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium);
+  const bool fluctuating = wydmat.lwydla(medium);
+  const int ilvl = wydmat.ilvlem, nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
   for (int i = 1; i <= idstep; ++i) {
     const double eendst = ekcurr + dedxcr * stepid;
     if (eendst <= 0) return stop();
@@ -489,14 +495,14 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     deltae = x;
     // A loss below three mean excitation energies fluctuates even where the medium asks for no
     // fluctuation model: primary ionisations of 100 eV each for this sub-step.
-    if (ifldst <= 0 && x < 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium)) {
+    if (ifldst <= 0 && x < tiny_loss) {
       dp.msdpdx(mat) += 1;
       dp.anpicm(mat) = wydswt.wyd2gv * x / stepid / 1e-7;
       if (dp.gaspfl(mat) > 1e-30) dp.anpicm(mat) /= dp.gaspfl(mat);
       lpitmp = true;
       ifldst = 1;
     }
-    if (!wydmat.lwydla(medium) || lcutff) {
+    if (!fluctuating || lcutff) {
       // Mean loss.
       ekcurr -= x;
       dedxcr = dedxen;
@@ -509,9 +515,9 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     const int nalld0 = al.nalldl;
     ldextr = false;
     if (iq < 0)
-      ededxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+      ededxf(ekcurr, deltae, stepid, medium, ilvl, nermil, nkedge, ldextr);
     else
-      pdedxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+      pdedxf(ekcurr, deltae, stepid, medium, ilvl, nermil, nkedge, ldextr);
     if (al.lalldl) {
       if (dp.liopos(mat)) cmpips(nalld0, stepid, steptt, rcm);
       if (dp.lsecio(mat)) cmscio(nalld0, mat);
