@@ -17,10 +17,12 @@
 #include <limits>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "dedx/effective_charge.hpp"
 #include "dedx/mott.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
@@ -63,6 +65,14 @@ constexpr std::array<double, 7> exerml = {0,
                                           9.80932371951871};
 constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6};
 
+// The inner shells of a shower medium read once: the entries 1..n, the outer level, the
+// plasma energy, (I/plasma energy)^2 and, by shell, ln I - ln I_s.
+struct ShellSet {
+  int n = 0;
+  double edge[7] = {}, lnexc[7] = {}, osc[7] = {}, lvl[7] = {}, lnrat[7] = {};
+  double outer = 0, plasma = 0, ipl2 = 0;
+};
+
 // Quantities of the current call.
 struct Fl {
   int ij = 0, z = 0, m = 0, k = 0, ilvl = 1, nermlv = 1, nrsubs = 1;
@@ -81,6 +91,14 @@ struct Fl {
   bool electron = false;
   double g1 = 0, g2 = 0, gs2gm1 = 1, eunit = 1;
   int medium = 0;
+  // The two grid nodes around the mid-step energy in the medium's table (null without a
+  // table or between nodes of different keys), the node row length and the weight of the
+  // upper node; the key of both nodes.
+  const double* tab = nullptr;
+  int tabstride = 0, tabkey = 0;
+  double tabw = 0;
+  // The medium's inner shells read once (electrons with a table; null otherwise).
+  const ShellSet* shellset = nullptr;
   // Inner shells.
   int nshell = 0;
   std::array<double, 7> tkdedx{}, dkdedx{}, aveknc{}, avknmx{};
@@ -106,16 +124,37 @@ double moller_f(double e) {
 }
 // ln((1 - x1)/(1 - x2)), without cancellation for a narrow band.
 double moller_ly(double x1, double x2) { return std::log1p((x2 - x1) / (1 - x2)); }
-// Count integral of f(eps)/eps^2 and energy integral of f(eps)/eps over [x1, x2].
-double moller_f0(double x1, double x2) {
-  const double d = x2 - x1;
-  return d / (x1 * x2) + d / ((1 - x1) * (1 - x2)) -
-         f.g1 * (std::log(x2 / x1) + moller_ly(x1, x2)) + f.g2 * d;
-}
+// Energy integral of f(eps)/eps over [x1, x2].
 double moller_f1(double x1, double x2) {
   const double d = x2 - x1;
   return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - f.gs2gm1 * moller_ly(x1, x2) +
          f.g2 * d * (x2 + x1) / 2;
+}
+// The count integral of f(eps)/eps^2 and the energy integral of f(eps)/eps over the band
+// [x1, x2], with l = ln(x2/x1) given: one logarithm for the two.
+std::pair<double, double> moller_band(double x1, double x2, double l) {
+  const double d = x2 - x1, ly = moller_ly(x1, x2), q = d / ((1 - x1) * (1 - x2));
+  return {d / (x1 * x2) + q - f.g1 * (l + ly) + f.g2 * d,
+          l + q - f.gs2gm1 * ly + f.g2 * d * (x2 + x1) / 2};
+}
+
+// Key bits of a table node: the continuous spectrum is open (temax above the lowest continuous
+// energy), it ends at the delta-ray threshold rather than at temax, the density effect acts on
+// the inner shells; the number of distant levels above them.
+constexpr int kKeyOpen = 1, kKeyThreshold = 2, kKeyDensity = 4, kKeyLevels = 8;
+
+// Column c of the current table row, interpolated linearly in ln T between the two nodes.
+inline double tab_value(int c) {
+  const double a = f.tab[c];
+  return a + f.tabw * (f.tab[c + f.tabstride] - a);
+}
+
+// The energy integral of the Moller spectrum from the lowest continuous energy to the top of the
+// fluctuating spectrum, in units of d0effc: from the table when the sub-step lies between two
+// nodes of its key.
+inline double moller_eta_top() {
+  if (f.tab) return tab_value(0);
+  return moller_f1(f.avionr / f.ekeff, f.tdmax / f.ekeff);
 }
 
 // Charge-state cache: the charge of segment i and the call that drew it.
@@ -218,6 +257,10 @@ double acceptance(double t) {
   return a;
 }
 
+// The cumulative probabilities of the mean number of hard collisions of most sub-steps (2:
+// the lower bound of the hard collisions is half the mean count's energy scale).
+const PoissonCdf kTwoCollisions(2.0);
+
 // Poisson count by inversion of one uniform number (ipoids beyond the range of e^nu).
 int poisson_inversion(double nu) {
   if (!(nu > 1e-30)) return 0;
@@ -226,6 +269,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
+  if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
   return poisson_scaled_inversion(nu, u);
 }
 
@@ -253,6 +297,14 @@ Shell shell_entry(int j) {
   const Qvzcmp& c = qvzcmp;
   return {c.ehovru(j), c.elnhfl(j), c.fosvru(j), c.elivru(j)};
 }
+// The factor of a shell's rate with the density effect (tautau > 0; alnbga = ln(2 m beta^2
+// gamma^2)): the rate is the shell's share fostef times this.
+double shell_density_factor(const Shell& sh, double tautau, double alnbga) {
+  const double arg = 1 + f.gamsq * f.beta2 * tautau / sh.lvl;
+  double d = arg > 0 ? -f.d0effc * (std::log(arg) - f.beta2 * tautau) : 0.0;
+  if (!(d <= 0)) d = 0;
+  return (alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + d;
+}
 int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f.m); }
 
 // Inner shells of the material: rates, counts and energies with the factor fac on the rates;
@@ -264,7 +316,47 @@ int shell_base() { return f.electron ? wydcmp.jc0wyd(f.medium) : qvzcmp.jc0vru(f
 // less the same Bethe term with the material's ln I, so the logarithm of 2 m beta^2 gamma^2
 // cancels: the rate is fostef (w + d0effc (ln I - ln I_s)), and that logarithm is taken only
 // above the onset.
+double inner_shells_read(double w, double fac);
+
+// inner_shells on the shell constants of the medium read once: the same terms in the same
+// order.
 double inner_shells(double w, double fac) {
+  if (!f.shellset) return inner_shells_read(w, fac);
+  const ShellSet& c = *f.shellset;
+  const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
+  const bool density = tautau > 0;
+  const bool tabbed = density && f.tab && (f.tabkey & kKeyDensity);
+  double alnbga = 0;
+  if (density && !tabbed) alnbga = std::log(2 * wydswt.amewyd * f.beta2 * f.gamsq);
+  f.dhdedx = 0;
+  for (int s = 1; s <= f.nshell; ++s) {
+    const double es = c.edge[s];
+    f.tkdedx[s] = es;
+    if (!(es < f.temax) || !(es > 0)) {
+      f.dkdedx[s] = f.aveknc[s] = 0;
+      continue;
+    }
+    const double r = (f.temax - es) / (f.temax - 0.5 * es);
+    const double fostef = r * r * c.osc[s];
+    double rate;
+    if (tabbed) {
+      rate = fac * fostef * tab_value(s);
+    } else if (density) {
+      rate = fac * fostef *
+             shell_density_factor({c.edge[s], c.lnexc[s], c.osc[s], c.lvl[s]}, tautau, alnbga);
+    } else {
+      rate = fac * fostef * (w + f.d0effc * c.lnrat[s]);
+    }
+    if (!(rate >= 0)) rate = 0;
+    f.dkdedx[s] = rate;
+    f.dhdedx += rate;
+    f.aveknc[s] = rate * f.dx / es;
+  }
+  return c.outer;
+}
+
+// inner_shells reading the shell entries of the records.
+double inner_shells_read(double w, double fac) {
   // ln I of the material, kept while I stays the same (one material along a track).
   // (Both entries return before the shells when I is not positive.)
   static KeptValue ln_ipot;
@@ -272,8 +364,11 @@ double inner_shells(double w, double fac) {
   const double pl = f.electron ? wydcmp.pliwyd(f.medium) : qvzcmp.plivru(f.m);
   const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
   const bool density = tautau > 0;
+  // Between two nodes of the table where the density effect acts, its shell factors come from
+  // the table.
+  const bool tabbed = density && f.tab && (f.tabkey & kKeyDensity);
   double alnbga = 0;
-  if (density) {
+  if (density && !tabbed) {
     const double twome = f.electron ? 2 * wydswt.amewyd : kTwoMe;
     alnbga = std::log(twome * f.beta2 * f.gamsq);
   }
@@ -290,11 +385,10 @@ double inner_shells(double w, double fac) {
     const double r = (f.temax - es) / (f.temax - 0.5 * es);
     const double fostef = r * r * sh.osc;
     double rate;
-    if (density) {
-      const double arg = 1 + f.gamsq * f.beta2 * tautau / sh.lvl;
-      double d = arg > 0 ? -f.d0effc * (std::log(arg) - f.beta2 * tautau) : 0.0;
-      if (!(d <= 0)) d = 0;
-      rate = fac * fostef * ((alnbga - sh.lnexc - f.beta2 - kGammaE) * f.d0effc + d);
+    if (tabbed) {
+      rate = fac * fostef * tab_value(s);
+    } else if (density) {
+      rate = fac * fostef * shell_density_factor(sh, tautau, alnbga);
     } else {
       rate = fac * fostef * (w + f.d0effc * (alnion - sh.lnexc));
     }
@@ -524,7 +618,7 @@ void finish_points() {
 double cumulant_loss() {
   const double eta = f.avionr;
   const double epsmax = f.temax / eta;
-  const double dddedx = f.d0effc * closs(eta, f.tdmax) * f.fcdide;
+  const double dddedx = f.d0effc * (f.electron ? moller_eta_top() : closs(eta, f.tdmax)) * f.fcdide;
   const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
   const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
   double didedx = 0, avenum = 0;
@@ -532,7 +626,7 @@ double cumulant_loss() {
     // Moller: the soft band's mean and moments from the Moller spectrum itself.
     const double t = f.ekeff;
     const double xmin = eta / t, xmax = f.timax / t;
-    const double f0 = moller_f0(xmin, xmax), f1 = moller_f1(xmin, xmax);
+    const auto [f0, f1] = moller_band(xmin, xmax, f.alnepx);
     didedx = f.d0effc * f1;
     f.dsdedx = dddedx - didedx;
     edflin(f.ilvl, nu0, f.g2, f.g1, 0, xmin, xmax, 0, 0, 0, 0, 0, 0, f0, f1, t / eta, f.escumr);
@@ -756,8 +850,10 @@ void core(double t0, double& deltae, bool& ldextr) {
       // The mean count up to timax; x = timax/avionr and its logarithm l are asked for only by
       // the heavy-particle spectrum without Mott corrections.
       const auto soft_count = [](double timax, const auto& x_and_log) {
-        if (f.electron)
-          return moller_f0(f.avionr / f.ekeff, timax / f.ekeff) * f.d0effc * f.dx / f.ekeff;
+        if (f.electron) {
+          const double x1 = f.avionr / f.ekeff, x2 = timax / f.ekeff;
+          return moller_band(x1, x2, x_and_log().second).first * f.d0effc * f.dx / f.ekeff;
+        }
         if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
         const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
@@ -811,8 +907,7 @@ void core(double t0, double& deltae, bool& ldextr) {
       cumulants = true;
     } else {
       // Nothing is left between avionr and tdmax when the spectrum ends below avionr.
-      const double c =
-          f.electron ? moller_f1(f.avionr / f.ekeff, f.tdmax / f.ekeff) : closs(f.avionr, f.tdmax);
+      const double c = f.electron ? moller_eta_top() : closs(f.avionr, f.tdmax);
       f.dsdedx = std::max(f.d0effc * f.fcdide * c, 0.0);
     }
   }
@@ -880,6 +975,8 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
   const Dpdxcm& d = dpdxcm;
   Alldlt& al = alldlt;
   // 1: entry.
+  f.tab = nullptr;
+  f.shellset = nullptr;
   rtflgs.lrtcml = false;
   ldextr = false;
   if (deltae > t0 / 3) return;
@@ -1022,6 +1119,143 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
   for (int r = 1; r <= nord; ++r) escumr[r - 1] = avenum * mr[r];
 }
 
+namespace {
+
+// The electron sampler's tables of one shower medium (see ededxf_tables), with the medium's
+// constants of the sampler read once.
+struct ElectronTable {
+  int nermil = -1, nkedge = -1; // the options the table was made for (-1: no table)
+  int nodes = 0, stride = 0, nshell = 0;
+  bool shells = false;
+  double e1 = 0, e0 = 0, t0dlta = 0, d0dedx = 0, avipot = 0;
+  std::vector<int> key;  // by node, 1..nodes
+  std::vector<double> v; // by node: the Moller integral, then the shell factors 1..nshell
+  ShellSet shells_read;
+};
+std::vector<ElectronTable> etab;
+
+// The medium constants of the electron sampler for shower medium f.medium; false when the
+// medium has no positive excitation energy or loss constant.
+bool electron_medium() {
+  const Wydswt& sw = wydswt;
+  const double t0d = wydthr.eepmin(f.medium) - sw.amewyd;
+  f.t0dlta = t0d > 0 ? t0d : 1e30;
+  f.d0dedx = wydmat.d0dwyd(f.medium) * wydmat.rhowyd(f.medium);
+  f.avipot = sw.gv2wyd * 1e-9 * wydmat.aipwyd(f.medium);
+  return f.avipot > 0 && f.d0dedx > 0;
+}
+
+// The kinematics of an electron of kinetic energy t in the medium of f (MeV), the number of
+// distant levels (up to nermil) and the lowest continuous energy.
+void electron_energy(double t, int nermil) {
+  const double am = f.am;
+  f.ekeff = t;
+  f.etot = am + t;
+  const double gam = 1 + t / am;
+  f.gamsq = gam * gam;
+  f.beta2 = (1 - am / f.etot) * (1 + am / f.etot);
+  f.g1 = (2 * gam - 1) / f.gamsq;
+  f.g2 = (gam - 1) / gam * ((gam - 1) / gam);
+  f.gs2gm1 = 1 + f.g1;
+  f.temax = t / 2;
+  f.tcdlta = std::min(f.t0dlta, f.temax);
+  // Discrete levels (no adjustment of the lowest continuous energy towards I).
+  const double ip = f.avipot;
+  int n = std::clamp(nermil, 1, 6);
+  double eta;
+  for (;;) {
+    eta = exerml[n] * ip / kExpGammaE;
+    if (f.tcdlta >= eta || n == 1) break;
+    --n;
+  }
+  f.nermlv = n;
+  f.avionr = eta;
+  f.d0effc = f.d0dedx / f.beta2;
+}
+
+// The key of the current energy and, in row, the functions of the energy alone: the Moller
+// integral from the lowest continuous energy to the top of the spectrum and the density-effect
+// factors of the inner shells (at energies without the density effect, their continuation).
+int electron_node(double* row) {
+  int key = f.nermlv * kKeyLevels;
+  f.tdmax = f.temax;
+  if (f.temax > f.t0dlta) {
+    key |= kKeyThreshold;
+    f.tdmax = f.t0dlta;
+  }
+  if (f.tdmax > f.avionr) key |= kKeyOpen;
+  row[0] = moller_f1(f.avionr / f.ekeff, f.tdmax / f.ekeff);
+  const double pl = wydcmp.pliwyd(f.medium);
+  const double tautau = pl > 0 ? 1 - (f.avipot / pl) * (f.avipot / pl) / (f.beta2 * f.gamsq) : -1.0;
+  if (tautau > 0) key |= kKeyDensity;
+  const double alnbga = std::log(2 * wydswt.amewyd * f.beta2 * f.gamsq);
+  const int j0 = wydcmp.jc0wyd(f.medium);
+  for (int s = 1; s <= f.nshell; ++s)
+    row[s] = shell_density_factor(shell_entry(j0 + s), tautau, alnbga);
+  return key;
+}
+
+} // namespace
+
+void ededxf_tables() {
+  const Wydswt& sw = wydswt;
+  const int nmed = wydmat.nmdwyd;
+  etab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, ElectronTable{});
+  const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
+  const Fl saved = f;
+  f.electron = true;
+  f.am = sw.amewyd;
+  for (int m = 1; m <= nmed; ++m) {
+    // Every medium that is not an alias: an alias with fluctuations samples in its target.
+    if (wydmat.malwyd(m) > 0) continue;
+    const int nodes = wydmat.mxtbek(m);
+    if (nodes < 2 || !(eleinp.eke1(m) > 0)) continue;
+    f.medium = m;
+    if (!electron_medium()) continue;
+    ElectronTable& tb = etab[static_cast<std::size_t>(m)];
+    f.nshell = 0;
+    tb.shells = nkedge >= 1 && wydcmp.jchwyd(m) >= 1;
+    if (tb.shells) {
+      f.nshell = wydcmp.jchwyd(m) - 1;
+      if (f.nshell > 6) flabrt("EDEDXF", "MORE THAN 6 INNER SHELLS FOR DKDEDX");
+    }
+    tb.nshell = f.nshell;
+    tb.stride = 1 + f.nshell;
+    tb.nodes = nodes;
+    tb.e1 = eleinp.eke1(m);
+    tb.e0 = eleinp.eke0(m);
+    tb.t0dlta = f.t0dlta;
+    tb.d0dedx = f.d0dedx;
+    tb.avipot = f.avipot;
+    tb.key.assign(static_cast<std::size_t>(nodes) + 2, -1);
+    tb.v.assign(static_cast<std::size_t>(tb.stride) * (nodes + 2), 0.0);
+    for (int j = 1; j <= nodes; ++j) {
+      electron_energy(std::exp((j - tb.e0) / tb.e1), nermil);
+      tb.key[static_cast<std::size_t>(j)] =
+          electron_node(&tb.v[static_cast<std::size_t>(tb.stride) * j]);
+    }
+    ShellSet& c = tb.shells_read;
+    const int j0 = wydcmp.jc0wyd(m);
+    c.n = f.nshell;
+    for (int sh = 1; sh <= f.nshell; ++sh) {
+      const Shell e = shell_entry(j0 + sh);
+      c.edge[sh] = e.edge;
+      c.lnexc[sh] = e.lnexc;
+      c.osc[sh] = e.osc;
+      c.lvl[sh] = e.lvl;
+      c.lnrat[sh] = std::log(f.avipot) - e.lnexc;
+    }
+    if (tb.shells) c.outer = wydcmp.ehowyd(j0 + f.nshell + 1);
+    c.plasma = wydcmp.pliwyd(m);
+    if (c.plasma > 0) c.ipl2 = (f.avipot / c.plasma) * (f.avipot / c.plasma);
+    tb.nermil = nermil;
+    tb.nkedge = nkedge;
+  }
+  f = saved;
+}
+
+void ededxf_tables_clear() { etab.clear(); }
+
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr) {
   Alldlt& al = alldlt;
@@ -1050,49 +1284,57 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   f.zffrat = 1;
   f.zeffmx = 1;
   f.nrsubs = 1;
-  const double t0d = wydthr.eepmin(f.medium) - sw.amewyd;
-  f.t0dlta = t0d > 0 ? t0d : 1e30;
-  f.d0dedx = wydmat.d0dwyd(f.medium) * wydmat.rhowyd(f.medium);
-  f.avipot = sw.gv2wyd * 1e-9 * wydmat.aipwyd(f.medium);
-  if (!(f.avipot > 0) || !(f.d0dedx > 0)) {
+  // The medium's table, when it was made for these options.
+  const ElectronTable* tb = nullptr;
+  if (static_cast<std::size_t>(f.medium) < etab.size()) {
+    const ElectronTable& e = etab[static_cast<std::size_t>(f.medium)];
+    if (e.nermil == nermil && e.nkedge == nkedge) tb = &e;
+  }
+  if (tb) {
+    f.t0dlta = tb->t0dlta;
+    f.d0dedx = tb->d0dedx;
+    f.avipot = tb->avipot;
+  } else if (!electron_medium()) {
     f.electron = false;
     f.eunit = 1;
     return;
   }
-  f.ekeff = eke0 - eloss / 2;
-  const double t = f.ekeff, am = f.am;
-  f.etot = am + t;
-  const double gam = 1 + t / am;
-  f.gamsq = gam * gam;
-  f.beta2 = (1 - am / f.etot) * (1 + am / f.etot);
-  f.g1 = (2 * gam - 1) / f.gamsq;
-  f.g2 = (gam - 1) / gam * ((gam - 1) / gam);
-  f.gs2gm1 = 1 + f.g1;
+  electron_energy(eke0 - eloss / 2, nermil);
   f.rededx = eloss / tstep;
-  f.temax = t / 2;
-  f.tcdlta = std::min(f.t0dlta, f.temax);
-  // 2: discrete levels (no adjustment of the lowest continuous energy towards I).
-  const double ip = f.avipot;
-  int n = std::clamp(nermil, 1, 6);
-  double eta;
-  for (;;) {
-    eta = exerml[n] * ip / kExpGammaE;
-    if (f.tcdlta >= eta || n == 1) break;
-    --n;
+  // 2: the two grid nodes around the mid-step energy, when both have the same key.
+  f.tab = nullptr;
+  if (tb) {
+    const double pos = tb->e1 * grid_log(f.ekeff) + tb->e0;
+    if (pos >= 1 && pos < tb->nodes) {
+      const int j = static_cast<int>(pos);
+      const int key = tb->key[static_cast<std::size_t>(j)];
+      if (key == tb->key[static_cast<std::size_t>(j) + 1]) {
+        f.tab = &tb->v[static_cast<std::size_t>(tb->stride) * j];
+        f.tabstride = tb->stride;
+        f.tabkey = key;
+        f.tabw = pos - j;
+      }
+    }
   }
-  f.nermlv = n;
-  f.avionr = eta;
   // 3: no charge fluctuation.
   f.fcdide = f.fcdidn = 1;
-  f.d0effc = f.d0dedx / f.beta2;
-  f.nshell = 0;
-  f.shells = false;
-  if (nkedge >= 1 && wydcmp.jchwyd(f.medium) >= 1) {
-    f.nshell = wydcmp.jchwyd(f.medium) - 1;
-    if (f.nshell > 6) flabrt("EDEDXF", "MORE THAN 6 INNER SHELLS FOR DKDEDX");
-    f.shells = true;
+  f.shellset = nullptr;
+  if (tb) {
+    f.nshell = tb->nshell;
+    f.shells = tb->shells;
+    f.shellset = &tb->shells_read;
+  } else {
+    f.nshell = 0;
+    f.shells = false;
+    if (nkedge >= 1 && wydcmp.jchwyd(f.medium) >= 1) {
+      f.nshell = wydcmp.jchwyd(f.medium) - 1;
+      if (f.nshell > 6) flabrt("EDEDXF", "MORE THAN 6 INNER SHELLS FOR DKDEDX");
+      f.shells = true;
+    }
   }
   core(eke0, eloss, ldextr);
+  f.tab = nullptr;
+  f.shellset = nullptr;
   f.electron = false;
   f.eunit = 1;
 }

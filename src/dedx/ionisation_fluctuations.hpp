@@ -36,6 +36,17 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr);
 
+// Tabulates for every shower medium (not an alias), on the medium's electron energy grid,
+// what ededxf computes from the medium and the mid-step energy alone: the Moller integral from
+// the lowest continuous energy to the top of the fluctuating spectrum and the density-effect
+// factors of the inner shells, for the media's options wydmat.nerwyd and wydmat.nkdgem. A
+// sub-step between two nodes interpolates them linearly in ln T; one between nodes that differ
+// in a discrete choice (number of distant levels, end of the spectrum, density effect), outside
+// the grid or with other options computes them itself. Called at START once the shower media and
+// their shells are set up; ededxf_tables_clear drops the tables.
+void ededxf_tables();
+void ededxf_tables_clear();
+
 // Cumulants escumr(1..ilvl+2) = avenum x (raw moments of T/eta) of the Moller spectrum over
 // the band [xmin, xmax] (in units of the kinetic energy), with g2 = gm1ogs, g1 = tgm1og, the
 // band's integrals f0mllr (count) and f1mllr (energy), and epseff = T/eta. The remaining

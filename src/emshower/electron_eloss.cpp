@@ -20,6 +20,7 @@
 #include "emshower/positron_fluctuations.hpp"
 #include "emshower/shower_lookup.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dpdxcm.hpp"
@@ -128,12 +129,49 @@ inline double stopping_powers(int iwyd, int medcur, double enkwyd, bool luniel, 
     e = elow; // also for an energy that is not a number
     lcutff = true;
   }
-  const double elke = std::log(e);
+  const double elke = grid_log(e);
   const double dedx = table(iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m, elke);
   // The non-ionising tables of the electron serve both charges.
   dedxnc = luniel ? table(eleinp.iednxt(m), m, elke) : 0.0;
   dedxnr = lrniel ? table(eleinp.iedrxt(m), m, elke) : 0.0;
   dedxdp = lredpa ? table(eleinp.iedpxt(m), m, elke) : 0.0;
+  return dedx;
+}
+// The tables and limits of stopping_powers for one medium and charge, read once for the
+// sub-steps of a step.
+struct StoppingTables {
+  long dedx, niel, rniel, dpa; // pool addresses of the tables
+  double e1, e0, elow;
+  int mx;
+};
+inline StoppingTables stopping_tables(int iwyd, int m) {
+  const double ekrat = eleinp.ekrat(m);
+  return {iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m),
+          eleinp.iednxt(m),
+          eleinp.iedrxt(m),
+          eleinp.iedpxt(m),
+          eleinp.eke1(m),
+          eleinp.eke0(m),
+          (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat),
+          wydmat.mxtbek(m)};
+}
+// stopping_powers on the tables read once.
+inline double stopping_powers(const StoppingTables& t, double enkwyd, bool luniel, bool lrniel,
+                              bool lredpa, bool& lcutff, double& dedxnc, double& dedxnr,
+                              double& dedxdp) {
+  double e;
+  if (enkwyd > t.elow) {
+    e = enkwyd;
+    lcutff = false;
+  } else {
+    e = t.elow; // also for an energy that is not a number
+    lcutff = true;
+  }
+  const double elke = grid_log(e);
+  const double dedx = gtwydf(elke, t.dedx, t.e1, t.e0, t.mx);
+  dedxnc = luniel ? gtwydf(elke, t.niel, t.e1, t.e0, t.mx) : 0.0;
+  dedxnr = lrniel ? gtwydf(elke, t.rniel, t.e1, t.e0, t.mx) : 0.0;
+  dedxdp = lredpa ? gtwydf(elke, t.dpa, t.e1, t.e0, t.mx) : 0.0;
   return dedx;
 }
 } // namespace
@@ -435,11 +473,18 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     dedxrc = dedxrn;
     dedxdc = dedxdp;
   };
+  const StoppingTables st = stopping_tables(iq, medium);
+  // What the sub-steps ask of the medium, read once: the loss below which the primary
+  // ionisations of a medium without a fluctuation model are sampled, the fluctuation switch and
+  // the options of the samplers.
+  const double tiny_loss = 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium);
+  const bool fluctuating = wydmat.lwydla(medium);
+  const int ilvl = wydmat.ilvlem, nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
   for (int i = 1; i <= idstep; ++i) {
     const double eendst = ekcurr + dedxcr * stepid;
     if (eendst <= 0) return stop();
-    const double dedxen = -stopping_powers(iq, medium, eendst, fs.luniel, fs.lrniel, fs.lredpa,
-                                           lcutff, dedxnn, dedxrn, dedxdp);
+    const double dedxen = -stopping_powers(st, eendst, fs.luniel, fs.lrniel, fs.lredpa, lcutff,
+                                           dedxnn, dedxrn, dedxdp);
     // Loss for 1/S linear in energy between the two ends.
     deltae = dedxcr * stepid;
     const double bcoff = (dedxcr - dedxen) / (dedxcr * dedxen * deltae);
@@ -450,14 +495,14 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     deltae = x;
     // A loss below three mean excitation energies fluctuates even where the medium asks for no
     // fluctuation model: primary ionisations of 100 eV each for this sub-step.
-    if (ifldst <= 0 && x < 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium)) {
+    if (ifldst <= 0 && x < tiny_loss) {
       dp.msdpdx(mat) += 1;
       dp.anpicm(mat) = wydswt.wyd2gv * x / stepid / 1e-7;
       if (dp.gaspfl(mat) > 1e-30) dp.anpicm(mat) /= dp.gaspfl(mat);
       lpitmp = true;
       ifldst = 1;
     }
-    if (!wydmat.lwydla(medium) || lcutff) {
+    if (!fluctuating || lcutff) {
       // Mean loss.
       ekcurr -= x;
       dedxcr = dedxen;
@@ -470,9 +515,9 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     const int nalld0 = al.nalldl;
     ldextr = false;
     if (iq < 0)
-      ededxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+      ededxf(ekcurr, deltae, stepid, medium, ilvl, nermil, nkedge, ldextr);
     else
-      pdedxf(ekcurr, deltae, stepid, medium, wydmat.ilvlem, wydmat.nerwyd, wydmat.nkdgem, ldextr);
+      pdedxf(ekcurr, deltae, stepid, medium, ilvl, nermil, nkedge, ldextr);
     if (al.lalldl) {
       if (dp.liopos(mat)) cmpips(nalld0, stepid, steptt, rcm);
       if (dp.lsecio(mat)) cmscio(nalld0, mat);
@@ -483,8 +528,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     if (ldextr) return stop();
     ekcurr -= deltae;
     if (i < idstep)
-      dedxcr = -stopping_powers(iq, medium, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn,
-                                dedxrn, dedxdp);
+      dedxcr = -stopping_powers(st, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn, dedxrn,
+                                dedxdp);
     niel_step();
   }
   return elosst;

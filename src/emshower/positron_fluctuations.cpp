@@ -17,9 +17,11 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
@@ -57,6 +59,13 @@ constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6
 
 double rndvec[kBatch];
 
+// The inner shells of a shower medium read once: edges, oscillator shares and ln I - ln I_s of
+// the entries 1..nshell, the outer level, the plasma energy and (I/plasma energy)^2.
+struct ShellSet {
+  double edge[7] = {}, osc[7] = {}, lnrat[7] = {};
+  double outer = 0, plasma = 0, ipl2 = 0;
+};
+
 // Quantities of the current call; indices 1..6 of the level and shell arrays are used.
 struct Pf {
   int medium = 0, mmat = 0, ifldst = 0, ilvl = 1, nermlv = 1, nshell = 0;
@@ -81,8 +90,26 @@ struct Pf {
   double f0bhbh = 0, f1bhbh = 0, avenu0 = 0;
   std::array<double, 9> xxixni{};
   std::array<double, 6> escumr{}, dccumr{}, elleix{};
+  // The two grid nodes around the mid-step energy in the medium's table (null without a table
+  // or between nodes of different keys), the row length, the weight of the upper node and the
+  // key of both nodes.
+  const double* tab = nullptr;
+  int tabstride = 0, tabkey = 0;
+  double tabw = 0;
+  const ShellSet* shellset = nullptr; // the medium's shells read once (null: from the records)
 };
 Pf p;
+
+// Key bits of a table node: the spectrum ends at the delta-ray threshold, free collisions have
+// room (avionr below the kinetic energy), the density effect acts on the inner shells; the
+// number of outer levels above them.
+constexpr int kKeyThreshold = 1, kKeyOpen = 2, kKeyDensity = 4, kKeyLevels = 8;
+
+// Column c of the current table row, interpolated linearly in ln T between the two nodes.
+inline double tab_value(int c) {
+  const double a = p.tab[c];
+  return a + p.tabw * (p.tab[c + p.tabstride] - a);
+}
 
 // Bhabha polynomial at the energy fraction x (Horner).
 double bhabha(double x) {
@@ -90,15 +117,34 @@ double bhabha(double x) {
   return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4])));
 }
 // Zeroth and first moments of P(x)/x^2 over [a, b].
-double f0(double a, double b) {
+// l = ln(b/a), when the caller has it.
+double f0(double a, double b, double l) {
   const auto& c = p.cibhbh;
-  return c[0] * (1 / a - 1 / b) + c[1] * std::log(b / a) + c[2] * (b - a) +
-         c[3] * (b * b - a * a) / 2 + c[4] * (b * b * b - a * a * a) / 3;
+  return c[0] * (1 / a - 1 / b) + c[1] * l + c[2] * (b - a) + c[3] * (b * b - a * a) / 2 +
+         c[4] * (b * b * b - a * a * a) / 3;
 }
-double f1(double a, double b) {
+double f1(double a, double b, double l) {
   const auto& c = p.cibhbh;
-  return c[0] * std::log(b / a) + c[1] * (b - a) + c[2] * (b * b - a * a) / 2 +
+  return c[0] * l + c[1] * (b - a) + c[2] * (b * b - a * a) / 2 +
          c[3] * (b * b * b - a * a * a) / 3 + c[4] * (b * b * b * b - a * a * a * a) / 4;
+}
+double f1(double a, double b) { return f1(a, b, std::log(b / a)); }
+
+// The Bhabha energy integral from avionr to the top of the spectrum tdmax, in units of d0effc:
+// from the table between two nodes of the same key.
+inline double bhabha_eta_top() {
+  if (p.tab) return tab_value(0);
+  return f1(p.avionr / p.ekeff, p.tdmax / p.ekeff);
+}
+
+// The density-effect factor of shell entry j (rate = reddst x fostef x this), for tautau > 0
+// and alnbga = ln(2 m beta^2 gamma^2).
+double shell_density_factor(int j, double tautau, double alnbga) {
+  const Wydcmp& w = wydcmp;
+  const double b2 = p.betasq, g2 = p.gamma * p.gamma;
+  double dk = -(std::log(1 + g2 * b2 * tautau / w.eliwyd(j)) - tautau * b2) * p.d0effc;
+  if (!(dk <= 0)) dk = 0; // min(0, .), 0 for not a number
+  return (alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + dk;
 }
 
 // Appends a deposit of e MeV (beyond the last slot, to the last slot's energy).
@@ -113,6 +159,10 @@ void add_point(double e) {
     a.talldl(Alldlt::mxalld) += e * wydswt.wyd2gv;
 }
 
+// The cumulative probabilities of the mean number of close collisions of most sub-steps (2:
+// the lower bound of those sampled one by one is half the mean count's energy scale).
+const PoissonCdf kTwoCollisions(2.0);
+
 // Poisson number of mean nu by inversion of one uniform number; ipoids where e^nu would not
 // stay finite.
 int poisson_inversion(double nu) {
@@ -121,6 +171,7 @@ int poisson_inversion(double nu) {
   // rounding): most draws of a small mean end here without the exponential.
   const double u = flrndm();
   if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
+  if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
   return poisson_scaled_inversion(nu, u, 100000);
 }
 
@@ -252,30 +303,31 @@ void deposit_setup() {
 // fostef (d + d0effc (ln I - ln I_s)); the logarithm is taken only above the onset.
 void inner_shells(double d, bool cumul) {
   const Wydcmp& w = wydcmp;
+  const ShellSet* c = p.shellset;
   const double me = wydswt.amewyd, b2 = p.betasq, g2 = p.gamma * p.gamma;
   const int joffst = w.jc0wyd(p.medium);
   // ln I of the medium, kept while I stays the same (one medium along a track).
   static KeptValue ln_ipot;
-  const double alnion = ln_ipot(p.avipot, [](double i) { return std::log(i); });
-  const double pl = w.pliwyd(p.medium);
-  const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;
+  const double alnion = c ? 0.0 : ln_ipot(p.avipot, [](double i) { return std::log(i); });
+  const double pl = c ? c->plasma : w.pliwyd(p.medium);
+  const double tautau =
+      pl > 0 ? 1 - (c ? c->ipl2 : (p.avipot / pl) * (p.avipot / pl)) / (b2 * g2) : -1.0;
   const bool density = tautau > 0;
-  const double alnbga = density ? std::log(2 * me * b2 * g2) : 0.0;
+  // Between two nodes of the table where the density effect acts, the shells' factors come from
+  // the table.
+  const bool tabbed = density && p.tab && (p.tabkey & kKeyDensity);
+  const double alnbga = density && !tabbed ? std::log(2 * me * b2 * g2) : 0.0;
   p.dhdedx = 0;
   for (int k = 1; k <= p.nshell; ++k) {
     const int j = joffst + k;
-    double dk = 0;
-    if (density) {
-      dk = -(std::log(1 + g2 * b2 * tautau / w.eliwyd(j)) - tautau * b2) * p.d0effc;
-      if (!(dk <= 0)) dk = 0; // min(0, .), 0 for not a number
-    }
-    p.tkdedx[k] = w.ehowyd(j);
+    p.tkdedx[k] = c ? c->edge[k] : w.ehowyd(j);
     if (p.tkdedx[k] < p.temax) {
       const double r = (p.temax - p.tkdedx[k]) / (p.temax - p.tkdedx[k] / 2);
-      const double fostef = r * r * w.foswyd(j);
-      double rate =
-          density ? p.reddst * fostef * ((alnbga - w.elnhem(j) - b2 - kGammaE) * p.d0effc + dk)
-                  : p.reddst * fostef * (d + p.d0effc * (alnion - w.elnhem(j)));
+      const double fostef = r * r * (c ? c->osc[k] : w.foswyd(j));
+      const double lnrat = c ? c->lnrat[k] : alnion - w.elnhem(j);
+      double rate = tabbed    ? p.reddst * fostef * tab_value(k)
+                    : density ? p.reddst * fostef * shell_density_factor(j, tautau, alnbga)
+                              : p.reddst * fostef * (d + p.d0effc * lnrat);
       if (!(rate >= 0)) rate = 0;
       p.dkdedx[k] = rate;
       p.dhdedx += rate;
@@ -293,7 +345,7 @@ void inner_shells(double d, bool cumul) {
     }
   }
   p.dcdedx -= p.dhdedx;
-  p.tndedx[1] = w.ehowyd(joffst + w.jchwyd(p.medium));
+  p.tndedx[1] = c ? c->outer : w.ehowyd(joffst + w.jchwyd(p.medium));
 }
 
 // Distant deposits sampled one by one (direct mode).
@@ -380,7 +432,7 @@ void band(double timax) {
   p.xxixni[1] = p.xmx2 - p.xmn2;
   p.xxixni[2] = p.xmx2 * p.xmax - p.xmn2 * p.xmin;
   p.alnxox = std::log(p.xmax / p.xmin);
-  p.f0bhbh = f0(p.xmin, p.xmax);
+  p.f0bhbh = f0(p.xmin, p.xmax, p.alnxox);
   p.avenu0 = p.f0bhbh * p.xsixsi / p.ekeff;
 }
 
@@ -397,9 +449,9 @@ void one_by_one(double tdmin, double t0max) {
 // Loss of the cumulant range, the distant levels and the inner shells through their cumulants.
 double cumulant_mode() {
   const double avionr = p.avionr;
-  const double dddedx = p.d0effc * f1(avionr / p.ekeff, p.tdmax / p.ekeff);
+  const double dddedx = p.d0effc * bhabha_eta_top();
   p.xxixni[3] = p.xmx2 * p.xmx2 - p.xmn2 * p.xmn2;
-  p.f1bhbh = f1(p.xmin, p.xmax);
+  p.f1bhbh = f1(p.xmin, p.xmax, p.alnxox);
   p.didedx = p.d0effc * p.f1bhbh;
   p.dsdedx = dddedx - p.didedx;
   const double epseff = p.ekeff / avionr;
@@ -421,11 +473,16 @@ double cumulant_mode() {
   if (p.shells) inner_shells(p.dcdedx, true);
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
   p.avnnmx[1] = p.tndedx[1] / avionr;
+  // The counts times the n-th powers of their energies in units of avionr, the powers carried
+  // from one order to the next.
   const int nord = p.ilvl + 2;
+  std::array<double, 7> pshell, plevel;
+  pshell.fill(1);
+  plevel.fill(1);
   for (int n = 1; n <= nord; ++n) {
     double c = 0;
-    for (int k = 1; k <= p.nshell; ++k) c += p.aveknc[k] * std::pow(p.avknmx[k], n);
-    for (int k = 1; k <= p.nermlv; ++k) c += p.avennc[k] * std::pow(p.avnnmx[k], n);
+    for (int k = 1; k <= p.nshell; ++k) c += p.aveknc[k] * (pshell[k] *= p.avknmx[k]);
+    for (int k = 1; k <= p.nermlv; ++k) c += p.avennc[k] * (plevel[k] *= p.avnnmx[k]);
     p.dccumr[n - 1] = c;
   }
   const double aveusr = p.escumr[0] + p.dccumr[0];
@@ -440,7 +497,7 @@ double cumulant_mode() {
 double direct_mode() {
   Alldlt& a = alldlt;
   // The free-collision range is empty when the spectrum ends below avionr.
-  p.dsdedx = p.tdmax > p.avionr ? p.d0effc * f1(p.avionr / p.ekeff, p.tdmax / p.ekeff) : 0.0;
+  p.dsdedx = p.tdmax > p.avionr ? p.d0effc * bhabha_eta_top() : 0.0;
   p.dcdedx = p.rededx - p.dsdedx;
   if (a.lalldl && p.ifldst >= 1) {
     distant_deposits();
@@ -468,6 +525,129 @@ double direct_mode() {
 }
 
 } // namespace
+
+namespace {
+
+// The positron sampler's tables of one shower medium (see pdedxf_tables), with the medium's
+// constants of the sampler read once.
+struct PositronTable {
+  int nermil = -1, nkedge = -1; // the options the table was made for (-1: no table)
+  int nodes = 0, stride = 0, nshell = 0;
+  bool shells = false;
+  double e1 = 0, e0 = 0, t0dlta = 0, d0dedx = 0, avipot = 0;
+  std::vector<int> key;  // by node, 1..nodes
+  std::vector<double> v; // by node: the Bhabha integral, then the shell factors 1..nshell
+  ShellSet shells_read;
+};
+std::vector<PositronTable> ptab;
+
+// The constants of shower medium p.medium: mean excitation energy, loss constant and the
+// delta-ray threshold (kinetic energy; none: 1e30).
+void positron_medium() {
+  p.avipot = 1e-9 * wydswt.gv2wyd * wydmat.aipwyd(p.medium);
+  p.d0dedx = wydmat.d0dwyd(p.medium) * wydmat.rhowyd(p.medium);
+  p.t0dlta = wydthr.eepmin(p.medium) - wydswt.amewyd;
+  if (!(p.t0dlta > 0)) p.t0dlta = 1e30;
+}
+
+// The kinematics of a positron of kinetic energy t in the medium of p, the Bhabha polynomial,
+// the number of outer levels (up to nermil) and the lowest free-collision energy.
+void positron_energy(double t, int nermil) {
+  const double me = wydswt.amewyd;
+  p.ekeff = p.temax = t;
+  p.etot = me + p.ekeff;
+  p.gammm1 = p.ekeff / me;
+  p.gamma = 1 + p.gammm1;
+  p.betasq = (1 - me / p.etot) * (1 + me / p.etot);
+  const double y = 1 / (p.gamma + 1), y2 = y * y, o = 1 - 2 * y, b2 = p.betasq;
+  p.ybhabh = y;
+  p.cibhbh = {1, -(2 - y2) * b2, o * (3 + y2) * b2, -(o * o + o * o * o) * b2, o * o * o * b2};
+  p.d0effc = p.d0dedx / b2;
+  p.tcdlta = std::isnan(p.ekeff) ? p.t0dlta : std::min(p.t0dlta, p.ekeff);
+  p.nermlv = std::clamp(nermil, 1, 6);
+  p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
+  while (p.avionr > p.tcdlta && p.nermlv > 1) {
+    --p.nermlv;
+    p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
+  }
+}
+
+// The key of the current energy and, in row, the Bhabha integral from avionr to the top of the
+// spectrum and the density-effect factors of the inner shells (at energies without the density
+// effect, their continuation).
+int positron_node(double* row) {
+  int key = p.nermlv * kKeyLevels;
+  p.tdmax = p.ekeff;
+  if (p.ekeff > p.t0dlta) {
+    key |= kKeyThreshold;
+    p.tdmax = p.t0dlta;
+  }
+  if (p.avionr < p.ekeff) key |= kKeyOpen;
+  row[0] = f1(p.avionr / p.ekeff, p.tdmax / p.ekeff);
+  const Wydcmp& w = wydcmp;
+  const double b2 = p.betasq, g2 = p.gamma * p.gamma;
+  const double pl = w.pliwyd(p.medium);
+  const double tautau = pl > 0 ? 1 - (p.avipot / pl) * (p.avipot / pl) / (b2 * g2) : -1.0;
+  if (tautau > 0) key |= kKeyDensity;
+  const double alnbga = std::log(2 * wydswt.amewyd * b2 * g2);
+  const int joffst = w.jc0wyd(p.medium);
+  for (int k = 1; k <= p.nshell; ++k) row[k] = shell_density_factor(joffst + k, tautau, alnbga);
+  return key;
+}
+
+} // namespace
+
+void pdedxf_tables() {
+  const int nmed = wydmat.nmdwyd;
+  ptab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, PositronTable{});
+  const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
+  const Pf saved = p;
+  for (int m = 1; m <= nmed; ++m) {
+    // Every medium that is not an alias: an alias with fluctuations samples in its target.
+    if (wydmat.malwyd(m) > 0) continue;
+    const int nodes = wydmat.mxtbek(m);
+    if (nodes < 2 || !(eleinp.eke1(m) > 0)) continue;
+    p.medium = m;
+    positron_medium();
+    PositronTable& tb = ptab[static_cast<std::size_t>(m)];
+    p.nshell = 0;
+    tb.shells = nkedge >= 1 && wydcmp.jchwyd(m) >= 1;
+    if (tb.shells) {
+      p.nshell = wydcmp.jchwyd(m) - 1;
+      if (p.nshell > 6) flabrt("PDEDXF", "MORE THAN 6 INNER SHELLS");
+    }
+    tb.nshell = p.nshell;
+    tb.stride = 1 + p.nshell;
+    tb.nodes = nodes;
+    tb.e1 = eleinp.eke1(m);
+    tb.e0 = eleinp.eke0(m);
+    tb.t0dlta = p.t0dlta;
+    tb.d0dedx = p.d0dedx;
+    tb.avipot = p.avipot;
+    tb.key.assign(static_cast<std::size_t>(nodes) + 2, -1);
+    tb.v.assign(static_cast<std::size_t>(tb.stride) * (nodes + 2), 0.0);
+    for (int j = 1; j <= nodes; ++j) {
+      positron_energy(std::exp((j - tb.e0) / tb.e1), nermil);
+      tb.key[static_cast<std::size_t>(j)] =
+          positron_node(&tb.v[static_cast<std::size_t>(tb.stride) * j]);
+    }
+    ShellSet& c = tb.shells_read;
+    const int j0 = wydcmp.jc0wyd(m);
+    for (int k = 1; k <= p.nshell; ++k) {
+      c.edge[k] = wydcmp.ehowyd(j0 + k);
+      c.osc[k] = wydcmp.foswyd(j0 + k);
+      c.lnrat[k] = std::log(p.avipot) - wydcmp.elnhem(j0 + k);
+    }
+    if (tb.shells) c.outer = wydcmp.ehowyd(j0 + wydcmp.jchwyd(m));
+    c.plasma = wydcmp.pliwyd(m);
+    if (c.plasma > 0) c.ipl2 = (p.avipot / c.plasma) * (p.avipot / c.plasma);
+    tb.nermil = nermil;
+    tb.nkedge = nkedge;
+  }
+  p = saved;
+}
+
+void pdedxf_tables_clear() { ptab.clear(); }
 
 void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh,
             [[maybe_unused]] double alnxox, double xmin, double xmax, double xmn2, double xmx2,
@@ -501,7 +681,6 @@ void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh,
 void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr) {
   Alldlt& a = alldlt;
-  const double me = wydswt.amewyd;
   // 1: a large mean loss is left to the caller.
   rtflgs.lrtcml = false;
   if (eloss > eke0 / 3) return;
@@ -512,38 +691,53 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   a.lalldl = p.ifldst > 0;
   p.ilvl = std::clamp(ilvl, 1, 4);
   p.tstep = tstep;
-  // 3: kinematics at the middle of the sub-step, the Bhabha polynomial.
-  p.ekeff = p.temax = eke0 - eloss / 2;
-  p.etot = me + p.ekeff;
-  p.gammm1 = p.ekeff / me;
-  p.gamma = 1 + p.gammm1;
-  p.betasq = (1 - me / p.etot) * (1 + me / p.etot);
-  const double y = 1 / (p.gamma + 1), y2 = y * y, o = 1 - 2 * y, b2 = p.betasq;
-  p.ybhabh = y;
-  p.cibhbh = {1, -(2 - y2) * b2, o * (3 + y2) * b2, -(o * o + o * o * o) * b2, o * o * o * b2};
+  // The medium's table, when it was made for these options.
+  const PositronTable* tb = nullptr;
+  if (static_cast<std::size_t>(p.medium) < ptab.size()) {
+    const PositronTable& e = ptab[static_cast<std::size_t>(p.medium)];
+    if (e.nermil == nermil && e.nkedge == nkedge) tb = &e;
+  }
+  // 3, 4: the medium's constants, the kinematics at the middle of the sub-step, the Bhabha
+  // polynomial and the delta-ray threshold.
+  if (tb) {
+    p.avipot = tb->avipot;
+    p.d0dedx = tb->d0dedx;
+    p.t0dlta = tb->t0dlta;
+  } else {
+    positron_medium();
+  }
+  positron_energy(eke0 - eloss / 2, nermil);
   p.rededx = eloss / tstep;
-  p.avipot = 1e-9 * wydswt.gv2wyd * wydmat.aipwyd(p.medium);
-  p.d0dedx = wydmat.d0dwyd(p.medium) * wydmat.rhowyd(p.medium);
-  p.d0effc = p.d0dedx / b2;
   p.xsixsi = p.d0effc * tstep;
-  // 4: delta-ray threshold.
-  p.t0dlta = wydthr.eepmin(p.medium) - me;
-  if (!(p.t0dlta > 0)) p.t0dlta = 1e30;
-  p.tcdlta = std::isnan(p.ekeff) ? p.t0dlta : std::min(p.t0dlta, p.ekeff);
   ldextr = false;
-  // 5: outer levels and the lowest free-collision energy.
-  p.nermlv = std::clamp(nermil, 1, 6);
-  p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
-  while (p.avionr > p.tcdlta && p.nermlv > 1) {
-    --p.nermlv;
-    p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
+  // The two grid nodes around the mid-step energy, when both have the same key.
+  p.tab = nullptr;
+  if (tb) {
+    const double pos = tb->e1 * grid_log(p.ekeff) + tb->e0;
+    if (pos >= 1 && pos < tb->nodes) {
+      const int j = static_cast<int>(pos);
+      const int key = tb->key[static_cast<std::size_t>(j)];
+      if (key == tb->key[static_cast<std::size_t>(j) + 1]) {
+        p.tab = &tb->v[static_cast<std::size_t>(tb->stride) * j];
+        p.tabstride = tb->stride;
+        p.tabkey = key;
+        p.tabw = pos - j;
+      }
+    }
   }
   // Inner shells: the medium's shells but the last, the outer level.
-  p.nshell = 0;
-  p.shells = nkedge >= 1 && wydcmp.jchwyd(p.medium) >= 1;
-  if (p.shells) {
-    p.nshell = wydcmp.jchwyd(p.medium) - 1;
-    if (p.nshell > 6) flabrt("PDEDXF", "MORE THAN 6 INNER SHELLS");
+  p.shellset = nullptr;
+  if (tb) {
+    p.nshell = tb->nshell;
+    p.shells = tb->shells;
+    p.shellset = &tb->shells_read;
+  } else {
+    p.nshell = 0;
+    p.shells = nkedge >= 1 && wydcmp.jchwyd(p.medium) >= 1;
+    if (p.shells) {
+      p.nshell = wydcmp.jchwyd(p.medium) - 1;
+      if (p.nshell > 6) flabrt("PDEDXF", "MORE THAN 6 INNER SHELLS");
+    }
   }
   // 6: upper limit of the close collisions.
   if (p.ekeff > p.t0dlta) {

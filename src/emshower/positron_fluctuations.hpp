@@ -15,6 +15,15 @@ namespace voran {
 void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr);
 
+// Tabulates for every shower medium (not an alias), on the medium's positron energy grid,
+// what pdedxf computes from the medium and the mid-step energy alone: the Bhabha integral from
+// the lowest free-collision energy to the top of the spectrum and the density-effect factors of
+// the inner shells, for the options wydmat.nerwyd and wydmat.nkdgem; interpolated linearly in
+// ln T between two nodes of the same discrete choices, computed anew elsewhere. Called at START
+// once the shower media and their shells are set up; pdedxf_tables_clear drops the tables.
+void pdedxf_tables();
+void pdedxf_tables_clear();
+
 // Cumulants escumr(1..ilvl+2) of the energy lost in a Poisson number avenum of Bhabha
 // collisions with energy fractions in [xmin, xmax], in units of the kinetic energy over epseff.
 // cibhbh: the Bhabha polynomial; xxixni(1..4) = xmax^n - xmin^n in, (5..ilvl+5) filled here;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <span>
 
+#include "dedx/ionisation_fluctuations.hpp"
 #include "emshower/compton_profiles.hpp"
 #include "emshower/electron_services.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/medium_tables.hpp"
+#include "emshower/positron_fluctuations.hpp"
 #include "emshower/step_tables.hpp"
 #include "geometry/lattices.hpp"
 #include "numerics/flabrt.hpp"
@@ -536,6 +538,9 @@ void wydini() {
   }
 
   hosuem(lxflfi);
+  // The fluctuation samplers' tables on the media's energy grids, now that the shells are known.
+  ededxf_tables();
+  pdedxf_tables();
 
   // Release of the temporary tables of the set-up, down to and including the pool's last word.
   if (addrcm.ktmbgn < ktmold) {

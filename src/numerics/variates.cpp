@@ -308,6 +308,22 @@ int poisson_scaled_inversion(double nu, double u, int cap) {
   return scaled_inversion_exact(nu, u, cap);
 }
 
+PoissonCdf::PoissonCdf(double nu) : nu_(nu) {
+  if (!(nu > 0 && nu < 50)) flabrt("POISSONCDF", "MEAN OUT OF RANGE");
+  // The partial sums of e^nu, each term from the last; the probabilities relative to e^nu.
+  const double enu = std::exp(nu);
+  double term = 1, sum = 1;
+  for (int n = 0; n < kTerms; ++n) {
+    const double cdf = sum / enu;
+    if (!(cdf < 1 - 1e-12)) break; // the last probabilities are left to the inversion
+    below_[n] = cdf * (1 - kMargin);
+    above_[n] = cdf * (1 + kMargin);
+    n_ = n + 1;
+    term *= nu / (n + 1);
+    sum += term;
+  }
+}
+
 void norred(double& rgauss, double& redsig) {
   redsig = std::fabs(redsig);
   if (redsig > 1.0) {

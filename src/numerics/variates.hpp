@@ -39,6 +39,31 @@ int poisson_inverse(double avenum, double u);
 // else the smallest n with u e^nu <= 1 + nu + ... + nu^n/n!, at most cap.
 int poisson_scaled_inversion(double nu, double u, int cap = 10000);
 
+// poisson_scaled_inversion for one mean asked for again and again (the mean number of hard
+// collisions of the loss fluctuations, 2 in most sub-steps): the cumulative probabilities
+// e^-nu (1 + nu + ... + nu^n/n!) are computed once, and a uniform is compared with them in turn,
+// without an exponential per draw.  A uniform within a relative 1e-13 of one of them, or beyond
+// the last, is settled by poisson_scaled_inversion itself, so that every count is the one it
+// gives.  0 < nu < 50.
+class PoissonCdf {
+public:
+  explicit PoissonCdf(double nu);
+  double mean() const { return nu_; }
+  int operator()(double u) const {
+    for (int n = 0; n < n_; ++n) {
+      if (u < below_[n]) return n;
+      if (u <= above_[n]) break;
+    }
+    return poisson_scaled_inversion(nu_, u);
+  }
+
+private:
+  static constexpr int kTerms = 160;
+  double nu_ = 0;
+  int n_ = 0;                                      // cumulative probabilities kept
+  double below_[kTerms] = {}, above_[kTerms] = {}; // P(X <= n) less and plus the margin
+};
+
 // rgauss: a standard normal number restricted to |rgauss| <= |redsig|; redsig is replaced by
 // its absolute value.
 void norred(double& rgauss, double& redsig);

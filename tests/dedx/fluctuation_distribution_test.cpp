@@ -65,6 +65,13 @@ protected:
   test::Saved<Wydmat> s30{wydmat};
   test::Saved<Wydthr> s31{wydthr};
   test::Saved<Wydcmp> s32{wydcmp};
+  test::Saved<Eleinp> s33{eleinp};
+
+  void TearDown() override {
+    ededxf_tables_clear();
+    pdedxf_tables_clear();
+    StoppingTest::TearDown();
+  }
 
   void SetUp() override {
     static_assert(StoppingTest::kWater == 30 && StoppingTest::kAl == 33 &&
@@ -129,14 +136,39 @@ protected:
     return d0 * (std::log(2 * kMe * b2 * g2 * tmax / (ip * ip)) - 2 * b2) * dx;
   }
 
-  // n losses of case c from seed `seed`, sorted.
-  static std::vector<double> losses(const Case& c, int n, int seed) {
-    fl64in(seed, 0, 0, 0);
-    dedxfl_reset();
+  // The samplers' tables of electrons and positrons for shower media 1 and 2 on a logarithmic
+  // grid of ratio 1.03 from 50 keV to 200 MeV, as the shower set-up makes them, with the
+  // options of the cases (up to 2 distant levels, shells as the case asks); none with `tables`
+  // false.
+  static void make_tables(const Case& c, bool tables) {
+    ededxf_tables_clear();
+    pdedxf_tables_clear();
+    if (!tables || c.kind == Kind::hadron) return;
+    const double r = 1.03, t0 = 0.05;
+    wydmat.nmdwyd = 2;
+    wydmat.nerwyd = 2;
+    wydmat.nkdgem = c.nkedge;
+    for (int md = 1; md <= 2; ++md) {
+      wydmat.lwydla(md) = true;
+      wydmat.mxtbek(md) = static_cast<int>(std::log(200 / t0) / std::log(r)) + 1;
+      eleinp.eke1(md) = 1 / std::log(r);
+      eleinp.eke0(md) = -std::log(t0) / std::log(r);
+    }
+    ededxf_tables();
+    pdedxf_tables();
+  }
+
+  // n losses of case c from seed `seed`, sorted unless `sorted` is false; with the samplers'
+  // tables when `tables`.
+  static std::vector<double> losses(const Case& c, int n, int seed, bool tables = false,
+                                    bool sorted = true) {
     if (c.kind == Kind::hadron)
       qvzcmp.jchvru(c.target) = c.nkedge >= 1 ? 2 : 0;
     else
       wydcmp.jchwyd(c.target) = c.nkedge >= 1 ? 2 : 0;
+    make_tables(c, tables);
+    fl64in(seed, 0, 0, 0);
+    dedxfl_reset();
     const double mean = c.kind == Kind::hadron ? bethe(c.ij, c.t, c.target, c.dx) : c.mean;
     std::vector<double> v(n);
     for (double& de : v) {
@@ -152,7 +184,7 @@ protected:
       }
       EXPECT_TRUE(std::isfinite(de) && de >= 0) << c.name;
     }
-    std::sort(v.begin(), v.end());
+    if (sorted) std::sort(v.begin(), v.end());
     return v;
   }
 
@@ -220,6 +252,22 @@ const Figures kReference[] = {
 #include "fluctuation_reference.inc"
 };
 
+// The checks of a sample's figures f against the reference's r.
+void expect_same_distribution(const Figures& f, const Figures& r) {
+  const double dcrit = 1.95 * std::sqrt((kN + kRefN) / (static_cast<double>(kN) * kRefN));
+  ASSERT_GT(r.m2, 0.0);
+  const auto within = [](double a, double sa, double b, double sb) {
+    return std::abs(a - b) <= 4 * std::hypot(sa, sb);
+  };
+  EXPECT_PRED4(within, f.mean, f.se_mean, r.mean, r.se_mean);
+  EXPECT_PRED4(within, f.m2, f.se2, r.m2, r.se2);
+  EXPECT_PRED4(within, f.m3, f.se3, r.m3, r.se3);
+  EXPECT_PRED4(within, f.m4, f.se4, r.m4, r.se4);
+  double d = 0;
+  for (int k = 0; k < kQuantiles; ++k) d = std::max(d, std::abs(f.cdf[k] - r.cdf[k]));
+  EXPECT_LT(d, dcrit);
+}
+
 TEST_F(FluctuationDistribution, SameDistributionAsTheReferenceSampler) {
   if (std::getenv("VORAN_FLUCTUATION_REFERENCE")) {
     for (const Case& c : kCases) {
@@ -236,25 +284,42 @@ TEST_F(FluctuationDistribution, SameDistributionAsTheReferenceSampler) {
     GTEST_SKIP() << "reference rows written";
   }
   static_assert(std::size(kCases) == std::size(kReference));
-  // The 0.1 % critical value of the two-sample Kolmogorov-Smirnov distance.
-  const double dcrit = 1.95 * std::sqrt((kN + kRefN) / (static_cast<double>(kN) * kRefN));
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
     const Figures& r = kReference[i];
     SCOPED_TRACE(c.name);
-    const Figures f = figures(losses(c, kN, kSeed), r.x.data());
-    ASSERT_GT(r.m2, 0.0);
-    const auto within = [](double a, double sa, double b, double sb) {
-      return std::abs(a - b) <= 4 * std::hypot(sa, sb);
-    };
-    EXPECT_PRED4(within, f.mean, f.se_mean, r.mean, r.se_mean);
-    EXPECT_PRED4(within, f.m2, f.se2, r.m2, r.se2);
-    EXPECT_PRED4(within, f.m3, f.se3, r.m3, r.se3);
-    EXPECT_PRED4(within, f.m4, f.se4, r.m4, r.se4);
-    double d = 0;
-    for (int k = 0; k < kQuantiles; ++k) d = std::max(d, std::abs(f.cdf[k] - r.cdf[k]));
-    EXPECT_LT(d, dcrit);
+    expect_same_distribution(figures(losses(c, kN, kSeed), r.x.data()), r);
   }
+}
+
+TEST_F(FluctuationDistribution, TablesOnTheEnergyGridKeepTheDistribution) {
+  // The electron and positron samplers with their tables on the shower grid: the same
+  // distribution as the reference sampler, and loss by loss, from the same random numbers, the
+  // losses of the sampler computing every term anew, to the interpolation's precision (a count
+  // may flip where a uniform number falls within that precision of a partial sum).  Some losses
+  // of the cases with a continuous part differ in their last digits: the tables were used (the
+  // losses of a gas, sums of counts times level energies, stay the same to the last digit).
+  int checked = 0, bitwise = 0;
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    if (c.kind == Kind::hadron) continue;
+    SCOPED_TRACE(c.name);
+    ++checked;
+    expect_same_distribution(figures(losses(c, kN, kSeed, true), kReference[i].x.data()),
+                             kReference[i]);
+    constexpr int n = 20000;
+    const std::vector<double> anew = losses(c, n, 77, false, false);
+    const std::vector<double> tabled = losses(c, n, 77, true, false);
+    int apart = 0;
+    for (int k = 0; k < n; ++k) {
+      const double a = anew[static_cast<std::size_t>(k)], b = tabled[static_cast<std::size_t>(k)];
+      if (a != b) ++bitwise;
+      if (std::abs(a - b) > 1e-4 * std::abs(a) + 1e-12) ++apart;
+    }
+    EXPECT_LE(apart, n / 1000);
+  }
+  EXPECT_EQ(checked, 7);
+  EXPECT_GT(bitwise, 1000);
 }
 
 } // namespace

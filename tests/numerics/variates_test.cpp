@@ -245,6 +245,33 @@ TEST_F(Variates, InversionsWithoutTheLibraryExponentialGiveTheSameNumbers) {
   }
 }
 
+TEST_F(Variates, KeptCumulativeProbabilitiesGiveTheScaledInversionsNumbers) {
+  // A mean asked for again and again is counted from its cumulative probabilities computed
+  // once: every count must be the scaled inversion's, for uniforms at random and for uniforms on
+  // the cumulative probabilities and a few roundings either side, and up to 1 - 2^-53, beyond
+  // the probabilities kept.
+  fl64in(616, 0, 0, 0);
+  std::vector<double> u(20000);
+  for (double mean : {1e-6, 0.02, 0.7, 2.0, 5.5, 13.0, 31.7, 49.9}) {
+    SCOPED_TRACE(mean);
+    const PoissonCdf cdf(mean);
+    EXPECT_EQ(cdf.mean(), mean);
+    flrnlp(u.data(), static_cast<int>(u.size()));
+    for (double x : u) ASSERT_EQ(cdf(x), poisson_scaled_inversion(mean, x)) << x;
+    double p = std::exp(-mean), sum = p;
+    for (int k = 0; k < 150 && sum < 1; ++k) {
+      double y = sum;
+      for (int ulp = 0; ulp < 4; ++ulp) y = std::nextafter(y, 0.0);
+      for (int ulp = 0; ulp < 9 && y < 1; ++ulp, y = std::nextafter(y, 1.0))
+        ASSERT_EQ(cdf(y), poisson_scaled_inversion(mean, y)) << k << " " << y;
+      p = p * mean / (k + 1);
+      sum += p;
+    }
+    for (double y : {0.0, 1 - 0x1p-53, 1 - 1e-12, 1 - 1e-9})
+      ASSERT_EQ(cdf(y), poisson_scaled_inversion(mean, y)) << y;
+  }
+}
+
 TEST_F(Variates, PoissonNumbersDistributedAsBefore) {
   // The library's Poisson numbers against the earlier method, at fixed seeds: two-sample
   // Kolmogorov-Smirnov distance below its 0.1 % critical value (conservative for a discrete
