@@ -411,6 +411,31 @@ TEST_F(GeneratorEvents, SlowResidueBelowItsGroundStateGetsNoExcitation) {
   EXPECT_NEAR((p * p - t * t) / (2 * t), m0, 1e-6);
 }
 
+// A particle the transport does not know is reported and dropped; the charge and baryon
+// number it carried are then missing, which the conservation notice shows.
+TEST_F(GeneratorEvents, UnknownParticlesAreDroppedWithANotice) {
+  parevt.levprt = false;
+  load_ion(12, 6);
+  collide(-2, 12 * 1.0, 208, 82);
+  script([] {
+    for (int k = 0; k < 9; ++k) put_entry(1, 2212, 0, 0.1 * k, -0.1, 1.2, part.am(1));
+    put_entry(1, 9912212, 0, 0.1, 0.0, 1.0, 1.2); // no entry of the hadron table
+    put_entry(1001, 80000, 0, 0.1, 0.05, 3.0, test::nuclear_mass(9, 5) + 0.01, 9, 5);
+    put_entry(1001, 80000, 0, -0.05, 0.02, 0.3, test::nuclear_mass(201, 73) + 0.01, 201, 73);
+  });
+  eventd(-2, 0, 0, 0, 0, 1, 1.0, 1);
+  ASSERT_FALSE(cmblnc.lresmp);
+  EXPECT_EQ(genstk.np, 9);
+  const std::string s = log("fort.15");
+  EXPECT_NE(s.find("   KANLIX: unknown particle id "), s.npos);
+  EXPECT_NE(s.find("           DPM id, part id, paprop id, pdg id"), s.npos);
+  EXPECT_NE(s.find(" IBTOT,IBNOW,ICHTOT,ICNOW"), s.npos);
+  const test::Closure c = test::check_closure();
+  EXPECT_EQ(c.a, 219);
+  EXPECT_EQ(c.z, 87);
+  EXPECT_LT(c.de, 1e-10);
+}
+
 TEST_F(GeneratorEvents, ProductsHeavierThanTheInitialStateGiveUp) {
   load_ion(12, 6);
   collide(-2, 12 * 0.2, 12, 6);
@@ -455,7 +480,7 @@ TEST_F(GeneratorEvents, ScriptedEventsAreClosedExactly) {
       fragments += fheavy.npheav;
       for (int k = 1; k <= fheavy.npheav; ++k) light += fheavy.kheavy(k) <= 6;
     }
-    EXPECT_GT(closed, 9900);
+    EXPECT_GT(closed, 9990);
     EXPECT_GT(light, 0);
     EXPECT_GT(fragments, light);
   }
@@ -612,7 +637,7 @@ TEST_F(QmdEvents, ScriptedEventsAreClosedExactly) {
       clear_event();
       double u[3];
       raco(u[0], u[1], u[2]);
-      collide(-2, ap * (0.3 + 0.7 * ev.uniform()), 208, 82, u);
+      collide(-2, ap * (0.1 + 0.9 * ev.uniform()), 208, 82, u);
       test::generator_doubles.qmd = [&ev, ap, zp](const test::QmdCall&) { ev.write(ap, zp, true); };
       eveqmd(-2, 0, 0, u[0], u[1], u[2], 1.0, 1);
       if (cmblnc.lresmp) continue;
@@ -624,7 +649,7 @@ TEST_F(QmdEvents, ScriptedEventsAreClosedExactly) {
       ASSERT_EQ(c.z, zp + 82) << n;
       ASSERT_TRUE(c.counters) << n;
     }
-    EXPECT_GT(closed, 990) << ap;
+    EXPECT_GT(closed, 995) << ap;
   }
 }
 

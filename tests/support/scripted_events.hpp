@@ -11,6 +11,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ions/particle_maps.hpp"
@@ -85,21 +86,36 @@ public:
     for (int k = 0; k < nb; ++k) add(k < np ? kProton : kNeutron, idbam);
     for (int k = nq; k > np; --k) add(kPiPlus, idbam);
     for (int k = nq; k < 0; ++k) add(kPiMinus, idbam);
+    // The residues' masses (excited), and pairs while their masses take at most half of the
+    // kinetic energy left.
+    const double m1 = nuclear_mass(a1, z1) + 0.002 * a1 * uniform();
+    const double m2 = nuclear_mass(a2, z2) + 0.002 * a2 * uniform();
+    double budget = 0.5 * (cmblnc.umoini - m1 - m2);
+    for (const Object& o : objects_) budget -= 0.5 * o.m;
     const int pairs = pion_pairs >= 0 ? pion_pairs : uniform_int(0, 8);
     for (int k = 0; k < pairs; ++k) {
-      switch (pion_pairs >= 0 ? 0 : uniform_int(0, 3)) {
-      case 0: add(kPiPlus, idbam), add(kPiMinus, idbam); break;
-      case 1: add(kPiZero, idbam); break;
-      case 2: add(kPhoton, idbam); break;
-      default: add(kKPlus, idbam), add(kKMinus, idbam); break;
+      const int kind = pion_pairs >= 0 ? 0 : uniform_int(0, 3);
+      const Species* sp[2] = {nullptr, nullptr};
+      switch (kind) {
+      case 0: sp[0] = &kPiPlus, sp[1] = &kPiMinus; break;
+      case 1: sp[0] = &kPiZero; break;
+      case 2: sp[0] = &kPhoton; break;
+      default: sp[0] = &kKPlus, sp[1] = &kKMinus; break;
       }
+      double m = 0;
+      for (const Species* x : sp)
+        if (x) m += part.am(x->entry);
+      if (m > budget) break;
+      budget -= m;
+      for (const Species* x : sp)
+        if (x) add(*x, idbam);
     }
     const int nfinal = static_cast<int>(objects_.size());
-    for (auto [a, z] : {std::pair{a1, z1}, std::pair{a2, z2}}) {
+    for (auto [a, z, m] : {std::tuple{a1, z1, m1}, std::tuple{a2, z2, m2}}) {
       Object o;
       o.a = a;
       o.z = z;
-      o.m = nuclear_mass(a, z) + 0.002 * a * uniform();
+      o.m = m;
       objects_.push_back(o);
     }
     solve_and_boost();
