@@ -79,7 +79,7 @@ void setup() {
   test::set_collision(-2, 120.0, kDir, 208, 82);
   test::EventScript ev(300);
   dtevt1.nhkk = 0;
-  ev.write(12, 6, true, 130);
+  ev.write(12, 6, true, 146);
   for (int i = 1; i <= dtevt1.nhkk; ++i)
     stored.push_back({dtevt1.isthkk(i),
                       dtevt1.idhkk(i),

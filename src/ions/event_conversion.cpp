@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string_view>
 
 #include "hadronic/interaction_driver.hpp"
+#include "ions/particle_maps.hpp"
 #include "ions/spochi.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_driver.hpp"
@@ -28,6 +30,7 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "run/heavy_ions.hpp"
+#include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
 
@@ -71,6 +74,47 @@ const ClosureRules evebme_rules{.routine = "EVEBME",
                                 .lab_balance_tol = 1e-10,
                                 .lab_balance_title =
                                     " *** EVEBME: IJ,IBAR(IJ),ICH(IJ),IBTAR,ICHTAR,PPERNU"};
+
+const ConversionRules eventd_conversion{
+    .routine = "EVENTD",
+    .generator = "KANLIX",
+    .unknown_title = "   KANLIX: unknown particle id ",
+    .unknown_fields = "           DPM id, part id, paprop id, pdg id",
+    .unknown_pdg = true,
+    .negative_text = " *** Negative kinetic energy from Kanlix ",
+    .order_text = " <<< Unexpected entry from Kanlix !!! >>>",
+    .order_reason = "??? ENTRY FROM KANLIX ???",
+    .relabel_1000 = true,
+    .generator_index = true,
+    .momentum_test = true,
+    .max_residues = 2,
+    .residues_reason = "NRESNC.GT.2",
+    .energy_sanity = true,
+    .target_at_rest = false,
+    .frame_tol = 0.1,
+    .frame_title = " *** EVENTD: IJ,IBAR(IJ),ICH(IJ),IBTAR,ICHTAR,PPERNU,EPSYS",
+    .frame_fields = " ECKDPM,PXKDPM,PYKDPM,PZKDPM",
+    .conservation_title = " *** EVENTD: IJ,IBAR(IJ),ICH(IJ),IBTAR,ICHTAR,PPERNU"};
+const ConversionRules evebme_conversion{
+    .routine = "EVEBME",
+    .generator = "EVEBME",
+    .unknown_title = "   EVEBME: unknown particle id ",
+    .unknown_fields = "           BME id, part id, paprop id",
+    .unknown_pdg = false,
+    .negative_text = " *** Negative kinetic energy from Evebme ",
+    .order_text = nullptr,
+    .order_reason = "",
+    .relabel_1000 = false,
+    .generator_index = false,
+    .momentum_test = false,
+    .max_residues = mxrsnc,
+    .residues_reason = "NRESNC.GT.20",
+    .energy_sanity = false,
+    .target_at_rest = true,
+    .frame_tol = 1e-8,
+    .frame_title = " *** EVEBME: IJ,IBAR(IJ),ICH(IJ),IBTAR,ICHTAR,PPERNU,EPERNU",
+    .frame_fields = " ECKBME,PXKBME,PYKBME,PZKBME",
+    .conservation_title = " *** EVEBME: IJ,IBAR(IJ),ICH(IJ),IBTAR,ICHTAR,PPERNU"};
 
 namespace {
 
@@ -563,6 +607,165 @@ bool event_closure(const ClosureRules& rules) {
   rstppr(0);
   spochi();
   return true;
+}
+
+namespace {
+
+void slot_lines() {
+  const Evtcnv& s = evtcnv;
+  for (int kp = 1; kp <= s.nresnc; ++kp)
+    rt::write_l(iounit::lunerr, " KP,IBRSNC(KP),ICRSNC(KP),TVRSNC(KP),ANRSNC(KP),EKRSNC(KP)", kp,
+                s.ibrsnc(kp), s.icrsnc(kp), s.tvrsnc(kp), s.anrsnc(kp), s.ekrsnc(kp));
+}
+
+} // namespace
+
+EventWalk event_convert(const ConversionRules& rules) {
+  Evtcnv& s = evtcnv;
+  Genstk& g = genstk;
+  Dtevt1& e1 = dtevt1;
+  const Dtevt2& e2 = dtevt2;
+  bool lastpart = true;
+  const double pp = s.ppernu;
+  for (int i = 1; i <= e1.nhkk; ++i) {
+    if (rules.relabel_1000 && e1.isthkk(i) == 1000 && dpmver.idpmvr == 3) e1.isthkk(i) = 1001;
+    const int st = e1.isthkk(i);
+    if (st != 1 && st != 1001) continue;
+    const double px = e1.phkk(1, i), py = e1.phkk(2, i), pz = e1.phkk(3, i);
+    const double pdpm = std::sqrt(px * px + py * py + pz * pz), edpm = e1.phkk(4, i);
+    if (st == 1) {
+      if (!lastpart && rules.order_text) {
+        rt::write_l(iounit::lunout, rules.order_text);
+        rt::write_l(iounit::lunerr, rules.order_text);
+        flabrt(rules.routine, rules.order_reason);
+      }
+      const int jbfid =
+          rules.generator_index && e2.idbam(i) >= 1 ? idd2f(e2.idbam(i)) : mcihad(e1.idhkk(i));
+      const int ifid = part.kptoip(jbfid);
+      if (ifid < 1) {
+        rt::write_l(iounit::lunerr, rules.unknown_title);
+        if (rules.unknown_pdg)
+          rt::write_l(iounit::lunerr, rules.unknown_fields, e2.idbam(i), jbfid, ifid, e1.idhkk(i),
+                      i, e1.nhkk);
+        else
+          rt::write_l(iounit::lunerr, rules.unknown_fields, e2.idbam(i), jbfid, ifid, i, e1.nhkk);
+        continue;
+      }
+      if (g.np > dimpar::mxp - 1) {
+        too_many_secondaries(rules.generator);
+        return EventWalk::give_up;
+      }
+      bool reject = rules.momentum_test && pdpm > 3 * pp + 5;
+      if (rules.momentum_test && !reject && pdpm > 2 * pp + 5) {
+        const double c = std::cos(0.5 * std::numbers::pi * (pdpm - 2 * pp - 5) / pp);
+        reject = flrndm() >= c * c;
+      }
+      if (reject) {
+        rt::write_l(iounit::lunerr, " EVENTD: EVENT REJECTED BECAUSE OF X TOO LARGE", pdpm,
+                    s.ppernu);
+        return EventWalk::reject;
+      }
+      const int np = ++g.np;
+      const double m = part.am(part.iptokp(ifid));
+      double tki = edpm - m, plr;
+      if (tki < 0) {
+        rt::write_l(iounit::lunout, rules.negative_text, tki, ifid, m, " ***");
+        rt::write_l(iounit::lunerr, rules.negative_text, tki, ifid, m, " ***");
+        tki = 2.5e-11;
+        plr = std::sqrt((2 * m + 2.5e-11) * 2.5e-11);
+      } else {
+        plr = std::sqrt((edpm + m) * tki);
+      }
+      // A particle exactly at rest in the generator frame is given the beam axis.
+      double cx = 0, cy = 0, cz = 1;
+      if (pdpm > 0) {
+        cx = px / pdpm;
+        cy = py / pdpm;
+        cz = pz / pdpm;
+      }
+      s.pxkdpm -= plr * cx;
+      s.pykdpm -= plr * cy;
+      s.pzkdpm -= plr * cz;
+      s.eckdpm -= tki + m;
+      double lx, ly, lz;
+      event_to_lab(cx, cy, cz, lx, ly, lz);
+      g.set(np, ifid, tki, plr, lx, ly, lz, s.we);
+      event_product_sums(np);
+      continue;
+    }
+    // A residual nucleus.
+    lastpart = false;
+    const int ia = e2.idres(i), iz = e2.idxres(i);
+    if (ia < 1) continue;
+    const int n = ++s.nresnc;
+    if (n > rules.max_residues) flabrt(rules.routine, rules.residues_reason);
+    if (rules.energy_sanity && pdpm / std::max(ia, 1) > 3 * pp + 5)
+      flabrt(rules.routine, "NONSENSE OUTPUT ENERGY");
+    event_slot_masses(n, ia, iz);
+    const double am5 = e1.phkk(5, i);
+    s.ersnc(n) = edpm;
+    s.ekrsnc(n) = edpm - am5;
+    s.tvrsnc(n) = am5 - s.anrsnc(n);
+    const double ratio = am5 > 0 ? pdpm / am5 : 0.0;
+    const Resnuc& r = resnuc;
+    if (rules.target_at_rest && pdpm < 1e-30 && ia == r.ibtar && iz == r.ichtar &&
+        s.tvrsnc(n) < 2e-15 * (s.anrsnc(n) + cmblnc.ettot)) {
+      // The untouched target.
+      s.ersnc(n) = s.anrsnc(n);
+      s.tvrsnc(n) = s.ekrsnc(n) = 0;
+    } else if (!rules.target_at_rest && (ratio < 5e-4 || s.ekrsnc(n) < 0)) {
+      // The kinematics from the invariant mass: a slow nucleus, or one below its mass shell.
+      if (ratio >= 5e-4)
+        rt::write(iounit::lunerr, "(A,2I4,1P,G16.7)", " *** Eventd: negative kin. energy:", ia, iz,
+                  s.ekrsnc(n));
+      double amst = std::sqrt(std::max((edpm - pdpm) * (edpm + pdpm), 0.0));
+      if (amst < s.anrsnc(n)) {
+        rt::write(iounit::lunerr, "(A,2I4,1P,2G15.6)", " *** Eventd: AM*<AM:", ia, iz, amst,
+                  s.anrsnc(n));
+        amst = s.anrsnc(n);
+      }
+      s.tvrsnc(n) = amst - s.anrsnc(n);
+      const double x = 0.5 * (pdpm / amst) * (pdpm / amst);
+      s.ekrsnc(n) = amst * x * (1 - 0.5 * x * (1 - (1 - 1.25 * x) * x));
+    }
+    const double ek = std::max(s.ekrsnc(n), 0.0);
+    const double p = std::sqrt(ek * (2 * (s.anrsnc(n) + s.tvrsnc(n)) + ek));
+    double gx = 0, gy = 0, gz = 0;
+    if (pdpm > 0) {
+      gx = px / pdpm * p;
+      gy = py / pdpm * p;
+      gz = pz / pdpm * p;
+    }
+    s.pxkdpm -= gx;
+    s.pykdpm -= gy;
+    s.pzkdpm -= gz;
+    s.eckdpm -= s.ekrsnc(n) + s.anrsnc(n) + s.tvrsnc(n);
+    event_to_lab(gx, gy, gz, s.pxrsnc(n), s.pyrsnc(n), s.pzrsnc(n));
+    if (!event_light_residual(n, rules.generator)) return EventWalk::give_up;
+  }
+  return EventWalk::done;
+}
+
+void event_checks(const ConversionRules& rules) {
+  const Evtcnv& s = evtcnv;
+  const Cmblnc& c = cmblnc;
+  const Resnuc& r = resnuc;
+  const double e0 = part.am(s.ij) + c.ekprct + r.amntar;
+  const double tol = rules.frame_tol * e0;
+  const double worst =
+      std::max({std::abs(s.eckdpm), std::abs(s.pxkdpm), std::abs(s.pykdpm), std::abs(s.pzkdpm)});
+  if (worst > tol && worst > std::max(6 * tol, 0.01)) {
+    rt::write_l(iounit::lunerr, rules.frame_title, s.ij, part.ibar(s.ij), part.ich(s.ij), r.ibtar,
+                r.ichtar, s.ppernu, s.epsys);
+    rt::write_l(iounit::lunerr, rules.frame_fields, s.eckdpm, s.pxkdpm, s.pykdpm, s.pzkdpm);
+    slot_lines();
+  }
+  if (s.ibtot != s.ibnow || s.ichtot != s.icnow) {
+    rt::write_l(iounit::lunerr, rules.conservation_title, s.ij, part.ibar(s.ij), part.ich(s.ij),
+                r.ibtar, r.ichtar, s.ppernu);
+    rt::write_l(iounit::lunerr, " IBTOT,IBNOW,ICHTOT,ICNOW", s.ibtot, s.ibnow, s.ichtot, s.icnow);
+    slot_lines();
+  }
 }
 
 void clear_event_record() {

@@ -7,9 +7,10 @@
 // An event call fills the working state evtcnv in this order:
 //   event_frame()            projectile frame, identity, totals and the balances at entry
 //   event_attempt_start()    sums and slots cleared (again for every attempt)
-//   per final particle: appended to genstk by the caller, then event_product_sums(np)
-//   per residual nucleus: slot filled by the caller (event_slot_masses() for the masses, the
-//     laboratory momentum through event_to_lab()), then event_light_residual(n)
+//   event_convert(rules)     the walk over the record (or a walk of the caller's own: per final
+//     particle appended to genstk, then event_product_sums(np); per residual nucleus the slot
+//     filled with event_slot_masses() and event_to_lab(), then event_light_residual(n))
+//   event_checks(rules)      the balance and conservation warnings
 //   event_closure(rules)     closure, de-excitation, fheavy, rstppr and spochi
 // A give-up sets cmblnc.lresmp; the caller then returns at once.
 #pragma once
@@ -68,7 +69,33 @@ struct ClosureRules {
   const char* lab_balance_title; // first line of the final-balance warning
 };
 
+// What the walk over the event record of one generator does differently.
+struct ConversionRules {
+  const char* routine;            // routine named by the run stops
+  const char* generator;          // generator named by the notices
+  const char* unknown_title;      // first line of the unknown-particle notice
+  const char* unknown_fields;     // its second line, before the values
+  bool unknown_pdg;               // the PDG code among those values
+  const char* negative_text;      // notice of a negative kinetic energy
+  const char* order_text;         // notice of a final particle after a nucleus (null: allowed)
+  const char* order_reason;       // and the reason of the stop that follows it
+  bool relabel_1000;              // status 1000 becomes 1001 (generator version 3)
+  bool generator_index;           // identities from the generator's hadron index when given
+  bool momentum_test;             // events with a particle far above ppernu are rejected
+  int max_residues;               // residual slots (at most mxrsnc)
+  const char* residues_reason;    // stop reason when one more nucleus comes
+  bool energy_sanity;             // stop on a nucleus far above ppernu per nucleon
+  bool target_at_rest;            // the untouched target at rest keeps its ground state; no
+                                  // repair of slow nuclei or nuclei below their mass shell
+  double frame_tol;               // relative tolerance of the generator-frame balance
+  const char* frame_title;        // first line of its warning
+  const char* frame_fields;       // second line
+  const char* conservation_title; // first line of the baryon-number and charge warning
+};
+
 // Rules of the three generators.
+extern const ConversionRules eventd_conversion;
+extern const ConversionRules evebme_conversion;
 extern const ClosureRules eventd_rules;
 extern const ClosureRules eveqmd_rules;
 extern const ClosureRules evebme_rules;
@@ -89,6 +116,15 @@ void event_slot_masses(int n, int ia, int iz);
 // enough to stay a nucleus (one random number in every case); the slot is added to the sums and
 // freed when it became a particle. False: genstk is full and the event was given up.
 bool event_light_residual(int n, const char* generator);
+enum class EventWalk { done, reject, give_up };
+// Walks the entries 1..nhkk of the event record after event_attempt_start(): final particles
+// (status 1) into genstk from np + 1, nuclei (status 1001) into the residual slots with the
+// light-residue rule, the generator-frame balance (eckdpm..) debited. reject: a particle's
+// momentum is implausible and the generator must be called again; give_up: cmblnc.lresmp set.
+EventWalk event_convert(const ConversionRules& rules);
+// Warnings of a converted event: the generator-frame balance beyond frame_tol, and baryon
+// number or charge not conserved.
+void event_checks(const ConversionRules& rules);
 // Energy-momentum closure of the products and slots on the initial state of cmblnc, the final
 // balance, the hand-over of every residual slot to de-excitation and fheavy, then rstppr(0) and
 // spochi(). False after a give-up (cmblnc.lresmp set).

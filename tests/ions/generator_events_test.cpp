@@ -513,6 +513,61 @@ TEST_F(GeneratorEvents, CountersOfAnEmptyEventAreZero) {
   EXPECT_EQ(resnuc.ievtri + resnuc.iev3he, 0);
 }
 
+// ---- The master-equation rules of the shared conversion ------------------------------------
+
+// The walk and the closure with the master equation's rules, as its event call uses them: a
+// reaction that did not happen (the projectile moving, the target at rest) passes unchanged and
+// both nuclei are filed as "bme  AZ "; a complete fusion leaves one compound nucleus, which
+// takes the whole invariant mass as excitation.
+TEST_F(GeneratorEvents, MasterEquationRulesOfTheConversion) {
+  parevt.levprt = false;
+  load_ion(12, 6);
+  const double mp = test::nuclear_mass(12, 6), mt = test::nuclear_mass(208, 82);
+  const auto run = [] {
+    Evtcnv& s = evtcnv;
+    event_frame(-2, 0, 0, 1, 1.0);
+    s.iap = 12;
+    s.izp = 6;
+    event_attempt_start();
+    EXPECT_EQ(event_convert(evebme_conversion), EventWalk::done);
+    event_checks(evebme_conversion);
+    return event_closure(evebme_rules);
+  };
+  collide(-2, 12 * 0.05, 208, 82);
+  const double p = cmblnc.ptprct;
+  zrdpcm();
+  put_entry(1001, 80000, 0, 0, 0, p, mp, 12, 6);
+  put_entry(1001, 80000, 0, 0, 0, 0, mt, 208, 82);
+  ASSERT_TRUE(run());
+  ASSERT_EQ(fheavy.npheav, 2);
+  EXPECT_EQ(fheavc.anheav(7), "bme  AZ ");
+  EXPECT_NEAR(fheavy.tkheav(1), cmblnc.ekprct, 1e-9);
+  EXPECT_NEAR(fheavy.tkheav(2), 0, 1e-9);
+  EXPECT_NEAR(genstk.tvcms, 0, 1e-9);
+  test::Closure c = test::check_closure();
+  EXPECT_LT(c.de, 1e-12);
+  EXPECT_EQ(c.a, 220);
+
+  // Complete fusion: one nucleus of the whole system.
+  clear_event();
+  collide(-2, 12 * 0.05, 208, 82);
+  zrdpcm();
+  const double mc = test::nuclear_mass(220, 88);
+  put_entry(1001, 80000, 0, 0, 0, cmblnc.ptprct, mc + 1.02 * (cmblnc.umoini - mc), 220, 88);
+  ASSERT_TRUE(run());
+  ASSERT_EQ(fheavy.npheav, 1);
+  EXPECT_NEAR(genstk.tvcms, cmblnc.umoini - mc, 1e-9);
+  c = test::check_closure();
+  EXPECT_LT(c.de, 1e-12);
+  EXPECT_LT(c.dp, 1e-12);
+  // A compound nucleus that lacks a nucleon of the system stops the run.
+  clear_event();
+  zrdpcm();
+  put_entry(1001, 80000, 0, 0, 0, cmblnc.ptprct, cmblnc.umoini, 219, 88);
+  EXPECT_NE(stop_status(run), 0);
+  EXPECT_NE(log("fort.15").find("IBRSNC(1)!=IBTOT"), std::string::npos);
+}
+
 // ---- The QMD call -------------------------------------------------------------------------
 
 class QmdEvents : public GeneratorEvents {
