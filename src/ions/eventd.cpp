@@ -75,7 +75,9 @@ void eventd(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
   Cmblnc& c = cmblnc;
   Genstk& g = genstk;
   event_frame(ijij, txi, tyi, tzi, we);
-  const Evtcnv start = s; // the balances at entry, for every attempt
+  // The balances at entry, for every attempt.
+  const double b0[8] = {s.eckdpm, s.pxkdpm, s.pykdpm, s.pzkdpm,
+                        s.echeck, s.pxchck, s.pychck, s.pzchck};
   int ijdpm, kmass;
   if (s.ij < 0) {
     s.iap = part.ibar(s.ij);
@@ -114,14 +116,14 @@ void eventd(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
     }
     // Every conversion starts from the state at entry.
     g.np = np_entry;
-    s.eckdpm = start.eckdpm;
-    s.pxkdpm = start.pxkdpm;
-    s.pykdpm = start.pykdpm;
-    s.pzkdpm = start.pzkdpm;
-    s.echeck = start.echeck;
-    s.pxchck = start.pxchck;
-    s.pychck = start.pychck;
-    s.pzchck = start.pzchck;
+    s.eckdpm = b0[0];
+    s.pxkdpm = b0[1];
+    s.pykdpm = b0[2];
+    s.pzkdpm = b0[3];
+    s.echeck = b0[4];
+    s.pxchck = b0[5];
+    s.pychck = b0[6];
+    s.pzchck = b0[7];
     event_attempt_start();
     const EventWalk w = event_convert(eventd_conversion);
     if (w == EventWalk::give_up) return;

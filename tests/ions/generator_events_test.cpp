@@ -235,6 +235,46 @@ TEST_F(GeneratorEvents, SixRejectionsGiveTheEventUp) {
   EXPECT_NE(log("fort.15").find(" *** KANLIX resampling:"), std::string::npos);
 }
 
+// An event with a particle far above the momentum per nucleon is asked for again without
+// counting as an attempt, up to a bound that stops the run.
+TEST_F(GeneratorEvents, EventsWithTooLargeAMomentumAreRepeated) {
+  parevt.levprt = false;
+  load_ion(12, 6);
+  collide(-2, 12 * 1.0, 208, 82);
+  const double pp = cmblnc.ptprct / 12;
+  int calls = 0;
+  test::generator_doubles.dpm = [&calls, pp](const test::DpmCall&) {
+    ++calls;
+    if (calls == 1) {
+      put_entry(1, 2212, 0, 0, 0, 3 * pp + 6, part.am(1));
+      return 0;
+    }
+    if (calls <= 6) return 1; // five rejections of the generator
+    for (int k = 0; k < 8; ++k) put_entry(1, 2212, 0, 0.1 * k, -0.1, 1.2, part.am(1));
+    put_entry(1001, 80000, 0, 0.1, 0.05, 3.0, test::nuclear_mass(9, 5) + 0.01, 9, 5);
+    put_entry(1001, 80000, 0, -0.05, 0.02, 0.3, test::nuclear_mass(203, 75) + 0.01, 203, 75);
+    return 0;
+  };
+  eventd(-2, 0, 0, 0, 0, 1, 1.0, 1);
+  EXPECT_EQ(calls, 7);
+  EXPECT_FALSE(cmblnc.lresmp);
+  EXPECT_EQ(genstk.np, 8);
+  EXPECT_NE(log("fort.15").find(" EVENTD: EVENT REJECTED BECAUSE OF X TOO LARGE"),
+            std::string::npos);
+  clear_event();
+  collide(-2, 12 * 1.0, 208, 82);
+  calls = 0;
+  test::generator_doubles.dpm = [&calls, pp](const test::DpmCall&) {
+    ++calls;
+    put_entry(1, 2212, 0, 0, 0, 3 * pp + 6, part.am(1));
+    return 0;
+  };
+  EXPECT_NE(stop_status([] { eventd(-2, 0, 0, 0, 0, 1, 1.0, 1); }), 0);
+  EXPECT_EQ(calls, 1001);
+  EXPECT_NE(log("fort.15").find("TOO MANY EVENTS REJECTED BECAUSE OF X TOO LARGE"),
+            std::string::npos);
+}
+
 TEST_F(GeneratorEvents, DpmrunPassesTheGeneratorIndex) {
   struct Case {
     int ijdpm, idp;
