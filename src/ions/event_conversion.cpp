@@ -423,8 +423,9 @@ bool event_closure(const ClosureRules& rules) {
     cms.etcms[1] = cms.amcms[1] = c.umoini;
     cms.pxcms[1] = cms.pycms[1] = cms.pzcms[1] = 0;
   } else {
-    if (nttprt < 2 || !(ektcms > 0)) {
-      // A single product, or products at rest in their own frame: no kinetic energy to scale.
+    if (nttprt < 2 || !(ektcms > 0) || !(s.tvnow + ektcms > 0)) {
+      // A single product, or products at rest in their own frame (or whose negative excitations
+      // take all their kinetic energy): nothing to scale the excitation against.
       c.lresmp = true;
       return false;
     }

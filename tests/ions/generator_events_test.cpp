@@ -486,6 +486,23 @@ TEST_F(GeneratorEvents, ProductsHeavierThanTheInitialStateGiveUp) {
   eventd(-2, 0, 0, 0, 0, 1, 1.0, 1);
   EXPECT_TRUE(cmblnc.lresmp);
   EXPECT_EQ(fheavy.npheav, 0);
+  // Products at rest in their own frame have no kinetic energy to scale the excitation against,
+  // and a single product none at all: both events are given up.
+  for (int single = 0; single < 2; ++single) {
+    clear_event();
+    collide(-2, 12 * 0.2, 12, 6);
+    script([single] {
+      if (single) {
+        put_entry(1001, 80000, 0, 0, 0, 4, test::nuclear_mass(24, 12) + 0.1, 24, 12);
+      } else {
+        put_entry(1001, 80000, 0, 0, 0, 0, test::nuclear_mass(12, 6), 12, 6);
+        put_entry(1001, 80000, 0, 0, 0, 0, test::nuclear_mass(12, 6), 12, 6);
+      }
+    });
+    eventd(-2, 0, 0, 0, 0, 1, 1.0, 1);
+    EXPECT_TRUE(cmblnc.lresmp) << single;
+    EXPECT_EQ(fheavy.npheav, 0) << single;
+  }
 }
 
 // Scripted events of 12C on carbon and lead, every one off by up to 10 % in each product's
