@@ -8,6 +8,7 @@
 #include "emshower/electron_services.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/medium_tables.hpp"
+#include "emshower/photoelectric_shares.hpp"
 #include "emshower/step_tables.hpp"
 #include "geometry/lattices.hpp"
 #include "numerics/flabrt.hpp"
@@ -536,6 +537,7 @@ void wydini() {
   }
 
   hosuem(lxflfi);
+  build_photoelectric_shares();
 
   // Release of the temporary tables of the set-up, down to and including the pool's last word.
   if (addrcm.ktmbgn < ktmold) {
