@@ -46,9 +46,29 @@ double gtwydf(double aloge, const double* ftabvl, double etab1, double etab0, in
       aloge, [ftabvl](int k) { return ftabvl[k]; }, etab1, etab0, mxtb);
 }
 
-double gtwydf(double aloge, long ptr, double etab1, double etab0, int mxtb) {
+double gtwydf_checked(double aloge, long ptr, double etab1, double etab0, int mxtb) {
   return interpolate(
       aloge, [ptr](int k) { return pool(ptr + k); }, etab1, etab0, mxtb);
+}
+
+double sgttep(int ij, const GridPoint& g, int mmat, double srhemi, double srhemo) {
+  double sig;
+  const double elke = g.aloge;
+  if (ij != 0) {
+    const int ietab = static_cast<int>(eleinp.eke1(mmat) * elke + eleinp.eke0(mmat));
+    if (ietab > wydmat.mxtbek(mmat) || ietab <= 0)
+      return sgttep(ij, 0.0, elke, mmat, 0, srhemi, srhemo);
+    sig = gtwydf(g, ij < 0 ? eleinp.iesigt(mmat) : eleinp.ipsigt(mmat));
+    if (std::fabs(srhemi - srhemo) > 2e-15)
+      sig +=
+          (srhemi / srhemo - 1.0) * gtwydf(g, ij < 0 ? eleinp.ieinst(mmat) : eleinp.ipinst(mmat));
+  } else {
+    const int ietab = static_cast<int>(phoinp.ge1(mmat) * elke + phoinp.ge0(mmat));
+    if (ietab > wydmat.mxtbge(mmat) || ietab <= 0)
+      return sgttep(ij, 0.0, elke, mmat, 0, srhemi, srhemo);
+    sig = gtwydf(g, phoinp.igsigt(mmat));
+  }
+  return sig >= 0.0 ? sig : 0.0;
 }
 
 double sgttep(int ij, double /*eke*/, double elke, int mmat, int /*lenold*/, double srhemi,
