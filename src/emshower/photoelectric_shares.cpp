@@ -6,7 +6,8 @@
 // x = ln(1 + (ln E/E_edge)^(1/3)). The shares are therefore tabulated uniformly in
 // t = (ln E/E_low)^(1/3), E_low the lower edge of the interval, which takes that rise smoothly,
 // with nodes added until the linear interpolation agrees with the cross sections to 1e-7 or the
-// interval has 257 of them. The node values are the shares the absorption computes from the
+// interval has 257 of them (fewer in a medium of so many channels and edges that its table
+// would pass 2^20 values). The node values are the shares the absorption computes from the
 // cross sections at the node energies. Between them the interpolation is off by up to a few
 // 1e-4, because every subshell table is linear in its own x and the shares bend at each of its
 // nodes; so the largest error found in each bin (at a quarter, half and three quarters of the
@@ -29,11 +30,12 @@ namespace voran {
 
 namespace {
 
-constexpr int kFirstNodes = 5;   // nodes of an interval before refinement
-constexpr int kMaxNodes = 257;   // nodes of an interval at most
-constexpr double kTarget = 1e-7; // interpolation error aimed at
-constexpr double kMargin = 4;    // guard over the largest error found between the nodes
-constexpr double kFloor = 1e-12; // guard at least: the rounding of the cumulative sums
+constexpr int kFirstNodes = 5;        // nodes of an interval before refinement
+constexpr int kMaxNodes = 257;        // nodes of an interval at most
+constexpr long kMaxValues = 1L << 20; // values of a medium's table at most (8 MB)
+constexpr double kTarget = 1e-7;      // interpolation error aimed at
+constexpr double kMargin = 4;         // guard over the largest error found between the nodes
+constexpr double kFloor = 1e-12;      // guard at least: the rounding of the cumulative sums
 
 struct Channel {
   int ie = 0, iz = 0, id = 0; // component, element charge, subshell
@@ -178,6 +180,13 @@ void build_photoelectric_shares(int m) {
   if (f.emxedg > edges.back()) edges.push_back(f.emxedg);
   if (edges.size() < 2) return;
   std::vector<double> work(s.channels.size());
+  // A medium of many elements has many channels and many intervals: fewer nodes per interval
+  // keep its table within bounds (its guards grow, and the cross sections decide more often).
+  const long per_interval =
+      kMaxValues / (static_cast<long>(s.channels.size()) * static_cast<long>(edges.size() - 1));
+  int max_nodes = kFirstNodes;
+  while (2 * max_nodes - 1 <= std::min<long>(kMaxNodes, per_interval))
+    max_nodes = 2 * max_nodes - 1;
   for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
     Interval v;
     v.elo = edges[k];
@@ -188,7 +197,7 @@ void build_photoelectric_shares(int m) {
     for (v.nodes = kFirstNodes;; v.nodes = 2 * v.nodes - 1) {
       if (!fill(m, s, v)) return;
       bin_errors(m, s, v, 0.5, work, err);
-      if (*std::max_element(err.begin(), err.end()) <= kTarget || 2 * v.nodes - 1 > kMaxNodes)
+      if (*std::max_element(err.begin(), err.end()) <= kTarget || 2 * v.nodes - 1 > max_nodes)
         break;
     }
     // The guard of each bin: the largest error found at a quarter, half and three quarters of
