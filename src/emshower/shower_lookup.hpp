@@ -3,6 +3,8 @@
 // cross section of a region, and the restricted stopping powers of electrons and positrons.
 #pragma once
 
+#include <cmath>
+
 #include "records/blnkcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/wydmat.hpp"
@@ -61,7 +63,25 @@ inline GridPoint photon_grid_point(double aloge, int mmat) {
 // part is rescaled by srhemi/srhemo.
 double sgttep(int ij, double eke, double elke, int mmat, int lenold, double srhemi, double srhemo);
 // The same at the point g of ln energy on the grid of the particle's kind in medium mmat.
-double sgttep(int ij, const GridPoint& g, int mmat, double srhemi, double srhemo);
+// sgttep_outside: the message and stop of an energy outside the medium's tables.
+[[noreturn]] void sgttep_outside(int ij);
+inline double sgttep(int ij, const GridPoint& g, int mmat, double srhemi, double srhemo) {
+  double sig;
+  const double elke = g.aloge;
+  if (ij != 0) {
+    const int ietab = static_cast<int>(eleinp.eke1(mmat) * elke + eleinp.eke0(mmat));
+    if (ietab > wydmat.mxtbek(mmat) || ietab <= 0) sgttep_outside(ij);
+    sig = gtwydf(g, ij < 0 ? eleinp.iesigt(mmat) : eleinp.ipsigt(mmat));
+    if (std::fabs(srhemi - srhemo) > 2e-15)
+      sig +=
+          (srhemi / srhemo - 1.0) * gtwydf(g, ij < 0 ? eleinp.ieinst(mmat) : eleinp.ipinst(mmat));
+  } else {
+    const int ietab = static_cast<int>(phoinp.ge1(mmat) * elke + phoinp.ge0(mmat));
+    if (ietab > wydmat.mxtbge(mmat) || ietab <= 0) sgttep_outside(ij);
+    sig = gtwydf(g, phoinp.igsigt(mmat));
+  }
+  return sig >= 0.0 ? sig : 0.0;
+}
 // Photon macroscopic cross section (1/cm) of region mreg at egev (GeV), with the photoelectric
 // part exact below the K edges; rdnlng the inverse radiation length of its medium.
 double phxsec(int mreg, double egev, double& rdnlng);
