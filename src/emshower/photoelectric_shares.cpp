@@ -192,6 +192,8 @@ void build_photoelectric_shares(int m) {
     v.elo = edges[k];
     v.ehi = edges[k + 1];
     v.tlo = std::cbrt(std::log(std::nextafter(v.elo, 2 * v.elo) / v.elo));
+    // Edges a rounding apart leave no room for nodes: the cross sections serve between them.
+    if (!(std::cbrt(std::log(v.ehi / v.elo)) > v.tlo)) continue;
     v.base = static_cast<long>(s.cum.size());
     std::vector<double> err, more;
     for (v.nodes = kFirstNodes;; v.nodes = 2 * v.nodes - 1) {
