@@ -205,10 +205,10 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   const double e1 = el.eke1(m), e0 = el.eke0(m), srhemi = a.srhemi, eke = a.eke;
   const double elke1 = node(m, 1);
   // Means of the non-ionising stopping powers between their values at eke and at log energy x.
-  const auto niel_means = [&](double x) {
-    deniel = luniel ? (deniel + srhemi * table(pnc, m, x)) / 2 : 0.0;
-    denire = lrniel ? (denire + srhemi * table(pnr, m, x)) / 2 : 0.0;
-    derdpa = lredpa ? (derdpa + srhemi * table(pdp, m, x)) / 2 : 0.0;
+  const auto niel_means = [&](const GridPoint& g) {
+    deniel = luniel ? (deniel + srhemi * gtwydf(g, pnc)) / 2 : 0.0;
+    denire = lrniel ? (denire + srhemi * gtwydf(g, pnr)) / 2 : 0.0;
+    derdpa = lredpa ? (derdpa + srhemi * gtwydf(g, pdp)) / 2 : 0.0;
   };
 
   double dedxem = dedx0;
@@ -218,9 +218,10 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   double elken = ekenew > 0 ? std::log(ekenew) : elke1;
   if (!(elken >= elke1)) elken = elke1;
   const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
-  double dedx1 = srhemi * table(pdx, m, elken);
+  const GridPoint gend = electron_grid_point(elken, m);
+  double dedx1 = srhemi * gtwydf(gend, pdx);
   if (std::fabs(dedx1 - dedx0) <= dedeps) {
-    niel_means(elken);
+    niel_means(gend);
     return (dedx0 + dedx1) / 2;
   }
 
@@ -272,7 +273,7 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   }
   ekenew = ekea - (dedxa + 0.5 * slope * tresid) * tresid;
   if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
-  niel_means(elkei);
+  niel_means(electron_grid_point(elkei, m));
   return dedxem;
 }
 
@@ -291,15 +292,15 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
   const double elke1 = node(m, 1);
   // Discrete cross section per cm over srhemo at log energy x: the Moller or Bhabha part
   // scales with srhemi, the rest with srhemo.
-  const auto sigma = [&](double x) {
-    double s = table(ptot, m, x);
-    if (ldfrhs) s += srhrat * table(ppart, m, x);
+  const auto sigma = [&](const GridPoint& g) {
+    double s = gtwydf(g, ptot);
+    if (ldfrhs) s += srhrat * gtwydf(g, ppart);
     return xlbmed * s;
   };
   double sig1 = 0;
-  // Raises the majorant with the cross section at x; true when the step became shorter.
-  const auto raise = [&](double x) {
-    const double s = sigma(x);
+  // Raises the majorant with the cross section at g; true when the step became shorter.
+  const auto raise = [&](const GridPoint& g) {
+    const double s = sigma(g);
     sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
     if (!(sig1 > sig0)) return false;
     sig0 = sig1;
@@ -316,14 +317,15 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     if (!(elken >= elke1)) elken = elke1;
     const double dedeps = 0.1 * dedx0;
     const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
-    double dedx1 = srhemi * table(pdx, m, elken);
+    const GridPoint gend = electron_grid_point(elken, m);
+    double dedx1 = srhemi * gtwydf(gend, pdx);
 
     if (std::fabs(dedx1 - dedx0) <= dedeps) {
       // Constant slope: sigma is linear in ln E between nodes, so its largest value over the
       // step is at the end point or at one of the nodes passed.
-      sig1 = sigma(elken);
+      sig1 = sigma(gend);
       for (int j = lelke; j >= lelken + 1; --j) {
-        const double s = sigma(node(m, j));
+        const double s = sigma(electron_grid_point(node(m, j), m));
         sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
       }
       if (!(sig1 > sig0)) return;
@@ -353,7 +355,8 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     while (lelkei > 0) {
       elkei -= 1.0 / e1;
       const double old = a.tustep;
-      if (raise(elkei)) {
+      const GridPoint g = electron_grid_point(elkei, m);
+      if (raise(g)) {
         a.tustep = a.tstep;
         tresid += a.tustep - old;
         if (tresid < 0) {
@@ -366,7 +369,7 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
       }
       dedxa = dedx1;
       elelke /= el.ekrat(m);
-      dedx1 = srhemi * table(pdx, m, elkei);
+      dedx1 = srhemi * gtwydf(g, pdx);
       const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
       tused = (ekea - elelke) * dedxi;
       if (tused > tresid) {
@@ -399,7 +402,7 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
       } else {
         // Below node 1 no shorter step helps: the cross section is taken at node 1 and the
         // lowest bin's law is carried on from eke over the whole step.
-        if (raise(elke1)) a.tustep = a.tstep;
+        if (raise(electron_grid_point(elke1, m))) a.tustep = a.tstep;
         const double k = lowest_bin_slope(pdx, m, srhemi);
         ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
         dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;

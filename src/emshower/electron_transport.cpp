@@ -79,12 +79,22 @@ struct ElectrState {
   double deniel = 0, denire = 0, derdpa = 0;
   double dedxck = 0, dedxsc = 0, avddsc = 0; // energies given to optical photons by the step, MeV
   long nsteps = 0; // steps of the current particle, against the limit of a trapped one
+  GridPoint point; // the particle's energy on the grid of medium pointm
+  int pointm = 0;
 };
 ElectrState es;
 
-double medium_table(long ptr, int m) {
-  return gtwydf(wydaux.elke, ptr, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
+// The particle's energy (wydaux.elke) on the grid of medium m: found once per energy and
+// medium, and shared by every table look-up of the step there.
+const GridPoint& energy_point(int m) {
+  if (es.pointm != m || es.point.aloge != wydaux.elke) {
+    es.point = electron_grid_point(wydaux.elke, m);
+    es.pointm = m;
+  }
+  return es.point;
 }
+
+double medium_table(long ptr, int m) { return gtwydf(energy_point(m), ptr); }
 
 void set_medium() {
   es.mmat = wydrgn.medwyd(es.ircur, trackr.iprodc);
@@ -563,7 +573,7 @@ double electron_step_sigma(int mmat, int iesgn) {
       b.lrrmed = code > 10;
     }
   }
-  const double sig0 = sgttep(iesgn, wydaux.eke, wydaux.elke, mmat, 0, wydaux.srhemi, wydaux.srhemo);
+  const double sig0 = sgttep(iesgn, energy_point(mmat), mmat, wydaux.srhemi, wydaux.srhemo);
   if (b.ilbmed == 1) {
     // Only bremsstrahlung is enhanced: the factor applies to its share of the cross section.
     const double frac = medium_table(iesgn < 0 ? eleinp.iebrst(mmat) : eleinp.ipbrst(mmat), mmat) /
@@ -589,7 +599,7 @@ ElectronNext electron_interaction(int mmat, int iesgn, double etele, int ircur, 
   const double m = wydswt.amewyd;
 
   // Fictitious collision: the majorant of the step exceeds the cross section here.
-  b.sigf0 = sgttep(iesgn, wydaux.eke, wydaux.elke, mmat, 0, wydaux.srhemi, wydaux.srhemo);
+  b.sigf0 = sgttep(iesgn, energy_point(mmat), mmat, wydaux.srhemi, wydaux.srhemo);
   b.sigf = b.sigf0 * b.xlbmed;
   if (flrndm() * sig0 > b.sigf) return ElectronNext::step;
 

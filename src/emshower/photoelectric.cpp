@@ -8,6 +8,7 @@
 #include "emshower/atomic_deexcitation.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/photel_data.hpp"
+#include "emshower/photoelectric_shares.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/eleinp.hpp"
 #include "records/fluoxr.hpp"
@@ -231,14 +232,19 @@ void photfl(bool lsgphe, double sgphea, double flecut, double flpcut, int mmat, 
   const int np = s.npwyd;
   const double k = s.etwyd(np);
   const int ie0 = wydcmp.ic0wyd(mmat) + 1, ie1 = wydcmp.ic0wyd(mmat) + wydcmp.iclwyd(mmat);
-  if (!lsgphe) {
-    sgphea = 0;
-    for (int ie = ie0; ie <= ie1; ++ie)
-      sgphea += sigpho(k, rt::nint(wydcmp.zetwyd(ie))) * wydcmp.aocmbe(ie);
-  }
   const double rnphot = flrndm();
-  double protot = 0;
   bool chosen = false;
+  if (!lsgphe) {
+    // The medium's share table decides the subshell unless rnphot lies too close to a channel
+    // boundary; then the cross sections do, as they do when they are current already.
+    chosen = photoelectric_channel(mmat, k, rnphot, izeta, id);
+    if (!chosen) {
+      sgphea = 0;
+      for (int ie = ie0; ie <= ie1; ++ie)
+        sgphea += sigpho(k, rt::nint(wydcmp.zetwyd(ie))) * wydcmp.aocmbe(ie);
+    }
+  }
+  double protot = 0;
   for (int ie = ie0; ie <= ie1 && !chosen; ++ie) {
     const int iz = rt::nint(wydcmp.zetwyd(ie));
     for (int idd = f.nflndx(1, iz - 1) + f.idmin(iz); idd <= f.nflndx(1, iz); ++idd) {

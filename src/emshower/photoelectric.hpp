@@ -5,11 +5,11 @@
 
 namespace voran {
 
-// Absorption with the element and shell chosen from the partial cross sections (sigpho) and
-// atomic de-excitation of the vacancy. lsgphe: sgphea already holds the medium's macroscopic
+// Absorption with the element and shell chosen from the partial cross sections and atomic
+// de-excitation of the vacancy. lsgphe: sgphea already holds the medium's macroscopic
 // photoelectric cross section at the photon energy (and sigpho's partial cross sections are
-// current). flecut, flpcut: electron total-energy and photon cuts. iblobe = 1: absorbed without
-// a photoelectron.
+// current); otherwise the medium's share table chooses, or sigpho where it cannot. flecut, flpcut:
+// electron total-energy and photon cuts. iblobe = 1: absorbed without a photoelectron.
 void photfl(bool lsgphe, double sgphea, double flecut, double flpcut, int mmat, int& iblobe);
 // Absorption with the medium's average K-edge energy deposited on the spot.
 void photo(int mmat, double flecut, int& iblobe);

@@ -154,13 +154,26 @@ void threshold_end(const PhotonState& p) {
   --wydstk.npwyd;
 }
 
+// The photon's energy on the grid of its medium, found once and shared by the look-ups of the
+// cross sections and of the interaction.
+GridPoint point;
+int pointm = 0;
+const GridPoint& energy_point(const PhotonState& p) {
+  if (pointm != p.mmat || point.aloge != p.gle) {
+    point = photon_grid_point(p.gle, p.mmat);
+    pointm = p.mmat;
+  }
+  return point;
+}
+
 // Cross sections of the medium mmat at the photon energy.
 void medium_cross_sections(PhotonState& p) {
   const int m = p.mmat;
   const int lgle = static_cast<int>(phoinp.ge1(m) * p.gle + phoinp.ge0(m));
-  const double sigma = sgttep(0, p.ephot, p.gle, m, 0, wydaux.srhemi, wydaux.srhemo);
+  const GridPoint& g = energy_point(p);
+  const double sigma = sgttep(0, g, m, wydaux.srhemi, wydaux.srhemo);
   p.gmfpr0 = 1.0 / sigma;
-  p.sgphe0 = gtwydf(p.gle, phoinp.igphet(m), phoinp.ge1(m), phoinp.ge0(m), wydmat.mxtbge(m));
+  p.sgphe0 = gtwydf(g, phoinp.igphet(m));
   if (lgle < wydmat.iekedg(m)) {
     double pe = 0;
     for (int c = wydcmp.ic0wyd(m) + 1; c <= wydcmp.ic0wyd(m) + wydcmp.iclwyd(m); ++c)
@@ -411,9 +424,8 @@ Next interact(PhotonState& p) {
     resnuc.ibres = 0;
     double xi = flrndm();
     const int m = p.mmat;
-    auto table = [&](int ptr) {
-      return gtwydf(p.gle, ptr, phoinp.ge1(m), phoinp.ge0(m), wydmat.mxtbge(m));
-    };
+    const GridPoint& g = energy_point(p);
+    auto table = [&g](int ptr) { return gtwydf(g, ptr); };
     const double sgrayl = table(phoinp.igrayt(m));
     const double sgprnc = table(phoinp.igprnt(m));
     const double sgprel = table(phoinp.igpret(m));

@@ -46,9 +46,18 @@ double gtwydf(double aloge, const double* ftabvl, double etab1, double etab0, in
       aloge, [ftabvl](int k) { return ftabvl[k]; }, etab1, etab0, mxtb);
 }
 
-double gtwydf(double aloge, long ptr, double etab1, double etab0, int mxtb) {
+double gtwydf_checked(double aloge, long ptr, double etab1, double etab0, int mxtb) {
   return interpolate(
       aloge, [ptr](int k) { return pool(ptr + k); }, etab1, etab0, mxtb);
+}
+
+// A total cross section asked outside the medium's tables: message and stop.
+void sgttep_outside(int ij) {
+  const char* text = ij != 0 ? " *** e+/e-: have you got the right mat. data set?"
+                             : " *** Photon: have you got the right mat. data set?";
+  rt::write_l(iounit::lunout, text);
+  rt::write_l(iounit::lunerr, text);
+  flabrt("SGTTEP", ij != 0 ? "IETAB > MXTBEK" : "IETAB > MXTBGE");
 }
 
 double sgttep(int ij, double /*eke*/, double elke, int mmat, int /*lenold*/, double srhemi,
@@ -58,25 +67,17 @@ double sgttep(int ij, double /*eke*/, double elke, int mmat, int /*lenold*/, dou
     const double e1 = eleinp.eke1(mmat), e0 = eleinp.eke0(mmat);
     const int mx = wydmat.mxtbek(mmat);
     const int ietab = static_cast<int>(e1 * elke + e0);
-    if (ietab > mx || ietab <= 0) {
-      rt::write_l(iounit::lunout, " *** e+/e-: have you got the right mat. data set?");
-      rt::write_l(iounit::lunerr, " *** e+/e-: have you got the right mat. data set?");
-      flabrt("SGTTEP", "IETAB > MXTBEK");
-    }
-    sig = gtwydf(elke, ij < 0 ? eleinp.iesigt(mmat) : eleinp.ipsigt(mmat), e1, e0, mx);
+    if (ietab > mx || ietab <= 0) sgttep_outside(ij);
+    sig = gtwydf_checked(elke, ij < 0 ? eleinp.iesigt(mmat) : eleinp.ipsigt(mmat), e1, e0, mx);
     if (std::fabs(srhemi - srhemo) > 2e-15)
       sig += (srhemi / srhemo - 1.0) *
-             gtwydf(elke, ij < 0 ? eleinp.ieinst(mmat) : eleinp.ipinst(mmat), e1, e0, mx);
+             gtwydf_checked(elke, ij < 0 ? eleinp.ieinst(mmat) : eleinp.ipinst(mmat), e1, e0, mx);
   } else {
     const double g1 = phoinp.ge1(mmat), g0 = phoinp.ge0(mmat);
     const int mx = wydmat.mxtbge(mmat);
     const int ietab = static_cast<int>(g1 * elke + g0);
-    if (ietab > mx || ietab <= 0) {
-      rt::write_l(iounit::lunout, " *** Photon: have you got the right mat. data set?");
-      rt::write_l(iounit::lunerr, " *** Photon: have you got the right mat. data set?");
-      flabrt("SGTTEP", "IETAB > MXTBGE");
-    }
-    sig = gtwydf(elke, phoinp.igsigt(mmat), g1, g0, mx);
+    if (ietab > mx || ietab <= 0) sgttep_outside(ij);
+    sig = gtwydf_checked(elke, phoinp.igsigt(mmat), g1, g0, mx);
   }
   return sig >= 0.0 ? sig : 0.0;
 }

@@ -9,6 +9,7 @@
 #include "emshower/electron_services.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/medium_tables.hpp"
+#include "emshower/photoelectric_shares.hpp"
 #include "emshower/positron_fluctuations.hpp"
 #include "emshower/step_tables.hpp"
 #include "geometry/lattices.hpp"
@@ -541,6 +542,7 @@ void wydini() {
   // The fluctuation samplers' tables on the media's energy grids, now that the shells are known.
   ededxf_tables();
   pdedxf_tables();
+  build_photoelectric_shares();
 
   // Release of the temporary tables of the set-up, down to and including the pool's last word.
   if (addrcm.ktmbgn < ktmold) {

@@ -119,6 +119,57 @@ TEST_F(ShowerTables, EnergyOutsideTheGridStops) {
   }
 }
 
+TEST_F(ShowerTables, OneGridPointServesEveryTableBitForBit) {
+  // A realistic grid (nodes 1.06 apart in energy, the first at 1 keV) over 4 tables of
+  // irregular values: the shared point gives each table's interpolation exactly, between
+  // nodes, on them, at the last node, and below the first (the extension through gtwydf).
+  eleinp.eke1(1) = 1 / std::log(1.06);
+  eleinp.eke0(1) = -eleinp.eke1(1) * std::log(1e-3);
+  wydmat.mxtbek(1) = 4;
+  phoinp.ge1(1) = eleinp.eke1(1);
+  phoinp.ge0(1) = eleinp.eke0(1);
+  wydmat.mxtbge(1) = 4;
+  const std::array<int*, 5> ptrs{&eleinp.ipsigt(1), &eleinp.ipinst(1), &eleinp.iesigt(1),
+                                 &eleinp.ieinst(1), &phoinp.igsigt(1)};
+  std::array<std::array<double, 5>, 5> copy{}; // the tables in memory, for the reference form
+  for (std::size_t t = 0; t < ptrs.size(); ++t)
+    for (int k = 0; k <= 4; ++k) {
+      copy[t][static_cast<std::size_t>(k)] = std::sin(1.7 * k + 0.3 * t) + 1.2 + 1e-3 * t * k;
+      blnkcm.dset(*ptrs[t] + k, copy[t][static_cast<std::size_t>(k)]);
+    }
+  const double e1 = eleinp.eke1(1), e0 = eleinp.eke0(1);
+  int compared = 0;
+  for (int q = -40; q <= 800; ++q) {
+    const double x = (q / 200.0 - e0) / e1; // q = 200 k: node k
+    const GridPoint g = electron_grid_point(x, 1);
+    const bool inside = q >= 0 && q <= 800;
+    wydspc.lblthr = !inside; // below the first node only the extension serves
+    for (std::size_t t = 0; t < ptrs.size(); ++t) {
+      const double want = gtwydf(x, copy[t].data(), e1, e0, 4);
+      EXPECT_EQ(gtwydf(g, *ptrs[t]), want) << q;
+      EXPECT_EQ(gtwydf(x, *ptrs[t], e1, e0, 4), want) << q;
+      ++compared;
+    }
+    wydspc.lblthr = false;
+    if (q > 200 && q < 800) {
+      for (const int ij : {-1, 1})
+        for (const double srhemi : {1.0, 1.3})
+          EXPECT_EQ(sgttep(ij, g, 1, srhemi, 1.0), sgttep(ij, 0, x, 1, 0, srhemi, 1.0)) << q;
+      EXPECT_EQ(sgttep(0, photon_grid_point(x, 1), 1, 1, 1), sgttep(0, 0, x, 1, 0, 1, 1)) << q;
+    }
+  }
+  EXPECT_EQ(compared, 841 * 5);
+  // Outside the grid the shared point stops as the look-up does.
+  const GridPoint high = electron_grid_point((4.5 - e0) / e1, 1);
+  const auto o = test::run([&] { gtwydf(high, eleinp.iesigt(1)); });
+  EXPECT_TRUE(o.stopped);
+  EXPECT_NE(test::drain(iounit::lunout).find("I > MXTB"), std::string::npos);
+  const auto s = test::run([&] { sgttep(-1, electron_grid_point((5.5 - e0) / e1, 1), 1, 1, 1); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_NE(test::drain(iounit::lunout).find("IETAB > MXTBEK"), std::string::npos);
+  test::drain(iounit::lunerr);
+}
+
 TEST_F(ShowerTables, RegionWithoutMediumHasNoPhotonCrossSection) {
   test::Saved<Wydrgn> rgn{wydrgn};
   test::Saved<Trackr> trk{trackr};
