@@ -105,8 +105,8 @@ TEST_F(CylinderMesh, CellsReceiveTheLengthOfTheTrackInsideThem) {
 TEST_F(CylinderMesh, AMeshBinnedAlongZAloneScoresAsTheWalkThroughShells) {
   cyl(201, 11, 0, 2, 1, 1, -1, 2, 6, 0.3, -0.2);
   cyl(201, 11, 0, 2, 3, 1, -1, 2, 6, 0.3, -0.2);
-  cyl(201, 17, 0, 2, 1, 1, -1, 2, 6, 0.3, -0.2); // mirrored in z
-  cyl(201, 17, 0, 2, 3, 1, -1, 2, 6, 0.3, -0.2);
+  cyl(201, 17, 0, 2, 1, 1, 0, 2, 6, 0.3, -0.2); // mirrored in z
+  cyl(201, 17, 0, 2, 3, 1, 0, 2, 6, 0.3, -0.2);
   layout();
   std::mt19937 rng(23);
   std::uniform_real_distribution<double> r(0, 1), phi(-pi, pi), z(-2, 3);

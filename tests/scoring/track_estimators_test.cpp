@@ -168,17 +168,19 @@ TEST_F(TrackEstimators, ResultFilesAreNormalised) {
 }
 
 // The per-region lists built at START give every estimator what the walk over all estimators
-// gives it: estimators of one region, of every region (interleaved in card order) and of a
-// region beyond the geometry, steps and collisions in regions with and without estimators of
-// their own, outside the geometry and in group transport.
+// gives it: estimators of one region, of every region (interleaved in card order) and of
+// regions beyond the geometry (one even beyond the largest geometry: no step reaches it), steps
+// and collisions in regions with and without estimators of their own, outside the geometry and
+// in group transport.
 TEST_F(TrackEstimators, PerRegionListsScoreAsTheWalkOverAllEstimators) {
   three_groups();
   const struct {
     bool track;
     double id, region;
   } estimators[] = {
-      {true, 201, 2},   {true, -2, -1}, {true, 8, 5},       {false, 201, 2}, {true, 1, 2},
-      {false, 208, -1}, {true, 8, -1},  {true, 201, 25000}, {true, 208, 3},  {false, 8, 5},
+      {true, 201, 2}, {true, -2, -1},   {true, 8, 5},    {false, 201, 2},
+      {true, 1, 2},   {false, 208, -1}, {true, 8, -1},   {true, 201, 25000},
+      {true, 208, 3}, {false, 8, 5},    {true, 201, 40},
   };
   for (const auto& e : estimators) {
     (e.track ? trk : cll)({-1, e.id, 0, e.region, 0, 10}, "E");
@@ -186,13 +188,13 @@ TEST_F(TrackEstimators, PerRegionListsScoreAsTheWalkOverAllEstimators) {
   }
   utcset();
   const int n = usrtc.nusrtc;
-  ASSERT_EQ(n, 10);
+  ASSERT_EQ(n, 11);
   const struct {
     int ij, region, group;
     double e, amount;
   } calls[] = {
       {1, 2, 0, 0.5, 1.0},   {8, 5, 0, 0.05, 2.0}, {8, 5, 2, 1e-8, 3.0}, {-10, 1, 0, 0.2, 0.5},
-      {8, 2, 0, 0.003, 1.5}, {7, 3, 0, 0.7, 4.0},  {8, 0, 0, 0.1, 1.0},  {1, 25000, 0, 0.5, 1.0},
+      {8, 2, 0, 0.003, 1.5}, {7, 3, 0, 0.7, 4.0},  {8, 0, 0, 0.1, 1.0},  {1, 40, 0, 0.5, 1.0},
       {13, 6, 0, 0.9, 2.5},  {8, 2, 1, 1e-7, 1.0},
   };
   const auto score_all = [&] {
@@ -213,7 +215,8 @@ TEST_F(TrackEstimators, PerRegionListsScoreAsTheWalkOverAllEstimators) {
   const std::vector<double> listed = score_all();
   utcreg.nbldtc = -1; // the walk over every estimator
   const std::vector<double> walked = score_all();
-  EXPECT_EQ(listed, walked);
+  ASSERT_EQ(listed.size(), walked.size());
+  for (size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(listed[k], walked[k]) << "cell " << k;
   EXPECT_GT(std::count_if(listed.begin(), listed.end(), [](double v) { return v != 0; }), 8);
   // A card read after START leaves the lists: the walk takes over again.
   utcset();
