@@ -354,22 +354,45 @@ constexpr LevelRow kLevelRows[] = {
     {228, 90, 0.000057759, 0.000186823, 0.000328003},
 };
 
+// Where the built-in rows of each nucleus are: 0 none, k <= the count of the rows above the
+// k-th of them, beyond it row k - that count of the derived ones (the first row of a nucleus in
+// this order wins). Filled at compile time, so that the row of a nucleus, asked for at every
+// emission step of the de-excitation, is one look-up instead of a search of some 400 rows.
+constexpr int kIndexA = 260, kIndexZ = 100;
+constexpr int kMainRows = sizeof(kLevelRows) / sizeof(kLevelRows[0]);
+struct LevelRowIndex {
+  short at[kIndexA + 1][kIndexZ + 1]{};
+};
+constexpr LevelRowIndex make_level_row_index() {
+  LevelRowIndex x{};
+  constexpr int nd = sizeof(cmshpr_sets::eexlvl_derived) / sizeof(cmshpr_sets::eexlvl_derived[0]);
+  for (int k = nd - 1; k >= 0; --k) {
+    const cmshpr_sets::EexlvlRow& r = cmshpr_sets::eexlvl_derived[k];
+    if (r.a < 0 || r.a > kIndexA || r.z < 0 || r.z > kIndexZ) throw "derived row beyond the index";
+    x.at[r.a][r.z] = static_cast<short>(kMainRows + k + 1);
+  }
+  for (int k = kMainRows - 1; k >= 0; --k) {
+    const LevelRow& r = kLevelRows[k];
+    if (r.a < 0 || r.a > kIndexA || r.z < 0 || r.z > kIndexZ) throw "row beyond the index";
+    x.at[r.a][r.z] = static_cast<short>(k + 1);
+  }
+  return x;
+}
+constexpr LevelRowIndex kLevelRowIndex = make_level_row_index();
+
 // The rows above, then the other built-in nuclei with their levels 2 and 3 from the level
 // schemes of the RIPL-3 library (generated, cmshpr_sets.hpp).
 bool level_row(int ja, int jz, LevelRow& row) {
-  for (const LevelRow& r : kLevelRows) {
-    if (r.a == ja && r.z == jz) {
-      row = r;
-      return true;
-    }
+  if (ja < 0 || ja > kIndexA || jz < 0 || jz > kIndexZ) return false; // no row lies there
+  const int k = kLevelRowIndex.at[ja][jz];
+  if (k == 0) return false;
+  if (k <= kMainRows) {
+    row = kLevelRows[k - 1];
+  } else {
+    const cmshpr_sets::EexlvlRow& r = cmshpr_sets::eexlvl_derived[k - kMainRows - 1];
+    row = {r.a, r.z, r.e1, r.e2, r.ec};
   }
-  for (const cmshpr_sets::EexlvlRow& r : cmshpr_sets::eexlvl_derived) {
-    if (r.a == ja && r.z == jz) {
-      row = {r.a, r.z, r.e1, r.e2, r.ec};
-      return true;
-    }
-  }
-  return false;
+  return true;
 }
 
 // The single-hole configurations of the built-in nuclei: when a nucleus with one hole of kind

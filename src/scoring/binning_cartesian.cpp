@@ -71,36 +71,51 @@ void end_cells(Axis& a) {
   }
 }
 
+// Clips one coordinate of a piece to [lo, hi]: the fraction of the piece inside (0 when it
+// misses the slab of the coordinate), with before and after the shares of the piece cut off at
+// its start and end (both 0 when nothing is cut).
+double clip_axis(Axis& a, double& before, double& after) {
+  const double lo = a.lo, hi = a.hi;
+  const double eps = kZero * (std::fabs(lo) + std::fabs(hi) + 1);
+  const double c0 = a.entry, c1 = a.exit, span = c1 - c0;
+  double in, out;
+  before = after = 0;
+  if (span > eps) {
+    in = std::max(c0, lo);
+    out = std::min(c1, hi);
+    a.dir = 1;
+  } else if (span < -eps) {
+    in = std::min(c0, hi);
+    out = std::max(c1, lo);
+    a.dir = -1;
+  } else {
+    if (!(c0 >= lo && c0 < hi)) return 0;
+    a.entry = a.exit = c0;
+    a.dir = 0;
+    return 1;
+  }
+  const double d = out - in;
+  if (std::fabs(d) <= eps) return 0;
+  const double f = d / span;
+  if (f <= 0) return 0;
+  if (1 - f >= kZero) {
+    before = (in - c0) / span;
+    after = (c1 - out) / span;
+  }
+  a.entry = in;
+  a.exit = out;
+  return f;
+}
+
 // Clips the piece (entry and exit values of the three coordinates) to the box, in the order
 // z, y, x. Returns the fraction of the piece inside, 0 when it misses the box.
 double clip_to_box(Axis (&ax)[3]) {
   double fraction = 1;
   for (int c = 2; c >= 0; --c) {
-    Axis& a = ax[c];
-    const double lo = a.lo, hi = a.hi;
-    const double eps = kZero * (std::fabs(lo) + std::fabs(hi) + 1);
-    const double c0 = a.entry, c1 = a.exit, span = c1 - c0;
-    double in, out;
-    if (span > eps) {
-      in = std::max(c0, lo);
-      out = std::min(c1, hi);
-      a.dir = 1;
-    } else if (span < -eps) {
-      in = std::min(c0, hi);
-      out = std::max(c1, lo);
-      a.dir = -1;
-    } else {
-      if (!(c0 >= lo && c0 < hi)) return 0;
-      a.entry = a.exit = c0;
-      a.dir = 0;
-      continue;
-    }
-    const double d = out - in;
-    if (std::fabs(d) <= eps) return 0;
-    const double f = d / span;
-    if (f <= 0) return 0;
-    if (1 - f >= kZero) {
-      const double before = (in - c0) / span, after = (c1 - out) / span;
+    double before, after;
+    const double f = clip_axis(ax[c], before, after);
+    if (f == 0) return 0;
+    if (before != 0 || after != 0) {
       for (int u = 0; u < 3; ++u) {
         if (u == c) continue;
         const double du = ax[u].exit - ax[u].entry;
@@ -108,8 +123,6 @@ double clip_to_box(Axis (&ax)[3]) {
         ax[u].exit -= after * du;
       }
     }
-    a.entry = in;
-    a.exit = out;
     fraction *= f;
   }
   return fraction;
@@ -157,6 +170,58 @@ void walk_box(int nb, Axis (&ax)[3], double l, double r) {
     next[c] = reach(c);
   }
   usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+}
+
+// The walk of walk_box for a mesh binned along coordinate a alone (the other coordinates in a
+// single bin each): only the planes of a can be crossed, so the path to the next plane comes
+// from the range of the piece along a alone; the cells receive what walk_box gives them.
+void walk_line(int nb, Axis& a, long cells, double l, double r) {
+  end_cells(a);
+  int idx = a.start;
+  const long first = usrbn.kbusbn(nb), last = first + cells;
+  long word = first + a.stride * idx;
+  const double span = a.exit - a.entry;
+  const double per_unit = a.dir != 0 && span * a.dir > 0 ? l / span : 0.0;
+  const auto reach = [&] {
+    if (idx == a.end) return kFar;
+    const double plane = a.lo + (a.dir > 0 ? idx + 1 : idx) * a.width;
+    return (plane - a.entry) * per_unit;
+  };
+  double next = reach();
+  const double share = r / l;
+  double consumed = 0;
+  while (idx != a.end) {
+    const double d = std::clamp(next - consumed, 0.0, std::max(l - consumed, 0.0));
+    usb_add_checked(nb, first, last, word, share * d);
+    consumed += d;
+    idx += a.dir;
+    word += a.dir * a.stride;
+    next = reach();
+  }
+  usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+}
+
+// The coordinate along which a mesh of these bin counts is binned, when it is binned along at
+// most one (z for a single cell); -1 otherwise.
+int line_axis(const int (&count)[3]) {
+  int line = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (count[c] <= 1) continue;
+    if (line >= 0) return -1;
+    line = c;
+  }
+  return line < 0 ? 2 : line;
+}
+
+// Whether both ends of a piece lie inside the box in every coordinate but line: the box being
+// convex, the whole piece then does, and it can leave the box only across the planes of line.
+bool inside_across(int line, const double (&p0)[3], const double (&p1)[3], const double (&lo)[3],
+                   const double (&hi)[3]) {
+  for (int c = 0; c < 3; ++c) {
+    if (c == line) continue;
+    if (!(p0[c] >= lo[c] && p0[c] < hi[c] && p1[c] >= lo[c] && p1[c] < hi[c])) return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -297,6 +362,8 @@ void usb_cartesian_step() {
   const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
   const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
   const long stride[3] = {1, count[0], long(count[0]) * count[1]};
+  const long cells = long(count[0]) * count[1] * count[2];
+  const int line = line_axis(count);
   for (int pass = 0; pass < passes; ++pass) {
     if (mirror)
       for (int k = 0; k <= s.ntruck; ++k) mirror[k] = -mirror[k];
@@ -307,6 +374,18 @@ void usb_cartesian_step() {
       }
       const double p0[3] = {s.xtruck[i - 1], s.ytruck[i - 1], s.ztruck[i - 1]};
       const double p1[3] = {s.xtruck[i], s.ytruck[i], s.ztruck[i]};
+      if (line >= 0 && inside_across(line, p0, p1, lo, hi)) {
+        // A one-dimensional mesh: the piece clipped and walked along its binned coordinate.
+        Axis a{lo[line], hi[line], width[line], count[line], stride[line],
+               p0[line], p1[line], 0,           0,           0};
+        double before, after;
+        const double l = trackr.ttrack(i) * clip_axis(a, before, after);
+        if (!(l > 0)) continue;
+        double r;
+        if (!usb_piece_amount(st, i, l, r)) return;
+        walk_line(n, a, cells, l, r);
+        continue;
+      }
       Axis ax[3];
       for (int c = 0; c < 3; ++c)
         ax[c] = {lo[c], hi[c], width[c], count[c], stride[c], p0[c], p1[c], 0, 0, 0};

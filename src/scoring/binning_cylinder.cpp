@@ -45,6 +45,7 @@ struct Mesh {
   double philow, dphi;
   int nr, nphi, nz;
   bool azimuth;
+  bool line; // one radial bin from the axis and one sector: binned along z alone
 };
 
 // The path at which the line of the part reaches the squared radius r2, from the part's start:
@@ -289,6 +290,50 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
   return true;
 }
 
+// Scores a piece of a mesh binned along z alone that lies inside its radius all along: the
+// part of the piece between the planes zlow and zhigh, walked from plane to plane as the axial
+// walk of score_part does. False when the deferred weights drop the binning.
+bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0, double z1, double s) {
+  const double eps = kZero * (std::fabs(m.zlow) + std::fabs(m.zhigh) + 1);
+  const double span = z1 - z0;
+  double fz = 1, in = z0, out = z0;
+  int zdir = 0;
+  if (span > eps || span < -eps) {
+    zdir = span > 0 ? 1 : -1;
+    in = zdir > 0 ? std::max(z0, m.zlow) : std::min(z0, m.zhigh);
+    out = zdir > 0 ? std::min(z1, m.zhigh) : std::max(z1, m.zlow);
+    const double d = out - in;
+    if (std::fabs(d) <= eps) return true;
+    fz = d / span;
+    if (fz <= 0) return true;
+  } else if (!(z0 >= m.zlow && z0 < m.zhigh)) {
+    return true;
+  }
+  const double l = fz * s;
+  if (l < kZero) return true;
+  double r;
+  if (!usb_piece_amount(st, piece, l, r)) return false;
+  int iz, zend;
+  axial_cells(zdir, (in - m.zlow) / m.dz, (out - m.zlow) / m.dz, m.nz, iz, zend);
+  const long first = usrbn.kbusbn(m.nb), last = first + m.nz;
+  long word = first + iz;
+  double consumed = 0, en = in;
+  while (iz != zend) {
+    const double rem = l - consumed;
+    const double plane = m.zlow + (zdir > 0 ? iz + 1 : iz) * m.dz;
+    const double sp = out - en;
+    const double d =
+        std::clamp(sp * zdir > 0 ? rem * (plane - en) / sp : 0.0, 0.0, std::max(rem, 0.0));
+    usb_add_checked(m.nb, first, last, word, r * d / l);
+    consumed += d;
+    en = plane;
+    iz += zdir;
+    word += zdir;
+  }
+  usb_add_checked(m.nb, first, last, word, r * (1 - consumed / l));
+  return true;
+}
+
 // Scores piece i (from point i-1 to point i of the working copy); false when the binning is
 // dropped.
 bool score_piece(const Mesh& m, UsbStep& st, int i) {
@@ -297,6 +342,10 @@ bool score_piece(const Mesh& m, UsbStep& st, int i) {
   if (!(t > 0)) return true;
   const double x0 = s.xtruck[i - 1], y0 = s.ytruck[i - 1], z0 = s.ztruck[i - 1];
   const double x1 = s.xtruck[i], y1 = s.ytruck[i], z1 = s.ztruck[i];
+  // On a mesh binned along z alone a piece with both ends inside the radius stays inside it
+  // (the disc is convex): only the planes of z can be crossed.
+  if (m.line && x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2)
+    return score_axial(m, st, i, z0, z1, t);
   const double u = (x1 - x0) / t, v = (y1 - y0) / t, w = (z1 - z0) / t;
   const double h2 = u * u + v * v;
   if (h2 < kParallel) {
@@ -389,7 +438,8 @@ void usb_cylinder_step() {
                b.nxbin(n),
                b.nybin(n),
                b.nzbin(n),
-               b.nybin(n) >= 2};
+               b.nybin(n) >= 2,
+               b.nxbin(n) == 1 && b.nybin(n) == 1 && b.xlow(n) == 0};
   // All later work is relative to the axis.
   const double xax = b.xaxusb(n), yax = b.yaxusb(n);
   if (std::fabs(xax) + std::fabs(yax) > kZero) {

@@ -65,14 +65,6 @@ bool membership(int ij, int id) {
 
 } // namespace
 
-void reset_call_caches() {
-  uscsav.w1meve = -1e30;
-  uscsav.hehdeq = -1e30;
-  uscsav.thneeq = -1e30;
-  uscsav.doseqc = -1e30;
-  uscsav.dsqcsd.blank();
-}
-
 bool fluence_particle_taken(int ij, int id, int llo, double e, int g, double& w) {
   if (ij == id || (ij < -6 && id == kHeavyIon)) return true;
   if (id <= 200) return false;

@@ -7,6 +7,7 @@
 
 #include "records/blnkcm.hpp"
 #include "records/lowneu.hpp"
+#include "records/uscsav.hpp"
 #include "runtime/fstring.hpp"
 
 namespace voran {
@@ -21,8 +22,14 @@ inline double neutron_group_edge(int k) { return blnkcm.dget(lowneu.idxsec + k);
 // once per call in the caches of uscsav, which the entry resets.
 bool fluence_particle_taken(int ij, int id, int llo, double e, int g, double& w);
 
-// Resets the weighting factors cached for one scoring call.
-void reset_call_caches();
+// Resets the weighting factors cached for one scoring call (inline: it opens every call).
+inline void reset_call_caches() {
+  uscsav.w1meve = -1e30;
+  uscsav.hehdeq = -1e30;
+  uscsav.thneeq = -1e30;
+  uscsav.doseqc = -1e30;
+  uscsav.dsqcsd.blank();
+}
 
 // The user fluence weighting hook called for a contribution of kinetic energy e (handed over
 // negative, and taken back from the hook); false when the hook drops the contribution.

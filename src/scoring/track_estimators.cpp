@@ -2,6 +2,7 @@
 // readers, the set-up that lays out their energy cells in the pool, their listing and their
 // end-of-run results per unit volume, primary weight and GeV.  Their scoring is usrsct and
 // usrscc (track_scoring.cpp).
+#include <algorithm>
 #include <cmath>
 
 #include "records/beamcm.hpp"
@@ -9,6 +10,7 @@
 #include "records/iounit.hpp"
 #include "records/thrscm.hpp"
 #include "records/usrtc.hpp"
+#include "records/utcreg.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -90,6 +92,7 @@ void read_card(bool track, const double* what, std::string_view sdum10) {
   check_estimator_values(what, {5}, kLargestEstimatorValue, card, card);
   check_estimator_values(what, {6}, kLargestIntervalCount, card, card);
   const int n = ++t.nusrtc;
+  utcreg.nbldtc = -1; // the per-region lists no longer hold every estimator
   if (track) {
     t.lustrk = true;
     t.iustrk(++t.nustrk) = n;
@@ -166,6 +169,45 @@ void write_groups_line(int lout, int n) {
     rt::write(lout, "(6X,'low energy neutrons scored from group 1 to group ',I5)", usrtc.igmutc(n));
 }
 
+// The per-region lists of one kind (c: 0 track length, 1 collision) from the card-order list
+// rows of its nrows estimators: those on every region, and those on one region grouped by
+// region in card order (a region beyond any of the geometry gets no list: no step is there).
+template <typename Rows>
+void build_region_lists(int c, const Rows& rows, int nrows) {
+  const Usrtc& t = usrtc;
+  Utcreg& r = utcreg;
+  r.nalltc[c] = 0;
+  r.mxrgtc[c] = 0;
+  for (int k = 1; k <= nrows; ++k) {
+    const int reg = t.nrustc(rows(k));
+    if (reg < 0)
+      r.kalltc[c](++r.nalltc[c]) = k;
+    else if (reg <= Utcreg::mxreg)
+      r.mxrgtc[c] = std::max(r.mxrgtc[c], reg);
+  }
+  // Counts per region, then the first entry of each region, then the entries.
+  auto& first = r.kfsttc[c];
+  const int top = r.mxrgtc[c];
+  for (int reg = 1; reg <= top + 1; ++reg) first(reg) = 0;
+  for (int k = 1; k <= nrows; ++k) {
+    const int reg = t.nrustc(rows(k));
+    if (reg >= 1 && reg <= top) ++first(reg);
+  }
+  int next = 1;
+  for (int reg = 1; reg <= top + 1; ++reg) {
+    const int count = first(reg);
+    first(reg) = next;
+    next += count;
+  }
+  // Filled through the first entries, which end one region further on.
+  for (int k = 1; k <= nrows; ++k) {
+    const int reg = t.nrustc(rows(k));
+    if (reg >= 1 && reg <= top) r.kregtc[c](first(reg)++) = k;
+  }
+  for (int reg = top; reg >= 1; --reg) first(reg + 1) = first(reg);
+  if (top >= 1) first(1) = 1;
+}
+
 void banner(const char* keyword, const char* gap) {
   rt::write(lunout, "(//,1X,'******* \"',A,'\"',A,'option:')", keyword, gap);
 }
@@ -213,6 +255,9 @@ void utcset() {
             "location in blank common of track/coll data:',4X,I8)",
             addrcm.ktcbgn, addrcm.ktclst);
   addrcm.kblnkl = addrcm.ktclst % 2 == 0 ? addrcm.ktclst + 1 : addrcm.ktclst;
+  build_region_lists(0, t.iustrk, t.nustrk);
+  build_region_lists(1, t.iuscll, t.nuscll);
+  utcreg.nbldtc = t.nusrtc;
 }
 
 void utcpro() {

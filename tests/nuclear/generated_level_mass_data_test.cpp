@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/discrete_levels.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/cmshpr.hpp"
+#include "records/cmshpr_sets.hpp"
 #include "records/evaflg.hpp"
 #include "records/frbkcm.hpp"
 #include "records/isotop.hpp"
@@ -64,6 +66,25 @@ TEST_F(GeneratedLevelMassData, BuiltInLevelsGivenAndDerived) {
   // Nuclei of the list with fewer than three known levels keep the systematics: 228-U.
   eexlvl(228, 92, e1, e2, ec);
   EXPECT_EQ(e1, 0.012 / std::sqrt(228.0));
+}
+
+// Every derived row is found for its own nucleus, whatever its place in the list (the rows are
+// looked up by nucleus, not searched), and a neighbour without a row keeps the systematics.
+TEST_F(GeneratedLevelMassData, EveryDerivedRowIsFoundForItsNucleus) {
+  for (const cmshpr_sets::EexlvlRow& r : cmshpr_sets::eexlvl_derived) {
+    double e1 = 0, e2 = 0, ec = 0;
+    eexlvl(r.a, r.z, e1, e2, ec);
+    EXPECT_EQ(e1, r.e1) << r.a << " " << r.z;
+    EXPECT_EQ(e2, r.e2) << r.a << " " << r.z;
+    EXPECT_EQ(ec, r.ec) << r.a << " " << r.z;
+  }
+  // Even-even nuclei beyond every row: 0.012 / sqrt(A) as first level, also for A and Z beyond
+  // the range the rows span.
+  for (const auto& [a, z] : {std::pair{250, 98}, std::pair{300, 120}}) {
+    double e1 = 0, e2 = 0, ec = 0;
+    eexlvl(a, z, e1, e2, ec);
+    EXPECT_EQ(e1, 0.012 / std::sqrt(double(a))) << a << " " << z;
+  }
 }
 
 TEST_F(GeneratedLevelMassData, DropletShellTermsFollowTheMeasuredMasses) {

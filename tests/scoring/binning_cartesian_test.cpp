@@ -69,6 +69,56 @@ TEST_F(CartesianStep, CellsReceiveTheLengthOfTheTrackInsideThem) {
   }
 }
 
+// A mesh binned along one coordinate only walks a piece lying inside it across the other two
+// from its range along that coordinate alone; the cells receive what the walk through the same
+// box binned also across (the cells of a layer summed) gives them, to rounding. Random tracks of
+// three pieces, inside, leaving across the unbinned coordinates and missing the box.
+TEST_F(CartesianStep, AOneDimensionalMeshScoresAsTheWalkThroughThreeCoordinates) {
+  const struct {
+    int nx, ny, nz; // the one-dimensional mesh
+    int bx, by, bz; // the same box binned across too
+    int along;      // coordinate of the bins
+  } cases[] = {{1, 1, 6, 3, 2, 6, 2}, {7, 1, 1, 7, 3, 2, 0}, {1, 5, 1, 2, 5, 1, 1}};
+  for (const auto& c : cases) {
+    mesh3(201, 10, {-1, 0, 2}, {4, 2, 5}, c.nx, c.ny, c.nz);
+    mesh3(201, 10, {-1, 0, 2}, {4, 2, 5}, c.bx, c.by, c.bz);
+  }
+  layout();
+  const double lo[3] = {-1, 0, 2}, hi[3] = {4, 2, 5};
+  const auto at = [&](double f, int axis) { return lo[axis] + f * (hi[axis] - lo[axis]); };
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> inside(0.05, 0.95), wide(-0.3, 1.3);
+  for (int m = 0; m < 3; ++m) {
+    const auto& c = cases[m];
+    const int line = 2 * m + 1, full = 2 * m + 2;
+    for (int k = 0; k < 40; ++k) {
+      for (int nb = 1; nb <= 6; ++nb)
+        blnkcm.zero_words(
+            2 * usrbn.kbusbn(nb) - 1,
+            2 * (usrbn.kbusbn(nb) + long(usrbn.nxbin(nb)) * usrbn.nybin(nb) * usrbn.nzbin(nb)));
+      std::vector<Point> p;
+      for (int q = 0; q < 4; ++q) {
+        double f[3];
+        for (int a = 0; a < 3; ++a) f[a] = a == c.along || k % 4 == 3 ? wide(rng) : inside(rng);
+        p.push_back({at(f[0], 0), at(f[1], 1), at(f[2], 2)});
+      }
+      track({p[0], p[1], p[2], p[3]});
+      segment(8);
+      const int n = c.nx * c.ny * c.nz;
+      std::vector<double> summed(n, 0.0);
+      for (int i = 0; i < c.bx; ++i)
+        for (int j = 0; j < c.by; ++j)
+          for (int l = 0; l < c.bz; ++l) {
+            const int bin = c.along == 0 ? i : c.along == 1 ? j : l;
+            summed[bin] += cell(full, i, j, l);
+          }
+      for (int b = 0; b < n; ++b)
+        EXPECT_NEAR(cell(line, b), summed[b], 1e-12 * (1 + summed[b]))
+            << "mesh " << m << " track " << k << " bin " << b;
+    }
+  }
+}
+
 TEST_F(CartesianStep, PiecesEndingOnPlanesGiveNothingBeyondThem) {
   mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
   layout();

@@ -98,6 +98,39 @@ TEST_F(CylinderMesh, CellsReceiveTheLengthOfTheTrackInsideThem) {
   }
 }
 
+// A mesh of one radial bin from the axis and one sector is binned along z alone: a piece inside
+// its radius is walked from plane to plane of z only, and the layers receive what the walk
+// through the same cylinder in three radial shells (summed) gives them, to rounding. Random
+// tracks inside, leaving across the radius, through the axis and along it.
+TEST_F(CylinderMesh, AMeshBinnedAlongZAloneScoresAsTheWalkThroughShells) {
+  cyl(201, 11, 0, 2, 1, 1, -1, 2, 6, 0.3, -0.2);
+  cyl(201, 11, 0, 2, 3, 1, -1, 2, 6, 0.3, -0.2);
+  cyl(201, 17, 0, 2, 1, 1, 0, 2, 6, 0.3, -0.2); // mirrored in z
+  cyl(201, 17, 0, 2, 3, 1, 0, 2, 6, 0.3, -0.2);
+  layout();
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> r(0, 1), phi(-pi, pi), z(-2, 3);
+  for (int k = 0; k < 60; ++k) {
+    Point p[3];
+    for (Point& q : p) {
+      const double rr = (k % 3 == 2 ? 2.6 : 1.99) * std::sqrt(r(rng)), ph = phi(rng);
+      q = {0.3 + rr * std::cos(ph), -0.2 + rr * std::sin(ph), z(rng)};
+    }
+    if (k % 5 == 4) p[1] = {p[0].x, p[0].y, p[1].z}; // along the axis
+    if (k % 7 == 6) p[1] = {0.3, -0.2, p[1].z};      // to the axis
+    for (int nb = 1; nb <= 4; ++nb) clear(nb);
+    track({p[0], p[1], p[2]});
+    segment(8);
+    for (int nb = 1; nb <= 3; nb += 2)
+      for (int l = 0; l < 6; ++l) {
+        double shells = 0;
+        for (int i = 0; i < 3; ++i) shells += cell(nb + 1, long(l) * 3 + i);
+        EXPECT_NEAR(cell(nb, l), shells, 1e-12 * (1 + shells))
+            << "track " << k << " binning " << nb << " layer " << l;
+      }
+  }
+}
+
 TEST_F(CylinderMesh, APieceAcrossTheHalfPlanePhiPiGoesFromTheLastSectorToTheFirst) {
   cyl(201, 11, 1, 3, 1, 4, -1, 1, 1);
   layout();

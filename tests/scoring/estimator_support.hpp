@@ -21,6 +21,7 @@
 #include "records/usrbx.hpp"
 #include "records/usrtc.hpp"
 #include "records/usryl.hpp"
+#include "records/utcreg.hpp"
 #include "runtime/stop.hpp"
 #include "scoring/boundary_estimators.hpp"
 #include "scoring/estimator_cards.hpp"
@@ -44,6 +45,7 @@ protected:
     usrtc = Usrtc{};
     ustch = Ustch{};
     utcsav = Utcsav{};
+    utcreg.nbldtc = -1;
     flgsco = Flgsco{};
     thrscm.llownt = false;
     thrscm.ennmax = 0;
@@ -94,6 +96,7 @@ protected:
   Saved<Usrtc> s4_{usrtc};
   Saved<Ustch> s5_{ustch};
   Saved<Utcsav> s6_{utcsav};
+  Saved<Utcreg> s6b_{utcreg};
   Saved<Flgsco> s7_{flgsco};
   Saved<Addrcm> s8_{addrcm};
   Saved<Thrscm> s9_{thrscm};

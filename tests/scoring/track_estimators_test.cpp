@@ -3,7 +3,9 @@
 // the listing, the scoring of steps and collisions, and the normalised result files.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "scoring/estimator_support.hpp"
 #include "scoring/result_records.hpp"
@@ -163,6 +165,64 @@ TEST_F(TrackEstimators, ResultFilesAreNormalised) {
   EXPECT_THAT(printed, HasSubstr("   Coll  n.   2  \"Text      \""));
   EXPECT_THAT(printed, HasSubstr("      0.0000E+00  6.2500E-02\n"));
   drain(21);
+}
+
+// The per-region lists built at START give every estimator what the walk over all estimators
+// gives it: estimators of one region, of every region (interleaved in card order) and of
+// regions beyond the geometry (one even beyond the largest geometry: no step reaches it), steps
+// and collisions in regions with and without estimators of their own, outside the geometry and
+// in group transport.
+TEST_F(TrackEstimators, PerRegionListsScoreAsTheWalkOverAllEstimators) {
+  three_groups();
+  const struct {
+    bool track;
+    double id, region;
+  } estimators[] = {
+      {true, 201, 2}, {true, -2, -1},   {true, 8, 5},    {false, 201, 2},
+      {true, 1, 2},   {false, 208, -1}, {true, 8, -1},   {true, 201, 25000},
+      {true, 208, 3}, {false, 8, 5},    {true, 201, 40},
+  };
+  for (const auto& e : estimators) {
+    (e.track ? trk : cll)({-1, e.id, 0, e.region, 0, 10}, "E");
+    (e.track ? trk : cll)({1, 0.001, 0, 0, 0, 0}, "&");
+  }
+  utcset();
+  const int n = usrtc.nusrtc;
+  ASSERT_EQ(n, 11);
+  const struct {
+    int ij, region, group;
+    double e, amount;
+  } calls[] = {
+      {1, 2, 0, 0.5, 1.0},   {8, 5, 0, 0.05, 2.0}, {8, 5, 2, 1e-8, 3.0}, {-10, 1, 0, 0.2, 0.5},
+      {8, 2, 0, 0.003, 1.5}, {7, 3, 0, 0.7, 4.0},  {8, 0, 0, 0.1, 1.0},  {1, 40, 0, 0.5, 1.0},
+      {13, 6, 0, 0.9, 2.5},  {8, 2, 1, 1e-7, 1.0},
+  };
+  const auto score_all = [&] {
+    for (int k = 1; k <= n; ++k)
+      for (int b = 0; b < usrtc.netcbn(k) + usrtc.igmutc(k); ++b)
+        blnkcm.dset(usrtc.kbustc(k) + b, 0);
+    for (const auto& c : calls) {
+      trackr.ktrack = c.group;
+      step(c.ij, c.e, c.region, c.amount);
+      usrscc(c.ij, 0, 0, 0, c.region, c.amount, 40, 2, c.e);
+    }
+    trackr.ktrack = 0;
+    std::vector<double> cells;
+    for (int k = 1; k <= n; ++k)
+      for (int b = 0; b < usrtc.netcbn(k) + usrtc.igmutc(k); ++b) cells.push_back(cell(k, b));
+    return cells;
+  };
+  const std::vector<double> listed = score_all();
+  utcreg.nbldtc = -1; // the walk over every estimator
+  const std::vector<double> walked = score_all();
+  ASSERT_EQ(listed.size(), walked.size());
+  for (size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(listed[k], walked[k]) << "cell " << k;
+  EXPECT_GT(std::count_if(listed.begin(), listed.end(), [](double v) { return v != 0; }), 8);
+  // A card read after START leaves the lists: the walk takes over again.
+  utcset();
+  EXPECT_EQ(utcreg.nbldtc, n);
+  trk({-1, 201, 0, 2, 0, 10}, "Late");
+  EXPECT_EQ(utcreg.nbldtc, -1);
 }
 
 } // namespace
