@@ -200,6 +200,8 @@ TEST_F(Photonuclear, QuasiDeuteronDampingAndNaturalElements) {
 }
 
 TEST_F(Photonuclear, GiantDipoleSourcesAndRecords) {
+  // The built-in parametrisation alone: the tabulated curves of the data file set aside.
+  gdrdcm.ngdrpn.fill(0);
   // The two isotope slots with their own Lorentzians sit where the isotope order puts
   // vanadium-50 and manganese-55.
   EXPECT_EQ(isotop.isomnm(54), 50);
