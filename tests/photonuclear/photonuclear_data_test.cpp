@@ -66,6 +66,8 @@ struct Table {
     return sum;
   }
   double peak() const { return *std::max_element(s.begin(), s.end()); }
+  // The value at an energy read back in single precision: clamped to the table's range.
+  double near(double x) const { return at(std::clamp(x, e.front(), e.back())); }
 };
 
 // MF3/MT3 (all photonuclear channels) of the member, or MT5 when the file has no MT3.
@@ -123,17 +125,24 @@ protected:
   Saved<Gdrdcm> gdr_{gdrdcm};
 };
 
+// The nuclides and how closely the 0.2 MeV grid of the curve follows the evaluation between
+// its grid points (fraction of the peak): lead and iron vary smoothly over their 0.5 MeV
+// steps; oxygen-16 has structure 0.25 MeV wide, which no 0.2 MeV grid can carry (there only
+// the bracket of the neighbouring grid values is checked).
 struct Nuclide {
   int a, z;
   const char* member;
+  double between;
 };
-constexpr Nuclide kNuclides[] = {
-    {208, 82, "g-082_Pb_208.endf"}, {56, 26, "g-026_Fe_056.endf"}, {16, 8, "g-008_O_016.endf"}};
+constexpr Nuclide kNuclides[] = {{208, 82, "g-082_Pb_208.endf", 0.01},
+                                 {56, 26, "g-026_Fe_056.endf", 0.01},
+                                 {16, 8, "g-008_O_016.endf", 0.0}};
 
 // Below 60 MeV the photonuclear cross section is the quasi-deuteron part plus the giant dipole:
-// with a tabulated curve this is the evaluation's photoabsorption, at the evaluation's own
-// points (exactly where they lie on the curve's 0.2 MeV grid, within 1 % of the peak between),
-// and its integral over the giant-dipole region to 0.5 %.
+// with a tabulated curve this is the evaluation's photoabsorption by its own linear law at every
+// point of the curve's 0.2 MeV grid, at the evaluation's own points where they lie on that grid,
+// within the evaluation's range over the grid interval where they lie between (and within the
+// nuclide's tolerance), and its integral over the giant-dipole region to 0.5 %.
 TEST_F(PhotonuclearData, PhotoabsorptionIsTheEvaluation) {
   EXPECT_TRUE(gdrdcm.ltgdrt);
   for (const Nuclide& n : kNuclides) {
@@ -154,18 +163,33 @@ TEST_F(PhotonuclearData, PhotoabsorptionIsTheEvaluation) {
       EXPECT_EQ(gdrdcm.igdrmt, js) << e;
       return phnccm.squade + phnccm.sgdrtt;
     };
-    const double peak = ev.peak();
+    const double peak = ev.peak(), top = std::min(emax, 60.0);
+    for (int k = 0; e0 + 0.2 * k < top; ++k) {
+      const double e = e0 + 0.2 * k;
+      EXPECT_NEAR(absorption(e), ev.at(e), 1e-6 * peak) << e;
+    }
     int on_grid = 0, between = 0;
     for (const double e : ev.e) {
-      if (e < e0 || e >= std::min(emax, 60.0)) continue;
+      if (e < e0 || e >= top) continue;
       const double x = (e - e0) / 0.2;
       const double want = ev.at(e), got = absorption(e);
       if (std::fabs(x - std::round(x)) < 1e-6) {
         EXPECT_NEAR(got, want, 1e-6 * peak) << e;
         ++on_grid;
-      } else {
-        EXPECT_NEAR(got, want, 0.01 * peak) << e;
-        ++between;
+        continue;
+      }
+      ++between;
+      const double g0 = e0 + 0.2 * std::floor(x), g1 = g0 + 0.2;
+      double lo = std::min(ev.at(g0), ev.at(g1)), hi = std::max(ev.at(g0), ev.at(g1));
+      for (const double v : ev.e)
+        if (v > g0 && v < g1) {
+          lo = std::min(lo, ev.at(v));
+          hi = std::max(hi, ev.at(v));
+        }
+      EXPECT_GE(got, lo - 1e-6 * peak) << e;
+      EXPECT_LE(got, hi + 1e-6 * peak) << e;
+      if (n.between > 0) {
+        EXPECT_NEAR(got, want, n.between * peak) << e;
       }
     }
     EXPECT_GT(on_grid, 5);
@@ -211,9 +235,9 @@ TEST_F(PhotonuclearData, DissociationTablesFollowTheEvaluation) {
       k += 6;
       ASSERT_GT(hi, lo) << b;
       // The end values are the evaluation at the joints, so the segments join.
-      EXPECT_NEAR(p[0], ev.at(1000 * lo), 1e-5 * ev.peak()) << b;
-      EXPECT_NEAR(p[3], ev.at(1000 * hi), 1e-5 * ev.peak()) << b;
-      if (prev >= 0) EXPECT_EQ(p[0], prev) << b;
+      EXPECT_NEAR(p[0], ev.near(1000 * lo), 1e-5 * ev.peak()) << b;
+      EXPECT_NEAR(p[3], ev.near(1000 * hi), 1e-5 * ev.peak()) << b;
+      if (prev >= 0) { EXPECT_EQ(p[0], prev) << b; }
       prev = p[3];
       for (int v = 0; v < 4; ++v) EXPECT_GE(p[v], 0.0);
       for (int i = 0; i <= 20; ++i) {

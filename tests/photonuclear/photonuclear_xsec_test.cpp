@@ -474,8 +474,9 @@ TEST_F(Dissociation, RefusedCalls) {
 }
 
 // The material cross section: target dissociation of natural carbon by a proton; only
-// carbon-12 has a photoabsorption table.
+// carbon-12 has a photoabsorption table (the data file's table of carbon-13 is taken away).
 TEST_F(Dissociation, MaterialCrossSectionOfAProton) {
+  isotop.ngxbzr(13, isotop.is2zwa(slot(13, 6))) = 0;
   Cmelds& c = cmelds;
   c.lpelds = c.ltelds = true;
   const double m = paprop.am(1);
