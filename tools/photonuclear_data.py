@@ -263,6 +263,10 @@ def sections(evals, slots, grid_slot, excess, mxisal=350):
         if js is None:
             continue
         e0, vals = gdr_curve(ev)
+        top = e0 + EGDRBN * (len(vals) - 1)
+        trapezoid = EGDRBN * (sum(vals) - 0.5 * (vals[0] + vals[-1]))
+        if abs(trapezoid - ev.integral(e0, top)) > 5e-3 * ev.integral(e0, top):
+            raise SystemExit(f"{ev.name}: giant-dipole curve misses the evaluation's integral")
         ngdrpn[js - 1] = len(vals)
         igdrpn[js - 1] = len(gdr_words) + 1  # the pool word of the first point, 1-based
         egdrth[js - 1] = e0
@@ -277,6 +281,10 @@ def sections(evals, slots, grid_slot, excess, mxisal=350):
         if tab is None:
             continue
         e0, segs = tab
+        # The segments keep the evaluation's integral (a wrong fit fails the generation).
+        want = ev.integral(e0 * 1e3, segs[-1][5] * 1e3)
+        if abs(bezier_integral(e0, segs) - want) > 1e-3 * want:
+            raise SystemExit(f"{ev.name}: Bezier table misses the evaluation's integral")
         kgx[(a, col)] = len(gx_words)  # the word before E0, 0-based
         ngx[(a, col)] = len(segs)
         gx_words.append(e0)

@@ -175,6 +175,13 @@ void list_giant_dipole_sources(int mmat, int lunit) {
   fill_list(mmat);
   for (int i = 1; i <= lst.n; ++i) {
     const int z = lst.iz[i], a = lst.ia[i];
+    // The free nucleons have no giant dipole; the deuteron has its own photodisintegration.
+    if (z <= 1 && a <= 2) {
+      if (a == 2)
+        rt::write(lunit, "(6X,'Giant dipole of Z =',I4,', A =',I4,': none, built-in ',A)", z, a,
+                  "photodisintegration of the deuteron");
+      continue;
+    }
     // The isotope slot, as the giant-dipole routine finds it: natural, then long-lived.
     int js = 0;
     for (int k = t.isondx(1, z); k <= t.isondx(2, z) && js == 0; ++k)
