@@ -188,9 +188,7 @@ TEST_F(PhotonuclearData, PhotoabsorptionIsTheEvaluation) {
         }
       EXPECT_GE(got, lo - 1e-6 * peak) << e;
       EXPECT_LE(got, hi + 1e-6 * peak) << e;
-      if (n.between > 0) {
-        EXPECT_NEAR(got, want, n.between * peak) << e;
-      }
+      if (n.between > 0) { EXPECT_NEAR(got, want, n.between * peak) << e; }
     }
     EXPECT_GT(on_grid, 5);
     EXPECT_GT(between + on_grid, 20);
