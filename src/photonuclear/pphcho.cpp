@@ -172,6 +172,7 @@ void pphwyd(double ekin, int mmat, double& pphnsg, bool lpphch, double& biawyd, 
 void list_giant_dipole_sources(int mmat, int lunit) {
   const Isotop& t = isotop;
   const Gdrdcm& g = gdrdcm;
+  if (!t.listrd) return; // no nuclear data read: no isotopes to list
   fill_list(mmat);
   for (int i = 1; i <= lst.n; ++i) {
     const int z = lst.iz[i], a = lst.ia[i];

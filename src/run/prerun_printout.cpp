@@ -19,6 +19,7 @@
 #include "records/cmwydl.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/lowneu.hpp"
 #include "records/mulhd.hpp"
 #include "records/paprop.hpp"
@@ -220,7 +221,7 @@ void materials() {
   rt::write(lunout, "()");
   // Electromagnetic dissociation of a charged beam, per atom of each material of a region at
   // the beam momentum, and its two parts: the beam broken up, the target nucleus broken up.
-  if (cmelds.leldss && qvzmat.nmat > 2 && !beamcm.lrdbea && beamcm.ijbeam >= -6 &&
+  if (cmelds.leldss && isotop.listrd && qvzmat.nmat > 2 && !beamcm.lrdbea && beamcm.ijbeam >= -6 &&
       beamcm.ijbeam <= 64 && paprop.ichrge(beamcm.ijbeam) != 0) {
     for (int j = 3; j <= qvzmat.nmat; ++j) {
       bool used = false;

@@ -15,6 +15,7 @@
 #include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/giant_dipole.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
+#include "photonuclear/pphcho.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmelds.hpp"
 #include "records/gdrdcm.hpp"
@@ -23,6 +24,7 @@
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
 #include "run/particles.hpp"
+#include "runtime/io.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -305,6 +307,52 @@ TEST_F(PhotonuclearData, LeadIonsDissociateInLead) {
       EXPECT_GT(cmelds.xselds(i, 0), 0.0) << cmelds.iaelds(i);
     }
   EXPECT_TRUE(pb204);
+}
+
+// The listing names each nucleus's giant-dipole source: natural lead takes the evaluated curves
+// of lead-206, -207 and -208 over their ranges and the built-in parametrisation for lead-204;
+// with the older data selected every isotope takes the built-in one; the deuteron of natural
+// hydrogen has its own photodisintegration and the proton no giant dipole.
+TEST_F(PhotonuclearData, ListingNamesTheGiantDipoleSource) {
+  constexpr int kLead = 17, kHydrogen = 3;
+  for (const int m : {kLead, kHydrogen}) {
+    qvzmat.mssnum(m) = 0;
+    qvzmat.icomp(m) = 0;
+    qvzmat.rho(m) = 1.0;
+    qvzmat.amss(m) = m == kLead ? 207.2 : 1.008;
+    qvzmat.ztar(m) = m == kLead ? 82 : 1;
+  }
+  const auto listing = [](int m) {
+    const std::string name = "listing.txt";
+    rt::close_unit(31);
+    rt::open_unit(31, {.file = name, .status = rt::Status::Replace});
+    list_giant_dipole_sources(m, 31);
+    rt::close_unit(31);
+    return slurp(name);
+  };
+  std::string want;
+  for (const int a : {204, 206, 207, 208}) {
+    const int js = slot(a, 82);
+    char line[160];
+    if (a == 204)
+      std::snprintf(line, sizeof line,
+                    "      Giant dipole of Z =  82, A = %d: built-in systematics\n", a);
+    else
+      std::snprintf(line, sizeof line,
+                    "      Giant dipole of Z =  82, A = %d: tabulated photoabsorption curve from "
+                    "the nuclear data, %8.3f to %8.3f MeV\n",
+                    a, gdrdcm.egdrth(js), gdrdcm.egdrth(js) + 0.2 * (gdrdcm.ngdrpn(js) - 1));
+    want += line;
+  }
+  EXPECT_EQ(listing(kLead), want);
+  EXPECT_EQ(listing(kHydrogen), "      Giant dipole of Z =   1, A =   2: none, built-in "
+                                "photodisintegration of the deuteron\n");
+  gdrdcm.lgdrld = true;
+  const std::string old = listing(kLead);
+  for (const int a : {204, 206, 207, 208})
+    EXPECT_NE(old.find("A = " + std::to_string(a) + ": built-in systematics (older data)"),
+              std::string::npos)
+        << old;
 }
 
 } // namespace
