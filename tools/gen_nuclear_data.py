@@ -2,7 +2,7 @@
 """Writes "nuclear.bin", the nuclear data file of VORAN, from the public sources kept in
 data/sources/ (standard library only; deterministic: the same inputs give the same bytes).
 
-usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] OUTPUT
+usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] [--photonuclear FILE] OUTPUT
 
 The file is a sequence of unformatted sequential records, each framed by 4-byte little-endian
 length markers, in the record order and with the element types and sizes that the reader
@@ -23,6 +23,9 @@ Theoretical masses and microscopic energies: the finite-range droplet model, P. 
 W.D. Myers and W.J. Swiatecki, Atomic Data and Nuclear Data Tables 59 (1995) 185, as the RIPL-3
 masses segment file (R. Capote et al., Nucl. Data Sheets 110 (2009) 3107),
 data/sources/ripl3/mass-frdm95.dat.xz.
+Photoabsorption of nuclei (tools/photonuclear_data.py): the ENDF/B-VIII.1 photonuclear
+sublibrary (NNDC 2024; IAEA 2019 evaluations, Nucl. Data Sheets 163 (2020) 109),
+data/sources/endfb81/photonuclear-subset.tar.xz.
 
 What each record holds
 ----------------------
@@ -105,8 +108,12 @@ What each record holds
   R. Capote et al., Nucl. Data Sheets 110 (2009) 3107; data/sources/ripl3/levels_2020.tar.xz,
   read through tools/ripl_levels.py) of every grid nuclide that has one, at most its first 100
   levels (layout: level_section below).
-* R56-R79 radioactive-decay sections (below); R80-R89 GDR and (g,x) data of the photonuclear
-  models: size 0.
+* R56-R79 radioactive-decay sections (below).
+* R80-R85 giant-dipole curves and R86-R89 the photoabsorption tables of electromagnetic
+  dissociation, from the ENDF/B-VIII.1 photonuclear evaluations (tools/photonuclear_data.py
+  gives the layout): a curve for every natural or long-lived isotope slot with an evaluation
+  (the others keep the program's Lorentzians and systematics), a Bezier table for every grid
+  nuclide with one (emission thresholds from the NUBASE2020 masses).
 * R90-R91, R95-R96 spins 2J (-1 unknown) and parities +1/-1 (0 unknown): the first spin value
   of NUBASE's J-pi field, systematics ("#") included.
 * R92-R94 isomers: the NUBASE excited states (state digits 1-7, isobaric analogue states left
@@ -132,6 +139,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import photonuclear_data  # noqa: E402
 import ripl_levels  # noqa: E402
 import shell_pairing  # noqa: E402
 
@@ -140,13 +148,15 @@ REPO = os.path.dirname(HERE)
 DEFAULT_NUBASE = os.path.join(REPO, "data", "sources", "nubase2020", "nubase_4.mas20.txt.xz")
 DEFAULT_DECAY = os.path.join(REPO, "data", "sources", "endfb81", "decay.tar.xz")
 DEFAULT_FRDM = os.path.join(REPO, "data", "sources", "ripl3", "mass-frdm95.dat.xz")
+DEFAULT_PHOTONUCLEAR = os.path.join(REPO, "data", "sources", "endfb81",
+                                    "photonuclear-subset.tar.xz")
 
 VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
-# Third line: sources of the lines, levels and theoretical masses, and the sections left empty
-# (GDR, (g,x), geometry R27, Compton R30-R33, Mott R36-R39).
-HEADER3 = " Lines ENDF/B-VIII.1 ({} skipped); RIPL-3; FRDM95; no GDR,gx,geom,Compton,Mott"
+# Third line: sources of the lines, giant-dipole and (g,x) data, levels and theoretical masses,
+# and the sections left empty (geometry R27, Compton R30-R33, Mott R36-R39).
+HEADER3 = " Lines,GDR,gx ENDF/B-VIII.1 ({} skipped); RIPL-3; FRDM95; no geom,Compton,Mott"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
@@ -777,7 +787,7 @@ def breakup_states(ground, ripl):
     return out
 
 
-def build(states, decay, frdm):
+def build(states, decay, frdm, photonuclear):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
 
@@ -923,7 +933,6 @@ def build(states, decay, frdm):
 
     # Level section: the RIPL-3 level schemes of the grid nuclides, then the other pool
     # sections.
-    gzero = [0] * (NAMSMX * NZGVAX)
     izero = [0] * NISMMX
     words, counts, blocks = level_section(ripl, inwaps)
     r.ints("R50", [words])
@@ -947,16 +956,29 @@ def build(states, decay, frdm):
         r.ints(counts[2], ni)
         r.ints(counts[3], ki)
         r.add(data, f"{len(words)}f", words)
-    r.ints("R80", [0])
-    r.ints("R81", [0])
-    r.ints("R82", [0] * 350)
-    r.ints("R83", [0] * 350)
-    r.reals("R84", [0.0] * 350)
-    r.raw("R85", b"")
-    r.ints("R86", [0])
-    r.ints("R87", gzero)
-    r.ints("R88", gzero)
-    r.raw("R89", b"")
+    # Giant-dipole curves by isotope slot and the dissociation tables by grid nuclide.
+    slots = {(z, a): i + 1 for i, (z, a) in enumerate(zip(isoznm, isomnm))}
+    slots.update({(z, a): MXISNT + i + 1 for i, (z, a) in enumerate(zip(isqznm, isqmnm))})
+    excess = {(a, z): s["excess"] for (a, z), s in ground.items() if s["excess"] is not None}
+
+    def grid_slot(a, z):
+        return slot(a, z) if a <= NAMSMX and 1 <= slot(a, z) <= NZGVAX else None
+
+    (ngdrpn, igdrpn, egdrth, gdr_words), (ngx, kgx, gx_words), _ = photonuclear_data.sections(
+        photonuclear, slots, grid_slot, excess, MXISNT + MXISQS)
+    r.ints("R80", [len(gdr_words)])
+    r.ints("R81", [1])
+    r.ints("R82", ngdrpn)
+    r.ints("R83", igdrpn)
+    r.reals("R84", egdrth)
+    r.add("R85", f"{len(gdr_words)}f", gdr_words)
+    ngrid, kgrid = grid(0), grid(0)
+    for (a, col), n in ngx.items():
+        ngrid[col][a], kgrid[col][a] = n, kgx[(a, col)]
+    r.ints("R86", [len(gx_words)])
+    r.ints("R87", flat(ngrid))
+    r.ints("R88", flat(kgrid))
+    r.add("R89", f"{len(gx_words)}f", gx_words)
 
     # Spins and parities of the ground states.
     jsp, jpt = grid(-1), grid(0)
@@ -1144,8 +1166,10 @@ def main():
     p.add_argument("--nubase", default=DEFAULT_NUBASE)
     p.add_argument("--decay", default=DEFAULT_DECAY)
     p.add_argument("--frdm", default=DEFAULT_FRDM)
+    p.add_argument("--photonuclear", default=DEFAULT_PHOTONUCLEAR)
     args = p.parse_args()
-    records = build(read_nubase(args.nubase), read_decay(args.decay), read_frdm(args.frdm))
+    records = build(read_nubase(args.nubase), read_decay(args.decay), read_frdm(args.frdm),
+                    photonuclear_data.read_evaluations(args.photonuclear))
     tmp = args.output + ".tmp"
     records.write(tmp)
     os.replace(tmp, args.output)

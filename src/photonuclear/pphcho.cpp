@@ -6,6 +6,7 @@
 
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "photonuclear/giant_dipole.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
 #include "records/gdrdcm.hpp"
 #include "records/iounit.hpp"
@@ -124,10 +125,8 @@ double nucleus_sigma(double ekin, int a, int z) {
   return w * w < s ? xtgnuc(ekin, a, z) : 0.0;
 }
 
-} // namespace
-
-void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch) {
-  set_weights(phnccm.ifphnc(mmat));
+// The nuclei of material mmat into the working list.
+void fill_list(int mmat) {
   const Qvzmat& q = qvzmat;
   lst.n = 0;
   if (q.icomp(mmat) < 1) {
@@ -137,6 +136,13 @@ void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch) {
     for (int i = q.icomp(mmat); i <= q.icomp(mmat) + c.icompl(mmat) - 1; ++i)
       add_element(c.matnum(i), c.contnt(i));
   }
+}
+
+} // namespace
+
+void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch) {
+  set_weights(phnccm.ifphnc(mmat));
+  fill_list(mmat);
   lst.sig[0] = 0.0;
   for (int i = 1; i <= lst.n; ++i)
     lst.sig[i] = lst.sig[i - 1] + nucleus_sigma(ekin, lst.ia[i], lst.iz[i]) * lst.rm[i];
@@ -161,6 +167,46 @@ void pphwyd(double ekin, int mmat, double& pphnsg, bool lpphch, double& biawyd, 
   pphcho(ekin, mmat, pphnsg, lpphch);
   biawyd = std::fabs(paprop.biasin(7));
   libwyd = qvzmat.libsnm(mmat);
+}
+
+void list_giant_dipole_sources(int mmat, int lunit) {
+  const Isotop& t = isotop;
+  const Gdrdcm& g = gdrdcm;
+  if (!t.listrd) return; // no nuclear data read: no isotopes to list
+  fill_list(mmat);
+  for (int i = 1; i <= lst.n; ++i) {
+    const int z = lst.iz[i], a = lst.ia[i];
+    // The free nucleons have no giant dipole; the deuteron has its own photodisintegration.
+    if (z <= 1 && a <= 2) {
+      if (a == 2)
+        rt::write(lunit, "(6X,'Giant dipole of Z =',I4,', A =',I4,': none, built-in ',A)", z, a,
+                  "photodisintegration of the deuteron");
+      continue;
+    }
+    // The isotope slot, as the giant-dipole routine finds it: natural, then long-lived.
+    int js = 0;
+    for (int k = t.isondx(1, z); k <= t.isondx(2, z) && js == 0; ++k)
+      if (t.isomnm(k) == a) js = k;
+    for (int k = t.isqndx(1, z); k <= t.isqndx(2, z) && js == 0; ++k)
+      if (t.isqmnm(k) == a) js = isotopdim::mxisnt + k;
+    const int jistab =
+        js > 0 && std::abs(g.ngdrpn(js)) >= 2 ? (g.ngdrpn(js) < 0 ? -g.ngdrpn(js) : js) : 0;
+    if (!g.lgdrld && jistab > 0 && g.ngdrpn(jistab) >= 2) {
+      const double e0 = g.egdrth(jistab);
+      rt::write(lunit,
+                "(6X,'Giant dipole of Z =',I4,', A =',I4,': tabulated photoabsorption curve',"
+                "' from the nuclear data, ',F8.3,' to ',F8.3,' MeV')",
+                z, a, e0, e0 + 0.2 * (g.ngdrpn(jistab) - 1));
+      continue;
+    }
+    const char* what = "systematics";
+    if (js > 0 && js <= isotopdim::mxisnt && gdr::nislor(js) > 0)
+      what = "Lorentzians of the isotope";
+    else if (gdr::nellor(z) > 0 && (g.lgdrld ? js == 0 || js > isotopdim::mxisnt : js == 0))
+      what = "Lorentzians of the element";
+    rt::write(lunit, "(6X,'Giant dipole of Z =',I4,', A =',I4,': built-in ',A,A)", z, a, what,
+              g.lgdrld ? " (older data)" : "");
+  }
 }
 
 } // namespace voran

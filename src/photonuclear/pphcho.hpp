@@ -10,5 +10,9 @@ void pphcho(double ekin, int mmat, double& pphnsg, bool lpphch);
 // The same for the shower's photon transport, with the photon's interaction-length biasing
 // factor |biasin(7)| and the material's biasing switch.
 void pphwyd(double ekin, int mmat, double& pphnsg, bool lpphch, double& biawyd, bool& libwyd);
+// Lists on unit lunit, for every nucleus of material mmat, where its giant-dipole cross section
+// comes from: the tabulated photoabsorption curve of the nuclear data (with its energy range),
+// the built-in Lorentzians of the isotope or of the element, or the built-in systematics.
+void list_giant_dipole_sources(int mmat, int lunit);
 
 } // namespace voran

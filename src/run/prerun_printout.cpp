@@ -9,13 +9,17 @@
 #include "geometry/names.hpp"
 #include "geometry/transformations.hpp"
 #include "numerics/flabrt.hpp"
+#include "photonuclear/em_dissociation.hpp"
+#include "photonuclear/pphcho.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
 #include "records/chcmpt.hpp"
+#include "records/cmelds.hpp"
 #include "records/cmwydl.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/lowneu.hpp"
 #include "records/mulhd.hpp"
 #include "records/paprop.hpp"
@@ -215,6 +219,24 @@ void materials() {
     rt::write(lunout, "()");
   }
   rt::write(lunout, "()");
+  // Electromagnetic dissociation of a charged beam, per atom of each material of a region at
+  // the beam momentum, and its two parts: the beam broken up, the target nucleus broken up.
+  if (cmelds.leldss && isotop.listrd && qvzmat.nmat > 2 && !beamcm.lrdbea && beamcm.ijbeam >= -6 &&
+      beamcm.ijbeam <= 64 && paprop.ichrge(beamcm.ijbeam) != 0) {
+    for (int j = 3; j <= qvzmat.nmat; ++j) {
+      bool used = false;
+      for (int ir = 1; ir <= qvzmat.nregs && !used; ++ir) used = qvzmat.medqvz(ir, 1) == j;
+      if (!used || !(qvzmat.rho(j) > 1e-10)) continue;
+      double sgmdis = 0.0;
+      const double per_atom = xeldis(beamcm.ijbeam, beamcm.pbeam, j, sgmdis);
+      const double f = sgmdis > 0.0 ? per_atom / sgmdis : 0.0;
+      rt::write(lunout,
+                "(' ***** Electromagnetic dissociation of the beam in media # ',I5,': ',"
+                "1PG11.4,' mb per atom (beam ',1PG11.4,' mb, target ',1PG11.4,' mb) ****')",
+                j, per_atom, cmelds.xsteld(1) * f, cmelds.xsteld(2) * f);
+    }
+    rt::write(lunout, "()");
+  }
   // Photonuclear and muon-pair switches act only through the shower transport; the black hole
   // and the vacuum carry none.
   if (qvzmat.nmat <= 2 || !wydswt.lwydon) return;
@@ -224,6 +246,7 @@ void materials() {
                 "(' ***** Gamma Photo-nuclear int. ','activated for media # ',I5,"
                 "' with code ',I4,' ****')",
                 j, phnccm.ifphnc(j));
+      if (phnccm.ifphnc(j) / 1000 != 0) list_giant_dipole_sources(j, lunout);
       rt::write(lunout, "()");
     }
     if (phmpcm.ifphmp(j) > 0) {

@@ -94,7 +94,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " Lines ENDF/B-VIII.1 (253 skipped); RIPL-3; FRDM95; no GDR,gx,geom,Compton,Mott",
+      " Lines,GDR,gx ENDF/B-VIII.1 (253 skipped); RIPL-3; FRDM95; no geom,Compton,Mott",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",
@@ -114,10 +114,10 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       " Last location in blank common of beta data:     8560975",
       "",
       " Starting location in blank common of GDR data: 8560976",
-      " Last location in blank common of GDR data:     8560975",
+      " Last location in blank common of GDR data:     8612236",
       "",
-      " Starting location in blank common of (g,x) data: 8560976",
-      " Last location in blank common of (g,x) data:     8560975",
+      " Starting location in blank common of (g,x) data: 8612237",
+      " Last location in blank common of (g,x) data:     8632447",
       "",
       "  **** RIPL2/Ign. self-cons. T=0 N,Z-dep. level density used ****",
       "  ****      RIPL-2 / Ignyatuk level density en. dep. used    ****",
@@ -273,10 +273,10 @@ TEST_F(NuclearFileRead, SectionFillsThePoolExactly) {
     NuclearFile f;
     f.clear_levels();
     // Only the conversion-electron section holds words: the other sections are emptied.
-    for (const char* r : {"R62", "R68", "R74"}) f.set<int>(r, 0, 0);
-    for (const char* r : {"R67", "R73", "R79"}) f.rec(r).bytes.clear();
+    for (const char* r : {"R62", "R68", "R74", "R80", "R86"}) f.set<int>(r, 0, 0);
+    for (const char* r : {"R67", "R73", "R79", "R85", "R89"}) f.rec(r).bytes.clear();
     for (const char* r : {"R57", "R58", "R59", "R60", "R63", "R64", "R65", "R66", "R69", "R70",
-                          "R71", "R72", "R75", "R76", "R77", "R78"})
+                          "R71", "R72", "R75", "R76", "R77", "R78", "R82", "R83", "R87", "R88"})
       std::fill(f.rec(r).bytes.begin(), f.rec(r).bytes.end(), 0);
     f.set<int>("R56", 0, 8);
     f.rec("R61").bytes.assign(32, 0);

@@ -640,8 +640,8 @@ TEST_F(MuonPhotonuclear, BiasingWeights) {
 
 // ---- Electromagnetic dissociation --------------------------------------------------------------
 
-// A proton breaks up carbon-12 of a (gamma,x) table of two flat bins (no evaluated tables are
-// in the data file).
+// A proton breaks up carbon-12 of a (gamma,x) table of two flat bins (in place of the
+// evaluated table of the data file).
 class DissociationEvent : public PhotonEvent {
 protected:
   void SetUp() override {
@@ -665,6 +665,7 @@ protected:
     PhotonEvent::TearDown();
   }
   long next_ = 0;
+  Saved<Isotop> iso_{isotop}; // the data file's own tables come back after the test
 };
 
 TEST_F(DissociationEvent, ProtonBreaksUpTheTarget) {
@@ -754,7 +755,9 @@ TEST_F(DissociationEvent, SpectrumNormalisationAndEmptyTables) {
     xeldis(1, c.eta * m, kCarbon, sg);
     EXPECT_NEAR(cmelds.crreld, c.want, c.tol) << c.eta;
   }
-  // Without a (gamma,x) table a nucleus is never broken up: lead has none here.
+  // Without a (gamma,x) table a nucleus is never broken up: lead-208's is taken away here.
+  isotop.ngxbzr(208, isotop.is2zwa(slot(208, 82))) = 0;
+  cmelds.refeld.valid = false;
   xeldis(1, 5.0, kLead, sg);
   EXPECT_EQ(cmelds.omedmn(1), 1e30);
   EXPECT_EQ(sg, 0.0);

@@ -200,6 +200,8 @@ TEST_F(Photonuclear, QuasiDeuteronDampingAndNaturalElements) {
 }
 
 TEST_F(Photonuclear, GiantDipoleSourcesAndRecords) {
+  // The built-in parametrisation alone: the tabulated curves of the data file set aside.
+  gdrdcm.ngdrpn.fill(0);
   // The two isotope slots with their own Lorentzians sit where the isotope order puts
   // vanadium-50 and manganese-55.
   EXPECT_EQ(isotop.isomnm(54), 50);
@@ -472,8 +474,9 @@ TEST_F(Dissociation, RefusedCalls) {
 }
 
 // The material cross section: target dissociation of natural carbon by a proton; only
-// carbon-12 has a photoabsorption table.
+// carbon-12 has a photoabsorption table (the data file's table of carbon-13 is taken away).
 TEST_F(Dissociation, MaterialCrossSectionOfAProton) {
+  isotop.ngxbzr(13, isotop.is2zwa(slot(13, 6))) = 0;
   Cmelds& c = cmelds;
   c.lpelds = c.ltelds = true;
   const double m = paprop.am(1);

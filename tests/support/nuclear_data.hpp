@@ -49,6 +49,9 @@ struct NuclearRecords {
   // The level section of the pool: its bounds and its words.
   long klvbgn_ = 0, klvlst_ = 0;
   std::vector<unsigned char> levels_;
+  // The giant-dipole and (g,x) sections (one after the other in the pool): bounds and words.
+  long kgrbgn_ = 0, kgxlst_ = 0;
+  std::vector<unsigned char> photo_;
 };
 
 // Reads the file once per test process (its listing lines go to a scratch file), and puts the
@@ -107,6 +110,12 @@ inline void load_nuclear_data() {
       const auto* w = static_cast<const unsigned char*>(blnkcm.words(addrcm.klvbgn + 1, n));
       snap->levels_.assign(w, w + 4 * n);
     }
+    snap->kgrbgn_ = addrcm.kgrbgn;
+    snap->kgxlst_ = addrcm.kgxlst;
+    if (const long np = addrcm.kgxlst - addrcm.kgrbgn; np > 0) {
+      const auto* w = static_cast<const unsigned char*>(blnkcm.words(addrcm.kgrbgn + 1, np));
+      snap->photo_.assign(w, w + 4 * np);
+    }
     evaflg = options;
   }
   // The level blocks, when a test has moved or dropped the level section.
@@ -116,6 +125,9 @@ inline void load_nuclear_data() {
     const long n = snap->klvlst_ - snap->klvbgn_;
     if (n > 0) std::memcpy(blnkcm.words(snap->klvbgn_ + 1, n), snap->levels_.data(), 4 * n);
   }
+  // The photoabsorption sections, which a test may have overwritten.
+  if (const long np = snap->kgxlst_ - snap->kgrbgn_; np > 0)
+    std::memcpy(blnkcm.words(snap->kgrbgn_ + 1, np), snap->photo_.data(), 4 * np);
   if (!isotop.listrd) {
     isotop = snap->isotop_;
     chistp = snap->chistp_;
