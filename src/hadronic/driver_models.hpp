@@ -29,7 +29,8 @@ void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tz
 // heavy fragment.
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
             int imat);
-// Nucleus-nucleus chooser for projectiles with more nucleons than the target.
+// The nuclear-interaction dispatcher (ions/precll.cpp): ion projectiles heavier than the target,
+// exchanged into inverse kinematics, neutrino and nucleon-decay requests.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int imat);
 
