@@ -54,8 +54,7 @@ void readr0(int iaaa, double& redrad, double& grohdr, double& rho0, double& ttt)
   }
   for (int i = 2; i <= Nufede::n; ++i) {
     if (t.iaabme(i) >= iaaa) {
-      const double f =
-          double(iaaa - t.iaabme(i - 1)) / double(t.iaabme(i) - t.iaabme(i - 1));
+      const double f = double(iaaa - t.iaabme(i - 1)) / double(t.iaabme(i) - t.iaabme(i - 1));
       redrad = t.r0abme(i - 1) + (t.r0abme(i) - t.r0abme(i - 1)) * f;
       grohdr = t.ratbme(i - 1) + (t.ratbme(i) - t.ratbme(i - 1)) * f;
       rho0 = t.rh0bme(i - 1) + (t.rh0bme(i) - t.rh0bme(i - 1)) * f;
@@ -98,7 +97,8 @@ void sgpbme() {
   if (pauli <= 0) bme_plain_stop("Pauli factor <=0 !");
   // 4. In-medium average.
   const double s =
-      pauli * (((ap - zp) * (at - zt) + zp * zt) * spp_nn + (zt * (ap - zp) + zp * (at - zt)) * snp_nn) /
+      pauli *
+      (((ap - zp) * (at - zt) + zp * zt) * spp_nn + (zt * (ap - zp) + zp * (at - zt)) * snp_nn) /
       (ap * at);
   // 5. Gaussian densities.
   const double cp = p.r0proj * std::cbrt(ap);
@@ -108,8 +108,8 @@ void sgpbme() {
   k.atnatn = d.ssttar * (4 * ct + d.ssttar) / 6.437751649736401;
   const double rhot = 0.5 * d.rho0tg * std::exp(ct * ct / k.atnatn);
   // 6. Opacity at zero impact parameter.
-  k.chichi = s * pi * pi * rhop * rhot * std::pow(k.apnapn * k.atnatn, 1.5) /
-             (10 * (k.apnapn + k.atnatn));
+  k.chichi =
+      s * pi * pi * rhop * rhot * std::pow(k.apnapn * k.atnatn, 1.5) / (10 * (k.apnapn + k.atnatn));
   if (k.chichi <= 0) bme_plain_stop("chi <=0 !");
   // 7. Coulomb parameters and c.m. energy.
   k.zprztg = zp * zt;

@@ -127,8 +127,10 @@ void minima() {
   const double reaccs = sigmrn(0, 0, 0);
   // 8.
   if (reaccs <= 5e-16) {
-    if (o.lprbme) rt::write_l(o.lunbme, " zero reaction cross section ", "for BME!!  Initial state returned");
-    rt::write_l(iounit::lunerr, " zero reaction cross section for BME!! ", "no interaction performed");
+    if (o.lprbme)
+      rt::write_l(o.lunbme, " zero reaction cross section ", "for BME!!  Initial state returned");
+    rt::write_l(iounit::lunerr, " zero reaction cross section for BME!! ",
+                "no interaction performed");
     initial_state();
     return;
   }
@@ -187,9 +189,10 @@ void minima() {
     const double m = std::sqrt((pd.eetot0 + pd.pztot0) * (pd.eetot0 - pd.pztot0));
     pd.eexccn = m - m0;
     if (pd.eexccn <= 5e-16) {
-      if (o.lprbme) rt::write_l(o.lunbme, " RESAMPLING! ", "Composite nucleus excitation energy <= 0");
-      rt::write_l(iounit::lunerr, " RESAMPLING! MINIMA routine: ",
-                  "composite nucleus excitation energy <= 0");
+      if (o.lprbme)
+        rt::write_l(o.lunbme, " RESAMPLING! ", "Composite nucleus excitation energy <= 0");
+      rt::write_l(iounit::lunerr,
+                  " RESAMPLING! MINIMA routine: ", "composite nucleus excitation energy <= 0");
       continue;
     }
     pd.thlacn = pd.phlacn = 0;

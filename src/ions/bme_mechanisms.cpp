@@ -115,8 +115,8 @@ double fluctuate(double pf0, double pis, double sl, double sr, bool v001) {
 }
 
 // Procedure C: the fragment momentum; pf0 returns the most probable momentum.
-double momentum_of(double a0, double af, double theta, int imech, bool fluct, double at,
-                   int left, int right, bool v001, double& pf0, double& pis) {
+double momentum_of(double a0, double af, double theta, int imech, bool fluct, double at, int left,
+                   int right, bool v001, double& pf0, double& pis) {
   pis = pipt * af / a0;
   pf0 = std::sqrt(feloss(a0, af, helabpn, theta, imech)) * pis;
   if (!fluct) return pf0;
@@ -348,7 +348,8 @@ void inelastic(bool& lresampl) {
   }
   Frag pf;
   pf.set(bbpf, zzpf);
-  const double fkadpf = slope_of(7.4 * std::pow(p.elabpn, 0.25) + 1.5, bbpf, aipf, " deg   (for PF)");
+  const double fkadpf =
+      slope_of(7.4 * std::pow(p.elabpn, 0.25) + 1.5, bbpf, aipf, " deg   (for PF)");
   bool lifcon = false;
   double fifpro = 0;
   oninfu(helabpn, bbun, fifpro);
@@ -499,7 +500,8 @@ void transfer(bool& lresampl, bool lms2buf) {
   }
   re.set(irea, irez);
   ms.set(imsa, imsz);
-  const double fkad = slope_of(0.46 * std::pow(p.elabpn, 0.85) + 1.5, re.bb, bb0re, " deg   (for RE)");
+  const double fkad =
+      slope_of(0.46 * std::pow(p.elabpn, 0.85) + 1.5, re.bb, bb0re, " deg   (for RE)");
   const double thre = angle_of(fkad);
   double pf0 = 0, pis = 0;
   const double pre = momentum_of(bb0re, re.bb, thre, 1, true, bb0ms, -1, 1, true, pf0, pis);
@@ -573,7 +575,8 @@ void three_body(bool& lresampl, bool lms2buf) {
     Frag cf, ms;
     cf.set(bbcf, zzcf);
     ms.set(bbms, zzms);
-    const double fkad = slope_of(0.46 * std::pow(p.elabpn, 0.85) + 1.5, bbcf, bb0cf, " deg   (for CF)");
+    const double fkad =
+        slope_of(0.46 * std::pow(p.elabpn, 0.85) + 1.5, bbcf, bb0cf, " deg   (for CF)");
     const double thcf = angle_of(fkad);
     double pf0 = 0, pis = 0;
     const bool fl = std::lround(bb0cf) > std::lround(bbcf);
@@ -617,7 +620,8 @@ void three_body(bool& lresampl, bool lms2buf) {
   pl.set(bbpl, zzpl);
   tl.set(bbtl, zztl);
   ms.set(imsa, imsz);
-  const double fkadpl = slope_of(0.46 * std::pow(p.elabpn, 0.85) + 1.5, bbpl, p.aapbme, " deg   (for PL)");
+  const double fkadpl =
+      slope_of(0.46 * std::pow(p.elabpn, 0.85) + 1.5, bbpl, p.aapbme, " deg   (for PL)");
   const double themea1 = themea1_last;
   const double thpl = angle_of(fkadpl);
   double pf0 = 0, pis = 0;

@@ -275,8 +275,8 @@ void buffal() {
                   "' fg =',1x,f5.3)",
                   nm, t.roxlis(i), t.roxins(i), t.cxinsi(i));
       } else {
-        rt::write(u, "(3X,A5,1X,':',3x,' rope =',1x,f5.3,1x,'fm',3x,' roev =',1x,f5.3,1x,'fm')",
-                  nm, t.roxlis(i), t.roxins(i));
+        rt::write(u, "(3X,A5,1X,':',3x,' rope =',1x,f5.3,1x,'fm',3x,' roev =',1x,f5.3,1x,'fm')", nm,
+                  t.roxlis(i), t.roxins(i));
       }
     }
     if (t.isigin != 0) {
@@ -375,8 +375,7 @@ void buffal() {
   e.phkk(1, j) = d.pxresl;
   e.phkk(2, j) = d.pyresl;
   e.phkk(3, j) = d.pzresl;
-  const double pr =
-      std::sqrt(d.pxresl * d.pxresl + d.pyresl * d.pyresl + d.pzresl * d.pzresl);
+  const double pr = std::sqrt(d.pxresl * d.pxresl + d.pyresl * d.pyresl + d.pzresl * d.pzresl);
   e.phkk(4, j) = std::sqrt(e.phkk(5, j) * e.phkk(5, j) + pr * pr);
   etot += e.phkk(4, j);
   pxt += d.pxresl, pyt += d.pyresl, pzt += d.pzresl;

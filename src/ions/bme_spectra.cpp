@@ -95,8 +95,10 @@ int energy_line(const char* routine, bool with_value) {
   if (1 - y + iskip >= u) --iskip;
   if (iskip < 0) {
     const std::string t = std::string(" ") + routine + " routine: elabpn too low";
-    if (with_value) rt::write_l(6, t, elabpn);
-    else rt::write_l(6, t);
+    if (with_value)
+      rt::write_l(6, t, elabpn);
+    else
+      rt::write_l(6, t);
     rt::stop("", rt::kExitError);
   }
   if (iskip > kLines - 1) {
@@ -104,8 +106,10 @@ int energy_line(const char* routine, bool with_value) {
       iskip = kLines - 1;
     } else {
       const std::string t = std::string(" ") + routine + " routine: elabpn too high";
-      if (with_value) rt::write_l(6, t, elabpn);
-      else rt::write_l(6, t);
+      if (with_value)
+        rt::write_l(6, t, elabpn);
+      else
+        rt::write_l(6, t);
       rt::stop("", rt::kExitError);
     }
   }
@@ -143,8 +147,8 @@ void angdis(int ip) {
     s.lsysid = false;
     int id = 0;
     for (int k = 0; k < 18; ++k) {
-      if (p.ialigh == kSystems[k][0] && p.izligh == kSystems[k][1] &&
-          p.iaheav == kSystems[k][2] && p.izheav == kSystems[k][3]) {
+      if (p.ialigh == kSystems[k][0] && p.izligh == kSystems[k][1] && p.iaheav == kSystems[k][2] &&
+          p.izheav == kSystems[k][3]) {
         id = k + 1;
         break;
       }
@@ -233,8 +237,8 @@ void momout(int ipart, double epart, double artemp, double vc) {
     if (t.isigin == 0) {
       if (charged) {
         if (t.roxins(ipart) == 1.0) t.roxins(ipart) = 1.2 * std::cbrt(ami);
-        sigma = pi * t.roxins(ipart) * t.roxins(ipart) * t.cxinsi(ipart) * rad * rad *
-                (1 - vc / epart);
+        sigma =
+            pi * t.roxins(ipart) * t.roxins(ipart) * t.cxinsi(ipart) * rad * rad * (1 - vc / epart);
       } else {
         sigma = pi * t.roxins(ipart) * t.roxins(ipart) * rad * rad *
                 (0.76 + 2.2 / rad + (2.12 / (rad * rad) - 0.05) / epart);

@@ -34,8 +34,8 @@ namespace {
 
 constexpr double amuc12 = 0.9312389069362119;
 constexpr double amntrn = 0.93956563, amprtn = 0.93827231;
-constexpr int kNuclei = 20;   // nuclei of one event in the residual list
-constexpr int kCms = 30000;   // products of the closure lists
+constexpr int kNuclei = 20; // nuclei of one event in the residual list
+constexpr int kCms = 30000; // products of the closure lists
 
 // Residual slots of the event.
 struct Slots {
@@ -50,8 +50,7 @@ double etcms[kCms + 1], amcms[kCms + 1], pxcms[kCms + 1], pycms[kCms + 1], pzcms
 
 void evbmei(const double* what, std::string_view /*sdum*/) {
   Genthr& t = genthr;
-  if (t.bmeiot >= 9.99999999999999e29 || std::isnan(t.bmeiot) || t.bmeiot < 0.001)
-    t.bmeiot = 0.001;
+  if (t.bmeiot >= 9.99999999999999e29 || std::isnan(t.bmeiot) || t.bmeiot < 0.001) t.bmeiot = 0.001;
   outmer.lunbme = int(std::lround(what[0]));
   outmer.lprbme = outmer.lunbme > 0;
   outmer.luncfe = int(std::lround(what[1]));
@@ -157,8 +156,7 @@ void evebme(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
       pxnow += x * pl, pynow += y * pl, pznow += z * pl;
     } else if (st == 1001) {
       if (e2.idres(i) < 1) continue;
-      if (nresnc >= kNuclei)
-        flabrt("EVEBME", "more than 20 nuclei for the residual list IBRSNC");
+      if (nresnc >= kNuclei) flabrt("EVEBME", "more than 20 nuclei for the residual list IBRSNC");
       const int k = ++nresnc;
       const int a = e2.idres(i), z = e2.idxres(i);
       const double pdpm = std::sqrt(e.phkk(1, i) * e.phkk(1, i) + e.phkk(2, i) * e.phkk(2, i) +
@@ -170,8 +168,7 @@ void evebme(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
       s.am[k] = amnama(s.an[k], a, z);
       s.tv[k] = e.phkk(5, i) - s.an[k];
       double pmag = 0;
-      if (pdpm < 1e-30 && a == r.ibtar && z == r.ichtar &&
-          s.tv[k] < 2e-15 * (s.an[k] + c.ettot)) {
+      if (pdpm < 1e-30 && a == r.ibtar && z == r.ichtar && s.tv[k] < 2e-15 * (s.an[k] + c.ettot)) {
         s.er[k] = s.an[k] + s.tv[k];
         s.ek[k] = 0;
         s.px[k] = s.py[k] = s.pz[k] = 0;
@@ -190,12 +187,18 @@ void evebme(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
       // Light nuclei become particles.
       int kcode = 0;
       if (a < 5 && z < 3) {
-        if (a == 1 && z == 1) kcode = 1;
-        else if (a == 1 && z == 0) kcode = 8;
-        else if (a == 2 && z == 1) kcode = -3;
-        else if (a == 3 && z == 1) kcode = -4;
-        else if (a == 3 && z == 2) kcode = -5;
-        else if (a == 4 && z == 2) kcode = -6;
+        if (a == 1 && z == 1)
+          kcode = 1;
+        else if (a == 1 && z == 0)
+          kcode = 8;
+        else if (a == 2 && z == 1)
+          kcode = -3;
+        else if (a == 3 && z == 1)
+          kcode = -4;
+        else if (a == 3 && z == 2)
+          kcode = -5;
+        else if (a == 4 && z == 2)
+          kcode = -6;
       }
       const double erk = s.er[k], pxk_ = s.px[k], pyk_ = s.py[k], pzk_ = s.pz[k];
       const double ank = s.an[k], tvk = s.tv[k];
@@ -317,7 +320,7 @@ void evebme(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
       umonow += etcms[t] - old;
       umomin += etcms[t] - old;
     }
-    umfadj(etcms + 1, amcms + 1, pxcms + 1, pycms + 1, pzcms + 1, nttprt, umonow, c.umoini);
+    umfadj(etcms, amcms, pxcms, pycms, pzcms, nttprt, umonow, c.umoini);
   }
   // 8. Back to the laboratory.
   const double gamcms = c.ettot / c.umoini;
@@ -384,9 +387,7 @@ void evebme(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, 
     g.tvcms = s.tv[k];
     auto scale_to = [&](double p) {
       const double q = std::sqrt(r.pxres * r.pxres + r.pyres * r.pyres + r.pzres * r.pzres);
-      if (q > 0) {
-        r.pxres *= p / q, r.pyres *= p / q, r.pzres *= p / q;
-      }
+      if (q > 0) { r.pxres *= p / q, r.pyres *= p / q, r.pzres *= p / q; }
     };
     if (parevt.levprt) {
       const double mu = frbkcm.lncmss ? s.an[k] : s.am[k];

@@ -5,11 +5,11 @@
 // boosted back), chooses the nucleus-nucleus model of an ion by its energy per nucleon, hands
 // every other projectile to the intranuclear cascade, and repeats the model call while the
 // model asks for resampling.
+#include "cascade/exciton.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/hadron_nucleus.hpp"
 #include "ions/bme.hpp"
 #include "ions/neutrino_dispatch.hpp"
-#include "cascade/exciton.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/setitb.hpp"
 #include "numerics/flabrt.hpp"
@@ -55,9 +55,9 @@ bool lhisav = false;
 
 void save_slot() {
   const Part& p = part;
-  saved = {p.am(-2),  p.ga(-2),     p.tau(-2),    p.amdisc(-2), p.zmnabs(-2),
-           p.atnmna(-2), p.ich(-2), p.ibar(-2), p.isosym(-2), p.ichcon(-2),
-           p.k1(-2),  p.k2(-2),     p.iptype(-2)};
+  saved = {p.am(-2),     p.ga(-2),  p.tau(-2),   p.amdisc(-2), p.zmnabs(-2),
+           p.atnmna(-2), p.ich(-2), p.ibar(-2),  p.isosym(-2), p.ichcon(-2),
+           p.k1(-2),     p.k2(-2),  p.iptype(-2)};
 }
 
 void restore_slot() {
@@ -98,8 +98,8 @@ void request_table(int a, int z) {
 
 // The Lorentz transformation of the exchanged frame: momentum q (magnitude p along c) and
 // total energy e of a particle of mass m back to the laboratory.
-void boost_back(double eta[3], double gam, double m, double& p, double& cx, double& cy,
-                double& cz, double& tk) {
+void boost_back(double eta[3], double gam, double m, double& p, double& cx, double& cy, double& cz,
+                double& tk) {
   const double e = tk + m;
   double q[3] = {p * cx, p * cy, p * cz};
   const double eq = eta[0] * q[0] + eta[1] * q[1] + eta[2] * q[2];
@@ -127,8 +127,8 @@ void reset_attempt() {
   r.lrnfss = r.lfragm = false;
   r.igreyp = r.igreyn = r.iother = r.ktarp = r.ktarn = 0;
   r.ipreeh = r.iprdeu = r.iprtri = r.ipr3he = r.ipr4he = 0;
-  r.ievapl = r.ievaph = r.ievpho = r.ievneu = r.ievpro = r.ievdeu = r.ievtri = r.iev3he =
-      r.iev4he = 0;
+  r.ievapl = r.ievaph = r.ievpho = r.ievneu = r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he =
+      0;
   r.ideexg = r.ibres = r.icres = r.ismres = r.ihyres = 0;
   r.anow = r.ibtar;
   r.znow = r.ichtar;
@@ -295,10 +295,14 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         lhisav = true;
       } else {
         int code = 0;
-        if (at == 1) code = zt == 1 ? 1 : 8;
-        else if (at == 2) code = -3;
-        else if (at == 4) code = -6;
-        else code = zt == 1 ? -4 : -5;
+        if (at == 1)
+          code = zt == 1 ? 1 : 8;
+        else if (at == 2)
+          code = -3;
+        else if (at == 4)
+          code = -6;
+        else
+          code = zt == 1 ? -4 : -5;
         idhion = p.iptokp(code);
       }
       r.ibtar = ap;
@@ -475,10 +479,9 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         f.czheav(n) = r.pzres / r.ptres;
       } else {
         raco(f.cxheav(n), f.cyheav(n), f.czheav(n));
-        rt::write_l(iounit::lunerr, " ***PRECLL:", " LPTSWP,PTRES,IBRES,ICRES,IBTAR,ICHTAR",
-                    lptswp, r.ptres, r.ibres, r.icres, r.ibtar, r.ichtar,
-                    " KPROJ,EKIN,ICH(KPROJ),IBAR(KPROJ)", kproj, ekin, p.ich(kproj),
-                    p.ibar(kproj));
+        rt::write_l(iounit::lunerr, " ***PRECLL:", " LPTSWP,PTRES,IBRES,ICRES,IBTAR,ICHTAR", lptswp,
+                    r.ptres, r.ibres, r.icres, r.ibtar, r.ichtar,
+                    " KPROJ,EKIN,ICH(KPROJ),IBAR(KPROJ)", kproj, ekin, p.ich(kproj), p.ibar(kproj));
       }
       f.agheav(n) = 0;
       f.wheavy(n) = we;

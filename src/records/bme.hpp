@@ -10,31 +10,31 @@ namespace voran {
 
 // Entrance channel.
 struct Ionpbm {
-  double tlanmu = 0;              // projectile kinetic energy per atomic mass unit
-  double aapbme = 0, zzpbme = 0;  // projectile A, Z
-  double aatbme = 0, zztbme = 0;  // target A, Z
-  double fmproj = 0, fmtarg = 0;  // nuclear masses
-  double r0proj = 0, r0targ = 0;  // reduced radii (fm)
-  double elabpn = 0;              // laboratory kinetic energy per nucleon (MeV)
-  double betala = 0;              // projectile velocity (c)
-  int iapbme = 0, izpbme = 0;     // projectile A, Z (integers)
-  int iatbme = 0, iztbme = 0;     // target A, Z
-  int ialigh = 0, izligh = 0;     // lighter partner (by nuclear mass)
-  int iaheav = 0, izheav = 0;     // heavier partner
-  bool linvpt = false;            // the projectile is the heavier partner
+  double tlanmu = 0;             // projectile kinetic energy per atomic mass unit
+  double aapbme = 0, zzpbme = 0; // projectile A, Z
+  double aatbme = 0, zztbme = 0; // target A, Z
+  double fmproj = 0, fmtarg = 0; // nuclear masses
+  double r0proj = 0, r0targ = 0; // reduced radii (fm)
+  double elabpn = 0;             // laboratory kinetic energy per nucleon (MeV)
+  double betala = 0;             // projectile velocity (c)
+  int iapbme = 0, izpbme = 0;    // projectile A, Z (integers)
+  int iatbme = 0, iztbme = 0;    // target A, Z
+  int ialigh = 0, izligh = 0;    // lighter partner (by nuclear mass)
+  int iaheav = 0, izheav = 0;    // heavier partner
+  bool linvpt = false;           // the projectile is the heavier partner
 };
 inline Ionpbm ionpbm;
 
 // Printout units and mechanism flags.
 struct Outmer {
-  int lunbme = 0;       // unit of the event printout
-  int luncfe = 0;       // unit of the pre-equilibrium printout
-  bool lprbme = false;  // printout on
-  bool lcfhap = false;  // complete fusion
-  bool l3body = false;  // three-body scattering
-  bool linesc = false;  // inelastic scattering
-  bool ltrans = false;  // transfer
-  bool l3bifu = false;  // three-body incomplete fusion
+  int lunbme = 0;      // unit of the event printout
+  int luncfe = 0;      // unit of the pre-equilibrium printout
+  bool lprbme = false; // printout on
+  bool lcfhap = false; // complete fusion
+  bool l3body = false; // three-body scattering
+  bool linesc = false; // inelastic scattering
+  bool ltrans = false; // transfer
+  bool l3bifu = false; // three-body incomplete fusion
 };
 inline Outmer outmer;
 
@@ -70,14 +70,14 @@ inline constexpr int ndimti = 1500; // emission steps of one pre-equilibrium seq
 struct Predee {
   rt::FArray<double, rt::Dim{1, ndimti}, rt::Dim{1, 2}> fmemcm{}; // |p|, polar angle (emitter)
   rt::FArray<double, rt::Dim{1, ndimti}, rt::Dim{1, 3}> fmelab{}; // lab momentum
-  double pxtot0 = 0, pytot0 = 0, pztot0 = 0; // lab momentum of the source's system
-  double eetot0 = 0;                         // its lab energy
-  double eexccn = 0;                         // excitation of the source
-  double thlacn = 0, phlacn = 0;             // lab direction of the source
-  double ajs0ms = 0;                         // angular momentum of a middle source (-1 none)
-  double dmulti = 0, rmulti = 0;             // multiplicity step and last step
-  double pxresl = 0, pyresl = 0, pzresl = 0; // momentum of the remaining source
-  double ajsajs = 0;                         // its angular momentum
+  double pxtot0 = 0, pytot0 = 0, pztot0 = 0;    // lab momentum of the source's system
+  double eetot0 = 0;                            // its lab energy
+  double eexccn = 0;                            // excitation of the source
+  double thlacn = 0, phlacn = 0;                // lab direction of the source
+  double ajs0ms = 0;                            // angular momentum of a middle source (-1 none)
+  double dmulti = 0, rmulti = 0;                // multiplicity step and last step
+  double pxresl = 0, pyresl = 0, pzresl = 0;    // momentum of the remaining source
+  double ajsajs = 0;                            // its angular momentum
   rt::FArray<int, rt::Dim{1, ndimti}> memopt{}; // particle-table index emitted per step
   int mseqcn = 0;                               // 0 complete fusion, 1 middle source
 };
@@ -112,8 +112,8 @@ struct Prepar {
 inline Prepar prepar;
 
 struct Prpach {
-  const char* ppartn[51] = {"",      "  t  ", " he3 ", "alpha", "  d  ",
-                            "  p  ", "  n  "}; // printed names, 1-based
+  const char* ppartn[51] = {"",      "  t  ", " he3 ", "alpha",
+                            "  d  ", "  p  ", "  n  "}; // printed names, 1-based
 };
 inline Prpach prpach;
 
@@ -167,8 +167,8 @@ struct Anensa {
 inline Anensa anensa;
 
 struct Aesach {
-  const char* system[18] = {"OO",  "CC",  "NO",   "FO",  "NeO", "CO",  "MgO", "B8C", "Li8C",
-                            "BO",  "AlO", "Li8O", "B8O", "AlC", "LiO", "CCa", "OFe", "OAu"};
+  const char* system[18] = {"OO", "CC",  "NO",   "FO",  "NeO", "CO",  "MgO", "B8C", "Li8C",
+                            "BO", "AlO", "Li8O", "B8O", "AlC", "LiO", "CCa", "OFe", "OAu"};
 };
 inline Aesach aesach;
 

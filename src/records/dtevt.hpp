@@ -10,12 +10,12 @@ namespace voran {
 inline constexpr int nmxhkk = 250000; // entries of the event record
 
 struct Dtevt1 {
-  int nhkk = 0;   // entries in use
-  int nevhkk = 0; // event number
+  int nhkk = 0;                                 // entries in use
+  int nevhkk = 0;                               // event number
   rt::FArray<int, rt::Dim{1, nmxhkk}> isthkk{}; // status: 1 final particle, 1000/1001 nucleus
   rt::FArray<int, rt::Dim{1, nmxhkk}> idhkk{};  // particle-data-group code of a particle
-  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, nmxhkk}> jmohkk{}; // mothers (A, Z of a nucleus)
-  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, nmxhkk}> jdahkk{}; // daughters
+  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, nmxhkk}> jmohkk{};  // mothers (A, Z of a nucleus)
+  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, nmxhkk}> jdahkk{};  // daughters
   rt::FArray<double, rt::Dim{1, 5}, rt::Dim{1, nmxhkk}> phkk{}; // px, py, pz, E, mass
   rt::FArray<double, rt::Dim{1, 4}, rt::Dim{1, nmxhkk}> vhkk{}; // production vertex
   rt::FArray<double, rt::Dim{1, 4}, rt::Dim{1, nmxhkk}> whkk{}; // vertex in the target frame

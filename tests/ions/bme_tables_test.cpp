@@ -49,9 +49,7 @@ protected:
     bool stopped = false;
     try {
       f();
-    } catch (const rt::Stop& s) {
-      stopped = s.status != 0;
-    }
+    } catch (const rt::Stop& s) { stopped = s.status != 0; }
     EXPECT_TRUE(stopped);
     rt::flush_all_units();
     return slurp("fort.15") + slurp("fort.11");
@@ -77,8 +75,10 @@ TEST_F(BmeTables, RadiusTableInterpolatesAndRejectsOutsideRange) {
   struct Case {
     int a;
     double r0, ratio, rho, t;
-  } cases[] = {{4, 0.7, 2.75, 0.3838, 1.4}, {7, 0.8805, 1.75, 0.17, 2.4},
-               {240, 1.097, 1.306, 0.17, 2.4}, {100, 1.0795, 1.45883333333, 0.17, 2.4}};
+  } cases[] = {{4, 0.7, 2.75, 0.3838, 1.4},
+               {7, 0.8805, 1.75, 0.17, 2.4},
+               {240, 1.097, 1.306, 0.17, 2.4},
+               {100, 1.0795, 1.45883333333, 0.17, 2.4}};
   for (const Case& c : cases) {
     double r0, ratio, rho, t;
     readr0(c.a, r0, ratio, rho, t);
@@ -153,8 +153,10 @@ TEST_F(BmeTables, TotalMultiplicitiesOfTheFittedSystems) {
   struct Case {
     int al, zl, ah, zh;
     double e, tomu;
-  } cases[] = {{16, 8, 16, 8, 12, 1.978675},   {16, 8, 16, 8, 100, 11.128},
-               {12, 6, 40, 20, 12, 1.670876},  {12, 6, 40, 20, 11.999, 0},
+  } cases[] = {{16, 8, 16, 8, 12, 1.978675},
+               {16, 8, 16, 8, 100, 11.128},
+               {12, 6, 40, 20, 12, 1.670876},
+               {12, 6, 40, 20, 11.999, 0},
                {16, 8, 16, 8, 11.999, 0}};
   for (const Case& c : cases) {
     system(c.al, c.zl, c.ah, c.zh, c.e);
@@ -179,8 +181,8 @@ TEST_F(BmeTables, GenericMultiplicityUsesNodesAndSeparationEnergies) {
   EXPECT_GT(prepar.seprot, 0);
   const double redmas = 14.0 * 20 / 34;
   const Mulpro& m = mulpro;
-  const double node1 = m.aaaatm[0] + m.bbbbtm[0] * redmas +
-                       0.5 * (prepar.seneut + prepar.seprot) * m.cccctm[0] * 17;
+  const double node1 =
+      m.aaaatm[0] + m.bbbbtm[0] * redmas + 0.5 * (prepar.seneut + prepar.seprot) * m.cccctm[0] * 17;
   EXPECT_NEAR(t12, std::max(node1, 0.0), 1e-12);
   ionpbm.elabpn = 12.0001;
   totmul(t12p);
