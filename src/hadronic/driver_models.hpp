@@ -29,6 +29,14 @@ void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tz
 // heavy fragment.
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
             int imat);
+// Nucleus-nucleus (or hadron-nucleus) events of the dual-parton-model and the QMD generators
+// (same arguments as cmfusn): the generator's event turned into products in genstk, remnants in
+// fheavy and the counters of resnuc, closed exactly on the initial state of cmblnc; a given-up
+// event sets cmblnc.lresmp.
+void eventd(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
+            int imat);
+void eveqmd(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
+            int imat);
 // The nuclear-interaction dispatcher (ions/precll.cpp): ion projectiles heavier than the target,
 // exchanged into inverse kinematics, neutrino and nucleon-decay requests.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,

@@ -5,6 +5,7 @@
 // a failed attempt is resampled, up to five attempts.  With no reaction the unchanged projectile
 // and target come back.  The event record is cleared by zrbmcm before each event.
 #include "ions/bme.hpp"
+#include "ions/event_conversion.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/root_finders.hpp"
@@ -50,20 +51,7 @@ void initial_state() {
 }
 } // namespace
 
-void zrbmcm() {
-  Dtevt1& e = dtevt1;
-  Dtevt2& e2 = dtevt2;
-  const int n = std::min(e.nhkk + 10, nmxhkk);
-  for (int i = 1; i <= n; ++i) {
-    e.isthkk(i) = e.idhkk(i) = 0;
-    for (int k = 1; k <= 2; ++k) e.jmohkk(k, i) = e.jdahkk(k, i) = e2.ihist(k, i) = 0;
-    for (int k = 1; k <= 5; ++k) e.phkk(k, i) = 0;
-    for (int k = 1; k <= 4; ++k) e.vhkk(k, i) = e.whkk(k, i) = 0;
-    e2.idres(i) = e2.idxres(i) = e2.nobam(i) = e2.idch(i) = 0;
-  }
-  e.nhkk = 0;
-  for (int k = 1; k <= 10; ++k) e2.npoint(k) = 0;
-}
+void zrbmcm() { clear_event_record(); }
 
 void runbme(double epernu, int iap, int izp, int iat, int izt, bool& lbmerj) {
   Ionpbm& p = ionpbm;

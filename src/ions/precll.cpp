@@ -392,12 +392,9 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         ethqmm = ethbme = 1e30;
       }
       if (e > pthnuc) {
-        // Minimal version: the dual-parton-model event call is not built; its threshold stays
-        // unset (1e30), so this branch is not reached.
-        flabrt("PRECLL", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
+        eventd(kproj, pproj, ekin, txj, tyj, tzj, we, imat);
       } else if (e > ethrqm) {
-        // Minimal version: the QMD event call is not built; its threshold stays unset.
-        flabrt("PRECLL", "QMD GENERATOR NOT AVAILABLE");
+        eveqmd(kproj, pproj, ekin, txj, tyj, tzj, we, imat);
       } else if (e > ethqmm) {
         flabrt("PRECLL", "UNKNOWN PROD. MODEL");
       } else if (e > ethbme && e < emxbme * a && p.ibar(kproj) > 3 && p.ibar(kproj) + r.ibtar > 9) {

@@ -1,0 +1,27 @@
+// Units and print level of the dual-parton-model generator (dtqvza), its histogram numbers and
+// event count (dtflhx) and its run statistics (dtsta1).
+#pragma once
+
+namespace voran {
+
+struct Dtqvza {
+  int linp = 5;  // control cards
+  int lout = 19; // listing of the generator
+  int ldat = 9;  // data files
+  int lpri = 0;  // print level: output only above 4, histograms above 2
+};
+inline Dtqvza dtqvza;
+
+struct Dtflhx {
+  int ihmapr = 0, ihmata = 0, ihijpr = 0; // projectile A, target A, projectile identity
+  int ihenuc = 0, ihehad = 0;             // energy spectra of nuclei and hadrons
+  int idpmev = 0;                         // events filled
+};
+inline Dtflhx dtflhx;
+
+struct Dtsta1 {
+  int icrequ = 0; // events requested from the generator
+};
+inline Dtsta1 dtsta1;
+
+} // namespace voran
