@@ -279,6 +279,4 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: no nucleus-nucleus models; the projectile leaves unchanged. Neutrino
-// requests (code times 10000 plus the flag word) go through the cascade on their target.
 } // namespace voran

@@ -24,6 +24,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
@@ -274,6 +275,24 @@ TEST_F(BmeEvents, WithoutThresholdsAnIonLeavesUnchanged) {
   EXPECT_EQ(genstk.cxrpol(4), -2);
   EXPECT_EQ(resnuc.ichbln, 0);
   EXPECT_EQ(part.iptype(-2), saved_type);
+}
+
+TEST_F(BmeEvents, APhotonWithoutPhotonuclearCrossSectionLeavesAsItCame) {
+  // 1 MeV lies below every photonuclear threshold of lead.
+  int lead = 0;
+  for (int m = 1; m <= qvzmat.nmat; ++m)
+    if (std::string(chqvzm.matnam(m).view()).rfind("LEAD", 0) == 0) lead = m;
+  ASSERT_GT(lead, 0);
+  genstk.np0 = genstk.np = 2;
+  precll(7, 0.001, 0.001, 0, 0.6, 0.8, 0.5, lead);
+  EXPECT_EQ(genstk.np0, 3);
+  EXPECT_EQ(genstk.np, 3);
+  EXPECT_EQ(genstk.kpart(3), 7);
+  EXPECT_EQ(genstk.tki(3), 0.001);
+  EXPECT_EQ(genstk.plr(3), 0.001);
+  EXPECT_EQ(genstk.cyr(3), 0.6);
+  EXPECT_EQ(genstk.wei(3), 0.5);
+  EXPECT_EQ(fheavy.npheav, 0);
 }
 
 TEST_F(BmeEvents, EqualMassNumbersExchangeHalfTheTime) {
