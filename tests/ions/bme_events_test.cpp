@@ -239,6 +239,9 @@ TEST_F(BmeEvents, DispatcherExchangesAHeavierIonWithItsTarget) {
     EXPECT_EQ(ionpbm.aapbme, 12);
     EXPECT_EQ(ionpbm.aatbme, 56);
     EXPECT_TRUE(parevt.lrvkin);
+    // Its energy per mass unit is carbon's kinetic energy over carbon's mass: during the call
+    // the generic slot stood for carbon (with iron's mass there it would be 12/56 of it).
+    EXPECT_NEAR(ionpbm.tlanmu, t / m * kU, 1e-12);
     // Afterwards the slot and the caller's target are restored.
     EXPECT_EQ(part.iptype(-2), saved_type);
     EXPECT_EQ(paprop.iparid(-2), saved_type);
