@@ -37,8 +37,10 @@ void setup() {
   if (done) return;
   done = true;
   test::load_nuclear_data();
-  rt::open_unit(iounit::lunout, {.file = "/tmp/voran_bme_bench.lis", .status = rt::Status::Replace});
-  rt::open_unit(iounit::lunerr, {.file = "/tmp/voran_bme_bench.err", .status = rt::Status::Replace});
+  rt::open_unit(iounit::lunout,
+                {.file = "/tmp/voran_bme_bench.lis", .status = rt::Status::Replace});
+  rt::open_unit(iounit::lunerr,
+                {.file = "/tmp/voran_bme_bench.err", .status = rt::Status::Replace});
   reset_particle_tables();
   derive_particle_properties();
   parevt.ldeexg = false;
