@@ -122,8 +122,9 @@ enum class EventWalk { done, reject, give_up };
 // light-residue rule, the generator-frame balance (eckdpm..) debited. reject: a particle's
 // momentum is implausible and the generator must be called again; give_up: cmblnc.lresmp set.
 EventWalk event_convert(const ConversionRules& rules);
-// Warnings of a converted event: the generator-frame balance beyond frame_tol, and baryon
-// number or charge not conserved.
+// Warnings of a converted event: the generator-frame balance beyond frame_tol (its first line
+// ends with ppernu and epsys, where the master equation keeps its energy per mass unit), and
+// baryon number or charge not conserved.
 void event_checks(const ConversionRules& rules);
 // Energy-momentum closure of the products and slots on the initial state of cmblnc, the final
 // balance, the hand-over of every residual slot to de-excitation and fheavy, then rstppr(0) and
