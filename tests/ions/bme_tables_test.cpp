@@ -14,6 +14,7 @@
 
 #include "ions/bme.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/root_finders.hpp"
 #include "records/bme.hpp"
 #include "records/iounit.hpp"
 #include "run/environment.hpp"
@@ -373,6 +374,66 @@ TEST_F(BmeTables, InstalledSpectraFilesHoldTheRule) {
     EXPECT_NEAR(fad[c.line][c.angle_index], num / den, 2e-4) << s << c.word;
     EXPECT_NEAR(p2[c.line][c.angle_index], mean / var, 2e-3 * mean / var) << s << c.word;
     EXPECT_NEAR(p0[c.line][c.angle_index], mean * mean / var - 1, 5e-3) << s << c.word;
+  }
+}
+
+TEST_F(BmeTables, MechanismHelpersAndTheirStops) {
+  // feloss with a code other than 0, 1, 2 keeps the previous total parameter.
+  const double a1 = feloss(16, 12, 40, 0, 1);
+  EXPECT_EQ(feloss(16, 12, 40, 0, 7), a1);
+  EXPECT_NE(feloss(16, 12, 40, 0, 2), a1);
+  EXPECT_EQ(feloss(16, 12, 40, 0, 9), feloss(16, 12, 40, 0, 2));
+  // A fragment equal to its parent has no momentum width; an unknown width option stops.
+  EXPECT_EQ(fsigma(16, 16, 12, 40, -1), 0.0);
+  EXPECT_GT(fsigma(16, 8, 12, 40, 1), 0.0);
+  EXPECT_NE(stops([] { fsigma(16, 8, 12, 40, 3); }).find("BME/FSIGMA"), std::string::npos);
+  excsha.iicase = 4;
+  double x = 0;
+  EXPECT_NE(stops([&] { enecon(x); }).find("IICASE value not supported"), std::string::npos);
+  // The slope whose mean polar angle of sin(t) exp(-k t) on 0..pi is the prescribed one.
+  mecman.themea = 0.6;
+  double k = 0, resid = 0;
+  dzerof(0, 35, k, resid, 1e-10, 10000, pangcm);
+  double num = 0, den = 0;
+  const int n = 200000;
+  for (int i = 0; i < n; ++i) {
+    const double t = (i + 0.5) * M_PI / n, w = std::sin(t) * std::exp(-k * t);
+    num += t * w, den += w;
+  }
+  EXPECT_NEAR(num / den, 0.6, 1e-6);
+}
+
+TEST_F(BmeTables, OverlapOfTheNuclearSpheres) {
+  // 16O on 197Au with the table's radii: no overlap at the sum of the sphere radii, the
+  // projectile wholly inside at zero impact parameter (count 1000), and in between counts that
+  // grow as the impact parameter shrinks.
+  auto geometry = [](int a, double& hdr, double& ger, double& t, double& rho) {
+    double r0, ratio;
+    readr0(a, r0, ratio, rho, t);
+    hdr = r0 * std::cbrt(a);
+    ger = hdr * ratio;
+  };
+  Denove& d = denove;
+  geometry(16, d.hdrpro, d.gerpro, d.sstpro, d.rho0pr);
+  geometry(197, d.hdrtar, d.gertar, d.ssttar, d.rho0tg);
+  d.bimpar = d.gerpro + d.gertar;
+  midsou();
+  EXPECT_EQ(d.daproj, -1);
+  EXPECT_EQ(d.datarg, -1);
+  d.bimpar = d.gertar - d.gerpro; // touching the inside of the big sphere
+  midsou();
+  EXPECT_EQ(d.ibigge, 2);
+  EXPECT_EQ(d.daproj, 1000);
+  EXPECT_GT(d.datarg, 0);
+  double last_p = -1, last_t = -1;
+  for (double b : {11.8, 10.5, 9.0}) {
+    d.bimpar = b;
+    midsou();
+    ASSERT_EQ(d.ibigge, 0) << b;
+    EXPECT_GT(d.daproj, last_p) << b;
+    EXPECT_GT(d.datarg, last_t) << b;
+    EXPECT_LT(d.daproj, 16) << b;
+    last_p = d.daproj, last_t = d.datarg;
   }
 }
 
