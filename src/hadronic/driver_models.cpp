@@ -279,19 +279,4 @@ void close_cold_residual() {
   fixkin();
 }
 
-// Minimal version: no nucleus-nucleus models; the projectile leaves unchanged. Neutrino
-// requests (code times 10000 plus the flag word) go through the cascade on their target.
-void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
-            int imat) {
-  if (ijij > 49998 && ijij <= 312499999) {
-    precll_neutrino(ijij, poo, eke, txi, tyi, tzi, we, imat);
-    return;
-  }
-  Genstk& g = genstk;
-  if (g.np >= dimpar::mxp) flabrt("PRECLL", "GENSTK FULL");
-  g.np = g.np0 + 1;
-  g.np0 = g.np;
-  g.set(g.np, ijij, eke, poo, txi, tyi, tzi, we);
-}
-
 } // namespace voran

@@ -37,7 +37,8 @@ void eventd(int ijij, double pooo, double ekee, double txi, double tyi, double t
             int imat);
 void eveqmd(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
             int imat);
-// Nucleus-nucleus chooser for projectiles with more nucleons than the target.
+// The nuclear-interaction dispatcher (ions/precll.cpp): ion projectiles heavier than the target,
+// exchanged into inverse kinematics, neutrino and nucleon-decay requests.
 void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int imat);
 

@@ -5,6 +5,7 @@
 #include "hadronic/hadron_nucleus.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "hadronic/intermediate_model.hpp"
+#include "ions/bme.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
@@ -862,12 +863,21 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
         qmd = (t.qmdiot + (t.lqbsmr ? (2 * rr - 1) * t.rqmbme : 0.0)) * a;
         bme = t.bmeiot * a;
       }
-      // Minimal version: of the nucleus-nucleus generators only complete fusion is built.
-      if (d.eke > pthion) flabrt("EVENTV", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
-      if (d.eke > qmd) flabrt("EVENTV", "QMD GENERATOR NOT AVAILABLE");
+      // The dual-parton-model and QMD generators: unreached while their thresholds stay unset.
+      if (d.eke > pthion || d.eke > qmd) {
+        if (d.eke > pthion)
+          eventd(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
+        else
+          eveqmd(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
+        if (c.lresmp) continue;
+        return;
+      }
       if (d.eke > uqmd) flabrt("EVENTV", "UNKNOWN PROD. MODEL");
-      if (d.eke > bme && d.eke < 0.14999999999999986 * a && a > 3 && a + r.ibtar > 9)
-        flabrt("EVENTV", "BOLTZMANN MASTER EQUATION NOT AVAILABLE");
+      if (d.eke > bme && d.eke < 0.14999999999999986 * a && a > 3 && a + r.ibtar > 9) {
+        evebme(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
+        if (c.lresmp) continue;
+        return;
+      }
       if (d.eke < t.qvziom * a && a <= 9) {
         cmfusn(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
         if (c.lresmp) continue;

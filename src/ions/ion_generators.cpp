@@ -3,9 +3,6 @@
 
 namespace voran {
 
-// Minimal version: the master-equation generator is not built; its threshold stays 1e30.
-void evbmei(const double* /*what*/, std::string_view /*sdum*/) {}
-
 // Minimal version: the dEVO generator is not built; its threshold stays 1e30.
 void evqmdi(const double* /*what*/, std::string_view /*sdum*/) {}
 

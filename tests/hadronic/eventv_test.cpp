@@ -282,14 +282,26 @@ TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
   ASSERT_EQ(ion, -2);
   const double m = part.am(-2);
   {
+    // Below the cascade limit the dispatcher exchanges the two: the target proton enters the
+    // cascade on the carbon nucleus, and the products carry the baryons and charges of both.
     genstk.np0 = genstk.np = 0;
+    parevt.levfin = false;
     const double t = 12 * 0.05;
     double p = mom(-2, t);
     int mat = kHydrogen;
     eventv(-2, p, t, 0, 0, 1, 1.0, mat);
-    ASSERT_EQ(genstk.np, 1);
-    EXPECT_EQ(genstk.kpart(1), -2);
-    EXPECT_EQ(genstk.tki(1), t);
+    EXPECT_TRUE(parevt.lrvkin);
+    int a = 0, z = 0;
+    for (int k = 1; k <= genstk.np; ++k) {
+      a += part.ibar(part.iptokp(genstk.kpart(k)));
+      z += part.ich(part.iptokp(genstk.kpart(k)));
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      a += fheavy.ibheav(fheavy.kheavy(k));
+      z += fheavy.icheav(fheavy.kheavy(k));
+    }
+    EXPECT_EQ(a + resnuc.ibres, 13);
+    EXPECT_EQ(z + resnuc.icres, 7);
   }
   const double t = 12 * 0.5;
   const double e0 = t + m + part.am(1);

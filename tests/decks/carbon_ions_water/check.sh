@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
-# Carbon ions stopping in water: the ENERGY total of the region table equals the sum of the
-# summary's energy-balance components (see energy_balance.py), the ions range out across the
-# first boundary (2 cm) and not into the third slab (from 3 cm; the range of 100 MeV/u carbon in
-# water is about 2.6 cm), only a few delta electrons and their photons leave the first two slabs,
-# and a second run from the same seeds gives the same final seeds and summary.
+# Carbon ions of 100 MeV/u in water: the ions range out across the first boundary (2 cm) and not
+# into the third slab (the range of 100 MeV/u carbon in water is about 2.6 cm), and some of them
+# interact with the oxygen and hydrogen nuclei on the way (master-equation events on oxygen, the
+# target proton hitting the ion on hydrogen): neutrons and protons leave the slabs, backwards from
+# the first and forwards from the third (USRYIELD on units 34 to 37); the energy balance of the
+# summary closes with what escapes; no warning line of the master-equation event conversion is
+# written; and a second run from the same seeds gives the same final seeds and summary.
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
-python3 - "$work/fort.11" "$here" <<'PY' || exit 1
-import sys
-sys.path.insert(0, sys.argv[2])
+DECKS=$here python3 - "$work" <<'PY' || exit 1
+import os, sys
+work = sys.argv[1]
+sys.path.insert(0, os.environ["DECKS"])
+from binary_records import yields
 from energy_balance import check
-regions, _ = check(sys.argv[1])
+os.chdir(work)
+regions, _ = check("fort.11")
 dep = {name: energy for name, energy, em in regions}
-# Delta electrons made near the entrance face may leave backwards into the black hole, and the
-# bremsstrahlung and annihilation photons of the delta electrons may reach beyond the second slab.
-total = sum(dep.get(r, 0) for r in ("WATER1", "WATER2", "WATER3", "BLKHOLE"))
-if abs(total - 1.2) > 1e-6:
-    sys.exit("the 1.2 GeV of each ion are not all deposited: %r" % dep)
-if dep.get("BLKHOLE", 0) + dep.get("WATER3", 1) > 1e-5:
-    sys.exit("more than delta electrons and their photons leave the first two slabs: %r" % dep)
 if not dep.get("WATER2", 0) > 0.05:
     sys.exit("the ions do not cross into the second slab: %r" % dep)
+for kind, units in (("neutrons", (34, 35)), ("protons", (36, 37))):
+    if not sum(sum(yields(f"fort.{u}")) for u in units) > 0:
+        sys.exit(f"no {kind} leave the slabs")
+for unit in ("fort.11", "fort.15"):
+    for line in open(unit, errors="replace"):
+        if line.startswith(" *** EVEBME:"):
+            sys.exit(f"conversion warning on {unit}: " + line.rstrip())
 PY
 exec "$here/rerun_same.sh" "$@"
