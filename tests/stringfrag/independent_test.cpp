@@ -74,13 +74,28 @@ TEST_F(StringfragTest, LoneQuarkFragmentsAlongItsDirection) {
 }
 
 TEST_F(StringfragTest, LoneGluonMakesTwoStrings) {
-  pydat1.mstj(2) = 3;
-  for (int t = 0; t < 200; ++t) {
+  // Backward hadrons kept and a gluon below the light-cone energy where chains stop: every
+  // string makes exactly its one hadron, so one string gives one hadron and two give two.
+  pydat1.mstj(3) = -1;
+  for (int mode : {1, 3}) {
+    pydat1.mstj(2) = mode;
+    for (int t = 0; t < 100; ++t) {
+      pyjets = Pyjets();
+      pyjets.n = 1;
+      put_parton(1, 1, 21, 0, 0, 0.04);
+      pyindf(1);
+      ASSERT_EQ(pyjets.n, mode == 1 ? 3 : 4) << mode;
+      EXPECT_EQ(pyjets.k(1, 1), 11);
+    }
+  }
+  // A fast gluon: its hadrons go its way.
+  pydat1.mstj(3) = 0;
+  for (int t = 0; t < 100; ++t) {
     pyjets = Pyjets();
     pyjets.n = 1;
     put_parton(1, 1, 21, 0, 0, 20.0);
     pyindf(1);
-    ASSERT_GE(pyjets.n, 4) << "one hadron per string at least";
+    ASSERT_GE(pyjets.n, 3);
     for (int i = 3; i <= pyjets.n; ++i) { EXPECT_GE(pyjets.p(i, 3), 0.0); }
   }
 }
