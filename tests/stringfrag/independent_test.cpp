@@ -101,38 +101,53 @@ TEST_F(StringfragTest, LoneGluonMakesTwoStrings) {
 }
 
 TEST_F(StringfragTest, IndependentSystemsConserveFlavourAndMomentum) {
-  for (int scheme : {1, 2, 3, 4}) {
-    test::reset_stringfrag();
-    pydat1.mstu(12) = 0;
-    pydat1.mstj(3) = scheme;
-    for (int t = 0; t < 200; ++t) {
-      pyjets = Pyjets();
-      pyjets.n = 3;
-      put_parton(1, 2, 2, 0, 0, 10.0);
-      put_parton(2, 2, 21, 0, 6.0, -5.0);
-      put_parton(3, 1, -2, 0, -6.0, -5.0);
-      double pecm = 0;
-      for (int i = 1; i <= 3; ++i) pecm += pyjets.p(i, 4);
-      const double px0 = pyjets.p(1, 3) + pyjets.p(2, 3) + pyjets.p(3, 3);
-      pyindf(1);
-      ASSERT_EQ(pyjets.k(4, 2), 93) << scheme;
-      double sum[5] = {0, 0, 0, 0, 0};
-      int q = 0, b = 0, s = 0;
-      for (int i = 5; i <= pyjets.n; ++i) {
-        ASSERT_EQ(pyjets.k(i, 1), 1);
-        for (int j = 1; j <= 4; ++j) sum[j] += pyjets.p(i, j);
-        q += pychge(pyjets.k(i, 2));
-        b += baryon3(pyjets.k(i, 2));
-        s += strangeness(pyjets.k(i, 2));
+  // Systems at rest: u g ubar; d ubar (a d and a ubar left to carry, charge -1); d and a ud
+  // diquark (three light quarks to carry in one baryon, baryon number 1).
+  struct System {
+    std::vector<int> kf;
+    int q3, b3;
+  } systems[] = {{{2, 21, -2}, 0, 0}, {{1, -2}, -3, 0}, {{1, 2101}, 0, 3}};
+  const double dir[3][3] = {{0, 0, 10.0}, {0, 6.0, -5.0}, {0, -6.0, -5.0}};
+  for (const auto& sys : systems) {
+    for (int scheme : {1, 2, 3, 4}) {
+      test::reset_stringfrag();
+      pydat1.mstu(12) = 0;
+      pydat1.mstj(3) = scheme;
+      const int np = static_cast<int>(sys.kf.size());
+      for (int t = 0; t < 200; ++t) {
+        pyjets = Pyjets();
+        pyjets.n = np;
+        for (int i = 1; i <= np; ++i) {
+          const double* d = np == 3 ? dir[i - 1] : (i == 1 ? dir[0] : nullptr);
+          const double back[3] = {0, 0, -10.0};
+          if (d == nullptr) d = back;
+          put_parton(i, i < np ? 2 : 1, sys.kf[i - 1], d[0], d[1], d[2]);
+        }
+        double pecm = 0, pz0 = 0;
+        for (int i = 1; i <= np; ++i) {
+          pecm += pyjets.p(i, 4);
+          pz0 += pyjets.p(i, 3);
+        }
+        pyindf(1);
+        ASSERT_EQ(pyjets.k(np + 1, 2), 93) << scheme;
+        double sum[5] = {0, 0, 0, 0, 0};
+        int q = 0, b = 0, s = 0;
+        for (int i = np + 2; i <= pyjets.n; ++i) {
+          ASSERT_EQ(pyjets.k(i, 1), 1);
+          for (int j = 1; j <= 4; ++j) sum[j] += pyjets.p(i, j);
+          q += pychge(pyjets.k(i, 2));
+          b += baryon3(pyjets.k(i, 2));
+          s += strangeness(pyjets.k(i, 2));
+        }
+        ASSERT_EQ(q, sys.q3) << scheme << " " << sys.kf[0];
+        ASSERT_EQ(b, sys.b3) << scheme << " " << sys.kf[0];
+        ASSERT_EQ(s, 0) << scheme << " " << sys.kf[0];
+        EXPECT_NEAR(sum[1], 0, 1e-9 * pecm);
+        EXPECT_NEAR(sum[2], 0, 1e-9 * pecm);
+        EXPECT_NEAR(sum[3], pz0, 1e-9 * pecm);
+        EXPECT_NEAR(sum[4], pecm, 2e-6 * pecm) << scheme;
+        for (int i = 1; i <= np; ++i) { EXPECT_GT(pyjets.k(i, 1), 10); }
       }
-      EXPECT_EQ(q, 0) << scheme;
-      EXPECT_EQ(b, 0) << scheme;
-      EXPECT_EQ(s, 0) << scheme;
-      EXPECT_NEAR(sum[1], 0, 1e-9 * pecm);
-      EXPECT_NEAR(sum[2], 0, 1e-9 * pecm);
-      EXPECT_NEAR(sum[3], px0, 1e-9 * pecm);
-      EXPECT_NEAR(sum[4], pecm, 2e-6 * pecm) << scheme;
-      for (int i = 1; i <= 3; ++i) { EXPECT_GT(pyjets.k(i, 1), 10); }
     }
   }
 }
