@@ -59,6 +59,7 @@ TEST_F(StringfragTest, TransverseMomentum) {
   const double sigma = pydat1.parj(21);
   // Zero for KFL 0 without width, three numbers drawn all the same.
   pydat1.mstj(13) = 0;
+  pyr(0); // the generator is set up at its first draw
   const int before = rm64cm.ntot;
   double px = 1, py = 1;
   pyptdi(0, px, py);
