@@ -87,6 +87,11 @@ void pyindf(int ip) {
         k(i, 1) == 2 || (mstj(3) <= 5 && i < n && i + 1 <= Pyjets::mxrows && k(i + 1, 1) == 2);
     if (!more) break;
   }
+  // A range without any parton has no system to fragment (and no rest frame).
+  if (njet == 0) {
+    pyerrm(12, "(PYINDF:) failed to reconstruct jet system");
+    return;
+  }
   if (njet != 1 && kqsum != 0) {
     pyerrm(12, "(PYINDF:) unphysical flavour combination");
     if (mstu(21) >= 1) return;

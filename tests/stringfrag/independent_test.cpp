@@ -168,6 +168,12 @@ TEST_F(StringfragTest, IndependentFragmentationErrors) {
   lines = test::printed([] { pyindf(1); });
   EXPECT_TRUE(test::contains_line(lines, "     (PYINDF:) failed to reconstruct jet system"));
   EXPECT_EQ(pyjets.n, 1);
+  // A range that holds no parton at all.
+  put_parton(1, 1, 211, 0, 0, 5);
+  lines = test::printed([] { pyindf(1); });
+  EXPECT_TRUE(test::contains_line(lines, "     (PYINDF:) failed to reconstruct jet system"));
+  EXPECT_EQ(pyjets.n, 1);
+  EXPECT_EQ(pyjets.k(1, 1), 1);
 }
 
 // An event of pions at rest in total: pairs of pi+ close in momentum, and pi-.
