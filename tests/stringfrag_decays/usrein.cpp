@@ -153,8 +153,48 @@ void usrein() {
     std::printf(" PYDECY %6d: %2d shares, chi2 %8.2f (bound %6.2f)\n", kf, bins, chi2, bound);
     if (chi2 > bound) ok = false;
   }
+  // Every particle with decays, at rest and in flight, with the run's floating-point traps on:
+  // no decay may trap, and every completed one conserves charge and four-momentum.
+  pydat1.mstu(22) = 0; // errors counted, not printed
+  int kinds = 0;
+  for (int kc = 1; kc <= 500 && ok; ++kc) {
+    const int kf = pydat2.kchg(kc, 4);
+    if (pydat3.mdcy(kc, 1) <= 0 || pydat3.mdcy(kc, 3) <= 0 || kf == 0 || (kf >= 81 && kf <= 90))
+      continue;
+    ++kinds;
+    for (int t = 0; t < 1000; ++t) {
+      const int sign = pydat2.kchg(kc, 3) != 0 && t % 2 == 1 ? -1 : 1;
+      pyjets = Pyjets();
+      pyjets.n = 1;
+      pyjets.k(1, 1) = 1;
+      pyjets.k(1, 2) = sign * kf;
+      const double m = pymass(kf);
+      const double pz = t % 3 == 0 ? 0 : (t % 3 == 1 ? m : 40 * m);
+      pyjets.p(1, 3) = pz;
+      pyjets.p(1, 5) = m;
+      pyjets.p(1, 4) = std::sqrt(pz * pz + m * m);
+      pydecy(1);
+      if (pyjets.k(1, 1) <= 10) continue;
+      double e = 0, p3 = 0;
+      int q = 0;
+      for (int i = 2; i <= pyjets.n; ++i) {
+        e += pyjets.p(i, 4);
+        p3 += pyjets.p(i, 3);
+        q += pychge(pyjets.k(i, 2));
+      }
+      if (q != pychge(sign * kf) || std::abs(e - pyjets.p(1, 4)) > 1e-10 * pyjets.p(1, 4) ||
+          std::abs(p3 - pz) > 1e-10 * pyjets.p(1, 4)) {
+        std::printf(" PYDECY %d: decay in flight does not conserve charge or momentum\n", kf);
+        ok = false;
+        break;
+      }
+    }
+  }
+  std::printf(" PYDECY %d kinds of particles decayed in flight\n", kinds);
   pyjets = Pyjets();
   pydat1.mstu(21) = 2;
+  pydat1.mstu(22) = 10;
+  pydat1.mstu(23) = 0;
   if (ok) std::printf(" PYDECY PASSED\n");
 }
 
