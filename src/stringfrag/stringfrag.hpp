@@ -49,6 +49,30 @@ void pyjoin(int njoin, std::span<const int> ijoin);
 // Rotates by (THE, PHI), then boosts by (BEX, BEY, BEZ), the rows IMI..IMA.
 void pyrobo(int imi, int ima, double the, double phi, double bex, double bey, double bez);
 
+// Derived flavour weights of the string breaks (rebuilt when MSTU(123) is 0).
+void pykfin();
+// Number of popcorn mesons of a new baryon-antibaryon pair into MSTU(121); KFDIQ 0 at a quark
+// end, else the diquark of the string end.
+void pynmes(int kfdiq);
+// Flavour KFL3 of a new break next to KFL1 and the hadron KF they form (KFL2 given: the
+// hadron of KFL1 and KFL2, KFL3 = 0).
+void pykfdi(int kfl1, int kfl2, int& kfl3, int& kf);
+// Transverse momentum of a new flavour pair (always three random numbers).
+void pyptdi(int kfl, double& px, double& py);
+// Light-cone fraction Z of a hadron of old flavour KFL1 and new flavour KFL2 with transverse
+// mass squared PR.
+void pyzdis(int kfl1, int kfl2, double pr, double& z);
+
+// Flavour step of a partonic decay: as pykfdi, with the popcorn mesons of a new baryon pair
+// generated at once, stored in MSTU(131..140) and handed out on the next calls.
+void pydcyk(int kfl1, int kfl2, int& kfl3, int& kf);
+// Independent fragmentation of the parton system that starts at row IP (or of a lone parton).
+void pyindf(int ip);
+// Bose-Einstein shifts of identical mesons stored after row NSAV, total energy kept.
+void pyboei(int nsav);
+// Decays row IP of the record by the decay tables.
+void pydecy(int ip);
+
 // Fragments and decays the record.
 void pyexec();
 
