@@ -7,9 +7,9 @@
 namespace voran::test {
 namespace {
 
-using BeamTest = PhotohadronTest;
+using PhotohadronBeamTest = PhotohadronTest;
 
-TEST_F(BeamTest, ParticleSidesTakeTheirTableMassAndOnlyAPhotonKeepsAVirtuality) {
+TEST_F(PhotohadronBeamTest, ParticleSidesTakeTheirTableMassAndOnlyAPhotonKeepsAVirtuality) {
   wkt_setpar(1, 2212, 0, 2.0);
   EXPECT_EQ(pogcms.ifpap(1), 2212);
   EXPECT_EQ(pogcms.ifpab(1), 147);
@@ -22,7 +22,7 @@ TEST_F(BeamTest, ParticleSidesTakeTheirTableMassAndOnlyAPhotonKeepsAVirtuality) 
   EXPECT_EQ(pogcms.pmass(2), 0.0);
 }
 
-TEST_F(BeamTest, RemnantRowsCopyTheHadronAndSplitItsDiquark) {
+TEST_F(PhotohadronBeamTest, RemnantRowsCopyTheHadronAndSplitItsDiquark) {
   struct Case {
     int side, hadron, f1, f2, ival, ch3, ba3, q1, q2, q3;
   };
@@ -51,7 +51,7 @@ TEST_F(BeamTest, RemnantRowsCopyTheHadronAndSplitItsDiquark) {
   EXPECT_EQ(popar2.ich3_list(23), -3);
 }
 
-TEST_F(BeamTest, InvalidSideIsReportedAndChangesNothing) {
+TEST_F(PhotohadronBeamTest, InvalidSideIsReportedAndChangesNothing) {
   poinou.lpri = 5;
   const auto before = pogcms.ifpap;
   auto out = printed([] { wkt_setpar(3, 2212, 0, 0.0); });
@@ -65,7 +65,7 @@ TEST_F(BeamTest, InvalidSideIsReportedAndChangesNothing) {
 }
 
 // Writes the cards to a file, opens it on a unit and runs the generator's set-up on it.
-struct CardTest : PhotohadronTest {
+struct PhotohadronCardTest : PhotohadronTest {
   std::vector<std::string> run(const std::vector<std::string>& cards, int print, bool* fatal,
                                int* status = nullptr, int* irej_out = nullptr) {
     const std::string path = scratch_path("cards");
@@ -87,7 +87,7 @@ struct CardTest : PhotohadronTest {
   }
 };
 
-TEST_F(CardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnknownCards) {
+TEST_F(PhotohadronCardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnknownCards) {
   bool fatal = false;
   int irej = 9;
   auto out = run({"PTCUT     3.0 3.0 3.0 3.0", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.",
@@ -107,7 +107,7 @@ TEST_F(CardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnknownCards) {
   EXPECT_EQ(count_containing(out, "*PTCUT    9. 9. 9. 9."), 1);
 }
 
-TEST_F(CardTest, CardsSetTheirRecords) {
+TEST_F(PhotohadronCardTest, CardsSetTheirRecords) {
   bool fatal = false;
   run({"PROCESS   1 1 0 0 0 0 0 1", "DIFF-PROC 3 1 0 0 0 1 1 0 1 0 0 0", "SUBPROCESS 16 2 1",
        "PARTICLE1 22 -2.0", "REMNANT2  2212 2 2101 1 0.3", "SETMODEL  0 77", "SETMODEL  -120 0",
@@ -135,7 +135,7 @@ TEST_F(CardTest, CardsSetTheirRecords) {
   EXPECT_EQ(wkt_setpdf_entries(), 13); // 211 overwritten, not added
 }
 
-TEST_F(CardTest, CardsOutsideTheirTablesStopNamingTheCard) {
+TEST_F(PhotohadronCardTest, CardsOutsideTheirTablesStopNamingTheCard) {
   const std::vector<std::string> bad = {"SETPARAM  401 1.0",
                                         "TRACE     101 1",
                                         "SETICUT   0 1",
@@ -145,7 +145,7 @@ TEST_F(CardTest, CardsOutsideTheirTablesStopNamingTheCard) {
                                         "DIFF-PROC 5 1 1 1 1 1 1 1 1 0 0 0",
                                         "SUBPROCESS 17 0 1",
                                         "SUBPROCESS 1 5 1",
-                                        "LUND-DECAY 4412 0",
+                                        "LUND-DECAY 777 0",
                                         "INTPREC   33 12 16 12 96",
                                         "INTPREC   12 12 16 12 97",
                                         "SETMODEL  51 1",
@@ -165,7 +165,7 @@ TEST_F(CardTest, CardsOutsideTheirTablesStopNamingTheCard) {
   }
 }
 
-TEST_F(CardTest, StopCardEndsTheRunInOrder) {
+TEST_F(PhotohadronCardTest, StopCardEndsTheRunInOrder) {
   bool fatal = false;
   int status = -1;
   run({"STOP"}, 5, &fatal, &status);
@@ -173,7 +173,7 @@ TEST_F(CardTest, StopCardEndsTheRunInOrder) {
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(CardTest, DebugCardTracesItsEvents) {
+TEST_F(PhotohadronCardTest, DebugCardTracesItsEvents) {
   bool fatal = false;
   run({"DEBUG     5 2 3"}, 0, &fatal);
   for (int ev = 1; ev <= 7; ++ev) {
@@ -183,13 +183,51 @@ TEST_F(CardTest, DebugCardTracesItsEvents) {
   }
 }
 
-TEST_F(CardTest, DefaultsWithoutCardsPrintNoReturn) {
+TEST_F(PhotohadronCardTest, DefaultsWithoutCardsPrintNoReturn) {
   int irej = 5;
   auto out = printed([&] { wkt_init(-1, kScratchUnit, irej); });
   EXPECT_EQ(count_containing(out, "RETURN"), 0);
   EXPECT_EQ(count_containing(out, "WINTOR version 1.12"), 1);
   EXPECT_EQ(poinou.li, 5);
   EXPECT_EQ(irej, 0);
+}
+
+} // namespace
+} // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+// The generator's card driver as a program runs it: the cards of a file through wkt_init, a
+// stop of the run ending the process with its status.
+int card_driver(const std::string& path) {
+  constexpr int lin = 79;
+  try {
+    rt::OpenSpec how;
+    how.file = path;
+    how.status = rt::Status::Old;
+    if (rt::open_unit(lin, how) != 0) return 2;
+    int irej = 5;
+    wkt_init(lin, 6, irej);
+  } catch (const rt::Stop& s) { return rt::finish_stop(s); }
+  return rt::finish_stop(rt::Stop{"", rt::kExitOk});
+}
+
+void write_cards(const std::string& path, const std::vector<std::string>& cards) {
+  std::ofstream o(path);
+  for (const auto& c : cards) o << c << "\n";
+}
+
+TEST(PhotohadronCardDriverDeathTest, FirstDeckEndsInOrderAndABadCardFailsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string good = scratch_path("deck_good"), bad = scratch_path("deck_bad");
+  write_cards(good, {"PTCUT     3.0 3.0 3.0 3.0", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.",
+                     "endinput", "ENDINPUT"});
+  write_cards(bad, {"SETPARAM  401 1.0", "ENDINPUT"});
+  EXPECT_EXIT(std::exit(card_driver(good)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(card_driver(bad)), ::testing::ExitedWithCode(1), "SETPARAM");
+  std::filesystem::remove(good);
+  std::filesystem::remove(bad);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 namespace voran::test {
 namespace {
 
-struct FitparTest : PhotohadronTest {
+struct PhotohadronFitparTest : PhotohadronTest {
   void sides(int a, int b) {
     wkt_setpar(1, a, 0, 0.0);
     wkt_setpar(2, b, 0, 0.0);
@@ -36,7 +36,7 @@ struct FitparTest : PhotohadronTest {
   }
 };
 
-TEST_F(FitparTest, ProtonPhotonFindsTheTableSetBySwappedSearch) {
+TEST_F(PhotohadronFitparTest, ProtonPhotonFindsTheTableSetBySwappedSearch) {
   sides(2212, 22);
   bool fatal = false;
   load("", &fatal);
@@ -54,7 +54,7 @@ TEST_F(FitparTest, ProtonPhotonFindsTheTableSetBySwappedSearch) {
   EXPECT_EQ(popreg.vdmq2f(3), popreg.vdmfac(3));
 }
 
-TEST_F(FitparTest, ProtonAntiprotonInEitherOrderGivesSetTwo) {
+TEST_F(PhotohadronFitparTest, ProtonAntiprotonInEitherOrderGivesSetTwo) {
   for (int swap = 0; swap < 2; ++swap) {
     wkt_fitpar_forget();
     if (swap)
@@ -69,7 +69,7 @@ TEST_F(FitparTest, ProtonAntiprotonInEitherOrderGivesSetTwo) {
   }
 }
 
-TEST_F(FitparTest, OverrideActsOnceOnTheNextCall) {
+TEST_F(PhotohadronFitparTest, OverrideActsOnceOnTheNextCall) {
   sides(2212, 2212);
   pomdls.parmdl(301) = 1.08;
   bool fatal = false;
@@ -83,7 +83,7 @@ TEST_F(FitparTest, OverrideActsOnceOnTheNextCall) {
   EXPECT_EQ(popreg.alpom, static_cast<double>(1.1f));
 }
 
-TEST_F(FitparTest, NoSetAndNoFileStopsSayingWhy) {
+TEST_F(PhotohadronFitparTest, NoSetAndNoFileStopsSayingWhy) {
   poinou.lpri = 5;
   sides(211, 2212);
   bool fatal = false;
@@ -95,7 +95,7 @@ TEST_F(FitparTest, NoSetAndNoFileStopsSayingWhy) {
   EXPECT_EQ(count_containing(out, " WKT_FITPAR: could not find parameter set"), 1);
 }
 
-TEST_F(FitparTest, FileSetIsFoundPastMismatchingKeys) {
+TEST_F(PhotohadronFitparTest, FileSetIsFoundPastMismatchingKeys) {
   const std::string file = "header line\n"
                            "NEXTDATA\n"
                            "     211  GRV-P LO     5     1     0\n" // another set number: skipped
@@ -126,7 +126,7 @@ TEST_F(FitparTest, FileSetIsFoundPastMismatchingKeys) {
   EXPECT_TRUE(fatal);
 }
 
-TEST_F(FitparTest, ShippedFileHoldsTheMesonAndNeutronSets) {
+TEST_F(PhotohadronFitparTest, ShippedFileHoldsTheMesonAndNeutronSets) {
   const std::string path = std::string(default_install_dir()) + "fitpar.dat";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no generated fitpar.dat";
   std::ifstream in(path);
@@ -151,7 +151,7 @@ TEST_F(FitparTest, ShippedFileHoldsTheMesonAndNeutronSets) {
   }
 }
 
-using EventRecordTest = PhotohadronTest;
+using PhotohadronEventRecordTest = PhotohadronTest;
 
 void reg(int isth, int idpdg, int jm1, int jm2, double px, double py, double pz, double e,
          int& ipos) {
@@ -159,7 +159,7 @@ void reg(int isth, int idpdg, int jm1, int jm2, double px, double py, double pz,
   wkt_regpar(isth, idpdg, idbam, jm1, jm2, px, py, pz, e, h1, h2, c1, c2, ipos, 1);
 }
 
-TEST_F(EventRecordTest, RegisteringLinksMothersAndDerivesCodesAndMasses) {
+TEST_F(PhotohadronEventRecordTest, RegisteringLinksMothersAndDerivesCodesAndMasses) {
   int ip = 0;
   for (int i = 0; i < 8; ++i) reg(-1, 2, 0, 0, 0, 0, 1, 1, ip);
   reg(1, 211, 5, -8, 0.1, 0.2, 3.0, 5.0, ip);
@@ -182,7 +182,7 @@ TEST_F(EventRecordTest, RegisteringLinksMothersAndDerivesCodesAndMasses) {
   EXPECT_EQ(poevt2.impart(ip), 0);
 }
 
-TEST_F(EventRecordTest, FullRecordAcceptsEntry4000AndStopsAtTheNext) {
+TEST_F(PhotohadronEventRecordTest, FullRecordAcceptsEntry4000AndStopsAtTheNext) {
   poevt1.nhep = 3999;
   int ip = 0;
   reg(1, 22, 0, 0, 0, 0, 1, 1, ip);
@@ -193,7 +193,7 @@ TEST_F(EventRecordTest, FullRecordAcceptsEntry4000AndStopsAtTheNext) {
   EXPECT_EQ(poevt1.nhep, 4000);
 }
 
-TEST_F(EventRecordTest, TransformationKeepsMassesAndLeavesBookkeepingEntries) {
+TEST_F(PhotohadronEventRecordTest, TransformationKeepsMassesAndLeavesBookkeepingEntries) {
   int ip = 0;
   reg(1, 2212, 0, 0, 0.3, -0.2, 5.0, std::sqrt(25.13 + 0.93827 * 0.93827), ip);
   reg(20, 21, 0, 0, 0.0, 1.0, 2.0, 9.0, ip);
@@ -209,7 +209,7 @@ TEST_F(EventRecordTest, TransformationKeepsMassesAndLeavesBookkeepingEntries) {
   EXPECT_EQ(poevt1.phep(1, 3), 1.0);
 }
 
-TEST_F(EventRecordTest, ListingShowsHeadingSumsAndWideRows) {
+TEST_F(PhotohadronEventRecordTest, ListingShowsHeadingSumsAndWideRows) {
   poinou.lpri = 5;
   int ip = 0;
   reg(1, 2212, 0, 0, 0.0, 0.0, 5.0, 5.1, ip);
@@ -224,7 +224,8 @@ TEST_F(EventRecordTest, ListingShowsHeadingSumsAndWideRows) {
   EXPECT_EQ(count_containing(out, "sum charge:"), 1);
   EXPECT_EQ(count_containing(out, "tot.mult:    3"), 1);
   EXPECT_EQ(count_containing(out, "      sum:    "), 1);
-  EXPECT_EQ(count_containing(out, "100000.0"), 2); // the wide row and the wide sum
+  EXPECT_EQ(count_containing(out, "100000.0"), 1); // the wide row
+  EXPECT_EQ(count_containing(out, "100006.1"), 1); // the wide sum row
   EXPECT_EQ(count_containing(out, "   5.000"), 1); // the proton's row keeps the narrow format
   poinou.lpri = 4;
   EXPECT_TRUE(printed([] { wkt_prevnt(0); }).empty());

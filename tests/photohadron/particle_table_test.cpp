@@ -9,9 +9,9 @@
 namespace voran::test {
 namespace {
 
-using ParticleTableTest = PhotohadronTest;
+using PhotohadronParticleTableTest = PhotohadronTest;
 
-TEST_F(ParticleTableTest, CodesConvertBothWaysWithTheirSigns) {
+TEST_F(PhotohadronParticleTableTest, CodesConvertBothWaysWithTheirSigns) {
   EXPECT_EQ(iwkt_pdg2id(2212), 147);
   EXPECT_EQ(iwkt_pdg2id(-2212), -147);
   EXPECT_EQ(iwkt_id2pdg(-147), -2212);
@@ -28,7 +28,8 @@ TEST_F(ParticleTableTest, CodesConvertBothWaysWithTheirSigns) {
   EXPECT_EQ(popar1.id_list(481), 147); // 2212 mod 577
 }
 
-TEST_F(ParticleTableTest, HashTablePlacesTwentyNineCodesBeyondTheirStartAtMostSixStepsAway) {
+TEST_F(PhotohadronParticleTableTest,
+       HashTablePlacesTwentyNineCodesBeyondTheirStartAtMostSixStepsAway) {
   int beyond = 0, worst = 0;
   for (int i = 1; i <= 260; ++i) {
     const int code = popar1.id_pdg_list(i);
@@ -45,7 +46,7 @@ TEST_F(ParticleTableTest, HashTablePlacesTwentyNineCodesBeyondTheirStartAtMostSi
   EXPECT_LE(worst, 6);
 }
 
-TEST_F(ParticleTableTest, TellingRowsKeepTheirFixedMassesAndWidths) {
+TEST_F(PhotohadronParticleTableTest, TellingRowsKeepTheirFixedMassesAndWidths) {
   struct Row {
     int idx;
     double mass, width;
@@ -58,8 +59,9 @@ TEST_F(ParticleTableTest, TellingRowsKeepTheirFixedMassesAndWidths) {
                       {148, 0.93957, -1}, {23, 0.0, 0.0},     {31, 0.0, 0.0}};
   for (const Row& r : rows) {
     EXPECT_EQ(popar2.xm_list(r.idx), static_cast<double>(static_cast<float>(r.mass))) << r.idx;
-    if (r.width >= 0)
+    if (r.width >= 0) {
       EXPECT_EQ(popar2.gam_list(r.idx), static_cast<double>(static_cast<float>(r.width))) << r.idx;
+    }
   }
   for (int i = 1; i <= 15; ++i) EXPECT_EQ(popar2.gam_list(i), static_cast<double>(0.8f)) << i;
   for (int i :
@@ -72,7 +74,7 @@ TEST_F(ParticleTableTest, TellingRowsKeepTheirFixedMassesAndWidths) {
   EXPECT_EQ(wkt_pmass(211, 3), popar2.xm_list(40));
 }
 
-TEST_F(ParticleTableTest, HadronChargesFollowFromTheirFlavourContent) {
+TEST_F(PhotohadronParticleTableTest, HadronChargesFollowFromTheirFlavourContent) {
   for (int i = 40; i <= 260; ++i) {
     int q = 0;
     for (int k = 1; k <= 3; ++k) {
@@ -90,7 +92,7 @@ TEST_F(ParticleTableTest, HadronChargesFollowFromTheirFlavourContent) {
   EXPECT_EQ(iwkt_bar3(8, 0), 2);
 }
 
-TEST_F(ParticleTableTest, NamesCarryChargeAndAntiparticleMarks) {
+TEST_F(PhotohadronParticleTableTest, NamesCarryChargeAndAntiparticleMarks) {
   struct Case {
     int id, mode;
     const char* name;
@@ -104,14 +106,14 @@ TEST_F(ParticleTableTest, NamesCarryChargeAndAntiparticleMarks) {
                         {-8, 0, "(ud)_0~"},
                         {22, 1, "gamma"},
                         {5, 1, "b"},
-                        {0, 0, "(?????????????)"},
+                        {0, 0, "(????????????\?)"},
                         {2224, 1, "Del(1232)++"},
                         {111, 1, "pi"}};
   for (const Case& c : cases)
     EXPECT_EQ(std::string(wkt_pname(c.id, c.mode).trimmed()), c.name) << c.id;
 }
 
-TEST_F(ParticleTableTest, LightestHadronsOfTwoFlavours) {
+TEST_F(PhotohadronParticleTableTest, LightestHadronsOfTwoFlavours) {
   struct Case {
     int f1, f2, id1, id2;
   };
@@ -127,7 +129,7 @@ TEST_F(ParticleTableTest, LightestHadronsOfTwoFlavours) {
   EXPECT_EQ(popar2.xm_psm2_list(2, 1), popar2.xm_list(40) + popar2.xm_list(41));
 }
 
-TEST_F(ParticleTableTest, EveryDecayingRowHasChannelsSummingToOneWithConservedCharge) {
+TEST_F(PhotohadronParticleTableTest, EveryDecayingRowHasChannelsSummingToOneWithConservedCharge) {
   std::set<int> seen;
   for (int i = 1; i <= 260; ++i) {
     const int lv = popar3.idec_list(1, i);
@@ -160,7 +162,7 @@ TEST_F(ParticleTableTest, EveryDecayingRowHasChannelsSummingToOneWithConservedCh
   EXPECT_EQ(popar3.wg_sec_list(popar3.idec_list(2, 43) + 1), 0.0); // rho0 -> pi0 pi0
 }
 
-TEST_F(ParticleTableTest, AntiparticleCodes) {
+TEST_F(PhotohadronParticleTableTest, AntiparticleCodes) {
   EXPECT_EQ(iwkt_anti(147), -147);
   EXPECT_EQ(iwkt_anti(84), -84);
   EXPECT_EQ(iwkt_anti(86), 87);
@@ -171,7 +173,7 @@ TEST_F(ParticleTableTest, AntiparticleCodes) {
   EXPECT_EQ(iwkt_anti(31), 31);
 }
 
-TEST_F(ParticleTableTest, MassOfAnUnknownIndexStops) {
+TEST_F(PhotohadronParticleTableTest, MassOfAnUnknownIndexStops) {
   bool fatal = false;
   printed([] { (void)wkt_pmass(0, 0); }, &fatal);
   EXPECT_TRUE(fatal);

@@ -8,9 +8,9 @@
 namespace voran::test {
 namespace {
 
-using SetupTest = PhotohadronTest;
+using PhotohadronSetupTest = PhotohadronTest;
 
-TEST_F(SetupTest, DefaultsHoldTheirExactValuesAndTheCopiesOfTheModelParameters) {
+TEST_F(PhotohadronSetupTest, DefaultsHoldTheirExactValuesAndTheCopiesOfTheModelParameters) {
   EXPECT_EQ(poinou.li, 5);
   EXPECT_EQ(posvdm.rmax(2), 1.0670000000000002);
   EXPECT_EQ(pocons.q_ch2(1), 0.1111111111111111);
@@ -46,7 +46,7 @@ TEST_F(SetupTest, DefaultsHoldTheirExactValuesAndTheCopiesOfTheModelParameters) 
   EXPECT_EQ(wkt_setpdf_entries(), 13);
 }
 
-TEST_F(SetupTest, ASecondInitialisationStartsAgainFromTheDefaults) {
+TEST_F(PhotohadronSetupTest, ASecondInitialisationStartsAgainFromTheDefaults) {
   pomdls.parmdl(36) = 9.0;
   pocut1.ptcut(2) = 7.0;
   posvdm.vmas(1) = 0.0;
@@ -57,7 +57,7 @@ TEST_F(SetupTest, ASecondInitialisationStartsAgainFromTheDefaults) {
   EXPECT_EQ(wkt_setpdf_entries(), 13);
 }
 
-TEST_F(SetupTest, SwitchListingPrintsTenLinesOfThreeAndStopsAtTheEndMarker) {
+TEST_F(PhotohadronSetupTest, SwitchListingPrintsTenLinesOfThreeAndStopsAtTheEndMarker) {
   poinou.lpri = 5;
   auto out = printed([] { wkt_setmdl(0, 0, -2); });
   ASSERT_EQ(out.size(), 14u);
@@ -73,7 +73,7 @@ TEST_F(SetupTest, SwitchListingPrintsTenLinesOfThreeAndStopsAtTheEndMarker) {
   EXPECT_TRUE(printed([] { wkt_setmdl(0, 0, -2); }).empty());
 }
 
-TEST_F(SetupTest, SettingASwitchPrintsOnlyAChangeAndBadIndicesStop) {
+TEST_F(PhotohadronSetupTest, SettingASwitchPrintsOnlyAChangeAndBadIndicesStop) {
   poinou.lpri = 5;
   EXPECT_TRUE(printed([] { wkt_setmdl(1, 3, 1); }).empty());
   auto out = printed([] { wkt_setmdl(1, 2, 1); });
@@ -91,7 +91,7 @@ TEST_F(SetupTest, SettingASwitchPrintsOnlyAChangeAndBadIndicesStop) {
   EXPECT_TRUE(fatal);
 }
 
-TEST_F(SetupTest, FragmentationSetUpOfTheGeneratorSwitchesOffTheLongLivedDecays) {
+TEST_F(PhotohadronSetupTest, FragmentationSetUpOfTheGeneratorSwitchesOffTheLongLivedDecays) {
   const int kc310 = pycomp(310), kc3122 = pycomp(3122);
   ASSERT_GT(kc310, 0);
   pydat3.mdcy(kc310, 1) = 1;
@@ -110,7 +110,7 @@ TEST_F(SetupTest, FragmentationSetUpOfTheGeneratorSwitchesOffTheLongLivedDecays)
   EXPECT_EQ(pydat3.mdcy(pycomp(-4132), 1), 0);
 }
 
-TEST_F(SetupTest, FatalExitListsAtEveryPrintLevelAndThrowsItsOwnStop) {
+TEST_F(PhotohadronSetupTest, FatalExitListsAtEveryPrintLevelAndThrowsItsOwnStop) {
   poinou.lpri = 0;
   bool fatal = false;
   int status = 0;
@@ -125,7 +125,7 @@ TEST_F(SetupTest, FatalExitListsAtEveryPrintLevelAndThrowsItsOwnStop) {
   EXPECT_EQ(count_containing(out, "WKT_SETMDL"), 0); // its own lines need lpri > 4
 }
 
-TEST_F(SetupTest, FatalExitListsTheSelectedPartonsAndCutsCorruptCounts) {
+TEST_F(PhotohadronSetupTest, FatalExitListsTheSelectedPartonsAndCutsCorruptCounts) {
   podebg.ksoft = 2;
   podebg.khard = 1;
   posoft.ijsi1(1) = 2;
@@ -139,10 +139,10 @@ TEST_F(SetupTest, FatalExitListsTheSelectedPartonsAndCutsCorruptCounts) {
   podebg.ksoft = 5000;
   out = printed([] { wkt_abort(); }, &fatal);
   EXPECT_TRUE(fatal);
-  EXPECT_EQ(count_containing(out, "par.2"), 50);
+  EXPECT_EQ(count_containing(out, "par.2"), 51); // 50 soft pairs and the hard one
 }
 
-TEST_F(SetupTest, DebugTraceRaisesTheLevelsForItsEventsOnly) {
+TEST_F(PhotohadronSetupTest, DebugTraceRaisesTheLevelsForItsEventsOnly) {
   podebg.ideb(10) = 7;
   wkt_trace(5, 2, 3);
   std::vector<int> lvl;
@@ -161,7 +161,7 @@ TEST_F(SetupTest, DebugTraceRaisesTheLevelsForItsEventsOnly) {
   EXPECT_EQ(podebg.ideb(1), 0);
 }
 
-TEST_F(SetupTest, RejectionStatisticsListOnlyCountedLabels) {
+TEST_F(PhotohadronSetupTest, RejectionStatisticsListOnlyCountedLabels) {
   poinou.lpri = 5;
   wkt_rejsta(-1);
   EXPECT_EQ(poloop.rejtit(5).view(), poloop.rejtit(31).view());
@@ -171,7 +171,7 @@ TEST_F(SetupTest, RejectionStatisticsListOnlyCountedLabels) {
   poloop.ifail(23) = 12;
   out = printed([] { wkt_rejsta(-2); });
   ASSERT_EQ(out.size(), 4u);
-  EXPECT_EQ(out[3], "  23 STRFRA ALL                 12");
+  EXPECT_EQ(out[3], "  23 STRFRA ALL" + std::string(18, ' ') + "12");
   out = printed([] { wkt_rejsta(0); });
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], " WKT_REJSTA: invalid mode   0");
