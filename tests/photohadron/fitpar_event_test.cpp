@@ -182,6 +182,34 @@ TEST_F(PhotohadronEventRecordTest, RegisteringLinksMothersAndDerivesCodesAndMass
   EXPECT_EQ(poevt2.impart(ip), 0);
 }
 
+TEST_F(PhotohadronEventRecordTest, StringEntriesCarryTheirChargeInTheColourFieldsAndAreListed) {
+  poinou.lpri = 5;
+  int ip = 0;
+  reg(-1, 2, 0, 0, 0, 0, 1, 1, ip);
+  reg(-1, 2101, 0, 0, 0, 0, -1, 1, ip);
+  int isth = -1, id = 90, idb = 0, j1 = 1, j2 = -2, h1 = 1, h2 = 1, c1 = 3, c2 = 3;
+  double px = 0, py = 0, pz = 0, e = 2;
+  wkt_regpar(isth, id, idb, j1, j2, px, py, pz, e, h1, h2, c1, c2, ip, 1);
+  EXPECT_EQ(iwkt_chr3(ip, 2), 3);
+  EXPECT_EQ(iwkt_bar3(ip, 2), 3);
+  EXPECT_EQ(wkt_pmass(ip, 2), 2.0);
+  EXPECT_EQ(poevt1.isthep(1), 2);
+  EXPECT_EQ(poevt1.jdahep(2, 2), 3);
+  postrg.istr = 1;
+  postrg.ncode(1) = 4;
+  postrg.npos(1, 1) = ip;
+  auto out = printed([] { wkt_prstrg(); });
+  EXPECT_EQ(count_containing(out, "WKT_PRSTRG: number of strings soft+hard:    1"), 1);
+  EXPECT_EQ(count_containing(out, "  " + std::string(55, '=')), 1);
+  EXPECT_EQ(count_containing(out, "    4    0    0    0    0    3"), 1);
+  // Read back.
+  int pos = 3;
+  wkt_regpar(isth, id, idb, j1, j2, px, py, pz, e, h1, h2, c1, c2, pos, 2);
+  EXPECT_EQ(id, 90);
+  EXPECT_EQ(j2, -2);
+  EXPECT_EQ(e, 2.0);
+}
+
 TEST_F(PhotohadronEventRecordTest, FullRecordAcceptsEntry4000AndStopsAtTheNext) {
   poevt1.nhep = 3999;
   int ip = 0;

@@ -108,6 +108,18 @@ TEST_F(PhotohadronSetupTest, FragmentationSetUpOfTheGeneratorSwitchesOffTheLongL
   EXPECT_EQ(pydat3.mdcy(kc310, 1), 0);
   EXPECT_EQ(pydat3.mdcy(kc3122, 1), 0);
   EXPECT_EQ(pydat3.mdcy(pycomp(-4132), 1), 0);
+  // All 35 long-lived hadrons known to the package are left undecayed.
+  int off = 0, known = 0;
+  for (int kf : {310,   111,   3122, -3122, 3222,  -3222, 3112,  -3112, 3212, -3212, 3322, -3322,
+                 3312,  -3312, 3334, -3334, 411,   -411,  421,   -421,  431,  -431,  441,  4122,
+                 -4122, 4222,  4212, 4112,  -4222, -4212, -4112, 4232,  4132, -4232, -4132}) {
+    const int kc = pycomp(kf);
+    if (kc == 0) continue;
+    ++known;
+    off += pydat3.mdcy(kc, 1) == 0;
+  }
+  EXPECT_EQ(off, known);
+  EXPECT_GE(known, 18); // particle and antiparticle share a compressed code
 }
 
 TEST_F(PhotohadronSetupTest, FatalExitListsAtEveryPrintLevelAndThrowsItsOwnStop) {
