@@ -92,18 +92,15 @@ void wkt_init(int linp, int lout, int& irej) {
   const int lo = io.lo;
   const bool talk = io.lpri > 4;
   if (talk) {
+    // The banner lines are whole lines, their leading blanks included.
     const std::string eq = " " + std::string(51, '=');
     const std::string blank(52, ' ');
-    rt::write_l(lo, "");
-    rt::write_l(lo, eq);
-    rt::write_l(lo, blank);
-    rt::write_l(lo, "      ----      WINTOR version 1.12      ----      ");
-    rt::write_l(lo, blank);
-    rt::write_l(lo, eq);
-    rt::write_l(lo, "   (code version with interface to VURUVO 6.x)");
-    rt::write_l(lo, "   (code version for usage in KANLIX 3.x)");
-    rt::write_l(lo, eq);
-    rt::write_l(lo, "");
+    for (const std::string& line :
+         {std::string(), eq, blank,
+          std::string("      ----      WINTOR version 1.12      ----      "), blank, eq,
+          std::string("   (code version with interface to VURUVO 6.x)"),
+          std::string("   (code version for usage in KANLIX 3.x)"), eq, std::string()})
+      rt::write(lo, "(A)", line);
   }
   wkt_datini();
   wkt_pardat();
@@ -124,7 +121,7 @@ void wkt_init(int linp, int lout, int& irej) {
 
     if (is(cname, "ENDINPUT")) break;
     if (is(cname, "STOP")) {
-      if (talk) rt::write_l(lo, "STOP");
+      if (talk) rt::write(lo, "(A)", "STOP");
       rt::stop();
     }
     if (is(cname, "COMMENT") || cname[0] == '*') {
@@ -279,7 +276,7 @@ void wkt_init(int linp, int lout, int& irej) {
       if (talk) rt::write_l(lo, "WKT_INIT: unknown data card: " + cname + number);
     }
   }
-  if (talk) rt::write_l(lo, " RETURN");
+  if (talk) rt::write(lo, "(A)", " RETURN");
 }
 
 } // namespace voran

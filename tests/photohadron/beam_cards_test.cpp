@@ -1,4 +1,5 @@
 // Beam sides and remnants, the generator's input cards and its card driver.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -101,9 +102,12 @@ TEST_F(PhotohadronCardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnkno
   EXPECT_EQ(pydat1.parj(41), 0.10000000149011612);
   EXPECT_EQ(count_containing(out, "WKT_INIT: unknown data card: "), 1);
   EXPECT_EQ(count_containing(out, "WKT_INIT: unknown data card: endinput"), 1);
-  EXPECT_EQ(count_containing(out, " RETURN"), 1);
-  EXPECT_EQ(count_containing(out, "      ----      WINTOR version 1.12      ----      "), 1);
-  EXPECT_EQ(count_containing(out, "   (code version for usage in KANLIX 3.x)"), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), " RETURN"), 1);
+  EXPECT_EQ(out.back(), " RETURN");
+  ASSERT_GE(out.size(), 10u);
+  EXPECT_EQ(out[1], " " + std::string(51, '='));
+  EXPECT_EQ(out[3], "      ----      WINTOR version 1.12      ----      ");
+  EXPECT_EQ(out[7], "   (code version for usage in KANLIX 3.x)");
   EXPECT_EQ(count_containing(out, "*PTCUT    9. 9. 9. 9."), 1);
 }
 
