@@ -314,11 +314,11 @@ int iwkt_chr3(int id, int mode) {
   return idx < 0 ? -popar2.ich3_list(a) : popar2.ich3_list(a);
 }
 
-int iwkt_cnv1(int id, int /*mode*/) {
-  if (id == 0) return 21;
-  const int a = std::abs(id);
-  if (a >= 7 && a <= 12) return id < 0 ? -(a - 6) : a - 6;
-  return id;
+int iwkt_cnv1(int ipart) {
+  if (ipart == 0) return 21;
+  const int a = std::abs(ipart);
+  if (a >= 7 && a <= 12) return ipart < 0 ? -(a - 6) : a - 6;
+  return ipart;
 }
 
 rt::FixedString<15> wkt_pname(int id, int mode) {

@@ -43,7 +43,7 @@ int iwkt_pdg2id(int id_pdg);
 int iwkt_id2pdg(int id_bam);
 int iwkt_bar3(int id, int mode);
 int iwkt_chr3(int id, int mode);
-int iwkt_cnv1(int id, int mode = 0);
+int iwkt_cnv1(int ipart);
 rt::FixedString<15> wkt_pname(int id, int mode);
 double wkt_pmass(int id, int mode);
 void wkt_hacode(int if1, int if2, int& id1, int& id2);

@@ -26,6 +26,12 @@ TEST_F(PhotohadronParticleTableTest, CodesConvertBothWaysWithTheirSigns) {
     EXPECT_EQ(iwkt_pdg2id(-iwkt_id2pdg(i)), -i) << i;
   }
   EXPECT_EQ(popar1.id_list(481), 147); // 2212 mod 577
+  // Parton codes: 0 the gluon, 7..12 the quarks 1..6.
+  EXPECT_EQ(iwkt_cnv1(0), 21);
+  EXPECT_EQ(iwkt_cnv1(-9), -3);
+  EXPECT_EQ(iwkt_cnv1(12), 6);
+  EXPECT_EQ(iwkt_cnv1(21), 21);
+  EXPECT_EQ(iwkt_cnv1(13), 13);
 }
 
 TEST_F(PhotohadronParticleTableTest,
@@ -44,6 +50,18 @@ TEST_F(PhotohadronParticleTableTest,
   }
   EXPECT_EQ(beyond, 29);
   EXPECT_LE(worst, 6);
+}
+
+TEST_F(PhotohadronParticleTableTest, HashBuilderStepsByFiveAndWrapsAboveTheLastSlot) {
+  poinou.lpri = 5;
+  const int codes[4] = {575, 1152, 0, 575};
+  int list[577];
+  auto out = printed([&] { wkt_cpcini(4, codes, list); });
+  EXPECT_EQ(list[575 - 1], 1);
+  EXPECT_EQ(list[3 - 1], 2); // 1152 starts at 575, taken: 580 wraps to 3
+  EXPECT_EQ(list[8 - 1], 4); // the double code goes on to the next free slot
+  EXPECT_EQ(count_containing(out, "wkt_cpcini: invalid particle ID"), 1);
+  EXPECT_EQ(count_containing(out, "wkt_cpcini: double particle ID"), 1);
 }
 
 TEST_F(PhotohadronParticleTableTest, TellingRowsKeepTheirFixedMassesAndWidths) {
