@@ -1,0 +1,282 @@
+// The generator's initialisation entry: units, print level, banner, defaults, particle table,
+// default parton-density assignments, and its input cards (parameters, switches, particles and
+// remnants, cuts, the string-fragmentation package's settings, beam configurations).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "photohadron/photohadron.hpp"
+#include "records/pocut1.hpp"
+#include "records/podebg.hpp"
+#include "records/pofcut.hpp"
+#include "records/pogaup.hpp"
+#include "records/pohdfl.hpp"
+#include "records/pohrcs.hpp"
+#include "records/poinou.hpp"
+#include "records/pomdls.hpp"
+#include "records/poprcs.hpp"
+#include "records/powght.hpp"
+#include "records/pydat1.hpp"
+#include "records/pydat3.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "stringfrag/stringfrag.hpp"
+
+namespace voran {
+
+namespace {
+
+// Values of the cards that no record keeps: they persist between cards and calls, so that a
+// card ended early by a slash keeps the earlier values of its remaining items.
+struct CardValues {
+  int idpdg = 0, ifl1 = 0, ifl2 = 0, ival = 0, ipar = 0, iset = 0, iext = 0;
+  int i1 = 0, i2 = 0, i3 = 0;
+  int isw[12] = {};
+  double pvir = 0.0, xsub = 0.0, value = 0.0, scale2 = 0.0, p2 = 0.0;
+};
+CardValues cv;
+
+std::string card_text(std::string_view cname, std::string_view number) {
+  return std::string(cname) + std::string(rt::trim_right(number));
+}
+
+[[noreturn]] void card_error(std::string_view why, std::string_view cname,
+                             std::string_view number) {
+  const std::string msg = " WKT_INIT:ERROR: " + std::string(why) + ": " + card_text(cname, number);
+  rt::write(poinou.lo, "(A)", msg);
+  wkt_fatal(msg.substr(1));
+}
+
+// Reads the values of a card; a value text that cannot give them stops the run.
+template <typename... A>
+void values(std::string_view cname, std::string_view number, A&... a) {
+  const int ios = rt::read_internal_list(number, a...);
+  if (ios != 0)
+    card_error(ios < 0 ? "too few values on card" : "unreadable value on card", cname, number);
+}
+
+void in_range(int i, int lo, int hi, std::string_view what, std::string_view cname,
+              std::string_view number) {
+  if (i < lo || i > hi)
+    card_error(std::string(what) + " outside " + std::to_string(lo) + ".." + std::to_string(hi),
+               cname, number);
+}
+
+void default_densities() {
+  struct Assign {
+    int id, ipar, iset;
+  };
+  static constexpr Assign defaults[13] = {{2212, 5, 6}, {-2212, 5, 6}, {2112, 5, 6}, {-2112, 5, 6},
+                                          {22, 5, 3},   {990, 4, 0},   {211, 5, 2},  {-211, 5, 2},
+                                          {111, 5, 2},  {321, 5, 2},   {-321, 5, 2}, {130, 5, 2},
+                                          {310, 5, 2}};
+  for (const Assign& a : defaults) {
+    int scratch = 0, ipar = a.ipar, iset = a.iset, iext = 0, ipaval = 0;
+    wkt_setpdf(a.id, scratch, ipar, iset, iext, ipaval, -1);
+  }
+}
+
+bool is(std::string_view cname, std::string_view key) {
+  return rt::compare_padded(cname, key) == 0;
+}
+
+} // namespace
+
+void wkt_init(int linp, int lout, int& irej) {
+  auto& io = poinou;
+  io.lpri = irej;
+  irej = 0;
+  io.lo = lout;
+  io.li = linp < 0 ? 5 : linp;
+  const int lo = io.lo;
+  const bool talk = io.lpri > 4;
+  if (talk) {
+    // The banner lines are whole lines, their leading blanks included.
+    const std::string eq = " " + std::string(51, '=');
+    const std::string blank(52, ' ');
+    for (const std::string& line :
+         {std::string(), eq, blank,
+          std::string("      ----      WINTOR version 1.12      ----      "), blank, eq,
+          std::string("   (code version with interface to VURUVO 6.x)"),
+          std::string("   (code version for usage in KANLIX 3.x)"), eq, std::string()})
+      rt::write(lo, "(A)", line);
+  }
+  wkt_datini();
+  wkt_pardat();
+  (void)wkt_pmass(0, -1);
+  wkt_setpdf_clear();
+  default_densities();
+  if (linp < 0) return;
+
+  std::string rec;
+  // Every card is one record: a bound on the cards read guards against an endless unit.
+  for (long ncard = 0; ncard < 10000000; ++ncard) {
+    const int ios = rt::read_record(io.li, rec);
+    if (ios < 0) break;
+    if (ios > 0) card_error("input card cannot be read", rec.substr(0, 10), "");
+    rec.resize(std::max<std::size_t>(rec.size(), 80), ' ');
+    const std::string cname = rec.substr(0, 10);
+    std::string number = rec.substr(10, 69) + " ";
+
+    if (is(cname, "ENDINPUT")) break;
+    if (is(cname, "STOP")) {
+      if (talk) rt::write(lo, "(A)", "STOP");
+      rt::stop();
+    }
+    if (is(cname, "COMMENT") || cname[0] == '*') {
+      if (talk) rt::write(lo, "(1X,A10,A69)", cname, number.substr(0, 69));
+      continue;
+    }
+    auto& m = pomdls;
+    if (is(cname, "PTCUT")) {
+      values(cname, number, m.parmdl(36), m.parmdl(37), m.parmdl(38), m.parmdl(39));
+      if (talk) rt::write_l(lo, cname, m.parmdl(36), m.parmdl(37), m.parmdl(38), m.parmdl(39));
+    } else if (is(cname, "PROCESS")) {
+      int* s = cv.isw;
+      values(cname, number, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+      if (talk) rt::write_l(lo, cname, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+      for (int i = 1; i <= 8; ++i) poprcs.ipron(i, 1) = s[i - 1];
+    } else if (is(cname, "DIFF-PROC")) {
+      int* s = cv.isw;
+      values(cname, number, cv.i1, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9],
+             s[10]);
+      if (talk) rt::write_l(lo, cname, cv.i1, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+      in_range(cv.i1, 1, 4, "particle combination", cname, number);
+      for (int i = 1; i <= 8; ++i) poprcs.ipron(i, cv.i1) = s[i - 1];
+    } else if (is(cname, "SUBPROCESS")) {
+      values(cname, number, cv.i1, cv.i2, cv.i3);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2, cv.i3);
+      in_range(cv.i1, -1, 16, "hard process", cname, number);
+      in_range(cv.i2, 0, 4, "particle combination", cname, number);
+      pohrcs.mh_pro_on(cv.i1, cv.i2) = cv.i3;
+    } else if (is(cname, "PARTICLE1") || is(cname, "PARTICLE2")) {
+      const int k = cname[8] == '1' ? 1 : 2;
+      values(cname, number, cv.idpdg, cv.pvir);
+      if (k == 1)
+        pohdfl.xpsub = 1.0;
+      else
+        pohdfl.xtsub = 1.0;
+      pohdfl.ihfls(k) = 1;
+      wkt_setpar(k, cv.idpdg, 0, cv.pvir);
+      if (talk) rt::write_l(lo, cname, cv.idpdg, cv.pvir);
+    } else if (is(cname, "REMNANT1") || is(cname, "REMNANT2")) {
+      const int k = cname[7] == '1' ? 1 : 2;
+      values(cname, number, cv.idpdg, cv.ifl1, cv.ifl2, cv.ival, cv.xsub);
+      pohdfl.ihfls(k) = cv.ival;
+      pohdfl.ihfld(k, 1) = cv.ifl1;
+      pohdfl.ihfld(k, 2) = cv.ifl2;
+      if (k == 1)
+        pohdfl.xpsub = cv.xsub;
+      else
+        pohdfl.xtsub = cv.xsub;
+      cv.pvir = 0.0;
+      wkt_setpar(k, cv.idpdg, -1, 0.0);
+      if (talk) rt::write_l(lo, cname, cv.idpdg, cv.ifl1, cv.ifl2, cv.ival, cv.xsub);
+    } else if (is(cname, "PDF")) {
+      values(cname, number, cv.idpdg, cv.ipar, cv.iset, cv.iext);
+      if (talk) rt::write_l(lo, cname, cv.idpdg, cv.ipar, cv.iset, cv.iext);
+      int scratch = 0, ipaval = 0;
+      wkt_setpdf(cv.idpdg, scratch, cv.ipar, cv.iset, cv.iext, ipaval, -1);
+    } else if (is(cname, "SETMODEL")) {
+      values(cname, number, cv.i1, cv.i2);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2);
+      if (cv.i1 > 0) in_range(cv.i1, 1, 50, "model switch", cname, number);
+      if (cv.i1 < 0) in_range(-cv.i1, 1, 400, "integer model parameter", cname, number);
+      wkt_setmdl(cv.i1, cv.i2, 1);
+    } else if (is(cname, "SETPARAM")) {
+      values(cname, number, cv.i1, cv.value);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.value);
+      in_range(cv.i1, 1, 400, "model parameter", cname, number);
+      m.parmdl(cv.i1) = cv.value;
+    } else if (is(cname, "DEBUG")) {
+      values(cname, number, cv.i1, cv.i2, cv.i3);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2, cv.i3);
+      wkt_trace(cv.i1, cv.i2, cv.i3);
+    } else if (is(cname, "TRACE")) {
+      values(cname, number, cv.i1, cv.i2);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2);
+      in_range(cv.i1, 1, 100, "debug index", cname, number);
+      podebg.ideb(cv.i1) = cv.i2;
+    } else if (is(cname, "SETICUT")) {
+      values(cname, number, cv.i1, cv.i2);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2);
+      in_range(cv.i1, 1, 20, "cut index", cname, number);
+      powght.iswcut(cv.i1) = cv.i2;
+    } else if (is(cname, "SETFCUT")) {
+      values(cname, number, cv.i1, cv.value);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.value);
+      in_range(cv.i1, 1, 20, "cut index", cname, number);
+      powght.hswcut(cv.i1) = cv.value;
+    } else if (is(cname, "LUND-MSTU") || is(cname, "LUND-MSTJ")) {
+      values(cname, number, cv.i1, cv.i2);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2);
+      in_range(cv.i1, 1, 200, "index", cname, number);
+      (cname[8] == 'U' ? pydat1.mstu(cv.i1) : pydat1.mstj(cv.i1)) = cv.i2;
+    } else if (is(cname, "LUND-PARJ") || is(cname, "LUND-PARU")) {
+      values(cname, number, cv.i1, cv.value);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.value);
+      in_range(cv.i1, 1, 200, "index", cname, number);
+      const double v = static_cast<double>(static_cast<float>(cv.value));
+      (cname[8] == 'U' ? pydat1.paru(cv.i1) : pydat1.parj(cv.i1)) = v;
+    } else if (is(cname, "LUND-DECAY")) {
+      values(cname, number, cv.i1, cv.i2);
+      if (talk) rt::write_l(lo, cname, cv.i1, cv.i2);
+      const int kc = pycomp(cv.i1);
+      if (kc == 0) card_error("particle unknown to the fragmentation package", cname, number);
+      pydat3.mdcy(kc, 1) = cv.i2;
+    } else if (is(cname, "PSOFTMIN")) {
+      values(cname, number, pocut1.psomin);
+      if (talk) rt::write_l(lo, cname, pocut1.psomin);
+    } else if (is(cname, "INTPREC")) {
+      auto& g = pogaup;
+      int n[5] = {g.ngaup1, g.ngaup2, g.ngauet, g.ngauin, g.ngauso};
+      values(cname, number, n[0], n[1], n[2], n[3], n[4]);
+      if (talk) rt::write_l(lo, cname, n[0], n[1], n[2], n[3], n[4]);
+      for (int k = 0; k < 3; ++k)
+        if (n[k] > 32) card_error("more than 32 Gauss points", cname, number);
+      for (int k = 3; k < 5; ++k)
+        if (n[k] > 96) card_error("more than 96 Gauss points", cname, number);
+      g.ngaup1 = n[0];
+      g.ngaup2 = n[1];
+      g.ngauet = n[2];
+      g.ngauin = n[3];
+      g.ngauso = n[4];
+    } else if (is(cname, "PDFTEST")) {
+      values(cname, number, cv.idpdg, cv.scale2, cv.p2);
+      cv.p2 = std::abs(cv.p2);
+      if (talk) rt::write_l(lo, cname, cv.idpdg, cv.scale2, cv.p2);
+      wkt_pdftst(cv.idpdg, cv.scale2, cv.p2);
+    } else if (is(cname, "ECMS-CUT")) {
+      values(cname, number, pofcut.ecmin, pofcut.ecmax);
+      if (talk) rt::write_l(lo, cname, pofcut.ecmin, pofcut.ecmax);
+    } else if (is(cname, "TAG-METHOD")) {
+      values(cname, number, pofcut.itag1, pofcut.itag2);
+      if (talk) rt::write_l(lo, cname, pofcut.itag1, pofcut.itag2);
+    } else if (is(cname, "E-TAG1")) {
+      auto& f = pofcut;
+      values(cname, number, f.eemin1, f.ymin1, f.ymax1, f.q2min1, f.q2max1, f.thmin1, f.thmax1);
+      if (talk)
+        rt::write_l(lo, cname, f.eemin1, f.ymin1, f.ymax1, f.q2min1, f.q2max1, f.thmin1, f.thmax1);
+    } else if (is(cname, "E-TAG2")) {
+      auto& f = pofcut;
+      values(cname, number, f.eemin2, f.ymin2, f.ymax2, f.q2min2, f.q2max2, f.thmin2, f.thmax2);
+      if (talk)
+        rt::write_l(lo, cname, f.eemin2, f.ymin2, f.ymax2, f.q2min2, f.q2max2, f.thmin2, f.thmax2);
+    } else if (is(cname, "GP-HERA") || is(cname, "WW-HERA") || is(cname, "GG-EPEM") ||
+               is(cname, "WW-EPEM") || is(cname, "GG-HION-F") || is(cname, "GG-HION-G") ||
+               is(cname, "GH-HION-F") || is(cname, "HG-HIAS-F") || is(cname, "BLASER") ||
+               is(cname, "BEAMST") || is(cname, "EVENT-LAB") || is(cname, "EVENT-CMS") ||
+               is(cname, "EVENT-COLL")) {
+      // Minimal version: the beam-configuration drivers are not built yet; their cards are
+      // echoed and stop the run naming the card until the drivers replace this branch.
+      if (talk) rt::write(lo, "(1X,A10,A69)", cname, number.substr(0, 69));
+      card_error("beam configuration not available", cname, number);
+    } else {
+      if (talk) rt::write_l(lo, "WKT_INIT: unknown data card: " + cname + number);
+    }
+  }
+  if (talk) rt::write(lo, "(A)", " RETURN");
+}
+
+} // namespace voran
