@@ -58,7 +58,10 @@ void passes_through(int code, double eke, double poo, double txx, double tyy, do
   pnotin(code, eke, poo, txx, tyy, tzz, we);
 }
 
-void reset_attempt() {
+} // namespace
+
+// The per-attempt reset of the records before an interaction is sampled (again).
+void precll_reset_attempt() {
   Genstk& g = genstk;
   Cmblnc& c = cmblnc;
   Resnuc& r = resnuc;
@@ -92,8 +95,6 @@ void reset_attempt() {
   corinc.nsea = corinc.nsebdf = 0;
   depnuc.llastn = depnuc.llast1 = false;
 }
-
-} // namespace
 
 void precll_neutrino(int ijij, double pooo, double ekee, double txx, double tyy, double tzz,
                      double we, int imat) {
@@ -147,7 +148,7 @@ void precll_neutrino(int ijij, double pooo, double ekee, double txx, double tyy,
     c.umoini = std::sqrt((c.ettot - c.pttot) * (c.ettot + c.pttot));
     for (int attempt = 0;; ++attempt) {
       if (attempt > kMaxRepeats) flabrt("PRECLL", "NEUTRINO INTERACTION RESAMPLED 100000 TIMES");
-      reset_attempt();
+      precll_reset_attempt();
       tesmur(ij, eke, poo, txx, tyy, tzz, we);
       if (spcsmp.lspcrs) return;
       if (c.lnupau) break;

@@ -8,4 +8,7 @@ namespace voran {
 void precll_neutrino(int ijij, double pooo, double ekee, double txx, double tyy, double tzz,
                      double we, int imat);
 
+// The per-attempt reset of the records that every attempt of the dispatcher starts from.
+void precll_reset_attempt();
+
 } // namespace voran

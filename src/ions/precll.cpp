@@ -115,42 +115,6 @@ void boost_back(double eta[3], double gam, double m, double& p, double& cx, doub
   }
 }
 
-// Step 8: the per-attempt reset of the records.
-void reset_attempt() {
-  Genstk& g = genstk;
-  Cmblnc& c = cmblnc;
-  Resnuc& r = resnuc;
-  g.np = g.np0;
-  g.tv = g.tvcms = g.tvrecl = g.tvheav = 0;
-  r.ipdpm0 = g.np0 + 1;
-  r.ipdpm1 = g.np0;
-  r.lrnfss = r.lfragm = false;
-  r.igreyp = r.igreyn = r.iother = r.ktarp = r.ktarn = 0;
-  r.ipreeh = r.iprdeu = r.iprtri = r.ipr3he = r.ipr4he = 0;
-  r.ievapl = r.ievaph = r.ievpho = r.ievneu = r.ievpro = r.ievdeu = r.ievtri = r.iev3he = r.iev4he =
-      0;
-  r.ideexg = r.ibres = r.icres = r.ismres = r.ihyres = 0;
-  r.anow = r.ibtar;
-  r.znow = r.ichtar;
-  fheavy.npheav = 0;
-  c.llprct = -1;
-  c.lresmp = c.lnupau = c.levdif = c.lprdif = false;
-  c.enucr = c.pxnucr = c.pynucr = c.pznucr = c.axnucr = c.aynucr = c.aznucr = 0;
-  c.icnucr = c.ibnucr = 0;
-  c.eintr = c.pxintr = c.pyintr = c.pzintr = c.axintr = c.ayintr = c.azintr = 0;
-  c.icintr = c.ibintr = 0;
-  c.efrm = c.pxfrm = c.pyfrm = c.pzfrm = 0;
-  c.psea = c.tveuz = c.euz = c.pux = c.puy = c.puz = 0;
-  c.icu = c.ibu = 0;
-  c.tvgrey = c.tvgre0 = 0;
-  parevt.lmlccr = false;
-  parevt.ltosku = parevt.lpelmo = false;
-  parevt.ltesmu = true;
-  parevt.rn1gsc = parevt.rn2gsc = -1;
-  corinc.nsea = corinc.nsebdf = 0;
-  depnuc.llastn = depnuc.llast1 = false;
-}
-
 } // namespace
 
 void precll(int ijij, double pooo, double ekee, double txx, double tyy, double tzz, double we,
@@ -351,7 +315,7 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
   for (int attempt = 0;; ++attempt) {
     if (attempt >= kMaxResample) flabrt("PRECLL", "INTERACTION RESAMPLED 100000 TIMES");
     // 8. Per-attempt reset.
-    reset_attempt();
+    precll_reset_attempt();
     if (lchtyp && ij != kproj) {
       eke = ekee;
       poo = pooo;
