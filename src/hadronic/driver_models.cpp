@@ -2,7 +2,6 @@
 #include "ions/neutrino_dispatch.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_driver.hpp"
-#include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -23,42 +22,6 @@
 namespace voran {
 
 namespace {
-
-// Two bodies of masses m1, m2 from a system of energy e and momentum p (lab), isotropic in its
-// rest frame. False when the invariant mass cannot make them.
-bool two_body(double m1, double m2, double e, const double p[3], double& e1, double p1[3],
-              double& e2, double p2[3]) {
-  const double pp = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
-  const double u2 = e * e - pp;
-  if (u2 <= 0) return false;
-  const double u = std::sqrt(u2);
-  if (u <= m1 + m2) return false;
-  const double q =
-      std::sqrt((u - m1 - m2) * (u + m1 + m2) * (u - m1 + m2) * (u + m1 - m2)) / (2 * u);
-  double cx = 0, cy = 0, cz = 1;
-  raco(cx, cy, cz);
-  const double gam = e / u;
-  const double eta[3] = {p[0] / u, p[1] / u, p[2] / u};
-  const double es[2] = {std::sqrt(q * q + m1 * m1), std::sqrt(q * q + m2 * m2)};
-  const double sg[2] = {1.0, -1.0};
-  double* out[2] = {p1, p2};
-  double eo[2];
-  for (int k = 0; k < 2; ++k) {
-    const double ps[3] = {sg[k] * q * cx, sg[k] * q * cy, sg[k] * q * cz};
-    const double ep = eta[0] * ps[0] + eta[1] * ps[1] + eta[2] * ps[2];
-    eo[k] = gam * es[k] + ep;
-    const double h = ep / (1 + gam) + es[k];
-    for (int i = 0; i < 3; ++i) out[k][i] = ps[i] + eta[i] * h;
-  }
-  e1 = eo[0];
-  e2 = eo[1];
-  return true;
-}
-
-double nuclear_mass(int a, int z) {
-  int k = 0;
-  return a * 0.9312389069362119 + 0.001 * exmsaz(a, z, true, k);
-}
 
 // One capture product at rest-frame energy e, momentum q along u, into genstk.
 void put_product(int code, double e, double q, const double u[3], double wee) {
