@@ -175,7 +175,7 @@ TEST_P(Conservation, ChargeBaryonNumberAndFourMomentumCloseInEveryEvent) {
       ASSERT_EQ(l.find("(PYEXEC:)"), std::string::npos) << l;
       ASSERT_EQ(l.find("(PYSTRF:)"), std::string::npos) << l;
     }
-    ASSERT_EQ(pydat1.mstu(24) == 0 || kind == Kind::Junction, true) << "event " << ev;
+    ASSERT_EQ(pydat1.mstu(24), 0) << "event " << ev;
     const Totals after = totals();
     ASSERT_EQ(after.charge3, before.charge3) << "event " << ev;
     ASSERT_EQ(after.baryon3, before_b) << "event " << ev;
@@ -244,6 +244,57 @@ TEST_F(StringfragTest, JunctionWithPopcornAcceptanceOptionIsFatal) {
   EXPECT_TRUE(contains_line(out, "     Fatal error type 9 has occured after"));
   EXPECT_TRUE(contains_line(
       out, "     (PYSTRF:) sorry, junction strings not handled by MSTJ(12)>3 options"));
+}
+
+TEST_F(StringfragTest, HeavyFlavourRecordPointsToCharmHadronsAfterTheRankOrdering) {
+  pydat1.mstj(21) = 0;
+  for (int ev = 0; ev < 300; ++ev) {
+    pyjets.n = 0;
+    parton(1, 2, 4, 20, 0, 0);
+    parton(2, 1, -4, 20, kPi, 0);
+    parton(3, 2, 4, 20, kPi / 2, 0);
+    parton(4, 1, -4, 20, kPi / 2, kPi);
+    pyexec();
+    const int nz = pydat1.mstu(90);
+    ASSERT_GE(nz, 2); // each string has two charm ends
+    ASSERT_LE(nz, 8);
+    for (int iz = 1; iz <= nz; ++iz) {
+      const int row = pydat1.mstu(90 + iz);
+      ASSERT_GT(row, 4);
+      ASSERT_LE(row, pyjets.n);
+      const int a = std::abs(pyjets.k(row, 2));
+      const bool charm = (a / 10) % 10 == 4 || (a / 100) % 10 == 4 || (a / 1000) % 10 == 4;
+      EXPECT_TRUE(charm) << "row " << row << " code " << pyjets.k(row, 2);
+      EXPECT_GT(pydat1.paru(90 + iz), 0);
+      EXPECT_LT(pydat1.paru(90 + iz), 1);
+    }
+  }
+}
+
+TEST_F(StringfragTest, StringErrorsLeaveTheRecordUnchanged) {
+  pydat1.mstu(21) = 1;
+  struct Case {
+    const char* text;
+    int code;
+  };
+  // A system without its closing row, and one too light to ever make two hadrons.
+  for (const Case c : {Case{"     (PYSTRF:) failed to reconstruct jet system", 12},
+                       Case{"     (PYSTRF:) caught in infinite loop", 14}}) {
+    pyjets = Pyjets();
+    pydat1.mstu(24) = 0;
+    parton(1, 2, 2, 0.15, 0, 0);
+    parton(2, c.code == 12 ? 2 : 1, -2, 0.15, kPi, 0);
+    const Pyjets before = pyjets;
+    const auto out = printed([] { pystrf(1); });
+    EXPECT_TRUE(contains_line(out, c.text)) << c.text;
+    EXPECT_EQ(pydat1.mstu(24), c.code - 10);
+    EXPECT_EQ(pyjets.n, 2);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 5; ++j) {
+        EXPECT_EQ(pyjets.k(i, j), before.k(i, j));
+        EXPECT_EQ(pyjets.p(i, j), before.p(i, j));
+      }
+  }
 }
 
 TEST_F(StringfragTest, PreparationTracesColourFlowWordsIntoSystems) {
