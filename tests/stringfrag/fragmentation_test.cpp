@@ -365,6 +365,7 @@ TEST_F(StringfragTest, PreparationCollapsesLightSystems) {
   EXPECT_EQ(pyjets.k(1, 1), 2);
 
   // A light system next to a string: one or two hadrons, four-momentum kept.
+  int one = 0, two = 0;
   for (int ev = 0; ev < 500; ++ev) {
     pyjets = Pyjets();
     parton(1, 2, 1, 0.5, 0.4, 0);
@@ -373,7 +374,15 @@ TEST_F(StringfragTest, PreparationCollapsesLightSystems) {
     parton(4, 1, -2, 10, kPi - 1.0, 2.0 + kPi);
     const Totals before = totals();
     pyprep(0);
-    ASSERT_GT(pyjets.n, 4);
+    ASSERT_TRUE(pyjets.n == 6 || pyjets.n == 7);
+    ++(pyjets.n == 6 ? one : two);
+    // The recoiling entry stays on its mass shell.
+    for (int i = 3; i <= 4; ++i) {
+      const auto& p = pyjets.p;
+      const double m2 =
+          p(i, 4) * p(i, 4) - p(i, 1) * p(i, 1) - p(i, 2) * p(i, 2) - p(i, 3) * p(i, 3);
+      EXPECT_NEAR(m2, p(i, 5) * p(i, 5), 1e-9);
+    }
     EXPECT_EQ(pyjets.k(1, 1), 12);
     EXPECT_EQ(pyjets.k(2, 1), 11);
     EXPECT_EQ(pyjets.k(5, 2), 91);
@@ -387,6 +396,41 @@ TEST_F(StringfragTest, PreparationCollapsesLightSystems) {
       EXPECT_NEAR(m2, p(i, 5) * p(i, 5), 1e-9);
     }
   }
+  EXPECT_GT(one, 0);
+  EXPECT_GT(two, 0);
+}
+
+TEST_F(StringfragTest, PreparationLeavesSomeLightSystemsUncollapsed) {
+  pydat1.mstu(21) = 1;
+  struct Case {
+    const char* what;
+    int kf1, kf2;
+    double e;
+  };
+  const Case cases[] = {{"diquark-antidiquark", 2101, -2101, 0.75},
+                        {"gluon first, quark last", 21, -2, 0.4}};
+  for (const Case& c : cases) {
+    pyjets = Pyjets();
+    parton(1, 2, c.kf1, c.e, 0.2, 0);
+    parton(2, 1, c.kf2, c.e, kPi - 0.2, 0);
+    parton(3, 2, 2, 10, 1.0, 2.0);
+    parton(4, 1, -2, 10, kPi - 1.0, 2.0 + kPi);
+    printed([] { pyprep(0); });
+    EXPECT_EQ(pyjets.n, 4) << c.what;
+    EXPECT_EQ(pyjets.k(1, 1), 2) << c.what;
+  }
+  // Two systems with the same excess: the earlier one is collapsed first.
+  pyjets = Pyjets();
+  parton(1, 2, 2, 0.4, 0.3, 0);
+  parton(2, 1, -2, 0.4, kPi - 0.3, 0);
+  parton(3, 2, 2, 0.4, 0.3, 0);
+  parton(4, 1, -2, 0.4, kPi - 0.3, 0);
+  parton(5, 2, 2, 10, 1.0, 2.0);
+  parton(6, 1, -2, 10, kPi - 1.0, 2.0 + kPi);
+  pyprep(0);
+  ASSERT_GT(pyjets.n, 6);
+  EXPECT_EQ(pyjets.k(7, 2), 91);
+  EXPECT_EQ(pyjets.k(7, 3), 1);
 }
 
 TEST_F(StringfragTest, DriverTreatsSpecialRecords) {
