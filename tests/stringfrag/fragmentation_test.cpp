@@ -297,6 +297,33 @@ TEST_F(StringfragTest, StringErrorsLeaveTheRecordUnchanged) {
   }
 }
 
+TEST_F(StringfragTest, GluonLoopIsCutInPiecesInProportionToTheirSquaredMasses) {
+  // Three gluons at rest in the x-z plane at azimuths 0, 90 and 225 degrees: the pieces 1-2,
+  // 2-3 and 3-1 have squared masses in the ratio 50 : 120.7 : 120.7 and fill disjoint
+  // sectors of the plane.  The two first-rank hadrons are made at the cut, so the direction
+  // of their sum tells the cut piece (up to hadrons that reach into a neighbouring sector,
+  // a few per cent).
+  const double w[4] = {0, 50, 50 * (1 + std::sqrt(0.5)) * std::sqrt(2.0),
+                       50 * (1 + std::sqrt(0.5)) * std::sqrt(2.0)};
+  int counts[4] = {0, 0, 0, 0};
+  const int events = 20000;
+  for (int ev = 0; ev < events; ++ev) {
+    pyjets.n = 0;
+    put(1, 2, 21, 0, 0, 10, 0);
+    put(2, 2, 21, 10, 0, 0, 0);
+    put(3, 1, 21, -10, 0, -10, 0);
+    pystrf(1);
+    const auto& p = pyjets.p;
+    const int n = pyjets.n;
+    double phi = std::atan2(p(5, 1) + p(n, 1), p(5, 3) + p(n, 3)) * 180 / kPi;
+    if (phi < 0) phi += 360;
+    ++counts[phi < 90 ? 1 : (phi < 225 ? 2 : 3)];
+  }
+  const double wsum = w[1] + w[2] + w[3];
+  for (int is = 1; is <= 3; ++is)
+    EXPECT_NEAR(static_cast<double>(counts[is]) / events, w[is] / wsum, 0.04) << "piece " << is;
+}
+
 TEST_F(StringfragTest, PreparationTracesColourFlowWordsIntoSystems) {
   const int m = pydat1.mstu(5);
   // A quark-antiquark pair naming each other.
