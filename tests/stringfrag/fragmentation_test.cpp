@@ -521,9 +521,7 @@ TEST_F(StringfragTest, DriverTreatsSpecialRecords) {
   out = printed([] { pyexec(); });
   bool full = false;
   for (const auto& l : out)
-    if (l.find("(PYEXEC:) no more memory left in PYJETS") != std::string::npos ||
-        l.find("no more memory left in PYJETS") != std::string::npos)
-      full = true;
+    if (l.find("(PYEXEC:) no more memory left in PYJETS") != std::string::npos) full = true;
   EXPECT_TRUE(full);
 }
 
