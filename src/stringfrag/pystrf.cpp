@@ -573,7 +573,8 @@ ordinary:
     ns = mju[2] != 0 ? mju[2] - mju[1] : n + nr - mju[1];
     nb = mju[1] - n;
   } else if (mju[2] != 0) {
-    ns = mju[2] - n;
+    // Pieces from the first parton up to the junction row.
+    ns = mju[2] - n - 1;
     nb = 1;
   } else if (std::abs(k(n + 1, 2)) != 21) {
     ns = nr - 1;

@@ -68,7 +68,16 @@ Totals totals() {
 }
 
 // The kinds of systems fragmented in the conservation tests.
-enum class Kind { UUbar, UGUbar, GluonLoop, UDiquark, DiquarkPair, Junction, TwoStrings };
+enum class Kind {
+  UUbar,
+  UGUbar,
+  GluonLoop,
+  UDiquark,
+  DiquarkPair,
+  Junction,
+  JunctionLast,
+  TwoStrings
+};
 
 void fill_system(Kind kind) {
   pyjets.n = 0;
@@ -99,6 +108,12 @@ void fill_system(Kind kind) {
     parton(1, 2, 2, 10, 0, 0);
     parton(2, 2, 1, 10, 2 * kPi / 3, 0);
     put(3, 41, 2101, 0, 0, 0, 0);
+    parton(4, 1, 2, 10, 4 * kPi / 3, 0);
+    break;
+  case Kind::JunctionLast: // the junction next to the far end: its legs run downwards
+    parton(1, 2, 2, 10, 0, 0);
+    put(2, 41, 2101, 0, 0, 0, 0);
+    parton(3, 2, 1, 10, 2 * kPi / 3, 0);
     parton(4, 1, 2, 10, 4 * kPi / 3, 0);
     break;
   case Kind::TwoStrings:
@@ -169,7 +184,8 @@ TEST_P(Conservation, ChargeBaryonNumberAndFourMomentumCloseInEveryEvent) {
     fill_system(kind);
     const Totals before = totals();
     int before_b = before.baryon3;
-    if (kind == Kind::Junction) before_b = 3; // the junction row carries no baryon number
+    if (kind == Kind::Junction || kind == Kind::JunctionLast)
+      before_b = 3; // the junction row carries no baryon number
     const auto out = printed([] { pyexec(); });
     for (const auto& l : out) {
       ASSERT_EQ(l.find("(PYEXEC:)"), std::string::npos) << l;
@@ -197,7 +213,7 @@ TEST_P(Conservation, ChargeBaryonNumberAndFourMomentumCloseInEveryEvent) {
 INSTANTIATE_TEST_SUITE_P(Systems, Conservation,
                          ::testing::Values(Kind::UUbar, Kind::UGUbar, Kind::GluonLoop,
                                            Kind::UDiquark, Kind::DiquarkPair, Kind::Junction,
-                                           Kind::TwoStrings));
+                                           Kind::JunctionLast, Kind::TwoStrings));
 
 TEST_F(StringfragTest, RerunFromTheSameSeedIsIdentical) {
   std::vector<double> first;
