@@ -292,20 +292,40 @@ TEST_F(StringfragTest, StringErrorsLeaveTheRecordUnchanged) {
   struct Case {
     const char* text;
     int code;
+    void (*fill)();
   };
-  // A system without its closing row, and one too light to ever make two hadrons.
-  for (const Case c : {Case{"     (PYSTRF:) failed to reconstruct jet system", 12},
-                       Case{"     (PYSTRF:) caught in infinite loop", 14}}) {
+  const Case cases[] = {
+      // A system without its closing row.
+      {"     (PYSTRF:) failed to reconstruct jet system", 12,
+       [] {
+         parton(1, 2, 2, 0.15, 0, 0);
+         parton(2, 2, -2, 0.15, kPi, 0);
+       }},
+      // A system too light ever to make two hadrons: the retry budget runs out.
+      {"     (PYSTRF:) caught in infinite loop", 14,
+       [] {
+         parton(1, 2, 2, 0.15, 0, 0);
+         parton(2, 1, -2, 0.15, kPi, 0);
+       }},
+      // A junction whose diquark does not hold the flavours of its two legs.
+      {"     (PYSTRF:) unphysical flavour combination", 12,
+       [] {
+         parton(1, 2, 2, 10, 0, 0);
+         parton(2, 2, 1, 10, 2 * kPi / 3, 0);
+         put(3, 41, 2203, 0, 0, 0, 0);
+         parton(4, 1, 1, 10, 4 * kPi / 3, 0);
+       }},
+  };
+  for (const Case& c : cases) {
     pyjets = Pyjets();
     pydat1.mstu(24) = 0;
-    parton(1, 2, 2, 0.15, 0, 0);
-    parton(2, c.code == 12 ? 2 : 1, -2, 0.15, kPi, 0);
+    c.fill();
     const Pyjets before = pyjets;
     const auto out = printed([] { pystrf(1); });
     EXPECT_TRUE(contains_line(out, c.text)) << c.text;
     EXPECT_EQ(pydat1.mstu(24), c.code - 10);
-    EXPECT_EQ(pyjets.n, 2);
-    for (int i = 1; i <= 2; ++i)
+    EXPECT_EQ(pyjets.n, before.n);
+    for (int i = 1; i <= before.n; ++i)
       for (int j = 1; j <= 5; ++j) {
         EXPECT_EQ(pyjets.k(i, j), before.k(i, j));
         EXPECT_EQ(pyjets.p(i, j), before.p(i, j));
