@@ -136,20 +136,4 @@ void pyrobo(int imi, int ima, double the, double phi, double bex, double bey, do
   }
 }
 
-// Minimal version: the fragmentation driver of a later stage replaces this; it prints the
-// banner on request, counts the call, clears the error of the call and the one-call ranges,
-// notes the total energy of the existing entries, and leaves the record as it stands (no
-// fragmentation, no decays).
-void pyexec() {
-  auto& mstu = pydat1.mstu;
-  if (mstu(12) >= 1) pylist(0);
-  ++mstu(31);
-  mstu(24) = 0;
-  mstu(1) = 0;
-  mstu(2) = 0;
-  mstu(3) = 0;
-  if (mstu(17) <= 0) mstu(90) = 0;
-  pydat1.paru(21) = pyp(0, 4);
-}
-
 } // namespace voran

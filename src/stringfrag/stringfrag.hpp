@@ -73,7 +73,16 @@ void pyboei(int nsav);
 // Decays row IP of the record by the decay tables.
 void pydecy(int ip);
 
-// Fragments and decays the record.
+// Brings the rows from IP on into colour-singlet systems (status 2, ..., 2, 1), collapses
+// systems too light for a string into one or two hadrons, and checks flavours and masses.
+void pyprep(int ip);
+// String fragmentation of the colour-singlet system that starts at row IP.
+void pystrf(int ip);
+// Decay of the resonance in row IP.
+void pyresd(int ip);
+// Time-like parton shower of rows IP1 and IP2 (IP2 = -3: three partons from IP1) up to QMAX.
+void pyshow(int ip1, int ip2, double qmax);
+// Fragments and decays the record and checks its four-momentum and charge.
 void pyexec();
 
 // Checked overrides by index of the switches, parameters and decay switches: an index
