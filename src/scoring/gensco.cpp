@@ -125,6 +125,20 @@ bool star_accepted(int ksc, int ij, int llo) {
 
 void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
   const int nregs = qvzmat.nregs;
+  if (lgeodn) {
+    // A deposit, the call of every transport step: only the generalised energy and dose slots
+    // take it, and only an energy deposit has an amount for them.
+    if (ij != kEnergy && ij != kEmEnergy) return;
+    for (int jsc = 1; jsc <= 4; ++jsc) {
+      const int ksc = paprop.iscore(jsc);
+      if (ksc <= 64) continue;
+      double wtscor = 0;
+      if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) continue;
+      const long kkhlp = scexfl.icmbgn + static_cast<long>(jsc - 1) * nregs + mreg;
+      blnkcm.dset(kkhlp, blnkcm.dget(kkhlp) + wtscor);
+    }
+    return;
+  }
   for (int jsc = 1; jsc <= 4; ++jsc) {
     const int ksc = paprop.iscore(jsc);
     // Empty slots, and the ion and optical-photon codes, which the table never accumulates.
