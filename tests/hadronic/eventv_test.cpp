@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "hadronic/driver_models.hpp"
@@ -445,6 +446,55 @@ TEST_F(Eventv, ResidualBelowItsGroundStateMass) {
     } else {
       EXPECT_FALSE(ok);
     }
+  }
+}
+
+// Slow kaons on carbon: below its charge-exchange threshold a neutral kaon has no channel open
+// and leaves unchanged as the one entry of genstk (counted in np0, the transport carries it on),
+// with the target at rest as the residual; a positive kaon is often held off by the Coulomb
+// barrier the same way. Every event, with or without interaction, keeps charge, baryon number,
+// energy and momentum, the unchanged projectile included.
+TEST_F(Eventv, SlowKaonsOnCarbonConserveEveryEvent) {
+  struct Case {
+    int kp;   // transport code
+    double t; // kinetic energy, GeV
+    int events;
+  };
+  const Case cases[] = {{24, 0.0133, 20000}, {15, 0.0133, 20000}, {24, 0.05, 5000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.t));
+    const int h = part.iptokp(c.kp);
+    const double e0 = c.t + part.am(h);
+    const double p0 = mom(c.kp, c.t);
+    int unchanged = 0; // events in which the kaon left without interaction
+    for (int n = 0; n < c.events; ++n) {
+      genstk.np0 = genstk.np = 0;
+      parevt.levfin = false;
+      double p = p0;
+      int mat = kCarbon;
+      eventv(c.kp, p, c.t, 0.0, 0.6, 0.8, 1.0, mat);
+      if (genstk.np0 > 0) {
+        ++unchanged;
+        ASSERT_EQ(genstk.np0, 1) << n;
+        ASSERT_EQ(genstk.np, 1) << n;
+        ASSERT_EQ(genstk.kpart(1), c.kp) << n;
+        ASSERT_EQ(genstk.tki(1), c.t) << n;
+        ASSERT_EQ(genstk.czr(1), 0.8) << n;
+        ASSERT_EQ(resnuc.ibres, 12) << n;
+        ASSERT_EQ(resnuc.icres, 6) << n;
+      }
+      const test::Balance b = balance();
+      const double et = e0 + resnuc.amntar;
+      ASSERT_EQ(b.a, 12) << n;
+      ASSERT_EQ(b.z, part.ich(h) + 6) << n;
+      ASSERT_NEAR(b.e, et, 1e-10 * et) << n;
+      ASSERT_NEAR(b.px, 0.0, 1e-10 * et) << n;
+      ASSERT_NEAR(b.py, 0.6 * p0, 1e-10 * et) << n;
+      ASSERT_NEAR(b.pz, 0.8 * p0, 1e-10 * et) << n;
+    }
+    std::printf("kaon %d at %g GeV: %d of %d events without interaction\n", c.kp, c.t, unchanged,
+                c.events);
+    if (c.kp == 24 && c.t < 0.02) EXPECT_EQ(unchanged, c.events);
   }
 }
 
