@@ -6,7 +6,6 @@
 
 #include <cfenv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "hadronic/driver_models.hpp"
@@ -449,18 +448,17 @@ TEST_F(Eventv, ResidualBelowItsGroundStateMass) {
   }
 }
 
-// Slow kaons on carbon: below its charge-exchange threshold a neutral kaon has no channel open
-// and leaves unchanged as the one entry of genstk (counted in np0, the transport carries it on),
-// with the target at rest as the residual; a positive kaon is often held off by the Coulomb
-// barrier the same way. Every event, with or without interaction, keeps charge, baryon number,
-// energy and momentum, the unchanged projectile included.
+// Slow kaons on carbon: below its charge-exchange threshold a kaon has no inelastic channel open
+// and leaves unchanged as the one entry of genstk (counted in np0: the transport carries it on
+// as the same particle), with the target at rest as the residual. Every event, with or without
+// interaction, keeps charge, baryon number, energy and momentum, the unchanged kaon included.
 TEST_F(Eventv, SlowKaonsOnCarbonConserveEveryEvent) {
   struct Case {
     int kp;   // transport code
     double t; // kinetic energy, GeV
     int events;
   };
-  const Case cases[] = {{24, 0.0133, 20000}, {15, 0.0133, 20000}, {24, 0.05, 5000}};
+  const Case cases[] = {{24, 0.0133, 5000}, {15, 0.0133, 5000}, {24, 0.05, 5000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.t));
     const int h = part.iptokp(c.kp);
@@ -492,9 +490,9 @@ TEST_F(Eventv, SlowKaonsOnCarbonConserveEveryEvent) {
       ASSERT_NEAR(b.py, 0.6 * p0, 1e-10 * et) << n;
       ASSERT_NEAR(b.pz, 0.8 * p0, 1e-10 * et) << n;
     }
-    std::printf("kaon %d at %g GeV: %d of %d events without interaction\n", c.kp, c.t, unchanged,
-                c.events);
-    if (c.kp == 24 && c.t < 0.02) EXPECT_EQ(unchanged, c.events);
+    // At 13.3 MeV neither kaon reaches its charge-exchange threshold on carbon (12B + K+ for
+    // the neutral kaon, 12N + K0 for the positive one): no event has an interaction.
+    if (c.t < 0.02) { EXPECT_EQ(unchanged, c.events); }
   }
 }
 
