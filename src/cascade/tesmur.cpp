@@ -851,6 +851,8 @@ void derive_followed() {
   t.eknnuc = nucge2.ekecon;
 }
 
+void restore_saved();
+
 St after_track() {
   TesmurState& t = ts;
   const int s = currpt.iptcur;
@@ -872,6 +874,16 @@ St after_track() {
   }
   if (t.lblwbr) return nucge3.kprin == 24 ? St::NoInteraction : St::Head;
   if (t.lbimpc) return St::Step;
+  // The continued search found the particle trapped: no collision partner and no channel was
+  // chosen, so there is no collision to run.  The particle goes the way of one that the first
+  // search finds trapped (back to its state before the step, then capture or a new selection);
+  // a configuration kept under the time cut is undone with it.
+  if (t.ltrhlp) {
+    if (nucflg.lftcac) prcnfg(t.icycl, t.nhole);
+    restore_saved();
+    t.ltrppd = true;
+    return St::Trapped;
+  }
   Parnuc& p = parnuc;
   const Nucge2& g2 = nucge2;
   p.xstnuc(t.ikpmx) = g2.ximptr;

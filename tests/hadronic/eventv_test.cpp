@@ -448,6 +448,54 @@ TEST_F(Eventv, ResidualBelowItsGroundStateMass) {
   }
 }
 
+// Slow kaons on carbon: below its charge-exchange threshold a kaon has no inelastic channel open
+// and leaves unchanged as the one entry of genstk (counted in np0: the transport carries it on
+// as the same particle), with the target at rest as the residual. Every event, with or without
+// interaction, keeps charge, baryon number, energy and momentum, the unchanged kaon included.
+TEST_F(Eventv, SlowKaonsOnCarbonConserveEveryEvent) {
+  struct Case {
+    int kp;   // transport code
+    double t; // kinetic energy, GeV
+    int events;
+  };
+  const Case cases[] = {{24, 0.0133, 5000}, {15, 0.0133, 5000}, {24, 0.05, 5000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.t));
+    const int h = part.iptokp(c.kp);
+    const double e0 = c.t + part.am(h);
+    const double p0 = mom(c.kp, c.t);
+    int unchanged = 0; // events in which the kaon left without interaction
+    for (int n = 0; n < c.events; ++n) {
+      genstk.np0 = genstk.np = 0;
+      parevt.levfin = false;
+      double p = p0;
+      int mat = kCarbon;
+      eventv(c.kp, p, c.t, 0.0, 0.6, 0.8, 1.0, mat);
+      if (genstk.np0 > 0) {
+        ++unchanged;
+        ASSERT_EQ(genstk.np0, 1) << n;
+        ASSERT_EQ(genstk.np, 1) << n;
+        ASSERT_EQ(genstk.kpart(1), c.kp) << n;
+        ASSERT_EQ(genstk.tki(1), c.t) << n;
+        ASSERT_EQ(genstk.czr(1), 0.8) << n;
+        ASSERT_EQ(resnuc.ibres, 12) << n;
+        ASSERT_EQ(resnuc.icres, 6) << n;
+      }
+      const test::Balance b = balance();
+      const double et = e0 + resnuc.amntar;
+      ASSERT_EQ(b.a, 12) << n;
+      ASSERT_EQ(b.z, part.ich(h) + 6) << n;
+      ASSERT_NEAR(b.e, et, 1e-10 * et) << n;
+      ASSERT_NEAR(b.px, 0.0, 1e-10 * et) << n;
+      ASSERT_NEAR(b.py, 0.6 * p0, 1e-10 * et) << n;
+      ASSERT_NEAR(b.pz, 0.8 * p0, 1e-10 * et) << n;
+    }
+    // At 13.3 MeV neither kaon reaches its charge-exchange threshold on carbon (12B + K+ for
+    // the neutral kaon, 12N + K0 for the positive one): no event has an interaction.
+    if (c.t < 0.02) { EXPECT_EQ(unchanged, c.events); }
+  }
+}
+
 // Below the momentum threshold on hydrogen a Lambda interacts as a neutron of the same total
 // energy: the products of the neutron-proton collision carry charge 1 and the Lambda's energy
 // plus the proton mass.

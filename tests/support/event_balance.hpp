@@ -1,6 +1,8 @@
-// Baryon number, charge, energy and momentum of what an inelastic event leaves: the products
-// in genstk after np0, the heavy fragments of fheavy and the residual nucleus (or, without one,
-// the excitation energy left in tvcms). GeV, GeV/c.
+// Baryon number, charge, energy and momentum of what an inelastic event leaves: the entries of
+// genstk, the heavy fragments of fheavy and the residual nucleus (or, without one, the
+// excitation energy left in tvcms). GeV, GeV/c. The event must start from an empty genstk: its
+// entries 1..np0 are the projectile itself when it leaves without interaction (the transport
+// carries it on as the same particle), np0+1..np the new products.
 #pragma once
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
@@ -17,7 +19,7 @@ struct Balance {
 inline Balance event_balance() {
   Balance b;
   const Genstk& g = genstk;
-  for (int k = g.np0 + 1; k <= g.np; ++k) {
+  for (int k = 1; k <= g.np; ++k) {
     const int h = part.iptokp(g.kpart(k));
     b.a += part.ibar(h);
     b.z += part.ich(h);
