@@ -30,9 +30,9 @@ void fragment_uubar(benchmark::State& state) {
   }
   state.counters["particles"] =
       benchmark::Counter(particles / static_cast<double>(state.iterations()));
-  state.counters["us_per_particle"] = benchmark::Counter(
-      particles, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
+  state.counters["us_per_particle"] =
+      benchmark::Counter(particles, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
 }
 BENCHMARK(fragment_uubar)
     ->Args({10, 0})

@@ -65,6 +65,17 @@ constexpr std::array<double, 7> exerml = {0,
                                           9.80932371951871};
 constexpr std::array<double, 7> oneovn = {0, 1, 0.5, 1.0 / 3, 0.25, 0.2, 1.0 / 6};
 
+// The number of discrete levels below the largest transfer tcdlta (at most nermil, at least one)
+// and the energy eta of the highest of them, exerml(n) I / exp(gamma_E).
+int discrete_levels(int nermil, double ip, double tcdlta, double& eta) {
+  int n = std::clamp(nermil, 1, 6);
+  for (;;) {
+    eta = exerml[n] * ip / kExpGammaE;
+    if (tcdlta >= eta || n == 1) return n;
+    --n;
+  }
+}
+
 // The inner shells of a shower medium read once: the entries 1..n, the outer level, the
 // plasma energy, (I/plasma energy)^2 and, by shell, ln I - ln I_s.
 struct ShellSet {
@@ -1016,13 +1027,8 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
   const double ip = f.avipot;
 
   // 2: discrete levels and the lowest continuous energy.
-  int n = std::clamp(nermil, 1, 6);
   double eta;
-  for (;;) {
-    eta = exerml[n] * ip / kExpGammaE;
-    if (f.tcdlta >= eta || n == 1) break;
-    --n;
-  }
+  const int n = discrete_levels(nermil, ip, f.tcdlta, eta);
   f.nermlv = n;
   f.avionr = eta;
   if (n == 1 && f.temax < 2 * ip) {
@@ -1161,13 +1167,8 @@ void electron_energy(double t, int nermil) {
   f.tcdlta = std::min(f.t0dlta, f.temax);
   // Discrete levels (no adjustment of the lowest continuous energy towards I).
   const double ip = f.avipot;
-  int n = std::clamp(nermil, 1, 6);
   double eta;
-  for (;;) {
-    eta = exerml[n] * ip / kExpGammaE;
-    if (f.tcdlta >= eta || n == 1) break;
-    --n;
-  }
+  const int n = discrete_levels(nermil, ip, f.tcdlta, eta);
   f.nermlv = n;
   f.avionr = eta;
   f.d0effc = f.d0dedx / f.beta2;
