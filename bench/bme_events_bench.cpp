@@ -24,6 +24,7 @@
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
+#include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/scripted_events.hpp"
 
@@ -36,18 +37,12 @@ void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  test::load_nuclear_data();
   rt::open_unit(iounit::lunout,
                 {.file = "/tmp/voran_bme_bench.lis", .status = rt::Status::Replace});
   rt::open_unit(iounit::lunerr,
                 {.file = "/tmp/voran_bme_bench.err", .status = rt::Status::Replace});
-  reset_particle_tables();
+  test::reset_deexcitation_records();
   derive_particle_properties();
-  parevt.ldeexg = false;
-  enrg_reset();
-  int izz0 = 0;
-  enrg(exmsaz(1, 1, false, izz0), exmsaz(1, 0, false, izz0));
-  evprtn_reset();
   incini();
   fl64in(54217, 137, 0, 0);
   genthr = Genthr{};
