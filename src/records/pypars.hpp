@@ -9,6 +9,8 @@ struct Pypars {
   static constexpr rt::Dim idx{1, 200};
   rt::FArray<int, idx> mstp{};
   rt::FArray<double, idx> parp{};
+  rt::FArray<int, idx> msti{};
+  rt::FArray<double, idx> pari{};
   Pypars(); // start values (src/stringfrag/pydat1_defaults.cpp)
 };
 inline Pypars pypars;

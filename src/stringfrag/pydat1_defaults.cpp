@@ -5,6 +5,7 @@
 #include "records/pydat1.hpp"
 #include "records/pyint4.hpp"
 #include "records/pypars.hpp"
+#include "records/pysubs.hpp"
 
 namespace voran {
 
@@ -100,6 +101,18 @@ Pyint4::Pyint4() {
   mwid(332) = 2;
 }
 
-Pypars::Pypars() { put(mstp, 181, {6, 115, 1998, 1, 27}); }
+Pypars::Pypars() {
+  mstp(71) = 1;  // final-state showers of resonance products on
+  mstp(115) = 0; // no colour reconnection
+  put(mstp, 181, {6, 115, 1998, 1, 27});
+  parp(37) = 2.0;
+  parp(41) = 0.02;
+  parp(42) = 2.0;
+  parp(46) = 123.0;
+  put(parp, 115, {1.5, 0.5, 0.6, 2.5, 2.0, 1.0});
+  put(parp, 141, {0.33333, 82.0, 1.0, 4.0, 200.0});
+}
+
+Pysubs::Pysubs() { put(ckin, 45, {12.0, -1.0, 12.0, -1.0, 0.0, 0.0}); }
 
 } // namespace voran
