@@ -82,6 +82,23 @@ void pystrf(int ip);
 void pyresd(int ip);
 // Time-like parton shower of rows IP1 and IP2 (IP2 = -3: three partons from IP1) up to QMAX.
 void pyshow(int ip1, int ip2, double qmax);
+
+// Running couplings: strong alpha_s(Q2) (records its Lambda and flavour number in PARU(117),
+// MSTU(118)) and electromagnetic alpha_em(Q2).
+double pyalps(double q2);
+double pyalem(double q2);
+// Partial widths of resonance KFLR at mass squared SH: WDTP(0:200) per channel and total,
+// WDTE(0:200,0:5) sorted by channel state and weighted by the daughters' open fractions.
+void pywidt(int kflr, double sh, double wdtp[201], double wdte[201][6]);
+// Stores a two-body system KF1, KF2 of mass PECM back to back along z from row IP on.
+void py2ent(int ip, int kf1, int kf2, double pecm);
+// Flat three-body phase space: products of masses XM(1..3) of a resonance of mass XM(5) get
+// their momenta in its rest frame in rows N+1..N+3 (N, K, V and masses untouched).
+void pytbdy(const double xm[5]);
+// Off-shell masses of a resonance pair KFD1, KFD2 from KFMO of mass PMMO (MINT(51) = 1: none).
+void pyofsh(int mofsh, int kfmo, int kfd1, int kfd2, double pmmo, double& ret1, double& ret2);
+// Colour reconnection between the strings of the decayed resonances in rows IW1 and IW2.
+void pyreco(int iw1, int iw2, int nsd1, int naft1);
 // Fragments and decays the record and checks its four-momentum and charge.
 void pyexec();
 
