@@ -12,8 +12,10 @@
 #include "records/pydat1.hpp"
 #include "records/pydat2.hpp"
 #include "records/pydat3.hpp"
+#include "records/pyint1.hpp"
 #include "records/pyint4.hpp"
 #include "records/pypars.hpp"
+#include "records/pysubs.hpp"
 #include "stringfrag/pywidt_families.hpp"
 #include "stringfrag/stringfrag.hpp"
 #include "stringfrag/stringfrag_support.hpp"
@@ -58,6 +60,24 @@ void expect_ref(const double* wdtp, const Ref& ref, const std::string& what) {
   const int exponent = e ? std::atoi(e + 1) : 0;
   const double tol = 0.5 * std::pow(10.0, exponent - decimals) * (1 + 1e-9);
   EXPECT_NEAR(wdtp[ref.pos], want, tol) << what << " position " << ref.pos;
+}
+
+TEST_F(WidthsTest, ResonanceParameterRecordsAtProgramStart) {
+  const Pyint1 int1;
+  const Pyint4 int4;
+  const Pypars pars;
+  const Pysubs subs;
+  for (int kc = 1; kc <= 500; ++kc)
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(int4.wids(kc, j), 0.0) << kc << " " << j;
+  for (int i = 1; i <= 400; ++i) {
+    EXPECT_EQ(int1.mint(i), 0) << i;
+    EXPECT_EQ(int1.vint(i), 0.0) << i;
+  }
+  const std::pair<int, double> parp[] = {{37, 2},   {41, 0.02}, {42, 2},  {46, 123}, {141, 0.33333},
+                                         {142, 82}, {143, 1},   {144, 4}, {145, 200}};
+  for (auto [i, v] : parp) EXPECT_EQ(pars.parp(i), v) << i;
+  const double ckin[] = {12, -1, 12, -1, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(subs.ckin(45 + i), ckin[i]) << 45 + i;
 }
 
 TEST_F(WidthsTest, ReferenceWidthsWithFixedCouplings) {
