@@ -29,6 +29,7 @@ struct PrbdisState {
   int iplast = 0;
   bool computed = false;
   double ampcof[4] = {0, 0, 0, 0};
+  int npnt = 0; // number of impact-parameter points below
   double xpnt[96] = {};
   double wght[96] = {};
 };
@@ -148,7 +149,9 @@ void wkt_prbdis(int ip, double ecm, int ie) {
       }
     }
     pr.eptab(ip, ie) = ecm;
-    wkt_gauset(0.0, bmax, pogaup.ngauso, pst.xpnt, pst.wght);
+    // The cross-section driver has refused more points than the arrays hold.
+    pst.npnt = pogaup.ngauso;
+    wkt_gauset(0.0, bmax, pst.npnt, pst.xpnt, pst.wght);
   }
   if (imax < 0 || kmax < 0 || imax > 20 || kmax > 20) {
     if (talk)
@@ -164,8 +167,7 @@ void wkt_prbdis(int ip, double ecm, int ie) {
   if (faclog[2] == 0.0)
     for (int n = 1; n <= 30; ++n) faclog[n] = std::log(static_cast<double>(n));
   const auto& q = point5;
-  const int ngauso = pogaup.ngauso;
-  for (int ib = 0; ib < ngauso; ++ib) {
+  for (int ib = 0; ib < pst.npnt; ++ib) {
     const double b = pst.xpnt[ib];
     const double b24 = b * b / 4.0;
     const double fac = b * pst.wght[ib];

@@ -121,6 +121,28 @@ TEST_F(XsectTest, DiffractionFormulaMovesDiffractionAndTheNonDiffractivePart) {
   }
 }
 
+TEST_F(XsectTest, PhotonProducesVectorMesonsInTheRatioOfTheirCouplings) {
+  collide(22, 2212, 50.0);
+  poinou.lpri = 5;
+  podebg.ideb(57) = 7;
+  auto out = printed([] { wkt_xsect(1, 0, 50.0); });
+  const auto& x = pocsec;
+  const auto& pm = pomdls.parmdl;
+  ASSERT_GT(x.sigvm(1, 1), 0.0);
+  for (int i = 2; i <= 4; ++i) {
+    EXPECT_NEAR(x.sigvm(i, 1) / x.sigvm(1, 1), std::pow(pm(9 + i) / pm(10), 2), 1e-12) << i;
+    EXPECT_EQ(x.sigvm(i, 2), 0.0); // the proton stays a proton
+  }
+  EXPECT_NEAR(x.sigvm(0, 0), x.sigvm(1, 1) + x.sigvm(2, 1) + x.sigvm(3, 1) + x.sigvm(4, 1),
+              1e-12 * x.sigvm(0, 0));
+  EXPECT_DOUBLE_EQ(x.sigvm(0, 1), x.sigvm(0, 0));
+  EXPECT_GT(x.slovm(1, 1), 0.0);
+  EXPECT_LT(x.sigvm(0, 0), x.sigtot);
+  EXPECT_EQ(count_containing(out, " q-elastic production of rho     "), 1);
+  EXPECT_EQ(count_containing(out, " q-elastic production of phi     "), 1);
+  EXPECT_EQ(count_containing(out, "      vmeson production "), 1);
+}
+
 using PrbdisTest = CrossSectionTest;
 
 TEST_F(PrbdisTest, ColumnsEndAtOneAndHoldTheReggeonShare) {

@@ -86,6 +86,35 @@ TEST_F(CsintTest, RealPhotonIsNotSuppressedAndAVirtualOneIs) {
   EXPECT_EQ(pocsec.sigela, 0.0);
 }
 
+TEST_F(CsintTest, VirtualPhotonSuppressesEachProcessByItsPhotonVertices) {
+  two_columns();
+  wkt_csint(1, 22, 2212, -1, -1, 100.0, 3.0, 0.0);
+  const auto& x = pocsec;
+  const double fp = x.fsup(1), fd = x.fsud(1);
+  ASSERT_LT(fp, 1.0);
+  ASSERT_LT(fd, 1.0);
+  auto col = [](int q) { return 3.0 + 2.0 * q; }; // column 2 at its own energy
+  EXPECT_NEAR(x.sigtot, col(28) * fp + col(2) * fp, 1e-12);
+  EXPECT_NEAR(x.sigvm(1, 1), col(9) * fp * fp, 1e-12); // two photon couplings
+  EXPECT_NEAR(x.siglsd(1), col(30) * fp * fd, 1e-12);  // the photon dissociates
+  EXPECT_NEAR(x.siglsd(2), col(31) * fp * fp, 1e-12);  // the proton dissociates
+  EXPECT_NEAR(x.sigldd, col(34) * fp * fp * fd, 1e-12);
+  EXPECT_NEAR(x.sig1ha, col(38), 1e-12); // hard part without suppression
+  EXPECT_EQ(x.sloel, col(39));
+}
+
+TEST_F(CsintTest, ResolvedHardOptionIsRefusedInMinimumBiasRuns) {
+  two_columns();
+  pomdls.ipamdl(115) = 1;
+  poinou.lpri = 5;
+  bool fatal = false;
+  int status = 0;
+  auto out = printed([] { wkt_csint(1, 2212, 2212, -1, -1, 30.0, 0.0, 0.0); }, &fatal, &status);
+  EXPECT_TRUE(fatal);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(count_containing(out, " WKT_CSINT: option not supported yet"), 1);
+}
+
 TEST_F(CsintTest, SingleColumnServesEveryEnergyAndHighEnergiesAreReported) {
   two_columns();
   potabl.isimax = 1;
