@@ -207,6 +207,22 @@ TEST_F(McIniTest, HardScatteringOnlyTabulatesTheCollisionAlone) {
   EXPECT_NE(status, 0);
 }
 
+TEST_F(McIniTest, VirtualPhotonsListNoTablesUnlessAsked) {
+  poinou.lpri = 5;
+  wkt_setpar(1, 22, 0, 0.5);
+  wkt_setpar(2, 2212, 0, 0.0);
+  pogcms.ecm = 30.0;
+  printed([] { wkt_fitpar(1); });
+  const char* title = "Table of total cross sections (mb) for particle combination";
+  auto out = printed([] { wkt_mcini(); });
+  EXPECT_EQ(count_containing(out, title), 0);
+  EXPECT_EQ(count_containing(out, "max. cross section (mb)"), 1);
+  EXPECT_GT(potabl.sigtab(1, 3, 1), 0.0); // quasi-elastic vector mesons of the photon
+  podebg.ideb(62) = 3;                    // every combination
+  out = printed([] { wkt_mcini(); });
+  EXPECT_EQ(count_containing(out, title), 4);
+}
+
 TEST_F(McIniTest, AllProcessesOffStopsWithVanishingCrossSection) {
   for (int k = 1; k <= 8; ++k) poprcs.ipron(k, 1) = 0;
   poinou.lpri = 5;
