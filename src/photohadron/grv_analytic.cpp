@@ -1,0 +1,203 @@
+// Closed-form GRV parton densities: the GRV94 leading-order proton set, the leading-order
+// pion and photon sets, and the threshold shape used for the heavy quarks of the GRV94 and
+// GRV98 sets.  Coefficients are the
+// published decimal numbers taken at single precision, the arithmetic on them is double.
+#include <cmath>
+
+#include "photohadron/densities.hpp"
+
+namespace voran {
+
+namespace {
+// A published coefficient as the single-precision number it was stored as.
+constexpr double sp(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+// Evolution variable s = ln( ln(Q^2/lam2) / ln(mu2/lam2) ), clamped at 0 below mu2.
+double grv_s(double q2, double mu2, double lam) {
+  const double lam2 = static_cast<double>(static_cast<float>(lam) * static_cast<float>(lam));
+  const double m = sp(mu2);
+  if (q2 <= m) return 0.0;
+  return std::log(std::log(q2 / lam2) / std::log(m / lam2));
+}
+} // namespace
+
+double wkt_dor94fv(double x, double n, double ak, double bk, double a, double b, double c,
+                   double d) {
+  const double dx = std::sqrt(x);
+  return n * std::pow(x, ak) * (1.0 + a * std::pow(x, bk) + x * (b + c * dx)) *
+         std::pow(1.0 - x, d);
+}
+
+double wkt_dor94fw(double x, double s, double al, double be, double ak, double bk, double a,
+                   double b, double c, double d, double e, double es) {
+  const double lx = std::log(1.0 / x);
+  return (std::pow(x, ak) * (a + x * (b + x * c)) * std::pow(lx, bk) +
+          std::pow(s, al) * std::exp(-e + std::sqrt(es * std::pow(s, be) * lx))) *
+         std::pow(1.0 - x, d);
+}
+
+double wkt_dor94fs(double x, double s, double al, double be, double ak, double ag, double b,
+                   double d, double e, double es) {
+  const double dx = std::sqrt(x);
+  const double lx = std::log(1.0 / x);
+  return std::pow(s, al) / std::pow(lx, ak) * (1.0 + ag * dx + b * x) * std::pow(1.0 - x, d) *
+         std::exp(-e + std::sqrt(es * std::pow(s, be) * lx));
+}
+
+double wkt_dor92fs(double x, double s, double st, double al, double be, double ak, double ag,
+                   double b, double d, double e, double es) {
+  if (s <= st) return 0.0;
+  const double dx = std::sqrt(x);
+  const double lx = std::log(1.0 / x);
+  return std::pow(s - st, al) / std::pow(lx, ak) * (1.0 + ag * dx + b * x) * std::pow(1.0 - x, d) *
+         std::exp(-e + std::sqrt(es * std::pow(s, be) * lx));
+}
+
+// GRV94 leading order (Glueck, Reya, Vogt, Z. Phys. C 67 (1995) 433): x u_v, x d_v,
+// x(dbar - ubar), x(ubar + dbar), x s and x g; input scale 0.23 GeV^2, Lambda 0.2322 GeV.
+void wkt_dor94lo(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
+                 double& gl) {
+  const double s = grv_s(q2, 0.23, 0.2322);
+  const double ds = std::sqrt(s), s2 = s * s, s3 = s2 * s;
+  // A coefficient polynomial of degree up to three in s.
+  const auto p = [&](double a0, double a1 = 0, double a2 = 0, double a3 = 0) {
+    return sp(a0) + sp(a1) * s + sp(a2) * s2 + sp(a3) * s3;
+  };
+  uv = wkt_dor94fv(x, p(2.284, 0.802, 0.055), p(0.590, -0.024), p(0.131, 0.063),
+                   p(-0.449, -0.138, -0.076), p(0.213, 2.669, -0.728), p(8.854, -9.135, 1.979),
+                   p(2.997, 0.753, -0.076));
+  dv = wkt_dor94fv(x, p(0.371, 0.083, 0.039), p(0.376), p(0.486, 0.062), p(-0.509, 3.310, -1.248),
+                   p(12.41, -10.52, 2.267), p(6.373, -6.208, 1.418), p(3.691, 0.799, -0.071));
+  del = wkt_dor94fv(x, p(0.082, 0.014, 0.008), p(0.409, -0.005), p(0.799, 0.071),
+                    p(-38.07, 36.13, -0.656), p(90.31, -74.15, 7.645), p(0.0),
+                    p(7.486, 1.217, -0.159));
+  udb = wkt_dor94fw(x, s, p(1.451), p(0.271), p(0.410, -0.232), p(0.534, -0.457), p(0.890, -0.140),
+                    p(-0.981), p(0.320, 0.683), p(4.752, 1.164, 0.286), p(4.119, 1.713),
+                    p(0.682, 2.978));
+  sb = wkt_dor94fs(x, s, p(0.914), p(0.577), p(1.798, -0.596),
+                   sp(-5.548) + sp(3.669) * ds - sp(0.616) * s,
+                   sp(18.92) - sp(16.73) * ds + sp(5.168) * s, p(6.379, -0.350, 0.142),
+                   p(3.981, 1.638), p(6.402));
+  gl = wkt_dor94fw(x, s, p(0.524), p(1.088), p(1.742, -0.930), p(0.0, 0.0, -0.399),
+                   p(7.486, -2.185), p(16.69, -22.74, 5.779), p(-25.59, 29.71, -7.296),
+                   p(2.792, 2.215, 0.422, -0.104), p(0.807, 2.005), p(3.841, 0.316));
+}
+
+// GRV94 higher order, MS-bar scheme (same publication): input scale 0.34 GeV^2, Lambda
+// 0.248 GeV; outputs as the leading-order set.
+void wkt_dor94ho(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
+                 double& gl) {
+  const double s = grv_s(q2, 0.34, 0.248);
+  const double ds = std::sqrt(s), s2 = s * s, s3 = s2 * s;
+  const auto p = [&](double a0, double a1 = 0, double a2 = 0, double a3 = 0) {
+    return sp(a0) + sp(a1) * s + sp(a2) * s2 + sp(a3) * s3;
+  };
+  uv = wkt_dor94fv(x, p(1.304, 0.863), p(0.558, -0.020), p(0.0, 0.183), p(-0.113, 0.283, -0.321),
+                   p(6.843, -5.089, 2.647, -0.527), p(7.771, -10.09, 2.630),
+                   p(3.315, 1.145, -0.583, 0.154));
+  dv = wkt_dor94fv(x, p(0.102, -0.017, 0.005), p(0.270, -0.019), p(0.260), p(2.393, 6.228, -0.881),
+                   p(46.06, 4.673, -14.98, 1.331), p(17.83, -53.47, 21.24),
+                   p(4.081, 0.976, -0.485, 0.152));
+  del = wkt_dor94fv(x, p(0.070, 0.042, -0.011, 0.004), p(0.409, -0.007), p(0.782, 0.082),
+                    p(-29.65, 26.49, 5.429), p(90.20, -74.97, 4.526), p(0.0),
+                    p(8.122, 2.120, -1.088, 0.231));
+  udb = wkt_dor94fw(x, s, p(0.877), p(0.561), p(0.275), p(0.0), p(0.997), p(3.210, -1.866),
+                    p(7.300), sp(9.010) + sp(0.896) * ds + sp(0.222) * s2, p(3.077, 1.446),
+                    sp(3.173) - sp(2.445) * ds + sp(2.207) * s);
+  sb = wkt_dor94fs(x, s, p(0.756), p(0.216), sp(1.690) + sp(0.650) * ds - sp(0.922) * s,
+                   p(-4.329, 1.131), p(9.568, -1.744),
+                   sp(9.377) + sp(1.088) * ds - sp(1.320) * s + sp(0.130) * s2, p(3.031, 1.639),
+                   p(5.837, 0.815));
+  gl = wkt_dor94fw(x, s, p(1.014), p(1.738), p(1.724, 0.157), p(0.800, 1.016), p(7.517, -2.547),
+                   sp(34.09) - sp(52.21) * ds + sp(17.47) * s, p(4.039, 1.491), p(3.404, 0.830),
+                   p(-1.112, 3.438, -0.302), p(3.256, -0.436));
+}
+
+double wkt_dorfvp(double x, double n, double ak, double ag, double d) {
+  return n * std::pow(x, ak) * (1.0 + ag * std::sqrt(x)) * std::pow(1.0 - x, d);
+}
+
+double wkt_dorfgp(double x, double s, double al, double be, double ak, double bk, double ag,
+                  double bg, double c, double d, double e, double es) {
+  const double lx = std::log(1.0 / x);
+  return (std::pow(x, ak) * (ag + bg * std::sqrt(x) + c * x) * std::pow(lx, bk) +
+          std::pow(s, al) * std::exp(-e + std::sqrt(es * std::pow(s, be) * lx))) *
+         std::pow(1.0 - x, d);
+}
+
+double wkt_dorfqp(double x, double s, double st, double al, double be, double ak, double ag,
+                  double b, double d, double e, double es) {
+  return wkt_dor92fs(x, s, st, al, be, ak, ag, b, d, e, es);
+}
+
+double wkt_dorgf(double x, double s, double al, double be, double ak, double bk, double ag,
+                 double bg, double c, double d, double e, double es) {
+  const double lx = std::log(1.0 / x);
+  return (std::pow(x, ak) * (ag + bg * std::sqrt(x) + c * std::pow(x, bk)) +
+          std::pow(s, al) * std::exp(-e + std::sqrt(es * std::pow(s, be) * lx))) *
+         std::pow(1.0 - x, d);
+}
+
+double wkt_dorgfs(double x, double s, double sf, double al, double be, double ak, double bk,
+                  double ag, double bg, double c, double d, double e, double es) {
+  if (s <= sf) return 0.0;
+  const double lx = std::log(1.0 / x);
+  const double ds = s - sf;
+  return (ds * std::pow(x, ak) * (ag + bg * std::sqrt(x) + c * std::pow(x, bk)) +
+          std::pow(ds, al) * std::exp(-e + std::sqrt(es * std::pow(s, be) * lx))) *
+         std::pow(1.0 - x, d);
+}
+
+// GRV pion, leading order (Glueck, Reya, Vogt, Z. Phys. C 53 (1992) 651): valence of one
+// flavour, gluon, light sea of one flavour, charm and bottom; input scale 0.25 GeV^2,
+// Lambda 0.232 GeV.
+void wkt_dorplo(double x, double q2, double& vap, double& glp, double& qbp, double& cbp,
+                double& bbp) {
+  const double s = grv_s(q2, 0.25, 0.232);
+  const double ds = std::sqrt(s), s2 = s * s;
+  const auto p = [&](double a0, double a1 = 0, double a2 = 0) {
+    return sp(a0) + sp(a1) * s + sp(a2) * s2;
+  };
+  vap = wkt_dorfvp(x, p(0.519, 0.180, -0.011), p(0.499, -0.027), p(0.381, -0.419), p(0.367, 0.563));
+  glp = wkt_dorfgp(x, s, p(0.599), p(1.263), sp(0.482) + sp(0.341) * ds, p(0.0),
+                   p(0.678, 0.877, -0.175), p(0.338, -1.597), p(0.0, -0.233, 0.406),
+                   p(0.390, 1.053), p(0.618, 2.070), p(3.676));
+  qbp = wkt_dorfqp(x, s, 0.0, p(0.55), p(0.56), p(2.538, -0.763), p(-0.748), p(0.313, 0.935),
+                   p(3.359), p(4.433, 1.301), p(9.30, -0.887));
+  cbp = wkt_dorfqp(x, s, sp(0.888), p(1.02), p(0.39), 0.0, 0.0, p(1.008), p(1.208, 0.771),
+                   p(4.40, 1.493), p(2.032, 1.901));
+  bbp = wkt_dorfqp(x, s, sp(1.351), p(1.03), p(0.39), 0.0, 0.0, 0.0, p(0.697, 0.855),
+                   p(4.51, 1.490), p(3.056, 1.694));
+}
+
+// GRV photon, leading order (Glueck, Reya, Vogt, Phys. Rev. D 46 (1992) 1973): u, d, s, c, b
+// and g of the real photon divided by alpha; input scale 0.25 GeV^2, Lambda 0.232 GeV.
+void wkt_dorglo(double x, double q2, double& ul, double& dl, double& sl, double& cl, double& bl,
+                double& gl) {
+  const double s = grv_s(q2, 0.25, 0.232);
+  const double ss = std::sqrt(s), s2 = s * s;
+  // c0 + c1 sqrt(s) + c2 s + c3 s^2
+  const auto p = [&](double c0, double c1 = 0, double c2 = 0, double c3 = 0) {
+    return sp(c0) + sp(c1) * ss + sp(c2) * s + sp(c3) * s2;
+  };
+  ul = wkt_dorgf(x, s, p(1.717), p(0.641), p(0.500, 0, -0.176), p(15.00, -5.687, 0, -0.552),
+                 p(0.235, 0.046), p(0.082, 0, -0.051, 0.168), p(0.0, 0, 0.459), p(0.354, 0, -0.061),
+                 p(4.899, 0, 1.678), p(2.046, 0, 1.389));
+  dl = wkt_dorgf(x, s, p(1.549), p(0.782), p(0.496, 0, 0.026), p(0.685, -0.580, 0, 0.608),
+                 p(0.233, 0, 0.302), p(0.0, 0, -0.818, 0.198), p(0.114, 0, 0.154),
+                 p(0.405, 0, -0.195, 0.046), p(4.807, 0, 1.226), p(2.166, 0, 0.664));
+  gl = wkt_dorgf(x, s, p(0.676), p(1.089), p(0.462, -0.524), p(5.451, 0, 0, -0.804),
+                 p(0.535, -0.504, 0, 0.288), p(0.364, 0, -0.520), p(-0.323, 0, 0, 0.115),
+                 p(0.233, 0, 0.790, -0.139), p(0.893, 0, 1.968), p(3.432, 0, 0.392));
+  sl = wkt_dorgfs(x, s, 0.0, p(1.609), p(0.962), p(0.470, 0, 0, -0.099), p(3.246), p(0.121, -0.068),
+                  p(-0.090, 0, 0.074), p(0.062, 0, 0.034), p(0.0, 0, 0.226, -0.060),
+                  p(4.288, 0, 1.707), p(2.122, 0, 0.656));
+  cl = wkt_dorgfs(x, s, sp(0.888), p(0.970), p(0.545), p(1.254, 0, -0.251), p(3.932, 0, 0, -0.327),
+                  p(0.658, 0, 0.202), p(-0.699), p(0.965), p(0.0, 0, 0.141, -0.027),
+                  p(4.911, 0, 0.969), p(2.796, 0, 0.952));
+  bl = wkt_dorgfs(x, s, sp(1.351), p(1.016), p(0.338), p(1.961, 0, -0.370), p(0.923, 0, 0.119),
+                  p(0.815, 0, 0.207), p(-2.275), p(1.480), p(-0.223, 0, 0.173), p(5.426, 0, 0.623),
+                  p(3.819, 0, 0.901));
+}
+
+} // namespace voran
