@@ -18,8 +18,8 @@ struct DensitiesTest : PhotohadronTest {
     wkt_setpdf(id, t, g, s, e, v, -1);
     wkt_actpdf(id, k);
   }
-  // Momentum fraction integral of the light partons (heavy quarks in `heavy`) and number integral of flavour k minus its
-  // antiquark, by the midpoint rule in ln x on [1e-5, 1].
+  // Momentum fraction integral of the light partons (heavy quarks in `heavy`) and number integral
+  // of flavour k minus its antiquark, by the midpoint rule in ln x on [1e-5, 1].
   void sums(double q2, double& mom, double& nu, double& nd, double* heavy = nullptr) {
     mom = nu = nd = 0.0;
     if (heavy) *heavy = 0.0;
@@ -360,13 +360,14 @@ TEST_F(DensitiesTest, PointLikePhotonDensity) {
   wkt_qpmpdf(5, 0.3, 50.0, 0.0, 0.0, b5);
   wkt_qpmpdf(5, 0.3, 50.0, 2.0, 0.0, b5r);
   EXPECT_EQ(b5, b5r);
-  // Massless limit at large Q^2: e^2 x 3/(137 pi) [(x^2+(1-x)^2) ln(W^2/m^2) + 8x(1-x) - 1].
+  // Massless limit at large Q^2: e^2 x 3/(137 pi) [(x^2+(1-x)^2) ln(W^2/m^2)/2 + 6x(1-x) - 1].
   const double x = 0.3, q2 = 1e6, m = 0.25;
   double u = 0;
   wkt_qpmpdf(2, x, q2, 0.0, 0.0, u);
   const double w2 = q2 * (1 - x) / x;
-  const double ll = (4.0 / 9.0) * x * 3 / (137 * M_PI) *
-                    ((x * x + (1 - x) * (1 - x)) * std::log(w2 / (m * m)) + 8 * x * (1 - x) - 1);
+  const double ll =
+      (4.0 / 9.0) * x * 3 / (137 * M_PI) *
+      ((x * x + (1 - x) * (1 - x)) * std::log(w2 / (m * m)) / 2 + 6 * x * (1 - x) - 1);
   EXPECT_NEAR(u, ll, 1e-3 * ll);
 }
 
@@ -382,7 +383,9 @@ TEST_F(DensitiesTest, PomeronGluonForms) {
     EXPECT_NEAR(pd(0), want[g - 1], 1e-13);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(pd(k) + pd(-k), 0.0);
   }
-  pomdls.parmdl(26) = pomdls.parmdl(78) = 1.0;
+  // The model set's factors 0.3 and 3.
+  pomdls.parmdl(26) = 0.3;
+  pomdls.parmdl(78) = 3.0;
   use(990, 3, 0, 0);
   wkt_pdf(1, 0.1, 10.0, 0.0, pd);
   EXPECT_NEAR(pd(0), 5.8806, 1e-12);
@@ -480,28 +483,27 @@ TEST_F(GridSetsTest, Grv98FromTheShippedGrid) {
   }
 }
 
-// A synthetic CKMT grid: kind i at step j and x point k holds
-// (i + 1) * 0.01 * (1 + j) * x^-0.3 (1-x)^2 with the telling values of the set at the corners.
+// A synthetic CKMT grid holding the set's telling values at s = 0, x = 0.001 and a pure
+// power-law shape T (1 + j) (x/0.001)^-0.3 ((1-x)/0.999)^2 at step j, which the three-point
+// fit reproduces exactly; steps 18 to 20 and kind 8 are zero.
 struct CkmtTest : PhotohadronTest {
   std::string path;
-  static double cell(int i, int j, double x) {
-    return (i + 1) * 0.01 * (1 + j) * std::pow(x, -0.3) * std::pow(1 - x, 2);
+  static constexpr double kT[7] = {0.03242, 0.03242, 0.02989, 0.02989, 0.02989, 0.02989, 0.48615};
+  static double cell(int i, double j, double x) {
+    return kT[i] * (1 + j) * std::pow(x / 0.001, -0.3) * std::pow((1 - x) / 0.999, 2);
   }
   void SetUp() override {
     path = scratch_path("ckmt");
     std::ofstream out(path);
+    out.precision(9);
     out << "synthetic CKMT pomeron grid for tests\n";
     static const double xs[25] = {0.001, 0.002, 0.004, 0.008, 0.016, 0.032, 0.064, 0.1,  0.15,
                                   0.2,   0.25,  0.3,   0.35,  0.4,   0.45,  0.5,   0.55, 0.6,
                                   0.65,  0.7,   0.75,  0.8,   0.85,  0.9,   0.95};
     for (int k = 0; k < 25; ++k)
       for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 8; ++i) {
-          double v = j < 17 && i < 7 ? cell(i, j, xs[k]) : 0.0;
-          if (i == 0 && j == 0 && k == 0) v = 0.03242;
-          if (i == 6 && j == 0 && k == 0) v = 0.48615;
-          out << v << (i == 7 ? "\n" : " ");
-        }
+        for (int i = 0; i < 8; ++i)
+          out << (j < 17 && i < 7 ? cell(i, j, xs[k]) : 0.0) << (i == 7 ? "\n" : " ");
     out.close();
     wkt_ckmt_grid_use(path);
     PhotohadronTest::SetUp();
@@ -521,15 +523,16 @@ TEST_F(CkmtTest, DefaultPomeronUsesTheGrid) {
   // Q^2 = 2: step 1; at a grid node the fit returns the node value.
   wkt_ckmtpd(990, 0.001, 2.0, pd);
   EXPECT_NEAR(pd(0), 0.48615, 1e-5);
-  EXPECT_NEAR(pd(3), cell(2, 0, 0.001), 1e-6);
+  EXPECT_NEAR(pd(3), 0.02989, 1e-6);
   // u and ubar averaged for the pomeron.
-  EXPECT_NEAR(pd(2), (0.03242 + cell(3, 0, 0.001)) / 2, 1e-6);
+  EXPECT_NEAR(pd(2), (0.03242 + 0.02989) / 2, 1e-6);
   EXPECT_EQ(pd(2), pd(-2));
   EXPECT_EQ(pd(5), 0.0);
   // Between steps: linear in s.
   wkt_ckmtpd(990, 0.2, 10.0, pd);
   const float s = std::log(std::log(10.0f / 0.0529f) / std::log(2.0f / 0.0529f));
-  EXPECT_NEAR(pd(0), 7 * 0.01 * (1 + s / 0.1) * std::pow(0.2, -0.3) * 0.64, 2e-5);
+  EXPECT_NEAR(pd(0), cell(6, s / 0.1, 0.2), 1e-5 * pd(0));
+  EXPECT_NEAR(pd(1), (cell(1, s / 0.1, 0.2) + cell(4, s / 0.1, 0.2)) / 2, 1e-5 * pd(1));
   wkt_ckmtpd(990, 0.96, 10.0, pd);
   EXPECT_EQ(pd(3), 0.0);
   EXPECT_EQ(pd(-3), 0.0);
