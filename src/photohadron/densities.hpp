@@ -32,8 +32,15 @@ double wkt_dor94fw(double x, double s, double al, double be, double ak, double b
                    double b, double c, double d, double e, double es);
 double wkt_dor94fs(double x, double s, double al, double be, double ak, double ag, double b,
                    double d, double e, double es);
-void wkt_dor94ho(double x, double q2, double& uv, double& dv, double& del, double& udb,
-                 double& sb, double& gl);
+void wkt_dor94ho(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
+                 double& gl);
+void wkt_dor94di(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
+                 double& gl);
+void wkt_dor92lo(double x, double q2, double& udv, double& dv, double& gl, double& udb, double& sb,
+                 double& cb, double& bb);
+double wkt_dor92fv(double x, double n, double ak, double ag, double b, double d);
+double wkt_dor92fw(double x, double s, double al, double be, double ak, double bk, double ag,
+                   double bg, double c, double d, double e, double es);
 void wkt_dorplo(double x, double q2, double& vap, double& glp, double& qbp, double& cbp,
                 double& bbp);
 void wkt_dorglo(double x, double q2, double& ul, double& dl, double& sl, double& cl, double& bl,

@@ -113,6 +113,76 @@ void wkt_dor94ho(double x, double q2, double& uv, double& dv, double& del, doubl
                    p(-1.112, 3.438, -0.302), p(3.256, -0.436));
 }
 
+// GRV94 higher order, DIS scheme (same publication): input scale 0.34 GeV^2, Lambda 0.248 GeV.
+void wkt_dor94di(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
+                 double& gl) {
+  const double s = grv_s(q2, 0.34, 0.248);
+  const double ds = std::sqrt(s), s2 = s * s, s3 = s2 * s;
+  const auto p = [&](double a0, double a1 = 0, double a2 = 0, double a3 = 0) {
+    return sp(a0) + sp(a1) * s + sp(a2) * s2 + sp(a3) * s3;
+  };
+  uv = wkt_dor94fv(x, p(2.484, 0.116, 0.093), p(0.563, -0.025), p(0.054, 0.154),
+                   p(-0.326, -0.058, -0.135), p(-3.322, 8.259, -3.119, 0.291),
+                   p(11.52, -12.99, 3.161), p(2.808, 1.400, -0.557, 0.119));
+  dv = wkt_dor94fv(x, p(0.156, -0.017), p(0.299, -0.022), p(0.259, -0.015), p(3.445, 1.278, 0.326),
+                   p(-6.934, 37.45, -18.95, 1.463), p(55.45, -69.92, 20.78),
+                   p(3.577, 1.441, -0.683, 0.179));
+  del = wkt_dor94fv(x, p(0.099, 0.019, 0.002), p(0.419, -0.013), p(1.064, -0.038),
+                    p(-44.00, 98.70, -14.79), p(28.59, -40.94, -13.66, 2.523),
+                    p(84.57, -108.8, 31.52), p(7.469, 2.480, -0.866));
+  udb = wkt_dor94fw(x, s, p(1.215), p(0.466), p(0.326, 0.150), p(0.956, 0.405), p(0.272),
+                    sp(3.794) - sp(2.359) * ds, p(2.014),
+                    sp(7.941) + sp(0.534) * ds - sp(0.940) * s + sp(0.410) * s2, p(3.049, 1.597),
+                    sp(4.396) - sp(4.594) * ds + sp(3.268) * s);
+  sb = wkt_dor94fs(x, s, p(0.175), p(0.344), sp(1.415) - sp(0.641) * ds,
+                   sp(0.580) - sp(9.763) * ds + sp(6.795) * s - sp(0.558) * s2,
+                   sp(5.617) + sp(5.709) * ds - sp(3.972) * s, p(13.78, -9.581, 5.370, -0.996),
+                   p(4.546, 0.0, 0.372), p(5.053, -1.070, 0.805));
+  gl = wkt_dor94fw(x, s, p(1.258), p(1.846), p(2.423), p(2.427, 1.311, -0.153), p(25.09, -7.935),
+                   sp(-14.84) - sp(124.3) * ds + sp(72.18) * s, p(590.3, -173.8), p(5.196, 1.857),
+                   p(-1.648, 3.988, -0.432), p(3.232, -0.542));
+}
+
+double wkt_dor92fv(double x, double n, double ak, double ag, double b, double d) {
+  return n * std::pow(x, ak) * (1.0 + ag * std::sqrt(x) + b * x) * std::pow(1.0 - x, d);
+}
+
+double wkt_dor92fw(double x, double s, double al, double be, double ak, double bk, double ag,
+                   double bg, double c, double d, double e, double es) {
+  const double lx = std::log(1.0 / x);
+  return (std::pow(x, ak) * (ag + bg * x + c * x * x) * std::pow(lx, bk) +
+          std::pow(s, al) * std::exp(-e + std::sqrt(es * std::pow(s, be) * lx))) *
+         std::pow(1.0 - x, d);
+}
+
+// GRV92 leading order (Glueck, Reya, Vogt, Z. Phys. C 53 (1992) 127): x(u_v + d_v), x d_v,
+// x g, x ubar (= x dbar), x s, x c, x b; input scale 0.25 GeV^2, Lambda 0.232 GeV.
+void wkt_dor92lo(double x, double q2, double& udv, double& dv, double& gl, double& udb, double& sb,
+                 double& cb, double& bb) {
+  const double s = grv_s(q2, 0.25, 0.232);
+  const double s2 = s * s, s3 = s2 * s;
+  const auto p = [&](double a0, double a1 = 0, double a2 = 0, double a3 = 0) {
+    return sp(a0) + sp(a1) * s + sp(a2) * s2 + sp(a3) * s3;
+  };
+  udv = wkt_dor92fv(x, p(0.663, 0.191, -0.041, 0.031), p(0.326), p(-1.97, 6.74, -1.96),
+                    p(24.4, -20.7, 4.08), p(2.86, 0.70, -0.02));
+  dv = wkt_dor92fv(x, p(0.579, 0.283, 0.047), p(0.523, -0.015), p(2.22, -0.59, -0.27),
+                   p(5.95, -6.19, 1.55), p(3.57, 0.94, -0.16));
+  gl = wkt_dor92fw(x, s, p(0.558), p(1.218), p(1.00, -0.17), p(0.0), p(0.0, 4.879, -1.383),
+                   p(25.92, -28.97, 5.596), p(-25.69, 23.68, -1.975), p(2.537, 1.718, 0.353),
+                   p(0.595, 2.138), p(4.066));
+  udb = wkt_dor92fw(x, s, p(1.396), p(1.331), p(0.412, -0.171), p(0.566, -0.496), p(0.363),
+                    p(-1.196), p(1.029, 1.785, -0.459), p(4.696, 2.109), p(3.838, 1.944), p(2.845));
+  sb = wkt_dor92fs(x, s, 0.0, p(0.803), p(0.563), p(2.082, -0.577),
+                   sp(-3.055) + sp(1.024) * std::pow(s, sp(0.67)),
+                   sp(27.4) - sp(20.0) * std::pow(s, sp(0.154)), p(6.22), p(4.33, 1.408),
+                   p(8.27, -0.437));
+  cb = wkt_dor92fs(x, s, sp(0.888), p(1.01), p(0.37), 0.0, 0.0, p(4.24, -0.804), p(3.46, 1.076),
+                   p(4.61, 1.490), p(2.555, 1.961));
+  bb = wkt_dor92fs(x, s, sp(1.351), p(1.00), p(0.51), 0.0, 0.0, p(1.848), p(2.929, 1.396),
+                   p(4.71, 1.514), p(4.02, 1.239));
+}
+
 double wkt_dorfvp(double x, double n, double ak, double ag, double d) {
   return n * std::pow(x, ak) * (1.0 + ag * std::sqrt(x)) * std::pow(1.0 - x, d);
 }

@@ -145,9 +145,17 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       wkt_dor94lo(xx, scale2, uv, dv, del, udb, sb, gl);
       grv_heavy(xx, scale2, false, cb, bb);
       proton_assembly(pd, uv, dv, del, udb, sb, gl, cb, bb);
-    } else if (ty == 1 && gr == 5 && se == 5) {
+    } else if (ty == 1 && gr == 5 && se == 4) {
+      // The light antiquark stands for each of ubar and dbar; the first output is u_v + d_v.
+      double udv, dv, gl, udb, sb, cb, bb;
+      wkt_dor92lo(xx, scale2, udv, dv, gl, udb, sb, cb, bb);
+      proton_assembly(pd, udv - dv, dv, 0.0, 2.0 * udb, sb, gl, cb, bb);
+    } else if (ty == 1 && gr == 5 && (se == 5 || se == 7)) {
       double uv, dv, del, udb, sb, gl, cb, bb;
-      wkt_dor94ho(xx, scale2, uv, dv, del, udb, sb, gl);
+      if (se == 5)
+        wkt_dor94ho(xx, scale2, uv, dv, del, udb, sb, gl);
+      else
+        wkt_dor94di(xx, scale2, uv, dv, del, udb, sb, gl);
       grv_heavy(xx, scale2, true, cb, bb);
       proton_assembly(pd, uv, dv, del, udb, sb, gl, cb, bb);
     } else if (ty == 1 && gr == 5 && se == 8) {
@@ -187,9 +195,8 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       pd(4) = pd(-4) = f * c;
       pd(5) = pd(-5) = f * b;
       pd(0) = w * w * g / 137.0;
-    } else if ((ty == 1 && gr == 5 && (se == 3 || se == 4 || se == 7)) ||
-               (ty == 2 && gr == 5 && se == 1) || (ty == 3 && gr == 5 && (se == 1 || se == 2)) ||
-               (ty == 3 && gr == 8 && se == 1)) {
+    } else if ((ty == 1 && gr == 5 && se == 3) || (ty == 2 && gr == 5 && se == 1) ||
+               (ty == 3 && gr == 5 && (se == 1 || se == 2)) || (ty == 3 && gr == 8 && se == 1)) {
       not_available(npar);
     } else if (ty == 20 && gr >= 1 && gr <= 3) {
       const double f = pomdls.parmdl(26) * pomdls.parmdl(78);

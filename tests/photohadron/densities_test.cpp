@@ -204,7 +204,7 @@ TEST_F(DensitiesTest, Grv94LoPublishedValuesAndHeavyFlavours) {
 }
 
 TEST_F(DensitiesTest, ProtonSumRulesAtSeveralScales) {
-  for (int set : {6, 5}) { // GRV94 LO and HO
+  for (int set : {6, 5, 7, 4}) { // GRV94 LO, HO, DI and GRV92 LO
     use(2212, 5, set, 0);
     for (double q2 : {2.0, 10.0, 100.0, 1e4}) {
       // The sets evolve three light flavours; the heavy quarks come on top, a few per cent.
@@ -613,7 +613,7 @@ TEST_F(GrsTest, SetsWithoutCoefficientsStopNamingThemselves) {
     const char* name;
   };
   const Case cases[] = {{2212, 5, 4, 0, "GRV92 LO"},
-                        {2212, 5, 7, 0, "GRV94 DI"},
+                        {2212, 5, 3, 0, "GRV92 HO"},
                         {211, 5, 1, 0, "GRV-P HO"},
                         {22, 8, 1, 0, "AGL-G LO"},
                         {22, 1, 1, 4, "SaS-1D"}};
