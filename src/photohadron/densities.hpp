@@ -45,6 +45,10 @@ void wkt_dorplo(double x, double q2, double& vap, double& glp, double& qbp, doub
                 double& bbp);
 void wkt_dorglo(double x, double q2, double& ul, double& dl, double& sl, double& cl, double& bl,
                 double& gl);
+void wkt_dorgho(double x, double q2, double& uh, double& dh, double& sh, double& ch, double& bh,
+                double& gh);
+void wkt_dorgh0(double x, double q2, double& u0, double& d0, double& s0, double& c0, double& b0,
+                double& g0);
 double wkt_dorfvp(double x, double n, double ak, double ag, double d);
 double wkt_dorfgp(double x, double s, double al, double be, double ak, double bk, double ag,
                   double bg, double c, double d, double e, double es);

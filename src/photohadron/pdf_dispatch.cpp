@@ -176,10 +176,15 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       pd(4) = pd(-4) = c;
       pd(5) = pd(-5) = b;
       pd(0) = g;
-    } else if (ty == 3 && gr == 5 && se == 3) {
+    } else if (ty == 3 && gr == 5 && se >= 1 && se <= 3) {
       // Photon assembly with the virtuality weight of the resolved photon.
       double u, d, sq, c, b, g;
-      wkt_dorglo(xx, scale2, u, d, sq, c, b, g);
+      if (se == 1)
+        wkt_dorgh0(xx, scale2, u, d, sq, c, b, g);
+      else if (se == 2)
+        wkt_dorgho(xx, scale2, u, d, sq, c, b, g);
+      else
+        wkt_dorglo(xx, scale2, u, d, sq, c, b, g);
       double w = 1.0;
       if (p2vir > 0.001) {
         const double m2 = pomdls.parmdl(144);
@@ -196,7 +201,7 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       pd(5) = pd(-5) = f * b;
       pd(0) = w * w * g / 137.0;
     } else if ((ty == 1 && gr == 5 && se == 3) || (ty == 2 && gr == 5 && se == 1) ||
-               (ty == 3 && gr == 5 && (se == 1 || se == 2)) || (ty == 3 && gr == 8 && se == 1)) {
+               (ty == 3 && gr == 8 && se == 1)) {
       not_available(npar);
     } else if (ty == 20 && gr >= 1 && gr <= 3) {
       const double f = pomdls.parmdl(26) * pomdls.parmdl(78);

@@ -219,16 +219,22 @@ TEST_F(DensitiesTest, ProtonSumRulesAtSeveralScales) {
   }
 }
 
-TEST_F(DensitiesTest, PositivityAndContinuityOfDefaultSets) {
+TEST_F(DensitiesTest, PositivityAndContinuityOfTheAnalyticSets) {
   PdArray near;
-  for (int id : {2212, 211, 22}) {
-    wkt_actpdf(id, 1);
+  struct Set {
+    int id, gr, se;
+  };
+  const Set sets[] = {{2212, 5, 6}, {2212, 5, 5}, {2212, 5, 7}, {2212, 5, 4},
+                      {211, 5, 2},  {22, 5, 3},   {22, 5, 2},   {22, 5, 1}};
+  for (const auto& st : sets) {
+    const int id = st.id;
+    use(id, st.gr, st.se, 0);
     for (double q2 : {0.5, 2.25, 3.0, 20.25, 50.0, 5e3}) {
       for (int i = 0; i <= 200; ++i) {
         const double x = std::exp(std::log(1e-4) * (1.0 - i / 200.0)) * 0.999;
         wkt_pdf(1, x, q2, 0.0, pd);
         for (int k = -6; k <= 6; ++k) {
-          ASSERT_GE(pd(k), 0.0) << id << " " << q2 << " " << x << " " << k;
+          ASSERT_GE(pd(k), 0.0) << id << " " << st.se << " " << q2 << " " << x << " " << k;
           ASSERT_TRUE(std::isfinite(pd(k)));
         }
         // No jump in x or in Q^2 (the heavy thresholds included).
