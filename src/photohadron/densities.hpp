@@ -49,6 +49,10 @@ void wkt_dorgho(double x, double q2, double& uh, double& dh, double& sh, double&
                 double& gh);
 void wkt_dorgh0(double x, double q2, double& u0, double& d0, double& s0, double& c0, double& b0,
                 double& g0);
+void wkt_dorpho(double x, double q2, double& vap, double& glp, double& qbp, double& cbp,
+                double& bbp);
+void wkt_dor92ho(double x, double q2, double& udv, double& dv, double& gl, double& udb, double& sb,
+                 double& cb, double& bb);
 double wkt_dorfvp(double x, double n, double ak, double ag, double d);
 double wkt_dorfgp(double x, double s, double al, double be, double ak, double bk, double ag,
                   double bg, double c, double d, double e, double es);

@@ -327,4 +327,55 @@ void wkt_dorgh0(double x, double q2, double& u0, double& d0, double& s0, double&
                   p(3.379, 0, 1.062));
 }
 
+// GRV pion, higher order (same publication as the leading-order set): input scale 0.3 GeV^2,
+// Lambda 0.248 GeV.
+void wkt_dorpho(double x, double q2, double& vap, double& glp, double& qbp, double& cbp,
+                double& bbp) {
+  const double s = grv_s(q2, 0.3, 0.248);
+  const double ds = std::sqrt(s), s2 = s * s;
+  // c0 + c1 sqrt(s) + c2 s + c3 s^2
+  const auto p = [&](double c0, double c1 = 0, double c2 = 0, double c3 = 0) {
+    return sp(c0) + sp(c1) * ds + sp(c2) * s + sp(c3) * s2;
+  };
+  vap = wkt_dorfvp(x, p(0.456, 0.150, 0.112, -0.019), p(0.505, 0, -0.033), p(0.748, -0.669, -0.133),
+                   p(0.365, 0.197, 0.394));
+  glp = wkt_dorfgp(x, s, p(1.096), p(1.371), p(0.437, -0.689), p(-0.631), p(1.324, -0.441, -0.130),
+                   p(-0.955, 0, 0.259), p(1.075, 0, -0.302), p(1.158, 0, 1.229), p(0.0, 0, 2.510),
+                   p(2.604, 0, 0.165));
+  qbp = wkt_dorfqp(x, s, 0.0, p(0.85), p(0.96), p(-0.350, 0, 0.806), p(-1.663), p(3.148),
+                   p(2.273, 0, 1.438), p(3.214, 0, 1.545), p(1.341, 0, 1.938));
+  cbp = wkt_dorfqp(x, s, sp(0.820), p(0.98), p(0.0), p(0.0, 0, -0.457), p(0.0), p(-1.00, 0, 1.40),
+                   p(1.318, 0, 0.584), p(4.45, 0, 1.235), p(1.496, 0, 1.010));
+  bbp = wkt_dorfqp(x, s, sp(1.297), p(0.99), p(0.0), p(0.0, 0, -0.172), p(0.0), p(0.0),
+                   p(1.447, 0, 0.485), p(4.79, 0, 1.164), p(1.724, 0, 2.121));
+}
+
+// GRV92 higher order, MS-bar scheme (same publication as the leading-order set): input scale
+// 0.3 GeV^2, Lambda 0.248 GeV; outputs as the leading-order set.
+void wkt_dor92ho(double x, double q2, double& udv, double& dv, double& gl, double& udb, double& sb,
+                 double& cb, double& bb) {
+  const double s = grv_s(q2, 0.3, 0.248);
+  const double ds = std::sqrt(s), s2 = s * s, s3 = s2 * s;
+  const auto p = [&](double a0, double a1 = 0, double a2 = 0, double a3 = 0) {
+    return sp(a0) + sp(a1) * s + sp(a2) * s2 + sp(a3) * s3;
+  };
+  udv = wkt_dor92fv(x, p(0.330, 0.151, -0.059, 0.027), p(0.285), p(-2.28, 15.73, -4.58),
+                    p(56.7, -53.6, 11.21), p(3.17, 1.17, -0.47, 0.09));
+  dv = wkt_dor92fv(x, sp(0.459) + sp(0.315) * ds + sp(0.515) * s, p(0.624, -0.031),
+                   sp(8.13) - sp(6.77) * ds + sp(0.46) * s,
+                   sp(6.59) - sp(12.83) * ds + sp(5.65) * s, p(3.98, 1.04, -0.34));
+  gl =
+      wkt_dor92fw(x, s, p(1.128), p(1.575), p(0.323, 1.653), p(0.811, 2.044), p(0.0, 1.963, -0.519),
+                  p(0.078, 6.24), p(30.77, -24.19), p(3.188, 0.720), p(-0.881, 2.687), p(2.466));
+  udb = wkt_dor92fw(x, s, p(0.594), p(0.614), p(0.636, -0.084), p(0.0), p(1.121, -0.193),
+                    p(0.751, -0.785), p(8.57, -1.763), p(10.22, 0.668), p(3.784, 1.280),
+                    p(1.808, 0.980));
+  sb = wkt_dor92fs(x, s, 0.0, p(0.756), p(0.101), p(2.942, -1.016), p(-4.60, 1.167),
+                   p(9.31, -1.324), p(11.49, -1.198, 0.053), p(2.630, 1.729), p(8.12));
+  cb = wkt_dor92fs(x, s, sp(0.820), p(0.98), p(0.0), p(-0.625, -0.523), p(0.0), p(1.896, 1.616),
+                   p(4.12, 0.683), p(4.36, 1.328), p(0.677, 0.679));
+  bb = wkt_dor92fs(x, s, sp(1.297), p(0.99), p(0.0), p(0.0, -0.193), p(0.0), p(0.0),
+                   p(3.447, 0.927), p(4.68, 1.259), p(1.892, 2.199));
+}
+
 } // namespace voran

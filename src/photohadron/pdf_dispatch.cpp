@@ -145,10 +145,13 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       wkt_dor94lo(xx, scale2, uv, dv, del, udb, sb, gl);
       grv_heavy(xx, scale2, false, cb, bb);
       proton_assembly(pd, uv, dv, del, udb, sb, gl, cb, bb);
-    } else if (ty == 1 && gr == 5 && se == 4) {
+    } else if (ty == 1 && gr == 5 && (se == 3 || se == 4)) {
       // The light antiquark stands for each of ubar and dbar; the first output is u_v + d_v.
       double udv, dv, gl, udb, sb, cb, bb;
-      wkt_dor92lo(xx, scale2, udv, dv, gl, udb, sb, cb, bb);
+      if (se == 3)
+        wkt_dor92ho(xx, scale2, udv, dv, gl, udb, sb, cb, bb);
+      else
+        wkt_dor92lo(xx, scale2, udv, dv, gl, udb, sb, cb, bb);
       proton_assembly(pd, udv - dv, dv, 0.0, 2.0 * udb, sb, gl, cb, bb);
     } else if (ty == 1 && gr == 5 && (se == 5 || se == 7)) {
       double uv, dv, del, udb, sb, gl, cb, bb;
@@ -167,10 +170,13 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       // The set has no light-parton evaluation of its own.
       rt::write(lo, "(/,1X,A)", "WKT_PDF:ERROR: GRV98 SC is not supported");
       wkt_fatal("WKT_PDF: GRV98 SC is not supported");
-    } else if (ty == 2 && gr == 5 && se == 2) {
+    } else if (ty == 2 && gr == 5 && (se == 1 || se == 2)) {
       // Pion assembly, reference particle pi+ = u dbar.
       double v, g, q, c, b;
-      wkt_dorplo(xx, scale2, v, g, q, c, b);
+      if (se == 1)
+        wkt_dorpho(xx, scale2, v, g, q, c, b);
+      else
+        wkt_dorplo(xx, scale2, v, g, q, c, b);
       pd(2) = pd(-1) = v + q;
       pd(1) = pd(-2) = pd(3) = pd(-3) = q;
       pd(4) = pd(-4) = c;
@@ -200,8 +206,7 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       pd(4) = pd(-4) = f * c;
       pd(5) = pd(-5) = f * b;
       pd(0) = w * w * g / 137.0;
-    } else if ((ty == 1 && gr == 5 && se == 3) || (ty == 2 && gr == 5 && se == 1) ||
-               (ty == 3 && gr == 8 && se == 1)) {
+    } else if (ty == 3 && gr == 8 && se == 1) {
       not_available(npar);
     } else if (ty == 20 && gr >= 1 && gr <= 3) {
       const double f = pomdls.parmdl(26) * pomdls.parmdl(78);

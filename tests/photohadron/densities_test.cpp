@@ -23,8 +23,9 @@ struct DensitiesTest : PhotohadronTest {
   void sums(double q2, double& mom, double& nu, double& nd, double* heavy = nullptr) {
     mom = nu = nd = 0.0;
     if (heavy) *heavy = 0.0;
-    const int n = 4000;
-    const double l0 = std::log(1e-5), dl = -l0 / n;
+    // Down to x = 1e-9: the small-x valence tails carry a few per cent of the number sums.
+    const int n = 6000;
+    const double l0 = std::log(1e-9), dl = -l0 / n;
     for (int i = 0; i < n; ++i) {
       const double x = std::exp(l0 + (i + 0.5) * dl);
       wkt_pdf(1, x, q2, 0.0, pd);
@@ -204,17 +205,19 @@ TEST_F(DensitiesTest, Grv94LoPublishedValuesAndHeavyFlavours) {
 }
 
 TEST_F(DensitiesTest, ProtonSumRulesAtSeveralScales) {
-  for (int set : {6, 5, 7, 4}) { // GRV94 LO, HO, DI and GRV92 LO
+  for (int set : {6, 5, 7, 4, 3}) { // GRV94 LO, HO, DI and GRV92 LO, HO
     use(2212, 5, set, 0);
+    // GRV94 evolves three light flavours and gets its heavy quarks on top, a few per cent;
+    // GRV92 evolves its heavy quarks within the momentum sum.
+    const bool heavy_inside = set <= 4;
     for (double q2 : {2.0, 10.0, 100.0, 1e4}) {
-      // The sets evolve three light flavours; the heavy quarks come on top, a few per cent.
       double mom, nu, nd, heavy;
       sums(q2, mom, nu, nd, &heavy);
       EXPECT_GE(heavy, 0.0);
       EXPECT_LT(heavy, q2 < 2.25 ? 1e-12 : 0.07);
       EXPECT_NEAR(nu, 2.0, 0.03) << set << " " << q2;
       EXPECT_NEAR(nd, 1.0, 0.03) << set << " " << q2;
-      EXPECT_NEAR(mom, 1.0, 0.03) << set << " " << q2;
+      EXPECT_NEAR(heavy_inside ? mom + heavy : mom, 1.0, 0.03) << set << " " << q2;
     }
   }
 }
@@ -223,9 +226,12 @@ TEST_F(DensitiesTest, PositivityAndContinuityOfTheAnalyticSets) {
   PdArray near;
   struct Set {
     int id, gr, se;
+    bool lo;
   };
-  const Set sets[] = {{2212, 5, 6}, {2212, 5, 5}, {2212, 5, 7}, {2212, 5, 4},
-                      {211, 5, 2},  {22, 5, 3},   {22, 5, 2},   {22, 5, 1}};
+  const Set sets[] = {{2212, 5, 6, true}, {2212, 5, 5, false}, {2212, 5, 7, false},
+                      {2212, 5, 4, true}, {2212, 5, 3, false}, {211, 5, 1, false},
+                      {211, 5, 2, true},  {22, 5, 3, true},    {22, 5, 2, false},
+                      {22, 5, 1, true}};
   for (const auto& st : sets) {
     const int id = st.id;
     use(id, st.gr, st.se, 0);
@@ -234,14 +240,21 @@ TEST_F(DensitiesTest, PositivityAndContinuityOfTheAnalyticSets) {
         const double x = std::exp(std::log(1e-4) * (1.0 - i / 200.0)) * 0.999;
         wkt_pdf(1, x, q2, 0.0, pd);
         for (int k = -6; k <= 6; ++k) {
-          ASSERT_GE(pd(k), 0.0) << id << " " << st.se << " " << q2 << " " << x << " " << k;
+          // Leading-order densities are probability densities; the higher-order ones are
+          // scheme-dependent and dip below zero near their input scale (the DIS-scheme light
+          // sea at large x), so they are held to it from 2 GeV^2 on, to a small tolerance.
+          if (st.lo || q2 >= 2.0) {
+            ASSERT_GE(pd(k), st.lo ? 0.0 : -1e-5)
+                << id << " " << st.se << " " << q2 << " " << x << " " << k;
+          }
           ASSERT_TRUE(std::isfinite(pd(k)));
         }
         // No jump in x or in Q^2 (the heavy thresholds included).
         for (int dir = 0; dir < 2; ++dir) {
           wkt_pdf(1, dir == 0 ? x * (1 + 1e-7) : x, dir == 1 ? q2 * (1 + 1e-7) : q2, 0.0, near);
           for (int k = -6; k <= 6; ++k)
-            EXPECT_NEAR(near(k), pd(k), 1e-3 * pd(k) + 1e-9) << id << " " << q2 << " " << x;
+            EXPECT_NEAR(near(k), pd(k), 1e-3 * std::fabs(pd(k)) + 1e-9)
+                << id << " " << q2 << " " << x;
         }
       }
     }
@@ -618,11 +631,7 @@ TEST_F(GrsTest, SetsWithoutCoefficientsStopNamingThemselves) {
     int id, gr, se, ex;
     const char* name;
   };
-  const Case cases[] = {{2212, 5, 4, 0, "GRV92 LO"},
-                        {2212, 5, 3, 0, "GRV92 HO"},
-                        {211, 5, 1, 0, "GRV-P HO"},
-                        {22, 8, 1, 0, "AGL-G LO"},
-                        {22, 1, 1, 4, "SaS-1D"}};
+  const Case cases[] = {{22, 8, 1, 0, "AGL-G LO"}, {22, 1, 1, 4, "SaS-1D"}};
   for (const auto& c : cases) {
     int t = 0, g = c.gr, s = c.se, e = c.ex, v = 0;
     wkt_setpdf(c.id, t, g, s, e, v, -1);
