@@ -59,7 +59,7 @@ void wkt_pdftst(int idpdg, double scale2, double p2mass) {
         rt::write(lo, "(1X,9E11.4)", x, pd(1), pb[1], pd(2), pb[2], pd(3), pb[3], pd(4), pb[4]);
     }
   }
-  // Sum rules by the midpoint-free rectangle rule on x = i/5000.
+  // Sum rules by the rectangle rule on x = i/5000 (the last point just below 1).
   double mom[13] = {}, num[13] = {};
   constexpr int kN = 5000;
   for (int i = 1; i <= kN; ++i) {
