@@ -4,6 +4,7 @@
 #pragma once
 #include <string_view>
 
+#include "photohadron/pdf_tables.hpp"
 #include "runtime/array.hpp"
 #include "runtime/fstring.hpp"
 
@@ -24,6 +25,9 @@ void wkt_ckmtpa(int ipa, double& xmi, double& xma, double& ala, double& q2mi, do
                 rt::FixedString<8>& pdfna);
 
 // ---- Analytic GRV sets -----------------------------------------------------------------
+// Coefficients of density `dens` of a closed-form set at the evolution variable s, in the
+// argument order of the density's shape function.
+void grv_coefficients(const pdf_tables::GrvSet& t, int dens, double s, double* a);
 void wkt_dor94lo(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
                  double& gl);
 double wkt_dor94fv(double x, double n, double ak, double bk, double a, double b, double c,
@@ -81,6 +85,8 @@ double wkt_dbfint(int narg, const double* arg, const int* na, const double* ent,
 // GRV98 leading order: x u_v, x d_v, x ubar, x dbar, x s, x g.
 void wkt_dor98lo(double xinp, double q2inp, double& uv, double& dv, double& us, double& ds,
                  double& ss, double& gl);
+// AGL-G leading-order photon: x f of the flavours -6..6, the electromagnetic coupling included.
+void wkt_phgal(double x, double q2, PdArray& xpdf);
 
 // ---- CKMT pomeron grid -------------------------------------------------------------------
 void wkt_ckmtpd(int ipar, double x, double scale2, PdArray& pd);

@@ -1,5 +1,6 @@
-// Grid-interpolated parton densities: the multilinear interpolator and the GRV98
-// leading-order proton set, whose grid "grv98lo.grid" is read from the installation
+// Grid-interpolated parton densities: the multilinear interpolator, the AGL-G leading-order
+// photon set (its nodes and tables generated into src/photohadron/pdf_tables.cpp) and the
+// GRV98 leading-order proton set, whose grid "grv98lo.grid" is read from the installation
 // directory on first use (the layout the project's data generator writes: a header line,
 // then 67 x 27 lines, x node outer, Q^2 node inner, of x u_v, x d_v, x(dbar - ubar),
 // x(ubar + dbar), x s, x g in fields of ten characters; no lines at x = 1, where every
@@ -11,6 +12,7 @@
 
 #include "numerics/oauxfi.hpp"
 #include "photohadron/densities.hpp"
+#include "photohadron/pdf_tables.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/iounit.hpp"
 #include "records/poinou.hpp"
@@ -169,6 +171,31 @@ void wkt_dor98lo(double xinp, double q2inp, double& uv, double& dv, double& us, 
   ds = (f[3] + f[2]) / 2.0;
   ss = f[4];
   gl = f[5];
+}
+
+namespace {
+// Node coordinates of the AGL-G grid as the interpolator sees them: base-10 logarithms of the
+// x nodes, then of the Q^2 nodes.
+struct AglNodes {
+  double ent[pdf_tables::kAglNx + pdf_tables::kAglNq];
+  AglNodes() {
+    for (int i = 0; i < pdf_tables::kAglNx; ++i) ent[i] = std::log10(pdf_tables::agl_x[i]);
+    for (int i = 0; i < pdf_tables::kAglNq; ++i)
+      ent[pdf_tables::kAglNx + i] = std::log10(pdf_tables::agl_q2[i]);
+  }
+};
+const AglNodes agl_nodes;
+} // namespace
+
+void wkt_phgal(double x, double q2, PdArray& xpdf) {
+  xpdf.fill(0.0);
+  const double arg[2] = {std::log10(x), std::log10(q2)};
+  static constexpr int na[2] = {pdf_tables::kAglNx, pdf_tables::kAglNq};
+  // Tables: gluon, d, u, s, c; outside the grid the end cells extrapolate linearly.
+  double f[5];
+  for (int t = 0; t < 5; ++t) f[t] = wkt_dbfint(2, arg, na, agl_nodes.ent, pdf_tables::agl_tab[t]);
+  xpdf(0) = f[0];
+  for (int k = 1; k <= 4; ++k) xpdf(k) = xpdf(-k) = f[k];
 }
 
 } // namespace voran

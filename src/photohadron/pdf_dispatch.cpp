@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "photohadron/densities.hpp"
+#include "photohadron/pdf_tables.hpp"
 #include "photohadron/photohadron.hpp"
+#include "photohadron/sas.hpp"
 #include "records/pocons.hpp"
 #include "records/podebg.hpp"
 #include "records/poinou.hpp"
@@ -17,26 +19,18 @@ namespace voran {
 namespace {
 constexpr double sp(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-// Charm and bottom of the GRV94 and GRV98 sets from the threshold shape: ho selects the
-// higher-order coefficients (sets 5, 7), otherwise the leading-order ones (6, 8, 9).
+// Charm and bottom of the GRV94 and GRV98 sets: the threshold shape with the coefficients of
+// the GRV92 heavy quarks; ho selects the higher-order ones (sets 5, 7), otherwise the
+// leading-order ones (6, 8, 9), each with its own Lambda^2 and input scale.
 void grv_heavy(double x, double q2, bool ho, double& cb, double& bb) {
-  if (ho) {
-    const double lam2 = sp(0.061504), mu2 = sp(0.3);
-    const double s = q2 > mu2 ? std::log(std::log(q2 / lam2) / std::log(mu2 / lam2)) : 0.0;
-    cb = wkt_dor92fs(x, s, sp(0.820), sp(0.98), 0.0, -sp(0.625) - sp(0.523) * s, 0.0,
-                     sp(1.896) + sp(1.616) * s, sp(4.12) + sp(0.683) * s, sp(4.36) + sp(1.328) * s,
-                     sp(0.677) + sp(0.679) * s);
-    bb =
-        wkt_dor92fs(x, s, sp(1.297), sp(0.99), 0.0, -sp(0.193) * s, 0.0, 0.0,
-                    sp(3.447) + sp(0.927) * s, sp(4.68) + sp(1.259) * s, sp(1.892) + sp(2.199) * s);
-  } else {
-    const double lam2 = sp(0.053824), mu2 = sp(0.25);
-    const double s = q2 > mu2 ? std::log(std::log(q2 / lam2) / std::log(mu2 / lam2)) : 0.0;
-    cb = wkt_dor92fs(x, s, sp(0.888), sp(1.01), sp(0.37), 0.0, 0.0, sp(4.24) - sp(0.804) * s,
-                     sp(3.46) + sp(1.076) * s, sp(4.61) + sp(1.49) * s, sp(2.555) + sp(1.961) * s);
-    bb = wkt_dor92fs(x, s, sp(1.351), sp(1.00), sp(0.51), 0.0, 0.0, sp(1.848),
-                     sp(2.929) + sp(1.396) * s, sp(4.71) + sp(1.514) * s, sp(4.02) + sp(1.239) * s);
-  }
+  const auto& t = ho ? pdf_tables::grv92ho : pdf_tables::grv92lo;
+  const double lam2 = ho ? sp(0.061504) : sp(0.053824), mu2 = ho ? sp(0.3) : sp(0.25);
+  const double s = q2 > mu2 ? std::log(std::log(q2 / lam2) / std::log(mu2 / lam2)) : 0.0;
+  double a[9];
+  grv_coefficients(t, 5, s, a);
+  cb = wkt_dor92fs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+  grv_coefficients(t, 6, s, a);
+  bb = wkt_dor92fs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
 }
 
 // Proton assembly from valences, light sea (sum and difference), strange, gluon and heavy seas.
@@ -61,16 +55,6 @@ void proton_assembly(PdArray& pd, double uv, double dv, double del, double udb, 
               p.iset(npar));
   }
   wkt_abort();
-}
-
-// A catalogued set whose coefficients or grid the system does not carry: the run stops naming
-// the set rather than returning densities of another set.
-[[noreturn]] void not_available(int npar) {
-  const auto& name = poppdf.pdfnam(npar);
-  rt::write(poinou.lo, "(/,1X,3A)", "WKT_PDF:ERROR: parton densities ", name,
-            " not available in this build");
-  wkt_fatal(std::string("WKT_PDF: parton densities ") + std::string(name.view()) +
-            " not available");
 }
 
 // Valence of flavour k: density minus that of its antiquark.
@@ -207,7 +191,7 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
       pd(5) = pd(-5) = f * b;
       pd(0) = w * w * g / 137.0;
     } else if (ty == 3 && gr == 8 && se == 1) {
-      not_available(npar);
+      wkt_phgal(xx, scale2, pd);
     } else if (ty == 20 && gr >= 1 && gr <= 3) {
       const double f = pomdls.parmdl(26) * pomdls.parmdl(78);
       const double om = 1.0 - xx;
@@ -276,7 +260,11 @@ void wkt_pdf(int npar, double x, double scale2, double p2vir, PdArray& pd) {
     pd(0) = g / 137.0;
     pd(4) = pd(-4) = c;
   } else if (ex == 4 && gr == 1) {
-    not_available(npar);
+    // SaS sets, evaluated in single precision; the densities include the coupling.
+    float f2gm = 0.0f, xpdfgm[13] = {};
+    wkt_sasgam(se, static_cast<float>(xx), static_cast<float>(scale2), static_cast<float>(p2vir), 0,
+               f2gm, xpdfgm);
+    for (int k = -6; k <= 6; ++k) pd(k) = static_cast<double>(xpdfgm[k + 6]);
   } else {
     unsupported(npar);
   }

@@ -626,23 +626,5 @@ TEST_F(GrsTest, PublishedValuesRangeAndAssembly) {
   EXPECT_EQ(pd(5), 0.0);
 }
 
-TEST_F(GrsTest, SetsWithoutCoefficientsStopNamingThemselves) {
-  struct Case {
-    int id, gr, se, ex;
-    const char* name;
-  };
-  const Case cases[] = {{22, 8, 1, 0, "AGL-G LO"}, {22, 1, 1, 4, "SaS-1D"}};
-  for (const auto& c : cases) {
-    int t = 0, g = c.gr, s = c.se, e = c.ex, v = 0;
-    wkt_setpdf(c.id, t, g, s, e, v, -1);
-    wkt_actpdf(c.id, 1);
-    bool fatal = false;
-    PdArray pd;
-    const auto out = printed([&] { wkt_pdf(1, 0.1, 10.0, 0.0, pd); }, &fatal);
-    EXPECT_TRUE(fatal) << c.name;
-    EXPECT_EQ(count_containing(out, c.name), 1) << c.name;
-  }
-}
-
 } // namespace
 } // namespace voran::test
