@@ -28,6 +28,8 @@ void wkt_ckmtpa(int ipa, double& xmi, double& xma, double& ala, double& q2mi, do
 // Coefficients of density `dens` of a closed-form set at the evolution variable s, in the
 // argument order of the density's shape function.
 void grv_coefficients(const pdf_tables::GrvSet& t, int dens, double s, double* a);
+// Charm and bottom of a GRV92 set (its threshold shapes) at 0 < x < 1 and evolution variable s.
+void grv_heavy_quarks(const pdf_tables::GrvSet& t, double x, double s, double& cb, double& bb);
 void wkt_dor94lo(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,
                  double& gl);
 double wkt_dor94fv(double x, double n, double ak, double bk, double a, double b, double c,

@@ -115,110 +115,174 @@ double wkt_dorgfs(double x, double s, double sf, double al, double be, double ak
 }
 
 namespace {
-// The shapes evaluated with the coefficients of density i of set t at s.
+// The logarithms and powers of one evaluation, shared by all shapes of a set: the shapes
+// below are those of the routines above with every power x^a, (1-x)^a, L^a and s^a written
+// as the exponential of a multiple of one logarithm (0 < x < 1 as the sets require).
+struct XVars {
+  double x, rx, lx, lnx, ln1mx, lnlx;
+  explicit XVars(double xx)
+      : x(xx), rx(std::sqrt(xx)), lx(0), lnx(std::log(xx)), ln1mx(std::log1p(-xx)), lnlx(0) {
+    lx = -lnx;
+    lnlx = std::log(lx);
+  }
+};
+struct SVars {
+  double s, rs, s2, s3, lns;
+  explicit SVars(double ss)
+      : s(ss), rs(std::sqrt(ss)), s2(ss * ss), s3(ss * ss * ss), lns(ss > 0 ? std::log(ss) : 0) {}
+  double pw(double a) const { return s > 0 ? std::exp(a * lns) : std::pow(s, a); }
+};
+
+// Coefficients of density i of set t.
 template <int N>
 struct Coefs {
   double a[N];
-  Coefs(const GrvSet& t, int i, double s) { grv_coefficients(t, i, s, a); }
+  Coefs(const GrvSet& t, int i, const SVars& v) {
+    for (int j = 0; j < N; ++j) {
+      const auto& k = t.k[i][j];
+      double c = static_cast<double>(k.c[0]) + static_cast<double>(k.c[1]) * v.rs +
+                 static_cast<double>(k.c[2]) * v.s + static_cast<double>(k.c[3]) * v.s2 +
+                 static_cast<double>(k.c[4]) * v.s3;
+      if (k.cp != 0.0f) c += static_cast<double>(k.cp) * v.pw(static_cast<double>(k.ep));
+      a[j] = c;
+    }
+  }
 };
-double f94v(const GrvSet& t, int i, double x, double s) {
-  const Coefs<7> c(t, i, s);
-  return wkt_dor94fv(x, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6]);
+
+// s^al exp(-e + sqrt(es s^be L)), the sea term of the shapes.
+double sea(const XVars& x, const SVars& v, double al, double be, double e, double es) {
+  if (v.s > 0) return std::exp(al * v.lns - e + std::sqrt(es * std::exp(be * v.lns) * x.lx));
+  return v.pw(al) * std::exp(-e + std::sqrt(es * v.pw(be) * x.lx));
 }
-double f94w(const GrvSet& t, int i, double x, double s) {
-  const Coefs<10> c(t, i, s);
-  return wkt_dor94fw(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8],
-                     c.a[9]);
+
+double f94v(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<7> c(t, i, v);
+  const auto& a = c.a; // n, ak, bk, a, b, c, d
+  return a[0] * std::exp(a[1] * x.lnx + a[6] * x.ln1mx) *
+         (1.0 + a[3] * std::exp(a[2] * x.lnx) + x.x * (a[4] + a[5] * x.rx));
 }
-double f94s(const GrvSet& t, int i, double x, double s) {
-  const Coefs<8> c(t, i, s);
-  return wkt_dor94fs(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7]);
+double f94w(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<10> c(t, i, v);
+  const auto& a = c.a; // al, be, ak, bk, a, b, c, d, e, es
+  return (std::exp(a[2] * x.lnx + a[3] * x.lnlx) * (a[4] + x.x * (a[5] + x.x * a[6])) +
+          sea(x, v, a[0], a[1], a[8], a[9])) *
+         std::exp(a[7] * x.ln1mx);
 }
-double f92v(const GrvSet& t, int i, double x, double s) {
-  const Coefs<5> c(t, i, s);
-  return wkt_dor92fv(x, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4]);
+double f94s(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<8> c(t, i, v);
+  const auto& a = c.a; // al, be, ak, ag, b, d, e, es
+  return v.pw(a[0]) * (1.0 + a[3] * x.rx + a[4] * x.x) *
+         std::exp(-a[2] * x.lnlx + a[5] * x.ln1mx - a[6] + std::sqrt(a[7] * v.pw(a[1]) * x.lx));
 }
-double f92w(const GrvSet& t, int i, double x, double s) {
-  const Coefs<10> c(t, i, s);
-  return wkt_dor92fw(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8],
-                     c.a[9]);
+double f92v(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<5> c(t, i, v);
+  const auto& a = c.a; // n, ak, ag, b, d
+  return a[0] * std::exp(a[1] * x.lnx + a[4] * x.ln1mx) * (1.0 + a[2] * x.rx + a[3] * x.x);
 }
-double f92s(const GrvSet& t, int i, double x, double s) {
-  const Coefs<9> c(t, i, s);
-  return wkt_dor92fs(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8]);
+double f92w(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<10> c(t, i, v);
+  const auto& a = c.a; // al, be, ak, bk, ag, bg, c, d, e, es
+  return (std::exp(a[2] * x.lnx + a[3] * x.lnlx) * (a[4] + a[5] * x.x + a[6] * x.x * x.x) +
+          sea(x, v, a[0], a[1], a[8], a[9])) *
+         std::exp(a[7] * x.ln1mx);
 }
-double fvp(const GrvSet& t, int i, double x, double s) {
-  const Coefs<4> c(t, i, s);
-  return wkt_dorfvp(x, c.a[0], c.a[1], c.a[2], c.a[3]);
+// The threshold shape (wkt_dor92fs, wkt_dorfqp): zero up to st.
+double f92s(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<9> c(t, i, v);
+  const auto& a = c.a; // st, al, be, ak, ag, b, d, e, es
+  if (v.s <= a[0]) return 0.0;
+  return (1.0 + a[4] * x.rx + a[5] * x.x) *
+         std::exp(a[1] * std::log(v.s - a[0]) - a[3] * x.lnlx + a[6] * x.ln1mx - a[7] +
+                  std::sqrt(a[8] * v.pw(a[2]) * x.lx));
 }
-double fgp(const GrvSet& t, int i, double x, double s) {
-  const Coefs<10> c(t, i, s);
-  return wkt_dorfgp(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8],
-                    c.a[9]);
+double fvp(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<4> c(t, i, v);
+  const auto& a = c.a; // n, ak, ag, d
+  return a[0] * std::exp(a[1] * x.lnx + a[3] * x.ln1mx) * (1.0 + a[2] * x.rx);
 }
-double fqp(const GrvSet& t, int i, double x, double s) {
-  const Coefs<9> c(t, i, s);
-  return wkt_dorfqp(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8]);
+double fgp(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<10> c(t, i, v);
+  const auto& a = c.a; // al, be, ak, bk, ag, bg, c, d, e, es
+  return (std::exp(a[2] * x.lnx + a[3] * x.lnlx) * (a[4] + a[5] * x.rx + a[6] * x.x) +
+          sea(x, v, a[0], a[1], a[8], a[9])) *
+         std::exp(a[7] * x.ln1mx);
 }
-double fgf(const GrvSet& t, int i, double x, double s) {
-  const Coefs<10> c(t, i, s);
-  return wkt_dorgf(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8],
-                   c.a[9]);
+double fgf(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<10> c(t, i, v);
+  const auto& a = c.a; // al, be, ak, bk, ag, bg, c, d, e, es
+  return (std::exp(a[2] * x.lnx) * (a[4] + a[5] * x.rx + a[6] * std::exp(a[3] * x.lnx)) +
+          sea(x, v, a[0], a[1], a[8], a[9])) *
+         std::exp(a[7] * x.ln1mx);
 }
-double fgs(const GrvSet& t, int i, double x, double s) {
-  const Coefs<11> c(t, i, s);
-  return wkt_dorgfs(x, s, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.a[8],
-                    c.a[9], c.a[10]);
+double fgs(const GrvSet& t, int i, const XVars& x, const SVars& v) {
+  const Coefs<11> c(t, i, v);
+  const auto& a = c.a; // sf, al, be, ak, bk, ag, bg, c, d, e, es
+  if (v.s <= a[0]) return 0.0;
+  const double ds = v.s - a[0];
+  return (ds * std::exp(a[3] * x.lnx) * (a[5] + a[6] * x.rx + a[7] * std::exp(a[4] * x.lnx)) +
+          std::exp(a[1] * std::log(ds) - a[9] + std::sqrt(a[10] * v.pw(a[2]) * x.lx))) *
+         std::exp(a[8] * x.ln1mx);
 }
 
 // GRV94 proton sets: x u_v, x d_v, x(dbar - ubar), x(ubar + dbar), x s, x g.
-void grv94(const GrvSet& t, double x, double q2, double& uv, double& dv, double& del, double& udb,
+void grv94(const GrvSet& t, double xx, double q2, double& uv, double& dv, double& del, double& udb,
            double& sb, double& gl) {
-  const double s = grv_s(t, q2);
-  uv = f94v(t, 0, x, s);
-  dv = f94v(t, 1, x, s);
-  del = f94v(t, 2, x, s);
-  udb = f94w(t, 3, x, s);
-  sb = f94s(t, 4, x, s);
-  gl = f94w(t, 5, x, s);
+  const XVars x(xx);
+  const SVars v(grv_s(t, q2));
+  uv = f94v(t, 0, x, v);
+  dv = f94v(t, 1, x, v);
+  del = f94v(t, 2, x, v);
+  udb = f94w(t, 3, x, v);
+  sb = f94s(t, 4, x, v);
+  gl = f94w(t, 5, x, v);
 }
 
 // GRV92 proton sets: x(u_v + d_v), x d_v, x g, x ubar (= x dbar), x s, x c, x b.
-void grv92(const GrvSet& t, double x, double q2, double& udv, double& dv, double& gl, double& udb,
+void grv92(const GrvSet& t, double xx, double q2, double& udv, double& dv, double& gl, double& udb,
            double& sb, double& cb, double& bb) {
-  const double s = grv_s(t, q2);
-  udv = f92v(t, 0, x, s);
-  dv = f92v(t, 1, x, s);
-  gl = f92w(t, 2, x, s);
-  udb = f92w(t, 3, x, s);
-  sb = f92s(t, 4, x, s);
-  cb = f92s(t, 5, x, s);
-  bb = f92s(t, 6, x, s);
+  const XVars x(xx);
+  const SVars v(grv_s(t, q2));
+  udv = f92v(t, 0, x, v);
+  dv = f92v(t, 1, x, v);
+  gl = f92w(t, 2, x, v);
+  udb = f92w(t, 3, x, v);
+  sb = f92s(t, 4, x, v);
+  cb = f92s(t, 5, x, v);
+  bb = f92s(t, 6, x, v);
 }
 
 // GRV pion sets: valence of one flavour, gluon, light sea of one flavour, charm, bottom.
-void grvpi(const GrvSet& t, double x, double q2, double& vap, double& glp, double& qbp, double& cbp,
-           double& bbp) {
-  const double s = grv_s(t, q2);
-  vap = fvp(t, 0, x, s);
-  glp = fgp(t, 1, x, s);
-  qbp = fqp(t, 2, x, s);
-  cbp = fqp(t, 3, x, s);
-  bbp = fqp(t, 4, x, s);
+void grvpi(const GrvSet& t, double xx, double q2, double& vap, double& glp, double& qbp,
+           double& cbp, double& bbp) {
+  const XVars x(xx);
+  const SVars v(grv_s(t, q2));
+  vap = fvp(t, 0, x, v);
+  glp = fgp(t, 1, x, v);
+  qbp = f92s(t, 2, x, v);
+  cbp = f92s(t, 3, x, v);
+  bbp = f92s(t, 4, x, v);
 }
 
 // GRV photon sets: u, d, s, c, b, g divided by alpha.
-void grvga(const GrvSet& t, double x, double q2, double& u, double& d, double& sq, double& c,
+void grvga(const GrvSet& t, double xx, double q2, double& u, double& d, double& sq, double& c,
            double& b, double& g) {
-  const double s = grv_s(t, q2);
-  u = fgf(t, 0, x, s);
-  d = fgf(t, 1, x, s);
-  sq = fgs(t, 2, x, s);
-  c = fgs(t, 3, x, s);
-  b = fgs(t, 4, x, s);
-  g = fgf(t, 5, x, s);
+  const XVars x(xx);
+  const SVars v(grv_s(t, q2));
+  u = fgf(t, 0, x, v);
+  d = fgf(t, 1, x, v);
+  sq = fgs(t, 2, x, v);
+  c = fgs(t, 3, x, v);
+  b = fgs(t, 4, x, v);
+  g = fgf(t, 5, x, v);
 }
 } // namespace
+
+void grv_heavy_quarks(const GrvSet& t, double x, double s, double& cb, double& bb) {
+  const XVars xv(x);
+  const SVars v(s);
+  cb = f92s(t, 5, xv, v);
+  bb = f92s(t, 6, xv, v);
+}
 
 // GRV94 leading order (Glueck, Reya, Vogt, Z. Phys. C 67 (1995) 433).
 void wkt_dor94lo(double x, double q2, double& uv, double& dv, double& del, double& udb, double& sb,

@@ -26,11 +26,7 @@ void grv_heavy(double x, double q2, bool ho, double& cb, double& bb) {
   const auto& t = ho ? pdf_tables::grv92ho : pdf_tables::grv92lo;
   const double lam2 = ho ? sp(0.061504) : sp(0.053824), mu2 = ho ? sp(0.3) : sp(0.25);
   const double s = q2 > mu2 ? std::log(std::log(q2 / lam2) / std::log(mu2 / lam2)) : 0.0;
-  double a[9];
-  grv_coefficients(t, 5, s, a);
-  cb = wkt_dor92fs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
-  grv_coefficients(t, 6, s, a);
-  bb = wkt_dor92fs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+  grv_heavy_quarks(t, x, s, cb, bb);
 }
 
 // Proton assembly from valences, light sea (sum and difference), strange, gluon and heavy seas.

@@ -74,6 +74,62 @@ TEST_F(PdfTablesTest, EverySetMatchesItsReferencePoints) {
     EXPECT_EQ(rows[s], 20) << s;
 }
 
+TEST_F(PdfTablesTest, SetRoutinesAgreeWithTheirShapeFunctions) {
+  // The set routines evaluate their shapes sharing the logarithms of x and s; the shape
+  // functions of the interface, given the same coefficients, give the same densities.
+  using pdf_tables::GrvSet;
+  struct Case {
+    const GrvSet* t;
+    int dens;
+    const char* what;
+  };
+  const Case cases[] = {
+      {&pdf_tables::grv94lo, 0, "94 valence"}, {&pdf_tables::grv94lo, 3, "94 sea"},
+      {&pdf_tables::grv94lo, 4, "94 strange"}, {&pdf_tables::grv92lo, 0, "92 valence"},
+      {&pdf_tables::grv92lo, 2, "92 gluon"},   {&pdf_tables::grv92lo, 4, "92 strange"},
+      {&pdf_tables::grv92lo, 5, "92 charm"},   {&pdf_tables::grvpilo, 0, "pion valence"},
+      {&pdf_tables::grvpilo, 1, "pion gluon"}, {&pdf_tables::grvpilo, 2, "pion sea"},
+      {&pdf_tables::grvgalo, 0, "photon u"},   {&pdf_tables::grvgalo, 3, "photon c"}};
+  const double pts[][2] = {{1e-4, 3.0}, {0.02, 25.0}, {0.3, 400.0}, {0.7, 1e5}};
+  for (const auto& c : cases) {
+    for (const auto& p : pts) {
+      const double x = p[0], q2 = p[1];
+      const double lam2 = static_cast<double>(c.t->lam * c.t->lam);
+      const double s = std::log(std::log(q2 / lam2) / std::log(c.t->mu2 / lam2));
+      double a[11];
+      grv_coefficients(*c.t, c.dens, s, a);
+      double out[7] = {};
+      double shape = 0.0;
+      if (c.t == &pdf_tables::grv94lo) {
+        wkt_dor94lo(x, q2, out[0], out[1], out[2], out[3], out[4], out[5]);
+        shape = c.dens == 0 ? wkt_dor94fv(x, a[0], a[1], a[2], a[3], a[4], a[5], a[6])
+                : c.dens == 3
+                    ? wkt_dor94fw(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9])
+                    : wkt_dor94fs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+      } else if (c.t == &pdf_tables::grv92lo) {
+        wkt_dor92lo(x, q2, out[0], out[1], out[2], out[3], out[4], out[5], out[6]);
+        shape = c.dens == 0 ? wkt_dor92fv(x, a[0], a[1], a[2], a[3], a[4])
+                : c.dens == 2
+                    ? wkt_dor92fw(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9])
+                    : wkt_dor92fs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+      } else if (c.t == &pdf_tables::grvpilo) {
+        wkt_dorplo(x, q2, out[0], out[1], out[2], out[3], out[4]);
+        shape = c.dens == 0 ? wkt_dorfvp(x, a[0], a[1], a[2], a[3])
+                : c.dens == 1
+                    ? wkt_dorfgp(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9])
+                    : wkt_dorfqp(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+      } else {
+        wkt_dorglo(x, q2, out[0], out[1], out[2], out[3], out[4], out[5]);
+        shape = c.dens == 0
+                    ? wkt_dorgf(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9])
+                    : wkt_dorgfs(x, s, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9],
+                                 a[10]);
+      }
+      EXPECT_NEAR(out[c.dens], shape, 1e-12 * std::fabs(shape) + 1e-300) << c.what << " " << x;
+    }
+  }
+}
+
 TEST_F(PdfTablesTest, AglPhotonPublishedValuesAndGrid) {
   PdArray pd;
   // A node of the grid: the table values themselves.
