@@ -6,9 +6,11 @@
 #include <map>
 #include <string>
 
+#include "neutrino/parton_densities.hpp"
 #include "photohadron/densities.hpp"
 #include "photohadron/sas.hpp"
 #include "photohadron_support.hpp"
+#include "records/nikncm.hpp"
 
 namespace voran::test {
 namespace {
@@ -128,6 +130,32 @@ TEST_F(PdfTablesTest, SetRoutinesAgreeWithTheirShapeFunctions) {
       EXPECT_NEAR(out[c.dens], shape, 1e-12 * std::fabs(shape) + 1e-300) << c.what << " " << x;
     }
   }
+}
+
+TEST_F(PdfTablesTest, Grv94LoAgreesWithTheNeutrinoGeneratorsCopy) {
+  // The neutrino generator keeps its own GRV94 LO with double-precision constants; this set
+  // stores them at single precision, so the two agree to 1e-6 and not beyond.
+  const Nuncom keep = nuncom;
+  const double q2keep = nikncm.q2nikn;
+  nuncom.iq2exp = 2;
+  double worst = 0.0;
+  for (double x : {1e-4, 3e-3, 0.05, 0.3, 0.7})
+    for (double q2 : {0.5, 4.0, 100.0, 1e4}) {
+      nikncm.q2nikn = q2;
+      lgrv94(x);
+      double uv, dv, del, udb, sb, gl;
+      wkt_dor94lo(x, q2, uv, dv, del, udb, sb, gl);
+      const double mine[6] = {uv, dv, del, udb, sb, gl};
+      const double theirs[6] = {nuncom.uvdnun, nuncom.dvdnun, nuncom.delnun,
+                                nuncom.udbnun, nuncom.sbdnun, nuncom.glunun};
+      for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(mine[i], theirs[i], 1e-6 * std::fabs(theirs[i])) << x << " " << q2 << " " << i;
+        worst = std::max(worst, std::fabs(mine[i] / theirs[i] - 1.0));
+      }
+    }
+  EXPECT_GT(worst, 1e-12); // the constants do differ in precision
+  nuncom = keep;
+  nikncm.q2nikn = q2keep;
 }
 
 TEST_F(PdfTablesTest, AglPhotonPublishedValuesAndGrid) {
