@@ -117,7 +117,8 @@ double wkt_dorgfs(double x, double s, double sf, double al, double be, double ak
 namespace {
 // The logarithms and powers of one evaluation, shared by all shapes of a set: the shapes
 // below are those of the routines above with every power x^a, (1-x)^a, L^a and s^a written
-// as the exponential of a multiple of one logarithm (0 < x < 1 as the sets require).
+// as the exponential of a multiple of one logarithm (0 < x < 1 as the sets require; at x = 1,
+// which the dispatcher passes on, every density is its limit 0).
 struct XVars {
   double x, rx, lx, lnx, ln1mx, lnlx;
   explicit XVars(double xx)
@@ -227,6 +228,10 @@ double fgs(const GrvSet& t, int i, const XVars& x, const SVars& v) {
 // GRV94 proton sets: x u_v, x d_v, x(dbar - ubar), x(ubar + dbar), x s, x g.
 void grv94(const GrvSet& t, double xx, double q2, double& uv, double& dv, double& del, double& udb,
            double& sb, double& gl) {
+  if (!(xx < 1.0)) { // the limit x -> 1 of every density
+    uv = dv = del = udb = sb = gl = 0.0;
+    return;
+  }
   const XVars x(xx);
   const SVars v(grv_s(t, q2));
   uv = f94v(t, 0, x, v);
@@ -240,6 +245,10 @@ void grv94(const GrvSet& t, double xx, double q2, double& uv, double& dv, double
 // GRV92 proton sets: x(u_v + d_v), x d_v, x g, x ubar (= x dbar), x s, x c, x b.
 void grv92(const GrvSet& t, double xx, double q2, double& udv, double& dv, double& gl, double& udb,
            double& sb, double& cb, double& bb) {
+  if (!(xx < 1.0)) { // the limit x -> 1 of every density
+    udv = dv = gl = udb = sb = cb = bb = 0.0;
+    return;
+  }
   const XVars x(xx);
   const SVars v(grv_s(t, q2));
   udv = f92v(t, 0, x, v);
@@ -254,6 +263,10 @@ void grv92(const GrvSet& t, double xx, double q2, double& udv, double& dv, doubl
 // GRV pion sets: valence of one flavour, gluon, light sea of one flavour, charm, bottom.
 void grvpi(const GrvSet& t, double xx, double q2, double& vap, double& glp, double& qbp,
            double& cbp, double& bbp) {
+  if (!(xx < 1.0)) { // the limit x -> 1 of every density
+    vap = glp = qbp = cbp = bbp = 0.0;
+    return;
+  }
   const XVars x(xx);
   const SVars v(grv_s(t, q2));
   vap = fvp(t, 0, x, v);
@@ -266,6 +279,10 @@ void grvpi(const GrvSet& t, double xx, double q2, double& vap, double& glp, doub
 // GRV photon sets: u, d, s, c, b, g divided by alpha.
 void grvga(const GrvSet& t, double xx, double q2, double& u, double& d, double& sq, double& c,
            double& b, double& g) {
+  if (!(xx < 1.0)) { // the limit x -> 1 of every density
+    u = d = sq = c = b = g = 0.0;
+    return;
+  }
   const XVars x(xx);
   const SVars v(grv_s(t, q2));
   u = fgf(t, 0, x, v);
@@ -278,6 +295,10 @@ void grvga(const GrvSet& t, double xx, double q2, double& u, double& d, double& 
 } // namespace
 
 void grv_heavy_quarks(const GrvSet& t, double x, double s, double& cb, double& bb) {
+  if (!(x < 1.0)) {
+    cb = bb = 0.0;
+    return;
+  }
   const XVars xv(x);
   const SVars v(s);
   cb = f92s(t, 5, xv, v);

@@ -2,6 +2,8 @@
 // set, of the GRS set and the AGL-G grid, evaluated with the numbers of their source files
 // apart from the program (tools/gen_pdf_tables.py writes pdf_reference_points.inc); the
 // published values of the AGL-G set, its grid behaviour and its place in the dispatcher.
+#include <fenv.h>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -156,6 +158,32 @@ TEST_F(PdfTablesTest, Grv94LoAgreesWithTheNeutrinoGeneratorsCopy) {
   EXPECT_GT(worst, 1e-12); // the constants do differ in precision
   nuncom = keep;
   nikncm.q2nikn = q2keep;
+}
+
+TEST_F(PdfTablesTest, ClosedFormSetsVanishAtXEqualOne) {
+  // x = 1 reaches the sets unchanged (only x > 1 is corrected): every density is its limit 0,
+  // computed without a floating-point exception.
+  struct Case {
+    int id, gr, se;
+  };
+  const Case cases[] = {{2212, 5, 3}, {2212, 5, 4}, {2212, 5, 5}, {2212, 5, 6}, {2212, 5, 7},
+                        {211, 5, 1},  {211, 5, 2},  {22, 5, 1},   {22, 5, 2},   {22, 5, 3}};
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  for (const auto& c : cases) {
+    int t = 0, g = c.gr, s = c.se, e = 0, v = 0;
+    wkt_setpdf(c.id, t, g, s, e, v, -1);
+    wkt_actpdf(c.id, 1);
+    PdArray pd;
+    wkt_pdf(1, 1.0, 50.0, 0.0, pd);
+    for (int k = -6; k <= 6; ++k) EXPECT_EQ(pd(k), 0.0) << c.id << " " << c.se << " " << k;
+    // Towards x = 1 the densities fall (the photon's slowly: small powers of 1 - x).
+    PdArray a, b;
+    wkt_pdf(1, 1.0 - 1e-3, 50.0, 0.0, a);
+    wkt_pdf(1, 1.0 - 1e-9, 50.0, 0.0, b);
+    for (int k = -6; k <= 6; ++k)
+      EXPECT_LE(std::fabs(b(k)), std::fabs(a(k))) << c.id << " " << c.se << " " << k;
+  }
+  fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
 TEST_F(PdfTablesTest, AglPhotonPublishedValuesAndGrid) {
