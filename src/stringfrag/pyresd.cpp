@@ -554,6 +554,15 @@ void ResonanceDecay::weight() {
 bool ResonanceDecay::finish() {
   auto& k = pyjets.k;
   auto& p = pyjets.p;
+  // Every decayed resonance opens a step: without room for all of them the step is dropped
+  // whole, its resonances left undecayed.
+  int opened = 0;
+  for (int jt = 1; jt <= jtmax; ++jt) opened += kdcy[jt] != 0 ? 1 : 0;
+  if (np + opened > kMaxSteps) {
+    pyjets.n = nsav;
+    give_up(11, "(PYRESD:) no more room in IREF");
+    return false;
+  }
   for (int jt = 1; jt <= jtmax; ++jt) {
     if (kdcy[jt] == 0) continue;
     id = iref[ip][jt];
@@ -614,10 +623,6 @@ bool ResonanceDecay::finish() {
     }
 
     // The products form the system of a later step.
-    if (np >= kMaxSteps) {
-      give_up(11, "(PYRESD:) no more room in IREF");
-      return false;
-    }
     ++np;
     iref[np][1] = nsd1;
     iref[np][2] = nsd2;

@@ -93,6 +93,22 @@ std::vector<int> final_rows() {
   return r;
 }
 
+// Last row of a resonance of code KF that decayed (a showered entry, status 14, excluded).
+int decayed_row(int kf) {
+  int r = 0;
+  for (int i = 1; i <= pyjets.n; ++i)
+    if (pyjets.k(i, 2) == kf && pyjets.k(i, 1) > 10 && pyjets.k(i, 1) != 14) r = i;
+  return r;
+}
+
+// Whether row I is the product of a resonance decay.
+bool resonance_product(int i) {
+  const int mo = pyjets.k(i, 3);
+  if (mo < 1 || mo >= i) return false;
+  const int kc = pycomp(pyjets.k(mo, 2));
+  return kc != 0 && pyint4.mwid(kc) != 0 && pyjets.k(mo, 1) != 14;
+}
+
 // Row of the direct product of row MOTHER with code KF.
 int product_row(int mother, int kf) {
   for (int i = 1; i <= pyjets.n; ++i)
@@ -260,16 +276,19 @@ TEST_F(ResonanceTest, ProductMassLimitsRestoredAfterTheCall) {
       EXPECT_EQ(pysubs.ckin(49), 0);
       EXPECT_EQ(pysubs.ckin(50), 0);
       // The W of the top decay: within the first step's lower limit, or above 2 GeV later.
-      const int top = c.kf == 6 ? 1 : product_row(1, 6);
+      const int top = decayed_row(6);
       ASSERT_GT(top, 0);
       const int w = product_row(top, 24);
       ASSERT_GT(w, 0);
       EXPECT_GE(pyjets.p(w, 5), c.kf == 6 ? std::max(12.0, c.ckin45) : 2.0);
-      // The b of the top is colour-connected to it.
+      // The b of the top is colour-connected to it (as stored, when no shower took it over).
       const int b = product_row(top, 5);
       ASSERT_GT(b, 0);
-      EXPECT_EQ(pyjets.k(b, 4) % pydat1.mstu(5), 0);
-      EXPECT_EQ(pyjets.k(b, 4) / pydat1.mstu(5), top);
+      if (pyjets.k(b, 1) == 3) {
+        EXPECT_EQ(pyjets.k(b, 4) % pydat1.mstu(5), 0);
+        EXPECT_EQ(pyjets.k(b, 4) / pydat1.mstu(5), top);
+        EXPECT_EQ(pyjets.k(top, 4) % pydat1.mstu(5), b);
+      }
     }
   }
 }
@@ -414,6 +433,45 @@ TEST_F(ResonanceTest, ThreeBodyProductsWithColourWords) {
     // Three-body storage leaves the one-shot flavour switch set.
     EXPECT_EQ(pydat1.mstu(19), 1);
   }
+}
+
+TEST_F(ResonanceTest, StepTableFullEndsTheCall) {
+  // A tree of three-body decays, each level three times lighter: Z'0 -> 3 H0 -> 9 A0 ->
+  // 27 h0 -> 81 Z0 -> quark pairs needs more than the 50 steps of the table.
+  open_all_wids();
+  const int level[] = {32, 35, 36, 25, 23};
+  const double mass[] = {2000, 600, 180, 55, 15};
+  for (int l = 0; l < 5; ++l) {
+    const int kc = pycomp(level[l]);
+    pyint4.mwid(kc) = 2;
+    pydat2.pmas(kc, 1) = mass[l];
+    pydat2.pmas(kc, 2) = 0.01;
+    for (int idc = first_channel(level[l]); idc <= last_channel(level[l]); ++idc) {
+      pydat3.mdme(idc, 1) = idc == first_channel(level[l]) ? 1 : 0;
+      pydat3.brat(idc) = idc == first_channel(level[l]) ? 1 : 0;
+      if (l < 4 && idc == first_channel(level[l]))
+        for (int j = 1; j <= 5; ++j) pydat3.kfdp(idc, j) = j <= 3 ? level[l + 1] : 0;
+    }
+  }
+  put_resonance(32, 2000);
+  const auto out = printed([] { pyresd(1); });
+  EXPECT_TRUE(contains_line(out, "     (PYRESD:) no more room in IREF"));
+  EXPECT_EQ(pydat1.mstu(24), 1);
+  EXPECT_EQ(pyint1.mint(51), 1);
+  EXPECT_LE(ResonanceDecay::np, ResonanceDecay::kMaxSteps);
+  // The record stays consistent: every row but the first comes from a decayed resonance that
+  // points to it, and the step that found no room left its resonances undecayed.
+  int decayed = 0;
+  for (int i = 1; i <= pyjets.n; ++i) {
+    const int kc = pycomp(pyjets.k(i, 2));
+    if (pyint4.mwid(kc) != 0 && pyjets.k(i, 1) > 10 && pyjets.k(i, 1) != 14) ++decayed;
+    if (i == 1 || !resonance_product(i)) continue;
+    const int mo = pyjets.k(i, 3);
+    EXPECT_GT(pyjets.k(mo, 1), 10);
+    EXPECT_TRUE(pyjets.k(mo, 4) <= i && i <= pyjets.k(mo, 5)) << i;
+  }
+  EXPECT_EQ(decayed + 1, ResonanceDecay::np);
+  EXPECT_GT(decayed, 40);
 }
 
 // Two-sample chi-square of the binned values X of sample A against sample B reweighted by W.
@@ -594,14 +652,18 @@ TEST_F(ResonanceTest, DecayChainsConserveChargeAndFourMomentum) {
         if (q != q0) ++charge;
         for (int j = 1; j <= 4; ++j)
           worst = std::max(worst, std::abs(s[j] - pyjets.p(1, j)) / pyjets.p(1, 4));
-        // Every product points to a decayed mother that points back to it.
+        // Every row comes from an earlier row that decayed or showered; a colourless
+        // resonance points back to its products.
         for (int i = 2; i <= pyjets.n; ++i) {
           const int mo = pyjets.k(i, 3);
-          const bool ok = mo >= 1 && mo < i && pyjets.k(mo, 1) > 10;
-          const int kcm = pycomp(pyjets.k(std::max(1, mo), 2));
-          const bool points = kcm == 0 || pydat2.kchg(kcm, 2) != 0 ||
-                              (pyjets.k(mo, 4) <= i && i <= pyjets.k(mo, 5));
-          if (!ok || !points) ++unlinked;
+          if (mo < 1 || mo >= i || pyjets.k(mo, 1) <= 10) {
+            ++unlinked;
+            continue;
+          }
+          const int kcm = pycomp(pyjets.k(mo, 2));
+          if (resonance_product(i) && pydat2.kchg(kcm, 2) == 0 &&
+              (i < pyjets.k(mo, 4) || i > pyjets.k(mo, 5)))
+            ++unlinked;
         }
       }
       EXPECT_EQ(failed, 0) << kf << " boosted " << boosted;

@@ -46,6 +46,11 @@ void usrein() {
   };
   const Res list[] = {{23, "Z0"}, {24, "W+"}, {25, "h0"}, {37, "H+"}};
   constexpr int ndecay = 10000;
+  // The hadrons of the fragmented products decay too; their rare counted errors (reported in
+  // the listing) do not end this check.
+  const int saved_mstu22 = pydat1.mstu(22);
+  pydat1.mstu(22) = 1000000;
+  const int errors_before = pydat1.mstu(23);
   for (const Res& r : list) {
     const int kc = pycomp(r.kf);
     const double m = pydat2.pmas(kc, 1);
@@ -103,6 +108,9 @@ void usrein() {
                 r.name, ndecay, failed, unmatched, closed_seen, c2, nopen, bound);
     if (failed != 0 || unmatched != 0 || closed_seen != 0 || nopen < 2 || c2 > bound) ok = false;
   }
+  std::printf(" PYRESD %d counted errors of the fragmentation and particle decays\n",
+              pydat1.mstu(23) - errors_before);
+  pydat1.mstu(22) = saved_mstu22;
   pyjets.n = 0;
   std::printf(ok ? " PYRESD PASSED\n" : " PYRESD FAILED\n");
   std::fflush(stdout);
