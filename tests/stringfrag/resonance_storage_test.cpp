@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "records/pyint1.hpp"
+#include "records/pypars.hpp"
 #include "records/pysubs.hpp"
+#include "records/rm64cm.hpp"
 #include "stringfrag_support.hpp"
 #include "support/chi2.hpp"
 
@@ -195,11 +197,16 @@ TEST_F(StorageTest, ThreeBodyPointsFillTheDalitzPlotUniformly) {
   }
 }
 
+long drawn() { return static_cast<long>(rm64cm.ntot2) * 1000000000L + rm64cm.ntot; }
+
 TEST_F(StorageTest, ThreeBodyJustAboveThreshold) {
   const double xm[5] = {1, 2, 3, 0, 6 + 1e-6};
   for (int t = 0; t < 1000; ++t) {
     pyjets.n = 0;
+    const long before = drawn();
     pytbdy(xm);
+    // At most 101 points of three numbers (the last one without its test), then the angles.
+    EXPECT_LE(drawn() - before, 100 * 3 + 2 + 3);
     double e = 0;
     for (int i = 1; i <= 3; ++i) {
       e += pyjets.p(i, 4);
@@ -284,6 +291,75 @@ TEST_F(StorageTest, BreitWignerMassesWithinTheModeLimits) {
         EXPECT_EQ(obs[b], 0);
       }
     EXPECT_LT(test::chi2(o, e), chi2_bound(static_cast<int>(o.size()) - 1)) << c.mode;
+  }
+}
+
+// Breit-Wigner density in the mass of a product of compressed code KC (in m^2, as 2m dm).
+double breit_wigner(int kc, double m) {
+  const double m0 = pydat2.pmas(kc, 1), g = pydat2.pmas(kc, 2);
+  return 2 * m / (std::pow(m * m - m0 * m0, 2) + m0 * m0 * g * g);
+}
+
+TEST_F(StorageTest, PairMassesFollowBreitWignersTimesTheDecayWeight) {
+  // The pair density: the products' Breit-Wigners times the acceptance min(1, W) of the
+  // phase space and matrix element of the mother-product combination, r = (m / M)^2.
+  struct Case {
+    int kfmo, kfd1, kfd2;
+    double pmmo;
+    double (*weight)(double r1, double r2, double lam);
+  };
+  const Case cases[] = {
+      // Higgs into two Z0
+      {35, 23, 23, 150,
+       [](double r1, double r2, double lam) {
+         return lam * ((1 - r1 - r2) * (1 - r1 - r2) + 8 * r1 * r2);
+       }},
+      // Z'0 into two W
+      {32, 24, 24, 250,
+       [](double r1, double r2, double lam) {
+         return lam * lam * lam * (1 + 10 * r1 + 10 * r2 + r1 * r1 + r2 * r2 + 10 * r1 * r2);
+       }},
+      // Z'0 into a Z0 and a (narrow) h0
+      {32, 23, 25, 200, [](double r1, double, double lam) { return lam * (r1 + lam * lam / 12); }},
+  };
+  const std::vector<double> edges = {12, 60, 80, 86, 89, 90.5, 91.5, 93, 96, 110, 150};
+  for (const Case& c : cases) {
+    pysubs = Pysubs();
+    const int kc1 = pycomp(c.kfd1), kc2 = pycomp(c.kfd2);
+    const bool narrow2 = pydat2.pmas(kc2, 2) < pypars.parp(41);
+    const double lo = 12, margin = pydat1.parj(64);
+    std::vector<double> obs(edges.size() - 1, 0.0), exp(edges.size() - 1, 0.0);
+    for (int t = 0; t < 200000; ++t) {
+      double r1 = 0, r2 = 0;
+      pyofsh(2, c.kfmo, c.kfd1, c.kfd2, c.pmmo, r1, r2);
+      ASSERT_EQ(pyint1.mint(51), 0);
+      for (std::size_t b = 0; b + 1 < edges.size(); ++b)
+        if (r1 >= edges[b] && r1 < edges[b + 1]) obs[b] += 1;
+    }
+    // Expected share of each bin of the first mass on a fine grid of the allowed region.
+    constexpr int fine = 3000, per_bin = 300;
+    const double hi = c.pmmo - lo;
+    for (std::size_t bin = 0; bin + 1 < edges.size(); ++bin)
+      for (int a = 0; a < per_bin; ++a) {
+        const double m1 = edges[bin] + (edges[bin + 1] - edges[bin]) * (a + 0.5) / per_bin;
+        const int nb = narrow2 ? 1 : fine;
+        double column = 0;
+        for (int b = 0; b < nb; ++b) {
+          const double m2 = narrow2 ? pydat2.pmas(kc2, 1) : lo + (hi - lo) * (b + 0.5) / fine;
+          if (m1 + m2 + margin > c.pmmo) continue;
+          const double q1 = m1 * m1 / (c.pmmo * c.pmmo), q2 = m2 * m2 / (c.pmmo * c.pmmo);
+          const double lam = std::sqrt(std::max(0.0, (1 - q1 - q2) * (1 - q1 - q2) - 4 * q1 * q2));
+          column += (narrow2 ? 1.0 : breit_wigner(kc2, m2)) * std::min(1.0, c.weight(q1, q2, lam));
+        }
+        exp[bin] += breit_wigner(kc1, m1) * column * (edges[bin + 1] - edges[bin]) / per_bin;
+      }
+    std::vector<double> o, e;
+    for (std::size_t b = 0; b < obs.size(); ++b)
+      if (exp[b] > 0) {
+        o.push_back(obs[b]);
+        e.push_back(exp[b]);
+      }
+    EXPECT_LT(test::chi2(o, e), chi2_bound(static_cast<int>(o.size()) - 1)) << c.kfmo;
   }
 }
 
