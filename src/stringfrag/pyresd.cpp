@@ -64,6 +64,17 @@ void ResonanceDecay::give_up(int merr, const char* text) {
   pyint1.mint(51) = 1;
 }
 
+void ResonanceDecay::drop_step() {
+  pyjets.n = nsav;
+  const int m = pydat1.mstu(5);
+  for (int jt = 1; jt <= jtmax; ++jt) {
+    const int ir = iref[ip][jt];
+    if (ir == 0) continue;
+    pyjets.k(ir, 4) = m * (pyjets.k(ir, 4) / m);
+    pyjets.k(ir, 5) = m * (pyjets.k(ir, 5) / m);
+  }
+}
+
 void ResonanceDecay::run(int ires) {
   for (int j = 1; j <= 8; ++j) iref[1][j] = 0;
   iref[1][1] = ires;
@@ -94,7 +105,7 @@ ResonanceDecay::Next ResonanceDecay::choose() {
   const int mstu5 = pydat1.mstu(5);
   for (int pass = 1;; ++pass) {
     if (pass > kMaxRechoices) {
-      pyjets.n = nsav;
+      drop_step();
       give_up(14, "(PYRESD:) caught in infinite loop");
       return Next::Stop;
     }
@@ -559,7 +570,7 @@ bool ResonanceDecay::finish() {
   int opened = 0;
   for (int jt = 1; jt <= jtmax; ++jt) opened += kdcy[jt] != 0 ? 1 : 0;
   if (np + opened > kMaxSteps) {
-    pyjets.n = nsav;
+    drop_step();
     give_up(11, "(PYRESD:) no more room in IREF");
     return false;
   }

@@ -57,6 +57,7 @@ private:
   static void weight();      // WT and WTMAX of the current angles
   static bool finish();      // frame, history, showers, new steps
   static void give_up(int merr, const char* text);
+  static void drop_step(); // the step's products removed, its resonances as before the step
 };
 
 } // namespace voran
