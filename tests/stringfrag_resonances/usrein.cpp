@@ -89,24 +89,41 @@ void usrein() {
     // Channel shares against the open widths; a closed channel never comes out.
     double total = 0;
     for (int i = 1; i <= nch; ++i) total += wdte[i][1] + wdte[i][2] + wdte[i][4];
-    double c2 = 0;
-    int nopen = 0, closed_seen = 0;
+    // Channels expected fewer than 5 times are pooled; a pool still below 5 is held to its
+    // Poisson tail.
+    double c2 = 0, pool_exp = 0, pool_obs = 0;
+    int nopen = 0, nbins = 0, closed_seen = 0;
     for (int i = 1; i <= nch; ++i) {
       const double w = wdte[i][1] + wdte[i][2] + wdte[i][4];
       if (w <= 0) {
         if (count[i] > 0) ++closed_seen;
         continue;
       }
-      const double e = w / (total > 0 ? total : 1) * (ndecay - failed);
-      c2 += (count[i] - e) * (count[i] - e) / e;
       ++nopen;
+      const double e = w / (total > 0 ? total : 1) * (ndecay - failed);
+      if (e < 5) {
+        pool_exp += e;
+        pool_obs += count[i];
+        continue;
+      }
+      c2 += (count[i] - e) * (count[i] - e) / e;
+      ++nbins;
     }
-    const int ndf = std::max(1, nopen - 1);
+    bool pool_ok = true;
+    if (pool_exp >= 5) {
+      c2 += (pool_obs - pool_exp) * (pool_obs - pool_exp) / pool_exp;
+      ++nbins;
+    } else {
+      pool_ok = pool_obs <= pool_exp + 5 * std::sqrt(pool_exp) + 3;
+    }
+    const int ndf = std::max(1, nbins - 1);
     const double bound = ndf + 7 * std::sqrt(2.0 * ndf) + 10;
     std::printf(" PYRESD %-3s %d decays: %d failed, %d unmatched, %d in closed channels, "
-                "chi2 %.1f for %d open channels (bound %.1f)\n",
-                r.name, ndecay, failed, unmatched, closed_seen, c2, nopen, bound);
-    if (failed != 0 || unmatched != 0 || closed_seen != 0 || nopen < 2 || c2 > bound) ok = false;
+                "%d open channels, chi2 %.1f for %d bins (bound %.1f), rare pool %.0f of %.2f\n",
+                r.name, ndecay, failed, unmatched, closed_seen, nopen, c2, nbins, bound, pool_obs,
+                pool_exp);
+    if (failed != 0 || unmatched != 0 || closed_seen != 0 || nbins < 2 || c2 > bound || !pool_ok)
+      ok = false;
   }
   std::printf(" PYRESD %d counted errors of the fragmentation and particle decays\n",
               pydat1.mstu(23) - errors_before);
