@@ -604,7 +604,8 @@ TEST_F(ResonanceTest, ZPairCouplingAsymmetryOfElectronsAndMuons) {
 
 // Every resonance takes its widths from its input width, with equal shares over the channels
 // whose nominal product masses fit its nominal mass, so that every such channel, rare ones
-// included, is exercised.
+// included, is exercised; a resonance lighter than its nominal mass (a Breit-Wigner product)
+// has only the channels above threshold.
 void equal_shares() {
   open_all_wids();
   for (int kc = 1; kc <= 500; ++kc) {
@@ -621,6 +622,8 @@ void equal_shares() {
         if (kcd != 0) sum += pydat2.pmas(kcd, 1);
       }
       pydat3.brat(idc) = pydat3.mdme(idc, 1) > 0 && known && sum + 1 < pydat2.pmas(kc, 1) ? 1 : 0;
+      // Closed below its threshold, as the computed widths are, at any mass the chain gives.
+      if (pydat3.mdme(idc, 2) < 51 || pydat3.mdme(idc, 2) > 53) pydat3.mdme(idc, 2) = 51;
     }
   }
 }
