@@ -20,10 +20,6 @@ namespace voran {
 // as it stands and MINT(51) = 1 reports that it was not treated.
 void pyresd(int /*ip*/) { pyint1.mint(51) = 1; }
 
-// Minimal version: the time-like parton shower of a later stage replaces this; it returns at
-// once with the record unchanged, as the shower does below its cut-offs.
-void pyshow(int /*ip1*/, int /*ip2*/, double /*qmax*/) {}
-
 void pyexec() {
   auto& mstu = pydat1.mstu;
   auto& mstj = pydat1.mstj;
