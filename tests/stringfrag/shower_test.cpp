@@ -50,6 +50,12 @@ void pair(int kf1, int kf2, double ecm, int lead = 0) {
   const double e1 = 0.5 * (ecm * ecm + m1 * m1 - m2 * m2) / ecm;
   put(lead + 1, 2, kf1, e1, m1, 0.7, 0.4);
   put(lead + 2, 1, kf2, ecm - e1, m2, kPi - 0.7, 0.4 + kPi);
+  // Coloured partons joined into one string, as a decay or a hard process leaves them.
+  const int kc1 = pycomp(kf1), kc2 = pycomp(kf2);
+  if (kc1 != 0 && kc2 != 0 && pydat2.kchg(kc1, 2) != 0 && pydat2.kchg(kc2, 2) != 0) {
+    const int ij[2] = {lead + 1, lead + 2};
+    pyjoin(2, ij);
+  }
 }
 
 struct Snapshot {
@@ -178,17 +184,21 @@ TEST_F(ShowerTest, QuarkPairCascadeKeepsFourMomentumChargeAndFlavourWithItsLayou
     pair(2, -2, 91.2, lead);
     const int ip1 = lead + 1, ip2 = lead + 2, ns = pyjets.n;
     const Sums before = sums(ip1, ip2, false);
+    int words[3][2];
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 0; j < 2; ++j) words[i][j] = pyjets.k(lead + i, 4 + j);
     pyshow(ip1, ip2, 91.2);
     ASSERT_EQ(pydat1.mstu(24), 0);
     const int n = pyjets.n;
     if (n == ns) continue;
     ++showered;
     const auto& k = pyjets.k;
+    int splits = 0;
     for (int i = 1; i <= 2; ++i) {
       const int ia = lead + i;
       ASSERT_EQ(k(ia, 1), 14);
-      ASSERT_EQ(k(ia, 4), ns + 1 + i);
-      ASSERT_EQ(k(ia, 5), ns + 1 + i);
+      ASSERT_EQ(k(ia, 4), words[i][0] + ns + 1 + i);
+      ASSERT_EQ(k(ia, 5), words[i][1] + ns + 1 + i);
       const int ic = ns + 1 + i;
       ASSERT_EQ(k(ic, 2), k(ia, 2));
       ASSERT_EQ(k(ic, 3), pydat1.mstu(16) == 2 ? ia : ns + 1);
@@ -209,7 +219,7 @@ TEST_F(ShowerTest, QuarkPairCascadeKeepsFourMomentumChargeAndFlavourWithItsLayou
         ASSERT_GT(d, i);
         ASSERT_EQ(k(d, 3), i);
         ASSERT_EQ(k(d + 1, 3), i);
-        if (a == 21 && std::abs(k(d, 2)) <= 8) ++gluon_splits;
+        if (a == 21 && std::abs(k(d, 2)) <= 8) ++splits;
       } else if (a == 22) {
         ++photons;
         ASSERT_EQ(k(i, 1), 1);
@@ -225,18 +235,28 @@ TEST_F(ShowerTest, QuarkPairCascadeKeepsFourMomentumChargeAndFlavourWithItsLayou
     worst = std::max(worst, momentum_gap(before, after));
     ASSERT_EQ(after.q3, before.q3);
     for (int f = 1; f <= 8; ++f) ASSERT_EQ(after.flav[f], before.flav[f]);
-    // Every hundredth cascade: the string preparation makes one string of the final partons.
+    gluon_splits += splits;
+    // Every hundredth cascade: the string preparation copies each final parton once into
+    // strings, one string and one more for each gluon split into a quark pair (a light string
+    // collapsed into hadrons ends on status 11 instead of 1).
     if (ev % 100 == 0) {
-      int nfinal = 0;
-      for (int i = ns + 2; i <= n; ++i) nfinal += k(i, 1) == 3;
       const int nprep = pyjets.n;
       const int errors = pydat1.mstu(23);
       pyprep(ns + 1);
       ASSERT_EQ(pydat1.mstu(23), errors);
       int ends = 0;
-      for (int i = nprep + 1; i <= pyjets.n; ++i) ends += k(i, 1) == 1;
-      ASSERT_EQ(pyjets.n - nprep, nfinal);
-      ASSERT_EQ(ends, 1);
+      std::vector<int> copies(nprep + 1, 0);
+      for (int i = nprep + 1; i <= pyjets.n; ++i) {
+        const int from = k(i, 3);
+        if (from <= ns + 1 || from > nprep) continue;
+        ++copies[from];
+        ends += k(i, 1) == 1 || k(i, 1) == 11;
+      }
+      for (int i = ns + 2; i <= nprep; ++i) {
+        const bool final_parton = k(i, 1) == 13 && std::abs(k(i, 2)) != 22;
+        ASSERT_EQ(copies[i], final_parton ? 1 : 0) << i;
+      }
+      ASSERT_EQ(ends, 1 + splits);
     }
   }
   EXPECT_LT(worst, 1e-10);

@@ -66,7 +66,7 @@ bool layout_ok() {
   const auto& k = pyjets.k;
   const int m5 = pydat1.mstu(5);
   if (pyjets.n == 2) return true; // nothing branched: the record as it was
-  bool ok = k(1, 1) == 14 && k(2, 1) == 14 && k(1, 4) == 4 && k(2, 4) == 5;
+  bool ok = k(1, 1) == 14 && k(2, 1) == 14 && k(1, 4) % m5 == 4 && k(2, 5) % m5 == 5;
   ok = ok && k(3, 1) == 11 && k(3, 2) == 94 && k(3, 3) == 1 && k(3, 4) == 4 && k(3, 5) == 5;
   for (int i = 4; i <= pyjets.n; ++i) {
     const int a = std::abs(k(i, 2));
@@ -92,6 +92,8 @@ void usrein() {
     pyjets.n = 0;
     put(1, 2, 2, 45.6, 0.9, 0.3);
     put(2, 1, -2, 45.6, kPi - 0.9, 0.3 + kPi);
+    const int ij[2] = {1, 2};
+    pyjoin(2, ij);
     const Totals before = totals(1, 2);
     pyshow(1, 2, 91.2);
     const Totals shower = totals(3, pyjets.n);
