@@ -10,6 +10,7 @@
 #include "records/pyint1.hpp"
 #include "records/pyjets.hpp"
 #include "records/pypars.hpp"
+#include "records/rm64cm.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace {
@@ -35,6 +36,7 @@ void BM_pyshow_uubar(benchmark::State& state) {
   pydat1.mstu(12) = 0;
   const double m = pymass(2);
   double partons = 0;
+  const long draws0 = rm64cm.ntot + 1000000000L * rm64cm.ntot2;
   for (auto _ : state) {
     pyjets.n = 0;
     put(1, 2, 0.5 * ecm, m, 0, 0);
@@ -44,7 +46,9 @@ void BM_pyshow_uubar(benchmark::State& state) {
     for (int i = 3; i <= pyjets.n; ++i) nf += pyjets.k(i, 1) == 1 || pyjets.k(i, 1) == 3;
     partons += pyjets.n > 2 ? nf : 2;
   }
+  const long draws = rm64cm.ntot + 1000000000L * rm64cm.ntot2 - draws0;
   state.counters["partons_per_shower"] = benchmark::Counter(partons / state.iterations());
+  state.counters["draws_per_shower"] = benchmark::Counter(double(draws) / state.iterations());
 }
 BENCHMARK(BM_pyshow_uubar)->Arg(100)->Arg(912)->Unit(benchmark::kMicrosecond);
 

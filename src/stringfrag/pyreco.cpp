@@ -79,8 +79,8 @@ void overlap_choice(const System& sp, const System& sm, double tfrag, double rha
   frames(sm, tm);
 
   // Densest piece of one system at a point.
-  auto densest = [&](const System& s, const std::array<Tube, kmaxsys + 1>& tube, double x,
-                     double y, double z, double t, double& wmax) {
+  auto densest = [&](const System& s, const std::array<Tube, kmaxsys + 1>& tube, double x, double y,
+                     double z, double t, double& wmax) {
     const double xd[4] = {x - s.x[0], y - s.x[1], z - s.x[2], t - s.t};
     int imax = 0;
     wmax = 1e-10;
@@ -371,8 +371,10 @@ void pyreco(int iw1, int iw2, int nsd1, int naft1) {
   for (int i = nold + 1; i <= n && !full; ++i) {
     if ((k(i, 1) != 1 && k(i, 1) != 2) || std::abs(k(i, 2)) > 21) continue;
     int js = 0;
-    if (k(i, 3) >= nbeg[1] && k(i, 3) <= nend[1]) js = 1;
-    else if (k(i, 3) >= nbeg[2] && k(i, 3) <= nend[2]) js = 2;
+    if (k(i, 3) >= nbeg[1] && k(i, 3) <= nend[1])
+      js = 1;
+    else if (k(i, 3) >= nbeg[2] && k(i, 3) <= nend[2])
+      js = 2;
     if (js == 0) continue;
     System& sy = s[js];
     if (sy.np >= kmaxsys) {
@@ -428,10 +430,14 @@ void pyreco(int iw1, int iw2, int nsd1, int naft1) {
     int njoin = 0;
     for (int is = 1; is <= sp.np + sm.np; ++is) {
       int i;
-      if (is <= iip) i = sp.in[is];
-      else if (is <= iip + sm.np - iim) i = sm.in[is - iip + iim];
-      else if (is <= iip + sm.np) i = sm.in[is - iip - sm.np + iim];
-      else i = sp.in[is - sm.np];
+      if (is <= iip)
+        i = sp.in[is];
+      else if (is <= iip + sm.np - iim)
+        i = sm.in[is - iip + iim];
+      else if (is <= iip + sm.np)
+        i = sm.in[is - iip - sm.np + iim];
+      else
+        i = sp.in[is - sm.np];
       ijoin[njoin++] = i;
       if (k(i, 2) < 0) {
         pyjoin(njoin, std::span<const int>(ijoin, njoin));

@@ -56,6 +56,8 @@ private:
   int ifl = 0, iii = 0, mce = 0;
   double pmed = 0, zc = 0, zce = 0, fbr = 0, fbre = 0, pm2 = 0, z = 0;
   double pa1s = 0, pa2s = 0, pa3s = 0, pts3 = 0;
+  // Virtuality squared above which flavour iff counts in the coefficient of the coupling.
+  double b0thr[9] = {};
 
   int& ksh(int kf) { return ksh_[kf]; }
   double& pmth(int j, int row) { return pmth_[j][row]; }
@@ -181,14 +183,16 @@ void TimeShower::coherence_setup() {
   const double phi = pyangl(p(n + 1, 1), p(n + 1, 2));
   mstu1(33) = 1;
   pyrobo(n + 1, ir, 0, -phi, 0, 0, 0);
-  const double the = pyangl(p(n + 1, 3), std::sqrt(p(n + 1, 1) * p(n + 1, 1) + p(n + 1, 2) * p(n + 1, 2)));
+  const double the =
+      pyangl(p(n + 1, 3), std::sqrt(p(n + 1, 1) * p(n + 1, 1) + p(n + 1, 2) * p(n + 1, 2)));
   mstu1(33) = 1;
   pyrobo(n + 1, ir, -the, 0, 0, 0, 0);
   int irow = n + 2;
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= niis[i]; ++j) {
       ++irow;
-      const double th = pyangl(p(irow, 3), std::sqrt(p(irow, 1) * p(irow, 1) + p(irow, 2) * p(irow, 2)));
+      const double th =
+          pyangl(p(irow, 3), std::sqrt(p(irow, 1) * p(irow, 1) + p(irow, 2) * p(irow, 2)));
       theiis[i][j] = i == 1 ? th : pydat1.paru(1) - th;
       phiiis[i][j] = pyangl(p(irow, 1), p(irow, 2));
     }
@@ -240,8 +244,8 @@ void TimeShower::make_family() {
     for (int i = 1; i <= npa; ++i) {
       if (npa == 3) {
         const int ia = ipa[i];
-        p(n + i, 4) = (ps[4] * p(ia, 4) - ps[1] * p(ia, 1) - ps[2] * p(ia, 2) - ps[3] * p(ia, 3)) /
-                      ps[5];
+        p(n + i, 4) =
+            (ps[4] * p(ia, 4) - ps[1] * p(ia, 1) - ps[2] * p(ia, 2) - ps[3] * p(ia, 3)) / ps[5];
       }
       double pmi = std::min(qmax_, ps[5]);
       if (npa == 3) pmi = std::min(pmi, p(n + i, 4));
@@ -365,9 +369,12 @@ bool TimeShower::evolve() {
 
   // Energy scale and lower z limits.
   const bool first = ie == n + 1;
-  if (igm < 0) pmed = ps[4];
-  else if (igm == 0 || mstj(43) <= 2) pmed = p(im, 5);
-  else pmed = first ? v(im, 1) * pem : (1 - v(im, 1)) * pem;
+  if (igm < 0)
+    pmed = ps[4];
+  else if (igm == 0 || mstj(43) <= 2)
+    pmed = p(im, 5);
+  else
+    pmed = first ? v(im, 1) * pem : (1 - v(im, 1)) * pem;
   if (mstj(43) % 2 == 1) {
     zc = pmth(2, 21) / pmed;
     zce = pmth(2, 22) / pmed;
@@ -387,139 +394,161 @@ bool TimeShower::evolve() {
   // Overestimated branching integrals.
   const bool gluon = kf1 == 21;
   const int nfl = mstj(45);
+  // Logarithms of the z ranges, by which z is drawn from the overestimated kernels.
   const double lzc = std::log((1 - zc) / zc);
-  if (mstj(49) == 0) fbr = gluon ? 6 * lzc + nfl * (0.5 - zc) : (8.0 / 3.0) * lzc;
+  const bool qed = mstj(41) >= 2 && kf1 >= 1 && kf1 <= 18;
+  const double lzce = qed ? std::log((1 - zce) / zce) : 0.0;
+  if (mstj(49) == 0)
+    fbr = gluon ? 6 * lzc + nfl * (0.5 - zc) : (8.0 / 3.0) * lzc;
   else if (mstj(49) == 1) {
     fbr = gluon ? (parj(87) + nfl * parj(88)) * (1 - 2 * zc) : (1 - 2 * zc) / 3;
     if (igm == 0 && m3jc == 1) fbr *= 4;
-  } else fbr = gluon ? 6 * nfl * (0.5 - zc) : 2 * lzc;
+  } else
+    fbr = gluon ? 6 * nfl * (0.5 - zc) : 2 * lzc;
   if (kf1 >= 11 && kf1 <= 18) fbr = 0;
-  const bool qed = mstj(41) >= 2 && kf1 >= 1 && kf1 <= 18;
   fbre = 0;
   if (qed) {
     const double q = pydat2.kchg(kf1, 1) / 3.0;
-    fbre = 2 * q * q * std::log((1 - zce) / zce);
+    fbre = 2 * q * q * lzce;
     if (mstj(41) == 10) fbre *= parj(84);
   }
 
-  for (int retry = 0; retry < kmaxretry; ++retry) {
-    // Upper limit of the virtuality from the mother and the sisters.
-    double pms = v(ie, 5);
-    if (igm >= 0) {
-      pm2 = 0;
-      for (int i = 2; i <= nep; ++i) {
-        double pmi = p(iep[i], 5);
-        if (may_shower(k(iep[i], 2))) pmi = pmth(2, row(k(iep[i], 2)));
-        pm2 += pmi;
-      }
-      pms = std::min(pms, (p(im, 5) - pm2) * (p(im, 5) - pm2));
+  // Upper limit of the virtuality from the mother and the sisters.
+  double pmlim = 0;
+  if (igm >= 0) {
+    pm2 = 0;
+    for (int i = 2; i <= nep; ++i) {
+      double pmi = p(iep[i], 5);
+      if (may_shower(k(iep[i], 2))) pmi = pmth(2, row(k(iep[i], 2)));
+      pm2 += pmi;
     }
+    pmlim = (p(im, 5) - pm2) * (p(im, 5) - pm2);
+  }
+  double& vie = v(ie, 5);
+  double& pie = p(ie, 5);
+  int& kie = k(ie, 5);
+  const double th2sq = pmth(2, ifl) * pmth(2, ifl), th3 = pmth(3, ifl);
+  const double th4sq = pmth(4, ifl) * pmth(4, ifl), th5sq = pmth(5, ifl) * pmth(5, ifl);
+  const int mj40 = mstj(40), mj41 = mstj(41), mj42 = mstj(42), mj43 = mstj(43), mj44 = mstj(44),
+            mj48 = mstj(48), mj49 = mstj(49);
+  // Exponents of the trial virtualities (no QCD trial below the smallest branching integral).
+  double cqcd = 0;
+  if (fbr >= 0.001) cqcd = mj44 <= 0 ? paru(2) / (paru(111) * fbr) : alfm / fbr;
+  const double cqed = qed && fbre > 0 ? paru(2) / (paru(101) * fbre) : 0.0;
+  for (int retry = 0; retry < kmaxretry; ++retry) {
+    double pms = vie;
+    if (igm >= 0) pms = std::min(pms, pmlim);
     double b0 = 27.0 / 6.0;
-    for (int iff = 4; iff <= nfl; ++iff)
-      if (pms > 4 * std::pow(pmth(2, row(iff)), 2)) b0 = (33.0 - 2 * iff) / 6.0;
+    for (int iff = 4; iff <= std::min(nfl, 8); ++iff)
+      if (pms > b0thr[iff]) b0 = (33.0 - 2 * iff) / 6.0;
 
     // Trial virtuality, QCD and QED.
     double pmsqcd = 0;
     if (fbr >= 0.001) {
       const double r = pyr(0);
-      if (mstj(44) <= 0)
-        pmsqcd = pms * std::exp(std::max(-50.0, std::log(r) * paru(2) / (paru(111) * fbr)));
-      else if (mstj(44) == 1)
+      if (mj44 <= 0)
+        pmsqcd = pms * std::exp(std::max(-50.0, std::log(r) * cqcd));
+      else if (mj44 == 1)
         pmsqcd = 4 * alams * std::pow(0.25 * pms / alams, std::pow(r, b0 / fbr));
       else
-        pmsqcd = pms * std::exp(std::max(-50.0, alfm * b0 * std::log(r) / fbr));
+        pmsqcd = pms * std::exp(std::max(-50.0, cqcd * b0 * std::log(r)));
     }
-    if (zc > 0.49 || pmsqcd <= pmth(4, ifl) * pmth(4, ifl)) pmsqcd = pmth(2, ifl) * pmth(2, ifl);
-    v(ie, 5) = pmsqcd;
+    if (zc > 0.49 || pmsqcd <= th4sq) pmsqcd = th2sq;
+    vie = pmsqcd;
     mce = 1;
     if (qed) {
       double pmsqed = 0;
       if (fbre > 0) {
         const double r = pyr(0);
-        pmsqed = pms * std::exp(std::max(-50.0, std::log(r) * paru(2) / (paru(101) * fbre)));
+        pmsqed = pms * std::exp(std::max(-50.0, std::log(r) * cqed));
       }
-      if (zce > 0.49 || pmsqed <= pmth(5, ifl) * pmth(5, ifl)) pmsqed = pmth(2, ifl) * pmth(2, ifl);
+      if (zce > 0.49 || pmsqed <= th5sq) pmsqed = th2sq;
       if (pmsqed > pmsqcd) {
-        v(ie, 5) = pmsqed;
+        vie = pmsqed;
         mce = 2;
       }
     }
-    p(ie, 5) = std::sqrt(v(ie, 5));
-    if (p(ie, 5) <= pmth(3, ifl)) {
+    pie = std::sqrt(vie);
+    if (pie <= th3) {
       on_shell();
       return outcome();
     }
-    const double vq = v(ie, 5);
+    const double vq = vie;
 
     // Branching type, energy fraction and daughter flavour.
     int kflb = 0;
     if (mce == 2) {
-      z = 1 - (1 - zce) * std::pow(zce / (1 - zce), pyr(0));
+      z = 1 - (1 - zce) * std::exp(-lzce * pyr(0));
       if (1 + z * z < 2 * pyr(0)) continue;
-      k(ie, 5) = 22;
-    } else if (!gluon && mstj(49) != 1) {
-      z = 1 - (1 - zc) * std::pow(zc / (1 - zc), pyr(0));
+      kie = 22;
+    } else if (!gluon && mj49 != 1) {
+      z = 1 - (1 - zc) * std::exp(-lzc * pyr(0));
       if (1 + z * z < 2 * pyr(0)) continue;
-      k(ie, 5) = 21;
-    } else if (gluon && mstj(49) == 0 && nfl * (0.5 - zc) < pyr(0) * fbr) {
-      z = (1 - zc) * std::pow(zc / (1 - zc), pyr(0));
+      kie = 21;
+    } else if (gluon && mj49 == 0 && nfl * (0.5 - zc) < pyr(0) * fbr) {
+      z = (1 - zc) * std::exp(-lzc * pyr(0));
       if (pyr(0) > 0.5) z = 1 - z;
       if (std::pow(1 - z * (1 - z), 2) < pyr(0)) continue;
-      k(ie, 5) = 21;
-    } else if (gluon && mstj(49) != 1) {
+      kie = 21;
+    } else if (gluon && mj49 != 1) {
       z = zc + (1 - 2 * zc) * pyr(0);
       if (z * z + (1 - z) * (1 - z) < pyr(0)) continue;
       kflb = 1 + static_cast<int>(nfl * pyr(0));
       const double pmq = 4 * std::pow(pmth(2, row(kflb)), 2) / vq;
       if (pmq >= 1) continue;
-      if (mstj(43) % 2 == 0) {
+      if (mj43 % 2 == 0) {
         const double pmq0 = 4 * pmth(2, 21) * pmth(2, 21) / vq;
         if ((1 + 0.5 * pmq) * std::sqrt(1 - pmq) <
             pyr(0) * (1 + 0.5 * pmq0) * std::sqrt(std::max(0.0, 1 - pmq0)))
           continue;
       }
-      k(ie, 5) = kflb;
+      kie = kflb;
     } else if (!gluon) {
       z = 1 - std::sqrt(zc * zc + pyr(0) * (1 - 2 * zc));
-      k(ie, 5) = 21;
+      kie = 21;
     } else {
       if (pyr(0) * (parj(87) + nfl * parj(88)) <= parj(87)) {
         z = zc + (1 - 2 * zc) * pyr(0);
-        k(ie, 5) = 21;
+        kie = 21;
       } else {
         z = zc + (1 - 2 * zc) * pyr(0);
         kflb = 1 + static_cast<int>(nfl * pyr(0));
         const double pmq = 4 * std::pow(pmth(2, row(kflb)), 2) / vq;
         if (pmq >= 1) continue;
-        k(ie, 5) = kflb;
+        kie = kflb;
       }
     }
 
     // Running coupling in the transverse momentum.
-    if (mce == 1 && mstj(44) >= 2) {
+    if (mce == 1 && mj44 >= 2) {
       if (z * (1 - z) * vq < pt2min) continue;
       if (alfm / std::log(vq * z * (1 - z) / alams) < pyr(0)) continue;
     }
 
     // Kinematic z range.
-    const int kg1 = gluon ? k(ie, 5) : kf1;
-    const int kg2 = k(ie, 5);
+    const int kg1 = gluon ? kie : kf1;
+    const int kg2 = kie;
     double ped;
-    if (igm < 0) ped = ps[4];
-    else if (igm == 0 && npa == 3) ped = p(ie, 4);
-    else if (igm == 0 || mstj(43) <= 2) ped = 0.5 * (v(im, 5) + vq - pm2 * pm2) / p(im, 5);
-    else ped = first ? v(im, 1) * pem : (1 - v(im, 1)) * pem;
+    if (igm < 0)
+      ped = ps[4];
+    else if (igm == 0 && npa == 3)
+      ped = p(ie, 4);
+    else if (igm == 0 || mj43 <= 2)
+      ped = 0.5 * (v(im, 5) + vq - pm2 * pm2) / p(im, 5);
+    else
+      ped = first ? v(im, 1) * pem : (1 - v(im, 1)) * pem;
     double zl, zu;
     zrange(gluon ? 21 : kf1, ifl, kg1, kg2, vq, ped, zl, zu);
     if (z < zl || z > zu) continue;
     v(ie, 3) = zlog(gluon, zl, zu);
 
     // Suppression of soft emissions by a width.
-    if (mstj(40) != 0) {
-      const double eglu = igm == 0 ? 0.5 * ps[5] * (1 - z) * (1 + vq / v(ns + 1, 5)) : pmed * (1 - z);
+    if (mj40 != 0) {
+      const double eglu =
+          igm == 0 ? 0.5 * ps[5] * (1 - z) * (1 + vq / v(ns + 1, 5)) : pmed * (1 - z);
       const double chi = parj(89) * parj(89) / (parj(89) * parj(89) + eglu * eglu);
-      if (mstj(40) == 1 && chi < pyr(0)) continue;
-      if (mstj(40) == 2 && 1 - chi < pyr(0)) continue;
+      if (mj40 == 1 && chi < pyr(0)) continue;
+      if (mj40 == 2 && 1 - chi < pyr(0)) continue;
     }
 
     if (igm == 0 && m3jc == 1) {
@@ -535,7 +564,7 @@ bool TimeShower::evolve() {
         wshow = qf1 * qf1 * (1 - x1) / x3 * (1 + std::pow(x1 / (2 - x2), 2)) +
                 qf2 * qf2 * (1 - x2) / x3 * (1 + std::pow(x2 / (2 - x1), 2));
         wme = std::pow(qf1 * (1 - x1) / x3 - qf2 * (1 - x2) / x3, 2) * (x1 * x1 + x2 * x2);
-      } else if (mstj(49) != 1) {
+      } else if (mj49 != 1) {
         wshow = 1 + (1 - x1) / x3 * std::pow(x1 / (2 - x2), 2) +
                 (1 - x2) / x3 * std::pow(x2 / (2 - x1), 2);
         wme = x1 * x1 + x2 * x2;
@@ -549,7 +578,7 @@ bool TimeShower::evolve() {
         if (mstj(102) >= 2) wme = x3 * x3 - 2 * (1 + x3) * (1 - x1) * (1 - x2) * parj(171);
       }
       if (wme < pyr(0) * wshow) continue;
-    } else if (mce == 1 && igm > 0 && mstj(42) >= 2) {
+    } else if (mce == 1 && igm > 0 && mj42 >= 2) {
       // Angular ordering against the previous QCD branching.
       int maom = 1;
       const double zm = ie == n + 2 ? 1 - v(im, 1) : v(im, 1);
@@ -563,14 +592,13 @@ bool TimeShower::evolve() {
         }
       }
       if (maom == 1) {
-        const double the2im =
-            v(iaom, 1) * (1 - v(iaom, 1)) * p(iaom, 4) * p(iaom, 4) / v(iaom, 5);
+        const double the2im = v(iaom, 1) * (1 - v(iaom, 1)) * p(iaom, 4) * p(iaom, 4) / v(iaom, 5);
         if (the2id < the2im) continue;
       }
     }
 
     // Maximum opening angles of the first branchings.
-    if (mstj(48) == 1) {
+    if (mj48 == 1) {
       if (igm < 0) {
         if (z * (1 - z) * ps[4] * ps[4] / vq * parj(85) * parj(85) < 1) continue;
       } else if (igm == 0 && npa == 2 && (ie == ns + 2 || ie == ns + 3)) {
@@ -582,8 +610,7 @@ bool TimeShower::evolve() {
 
     // Coherence with the colour partner outside the pair: polar-angle veto.
     if (miis >= 2 && ie <= ns + 3 && isii[iii] >= 1) {
-      const double the2d =
-          std::max((1 - z) / z, z / (1 - z)) * vq / std::pow(0.5 * p(im, 4), 2);
+      const double the2d = std::max((1 - z) / z, z / (1 - z)) * vq / std::pow(0.5 * p(im, 4), 2);
       const double thmax = theiis[iii][isii[iii]];
       if (the2d > thmax * thmax) continue;
     }
@@ -662,8 +689,9 @@ int TimeShower::check() {
       (p(n + 1, 5) >= pmth(2, row(k(n + 1, 2))) || p(n + 2, 5) >= pmth(2, row(k(n + 2, 2))))) {
     // The mother's own z must fit the daughters' virtualities.
     const double pmq1 = v(n + 1, 5) / v(im, 5), pmq2 = v(n + 2, 5) / v(im, 5);
-    const double zd = std::sqrt(std::max(
-        0.0, (1 - v(im, 5) / (pem * pem)) * ((1 - pmq1 - pmq2) * (1 - pmq1 - pmq2) - 4 * pmq1 * pmq2)));
+    const double zd =
+        std::sqrt(std::max(0.0, (1 - v(im, 5) / (pem * pem)) *
+                                    ((1 - pmq1 - pmq2) * (1 - pmq1 - pmq2) - 4 * pmq1 * pmq2)));
     const double zh = 1 + pmq1 - pmq2;
     const double zl = 0.5 * (zh - zd), zu = 0.5 * (zh + zd);
     if (v(im, 1) < zl || v(im, 1) > zu) return 1;
@@ -723,8 +751,10 @@ void TimeShower::kinematics() {
   const double pmls = a * a - 4 * v(n + 1, 5) * v(n + 2, 5);
   double pts = 0;
   if (pzm > 0) {
-    if (mstj(43) % 2 == 1) pts = pmls * zm * (1 - zm) / v(im, 5);
-    else pts = pmls * (zm * (1 - zm) * pem * pem / v(im, 5) - 0.25) / (pzm * pzm);
+    if (mstj(43) % 2 == 1)
+      pts = pmls * zm * (1 - zm) / v(im, 5);
+    else
+      pts = pmls * (zm * (1 - zm) * pem * pem / v(im, 5) - 0.25) / (pzm * pzm);
   }
   const double pt = std::sqrt(std::max(0.0, pts));
 
@@ -736,10 +766,14 @@ void TimeShower::kinematics() {
     if (k(igm, 3) != 0) mazip = 1;
     double zau = iau == im + 1 ? 1 - v(igm, 1) : v(igm, 1);
     if (mazip == 0) zau = 0;
-    if (k(igm, 2) != 21) hazip = 2 * zau / (1 + zau * zau);
-    else hazip = std::pow(zau / (1 - zau * (1 - zau)), 2);
-    if (!dglu1) hazip *= -2 * zm * (1 - zm) / (1 - 2 * zm * (1 - zm));
-    else hazip *= std::pow(zm * (1 - zm) / (1 - zm * (1 - zm)), 2);
+    if (k(igm, 2) != 21)
+      hazip = 2 * zau / (1 + zau * zau);
+    else
+      hazip = std::pow(zau / (1 - zau * (1 - zau)), 2);
+    if (!dglu1)
+      hazip *= -2 * zm * (1 - zm) / (1 - 2 * zm * (1 - zm));
+    else
+      hazip *= std::pow(zm * (1 - zm) / (1 - zm * (1 - zm)), 2);
   }
   if (mstj(49) != 2 && mstj(46) >= 2 && (dglu1 || dglu2) && iau != 0) {
     if (k(igm, 3) != 0) {
@@ -812,16 +846,21 @@ void TimeShower::kinematics() {
       }
       const double dpma = dpt[1][0] * dpt[1][0] + dpt[1][1] * dpt[1][1] + dpt[1][2] * dpt[1][2];
       if (dpma > 0) {
-        const double dpa2 = (dpt[1][0] * dpt[2][0] + dpt[1][1] * dpt[2][1] + dpt[1][2] * dpt[2][2]) / dpma;
-        const double dpa3 = (dpt[1][0] * dpt[3][0] + dpt[1][1] * dpt[3][1] + dpt[1][2] * dpt[3][2]) / dpma;
+        const double dpa2 =
+            (dpt[1][0] * dpt[2][0] + dpt[1][1] * dpt[2][1] + dpt[1][2] * dpt[2][2]) / dpma;
+        const double dpa3 =
+            (dpt[1][0] * dpt[3][0] + dpt[1][1] * dpt[3][1] + dpt[1][2] * dpt[3][2]) / dpma;
         for (int j = 0; j < 3; ++j) {
           dpt[4][j] = dpt[2][j] - dpa2 * dpt[1][j];
           dpt[5][j] = dpt[3][j] - dpa3 * dpt[1][j];
         }
-        const double dt4 = std::sqrt(dpt[4][0] * dpt[4][0] + dpt[4][1] * dpt[4][1] + dpt[4][2] * dpt[4][2]);
-        const double dt5 = std::sqrt(dpt[5][0] * dpt[5][0] + dpt[5][1] * dpt[5][1] + dpt[5][2] * dpt[5][2]);
+        const double dt4 =
+            std::sqrt(dpt[4][0] * dpt[4][0] + dpt[4][1] * dpt[4][1] + dpt[4][2] * dpt[4][2]);
+        const double dt5 =
+            std::sqrt(dpt[5][0] * dpt[5][0] + dpt[5][1] * dpt[5][1] + dpt[5][2] * dpt[5][2]);
         if (dt4 > 0.1 * parj(82) && dt5 > 0.1 * parj(82)) {
-          double cad = (dpt[4][0] * dpt[5][0] + dpt[4][1] * dpt[5][1] + dpt[4][2] * dpt[5][2]) / (dt4 * dt5);
+          double cad =
+              (dpt[4][0] * dpt[5][0] + dpt[4][1] * dpt[5][1] + dpt[4][2] * dpt[5][2]) / (dt4 * dt5);
           if (mazip != 0 && 1 + hazip * (2 * cad * cad - 1) < pyr(0) * (1 + std::abs(hazip)))
             continue;
           if (mazic != 0) {
@@ -840,7 +879,8 @@ void TimeShower::kinematics() {
         int iaziid = n + 1;
         if (!dglu1) iaziid = n + 2;
         if (dglu1 && dglu2 && p(n + 2, 4) < p(n + 1, 4)) iaziid = n + 2;
-        double theiid = pyangl(p(iaziid, 3), std::sqrt(p(iaziid, 1) * p(iaziid, 1) + p(iaziid, 2) * p(iaziid, 2)));
+        double theiid = pyangl(
+            p(iaziid, 3), std::sqrt(p(iaziid, 1) * p(iaziid, 1) + p(iaziid, 2) * p(iaziid, 2)));
         if (iiim == 2) theiid = paru(1) - theiid;
         const double phiiid = pyangl(p(iaziid, 1), p(iaziid, 2));
         const double hazii = std::min(0.95, theiid / theiis[iiim][isii[iiim]]);
@@ -936,8 +976,7 @@ void TimeShower::finish(int ip1, int ip2) {
     pyrobo(ns + 1, n, the, phi, bex, bey, bez);
   } else {
     const int ia = ipa[1];
-    const double the =
-        pyangl(p(ia, 3), std::sqrt(p(ia, 1) * p(ia, 1) + p(ia, 2) * p(ia, 2)));
+    const double the = pyangl(p(ia, 3), std::sqrt(p(ia, 1) * p(ia, 1) + p(ia, 2) * p(ia, 2)));
     const double phi = pyangl(p(ia, 1), p(ia, 2));
     mstu(33) = 1;
     pyrobo(ns + 1, n, the, phi, 0, 0, 0);
@@ -1024,6 +1063,7 @@ void TimeShower::run(int ip1, int ip2, double qmax) {
     for (int j = 1; j <= 4; ++j) ps[j] += p(ia, j);
   }
   if (irej == npa) return;
+  for (int iff = 4; iff <= 8; ++iff) b0thr[iff] = 4 * pmth(2, row(iff)) * pmth(2, row(iff));
   ps[5] = std::sqrt(std::max(0.0, ps[4] * ps[4] - ps[1] * ps[1] - ps[2] * ps[2] - ps[3] * ps[3]));
   if (npa == 1) ps[5] = ps[4];
   if (ps[5] <= pm + pmqth1) return;

@@ -42,8 +42,7 @@ void w_decay(int iw, int kfw, double pw, double thw, int i1, int kf1, int kf2, d
   const double m1 = pymass(kf1), m2 = pymass(kf2);
   const double e1 = 0.5 * (kMw * kMw + m1 * m1 - m2 * m2) / kMw;
   const double pa = std::sqrt(e1 * e1 - m1 * m1);
-  const double u[3] = {std::sin(the) * std::cos(phi), std::sin(the) * std::sin(phi),
-                       std::cos(the)};
+  const double u[3] = {std::sin(the) * std::cos(phi), std::sin(the) * std::sin(phi), std::cos(the)};
   const double q1[4] = {pa * u[0], pa * u[1], pa * u[2], e1};
   const double q2[4] = {-pa * u[0], -pa * u[1], -pa * u[2], kMw - e1};
   put(i1, 1, kf1, iw, q1, m1);
@@ -60,8 +59,8 @@ void w_decay(int iw, int kfw, double pw, double thw, int i1, int kf1, int kf2, d
 // W+ -> u dbar at rows 3, 4 and W- -> d ubar (or e- nubar) at rows 5, 6; with `shower` each
 // pair showered, as the resonance decays leave them.  Returns naft1.
 struct Fixture {
-  double pw = 0;       // W momenta, W+ along +x and W- along -x
-  double the2 = 1.2;   // decay axis of the W-
+  double pw = 0;     // W momenta, W+ along +x and W- along -x
+  double the2 = 1.2; // decay axis of the W-
   bool leptonic = false;
   bool shower = false;
 };
@@ -108,8 +107,10 @@ double momentum_gap() {
   double s[5] = {0, 0, 0, 0, 0}, w[5] = {0, 0, 0, 0, 0};
   for (int i = 1; i <= pyjets.n; ++i) {
     for (int j = 1; j <= 4; ++j) {
-      if (i <= 2) w[j] += pyjets.p(i, j);
-      else if (pyjets.k(i, 1) >= 1 && pyjets.k(i, 1) <= 10) s[j] += pyjets.p(i, j);
+      if (i <= 2)
+        w[j] += pyjets.p(i, j);
+      else if (pyjets.k(i, 1) >= 1 && pyjets.k(i, 1) <= 10)
+        s[j] += pyjets.p(i, j);
     }
   }
   double d = 0;

@@ -125,11 +125,16 @@ TEST_F(ShowerTest, CallsThatMustNotShowerLeaveTheRecordBitIdentical) {
       {"showers off", [] { pydat1.mstj(41) = 0; }, 2, 91.2, true},
       {"qmax below both cut-offs", [] {}, 2, 0.9, true},
       {"QCD only, qmax at its cut-off", [] { pydat1.mstj(41) = 1; }, 2, 1.0, true},
-      {"QCD cut-off not a number, qmax at the QED one",
-       [nan] { pydat1.parj(82) = nan; }, 2, 1.0, true},
+      {"QCD cut-off not a number, qmax at the QED one", [nan] { pydat1.parj(82) = nan; }, 2, 1.0,
+       true},
       {"pair below its thresholds", [] { pair(2, -2, 3.0); }, 2, 3.0, false},
       {"two codes above 40", [] { pair(211, -211, 20.0); }, 2, 20.0, false},
-      {"electron pair with QCD only", [] { pydat1.mstj(41) = 1; pair(11, -11, 91.2); }, 2, 91.2, false},
+      {"electron pair with QCD only",
+       [] {
+         pydat1.mstj(41) = 1;
+         pair(11, -11, 91.2);
+       },
+       2, 91.2, false},
       {"lone parton below its threshold", [] { pair(2, -2, 91.2); }, 0, 1.05, false},
   };
   for (const auto& c : cases) {
@@ -334,9 +339,7 @@ TEST_F(ShowerTest, TopQuarksUseTheirEntryMassesInTheirOwnSlots) {
         ASSERT_DOUBLE_EQ(pyjets.p(i, 5), mt);
         ++seen;
       }
-      if (pyjets.k(i, 2) == -6) {
-        ASSERT_DOUBLE_EQ(pyjets.p(i, 5), mtbar);
-      }
+      if (pyjets.k(i, 2) == -6) { ASSERT_DOUBLE_EQ(pyjets.p(i, 5), mtbar); }
     }
     ASSERT_LT(momentum_gap(before, sums(3, pyjets.n)), 1e-10);
   }
@@ -433,8 +436,7 @@ TEST_F(ShowerTest, RecordFullAtEntryOrDuringTheCascadeLeavesTheEntryRecord) {
       const auto out = printed([&] { pyshow(c.lead + 1, c.lead + 2, 91.2); });
       full = !out.empty();
       if (full) {
-        EXPECT_TRUE(said(out, "(PYSHOW:) no more memory left in PYJETS"))
-            << c.what;
+        EXPECT_TRUE(said(out, "(PYSHOW:) no more memory left in PYJETS")) << c.what;
         EXPECT_EQ(pydat1.mstu(24), 1) << c.what;
       }
       EXPECT_TRUE(identical(before, snap())) << c.what;

@@ -71,8 +71,10 @@ bool layout_ok() {
   for (int i = 4; i <= pyjets.n; ++i) {
     const int a = std::abs(k(i, 2));
     if (k(i, 1) == 14) continue;
-    if (a == 22) ok = ok && k(i, 1) == 1 && k(i, 4) == 0 && k(i, 5) == 0;
-    else ok = ok && k(i, 1) == 3 && k(i, 4) % m5 == 0 && k(i, 5) % m5 == 0 && k(i, 4) > 0;
+    if (a == 22)
+      ok = ok && k(i, 1) == 1 && k(i, 4) == 0 && k(i, 5) == 0;
+    else
+      ok = ok && k(i, 1) == 3 && k(i, 4) % m5 == 0 && k(i, 5) % m5 == 0 && k(i, 4) > 0;
   }
   return ok;
 }
@@ -128,8 +130,10 @@ void usrein() {
   ok = bad_shower == 0 && bad_frag == 0 && showered > 990 && worst_shower < 1e-10 &&
        worst_frag < 1e-10;
   pyjets.n = 0;
-  if (ok) std::printf(" PYSHOW PASSED\n");
-  else std::printf(" PYSHOW FAILED\n");
+  if (ok)
+    std::printf(" PYSHOW PASSED\n");
+  else
+    std::printf(" PYSHOW FAILED\n");
   std::fflush(stdout);
 }
 
