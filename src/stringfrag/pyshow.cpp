@@ -442,30 +442,37 @@ bool TimeShower::evolve() {
     for (int iff = 4; iff <= std::min(nfl, 8); ++iff)
       if (pms > b0thr[iff]) b0 = (33.0 - 2 * iff) / 6.0;
 
-    // Trial virtuality, QCD and QED.
-    double pmsqcd = 0;
+    // Trial virtuality, QCD and QED.  While the QCD trial is pms exp(lqcd) above its threshold,
+    // the QED trial pms exp(lqed) beats it exactly when lqed > lqcd, so its exponential is
+    // only taken then.
+    double pmsqcd = 0, lqcd = 0;
+    bool qcd_exp = false;
     if (fbr >= 0.001) {
       const double r = pyr(0);
-      if (mj44 <= 0)
-        pmsqcd = pms * std::exp(std::max(-50.0, std::log(r) * cqcd));
-      else if (mj44 == 1)
+      if (mj44 == 1) {
         pmsqcd = 4 * alams * std::pow(0.25 * pms / alams, std::pow(r, b0 / fbr));
-      else
-        pmsqcd = pms * std::exp(std::max(-50.0, cqcd * b0 * std::log(r)));
+      } else {
+        lqcd = std::max(-50.0, std::log(r) * (mj44 <= 0 ? cqcd : cqcd * b0));
+        pmsqcd = pms * std::exp(lqcd);
+        qcd_exp = true;
+      }
     }
-    if (zc > 0.49 || pmsqcd <= th4sq) pmsqcd = th2sq;
+    if (zc > 0.49 || pmsqcd <= th4sq) {
+      pmsqcd = th2sq;
+      qcd_exp = false;
+    }
     vie = pmsqcd;
     mce = 1;
     if (qed) {
-      double pmsqed = 0;
-      if (fbre > 0) {
-        const double r = pyr(0);
-        pmsqed = pms * std::exp(std::max(-50.0, std::log(r) * cqed));
-      }
-      if (zce > 0.49 || pmsqed <= th5sq) pmsqed = th2sq;
-      if (pmsqed > pmsqcd) {
-        vie = pmsqed;
-        mce = 2;
+      // A QED trial at or below its threshold is put at th2sq, which never beats the QCD one.
+      double lqed = -1e300;
+      if (fbre > 0) lqed = std::max(-50.0, std::log(pyr(0)) * cqed);
+      if (zce <= 0.49 && fbre > 0 && (!qcd_exp || lqed > lqcd)) {
+        const double pmsqed = pms * std::exp(lqed);
+        if (pmsqed > th5sq && pmsqed > pmsqcd) {
+          vie = pmsqed;
+          mce = 2;
+        }
       }
     }
     pie = std::sqrt(vie);
