@@ -1152,7 +1152,9 @@ def emit(blocks, radc, provisional, out):
     w("// CKM elements of VCKM; the Z0 ratios beyond the fixed four from the Z0 couplings with")
     w(f"// sin^2(theta_W) = 0.232 and the QCD factor {radc:.6f} fitted to the fixed d-quark ratio.")
     w("// Channel positions of the heavy fermions, gauge, Higgs, technicolour and R0 states follow")
-    w("// the width routines; their ratios stay 0 here (the resonance decays fill them).")
+    w("// the width routines; their ratios stay 0 here.  The start ratios of the resonances whose")
+    w("// widths are computed from couplings (the Z0's beyond the fixed four among them) replace")
+    w("// these: tools/gen_resonance_ratios.cpp writes them into pydat_resonance_ratios.cpp.")
     paras = []
     if provisional:
         paras.append("PROVISIONAL (no channels of their own in any source): " +

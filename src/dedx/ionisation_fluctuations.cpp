@@ -128,6 +128,17 @@ struct Fl {
 };
 Fl f;
 
+struct ElectronTable;
+// The set-up of the last electron call that found a table: the medium and options it was asked
+// for and the table. While it stands, the quantities of the call that depend on the medium and
+// the options alone are still in f (nothing but these entries writes them); the hadron entry and
+// the tables' rebuild drop it.
+struct ElectronSetup {
+  const ElectronTable* tb = nullptr;
+  int mediu0 = 0, ilvl = 0, nermil = 0, nkedge = 0;
+};
+ElectronSetup last_setup;
+
 // Moller shape factor at eps = transfer / kinetic energy.
 double moller_f(double e) {
   const double r = e / (1 - e);
@@ -985,7 +996,8 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
             int nermil, int nkedge, bool& ldextr) {
   const Dpdxcm& d = dpdxcm;
   Alldlt& al = alldlt;
-  // 1: entry.
+  // 1: entry; the electron set-up kept in f no longer stands.
+  last_setup.tb = nullptr;
   f.tab = nullptr;
   f.shellset = nullptr;
   rtflgs.lrtcml = false;
@@ -1134,6 +1146,8 @@ struct ElectronTable {
   int nodes = 0, stride = 0, nshell = 0;
   bool shells = false;
   double e1 = 0, e0 = 0, t0dlta = 0, d0dedx = 0, avipot = 0;
+  // The energies of the highest of n discrete levels, exerml(n) I / exp(gamma_E), n = 1..6.
+  std::array<double, 7> level_eta{};
   std::vector<int> key;  // by node, 1..nodes
   std::vector<double> v; // by node: the Moller integral, then the shell factors 1..nshell
   ShellSet shells_read;
@@ -1153,7 +1167,7 @@ bool electron_medium() {
 
 // The kinematics of an electron of kinetic energy t in the medium of f (MeV), the number of
 // distant levels (up to nermil) and the lowest continuous energy.
-void electron_energy(double t, int nermil) {
+void electron_energy(double t, int nermil, const ElectronTable* tb = nullptr) {
   const double am = f.am;
   f.ekeff = t;
   f.etot = am + t;
@@ -1166,13 +1180,26 @@ void electron_energy(double t, int nermil) {
   f.temax = t / 2;
   f.tcdlta = std::min(f.t0dlta, f.temax);
   // Discrete levels (no adjustment of the lowest continuous energy towards I).
-  const double ip = f.avipot;
   double eta;
-  const int n = discrete_levels(nermil, ip, f.tcdlta, eta);
+  int n;
+  if (tb) {
+    // The level energies of the medium's table: the same products, computed once.
+    n = std::clamp(nermil, 1, 6);
+    for (;;) {
+      eta = tb->level_eta[n];
+      if (f.tcdlta >= eta || n == 1) break;
+      --n;
+    }
+  } else {
+    n = discrete_levels(nermil, f.avipot, f.tcdlta, eta);
+  }
   f.nermlv = n;
   f.avionr = eta;
   f.d0effc = f.d0dedx / f.beta2;
 }
+
+const ElectronTable* ededxf_setup(double eke0, double tstep, int mediu0, int ilvl, int nermil,
+                                  int nkedge);
 
 // The key of the current energy and, in row, the functions of the energy alone: the Moller
 // integral from the lowest continuous energy to the top of the spectrum and the density-effect
@@ -1200,6 +1227,7 @@ int electron_node(double* row) {
 
 void ededxf_tables() {
   const Wydswt& sw = wydswt;
+  last_setup.tb = nullptr;
   const int nmed = wydmat.nmdwyd;
   etab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, ElectronTable{});
   const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
@@ -1228,6 +1256,7 @@ void ededxf_tables() {
     tb.t0dlta = f.t0dlta;
     tb.d0dedx = f.d0dedx;
     tb.avipot = f.avipot;
+    for (int n = 1; n <= 6; ++n) tb.level_eta[n] = exerml[n] * f.avipot / kExpGammaE;
     tb.key.assign(static_cast<std::size_t>(nodes) + 2, -1);
     tb.v.assign(static_cast<std::size_t>(tb.stride) * (nodes + 2), 0.0);
     for (int j = 1; j <= nodes; ++j) {
@@ -1255,7 +1284,10 @@ void ededxf_tables() {
   f = saved;
 }
 
-void ededxf_tables_clear() { etab.clear(); }
+void ededxf_tables_clear() {
+  last_setup.tb = nullptr;
+  etab.clear();
+}
 
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr) {
@@ -1266,6 +1298,56 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   ldextr = false;
   if (eloss > eke0 / 3) return;
   if (!(tstep > 0) || !(eloss > 0)) return;
+  const ElectronSetup& ls = last_setup;
+  const ElectronTable* tb = nullptr;
+  if (ls.tb && mediu0 == ls.mediu0 && ilvl == ls.ilvl && nermil == ls.nermil &&
+      nkedge == ls.nkedge) {
+    // The same medium and options as the last call: only what changes from call to call.
+    tb = ls.tb;
+    f.k = rt::mod(dpdxcm.msdpdx(f.m), 10);
+    al.lalldl = f.k > 0;
+    f.electron = true;
+    f.eunit = sw.wyd2gv;
+    f.shellset = &tb->shells_read;
+    f.t0 = eke0;
+    f.dx = tstep;
+  } else {
+    tb = ededxf_setup(eke0, tstep, mediu0, ilvl, nermil, nkedge);
+    if (!f.electron) return;
+  }
+  electron_energy(eke0 - eloss / 2, nermil, tb);
+  f.rededx = eloss / tstep;
+  // 2: the two grid nodes around the mid-step energy, when both have the same key.
+  f.tab = nullptr;
+  if (tb) {
+    const double pos = tb->e1 * grid_log(f.ekeff) + tb->e0;
+    if (pos >= 1 && pos < tb->nodes) {
+      const int j = static_cast<int>(pos);
+      const int key = tb->key[static_cast<std::size_t>(j)];
+      if (key == tb->key[static_cast<std::size_t>(j) + 1]) {
+        f.tab = &tb->v[static_cast<std::size_t>(tb->stride) * j];
+        f.tabstride = tb->stride;
+        f.tabkey = key;
+        f.tabw = pos - j;
+      }
+    }
+  }
+  core(eke0, eloss, ldextr);
+  f.tab = nullptr;
+  f.shellset = nullptr;
+  f.electron = false;
+  f.eunit = 1;
+}
+
+namespace {
+// The set-up of an electron call from the records: the medium, its table for the options
+// (kept in last_setup when there is one) and every constant of the call. f.electron is false
+// on return when the medium has no fluctuation constants.
+const ElectronTable* ededxf_setup(double eke0, double tstep, int mediu0, int ilvl, int nermil,
+                                  int nkedge) {
+  Alldlt& al = alldlt;
+  const Wydswt& sw = wydswt;
+  last_setup.tb = nullptr;
   f.medium = wydmat.malwyd(mediu0) > 0 ? wydmat.malwyd(mediu0) : mediu0;
   f.m = wydmat.metofl(f.medium);
   f.k = rt::mod(dpdxcm.msdpdx(f.m), 10);
@@ -1298,24 +1380,7 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   } else if (!electron_medium()) {
     f.electron = false;
     f.eunit = 1;
-    return;
-  }
-  electron_energy(eke0 - eloss / 2, nermil);
-  f.rededx = eloss / tstep;
-  // 2: the two grid nodes around the mid-step energy, when both have the same key.
-  f.tab = nullptr;
-  if (tb) {
-    const double pos = tb->e1 * grid_log(f.ekeff) + tb->e0;
-    if (pos >= 1 && pos < tb->nodes) {
-      const int j = static_cast<int>(pos);
-      const int key = tb->key[static_cast<std::size_t>(j)];
-      if (key == tb->key[static_cast<std::size_t>(j) + 1]) {
-        f.tab = &tb->v[static_cast<std::size_t>(tb->stride) * j];
-        f.tabstride = tb->stride;
-        f.tabkey = key;
-        f.tabw = pos - j;
-      }
-    }
+    return nullptr;
   }
   // 3: no charge fluctuation.
   f.fcdide = f.fcdidn = 1;
@@ -1333,12 +1398,10 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
       f.shells = true;
     }
   }
-  core(eke0, eloss, ldextr);
-  f.tab = nullptr;
-  f.shellset = nullptr;
-  f.electron = false;
-  f.eunit = 1;
+  if (tb) last_setup = {tb, mediu0, ilvl, nermil, nkedge};
+  return tb;
 }
+} // namespace
 
 void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, [[maybe_unused]] double alnyoy,
             double xmin, double xmax, [[maybe_unused]] double ymin, [[maybe_unused]] double ymax,

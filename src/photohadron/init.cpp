@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "photohadron/densities.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/pocut1.hpp"
 #include "records/podebg.hpp"
@@ -73,6 +74,13 @@ void default_densities() {
                                           {310, 5, 2}};
   for (const Assign& a : defaults) {
     int scratch = 0, ipar = a.ipar, iset = a.iset, iext = 0, ipaval = 0;
+    // Without the CKMT grid the pomeron gets the gluon-only form of group 3.
+    if (a.id == 990 && !wkt_ckmt_grid_available()) {
+      ipar = 3;
+      if (poinou.lpri > 4)
+        rt::write(poinou.lo, "(1X,A)",
+                  "WKT_INIT: ckmt_pomeron.grid not found, pomeron PDF (0.18/x+5.46)(1-x) used");
+    }
     wkt_setpdf(a.id, scratch, ipar, iset, iext, ipaval, -1);
   }
 }

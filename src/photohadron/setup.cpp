@@ -394,13 +394,10 @@ void wkt_fraini(int idefau) {
   }
 }
 
-// Minimal version: the running electromagnetic coupling of the string-fragmentation package
-// (pyalem) is not built yet; until it is, the package's fixed coupling alpha_em(0) = PARU(101)
-// stands in for it.
-static double pyalem_standin(double /*q2*/) { return pydat1.paru(101); }
-
+// Electromagnetic coupling at Q2: the string package's running value when IPAMDL(120) = 1,
+// else the fixed 1/137.
 double wkt_alphae(double q2) {
-  if (pomdls.ipamdl(120) == 1) return pyalem_standin(q2);
+  if (pomdls.ipamdl(120) == 1) return pyalem(q2);
   return 1.0 / 137.0;
 }
 

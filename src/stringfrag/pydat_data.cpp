@@ -1,5 +1,6 @@
 // Start values of the particle data, decay tables and names of the string-fragmentation
-// package, copied from the generated tables.
+// package, copied from the generated tables (the ratios of the resonances computed from their
+// widths replace those of the channel table).
 #include "records/pydat2.hpp"
 #include "records/pydat3.hpp"
 #include "records/pydat4.hpp"
@@ -66,6 +67,7 @@ Pydat3::Pydat3() {
     brat(i + 1) = c.brat;
     for (int j = 0; j < 5; ++j) kfdp(i + 1, j + 1) = c.kfdp[j];
   }
+  for (int i = 0; i < kRatioRows; ++i) brat(resonance_ratio[i].idc) = resonance_ratio[i].brat;
 }
 
 Pydat4::Pydat4() {

@@ -8,7 +8,9 @@
 // CKM elements of VCKM; the Z0 ratios beyond the fixed four from the Z0 couplings with
 // sin^2(theta_W) = 0.232 and the QCD factor 1.040804 fitted to the fixed d-quark ratio.
 // Channel positions of the heavy fermions, gauge, Higgs, technicolour and R0 states follow
-// the width routines; their ratios stay 0 here (the resonance decays fill them).
+// the width routines; their ratios stay 0 here.  The start ratios of the resonances whose
+// widths are computed from couplings (the Z0's beyond the fixed four among them) replace
+// these: tools/gen_resonance_ratios.cpp writes them into pydat_resonance_ratios.cpp.
 //
 // PROVISIONAL (no channels of their own in any source): 5142 copies 85, 5242 copies 85, 5342
 // copies 85, 5412 copies 85, 5414 copies 85, 5422 copies 85, 5424 copies 85, 5432 copies 85, 5434

@@ -9,16 +9,11 @@
 #include "records/pydat1.hpp"
 #include "records/pydat2.hpp"
 #include "records/pydat3.hpp"
-#include "records/pyint1.hpp"
 #include "records/pyint4.hpp"
 #include "records/pyjets.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace voran {
-
-// Minimal version: the resonance decays of a later stage replace this; the resonance is left
-// as it stands and MINT(51) = 1 reports that it was not treated.
-void pyresd(int /*ip*/) { pyint1.mint(51) = 1; }
 
 void pyexec() {
   auto& mstu = pydat1.mstu;

@@ -322,5 +322,53 @@ TEST_F(FluctuationDistribution, TablesOnTheEnergyGridKeepTheDistribution) {
   EXPECT_GT(bitwise, 1000);
 }
 
+TEST_F(FluctuationDistribution, KeptSetUpFollowsMediumOptionsAndOtherCallers) {
+  // The electron sampler keeps the set-up of a medium and its options from one call to the
+  // next. Calls on two media, with two orders of the cumulant expansion and a proton's loss in
+  // between, drawn once so and once from the same random numbers with the set-up dropped
+  // before every call (rebuilding the tables drops it): the same losses to the last digit.
+  wydcmp.jchwyd(1) = wydcmp.jchwyd(2) = 2;
+  make_tables(kCases[8], true); // electrons with inner shells, both media
+  struct Call {
+    int medium; // 0: the proton in aluminium
+    double t, dx, mean;
+    int ilvl;
+  };
+  const Call calls[] = {{1, 10.0, 0.1, 0.405, 2}, {1, 10.0, 0.1, 0.405, 2},
+                        {1, 10.0, 0.1, 0.405, 4}, {2, 10.0, 1.0, 2.5e-3, 2},
+                        {0, 1.0, 0.1, 0, 2},      {2, 10.0, 1.0, 2.5e-3, 2},
+                        {1, 1.0, 0.01, 0.035, 2}, {1, 1.0, 0.01, 0.035, 2}};
+  const auto run = [&](bool drop) {
+    fl64in(4242, 0, 0, 0);
+    dedxfl_reset();
+    std::vector<double> out;
+    for (int rep = 0; rep < 100; ++rep) {
+      for (const Call& c : calls) {
+        if (drop) ededxf_tables();
+        bool ldextr = false;
+        alldlt.nalldl = 0;
+        double de = c.mean;
+        if (c.medium == 0) {
+          de = bethe(kProton, c.t, kAl, c.dx);
+          dedxfl(kProton, 1, c.t, de, c.dx, kAl, c.ilvl, 2, 0, ldextr);
+        } else {
+          ededxf(c.t, de, c.dx, c.medium, c.ilvl, 2, 1, ldextr);
+        }
+        out.push_back(de);
+      }
+    }
+    return out;
+  };
+  const std::vector<double> kept = run(false), fresh = run(true);
+  ASSERT_EQ(kept.size(), fresh.size());
+  int differ = 0, fluctuated = 0;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (kept[k] != fresh[k]) ++differ;
+    if (kept[k] != calls[k % std::size(calls)].mean) ++fluctuated;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(fluctuated, static_cast<int>(kept.size()) / 2);
+}
+
 } // namespace
 } // namespace voran

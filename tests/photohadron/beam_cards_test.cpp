@@ -111,6 +111,21 @@ TEST_F(PhotohadronCardTest, AcceptanceDeckSetsParametersAndSkipsCommentsAndUnkno
   EXPECT_EQ(count_containing(out, "*PTCUT    9. 9. 9. 9."), 1);
 }
 
+TEST_F(PhotohadronCardTest, PdfTestCardPrintsTheTestUtility) {
+  bool fatal = false;
+  const auto out = run({"PDFTEST   2212 10. 0.", "PDFTEST   22 10. 0.", "ENDINPUT"}, 5, &fatal);
+  EXPECT_FALSE(fatal);
+  EXPECT_EQ(count_containing(out, " *** Structure Function Test Utility ***"), 2);
+  EXPECT_EQ(count_containing(out, "comparison PDF to contribution due to box diagram"), 1);
+  std::vector<double> moms;
+  for (const auto& l : out)
+    if (l.rfind(" momentum sum rule", 0) == 0) moms.push_back(std::stod(l.substr(18)));
+  ASSERT_EQ(moms.size(), 2u);
+  EXPECT_NEAR(moms[0], 1.0, 0.05);
+  EXPECT_GT(moms[1], 0.2 / 137.0);
+  EXPECT_LT(moms[1], 5.0 / 137.0);
+}
+
 TEST_F(PhotohadronCardTest, CardsSetTheirRecords) {
   bool fatal = false;
   run({"PROCESS   1 1 0 0 0 0 0 1", "DIFF-PROC 3 1 0 0 0 1 1 0 1 0 0 0", "SUBPROCESS 16 2 1",

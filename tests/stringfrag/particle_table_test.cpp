@@ -238,11 +238,12 @@ TEST_F(StringfragTest, WholeDecayTable) {
         EXPECT_EQ(q, pydat2.kchg(kc, 1)) << "channel " << idc << " of KC " << kc;
       }
     }
+    // Ratios 0: the stable particles, the fourth-generation fermions and the supersymmetric
+    // partners (their widths come from their own ratios once a user sets them); the other
+    // resonances carry the ratios of their widths at the nominal mass.
     const bool zero = kc <= 5 || (kc >= 11 && kc <= 22 && kc != 13 && kc != 15) ||
-                      pyint4.mwid(kc) != 0 || kc == 53;
-    if (kc == 23) {
-      EXPECT_NEAR(sum, 1.0, 1e-12);
-    } else if (zero) {
+                      pyint4.mwid(kc) == 2 || kc == 7 || kc == 8 || kc == 17;
+    if (zero) {
       EXPECT_EQ(sum, 0.0) << kc;
     } else {
       EXPECT_NEAR(sum, 1.0, 1e-12) << kc;

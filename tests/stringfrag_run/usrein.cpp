@@ -1,7 +1,8 @@
 // At the first event the string-fragmentation package lists its particle codes, its particle
 // and decay tables and its parameters, and its tables are checked where the listing cannot
 // show a fault: 236 channel blocks of 2497 rows in increasing compressed code without gaps,
-// ratios adding up to 1 (0 for coupling rows and resonances), every channel conserving charge,
+// ratios adding up to 1 (0 for coupling rows, the fourth generation and the supersymmetric
+// partners), every channel conserving charge,
 // the light-hadron blocks at their rows.  " PYDATA PASSED" when every check holds.
 #include <cmath>
 #include <cstdio>
@@ -49,7 +50,7 @@ void usrein() {
       if (!placeholder && q != pydat2.kchg(kc, 1)) fail("charge not conserved", kc);
     }
     const bool zero = kc <= 5 || (kc >= 11 && kc <= 22 && kc != 13 && kc != 15) ||
-                      (pyint4.mwid(kc) != 0 && kc != 23) || kc == 53;
+                      pyint4.mwid(kc) == 2 || kc == 7 || kc == 8 || kc == 17;
     if (zero ? sum != 0 : std::abs(sum - 1) > 1e-12) fail("ratios do not add up", kc);
   }
   if (blocks != 236) fail("number of blocks", blocks);
