@@ -15,10 +15,6 @@
 
 namespace voran {
 
-// Minimal version: the time-like parton shower of a later stage replaces this; it returns at
-// once with the record unchanged, as the shower does below its cut-offs.
-void pyshow(int /*ip1*/, int /*ip2*/, double /*qmax*/) {}
-
 void pyexec() {
   auto& mstu = pydat1.mstu;
   auto& mstj = pydat1.mstj;

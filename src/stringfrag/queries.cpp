@@ -306,8 +306,6 @@ double dt_rndm([[maybe_unused]] double vdummy) {
   return r;
 }
 
-double pyr(int idummy) { return dt_rndm(static_cast<double>(idummy)); }
-
 void pytime(int idati[6]) {
   for (int j = 0; j < 6; ++j) idati[j] = 0;
 }

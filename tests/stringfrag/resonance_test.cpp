@@ -554,6 +554,8 @@ TEST_F(ResonanceTest, TopDecayLeptonAngleFollowsTheWHelicities) {
   open_all_wids();
   pydat2.pmas(24, 2) = 0.01;
   pydat2.pmas(5, 1) = 0;
+  // The angle of the decay itself: no photons radiated off the lepton afterwards.
+  pydat1.mstj(41) = 0;
   only(6, {5, 24});
   only(24, {-11, 12});
   const double mt = 175, mw = pydat2.pmas(24, 1);
