@@ -92,16 +92,19 @@ TEST_F(NuPartons, Grv98GridAtItsNodes) {
       EXPECT_NEAR(got[k], p.v[k], 1e-9 * p.v[k] + 1e-15) << p.x << " " << p.q2 << " " << k;
     EXPECT_EQ(n.scamu2, 0.0);
   }
-  // The set's quoted densities at x = 0.1, Q^2 = 10 GeV^2 (x u_v, x d_v, x ubar, x s, x g); x dbar
-  // there is (ubar + dbar + dbar - ubar) / 2 of the grid's values, 0.147415 (quoted 0.1476).
+  // The set's quoted densities at x = 0.1, Q^2 = 10 GeV^2 within 1e-4 (the grid's four figures
+  // hold 0.4948 and 0.2505 for x u_v and x d_v: a difference of one in the last figure). x dbar
+  // there is (x (ubar + dbar) + x (dbar - ubar)) / 2 = 0.147415 of the grid's values; the 0.1476
+  // quoted with the others is not what the grid holds.
   nikncm.q2nikn = 10;
   pgrv98(0.1);
-  EXPECT_NEAR(nuncom.uvdnun, 0.4947, 1e-4);
-  EXPECT_NEAR(nuncom.dvdnun, 0.2504, 1e-4);
-  EXPECT_NEAR(nuncom.ubdnun, 0.1032, 1e-4);
+  constexpr double within = 1e-4 + 1e-12; // four-figure values that differ by one in the last
+  EXPECT_NEAR(nuncom.uvdnun, 0.4947, within);
+  EXPECT_NEAR(nuncom.dvdnun, 0.2504, within);
+  EXPECT_NEAR(nuncom.ubdnun, 0.1032, within);
   EXPECT_NEAR(nuncom.dbdnun, (0.2507 + 0.04413) / 2, 1e-9);
-  EXPECT_NEAR(nuncom.sbdnun, 0.03743, 1e-4);
-  EXPECT_NEAR(nuncom.glunun, 1.194, 1e-4);
+  EXPECT_NEAR(nuncom.sbdnun, 0.03743, within);
+  EXPECT_NEAR(nuncom.glunun, 1.194, within);
   // Sum rules: two u and one d valence quark, unit momentum (LO fit, within 3 %).
   for (double q2 : {2.0, 100.0}) {
     nikncm.q2nikn = q2;

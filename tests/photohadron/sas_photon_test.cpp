@@ -317,11 +317,12 @@ double integral(const std::function<double(double)>& f) {
   return sum * h / 3;
 }
 
-// The VMD hadron holds one d valence quark and unit momentum at its input scale, and keeps both
-// (within the accuracy of the fit) under evolution.
+// The VMD hadron keeps its valence number and its momentum under evolution (within the accuracy
+// of the fit); the sets 1D and 1M start with one valence quark and unit momentum.
 TEST_F(Sas, VmdHadronKeepsItsValenceNumberAndMomentum) {
   for (int set = 1; set <= 4; ++set) {
     const float q02 = set <= 2 ? 0.36f : 4.0f;
+    double nval0 = 0, mom0 = 0;
     for (float q2 : {q02, 30.0f, 1000.0f}) {
       float xp[13], vx[13];
       const double nval = integral([&](double x) {
@@ -332,10 +333,18 @@ TEST_F(Sas, VmdHadronKeepsItsValenceNumberAndMomentum) {
         wkt_sasvmd(set, 1, static_cast<float>(x), q2, q02, 0.2f, xp, vx);
         double sum = 0;
         for (float v : xp) sum += v;
-        return sum / x;
+        return sum;
       });
-      EXPECT_NEAR(nval, 1.0, 0.04) << "set " << set << " Q2 " << q2;
-      EXPECT_NEAR(mom, 1.0, 0.04) << "set " << set << " Q2 " << q2;
+      if (q2 == q02) {
+        nval0 = nval;
+        mom0 = mom;
+        if (set <= 2) {
+          EXPECT_NEAR(nval, 1.0, 0.01) << "set " << set;
+          EXPECT_NEAR(mom, 1.0, 0.01) << "set " << set;
+        }
+      }
+      EXPECT_NEAR(nval / nval0, 1.0, 0.04) << "set " << set << " Q2 " << q2;
+      EXPECT_NEAR(mom / mom0, 1.0, 0.04) << "set " << set << " Q2 " << q2;
     }
   }
 }
@@ -352,7 +361,7 @@ TEST_F(Sas, PointLikeMomentumAndChargeSumsAreOfOrderAlpha) {
         eval(set, static_cast<float>(x), q2, 0);
         double sum = 0;
         for (int k = -5; k <= 5; ++k) sum += sascom.xpanl(k);
-        return sum / x;
+        return sum;
       });
       const double expected = alpha_over_pi * (4.0 + 1 + 1) / 9 * std::log(q2 / q02);
       EXPECT_NEAR(light / expected, 1.0, 0.05) << "set " << set << " Q2 " << q2;
@@ -366,7 +375,7 @@ TEST_F(Sas, PointLikeMomentumAndChargeSumsAreOfOrderAlpha) {
           if (k != 0 && ka != 6) charge += e * pd[k + 6];
         }
         EXPECT_LE(std::abs(charge), 1e-6 * sum) << x;
-        return sum / x;
+        return sum;
       });
       EXPECT_GT(total, 0.3 / 137) << set << " " << q2;
       EXPECT_LT(total, 3.0 / 137) << set << " " << q2;
@@ -385,7 +394,9 @@ TEST_F(Sas, RealPhotonHasTheUnsuppressedVmdCouplingsAndUnitAnomalousNormalisatio
       EXPECT_FLOAT_EQ(sasval.vxpvmd(-1), 0.2f * 0.003626013f * vx[7]);
       EXPECT_FLOAT_EQ(sasval.vxpvmd(3), 0.0003965761f * vx[7]);
       wkt_sasano(-3, 0.2f, q2, q02, 0.2f, xp, vx);
-      for (int k = -5; k <= 5; ++k) EXPECT_FLOAT_EQ(sascom.xpanl(k), xp[k + 6]) << k;
+      // (P2mx is Q0^2 up to single-precision rounding.)
+      for (int k = -5; k <= 5; ++k)
+        EXPECT_NEAR(sascom.xpanl(k), xp[k + 6], 1e-5 * xp[k + 6] + 1e-9) << k;
     }
   }
   // At Q^2 = Q0^2 (set 2D) the two logarithms of the anomalous normalisation both vanish.
