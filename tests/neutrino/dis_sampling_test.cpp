@@ -195,15 +195,16 @@ TEST_F(NuDisSampling, PairDrawMatchesTheQSquaredThenXDraw) {
 
 // The Lorentzian envelopes, interpolated between their table energies, stay above the
 // x-integrated cross section in Q^2 and above d2sigma/dx dQ^2 in x, so that the sampler never
-// meets a rejection fraction above 1.
+// meets a rejection fraction above 1 (also at the top of the tables, 1e6 GeV).
 TEST_F(NuDisSampling, EnvelopesCoverTheCrossSectionBetweenTableEnergies) {
   struct Case {
     int kproj, ktarg, cc, idint;
     double e;
   };
-  const Case cases[] = {{27, 1, 1, 3, 1.7},    {27, 1, 1, 3, 23.0}, {6, 8, 1, 3, 4.4},
-                        {28, 1, 0, 3, 777.0},  {133, 8, 1, 3, 9.3}, {27, 8, 1, 4, 13.0},
-                        {134, 1, 1, 4, 310.0}, {5, 1, 0, 3, 0.9}};
+  const Case cases[] = {{27, 1, 1, 3, 1.7},    {27, 1, 1, 3, 23.0},  {6, 8, 1, 3, 4.4},
+                        {28, 1, 0, 3, 777.0},  {133, 8, 1, 3, 9.3},  {27, 8, 1, 4, 13.0},
+                        {134, 1, 1, 4, 310.0}, {5, 1, 0, 3, 0.9},    {27, 1, 1, 3, 9.5e5},
+                        {28, 8, 0, 3, 9.9e5},  {27, 1, 1, 4, 9.7e5}, {27, 1, 0, 3, 1e6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kproj) + " on " + std::to_string(c.ktarg) + " at " +
                  std::to_string(c.e));

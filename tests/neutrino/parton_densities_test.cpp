@@ -66,29 +66,65 @@ TEST_F(NuPartons, Grv94SumRules) {
               1e-14);
 }
 
-// The provisional GRV98 grid holds GRV94 leading order at its nodes: the densities there agree to
-// the four digits of the file; zero at x = 1, and the second set is not read after the first.
+// The GRV98 leading-order grid: at its nodes the published values (x u_v, x d_v, x (dbar -
+// ubar), x (ubar + dbar), x s, x g), at x = 0.1, Q^2 = 10 GeV^2 the set's quoted densities, the
+// valence numbers and the momentum sum; zero at x = 1, and the second set is not read after the
+// first.
 TEST_F(NuPartons, Grv98GridAtItsNodes) {
   nuncom.isetun = 1;
-  const double xs[] = {1e-9, 3e-6, 1e-3, 0.045, 0.3, 0.6, 0.95};
-  const double qs[] = {0.8, 4, 100, 5700, 1e6};
-  for (double x : xs)
-    for (double q2 : qs) {
-      nikncm.q2nikn = q2;
-      lgrv94(x);
-      const Nuncom g94 = nuncom;
+  const struct {
+    double x, q2, v[6];
+  } nodes[] = {
+      {1e-9, 0.8, {7.332e-05, 4.500e-05, 1.360e-05, 1.198, 0.5633, 67.17}},
+      {3e-6, 4, {4.103e-03, 2.515e-03, 7.171e-04, 2.724, 1.240, 80.78}},
+      {1e-3, 1800, {8.388e-02, 4.967e-02, 7.664e-03, 2.667, 1.092, 34.81}},
+      {0.3, 0.8, {0.6586, 0.2771, 1.444e-02, 5.920e-02, 7.042e-03, 0.5236}},
+      {0.5, 100, {0.1961, 5.441e-02, 1.485e-04, 3.034e-03, 1.091e-03, 2.715e-02}},
+      {0.95, 1e6, {9.779e-06, 3.050e-07, 0, 0, 0, 0}},
+  };
+  for (const auto& p : nodes) {
+    nikncm.q2nikn = p.q2;
+    pgrv98(p.x);
+    const Nuncom& n = nuncom;
+    const double got[6] = {n.uvdnun, n.dvdnun, n.dbdnun - n.ubdnun, n.dbdnun + n.ubdnun,
+                           n.sbdnun, n.glunun};
+    for (int k = 0; k < 6; ++k)
+      EXPECT_NEAR(got[k], p.v[k], 1e-9 * p.v[k] + 1e-15) << p.x << " " << p.q2 << " " << k;
+    EXPECT_EQ(n.scamu2, 0.0);
+  }
+  // The set's quoted densities at x = 0.1, Q^2 = 10 GeV^2 within 1e-4 (the grid's four figures
+  // hold 0.4948 and 0.2505 for x u_v and x d_v: a difference of one in the last figure). x dbar
+  // there is (x (ubar + dbar) + x (dbar - ubar)) / 2 = 0.147415 of the grid's values; the 0.1476
+  // quoted with the others is not what the grid holds.
+  nikncm.q2nikn = 10;
+  pgrv98(0.1);
+  constexpr double within = 1e-4 + 1e-12; // four-figure values that differ by one in the last
+  EXPECT_NEAR(nuncom.uvdnun, 0.4947, within);
+  EXPECT_NEAR(nuncom.dvdnun, 0.2504, within);
+  EXPECT_NEAR(nuncom.ubdnun, 0.1032, within);
+  EXPECT_NEAR(nuncom.dbdnun, (0.2507 + 0.04413) / 2, 1e-9);
+  EXPECT_NEAR(nuncom.sbdnun, 0.03743, within);
+  EXPECT_NEAR(nuncom.glunun, 1.194, within);
+  // Sum rules: two u and one d valence quark, unit momentum (LO fit, within 3 %).
+  for (double q2 : {2.0, 100.0}) {
+    nikncm.q2nikn = q2;
+    const Nuncom& n = nuncom;
+    const auto integral = [](auto part) {
+      auto g = [part](double& t) {
+        pgrv98(std::exp(t));
+        return part();
+      };
+      return flgaus(g, std::log(1e-8), std::log(1 - 1e-6), 1e-7, 2, 0);
+    };
+    auto mom = [&n](double& t) {
+      const double x = std::exp(t);
       pgrv98(x);
-      const Nuncom& n = nuncom;
-      const auto same = [](double a, double b) { return std::abs(a - b) <= 5.01e-4 * std::abs(b); };
-      EXPECT_TRUE(same(n.uvdnun, g94.uvdnun))
-          << x << " " << q2 << " " << n.uvdnun << " " << g94.uvdnun;
-      EXPECT_TRUE(same(n.dvdnun, g94.dvdnun)) << x << " " << q2;
-      EXPECT_TRUE(same(n.dbdnun - n.ubdnun, g94.delnun)) << x << " " << q2;
-      EXPECT_TRUE(same(n.dbdnun + n.ubdnun, g94.udbnun)) << x << " " << q2;
-      EXPECT_TRUE(same(n.sbdnun, g94.sbdnun)) << x << " " << q2;
-      EXPECT_TRUE(same(n.glunun, g94.glunun)) << x << " " << q2;
-      EXPECT_EQ(n.scamu2, 0.0);
-    }
+      return x * (n.uvdnun + n.dvdnun + 2 * (n.ubdnun + n.dbdnun + n.sbdnun) + n.glunun);
+    };
+    EXPECT_NEAR(integral([&n] { return n.uvdnun; }), 2.0, 0.03) << q2;
+    EXPECT_NEAR(integral([&n] { return n.dvdnun; }), 1.0, 0.03) << q2;
+    EXPECT_NEAR(flgaus(mom, std::log(1e-8), std::log(1 - 1e-6), 1e-7, 2, 0), 1.0, 0.03) << q2;
+  }
   nikncm.q2nikn = 10;
   pgrv98(1.0);
   const Nuncom& n = nuncom;
