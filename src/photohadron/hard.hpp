@@ -1,0 +1,61 @@
+// Hard parton-parton scattering of the photon/hadron generator: pT cut-offs and scales of the
+// particle combinations, integrated leading-order cross sections above the cut-off, the
+// normalisation and weight maxima of each process, the weight of one trial scattering and the
+// sampling of its kinematics.
+#pragma once
+#include <complex>
+
+#include "photohadron/densities.hpp"
+#include "runtime/array.hpp"
+
+namespace voran {
+
+// Cross sections of the hard processes 0..16 (mb, or mb/GeV for dsigma/dpT): real part the
+// cross section, imaginary part the cross section times the eikonal phase factor of each point.
+using HardXsec = rt::FArray<std::complex<double>, rt::Dim{0, 16}>;
+// dsigma/dpT at the cut-off of the processes 0..16 (mb/GeV).
+using HardDpt = rt::FArray<double, rt::Dim{0, 16}>;
+
+// ---- Cut-offs and scales ----------------------------------------------------------------
+// pT cut-off (GeV) of particle combination ip (1..4) at c.m. energy ecm.
+double wkt_ptcut(double ecm, int ip);
+// wkt_harini (the set-up of combination ip for the pair idp1, idp2) is declared with the
+// generator's set-up routines in photohadron.hpp.
+
+// ---- Integrated hard cross sections -----------------------------------------------------
+// Cross sections above the resolved and direct cut-offs and dsigma/dpT at them.
+void wkt_harxto(double ecmh, double ptcutr, double ptcutd, HardXsec& dsigmc, HardDpt& dsdptc);
+// dsigma/dpT at pt; ipro 1 resolved only, 2 direct only, otherwise both.
+void wkt_harxpt(double ecmh, double pt, int ipro, HardXsec& dsigmc);
+// Resolved dsigma/(dpT detac), entries 1..9.
+void wkt_harxr2(double ecmh, double pt, double etac, HardXsec& dsigmc);
+// Resolved dsigma/(dpT detac detad) at one point, entries 1..9.
+void wkt_harxr3(double ecmh, double pt, double etac, double etad, HardXsec& dsigmc);
+// Direct dsigma/(dpT detac) at one point, entries 10..13 and 15.
+void wkt_harxd2(double ecmh, double pt, double etac, HardXsec& dsigmc);
+
+// ---- Normalisation factors and weight maxima ----------------------------------------------
+// hfac(-1..16) of record pohrcs at cut-off ptcut and energy ecmi.
+void wkt_harfac(double ptcut, double ecmi);
+// hwgx(-1..16) of record pohrcs from hfac at the same cut-off and energy.
+void wkt_harwgx(double ptcut, double ecm);
+// Luminosity-coupling product of parton configuration nkon (1..10) at point z of the unit cube:
+// 0 outside the cube, -1 when the configuration needs a direct side the pair lacks.
+void wkt_harwgi(double ecmx, double ptcut, int nkon, const double* z, double& fdis);
+
+// ---- Weight and kinematics of one trial scattering ----------------------------------------
+// Weight hfac(mspr)·alpha1·alpha2·luminosity of the trial in pockin; pda, pdb the densities of
+// the resolved sides.
+void wkt_harwgh(double& pds, PdArray& pda, PdArray& pdb, double& fdistr);
+// Samples momentum fractions and scattering variable of process mspr of pockin.
+void wkt_harkin(int& irej);
+// Both momentum fractions (dx/x within the ranges of pockin, x1·x2 >= ah).
+void wkt_harx12();
+// The fraction of the resolved side of a single-direct process (x2 = 1).
+void wkt_hardx1();
+
+// ---- Gauss-Legendre rule ------------------------------------------------------------------
+// Abscissas z(1..nx) and weights w(1..nx) on [ax, bx] (weights negative for bx < ax).
+void wkt_gauset(double ax, double bx, int nx, double* z, double* w);
+
+} // namespace voran
