@@ -1,10 +1,12 @@
 // Cost of the photon/hadron generator's integrated hard cross sections: one proton-proton call
 // at 200 GeV with the cut-off of the energy (resolved part: 26 x 16 x 16 points, each with the
-// densities of both sides).
+// densities of both sides), and the tables of one combination up to 200 GeV (15 energy points).
 #include <benchmark/benchmark.h>
 
 #include "photohadron/hard.hpp"
 #include "photohadron/photohadron.hpp"
+#include "records/pogcms.hpp"
+#include "records/pohtab.hpp"
 #include "records/popreg.hpp"
 
 namespace {
@@ -23,5 +25,19 @@ void BM_HardCrossSectionsPp200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HardCrossSectionsPp200)->Unit(benchmark::kMicrosecond);
+
+void BM_HardTablesPp200(benchmark::State& state) {
+  int irej = 0;
+  voran::wkt_init(-1, 6, irej);
+  voran::popreg.akfac = 1.0;
+  voran::pogcms.ifpap(1) = 2212;
+  voran::pogcms.ifpap(2) = 2212;
+  for (auto _ : state) {
+    voran::pohtab.ih_ecm_up(1) = 15;
+    voran::wkt_harmci(1, 200.0);
+    benchmark::DoNotOptimize(voran::pohtab.hsig_tab(0, 15, 1, 1, 1));
+  }
+}
+BENCHMARK(BM_HardTablesPp200)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -34,6 +34,15 @@ void wkt_harxr3(double ecmh, double pt, double etac, double etad, HardXsec& dsig
 // Direct dsigma/(dpT detac) at one point, entries 10..13 and 15.
 void wkt_harxd2(double ecmh, double pt, double etac, HardXsec& dsigmc);
 
+// ---- Tables over energy and their interpolation ------------------------------------------
+// Builds the tables of combination ip (its negative: slot 0 with a fixed cut-off) on the
+// energy grid from 2.05 times the cut-off up to emaxf.
+void wkt_harmci(int ip, double emaxf);
+// Cut-offs, scales and (for processes i1..i2) the tabulated values of combination ipp at ecm;
+// i2 < -1 the cut-offs and scales only; k1 <= 2 < k2 also the soft/hard matching.
+void wkt_harint(int ipp, double ecm, double p2v1, double p2v2, int i1, int i2, int k1, int k2,
+                int mspom);
+
 // ---- Normalisation factors and weight maxima ----------------------------------------------
 // hfac(-1..16) of record pohrcs at cut-off ptcut and energy ecmi.
 void wkt_harfac(double ptcut, double ecmi);
