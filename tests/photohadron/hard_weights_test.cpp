@@ -339,3 +339,74 @@ TEST_F(HardWeightsTest, CutOffAtHalfTheEnergyStops) {
 
 } // namespace
 } // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+// Trials drawn by the kinematics of each resolved process and weighted by its normalisation,
+// couplings and luminosity estimate the process's cross section and its pT spectrum.
+TEST_F(HardWeightsTest, WeightedTrialsReproduceCrossSectionsAndSpectrum) {
+  pair(2212, 2212);
+  const double ecm = 50.0, cut = 2.5;
+  popcms.ecmp = ecm;
+  wkt_harfac(cut, ecm);
+  HardXsec sig;
+  HardDpt dpt;
+  wkt_harxto(ecm, cut, cut, sig, dpt);
+  const int n = 20000, nbin = 6;
+  // pT bins from the cut-off, of width growing by 1.4.
+  double edge[nbin + 1] = {cut};
+  for (int b = 1; b <= nbin; ++b) edge[b] = cut + (edge[b - 1] - cut + 0.5) * 1.4;
+  double hist[nbin] = {}, var[nbin] = {}, mean[18] = {}, err2[18] = {};
+  for (int m = -1; m <= 8; ++m) {
+    if (m == 0) continue;
+    double s = 0.0, s2 = 0.0;
+    for (int i = 0; i < n; ++i) {
+      auto& k = pockin;
+      k.mspr = m;
+      k.ptwant = cut;
+      k.ah = std::pow(2.0 * cut / ecm, 2);
+      k.alnh = std::log(k.ah);
+      k.z1max = k.z2max = 0.0;
+      k.z1dif = k.z2dif = -k.alnh;
+      int irej = 0;
+      wkt_harkin(irej);
+      PdArray pa, pb;
+      double pds = 0.0, f = 0.0;
+      wkt_harwgh(pds, pa, pb, f);
+      s += f;
+      s2 += f * f;
+      for (int b = 0; b < nbin; ++b)
+        if (k.pt >= edge[b] && k.pt < edge[b + 1]) {
+          hist[b] += f / n;
+          var[b] += f * f / (double(n) * n);
+        }
+    }
+    mean[m + 1] = s / n;
+    err2[m + 1] = (s2 / n - mean[m + 1] * mean[m + 1]) / n;
+  }
+  const auto check = [&](double mc, double e2, double ref, const char* what) {
+    EXPECT_LT(std::abs(mc - ref), 4.0 * std::sqrt(e2) + 2e-3 * ref) << what;
+    EXPECT_LT(std::sqrt(e2), 0.05 * ref) << what;
+  };
+  const char* names[9] = {"",         "gg->gg",     "qqb->gg", "",        "gg->qqb",
+                          "qqb->qqb", "qqb->q'qb'", "qq->qq",  "qq'->qq'"};
+  for (int m : {1, 2, 4, 5, 6, 7, 8}) check(mean[m + 1], err2[m + 1], sig(m).real(), names[m]);
+  check(mean[3 + 1] + mean[-1 + 1], err2[3 + 1] + err2[-1 + 1], sig(3).real(), "qg->qg");
+  // The summed spectrum against dsigma/dpT integrated over each bin: chi-square, 6 bins.
+  double chi2 = 0.0, z[8], w[8];
+  for (int b = 0; b < nbin; ++b) {
+    wkt_gauset(edge[b], edge[b + 1], 8, z, w);
+    double ref = 0.0;
+    for (int i = 0; i < 8; ++i) {
+      HardXsec d;
+      wkt_harxpt(ecm, z[i], 1, d);
+      ref += w[i] * d(9).real();
+    }
+    chi2 += (hist[b] - ref) * (hist[b] - ref) / var[b];
+  }
+  EXPECT_LT(chi2, 25.0);
+}
+
+} // namespace
+} // namespace voran::test
