@@ -181,10 +181,13 @@ TEST_F(HardKinematicsTest, ImpossibleRequestsStopTheRun) {
   const Case cases[] = {{0, false, "WKT_HARKIN:ERROR:unsupported process (MSPR)"},
                         {9, false, "WKT_HARKIN:ERROR:unsupported process (MSPR)"},
                         {15, false, "WKT_HARKIN:ERROR:unsupported process (MSPR)"},
-                        {1, true, "WKT_HARX12:ERROR:"}};
+                        {1, true, "WKT_HARX12:ERROR:"},
+                        {8, false, "WKT_HARKIN:ERROR: PT not a number (MSPR)"}};
   for (const auto& c : cases) {
     limits(c.m, 100.0, 2.0, false);
     if (c.no_room) pockin.z1max = pockin.z2max = 0.51 * pockin.alnh;
+    // A sub-collision energy that is not a number.
+    if (c.m == 8) popcms.ecmp = std::nan("");
     bool fatal = false;
     const auto out = printed(
         [] {

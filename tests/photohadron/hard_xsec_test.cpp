@@ -3,6 +3,7 @@
 // direct part of photon-like sides and the edges of phase space.
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "photohadron/hard.hpp"
@@ -268,6 +269,42 @@ TEST_F(HardXsecTest, ExchangingTheSidesMirrorsEveryProcess) {
     EXPECT_NEAR(da(m), db(mirror[m]), 3e-3 * std::abs(da(m))) << m;
   }
   EXPECT_GT(a(10).real(), 0.0);
+}
+
+} // namespace
+} // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+// A value that is not a number stops the run naming the routine, before any operation that
+// could trap on it.
+TEST_F(HardXsecTest, NotANumberStopsTheRun) {
+  pair(2212, 2212);
+  poinou.lpri = 5;
+  const double nan = std::nan("");
+  struct Case {
+    std::function<void()> call;
+    const char* msg;
+  };
+  const Case cases[] = {
+      {[&] {
+         HardXsec d;
+         wkt_harxpt(100.0, nan, 0, d);
+       },
+       "WKT_HARXPT:ERROR: not a number"},
+      {[&] {
+         HardXsec d;
+         wkt_harxr3(100.0, 5.0, nan, 0.0, d);
+       },
+       "WKT_HARXR3:ERROR: not a number"},
+  };
+  for (const auto& c : cases) {
+    bool fatal = false;
+    const auto out = printed(c.call, &fatal);
+    EXPECT_TRUE(fatal) << c.msg;
+    EXPECT_EQ(count_containing(out, c.msg), 1) << c.msg;
+  }
 }
 
 } // namespace
