@@ -3,6 +3,7 @@
 // normalisation and weight maxima of each process, the weight of one trial scattering and the
 // sampling of its kinematics.
 #pragma once
+#include "photohadron/cross_sections.hpp"
 #include <complex>
 
 #include "photohadron/densities.hpp"
@@ -63,8 +64,5 @@ void wkt_harx12();
 // The fraction of the resolved side of a single-direct process (x2 = 1).
 void wkt_hardx1();
 
-// ---- Gauss-Legendre rule ------------------------------------------------------------------
-// Abscissas z(1..nx) and weights w(1..nx) on [ax, bx] (weights negative for bx < ax).
-void wkt_gauset(double ax, double bx, int nx, double* z, double* w);
 
 } // namespace voran
