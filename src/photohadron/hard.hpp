@@ -64,5 +64,11 @@ void wkt_harx12();
 // The fraction of the resolved side of a single-direct process (x2 = 1).
 void wkt_hardx1();
 
+// ---- Soft transverse momenta ----------------------------------------------------------------
+// isoft -1 matches the soft spectrum to the hard one at ptcut (record point3), -2 ends the run,
+// 0 or 1 draws one parton, n >= 2 a balanced set of n partons; xv, iv their momentum fractions
+// and valence flags, ptsof(0..2, 1..isoft) laid out three per parton (|pT|, px, py).
+void wkt_softpt(int isoft, double ptcut, double ptmax, const double* xv, const int* iv,
+                double* ptsof);
 
 } // namespace voran

@@ -18,6 +18,7 @@
 #include "records/point3.hpp"
 #include "records/pomdls.hpp"
 #include "records/popcms.hpp"
+#include "records/potabl.hpp"
 #include "records/powght.hpp"
 #include "runtime/io.hpp"
 
@@ -107,11 +108,39 @@ void wkt_harint(int ipp, double ecm, double p2v1, double p2v2, int i1, int i2, i
     auto& p = point3;
     p.sigh = r.hsig(9);
     p.dsighp = r.hdpt(9);
+    // Soft cross section at this energy from the tables of the combination: linear in ln E,
+    // constant below the first energy and extrapolated above the last.
+    const auto& st = potabl;
+    const int n = st.isimax;
+    if (n < 1 || n > 20 || !(st.sigecm(ip, 1) > 0.0)) {
+      if (talk) rt::write(lo, "(/,1X,A,I3)", "WKT_HARINT:ERROR: soft tables not built for IP", ip);
+      wkt_abort();
+    }
+    int l1 = 1, l2 = 1;
+    double f2 = 0.0;
+    if (ecm > st.sigecm(ip, 1) && n >= 2) {
+      if (ecm < st.sigecm(ip, n)) {
+        l2 = 2;
+        while (ecm > st.sigecm(ip, l2)) ++l2;
+      } else {
+        if (talk)
+          rt::write(lo, "(1X,A,I3,2E12.4)", "WKT_HARINT: energy too high (IP,Ecm,Emax)", ip, ecm,
+                    st.sigecm(ip, n));
+        wkt_prevnt(-1);
+        l2 = n;
+      }
+      l1 = l2 - 1;
+      f2 = std::log(ecm / st.sigecm(ip, l1)) / std::log(st.sigecm(ip, l2) / st.sigecm(ip, l1));
+    }
+    const double f1 = 1.0 - f2;
     p.fs = c.fps(ip);
     p.fh = c.fph(ip);
-    // Minimal version: the soft cross section sigs (soft-pomeron plus reggeon cross sections of
-    // the cross-section tables) and the soft pT slopes are left as they are; the tabulated
-    // cross sections of the cross-section part and the soft pT sampler fill them.
+    p.sigs = f2 * (st.sigtab(ip, 56, l2) + st.sigtab(ip, 57, l2)) +
+             f1 * (st.sigtab(ip, 56, l1) + st.sigtab(ip, 57, l1));
+    double ptsof[3] = {0.0, 0.0, 0.0};
+    const double xv = 0.0;
+    const int iv = 0;
+    wkt_softpt(-1, pockin.ptwant, pockin.ptwant, &xv, &iv, ptsof);
   }
 
   if (talk && deb >= 15) {

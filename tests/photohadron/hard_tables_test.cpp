@@ -12,6 +12,7 @@
 #include "records/pohtab.hpp"
 #include "records/point3.hpp"
 #include "records/popcms.hpp"
+#include "records/potabl.hpp"
 #include "records/powght.hpp"
 
 namespace voran::test {
@@ -136,19 +137,83 @@ TEST_F(HardTablesTest, CutOffModeSetsOnlyCutOffsAndScales) {
   EXPECT_EQ(pocut1.ptcut(1), 3.3);
 }
 
-TEST_F(HardTablesTest, MatchingIsPreparedOnlyWhenAsked) {
+TEST_F(HardTablesTest, MatchingTakesTheHardPartAndTheSoftTableWhenAsked) {
   beams(2212, 2212);
   build(1, 200.0, 3);
   pocut1.fps(1) = 2.0;
-  pocut1.fph(1) = 2.0;
+  pocut1.fph(1) = 3.0;
+  // Soft tables of combination 1 at 10, 100 and 1000 GeV: pomeron and reggeon parts.
+  auto& st = potabl;
+  st.isimax = 3;
+  const double e[4] = {0, 10.0, 100.0, 1000.0}, pom[4] = {0, 20.0, 30.0, 45.0},
+               reg[4] = {0, 6.0, 2.0, 1.0};
+  for (int k = 1; k <= 3; ++k) {
+    st.sigecm(1, k) = e[k];
+    st.sigtab(1, 56, k) = pom[k];
+    st.sigtab(1, 57, k) = reg[k];
+  }
+  const auto soft = [&](int k) { return pom[k] + reg[k]; };
   point3 = Point3();
   wkt_harint(1, 100.0, 0.0, 0.0, -1, 16, 3, 4, 1);
-  EXPECT_EQ(point3.sigh, 0.0);
-  wkt_harint(1, 100.0, 0.0, 0.0, -1, 16, 1, 4, 1);
-  EXPECT_EQ(point3.sigh, pohrcs.hsig(9));
-  EXPECT_EQ(point3.dsighp, pohrcs.hdpt(9));
-  EXPECT_EQ(point3.fs, 2.0);
-  EXPECT_GT(point3.sigh, 0.0);
+  EXPECT_EQ(point3.sigh, 0.0); // the cross-section callers leave the matching alone
+  EXPECT_EQ(point3.sigs, 0.0);
+  struct Case {
+    double ecm, sigs;
+    bool too_high;
+  };
+  const Case cases[] = {
+      {5.0, soft(1), false},                                 // held below the first energy
+      {10.0, soft(1), false},                                // at it
+      {std::sqrt(1000.0), 0.5 * (soft(1) + soft(2)), false}, // linear in ln E
+      {100.0, soft(2), false},                               // a table energy is its column
+      {1000.0, soft(3), true},                               // the last energy counts as too high
+      {10000.0, 2.0 * soft(3) - soft(2), true},              // extrapolated a decade further
+  };
+  poinou.lpri = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ecm);
+    point3 = Point3();
+    auto out = printed([&] { wkt_harint(1, c.ecm, 0.0, 0.0, -1, 16, 1, 4, 1); });
+    EXPECT_NEAR(point3.sigs, c.sigs, 1e-12 * c.sigs);
+    EXPECT_EQ(count_containing(out, "WKT_HARINT: energy too high (IP,Ecm,Emax)"),
+              c.too_high ? 1 : 0);
+    EXPECT_EQ(point3.sigh, pohrcs.hsig(9));
+    EXPECT_EQ(point3.dsighp, pohrcs.hdpt(9));
+    EXPECT_EQ(point3.fs, 2.0);
+    EXPECT_EQ(point3.fh, 3.0);
+    if (c.ecm >= 10.0) { EXPECT_GT(point3.sigh, 0.0); }
+  }
+  // A process range without the sum 9 is reported and takes what hsig(9) holds.
+  pohrcs.hsig(9) = 0.25;
+  auto out = printed([] { wkt_harint(1, 100.0, 0.0, 0.0, 1, 8, 1, 4, 1); });
+  EXPECT_EQ(count_containing(out, "WKT_HARINT: hard cross section not calculated "), 1);
+  EXPECT_EQ(point3.sigh, 0.25);
+  // Matching without soft tables stops the run naming them.
+  st = Potabl();
+  bool fatal = false;
+  out = printed([] { wkt_harint(1, 100.0, 0.0, 0.0, -1, 16, 1, 4, 1); }, &fatal);
+  EXPECT_TRUE(fatal);
+  EXPECT_EQ(count_containing(out, "WKT_HARINT:ERROR: soft tables not built for IP  1"), 1);
+}
+
+TEST_F(HardTablesTest, SoftSamplerInitialisesOnlyAndStopsWhenAskedToDraw) {
+  point3 = Point3();
+  point3.aas = 0.7;
+  double pts[6] = {0, 0, 0, 0, 0, 0};
+  const double xv[2] = {0.1, 0.2};
+  const int iv[2] = {0, 1};
+  wkt_softpt(-1, 2.5, 2.5, xv, iv, pts);
+  wkt_softpt(-2, 2.5, 2.5, xv, iv, pts);
+  EXPECT_EQ(point3.aas, 0.7);
+  poinou.lpri = 5;
+  for (int mode : {0, 2}) {
+    bool fatal = false;
+    int status = 0;
+    auto out = printed([&] { wkt_softpt(mode, 2.5, 2.5, xv, iv, pts); }, &fatal, &status);
+    EXPECT_TRUE(fatal) << mode;
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(count_containing(out, "WKT_SOFTPT: soft transverse momenta not available"), 1);
+  }
 }
 
 TEST_F(HardTablesTest, NothingIsBuiltBelowHalfAGeVOrWithoutRoom) {
