@@ -64,6 +64,11 @@ void wkt_harx12();
 // The fraction of the resolved side of a single-direct process (x2 = 1).
 void wkt_hardx1();
 
+// ---- Sampling of accepted scatterings -------------------------------------------------------
+// imode 2 one resolved, 1 one direct or single-resolved scattering of combination ip, with
+// flavours and momenta in pockin; -1 resets and lists, -2 completes and prints the statistics.
+void wkt_harsca(int imode, int ip);
+
 // ---- Soft transverse momenta ----------------------------------------------------------------
 // isoft -1 matches the soft spectrum to the hard one at ptcut (record point3), -2 ends the run,
 // 0 or 1 draws one parton, n >= 2 a balanced set of n partons; xv, iv their momentum fractions

@@ -73,8 +73,9 @@ void wkt_mshell(const double* pa1, const double* pa2, double xm1, double xm2, do
     if (deb >= 3 && talk) {
       rt::write(lo, "(1X,A,I10)", "WKT_MSHELL:reject: too small string mass (KEVENT)",
                 podebg.kevent);
-      rt::write(lo, "(1X,A,3E12.4)", "two-part.mass, part.masses:",
-                std::copysign(std::sqrt(std::abs(xms2)), xms2), xm1, xm2);
+      rt::write(lo, "(1X,A,3E12.4)",
+                "two-part.mass, part.masses:", std::copysign(std::sqrt(std::abs(xms2)), xms2), xm1,
+                xm2);
       rt::write(lo, "(1X,A,4E12.4)", "PX,PY,PZ,EE:", px, py, pz, ee);
       rt::write(lo, "(1X,A,I3)", "WKT_MSHELL: inconsistent transformation (IDEV)", 5);
     }
@@ -124,8 +125,8 @@ void wkt_dfwrap(int mode, int& jm1, int& jm2) {
     w.ecmd = std::sqrt(m2);
     for (int k = 0; k < 4; ++k) w.gambed[k] = s[k] / w.ecmd;
     double p, sx, sy, sz, se;
-    wkt_altra(w.gambed[3], -w.gambed[0], -w.gambed[1], -w.gambed[2], e.phep(1, jm1),
-              e.phep(2, jm1), e.phep(3, jm1), e.phep(4, jm1), p, sx, sy, sz, se);
+    wkt_altra(w.gambed[3], -w.gambed[0], -w.gambed[1], -w.gambed[2], e.phep(1, jm1), e.phep(2, jm1),
+              e.phep(3, jm1), e.phep(4, jm1), p, sx, sy, sz, se);
     direction(sx, sy, sz, w.codd, w.sidd, w.cofd, w.sifd);
     const double h = 0.5 * w.ecmd;
     const double p1[4] = {0.0, 0.0, pohdfl.xpsub * h, pohdfl.xpsub * h};
@@ -151,8 +152,8 @@ void wkt_dfwrap(int mode, int& jm1, int& jm2) {
     jm1 = pos[0];
     jm2 = pos[1];
   } else if (mode == 2) {
-    wkt_ltrhep(jm1, e.nhep, w.codd, w.sidd, w.cofd, w.sifd, w.gambed[3], w.gambed[0],
-               w.gambed[1], w.gambed[2]);
+    wkt_ltrhep(jm1, e.nhep, w.codd, w.sidd, w.cofd, w.sifd, w.gambed[3], w.gambed[0], w.gambed[1],
+               w.gambed[2]);
     jm1 = w.jm1s;
     jm2 = w.jm2s;
   } else if (mode == -2) {

@@ -35,10 +35,10 @@ TEST_F(MassShellTest, PairReachesItsMassesWithItsMomentumAndDirectionKept) {
     double pa1[4], pa2[4], xm1, xm2;
   };
   const Case cases[] = {
-      {{1.0, 0.5, 20.0, 20.04}, {-0.3, 0.2, -15.0, 15.01}, 0.0, 0.0},       // massless targets
-      {{1.0, 0.5, 20.0, 20.04}, {-0.3, 0.2, -15.0, 15.01}, 0.938, 0.14},    // hadron masses
-      {{0.0, 0.0, 3.0, 3.0}, {0.0, 0.0, -3.0, 3.0}, 1.5, 2.0},              // head-on, at rest
-      {{2.0, -1.0, 50.0, 50.1}, {0.5, 0.7, 40.0, 40.02}, 0.3, 0.5},         // boosted pair
+      {{1.0, 0.5, 20.0, 20.04}, {-0.3, 0.2, -15.0, 15.01}, 0.0, 0.0},    // massless targets
+      {{1.0, 0.5, 20.0, 20.04}, {-0.3, 0.2, -15.0, 15.01}, 0.938, 0.14}, // hadron masses
+      {{0.0, 0.0, 3.0, 3.0}, {0.0, 0.0, -3.0, 3.0}, 1.5, 2.0},           // head-on, at rest
+      {{2.0, -1.0, 50.0, 50.1}, {0.5, 0.7, 40.0, 40.02}, 0.3, 0.5},      // boosted pair
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xm1 + 10 * c.xm2);
