@@ -69,6 +69,18 @@ void wkt_hardx1();
 // flavours and momenta in pockin; -1 resets and lists, -2 completes and prints the statistics.
 void wkt_harsca(int imode, int ip);
 
+// ---- Initial-state radiation --------------------------------------------------------------
+// Radiation of hard scattering |ihpom| (negative: the first of the interaction, lists afresh;
+// 0 nothing): outgoing partons p1, p2 (codes ipf1, ipf2) of the entering partons ipa1, ipa2
+// (valence flags iv1, iv2, fractions xh1, xh2 up to xhmax1, xhmax2) at hard scale q2h; gives the
+// partons taken out of the particles (ipb, ivo, xisr) and the outgoing partons in popisr.
+void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf2, int ipa1,
+                int ipa2, int iv1, int iv2, double q2h, double xh1, double xh2, double xhmax1,
+                double xhmax2, int& ipb1, int& ipb2, int& ivo1, int& ivo2, double& xisr1,
+                double& xisr2, int& irej);
+// Splitting variable z in (zmin, zmax) of parent ifla into daughter iflb (nfsh flavours).
+void wkt_harzsp(int ifla, int iflb, int nfsh, double zmin, double zmax, double& zz);
+
 // ---- Soft transverse momenta ----------------------------------------------------------------
 // isoft -1 matches the soft spectrum to the hard one at ptcut (record point3), -2 ends the run,
 // 0 or 1 draws one parton, n >= 2 a balanced set of n partons; xv, iv their momentum fractions

@@ -8,6 +8,7 @@
 #include "photohadron/hard.hpp"
 #include "photohadron/mass_shell.hpp"
 #include "photohadron/photohadron.hpp"
+#include "records/pockin.hpp"
 #include "records/pocons.hpp"
 #include "records/pocsec.hpp"
 #include "records/podebg.hpp"
@@ -15,7 +16,6 @@
 #include "records/pohpro.hpp"
 #include "records/pohrcs.hpp"
 #include "records/poinou.hpp"
-#include "records/pockin.hpp"
 #include "records/poloop.hpp"
 #include "records/pomdls.hpp"
 #include "records/popcms.hpp"
@@ -64,8 +64,8 @@ double accepted_trial(int imode, int ip) {
     h.hwgx(9) = total;
     if (h.hwgx(9) < 1e-30) {
       if (talk)
-        rt::write(lo, "(/1X,2A,I4,E12.4)", "WKT_HARSCA:ERROR: ",
-                  "no resolved process possible for IP", ip, h.hwgx(9));
+        rt::write(lo, "(/1X,2A,I4,E12.4)",
+                  "WKT_HARSCA:ERROR: ", "no resolved process possible for IP", ip, h.hwgx(9));
       wkt_abort();
     }
   } else {
@@ -110,7 +110,8 @@ double accepted_trial(int imode, int ip) {
       double f = 0.0;
       wkt_harwgh(pds, k.pdf1, k.pdf2, f);
       if (std::isnan(f)) {
-        if (talk) rt::write(lo, "(1X,A,I4)", "WKT_HARSCA:ERROR: weight is not a number, MSPR", mspr);
+        if (talk)
+          rt::write(lo, "(1X,A,I4)", "WKT_HARSCA:ERROR: weight is not a number, MSPR", mspr);
         wkt_fatal("WKT_HARSCA: weight is not a number");
       }
       if (f > 1e-15) {
@@ -347,8 +348,8 @@ bool assign_partons(double pds) {
   const double phi2[5] = {0.0, 0.0, -ecm2 * x2, ecm2 * x2, 0.0};
   double pho1[5] = {pt * cosphi, pt * sinphi, ecm2 * (x2 * v - x1 * u), -ecm2 * (x1 * u + x2 * v),
                     xm3};
-  double pho2[5] = {-pt * cosphi, -pt * sinphi, ecm2 * (x2 * u - x1 * v),
-                    -ecm2 * (x1 * v + x2 * u), xm4};
+  double pho2[5] = {-pt * cosphi, -pt * sinphi, ecm2 * (x2 * u - x1 * v), -ecm2 * (x1 * v + x2 * u),
+                    xm4};
   int irej = 0;
   wkt_mshell(pho1, pho2, xm3, xm4, pho1, pho2, irej);
   if (irej != 0) {
