@@ -81,6 +81,16 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
 // Splitting variable z in (zmin, zmax) of parent ifla into daughter iflb (nfsh flavours).
 void wkt_harzsp(int ifla, int iflb, int nfsh, double zmin, double zmax, double& zz);
 
+// ---- Direct hard scattering of a parton configuration --------------------------------------
+// The direct process of combination ii with radiation and spectators into pohslt entry 1 and
+// posoft; irej 0 done, 1 no success in the attempts, 50 the interaction cannot carry it.
+void wkt_hardir(int ii, int& ival1, int& ival2, int& mspar1, int& mspar2, int& mhpar1, int& mhpar2,
+                int& irej);
+// Spectators of a particle (internal code iflb) after a hard scattering took a gluon (two) or a
+// sea quark (three): fractions into xsoft1[0..], xs1 raised by all but the first; irej 1 failed.
+void wkt_hadsp2(int iflb, double& xs1, double xmax, double* xsoft1, int& irej);
+void wkt_hadsp3(int iflb, double& xs1, double xmax, double* xsoft1, int& irej);
+
 // ---- Soft transverse momenta ----------------------------------------------------------------
 // isoft -1 matches the soft spectrum to the hard one at ptcut (record point3), -2 ends the run,
 // 0 or 1 draws one parton, n >= 2 a balanced set of n partons; xv, iv their momentum fractions

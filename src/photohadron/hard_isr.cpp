@@ -61,8 +61,8 @@ void put4(int k, int l, const double* v) {
 }
 
 // Momenta of the chains from the accepted branchings (both sides), then the interaction frame.
-Outcome rebuild(Isr& s, const double* p1, const double* p2, double xh1, double xh2,
-                double xisr1, double xisr2) {
+Outcome rebuild(Isr& s, const double* p1, const double* p2, double xh1, double xh2, double xisr1,
+                double xisr2) {
   auto& r = point6;
   auto& l = popisr;
   const int lo = poinou.lo;
@@ -89,9 +89,9 @@ Outcome rebuild(Isr& s, const double* p1, const double* p2, double xh1, double x
     const double sh = r.shat(n), ssh = std::sqrt(sh);
     const double shz = sh / r.zpsh(ipa, j), sshz = std::sqrt(shz);
     double q2[3] = {0, r.q2sh(1, il[1]), r.q2sh(2, il[2])};
-    const double p = std::sqrt(std::abs((sh + q2[1] + q2[2]) * (sh + q2[1] + q2[2]) -
-                                        4.0 * q2[1] * q2[2])) /
-                     (2.0 * ssh);
+    const double p =
+        std::sqrt(std::abs((sh + q2[1] + q2[2]) * (sh + q2[1] + q2[2]) - 4.0 * q2[1] * q2[2])) /
+        (2.0 * ssh);
     const double e1 = (sh - q2[1] + q2[2]) / (2.0 * ssh);
     pc[1][0] = pc[1][1] = 0.0, pc[1][2] = p, pc[1][3] = e1;
     pc[2][0] = pc[2][1] = 0.0, pc[2][2] = -p, pc[2][3] = ssh - e1;
@@ -131,8 +131,8 @@ Outcome rebuild(Isr& s, const double* p1, const double* p2, double xh1, double x
           ++kk;
           if (kk > kMaxList) {
             if (talk)
-              rt::write(lo, "(1X,2A,2I5)", "WKT_HARISR: no space ", "left in /POPISR/ (KK,MXISR1):",
-                        kk, kMaxList);
+              rt::write(lo, "(1X,2A,2I5)", "WKT_HARISR: no space ",
+                        "left in /POPISR/ (KK,MXISR1):", kk, kMaxList);
             s.irej = 1;
             return Outcome::full;
           }
@@ -149,8 +149,8 @@ Outcome rebuild(Isr& s, const double* p1, const double* p2, double xh1, double x
         ee3 = (shz - qa + qb - xms4) / (2.0 * ssh);
         if (deb >= 20 && talk) {
           rt::write(lo, "(1X,2A)", "WKT_HARISR: ", "time-like shower: PJE,PJX,PJY,PJZ,PP4,XMS4");
-          rt::write(lo, "(5X,1P,6E12.4)", pje, pjx, pjy, pjz,
-                    std::sqrt(std::abs(pje * pje - xms4)), xms4);
+          rt::write(lo, "(5X,1P,6E12.4)", pje, pjx, pjy, pjz, std::sqrt(std::abs(pje * pje - xms4)),
+                    xms4);
         }
         if (ngen == 0) xms4 = 0.0;
       }
@@ -245,10 +245,14 @@ void wkt_harzsp(int ifla, int iflb, int nfsh, double zmin, double zmax, double& 
   }
   const bool qb = iflb != 0 && std::abs(iflb) <= nfsh, qa = ifla != 0 && std::abs(ifla) <= nfsh;
   int kind = 0;
-  if (qb && ifla == 0) kind = 1;
-  else if (qb && qa) kind = 2;
-  else if (iflb == 0 && qa) kind = 3;
-  else if (iflb == 0 && ifla == 0) kind = 4;
+  if (qb && ifla == 0)
+    kind = 1;
+  else if (qb && qa)
+    kind = 2;
+  else if (iflb == 0 && qa)
+    kind = 3;
+  else if (iflb == 0 && ifla == 0)
+    kind = 4;
   if (kind == 0) {
     if (talk) rt::write(lo, "(/1X,A,2I7)", "WKT_HARZSP:ERROR: invalid flavours A,B", ifla, iflb);
     wkt_abort();
@@ -416,17 +420,16 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
           at(wggap, iflb) = kCf * ((zmin * zmin - zmax * zmax) / 2.0 - zmax + zmin -
                                    2.0 * std::log((1.0 - zmax) / (1.0 - zmin)));
           if (s.ival[ip] == 0)
-            at(wggap, 0) = (kTwoThirds * (zmax * zmax * zmax - zmin * zmin * zmin) -
-                            zmax * zmax + zmin * zmin + zmax - zmin) /
+            at(wggap, 0) = (kTwoThirds * (zmax * zmax * zmax - zmin * zmin * zmin) - zmax * zmax +
+                            zmin * zmin + zmax - zmin) /
                            2.0;
         } else {
           const double q = kCf * ((zmax * zmax - zmin * zmin) / 2.0 - 2.0 * (zmax - zmin) +
                                   2.0 * std::log(zmax / zmin));
           for (int i = 1; i <= nf; ++i) at(wggap, i) = at(wggap, -i) = q;
-          at(wggap, 0) =
-              6.0 * ((zmin * zmin * zmin - zmax * zmax * zmax) / 3.0 +
-                     (zmax * zmax - zmin * zmin) / 2.0 - 2.0 * (zmax - zmin) +
-                     std::log((1.0 - zmin) * zmax / (zmin * (1.0 - zmax))));
+          at(wggap, 0) = 6.0 * ((zmin * zmin * zmin - zmax * zmax * zmax) / 3.0 +
+                                (zmax * zmax - zmin * zmin) / 2.0 - 2.0 * (zmax - zmin) +
+                                std::log((1.0 - zmin) * zmax / (zmin * (1.0 - zmax))));
         }
         if (im(110) > 0 && s.idmo[ip] == 22 && iflb != 0 && iflb != 21) {
           const double scale2 = scale_of(pt2, q2p);
@@ -435,9 +438,9 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
           wkt_qpmpdf(iflb, xp, scale2, 0.0, popcms.pvirtp(ip), wgdir);
           if (wgdir > rnd() * pd1(iflb)) {
             if (deb >= 17 && talk)
-              rt::write(lo, "(1X,2A,1P,4E12.5,I2,I3)", "WKT_HARISR: ",
-                        "direct splitting (WGDIR,WGPDF,X,SCALE2,IP,IFLB)", wgdir, pd1(iflb), xp,
-                        scale2, ip, iflb);
+              rt::write(lo, "(1X,2A,1P,4E12.5,I2,I3)",
+                        "WKT_HARISR: ", "direct splitting (WGDIR,WGPDF,X,SCALE2,IP,IFLB)", wgdir,
+                        pd1(iflb), xp, scale2, ip, iflb);
             r.ifano(ip) = indx;
             stop_side();
             continue;
@@ -449,7 +452,8 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
         while (!side_done && !restart) {
           ++s.niter;
           if (s.niter >= kPasses) {
-            if (talk) rt::write(lo, "(1X,A,2I6)", "WKT_HARISR: too many rejections", s.niter, kPasses);
+            if (talk)
+              rt::write(lo, "(1X,A,2I6)", "WKT_HARISR: too many rejections", s.niter, kPasses);
             wkt_prevnt(-1);
             irej = 1;
             restart = true;
@@ -492,9 +496,10 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
               rt::write(lo, "(1X,A,2I3)", "WKT_HARISR: pre-selected IFLA (IFLA,IFLB):", ifla, iflb);
             double zz = 0.0;
             wkt_harzsp(ifla, iflb, nf, zmin, zmax, zz);
-            if (deb >= 20 && talk) rt::write(lo, "(1X,A,1P,E12.3)", "WKT_HARISR: pre-selected ZZ", zz);
-            const double theta = 4.0 * zz * zz * q2new /
-                                 ((xp * popcms.ecmp) * (xp * popcms.ecmp) * (1.0 - zz));
+            if (deb >= 20 && talk)
+              rt::write(lo, "(1X,A,1P,E12.3)", "WKT_HARISR: pre-selected ZZ", zz);
+            const double theta =
+                4.0 * zz * zz * q2new / ((xp * popcms.ecmp) * (xp * popcms.ecmp) * (1.0 - zz));
             if (theta > r.thsh(ip, indx)) {
               if (deb >= 20 && talk)
                 rt::write(lo, "(1X,A,1P,2E12.3)", "WKT_HARISR: reject by angle (NEW/OLD)", theta,
@@ -507,8 +512,8 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
               stop_side();
               if (deb >= 17 && talk)
                 rt::write(lo, "(1X,A,1P,2E10.3,2I3)",
-                          "WKT_HARISR: evol.Q2-stop (SCALE2,Q2MIN,IP,INDX):", scale2,
-                          g.q2misr(ip), ip, indx);
+                          "WKT_HARISR: evol.Q2-stop (SCALE2,Q2MIN,IP,INDX):", scale2, g.q2misr(ip),
+                          ip, indx);
               side_done = true;
               break;
             }
@@ -615,8 +620,8 @@ void wkt_harisr(int ihpom, const double* p1, const double* p2, int ipf1, int ipf
         }
       sum[2] -= (xisr1 - xisr2) * popcms.ecmp / 2;
       sum[3] -= (xisr1 + xisr2) * popcms.ecmp / 2;
-      rt::write(lo, "(1X,A,2I4,1P,4E11.3)", "CHECK:IFL1,2 PCM(1-4)", fsum[1] - ipb1,
-                fsum[2] - ipb2, sum[0], sum[1], sum[2], sum[3]);
+      rt::write(lo, "(1X,A,2I4,1P,4E11.3)", "CHECK:IFL1,2 PCM(1-4)", fsum[1] - ipb1, fsum[2] - ipb2,
+                sum[0], sum[1], sum[2], sum[3]);
     }
     return;
   }

@@ -23,9 +23,9 @@ TEST_F(HardIsrTest, SplittingVariableFollowsItsSplittingFunction) {
     std::function<double(double)> p;
   };
   const Case cases[] = {
-      {0, 2, 0.05, 0.9, [](double z) { return z * z + (1 - z) * (1 - z); }},         // g -> q
-      {2, 2, 0.05, 0.9, [](double z) { return (1 + z * z) / (1 - z); }},             // q -> q
-      {-1, 0, 0.05, 0.9, [](double z) { return (1 + (1 - z) * (1 - z)) / z; }},      // q -> g
+      {0, 2, 0.05, 0.9, [](double z) { return z * z + (1 - z) * (1 - z); }},    // g -> q
+      {2, 2, 0.05, 0.9, [](double z) { return (1 + z * z) / (1 - z); }},        // q -> q
+      {-1, 0, 0.05, 0.9, [](double z) { return (1 + (1 - z) * (1 - z)) / z; }}, // q -> g
       {0, 0, 0.05, 0.9, [](double z) { return std::pow(1 - z * (1 - z), 2) / (z * (1 - z)); }},
   };
   const int n = 40000, nbin = 10;
