@@ -20,8 +20,8 @@
 
 namespace voran {
 
-void wkt_hardir(int ii, int& ival1, int& ival2, int& mspar1, int& mspar2, int& mhpar1,
-                int& mhpar2, int& irej) {
+void wkt_hardir(int ii, int& ival1, int& ival2, int& mspar1, int& mspar2, int& mhpar1, int& mhpar2,
+                int& irej) {
   const int lo = poinou.lo;
   const bool talk = poinou.lpri > 4;
   const int deb = podebg.ideb(25);
@@ -135,7 +135,8 @@ void wkt_hardir(int ii, int& ival1, int& ival2, int& mspar1, int& mspar2, int& m
         }
       }
       if (deb > 24 && talk) {
-        rt::write(lo, "(1X,2A)", "WKT_HARDIR: ", "re-weight with (EVE, MSPR, X1/2, Q2, PV1/2, W1/W2)");
+        rt::write(lo, "(1X,2A)",
+                  "WKT_HARDIR: ", "re-weight with (EVE, MSPR, X1/2, Q2, PV1/2, W1/W2)");
         rt::write(lo, "(5X,I10,I3,6E10.3)", podebg.kevent, m, k.x1, k.x2, k.qqpd, popcms.pvirtp(1),
                   popcms.pvirtp(2), wgx);
       }
@@ -144,9 +145,9 @@ void wkt_hardir(int ii, int& ival1, int& ival2, int& mspar1, int& mspar2, int& m
         return;
       }
       if (wgx > 1.01 && talk)
-        rt::write(lo, "(1X,2A,/5X,I10,I3,6E10.3)", "WKT_HARDIR: ",
-                  "re-weight >1 (EVE, MSPR, X1/2, Q2, PV1/2, W1/W2)", podebg.kevent, m, k.x1,
-                  k.x2, k.qqpd, popcms.pvirtp(1), popcms.pvirtp(2), wgx);
+        rt::write(lo, "(1X,2A,/5X,I10,I3,6E10.3)",
+                  "WKT_HARDIR: ", "re-weight >1 (EVE, MSPR, X1/2, Q2, PV1/2, W1/W2)", podebg.kevent,
+                  m, k.x1, k.x2, k.qqpd, popcms.pvirtp(1), popcms.pvirtp(2), wgx);
     }
     int ifl1 = h.ninhd(1, 1), ifl2 = h.ninhd(1, 2);
     if (m != 14 && pomdls.iswmdl(8) >= 2) {
@@ -207,7 +208,8 @@ void wkt_hardir(int ii, int& ival1, int& ival2, int& mspar1, int& mspar2, int& m
     } else if (m == 14) {
       mspar1 = mspar2 = 0;
     } else {
-      if (talk) rt::write(lo, "(/1X,A,I3,/)", "WKT_HARDIR:ERROR: unsupported hard process (MSPR)", m);
+      if (talk)
+        rt::write(lo, "(/1X,A,I3,/)", "WKT_HARDIR:ERROR: unsupported hard process (MSPR)", m);
       wkt_abort();
     }
     mhpar1 = mhpar2 = 1;

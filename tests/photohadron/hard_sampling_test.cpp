@@ -124,6 +124,28 @@ TEST_F(HardSamplingTest, PhotonPairMakesUpTypeQuarksSixteenTimesAsOftenAsDownTyp
   EXPECT_NEAR(swapped / n, 0.5, 4.0 * std::sqrt(0.25 / n));
 }
 
+TEST_F(HardSamplingTest, DirectProcessesOfTheCollisionCarryTheirSuppressionFactors) {
+  prepare(22, 22, 50.0, 3);
+  pomdls.ipamdl(115) = 0;
+  pocsec.fsuh(1) = 0.0; // photon 1 cannot couple point-like: 10, 11 and 14 vanish
+  std::vector<int> seen(17, 0);
+  for (int i = 0; i < 3000; ++i) {
+    wkt_harsca(1, 1);
+    ++seen[pockin.mspr];
+  }
+  EXPECT_EQ(seen[10] + seen[11] + seen[14], 0);
+  EXPECT_EQ(seen[12] + seen[13], 3000);
+  EXPECT_GT(seen[12], 0);
+  EXPECT_GT(seen[13], 0);
+  // Without room for a resolved side only the photon pair remains, and its factor is zero too.
+  pockin.z1dif = -1.0;
+  poinou.lpri = 5;
+  bool fatal = false;
+  auto out = printed([] { wkt_harsca(1, 1); }, &fatal);
+  EXPECT_TRUE(fatal);
+  EXPECT_EQ(count_containing(out, "no direct/single-resolved process possible (IP)"), 1);
+}
+
 TEST_F(HardSamplingTest, NoProcessPossibleStopsTheRun) {
   prepare(2212, 2212, 50.0, 3);
   poinou.lpri = 5;
