@@ -171,3 +171,43 @@ TEST_F(HardSamplingTest, NoProcessPossibleStopsTheRun) {
 
 } // namespace
 } // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+using HardDriverTest = HardSamplingTest;
+
+TEST_F(HardDriverTest, ProtonPairAt200GeVTabulatesEveryCombinationAndSamplesClosedScatterings) {
+  collide(2212, 2212, 200.0);
+  poinou.lpri = 5;
+  podebg.ideb(8) = 5;
+  bool fatal = false;
+  auto out = printed([] { wkt_mcini(); }, &fatal);
+  ASSERT_FALSE(fatal);
+  EXPECT_EQ(count_containing(out, " WKT_HARINI: hard scattering parameters for IP:"), 4);
+  EXPECT_EQ(count_containing(out, "min. PT   :    2.5  (energy-dependent)"), 4);
+  EXPECT_EQ(count_containing(out, "WKT_HARMCI: weights, maxima (ID1/2,IP,PTC)"), 4);
+  poinou.lpri = 0;
+  wkt_csint(1, 2212, 2212, -1, -1, 200.0, 0.0, 0.0);
+  EXPECT_GT(pocsec.sighar, 0.0);
+  // Scatterings of the collision at its energy, after the tables of the pomeron combinations
+  // (the last set-up was the collision's own).
+  popcms.ecmp = 200.0;
+  wkt_harint(1, 200.0, 0.0, 0.0, -1, 16, 3, 4, 1);
+  auto& k = pockin;
+  k.ah = std::pow(2.0 * k.ptwant / 200.0, 2);
+  k.alnh = std::log(k.ah);
+  k.z1max = k.z2max = 0.0;
+  k.z1dif = k.z2dif = -k.alnh;
+  double worst = 0.0;
+  for (int i = 0; i < 1000; ++i) {
+    wkt_harsca(2, 1);
+    for (int c = 1; c <= 4; ++c)
+      worst = std::max(worst, std::abs(k.phi1(c) + k.phi2(c) - k.pho1(c) - k.pho2(c)) /
+                                  (k.phi1(4) + k.phi2(4)));
+  }
+  EXPECT_LT(worst, 1e-8);
+}
+
+} // namespace
+} // namespace voran::test
