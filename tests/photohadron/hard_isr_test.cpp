@@ -53,17 +53,17 @@ TEST_F(HardIsrTest, SplittingVariableFollowsItsSplittingFunction) {
 }
 
 struct IsrRun : HardIsrTest {
-  // Proton pair at 200 GeV with its hard tables, ready to sample resolved scatterings above
-  // the cut-off, or above a higher pT (the weight maxima of the cut-off bound them as well).
-  void prepare(double ptmin = 0.0) {
+  // Proton pair at 200 GeV with its hard tables, ready to sample resolved scatterings; a base
+  // cut-off (GeV) other than 0 replaces that of the collision.
+  void prepare(double base_cut = 0.0) {
     collide(2212, 2212, 200.0);
+    if (base_cut > 0.0) pomdls.parmdl(36) = base_cut;
     pohtab.ih_ecm_up(1) = 5;
     wkt_harmci(1, 200.0);
     popcms.ecmp = 200.0;
     popcms.pcmp = 100.0;
     wkt_harint(1, 200.0, 0.0, 0.0, -1, 16, 3, 4, 1);
     auto& k = pockin;
-    k.ptwant = std::max(k.ptwant, ptmin);
     k.ah = std::pow(2.0 * k.ptwant / 200.0, 2);
     k.alnh = std::log(k.ah);
     k.z1max = k.z2max = 0.0;
@@ -114,7 +114,7 @@ TEST_F(IsrRun, NoRadiationBelowTheCutOffOrWithoutAScattering) {
 }
 
 TEST_F(IsrRun, RadiatingChainsCloseFlavourEnergyAndMomentum) {
-  prepare(10.0); // hard scales of 100 GeV^2 and more radiate well above the cut-off
+  prepare(10.0); // hard scales of 100 GeV^2 and more radiate well above the radiation cut-off
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   int radiated = 0;
   const int n = 400;
