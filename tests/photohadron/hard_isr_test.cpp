@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "cross_section_support.hpp"
 #include "photohadron/hard.hpp"
@@ -147,6 +148,34 @@ TEST_F(IsrRun, RadiatingChainsCloseFlavourEnergyAndMomentum) {
   }
   fedisableexcept(FE_ALL_EXCEPT);
   EXPECT_GT(radiated, n / 4);
+}
+
+TEST_F(IsrRun, ListingChecksEachChainClosed) {
+  prepare(10.0);
+  poinou.lpri = 5;
+  podebg.ideb(79) = 10;
+  int listed = 0;
+  for (int i = 0; i < 20 && listed < 5; ++i) {
+    std::vector<std::string> out;
+    out = printed([&] {
+      wkt_harsca(2, 1);
+      radiate(-1, pockin.pt * pockin.pt);
+    });
+    if (point6.nacc == 0) continue;
+    for (const auto& line : out) {
+      const auto at = line.find("CHECK:IFL1,2 PCM(1-4)");
+      if (at == std::string::npos) continue;
+      ++listed;
+      std::istringstream in(line.substr(at + 21));
+      int f1 = 99, f2 = 99;
+      double px = 1, py = 1, pz = 1, e = 1;
+      in >> f1 >> f2 >> px >> py >> pz >> e;
+      // Flavour of both sides together and all four momentum sums vanish.
+      EXPECT_EQ(f1 + f2, 0) << line;
+      for (double v : {px, py, pz, e}) EXPECT_LT(std::abs(v), 1e-3) << line;
+    }
+  }
+  EXPECT_GT(listed, 0);
 }
 
 } // namespace
