@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "cross_section_support.hpp"
+#include "photohadron/hard.hpp"
+#include "records/pocut1.hpp"
 
 namespace voran::test {
 namespace {
@@ -18,6 +20,9 @@ struct BornTest : CrossSectionTest {
 
 TEST_F(BornTest, PomeronPairHasOneChannelAndBothExcitedMassesOfAPomeron) {
   proton_pair(50.0);
+  // The hard set-up of the combination (densities and scales of two pomerons), as the table
+  // build does it; without tables the Born graphs integrate the hard part directly.
+  wkt_harini(4, 990, 990, 0.0, 0.0, 6, 0);
   const double m = 0.766;
   popcms.pmassp(1) = popcms.pmassp(2) = m;
   wkt_borncs(4, 2, m, m, m, m);
@@ -101,11 +106,20 @@ TEST_F(BornTest, AnomalousPhotonPartIsTakenFromTheResolvedHardPartOnce) {
   pomdls.ipamdl(13) = 1;
   const double m = pogcms.pmass(1), r = po2cha.rmass(1);
   wkt_borncs(1, 2, m, m, m, m);
+  // The resolved hard part integrated directly at the cut-off of this energy.
+  HardXsec dsig;
+  HardDpt dspt;
+  wkt_harxto(200.0, pocut1.ptcut(1), pocut1.ptcut(1), dsig, dspt);
+  const double hard = dsig(9).real(), anomalous = 0.091 * 0.036435;
+  ASSERT_GT(hard, anomalous);
   wkt_borncs(1, 1, m, m, r, m);
   wkt_borncs(1, 1, m, m, m, r);
   wkt_borncs(1, 1, m, m, r, r);
-  EXPECT_NEAR(posbrn.dsigh(9).real(), -0.091 * 0.036435, 1e-15);
-  EXPECT_EQ(point3.sigh, 0.0); // the matching keeps the value before the subtraction
+  // Subtracted once, whatever the number of calls that reuse the hard part.
+  EXPECT_NEAR(posbrn.dsigh(9).real(), hard - anomalous, 1e-12 * hard);
+  // The matching keeps the value before the subtraction.
+  EXPECT_NEAR(point3.sigh, hard / po2cha.vfac, 1e-12 * hard);
+  EXPECT_NEAR(point3.dsighp, dspt(9) / po2cha.vfac, 1e-12 * dspt(9));
 }
 
 TEST_F(BornTest, AnomalousPhotonCrossSectionInterpolatesItsTable) {

@@ -4,14 +4,21 @@
 #include <cmath>
 
 #include "cross_section_support.hpp"
+#include "photohadron/hard.hpp"
+#include "records/pohrcs.hpp"
+#include "records/pohtab.hpp"
 #include "records/powght.hpp"
 
 namespace voran::test {
 namespace {
 
 struct CsintTest : CrossSectionTest {
-  // Two hand-made columns at 10 and 100 GeV.
-  void two_columns() {
+  // Two hand-made columns at 10 and 100 GeV, and the hard tables of the pair a, b up to 1 TeV
+  // (the interpolation takes the hard parts from them).
+  void two_columns(int a = 2212, int b = 2212) {
+    collide(a, b, 1000.0);
+    pohtab.ih_ecm_up(1) = 4;
+    wkt_harmci(1, 1000.0);
     potabl.isimax = 2;
     potabl.sigecm(1, 1) = 10.0;
     potabl.sigecm(1, 2) = 100.0;
@@ -52,7 +59,7 @@ TEST_F(CsintTest, HadronsInterpolateInTheLogarithmOfTheEnergy) {
 }
 
 TEST_F(CsintTest, RepeatedCallReturnsAtOnceWhateverTheHelicities) {
-  two_columns();
+  two_columns(22, 2212);
   wkt_csint(1, 22, 2212, -1, -1, 30.0, 0.5, 0.0);
   const double tot = pocsec.sigtot;
   potabl.sigtab(1, 1, 1) = 1e6;
@@ -64,7 +71,7 @@ TEST_F(CsintTest, RepeatedCallReturnsAtOnceWhateverTheHelicities) {
 }
 
 TEST_F(CsintTest, RealPhotonIsNotSuppressedAndAVirtualOneIs) {
-  two_columns();
+  two_columns(22, 2212);
   wkt_csint(1, 22, 2212, -1, -1, 30.0, 0.0, 0.0);
   EXPECT_DOUBLE_EQ(pocsec.fsup(1), 1.0);
   EXPECT_DOUBLE_EQ(pocsec.fsud(1), 1.0);
@@ -87,14 +94,22 @@ TEST_F(CsintTest, RealPhotonIsNotSuppressedAndAVirtualOneIs) {
 }
 
 TEST_F(CsintTest, VirtualPhotonSuppressesEachProcessByItsPhotonVertices) {
-  two_columns();
+  two_columns(22, 2212);
   wkt_csint(1, 22, 2212, -1, -1, 100.0, 3.0, 0.0);
   const auto& x = pocsec;
-  const double fp = x.fsup(1), fd = x.fsud(1);
+  const double fp = x.fsup(1), fd = x.fsud(1), fh = x.fsuh(1);
   ASSERT_LT(fp, 1.0);
   ASSERT_LT(fd, 1.0);
   auto col = [](int q) { return 3.0 + 2.0 * q; }; // column 2 at its own energy
-  EXPECT_NEAR(x.sigtot, col(28) * fp + col(2) * fp, 1e-12);
+  // The direct processes of the photon (side 1) leave the soft-suppressed inelastic part and
+  // come back with the suppression of a point-like photon; the proton side has none.
+  const auto& h = pohrcs.hsig;
+  const double srh1 = h(10) + h(11), srh2 = h(12) + h(13), dih = h(14);
+  EXPECT_GT(srh1, 0.0);
+  EXPECT_EQ(srh2, 0.0);
+  EXPECT_EQ(dih, 0.0);
+  EXPECT_NEAR(x.sigdir, srh1 * fh, 1e-12 * srh1);
+  EXPECT_NEAR(x.sigtot, (col(28) - srh1) * fp + x.sigdir + col(2) * fp, 1e-12);
   EXPECT_NEAR(x.sigvm(1, 1), col(9) * fp * fp, 1e-12); // two photon couplings
   EXPECT_NEAR(x.siglsd(1), col(30) * fp * fd, 1e-12);  // the photon dissociates
   EXPECT_NEAR(x.siglsd(2), col(31) * fp * fp, 1e-12);  // the proton dissociates
@@ -170,14 +185,25 @@ TEST_F(McIniTest, HardCutNumberFollowsTheCutOff) {
     int kmax;
   };
   for (const Case c : {Case{100.0, 19}, Case{200.0, 20}}) {
+    SCOPED_TRACE(c.ecm);
     reset_cross_sections();
     reset_photohadron();
     init_without_cards();
     run(2212, 2212, c.ecm);
-    EXPECT_EQ(pocut1.ptcut(1), 2.5);
-    EXPECT_EQ(poprob.kmax, c.kmax) << c.ecm;
+    // The cut number is bounded by the energy over twice the cut-off the set-up holds (2.5 GeV)
+    // and by 20.
+    EXPECT_EQ(poprob.kmax, c.kmax);
     EXPECT_EQ(poprob.imax, 20);
     EXPECT_EQ(poprob.ieemax, 20);
+    // The hard table of the collision starts at 2.05 times the energy-dependent cut-off of the
+    // lowest table energy and ends at the collision energy.
+    const double e0 = pomdls.parmdl(19);
+    EXPECT_NEAR(pohtab.hecm_tab(1, 1), 2.05 * wkt_ptcut(e0, 1), 1e-12);
+    EXPECT_NEAR(pohtab.hecm_tab(pohtab.ih_ecm_up(1), 1), c.ecm, 1e-9 * c.ecm);
+    // The interpolation leaves the cut-off of its energy behind, above the base value.
+    wkt_harint(1, c.ecm, 0.0, 0.0, 0, 16, 3, 4, 1);
+    EXPECT_EQ(pocut1.ptcut(1), wkt_ptcut(c.ecm, 1));
+    EXPECT_GT(pocut1.ptcut(1), 2.5);
   }
 }
 
@@ -197,14 +223,35 @@ TEST_F(McIniTest, HardScatteringOnlyTabulatesTheCollisionAlone) {
   poprcs.ipron(8, 1) = 0;
   poinou.lpri = 5;
   bool fatal = false;
-  int status = 0;
-  auto out = run(2212, 2212, 50.0, &fatal, &status);
+  auto out = run(2212, 2212, 50.0, &fatal);
+  EXPECT_FALSE(fatal);
   EXPECT_EQ(count_containing(out, "WARNING: generation of hard scatterings only!"), 1);
   for (int k = 2; k <= 7; ++k) EXPECT_EQ(poprcs.ipron(k, 1), 0);
-  EXPECT_EQ(potabl.sigecm(2, 1), 0.0); // no pomeron combination was tabulated
-  // The hard tables are still empty, so nothing can be generated yet.
+  for (int ip = 2; ip <= 4; ++ip) {
+    EXPECT_EQ(potabl.sigecm(ip, 1), 0.0) << ip; // no pomeron combination was tabulated
+    EXPECT_EQ(pohtab.hecm_tab(1, ip), 0.0) << ip;
+  }
+  // The largest cross section is the resolved hard part of the collision at its peak, and it
+  // grows with the energy.
+  double best = 0.0;
+  for (int ie = 1; ie <= poprob.ieemax; ++ie) best = std::max(best, potabl.sigtab(1, 58, ie));
+  EXPECT_GT(best, 0.0);
+  EXPECT_EQ(powght.siggen(4), best);
+  EXPECT_EQ(potabl.sigtab(1, 58, poprob.ieemax), best);
+}
+
+TEST_F(McIniTest, HardScatteringOnlyWithEveryHardProcessOffStops) {
+  pomdls.iswmdl(2) = 0;
+  for (int m = -1; m <= 16; ++m) pohrcs.mh_pro_on(m, 1) = 0;
+  poinou.lpri = 5;
+  bool fatal = false;
+  int status = 0;
+  auto out = run(2212, 2212, 50.0, &fatal, &status);
   EXPECT_TRUE(fatal);
   EXPECT_NE(status, 0);
+  EXPECT_EQ(powght.siggen(4), 0.0);
+  EXPECT_EQ(count_containing(out, " WKT_MCINI:ERROR: selected processes have vanishing x-section"),
+            1);
 }
 
 TEST_F(McIniTest, VirtualPhotonsListNoTablesUnlessAsked) {
