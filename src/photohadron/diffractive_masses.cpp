@@ -82,7 +82,9 @@ void wkt_difslp(int idf1, int idf2, int ivec1, int ivec2, double xm1, double xm2
   const double s = d.ecmd * d.ecmd;
   const double lam = wkt_xlam(s, xm1 * xm1, xm2 * xm2);
   const double pcmp2 = s > 0.0 ? lam * lam / (4.0 * s) : 0.0;
-  if (!(pcmp2 > 0.0)) {
+  // The triangle function is taken of an absolute value: masses beyond the c.m. energy are
+  // refused here, not given a spurious momentum.
+  if (!(pcmp2 > 0.0) || xm1 + xm2 >= d.ecmd) {
     irej = 1;
     tt = 0.0;
     return;

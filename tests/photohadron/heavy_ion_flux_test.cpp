@@ -57,7 +57,9 @@ TEST_F(HeavyIonFluxTest, BesselFunctionsStayWithinThePublishedErrorBounds) {
     for (int i = 0; i <= 200; ++i) {
       const double x = b.lo + (b.hi - b.lo) * i / 200.0;
       // The published coefficients are rounded to eight decimals: allow that rounding on top.
-      EXPECT_NEAR(b.ours(x), b.ref(x), 1.1 * b.bound + 2e-9) << b.name << " x=" << x;
+      // K0 below 2 carries the error of I0 through its -ln(x/2) I0 term.
+      const double inherited = b.ours == table[4].ours ? 1.6e-7 * std::abs(std::log(x / 2)) : 0.0;
+      EXPECT_NEAR(b.ours(x), b.ref(x), 1.1 * (b.bound + inherited) + 2e-9) << b.name << " x=" << x;
     }
   }
 }
@@ -81,12 +83,17 @@ TEST_F(HeavyIonFluxTest, BesselSymmetriesAndTheBranchPoints) {
 }
 
 TEST_F(HeavyIonFluxTest, FluxOutsideTheRadiusHasItsReferenceValuesAndFalls) {
+  // Reference values to their last printed digit; the last two at the lead energies of the
+  // overlap test (xi = omega R / gamma with omega 2 and 20 GeV).
   struct Ref {
-    double xi, f;
+    double xi, f, tol;
   };
-  const Ref table[] = {{0.1, 1.23221},   {0.5, 0.337069},     {1.0, 0.102434},    {2.0, 0.0118911},
-                       {5.0, 2.5759e-5}, {0.024547, 2.11647}, {0.24547, 0.697469}};
-  for (const Ref& r : table) EXPECT_NEAR(wkt_ggflcl(r.xi) / r.f, 1.0, 6e-6) << r.xi;
+  const double xl = 35.9836 / 2931.77;
+  const Ref table[] = {{0.1, 1.23221, 5e-6},       {0.5, 0.337069, 2e-6},
+                       {1.0, 0.102434, 5e-6},      {2.0, 0.0118911, 5e-6},
+                       {5.0, 2.5759e-5, 2e-5},     {2.0 * xl, 2.11647, 3e-6},
+                       {20.0 * xl, 0.697469, 1e-6}};
+  for (const Ref& r : table) EXPECT_NEAR(wkt_ggflcl(r.xi) / r.f, 1.0, r.tol) << r.xi;
   double last = wkt_ggflcl(0.01);
   for (double xi = 0.02; xi < 8.0; xi *= 1.1) {
     const double f = wkt_ggflcl(xi);

@@ -1,0 +1,138 @@
+// Two-photon weights of lepton beams: the helicity factor chosen for each photon helicity pair,
+// the exact luminosity against the equivalent-photon flux where the photons are almost real,
+// the flux weight without hard process, and the events that the transverse-momentum loss
+// removes.
+#include <cmath>
+
+#include "photohadron/photon_luminosity.hpp"
+#include "photohadron_support.hpp"
+#include "records/pockin.hpp"
+
+namespace voran::test {
+namespace {
+
+using PhotonLuminosityTest = PhotohadronTest;
+
+// Leptons of energy e (mass m) head-on along z; each radiates a photon of energy y e and
+// virtuality q2 at azimuth phi.
+void set_configuration(double e, double m, double y1, double q21, double y2, double q22, int h1,
+                       int h2) {
+  auto& s = pofsrc;
+  const double p = std::sqrt(e * e - m * m);
+  const double ys[2] = {y1, y2}, qs[2] = {q21, q22}, phis[2] = {0.3, 2.1};
+  double q[2][4];
+  for (int i = 0; i < 2; ++i) {
+    const double sign = i == 0 ? 1.0 : -1.0;
+    const double ep = (1 - ys[i]) * e, pp = std::sqrt(ep * ep - m * m);
+    // Q^2 = 2 (e ep - p pp cos) - 2 m^2 fixes the lepton's scattering angle.
+    const double c = (2 * e * ep - 2 * m * m - qs[i]) / (2 * p * pp);
+    const double st = std::sqrt(1 - c * c);
+    const double out[4] = {pp * st * std::cos(phis[i]), pp * st * std::sin(phis[i]), sign * pp * c,
+                           ep};
+    const double in[4] = {0, 0, sign * p, e};
+    for (int j = 0; j < 4; ++j) {
+      s.pini(j + 1, i + 1) = in[j];
+      s.pfin(j + 1, i + 1) = out[j];
+      q[i][j] = in[j] - out[j];
+      s.pgam(j + 1, i + 1) = q[i][j];
+    }
+    s.pini(5, i + 1) = m;
+    s.pgam(5, i + 1) = -std::sqrt(qs[i]);
+    s.gyy(i + 1) = ys[i];
+    s.gq2(i + 1) = qs[i];
+    s.amsrc(i + 1) = m;
+  }
+  double w[4];
+  for (int j = 0; j < 4; ++j) w[j] = q[0][j] + q[1][j];
+  s.ggecm = std::sqrt(w[3] * w[3] - w[0] * w[0] - w[1] * w[1] - w[2] * w[2]);
+  s.ighel(1) = h1;
+  s.ighel(2) = h2;
+}
+
+TEST_F(PhotonLuminosityTest, HelicityPairChoosesItsLuminosityFactor) {
+  struct Case {
+    int h1, h2, factor;
+  };
+  const Case table[] = {{1, 1, 1}, {-1, -1, 1}, {1, 0, 3}, {0, 1, 4}, {0, 0, 5}};
+  for (const Case& c : table) {
+    set_configuration(50, 0.000511, 0.3, 0.5, 0.2, 2.0, c.h1, c.h2);
+    double app = 0, qpm = 0;
+    wkt_wgepem(app, qpm, 0);
+    const auto& r = wkt_wgepem_results();
+    EXPECT_EQ(pockin.weight, r.helflx(c.factor)) << c.h1 << c.h2;
+    EXPECT_GT(qpm, 0.0);
+    EXPECT_EQ(r.wghqq, 1.0);
+    EXPECT_DOUBLE_EQ(app, r.wgheq(1) * r.wgheq(2) / (2 * pocons.pi));
+  }
+  poinou.lpri = 5;
+  for (auto [h1, h2] : {std::pair{1, -1}, std::pair{-1, 0}, std::pair{2, 1}}) {
+    set_configuration(50, 0.000511, 0.3, 0.5, 0.2, 2.0, h1, h2);
+    double app = 0, qpm = 1;
+    auto out = printed([&] { wkt_wgepem(app, qpm, 0); });
+    EXPECT_EQ(qpm, 0.0) << h1 << h2;
+    EXPECT_EQ(count_containing(out, "WKT_GGEPEM:ERROR: invalid photon helicities: "), 1);
+    EXPECT_EQ(count_containing(out, "WKT_GGEPEM: event rejected (KEVENT)"), 1);
+  }
+}
+
+TEST_F(PhotonLuminosityTest, ExactLuminosityApproachesTheEquivalentPhotonFluxForAlmostRealPhotons) {
+  // Far below the photon-photon energy the helicity density matrices reduce to the
+  // equivalent-photon fluxes: the ratio of the two weights tends to 1.
+  struct Case {
+    double y1, q21, y2, q22;
+    int h1, h2;
+    double tol;
+  };
+  const Case table[] = {{0.3, 1e-4, 0.2, 1e-4, 1, 1, 0.01}, {0.5, 1e-3, 0.5, 1e-5, 1, 1, 0.01},
+                        {0.3, 1e-4, 0.2, 1e-4, 0, 0, 0.01}, {0.3, 1e-4, 0.6, 1e-4, 1, 0, 0.01},
+                        {0.7, 1e-4, 0.2, 1e-3, 0, 1, 0.01}, {0.3, 1e-4, 0.2, 1e-4, -1, -1, 0.01}};
+  for (const Case& c : table) {
+    set_configuration(50, 0.000511, c.y1, c.q21, c.y2, c.q22, c.h1, c.h2);
+    double app = 0, qpm = 0;
+    wkt_wgepem(app, qpm, 0);
+    EXPECT_NEAR(qpm / app, 1.0, c.tol) << c.y1 << " " << c.q21 << " " << c.h1 << c.h2;
+  }
+}
+
+TEST_F(PhotonLuminosityTest,
+       FluxWeightIgnoresTheHardProcessAndLostTransverseMomentumRemovesEvents) {
+  set_configuration(50, 0.000511, 0.3, 0.5, 0.2, 2.0, 1, 1);
+  poprcs.iproce = 8;
+  pockin.mspr = 14;
+  pockin.ptwant = 5.0;
+  pockin.ptfin = 4.0;
+  double app = 0, qpm = 0;
+  wkt_wgepem(app, qpm, 0); // before the event: flux weights alone, whatever the process
+  const auto& r = wkt_wgepem_results();
+  EXPECT_EQ(r.wghqq, 1.0);
+  EXPECT_DOUBLE_EQ(app, r.wgheq(1) * r.wgheq(2) / (2 * pocons.pi));
+  EXPECT_GT(qpm, 0.0);
+  struct Case {
+    int ipamdl121, mspr;
+    bool removed;
+  };
+  const Case table[] = {{1, 14, true}, {2, 14, true}, {2, 11, true}, {0, 14, false}};
+  for (const Case& c : table) {
+    pomdls.ipamdl(121) = c.ipamdl121;
+    pockin.mspr = c.mspr;
+    app = 0;
+    qpm = 7;
+    if (c.removed) {
+      wkt_wgepem(app, qpm, 1);
+      EXPECT_EQ(app, 1.0) << c.ipamdl121 << " " << c.mspr;
+      EXPECT_EQ(qpm, 0.0) << c.ipamdl121 << " " << c.mspr;
+    } else {
+      // Not removed: it goes on to the hard-scattering entry, which this record lacks.
+      bool fatal = false;
+      poinou.lpri = 5;
+      auto out = printed([&] { wkt_wgepem(app, qpm, 1); }, &fatal);
+      poinou.lpri = 0;
+      EXPECT_TRUE(fatal);
+      EXPECT_EQ(count_containing(out, "WKT_WGEPEM:ERROR: inconsistent process information (MSPR)"),
+                1);
+    }
+  }
+}
+
+} // namespace
+} // namespace voran::test
