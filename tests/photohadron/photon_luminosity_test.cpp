@@ -134,5 +134,118 @@ TEST_F(PhotonLuminosityTest,
   }
 }
 
+// Direct hard scattering of the configuration in the event record: incoming a = xa q1 and
+// b = xb q2 (xa = 1 or xb = 1 for the direct photon), outgoing massless partons at positions
+// 6 (code c) and 7 (code d) scattered by cos(theta) in the a + b rest frame, the
+// hard-scattering entry at 3.
+void set_direct_event(int mspr, double xa, double xb, double cth, int c, int d) {
+  auto& s = pofsrc;
+  double a[4], b[4], pp[4];
+  for (int j = 0; j < 4; ++j) {
+    a[j] = xa * s.pgam(j + 1, 1);
+    b[j] = xb * s.pgam(j + 1, 2);
+    pp[j] = a[j] + b[j];
+  }
+  const double m = std::sqrt(pp[3] * pp[3] - pp[0] * pp[0] - pp[1] * pp[1] - pp[2] * pp[2]);
+  // a in the rest frame of a + b fixes the scattering axis.
+  auto boost = [&](const double* v, double sign, double* out) {
+    const double bx = sign * pp[0] / pp[3], by = sign * pp[1] / pp[3], bz = sign * pp[2] / pp[3];
+    const double b2 = bx * bx + by * by + bz * bz, g = 1 / std::sqrt(1 - b2);
+    const double bp = bx * v[0] + by * v[1] + bz * v[2];
+    const double g2 = b2 > 0 ? (g - 1) / b2 : 0.0;
+    out[0] = v[0] + g2 * bp * bx + g * bx * v[3];
+    out[1] = v[1] + g2 * bp * by + g * by * v[3];
+    out[2] = v[2] + g2 * bp * bz + g * bz * v[3];
+    out[3] = g * (v[3] + bp);
+  };
+  double ar[4];
+  boost(a, -1.0, ar);
+  const double an = std::sqrt(ar[0] * ar[0] + ar[1] * ar[1] + ar[2] * ar[2]);
+  double ez[3] = {ar[0] / an, ar[1] / an, ar[2] / an};
+  // A unit vector perpendicular to the axis.
+  double ex[3] = {ez[1], -ez[0], 0.0};
+  const double en = std::sqrt(ex[0] * ex[0] + ex[1] * ex[1]);
+  for (double& x : ex) x /= en;
+  const double sth = std::sqrt(1 - cth * cth), e = m / 2;
+  double k1r[4], k2r[4], k1[4], k2[4];
+  for (int j = 0; j < 3; ++j) {
+    k1r[j] = e * (cth * ez[j] + sth * ex[j]);
+    k2r[j] = -k1r[j];
+  }
+  k1r[3] = k2r[3] = e;
+  boost(k1r, 1.0, k1);
+  boost(k2r, 1.0, k2);
+  auto& ev = poevt1;
+  ev.nhep = 7;
+  for (int i = 1; i <= 7; ++i) ev.isthep(i) = 21;
+  ev.isthep(3) = 25;
+  ev.idhep(6) = c;
+  ev.idhep(7) = d;
+  for (int j = 0; j < 4; ++j) {
+    ev.phep(j + 1, 6) = k1[j];
+    ev.phep(j + 1, 7) = k2[j];
+  }
+  ev.phep(5, 6) = ev.phep(5, 7) = 0.0;
+  poprcs.iproce = 8;
+  auto& k = pockin;
+  k.mspr = mspr;
+  k.x1 = xa;
+  k.x2 = xb;
+  k.qqal = 25.0;
+  k.ptwant = k.ptfin = 5.0;
+  // Real-photon t and u of the direct photon against the parton that takes its momentum.
+  auto sq = [](const double* p, const double* q) {
+    double v[4];
+    for (int j = 0; j < 4; ++j) v[j] = p[j] - q[j];
+    return v[3] * v[3] - v[0] * v[0] - v[1] * v[1] - v[2] * v[2];
+  };
+  const double sh = xa * xb * s.ggecm * s.ggecm;
+  const bool first = mspr == 10 || mspr == 11 || mspr == 14;
+  const double* g = first ? a : b;
+  k.v = sq(g, first ? k1 : k2) / sh;
+  k.u = sq(g, first ? k2 : k1) / sh;
+}
+
+TEST_F(PhotonLuminosityTest, DirectProcessCrossSectionsOfAlmostRealPhotonsAreTheRealPhotonOnes) {
+  // With the photons almost real and massless quarks, the helicity cross sections of virtual
+  // photons reduce to the real-photon matrix elements the event was generated with: the ratio
+  // of the two weights tends to 1.
+  struct Case {
+    int mspr;
+    double xa, xb;
+    int c, d;
+  };
+  wkt_alphas(0.2 * 0.2, -3); // a strong coupling with Lambda = 0.2 GeV for the hard processes
+  const Case table[] = {{10, 1.0, 0.3, 21, 2},
+                        {11, 1.0, 0.4, -1, 1},
+                        {12, 0.3, 1.0, 21, -2},
+                        {13, 0.5, 1.0, 3, -3},
+                        {14, 1.0, 1.0, 2, -2}};
+  for (const Case& c : table) {
+    for (double cth : {-0.6, 0.1, 0.7}) {
+      set_configuration(50, 0.000511, 0.4, 1e-5, 0.5, 1e-5, 1, 1);
+      set_direct_event(c.mspr, c.xa, c.xb, cth, c.c, c.d);
+      double app = 0, qpm = 0;
+      wkt_wgepem(app, qpm, 1);
+      ASSERT_NE(app, 0.0) << c.mspr;
+      EXPECT_NEAR(qpm / app, 1.0, 0.02) << c.mspr << " " << cth;
+    }
+  }
+  // A single-photon direct event keeps its weight when only photon-photon events are removed
+  // for lost transverse momentum.
+  set_configuration(50, 0.000511, 0.4, 1e-5, 0.5, 1e-5, 1, 1);
+  set_direct_event(11, 1.0, 0.4, 0.2, -1, 1);
+  pockin.ptwant = 6.0;
+  pomdls.ipamdl(121) = 1;
+  double app = 0, qpm = 0;
+  wkt_wgepem(app, qpm, 1);
+  EXPECT_NEAR(qpm / app, 1.0, 0.02);
+  // A longitudinal resolved photon has no cross section.
+  set_configuration(50, 0.000511, 0.4, 1e-5, 0.5, 1e-5, 1, 0);
+  set_direct_event(10, 1.0, 0.3, 0.2, 21, 2);
+  wkt_wgepem(app, qpm, 1);
+  EXPECT_EQ(qpm, 0.0);
+}
+
 } // namespace
 } // namespace voran::test
