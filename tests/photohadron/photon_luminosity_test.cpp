@@ -138,7 +138,7 @@ TEST_F(PhotonLuminosityTest,
 // b = xb q2 (xa = 1 or xb = 1 for the direct photon), outgoing massless partons at positions
 // 6 (code c) and 7 (code d) scattered by cos(theta) in the a + b rest frame, the
 // hard-scattering entry at 3.
-void set_direct_event(int mspr, double xa, double xb, double cth, int c, int d) {
+void set_direct_event(int mspr, double xa, double xb, double cth, int c, int d, double mq = 0.0) {
   auto& s = pofsrc;
   double a[4], b[4], pp[4];
   for (int j = 0; j < 4; ++j) {
@@ -166,10 +166,10 @@ void set_direct_event(int mspr, double xa, double xb, double cth, int c, int d) 
   double ex[3] = {ez[1], -ez[0], 0.0};
   const double en = std::sqrt(ex[0] * ex[0] + ex[1] * ex[1]);
   for (double& x : ex) x /= en;
-  const double sth = std::sqrt(1 - cth * cth), e = m / 2;
+  const double sth = std::sqrt(1 - cth * cth), e = m / 2, pk = std::sqrt(e * e - mq * mq);
   double k1r[4], k2r[4], k1[4], k2[4];
   for (int j = 0; j < 3; ++j) {
-    k1r[j] = e * (cth * ez[j] + sth * ex[j]);
+    k1r[j] = pk * (cth * ez[j] + sth * ex[j]);
     k2r[j] = -k1r[j];
   }
   k1r[3] = k2r[3] = e;
@@ -185,7 +185,7 @@ void set_direct_event(int mspr, double xa, double xb, double cth, int c, int d) 
     ev.phep(j + 1, 6) = k1[j];
     ev.phep(j + 1, 7) = k2[j];
   }
-  ev.phep(5, 6) = ev.phep(5, 7) = 0.0;
+  ev.phep(5, 6) = ev.phep(5, 7) = mq;
   poprcs.iproce = 8;
   auto& k = pockin;
   k.mspr = mspr;
@@ -245,6 +245,25 @@ TEST_F(PhotonLuminosityTest, DirectProcessCrossSectionsOfAlmostRealPhotonsAreThe
   set_direct_event(10, 1.0, 0.3, 0.2, 21, 2);
   wkt_wgepem(app, qpm, 1);
   EXPECT_EQ(qpm, 0.0);
+}
+
+TEST_F(PhotonLuminosityTest, HeavyQuarkPairsOfAlmostRealPhotonsCarryTheMassTerms) {
+  // Real photons into a quark pair of mass m: the matrix element t1/u1 + u1/t1 +
+  // 4 m^2 s/(t1 u1) (1 - m^2 s/(t1 u1)), t1 = t - m^2, u1 = u - m^2, against the massless
+  // t/u + u/t the event was generated with.
+  for (double mq : {1.5, 4.5}) {
+    for (double cth : {-0.8, 0.0, 0.5}) {
+      set_configuration(50, 0.000511, 0.4, 1e-5, 0.5, 1e-5, 1, 1);
+      set_direct_event(14, 1.0, 1.0, cth, 4, -4, mq);
+      const double sh = pofsrc.ggecm * pofsrc.ggecm;
+      const double t = pockin.v * sh, u = pockin.u * sh, m2 = mq * mq;
+      const double t1 = t - m2, u1 = u - m2, x = m2 * sh / (t1 * u1);
+      const double massive = t1 / u1 + u1 / t1 + 4 * x * (1 - x), massless = t / u + u / t;
+      double app = 0, qpm = 0;
+      wkt_wgepem(app, qpm, 1);
+      EXPECT_NEAR(qpm / app, massive / massless, 0.02 * massive / massless) << mq << " " << cth;
+    }
+  }
 }
 
 } // namespace
