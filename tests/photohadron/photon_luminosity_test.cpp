@@ -266,5 +266,22 @@ TEST_F(PhotonLuminosityTest, HeavyQuarkPairsOfAlmostRealPhotonsCarryTheMassTerms
   }
 }
 
+TEST_F(PhotonLuminosityTest, NoQuarkAtTheChargedPartonPositionGivesNoWeight) {
+  // A flavour 0 or a gluon where the quark whose charge enters is expected: message, zero
+  // charge, zero weight.
+  wkt_alphas(0.2 * 0.2, -3);
+  poinou.lpri = 5;
+  for (int code : {0, 21}) {
+    set_configuration(50, 0.000511, 0.4, 1e-5, 0.5, 1e-5, 1, 1);
+    set_direct_event(10, 1.0, 0.3, 0.2, 2, code);
+    double app = 0, qpm = 1;
+    auto out = printed([&] { wkt_wgepem(app, qpm, 1); });
+    EXPECT_EQ(count_containing(out, "WKT_WGEPEM:ERROR: invalid hard process - flavor combination"),
+              1)
+        << code;
+    EXPECT_EQ(qpm, 0.0) << code;
+  }
+}
+
 } // namespace
 } // namespace voran::test
