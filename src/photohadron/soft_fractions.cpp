@@ -463,9 +463,11 @@ void wkt_softxx(int jm1, int jm2, int& mspar1, int& mspar2, int ival1, int ival2
     return;
   }
 
+  // Fewer chains than asked for: both sides lose the dropped pairs, a side keeping at least its
+  // one parton that takes the rest.
   if (msoft < msmax) {
-    mspar1 -= msmax - msoft;
-    mspar2 -= msmax - msoft;
+    mspar1 = std::max(1, mspar1 - (msmax - msoft));
+    mspar2 = std::max(1, mspar2 - (msmax - msoft));
   }
   double* xs[2] = {xs1, xs2};
   double* xss[2] = {&xss1, &xss2};
