@@ -125,5 +125,41 @@ TEST_F(SoftFractionsTest, ValencePairOfTwoPartonsFollowsItsBetaDensity) {
   EXPECT_LT(chi_square(bins, std::vector<double>(nb, 1.0)), 27.9); // 9 d.o.f., 0.1 %
 }
 
+TEST_F(SoftFractionsTest, ExhaustedAttemptsFallBackToTheSmallestNumberOfChains) {
+  // No attempt allowed: the draws fall back to the smallest acceptable number of chains at once.
+  pomdls.ipamdl(14) = 2;
+  pomdls.ipamdl(180) = 1;
+  struct Case {
+    int mspar1, mspar2, msm, expect1, expect2, irej;
+  };
+  // Down to one chain: one parton per side holds all that is left; a gap below 2 gives up.
+  for (const Case c : {Case{5, 5, 1, 1, 1, 0}, Case{5, 3, 1, 1, 1, 0}, Case{3, 3, 2, 3, 3, 1}}) {
+    int m1 = c.mspar1, m2 = c.mspar2, irej = -1;
+    double xs1 = 0.1, xs2 = 0.3, x1[50] = {}, x2[50] = {};
+    wkt_softxx(jm1, jm2, m1, m2, 0, 0, c.msm, c.msm, xs1, xs2, 0.9, 0.9, x1, x2, irej);
+    EXPECT_EQ(irej, c.irej) << c.mspar1 << " " << c.mspar2;
+    EXPECT_EQ(m1, c.expect1);
+    EXPECT_EQ(m2, c.expect2);
+    if (irej == 0) {
+      EXPECT_NEAR(x1[0], 0.9, 1e-15);
+      EXPECT_NEAR(x2[0], 0.7, 1e-15);
+      EXPECT_NEAR(xs1, 0.1, 1e-15);
+    }
+  }
+  // An unknown method stops the run.
+  pomdls.ipamdl(14) = 4;
+  poinou.lpri = 5;
+  bool fatal = false;
+  const auto out = printed(
+      [&] {
+        int m1 = 3, m2 = 3, irej = 0;
+        double xs1 = 0, xs2 = 0, x1[50] = {}, x2[50] = {};
+        wkt_softxx(jm1, jm2, m1, m2, 0, 0, 1, 1, xs1, xs2, 0.9, 0.9, x1, x2, irej);
+      },
+      &fatal);
+  EXPECT_TRUE(fatal);
+  EXPECT_EQ(count_containing(out, "WKT_SOFTXX:ERROR: unsupported IPAMDL(14)"), 1);
+}
+
 } // namespace
 } // namespace voran::test
