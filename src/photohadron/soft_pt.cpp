@@ -103,6 +103,11 @@ void wkt_selpt(double ee, double ptlow, double pthigh, double& pts, double& beta
   const int lo = poinou.lo;
   const int deb = podebg.ideb(5);
   if (imode < 0) {
+    // The slopes grow with ln(ECM): a collision energy that is not positive has none.
+    if (!(ee > 0.0)) {
+      if (talk()) rt::write(lo, "(1X,A,E12.4)", "WKT_SELPT:ERROR: invalid energy ECM", ee);
+      wkt_fatal("WKT_SELPT: invalid energy");
+    }
     st.ptsmin = ptlow;
     st.ptsmax = pthigh;
     p.ptcon = pthigh;

@@ -9,6 +9,7 @@
 
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/diffraction.hpp"
+#include "photohadron/partons.hpp"
 #include "photohadron_support.hpp"
 #include "records/po3dcy.hpp"
 #include "support/chi2.hpp"
@@ -395,7 +396,12 @@ TEST_F(DiffractiveResonanceTest, RemnantSideBecomesALightHadronOfItsFlavours) {
     EXPECT_EQ(m, wkt_pmass(idbam, 0));
     EXPECT_EQ(idpdg, iwkt_id2pdg(idbam));
   }
-  // Without a stored content a sea pair is drawn: still a neutral, baryon-free hadron.
+  // Without a stored content a sea pair is drawn (the sea-flavour weights set up first, as the
+  // event set-up does): still a neutral, baryon-free hadron.
+  {
+    int f1 = 0, f2 = 0;
+    wkt_seafla(-1, f1, f2, 0.0);
+  }
   pohdfl.ihfld(2, 1) = 0;
   for (int i = 0; i < 200; ++i) {
     int ivec = 7, idpdg = 82, idbam = 0;

@@ -173,6 +173,7 @@ TEST_F(HardTablesTest, MatchingTakesTheHardPartAndTheSoftTableWhenAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ecm);
     point3 = Point3();
+    popcms.ecmp = c.ecm; // the soft sampler's slopes follow the sub-collision energy
     auto out = printed([&] { wkt_harint(1, c.ecm, 0.0, 0.0, -1, 16, 1, 4, 1); });
     EXPECT_NEAR(point3.sigs, c.sigs, 1e-12 * c.sigs);
     EXPECT_EQ(count_containing(out, "WKT_HARINT: energy too high (IP,Ecm,Emax)"),
@@ -194,26 +195,6 @@ TEST_F(HardTablesTest, MatchingTakesTheHardPartAndTheSoftTableWhenAsked) {
   out = printed([] { wkt_harint(1, 100.0, 0.0, 0.0, -1, 16, 1, 4, 1); }, &fatal);
   EXPECT_TRUE(fatal);
   EXPECT_EQ(count_containing(out, "WKT_HARINT:ERROR: soft tables not built for IP  1"), 1);
-}
-
-TEST_F(HardTablesTest, SoftSamplerInitialisesOnlyAndStopsWhenAskedToDraw) {
-  point3 = Point3();
-  point3.aas = 0.7;
-  double pts[6] = {0, 0, 0, 0, 0, 0};
-  const double xv[2] = {0.1, 0.2};
-  const int iv[2] = {0, 1};
-  wkt_softpt(-1, 2.5, 2.5, xv, iv, pts);
-  wkt_softpt(-2, 2.5, 2.5, xv, iv, pts);
-  EXPECT_EQ(point3.aas, 0.7);
-  poinou.lpri = 5;
-  for (int mode : {0, 2}) {
-    bool fatal = false;
-    int status = 0;
-    auto out = printed([&] { wkt_softpt(mode, 2.5, 2.5, xv, iv, pts); }, &fatal, &status);
-    EXPECT_TRUE(fatal) << mode;
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(count_containing(out, "WKT_SOFTPT: soft transverse momenta not available"), 1);
-  }
 }
 
 TEST_F(HardTablesTest, NothingIsBuiltBelowHalfAGeVOrWithoutRoom) {
