@@ -5,6 +5,7 @@
 #include "photohadron_support.hpp"
 #include "records/dtprta.hpp"
 #include "records/dtvdmp.hpp"
+#include "records/pockin.hpp"
 #include "records/pocsec.hpp"
 #include "records/pogdat.hpp"
 #include "records/pohtab.hpp"
@@ -18,6 +19,7 @@
 #include "records/posbrn.hpp"
 #include "records/potabl.hpp"
 #include "records/pozbrn.hpp"
+#include <cmath>
 
 namespace voran::test {
 
@@ -37,6 +39,16 @@ inline void reset_cross_sections() {
   dtvdmp = Dtvdmp();
   wkt_eikon_forget();
   wkt_prbdis_forget();
+}
+
+// Kinematic limits of resolved hard scatterings at sub-collision energy ECM with the cut-off
+// pockin.ptwant, as the parton sampler sets them before asking for a scattering.
+inline void set_hard_sampling_limits(double ecm) {
+  auto& k = pockin;
+  k.ah = std::pow(2.0 * k.ptwant / ecm, 2);
+  k.alnh = std::log(k.ah);
+  k.z1max = k.z2max = 0.0;
+  k.z1dif = k.z2dif = -k.alnh;
 }
 
 struct CrossSectionTest : PhotohadronTest {

@@ -64,11 +64,7 @@ struct IsrRun : HardIsrTest {
     popcms.ecmp = 200.0;
     popcms.pcmp = 100.0;
     wkt_harint(1, 200.0, 0.0, 0.0, -1, 16, 3, 4, 1);
-    auto& k = pockin;
-    k.ah = std::pow(2.0 * k.ptwant / 200.0, 2);
-    k.alnh = std::log(k.ah);
-    k.z1max = k.z2max = 0.0;
-    k.z1dif = k.z2dif = -k.alnh;
+    set_hard_sampling_limits(200.0);
   }
   struct Result {
     int ipb1 = -99, ipb2 = -99, ivo1 = -9, ivo2 = -9, irej = -1;

@@ -22,11 +22,7 @@ struct HardSamplingTest : CrossSectionTest {
     const double e = pohtab.hecm_tab(points, 1);
     popcms.ecmp = e;
     wkt_harint(1, e, 0.0, 0.0, -1, 16, 3, 4, 1);
-    auto& k = pockin;
-    k.ah = std::pow(2.0 * k.ptwant / e, 2);
-    k.alnh = std::log(k.ah);
-    k.z1max = k.z2max = 0.0;
-    k.z1dif = k.z2dif = -k.alnh;
+    set_hard_sampling_limits(e);
     for (int s = 1; s <= 2; ++s) pocsec.fsup(s) = pocsec.fsuh(s) = 1.0;
     return e;
   }
@@ -194,11 +190,8 @@ TEST_F(HardDriverTest, ProtonPairAt200GeVTabulatesEveryCombinationAndSamplesClos
   // (the last set-up was the collision's own).
   popcms.ecmp = 200.0;
   wkt_harint(1, 200.0, 0.0, 0.0, -1, 16, 3, 4, 1);
+  set_hard_sampling_limits(200.0);
   auto& k = pockin;
-  k.ah = std::pow(2.0 * k.ptwant / 200.0, 2);
-  k.alnh = std::log(k.ah);
-  k.z1max = k.z2max = 0.0;
-  k.z1dif = k.z2dif = -k.alnh;
   double worst = 0.0;
   for (int i = 0; i < 1000; ++i) {
     wkt_harsca(2, 1);
