@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "photohadron/flux_gauss_data.hpp"
 #include "photohadron/heavy_ion_flux.hpp"
 #include "records/pofsrc.hpp"
 #include "records/poinou.hpp"
@@ -106,60 +107,18 @@ double wkt_ggfnuc(double w, double rho, double gamma) {
 
 namespace {
 
-// Gauss-Legendre rules of 2, 4, ..., 64 points on [-1, 1], one after the other (126 nodes),
-// computed once by Newton iteration on the Legendre polynomials to full double precision.
-struct GaussRules {
-  std::array<double, 126> x{}, w{};
-  GaussRules() {
-    int pos = 0;
-    for (int n = 2; n <= 64; n *= 2) {
-      for (int i = 1; i <= n; ++i) {
-        double z = std::cos(std::numbers::pi * (i - 0.25) / (n + 0.5));
-        double dp = 0.0;
-        for (int it = 0; it < 100; ++it) {
-          double p0 = 1.0, p1 = z;
-          for (int k = 2; k <= n; ++k) {
-            const double p2 = ((2.0 * k - 1.0) * z * p1 - (k - 1.0) * p0) / k;
-            p0 = p1;
-            p1 = p2;
-          }
-          dp = n * (z * p1 - p0) / (z * z - 1.0);
-          const double dz = p1 / dp;
-          z -= dz;
-          if (std::abs(dz) < 1e-16) break;
-        }
-        double p0 = 1.0, p1 = z;
-        for (int k = 2; k <= n; ++k) {
-          const double p2 = ((2.0 * k - 1.0) * z * p1 - (k - 1.0) * p0) / k;
-          p0 = p1;
-          p1 = p2;
-        }
-        dp = n * (z * p1 - p0) / (z * z - 1.0);
-        x[pos + i - 1] = -z;
-        w[pos + i - 1] = 2.0 / ((1.0 - z * z) * dp * dp);
-      }
-      pos += n;
-    }
-  }
-};
-
-const GaussRules& rules() {
-  static const GaussRules r;
-  return r;
-}
-
 // Adaptive rule: orders 2 to 64 points until two successive estimates agree to 1 %; returns the
 // accepted estimate and, in `before`, the one of the order before it.  A zero estimate counts
 // as converged.
 template <typename F>
 double adaptive_gauss(F&& f, double a, double b, const char* warning, double& before) {
-  const auto& g = rules();
   const double h = 0.5 * (b - a), c = 0.5 * (a + b);
   double prev = 0.0, est = 0.0;
   int pos = 0;
   for (int n = 2; n <= 64; n *= 2) {
     double s = 0.0;
-    for (int i = 0; i < n; ++i) s += g.w[pos + i] * f(h * g.x[pos + i] + c);
+    for (int i = 0; i < n; ++i)
+      s += flux_gauss_weights[pos + i] * f(h * flux_gauss_abscissae[pos + i] + c);
     est = h * s;
     pos += n;
     if (est == 0.0 || std::abs((prev - est) / est) < 0.01) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cross_section_support.hpp"
+#include "photohadron/flux_gauss_data.hpp"
 
 namespace voran::test {
 namespace {
@@ -70,6 +71,28 @@ TEST_F(GaussTest, EveryStoredRuleIsExactToDegreeTwoNMinusOneAndNotBeyond) {
       EXPECT_GT(std::abs(sum / h - 2.0 / (2 * n + 1)), 1e-6) << n;
     }
   }
+}
+
+// The double-precision rules of the heavy-ion fluxes: 2 to 64 points over [-1, 1], increasing,
+// exact to degree 2n - 1 and not beyond.
+TEST_F(GaussTest, FluxRulesAreExactToDegreeTwoNMinusOneAndNotBeyond) {
+  int pos = 0;
+  for (int n = 2; n <= 64; n *= 2) {
+    for (int i = 1; i < n; ++i)
+      ASSERT_LT(flux_gauss_abscissae[pos + i - 1], flux_gauss_abscissae[pos + i]) << n;
+    for (int m = 0; m <= 2 * n; ++m) {
+      double sum = 0;
+      for (int i = 0; i < n; ++i)
+        sum += flux_gauss_weights[pos + i] * std::pow(flux_gauss_abscissae[pos + i], m);
+      const double exact = m % 2 == 1 ? 0.0 : 2.0 / (m + 1);
+      if (m < 2 * n)
+        EXPECT_NEAR(sum, exact, 1e-14) << n << " degree " << m;
+      else if (n <= 8)
+        EXPECT_GT(std::abs(sum - exact), 1e-6) << n;
+    }
+    pos += n;
+  }
+  EXPECT_EQ(pos, 126);
 }
 
 TEST_F(GaussTest, OtherPointNumbersTakeMidpointsOrCompositeRules) {
