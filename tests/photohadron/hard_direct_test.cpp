@@ -63,10 +63,10 @@ TEST_F(HardDirectTest, PhotonPairHasNoSpectators) {
 
 TEST_F(HardDirectTest, SpectatorsCarryWhatTheResolvedSideLeaves) {
   prepare(22, 2212, 50.0);
-  int gluons = 0, valence = 0, done = 0;
+  int gluons = 0, valence = 0, sea = 0, done = 0;
   for (int i = 0; i < 300; ++i) {
     const Out o = run();
-    if (o.irej != 0) continue; // sea quarks wait for their spectator sampler
+    if (o.irej != 0) continue;
     ++done;
     const auto& h = pohslt;
     ASSERT_LE(h.nprohd(1), 11); // the photon of side 1 enters whole
@@ -83,17 +83,21 @@ TEST_F(HardDirectTest, SpectatorsCarryWhatTheResolvedSideLeaves) {
     }
     EXPECT_NEAR(sum, 1.0, 1e-12); // the proton's momentum fraction is closed
     if (h.ninhd(1, 2) == 0) {
-      ++gluons;
+      ++gluons; // two spectators: quark and diquark
       EXPECT_EQ(o.mspar2, 2);
       EXPECT_EQ(o.ival2, 1);
-    } else {
-      ++valence;
-      EXPECT_EQ(o.mspar2, 1);
+    } else if (o.mspar2 == 1) {
+      ++valence; // the diquark alone
       EXPECT_EQ(o.ival2, 1);
+    } else {
+      ++sea; // the antiquark partner and the valence quark and diquark
+      EXPECT_EQ(o.mspar2, 3);
+      EXPECT_EQ(o.ival2, 0);
     }
   }
   EXPECT_GT(gluons, 0);
   EXPECT_GT(valence, 0);
+  EXPECT_GT(sea, 0);
   EXPECT_GT(done, 100);
 }
 
@@ -132,6 +136,39 @@ TEST_F(HardDirectTest, TwoSpectatorsShareTheRestByTheParticlesShape) {
     }
     EXPECT_NEAR(s / n, c.mean, 4.0 * std::sqrt(c.var / n));
   }
+}
+
+TEST_F(HardDirectTest, ThreeSpectatorsOfASeaQuarkCloseTheRestAboveTheirLimits) {
+  // A baryon's first spectator (its valence diquark) at least 1.6/ECMP, the others 0.3/ECMP;
+  // a meson's three at least 0.3/ECMP; the three always close the side's momentum fraction.
+  popcms.ecmp = 50.0;
+  pockin.as = 1e-4;
+  for (const int id : {2212, 211}) {
+    SCOPED_TRACE(id);
+    const double first = id == 2212 ? 1.6 / 50.0 : 0.3 / 50.0;
+    int ok = 0;
+    for (int i = 0; i < 2000; ++i) {
+      double xs1 = 0.2, xs[50] = {};
+      int irej = -1;
+      wkt_hadsp3(iwkt_pdg2id(id), xs1, 0.95, xs, irej);
+      if (irej != 0) continue;
+      ++ok;
+      EXPECT_NEAR(xs[0] + xs[1] + xs[2], 0.8, 1e-12);
+      EXPECT_NEAR(xs1, 1.0 - xs[0], 1e-12);
+      EXPECT_GE(xs[0], first);
+      EXPECT_GE(xs[1], 0.3 / 50.0);
+      EXPECT_GE(xs[2], 0.3 / 50.0);
+    }
+    EXPECT_GT(ok, 1000);
+  }
+  // No room for three spectators above their limits: every call fails and is counted.
+  const int before = poloop.ifail(15);
+  double xs1 = 1.0 - 0.5 / 50.0, xs[50] = {};
+  int irej = 0;
+  wkt_hadsp3(iwkt_pdg2id(2212), xs1, 0.95, xs, irej);
+  EXPECT_EQ(irej, 1);
+  EXPECT_EQ(poloop.ifail(15), before + 1);
+  EXPECT_EQ(xs1, 1.0 - 0.5 / 50.0);
 }
 
 } // namespace
