@@ -33,4 +33,14 @@ void wkt_sdecay(int npos, int isp, int ilev);
 void wkt_sdecy2(double umo, double am1, double am2, int isp);
 void wkt_sdecy3(double umo, double am1, double am2, double am3, int isp);
 
+// ---- Diffractive and elastic events
+// --------------------------------------------------------------- Central diffraction (double
+// pomeron) between mothers imoth1, imoth2 (imode 1).
+void wkt_cdiff(int imoth1, int imoth2, int& msoft, int& mhard, int imode, int& irej);
+// Elastic (iproc 2) and quasi-elastic vector-meson (3) events; -1 initialises, -2 prints.
+void wkt_qelast(int iproc, int jm1, int jm2, int& irej);
+// Diffraction dissociation of the sides flagged in idif1, idif2.
+void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, int imode, int& msoft,
+                int& mhard, int& irej);
+
 } // namespace voran

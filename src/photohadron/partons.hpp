@@ -63,4 +63,38 @@ double wkt_gluspl(double zmin);
 // Splits gluon ig (colour neighbours iq1, iq2) into a quark pair appended to the event record.
 void wkt_glu2qu(int ig, int iq1, int iq2, int& irej);
 
+// ---- String formation and mass corrections ---------------------------------------------------
+// Strings of the current event from its partons (imode 1); -1 initialises, -2 prints statistics.
+void wkt_string(int imode, int& irej);
+// Joins light strings of soft pomerons (irej -1 resets, -2 prints; else 0 on return).
+void wkt_pomcor(int& irej);
+// Mass correction of the string at record position mode (<= 0 does nothing); irej 1 on failure.
+void wkt_parcor(int mode, int& irej);
+// Boosts between the frames of two four-vectors, and their application.
+void wkt_getltr(const double* p1, const double* p2, double* gam, double* gamb, double& dele,
+                int& irej);
+void wkt_mksltr(const double* p1, double* p2, const double* gam, const double* gamb);
+// General string-mass correction of the current event (irej -1 resets, -2 prints).
+void wkt_mascor(int& irej);
+// Lowest meson, baryon and baryon-pair masses of string end flavours.
+void wkt_memass(int i, int j, double& amps, double& amps2, double& amve, double& amve2, int& ips,
+                int& ive);
+void wkt_bamass(int i, int j, int k, double& am8, double& am82, double& am10, double& am102,
+                int& i8, int& i10);
+void wkt_dqmass(int i, int j, int k, int l, double& am82, double& am102);
+
+// ---- Partons of cut pomerons and reggeons, remnants ---------------------------------------------
+// Hard scatterings and soft partons of an interaction of particle combination ii.
+void wkt_pomsca(int ii, int& mspom, int& mhpom, int& msreg, int& ival1, int& ival2, int& mspar1,
+                int& mspar2, int& mhpar1, int& mhpar2, int& irej);
+// Spectators of one side of hard scattering ihpos (negative for side 2).
+void wkt_harrem(int jm1, int jm2, int igen, int ihpos, int ival, int indxs, int& ic1, int& ic2,
+                int& iused, int& irej);
+
+// ---- Transverse momenta of partons --------------------------------------------------------------
+// Soft (imode 0) or remnant (1) transverse momenta of record entries ifirst..ilast.
+void wkt_partpt(int imode, int ifirst, int ilast, double ptcut, int& irej);
+// Primordial transverse momenta of record entries ifirst..ilast (imode 1).
+void wkt_primkt(int imode, int ifirst, int ilast, double ptcut, int& irej);
+
 } // namespace voran
