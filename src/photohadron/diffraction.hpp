@@ -42,5 +42,16 @@ void wkt_qelast(int iproc, int jm1, int jm2, int& irej);
 // Diffraction dissociation of the sides flagged in idif1, idif2.
 void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, int imode, int& msoft,
                 int& mhard, int& irej);
+// Process type and cut numbers of a particle-pomeron system of combination ip at mass xmass;
+// icut limits the number of cuts.
+void wkt_difpro(int ip, int icut, int id1, int id2, double xmass, double p2v1, double p2v2,
+                double sprob, int& iproc, int& isam, int& jsam, int& ksam, int& idir);
+// Outgoing four-momenta with mass (px, py, pz, E, m) of masses xmp1, xmp2 at momentum transfer
+// tt in the c.m. frame of podcms; irej 1 when the energy or t does not allow them.
+void wkt_difkin(double xmp1, double xmp2, double tt, double* pmom1, double* pmom2, int& irej);
+// Registers the outgoing side of mother imoth1 (particle, and the pomeron it absorbs unless
+// ipar is 0) from its c.m. momentum p1 and the other side's p2, transformed to the record frame.
+void wkt_difpar(int imoth1, int imoth2, int igenm, int ifl1, int ifl2, int ipar, const double* p1,
+                const double* p2, int& iposh1, int& iposh2, int imode, int& irej);
 
 } // namespace voran
