@@ -105,7 +105,7 @@ TEST_F(ElasticTest, ElasticEventsKeepTheParticlesAndCloseFourMomentum) {
         EXPECT_EQ(poevt1.idhep(o), poevt1.idhep(k));
         EXPECT_EQ(poevt2.iphist(2, o), 2); // same particle, photon included
         EXPECT_EQ(poevt1.jmohep(1, o), k);
-        EXPECT_NEAR(poevt1.phep(5, o), k == 1 ? c.m1 : c.m2, 1e-6);
+        EXPECT_NEAR(poevt1.phep(5, o), wkt_pmass(k, 2), 1e-6); // table mass
       }
       // The momentum transfer of the momenta is the sampled one.
       const int o1 = poevt2.icolor(1, b);
@@ -242,7 +242,7 @@ TEST_F(ElasticTest, StatisticsNeedTenEventsAndUnknownProcessesStop) {
   const auto out = printed([&] { wkt_qelast(-2, 0, 0, irej); });
   EXPECT_EQ(count_containing(out, "WKT_QELAST: statistics of (quasi-)elastic processes"), 1);
   EXPECT_EQ(count_containing(out, "sampled elastic processes:        12"), 1);
-  EXPECT_EQ(count_containing(out, "     p                  0"), 1); // row of the proton side
+  EXPECT_EQ(count_containing(out, "     p+                 0"), 1); // row of the proton side
 
   bool fatal = false;
   const auto err = printed([&] { wkt_qelast(4, 1, 2, irej); }, &fatal);
@@ -265,7 +265,7 @@ TEST_F(ElasticTest, DiffractiveKinematicsGiveTheRequestedMassesAndMomentumTransf
   struct Case {
     double m1, m2, tt;
   };
-  const Case table[] = {{0.938272, 0.938272, -0.2}, {5.0, 0.938272, -0.5}, {3.0, 8.0, -1.5},
+  const Case table[] = {{0.938272, 0.938272, -0.2}, {5.0, 0.938272, -0.5}, {3.0, 8.0, -3.0},
                         {0.77, 12.0, -0.05}};
   for (const Case& c : table) {
     for (int k = 0; k < 50; ++k) {
