@@ -177,8 +177,9 @@ void wkt_cdiff(int imoth1, int imoth2, int& msoft, int& mhard, int imode, int& i
   } else {
     if (q.ipoix2 >= Porecu::maxspl) {
       if (talk)
-        rt::write(lo, "(1X,A,2I5)", "WKT_CDIFF: no space left in /PORECU/ (IPOIX2,MAXIPX):",
-                  q.ipoix2 + 1, Porecu::maxspl);
+        rt::write(lo, "(1X,A,2I5)",
+                  "WKT_CDIFF: no space left in /PORECU/ (IPOIX2,MAXIPX):", q.ipoix2 + 1,
+                  Porecu::maxspl);
       reject();
       return;
     }
@@ -199,8 +200,7 @@ void wkt_cdiff(int imoth1, int imoth2, int& msoft, int& mhard, int imode, int& i
   wkt_regpar(isth, id, ipar, m1, m2, pd[0], pd[1], pd[2], pd[3], h1, h2, c1, c2, ipos, 1);
   e.phep(5, ipos) = xmass;
   if (deb >= 15) {
-    if (talk)
-      rt::write(lo, "(2(/1X,A))", "WKT_CDIFF: output of /POEVT1/", std::string(29, '-'));
+    if (talk) rt::write(lo, "(2(/1X,A))", "WKT_CDIFF: output of /POEVT1/", std::string(29, '-'));
     wkt_prevnt(0);
   }
   irej = 0;

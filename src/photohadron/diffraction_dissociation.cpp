@@ -98,8 +98,8 @@ bool queue_system(const char* who, int iproc, int i1, int i2) {
   auto& q = porecu;
   if (q.ipoix2 >= Porecu::maxspl) {
     if (poinou.lpri >= 5)
-      rt::write(poinou.lo, "(1X,2A,2I5)", who, ": no space left in /PORECU/ (IPOIX2,MAXIPX):",
-                q.ipoix2 + 1, Porecu::maxspl);
+      rt::write(poinou.lo, "(1X,2A,2I5)", who,
+                ": no space left in /PORECU/ (IPOIX2,MAXIPX):", q.ipoix2 + 1, Porecu::maxspl);
     return false;
   }
   q.ipoix2 += 1;
@@ -121,13 +121,12 @@ void wkt_difkin(double xmp1, double xmp2, double tt, double* pmom1, double* pmom
   const double e1i = std::sqrt(d.pmassd(1) * d.pmassd(1) + d.pcmd * d.pcmd);
   const double e1f = std::sqrt(xmp1 * xmp1 + pcmp2);
   const double e2f = std::sqrt(xmp2 * xmp2 + pcmp2);
-  const double plong =
-      (tt + d.pcmd * d.pcmd + pcmp2 - (e1i - e1f) * (e1i - e1f)) / (2.0 * d.pcmd);
+  const double plong = (tt + d.pcmd * d.pcmd + pcmp2 - (e1i - e1f) * (e1i - e1f)) / (2.0 * d.pcmd);
   const double pt2 = pcmp2 - plong * plong;
   if (pt2 < 0.0) {
     if (talk() && podebg.ideb(49) > 0) {
-      rt::write(poinou.lo, "(1X,2A,I10)", "WKT_DIFKIN: ", "inconsistent kinematics in event call: ",
-                podebg.kevent);
+      rt::write(poinou.lo, "(1X,2A,I10)",
+                "WKT_DIFKIN: ", "inconsistent kinematics in event call: ", podebg.kevent);
       rt::write(poinou.lo, "(1X,A,6E12.4)", "WKT_DIFKIN: XMP1,XMP2,TT,PCMP,PLONG,PTRANS", xmp1,
                 xmp2, tt, std::sqrt(pcmp2), plong, pt2);
     }
@@ -298,9 +297,9 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
   if (talk() && deb > 14) rt::write(lo, "(1X,A,E12.4)", "WKT_DIFDIS: availabe energy", d.ecmd);
   if (d.ecmd <= s.amp[1] + s.amp[2] + 0.1) {
     if (talk() && deb > 1)
-      rt::write(lo, "(1X,2A,/5X,A,3E12.4)", "WKT_DIFDIS: ",
-                "not enough energy for inelastic diffraction", "ECM, particle masses:", d.ecmd,
-                s.amp[1], s.amp[2]);
+      rt::write(lo, "(1X,2A,/5X,A,3E12.4)",
+                "WKT_DIFDIS: ", "not enough energy for inelastic diffraction",
+                "ECM, particle masses:", d.ecmd, s.amp[1], s.amp[2]);
     fail(7) += 1;
     irej = 1;
     return;
@@ -346,8 +345,8 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
     if (s.thrm2 <= min_mass(i)) s.ipar[i] = 0;
   if (s.ipar[1] == 0 && s.ipar[2] == 0) {
     if (talk() && deb > 1) {
-      rt::write(lo, "(1X,2A,E12.4)", "WKT_DIFDIS: ",
-                "not enough phase space for ine. diffraction (Ecm)", d.ecmd);
+      rt::write(lo, "(1X,2A,E12.4)",
+                "WKT_DIFDIS: ", "not enough phase space for ine. diffraction (Ecm)", d.ecmd);
       rt::write(lo, "(5X,A,2E12.4)", "side 1: min. mass, upper mass limit:", min_mass(1), s.thrm2);
       rt::write(lo, "(5X,A,2E12.4)", "side 2: min. mass, upper mass limit:", min_mass(2), s.thrm2);
     }
@@ -393,8 +392,8 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
         }
       }
       int jrej = 0;
-      wkt_difslp(s.ipar[1], s.ipar[2], s.ivec[1], s.ivec[2], s.xmass[1], s.xmass[2], s.thrm2,
-                 s.tt, s.slwght, jrej);
+      wkt_difslp(s.ipar[1], s.ipar[2], s.ivec[1], s.ivec[2], s.xmass[1], s.xmass[2], s.thrm2, s.tt,
+                 s.slwght, jrej);
       if (jrej != 0) {
         if (++nslp < 100) continue;
         if (talk())
@@ -431,8 +430,8 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
         s.ipar[i] = system_code(s.iproc[i], s.isam[i], s.ksam[i], s.idir[i]);
         if (s.ipar[i] == 1) {
           double xmnew = 0;
-          wkt_massad(s.idpdg[i], s.ifl1p[i], s.ifl2p[i], d.pmassd(i), s.xmass[i], xmnew,
-                     s.irpdg[i], s.irbam[i]);
+          wkt_massad(s.idpdg[i], s.ifl1p[i], s.ifl2p[i], d.pmassd(i), s.xmass[i], xmnew, s.irpdg[i],
+                     s.irbam[i]);
           s.xmass[i] = xmnew;
         }
         if (talk() && deb > 14)
@@ -490,9 +489,8 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
           double q[4];
           for (int c = 0; c < 4; ++c)
             q[c] = e.phep(c + 1, s.iposp[1][i]) + e.phep(c + 1, s.iposp[2][i]);
-          const int ipos =
-              reg(1, s.irpdg[i], s.irbam[i], s.iposp[1][i], s.iposp[2][i], q[0], q[1], q[2], q[3],
-                  0, 2, 0, 0);
+          const int ipos = reg(1, s.irpdg[i], s.irbam[i], s.iposp[1][i], s.iposp[2][i], q[0], q[1],
+                               q[2], q[3], 0, 2, 0, 0);
           if (s.idpdg[i] == 22) {
             x.iphist(2, ipos) = 3;
             if (spin >= 0) wkt_sdecay(ipos, spin > 1 ? m.ipamdl(4) : m.ipamdl(3), 2);
@@ -511,8 +509,8 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
         int igen = x.iphist(2, mo[i]);
         if (igen == 0) igen = i == 1 ? 5 : 6;
         int srej = 0;
-        wkt_stdpar(s.iposp[1][i], s.iposp[2][i], igen, s.isam[i], s.jsam[i], s.ksam[i],
-                   s.idir[i], srej);
+        wkt_stdpar(s.iposp[1][i], s.iposp[2][i], igen, s.isam[i], s.jsam[i], s.ksam[i], s.idir[i],
+                   srej);
         if (srej == 0) break;
         fail(20 + i) += 1;
         if (s.ipar[i] == 1) {
@@ -546,8 +544,7 @@ void wkt_difdis(int& idif1, int& idif2, int imoth1, int imoth2, double sprob, in
               "IPAR1,IPAR2,IMOTH1,IMOTH2,MSOFT,MHARD,IMODE", s.ipar[1], s.ipar[2], imoth1, imoth2,
               msoft, mhard, imode);
   if (deb >= 15) {
-    if (talk())
-      rt::write(lo, "(2(/1X,A))", "WKT_DIFDIS: output of /POEVT1/", std::string(30, '-'));
+    if (talk()) rt::write(lo, "(2(/1X,A))", "WKT_DIFDIS: output of /POEVT1/", std::string(30, '-'));
     wkt_prevnt(0);
   }
 }

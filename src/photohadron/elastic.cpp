@@ -116,8 +116,8 @@ void wkt_qelast(int iproc, int jm1, int jm2, int& irej) {
   }
   if (pmi[1] + pmi[2] >= d.ecmd) {
     if (talk && podebg.ideb(34) >= 3)
-      rt::write(lo, "(1X,A,I12,3E12.4)", "WKT_QELAST: too small mass (EV,ECM,M1,M2)",
-                podebg.kevent, d.ecmd, pmi[1], pmi[2]);
+      rt::write(lo, "(1X,A,I12,3E12.4)", "WKT_QELAST: too small mass (EV,ECM,M1,M2)", podebg.kevent,
+                d.ecmd, pmi[1], pmi[2]);
     irej = 5;
     return;
   }

@@ -179,8 +179,8 @@ void wkt_partpt(int imode, int ifirst, int ilast, double ptcut, int& irej) {
         double p = 0;
         wkt_altra(gam, 0.0, 0.0, bgz, pb[1], pb[2], plong, ptmx, p, e.phep(1, i1), e.phep(2, i1),
                   e.phep(3, i1), e.phep(4, i1));
-        wkt_altra(gam, 0.0, 0.0, bgz, -pb[1], -pb[2], -plong, ptmx, p, e.phep(1, i2),
-                  e.phep(2, i2), e.phep(3, i2), e.phep(4, i2));
+        wkt_altra(gam, 0.0, 0.0, bgz, -pb[1], -pb[2], -plong, ptmx, p, e.phep(1, i2), e.phep(2, i2),
+                  e.phep(3, i2), e.phep(4, i2));
       }
       pl.iv[k] -= 100;
       pl.iv[l] -= 100;
@@ -203,8 +203,8 @@ void wkt_partpt(int imode, int ifirst, int ilast, double ptcut, int& irej) {
     rt::write(lo, "(1X,A)", "WKT_PARTPT: table of momenta");
     rt::write(lo, "(1X,A,I4)", "I  II  IV    XP    EP    PTS   PTX   PTY", ichoice);
     for (int k = 1; k <= ientry; ++k)
-      rt::write(lo, "(1X,3I4,5E11.3)", k, pl.modify[k], pl.iv[k], pl.xp[k],
-                e.phep(4, pl.modify[k]), pl.pts[k][0], pl.pts[k][1], pl.pts[k][2]);
+      rt::write(lo, "(1X,3I4,5E11.3)", k, pl.modify[k], pl.iv[k], pl.xp[k], e.phep(4, pl.modify[k]),
+                pl.pts[k][0], pl.pts[k][1], pl.pts[k][2]);
     wkt_prevnt(0);
   }
 }

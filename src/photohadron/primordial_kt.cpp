@@ -62,8 +62,9 @@ bool add_balance(int j, int entry, double xp, int iv) {
   auto& s = pk;
   if (s.ibal[j] >= kMaxBalance) {
     if (talk())
-      rt::write(poinou.lo, "(1X,2A,3I6)", "WKT_PRIMKT: ",
-                "no memory left in IBALT, event rejected (max/side/entry)", kMaxBalance, j, entry);
+      rt::write(poinou.lo, "(1X,2A,3I6)",
+                "WKT_PRIMKT: ", "no memory left in IBALT, event rejected (max/side/entry)",
+                kMaxBalance, j, entry);
     return false;
   }
   s.ibal[j] += 1;
@@ -121,9 +122,9 @@ void wkt_primkt(int imode, int ifirst, int ilast, double ptcut, int& irej) {
       if (h == -nhd || h == nhd + 1 || h == nhd + 2) {
         if (s.irot >= kMaxRotate) {
           if (talk())
-            rt::write(lo, "(1X,2A,2I6)", "WKT_PRIMKT: ",
-                      "no memory left in IROTT, event rejected (max/IROT)", kMaxRotate,
-                      s.irot + 1);
+            rt::write(lo, "(1X,2A,2I6)",
+                      "WKT_PRIMKT: ", "no memory left in IROTT, event rejected (max/IROT)",
+                      kMaxRotate, s.irot + 1);
           wkt_prevnt(0);
           irej = 1;
           return;
@@ -154,8 +155,8 @@ void wkt_primkt(int imode, int ifirst, int ilast, double ptcut, int& irej) {
       if (talk()) {
         rt::write(lo, "(1X,2A,I10)", "WKT_PRIMKT: ",
                   "inconsistent hard scattering remnant for event: ", podebg.kevent);
-        rt::write(lo, "(1X,A,3I6,E12.4)", "WKT_PRIMKT called with IMODE,IF,IL,PTCUT", imode,
-                  ifirst, ilast, ptcut);
+        rt::write(lo, "(1X,A,3I6,E12.4)", "WKT_PRIMKT called with IMODE,IF,IL,PTCUT", imode, ifirst,
+                  ilast, ptcut);
         list_found(nhd);
       }
       wkt_prevnt(0);

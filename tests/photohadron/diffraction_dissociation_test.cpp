@@ -10,6 +10,7 @@
 #include "photohadron/diffraction.hpp"
 #include "records/pocsec.hpp"
 #include "records/podcms.hpp"
+#include "records/poprcs.hpp"
 #include "records/popreg.hpp"
 #include "records/porecu.hpp"
 
@@ -17,7 +18,9 @@ namespace voran::test {
 namespace {
 
 using V4 = std::array<double, 4>;
-V4 p4(int i) { return {poevt1.phep(1, i), poevt1.phep(2, i), poevt1.phep(3, i), poevt1.phep(4, i)}; }
+V4 p4(int i) {
+  return {poevt1.phep(1, i), poevt1.phep(2, i), poevt1.phep(3, i), poevt1.phep(4, i)};
+}
 
 struct DiffractionTest : PartonsTest {
   double mp = 0;
@@ -28,6 +31,8 @@ struct DiffractionTest : PartonsTest {
     popreg.alpomp = 0.25;
     popreg.b0pom(1) = popreg.b0pom(2) = 2.0;
     popreg.b0ppp = 1.5;
+    double r = 0;
+    wkt_samass(-1, r); // vector-meson mass tables
   }
   // Two protons colliding at c.m. energy ecm, with a transverse boost of the pair.
   void protons(double ecm) const {
@@ -37,8 +42,8 @@ struct DiffractionTest : PartonsTest {
     for (V4* v : {&a, &b}) {
       double q = 0;
       V4 o{};
-      wkt_altra(std::sqrt(1 + 0.45 * 0.45 + 0.6 * 0.6 + 0.3 * 0.3), 0.45, -0.6, 0.3, (*v)[0], (*v)[1], (*v)[2], (*v)[3], q, o[0], o[1], o[2],
-                o[3]);
+      wkt_altra(std::sqrt(1 + 0.45 * 0.45 + 0.6 * 0.6 + 0.3 * 0.3), 0.45, -0.6, 0.3, (*v)[0],
+                (*v)[1], (*v)[2], (*v)[3], q, o[0], o[1], o[2], o[3]);
       add(2212, o[0], o[1], o[2], o[3]);
     }
   }
@@ -64,8 +69,7 @@ TEST_F(DiffractionTest, TooLittleEnergyOrPhaseSpaceRejects) {
     add(2212, 0, 0, 0, 0);
     const int before = poloop.ifail(7);
     int idif1 = c.idif1, idif2 = c.idif2, msoft = 3, mhard = 4, irej = 0;
-    const auto out =
-        printed([&] { wkt_difdis(idif1, idif2, 1, 2, 1.0, 0, msoft, mhard, irej); });
+    const auto out = printed([&] { wkt_difdis(idif1, idif2, 1, 2, 1.0, 0, msoft, mhard, irej); });
     EXPECT_EQ(irej, 1) << c.msg;
     EXPECT_EQ(count_containing(out, c.msg), 1) << c.msg;
     EXPECT_EQ(poloop.ifail(7), before + 1);

@@ -113,9 +113,7 @@ TEST_F(ElasticTest, ElasticEventsKeepTheParticlesAndCloseFourMomentum) {
       for (int q = 0; q < 4; ++q) d[q] = poevt1.phep(q + 1, 1) - poevt1.phep(q + 1, o1);
       const double t = d[3] * d[3] - d[0] * d[0] - d[1] * d[1] - d[2] * d[2];
       // (A photon counts with its effective mass in the kinematics, so only hadrons compare.)
-      if (c.id1 != 22) {
-        EXPECT_NEAR(t, poevt1.phep(3, b), 1e-7) << c.id1;
-      }
+      if (c.id1 != 22) { EXPECT_NEAR(t, poevt1.phep(3, b), 1e-7) << c.id1; }
       EXPECT_LT(poevt1.phep(3, b), 0.0);
       expect_closed("elastic");
     }
@@ -186,9 +184,9 @@ TEST_F(ElasticTest, VectorMesonSharesFollowTheQuasiElasticCrossSections) {
     if (c.sig[0] == 0.0) {
       EXPECT_EQ(counts[2], n); // a single open pair takes every event
     } else {
-      EXPECT_LT(chi_square({long(counts[0]), long(counts[1]), long(counts[2]), long(counts[3])},
-                           shares),
-                16.27); // 0.1 %, 3 degrees of freedom
+      EXPECT_LT(
+          chi_square({long(counts[0]), long(counts[1]), long(counts[2]), long(counts[3])}, shares),
+          16.27); // 0.1 %, 3 degrees of freedom
     }
   }
 }
@@ -265,8 +263,8 @@ TEST_F(ElasticTest, DiffractiveKinematicsGiveTheRequestedMassesAndMomentumTransf
   struct Case {
     double m1, m2, tt;
   };
-  const Case table[] = {{0.938272, 0.938272, -0.2}, {5.0, 0.938272, -0.5}, {3.0, 8.0, -3.0},
-                        {0.77, 12.0, -0.05}};
+  const Case table[] = {
+      {0.938272, 0.938272, -0.2}, {5.0, 0.938272, -0.5}, {3.0, 8.0, -3.0}, {0.77, 12.0, -0.05}};
   for (const Case& c : table) {
     for (int k = 0; k < 50; ++k) {
       double p1[5], p2[5];
@@ -277,10 +275,8 @@ TEST_F(ElasticTest, DiffractiveKinematicsGiveTheRequestedMassesAndMomentumTransf
       EXPECT_NEAR(p1[3] + p2[3], d.ecmd, 1e-12);
       EXPECT_EQ(p1[4], c.m1);
       EXPECT_EQ(p2[4], c.m2);
-      EXPECT_NEAR(p1[3] * p1[3] - p1[0] * p1[0] - p1[1] * p1[1] - p1[2] * p1[2], c.m1 * c.m1,
-                  1e-9);
-      EXPECT_NEAR(p2[3] * p2[3] - p2[0] * p2[0] - p2[1] * p2[1] - p2[2] * p2[2], c.m2 * c.m2,
-                  1e-9);
+      EXPECT_NEAR(p1[3] * p1[3] - p1[0] * p1[0] - p1[1] * p1[1] - p1[2] * p1[2], c.m1 * c.m1, 1e-9);
+      EXPECT_NEAR(p2[3] * p2[3] - p2[0] * p2[0] - p2[1] * p2[1] - p2[2] * p2[2], c.m2 * c.m2, 1e-9);
       // t between incoming side 1 (0, 0, pcmd, e1i) and outgoing side 1.
       const double dz = d.pcmd - p1[2], de = e1i - p1[3];
       EXPECT_NEAR(de * de - p1[0] * p1[0] - p1[1] * p1[1] - dz * dz, c.tt, 1e-9);

@@ -65,14 +65,15 @@ TEST_F(PartonPtTest, RandomBalancingModesKeepTheSummedTransverseMomentum) {
     int assign, imode, n;
     double ptcut;
   };
-  const Case table[] = {{0, 0, 6, 2.0}, {1, 0, 5, 1.5}, {2, 0, 9, 2.5}, {2, 0, 2, 1.0},
-                        {3, 1, 4, 2.0}, {2, 1, 3, 3.0}};
+  const Case table[] = {{0, 0, 6, 2.0}, {1, 0, 5, 1.5}, {2, 0, 9, 2.5},
+                        {2, 0, 2, 1.0}, {3, 1, 4, 2.0}, {2, 1, 3, 3.0}};
   for (const Case& c : table) {
     pomdls.iswmdl(5) = c.assign;
     for (int ev = 0; ev < 100; ++ev) {
       chains(c.n);
       if (c.imode == 1) // more remnants
-        for (int k = 0; k < c.n; ++k) parton(k % 2 ? 1 : -2, 0, 0, k % 2 ? 2.0 : -2.0, 3.0, 200, 0, 0);
+        for (int k = 0; k < c.n; ++k)
+          parton(k % 2 ? 1 : -2, 0, 0, k % 2 ? 2.0 : -2.0, 3.0, 200, 0, 0);
       const auto before = snapshot();
       const auto sel = selected(c.imode);
       int irej = 9;
@@ -85,15 +86,13 @@ TEST_F(PartonPtTest, RandomBalancingModesKeepTheSummedTransverseMomentum) {
         const double pt = std::hypot(poevt1.phep(1, i), poevt1.phep(2, i));
         moved += pt;
         EXPECT_LE(pt, c.ptcut + 1e-12);
-        if (c.assign <= 1) {
-          EXPECT_LE(pt, poevt1.phep(4, i) + 1e-12);
-        }
+        if (c.assign <= 1) { EXPECT_LE(pt, poevt1.phep(4, i) + 1e-12); }
         // Energy and longitudinal momentum stay; the mass slot holds the signed mass.
         const size_t b = 5 * (i - 1);
         EXPECT_EQ(poevt1.phep(3, i), before[b + 2]);
         EXPECT_EQ(poevt1.phep(4, i), before[b + 3]);
-        const double m2 = poevt1.phep(4, i) * poevt1.phep(4, i) - pt * pt -
-                          poevt1.phep(3, i) * poevt1.phep(3, i);
+        const double m2 =
+            poevt1.phep(4, i) * poevt1.phep(4, i) - pt * pt - poevt1.phep(3, i) * poevt1.phep(3, i);
         EXPECT_NEAR(poevt1.phep(5, i), std::copysign(std::sqrt(std::abs(m2)), m2), 1e-12);
       }
       EXPECT_NEAR(sx, 0.0, 1e-12);
@@ -110,8 +109,8 @@ TEST_F(PartonPtTest, RandomBalancingModesKeepTheSummedTransverseMomentum) {
 
 TEST_F(PartonPtTest, NothingToBalanceLeavesTheRecordUnchanged) {
   struct Case {
-    int n;         // soft chain partons
-    int sw3, sw4;  // soft models
+    int n;        // soft chain partons
+    int sw3, sw4; // soft models
   };
   for (const Case c : {Case{0, 1, 1}, Case{1, 1, 1}, Case{6, 10, 10}}) {
     chains(c.n);
@@ -183,8 +182,8 @@ TEST_F(PartonPtTest, ValenceFlagsHandedToTheSamplingFollowTheRemnantSwitch) {
     std::vector<int> flags; // sorted, the balancing parton's flag included
   };
   // Remnants: a gluon, a quark with second colour field 1 and one with 0.
-  const Case table[] = {{1, 0, {0, 0, 1}}, {1, 1, {-1, -1, -1}}, {1, 7, {1, 1, 1}},
-                        {0, 1, {0, 0, 1}}};
+  const Case table[] = {
+      {1, 0, {0, 0, 1}}, {1, 1, {-1, -1, -1}}, {1, 7, {1, 1, 1}}, {0, 1, {0, 0, 1}}};
   for (const Case& c : table) {
     pomdls.iswmdl(24) = c.sw24;
     poevt1.nhep = 0;
@@ -232,8 +231,9 @@ TEST_F(PartonPtTest, ColourPairsAreRebuiltAsMasslessBackToBackPairs) {
       const double pt = std::hypot(poevt1.phep(1, i1), poevt1.phep(2, i1));
       EXPECT_LE(pt, std::min(1.5, am / 2) + 1e-12);
       for (int i : {i1, i2}) {
-        const double m2 = poevt1.phep(4, i) * poevt1.phep(4, i) - poevt1.phep(1, i) * poevt1.phep(1, i) -
-                          poevt1.phep(2, i) * poevt1.phep(2, i) - poevt1.phep(3, i) * poevt1.phep(3, i);
+        const double m2 =
+            poevt1.phep(4, i) * poevt1.phep(4, i) - poevt1.phep(1, i) * poevt1.phep(1, i) -
+            poevt1.phep(2, i) * poevt1.phep(2, i) - poevt1.phep(3, i) * poevt1.phep(3, i);
         EXPECT_NEAR(m2, 0.0, 1e-9 * sum[k][3] * sum[k][3]);
         EXPECT_EQ(poevt1.phep(5, i), 0.0); // the mass slot is not rewritten
       }

@@ -16,7 +16,9 @@ namespace {
 constexpr double kEcm = 200.0;
 using V4 = std::array<double, 4>;
 
-V4 p4(int i) { return {poevt1.phep(1, i), poevt1.phep(2, i), poevt1.phep(3, i), poevt1.phep(4, i)}; }
+V4 p4(int i) {
+  return {poevt1.phep(1, i), poevt1.phep(2, i), poevt1.phep(3, i), poevt1.phep(4, i)};
+}
 V4 sum(const std::vector<int>& l) {
   V4 s{};
   for (int i : l)
@@ -108,8 +110,10 @@ TEST_F(PrimktTest, IncomingPartonsGetBalancedPrimordialMomentaAndEventMomentumIs
     double ptcut, bound;
     int nprod;
   };
-  const Case table[] = {{0.1, 0.05, 2, 3, 3.0, 2.0, 2}, {0.3, 0.02, 1, 2, 1.5, 2.0, 4},
-                        {0.02, 0.4, 4, 1, 5.0, 0.8, 6}, {0.2, 0.2, 3, 3, 2.5, 2.0, 2}};
+  const Case table[] = {{0.1, 0.05, 2, 3, 3.0, 2.0, 2},
+                        {0.3, 0.02, 1, 2, 1.5, 2.0, 4},
+                        {0.02, 0.4, 4, 1, 5.0, 0.8, 6},
+                        {0.2, 0.2, 3, 3, 2.5, 2.0, 2}};
   for (const Case& c : table) {
     pomdls.parmdl(100) = c.bound;
     for (int ev = 0; ev < 200; ++ev) {
