@@ -5,6 +5,8 @@
 // capacity limits and error stop.
 #include <array>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "partons_support.hpp"
@@ -218,6 +220,38 @@ TEST_F(PrimktTest, NoBoundGivesNoPrimordialMomentum) {
   EXPECT_EQ(irej, 0);
   for (int i = 1; i <= poevt1.nhep; ++i)
     for (int q = 0; q < 4; ++q) EXPECT_NEAR(p4(i)[q], before[i - 1][q], 1e-12 * kEcm) << i;
+}
+
+TEST_F(PrimktTest, RemnantValenceFlagsFollowTheRemnantSwitchAndIncomingPartonsAreMinusOne) {
+  poinou.lpri = 5;
+  podebg.ideb(29) = 10;
+  struct Case {
+    int sw24;
+    std::vector<int> flags; // side 1: u (second colour field 0), ud (1), incoming parton
+  };
+  const Case table[] = {{0, {0, 1, -1}}, {1, {-1, -1, -1}}, {3, {1, 1, -1}}};
+  for (const Case& c : table) {
+    pomdls.iswmdl(24) = c.sw24;
+    poevt1.nhep = 0;
+    hard(1, 1, 0.1, 0.05, 2, 0);
+    int irej = 0;
+    const auto out = printed([&] { wkt_primkt(1, 1, poevt1.nhep, 3.0, irej); });
+    std::vector<int> flags;
+    bool in_table = false;
+    for (const auto& l : out) {
+      if (l.find("TABLE OF  I, IV, XV") != std::string::npos) {
+        in_table = true;
+        continue;
+      }
+      std::istringstream is(l);
+      int i = 0, iv = 0;
+      if (in_table && is >> i >> iv)
+        flags.push_back(iv);
+      else
+        in_table = false;
+    }
+    EXPECT_EQ(flags, c.flags) << c.sw24;
+  }
 }
 
 TEST_F(PrimktTest, CapacitiesRejectAndInvalidModesStop) {
