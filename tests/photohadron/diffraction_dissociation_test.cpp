@@ -134,6 +134,24 @@ TEST_F(DiffractionTest, CentralDiffractionOnlyRunsInItsEventMode) {
   }
 }
 
+TEST_F(DiffractionTest, CentralDiffractionWithoutRoomForAPomeronEmissionIsRejected) {
+  // A minimum central mass beyond half the energy leaves the emissions no mass range: the first
+  // emission fails and the call is rejected at its first try.
+  poinou.lpri = 5;
+  podebg.ideb(59) = 3;
+  pomdls.parmdl(71) = 60.0;
+  protons(200.0);
+  const int kin = poloop.ifail(39), all = poloop.ifail(40), nhep = poevt1.nhep;
+  int msoft = 3, mhard = 4, irej = 0;
+  const auto out = printed([&] { wkt_cdiff(1, 2, msoft, mhard, 1, irej); });
+  EXPECT_EQ(irej, 1);
+  EXPECT_EQ(msoft + mhard, 0);
+  EXPECT_EQ(poloop.ifail(39), kin);
+  EXPECT_EQ(poloop.ifail(40), all + 1);
+  EXPECT_EQ(poevt1.nhep, nhep);
+  EXPECT_EQ(count_containing(out, "WKT_CDIFF: rejection (ITRY,ITRYM)    1 1000"), 1);
+}
+
 TEST_F(DiffractionTest, InvalidDissociationCodesStop) {
   poinou.lpri = 5;
   protons(50.0);
