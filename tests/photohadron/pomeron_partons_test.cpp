@@ -83,7 +83,7 @@ TEST_F(PomscaTest, AcceptedConfigurationsCloseTheMomentumOfEachSide) {
   for (const Case& c : cases) {
     pomdls.iswmdl(8) = c.isr;
     pomdls.ipamdl(18) = c.ipamdl18;
-    int accepted = 0;
+    int accepted = 0, radiated = 0;
     for (int ev = 0; ev < 300; ++ev) {
       const Result r = call(c.mspom, c.mhpom, c.msreg);
       if (r.irej != 0) continue;
@@ -130,7 +130,9 @@ TEST_F(PomscaTest, AcceptedConfigurationsCloseTheMomentumOfEachSide) {
       }
       // Without radiation the accepted scatterings' partons with the soft partons carry the
       // whole four-momentum of the sub-collision, and each scattering closes on itself.
+      for (int l = 1; l <= r.mhpom; ++l) radiated += h.xhd(h.lsidx(l), 1) != h.x0hd(h.lsidx(l), 1);
       if (c.isr == 0) {
+        EXPECT_EQ(radiated, 0);
         double tot[5] = {0, 0, 0, 0, 0};
         for (int i = 1; i <= r.mspar1; ++i)
           for (int cpt = 1; cpt <= 4; ++cpt) tot[cpt] += so.psoft1(cpt, i);
@@ -173,6 +175,7 @@ TEST_F(PomscaTest, AcceptedConfigurationsCloseTheMomentumOfEachSide) {
       EXPECT_EQ(podebg.kspom, r.mspom);
       EXPECT_EQ(podebg.ksoft, std::max(r.mspar1, r.mspar2));
     }
+    if (c.isr >= 2 && c.mhpom > 0) { EXPECT_GT(radiated, 0); }
     EXPECT_GT(accepted, 250) << c.mspom << c.mhpom << c.msreg << c.isr << c.ipamdl18;
   }
 }
@@ -274,6 +277,22 @@ TEST_F(PomscaTest, RejectionsComeWithTheirCodesAndCounters) {
     podebg.ideb(24) = 0;
   }
   pomdls.ipamdl(13) = 0;
+  // A photon side far more virtual than the scale of the leading scattering cannot resolve
+  // into its partons: 50, and no counter.
+  {
+    popcms.idpdg1 = 22;
+    popcms.pvirtp(1) = 1.0e4;
+    pomdls.ipamdl(115) = 1;
+    const int f4 = f(4), f5 = f(5), f6 = f(6);
+    printed([&] { r = call(1, 2, 0); });
+    EXPECT_EQ(r.irej, 50);
+    EXPECT_EQ(f(4), f4);
+    EXPECT_EQ(f(5), f5);
+    EXPECT_EQ(f(6), f6);
+    pomdls.ipamdl(115) = 0;
+    popcms.pvirtp(1) = 0.0;
+    popcms.idpdg1 = 2212;
+  }
   // A raised cut-off for the leading scattering that leaves no phase space: 5, at once.
   {
     powght.hswcut(5) = 0.4995 * ecm;
