@@ -74,8 +74,9 @@ void wkt_pomsca(int ii, int& mspom, int& mhpom, int& msreg, int& ival1, int& iva
   };
 
   if (mhard > 0) {
+    // At least the two outgoing partons of one scattering at the cut-off and a little more.
     const double emin = 2.0 * k.ptwant + 0.2;
-    if (emin > ecmp) {
+    if (ecmp <= emin) {
       fail(6) += 1;
       irej = 50;
       if (talk && deb >= 1)

@@ -223,10 +223,12 @@ TEST_F(PomscaTest, RejectionsComeWithTheirCodesAndCounters) {
   poinou.lpri = 5;
   auto& f = poloop.ifail;
   Result r{};
-  // Hard cuts without the energy for one scattering: 50 before any pass.
-  {
-    popcms.ecmp = 2.0 * pockin.ptwant + 0.15;
+  // Hard cuts without the energy for one scattering (up to its limit itself): 50 before any
+  // pass.
+  for (const double short_by : {0.05, 0.0}) {
+    popcms.ecmp = 2.0 * pockin.ptwant + 0.2 - short_by;
     podebg.ideb(24) = 1;
+    pohslt.lscahd = -1;
     const int f5 = f(5), f6 = f(6), f31 = f(31), f4 = f(4);
     const auto out = printed([&] { r = call(1, 1, 0); });
     EXPECT_EQ(r.irej, 50);
@@ -234,7 +236,7 @@ TEST_F(PomscaTest, RejectionsComeWithTheirCodesAndCounters) {
     EXPECT_EQ(f(5), f5);
     EXPECT_EQ(f(4), f4);
     EXPECT_EQ(f(31), f31);
-    EXPECT_EQ(pohslt.lscahd, 0);
+    EXPECT_EQ(pohslt.lscahd, -1);
     EXPECT_EQ(count_containing(out, "WKT_POMSCA: kin. rejection (1) (Ecm,Ptcut,Emin)"), 1);
     popcms.ecmp = ecm;
     podebg.ideb(24) = 0;
