@@ -27,20 +27,24 @@ double radius(int a) {
   return static_cast<double>(1.12f) * std::cbrt(static_cast<double>(a));
 }
 
-// Energy-interpolated density of record n at x.
-double density(int n, int nl, int nh, double frac, double x) {
-  const Dpm2gl& t = dpm2gl;
-  const float* pl = &t.fitpar(n, nl, 1);
-  const float* ph = &t.fitpar(n, nh, 1);
-  // fitpar(n, node, k) is strided by records x nodes in k: gather the twelve parameters.
-  float a[12], b[12];
-  constexpr std::ptrdiff_t stride = glr_nrec * glr_nen;
-  for (int k = 0; k < 12; ++k) {
-    a[k] = pl[k * stride];
-    b[k] = ph[k * stride];
+// The parameters of one record at the two bracketing energy nodes, gathered once per request
+// (fitpar is strided by records x nodes in its last index).
+struct Record {
+  float lo[12], hi[12];
+  double frac;
+  Record(int n, int nl, int nh, double f) : frac(f) {
+    const Dpm2gl& t = dpm2gl;
+    const float* pl = &t.fitpar(n, nl, 1);
+    const float* ph = &t.fitpar(n, nh, 1);
+    constexpr std::ptrdiff_t stride = glr_nrec * glr_nen;
+    for (int k = 0; k < 12; ++k) {
+      lo[k] = pl[k * stride];
+      hi[k] = ph[k * stride];
+    }
   }
-  return (1.0 - frac) * p1p5g(x, a) + frac * p1p5g(x, b);
-}
+  // The energy-interpolated density at x.
+  double operator()(double x) const { return (1.0 - frac) * p1p5g(x, lo) + frac * p1p5g(x, hi); }
+};
 
 } // namespace
 
@@ -149,38 +153,43 @@ void dpmgl(int jpar, int iat, int iap, double ecm, int nb, double* bsite, double
   double site[100];
   if (gt >= 0 && gp != -3) {
     const int n = rec(gt, gp);
+    const Record e(n, nl, nh, frac);
     bstep = 80.0 * t.bbin(n) / nb;
-    for (int i = 1; i <= nb; ++i) site[i - 1] = density(n, nl, nh, frac, i * 80.0 / nb);
+    for (int i = 1; i <= nb; ++i) site[i - 1] = e(i * 80.0 / nb);
   } else if (gt < 0 && gp != -3) {
     const int nlu = rec(ut, gp), nlo = rec(ot, gp);
+    const Record eu(nlu, nl, nh, frac), eo(nlo, nl, nh, frac);
     bstep = 80.0 * std::max(t.bbin(nlu), t.bbin(nlo)) / nb;
     const double f = (std::sqrt(at) - std::sqrt(aut)) / (std::sqrt(aot) - std::sqrt(aut));
     for (int i = 1; i <= nb; ++i) {
-      const double xu = density(nlu, nl, nh, frac, i * bstep / t.bbin(nlu));
-      const double xo = density(nlo, nl, nh, frac, i * bstep / t.bbin(nlo));
+      const double xu = eu(i * bstep / t.bbin(nlu));
+      const double xo = eo(i * bstep / t.bbin(nlo));
       site[i - 1] = xu + f * (xo - xu);
     }
   } else if (gt >= 0) {
     const int nru = rec(gt, up), nro = rec(gt, op);
+    const Record eu(nru, nl, nh, frac), eo(nro, nl, nh, frac);
     bstep = 80.0 * std::max(t.bbin(nru), t.bbin(nro)) / nb;
     const double f = (std::sqrt(ap) - std::sqrt(aup)) / (std::sqrt(aop) - std::sqrt(aup));
     for (int i = 1; i <= nb; ++i) {
-      const double xu = density(nru, nl, nh, frac, i * bstep / t.bbin(nru));
-      const double xo = density(nro, nl, nh, frac, i * bstep / t.bbin(nro));
+      const double xu = eu(i * bstep / t.bbin(nru));
+      const double xo = eo(i * bstep / t.bbin(nro));
       site[i - 1] = xu + f * (xo - xu);
     }
   } else {
     const int nlu = rec(ut, up), nru = rec(ut, op), nlo = rec(ot, up), nro = rec(ot, op);
+    const Record elu(nlu, nl, nh, frac), eru(nru, nl, nh, frac), elo(nlo, nl, nh, frac),
+        ero(nro, nl, nh, frac);
     bstep = 80.0 *
             std::max(std::max(t.bbin(nlu), t.bbin(nru)), std::max(t.bbin(nlo), t.bbin(nro))) / nb;
     const double fp = (std::sqrt(ap) - std::sqrt(aup)) / (std::sqrt(aop) - std::sqrt(aup));
     const double ft = (std::sqrt(at) - std::sqrt(aut)) / (std::sqrt(aot) - std::sqrt(aut));
     for (int i = 1; i <= nb; ++i) {
       const double b = i * bstep;
-      const double xlu = density(nlu, nl, nh, frac, b / t.bbin(nlu));
-      const double xru = density(nru, nl, nh, frac, b / t.bbin(nru));
-      const double xlo = density(nlo, nl, nh, frac, b / t.bbin(nlo));
-      const double xro = density(nro, nl, nh, frac, b / t.bbin(nro));
+      const double xlu = elu(b / t.bbin(nlu));
+      const double xru = eru(b / t.bbin(nru));
+      const double xlo = elo(b / t.bbin(nlo));
+      const double xro = ero(b / t.bbin(nro));
       const double xu = xlu + fp * (xru - xlu), xo = xlo + fp * (xro - xlo);
       site[i - 1] = xu + ft * (xo - xu);
     }

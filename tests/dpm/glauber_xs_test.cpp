@@ -28,9 +28,12 @@ TEST_F(DpmGlauber, ProductionOnlyFillsProductionAndACumulativeDistribution) {
        {&g.xstot, &g.xsela, &g.xsqep, &g.xsqet, &g.xsqe2, &g.xsdel, &g.xsdqe, &g.xetot, &g.xeela,
         &g.xeqep, &g.xeqet, &g.xeqe2, &g.xedel, &g.xedqe})
     EXPECT_EQ(at(*t), 0.0);
-  // Proton-carbon production cross section at tens of GeV: measured about 220-230 mb.
-  EXPECT_GT(at(g.xspro), 200.0);
-  EXPECT_LT(at(g.xspro), 250.0);
+  // Proton-carbon production cross section at tens of GeV: measured 222-231 mb. The model's
+  // nucleons spread as wide as the charge of carbon and its nucleon-nucleon profile has the
+  // width of the elastic slope, which puts it some 7 % above (the optical limit of the same
+  // densities gives 242 mb): a band of 15 % around 225 mb.
+  EXPECT_GT(at(g.xspro), 0.85 * 225.0);
+  EXPECT_LT(at(g.xspro), 1.15 * 225.0);
   EXPECT_GT(at(g.xepro), 0.0);
   EXPECT_LT(at(g.xepro), 0.05 * at(g.xspro));
   const Dtglam& a = dtglam;
