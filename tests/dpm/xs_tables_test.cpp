@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ TEST(DpmSigtbl, LookUpsInterpolateTheElasticTableInsideItsRange) {
     dt_sigtbl(jp, jt, p, sige, 0);
     EXPECT_EQ(sige, -1.0) << jp << " " << jt << " " << p;
   }
+}
+
+TEST(DpmSigtbl, BuildWithModeOneWritesTheTable) {
+  test::reset_dpm_setup();
+  test::ScratchCwd cwd("sigtab");
+  double sige = 0;
+  // Without the directory the file cannot be opened: a stop naming it.
+  EXPECT_THROW(dt_sigtbl(0, 0, 0.0, sige, 1), rt::Stop);
+  std::filesystem::create_directories("outdata0");
+  dt_sigtbl(0, 0, 0.0, sige, 1);
+  const auto lines = test::file_lines("outdata0/sigtab.out");
+  ASSERT_EQ(lines.size(), 151u);
+  EXPECT_EQ(lines[0].size(), 75u);
+  EXPECT_EQ(lines[0].substr(0, 5), "  0.0");
+  EXPECT_EQ(lines[150].substr(0, 5), " 20.0");
+  // The proton-proton elastic column at 20 GeV/c agrees with the look-up there.
+  dt_sigtbl(1, 1, 20.0, sige, 0);
+  EXPECT_NEAR(std::stod(lines[150].substr(5, 7)), sige, 0.006);
 }
 
 std::vector<std::vector<double>> numbers_after(const std::vector<std::string>& lines,
