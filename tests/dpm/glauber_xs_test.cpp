@@ -158,6 +158,18 @@ TEST_F(DpmGlauber, BinsSlotsAndKinematicInputs) {
   EXPECT_THROW(dt_xsglau(1, 4, 1, 0.0, 0.0, 10.0, 1, 1, -1), rt::Stop);
 }
 
+TEST_F(DpmGlauber, QuasiElasticNeutrinoModeComputesForAProton) {
+  dtglgp.jstatb = 20;
+  fl64in(55, 66, 0, 0);
+  dt_xsglau(1, 16, 1, 0.0, 0.0, 10.0, 1, 1, -1);
+  const double proton = at(dtglxs.xspro);
+  dtmodl.mcgene = 4;
+  fl64in(55, 66, 0, 0);
+  dt_xsglau(1, 16, 5, 0.0, 0.0, 10.0, 1, 1, -1);
+  EXPECT_EQ(at(dtglxs.xspro), proton);
+  EXPECT_GT(proton, 0.0);
+}
+
 class DpmGlauberCache : public DpmGlauber {
 protected:
   test::ScratchCwd cwd{"glbcache"};
