@@ -201,10 +201,8 @@ bool per_entry(double ddrel, double ddabs, bool talk) {
 // package's listing.
 void failure_listing() {
   wkt_prevnt(1);
-  if (postrg.istr > 0) {
-    wkt_prstrg();
-    if (pomdls.iswmdl(6) >= 0) pylist(1);
-  }
+  if (postrg.istr > 0) wkt_prstrg();
+  if (pomdls.iswmdl(6) >= 0) pylist(1);
 }
 
 // Ends the run once more checks have failed than the run allows.

@@ -16,6 +16,7 @@ struct CheckTest : PhotohadronTest {
     lpri = 5;
     PhotohadronTest::SetUp();
     wkt_check_forget();
+    pydat1.mstu(11) = kScratchUnit; // the fragmentation listing of a failure goes with the rest
     pogcms.ecm = 100.0;
     poevt1.nhep = 0;
   }
