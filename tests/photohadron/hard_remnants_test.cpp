@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "partons_support.hpp"
+#include "photohadron/cross_sections.hpp"
 
 namespace voran::test {
 namespace {
@@ -34,6 +35,10 @@ struct HarremTest : PartonsTest {
   static constexpr int kIndxs = 3;
   void SetUp() override {
     PartonsTest::SetUp();
+    // Colour labels 1..10000 from a fresh counter, as the run's set-up installs them.
+    int d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    wkt_selcol(0, 10000, d1, d2, d3, d4, -1);
+    wkt_selcol(0, 0, d1, d2, d3, d4, 0);
     popcms.ecmp = 200.0;
     // Soft partons of both sides: light-cone vectors of growing fractions.
     for (int i = 1; i <= 8; ++i) {
