@@ -339,5 +339,68 @@ TEST_F(PomscaTest, RaisedCutOffWeightsTheLeadingScatteringByTheCrossSectionRatio
   EXPECT_NEAR(powght.hswght(5), raised / standard * 3, 1e-12 * raised / standard);
 }
 
+TEST_F(PomscaTest, TheSubCollisionsShareBoundsTheSumsAndTheLaterScatterings) {
+  // The sub-collision takes 0.7 and 0.5 of its sides, which are remnants of a hard scattering.
+  pomdls.ipamdl(13) = 1;
+  pohdfl.xpsub = 0.7;
+  pohdfl.xtsub = 0.5;
+  pohdfl.ihfls(1) = pohdfl.ihfls(2) = 1;
+  const double share[3] = {0, 0.7, 0.5};
+  const auto& h = pohslt;
+  int accepted = 0, several = 0;
+  for (int ev = 0; ev < 400; ++ev) {
+    const Result r = call(1, 3, 0);
+    if (r.irej != 0) continue;
+    ++accepted;
+    several += r.mhpom >= 2;
+    const int msp[3] = {0, r.mspar1, r.mspar2};
+    for (int s = 1; s <= 2; ++s) {
+      double soft = 0, hard = 0;
+      for (int i = 1; i <= msp[s]; ++i) soft += s == 1 ? posoft.xs1(i) : posoft.xs2(i);
+      for (int l = 1; l <= r.mhpom; ++l) hard += h.xhd(h.lsidx(l), s);
+      EXPECT_NEAR(soft + hard, share[s], 1e-12) << "side " << s;
+      // Beyond the leading one, hard scatterings keep the side's sum within 1 - 0.3 share.
+      if (r.mhpom >= 2) { EXPECT_LE(1.0 - share[s] + hard, 1.0 - 0.3 * share[s] + 1e-12); }
+    }
+  }
+  EXPECT_GT(accepted, 200);
+  EXPECT_GT(several, 20);
+}
+
+TEST_F(PomscaTest, AGluonTakesTheValenceRoleWithItsSidesProbability) {
+  pohdrn.valprg(1) = 0.3;
+  pohdrn.valprg(2) = 0.8;
+  const auto& h = pohslt;
+  long chances[3] = {0, 0, 0}, taken[3] = {0, 0, 0};
+  for (int ev = 0; ev < 4000; ++ev) {
+    const Result r = call(1, 2, 0);
+    if (r.irej != 0) continue;
+    const int ival[3] = {0, r.ival1, r.ival2};
+    for (int s = 1; s <= 2; ++s) {
+      bool quark = false, gluon = false;
+      for (int l = 1; l <= r.mhpom; ++l) {
+        quark |= h.nival(h.lsidx(l), s) != 0;
+        gluon |= h.ninhd(h.lsidx(l), s) == 0;
+      }
+      if (quark) {
+        EXPECT_GT(ival[s], 0);
+        continue;
+      }
+      if (!gluon) {
+        EXPECT_EQ(ival[s], 0);
+        continue;
+      }
+      ++chances[s];
+      taken[s] += ival[s] < 0;
+      EXPECT_LE(ival[s], 0);
+    }
+  }
+  for (int s = 1; s <= 2; ++s) {
+    ASSERT_GT(chances[s], 500);
+    const double p = pohdrn.valprg(s), n = chances[s];
+    EXPECT_NEAR(taken[s] / n, p, 4.0 * std::sqrt(p * (1 - p) / n)) << "side " << s;
+  }
+}
+
 } // namespace
 } // namespace voran::test
