@@ -9,6 +9,7 @@
 #include "partons_support.hpp"
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/diffraction.hpp"
+#include "photohadron/events.hpp"
 #include "records/pocsec.hpp"
 #include "records/podcms.hpp"
 #include "support/chi2.hpp"
@@ -66,6 +67,13 @@ void expect_closed(const char* what) {
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(out.p[c], in.p[c], 1e-9 * in.p[3]) << what << " " << c;
   EXPECT_EQ(out.q3, in.q3) << what;
   EXPECT_EQ(out.b3, in.b3) << what;
+  // The generator's own conservation and link check agrees (its tolerance scales with the
+  // collision energy).
+  pogcms.ecm =
+      std::sqrt(in.p[3] * in.p[3] - in.p[0] * in.p[0] - in.p[1] * in.p[1] - in.p[2] * in.p[2]);
+  int idev = 9;
+  wkt_check(-1, idev);
+  EXPECT_EQ(idev, 0) << what;
 }
 
 void clear_sigvm() {
