@@ -8,6 +8,7 @@
 #include "partons_support.hpp"
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/diffraction.hpp"
+#include "photohadron/events.hpp"
 #include "records/pocsec.hpp"
 #include "records/podcms.hpp"
 #include "records/poprcs.hpp"

@@ -199,6 +199,26 @@ TEST_F(ElasticTest, VectorMesonSharesFollowTheQuasiElasticCrossSections) {
   }
 }
 
+TEST_F(ElasticTest, TwoPhotonsTakeTheVectorMesonsOfTheirOwnSides) {
+  struct Case {
+    int i, j, code1, code2;
+  };
+  for (const Case c : {Case{1, 3, 113, 333}, Case{3, 2, 333, 223}, Case{4, 1, 92, 113}}) {
+    clear_sigvm();
+    pocsec.sigvm(c.i, c.j) = pocsec.sigvm(0, 0) = 0.002;
+    for (int ev = 0; ev < 50; ++ev) {
+      mothers(22, 0.0, 30.0, 22, 0.0, -30.0);
+      int irej = 9;
+      wkt_qelast(3, 1, 2, irej);
+      ASSERT_EQ(irej, 0);
+      const int b = bookkeeping();
+      EXPECT_EQ(poevt2.iphist(1, b), c.code1);
+      EXPECT_EQ(poevt2.iphist(2, b), c.code2);
+      expect_closed("two photons");
+    }
+  }
+}
+
 TEST_F(ElasticTest, EnergiesBelowOrJustAboveThresholdAreRejected) {
   poinou.lpri = 5;
   podebg.ideb(34) = 3;
