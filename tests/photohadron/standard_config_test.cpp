@@ -1,0 +1,284 @@
+// Standard parton configuration and soft pomeron partons: the two-particle threshold and the
+// record left as found, the configuration that cannot be built at all, the initialisation and
+// listing of the kinematic limits, and the enhanced-graph hadron pairs of a scripted soft list
+// (valence and sea flavours, closed momenta, type shares against their weights, full list).
+#include <cfenv>
+#include <cmath>
+#include <vector>
+
+#include "cross_section_support.hpp"
+#include "photohadron/events.hpp"
+#include "photohadron/partons.hpp"
+#include "records/pohlim.hpp"
+#include "records/pohrcs.hpp"
+#include "records/popcms.hpp"
+#include "records/porecu.hpp"
+#include "records/posoft.hpp"
+#include "records/potabl.hpp"
+#include "support/chi2.hpp"
+
+namespace voran::test {
+namespace {
+
+struct StandardConfigTest : CrossSectionTest {
+  void TearDown() override { fedisableexcept(FE_ALL_EXCEPT); }
+  // The beams of the run with their tables up to ecm (hard scattering only).
+  void beams(int a, int b, double ecm) {
+    collide(a, b, ecm);
+    pomdls.iswmdl(2) = 0;
+    printed([] { wkt_mcini(); });
+  }
+  // Appends a final particle of PDG code pdg and four-momentum p; returns its position.
+  static int add(int pdg, const double (&p)[4], int isth = 1) {
+    int idbam = 0, jm1 = 0, jm2 = 0, h1 = 0, h2 = 0, c1 = 0, c2 = 0, ipos = 0;
+    double px = p[0], py = p[1], pz = p[2], e = p[3];
+    wkt_regpar(isth, pdg, idbam, jm1, jm2, px, py, pz, e, h1, h2, c1, c2, ipos, 1);
+    return ipos;
+  }
+  struct Cuts {
+    int mspom = 0, msreg = 0, mhpom = 0, mhdir = 0, irej = -1;
+  };
+  static Cuts stdpar(int jm1, int jm2, Cuts c) {
+    wkt_stdpar(jm1, jm2, 1, c.mspom, c.msreg, c.mhpom, c.mhdir, c.irej);
+    return c;
+  }
+};
+
+TEST_F(StandardConfigTest, BelowThresholdTheRecordIsLeftAsFound) {
+  // Threshold masses: 0.766 GeV for a photon whatever its virtuality, the particle's mass
+  // otherwise; a pomeron given first while beam 1 is not a pomeron is taken as side 2.
+  const double mp = wkt_pmass(2212, 1);
+  struct Case {
+    const char* what;
+    int a, b;
+    double ma, mb; // masses of the entries
+    double ecm;    // their c.m. energy
+    bool swapped;
+  };
+  const Case cases[] = {
+      {"proton pair at rest, exactly at threshold", 2212, 2212, mp, mp, 2.0 * mp, false},
+      {"real photons just below twice 0.766", 22, 22, 0.0, 0.0, 1.53, false},
+      {"virtual photon below 0.766 + mp", 22, 2212, 0.5, mp, 0.766 + mp - 1e-6, false},
+      {"pomeron first, with nothing left for it", 990, 2212, 0.0, mp, mp, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_photohadron();
+    init_without_cards();
+    pogcms.ifpap(1) = 2212;
+    pogcms.ifpap(2) = 2212;
+    // Both entries in their c.m. frame, tilted and moving, after a first unrelated entry.
+    const double pz = wkt_xlam(c.ecm * c.ecm, c.ma * c.ma, c.mb * c.mb) / (2.0 * c.ecm);
+    const double ea = std::sqrt(pz * pz + c.ma * c.ma), eb = std::sqrt(pz * pz + c.mb * c.mb);
+    add(2112, {0.0, 0.0, 1.0, std::sqrt(1.0 + 0.939 * 0.939)});
+    const int ja = add(c.a, {0.0, 0.0, pz, ea});
+    const int jb = add(c.b, {0.0, 0.0, -pz, eb});
+    poevt1.isthep(ja) = poevt1.isthep(jb) = 2; // as if an earlier attempt had used them
+    poevt1.jdahep(1, ja) = poevt1.jdahep(2, ja) = 7;
+    podebg.kspom = 3;
+    porecu.ipoix1 = 1;
+    porecu.ipoix2 = 4;
+    const int failed = poloop.ifail(2);
+    const Cuts r = stdpar(ja, jb, Cuts{1, 0, 1, 0});
+    EXPECT_EQ(r.irej, 5);
+    EXPECT_EQ(poloop.ifail(2), failed + 1);
+    EXPECT_EQ(poevt1.nhep, 3);
+    for (const int j : {ja, jb}) {
+      EXPECT_EQ(poevt1.isthep(j), 1);
+      EXPECT_EQ(poevt1.jdahep(1, j), 0);
+      EXPECT_EQ(poevt1.jdahep(2, j), 0);
+    }
+    EXPECT_EQ(podebg.kspom, 3);
+    EXPECT_EQ(porecu.ipoix1, 1);
+    EXPECT_EQ(porecu.ipoix2, 4);
+    EXPECT_EQ(popcms.nposp(1), c.swapped ? jb : ja);
+    EXPECT_EQ(popcms.nposp(2), c.swapped ? ja : jb);
+    EXPECT_EQ(popcms.pmassp(1), c.swapped ? mp : (c.a == 22 ? 0.766 : mp));
+  }
+}
+
+TEST_F(StandardConfigTest, DirectProcessWithoutRoomReturnsAtOnceWithNothingUndone) {
+  // Above the two-particle threshold but below twice the pT cut-off the direct process cannot
+  // be made: the caller chooses anew, no counter moves and nothing is written.
+  beams(22, 22, 10.0);
+  const int ja = add(22, {0.0, 0.0, 1.0, 1.0});
+  const int jb = add(22, {0.0, 0.0, -1.0, 1.0});
+  const int failed = poloop.ifail(2);
+  podebg.khdir = 0;
+  const Cuts r = stdpar(ja, jb, Cuts{0, 0, 0, 1});
+  EXPECT_EQ(r.irej, 50);
+  EXPECT_EQ(poloop.ifail(2), failed);
+  EXPECT_EQ(poevt1.nhep, 2);
+  EXPECT_NEAR(popcms.ecmp, 2.0, 1e-12);
+  EXPECT_NEAR(popcms.pcmp, wkt_xlam(4.0, 0.766 * 0.766, 0.766 * 0.766) / 4.0, 1e-12);
+}
+
+TEST_F(StandardConfigTest, InitialisationAndListingOfTheKinematicLimits) {
+  pohlim.etami(1, 3) = 0.5;
+  pohlim.etama(2, 15) = 0.5;
+  pohlim.xxmi(1, 1) = 0.2;
+  pohlim.xxma(2, 7) = 0.9;
+  Cuts c;
+  wkt_stdpar(-1, 0, 0, c.mspom, c.msreg, c.mhpom, c.mhdir, c.irej);
+  for (int j = 1; j <= 2; ++j) {
+    for (int k = 1; k <= 15; ++k) {
+      EXPECT_EQ(pohlim.etami(j, k), 1e10);
+      EXPECT_EQ(pohlim.etama(j, k), -1e10);
+      EXPECT_EQ(pohlim.xxmi(j, k), 1.0);
+      EXPECT_EQ(pohlim.xxma(j, k), 0.0);
+    }
+  }
+  pohlim.etami(2, 4) = -1.25;
+  poinou.lpri = 5;
+  for (const int level : {0, 1}) {
+    podebg.ideb(23) = level;
+    auto out = printed([&] { wkt_stdpar(-2, 0, 0, c.mspom, c.msreg, c.mhpom, c.mhdir, c.irej); });
+    const char* tc = " kinematic limits particle c (ETAMIN,ETAMAX,XMIN,XMAX)";
+    const char* td = " kinematic limits particle d (ETAMIN,ETAMAX,XMIN,XMAX)";
+    EXPECT_EQ(count_containing(out, tc), level);
+    EXPECT_EQ(count_containing(out, td), level);
+    if (level == 0) continue;
+    int at = 0;
+    while (at < static_cast<int>(out.size()) && out[at] != tc) ++at;
+    ASSERT_LT(at + 32, static_cast<int>(out.size()) + 1);
+    EXPECT_EQ(out[at + 1], "       1  0.10000E+11 -0.10000E+11  0.10000E+01  0.00000E+00");
+    EXPECT_EQ(out[at + 15], "      15  0.10000E+11 -0.10000E+11  0.10000E+01  0.00000E+00");
+    EXPECT_EQ(out[at + 16], td);
+    EXPECT_EQ(out[at + 20], "       4 -0.12500E+01 -0.10000E+11  0.10000E+01  0.00000E+00");
+  }
+}
+
+// ---- Soft pomeron partons ---------------------------------------------------------------------
+
+struct SoftPomeronTest : StandardConfigTest {
+  static constexpr double ecmp = 100.0;
+  int jm1 = 0, jm2 = 0;
+  void SetUp() override {
+    StandardConfigTest::SetUp();
+    int f1 = 0, f2 = 0;
+    wkt_seafla(-1, f1, f2, 0.0);
+    pogcms.ifpap(1) = pogcms.ifpap(2) = 2212;
+    popcms.ecmp = ecmp;
+    // Soft partons of both sides, massless along the axis: fractions 0.3, 0.2, 0.1, 0.05.
+    const double x[4] = {0.3, 0.2, 0.1, 0.05};
+    for (int k = 1; k <= 4; ++k) {
+      const double e = x[k - 1] * ecmp / 2.0;
+      posoft.xs1(k) = posoft.xs2(k) = x[k - 1];
+      posoft.psoft1(3, k) = e;
+      posoft.psoft1(4, k) = e;
+      posoft.psoft2(3, k) = -e;
+      posoft.psoft2(4, k) = e;
+    }
+    // Enhanced graphs at the sub-collision energy, with only high-mass single diffraction of
+    // side 1 on the energy grid: types 3 (weight 1) and 6 (weight 2).
+    pomdls.iswmdl(14) = 2;
+    pomdls.ipamdl(16) = 2;
+    pomdls.iswmdl(18) = 1;
+    porecu.ipoix1 = 1;
+    auto& t = potabl;
+    t.isimax = 2;
+    t.sigecm(1, 1) = 10.0;
+    t.sigecm(1, 2) = 1000.0;
+    for (int j = 1; j <= 2; ++j) {
+      t.sigtab(1, 56, j) = 3.0;
+      t.sigtab(1, 60, j) = 1.0;
+    }
+  }
+  // The two protons of the sub-collision in their c.m. frame.
+  void mothers() {
+    poevt1.nhep = 0;
+    const double mp = wkt_pmass(2212, 1);
+    const double pz = std::sqrt(ecmp * ecmp / 4.0 - mp * mp);
+    jm1 = add(2212, {0.0, 0.0, pz, ecmp / 2.0});
+    jm2 = add(2212, {0.0, 0.0, -pz, ecmp / 2.0});
+    popcms.nposp(1) = jm1;
+    popcms.nposp(2) = jm2;
+    porecu.ipoix2 = 0;
+  }
+};
+
+TEST_F(SoftPomeronTest, HadronPairsCarryTheFlavoursAndMomentaOfTheirSides) {
+  // Cursor 1 takes the valence flavours (a baryon of the proton's charge), cursor 3 a sea pair
+  // (a neutral meson); each hadron has its side's pair momentum and the pair is listed.
+  struct Case {
+    int ind1, ind2;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 3}, Case{3, 1}, Case{3, 3}}) {
+    SCOPED_TRACE(c.ind1 * 10 + c.ind2);
+    for (int n = 0; n < 50; ++n) {
+      mothers();
+      int ind1 = c.ind1, ind2 = c.ind2, iswap = -1, irej = -1;
+      wkt_pospom(1, ind1, ind2, 1, 2, 3, iswap, irej);
+      ASSERT_EQ(irej, 0);
+      EXPECT_EQ(iswap, 0);
+      EXPECT_EQ(ind1, c.ind1 + 2);
+      EXPECT_EQ(ind2, c.ind2 + 2);
+      ASSERT_EQ(poevt1.nhep, 4);
+      ASSERT_EQ(porecu.ipoix2, 1);
+      EXPECT_EQ(porecu.ipopos(1, 1), 3);
+      EXPECT_EQ(porecu.ipopos(2, 1), 4);
+      const int type = porecu.ipores(1);
+      EXPECT_TRUE(type == 5 || type == 8) << type;
+      const int side_ind[2] = {c.ind1, c.ind2};
+      for (int s = 0; s < 2; ++s) {
+        const int h = 3 + s;
+        const bool valence = side_ind[s] == 1;
+        EXPECT_EQ(poevt1.isthep(h), 1);
+        EXPECT_EQ(poevt1.jmohep(1, h), s == 0 ? jm1 : jm2);
+        EXPECT_EQ(poevt1.jmohep(2, h), s == 0 ? jm2 : jm1);
+        EXPECT_EQ(poevt2.iphist(1, h), 2);
+        EXPECT_EQ(poevt2.iphist(2, h), valence ? 1 : -1);
+        EXPECT_EQ(iwkt_chr3(h, 2), valence ? 3 : 0);
+        EXPECT_EQ(iwkt_bar3(h, 2), valence ? 3 : 0);
+        const double x = posoft.xs1(side_ind[s]) + posoft.xs1(side_ind[s] + 1);
+        EXPECT_NEAR(poevt1.phep(4, h), x * ecmp / 2.0, 1e-12);
+        EXPECT_NEAR(poevt1.phep(3, h), (s == 0 ? 1 : -1) * x * ecmp / 2.0, 1e-12);
+      }
+    }
+  }
+}
+
+TEST_F(SoftPomeronTest, EnhancedGraphTypesFollowTheirWeightsTimesTheirAcceptance) {
+  // Weights 1 (type 3, four cut pomerons) and 2 (type 6, eight), each accepted with
+  // exp(-isam * parmdl(161) * parmdl(8) / esub).
+  const double scale = pomdls.parmdl(161) * pomdls.parmdl(8) / ecmp;
+  const double w3 = 1.0 * std::exp(-4.0 * scale), w6 = 2.0 * std::exp(-8.0 * scale);
+  std::vector<double> counts(2, 0.0);
+  for (int n = 0; n < 20000; ++n) {
+    mothers();
+    int ind1 = 3, ind2 = 3, iswap = 0, irej = 0;
+    wkt_pospom(1, ind1, ind2, 1, 1, 2, iswap, irej);
+    ASSERT_EQ(irej, 0);
+    ASSERT_EQ(porecu.ipoix2, 1);
+    const int type = porecu.ipores(1);
+    ASSERT_TRUE(type == 5 || type == 8) << type;
+    counts[type == 5 ? 0 : 1] += 1;
+  }
+  EXPECT_LT(chi2(counts, {w3, w6}), 10.8); // 1 degree of freedom, p = 0.001
+}
+
+TEST_F(SoftPomeronTest, EnergyAboveTheGridExtrapolatesAndAFullListRejects) {
+  // esub above the last grid point: message, extrapolation, no rejection.
+  poinou.lpri = 5;
+  mothers();
+  popcms.ecmp = 2000.0;
+  int ind1 = 3, ind2 = 3, iswap = 0, irej = -1;
+  auto out = printed([&] { wkt_pospom(1, ind1, ind2, 1, 1, 2, iswap, irej); });
+  EXPECT_EQ(irej, 0);
+  EXPECT_EQ(count_containing(out, " WKT_POSPOM: energy too high"), 1);
+  EXPECT_EQ(porecu.ipoix2, 1);
+  // The hundred-and-first hadron pair of an event finds the list full.
+  poinou.lpri = 0;
+  popcms.ecmp = ecmp;
+  mothers();
+  porecu.ipoix2 = 100;
+  porecu.ipores(100) = 6;
+  ind1 = ind2 = 3;
+  wkt_pospom(1, ind1, ind2, 1, 1, 2, iswap, irej);
+  EXPECT_EQ(irej, 1);
+  EXPECT_EQ(porecu.ipoix2, 101);
+  EXPECT_EQ(porecu.ipores(100), 6);
+}
+
+} // namespace
+} // namespace voran::test
