@@ -113,6 +113,24 @@ TEST_F(StandardConfigTest, DirectProcessWithoutRoomReturnsAtOnceWithNothingUndon
   EXPECT_NEAR(popcms.pcmp, wkt_xlam(4.0, 0.766 * 0.766, 0.766 * 0.766) / 4.0, 1e-12);
 }
 
+TEST_F(StandardConfigTest, ReggeonWithoutAnAnnihilatingFlavourIsRejected) {
+  // Two protons have no valence antiquark: a single reggeon cannot be exchanged; the failure is
+  // counted and the record is left as found.
+  beams(2212, 2212, 50.0);
+  const double mp = wkt_pmass(2212, 1), pz = std::sqrt(25.0 * 25.0 - mp * mp);
+  const int ja = add(2212, {0.0, 0.0, pz, 25.0});
+  const int jb = add(2212, {0.0, 0.0, -pz, 25.0});
+  const int failed = poloop.ifail(2), flavours = poloop.ifail(24);
+  const Cuts r = stdpar(ja, jb, Cuts{0, 1, 0, 0});
+  EXPECT_EQ(r.irej, 1);
+  EXPECT_EQ(poloop.ifail(2), failed + 1);
+  EXPECT_EQ(poloop.ifail(24), flavours + 1);
+  EXPECT_EQ(poevt1.nhep, 2);
+  EXPECT_EQ(poevt1.isthep(ja), 1);
+  EXPECT_EQ(poevt1.isthep(jb), 1);
+  EXPECT_NEAR(popcms.ecmp, 50.0, 1e-9);
+}
+
 TEST_F(StandardConfigTest, InitialisationAndListingOfTheKinematicLimits) {
   pohlim.etami(1, 3) = 0.5;
   pohlim.etama(2, 15) = 0.5;
