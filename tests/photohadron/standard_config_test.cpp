@@ -2,8 +2,10 @@
 // record left as found, the configuration that cannot be built at all, the initialisation and
 // listing of the kinematic limits, and the enhanced-graph hadron pairs of a scripted soft list
 // (valence and sea flavours, closed momenta, type shares against their weights, full list).
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "cross_section_support.hpp"
@@ -27,6 +29,15 @@ struct StandardConfigTest : CrossSectionTest {
     collide(a, b, ecm);
     pomdls.iswmdl(2) = 0;
     printed([] { wkt_mcini(); });
+    unsuppressed();
+  }
+  // Real particles: no suppression of their hard cross sections (as the event initialisation's
+  // cross-section interpolation leaves them),
+  // and the sea flavours of the run initialised.
+  static void unsuppressed() {
+    for (int s = 1; s <= 2; ++s) pocsec.fsup(s) = pocsec.fsuh(s) = 1.0;
+    int f1 = 0, f2 = 0;
+    wkt_seafla(-1, f1, f2, 0.0);
   }
   // Appends a final particle of PDG code pdg and four-momentum p; returns its position.
   static int add(int pdg, const double (&p)[4], int isth = 1) {
@@ -131,6 +142,175 @@ TEST_F(StandardConfigTest, ReggeonWithoutAnAnnihilatingFlavourIsRejected) {
   EXPECT_NEAR(popcms.ecmp, 50.0, 1e-9);
 }
 
+TEST_F(StandardConfigTest, DirectPhotonPairGivesAClosedColourConnectedQuarkPair) {
+  // Photon pair to quark pair through the direct process, the photons moving and tilted in the
+  // record frame: five documentation entries and two partons that carry the photons' total
+  // four-momentum, opposite flavours (charge and baryon number closed) and one colour line.
+  beams(22, 22, 30.0);
+  for (int m = 10; m <= 13; ++m) pohrcs.mh_pro_on(m, 1) = 0;
+  pomdls.iswmdl(29) = 0;  // no primordial transverse momenta
+  pomdls.iswmdl(24) = -1; // and no soft ones at the end
+  const double pa[4] = {3.0, 1.0, 20.0, std::sqrt(410.0)};
+  const double pb[4] = {-1.0, 2.0, -5.0, std::sqrt(30.0)};
+  int done = 0;
+  for (int n = 0; n < 200; ++n) {
+    poevt1.nhep = 0;
+    const int ja = add(22, pa), jb = add(22, pb);
+    int i0 = 0;
+    wkt_selcol(0, 0, i0, i0, i0, i0, 0);
+    const Cuts r = stdpar(ja, jb, Cuts{0, 0, 0, 1});
+    ASSERT_EQ(r.irej, 0);
+    ++done;
+    const auto& e = poevt1;
+    const auto& x = poevt2;
+    ASSERT_EQ(e.nhep, 9);
+    EXPECT_EQ(e.isthep(3), 25);
+    EXPECT_EQ(e.idhep(3), 1);
+    EXPECT_EQ(x.impart(3), 14);
+    EXPECT_EQ(e.jmohep(1, 3), 22); // particle codes, not positions
+    EXPECT_EQ(e.jmohep(2, 3), 22);
+    for (const int j : {4, 5}) EXPECT_EQ(e.isthep(j), 20);
+    for (const int j : {6, 7}) EXPECT_EQ(e.isthep(j), 21);
+    // Side 1's photon enters whole: its incoming entry has mother 1's momentum.
+    for (int c = 1; c <= 3; ++c) EXPECT_NEAR(e.phep(c, 4), pa[c - 1], 1e-9 * pa[3]);
+    const int q = 8, qb = 9;
+    EXPECT_EQ(e.isthep(q), -1);
+    EXPECT_EQ(e.isthep(qb), -1);
+    EXPECT_EQ(e.idhep(q), -e.idhep(qb));
+    EXPECT_GE(std::abs(e.idhep(q)), 1);
+    EXPECT_LE(std::abs(e.idhep(q)), 4);
+    EXPECT_EQ(iwkt_chr3(q, 2) + iwkt_chr3(qb, 2), 0);
+    EXPECT_EQ(iwkt_bar3(q, 2) + iwkt_bar3(qb, 2), 0);
+    for (int c = 1; c <= 4; ++c)
+      EXPECT_NEAR(e.phep(c, q) + e.phep(c, qb), pa[c - 1] + pb[c - 1], 1e-9 * (pa[3] + pb[3]));
+    const int cq = x.icolor(1, q), cqb = x.icolor(1, qb);
+    EXPECT_NE(cq, 0);
+    EXPECT_EQ(cq, -cqb);
+    EXPECT_EQ(cq > 0, e.idhep(q) > 0); // the quark carries the colour
+    EXPECT_EQ(x.icolor(2, q), 0);
+    EXPECT_EQ(x.icolor(2, qb), 0);
+    EXPECT_EQ(x.icolor(1, 6), x.icolor(1, q)); // outgoing documentation entries
+    EXPECT_EQ(x.icolor(1, 7), x.icolor(1, qb));
+    for (const int j : {q, qb}) {
+      EXPECT_EQ(e.jmohep(1, j), ja);
+      EXPECT_EQ(e.jmohep(2, j), jb);
+      EXPECT_EQ(x.iphist(1, j), -100);
+      EXPECT_EQ(x.iphist(2, j), 1);
+    }
+    EXPECT_EQ(e.isthep(ja), 2);
+    EXPECT_EQ(e.isthep(jb), 2);
+  }
+  EXPECT_EQ(done, 200);
+}
+
+TEST_F(StandardConfigTest, SingleReggeonLeavesTheFlavoursThatDidNotAnnihilate) {
+  // One cut reggeon: a valence quark of one side annihilates an antiquark of the other; the two
+  // flavours left form one string along the axis, the colour on the quark or antidiquark, with
+  // the pair's charge, baryon number and four-momentum.
+  struct Case {
+    int a, b;
+  };
+  for (const Case c : {Case{211, 2212}, Case{-211, 2212}, Case{-2212, 2212}}) {
+    SCOPED_TRACE(c.a);
+    reset_photohadron();
+    reset_cross_sections();
+    init_without_cards();
+    beams(c.a, c.b, 40.0);
+    const double ma = wkt_pmass(c.a, 1), mb = wkt_pmass(c.b, 1);
+    // The pair at 30 GeV moving along x in the record.
+    const double pz = wkt_xlam(900.0, ma * ma, mb * mb) / 60.0;
+    const double pa[4] = {4.0, 0.0, pz, std::sqrt(16.0 + pz * pz + ma * ma)};
+    const double pb[4] = {4.0, 0.0, -pz, std::sqrt(16.0 + pz * pz + mb * mb)};
+    for (int n = 0; n < 20; ++n) {
+      poevt1.nhep = 0;
+      const int ja = add(c.a, pa), jb = add(c.b, pb);
+      int i0 = 0;
+      wkt_selcol(0, 0, i0, i0, i0, i0, 0);
+      const Cuts r = stdpar(ja, jb, Cuts{0, 1, 0, 0});
+      ASSERT_EQ(r.irej, 0);
+      ASSERT_EQ(poevt1.nhep, 4);
+      const auto& e = poevt1;
+      const auto& x = poevt2;
+      EXPECT_EQ(iwkt_chr3(3, 2) + iwkt_chr3(4, 2), iwkt_chr3(ja, 2) + iwkt_chr3(jb, 2));
+      EXPECT_EQ(iwkt_bar3(3, 2) + iwkt_bar3(4, 2), iwkt_bar3(ja, 2) + iwkt_bar3(jb, 2));
+      for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(e.phep(k, 3) + e.phep(k, 4), pa[k - 1] + pb[k - 1], 1e-9 * (pa[3] + pb[3]));
+      EXPECT_EQ(x.icolor(1, 3), -x.icolor(1, 4));
+      EXPECT_NE(x.icolor(1, 3), 0);
+      const int f1 = e.idhep(3);
+      EXPECT_EQ(x.icolor(1, 3) > 0, (f1 >= 1 && f1 <= 6) || f1 < -6) << f1;
+      for (const int j : {3, 4}) {
+        EXPECT_EQ(e.isthep(j), -1);
+        EXPECT_EQ(e.jmohep(1, j), ja);
+        EXPECT_EQ(e.jmohep(2, j), jb);
+        EXPECT_EQ(x.iphist(1, j), -1);
+        EXPECT_EQ(x.icolor(2, j), 0);
+      }
+    }
+  }
+}
+
+TEST_F(StandardConfigTest, ProtonPairConfigurationsCloseMomentumChargeBaryonNumberAndColour) {
+  // Soft pomerons, soft reggeons and hard scatterings of a proton pair at 200 GeV, moving in
+  // the record frame: the new partons (and final particles) carry the pair's four-momentum,
+  // charge and baryon number, and every colour label is matched by its anticolour.
+  collide(2212, 2212, 200.0);
+  printed([] { wkt_mcini(); });
+  unsuppressed();
+  porecu.ipoix1 = 0; // no enhanced-graph hadron pairs: partons only
+  const double mp = wkt_pmass(2212, 1), pz = std::sqrt(100.0 * 100.0 - mp * mp);
+  // Boosted along x after the pair's c.m. frame: both moving and tilted.
+  const double bx = 0.3, g = 1.0 / std::sqrt(1.0 - bx * bx);
+  const double pa[4] = {g * bx * 100.0, 0.0, pz, g * 100.0};
+  const double pb[4] = {g * bx * 100.0, 0.0, -pz, g * 100.0};
+  struct Case {
+    int mspom, msreg, mhpom;
+  };
+  for (const Case c :
+       {Case{1, 0, 0}, Case{3, 0, 0}, Case{1, 1, 0}, Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 2}}) {
+    SCOPED_TRACE(c.mspom * 100 + c.msreg * 10 + c.mhpom);
+    int done = 0;
+    for (int n = 0; n < 50; ++n) {
+      poevt1.nhep = 0;
+      const int ja = add(2212, pa), jb = add(2212, pb);
+      int i0 = 0;
+      wkt_selcol(0, 0, i0, i0, i0, i0, 0);
+      porecu.ipoix2 = 0;
+      const Cuts r = stdpar(ja, jb, Cuts{c.mspom, c.msreg, c.mhpom, 0});
+      if (r.irej != 0) {
+        // A failed attempt leaves the record as found.
+        EXPECT_EQ(poevt1.nhep, 2);
+        EXPECT_EQ(poevt1.isthep(ja), 1);
+        continue;
+      }
+      ++done;
+      const auto& e = poevt1;
+      const auto& x = poevt2;
+      double sum[4] = {0, 0, 0, 0};
+      int chr = 0, bar = 0;
+      std::vector<int> labels;
+      for (int j = 3; j <= e.nhep; ++j) {
+        const int st = e.isthep(j);
+        if (st != -1 && st != 1) continue;
+        for (int k = 1; k <= 4; ++k) sum[k - 1] += e.phep(k, j);
+        chr += iwkt_chr3(j, 2);
+        bar += iwkt_bar3(j, 2);
+        if (st != -1) continue;
+        labels.push_back(x.icolor(1, j));
+        if (e.idhep(j) == 21) labels.push_back(x.icolor(2, j));
+      }
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(sum[k], pa[k] + pb[k], 1e-7 * (pa[3] + pb[3])) << k;
+      EXPECT_EQ(chr, 6);
+      EXPECT_EQ(bar, 6);
+      for (const int l : labels) {
+        EXPECT_NE(l, 0);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), -l), 1) << l;
+      }
+    }
+    EXPECT_GT(done, 25);
+  }
+}
+
 TEST_F(StandardConfigTest, InitialisationAndListingOfTheKinematicLimits) {
   pohlim.etami(1, 3) = 0.5;
   pohlim.etama(2, 15) = 0.5;
@@ -175,6 +355,7 @@ struct SoftPomeronTest : StandardConfigTest {
     StandardConfigTest::SetUp();
     int f1 = 0, f2 = 0;
     wkt_seafla(-1, f1, f2, 0.0);
+    wkt_selcol(0, 10000, f1, f2, f1, f2, -1); // the run's colour-label range
     pogcms.ifpap(1) = pogcms.ifpap(2) = 2212;
     popcms.ecmp = ecmp;
     // Soft partons of both sides, massless along the axis: fractions 0.3, 0.2, 0.1, 0.05.
@@ -273,6 +454,126 @@ TEST_F(SoftPomeronTest, EnhancedGraphTypesFollowTheirWeightsTimesTheirAcceptance
     counts[type == 5 ? 0 : 1] += 1;
   }
   EXPECT_LT(chi2(counts, {w3, w6}), 10.8); // 1 degree of freedom, p = 0.001
+}
+
+TEST_F(SoftPomeronTest, TwoStringsRunFromAColourToItsAnticolourAcrossTheSides) {
+  // Without enhanced graphs the cut becomes two strings: each label is carried once as colour
+  // and once as anticolour, by one parton of each side; quarks and antidiquarks carry the
+  // colour, antiquarks and diquarks the anticolour. Two proton valence sides leave the ends
+  // crossed (iswap 1); otherwise the first partons of the sides end one string. A pomeron side
+  // with ipamdl(20) gives one gluon with both labels and its pair's momentum.
+  porecu.ipoix1 = 0;
+  struct Case {
+    int ind1, ind2;
+    bool pomeron1; // side 1's mother is a pomeron
+  };
+  const Case cases[] = {{1, 1, false}, {1, 3, false}, {3, 1, false}, {3, 3, false}, {3, 1, true}};
+  auto colour_role = [](int fl) { return (fl >= 1 && fl <= 6) || fl < -6 ? 1 : -1; };
+  for (const Case c : cases) {
+    SCOPED_TRACE(c.ind1 * 10 + c.ind2 + (c.pomeron1 ? 100 : 0));
+    pomdls.ipamdl(20) = c.pomeron1 ? 1 : 0;
+    for (int n = 0; n < 50; ++n) {
+      mothers();
+      if (c.pomeron1) {
+        poevt1.idhep(jm1) = 990;
+        poevt2.impart(jm1) = iwkt_pdg2id(990);
+      }
+      int i0 = 0;
+      wkt_selcol(0, 0, i0, i0, i0, i0, 0);
+      int ind1 = c.ind1, ind2 = c.ind2, iswap = -1, irej = -1;
+      wkt_pospom(1, ind1, ind2, 1, 2, 3, iswap, irej);
+      ASSERT_EQ(irej, 0);
+      EXPECT_EQ(ind1, c.ind1 + 2);
+      EXPECT_EQ(ind2, c.ind2 + 2);
+      EXPECT_EQ(porecu.ipoix2, 0);
+      const int n1 = c.pomeron1 ? 1 : 2;
+      ASSERT_EQ(poevt1.nhep, 2 + n1 + 2);
+      const auto& e = poevt1;
+      const auto& x = poevt2;
+      // Partons of side 1 at 3.., of side 2 after them; the momenta of the entries used.
+      std::vector<int> side1, side2;
+      for (int j = 3; j < 3 + n1; ++j) side1.push_back(j);
+      for (int j = 3 + n1; j <= e.nhep; ++j) side2.push_back(j);
+      double sum[4] = {0, 0, 0, 0}, want[4] = {0, 0, 0, 0};
+      for (int j = 3; j <= e.nhep; ++j) {
+        EXPECT_EQ(e.isthep(j), -1);
+        EXPECT_EQ(x.iphist(1, j), 2);
+        EXPECT_EQ(x.iphist(2, j), 1);
+        for (int k = 1; k <= 4; ++k) sum[k - 1] += e.phep(k, j);
+      }
+      for (int k = 1; k <= 4; ++k)
+        want[k - 1] = posoft.psoft1(k, c.ind1) + posoft.psoft1(k, c.ind1 + 1) +
+                      posoft.psoft2(k, c.ind2) + posoft.psoft2(k, c.ind2 + 1);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(sum[k], want[k], 1e-12);
+      for (const int j : side1) EXPECT_EQ(e.jmohep(1, j), jm1);
+      for (const int j : side2) EXPECT_EQ(e.jmohep(1, j), jm2);
+      // Labels of the string ends: a quark-like parton its first field, a gluon both.
+      std::vector<std::pair<int, int>> ends; // (label, side)
+      auto collect = [&](const std::vector<int>& partons, int side) {
+        for (const int j : partons) {
+          if (e.idhep(j) == 21) {
+            EXPECT_GT(x.icolor(1, j), 0);
+            EXPECT_LT(x.icolor(2, j), 0);
+            ends.push_back({x.icolor(1, j), side});
+            ends.push_back({x.icolor(2, j), side});
+            continue;
+          }
+          const int fl = e.idhep(j);
+          EXPECT_EQ(x.icolor(1, j) > 0 ? 1 : -1, colour_role(fl)) << fl;
+          const bool valence = (side == 1 ? c.ind1 : c.ind2) == 1;
+          EXPECT_EQ(x.icolor(2, j), valence ? 1 : 0);
+          ends.push_back({x.icolor(1, j), side});
+        }
+      };
+      collect(side1, 1);
+      collect(side2, 2);
+      ASSERT_EQ(ends.size(), 4u);
+      for (const auto& [label, side] : ends) {
+        int partners = 0;
+        for (const auto& [other, oside] : ends) partners += other == -label && oside != side;
+        EXPECT_EQ(partners, 1) << label;
+      }
+      // Flavours: valence sides keep the proton's content, sea sides a quark pair.
+      for (const auto* partons : {&side1, &side2}) {
+        if (partons->size() != 2) continue;
+        const int a = e.idhep((*partons)[0]), b = e.idhep((*partons)[1]);
+        const int s = partons == &side1 ? c.ind1 : c.ind2;
+        if (s == 1) {
+          EXPECT_EQ(iwkt_chr3((*partons)[0], 2) + iwkt_chr3((*partons)[1], 2), 3);
+          EXPECT_TRUE(std::abs(a) > 1000 || std::abs(b) > 1000);
+        } else {
+          EXPECT_EQ(a, -b);
+        }
+      }
+      const bool crossed = x.icolor(1, side1[0]) != -x.icolor(1, side2[0]);
+      EXPECT_EQ(iswap, c.ind1 == 1 && c.ind2 == 1 ? 1 : 0);
+      EXPECT_EQ(crossed, iswap == 1);
+    }
+  }
+}
+
+TEST_F(SoftPomeronTest, ASingleCutTakesOnlyTwoStringsOrTwoSystems) {
+  // With one cut only types 1 and 6 remain: every draw of type 3 becomes two strings.
+  int strings = 0, systems = 0;
+  for (int n = 0; n < 2000; ++n) {
+    mothers();
+    int i0 = 0;
+    wkt_selcol(0, 0, i0, i0, i0, i0, 0);
+    int ind1 = 3, ind2 = 3, iswap = 0, irej = 0;
+    wkt_pospom(1, ind1, ind2, 1, 1, 1, iswap, irej);
+    ASSERT_EQ(irej, 0);
+    if (porecu.ipoix2 == 0) {
+      ++strings;
+      EXPECT_EQ(poevt1.nhep, 6);
+    } else {
+      ++systems;
+      EXPECT_EQ(porecu.ipores(1), 8);
+    }
+  }
+  // Shares: type 6 is accepted as drawn, type 3 turns into strings.
+  const double scale = pomdls.parmdl(161) * pomdls.parmdl(8) / ecmp;
+  const double w3 = 1.0 * std::exp(-4.0 * scale), w6 = 2.0 * std::exp(-8.0 * scale);
+  EXPECT_LT(chi2({double(strings), double(systems)}, {w3, w6}), 10.8);
 }
 
 TEST_F(SoftPomeronTest, EnergyAboveTheGridExtrapolatesAndAFullListRejects) {
