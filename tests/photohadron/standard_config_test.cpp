@@ -297,7 +297,12 @@ TEST_F(StandardConfigTest, ProtonPairConfigurationsCloseMomentumChargeBaryonNumb
         bar += iwkt_bar3(j, 2);
         if (st != -1) continue;
         labels.push_back(x.icolor(1, j));
-        if (e.idhep(j) == 21) labels.push_back(x.icolor(2, j));
+        const int fl = e.idhep(j);
+        if (fl == 21) {
+          labels.push_back(x.icolor(2, j));
+        } else { // quarks and antidiquarks carry a colour, antiquarks and diquarks an anticolour
+          EXPECT_EQ(x.icolor(1, j) > 0, (fl >= 1 && fl <= 6) || fl < -6) << fl;
+        }
       }
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(sum[k], pa[k] + pb[k], 1e-7 * (pa[3] + pb[3])) << k;
       EXPECT_EQ(chr, 6);
