@@ -1,7 +1,10 @@
 // Standard parton configuration and soft pomeron partons: the two-particle threshold and the
-// record left as found, the configuration that cannot be built at all, the initialisation and
-// listing of the kinematic limits, and the enhanced-graph hadron pairs of a scripted soft list
-// (valence and sea flavours, closed momenta, type shares against their weights, full list).
+// record left as found, the configuration that cannot be built at all, the reggeon without an
+// annihilating flavour; the direct photon pair, photon-proton direct processes, single reggeons
+// and proton-pair configurations closing four-momentum, charge, baryon number and colour; the
+// initialisation and listing of the kinematic limits; and a scripted soft list turned into two
+// strings (valence and sea flavours, colour roles, crossed ends) or enhanced-graph hadron pairs
+// (closed momenta, type shares against their weights, energy above the grid, full list).
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -45,6 +48,39 @@ struct StandardConfigTest : CrossSectionTest {
     double px = p[0], py = p[1], pz = p[2], e = p[3];
     wkt_regpar(isth, pdg, idbam, jm1, jm2, px, py, pz, e, h1, h2, c1, c2, ipos, 1);
     return ipos;
+  }
+  // The entries written after the mothers ja, jb (partons and final particles) carry the
+  // mothers' four-momentum pa + pb, charge and baryon number; every colour label is matched by
+  // its anticolour, quarks and antidiquarks carry a colour, antiquarks and diquarks an
+  // anticolour.
+  static void expect_closed(int ja, int jb, const double* pa, const double* pb) {
+    const auto& e = poevt1;
+    const auto& x = poevt2;
+    double sum[4] = {0, 0, 0, 0};
+    int chr = 0, bar = 0;
+    std::vector<int> labels;
+    for (int j = std::max(ja, jb) + 1; j <= e.nhep; ++j) {
+      const int st = e.isthep(j);
+      if (st != -1 && st != 1) continue;
+      for (int k = 1; k <= 4; ++k) sum[k - 1] += e.phep(k, j);
+      chr += iwkt_chr3(j, 2);
+      bar += iwkt_bar3(j, 2);
+      if (st != -1) continue;
+      labels.push_back(x.icolor(1, j));
+      const int fl = e.idhep(j);
+      if (fl == 21) {
+        labels.push_back(x.icolor(2, j));
+      } else {
+        EXPECT_EQ(x.icolor(1, j) > 0, (fl >= 1 && fl <= 6) || fl < -6) << fl;
+      }
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(sum[k], pa[k] + pb[k], 1e-7 * (pa[3] + pb[3])) << k;
+    EXPECT_EQ(chr, iwkt_chr3(ja, 2) + iwkt_chr3(jb, 2));
+    EXPECT_EQ(bar, iwkt_bar3(ja, 2) + iwkt_bar3(jb, 2));
+    for (const int l : labels) {
+      EXPECT_NE(l, 0);
+      EXPECT_EQ(std::count(labels.begin(), labels.end(), -l), 1) << l;
+    }
   }
   struct Cuts {
     int mspom = 0, msreg = 0, mhpom = 0, mhdir = 0, irej = -1;
@@ -284,36 +320,44 @@ TEST_F(StandardConfigTest, ProtonPairConfigurationsCloseMomentumChargeBaryonNumb
         continue;
       }
       ++done;
-      const auto& e = poevt1;
-      const auto& x = poevt2;
-      double sum[4] = {0, 0, 0, 0};
-      int chr = 0, bar = 0;
-      std::vector<int> labels;
-      for (int j = 3; j <= e.nhep; ++j) {
-        const int st = e.isthep(j);
-        if (st != -1 && st != 1) continue;
-        for (int k = 1; k <= 4; ++k) sum[k - 1] += e.phep(k, j);
-        chr += iwkt_chr3(j, 2);
-        bar += iwkt_bar3(j, 2);
-        if (st != -1) continue;
-        labels.push_back(x.icolor(1, j));
-        const int fl = e.idhep(j);
-        if (fl == 21) {
-          labels.push_back(x.icolor(2, j));
-        } else { // quarks and antidiquarks carry a colour, antiquarks and diquarks an anticolour
-          EXPECT_EQ(x.icolor(1, j) > 0, (fl >= 1 && fl <= 6) || fl < -6) << fl;
-        }
-      }
-      for (int k = 0; k < 4; ++k) EXPECT_NEAR(sum[k], pa[k] + pb[k], 1e-7 * (pa[3] + pb[3])) << k;
-      EXPECT_EQ(chr, 6);
-      EXPECT_EQ(bar, 6);
-      for (const int l : labels) {
-        EXPECT_NE(l, 0);
-        EXPECT_EQ(std::count(labels.begin(), labels.end(), -l), 1) << l;
-      }
+      expect_closed(ja, jb, pa, pb);
     }
     EXPECT_GT(done, 25);
   }
+}
+
+TEST_F(StandardConfigTest, DirectPhotonProtonProcessesCloseWithTheProtonRemnant) {
+  // The photon enters whole, the proton's parton comes with its remnant and, through
+  // initial-state radiation, emissions whose colours are threaded to the hard process.
+  beams(22, 2212, 60.0);
+  const double mp = wkt_pmass(2212, 1);
+  const double pz = wkt_xlam(2500.0, 0.0, mp * mp) / 100.0;
+  const double pa[4] = {0.0, -3.0, pz, std::sqrt(9.0 + pz * pz)};
+  const double pb[4] = {0.0, -3.0, -pz, std::sqrt(9.0 + pz * pz + mp * mp)};
+  int done = 0, remnants = 0, emissions = 0;
+  for (int n = 0; n < 100; ++n) {
+    poevt1.nhep = 0;
+    const int ja = add(22, pa), jb = add(2212, pb);
+    int i0 = 0;
+    wkt_selcol(0, 0, i0, i0, i0, i0, 0);
+    const Cuts r = stdpar(ja, jb, Cuts{0, 0, 0, 1});
+    if (r.irej != 0) {
+      EXPECT_EQ(poevt1.nhep, 2);
+      continue;
+    }
+    ++done;
+    const int m = poevt2.impart(3);
+    EXPECT_GE(m, 10);
+    EXPECT_LE(m, 14);
+    for (int j = 8; j <= poevt1.nhep; ++j) {
+      remnants += poevt1.jmohep(1, j) == jb;
+      emissions += poevt2.iphist(1, j) == 101 || poevt2.iphist(1, j) == 102;
+    }
+    expect_closed(ja, jb, pa, pb);
+  }
+  EXPECT_GT(done, 80);
+  EXPECT_GT(remnants, 0);
+  EXPECT_GT(emissions, 0);
 }
 
 TEST_F(StandardConfigTest, InitialisationAndListingOfTheKinematicLimits) {
