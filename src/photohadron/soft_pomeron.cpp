@@ -45,8 +45,9 @@ bool valence_mother(int jm) { return poevt2.iphist(2, jm) >= 0 && poevt1.idhep(j
 
 // Type of the cut: 1 two strings, 2..6 the enhanced-graph systems (central diffraction, high-
 // mass single diffraction of side 1 and 2, double diffraction, two such systems), chosen by the
-// tabulated partial cross sections at the energy esub with an energy-dependent acceptance.
-int enhanced_type(int ip, double esub) {
+// tabulated partial cross sections at the energy esub with an energy-dependent acceptance;
+// wgxout[1..6] the weights of the six types.
+int enhanced_type(int ip, double esub, double* wgxout) {
   const int lo = poinou.lo;
   const auto& t = potabl;
   const int n = t.isimax;
@@ -99,10 +100,7 @@ int enhanced_type(int ip, double esub) {
     if (dt_rndm(0.0) <= pacc) break;
     i = 1;
   }
-  if (poinou.lpri >= 5 && podebg.ideb(9) >= 20) {
-    rt::write(lo, "(1X,A)", "WKT_POSPOM: IPRO,ESUB,WGX(1-6)");
-    rt::write(lo, "(1X,I3,7E10.3)", i, esub, wgx[1], wgx[2], wgx[3], wgx[4], wgx[5], wgx[6]);
-  }
+  for (int k = 1; k <= 6; ++k) wgxout[k] = wgx[k];
   return i;
 }
 
@@ -156,12 +154,17 @@ void wkt_pospom(int ip, int& ind1, int& ind2, int igen, int ipom, int kcut, int&
       const double m2 = (en - pz) * (en + pz) - px * px - py * py;
       esub = m2 > 0.0 ? std::sqrt(m2) : 0.0;
     }
-    i = enhanced_type(ip, esub);
+    double wgx[7] = {0, 0, 0, 0, 0, 0, 0};
+    i = enhanced_type(ip, esub, wgx);
     // A single cut cannot turn into one diffractive system; a diquark-antidiquark pair always
     // gives strings.
     if (kcut == 1 && i <= 5) i = 1;
     if (std::abs(ifla1) > 1000 && ifla2 == -ifla1) i = 1;
     if (std::abs(iflb1) > 1000 && iflb2 == -iflb1) i = 1;
+    if (print && podebg.ideb(9) >= 20) {
+      rt::write(lo, "(1X,A)", "WKT_POSPOM: IPRO,ESUB,WGX(1-6)");
+      rt::write(lo, "(1X,I3,7E10.3)", i, esub, wgx[1], wgx[2], wgx[3], wgx[4], wgx[5], wgx[6]);
+    }
   }
   if (i >= 2) {
     // Each side's pair becomes one hadron carrying the pair's momentum.
