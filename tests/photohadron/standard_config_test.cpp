@@ -301,10 +301,13 @@ TEST_F(StandardConfigTest, ProtonPairConfigurationsCloseMomentumChargeBaryonNumb
   const double pb[4] = {g * bx * 100.0, 0.0, -pz, g * 100.0};
   struct Case {
     int mspom, msreg, mhpom;
+    int balance; // iswmdl(18): soft transverse momenta per cut (0) or once at the end (1)
   };
-  for (const Case c :
-       {Case{1, 0, 0}, Case{3, 0, 0}, Case{1, 1, 0}, Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 2}}) {
-    SCOPED_TRACE(c.mspom * 100 + c.msreg * 10 + c.mhpom);
+  const Case cases[] = {{1, 0, 0, 0}, {3, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0},
+                        {1, 0, 1, 0}, {2, 0, 2, 0}, {2, 1, 0, 1}, {1, 0, 2, 1}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(c.mspom * 1000 + c.msreg * 100 + c.mhpom * 10 + c.balance);
+    pomdls.iswmdl(18) = c.balance;
     int done = 0;
     for (int n = 0; n < 50; ++n) {
       poevt1.nhep = 0;
