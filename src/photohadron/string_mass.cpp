@@ -15,6 +15,7 @@
 #include "records/poinou.hpp"
 #include "records/poloop.hpp"
 #include "records/pomdls.hpp"
+#include "records/popar2.hpp"
 #include "records/postrg.hpp"
 #include "runtime/io.hpp"
 #include "stringfrag/stringfrag.hpp"
@@ -194,6 +195,8 @@ void wkt_mascor(int& irej) {
         wkt_abort();
       }
       if (s.ibhad(i) == 0) continue;
+      // The fixed masses of a gluon string decide its fate; a hadron it becomes gets its own.
+      if (ncode == 7 && (mode == 0 || mode == 1)) chmass = popar2.xm_list(std::abs(s.ibhad(i)));
 
       // Partner: the string forming the largest invariant mass with this one.
       int ipos = 0;

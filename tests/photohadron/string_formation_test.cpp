@@ -1,0 +1,241 @@
+// String formation: colour lines of the partons become strings with the type and end flavours of
+// their ends, closed gluon loops follow the open strings, final particles are listed as they
+// are, every string entry carries the sum of its partons, and the list's capacity is guarded.
+#include "records/pohrcs.hpp"
+#include "strings_support.hpp"
+
+namespace voran::test {
+namespace {
+
+struct StringFormationTest : StringsTest {
+  void SetUp() override {
+    StringsTest::SetUp();
+    int irej = -1;
+    wkt_string(-1, irej);
+  }
+  static int run() {
+    int irej = -1;
+    wkt_string(1, irej);
+    return irej;
+  }
+};
+
+TEST_F(StringFormationTest, QuarkTwoGluonsAntiquarkBecomeOneStringOfFourCopies) {
+  pomdls.iswmdl(7) = -1;
+  parton({2, 0.4, 0.1, 20.0, 1, 0}, 3, 4);
+  parton({21, -0.3, 0.5, 3.0, -1, 2}, 3, 4);
+  parton({21, 0.2, -0.7, -2.0, -2, 3}, 3, 4);
+  parton({-2, -0.3, 0.1, -15.0, -3, 0}, 3, 5);
+  const Content before = content();
+  ASSERT_EQ(run(), 0);
+  const auto& s = postrg;
+  const auto& e = poevt1;
+  ASSERT_EQ(s.istr, 1);
+  EXPECT_EQ(s.ncode(1), 3);
+  EXPECT_EQ(s.ipar1(1), 2);
+  EXPECT_EQ(s.ipar2(1), -2);
+  EXPECT_EQ(s.npos(1, 1), 11);
+  EXPECT_EQ(s.npos(2, 1), 7);
+  EXPECT_EQ(s.npos(3, 1), -10);
+  EXPECT_EQ(s.npos(4, 1), 5);
+  EXPECT_EQ(e.nhep, 11);
+  EXPECT_EQ(e.jmohep(1, 11), 7);
+  EXPECT_EQ(e.jmohep(2, 11), -10);
+  for (int i = 3; i <= 10; ++i) EXPECT_EQ(e.isthep(i), 2) << i;
+  for (int i = 7; i <= 10; ++i) {
+    EXPECT_EQ(e.jmohep(1, i), i - 4);
+    EXPECT_EQ(e.idhep(i), e.idhep(i - 4));
+    EXPECT_EQ(poevt2.icolor(1, i), poevt2.icolor(1, i - 4));
+    EXPECT_EQ(poevt2.iphist(2, i), poevt2.iphist(2, i - 4));
+  }
+  EXPECT_EQ(e.isthep(11), -1);
+  EXPECT_EQ(e.idhep(11), 90);
+  EXPECT_EQ(poevt2.iphist(1, 11), 1);
+  EXPECT_EQ(poevt2.iphist(2, 11), 5);
+  expect_strings_closed();
+  expect_same_content(before, content());
+}
+
+TEST_F(StringFormationTest, EndFlavoursGiveTheStringType) {
+  // Triplet ends (quarks, antidiquarks) carry a positive label, antitriplets a negative one;
+  // the lower record position is the first end.
+  struct Case {
+    int first, last, ncode, ipar[4];
+  };
+  const Case cases[] = {
+      {2, -1, 3, {2, -1, 0, 0}},        {-3, 2, 3, {-3, 2, 0, 0}},
+      {1, 2101, 4, {1, 2, 1, 0}},       {2203, 2, 6, {2, 2, 2, 0}},
+      {-1, -3201, 4, {-1, -3, -2, 0}},  {2101, -2203, 5, {2, 1, -2, -2}},
+      {-1103, 3101, 5, {-1, -1, 3, 1}},
+  };
+  const auto label = [](int code) { return (code > 0) == (std::abs(code) <= 6) ? 7 : -7; };
+  for (const Case& c : cases) {
+    SetUp();
+    const int a = parton({c.first, 0.3, 0, 8.0, label(c.first), 0});
+    parton({c.last, -0.3, 0, -8.0, label(c.last), 0});
+    const Content before = content();
+    ASSERT_EQ(run(), 0) << c.first << " " << c.last;
+    const auto& s = postrg;
+    ASSERT_EQ(s.istr, 1);
+    EXPECT_EQ(s.ncode(1), c.ncode) << c.first << " " << c.last;
+    EXPECT_EQ(s.ipar1(1), c.ipar[0]);
+    EXPECT_EQ(s.ipar2(1), c.ipar[1]);
+    EXPECT_EQ(s.ipar3(1), c.ipar[2]);
+    EXPECT_EQ(s.ipar4(1), c.ipar[3]);
+    const int j = s.npos(1, 1);
+    EXPECT_EQ(poevt2.icolor(1, j), iwkt_chr3(c.first, 1) + iwkt_chr3(c.last, 1));
+    EXPECT_EQ(poevt2.icolor(2, j), iwkt_bar3(c.first, 1) + iwkt_bar3(c.last, 1));
+    // The two-parton string was put on the fragmentation masses of its ends.
+    for (int k = s.npos(2, 1), n = 0; k <= -s.npos(3, 1); ++k, ++n)
+      EXPECT_NEAR(poevt1.phep(5, k), pymass(n == 0 ? c.first : c.last), 1e-9);
+    EXPECT_EQ(poevt1.isthep(a), 2);
+    expect_strings_closed();
+    expect_same_content(before, content());
+  }
+}
+
+TEST_F(StringFormationTest, ParticlesOpenStringsThenGluonLoopsInListOrder) {
+  pomdls.iswmdl(7) = -1;
+  const int pion = add(211, 0.1, 0.2, 1.0, std::sqrt(0.01 + 0.04 + 1 + 0.13957 * 0.13957));
+  poevt2.iphist(2, pion) = -6;
+  parton({21, 1.0, 0, 2.0, -11, 12}, 0, 8); // loop of three gluons
+  parton({1, 0, 0, 9.0, 21, 0});
+  parton({21, -1.0, 0.5, 1.0, -12, 13}, 0, 8);
+  parton({21, 0, -1.5, 0.5, -13, 11}, 0, 9);
+  parton({21, 0.5, 0.5, 0.5, -21, 22});
+  parton({-1, 0, 0, -9.0, -22, 0});
+  parton({21, 0, 0.8, 0, -31, 31}, 0, -4); // a gluon closing its own loop
+  const int photon = add(22, 0, 0, -3.0, 3.0);
+  const Content before = content();
+  ASSERT_EQ(run(), 0);
+  const auto& s = postrg;
+  ASSERT_EQ(s.istr, 5);
+  const int ncode[] = {-99, 3, -99, 7, 7};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(s.ncode(i), ncode[i - 1]) << i;
+  EXPECT_EQ(s.npos(1, 1), pion);
+  EXPECT_EQ(s.npos(2, 1), 0);
+  EXPECT_EQ(s.npos(3, 1), 0);
+  EXPECT_EQ(s.npos(4, 1), 6);
+  EXPECT_EQ(poevt2.iphist(1, pion), 1);
+  EXPECT_EQ(s.npos(1, 3), photon);
+  EXPECT_EQ(poevt2.iphist(1, photon), 3);
+  EXPECT_EQ(-s.npos(3, 2) - s.npos(2, 2), 2); // d, gluon, dbar
+  EXPECT_EQ(-s.npos(3, 4) - s.npos(2, 4), 2); // three gluons
+  const int loop = s.npos(1, 4);
+  EXPECT_EQ(poevt2.icolor(1, loop), 0);
+  EXPECT_EQ(poevt2.icolor(2, loop), 0);
+  EXPECT_EQ(s.ipar1(4), 21);
+  EXPECT_EQ(s.ipar2(4), 21);
+  // The single gluon: one copy, its own history label.
+  EXPECT_EQ(s.npos(2, 5), -s.npos(3, 5));
+  EXPECT_EQ(s.npos(4, 5), 4);
+  EXPECT_EQ(poevt2.iphist(2, s.npos(1, 5)), -4);
+  for (int i = 3; i <= 11; ++i) EXPECT_NE(poevt1.isthep(i), -1) << i;
+  expect_strings_closed();
+  expect_same_content(before, content());
+}
+
+TEST_F(StringFormationTest, ListHoldsAtMostFiveHundredEntries) {
+  pomdls.iswmdl(7) = -1;
+  for (int n : {499, 501}) {
+    SetUp();
+    for (int i = 0; i < n; ++i) add(211, 0, 0, 1.0 + i, std::sqrt(0.0195 + (1.0 + i) * (1.0 + i)));
+    int irej = -1;
+    poinou.lpri = 5;
+    const auto out = printed([&] { wkt_string(1, irej); });
+    if (n == 499) {
+      EXPECT_EQ(irej, 0);
+      EXPECT_EQ(postrg.istr, 499);
+      continue;
+    }
+    EXPECT_EQ(irej, 1);
+    EXPECT_EQ(postrg.istr, 500);
+    EXPECT_EQ(count_containing(out, " WKT_STRING: event has too many strings (ISTR,MSTR): 501 500"),
+              1);
+  }
+}
+
+TEST_F(StringFormationTest, ColourLineWithoutPartnerStopsTheRun) {
+  struct Case {
+    std::vector<Parton> qs;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{2, 0, 0, 5, 1, 0}, {-2, 0, 0, -5, -2, 0}},
+       "WKT_STRING:ERROR:(2) no matching color found for    1"},
+      {{{21, 0, 0, 5, -1, 2}, {21, 0, 0, -5, -2, 3}},
+       "WKT_STRING:ERROR:(3) no matching color found for   -1"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (const Parton& q : c.qs) parton(q);
+    poinou.lpri = 5;
+    bool fatal = false;
+    int irej = 0;
+    const auto out = printed([&] { wkt_string(1, irej); }, &fatal);
+    EXPECT_TRUE(fatal) << c.message;
+    EXPECT_EQ(count_containing(out, c.message), 1) << c.message;
+  }
+}
+
+TEST_F(StringFormationTest, SplitGluonsGiveTwoQuarkStringsAndSkipHadronCharges) {
+  // The pi+ ahead of the quark carries 3 in the field that holds the quark's colour label 3; the
+  // gluon's neighbour is the quark all the same.
+  pomdls.iswmdl(9) = 2;
+  add(211, 0.1, 0, 1.0, std::sqrt(0.01 + 1 + 0.13957 * 0.13957));
+  parton({2, 0.5, 0, 12.0, 3, 0});
+  const int g = parton({21, 0, 1.5, 0, -3, 4});
+  parton({-1, -0.5, 0, -12.0, -4, 0});
+  const Content before = content();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(poevt1.isthep(g), 2);
+  const auto& s = postrg;
+  ASSERT_EQ(s.istr, 3);
+  EXPECT_EQ(s.ncode(1), -99);
+  EXPECT_EQ(s.ncode(2), 3);
+  EXPECT_EQ(s.ncode(3), 3);
+  EXPECT_EQ(s.ipar1(2), 2);
+  EXPECT_EQ(s.ipar1(3), -1);
+  EXPECT_EQ(s.ipar2(2), -s.ipar2(3));
+  expect_strings_closed();
+  expect_same_content(before, content());
+}
+
+TEST_F(StringFormationTest, AcceptedHardScatteringsAreCounted) {
+  pomdls.iswmdl(7) = -1;
+  int isth = 25, code = 2, idbam = 5, jm1 = 0, jm2 = 0, h1 = 0, h2 = 0, c1 = 0, c2 = 0, ipos = 0;
+  double px = 0, py = 0, pz = 0, e = 0;
+  wkt_regpar(isth, code, idbam, jm1, jm2, px, py, pz, e, h1, h2, c1, c2, ipos, 1);
+  idbam = -1;
+  isth = 25;
+  code = 0;
+  wkt_regpar(isth, code, idbam, jm1, jm2, px, py, pz, e, h1, h2, c1, c2, ipos, 1);
+  parton({2, 0, 0, 5, 1, 0});
+  parton({-2, 0, 0, -5, -1, 0});
+  pohrcs.mh_acc_2(5, 2) = 7;
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(pohrcs.mh_acc_2(5, 2), 8);
+  EXPECT_EQ(pohrcs.mh_acc_2(-1, 0), 1);
+  EXPECT_EQ(postrg.istr, 1);
+}
+
+TEST_F(StringFormationTest, RejectedCorrectionsAreCountedByKind) {
+  // A c cbar pair below the D-meson mass: the general correction rejects it with the switch at
+  // 3; with the correction off the parton masses no longer fit into the string.
+  struct Case {
+    int iswmdl7, ifail;
+  };
+  for (const Case& c : {Case{3, 34}, Case{-1, 35}}) {
+    SetUp();
+    pomdls.iswmdl(7) = c.iswmdl7;
+    parton({4, 0, 0, 0.5, 1, 0, 0.0});
+    parton({-4, 0, 0, -0.5, -1, 0, 0.0});
+    for (int k : {34, 35}) poloop.ifail(k) = 0;
+    ASSERT_EQ(run(), 1);
+    EXPECT_EQ(poloop.ifail(c.ifail), 1);
+    EXPECT_EQ(poloop.ifail(34) + poloop.ifail(35), 1);
+  }
+}
+
+} // namespace
+} // namespace voran::test
