@@ -237,5 +237,83 @@ TEST_F(StringFormationTest, RejectedCorrectionsAreCountedByKind) {
   }
 }
 
+TEST_F(StringFormationTest, RefusedGluonSplitRejectsTheEvent) {
+  // A gluon collinear with its quark neighbour cannot split with the mass limits on.
+  pomdls.iswmdl(9) = 1;
+  parton({2, 0, 0, 5.0, 1, 0, 0.0});
+  parton({21, 0, 0, 1.0, -1, 2});
+  parton({-2, 0, 0, -5, -2, 0, 0.0});
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(postrg.istr, 0);
+}
+
+TEST_F(StringFormationTest, WholeConfigurationsKeepTheirContentThroughAllCorrections) {
+  // Valence, sea and hard strings, a light string, a gluon loop and final particles, with the
+  // pomeron-string joining on and each policy of the general correction; the random choices
+  // differ from one repetition to the next.
+  const auto configuration = [&] {
+    parton({2, 0.3, 0.1, 60, 1, 0}, 1, 1);
+    parton({2101, -0.2, 0.3, -55, -1, 0}, 1, 1);
+    parton({2101, 0.1, -0.4, 30, -2, 0}, 1, 1);
+    parton({1, -0.3, 0.2, -35, 2, 0}, 1, 1);
+    parton({3, 0.4, 0.1, 0.3, 3, 0}, 2, 2); // a light pomeron string and its partner
+    parton({-3, -0.2, -0.3, -0.2, -3, 0}, 2, 2);
+    parton({-3, 0.1, 0.5, 1.0, -4, 0}, 2, 2);
+    parton({1, 0.3, -0.2, -0.8, 4, 0}, 2, 2);
+    parton({2, 0.9, 0.1, 4.0, 5, 0}, 100, 3);
+    parton({21, 3.0, 1.0, 1.0, -5, 6}, 100, 3);
+    parton({21, -3.2, -0.8, -0.5, -6, 7}, 100, 3);
+    parton({-2, -0.7, 0.0, -3.0, -7, 0}, 100, 3);
+    parton({2, 0.03, 0.0, 0.04, 8, 0, 0.0}, 4, 4); // 0.1 GeV, below the pion mass
+    parton({-1, -0.03, 0.0, -0.04, -8, 0, 0.0}, 4, 4);
+    parton({21, 0.04, 0, 0.02, -9, 10}, 5, 5); // a gluon loop of 0.12 GeV
+    parton({21, -0.02, 0.03, -0.01, -10, 11}, 5, 5);
+    parton({21, -0.02, -0.03, -0.01, -11, 9}, 5, 5);
+    for (int i = 0; i < 3; ++i) add(211, 0.2 * i, 0.1, 0.5 - 0.3 * i, 0.7);
+  };
+  for (int mode : {0, 1, 2}) {
+    for (int rep = 0; rep < 6; ++rep) {
+      SetUp();
+      for (int r = 0; r < 7 * rep; ++r) dt_rndm(0);
+      pomdls.iswmdl(7) = mode;
+      pomdls.iswmdl(25) = 1;
+      configuration();
+      const Content before = content();
+      ASSERT_EQ(run(), 0) << mode << " " << rep;
+      expect_same_content(before, content(), 1e-9);
+      expect_strings_closed(1e-9);
+      const auto& s = postrg;
+      int strings = 0;
+      for (int i = 1; i <= s.istr; ++i) {
+        const int j = s.npos(1, i);
+        if (s.ncode(i) == -99) {
+          EXPECT_EQ(poevt1.isthep(j), 1);
+          continue;
+        }
+        if (s.ncode(i) < 0) continue;
+        ++strings;
+        // Every remaining string's partons sit on their fragmentation masses and the string
+        // is no lighter than its lightest hadron.
+        for (int k = s.npos(2, i); k <= -s.npos(3, i); ++k)
+          EXPECT_NEAR(poevt1.phep(5, k), pymass(poevt1.idhep(k)), 5e-3) << k;
+        EXPECT_GE(poevt1.phep(5, j), 0.135) << mode << " string " << i;
+        // The list's conventions for the string's takers.
+        EXPECT_LE(poevt1.jmohep(2, j), 0);
+        EXPECT_GE(std::abs(poevt1.jmohep(2, j)), std::abs(poevt1.jmohep(1, j)));
+      }
+      EXPECT_GE(strings, 4);
+    }
+  }
+}
+
+TEST_F(StringFormationTest, RunSummaryPrintsEveryCorrection) {
+  poinou.lpri = 5;
+  int irej = 0;
+  const auto out = printed([&] { wkt_string(-2, irej); });
+  EXPECT_EQ(count_containing(out, "WKT_POMCOR: total/joined strings"), 1);
+  EXPECT_EQ(count_containing(out, "WKT_MASCOR: total/converted strings"), 1);
+  EXPECT_EQ(irej, 0);
+}
+
 } // namespace
 } // namespace voran::test
