@@ -444,5 +444,36 @@ TEST_F(MascorTest, UnsupportedSwitchStopsTheRun) {
   EXPECT_EQ(count_containing(out, " WKT_MASCOR:ERROR:UNSUPPORTED ISWMDL(7)    4"), 1);
 }
 
+TEST_F(MascorTest, LightStringWithoutPartner) {
+  // The light string is the only candidate: a mandatory correction rejects the event, an
+  // optional one (switch 0, between the lightest hadron and the two-hadron threshold) leaves it.
+  struct Case {
+    int mode;
+    double m;
+    int irej;
+  };
+  const double am1 = pdg_mass(211);
+  for (const Case& c :
+       {Case{1, 0.1, 1}, Case{2, 0.1, 1}, Case{0, 0.1, 1}, Case{0, 1.05 * am1, 0}}) {
+    SetUp();
+    pomdls.iswmdl(7) = c.mode;
+    const int s = light_ud(c.m);
+    const int nhep = poevt1.nhep;
+    EXPECT_EQ(run(), c.irej) << c.mode << " " << c.m;
+    EXPECT_EQ(poevt1.nhep, nhep);
+    if (c.irej == 0) {
+      EXPECT_EQ(postrg.ibhad(s), 0);
+      EXPECT_EQ(postrg.nnch(s), 0);
+      EXPECT_EQ(postrg.ncode(s), 3);
+    }
+  }
+  // A diquark-antidiquark string below 1.3 times its baryon-pair mass with switch 3.
+  SetUp();
+  pomdls.iswmdl(7) = 3;
+  string_of({{2203, 0, 0, 0.75, -1, 0, 0.0}, {-2101, 0, 0, -0.75, 1, 0, 0.0}});
+  heavy();
+  EXPECT_EQ(run(), 1);
+}
+
 } // namespace
 } // namespace voran::test
