@@ -282,6 +282,7 @@ TEST_F(StringFormationTest, WholeConfigurationsKeepTheirContentThroughAllCorrect
       ASSERT_EQ(run(), 0) << mode << " " << rep;
       expect_same_content(before, content(), 1e-9);
       expect_strings_closed(1e-9);
+      expect_check_silent();
       const auto& s = postrg;
       int strings = 0;
       for (int i = 1; i <= s.istr; ++i) {

@@ -53,6 +53,7 @@ TEST_F(PomcorTest, LightStringJoinsAtTheMatchingSide) {
   EXPECT_EQ(poevt1.isthep(j2), 2);
   expect_strings_closed();
   expect_same_content(before, content());
+  expect_check_silent();
 }
 
 TEST_F(PomcorTest, SideOfVanishingPairMassIsChosen) {

@@ -179,6 +179,7 @@ TEST_F(ParcorTest, PartonsReachTheirFragmentationMassesWithTheStringMomentumKept
         EXPECT_NEAR(poevt1.phep(k, postrg.npos(1, s)), poevt1.phep(k, old), 1e-12);
       expect_strings_closed();
       expect_same_content(before, content());
+      expect_check_silent();
       if (n == 2) EXPECT_GT(poloop.ifail(36), 0);
     }
     ++n;
@@ -265,6 +266,7 @@ TEST_F(MascorTest, LightStringBecomesItsLightestHadronOrKeepsThatMass) {
     expect_same_content(before, content());
     expect_strings_closed();
     const auto& st = postrg;
+    expect_check_silent();
     const int h = st.npos(1, s);
     EXPECT_NE(h, j1);
     if (mode < 2) {
@@ -396,6 +398,7 @@ TEST_F(MascorTest, EveryStringTypeIsCorrectedWithChargeAndBaryonNumberKept) {
       ASSERT_EQ(run(), 0) << mode << " case " << n;
       expect_same_content(before, content(), 1e-10);
       expect_strings_closed();
+      expect_check_silent();
       const int j = postrg.npos(1, s);
       if (postrg.ncode(s) == -99) {
         EXPECT_EQ(poevt1.isthep(j), 1);

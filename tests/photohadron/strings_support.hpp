@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "partons_support.hpp"
+#include "photohadron/events.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace voran::test {
@@ -80,6 +81,20 @@ struct StringsTest : PartonsTest {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(a.p[k], b.p[k], tol) << "component " << k + 1;
     EXPECT_EQ(a.ch3, b.ch3);
     EXPECT_EQ(a.ba3, b.ba3);
+  }
+  // The event's own conservation check passes every decayed entry against its daughters
+  // without a word.
+  static void expect_check_silent() {
+    wkt_check_forget();
+    int idev = -1;
+    bool fatal = false;
+    const int lpri = poinou.lpri;
+    poinou.lpri = 5;
+    const auto out = printed([&] { wkt_check(1, idev); }, &fatal);
+    poinou.lpri = lpri;
+    EXPECT_EQ(idev, 0);
+    EXPECT_FALSE(fatal);
+    for (const auto& l : out) ADD_FAILURE() << l;
   }
   // Every listed string's entry carries the sum of its partons' four-momenta and three times
   // their charge and baryon number.
