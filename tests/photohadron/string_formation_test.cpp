@@ -224,16 +224,24 @@ TEST_F(StringFormationTest, RejectedCorrectionsAreCountedByKind) {
   // 3; with the correction off the parton masses no longer fit into the string.
   struct Case {
     int iswmdl7, ifail;
+    const char* message;
   };
-  for (const Case& c : {Case{3, 34}, Case{-1, 35}}) {
+  const Case cases[] = {{3, 34, " WKT_STRING: rejection by WKT_MASCOR (IREJ)     1"},
+                        {-1, 35, " WKT_STRING: rejection by WKT_PARCOR (IREJ)     1"}};
+  for (const Case& c : cases) {
     SetUp();
     pomdls.iswmdl(7) = c.iswmdl7;
+    podebg.ideb(19) = 3;
+    poinou.lpri = 5;
     parton({4, 0, 0, 0.5, 1, 0, 0.0});
     parton({-4, 0, 0, -0.5, -1, 0, 0.0});
     for (int k : {34, 35}) poloop.ifail(k) = 0;
-    ASSERT_EQ(run(), 1);
+    int irej = 0;
+    const auto out = printed([&] { irej = run(); });
+    ASSERT_EQ(irej, 1);
     EXPECT_EQ(poloop.ifail(c.ifail), 1);
     EXPECT_EQ(poloop.ifail(34) + poloop.ifail(35), 1);
+    EXPECT_EQ(count_containing(out, c.message), 1) << c.message;
   }
 }
 
