@@ -2,6 +2,8 @@
 // their ends, closed gluon loops follow the open strings, final particles are listed as they
 // are, every string entry carries the sum of its partons, and the list's capacity is guarded.
 #include "records/pohrcs.hpp"
+#include "records/pydat1.hpp"
+#include "records/pyjets.hpp"
 #include "strings_support.hpp"
 
 namespace voran::test {
@@ -22,10 +24,10 @@ struct StringFormationTest : StringsTest {
 
 TEST_F(StringFormationTest, QuarkTwoGluonsAntiquarkBecomeOneStringOfFourCopies) {
   pomdls.iswmdl(7) = -1;
-  parton({2, 0.4, 0.1, 20.0, 1, 0}, 3, 4);
-  parton({21, -0.3, 0.5, 3.0, -1, 2}, 3, 4);
-  parton({21, 0.2, -0.7, -2.0, -2, 3}, 3, 4);
-  parton({-2, -0.3, 0.1, -15.0, -3, 0}, 3, 5);
+  StringsTest::parton({2, 0.4, 0.1, 20.0, 1, 0}, 3, 4);
+  StringsTest::parton({21, -0.3, 0.5, 3.0, -1, 2}, 3, 4);
+  StringsTest::parton({21, 0.2, -0.7, -2.0, -2, 3}, 3, 4);
+  StringsTest::parton({-2, -0.3, 0.1, -15.0, -3, 0}, 3, 5);
   const Content before = content();
   ASSERT_EQ(run(), 0);
   const auto& s = postrg;
@@ -98,13 +100,13 @@ TEST_F(StringFormationTest, ParticlesOpenStringsThenGluonLoopsInListOrder) {
   pomdls.iswmdl(7) = -1;
   const int pion = add(211, 0.1, 0.2, 1.0, std::sqrt(0.01 + 0.04 + 1 + 0.13957 * 0.13957));
   poevt2.iphist(2, pion) = -6;
-  parton({21, 1.0, 0, 2.0, -11, 12}, 0, 8); // loop of three gluons
-  parton({1, 0, 0, 9.0, 21, 0});
-  parton({21, -1.0, 0.5, 1.0, -12, 13}, 0, 8);
-  parton({21, 0, -1.5, 0.5, -13, 11}, 0, 9);
-  parton({21, 0.5, 0.5, 0.5, -21, 22});
-  parton({-1, 0, 0, -9.0, -22, 0});
-  parton({21, 0, 0.8, 0, -31, 31}, 0, -4); // a gluon closing its own loop
+  StringsTest::parton({21, 1.0, 0, 2.0, -11, 12}, 0, 8); // loop of three gluons
+  StringsTest::parton({1, 0, 0, 9.0, 21, 0});
+  StringsTest::parton({21, -1.0, 0.5, 1.0, -12, 13}, 0, 8);
+  StringsTest::parton({21, 0, -1.5, 0.5, -13, 11}, 0, 9);
+  StringsTest::parton({21, 0.5, 0.5, 0.5, -21, 22});
+  StringsTest::parton({-1, 0, 0, -9.0, -22, 0});
+  StringsTest::parton({21, 0, 0.8, 0, -31, 31}, 0, -4); // a gluon closing its own loop
   const int photon = add(22, 0, 0, -3.0, 3.0);
   const Content before = content();
   ASSERT_EQ(run(), 0);
@@ -183,9 +185,9 @@ TEST_F(StringFormationTest, SplitGluonsGiveTwoQuarkStringsAndSkipHadronCharges) 
   // gluon's neighbour is the quark all the same.
   pomdls.iswmdl(9) = 2;
   add(211, 0.1, 0, 1.0, std::sqrt(0.01 + 1 + 0.13957 * 0.13957));
-  parton({2, 0.5, 0, 12.0, 3, 0});
+  StringsTest::parton({2, 0.5, 0, 12.0, 3, 0});
   const int g = parton({21, 0, 1.5, 0, -3, 4});
-  parton({-1, -0.5, 0, -12.0, -4, 0});
+  StringsTest::parton({-1, -0.5, 0, -12.0, -4, 0});
   const Content before = content();
   ASSERT_EQ(run(), 0);
   EXPECT_EQ(poevt1.isthep(g), 2);
@@ -210,8 +212,8 @@ TEST_F(StringFormationTest, AcceptedHardScatteringsAreCounted) {
   isth = 25;
   code = 0;
   wkt_regpar(isth, code, idbam, jm1, jm2, px, py, pz, e, h1, h2, c1, c2, ipos, 1);
-  parton({2, 0, 0, 5, 1, 0});
-  parton({-2, 0, 0, -5, -1, 0});
+  StringsTest::parton({2, 0, 0, 5, 1, 0});
+  StringsTest::parton({-2, 0, 0, -5, -1, 0});
   pohrcs.mh_acc_2(5, 2) = 7;
   ASSERT_EQ(run(), 0);
   EXPECT_EQ(pohrcs.mh_acc_2(5, 2), 8);
@@ -248,44 +250,46 @@ TEST_F(StringFormationTest, RejectedCorrectionsAreCountedByKind) {
 TEST_F(StringFormationTest, RefusedGluonSplitRejectsTheEvent) {
   // A gluon collinear with its quark neighbour cannot split with the mass limits on.
   pomdls.iswmdl(9) = 1;
-  parton({2, 0, 0, 5.0, 1, 0, 0.0});
-  parton({21, 0, 0, 1.0, -1, 2});
-  parton({-2, 0, 0, -5, -2, 0, 0.0});
+  StringsTest::parton({2, 0, 0, 5.0, 1, 0, 0.0});
+  StringsTest::parton({21, 0, 0, 1.0, -1, 2});
+  StringsTest::parton({-2, 0, 0, -5, -2, 0, 0.0});
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(postrg.istr, 0);
 }
 
+// Valence, sea and hard strings, a light pomeron string with its partner, a string below the
+// pion mass, a light gluon loop and final particles.
+void p_p_like_configuration() {
+  StringsTest::parton({2, 0.3, 0.1, 60, 1, 0}, 1, 1);
+  StringsTest::parton({2101, -0.2, 0.3, -55, -1, 0}, 1, 1);
+  StringsTest::parton({2101, 0.1, -0.4, 30, -2, 0}, 1, 1);
+  StringsTest::parton({1, -0.3, 0.2, -35, 2, 0}, 1, 1);
+  StringsTest::parton({3, 0.4, 0.1, 0.3, 3, 0}, 2, 2); // a light pomeron string and its partner
+  StringsTest::parton({-3, -0.2, -0.3, -0.2, -3, 0}, 2, 2);
+  StringsTest::parton({-3, 0.1, 0.5, 1.0, -4, 0}, 2, 2);
+  StringsTest::parton({1, 0.3, -0.2, -0.8, 4, 0}, 2, 2);
+  StringsTest::parton({2, 0.9, 0.1, 4.0, 5, 0}, 100, 3);
+  StringsTest::parton({21, 3.0, 1.0, 1.0, -5, 6}, 100, 3);
+  StringsTest::parton({21, -3.2, -0.8, -0.5, -6, 7}, 100, 3);
+  StringsTest::parton({-2, -0.7, 0.0, -3.0, -7, 0}, 100, 3);
+  StringsTest::parton({2, 0.03, 0.0, 0.04, 8, 0, 0.0}, 4, 4); // 0.1 GeV, below the pion mass
+  StringsTest::parton({-1, -0.03, 0.0, -0.04, -8, 0, 0.0}, 4, 4);
+  StringsTest::parton({21, 0.04, 0, 0.02, -9, 10}, 5, 5); // a gluon loop of 0.12 GeV
+  StringsTest::parton({21, -0.02, 0.03, -0.01, -10, 11}, 5, 5);
+  StringsTest::parton({21, -0.02, -0.03, -0.01, -11, 9}, 5, 5);
+  for (int i = 0; i < 3; ++i) StringsTest::add(211, 0.2 * i, 0.1, 0.5 - 0.3 * i, 0.7);
+}
+
 TEST_F(StringFormationTest, WholeConfigurationsKeepTheirContentThroughAllCorrections) {
-  // Valence, sea and hard strings, a light string, a gluon loop and final particles, with the
-  // pomeron-string joining on and each policy of the general correction; the random choices
-  // differ from one repetition to the next.
-  const auto configuration = [&] {
-    parton({2, 0.3, 0.1, 60, 1, 0}, 1, 1);
-    parton({2101, -0.2, 0.3, -55, -1, 0}, 1, 1);
-    parton({2101, 0.1, -0.4, 30, -2, 0}, 1, 1);
-    parton({1, -0.3, 0.2, -35, 2, 0}, 1, 1);
-    parton({3, 0.4, 0.1, 0.3, 3, 0}, 2, 2); // a light pomeron string and its partner
-    parton({-3, -0.2, -0.3, -0.2, -3, 0}, 2, 2);
-    parton({-3, 0.1, 0.5, 1.0, -4, 0}, 2, 2);
-    parton({1, 0.3, -0.2, -0.8, 4, 0}, 2, 2);
-    parton({2, 0.9, 0.1, 4.0, 5, 0}, 100, 3);
-    parton({21, 3.0, 1.0, 1.0, -5, 6}, 100, 3);
-    parton({21, -3.2, -0.8, -0.5, -6, 7}, 100, 3);
-    parton({-2, -0.7, 0.0, -3.0, -7, 0}, 100, 3);
-    parton({2, 0.03, 0.0, 0.04, 8, 0, 0.0}, 4, 4); // 0.1 GeV, below the pion mass
-    parton({-1, -0.03, 0.0, -0.04, -8, 0, 0.0}, 4, 4);
-    parton({21, 0.04, 0, 0.02, -9, 10}, 5, 5); // a gluon loop of 0.12 GeV
-    parton({21, -0.02, 0.03, -0.01, -10, 11}, 5, 5);
-    parton({21, -0.02, -0.03, -0.01, -11, 9}, 5, 5);
-    for (int i = 0; i < 3; ++i) add(211, 0.2 * i, 0.1, 0.5 - 0.3 * i, 0.7);
-  };
+  // The pomeron-string joining on and each policy of the general correction; the random
+  // choices differ from one repetition to the next.
   for (int mode : {0, 1, 2}) {
     for (int rep = 0; rep < 6; ++rep) {
       SetUp();
       for (int r = 0; r < 7 * rep; ++r) dt_rndm(0);
       pomdls.iswmdl(7) = mode;
       pomdls.iswmdl(25) = 1;
-      configuration();
+      p_p_like_configuration();
       const Content before = content();
       ASSERT_EQ(run(), 0) << mode << " " << rep;
       expect_same_content(before, content(), 1e-9);
@@ -312,6 +316,50 @@ TEST_F(StringFormationTest, WholeConfigurationsKeepTheirContentThroughAllCorrect
       }
       EXPECT_GE(strings, 4);
     }
+  }
+}
+
+TEST_F(StringFormationTest, StringsHandOverToFragmentation) {
+  // The strings of the event, each joined from its partons in the fragmentation record as the
+  // dual-parton generator takes them over, fragment into hadrons that carry their summed
+  // four-momentum and charge; the string kept at its lightest hadron's mass collapses.
+  for (int mode : {1, 2}) {
+    SetUp();
+    pomdls.iswmdl(7) = mode;
+    pomdls.iswmdl(25) = 1;
+    p_p_like_configuration();
+    ASSERT_EQ(run(), 0);
+    const auto& s = postrg;
+    pyjets.n = 0;
+    double sum[4] = {0, 0, 0, 0};
+    int ch3 = 0, strings = 0;
+    for (int i = 1; i <= s.istr; ++i) {
+      if (s.ncode(i) < 0) continue;
+      const int j = s.npos(1, i);
+      ASSERT_LE(poevt1.jmohep(2, j), 0);
+      const int k1 = std::abs(poevt1.jmohep(1, j)), k2 = std::abs(poevt1.jmohep(2, j));
+      ASSERT_GE(k2, k1);
+      int rows[100];
+      int n = 0;
+      for (int k = k1; k <= k2; ++k) {
+        const int r = ++pyjets.n;
+        rows[n++] = r;
+        pyjets.k(r, 1) = 1;
+        pyjets.k(r, 2) = poevt1.idhep(k);
+        for (int c = 3; c <= 5; ++c) pyjets.k(r, c) = 0;
+        for (int c = 1; c <= 5; ++c) pyjets.p(r, c) = poevt1.phep(c, k);
+      }
+      pyjoin(n, std::span<const int>(rows, n));
+      for (int c = 0; c < 4; ++c) sum[c] += poevt1.phep(c + 1, j);
+      ch3 += poevt2.icolor(1, j);
+      ++strings;
+    }
+    EXPECT_GE(strings, 4);
+    pydat1.mstu(24) = 0;
+    pyexec();
+    ASSERT_EQ(pydat1.mstu(24), 0) << mode;
+    for (int c = 1; c <= 4; ++c) EXPECT_NEAR(pyp(0, c), sum[c - 1], 1e-6) << mode;
+    EXPECT_NEAR(3 * pyp(0, 6), ch3, 1e-9) << mode;
   }
 }
 
