@@ -148,9 +148,12 @@ void split_gluons(int& irej) {
     int iq1 = 0, iq2 = 0;
     for (int k = 3; k <= nhepo && (iq1 == 0 || iq2 == 0); ++k) {
       if (e.isthep(k) == 1 || e.isthep(k) >= 25 || !parton_code(e.idhep(k))) continue;
-      if (x.icolor(1, k) == -icg1)
+      // A neighbouring gluon (split already or not) may hold the label in either field.
+      const int a = x.icolor(1, k);
+      const int b = e.idhep(k) == 21 ? x.icolor(2, k) : 0;
+      if (a == -icg1 || (b != 0 && b == -icg1))
         iq1 = k;
-      else if (x.icolor(1, k) == -icg2)
+      else if (a == -icg2 || (b != 0 && b == -icg2))
         iq2 = k;
     }
     if (iq1 == 0 || iq2 == 0) {

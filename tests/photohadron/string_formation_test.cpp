@@ -203,6 +203,27 @@ TEST_F(StringFormationTest, SplitGluonsGiveTwoQuarkStringsAndSkipHadronCharges) 
   expect_same_content(before, content());
 }
 
+TEST_F(StringFormationTest, AdjacentGluonsSplitIntoThreeStrings) {
+  // The second gluon's neighbour is the first, which holds the matching label in its second
+  // field (and has split already).
+  pomdls.iswmdl(9) = 2;
+  pomdls.iswmdl(7) = -1;
+  parton({2, 0.5, 0, 12.0, 1, 0});
+  parton({21, 0, 1.5, 2, -1, 2});
+  parton({21, 0.3, -1.5, -1, -2, 3});
+  parton({-1, -0.5, 0, -12.0, -3, 0});
+  const Content before = content();
+  ASSERT_EQ(run(), 0);
+  const auto& s = postrg;
+  ASSERT_EQ(s.istr, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.ncode(i), 3) << i;
+  EXPECT_EQ(s.ipar1(1), 2);  // the u at the lowest position
+  EXPECT_EQ(s.ipar1(2), -1); // the dbar, ahead of the new quarks
+  expect_strings_closed();
+  expect_same_content(before, content());
+  expect_check_silent();
+}
+
 TEST_F(StringFormationTest, AcceptedHardScatteringsAreCounted) {
   pomdls.iswmdl(7) = -1;
   int isth = 25, code = 2, idbam = 5, jm1 = 0, jm2 = 0, h1 = 0, h2 = 0, c1 = 0, c2 = 0, ipos = 0;
