@@ -215,6 +215,23 @@ TEST_F(ParcorTest, StringsOnShellOrTooLightAreLeftAsTheyAre) {
   EXPECT_EQ(irej, 0);
 }
 
+TEST_F(ParcorTest, PartonsOfEqualVelocityReachTheirMasses) {
+  // A remnant diquark and quark moving with the same velocity are at rest in their pair frame:
+  // the pair still splits into the two target masses.
+  const int s = string_of({{2101, 0, 0, 6.0, -1, 0, 0.6}, {1, 0, 0, 3.0, 1, 0, 0.3}});
+  const int old = postrg.npos(1, s);
+  const Content before = content();
+  int irej = -1;
+  wkt_parcor(old, irej);
+  ASSERT_EQ(irej, 0);
+  const auto m = masses(s);
+  EXPECT_NEAR(m[0], pymass(2101), 1e-9);
+  EXPECT_NEAR(m[1], pymass(1), 1e-9);
+  expect_strings_closed();
+  expect_same_content(before, content());
+  expect_check_silent();
+}
+
 TEST_F(ParcorTest, MoreThanOneHundredPartonsAreRefused) {
   std::vector<Parton> qs;
   qs.push_back({2, 0, 0, 5, 1, 0});
