@@ -123,6 +123,64 @@ TEST_F(DiffractionTest, CentralModeEmitsAPomeronThatClosesWithTheScatteredPartic
   }
 }
 
+TEST_F(DiffractionTest, LowMassResonancesCloseFourMomentumChargeAndBaryonNumber) {
+  // Continuum masses just above the resonance threshold (the proton mass plus 0.15 GeV), where
+  // an excited nucleon replaces the continuum; the cut-number table is empty, so every
+  // low-mass system is one reggeon cut. The side that does not dissociate stays a proton or,
+  // for a photon, becomes a vector meson that decays.
+  pocsec.sloel = 10.0;
+  pomdls.parmdl(46) = 0.15;
+  pomdls.parmdl(45) = 1.0885 / 20.0;
+  struct Case {
+    int id1, idif1, idif2, imode;
+  };
+  const Case table[] = {{2212, 1, 0, 0}, {2212, 0, 1, 1}, {22, 0, 1, 0}};
+  for (const Case& c : table) {
+    pogcms.ifpap(1) = c.id1;
+    int resonances = 0;
+    for (int ev = 0; ev < 100; ++ev) {
+      poevt1.nhep = 0;
+      const double m1 = c.id1 == 22 ? 0.0 : mp; // 10 GeV each, about 20 GeV c.m. energy
+      add(c.id1, 0, 0, std::sqrt(100.0 - m1 * m1), 10.0);
+      add(2212, 0, 0, -std::sqrt(100.0 - mp * mp), 10.0);
+      double in[4] = {};
+      int q3 = 0, b3 = 0;
+      for (int i = 1; i <= 2; ++i) {
+        for (int k = 0; k < 4; ++k) in[k] += poevt1.phep(k + 1, i);
+        q3 += iwkt_chr3(i, 2);
+        b3 += iwkt_bar3(i, 2);
+      }
+      int idif1 = c.idif1, idif2 = c.idif2, msoft = 0, mhard = 0, irej = 9;
+      wkt_difdis(idif1, idif2, 1, 2, 1.0, c.imode, msoft, mhard, irej);
+      ASSERT_EQ(irej, 0);
+      EXPECT_EQ(poevt1.isthep(3), 30);
+      const int side = c.idif1 == 1 ? 1 : 2;
+      EXPECT_EQ(side == 1 ? idif1 : idif2, 1);
+      EXPECT_EQ(side == 1 ? idif2 : idif1, 0);
+      if (c.imode == 1) { EXPECT_EQ(poprcs.idifr2, 1); }
+      double out[4] = {};
+      int oq3 = 0, ob3 = 0;
+      for (int i = 3; i <= poevt1.nhep; ++i) {
+        const int id = std::abs(poevt1.idhep(i));
+        if (id == 12212 || id == 42212) ++resonances;
+        if (poevt1.isthep(i) != 1) continue;
+        for (int k = 0; k < 4; ++k) out[k] += poevt1.phep(k + 1, i);
+        oq3 += iwkt_chr3(i, 2);
+        ob3 += iwkt_bar3(i, 2);
+        EXPECT_NE(poevt1.idhep(i), 990);
+      }
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(out[k], in[k], 1e-9 * 20) << k;
+      EXPECT_EQ(oq3, q3);
+      EXPECT_EQ(ob3, b3);
+      pogcms.ecm = 20.0; // scale of the check's tolerance
+      int idev = 9;
+      wkt_check(-1, idev);
+      EXPECT_EQ(idev, 0);
+    }
+    EXPECT_GT(resonances, 90) << c.id1;
+  }
+}
+
 TEST_F(DiffractionTest, CentralDiffractionOnlyRunsInItsEventMode) {
   protons(200.0);
   for (int mode : {-1, -2, 0, 2}) {
