@@ -252,6 +252,24 @@ TEST_F(SamprbTest, EnergyThresholdRemovesHardPomeronsOnlyAfterEverySoftCut) {
   EXPECT_GT(seen_fewer_hard, 0);
 }
 
+TEST_F(SamprbTest, NoDrawIsEmptyAndAtMostOneReggeonRemains) {
+  // Every limit active: reggeon cuts, virtuality suppression, energy threshold.
+  auto p = [](int i, int k) { return i + k == 0 ? 0.0 : 1.0; };
+  table(6, 3, 0.6, p, p);
+  pogcms.pvirt(1) = 0.4;
+  pocut1.ptcut(1) = 2.5;
+  int reggeons = 0;
+  for (double ecm : {15.0, 1e5})
+    for (int d = 0; d < 5000; ++d) {
+      int i = 0, j = 0, k = 0;
+      sample(ecm, i, j, k);
+      ASSERT_GE(i + j + k, 1) << ecm;
+      ASSERT_LE(j, 1) << ecm;
+      reggeons += j;
+    }
+  EXPECT_GT(reggeons, 0);
+}
+
 TEST_F(SamprbTest, VirtualPhotonsLoseSoftCutsDownToOne) {
   pomdls.ipamdl(2) = 0;
   fixed(3, 0, 0.0);
