@@ -31,10 +31,13 @@ void BM_PhotohadronPhotonPairEvent(benchmark::State& state) {
   initialise_photon_pair();
   double fac = 0;
   int irej = 0;
+  double accepted = 0;
   for (auto _ : state) {
     voran::wkt_event(2, pa, pb, &fac, irej);
-    benchmark::DoNotOptimize(irej);
+    accepted += irej == 0;
   }
+  // Share of the calls that gave an event.
+  state.counters["accepted"] = accepted / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhotohadronPhotonPairEvent)->Unit(benchmark::kMicrosecond);
 
