@@ -470,6 +470,10 @@ TEST_F(EveiniTest, SpaceLikePairStopsNamingTheRoutine) {
 // ---- Cut numbers in the parton level ------------------------------------------------------
 
 struct PartonCutTest : SamprbTest {
+  void SetUp() override {
+    SamprbTest::SetUp();
+    wkt_check_forget();
+  }
   // One non-diffractive parton-level call (whatever the configuration stage then does) and the
   // sampled numbers of soft pomerons, hard pomerons and soft reggeons of the driver's summary.
   std::array<int, 3> sampled_after_one_event() {
@@ -575,6 +579,10 @@ TEST_F(PartonCutTest, UnknownProcessTypeStops) {
 // ---- Event entry --------------------------------------------------------------------------
 
 struct EventEntryTest : CrossSectionTest {
+  void SetUp() override {
+    CrossSectionTest::SetUp();
+    wkt_check_forget(); // failed checks of earlier tests do not count against this run
+  }
   double pa[4] = {0, 0, 5, 5}, pb[4] = {0, 0, -5, 5};
   double fac = 0;
   int irej = -1;

@@ -13,6 +13,10 @@ namespace voran::test {
 namespace {
 
 struct EventDriverTest : CrossSectionTest {
+  void SetUp() override {
+    CrossSectionTest::SetUp();
+    wkt_check_forget(); // failed checks of earlier tests do not count against this run
+  }
   // Writes the cards to a file and runs the generator's set-up on it at print level `print`.
   void read_cards(const std::vector<std::string>& cards, int print) {
     const std::string path = scratch_path("driver_cards");
