@@ -39,7 +39,7 @@ struct EventDriverTest : CrossSectionTest {
 
 bool quark(int id) { return id != 0 && std::abs(id) <= 6; }
 
-TEST_F(EventDriverTest, PhotonPairsGiveQuarkPairsWithChargeSquaredFlavourShares) {
+TEST_F(EventDriverTest, PhotonPairsGiveQuarkPairsInTheShareOfTheFourthPowerOfTheCharge) {
   read_cards({"PARTICLE1 22 0.0", "PARTICLE2 22 0.0", "PROCESS   0 0 0 0 0 0 0 1",
               "SUBPROCESS10 1 0", "SUBPROCESS11 1 0", "SUBPROCESS12 1 0", "SUBPROCESS13 1 0",
               "SETMODEL  2 0", "ENDINPUT"},
@@ -90,6 +90,11 @@ TEST_F(EventDriverTest, PhotonPairsGiveQuarkPairsWithChargeSquaredFlavourShares)
     (q == 2 || q == 4 || q == 6 ? up : down) += 1;
   }
   EXPECT_GT(accepted, 500);
+  // A call is kept with the ratio of the current cross section (the same for every call at one
+  // energy) to the largest one of the run.
+  const double keep = fac / sigmax;
+  EXPECT_LE(keep, 1.0);
+  EXPECT_NEAR(accepted, 1000 * keep, 4.0 * std::sqrt(1000 * keep * (1 - keep)) + 1.0);
   EXPECT_EQ(podebg.kaccep, accepted);
   EXPECT_EQ(podebg.kevent, 1000);
   EXPECT_LE(podebg.kaccep, podebg.kevent);
