@@ -35,16 +35,20 @@ struct EventDriverTest : CrossSectionTest {
     std::filesystem::remove(path);
     poinou.lpri = print;
   }
+  // Real photons at 10 GeV with the direct photon-pair process alone; the generator initialised.
+  double pa[4] = {0, 0, 5, 5}, pb[4] = {0, 0, -5, 5};
+  void photon_pairs() {
+    read_cards({"PARTICLE1 22 0.0", "PARTICLE2 22 0.0", "PROCESS   0 0 0 0 0 0 0 1",
+                "SUBPROCESS10 1 0", "SUBPROCESS11 1 0", "SUBPROCESS12 1 0", "SUBPROCESS13 1 0",
+                "SETMODEL  2 0", "ENDINPUT"},
+               0);
+  }
 };
 
 bool quark(int id) { return id != 0 && std::abs(id) <= 6; }
 
 TEST_F(EventDriverTest, PhotonPairsGiveQuarkPairsInTheShareOfTheFourthPowerOfTheCharge) {
-  read_cards({"PARTICLE1 22 0.0", "PARTICLE2 22 0.0", "PROCESS   0 0 0 0 0 0 0 1",
-              "SUBPROCESS10 1 0", "SUBPROCESS11 1 0", "SUBPROCESS12 1 0", "SUBPROCESS13 1 0",
-              "SETMODEL  2 0", "ENDINPUT"},
-             0);
-  double pa[4] = {0, 0, 5, 5}, pb[4] = {0, 0, -5, 5};
+  photon_pairs();
   double fac = 0;
   int irej = -1;
   bool fatal = false;
@@ -125,6 +129,50 @@ TEST_F(EventDriverTest, PhotonPairsGiveQuarkPairsInTheShareOfTheFourthPowerOfThe
   }
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(count_containing(out, "   ------- end of event generation summary --------"), 1);
+}
+
+TEST_F(EventDriverTest, CurrentCrossSectionAboveTheLargestWeightsEveryEvent) {
+  photon_pairs();
+  double fac = 0;
+  int irej = -1;
+  bool fatal = false;
+  printed([&] { wkt_event(-1, pa, pb, &fac, irej); }, &fatal);
+  ASSERT_FALSE(fatal);
+  // The current cross section comes back from an event call.
+  printed([&] { wkt_event(2, pa, pb, &fac, irej); }, &fatal);
+  ASSERT_EQ(irej, 0);
+  // A largest cross section half the current one: no call is rejected and each event carries
+  // the weight 2 in its cross section.
+  powght.siggen(4) = 0.5 * fac;
+  for (int n = 0; n < 50; ++n) {
+    double current = 0;
+    printed([&] { wkt_event(1, pa, pb, &current, irej); }, &fatal);
+    ASSERT_FALSE(fatal);
+    ASSERT_EQ(irej, 0) << n;
+    EXPECT_DOUBLE_EQ(current, fac);
+    EXPECT_DOUBLE_EQ(powght.hswght(0), 2.0);
+    EXPECT_DOUBLE_EQ(powght.siggen(3), 2.0 * fac);
+  }
+  EXPECT_EQ(podebg.kaccep, 51);
+}
+
+TEST_F(EventDriverTest, SubCollisionModeHoldsForItsEventOnly) {
+  photon_pairs();
+  double fac = 0;
+  int irej = -1;
+  bool fatal = false;
+  printed([&] { wkt_event(-1, pa, pb, &fac, irej); }, &fatal);
+  ASSERT_FALSE(fatal);
+  // The sub-collision takes the whole momenta of both photons: its events pass the check of
+  // the sub-collision's mass.
+  for (int n = 0; n < 40; ++n) {
+    const int nev = n % 2 == 0 ? 3 : 2;
+    printed([&] { wkt_event(nev, pa, pb, &fac, irej); }, &fatal);
+    ASSERT_FALSE(fatal) << n;
+    EXPECT_EQ(irej, 0) << n;
+    EXPECT_EQ(pomdls.ipamdl(13), nev == 3 ? 1 : 0) << n;
+  }
+  EXPECT_EQ(podebg.kaccep, 40);
 }
 
 // Counts of one row of the run summary: sampled and accepted.
