@@ -23,6 +23,10 @@
 namespace voran {
 
 namespace {
+// Restarts of one event after failed conservation checks: the check counts its failures towards
+// the run's limit only at non-negative debug levels, so the restarts need a bound of their own.
+constexpr int kMaxCheckRestarts = 1000;
+
 struct EventState {
   rt::Vec<int, 10> iprsam{}, ipracc{}, ienacc{};
   int isps = 0, ispa = 0, ihps = 0, ihpa = 0, isrs = 0, isra = 0;
@@ -163,6 +167,7 @@ void one_event(int nev, double* p1, double* p2, double* fac, int& irej) {
   es.itry1 = 1;
   w.hswght(0) = es.wg > 1.0 ? es.wg : 1.0;
   w.siggen(1) = es.kevgen * w.siggen(4) / d.kevent;
+  int check_restarts = 0;
   for (;;) {
     // E5: process choice.
     pr.iproce = 0;
@@ -188,6 +193,13 @@ void one_event(int nev, double* p1, double* p2, double* fac, int& irej) {
         if (irej == 0) {
           accept_event();
           return;
+        }
+        if (++check_restarts > kMaxCheckRestarts) {
+          if (talk())
+            rt::write(lo, "(1X,A,I6)",
+                      "WKT_EVENT:ERROR: conservation check failed on every attempt, restarts",
+                      check_restarts - 1);
+          wkt_fatal("WKT_EVENT: conservation check failed on every attempt of the event");
         }
         es.itry1 += 1;
         wkt_eveini(2, p1, p2, es.jm1, es.jm2);

@@ -175,6 +175,27 @@ TEST_F(EventDriverTest, SubCollisionModeHoldsForItsEventOnly) {
   EXPECT_EQ(podebg.kaccep, 40);
 }
 
+TEST_F(EventDriverTest, EventThatNeverPassesTheUncountedCheckStops) {
+  photon_pairs();
+  double fac = 0;
+  int irej = -1;
+  bool fatal = false;
+  printed([&] { wkt_event(-1, pa, pb, &fac, irej); }, &fatal);
+  ASSERT_FALSE(fatal);
+  // A negative tolerance fails every check; at a negative debug level the check does not count
+  // its failures towards the run's limit, and the parton level does not check at all.
+  pomdls.parmdl(75) = -1.0;
+  podebg.ideb(20) = -1;
+  podebg.ideb(3) = -1;
+  poinou.lpri = 5;
+  int status = 0;
+  auto out = printed([&] { wkt_event(2, pa, pb, &fac, irej); }, &fatal, &status);
+  EXPECT_TRUE(fatal);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(count_containing(out, " WKT_EVENT:ERROR: conservation check failed on every attempt"),
+            1);
+}
+
 // Counts of one row of the run summary: sampled and accepted.
 std::pair<int, int> summary_row(const std::vector<std::string>& out, const std::string& label) {
   for (const auto& l : out)
