@@ -25,6 +25,9 @@ namespace {
 // Samplings of the cut numbers that may miss the requested minimum numbers of cuts before the
 // attempt is given up.
 constexpr int kMaxCutSamplings = 1000;
+// Retries of one call after failed conservation checks: in sub-collision mode at a negative debug
+// level the check does not count its failures towards the run's limit.
+constexpr int kMaxCheckRetries = 1000;
 
 struct PartonState {
   int mspom = 0, msreg = 0, mhpom = 0, mhdir = 0;
@@ -33,6 +36,7 @@ struct PartonState {
   int ipar1 = 0, ipar2 = 0;
   double sprob = 1.0;
   int itry2 = 0;
+  int check_retries = 0;
   int isps = 0, ispa = 0, ihps = 0, ihpa = 0, isrs = 0, isra = 0, ists = 0, ista = 0, isls = 0,
       isla = 0;
   int id1s = 0, id1a = 0, id2s = 0, id2a = 0, id3s = 0, id3a = 0;
@@ -58,6 +62,13 @@ Stage string_stage(int limit, bool quiet_give_up, const double* p1, const double
   if (deb() >= 0) {
     wkt_check(1, irej);
     retry = irej != 0;
+    if (retry && ++ps.check_retries > kMaxCheckRetries) {
+      if (talk())
+        rt::write(poinou.lo, "(1X,A,I6)",
+                  "WKT_PARTON:ERROR: conservation check failed on every attempt, retries",
+                  ps.check_retries - 1);
+      wkt_fatal("WKT_PARTON: conservation check failed on every attempt");
+    }
   }
   if (!retry) {
     wkt_string(1, irej);
@@ -325,6 +336,7 @@ void statistics() {
 void wkt_parton(int iproc, int jm1, int jm2, const double* p1, const double* p2, int& irej) {
   irej = 0;
   reset_counters();
+  ps.check_retries = 0;
   switch (iproc) {
   case 1: non_diffractive(jm1, jm2, p1, p2, irej); break;
   case 2:

@@ -175,7 +175,7 @@ TEST_F(EventDriverTest, SubCollisionModeHoldsForItsEventOnly) {
   EXPECT_EQ(podebg.kaccep, 40);
 }
 
-TEST_F(EventDriverTest, EventThatNeverPassesTheUncountedCheckStops) {
+TEST_F(EventDriverTest, EventsThatNeverPassTheUncountedCheckStop) {
   photon_pairs();
   double fac = 0;
   int irej = -1;
@@ -193,6 +193,12 @@ TEST_F(EventDriverTest, EventThatNeverPassesTheUncountedCheckStops) {
   EXPECT_TRUE(fatal);
   EXPECT_NE(status, 0);
   EXPECT_EQ(count_containing(out, " WKT_EVENT:ERROR: conservation check failed on every attempt"),
+            1);
+  // In sub-collision mode the parton level's own check does not count either.
+  podebg.ideb(3) = 0;
+  out = printed([&] { wkt_event(3, pa, pb, &fac, irej); }, &fatal, &status);
+  EXPECT_TRUE(fatal);
+  EXPECT_EQ(count_containing(out, " WKT_PARTON:ERROR: conservation check failed on every attempt"),
             1);
 }
 
