@@ -67,11 +67,13 @@ TEST_F(EventDriverTest, PhotonPairsGiveQuarkPairsInTheShareOfTheFourthPowerOfThe
     ++accepted;
     const auto& e = poevt1;
     const auto& e2 = poevt2;
-    // The partons of the event (before or after string formation; not the documentation
-    // entries of the hard scattering): one quark and its antiquark, colour and anticolour.
+    // The partons of the hard scattering, the daughters of the two photons (not the
+    // documentation entries of the scattering, nor the copies made by string formation): one
+    // quark and its antiquark, colour and anticolour.
     int iq = 0, iqb = 0, npart = 0;
     for (int i = 1; i <= e.nhep; ++i) {
       if ((e.isthep(i) != -1 && e.isthep(i) != 2) || !quark(e.idhep(i))) continue;
+      if (e.jmohep(1, i) != 1 && e.jmohep(1, i) != 2) continue;
       ++npart;
       (e.idhep(i) > 0 ? iq : iqb) = i;
     }
