@@ -89,15 +89,16 @@ void wkt_pecms(int id, double pmass1, double pmass2, double ecm, double& pp, dou
     if (e2 < 0) {
       // A space-like particle of this virtuality has no positive c.m. energy here.
       if (drv::talk())
-        rt::write(poinou.lo, "(/1X,A,3E12.4)", "WKT_PECMS:ERROR: c.m. energy below threshold:",
-                  ecm, pmass1, pmass2);
+        rt::write(poinou.lo, "(/1X,A,3E12.4)", "WKT_PECMS:ERROR: c.m. energy below threshold:", ecm,
+                  pmass1, pmass2);
       pp = -1;
       ee = -1;
       return;
     }
     ee = std::sqrt(e2);
   } else {
-    if (drv::talk()) rt::write(poinou.lo, "(/1X,A,I3,/)", "WKT_PECMS:ERROR: invalid ID number:", id);
+    if (drv::talk())
+      rt::write(poinou.lo, "(/1X,A,I3,/)", "WKT_PECMS:ERROR: invalid ID number:", id);
     ee = pp;
   }
 }
@@ -172,8 +173,9 @@ void wkt_fixlab(double plab, int nev) {
   if (e1sq <= 0) {
     // A projectile more space-like than its momentum has no laboratory energy.
     if (drv::talk())
-      rt::write(poinou.lo, "(/1X,2A,2E12.4)", "WKT_FIXLAB:ERROR: ",
-                "no LAB energy for this projectile (PLAB,M**2)", plab, pmass1);
+      rt::write(poinou.lo, "(/1X,2A,2E12.4)",
+                "WKT_FIXLAB:ERROR: ", "no LAB energy for this projectile (PLAB,M**2)", plab,
+                pmass1);
     restore_codes(s);
     return;
   }

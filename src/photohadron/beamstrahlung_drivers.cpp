@@ -195,7 +195,8 @@ void wkt_samp1d(int imode, const double* x_inp, const double* f_inp, double* f_i
           x_out = x_inp[i - 1] + (xi - f_int[i - 1]) / b;
           return;
         }
-        const double c = xi - f_int[i - 1] + 0.5 * a * x_inp[i - 1] * x_inp[i - 1] + b * x_inp[i - 1];
+        const double c =
+            xi - f_int[i - 1] + 0.5 * a * x_inp[i - 1] * x_inp[i - 1] + b * x_inp[i - 1];
         x_out = (std::sqrt(std::max(0.0, 2 * a * c + b * b)) - b) / a;
         return;
       }
@@ -222,12 +223,12 @@ void wkt_ggblsr(int nevent, double ee1, double ee2, double pl_lam_1, double pl_l
   f.ymax2 = std::min(f.ymax2, x_2 / (1 + x_2));
   if (f.ymax1 < f.ymin1 || f.ymax2 < f.ymin2) {
     if (talk)
-      rt::write(lo, "(/1X,2A,2E12.4)", "WKT_GGBLSR:ERROR: ", "invalid Ymin1,Ymin2", f.ymin1, f.ymin2);
+      rt::write(lo, "(/1X,2A,2E12.4)", "WKT_GGBLSR:ERROR: ", "invalid Ymin1,Ymin2", f.ymin1,
+                f.ymin2);
     return;
   }
   constexpr int max_tab = 50;
-  static double x_inp_1[100], f_inp_1[100], f_int_1[100], x_inp_2[100], f_inp_2[100],
-      f_int_2[100];
+  static double x_inp_1[100], f_inp_1[100], f_int_1[100], x_inp_2[100], f_inp_2[100], f_int_2[100];
   auto spectrum = [](double y, double x, double p) {
     const double r = y / (x * (1 - y));
     return 1 / (1 - y) - y + (2 * r - 1) * (2 * r - 1) - x * p * r * (2 * r - 1) * (2 - y);
@@ -271,8 +272,7 @@ void wkt_ggblsr(int nevent, double ee1, double ee2, double pl_lam_1, double pl_l
         }
       w /= (2 * kPi) * (2 * kPi);
     }
-    if (w > 1 && talk)
-      rt::write(lo, "(1X,A,5E11.4)", "WKT_GGBLSR:WEIGHT ERROR:", y1, y2, w);
+    if (w > 1 && talk) rt::write(lo, "(1X,A,5E11.4)", "WKT_GGBLSR:WEIGHT ERROR:", y1, y2, w);
     return dt_rndm(w) <= w;
   };
   photon_events(s, nevent, ee1, ee2, "WKT_GGBLSR", sample);

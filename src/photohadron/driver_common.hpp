@@ -35,8 +35,8 @@ inline void event(int nev, double* p1, double* p2, double& fac, int& irej) {
 inline void box(double sigma) {
   if (!talk()) return;
   const std::string eq(57, '=');
-  rt::write(poinou.lo, "(//1X,A,/1X,A,1PE12.3,A,/1X,A)", eq, " *****   simulated cross section: ",
-            sigma, " mb  *****", eq);
+  rt::write(poinou.lo, "(//1X,A,/1X,A,1PE12.3,A,/1X,A)", eq,
+            " *****   simulated cross section: ", sigma, " mb  *****", eq);
 }
 
 // Consecutive failed tries of one sampling or retry loop: a cut or selection that nothing
@@ -47,8 +47,8 @@ struct TryBound {
   static constexpr long kMax = 1000000;
   void fail() {
     if (++n < kMax) return;
-    const std::string msg = std::string(who) +
-                            ": no configuration or event accepted in 1000000 consecutive tries";
+    const std::string msg =
+        std::string(who) + ": no configuration or event accepted in 1000000 consecutive tries";
     rt::write(poinou.lo, "(/1X,A)", msg);
     wkt_fatal(msg);
   }

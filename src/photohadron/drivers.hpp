@@ -55,9 +55,10 @@ void wkt_samp1d(int imode, const double* x_inp, const double* f_inp, double* f_i
 // exp(-|x|) I0(x).
 double wkt_expbessi0(double x);
 
-// ---- Heavy ions ----------------------------------------------------------------------------------
-// Photon-photon events of two nuclei (na, nz) of energy een per nucleon: equivalent-photon
-// spectrum with a virtuality range (f), impact-parameter flux outside the radius (g).
+// ---- Heavy ions
+// ---------------------------------------------------------------------------------- Photon-photon
+// events of two nuclei (na, nz) of energy een per nucleon: equivalent-photon spectrum with a
+// virtuality range (f), impact-parameter flux outside the radius (g).
 void wkt_gghiof(int nevent, double een, int na, int nz);
 void wkt_gghiog(int nevent, double een, int na, int nz);
 // Diffractive photon-proton events: photons of either nucleus on a nucleon of the other (f), or

@@ -26,11 +26,10 @@ constexpr double kAmp = 0.938, kAmp2 = kAmp * kAmp;
 struct Nucleus {
   double himass = 0, hima2 = 0, hiradi = 0, q2maxh = 0, alpha = 0, ee = 0, gamma = 0;
   Nucleus(double een, int na, int nz) {
-    constexpr double fm2gev = 5.07;
     himass = 0.938 * na;
     hima2 = himass * himass;
-    // 1.2 fm times A^(1/3), the exponent as the single-precision 0.333.
-    hiradi = 1.2 * fm2gev * std::pow(static_cast<double>(na), 0.3330000042915344);
+    // 1.2 fm (6.084 GeV^-1) times A^(1/3), the exponent as the single-precision 0.333.
+    hiradi = 6.084 * std::pow(static_cast<double>(na), 0.3330000042915344);
     q2maxh = 2.0 / (hiradi * hiradi);
     alpha = static_cast<double>(nz) * nz / 137.0;
     ee = een * na;
@@ -98,7 +97,8 @@ bool y_positive(double ymin1, double ymin2, const char* who) {
   if (ymin1 > 0 && ymin2 > 0) return true;
   if (drv::talk())
     rt::write(poinou.lo, "(/1X,A,2E12.4)",
-              std::string(who) + ":ERROR: Y limits not positive, no run (Ymin1,Ymin2)", ymin1, ymin2);
+              std::string(who) + ":ERROR: Y limits not positive, no run (Ymin1,Ymin2)", ymin1,
+              ymin2);
   return false;
 }
 
@@ -282,12 +282,14 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
   listing_m4(n, na, nz, een, nevent, true, q2low1, q2low2);
   if (q2low1 >= f.q2max1) {
     if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 1", q2low1, f.q2max1);
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 1", q2low1,
+                f.q2max1);
     wkt_abort();
   }
   if (q2low2 >= f.q2max2) {
     if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 2", q2low2, f.q2max2);
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 2", q2low2,
+                f.q2max2);
     wkt_abort();
   }
   src.idpsrc(1) = src.idpsrc(2) = 0;
@@ -295,11 +297,13 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
   scan_q2(n, f.ymin1, f.ymax1, f.q2min1, f.q2max1, "WKT_GGHIOF: ymax1 changed from/to");
   scan_q2(n, f.ymin2, f.ymax2, f.q2min2, f.q2max2, "WKT_GGHIOF: ymax2 changed from/to");
   if (q / f.ymax2 > f.ymin1) {
-    if (talk) rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF: ymin1 changed from/to", f.ymin1, q / f.ymax2);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF: ymin1 changed from/to", f.ymin1, q / f.ymax2);
     f.ymin1 = q / f.ymax2;
   }
   if (q / f.ymax1 > f.ymin2) {
-    if (talk) rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF: ymin2 changed from/to", f.ymin2, q / f.ymax1);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF: ymin2 changed from/to", f.ymin2, q / f.ymax1);
     f.ymin2 = q / f.ymax1;
   }
   w_flux_table(n, f.ymin1, f.ymax1, f.q2min1, f.q2max1,
@@ -349,7 +353,8 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
         q2p2 = n.q2(y2, q2low2, f.q2max2, who);
         src.gaimp(1) = 1 / std::sqrt(q2p1);
         src.gaimp(2) = 1 / std::sqrt(q2p2);
-        const double ff = (src.gaimp(1) >= n.hiradi ? 1.0 : 0.0) * (src.gaimp(2) >= n.hiradi ? 1.0 : 0.0);
+        const double ff =
+            (src.gaimp(1) >= n.hiradi ? 1.0 : 0.0) * (src.gaimp(2) >= n.hiradi ? 1.0 : 0.0);
         if (dt_rndm(ff) >= ff) {
           bound.fail();
           continue;
@@ -453,20 +458,22 @@ void wkt_gghiog(int nevent, double een, int na, int nz) {
       ffmax = std::max(ffmax, v);
       if (v < 1e-10 * ffmax) {
         if (talk)
-          rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymax" + std::to_string(k) + " changed from/to",
-                    ymaxk, y);
+          rt::write(lo, "(/1X,A,2E12.4)",
+                    "WKT_GGHIOG: ymax" + std::to_string(k) + " changed from/to", ymaxk, y);
         ymaxk = std::min(ymaxk, y);
         break;
       }
     }
   }
   if (q / f.ymax2 > f.ymin1) {
-    if (talk) rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymin1 changed from/to", f.ymin1, q / f.ymax2);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymin1 changed from/to", f.ymin1, q / f.ymax2);
     f.ymin1 = q / f.ymax2;
   }
   f.ymax1 = std::min(f.ymax1, ymax_scan2);
   if (q / f.ymax1 > f.ymin2) {
-    if (talk) rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymin2 changed from/to", f.ymin2, q / f.ymax1);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymin2 changed from/to", f.ymin2, q / f.ymax1);
     f.ymin2 = q / f.ymax1;
   }
   static double tabcu[101], tabyl[101];
@@ -539,7 +546,8 @@ void wkt_gghiog(int nevent, double een, int na, int nz) {
           src.pgam(i, 1) = g1[i - 1];
           src.pgam(i, 2) = g2[i - 1];
         }
-        const double flx = wkt_ggflcl(e1 * n.hiradi / n.gamma) * wkt_ggflcl(e2 * n.hiradi / n.gamma);
+        const double flx =
+            wkt_ggflcl(e1 * n.hiradi / n.gamma) * wkt_ggflcl(e2 * n.hiradi / n.gamma);
         const double fcorr = wkt_ggflcr(0.0);
         const double wgx = flx > 0 ? (flx - fcorr) / flx : 0.0;
         if (dt_rndm(wgx) > wgx) {
@@ -587,7 +595,8 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
   heading("WKT_GHHIOF: gamma-hadron event generation");
   if (!events_requested(nevent, who)) return;
   if (!(een > kAmp)) {
-    if (talk) rt::write(lo, "(/1X,A,E12.4)", "WKT_GHHIOF:ERROR: nucleon energy below its mass", een);
+    if (talk)
+      rt::write(lo, "(/1X,A,E12.4)", "WKT_GHHIOF:ERROR: nucleon energy below its mass", een);
     return;
   }
   const Nucleus n(een, na, nz);
@@ -601,7 +610,8 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
   // A diffractive system needs at least the mass of the lightest diffractive state.
   if (0.765 + pomdls.parmdl(46) > pomdls.parmdl(45) * f.ecmin) {
     const double enew = pomdls.parmdl(46) / pomdls.parmdl(45) + 0.1;
-    if (talk) rt::write(lo, "(/1X,A,2E12.5)", "WKT_GHHIOF: ecmin corrected to (old/new)", f.ecmin, enew);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GHHIOF: ecmin corrected to (old/new)", f.ecmin, enew);
     f.ecmin = enew;
   }
   const double ymi = f.ecmin * f.ecmin / (4 * n.ee * een);
@@ -617,12 +627,14 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
   }
   if (q2low1 >= f.q2max1) {
     if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 1", q2low1, f.q2max1);
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 1", q2low1,
+                f.q2max1);
     wkt_abort();
   }
   if (q2low2 >= f.q2max2) {
     if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 2", q2low2, f.q2max2);
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 2", q2low2,
+                f.q2max2);
     wkt_abort();
   }
   src.idpsrc(1) = src.idpsrc(2) = 0;
@@ -738,8 +750,9 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
   s.weight = wgy * s.sigmax * nevent / static_cast<double>(itry);
   drv::box(s.weight);
   if (talk) {
-    rt::write(lo, "(//1X,A,/3X,6I12)", "WKT_GHHIOF:SUMMARY:  NITER,   NITERS1/2,   ITRY,    ITRW1,2",
-              nevent, niters[0], niters[1], static_cast<int>(itry), static_cast<int>(itrw[0]),
+    rt::write(lo, "(//1X,A,/3X,6I12)",
+              "WKT_GHHIOF:SUMMARY:  NITER,   NITERS1/2,   ITRY,    ITRW1,2", nevent, niters[0],
+              niters[1], static_cast<int>(itry), static_cast<int>(itrw[0]),
               static_cast<int>(itrw[1]));
     rt::write(lo, "(1X,A,1P2E12.4)", "EFFECTIVE WEIGHT (FLUX,TOTAL)", wgy, s.weight);
     const double nn[2] = {static_cast<double>(niters[0]), static_cast<double>(niters[1])};
@@ -759,7 +772,8 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
   if (!events_requested(nevent, who)) return;
   if (!(eep > kAmp) || !(een > kAmp)) {
     if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIAS:ERROR: beam energy below the nucleon mass", eep, een);
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIAS:ERROR: beam energy below the nucleon mass", eep,
+                een);
     return;
   }
   const Nucleus n(een, na, nz);
@@ -772,7 +786,8 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
   raise_ymin(f.ymin2, ymi, "WKT_GHHIOF:", 2, "WKT_GHHIOF:");
   if (!(f.ymin2 > 0)) {
     if (talk)
-      rt::write(lo, "(/1X,A,E12.4)", "WKT_GHHIAS:ERROR: Y limit not positive, no run (Ymin2)", f.ymin2);
+      rt::write(lo, "(/1X,A,E12.4)", "WKT_GHHIAS:ERROR: Y limit not positive, no run (Ymin2)",
+                f.ymin2);
     return;
   }
   const double q2low2 = n.q2low(f.q2min2, f.ymin2);
@@ -789,7 +804,8 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
   }
   if (q2low2 >= f.q2max2) {
     if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:inconsistent Q**2 range 2", q2low2, f.q2max2);
+      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:inconsistent Q**2 range 2", q2low2,
+                f.q2max2);
     wkt_abort();
   }
   src.idpsrc(1) = src.idpsrc(2) = 0;

@@ -77,7 +77,10 @@ bool lepton_kinematics(double e, double sgn, double y, double q2, double m, doub
   const double m2 = m * m;
   const double pz = sgn * (1.0 - m2 / (2 * e * e)) * e;
   const double pp = (2 * e * e * y + q2) / (2 * pz);
-  const double pt2 = (((1 - y) * q2 - y * y * m2) * e * e - q2 * q2 / 4 - q2 * m2) / (pz * pz);
+  double pt2 = (((1 - y) * q2 - y * y * m2) * e * e - q2 * q2 / 4 - q2 * m2) / (pz * pz);
+  // At the smallest virtuality of the flux, m^2 y^2 / (1 - y), the exact kinematics leave
+  // -(Q^4/4 + Q^2 m^2) / pz^2, of relative size m^2/E^2: that photon is emitted collinearly.
+  if (pt2 < 0 && (1 - y) * q2 - y * y * m2 <= 1e-6 * y * y * m2) pt2 = 0;
   if (pt2 < 0) return false;
   const double pt = std::sqrt(pt2);
   wkt_sfecfe(sfe, cfe);
@@ -169,7 +172,8 @@ void ggepem_init(double ee1, double ee2) {
   }
   const double y1min = f.ecmin * f.ecmin / (4 * ee1 * ee2 * f.ymax2);
   if (f.ymin1 < y1min) {
-    if (talk) rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymin1 increased (old/new)", f.ymin1, y1min);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymin1 increased (old/new)", f.ymin1, y1min);
     f.ymin1 = y1min;
   } else if (f.ymin1 > y1min && talk) {
     rt::write(lo, "(/1X,A,/1X,A,E12.5,A,E12.5)", "WKT_GGEPEM:", "ECM-CUT corresponds to YMIN1 of",
@@ -177,7 +181,8 @@ void ggepem_init(double ee1, double ee2) {
   }
   const double y2min = f.ecmin * f.ecmin / (4 * ee1 * ee2 * f.ymax1);
   if (f.ymin2 < y2min) {
-    if (talk) rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymin2 increased (old/new)", f.ymin2, y2min);
+    if (talk)
+      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymin2 increased (old/new)", f.ymin2, y2min);
     f.ymin2 = y2min;
   } else if (f.ymin2 > y2min && talk) {
     rt::write(lo, "(/1X,A,/1X,A,E12.5,A,E12.5)", "WKT_GGEPEM:", "ECM-CUT corresponds to YMIN2 of",
@@ -186,8 +191,9 @@ void ggepem_init(double ee1, double ee2) {
   if (!(f.ymin1 > 0) || !(f.ymin2 > 0) || f.ymax1 < f.ymin1 || f.ymax2 < f.ymin2) {
     // The fractions are sampled in ln y: both ranges must be positive and not empty.
     if (talk)
-      rt::write(lo, "(/1X,2A,4E12.4)", "WKT_GGEPEM:ERROR: ", "invalid Y ranges (Ymin1,Ymax1,Ymin2,Ymax2)",
-                f.ymin1, f.ymax1, f.ymin2, f.ymax2);
+      rt::write(lo, "(/1X,2A,4E12.4)",
+                "WKT_GGEPEM:ERROR: ", "invalid Y ranges (Ymin1,Ymax1,Ymin2,Ymax2)", f.ymin1,
+                f.ymax1, f.ymin2, f.ymax2);
     return;
   }
   s.ready = true;
@@ -261,8 +267,7 @@ void ggepem_events(int nevent) {
         const double wgh = drv::flux_weight(yeff1, m2, y1, ql1, f.q2max1) *
                            drv::flux_weight(yeff2, m2, y2, ql2, f.q2max2);
         if (wgh > s.wgmax && talk)
-          rt::write(lo, "(1X,A,4E12.5)", "WKT_GGEPEM: inconsistent weight:", y1, y2, s.wgmax,
-                    wgh);
+          rt::write(lo, "(1X,A,4E12.5)", "WKT_GGEPEM: inconsistent weight:", y1, y2, s.wgmax, wgh);
         if (dt_rndm(wgh) * s.wgmax > wgh) {
           bound.fail();
           continue;
@@ -398,7 +403,8 @@ void ggepem_summary(double& sig_tot, double& sig_gg) {
   const double ditrw = s.itrw_high * 1.0e6 + s.itrw_low;
   if (s.niter < 1 || ditry <= 0 || ditrw <= 0) {
     // Nothing was generated: there is no cross section to give.
-    if (talk) rt::write(lo, "(1X,A,I5)", "WKT_GGEPEM: no events simulated", static_cast<int>(s.niter));
+    if (talk)
+      rt::write(lo, "(1X,A,I5)", "WKT_GGEPEM: no events simulated", static_cast<int>(s.niter));
     sig_tot = 0;
     sig_gg = 0;
     return;
@@ -434,10 +440,10 @@ void ggepem_summary(double& sig_tot, double& sig_gg) {
               pi - s.an2max, pi - s.an2min);
     if (pomdls.iswmdl(10) > 1)
       rt::write(lo, "(/1X,A,3(/1X,A,4I12))",
-                "Helicity decomposition:    0 0      0 1      1 0       1 1", "tried:        ",
-                s.ihetry[0], s.ihetry[1], s.ihetry[2], s.ihetry[3], "accepted (1): ", s.iheac1[0],
-                s.iheac1[1], s.iheac1[2], s.iheac1[3], "accepted (2): ", s.iheac2[0], s.iheac2[1],
-                s.iheac2[2], s.iheac2[3]);
+                "Helicity decomposition:    0 0      0 1      1 0       1 1",
+                "tried:        ", s.ihetry[0], s.ihetry[1], s.ihetry[2], s.ihetry[3],
+                "accepted (1): ", s.iheac1[0], s.iheac1[1], s.iheac1[2], s.iheac1[3],
+                "accepted (2): ", s.iheac2[0], s.iheac2[1], s.iheac2[2], s.iheac2[3]);
   }
   int irej = 0;
   drv::event(-2, s.p1, s.p2, s.weight, irej);
@@ -467,7 +473,8 @@ void wkt_ggepem(int nevent, double& ee1, double& ee2) {
     ggepem_init(ee1, ee2);
   } else if ((nevent > 0 || nevent == -2) && !gg.ready) {
     if (drv::talk())
-      rt::write(poinou.lo, "(1X,A,I5)", "WKT_GGEPEM: not initialized, call ignored (NEVENT)", nevent);
+      rt::write(poinou.lo, "(1X,A,I5)", "WKT_GGEPEM: not initialized, call ignored (NEVENT)",
+                nevent);
     if (nevent == -2) ee1 = ee2 = 0;
   } else if (nevent > 0) {
     ggepem_events(nevent);
@@ -502,12 +509,12 @@ void wkt_gphera(int nevent, double ee1, double ee2) {
   const double xmin = std::log(f.ymin2), xdel = std::log(f.ymax2) - xmin;
   const double klim = m2 * f.ymin2 * f.ymin2 / (1 - f.ymin2);
   if (f.q2min2 > klim && talk)
-    rt::write(lo, "(/1X,A,1P2E11.4)", "WKT_GPHERA: lower Q2 cutoff larger than kin. limit:",
-              f.q2min2, klim);
+    rt::write(lo, "(/1X,A,1P2E11.4)",
+              "WKT_GPHERA: lower Q2 cutoff larger than kin. limit:", f.q2min2, klim);
   if (talk && podebg.ideb(30) >= 1)
     flux_table("WKT_GPHERA: table of photon flux (trans/long)",
-               "WKT_GPHERA: integrated flux (trans./long.):", f.ymin2, f.ymax2, f.q2min2,
-               f.q2max2, m2, true);
+               "WKT_GPHERA: integrated flux (trans./long.):", f.ymin2, f.ymax2, f.q2min2, f.q2max2,
+               m2, true);
   const double ql0 = drv::q2low(f.q2min2, m2, f.ymin2);
   const double wgmax = drv::flux_weight(yeff_of(f.ymin2), m2, f.ymin2, ql0, f.q2max2);
 
