@@ -285,3 +285,115 @@ TEST_F(DriverCardTest, WeizsaeckerWilliamsKeywordsRunTheSameDriversAsTheirTwins)
 
 } // namespace
 } // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+// A diffractive photon-proton event for the heavy-ion photon-hadron cards.
+void one_diffractive_entry() {
+  auto& e = poevt1;
+  e.nhep = 1;
+  e.isthep(1) = 30;
+  e.idhep(1) = 0;
+  e.phep(1, 1) = 5.0;
+}
+
+TEST_F(DriverCardTest, EveryBeamCardStartsItsDriverWithItsValues) {
+  // Lepton and photon beams take fractions from 0.1, heavy ions (coherent photons) from 1e-5.
+  const std::string tags[] = {"E-TAG1    1. 0.1 0.9 0. 1e-3 0. 3.2",
+                              "E-TAG2    1. 0.1 0.9 0. 1e-3 0. 3.2", "TAG-METHOD 3 3"};
+  const std::string ion_tags[] = {"E-TAG1    1. 1e-5 0.9 0. 0. 0. 3.2",
+                                  "E-TAG2    1. 1e-5 0.9 0. 0. 0. 3.2"};
+  struct Case {
+    std::string card;
+    int id1, id2;
+    double e1, e2; // energies of the initialisation (0: not checked)
+  };
+  const Case cases[] = {
+      {"EVENT-COLL 100. 50. 0. 0. 2", 2212, 2212, 100, 50},
+      {"EVENT-LAB 200. 2", 2212, 2212, std::sqrt(200.0 * 200 + 0.938272 * 0.938272), 0.938272},
+      {"BLASER    250. 250. 0. 0. 4.8 4.8 0. 1. 2", 22, 22, 250 * 4.8 / 5.8, 250 * 4.8 / 5.8},
+      {"BEAMST    250. 1. 5e-4 5e-6 0.3 1e10 2", 22, 22, 225, 225},
+      {"GG-EPEM   50. 50. 2", 22, 22, 45, 45},
+      {"GP-HERA   820. 27.5 2", 2212, 22, 820, 27.5 * 0.9},
+      {"GG-HION-F 2750. 208 82 2", 22, 22, 0, 0},
+      {"GG-HION-G 2750. 208 82 2", 22, 22, 0, 0},
+      {"GH-HION-F 2750. 208 82 2", 22, 2212, 0, 2750},
+      {"HG-HIAS-F 2750. 2750. 208 82 2", 2212, 22, 2750, 0}};
+  for (const Case& c : cases) {
+    scripted = ScriptedEvents{};
+    scripted.fill = one_diffractive_entry;
+    podebg.kevent = 0;
+    bool fatal = true;
+    const bool ion = c.card.find("-HI") != std::string::npos;
+    run({"PARTICLE1 2212 0.", "PARTICLE2 2212 0.", ion ? ion_tags[0] : tags[0],
+         ion ? ion_tags[1] : tags[1], tags[2], c.card, "ENDINPUT"},
+        &fatal);
+    EXPECT_FALSE(fatal) << c.card;
+    ASSERT_GE(scripted.calls.size(), 4u) << c.card;
+    const auto& k = scripted.calls.front();
+    EXPECT_EQ(k.nev, -1) << c.card;
+    EXPECT_EQ(k.ifpap1, c.id1) << c.card;
+    EXPECT_EQ(k.ifpap2, c.id2) << c.card;
+    if (c.e1 > 0) EXPECT_NEAR(k.p1[3], c.e1, 1e-4 * c.e1) << c.card;
+    if (c.e2 > 0) EXPECT_NEAR(k.p2[3], c.e2, 1e-4 * c.e2) << c.card;
+    EXPECT_EQ(scripted.event_calls, 2) << c.card;
+    EXPECT_EQ(scripted.calls.back().nev, -2) << c.card;
+    EXPECT_EQ(podebg.kevent, 0) << c.card;
+  }
+}
+
+TEST_F(FixedBeamTest, CutsThatNothingPassesStopTheRunNamingTheDriver) {
+  auto& f = pofcut;
+  f.ymin1 = f.ymin2 = 1e-3;
+  f.ymax1 = f.ymax2 = 0.9;
+  f.q2max1 = f.q2max2 = 1e-3;
+  f.itag1 = f.itag2 = 3;
+  f.ecmin = 10.0;
+  f.ecmax = 5.0;
+  poinou.lpri = 5;
+  bool fatal = false;
+  int status = 0;
+  double e1 = 50, e2 = 50;
+  auto out = printed(
+      [&] {
+        wkt_ggepem(-1, e1, e2);
+        wkt_ggepem(1, e1, e2);
+      },
+      &fatal, &status);
+  EXPECT_TRUE(fatal);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(out.back(),
+            " WKT_GGEPEM: no configuration or event accepted in 1000000 consecutive tries");
+  EXPECT_EQ(scripted.event_calls, 0);
+}
+
+TEST_F(FixedBeamTest, EpemPhasesOutOfOrderDoNothing) {
+  poinou.lpri = 5;
+  double a = 50, b = 50;
+  // An initialisation refused (no c.m. cut, fractions from 0) leaves nothing to generate from.
+  pofcut.ecmin = 0;
+  pofcut.ymax1 = pofcut.ymax2 = 0.9;
+  auto out = printed([&] {
+    wkt_ggepem(-1, a, b);
+    wkt_ggepem(3, a, b);
+  });
+  EXPECT_EQ(count_containing(out, "WKT_GGEPEM:ERROR: invalid Y ranges"), 1);
+  EXPECT_TRUE(scripted.calls.empty());
+  EXPECT_EQ(count_containing(out, "WKT_GGEPEM: not initialized"), 1);
+  // Initialised, but no event generated: no cross section to give.
+  auto& f = pofcut;
+  f.ecmin = 5;
+  f.ymin1 = f.ymin2 = 1e-3;
+  f.q2max1 = f.q2max2 = 1e-3;
+  printed([&] { wkt_ggepem(-1, a, b); });
+  double s1 = 7, s2 = 7;
+  out = printed([&] { wkt_ggepem(-2, s1, s2); });
+  EXPECT_EQ(s1, 0.0);
+  EXPECT_EQ(s2, 0.0);
+  EXPECT_EQ(count_containing(out, "simulated cross section"), 0);
+  EXPECT_EQ(scripted.count(-2), 0);
+}
+
+} // namespace
+} // namespace voran::test
