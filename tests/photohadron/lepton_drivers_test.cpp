@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drivers_support.hpp"
+#include "photohadron/photon_luminosity.hpp"
 #include "support/chi2.hpp"
 
 namespace voran::test {
@@ -230,6 +231,32 @@ TEST_F(LeptonTest, RunCrossSectionIsTheMaximumTimesTheTwoPhotonLuminosity) {
   EXPECT_EQ(count_containing(out, "WKT_GGEPEM: no output of histograms   1"), 1);
   EXPECT_EQ(phist_calls.back().first, 1);
   EXPECT_EQ(scripted.calls.back().nev, -2);
+}
+
+// Sum of the acceptance probabilities min(1, exact / approximate) of the configurations.
+inline double reweight_sum = 0;
+inline int reweight_configs = 0;
+
+TEST_F(LeptonTest, ReweightedEventsAreKeptWithTheRatioOfExactToApproximateLuminosity) {
+  tag(1e-2, 0.9, 0.0, 1.0);
+  pomdls.ipamdl(116) = 1;
+  reweight_sum = 0;
+  reweight_configs = 0;
+  wkt_presel_hook = [](int, int& irej) {
+    double app = 0, qpm = 0;
+    wkt_wgepem(app, qpm, 0);
+    reweight_sum += std::min(1.0, qpm / app);
+    ++reweight_configs;
+    irej = 0;
+  };
+  const int n = 5000;
+  run_epem(n);
+  wkt_presel_hook = nullptr;
+  const int calls = scripted.event_calls;
+  ASSERT_EQ(calls, reweight_configs);
+  const double p = reweight_sum / reweight_configs;
+  EXPECT_LT(p, 0.999); // the approximation is not exact at large virtualities
+  EXPECT_NEAR(static_cast<double>(n) / calls, p, 5 * std::sqrt(p * (1 - p) / calls) + 1e-3);
 }
 
 TEST_F(LeptonTest, LeptonProtonRunTakesThePhotonFromTheLeptonSide) {
