@@ -335,8 +335,8 @@ TEST_F(DriverCardTest, EveryBeamCardStartsItsDriverWithItsValues) {
     EXPECT_EQ(k.nev, -1) << c.card;
     EXPECT_EQ(k.ifpap1, c.id1) << c.card;
     EXPECT_EQ(k.ifpap2, c.id2) << c.card;
-    if (c.e1 > 0) EXPECT_NEAR(k.p1[3], c.e1, 1e-4 * c.e1) << c.card;
-    if (c.e2 > 0) EXPECT_NEAR(k.p2[3], c.e2, 1e-4 * c.e2) << c.card;
+    if (c.e1 > 0) { EXPECT_NEAR(k.p1[3], c.e1, 1e-4 * c.e1) << c.card; }
+    if (c.e2 > 0) { EXPECT_NEAR(k.p2[3], c.e2, 1e-4 * c.e2) << c.card; }
     EXPECT_EQ(scripted.event_calls, 2) << c.card;
     EXPECT_EQ(scripted.calls.back().nev, -2) << c.card;
     EXPECT_EQ(podebg.kevent, 0) << c.card;

@@ -193,8 +193,8 @@ TEST_F(LeptonTest, TaggingConditionsSelectTheScatteredLeptons) {
       EXPECT_TRUE(c.ok(t1, t2)) << c.itag1 << " " << c.itag2 << " y " << e.y1 << " " << e.y2;
       (t1 && t2 ? both : t1 || t2 ? one : none) += 1;
     }
-    if (c.itag1 == 0) EXPECT_GT(one, 0);
-    if (c.itag1 == 2) EXPECT_GT(one, 100);
+    if (c.itag1 == 0) { EXPECT_GT(one, 0); }
+    if (c.itag1 == 2) { EXPECT_GT(one, 100); }
   }
 }
 
