@@ -3,6 +3,8 @@
 // and answers with a chosen cross section and rejection pattern, and a recorder of the
 // histogram hook.
 #pragma once
+#include <fenv.h>
+
 #include <array>
 #include <functional>
 #include <utility>
@@ -82,8 +84,12 @@ struct DriverTest : PhotohadronTest {
     wkt_driver_event = scripted_event;
     wkt_phist_hook = record_phist;
     wkt_presel_hook = nullptr;
+    // The drivers run with the program's floating-point traps.
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   }
   void TearDown() override {
+    fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     wkt_driver_event = &wkt_event;
     wkt_phist_hook = nullptr;
     wkt_presel_hook = nullptr;

@@ -303,3 +303,39 @@ TEST_F(LeptonTest, LeptonProtonRunTakesThePhotonFromTheLeptonSide) {
 
 } // namespace
 } // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+inline int visible_outside = 0, invisible_outside = 0;
+
+TEST_F(LeptonTest, LeptonProtonRunVetoesAVisibleLeptonOutsideItsAngularWindow) {
+  poinou.lpri = 5;
+  auto& f = pofcut;
+  f.ymin2 = 0.01;
+  f.ymax2 = 0.9;
+  f.q2min2 = 1e-3; // above the kinematic limit at the lower fraction: reported and used
+  f.q2max2 = 4.0;
+  f.eemin2 = 10.0;
+  f.thmin2 = 3.1;
+  f.thmax2 = M_PI;
+  visible_outside = invisible_outside = 0;
+  wkt_presel_hook = [](int, int& irej) {
+    const auto& s = pofsrc;
+    const bool outside = s.pfthe(2) < 3.1;
+    if (s.pfin(4, 2) > 10.0)
+      visible_outside += outside;
+    else
+      invisible_outside += outside;
+    EXPECT_GE(s.gq2(2), 1e-3);
+    irej = 0;
+  };
+  auto out = printed([] { wkt_gphera(3000, 820, 27.5); });
+  wkt_presel_hook = nullptr;
+  EXPECT_EQ(count_containing(out, "WKT_GPHERA: lower Q2 cutoff larger than kin. limit:"), 1);
+  EXPECT_EQ(visible_outside, 0);
+  EXPECT_GT(invisible_outside, 0);
+}
+
+} // namespace
+} // namespace voran::test
