@@ -1,6 +1,7 @@
-// Cost of a stand-alone run of the photon/hadron generator from its cards: p p at 200 GeV in
-// the c.m. system through the collider driver, with 1 and with 101 events (the difference over
-// 100 is the time per event, the first the initialisation of the run); one iteration is one run.
+// Cost of a stand-alone run of the photon/hadron generator from its cards: elastic p p at
+// 200 GeV in the c.m. system through the collider driver, with 1 and with 101 events (the
+// difference over 100 is the time per event, the first the initialisation of the run); one
+// iteration is one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +18,9 @@ void BM_PhotohadronCardRunPP200(benchmark::State& state) {
   const std::string path = "photohadron_drivers_bench_cards.txt";
   {
     std::ofstream o(path);
-    o << "PARTICLE1 2212 0.\nPARTICLE2 2212 0.\nEVENT-CMS 200. " << nev << "\nENDINPUT\n";
+    // Elastic scattering until the string formation of the other processes is in place.
+    o << "PARTICLE1 2212 0.\nPARTICLE2 2212 0.\nPROCESS   0 1 0 0 0 0 0 0\nEVENT-CMS 200. " << nev
+      << "\nENDINPUT\n";
   }
   constexpr int lin = 79;
   for (auto _ : state) {
