@@ -20,6 +20,8 @@ void wkt_harcor(int icold, int icnew);
 // Energy, momentum, charge and baryon number of the event record; md -1 adds the overall test.
 // idev 1 when a test failed.
 void wkt_check(int md, int& idev);
+// Forgets the failed checks counted so far (fresh runs and tests).
+void wkt_check_forget();
 
 // ---- Standard parton configuration ------------------------------------------------------------
 // One inelastic interaction between record entries ijm1, ijm2 turned into partons (ijm1 -1

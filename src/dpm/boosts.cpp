@@ -1,0 +1,59 @@
+// Boosts and rotations of the generator's four-momenta.
+#include <cmath>
+
+#include "dpm/kinematics.hpp"
+#include "records/dtltra.hpp"
+#include "records/dtqvza.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+void dt_daltra(double ga, double bgx, double bgy, double bgz, double pcx, double pcy, double pcz,
+               double ec, double& p, double& px, double& py, double& pz, double& e) {
+  const double ep = pcx * bgx + pcy * bgy + pcz * bgz;
+  const double pe = ep / (ga + 1.0) + ec;
+  px = pcx + bgx * pe;
+  py = pcy + bgy * pe;
+  pz = pcz + bgz * pe;
+  p = std::sqrt(px * px + py * py + pz * pz);
+  e = ga * ec + ep;
+}
+
+void dt_ltnuc(double pin, double ein, double& pout, double& eout, int mode) {
+  double ga = 0, bg = 0;
+  switch (mode) {
+  case 1: ga = dtltra.galab, bg = dtltra.bglab; break;
+  case -1: ga = dtltra.galab, bg = -dtltra.bglab; break;
+  // bgcms(1) carries the sign of the target's momentum in the projectile rest frame
+  // (negative): the c.m. frame moves along -z there, so a projectile-frame momentum is boosted
+  // with -bgcms(1) into the c.m. frame, where the projectile then moves along +z as it does
+  // when it comes from the target rest frame (mode 3).
+  case 2: ga = dtltra.gacms(1), bg = -dtltra.bgcms(1); break;
+  case -2: ga = dtltra.gacms(1), bg = dtltra.bgcms(1); break;
+  case 3: ga = dtltra.gacms(2), bg = -dtltra.bgcms(2); break;
+  case -3: ga = dtltra.gacms(2), bg = dtltra.bgcms(2); break;
+  default:
+    if (dtqvza.lpri > 4)
+      rt::write(dtqvza.lout, "(1X,'LTNUC: not supported mode (MODE = ',I3,')')", mode);
+    pout = pin;
+    eout = ein;
+    return;
+  }
+  double p = 0, px = 0, py = 0;
+  dt_daltra(ga, 0.0, 0.0, bg, 0.0, 0.0, pin, ein, p, px, py, pout, eout);
+}
+
+void dt_mytran(int imode, double xo, double yo, double zo, double cde, double sde, double cfe,
+               double sfe, double& x, double& y, double& z) {
+  if (imode == 1) {
+    x = cde * cfe * xo - sfe * yo + sde * cfe * zo;
+    y = cde * sfe * xo + cfe * yo + sde * sfe * zo;
+    z = -sde * xo + cde * zo;
+  } else {
+    x = cde * cfe * xo + cde * sfe * yo - sde * zo;
+    y = -sfe * xo + cfe * yo;
+    z = sde * cfe * xo + sde * sfe * yo + cde * zo;
+  }
+}
+
+} // namespace voran

@@ -1,0 +1,65 @@
+// The Glauber model of the dual-parton-model generator: nucleon configurations of nuclei,
+// hadron-nucleon input cross sections, the Monte-Carlo Glauber cross sections with their
+// impact-parameter distributions and cache file, the cross-section tables, and the host's
+// fitted impact-parameter tables.
+#pragma once
+
+namespace voran {
+
+// ---- Nucleon coordinates (fm; x(3, n) column-major: x[3*(i-1) + (k-1)]) ------------------
+// One random configuration of n (1..260) nucleons of a nucleus of radius parameter r; mode 0
+// in the order of sampling, 1 ordered by increasing z, 2 by decreasing z.
+void dt_conucl(double* x, int n, double r, int mode);
+// The sampler: x(3, n), the z-slice lists idxsrt(10, 200) and counts icsrt(10).
+void dt_coordi(double* x, int* idxsrt, int* icsrt, int n, double r);
+// Relative nucleon density at radius r of a nucleus of na (5 or more) nucleons and radius ra.
+double dt_densit(int na, double r, double ra);
+// Orders the columns i0..i1 of a(3, n) by z: increasing for mode 1, else decreasing.
+void dt_sort(double* a, int n, int i0, int i1, int mode);
+// Radius parameter (fm) of a nucleus of n nucleons.
+double dt_rnclus(int n);
+
+// ---- Hadron-nucleon input -------------------------------------------------------------------
+// Total and elastic cross sections (mb) of particle index ip on a proton (it 1) or neutron
+// (it 8) at lab momentum pl (GeV/c), or at c.m. energy ecm when pl <= 0.
+void dt_xshn(int ip, int it, double pl, double ecm, double& stot, double& sela);
+// Total, inelastic, single-diffractive cross sections (mb) and elastic slope (GeV^-2) from the
+// photon/hadron generator; ecm <= 0 is computed from plab and written back.
+void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, double& sine,
+              double& sdif1, double& bel, int mode);
+// Virtual-photon-proton cross section (mb) at Bjorken x and Q^2.
+double dt_sigvp(double x, double q2);
+// Point-like fraction rpnt of photon-nucleon interactions (mode 1).
+void dt_poilik(int nb, int ntarg, double ecm, double virt, int& ipnt, double& rpnt, int mode);
+// Reader of the Glauber table file (mode 0 loads it once).
+void dt_glbset(int idproj, int na, int nb, double elab, int mode);
+
+// ---- Glauber cross sections -----------------------------------------------------------------
+// Cross sections of dtglxs and the impact-parameter distribution bsite of dtglam for
+// projectile (na, jjproj) on target nb at c.m. energy ecmi (or from xi, q2i of a photon), into
+// slot |nidx| (nidx < 0: a table over targets, > 0: over projectiles); ie = iq = 1.
+void dt_xsglau(int na, int nb, int jjproj, double xi, double q2i, double ecmi, int ie, int iq,
+               int nidx);
+// Closes the cache file and clears its open and first-read flags, so that the next call with
+// |ioglb| = 1 opens it anew (a new run in the same process).
+void dt_xsglau_reset_cache();
+
+// ---- Cross-section tables ---------------------------------------------------------------------
+// Prints the Glauber cross sections of the card "XS-TABLE" over its energy and Q^2 grid.
+void dt_xstabl(const double* what, int ixsqel, int iratio);
+// Elastic hadron-nucleon table: mode 1 builds it and writes "outdata0/sigtab.out", -1 builds
+// it silently, any other mode interpolates sige (mb; -1 outside the table).
+void dt_sigtbl(int jp, int jt, double ptot, double& sige, int mode);
+
+// ---- Host impact-parameter tables -------------------------------------------------------------
+// Loads the parameter file (and with mode 1 the alternative table); mode returns 1 on success.
+void glaubi(int& mode);
+int initgl();
+// info = (4 (R_p + R_t), b step, R_p, R_t) and the cumulative distribution barr(200).
+void glaubr(double ppn, double ecm, int jpar, int jat, int jap, double* info, double* barr);
+void dpmgl(int jpar, int iat, int iap, double ecm, int nb, double* bsite, double& bstep);
+double p1p5g(double x, const float* p);
+int initasciigl();
+int asciigl(int jpar, int jat, int jap, double ppn, int nb, double* bsite, double& bstep);
+
+} // namespace voran
