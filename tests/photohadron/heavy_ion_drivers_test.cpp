@@ -250,3 +250,38 @@ TEST_F(HeavyIonTest, AsymmetricRunHasTheNucleusRadiateOntoTheProtonBeam) {
 
 } // namespace
 } // namespace voran::test
+
+namespace voran::test {
+namespace {
+
+TEST_F(HeavyIonTest, PrintedFluxOfOneNucleusIsItsSpectrumIntegrated) {
+  poinou.lpri = 5;
+  podebg.ideb(30) = 1;
+  const double alpha = 82.0 * 82.0 / 137.0;
+  // Equivalent-photon spectrum with the coherent cut-off.
+  ranges(1e-5, 0.9);
+  auto out = printed([] { wkt_gghiof(1, 2750, 208, 82); });
+  EXPECT_EQ(count_containing(out, "WKT_GGHIOF: table of raw photon flux (side 1)  100"), 1);
+  auto v = numbers_after(out, "WKT_GGHIOF: integrated flux (one side):");
+  ASSERT_EQ(v.size(), 1u);
+  double lo = std::log(pofcut.ymin1), hi = std::log(pofcut.ymax1);
+  double ref =
+      alpha / (2 * M_PI) *
+      simpson([](double t) { return std::exp(t) * lead_spectrum(std::exp(t)); }, lo, hi, 2000);
+  EXPECT_NEAR(v[0], ref, 0.03 * ref);
+
+  // Impact-parameter flux outside the radius: Z^2 alpha F(omega R / gamma) / y.
+  scripted = ScriptedEvents{};
+  ranges(1e-5, 0.9);
+  out = printed([] { wkt_gghiog(1, 2750, 208, 82); });
+  v = numbers_after(out, "WKT_GGHIOG: integrated flux (one side):");
+  ASSERT_EQ(v.size(), 1u);
+  lo = std::log(pofcut.ymin1);
+  hi = std::log(pofcut.ymax1);
+  const double xi_per_y = 572000 * kLeadRadius / (572000 / kLeadMass);
+  ref = alpha * simpson([&](double t) { return wkt_ggflcl(std::exp(t) * xi_per_y); }, lo, hi, 2000);
+  EXPECT_NEAR(v[0], ref, 0.03 * ref);
+}
+
+} // namespace
+} // namespace voran::test
