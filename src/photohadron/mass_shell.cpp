@@ -21,10 +21,13 @@ namespace {
 // when the transverse part is resolvable.
 void direction(double px, double py, double pz, double& cod, double& sid, double& cof,
                double& sif) {
-  const double p = std::max(std::sqrt(px * px + py * py + pz * pz), 1e-20);
+  // The polar angle of however short a vector (a pair moving with one velocity leaves only
+  // rounding in its rest frame) keeps a rotation by these angles length-preserving; a vector
+  // at rest takes the z axis.
+  const double p = std::sqrt(px * px + py * py + pz * pz);
   const double pt = std::sqrt(px * px + py * py);
-  cod = pz / p;
-  sid = pt / p;
+  cod = p > 0.0 ? pz / p : 1.0;
+  sid = p > 0.0 ? pt / p : 0.0;
   cof = 1.0;
   sif = 0.0;
   if (pt > 1e-5) {
