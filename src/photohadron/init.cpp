@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "photohadron/densities.hpp"
+#include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/pocut1.hpp"
 #include "records/podebg.hpp"
 #include "records/pofcut.hpp"
 #include "records/pogaup.hpp"
+#include "records/pogcms.hpp"
 #include "records/pohdfl.hpp"
 #include "records/pohrcs.hpp"
 #include "records/poinou.hpp"
@@ -84,6 +86,9 @@ void default_densities() {
     wkt_setpdf(a.id, scratch, ipar, iset, iext, ipaval, -1);
   }
 }
+
+// A nucleus of the heavy-ion cards: mass number and charge number of a real nucleus.
+bool nucleus_ok(int na, int nz) { return na >= 1 && nz >= 1 && nz <= na; }
 
 bool is(std::string_view cname, std::string_view key) {
   return rt::compare_padded(cname, key) == 0;
@@ -271,15 +276,109 @@ void wkt_init(int linp, int lout, int& irej) {
       values(cname, number, f.eemin2, f.ymin2, f.ymax2, f.q2min2, f.q2max2, f.thmin2, f.thmax2);
       if (talk)
         rt::write_l(lo, cname, f.eemin2, f.ymin2, f.ymax2, f.q2min2, f.q2max2, f.thmin2, f.thmax2);
-    } else if (is(cname, "GP-HERA") || is(cname, "WW-HERA") || is(cname, "GG-EPEM") ||
-               is(cname, "WW-EPEM") || is(cname, "GG-HION-F") || is(cname, "GG-HION-G") ||
-               is(cname, "GH-HION-F") || is(cname, "HG-HIAS-F") || is(cname, "BLASER") ||
-               is(cname, "BEAMST") || is(cname, "EVENT-LAB") || is(cname, "EVENT-CMS") ||
-               is(cname, "EVENT-COLL")) {
-      // Minimal version: the beam-configuration drivers are not built yet; their cards are
-      // echoed and stop the run naming the card until the drivers replace this branch.
-      if (talk) rt::write(lo, "(1X,A10,A69)", cname, number.substr(0, 69));
-      card_error("beam configuration not available", cname, number);
+    } else if (is(cname, "GP-HERA") || is(cname, "WW-HERA")) {
+      double ee1 = 0, ee2 = 0;
+      int nev = 0;
+      values(cname, number, ee1, ee2, nev);
+      if (talk) rt::write_l(lo, "GP-HERA   ", ee1, ee2, nev);
+      if (pofcut.ymax2 < 0) {
+        if (talk) rt::write(lo, "(A)", " WKT_INIT:ERROR:ELECTRON TAGGER NOT SET");
+      } else {
+        wkt_gphera(nev, ee1, ee2);
+        podebg.kevent = 0;
+      }
+    } else if (is(cname, "GG-EPEM") || is(cname, "WW-EPEM")) {
+      double ee1 = 0, ee2 = 0;
+      int nev = 0;
+      values(cname, number, ee1, ee2, nev);
+      if (talk) rt::write_l(lo, "GG-EPEM   ", ee1, ee2, nev);
+      if (pofcut.ymax1 < 0 || pofcut.ymax2 < 0) {
+        if (talk) rt::write(lo, "(A)", " WKT_INIT:ERROR:ELECTRON TAGGERS NOT SET");
+      } else {
+        wkt_ggepem(-1, ee1, ee2);
+        wkt_ggepem(nev, ee1, ee2);
+        double sig_tot = 0, sig_gg = 0;
+        wkt_ggepem(-2, sig_tot, sig_gg);
+        podebg.kevent = 0;
+      }
+    } else if (is(cname, "GG-HION-F") || is(cname, "GG-HION-G") || is(cname, "GH-HION-F")) {
+      double ee = 0;
+      int na = 0, nz = 0, nev = 0;
+      values(cname, number, ee, na, nz, nev);
+      if (talk) rt::write_l(lo, cname, ee, na, nz, nev);
+      if (pofcut.ymax1 < 0 || pofcut.ymax2 < 0) {
+        if (talk) rt::write(lo, "(A)", " WKT_INIT:ERROR:Y RANGE FOR PHOTONS NOT SET");
+      } else if (!nucleus_ok(na, nz)) {
+        if (talk) rt::write(lo, "(A,2I6)", " WKT_INIT:ERROR:INVALID NUCLEUS (A,Z)", na, nz);
+      } else {
+        if (is(cname, "GG-HION-F"))
+          wkt_gghiof(nev, ee, na, nz);
+        else if (is(cname, "GG-HION-G"))
+          wkt_gghiog(nev, ee, na, nz);
+        else
+          wkt_ghhiof(nev, ee, na, nz);
+        podebg.kevent = 0;
+      }
+    } else if (is(cname, "HG-HIAS-F")) {
+      double ep = 0, ee = 0;
+      int na = 0, nz = 0, nev = 0;
+      values(cname, number, ep, ee, na, nz, nev);
+      if (talk) rt::write_l(lo, cname, ep, ee, na, nz, nev);
+      if (pofcut.ymax2 < 0) {
+        if (talk) rt::write(lo, "(A)", " WKT_INIT:ERROR:Y RANGE FOR PHOTONS NOT SET");
+      } else if (!nucleus_ok(na, nz)) {
+        if (talk) rt::write(lo, "(A,2I6)", " WKT_INIT:ERROR:INVALID NUCLEUS (A,Z)", na, nz);
+      } else {
+        wkt_ghhias(nev, ep, ee, na, nz);
+        podebg.kevent = 0;
+      }
+    } else if (is(cname, "BLASER")) {
+      double ee1 = 0, ee2 = 0, pl1 = 0, pl2 = 0, x1 = 0, x2 = 0, rho = 0, a = 0;
+      int nev = 0;
+      values(cname, number, ee1, ee2, pl1, pl2, x1, x2, rho, a, nev);
+      if (talk) rt::write_l(lo, cname, ee1, ee2, pl1, pl2, x1, x2, rho, a, nev);
+      wkt_ggblsr(nev, ee1, ee2, pl1, pl2, x1, x2, rho, a);
+      podebg.kevent = 0;
+    } else if (is(cname, "BEAMST")) {
+      double ee1 = 0, ypsi = 0, sigx = 0, sigy = 0, sigz = 0, aeb = 0;
+      int nev = 0;
+      values(cname, number, ee1, ypsi, sigx, sigy, sigz, aeb, nev);
+      if (talk) rt::write_l(lo, cname, ee1, ypsi, sigx, sigy, sigz, aeb, nev);
+      if (pofcut.ymax1 < 0) {
+        if (talk) rt::write(lo, "(A)", " WKT_INIT:ERROR:ELECTRON TAGGER 1 NOT SET");
+      } else {
+        wkt_ggbeam(nev, ee1, ypsi, sigx, sigy, sigz, aeb);
+        podebg.kevent = 0;
+      }
+    } else if (is(cname, "EVENT-LAB")) {
+      double plab = 0;
+      int nev = 0;
+      values(cname, number, plab, nev);
+      if (talk) rt::write_l(lo, cname, plab, nev);
+      wkt_fixlab(plab, nev);
+      podebg.kevent = 0;
+    } else if (is(cname, "EVENT-CMS")) {
+      double ecm = 0;
+      int nev = 0;
+      values(cname, number, ecm, nev);
+      if (talk) rt::write_l(lo, cname, ecm, nev);
+      auto& g = pogcms;
+      g.ecm = ecm;
+      const double m1 = wkt_pmass(g.ifpab(1), 0) - std::sqrt(g.pvirt(1));
+      const double m2 = wkt_pmass(g.ifpab(2), 0) - std::sqrt(g.pvirt(2));
+      double e = 0;
+      wkt_pecms(1, m1, m2, ecm, g.pcm, e);
+      if (e >= 0) {
+        wkt_fixcol(e, ecm - e, 0.0, 0.0, nev);
+        podebg.kevent = 0;
+      }
+    } else if (is(cname, "EVENT-COLL")) {
+      double e1 = 0, e2 = 0, theta = 0, phi = 0;
+      int nev = 0;
+      values(cname, number, e1, e2, theta, phi, nev);
+      if (talk) rt::write_l(lo, cname, e1, e2, theta, phi, nev);
+      wkt_fixcol(e1, e2, theta, phi, nev);
+      podebg.kevent = 0;
     } else {
       if (talk) rt::write_l(lo, "WKT_INIT: unknown data card: " + cname + number);
     }

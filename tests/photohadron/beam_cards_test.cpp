@@ -171,7 +171,7 @@ TEST_F(PhotohadronCardTest, CardsOutsideTheirTablesStopNamingTheCard) {
                                         "SETMODEL  -401 1",
                                         "PTCUT     3.0 3.0",
                                         "SETPARAM  abc 1.0",
-                                        "EVENT-CMS 1 2"};
+                                        "EVENT-CMS abc 2"};
   for (const auto& card : bad) {
     bool fatal = false;
     int status = 0;
