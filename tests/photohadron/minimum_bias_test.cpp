@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "../support/chi2.hpp"
 #include "cross_section_support.hpp"
 #include "photohadron/events.hpp"
 #include "records/pydat1.hpp"
@@ -70,7 +71,8 @@ struct MinimumBiasTest : CrossSectionTest {
 };
 
 TEST_F(MinimumBiasTest, ProtonPairsWithEveryProcessCloseFromPartonsToHadrons) {
-  // The default processes with elastic scattering switched on as well.
+  // The default processes with elastic scattering switched on as well; 5000 events (about a
+  // second) so that the rarer process types and string faults show.
   read_cards({"PARTICLE1 2212 0.0", "PARTICLE2 2212 0.0", "PROCESS   1 1 1 1 1 1 1 0", "ENDINPUT"});
   const double m = wkt_pmass(2212, 1), e = 100.0, pz = std::sqrt(e * e - m * m);
   double pa[4] = {0, 0, pz, e}, pb[4] = {0, 0, -pz, e};
@@ -82,7 +84,7 @@ TEST_F(MinimumBiasTest, ProtonPairsWithEveryProcessCloseFromPartonsToHadrons) {
   int seen[8] = {0};
   int events = 0, strings = 0, errors = 0, failed = 0;
   bool all = true;
-  constexpr int kEvents = 1000;
+  constexpr int kEvents = 5000;
   for (int n = 0; n < kEvents; ++n) {
     printed([&] { wkt_event(2, pa, pb, &fac, irej); }, &fatal);
     ASSERT_FALSE(fatal) << n;
@@ -129,6 +131,18 @@ TEST_F(MinimumBiasTest, ProtonPairsWithEveryProcessCloseFromPartonsToHadrons) {
       EXPECT_GT(seen[ip], 0) << "process " << ip;
     else
       EXPECT_EQ(seen[ip], 0) << "process " << ip;
+  // The process types come in the shares of their cross sections at this energy.
+  const auto& c = pocsec;
+  const double sd1 = c.siglsd(1) + c.sighsd(1), sd2 = c.siglsd(2) + c.sighsd(2);
+  const double dd = c.sigldd + c.sighdd, cd = c.sigcdf(0);
+  const double nd = c.sigtot - c.sigela - cd - sd1 - sd2 - dd - c.sigdir;
+  const std::vector<double> observed = {double(seen[1]), double(seen[2]), double(seen[4]),
+                                        double(seen[5]), double(seen[6]), double(seen[7])};
+  const std::vector<double> expected = {nd, c.sigela, cd, sd1, sd2, dd};
+  const double x2 = chi2(observed, expected);
+  std::printf(" process shares chi2 %.2f\n", x2);
+  EXPECT_LT(x2, 25.7) << x2; // 5 dof, p = 1e-4
+  all = all && x2 < 25.7;
   // The fragmentation package's own error exits stay rare.
   EXPECT_LT(errors, events / 50 + 1) << errors;
   all = all && errors < events / 50 + 1;
