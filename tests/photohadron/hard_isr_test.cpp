@@ -130,7 +130,8 @@ TEST_F(IsrRun, RadiatingChainsCloseFlavourEnergyAndMomentum) {
     double sum[4] = {0, 0, 0, 0};
     for (int s = 1; s <= 2; ++s)
       for (int e = popisr.ipoisr(s, 1, h); e <= popisr.ipoisr(s, 2, h); ++e) {
-        flavours += popisr.iflisr(s, e);
+        // A photon radiated in the time-like shower of an emission carries no flavour.
+        if (popisr.iflisr(s, e) != 22) flavours += popisr.iflisr(s, e);
         for (int c = 0; c < 4; ++c) sum[c] += popisr.phisr(s, c + 1, e);
       }
     EXPECT_EQ(flavours, r.ipb1 + r.ipb2);
