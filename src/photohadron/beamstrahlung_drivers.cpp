@@ -215,10 +215,7 @@ void wkt_ggblsr(int nevent, double ee1, double ee2, double pl_lam_1, double pl_l
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   if (talk) rt::write(lo, "(//1X,A,I10)", "WKT_GGBLSR: events to process", nevent);
-  if (nevent < 1) {
-    if (talk) rt::write(lo, "(1X,A,I5)", "WKT_GGBLSR: no events simulated", nevent);
-    return;
-  }
+  if (!drv::events_requested(nevent, "WKT_GGBLSR")) return;
   f.ymax1 = std::min(f.ymax1, x_1 / (1 + x_1));
   f.ymax2 = std::min(f.ymax2, x_2 / (1 + x_2));
   if (f.ymax1 < f.ymin1 || f.ymax2 < f.ymin2) {
@@ -287,10 +284,7 @@ void wkt_ggbeam(int nevent, double ee, double& ypsi, double sigx, double sigy, d
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   if (talk) rt::write(lo, "(//1X,A,I10)", "WKT_GGBEAM: events to process", nevent);
-  if (nevent < 1) {
-    if (talk) rt::write(lo, "(1X,A,I5)", "WKT_GGBEAM: no events simulated", nevent);
-    return;
-  }
+  if (!drv::events_requested(nevent, "WKT_GGBEAM")) return;
   if (!(f.ymin1 > 0) || std::min(f.ymax1, 0.9) <= f.ymin1) {
     // The spectrum is tabulated in ln y between the two limits.
     if (talk)

@@ -10,6 +10,7 @@
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
+#include "records/pofsrc.hpp"
 #include "records/poinou.hpp"
 #include "runtime/io.hpp"
 #include "stringfrag/stringfrag.hpp"
@@ -29,6 +30,25 @@ inline void event(int nev, double* p1, double* p2, double& fac, int& irej) {
   double f[1] = {fac};
   wkt_driver_event(nev, p1, p2, f, irej);
   fac = f[0];
+}
+
+// Whether a run of nevent events is asked for; otherwise "<who>: no events simulated".
+inline bool events_requested(int nevent, std::string_view who) {
+  if (nevent >= 1) return true;
+  if (talk()) rt::write(poinou.lo, "(1X,A,I5)", std::string(who) + ": no events simulated", nevent);
+  return false;
+}
+
+// The two photons p1, p2 of virtualities q2p1, q2p2 as the sources' photon record (negative
+// mass slot: the virtuality's square root).
+inline void photon_sources(const double* p1, const double* p2, double q2p1, double q2p2) {
+  auto& src = pofsrc;
+  for (int i = 1; i <= 4; ++i) {
+    src.pgam(i, 1) = p1[i - 1];
+    src.pgam(i, 2) = p2[i - 1];
+  }
+  src.pgam(5, 1) = -std::sqrt(q2p1);
+  src.pgam(5, 2) = -std::sqrt(q2p2);
 }
 
 // The run's cross section in the box of three lines.

@@ -102,13 +102,6 @@ bool y_positive(double ymin1, double ymin2, const char* who) {
   return false;
 }
 
-bool events_requested(int nevent, const char* who) {
-  if (nevent >= 1) return true;
-  if (drv::talk())
-    rt::write(poinou.lo, "(1X,A,I5)", std::string(who) + ": no events simulated", nevent);
-  return false;
-}
-
 // Photon of fraction y and virtuality q2 radiated by nucleus `side` (energy e, momentum along
 // +z for side 1, -z for side 2, initial mass mini): source record and photon momentum.
 void radiate(int side, double e, double pzini, double mini, double y, double q2, double* p) {
@@ -265,7 +258,7 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   heading("WKT_GGHIOF:GAMMA-GAMMA EVENT GENERATION");
-  if (!events_requested(nevent, who)) return;
+  if (!drv::events_requested(nevent, who)) return;
   const Nucleus n(een, na, nz);
   f.q2max1 = std::min(f.q2max1, n.q2maxh);
   f.q2max2 = std::min(f.q2max2, n.q2maxh);
@@ -386,12 +379,7 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
           bound.fail();
           continue;
         }
-        for (int i = 1; i <= 4; ++i) {
-          src.pgam(i, 1) = s.p1[i - 1];
-          src.pgam(i, 2) = s.p2[i - 1];
-        }
-        src.pgam(5, 1) = -std::sqrt(q2p1);
-        src.pgam(5, 2) = -std::sqrt(q2p2);
+        drv::photon_sources(s.p1, s.p2, q2p1, q2p2);
         src.ighel(1) = src.ighel(2) = 1;
         int irej = 0;
         wkt_presel(5, irej);
@@ -432,7 +420,7 @@ void wkt_gghiog(int nevent, double een, int na, int nz) {
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   heading("WKT_GGHIOG: gamma-gamma event generation");
-  if (!events_requested(nevent, who)) return;
+  if (!drv::events_requested(nevent, who)) return;
   const Nucleus n(een, na, nz);
   src.radsrc(1) = src.radsrc(2) = n.hiradi;
   src.amsrc(1) = n.himass;
@@ -593,7 +581,7 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   heading("WKT_GHHIOF: gamma-hadron event generation");
-  if (!events_requested(nevent, who)) return;
+  if (!drv::events_requested(nevent, who)) return;
   if (!(een > kAmp)) {
     if (talk)
       rt::write(lo, "(/1X,A,E12.4)", "WKT_GHHIOF:ERROR: nucleon energy below its mass", een);
@@ -721,12 +709,7 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
           bound.fail();
           continue;
         }
-        for (int i = 1; i <= 4; ++i) {
-          src.pgam(i, 1) = s.p1[i - 1];
-          src.pgam(i, 2) = s.p2[i - 1];
-        }
-        src.pgam(5, 1) = -std::sqrt(q2p[0]);
-        src.pgam(5, 2) = -std::sqrt(q2p[1]);
+        drv::photon_sources(s.p1, s.p2, q2p[0], q2p[1]);
         int irej = 0;
         wkt_presel(5, irej);
         src.ighel(1) = src.ighel(2) = 1;
@@ -769,7 +752,7 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   heading("WKT_GHHIAS: hadron-gamma event generation");
-  if (!events_requested(nevent, who)) return;
+  if (!drv::events_requested(nevent, who)) return;
   if (!(eep > kAmp) || !(een > kAmp)) {
     if (talk)
       rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIAS:ERROR: beam energy below the nucleon mass", eep,

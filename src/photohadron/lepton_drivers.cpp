@@ -311,12 +311,7 @@ void ggepem_events(int nevent) {
           bound.fail();
           continue;
         }
-        for (int i = 1; i <= 4; ++i) {
-          src.pgam(i, 1) = s.p1[i - 1];
-          src.pgam(i, 2) = s.p2[i - 1];
-        }
-        src.pgam(5, 1) = -std::sqrt(q2p1);
-        src.pgam(5, 2) = -std::sqrt(q2p2);
+        drv::photon_sources(s.p1, s.p2, q2p1, q2p2);
         src.ighel(1) = helicity(y1, yeff1, m2, q2p1);
         src.ighel(2) = helicity(y2, yeff2, m2, q2p2);
         if (pomdls.iswmdl(10) > 1) ++s.ihetry[2 * src.ighel(1) + src.ighel(2)];
@@ -490,10 +485,7 @@ void wkt_gphera(int nevent, double ee1, double ee2) {
   const int lo = poinou.lo;
   const bool talk = drv::talk();
   if (talk) rt::write(lo, "(//1X,A,I10)", "WKT_GPHERA: events to process", nevent);
-  if (nevent < 1) {
-    if (talk) rt::write(lo, "(1X,A,I5)", "WKT_GPHERA: no events simulated", nevent);
-    return;
-  }
+  if (!drv::events_requested(nevent, "WKT_GPHERA")) return;
   if (!(f.ymin2 > 0) || f.ymax2 < f.ymin2 || !(f.ymax2 < 1)) {
     if (talk)
       rt::write(lo, "(/1X,2A,2E12.4)", "WKT_GPHERA:ERROR: ", "invalid Y range (Ymin2,Ymax2)",
