@@ -33,6 +33,11 @@ double dt_sigvp(double x, double q2);
 void dt_poilik(int nb, int ntarg, double ecm, double virt, int& ipnt, double& rpnt, int mode);
 // Reader of the Glauber table file (mode 0 loads it once).
 void dt_glbset(int idproj, int na, int nb, double elab, int mode);
+// Pre-computes the Glauber table file for the set-up that the six card numbers what describe.
+void dt_glbini(const double* what);
+// Alternative Glauber driver: mode 99 runs the Glauber calculation for (na, nb, ijp) at momentum
+// ppn per nucleon into xspro(1,1,1) of dtglxs and bsite of dtglam.
+void dt_trevai(int& na, int& nca, int& nb, int& ncb, int& ijp, double& ppn, int& mode);
 
 // ---- Glauber cross sections -----------------------------------------------------------------
 // Cross sections of dtglxs and the impact-parameter distribution bsite of dtglam for
