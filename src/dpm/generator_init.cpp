@@ -763,12 +763,6 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
     const rt::FixedString<8> sdum(std::string_view(line).substr(70, 8));
     const int ios = rt::read_internal_list(field, what[0], what[1], what[2], what[3], what[4],
                                            what[5]);
-    // Fewer than six numbers leave the rest at zero; text that is no number stops the run.
-    if (ios > 0) {
-      if (print()) rt::write(dtqvza.lout, "(1X,'---> ',A10,': unreadable number !')", codewd);
-      rt::stop_error(" DT_INIT: control card " + std::string(codewd.view()) +
-                     " with a field that is no number");
-    }
     if (print())
       rt::write(dtqvza.lout, "(A10,6G10.3,A8)", codewd, what[0], what[1], what[2], what[3],
                 what[4], what[5], sdum);
@@ -778,6 +772,13 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
     if (key == 0) {
       if (print()) rt::write(dtqvza.lout, "(/,1X,'---> ',A10,': invalid control-card !',/)", codewd);
       continue;
+    }
+    // Fewer than six numbers leave the rest at zero; a card of the table whose number field
+    // holds text that is no number stops the run.
+    if (ios > 0) {
+      if (print()) rt::write(dtqvza.lout, "(1X,'---> ',A10,': unreadable number !')", codewd);
+      rt::stop_error(" DT_INIT: control card " + std::string(codewd.view()) +
+                     " with a field that is no number");
     }
     if (card(key, what, sdum, epn)) {
       start(what, ncases, epn, npmass, npchar, ntmass, ntchar, idp, iglau);
@@ -792,18 +793,23 @@ void dt_title() {
   const int lout = dtqvza.lout;
   constexpr const char* frame = "(1X,'+',71('-'),'+')";
   constexpr const char* row = "(1X,'|',A71,'|')";
+  // Text of a row, left-aligned in the frame.
+  auto text = [](std::string t) {
+    t.resize(71, ' ');
+    return t;
+  };
   const std::string version = "3.0-4 ";
   const std::string date = "29 Jul 2002";
   rt::write(lout, frame);
-  rt::write(lout, row, "");
-  rt::write(lout, row, "                      KANLIX version " + version);
-  rt::write(lout, row, "                      (Last change: " + date + ")");
-  rt::write(lout, row, "");
-  rt::write(lout, row, "   Dual-parton-model event generator for hadron, photon and nucleus");
-  rt::write(lout, row, "   collisions, embedded in the VORAN particle transport.");
-  rt::write(lout, row, "");
-  rt::write(lout, row, "   Questions and reports: the VORAN developers.");
-  rt::write(lout, row, "");
+  rt::write(lout, row, text(""));
+  rt::write(lout, row, text("                      KANLIX version " + version));
+  rt::write(lout, row, text("                      (Last change: " + date + ")"));
+  rt::write(lout, row, text(""));
+  rt::write(lout, row, text("   Dual-parton-model event generator for hadron, photon and nucleus"));
+  rt::write(lout, row, text("   collisions, embedded in the VORAN particle transport."));
+  rt::write(lout, row, text(""));
+  rt::write(lout, row, text("   Questions and reports: the VORAN developers."));
+  rt::write(lout, row, text(""));
   rt::write(lout, frame);
 }
 
