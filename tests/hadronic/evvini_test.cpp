@@ -26,6 +26,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
@@ -38,6 +39,12 @@ using test::Saved;
 
 class ModelInitialisation : public test::TempDirTest {
 protected:
+  // The start-up of the nucleus-nucleus generators tabulates hadron-nucleon cross sections,
+  // which need the transport's particle properties, derived at start as in a run.
+  void SetUp() override {
+    test::TempDirTest::SetUp();
+    derive_particle_properties();
+  }
   Saved<Genflg> gf_{genflg};
   Saved<Parevt> pe_{parevt};
   Saved<Evaflg> ef_{evaflg};

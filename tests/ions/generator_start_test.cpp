@@ -57,7 +57,10 @@ TEST_F(GeneratorStart, WithoutCardsBothGeneratorsTakeTheirDefaults) {
   beamcm.pbmmax = 0;
   dtevt1.isthkk(249999) = 7;
   evqmdi(none_, "        ");
+  const long long n0 = test::host_draws();
   evdini(none_, "        ");
+  // Inside the transport the start-up leaves the host's random sequence alone.
+  EXPECT_EQ(test::host_draws() - n0, 0);
   const Genthr& t = genthr;
   EXPECT_EQ(t.knxhdt, 20000.0);
   EXPECT_EQ(t.knxiot, 5.0);
