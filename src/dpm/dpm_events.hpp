@@ -27,8 +27,7 @@ void dt_evthis(int nevt);
 // Books a histogram from xlim1 to xlim2 with |ibin| bins (logarithmic for ibin < -1; xlimb the
 // bin edges of a histogram with given edges) and returns its number in irefn, -1 when it
 // cannot be booked.
-void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, int ibin,
-               int& irefn);
+void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, int ibin, int& irefn);
 // Prints up to six histograms i1..i6 (0 none) side by side under the title chead, normalised to
 // nevts events with factor fac.
 void dt_outhgr(int i1, int i2, int i3, int i4, int i5, int i6, std::string_view chead, int ihead,

@@ -31,9 +31,9 @@ namespace {
 constexpr double kUnset = 9.99999999999999e29; // a threshold at least this is not set
 constexpr double kOnepls = 1.000000000000001;
 constexpr double kEmxbmeOnemns = 0.14999999999999972; // upper limit of the master equation
-constexpr double kAmprtn = 0.93827231;                 // proton mass (GeV)
-constexpr double kAmprtn2 = 0.880354927712736;         // its square
-constexpr int kRecordCapacity = 250000;                // entries of the generators' record
+constexpr double kAmprtn = 0.93827231;                // proton mass (GeV)
+constexpr double kAmprtn2 = 0.880354927712736;        // its square
+constexpr int kRecordCapacity = 250000;               // entries of the generators' record
 
 void say(std::string_view text) { rt::write_l(iounit::lunout, text); }
 void say(std::string_view text, double w) { rt::write_l(iounit::lunout, text, w); }
@@ -169,8 +169,7 @@ void evdini(const double* what, std::string_view sdum) {
   zrdpcm();
 }
 
-void dpmini(int lesdpm, int loudpm, int ifdpm, double pinp, int& idpmvr, int& idpmhk,
-            int idpmfs) {
+void dpmini(int lesdpm, int loudpm, int ifdpm, double pinp, int& idpmvr, int& idpmhk, int idpmfs) {
   idpmvr = 3;
   idpmhk = kRecordCapacity;
   pydat1.mstu(11) = loudpm;

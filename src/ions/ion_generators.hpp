@@ -11,7 +11,6 @@ void evdini(const double* what, std::string_view sdum); // dual-parton model (KA
 // One-time set-up of the dual-parton-model generator: output unit and verbosity, own cards
 // (lesdpm 1), fusion switch and largest momentum pinp (GeV/c); returns the generator version
 // and the capacity of its event record.
-void dpmini(int lesdpm, int loudpm, int ifdpm, double pinp, int& idpmvr, int& idpmhk,
-            int idpmfs);
+void dpmini(int lesdpm, int loudpm, int ifdpm, double pinp, int& idpmvr, int& idpmhk, int idpmfs);
 
 } // namespace voran

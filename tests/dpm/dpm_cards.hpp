@@ -69,8 +69,8 @@ struct InitResult {
 
 // Runs dt_init on the cards (ncases -1: without cards, the energy per nucleon epn and the
 // projectile npmass, npchar on entry).
-inline InitResult run_init(const std::vector<std::string>& cards, int ncases = 0,
-                           double epn = 0, int npmass = 0, int npchar = 0) {
+inline InitResult run_init(const std::vector<std::string>& cards, int ncases = 0, double epn = 0,
+                           int npmass = 0, int npchar = 0) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("dpm_cards_" + std::to_string(::getpid()) + ".inp"))
                                .string();

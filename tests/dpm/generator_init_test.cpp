@@ -111,22 +111,14 @@ TEST_F(DpmCards, ParticleNamesSelectProjectileAndTargetIndices) {
 }
 
 TEST_F(DpmCards, NumbersOfTheCardsReachTheirRecords) {
-  const auto r = run_init({kOwnModel,
-                           card("CENTRAL", {-1, 2}),
-                           card("NOFRAGME", {-3, 3, -10}),
-                           card("HISTOGRAM", {105, -210, 100, 200}),
-                           card("FRAME", {3}),
-                           card("EMULSION", {14, 7, 1.0, 16, 8, 1.0}),
-                           card("EMULSION", {0, 0, 0, 12, 6, 2.0}),
-                           card("XCUTS", {0.4, 3, 0.2, 1.5, 2}),
-                           card("RESONANC", {-1, 0, -1}),
-                           card("DIFFRACT", {2, 3, 0.4}),
-                           card("FERMI", {-1, 0.6}),
-                           card("SEADISTR", {0.05, 0, 3}),
-                           card("LUND-PARJ", {-21, 0.4, 0, 9, 5, 0.2}),
-                           card("RNDMINIT", {0, 200, 5, 5}),
-                           card("ENERGY", {100, 50}),
-                           card("START", {})});
+  const auto r =
+      run_init({kOwnModel, card("CENTRAL", {-1, 2}), card("NOFRAGME", {-3, 3, -10}),
+                card("HISTOGRAM", {105, -210, 100, 200}), card("FRAME", {3}),
+                card("EMULSION", {14, 7, 1.0, 16, 8, 1.0}), card("EMULSION", {0, 0, 0, 12, 6, 2.0}),
+                card("XCUTS", {0.4, 3, 0.2, 1.5, 2}), card("RESONANC", {-1, 0, -1}),
+                card("DIFFRACT", {2, 3, 0.4}), card("FERMI", {-1, 0.6}),
+                card("SEADISTR", {0.05, 0, 3}), card("LUND-PARJ", {-21, 0.4, 0, 9, 5, 0.2}),
+                card("RNDMINIT", {0, 200, 5, 5}), card("ENERGY", {100, 50}), card("START", {})});
   ASSERT_FALSE(r.stopped) << r.message;
   // Two numbers on the card: W3 is zero.
   EXPECT_EQ(dtimpa.icentr, -1);
@@ -188,13 +180,13 @@ TEST_F(DpmCards, AnEnergyRangeStoresTheCmEnergiesOfBothEnds) {
 }
 
 TEST_F(DpmCards, PopcornSeaProbabilitiesBecomeDiquarkBreakingWeights) {
-  auto r = run_init({kOwnModel, card("POPCORN", {0.1, 0.5, 0.2}), card("ENERGY", {50}),
-                     card("START", {})});
+  auto r = run_init(
+      {kOwnModel, card("POPCORN", {0.1, 0.5, 0.2}), card("ENERGY", {50}), card("START", {})});
   ASSERT_FALSE(r.stopped) << r.message;
   EXPECT_EQ(dtfrpa.pdb, 0.1);
   for (int i = 1; i <= 8; ++i) {
-    EXPECT_DOUBLE_EQ(dtdiqb.dbrka(1, i), 5.0);  // 5 * 0.5 / 0.5
-    EXPECT_DOUBLE_EQ(dtdiqb.dbrka(3, i), 2.5);  // 10 * 0.2 / 0.8
+    EXPECT_DOUBLE_EQ(dtdiqb.dbrka(1, i), 5.0); // 5 * 0.5 / 0.5
+    EXPECT_DOUBLE_EQ(dtdiqb.dbrka(3, i), 2.5); // 10 * 0.2 / 0.8
   }
   // A probability of 1 has no odds: refused at the card.
   test::reset_dpm_cards();
@@ -218,13 +210,15 @@ TEST_F(DpmCards, CardsThatEndTheReading) {
       {{card("ENERGY", {50})}, 1, "unexpected end of input"},
       {{kOwnModel, card("START")}, 1, "collision energy not defined"},
       {{card("MODEL", {}, "NONE"), card("ENERGY", {50}), card("START")}, 1, "Unknown model"},
-      {{card("MODEL", {}, "LEPTO"), card("ENERGY", {50}), card("START")}, 1,
+      {{card("MODEL", {}, "LEPTO"), card("ENERGY", {50}), card("START")},
+       1,
        "This version does not contain LEPTO !"},
       {{card("PROJPAR", {}, "PHOTON"), card("MODEL", {}, "LEPTO"), card("ENERGY", {50}),
         card("START")},
-       1, "This version does not contain LEPTO !"},
+       1,
+       "This version does not contain LEPTO !"},
       // A number field with text.
-      {{card("ENERGY", {}) .replace(12, 3, "abc"), card("START")}, 1, "no number"},
+      {{card("ENERGY", {}).replace(12, 3, "abc"), card("START")}, 1, "no number"},
   };
   for (const Case& c : cases) {
     test::reset_dpm_cards();
@@ -249,16 +243,16 @@ TEST_F(DpmCards, TablesOfFixedSizeRefuseEntriesBeyondTheirEnds) {
   for (int k = 0; k < 7; ++k) many.push_back(card("LUND-MSTU", {1, 2, 3, 4, 5, 6}));
   const std::vector<std::vector<std::string>> decks = {
       many,
-      {card("LUND-MSTJ", {0.5, 1})},         // parameter number 0
-      {card("LUND-PARJ", {201, 0.3})},       // beyond the string package's list
-      {card("LEPTO-LST", {41, 1})},          // a list of 40
-      {card("LEPTO-CUT", {15, 1})},          // a list of 14
-      {card("GLAUB-PAR", {1, 49})},          // one configuration
-      {card("GLAUB-PAR", {100, 1})},         // one bin
+      {card("LUND-MSTJ", {0.5, 1})},                 // parameter number 0
+      {card("LUND-PARJ", {201, 0.3})},               // beyond the string package's list
+      {card("LEPTO-LST", {41, 1})},                  // a list of 40
+      {card("LEPTO-CUT", {15, 1})},                  // a list of 14
+      {card("GLAUB-PAR", {1, 49})},                  // one configuration
+      {card("GLAUB-PAR", {100, 1})},                 // one bin
       {card("GLAUB-PAR", {100, 49, 0, -1}, "../x")}, // a cache outside the working directory
-      {card("PROJPAR", {300, 100})},         // more nucleons than a nucleus holds
-      {card("TARPAR", {12, 13})},            // more protons than nucleons
-      {card("LUND-MDCY", {999999})},         // no such particle
+      {card("PROJPAR", {300, 100})},                 // more nucleons than a nucleus holds
+      {card("TARPAR", {12, 13})},                    // more protons than nucleons
+      {card("LUND-MDCY", {999999})},                 // no such particle
   };
   for (const auto& d : decks) {
     test::reset_dpm_cards();
@@ -318,6 +312,69 @@ TEST(DpmFluctuations, TheTableIsTheQuantileFunctionOfTheFluctuationDensity) {
     for (double x = h / 2; x < q; x += h) below += dens(x) * h;
     EXPECT_NEAR(below / total, 0.1 * d, 0.004) << d;
   }
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+using test::card;
+using test::has_line;
+using test::run_init;
+
+class DpmCardRuns : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::reset_dpm_cards();
+    test::reset_photohadron();
+    dt_wktini_reset();
+  }
+  void TearDown() override {
+    test::reset_dpm_cards();
+    test::reset_photohadron();
+    dt_wktini_reset();
+  }
+};
+
+TEST_F(DpmCardRuns, TwoTablesAtOneEnergyThenStartEndsTheRunInOrder) {
+  test::ScratchCwd cwd("xstable");
+  const auto r = run_init({card("PROJPAR", {}, "PROTON"), card("TARPAR", {12, 6}),
+                           card("GLAUB-PAR", {20, 10}), card("XS-TABLE", {-20, -20, 1}),
+                           card("XS-TABLE", {-20, -20, 1}), card("START", {5})});
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 0);
+  int tables = 0, setups = 0;
+  for (const auto& l : r.printed) {
+    tables += l.rfind(" XSTABL:", 0) == 0;
+    setups += l.rfind(" E_cm = ", 0) == 0;
+  }
+  EXPECT_EQ(tables, 2);
+  EXPECT_EQ(setups, 1);
+}
+
+TEST_F(DpmCardRuns, TheGlauberScanRecordsThePointInWorkBeforeItsCalculation) {
+  test::ScratchCwd cwd("glauberi");
+  std::filesystem::create_directories("outdata0");
+  // The Glauber driver of the scan stops the run here, after the first point was recorded.
+  const auto r = run_init({card("GLAUBERI"), card("START")});
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(std::filesystem::exists("outdata0/trv.out"));
+  const auto sta = test::file_lines("outdata0/trv.sta");
+  ASSERT_EQ(sta.size(), 1u);
+  EXPECT_EQ(sta[0], "     1   30      0.100E+02");
+}
+
+TEST_F(DpmCardRuns, TitleFusionAndPrintedSettings) {
+  const auto r = run_init({card("TITLE"), "Carbon on lead", card("FUSION", {-1}),
+                           card("MODEL", {}, "DROMEL"), card("ENERGY", {50}), card("START")});
+  ASSERT_FALSE(r.stopped) << r.message;
+  EXPECT_TRUE(has_line(r.printed, "     Carbon on lead"));
+  EXPECT_TRUE(has_line(r.printed, " DT_INIT : IFUSION = "));
+  EXPECT_EQ(dtflg1.ifusion, 1);
+  // Each card is echoed with its numbers.
+  EXPECT_TRUE(has_line(r.printed, "ENERGY      50.0    "));
 }
 
 } // namespace

@@ -48,7 +48,8 @@ protected:
   // The largest Fermi momentum of a nucleus (the heavier of its proton and neutron gases).
   static double fermi(int a, int z) {
     const double s = 0.4 * 0.55;
-    return std::max(s * std::pow(double(z) / a, 0.333333), s * std::pow(double(a - z) / a, 0.33333));
+    return std::max(s * std::pow(double(z) / a, 0.333333),
+                    s * std::pow(double(a - z) / a, 0.33333));
   }
 };
 
@@ -77,7 +78,8 @@ TEST_F(DpmPhotohadronSetup, NucleiAreRepresentedByProtonsUpToTheFermiBoostedEner
     EXPECT_GT(ecm, c.umo);
     EXPECT_NEAR(g.ecm, ecm, 1e-6 * ecm) << c.umo;
     // The first call prints the set-up; the c.m. energy is on it.
-    EXPECT_TRUE(test::has_line(lines, " DT_WKTINI:    WINTOR initialized for projectile A,Z = 208,82"));
+    EXPECT_TRUE(
+        test::has_line(lines, " DT_WKTINI:    WINTOR initialized for projectile A,Z = 208,82"));
     EXPECT_TRUE(test::has_line(lines, " E_cm = "));
     // The unitarisation switch for nuclei is off afterwards.
     EXPECT_EQ(pomdls.iswmdl(30), 0);
@@ -124,14 +126,16 @@ TEST_F(DpmPhotohadronSetup, HostTablesAddPartonDensitiesForKaonsAndHyperons) {
   for (const char* name : {"K0L", "K+", "K-", "K0S", "K0", "AK0"}) {
     bool found = false;
     for (const auto& l : lines)
-      if (l.size() >= 21 && l.substr(13, 8) == rt::FixedString<8>(name).view() && l.find("     5     2") != std::string::npos)
+      if (l.size() >= 21 && l.substr(13, 8) == rt::FixedString<8>(name).view() &&
+          l.find("     5     2") != std::string::npos)
         found = true;
     EXPECT_TRUE(found) << name;
   }
   for (const char* name : {"LAM", "ALAM", "SIGM-", "SIGM+", "SIGM0"}) {
     bool found = false;
     for (const auto& l : lines)
-      if (l.size() >= 21 && l.substr(13, 8) == rt::FixedString<8>(name).view() && l.find("     5     6") != std::string::npos)
+      if (l.size() >= 21 && l.substr(13, 8) == rt::FixedString<8>(name).view() &&
+          l.find("     5     6") != std::string::npos)
         found = true;
     EXPECT_TRUE(found) << name;
   }

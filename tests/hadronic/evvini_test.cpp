@@ -218,8 +218,7 @@ TEST_F(ModelInitialisation, DefaultGeneratorThresholdsAreUnsetAgainGivenOnesStay
   EXPECT_GE(genthr.qmdiot, 1e30);
   rt::close_all_units();
   const std::string out = slurp("fort.11");
-  EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"),
-            std::string::npos);
+  EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"), std::string::npos);
   EXPECT_EQ(out.find("Minimum kinetic energy for KANLIX"), std::string::npos);
   // A QMD threshold from the PHYSICS card stays, raised to the model's lowest energy.
   genthr = Genthr{};

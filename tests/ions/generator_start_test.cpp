@@ -91,8 +91,7 @@ TEST_F(GeneratorStart, WithoutCardsBothGeneratorsTakeTheirDefaults) {
   const std::string out = slurp("fort.11");
   EXPECT_TRUE(has(out, "       LOU,IOU,IOE,LIN F -1 -1 F\n")) << out;
   EXPECT_TRUE(has(out, "      DEVO init successfully finished\n"));
-  EXPECT_TRUE(has(out, "       (evdini)  20000.0 5.0\n"))
-      << out;
+  EXPECT_TRUE(has(out, "       (evdini)  20000.0 5.0\n")) << out;
   EXPECT_TRUE(has(out, " ---> KANLIX event generator version:  3.0    \n")) << out;
   EXPECT_LT(out.find("DEVO init"), out.find("(evdini)"));
   const std::string unit19 = slurp("fort.19");
@@ -116,8 +115,8 @@ TEST_F(GeneratorStart, CardValuesOutsideTheirRangesTakeTheDefaults) {
     dtflg1.itrspt = 1;
     if (c.lesdpm == 1) {
       // Own cards: a short deck on the generator's input unit.
-      spit("own.inp", test::card("MODEL", {}, "DROMEL") + "\n" + test::card("ENERGY", {50}) +
-                          "\n" + test::card("START") + "\n");
+      spit("own.inp", test::card("MODEL", {}, "DROMEL") + "\n" + test::card("ENERGY", {50}) + "\n" +
+                          test::card("START") + "\n");
       rt::OpenSpec how;
       how.file = "own.inp";
       how.status = rt::Status::Old;
@@ -172,7 +171,8 @@ TEST_F(GeneratorStart, WithoutAnyGeneratorTheRunStops) {
   const std::string so = testing::internal::GetCapturedStdout();
   EXPECT_NE(status, 0);
   rt::close_all_units();
-  EXPECT_TRUE(has(slurp("fort.11"), " Abort called from EVXINI reason UNKNOWN GENERATOR Run stopped!"))
+  EXPECT_TRUE(
+      has(slurp("fort.11"), " Abort called from EVXINI reason UNKNOWN GENERATOR Run stopped!"))
       << slurp("fort.11");
 }
 
