@@ -28,3 +28,23 @@ void dt_filhgr(double xi, double yi, int ihis, int nevt);
 void wkt_phist(int imode, double weight);
 
 } // namespace voran
+
+namespace voran {
+
+// Run statistics of the generator; mode 1 resets them.
+void dt_statis(int mode);
+// The generator's complete end-of-run output (histograms and run statistics).
+void dt_dtuout();
+// Adds the contents of the current event to the accumulated histograms.
+void dt_evthis(int nevt);
+// Books a histogram from xlim1 to xlim2 with |ibin| bins (logarithmic for ibin < -1; xlimb the
+// bin edges of a histogram with given edges) and returns its number in irefn, -1 when it
+// cannot be booked.
+void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, int ibin,
+               int& irefn);
+// Prints up to six histograms i1..i6 (0 none) side by side under the title chead, normalised to
+// nevts events with factor fac.
+void dt_outhgr(int i1, int i2, int i3, int i4, int i5, int i6, const char* chead, int ihead,
+               int nevts, double fac, int ilogy, int inorm, int nmode);
+
+} // namespace voran
