@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dpm/dpm_events.hpp"
+#include "dpm/dpm_setup.hpp"
 #include "dpm/event_stages.hpp"
 #include "dpm/kinematics.hpp"
 #include "numerics/flabrt.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dpm/event_record.hpp"
+#include "dpm/dpm_setup.hpp"
 #include "dpm/event_stages.hpp"
 #include "dpm/kinematics.hpp"
 #include "records/dtevt.hpp"
