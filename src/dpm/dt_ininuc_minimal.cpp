@@ -4,7 +4,11 @@
 
 namespace voran {
 
-// Minimal version: the nucleon configurations with Fermi momenta are not built yet; they replace this stop.
-void dt_ininuc(int /*id*/, int /*nmass*/, int /*nch*/, double* /*coord*/, int* /*js*/, int /*imode*/) { flabrt("DT_ININUC", "NUCLEON CONFIGURATIONS NOT AVAILABLE"); }
+// Minimal version: the nucleon configurations with Fermi momenta are not built yet; they replace
+// this stop.
+void dt_ininuc(int /*id*/, int /*nmass*/, int /*nch*/, double* /*coord*/, int* /*js*/,
+               int /*imode*/) {
+  flabrt("DT_ININUC", "NUCLEON CONFIGURATIONS NOT AVAILABLE");
+}
 
 } // namespace voran

@@ -4,7 +4,8 @@
 
 namespace voran {
 
-// Minimal version: the flavours and x-fractions of the partons are not built yet; they replace this stop.
+// Minimal version: the flavours and x-fractions of the partons are not built yet; they replace this
+// stop.
 void dt_splptn(int /*nn*/) { flabrt("DT_SPLPTN", "PARTON SAMPLING NOT AVAILABLE"); }
 
 } // namespace voran

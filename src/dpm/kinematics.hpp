@@ -43,8 +43,8 @@ double dt_ylamb(double x, double y, double z);
 // Puts the pair pa1, pa2 (px, py, pz, E) on the masses xm1, xm2 (a negative mass counts with a
 // negative square) keeping its four-momentum and the direction of pa1 in the pair's rest
 // frame: results p1, p2; irej = 1 (p1, p2 untouched) when the pair is too light.
-void dt_mashel(const double* pa1, const double* pa2, double xm1, double xm2, double* p1,
-               double* p2, int& irej);
+void dt_mashel(const double* pa1, const double* pa2, double xm1, double xm2, double* p1, double* p2,
+               int& irej);
 
 // ---- Random variates ----------------------------------------------------------------------
 // Two independent standard normal numbers.
