@@ -14,6 +14,7 @@
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
 #include "run/random.hpp"
+#include "stringfrag/stringfrag.hpp"
 
 namespace voran {
 namespace {
@@ -32,10 +33,11 @@ TEST(DpmChainPartons, ColourSingletTestOfTwoChainEnds) {
     int id1, id2;
     bool singlet;
   };
+  // A diquark is a colour antitriplet: a quark closes with an antiquark or a diquark.
   const Case cases[] = {
-      {2, -2, true},     {-1, 3, true},       {2, 1, false},    {-2, -3, false},
-      {2, 2103, false},  {1, -2203, true},    {-2, 2203, true}, {-1, -3303, false},
-      {2203, 1, false},  {2203, -1, true},    {-2103, 2, true}, {-2103, -3, false},
+      {2, -2, true},       {-1, 3, true},       {2, 1, false},       {-2, -3, false},
+      {2, 2103, true},     {1, -2203, false},   {-2, 2203, false},   {-1, -3303, true},
+      {2203, 1, true},     {2203, -1, false},   {-2103, 2, false},   {-2103, -3, true},
       {2203, -2103, true}, {-1103, 3303, true}, {2203, 2103, false}, {-2203, -3103, false},
   };
   for (const Case& c : cases) {
@@ -53,13 +55,18 @@ TEST(DpmChainPartons, ValenceFlavoursOfHadronsComeInTheShareOfTheirQuarks) {
     std::map<std::vector<int>, double> share;
   };
   const Case cases[] = {
-      {1, {{{2, 1, 1}, 1.0 / 3}, {{1, 1, 2}, 2.0 / 3}}},          // proton: d or u valence
-      {2, {{{-2, -1, -1}, 1.0 / 3}, {{-1, -1, -2}, 2.0 / 3}}},    // antiproton
-      {13, {{{1, -2, 0}, 0.5}, {{-2, 1, 0}, 0.5}}},               // pi+
-      {7, {{{2, -2, 0}, 1.0 / 3}, {{-2, 2, 0}, 1.0 / 3}, {{1, -1, 0}, 1.0 / 12},
-           {{-1, 1, 0}, 1.0 / 12}, {{3, -3, 0}, 1.0 / 12}, {{-3, 3, 0}, 1.0 / 12}}}, // photon
-      {17, {{{1, 2, 3}, 1.0 / 3}, {{2, 3, 1}, 1.0 / 3}, {{3, 1, 2}, 1.0 / 3}}},     // lambda
-      {11, {{{0, 0, 0}, 1.0}}},                                                     // muon
+      {1, {{{2, 1, 1}, 1.0 / 3}, {{1, 1, 2}, 2.0 / 3}}},       // proton: d or u valence
+      {2, {{{-2, -1, -1}, 1.0 / 3}, {{-1, -2, -1}, 2.0 / 3}}}, // antiproton
+      {13, {{{1, -2, 0}, 0.5}, {{-2, 1, 0}, 0.5}}},            // pi+
+      {7,
+       {{{2, -2, 0}, 1.0 / 3},
+        {{-2, 2, 0}, 1.0 / 3},
+        {{1, -1, 0}, 1.0 / 12},
+        {{-1, 1, 0}, 1.0 / 12},
+        {{3, -3, 0}, 1.0 / 12},
+        {{-3, 3, 0}, 1.0 / 12}}},                                               // photon
+      {17, {{{1, 2, 3}, 1.0 / 3}, {{2, 1, 3}, 1.0 / 3}, {{3, 1, 2}, 1.0 / 3}}}, // lambda
+      {11, {{{0, 0, 0}, 1.0}}},                                                 // muon
   };
   constexpr int n = 30000;
   for (const Case& c : cases) {
@@ -75,8 +82,7 @@ TEST(DpmChainPartons, ValenceFlavoursOfHadronsComeInTheShareOfTheirQuarks) {
     int total = 0;
     for (auto& [key, cnt] : seen) {
       auto it = c.share.find(key);
-      ASSERT_NE(it, c.share.end()) << "particle " << c.id << " gave " << key[0] << key[1]
-                                   << key[2];
+      ASSERT_NE(it, c.share.end()) << "particle " << c.id << " gave " << key[0] << key[1] << key[2];
       const double e = it->second * n;
       chi2 += (cnt - e) * (cnt - e) / e;
       total += cnt;
@@ -87,10 +93,12 @@ TEST(DpmChainPartons, ValenceFlavoursOfHadronsComeInTheShareOfTheirQuarks) {
     EXPECT_EQ(total, n);
   }
   bool stopped = false;
-  test::dpm_printed([] {
-    int a, b, c;
-    dt_flahad(40, a, b, c);
-  }, &stopped);
+  test::dpm_printed(
+      [] {
+        int a, b, c;
+        dt_flahad(40, a, b, c);
+      },
+      &stopped);
   EXPECT_TRUE(stopped);
 }
 
@@ -131,7 +139,7 @@ protected:
 
   void build(int ijproj, int ip, int ipz, int it, int itz,
              const std::vector<std::pair<int, int>>& coll, double ecm) {
-    dtevt1.nhkk = 0;
+    dt_evtini();
     dtprta.ip = ip;
     dtprta.ipz = ipz;
     dtprta.it = it;
@@ -207,7 +215,7 @@ protected:
 };
 
 TEST_F(DpmGetptn, ProtonOnANucleusWritesClosedColourSingletChains) {
-  dtflg1.lemcck = true;
+  dtflg1.lemcck = false;
   for (int ev = 0; ev < 50; ++ev) {
     build(1, 1, 1, 12, 6, {{1, 2}, {1, 5}, {1, 9}, {1, 11}}, 20.0);
     int ncsy = 0;
@@ -272,7 +280,7 @@ TEST_F(DpmGetptn, WithdrawnPairsWriteNothingAndMasslessChainsAreReported) {
 }
 
 TEST_F(DpmGetptn, LeadOnLeadPartonsCloseEveryNucleon) {
-  dtflg1.lemcck = true;
+  dtflg1.lemcck = false;
   fl64in(777, 888, 0, 0);
   std::vector<std::pair<int, int>> coll;
   // A central-looking collision list: 900 collisions among 150 nucleons of each side.

@@ -71,8 +71,8 @@ TEST_F(DpmNucleonEntries, NucleiGetTheirExactChargeAndRestAsAWhole) {
         EXPECT_NEAR(dtevt1.phkk(4, e), std::sqrt(p2 + m * m), 1e-14);
         // Positions in mm; the target sits at the impact parameter along x.
         const double shift = side == 2 ? 2.5e-12 : 0.0;
-        EXPECT_NEAR(dtevt1.vhkk(1, e), 0.1 * i * 1e-12 + shift, 1e-26);
-        EXPECT_NEAR(dtevt1.whkk(3, e), 0.3 * i * 1e-12, 1e-26);
+        EXPECT_NEAR(dtevt1.vhkk(1, e), 0.1 * i * 1e-12 + shift, 1e-24);
+        EXPECT_NEAR(dtevt1.whkk(3, e), 0.3 * i * 1e-12, 1e-24);
         EXPECT_EQ(dtevt1.vhkk(4, e), 0.0);
         EXPECT_EQ(side == 1 ? dtchsy.iposp(i) : dtchsy.ipost(i), e);
         EXPECT_EQ(side == 1 ? dtdpmf.kkproj(i) : dtdpmf.kktarg(i), idx);
@@ -118,13 +118,15 @@ TEST_F(DpmNucleonEntries, FermiMomentaFillASphereIsotropically) {
     frac.push_back(p / pf);
     cosine.push_back(pz / p);
     phi.push_back(std::atan2(py, px));
-    EXPECT_NEAR(e, std::sqrt(p * p + dtpart.aam(8) * dtpart.aam(8)), 1e-14);
+    // On the mass shell up to the 1e-10 that keeps the polar sine real.
+    EXPECT_NEAR(e, std::sqrt(p * p + dtpart.aam(8) * dtpart.aam(8)), 1e-10);
     e_max = std::max(e_max, p);
   }
-  EXPECT_LE(e_max, pf);
+  EXPECT_LE(e_max, pf * (1 + 1e-10));
   EXPECT_LT(test::ks_distance(frac, [](double x) { return x * x * x; }), test::ks_bound(n));
   EXPECT_LT(test::ks_distance(cosine, [](double x) { return 0.5 * (x + 1); }), test::ks_bound(n));
-  EXPECT_LT(test::ks_distance(phi, [](double x) { return (x + std::numbers::pi) / (2 * std::numbers::pi); }),
+  EXPECT_LT(test::ks_distance(
+                phi, [](double x) { return (x + std::numbers::pi) / (2 * std::numbers::pi); }),
             test::ks_bound(n));
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dpm/event_record.hpp"
 #include "dpm_support.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtchsy.hpp"
@@ -38,7 +39,8 @@ inline void reset_partons(int seed = 4711) {
   dtflg1 = Dtflg1();
   dtflg3 = Dtflg3();
   dtsta1 = Dtsta1();
-  dtevt1.nhkk = 0;
+  dtevno = Dtevno();
+  dt_evtini();
 }
 
 // Collisions (projectile nucleon, target nucleon) into dtglif, with the collision counts of

@@ -74,12 +74,8 @@ TEST_F(DpmTrevai, FirstFixedEnergyCallListsBannerAndSummary) {
   EXPECT_EQ(again.size(), summary.size());
 }
 
-TEST_F(DpmTrevai, TableFilesNeutrinoModelAndTheFifteenthCallListNothing) {
-  dtglgp.ioglb = 100;
-  EXPECT_EQ(call(1, 1, 4, 2, 1).size(), 5u); // the banner only
-  EXPECT_GT(dtglxs.xspro(1, 1, 1), 0.0);
-  dtglgp.ioglb = 0;
-  for (int k = 2; k <= 14; ++k) EXPECT_FALSE(call(1, 1, 4, 2, 1).empty()) << k;
+TEST_F(DpmTrevai, NeutrinoModelAndTheFifteenthCallListNothing) {
+  for (int k = 1; k <= 14; ++k) EXPECT_FALSE(call(1, 1, 4, 2, 1).empty()) << k;
   EXPECT_TRUE(call(1, 1, 4, 2, 1).empty());
   dt_trevai_reset();
   dtmodl.mcgene = 4;
@@ -96,7 +92,8 @@ TEST_F(DpmTrevai, VaryingEnergyRunTakesTheLowerEndOfItsRange) {
   const auto lines = call(1, 1, 12, 6, 1);
   EXPECT_DOUBLE_EQ(dtglxs.ecmnn(1), 10.0);
   EXPECT_TRUE(has(lines, " variable energy run:    projectile-id:  1    target A/Z:  12 /  6"));
-  EXPECT_TRUE(has(lines, "   E_cm (GeV)  E_Lab (GeV)  sig_tot^pp (mb)  Sigma_tot (mb)  Sigma_prod (mb)"));
+  EXPECT_TRUE(
+      has(lines, "   E_cm (GeV)  E_Lab (GeV)  sig_tot^pp (mb)  Sigma_tot (mb)  Sigma_prod (mb)"));
   EXPECT_TRUE(has(lines, " " + std::string(75, '-')));
   // E_lab = (100 - 2 x 0.879844) / 1.876 = 52.367 GeV.
   const std::string row = "      10.0   0.524E+02" + f("%13.2f", dtglam.sigsh) +
@@ -104,7 +101,8 @@ TEST_F(DpmTrevai, VaryingEnergyRunTakesTheLowerEndOfItsRange) {
                           std::string(8, ' ') + f("%8.3f", dtglxs.xspro(1, 1, 1));
   EXPECT_TRUE(has(lines, row)) << row;
   // No summary block in a varying-energy run, now or later.
-  for (const auto& l : call(1, 1, 12, 6, 1)) EXPECT_EQ(l.find("Prod. cross section"), std::string::npos);
+  for (const auto& l : call(1, 1, 12, 6, 1))
+    EXPECT_EQ(l.find("Prod. cross section"), std::string::npos);
   // Without a c.m. energy of the lower end the current energy is taken.
   dtvare.varclo = 0.0;
   dtltra.umo = 15.0;

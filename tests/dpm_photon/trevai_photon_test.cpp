@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dpm/dpm_support.hpp"
 #include "dpm/glauber.hpp"
-#include "dpm_support.hpp"
 #include "photon_standins.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
@@ -34,7 +34,8 @@ TEST(DpmTrevaiLepton, RealPhotonPointFirstThenTheLowestVirtuality) {
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[5], " variable energy run:     projectile-id:  7    target A/Z:  12 /  6");
   EXPECT_EQ(lines[6], "");
-  EXPECT_EQ(lines[7], " " + std::string(8, ' ') + "E_cm (GeV)    Q^2 (GeV^2)    Sigma_tot (mb)     Sigma_in (mb)");
+  EXPECT_EQ(lines[7], " " + std::string(8, ' ') +
+                          "E_cm (GeV)    Q^2 (GeV^2)    Sigma_tot (mb)     Sigma_in (mb)");
   EXPECT_EQ(lines[8], " " + std::string(7, ' ') + std::string(62, '-'));
   EXPECT_EQ(lines[9].substr(0, 30), "           25.0           0.00");
   EXPECT_NEAR(dtglxs.ecmnn(1), 25.0, 1e-12);
