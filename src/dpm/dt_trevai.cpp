@@ -56,8 +56,8 @@ void dt_trevai(int& na, int& nca, int& nb, int& ncb, int& ijp, double& /*ppn*/, 
     auto real_photon = [&] {
       dt_xsglau(na, nb, photon, 0.0, 0.0, e, 1, 1, nidx);
       if (listing)
-        rt::write(q.lout, "(9X,F6.1,9X,F6.2,8X,F8.3,11X,F8.3)", g.ecmnn(1), zero,
-                  g.xstot(1, 1, 1), g.xspro(1, 1, 1));
+        rt::write(q.lout, "(9X,F6.1,9X,F6.2,8X,F8.3,11X,F8.3)", g.ecmnn(1), zero, g.xstot(1, 1, 1),
+                  g.xspro(1, 1, 1));
     };
     if (lc.q2hi > 0.1) {
       if (lc.q2li < 0.01) {
@@ -82,9 +82,10 @@ void dt_trevai(int& na, int& nca, int& nb, int& ncb, int& ijp, double& /*ppn*/, 
                 "(1X,'variable energy run:    projectile-id:',I3,'    target A/Z: ',I3,' /',I3,/)",
                 ijp, nb, ncb);
     if (q.lpri > 4)
-      rt::write(q.lout,
-                "(1X,'  E_cm (GeV)  E_Lab (GeV)  sig_tot^pp (mb)','  Sigma_tot (mb)  Sigma_prod (mb)',"
-                "/,1X,'---------------------------------------------------------------------------')");
+      rt::write(
+          q.lout,
+          "(1X,'  E_cm (GeV)  E_Lab (GeV)  sig_tot^pp (mb)','  Sigma_tot (mb)  Sigma_prod (mb)',"
+          "/,1X,'---------------------------------------------------------------------------')");
     const double elo = dtvare.varclo > 0 ? dtvare.varclo : dtltra.umo;
     if (!(elo > 0)) rt::stop_error(" TREVAI: no c.m. energy for the varying-energy run");
     const double e = std::pow(10.0, std::log10(elo));

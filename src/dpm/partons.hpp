@@ -57,7 +57,7 @@ void dt_chkcsy(int id1, int id2, bool& lchk);
 // Diffraction of the valence-valence interaction of a hadron on a nucleon: flavours ifp1, ifp2
 // and four-momentum pp(4) of the projectile partons (nucleon entry mop), ift1, ift2, pt, mot of
 // the target's; idiff the outcome (0 not diffractive), ncsy raised by the chain systems made.
-void dt_difevt(int ifp1, int ifp2, const double* pp, int mop, int ift1, int ift2,
-               const double* pt, int mot, int& idiff, int& ncsy, int& irej);
+void dt_difevt(int ifp1, int ifp2, const double* pp, int mop, int ift1, int ift2, const double* pt,
+               int mot, int& idiff, int& ncsy, int& irej);
 
 } // namespace voran

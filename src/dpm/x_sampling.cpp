@@ -316,8 +316,7 @@ void chain_pairs(int nn, double ecm) {
       int kvv = 0;
       for (int k = 1; k <= d.nvv && kvv == 0; ++k) {
         if (dtchsy.iskpch(8, k) == 99) continue;
-        if (o.ifrovp(d.intvv1(k)) == g.inter1(i) || o.ifrovt(d.intvv2(k)) == g.inter2(i))
-          kvv = k;
+        if (o.ifrovp(d.intvv1(k)) == g.inter1(i) || o.ifrovt(d.intvv2(k)) == g.inter2(i)) kvv = k;
       }
       if (kvv != 0) {
         const int pp = d.intvv1(kvv), tp = d.intvv2(kvv);
@@ -453,12 +452,12 @@ void dt_xksamp(int nn, double ecm) {
   auto& d = dtdpmi;
   auto& f = dtdpmf;
   d.ixpv = d.ixps = 0;
-  Side proj{d.ixpv,  d.ixps,   x.xpvq,   x.xpvd,  x.xpsq,   x.xpsaq, f.ipsq,
-            f.ipsaq, o.ifrovp, o.itovp, o.ifrosp, zuovp,    zuosp};
+  Side proj{d.ixpv,  d.ixps,   x.xpvq,  x.xpvd,   x.xpsq, x.xpsaq, f.ipsq,
+            f.ipsaq, o.ifrovp, o.itovp, o.ifrosp, zuovp,  zuosp};
   sample_side(proj, pr.ip, dtglif.jssh, unoprv);
   d.ixtv = d.ixts = 0;
-  Side targ{d.ixtv,  d.ixts,   x.xtvq,   x.xtvd,  x.xtsq,   x.xtsaq, f.itsq,
-            f.itsaq, o.ifrovt, o.itovt, o.ifrost, zuovt,    zuost};
+  Side targ{d.ixtv,  d.ixts,   x.xtvq,  x.xtvd,   x.xtsq, x.xtsaq, f.itsq,
+            f.itsaq, o.ifrovt, o.itovt, o.ifrost, zuovt,  zuost};
   sample_side(targ, pr.it, dtglif.jtsh, xc.unon);
   chain_pairs(nn, ecm);
 }

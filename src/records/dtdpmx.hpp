@@ -12,8 +12,8 @@ inline constexpr int dpm_maxvqu = 260;  // valence sets (wounded nucleons) per s
 inline constexpr int dpm_maxsqu = 5460; // sea slots per side, the collision limit of an event
 
 struct Dtdpmx {
-  rt::Vec<double, dpm_maxvqu> xpvq{}, xpvd{}; // projectile valence quark and diquark (antiquark)
-  rt::Vec<double, dpm_maxvqu> xtvq{}, xtvd{}; // target valence quark and diquark
+  rt::Vec<double, dpm_maxvqu> xpvq{}, xpvd{};  // projectile valence quark and diquark (antiquark)
+  rt::Vec<double, dpm_maxvqu> xtvq{}, xtvd{};  // target valence quark and diquark
   rt::Vec<double, dpm_maxsqu> xpsq{}, xpsaq{}; // projectile sea quark and antiquark
   rt::Vec<double, dpm_maxsqu> xtsq{}, xtsaq{}; // target sea quark and antiquark
 };

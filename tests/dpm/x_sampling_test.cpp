@@ -21,8 +21,8 @@ protected:
 
   // Projectile (ip, ijproj, baryon number ib) on target it with the given collisions, sea
   // flavours drawn, then the x sampling at ecm.
-  static void run(int ip, int it, int ijproj, int ib,
-                  const std::vector<std::pair<int, int>>& coll, double ecm) {
+  static void run(int ip, int it, int ijproj, int ib, const std::vector<std::pair<int, int>>& coll,
+                  double ecm) {
     dtprta.ip = ip;
     dtprta.it = it;
     dtprta.ijproj = ijproj;
@@ -343,7 +343,7 @@ protected:
 TEST_F(DpmSeaDiquark, ThresholdsOfTheNewChainMassesDependOnTheStrangeQuarks) {
   struct Case {
     double xpvq, xpvd;
-    int first; // flavour of the sea quark
+    int first;                                // flavour of the sea quark
     bool accept_nonstrange2, accept_strange2; // by the second flavour: u/d, s
   };
   // chain 1 minimum 5.0 / 5.8 / 6.6 and chain 2 13.4 / 14.6 / 18.0 by 0, 1, 2 strange quarks.
@@ -393,8 +393,8 @@ TEST_F(DpmSeaDiquark, ReSharingKeepsTheSumAndTheCutOffsAndModesListTheirPairs) {
     int mode, list, row;
     bool target_diquark;
   };
-  const Case cases[] = {{1, 7, 7, true}, {2, 5, 5, false}, {3, 3, 3, true}, {4, 2, 2, false},
-                        {9, 7, 7, true}};
+  const Case cases[] = {
+      {1, 7, 7, true}, {2, 5, 5, false}, {3, 3, 3, true}, {4, 2, 2, false}, {9, 7, 7, true}};
   for (const Case& c : cases) {
     int accepted = 0;
     for (int k = 0; k < 100; ++k) {
