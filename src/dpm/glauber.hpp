@@ -41,6 +41,8 @@ void dt_glbini(const double* what);
 // Alternative Glauber driver: mode 99 runs the Glauber calculation for (na, nb, ijp) at momentum
 // ppn per nucleon into xspro(1,1,1) of dtglxs and bsite of dtglam.
 void dt_trevai(int& na, int& nca, int& nb, int& ncb, int& ijp, double& ppn, int& mode);
+// Clears the listing counters of dt_trevai (a new run in the same process).
+void dt_trevai_reset();
 
 // ---- Glauber cross sections -----------------------------------------------------------------
 // Cross sections of dtglxs and the impact-parameter distribution bsite of dtglam for
