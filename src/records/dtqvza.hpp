@@ -20,7 +20,10 @@ struct Dtflhx {
 inline Dtflhx dtflhx;
 
 struct Dtsta1 {
-  int icrequ = 0; // events requested from the generator
+  int icrequ = 0;            // events requested from the generator
+  int icsamp = 0;            // event attempts
+  int iccpro = 0;            // configurations tested by the centrality test
+  int icdpr = 0, icdta = 0;  // sums of interacting projectile and target nucleons
 };
 inline Dtsta1 dtsta1;
 
