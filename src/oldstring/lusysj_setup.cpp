@@ -199,7 +199,7 @@ Flow collect_system() {
       p(n + s.nr + is, 1) = 0.5f * float(four(a, b));
       w2sum += p(n + s.nr + is, 1);
     }
-    const float w2ran = rlu(0) * w2sum;
+    const float w2ran = ranf(0.0f) * w2sum;
     s.nb = 0;
     float rest = w2sum;
     while (s.nb < s.nr) {

@@ -366,6 +366,108 @@ TEST_F(LusysjTest, OrderingPutsEndOneFirstAndRerunIsIdentical) {
   EXPECT_GT(falling, 0.95 * nev);
 }
 
+TEST_F(LusysjTest, EveryHadronGetsItsFormationPoint) {
+  // One formation point per hadron in the order of production, with the hadron's transverse
+  // mass; with the midpoint and the crossing rule every point lies in the space-time diamond of
+  // the string (light-cone coordinates 0 <= t +- z <= W in the string's momentum units).
+  const double w = 10.0;
+  for (int rule : {0, 1, 2}) {
+    SetUp();
+    luopt1.iopt(2) = rule;
+    for (int ev = 0; ev < 300; ++ev) {
+      lujets = Lujets();
+      store_pair(501, -501, w);
+      lusysj(1);
+      ASSERT_EQ(ludat1.mst(24), 0);
+      const int nh = lujets.nlund - 2;
+      ASSERT_EQ(lupobk.ilund, nh) << "rule " << rule;
+      for (int il = 1; il <= nh; ++il) {
+        const int i = 2 + il;
+        const double mt = std::sqrt(double(lujets.plund(i, 5)) * lujets.plund(i, 5) +
+                                    double(lujets.plund(i, 1)) * lujets.plund(i, 1) +
+                                    double(lujets.plund(i, 2)) * lujets.plund(i, 2));
+        ASSERT_NEAR(lupobk.xpos(4, il), mt, 1e-4 * mt) << "rule " << rule;
+        if (rule == 2) continue;
+        const double t = lupobk.xpos(0, il), z = lupobk.xpos(3, il);
+        ASSERT_GE(t + z, -1e-3) << "rule " << rule << " hadron " << il;
+        ASSERT_GE(t - z, -1e-3) << "rule " << rule << " hadron " << il;
+        ASSERT_LE(t + z, w + 1e-3) << "rule " << rule << " hadron " << il;
+        ASSERT_LE(t - z, w + 1e-3) << "rule " << rule << " hadron " << il;
+      }
+    }
+  }
+}
+
+TEST_F(LusysjTest, SpectatorQuarkEndsInTheHadronTheInformationLineNames) {
+  // A u-(ud) string whose diquark end carries the generator's information line fixing the
+  // spectator as the d quark: the line gets the spectator's light-cone position and the line of
+  // the hadron that took it, and that hadron is a baryon with a d quark.
+  ludat1.mst(10) = 1;
+  int baryons = 0;
+  for (int ev = 0; ev < 500; ++ev) {
+    lujets = Lujets();
+    // The generator hands every string over with fresh options (the call leaves the imposed
+    // spectator of the next string in icqbar).
+    luopt1 = Luopt1();
+    store_pair(501, 521, 10.0);
+    lujets.k(3, 1) = 60000;
+    lujets.k(3, 2) = 620;
+    lujets.nlund = 3;
+    lusysj(1);
+    ASSERT_EQ(ludat1.mst(24), 0) << "event " << ev;
+    const float zj = lujets.plund(3, 1);
+    ASSERT_GE(zj, 0.0f);
+    ASSERT_LE(zj, 1.0f);
+    const int line = int(lujets.plund(3, 2));
+    ASSERT_GT(line, 3) << "event " << ev;
+    ASSERT_LE(line, lujets.nlund) << "event " << ev;
+    int fa, fb, fc, ksp;
+    const int kf = lujets.k(line, 2);
+    luiflv(std::abs(kf), fa, fb, fc, ksp);
+    ASSERT_GE(ksp, 2) << "code " << kf;
+    ASSERT_TRUE(fa == 2 || fb == 2 || fc == 2) << "code " << kf;
+    ASSERT_EQ(lujets.k(line, 1), 2) << "made at the diquark end";
+    lujets.plund(3, 1) = lujets.plund(3, 2) = 0.0f;
+    ++baryons;
+  }
+  EXPECT_EQ(baryons, 500);
+}
+
+TEST_F(LusysjTest, StringsKeepTheirGParityAndIsospin) {
+  // A pi+ string (G = -1): the hadrons' G-parities multiply to the string's, unless one of them
+  // has none.
+  luopt1.kfstr = 17;
+  luopt1.isot = -1;
+  for (int ev = 0; ev < 500; ++ev) {
+    lujets = Lujets();
+    store_pair(501, -502, 6.0);
+    lusysj(1);
+    ASSERT_EQ(ludat1.mst(24), 0);
+    int g = 1;
+    for (int i = 3; i <= lujets.nlund; ++i) {
+      const int a = std::abs(lujets.k(i, 2));
+      g *= a <= 120 ? aludat.mgpar(a) : 0;
+    }
+    ASSERT_TRUE(g == 0 || g == aludat.mgpar(17)) << "event " << ev;
+  }
+  // A light u dbar string (charge +1, isospin projection +1) of isospin class 0 never ends in
+  // two hadrons: no pair with projection +1 couples to isospin 0.  Without the class it often
+  // does.
+  luopt1.kfstr = 0;
+  int two[2] = {0, 0};
+  for (int iso : {0, -1}) {
+    luopt1.isot = iso;
+    for (int ev = 0; ev < 1000; ++ev) {
+      lujets = Lujets();
+      store_pair(501, -502, 1.6);
+      lusysj(1);
+      if (lujets.nlund == 4) ++two[iso == 0 ? 0 : 1];
+    }
+  }
+  EXPECT_EQ(two[0], 0);
+  EXPECT_GT(two[1], 100);
+}
+
 TEST_F(LusysjTest, SystemsThatCannotBeFragmentedCountTheirError) {
   struct Bad {
     const char* name;
