@@ -20,6 +20,7 @@
 #include "oldstring/resonance_services.hpp"
 #include "records/aludat.hpp"
 #include "records/ludat1.hpp"
+#include "records/ludta3.hpp"
 #include "records/lujets.hpp"
 #include "records/luopt1.hpp"
 #include "records/lupobk.hpp"
@@ -233,6 +234,18 @@ TEST_F(LusysjTest, SystemsCloseFlavourChargeEnergyAndMomentum) {
          su3mix.angmxv = 0.6161f;
        },
        [] { store_pair(501, 521, 10.0); }},
+      {"u ud, end resonance asked, ordinary fragmentation (iopt(7) = 1)",
+       [] { ludat1.mst(11) = 0; },
+       [] {
+         luopt1.iopt(7) = 1;
+         store_pair(501, 521, 6.0);
+       }},
+      {"u ud, quark tag in the diquark (icqq = 1)", [] { luopt1.icqq = 1; },
+       [] { store_pair(501, 521, 10.0); }},
+      {"u ud, diquark tag split (icqq = 2)", [] { luopt1.icqq = 2; },
+       [] { store_pair(501, 521, 10.0); }},
+      {"u ubar, tagged quark at end 1 (iprbcq = 1)", [] { luopt1.iprbcq = 1; },
+       [] { store_pair(501, -501, 10.0); }},
       {"u ubar ordered along the string (mst(22) = 1)", [] { ludat1.mst(22) = 1; },
        [] { store_pair(501, -501, 10.0); }},
   };
@@ -466,6 +479,40 @@ TEST_F(LusysjTest, StringsKeepTheirGParityAndIsospin) {
   }
   EXPECT_EQ(two[0], 0);
   EXPECT_GT(two[1], 100);
+}
+
+TEST_F(LusysjTest, DriverFragmentsStringsWithTheGeneratorSettings) {
+  // Strings stored by the two-parton set-up and fragmented through the driver, with the package
+  // set up for the QMD generator and its decays off (the generator decays the hadrons itself):
+  // no error counted, and the final state keeps the string's four-momentum and charge.
+  ludta3 = Ludta3();
+  parmbl = Parmbl();
+  ldinit();
+  ludat1.mst(7) = 0;
+  ludat1.mst(19) = 0; // no banner
+  struct Ends {
+    int ifl1, ifl2, q3;
+  };
+  for (const Ends& e : {Ends{1, -1, 0}, Ends{1, 21, 3}, Ends{3, -2, 0}}) {
+    for (int ev = 0; ev < 2000; ++ev) {
+      lujets.nlund = 0;
+      lu2jet(0, e.ifl1, e.ifl2, 10.0f);
+      ASSERT_EQ(ludat1.mst(24), 0) << e.ifl1 << " " << e.ifl2 << " event " << ev;
+      double p[5] = {};
+      int q3 = 0, hadrons = 0;
+      for (int i = 1; i <= lujets.nlund; ++i) {
+        if (lujets.k(i, 1) >= 20000) continue;
+        ASSERT_LT(std::abs(lujets.k(i, 2)), 500);
+        for (int j = 1; j <= 4; ++j) p[j] += lujets.plund(i, j);
+        q3 += luchge(lujets.k(i, 2));
+        ++hadrons;
+      }
+      ASSERT_GE(hadrons, 2);
+      ASSERT_EQ(q3, e.q3);
+      ASSERT_NEAR(p[4], 10.0, 1e-3);
+      for (int j = 1; j <= 3; ++j) ASSERT_NEAR(p[j], 0.0, 1e-3);
+    }
+  }
 }
 
 TEST_F(LusysjTest, SystemsThatCannotBeFragmentedCountTheirError) {
