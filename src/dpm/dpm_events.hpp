@@ -7,8 +7,25 @@ namespace voran {
 // One event for a projectile of mass number npmass and charge npchar (generator index idp) on
 // a target (ntmass, ntchar) at total energy per nucleon epn (GeV); kkmat = -2 gives the target by
 // A and Z. irej = 0: accepted, the event is in dtevt1/dtevt2.
+// Up to four attempts, each with the frames at this energy, the hadronic part (dt_kkevnt), the
+// nuclear stages when a nucleus takes part, a check that no final particle carries too large a
+// share of the c.m. energy, and the output frame.
 void dt_kkinc(int npmass, int npchar, int ntmass, int ntchar, int idp, double epn, int kkmat,
               int& irej);
+// The hadronic part of one event: Glauber configuration (kept over the attempts of one event
+// unless a centrality or diffraction request needs a new one), nucleons, partons and chains; up
+// to nine attempts. irej 1: no event.
+void dt_kkevnt(int kkmat, int& irej);
+// Forgets the configuration of the last Glauber sampling, as at load (a new run in the same
+// process).
+void dt_kkevnt_reset();
+// Centrality test of a configuration of np, nt wounded nucleons of projectile ip on target it:
+// iback 1 asks for a new configuration.
+void dt_chkcen(int ip, int it, int np, int nt, int& iback);
+// Copies the wounded nucleons into the nucleon-nucleon c.m. frame (statuses 9 and 10).
+void dt_nuc2cm();
+// Boosts the final entries from the nucleon-nucleon c.m. frame into the target rest frame.
+void dt_lt2lab();
 // Fills histogram ihis with value xi and weight yi for event nevt.
 void dt_filhgr(double xi, double yi, int ihis, int nevt);
 // Histogram hook of the photon/hadron generator (imode 2000: fill mode 2).
