@@ -51,6 +51,12 @@ void dt_mashel(const double* pa1, const double* pa2, double xm1, double xm2, dou
 void dt_rannor(double& x, double& y);
 // Cosine and sine of an azimuth uniform in [0, 2 pi).
 void dt_dsfecf(double& sfe, double& cfe);
+// Gamma variate of density y^(eta-1) exp(-alam y).
+double dt_dgamrn(double alam, double eta);
+// Beta variate of density x^(gam-1) (1-x)^(eta-1) on [0, 1].
+double dt_dbetar(double gam, double eta);
+// Poisson integer of mean avn.
+int idt_npoiss(double avn);
 
 // ---- Particle codes -------------------------------------------------------------------------
 int idt_ipdgha(int mcind); // PDG code of particle index mcind (1..210)
