@@ -15,7 +15,8 @@
 #include "records/dtglgp.hpp"
 #include "records/dtglif.hpp"
 #include "records/dtglxs.hpp"
-#include "records/dtimpa.hpp"
+#include "records/dtchai.hpp"
+#include "records/dtflg1.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtqvza.hpp"
@@ -29,8 +30,8 @@ namespace voran {
 
 namespace {
 
-constexpr int kMaxN = glf_maxncl;
-constexpr int kMaxInt = glf_maxint;
+constexpr int kMaxN = 260;   // nucleons per nucleus, coherence groups of a photon
+constexpr int kMaxInt = 5460; // collisions per configuration
 constexpr int kConfigsPerB = 500;
 // Impact parameters tried before a configuration without any collision is taken as a sign
 // that none is possible (each with 500 configurations).

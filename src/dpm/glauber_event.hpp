@@ -3,15 +3,12 @@
 // nucleon pairs; and the conversion between an impact-parameter window and its share of the
 // production cross section.
 #pragma once
+#include "dpm/event_stages.hpp"
 
 namespace voran {
 
-// One configuration of projectile (na, ijproj) on target nb from table entry |nidx| (nidx < 0:
-// entries over targets, > 0 over projectiles, -2 the host's table): impact parameter b (fm),
-// collisions intt, wounded projectile and target nucleons inta, intb, collisions per nucleon
-// js(1..na) and jt(1..nb) (js[0] is nucleon 1).
-void dt_glaube(int na, int nb, int ijproj, double& b, int& intt, int& inta, int& intb, int* js,
-               int* jt, int nidx);
+// The configuration itself, dt_glaube, is declared with the event's other stages in
+// dpm/event_stages.hpp.
 // The sampler of dt_glaube; idirec returns the kind of photon interaction (0 resolved, 1
 // direct, 2 anomalous).
 void dt_diagr(int na, int nb, int ijproj, double& b, int* js, int* jt, int& jnt, int& inta,

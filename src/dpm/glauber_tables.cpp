@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "dpm/dpm_setup.hpp"
+#include "dpm/dpm_init.hpp"
 #include "dpm/glauber.hpp"
 #include "dpm/kinematics.hpp"
 #include "records/dtglgp.hpp"

@@ -14,7 +14,8 @@
 #include "dpm/glauber_event.hpp"
 #include "dpm_support.hpp"
 #include "records/dpm2gl.hpp"
-#include "records/dtimpa.hpp"
+#include "records/dtchai.hpp"
+#include "records/dtflg1.hpp"
 #include "records/toni.hpp"
 
 namespace voran {
