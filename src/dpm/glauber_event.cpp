@@ -11,12 +11,12 @@
 #include "dpm/glauber.hpp"
 #include "dpm/glauber_event.hpp"
 #include "dpm/photon_xs.hpp"
+#include "records/dtchai.hpp"
+#include "records/dtflg1.hpp"
 #include "records/dtglcp.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglif.hpp"
 #include "records/dtglxs.hpp"
-#include "records/dtchai.hpp"
-#include "records/dtflg1.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtqvza.hpp"
@@ -30,7 +30,7 @@ namespace voran {
 
 namespace {
 
-constexpr int kMaxN = 260;   // nucleons per nucleus, coherence groups of a photon
+constexpr int kMaxN = 260;    // nucleons per nucleus, coherence groups of a photon
 constexpr int kMaxInt = 5460; // collisions per configuration
 constexpr int kConfigsPerB = 500;
 // Impact parameters tried before a configuration without any collision is taken as a sign

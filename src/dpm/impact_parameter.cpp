@@ -8,9 +8,9 @@
 
 #include "dpm/glauber.hpp"
 #include "dpm/glauber_event.hpp"
-#include "records/dtglxs.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
+#include "records/dtglxs.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"

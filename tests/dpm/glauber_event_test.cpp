@@ -15,10 +15,10 @@
 #include "dpm/glauber_event.hpp"
 #include "dpm/photon_xs.hpp"
 #include "dpm_support.hpp"
-#include "records/dtglcp.hpp"
-#include "records/dtglif.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
+#include "records/dtglcp.hpp"
+#include "records/dtglif.hpp"
 #include "records/dtpart.hpp"
 #include "records/pocut1.hpp"
 #include "records/pomdls.hpp"
@@ -160,6 +160,16 @@ TEST_F(DpmGlauberEvent, NoPossibleCollisionStops) {
 // factor, and a table entry for the photon's hadronic fluctuations.
 class DpmGlauberPhoton : public DpmGlauberEvent {
 protected:
+  // The photon/hadron generator's tables, model parameters and cut-offs are given back.
+  Potabl saved_tables = potabl;
+  Pomdls saved_model = pomdls;
+  Pocut1 saved_cuts = pocut1;
+  void TearDown() override {
+    potabl = saved_tables;
+    pomdls = saved_model;
+    pocut1 = saved_cuts;
+    dt_poilik_forget();
+  }
   void SetUp() override {
     DpmGlauberEvent::SetUp();
     dtprta.ijproj = 7;

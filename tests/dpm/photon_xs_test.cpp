@@ -43,6 +43,14 @@ double integrate_m2(F f, double lo, double hi, double q2, int n = 20000) {
 
 class DpmPhotonXs : public ::testing::Test {
 protected:
+  // The photon/hadron generator's tables and model parameters are set here and given back.
+  Potabl saved_tables = potabl;
+  Pomdls saved_model = pomdls;
+  void TearDown() override {
+    potabl = saved_tables;
+    pomdls = saved_model;
+    dt_poilik_forget();
+  }
   void SetUp() override {
     test::reset_dpm_setup();
     dt_poilik_forget();
