@@ -57,8 +57,7 @@ int flavour_of_index(int index) {
 
 } // namespace
 
-void dt_evtemc(double pxio, double pyio, double pzio, double eio, int imode, int ipos,
-               int& irej) {
+void dt_evtemc(double pxio, double pyio, double pzio, double eio, int imode, int ipos, int& irej) {
   irej = 0;
   MomentumSum& s = emc_sum;
   double tol = 0;
@@ -83,8 +82,8 @@ void dt_evtemc(double pxio, double pyio, double pzio, double eio, int imode, int
       std::abs(at.e) > tol) {
     if (dtqvza.lpri > 4 && dtflg1.ioulev(2) > 0)
       rt::write(dtqvza.lout, "(1X,A,I4,A,I8,A,/,4G10.3)",
-                "EVTEMC: energy-momentum cons. failure at pos. ", ipos, "  event  ",
-                dtevt1.nevhkk, " ! ", at.px, at.py, at.pz, at.e);
+                "EVTEMC: energy-momentum cons. failure at pos. ", ipos, "  event  ", dtevt1.nevhkk,
+                " ! ", at.px, at.py, at.pz, at.e);
     irej = 1;
   }
 }
@@ -133,8 +132,8 @@ void dt_evtchg(int id, int mode, int ipos, int& irej) {
   }
 }
 
-void dt_emc1(const double* pp1, const double* pp2, const double* pt1, const double* pt2,
-             int mode, int ipos, int& irej) {
+void dt_emc1(const double* pp1, const double* pp2, const double* pt1, const double* pt2, int mode,
+             int ipos, int& irej) {
   irej = 0;
   if (mode == 0 || std::abs(mode) > 3) {
     if (mode == 0 || dtqvza.lpri > 4)
@@ -174,8 +173,7 @@ void dt_emc2(int ip1, int ip2, int ip3, int ip4, int ip5, int mp, int in1, int i
       if (lchg) dt_evtchg(id, 2, ipos, ir);
     }
     if (st == in1 || st == in2 || st == in3 || st == in4 || st == in5) {
-      if (lemc)
-        dt_evtemc(-r.phkk(1, i), -r.phkk(2, i), -r.phkk(3, i), -r.phkk(4, i), 2, ipos, ir);
+      if (lemc) dt_evtemc(-r.phkk(1, i), -r.phkk(2, i), -r.phkk(3, i), -r.phkk(4, i), 2, ipos, ir);
       if (lflc) dt_evtflc(id, mn, -2, ipos, ir);
       if (lchg) dt_evtchg(id, -2, ipos, ir);
     }

@@ -15,6 +15,9 @@ void dt_kkinc(int npmass, int npchar, int ntmass, int ntchar, int idp, double ep
 // unless a centrality or diffraction request needs a new one), nucleons, partons and chains; up
 // to nine attempts. irej 1: no event.
 void dt_kkevnt(int kkmat, int& irej);
+// Forgets the configuration of the last Glauber sampling, as at load (a new run in the same
+// process).
+void dt_kkevnt_reset();
 // Centrality test of a configuration of np, nt wounded nucleons of projectile ip on target it:
 // iback 1 asks for a new configuration.
 void dt_chkcen(int ip, int it, int np, int nt, int& iback);
@@ -40,8 +43,7 @@ void dt_evthis(int nevt);
 // Books a histogram from xlim1 to xlim2 with |ibin| bins (logarithmic for ibin < -1; xlimb the
 // bin edges of a histogram with given edges) and returns its number in irefn, -1 when it
 // cannot be booked.
-void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, int ibin,
-               int& irefn);
+void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, int ibin, int& irefn);
 // Prints up to six histograms i1..i6 (0 none) side by side under the title chead, normalised to
 // nevts events with factor fac.
 void dt_outhgr(int i1, int i2, int i3, int i4, int i5, int i6, const char* chead, int ihead,

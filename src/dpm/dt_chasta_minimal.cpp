@@ -3,7 +3,8 @@
 
 namespace voran {
 
-// Minimal version: the chain statistics are not built yet and do nothing; the chain-system stage replaces them.
+// Minimal version: the chain statistics are not built yet and do nothing; the chain-system stage
+// replaces them.
 void dt_chasta(int /*mode*/) {}
 
 } // namespace voran

@@ -4,7 +4,8 @@
 
 namespace voran {
 
-// Minimal version: the neutral-pion decays at the end of an event are not built yet; they replace this stop.
+// Minimal version: the neutral-pion decays at the end of an event are not built yet; they replace
+// this stop.
 void dt_decpi0() { flabrt("DT_DECPI0", "NEUTRAL-PION DECAYS NOT AVAILABLE"); }
 
 } // namespace voran

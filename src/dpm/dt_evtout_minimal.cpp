@@ -3,7 +3,8 @@
 
 namespace voran {
 
-// Minimal version: the listing of the event record is not built yet and prints nothing; the statistics stage replaces it.
+// Minimal version: the listing of the event record is not built yet and prints nothing; the
+// statistics stage replaces it.
 void dt_evtout(int /*mode*/) {}
 
 } // namespace voran

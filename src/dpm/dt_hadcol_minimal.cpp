@@ -4,7 +4,10 @@
 
 namespace voran {
 
-// Minimal version: the low-energy hadron-nucleon collision is not built yet; the cascade stage replaces this stop.
-void dt_hadcol(int /*idproj*/, double /*ppn*/, int /*idxtar*/, int& /*irej*/) { flabrt("DT_HADCOL", "HADRON-NUCLEON COLLISION EVENTS NOT AVAILABLE"); }
+// Minimal version: the low-energy hadron-nucleon collision is not built yet; the cascade stage
+// replaces this stop.
+void dt_hadcol(int /*idproj*/, double /*ppn*/, int /*idxtar*/, int& /*irej*/) {
+  flabrt("DT_HADCOL", "HADRON-NUCLEON COLLISION EVENTS NOT AVAILABLE");
+}
 
 } // namespace voran

@@ -7,7 +7,6 @@
 #include "dpm/event_stages.hpp"
 #include "dpm/kinematics.hpp"
 #include "numerics/flabrt.hpp"
-#include "photohadron/photohadron.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
@@ -27,11 +26,12 @@ constexpr int kMaxAttempts = 4;
 // never settles fails the attempt after this many repetitions.
 constexpr int kMaxResidualRepeats = 100;
 
-// Minimal version: the baryon number of a particle index comes from its PDG code until the
-// particle table carries its own baryon-number column.
+// Minimal version: the baryon number of a particle index follows its PDG code (a baryon has a
+// thousands digit) until the particle table carries its own baryon-number column.
 int baryon_number(int idx) {
   const int pdg = idt_ipdgha(idx);
-  return pdg == 0 || pdg == 99999 ? 0 : iwkt_bar3(pdg, 1) / 3;
+  if (pdg == 0 || pdg == 99999 || (std::abs(pdg) / 1000) % 10 == 0) return 0;
+  return pdg > 0 ? 1 : -1;
 }
 
 // Final particles (status +-1, not nuclei) above 0.6 of the c.m. energy fail the attempt with a

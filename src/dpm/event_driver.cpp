@@ -79,9 +79,8 @@ void dt_kkevnt(int kkmat, int& irej) {
     for (int resample = 0;; ++resample) {
       if (resample > kMaxResamplings)
         flabrt("DT_KKEVNT", "NO GLAUBER CONFIGURATION MEETS THE CENTRALITY OR DIFFRACTION REQUEST");
-      if (dtevt1.nevhkk != last.nevent || dtimpa.icentr > 0 || s.ip != last.ip ||
-          s.it != last.it || index != last.index ||
-          std::abs(dtltra.eproj - last.energy) > 1.0e-10) {
+      if (dtevt1.nevhkk != last.nevent || dtimpa.icentr > 0 || s.ip != last.ip || s.it != last.it ||
+          index != last.index || std::abs(dtltra.eproj - last.energy) > 1.0e-10) {
         dt_glaube(s.ip, s.it, index, g.bimpac, nn, np, nt, dtglif.jssh.data(), dtglif.jtsh.data(),
                   kkmat);
         g.nwtsam = nn;
@@ -115,9 +114,9 @@ void dt_kkevnt(int kkmat, int& irej) {
         }
         if (dtqvza.lpri > 4)
           rt::write(dtqvza.lout, "(1X,A,I3,A,I3,A,/,11X,A,F5.1,A,F3.1,A)",
-                    "KKEVNT:   warning! interaction of proj. (m=", s.ip, ") with target (m=",
-                    s.it, ")", "at E_lab=", dtltra.eproj, "GeV (threshold-energy: ",
-                    hnthre.ehadth, "GeV) cannot be handled");
+                    "KKEVNT:   warning! interaction of proj. (m=", s.ip, ") with target (m=", s.it,
+                    ")", "at E_lab=", dtltra.eproj, "GeV (threshold-energy: ", hnthre.ehadth,
+                    "GeV) cannot be handled");
       }
       dt_splptn(nn);
       dt_nuc2cm();
@@ -156,6 +155,8 @@ void dt_kkevnt(int kkmat, int& irej) {
     return;
   }
 }
+
+void dt_kkevnt_reset() { last = LastSampling(); }
 
 void dt_chkcen(int ip, int it, int np, int nt, int& iback) {
   ++dtsta1.iccpro;

@@ -34,8 +34,8 @@ double over(double z, double v) { return v != 0.0 ? z / v : 0.0; }
 
 } // namespace
 
-void dt_evtput(int ist, int id, int m1, int m2, double px, double py, double pz, double e,
-               int idr, int idxr, int idc) {
+void dt_evtput(int ist, int id, int m1, int m2, double px, double py, double pz, double e, int idr,
+               int idxr, int idc) {
   Dtevt1& r = dtevt1;
   Dtevt2& r2 = dtevt2;
   if (r.nhkk >= nmxhkk) {
@@ -61,8 +61,7 @@ void dt_evtput(int ist, int id, int m1, int m2, double px, double py, double pz,
   r2.idres(n) = idr;
   r2.idxres(n) = idxr;
   r2.idch(n) = idc;
-  r2.nobam(n) =
-      id == 88888 && mo1 > 0 && mo2 > 0 ? chain_kind(r.idhkk(mo1), r.idhkk(mo2)) : 0;
+  r2.nobam(n) = id == 88888 && mo1 > 0 && mo2 > 0 ? chain_kind(r.idhkk(mo1), r.idhkk(mo2)) : 0;
   r2.idbam(n) = idt_icihad(id);
   // The first daughter stays; the second slot follows the latest one.
   for (const int mo : {mo1, mo2}) {

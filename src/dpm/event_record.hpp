@@ -10,8 +10,8 @@ namespace voran {
 // idxres and chain code idc. The mothers list the entry as a daughter; the mass follows from
 // the four-momentum (signed for photons and weak bosons); positions come from the first mother
 // (for chains and imported strings from both ends). A full record stops the run.
-void dt_evtput(int ist, int id, int m1, int m2, double px, double py, double pz, double e,
-               int idr, int idxr, int idc);
+void dt_evtput(int ist, int id, int m1, int m2, double px, double py, double pz, double e, int idr,
+               int idxr, int idc);
 // Empties the record for a new attempt: the rows of the previous event (every row on the first
 // event of the run), the block pointers and the chain statistics of the event.
 void dt_evtini();
@@ -29,8 +29,8 @@ void dt_evtflc(int id, int id1, int mode, int ipos, int& irej);
 void dt_evtchg(int id, int mode, int ipos, int& irej);
 // Four-momentum balance of a two-to-two transformation: mode 1/2 (negated -1/-2) start or add
 // pp1, pp2, pt1, pt2; mode 3 checks to 1e-10 GeV.
-void dt_emc1(const double* pp1, const double* pp2, const double* pt1, const double* pt2,
-             int mode, int ipos, int& irej);
+void dt_emc1(const double* pp1, const double* pp2, const double* pt1, const double* pt2, int mode,
+             int ipos, int& irej);
 // Balance of classes of entries: the entries whose status is one of ip1..ip5 are added (flavour
 // coded as mp), those of in1..in5 subtracted (coded as mn); mode selects the checks (1
 // four-momentum, 2 flavour, 3 both, 4 four-momentum and charges, 5 all three).

@@ -23,6 +23,9 @@ double dt_rnclus(int n);
 // Total and elastic cross sections (mb) of particle index ip on a proton (it 1) or neutron
 // (it 8) at lab momentum pl (GeV/c), or at c.m. energy ecm when pl <= 0.
 void dt_xshn(int ip, int it, double pl, double ecm, double& stot, double& sela);
+// Forgets the first-call values of dt_xshn and the once-per-run warning of dt_wktxs, so that
+// the next call sets them up anew (a new run in the same process).
+void dt_xshn_reset();
 // Total, inelastic, single-diffractive cross sections (mb) and elastic slope (GeV^-2) from the
 // photon/hadron generator; ecm <= 0 is computed from plab and written back.
 void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, double& sine,

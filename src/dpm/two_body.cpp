@@ -14,8 +14,8 @@ double dt_ylamb(double x, double y, double z) {
   return std::sqrt(lam);
 }
 
-void dt_mashel(const double* pa1, const double* pa2, double xm1, double xm2, double* p1,
-               double* p2, int& irej) {
+void dt_mashel(const double* pa1, const double* pa2, double xm1, double xm2, double* p1, double* p2,
+               int& irej) {
   irej = 0;
   double q[4];
   for (int k = 0; k < 4; ++k) q[k] = pa1[k] + pa2[k];

@@ -6,7 +6,7 @@
 namespace voran {
 
 struct Dtglif {
-  rt::FArray<int, rt::Dim{1, 260}> jssh{}, jtsh{};    // collisions of each nucleon (0 spectator)
+  rt::FArray<int, rt::Dim{1, 260}> jssh{}, jtsh{};      // collisions of each nucleon (0 spectator)
   rt::FArray<int, rt::Dim{1, 5460}> inter1{}, inter2{}; // nucleons of collision k
 };
 inline Dtglif dtglif;

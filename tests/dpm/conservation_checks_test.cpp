@@ -4,6 +4,7 @@
 
 #include "dpm/event_record.hpp"
 #include "dpm_support.hpp"
+#include "photohadron/photohadron.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
 
@@ -14,6 +15,7 @@ class DpmConservation : public ::testing::Test {
 protected:
   void SetUp() override {
     test::reset_dpm_setup();
+    wkt_pardat(); // charges and baryon numbers come from the photon/hadron generator's table
     dtflg1 = Dtflg1();
     dtevno = Dtevno();
     dtevno.nevent = 2;
@@ -37,9 +39,9 @@ TEST_F(DpmConservation, FourMomentumToleranceByModeAndFragmentation) {
     int irej;
   };
   const Case cases[] = {
-      {1, 3, 0.0, 0, 0},    {1, 3, 5e-5, 0, 1},    {2, 3, 5e-5, 0, 0},  // string package: 1e-4
-      {2, -3, 2e-4, 0, 1},  {1, 4, 0.009, 0, 0},   {1, 4, 0.011, 0, 1}, //
-      {1, 5, 0.09, 0, 0},   {1, 5, 0.11, 0, 1},    {1, -1, 0.4, 0.5, 0}, //
+      {1, 3, 0.0, 0, 0},    {1, 3, 5e-5, 0, 1},     {2, 3, 5e-5, 0, 0},   // string package: 1e-4
+      {2, -3, 2e-4, 0, 1},  {1, 4, 0.009, 0, 0},    {1, 4, 0.011, 0, 1},  //
+      {1, 5, 0.09, 0, 0},   {1, 5, 0.11, 0, 1},     {1, -1, 0.4, 0.5, 0}, //
       {1, -1, 0.6, 0.5, 1}, {2, -1, 5e-5, 1e-8, 0}, // a given tolerance is raised too
   };
   for (const Case& c : cases) {
@@ -73,8 +75,8 @@ TEST_F(DpmConservation, ChargeAndBaryonNumber) {
   struct Case {
     int in, out, irej;
   };
-  const Case cases[] = {{2212, 2212, 0}, {2212, 2112, 1}, {2212, 211, 1}, {-211, 311, 1},
-                        {3122, 2112, 0}};
+  const Case cases[] = {
+      {2212, 2212, 0}, {2212, 2112, 1}, {2212, 211, 1}, {-211, 311, 1}, {3122, 2112, 0}};
   for (const Case& c : cases) {
     int irej = 0;
     dt_evtchg(0, 1, 4, irej);
@@ -93,7 +95,8 @@ TEST_F(DpmConservation, ChargeAndBaryonNumber) {
     dt_evtchg(0, 3, 4, irej);
   });
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], " EVTCHG: charge/baryo.-cons. failure at pos.   4! ICH/IBAR=   1  0 event        3");
+  EXPECT_EQ(lines[0],
+            " EVTCHG: charge/baryo.-cons. failure at pos.   4! ICH/IBAR=   1  0 event        3");
 }
 
 TEST_F(DpmConservation, TwoToTwoBalance) {

@@ -64,9 +64,9 @@ TEST_F(DpmEventRecord, MassFollowsTheFourMomentumSignedForSpaceLikePhotons) {
     double px, pz, e, mass;
   };
   const Case cases[] = {
-      {22, 3.0, 4.0, 3.0, -4.0},  // E^2 - P^2 = -16
-      {211, 3.0, 4.0, 3.0, 4.0},  // the same four-momentum, positive root
-      {23, 0.0, 6.0, 10.0, 8.0},  // time-like Z
+      {22, 3.0, 4.0, 3.0, -4.0}, // E^2 - P^2 = -16
+      {211, 3.0, 4.0, 3.0, 4.0}, // the same four-momentum, positive root
+      {23, 0.0, 6.0, 10.0, 8.0}, // time-like Z
       {2212, 0.0, 0.0, 0.938, 0.938},
   };
   for (const Case& c : cases) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "dpm/dpm_events.hpp"
+#include "dpm/dpm_support.hpp"
 #include "dpm/event_record.hpp"
 #include "dpm/kinematics.hpp"
-#include "dpm/dpm_support.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
@@ -26,6 +26,7 @@ protected:
   void SetUp() override {
     test::reset_dpm_setup();
     test::stage_script() = test::StageScript();
+    dt_kkevnt_reset();
     dtflg1 = Dtflg1();
     dtimpa = Dtimpa();
     hnthre = Hnthre();
@@ -102,7 +103,8 @@ TEST_F(DpmEventDriver, AFinalParticleAboveSevenTenthsOfTheCmEnergyFailsEveryAtte
   // The attempts of one event share its Glauber configuration.
   EXPECT_EQ(script().glaube, 1);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], " KKINC: event " + std::string(8 - std::to_string(dtevno.nevent).size(), ' ') +
+  EXPECT_EQ(lines[0], " KKINC: event " +
+                          std::string(8 - std::to_string(dtevno.nevent).size(), ' ') +
                           std::to_string(dtevno.nevent) + " rejected!");
 }
 
@@ -290,7 +292,8 @@ TEST_F(DpmEventDriver, ChainModelsAndTheirStops) {
     EXPECT_TRUE(stopped) << mc;
     if (mc == 7) {
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0], " KKEVNT:   warning! event-generator   7 not available - program stopped");
+      EXPECT_EQ(lines[0],
+                " KKEVNT:   warning! event-generator   7 not available - program stopped");
     }
   }
   dtmodl = Dtmodl();
@@ -305,7 +308,8 @@ TEST_F(DpmEventDriver, EnergyAboveTheInitialisationEnergyStopsTheRun) {
   auto lines = test::dpm_printed([&] { event(1, 1, 1, 1, 1, 20.0); }, &stopped);
   EXPECT_TRUE(stopped);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], " Requested energy (0.200E+02GeV) exceeds initialization energy (0.100E+02GeV) !");
+  EXPECT_EQ(lines[0],
+            " Requested energy (0.200E+02GeV) exceeds initialization energy (0.100E+02GeV) !");
 }
 
 } // namespace

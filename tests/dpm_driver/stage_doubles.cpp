@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dpm/event_record.hpp"
 #include "dpm/dpm_setup.hpp"
+#include "dpm/event_record.hpp"
 #include "dpm/event_stages.hpp"
 #include "dpm/kinematics.hpp"
 #include "records/dtevt.hpp"
@@ -40,8 +40,8 @@ void chain_stage_output(int& irej) {
   const int n0 = r.nhkk;
   for (int i = 1; i <= n0; ++i)
     if (r.isthkk(i) == 9 || r.isthkk(i) == 10)
-      dt_evtput(1, r.idhkk(i), i, 0, r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), 0,
-                0, 0);
+      dt_evtput(1, r.idhkk(i), i, 0, r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), 0, 0,
+                0);
   if (s.final_state == FinalState::hot_pion) {
     const double e = 0.8 * dtltra.umo;
     dt_evtput(1, 211, 0, 0, 0.0, 0.0, std::sqrt(e * e - 0.0195), e, 0, 0, 0);
@@ -51,8 +51,8 @@ void chain_stage_output(int& irej) {
 } // namespace
 } // namespace test
 
-void dt_glaube(int /*na*/, int /*nb*/, int /*ijproj*/, double& b, int& intt, int& inta,
-               int& intb, int* js, int* jt, int nidx) {
+void dt_glaube(int /*na*/, int /*nb*/, int /*ijproj*/, double& b, int& intt, int& inta, int& intb,
+               int* js, int* jt, int nidx) {
   test::StageScript& s = test::stage_script();
   const test::GlauberDraw d = s.draws[std::min<std::size_t>(s.glaube, s.draws.size() - 1)];
   ++s.glaube;

@@ -18,13 +18,13 @@ enum class FinalState { nucleons, hot_pion, nothing };
 
 struct StageScript {
   std::vector<GlauberDraw> draws{GlauberDraw{}}; // one per sampling; the last one repeats
-  std::vector<int> chain_irej;   // irej of the chain stage per call; 0 once used up
+  std::vector<int> chain_irej;                   // irej of the chain stage per call; 0 once used up
   bool chain_always_fails = false;
   FinalState final_state = FinalState::nucleons;
   int hadcol_irej = 0;
   bool lfzc = true;
   int fozoca_irej = 0;
-  std::vector<int> ficonf_irej;  // per call; 0 once used up
+  std::vector<int> ficonf_irej; // per call; 0 once used up
   // Calls seen.
   int glaube = 0, chains = 0, eventa = 0, eventd = 0, hadcol = 0, fozoca = 0, scn4ba = 0;
   int ficonf = 0, nclpot = 0, decpi0 = 0, splptn = 0, getptn = 0;
