@@ -215,7 +215,7 @@ protected:
 };
 
 TEST_F(DpmGetptn, ProtonOnANucleusWritesClosedColourSingletChains) {
-  dtflg1.lemcck = false;
+  dtflg1.lemcck = true;
   for (int ev = 0; ev < 50; ++ev) {
     build(1, 1, 1, 12, 6, {{1, 2}, {1, 5}, {1, 9}, {1, 11}}, 20.0);
     int ncsy = 0;
@@ -280,7 +280,7 @@ TEST_F(DpmGetptn, WithdrawnPairsWriteNothingAndMasslessChainsAreReported) {
 }
 
 TEST_F(DpmGetptn, LeadOnLeadPartonsCloseEveryNucleon) {
-  dtflg1.lemcck = false;
+  dtflg1.lemcck = true;
   fl64in(777, 888, 0, 0);
   std::vector<std::pair<int, int>> coll;
   // A central-looking collision list: 900 collisions among 150 nucleons of each side.
