@@ -214,10 +214,13 @@ protected:
   int nn_ = 0, first_ = 0;
 };
 
-TEST_F(DpmGetptn, ProtonOnANucleusWritesClosedColourSingletChains) {
+// A proton on lead at 100 GeV per nucleon with four collisions; the check of the chain-end
+// partons against their nucleons (position 10) is on.
+TEST_F(DpmGetptn, ProtonOnLeadWritesClosedColourSingletChains) {
   dtflg1.lemcck = true;
+  const double ecm = std::sqrt(2 * 0.938 * (100.0 + 0.938));
   for (int ev = 0; ev < 50; ++ev) {
-    build(1, 1, 1, 12, 6, {{1, 2}, {1, 5}, {1, 9}, {1, 11}}, 20.0);
+    build(1, 1, 1, 208, 82, {{1, 2}, {1, 50}, {1, 97}, {1, 181}}, ecm);
     int ncsy = 0;
     partons(ncsy);
     EXPECT_GE(ncsy, 1);
@@ -279,6 +282,7 @@ TEST_F(DpmGetptn, WithdrawnPairsWriteNothingAndMasslessChainsAreReported) {
   EXPECT_EQ(dtevt1.nhkk, first_ + 3);
 }
 
+// Lead on lead at 100 GeV per nucleon with the check at position 10 on.
 TEST_F(DpmGetptn, LeadOnLeadPartonsCloseEveryNucleon) {
   dtflg1.lemcck = true;
   fl64in(777, 888, 0, 0);
