@@ -130,6 +130,7 @@ void start() {
     }
     b2.emproj = ludat2.pmas(std::abs(l2.n1));
     l2.n1 = 1;
+    q.improj = 1; // one particle heads the event record
     luiflv(b3.ityppr, q.ifla, q.iflb, q.iflpr, q.ksp);
     // A hadron is its own projectile mass.
     q.fmpr = b2.emproj;
@@ -209,9 +210,8 @@ void start() {
 
   // 13. Velocities of projectile and target in the frame of the computation.
   if (l1.ref == "lab") {
-    q.beta1 = static_cast<float>(-q.pproj / std::sqrt(static_cast<double>(b2.emproj) *
-                                                          b2.emproj +
-                                                      q.pproj * q.pproj));
+    q.beta1 = static_cast<float>(
+        -q.pproj / std::sqrt(static_cast<double>(b2.emproj) * b2.emproj + q.pproj * q.pproj));
     q.beta2 = 0.0f;
   } else if (l1.ref == "nn " || l1.ref == " nn") {
     q.beta1 = -nl.betann;
@@ -267,8 +267,8 @@ void start() {
   q.gam2 = 1.0f / std::sqrt(1.0f - q.beta2 * q.beta2);
   q.p02 = q.gam2 * emnuc * q.beta2;
   if (pr)
-    rt::write(u, "(' -8- proj. p,gamma: ',2f11.4,'; targ. p,gamma: ',2f11.4)", q.p01, q.gam1,
-              q.p02, q.gam2);
+    rt::write(u, "(' -8- proj. p,gamma: ',2f11.4,'; targ. p,gamma: ',2f11.4)", q.p01, q.gam1, q.p02,
+              q.gam2);
   if (l2.nprint == 0) l2.nprint = l2.ndt + 1;
   nl.rr1 = radius(l2.n1);
   nl.rr2 = radius(l2.n2);
@@ -294,8 +294,9 @@ void start() {
   }
   for (int i = 1; i <= 121; ++i) cbk.seacut(i) = k.seacsv(i) * l3.cutfct;
   if (pr && l3.cutfct != 1.0f)
-    rt::write(u, "(' -8- collision search cutoffs',                                          "
-                 "/,(5(1x,f7.1)))",
+    rt::write(u,
+              "(' -8- collision search cutoffs',                                          "
+              "/,(5(1x,f7.1)))",
               cbk.seacut);
 
   // 18. Options of the switches.
@@ -402,8 +403,7 @@ void start() {
   if (sw(20) && pr) rt::write_l(u, "-8- no elastic events are written on unit 9");
   if (sw(21)) {
     if (pr)
-      rt::write_l(u, "-8- only the fireball dynamics is calculated. spectators ",
-                  "are left out.");
+      rt::write_l(u, "-8- only the fireball dynamics is calculated. spectators ", "are left out.");
     if (sw(17)) {
       errex("switch(17),switch(21) conflict");
       stop(" switch 17 and 21");

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "qmd/qmd_run.hpp"
-#include "qmd_doubles.hpp"
 #include "qmd/qmd_support.hpp"
+#include "qmd_doubles.hpp"
 #include "support/chi2.hpp"
 
 namespace voran::test {
@@ -40,8 +40,7 @@ TEST_F(QmdDriverTest, AnAcceptedHundredAndFirstAttemptStillStops) {
   const rt::Stop s = stopped([] { rrqmd(1.0f, 12, 6, 12, 6); });
   EXPECT_EQ(s.status, rt::kExitError);
   EXPECT_EQ(qmd_script().endevs, 101);
-  EXPECT_NE(abort_line().find("reason devo event are being rejected too often"),
-            std::string::npos);
+  EXPECT_NE(abort_line().find("reason devo event are being rejected too often"), std::string::npos);
 }
 
 TEST_F(QmdDriverTest, FailedAttemptsAreRepeatedAndResidualEntriesRelabelled) {
@@ -200,8 +199,8 @@ TEST_F(QmdDriverTest, HoleEnergiesAreDepthsBelowOneFermiSurface) {
   float pmax = 0;
   double cmin = 1e9, cmax = -1e9;
   for (int l = 41; l <= 80; ++l) {
-    const float p2 = bl4.p(1, l) * bl4.p(1, l) + bl4.p(2, l) * bl4.p(2, l) +
-                     bl4.p(3, l) * bl4.p(3, l);
+    const float p2 =
+        bl4.p(1, l) * bl4.p(1, l) + bl4.p(2, l) * bl4.p(2, l) + bl4.p(3, l) * bl4.p(3, l);
     pmax = std::max(pmax, std::sqrt(p2));
     const double c = nnccss.holen(l) + p2 * 0.5 / m;
     cmin = std::min(cmin, c);
@@ -212,6 +211,32 @@ TEST_F(QmdDriverTest, HoleEnergiesAreDepthsBelowOneFermiSurface) {
   EXPECT_NEAR(cmax - cmin, 0.0, 2e-5);
   const double pf0 = std::sqrt(2 * m * cmax);
   EXPECT_NEAR(pf0, std::max(0.26836f, pmax), 2e-4);
+}
+
+TEST_F(QmdDriverTest, AHadronProjectileFollowsTheTargetNucleons) {
+  initial_state(17, -1, 12, 6, 2.0f);
+  ASSERT_EQ(bl1.nt, 13);
+  for (int l = 1; l <= 12; ++l) {
+    EXPECT_TRUE(bl1.ityp(l) == 1 || bl1.ityp(l) == 2) << l;
+    EXPECT_EQ(bl1.issn(l), l + 1);
+  }
+  EXPECT_EQ(bl1.ityp(13), 9); // pi+
+  EXPECT_EQ(bl1.npidec(13), 0);
+  EXPECT_EQ(bl1.issn(13), 1);
+  EXPECT_EQ(bl4.em(13), bl2.emproj);
+  EXPECT_EQ(bl4.p(1, 13), 0.0f); // no Fermi motion of a single particle
+  EXPECT_EQ(bl4.p(2, 13), 0.0f);
+  EXPECT_EQ(qmdevt.improj, 1);
+}
+
+TEST_F(QmdDriverTest, ANucleusWithoutRoomForItsNucleonsStopsTheRun) {
+  // A sharp sphere of 0.05 fm radius cannot hold twelve nucleons 0.6 fm apart.
+  qmdkeep.idasv(17) = 0;
+  qmdkeep.ddasv(3) = 0.01f;
+  const rt::Stop s = stopped([] { initial_state(12, 6, 12, 6, 1.0f); });
+  EXPECT_EQ(s.status, rt::kExitError);
+  EXPECT_NE(abort_line().find("Abort called from INITEV reason no place 0.6 fm away"),
+            std::string::npos);
 }
 
 TEST_F(QmdDriverTest, NucleonsBlockedOverAHundredAndFiftyTimesFailTheAttempt) {
