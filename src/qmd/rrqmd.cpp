@@ -39,6 +39,9 @@ void rrqmd(float relgev, int inn1, int inz1, int inn2, int inz2) {
   Bl1& b = bl1;
   const Iounits& io = iounits;
   const bool trace = io.ioe == lunqtr;
+  // Every attempt restores the settings the initialisation saved: without them there is no
+  // generator to run.
+  if (!k.ready) flabrt("rrqmd", "the QMD generator was not initialised");
   l2.n1 = inn1;
   l2.iz1 = inz1;
   l2.n2 = inn2;

@@ -12,8 +12,7 @@ namespace {
 using QmdFlavourTest = QmdTest;
 
 // Shares of the flavour splits of code j over n draws against the expected shares.
-double split_chi2(int j, const std::vector<std::pair<std::pair<int, int>, double>>& expect,
-                  int n) {
+double split_chi2(int j, const std::vector<std::pair<std::pair<int, int>, double>>& expect, int n) {
   std::map<std::pair<int, int>, int> seen;
   for (int i = 0; i < n; ++i) {
     int a = 0, b = 0;
@@ -37,8 +36,13 @@ TEST_F(QmdFlavourTest, SplitsComeInTheSharesOfTheQuarkContent) {
   EXPECT_LT(split_chi2(-41, {{{-1, -21}, 0.167}, {{-2, -11}, 0.333}, {{-1, -12}, 0.5}}, n),
             13.8); // 2 degrees of freedom, 0.1 %
   // Eta: u, d and s pairs alike, quark or antiquark first.
-  EXPECT_LT(split_chi2(24, {{{1, -1}, 0.1667}, {{-1, 1}, 0.1666}, {{-2, 2}, 0.1667},
-                            {{2, -2}, 0.1667}, {{3, -3}, 0.1666}, {{-3, 3}, 0.1667}},
+  EXPECT_LT(split_chi2(24,
+                       {{{1, -1}, 0.1667},
+                        {{-1, 1}, 0.1666},
+                        {{-2, 2}, 0.1667},
+                        {{2, -2}, 0.1667},
+                        {{3, -3}, 0.1666},
+                        {{-3, 3}, 0.1667}},
                        n),
             20.5); // 5 degrees of freedom
   // K-: s with anti-u.
@@ -80,13 +84,13 @@ TEST_F(QmdFlavourTest, StrangenessBaryonClassesAndAnnihilation) {
     EXPECT_EQ(an, c.iann) << c.kl1 << " " << c.kl2;
   }
   // The classes by the strange quarks of the pair and the flavour sum (baryon first).
-  EXPECT_EQ(ianout(43, 1, 1, 1, 3, -17, 0, 2, -1), 2);  // Sigma+ pi-: sum 6
-  EXPECT_EQ(ianout(43, 1, 1, 1, 3, 17, 0, 1, -2), 0);   // Sigma+ pi+: sum 4
-  EXPECT_EQ(ianout(41, 0, 1, 1, 2, 18, 1, 1, -3), 0);   // p K+: no anti-s partner
-  EXPECT_EQ(ianout(41, 0, 1, 1, 2, -18, 1, 3, -1), 2);  // p K-: s carried, sum 6
-  EXPECT_EQ(ianout(46, 2, 1, 3, 3, 18, 1, 1, -3), 2);   // Xi0 K+: anti-s
-  EXPECT_EQ(ianout(41, 0, 1, 1, 2, 24, 2, 3, -3), 1);   // p with an s s-bar meson of code 24
-  EXPECT_EQ(ianout(41, 0, 1, 1, 2, 35, 2, 3, -3), 0);   // but not of code 35
+  EXPECT_EQ(ianout(43, 1, 1, 1, 3, -17, 0, 2, -1), 2); // Sigma+ pi-: sum 6
+  EXPECT_EQ(ianout(43, 1, 1, 1, 3, 17, 0, 1, -2), 0);  // Sigma+ pi+: sum 4
+  EXPECT_EQ(ianout(41, 0, 1, 1, 2, 18, 1, 1, -3), 0);  // p K+: no anti-s partner
+  EXPECT_EQ(ianout(41, 0, 1, 1, 2, -18, 1, 3, -1), 2); // p K-: s carried, sum 6
+  EXPECT_EQ(ianout(46, 2, 1, 3, 3, 18, 1, 1, -3), 2);  // Xi0 K+: anti-s
+  EXPECT_EQ(ianout(41, 0, 1, 1, 2, 24, 2, 3, -3), 1);  // p with an s s-bar meson of code 24
+  EXPECT_EQ(ianout(41, 0, 1, 1, 2, 35, 2, 3, -3), 0);  // but not of code 35
 }
 
 } // namespace

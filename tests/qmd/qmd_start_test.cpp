@@ -65,12 +65,12 @@ TEST_F(QmdStartTest, RunLineKinematicsAndNuclearMasses) {
 
 TEST_F(QmdStartTest, ReactionChecks) {
   EXPECT_EQ(refused(39, 20, 20, 10), "");
-  EXPECT_EQ(refused(40, 20, 20, 10),
-            " Abort called from start reason wrong n1,n2 Run stopped!");
+  EXPECT_EQ(refused(40, 20, 20, 10), " Abort called from start reason wrong n1,n2 Run stopped!");
   EXPECT_EQ(refused(12, 6, 12, 6, 0.05f), "");
   EXPECT_EQ(refused(12, 6, 12, 6, 0.0499f),
             " Abort called from start reason  wrong energy Run stopped!");
-  EXPECT_EQ(refused(12, 13, 12, 6), " Abort called from start reason wrong mass number Run stopped!");
+  EXPECT_EQ(refused(12, 13, 12, 6),
+            " Abort called from start reason wrong mass number Run stopped!");
   EXPECT_EQ(refused(240, 90, 241, 90),
             " Abort called from errex reason particle number too large:nt.gt.nbarym Run stopped!");
   EXPECT_EQ(refused(0, 0, 12, 6), " Abort called from start reason wrong mass number Run stopped!");
@@ -79,14 +79,17 @@ TEST_F(QmdStartTest, ReactionChecks) {
   EXPECT_EQ(refused(12, 6, 12, 6), " Abort called from errex reason run aborted Run stopped!");
   qmdkeep.refsv = " nn";
   qmdkeep.switsv(4) = true;
-  EXPECT_EQ(refused(12, 6, 12, 6), " Abort called from start reason  switches 4 and 10 Run stopped!");
+  EXPECT_EQ(refused(12, 6, 12, 6),
+            " Abort called from start reason  switches 4 and 10 Run stopped!");
   qmdkeep.switsv(4) = false;
   qmdkeep.switsv(24) = true;
-  EXPECT_EQ(refused(12, 6, 12, 6), " Abort called from start reason  wrong switch(24) Run stopped!");
+  EXPECT_EQ(refused(12, 6, 12, 6),
+            " Abort called from start reason  wrong switch(24) Run stopped!");
   qmdkeep.switsv(24) = false;
   nlist2.idtcl = 100; // a separate-evolution step with the time fixing that does not allow it
   qmdkeep.idasv(8) = 2;
-  EXPECT_EQ(refused(12, 6, 12, 6), " Abort called from errex reason change input data Run stopped!");
+  EXPECT_EQ(refused(12, 6, 12, 6),
+            " Abort called from errex reason change input data Run stopped!");
 }
 
 TEST_F(QmdStartTest, CutoffFactorActsOncePerEvent) {

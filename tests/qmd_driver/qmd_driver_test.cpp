@@ -76,6 +76,14 @@ TEST_F(QmdDriverTest, FailedAttemptsAreRepeatedAndResidualEntriesRelabelled) {
   EXPECT_EQ(n9, 24);
 }
 
+TEST_F(QmdDriverTest, AnEventBeforeTheInitialisationStops) {
+  qmdkeep.ready = false;
+  const rt::Stop s = stopped([] { rrqmd(1.0f, 12, 6, 12, 6); });
+  EXPECT_EQ(s.status, rt::kExitError);
+  EXPECT_EQ(qmd_script().events, 0);
+  EXPECT_NE(abort_line().find("reason the QMD generator was not initialised"), std::string::npos);
+}
+
 TEST_F(QmdDriverTest, ResamplingRequestsAlsoStopAfterAHundredAttempts) {
   qmd_script().fail = [](int) {
     parmbl.ida(43) = 0;
