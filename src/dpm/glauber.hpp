@@ -23,6 +23,9 @@ double dt_rnclus(int n);
 // Total and elastic cross sections (mb) of particle index ip on a proton (it 1) or neutron
 // (it 8) at lab momentum pl (GeV/c), or at c.m. energy ecm when pl <= 0.
 void dt_xshn(int ip, int it, double pl, double ecm, double& stot, double& sela);
+// Forgets the first-call values of dt_xshn and the once-per-run warning of dt_wktxs, so that
+// the next call sets them up anew (a new run in the same process).
+void dt_xshn_reset();
 // Total, inelastic, single-diffractive cross sections (mb) and elastic slope (GeV^-2) from the
 // photon/hadron generator; ecm <= 0 is computed from plab and written back.
 void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, double& sine,
@@ -38,6 +41,8 @@ void dt_glbini(const double* what);
 // Alternative Glauber driver: mode 99 runs the Glauber calculation for (na, nb, ijp) at momentum
 // ppn per nucleon into xspro(1,1,1) of dtglxs and bsite of dtglam.
 void dt_trevai(int& na, int& nca, int& nb, int& ncb, int& ijp, double& ppn, int& mode);
+// Clears the listing counters of dt_trevai (a new run in the same process).
+void dt_trevai_reset();
 
 // ---- Glauber cross sections -----------------------------------------------------------------
 // Cross sections of dtglxs and the impact-parameter distribution bsite of dtglam for

@@ -66,3 +66,45 @@ int idt_icihad(int mcind) {
 }
 
 } // namespace voran
+
+namespace voran {
+
+namespace {
+
+// PDG code of internal quark -6..6 (PDG numbers d 1, u 2).
+constexpr int kQuarkPdg[13] = {-6, -5, -4, -3, -1, -2, 0, 2, 1, 3, 4, 5, 6};
+// PDG code of the diquark of internal quarks a <= b, both 1..3.
+constexpr int kDiquarkPdg[3][3] = {{2203, 2103, 3203}, {2103, 1103, 3103}, {3203, 3103, 3303}};
+
+} // namespace
+
+int idt_ib2pdg(int id1, int id2, int mode) {
+  int a = id1, b = id2;
+  if (mode == 1) {
+    if (a > 6) a = 6 - a;
+    if (b > 6) b = 6 - b;
+  }
+  if (b == 0) return (a >= -6 && a <= 6) ? kQuarkPdg[a + 6] : 0;
+  if (a == 0 || a < -3 || a > 3 || b < -3 || b > 3) return 0;
+  if ((a > 0) != (b > 0)) return 0; // a quark with an antiquark forms no diquark
+  const int code = kDiquarkPdg[std::abs(a) - 1][std::abs(b) - 1];
+  return a > 0 ? code : -code;
+}
+
+int idt_ipdg2b(int id, int nn, int mode) {
+  int a = std::abs(id);
+  if (a > 6) {
+    const int kf = a > 999 ? 4 : 3;
+    int div = 1;
+    for (int n = 0; n < kf - nn; ++n) div *= 10;
+    a = (a / div) % 10;
+  }
+  if (a == 1)
+    a = 2;
+  else if (a == 2)
+    a = 1;
+  if (id < 0) a = mode == 1 ? a + 6 : -a;
+  return a;
+}
+
+} // namespace voran

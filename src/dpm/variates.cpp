@@ -33,3 +33,76 @@ void dt_rannor(double& x, double& y) {
 }
 
 } // namespace voran
+
+namespace voran {
+
+double dt_dgamrn(double alam, double eta) {
+  const int n = static_cast<int>(eta); // truncated toward zero
+  const double f = eta - n;
+  double y = 0.0;
+  if (f != 0.0) {
+    // Fractional shape below 1 by rejection (Ahrens-Dieter); ten attempts at most.
+    for (int attempt = 1;; ++attempt) {
+      if (attempt > 10) {
+        y = 0.0;
+        break;
+      }
+      const double r = dt_rndm(0.0);
+      bool accepted;
+      if (r < f / (2.71828 + f)) {
+        y = 1.0 - std::log(dt_rndm(0.0) + 1.0e-9);
+        const double v = dt_rndm(0.0);
+        accepted = !(v > std::pow(y, f - 1.0));
+      } else {
+        const double t = std::log(dt_rndm(0.0) + 1.0e-9) / f;
+        if (std::abs(t) > 50.0) {
+          y = 0.0;
+          break;
+        }
+        y = std::exp(t);
+        const double v = dt_rndm(0.0);
+        accepted = !(std::log(v + 1.0e-9) > -y);
+      }
+      if (accepted) {
+        if (n == 0) return y / alam;
+        break;
+      }
+    }
+  }
+  double z = 1.0;
+  for (int i = 0; i < n; ++i) z *= dt_rndm(0.0);
+  y -= std::log(z + 1.0e-9);
+  return y / alam;
+}
+
+double dt_dbetar(double gam, double eta) {
+  const double y = dt_dgamrn(1.0, gam);
+  const double z = dt_dgamrn(1.0, eta);
+  return y / (y + z);
+}
+
+int idt_npoiss(double avn) {
+  // Above a mean of 700 exp(-avn) comes close to underflow, where the product of uniforms
+  // could never fall below it: the count is the sum of Poisson counts of means up to 700,
+  // which has the same distribution.
+  constexpr double kLargest = 700.0;
+  int total = 0;
+  double rest = avn;
+  while (rest > kLargest) {
+    total += idt_npoiss(kLargest);
+    rest -= kLargest;
+  }
+  const double limit = std::exp(-rest);
+  int k = 0;
+  double a = 1.0;
+  // A mean of at most 700 ends after about 700 draws; the bound is never reached by a working
+  // generator.
+  for (int draw = 0; draw < 1000000; ++draw) {
+    a *= dt_rndm(0.0);
+    if (a < limit) return total + k;
+    ++k;
+  }
+  flabrt("IDT_NPOISS", "NO POISSON COUNT IN 1000000 DRAWS");
+}
+
+} // namespace voran

@@ -1,6 +1,9 @@
 // The particle table of the dual-parton-model generator: names, masses (single-precision values
-// widened to double) and PDG codes of its 210 particle indices.
+// widened to double) and PDG codes of its 210 particle indices; widths, lifetimes, charges,
+// baryon numbers and decay-channel ranges come from the generated dtpart_properties.hpp.
 #include "records/dtpart.hpp"
+
+#include "records/dtpart_properties.hpp"
 
 namespace voran {
 
@@ -231,6 +234,12 @@ Dtpart::Dtpart() {
   for (int j = 1; j <= 210; ++j) {
     aname(j) = kRows[j - 1].name;
     aam(j) = static_cast<double>(kRows[j - 1].mass);
+    ga(j) = dtpart_data::kWidth[j - 1];
+    tau(j) = dtpart_data::kLifetime[j - 1];
+    iich(j) = dtpart_data::kCharge[j - 1];
+    iibar(j) = dtpart_data::kBaryon[j - 1];
+    k1(j) = dtpart_data::kFirstChannel[j - 1];
+    k2(j) = dtpart_data::kLastChannel[j - 1];
   }
 }
 

@@ -13,15 +13,15 @@ struct Nlist1 {
 inline Nlist1 nlist1;
 
 struct Nlist2 {
-  int n1 = 2, iz1 = 2;      // projectile mass number and charge (iz1 < 0: hadron of code n1)
-  int n2 = 2, iz2 = 2;      // target mass number and charge
-  int ndt = 500;            // time steps of the evolution
-  int nprint = 0;           // interval of the intermediate event-state output
-  int nruns = 9999999;      // nominal number of events
-  int inttyp = 0;           // interaction type, four decimal digits
-  int ieos = 2;             // equation of state: 1 stiff, 2 soft
-  int iseed = 0;            // seed word of the restart input
-  int idtcl = -1;           // time step after which clusters evolve separately
+  int n1 = 2, iz1 = 2;         // projectile mass number and charge (iz1 < 0: hadron of code n1)
+  int n2 = 2, iz2 = 2;         // target mass number and charge
+  int ndt = 500;               // time steps of the evolution
+  int nprint = 0;              // interval of the intermediate event-state output
+  int nruns = 9999999;         // nominal number of events
+  int inttyp = 0;              // interaction type, four decimal digits
+  int ieos = 2;                // equation of state: 1 stiff, 2 soft
+  int iseed = 0;               // seed word of the restart input
+  int idtcl = -1;              // time step after which clusters evolve separately
   rt::Vec<bool, 24> switch_{}; // logical options
 };
 inline Nlist2 nlist2;

@@ -9,9 +9,8 @@
 namespace voran {
 
 struct Potblk {
-  float al = 0, sal = 0, alpha = 0, beta = 0, gamma = 0, dstint = 0, glk = 0, coef1 = 0,
-        coef2 = 0, alpot = 0, salpot = 0, eosc3 = 0, coef3 = 0, eosc1 = 0, eosc2 = 0, gm1 = 0,
-        pr2max = 0;
+  float al = 0, sal = 0, alpha = 0, beta = 0, gamma = 0, dstint = 0, glk = 0, coef1 = 0, coef2 = 0,
+        alpot = 0, salpot = 0, eosc3 = 0, coef3 = 0, eosc1 = 0, eosc2 = 0, gm1 = 0, pr2max = 0;
   rt::FArray<float, rt::Dim{0, 3}> pnorm{}; // four-velocity of the observer frame
   float elab = 0;                           // laboratory kinetic energy per nucleon (GeV)
 };
@@ -37,8 +36,8 @@ inline Blocal blocal;
 struct Dnsblk {
   int jokall = 0;
   float timpri = 0;
-  float bdens = 0, hdens = 0, edens = 0, t11 = 0, t22 = 0, t33 = 0, tb11 = 0, tb22 = 0,
-        tb33 = 0, tp11 = 0, tp22 = 0, tp33 = 0, hdcent = 0;
+  float bdens = 0, hdens = 0, edens = 0, t11 = 0, t22 = 0, t33 = 0, tb11 = 0, tb22 = 0, tb33 = 0,
+        tp11 = 0, tp22 = 0, tp33 = 0, hdcent = 0;
   rt::FArray<float, rt::Dim{1, 2}, rt::Dim{-5, 5}> rtsq{}, drzsq{}, rvel{}, yldet{};
 };
 inline Dnsblk dnsblk;
@@ -48,7 +47,7 @@ struct Maxvbk {
 };
 inline Maxvbk maxvbk;
 
-inline constexpr int nclmx = 1300;    // clusters of the neighbour tables
+inline constexpr int nclmx = 1300;     // clusters of the neighbour tables
 inline constexpr int nghbmax = 364000; // neighbour indices
 
 struct A1 {

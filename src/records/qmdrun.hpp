@@ -45,25 +45,25 @@ struct Qmdkeep {
   rt::Vec<bool, 24> switsv{};
   rt::Vec<float, 22> ddasv{};
   rt::Vec<int, 60> idasv{};
-  rt::Vec<float, 121> seacsv{}; // collision-search cut-offs as the initialisation set them
+  rt::Vec<float, 121> seacsv{};    // collision-search cut-offs as the initialisation set them
   rt::FixedString<3> refsv{" nn"}; // frame as the initialisation left it
-  bool ttvers = true;           // the generator's version report is still to be written
-  int myirun = 0;               // running attempt number
-  int ictr = 0;                 // attempts for the current host event
-  bool keepon = false;          // another attempt is needed
-  float xcoll = 0;              // collisions summed over the events of the run
+  bool ttvers = true;              // the generator's version report is still to be written
+  int myirun = 0;                  // running attempt number
+  int ictr = 0;                    // attempts for the current host event
+  bool keepon = false;             // another attempt is needed
+  float xcoll = 0;                 // collisions summed over the events of the run
 };
 inline Qmdkeep qmdkeep;
 
 // Values the event start computes for the later stages of the same event.
 struct Qmdevt {
-  int improj = 0, izproj = 0, imtg = 0, iztg = 0; // mass numbers and charges
-  float exmapr = 0, exmatg = 0;                   // mass excesses (GeV)
-  float fmpr = 0, fmtg = 0;                       // nuclear masses (GeV)
+  int improj = 0, izproj = 0, imtg = 0, iztg = 0;   // mass numbers and charges
+  float exmapr = 0, exmatg = 0;                     // mass excesses (GeV)
+  float fmpr = 0, fmtg = 0;                         // nuclear masses (GeV)
   float senpr = 0, seppr = 0, sentg = 0, septg = 0; // neutron and proton separation energies
-  float bindingpr = 0, bindingtg = 0;             // their means
-  int icld = 0;                                   // the collider frame was asked for
-  double pproj = 0;                               // projectile momentum per nucleon
+  float bindingpr = 0, bindingtg = 0;               // their means
+  int icld = 0;                                     // the collider frame was asked for
+  double pproj = 0;                                 // projectile momentum per nucleon
   float amproj = 0, amtar = 0;
   float cmener = 0;
   double s2 = 0;    // squared c.m. energy of a projectile and a target nucleon

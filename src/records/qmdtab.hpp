@@ -13,46 +13,46 @@ inline constexpr int nbarym = 480;   // initial nucleons of one event
 
 struct Bl1 {
   static constexpr rt::Dim row{1, ntotma};
-  int nt = 0;      // initial nucleons
-  int npion = 0;   // net number of particles created during the event
-  int kdt = 0;     // current time step
-  int kclst = 0;   // cluster being evolved
-  int iofset = 0;  // rows before the current cluster
-  int nprtcl = 0;  // highest serial number issued
-  int irun = 0;    // current event attempt
-  int ierror = 0;  // 1 after a failure of the current attempt
-  int nspect = 0;  // particles in the spectator region
-  int itripl = 0;  // current evolution stage
-  int lmax = 0;    // highest row of the cluster region
-  int ntclst = 0;  // particles of the current cluster
-  int idcdif = 0;  // hadron projectile still present after exactly one collision
-  int inondf = 0;  // accepted hadron-projectile events with idcdif = 1
-  int idifr = 0;   // accepted events
-  int inn2df = 0;  // hadron projectile event without collision
-  int ibrhig = 0;  // 1 for a hadron projectile
-  int ievbb = 0;   // carried in the restart data only
-  int inocol = 0;  // events without particle production
-  int nsppr = 0;   // projectile-side spectators
-  int nspta = 0;   // target-side spectators
-  int nspnuc = 0;  // spectators after the first stage's separation
-  int iyy = 0;     // random-generator state word at the start of the event
-  int iqcnvt = 0;  // 1 while a collision is computed charge-conjugated
-  int ifndnx = 0;  // state word of the next-event search
-  int nrclst = 0;  // clusters
-  rt::FArray<int, row> iclusz{};                 // rows reserved per cluster
-  rt::FArray<int, row> nrbar{};                  // baryons per cluster
-  rt::FArray<int, rt::Dim{1, 5}, row> itdth{};   // bookkeeping words by serial number
-  rt::FArray<int, row> nrmes{};                  // mesons per cluster
-  rt::FArray<int, row> ityp{};                   // type by row
-  rt::FArray<int, row> npidec{};                 // sub-code by row
-  rt::FArray<int, row> ichbig{};                 // propagation state by row
-  rt::FArray<bool, row> nonrel{};                // non-relativistic cluster
-  rt::FArray<bool, row> prop{};                  // row has a collision-list entry
-  rt::FArray<int, row> nclcnt{};                 // collisions by serial number
-  rt::FArray<int, row> ireli{};                  // pre-equilibrium collision mark by serial number
-  rt::FArray<int, row> lastcl{};                 // interaction number of the last collision by row
-  rt::FArray<int, row> issn{};                   // serial number by row
-  rt::FArray<int, rt::Dim{1, 1}, row> idud{};    // collision-list entries by serial number
+  int nt = 0;                    // initial nucleons
+  int npion = 0;                 // net number of particles created during the event
+  int kdt = 0;                   // current time step
+  int kclst = 0;                 // cluster being evolved
+  int iofset = 0;                // rows before the current cluster
+  int nprtcl = 0;                // highest serial number issued
+  int irun = 0;                  // current event attempt
+  int ierror = 0;                // 1 after a failure of the current attempt
+  int nspect = 0;                // particles in the spectator region
+  int itripl = 0;                // current evolution stage
+  int lmax = 0;                  // highest row of the cluster region
+  int ntclst = 0;                // particles of the current cluster
+  int idcdif = 0;                // hadron projectile still present after exactly one collision
+  int inondf = 0;                // accepted hadron-projectile events with idcdif = 1
+  int idifr = 0;                 // accepted events
+  int inn2df = 0;                // hadron projectile event without collision
+  int ibrhig = 0;                // 1 for a hadron projectile
+  int ievbb = 0;                 // carried in the restart data only
+  int inocol = 0;                // events without particle production
+  int nsppr = 0;                 // projectile-side spectators
+  int nspta = 0;                 // target-side spectators
+  int nspnuc = 0;                // spectators after the first stage's separation
+  int iyy = 0;                   // random-generator state word at the start of the event
+  int iqcnvt = 0;                // 1 while a collision is computed charge-conjugated
+  int ifndnx = 0;                // state word of the next-event search
+  int nrclst = 0;                // clusters
+  rt::FArray<int, row> iclusz{}; // rows reserved per cluster
+  rt::FArray<int, row> nrbar{};  // baryons per cluster
+  rt::FArray<int, rt::Dim{1, 5}, row> itdth{}; // bookkeeping words by serial number
+  rt::FArray<int, row> nrmes{};                // mesons per cluster
+  rt::FArray<int, row> ityp{};                 // type by row
+  rt::FArray<int, row> npidec{};               // sub-code by row
+  rt::FArray<int, row> ichbig{};               // propagation state by row
+  rt::FArray<bool, row> nonrel{};              // non-relativistic cluster
+  rt::FArray<bool, row> prop{};                // row has a collision-list entry
+  rt::FArray<int, row> nclcnt{};               // collisions by serial number
+  rt::FArray<int, row> ireli{};                // pre-equilibrium collision mark by serial number
+  rt::FArray<int, row> lastcl{};               // interaction number of the last collision by row
+  rt::FArray<int, row> issn{};                 // serial number by row
+  rt::FArray<int, rt::Dim{1, 1}, row> idud{};  // collision-list entries by serial number
 };
 inline Bl1 bl1;
 
@@ -69,9 +69,9 @@ inline Bl2 bl2;
 struct Bl3 {
   int ityppr = 0; // string-package code of a hadron projectile
   int ispcod = 0;
-  int iqtot = 0;  // total charge of the initial state
-  int ntbar = 0;  // baryon number of the initial state
-  int ievntn = 0; // running interaction number of the event
+  int iqtot = 0;                                    // total charge of the initial state
+  int ntbar = 0;                                    // baryon number of the initial state
+  int ievntn = 0;                                   // running interaction number of the event
   int iz1old = 0, n1old = 0, iz2old = 0, n2old = 0; // reaction of the current event
 };
 inline Bl3 bl3;
@@ -79,20 +79,20 @@ inline Bl3 bl3;
 struct Bl4 {
   static constexpr rt::Dim row{1, ntotma};
   static constexpr rt::Dim mu{0, 3};
-  rt::FArray<float, row> tdtg{};        // formation time by serial number
-  rt::FArray<float, mu, row> x{};       // space-time point by row
-  rt::FArray<float, mu, row> qdot{};    // rate of change of x per observer time by row
-  rt::FArray<float, mu, row> p{};       // four-momentum by row
-  rt::FArray<float, row> em{};          // mass by row
-  rt::FArray<float, row> decay{};       // decay time by row (1e35: none)
-  rt::FArray<float, row> denspp{};      // local density by serial number (units of rho0)
-  rt::FArray<float, row> tlast{};       // time of the last interaction by row
-  rt::FArray<float, mu, row> frfp{};    // four-momentum held apart, by serial number
-  rt::FArray<float, row> datsto{};      // stored time by serial number
-  rt::FArray<float, row> ylast{};       // rapidity at the last collision by serial number
-  rt::FArray<float, row> zlast{};       // longitudinal position of the last collision
-  rt::FArray<float, row> h{};           // mass-shell residual of the initial relaxation
-  rt::FArray<float, row> chi{};         // sum of the pair time constraints
+  rt::FArray<float, row> tdtg{};     // formation time by serial number
+  rt::FArray<float, mu, row> x{};    // space-time point by row
+  rt::FArray<float, mu, row> qdot{}; // rate of change of x per observer time by row
+  rt::FArray<float, mu, row> p{};    // four-momentum by row
+  rt::FArray<float, row> em{};       // mass by row
+  rt::FArray<float, row> decay{};    // decay time by row (1e35: none)
+  rt::FArray<float, row> denspp{};   // local density by serial number (units of rho0)
+  rt::FArray<float, row> tlast{};    // time of the last interaction by row
+  rt::FArray<float, mu, row> frfp{}; // four-momentum held apart, by serial number
+  rt::FArray<float, row> datsto{};   // stored time by serial number
+  rt::FArray<float, row> ylast{};    // rapidity at the last collision by serial number
+  rt::FArray<float, row> zlast{};    // longitudinal position of the last collision
+  rt::FArray<float, row> h{};        // mass-shell residual of the initial relaxation
+  rt::FArray<float, row> chi{};      // sum of the pair time constraints
 };
 inline Bl4 bl4;
 
@@ -122,12 +122,12 @@ struct Countb {
   float xblcut = 0;
   float xininw = 0; // Pauli re-draws at initialisation over the run
   float xfirst = 0;
-  float xbldel = 0; // decays suppressed by Pauli blocking over the run
-  float xblock = 0; // collisions suppressed by Pauli blocking over the run
+  float xbldel = 0;         // decays suppressed by Pauli blocking over the run
+  float xblock = 0;         // collisions suppressed by Pauli blocking over the run
   rt::Vec<float, 3> xcnt{}; // collisions by region
-  int npaubl = 0;   // Pauli-blocked collisions of the event
-  int ncollt = 0;   // collisions of the event
-  int ncoll = 0;    // collisions of the current step
+  int npaubl = 0;           // Pauli-blocked collisions of the event
+  int ncollt = 0;           // collisions of the event
+  int ncoll = 0;            // collisions of the current step
   int iabspi = 0;
   int idcntd = 0, idcntn = 0, idcntr = 0;
 };
