@@ -3,8 +3,10 @@
 
 #include "dpm/kinematics.hpp"
 #include "records/dtltra.hpp"
+#include "records/dtpart.hpp"
 #include "records/dtqvza.hpp"
 #include "runtime/io.hpp"
+#include "stringfrag/stringfrag.hpp"
 
 namespace voran {
 
@@ -54,6 +56,43 @@ void dt_mytran(int imode, double xo, double yo, double zo, double cde, double sd
     y = -sfe * xo + cfe * yo;
     z = sde * cfe * xo + sde * sfe * yo + cde * zo;
   }
+}
+
+void dt_ltrans(double pxi, double pyi, double pzi, double pei, double& pxo, double& pyo,
+               double& pzo, double& peo, int id, int mode) {
+  pxo = pxi;
+  pyo = pyi;
+  dt_ltnuc(pzi, pei, pzo, peo, mode);
+  const double p = std::sqrt(pxo * pxo + pyo * pyo + pzo * pzo);
+  const double m2 = (peo - p) * (peo + p);
+  const double m0 = dtpart.aam(id);
+  const double m02 = m0 * m0;
+  if (std::abs(m2 - m02) > 0.001 && peo < 1.0e15 && p > 0.0) {
+    // Energy and momentum move by the same amount in opposite directions: E + |p| stays and
+    // (E - |p|)(E + |p|) becomes the table mass squared.
+    const double d = (m02 - m2) / (2.0 * (peo + p));
+    peo += d;
+    const double f = (p - d) / p;
+    pxo *= f;
+    pyo *= f;
+    pzo *= f;
+  }
+}
+
+void dt_raco(double& wx, double& wy, double& wz) {
+  double x = 0, y = 0, r2 = 0;
+  do {
+    x = 2.0 * dt_rndm(x) - 1.0;
+    y = dt_rndm(y);
+    r2 = x * x + y * y;
+  } while (r2 > 1.0);
+  const double cfe = (x * x - y * y) / r2;
+  const double sfe = 2.0 * x * y / r2;
+  const double z = dt_rndm(r2);
+  const double st = 2.0 * std::sqrt(z * (1.0 - z));
+  wz = 2.0 * z - 1.0;
+  wx = st * cfe;
+  wy = st * sfe;
 }
 
 } // namespace voran

@@ -8,3 +8,18 @@ namespace voran {
 void dt_ddatar();
 
 } // namespace voran
+
+namespace voran {
+
+// Hadron and decay data, decay-channel weights and reaction channels with thresholds of the
+// low-energy hadron-nucleon model and of low-mass chains (once per run, after dt_ddatar).
+void dt_dhadde();
+void dt_dchant();
+void dt_dchanh();
+// Fermi momenta, binding energies and potentials of a projectile (ipz, ip) and a target
+// (itz, it) into dtnpot; scales aferp, afert of zero or below are replaced by fermod.
+void dt_nclpot(int ipz, int ip, int itz, int it, double aferp, double afert, int mode);
+// Lists the string-package parameters that differ from their first-call values.
+void dt_jspara(int mode);
+
+} // namespace voran

@@ -29,6 +29,22 @@ void dt_daltra(double ga, double bgx, double bgy, double bgz, double pcx, double
                double ec, double& p, double& px, double& py, double& pz, double& e);
 void dt_mytran(int imode, double xo, double yo, double zo, double cde, double sde, double cfe,
                double sfe, double& x, double& y, double& z);
+// Frame change of a four-momentum (longitudinal boost of dt_ltnuc mode) that puts a particle
+// of index id back on the mass shell of the particle table when the boost moved it off by more
+// than 0.001 GeV^2, keeping E + |p|.
+void dt_ltrans(double pxi, double pyi, double pzi, double pei, double& pxo, double& pyo,
+               double& pzo, double& peo, int id, int mode);
+// Isotropic random unit vector.
+void dt_raco(double& wx, double& wy, double& wz);
+
+// ---- Two-body kinematics ------------------------------------------------------------------
+// Square root of the two-body function of x, y, z (squared masses); |lambda| when negative.
+double dt_ylamb(double x, double y, double z);
+// Puts the pair pa1, pa2 (px, py, pz, E) on the masses xm1, xm2 (a negative mass counts with a
+// negative square) keeping its four-momentum and the direction of pa1 in the pair's rest
+// frame: results p1, p2; irej = 1 (p1, p2 untouched) when the pair is too light.
+void dt_mashel(const double* pa1, const double* pa2, double xm1, double xm2, double* p1, double* p2,
+               int& irej);
 
 // ---- Random variates ----------------------------------------------------------------------
 // Two independent standard normal numbers.

@@ -1,6 +1,7 @@
 // Units and print level of the dual-parton-model generator (dtqvza), its histogram numbers and
 // event count (dtflhx) and its run statistics (dtsta1).
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
@@ -20,7 +21,13 @@ struct Dtflhx {
 inline Dtflhx dtflhx;
 
 struct Dtsta1 {
-  int icrequ = 0; // events requested from the generator
+  int icrequ = 0;           // events requested from the generator
+  int icsamp = 0;           // event attempts
+  int iccpro = 0;           // configurations tested by the centrality test
+  int icdpr = 0, icdta = 0; // sums of interacting projectile and target nucleons
+  // Chains by chain-pair type 1..8 (row 1, two per chain pair) and recombination calls
+  // (column 9); row 2, column 9 counts fused chains.
+  rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 9}> icchai{};
 };
 inline Dtsta1 dtsta1;
 
