@@ -44,6 +44,8 @@ using FSea = rt::Vec<bool, dpm_maxsqu>;
 FSet zuovp, zuovt;
 FSea zuosp, zuost;
 rt::Vec<bool, dpm_maxsqu> intlo; // collision i has no chain pair yet
+// The sea slots of a nucleon are consecutive: first slot and one past the last, per nucleon.
+rt::Vec<int, dpm_maxvqu> seap0, seap1, seat0, seat1;
 
 XksampCuts cut; // energy-dependent cut-offs of the current call
 
@@ -62,6 +64,8 @@ struct Side {
   ISea& ifros;
   FSet& zuov;
   FSea& zuos;
+  rt::Vec<int, dpm_maxvqu>& sea0;
+  rt::Vec<int, dpm_maxvqu>& sea1;
 };
 
 // Beta(gam, eta) number inside [xlo, xhi], by repeating the unrestricted draw.
@@ -142,6 +146,8 @@ void sample_nucleon(Side& s, int n, int nc, double unov) {
     s.ifrov(k) = n;
     s.itov(n) = k;
     s.zuov(k) = true;
+    s.sea0(n) = ixs0 + 1;
+    s.sea1(n) = s.ixs + 1;
     return;
   }
   rt::stop_error(" XKSAMP: valence diquark of a nucleon rejected in 100000 restarts");
@@ -270,9 +276,11 @@ void chain_pairs(int nn, double ecm) {
       d.intvv2(k) = t;
     }
   }
-  auto first_free = [](const FSea& zuo, const ISea& ifro, int nslots, int nucleon) {
-    for (int j = 1; j <= nslots; ++j)
-      if (zuo(j) && ifro(j) == nucleon) return j;
+  // The first free sea slot of a nucleon (its slots are consecutive), 0 when none.
+  auto first_free = [](const FSea& zuo, const rt::Vec<int, dpm_maxvqu>& s0,
+                       const rt::Vec<int, dpm_maxvqu>& s1, int nucleon) {
+    for (int j = s0(nucleon); j < s1(nucleon); ++j)
+      if (zuo(j)) return j;
     return 0;
   };
   // Pass 2: projectile sea with target valence.
@@ -281,7 +289,7 @@ void chain_pairs(int nn, double ecm) {
     if (!intlo(i)) continue;
     const int p = o.itovp(g.inter1(i)), t = o.itovt(g.inter2(i));
     if (!zuovt(t)) continue;
-    const int j = first_free(zuosp, o.ifrosp, d.ixps, g.inter1(i));
+    const int j = first_free(zuosp, seap0, seap1, g.inter1(i));
     if (j == 0) continue;
     zuosp(j) = zuovt(t) = intlo(i) = false;
     make_sv(ecm, j, t, p);
@@ -292,7 +300,7 @@ void chain_pairs(int nn, double ecm) {
     if (!intlo(i)) continue;
     const int p = o.itovp(g.inter1(i)), t = o.itovt(g.inter2(i));
     if (!zuovp(p)) continue;
-    const int j = first_free(zuost, o.ifrost, d.ixts, g.inter2(i));
+    const int j = first_free(zuost, seat0, seat1, g.inter2(i));
     if (j == 0) continue;
     zuost(j) = zuovp(p) = intlo(i) = false;
     make_vs(ecm, p, j, t);
@@ -302,8 +310,8 @@ void chain_pairs(int nn, double ecm) {
   for (int i = 1; i <= nn; ++i) {
     if (!intlo(i)) continue;
     const int p = o.itovp(g.inter1(i)), t = o.itovt(g.inter2(i));
-    const int j = first_free(zuost, o.ifrost, d.ixts, g.inter2(i));
-    const int jj = first_free(zuosp, o.ifrosp, d.ixps, g.inter1(i));
+    const int j = first_free(zuost, seat0, seat1, g.inter2(i));
+    const int jj = first_free(zuosp, seap0, seap1, g.inter1(i));
     if (j == 0 || jj == 0) continue;
     zuosp(jj) = zuost(j) = intlo(i) = false;
     const int m = ++d.nss;
@@ -424,6 +432,10 @@ void dt_xksamp(int nn, double ecm) {
   zuovp.fill(false);
   zuovt.fill(false);
   zuosp.fill(false);
+  seap0.fill(0);
+  seap1.fill(0);
+  seat0.fill(0);
+  seat1.fill(0);
   zuost.fill(false);
   if (ecm < 10.0) {
     cut.xsthr = (1.0 + (12.0 - ecm) / 5.0) * xc.csea / ecm;
@@ -452,12 +464,12 @@ void dt_xksamp(int nn, double ecm) {
   auto& d = dtdpmi;
   auto& f = dtdpmf;
   d.ixpv = d.ixps = 0;
-  Side proj{d.ixpv,  d.ixps,   x.xpvq,  x.xpvd,   x.xpsq, x.xpsaq, f.ipsq,
-            f.ipsaq, o.ifrovp, o.itovp, o.ifrosp, zuovp,  zuosp};
+  Side proj{d.ixpv,   d.ixps,  x.xpvq,   x.xpvd, x.xpsq, x.xpsaq, f.ipsq, f.ipsaq,
+            o.ifrovp, o.itovp, o.ifrosp, zuovp,  zuosp,  seap0,   seap1};
   sample_side(proj, pr.ip, dtglif.jssh, unoprv);
   d.ixtv = d.ixts = 0;
-  Side targ{d.ixtv,  d.ixts,   x.xtvq,  x.xtvd,   x.xtsq, x.xtsaq, f.itsq,
-            f.itsaq, o.ifrovt, o.itovt, o.ifrost, zuovt,  zuost};
+  Side targ{d.ixtv,   d.ixts,  x.xtvq,   x.xtvd, x.xtsq, x.xtsaq, f.itsq, f.itsaq,
+            o.ifrovt, o.itovt, o.ifrost, zuovt,  zuost,  seat0,   seat1};
   sample_side(targ, pr.it, dtglif.jtsh, xc.unon);
   chain_pairs(nn, ecm);
 }
