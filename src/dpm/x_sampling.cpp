@@ -390,16 +390,33 @@ void chain_pairs(int nn, double ecm) {
 
 const XksampCuts& dt_xksamp_cuts() { return cut; }
 
+// The sea sampling draws many numbers from one range in a row: the powers or logarithms of the
+// ends of the last range are kept.
 double dt_samplw(double xmin, double xmax, double b) {
+  static double lo = -1, hi = -1, bb = 0, plo = 0, phi = 0;
   const double r = dt_rndm(0.0);
-  if (b == 1.0) return std::exp(r * std::log(xmax) + (1.0 - r) * std::log(xmin));
   const double e = 1.0 - b;
-  return std::pow(r * std::pow(xmax, e) + (1.0 - r) * std::pow(xmin, e), 1.0 / e);
+  if (xmin != lo || xmax != hi || b != bb) {
+    lo = xmin;
+    hi = xmax;
+    bb = b;
+    plo = b == 1.0 ? std::log(xmin) : std::pow(xmin, e);
+    phi = b == 1.0 ? std::log(xmax) : std::pow(xmax, e);
+  }
+  if (b == 1.0) return std::exp(r * phi + (1.0 - r) * plo);
+  const double y = r * phi + (1.0 - r) * plo;
+  return b == 0.5 ? y * y : std::pow(y, 1.0 / e);
 }
 
 double dt_sampxb(double x1, double x2, double b) {
-  const double a1 = std::log(x1 + std::sqrt(x1 * x1 + b * b));
-  const double a2 = std::log(x2 + std::sqrt(x2 * x2 + b * b));
+  static double lo = -1, hi = -1, bb = -1, a1 = 0, a2 = 0;
+  if (x1 != lo || x2 != hi || b != bb) {
+    lo = x1;
+    hi = x2;
+    bb = b;
+    a1 = std::log(x1 + std::sqrt(x1 * x1 + b * b));
+    a2 = std::log(x2 + std::sqrt(x2 * x2 + b * b));
+  }
   const double u = std::exp(a1 + dt_rndm(0.0) * (a2 - a1));
   return (u * u - b * b) / (2.0 * u);
 }
