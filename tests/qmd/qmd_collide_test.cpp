@@ -107,8 +107,8 @@ TEST_F(QmdCollideTest, ClosestApproachDecidesWithinTheStep) {
   EXPECT_FALSE(test_pair());
   bl1.lastcl(2) = 6;
   EXPECT_TRUE(test_pair());
-  // Outside the cross section: 40 mb is a radius of 1.13 fm.
-  head_on(1.2f, 0.4f);
+  // Outside the cross section (radius sqrt(sig / 10 pi)).
+  head_on(1.05f * std::sqrt(expect / (10 * 3.1415927f)) * 1.2f, 0.4f);
   EXPECT_FALSE(test_pair());
 }
 
