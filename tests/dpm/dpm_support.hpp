@@ -13,6 +13,7 @@
 #include "dpm/glauber.hpp"
 #include "dpm/kinematics.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "photohadron/photohadron_support.hpp" // file_lines and the photon/hadron reset
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
 #include "records/dtltra.hpp"
@@ -52,13 +53,6 @@ inline void reset_dpm_setup(int seed = 4711) {
   shxini(1);
   pisgrd();
   fl64in(seed, 12345, 0, 0);
-}
-
-inline std::vector<std::string> file_lines(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
 }
 
 // Runs f with the generator's listing (lout) on a scratch file at print level 5 and returns

@@ -202,6 +202,37 @@ TEST_F(CodesTest, DecayTableClassesEndAtCumulativeOne) {
   for (int kc : {1, 7, 9, 17, 18, 38, 41, 42}) EXPECT_EQ(ludta3.idb(kc), 0) << kc;
 }
 
+TEST_F(CodesTest, TellingRowsOfTheDecayTable) {
+  struct Row {
+    int idc;
+    float cbr;
+    int kdp[4];
+  };
+  const Row rows[] = {
+      {1, 0.03f, {7, -7, 0, 0}},        // Z0 into e- e+
+      {7, 0.375f, {501, -501, 0, 0}},   // Z0 into u ubar
+      {12, 1.0f, {506, -506, 0, 0}},    // Z0 into t tbar, the last channel
+      {23, 0.175f, {-12008, 7, 12, 0}}, // tau- into nu_e-bar e- nu_tau, weak matrix element
+      {36, 1.0f, {6591, 592, 0, 0}},    // phase-space pseudo-particle into a new quark pair
+      {37, 0.5f, {37, 0, 0, 0}},        // K0 into K0S
+      {38, 1.0f, {38, 0, 0, 0}},        // K0 into K0L
+      {87, 0.988f, {1, 1, 0, 0}},       // pi0 into two photons
+      {88, 1.0f, {1, 7, -7, 0}},        // pi0 Dalitz decay
+      {147, 0.642f, {41, -17, 0, 0}},   // Lambda into p pi-
+      {264, 1.0f, {5003, 507, 590, 0}}, // heavy blocks into W+, a flavour-7 quark, spectator
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(ludta3.cbr(r.idc), r.cbr) << r.idc;
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(ludta3.kdp(4 * r.idc - 3 + j), r.kdp[j]) << r.idc;
+  }
+  EXPECT_EQ(ludta3.idb(2), 1);
+  EXPECT_EQ(ludta3.idb(11), 23);
+  EXPECT_EQ(ludta3.idb(15), 36);
+  EXPECT_EQ(ludta3.idb(19), 37);
+  EXPECT_EQ(ludta3.idb(23), 87);
+  EXPECT_EQ(ludta3.idb(57), 147);
+}
+
 TEST_F(CodesTest, ChannelsConserveChargeAndTheirProductsAreDefinedCodes) {
   // For every channel of a class up to 100: the product charges (place-holders 591/592 as a
   // neutral pair) add up to the parent's charge, and every product has a mass entry or is a
