@@ -154,6 +154,7 @@ TEST_F(GeneratorStart, QmdThresholdGivenByTheUserOrBelowAUserModel) {
   EXPECT_DOUBLE_EQ(genthr.qmdiot, 0.65);
   genthr = Genthr{};
   const double w[6] = {0, 0, 0, 1, 7, 120};
+  spit("devo.file", " &input /\n"); // the parameter file WHAT(4) asks for
   evqmdi(w, "        ");
   EXPECT_TRUE(genset.lrqred);
   EXPECT_EQ(genset.iorqun, 7);
