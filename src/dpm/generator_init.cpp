@@ -154,15 +154,8 @@ int int_of(double w) {
   rt::stop();
 }
 
-// Baryon number of a particle index, from its PDG code.
-// Minimal version: the particle table does not carry its baryon-number column yet; the sign of
-// a PDG code above 1000 (every baryon of the table) replaces it until that column is read here.
-int baryon_number(int index) {
-  const int pdg = idt_ipdgha(index);
-  const int a = pdg < 0 ? -pdg : pdg;
-  if (a < 1000 || a >= 99999) return 0;
-  return pdg < 0 ? -1 : 1;
-}
+// Baryon number of a particle index, from the particle table.
+int baryon_number(int index) { return dtpart.iibar(index); }
 
 // Index of sdum in the particle-name table (last equal entry), 0 when none.
 int btype_index(const rt::FixedString<8>& sdum) {
