@@ -134,6 +134,23 @@ TEST_F(QmdStartTest, EventChangesDoNotCarryOver) {
   EXPECT_EQ(nucloc.rr2, 0.0f);
 }
 
+TEST_F(QmdStartTest, StringModuleSettingsOfTheFirstEventHoldForEveryEvent) {
+  // Without the rope formation mode 3 the string module's one-time set-up turns the rope and
+  // sea-chain switches off and puts the mode back to 3; later events restore the saved switches
+  // and keep its writes.
+  qmdkeep.idasv(29) = 2;
+  reaction(12, 6, 12, 6);
+  start();
+  const rt::Vec<int, 60> first = parmbl.ida;
+  EXPECT_EQ(first(47), 0);
+  EXPECT_EQ(first(44), 0);
+  EXPECT_EQ(first(29), 3);
+  for (int event = 0; event < 2; ++event) {
+    start();
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(parmbl.ida(i), first(i)) << i;
+  }
+}
+
 TEST_F(QmdStartTest, HadronProjectileTakesItsStringPackageMass) {
   reaction(41, -1, 12, 6);
   start();

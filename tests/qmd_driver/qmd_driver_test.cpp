@@ -84,6 +84,31 @@ TEST_F(QmdDriverTest, AnEventBeforeTheInitialisationStops) {
   EXPECT_NE(abort_line().find("reason the QMD generator was not initialised"), std::string::npos);
 }
 
+TEST_F(QmdDriverTest, TheExtraUnitAndTheTraceUnit) {
+  struct Case {
+    int ioe;
+    int after_endev, trace;
+  };
+  const Case cases[] = {{0, 0, 0}, {100, 0, 0}, {96, 2, 1}, {44, 2, 0}};
+  for (const Case& c : cases) {
+    reset_qmd_records();
+    qmd_script() = QmdScript();
+    qmd_script().collisions = [](int attempt) { return attempt == 2 ? 1 : 0; };
+    init(false, 0, false, c.ioe);
+    rrqmd(1.0f, 12, 6, 12, 6);
+    int after = 0, trace = 0;
+    for (int u : {44, 96}) {
+      rt::close_unit(u);
+      const auto lines = read_lines("fort." + std::to_string(u));
+      after += count_with(lines, " ===> after endev()");
+      trace += count_with(lines, " ---> calling rDEVO/start()");
+      std::filesystem::remove("fort." + std::to_string(u));
+    }
+    EXPECT_EQ(after, c.after_endev) << c.ioe;
+    EXPECT_EQ(trace, c.trace) << c.ioe;
+  }
+}
+
 TEST_F(QmdDriverTest, ResamplingRequestsAlsoStopAfterAHundredAttempts) {
   qmd_script().fail = [](int) {
     parmbl.ida(43) = 0;
