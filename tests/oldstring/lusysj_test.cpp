@@ -429,6 +429,41 @@ TEST_F(LusysjTest, OrderingPutsEndOneFirstAndRerunIsIdentical) {
   EXPECT_GT(falling, 0.95 * nev);
 }
 
+TEST_F(LusysjTest, LoopOpenedByABaryonPairPutsItsFirstHadronLast) {
+  // A closed gluon loop whose first break made a diquark: with mst(22) = 2 the hadrons stand as
+  // with mst(22) = 1, but the first of them moves behind the others.
+  int rotated = 0;
+  for (int ev = 0; ev < 400; ++ev) {
+    const auto make = [] {
+      lujets = Lujets();
+      store({{500, 4.0, kPi / 2, 0.0},
+             {500, 4.0, kPi / 2, 2 * kPi / 3},
+             {500, 4.0, kPi / 2, 4 * kPi / 3}});
+    };
+    fl64in(500 + ev, 9, 0, 0);
+    make();
+    ludat1.mst(22) = 1;
+    lusysj(1);
+    const auto one = hadron_list(4);
+    const bool diquark_first = lusysj_work::st.iflstr == 1;
+    fl64in(500 + ev, 9, 0, 0);
+    make();
+    ludat1.mst(22) = 2;
+    lusysj(1);
+    auto two = hadron_list(4);
+    if (diquark_first) {
+      auto expect = one;
+      std::rotate(expect.begin(), expect.begin() + 1, expect.end());
+      ASSERT_EQ(two, expect) << "event " << ev;
+      ++rotated;
+    } else {
+      ASSERT_EQ(two, one) << "event " << ev;
+    }
+  }
+  // A first break makes a diquark in a few per cent of the loops.
+  EXPECT_GT(rotated, 0);
+}
+
 TEST_F(LusysjTest, EveryHadronGetsItsFormationPoint) {
   // One formation point per hadron in the order of production, with the hadron's transverse
   // mass; with the midpoint and the crossing rule every point lies in the space-time diamond of
