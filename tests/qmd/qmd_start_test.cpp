@@ -92,6 +92,17 @@ TEST_F(QmdStartTest, ReactionChecks) {
             " Abort called from errex reason change input data Run stopped!");
 }
 
+TEST_F(QmdStartTest, AnImpactParameterOfTheFileIsReplacedAtEveryEvent) {
+  spit("devo.file", " &input b=5.0, elgev=3.0, n1=40 /\n");
+  init(false, 0, true);
+  reaction(12, 6, 12, 6);
+  start();
+  EXPECT_EQ(nlist3.b, -100.0f);
+  EXPECT_EQ(parmbl.da(11), -100.0f);
+  EXPECT_EQ(nlist3.elgev, 1.0f);
+  EXPECT_EQ(nlist2.n1, 12);
+}
+
 TEST_F(QmdStartTest, CutoffFactorActsOncePerEvent) {
   const rt::Vec<float, 121> initial = cbk.seacut;
   nlist3.cutfct = 2.0f;
