@@ -1,5 +1,6 @@
 // Entries of the dual-parton-model generator that the nucleus-nucleus interface calls.
 #pragma once
+#include <string_view>
 
 namespace voran {
 
@@ -46,7 +47,7 @@ void dt_evthis(int nevt);
 void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, int ibin, int& irefn);
 // Prints up to six histograms i1..i6 (0 none) side by side under the title chead, normalised to
 // nevts events with factor fac.
-void dt_outhgr(int i1, int i2, int i3, int i4, int i5, int i6, const char* chead, int ihead,
+void dt_outhgr(int i1, int i2, int i3, int i4, int i5, int i6, std::string_view chead, int ihead,
                int nevts, double fac, int ilogy, int inorm, int nmode);
 
 } // namespace voran

@@ -12,6 +12,7 @@
 #include "records/dtflg1.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtltra.hpp"
+#include "records/dtpart.hpp"
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
 #include "runtime/io.hpp"
@@ -25,14 +26,6 @@ constexpr int kMaxAttempts = 4;
 // The residual-nucleus step is repeated when the de-excitation asks for it; a nucleus that
 // never settles fails the attempt after this many repetitions.
 constexpr int kMaxResidualRepeats = 100;
-
-// Minimal version: the baryon number of a particle index follows its PDG code (a baryon has a
-// thousands digit) until the particle table carries its own baryon-number column.
-int baryon_number(int idx) {
-  const int pdg = idt_ipdgha(idx);
-  if (pdg == 0 || pdg == 99999 || (std::abs(pdg) / 1000) % 10 == 0) return 0;
-  return pdg > 0 ? 1 : -1;
-}
 
 // Final particles (status +-1, not nuclei) above 0.6 of the c.m. energy fail the attempt with a
 // probability rising from zero to one over 0.2 eproj; above 0.7 always.
@@ -79,7 +72,7 @@ void dt_kkinc(int npmass, int npchar, int ntmass, int ntchar, int idp, double ep
     s.it = ntmass;
     s.itz = ntchar;
     s.ijproj = idp;
-    s.ibproj = baryon_number(idp);
+    s.ibproj = dtpart.iibar(idp);
     dt_nclpot(s.ipz, s.ip, s.itz, s.it, 0.0, 0.0, 0);
     dt_resncl(epn, nloop, 1);
     int irej1 = 0;

@@ -49,14 +49,70 @@ constexpr const char* kCode[64] = {
     ""};
 
 enum Key {
-  kTitle = 1, kProjpar, kTarpar, kEnergy, kMomentum, kCmenergy, kEmulsion, kFermi, kTaufor,
-  kPauli, kCoulomb, kToskun, kEvap, kEmccheck, kModel, kWktinput, kGlauberi, kFluctuat,
-  kCentral, kRecombin, kCombijet, kXcuts, kIntpt, kCroninpt, kSeadistr, kSeasu3, kDiquarks,
-  kResonanc, kDiffract, kSinglech, kNofragme, kHadronize, kPopcorn, kPardecay, kBeam,
-  kLundMstu, kLundMstj, kLundMdcy, kLundParj, kLundParu, kOutlevel, kFrame, kLTag, kLEtag,
-  kEcmsCut, kVdmPar1, kHistogram, kXsTable, kGlaubPar, kGlaubIni, kVdmPar2, kXsQelpro,
-  kRndminit, kLeptoCut, kLeptoLst, kLeptoParl, kStart, kStop, kFusion, kFlow, kCollsca,
-  kChtwomes, kBlank1, kBlank2
+  kTitle = 1,
+  kProjpar,
+  kTarpar,
+  kEnergy,
+  kMomentum,
+  kCmenergy,
+  kEmulsion,
+  kFermi,
+  kTaufor,
+  kPauli,
+  kCoulomb,
+  kToskun,
+  kEvap,
+  kEmccheck,
+  kModel,
+  kWktinput,
+  kGlauberi,
+  kFluctuat,
+  kCentral,
+  kRecombin,
+  kCombijet,
+  kXcuts,
+  kIntpt,
+  kCroninpt,
+  kSeadistr,
+  kSeasu3,
+  kDiquarks,
+  kResonanc,
+  kDiffract,
+  kSinglech,
+  kNofragme,
+  kHadronize,
+  kPopcorn,
+  kPardecay,
+  kBeam,
+  kLundMstu,
+  kLundMstj,
+  kLundMdcy,
+  kLundParj,
+  kLundParu,
+  kOutlevel,
+  kFrame,
+  kLTag,
+  kLEtag,
+  kEcmsCut,
+  kVdmPar1,
+  kHistogram,
+  kXsTable,
+  kGlaubPar,
+  kGlaubIni,
+  kVdmPar2,
+  kXsQelpro,
+  kRndminit,
+  kLeptoCut,
+  kLeptoLst,
+  kLeptoParl,
+  kStart,
+  kStop,
+  kFusion,
+  kFlow,
+  kCollsca,
+  kChtwomes,
+  kBlank1,
+  kBlank2
 };
 
 // State kept between calls.
@@ -98,16 +154,6 @@ int int_of(double w) {
   rt::stop();
 }
 
-// Baryon number of a particle index, from its PDG code.
-// Minimal version: the particle table does not carry its baryon-number column yet; the sign of
-// a PDG code above 1000 (every baryon of the table) replaces it until that column is read here.
-int baryon_number(int index) {
-  const int pdg = idt_ipdgha(index);
-  const int a = pdg < 0 ? -pdg : pdg;
-  if (a < 1000 || a >= 99999) return 0;
-  return pdg < 0 ? -1 : 1;
-}
-
 // Index of sdum in the particle-name table (last equal entry), 0 when none.
 int btype_index(const rt::FixedString<8>& sdum) {
   int found = 0;
@@ -121,9 +167,10 @@ int btype_index(const rt::FixedString<8>& sdum) {
 void check_nucleus(int a, int z, const char* card) {
   if (a >= 1 && a <= glb_maxncl && z >= 0 && z <= a) return;
   if (print())
-    rt::write(dtqvza.lout, "(/,1X,A,' card: A =',I11,', Z =',I11,' outside 1..260, 0..A',/)",
-              card, a, z);
-  rt::stop_error(std::string(" DT_INIT: ") + card + " card with a nucleus outside A 1..260, Z 0..A");
+    rt::write(dtqvza.lout, "(/,1X,A,' card: A =',I11,', Z =',I11,' outside 1..260, 0..A',/)", card,
+              a, z);
+  rt::stop_error(std::string(" DT_INIT: ") + card +
+                 " card with a nucleus outside A 1..260, Z 0..A");
 }
 
 // Appends one override to a list of 20 after checking its parameter number.
@@ -331,7 +378,7 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
     constexpr int kNeutrinoProj[4] = {135, 136, 133, 134};
     pr.ip = pr.ipz = 1;
     pr.ijproj = k >= 26 && k <= 29 ? kNeutrinoProj[k - 26] : k;
-    pr.ibproj = baryon_number(pr.ijproj);
+    pr.ibproj = dtpart.iibar(pr.ijproj);
     if (pr.ijproj == 7 && w[0] > 0.0) dtgpro.virt = w[0];
     const int j = pr.ijproj;
     if ((j == 3 || j == 4 || j == 10 || j == 11) && w[0] > 0.0) dtlcut.q2hi = w[0];
@@ -352,7 +399,7 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
     }
     pr.it = pr.itz = 1;
     pr.ijtarg = k;
-    pr.ibtarg = baryon_number(k);
+    pr.ibtarg = dtpart.iibar(k);
     break;
   }
   case kEnergy:
@@ -670,8 +717,7 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
   case kRndminit: {
     constexpr int kDefault[4] = {22, 54, 76, 92};
     int na[4];
-    for (int i = 0; i < 4; ++i)
-      na[i] = w[i] >= 1.0 && w[i] <= 168.0 ? int_of(w[i]) : kDefault[i];
+    for (int i = 0; i < 4; ++i) na[i] = w[i] >= 1.0 && w[i] <= 168.0 ? int_of(w[i]) : kDefault[i];
     dt_rndmst(na[0], na[1], na[2], na[3]);
     break;
   }
@@ -708,8 +754,8 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
 
 void dt_init_reset() { st = InitState{}; }
 
-void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, int& ntchar,
-             int& idp, int& iglau) {
+void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, int& ntchar, int& idp,
+             int& iglau) {
   st.epnsav = epn;
   if (st.first) {
     dt_title();
@@ -761,23 +807,25 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
     const rt::FixedString<10> codewd(std::string_view(line).substr(0, 10));
     const std::string_view field = std::string_view(line).substr(10, 60);
     const rt::FixedString<8> sdum(std::string_view(line).substr(70, 8));
-    const int ios = rt::read_internal_list(field, what[0], what[1], what[2], what[3], what[4],
-                                           what[5]);
-    // Fewer than six numbers leave the rest at zero; text that is no number stops the run.
-    if (ios > 0) {
-      if (print()) rt::write(dtqvza.lout, "(1X,'---> ',A10,': unreadable number !')", codewd);
-      rt::stop_error(" DT_INIT: control card " + std::string(codewd.view()) +
-                     " with a field that is no number");
-    }
+    const int ios =
+        rt::read_internal_list(field, what[0], what[1], what[2], what[3], what[4], what[5]);
     if (print())
-      rt::write(dtqvza.lout, "(A10,6G10.3,A8)", codewd, what[0], what[1], what[2], what[3],
-                what[4], what[5], sdum);
+      rt::write(dtqvza.lout, "(A10,6G10.3,A8)", codewd, what[0], what[1], what[2], what[3], what[4],
+                what[5], sdum);
     int key = 0;
     for (int k = 1; k <= 64; ++k)
       if (codewd == kCode[k - 1]) key = k;
     if (key == 0) {
-      if (print()) rt::write(dtqvza.lout, "(/,1X,'---> ',A10,': invalid control-card !',/)", codewd);
+      if (print())
+        rt::write(dtqvza.lout, "(/,1X,'---> ',A10,': invalid control-card !',/)", codewd);
       continue;
+    }
+    // Fewer than six numbers leave the rest at zero; a card of the table whose number field
+    // holds text that is no number stops the run.
+    if (ios > 0) {
+      if (print()) rt::write(dtqvza.lout, "(1X,'---> ',A10,': unreadable number !')", codewd);
+      rt::stop_error(" DT_INIT: control card " + std::string(codewd.view()) +
+                     " with a field that is no number");
     }
     if (card(key, what, sdum, epn)) {
       start(what, ncases, epn, npmass, npchar, ntmass, ntchar, idp, iglau);
@@ -792,18 +840,23 @@ void dt_title() {
   const int lout = dtqvza.lout;
   constexpr const char* frame = "(1X,'+',71('-'),'+')";
   constexpr const char* row = "(1X,'|',A71,'|')";
+  // Text of a row, left-aligned in the frame.
+  auto text = [](std::string t) {
+    t.resize(71, ' ');
+    return t;
+  };
   const std::string version = "3.0-4 ";
   const std::string date = "29 Jul 2002";
   rt::write(lout, frame);
-  rt::write(lout, row, "");
-  rt::write(lout, row, "                      KANLIX version " + version);
-  rt::write(lout, row, "                      (Last change: " + date + ")");
-  rt::write(lout, row, "");
-  rt::write(lout, row, "   Dual-parton-model event generator for hadron, photon and nucleus");
-  rt::write(lout, row, "   collisions, embedded in the VORAN particle transport.");
-  rt::write(lout, row, "");
-  rt::write(lout, row, "   Questions and reports: the VORAN developers.");
-  rt::write(lout, row, "");
+  rt::write(lout, row, text(""));
+  rt::write(lout, row, text("                      KANLIX version " + version));
+  rt::write(lout, row, text("                      (Last change: " + date + ")"));
+  rt::write(lout, row, text(""));
+  rt::write(lout, row, text("   Dual-parton-model event generator for hadron, photon and nucleus"));
+  rt::write(lout, row, text("   collisions, embedded in the VORAN particle transport."));
+  rt::write(lout, row, text(""));
+  rt::write(lout, row, text("   Questions and reports: the VORAN developers."));
+  rt::write(lout, row, text(""));
   rt::write(lout, frame);
 }
 

@@ -34,9 +34,14 @@ void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, doub
 double dt_sigvp(double x, double q2);
 // Point-like fraction rpnt of photon-nucleon interactions (mode 1).
 void dt_poilik(int nb, int ntarg, double ecm, double virt, int& ipnt, double& rpnt, int mode);
-// Reader of the Glauber table file (mode 0 loads it once).
-void dt_glbset(int idproj, int na, int nb, double elab, int mode);
-// Pre-computes the Glauber table file for the set-up that the six card numbers what describe.
+// Glauber table file: mode 0 reads it once (elab returns the header's first energy, negative
+// for c.m. energies); another mode interpolates its tables into table entry 1 for projectile
+// index idproj, mass numbers na, nb and laboratory energy per nucleon elab.
+void dt_glbset(int idproj, int na, int nb, double& elab, int mode);
+// Forgets the table file read by dt_glbset and its one-time warnings (a new run in the same
+// process reads it anew).
+void dt_glbset_forget();
+// Writes the Glauber table file over the grid that the six card numbers what describe.
 void dt_glbini(const double* what);
 // Alternative Glauber driver: mode 99 runs the Glauber calculation for (na, nb, ijp) at momentum
 // ppn per nucleon into xspro(1,1,1) of dtglxs and bsite of dtglam.

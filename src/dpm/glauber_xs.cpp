@@ -344,7 +344,8 @@ void dt_xsglau(int na, int nb, int jjproj, double xi, double q2i, double ecmi, i
     return;
   }
   if (dtglgp.ioglb == 100) {
-    dt_glbset(ijproj, 0, 0, 0.0, 0);
+    double elab = 0.0;
+    dt_glbset(ijproj, 0, 0, elab, 0);
     return;
   }
 

@@ -1,12 +1,199 @@
-// Initialisation entries of the nucleus-nucleus event generators.
+// Initialisation of the QMD and dual-parton-model generators at START: their ion energy
+// thresholds, settings blocks on the listing, units and verbosity, and their one-time set-up.
 #include "ions/ion_generators.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dpm/dpm_events.hpp"
+#include "dpm/dpm_init.hpp"
+#include "dpm/glauber.hpp"
+#include "ions/eventd.hpp"
+#include "numerics/flabrt.hpp"
+#include "qmd/qmd_events.hpp"
+#include "records/beamcm.hpp"
+#include "records/dtchai.hpp"
+#include "records/dtevt.hpp"
+#include "records/dtflg1.hpp"
+#include "records/dtglgp.hpp"
+#include "records/dtqvza.hpp"
+#include "records/genset.hpp"
+#include "records/genthr.hpp"
+#include "records/iounit.hpp"
+#include "records/pydat1.hpp"
+#include "runtime/intrinsics.hpp"
+#include "runtime/io.hpp"
 
 namespace voran {
 
-// Minimal version: the dEVO generator is not built; its threshold stays 1e30.
-void evqmdi(const double* /*what*/, std::string_view /*sdum*/) {}
+namespace {
 
-// Minimal version: the dual-parton-model generator is not built; its thresholds stay 1e30.
-void evdini(const double* /*what*/, std::string_view /*sdum*/) {}
+constexpr double kUnset = 9.99999999999999e29; // a threshold at least this is not set
+constexpr double kOnepls = 1.000000000000001;
+constexpr double kEmxbmeOnemns = 0.14999999999999972; // upper limit of the master equation
+constexpr double kAmprtn = 0.93827231;                // proton mass (GeV)
+constexpr double kAmprtn2 = 0.880354927712736;        // its square
+constexpr int kRecordCapacity = 250000;               // entries of the generators' record
+
+void say(std::string_view text) { rt::write_l(iounit::lunout, text); }
+void say(std::string_view text, double w) { rt::write_l(iounit::lunout, text, w); }
+
+} // namespace
+
+void evqmdi(const double* what, std::string_view /*sdum*/) {
+  Genthr& t = genthr;
+  Genset& s = genset;
+  if (t.qmdiot < kUnset) {
+    // Given by the user: not below the model's lowest energy (a NaN takes that).
+    if (!(t.qmdiot >= 0.0501)) t.qmdiot = 0.0501;
+    if (t.qmmiot > kUnset) t.rqmdmy = 0;
+    if (t.bmeiot > kUnset) t.rqmbme = 0;
+  } else if (t.qmmiot < kUnset) {
+    t.qmdiot = 0.7 - t.rqmdmy;
+  } else {
+    // Just below the upper limit of the master-equation model.
+    t.rqmdmy = 0;
+    t.qmdiot = std::min(kEmxbmeOnemns - kOnepls * t.rqmbme, 0.12499999);
+  }
+
+  say(" ");
+  say(" ---> requested particle production model DEVO");
+  say("      orphaned/modified version 2.4");
+  say("      implementation under work, oct-02");
+  say(" ");
+  say(" ---> DEVO   flag to enable input   default =0");
+  say("             change with WHAT(4)", what[3]);
+  say(" ");
+  say(" ---> DEVO   default standard output unit=none");
+  say("             change with WHAT(5)", what[4]);
+  say(" ");
+  say(" ---> DEVO   default extra output unit=none");
+  say("             change with WHAT(6)", what[5]);
+  say(" ");
+
+  s.lrqred = rt::nint(what[3]) > 0;
+  const int u5 = rt::nint(what[4]), u6 = rt::nint(what[5]);
+  s.iorqun = u5 >= 1 && u5 <= 99 ? u5 : -1;
+  s.iorqex = u6 >= 1 && u6 <= 99 ? u6 : -1;
+  s.lrqflg = s.iorqun > 0;
+
+  say(" ---> initializing DEVO  -devo-");
+  rt::write_l(iounit::lunout, "      LOU,IOU,IOE,LIN", s.lrqflg, s.iorqun, s.iorqex, s.lrqred);
+  say(" ");
+  irqmd(s.iorqun, s.lrqflg, s.iorqex, s.lrqred, t.iqmdfc, t.iqmdpr);
+  say("      DEVO init successfully finished");
+  dtevt1.nhkk = 0;
+}
+
+void evdini(const double* what, std::string_view sdum) {
+  Genthr& t = genthr;
+  Genset& s = genset;
+  const int lu = iounit::lunout;
+  int idpmvr = 2;
+
+  // The largest momentum: the beam's, or that of a proton on a proton at rest with the largest
+  // c.m. momentum asked for, at least 30 GeV/c.
+  const double pbm = beamcm.pbmmax == beamcm.pbmmax ? beamcm.pbmmax : 30.0;
+  const double pcm = t.ppcmsx;
+  s.pinp = std::max({30.0, pbm, 2.0 * pcm * std::sqrt(pcm * pcm + kAmprtn2) / kAmprtn});
+
+  const bool given = t.knxhdt < kUnset || t.knxiot < kUnset;
+  if (!(t.knxhdt < kUnset)) t.knxhdt = 20000;
+  if (!(t.knxiot < kUnset)) t.knxiot = 5;
+  if (t.lfdsmr && !(t.fldpsm <= t.knxhdt / 2)) t.fldpsm = t.knxhdt / 2;
+
+  say(" ");
+  say(" ---> requested particle production model KANLIX");
+  say("      implementation under work, apr-04");
+  rt::write_l(lu, "      (evdini) ", t.knxhdt, t.knxiot);
+  rt::write_l(lu, "      ", what[0], what[1], what[2], what[3], what[4], what[5], "   ", sdum);
+  say(" ");
+  say(" ---> KANLIX default Glauber parameter mode");
+  say("             0: new (default),  1: old way");
+  say("             change with WHAT(1)", what[0]);
+  say(" ");
+  say(" ---> KANLIX output on unit=19 by default");
+  say("             change unit with WHAT(2)", what[1]);
+  say(" ");
+  say(" ---> KANLIX output verbosity level");
+  say("             change with WHAT(3)", what[2]);
+  say(" ");
+
+  s.mglaub = rt::nint(what[0]) == 1 ? 1 : 0;
+  const int u = rt::nint(what[1]), v = rt::nint(what[2]);
+  s.loudpm = u >= 1 && u <= 99 ? u : 19;
+  s.ifdpm = v >= 0 && v <= 8 ? v : 0;
+  s.lesdpm = rt::nint(what[3]) != 0 ? 1 : 0;
+  s.idpmfs = rt::nint(what[4]) >= 0 ? 1 : 0;
+
+  rt::write_l(s.loudpm, " ");
+  rt::write_l(s.loudpm, " ---> initializing KANLIX from VORAN");
+  rt::write_l(s.loudpm, "      LOUDPM,IFDPM,LESDPM ", s.loudpm, s.ifdpm, s.lesdpm);
+  rt::write_l(s.loudpm, " ");
+  rt::write_l(s.loudpm, what[0], what[1], what[2], what[3], what[4], what[5], "   ", sdum);
+  say(" ---> initializing KANLIX");
+  rt::write_l(lu, "      LOUDPM,IFDPM ", s.loudpm, s.ifdpm);
+  rt::write_l(lu, "      Max. initialization energy for KANLIX", s.pinp, " GeV");
+
+  int idpmhk = 0;
+  dpmini(s.lesdpm, s.loudpm, s.ifdpm, s.pinp, idpmvr, idpmhk, s.idpmfs);
+  if (idpmhk != kRecordCapacity) {
+    for (int lun : {lu, iounit::lunerr})
+      rt::write_l(lun, " <<< Kanlix event common trouble !!! >>>");
+    flabrt("EVDINI", "??? KANLIX COMMON TROUBLE ???");
+  }
+  dpmver.idpmvr = idpmvr;
+  const char* version = "        ";
+  if (idpmvr == 3) {
+    s.mglaub = 0;
+    version = " 3.0    ";
+  }
+  say(" ");
+  rt::write_l(lu, " ---> KANLIX event generator version:", version);
+
+  int mode = s.mglaub;
+  glaubi(mode);
+  if (mode == 0) {
+    // Minimal version: the host's Glauber parameter file is not in the data directory until
+    // its generator tool lands. While the least step in evvini keeps every event away from the
+    // dual-parton-model generator (its thresholds were not given), a missing file is told on
+    // the listing and the run goes on; a run that gave them stops. With the file shipped this
+    // clause goes and every run stops here.
+    if (!given) {
+      rt::write_l(lu, " ---> KANLIX: no host Glauber tables (kanlix/GlauberParameters)");
+    } else {
+      flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
+    }
+  }
+  dtevt1.nhkk = kRecordCapacity;
+  zrdpcm();
+}
+
+void dpmini(int lesdpm, int loudpm, int ifdpm, double pinp, int& idpmvr, int& idpmhk, int idpmfs) {
+  idpmvr = 3;
+  idpmhk = kRecordCapacity;
+  pydat1.mstu(11) = loudpm;
+  dtqvza.lout = loudpm;
+  dtqvza.lpri = ifdpm;
+  dtflg1.itrspt = 1;
+  dtflg1.ifusion = idpmfs;
+  dtcomp.iemul = 0;
+  int ninp = lesdpm == 0 ? -1 : 0;
+  double epn = pinp;
+  int npmass = ioiocm.iproa, npchar = ioiocm.iproz;
+  int ntmass = 0, ntchar = 0, idp = 0, iglau = 0;
+  dt_init(ninp, epn, npmass, npchar, ntmass, ntchar, idp, iglau);
+  dt_statis(1);
+  dtevno.nevent = 0;
+  if (dtqvza.lpri > 2) {
+    Dtflhx& h = dtflhx;
+    h.idpmev = 0;
+    dt_newhgr(0.5, 200.5, 0.0, nullptr, 200, h.ihmapr);
+    dt_newhgr(0.5, 200.5, 0.0, nullptr, 200, h.ihmata);
+    dt_newhgr(0.5, 200.5, 0.0, nullptr, 200, h.ihijpr);
+    dt_newhgr(5.0, beamcm.pbeam, 0.0, nullptr, -200, h.ihenuc);
+    dt_newhgr(5.0, beamcm.pbeam, 0.0, nullptr, -200, h.ihehad);
+  }
+}
 
 } // namespace voran

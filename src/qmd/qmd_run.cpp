@@ -215,6 +215,7 @@ void irqmd(int iniou, bool inflag, int inioe, bool ineflg, int insw23, int inpre
   k.idasv = parmbl.ida;
   k.seacsv = cbk.seacut;
   k.refsv = nlist1.ref;
+  k.ready = true;
 }
 
 void orqmd() {

@@ -48,6 +48,7 @@ struct Qmdkeep {
   rt::Vec<float, 121> seacsv{};    // collision-search cut-offs as the initialisation set them
   rt::FixedString<3> refsv{" nn"}; // frame as the initialisation left it
   bool ttvers = true;              // the generator's version report is still to be written
+  bool ready = false;              // the initialisation has run
   int myirun = 0;                  // running attempt number
   int ictr = 0;                    // attempts for the current host event
   bool keepon = false;             // another attempt is needed

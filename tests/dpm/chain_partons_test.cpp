@@ -214,10 +214,13 @@ protected:
   int nn_ = 0, first_ = 0;
 };
 
-TEST_F(DpmGetptn, ProtonOnANucleusWritesClosedColourSingletChains) {
-  dtflg1.lemcck = false;
+// A proton on lead at 100 GeV per nucleon with four collisions; the check of the chain-end
+// partons against their nucleons (position 10) is on.
+TEST_F(DpmGetptn, ProtonOnLeadWritesClosedColourSingletChains) {
+  dtflg1.lemcck = true;
+  const double ecm = std::sqrt(2 * 0.938 * (100.0 + 0.938));
   for (int ev = 0; ev < 50; ++ev) {
-    build(1, 1, 1, 12, 6, {{1, 2}, {1, 5}, {1, 9}, {1, 11}}, 20.0);
+    build(1, 1, 1, 208, 82, {{1, 2}, {1, 50}, {1, 97}, {1, 181}}, ecm);
     int ncsy = 0;
     partons(ncsy);
     EXPECT_GE(ncsy, 1);
@@ -279,22 +282,45 @@ TEST_F(DpmGetptn, WithdrawnPairsWriteNothingAndMasslessChainsAreReported) {
   EXPECT_EQ(dtevt1.nhkk, first_ + 3);
 }
 
+// Lead on lead at 100 GeV per nucleon with the check at position 10 on.
 TEST_F(DpmGetptn, LeadOnLeadPartonsCloseEveryNucleon) {
-  dtflg1.lemcck = false;
+  dtflg1.lemcck = true;
   fl64in(777, 888, 0, 0);
-  std::vector<std::pair<int, int>> coll;
-  // A central-looking collision list: 900 collisions among 150 nucleons of each side.
-  for (int k = 0; k < 900; ++k) {
-    const int a = 1 + static_cast<int>(150 * dt_rndm(0.0));
-    const int b = 1 + static_cast<int>(150 * dt_rndm(0.0));
-    coll.emplace_back(a, b);
+  std::map<int, int> kinds;
+  for (int irecom : {1, 0}) {
+    for (int ev = 0; ev < 4; ++ev) {
+      dtchai.irecom = irecom;
+      dtsta1 = Dtsta1();
+      std::vector<std::pair<int, int>> coll;
+      // A central-looking collision list: 900 collisions among 150 nucleons of each side.
+      for (int k = 0; k < 900; ++k) {
+        const int a = 1 + static_cast<int>(150 * dt_rndm(0.0));
+        const int b = 1 + static_cast<int>(150 * dt_rndm(0.0));
+        coll.emplace_back(a, b);
+      }
+      build(1, 208, 82, 208, 82, coll, std::sqrt(2 * 0.938 * (100.0 + 0.938)));
+      int ncsy = 0;
+      partons(ncsy);
+      EXPECT_GT(ncsy, 150);
+      EXPECT_LE(ncsy, 900);
+      expect_closed_chains(ncsy);
+      // Each kind of chain pair with the statuses of its two sides, counted twice per pair.
+      std::map<int, int> here;
+      for (int e = first_; e <= dtevt1.nhkk; e += 4) {
+        const int k = dtevt2.idch(e);
+        ++here[k];
+        ++kinds[k];
+        const bool pval = k >= 6, tval = k == 4 || k == 5 || k == 8;
+        EXPECT_EQ(dtevt1.isthkk(e), pval ? -21 : -31) << k;
+        EXPECT_EQ(dtevt1.isthkk(e + 2), pval ? -21 : -31) << k;
+        EXPECT_EQ(dtevt1.isthkk(e + 1), tval ? -22 : -32) << k;
+        EXPECT_EQ(dtevt1.isthkk(e + 3), tval ? -22 : -32) << k;
+      }
+      for (int k = 1; k <= 8; ++k) EXPECT_EQ(dtsta1.icchai(1, k), 2 * here[k]) << k;
+    }
   }
-  build(1, 208, 82, 208, 82, coll, std::sqrt(2 * 0.938 * (100.0 + 0.938)));
-  int ncsy = 0;
-  partons(ncsy);
-  EXPECT_GT(ncsy, 150);
-  EXPECT_LE(ncsy, 900);
-  expect_closed_chains(ncsy);
+  // All eight kinds occur, the sea-diquark kinds included.
+  for (int k = 1; k <= 8; ++k) EXPECT_GT(kinds[k], 0) << "chain-pair kind " << k;
 }
 
 } // namespace

@@ -99,6 +99,38 @@ TEST_F(DpmConservation, ChargeAndBaryonNumber) {
             " EVTCHG: charge/baryo.-cons. failure at pos.   4! ICH/IBAR=   1  0 event        3");
 }
 
+TEST_F(DpmConservation, FlavourSumsOfPartonsAndHadrons) {
+  struct Case {
+    int id, id1, mode, adds;
+  };
+  // Signed quark codes in the PDG numbering: u 2, dbar -1, a ud diquark 2 + 1, a proton
+  // 2 + 2 + 1, a pi+ u dbar 2 - 1, a K+ u sbar 2 - 3, a D0 c ubar 4 - 2, an antiproton -5.
+  const Case cases[] = {{2, 1, 2, 2},      {-1, 1, 2, -1},  {2101, 1, 2, 3}, {2212, 1, 2, 5},
+                        {211, 1, 2, 1},    {321, 1, 2, -1}, {421, 1, 2, 2},  {-2212, 1, 2, -5},
+                        {2212, 1, -2, -5}, {1, 2, 2, 5},    {13, 2, 2, 1},   {2212, 3, 2, 5},
+                        {-211, 3, 2, -1},  {2212, 7, 2, 0}, {0, 1, 2, 0}};
+  for (const Case& c : cases) {
+    int irej = 0;
+    dt_evtflc(0, 1, 1, 1, irej);
+    dt_evtflc(c.id, c.id1, c.mode, 1, irej);
+    // Take back the expected sum as u quarks (2) and d quarks (1) coded as partons.
+    int left = c.adds;
+    while (left >= 2) dt_evtflc(2, 1, -2, 1, irej), left -= 2;
+    while (left <= -2) dt_evtflc(-2, 1, -2, 1, irej), left += 2;
+    if (left != 0) dt_evtflc(left, 1, -2, 1, irej);
+    dt_evtflc(0, 1, 3, 1, irej);
+    EXPECT_EQ(irej, 0) << c.id << " coded " << c.id1;
+  }
+  auto lines = test::dpm_printed([] {
+    int irej = 0;
+    dt_evtflc(2212, 1, 1, 6, irej);
+    dt_evtflc(0, 1, 3, 6, irej);
+    EXPECT_EQ(irej, 1);
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], " EVTFLC: flavor-conservation failure at pos.   6 !  IFL =   5");
+}
+
 TEST_F(DpmConservation, TwoToTwoBalance) {
   const double pp1[4] = {0.3, 0.0, 10.0, 10.05}, pp2[4] = {-0.3, 0.1, -10.0, 10.2};
   double pt1[4] = {0.5, -0.2, 3.0, 4.0}, pt2[4];
@@ -146,6 +178,19 @@ TEST_F(DpmConservation, RecordClassesBalanceByStatus) {
   dt_emc2(9, 10, 0, 0, 0, 3, 1, 0, 0, 0, 0, 3, 4, 12, irej);
   EXPECT_EQ(irej, 0);
   dt_emc2(9, 10, 0, 0, 0, 3, 1, 0, 0, 0, 0, 3, 1, 12, irej);
+  EXPECT_EQ(irej, 0);
+  dt_emc2(9, 10, 0, 0, 0, 3, 1, 0, 0, 0, 0, 3, 5, 12, irej);
+  EXPECT_EQ(irej, 0);
+  // A K- instead of the pi-: charge and baryon number hold, strangeness does not.
+  dtevt1.idhkk(6) = -321;
+  dt_emc2(9, 10, 0, 0, 0, 3, 1, 0, 0, 0, 0, 3, 4, 12, irej);
+  EXPECT_EQ(irej, 0);
+  dt_emc2(9, 10, 0, 0, 0, 3, 1, 0, 0, 0, 0, 3, 2, 12, irej);
+  EXPECT_EQ(irej, 1);
+  dt_emc2(9, 10, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 2, 12, irej); // the same in PDG coding
+  EXPECT_EQ(irej, 1);
+  dtevt1.idhkk(6) = -211;
+  dt_emc2(9, 10, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 3, 12, irej);
   EXPECT_EQ(irej, 0);
   // Within the 0.1 GeV of the record-wide check, a charge lost is still found.
   dtevt1.phkk(4, 6) += 0.05;

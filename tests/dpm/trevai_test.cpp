@@ -22,6 +22,9 @@ protected:
     dt_trevai_reset();
     dtglgp.jstatb = 40;
     dtltra.umo = 20.0;
+    // The generator's own hadron-nucleon cross sections (the photon/hadron generator's tables
+    // are not set up here).
+    dtmodl.mcgene = 1;
   }
   void TearDown() override { dt_trevai_reset(); }
   static std::vector<std::string> call(int na, int nca, int nb, int ncb, int ijp) {

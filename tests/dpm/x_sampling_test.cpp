@@ -280,6 +280,43 @@ TEST_F(DpmXSampling, ProtonWithThreeCollisionsGetsOneValencePairAndTwoSeaValence
   }
 }
 
+// Collisions (1,1) and (2,2) take both valence pairs of each side; (1,2) is left with a sea
+// pair of each nucleon. Such a sea-sea pair is recombined with the valence-valence pair of
+// projectile nucleon 1 into an SV and a VS pair with probability 1 - nvv/(ixps + nvv + ixts)
+// = 1 - 2/4 when recombination is on, never when it is off.
+TEST_F(DpmXSampling, SeaSeaPairsRecombineWithValencePairsInTheirShare) {
+  dtflg1.lseadi = false;
+  for (int irecom : {0, 1}) {
+    dtchai.irecom = irecom;
+    int events = 0, recombined = 0;
+    for (int ev = 0; ev < 3000; ++ev) {
+      run(2, 2, 1, 1, {{1, 1}, {2, 2}, {1, 2}}, 20.0);
+      const auto& d = dtdpmi;
+      if (d.ixps != 1 || d.ixts != 1) continue;
+      ++events;
+      ASSERT_EQ(d.nvv, 2);
+      // Without recombination the sea-sea pair stays (withdrawn when too light to redraw).
+      ASSERT_LE(d.nss, 1);
+      const bool r = d.nss == 1 && dtchsy.iskpch(1, 1) == 99;
+      if (r) {
+        ++recombined;
+        EXPECT_EQ(dtchsy.iskpch(8, 1), 99);
+        EXPECT_EQ(dtchsy.iskpch(8, 2), 0);
+        ASSERT_EQ(d.nsv, 1);
+        ASSERT_EQ(d.nvs, 1);
+        EXPECT_EQ(d.intsv2(1), d.intvv2(1)); // the sea quark pair meets target valence set 1
+        EXPECT_EQ(d.intvs1(1), d.intvv1(1));
+      } else {
+        EXPECT_EQ(d.nsv + d.nvs, 0);
+      }
+      expect_unit_sums();
+    }
+    ASSERT_GT(events, 2500);
+    const double share = static_cast<double>(recombined) / events;
+    EXPECT_NEAR(share, irecom == 1 ? 0.5 : 0.0, 4 * std::sqrt(0.25 / events)) << irecom;
+  }
+}
+
 TEST_F(DpmXSampling, CollisionsWithoutFreePartonsGetNoPairAndUnusedValenceSetsMarkSpectators) {
   // Two collisions of the same two nucleons at 2.5 GeV, where the sea range (0.02 wide) holds
   // no sea pair: the second collision finds no free parton.

@@ -108,6 +108,18 @@ TEST_F(DpmEventDriver, AFinalParticleAboveSevenTenthsOfTheCmEnergyFailsEveryAtte
                           std::to_string(dtevno.nevent) + " rejected!");
 }
 
+TEST_F(DpmEventDriver, AParticleBetweenSixAndSevenTenthsFailsWithARisingProbability) {
+  // At 0.65 of the c.m. energy an attempt fails with probability 5 (0.05 umo) / eproj.
+  script().final_state = test::FinalState::warm_pion;
+  constexpr int n = 3000;
+  int accepted = 0;
+  for (int k = 0; k < n; ++k) accepted += event(1, 1, 1, 1, 1, 10.0) == 0;
+  const double p = 5.0 * 0.05 * dtltra.umo / dtltra.eproj;
+  const int attempts = script().chains, failed = attempts - accepted;
+  EXPECT_NEAR(failed, attempts * p, 4.0 * std::sqrt(attempts * p * (1.0 - p)));
+  EXPECT_GT(accepted, 0);
+}
+
 TEST_F(DpmEventDriver, NucleusEventPassesThroughTheNuclearStages) {
   script().draws = {{3, 2, 3, 2.5}};
   ASSERT_EQ(event(4, 2, 12, 6, 1, 20.0), 0);

@@ -42,8 +42,8 @@ void chain_stage_output(int& irej) {
     if (r.isthkk(i) == 9 || r.isthkk(i) == 10)
       dt_evtput(1, r.idhkk(i), i, 0, r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), 0, 0,
                 0);
-  if (s.final_state == FinalState::hot_pion) {
-    const double e = 0.8 * dtltra.umo;
+  if (s.final_state == FinalState::hot_pion || s.final_state == FinalState::warm_pion) {
+    const double e = (s.final_state == FinalState::hot_pion ? 0.8 : 0.65) * dtltra.umo;
     dt_evtput(1, 211, 0, 0, 0.0, 0.0, std::sqrt(e * e - 0.0195), e, 0, 0, 0);
   }
 }

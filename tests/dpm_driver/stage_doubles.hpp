@@ -13,8 +13,8 @@ struct GlauberDraw {
 
 // What the chain stage leaves as final particles: the two nucleons of the collision as they
 // came in (the c.m. copies, statuses 9 and 10, become status 1), optionally with a pion that
-// carries 0.8 of the c.m. energy.
-enum class FinalState { nucleons, hot_pion, nothing };
+// carries 0.8 (hot) or 0.65 (warm) of the c.m. energy.
+enum class FinalState { nucleons, hot_pion, warm_pion, nothing };
 
 struct StageScript {
   std::vector<GlauberDraw> draws{GlauberDraw{}}; // one per sampling; the last one repeats

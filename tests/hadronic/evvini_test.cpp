@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "dpm/glauber.hpp"
 #include "ions/evxini.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_data.hpp"
@@ -24,6 +26,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
@@ -36,6 +39,12 @@ using test::Saved;
 
 class ModelInitialisation : public test::TempDirTest {
 protected:
+  // The start-up of the nucleus-nucleus generators tabulates hadron-nucleon cross sections,
+  // which need the transport's particle properties, derived at start as in a run.
+  void SetUp() override {
+    test::TempDirTest::SetUp();
+    derive_particle_properties();
+  }
   Saved<Genflg> gf_{genflg};
   Saved<Parevt> pe_{parevt};
   Saved<Evaflg> ef_{evaflg};
@@ -55,13 +64,18 @@ protected:
 
 TEST_F(ModelInitialisation, BuiltInModelsGetTheNuclearConstants) {
   nucdat = Nucdat{};
-  // Without the built-in models nothing is set up.
+  // Without the built-in models (and no user generator) nothing is set up: the run stops.
   genflg.levpgn = false;
-  evxini(what_, "        ");
+  genflg.laltgn = false;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(evxini(what_, "        "), rt::Stop);
+  testing::internal::GetCapturedStdout();
   rt::close_all_units();
-  EXPECT_EQ(slurp("fort.11"), "");
+  EXPECT_NE(slurp("fort.11").find("Abort called from EVXINI reason UNKNOWN GENERATOR"),
+            std::string::npos);
   EXPECT_EQ(nucdat.apfrmx, 0.0);
   EXPECT_EQ(nucdat.frmrfc, 0.0);
+  std::filesystem::remove("fort.11");
   // With them, as at the start of a run: the nuclear data, then the constants; no evaporation,
   // no de-excitation gammas.
   genflg.levpgn = true;
@@ -181,6 +195,56 @@ TEST_F(ModelInitialisation, HeavyIonBeam) {
   const std::string so = testing::internal::GetCapturedStdout();
   EXPECT_NE(status, 0);
   EXPECT_NE(so.find("NONSENSE IJBEAM-IONID SWITCH"), std::string::npos) << so;
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// The generators' start-up gives default thresholds, which are unset again until their events
+// are whole; thresholds given by the user stay, raised to the model's lowest energy.
+TEST_F(ModelInitialisation, DefaultGeneratorThresholdsAreUnsetAgainGivenOnesStay) {
+  test::Saved<Genthr> gt{genthr};
+  genflg.levpgn = true;
+  ncdtrd_reset();
+  enrg_reset();
+  evprtn_reset();
+  genthr = Genthr{};
+  evvini(what_, "        ");
+  EXPECT_GE(genthr.knxhdt, 1e30);
+  EXPECT_GE(genthr.knxiot, 1e30);
+  EXPECT_GE(genthr.qmdiot, 1e30);
+  rt::close_all_units();
+  const std::string out = slurp("fort.11");
+  EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"), std::string::npos);
+  EXPECT_EQ(out.find("Minimum kinetic energy for KANLIX"), std::string::npos);
+  // A QMD threshold from the PHYSICS card stays, raised to the model's lowest energy.
+  genthr = Genthr{};
+  genthr.qmdiot = 0.03;
+  ncdtrd_reset();
+  enrg_reset();
+  evprtn_reset();
+  evvini(what_, "        ");
+  EXPECT_EQ(genthr.qmdiot, 0.0501);
+  EXPECT_GE(genthr.knxiot, 1e30);
+  // A dual-parton-model threshold from the PHYSICS card stays; the generator can then be
+  // reached, which needs the host's Glauber tables.
+  genthr = Genthr{};
+  genthr.knxiot = 3.0;
+  ncdtrd_reset();
+  enrg_reset();
+  evprtn_reset();
+  if (initgl() != 1) {
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(evvini(what_, "        "), rt::Stop);
+    testing::internal::GetCapturedStdout();
+    return;
+  }
+  evvini(what_, "        ");
+  EXPECT_EQ(genthr.knxiot, 3.0);
+  EXPECT_GE(genthr.knxhdt, 1e30);
 }
 
 } // namespace

@@ -131,7 +131,7 @@ Sums sums(int from, int to) {
 // One system fragmented: every hadron real and on its mass shell, made at one of the two ends,
 // the partons marked fragmented, and everything conserved.
 void fragment_and_check(const std::string& name, int nev, const std::function<void()>& make,
-                        int* nhadrons = nullptr) {
+                        int* nhadrons = nullptr, bool* fragmented = nullptr, double shell = 0.0) {
   int total = 0;
   for (int ev = 0; ev < nev; ++ev) {
     lujets = Lujets();
@@ -142,6 +142,15 @@ void fragment_and_check(const std::string& name, int nev, const std::function<vo
     const Sums before = sums(1, n0);
     const int err0 = ludat1.mst(24);
     lusysj(1);
+    if (fragmented) {
+      // An error is allowed: the record must then be as before.
+      *fragmented = ludat1.mst(24) == err0;
+      if (!*fragmented) {
+        ASSERT_EQ(lujets.nlund, n0) << name;
+        for (int i = 1; i <= n0; ++i) ASSERT_EQ(lujets.k(i, 1), status0[i]) << name;
+        continue;
+      }
+    }
     ASSERT_EQ(ludat1.mst(24), err0) << name << " event " << ev << ": error type " << ludat1.mst(25);
     ASSERT_GT(lujets.nlund, n0 + 1) << name;
     const Sums after = sums(n0 + 1, lujets.nlund);
@@ -163,7 +172,7 @@ void fragment_and_check(const std::string& name, int nev, const std::function<vo
       const double p2 = double(lujets.plund(i, 1)) * lujets.plund(i, 1) +
                         double(lujets.plund(i, 2)) * lujets.plund(i, 2) +
                         double(lujets.plund(i, 3)) * lujets.plund(i, 3);
-      ASSERT_NEAR(e * e - p2, m * m, 2e-4 * e * e + 1e-4) << name << " code " << kf;
+      ASSERT_NEAR(e * e - p2, m * m, 2e-4 * e * e + 1e-4 + shell) << name << " code " << kf;
     }
     total += lujets.nlund - n0;
   }
@@ -255,6 +264,47 @@ TEST_F(LusysjTest, SystemsCloseFlavourChargeEnergyAndMomentum) {
     fragment_and_check(c.name, 400, c.make);
     if (HasFatalFailure()) return;
   }
+}
+
+TEST_F(LusysjTest, RandomGluonSystemsCloseOrCountTheirError) {
+  // Open strings with up to five gluons and closed loops of three to six gluons in random
+  // directions and energies, some of them fast: each is either fragmented with everything
+  // closed and every hadron on its mass shell, or counted as an error with the record unchanged.
+  const int ends[][2] = {{501, -501}, {502, 521}, {-512, -501}, {503, -503}};
+  // A final pair solved in a region far from the rest of a long loop has large components that
+  // cancel: the 4-byte record then holds its masses to about 0.01 GeV^2.
+  constexpr double kShell = 0.02;
+  int done = 0, failed = 0;
+  for (int ev = 0; ev < 1500; ++ev) {
+    std::vector<Parton> ps;
+    const bool loop = ev % 3 == 0;
+    const int ng = loop ? 3 + ev % 4 : ev % 6;
+    const auto& e = ends[ev % 4];
+    if (!loop) ps.push_back({e[0], 1.0 + 6.0 * ranf(0.0f), kPi * ranf(0.0f), 2 * kPi * ranf(0.0f)});
+    for (int g = 0; g < ng; ++g) {
+      ps.push_back({500, 0.2 + 5.0 * ranf(0.0f), kPi * ranf(0.0f), 2 * kPi * ranf(0.0f)});
+    }
+    if (!loop) ps.push_back({e[1], 1.0 + 6.0 * ranf(0.0f), kPi * ranf(0.0f), 2 * kPi * ranf(0.0f)});
+    const int err0 = ludat1.mst(24);
+    bool ok = true;
+    fragment_and_check(
+        "random system", 1,
+        [&] {
+          store(ps);
+          // Errors are let through to the check below.
+        },
+        nullptr, &ok, kShell);
+    if (HasFatalFailure()) return;
+    if (ok) {
+      ++done;
+    } else {
+      ++failed;
+      ASSERT_EQ(ludat1.mst(24), err0 + 1);
+      ASSERT_EQ(ludat1.mst(25), 3);
+    }
+  }
+  EXPECT_GT(done, 1400);
+  (void)failed;
 }
 
 TEST_F(LusysjTest, TenThousandUUbarStringsCountNoError) {
@@ -377,6 +427,41 @@ TEST_F(LusysjTest, OrderingPutsEndOneFirstAndRerunIsIdentical) {
     if (y(ordered.front()) > y(ordered.back())) ++falling;
   }
   EXPECT_GT(falling, 0.95 * nev);
+}
+
+TEST_F(LusysjTest, LoopOpenedByABaryonPairPutsItsFirstHadronLast) {
+  // A closed gluon loop whose first break made a diquark: with mst(22) = 2 the hadrons stand as
+  // with mst(22) = 1, but the first of them moves behind the others.
+  int rotated = 0;
+  for (int ev = 0; ev < 400; ++ev) {
+    const auto make = [] {
+      lujets = Lujets();
+      store({{500, 4.0, kPi / 2, 0.0},
+             {500, 4.0, kPi / 2, 2 * kPi / 3},
+             {500, 4.0, kPi / 2, 4 * kPi / 3}});
+    };
+    fl64in(500 + ev, 9, 0, 0);
+    make();
+    ludat1.mst(22) = 1;
+    lusysj(1);
+    const auto one = hadron_list(4);
+    const bool diquark_first = lusysj_work::st.iflstr == 1;
+    fl64in(500 + ev, 9, 0, 0);
+    make();
+    ludat1.mst(22) = 2;
+    lusysj(1);
+    auto two = hadron_list(4);
+    if (diquark_first) {
+      auto expect = one;
+      std::rotate(expect.begin(), expect.begin() + 1, expect.end());
+      ASSERT_EQ(two, expect) << "event " << ev;
+      ++rotated;
+    } else {
+      ASSERT_EQ(two, one) << "event " << ev;
+    }
+  }
+  // A first break makes a diquark in a few per cent of the loops.
+  EXPECT_GT(rotated, 0);
 }
 
 TEST_F(LusysjTest, EveryHadronGetsItsFormationPoint) {

@@ -1,0 +1,91 @@
+// Cost of the Glauber configuration of one event of the dual-parton-model generator: lead-208
+// on lead-208 at 100 GeV per nucleon with the impact parameter from the host's table (as inside
+// the transport), in microseconds per configuration. The host table is read from a parameter
+// file of flat densities written to a scratch directory; the cost is that of the nucleon
+// positions and the pair loop, which do not depend on the fitted values. The nucleon cross
+// section is the generator's hadron-nucleon fit.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "dpm/glauber.hpp"
+#include "dpm/glauber_event.hpp"
+#include "dpm/kinematics.hpp"
+#include "hadronic/hadron_nucleon.hpp"
+#include "records/dpm2gl.hpp"
+#include "records/dtchai.hpp"
+#include "records/dtflg1.hpp"
+#include "records/dtglgp.hpp"
+#include "records/dtglxs.hpp"
+#include "records/dtltra.hpp"
+#include "records/dtprta.hpp"
+#include "run/particles.hpp"
+#include "run/random.hpp"
+
+namespace {
+
+bool write_and_read_host_tables() {
+  using namespace voran;
+  const std::filesystem::path old = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "voran_glaube_bench";
+  std::filesystem::create_directories(dir / "kanlix");
+  {
+    std::ofstream f(dir / "kanlix/GlauberParameters");
+    auto block = [&f](int g1, int g2) {
+      f << " " << g1 << " " << g2 << " 0.2\n";
+      for (int j = 1; j <= 12; ++j) {
+        char line[256];
+        int n = std::snprintf(line, sizeof line, "%4d", j);
+        const double p[10] = {0.0, 1.0, 0.0, 0, 0, 0, 0, 1.0, 40.0, 10.0};
+        for (double v : p) n += std::snprintf(line + n, sizeof line - n, "%17.9E", v);
+        std::snprintf(line + n, sizeof line - n, " %11.4E%11.4E", 0.5, 60.0);
+        f << line << "\n";
+      }
+    };
+    for (int g1 = 0; g1 <= 36; ++g1)
+      for (int g2 = g1; g2 <= 36; ++g2) block(g1, g2);
+    for (int g = 0; g <= 36; ++g) block(-1, g);
+  }
+  std::filesystem::current_path(dir);
+  int mode = 0;
+  glaubi(mode);
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+  return mode == 1;
+}
+
+void BM_GlaubePb208Pb208Host(benchmark::State& state) {
+  using namespace voran;
+  reset_particle_tables();
+  derive_particle_properties();
+  shxini(1);
+  pisgrd();
+  fl64in(4711, 12345, 0, 0);
+  if (!write_and_read_host_tables()) {
+    state.SkipWithError("host parameter file not read");
+    return;
+  }
+  dtglgp = Dtglgp();
+  dtglgp.ioglb = 100;
+  dtmodl.mcgene = 1;
+  dtimpa = Dtimpa();
+  dtprta.ip = dtprta.it = 208;
+  dtprta.ijproj = dtprta.ijtarg = dtprta.ibproj = 1;
+  double epn = 100.0, ppn = 0.0, ecm = 0.0;
+  dt_ltini(1, 1, epn, ppn, ecm, 1);
+  static int js[260], jt[260];
+  double b = 0;
+  int intt = 0, inta = 0, intb = 0;
+  long collisions = 0;
+  for (auto _ : state) {
+    dt_glaube(208, 208, 1, b, intt, inta, intb, js, jt, -2);
+    collisions += intt;
+  }
+  state.counters["collisions"] =
+      benchmark::Counter(static_cast<double>(collisions), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GlaubePb208Pb208Host)->Unit(benchmark::kMicrosecond);
+
+} // namespace
