@@ -20,10 +20,19 @@ void coload() {
   c.nument = 0;
   if (s.step == 0 || b.kdt != s.step || b.itripl != 1) return;
   const int id2 = s.ident2 != 0 ? s.ident2 : nlist2.n1 + 1;
-  int r1 = 0, r2 = 0;
+  // The named partners, or else the first projectile and target nucleons of the cluster.
+  int r1 = 0, r2 = 0, f1 = 0, f2 = 0;
+  const int n1 = nlist2.n1;
   for (int l = b.iofset + 1; l <= b.iofset + b.nrbar(b.kclst) + b.nrmes(b.kclst); ++l) {
-    if (b.issn(l) == s.ident1) r1 = l;
-    if (b.issn(l) == id2) r2 = l;
+    const int id = b.issn(l);
+    if (id == s.ident1) r1 = l;
+    if (id == id2) r2 = l;
+    if (f1 == 0 && id >= 1 && id <= n1) f1 = l;
+    if (f2 == 0 && id > n1 && id <= n1 + nlist2.n2) f2 = l;
+  }
+  if (r1 == 0 || r2 == 0) {
+    r1 = f1;
+    r2 = f2;
   }
   if (r1 == 0 || r2 == 0) return;
   c.nument = 1;

@@ -1,6 +1,7 @@
 // Scripted collision search of the QMD time evolution (evolution_doubles.cpp replaces the
 // library's collision list and next-collision search): one collision between the first
-// projectile and the first target nucleon in a chosen step of stage 1.
+// projectile and the first target nucleon (or the first of each nucleus still among the
+// participants) in a chosen step of stage 1.
 #pragma once
 
 namespace voran::test {

@@ -98,20 +98,22 @@ TEST_F(QmdEvolutionTest, AttemptsWithoutCollisionAreRejectedUntilTheLimit) {
 }
 
 TEST_F(QmdEvolutionTest, ThreeStagesFeedTheSpectatorsBack) {
-  // Spectator stages: the participants first, then each nucleus's spectators.
+  // Spectator stages (at 10 GeV per nucleon on a heavier target off centre): the
+  // participants first, then each nucleus's spectators.
   qmdkeep.switsv(17) = false;
+  nlist3.b = 3.0f;
   collision_script().step = 1;
-  rrqmd(1.0f, 12, 6, 12, 6);
+  rrqmd(10.0f, 12, 6, 40, 20);
   EXPECT_EQ(countb.ncollt, 1);
   // Spectators were set aside before the first stage and all came back.
   EXPECT_GT(bl1.nspnuc, 0);
   EXPECT_EQ(bl1.nspect, 0);
   EXPECT_EQ(bl1.nrclst, 1);
-  EXPECT_EQ(bl1.nrbar(1) + bl1.nrmes(1), 24);
+  EXPECT_EQ(bl1.nrbar(1) + bl1.nrmes(1), 52);
   int baryons = 0, charge = 0;
   host_totals(baryons, charge);
-  EXPECT_EQ(baryons, 24);
-  EXPECT_EQ(charge, 12);
+  EXPECT_EQ(baryons, 52);
+  EXPECT_EQ(charge, 26);
 }
 
 TEST_F(QmdEvolutionTest, EventWithoutMarkedSpectatorsGivesEmptyPrefragments) {
