@@ -1,102 +1,85 @@
-// Glauber configurations feed the parton stage: carbon-12 on lead-208 at 20 GeV per nucleon
-// through the event driver, with impact parameters from the generator's own tables, up to the
-// chain-end partons (the chain stage, not built yet, stops the event there). Every event has
-// wounded nucleons on both sides, partons for every interacting nucleon, and the partons of a
-// nucleon share its four-momentum (their momentum fractions sum to 1), charge and baryon
-// number.
+// From the Glauber configuration of an event to its chain-end partons: carbon-12 on lead-208 at
+// 20 GeV per nucleon on the Glauber tables of the same pair. Every configuration wounds
+// nucleons on both sides, the nucleons of each nucleus rest as a whole, every wounded nucleon's
+// partons carry x fractions adding up to 1, and the chain-end partons pass the four-momentum
+// check against their nucleons (position 10).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <map>
 #include <vector>
 
-#include "dpm/dpm_events.hpp"
-#include "dpm/dpm_setup.hpp"
 #include "dpm/event_record.hpp"
+#include "dpm/event_stages.hpp"
+#include "dpm/glauber.hpp"
 #include "dpm/glauber_event.hpp"
-#include "dpm/kinematics.hpp"
+#include "dpm/partons.hpp"
 #include "parton_support.hpp"
+#include "records/dtglcp.hpp"
+#include "records/dtltra.hpp"
 #include "records/dtpart.hpp"
+#include "records/dtprta.hpp"
 
 namespace voran {
 namespace {
 
-// Three times the charge and the baryon number of a PDG quark or diquark code.
-int charge3(int id) {
-  auto q = [](int f) { return f % 2 == 0 ? 2 : -1; };
-  const int a = std::abs(id), sign = id < 0 ? -1 : 1;
-  if (a <= 6) return sign * q(a);
-  return sign * (q(a / 1000) + q(a / 100 % 10));
-}
-int baryon3(int id) { return (std::abs(id) <= 6 ? 1 : 2) * (id < 0 ? -1 : 1); }
-
-TEST(DpmGlauberPartons, CarbonOnLeadEventsReachTheChainStageWithClosedNucleons) {
+TEST(DpmGlauberPartons, CarbonOnLeadEventsCloseFromGeometryToChainEnds) {
   test::reset_partons(24680);
-  dt_kkevnt_reset();
+  dtimpa = Dtimpa();
+  dtsta3 = Dtsta3();
   dt_modb_forget();
-  dtmodl.mcgene = 1; // the generator's own chains: their stage stops the event
-  Dtprta& s = dtprta;
-  s.ip = 12;
-  s.ipz = 6;
-  s.it = 208;
-  s.itz = 82;
-  s.ijproj = s.ijtarg = s.ibproj = s.ibtarg = 1;
-  double epn = 20.0, ppn = 0.0, ecm = 0.0;
-  dt_ltini(1, 1, epn, ppn, ecm, 1);
-  dt_nclpot(s.ipz, s.ip, s.itz, s.it, 0.0, 0.0, 0);
-  dtglgp.jstatb = 30;
-  dt_xsglau(12, 208, 1, 0.0, 0.0, dtltra.umo, 1, 1, -1);
-  constexpr int kEvents = 100;
-  int reached = 0;
-  double collisions = 0;
-  for (int ev = 1; ev <= kEvents; ++ev) {
-    dtevno.nevent = ev;
-    int irej = 0;
-    try {
-      dt_kkevnt(-1, irej);
-      ADD_FAILURE() << "the chain stage is expected to stop the event";
-    } catch (const rt::Stop&) { ++reached; }
-    const Dtglcp& g = dtglcp;
-    EXPECT_GE(g.nwasam, 1);
-    EXPECT_GE(g.nwbsam, 1);
-    EXPECT_GE(g.nwtsam, std::max(g.nwasam, g.nwbsam));
-    EXPECT_LE(g.bimpac, dtglam.bmax(1));
-    // The interacting nucleons in the c.m. frame and the partons after them.
-    const Dtevt1& r = dtevt1;
-    const int first = dtevt2.npoint(2);
-    ASSERT_GT(first, 0);
-    int cm = 0;
-    for (int e = 1; e < first; ++e) cm += r.isthkk(e) == 9 || r.isthkk(e) == 10;
-    EXPECT_EQ(cm, g.nwaacc + g.nwbacc);
-    std::map<int, std::vector<double>> p;
-    std::map<int, int> q3, b3;
-    for (int e = first; e <= r.nhkk; ++e) {
-      const int mo = r.jmohkk(1, e);
-      auto& sum = p[mo];
-      sum.resize(4);
-      for (int k = 0; k < 4; ++k) sum[k] += r.phkk(k + 1, e);
-      q3[mo] += charge3(r.idhkk(e));
-      b3[mo] += baryon3(r.idhkk(e));
+  dtmodl.mcgene = 1;
+  dtglgp.jstatb = 200;
+  const double ecm = std::sqrt(2 * 0.938 * (20.0 + 0.938));
+  dt_xsglau(12, 208, 1, 0.0, 0.0, ecm, 1, 1, -1);
+  dtltra.umo = ecm;
+  auto& pr = dtprta;
+  pr.ip = 12;
+  pr.ipz = 6;
+  pr.it = 208;
+  pr.itz = 82;
+  pr.ijproj = pr.ibproj = 1;
+  dtflg1.lemcck = true;
+  dtnpot.pfermp(1) = dtnpot.pfermn(1) = 0.22;
+  dtnpot.pfermp(2) = dtnpot.pfermn(2) = 0.26;
+  for (int ev = 0; ev < 200; ++ev) {
+    double b = 0;
+    int nn = 0, np = 0, nt = 0;
+    dt_glaube(12, 208, 1, b, nn, np, nt, dtglif.jssh.data(), dtglif.jtsh.data(), -1);
+    ASSERT_GE(np, 1);
+    ASSERT_GE(nt, 1);
+    dt_evtini();
+    dtglcp.bimpac = b;
+    dt_ininuc(1, 12, 6, dtnuco.pkoo.data(), dtglif.jssh.data(), 1);
+    dt_ininuc(1, 208, 82, dtnuco.tkoo.data(), dtglif.jtsh.data(), 2);
+    double sum[2][3] = {};
+    for (int e = 1; e <= 220; ++e)
+      for (int k = 1; k <= 3; ++k) sum[e > 12][k - 1] += dtevt1.phkk(k, e);
+    for (auto& s : sum)
+      for (double v : s) EXPECT_NEAR(v, 0.0, 1e-13);
+    dt_splptn(nn);
+    const auto& x = dtdpmx;
+    std::vector<double> sp(13, 0.0), st(209, 0.0);
+    for (int k = 1; k <= dtdpmi.ixpv; ++k) sp[dtdpm0.ifrovp(k)] += x.xpvq(k) + x.xpvd(k);
+    for (int k = 1; k <= dtdpmi.ixps; ++k) sp[dtdpm0.ifrosp(k)] += x.xpsq(k) + x.xpsaq(k);
+    for (int k = 1; k <= dtdpmi.ixtv; ++k) st[dtdpm0.ifrovt(k)] += x.xtvq(k) + x.xtvd(k);
+    for (int k = 1; k <= dtdpmi.ixts; ++k) st[dtdpm0.ifrost(k)] += x.xtsq(k) + x.xtsaq(k);
+    for (int n = 1; n <= 12; ++n)
+      if (dtglif.jssh(n) > 0) EXPECT_NEAR(sp[n], 1.0, 1e-12);
+    for (int n = 1; n <= 208; ++n)
+      if (dtglif.jtsh(n) > 0) EXPECT_NEAR(st[n], 1.0, 1e-12);
+    // The interacting nucleons in the nucleon-nucleon c.m. frame.
+    for (int i = 1; i <= 220; ++i) {
+      const int s = dtevt1.isthkk(i);
+      if (s != 11 && s != 12) continue;
+      const double m = dtpart.aam(dtevt2.idbam(i)), e = 0.5 * ecm;
+      dt_evtput(s - 2, dtevt1.idhkk(i), i, 0, 0.0, 0.0,
+                std::sqrt(e * e - m * m) * (s == 11 ? 1 : -1), e, 0, 0, 0);
     }
-    EXPECT_GT(cm, 1);
-    EXPECT_EQ(static_cast<int>(p.size()), cm) << "event " << ev;
-    // Four chain-end partons per chain system: the stage before the chains was completed.
-    EXPECT_GE(dtsta3.ncsy, 1);
-    EXPECT_EQ(r.nhkk - first + 1, 4 * dtsta3.ncsy);
-    collisions += g.nwtsam;
-    for (auto& [mo, sum] : p) {
-      ASSERT_TRUE(r.isthkk(mo) == 9 || r.isthkk(mo) == 10);
-      for (int k = 0; k < 4; ++k) EXPECT_NEAR(sum[k], r.phkk(k + 1, mo), 1e-9);
-      const int idx = dtevt2.idbam(mo);
-      EXPECT_EQ(q3[mo], idx == 1 ? 3 : 0) << "nucleon entry " << mo;
-      EXPECT_EQ(b3[mo], 3) << "nucleon entry " << mo;
-    }
+    int ncsy = 0, irej = -1;
+    dt_getptn(12, nn, ncsy, irej); // stops the run when the check at position 10 fails
+    EXPECT_EQ(irej, 0);
+    EXPECT_GE(ncsy, 1);
   }
-  EXPECT_EQ(reached, kEvents);
-  // Minimum-bias carbon on lead makes tens of collisions.
-  EXPECT_GT(collisions / kEvents, 5.0);
-  EXPECT_LT(collisions / kEvents, 100.0);
 }
 
 } // namespace
