@@ -1,5 +1,6 @@
 #include "evolution_doubles.hpp"
 
+#include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "records/nlist.hpp"
 #include "records/potblk.hpp"
@@ -40,6 +41,23 @@ void coload() {
   c.i2c(1) = r2;
   c.ctime(1) = timbl.time + 0.5f * nlist3.dt;
   c.csig(1) = 4.0f;
+}
+
+// The list repair after a collision only drops the used entry and those of the partners: the
+// script names the only collision of the event.
+void cupdat(int i1, int i2) {
+  Cbk& c = cbk;
+  int kept = 0;
+  for (int k = 1; k <= c.nument; ++k) {
+    const int a = c.i1c(k), z = c.i2c(k);
+    if (a <= 0 || a == i1 || a == i2 || z == i1 || z == i2) continue;
+    ++kept;
+    c.i1c(kept) = a;
+    c.i2c(kept) = z;
+    c.ctime(kept) = c.ctime(k);
+    c.csig(kept) = c.csig(k);
+  }
+  c.nument = kept;
 }
 
 void fndnxt(int& ind, int& iwhat) {
