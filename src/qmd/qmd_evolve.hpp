@@ -9,8 +9,8 @@ namespace voran {
 // Save slots 1 and 2 of the particles of the process being computed.
 void sveifo(int ip, int is);
 void rstifo(int ip, int is);
-void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& pyold,
-           float& pzold, float& emold);
+void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& pyold, float& pzold,
+           float& emold);
 // Clears the per-particle arrays of the table and the string-package record.
 void rstall();
 // Reads a saved event state from the restart stream and rewinds it.
