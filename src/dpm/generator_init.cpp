@@ -154,16 +154,6 @@ int int_of(double w) {
   rt::stop();
 }
 
-// Baryon number of a particle index, from its PDG code.
-// Minimal version: the particle table does not carry its baryon-number column yet; the sign of
-// a PDG code above 1000 (every baryon of the table) replaces it until that column is read here.
-int baryon_number(int index) {
-  const int pdg = idt_ipdgha(index);
-  const int a = pdg < 0 ? -pdg : pdg;
-  if (a < 1000 || a >= 99999) return 0;
-  return pdg < 0 ? -1 : 1;
-}
-
 // Index of sdum in the particle-name table (last equal entry), 0 when none.
 int btype_index(const rt::FixedString<8>& sdum) {
   int found = 0;
@@ -388,7 +378,7 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
     constexpr int kNeutrinoProj[4] = {135, 136, 133, 134};
     pr.ip = pr.ipz = 1;
     pr.ijproj = k >= 26 && k <= 29 ? kNeutrinoProj[k - 26] : k;
-    pr.ibproj = baryon_number(pr.ijproj);
+    pr.ibproj = dtpart.iibar(pr.ijproj);
     if (pr.ijproj == 7 && w[0] > 0.0) dtgpro.virt = w[0];
     const int j = pr.ijproj;
     if ((j == 3 || j == 4 || j == 10 || j == 11) && w[0] > 0.0) dtlcut.q2hi = w[0];
@@ -409,7 +399,7 @@ bool card(int key, double* w, const rt::FixedString<8>& sdum, double& epn) {
     }
     pr.it = pr.itz = 1;
     pr.ijtarg = k;
-    pr.ibtarg = baryon_number(k);
+    pr.ibtarg = dtpart.iibar(k);
     break;
   }
   case kEnergy:

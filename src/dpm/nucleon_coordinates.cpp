@@ -1,6 +1,7 @@
 // Random nucleon configurations of nuclei: a Gaussian-sum deuteron, Gaussian light nuclei, a
 // harmonic-oscillator shell-model density for A = 5..18 and a Fermi density above, with a hard
 // core of 0.4 fm between nucleons and the nucleons sorted into ten slices along z.
+#include <algorithm>
 #include <cmath>
 
 #include "dpm/glauber.hpp"
@@ -28,6 +29,63 @@ constexpr double kRadnuc[19] = {0,    0,    0,    0,    0,    0,    0,    0,    
                                 2.45, 2.37, 2.45, 2.44, 2.55, 2.58, 2.71, 2.66, 2.71};
 
 inline double& at(double* x, int k, int i) { return x[3 * (i - 1) + (k - 1)]; }
+
+// The nucleons placed so far, filed in cubic cells at least twice as wide as the hard core: a
+// nucleon closer than the hard core to a new position lies in that position's cell or in the
+// neighbouring one on the nearer side along each axis, so only those eight cells are searched
+// (the same answer as a search over all nucleons).
+class CoreGrid {
+public:
+  explicit CoreGrid(double rmax) : rmax_(rmax) {
+    cs_ = std::max(2.0 * kHardCore, 2.0 * rmax / kCells);
+    nc_ = std::min(kCells, static_cast<int>(2.0 * rmax / cs_) + 1);
+  }
+  ~CoreGrid() {
+    for (int k = 0; k < nused_; ++k) head_[used_[k]] = 0;
+  }
+  // True when a filed nucleon lies within the hard core of (x, y, z).
+  bool close(const double* pos, double x, double y, double z) const {
+    int lo[3], hi[3];
+    const double v[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+      const double f = (v[a] + rmax_) / cs_;
+      const int c = cell(v[a]);
+      lo[a] = f - c < 0.5 ? std::max(c - 1, 0) : c;
+      hi[a] = f - c < 0.5 ? c : std::min(c + 1, nc_ - 1);
+    }
+    for (int i = lo[0]; i <= hi[0]; ++i)
+      for (int j = lo[1]; j <= hi[1]; ++j)
+        for (int k = lo[2]; k <= hi[2]; ++k)
+          for (int m = head_[index(i, j, k)]; m != 0; m = next_[m]) {
+            const double dx = x - pos[3 * (m - 1)], dy = y - pos[3 * (m - 1) + 1],
+                         dz = z - pos[3 * (m - 1) + 2];
+            if (dx * dx + dy * dy + dz * dz <= 0.16) return true; // (0.4 fm)^2
+          }
+    return false;
+  }
+  // Files nucleon m (1..260) at (x, y, z).
+  void add(int m, double x, double y, double z) {
+    const int c = index(cell(x), cell(y), cell(z));
+    if (head_[c] == 0) used_[nused_++] = c;
+    next_[m] = head_[c];
+    head_[c] = m;
+  }
+
+private:
+  static constexpr double kHardCore = 0.4; // fm
+  static constexpr int kCells = 32;        // cells per axis at most
+  int cell(double v) const {
+    const int c = static_cast<int>((v + rmax_) / cs_);
+    return c < 0 ? 0 : (c >= nc_ ? nc_ - 1 : c);
+  }
+  int index(int i, int j, int k) const { return (i * kCells + j) * kCells + k; }
+  double rmax_, cs_;
+  int nc_;
+  int nused_ = 0;
+  static inline int head_[kCells * kCells * kCells] = {};
+  static inline int next_[glb_maxncl + 1] = {};
+  static inline int used_[glb_maxncl] = {};
+};
 
 } // namespace
 
@@ -83,6 +141,7 @@ void dt_coordi(double* x, int* idxsrt, int* icsrt, int n, double r) {
     for (int k = 0; k < kSlices; ++k) icsrt[k] = 0;
     const double rmax = r + 2.509725;
     const double width = 2.0 * rmax / kSlices;
+    CoreGrid grid(rmax);
     for (int i = 1; i <= n; ++i) {
       // The density allows n nucleons 0.4 fm apart inside rmax; the bound only guards a
       // radius far too small for the mass number.
@@ -95,15 +154,11 @@ void dt_coordi(double* x, int* idxsrt, int* icsrt, int n, double r) {
         double sfe = 0, cfe = 0;
         dt_dsfecf(sfe, cfe);
         const double xx = rad * st * cfe, yy = rad * st * sfe, zz = rad * ct;
-        bool close = false;
-        for (int m = 1; m < i && !close; ++m) {
-          const double dx = xx - at(x, 1, m), dy = yy - at(x, 2, m), dz = zz - at(x, 3, m);
-          close = dx * dx + dy * dy + dz * dz <= 0.16;
-        }
-        if (close) continue;
+        if (grid.close(x, xx, yy, zz)) continue;
         at(x, 1, i) = xx;
         at(x, 2, i) = yy;
         at(x, 3, i) = zz;
+        grid.add(i, xx, yy, zz);
         placed = true;
         int k = static_cast<int>((rmax + zz) / width) + 1;
         if (k > kSlices) k = kSlices;
@@ -123,21 +178,15 @@ void dt_coordi(double* x, int* idxsrt, int* icsrt, int n, double r) {
 }
 
 void dt_sort(double* a, int /*n*/, int i0, int i1, int mode) {
-  int m = i1 - 1;
-  while (m >= i0) {
-    bool swapped = false;
-    for (int i = i0; i <= m; ++i) {
-      const bool out = mode == 1 ? at(a, 3, i) > at(a, 3, i + 1) : at(a, 3, i) < at(a, 3, i + 1);
-      if (!out) continue;
-      for (int k = 1; k <= 3; ++k) {
-        const double t = at(a, k, i);
-        at(a, k, i) = at(a, k, i + 1);
-        at(a, k, i + 1) = t;
-      }
-      swapped = true;
+  // Stable insertion sort on z: nucleons of equal z keep their order.
+  for (int i = i0 + 1; i <= i1; ++i) {
+    const double v[3] = {at(a, 1, i), at(a, 2, i), at(a, 3, i)};
+    int j = i - 1;
+    while (j >= i0 && (mode == 1 ? at(a, 3, j) > v[2] : at(a, 3, j) < v[2])) {
+      for (int k = 1; k <= 3; ++k) at(a, k, j + 1) = at(a, k, j);
+      --j;
     }
-    if (!swapped) return;
-    --m;
+    for (int k = 1; k <= 3; ++k) at(a, k, j + 1) = v[k - 1];
   }
 }
 

@@ -65,7 +65,10 @@ double vdm_form_factor(double q2) {
     const double d = 1.0 + q2 / m2;
     f += p(26 + i) * (1.0 + q2 / (4.0 * m2)) / (d * d);
   }
-  return f + p(30) / (1.0 + q2 / p(34));
+  f += p(30) / (1.0 + q2 / p(34));
+  // The direct part is divided by it.
+  if (!(f > 0.0)) rt::stop_error(" SIGGP: vector-meson form factor not positive (PARMDL(27..30))");
+  return f;
 }
 
 void vdm_table_points(double w, const char* head, int& i1, int& i2, double& w1, double& w2) {

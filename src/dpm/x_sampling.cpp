@@ -44,6 +44,8 @@ using FSea = rt::Vec<bool, dpm_maxsqu>;
 FSet zuovp, zuovt;
 FSea zuosp, zuost;
 rt::Vec<bool, dpm_maxsqu> intlo; // collision i has no chain pair yet
+// The sea slots of a nucleon are consecutive: first slot and one past the last, per nucleon.
+rt::Vec<int, dpm_maxvqu> seap0, seap1, seat0, seat1;
 
 XksampCuts cut; // energy-dependent cut-offs of the current call
 
@@ -62,6 +64,8 @@ struct Side {
   ISea& ifros;
   FSet& zuov;
   FSea& zuos;
+  rt::Vec<int, dpm_maxvqu>& sea0;
+  rt::Vec<int, dpm_maxvqu>& sea1;
 };
 
 // Beta(gam, eta) number inside [xlo, xhi], by repeating the unrestricted draw.
@@ -142,6 +146,8 @@ void sample_nucleon(Side& s, int n, int nc, double unov) {
     s.ifrov(k) = n;
     s.itov(n) = k;
     s.zuov(k) = true;
+    s.sea0(n) = ixs0 + 1;
+    s.sea1(n) = s.ixs + 1;
     return;
   }
   rt::stop_error(" XKSAMP: valence diquark of a nucleon rejected in 100000 restarts");
@@ -270,9 +276,11 @@ void chain_pairs(int nn, double ecm) {
       d.intvv2(k) = t;
     }
   }
-  auto first_free = [](const FSea& zuo, const ISea& ifro, int nslots, int nucleon) {
-    for (int j = 1; j <= nslots; ++j)
-      if (zuo(j) && ifro(j) == nucleon) return j;
+  // The first free sea slot of a nucleon (its slots are consecutive), 0 when none.
+  auto first_free = [](const FSea& zuo, const rt::Vec<int, dpm_maxvqu>& s0,
+                       const rt::Vec<int, dpm_maxvqu>& s1, int nucleon) {
+    for (int j = s0(nucleon); j < s1(nucleon); ++j)
+      if (zuo(j)) return j;
     return 0;
   };
   // Pass 2: projectile sea with target valence.
@@ -281,7 +289,7 @@ void chain_pairs(int nn, double ecm) {
     if (!intlo(i)) continue;
     const int p = o.itovp(g.inter1(i)), t = o.itovt(g.inter2(i));
     if (!zuovt(t)) continue;
-    const int j = first_free(zuosp, o.ifrosp, d.ixps, g.inter1(i));
+    const int j = first_free(zuosp, seap0, seap1, g.inter1(i));
     if (j == 0) continue;
     zuosp(j) = zuovt(t) = intlo(i) = false;
     make_sv(ecm, j, t, p);
@@ -292,7 +300,7 @@ void chain_pairs(int nn, double ecm) {
     if (!intlo(i)) continue;
     const int p = o.itovp(g.inter1(i)), t = o.itovt(g.inter2(i));
     if (!zuovp(p)) continue;
-    const int j = first_free(zuost, o.ifrost, d.ixts, g.inter2(i));
+    const int j = first_free(zuost, seat0, seat1, g.inter2(i));
     if (j == 0) continue;
     zuost(j) = zuovp(p) = intlo(i) = false;
     make_vs(ecm, p, j, t);
@@ -302,8 +310,8 @@ void chain_pairs(int nn, double ecm) {
   for (int i = 1; i <= nn; ++i) {
     if (!intlo(i)) continue;
     const int p = o.itovp(g.inter1(i)), t = o.itovt(g.inter2(i));
-    const int j = first_free(zuost, o.ifrost, d.ixts, g.inter2(i));
-    const int jj = first_free(zuosp, o.ifrosp, d.ixps, g.inter1(i));
+    const int j = first_free(zuost, seat0, seat1, g.inter2(i));
+    const int jj = first_free(zuosp, seap0, seap1, g.inter1(i));
     if (j == 0 || jj == 0) continue;
     zuosp(jj) = zuost(j) = intlo(i) = false;
     const int m = ++d.nss;
@@ -382,16 +390,33 @@ void chain_pairs(int nn, double ecm) {
 
 const XksampCuts& dt_xksamp_cuts() { return cut; }
 
+// The sea sampling draws many numbers from one range in a row: the powers or logarithms of the
+// ends of the last range are kept.
 double dt_samplw(double xmin, double xmax, double b) {
+  static double lo = -1, hi = -1, bb = 0, plo = 0, phi = 0;
   const double r = dt_rndm(0.0);
-  if (b == 1.0) return std::exp(r * std::log(xmax) + (1.0 - r) * std::log(xmin));
   const double e = 1.0 - b;
-  return std::pow(r * std::pow(xmax, e) + (1.0 - r) * std::pow(xmin, e), 1.0 / e);
+  if (xmin != lo || xmax != hi || b != bb) {
+    lo = xmin;
+    hi = xmax;
+    bb = b;
+    plo = b == 1.0 ? std::log(xmin) : std::pow(xmin, e);
+    phi = b == 1.0 ? std::log(xmax) : std::pow(xmax, e);
+  }
+  if (b == 1.0) return std::exp(r * phi + (1.0 - r) * plo);
+  const double y = r * phi + (1.0 - r) * plo;
+  return b == 0.5 ? y * y : std::pow(y, 1.0 / e);
 }
 
 double dt_sampxb(double x1, double x2, double b) {
-  const double a1 = std::log(x1 + std::sqrt(x1 * x1 + b * b));
-  const double a2 = std::log(x2 + std::sqrt(x2 * x2 + b * b));
+  static double lo = -1, hi = -1, bb = -1, a1 = 0, a2 = 0;
+  if (x1 != lo || x2 != hi || b != bb) {
+    lo = x1;
+    hi = x2;
+    bb = b;
+    a1 = std::log(x1 + std::sqrt(x1 * x1 + b * b));
+    a2 = std::log(x2 + std::sqrt(x2 * x2 + b * b));
+  }
   const double u = std::exp(a1 + dt_rndm(0.0) * (a2 - a1));
   return (u * u - b * b) / (2.0 * u);
 }
@@ -424,6 +449,10 @@ void dt_xksamp(int nn, double ecm) {
   zuovp.fill(false);
   zuovt.fill(false);
   zuosp.fill(false);
+  seap0.fill(0);
+  seap1.fill(0);
+  seat0.fill(0);
+  seat1.fill(0);
   zuost.fill(false);
   if (ecm < 10.0) {
     cut.xsthr = (1.0 + (12.0 - ecm) / 5.0) * xc.csea / ecm;
@@ -452,12 +481,12 @@ void dt_xksamp(int nn, double ecm) {
   auto& d = dtdpmi;
   auto& f = dtdpmf;
   d.ixpv = d.ixps = 0;
-  Side proj{d.ixpv,  d.ixps,   x.xpvq,  x.xpvd,   x.xpsq, x.xpsaq, f.ipsq,
-            f.ipsaq, o.ifrovp, o.itovp, o.ifrosp, zuovp,  zuosp};
+  Side proj{d.ixpv,   d.ixps,  x.xpvq,   x.xpvd, x.xpsq, x.xpsaq, f.ipsq, f.ipsaq,
+            o.ifrovp, o.itovp, o.ifrosp, zuovp,  zuosp,  seap0,   seap1};
   sample_side(proj, pr.ip, dtglif.jssh, unoprv);
   d.ixtv = d.ixts = 0;
-  Side targ{d.ixtv,  d.ixts,   x.xtvq,  x.xtvd,   x.xtsq, x.xtsaq, f.itsq,
-            f.itsaq, o.ifrovt, o.itovt, o.ifrost, zuovt,  zuost};
+  Side targ{d.ixtv,   d.ixts,  x.xtvq,   x.xtvd, x.xtsq, x.xtsaq, f.itsq, f.itsaq,
+            o.ifrovt, o.itovt, o.ifrost, zuovt,  zuost,  seat0,   seat1};
   sample_side(targ, pr.it, dtglif.jtsh, xc.unon);
   chain_pairs(nn, ecm);
 }

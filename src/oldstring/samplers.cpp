@@ -24,6 +24,10 @@ PopcornState pop;
 
 int signed_as(int a, int b) { return b >= 0 ? std::abs(a) : -std::abs(a); }
 
+// A uniform number of [0, 1]: 1 itself becomes the largest float r with 1 + r below 2, so that a
+// class or mixing threshold drawn as int(threshold + r) stays inside its range.
+float below_one(float r) { return r < 1.0f ? r : 0.99999988f; }
+
 } // namespace
 
 void luifld(int ifl1, int ifl2, int ifl3, int& ifl4, int& kf) {
@@ -100,15 +104,17 @@ void luifld(int ifl1, int ifl2, int ifl3, int& ifl4, int& kf) {
       ifl4 = signed_as(code, -ifl1);
       ludat1.mst(33) = ifli;
     }
-    // Meson code: spin class by the heavier flavour, flavour-diagonal mixing.
-    int ksp = static_cast<int>(par(8) + rlu(0));
-    if (ifld == 3 && ifle != 3) ksp = static_cast<int>(par(9) + rlu(0));
-    if (ifld >= 4) ksp = static_cast<int>(par(10) + rlu(0));
+    // Meson code: spin class by the heavier flavour, flavour-diagonal mixing.  The generator's
+    // numbers are rounded to 4 bytes and can be exactly 1, which must not leave the classes.
+    int ksp = static_cast<int>(par(8) + below_one(rlu(0)));
+    if (ifld == 3 && ifle != 3) ksp = static_cast<int>(par(9) + below_one(rlu(0)));
+    if (ifld >= 4) ksp = static_cast<int>(par(10) + below_one(rlu(0)));
+    ksp = std::clamp(ksp, 0, 1);
     if (ifld != ifle) {
       kf = signed_as(kfr(ifld + 8 * ksp) + ifle, (2 * ifld - 7) * (ifl1 + ifl3 + ifl4));
       if (ifla > 100 && ifli > iflg) kf = -kf;
     } else {
-      const float rfr = rlu(0);
+      const float rfr = below_one(rlu(0));
       if (ifld <= 3)
         kf = 23 + 10 * ksp + static_cast<int>(rfr + cfr(6 * ksp + 2 * ifld - 1)) +
              static_cast<int>(rfr + cfr(6 * ksp + 2 * ifld));
@@ -178,7 +184,8 @@ void luifld(int ifl1, int ifl2, int ifl3, int& ifl4, int& kf) {
   ifli = std::min({ifld, ifle, iflf});
   const int iflh = ifld + ifle + iflf - iflg - ifli;
   const float c1 = cfr(2 * lfr + 11), c2 = cfr(2 * lfr + 12);
-  int ksp = 2 + 2 * static_cast<int>(1.0f - c1 + rlu(0) * (c1 + par(11) * c2));
+  int ksp = 2 + 2 * static_cast<int>(1.0f - c1 + below_one(rlu(0)) * (c1 + par(11) * c2));
+  ksp = std::clamp(ksp, 2, 4);
   if (ksp == 2 && iflg > iflh && iflh > ifli) {
     if (ifle > iflf && ifld != iflg)
       ksp = 2 + static_cast<int>(0.75f + rlu(0));

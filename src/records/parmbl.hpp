@@ -26,15 +26,17 @@ constexpr rt::Vec<T, N> vec(const T (&a)[N]) {
   for (int i = 0; i < N; ++i) v.data()[i] = a[i];
   return v;
 }
+inline constexpr float da[22] = {0.0f,  0.52f, 1.12f, 1.0f,  1.0f,  1.0f, 0.5f, 1.0f,
+                                 41.0f, 35.3f, 0.0f,  0.25f, -0.1f, 1.0f, 1.0f, 1.0f,
+                                 0.8f,  0.8f,  0.2f,  1.0f,  1.0f,  1.0f};
+inline constexpr int ida[60] = {0, 0, 1, 1, 3, 2, 1, 3, 1, 0, 0, 1, 3, 0, 0, 2, 1, 2, 2, 0,
+                                1, 3, 1, 2, 1, 2, 1, 0, 3, 1, 1, 2, 0, 0, 2, 2, 0, 3, 1, 1,
+                                1, 0, 1, 1, 1, 0, 0, 1, 3, 1, 1, 1, 0, 1, 2, 0, 1, 0, 0, 0};
 } // namespace parmbl_init
 
 struct Parmbl {
-  rt::Vec<float, 22> da = parmbl_init::vec<float, 22>(
-      {0.0f,  0.52f, 1.12f, 1.0f, 1.0f, 1.0f, 0.5f, 1.0f, 41.0f, 35.3f, 0.0f,
-       0.25f, -0.1f, 1.0f,  1.0f, 1.0f, 0.8f, 0.8f, 0.2f, 1.0f,  1.0f,  1.0f});
-  rt::Vec<int, 60> ida = parmbl_init::vec<int, 60>(
-      {0, 0, 1, 1, 3, 2, 1, 3, 1, 0, 0, 1, 3, 0, 0, 2, 1, 2, 2, 0, 1, 3, 1, 2, 1, 2, 1, 0, 3, 1,
-       1, 2, 0, 0, 2, 2, 0, 3, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 3, 1, 1, 1, 0, 1, 2, 0, 1, 0, 0, 0});
+  rt::Vec<float, 22> da = parmbl_init::vec(parmbl_init::da);
+  rt::Vec<int, 60> ida = parmbl_init::vec(parmbl_init::ida);
   rt::Vec<int, 90> kspin = parmbl_init::kspin();
 };
 inline Parmbl parmbl;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
 #include "records/dtvdmp.hpp"
+#include "records/potabl.hpp"
 #include "records/rm64cm.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
@@ -35,6 +37,27 @@ inline long long host_draws() {
   return static_cast<long long>(rm64cm.ntot2) * 1000000000LL + rm64cm.ntot;
 }
 
+// A stand-in for the photon/hadron generator's proton-proton tables (combination 1) on 18
+// energies of the 1-2-5 series from 2 GeV to 1e6 GeV: total and inelastic cross sections of
+// the Donnachie-Landshoff fit, no diffraction, and the elastic slope 8.5 (1 + 0.065 ln s),
+// which the interpolation in ln(ecm) reproduces exactly between the points.
+inline Potabl photohadron_test_table() {
+  Potabl t;
+  const double mant[3] = {2.0, 5.0, 10.0};
+  t.isimax = 18;
+  for (int i = 1; i <= 18; ++i) {
+    const double e = mant[(i - 1) % 3] * std::pow(10.0, (i - 1) / 3);
+    const double s = e * e;
+    const double tot = 21.70 * std::pow(s, 0.0808) + 56.08 * std::pow(s, -0.4525);
+    const double b = 8.5 + 0.5 * std::log(s);
+    t.sigecm(1, i) = e;
+    t.sigtab(1, 1, i) = tot;
+    t.sigtab(1, 28, i) = tot - tot * tot / (16.0 * 3.141592653589793 * b * 0.38938);
+    t.sigtab(1, 39, i) = 8.5 * (1.0 + 0.065 * std::log(s));
+  }
+  return t;
+}
+
 inline void reset_dpm_setup(int seed = 4711) {
   dtglgp = Dtglgp();
   dtglxs = Dtglxs();
@@ -48,6 +71,8 @@ inline void reset_dpm_setup(int seed = 4711) {
   dtgpro = Dtgpro();
   dtvdmp = Dtvdmp();
   dt_xsglau_reset_cache();
+  dt_xshn_reset();
+  potabl = photohadron_test_table();
   reset_particle_tables();
   derive_particle_properties();
   shxini(1);

@@ -222,6 +222,29 @@ TEST_F(DpmGlauberPhoton, PointLikePhotonHasOneCollision) {
   }
 }
 
+TEST_F(DpmGlauberPhoton, ShortCoherenceLengthTakesFewerNucleonsTogether) {
+  // A virtual photon at a low energy: its fluctuations live for less than a fermi, so the
+  // target nucleons fall into groups along the beam and only one group's collisions count.
+  dtltra.umo = 8.0;
+  dtgpro.virt = 1.0;
+  // Fluctuations ten times more absorptive, so that a photon meets several nucleons.
+  for (int i = 1; i <= 2; ++i) potabl.sigtab(1, 1, i) = 1.2;
+  auto mean_collisions = [&](int ishad3) {
+    dtvdmp.ishad(3) = ishad3;
+    fl64in(1357, 2468, 0, 0);
+    double sum = 0;
+    for (int ev = 0; ev < 3000; ++ev) {
+      event(1, 12, 7);
+      sum += intt;
+    }
+    return sum / 3000;
+  };
+  const double one_group = mean_collisions(0), grouped = mean_collisions(1);
+  EXPECT_GT(one_group, 1.2);
+  EXPECT_LT(grouped, one_group - 0.1);
+  EXPECT_GE(grouped, 1.0);
+}
+
 TEST_F(DpmGlauberPhoton, MassCutBelowTheLowestFluctuationStops) {
   pocut1.ptcut(1) = 0.1;
   EXPECT_NE(stop_text([&] { event(1, 12, 7); }).find("PTCUT"), std::string::npos);

@@ -236,7 +236,7 @@ TEST_F(DpmGlauberTables, InterpolationIsLinearInLogEnergyAndProjectileMass) {
     // the heavier neighbour's profile, rescaled, has not reached 1 there.
     EXPECT_EQ(dtglam.bsite(0, 1, 1, 1), 0.0);
     EXPECT_LE(dtglam.bsite(0, 1, 1, 5), 1.0 + 1e-12);
-    if (c.fa == 0.0) EXPECT_NEAR(dtglam.bsite(0, 1, 1, 5), 1.0, 1e-4);
+    if (c.fa == 0.0) { EXPECT_NEAR(dtglam.bsite(0, 1, 1, 5), 1.0, 1e-4); }
     for (int j = 2; j <= 5; ++j) EXPECT_GE(dtglam.bsite(0, 1, 1, j), dtglam.bsite(0, 1, 1, j - 1));
     EXPECT_DOUBLE_EQ(dtglam.bmax(1), 2.0 * (dt_rnclus(c.na) + dt_rnclus(c.nb)));
   }

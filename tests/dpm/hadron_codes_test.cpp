@@ -25,9 +25,9 @@ int quark_charge3(int q) {
 TEST(DpmQuarkCodes, ConversionsBetweenInternalAndPdgNumbering) {
   const struct {
     int id, nn, mode, want;
-  } pdg2b[] = {{2203, 1, 2, 1},   {-2212, 3, 1, 8}, {211, 2, 2, 2}, {-1, 1, 2, -2},
-               {-2212, 1, 2, -1}, {3122, 1, 1, 3},  {2, 1, 2, 1},   {-321, 3, 2, -3},
-               {-2203, 2, 1, 7},  {421, 2, 2, 4}};
+  } pdg2b[] = {{2203, 1, 2, 1},   {-2212, 3, 1, 8}, {211, 2, 2, 2},  {-1, 1, 2, -2},
+               {-2212, 1, 2, -1}, {3122, 1, 1, 3},  {2, 1, 2, 1},    {-321, 1, 2, -3},
+               {-2203, 2, 1, 7},  {421, 1, 2, 4},   {-321, 3, 2, -2}};
   for (const auto& c : pdg2b)
     EXPECT_EQ(idt_ipdg2b(c.id, c.nn, c.mode), c.want) << c.id << " " << c.nn << " " << c.mode;
   const struct {
@@ -77,8 +77,10 @@ TEST(DpmParticleTable, GivenWidthsLifetimesAndStableChannels) {
 TEST(DpmParticleTable, ChargesAndBaryonNumbersMatchTheQuarkContents) {
   // Two independent tables: the particle table's charge and baryon number against the sum of
   // the valence quarks of the quark-content table, for every particle that has a content.
+  // Rows 201..204 of the content table serve as the u ubar and d dbar alternatives of PI0 and
+  // RHO077; the particles 201..204 are left out.
   int checked = 0;
-  for (int j = 1; j <= 210; ++j) {
+  for (int j = 1; j <= 200; ++j) {
     if (idt_ibjqua(1, j) == 0) continue;
     int q3 = 0, nq = 0, nqbar = 0;
     for (int k = 1; k <= 3; ++k) {

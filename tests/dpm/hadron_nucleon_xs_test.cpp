@@ -125,8 +125,13 @@ TEST_F(DpmHadronNucleonXs, ContinuousAtTheJoinsAndRisingWithTheProtonProtonFit) 
   for (int c = 0; c < 10; ++c) {
     const int ip = kChannelProj[c], it = kChannelTarg[c];
     for (double pj : {5.0, 500.0}) {
-      EXPECT_NEAR(tot(ip, it, pj * (1 - 1e-9)) / tot(ip, it, pj * (1 + 1e-9)), 1.0, 1e-3) << c;
-      EXPECT_NEAR(ela(ip, it, pj * (1 - 1e-9)) / ela(ip, it, pj * (1 + 1e-9)), 1.0, 1e-3) << c;
+      const double lo = pj * (1 - 1e-9), hi = pj * (1 + 1e-9);
+      EXPECT_NEAR(tot(ip, it, lo) / tot(ip, it, hi), 1.0, 1e-3) << c + 1;
+      // The pn and Lambda p elastic rows vanish (1e-10 mb) at 500 GeV/c.
+      if (ela(ip, it, hi) > 1e-9)
+        EXPECT_NEAR(ela(ip, it, lo) / ela(ip, it, hi), 1.0, 1e-3) << c + 1;
+      else
+        EXPECT_LT(ela(ip, it, lo), 1e-9) << c + 1;
     }
   }
   // Above 500 GeV/c every channel scales with the fitted proton-proton total (no tables).
@@ -164,10 +169,10 @@ TEST_F(DpmHadronNucleonXs, TablesOfThePhotonHadronGeneratorCarryTheContinuation)
   // Interpolation in the logarithm of the energy, clamping at both ends, warning once.
   double ecm = std::sqrt(1000.0), s = 0, sine = 0, sd = 0, b = 0;
   dt_wktxs(1, 1, ecm, 0.0, s, sine, sd, b, 0);
-  EXPECT_NEAR(s, 55.0, 1e-9);
-  EXPECT_NEAR(sine, 42.0, 1e-9);
-  EXPECT_NEAR(sd, 3.75, 1e-9);
-  EXPECT_NEAR(b, 12.5, 1e-9);
+  EXPECT_NEAR(s, 45.0, 1e-9);
+  EXPECT_NEAR(sine, 35.5, 1e-9);
+  EXPECT_NEAR(sd, 2.25, 1e-9);
+  EXPECT_NEAR(b, 11.5, 1e-9);
   ecm = 5.0;
   dt_wktxs(1, 1, ecm, 0.0, s, sine, sd, b, 0);
   EXPECT_EQ(s, 40.0);

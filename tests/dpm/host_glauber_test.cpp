@@ -11,6 +11,7 @@
 
 #include "dpm/glauber.hpp"
 #include "dpm_support.hpp"
+#include "records/chcmpt.hpp"
 #include "records/dpm2gl.hpp"
 
 namespace voran {
@@ -81,8 +82,17 @@ TEST_F(DpmHostGlauber, ReadsEveryBlockIntoASymmetricMap) {
 }
 
 TEST_F(DpmHostGlauber, MissingOrBrokenFileReportsFailure) {
+  // The installation directory taken as the scratch directory, which holds no parameter file
+  // (the build's own installation has one).
+  const Chcmpt saved_names = chcmpt;
+  const Comput saved_lengths = comput;
+  const std::string here = cwd.dir().string() + "/";
+  chcmpt.hfldir = here;
+  comput.kfldir = static_cast<int>(here.size());
   int mode = 0;
   glaubi(mode);
+  chcmpt = saved_names;
+  comput = saved_lengths;
   EXPECT_EQ(mode, 0);
   write_parameters(300);
   EXPECT_EQ(initgl(), 0);

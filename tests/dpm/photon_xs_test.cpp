@@ -180,6 +180,14 @@ TEST_F(DpmPhotonXs, TwoOfXQ2AndWFixTheKinematics) {
   for (const auto& l : lines) warnings += l.find("SIGGP:WARNING:TOO HIGH ENERGY") == 1;
   EXPECT_EQ(warnings, 2);
   EXPECT_NEAR(stot, rho_ff(1e-4) * 9.9 * std::log(1000.0) + 0.1 * std::log(1000.0), 1e-9);
+  // Without the photon/hadron generator's form-factor parameters nothing can be divided by it.
+  pomdls.parmdl(31) = 0.0;
+  EXPECT_NE(stop_text([&] { dt_siggp(0.1, 10.0, 0.0, 0.0, stot, sine, sdir); }).find("PARMDL"),
+            std::string::npos);
+  pomdls.parmdl(31) = 0.6;
+  pomdls.parmdl(27) = 0.0;
+  EXPECT_NE(stop_text([&] { dt_siggp(0.1, 10.0, 0.0, 0.0, stot, sine, sdir); }).find("PARMDL"),
+            std::string::npos);
 }
 
 TEST_F(DpmPhotonXs, FluctuationCrossSectionReproducesThePhotonCrossSection) {

@@ -153,9 +153,10 @@ TEST_F(GeneratorStart, QmdThresholdGivenByTheUserOrBelowAUserModel) {
   evqmdi(none_, "        ");
   EXPECT_DOUBLE_EQ(genthr.qmdiot, 0.65);
   genthr = Genthr{};
-  const double w[6] = {0, 0, 0, 1, 7, 120};
+  // Units in 1..99 are taken, others mean none; input of its own only when WHAT(4) asks.
+  const double w[6] = {0, 0, 0, 0.4, 7, 120};
   evqmdi(w, "        ");
-  EXPECT_TRUE(genset.lrqred);
+  EXPECT_FALSE(genset.lrqred);
   EXPECT_EQ(genset.iorqun, 7);
   EXPECT_EQ(genset.iorqex, -1);
   EXPECT_TRUE(genset.lrqflg);

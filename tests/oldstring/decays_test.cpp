@@ -4,7 +4,9 @@
 // whose channels are all closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -173,6 +175,59 @@ TEST_F(DecaysTest, MultiplicityModelStaysWithinItsLimits) {
     ASSERT_NE(lujets.nlund - 1, 2);
     for (int l = 2; l <= lujets.nlund; ++l) ASSERT_LT(std::abs(lujets.k(l, 2)), 500);
   }
+}
+
+TEST_F(DecaysTest, OmegaIntoThreePionsFollowsItsMatrixElement) {
+  // omega -> pi+ pi- pi0 (mmat 1): the Dalitz density is |p+ x p-|^2 in the omega's rest frame.
+  // Reference: points uniform in the Dalitz plot (phase space), weighted by that density and
+  // binned in its value; the decays are binned alike (chi-square).
+  ludta3.cbr(112) = 1.0f; // only the three-pion channel
+  const double big = 0.783, m = 0.138;
+  auto cross2 = [&](double s12, double s23) {
+    // Energies and momenta of pi+ (1), pi- (2), pi0 (3) from the pair masses.
+    const double s13 = big * big + 3 * m * m - s12 - s23;
+    const double e1 = (big * big + m * m - s23) / (2 * big),
+                 e2 = (big * big + m * m - s13) / (2 * big),
+                 e3 = (big * big + m * m - s12) / (2 * big);
+    const double q1 = e1 * e1 - m * m, q2 = e2 * e2 - m * m, q3 = e3 * e3 - m * m;
+    if (q1 < 0 || q2 < 0 || q3 < 0) return -1.0;
+    const double dot = (q3 - q1 - q2) / 2;
+    const double c = q1 * q2 - dot * dot;
+    return c >= 0 ? c : -1.0;
+  };
+  // Reference sample in the box of the pair masses.
+  std::vector<double> refw;
+  double wmax = 0;
+  const double lo = 4 * m * m, hi = (big - m) * (big - m);
+  std::srand(7);
+  while (refw.size() < 200000) {
+    const double s12 = lo + (hi - lo) * (std::rand() / (RAND_MAX + 1.0));
+    const double s23 = lo + (hi - lo) * (std::rand() / (RAND_MAX + 1.0));
+    const double w = cross2(s12, s23);
+    if (w < 0) continue;
+    refw.push_back(w);
+    wmax = std::max(wmax, w);
+  }
+  const int nb = 10;
+  std::vector<double> expect(nb, 0.0), counts(nb, 0.0);
+  for (double w : refw) expect[std::min(nb - 1, int(w / wmax * nb))] += w;
+  for (int i = 0; i < 20000; ++i) {
+    decay_one(34, 0.0f);
+    ASSERT_EQ(lujets.nlund, 4);
+    int ip = 0, im = 0;
+    for (int l = 2; l <= 4; ++l) {
+      if (lujets.k(l, 2) == 17) ip = l;
+      if (lujets.k(l, 2) == -17) im = l;
+    }
+    ASSERT_TRUE(ip && im);
+    const double a[3] = {lujets.plund(ip, 1), lujets.plund(ip, 2), lujets.plund(ip, 3)};
+    const double b[3] = {lujets.plund(im, 1), lujets.plund(im, 2), lujets.plund(im, 3)};
+    const double cx = a[1] * b[2] - a[2] * b[1], cy = a[2] * b[0] - a[0] * b[2],
+                 cz = a[0] * b[1] - a[1] * b[0];
+    const double w = cx * cx + cy * cy + cz * cz;
+    counts[std::min(nb - 1, int(w / wmax * nb))] += 1;
+  }
+  EXPECT_LT(test::chi2(counts, expect), 27.9);
 }
 
 TEST_F(DecaysTest, ClosedClassGivesUpAfterAThousandTries) {

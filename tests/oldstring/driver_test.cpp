@@ -13,7 +13,7 @@
 namespace voran {
 namespace {
 
-struct DriverTest : test::OldstringTest {
+struct PackageDriverTest : test::OldstringTest {
   void SetUp() override {
     test::OldstringTest::SetUp();
     resampling = Resampling();
@@ -37,7 +37,7 @@ bool has(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
-TEST_F(DriverTest, TreatedLinesArePassedOverAndTheCheckHolds) {
+TEST_F(PackageDriverTest, TreatedLinesArePassedOverAndTheCheckHolds) {
   lujets.nlund = 3;
   put(1, 20000, 57, 0, 0, 1);
   put(2, 20001, 41, 0, 0, 0.5f);
@@ -51,7 +51,7 @@ TEST_F(DriverTest, TreatedLinesArePassedOverAndTheCheckHolds) {
   EXPECT_NEAR(ludat1.par(75), lujets.plund(1, 4) + lujets.plund(3, 4), 1e-6f);
 }
 
-TEST_F(DriverTest, DecaysWalkIntoTheProducts) {
+TEST_F(PackageDriverTest, DecaysWalkIntoTheProducts) {
   // An omega decays and its pi0 decays in the same walk; the final state conserves everything.
   lujets.nlund = 1;
   put(1, 0, 34, 0.3f, -0.2f, 2.0f);
@@ -74,7 +74,7 @@ TEST_F(DriverTest, DecaysWalkIntoTheProducts) {
   EXPECT_GT(lujets.nlund, 2);
 }
 
-TEST_F(DriverTest, NoDecaysWithoutTheSwitchOrTheTablePointer) {
+TEST_F(PackageDriverTest, NoDecaysWithoutTheSwitchOrTheTablePointer) {
   lujets.nlund = 1;
   put(1, 0, 57, 0, 0, 1);
   ludat1.mst(7) = 0;
@@ -87,7 +87,7 @@ TEST_F(DriverTest, NoDecaysWithoutTheSwitchOrTheTablePointer) {
   EXPECT_EQ(lujets.k(1, 1), 0);
 }
 
-TEST_F(DriverTest, JetsWithoutFragmentationSchemeStayWhileParticlesDecay) {
+TEST_F(PackageDriverTest, JetsWithoutFragmentationSchemeStayWhileParticlesDecay) {
   ludat1.mst(5) = 0;
   lujets.nlund = 3;
   put(1, 0, 57, 0, 0, 1);
@@ -100,7 +100,7 @@ TEST_F(DriverTest, JetsWithoutFragmentationSchemeStayWhileParticlesDecay) {
   EXPECT_EQ(ludat1.mst(24), 0);
 }
 
-TEST_F(DriverTest, ResamplingRequestStopsTheWalkAtTheFirstJet) {
+TEST_F(PackageDriverTest, ResamplingRequestStopsTheWalkAtTheFirstJet) {
   resampling.lresamp = true;
   lujets.nlund = 4;
   put(1, 0, 57, 0, 0, 1);
@@ -117,7 +117,7 @@ TEST_F(DriverTest, ResamplingRequestStopsTheWalkAtTheFirstJet) {
   }
 }
 
-TEST_F(DriverTest, ChargeChangeIsReportedAsNonConservation) {
+TEST_F(PackageDriverTest, ChargeChangeIsReportedAsNonConservation) {
   // The K0 made to decay into a u d diquark parton (charge 1/3) or a K+: both change the
   // charge; the jet is left unfragmented.
   ludat1.mst(5) = 0;
@@ -138,7 +138,7 @@ TEST_F(DriverTest, ChargeChangeIsReportedAsNonConservation) {
   }
 }
 
-TEST_F(DriverTest, FullRecordGivesErrorOneAndTheWalkStops) {
+TEST_F(PackageDriverTest, FullRecordGivesErrorOneAndTheWalkStops) {
   ludat1.mst(30) = 30;
   lujets.nlund = 12;
   for (int i = 1; i <= 12; ++i) put(i, 0, i % 2 ? 57 : 17, 0, 0, 0.1f * i);
@@ -160,7 +160,7 @@ TEST_F(DriverTest, FullRecordGivesErrorOneAndTheWalkStops) {
   EXPECT_GE(lujets.k(11, 1), 20000);
 }
 
-TEST_F(DriverTest, RunStopsOnceFiveHundredErrorsAreCounted) {
+TEST_F(PackageDriverTest, RunStopsOnceFiveHundredErrorsAreCounted) {
   ludat1.mst(24) = 500;
   lujets.nlund = 1;
   put(1, 0, 17, 0, 0, 1);
@@ -172,7 +172,7 @@ TEST_F(DriverTest, RunStopsOnceFiveHundredErrorsAreCounted) {
   EXPECT_TRUE(has(out, "Abort called from luexec reason lulist(11)-2nd"));
 }
 
-TEST_F(DriverTest, SetupWarningsArePrintedAtMostFiveTimes) {
+TEST_F(PackageDriverTest, SetupWarningsArePrintedAtMostFiveTimes) {
   int printedWarnings = 0;
   for (int call = 0; call < 7; ++call) {
     ludat1.mst(5) = 0;
@@ -184,7 +184,7 @@ TEST_F(DriverTest, SetupWarningsArePrintedAtMostFiveTimes) {
   EXPECT_EQ(ludat1.mst(35), 5);
 }
 
-TEST_F(DriverTest, BannerIsPrintedOnceOnTheOutputUnit) {
+TEST_F(PackageDriverTest, BannerIsPrintedOnceOnTheOutputUnit) {
   ludat1.mst(19) = 1;
   const auto out = test::printed_on(15, [] {
     lujets.nlund = 0;
@@ -198,7 +198,7 @@ TEST_F(DriverTest, BannerIsPrintedOnceOnTheOutputUnit) {
   EXPECT_TRUE(has(out, std::string(23, ' ') + "last date of change : 30 march 1986"));
 }
 
-TEST_F(DriverTest, ColourFlowChainIsCopiedInColourOrder) {
+TEST_F(PackageDriverTest, ColourFlowChainIsCopiedInColourOrder) {
   // Quark, gluon, antiquark given with colour-flow lines (quark -> gluon -> antiquark).
   lujets.nlund = 6;
   put(1, 0, 501, 0, 3, 3);
@@ -232,7 +232,7 @@ TEST_F(DriverTest, ColourFlowChainIsCopiedInColourOrder) {
   EXPECT_EQ(lujets.k(2, 2), 500);
 }
 
-TEST_F(DriverTest, ClosedGluonLoopEndsWithOneStatusZeroCopy) {
+TEST_F(PackageDriverTest, ClosedGluonLoopEndsWithOneStatusZeroCopy) {
   lujets.nlund = 6;
   put(1, 0, 500, 2, 0, 0);
   put(3, 0, 500, -1, 1.7f, 0);
@@ -258,7 +258,7 @@ TEST_F(DriverTest, ClosedGluonLoopEndsWithOneStatusZeroCopy) {
   EXPECT_EQ(lujets.k(3, 1) / 10000, 0);
 }
 
-TEST_F(DriverTest, SmallMassSystemBecomesHadronsWithMomentumKept) {
+TEST_F(PackageDriverTest, SmallMassSystemBecomesHadronsWithMomentumKept) {
   // Two systems: a 10 GeV u u-bar string and a light d d-bar pair (mass 1.2 < 0.65 + 1):
   // the light one becomes one or two hadrons, the sums stay.
   lujets.nlund = 4;
@@ -289,7 +289,7 @@ TEST_F(DriverTest, SmallMassSystemBecomesHadronsWithMomentumKept) {
   EXPECT_EQ(q, 0);
 }
 
-TEST_F(DriverTest, OneStringIsNeverCollapsed) {
+TEST_F(PackageDriverTest, OneStringIsNeverCollapsed) {
   lujets.nlund = 2;
   put(1, 10000, 501, 0, 0, 0.2f);
   put(2, 0, -501, 0, 0, -0.2f);
@@ -298,7 +298,7 @@ TEST_F(DriverTest, OneStringIsNeverCollapsed) {
   EXPECT_EQ(lujets.k(1, 1), 10000);
 }
 
-TEST_F(DriverTest, SystemTestsFlagFlavourAndMass) {
+TEST_F(PackageDriverTest, SystemTestsFlagFlavourAndMass) {
   struct Case {
     int k1, k2, k3;
     float pz;

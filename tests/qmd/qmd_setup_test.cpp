@@ -123,6 +123,29 @@ TEST_F(QmdSetupTest, FatalFailureWritesItsReportAndTheHistoryAbortRecord) {
             std::string::npos);
 }
 
+TEST_F(QmdSetupTest, EndOfRunReportPerEvent) {
+  init(true);
+  nlist2.nruns = 4;
+  cputim.tmprop = 2.0f;
+  countb.xblock = 6.0f;
+  tprdbl.nfrmhd = 8;
+  tprdbl.tfrmhd = 4.0f;
+  orqmd();
+  auto lines = out();
+  EXPECT_EQ(count_with(lines, " hamilton - propag. =     0.500000"), 1);
+  EXPECT_EQ(count_with(lines, " fermi blocks   =    1.5000"), 1);
+  EXPECT_EQ(count_with(lines, "new hadrons with mean formation time 0.5 fm/c"), 1);
+  // Without a count of events the shares are not formed, and the report still comes.
+  nlist2.nruns = 0;
+  parmbl.da(11) = -100.0f;
+  nlist2.iz1 = -5;
+  orqmd();
+  lines = out();
+  EXPECT_EQ(count_with(lines, "-8- final information:"), 2);
+  EXPECT_EQ(count_with(lines, "percentage of events without particle production"), 0);
+  EXPECT_EQ(count_with(lines, "percentage of nondiffractive events"), 0);
+}
+
 TEST_F(QmdSetupTest, RandomNumbersAreTheRunsRoundedToSinglePrecision) {
   // The next number of the run's generator is planted: table entry less lagged entry less the
   // decremented correction.

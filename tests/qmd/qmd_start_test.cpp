@@ -92,6 +92,17 @@ TEST_F(QmdStartTest, ReactionChecks) {
             " Abort called from errex reason change input data Run stopped!");
 }
 
+TEST_F(QmdStartTest, AnImpactParameterOfTheFileIsReplacedAtEveryEvent) {
+  spit("devo.file", " &input b=5.0, elgev=3.0, n1=40 /\n");
+  init(false, 0, true);
+  reaction(12, 6, 12, 6);
+  start();
+  EXPECT_EQ(nlist3.b, -100.0f);
+  EXPECT_EQ(parmbl.da(11), -100.0f);
+  EXPECT_EQ(nlist3.elgev, 1.0f);
+  EXPECT_EQ(nlist2.n1, 12);
+}
+
 TEST_F(QmdStartTest, CutoffFactorActsOncePerEvent) {
   const rt::Vec<float, 121> initial = cbk.seacut;
   nlist3.cutfct = 2.0f;
@@ -132,6 +143,23 @@ TEST_F(QmdStartTest, EventChangesDoNotCarryOver) {
   EXPECT_EQ(qmdevt.icld, 1);
   EXPECT_EQ(nucloc.rr1, 0.0f);
   EXPECT_EQ(nucloc.rr2, 0.0f);
+}
+
+TEST_F(QmdStartTest, StringModuleSettingsOfTheFirstEventHoldForEveryEvent) {
+  // Without the rope formation mode 3 the string module's one-time set-up turns the rope and
+  // sea-chain switches off and puts the mode back to 3; later events restore the saved switches
+  // and keep its writes.
+  qmdkeep.idasv(29) = 2;
+  reaction(12, 6, 12, 6);
+  start();
+  const rt::Vec<int, 60> first = parmbl.ida;
+  EXPECT_EQ(first(47), 0);
+  EXPECT_EQ(first(44), 0);
+  EXPECT_EQ(first(29), 3);
+  for (int event = 0; event < 2; ++event) {
+    start();
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(parmbl.ida(i), first(i)) << i;
+  }
 }
 
 TEST_F(QmdStartTest, HadronProjectileTakesItsStringPackageMass) {

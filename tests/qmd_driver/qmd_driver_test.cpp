@@ -84,6 +84,31 @@ TEST_F(QmdDriverTest, AnEventBeforeTheInitialisationStops) {
   EXPECT_NE(abort_line().find("reason the QMD generator was not initialised"), std::string::npos);
 }
 
+TEST_F(QmdDriverTest, TheExtraUnitAndTheTraceUnit) {
+  struct Case {
+    int ioe;
+    int after_endev, trace;
+  };
+  const Case cases[] = {{0, 0, 0}, {100, 0, 0}, {96, 2, 1}, {44, 2, 0}};
+  for (const Case& c : cases) {
+    reset_qmd_records();
+    qmd_script() = QmdScript();
+    qmd_script().collisions = [](int attempt) { return attempt == 2 ? 1 : 0; };
+    init(false, 0, false, c.ioe);
+    rrqmd(1.0f, 12, 6, 12, 6);
+    int after = 0, trace = 0;
+    for (int u : {44, 96}) {
+      rt::close_unit(u);
+      const auto lines = read_lines("fort." + std::to_string(u));
+      after += count_with(lines, " ===> after endev()");
+      trace += count_with(lines, " ---> calling rDEVO/start()");
+      std::filesystem::remove("fort." + std::to_string(u));
+    }
+    EXPECT_EQ(after, c.after_endev) << c.ioe;
+    EXPECT_EQ(trace, c.trace) << c.ioe;
+  }
+}
+
 TEST_F(QmdDriverTest, ResamplingRequestsAlsoStopAfterAHundredAttempts) {
   qmd_script().fail = [](int) {
     parmbl.ida(43) = 0;
@@ -245,6 +270,57 @@ TEST_F(QmdDriverTest, ANucleusWithoutRoomForItsNucleonsStopsTheRun) {
   EXPECT_EQ(s.status, rt::kExitError);
   EXPECT_NE(abort_line().find("Abort called from INITEV reason no place 0.6 fm away"),
             std::string::npos);
+}
+
+TEST_F(QmdDriverTest, TheFireballKeepsTheNucleonsInsideTheOtherNucleus) {
+  qmdkeep.switsv(17) = false;
+  qmdkeep.switsv(21) = true;
+  qmdkeep.switsv(23) = false;
+  for (const float b : {20.0f, 4.0f}) {
+    nlist2.n1 = 12;
+    nlist2.iz1 = 6;
+    nlist2.n2 = 197;
+    nlist2.iz2 = 79;
+    nlist3.elgev = 20.0f;
+    start();
+    nlist3.b = b;
+    parmbl.da(11) = b;
+    initev();
+    const Nlist2& l2 = nlist2;
+    const Nucloc& nl = nucloc;
+    EXPECT_EQ(bl1.nt, l2.n1 + l2.n2);
+    EXPECT_EQ(dtevt1.nhkk, bl1.nt);
+    EXPECT_FLOAT_EQ(nl.bplus, b / 2);
+    int z1 = 0, z2 = 0;
+    for (int l = 1; l <= bl1.nt; ++l) {
+      const bool proj = l <= l2.n1;
+      const float dx = bl4.x(1, l) + (proj ? nl.bplus : -nl.bplus);
+      const float r2 = dx * dx + bl4.x(2, l) * bl4.x(2, l);
+      // Transverse positions are those of the sampling: each kept nucleon lies within the
+      // other nucleus's transverse radius.
+      EXPECT_LE(r2, (proj ? nl.rtasq : nl.rprsq) * (1 + 1e-6f)) << b << " row " << l;
+      (proj ? z1 : z2) += bl1.ityp(l) - 1;
+      EXPECT_EQ(bl1.issn(l) <= 12, proj) << b << " row " << l;
+    }
+    EXPECT_EQ(z1, l2.iz1);
+    EXPECT_EQ(z2, l2.iz2);
+    if (b == 20.0f) {
+      EXPECT_EQ(l2.n1, 0); // the projectile passes beside the target's sphere
+      EXPECT_EQ(l2.iz1, 0);
+    } else {
+      EXPECT_GT(l2.n1, 0);
+      EXPECT_LT(l2.n2, 197);
+    }
+  }
+}
+
+TEST_F(QmdDriverTest, ASingleNucleonProjectileStartsAtTheCommonTime) {
+  initial_state(1, 1, 12, 6, 1.0f);
+  for (int l = 1; l <= 13; ++l) EXPECT_FLOAT_EQ(bl4.x(0, l), -0.1f) << l;
+  EXPECT_EQ(bl4.p(1, 1), 0.0f);
+  EXPECT_EQ(bl4.p(2, 1), 0.0f);
+  // Its energy is the free nucleon's mass before the boost.
+  EXPECT_NEAR(bl4.p(0, 1), nucloc.gamnn * nnccss.fmprpn, 1e-5);
 }
 
 TEST_F(QmdDriverTest, NucleonsBlockedOverAHundredAndFiftyTimesFailTheAttempt) {
