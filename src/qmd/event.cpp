@@ -9,6 +9,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "oldstring/oldstring.hpp"
+#include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"

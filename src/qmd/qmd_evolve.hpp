@@ -59,10 +59,8 @@ void qmd_stage_setup(int k);
 void qmd_step_history();
 void qmd_stage_close(int k, int itrmx);
 
-// Propagation, collision search, collisions and decays of the evolution.
-void coload();
-void fndnxt(int& ind, int& iwhat);
-bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& sigel, float& thit);
+// Propagation, collisions and decays of the evolution (the collision search is declared with
+// the collision list).
 void coll(int ind, int& iforb);
 void relham(int& itrig, int ntt, int nrpion);
 void clustr();
