@@ -1,5 +1,6 @@
 #include "evolution_doubles.hpp"
 
+#include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "records/nlist.hpp"
 #include "records/potblk.hpp"
