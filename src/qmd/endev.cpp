@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "numerics/flabrt.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/flabrt.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
@@ -66,8 +66,7 @@ void phkk_trace(int k) {
             e.phkk(1, k), e.phkk(2, k), e.phkk(3, k), e.phkk(4, k), e.phkk(5, k));
 }
 
-void append_prefragment(int status, float px, float py, float pz, float e, float m, int a,
-                        int z) {
+void append_prefragment(int status, float px, float py, float pz, float e, float m, int a, int z) {
   Dtevt1& ev = dtevt1;
   const int k = ++ev.nhkk;
   ev.isthkk(k) = status;
@@ -162,8 +161,8 @@ void endev() {
       const bool listed =
           kl2 == 25 || kl2 == 33 || kl2 == 34 || kl2 == 35 || (kl2 == 24 && pm.ida(5) > 1);
       if (kmult == 0 && listed && io.ioflag)
-        rt::write(io.iou, "(' -10-',1x,i4,1x,5(f7.3,1x))", kl2, r.p(0, l), -r.p(1, l),
-                  -r.p(2, l), -r.p(3, l), r.em(l));
+        rt::write(io.iou, "(' -10-',1x,i4,1x,5(f7.3,1x))", kl2, r.p(0, l), -r.p(1, l), -r.p(2, l),
+                  -r.p(3, l), r.em(l));
     }
   }
   if (l2.nprint <= l2.ndt) {
@@ -198,8 +197,8 @@ void endev() {
       const int s = b.issn(l);
       rt::write(io.iou, "(' -13-',1x,4(i7,1x),1x,4(f7.3,1x))", s, 0, b.ityp(l), b.npidec(l),
                 r.p(0, l), -r.p(1, l), -r.p(2, l), -r.p(3, l));
-      rt::write(io.iou, "(' -13-',1x,5(f7.3,1x))", ks.stork(s, 1), ks.stork(s, 2),
-                ks.stork(s, 3), ks.stork(s, 4), ks.stork(s, 5));
+      rt::write(io.iou, "(' -13-',1x,5(f7.3,1x))", ks.stork(s, 1), ks.stork(s, 2), ks.stork(s, 3),
+                ks.stork(s, 4), ks.stork(s, 5));
       rt::write(io.iou, "(' -13-',1x,5(i7,1x),2(i4,1x))", ks.kstor(s, 1), ks.kstor(s, 2),
                 ks.kstor(s, 3), ks.kstor(s, 4), ks.kstor(s, 5), ks.kstor(s, 6), ks.kstor(s, 7));
     }
@@ -222,8 +221,8 @@ void endev() {
         if (b.ityp(l) == 2) ++ionin2;
       }
     } else if (pm.ida(52) == 2) {
-      rm = (s <= sall && b.nclcnt(s) == 0) || b.ityp(l) == 1 ||
-           (b.ityp(l) == 8 && b.npidec(l) == 0);
+      rm =
+          (s <= sall && b.nclcnt(s) == 0) || b.ityp(l) == 1 || (b.ityp(l) == 8 && b.npidec(l) == 0);
       if (rm) {
         if (s <= sall) {
           const bool proj = s <= b3.n1old;
@@ -276,8 +275,8 @@ void endev() {
       const int c = b.lastcl(l);
       if (c != 0 && c != -1 && c != -2) {
         for (int j = 1; j <= 3; ++j) r.p(j, l) = ks.stork(s, 5 + j);
-        r.p(0, l) = std::sqrt(r.em(l) * r.em(l) + r.p(1, l) * r.p(1, l) +
-                              r.p(2, l) * r.p(2, l) + r.p(3, l) * r.p(3, l));
+        r.p(0, l) = std::sqrt(r.em(l) * r.em(l) + r.p(1, l) * r.p(1, l) + r.p(2, l) * r.p(2, l) +
+                              r.p(3, l) * r.p(3, l));
       }
     }
     if (b.npidec(l) < -99) b.npidec(l) = -((-b.npidec(l)) % 100);
@@ -352,8 +351,8 @@ void endev() {
     if (b.lastcl(l) != -1 || nucleon(e.idhkk(k))) continue;
     bad = true;
     rt::write_l(iounit::lunerr, " dEVO:");
-    rt::write(iounit::lunerr, "(I6,I5,I7,6E12.4)", k, e.isthkk(k), e.idhkk(k), e.phkk(1, k), e.phkk(2, k),
-              e.phkk(3, k), e.phkk(4, k), e.phkk(5, k), e.phkk(4, k) - e.phkk(5, k));
+    rt::write(iounit::lunerr, "(I6,I5,I7,6E12.4)", k, e.isthkk(k), e.idhkk(k), e.phkk(1, k),
+              e.phkk(2, k), e.phkk(3, k), e.phkk(4, k), e.phkk(5, k), e.phkk(4, k) - e.phkk(5, k));
   }
   if (bad) rt::write_l(iounit::lunerr, "***********************************");
 
@@ -397,7 +396,8 @@ void endev() {
       exprl += hole(s);
       if (c == -2) {
         if (e.isthkk(k) != 1)
-          flabrt(" devo-start", " where is this projectile spectator nucleon with (p_z)^collider > 0?");
+          flabrt(" devo-start",
+                 " where is this projectile spectator nucleon with (p_z)^collider > 0?");
         to_target = true;
       }
     }

@@ -9,6 +9,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "oldstring/oldstring.hpp"
+#include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"
@@ -141,8 +142,8 @@ void event() {
   if (io.ioflag) preamble_listing();
   b.iyy = ranfbk.iy;
   if (io.ioflag)
-    rt::write_l(io.iou, "-8-", ranfbk.iy, "value of iy=input integer random number:", " irun=",
-                b.irun);
+    rt::write_l(io.iou, "-8-", ranfbk.iy,
+                "value of iy=input integer random number:", " irun=", b.irun);
   c.idcntd = c.idcntn = c.idcntr = c.iabspi = c.ncollt = c.npaubl = 0;
   b.npion = 0;
   b3.ievntn = 0;
@@ -231,8 +232,8 @@ void event() {
   }
   const int irestl = b.nt <= 29 ? 2 : (b.nt <= 300 ? 5 : 12);
   if (io.ixflag)
-    rt::write_l(io.ioe, " IRESTL,ITRMX,ITRMXR,NRBAR(1),NRMES(1)", irestl, itrmx, itrmxr,
-                b.nrbar(1), b.nrmes(1));
+    rt::write_l(io.ioe, " IRESTL,ITRMX,ITRMXR,NRBAR(1),NRMES(1)", irestl, itrmx, itrmxr, b.nrbar(1),
+                b.nrmes(1));
 
   for (int itripl = 1; itripl <= itrmx; ++itripl) {
     b.itripl = itripl;
@@ -268,10 +269,10 @@ void event() {
       } else if (pm.ida(24) == 2) {
         if (!l2.switch_(23) && l2.ndt <= 499 && kdt == l2.ndt && itripl == 1) istop = 2;
       }
-      if (istop != 0 && io.ioflag) rt::write_l(io.iou, "-rend- would have been called istop=", istop);
+      if (istop != 0 && io.ioflag)
+        rt::write_l(io.iou, "-rend- would have been called istop=", istop);
       nlist3.dt = (itripl == 1 && kdt <= ev.ikdtsw) ? 0.5f * ev.dtold : ev.dtold;
-      const bool empty =
-          itripl > 1 && (l2.switch_(21) || (!l2.switch_(17) && c.ncollt == 0));
+      const bool empty = itripl > 1 && (l2.switch_(21) || (!l2.switch_(17) && c.ncollt == 0));
       if (!empty) {
         if (kdt == l2.idtcl) {
           clustr();

@@ -65,8 +65,8 @@ void tracked_record(int id) {
 void report(int id, int flag, const Pair& in) {
   const int u = iounits.iou;
   const Kstorbk& k = kstorbk;
-  rt::write(u, "(' -13-',1x,4(i7,1x),1x,4(f7.3,1x))", id, flag, in.itol, in.npol, in.p0ol,
-            -in.pxol, -in.pyol, -in.pzol);
+  rt::write(u, "(' -13-',1x,4(i7,1x),1x,4(f7.3,1x))", id, flag, in.itol, in.npol, in.p0ol, -in.pxol,
+            -in.pyol, -in.pzol);
   rt::write(u, "(' -13-',1x,5(f7.3,1x))", k.stork(id, 1), k.stork(id, 2), k.stork(id, 3),
             k.stork(id, 4), k.stork(id, 5));
   rt::write(u, "(' -13-',1x,5(i7,1x),2(i4,1x))", k.kstor(id, 1), k.kstor(id, 2), k.kstor(id, 3),

@@ -60,8 +60,8 @@ void pribd(float /*dtpr*/) {
       if (!(p0 > std::fabs(p3))) continue;
       const float y = 0.5f * std::log((p0 + p3) / (p0 - p3));
       const float r2 = xa[1] * xa[1] + xa[2] * xa[2];
-      const float v = r2 < 0.01f ? 0.0f : (xa[1] * p1 + xa[2] * p2) / std::sqrt(r2) / p0 *
-                                              std::cosh(y);
+      const float v =
+          r2 < 0.01f ? 0.0f : (xa[1] * p1 + xa[2] * p2) / std::sqrt(r2) / p0 * std::cosh(y);
       const float tau = std::sqrt(t * t - z * z);
       const float zeta = tau * std::sinh(y);
       d.yldet(j, k) += 1;

@@ -9,8 +9,8 @@ namespace voran {
 // Save slots 1 and 2 of the particles of the process being computed.
 void sveifo(int ip, int is);
 void rstifo(int ip, int is);
-void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& pyold,
-           float& pzold, float& emold);
+void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& pyold, float& pzold,
+           float& emold);
 // Clears the per-particle arrays of the table and the string-package record.
 void rstall();
 // Reads a saved event state from the restart stream and rewinds it.
@@ -59,10 +59,8 @@ void qmd_stage_setup(int k);
 void qmd_step_history();
 void qmd_stage_close(int k, int itrmx);
 
-// Propagation, collision search, collisions and decays of the evolution.
-void coload();
-void fndnxt(int& ind, int& iwhat);
-bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& sigel, float& thit);
+// Propagation, collisions and decays of the evolution (the collision search is declared with
+// the collision list).
 void coll(int ind, int& iforb);
 void relham(int& itrig, int ntt, int nrpion);
 void clustr();

@@ -49,8 +49,8 @@ void rstifo(int ip, int is) {
   r.decay(ip) = s.deceep(is);
 }
 
-void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& pyold,
-           float& pzold, float& emold) {
+void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& pyold, float& pzold,
+           float& emold) {
   if (!slot_ok(is, "is -- oldat  ")) return;
   const Savslt& s = savslt;
   itold = s.itkeep(is);
@@ -146,8 +146,8 @@ void rstart() {
   Nlist2& l2 = nlist2;
   Nlist3& l3 = nlist3;
   int nprint = 0, idtcl = 0;
-  restart_read("R3", l2.n1, l2.iz1, l2.n2, l2.iz2, nprint, l2.nruns, l2.inttyp, l2.ieos,
-               l2.iseed, idtcl, l3.elgev, l3.b, l3.dt, l3.sepfp, l3.sepft, l3.cutfct);
+  restart_read("R3", l2.n1, l2.iz1, l2.n2, l2.iz2, nprint, l2.nruns, l2.inttyp, l2.ieos, l2.iseed,
+               idtcl, l3.elgev, l3.b, l3.dt, l3.sepfp, l3.sepft, l3.cutfct);
   // Every later step divides by nprint.
   restart_check(nprint >= 1, "history interval nprint");
   restart_check(idtcl >= -1, "cluster step idtcl");
@@ -179,14 +179,14 @@ void rstart() {
   Bl2& b2 = bl2;
   restart_read("R7", pb.al, pb.sal, pb.alpha, pb.beta, pb.gamma, pb.dstint, pb.glk, pb.coef1,
                pb.coef2, pb.alpot, pb.salpot, pb.eosc3, pb.coef3, pb.eosc1, pb.eosc2, pb.gm1,
-               pb.pr2max, pb.pnorm, pb.elab, b2.ptotal, b2.psyst, b2.tbegin, b2.emproj,
-               b2.tcoll, b2.zcoll, b2.pcorr);
+               pb.pr2max, pb.pnorm, pb.elab, b2.ptotal, b2.psyst, b2.tbegin, b2.emproj, b2.tcoll,
+               b2.zcoll, b2.pcorr);
   Bl3& b3 = bl3;
   Nucloc& nl = nucloc;
   restart_read("R8", b3.ityppr, b3.ispcod, b3.iqtot, b3.ntbar, b3.ievntn, b3.iz1old, b3.n1old,
                b3.iz2old, b3.n2old, nl.zmxpr, nl.zmnpr, nl.zmxta, nl.zmnta, nl.bplus, nl.rprsq,
-               nl.rtasq, nl.betapr, nl.betata, nl.yproj, nl.ytarg, nl.betapl, nl.betatl,
-               nl.gamnn, nl.betann, nl.rr1, nl.rr2);
+               nl.rtasq, nl.betapr, nl.betata, nl.yproj, nl.ytarg, nl.betapl, nl.betatl, nl.gamnn,
+               nl.betann, nl.rr1, nl.rr2);
   Tprdbl& tp = tprdbl;
   restart_read("R9", tp.tfrmcq, tp.tfrmhd, tp.nfrmcq, tp.nfrmhd);
   Timbl& tb = timbl;
@@ -194,8 +194,8 @@ void rstart() {
   Cputim& ct = cputim;
   restart_read("R11", ct.tmsctr, ct.tmprop, ct.tmupdt, ct.tmpali, ct.tmcoll, ct.tmabsr);
   Countb& c = countb;
-  restart_read("R12", c.xblcut, c.xininw, c.xfirst, c.xbldel, c.xblock, c.xcnt, c.npaubl,
-               c.ncollt, c.ncoll, c.iabspi, c.idcntd, c.idcntn, c.idcntr);
+  restart_read("R12", c.xblcut, c.xininw, c.xfirst, c.xbldel, c.xblock, c.xcnt, c.npaubl, c.ncollt,
+               c.ncoll, c.iabspi, c.idcntd, c.idcntn, c.idcntr);
   if (kdt == l2.idtcl) {
     A1& a = a1;
     for (int m = 1; m <= 130; ++m)

@@ -3,6 +3,7 @@
 // removal of absorbed particles from a cluster.
 #include <cmath>
 
+#include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"

@@ -107,8 +107,7 @@ void qmd_place_spectators() {
     } else if (lc >= -299999 && lc <= -200000) {
       const float tnew = (r.x(3, l) - n.betata * r.x(0, l) - n.zmnpr) / betdif;
       if (r.x(0, l) > tnew) {
-        if (io.ioflag)
-          rt::write_l(io.iou, "-8-", tnew, r.x(0, l), r.x(1, l), r.x(2, l), r.x(3, l));
+        if (io.ioflag) rt::write_l(io.iou, "-8-", tnew, r.x(0, l), r.x(1, l), r.x(2, l), r.x(3, l));
         errex("2 wrong tnew in event???????");
       } else {
         const float x0old = r.x(0, l);
@@ -158,8 +157,7 @@ void qmd_stage_setup(int k) {
     const int iclz = b.nrbar(k) + b.nrmes(k);
     b.iclusz(k) = iaddit + iclz;
     if (b.iclusz(k) + b.iclusz(1) >= ntotma + 1 - b.nspect) {
-      const int idif =
-          std::max(0, nint(0.4f * float(ntotma - b.nspect - b.iclusz(1) - iclz)));
+      const int idif = std::max(0, nint(0.4f * float(ntotma - b.nspect - b.iclusz(1) - iclz)));
       b.iclusz(k) = iclz + idif;
     }
   }
@@ -338,8 +336,7 @@ void qmd_stage_close(int k, int itrmx) {
     }
   }
   if (ntt + nrpion != idelte) {
-    if (io.ioflag)
-      rt::write_l(io.iou, "-8- ntt=", ntt, "nrpion=", nrpion, "idelte=", idelte);
+    if (io.ioflag) rt::write_l(io.iou, "-8- ntt=", ntt, "nrpion=", nrpion, "idelte=", idelte);
     errex("unidentified particle in spect.group");
   }
   b.nspect -= ntt + nrpion;

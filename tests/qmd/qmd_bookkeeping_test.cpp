@@ -503,10 +503,10 @@ TEST_F(QmdBookkeepingTest, AnalysisPrintoutBinsBySpaceTimeRapidity) {
 TEST_F(QmdBookkeepingTest, CodeTables) {
   const struct {
     int kc, pdg, index;
-  } cases[] = {{35, 333, 96},  {-70, -3334, 115}, {0, 22, 0},   {41, 2212, 1},
+  } cases[] = {{35, 333, 96},   {-70, -3334, 115}, {0, 22, 0},    {41, 2212, 1},
                {-41, -2212, 2}, {23, 111, 23},     {-23, 111, 0}, {-1, 22, 0},
-               {9, 13, 11},    {-9, -13, 10},     {27, 213, 32}, {33, 113, 33},
-               {85, 22, 0},    {-99, 22, 0},      {2, 22, 0},    {70, 3334, 109}};
+               {9, 13, 11},     {-9, -13, 10},     {27, 213, 32}, {33, 113, 33},
+               {85, 22, 0},     {-99, 22, 0},      {2, 22, 0},    {70, 3334, 109}};
   for (const auto& c : cases) {
     EXPECT_EQ(luopdg(c.kc), c.pdg) << c.kc;
     EXPECT_EQ(ikanlix(c.kc), c.index) << c.kc;

@@ -7,10 +7,10 @@
 namespace voran::test {
 
 struct CollisionScript {
-  int step = 0;    // time step of the collision; 0 none
-  int ident1 = 1;  // serial numbers of the two partners
-  int ident2 = 0;  // 0: the first target nucleon
-  int loads = 0;   // calls of the collision-list build
+  int step = 0;     // time step of the collision; 0 none
+  int ident1 = 1;   // serial numbers of the two partners
+  int ident2 = 0;   // 0: the first target nucleon
+  int loads = 0;    // calls of the collision-list build
   int executed = 0; // collisions handed to the collision step
 };
 CollisionScript& collision_script();

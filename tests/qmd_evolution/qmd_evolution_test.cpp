@@ -41,6 +41,8 @@ TEST_F(QmdEvolutionTest, CarbonOnCarbonWithOneElasticCollision) {
   rrqmd(1.0f, 12, 6, 12, 6);
   EXPECT_EQ(collision_script().executed, 1);
   EXPECT_EQ(countb.ncollt, 1);
+  // No history records are asked for: the stream is never opened.
+  EXPECT_FALSE(rt::file_exists("devo.history"));
   const Dtevt1& e = dtevt1;
   const int ntotal = bl1.nt + bl1.npion;
   EXPECT_EQ(ntotal, 24);
