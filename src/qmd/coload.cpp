@@ -1,22 +1,20 @@
-// Rebuild of the collision list of the cluster being evolved from all its member pairs at the
-// start of its collision search in each step.
-#include "qmd/collision_list.hpp"
+// Build of the collision list of the cluster being evolved from all member pairs at the start of
+// its collision search in each step (alone in its object file, so that tests of the time
+// evolution link a scripted list).
+#include "qmd/collision_list_detail.hpp"
 #include "qmd/qmd_collide.hpp"
-#include "qmd/qmd_run.hpp"
-#include "records/nlist.hpp"
-#include "records/parmbl.hpp"
-#include "records/potblk.hpp"
 #include "records/qmdrun.hpp"
-#include "records/qmdtab.hpp"
 
 namespace voran {
 
+namespace {
+
+bool first_coload = true;
+
+} // namespace
+
 using collision_list::append;
 using collision_list::collision_mode;
-
-namespace {
-bool first_coload = true;
-} // namespace
 
 void coload() {
   if (first_coload) {

@@ -1,6 +1,6 @@
-// Repair of the collision list after an executed event changed two particles: their entries
-// and the used ones go, the changed particles' new partners are appended.
-#include "qmd/collision_list.hpp"
+// Repair of the collision list of the cluster being evolved for the two changed particles after
+// each executed event (the build from all member pairs is in coload.cpp).
+#include "qmd/collision_list_detail.hpp"
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/nlist.hpp"
@@ -11,12 +11,14 @@
 
 namespace voran {
 
+namespace {
+
+bool first_cupdat = true;
+
+} // namespace
+
 using collision_list::append;
 using collision_list::collision_mode;
-
-namespace {
-bool first_cupdat = true;
-} // namespace
 
 void cupdat(int i1, int i2) {
   if (first_cupdat) {

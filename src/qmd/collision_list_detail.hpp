@@ -1,4 +1,5 @@
-// Entries of the collision list shared by its rebuild and its repair.
+// Shared steps of the collision-list build and repair: the collision test mode and the append
+// of one pair with its storage-limit stop.
 #pragma once
 #include "qmd/qmd_run.hpp"
 #include "records/nlist.hpp"
