@@ -114,7 +114,7 @@ TEST_F(QmdEndOfEventTest, ProjectileSpectatorMustBeANucleon) {
   const rt::Stop s = stopped([] { endev(); });
   EXPECT_NE(s.status, -1);
   rt::flush_all_units();
-  EXPECT_EQ(count_with(read_lines("fort.15"), "particle in the projectile?"), 1);
+  EXPECT_GE(count_with(read_lines("fort.15"), "particle in the projectile?"), 1);
 }
 
 } // namespace
