@@ -1,6 +1,7 @@
 // Execution of one entry of the collision list.
 #include <cmath>
 
+#include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/nlist.hpp"
@@ -121,11 +122,8 @@ void coll(int ind, int& iforb) {
   ro.bytot = static_cast<float>(by);
   ro.bztot = static_cast<float>(bz);
   output(1);
-  // The partners' other entries no longer describe their paths.
-  for (int k = 1; k <= c.nument; ++k) {
-    if (c.i1c(k) <= 0) continue;
-    if (c.i1c(k) == i1 || c.i1c(k) == i2 || c.i2c(k) == i1 || c.i2c(k) == i2) c.i1c(k) = -1;
-  }
+  // The partners move on to the end of the step and their list entries are renewed.
+  propag(i1, i2, 0);
 }
 
 } // namespace voran

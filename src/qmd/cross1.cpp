@@ -22,11 +22,11 @@ namespace {
 constexpr float kEdge = 5.1038747f;
 
 // Table offsets in the cross-section record.
-constexpr int kSpntot = 200, kSpnel = 300, kSpptot = 400, kSppel = 500, kSnnnd = 600,
-              kSnpid = 700, kSpimp = 1500, kSppipe = 1600, kSppime = 1700, kSpbrpt = 1800,
-              kSpbrpe = 1900, kSdnav = 2200, kSdndd = 2300, kSkncs = 3000, kSkmne = 3100,
-              kSkpcs = 3200, kSkmpe = 3300, kSkppt = 3400, kSkppe = 3500, kSkpnt = 3600,
-              kSkpnel = 3700, kSplmt = 4300, kSplmel = 4400;
+constexpr int kSpntot = 200, kSpnel = 300, kSpptot = 400, kSppel = 500, kSnnnd = 600, kSnpid = 700,
+              kSpimp = 1500, kSppipe = 1600, kSppime = 1700, kSpbrpt = 1800, kSpbrpe = 1900,
+              kSdnav = 2200, kSdndd = 2300, kSkncs = 3000, kSkmne = 3100, kSkpcs = 3200,
+              kSkmpe = 3300, kSkppt = 3400, kSkppe = 3500, kSkpnt = 3600, kSkpnel = 3700,
+              kSplmt = 4300, kSplmel = 4400;
 
 // sigma(p) = A + B p^n + C ln^2 p + D ln p (mb, p in GeV/c).
 struct Param {
@@ -310,8 +310,7 @@ float rule5(int iswel, float s, float pr, int icl, float em1, float em2, int t1,
   const int iswelt = iswel % 2;
   auto baryon_first = [&]() {
     if (in(t1, 1, 6) || t1 == 10 || t1 == 11 || t1 == 13 || t1 == 15) return true;
-    if (t1 == 98 || t1 == 99)
-      return parmbl.kspin(std::max(1, std::min(std::abs(n1), 71))) > 1;
+    if (t1 == 98 || t1 == 99) return parmbl.kspin(std::max(1, std::min(std::abs(n1), 71))) > 1;
     return false;
   };
   int icollc = 0, mstr = 0, ichd = -99, ichn = -99, ireco = 0, nscod = 0;
@@ -335,12 +334,11 @@ float rule5(int iswel, float s, float pr, int icl, float em1, float em2, int t1,
 }
 
 // Kaon-nucleon and antikaon-nucleon pairs.
-float rule6(int iswel, float s, float pr, int icl, int t1, int t2, int n1, int n2,
-            bool& failed) {
+float rule6(int iswel, float s, int icl, int t1, int t2, int n1, int n2, bool& failed) {
   const Prtpar& pp = prtpar;
   const int iswelt = iswel % 2;
-  const int tn = t1 == 14 ? t2 : t1;   // nucleon type
-  const int kn = t1 == 14 ? n1 : n2;   // kaon sub-code
+  const int tn = t1 == 14 ? t2 : t1; // nucleon type
+  const int kn = t1 == 14 ? n1 : n2; // kaon sub-code
   float shift = 0.483f;
   const float p = plab_on_n(s, pp.emkap);
   enum { iso1_anti, mixed_anti, iso1_kaon, mixed_kaon, none } grp = none;
@@ -557,8 +555,8 @@ float sppban(float srt) {
   return (s0 / srt) * (s0 / srt) * 120 * (b / (c * c + b) + 0.6f);
 }
 
-void cross1(int iswel, float srt, float pr, int icltp, float& sig, float em1, float em2,
-            int ityp1, int ityp2, int npid1, int npid2) {
+void cross1(int iswel, float srt, float pr, int icltp, float& sig, float em1, float em2, int ityp1,
+            int ityp2, int npid1, int npid2) {
   if (!first.done) first_call();
   sig = 0;
   int icl = fold(icltp);
@@ -607,7 +605,7 @@ void cross1(int iswel, float srt, float pr, int icltp, float& sig, float em1, fl
     case 3: sig = rule3(iswelt, s, pr, icl, em1, em2, t1, t2, n1, n2, failed); break;
     case 4: sig = rule4(iswel, s, icl); return;
     case 5: sig = rule5(iswel, s, pr, icl, em1, em2, t1, t2, n1, n2); return;
-    case 6: sig = rule6(iswel, s, pr, icl, t1, t2, n1, n2, failed); break;
+    case 6: sig = rule6(iswel, s, icl, t1, t2, n1, n2, failed); break;
     default:
       if (rule7(iswel, s, pr, icl, t1, t2, n1, n2, sig) == R7::swap) {
         qinvrt(t1, n1, em1);

@@ -65,14 +65,15 @@ constexpr float beta_at(int i) {
   }
 }
 
-constexpr float kEmn2[10] = {1.44f, 1.52f, 1.535f, 1.65f, 1.675f, 1.68f, 1.70f, 1.71f, 1.72f, 1.99f};
+constexpr float kEmn2[10] = {1.44f, 1.52f, 1.535f, 1.65f, 1.675f,
+                             1.68f, 1.70f, 1.71f,  1.72f, 1.99f};
 
 enum class Chan { none, nd, dd, nn2, dn2, n2n2 };
 
 struct ClassRow {
-  float w1;  // weight on the first table
-  int tab1;  // its offset
-  float w2;  // weight on s0dd for the mixed Delta-Delta classes
+  float w1; // weight on the first table
+  int tab1; // its offset
+  float w2; // weight on s0dd for the mixed Delta-Delta classes
   Chan chan;
 };
 

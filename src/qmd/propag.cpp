@@ -109,8 +109,7 @@ bool move_one(int il, int ir) {
       if (-q2 > po.dstint) continue;
       const float q2c = std::min(q2, -1.0e-6f);
       float w = (al != 0) ? std::exp(q2c / al) * std::fabs(al / q2c) : 0.0f;
-      if (pm.da(14) == 1 && s > 0)
-        w = w * r.em(il) * r.em(il) * r.em(ik) * r.em(ik) / std::sqrt(s);
+      if (pm.da(14) == 1 && s > 0) w = w * r.em(il) * r.em(il) * r.em(ik) * r.em(ik) / std::sqrt(s);
       s1 += double(w) * qp;
       s2 += double(w) * ppp;
     }

@@ -15,8 +15,8 @@ float tboard(int ityp1, int ityp2);
 
 // Total (iswel odd) or elastic (iswel even) cross section of a pair at c.m. energy srt and
 // momentum pr; iswel 1 adds resonance formation, 3 and 0 remove the resonant part.
-void cross1(int iswel, float srt, float pr, int icltp, float& sig, float em1, float em2,
-            int ityp1, int ityp2, int npid1, int npid2);
+void cross1(int iswel, float srt, float pr, int icltp, float& sig, float em1, float em2, int ityp1,
+            int ityp2, int npid1, int npid2);
 
 // Additive-quark asymptotic cross section (iswelt 1 total, 0 elastic).
 float sigasy(int iswelt, int imeso1, int istra1, int imeso2, int istra2);

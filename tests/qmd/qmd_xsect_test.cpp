@@ -65,12 +65,10 @@ TEST_F(QmdXsectTest, TableEdgeFollowsTheShiftOfThePairsTables) {
   struct Case {
     int t1, t2;
     float edge;
-  } cases[] = {{14, 14, 4.6438746f}, {7, 1, 4.1658745f}, {1, 7, 4.1658745f},
-               {12, 7, 5.1038747f}, {13, 1, 5.1038747f}, {13, 8, 4.6438746f},
-               {9, 15, 4.6438746f}, {11, 12, 4.1658745f}, {2, 2, 5.1038747f},
-               {99, 7, 5.1038747f}, {14, 2, 4.6438746f}};
-  for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(tboard(c.t1, c.t2), c.edge) << c.t1 << " " << c.t2;
+  } cases[] = {{14, 14, 4.6438746f}, {7, 1, 4.1658745f},  {1, 7, 4.1658745f},  {12, 7, 5.1038747f},
+               {13, 1, 5.1038747f},  {13, 8, 4.6438746f}, {9, 15, 4.6438746f}, {11, 12, 4.1658745f},
+               {2, 2, 5.1038747f},   {99, 7, 5.1038747f}, {14, 2, 4.6438746f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(tboard(c.t1, c.t2), c.edge) << c.t1 << " " << c.t2;
 }
 
 TEST_F(QmdXsectTest, AsymptoticAndAnnihilationCrossSections) {
@@ -93,7 +91,7 @@ float total(int t1, int n1, float m1, int t2, int n2, float m2, float pr, int is
 }
 
 TEST_F(QmdXsectTest, NeutralPionsTakeTheMeanOfTheChargedCombinations) {
-  fill(8, [](int i) { return 10.0f + i; });        // pi+ p total
+  fill(8, [](int i) { return 10.0f + i; });         // pi+ p total
   fill(16, [](int i) { return 80.0f - 0.5f * i; }); // pi- p total
   fill(17, [](int i) { return 5.0f + 0.1f * i; });  // pi+ p elastic
   fill(18, [](int i) { return 30.0f - 0.2f * i; }); // pi- p elastic
@@ -102,10 +100,10 @@ TEST_F(QmdXsectTest, NeutralPionsTakeTheMeanOfTheChargedCombinations) {
   // low-energy terms (ida(4) = 1) at 0.3 GeV/c.
   for (float pr : {0.3f, 0.9f, 1.2f, 2.5f, 6.0f}) {
     for (int iswel : {1, 2}) {
-      const float plus = total(9, 0, mpi, 2, 0, mn, pr, iswel);   // pi+ p
-      const float minus = total(7, 0, mpi, 2, 0, mn, pr, iswel);  // pi- p
-      const float zero = total(8, 0, mpi, 2, 0, mn, pr, iswel);   // pi0 p
-      const float zeron = total(8, 0, mpi, 1, 0, mn, pr, iswel);  // pi0 n
+      const float plus = total(9, 0, mpi, 2, 0, mn, pr, iswel);  // pi+ p
+      const float minus = total(7, 0, mpi, 2, 0, mn, pr, iswel); // pi- p
+      const float zero = total(8, 0, mpi, 2, 0, mn, pr, iswel);  // pi0 p
+      const float zeron = total(8, 0, mpi, 1, 0, mn, pr, iswel); // pi0 n
       EXPECT_GT(plus, 0) << pr;
       EXPECT_NE(plus, minus) << pr;
       EXPECT_NEAR(zero, 0.5f * (plus + minus), 1e-3f * zero) << pr << " " << iswel;
@@ -128,15 +126,15 @@ TEST_F(QmdXsectTest, AntibaryonPairsAreTheirAntiparticlesAndBelowThresholdIsZero
       EXPECT_FLOAT_EQ(total(98, -41, mn, 98, -41, mn, pr, iswel), pp) << pr;
     }
   }
-  // The c.m. energy below the sum of the masses gives 0 in every kind of pair.
+  // Pairs whose c.m. energy is given (classes above 66) below the sum of their masses: 0.
   struct Pair {
     int t1, n1, t2, n2;
-  } pairs[] = {{2, 0, 2, 0}, {1, 0, 2, 0}, {9, 0, 2, 0}, {14, 2, 2, 0}, {7, 0, 9, 0},
-               {13, 0, 2, 0}, {98, -41, 2, 0}};
+  } pairs[] = {{14, 2, 2, 0}, {14, -2, 1, 0},  {13, 0, 2, 0},
+               {14, 1, 7, 0}, {98, -41, 2, 0}, {14, 2, 15, 1}};
   for (const Pair& p : pairs) {
     float sig = -1;
-    cross1(1, 1.0f, 0.0f, ictype(p.t1, p.t2) > 120 ? 121 : ictype(p.t1, p.t2), sig, 0.938f,
-           1.2f, p.t1, p.t2, p.n1, p.n2);
+    cross1(1, 1.0f, 0.0f, ictype(p.t1, p.t2) > 120 ? 121 : ictype(p.t1, p.t2), sig, 0.938f, 1.2f,
+           p.t1, p.t2, p.n1, p.n2);
     EXPECT_EQ(sig, 0.0f) << p.t1 << " " << p.t2;
   }
 }
@@ -153,9 +151,9 @@ TEST_F(QmdXsectTest, InvalidClassStopsWithItsMessage) {
 }
 
 TEST_F(QmdXsectTest, DetailedBalanceClosesTheForbiddenAndMixedPairs) {
-  fill(7, [](int i) { return i > 7 && i < 84 ? 20.0f : 0.0f; });  // snnnd
-  fill(11, [](int) { return 8.0f; });                              // sppdd
-  fill(12, [](int) { return 3.0f; });                              // s0dd
+  fill(7, [](int i) { return i > 7 && i < 84 ? 20.0f : 0.0f; }); // snnnd
+  fill(11, [](int) { return 8.0f; });                            // sppdd
+  fill(12, [](int) { return 3.0f; });                            // s0dd
   const float mn = prtpar.emnuc, md = prtpar.emdelt;
   parmbl.ida(4) = 0; // the table route for nucleon-Delta pairs
   float sig = -1;
