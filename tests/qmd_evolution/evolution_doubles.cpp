@@ -44,23 +44,6 @@ void coload() {
   s.pending = true;
 }
 
-// The list repair after a collision only drops the used entry and those of the partners: the
-// script names the only collision of the event.
-void cupdat(int i1, int i2) {
-  Cbk& c = cbk;
-  int kept = 0;
-  for (int k = 1; k <= c.nument; ++k) {
-    const int a = c.i1c(k), z = c.i2c(k);
-    if (a <= 0 || a == i1 || a == i2 || z == i1 || z == i2) continue;
-    ++kept;
-    c.i1c(kept) = a;
-    c.i2c(kept) = z;
-    c.ctime(kept) = c.ctime(k);
-    c.csig(kept) = c.csig(k);
-  }
-  c.nument = kept;
-}
-
 void fndnxt(int& ind, int& iwhat) {
   const Cbk& c = cbk;
   ind = 0;

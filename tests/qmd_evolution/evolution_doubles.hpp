@@ -1,5 +1,5 @@
 // Scripted collision search of the QMD time evolution (evolution_doubles.cpp replaces the
-// library's collision list, its repair and the next-collision search): one collision between the first
+// library's collision list and next-collision search): one collision between the first
 // projectile and the first target nucleon (or the first of each nucleus still among the
 // participants) in a chosen step of stage 1.
 #pragma once
