@@ -14,8 +14,8 @@ void dt_defaul(double& epn, double& ppn);
 // value: cards are read from unit linp up to "START". On return ncases events, epn the energy
 // per nucleon in the target rest frame, the projectile and target mass numbers and charges,
 // idp the projectile particle index and iglau the Glauber-table option of "START".
-void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, int& ntchar,
-             int& idp, int& iglau);
+void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, int& ntchar, int& idp,
+             int& iglau);
 // Forgets the state dt_init keeps between calls (first-call flag, table flag, saved energies,
 // the "GLAUBERI" scan's first-call flag), as at load: a new run in the same process.
 void dt_init_reset();

@@ -35,10 +35,10 @@ struct Dtfoti {
 inline Dtfoti dtfoti;
 
 struct Dtimpa {
-  double bimin = 0.0;    // impact-parameter range (fm)
+  double bimin = 0.0; // impact-parameter range (fm)
   double bimax = 1.0e10;
-  double xsfrac = 1.0;   // fraction of the production cross section sampled
-  int icentr = 0;        // centrality selection
+  double xsfrac = 1.0; // fraction of the production cross section sampled
+  int icentr = 0;      // centrality selection
 };
 inline Dtimpa dtimpa;
 
@@ -99,7 +99,7 @@ struct Dtlcut {
   double elmin = 0.0;                 // smallest energy of the outgoing lepton (GeV)
   double egmin = 0.0, egmax = 1.0e10; // photon energy range (GeV)
   double ymin = 1.0e-10, ymax = 0.999;
-  double q2min = 1.0e-10, q2max = 10.0; // (GeV^2)
+  double q2min = 1.0e-10, q2max = 10.0;               // (GeV^2)
   double thmin = 0.0, thmax = 2.0 * std::numbers::pi; // lepton angles (rad)
   double q2li = 0.0, q2hi = 1.0e10;
   double ecmli = 0.0, ecmhi = 1.0e10;
@@ -140,12 +140,11 @@ inline Leptou leptou;
 struct Dtpain {
   rt::Vec<rt::FixedString<8>, 30> btype = [] {
     rt::Vec<rt::FixedString<8>, 30> v{};
-    const char* names[30] = {"PROTON",   "APROTON",  "ELECTRON", "POSITRON", "NEUTRIE",
-                             "ANEUTRIE", "PHOTON",   "NEUTRON",  "ANEUTRON", "MUON+",
-                             "MUON-",    "KAONLONG", "PION+",    "PION-",    "KAON+",
-                             "KAON-",    "LAMBDA",   "ALAMBDA",  "KAONSHRT", "SIGMA-",
-                             "SIGMA+",   "SIGMAZER", "PIZERO",   "KAONZERO", "AKAONZER",
-                             "NEUTRIM",  "ANEUTRIM", "NEUTRIT",  "ANEUTRIT", "BLANK"};
+    const char* names[30] = {"PROTON",   "APROTON", "ELECTRON", "POSITRON", "NEUTRIE",  "ANEUTRIE",
+                             "PHOTON",   "NEUTRON", "ANEUTRON", "MUON+",    "MUON-",    "KAONLONG",
+                             "PION+",    "PION-",   "KAON+",    "KAON-",    "LAMBDA",   "ALAMBDA",
+                             "KAONSHRT", "SIGMA-",  "SIGMA+",   "SIGMAZER", "PIZERO",   "KAONZERO",
+                             "AKAONZER", "NEUTRIM", "ANEUTRIM", "NEUTRIT",  "ANEUTRIT", "BLANK"};
     for (int k = 1; k <= 30; ++k) v(k) = names[k - 1];
     return v;
   }();

@@ -13,9 +13,9 @@ struct Dtflg1 {
     v(2) = 1; // parameter set of the mode-2 chains
     return v;
   }();
-  int iresco = 1;      // low-mass chains corrected into hadrons and resonances
-  int imshl = 1;       // chain ends get the string package's parton masses
-  int iresrj = 0;      // 1: a low-mass chain that cannot become a hadron is rejected
+  int iresco = 1; // low-mass chains corrected into hadrons and resonances
+  int imshl = 1;  // chain ends get the string package's parton masses
+  int iresrj = 0; // 1: a low-mass chain that cannot become a hadron is rejected
   rt::Vec<int, 6> ioulev = [] {
     rt::Vec<int, 6> v{};
     v.fill(-1);
@@ -27,12 +27,12 @@ struct Dtflg1 {
     v.fill(true);
     v(0) = false;
     return v;
-  }();                 // per chain type: fragmentation on
-  bool lseadi = true;  // sea diquarks may be formed
-  bool levapo = true;  // residual nuclei are de-excited
-  int iframe = 1;      // 1: events in the laboratory frame, 2: nucleon-nucleon c.m. frame
-  int itrspt = 0;      // 1 when the generator runs inside the transport code
-  int ifusion = 0;     // 1: chain fusion on
+  }();                // per chain type: fragmentation on
+  bool lseadi = true; // sea diquarks may be formed
+  bool levapo = true; // residual nuclei are de-excited
+  int iframe = 1;     // 1: events in the laboratory frame, 2: nucleon-nucleon c.m. frame
+  int itrspt = 0;     // 1 when the generator runs inside the transport code
+  int ifusion = 0;    // 1: chain fusion on
   int iflow = 0;
 };
 inline Dtflg1 dtflg1;

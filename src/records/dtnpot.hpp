@@ -10,10 +10,10 @@ struct Dtnpot {
   rt::Vec<double, 2> pfermp{}, pfermn{}; // Fermi momenta of protons and neutrons
   rt::Vec<double, 2> ebindp{}, ebindn{}; // binding energies of protons and neutrons
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 210}> epot{}; // potential per particle index
-  double fermod = 0.55;         // scale of the Fermi momenta
-  rt::Vec<double, 2> etacou{};  // Coulomb energies
-  int icoul = 1;                // 1: Coulomb energy taken into account
-  bool lfermi = true;           // Fermi motion on
+  double fermod = 0.55;                                      // scale of the Fermi momenta
+  rt::Vec<double, 2> etacou{};                               // Coulomb energies
+  int icoul = 1;                                             // 1: Coulomb energy taken into account
+  bool lfermi = true;                                        // Fermi motion on
 };
 inline Dtnpot dtnpot;
 
