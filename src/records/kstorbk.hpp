@@ -14,14 +14,12 @@ struct Kstorbk {
 };
 inline Kstorbk kstorbk;
 
-// Identity and four-momentum of a particle kept apart while a process changes its row.
-struct Qmdslot {
-  int ityp = 0, npidec = 0;
-  rt::FArray<float, rt::Dim{0, 3}> p{};
-  float em = 0, decay = 0;
-};
+// The two save slots: identity, four-momentum, mass and decay time of a particle kept apart
+// while a process changes its row.
 struct Savslt {
-  rt::Vec<Qmdslot, 2> slot{};
+  rt::Vec<int, 2> itkeep{}, npkeep{};
+  rt::FArray<float, rt::Dim{0, 3}, rt::Dim{1, 2}> pkeep{};
+  rt::Vec<float, 2> ekeep{}, deceep{};
 };
 inline Savslt savslt;
 

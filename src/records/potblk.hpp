@@ -4,6 +4,7 @@
 // collision.
 #pragma once
 #include "records/qmdtab.hpp"
+#include "records/qmdxs_data.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -71,11 +72,13 @@ struct Routbk {
 inline Routbk routbk;
 
 // Tabulated two-body cross sections (mb): 48 tables of 100 points on one energy grid, table t
-// at offset 100(t-1) of sigcom.
-// Minimal version: the tables hold zeros until the cross-section data of the generator's
-// two-body scattering land with it.
+// at offset 100(t-1) of sigcom, as the table generator wrote them.
 struct Sigmsx {
-  rt::Vec<float, 4800> sigcom{};
+  rt::Vec<float, 4800> sigcom = [] {
+    rt::Vec<float, 4800> v{};
+    for (int i = 0; i < 4800; ++i) v.data()[i] = qmdxs_data::sigcom[i];
+    return v;
+  }();
   float& snntot(int i) { return sigcom(i); }
   float& snnel(int i) { return sigcom(100 + i); }
   float& spptot(int i) { return sigcom(400 + i); }

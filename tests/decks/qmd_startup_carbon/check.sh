@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# The QMD generator's start-up on its own output unit (26; unit 16 is the geometry reader's scratch
-# unit): the version reports of the
-# generator and of its initial state once each, then one run line per attempt of the first
-# event, 101 of them, since no attempt has a collision before the time evolution exists; the
-# abort of the event driver then ends the run.
+# The QMD generator on its own output unit (26; unit 16 is the geometry reader's scratch unit)
+# and its extra unit 27: the version reports of the generator, of its initial state and of the
+# table compression once each; per attempt the table reset, the switch listing and,
+# on unit 27, the driver's line after the end of event with the attempt's collision counts and
+# its running number 1, 2, ...; an attempt with a collision is accepted, and the run ends with
+# the driver's abort after the last 101 attempts of one event found none.
 set -u
 work=$1
-python3 - "$work/fort.26" <<'PY' || exit 1
+python3 - "$work/fort.26" "$work/fort.27" <<'PY' || exit 1
 import sys
 lines = open(sys.argv[1], errors="replace").read().split("\n")
+ends = [l.split() for l in open(sys.argv[2], errors="replace").read().split("\n")
+        if "===> after endev()" in l]
+got = [tuple(int(w) for w in l[3:6]) for l in ends]
+n = len(got)
+if n < 101 or [g[2] for g in got] != list(range(1, n + 1)):
+    sys.exit(f"unit 27: {n} after-endev lines, attempts {[g[2] for g in got][:5]}...")
+if any(g[0] != 0 for g in got[-101:]):
+    sys.exit("unit 27: the last 101 attempts before the abort should have no collision")
+if any(g[0] < g[1] for g in got):
+    sys.exit("unit 27: more Pauli-blocked collisions than collisions")
 def count(s):
     return sum(s in l for l in lines)
 want = {
-    "-8- ----------- version number report ------------": 2,
     "-8- relativistic quantum molecular dynamics": 1,
     "-8- i n i t  initializes the particles coordinates": 1,
-    " -8- collision of a,z=(  12   6) on a,z=(  12   6); total=  24": 101,
+    "-8- c o m p r s --- remove absorbed particles": 1,
+    " -8- reset completed": n,
+    " -8- input complete": n,
+    " -8- switches :": n,
 }
-for s, n in want.items():
-    if count(s) != n:
-        sys.exit(f"{count(s)} lines with {s!r} on unit 26, expected {n}")
+for s, k in want.items():
+    if count(s) != k:
+        sys.exit(f"{count(s)} lines with {s!r} on unit 26, expected {k}")
 PY

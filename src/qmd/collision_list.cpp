@@ -1,0 +1,73 @@
+// Repair of the collision list of the cluster being evolved for the two changed particles after
+// each executed event (the build from all member pairs is in coload.cpp).
+#include "qmd/collision_list_detail.hpp"
+#include "qmd/qmd_collide.hpp"
+#include "qmd/qmd_run.hpp"
+#include "records/nlist.hpp"
+#include "records/parmbl.hpp"
+#include "records/potblk.hpp"
+#include "records/qmdrun.hpp"
+#include "records/qmdtab.hpp"
+
+namespace voran {
+
+namespace {
+
+bool first_cupdat = true;
+
+} // namespace
+
+using collision_list::append;
+using collision_list::collision_mode;
+
+void cupdat(int i1, int i2) {
+  if (first_cupdat) {
+    first_cupdat = false;
+    qmd_version_report("c u p d a t  -- collision update              ",
+                       "version   devo 2.2  -- 28-oct-95 ");
+  }
+  Bl1& b = bl1;
+  Cbk& c = cbk;
+  // Compaction: drop the entries of the changed particles and the inactive ones, in order.
+  int kept = 0;
+  for (int k = 1; k <= c.nument; ++k) {
+    const int a = c.i1c(k), z = c.i2c(k);
+    if (a <= 0) continue;
+    const bool changed = (i1 > 0 && (a == i1 || z == i1)) || (i2 > 0 && (a == i2 || z == i2));
+    if (changed) {
+      --b.idud(1, b.issn(a));
+      --b.idud(1, b.issn(z));
+      continue;
+    }
+    ++kept;
+    if (kept != k) {
+      c.i1c(kept) = a;
+      c.i2c(kept) = z;
+      c.ctime(kept) = c.ctime(k);
+      c.csig(kept) = c.csig(k);
+    }
+  }
+  c.nument = kept;
+  if (b.ifndnx == 1 || parmbl.ida(34) == 2) return;
+  const int iorig = collision_mode();
+  const int off = b.iofset, last = off + b.ntclst;
+  const bool baryons_only = parmbl.ida(11) == 1;
+  float srt = 0, sig = 0, sigel = 0, thit = 0;
+  constexpr const char* kFull = "cupdat, collision storage exceeded";
+  auto search = [&](int ic, int other) {
+    if (ic <= 0 || (baryons_only && ic > last)) return true;
+    for (int i3 = off + 1; i3 <= last; ++i3) {
+      if (i3 == ic || i3 == other) continue;
+      if (hit(iorig, ic, i3, srt, sig, sigel, thit)) {
+        if (!append(ic, i3, thit, sig, true, kFull)) return false;
+      } else if (resampling.lresamp) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!search(i1, 0)) return;
+  search(i2, i1);
+}
+
+} // namespace voran

@@ -1,0 +1,121 @@
+// Choice of the next event of the current cluster in the current time step: the earliest decay
+// of a member or the earliest pending collision, and the final-decay phase that moves every
+// unstable member to its decay point at the end of the evolution and hands them out one by one.
+#include "qmd/qmd_collide.hpp"
+#include "qmd/qmd_run.hpp"
+#include "records/nlist.hpp"
+#include "records/parmbl.hpp"
+#include "records/potblk.hpp"
+#include "records/qmdtab.hpp"
+
+namespace voran {
+
+namespace {
+
+constexpr float kStable = 9999.99f; // decay times from here on mean stable
+
+struct FinalDecay {
+  int iloop = 0; // 1 in the final-decay phase
+  int iruno = 0, itripo = 0, kclsto = 0;
+};
+FinalDecay fd;
+bool first_fndnxt = true;
+
+// Moves every unstable member to its decay point and freezes it there.
+void freeze(int first, int last) {
+  Bl4& r = bl4;
+  for (int j = first; j <= last; ++j) {
+    if (!(r.decay(j) < kStable)) continue;
+    const float d = r.decay(j) - r.x(0, j);
+    const float q0 = r.qdot(0, j), p0 = r.p(0, j);
+    float v[4] = {0, 0, 0, 0};
+    for (int k = 0; k <= 3; ++k) {
+      if (q0 > 0)
+        v[k] = r.qdot(k, j) / q0;
+      else if (p0 > 0)
+        v[k] = r.p(k, j) / p0;
+      // A member without a direction stays where it is.
+    }
+    for (int k = 0; k <= 3; ++k) r.x(k, j) += v[k] * d;
+    r.qdot(0, j) = 0;
+    r.decay(j) = r.x(0, j);
+  }
+}
+
+} // namespace
+
+void fndnxt(int& index, int& iwhat) {
+  if (first_fndnxt) {
+    first_fndnxt = false;
+    qmd_version_report("fndnxt: find the next event(collision,decay)  ",
+                       "version  devo 1.09 -- 07-jul-94  ");
+  }
+  Bl1& b = bl1;
+  const Bl4& r = bl4;
+  const Timbl& tb = timbl;
+  const Nlist2& nl = nlist2;
+  const Cbk& c = cbk;
+  const int nttot = b.nrbar(b.kclst) + b.nrmes(b.kclst);
+  const int first = b.iofset + 1, last = b.iofset + nttot;
+  // At most two passes: the normal search and, when it enters the final-decay phase, the
+  // search of that phase.
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (fd.iloop == 1) {
+      if (b.irun == fd.iruno && b.itripl == fd.itripo && b.kclst == fd.kclsto) {
+        freeze(first, last);
+      } else {
+        fd.iloop = 0;
+        b.ifndnx = 0;
+      }
+    }
+    const bool final_phase = fd.iloop == 1;
+    int imin = 0;
+    float tmin = tb.timmax;
+    iwhat = 0;
+    const float dt = nlist3.dt;
+    if (final_phase || !nl.switch_(18)) {
+      for (int j = first; j <= last; ++j) {
+        if (b.ichbig(j) == 3 && (!final_phase || parmbl.ida(15) == 2)) continue;
+        if (!(r.x(0, j) >= r.decay(j))) continue;
+        const float q0 = r.qdot(0, j);
+        float delts = 0;
+        if (q0 > 1.0e-20f)
+          delts = (r.decay(j) - r.x(0, j) + q0 * dt) / q0;
+        else if (q0 == 0 && r.x(0, j) == r.decay(j))
+          delts = tb.tlstev - tb.time;
+        else
+          continue;
+        if (tb.time + delts < tmin) {
+          tmin = tb.time + delts;
+          imin = j;
+          iwhat = 2;
+        }
+      }
+    }
+    if (!final_phase) {
+      for (int i = 1; i <= c.nument; ++i) {
+        if (c.i1c(i) > 0 && c.ctime(i) <= tmin) {
+          tmin = c.ctime(i);
+          imin = i;
+          iwhat = 1;
+        }
+      }
+    }
+    if (imin == 0)
+      iwhat = 0;
+    else
+      index = imin;
+    if (iwhat == 0 && !final_phase && b.kdt == nl.ndt &&
+        (b.itripl >= 2 || nl.switch_(17) || nl.switch_(23)) && pass == 1) {
+      fd.iloop = 1;
+      b.ifndnx = 1;
+      fd.iruno = b.irun;
+      fd.itripo = b.itripl;
+      fd.kclsto = b.kclst;
+      continue;
+    }
+    return;
+  }
+}
+
+} // namespace voran

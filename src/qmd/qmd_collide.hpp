@@ -1,0 +1,32 @@
+// Collision search of the QMD generator inside a time step: the covariant closest-approach
+// test of two members, the one-collision-per-particle sampling against the uncollided target,
+// the collision list of the cluster, the choice of the next collision or decay, and the
+// propagation of changed particles to the end of the step.
+#pragma once
+
+namespace voran {
+
+// True when members i1, i2 reach their closest approach within the step at a distance inside
+// their total cross section: c.m. energy srt, cross section sig (mb), time thit.
+bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& sigel, float& thit);
+
+// Cross-section factor for a pair with a nucleon still frozen in its nucleus.
+void frzcor(float& enlrge, int i1, int i2);
+
+// Collision of i1 with the uncollided target as a continuous medium; partner i2.
+void hit34(int iorig, int i1, int& i2, float& sig, float& thit, int& iclyes);
+
+// Rebuilds the collision list of the current cluster.
+void coload();
+
+// Repairs the collision list after i1 and i2 (<= 0: none) changed.
+void cupdat(int i1, int i2);
+
+// Next event of the step: iwhat 1 collision entry index, 2 decay of member index, 0 none.
+void fndnxt(int& index, int& iwhat);
+
+// Moves the changed particles i1, i2 (negative: none) to the end of the step; iswprp 2 leaves
+// the collision list alone.
+void propag(int i1, int i2, int iswprp);
+
+} // namespace voran

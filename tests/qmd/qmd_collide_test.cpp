@@ -1,0 +1,407 @@
+// Collision search of the QMD generator: the closest-approach test of two members, the
+// collision list of a cluster and its repair, the choice of the next collision or decay, and
+// the propagation of changed particles to the end of the step.
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "qmd/qmd_collide.hpp"
+#include "qmd/qmd_xsect.hpp"
+#include "qmd_support.hpp"
+
+namespace voran::test {
+namespace {
+
+constexpr float kMn = 0.938f;
+
+class QmdCollideTest : public QmdTest {
+protected:
+  void SetUp() override {
+    QmdTest::SetUp();
+    saved_ = sigmsx;
+    iounits.iou = kQmdOut;
+    // A flat proton-proton total of 40 mb on the whole grid, nothing else.
+    for (int i = 1; i <= 100; ++i) sigmsx.sigcom(400 + i) = 40.0f;
+    for (int k = 1; k <= 121; ++k) cbk.seacut(k) = 3.0f;
+    nlist3.dt = 1.0f;
+    timbl.time = 0;
+    timbl.tlstev = 0;
+    timbl.timmax = 1.0f;
+    bl1.kclst = 1;
+    bl1.iofset = 0;
+    bl1.nt = 2;
+    nlist2.n1 = 1;
+  }
+  void TearDown() override {
+    sigmsx = saved_;
+    QmdTest::TearDown();
+  }
+  // Proton in row i with velocity v (c) through the point x at evolution time tc; the row
+  // holds its end-of-step point and rate.
+  static void proton(int i, const float x[3], const float v[3], float tc) {
+    const float v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    const float g = 1 / std::sqrt(1 - v2);
+    Bl4& r = bl4;
+    bl1.ityp(i) = 2;
+    bl1.npidec(i) = 0;
+    bl1.issn(i) = i;
+    r.em(i) = kMn;
+    r.p(0, i) = g * kMn;
+    r.qdot(0, i) = 1;
+    r.x(0, i) = timbl.time + nlist3.dt;
+    const float tend = timbl.time + nlist3.dt;
+    for (int k = 1; k <= 3; ++k) {
+      r.p(k, i) = g * kMn * v[k - 1];
+      r.qdot(k, i) = v[k - 1];
+      r.x(k, i) = x[k - 1] + v[k - 1] * (tend - tc);
+    }
+    r.decay(i) = 1e35f;
+  }
+  // Two protons meeting head on at time tc with impact parameter b along x.
+  static void head_on(float b, float tc, float speed = 0.8f) {
+    const float x1[3] = {0.5f * b, 0, 0}, x2[3] = {-0.5f * b, 0, 0};
+    const float v1[3] = {0, 0, speed}, v2[3] = {0, 0, -speed};
+    proton(1, x1, v1, tc);
+    proton(2, x2, v2, tc);
+    bl1.nrbar(1) = 2;
+    bl1.nrmes(1) = 0;
+    bl1.ntclst = 2;
+  }
+  static bool test_pair(int iorig = 0, int i1 = 1, int i2 = 2) {
+    float srt = 0, sig = 0, sigel = 0, thit = -7;
+    return hit(iorig, i1, i2, srt, sig, sigel, thit);
+  }
+  Sigmsx saved_;
+};
+
+TEST_F(QmdCollideTest, ClosestApproachDecidesWithinTheStep) {
+  head_on(0.5f, 0.4f);
+  float srt = 0, sig = 0, sigel = 0, thit = -7;
+  ASSERT_TRUE(hit(0, 1, 2, srt, sig, sigel, thit));
+  EXPECT_NEAR(thit, 0.4f, 1e-4f);
+  float expect = 0;
+  const float pr = kMn * 0.8f / 0.6f;
+  cross1(1, srt, pr, 3, expect, kMn, kMn, 2, 2, 0, 0);
+  EXPECT_NEAR(sig, expect, 1e-3f * expect);
+  EXPECT_NEAR(srt, 2 * kMn / std::sqrt(1 - 0.64f), 1e-4f);
+  // At relative rest there is no closest approach.
+  const float xa[3] = {0.2f, 0, 0}, xb[3] = {-0.2f, 0, 0}, v[3] = {0, 0, 0.5f};
+  proton(1, xa, v, 0.5f);
+  proton(2, xb, v, 0.5f);
+  EXPECT_FALSE(test_pair());
+  // Closest approach after the step: refused within the step, taken in the open mode.
+  head_on(0.5f, 1.6f);
+  EXPECT_FALSE(test_pair(0));
+  EXPECT_TRUE(test_pair(1));
+  // Closest approach already passed: never.
+  head_on(0.5f, -0.3f);
+  EXPECT_FALSE(test_pair(1));
+  // At or before the last executed event.
+  head_on(0.5f, 0.4f);
+  timbl.tlstev = 0.4f;
+  EXPECT_FALSE(test_pair());
+  timbl.tlstev = 0.39f;
+  EXPECT_TRUE(test_pair());
+  // Two particles out of the same collision.
+  bl1.lastcl(1) = bl1.lastcl(2) = 5;
+  EXPECT_FALSE(test_pair());
+  bl1.lastcl(2) = 6;
+  EXPECT_TRUE(test_pair());
+  // Outside the cross section (radius sqrt(sig / 10 pi)).
+  head_on(1.05f * std::sqrt(expect / (10 * 3.1415927f)) * 1.2f, 0.4f);
+  EXPECT_FALSE(test_pair());
+}
+
+TEST_F(QmdCollideTest, NucleonPairBelowThresholdIsRefusedWithoutTheWarning) {
+  iounits.ioflag = true;
+  // Nearly at rest: sqrt(s) - 2m below 1 MeV.
+  head_on(0.1f, 0.5f, 0.02f);
+  EXPECT_FALSE(test_pair());
+  // The same pair with lighter free masses is above its threshold and collides.
+  bl4.em(1) = bl4.em(2) = 0.9f;
+  EXPECT_TRUE(test_pair());
+  const auto lines = out();
+  EXPECT_EQ(count_with(lines, "-8- hit warning: sqrt(s)<em1+em2(eff)"), 0);
+}
+
+// Straight tracks at impact parameters uniform in a disc are accepted in the share of the
+// disc that the cross section covers.
+TEST_F(QmdCollideTest, AcceptedShareOfUniformImpactParametersIsTheCrossSection) {
+  nlist2.switch_(6) = true;
+  parmbl.ida(40) = 0;
+  const float radius = 1.8f; // fm; 40 mb = 4 fm^2 covers 4/(pi 3.24) = 0.393
+  const int n = 4000;
+  int accepted = 0;
+  for (int k = 0; k < n; ++k) {
+    const float b = radius * std::sqrt(ranf(0));
+    const float phi = 6.2831853f * ranf(0);
+    const float xa[3] = {0.5f * b * std::cos(phi), 0.5f * b * std::sin(phi), 0};
+    const float xb[3] = {-xa[0], -xa[1], 0};
+    const float va[3] = {0, 0, 0.8f}, vb[3] = {0, 0, -0.8f};
+    proton(1, xa, va, 0.5f);
+    proton(2, xb, vb, 0.5f);
+    accepted += test_pair();
+  }
+  float sig = 0;
+  const float pr = kMn * 0.8f / 0.6f;
+  cross1(1, 2 * kMn / 0.6f, pr, 3, sig, kMn, kMn, 2, 2, 0, 0);
+  ASSERT_LT(sig, 10 * 3.1415927f * 9.0f);
+  const double share = sig / (10 * 3.1415927 * radius * radius);
+  const double sd = std::sqrt(n * share * (1 - share));
+  EXPECT_NEAR(accepted, n * share, 4 * sd);
+}
+
+// Members on a sphere all heading for its centre: every pair meets there mid-step.
+void converging(int n, float radius, float speed) {
+  const float golden = 3.1415927f * (3 - std::sqrt(5.0f));
+  for (int i = 1; i <= n; ++i) {
+    const float z = 1 - 2 * (i - 0.5f) / n;
+    const float rr = std::sqrt(1 - z * z);
+    const float d[3] = {rr * std::cos(golden * i), rr * std::sin(golden * i), z};
+    const float x[3] = {radius * d[0], radius * d[1], radius * d[2]};
+    const float v[3] = {-speed * d[0], -speed * d[1], -speed * d[2]};
+    // At the start of the step the member is at x; it reaches the centre at radius/speed.
+    const float tc = 0;
+    const float vv = speed * speed, g = 1 / std::sqrt(1 - vv);
+    Bl4& r = bl4;
+    bl1.ityp(i) = 2;
+    bl1.npidec(i) = 0;
+    bl1.issn(i) = i;
+    r.em(i) = kMn;
+    r.p(0, i) = g * kMn;
+    r.qdot(0, i) = 1;
+    r.x(0, i) = 1;
+    for (int k = 1; k <= 3; ++k) {
+      r.p(k, i) = g * kMn * v[k - 1];
+      r.qdot(k, i) = v[k - 1];
+      r.x(k, i) = x[k - 1] + v[k - 1] * (1 - tc);
+    }
+    r.decay(i) = 1e35f;
+  }
+  bl1.nrbar(1) = n;
+  bl1.nrmes(1) = 0;
+  bl1.ntclst = n;
+}
+
+TEST_F(QmdCollideTest, ListHoldsEachCollidingPairOnceInPairOrder) {
+  converging(12, 0.4f, 0.8f);
+  parmbl.ida(40) = 2; // geometric acceptance alone
+  coload();
+  const Cbk& c = cbk;
+  ASSERT_GT(c.nument, 40);
+  std::set<std::pair<int, int>> seen;
+  for (int k = 1; k <= c.nument; ++k) {
+    EXPECT_LT(c.i1c(k), c.i2c(k));
+    EXPECT_TRUE(seen.insert({c.i1c(k), c.i2c(k)}).second);
+    if (k > 1) EXPECT_LT(std::pair(c.i1c(k - 1), c.i2c(k - 1)), std::pair(c.i1c(k), c.i2c(k)));
+    EXPECT_NEAR(c.ctime(k), 0.5f, 1e-3f);
+  }
+  // Each member counts the entries it is in.
+  for (int i = 1; i <= 12; ++i) {
+    int n = 0;
+    for (int k = 1; k <= c.nument; ++k) n += (c.i1c(k) == i) + (c.i2c(k) == i);
+    EXPECT_EQ(bl1.idud(1, i), n) << i;
+  }
+  // Repair after members 3 and 7 changed and two entries were used up.
+  // (the collision step takes used entries out of the counts itself).
+  for (int k : {2, 5}) {
+    --bl1.idud(1, cbk.i1c(k));
+    --bl1.idud(1, cbk.i2c(k));
+  }
+  cbk.i1c(2) = 0;
+  cbk.i1c(5) = -1;
+  std::vector<std::pair<int, int>> before;
+  for (int k = 1; k <= c.nument; ++k)
+    if (c.i1c(k) > 0) before.push_back({c.i1c(k), c.i2c(k)});
+  // Members 3 and 7 now take no further part: no new partner.
+  for (int i : {3, 7}) bl1.ichbig(i) = 3;
+  cupdat(3, 7);
+  std::vector<std::pair<int, int>> after;
+  for (int k = 1; k <= c.nument; ++k) {
+    EXPECT_GT(c.i1c(k), 0);
+    EXPECT_FALSE(c.i1c(k) == 3 || c.i2c(k) == 3 || c.i1c(k) == 7 || c.i2c(k) == 7);
+    after.push_back({c.i1c(k), c.i2c(k)});
+  }
+  std::vector<std::pair<int, int>> expect;
+  for (const auto& e : before)
+    if (e.first != 3 && e.second != 3 && e.first != 7 && e.second != 7) expect.push_back(e);
+  EXPECT_EQ(after, expect);
+  EXPECT_EQ(bl1.idud(1, 3), 0);
+  EXPECT_EQ(bl1.idud(1, 7), 0);
+}
+
+TEST_F(QmdCollideTest, OneCollisionPerParticleModeUsesEachMemberOnce) {
+  converging(16, 0.4f, 0.8f);
+  parmbl.ida(57) = 0; // the collision test restricted to the step, as this mode needs
+  parmbl.ida(40) = 2;
+  parmbl.ida(34) = 2;
+  nlist2.n1 = 100; // all projectile nucleons: no uncollided target
+  nucloc.rr2 = 0;
+  coload();
+  const Cbk& c = cbk;
+  ASSERT_GT(c.nument, 0);
+  std::set<int> used;
+  for (int k = 1; k <= c.nument; ++k) {
+    EXPECT_TRUE(used.insert(c.i1c(k)).second);
+    EXPECT_TRUE(used.insert(c.i2c(k)).second);
+  }
+  EXPECT_EQ(c.nument, 8);
+}
+
+TEST_F(QmdCollideTest, FullListStopsTheRun) {
+  converging(900, 0.4f, 0.8f); // 404550 pairs
+  parmbl.ida(40) = 2;
+  for (int k = 1; k <= 121; ++k) cbk.seacut(k) = 1.0f;
+  const rt::Stop s = stopped([] { coload(); });
+  EXPECT_NE(s.status, -1);
+  EXPECT_NE(slurp("fort.15").find("reason coload, collision storage exceeded"), std::string::npos);
+}
+
+TEST_F(QmdCollideTest, NextEventTakesTheEarliestWithItsTieBreaks) {
+  Bl4& r = bl4;
+  Cbk& c = cbk;
+  bl1.nrbar(1) = 4;
+  bl1.nrmes(1) = 0;
+  nlist2.ndt = 10;
+  bl1.kdt = 1;
+  for (int j = 1; j <= 4; ++j) {
+    r.x(0, j) = 1.0f;
+    r.qdot(0, j) = 1.0f;
+    r.decay(j) = 1e35f;
+  }
+  int index = -5, iwhat = -5;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 0);
+  EXPECT_EQ(index, -5);
+  // Equal decay times: the lowest row wins.
+  r.decay(2) = r.decay(3) = 0.6f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 2);
+  EXPECT_EQ(index, 2);
+  // A collision at the decay time wins; of equal collisions the latest entry.
+  c.nument = 3;
+  c.i1c(1) = 1, c.i2c(1) = 2, c.ctime(1) = 0.6f;
+  c.i1c(2) = 3, c.i2c(2) = 4, c.ctime(2) = 0.6f;
+  c.i1c(3) = -1, c.i2c(3) = 4, c.ctime(3) = 0.1f; // refused entry
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 1);
+  EXPECT_EQ(index, 2);
+  // At the end of the step: the collision is taken, the decay is not.
+  c.nument = 0;
+  r.decay(2) = r.decay(3) = 1.0f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 0);
+  c.nument = 1;
+  c.ctime(1) = 1.0f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 1);
+  // A member that barely moves never decays.
+  c.nument = 0;
+  r.decay(2) = r.decay(3) = 1e35f;
+  r.decay(4) = 0.2f;
+  r.qdot(0, 4) = 1e-21f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 0);
+  r.qdot(0, 4) = 1.0f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 2);
+  EXPECT_EQ(index, 4);
+}
+
+TEST_F(QmdCollideTest, FinalDecayPhaseHandsOutFrozenMembersUntilTheClusterChanges) {
+  Bl4& r = bl4;
+  bl1.nrbar(1) = 3;
+  bl1.nrmes(1) = 0;
+  nlist2.ndt = 5;
+  bl1.kdt = 5;
+  bl1.itripl = 2;
+  bl1.irun = 1;
+  timbl.time = 4;
+  timbl.timmax = 5;
+  timbl.tlstev = 4.5f;
+  for (int j = 1; j <= 3; ++j) {
+    r.x(0, j) = 5.0f;
+    r.qdot(0, j) = 0.5f;
+    r.p(0, j) = 1.0f;
+    for (int k = 1; k <= 3; ++k) r.qdot(k, j) = 0.1f * k, r.x(k, j) = 0;
+    r.decay(j) = 1e35f;
+  }
+  r.decay(2) = 7.0f;
+  r.decay(3) = 6.0f;
+  int index = 0, iwhat = -1;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(bl1.ifndnx, 1);
+  EXPECT_EQ(iwhat, 2);
+  EXPECT_EQ(index, 2);
+  // Frozen at its decay point along its rate of advance.
+  EXPECT_FLOAT_EQ(r.x(0, 2), 7.0f);
+  EXPECT_NEAR(r.x(3, 2), 0.3f / 0.5f * 2.0f, 1e-5f);
+  EXPECT_EQ(r.qdot(0, 2), 0.0f);
+  // The decay removes member 2; member 3 follows.
+  r.decay(2) = 1e35f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 2);
+  EXPECT_EQ(index, 3);
+  r.decay(3) = 1e35f;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(iwhat, 0);
+  // A new cluster ends the phase.
+  bl1.kclst = 2;
+  bl1.nrbar(2) = 0;
+  bl1.kdt = 4;
+  fndnxt(index, iwhat);
+  EXPECT_EQ(bl1.ifndnx, 0);
+  EXPECT_EQ(iwhat, 0);
+}
+
+TEST_F(QmdCollideTest, PropagationMovesOnlyWhatMayMoveAndStopsOnBadInput) {
+  head_on(3.0f, 0.4f);
+  bl1.ntclst = 2;
+  potblk.al = 2.0f;
+  potblk.dstint = 100.0f;
+  timbl.tlstev = 0.5f;
+  parmbl.ida(23) = 0; // time fixed by the neighbours
+  const rt::Stop s = stopped([] { propag(1, 1, 0); });
+  EXPECT_NE(s.status, -1);
+  EXPECT_NE(slurp("fort.15").find("reason i1=i2 not allowed in propag"), std::string::npos);
+  // Frozen states stay.
+  for (int c : {1, 3}) {
+    bl1.ichbig(1) = c;
+    const float x3 = bl4.x(3, 1);
+    propag(1, -2, 2);
+    EXPECT_EQ(bl4.x(3, 1), x3);
+  }
+  // Alone in its cluster a particle has no neighbour to fix its time: it stays with qdot 0.
+  bl1.ichbig(1) = -1;
+  bl1.ntclst = 1;
+  bl1.nrbar(1) = 1;
+  const float x3 = bl4.x(3, 1);
+  propag(1, -2, 2);
+  EXPECT_EQ(bl4.x(3, 1), x3);
+  for (int k = 0; k <= 3; ++k) EXPECT_EQ(bl4.qdot(k, 1), 0.0f);
+  // With a neighbour it moves along its momentum.
+  head_on(3.0f, 0.4f);
+  bl1.ichbig(1) = -1;
+  for (int k = 0; k <= 3; ++k) bl4.x(k, 1) -= bl4.qdot(k, 1) * 0.5f; // back to the event time
+  const float z = bl4.x(3, 1);
+  propag(1, -2, 2);
+  EXPECT_NE(bl4.x(3, 1), z);
+  EXPECT_GT(bl4.qdot(0, 1), 0.0f);
+  // Observer-frame mode: the particle reaches the end-of-step observer time.
+  parmbl.ida(23) = 1;
+  potblk.pnorm(0) = 1;
+  bl1.kdt = 1;
+  bl2.tbegin = 0;
+  head_on(3.0f, 0.4f);
+  for (int k = 0; k <= 3; ++k) bl4.x(k, 1) -= bl4.qdot(k, 1) * 0.5f;
+  propag(1, -2, 2);
+  EXPECT_NEAR(bl4.x(0, 1), 1.0f, 1e-5f);
+  EXPECT_NEAR(bl4.x(3, 1), 0.48f, 1e-5f); // on its straight line at the end of the step
+  bl1.ichbig(1) = 1000;
+  const rt::Stop d = stopped([] { propag(1, -2, 2); });
+  EXPECT_NE(d.status, -1);
+  EXPECT_NE(slurp("fort.15").find("reason propag:dead end, ichtag.ne.0"), std::string::npos);
+}
+
+} // namespace
+} // namespace voran::test

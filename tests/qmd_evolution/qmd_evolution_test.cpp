@@ -1,0 +1,148 @@
+// Whole QMD events through the driver with one scripted elastic collision: the time
+// evolution, the end of event and the shared event record the host reads.
+#include <cmath>
+#include <cstdlib>
+
+#include "evolution_doubles.hpp"
+#include "qmd/qmd_evolve.hpp"
+#include "qmd/qmd_support.hpp"
+#include "records/kstorbk.hpp"
+
+namespace voran::test {
+namespace {
+
+class QmdEvolutionTest : public QmdTest {
+protected:
+  void SetUp() override {
+    QmdTest::SetUp();
+    collision_script() = CollisionScript();
+    init(true);
+  }
+  // Baryon number and charge of the entries of status 1 and 1001, read as the host reads them.
+  static void host_totals(int& baryons, int& charge) {
+    baryons = charge = 0;
+    const Dtevt1& e = dtevt1;
+    for (int k = 1; k <= e.nhkk; ++k) {
+      if (e.isthkk(k) == 1001) {
+        baryons += dtevt2.idres(k);
+        charge += dtevt2.idxres(k);
+      } else if (e.isthkk(k) == 1) {
+        const int id = e.idhkk(k);
+        baryons += id == 2212 || id == 2112 ? 1 : (id == -2212 || id == -2112 ? -1 : 0);
+        charge += id == 2212 ? 1 : (id == -2212 ? -1 : 0);
+        ASSERT_TRUE(std::abs(id) == 2212 || std::abs(id) == 2112) << id;
+      }
+    }
+  }
+};
+
+TEST_F(QmdEvolutionTest, CarbonOnCarbonWithOneElasticCollision) {
+  collision_script().step = 1;
+  rrqmd(1.0f, 12, 6, 12, 6);
+  EXPECT_EQ(collision_script().executed, 1);
+  EXPECT_EQ(countb.ncollt, 1);
+  // No history records are asked for: the stream is never opened.
+  EXPECT_FALSE(rt::file_exists("devo.history"));
+  const Dtevt1& e = dtevt1;
+  const int ntotal = bl1.nt + bl1.npion;
+  EXPECT_EQ(ntotal, 24);
+  ASSERT_EQ(e.nhkk, 24 + ntotal + 3);
+  EXPECT_EQ(e.isthkk(e.nhkk - 2), 1005);
+  EXPECT_EQ(e.isthkk(e.nhkk - 1), 1001);
+  EXPECT_EQ(e.isthkk(e.nhkk), 1001);
+  bool seen1001 = false;
+  int collided = 0, proj = 0, targ = 0;
+  for (int k = 25; k <= e.nhkk; ++k) {
+    if (e.isthkk(k) == 1001) seen1001 = true;
+    EXPECT_FALSE(seen1001 && e.isthkk(k) == 1) << k;
+    collided += e.isthkk(k) == 1;
+    proj += e.isthkk(k) == 13;
+    targ += e.isthkk(k) == 14;
+  }
+  EXPECT_EQ(collided, 2);
+  EXPECT_EQ(proj, 11);
+  EXPECT_EQ(targ, 11);
+  int baryons = 0, charge = 0;
+  host_totals(baryons, charge);
+  EXPECT_EQ(baryons, 24);
+  EXPECT_EQ(charge, 12);
+  EXPECT_EQ(dtevt2.idres(e.nhkk - 1), 11);
+  EXPECT_EQ(dtevt2.idres(e.nhkk), 11);
+  // The two collided nucleons carry their collision count; the elastic pair keeps the energy
+  // and momentum of the system: the laboratory sum of all final entries is the beam's.
+  double pz = 0, en = 0;
+  for (int k = 25; k <= e.nhkk; ++k) {
+    if (e.isthkk(k) == 1) {
+      EXPECT_EQ(dtevt2.nobam(k), 1);
+      EXPECT_EQ(dtevt2.idbam(k), e.idhkk(k) == 2212 ? 1 : 8);
+    }
+    if (e.isthkk(k) == 1 || e.isthkk(k) == 1001) {
+      pz += e.phkk(3, k);
+      en += e.phkk(4, k);
+    }
+  }
+  // Projectile of 12 nucleons at 1 GeV per nucleon on 12 at rest.
+  const double pbeam = 12 * std::sqrt(1.0 * (1.0 + 2 * 0.938));
+  EXPECT_NEAR(pz, pbeam, 0.02 * pbeam);
+  EXPECT_GT(en, 12 * 1.0 + 24 * 0.9);
+}
+
+TEST_F(QmdEvolutionTest, AttemptsWithoutCollisionAreRejectedUntilTheLimit) {
+  iounits.ioe = kQmdOut;
+  iounits.ixflag = true;
+  const rt::Stop s = stopped([] { rrqmd(1.0f, 12, 6, 12, 6); });
+  EXPECT_NE(s.status, -1);
+  const auto lines = out();
+  EXPECT_EQ(count_with(lines, " ===> after endev()"), 101);
+  EXPECT_EQ(count_with(lines, "-8- reset completed"), 101);
+  EXPECT_EQ(count_with(lines, "-8- input complete"), 101);
+  EXPECT_EQ(collision_script().executed, 0);
+}
+
+TEST_F(QmdEvolutionTest, ThreeStagesFeedTheSpectatorsBack) {
+  // Spectator stages (at 10 GeV per nucleon on a heavier target off centre): the
+  // participants first, then each nucleus's spectators.
+  qmdkeep.switsv(17) = false;
+  nlist3.b = 3.0f;
+  collision_script().step = 1;
+  rrqmd(10.0f, 12, 6, 40, 20);
+  EXPECT_EQ(countb.ncollt, 1);
+  // Spectators were set aside before the first stage and all came back.
+  EXPECT_GT(bl1.nspnuc, 0);
+  EXPECT_EQ(bl1.nspect, 0);
+  EXPECT_EQ(bl1.nrclst, 1);
+  EXPECT_EQ(bl1.nrbar(1) + bl1.nrmes(1), 52);
+  int baryons = 0, charge = 0;
+  host_totals(baryons, charge);
+  EXPECT_EQ(baryons, 52);
+  EXPECT_EQ(charge, 26);
+}
+
+TEST_F(QmdEvolutionTest, EventWithoutMarkedSpectatorsGivesEmptyPrefragments) {
+  // With bookkeeping mode 1 no row is marked: every initial nucleon's hole energy goes to its
+  // nucleus's remnant, which has no nucleon.
+  qmdkeep.idasv(38) = 1;
+  collision_script().step = 1;
+  rrqmd(1.0f, 12, 6, 12, 6);
+  const Dtevt1& e = dtevt1;
+  double holes_p = 0, holes_t = 0;
+  for (int s = 1; s <= 12; ++s) holes_p += nnccss.holen(s);
+  for (int s = 13; s <= 24; ++s) holes_t += nnccss.holen(s);
+  const int kp = e.nhkk - 2, kl = e.nhkk - 1, kt = e.nhkk;
+  EXPECT_EQ(e.jmohkk(1, kp), 0);
+  EXPECT_NEAR(e.phkk(5, kp), holes_p, 1e-5);
+  EXPECT_NEAR(e.phkk(5, kt), holes_t, 1e-5);
+  EXPECT_EQ(e.phkk(3, kp), 0.0);
+  EXPECT_EQ(e.phkk(3, kt), 0.0);
+  // The laboratory twin moves with the projectile.
+  EXPECT_GT(e.phkk(3, kl), 0.0);
+  EXPECT_NEAR(e.phkk(5, kl), e.phkk(5, kp), 1e-9);
+  for (int k : {kl, kt}) {
+    EXPECT_EQ(dtevt2.idres(k), 0);
+    EXPECT_EQ(dtevt2.idxres(k), 0);
+  }
+  for (int k = 25; k < kp; ++k) EXPECT_EQ(e.isthkk(k), 1);
+}
+
+} // namespace
+} // namespace voran::test
