@@ -28,6 +28,11 @@ struct Dtsta1 {
   // Chains by chain-pair type 1..8 (row 1, two per chain pair) and recombination calls
   // (column 9); row 2, column 9 counts fused chains.
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 9}> icchai{};
+  // Chain systems by kind 1..8 and treatment: 0 all, 1 chains of this generator, 2 photon/hadron
+  // sub-collisions, 3..10 their processes, 11..28 hard-direct, graph and diffraction counts, 29
+  // whole collisions by the photon/hadron generator.
+  rt::FArray<int, rt::Dim{1, 8}, rt::Dim{0, 30}> icevtg{};
+  int icrjss = 0; // sea chain systems cancelled into their valence partons
 };
 inline Dtsta1 dtsta1;
 
