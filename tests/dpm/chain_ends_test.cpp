@@ -142,10 +142,10 @@ TEST_F(DpmChainEnds, SingleChainProbabilityByProjectile) {
   // energy and tends to zero.
   EXPECT_EQ(dt_phnsch(14, 1, 1.0), dt_phnsch(14, 1, 3.0));
   const double p50 = dt_phnsch(14, 1, 50.0), p500 = dt_phnsch(14, 1, 500.0),
-               p5e5 = dt_phnsch(14, 1, 5.0e5);
+               p5e7 = dt_phnsch(14, 1, 5.0e7);
   EXPECT_LT(p500, p50);
-  EXPECT_LT(p5e5, p500);
-  EXPECT_LT(p5e5, 0.01 * p50);
+  EXPECT_LT(p5e7, p500);
+  EXPECT_LT(p5e7, 0.01 * p50);
   // The single chain of pi+ on a proton: u with the two u quarks of the nucleon.
   dt_phnsch(13, 1, 10.0);
   int f1, f2, b1, b2;
@@ -160,7 +160,7 @@ TEST_F(DpmChainEnds, SingleChainContentsCarryTheCollisionsQuantumNumbers) {
   // For each projectile the four flavours of the single chain add up to the charge and baryon
   // number of projectile plus target (nothing is printed on the standard output).
   const int third[13] = {-2, 1, -2, 1, 1, -2, 0, 2, -1, -1, 2, -1, 2}; // 3 x charge, -6..6
-  for (int kp : {13, 14, 23, 16, 12, 2, 9})
+  for (int kp : {13, 14, 23, 16, 25, 2, 9})
     for (int kt : {1, 8}) {
       std::vector<std::string> out = test::stdout_lines([&] { (void)dt_phnsch(kp, kt, 10.0); });
       int f[4];

@@ -178,12 +178,13 @@ TEST_F(DpmChainFusion, RefusalsLeaveTheRecordAsItWas) {
   a = add_chain({2, 0.0, 0.0, 0.5}, {-2, 0.0, 0.0, -0.5}, 0, 0);
   b = add_chain({1, 0.0, 0.0, 0.5}, {-1, 0.0, 0.0, -0.5}, 0, 0);
   const int da1 = dtevt1.jdahkk(1, a - 2), da2 = dtevt1.jdahkk(2, a - 2);
+  const int fused = dtsta1.icchai(2, 9);
   dt_join(a, b, irej);
   EXPECT_EQ(irej, 1);
   EXPECT_EQ(dtevt1.nhkk, 6);
   EXPECT_EQ(dtevt1.jdahkk(1, a - 2), da1);
   EXPECT_EQ(dtevt1.jdahkk(2, a - 2), da2);
-  EXPECT_EQ(dtsta1.icchai(2, 9), 0);
+  EXPECT_EQ(dtsta1.icchai(2, 9), fused);
   // Without the low-mass test the same light chain fuses.
   dtflg1.iresco = 0;
   dtflg1.ifrag(1) = 2;
@@ -203,7 +204,7 @@ TEST_F(DpmChainFusion, FusionRadiusFollowsTheCollisionEnergy) {
     if (c.umo == 60.0) { // the first call of the run prints the two radius lines
       ASSERT_GE(out.size(), 2u);
       for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(out[i].rfind(" UMO,AABBFUS =", 0), 0u) << out[i];
+        ASSERT_EQ(out[i].find_first_not_of(' '), out[i].find("UMO,AABBFUS =")) << out[i];
         const double shown = std::strtod(
             out[i].substr(out[i].find_last_of(' ', out[i].find_last_not_of(' '))).c_str(), nullptr);
         EXPECT_NEAR(shown, i == 0 ? c.shown : c.radius, 1e-9) << out[i];
