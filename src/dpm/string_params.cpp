@@ -22,10 +22,10 @@ namespace {
 
 // Long-lived hadrons kept stable: K0S, pi0, the hyperons, charm mesons and baryons; the
 // last two (the neutral sigma and its antiparticle) only when it is not asked to decay.
-constexpr int kStable[35] = {310,   111,   3122,  -3122, 3222,  -3222, 3112, -3112, 3322,
-                             -3322, 3312,  -3312, 3334,  -3334, 411,   -411, 421,   -421,
-                             431,   -431,  441,   4122,  -4122, 4222,  4212, 4112,  -4222,
-                             -4212, -4112, 4232,  4132,  -4232, -4132, 3212, -3212};
+constexpr int kStable[35] = {310,   111,   3122,  -3122, 3222,  -3222, 3112,  -3112, 3322,
+                             -3322, 3312,  -3312, 3334,  -3334, 411,   -411,  421,   -421,
+                             431,   -431,  441,   4122,  -4122, 4222,  4212,  4112,  -4222,
+                             -4212, -4112, 4232,  4132,  -4232, -4132, 3212,  -3212};
 
 struct Saved {
   bool lfirst = true, lfirph = true, lfirdt = true;

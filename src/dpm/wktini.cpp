@@ -35,9 +35,10 @@ struct PdfPair {
   int ipar, iset;
 };
 constexpr PdfPair kPdf[30] = {
-    {-5, -6}, {-5, -6}, {0, 0},   {0, 0},   {0, 0}, {0, 0}, {-5, -3}, {-5, -6}, {-5, -6}, {0, 0},
-    {0, 0},   {5, 2},   {-5, -2}, {-5, -2}, {5, 2}, {5, 2}, {5, 6},   {5, 6},   {5, 2},   {5, 6},
-    {5, 6},   {5, 6},   {-5, -2}, {5, 2},   {5, 2}, {0, 0}, {0, 0},   {0, 0},   {0, 0},   {0, 0}};
+    {-5, -6}, {-5, -6}, {0, 0},   {0, 0},   {0, 0},   {0, 0},   {-5, -3}, {-5, -6},
+    {-5, -6}, {0, 0},   {0, 0},   {5, 2},   {-5, -2}, {-5, -2}, {5, 2},   {5, 2},
+    {5, 6},   {5, 6},   {5, 2},   {5, 6},   {5, 6},   {5, 6},   {-5, -2}, {5, 2},
+    {5, 2},   {0, 0},   {0, 0},   {0, 0},   {0, 0},   {0, 0}};
 constexpr int kMaxPdf = 20;
 
 bool is_lepton(int k) { return k == 3 || k == 4 || k == 10 || k == 11; }
@@ -133,8 +134,8 @@ void dt_wktini() {
   if (first_call) {
     if (print) {
       const char* second = "(1X,F4.1,'xp_F(max) = ',E10.3,'  p(max) = ',4E10.3)";
-      rt::write(q.lout, "(A,I3,',',I2)",
-                " DT_WKTINI:    WINTOR initialized for projectile A,Z = ", pr.ip, pr.ipz);
+      rt::write(q.lout, "(A,I3,',',I2)", " DT_WKTINI:    WINTOR initialized for projectile A,Z = ",
+                pr.ip, pr.ipz);
       rt::write(q.lout, second, f, pfp, pp[0], pp[1], pp[2], pp[3]);
       if (c.ncompo > 0)
         rt::write(q.lout, "(A)", " DT_WKTINI:    WINTOR initialized for target emulsion  ");
