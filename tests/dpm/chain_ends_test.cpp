@@ -176,6 +176,27 @@ TEST_F(DpmChainEnds, SingleChainContentsCarryTheCollisionsQuantumNumbers) {
     }
 }
 
+TEST_F(DpmChainEnds, NucleonProjectilesKeepTheirValencePairs) {
+  // A proton on a proton: valence-valence pairs, but a baryon projectile never gives a single
+  // chain; the scan walks both pairs and changes nothing.
+  dt_evtput(9, 2212, 0, 0, 0, 0, 100.0, 100.004, 0, 0, 0);
+  dt_evtput(10, 2212, 0, 0, 0, 0, -100.0, 100.004, 0, 0, 0);
+  dtevt2.npoint(3) = 3;
+  for (int pair = 0; pair < 2; ++pair)
+    for (int c = 0; c < 2; ++c) {
+      const int q = c == 0 ? 2 : 2101;
+      dt_evtput(-21, c == 0 ? q : 2101, 1, 0, 0.2, 0, 30.0, std::hypot(0.2, 30.0), 0, 0, 0);
+      dt_evtput(-22, c == 0 ? 2101 : 2, 2, 0, -0.2, 0, -30.0, std::hypot(0.2, 30.0), 0, 0, 0);
+      dt_evtput(181 + c, 88888, -2, -1, 0, 0, 0, 2 * std::hypot(0.2, 30.0), 0, 0, 8);
+    }
+  const int n = dtevt1.nhkk;
+  dt_vv2sch();
+  EXPECT_EQ(dtevt1.nhkk, n);
+  EXPECT_EQ(dtsta1.icvv2s, 0);
+  for (int i = 3; i <= n; ++i)
+    if (i % 3 == 2) EXPECT_EQ(dtevt1.idhkk(i), 88888) << i;
+}
+
 TEST_F(DpmChainEnds, NoChainEntryLeavesTheEventUnchanged) {
   dt_evtput(1, 211, 0, 0, 0, 0, 1, 1.1, 0, 0, 0);
   dtevt2.npoint(3) = 1;
