@@ -51,9 +51,13 @@ double distance(int a, int b) {
   return std::sqrt(dx * dx + dy * dy) * kMmToFm;
 }
 
+// Cells 2 and 29 also collect every chain beyond them; the bounds are applied before the
+// conversion, so that a far position cannot overflow the integer.
 int cell(double v, double offset) {
-  const int i = static_cast<int>(v * kMmToFm / fus.daaa + offset);
-  return i <= 1 ? 2 : (i >= kGrid ? kGrid - 1 : i);
+  const double c = v * kMmToFm / fus.daaa + offset;
+  if (!(c >= 2.0)) return 2;
+  if (c >= kGrid) return kGrid - 1;
+  return static_cast<int>(c);
 }
 
 // Sorts the chains of the accepted classes into the grid. A cell that is full leaves its
@@ -187,7 +191,9 @@ void dt_density() {
     if (c != 7 && c != 8) continue;
     const double x = dtevt1.vhkk(1, k), y = dtevt1.vhkk(2, k);
     const double r = std::sqrt(x * x + y * y) * kMmToFm;
-    const int j0 = static_cast<int>(r / 0.2 + 2.0);
+    const double jr = r / 0.2 + 2.0;
+    if (jr >= 101.0) continue; // beyond the profile
+    const int j0 = static_cast<int>(jr);
     for (int j = j0; j <= 100; ++j) zazake.zakein(j) += 1.0;
   }
 

@@ -273,13 +273,15 @@ TEST_F(DpmChainFusion, ConjugateChainsTakeAThirdChainOfTheCell) {
   dtltra.umo = 150.0;
   const int k = simple_chain(2, -3, 1.0, 1.0);
   const int l = simple_chain(-2, 3, 1.3, 1.0);
-  const int m = simple_chain(1, -1, 1.75, 1.0);   // within the limit of l, not of k
-  const int far = simple_chain(1, -1, 30.0, 0.0); // cell 29, never searched
+  const int m = simple_chain(1, -1, 1.75, 1.0);            // within the limit of l, not of k
+  const int far = simple_chain(1, -1, 30.0, 0.0);          // cell 29, never searched
+  const int very_far = simple_chain(-2, 3, 1.0e9, -1.0e9); // a far corner cell, no overflow
   dt_density();
   EXPECT_EQ(dtevt1.idhkk(k), 22222);
   EXPECT_EQ(dtevt1.idhkk(l), 22222);
   EXPECT_EQ(dtevt1.idhkk(m), 22222);
   EXPECT_EQ(dtevt1.idhkk(far), 88888);
+  EXPECT_EQ(dtevt1.idhkk(very_far), 88888);
   const int c = dtevt1.nhkk;
   EXPECT_EQ(dtevt1.idhkk(c - 2), 1); // the third chain's ends
   EXPECT_EQ(dtevt1.idhkk(c - 1), -1);
