@@ -21,5 +21,7 @@ void dt_dchanh();
 void dt_nclpot(int ipz, int ip, int itz, int it, double aferp, double afert, int mode);
 // Lists the string-package parameters that differ from their first-call values.
 void dt_jspara(int mode);
+// Forgets the reference copy, so that the next call takes it again (a new run).
+void dt_jspara_reset();
 
 } // namespace voran

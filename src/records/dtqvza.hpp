@@ -25,6 +25,7 @@ struct Dtsta1 {
   int icsamp = 0;           // event attempts
   int iccpro = 0;           // configurations tested by the centrality test
   int icdpr = 0, icdta = 0; // sums of interacting projectile and target nucleons
+  int icvv2s = 0;           // valence-valence chain pairs turned into single chains
   // Chains by chain-pair type 1..8 (row 1, two per chain pair) and recombination calls
   // (column 9); row 2, column 9 counts fused chains.
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 9}> icchai{};
