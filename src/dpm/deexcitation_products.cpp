@@ -22,9 +22,9 @@ namespace voran {
 namespace {
 
 // Transport particle codes 1..39 of light de-excitation products as generator indices.
-constexpr int kTransportToIndex[39] = {1,  2,  3,  4,  5,   6,   7,   8,   9,   10,  11, 12, 13,
-                                       14, 15, 16, 17, 18,  19,  20,  21,  22,  23,  24, 25, 26,
-                                       27, 28, 29, 30, 99,  100, 101, 97,  102, 98,  103, 109, 115};
+constexpr int kTransportToIndex[39] = {1,  2,  3,  4,  5,  6,   7,   8,  9,   10, 11,  12,  13,
+                                       14, 15, 16, 17, 18, 19,  20,  21, 22,  23, 24,  25,  26,
+                                       27, 28, 29, 30, 99, 100, 101, 97, 102, 98, 103, 109, 115};
 
 } // namespace
 
@@ -51,10 +51,11 @@ void dt_eva2he(int mo, double& eexcf, int ircl, int& irej) {
       flabrt("DT_EVA2HE", "DE-EXCITATION PRODUCT OUTSIDE THE CONVERSION TABLE OF LIGHT PARTICLES");
     const int id = kTransportToIndex[kp - 1];
     const double px = g.cxr(i) * g.plr(i), py = g.cyr(i) * g.plr(i), pz = g.czr(i) * g.plr(i);
-    const double m = (g.plr(i) * g.plr(i) - g.tki(i) * g.tki(i)) / (2.0 * std::max(g.tki(i), 1e-10));
+    const double m =
+        (g.plr(i) * g.plr(i) - g.tki(i) * g.tki(i)) / (2.0 * std::max(g.tki(i), 1e-10));
     if (std::abs(m - dtpart.aam(id)) > 0.001 && dtqvza.lpri > 4)
-      rt::write(dtqvza.lout, "(1X,'EVA2HE:  inconsistent mass of evap. ','particle',I3,2E10.3)",
-                id, m, dtpart.aam(id));
+      rt::write(dtqvza.lout, "(1X,'EVA2HE:  inconsistent mass of evap. ','particle',I3,2E10.3)", id,
+                m, dtpart.aam(id));
     const double e = g.tki(i) + m;
     dt_evtput(-1, idt_ipdgha(id), mo, 0, px, py, pz, e, 0, 0, 0);
     r2.nobam(r.nhkk) = ircl;

@@ -78,7 +78,10 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
   irej = 0;
   u.lrclpr = u.lrclta = false;
   const int icentr = dtimpa.icentr;
-  if (!parevt.levprt || icentr > 0 || icentr == -100 || icentr == -1) return;
+  // Inside the transport every residue is handed over, whatever the evaporation switch and
+  // its excitation: the transport side decides on the de-excitation and closes the balance.
+  const bool inside = dtflg1.itrspt == 1;
+  if ((!parevt.levprt && !inside) || icentr > 0 || icentr == -100 || icentr == -1) return;
   const bool print3 = dtflg1.ioulev(3) > 0 && dtqvza.lpri > 4;
 
   auto reject = [&](int code) {
@@ -167,8 +170,8 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
     const double m2 = prcl[s][3] * prcl[s][3] - p2;
     if (m2 <= 0.0) {
       if (print3)
-        rt::write(dtqvza.lout, "(1X,'warning! negative excitation energy',/,I4,4E15.4,2I4)",
-                  side, prcl[s][0], prcl[s][1], prcl[s][2], prcl[s][3], n.ntot(1), n.ntot(2));
+        rt::write(dtqvza.lout, "(1X,'warning! negative excitation energy',/,I4,4E15.4,2I4)", side,
+                  prcl[s][0], prcl[s][1], prcl[s][2], prcl[s][3], n.ntot(1), n.ntot(2));
       n.amrcl0(side) = 0.0;
       if (nloop > kMaxPasses) {
         ++dtrejc.irexci(2);
@@ -189,7 +192,8 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
           fill = memory.exc[s][jj - 1] / memory.nexc[s][jj - 1];
           break;
         }
-      if (fill < 0.0) fill = a < inuc[s] ? (inuc[s] - a) * memory.expnuc[s] : 0.5 * memory.expnuc[s];
+      if (fill < 0.0)
+        fill = a < inuc[s] ? (inuc[s] - a) * memory.expnuc[s] : 0.5 * memory.expnuc[s];
       m = m0 + fill;
       n.eexc(side) = m - m0;
       needs_shell = true;
@@ -272,16 +276,15 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
   for (int side = 1; side <= 2; ++side) {
     const int s = side - 1;
     const int a = n.ntot(side), z = n.npro(side) + n.nhpos(side);
-    if (inuc[s] <= 1 || a <= 1 || n.eexc(side) <= 0.0) continue;
+    if (inuc[s] <= 1 || a <= 1 || (n.eexc(side) <= 0.0 && !inside)) continue;
     double* p = prcl[s];
     const double m = amrcl[s];
     const double pp2 = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
-    if (dtflg1.itrspt == 1) {
+    if (inside) {
       if (std::fabs(m - n.amrcl0(side) - n.eexc(side)) > 1.0e-4) {
         // Unit 77 belongs to the run when one of its files or estimators opened it.
         const int unit = rt::unit_opened(77) ? iounit::lunerr : 77;
-        rt::write_l(unit, " DT_FICONF:AMRCL(I),AMRCL0(I),EEXC(I)", m, n.amrcl0(side),
-                    n.eexc(side));
+        rt::write_l(unit, " DT_FICONF:AMRCL(I),AMRCL0(I),EEXC(I)", m, n.amrcl0(side), n.eexc(side));
       }
       const double e = std::sqrt(pp2 + m * m);
       if (std::fabs(e - p[3]) > 0.1 && dtqvza.lpri > 4)
@@ -295,7 +298,7 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
       r.vhkk(k + 1, entry) = vsum[s][k];
       r.whkk(k + 1, entry) = wsum[s][k];
     }
-    if (dtflg1.itrspt != 1) {
+    if (!inside) {
       Resnuc& rn = resnuc;
       Genstk& g = genstk;
       rn.pxres = p[0];
@@ -312,8 +315,7 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
       g.tvrecl = p[3] - m;
       g.tvcms = n.eexc(side);
       // The recoil momentum for the atomic mass of the residue.
-      const double pnew =
-          std::sqrt(std::fabs(g.tvrecl * (g.tvrecl + 2.0 * (rn.ammres + g.tvcms))));
+      const double pnew = std::sqrt(std::fabs(g.tvrecl * (g.tvrecl + 2.0 * (rn.ammres + g.tvcms))));
       if (rn.ptres < 5.0e-16) {
         double wx, wy, wz;
         dt_raco(wx, wy, wz);

@@ -85,8 +85,8 @@ void dt_nclpot(int ipz, int ip, int itz, int it, double aferp, double afert, int
                 "E14.4,' GeV  ',E14.4,' GeV  ',/,/)",
                 ip, ipz, it, itz, np.ebindp(1), np.ebindp(2), np.ebindn(1), np.ebindn(2),
                 np.epot(1, 1) - np.ebindp(1), np.epot(2, 1) - np.ebindp(2),
-                np.epot(1, 8) - np.ebindn(1), np.epot(2, 8) - np.ebindn(2), np.fermod,
-                np.etacou(1), np.etacou(2));
+                np.epot(1, 8) - np.ebindn(1), np.epot(2, 8) - np.ebindn(2), np.fermod, np.etacou(1),
+                np.etacou(2));
   }
 }
 

@@ -202,8 +202,8 @@ void correct_final_particles(int& nloop) {
     rt::Vec<double, 5>& trcl = ipot == 1 ? u.trclpr : u.trclta;
     if (np.lfermi) {
       double psec[4];
-      dt_ltrans(r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), psec[0], psec[1],
-                psec[2], psec[3], id, -ipot - 1);
+      dt_ltrans(r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), psec[0], psec[1], psec[2],
+                psec[3], id, -ipot - 1);
       const double pseco = std::sqrt(psec[0] * psec[0] + psec[1] * psec[1] + psec[2] * psec[2]);
       const double amsec = std::sqrt(std::fabs((psec[3] - pseco) * (psec[3] + pseco)));
       if (std::fabs(amsec - dtpart.aam(id)) > tol) {

@@ -111,8 +111,8 @@ void dt_scn4ba() {
     int npotp = 1, npott = 1;
     auto test_side = [&](int side, int& npot, int npc) {
       double* q = plab[side - 1];
-      dt_ltrans(r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), q[0], q[1], q[2], q[3],
-                id, -(side + 1));
+      dt_ltrans(r.phkk(1, i), r.phkk(2, i), r.phkk(3, i), r.phkk(4, i), q[0], q[1], q[2], q[3], id,
+                -(side + 1));
       const double p = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
       q[4] = std::sqrt(std::fabs((q[3] - p) * (q[3] + p)));
       if (q[3] - q[4] <= dtnpot.epot(side, id)) npot = 14 + side;

@@ -38,7 +38,7 @@ struct Dtrnu2 {
   rt::Vec<double, 2> eexcfi{}; // excitation energies left after de-excitation
   rt::Vec<int, 2> ntot{}, npro{}, nn{}, nh{}, nhpos{}, nq{}; // baryons, protons, neutrons,
                                                              // other baryons (positive), charge
-  rt::Vec<int, 2> ntotfi{}, nprofi{}; // nucleus left after de-excitation
+  rt::Vec<int, 2> ntotfi{}, nprofi{};                        // nucleus left after de-excitation
 };
 inline Dtrnu2 dtrnu2;
 
