@@ -23,7 +23,10 @@
 #include "records/dtnucstage.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtprta.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
 #include "records/parevt.hpp"
+#include "records/resnuc.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {
@@ -294,6 +297,78 @@ TEST_F(DpmNuclearStage, RepeatedPassAppliesATenthOfThePotentialAndNoCoulombShift
   const double v = dtnpot.epot(2, 14), c = dtnpot.etacou(2);
   EXPECT_NEAR(q0[3] - q1[3], v + c, 1e-7);
   EXPECT_NEAR(q1[3] - q2[3], 0.1 * v, 1e-7);
+}
+
+// ---- De-excitation products ---------------------------------------------------------------
+
+// O-16 (side 2) de-excited into a proton, a neutron, an alpha and B-10 (charge icres).
+void o16_deexcited(int icres) {
+  const double m0 = nucleus_mass(16, 8);
+  dt_evtput(1000, 80000, 0, 0, 0, 0, 0, m0 + 0.03, 16, 8, 0);
+  genstk = Genstk();
+  fheavy = Fheavy();
+  resnuc = Resnuc();
+  auto p_of = [](double t, double m) { return std::sqrt(t * (t + 2.0 * m)); };
+  genstk.np = 2;
+  genstk.set(1, 1, 0.005, p_of(0.005, dtpart.aam(1)), 0, 0, 1, 1.0);
+  genstk.set(2, 8, 0.004, p_of(0.004, dtpart.aam(8)), 1, 0, 0, 1.0);
+  genstk.tvcms = 0.0015;
+  fheavy.npheav = 1;
+  fheavy.kheavy(1) = 6;
+  fheavy.tkheav(1) = 0.01;
+  fheavy.pheavy(1) = p_of(0.01, 3.7273);
+  fheavy.czheav(1) = -1.0;
+  resnuc.ibres = 10;
+  resnuc.icres = icres;
+  resnuc.eres = nucleus_mass(10, 5);
+}
+
+TEST_F(DpmNuclearStage, DeexcitationProductsFollowTheirNucleusWithItsSide) {
+  dtflg1.levapo = true;
+  dtflg1.lemcck = false;
+  dtevt1.nevhkk = 5;
+  o16_deexcited(5);
+  const int mo = dtevt1.nhkk;
+  double left = -1.0;
+  int irej = 7;
+  const auto lines = test::dpm_printed([&] { dt_eva2he(mo, left, 2, irej); });
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_EQ(irej, 0);
+  EXPECT_EQ(left, 0.0015);
+  ASSERT_EQ(dtevt1.nhkk, mo + 4);
+  const int status[4] = {-1, -1, -1, 1001}, code[4] = {2212, 2112, 80000, 80000};
+  const int a[4] = {0, 0, 4, 10}, z[4] = {0, 0, 2, 5};
+  for (int k = 0; k < 4; ++k) {
+    const int i = mo + 1 + k;
+    EXPECT_EQ(dtevt1.isthkk(i), status[k]) << k;
+    EXPECT_EQ(dtevt1.idhkk(i), code[k]) << k;
+    EXPECT_EQ(dtevt2.idres(i), a[k]) << k;
+    EXPECT_EQ(dtevt2.idxres(i), z[k]) << k;
+    EXPECT_EQ(dtevt2.nobam(i), 2) << k;
+    EXPECT_EQ(dtevt1.jmohkk(1, i), mo) << k;
+  }
+  EXPECT_NEAR(dtevt1.phkk(5, mo + 1), dtpart.aam(1), 1e-9); // mass from T and p
+  EXPECT_EQ(dtrnu2.ntotfi(2), 10);
+  EXPECT_EQ(dtrnu2.nprofi(2), 5);
+  EXPECT_EQ(dtsta2.nevafi(1, 2), 1);
+  EXPECT_EQ(dtsta2.nresev(4), 1);
+  // A charge lost on the way is reported.
+  o16_deexcited(6);
+  const auto bad = test::dpm_printed([&] { dt_eva2he(dtevt1.nhkk, left, 2, irej); });
+  EXPECT_EQ(count_lines(bad, "EVA2HE:   baryon-number/charge conservation failure at event"), 1);
+  EXPECT_EQ(dtsta2.nresev(4), 1); // the same event
+}
+
+TEST_F(DpmNuclearStage, NoCopyWithoutEvaporation) {
+  dtflg1.levapo = false;
+  o16_deexcited(5);
+  const int n = dtevt1.nhkk;
+  double left = 0.25;
+  int irej = 3;
+  dt_eva2he(n, left, 2, irej);
+  EXPECT_EQ(dtevt1.nhkk, n);
+  EXPECT_EQ(left, 0.25);
+  EXPECT_EQ(irej, 0);
 }
 
 // ---- Final configuration ------------------------------------------------------------------
