@@ -27,6 +27,7 @@
 #include "records/genstk.hpp"
 #include "records/parevt.hpp"
 #include "records/resnuc.hpp"
+#include "stringfrag/stringfrag.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {
@@ -369,6 +370,94 @@ TEST_F(DpmNuclearStage, NoCopyWithoutEvaporation) {
   EXPECT_EQ(dtevt1.nhkk, n);
   EXPECT_EQ(left, 0.25);
   EXPECT_EQ(irej, 0);
+}
+
+// A carbon-lead collision record: wounded and spectator nucleons of both nuclei at rest in
+// their nuclei and 60 produced hadrons of random kinds and momenta, many of them slow. The
+// potential corrections, captures and absorptions only move four-momentum between the final
+// particles and the residues, and the residues' members are those the scan counted.
+TEST_F(DpmNuclearStage, CarbonLeadStageMovesMomentumOnlyBetweenParticlesAndResidues) {
+  frames(20.0);
+  system(12, 6, 208, 82, 1);
+  dtflg1.itrspt = 1;
+  parevt.levprt = true;
+  dtimpa.icentr = 0;
+  dt_nclpot(6, 12, 82, 208, 0.0, 0.0, 0);
+  int nloop = 0;
+  dt_resncl(20.0, nloop, 1);
+  for (int k = 0; k < 12; ++k) put_rest(k < 3 ? 11 : 13, k % 2 == 0 ? 2212 : 2112, 1, 0, 0, 0);
+  for (int k = 0; k < 208; ++k)
+    put_rest(k < 7 ? 12 : 14, k < 82 ? 2212 : 2112, 2, 0.01 * (k % 5), 0, -0.01 * (k % 3));
+  dtevt2.npoint(1) = dtevt1.nhkk + 1;
+  dtevt2.npoint(4) = dtevt1.nhkk + 1;
+  const int kinds[6] = {211, -211, 111, 2212, 2112, 3122};
+  for (int k = 0; k < 60; ++k) {
+    const int side = 1 + k % 2;
+    const double scale = k % 3 == 0 ? 0.05 : 0.6;
+    const double px = scale * (dt_rndm(0.0) - 0.5), py = scale * (dt_rndm(0.0) - 0.5);
+    const double pz = scale * (dt_rndm(0.0) - 0.5);
+    const int i = put_rest(1, kinds[k % 6], side, px, py, pz);
+    dtevt2.nobam(i) = k % 4;
+  }
+  // What the final particles and the wounded nucleons carry before the nuclear stage.
+  int final_baryons = 0, final_charge = 0;
+  for (int i = dtevt2.npoint(4); i <= dtevt1.nhkk; ++i) {
+    final_baryons += dtpart.iibar(dtevt2.idbam(i));
+    final_charge += dtpart.iich(dtevt2.idbam(i));
+  }
+  double expect[4] = {};
+  double wp[4] = {}, wt[4] = {};
+  for (int i = 1; i <= dtevt1.nhkk; ++i) {
+    const int ist = dtevt1.isthkk(i);
+    for (int k = 0; k < 4; ++k) {
+      if (ist == 1) expect[k] += dtevt1.phkk(k + 1, i);
+      if (ist == 11) wp[k] -= dtevt1.phkk(k + 1, i);
+      if (ist == 12) wt[k] -= dtevt1.phkk(k + 1, i);
+    }
+  }
+  double pz, e;
+  dt_ltnuc(wp[2], wp[3], pz, e, 2);
+  wp[2] = pz;
+  wp[3] = e;
+  dt_ltnuc(wt[2], wt[3], pz, e, 3);
+  wt[2] = pz;
+  wt[3] = e;
+  for (int k = 0; k < 4; ++k)
+    expect[k] += wp[k] + wt[k] + dtrnu1.pinipr(k + 1) + dtrnu1.pinita(k + 1);
+
+  dt_scn4ba();
+  dt_resncl(20.0, nloop, 2);
+  double got[4] = {};
+  int corrected = 0;
+  for (int i = dtevt2.npoint(4); i <= dtevt1.nhkk; ++i) {
+    if (dtevt1.isthkk(i) != 1) {
+      ++corrected;
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) got[k] += dtevt1.phkk(k + 1, i);
+  }
+  EXPECT_GT(corrected, 0); // some were captured or absorbed
+  for (int k = 0; k < 4; ++k) {
+    got[k] += dtrnu1.prclpr(k + 1) + dtrnu1.prclta(k + 1);
+    EXPECT_NEAR(got[k], expect[k], 1e-6) << k;
+  }
+  // Baryon number and charge of the final particles and the residues are those of the
+  // produced particles and the spectators: nothing is lost or made by the nuclear stage.
+  int irej = 0;
+  dt_ficonf(1, 12, 6, 208, 82, nloop, irej);
+  ASSERT_EQ(irej, 0);
+  int baryons = 0, charge = 0;
+  for (int i = dtevt2.npoint(4); i <= dtevt1.nhkk; ++i) {
+    if (dtevt1.isthkk(i) != 1) continue;
+    baryons += dtpart.iibar(dtevt2.idbam(i));
+    charge += dtpart.iich(dtevt2.idbam(i));
+  }
+  for (int side = 1; side <= 2; ++side) {
+    baryons += dtrnu2.ntot(side);
+    charge += dtrnu2.npro(side) + dtrnu2.nhpos(side);
+  }
+  EXPECT_EQ(baryons, final_baryons + 9 + 201);
+  EXPECT_EQ(charge, final_charge + 4 + 75);
 }
 
 // ---- Final configuration ------------------------------------------------------------------
