@@ -300,6 +300,28 @@ TEST_F(DpmNuclearStage, RepeatedPassAppliesATenthOfThePotentialAndNoCoulombShift
   EXPECT_NEAR(q1[3] - q2[3], 0.1 * v, 1e-7);
 }
 
+TEST_F(DpmNuclearStage, ParticleAtRestLongitudinallyIsCorrectedOnce) {
+  frames(20.0);
+  system(12, 6, 208, 82, 1);
+  dt_nclpot(6, 12, 82, 208, 0.0, 0.0, 0);
+  int nloop = 0;
+  dt_resncl(20.0, nloop, 1);
+  put_rest(11, 2212, 1, 0, 0, 0);
+  put_rest(12, 2212, 2, 0, 0, 0);
+  dtevt2.npoint(1) = dtevt1.nhkk + 1;
+  dtevt2.npoint(4) = dtevt1.nhkk + 1;
+  const double m = dtpart.aam(14);
+  dt_evtput(1, -211, 0, 0, 0.3, 0.0, 0.0, std::hypot(0.3, m), 0, 0, 0);
+  const int pim = dtevt1.nhkk;
+  dt_scn4ba();
+  double q0[4], q1[4];
+  rest_frame(pim, 1, q0);
+  dt_resncl(20.0, nloop, 2);
+  rest_frame(pim, 1, q1);
+  // Forward by convention: the projectile's potential and barrier, once.
+  EXPECT_NEAR(q0[3] - q1[3], dtnpot.epot(1, 14) + dtnpot.etacou(1), 1e-7);
+}
+
 // ---- De-excitation products ---------------------------------------------------------------
 
 // O-16 (side 2) de-excited into a proton, a neutron, an alpha and B-10 (charge icres).
