@@ -22,6 +22,10 @@ void dt_dcalum(int n, int itta);
 // Mass of hadron it of the model; sampled over the width for a resonance (it > 23).
 double dt_damg(int it);
 
+// Substitute among the model's eleven projectile hadrons for generator particle itgvu (1..210),
+// -1 when the model has none.
+int idt_mchad(int itgvu);
+
 // ---- Kinematics -----------------------------------------------------------------------------
 void dt_sttran(double xo, double yo, double zo, double cde, double sde, double sfe, double cfe,
                double& x, double& y, double& z);

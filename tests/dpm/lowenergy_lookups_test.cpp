@@ -7,6 +7,7 @@
 #include "dpm/dpm_setup.hpp"
 #include "dpm/lowenergy.hpp"
 #include "dpm_support.hpp"
+#include "records/dtpart.hpp"
 #include "records/hn_tables.hpp"
 
 namespace voran {
@@ -67,7 +68,7 @@ TEST_F(LowEnergyLookups, ResonanceWithoutChannelsOpensAtFiveGeV) {
   dt_dcalum(13, 1);
   const Hnredv& v = hnredv;
   for (int k = 3; k <= v.ikii(2); ++k)
-    if (hnreac.nrk(2, k) == 0) EXPECT_GE(v.thresh(k), 5.0) << k;
+    if (hnreac.nrk(2, k) { == 0) EXPECT_GE(v.thresh(k), 5.0) << k; }
 }
 
 TEST_F(LowEnergyLookups, InelasticCrossSection) {
@@ -128,6 +129,34 @@ TEST_F(LowEnergyLookups, ResonanceMassesWithinTheTruncatedWidth) {
   const double tol = 4.0 * std::sqrt(0.25 / n);
   EXPECT_NEAR(in9 / double(n), 0.48, tol);
   EXPECT_NEAR(in10 / double(n), 0.72, tol);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// Substitutes keep the charge sign and baryon number class of the particle they stand for.
+TEST(LowEnergySubstitutes, HadronClasses) {
+  struct Case {
+    int id, sub;
+  };
+  const Case cases[] = {{0, -1},  {-3, -1},  {1, 1},   {31, 23}, {17, 8},   {2, 2},
+                        {12, 24}, {19, 25},  {7, -1},  {26, -1}, {53, 1},   {56, 8},
+                        {88, 14}, {116, -1}, {208, 1}, {209, 8}, {210, -1}, {115, 9}};
+  for (const Case& c : cases) EXPECT_EQ(idt_mchad(c.id), c.sub) << c.id;
+  int mapped = 0;
+  for (int i = 1; i <= 210; ++i) mapped += idt_mchad(i) > 0;
+  EXPECT_EQ(mapped, 21 + 8 + 27 + 16 + 3 + 4 + 4 + 4 + 8 + 5 + 5);
+  // baryons stand as nucleons, antibaryons as antinucleons, mesons as mesons of their charge
+  for (int i = 1; i <= 210; ++i) {
+    const int s = idt_mchad(i);
+    if (s <= 0) continue;
+    const int b = dtpart.iibar(i);
+    EXPECT_EQ(dtpart.iibar(s), b > 0 ? 1 : (b < 0 ? -1 : 0)) << i;
+    if (b == 0) { EXPECT_EQ(dtpart.iich(s), dtpart.iich(i)) << i; }
+  }
 }
 
 } // namespace
