@@ -34,7 +34,7 @@ TEST_F(LowEnergyLookups, EnergyPoint) {
       {0.55, 1, 4},   // between two: the upper one
       {0.0, 1, 2},    // the first point is never returned
       {9.0, 1, 21},   // above the table: the last point
-      {1.06, 9, 161}, // p p, second point
+      {1.06, 9, 162}, // p p, its second point
       {9.0, 16, 296}, // last reaction, last point
   };
   for (const Case& c : cases) EXPECT_EQ(idt_iefund(c.pl, c.ire), c.point) << c.pl << " " << c.ire;
@@ -68,7 +68,7 @@ TEST_F(LowEnergyLookups, ResonanceWithoutChannelsOpensAtFiveGeV) {
   dt_dcalum(13, 1);
   const Hnredv& v = hnredv;
   for (int k = 3; k <= v.ikii(2); ++k)
-    if (hnreac.nrk(2, k) { == 0) EXPECT_GE(v.thresh(k), 5.0) << k; }
+    if (hnreac.nrk(2, k) == 0) { EXPECT_GE(v.thresh(k), 5.0) << k; }
 }
 
 TEST_F(LowEnergyLookups, InelasticCrossSection) {

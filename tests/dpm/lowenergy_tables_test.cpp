@@ -114,7 +114,7 @@ TEST_F(LowEnergyTables, ChannelWeightsFollowTheInelasticCrossSections) {
         EXPECT_GE(w, prev - 1e-15) << r << " " << k << " " << j;
         prev = w;
       }
-      if (hnreac.siin(v.ieii(r) { + j) > 1e-12) EXPECT_NEAR(prev, 1.0, 1e-12) << r << " " << j; }
+      if (hnreac.siin(v.ieii(r) + j) > 1e-12) { EXPECT_NEAR(prev, 1.0, 1e-12) << r << " " << j; }
     }
   }
   // reaction 1 (pi+ p): elastic and (K+, Sigma+) never chosen; (pi N)++ first positive
