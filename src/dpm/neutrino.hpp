@@ -44,6 +44,11 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
 // squared c.m. energy s, lepton mass aml and Delta mass md.
 double dt_dsigma_delta(int lnu, double qq, double s, double aml, double md);
 
+// True when the last quasi-elastic or Delta event gave up after its attempt limit (pyjets then
+// holds no usable final state).
+bool dt_neutrino_gave_up();
+void dt_neutrino_set_gave_up(bool v);
+
 // ---- Helpers shared by the two channels --------------------------------------------------------
 // Rotates the neutrino of pyjets line 1 onto +z (about x by phi1, then by phi2 with mode 2;
 // components below 1e-7 cleared), and rotates lines 1..5 back.

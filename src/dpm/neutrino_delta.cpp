@@ -66,6 +66,7 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
   const int sign = nu ? 1 : -1;
   const int flav = (llep + 1) / 2;
   const int lnu = nu ? 1 : 2;
+  dt_neutrino_set_gave_up(false);
   const bool charged = jint == 1;
   const double ml = charged ? kLeptonMass[llep - 1] : 0.0;
   const double mn = kNucleonMass[ltarg == 1 ? 0 : 1];
@@ -106,6 +107,7 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
     break;
   }
   if (!found) {
+    dt_neutrino_set_gave_up(true);
     rt::write(dtqvza.lout, "(2X, 'DT_GEN_DELTA : event rejected ', I5,  6G10.3)", 0, e, md, kLow,
               kCentre, kWidth, et);
     return;

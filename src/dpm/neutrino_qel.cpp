@@ -39,7 +39,12 @@ double rotation_angle(double a, double c) {
   return a == 0.0 ? 0.0 : std::copysign(std::acos(0.0), a);
 }
 
+bool gave_up = false;
+
 } // namespace
+
+bool dt_neutrino_gave_up() { return gave_up; }
+void dt_neutrino_set_gave_up(bool v) { gave_up = v; }
 
 void dt_neutrino_onto_z(double& phi1, double& phi2) {
   phi1 = rotation_angle(pyjets.p(1, 2), pyjets.p(1, 3));
@@ -123,6 +128,7 @@ void dt_gen_qel(double& enu, int ltyp, double p21, double p22, double p23, doubl
   auto& k = pyjets.k;
   auto& p = pyjets.p;
   const double enu_in = enu;
+  gave_up = false;
   const bool nu = (ltyp % 2) == 1;
   const double ml = kLeptonMass[ltyp - 1];
   const double mi = nu ? qnmass.emneut : qnmass.emprot;
@@ -228,6 +234,7 @@ void dt_gen_qel(double& enu, int ltyp, double p21, double p22, double p23, doubl
     enu = enu_in;
     return;
   }
+  gave_up = true;
   if (dtqvza.lpri > 4)
     rt::write(dtqvza.lout, "(2X, 'DT_GEN_QEL   : event rejected ', I5,  G10.3)", 0, enu);
   enu = enu_in;

@@ -89,6 +89,14 @@ protected:
     EXPECT_EQ(t.lepton_mu, 0) << what;
     EXPECT_EQ(t.lepton_tau, 0) << what;
   }
+  // The incoming lines come back to the target rest frame as they went in.
+  static void expect_incoming(double enu, const double* nucleon, const std::string& what) {
+    const double nu[4] = {0, 0, enu, enu};
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_NEAR(pyjets.p(1, j + 1), nu[j], 1e-9) << what << " neutrino " << j;
+      EXPECT_NEAR(pyjets.p(2, j + 1), nucleon[j], 1e-9) << what << " nucleon " << j;
+    }
+  }
   static double on_shell(double m, double px, double py, double pz) {
     return std::sqrt(m * m + px * px + py * py + pz * pz);
   }
@@ -168,7 +176,7 @@ TEST_F(DpmNeutrino, BelowThresholdEveryAttemptFails) {
 TEST_F(DpmNeutrino, QuasiElasticQ2FollowsTheCrossSection) {
   dtnpot.pfermp(2) = 0.0;
   for (const double e : {0.3, 1.0}) {
-    const int typ = 3, nev = 20000, nbin = 20;
+    const int typ = 3, nev = 60000, nbin = 20;
     const double ml = 0.105659, mi = kMn, mf = kMp;
     const double s = 2 * e * mi + mi * mi, rs = std::sqrt(s);
     const double ps = (s - mi * mi) / (2 * rs), el = (s - mf * mf + ml * ml) / (2 * rs);
@@ -220,6 +228,8 @@ TEST_F(DpmNeutrino, MovingNucleonsLeaveTheFermiSea) {
       EXPECT_EQ(enu, 0.8);
       if (qneuto.dsigsu == sig_before) continue; // gave up
       ++accepted;
+      const double nucleon[4] = {q[0], q[1], q[2], on_shell(m, q[0], q[1], q[2])};
+      expect_incoming(0.8, nucleon, "moving nucleon");
       const double t = pyjets.p(5, 4) - pyjets.p(5, 5);
       EXPECT_GE(t, (typ % 2 == 1 ? ef_p : ef_n) + 0.008 - 1e-12);
       EXPECT_NEAR(pyjets.p(5, 4),
@@ -273,6 +283,8 @@ TEST_F(DpmNeutrino, TauDecaysIntoMuonOrElectron) {
       EXPECT_EQ(pyjets.k(7, 2), sg * 16);
       EXPECT_EQ(pyjets.k(8, 2), -sg * (lep + 1));
       expect_closed("tau decay");
+      const double nucleon[4] = {0.05, 0, -0.1, on_shell(m, 0.05, 0, -0.1)};
+      expect_incoming(10.0, nucleon, "tau");
     }
   }
 }
@@ -341,6 +353,43 @@ TEST_F(DpmNeutrino, DeltaBelowThresholdGivesUp) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("  DT_GEN_DELTA : event rejected     0", 0), 0u) << lines[0];
   EXPECT_EQ(pyjets.n, 5);
+}
+
+// Each sampled Q^2 mapped through the cumulative cross section of its own event (Delta mass,
+// limits) must be uniform: the probability-integral transform of the sampler.
+TEST_F(DpmNeutrino, DeltaQ2FollowsTheCrossSection) {
+  const double mn = kMp;
+  for (const auto& [typ, jint] : {std::pair{3, 1}, std::pair{4, 1}, std::pair{3, 2}}) {
+    const int nev = 3000, nint = 400;
+    const double e = 1.0, ml = jint == 1 ? 0.105659 : 0.0;
+    const int lnu = typ % 2 == 1 ? 1 : 2;
+    std::vector<double> u(nev);
+    for (int ev = 0; ev < nev; ++ev) {
+      dt_gen_delta(e, typ, 1, jint, 0, 0, 0, mn, mn);
+      const double md = pyjets.p(5, 5), q2 = -pyjets.p(3, 5);
+      const double s = 2 * mn * e + mn * mn, rs = std::sqrt(s);
+      const double ps = (s - mn * mn) / (2 * rs), el = (s - md * md + ml * ml) / (2 * rs);
+      const double pl = std::sqrt(el * el - ml * ml);
+      const double lo = std::max(0.0, 2 * ps * (el - pl) - ml * ml),
+                   hi = 2 * ps * (el + pl) - ml * ml;
+      ASSERT_GE(q2, lo);
+      ASSERT_LE(q2, hi);
+      double below = 0, all = 0;
+      for (int i = 0; i < nint; ++i) {
+        const double q = lo + (i + 0.5) * (hi - lo) / nint;
+        const double f = std::max(0.0, dt_dsigma_delta(lnu, -q, s, ml, md));
+        all += f;
+        if (q < q2) below += f;
+      }
+      u[ev] = below / all;
+    }
+    std::sort(u.begin(), u.end());
+    double d = 0;
+    for (int i = 0; i < nev; ++i)
+      d = std::max({d, std::abs(u[i] - double(i) / nev), std::abs(u[i] - double(i + 1) / nev)});
+    // KS at p = 0.01, widened by the midpoint steps of the cumulative sum.
+    EXPECT_LT(d, 1.63 / std::sqrt(double(nev)) + 1.0 / nint) << typ << " " << jint;
+  }
 }
 
 // ---- The neutrino event in the generator's record ----------------------------------------------
@@ -415,6 +464,16 @@ TEST_F(DpmNeutrinoEvent, QuasiElasticProductsJoinTheRecord) {
     EXPECT_NEAR(sum[3], 1.2 + kMn, 1e-9);
     EXPECT_NEAR(sum[0], 0.0, 1e-9);
   }
+}
+
+TEST_F(DpmNeutrinoEvent, AChannelThatGivesUpRejectsTheEvent) {
+  qneuto.neutyp = 4;
+  dtltra.eproj = dtltra.pproj = 0.11; // below the threshold on a proton at rest
+  fill_record(-14, {2212});
+  int irej = 0;
+  dt_eventd(irej);
+  EXPECT_EQ(irej, 1);
+  EXPECT_EQ(dtevt1.nhkk, 2); // nothing of the failed attempts was copied
 }
 
 TEST_F(DpmNeutrinoEvent, SlowNucleonsStayInside) {
