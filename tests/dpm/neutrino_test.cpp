@@ -437,6 +437,7 @@ TEST_F(DpmNeutrinoEvent, AntineutrinoNeedsAProton) {
 TEST_F(DpmNeutrinoEvent, QuasiElasticProductsJoinTheRecord) {
   qneuto.neutyp = 3;
   dtflg1.lemcck = true;
+  dtflg1.ioulev(2) = 1; // a failed balance would be printed
   for (int ev = 0; ev < 50; ++ev) {
     fill_record(14, {2212, 2112, 2112});
     int irej = 7;
