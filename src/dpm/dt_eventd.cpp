@@ -61,7 +61,7 @@ void dt_eventd(int& irej) {
               jrej);
   }
 
-  dt_neutrino_set_gave_up(false);
+  set_neutrino_channel_gave_up(false);
   double enu = dtltra.eproj;
   const double p21 = e1.phkk(1, inucl), p22 = e1.phkk(2, inucl), p23 = e1.phkk(3, inucl),
                p24 = e1.phkk(4, inucl), p25 = e1.phkk(5, inucl);
@@ -75,7 +75,7 @@ void dt_eventd(int& irej) {
     pyjets.n = 0; // no channel: nothing left over from an earlier event is copied
   // A channel that gave up leaves no final state (below threshold, or every final nucleon
   // Pauli-blocked): the driver generates the event anew rather than take its leftovers.
-  if (dt_neutrino_gave_up()) {
+  if (neutrino_channel_gave_up()) {
     irej = 1;
     return;
   }

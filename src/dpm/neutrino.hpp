@@ -46,14 +46,14 @@ double dt_dsigma_delta(int lnu, double qq, double s, double aml, double md);
 
 // True when the last quasi-elastic or Delta event gave up after its attempt limit (pyjets then
 // holds no usable final state).
-bool dt_neutrino_gave_up();
-void dt_neutrino_set_gave_up(bool v);
+bool neutrino_channel_gave_up();
+void set_neutrino_channel_gave_up(bool v);
 
 // ---- Helpers shared by the two channels --------------------------------------------------------
 // Rotates the neutrino of pyjets line 1 onto +z (about x by phi1, then by phi2 with mode 2;
 // components below 1e-7 cleared), and rotates lines 1..5 back.
-void dt_neutrino_onto_z(double& phi1, double& phi2);
-void dt_neutrino_back(double phi1, double phi2);
+void neutrino_to_z_axis(double& phi1, double& phi2);
+void neutrino_from_z_axis(double phi1, double phi2);
 
 // Rejection bound of a sampled Q^2: the largest value of f over a scan of [a, b], at least
 // f(a) (at low energies the value at the lower end is not the maximum and would clip the law).

@@ -66,7 +66,7 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
   const int sign = nu ? 1 : -1;
   const int flav = (llep + 1) / 2;
   const int lnu = nu ? 1 : 2;
-  dt_neutrino_set_gave_up(false);
+  set_neutrino_channel_gave_up(false);
   const bool charged = jint == 1;
   const double ml = charged ? kLeptonMass[llep - 1] : 0.0;
   const double mn = kNucleonMass[ltarg == 1 ? 0 : 1];
@@ -93,7 +93,7 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
   pyrobo(0, 0, 0.0, 0.0, -bx, -by, -bz);
   pyjets.n = 5;
   double phi1 = 0, phi2 = 0;
-  dt_neutrino_onto_z(phi1, phi2);
+  neutrino_to_z_axis(phi1, phi2);
   const double e = p(1, 4);
 
   double md = 0, et = 0;
@@ -107,7 +107,7 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
     break;
   }
   if (!found) {
-    dt_neutrino_set_gave_up(true);
+    set_neutrino_channel_gave_up(true);
     rt::write(dtqvza.lout, "(2X, 'DT_GEN_DELTA : event rejected ', I5,  6G10.3)", 0, e, md, kLow,
               kCentre, kWidth, et);
     return;
@@ -142,7 +142,7 @@ void dt_gen_delta(double enu, int llep, int ltarg, int jint, double p21, double 
   for (int j = 1; j <= 4; ++j) p(3, j) = p(1, j) - p(4, j);
   p(3, 5) = -q2;
 
-  dt_neutrino_back(phi1, phi2);
+  neutrino_from_z_axis(phi1, phi2);
   pyrobo(1, 5, 0.0, 0.0, bx, by, bz);
   pyjets.n = 5;
   pyexec();

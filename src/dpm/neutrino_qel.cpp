@@ -43,17 +43,17 @@ bool gave_up = false;
 
 } // namespace
 
-bool dt_neutrino_gave_up() { return gave_up; }
-void dt_neutrino_set_gave_up(bool v) { gave_up = v; }
+bool neutrino_channel_gave_up() { return gave_up; }
+void set_neutrino_channel_gave_up(bool v) { gave_up = v; }
 
-void dt_neutrino_onto_z(double& phi1, double& phi2) {
+void neutrino_to_z_axis(double& phi1, double& phi2) {
   phi1 = rotation_angle(pyjets.p(1, 2), pyjets.p(1, 3));
   rotate_line(1, phi1, 1);
   phi2 = rotation_angle(pyjets.p(1, 1), pyjets.p(1, 3));
   rotate_line(1, phi2, 2);
 }
 
-void dt_neutrino_back(double phi1, double phi2) {
+void neutrino_from_z_axis(double phi1, double phi2) {
   for (int i = 1; i <= 5; ++i) {
     rotate_line(i, phi2, 3);
     rotate_line(i, phi1, 4);
@@ -165,7 +165,7 @@ void dt_gen_qel(double& enu, int ltyp, double p21, double p22, double p23, doubl
     pyrobo(0, 0, 0.0, 0.0, -bx, -by, -bz);
     pyjets.n = 5;
     double phi1 = 0, phi2 = 0;
-    dt_neutrino_onto_z(phi1, phi2);
+    neutrino_to_z_axis(phi1, phi2);
     enu = p(1, 4);
     const double m = p(2, 5);
     const double s = 2.0 * enu * m + m * m, rs = std::sqrt(s);
@@ -217,7 +217,7 @@ void dt_gen_qel(double& enu, int ltyp, double p21, double p22, double p23, doubl
 
     if (ltyp > 2) dt_prepola(q2, ltyp, enu);
 
-    dt_neutrino_back(phi1, phi2);
+    neutrino_from_z_axis(phi1, phi2);
     pyrobo(1, 5, 0.0, 0.0, bx, by, bz);
 
     const double p5sq = p(5, 1) * p(5, 1) + p(5, 2) * p(5, 2) + p(5, 3) * p(5, 3);
