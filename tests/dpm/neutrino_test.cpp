@@ -355,6 +355,27 @@ TEST_F(DpmNeutrino, DeltaBelowThresholdGivesUp) {
   EXPECT_EQ(pyjets.n, 5);
 }
 
+// The vector-axial interference raises the neutrino's Delta production above the
+// antineutrino's, and the density is positive over the whole Q^2 range.
+TEST_F(DpmNeutrino, DeltaCrossSectionNeutrinoAboveAntineutrino) {
+  const double mn = 0.938, md = 1.232, ml = 0.105659;
+  for (const double e : {0.5, 1.0, 3.0}) {
+    const double s = 2 * mn * e + mn * mn, rs = std::sqrt(s);
+    const double ps = (s - mn * mn) / (2 * rs), el = (s - md * md + ml * ml) / (2 * rs);
+    const double pl = std::sqrt(el * el - ml * ml);
+    const double lo = std::max(0.0, 2 * ps * (el - pl) - ml * ml),
+                 hi = 2 * ps * (el + pl) - ml * ml;
+    double sig[2] = {0, 0};
+    for (int lnu = 1; lnu <= 2; ++lnu)
+      for (int i = 0; i < 1000; ++i) {
+        const double f = dt_dsigma_delta(lnu, -(lo + (i + 0.5) * (hi - lo) / 1000), s, ml, md);
+        EXPECT_GT(f, 0.0) << e << " " << lnu;
+        sig[lnu - 1] += f;
+      }
+    EXPECT_GT(sig[0], 1.3 * sig[1]) << e;
+  }
+}
+
 // Each sampled Q^2 mapped through the cumulative cross section of its own event (Delta mass,
 // limits) must be uniform: the probability-integral transform of the sampler.
 TEST_F(DpmNeutrino, DeltaQ2FollowsTheCrossSection) {
