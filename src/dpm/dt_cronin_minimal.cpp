@@ -3,7 +3,8 @@
 
 namespace voran {
 
-// Minimal version: the chain ends do not scatter yet; the real scattering of the chain ends in the nuclei replaces this.
+// Minimal version: the chain ends do not scatter yet; the real scattering of the chain ends in the
+// nuclei replaces this.
 void dt_cronin(int /*incl*/) {}
 
 } // namespace voran

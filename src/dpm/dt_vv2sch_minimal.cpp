@@ -3,7 +3,8 @@
 
 namespace voran {
 
-// Minimal version: no pair becomes a single chain yet; the real single-chain treatment replaces this.
+// Minimal version: no pair becomes a single chain yet; the real single-chain treatment replaces
+// this.
 void dt_vv2sch() {}
 
 } // namespace voran

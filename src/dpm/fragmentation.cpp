@@ -165,8 +165,7 @@ void hand_over(int kmode, int cls, int& nfrg, int& npymem, int& irej, bool fused
     if (pyk(ii, 7) != 1 || line_done[ii]) continue;
     const int m = pj.k(ii, 3);
     const bool cluster = m < 1 || m > Pyjets::mxrows;
-    if (!cluster && pj.k(m, 1) == 11 && pj.k(m, 2) != 91 && pj.k(m, 2) != 92 &&
-        pj.k(m, 2) != 94) {
+    if (!cluster && pj.k(m, 1) == 11 && pj.k(m, 2) != 91 && pj.k(m, 2) != 92 && pj.k(m, 2) != 94) {
       put(2, pj.k(m, 2), line_chain[pyk(m, 15)], m);
       line_done[m] = 1;
       const int mo = r.nhkk;
@@ -241,8 +240,7 @@ void dt_decpi0() {
       const int top = pyk(ii, 15);
       const int mo = top >= 1 && top <= nn ? line_pion[top] : 0;
       dt_evtput(1, pyk(ii, 8), mo, 0, pyp(ii, 1), pyp(ii, 2), pyp(ii, 3), pyp(ii, 4), 0, 0, 0);
-      if (dtflg1.lemcck)
-        dt_evtemc(-pyp(ii, 1), -pyp(ii, 2), -pyp(ii, 3), -pyp(ii, 4), 2, 7000, ir);
+      if (dtflg1.lemcck) dt_evtemc(-pyp(ii, 1), -pyp(ii, 2), -pyp(ii, 3), -pyp(ii, 4), 2, 7000, ir);
       if (mo > 0) r.isthkk(mo) = -2;
     }
     if (dtflg1.lemcck) {

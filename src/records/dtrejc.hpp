@@ -7,14 +7,14 @@
 namespace voran {
 
 struct Dtrejc {
-  int irpt = 0;                 // failed transverse-momentum steps of chain systems
-  int irhha = 0;                // failed chain constructions
-  rt::Vec<int, 2> irres{};      // (1) failed resonance corrections, (2) low-mass rejections
-  rt::Vec<int, 2> irchki{};     // kinematic corrections not possible (1) or failed (2)
-  int lomres = 0;               // meson chains accepted below the pseudoscalar mass
-  int lobres = 0;               // baryon chains accepted below the octet mass
-  int irfrag = 0;               // failed fragmentations
-  int irevt = 0;                // rejected events of the chain stage
+  int irpt = 0;             // failed transverse-momentum steps of chain systems
+  int irhha = 0;            // failed chain constructions
+  rt::Vec<int, 2> irres{};  // (1) failed resonance corrections, (2) low-mass rejections
+  rt::Vec<int, 2> irchki{}; // kinematic corrections not possible (1) or failed (2)
+  int lomres = 0;           // meson chains accepted below the pseudoscalar mass
+  int lobres = 0;           // baryon chains accepted below the octet mass
+  int irfrag = 0;           // failed fragmentations
+  int irevt = 0;            // rejected events of the chain stage
 };
 inline Dtrejc dtrejc;
 
