@@ -89,12 +89,17 @@ TEST_F(DpmChains, LowMassChainsBecomeHadronsByTheirMass) {
   const struct {
     double am;
     int imode, iresrj, idr, irej;
-  } cases[] = {
-      {amv, 1, 0, 1, 0},          {amv + 0.3, 1, 0, 0, 0},    {amv + 0.299, 1, 0, 1, 0},
-      {amps, 1, 0, -1, 0},        {0.5 * (amps + amv), 1, 0, -1, 0},
-      {0.0, 1, 0, -1, 0},         {0.0, 1, 1, 0, 1},          {0.05, 1, 0, 0, 1},
-      {0.8 * amps - 1e-6, -1, 0, 0, 1}, {0.8 * amps + 1e-6, -1, 1, -1, 0},
-      {3.0, 1, 0, 0, 0}};
+  } cases[] = {{amv, 1, 0, 1, 0},
+               {amv + 0.3, 1, 0, 0, 0},
+               {amv + 0.299, 1, 0, 1, 0},
+               {amps, 1, 0, -1, 0},
+               {0.5 * (amps + amv), 1, 0, -1, 0},
+               {0.0, 1, 0, -1, 0},
+               {0.0, 1, 1, 0, 1},
+               {0.05, 1, 0, 0, 1},
+               {0.8 * amps - 1e-6, -1, 0, 0, 1},
+               {0.8 * amps + 1e-6, -1, 1, -1, 0},
+               {3.0, 1, 0, 0, 0}};
   for (const auto& c : cases) {
     dtflg1.iresrj = c.iresrj;
     int idr = 9, idxr = 9, irej = 9;
@@ -172,7 +177,7 @@ System chain_system(int idc, double spacelike = 0.0) {
   System s{dtevt1.nhkk + 1};
   const int sp = val ? -21 : -31, st = val ? -22 : -32;
   if (val) {
-    DpmChains::parton(sp, 2, 1, 30.0, 1, idc);    // u
+    DpmChains::parton(sp, 2, 1, 30.0, 1, idc);     // u
     DpmChains::parton(st, 2101, 2, 50.0, -1, idc); // ud
     DpmChains::parton(sp, 2101, 1, 50.0, 1, idc);  // ud
     DpmChains::parton(st, 2, 2, 30.0, -1, idc);    // u
@@ -217,7 +222,8 @@ TEST_F(DpmChains, ChainSystemsGiveTwoClosedChainsWithTheirStatuses) {
         EXPECT_NEAR(dtevt1.phkk(k, c), dtevt1.phkk(k, c - 2) + dtevt1.phkk(k, c - 1), 1e-9);
     }
     // The end copies keep the four-momentum of the system and stand on their parton masses.
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(dtevt1.phkk(k + 1, c1) + dtevt1.phkk(k + 1, c2), ptot[k], 1e-6);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(dtevt1.phkk(k + 1, c1) + dtevt1.phkk(k + 1, c2), ptot[k], 1e-6);
     for (int e : {n0 + 1, n0 + 2, n0 + 4, n0 + 5})
       EXPECT_NEAR(dtevt1.phkk(5, e), pymass(dtevt1.idhkk(e)), 1e-3) << e;
     EXPECT_EQ(dtevt1.isthkk(n0 + 1), -dtevt1.isthkk(s.nc));
@@ -425,7 +431,7 @@ TEST_F(DpmChains, ImportedStringsKeepTheirPartonsSidesAndStatuses) {
   ASSERT_EQ(dtevt1.nhkk, n0 + 4 + 3 + 1);
   const struct {
     int ist, id;
-  } want[] = {{-21, 2}, {-61, 21}, {-22, 2101}, {103, 70003},
+  } want[] = {{-21, 2}, {-61, 21}, {-22, 2101},  {103, 70003},
               {-41, 1}, {-52, -2}, {100, 70003}, {2, 70003}};
   for (int j = 0; j < 8; ++j) {
     EXPECT_EQ(dtevt1.isthkk(n0 + 1 + j), want[j].ist) << j;
@@ -504,8 +510,9 @@ TEST_F(DpmChains, SharedTransverseMomentumKeepsSumAndMasses) {
     for (int k = 0; k < 4; ++k)
       EXPECT_NEAR(dtevt1.phkk(k + 1, 1) + dtevt1.phkk(k + 1, 2), s[k], 1e-9);
     for (int e : {1, 2}) {
-      const double m2 = dtevt1.phkk(4, e) * dtevt1.phkk(4, e) - dtevt1.phkk(1, e) * dtevt1.phkk(1, e) -
-                        dtevt1.phkk(2, e) * dtevt1.phkk(2, e) - dtevt1.phkk(3, e) * dtevt1.phkk(3, e);
+      const double m2 =
+          dtevt1.phkk(4, e) * dtevt1.phkk(4, e) - dtevt1.phkk(1, e) * dtevt1.phkk(1, e) -
+          dtevt1.phkk(2, e) * dtevt1.phkk(2, e) - dtevt1.phkk(3, e) * dtevt1.phkk(3, e);
       EXPECT_NEAR(std::sqrt(m2), dtevt1.phkk(5, e), 1e-6);
     }
     EXPECT_NEAR(dtevt1.phkk(1, 1), -dtevt1.phkk(1, 2), 1e-9);
