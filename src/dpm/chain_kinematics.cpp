@@ -163,8 +163,8 @@ void dt_getspt(double* pp1i, int ifpr1, const int* ifp1, double* pp2i, int ifpr2
   }
 }
 
-void dt_chkine(double* pp1i, int ifp1, double* pp2i, int ifp2, double* pt1i, int ift1,
-               double* pt2i, int ift2, double& amch1, double amch1n, double& amch2, int& irej) {
+void dt_chkine(double* pp1i, int ifp1, double* pp2i, int ifp2, double* pt1i, int ift1, double* pt2i,
+               int ift2, double& amch1, double amch1n, double& amch2, int& irej) {
   irej = 0;
   const double scale = amch1n / std::max(amch1, 1.0e-10);
   double pp1[4], pt1[4], pp2[4], pt2[4];
@@ -315,8 +315,8 @@ void dt_getcsy(int ifpr1, double* pp1, int mop1, int ifpr2, double* pp2, int mop
   const int kch = 10 * dtevt2.idch(mop1) + 101;
   dt_evtput(-r.isthkk(mop1), ifpr1, mop1, 0, pp1[0], pp1[1], pp1[2], pp1[3], 0, 0, 0);
   dt_evtput(-r.isthkk(mot1), ifta1, mot1, 0, pt1[0], pt1[1], pt1[2], pt1[3], 0, 0, 0);
-  dt_evtput(kch, 88888, -2, -1, pp1[0] + pt1[0], pp1[1] + pt1[1], pp1[2] + pt1[2],
-            pp1[3] + pt1[3], idr1, idxr1, dtevt2.idch(mop1));
+  dt_evtput(kch, 88888, -2, -1, pp1[0] + pt1[0], pp1[1] + pt1[1], pp1[2] + pt1[2], pp1[3] + pt1[3],
+            idr1, idxr1, dtevt2.idch(mop1));
   dt_evtput(-r.isthkk(mop2), ifpr2, mop2, 0, pp2[0], pp2[1], pp2[2], pp2[3], 0, 0, 0);
   dt_evtput(-r.isthkk(mot2), ifta2, mot2, 0, pt2[0], pt2[1], pt2[2], pt2[3], 0, 0, 0);
   dt_evtput(kch + 1, 88888, -2, -1, pp2[0] + pt2[0], pp2[1] + pt2[1], pp2[2] + pt2[2],

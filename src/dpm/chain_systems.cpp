@@ -63,8 +63,8 @@ void parj_lines(int unit, const char* pfx) {
   const auto& j = pydat1.parj;
   rt::write_l(unit, std::string(pfx) + " PARJ(21),PARJ(23),PARJ(24),PARJ(41),PARJ(42)", j(21),
               j(23), j(24), j(41), j(42));
-  rt::write_l(unit, std::string(pfx) + " PARJ(11),PARJ(18),PARJ(21),PARJ(1),PARJ(2),PARJ(3)",
-              j(11), j(18), j(21), j(1), j(2), j(3));
+  rt::write_l(unit, std::string(pfx) + " PARJ(11),PARJ(18),PARJ(21),PARJ(1),PARJ(2),PARJ(3)", j(11),
+              j(18), j(21), j(1), j(2), j(3));
   rt::write_l(unit, std::string(pfx) + " PARJ(5),PARJ(19)", j(5), j(19));
 }
 
@@ -210,7 +210,8 @@ void dt_eventb(int ncsy, int& irej) {
       if (irej1 != 0) {
         restore_pron();
         pomdls.iswmdl(2) = iswsav;
-        if (print_rej()) rt::write(dtqvza.lout, "(1X,A)", "EVENTB:  mass shell correction rejected");
+        if (print_rej())
+          rt::write(dtqvza.lout, "(1X,A)", "EVENTB:  mass shell correction rejected");
         return reject();
       }
       std::copy(pn1, pn1 + 4, ppnn);
@@ -265,8 +266,8 @@ void dt_eventb(int ncsy, int& irej) {
       else
         wkt_setpar(1, r.idhkk(mop), iremn1, 0.0);
       wkt_setpar(2, r.idhkk(mot), iremn2, 0.0);
-      const double pnn = std::sqrt(ptotnn[0] * ptotnn[0] + ptotnn[1] * ptotnn[1] +
-                                   ptotnn[2] * ptotnn[2]);
+      const double pnn =
+          std::sqrt(ptotnn[0] * ptotnn[0] + ptotnn[1] * ptotnn[1] + ptotnn[2] * ptotnn[2]);
       const double amnn2 = (ptotnn[3] - pnn) * (ptotnn[3] + pnn);
       if (amnn2 <= 0.0) {
         if (print_rej()) rt::write(dtqvza.lout, "(1X,A)", "EVENTB:  chain system rejected");
@@ -344,8 +345,8 @@ void dt_eventb(int ncsy, int& irej) {
           rt::write_l(dtqvza.lout, "rejected 1 in EVENTB");
           rt::write(dtqvza.lout, "(1X,4(I6,4E12.3,/),E12.3)", r.idhkk(nc), pp1[0], pp1[1], pp1[2],
                     pp1[3], r.idhkk(nc + 1), pt1[0], pt1[1], pt1[2], pt1[3], r.idhkk(nc + 2),
-                    pp2[0], pp2[1], pp2[2], pp2[3], r.idhkk(nc + 3), pt2[0], pt2[1], pt2[2],
-                    pt2[3], amtot);
+                    pp2[0], pp2[1], pp2[2], pp2[3], r.idhkk(nc + 3), pt2[0], pt2[1], pt2[2], pt2[3],
+                    amtot);
         }
         ++dtrejc.irhha;
         return reject();

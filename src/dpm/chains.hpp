@@ -24,8 +24,8 @@ void dt_getspt(double* pp1i, int ifpr1, const int* ifp1, double* pp2i, int ifpr2
                double* pt1i, int ifta1, const int* ift1, double* pt2i, int ifta2, const int* ift2,
                double& am1, int idch1, double& am2, int idch2, int idchai, int& irej);
 // Brings the chain pp1i + pt1i to the mass amch1n, the other chain absorbing the rest.
-void dt_chkine(double* pp1i, int ifp1, double* pp2i, int ifp2, double* pt1i, int ift1,
-               double* pt2i, int ift2, double& amch1, double amch1n, double& amch2, int& irej);
+void dt_chkine(double* pp1i, int ifp1, double* pp2i, int ifp2, double* pt1i, int ift1, double* pt2i,
+               int ift2, double& amch1, double amch1n, double& amch2, int& irej);
 // Returns the sea partons of a failed sea system to the valence partons of their nucleons.
 void dt_rjseac(int mop1, int mop2, int mot1, int mot2, int& irej);
 

@@ -87,8 +87,7 @@ void dt_ch2res(int if1, int if2, int if3, int if4, int& idr, int& idxr, double a
         ok = false;
       } else {
         const double amps = dtpart.aam(ips), amv = dtpart.aam(iv);
-        const bool low = imode <= 0 ? amx >= 0.8 * amps
-                                    : !(dtflg1.iresrj == 1 || amx < 0.1);
+        const bool low = imode <= 0 ? amx >= 0.8 * amps : !(dtflg1.iresrj == 1 || amx < 0.1);
         ok = classify(amx, amps, ips, amv, iv, low, idr, idxr, amn, dtrejc.lomres);
       }
     }

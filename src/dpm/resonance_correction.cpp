@@ -115,7 +115,8 @@ void dt_evtres(int& irej) {
 void dt_saptre(int idx1, int idx2) {
   Dtevt1& r = dtevt1;
   constexpr double b = 4.0;
-  const double esmax = std::min(r.phkk(4, idx1) - r.phkk(5, idx1), r.phkk(4, idx2) - r.phkk(5, idx2));
+  const double esmax =
+      std::min(r.phkk(4, idx1) - r.phkk(5, idx1), r.phkk(4, idx2) - r.phkk(5, idx2));
   if (esmax <= 0.05) return;
   const double hma = r.phkk(5, idx1);
   double pa1[4], pa2[4];

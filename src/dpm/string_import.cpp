@@ -185,8 +185,8 @@ void dt_getpje(int mo1, int mo2, const double* pp, const double* pt, int mode, i
   if (ip >= 1 && ip <= 8)
     ++c(ich, ip + 2);
   else if (dtqvza.lpri > 4)
-    rt::write(dtqvza.lout, "(1X,A,I2,A,I6,A,I2,A)", "GETFSP:   warning! incons. process id. (",
-              ip, ") at evt(chain) ", r.nevhkk, "(", mo1, ")");
+    rt::write(dtqvza.lout, "(1X,A,I2,A,I6,A,I2,A)", "GETFSP:   warning! incons. process id. (", ip,
+              ") at evt(chain) ", r.nevhkk, "(", mo1, ")");
   if (ip == 5 && d1 >= 1 && d1 <= 3) ++c(ich, 18 + d1);
   if (ip == 6 && d2 >= 1 && d2 <= 3) ++c(ich, 21 + d2);
   if (ip == 7) {
