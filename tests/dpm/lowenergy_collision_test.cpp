@@ -1,0 +1,119 @@
+// One low-energy hadron-nucleon collision in the caller's frame: elastic collisions close
+// charge, baryon number and four-momentum with a moving target nucleon, substitutes and
+// rejections behave as the model states.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "dpm/dpm_setup.hpp"
+#include "dpm/lowenergy.hpp"
+#include "dpm_support.hpp"
+#include "records/dtcapa.hpp"
+#include "records/dtflg1.hpp"
+#include "records/dtpart.hpp"
+
+namespace voran {
+namespace {
+
+class LowEnergyCollision : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::reset_dpm_setup();
+    dt_dhadde_reset();
+    dt_dhadde();
+    dt_dchant();
+    dt_dchanh();
+    dt_toskun_reset();
+  }
+  // Projectile of momentum p along z on nucleon it moving with momentum (0.1, -0.15, 0.05).
+  static void pair(int ip, double p, int it, double* ppr, double* pta) {
+    const double mp = dtpart.aam(ip), mt = dtpart.aam(it);
+    ppr[0] = ppr[1] = 0.0;
+    ppr[2] = p;
+    ppr[3] = std::sqrt(p * p + mp * mp);
+    ppr[4] = mp;
+    pta[0] = 0.1;
+    pta[1] = -0.15;
+    pta[2] = 0.05;
+    pta[3] = std::sqrt(0.035 + mt * mt);
+    pta[4] = mt;
+  }
+};
+
+TEST_F(LowEnergyCollision, ElasticCollisionsCloseEveryConservedQuantity) {
+  struct Case {
+    int ip, it;
+    double p;
+  };
+  const Case cases[] = {{14, 1, 1.0}, {13, 1, 2.0}, {15, 1, 2.0}, {16, 1, 4.0},
+                        {1, 1, 1.0},  {1, 8, 2.0},  {2, 1, 4.0},  {8, 8, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ip) + " on " + std::to_string(c.it));
+    for (int k = 0; k < 1000; ++k) {
+      double ppr[5], pta[5];
+      pair(c.ip, c.p, c.it, ppr, pta);
+      int irej = -1;
+      dt_toskun(c.ip, ppr, c.it, pta, 2, irej);
+      ASSERT_EQ(irej, 0);
+      ASSERT_EQ(dtcapa.nfsp, 2);
+      double sum[4] = {0, 0, 0, 0};
+      int q = 0, b = 0;
+      for (int i = 1; i <= 2; ++i) {
+        for (int j = 0; j < 4; ++j) sum[j] += dtcapa.pfsp(j + 1, i);
+        q += dtpart.iich(dtcapa.idfsp(i));
+        b += dtpart.iibar(dtcapa.idfsp(i));
+        ASSERT_NEAR(dtcapa.pfsp(5, i), dtpart.aam(dtcapa.idfsp(i)), 1e-6);
+      }
+      ASSERT_EQ(q, dtpart.iich(c.ip) + dtpart.iich(c.it));
+      ASSERT_EQ(b, dtpart.iibar(c.ip) + dtpart.iibar(c.it));
+      for (int j = 0; j < 4; ++j) ASSERT_NEAR(sum[j], ppr[j] + pta[j], 1e-9) << j;
+    }
+  }
+}
+
+TEST_F(LowEnergyCollision, ModesAndSubstitutes) {
+  double ppr[5], pta[5];
+  int irej = 0;
+  pair(14, 1.0, 1, ppr, pta);
+  const auto lines = test::dpm_printed([&] { dt_toskun(14, ppr, 1, pta, 3, irej); });
+  EXPECT_EQ(irej, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], " TOSKUN:   warning! inconsistent interaction mode   3 (INTHAD =   0)");
+  // K0L is not a projectile of the model: no interaction
+  pair(12, 1.0, 1, ppr, pta);
+  dt_toskun(12, ppr, 1, pta, 1, irej);
+  EXPECT_EQ(irej, 2);
+  EXPECT_EQ(dtcapa.nfsp, 0);
+  // a J/psi (index 130) acts as a proton put on the proton's mass shell
+  pair(130, 3.0, 8, ppr, pta);
+  const double total[4] = {ppr[0] + pta[0], ppr[1] + pta[1], ppr[2] + pta[2], ppr[3] + pta[3]};
+  dt_toskun(130, ppr, 8, pta, 2, irej);
+  EXPECT_EQ(irej, 0);
+  EXPECT_NEAR(ppr[4], dtpart.aam(1), 1e-9);
+  EXPECT_EQ(dtcapa.idfsp(1), 1);
+  for (int j = 0; j < 4; ++j)
+    EXPECT_NEAR(dtcapa.pfsp(j + 1, 1) + dtcapa.pfsp(j + 1, 2), total[j], 1e-9);
+}
+
+TEST_F(LowEnergyCollision, InconsistentInputMassesWarnOnce) {
+  double ppr[5], pta[5];
+  int irej = 0;
+  const int saved = dtflg1.ioulev(3);
+  dtflg1.ioulev(3) = 1;
+  auto off = [&] {
+    pair(14, 1.0, 1, ppr, pta);
+    ppr[3] = std::sqrt(ppr[3] * ppr[3] + 2e-5); // m^2 off by 2e-5 GeV^2
+    dt_toskun(14, ppr, 1, pta, 2, irej);
+  };
+  const auto first = test::dpm_printed(off);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0], " TOSKUN:   warning! inconsistent projectile/target mass");
+  EXPECT_EQ(irej, 0);
+  EXPECT_NEAR(ppr[4], dtpart.aam(14), 1e-9); // put on the shell
+  EXPECT_TRUE(test::dpm_printed(off).empty());
+  dtflg1.ioulev(3) = saved;
+}
+
+} // namespace
+} // namespace voran
