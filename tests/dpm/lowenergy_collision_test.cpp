@@ -117,3 +117,38 @@ TEST_F(LowEnergyCollision, InconsistentInputMassesWarnOnce) {
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+// Inelastic neutron-neutron collisions: only stable hadrons leave, and charge, baryon number
+// and four-momentum are those of the incoming pair.
+TEST_F(LowEnergyCollision, InelasticCollisionsCloseEveryConservedQuantity) {
+  int made = 0;
+  for (int k = 0; k < 2000; ++k) {
+    double ppr[5], pta[5];
+    pair(8, 1.5, 8, ppr, pta);
+    int irej = -1;
+    dt_toskun(8, ppr, 8, pta, 1, irej);
+    ASSERT_NE(irej, 1);
+    if (irej == 2) continue;
+    ++made;
+    double sum[4] = {0, 0, 0, 0};
+    int q = 0, b = 0;
+    for (int i = 1; i <= dtcapa.nfsp; ++i) {
+      ASSERT_GE(dtcapa.idfsp(i), 1);
+      ASSERT_LE(dtcapa.idfsp(i), 23);
+      for (int j = 0; j < 4; ++j) sum[j] += dtcapa.pfsp(j + 1, i);
+      q += dtpart.iich(dtcapa.idfsp(i));
+      b += dtpart.iibar(dtcapa.idfsp(i));
+    }
+    ASSERT_GE(dtcapa.nfsp, 3);
+    ASSERT_EQ(q, 0);
+    ASSERT_EQ(b, 2);
+    for (int j = 0; j < 4; ++j) ASSERT_NEAR(sum[j], ppr[j] + pta[j], 0.01) << j;
+  }
+  EXPECT_GT(made, 100);
+}
+
+} // namespace
+} // namespace voran
