@@ -3,8 +3,10 @@
 // rejections behave as the model states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "dpm/dpm_setup.hpp"
 #include "dpm/lowenergy.hpp"
@@ -12,6 +14,7 @@
 #include "records/dtcapa.hpp"
 #include "records/dtflg1.hpp"
 #include "records/dtpart.hpp"
+#include "records/hn_tables.hpp"
 
 namespace voran {
 namespace {
@@ -148,6 +151,61 @@ TEST_F(LowEnergyCollision, InelasticCollisionsCloseEveryConservedQuantity) {
     for (int j = 0; j < 4; ++j) ASSERT_NEAR(sum[j], ppr[j] + pta[j], 0.01) << j;
   }
   EXPECT_GT(made, 100);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// Meson-nucleon elastic scattering: t follows exp(b t) on [-4 p*^2, 0] with the slope
+// 0.1 + 1.9 (p - 0.01)/8.99 GeV^-2 of a meson; the pair keeps its energy.
+TEST_F(LowEnergyCollision, ElasticMomentumTransferFollowsItsSlope) {
+  const double mp = dtpart.aam(14), mt = dtpart.aam(1), p = 1.0;
+  const double elab = std::sqrt(p * p + mp * mp);
+  const double s = mp * mp + mt * mt + 2 * elab * mt;
+  const double es = 0.5 * std::sqrt(s) + (mp * mp - mt * mt) / (2 * std::sqrt(s));
+  const double tlo = -4 * (es - mp) * (es + mp), b = 0.1 + 1.9 * (p - 0.01) / 8.99;
+  constexpr int n = 10000;
+  std::vector<double> u;
+  for (int k = 0; k < n; ++k) {
+    int irej = -1;
+    dt_elhain(14, p, elab, 0, 0, 1, 1, irej);
+    ASSERT_EQ(irej, 0);
+    ASSERT_NEAR(hnfspa.elrh(1) + hnfspa.elrh(2), elab + mt, 1e-12);
+    const double t = 2 * mt * mt - 2 * mt * hnfspa.elrh(2);
+    ASSERT_LE(t, 1e-12);
+    ASSERT_GE(t, tlo - 1e-9);
+    u.push_back((std::exp(b * t) - std::exp(b * tlo)) / (1 - std::exp(b * tlo)));
+  }
+  std::sort(u.begin(), u.end());
+  double d = 0;
+  for (int k = 0; k < n; ++k)
+    d = std::max({d, std::abs(u[k] - k / double(n)), std::abs(u[k] - (k + 1) / double(n))});
+  EXPECT_LT(d * std::sqrt(double(n)), 1.95);
+}
+
+TEST_F(LowEnergyCollision, InelasticGeneratorReturnsTheProjectileWhenNothingHappens) {
+  struct Case {
+    int n, itta;
+    double plab;
+  };
+  // K0L, a target that is no nucleon, pi0 p below its lowest inelastic threshold
+  const Case cases[] = {{12, 1, 1.0}, {13, 9, 1.0}, {23, 1, 0.01}};
+  for (const Case& c : cases) {
+    int n = c.n;
+    const double e = std::sqrt(c.plab * c.plab + 0.25);
+    dt_dtosku(n, c.plab, e, 0.6, 0.0, 0.8, c.itta);
+    ASSERT_EQ(hnfspa.irh, 1) << c.n;
+    EXPECT_EQ(hnfspa.itrh(1), c.n);
+    EXPECT_EQ(hnfspa.plrh(1), c.plab);
+    EXPECT_EQ(hnfspa.elrh(1), e);
+    EXPECT_EQ(hnfspa.cxrh(1), 0.6);
+  }
+  int n = 200; // outside the model: taken as a proton in the caller's variable
+  dt_dtosku(n, 0.01, 0.94, 0, 0, 1, 1);
+  EXPECT_EQ(n, 1);
 }
 
 } // namespace
