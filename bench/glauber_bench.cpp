@@ -5,11 +5,10 @@
 // tables.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "dpm/glauber.hpp"
+#include "flat_glauber_parameters.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
@@ -51,24 +50,7 @@ void BM_GlaubrC12Pb208(benchmark::State& state) {
   using namespace voran;
   const std::filesystem::path old = std::filesystem::current_path();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "voran_glaubr_bench";
-  std::filesystem::create_directories(dir / "kanlix");
-  {
-    std::ofstream f(dir / "kanlix/GlauberParameters");
-    auto block = [&f](int g1, int g2) {
-      f << " " << g1 << " " << g2 << " 0.1\n";
-      for (int j = 1; j <= 12; ++j) {
-        char line[256];
-        int n = std::snprintf(line, sizeof line, "%4d", j);
-        const double p[10] = {0.0, 1.0, 0.01, 0, 0, 0, 0, 1.0, 40.0, 10.0};
-        for (double v : p) n += std::snprintf(line + n, sizeof line - n, "%17.9E", v);
-        std::snprintf(line + n, sizeof line - n, " %11.4E%11.4E", 0.5, 60.0);
-        f << line << "\n";
-      }
-    };
-    for (int g1 = 0; g1 <= 36; ++g1)
-      for (int g2 = g1; g2 <= 36; ++g2) block(g1, g2);
-    for (int g = 0; g <= 36; ++g) block(-1, g);
-  }
+  bench::write_flat_glauber_parameters(dir, 0.1, 0.01);
   std::filesystem::current_path(dir);
   const int ok = initgl();
   std::filesystem::current_path(old);

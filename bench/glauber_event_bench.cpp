@@ -6,13 +6,12 @@
 // section is the generator's hadron-nucleon fit.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "dpm/glauber.hpp"
 #include "dpm/glauber_event.hpp"
 #include "dpm/kinematics.hpp"
+#include "flat_glauber_parameters.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "records/dpm2gl.hpp"
 #include "records/dtchai.hpp"
@@ -30,24 +29,7 @@ bool write_and_read_host_tables() {
   using namespace voran;
   const std::filesystem::path old = std::filesystem::current_path();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "voran_glaube_bench";
-  std::filesystem::create_directories(dir / "kanlix");
-  {
-    std::ofstream f(dir / "kanlix/GlauberParameters");
-    auto block = [&f](int g1, int g2) {
-      f << " " << g1 << " " << g2 << " 0.2\n";
-      for (int j = 1; j <= 12; ++j) {
-        char line[256];
-        int n = std::snprintf(line, sizeof line, "%4d", j);
-        const double p[10] = {0.0, 1.0, 0.0, 0, 0, 0, 0, 1.0, 40.0, 10.0};
-        for (double v : p) n += std::snprintf(line + n, sizeof line - n, "%17.9E", v);
-        std::snprintf(line + n, sizeof line - n, " %11.4E%11.4E", 0.5, 60.0);
-        f << line << "\n";
-      }
-    };
-    for (int g1 = 0; g1 <= 36; ++g1)
-      for (int g2 = g1; g2 <= 36; ++g2) block(g1, g2);
-    for (int g = 0; g <= 36; ++g) block(-1, g);
-  }
+  bench::write_flat_glauber_parameters(dir, 0.2, 0.0);
   std::filesystem::current_path(dir);
   int mode = 0;
   glaubi(mode);

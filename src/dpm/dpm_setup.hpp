@@ -19,7 +19,11 @@ void dt_dchanh();
 // Fermi momenta, binding energies and potentials of a projectile (ipz, ip) and a target
 // (itz, it) into dtnpot; scales aferp, afert of zero or below are replaced by fermod.
 void dt_nclpot(int ipz, int ip, int itz, int it, double aferp, double afert, int mode);
+// Makes the next dt_nclpot call write its summary listing again, as at the start of a run.
+void dt_nclpot_new_run();
 // Lists the string-package parameters that differ from their first-call values.
 void dt_jspara(int mode);
+// Forgets the reference copy, so that the next call takes it again (a new run).
+void dt_jspara_reset();
 
 } // namespace voran

@@ -37,9 +37,14 @@ void dt_scn4ba();
 // Formation-zone cascade of the produced hadrons; lfzc: the residual nuclei are to be
 // completed; irej 1 rejects the attempt.
 void dt_fozoca(bool& lfzc, int& irej);
-// Final configuration and de-excitation of the residual nuclei; irej 1 repeats the attempt,
-// above 1 the residual-nucleus step.
+// Final configuration and de-excitation of the residual nuclei; irej 1 rejects the attempt,
+// 2 repeats the residual-nucleus step and this one.
 void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& irej);
+// Forgets the excitations the final configuration learnt (a new run).
+void dt_ficonf_new_run();
+// Copies the de-excitation products of the residual nucleus at entry mo (side ircl) into the
+// event record; eexcf the excitation left; irej 1 when the optional balance check fails.
+void dt_eva2he(int mo, double& eexcf, int ircl, int& irej);
 
 // ---- Low-energy and neutrino events -----------------------------------------------------------
 // The event as one hadron-nucleon collision of idproj at momentum ppn on target entry idxtar.

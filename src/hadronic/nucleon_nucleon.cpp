@@ -145,7 +145,7 @@ void sinnel(int kproj, double ekin, double plab, double& sigela) {
     return;
   }
   int j = 1;
-  while (!(ekin < eknnel.e[j])) ++j;
+  while (j < 107 && !(ekin < eknnel.e[j])) ++j; // bounded: a NaN energy ends at the last interval
   const double f = (ekin - eknnel.e[j - 1]) / (eknnel.e[j] - eknnel.e[j - 1]);
   sigela = tab[j - 1] + f * (tab[j] - tab[j - 1]);
 }

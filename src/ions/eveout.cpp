@@ -4,7 +4,11 @@
 #include "ions/eveout.hpp"
 
 #include "dpm/dpm_events.hpp"
+#include "qmd/qmd_run.hpp"
 #include "records/dtqvza.hpp"
+#include "records/nlist.hpp"
+#include "records/qmdrun.hpp"
+#include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
@@ -33,7 +37,14 @@ void dpmout(int ieve) {
 }
 
 // The hook hands on the selector of the complete output: the generator's own histograms and
-// run statistics follow the interface's.
-void eveout() { dpmout(5); }
+// run statistics follow the interface's. The QMD generator's final information follows when it
+// prints and accepted events, its count of runs being those events.
+void eveout() {
+  dpmout(5);
+  if (iounits.ioflag && bl1.idifr > 0) {
+    nlist2.nruns = bl1.idifr;
+    orqmd();
+  }
+}
 
 } // namespace voran

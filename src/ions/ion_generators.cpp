@@ -97,7 +97,6 @@ void evdini(const double* what, std::string_view sdum) {
   const double pcm = t.ppcmsx;
   s.pinp = std::max({30.0, pbm, 2.0 * pcm * std::sqrt(pcm * pcm + kAmprtn2) / kAmprtn});
 
-  const bool given = t.knxhdt < kUnset || t.knxiot < kUnset;
   if (!(t.knxhdt < kUnset)) t.knxhdt = 20000;
   if (!(t.knxiot < kUnset)) t.knxiot = 5;
   if (t.lfdsmr && !(t.fldpsm <= t.knxhdt / 2)) t.fldpsm = t.knxhdt / 2;
@@ -153,18 +152,8 @@ void evdini(const double* what, std::string_view sdum) {
 
   int mode = s.mglaub;
   glaubi(mode);
-  if (mode == 0) {
-    // Minimal version: the host's Glauber parameter file is not in the data directory until
-    // its generator tool lands. While the least step in evvini keeps every event away from the
-    // dual-parton-model generator (its thresholds were not given), a missing file is told on
-    // the listing and the run goes on; a run that gave them stops. With the file shipped this
-    // clause goes and every run stops here.
-    if (!given) {
-      rt::write_l(lu, " ---> KANLIX: no host Glauber tables (kanlix/GlauberParameters)");
-    } else {
-      flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
-    }
-  }
+  // Without the host's impact-parameter tables no ion event can be sampled inside the transport.
+  if (mode == 0) flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
   dtevt1.nhkk = kRecordCapacity;
   zrdpcm();
 }

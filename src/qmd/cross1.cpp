@@ -222,8 +222,10 @@ float rule3(int iswelt, float s, float pr, int icl, float em1, float em2, int t1
       }
       const float emmxd = s - std::fmax(em1, em2);
       const float md = pp.emdelt, gd = pp.widdlt;
-      const float v = pp.pi / (std::atan(2 * (emmxd - md) / gd) -
-                               std::atan(2 * (pp.empion + pp.emnuc - md) / gd));
+      // Renormalised share of the Delta mass range the energy leaves open; none when closed.
+      const float open =
+          std::atan(2 * (emmxd - md) / gd) - std::atan(2 * (pp.empion + pp.emnuc - md) / gd);
+      const float v = open > 0 ? pp.pi / open : 0.0f;
       sdd = sdd * v * parmbl.da(12);
       if (s > pp.emnuc + md && pr > 0) {
         const float pout = pcmsr(s, pp.emnuc, md);

@@ -34,6 +34,29 @@ struct Dtquar {
       for (int k = 1; k <= 3; ++k) m(k, j) = q[j - 1][k - 1];
     return m;
   }();
+  // Charge and baryon number in thirds and strangeness of flavour -6..6 (generator numbering,
+  // antiquarks negative, 0 none).
+  static constexpr rt::Dim kf{-6, 6};
+  rt::FArray<int, kf> iqechr = [] {
+    constexpr int v[13] = {-2, 1, -2, 1, 1, -2, 0, 2, -1, -1, 2, -1, 2};
+    rt::FArray<int, kf> a{};
+    for (int q = -6; q <= 6; ++q) a(q) = v[q + 6];
+    return a;
+  }();
+  rt::FArray<int, kf> iqbchr = [] {
+    rt::FArray<int, kf> a{};
+    for (int q = 1; q <= 6; ++q) {
+      a(q) = 1;
+      a(-q) = -1;
+    }
+    return a;
+  }();
+  rt::FArray<int, kf> iqschr = [] {
+    rt::FArray<int, kf> a{};
+    a(-3) = 1;
+    a(3) = -1;
+    return a;
+  }();
 };
 inline Dtquar dtquar;
 

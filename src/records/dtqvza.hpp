@@ -25,9 +25,15 @@ struct Dtsta1 {
   int icsamp = 0;           // event attempts
   int iccpro = 0;           // configurations tested by the centrality test
   int icdpr = 0, icdta = 0; // sums of interacting projectile and target nucleons
+  int icvv2s = 0;           // valence-valence chain pairs turned into single chains
   // Chains by chain-pair type 1..8 (row 1, two per chain pair) and recombination calls
   // (column 9); row 2, column 9 counts fused chains.
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 9}> icchai{};
+  // Chain systems by kind 1..8 and treatment: 0 all, 1 chains of this generator, 2 photon/hadron
+  // sub-collisions, 3..10 their processes, 11..28 hard-direct, graph and diffraction counts, 29
+  // whole collisions by the photon/hadron generator.
+  rt::FArray<int, rt::Dim{1, 8}, rt::Dim{0, 30}> icevtg{};
+  int icrjss = 0; // sea chain systems cancelled into their valence partons
 };
 inline Dtsta1 dtsta1;
 

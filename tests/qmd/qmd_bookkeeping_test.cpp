@@ -35,7 +35,10 @@ protected:
   static std::string failure() {
     rt::flush_unit(lunqer);
     const auto lines = read_lines("fort.77");
-    return lines.empty() ? "" : lines.back();
+    if (lines.empty()) return "";
+    const std::string& l = lines.back();
+    return l.substr(l.find_first_not_of(' ') == std::string::npos ? l.size()
+                                                                  : l.find_first_not_of(' '));
   }
   static std::string abort_line() {
     rt::flush_all_units();
@@ -233,6 +236,7 @@ protected:
     bl1.npion = 0;
     bl1.nrclst = 1;
     bl1.nrbar(1) = 2;
+    bl1.nrmes(1) = 0;
     bl1.iclusz(1) = 2;
     bl3.ntbar = 2;
     bl3.iqtot = 1;
@@ -258,7 +262,7 @@ TEST_F(QmdConservationTest, LongitudinalToleranceIsAbsoluteAndRelative) {
     ASSERT_NEAR(bl2.psyst(3), c.psz, 1e-5);
     cnstst(2);
     EXPECT_EQ(bl1.ierror == 0, c.pass) << c.psz << " " << c.err;
-    if (!c.pass) EXPECT_EQ(failure(), "no momentum conservation for final particles");
+    if (!c.pass) { EXPECT_EQ(failure(), "no momentum conservation for final particles"); }
     EXPECT_NEAR(bl2.ptotal(3), c.psz - c.err, 1e-5);
   }
   // A transverse error above 1 GeV fails whatever the longitudinal momentum.

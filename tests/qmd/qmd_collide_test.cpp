@@ -71,6 +71,25 @@ protected:
     float srt = 0, sig = 0, sigel = 0, thit = -7;
     return hit(iorig, i1, i2, srt, sig, sigel, thit);
   }
+  // A projectile nucleon in row 1 at the target centre at the start of the step, moving at 0.8 c
+  // through a resting target nucleon in row 2; the target is a Woods-Saxon medium of radius 3 fm.
+  static void medium_pair() {
+    const float x0[3] = {0, 0, 0.4f}, v1[3] = {0, 0, 0.8f}, v0[3] = {0, 0, 0};
+    proton(1, x0, v1, 0.5f);
+    const float x2[3] = {0.3f, 0.2f, 1.0f};
+    proton(2, x2, v0, 0.5f);
+    bl1.nrbar(1) = 2;
+    bl1.nrmes(1) = 0;
+    bl1.ntclst = 2;
+    bl1.nt = 2;
+    nlist2.n1 = 1; // row 1 projectile, row 2 an uncollided target nucleon
+    bl4.datsto(2) = 1.0f;
+    nucloc = Nucloc();
+    nucloc.rr2 = 3.0f;
+    parmbl.ida(34) = 2;
+    parmbl.ida(23) = 0;
+    nlist2.switch_(6) = true;
+  }
   Sigmsx saved_;
 };
 
@@ -401,6 +420,42 @@ TEST_F(QmdCollideTest, PropagationMovesOnlyWhatMayMoveAndStopsOnBadInput) {
   const rt::Stop d = stopped([] { propag(1, -2, 2); });
   EXPECT_NE(d.status, -1);
   EXPECT_NE(slurp("fort.15").find("reason propag:dead end, ichtag.ne.0"), std::string::npos);
+}
+
+TEST_F(QmdCollideTest, TargetMediumPutsTheStruckNucleonOnThePath) {
+  int i2 = -1, iclyes = -1;
+  float sig = 0, thit = 0;
+  medium_pair();
+  const rt::Stop s = stopped([&] { hit34(1, 1, i2, sig, thit, iclyes); });
+  EXPECT_NE(s.status, -1);
+  EXPECT_NE(slurp("fort.15").find("reason iorig not allowed in hit34"), std::string::npos);
+  // Outside the target no collision and no random number.
+  medium_pair();
+  for (int k = 1; k <= 3; ++k) bl4.x(k, 1) += 8.0f;
+  fl64in(99, 7, 0, 0);
+  hit34(0, 1, i2, sig, thit, iclyes);
+  EXPECT_EQ(iclyes, 0);
+  const float next = ranf(0);
+  fl64in(99, 7, 0, 0);
+  EXPECT_EQ(ranf(0), next);
+  // Inside it, a collision within a few tries (the first test always passes here).
+  int tries = 0;
+  do {
+    medium_pair();
+    hit34(0, 1, i2, sig, thit, iclyes);
+  } while (iclyes == 0 && ++tries < 50);
+  ASSERT_EQ(iclyes, 1);
+  EXPECT_EQ(i2, 2);
+  for (int k = 0; k <= 3; ++k) EXPECT_EQ(bl4.qdot(k, 2), 0.0f);
+  EXPECT_GE(thit, timbl.time);
+  EXPECT_LE(thit, timbl.time + nlist3.dt);
+  // The struck nucleon rests beside the straight path of row 1, within the sampled impact
+  // parameter: b^2 <= 0.099 min(sigma, 10 pi seacut^2) / pi.
+  const Bl4& r = bl4;
+  const float d[3] = {r.x(1, 2) - r.x(1, 1), r.x(2, 2) - r.x(2, 1), r.x(3, 2) - r.x(3, 1)};
+  const float b2 = d[0] * d[0] + d[1] * d[1]; // the path runs along z
+  EXPECT_GT(sig, 0.0f);
+  EXPECT_LE(b2, 0.099f * sig / 3.1415927f * 1.001f);
 }
 
 } // namespace

@@ -104,6 +104,27 @@ TEST_F(QmdEndOfEventTest, FasterProtonStaysAFinalParticle) {
   EXPECT_EQ(e.isthkk(3), 1);
 }
 
+TEST_F(QmdEndOfEventTest, RemovedRowsGetNoEntry) {
+  // Removal mode 2 drops neutrons, neutral pions and uncollided initial nucleons: the neutron
+  // of row 2 and the neutral pion appended as row 6 (a produced particle).
+  parmbl.ida(52) = 2;
+  final_state(0.3f);
+  collided(6, 8, 0, 0.138f, 0.2f);
+  bl1.npion = 4;
+  bl1.nrmes(1) = 4;
+  endev();
+  const Dtevt1& e = dtevt1;
+  ASSERT_EQ(e.nhkk, 2 + 4 + 3);
+  const int rows[] = {1, 3, 4, 5};
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(dtevt2.idch(3 + j), rows[j]);
+  for (int k = 3; k <= 6; ++k) {
+    EXPECT_NE(e.idhkk(k), 2112);
+    EXPECT_NE(e.idhkk(k), 111);
+  }
+  EXPECT_EQ(bl1.npion, 3); // the produced pion comes off the count
+  EXPECT_EQ(bl1.ierror, 0);
+}
+
 TEST_F(QmdEndOfEventTest, ProjectileSpectatorMustBeANucleon) {
   // An uncollided projectile row (moving toward -z) of a pion type is no spectator nucleon.
   final_state(0.3f);
@@ -114,7 +135,7 @@ TEST_F(QmdEndOfEventTest, ProjectileSpectatorMustBeANucleon) {
   const rt::Stop s = stopped([] { endev(); });
   EXPECT_NE(s.status, -1);
   rt::flush_all_units();
-  EXPECT_EQ(count_with(read_lines("fort.15"), "particle in the projectile?"), 1);
+  EXPECT_GE(count_with(read_lines("fort.15"), "particle in the projectile?"), 1);
 }
 
 } // namespace

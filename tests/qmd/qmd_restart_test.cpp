@@ -141,6 +141,7 @@ TEST_F(QmdRestartTest, CountsOfTheStreamAreCheckedBeforeUse) {
     RestartCounts c;
     k.spoil(c);
     write_qmd_restart("devo.restart", c);
+    lujets.nlund = 0;
     ASSERT_TRUE(open_restart_stream());
     int itrmxr = 0, kdtr = 0;
     ASSERT_EQ(rt::read_bin(lunqrs, itrmxr, kdtr), rt::kIoOk);

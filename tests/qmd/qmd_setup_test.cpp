@@ -2,6 +2,7 @@
 // collision-search cut-offs, the failure exit and the equation of state.
 #include <cmath>
 
+#include "ions/eveout.hpp"
 #include "qmd_support.hpp"
 
 namespace voran::test {
@@ -144,6 +145,23 @@ TEST_F(QmdSetupTest, EndOfRunReportPerEvent) {
   EXPECT_EQ(count_with(lines, "-8- final information:"), 2);
   EXPECT_EQ(count_with(lines, "percentage of events without particle production"), 0);
   EXPECT_EQ(count_with(lines, "percentage of nondiffractive events"), 0);
+}
+
+// The end of the run hands the QMD generator's final information on only when it prints and
+// accepted events, per accepted event.
+TEST_F(QmdSetupTest, EndOfRunOutputCallsTheReportPerAcceptedEvent) {
+  init(true);
+  cputim.tmprop = 2.0f;
+  bl1.idifr = 0;
+  eveout();
+  EXPECT_EQ(count_with(out(), "-8- final information:"), 0);
+  bl1.idifr = 4;
+  eveout();
+  EXPECT_EQ(nlist2.nruns, 4);
+  EXPECT_EQ(count_with(out(), " hamilton - propag. =     0.500000"), 1);
+  iounits.ioflag = false;
+  eveout();
+  EXPECT_EQ(count_with(out(), "-8- final information:"), 1);
 }
 
 TEST_F(QmdSetupTest, RandomNumbersAreTheRunsRoundedToSinglePrecision) {

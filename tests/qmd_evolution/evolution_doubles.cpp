@@ -41,16 +41,21 @@ void coload() {
   c.i2c(1) = r2;
   c.ctime(1) = timbl.time + 0.5f * nlist3.dt;
   c.csig(1) = 4.0f;
+  s.pending = true;
 }
 
 void fndnxt(int& ind, int& iwhat) {
   const Cbk& c = cbk;
   ind = 0;
   iwhat = 0;
-  if (c.nument >= 1 && c.i1c(1) > 0 && c.ctime(1) <= timbl.timmax) {
+  // The scripted entry is handed out once; entries that the collision's repair of the list
+  // adds are not part of the script.
+  test::CollisionScript& s = test::collision_script();
+  if (s.pending && c.nument >= 1 && c.i1c(1) > 0 && c.ctime(1) <= timbl.timmax) {
+    s.pending = false;
     ind = 1;
     iwhat = 1;
-    ++test::collision_script().executed;
+    ++s.executed;
   }
 }
 
