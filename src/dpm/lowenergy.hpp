@@ -26,6 +26,19 @@ double dt_damg(int it);
 // -1 when the model has none.
 int idt_mchad(int itgvu);
 
+// ---- Collisions ---------------------------------------------------------------------------
+// One collision of projectile idpr (four-momentum and mass ppr) with nucleon idta (pta) in the
+// caller's frame; mode 1 inelastic, 2 elastic.  Final state in dtcapa; irej 0 success, 1
+// rejected, 2 no interaction.  Masses may be corrected in ppr and pta.
+void dt_toskun(int idpr, double* ppr, int idta, double* pta, int mode, int& irej);
+void dt_toskun_reset(); // the once-per-run warning may be written again (tests)
+// Inelastic and elastic collision of model hadron n on nucleon itta at rest (final state in
+// hnfspa); the projectile has momentum plab, energy elab and direction (cx, cy, cz).
+void dt_dtosku(int& n, double plab, double elab, double cx, double cy, double cz, int itta);
+void dt_elhain(int ip, double pla, double elab, double cx, double cy, double cz, int it, int& irej);
+// Cosine of the c.m. angle of pp (kproj 1) or np (8) elastic scattering at kinetic energy ekin.
+void dt_tsamcs(int kproj, double ekin, double& cst);
+
 // ---- Kinematics -----------------------------------------------------------------------------
 void dt_sttran(double xo, double yo, double zo, double cde, double sde, double sfe, double cfe,
                double& x, double& y, double& z);
