@@ -283,8 +283,8 @@ TEST_F(DpmHistograms, RunHistogramOfMassNumbersPrintsItsTableAndPreview) {
   EXPECT_TRUE(
       contains(out, " histo.   1, linear binning from  0.5000E+00 to  0.2005E+03,  200 bins"));
   EXPECT_TRUE(contains(out, " normalization: no further normalization" + std::string(19, ' ')));
-  // Bin 12 holds one entry in each of the two events: a sum of 2 without normalisation, whose
-  // spread is that of one sample of weight sum 2 (sqrt of 4 - 2).
+  // Bin 12 holds one entry in each of the two events: a sum of 2 without normalisation (no
+  // division by events or width), and the error sqrt(|2 - 2^2|) of that sum of squares.
   const auto table = after(out, " normalization:");
   ASSERT_GE(table.size(), 25u);
   EXPECT_EQ(table[23], "   0.115E+02  0.120E+02  0.200E+01  0.141E+01  0.200E+01");
