@@ -25,15 +25,17 @@ struct Dtsta1 {
   int icsamp = 0;           // event attempts
   int iccpro = 0;           // configurations tested by the centrality test
   int icdpr = 0, icdta = 0; // sums of interacting projectile and target nucleons
-  int icvv2s = 0;           // valence-valence chain pairs turned into single chains
   // Chains by chain-pair type 1..8 (row 1, two per chain pair) and recombination calls
   // (column 9); row 2, column 9 counts fused chains.
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 9}> icchai{};
-  // Chain systems by kind 1..8 and treatment: 0 all, 1 chains of this generator, 2 photon/hadron
-  // sub-collisions, 3..10 their processes, 11..28 hard-direct, graph and diffraction counts, 29
-  // whole collisions by the photon/hadron generator.
+  int icrjss = 0;           // rejected sea-sea chains
+  int icvv2s = 0;           // valence-valence chain pairs turned into single chains
+  rt::Vec<int, 9> icres{};  // chains of each type with the mass of a resonance
+  rt::Vec<int, 5> icdiff{}; // diffractive events: all, single low/high, double low/high
+  // Chain systems by type 1..8 and category 0..29 when the photon/hadron generator takes part
+  // (0 all, 1 below the switch energy, 2 handed over, 3..13 its process types, 14..18 graph
+  // counts, 19..28 diffraction masses, 29 single chains).
   rt::FArray<int, rt::Dim{1, 8}, rt::Dim{0, 30}> icevtg{};
-  int icrjss = 0; // sea chain systems cancelled into their valence partons
 };
 inline Dtsta1 dtsta1;
 

@@ -18,6 +18,11 @@ struct Dtrejc {
   // Multiple scattering of chain ends: (1) chain ends tried, (2) left unscattered (low momentum,
   // too large an angle, energy test failed 200 times), (3) path missing the nuclear sphere.
   rt::Vec<int, 3> ircron{};
+  // Final nucleon configuration: (1) accepted uncorrected, (2) rejected for its excitation, (3)
+  // hadron-nucleus events whose only final particle is of the projectile's type.
+  rt::Vec<int, 3> irexci{};
+  rt::Vec<int, 2> irdiff{}; // rejected diffractive events (1) and their kinematics (2)
+  int irinc = 0;            // rejected intranuclear cascades
 };
 inline Dtrejc dtrejc;
 

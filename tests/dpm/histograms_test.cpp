@@ -70,13 +70,13 @@ TEST_F(DpmHistograms, ValuesFallIntoTheirBinsForEveryKindOfBinning) {
     double x;
     int bin;
   };
-  const Case cases[] = {
-      {lin, 0.0, 1},     {lin, 1.0, 2},      {lin, 9.999, 10},  {lin, 10.0, -1},
-      {lin, -0.001, 0},  {user, 0.0, 0},     {user, 1.0, 1},    {user, 1.0001, 2},
-      {user, 10.0, 10},  {user, 10.0001, -1}, {logb, 50.0, 2},   {logb, 1.0, 1},
-      {logb, 999.0, 3},  {logb, 1000.0, -1}, {logb, 0.5, 0},    {logb, 0.0, 0},
-      {logb, -20.0, 0},  {width, 2.0, 1},    {width, 3.9, 4},   {width, 4.0, -1}};
-  for (const Case& c : cases) EXPECT_EQ(bin_of(c.id, c.x), c.bin) << "histogram " << c.id << " x " << c.x;
+  const Case cases[] = {{lin, 0.0, 1},    {lin, 1.0, 2},       {lin, 9.999, 10}, {lin, 10.0, -1},
+                        {lin, -0.001, 0}, {user, 0.0, 0},      {user, 1.0, 1},   {user, 1.0001, 2},
+                        {user, 10.0, 10}, {user, 10.0001, -1}, {logb, 50.0, 2},  {logb, 1.0, 1},
+                        {logb, 999.0, 3}, {logb, 1000.0, -1},  {logb, 0.5, 0},   {logb, 0.0, 0},
+                        {logb, -20.0, 0}, {width, 2.0, 1},     {width, 3.9, 4},  {width, 4.0, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(bin_of(c.id, c.x), c.bin) << "histogram " << c.id << " x " << c.x;
   dthis2 = Dthis2{};
   dt_filhgr(50.0, 1.0, logb, 1);
   EXPECT_DOUBLE_EQ(dthis2.tmphis(2, logb, 2), 50.0); // the linear value is summed
@@ -198,8 +198,8 @@ std::vector<std::string> after(const std::vector<std::string>& lines, const std:
 }
 
 TEST_F(DpmHistograms, PrintoutRefusesInvalidRequests) {
-  std::vector<std::string> out = test::dpm_printed(
-      [] { dt_outhgr(0, 0, 0, 0, 0, 0, "Title", 7, 10, 1.0, 0, 1, 0); });
+  std::vector<std::string> out =
+      test::dpm_printed([] { dt_outhgr(0, 0, 0, 0, 0, 0, "Title", 7, 10, 1.0, 0, 1, 0); });
   EXPECT_TRUE(contains(out, " Title"));
   EXPECT_TRUE(contains(out, " OUTHGR:   warning!  histogram indices not valid"));
   EXPECT_TRUE(contains(out, std::string(" ") + std::string(70, '=')));
@@ -224,7 +224,8 @@ TEST_F(DpmHistograms, PrintoutRefusesInvalidRequests) {
                         {3, 0, 1.0, false}, {9, 5, 1.0, true},  {-1, 5, 1.0, true},
                         {2, 5, 0.0, true},  {0, 5, 0.0, false}, {8, 5, 2.0, false}};
   for (const Case& c : cases) {
-    out = test::dpm_printed([&] { dt_outhgr(id, 0, 0, 0, 0, 0, "T", 0, c.nevts, c.fac, 0, c.inorm, 0); });
+    out = test::dpm_printed(
+        [&] { dt_outhgr(id, 0, 0, 0, 0, 0, "T", 0, c.nevts, c.fac, 0, c.inorm, 0); });
     EXPECT_EQ(contains(out, "OUTHGR:   warning!  normalization request not valid"), c.refused)
         << "inorm " << c.inorm << " nevts " << c.nevts << " fac " << c.fac;
     EXPECT_EQ(contains(out, " number of events:"), !c.refused);
@@ -238,9 +239,11 @@ TEST_F(DpmHistograms, PrintoutOfALogarithmicHistogramShowsLinearEdges) {
   dt_evthis(0);
   const std::vector<std::string> out =
       test::dpm_printed([&] { dt_outhgr(id, 0, 0, 0, 0, 0, "Spectrum", 0, 1, 1.0, 0, 6, -1); });
-  EXPECT_TRUE(contains(out, " histo.   1, logar. binning from  0.5000E+01 to  0.5000E+04,    3 bins"));
+  EXPECT_TRUE(
+      contains(out, " histo.   1, logar. binning from  0.5000E+01 to  0.5000E+04,    3 bins"));
   EXPECT_TRUE(contains(out, " normalization: per event"));
-  EXPECT_TRUE(contains(out, "             entries:       1.       2. underfl.:      0. overfl.:      0."));
+  EXPECT_TRUE(
+      contains(out, "             entries:       1.       2. underfl.:      0. overfl.:      0."));
   const std::vector<std::string> table = after(out, " normalization:");
   ASSERT_GE(table.size(), 7u);
   EXPECT_EQ(table[1], "   0.500E+01  0.200E+02  0.100E+01  0.000E+00  0.100E+01");
@@ -255,7 +258,8 @@ TEST_F(DpmHistograms, PrintoutOfALogarithmicHistogramShowsLinearEdges) {
   EXPECT_TRUE(contains(out, " 6.990E-01"));
 
   // Tables only, and nothing at all at a low print level.
-  const auto tables = test::dpm_printed([&] { dt_outhgr(id, 0, 0, 0, 0, 0, "S", 0, 1, 1.0, 0, 6, 0); });
+  const auto tables =
+      test::dpm_printed([&] { dt_outhgr(id, 0, 0, 0, 0, 0, "S", 0, 1, 1.0, 0, 6, 0); });
   EXPECT_FALSE(contains(tables, "Preview:"));
   dtqvza.lout = test::kDpmScratchUnit;
   const auto quiet = test::dpm_printed([&] {
@@ -263,6 +267,29 @@ TEST_F(DpmHistograms, PrintoutOfALogarithmicHistogramShowsLinearEdges) {
     dt_outhgr(id, 0, 0, 0, 0, 0, "S", 0, 1, 1.0, 0, 6, -1);
   });
   EXPECT_TRUE(quiet.empty());
+}
+
+TEST_F(DpmHistograms, RunHistogramOfMassNumbersPrintsItsTableAndPreview) {
+  const int id = book(0.5, 200.5, 0.0, 200);
+  dt_filhgr(12.0, 1.0, id, 2);
+  dt_filhgr(12.0, 1.0, id, 3);
+  dt_filhgr(208.0, 1.0, id, 3); // beyond the last bin
+  dt_evthis(0);
+  const auto out = test::dpm_printed(
+      [&] { dt_outhgr(id, 0, 0, 0, 0, 0, " A_projectile", 0, 2, 1.0, 0, 0, -1); });
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[1], "  A_projectile" + std::string(59, ' ') + "  0");
+  EXPECT_TRUE(contains(out, " number of events:       2"));
+  EXPECT_TRUE(
+      contains(out, " histo.   1, linear binning from  0.5000E+00 to  0.2005E+03,  200 bins"));
+  EXPECT_TRUE(contains(out, " normalization: no further normalization" + std::string(19, ' ')));
+  // Bin 12 holds one entry in each of the two events: a sum of 2 without normalisation (no
+  // division by events or width), and the error sqrt(|2 - 2^2|) of that sum of squares.
+  const auto table = after(out, " normalization:");
+  ASSERT_GE(table.size(), 25u);
+  EXPECT_EQ(table[23], "   0.115E+02  0.120E+02  0.200E+01  0.141E+01  0.200E+01");
+  EXPECT_TRUE(contains(out, " Preview:"));
+  EXPECT_TRUE(contains(out, " " + std::string(79, '-')));
 }
 
 TEST_F(DpmHistograms, StepGraphPlacesPointsAndLabelsRows) {
@@ -341,16 +368,17 @@ TEST_F(DpmHistograms, ScatterPlotRecordsOverprintedSymbols) {
   EXPECT_EQ(out[0].find("OVERPRINTED"), 121u);
   const std::string& row3 = out[3]; // band 0, row 3: x = 2
   EXPECT_EQ(row3.substr(0, 21), "   2.00E+00  3.00E+00");
-  EXPECT_EQ(row3[21 + 5], '2');      // column 6 shows curve 2
+  EXPECT_EQ(row3[21 + 5], '2');       // column 6 shows curve 2
   EXPECT_EQ(row3[21 + 101 + 1], ' '); // curve 1 found an empty cell
   EXPECT_EQ(row3[21 + 101 + 2], '*'); // curve 2 replaced curve 1's symbol
   EXPECT_EQ(out[21][21 + 40], '*');   // x = 20: row 21, column 41 (a point on the grid column)
   EXPECT_EQ(out[31][21], '2');        // x = 30, y = 0: first column
-  EXPECT_EQ(out[51], std::string(20, ' ') + [] {
-    std::string f;
-    for (int k = 0; k < 10; ++k) f += "1---------";
-    return f + "1";
-  }());
+  EXPECT_EQ(
+      out[51], std::string(20, ' ') + [] {
+        std::string f;
+        for (int k = 0; k < 10; ++k) f += "1---------";
+        return f + "1";
+      }());
   EXPECT_EQ(out[1][22], '-'); // top row of a band is a rule, crossed by the grid columns
   EXPECT_EQ(out[2][21 + 10], '1');
 }
