@@ -4,6 +4,7 @@
 // nuclei's numbers and excitations (dtrnu2), the run statistics of the nuclear stages (dtsta2)
 // and the generator's rejection counters (dtrejc).
 #pragma once
+#include "records/dtrejc.hpp" // the generator's rejection counters
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -60,22 +61,5 @@ struct Dtsta2 {
   rt::FArray<int, rt::Dim{1, 2}, rt::Dim{1, 2}> nevafi{}; // de-excitations, of them fissions
 };
 inline Dtsta2 dtsta2;
-
-// Rejection counters of the generator.
-struct Dtrejc {
-  int irpt = 0, irhha = 0;
-  rt::Vec<int, 2> irres{};
-  int lomres = 0, lobres = 0;
-  rt::Vec<int, 2> irchki{};
-  int irfrag = 0;
-  rt::Vec<int, 3> ircron{};
-  int irevt = 0;
-  // Final configuration: 1 accepted uncorrected, 2 rejected for its excitation (both after 500
-  // passes), 3 hadron-nucleus events whose only final particle is of the projectile's type.
-  rt::Vec<int, 3> irexci{};
-  rt::Vec<int, 2> irdiff{};
-  int irinc = 0;
-};
-inline Dtrejc dtrejc;
 
 } // namespace voran
