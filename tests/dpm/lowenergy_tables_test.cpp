@@ -144,6 +144,17 @@ TEST_F(LowEnergyTables, Thresholds) {
   }
 }
 
+TEST_F(LowEnergyTables, DecayTableSumCheckNamesTheChannel) {
+  dt_dhadde_reset();
+  const int saved = dtpart.k2(1);
+  dtpart.k2(1) = 2; // the proton's range now also holds the antiproton's channel
+  const auto lines = test::dpm_printed([] { dt_dchant(); });
+  dtpart.k2(1) = saved;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "   ERROR IN HWT =   2.00000 J,I,K1=    2    1    1");
+  EXPECT_DOUBLE_EQ(hndech.wt(1), 1.0);
+}
+
 TEST_F(LowEnergyTables, WeightSumCheckNamesTheHadron) {
   dt_dhadde_reset();
   dt_dhadde();
