@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
       f, "// Jumps beyond 10 %% beside a given value, and elastic values capped at the total:%s\n",
       notes.empty() ? " none" : "");
   for (const std::string& n : notes) std::fprintf(f, "//   %s\n", n.c_str());
-  std::fprintf(f, "#pragma once\n\nnamespace voran::qmdxs_data {\n\n");
+  std::fprintf(f, "#pragma once\n\n// clang-format off\nnamespace voran::qmdxs_data {\n\n");
   std::fprintf(f, "inline constexpr float sigcom[4800] = {\n");
   for (int tab = 1; tab <= 48; ++tab) {
     std::fprintf(f, "    // table %d\n", tab);
@@ -422,7 +422,7 @@ int main(int argc, char** argv) {
     for (int j = 1; j <= 53; ++j)
       std::fprintf(f, "%s%s", lit(dsdm[b][j]).c_str(), j == 53 ? "},\n" : ", ");
   }
-  std::fprintf(f, "};\n\n} // namespace voran::qmdxs_data\n");
+  std::fprintf(f, "};\n\n} // namespace voran::qmdxs_data\n// clang-format on\n");
   std::fclose(f);
   return 0;
 }

@@ -93,8 +93,8 @@ void dt_outhgr(int i1, int i2, int i3, int i4, int i5, int i6, std::string_view 
                        "I3,' bins')",
                 hid, lo, hi, nb);
       if (type == 2 || type == 4) rt::write(lout, "(1X,'user defined bin structure')");
-      rt::write(lout, "(13X,'entries:',2F9.0,' underfl.:',F8.0,' overfl.:',F8.0)",
-                h.dentry(1, hid), h.dentry(2, hid), h.underf(hid), h.overf(hid));
+      rt::write(lout, "(13X,'entries:',2F9.0,' underfl.:',F8.0,' overfl.:',F8.0)", h.dentry(1, hid),
+                h.dentry(2, hid), h.underf(hid), h.overf(hid));
       const rt::FixedString<43> label(cnorm_text[inorm]);
       rt::write(lout, "(1X,'normalization: ',A,/)", label);
     }

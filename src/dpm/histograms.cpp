@@ -64,7 +64,8 @@ void dt_newhgr(double xlim1, double xlim2, double xlim3, const double* xlimb, in
     nb = dthis_maxpos - 1;
   }
   if (nb == 0) {
-    if (print()) rt::write(lout, "(1X,'NEWHGR:   warning!  inconsistent number of bins (',I3,')')", ibin);
+    if (print())
+      rt::write(lout, "(1X,'NEWHGR:   warning!  inconsistent number of bins (',I3,')')", ibin);
     warn_skipped(slot);
     irefn = -1;
     return;
@@ -222,16 +223,28 @@ void dt_getbin(int ihis, int ibin, int kevt, int norm, double& xlow, double& xhi
     cnt = 1.0;
     d = 1.0;
     break;
-  case 2: cnt = h.dentry(1, ihis); d = xhi - xlow; break;
-  case 3: cnt = h.hist(2, ihis, k); d = 1.0; break;
+  case 2:
+    cnt = h.dentry(1, ihis);
+    d = xhi - xlow;
+    break;
+  case 3:
+    cnt = h.hist(2, ihis, k);
+    d = 1.0;
+    break;
   case 4: d = xhi * xhi - xlow * xlow; break;
   case 5:
     // A zero edge has no logarithm; such a bin is not divided by a width.
     d = (xlow != 0.0 && xhi != 0.0) ? std::log(std::abs(xhi)) - std::log(std::abs(xlow)) : 1.0;
     break;
   case 6: d = 1.0; break;
-  case 7: cnt = h.hist(7, ihis, k); d = 1.0; break;
-  case 8: cnt = h.dentry(2, ihis); d = xhi - xlow; break;
+  case 7:
+    cnt = h.hist(7, ihis, k);
+    d = 1.0;
+    break;
+  case 8:
+    cnt = h.dentry(2, ihis);
+    d = xhi - xlow;
+    break;
   default: break;
   }
   const double nn = cnt < 1.0 ? 1.0 : std::trunc(cnt);

@@ -154,9 +154,10 @@ void dt_xglogy(int n, int iarg, const double* x, double* y1, double* y2) {
 
 void dt_srplot(const double* x, const double* y, int n, int m, int mm, double xo, double dx,
                double yo, double dy) {
-  static constexpr std::array<char, 40> sym = {
-      '*', '2', '3', '4', '5', '6', '7', '8', '9', 'Z', '+', 'A', 'O', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
-      'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', '1', '-', ' '};
+  static constexpr std::array<char, 40> sym = {'*', '2', '3', '4', '5', '6', '7', '8', '9', 'Z',
+                                               '+', 'A', 'O', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
+                                               'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
+                                               'S', 'T', 'U', 'V', 'W', 'X', 'Y', '1', '-', ' '};
   mm = std::clamp(mm, 0, 40);
   if (m < 0 || static_cast<long>(m) * mm > n) m = mm > 0 ? n / mm : 0; // stay inside the arrays
   std::array<double, 61> xx{};
@@ -166,7 +167,8 @@ void dt_srplot(const double* x, const double* y, int n, int m, int mm, double xo
   const bool out = print();
   const int lout = dtqvza.lout;
   const auto labels = [&] {
-    if (out) rt::write(lout, "(11X,1P,11E10.2,'OVERPRINTED')", std::span<const double>(yy.data(), 11));
+    if (out)
+      rt::write(lout, "(11X,1P,11E10.2,'OVERPRINTED')", std::span<const double>(yy.data(), 11));
   };
   labels();
   // A zero step leaves no cell to place a point in: only the frame is drawn.

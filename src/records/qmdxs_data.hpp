@@ -28,6 +28,7 @@
 //   table 6: point 1 elastic 67.76 capped at the total 39.48
 #pragma once
 
+// clang-format off
 namespace voran::qmdxs_data {
 
 inline constexpr float sigcom[4800] = {
@@ -756,3 +757,4 @@ inline constexpr float dsdm[20][53] = {
 };
 
 } // namespace voran::qmdxs_data
+// clang-format on
