@@ -24,7 +24,7 @@ void wkt_fatal(std::string_view why) {
   throw f;
 }
 
-void wkt_abort() {
+void wkt_abort(std::string_view why) {
   const int lo = poinou.lo;
   rt::write(lo, "(//,1X,A,/,1X,A)", "WKT_ABORT: program execution stopped",
             "====================================");
@@ -66,7 +66,9 @@ void wkt_abort() {
   if (postrg.istr > 0) wkt_prstrg();
   if (pomdls.iswmdl(6) >= 0) pylist(1);
   rt::write(lo, "(////5X,A///)", "WKT_ABORT: execution terminated due to fatal error");
-  wkt_fatal("WKT_ABORT: execution terminated due to fatal error");
+  // The reason ends the run's report on standard output; the listing above is on the
+  // generator's own unit.
+  wkt_fatal(why);
 }
 
 namespace {

@@ -210,7 +210,7 @@ void run_limit() {
   if (ierr <= pomdls.ipamdl(179)) return;
   rt::write(poinou.lo, "(/1X,2A,I6/)",
             "WKT_CHECK:ERROR:", "too many inconsistencies found, program terminated", ierr);
-  wkt_abort();
+  wkt_abort("WKT_CHECK: too many events failed the energy-momentum, charge or baryon-number check");
 }
 
 } // namespace

@@ -32,7 +32,8 @@ double wkt_alphae(double q2);
 void wkt_init(int linp, int lout, int& irej);
 
 // ---- Fatal exit, debug trace, rejection statistics -------------------------------------
-[[noreturn]] void wkt_abort();
+[[noreturn]] void
+wkt_abort(std::string_view why = "WKT_ABORT: execution terminated due to fatal error");
 void wkt_trace(int istart, int iswi, int level);
 void wkt_rejsta(int imode);
 

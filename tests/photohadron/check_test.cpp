@@ -232,6 +232,13 @@ TEST_F(CheckTest, TwentyFirstFailedCheckEndsTheRun) {
       EXPECT_NE(l.find(" 21"), std::string::npos) << l;
     }
   EXPECT_EQ(hits, 1);
+  // The stop names its reason for the run's report on standard output.
+  try {
+    wkt_check(-1, idev);
+    ADD_FAILURE() << "the run limit did not stop";
+  } catch (const rt::Stop& s) {
+    EXPECT_NE(s.message.find("WKT_CHECK: too many events failed"), std::string::npos) << s.message;
+  }
 }
 
 } // namespace
