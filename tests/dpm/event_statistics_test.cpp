@@ -1,0 +1,116 @@
+// Nuclear-stage statistics filled from small hand-built event records.
+#include <gtest/gtest.h>
+
+#include "dpm/dpm_events.hpp"
+#include "records/dtchai.hpp"
+#include "records/dtevt.hpp"
+#include "records/dtglxs.hpp"
+#include "records/dtnorm.hpp"
+#include "records/dtnucstage.hpp"
+#include "records/dtpart.hpp"
+
+namespace voran {
+namespace {
+
+struct Entry {
+  int status, hadron, a, z, side;
+};
+
+class EventStatistics : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved_part = dtpart;
+    dthis3 = Dthis3{};
+    dtsta2 = Dtsta2{};
+    dtnorm = Dtnorm{};
+    // Hadron slots with hand-set charge and baryon number: proton, pi0, pi-, pi+, antiproton.
+    set(1, 1, 1);
+    set(23, 0, 0);
+    set(14, -1, 0);
+    set(13, 1, 0);
+    set(2, -1, -1);
+  }
+  void TearDown() override {
+    dtpart = saved_part;
+    dthis3 = Dthis3{};
+    dtsta2 = Dtsta2{};
+    dtevt1.nhkk = 0;
+  }
+  static void set(int h, int c, int b) {
+    dtpart.iich(h) = c;
+    dtpart.iibar(h) = b;
+  }
+  static void fill(std::initializer_list<Entry> es) {
+    int n = 0;
+    for (const Entry& e : es) {
+      ++n;
+      dtevt1.isthkk(n) = e.status;
+      dtevt1.idhkk(n) = 0;
+      dtevt2.idbam(n) = e.hadron;
+      dtevt2.idres(n) = e.a;
+      dtevt2.idxres(n) = e.z;
+      dtevt2.nobam(n) = e.side;
+    }
+    dtevt1.nhkk = n;
+  }
+  Dtpart saved_part;
+};
+
+TEST_F(EventStatistics, CountsTrappedWoundedAndResidualEntries) {
+  dthis3.ihispp(1) = 1;
+  wkt_phist(1000, 0.0);
+  fill({{16, 23, 0, 0, 0}, // neutral pion trapped in the target: counted as positive baryon
+        {15, 1, 0, 0, 0},  // proton trapped in the projectile
+        {16, 14, 0, 0, 0}, // negative pion trapped in the target
+        {16, 13, 0, 0, 0}, // positive pion trapped in the target
+        {15, 2, 0, 0, 0},  // antiproton trapped in the projectile: negative baryon
+        {17, 1, 0, 0, 0},
+        {18, 1, 0, 0, 0},
+        {18, 1, 0, 0, 0},
+        {1001, 0, 5, 0, 2}, // residual with no charge: only the fragment count
+        {1001, 0, 6, 3, 1}, // lithium-6 residual of the projectile
+        {4, 1, 0, 0, 0}});  // an internal status: ignored
+  wkt_phist(2000, 0.0);
+  const Dtsta2& s = dtsta2;
+  EXPECT_EQ(dtnorm.icevt, 1);
+  EXPECT_EQ(s.nincst(1, 1), 1);
+  EXPECT_EQ(s.nincst(1, 2), 1);
+  EXPECT_EQ(s.nincst(2, 1), 1);
+  EXPECT_EQ(s.nincst(2, 3), 1);
+  EXPECT_EQ(s.nincst(2, 4), 1);
+  EXPECT_EQ(s.nincwo(1), 1);
+  EXPECT_EQ(s.nincwo(2), 2);
+  EXPECT_EQ(s.nevaht(1), 1);
+  EXPECT_EQ(s.nevaht(2), 1);
+  EXPECT_EQ(s.nevahy(1, 1, 6), 1);
+  EXPECT_EQ(s.nevahy(1, 2, 3), 1);
+  EXPECT_EQ(s.nevahy(2, 1, 5), 0);
+
+  // A second event accumulates; initialisation through a large negative mode clears.
+  wkt_phist(2000, 0.0);
+  EXPECT_EQ(dtnorm.icevt, 2);
+  EXPECT_EQ(s.nincwo(2), 4);
+  wkt_phist(-2500, 0.0);
+  EXPECT_EQ(dtnorm.icevt, 0);
+  EXPECT_EQ(s.nincwo(2), 0);
+  EXPECT_EQ(s.nevahy(1, 1, 6), 0);
+}
+
+TEST_F(EventStatistics, SwitchedOffStatisticsOnlyCountEvents) {
+  fill({{17, 1, 0, 0, 0}, {16, 23, 0, 0, 0}});
+  dtevt1.nevhkk = 7;
+  wkt_phist(2000, 0.0);
+  EXPECT_EQ(dtnorm.icevt, 1);
+  EXPECT_EQ(dtnorm.ievhkk, 7);
+  EXPECT_EQ(dtsta2.nincwo(1), 0);
+  EXPECT_EQ(dtsta2.nincst(2, 1), 0);
+}
+
+TEST_F(EventStatistics, InitialisationStoresTheTotalCrossSection) {
+  wkt_phist(-1, 42.5);
+  EXPECT_DOUBLE_EQ(dtglxs.xstot(1, 1, 1), 42.5);
+  EXPECT_EQ(dtnorm.icevt, 0);
+}
+
+} // namespace
+} // namespace voran
