@@ -1,15 +1,19 @@
 // Dispatch of the generator's per-run event statistics: initialise, fill per event, print.
+#include <algorithm>
+
 #include "dpm/dpm_events.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
+#include "records/dtfspa.hpp"
+#include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
 #include "records/dtnorm.hpp"
 #include "records/dtnucstage.hpp"
 #include "records/dtpart.hpp"
+#include "records/dtprta.hpp"
 
 namespace voran {
 
-void dt_histat(int idx, int mode);
 void dt_himult(int mode);
 void dt_swpfsp(int idx, bool& lfsp, bool& lrnl);
 void dt_swpwkt(int ilab);
@@ -17,6 +21,7 @@ void dt_usrhis(int mode);
 
 namespace {
 int maxgen = 0; // highest cascade generation among the final particles of the current event
+rt::Vec<double, 100> emusam{}; // events per emulsion component hit
 } // namespace
 
 // User hook after every dispatch; does nothing by default.
@@ -112,22 +117,45 @@ void dt_histat(int idx, int mode) {
     return;
   }
   if (mode == 4) {
-    // Minimal version: the emulsion composition count joins when the target-composition
-    // record is wired here.
+    for (int k = 1; k <= dtcomp.ncompo && k <= 100; ++k)
+      if (dtcomp.iemuma(k) == dtprta.it) emusam(k) += 1;
     s.nincge += maxgen;
     maxgen = 0;
     return;
   }
-  if (mode == 2 || mode == 3) {
-    // Minimal version: the final-state view counters and the printout replace this.
+  if (mode == 2) {
+    const Dtfspa& f = dtfspa;
+    const int side = dtevt2.nobam(idx);
+    if (f.ist == -1 && side >= 1 && side <= 2) {
+      if (f.lfrag) {
+        if (f.ibary >= 1 && f.ibary <= 240) ++s.nevahy(side, 1, f.ibary);
+        ++s.nevaht(side);
+        if (f.ichar >= 1 && f.ichar <= 240) ++s.nevahy(side, 2, f.ichar);
+      } else if (f.idpdg == 2212) {
+        ++s.neva(side, 1);
+      } else if (f.idpdg == 2112) {
+        ++s.neva(side, 2);
+      } else if (f.idpdg == 22) {
+        ++s.nevaga(side);
+      } else if (f.idpdg == 80000 && f.idbjt >= 207 && f.idbjt <= 210) {
+        ++s.neva(side, f.idbjt - 204);
+      }
+    } else if (f.ist == 1 && !f.lfrag) {
+      maxgen = std::max(maxgen, dtevt2.idch(idx));
+    }
     return;
   }
+  if (mode == 3) {
+    // Minimal version: the printout of the statistics replaces this.
+    return;
+  }
+  if (dtcomp.ncompo > 0) emusam = {};
   s = Dtsta2{};
   maxgen = 0;
 }
 
-// Minimal version: the final-state view, multiplicity statistics and the copy of the
-// photon/hadron event replace these empty bodies.
+// Minimal version: the final-state view (the dtfspa filling), multiplicity statistics and the copy
+// of the photon/hadron event replace these empty bodies.
 void dt_himult(int /*mode*/) {}
 void dt_swpfsp(int /*idx*/, bool& lfsp, bool& lrnl) { lfsp = lrnl = false; }
 void dt_swpwkt(int /*ilab*/) {}

@@ -4,6 +4,7 @@
 #include "dpm/dpm_events.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
+#include "records/dtfspa.hpp"
 #include "records/dtglxs.hpp"
 #include "records/dtnorm.hpp"
 #include "records/dtnucstage.hpp"
@@ -104,6 +105,47 @@ TEST_F(EventStatistics, SwitchedOffStatisticsOnlyCountEvents) {
   EXPECT_EQ(dtnorm.ievhkk, 7);
   EXPECT_EQ(dtsta2.nincwo(1), 0);
   EXPECT_EQ(dtsta2.nincst(2, 1), 0);
+}
+
+TEST_F(EventStatistics, EvaporationProductsAndCascadeGenerations) {
+  struct View {
+    int ist, idpdg, idbjt, ibary, ichar, gen;
+    bool lfrag;
+  };
+  const View views[] = {{-1, 2212, 1, 1, 1, 0, false},    {-1, 2112, 8, 1, 0, 0, false},
+                        {-1, 22, 7, 0, 0, 0, false},      {-1, 80000, 210, 4, 2, 0, false},
+                        {-1, 80000, 207, 2, 1, 0, false}, {-1, 80000, 0, 7, 3, 0, true},
+                        {-1, 211, 13, 0, 1, 0, false}, // an evaporated pion is not counted
+                        {1, 211, 13, 0, 1, 3, false},     {1, 2212, 1, 1, 1, 5, false},
+                        {1, 80000, 0, 12, 6, 9, true}}; // a fragment does not carry a generation
+  dt_histat(0, 1);
+  int n = 0;
+  for (const View& v : views) {
+    ++n;
+    dtevt2.nobam(n) = 2;
+    dtevt2.idch(n) = v.gen;
+    dtfspa.ist = v.ist;
+    dtfspa.idpdg = v.idpdg;
+    dtfspa.idbjt = v.idbjt;
+    dtfspa.ibary = v.ibary;
+    dtfspa.ichar = v.ichar;
+    dtfspa.lfrag = v.lfrag;
+    dt_histat(n, 2);
+  }
+  dt_histat(0, 4);
+  const Dtsta2& s = dtsta2;
+  EXPECT_EQ(s.neva(2, 1), 1);
+  EXPECT_EQ(s.neva(2, 2), 1);
+  EXPECT_EQ(s.neva(2, 3), 1);
+  EXPECT_EQ(s.neva(2, 6), 1);
+  EXPECT_EQ(s.neva(2, 4) + s.neva(2, 5) + s.neva(1, 1), 0);
+  EXPECT_EQ(s.nevaga(2), 1);
+  EXPECT_EQ(s.nevaht(2), 1);
+  EXPECT_EQ(s.nevahy(2, 1, 7), 1);
+  EXPECT_EQ(s.nevahy(2, 2, 3), 1);
+  EXPECT_EQ(s.nincge, 5);
+  dt_histat(0, 4); // the generation maximum lives for one event
+  EXPECT_EQ(s.nincge, 5);
 }
 
 TEST_F(EventStatistics, InitialisationStoresTheTotalCrossSection) {
