@@ -34,6 +34,8 @@ void wkt_phist(int imode, double weight);
 void dt_histog(int mode);
 // Nuclear-stage statistics of entry idx: 2 final-state view, 5 status, 4 end of event, else clear.
 void dt_histat(int idx, int mode);
+// Fills the final-state view of entry idx; lfsp a final particle, lrnl a residual nucleus.
+void dt_swpfsp(int idx, bool& lfsp, bool& lrnl);
 
 } // namespace voran
 

@@ -1,9 +1,12 @@
 // Nuclear-stage statistics filled from small hand-built event records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dpm/dpm_events.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
+#include "records/dtflg1.hpp"
 #include "records/dtfspa.hpp"
 #include "records/dtglxs.hpp"
 #include "records/dtnorm.hpp"
@@ -146,6 +149,45 @@ TEST_F(EventStatistics, EvaporationProductsAndCascadeGenerations) {
   EXPECT_EQ(s.nincge, 5);
   dt_histat(0, 4); // the generation maximum lives for one event
   EXPECT_EQ(s.nincge, 5);
+}
+
+TEST_F(EventStatistics, FinalStateViewTrackClassesAndLightNuclei) {
+  const double mp = 0.938;
+  dtpart.aam(1) = mp;
+  dtflg1.iframe = 2;
+  struct Case {
+    double ekin;
+    bool grey, black;
+  };
+  const Case cases[] = {
+      {0.0259, false, true}, {0.0261, true, false}, {0.3749, true, false}, {0.3751, false, false}};
+  for (const Case& c : cases) {
+    const double e = mp + c.ekin;
+    fill({{1, 1, 0, 0, 0}});
+    dtevt1.idhkk(1) = 2212;
+    dtevt1.phkk(1, 1) = dtevt1.phkk(2, 1) = 0;
+    dtevt1.phkk(3, 1) = std::sqrt(e * e - mp * mp);
+    dtevt1.phkk(4, 1) = e;
+    bool lfsp = false, lrnl = true;
+    dt_swpfsp(1, lfsp, lrnl);
+    EXPECT_TRUE(lfsp);
+    EXPECT_FALSE(lrnl);
+    EXPECT_EQ(dtfspa.lgrey, c.grey) << c.ekin;
+    EXPECT_EQ(dtfspa.lblack, c.black) << c.ekin;
+    EXPECT_DOUBLE_EQ(dtfspa.theta, 0.0); // along the beam
+    EXPECT_EQ(dtfspa.eta, 100.0);
+  }
+  // Light nuclei are identified by charge and neutron number; heavier ones are fragments.
+  fill({{1, 0, 4, 2, 0}, {1, 0, 6, 3, 0}});
+  dtevt1.idhkk(1) = dtevt1.idhkk(2) = 80000;
+  bool lfsp = false, lrnl = false;
+  dt_swpfsp(1, lfsp, lrnl);
+  EXPECT_EQ(dtfspa.idbjt, 210);
+  EXPECT_FALSE(dtfspa.lfrag);
+  dt_swpfsp(2, lfsp, lrnl);
+  EXPECT_EQ(dtfspa.idbjt, 0);
+  EXPECT_TRUE(dtfspa.lfrag);
+  dtflg1 = Dtflg1{};
 }
 
 TEST_F(EventStatistics, InitialisationStoresTheTotalCrossSection) {
