@@ -30,6 +30,12 @@ void dt_lt2lab();
 void dt_filhgr(double xi, double yi, int ihis, int nevt);
 // Histogram hook of the photon/hadron generator (imode 2000: fill mode 2).
 void wkt_phist(int imode, double weight);
+// Statistics dispatch: 1 initialise, 2 fill the current event, 3 print.
+void dt_histog(int mode);
+// Nuclear-stage statistics of entry idx: 2 final-state view, 5 status, 4 end of event, else clear.
+void dt_histat(int idx, int mode);
+// Fills the final-state view of entry idx; lfsp a final particle, lrnl a residual nucleus.
+void dt_swpfsp(int idx, bool& lfsp, bool& lrnl);
 
 } // namespace voran
 

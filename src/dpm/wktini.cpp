@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dpm/dpm_events.hpp"
 #include "dpm/dpm_init.hpp"
 #include "dpm/dpm_setup.hpp"
 #include "dpm/kinematics.hpp"
+#include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/dtflg1.hpp"
 #include "records/dtglgp.hpp"
@@ -47,6 +49,8 @@ bool is_lepton(int k) { return k == 3 || k == 4 || k == 10 || k == 11; }
 void dt_wktini_reset() { first_call = true; }
 
 void dt_wktini() {
+  // The photon/hadron beam drivers report their events to this generator's statistics.
+  wkt_phist_hook = wkt_phist;
   const Dtprta& pr = dtprta;
   const Dtqvza& q = dtqvza;
   const bool print = q.lpri > 4;
