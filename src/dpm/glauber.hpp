@@ -30,6 +30,10 @@ void dt_xshn_reset();
 // photon/hadron generator; ecm <= 0 is computed from plab and written back.
 void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, double& sine,
               double& sdif1, double& bel, int mode);
+// Bracket of c.m. energy e in the photon/hadron generator's table of n energies: points i1, i2
+// and their logarithmic weights w1, w2; true when e lies at or above the last energy (both
+// points the last, w1 = 1).
+bool potabl_energy_points(double e, int n, int& i1, int& i2, double& w1, double& w2);
 // Virtual-photon-proton cross section (mb) at Bjorken x and Q^2.
 double dt_sigvp(double x, double q2);
 // Point-like fraction rpnt of photon-nucleon interactions (mode 1).

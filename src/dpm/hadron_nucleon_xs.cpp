@@ -143,6 +143,27 @@ void dt_xshn(int ip, int it, double pl, double ecm, double& stot, double& sela) 
   sela = std::pow(10.0, e);
 }
 
+bool potabl_energy_points(double e, int n, int& i1, int& i2, double& w1, double& w2) {
+  const Potabl& t = potabl;
+  w1 = 1.0;
+  w2 = 0.0;
+  if (e <= t.sigecm(1, 1)) {
+    i1 = i2 = 1;
+    return false;
+  }
+  if (e < t.sigecm(1, n)) {
+    int i = 2;
+    while (i < n && e > t.sigecm(1, i)) ++i;
+    i1 = i - 1;
+    i2 = i;
+    w2 = std::log(e / t.sigecm(1, i1)) / std::log(t.sigecm(1, i2) / t.sigecm(1, i1));
+    w1 = 1.0 - w2;
+    return false;
+  }
+  i1 = i2 = n;
+  return true;
+}
+
 void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, double& sine,
               double& sdif1, double& bel, int mode) {
   if (dtmodl.mcgene != 2 && mode != 1) {
@@ -167,24 +188,12 @@ void dt_wktxs(int kproj, int ktarg, double& ecm, double plab, double& stot, doub
   const int n = t.isimax;
   if (n < 1) rt::stop_error(" WKTXS: cross-section tables of the photon/hadron generator empty");
   int i1, i2;
-  double w1 = 1.0, w2 = 0.0;
-  if (ecm <= t.sigecm(1, 1)) {
-    i1 = i2 = 1;
-  } else if (ecm < t.sigecm(1, n)) {
-    int i = 2;
-    while (i < n && ecm > t.sigecm(1, i)) ++i;
-    i1 = i - 1;
-    i2 = i;
-    w2 = std::log(ecm / t.sigecm(1, i1)) / std::log(t.sigecm(1, i2) / t.sigecm(1, i1));
-    w1 = 1.0 - w2;
-  } else {
-    i1 = i2 = n;
-    if (!wk.warned) {
-      wk.warned = true;
-      if (dtqvza.lpri > 4)
-        rt::write(dtqvza.lout, "(/,A,2E12.3)",
-                  "WKTXS: warning! energy above initialization limit (", ecm, t.sigecm(1, n));
-    }
+  double w1, w2;
+  if (potabl_energy_points(ecm, n, i1, i2, w1, w2) && !wk.warned) {
+    wk.warned = true;
+    if (dtqvza.lpri > 4)
+      rt::write(dtqvza.lout, "(/,A,2E12.3)", "WKTXS: warning! energy above initialization limit (",
+                ecm, t.sigecm(1, n));
   }
   auto at = [&](int q) { return w1 * t.sigtab(1, q, i1) + w2 * t.sigtab(1, q, i2); };
   stot = at(1);

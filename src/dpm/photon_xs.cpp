@@ -76,23 +76,9 @@ void vdm_table_points(double w, const char* head, int& i1, int& i2, double& w1, 
   if (t.isimax < 1 || t.isimax > 20)
     rt::stop_error(std::string(" ") + head + " photon/hadron cross-section tables not set up");
   const int n = t.isimax;
-  w1 = 1.0;
-  w2 = 0.0;
-  if (w <= t.sigecm(1, 1)) {
-    i1 = i2 = 1;
-  } else if (w < t.sigecm(1, n)) {
-    int i = 2;
-    while (i < n && w > t.sigecm(1, i)) ++i;
-    i1 = i - 1;
-    i2 = i;
-    w2 = std::log(w / t.sigecm(1, i1)) / std::log(t.sigecm(1, i2) / t.sigecm(1, i1));
-    w1 = 1.0 - w2;
-  } else {
-    i1 = i2 = n;
-    if (w > t.sigecm(1, n) && dtqvza.lpri > 4)
-      rt::write(dtqvza.lout, "(/1X,A,2E12.3)", std::string(head) + "WARNING:TOO HIGH ENERGY", w,
-                t.sigecm(1, n));
-  }
+  if (potabl_energy_points(w, n, i1, i2, w1, w2) && w > t.sigecm(1, n) && dtqvza.lpri > 4)
+    rt::write(dtqvza.lout, "(/1X,A,2E12.3)", std::string(head) + "WARNING:TOO HIGH ENERGY", w,
+              t.sigecm(1, n));
 }
 
 double dt_rm2(double lo, double hi, double q2) {

@@ -57,7 +57,7 @@ protected:
     dtvdmp.ishad(1) = dtvdmp.ishad(2) = dtvdmp.ishad(3) = 1;
     dtprta.ijproj = 7;
     // Tables of the photon/hadron generator at 1, 10, 100, 1000 GeV: the total cross section
-    // 10 ln W mb and the direct part 0.1 ln W mb, both linear in ln W, so that the logarithmic
+    // 10 ln W mb and the direct component 0.1 ln W mb, both linear in ln W, so that the logarithmic
     // interpolation is exact.
     potabl = Potabl();
     potabl.isimax = 4;
