@@ -5,6 +5,7 @@
 #include <string>
 
 #include "oldstring/oldstring.hpp"
+#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_decay.hpp"
 #include "qmd_support.hpp"
 #include "records/kstorbk.hpp"
@@ -100,6 +101,11 @@ protected:
     bl1.ierror = 0;
     parmbl.ida(43) = 1;
     return r;
+  }
+  // The failure log of the generator so far.
+  std::string errex_log() {
+    rt::flush_unit(lunqer);
+    return slurp("fort.77");
   }
   // The stop through the failure exit and its reason.
   template <typename F>

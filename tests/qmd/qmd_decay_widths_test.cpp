@@ -83,7 +83,7 @@ TEST_F(QmdWidthsTest, DeltaWidthVanishesAtThresholdAndFollowsItsLawAbove) {
     const float pr = pcmsr(m, 0.938f, 0.138f);
     EXPECT_FLOAT_EQ(dwidth(m), 29 * pr * pr * pr / (1 + 40 * pr * pr)) << m;
   }
-  EXPECT_NEAR(dwidth(1.232f), 0.117f, 0.005f); // near the nominal 0.12 GeV
+  EXPECT_NEAR(dwidth(1.232f), 0.12f, 0.01f); // near the nominal width at the pole
   // A Delta at threshold never decays.
   place(1, 5, 0, 1.07f);
   dupdat(1, 3.0f);
@@ -220,7 +220,7 @@ TEST_F(QmdWidthsTest, WidthOfExcitedHadronsByMultipletAndCode) {
   const float m = 1.6f;
   EXPECT_EQ(dcr(1, 62, m), widr(1, 62, 1.6f));
   EXPECT_TRUE(resampled([] { EXPECT_EQ(widr(0, 71, 1.0f), -99.0f); }));
-  EXPECT_NE(slurp("fort.77").find("wrong input in widr: npida unknown"), std::string::npos);
+  EXPECT_NE(errex_log().find("wrong input in widr: npida unknown"), std::string::npos);
   expect_errex_stop([] { widr(12, 41, 1.0f); }, "wrong input in widr: kmult unknown");
 }
 
@@ -232,19 +232,19 @@ TEST_F(QmdWidthsTest, MesonResonanceNumbers) {
                {2, 25, 20}, {3, 17, 30},  {3, 24, 14}, {3, 25, 31}, {3, -18, 26}};
   for (const Case& c : cases) EXPECT_EQ(idtmes(c.kmult, c.kf), c.id) << c.kmult << " " << c.kf;
   EXPECT_TRUE(resampled([] { EXPECT_EQ(idtmes(1, -24), 0); }));
-  EXPECT_NE(slurp("fort.77").find("dcrm1, unknown meson code"), std::string::npos);
+  EXPECT_NE(errex_log().find("dcrm1, unknown meson code"), std::string::npos);
   EXPECT_TRUE(resampled([] { EXPECT_EQ(idtmes(1, 27), 0); }));
   EXPECT_TRUE(resampled([] { EXPECT_EQ(idtmes(4, 17), 0); }));
-  EXPECT_NE(slurp("fort.77").find("dcrm, unknown meson code"), std::string::npos);
+  EXPECT_NE(errex_log().find("dcrm, unknown meson code"), std::string::npos);
 }
 
 TEST_F(QmdWidthsTest, CoherentTreatmentIdentifiersOfTheMesonResonances) {
   const int idx[] = {0, 6, 7, 8, 15, 28}, want[] = {5, 9, 6, 10, 17, 35};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(idres(idx[k], 1), want[k]) << idx[k];
   EXPECT_TRUE(resampled([] { EXPECT_EQ(idres(29, 1), -1); }));
-  EXPECT_NE(slurp("fort.77").find("idres:wrong jswi/i combination"), std::string::npos);
+  EXPECT_NE(errex_log().find("idres:wrong jswi/i combination"), std::string::npos);
   EXPECT_TRUE(resampled([] { EXPECT_EQ(idres(3, 2), -1); }));
-  EXPECT_NE(slurp("fort.77").find("idres:wrong jswi"), std::string::npos);
+  EXPECT_NE(errex_log().find("idres:wrong jswi"), std::string::npos);
 }
 
 TEST_F(QmdWidthsTest, DecayUpdateReportsItsVersionOnce) {

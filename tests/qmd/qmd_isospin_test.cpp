@@ -84,7 +84,7 @@ TEST_F(QmdIsospinTest, IsospinOfQmdHadrons) {
     float c = 0;
     retcgk(0, 0, a, b, -1, c);
   }));
-  EXPECT_NE(slurp("fort.77").find("retcgk:wrong input"), std::string::npos);
+  EXPECT_NE(errex_log().find("retcgk:wrong input"), std::string::npos);
 }
 
 TEST_F(QmdIsospinTest, TotalIsospinWeightsOfAPionPair) {

@@ -45,7 +45,7 @@ TEST_F(QmdLevelsTest, LevelsAreDrawnByTheirSpinStates) {
     ASSERT_GE(l, 0);
     ASSERT_LE(l, 3);
     c[l] += 1;
-    if (l == 0) ASSERT_FLOAT_EQ(m, ulmass(1, 41));
+    if (l == 0) { ASSERT_FLOAT_EQ(m, ulmass(1, 41)); }
   }
   EXPECT_LT(chi2(c, {2, 2, 4, 2}), 16.3);
   // A vector family never gives its absent odd levels; asked for one alone it gives up.
@@ -54,7 +54,7 @@ TEST_F(QmdLevelsTest, LevelsAreDrawnByTheirSpinStates) {
     float m = 0;
     const int l = kresm(1, 0, idn, 0, 2, kf, m);
     ASSERT_TRUE(l == 0 || l == 2);
-    if (l == 2) ASSERT_GE(m, 0.69f);
+    if (l == 2) { ASSERT_GE(m, 0.69f); }
   }
   expect_errex_stop(
       [] {
@@ -120,7 +120,7 @@ TEST_F(QmdLevelsTest, StringBreakBaryonLevels) {
     const int l = mlt810(kf, m);
     ASSERT_TRUE(l == 0 || l == 1);
     excited += l == 1;
-    if (l == 1) ASSERT_GE(m, 1.079f);
+    if (l == 1) { ASSERT_GE(m, 1.079f); }
     kf = 57;
     const int ll = mlt810(kf, m);
     ASSERT_TRUE(ll == 0 || ll == 2);
