@@ -39,7 +39,10 @@ protected:
     cluster(1, 0, 40);
   }
   void TearDown() override {
+    // The decays write the per-serial storage and the string record: leave them clean.
     ludat1 = ldinit_;
+    zero_record(kstorbk);
+    lujets.nlund = 0;
     QmdTest::TearDown();
   }
   // One cluster of nb baryons and nm mesons in slots 1.., room for size.

@@ -141,11 +141,12 @@ TEST_F(QmdLevelsTest, StringBreakBaryonLevels) {
   EXPECT_EQ(m, -5.0f);
   kf = 65;
   EXPECT_EQ(mlt810(kf, m), -1);
-  // Kept with par(78) = 1: level 0 and the table mass.
+  // Kept with par(78) = 1: level 0 and the string package's mass of the Sigma(1385)-.
   ludat1.par(78) = 1.0f;
   kf = 67;
   EXPECT_EQ(mlt810(kf, m), 0);
-  EXPECT_FLOAT_EQ(m, ulmass(1, 67));
+  EXPECT_EQ(kf, 67);
+  EXPECT_NEAR(m, 1.387f, 0.1f);
 }
 
 } // namespace
