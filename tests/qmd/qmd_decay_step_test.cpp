@@ -55,6 +55,22 @@ TEST_F(QmdDecayStepTest, LinkThatIsNotMutualOnlyRenewsTheDecayTime) {
   EXPECT_EQ(bl1.nrmes(1), 1);
 }
 
+TEST_F(QmdDecayStepTest, MutualLinkMergesOnlyABaryonAntibaryonPairOfTheCluster) {
+  // Two nucleons linked to each other are no annihilation pair.
+  cluster(2, 0, 40);
+  place(1, 2, 0, 0.938f);
+  place(2, 1, 0, 0.938f);
+  bl1.itdth(4, 1) = 2;
+  bl1.itdth(4, 2) = -1;
+  expect_errex_stop([] { rqmdec(1); }, "rqmdec: bbar-problem with ingoing types");
+  // A partner serial number that no slot of the cluster carries.
+  cluster(1, 0, 40);
+  place(1, 2, 0, 0.938f);
+  bl1.itdth(4, 1) = 9;
+  bl1.itdth(4, 9) = 1;
+  expect_errex_stop([] { rqmdec(1); }, "rqmdec:no ilj found, abort");
+}
+
 TEST_F(QmdDecayStepTest, StringOfPreHadronsGetsItsDecayTimes) {
   cluster(1, 3, 40);
   place(1, 2, 0, 0.938f);
