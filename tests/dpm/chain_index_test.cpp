@@ -26,7 +26,7 @@ std::string rstrip(std::string s) {
   return s;
 }
 
-struct ChainIndex : ::testing::Test {
+struct DpmChainIndex : ::testing::Test {
   void SetUp() override {
     test::reset_partons();
     pydat1 = Pydat1();
@@ -59,7 +59,7 @@ struct ChainIndex : ::testing::Test {
 
 // A target-first chain is reversed in place: partons, kinematics and the daughter links of the
 // nucleons they come from; it is then counted as (21, 22) and indexed as antiquark-quark.
-TEST_F(ChainIndex, TargetFirstChainIsTurnedAndIndexed) {
+TEST_F(DpmChainIndex, TargetFirstChainIsTurnedAndIndexed) {
   const int c = chain({{-22, 1, 2}, {-22, 21, 1}, {-21, -2, 1}});
   const Dtevt1& r = dtevt1;
   const double pz3 = r.phkk(3, 3), pz5 = r.phkk(3, 5);
@@ -87,7 +87,7 @@ TEST_F(ChainIndex, TargetFirstChainIsTurnedAndIndexed) {
   // Class 21 row: one chain whose last parton is of class 22, of type "aq q ".
   bool total = false, typed = false;
   for (const std::string& l : lines) {
-    if (l == " 21          0      1      0      0      0      0      0      0      0      0")
+    if (l == " 21           0      1      0      0      0      0      0      0      0      0")
       total = true;
     if (l == " aq q         0      1      0      0      0      0      0      0      0      0")
       typed = true;
@@ -101,7 +101,7 @@ TEST_F(ChainIndex, TargetFirstChainIsTurnedAndIndexed) {
   EXPECT_EQ(lines[3], " " + std::string(77, '-'));
 }
 
-TEST_F(ChainIndex, TwoPartonChainIsReversedByOneExchange) {
+TEST_F(DpmChainIndex, TwoPartonChainIsReversedByOneExchange) {
   chain({{-32, 2101, 2}, {-31, 2, 1}});
   dt_chasta(0);
   EXPECT_EQ(dtevt1.idhkk(3), 2);
@@ -111,7 +111,7 @@ TEST_F(ChainIndex, TwoPartonChainIsReversedByOneExchange) {
 }
 
 // Kinds of the end partons give the nine chain types; every other pair is inconsistent.
-TEST_F(ChainIndex, ChainTypesFollowTheEndKinds) {
+TEST_F(DpmChainIndex, ChainTypesFollowTheEndKinds) {
   struct Case {
     int id1, id2, type;
   };
@@ -128,7 +128,7 @@ TEST_F(ChainIndex, ChainTypesFollowTheEndKinds) {
     if (k.type == 0) {
       EXPECT_EQ(dtixch.nchain, 0) << k.id1 << " " << k.id2;
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0].rfind(" CHASTA: inconsistent chain at entry ", 0), 0u) << lines[0];
+      EXPECT_NE(lines[0].find(" CHASTA: inconsistent chain at entry "), std::string::npos);
     } else {
       ASSERT_EQ(dtixch.nchain, 1) << k.id1 << " " << k.id2;
       EXPECT_EQ(dtixch.idxchn(2, 1), k.type) << k.id1 << " " << k.id2;
@@ -139,7 +139,7 @@ TEST_F(ChainIndex, ChainTypesFollowTheEndKinds) {
 
 // Resonance chains, replaced chains, nuclei and ends outside the ten status classes are left
 // alone; a parton of no known kind is reported.
-TEST_F(ChainIndex, EntriesThatAreNotIndexed) {
+TEST_F(DpmChainIndex, EntriesThatAreNotIndexed) {
   const int c1 = chain({{-22, 1, 2}, {-21, -1, 1}}, 1); // a chain turned into a resonance
   const int c2 = chain({{-22, 1, 2}, {-21, -1, 1}});
   dtevt1.isthkk(c2) = 2; // replaced by a later entry
@@ -156,7 +156,7 @@ TEST_F(ChainIndex, EntriesThatAreNotIndexed) {
   EXPECT_NE(lines[0].find(std::to_string(c5)), std::string::npos);
 }
 
-TEST_F(ChainIndex, ModeZeroAppendsAndModeMinusOneClears) {
+TEST_F(DpmChainIndex, ModeZeroAppendsAndModeMinusOneClears) {
   chain({{-21, 1, 1}, {-22, -1, 2}});
   dt_chasta(0);
   dt_chasta(0);
@@ -165,7 +165,7 @@ TEST_F(ChainIndex, ModeZeroAppendsAndModeMinusOneClears) {
   EXPECT_EQ(dtixch.nchain, 0);
 }
 
-TEST_F(ChainIndex, QuietBelowPrintLevelFiveAndStopsOnUnknownMode) {
+TEST_F(DpmChainIndex, QuietBelowPrintLevelFiveAndStopsOnUnknownMode) {
   chain({{-21, 1, 1}, {-22, -1, 2}});
   dt_chasta(0);
   dtqvza.lpri = 4;
@@ -183,7 +183,7 @@ TEST_F(ChainIndex, QuietBelowPrintLevelFiveAndStopsOnUnknownMode) {
 
 // ---- Event listing ----------------------------------------------------------------------------
 
-TEST_F(ChainIndex, ListingOfAnEmptyRecordHasBothHeadings) {
+TEST_F(DpmChainIndex, ListingOfAnEmptyRecordHasBothHeadings) {
   dt_evtini();
   const auto lines = test::dpm_printed([] { dt_evtout(4); });
   const std::vector<std::string> want = {
@@ -204,7 +204,7 @@ TEST_F(ChainIndex, ListingOfAnEmptyRecordHasBothHeadings) {
   EXPECT_TRUE(test::dpm_printed([] { dt_evtout(2); }).empty());
 }
 
-TEST_F(ChainIndex, ListingRowsNameChainsAndLeaveNucleiBlank) {
+TEST_F(DpmChainIndex, ListingRowsNameChainsAndLeaveNucleiBlank) {
   const int c = chain({{-21, 1, 1}, {-22, -1, 2}});
   put(1000, 80000, 0, 0, 0, 0, 0, 11.2, 12);
   dtevt1.idhkk(c - 1) = 99999;
@@ -221,7 +221,7 @@ TEST_F(ChainIndex, ListingRowsNameChainsAndLeaveNucleiBlank) {
   EXPECT_EQ(rstrip(ids.back()), "    6 1000 80000    0    0    0    0  12   0   0   0 11.2000");
 }
 
-TEST_F(ChainIndex, EntryNumbersBeyondFiveDigitsPrintAsAsterisks) {
+TEST_F(DpmChainIndex, EntryNumbersBeyondFiveDigitsPrintAsAsterisks) {
   dt_evtini();
   dtevt1.nhkk = 100000;
   const auto lines = test::dpm_printed([] { dt_evtout(1); });

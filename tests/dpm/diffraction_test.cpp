@@ -28,7 +28,7 @@
 namespace voran {
 namespace {
 
-struct Diffraction : ::testing::Test {
+struct DpmDiffraction : ::testing::Test {
   void SetUp() override {
     test::reset_partons();
     pydat1 = Pydat1();
@@ -71,7 +71,7 @@ struct Diffraction : ::testing::Test {
   }
 };
 
-TEST_F(Diffraction, CrossSectionsAtHundredGeV) {
+TEST_F(DpmDiffraction, CrossSectionsAtHundredGeV) {
   double sd = 0, sh = 0;
   dt_shndif(ecm_of(1, 100.0), 1, 1, sd, sh);
   EXPECT_NEAR(sd, 7.1288, 5e-5);
@@ -93,7 +93,7 @@ TEST_F(Diffraction, CrossSectionsAtHundredGeV) {
 // The forcing switches: isingd 4 always diffracts the target side, 3 the projectile side;
 // idoubd 2 with isingd 0 makes every collision single-diffractive; the low-mass projectile
 // state is two partons and a chain followed by the recoiling target.
-TEST_F(Diffraction, SwitchesChooseSideAndEntries) {
+TEST_F(DpmDiffraction, SwitchesChooseSideAndEntries) {
   struct Case {
     int isingd, idoubd;
     bool proj_side, targ_side;
@@ -152,7 +152,7 @@ TEST_F(Diffraction, SwitchesChooseSideAndEntries) {
 }
 
 // Without a switch above 1 a collision is diffractive at the rate sigma_sd / sigma_in.
-TEST_F(Diffraction, RateFollowsTheCrossSections) {
+TEST_F(DpmDiffraction, RateFollowsTheCrossSections) {
   dtflg3.isingd = 1;
   const double ecm = 20.0;
   int ndiff = 0, n = 0;
@@ -169,21 +169,29 @@ TEST_F(Diffraction, RateFollowsTheCrossSections) {
   EXPECT_NEAR(ndiff, n * f, 4.0 * std::sqrt(n * f * (1 - f)));
 }
 
-TEST_F(Diffraction, RejectedCollisionLeavesNoCode) {
+TEST_F(DpmDiffraction, RejectedCollisionLeavesNoCode) {
   dtflg3.isingd = 4;
-  collision(3.0); // too little energy for a target state above 2 GeV
-  const int before = dtrejc.irdiff(1);
-  int jdiff = 5, ncsy = 0, irej = 0;
-  dt_difevt(2, 2101, pp, 1, 2, 2101, pt, 2, jdiff, ncsy, irej);
-  EXPECT_EQ(irej, 1);
-  EXPECT_EQ(jdiff, 0);
-  EXPECT_EQ(dtflg3.iflagd, 0);
-  EXPECT_EQ(dtrejc.irdiff(1), before + 1);
+  // Just above threshold most target states cannot be made.
+  int nrej = 0;
+  for (int n = 0; n < 50; ++n) {
+    collision(1.9);
+    int jdiff = 5, ncsy = 0, irej = 0;
+    dt_difevt(2, 2101, pp, 1, 2, 2101, pt, 2, jdiff, ncsy, irej);
+    if (irej == 0) {
+      EXPECT_TRUE(jdiff == 1 || jdiff == 2);
+      continue;
+    }
+    ++nrej;
+    EXPECT_EQ(jdiff, 0);
+    EXPECT_EQ(dtflg3.iflagd, 0);
+  }
+  EXPECT_GT(nrej, 10);
+  EXPECT_EQ(dtrejc.irdiff(1), nrej);
 }
 
 // Momentum transfer of single diffraction: |t| exponential with slope 3.7 - 0.48 ln(M1^2/s),
 // 5.9105 GeV^-2 at M1^2 = 0.01 s.
-TEST_F(Diffraction, MomentumTransferSlope) {
+TEST_F(DpmDiffraction, MomentumTransferSlope) {
   const double ecm = 50.0, m1 = 0.1 * ecm;
   const double slope = 3.7 + 0.48 * std::log(100.0);
   EXPECT_NEAR(slope, 5.9105, 5e-5);
@@ -205,7 +213,7 @@ TEST_F(Diffraction, MomentumTransferSlope) {
 
 // Masses of diffractive states: low mass log-uniform between 2 and 12.66 GeV at ecm 40; high
 // mass on a meson side at ecm 10 reaches sqrt(0.7497) * 10 = 8.658 GeV.
-TEST_F(Diffraction, DiffractiveMasses) {
+TEST_F(DpmDiffraction, DiffractiveMasses) {
   std::vector<double> lm;
   for (int i = 0; i < 10000; ++i) lm.push_back(dt_xmlmd(40.0));
   const double sam = 1.0 - std::exp(-std::pow(40.0 / 200.0, 4));

@@ -23,11 +23,11 @@ namespace {
 
 // ---- Samplers ---------------------------------------------------------------------------------
 
-struct SeaPairs : ::testing::Test {
+struct DpmSeaPairs : ::testing::Test {
   void SetUp() override { test::reset_partons(); }
 };
 
-TEST_F(SeaPairs, GluonFractionRangeAtTenAndHundredGeV) {
+TEST_F(DpmSeaPairs, GluonFractionRangeAtTenAndHundredGeV) {
   double xq = 1, xaq = 1;
   int iflv = 0, irej = 0;
   dtltra.umo = 10.0;
@@ -52,7 +52,7 @@ TEST_F(SeaPairs, GluonFractionRangeAtTenAndHundredGeV) {
 
 // Without a limit in the way the gluon fraction has density 1/sqrt(x) on [xgmin, 0.3] and the
 // flavours come as 0.4 : 0.4 : 0.2.
-TEST_F(SeaPairs, GluonFractionAndFlavourShares) {
+TEST_F(DpmSeaPairs, GluonFractionAndFlavourShares) {
   dtltra.umo = 100.0;
   std::vector<double> xs;
   int nfl[4] = {0, 0, 0, 0};
@@ -78,7 +78,7 @@ TEST_F(SeaPairs, GluonFractionAndFlavourShares) {
   EXPECT_LT(chi2, 13.8); // two degrees of freedom, 0.1 %
 }
 
-TEST_F(SeaPairs, FractionSamplersFollowTheirDensities) {
+TEST_F(DpmSeaPairs, FractionSamplersFollowTheirDensities) {
   EXPECT_DOUBLE_EQ(dt_sampex(0.2, 0.2), 0.2);
   EXPECT_DOUBLE_EQ(dt_samsqx(0.2, 0.2), 0.2);
   std::vector<double> ex, sq;
@@ -97,7 +97,8 @@ TEST_F(SeaPairs, FractionSamplersFollowTheirDensities) {
   EXPECT_LT(test::ks_distance(sq, cdf_sq), test::ks_bound(sq.size()));
 }
 
-// ---- Breaking routines and driver -------------------------------------------------------------
+// ---- DpmBreaking routines and driver
+// -------------------------------------------------------------
 
 // A parton: status, identity, mother, energy (GeV), direction along z (+1 projectile side).
 struct Parton {
@@ -106,7 +107,7 @@ struct Parton {
   int dir;
 };
 
-struct Breaking : ::testing::Test {
+struct DpmBreaking : ::testing::Test {
   // Entries 1, 2: projectile nucleons; 3, 4: target nucleons.
   static constexpr int kP1 = 1, kP2 = 2, kT1 = 3, kT2 = 4;
   void SetUp() override {
@@ -166,7 +167,7 @@ int spin1(int f1, int f2) {
 // mgsqbs1 without gluons: nine entries, the three chains carry what chains 1 and 2 carried,
 // every rebuilt diquark is spin 1 with the larger flavour first, and a light chain A whose
 // antiparton cancels a flavour dissolves into chain B.
-TEST_F(Breaking, ProjectileDiquarkAgainstDiquarkPartner) {
+TEST_F(DpmBreaking, ProjectileDiquarkAgainstDiquarkPartner) {
   const int c1 = chain({{-21, 2101, kP1, 5, 1}, {-22, 2, kT1, 3, -1}});
   const int c2 = chain({{-31, 1, kP1, 1, 1}, {-22, 2203, kT2, 6, -1}});
   std::array<double, 4> want = four(c1);
@@ -215,7 +216,7 @@ TEST_F(Breaking, ProjectileDiquarkAgainstDiquarkPartner) {
   EXPECT_GT(nok, 100);
 }
 
-TEST_F(Breaking, GluonsStayOnTheirChains) {
+TEST_F(DpmBreaking, GluonsStayOnTheirChains) {
   const int c1 = chain({{-21, 2101, kP1, 5, 1}, {-21, 21, kP1, 1.5, 1}, {-22, 2, kT1, 3, -1}});
   const int c2 = chain(
       {{-31, 1, kP1, 1, 1}, {-22, 21, kT2, 1, -1}, {-22, 21, kT2, 1, -1}, {-22, 2203, kT2, 6, -1}});
@@ -240,7 +241,7 @@ TEST_F(Breaking, GluonsStayOnTheirChains) {
 }
 
 // The three other routines and the antidiquark versions: layout, codes and four-momentum.
-TEST_F(Breaking, EveryRoutineAndBothChargesConserveFourMomentum) {
+TEST_F(DpmBreaking, EveryRoutineAndBothChargesConserveFourMomentum) {
   struct Case {
     int mode;
     std::vector<Parton> ch1, ch2;
@@ -354,7 +355,7 @@ TEST_F(Breaking, EveryRoutineAndBothChargesConserveFourMomentum) {
 
 // musqbs1 with a strange antiquark at the partner's target end: chain B (u with s-bar) needs
 // at least cham3, so a smaller mass fails; with cham3 lowered the same chains break.
-TEST_F(Breaking, StrangeEndRaisesTheMesonChainMinimum) {
+TEST_F(DpmBreaking, StrangeEndRaisesTheMesonChainMinimum) {
   const int c1 = chain({{-21, 2101, kP1, 5, 1}, {-22, 2, kT1, 3, -1}});
   const int c2 = chain({{-31, 1, kP1, 1, 1}, {-32, -3, kT2, 1.0, -1}});
   auto tries = [&] {
@@ -376,7 +377,7 @@ TEST_F(Breaking, StrangeEndRaisesTheMesonChainMinimum) {
 }
 
 // A diquark too soft to give up a sea quark cannot be broken.
-TEST_F(Breaking, TooSoftDiquarkFails) {
+TEST_F(DpmBreaking, TooSoftDiquarkFails) {
   dtltra.umo = 10.0;
   const int c1 = chain({{-21, 2101, kP1, 0.004, 1}, {-22, 2, kT1, 3, -1}});
   const int c2 = chain({{-31, 1, kP1, 1, 1}, {-22, 2203, kT2, 4, -1}});
@@ -388,9 +389,9 @@ TEST_F(Breaking, TooSoftDiquarkFails) {
 
 // ---- Driver ----------------------------------------------------------------------------------
 
-struct BreakingDriver : Breaking {
+struct DpmBreakingDriver : DpmBreaking {
   void SetUp() override {
-    Breaking::SetUp();
+    DpmBreaking::SetUp();
     dtdiqb = Dtdiqb();
     dtfrpa = Dtfrpa();
   }
@@ -403,7 +404,7 @@ struct BreakingDriver : Breaking {
   static double sum(const Dtdiqb::Tab& t, int mode) { return t(1, mode) + t(2, mode) + t(3, mode); }
 };
 
-TEST_F(BreakingDriver, AcceptedBreakingReplacesTheTwoChains) {
+TEST_F(DpmBreakingDriver, AcceptedBreakingReplacesTheTwoChains) {
   accept_all();
   dtflg1.lemcck = true;
   int tries = 0;
@@ -458,7 +459,7 @@ TEST_F(BreakingDriver, AcceptedBreakingReplacesTheTwoChains) {
 
 // Chains whose ends come from different projectile nucleons never pair, nor a partner whose
 // projectile sea parton is a charm quark: the breaking routine is not even called.
-TEST_F(BreakingDriver, PairsNeedOneOriginAndNoCharmSea) {
+TEST_F(DpmBreakingDriver, PairsNeedOneOriginAndNoCharmSea) {
   accept_all();
   chain({{-21, 2101, kP1, 5, 1}, {-22, 2, kT1, 3, -1}});
   chain({{-31, 1, kP2, 1, 1}, {-22, 2203, kT2, 6, -1}}); // other projectile nucleon
@@ -480,7 +481,7 @@ TEST_F(BreakingDriver, PairsNeedOneOriginAndNoCharmSea) {
 
 // With pdbsea(3) = 0 the first strange breaking of a mode is still accepted (accepted fraction
 // 0 is not above 0), every later one is discarded; light breakings go on at their rate.
-TEST_F(BreakingDriver, StrangeBreakingsWithZeroProbability) {
+TEST_F(DpmBreakingDriver, StrangeBreakingsWithZeroProbability) {
   dtfrpa.pdbsea(1) = dtfrpa.pdbsea(2) = 0.5;
   dtfrpa.pdbsea(3) = 0.0;
   for (int m = 1; m <= 8; ++m) {

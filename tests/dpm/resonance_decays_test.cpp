@@ -24,7 +24,7 @@ constexpr int kPip = 13, kPim = 14, kKp = 15, kPi0 = 23, kK0 = 24;
 constexpr int kRho0 = 33, kOmega = 35, kKstp = 36, kKst0 = 37, kK1p = 40, kNoChannel = 41,
               kHeavy = 44;
 
-struct ResonanceDecays : ::testing::Test {
+struct DpmResonanceDecays : ::testing::Test {
   Dtpart saved_part = dtpart;
   Hndech saved_dech = hndech;
   void SetUp() override {
@@ -82,7 +82,7 @@ struct ResonanceDecays : ::testing::Test {
   }
 };
 
-TEST_F(ResonanceDecays, StableHadronComesBackUnchanged) {
+TEST_F(DpmResonanceDecays, StableHadronComesBackUnchanged) {
   const auto pin = moving(kPip, 0.1, 0.2, 3.0);
   dt_decays(pin.data(), kPip, pout, idx, nsec, irej);
   EXPECT_EQ(irej, 0);
@@ -93,7 +93,7 @@ TEST_F(ResonanceDecays, StableHadronComesBackUnchanged) {
 
 // Two- and three-body decays and a chain of two generations keep four-momentum and charge and
 // end in stable hadrons, in flight and at rest.
-TEST_F(ResonanceDecays, DecaysKeepFourMomentumAndCharge) {
+TEST_F(DpmResonanceDecays, DecaysKeepFourMomentumAndCharge) {
   dtflg1.lemcck = true;
   struct Case {
     int id, n, q;
@@ -115,7 +115,7 @@ TEST_F(ResonanceDecays, DecaysKeepFourMomentumAndCharge) {
   }
 }
 
-TEST_F(ResonanceDecays, ChannelSharesFollowTheBranchingWeights) {
+TEST_F(DpmResonanceDecays, ChannelSharesFollowTheBranchingWeights) {
   const int n = 5000;
   int nk0 = 0;
   const auto pin = moving(kKstp, 0.0, 0.0, 2.0);
@@ -127,7 +127,7 @@ TEST_F(ResonanceDecays, ChannelSharesFollowTheBranchingWeights) {
   EXPECT_NEAR(nk0, 0.3 * n, 4.0 * std::sqrt(n * 0.3 * 0.7));
 }
 
-TEST_F(ResonanceDecays, ChannelWithoutProductsFails) {
+TEST_F(DpmResonanceDecays, ChannelWithoutProductsFails) {
   const auto pin = moving(kNoChannel, 0.0, 0.0, 1.0);
   dt_decays(pin.data(), kNoChannel, pout, idx, nsec, irej);
   EXPECT_EQ(irej, 1);
@@ -140,7 +140,7 @@ TEST_F(ResonanceDecays, ChannelWithoutProductsFails) {
 
 // The pass over the event record: final unstable hadrons decay and are marked, their products
 // follow with the hadron as mother; stable ones, non-final ones and incomplete decays stay.
-TEST_F(ResonanceDecays, EventRecordPass) {
+TEST_F(DpmResonanceDecays, EventRecordPass) {
   dt_evtini();
   auto put = [](int ist, int id, double pz) {
     const double m = dtpart.aam(id);
