@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dpm/chains.hpp"
@@ -24,6 +25,7 @@
 #include "records/pydat2.hpp"
 #include "records/pydat3.hpp"
 #include "records/pydat4.hpp"
+#include "stringfrag/stringfrag.hpp"
 
 namespace voran {
 namespace {
@@ -148,6 +150,36 @@ TEST_F(DpmDiffraction, SwitchesChooseSideAndEntries) {
     EXPECT_GT(naccepted, 150);
     EXPECT_EQ(nproj > 0, k.proj_side);
     EXPECT_EQ(ntarg > 0, k.targ_side);
+  }
+}
+
+// With isingd 4 the target side is taken without a draw for the side: the collision is the
+// diffractive kinematics of the class that the third number chooses.
+TEST_F(DpmDiffraction, TargetSideTakesThreeNumbers) {
+  dtflg3.isingd = 4;
+  double sd = 0, sh = 0;
+  dt_shndif(20.0, 1, 1, sd, sh);
+  for (int seed : {11, 12, 13, 14}) {
+    collision(20.0);
+    fl64in(seed, 12345, 0, 0);
+    int jdiff = 0, ncsy = 0, irej = 0;
+    dt_difevt(2, 2101, pp, 1, 2, 2101, pt, 2, jdiff, ncsy, irej);
+    const auto kept = std::make_unique<Dtevt1>(dtevt1);
+    const Dtevt1& first = *kept;
+    collision(20.0);
+    fl64in(seed, 12345, 0, 0);
+    dt_rndm(0.0);
+    dt_rndm(0.0);
+    const int cls = dt_rndm(0.0) <= sh / sd ? 2 : 1;
+    int ncsy2 = 0, irej2 = 0;
+    dt_diffki(2, 2101, pp, 1, 0, 2, 2101, pt, 2, cls, ncsy2, irej2);
+    EXPECT_EQ(irej2, irej);
+    EXPECT_GT(first.nhkk, irej == 0 ? 2 : 0);
+    ASSERT_EQ(dtevt1.nhkk, first.nhkk);
+    for (int i = 3; i <= first.nhkk; ++i) {
+      EXPECT_EQ(dtevt1.idhkk(i), first.idhkk(i));
+      for (int c = 1; c <= 4; ++c) EXPECT_EQ(dtevt1.phkk(c, i), first.phkk(c, i));
+    }
   }
 }
 

@@ -15,7 +15,15 @@
 #include "parton_support.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtixch.hpp"
+#include "records/dtrejc.hpp"
 #include "records/hkktmp.hpp"
+#include "records/pydat1.hpp"
+#include "records/pydat2.hpp"
+#include "records/pydat3.hpp"
+#include "records/pydat4.hpp"
+#include "records/pyint4.hpp"
+#include "records/pyjets.hpp"
+#include "records/pypars.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace voran {
@@ -200,8 +208,8 @@ TEST_F(DpmBreaking, ProjectileDiquarkAgainstDiquarkPartner) {
     EXPECT_EQ(h.jmohkt(1, 7), c2 - 2);
     if (h.idhkt(6) == 33888) {
       ++ndiss;
-      // The sea antiquark cancelled a flavour: u-bar against the other u of the partner's uu
-      // makes chain B end on the split-off d together with a u, or d-bar gives back the pair.
+      // A light chain A dissolves when its antiquark cancels a flavour: d-bar with the
+      // split-off d itself, or u-bar with the u that stays, which the d then replaces.
       EXPECT_TRUE(isq == 1 || isq == 2);
     } else {
       EXPECT_EQ(h.idhkt(6), 88888);
@@ -501,6 +509,52 @@ TEST_F(DpmBreakingDriver, StrangeBreakingsWithZeroProbability) {
   const double rej = dtdiqb.dbrkr(1, 1) + dtdiqb.dbrkr(2, 1);
   EXPECT_GT(acc, 30.0);
   EXPECT_NEAR(acc / (acc + rej), 0.5, 0.02); // held at the wanted probability
+}
+
+// The chains of an accepted breaking fragment like any others: the hadrons of the three new
+// chains carry the four-momentum, charge and baryon number of the two chains they replace.
+TEST_F(DpmBreakingDriver, BrokenChainsFragmentWithTheirQuantumNumbers) {
+  pydat1 = Pydat1();
+  pydat2 = Pydat2();
+  pydat3 = Pydat3();
+  pydat4 = Pydat4();
+  pyint4 = Pyint4();
+  pypars = Pypars();
+  pyjets = Pyjets();
+  pydat1.mstu(12) = 0;
+  dtrejc = Dtrejc();
+  dt_evtfrg_reset();
+  accept_all();
+  int ndone = 0;
+  for (int ev = 0; ev < 40 && ndone < 10; ++ev) {
+    fresh_event();
+    const int c1 = chain({{-21, 2101, kP1, 5, 1}, {-22, 2, kT1, 3, -1}});
+    const int c2 = chain({{-31, 1, kP1, 1, 1}, {-22, 2203, kT2, 6, -1}});
+    dt_chasta(0);
+    const int nh = dtevt1.nhkk;
+    dt_dbreak(1);
+    if (dtevt1.nhkk == nh) continue;
+    ++ndone;
+    std::array<double, 4> want = four(c1);
+    for (int c = 0; c < 4; ++c) want[c] += four(c2)[c];
+    dtevt2.npoint(4) = 0;
+    int nfrg = 100, npymem = 0, irej = 0;
+    dt_evtfrg(2, nfrg, npymem, irej);
+    ASSERT_EQ(irej, 0);
+    std::array<double, 4> got{};
+    int q3 = 0, b3 = 0;
+    for (int i = dtevt2.npoint(4); i <= dtevt1.nhkk; ++i) {
+      if (dtevt1.isthkk(i) != 1) continue;
+      for (int c = 0; c < 4; ++c) got[c] += dtevt1.phkk(c + 1, i);
+      q3 += pychge(dtevt1.idhkk(i));
+      const int k = std::abs(dtevt1.idhkk(i));
+      if (k > 1000 && k < 10000) b3 += dtevt1.idhkk(i) > 0 ? 3 : -3;
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], 1e-6) << c;
+    EXPECT_EQ(q3, 3 * (1 + 1)); // ud with u, then d with uu
+    EXPECT_EQ(b3, 3 * 2);
+  }
+  EXPECT_GE(ndone, 5);
 }
 
 } // namespace
