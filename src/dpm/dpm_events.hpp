@@ -36,6 +36,11 @@ void dt_histog(int mode);
 void dt_histat(int idx, int mode);
 // Fills the final-state view of entry idx; lfsp a final particle, lrnl a residual nucleus.
 void dt_swpfsp(int idx, bool& lfsp, bool& lrnl);
+// Multiplicity statistics per species and track class: 2 accumulate the view, 3 print, else clear.
+void dt_himult(int mode);
+// Copies the photon/hadron generator's final particles into the event record (ilab 0: from its
+// c.m. frame to the laboratory).
+void dt_swpwkt(int ilab);
 
 } // namespace voran
 
