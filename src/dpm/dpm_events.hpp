@@ -49,7 +49,7 @@ namespace voran {
 // Run statistics of the generator; mode 1 resets them.
 void dt_statis(int mode);
 // The generator's complete end-of-run output (histograms and run statistics).
-void dt_dtuout();
+void dt_gvuout();
 // Adds the contents of the current event to the accumulated histograms.
 void dt_evthis(int nevt);
 // Books a histogram from xlim1 to xlim2 with |ibin| bins (logarithmic for ibin < -1; xlimb the

@@ -89,7 +89,7 @@ void wkt_phist(int imode, double weight) {
 }
 
 // End-of-run output: the nuclear-stage and multiplicity statistics, then the run statistics.
-void dt_dtuout() {
+void dt_gvuout() {
   wkt_phist(3000, 0.0);
   dt_statis(2);
 }
