@@ -28,8 +28,9 @@ void dt_nuc2cm();
 void dt_lt2lab();
 // Fills histogram ihis with value xi and weight yi for event nevt.
 void dt_filhgr(double xi, double yi, int ihis, int nevt);
-// Histogram hook of the photon/hadron generator (imode 2000: fill mode 2).
-void wkt_phist(int imode, double weight);
+// Statistics entry of the interface and the photon/hadron beam drivers (imode 2000 fill, 3000
+// print, -1/1/10/-2 the beam drivers; 10 is returned as 1).
+void wkt_phist(int& imode, double weight);
 // Statistics dispatch: 1 initialise, 2 fill the current event, 3 print.
 void dt_histog(int mode);
 // Nuclear-stage statistics of entry idx: 2 final-state view, 5 status, 4 end of event, else clear.

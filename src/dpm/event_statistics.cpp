@@ -65,7 +65,7 @@ void dt_histog(int mode) {
   }
 }
 
-void wkt_phist(int imode, double weight) {
+void wkt_phist(int& imode, double weight) {
   static int m = 0; // dispatch mode kept between calls
   if (imode == 10) {
     imode = 1;
@@ -90,7 +90,8 @@ void wkt_phist(int imode, double weight) {
 
 // End-of-run output: the nuclear-stage and multiplicity statistics, then the run statistics.
 void dt_gvuout() {
-  wkt_phist(3000, 0.0);
+  int mode = 3000;
+  wkt_phist(mode, 0.0);
   dt_statis(2);
 }
 

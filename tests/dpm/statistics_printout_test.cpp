@@ -197,6 +197,9 @@ TEST_F(StatisticsPrintout, PhotonHadronEventCopiedWithItsFinalParticles) {
   pogcms.ifpap(1) = pogcms.ifpap(2) = 2212;
   const double mp = 0.93827, ecm = 10.0;
   const double pcm = std::sqrt(ecm * ecm / 4 - mp * mp);
+  // The frames of this collision, as the first copy of a run sets them up.
+  double epn = 0, ppn = 0, e0 = ecm;
+  dt_ltini(idt_icihad(2212), idt_icihad(2212), epn, ppn, e0, 0);
   Poevt1& p = poevt1;
   auto put = [&](int i, int st, int id, double pz, double e) {
     p.isthep(i) = st;
