@@ -1,7 +1,8 @@
 // At the first event of a run of carbon ions in water, with the run's START state (the
 // dual-parton-model generator set up inside the transport): events of p+p at 30 TeV and of
 // carbon-12 on lead-208 at 20 GeV per nucleon are generated through the hadronic event step
-// (dt_kkevnt) on Glauber tables of each pair computed here. In every event the final particles
+// (dt_kkevnt) on Glauber tables of each pair computed here, in the default model and with this
+// generator's own chains only. In every event the final particles
 // must carry exactly the charge and baryon number of the interacting nucleons' c.m. copies
 // (statuses 9 and 10) and their four-momentum within 0.1 GeV; a rerun from the same random
 // state must give the same events. Every record the events touch and the random-number state
@@ -66,9 +67,11 @@ struct Final {
 
 // Runs `events` events of the pair and checks the balances; returns the final particles of all
 // events in order.
-std::vector<Final> run_pair(const char* name, int ap, int zp, int at, int zt, double epn,
-                            int events) {
-  dtmodl.mcgene = 2; // chains of this generator, fragmented by the string package
+std::vector<Final> run_pair(const char* name, int mcgene, int ap, int zp, int at, int zt,
+                            double epn, int events) {
+  // 2: collisions and chain systems from the photon/hadron generator as strings; 1: every chain
+  // system of this generator's own, fragmented by the string package.
+  dtmodl.mcgene = mcgene;
   dtglgp.ioglb = 0;
   dtglgp.jstatb = 200;
   dt_modb_forget();
@@ -137,11 +140,12 @@ std::vector<Final> run_pair(const char* name, int ap, int zp, int at, int zt, do
   return out;
 }
 
-void pair_twice(const char* name, int ap, int zp, int at, int zt, double epn, int events) {
+void pair_twice(const char* name, int mcgene, int ap, int zp, int at, int zt, double epn,
+                int events) {
   const auto seed = std::make_unique<Rm64cm>(rm64cm);
-  const auto first = run_pair(name, ap, zp, at, zt, epn, events);
+  const auto first = run_pair(name, mcgene, ap, zp, at, zt, epn, events);
   rm64cm = *seed;
-  const auto second = run_pair(name, ap, zp, at, zt, epn, events);
+  const auto second = run_pair(name, mcgene, ap, zp, at, zt, epn, events);
   bool same = first.size() == second.size();
   for (std::size_t i = 0; same && i < first.size(); ++i)
     same =
@@ -182,8 +186,10 @@ void usrein() {
     Keep<Dtdpmi> k22(dtdpmi);
     Keep<Dtdpmf> k23(dtdpmf);
     Keep<Dtchsy> k24(dtchsy);
-    pair_twice("p+p 30 TeV", 1, 1, 1, 1, 30000.0, 1000);
-    pair_twice("C-12 on Pb-208 20 GeV/n", 12, 6, 208, 82, 20.0, 1000);
+    pair_twice("p+p 30 TeV", 2, 1, 1, 1, 1, 30000.0, 1000);
+    pair_twice("C-12 on Pb-208 20 GeV/n", 2, 12, 6, 208, 82, 20.0, 1000);
+    pair_twice("p+p 30 TeV, own chains", 1, 1, 1, 1, 1, 30000.0, 200);
+    pair_twice("C-12 on Pb-208 20 GeV/n, own chains", 1, 12, 6, 208, 82, 20.0, 200);
   }
   dt_modb_forget();
   std::printf(" DPMCONSERV %s\n", ok ? "PASSED" : "FAILED");
