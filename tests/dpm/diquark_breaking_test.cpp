@@ -446,6 +446,11 @@ TEST_F(DpmBreakingDriver, AcceptedBreakingReplacesTheTwoChains) {
     for (int c = 0; c < 4; ++c) before[c] += partner[c];
     std::array<double, 4> after{};
     for (int e = nh + 1; e <= dtevt1.nhkk; ++e) {
+      // A dissolved short chain keeps the links to its own two partons.
+      if (dtevt1.idhkk(e) == 33888) {
+        EXPECT_EQ(dtevt1.jmohkk(1, e), e - 2);
+        EXPECT_EQ(dtevt1.jmohkk(2, e), e - 1);
+      }
       if (dtevt1.idhkk(e) != 88888) continue;
       // Chain mothers were turned into record entries among the new ones.
       EXPECT_GT(dtevt1.jmohkk(1, e), nh);
@@ -463,6 +468,35 @@ TEST_F(DpmBreakingDriver, AcceptedBreakingReplacesTheTwoChains) {
     EXPECT_EQ(dtevt1.nhkk, nh + 9);
   }
   EXPECT_TRUE(done);
+}
+
+// The copy turns scratch links into record links: chain mothers (a dissolved short chain's
+// too) and first daughters of partons move by the offset, record links stay.
+TEST_F(DpmBreakingDriver, CopyShiftsScratchLinks) {
+  Hkktmp& h = hkktmp;
+  for (int k = 1; k <= 3; ++k) {
+    h.isthkt(k) = 921;
+    h.jmohkt(1, k) = 7; // a record entry
+    h.jmohkt(2, k) = 0;
+    h.jdahkt(1, k) = 3;
+    h.jdahkt(2, k) = 0;
+    for (int c = 1; c <= 5; ++c) h.phkt(c, k) = k + 0.1 * c;
+  }
+  h.idhkt(1) = 2;
+  h.idhkt(2) = -2;
+  h.idhkt(3) = 33888;
+  h.jmohkt(1, 3) = 1;
+  h.jmohkt(2, 3) = 2;
+  h.jdahkt(1, 3) = 0;
+  const int base = dtevt1.nhkk;
+  for (int k = 1; k <= 3; ++k) hkkhkt(base + k, k);
+  EXPECT_EQ(dtevt1.jmohkk(1, base + 1), 7);
+  EXPECT_EQ(dtevt1.jdahkk(1, base + 1), base + 3);
+  EXPECT_EQ(dtevt1.jmohkk(1, base + 3), base + 1);
+  EXPECT_EQ(dtevt1.jmohkk(2, base + 3), base + 2);
+  EXPECT_EQ(dtevt1.jdahkk(1, base + 3), 0);
+  EXPECT_EQ(dtevt1.idhkk(base + 3), 33888);
+  EXPECT_EQ(dtevt1.phkk(5, base + 2), 2.5);
 }
 
 // Chains whose ends come from different projectile nucleons never pair, nor a partner whose
