@@ -427,6 +427,128 @@ TEST_F(QmdRelhamTest, PairForceIsAttractiveAndBalanced) {
   EXPECT_EQ(r.denspp(5), 0.0f);
 }
 
+// Two members at rest 1 fm apart and a third 10 fm away, receding: after step 10 the third
+// becomes a cluster of its own, after all clusters or, when the table has no room there, in
+// the current cluster's last spare row.
+class QmdSeparationTest : public QmdRelhamTest {
+protected:
+  void SetUp() override {
+    QmdRelhamTest::SetUp();
+    prepare();
+  }
+  static void prepare() {
+    fresh();
+    potential_mode();
+    nlist2.switch_(6) = true;
+    bl1.kdt = 11;
+    bl2.tbegin = -2.0f; // observer time 0.2 at the end of step 11
+    const float x1[4] = {0, 0, 0, 0}, x2[4] = {0, 1, 0, 0}, x3[4] = {0, 10, 0, 0};
+    const float v3[3] = {0.5f, 0, 0};
+    member(1, 2, 0, 1, kMn, x1);
+    member(2, 2, 0, 2, kMn, x2);
+    member(3, 2, 0, 3, kMn, x3, v3);
+    cluster(3, 0, 1);
+    bl1.nt = 3;
+  }
+  static void step() {
+    int itrig = 0;
+    relham(itrig, 3, 0);
+  }
+};
+
+TEST_F(QmdSeparationTest, IsolatedRecedingMemberLeavesAfterAllClusters) {
+  step();
+  ASSERT_FALSE(resampling.lresamp);
+  EXPECT_EQ(bl1.nrclst, 2);
+  EXPECT_EQ(bl1.nrbar(2), 1);
+  EXPECT_EQ(bl1.nrmes(2), 0);
+  EXPECT_EQ(bl1.iclusz(2), 1);
+  EXPECT_EQ(bl1.lmax, 5);
+  EXPECT_EQ(bl1.ityp(5), 2);
+  EXPECT_EQ(bl1.issn(5), 3);
+  EXPECT_FLOAT_EQ(bl4.x(1, 5), bl4.x(1, 3));
+  EXPECT_EQ(bl1.ityp(3), -9999);
+  EXPECT_EQ(bl4.decay(3), 1e35f);
+  EXPECT_EQ(bl1.npion, 1);
+  EXPECT_EQ(bl1.ityp(1), 2);
+  EXPECT_EQ(bl1.ityp(2), 2);
+}
+
+TEST_F(QmdSeparationTest, NoSeparationBeforeStepElevenOrWhenSwitchedOff) {
+  for (int mode = 0; mode < 2; ++mode) {
+    prepare();
+    if (mode == 0)
+      bl1.kdt = 10, bl2.tbegin = -1.8f;
+    else
+      parmbl.ida(33) = 1;
+    step();
+    EXPECT_EQ(bl1.nrclst, 1) << mode;
+    EXPECT_EQ(bl1.ityp(3), 2) << mode;
+  }
+}
+
+TEST_F(QmdSeparationTest, FullTableTakesTheSpareRowAndRenumbersTheLaterClusters) {
+  const float x[4] = {0, 40, 0, 0};
+  member(5, 8, 0, 4, 0.138f, x);
+  bl1.nrclst = 2;
+  bl1.nrbar(2) = 0;
+  bl1.nrmes(2) = 1;
+  bl1.iclusz(2) = 1;
+  bl1.nspect = ntotma + 1 - 6; // no row after the clusters
+  step();
+  ASSERT_FALSE(resampling.lresamp);
+  ASSERT_EQ(bl1.nrclst, 3);
+  EXPECT_EQ(bl1.iclusz(1), 3);
+  EXPECT_EQ(bl1.nrbar(2), 1);
+  EXPECT_EQ(bl1.iclusz(2), 1);
+  EXPECT_EQ(bl1.issn(4), 3);
+  EXPECT_EQ(bl1.nrmes(3), 1);
+  EXPECT_EQ(bl1.issn(5), 4);
+  // Without a spare row the step stops.
+  prepare();
+  cluster(3, 0, 0);
+  bl1.nspect = ntotma + 1 - 4;
+  step();
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_TRUE(printed("storage overflow lcl.gt.ntotma,relham"));
+}
+
+TEST_F(QmdRelhamTest, ConstraintMatrixBeyondItsStorageStops) {
+  potential_mode();
+  nlist2.switch_(6) = true;
+  parmbl.ida(23) = 0;
+  parmbl.ida(8) = 0; // a fixation per member but the last: 650 + 651 constraints
+  for (int i = 1; i <= 651; ++i) {
+    const float x[4] = {0, 6.0f * static_cast<float>(i), 0, 0};
+    member(i, i <= 400 ? 2 : 8, 0, i, i <= 400 ? kMn : 0.138f, x);
+  }
+  cluster(400, 251);
+  int itrig = 0;
+  relham(itrig, 400, 251);
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_TRUE(printed("too large constraint matrix at in relham"));
+}
+
+TEST_F(QmdRelhamTest, FormationEndsWhenTheMembersTimeReachesIt) {
+  cascade_mode();
+  const float x[4] = {0.1f, 0, 0, 0};
+  member(1, 2, 0, 7, kMn, x);
+  member(2, 2, 0, 8, kMn, x);
+  bl4.p(0, 1) = 0.5f;
+  bl4.frfp(0, 7) = kMn - 0.5f;
+  bl1.itdth(2, 7) = 1;
+  bl4.tdtg(7) = 0.1f; // reached exactly
+  bl4.decay(1) = 3;
+  cluster(2, 0);
+  int itrig = 0;
+  relham(itrig, 2, 0);
+  ASSERT_FALSE(resampling.lresamp);
+  EXPECT_EQ(bl1.itdth(2, 7), 0);
+  EXPECT_FLOAT_EQ(bl4.p(0, 1), kMn);
+  EXPECT_EQ(bl4.decay(1), 1e35f);
+  EXPECT_NEAR(bl4.x(0, 1), 0.2f, 1e-6f);
+}
+
 TEST_F(QmdRelhamTest, BaryonShellsAreRestoredFromBothEnds) {
   int order[4];
   EXPECT_EQ(relham_shell_order(3, order), 1);
