@@ -78,9 +78,6 @@ float vquasi(int ill, float& densl2, float& densl3, float& denst) {
   for (int k = 1; k <= b.nrbar(b.kclst); ++k) {
     const int ikk = b.iofset + k;
     if (ikk == ill) continue;
-    int iqqk = 0;
-    if (potyes(ikk, iqqk) != 1) continue;
-    const int kpot = kpote(b.ityp(ikk), b.npidec(ikk), iqqk) + kpotl;
     double q[4], pp[4];
     float qp3 = 0;
     for (int mu = 0; mu <= 3; ++mu) {
@@ -97,6 +94,10 @@ float vquasi(int ill, float& densl2, float& densl3, float& denst) {
     if (!(psq > 0)) continue;
     const double z = qsq - pq * pq / psq;
     if (!(-z < pb.dstint)) continue;
+    // Participation is tested after the (cheaper) range test; both must hold.
+    int iqqk = 0;
+    if (potyes(ikk, iqqk) != 1) continue;
+    const int kpot = kpote(b.ityp(ikk), b.npidec(ikk), iqqk) + kpotl;
     const float e = static_cast<float>(std::exp(z / pb.alpot));
     denst += e;
     const float ml2 = r.p(0, ill) * r.p(0, ill) - r.p(1, ill) * r.p(1, ill) -
