@@ -573,9 +573,24 @@ TEST_F(QmdRelhamTest, PotentialStepLeavesBaryonsOnTheirEffectiveShells) {
     member(i, 1 + (i % 2), 0, i, kMn, x, v);
   }
   cluster(n, 0);
+  double pt0[3] = {0, 0, 0};
+  float px0[n + 1];
+  for (int i = 1; i <= n; ++i) {
+    px0[i] = bl4.p(1, i);
+    for (int k = 1; k <= 2; ++k) pt0[k] += bl4.p(k, i);
+  }
   int itrig = 0;
   relham(itrig, n, 0);
   ASSERT_FALSE(resampling.lresamp);
+  // The pair forces balance: the transverse momentum, which the restoration leaves alone,
+  // stays while the members' momenta change.
+  double pt1[3] = {0, 0, 0}, moved = 0;
+  for (int i = 1; i <= n; ++i) {
+    moved += std::abs(bl4.p(1, i) - px0[i]);
+    for (int k = 1; k <= 2; ++k) pt1[k] += bl4.p(k, i);
+  }
+  EXPECT_GT(moved, 1e-3);
+  for (int k = 1; k <= 2; ++k) EXPECT_NEAR(pt1[k], pt0[k], 1e-5) << k;
   EXPECT_FALSE(printed("-8- relham:problem with pcorr"));
   for (int i = 1; i <= n; ++i) {
     float d2, d3, dt;
