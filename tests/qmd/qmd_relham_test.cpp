@@ -549,6 +549,45 @@ TEST_F(QmdRelhamTest, FormationEndsWhenTheMembersTimeReachesIt) {
   EXPECT_NEAR(bl4.x(0, 1), 0.2f, 1e-6f);
 }
 
+// After the step a baryon off its shell is corrected at fixed energy through its longitudinal
+// momentum when an energy correction would leave the pending band, except an uncollided
+// nucleon of the nuclei, whose energy is corrected; a correction beyond 20 bands stops.
+TEST_F(QmdRelhamTest, ShellRestorationChoosesEnergyOrLongitudinalMomentum) {
+  potential_mode();
+  bl3.n1old = 1;
+  bl3.n2old = 0;
+  bl1.nt = 1;
+  const float x1[4] = {0, 0, 0, 0}, x2[4] = {0, 20, 0, 0};
+  const float v[3] = {0, 0, 0.6f};
+  for (float psyst0 : {0.2f, 0.02f}) {
+    member(1, 2, 0, 5, kMn, x1, v); // produced
+    member(2, 2, 0, 1, kMn, x2, v); // uncollided projectile nucleon
+    bl4.p(0, 1) += 0.005f;
+    bl4.p(0, 2) += 0.005f;
+    cluster(2, 0);
+    bl2.pcorr = {};
+    bl2.psyst(0) = psyst0;
+    const float e1 = bl4.p(0, 1), pz2 = bl4.p(3, 2);
+    int itrig = 0;
+    ASSERT_TRUE(relham_setup(itrig, 2, 0));
+    const bool done = relham_restore_shells();
+    if (psyst0 > 0.1f) {
+      ASSERT_TRUE(done);
+      EXPECT_EQ(bl4.p(0, 1), e1);
+      EXPECT_NEAR(minkowski(1), kMn * kMn, 2e-4f);
+      EXPECT_NEAR(bl2.pcorr(3), 0.6f / 0.8f * kMn - bl4.p(3, 1), 2e-5f);
+      EXPECT_EQ(bl4.p(3, 2), pz2);
+      EXPECT_NEAR(minkowski(2), kMn * kMn, 2e-4f);
+      EXPECT_NEAR(bl2.pcorr(0), 0.005f, 1e-4f);
+    } else {
+      EXPECT_FALSE(done);
+      EXPECT_TRUE(resampling.lresamp);
+      EXPECT_TRUE(printed("-8- relham:problem with pcorr"));
+      EXPECT_TRUE(printed("abort in relham:problem with pcorr"));
+    }
+  }
+}
+
 TEST_F(QmdRelhamTest, BaryonShellsAreRestoredFromBothEnds) {
   int order[4];
   EXPECT_EQ(relham_shell_order(3, order), 1);
