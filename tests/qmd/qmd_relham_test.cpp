@@ -370,6 +370,26 @@ TEST_F(QmdRelhamTest, EveryMemberHeldBackStopsTheStep) {
   EXPECT_TRUE(printed("only not.prop particles in relham?????"));
 }
 
+// With mass-weighted fixations a massless pair has no fixation brackets: the first pivot of
+// the constraint system vanishes, which stops the step instead of dividing by it.
+TEST_F(QmdRelhamTest, ZeroPivotOfTheConstraintSystemStops) {
+  potential_mode();
+  nlist2.switch_(6) = true;
+  parmbl.ida(23) = 0;
+  parmbl.ida(14) = 1;
+  const float x1[4] = {0, -0.5f, 0, 0}, x2[4] = {0, 0.5f, 0, 0};
+  member(1, 2, 0, 1, 0, x1);
+  member(2, 2, 0, 2, 0, x2);
+  bl4.p(0, 1) = bl4.p(0, 2) = 1;
+  bl4.p(1, 1) = 1;
+  bl4.p(1, 2) = -1;
+  cluster(2, 0);
+  int itrig = 0;
+  relham(itrig, 2, 0);
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_TRUE(printed("zero pivot of the constraint matrix in relham"));
+}
+
 TEST_F(QmdRelhamTest, TimeFixationsKeepThePairsClocksTogether) {
   potential_mode();
   nlist2.switch_(6) = true;
