@@ -5,8 +5,8 @@ namespace voran {
 
 // Minimal version: no chain is split off (nchain = 0, masses unchanged); the sea chains of
 // inelastic collisions replace it.
-void chains(int& nchain, float&, float&, float&, float&, float, float, float, float, float&,
-            float&, float&, float&, float) {
+void chains(int& nchain, float&, float&, float&, float&, float, float, float, float, float&, float&,
+            float&, float&, float) {
   nchain = 0;
 }
 

@@ -190,7 +190,8 @@ void coll(int ind, int& iforb) {
   }
   if (io.ioflag) {
     float deltz = r.zlast(ident1) - r.zlast(ident2), delty = r.ylast(ident1) - r.ylast(ident2);
-    if (delty > 1 && deltz > 1) rt::write_l(io.iou, "-8-", deltz, delty, deltz * delty, "zy warning");
+    if (delty > 1 && deltz > 1)
+      rt::write_l(io.iou, "-8-", deltz, delty, deltz * delty, "zy warning");
     if (std::fabs(deltz) <= 3) deltz = 0;
     if (std::fabs(delty) <= 1.6f) delty = 0;
     if (deltz * delty > 3) {
@@ -224,14 +225,14 @@ void coll(int ind, int& iforb) {
   int itag1 = 0, itag2 = 0, kdiffr = 0, nchain = 0, ibbban = 0;
   scattr(srt, p0tot, p1tot, p2tot, p3tot, enlrge, p0i1, px1, py1, pz1, p0i2, px2, py2, pz2, em1,
          em2, pi1sqo, pi2sqo, dtau1, dtau2, prbhd1, prbhd2, dtceff, ityp1, npid1, ityp2, npid2,
-         o.iqsq, icltyp, o.iexpn1, o.iexpn2, itagdl, itag1, itag2, o.i1, o.i2, o.i3, o.i4,
-         o.idcid1, o.idcid2, isubr1, isubr2, kdiffr, nchain, o.ichanl, ibbban, o.nop, absrb);
+         o.iqsq, icltyp, o.iexpn1, o.iexpn2, itagdl, itag1, itag2, o.i1, o.i2, o.i3, o.i4, o.idcid1,
+         o.idcid2, isubr1, isubr2, kdiffr, nchain, o.ichanl, ibbban, o.nop, absrb);
   if (resampling.lresamp) return;
   int jcolt = 0;
   float deltt = 0;
   if (o.ichanl > 0) {
-    coltim(o.ichanl, ind, ident1, ident2, i1, i2, o.iqsq, itag1, itag2, o.nop, o.idcid1,
-           o.idcid2, dtau1, dtau2, prbhd1, prbhd2);
+    coltim(o.ichanl, ind, ident1, ident2, i1, i2, o.iqsq, itag1, itag2, o.nop, o.idcid1, o.idcid2,
+           dtau1, dtau2, prbhd1, prbhd2);
     if (ibbban == 1) {
       if (o.ichanl < 1 || pm.ida(49) != 3) {
         ibbban = 0;
@@ -342,11 +343,9 @@ void coll(int ind, int& iforb) {
       if (o.idcid1 != 0) r.decay(i1) = r.x(0, i1);
       if (o.idcid2 != 0) r.decay(i2) = r.x(0, i2);
     }
-    if ((kdiffr == 2 || o.ichanl == 1) && b.itdth(2, ident1) != 0 &&
-        r.tdtg(ident1) > r.tlast(i1))
+    if ((kdiffr == 2 || o.ichanl == 1) && b.itdth(2, ident1) != 0 && r.tdtg(ident1) > r.tlast(i1))
       r.decay(i1) = r.tdtg(ident1);
-    if ((kdiffr == 1 || o.ichanl == 1) && b.itdth(2, ident2) != 0 &&
-        r.tdtg(ident2) > r.tlast(i2))
+    if ((kdiffr == 1 || o.ichanl == 1) && b.itdth(2, ident2) != 0 && r.tdtg(ident2) > r.tlast(i2))
       r.decay(i2) = r.tdtg(ident2);
     if (o.nop >= 3) {
       dupdat(o.i3, r.x(0, o.i3));

@@ -50,7 +50,8 @@ void coltim(int& ichanl, int ind, int ident1, int ident2, int i1, int i2, int iq
     if (a == i1 && bb == i2) continue;
     for (int ii = 1; ii <= 2; ++ii) {
       const int ia = ii == 1 ? i1 : i2;
-      const bool cand = ii == 1 ? (a == i1 || bb == i1) : ((a == i2 || bb == i2) && a != i1 && bb != i1);
+      const bool cand =
+          ii == 1 ? (a == i1 || bb == i1) : ((a == i2 || bb == i2) && a != i1 && bb != i1);
       if (!cand) continue;
       const int itag = ii == 1 ? itag1 : itag2, idcid = ii == 1 ? idcid1 : idcid2;
       const float dtau = ii == 1 ? dtau1 : dtau2, prbhd = ii == 1 ? prbhd1 : prbhd2;
@@ -62,8 +63,8 @@ void coltim(int& ichanl, int ind, int ident1, int ident2, int i1, int i2, int iq
       const int ib = a + bb - ia;
       if (ib <= 0) continue;
       const int identb = b.issn(ib);
-      const int cls = ancestry_class(identb > bl3.n1old + bl3.n2old ? b.itdth(3, identb) % 100000
-                                                                     : identb);
+      const int cls =
+          ancestry_class(identb > bl3.n1old + bl3.n2old ? b.itdth(3, identb) % 100000 : identb);
       if (cls == 0 || cls * jpara != -1) continue;
       float dtinv2 = r.qdot(0, ia) * r.qdot(0, ia) - r.qdot(1, ia) * r.qdot(1, ia) -
                      r.qdot(2, ia) * r.qdot(2, ia) - r.qdot(3, ia) * r.qdot(3, ia);

@@ -11,8 +11,8 @@
 #include "qmd/qmd_xsect.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
-#include "records/qmdxs.hpp"
 #include "records/qmdrun.hpp"
+#include "records/qmdxs.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
@@ -40,9 +40,9 @@ bool ttcross2 = true;
 
 } // namespace
 
-void cross2(float srt, float pr, float em1, float em2, int npid1, int npid2, int icltyp,
-            int istra1, int istra2, int imeso1, int imeso2, int ibry1, int ibry2, int ityp1,
-            int ityp2, float sig, float sigel, rt::Vec<float, 99>& sigin, int& icnum, int& nscop,
+void cross2(float srt, float pr, float em1, float em2, int npid1, int npid2, int icltyp, int istra1,
+            int istra2, int imeso1, int imeso2, int ibry1, int ibry2, int ityp1, int ityp2,
+            float sig, float sigel, rt::Vec<float, 99>& sigin, int& icnum, int& nscop,
             int& nonstr) {
   if (ttcross2) {
     ttcross2 = false;
@@ -206,7 +206,8 @@ void cross2(float srt, float pr, float em1, float em2, int npid1, int npid2, int
         icnum = 3;
         return;
       } else {
-        if (io.ioflag) rt::write_l(io.iou, "-8- icltyp invalid in cross2(bb) ", icltyp, ibry1, ibry2);
+        if (io.ioflag)
+          rt::write_l(io.iou, "-8- icltyp invalid in cross2(bb) ", icltyp, ibry1, ibry2);
         errex("fatal error");
         icnum = 1;
         return;
@@ -217,15 +218,15 @@ void cross2(float srt, float pr, float em1, float em2, int npid1, int npid2, int
       nscop = k;
       int it1 = 0, it2 = 0, it3 = 0, np1 = 0, np2 = 0, np3 = 0;
       float e1 = 0, e2 = 0, e3 = 0, vkkb = 0, arat = 0;
-      getbb(s, sigin, k, ityp1, ityp2, npid1, npid2, em1, em2, it1, it2, it3, np1, np2, np3, e1,
-            e2, e3, 0, 0, vkkb, arat);
+      getbb(s, sigin, k, ityp1, ityp2, npid1, npid2, em1, em2, it1, it2, it3, np1, np2, np3, e1, e2,
+            e3, 0, 0, vkkb, arat);
       if (icltyp > 3 && pm.ida(26) > 0)
         for (int j = nscop + 1; j <= k; ++j) sigin(j) = 0;
       const int kpair = k;
       int it4 = 0, np4 = 0;
       float e4 = 0, par = 0;
-      gpair(icltyp, ityp1, npid1, em1, ityp2, npid2, em2, it1, np1, e1, it2, np2, e2, it3, np3,
-            e3, it4, np4, e4, 0, 0, sigin, k, nscop, s, par, arat);
+      gpair(icltyp, ityp1, npid1, em1, ityp2, npid2, em2, it1, np1, e1, it2, np2, e2, it3, np3, e3,
+            it4, np4, e4, 0, 0, sigin, k, nscop, s, par, arat);
       (void)kpair;
       if (icltyp > 3) {
         float a = 0;
@@ -282,7 +283,8 @@ meson_pair : {
   sigin(1) = 0;
   nscop = 2;
   nonstr = 2;
-  const float a = sigasy(1, imeso1, istra1, imeso2, istra2) - sigasy(0, imeso1, istra1, imeso2, istra2);
+  const float a =
+      sigasy(1, imeso1, istra1, imeso2, istra2) - sigasy(0, imeso1, istra1, imeso2, istra2);
   const float r = std::min(1.0f, 1.6f / s);
   sigin(2) = (1 - r) * a;
   sigin(3) = sig - sigin(2);

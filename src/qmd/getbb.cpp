@@ -53,9 +53,7 @@ void add_summaries(int iy, int ik, int imy, int nu, float v) {
     if (imy == 2) g.vsgp += v;
     break;
   case 3: split(0, v); break;
-  default:
-    g.vlam += 0.9f * v;
-    split(2, 0.1f * v);
+  default: g.vlam += 0.9f * v; split(2, 0.1f * v);
   }
   g.vtot += v;
 }
@@ -148,7 +146,8 @@ void getbb(float srt, rt::Vec<float, 99>& sigma, int& ktot, int ityp1, int ityp2
             if (std::abs(im) > it || std::abs(mu1) > 2) {
               icoin = 1;
             } else {
-              const bool go = evaluate(ib, iy, ik, imy, nu, im, mu1, it1, it2, im2, kcount + 1, vals);
+              const bool go =
+                  evaluate(ib, iy, ik, imy, nu, im, mu1, it1, it2, im2, kcount + 1, vals);
               if (done) return;
               ++kcount;
               if (!go) continue;
@@ -169,7 +168,8 @@ void getbb(float srt, rt::Vec<float, 99>& sigma, int& ktot, int ityp1, int ityp2
                   halve = true;
                 } else {
                   if (icoin == 1) ++kcount;
-                  const bool go = evaluate(ib, iy, ik, imy, nu, im, mu2, it2, it1, im1, kcount, vals);
+                  const bool go =
+                      evaluate(ib, iy, ik, imy, nu, im, mu2, it2, it1, im1, kcount, vals);
                   if (done) return;
                   if (!go) {
                     ++kcount;

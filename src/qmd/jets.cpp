@@ -42,8 +42,7 @@ bool jets(int ityp1, int npid1, float em1, int ipot) {
                     ((ityp1 == 10 || ityp1 == 11) && npidr == -10) ||
                     (ityp1 >= 3 && ityp1 <= 6 && -npidr >= 6 && -npidr <= 9);
   if (cand) {
-    if (ipot == 1 && ((ityp1 >= 3 && ityp1 <= 6) || ityp1 == 10 || ityp1 == 11) &&
-        em1 < c.emstrm)
+    if (ipot == 1 && ((ityp1 >= 3 && ityp1 <= 6) || ityp1 == 10 || ityp1 == 11) && em1 < c.emstrm)
       return false;
     return npid1 >= -1000;
   }
@@ -127,8 +126,7 @@ void jetcon(int& inew, int& nchain, float ema, float emb, float& px, float& py, 
         zqbsum += sb.psea(3, n);
       }
     if (std::fabs(zqsum) > 1 || std::fabs(zqbsum) > 1) errex("jetcon: wrong zqsum/zqbsum");
-    const float emstcq =
-        std::sqrt(std::fmax(0.0f, (1 - zqsum) * (1 - zqbsum))) * emj;
+    const float emstcq = std::sqrt(std::fmax(0.0f, (1 - zqsum) * (1 - zqbsum))) * emj;
     int kt = -1, iz1 = 0, iz2 = 0;
     float d1 = 0, d2 = 0;
     torsts(emstcq, kl2, iz1, iz2, d1, d2, kt);

@@ -165,8 +165,8 @@ void lmass(int& kdiffr, int itag1, int itag2, int iexpn1, int iexpn2, int& nchai
       if (itag2 != 0 && std::abs(iexpn2) > 10) xmins = cqpfrc(1);
       if (pm.ida(22) == 3) {
         int icdl = 0;
-        djffra(ityp1, npid1, ityp2, npid2, icdl, istra1, istra2, imeso1, imeso2, ibry1, ibry2,
-               srt, em1, em2);
+        djffra(ityp1, npid1, ityp2, npid2, icdl, istra1, istra2, imeso1, imeso2, ibry1, ibry2, srt,
+               em1, em2);
         if (icdl == 1) kdiffr = 1;
         if (icdl == 2) kdiffr = 2;
       }
@@ -216,8 +216,8 @@ void lmass(int& kdiffr, int itag1, int itag2, int iexpn1, int iexpn2, int& nchai
   em2 = em2new;
   // Classification of each side.
   int npink1 = 0, npink2 = 0, ihad1 = 0, ihad2 = 0, kmuln1 = 0, kmuln2 = 0;
-  auto classify = [&](int ltyp, int ltypa, int ibry, float epd, float emmin, float& em,
-                      int& ihad, int& kmuln, int& npink) {
+  auto classify = [&](int ltyp, int ltypa, int ibry, float epd, float emmin, float& em, int& ihad,
+                      int& kmuln, int& npink) {
     if (nucleon_or_delta(ltypa)) {
       ihad = ltypa <= 42 ? 2 : 1;
       kmuln = 0;
@@ -265,8 +265,7 @@ void lmass(int& kdiffr, int itag1, int itag2, int iexpn1, int iexpn2, int& nchai
       if (ihad < 1 || ihad > 8) return 0;
       int maxw = noexc == 1 ? 0 : (ibry != 0 ? br.mxbsta(ihad) : br.mxmsta(ihad));
       maxw = std::clamp(maxw, 0, 11);
-      while (maxw > 0 &&
-             srt < (ibry != 0 ? br.embarr(maxw, ihad) : br.emmesr(maxw, ihad)) + other)
+      while (maxw > 0 && srt < (ibry != 0 ? br.embarr(maxw, ihad) : br.emmesr(maxw, ihad)) + other)
         --maxw;
       return maxw;
     };
@@ -320,9 +319,8 @@ void lmass(int& kdiffr, int itag1, int itag2, int iexpn1, int iexpn2, int& nchai
   npid2 += npink2;
 }
 
-void djffra(int ityp1, int /*npid1*/, int ityp2, int /*npid2*/, int& icdl, int istra1,
-            int istra2, int imeso1, int imeso2, int /*ibry1*/, int /*ibry2*/, float srt,
-            float em1, float em2) {
+void djffra(int ityp1, int /*npid1*/, int ityp2, int /*npid2*/, int& icdl, int istra1, int istra2,
+            int imeso1, int imeso2, int /*ibry1*/, int /*ibry2*/, float srt, float em1, float em2) {
   const Prtpar& c = prtpar;
   icdl = 0;
   if (std::max(ityp1, ityp2) > 2 && srt < std::max(12.0f, 3 * (em1 + em2))) return;
@@ -337,8 +335,8 @@ void djffra(int ityp1, int /*npid1*/, int ityp2, int /*npid2*/, int& icdl, int i
     };
     const float sigtp1 = 40 * std::pow(0.6666f, float(imeso1)) * strange(istra1, imeso1);
     const float sigtp2 = 40 * std::pow(0.6666f, float(imeso2)) * strange(istra2, imeso2);
-    const float sigt12 = 40 * std::pow(0.6666f, float(imeso1 + imeso2)) *
-                         strange(istra1, imeso1) * strange(istra2, imeso2);
+    const float sigt12 = 40 * std::pow(0.6666f, float(imeso1 + imeso2)) * strange(istra1, imeso1) *
+                         strange(istra2, imeso2);
     auto elastic = [](float t) { return 0.03952847f * std::pow(t, 1.5f); };
     const float sige12 = elastic(sigt12), sigep1 = elastic(sigtp1), sigep2 = elastic(sigtp2);
     sigsd1 = sigtp1 * sige12 * sigsdp / (40 * sigep1);

@@ -172,7 +172,9 @@ bool product_isospins(int code, int& j1, int& j2) {
   }
 }
 
-float ffac(float p, float m, int l) { return 1.0f / std::pow(1.0f + (p / m) * (p / m), float(l + 1)); }
+float ffac(float p, float m, int l) {
+  return 1.0f / std::pow(1.0f + (p / m) * (p / m), float(l + 1));
+}
 
 float mom(float s, float a, float b) { return s > a + b ? prcms(s, a, b) : 0.0f; }
 
@@ -272,8 +274,8 @@ void decay_draw(int ires, int m, int& k1n, int& k2n) {
 
 } // namespace
 
-void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, int& k2n,
-            int iclcod, int isobre, int /*istrin*/, float s, float& resxs, float& reswav) {
+void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, int& k2n, int iclcod,
+            int isobre, int /*istrin*/, float s, float& resxs, float& reswav) {
   resxs = reswav = 0;
   const int m = i31 + i32;
   for (int ires = 0; ires < 29; ++ires) {

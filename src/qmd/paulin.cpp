@@ -135,18 +135,18 @@ void paulin(int ind, int& ntag) {
   }
   if (nn == 0) return;
   const Potblk& pb = potblk;
-  const float rhosph = static_cast<float>(nn3) /
-                       ((4.0f / 3.0f) * c.pi * std::pow(pk.radn2, 1.5f)) / c.rho0;
+  const float rhosph =
+      static_cast<float>(nn3) / ((4.0f / 3.0f) * c.pi * std::pow(pk.radn2, 1.5f)) / c.rho0;
   const float ptn2 = static_cast<float>(dot(ptngb, ptngb));
   const float eexct = std::sqrt(ptn2 > 0 ? ptn2 : 0.0f) / static_cast<float>(nn3);
   float ekcms = eexct > 0 ? static_cast<float>(dot(ptngb, pind)) / (eexct * nn3) -
                                 static_cast<float>(std::sqrt(pindsq))
                           : 0.0f;
   if (parmbl.ida(3) == 1 && ekcms < 0.037f) ekcms -= 0.039f;
-  const float ectoff = c.emnuc - eexct + (0.021611571f / c.emnuc) * std::pow(rhosph, 0.66667f) +
-                       0.5f * pb.alpha * rhosph +
-                       (pb.gamma + 1 != 0 ? pb.beta / (pb.gamma + 1) : 0.0f) *
-                           std::pow(rhosph, pb.gamma);
+  const float ectoff =
+      c.emnuc - eexct + (0.021611571f / c.emnuc) * std::pow(rhosph, 0.66667f) +
+      0.5f * pb.alpha * rhosph +
+      (pb.gamma + 1 != 0 ? pb.beta / (pb.gamma + 1) : 0.0f) * std::pow(rhosph, pb.gamma);
   int inucl = 0;
   float emdact = 0, pdact = 0, prel = 0;
   bool pair = false;
@@ -209,7 +209,8 @@ void paulin(int ind, int& ntag) {
       const float dr = dxvc(kk), pdr = dpvc(kk);
       const double drc = double(dr) * rcm;
       const float xcos =
-          drc > 1e-4 ? static_cast<float>((xcm * qlk[1] - tcm * qlk[0] + ycm * qlk[2] + zcm * qlk[3]) / drc)
+          drc > 1e-4 ? static_cast<float>(
+                           (xcm * qlk[1] - tcm * qlk[0] + ycm * qlk[2] + zcm * qlk[3]) / drc)
                      : 1.0f;
       if (xcos > 0.707f) sum += con(kk);
       if (linepi >= 1 && dr * dr <= pk.radn2 && xcos > 0.707f) {
@@ -230,8 +231,8 @@ void paulin(int ind, int& ntag) {
     sumf = std::isnan(sum) ? psum : std::max(psum, sum);
     if (contrs > sumf) sumf = contrs;
     if (linepi >= 1) {
-      const float rhodlt = static_cast<float>(nn4) /
-                           (0.19533332f * c.pi * std::pow(pk.radn2, 1.5f)) / c.rho0;
+      const float rhodlt =
+          static_cast<float>(nn4) / (0.19533332f * c.pi * std::pow(pk.radn2, 1.5f)) / c.rho0;
       const float rhod = std::min(rhodlt, cvalbk.cvalu1);
       const float fpact = 0.27f * std::pow(rhod, 0.3333f);
       float costmn = -1;

@@ -341,15 +341,14 @@ Next Pair::dispatch() {
   const Prpsto& ps = prpsto;
   int kmuln1 = 0, ltypn1 = 0, kmuln2 = 0, ltypn2 = 0;
   auto call_lmass = [&]() {
-    lmass(kdiffr, itag1, itag2, iexpn1, iexpn2, nchain, ipin, sig, sigel, srt, pr, em1, em2,
-          cmeff, ityp1, ityp2, iann, ps.kmulo1, ps.kmulo2, istra1, istra2, imeso1, imeso2, ibry1,
-          ibry2, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, pi1sqo, pi2sqo);
+    lmass(kdiffr, itag1, itag2, iexpn1, iexpn2, nchain, ipin, sig, sigel, srt, pr, em1, em2, cmeff,
+          ityp1, ityp2, iann, ps.kmulo1, ps.kmulo2, istra1, istra2, imeso1, imeso2, ibry1, ibry2,
+          ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, pi1sqo, pi2sqo);
   };
   if (!absrb) {
-    const bool direct =
-        icltyp <= 3 && srt <= board && (itag1 == 1 || itag2 == 1) && ic <= nscop;
-    const bool route_l = nl.switch_(15) || (icltyp > 3 && (ic == 2 || srt > board)) ||
-                         (icltyp <= 3 && srt > board);
+    const bool direct = icltyp <= 3 && srt <= board && (itag1 == 1 || itag2 == 1) && ic <= nscop;
+    const bool route_l =
+        nl.switch_(15) || (icltyp > 3 && (ic == 2 || srt > board)) || (icltyp <= 3 && srt > board);
     if (direct) {
       ic = 2;
       call_lmass();
@@ -889,8 +888,7 @@ void Pair::string_of(int part) {
       emn = em;
       isubr = 1;
     } else {
-      const float ptb =
-          bx * r.frfp(1, ident) + by * r.frfp(2, ident) + bz * r.frfp(3, ident);
+      const float ptb = bx * r.frfp(1, ident) + by * r.frfp(2, ident) + bz * r.frfp(3, ident);
       const float gg = (gam - 1.0f) * ptb / b2 - gam * r.frfp(0, ident);
       for (int j = 1; j <= 3; ++j) {
         const float bj = j == 1 ? bx : (j == 2 ? by : bz);
@@ -915,8 +913,7 @@ void Pair::string_of(int part) {
       inew = kdiffr % 2 == 1 ? 4 : (parmbl.ida(20) == 0 && ibry != 0 && kmulo != 0 ? 2 : 0);
     else
       inew = kdiffr > 1 ? 4 : (parmbl.ida(20) == 0 && ibry != 0 && kmulo != 0 ? 2 : 0);
-    jetcon(inew, nchain, emda, emdb, prel[0], prel[1], prel[2], emn, ityp, npid, ident, bx, by,
-           bz);
+    jetcon(inew, nchain, emda, emdb, prel[0], prel[1], prel[2], emn, ityp, npid, ident, bx, by, bz);
     if (iback == -1) nchain = -nchain;
     if (nchain == 0) break;
     const float p2 = prel[0] * prel[0] + prel[1] * prel[1] + prel[2] * prel[2];
@@ -1146,24 +1143,23 @@ void Pair::final_stores() {
 
 } // namespace
 
-void scattr(float srt, float p0tot, float p1tot, float p2tot, float p3tot, float enlrge,
-            float p0i1, float px1, float py1, float pz1, float /*p0i2*/, float /*px2*/,
-            float /*py2*/, float /*pz2*/, float& em1, float& em2, float pi1sqo, float pi2sqo,
-            float& dtau1, float& dtau2, float& prbhd1, float& prbhd2, float dtceff, int& ityp1,
-            int& npid1, int& ityp2, int& npid2, int iqsq, int icltyp, int& iexpn1, int& iexpn2,
-            int& itagdl, int& itag1, int& itag2, int i1, int i2, int& i3, int& i4, int& idcid1,
-            int& idcid2, int& isubr1, int& isubr2, int& kdiffr, int& nchain, int& ichanl,
-            int& ibbban, int& nop, bool& absrb) {
+void scattr(float srt, float p0tot, float p1tot, float p2tot, float p3tot, float enlrge, float p0i1,
+            float px1, float py1, float pz1, float /*p0i2*/, float /*px2*/, float /*py2*/,
+            float /*pz2*/, float& em1, float& em2, float pi1sqo, float pi2sqo, float& dtau1,
+            float& dtau2, float& prbhd1, float& prbhd2, float dtceff, int& ityp1, int& npid1,
+            int& ityp2, int& npid2, int iqsq, int icltyp, int& iexpn1, int& iexpn2, int& itagdl,
+            int& itag1, int& itag2, int i1, int i2, int& i3, int& i4, int& idcid1, int& idcid2,
+            int& isubr1, int& isubr2, int& kdiffr, int& nchain, int& ichanl, int& ibbban, int& nop,
+            bool& absrb) {
   if (ttscattr) {
     ttscattr = false;
     qmd_version_report("module: s c a t t r                           ",
                        "version devo 2.4  -- 30-jan-98   ");
   }
-  Pair w{srt,    p0tot,  p1tot,  p2tot,  p3tot,  enlrge, p0i1,   px1,    py1,    pz1,
-         em1,    em2,    pi1sqo, pi2sqo, dtau1,  dtau2,  prbhd1, prbhd2, dtceff, ityp1,
-         npid1,  ityp2,  npid2,  iqsq,   icltyp, iexpn1, iexpn2, itagdl, itag1,  itag2,
-         i1,     i2,     i3,     i4,     idcid1, idcid2, isubr1, isubr2, kdiffr, nchain,
-         ichanl, ibbban, nop,    absrb};
+  Pair w{srt,   p0tot,  p1tot,  p2tot,  p3tot,  enlrge, p0i1,   px1,    py1,    pz1,   em1,
+         em2,   pi1sqo, pi2sqo, dtau1,  dtau2,  prbhd1, prbhd2, dtceff, ityp1,  npid1, ityp2,
+         npid2, iqsq,   icltyp, iexpn1, iexpn2, itagdl, itag1,  itag2,  i1,     i2,    i3,
+         i4,    idcid1, idcid2, isubr1, isubr2, kdiffr, nchain, ichanl, ibbban, nop,   absrb};
   Next next = w.gate();
   if (next == Next::Return || resampling.lresamp) return;
   if (next == Next::Elastic) {

@@ -70,6 +70,10 @@ protected:
     nucleon(1, 1, 2, x0, p1);
     nucleon(2, 2, 2, x0, p2);
     for (int k = 0; k < nrest; ++k) nucleon(3 + k, 3 + k, 1 + k % 2, x0, p0);
+    bl1.kclst = 1;
+    bl1.iofset = 0;
+    bl1.nrclst = 1;
+    bl1.nt = 2;
     bl1.nrbar(1) = 2 + nrest;
     bl1.nrmes(1) = 0;
     bl1.iclusz(1) = 2 + nrest + 10;
@@ -111,7 +115,8 @@ TEST_F(QmdCollTest, MesonsAndLoneNucleonsAreNeverBlockedAndDrawNothing) {
     int ntag = 0;
     paulin(row, ntag);
     EXPECT_EQ(ntag, 0) << row;
-    EXPECT_EQ(ranf(0), next_after_reseed()) << row;
+    const float after = ranf(0);
+    EXPECT_EQ(after, next_after_reseed()) << row;
   }
 }
 
@@ -131,7 +136,8 @@ TEST_F(QmdCollTest, NucleonInOccupiedPhaseSpaceIsAlwaysBlocked) {
   int ntag = 0;
   paulin(1, ntag);
   EXPECT_EQ(ntag, 0);
-  EXPECT_EQ(ranf(0), next_after_reseed());
+  const float after = ranf(0);
+  EXPECT_EQ(after, next_after_reseed());
 }
 
 // ---- formation-time check ----------------------------------------------------------------------

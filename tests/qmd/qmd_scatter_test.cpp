@@ -133,10 +133,10 @@ TEST_F(QmdScatterTest, StringDecisionByTypeAndMass) {
     float em;
     bool string;
   };
-  const Case cases[] = {{98, 40, 1.0f, true},   {8, 3, 0.2f, true},     {8, 0, 0.2f, false},
-                        {14, 1, 1.2f, true},    {14, 1, 1.1f, false},   {13, 0, 1.3f, true},
-                        {2, 0, 0.938f, false},  {94, 41, 2.0f, true},   {93, 41, 2.0f, false},
-                        {85, 57, 1.5f, false},  {86, 57, 1.6f, true},   {90, 61, 1.9f, true}};
+  const Case cases[] = {{98, 40, 1.0f, true},  {8, 3, 0.2f, true},   {8, 0, 0.2f, false},
+                        {14, 1, 1.2f, true},   {14, 1, 1.1f, false}, {13, 0, 1.3f, true},
+                        {2, 0, 0.938f, false}, {94, 41, 2.0f, true}, {93, 41, 2.0f, false},
+                        {85, 57, 1.5f, false}, {86, 57, 1.6f, true}, {90, 61, 1.9f, true}};
   for (const auto& c : cases)
     EXPECT_EQ(jets(c.ityp, c.npid, c.em, 0), c.string) << c.ityp << " " << c.npid;
 }
@@ -165,13 +165,15 @@ TEST_F(QmdScatterTest, PairAtRestDoesNotScatter) {
 
 TEST_F(QmdScatterTest, MomentumTransferFollowsTheExponentialSlope) {
   // Like nucleons (forward hemisphere) and a nucleon-Delta pair (full range), pr = 1 GeV.
+  // The nucleon-Delta slope is scaled by sig/40: a small cross section leaves a shallow slope
+  // that reaches backward angles.
   struct Case {
     int icltyp;
-    float factor;
-  } cases[] = {{1, 1.0f}, {4, 2.0f}};
+    float factor, sig;
+  } cases[] = {{1, 1.0f, 40.0f}, {4, 2.0f, 4.0f}};
   const float pr = 1.0f, s = 2 * std::sqrt(pr * pr + 0.938f * 0.938f);
   for (const auto& c : cases) {
-    const float a = slopet(c.icltyp, pr, s, 1.876f, 40.0f);
+    const float a = slopet(c.icltyp, pr, s, 1.876f, c.sig);
     const double tmax = 2.0 * c.factor * pr * pr;
     ASSERT_LT(2 * pr * pr * a, 35.0f);
     const int nb = 20;
@@ -183,7 +185,7 @@ TEST_F(QmdScatterTest, MomentumTransferFollowsTheExponentialSlope) {
     float cmin = 1;
     for (int k = 0; k < 40000; ++k) {
       float t1 = 0, c1 = 0;
-      angel(40, 1.876f, s, pr, c.icltyp, t1, c1);
+      angel(c.sig, 1.876f, s, pr, c.icltyp, t1, c1);
       cmin = std::min(cmin, c1);
       const double t = -2.0 * pr * pr * (1.0 - c1);
       counts[std::clamp(static_cast<int>((t + tmax) / tmax * nb), 0, nb - 1)] += 1;
@@ -228,8 +230,8 @@ TEST_F(QmdScatterTest, StrangenessChannelsBelowThresholdOnlyTakeNumbers) {
   float eb = 0, ey = 0, ek = 0, vkkb = -1, arat = 0;
   int ktot = 5;
   sigma(6) = 7; // cleared by the enumeration
-  getbb(2.0f, sigma, ktot, 2, 2, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 0,
-        0, vkkb, arat);
+  getbb(2.0f, sigma, ktot, 2, 2, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 0, 0,
+        vkkb, arat);
   EXPECT_GT(ktot, 5);
   EXPECT_LE(ktot, 99);
   for (int k = 1; k <= 99; ++k) EXPECT_EQ(sigma(k), 0.0f) << k;
@@ -237,13 +239,13 @@ TEST_F(QmdScatterTest, StrangenessChannelsBelowThresholdOnlyTakeNumbers) {
   EXPECT_EQ(vkkb, 0.0f);
   // Two protons are like hadrons: one exchange ordering, so fewer numbers than proton-neutron.
   int ktotpn = 5;
-  getbb(2.0f, sigma, ktotpn, 2, 1, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek,
-        0, 0, vkkb, arat);
+  getbb(2.0f, sigma, ktotpn, 2, 1, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 0,
+        0, vkkb, arat);
   EXPECT_GT(ktotpn, ktot);
   // Retrieval of a closed channel returns its identities and leaves the count alone.
   int kret = 5;
-  getbb(2.0f, sigma, kret, 2, 2, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 1,
-        6, vkkb, arat);
+  getbb(2.0f, sigma, kret, 2, 2, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 1, 6,
+        vkkb, arat);
   EXPECT_EQ(kret, 5);
   EXPECT_EQ(sigsum.itpar(6, 1), static_cast<float>(it1));
   EXPECT_EQ(sigsum.empar(6, 1) + sigsum.empar(6, 2) + sigsum.empar(6, 3), eb + ey + ek);
@@ -251,11 +253,11 @@ TEST_F(QmdScatterTest, StrangenessChannelsBelowThresholdOnlyTakeNumbers) {
 }
 
 TEST_F(QmdScatterTest, MassChoiceBelowTheEntryThresholdGivesNoFinalState) {
-  int kdiffr = 0, nchain = 0, ityp1 = 2, ityp2 = 2, ltyp1 = 41, ltyp2 = 41, iflvch = 5,
-      idecis = 1, npid1 = 0, npid2 = 0, ic = 4;
+  int kdiffr = 0, nchain = 0, ityp1 = 2, ityp2 = 2, ltyp1 = 41, ltyp2 = 41, iflvch = 5, idecis = 1,
+      npid1 = 0, npid2 = 0, ic = 4;
   float em1 = 0.938f, em2 = 0.938f;
-  lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 20, 1.876f, 0.01f, em1, em2, 1.876f, ityp1, ityp2, 0,
-        0, 0, 0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+  lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 20, 1.876f, 0.01f, em1, em2, 1.876f, ityp1, ityp2, 0, 0,
+        0, 0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
   EXPECT_EQ(ic, 0);
   EXPECT_EQ(iflvch, 0);
   EXPECT_EQ(em1, 0.938f);
@@ -264,18 +266,48 @@ TEST_F(QmdScatterTest, MassChoiceBelowTheEntryThresholdGivesNoFinalState) {
 }
 
 TEST_F(QmdScatterTest, AnnihilationWhenItsShareFillsTheInelasticCrossSection) {
-  // The annihilation cross section above the inelastic one: every call annihilates.
-  for (int ida19 : {0, 2}) {
-    parmbl.ida(19) = ida19;
+  // The annihilation cross section above the inelastic one: every call annihilates, unless
+  // annihilation is switched off (ida(49) = 2), which drops every such collision.
+  parmbl.ida(19) = 0;
+  for (int ida49 : {3, 2}) {
+    parmbl.ida(49) = ida49;
     for (int k = 0; k < 20; ++k) {
       int kdiffr = 0, nchain = 0, ityp1 = 99, ityp2 = 2, ltyp1 = -41, ltyp2 = 41, iflvch = 0,
           idecis = 1, npid1 = -41, npid2 = 0, ic = 2;
       float em1 = 0.938f, em2 = 0.938f;
-      lmass(kdiffr, 0, 0, 0, 0, nchain, 2, 1.0f, 0.5f, 2.2f, 0.5f, em1, em2, 2.2f, ityp1, ityp2,
-            0, 0, 0, 0, 0, 0, 0, -1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
-      ASSERT_EQ(ic, -3) << ida19;
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 2, 1.0f, 0.5f, 2.2f, 0.5f, em1, em2, 2.2f, ityp1, ityp2, 0,
+            0, 0, 0, 0, 0, 0, -1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+      ASSERT_EQ(ic, ida49 == 2 ? 0 : -3) << ida49;
     }
   }
+}
+
+// ---- meson resonances -------------------------------------------------------------------------
+
+TEST_F(QmdScatterTest, PionPairFormsTheRhoOnlyInIsospinOneAboveThreshold) {
+  int k1 = 0, k2 = 0;
+  float xs = -1, wav = -1;
+  const float mpi = 0.138f, mrho = 0.77f, grho = 0.154f;
+  // pi+ pi0 at the rho mass: the rho peak 2 (identical-code symmetry) x 1/2 (isospin weight)
+  // x 3 (2J+1) x 1.2234311 / p^2 x 4 (Breit-Wigner at the pole), plus the tails of the heavier
+  // rho states formed from two pions.
+  mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, mrho, xs, wav);
+  const float p = std::sqrt(mrho * mrho / 4 - mpi * mpi);
+  const float peak = 2 * 0.5f * 3 * 1.2234311f / (p * p) * 4;
+  EXPECT_GE(xs, peak * 0.999f);
+  EXPECT_LT(xs, peak * 1.1f);
+  EXPECT_LT(wav, 0.01f * xs); // the rho's channel is a p wave; only the b1 tail is an s wave
+  // Half a width above the pole the energy-dependent width gives about 0.6 of the peak.
+  mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, mrho + grho / 2, xs, wav);
+  const float p2 = std::sqrt((mrho + grho / 2) * (mrho + grho / 2) / 4 - mpi * mpi);
+  EXPECT_GT(xs, 0.4f * peak * p * p / (p2 * p2));
+  EXPECT_LT(xs, 0.8f * peak * p * p / (p2 * p2));
+  // Two positive pions (isospin 2) form nothing; below the two-pion threshold nothing either.
+  mesres(0, 0, 2, 2, 2, 2, k1, k2, 1, 0, 0, mrho, xs, wav);
+  EXPECT_EQ(xs, 0.0f);
+  mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, 2 * mpi - 0.001f, xs, wav);
+  EXPECT_EQ(xs, 0.0f);
+  EXPECT_FALSE(resampling.lresamp);
 }
 
 // ---- string record purge -----------------------------------------------------------------------
@@ -293,7 +325,9 @@ TEST_F(QmdScatterTest, PurgeRemovesTheGroupsOfOneIdentity) {
   const Case cases[] = {
       {"group of 5", 5, {{400003, 1}, {400000, 2}, {400005, 3}, {400000, 4}, {0, 5}}, {1, 2, 5}},
       {"no group of 9", 9, {{400003, 1}, {400000, 2}}, {1, 2}},
-      {"head after head", 5, {{400005, 1}, {400006, 2}, {400000, 3}, {400007, 4}, {400000, 5}},
+      {"head after head",
+       5,
+       {{400005, 1}, {400006, 2}, {400000, 3}, {400007, 4}, {400000, 5}},
        {4, 5}},
       {"few lines, nothing removed", 0, {{400003, 1}, {400000, 2}}, {1, 2}},
   };
