@@ -273,7 +273,8 @@ Next Pair::gate() {
       return Next::Return;
     }
   }
-  if (ranf(0) <= (sig > 0 ? sigel / sig : 1.0f)) return Next::Elastic;
+  // Without any cross section left only a flagged pair scatters (elastically).
+  if (ranf(0) <= (sig > 0 ? sigel / sig : (iqsq == 1 ? 1.0f : 0.0f))) return Next::Elastic;
   return choose_channel();
 }
 
@@ -506,7 +507,7 @@ Next Pair::dispatch() {
              npid2, itag1, q1, itag2, q2, ichanl, icltyp, ltyp1, ps.kmulo1, ltyp2, ps.kmulo2,
              sigqsq, sig, em1, em2, pr, pi1sqo, pi2sqo, srt);
     } else {
-      absorb(i2, i1, i4, i3, nop, itagdl, jesant, iann, sb.iqqst, sb.isoan, ityp2, npid2, ityp1,
+      absorb(i2, i1, i3, i4, nop, itagdl, jesant, iann, sb.iqqst, sb.isoan, ityp2, npid2, ityp1,
              npid1, itag2, q2, itag1, q1, ichanl, icltyp, ltyp2, ps.kmulo2, ltyp1, ps.kmulo1,
              sigqsq, sig, em2, em1, pr, pi2sqo, pi1sqo, srt);
     }

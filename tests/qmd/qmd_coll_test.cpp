@@ -266,6 +266,43 @@ TEST_F(QmdCollTest, PauliBlockedCollisionRestoresBothPartnersBitForBit) {
   EXPECT_EQ(bl1.nclcnt(1), 0);
 }
 
+TEST_F(QmdCollTest, PairOutsideItsCrossSectionDoesNotCollide) {
+  pair_at_origin(0.3f);
+  bl4.x(1, 1) = 2.0f; // 2 fm apart across the beam: 10 pi 4 fm^2 = 126 mb > sig
+  bl4.x(1, 2) = -0.0f;
+  const int ievntn = bl3.ievntn;
+  int iforb = 0;
+  coll(1, iforb);
+  EXPECT_EQ(ioutbk.ichanl, 0);
+  EXPECT_EQ(bl3.ievntn, ievntn);
+  EXPECT_EQ(bl1.lastcl(1), 0);
+  EXPECT_EQ(bl1.lastcl(2), 0);
+  EXPECT_EQ(bl1.nclcnt(1), 0);
+}
+
+TEST_F(QmdCollTest, FirstCollisionOfOneNucleonOnOneNucleonIsInelastic) {
+  // Above the pion threshold; inelastic channels have no final state yet, so nothing happens.
+  for (int first : {1, 0}) {
+    int elastic = 0;
+    for (int k = 0; k < 30; ++k) {
+      pair_at_origin(0.8f);
+      countb.ncollt = first ? 0 : 5;
+      countb.ncoll = 0;
+      timbl.tlstev = 0;
+      int iforb = 0;
+      coll(1, iforb);
+      ASSERT_FALSE(resampling.lresamp);
+      elastic += ioutbk.ichanl == 1;
+      zero_record(bl1);
+      zero_record(bl4);
+    }
+    if (first)
+      EXPECT_EQ(elastic, 0);
+    else
+      EXPECT_GT(elastic, 0);
+  }
+}
+
 TEST_F(QmdCollTest, UncollidedNucleonsOfOneNucleusNeverCollide) {
   nlist2.switch_(8) = true;
   bl3.n1old = 2;

@@ -117,6 +117,63 @@ TEST_F(QmdScatterTest, StringEndsCarryTheStringMomentumAndMass) {
   EXPECT_EQ(e.k(2, 2), 2);
 }
 
+TEST_F(QmdScatterTest, SeaChainsTakeTheirFractionsOfTheStringEnds) {
+  struct Case {
+    const char* name;
+    float emj, zq, zqbar;
+    int chains; // chains made
+  } cases[] = {{"chain of 3 GeV", 10, 0.3f, 0.3f, 1},
+               {"chain below 0.28 GeV dropped", 10, 0.0005f, 0.0005f, 0},
+               {"leading string too light: none", 1.5f, 0.5f, 0.5f, 0}};
+  for (const auto& c : cases) {
+    zero_record(lujets);
+    seabk = Seabk();
+    seabk.isea(1) = 1;
+    seabk.psea(0, 1) = c.zq;
+    seabk.psea(3, 1) = c.zqbar;
+    int inew = 2, nchain = 1;
+    float px = 0, py = 0, pz = 20, emj = c.emj;
+    const float e0 = std::sqrt(pz * pz + emj * emj);
+    jetcon(inew, nchain, 0, 0, px, py, pz, emj, 98, 40, 11, 0, 0, 0);
+    EXPECT_EQ(nchain, c.chains) << c.name;
+    EXPECT_EQ(seabk.kchain, c.chains) << c.name;
+    EXPECT_EQ(lujets.nlund, 2 + 2 * c.chains) << c.name;
+    EXPECT_EQ(seabk.isea(1) != 0, c.chains == 1) << c.name;
+    if (c.chains == 1) {
+      // The leading string keeps the rest: 0.7 of each end, mass 7; with the chain it carries
+      // the string's four-momentum.
+      EXPECT_NEAR(emj, 7.0f, 1e-4f) << c.name;
+      const Lujets& e = lujets;
+      double sum[4] = {0, 0, 0, 0};
+      for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) sum[j - 1] += e.plund(i, j);
+      EXPECT_NEAR(sum[2], 20.0, 1e-3) << c.name;
+      EXPECT_NEAR(sum[3], e0, 1e-3) << c.name;
+      const float m2 = seabk.psea(0, 1) * seabk.psea(0, 1) - seabk.psea(1, 1) * seabk.psea(1, 1) -
+                       seabk.psea(2, 1) * seabk.psea(2, 1) - seabk.psea(3, 1) * seabk.psea(3, 1);
+      EXPECT_NEAR(std::sqrt(m2), 3.0f, 1e-3f) << c.name;
+      EXPECT_EQ(e.k(3, 2), 40) << c.name;
+      EXPECT_EQ(e.k(3, 1) / 100000, 4) << c.name;
+    } else {
+      EXPECT_EQ(emj, c.emj) << c.name;
+    }
+  }
+}
+
+TEST_F(QmdScatterTest, InteractedQuarkCodeFollowsTheValenceQuarks) {
+  // A u quark fits a neutral pion; an s quark does not and is replaced by a valence quark,
+  // keeping the hundreds of the code.
+  int iexpn = 101;
+  newcqe(8, 0, iexpn, 0);
+  EXPECT_EQ(iexpn, 101);
+  for (int k = 0; k < 20; ++k) {
+    iexpn = 103;
+    newcqe(8, 0, iexpn, 0);
+    const int q = iexpn - 100;
+    EXPECT_TRUE(q == 1 || q == 2) << iexpn;
+  }
+}
+
 TEST_F(QmdScatterTest, StringRecordFullStopsTheString) {
   parmbl.ida(43) = 0;
   lujets.nlund = 1998;

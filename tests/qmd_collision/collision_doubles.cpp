@@ -9,9 +9,8 @@ test::ChannelScript& test::channel_script() {
   return s;
 }
 
-void kmass(float, float, float&, float&, float& em3, float& em4, int&, int&, int& ityp3,
-           int& ityp4, int, int&, int&, int& npid3, int& npid4, int& ic, int, int& nop, int,
-           int) {
+void kmass(float, float, float&, float&, float& em3, float& em4, int&, int&, int& ityp3, int& ityp4,
+           int, int&, int&, int& npid3, int& npid4, int& ic, int, int& nop, int, int) {
   test::ChannelScript& s = test::channel_script();
   ++s.kmass_calls;
   if (!s.three_bodies) {

@@ -167,8 +167,8 @@ TEST_F(QmdCollisionTest, ChargedPionsTakeLightConeMassesAboveTheirExcitationMini
         idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
     float em1 = mpi, em2 = mpi;
     const float pr = std::sqrt(srt * srt / 4 - mpi * mpi);
-    lmass(kdiffr, 0, 0, 0, 0, nchain, 2, 30, 10, srt, pr, em1, em2, srt, ityp1, ityp2, 0, -1,
-          -1, 0, 0, 1, 1, 0, 0, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+    lmass(kdiffr, 0, 0, 0, 0, nchain, 2, 30, 10, srt, pr, em1, em2, srt, ityp1, ityp2, 0, -1, -1, 0,
+          0, 1, 1, 0, 0, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
     ASSERT_EQ(ic, 2);
     ASSERT_EQ(kdiffr, 0);
     if (em1 == mpi && em2 == mpi) {
