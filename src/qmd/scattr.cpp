@@ -820,7 +820,7 @@ void Pair::many_body() {
     const int l = new_cluster_slot(b.kclst);
     if (l == 0) return;
     if (b.nprtcl >= 90000) {
-      errex("scattr: serial numbers of the particle table exhausted");
+      errex("SCATTR: serial numbers of the particle table exhausted");
       return;
     }
     ++b.nprtcl;

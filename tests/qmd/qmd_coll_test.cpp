@@ -201,6 +201,20 @@ TEST_F(QmdCollTest, AncestryIsSwappedOnlyByInelasticChannels) {
   }
 }
 
+TEST_F(QmdCollTest, AncestryBeyondTheIntegerRangeStopsTheUpdate) {
+  parmbl.ida(43) = 0;
+  pair_at_origin(0.5f);
+  bl1.issn(1) = 30000;
+  bl1.issn(2) = 30001;
+  ioutbk.i1 = 1;
+  ioutbk.i2 = 2;
+  ioutbk.nop = 2;
+  ioutbk.ichanl = 2;
+  xtupdt();
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_EQ(bl1.itdth(3, 30000), 0);
+}
+
 // ---- whole collisions --------------------------------------------------------------------------
 
 TEST_F(QmdCollTest, ElasticCollisionConservesTheFourMomentumAndCharges) {

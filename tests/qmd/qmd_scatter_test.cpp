@@ -266,6 +266,37 @@ TEST_F(QmdScatterTest, LikeNucleonsBelowThePionThresholdHaveNoChannel) {
   EXPECT_EQ(icnum, 1);
 }
 
+TEST_F(QmdScatterTest, NucleonPairsHaveTheirResonanceChannelsAndStrangenessAboveThem) {
+  // pp (8 resonance channels) and np (11): at 3 GeV the strangeness channels follow them (closed
+  // here, but numbered); above snnlim (4.1 GeV) nothing is appended.
+  struct Case {
+    int icltyp, ityp1, ityp2, nres;
+  } cases[] = {{3, 2, 2, 8}, {2, 1, 2, 11}};
+  for (const auto& c : cases) {
+    for (float s : {3.0f, 4.5f}) {
+      const float pr = std::sqrt(s * s / 4 - 0.938f * 0.938f);
+      rt::Vec<float, 99> sigin{};
+      int icnum = 0, nscop = 0, nonstr = 0;
+      cross2(s, pr, 0.938f, 0.938f, 0, 0, c.icltyp, 0, 0, 0, 0, 1, 1, c.ityp1, c.ityp2, 40, 10,
+             sigin, icnum, nscop, nonstr);
+      EXPECT_EQ(nonstr, c.nres) << c.icltyp << " " << s;
+      float sum = 0;
+      for (int k = 1; k < icnum; ++k) {
+        EXPECT_GE(sigin(k), 0.0f) << c.icltyp << " " << k;
+        sum += sigin(k);
+      }
+      if (s < 4.1f) {
+        EXPECT_EQ(nscop, c.nres) << c.icltyp;
+        EXPECT_GT(icnum, c.nres + 1) << c.icltyp;
+        EXPECT_GT(sum, 0.0f) << c.icltyp; // nucleon-Delta excitation is open
+      } else {
+        EXPECT_EQ(nscop, 0) << c.icltyp;
+        EXPECT_EQ(icnum, c.nres + 1) << c.icltyp;
+      }
+    }
+  }
+}
+
 TEST_F(QmdScatterTest, NucleonDeltaAboveTheTablesIsAllStringExcitation) {
   rt::Vec<float, 99> sigin{};
   int icnum = 0, nscop = 0, nonstr = 0;
