@@ -353,6 +353,29 @@ TEST_F(QmdScatterTest, MassChoiceBelowTheEntryThresholdGivesNoFinalState) {
   EXPECT_EQ(npid2, 0);
 }
 
+TEST_F(QmdScatterTest, SingleDiffractionExcitesOneSideOnly) {
+  // Two protons at 6 GeV on the light-cone road (decaying ground states: no single excitation,
+  // no diffraction decision of their own): the diffractive side keeps its ground-state mass.
+  parmbl.ida(22) = 0;
+  const float srt = 6.0f, mn = 0.938f, epdmin = mn + 0.3f;
+  for (int kd : {1, 2}) {
+    for (int k = 0; k < 50; ++k) {
+      int kdiffr = kd, nchain = 0, ityp1 = 2, ityp2 = 2, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+      float em1 = mn, em2 = mn;
+      const float pr = std::sqrt(srt * srt / 4 - mn * mn);
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, srt, pr, em1, em2, srt, ityp1, ityp2, 0, -1, -1,
+            0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+      ASSERT_EQ(ic, 2);
+      const float excited = kd == 1 ? em1 : em2, ground = kd == 1 ? em2 : em1;
+      if (excited == mn) continue; // the 50-try fallback
+      EXPECT_EQ(ground, mn) << kd;
+      EXPECT_GE(excited, epdmin - 1e-5f) << kd;
+      EXPECT_LT(em1 + em2, srt - 0.001f) << kd;
+    }
+  }
+}
+
 TEST_F(QmdScatterTest, AnnihilationWhenItsShareFillsTheInelasticCrossSection) {
   // The annihilation cross section above the inelastic one: every call annihilates, unless
   // annihilation is switched off (ida(49) = 2), which drops every such collision.
