@@ -13,6 +13,8 @@
 #include "oldstring/oldstring.hpp"
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_decay.hpp"
+#include "qmd/qmd_relham.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"

@@ -10,6 +10,8 @@
 #include "oldstring/oldstring.hpp"
 #include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_decay.hpp"
+#include "qmd/qmd_relham.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/bresbk.hpp"

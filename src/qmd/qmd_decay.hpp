@@ -1,7 +1,7 @@
 // Decays of the QMD generator: decay times and total widths, the partial widths of the
 // resonance families, the isospin services of two-body states, the level and mass draws of
 // excited hadrons, the resonance decay with its placement of the products, the re-alignment of
-// formation paths, and the services of neighbouring steps that the decays call. Masses, widths
+// formation paths, and the string services that the decays call. Masses, widths
 // and momenta in GeV, times and lengths in fm (c = 1); isospins doubled.
 #pragma once
 
@@ -57,23 +57,7 @@ void resdec(int ind, int& lmes, int& ntag);
 // moving with (bx, by, bz).
 void qdrot(int ind, int ident, float bx, float by, float bz);
 
-// --- Services of neighbouring steps that the decays call ---
-// 1 when slot il feels the potential (iqql its quark-content class).
-int potyes(int il, int& iqql);
-// Mass-shell correction of the pair i1, i2 after a collision or decay.
-void mscstr(int imscst, int i1, int i2, int& isccss);
-// Time and history bookkeeping of the particles named in the current process record.
-void xtupdt();
-// Whether a hadron of that type, sub-code and mass is treated as a string.
-bool jets(int ityp1, int npid1, float em1, int ipot);
-// Baryon-antibaryon annihilation at invariant energy srt (antibaryon first).
-void antibb(int& ic, int& ityp1, int& ityp2, int& npid1, int& npid2, float& em1, float& em2,
-            float srt);
-// Checks and updates the interacted-quark code iexpn1 of hadron (ityp1, npid1).
-void newcqe(int ityp1, int npid1, int& iexpn1, int iqcn);
-// Meson-resonance model: formation sums, decay pair (iswi 2) and total width (iswi 3).
-void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, int& k2n, int& iclcod,
-            int& isobre, int& istrin, float s, float& resxs, float& reswav);
+// --- Services of the string steps that the decays call ---
 // Fragments the string particle in slot ind (ntag < 0: blocked).
 void jetdec(int ind, int& ntag);
 // Colour ropes of the string segments listed in rop1bk.

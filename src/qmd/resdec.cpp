@@ -17,7 +17,9 @@
 #include "qmd/qmd_decay.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_relham.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_state.hpp"
 #include "qmd/qmd_xsect.hpp"
 #include "records/aludat.hpp"
@@ -701,6 +703,9 @@ bool effective_mass(int& ntag) {
     errex("resdec:abort,wrong idn");
     return false;
   }
+  // A meson resonance (no baryon family) has no lower decay mass of a family: its invariant
+  // mass is used as it is.
+  if (d.idn < 1) return true;
   const float embm =
       d.idn == 1 || d.idn == 2 ? pp.emnuc + pp.empion : bresbk.embmin(d.idn) + pp.ekinmi;
   if (embm <= d.eminva) return true;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "qmd/qmd_decay.hpp"
+#include "qmd/qmd_relham.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/aludat.hpp"
