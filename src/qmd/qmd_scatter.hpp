@@ -5,6 +5,7 @@
 // services of the channel routines that the driver calls. Energies GeV, cross sections mb,
 // isospins doubled.
 #pragma once
+#include "qmd/qmd_relham.hpp" // delten, mscstr, dupdat of the time step
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -90,10 +91,6 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
 
 // ---- services of the channel routines ----------------------------------------------------------
 
-void delten(int icall, float p0tot, float p1tot, float p2tot, float p3tot, float em1, float em2,
-            float& cmeff);
-void mscstr(int imscst, int i1, int i2, int& isccss);
-void dupdat(int ind, float startt);
 void qdrot(int ind, int ident, float bx, float by, float bz);
 int kresb(int igfix, int idn, int minv, int maxv, int kfbar, float& embar);
 int kresm(int jqqb, int igfix, int idn, int minv, int maxv, int kfmes, float& emmes);
