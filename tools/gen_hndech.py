@@ -42,7 +42,8 @@ Rules
   first pairs first, as long as the products stay below the parent's mass; channels of zero
   weight, of a product without an index of the generator, of more than three products after
   the joining, or closed at the generator's nominal masses are dropped; channels with the same
-  products are merged.
+  products are merged, and so is a channel that is another channel of the particle with one
+  photon more (inner bremsstrahlung, such as RHO077 -> pi+ pi- gamma), into that channel.
 * Channels below a share of MIN_SHARE (1e-3) are dropped, and a particle keeps at most
   MAX_CHANNELS (12) channels (the largest), and a particle above 94 that the generator's decay step keeps stable
   in its events (the weakly decaying hyperons, charmed hadrons and the tau) at most
@@ -75,6 +76,7 @@ STABLE_LIFE = 1e-6     # s
 BLANKS = {26, 27, 28, 29, 30, 210}
 
 PI_PLUS, PI_MINUS, PI_ZERO = 13, 14, 23
+PHOTON = 7
 RHO_PLUS, RHO_ZERO, RHO_MINUS = 32, 33, 34
 
 
@@ -259,6 +261,31 @@ def join_pions(prods, parent_mass, mass):
     return prods
 
 
+def merge_channels(rows):
+    """Channels with the same products become one; a channel that is another channel of the
+    particle with one photon more (inner bremsstrahlung) is merged into that channel."""
+    out = []
+    for w, ps in rows:
+        key = tuple(sorted(ps))
+        for i, (w0, p0) in enumerate(out):
+            if tuple(sorted(p0)) == key:
+                out[i] = (w0 + w, p0)
+                break
+        else:
+            out.append((w, ps))
+    keys = [tuple(sorted(ps)) for _, ps in out]
+    weights = [w for w, _ in out]
+    radiative = set()
+    for i, (w, ps) in enumerate(out):
+        if PHOTON in ps and len(ps) == 3:
+            rest = list(ps)
+            rest.remove(PHOTON)
+            if tuple(sorted(rest)) in keys:
+                weights[keys.index(tuple(sorted(rest)))] += w
+                radiative.add(i)
+    return [(weights[i], out[i][1]) for i in range(len(out)) if i not in radiative]
+
+
 def label(parts, prods):
     s = "".join(parts[p]["name"].replace(" ", "") for p in prods)
     return s[:8]
@@ -316,13 +343,8 @@ def build():
                 continue
             assert sum(parts[x]["charge"] for x in prods) == p["charge"], (j, c, prods)
             assert sum(parts[x]["baryon"] for x in prods) == p["baryon"], (j, c, prods)
-            key = tuple(sorted(prods))
-            for i, (w0, p0) in enumerate(rows):
-                if tuple(sorted(p0)) == key:
-                    rows[i] = (w0 + w, p0)
-                    break
-            else:
-                rows.append((w, tuple(prods)))
+            rows.append((w, tuple(prods)))
+        rows = merge_channels(rows)
         if not rows:
             raise SystemExit(f"particle {j} {p['name']}: no channel left")
         total = sum(w for w, _ in rows)

@@ -5,6 +5,7 @@
 // end in its stable hadrons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,32 +152,42 @@ TEST_F(DecayTable, StableParticlesDecayToThemselves) {
   EXPECT_EQ(stable, 21); // 1..11, 26..30, 133..136, 210
 }
 
-// In the low-energy model every hadron 24..94 decays, through its chains, into the model's
-// stable hadrons 1..23 after a few steps.
+// In the low-energy model every hadron 24..107 decays, through its chains, into the model's
+// stable hadrons 1..23 after a few steps, and never into more than the 10 particles its final
+// state holds (the antinucleon-nucleon states 99..101 come closest).
 TEST_F(DecayTable, DecayChainsOfTheModelEndInItsStableHadrons) {
   dt_dhadde();
   dt_dchant();
   dt_dchanh();
-  std::vector<int> depth(111, -1);
-  for (int i = 1; i <= 23; ++i) depth[i] = 0;
+  // depth and largest number of final particles of hadron i; depth -1 while unknown
+  std::vector<int> depth(111, -1), most(111, 0);
+  for (int i = 1; i <= 23; ++i) depth[i] = 0, most[i] = 1;
   for (int pass = 0; pass < 10; ++pass)
-    for (int i = 24; i <= 94; ++i) {
+    for (int i = 24; i <= 107; ++i) {
       if (i >= 26 && i <= 30) continue;
-      int d = 0;
-      for (int j = hnablt.k1h(i); j <= hnablt.k2h(i) && d >= 0; ++j)
-        for (int l = 1; l <= 3; ++l) {
+      int d = 0, m = 0;
+      for (int j = hnablt.k1h(i); j <= hnablt.k2h(i) && d >= 0; ++j) {
+        int n = 0;
+        for (int l = 1; l <= 3 && d >= 0; ++l) {
           const int p = hnspli.nzki(j, l);
           if (p <= 0) continue;
-          d = depth[p] < 0 ? -1 : std::max(d, depth[p] + 1);
-          if (d < 0) break;
+          if (depth[p] < 0)
+            d = -1;
+          else
+            d = std::max(d, depth[p] + 1), n += most[p];
         }
-      if (d > 0) depth[i] = d;
+        m = std::max(m, n);
+      }
+      if (d > 0) depth[i] = d, most[i] = m;
     }
-  for (int i = 24; i <= 94; ++i) {
+  for (int i = 24; i <= 107; ++i) {
     if (i >= 26 && i <= 30) continue;
-    EXPECT_GE(depth[i], 1) << i;
-    EXPECT_LE(depth[i], 4) << i;
+    SCOPED_TRACE(i);
+    EXPECT_GE(depth[i], 1);
+    EXPECT_LE(depth[i], 4);
+    EXPECT_LE(most[i], 10);
   }
+  EXPECT_EQ(most[99], 10);
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 // events each of protons and of carbon-12 on lead-208 at 20 GeV per nucleon, through the event
 // entry as the transport calls it. In every accepted event the final particles and the residual
 // nuclei carry the baryon number of the colliding nuclei exactly, and their charge unless
-// negative hyperons stayed in a residue (then the charge is short by at most their number);
-// every event ends with at most one residual nucleus per side, of mass and charge numbers
-// within those of its nucleus. The random-number state and the event record are put back
+// negative hyperons stayed in a residue (whose mass and charge numbers count nucleons and
+// positive hyperons only: then the sum exceeds the charge by at most their number); every
+// event ends with at most one residual nucleus per side, of mass and charge numbers within
+// those of the colliding system. The random-number state and the event record are put back
 // afterwards, so that the run goes on as it would.
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +43,7 @@ void events(int ap, int zp, const char* name) {
   constexpr double epn = 20.0;
   const int idp = 1; // the nucleons of a nucleus projectile, or the proton
   int rejected = 0, baryon = 0, charge = 0, unknown = 0, residues = 0, bad_residue = 0;
-  int hyperon_short = 0;
+  int hyperon_kept = 0;
   double nfinal = 0;
   for (int ev = 0; ev < kEvents; ++ev) {
     ++dtevno.nevent;
@@ -59,8 +60,8 @@ void events(int ap, int zp, const char* name) {
         const int a = dtevt2.idres(i), z = dtevt2.idxres(i), side = dtevt2.nobam(i);
         ++residues;
         if (side == 1 || side == 2) ++side_residues[side - 1];
-        const int amax = side == 1 ? ap : at, zmax = side == 1 ? zp : zt;
-        if (side < 1 || side > 2 || a < 2 || a > amax || z < 0 || z > zmax || z > a) ++bad_residue;
+        if (side < 1 || side > 2 || a < 2 || a > ap + at || z < 0 || z > zp + zt || z > a)
+          ++bad_residue;
         b += a;
         q += z;
       } else if (r.isthkk(i) == 1) {
@@ -76,13 +77,14 @@ void events(int ap, int zp, const char* name) {
     }
     if (side_residues[0] > 1 || side_residues[1] > 1) ++bad_residue;
     baryon += b != ap + at;
-    // negative hyperons left in a residue carry charge the residue's Z does not count
-    int negative = 0;
-    for (int s = 1; s <= 2; ++s) negative += dtrnu2.nh(s) - dtrnu2.nhpos(s);
-    const int short_by = zp + zt - q;
-    if (short_by != 0) {
-      if (short_by > 0 && short_by <= negative)
-        ++hyperon_short;
+    // A negative hyperon left in a residue is not counted in its Z: the residue's charge is one
+    // less than its Z, and the particles and Z together carry one unit more than the nuclei.
+    int hyperons = 0;
+    for (int s = 1; s <= 2; ++s) hyperons += dtrnu2.nh(s) - dtrnu2.nhpos(s);
+    const int excess = q - (zp + zt);
+    if (excess != 0) {
+      if (excess > 0 && excess <= hyperons)
+        ++hyperon_kept;
       else
         ++charge;
     }
@@ -94,8 +96,8 @@ void events(int ap, int zp, const char* name) {
   check(baryon == 0, what, baryon);
   std::snprintf(what, sizeof what, "%s on lead: events not closing the charge", name);
   check(charge == 0, what, charge);
-  std::snprintf(what, sizeof what, "%s on lead:   (charge kept by negative hyperons)", name);
-  check(true, what, hyperon_short);
+  std::snprintf(what, sizeof what, "%s on lead:   (negative hyperons in a residue)", name);
+  check(true, what, hyperon_kept);
   std::snprintf(what, sizeof what, "%s on lead: final entries without a hadron index", name);
   check(unknown == 0, what, unknown);
   std::snprintf(what, sizeof what, "%s on lead: residual nuclei out of range", name);

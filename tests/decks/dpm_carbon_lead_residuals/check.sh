@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Carbon-12 ions of 20 GeV per nucleon in 1 mm of lead: the nucleus-nucleus interactions above
 # the threshold of the "DPMTHRES" card go to the dual-parton-model generator and leave residual
-# nuclei, which RESNUCLE scores in the foil (formatted, unit 22), none heavier than lead
-# (A <= 208, Z <= 82); the regions, the escaping and discarded energy and the summary's missing
+# nuclei, which RESNUCLE scores in the foil (formatted, unit 22), lead-like ones among them and
+# none beyond the colliding system (A <= 220, Z <= 88: a target residue may keep a captured
+# projectile nucleon or exchange charge, as p + Pb-208 -> Bi-208 + n); the regions, the escaping and discarded energy and the summary's missing
 # energy add up to the 240 GeV of an ion; and a second run from the same seeds repeats the first.
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +22,7 @@ zmax, nzmin, nzmax = int(head.group(1)), int(head.group(3)), int(head.group(2))
 cells = [float(x) for x in re.findall(r"-?\d\.\d{4}E[-+]\d\d", text.split("format", 1)[1])]
 if len(cells) < zmax * (nzmax - nzmin + 1):
     sys.exit("residual nuclei: %d cells for Z up to %d" % (len(cells), zmax))
-scored = 0
+scored = heavy = 0
 for i, c in enumerate(cells[:zmax * (nzmax - nzmin + 1)]):
     if c < 0:
         sys.exit("negative residual-nuclei cell %d" % i)
@@ -29,11 +30,12 @@ for i, c in enumerate(cells[:zmax * (nzmax - nzmin + 1)]):
         continue
     z, m = i % zmax + 1, i // zmax + 1
     a = 2 * z + m + k
-    if z > 82 or a > 208:
-        sys.exit("residual nucleus Z = %d, A = %d heavier than lead" % (z, a))
+    if z > 88 or a > 220:
+        sys.exit("residual nucleus Z = %d, A = %d beyond carbon and lead together" % (z, a))
     scored += 1
-if scored < 1:
-    sys.exit("no residual nuclei scored")
+    heavy += z >= 60
+if scored < 1 or heavy < 1:
+    sys.exit("residual nuclei: %d scored, %d of them lead-like" % (scored, heavy))
 
 listing = open(f"{work}/fort.11", errors="replace").read()
 available = float(re.search(r"^ +(\S+) +\( *100\.%\) GeV available per beam", listing, re.M).group(1))
