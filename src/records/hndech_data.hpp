@@ -24,6 +24,8 @@
 //   these), channels 308..602 the particles 95..210.  Within 1..94 every product is one of the
 //   particles 1..94: a muon or tau neutrino is written as the electron neutrino of the same kind
 //   (5, 6), as the fixed K+ row does, and a channel with another product outside 1..94 is dropped.
+//   The channels left at the end of each block are blank (label "BLANK", weight 0, no products)
+//   and belong to no particle.
 // * Stable on the generator's time scale (one channel of weight 1 naming the particle itself):
 //   the particles of mean life 1e-6 s and longer (nucleons, electrons, muons, photon, neutrinos)
 //   and the blank entries 26..30 and 210.
