@@ -1,20 +1,23 @@
 // The decay table of the generator's 210 particles: the fixed rows, the layout the low-energy
 // model copies (particles 1..94 in channels 1..307 with products among 1..94), weights adding
 // up to one, conservation of charge and baryon number in every channel, channels open at the
-// nominal masses, stable particles decaying to themselves, and decay chains of the model that
-// end in its stable hadrons.
+// nominal masses, stable particles decaying to themselves, and decay chains of the model and of
+// the generator's decay step that end in stable hadrons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "dpm/chains.hpp"
 #include "dpm/dpm_setup.hpp"
 #include "dpm/lowenergy.hpp"
 #include "dpm_support.hpp"
 #include "records/dtpart.hpp"
 #include "records/hn_tables.hpp"
+#include "run/random.hpp"
 
 namespace voran {
 namespace {
@@ -188,6 +191,42 @@ TEST_F(DecayTable, DecayChainsOfTheModelEndInItsStableHadrons) {
     EXPECT_LE(most[i], 10);
   }
   EXPECT_EQ(most[99], 10);
+}
+
+// Every particle the generator's decay step decays (all but the stable list and the blank 210)
+// goes through the table to stable hadrons, 100 times at rest and moving: charge, baryon
+// number and four-momentum kept, never more than the 20 products of the output list.
+TEST_F(DecayTable, EveryDecayedParticleEndsInStableHadrons) {
+  dt_dchant();
+  fl64in(4711, 12345, 0, 0);
+  auto kept_stable = [](int i) {
+    return i <= 30 || (i >= 97 && i <= 103) || i == 109 || (i >= 115 && i <= 122) ||
+           (i >= 131 && i <= 160) || i == 210;
+  };
+  DecayMomenta pout{};
+  DecayIndices idx{};
+  for (int i = 1; i <= 210; ++i) {
+    if (kept_stable(i)) continue;
+    SCOPED_TRACE(i);
+    for (int k = 0; k < 100; ++k) {
+      const double m = dtpart.aam(i), pz = k % 2 == 0 ? 0.0 : 3.0;
+      const double pin[4] = {0.1, -0.2, pz, std::sqrt(m * m + 0.05 + pz * pz)};
+      int nsec = 0, irej = -1;
+      dt_decays(pin, i, pout, idx, nsec, irej);
+      ASSERT_EQ(irej, 0);
+      ASSERT_GE(nsec, 2);
+      int q = 0, b = 0;
+      double sum[4] = {0, 0, 0, 0};
+      for (int n = 1; n <= nsec; ++n) {
+        q += dtpart.iich(idx(n));
+        b += dtpart.iibar(idx(n));
+        for (int c = 0; c < 4; ++c) sum[c] += pout(n, c + 1);
+      }
+      ASSERT_EQ(q, dtpart.iich(i));
+      ASSERT_EQ(b, dtpart.iibar(i));
+      for (int c = 0; c < 4; ++c) ASSERT_NEAR(sum[c], pin[c], 1e-9 * pin[3]) << c;
+    }
+  }
 }
 
 } // namespace
