@@ -31,6 +31,7 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
+#include "records/trackr.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -889,9 +890,21 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       r.ichbln = 0;
       return;
     }
-    // 11. Hadrons above the dual-parton threshold.
-    if (t.knxhdt < 1e29 && d.kproj <= 30 && d.eke > t.knxhdt)
-      flabrt("EVENTV", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
+    // 9, 11. Hadrons above the dual-parton threshold, smeared by +-fldpsm, go to the
+    // dual-parton-model generator (with lknxhp only the primaries). The smearing number is
+    // drawn only when the energy lies above the lowest threshold it can give, so that the
+    // interactions below it draw the numbers they drew before the generator was reached.
+    if (d.kproj <= 30 && t.knxhdt < 1e29 && (!t.lknxhp || trackr.ltrack == 1)) {
+      const double width = t.lfdsmr ? t.fldpsm : 0.0;
+      if (d.eke > t.knxhdt - width) {
+        const double pthnuc = t.knxhdt + (t.lfdsmr ? (2 * flrndm() - 1) * t.fldpsm : 0.0);
+        if (d.eke > pthnuc) {
+          eventd(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
+          if (c.lresmp) continue;
+          return;
+        }
+      }
+    }
     // 12. Intranuclear cascade.
     if (r.ibtar > 1) {
       int k = d.ij;
