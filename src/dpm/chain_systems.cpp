@@ -115,13 +115,19 @@ void dt_eventa(int id, int ip, int it, int ncsy, int& irej) {
     dt_respt();
     if (dtchai.lco2cr) dt_com2cr();
   }
-  int idum = 0, npymem = 0;
-  dt_evtfrg(2, idum, npymem, irej1);
-  if (irej1 > 0) {
-    ++dtrejc.irfrag;
-    if (print_rej()) rt::write_l(dtqvza.lout, "rejected 3 in EVENTA");
-    return reject();
-  }
+  // Every chain of the event is fragmented, in batches of mxdtfr chains as in the default model
+  // (a call with no chain limit given would take none and leave the chains unfragmented).
+  int iback = 0, npymem = 0;
+  do {
+    iback = est.mxdtfr;
+    dt_evtfrg(2, iback, npymem, irej1);
+    if (irej1 > 0) {
+      ++dtrejc.irfrag;
+      if (print_rej()) rt::write_l(dtqvza.lout, "rejected 3 in EVENTA");
+      return reject();
+    }
+    adapt(npymem, est.mxdtfr, 20, 10);
+  } while (iback == -1);
   dt_decay1();
 }
 

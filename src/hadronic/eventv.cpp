@@ -890,19 +890,18 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       r.ichbln = 0;
       return;
     }
-    // 9, 11. Hadrons above the dual-parton threshold, smeared by +-fldpsm, go to the
-    // dual-parton-model generator (with lknxhp only the primaries). The smearing number is
-    // drawn only when the energy lies above the lowest threshold it can give, so that the
-    // interactions below it draw the numbers they drew before the generator was reached.
-    if (d.kproj <= 30 && t.knxhdt < 1e29 && (!t.lknxhp || trackr.ltrack == 1)) {
-      const double width = t.lfdsmr ? t.fldpsm : 0.0;
-      if (d.eke > t.knxhdt - width) {
-        const double pthnuc = t.knxhdt + (t.lfdsmr ? (2 * flrndm() - 1) * t.fldpsm : 0.0);
-        if (d.eke > pthnuc) {
-          eventd(ijij, d.poo, d.eke, d.txi, d.tyi, d.tzi, we, imat);
-          if (c.lresmp) continue;
-          return;
-        }
+    // 9, 11. Hadrons above the dual-parton threshold, smeared by up to fldpsm either way. The
+    // smearing number is drawn only when the energy can reach the smeared threshold: below it
+    // every draw gives the same outcome.
+    if (d.ij <= 30 && (!t.lknxhp || trackr.ltrack == 1)) {
+      double pthnuc = t.knxhdt;
+      const double lowest = t.lfdsmr ? t.knxhdt - std::abs(t.fldpsm) : t.knxhdt;
+      if (t.lfdsmr && d.eke > lowest) pthnuc += (2 * flrndm() - 1) * t.fldpsm;
+      if (d.eke > pthnuc) {
+        // The caller's particle: after a role exchange, the incoming ion on hydrogen.
+        eventd(ijij, pooo, ekee, txx, tyy, tzz, we, imat);
+        if (c.lresmp) continue;
+        return;
       }
     }
     // 12. Intranuclear cascade.
