@@ -117,9 +117,14 @@ void dt_absorp(int idcas, const double* pcas, int ncas, int& nspe, int* idspe, i
     std::copy(pcas, pcas + 5, ppr);
     int irej1 = 0;
     dt_toskun(idcas, ppr, idspe[0], pspe[0], 1, irej1);
-    if (irej1 != 0) {
+    if (irej1 == 1) {
       rejected();
       irej = 1;
+    } else if (irej1 > 1) {
+      // The model made no annihilation (its usual answer at these momenta): the antiproton is
+      // not absorbed and goes on as an ordinary hadron, rather than failing the event.
+      nspe = 0;
+      c.nfsp = 0;
     }
     return;
   }

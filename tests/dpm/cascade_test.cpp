@@ -263,15 +263,22 @@ TEST_F(DpmCascade, AbsorptionRefusesWhatItCannotAbsorb) {
   EXPECT_EQ(count_lines(lines, "too few spectators ( 1)"), 1);
 }
 
-TEST_F(DpmCascade, AntiprotonAnnihilatesOnOneNucleon) {
+TEST_F(DpmCascade, AntiprotonAnnihilatesOnOneNucleonOrGoesOn) {
   target_line({2212, 2112});
   const double pa[5] = {0, 0, 0.1, std::hypot(0.1, dtpart.aam(2)), dtpart.aam(2)};
-  for (int trial = 0; trial < 20; ++trial) {
+  int annihilated = 0;
+  for (int trial = 0; trial < 200; ++trial) {
     int nspe = 0, idspe[2] = {}, idxspe[2] = {}, irej = -1;
     dt_absorp(2, pa, -1, nspe, idspe, idxspe, 0, irej);
     ASSERT_EQ(irej, 0);
+    if (nspe == 0) {
+      // The low-energy model made no annihilation: no final state, the antiproton goes on.
+      EXPECT_EQ(dtcapa.nfsp, 0);
+      continue;
+    }
+    ++annihilated;
     ASSERT_EQ(nspe, 1);
-    EXPECT_EQ(idxspe[0], 2);
+    EXPECT_EQ(idxspe[0], 2); // the first spectator
     ASSERT_GE(dtcapa.nfsp, 2);
     int q = 0, b = 0;
     double e = 0;
@@ -282,8 +289,10 @@ TEST_F(DpmCascade, AntiprotonAnnihilatesOnOneNucleon) {
     }
     EXPECT_EQ(q, 0);
     EXPECT_EQ(b, 0);
-    EXPECT_NEAR(e, pa[3] + dtevt1.phkk(4, 2), 1e-6);
+    // The model puts the pair on its own mass shells first (a few 1e-5 GeV).
+    EXPECT_NEAR(e, pa[3] + dtevt1.phkk(4, 2), 1e-4);
   }
+  EXPECT_GT(annihilated, 0);
 }
 
 // ---- Cascade step --------------------------------------------------------------------------
@@ -378,11 +387,13 @@ TEST_F(DpmCascade, CollisionsMarkTheHadronTheStruckNucleonAndTheNextGeneration) 
 }
 
 TEST_F(DpmCascade, BlockedCollisionLeavesTheRecordButPushesTheHole) {
-  // A 47 MeV proton in a nucleus whose Fermi level is 35 MeV above the mass and whose hole
-  // stack is empty: an elastic collision leaves a nucleon below the Fermi level with no hole
-  // to fill.
-  int pushed = 0;
-  for (int trial = 0; trial < 100; ++trial) {
+  // A 47 MeV proton on neutrons at rest in a nucleus whose Fermi level lies 35 MeV above the
+  // mass, with no holes yet: the struck neutron leaves the only hole. An elastic collision that
+  // leaves both nucleons below the Fermi level is blocked (one of them finds no hole): the
+  // record is unchanged but the hole stays pushed. One that leaves a nucleon above it binds
+  // the other into the hole (status 16), emptying the stack.
+  int blocked = 0, bound = 0;
+  for (int trial = 0; trial < 200; ++trial) {
     reset_record();
     target_line({2112, 2112, 2112});
     const int h = put(1, 2212, 0, 0, 0.3, 0, 0, 0);
@@ -393,15 +404,29 @@ TEST_F(DpmCascade, BlockedCollisionLeavesTheRecordButPushesTheHole) {
     int irej = -1;
     dt_inucas(208, 1, h, lcas, -1, irej);
     ASSERT_EQ(irej, 0);
-    EXPECT_EQ(dtevt1.nhkk, h);
-    EXPECT_EQ(statuses(), before);
-    EXPECT_TRUE(lcas);
-    if (dtpaul.nwound(2) == 1) {
-      ++pushed;
-      EXPECT_EQ(dtpaul.ewound(2, 1), dtevt1.phkk(4, 2));
+    if (dtevt1.nhkk == h) {
+      EXPECT_EQ(statuses(), before);
+      EXPECT_TRUE(lcas);
+      if (dtpaul.nwound(2) == 1) {
+        ++blocked;
+        EXPECT_EQ(dtpaul.ewound(2, 1), dtevt1.phkk(4, 2));
+      } else {
+        EXPECT_EQ(dtpaul.nwound(2), 0); // no interaction at all
+      }
+      continue;
     }
+    ASSERT_EQ(dtevt1.nhkk, h + 2);
+    EXPECT_FALSE(lcas);
+    EXPECT_EQ(dtpaul.nwound(2), 0);
+    const int s1 = dtevt1.isthkk(h + 1), s2 = dtevt1.isthkk(h + 2);
+    EXPECT_TRUE((s1 == 1 && s2 == 16) || (s1 == 16 && s2 == 1)) << s1 << " " << s2;
+    const int b = s1 == 16 ? h + 1 : h + 2;
+    EXPECT_LE(dtevt1.phkk(4, b), dtpart.aam(dtevt2.idbam(b)) + 0.035 + 1e-12);
+    EXPECT_EQ(dtpaul.idxinc(dtpaul.noinc), b);
+    ++bound;
   }
-  EXPECT_GT(pushed, 50);
+  EXPECT_GT(blocked, 10);
+  EXPECT_GT(bound, 10);
 }
 
 // ---- Driver ---------------------------------------------------------------------------------
@@ -468,7 +493,16 @@ TEST_F(DpmCascade, OneGenerationFollowsOnlyTheChainHadrons) {
       ++products;
       EXPECT_EQ(dtevt2.idch(i), 1);
       const int ist = dtevt1.isthkk(i);
-      EXPECT_TRUE(ist == 1 || ist == 16) << ist; // generation 1 not followed
+      // Generation 1 is not followed; a bound nucleon can still be struck (status 2) as the
+      // partner of a later hadron of generation 0.
+      if (ist == 2) {
+        EXPECT_TRUE(dtevt1.idhkk(i) == 2212 || dtevt1.idhkk(i) == 2112);
+        bool partner = false;
+        for (int j = i + 1; j <= dtevt1.nhkk; ++j) partner = partner || dtevt1.jmohkk(2, j) == i;
+        EXPECT_TRUE(partner) << i;
+      } else {
+        EXPECT_TRUE(ist == 1 || ist == 16) << ist;
+      }
     }
     for (int i = first; i <= last; ++i) EXPECT_TRUE(dtevt1.isthkk(i) == 1 || dtevt1.isthkk(i) == 2);
   }
@@ -518,11 +552,12 @@ protected:
 
 TEST_F(DpmHadcol, ElasticOnlyAndItsMessagesOnce) {
   hnthre.inthad = 2;
+  dtnpot.pfermp(2) = dtnpot.pfermn(2) = 0.05;
   std::vector<std::string> lines;
   for (int trial = 0; trial < 50; ++trial) {
     event(2112);
     int irej = -1;
-    auto l = test::dpm_printed([&] { dt_hadcol(1, 1.0, 2, irej); });
+    auto l = test::dpm_printed([&] { dt_hadcol(1, 2.0, 2, irej); });
     lines.insert(lines.end(), l.begin(), l.end());
     ASSERT_EQ(irej, 0);
     EXPECT_EQ(dtevt2.npoint(1), 3);
@@ -532,38 +567,35 @@ TEST_F(DpmHadcol, ElasticOnlyAndItsMessagesOnce) {
     EXPECT_EQ(dtevt1.idhkk(4), 2112);
     double p[4];
     sum_check(3, p);
-    const double e0 = std::hypot(1.0, dtpart.aam(1)) + dtpart.aam(8);
-    EXPECT_NEAR(p[2], 1.0, 1e-6);
+    const double e0 = std::hypot(2.0, dtpart.aam(1)) + dtpart.aam(8);
+    EXPECT_NEAR(p[2], 2.0, 1e-6);
     EXPECT_NEAR(p[3], e0, 1e-6);
     EXPECT_EQ(dtevt1.jmohkk(1, 3), 1);
     EXPECT_EQ(dtevt1.jmohkk(2, 3), 2);
+    // Both nucleons left the target: above their mass plus the Fermi momentum.
+    for (int i = 3; i <= 4; ++i) EXPECT_GT(dtevt1.phkk(4, i), dtpart.aam(dtevt2.idbam(i)) + 0.05);
   }
   EXPECT_EQ(count_lines(lines, " HADCOL:  Scattering handled by TOSKUN"), 1);
   EXPECT_EQ(count_lines(lines, " HADCOL:  Formation zone parameter set to   3.5 fm/c"), 1);
 }
 
 TEST_F(DpmHadcol, BoundHyperonAndHopelessFinalStates) {
-  // A K- on a proton: a Lambda below its mass plus the potential stays in the target.
-  hnthre.inthad = 1;
+  // A Lambda scattered elastically on a proton: below its mass plus the potential it stays in
+  // the target (status 16); baryons other than nucleons are not tested for leaving it.
+  hnthre.inthad = 2;
+  dtnpot.pfermp(2) = dtnpot.pfermn(2) = 0.05;
   dtnpot.epot(2, 17) = 1.0;
-  int lambdas = 0;
-  for (int trial = 0; trial < 200 && lambdas < 5; ++trial) {
+  for (int trial = 0; trial < 20; ++trial) {
     event(2212);
     int irej = -1;
-    dt_hadcol(16, 0.6, 2, irej);
+    dt_hadcol(17, 1.0, 2, irej);
     ASSERT_EQ(irej, 0);
-    for (int i = 3; i <= dtevt1.nhkk; ++i) {
-      if (dtevt1.idhkk(i) == 3122) {
-        ++lambdas;
-        EXPECT_EQ(dtevt1.isthkk(i), 16);
-      } else {
-        EXPECT_EQ(dtevt1.isthkk(i), 1);
-      }
-    }
+    ASSERT_EQ(dtevt1.nhkk, 4);
+    for (int i = 3; i <= 4; ++i)
+      EXPECT_EQ(dtevt1.isthkk(i), dtevt1.idhkk(i) == 3122 ? 16 : 1) << dtevt1.idhkk(i);
   }
-  EXPECT_GT(lambdas, 0);
-  // Nucleons can never leave a target whose Fermi momentum exceeds every energy.
-  hnthre.inthad = 2;
+  // Nucleons can never leave a target whose Fermi momentum exceeds every energy: after 100
+  // final states the event fails.
   dtnpot.pfermp(2) = dtnpot.pfermn(2) = 100.0;
   event(2212);
   int irej = 0;
