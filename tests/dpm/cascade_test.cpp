@@ -29,6 +29,7 @@
 #include "records/dtpaul.hpp"
 #include "records/dtprta.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -43,6 +44,18 @@ int count_lines(const std::vector<std::string>& lines, const std::string& text) 
 
 class DpmCascade : public ::testing::Test {
 protected:
+  // The settings and records the tests change are put back for the tests that follow.
+  test::Saved<Hnthre> hnthre_{hnthre};
+  test::Saved<Dtfoti> dtfoti_{dtfoti};
+  test::Saved<Dtnpot> dtnpot_{dtnpot};
+  test::Saved<Dtltra> dtltra_{dtltra};
+  test::Saved<Dtglcp> dtglcp_{dtglcp};
+  test::Saved<Dtprta> dtprta_{dtprta};
+  test::Saved<Dtflg1> dtflg1_{dtflg1};
+  test::Saved<Dtpaul> dtpaul_{dtpaul};
+  test::Saved<Dtsta2> dtsta2_{dtsta2};
+  test::Saved<Dtrejc> dtrejc_{dtrejc};
+  test::Saved<Dtevno> dtevno_{dtevno};
   void SetUp() override {
     test::load_nuclear_data();
     test::reset_dpm_setup();
@@ -452,6 +465,24 @@ TEST_F(DpmCascade, DriverSkipsEventsWithoutNucleusOrWithUnfragmentedChains) {
   dt_fozoca(lfzc, irej);
   EXPECT_FALSE(lfzc);
   EXPECT_EQ(dtnpot.pfermp(2), 123.0);
+}
+
+TEST_F(DpmCascade, FailedStepRejectsTheEventAtOnce) {
+  // A hadron at rest in the target frame cannot be followed: the step fails, the driver counts
+  // a rejected cascade and leaves the hadrons after it unvisited.
+  target_line({2212, 2112});
+  const int bad = put(1, 211, 0, 0, 0);
+  const int next = put(1, 211, 0, 0, 1.0);
+  const long long d0 = test::host_draws();
+  bool lfzc = true;
+  int irej = 0;
+  dt_fozoca(lfzc, irej);
+  EXPECT_EQ(irej, 1);
+  EXPECT_FALSE(lfzc);
+  EXPECT_EQ(dtrejc.irinc, 1);
+  EXPECT_EQ(dtevt1.isthkk(bad), 1);
+  EXPECT_EQ(dtevt1.isthkk(next), 1);
+  EXPECT_EQ(test::host_draws() - d0, 1); // only the first hadron's choice of nucleus
 }
 
 TEST_F(DpmCascade, DriverBannerOnceAtPrintLevelFive) {
