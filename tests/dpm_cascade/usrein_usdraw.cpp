@@ -6,12 +6,11 @@
 //    particles and the residual nuclei carry the baryon number of projectile and target
 //    exactly, and the first events run again from the same random numbers come out identical.
 //    Every record the events touch and the random-number state are put back afterwards.
-//    The photon/hadron generator makes its nucleon-nucleon sub-events without its diffractive
-//    processes, in the run as well: its check of diffractive sub-events still fails for carbon
-//    on lead and ends the run.
 //  - In the run: after each interaction made by the generator its event record is read: hadrons
 //    of cascade generation 1 occur, every absorbed hadron (status 19) has struck nucleons, and
 //    charge, baryon number, energy and momentum of every such interaction close.
+//  Charge is let off by one unit only where a negative baryon (a Sigma- of a cascade collision)
+//  stays in a residual nucleus: the residue's charge count takes only positive baryons off.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +38,6 @@
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
 #include "records/part.hpp"
-#include "records/poprcs.hpp"
 #include "records/resnuc.hpp"
 #include "records/rm64cm.hpp"
 #include "support/event_balance.hpp"
@@ -61,11 +59,6 @@ struct Keep {
 };
 
 bool ok = true;
-
-// Double-pomeron, single- and double-diffractive processes of the photon/hadron generator off.
-void no_diffraction() {
-  for (int k = 4; k <= 7; ++k) poprcs.ipron(k, 1) = 0;
-}
 
 // A negative baryon (a Sigma- from a cascade collision) kept in a residual nucleus: the
 // residue's charge does not follow it (the wounded-nucleon count takes only positive baryons
@@ -163,7 +156,6 @@ Block events(int n, int ap, int zp, double epn) {
 void event_runs() {
   constexpr int n = 1000, rerun = 50;
   const double epn = 20.0 + 0.93827231; // total energy per nucleon of 20 GeV/n kinetic
-  no_diffraction();
   const Rm64cm seeds = rm64cm;
   const int nevent0 = dtevno.nevent;
   dt_ficonf_new_run();
@@ -241,7 +233,6 @@ void usrein() {
   dt_ficonf_new_run();
   dt_kkevnt_reset();
   last_event = dtevno.nevent;
-  no_diffraction();
 }
 
 void usdraw(const int& icode, const int& /*mreg*/, const double& /*xsco*/, const double& /*ysco*/,
