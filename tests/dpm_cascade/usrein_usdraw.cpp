@@ -153,14 +153,31 @@ Block events(int n, int ap, int zp, double epn) {
   return b;
 }
 
+// The generator as at the start of a run: random numbers from `seeds`, event number nevent,
+// nothing learnt by the final configuration, no Glauber configuration kept.
+void restart(const Rm64cm& seeds, int nevent) {
+  rm64cm = seeds;
+  dtevno.nevent = nevent;
+  dt_ficonf_new_run();
+  dt_kkevnt_reset();
+}
+
+int differing(const Block& a, const Block& b, int n) {
+  int d = 0;
+  for (int k = 0; k < n; ++k) d += a.prints[k] != b.prints[k];
+  return d;
+}
+
 void event_runs() {
   constexpr int n = 1000, rerun = 50;
   const double epn = 20.0 + 0.93827231; // total energy per nucleon of 20 GeV/n kinetic
-  const Rm64cm seeds = rm64cm;
-  const int nevent0 = dtevno.nevent;
-  dt_ficonf_new_run();
-  dt_kkevnt_reset();
+  const Rm64cm seeds_p = rm64cm;
+  const int nevent_p = dtevno.nevent;
+  restart(seeds_p, nevent_p);
   const Block p = events(n, 1, 1, epn);
+  const Rm64cm seeds_c = rm64cm;
+  const int nevent_c = dtevno.nevent;
+  restart(seeds_c, nevent_c);
   const Block c = events(n, 12, 6, epn);
   // Rejected after four attempts, nearly all by the generator's check of energies above 0.6 of
   // the nucleon-nucleon c.m. energy, which backward nucleons knocked out of lead reach.
@@ -175,14 +192,14 @@ void event_runs() {
         p.charge_off + c.charge_off);
   check(p.cascaded > 0 && c.cascaded > 0, "    events with cascade generation 1 (p + C)",
         p.cascaded + c.cascaded);
-  rm64cm = seeds;
-  dtevno.nevent = nevent0;
-  dt_ficonf_new_run();
-  dt_kkevnt_reset();
-  const Block again = events(rerun, 1, 1, epn);
-  int differ = 0;
-  for (int k = 0; k < rerun; ++k) differ += again.prints[k] != p.prints[k];
-  check(differ == 0, "p-Pb events differing when run again from the same seeds", differ);
+  restart(seeds_p, nevent_p);
+  const Block p2 = events(rerun, 1, 1, epn);
+  restart(seeds_c, nevent_c);
+  const Block c2 = events(rerun, 12, 6, epn);
+  check(differing(p, p2, rerun) == 0, "p-Pb events differing when run again from the same seeds",
+        differing(p, p2, rerun));
+  check(differing(c, c2, rerun) == 0, "C-Pb events differing when run again from the same seeds",
+        differing(c, c2, rerun));
 }
 
 // Interactions seen in the run.
