@@ -22,14 +22,8 @@
 #include "dpm/glauber_event.hpp"
 #include "dpm/kinematics.hpp"
 #include "dpm/partons.hpp"
-#include "records//dtchai.hpp"
-#include "records//dtglif.hpp"
-#include "records//dtglxs.hpp"
-#include "records//dtltra.hpp"
-#include "records//dtnpot.hpp"
-#include "records//dtprta.hpp"
-#include "records//dtqvza.hpp"
-#include "records//rm64cm.hpp"
+#include "pair_events.hpp"
+#include "records/dtchai.hpp"
 #include "records/dtchsy.hpp"
 #include "records/dtdpmf.hpp"
 #include "records/dtdpmx.hpp"
@@ -37,7 +31,14 @@
 #include "records/dtflg1.hpp"
 #include "records/dtglcp.hpp"
 #include "records/dtglgp.hpp"
+#include "records/dtglif.hpp"
+#include "records/dtglxs.hpp"
+#include "records/dtltra.hpp"
+#include "records/dtnpot.hpp"
 #include "records/dtpart.hpp"
+#include "records/dtprta.hpp"
+#include "records/dtqvza.hpp"
+#include "records/rm64cm.hpp"
 #include "user/event_hooks.hpp"
 
 namespace voran {
@@ -69,34 +70,13 @@ struct Final {
 // events in order.
 std::vector<Final> run_pair(const char* name, int mcgene, int ap, int zp, int at, int zt,
                             double epn, int events) {
-  // 2: collisions and chain systems from the photon/hadron generator as strings; 1: every chain
-  // system of this generator's own, fragmented by the string package.
-  dtmodl.mcgene = mcgene;
-  dtglgp.ioglb = 0;
-  dtglgp.jstatb = 200;
-  dt_modb_forget();
-  double e = epn, ppn = 0, ecm = 0;
-  dt_ltini(1, 1, e, ppn, ecm, 1);
-  dt_xsglau(ap, at, 1, 0.0, 0.0, dtltra.umo, 1, 1, -1);
-  auto& pr = dtprta;
-  pr.ip = ap;
-  pr.ipz = zp;
-  pr.it = at;
-  pr.itz = zt;
-  pr.ijproj = pr.ibproj = 1;
-  pr.ijtarg = pr.ibtarg = 1;
-  dtflg1.lemcck = true;
-  dtglcp = Dtglcp();
+  const test::DpmPair pair{ap, zp, at, zt, epn};
+  test::dpm_pair_setup(pair, mcgene);
   std::vector<Final> out;
   int rejected = 0, charge = 0, baryon = 0, momentum = 0, empty = 0;
   double worst = 0;
-  int nloop = 0;
   for (int ev = 0; ev < events; ++ev) {
-    dtevno.nevent = ev + 2;
-    dt_nclpot(zp, ap, zt, at, 0.0, 0.0, 0);
-    dt_resncl(epn, nloop, 1);
-    int irej = 0;
-    dt_kkevnt(-1, irej);
+    const int irej = test::dpm_pair_event(pair, ev);
     if (irej != 0) {
       ++rejected;
       continue;
