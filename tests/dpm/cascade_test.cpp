@@ -610,6 +610,40 @@ TEST_F(DpmHadcol, ElasticOnlyAndItsMessagesOnce) {
   EXPECT_EQ(count_lines(lines, " HADCOL:  Formation zone parameter set to   3.5 fm/c"), 1);
 }
 
+TEST_F(DpmHadcol, InelasticEventsConserveOrLeaveTheProjectileAlone) {
+  // A pi+ of 1.5 GeV/c on a proton: the model either makes a final state, which closes charge,
+  // baryon number and four-momentum, or no interaction, and the projectile goes on alone with
+  // mothers 1 and 0 and its own momentum.
+  hnthre.inthad = 1;
+  dtnpot.pfermp(2) = dtnpot.pfermn(2) = 0.05;
+  for (int trial = 0; trial < 50; ++trial) {
+    event(2212);
+    int irej = -1;
+    dt_hadcol(13, 1.5, 2, irej);
+    ASSERT_EQ(irej, 0);
+    ASSERT_GE(dtevt1.nhkk, 3);
+    EXPECT_EQ(dtevt2.npoint(4), 3);
+    if (dtevt1.nhkk == 3 && dtevt1.jmohkk(2, 3) == 0) {
+      EXPECT_EQ(dtevt1.idhkk(3), 211);
+      EXPECT_EQ(dtevt1.jmohkk(1, 3), 1);
+      EXPECT_NEAR(dtevt1.phkk(3, 3), 1.5, 1e-9);
+      continue;
+    }
+    int q = 0, b = 0;
+    for (int i = 3; i <= dtevt1.nhkk; ++i) {
+      q += dtpart.iich(dtevt2.idbam(i));
+      b += dtpart.iibar(dtevt2.idbam(i));
+      EXPECT_EQ(dtevt1.jmohkk(2, i), 2);
+    }
+    EXPECT_EQ(q, 2);
+    EXPECT_EQ(b, 1);
+    double p[4];
+    sum_check(3, p);
+    EXPECT_NEAR(p[2], 1.5, 1e-4);
+    EXPECT_NEAR(p[3], std::hypot(1.5, dtpart.aam(13)) + dtpart.aam(1), 1e-4);
+  }
+}
+
 TEST_F(DpmHadcol, BoundHyperonAndHopelessFinalStates) {
   // A Lambda scattered elastically on a proton: below its mass plus the potential it stays in
   // the target (status 16); baryons other than nucleons are not tested for leaving it.
