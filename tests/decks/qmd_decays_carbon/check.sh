@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Carbon ions of 1 GeV per nucleon on a 2 cm carbon target with the QMD generator for ion-ion
-# events above 0.125 GeV per nucleon and its messages on unit 21: the decay-time update and
-# the resonance decay write their version reports at most once each (once from the first
-# collision or decay that gives a particle a decay time), no error is reported, the pion
-# yield is written, and a second run from the same seeds repeats the first.
+# events above 0.125 GeV per nucleon and its messages on unit 21: the decay-time update writes
+# its version report once (collisions give their products decay times), the resonance decay
+# at most once (once collisions make resonances), no error is reported, the pion yield is
+# written, and a second run from the same seeds repeats the first.
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
 python3 - "$work" <<'PY' || exit 1
@@ -13,8 +13,8 @@ lines = open(f"{work}/fort.21", errors="replace").read().split("\n")
 def count(s):
     return sum(s in l for l in lines)
 n = count("-8- d u p d a t  --  decay update")
-if n > 1 or count("version devo 2.2  -- 17-mar-95") != n:
-    sys.exit(f"{n} decay-update version reports on unit 21, expected at most 1")
+if n != 1 or count("version devo 2.2  -- 17-mar-95") != 1:
+    sys.exit(f"{n} decay-update version reports on unit 21, expected 1")
 n = count("-8- r e s d e c  -- resonance decay")
 if n > 1 or count("version devo 2.4 -- 22-nov-96") != n:
     sys.exit(f"{n} resonance-decay version reports, expected at most 1")
