@@ -955,15 +955,9 @@ void absorb(int ipi, int id, int& i3, int& i4, int& nop, int& itagdl, int& jesan
                        "version  devo 2.3 -- 23-sep-96   ");
     w.first = false;
     resbk.resfrm = 0;
-    if (xspibk.wnorm1 == 0 || xspibk.wnorm3 == 0) {
-      errex("absorb abort: wnorm not initialized");
-      if (resampling.lresamp) {
-        ichanl = 0;
-        return;
-      }
-    }
+    if (xspibk.wnorm1 == 0 || xspibk.wnorm3 == 0) errex("absorb abort: wnorm not initialized");
   }
-  // The normalisations are needed below; an unset one cannot form anything.
+  // Without the normalisations (resampling mode after the report above) nothing can form.
   if (xspibk.wnorm1 == 0 || xspibk.wnorm3 == 0) {
     ichanl = 0;
     return;
