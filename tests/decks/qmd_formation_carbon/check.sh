@@ -17,12 +17,12 @@ for s in ("-8- relativistic quantum molecular dynamics",):
         sys.exit(f"{count(s)} lines with {s!r} on unit 21, expected 1")
 if count("errex is called with error message"):
     sys.exit("the generator reported a failure")
-for unit in (34, 35):
+for unit, name in ((34, b"PiPlus"), (35, b"PiMinus")):
     try:
-        text = open(f"{work}/fort.{unit}", errors="replace").read()
+        data = open(f"{work}/fort.{unit}", "rb").read()
     except OSError:
         sys.exit(f"no yield file on unit {unit}")
-    if "Yield" not in text and "yield" not in text:
-        sys.exit(f"unit {unit} holds no yield")
+    if name not in data:
+        sys.exit(f"unit {unit} holds no yield {name.decode()}")
 PY
 exec "$here/rerun_same.sh" "$@"
