@@ -203,8 +203,9 @@ TEST_F(ModelInitialisation, HeavyIonBeam) {
 namespace voran {
 namespace {
 
-// The generators' start-up gives default thresholds, which are unset again until their events
-// are whole; thresholds given by the user stay, raised to the model's lowest energy.
+// The generators' start-up gives default thresholds; the dual-parton-model ones are unset again
+// until its events are whole, the QMD generator's (just below the master-equation model's upper
+// limit) stays; thresholds given by the user stay, raised to the model's lowest energy.
 TEST_F(ModelInitialisation, DefaultGeneratorThresholdsAreUnsetAgainGivenOnesStay) {
   test::Saved<Genthr> gt{genthr};
   genflg.levpgn = true;
@@ -215,9 +216,11 @@ TEST_F(ModelInitialisation, DefaultGeneratorThresholdsAreUnsetAgainGivenOnesStay
   evvini(what_, "        ");
   EXPECT_GE(genthr.knxhdt, 1e30);
   EXPECT_GE(genthr.knxiot, 1e30);
-  EXPECT_GE(genthr.qmdiot, 1e30);
+  EXPECT_NEAR(genthr.qmdiot, 0.125, 1e-6);
+  EXPECT_LT(genthr.qmdiot, 0.125);
   rt::close_all_units();
   const std::string out = slurp("fort.11");
+  EXPECT_NE(out.find("Minimum kinetic energy for dEVO"), std::string::npos);
   EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"), std::string::npos);
   EXPECT_EQ(out.find("Minimum kinetic energy for KANLIX"), std::string::npos);
   // A QMD threshold from the PHYSICS card stays, raised to the model's lowest energy.

@@ -192,6 +192,19 @@ TEST_F(QmdMediumTest, AnnihilationFollowsGParityIsospinAndHiddenStrangeness) {
                     "mmann: jtype out of range");
 }
 
+TEST_F(QmdMediumTest, AnnihilationWithoutACommonPairGivesUpInResamplingMode) {
+  // K+ K+ couples to isospin 1 but no quark meets its antiquark.
+  parmbl.ida(43) = 0;
+  float w = -1;
+  int kf = -1;
+  mmann(18, 18, 1, 1, 0, 1, 1, 0, 1, 1, w, kf);
+  EXPECT_EQ(w, 0.0f);
+  EXPECT_EQ(kf, 0);
+  EXPECT_TRUE(resampling.lresamp);
+  rt::flush_unit(lunqer);
+  EXPECT_EQ(count_with(read_lines("fort.77"), "mmann:no common q/qbar-pair"), 1);
+}
+
 TEST_F(QmdMediumTest, ReferenceTableOfTheAnnihilationTermComesFromTheResonanceModel) {
   mmclbk.xsmmcl = rt::Vec<float, 9>{};
   for (int k = 1; k <= 9; ++k) mmclbk.xsmmcl(k) = -1;
@@ -418,6 +431,15 @@ TEST_F(QmdMediumAbsorptionTest, NeighboursLieWithinThreeFermiOfTheNucleon) {
       EXPECT_EQ(bl1.ityp(9), 8) << cs.z;
     }
   }
+}
+
+TEST_F(QmdMediumAbsorptionTest, PionAtRestInTheMediumIsLeftToTheCaller) {
+  medium(1, {{1, 1.0f}, {2, 1.5f}}, 8, 0.0f);
+  int ichanl = 1, nop = 1, i3 = 0;
+  swave(ichanl, nop, i3);
+  EXPECT_EQ(ichanl, 1);
+  EXPECT_EQ(nop, 1);
+  EXPECT_EQ(bl1.ityp(9), 8);
 }
 
 TEST_F(QmdMediumAbsorptionTest, PositivePionOnAProtonTakesANeutronPartner) {
