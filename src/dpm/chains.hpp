@@ -48,6 +48,31 @@ void dt_evtfrg2(int kmode, int& nfrg, int& npymem, int& irej);
 void dt_evtfrg_reset();
 void dt_eventb_reset();
 
+// Fragmentation of nwktsc imported photon/hadron sub-events in batches of mxphfr: frag(upto)
+// fragments the sub-events numbered up to `upto` and returns false on failure. The last batch
+// takes a remainder of at most mxleft with it; a remainder above that gets a call of its own.
+// False as soon as one call fails.
+template <typename F>
+bool dt_phfrag_batches(int nwktsc, int mxphfr, int mxleft, F&& frag) {
+  const int npje = mxphfr > 0 ? nwktsc / mxphfr : 0;
+  if (npje <= 1) return frag(nwktsc);
+  int nleft = nwktsc - npje * mxphfr;
+  for (int jfrg = 1; jfrg <= npje; ++jfrg) {
+    if (jfrg == npje && nleft <= mxleft) {
+      nleft = 0;
+      if (!frag(nwktsc)) return false;
+    } else if (!frag(jfrg * mxphfr)) {
+      return false;
+    }
+  }
+  return nleft <= 0 || frag(nwktsc);
+}
+
+// The photon/hadron processes a whole-collision sub-event may have under the single-diffraction
+// switch isingd: -3 projectile side only, -4 target side, -2 both, -5 double diffraction; any
+// other value leaves ipron(1..11, 1) as they are.
+void dt_isingd_processes(int isingd);
+
 // ---- Stages of the neighbouring areas -----------------------------------------------------------
 // Multiple scattering of the chain ends in the projectile (incl 1) or target (2) nucleus.
 void dt_cronin(int incl);
