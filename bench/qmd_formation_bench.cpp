@@ -13,6 +13,7 @@
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
+#include "records/qmdxs.hpp"
 #include "run/random.hpp"
 
 namespace {
@@ -40,6 +41,8 @@ void init() {
   parmbl.ida(43) = 0;
   float sig = 0;
   cross1(1, 1.3f, pcmsr(1.3f, 0.938f, 0.138f), 38, sig, 0.938f, 0.138f, 2, 9, 0, 0);
+  // Positive once the N* weights of the resonance tables are in place; a stand-in value until.
+  if (xspibk.wnorm1 == 0) xspibk.wnorm1 = 1.0f;
   bl1.kclst = 1;
   bl1.iofset = 0;
 }
@@ -48,19 +51,23 @@ void BM_AbsorbPiPlusProtonAtTheDeltaPeak(benchmark::State& st) {
   init();
   parmbl.ida(4) = 0;
   const float cme = 1.232f, pr = pcmsr(cme, 0.138f, 0.938f);
+  int formed = 0;
   for (auto _ : st) {
     row(1, 2, 0.938f, 0, 0, 0, -pr);
     row(2, 9, 0.138f, 0, 0, 0.4f, pr);
     int i3 = 0, i4 = 0, nop = 1, itagdl = 0, jesant = 0, iqqst = 0, isoan = 0, ichanl = 2;
     absorb(2, 1, i3, i4, nop, itagdl, jesant, 1, iqqst, isoan, 9, 0, 2, 0, 0, 0, 0, 0, ichanl, 38,
            17, 0, 41, 0, 0.0f, 10.0f, 0.138f, 0.938f, pr, 0, 0, cme);
+    formed += ichanl == 2;
     benchmark::DoNotOptimize(ichanl);
   }
+  st.counters["formed"] = benchmark::Counter(formed, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AbsorbPiPlusProtonAtTheDeltaPeak);
 
 void BM_ImsedPionAbsorptionInACarbonSizedCluster(benchmark::State& st) {
   init();
+  int absorbed = 0;
   for (auto _ : st) {
     // Six protons and six neutrons within 2 fm of nucleon 1, a pi0 of 0.25 GeV/c on it.
     for (int l = 1; l <= 12; ++l) {
@@ -77,8 +84,10 @@ void BM_ImsedPionAbsorptionInACarbonSizedCluster(benchmark::State& st) {
     float pimsed = 0, pimsmx = 1;
     const float srt = std::sqrt(std::pow(bl4.p(0, 13) + 0.938f, 2.0f) - 0.25f * 0.25f);
     imsed(srt, pimsed, pimsmx, 1e-8f, ictype(8, 2), 13, 1, i3, i4, ichanl, nop);
+    absorbed += nop == 3;
     benchmark::DoNotOptimize(nop);
   }
+  st.counters["absorbed"] = benchmark::Counter(absorbed, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ImsedPionAbsorptionInACarbonSizedCluster);
 

@@ -696,6 +696,9 @@ TEST_F(QmdFormationTest, AntikaonOnANeutronWithoutExchangeFormsOnlySigmaStates) 
     const Result r = form(km, neu, 1.7f, 2);
     if (r.ichanl != 2) continue;
     EXPECT_EQ(r.jesant, 1);
+    // Antikaon-nucleon channel 5, or 7 after the isospin-1 exchange channel, with the incoming
+    // codes: -(100000 42 + 100 18 + channel).
+    EXPECT_TRUE(r.isoan == -4201805 || r.isoan == -4201807) << r.isoan;
     const int t = bl1.ityp(1);
     EXPECT_TRUE((t == 15 && bl1.npidec(1) == -1) || (t >= 85 && bl1.npidec(1) == 45)) << t;
     kinds.insert(t);
