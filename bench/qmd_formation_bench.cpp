@@ -56,8 +56,10 @@ void BM_AbsorbPiPlusProtonAtTheDeltaPeak(benchmark::State& st) {
     row(1, 2, 0.938f, 0, 0, 0, -pr);
     row(2, 9, 0.138f, 0, 0, 0.4f, pr);
     int i3 = 0, i4 = 0, nop = 1, itagdl = 0, jesant = 0, iqqst = 0, isoan = 0, ichanl = 2;
-    absorb(2, 1, i3, i4, nop, itagdl, jesant, 1, iqqst, isoan, 9, 0, 2, 0, 0, 0, 0, 0, ichanl, 38,
-           17, 0, 41, 0, 0.0f, 10.0f, 0.138f, 0.938f, pr, 0, 0, cme);
+    int t1 = 9, n1 = 0, t2 = 2, n2 = 0;
+    float m1 = 0.138f, m2 = 0.938f;
+    absorb(2, 1, i3, i4, nop, itagdl, jesant, 1, iqqst, isoan, t1, n1, t2, n2, 0, 0, 0, 0, ichanl,
+           38, 17, 0, 41, 0, 0.0f, 10.0f, m1, m2, pr, 0, 0, cme);
     formed += ichanl == 2;
     benchmark::DoNotOptimize(ichanl);
   }

@@ -3,6 +3,7 @@
 // generator's strings, the corrections of resonance chains, the hand-over of chains to string
 // fragmentation, and the chain-level stages of other areas that the chain-system drivers call.
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
@@ -84,7 +85,17 @@ void dt_vv2sch();
 void dt_com2cr();
 // Diquark breaking of the chains.
 void dt_diqbrk();
-// Decays of the final particles by the low-energy model after fragmentation.
+// Decays of the final particles by the low-energy model after fragmentation: every final
+// hadron of the fragmentation that is not stable decays through the table hndech, its products
+// appended with status 1 and the decayed entry given status 2.
 void dt_decay1();
+// Decay of one hadron (particle index idxin, four-momentum pin: px, py, pz, E) into stable
+// hadrons, generation after generation: nsec products with indices idxout and four-momenta
+// pout(n, 1..4) in the frame of pin; irej 1 when a hadron met a channel without products (the
+// output then holds what was made) or the optional balance check failed.
+using DecayMomenta = rt::FArray<double, rt::Dim{1, 20}, rt::Dim{1, 4}>;
+using DecayIndices = rt::Vec<int, 20>;
+void dt_decays(const double* pin, int idxin, DecayMomenta& pout, DecayIndices& idxout, int& nsec,
+               int& irej);
 
 } // namespace voran

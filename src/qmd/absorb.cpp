@@ -943,9 +943,9 @@ void cascade(Call& c) {
 } // namespace
 
 void absorb(int ipi, int id, int& i3, int& i4, int& nop, int& itagdl, int& jesant, int iann,
-            int& iqqst, int& isoan, int ityp1, int npid1, int ityp2, int npid2, int itag1,
+            int& iqqst, int& isoan, int& ityp1, int& npid1, int& ityp2, int& npid2, int itag1,
             int /*iqid1*/, int itag2, int /*iqid2*/, int& ichanl, int icltyp, int ltype1,
-            int kmult1, int ltype2, int kmult2, float sigqsq, float xstot, float em1, float em2,
+            int kmult1, int ltype2, int kmult2, float sigqsq, float xstot, float& em1, float& em2,
             float prel, float /*pi1sq*/, float /*pi2sq*/, float cme) {
   const Iounits& io = iounits;
   Bl1& b = bl1;

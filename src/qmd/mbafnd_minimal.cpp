@@ -1,10 +1,10 @@
-// Excited level of a baryon family at a given mass.
-#include "qmd/qmd_medium.hpp"
+// Resonance level of a baryon family at a mass.
+#include "qmd/qmd_scatter.hpp"
 
 namespace voran {
 
-// Minimal version: no excited level (-3), so hyperons and cascades are formed as ground-type
-// states; the level choice from the family tables replaces this file.
-int mbafnd(int /*ibar*/, float /*em*/) { return -3; }
+// Minimal version: every mass is classified as the ground state (0); the Breit-Wigner choice of
+// resonance states replaces it.
+int mbafnd(int, float) { return 0; }
 
 } // namespace voran

@@ -13,9 +13,9 @@
 
 namespace voran {
 
-void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int idcid1, int idcid2, int itag1,
-           int itag2, int icltyp, int /*ityp1*/, int /*npid1*/, int /*ityp2*/, int /*npid2*/,
-           float em1, float em2, int& ichanl) {
+void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int& idcid1, int& idcid2,
+           int itag1, int itag2, int icltyp, int& /*ityp1*/, int& /*npid1*/, int& /*ityp2*/,
+           int& /*npid2*/, float& em1, float& em2, int& ichanl) {
   const Bl1& b = bl1;
   const Prtpar& pp = prtpar;
   const bool eligible = parmbl.ida(39) == 1 && idcid1 == 0 && idcid2 == 0 &&

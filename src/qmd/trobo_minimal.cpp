@@ -1,46 +1,48 @@
-// Rotation and boost of the momenta or positions of a range of particles.
+// Rotation and boost of a range of particle-table rows.
 #include <cmath>
 
-#include "qmd/qmd_medium.hpp"
-#include "qmd/qmd_run.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
 
-// Minimal version: the rotation (single precision) and boost (double precision) of the
-// scattering-angle and range-transformation code, which replaces this file.
+// Minimal version: the four-momenta of rows imin..imax are rotated by the polar angle the (about
+// y) and the azimuth phi (about z) and boosted by the velocity (bex, bey, bez); with idec other
+// than 1 the space-time points are transformed too. The Lorentz transformation of particle
+// ranges replaces it.
 void trobo(int idec, int imin, int imax, float the, float phi, float bex, float bey, float bez) {
-  if (imin < 1 || imax > ntotma) {
+  if (imin < 1 || imax > ntotma || imin > imax) {
     if (iounits.ioflag) rt::write_l(iounits.iou, "-8- wrong imin,imax in trobo", imin, imax);
-    errex("stop");
     return;
   }
   Bl4& r = bl4;
-  auto v = [&](int mu, int i) -> float& { return idec == 1 ? r.p(mu, i) : r.x(mu, i); };
-  if (the * the + phi * phi > 1.0e-20f) {
-    const float ct = std::cos(the), st = std::sin(the), cp = std::cos(phi), sp = std::sin(phi);
-    for (int i = imin; i <= imax; ++i) {
-      const float a = v(1, i), b = v(2, i), c = v(3, i);
-      v(1, i) = ct * cp * a - sp * b + st * cp * c;
-      v(2, i) = ct * sp * a + cp * b + st * sp * c;
-      v(3, i) = -st * a + ct * c;
+  const double ct = std::cos(the), st = std::sin(the), cp = std::cos(phi), sp = std::sin(phi);
+  const double rot[3][3] = {{ct * cp, -sp, st * cp}, {ct * sp, cp, st * sp}, {-st, 0.0, ct}};
+  const bool turn = the * the + phi * phi > 1e-20f;
+  const double bx = bex, by = bey, bz = bez, b2 = bx * bx + by * by + bz * bz;
+  const bool boost = b2 > 1e-20;
+  const double ga = boost ? 1.0 / std::sqrt(1.0 - b2) : 1.0;
+  auto apply = [&](rt::FArray<float, Bl4::mu, Bl4::row>& v, int i) {
+    double a[4] = {v(0, i), v(1, i), v(2, i), v(3, i)};
+    if (turn) {
+      const double q[3] = {a[1], a[2], a[3]};
+      for (int j = 0; j < 3; ++j) a[j + 1] = rot[j][0] * q[0] + rot[j][1] * q[1] + rot[j][2] * q[2];
     }
-  }
-  const double bx = bex, by = bey, bz = bez;
-  const double bb = bx * bx + by * by + bz * bz;
-  if (bb > 1.0e-20) {
-    const double g = 1 / std::sqrt(1 - bb);
-    for (int i = imin; i <= imax; ++i) {
-      const double e = v(0, i), wx = v(1, i), wy = v(2, i), wz = v(3, i);
-      const double bp = bx * wx + by * wy + bz * wz;
-      const double k = g * (g * bp / (1 + g) + e);
-      v(1, i) = static_cast<float>(wx + k * bx);
-      v(2, i) = static_cast<float>(wy + k * by);
-      v(3, i) = static_cast<float>(wz + k * bz);
-      v(0, i) = static_cast<float>(g * (e + bp));
+    if (boost) {
+      const double bp = bx * a[1] + by * a[2] + bz * a[3];
+      const double g = ga * (ga * bp / (1.0 + ga) + a[0]);
+      a[1] += g * bx;
+      a[2] += g * by;
+      a[3] += g * bz;
+      a[0] = ga * (a[0] + bp);
     }
+    for (int mu = 0; mu <= 3; ++mu) v(mu, i) = static_cast<float>(a[mu]);
+  };
+  for (int i = imin; i <= imax; ++i) {
+    apply(r.p, i);
+    if (idec != 1) apply(r.x, i);
   }
 }
 

@@ -1,5 +1,5 @@
 // Events of one projectile-target pair through the dual-parton-model generator's hadronic event
-// step, for the run check and the benchmark: the frames and Glauber tables of the pair, then one
+// step, for the run checks: the frames and Glauber tables of the pair, then one
 // event at a time (nuclear potentials, nucleon configuration, dt_kkevnt). Needs a run's START
 // state with the generator set up.
 #pragma once

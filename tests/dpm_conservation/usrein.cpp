@@ -8,6 +8,7 @@
 // state must give the same events. Every record the events touch and the random-number state
 // are put back afterwards, so that the run goes on as it would.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,7 @@ std::vector<Final> run_pair(const char* name, int mcgene, int ap, int zp, int at
   std::vector<Final> out;
   int rejected = 0, charge = 0, baryon = 0, momentum = 0, empty = 0;
   double worst = 0;
+  const auto t0 = std::chrono::steady_clock::now();
   for (int ev = 0; ev < events; ++ev) {
     const int irej = test::dpm_pair_event(pair, ev);
     if (irej != 0) {
@@ -110,7 +112,10 @@ std::vector<Final> run_pair(const char* name, int mcgene, int ap, int zp, int at
       std::printf(" DPMCONSERV %s event %d: charge %d/%d baryons %d/%d dp %g\n", name, ev, qin,
                   qout, bin, bout, d);
   }
-  std::printf(" DPMCONSERV %s: %d events\n", name, events);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  // The time includes the checks of every event, a small part of it.
+  std::printf(" DPMCONSERV %s: %d events, %.3f ms per event\n", name, events, ms / events);
   check(rejected == 0, "    rejected events", rejected);
   check(empty == 0, "    events without final particles", empty);
   check(charge == 0, "    events with charge not conserved", charge);

@@ -97,8 +97,10 @@ TEST_F(QmdMediumTest, FirstCallsReportTheirVersionsOnceAndNeedTheNormalisations)
     bl1.lmax = 2;
     int i3 = 0, i4 = 0, nop = 1, itagdl = 0, jesant = 0, iqqst = 0, isoan = 0, ichanl = 2;
     const float cme = 1.2f, pr = pcmsr(cme, 0.938f, 0.138f);
-    absorb(2, 1, i3, i4, nop, itagdl, jesant, 1, iqqst, isoan, 9, 0, 2, 0, 0, 0, 0, 0, ichanl, 38,
-           17, 0, 41, 0, 0.0f, 10.0f, 0.138f, 0.938f, pr, 0, 0, cme);
+    int t1 = 9, n1 = 0, t2 = 2, n2 = 0;
+    float m1 = 0.138f, m2 = 0.938f;
+    absorb(2, 1, i3, i4, nop, itagdl, jesant, 1, iqqst, isoan, t1, n1, t2, n2, 0, 0, 0, 0, ichanl,
+           38, 17, 0, 41, 0, 0.0f, 10.0f, m1, m2, pr, 0, 0, cme);
   };
   const float wnorm1 = xspibk.wnorm1;
   xspibk.wnorm1 = 0;
@@ -531,7 +533,9 @@ TEST_F(QmdMediumAbsorptionTest, IneligibleNucleonDeltaPairKeepsTheProductionInTw
     row(1, 5, 1.232f, 0, 0, 0, 0.1f); // the collision made a Delta+
     row(2, 2, 0.938f, 0, 0, 1.0f, -0.1f);
     int i3 = 0, i4 = 0, nop = 2, ichanl = 3;
-    ndmed(1, 2, i3, i4, nop, 2.3f, 0, 0, 1, 0, 2, 5, 0, 2, 0, 1.232f, 0.938f, ichanl);
+    int id1 = 0, id2 = 0, t1 = 5, n1 = 0, t2 = 2, n2 = 0;
+    float m1 = 1.232f, m2 = 0.938f;
+    ndmed(1, 2, i3, i4, nop, 2.3f, id1, id2, 1, 0, 2, t1, n1, t2, n2, m1, m2, ichanl);
     if (ichanl != 0) {
       ++kept;
       EXPECT_EQ(bl1.ityp(1), 5);
@@ -587,9 +591,11 @@ protected:
     bl1.lmax = 2;
     Result r{2, 0, 0, 0};
     int i3 = 0, i4 = 0, nop = 1, itagdl = 0;
-    absorb(2, 1, i3, i4, nop, itagdl, r.jesant, iann, r.iqqst, r.isoan, mes.ityp, mes.npid,
-           bar.ityp, bar.npid, 0, 0, itag2, 0, r.ichanl, ictype(mes.ityp, bar.ityp), mes.ltype,
-           mes.kmult, bar.ltype, bar.kmult, sigqsq, xstot, mes.m, bar.m, pr, 0, 0, cme);
+    int t1 = mes.ityp, n1 = mes.npid, t2 = bar.ityp, n2 = bar.npid;
+    float m1 = mes.m, m2 = bar.m;
+    absorb(2, 1, i3, i4, nop, itagdl, r.jesant, iann, r.iqqst, r.isoan, t1, n1, t2, n2, 0, 0,
+           itag2, 0, r.ichanl, ictype(mes.ityp, bar.ityp), mes.ltype, mes.kmult, bar.ltype,
+           bar.kmult, sigqsq, xstot, m1, m2, pr, 0, 0, cme);
     return r;
   }
   struct Snapshot {
