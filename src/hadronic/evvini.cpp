@@ -166,15 +166,8 @@ void evvini(const double* /*what*/, std::string_view sdum) {
   const Chgnfl& cg = chgnfl;
   evbmei(&g.whtbme(1), cg.sdubme.view());
   evmyqi(&g.whmqmd(1), cg.sdmqmd.view());
-  Genthr& t = genthr;
-  const bool knxhdt_unset = t.knxhdt >= kOff, knxiot_unset = t.knxiot >= kOff;
   evqmdi(&g.whrqmd(1), cg.sdrqmd.view());
   evdini(&g.whdpmj(1), cg.sddpmj.view());
-  // Minimal version: the dual-parton-model generator's events are not whole until its cascade
-  // is built: the thresholds evdini gave by default are unset again, so that no interaction
-  // reaches it (thresholds given on the PHYSICS card stay). These two lines go with its cascade.
-  if (knxhdt_unset) t.knxhdt = 1e30;
-  if (knxiot_unset) t.knxiot = 1e30;
   ion_model_limits();
 }
 

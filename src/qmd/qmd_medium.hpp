@@ -2,8 +2,9 @@
 // pions and Deltas on two nucleons of the local medium, the fusion of meson-baryon pairs into
 // baryon resonances, hyperons and cascades, and the meson-meson cross sections, channel choice,
 // s-channel annihilation and final states. The entries that the collision step calls (absorb,
-// ndmed, mesmes, mescon, cohere) are declared with it in qmd_scatter.hpp. Energies, masses and momenta in GeV, cross
-// sections in mb, isospins doubled; hadrons by QMD type and sub-code or by string-package code.
+// ndmed, mesmes, mescon, cohere) are declared with it in qmd_scatter.hpp. Energies, masses and
+// momenta in GeV, cross sections in mb, isospins doubled; hadrons by QMD type and sub-code or by
+// string-package code.
 #pragma once
 #include "qmd/qmd_scatter.hpp"
 

@@ -5,6 +5,7 @@
 // services of the channel routines that the driver calls. Energies GeV, cross sections mb,
 // isospins doubled.
 #pragma once
+#include "qmd/qmd_relham.hpp" // delten, mscstr, dupdat of the time step
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -90,10 +91,6 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
 
 // ---- services of the channel routines ----------------------------------------------------------
 
-void delten(int icall, float p0tot, float p1tot, float p2tot, float p3tot, float em1, float em2,
-            float& cmeff);
-void mscstr(int imscst, int i1, int i2, int& isccss);
-void dupdat(int ind, float startt);
 void qdrot(int ind, int ident, float bx, float by, float bz);
 int kresb(int igfix, int idn, int minv, int maxv, int kfbar, float& embar);
 int kresm(int jqqb, int igfix, int idn, int minv, int maxv, int kfmes, float& emmes);
@@ -113,9 +110,9 @@ void absorb(int ipi, int id, int& i3, int& i4, int& nop, int& itagdl, int& jesan
             int iqid1, int itag2, int iqid2, int& ichanl, int icltyp, int ltype1, int kmult1,
             int ltype2, int kmult2, float sigqsq, float xstot, float& em1, float& em2, float prel,
             float pi1sq, float pi2sq, float cme);
-void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int& idcid1, int& idcid2, int itag1,
-           int itag2, int icltyp, int& ityp1, int& npid1, int& ityp2, int& npid2, float& em1,
-           float& em2, int& ichanl);
+void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int& idcid1, int& idcid2,
+           int itag1, int itag2, int icltyp, int& ityp1, int& npid1, int& ityp2, int& npid2,
+           float& em1, float& em2, int& ichanl);
 void mescon(int ires, int m, int& kmult, int& kf);
 void cohere(int iclcod, int lcha, int idtres, float srt, float pr, float emres, float gamt,
             float& sumtsq);

@@ -11,6 +11,7 @@
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_medium.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_xsect.hpp"
 #include "qmd_support.hpp"
 #include "records/cohebk.hpp"
@@ -343,6 +344,15 @@ TEST_F(QmdMediumTest, ResonanceIndicesMapToMultipletsAndCodes) {
   expect_errex_stop([&] { mescon(29, 0, km, kf); }, "mescon: ires input out of range");
 }
 
+TEST_F(QmdMediumTest, ResonanceIdentifiersByIndex) {
+  const std::pair<int, int> table[] = {{0, 5}, {6, 9}, {7, 6}, {8, 10}, {15, 17}, {28, 35}};
+  for (auto [i, id] : table) EXPECT_EQ(idres(i, 1), id) << i;
+  parmbl.ida(43) = 0;
+  EXPECT_EQ(idres(29, 1), -1);
+  EXPECT_EQ(idres(3, 0), -1);
+  EXPECT_TRUE(resampling.lresamp);
+}
+
 TEST_F(QmdMediumTest, CoherentSumOfTwoResonances) {
   // At the pole the Breit-Wigner strength is 4: elastic and inelastic halves give 4 x 1/4.
   Cohebk& c = cohebk;
@@ -593,9 +603,9 @@ protected:
     int i3 = 0, i4 = 0, nop = 1, itagdl = 0;
     int t1 = mes.ityp, n1 = mes.npid, t2 = bar.ityp, n2 = bar.npid;
     float m1 = mes.m, m2 = bar.m;
-    absorb(2, 1, i3, i4, nop, itagdl, r.jesant, iann, r.iqqst, r.isoan, t1, n1, t2, n2, 0, 0,
-           itag2, 0, r.ichanl, ictype(mes.ityp, bar.ityp), mes.ltype, mes.kmult, bar.ltype,
-           bar.kmult, sigqsq, xstot, m1, m2, pr, 0, 0, cme);
+    absorb(2, 1, i3, i4, nop, itagdl, r.jesant, iann, r.iqqst, r.isoan, t1, n1, t2, n2, 0, 0, itag2,
+           0, r.ichanl, ictype(mes.ityp, bar.ityp), mes.ltype, mes.kmult, bar.ltype, bar.kmult,
+           sigqsq, xstot, m1, m2, pr, 0, 0, cme);
     return r;
   }
   struct Snapshot {
