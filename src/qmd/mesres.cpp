@@ -283,7 +283,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
     int c0 = 0;
     float w = 1;
     if (iswi == 2 || iswi == 3) {
-      if (idres(ires + 1, 0) != identr) continue;
+      if (idres(ires, 1) != identr) continue;
       if (resampling.lresamp) return;
     } else {
       if (iswi == -1 && R.jclas != identr) continue;
@@ -320,7 +320,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
     if (ires == 8 || ires == 15) {
       for (int c = 0; c < R.lchan; ++c) cohebk.ncha.data()[c] = R.ch[c].code;
       float t = 0;
-      cohere(iclcod, R.lchan, idres(ires + 1, 0), s, p, R.mass, gtot, t);
+      cohere(iclcod, R.lchan, idres(ires, 1), s, p, R.mass, gtot, t);
       if (resampling.lresamp) return;
       sigma = k * t;
     } else {
@@ -337,7 +337,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
     if (R.ch[R.nch - 1].l == 0) reswav += sigma;
     if (iswi == 1) {
       int kmult = 0, kf = 0;
-      mescon(ires + 1, m, kmult, kf);
+      mescon(ires, m, kmult, kf);
       if (resampling.lresamp) return;
       if (kmult < 0) decay_draw(ires, m, k1n, k2n);
     }
