@@ -337,7 +337,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
     if (R.ch[R.nch - 1].l == 0) reswav += sigma;
     if (iswi == 1) {
       int kmult = 0, kf = 0;
-      mescon(ires + 1, m, kmult, kf);
+      mescon(ires, m, kmult, kf);
       if (resampling.lresamp) return;
       if (kmult < 0) decay_draw(ires, m, k1n, k2n);
     }

@@ -33,8 +33,6 @@ float dcr(int kmult, int kf, float em);
 float dcrm(int kmult, int kf, float em);
 // Resonance number of the meson-resonance model of multiplet kmult of code kf (0: error).
 int idtmes(int kmult, int kf);
-// Identifier of meson resonance index i (0..28) of the coherent treatment; jswi = 1.
-int idres(int i, int jswi);
 
 // --- Isospin services ---
 // Squared coefficient of two isospin-1/2 projections coupled to isospin 1.

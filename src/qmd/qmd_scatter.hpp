@@ -110,9 +110,9 @@ void absorb(int ipi, int id, int& i3, int& i4, int& nop, int& itagdl, int& jesan
             int iqid1, int itag2, int iqid2, int& ichanl, int icltyp, int ltype1, int kmult1,
             int ltype2, int kmult2, float sigqsq, float xstot, float& em1, float& em2, float prel,
             float pi1sq, float pi2sq, float cme);
-void ndmed(int i1, int i2, int i3, int i4, int& nop, float srt, int& idcid1, int& idcid2, int itag1,
-           int itag2, int icltyp, int& ityp1, int& npid1, int& ityp2, int& npid2, float& em1,
-           float& em2, int& ichanl);
+void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int& idcid1, int& idcid2,
+           int itag1, int itag2, int icltyp, int& ityp1, int& npid1, int& ityp2, int& npid2,
+           float& em1, float& em2, int& ichanl);
 void mescon(int ires, int m, int& kmult, int& kf);
 void cohere(int iclcod, int lcha, int idtres, float srt, float pr, float emres, float gamt,
             float& sumtsq);

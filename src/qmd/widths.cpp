@@ -11,10 +11,10 @@
 #include <cstdlib>
 
 #include "qmd/qmd_decay.hpp"
-#include "qmd/qmd_relham.hpp"
-#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_relham.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "records/aludat.hpp"
 #include "records/bresbk.hpp"
 #include "records/ludat2.hpp"
@@ -317,21 +317,6 @@ float dcrm(int kmult, int kf, float em) {
   float resxs = 0, reswav = 0;
   mesres(3, identr, 0, 0, 0, 0, k1n, k2n, iclcod, isobre, istrin, em, resxs, reswav);
   return gamrbk.gamres;
-}
-
-int idres(int i, int jswi) {
-  constexpr int ident[29] = {5,  30, 31, 32, 33, 34, 9,  6,  10, 11, 12, 13, 14, 15, 16,
-                             17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35};
-  if (jswi != 1 && jswi != -1) {
-    errex("idres:wrong jswi");
-    return -1;
-  }
-  // Only the index-to-identifier direction is defined.
-  if (jswi != 1 || i < 0 || i > 28) {
-    errex("idres:wrong jswi/i combination");
-    return -1;
-  }
-  return ident[i];
 }
 
 } // namespace voran

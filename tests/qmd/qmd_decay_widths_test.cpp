@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd_decay_support.hpp"
 #include "records/aludat.hpp"
 #include "records/bresbk.hpp"
