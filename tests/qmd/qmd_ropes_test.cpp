@@ -3,7 +3,9 @@
 // meson of a light string, the hand-over of rope hadrons and the rope formation of a string run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +41,15 @@ protected:
     tube_keep = TubeKeep();
     tube_keep.ttvers = false;
     dropbk.xsprta = 30.0f;
+  }
+  // The last lines the generator printed, for failure messages.
+  std::string tail(int n = 30) {
+    const auto lines = out();
+    std::string t;
+    for (int i = std::max(0, static_cast<int>(lines.size()) - n);
+         i < static_cast<int>(lines.size()); ++i)
+      t += lines[i] + "\n";
+    return t;
   }
 };
 
@@ -703,6 +714,170 @@ TEST_F(TubeTest, LightStringOfTwoParticlesBecomesOneMesonInItsPlace) {
   tube();
   EXPECT_FALSE(rop3bk.manip(1));
   EXPECT_EQ(bl1.ityp(2), 7);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// --- Rope breaking ---
+
+class StristTest : public RopeTest {
+protected:
+  void SetUp() override {
+    RopeTest::SetUp();
+    ldinit();
+    ludat1.par(12) = 0.4f;
+    if (const char* a = std::getenv("ROPE_DA17")) parmbl.da(17) = static_cast<float>(std::atof(a));
+  }
+  // n strings of a pi- and a pi+ (a string of d and d-bar ends) along z with masses above 2 e0,
+  // origins spread over a disc of the rope radius, parents a projectile nucleon s and a target
+  // nucleon 40 + s of a calcium-calcium collision.
+  void rope(int n, float e0, float tilt = 0) {
+    Bl1& b = bl1;
+    b.kclst = 1;
+    b.iofset = 0;
+    b.nrbar(1) = 0;
+    b.nrmes(1) = 2 * n;
+    b.iclusz(1) = 2 * n + 40;
+    b.nprtcl = 2 * n;
+    bl3.n1old = bl3.n2old = 40;
+    rop1bk = Rop1bk();
+    rop3bk = Rop3bk();
+    for (int s = 1; s <= n; ++s) {
+      const int l1 = 2 * s - 1, l2 = 2 * s;
+      const float e = e0 * (1 + 0.137f * s + 0.0291f * s * s); // no equal sums of ends
+      const float ox = 0.3f * std::cos(1.7f * s), oy = 0.3f * std::sin(1.7f * s);
+      const float px = tilt * std::cos(2.3f * s), py = tilt * std::sin(2.3f * s);
+      const int types[2] = {7, 9}, words[2] = {101, 102};
+      const float sz[2] = {1, -1};
+      for (int k = 0; k < 2; ++k) {
+        const int l = k == 0 ? l1 : l2;
+        b.issn(l) = l;
+        b.ityp(l) = types[k];
+        b.npidec(l) = 0;
+        b.nclcnt(l) = words[k];
+        b.itdth(1, l) = s;
+        b.itdth(2, l) = 0;
+        b.itdth(3, l) = s + 100000 * (40 + s);
+        bl4.em(l) = 0.138f;
+        const float pz = std::sqrt(e * e - 0.138f * 0.138f - px * px - py * py);
+        bl4.p(0, l) = e;
+        bl4.p(1, l) = sz[k] * px;
+        bl4.p(2, l) = sz[k] * py;
+        bl4.p(3, l) = sz[k] * pz;
+        for (int i = 0; i <= 3; ++i) bl4.qdot(i, l) = 0;
+        bl4.x(0, l) = 0;
+        bl4.x(1, l) = ox;
+        bl4.x(2, l) = oy;
+        bl4.x(3, l) = 0;
+        bl4.decay(l) = 0;
+        bl4.zlast(l) = 0;
+      }
+      const float org[4] = {0, ox, oy, 0};
+      for (int i = 0; i <= 3; ++i) {
+        rop2bk.xori(i, s) = org[i];
+        bl4.frfp(i, l1) = org[i];
+      }
+      const float q[4] = {e, 0, 0, e}, qb[4] = {e, 0, 0, -e};
+      for (int i = 0; i <= 3; ++i) {
+        rop2bk.pqu(i, s) = q[i] + (i == 1 ? px : i == 2 ? py : 0);
+        rop2bk.pqb(i, s) = qb[i] - (i == 1 ? px : i == 2 ? py : 0);
+      }
+      rop2bk.pqu(0, s) = std::sqrt(e * e + px * px + py * py);
+      rop2bk.pqb(0, s) = 2 * e - rop2bk.pqu(0, s);
+      rop2bk.kparnt(1, s) = s;
+      rop2bk.kparnt(2, s) = 40 + s;
+      rop2bk.kparnt(3, s) = 0;
+      rop1bk.lstar(s) = l1;
+      rop1bk.lende(s) = l2;
+    }
+    rop1bk.iroin = rop1bk.iroout = n;
+  }
+};
+
+int charge3(int code) { return luchge(code < 0 ? -(-code % 100) : code % 100); }
+
+TEST_F(StristTest, SmallRopesAreLeftAlone) {
+  rope(1, 3.0f);
+  lujets.nlund = 4;
+  strist();
+  EXPECT_EQ(lujets.nlund, 4);
+  EXPECT_FALSE(rop3bk.manip(1));
+  rop1bk.iroin = 0;
+  strist();
+  EXPECT_EQ(lujets.nlund, 4);
+  rope(2, 3.0f);
+  rop1bk.iroin = 201;
+  strist();
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_EQ(test::count_with(out(), "iroin>mxs in strist, abort"), 1);
+  EXPECT_EQ(lujets.nlund, 4);
+}
+
+TEST_F(StristTest, RopesBreakIntoHadronsThatKeepTheQuantumNumbers) {
+  for (int n : {2, 3, 4, 6, 10}) {
+    for (int ev = 0; ev < 5; ++ev) {
+      rope(n, 2.0f + ev, 0.1f * ev);
+      resampling.lresamp = false;
+      lujets.nlund = 0;
+      strist();
+      ASSERT_FALSE(resampling.lresamp) << n << " " << ev << "\n" << tail();
+      const int made = lujets.nlund;
+      if (made == 0) continue; // given up: the strings decay on their own
+      ASSERT_EQ(made % 2, 0);
+      const int h = made / 2;
+      int q = 0, bsum = 0;
+      float p[4] = {0, 0, 0, 0}, x0[4] = {0, 0, 0, 0};
+      for (int s = 1; s <= n; ++s)
+        for (int i = 0; i <= 3; ++i) x0[i] += rop2bk.xori(i, s) / static_cast<float>(n);
+      for (int i = 1; i <= h; ++i) {
+        const int k = lujets.k(i, 2);
+        q += charge3(k);
+        const int a = std::abs(k) % 100;
+        if (a > 0 && parmbl.kspin(a) > 1) bsum += k > 0 ? 1 : -1;
+        p[0] += lujets.plund(i, 4);
+        for (int c = 1; c <= 3; ++c) p[c] += lujets.plund(i, c);
+        const int f = h + i;
+        const float t = lujets.plund(f, 4) - x0[0];
+        const float r2 = std::pow(lujets.plund(f, 1) - x0[1], 2.0f) +
+                         std::pow(lujets.plund(f, 2) - x0[2], 2.0f) +
+                         std::pow(lujets.plund(f, 3) - x0[3], 2.0f);
+        EXPECT_GE(t * t - r2, -1e-3f) << n << " " << i;
+        EXPECT_GT(t, 0) << n << " " << i;
+      }
+      EXPECT_EQ(q, 0) << n;
+      EXPECT_EQ(bsum, 0) << n;
+      float ps[4] = {0, 0, 0, 0};
+      for (int l = 1; l <= 2 * n; ++l)
+        for (int i = 0; i <= 3; ++i) ps[i] += bl4.p(i, l);
+      for (int i = 0; i <= 3; ++i) EXPECT_NEAR(p[i], ps[i], 0.006f) << n << " " << i;
+      for (int s = 1; s <= n; ++s) EXPECT_TRUE(rop3bk.manip(s)) << n;
+    }
+  }
+  EXPECT_GE(test::count_with(out(), "-8- strist run successfully finished"), 10);
+}
+
+TEST_F(StristTest, SameSeedSameHadrons) {
+  std::vector<float> first;
+  for (int run = 0; run < 2; ++run) {
+    fl64in(4711, 777, 0, 0);
+    rope(4, 4.0f, 0.2f);
+    lujets.nlund = 0;
+    strist();
+    std::vector<float> v;
+    for (int i = 1; i <= lujets.nlund; ++i) {
+      v.push_back(static_cast<float>(lujets.k(i, 2)));
+      for (int c = 1; c <= 5; ++c) v.push_back(lujets.plund(i, c));
+    }
+    if (run == 0)
+      first = v;
+    else
+      EXPECT_EQ(v, first);
+  }
+  EXPECT_FALSE(first.empty());
 }
 
 } // namespace
