@@ -1,10 +1,11 @@
 // Cost of the colour-rope formation of one decaying string run: the end momenta of string 1,
 // the neighbour search over a cluster of four two-particle strings (three accepted), the
-// rope breaking and the hand-over to the QMD arrays.
+// rope breaking into hadrons and the hand-over to the QMD arrays.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "oldstring/oldstring.hpp"
 #include "qmd/qmd_ropes.hpp"
 #include "records/lujets.hpp"
 #include "records/parmbl.hpp"
@@ -32,43 +33,52 @@ void cluster() {
     const int l1 = 2 * s - 1, l2 = 2 * s;
     for (int l : {l1, l2}) {
       b.issn(l) = l;
-      b.ityp(l) = 7;
-      b.npidec(l) = 1;
+      b.ityp(l) = l == l1 ? 7 : 9; // pi- and pi+: a string of d and d-bar ends
+      b.npidec(l) = 0;
+      b.nclcnt(l) = l == l1 ? 101 : 102;
       b.itdth(1, l) = s;
       b.itdth(2, l) = 0;
-      b.itdth(3, l) = 100 + s + 100000 * (200 + s);
+      b.itdth(3, l) = s + 100000 * (40 + s); // projectile nucleon s, target nucleon 40 + s
       bl4.em(l) = 0.138f;
       bl4.x(1, l) = xs[s - 1];
       bl4.zlast(l) = 0;
     }
-    const float e = std::sqrt(4 + 0.138f * 0.138f);
+    const float e = 2.0f * (1 + 0.137f * s + 0.0291f * s * s); // ends of unequal momenta
+    const float pz = std::sqrt(e * e - 0.138f * 0.138f);
     bl4.p(0, l1) = bl4.p(0, l2) = e;
-    bl4.p(3, l1) = 2;
-    bl4.p(3, l2) = -2;
+    bl4.p(3, l1) = pz;
+    bl4.p(3, l2) = -pz;
     bl4.frfp(0, l1) = 0;
     bl4.frfp(1, l1) = xs[s - 1];
-    bl4.frfp(0, l2) = bl4.frfp(3, l2) = 2;
+    bl4.frfp(0, l2) = bl4.frfp(3, l2) = e;
   }
 }
 
 void BM_TubeFourStringRope(benchmark::State& st) {
   iounits.ioflag = false;
+  ldinit();
   parmbl.ida(47) = 1;
   parmbl.ida(43) = 0;
   parmbl.ida(38) = 0;
   tube_keep.ttvers = false;
   dropbk.xsprta = 30;
-  cluster();
   lujets.nlund = 0;
+  long hadrons = 0;
   for (auto _ : st) {
+    cluster();
     rop1bk.lstar(1) = 1;
     rop1bk.lende(1) = 2;
     rop1bk.iroin = rop1bk.iroout = 1;
     rop3bk = Rop3bk();
     tube();
+    // The rope's hadrons fill its strings' indices and the appended range.
+    for (int iro = 1; iro <= rop1bk.iroout; ++iro)
+      if (rop3bk.manip(iro)) hadrons += rop1bk.lende(iro) - rop1bk.lstar(iro) + 1;
     benchmark::DoNotOptimize(rop1bk.iroin);
   }
   st.counters["strings"] = rop1bk.iroin;
+  st.counters["hadrons_per_rope"] =
+      static_cast<double>(hadrons) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_TubeFourStringRope);
 

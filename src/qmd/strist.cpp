@@ -1027,6 +1027,41 @@ bool form_hadrons() {
   const Iounits& io = iounits;
   const int nmult = st.nmult, nb = st.ibptru;
   st.ibptot = 0;
+  // Initial fields of all points before any pair lowers the field of its future.
+  for (int ibp = 1; ibp <= nb; ++ibp) {
+    if (rb.lord(1, ibp) == 0) continue;
+    if (ibp > st.ibpfor) {
+      for (int j = 1; j <= 2; ++j) {
+        rb.ipact(j, ibp) = st.ipdgr[j][1];
+        rb.iqact(j, ibp) = st.iqdgr[j][1];
+      }
+      for (int b = 1; b <= st.ibpfor; ++b) {
+        if (!(rb.lord(1, b) < rb.lord(1, ibp) && rb.lord(2, b) < rb.lord(2, ibp))) continue;
+        const int j = 2 - b % 2, jr = 3 - j;
+        ++rb.ivlc(1, ibp);
+        ++rb.ivlc(2, ibp);
+        if (itrip(rb.iquark(jr, b)) == 10) {
+          --rb.ipact(j, ibp);
+          --rb.iqact(jr, ibp);
+        } else {
+          --rb.iqact(j, ibp);
+          --rb.ipact(jr, ibp);
+        }
+        if (rb.ipact(1, ibp) < 0 || rb.ipact(2, ibp) < 0 || rb.iqact(1, ibp) < 0 ||
+            rb.iqact(2, ibp) < 0) {
+          rb.lord(1, ibp) = rb.lord(2, ibp) = 0;
+          break;
+        }
+      }
+    } else {
+      const int b = ibp, j = 2 - b % 2, jr = 3 - j, s = (b - j) / 2 + 1;
+      rb.ivlc(jr, b) = s - 1;
+      rb.ivlc(j, b) = nmult;
+      rb.ipact(j, b) = rb.iqact(j, b) = 0;
+      rb.ipact(jr, b) = st.iqdgr[j][s];
+      rb.iqact(jr, b) = st.ipdgr[j][s];
+    }
+  }
   for (int k = 1; k <= nmult; ++k) {
     for (int ibp = 1; ibp <= nb; ++ibp) {
       if (rb.lord(1, ibp) > nb || rb.lord(1, ibp) < 0 || rb.lord(2, ibp) > nb ||
@@ -1034,40 +1069,6 @@ bool form_hadrons() {
         return fail("strist:wrong lord value");
       if (rb.lord(1, ibp) == 0) continue;
       if (rb.icomb(1, ibp) != 0 && rb.icomb(2, ibp) != 0) continue;
-      if (k == 1) {
-        if (ibp > st.ibpfor) {
-          for (int j = 1; j <= 2; ++j) {
-            rb.ipact(j, ibp) = st.ipdgr[j][1];
-            rb.iqact(j, ibp) = st.iqdgr[j][1];
-          }
-          for (int b = 1; b <= st.ibpfor; ++b) {
-            if (!(rb.lord(1, b) < rb.lord(1, ibp) && rb.lord(2, b) < rb.lord(2, ibp))) continue;
-            const int j = 2 - b % 2, jr = 3 - j;
-            ++rb.ivlc(1, ibp);
-            ++rb.ivlc(2, ibp);
-            if (itrip(rb.iquark(jr, b)) == 10) {
-              --rb.ipact(j, ibp);
-              --rb.iqact(jr, ibp);
-            } else {
-              --rb.iqact(j, ibp);
-              --rb.ipact(jr, ibp);
-            }
-            if (rb.ipact(1, ibp) < 0 || rb.ipact(2, ibp) < 0 || rb.iqact(1, ibp) < 0 ||
-                rb.iqact(2, ibp) < 0) {
-              rb.lord(1, ibp) = rb.lord(2, ibp) = 0;
-              break;
-            }
-          }
-          if (rb.lord(1, ibp) == 0) continue;
-        } else {
-          const int b = ibp, j = 2 - b % 2, jr = 3 - j, s = (b - j) / 2 + 1;
-          rb.ivlc(jr, b) = s - 1;
-          rb.ivlc(j, b) = nmult;
-          rb.ipact(j, b) = rb.iqact(j, b) = 0;
-          rb.ipact(jr, b) = st.iqdgr[j][s];
-          rb.iqact(jr, b) = st.ipdgr[j][s];
-        }
-      }
       const int region = std::min(rb.ivlc(1, ibp), rb.ivlc(2, ibp));
       if (!(st.newbp[ibp] && region < k)) continue;
       if (region < k - 1) return fail("strist conflict:new break point in past field region");

@@ -658,28 +658,28 @@ TEST_F(TubeTest, RopeHoldsAtMostTwoHundredStrings) {
 }
 
 TEST_F(TubeTest, SizeRatioOneAcceptsWithoutARandomNumber) {
+  // The rope breaking draws the same numbers in both cases (its strings fail the end-flavour
+  // check alike), so a ratio of 1.5 consumes exactly one number more than a ratio of 1.
   parmbl.ida(47) = 1;
-  struct Case {
-    float zlast1;
-    bool draws;
-  };
-  const Case cases[] = {{0.8f, false}, {1.2f, true}}; // xtrtst = 1 and 1.5
-  for (const Case& c : cases) {
+  float next[2][2];
+  const float zl[2] = {0.8f, 1.2f}; // xtrtst = 1 and 1.5
+  for (int c = 0; c < 2; ++c) {
     strings({0, 0.3f});
-    bl4.zlast(1) = c.zlast1;
+    bl4.zlast(1) = zl[c];
     bl4.p(0, 1) = bl4.p(0, 2) = 3.0f; // heavy: no single meson
     bl4.p(3, 1) = std::sqrt(9 - 0.138f * 0.138f);
     bl4.p(3, 2) = -bl4.p(3, 1);
     bl4.frfp(0, 2) = bl4.frfp(3, 2) = 3.0f;
     fl64in(4711, 12345, 0, 0);
-    const float ref = ranf(0);
-    fl64in(4711, 12345, 0, 0);
     tube();
-    EXPECT_EQ(rop1bk.iroin, 2) << c.zlast1;
+    EXPECT_EQ(rop1bk.iroin, 2) << zl[c];
     EXPECT_EQ(rop2bk.kparnt(3, 1), 40);
-    EXPECT_EQ(ranf(0) != ref, c.draws) << c.zlast1;
     EXPECT_FALSE(resampling.lresamp);
+    next[c][0] = ranf(0);
+    next[c][1] = ranf(0);
   }
+  EXPECT_EQ(next[1][0], next[0][1]);
+  EXPECT_NE(next[1][0], next[0][0]);
 }
 
 TEST_F(TubeTest, LightStringOfTwoParticlesBecomesOneMesonInItsPlace) {
@@ -730,7 +730,6 @@ protected:
     RopeTest::SetUp();
     ldinit();
     ludat1.par(12) = 0.4f;
-    if (const char* a = std::getenv("ROPE_DA17")) parmbl.da(17) = static_cast<float>(std::atof(a));
   }
   // n strings of a pi- and a pi+ (a string of d and d-bar ends) along z with masses above 2 e0,
   // origins spread over a disc of the rope radius, parents a projectile nucleon s and a target
@@ -818,15 +817,18 @@ TEST_F(StristTest, SmallRopesAreLeftAlone) {
 }
 
 TEST_F(StristTest, RopesBreakIntoHadronsThatKeepTheQuantumNumbers) {
+  int tried_total = 0, made_total = 0;
   for (int n : {2, 3, 4, 6, 10}) {
-    for (int ev = 0; ev < 5; ++ev) {
-      rope(n, 2.0f + ev, 0.1f * ev);
+    for (int ev = 0; ev < 8; ++ev) {
+      rope(n, 2.0f + ev % 5, 0.1f * (ev % 7));
       resampling.lresamp = false;
       lujets.nlund = 0;
       strist();
       ASSERT_FALSE(resampling.lresamp) << n << " " << ev << "\n" << tail();
       const int made = lujets.nlund;
+      ++tried_total;
       if (made == 0) continue; // given up: the strings decay on their own
+      ++made_total;
       ASSERT_EQ(made % 2, 0);
       const int h = made / 2;
       int q = 0, bsum = 0;
@@ -857,7 +859,9 @@ TEST_F(StristTest, RopesBreakIntoHadronsThatKeepTheQuantumNumbers) {
       for (int s = 1; s <= n; ++s) EXPECT_TRUE(rop3bk.manip(s)) << n;
     }
   }
-  EXPECT_GE(test::count_with(out(), "-8- strist run successfully finished"), 10);
+  // Most ropes break; the rest are given up and decay as ordinary strings.
+  EXPECT_GE(test::count_with(out(), "-8- strist run successfully finished"), tried_total * 4 / 5);
+  EXPECT_EQ(made_total, test::count_with(out(), "-8- strist run successfully finished"));
 }
 
 TEST_F(StristTest, SameSeedSameHadrons) {
@@ -878,6 +882,35 @@ TEST_F(StristTest, SameSeedSameHadrons) {
       EXPECT_EQ(v, first);
   }
   EXPECT_FALSE(first.empty());
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+TEST_F(StristTest, OppositeStringsAnnihilateIntoTwoSingletHadrons) {
+  int singlet_ropes = 0;
+  for (int ev = 0; ev < 120; ++ev) {
+    rope(2, 3.0f);
+    // String 2 turned round: its quark end runs towards -z.
+    rop2bk.pqu(3, 2) = -rop2bk.pqu(3, 2);
+    rop2bk.pqb(3, 2) = -rop2bk.pqb(3, 2);
+    const int before = test::count_with(out(), "-8- singlets involved in decay");
+    lujets.nlund = 0;
+    resampling.lresamp = false;
+    strist();
+    ASSERT_FALSE(resampling.lresamp) << tail();
+    const bool singlet = test::count_with(out(), "-8- singlets involved in decay") > before;
+    if (!singlet || lujets.nlund == 0) continue;
+    ++singlet_ropes;
+    ASSERT_EQ(lujets.nlund, 4); // two hadrons and their two formation points
+    EXPECT_EQ(charge3(lujets.k(1, 2)) + charge3(lujets.k(2, 2)), 0);
+    // Both are mesons of the d and d-bar ends: neutral.
+    EXPECT_EQ(charge3(lujets.k(1, 2)), 0);
+  }
+  EXPECT_GE(singlet_ropes, 2);
 }
 
 } // namespace
