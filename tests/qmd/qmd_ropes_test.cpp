@@ -71,7 +71,7 @@ TEST_F(RopeTest, TableKeepsTheMeasuredRowsAndItsStructure) {
     for (int q = 0; q <= p; ++q) {
       const int e = q + p * (p + 1) / 2;
       for (int c : {7, 8, 9, 10, 14}) EXPECT_EQ(t(c, e), 0) << e;
-      if (e != 1 && e != 3 && e != 4) EXPECT_EQ(t(5, e), 0) << e;
+      if (e != 1 && e != 3 && e != 4) { EXPECT_EQ(t(5, e), 0) << e; }
       EXPECT_GT(t(1, e), 0) << e;
       EXPECT_GT(rope_break_weight(p, q), 0) << e;
       if (q == 0) {
@@ -139,7 +139,7 @@ TEST_F(RopeTest, BaryonWeightsAndComplementaryFlavours) {
     int f = 0, s = 9;
     fndq(c.kl, f, c.iqtun, s);
     EXPECT_EQ(s, c.istat) << c.kl << " " << c.iqtun;
-    if (c.istat == 0) EXPECT_EQ(f, c.ifle) << c.kl << " " << c.iqtun;
+    if (c.istat == 0) { EXPECT_EQ(f, c.ifle) << c.kl << " " << c.iqtun; }
   }
   // A proton holds a u quark with a (u d) diquark: found after a few random splits.
   int f = 0, s = 9;
@@ -787,6 +787,7 @@ protected:
       }
       rop2bk.pqu(0, s) = std::sqrt(e * e + px * px + py * py);
       rop2bk.pqb(0, s) = 2 * e - rop2bk.pqu(0, s);
+      for (int i = 0; i <= 3; ++i) bl4.frfp(i, l2) = rop2bk.pqu(i, s);
       rop2bk.kparnt(1, s) = s;
       rop2bk.kparnt(2, s) = 40 + s;
       rop2bk.kparnt(3, s) = 0;
@@ -911,6 +912,59 @@ TEST_F(StristTest, OppositeStringsAnnihilateIntoTwoSingletHadrons) {
     EXPECT_EQ(charge3(lujets.k(1, 2)), 0);
   }
   EXPECT_GE(singlet_ropes, 2);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// Charge (times 3) of the live particles of the cluster's first n indices and beyond.
+int cluster_charge3() {
+  int q = 0;
+  for (int l = 1; l <= bl1.nrmes(1); ++l) {
+    if (bl1.ityp(l) == -9999) continue;
+    int it = bl1.ityp(l), np = bl1.npidec(l), kf = 0;
+    transl(-1, it, np, kf);
+    q += charge3(kf);
+  }
+  return q;
+}
+
+TEST_F(StristTest, DecayingStringTakesItsNeighboursIntoARopeAndLeavesItsHadrons) {
+  parmbl.ida(47) = 1;
+  parmbl.ida(38) = 3;
+  int broken = 0;
+  for (int ev = 0; ev < 10; ++ev) {
+    rope(4, 2.5f + 0.3f * ev, 0.05f * ev);
+    rop1bk = Rop1bk();
+    rop1bk.lstar(1) = 1;
+    rop1bk.lende(1) = 2;
+    rop1bk.iroin = rop1bk.iroout = 1;
+    lujets.nlund = 3;
+    const int q0 = cluster_charge3();
+    const int before = test::count_with(out(), "-8- strist run successfully finished");
+    tube();
+    ASSERT_FALSE(resampling.lresamp) << tail();
+    EXPECT_EQ(lujets.nlund, 3);
+    EXPECT_EQ(rop1bk.iroin, 4);
+    EXPECT_EQ(cluster_charge3(), q0);
+    if (test::count_with(out(), "-8- strist run successfully finished") == before) continue;
+    ++broken;
+    // The used-up strings' ranges hold the hadrons, formed in the future of the rope origin.
+    for (int iro = 1; iro <= rop1bk.iroout; ++iro) {
+      if (!rop3bk.manip(iro)) continue;
+      ASSERT_GT(rop1bk.lstar(iro), 0);
+      for (int l = rop1bk.lstar(iro); l <= rop1bk.lende(iro); ++l) {
+        if (bl1.ityp(l) == -9999) continue;
+        EXPECT_EQ(bl4.decay(l), bl4.x(0, l));
+        EXPECT_GT(bl4.x(0, l), 0);
+        EXPECT_EQ(kstorbk.kstor(bl1.issn(l), 1), 4);
+      }
+    }
+  }
+  EXPECT_GE(broken, 5);
 }
 
 } // namespace
