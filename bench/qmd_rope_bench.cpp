@@ -40,7 +40,11 @@ void cluster() {
       b.itdth(2, l) = 0;
       b.itdth(3, l) = s + 100000 * (40 + s); // projectile nucleon s, target nucleon 40 + s
       bl4.em(l) = 0.138f;
-      bl4.x(1, l) = xs[s - 1];
+      for (int i = 0; i <= 3; ++i) {
+        bl4.x(i, l) = i == 1 ? xs[s - 1] : 0.0f;
+        bl4.p(i, l) = 0;
+        bl4.qdot(i, l) = 0;
+      }
       bl4.zlast(l) = 0;
     }
     const float e = 2.0f * (1 + 0.137f * s + 0.0291f * s * s); // ends of unequal momenta

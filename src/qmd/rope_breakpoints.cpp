@@ -47,14 +47,14 @@ void bplist(int ipmx, int iqmx, float emtube, float emtrue, float atrel) {
   }
   const int n = bp.libpmx;
   if (n == 0) return;
-  for (int i = 1; i <= n; ++i) rb.lord(2, i) = 1;
-  for (int i = 1; i < n; ++i)
-    for (int j = i + 1; j <= n; ++j) {
-      if (rb.equark(2, i) >= rb.equark(2, j))
-        rb.lord(2, i) += 1;
-      else
-        rb.lord(2, j) += 1;
-    }
+  // Rank by proper time; of two equal values the later-sampled point ranks lower.
+  static int order[mxbrop + 1];
+  for (int i = 1; i <= n; ++i) order[i] = i;
+  std::sort(order + 1, order + n + 1, [&](int a, int b) {
+    const float ea = rb.equark(2, a), eb = rb.equark(2, b);
+    return ea < eb || (ea == eb && a > b);
+  });
+  for (int r = 1; r <= n; ++r) rb.lord(2, order[r]) = r;
   int sum = 0;
   bool bad = false;
   for (int i = 1; i <= n; ++i) {

@@ -64,7 +64,8 @@ struct Strist {
   // Per break point.
   int jetzhd[mxb + 1][3];
   bool newbp[mxb + 1], icross[mxb + 1][3];
-  int tried[mxb + 1];
+  int tried[mxb + 1]; // stamp of the last search that tried a break point
+  int stamp = 0;
 
   // Rope totals.
   float psum[4], ptot[4], xbang[4];
@@ -950,20 +951,23 @@ bool rope_field() {
       // The codes the walk chose were saved with the singlet entries.
       st.jetzhd[b][a] = 0;
     }
-  for (int a = 1; a < nb; ++a)
-    for (int b = a + 1; b <= nb; ++b) {
-      const float pa = rb.xlcbp(1, a), pb = rb.xlcbp(1, b), ma = rb.xlcbp(2, a),
-                  mb = rb.xlcbp(2, b);
-      if (pa == pb && ma == mb) return fail("strist:two identical break point positions, abort");
-      if (pa > pb || (pa == pb && ma > mb))
-        ++rb.lord(1, a);
-      else
-        ++rb.lord(1, b);
-      if (ma > mb || (ma == mb && pa > pb))
-        ++rb.lord(2, a);
-      else
-        ++rb.lord(2, b);
+  // Ranks by one light-cone coordinate, ties decided by the other.
+  static int order[mxb + 1];
+  for (int c = 1; c <= 2; ++c) {
+    const int o = 3 - c;
+    for (int b = 1; b <= nb; ++b) order[b] = b;
+    std::sort(order + 1, order + nb + 1, [&](int a, int b) {
+      const float xa = rb.xlcbp(c, a), xb = rb.xlcbp(c, b);
+      return xa < xb || (xa == xb && rb.xlcbp(o, a) < rb.xlcbp(o, b));
+    });
+    for (int r = 1; r <= nb; ++r) {
+      const int b = order[r];
+      if (r > 1 && rb.xlcbp(1, b) == rb.xlcbp(1, order[r - 1]) &&
+          rb.xlcbp(2, b) == rb.xlcbp(2, order[r - 1]))
+        return fail("strist:two identical break point positions, abort");
+      rb.lord(c, b) = r;
     }
+  }
   return true;
 }
 
@@ -1707,6 +1711,7 @@ int mass_shell() {
   Ropblk& rb = ropblk;
   Lujets& e = lujets;
   const int ns = st.nsave, n = st.iposi, nb = st.ibptru;
+  int& stamp = st.stamp;
   if (n == 0) return 0;
   const int t0 = static_cast<int>(ranf(0) * n);
   auto order_of = [&](int h) { return ((h - 1 - t0) % n + n) % n; };
@@ -1726,7 +1731,11 @@ int mass_shell() {
         fail("strist 233:ibp=0");
         return -1;
       }
-      int npass = 0;
+      if (stamp == 2147483647) {
+        for (int b = 1; b <= mxb; ++b) st.tried[b] = 0;
+        stamp = 0;
+      }
+      ++stamp; // break points tried for this hadron and direction
       for (int t = 1; t <= nb && !done; ++t) {
         float best = std::max(6.25f, st.xlcrop[1] * st.xlcrop[2]);
         int nk = 0, jbest = 0;
@@ -1734,9 +1743,7 @@ int mass_shell() {
         for (int kk = k0; kk <= k0 + nb - 1; ++kk) {
           const int jbp = kk % nb + 1;
           if (rb.lord(1, jbp) == 0) continue;
-          bool was = false;
-          for (int tt = 1; tt <= npass; ++tt) was = was || st.tried[tt] == jbp;
-          if (was) continue;
+          if (st.tried[jbp] == stamp) continue;
           const bool fut =
               rb.xlcbp(1, jbp) > rb.xlcbp(1, ibp) && rb.xlcbp(2, jbp) > rb.xlcbp(2, ibp);
           if (fut && ((ibp > st.ibpfor && rb.lord(1, ibp) > 0) ||
@@ -1758,7 +1765,7 @@ int mass_shell() {
           jbest = jbp;
         }
         if (nk == 0) break;
-        st.tried[++npass] = jbest;
+        st.tried[jbest] = stamp;
         const float E1 = e.plund(nl, 4), z1 = e.plund(nl, 3), E2 = e.plund(nk, 4),
                     z2 = e.plund(nk, 3);
         const float pt1 = e.plund(nl, 1) * e.plund(nl, 1) + e.plund(nl, 2) * e.plund(nl, 2);
