@@ -16,9 +16,12 @@ exactly; the rest follows from them by this rule, which the six rows obey:
 * columns 5, 6 (diquark breaks) zero outside rows 1, 3, 4; columns 7 to 10 and 14 zero; column
   13 (read by no routine) zero outside the measured rows.
 
-usage: gen_rope_table.py [OUTPUT]   (prints the fit's residuals at the knots)
+usage: gen_rope_table.py [OUTPUT]   (prints the fit's residuals at the knots; the header is
+clang-formatted when clang-format is found)
 """
 import math
+import shutil
+import subprocess
 import sys
 
 GIVEN = {
@@ -147,6 +150,9 @@ def main():
     lines += ["};", "", "} // namespace voran::ptubeb_init", ""]
     with open(out, "w") as f:
         f.write("\n".join(lines))
+    # The source tree's layout rules apply to the generated header too.
+    if shutil.which("clang-format"):
+        subprocess.run(["clang-format", "-i", out], check=True)
 
 
 if __name__ == "__main__":
