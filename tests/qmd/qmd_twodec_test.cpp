@@ -68,7 +68,9 @@ TEST_F(TwodecTest, PairIsBackToBackAndClosesTheQuantumNumbers) {
       const int b3 = (std::abs(c.ifla) > 10 ? (c.ifla > 0 ? 2 : -2) : (c.ifla > 0 ? 1 : -1)) +
                      (std::abs(c.iflb) > 10 ? (c.iflb > 0 ? 2 : -2) : (c.iflb > 0 ? 1 : -1));
       EXPECT_EQ(baryon3(kf1) + baryon3(kf2), b3) << kf1 << " " << kf2;
-      if (std::abs(c.iflb) > 10) EXPECT_NE(baryon3(kf1), 0) << "the diquark end makes the baryon";
+      if (std::abs(c.iflb) > 10) {
+        EXPECT_NE(baryon3(kf1), 0) << "the diquark end makes the baryon";
+      }
       for (int m = 1; m <= 3; ++m) EXPECT_FLOAT_EQ(lujets.plund(6, m), -lujets.plund(7, m));
       EXPECT_NEAR(lujets.plund(6, 4) + lujets.plund(7, 4), c.emjs, 2e-5f * c.emjs);
       EXPECT_EQ(luopt1.lbreak(2), c.ifla);
