@@ -4,8 +4,10 @@
 namespace voran {
 
 // Minimal version: the excited states carry no weight (0), so only the Delta(1232) enters the
-// resonance normalisations; the weights from the resonance table replace it.
-void bwdist(int, int, float, int, int, float& dcrat, float& bwig) {
+// resonance normalisations, and a draw finds no open state (999); the weights from the
+// resonance table replace it.
+void bwdist(int, int irand, float, int& ires, int, float& dcrat, float& bwig) {
+  if (irand == -1) ires = 999;
   dcrat = 0;
   bwig = 0;
 }

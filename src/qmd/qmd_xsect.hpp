@@ -48,8 +48,9 @@ void piynkb(int i1, int m1, int i2, int m2, int itot, int jnum, float srt, float
 // Estimated resonance-formation cross section of class icho.
 float xsesti(int icho, float s, float pr, float strrat, int ireco, int mstr, int icollc);
 
-// Breit-Wigner weight of state ires of family idn (1 Delta, 2 N*) at mass em.
-void bwdist(int idn, int irand, float em, int ires, int ibrnch, float& dcrat, float& bwig);
+// Breit-Wigner weight of state ires of family idn (1 Delta, 2 N*, 5 Xi*) at mass em
+// (irand = 1), or a state drawn by these weights returned in ires (irand = -1).
+void bwdist(int idn, int irand, float em, int& ires, int ibrnch, float& dcrat, float& bwig);
 
 // Channel set-up of a meson-baryon pair (meson first).
 void ndstar(float s, float pr, float em1, float em2, int icltyp, int itp1, int npd1, int itp2,
