@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,6 +90,29 @@ TEST_F(ListingTest, ParticleTableListsTheChannelsOnceAlsoFromANegatedPointer) {
   EXPECT_EQ(containing(pi, "   17    ").size(), 1u);
   EXPECT_TRUE(containing(pi, ")    ").empty());
   EXPECT_NE(containing(pi, "   17    ")[0].find("    3     0.138"), std::string::npos);
+}
+
+TEST_F(ListingTest, ChannelsOfABlockOfCodesFollowItsLastCodeOnce) {
+  ludat1.mst(1) = 101;
+  ludat1.mst(2) = 104;
+  const auto out = test::printed_on(15, [] { lulist(3); });
+  int particles = 0, channels = 0, last_particle = -1, first_channel = -1;
+  double br = 0;
+  for (int n = 0; n < int(out.size()); ++n) {
+    const auto& l = out[n];
+    if (l.size() > 37 && l[25] == '(' && l[28] == ')' && l.substr(0, 17) == std::string(17, ' ')) {
+      ++channels;
+      if (first_channel < 0) first_channel = n;
+      br += std::stod(l.substr(30, 7));
+    } else if (l.size() > 6 && l[0] == ' ' && std::isdigit(static_cast<unsigned char>(l[5]))) {
+      ++particles;
+      last_particle = n;
+    }
+  }
+  EXPECT_EQ(particles, 4);
+  EXPECT_EQ(channels, 7);
+  EXPECT_GT(first_channel, last_particle);
+  EXPECT_NEAR(br, 100.0, 0.5);
 }
 
 TEST_F(ListingTest, ParticleTableEchoesOnTheGeneratorUnitWithItsFlag) {
