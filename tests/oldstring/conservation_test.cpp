@@ -118,6 +118,21 @@ TEST_F(ConservationTest, PerJetBalanceRestoresTheEnergy) {
   }
 }
 
+TEST_F(ConservationTest, DriverFragmentsIndependentlyAndItsCheckPasses) {
+  for (int mst6 : {1, 2, 3, 11}) {
+    ludat1.mst(6) = mst6;
+    for (int ev = 0; ev < 10; ++ev) {
+      ludat1.mst(24) = 0;
+      lu2jet(0, 2, -1, 20.0f); // stored and handed to the driver at once
+      ASSERT_EQ(ludat1.mst(24), 0) << mst6;
+      EXPECT_GE(lujets.k(1, 1), 20000);
+      EXPECT_NEAR(plu(0, 6), -1.0f, 1e-5f) << mst6;
+      EXPECT_NEAR(plu(0, 4), 20.0f, 1e-3f) << mst6;
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(plu(0, j), 0.0f, 1e-3f) << mst6;
+    }
+  }
+}
+
 TEST_F(ConservationTest, NoRoomForTheCopyIsCountedAndTheSystemIsLeft) {
   ludat1.mst(6) = 1;
   lujets.nlund = 0;

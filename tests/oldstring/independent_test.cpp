@@ -47,10 +47,10 @@ TEST_F(IndependentTest, AzimuthAgreesWithTheArctangentOnBothBranches) {
   EXPECT_NEAR(ulangl(-1.0f, 1e-8f), ludat1.par(71), 1e-6f);
 }
 
-TEST_F(IndependentTest, QuarkJetSharesItsLightConeMomentumAlongItsDirection) {
+TEST_F(IndependentTest, JetSharesItsLightConeMomentumAlongItsDirection) {
   const float the = 0.7f, phi = -2.1f;
   const float n[3] = {std::sin(the) * std::cos(phi), std::sin(the) * std::sin(phi), std::cos(the)};
-  for (int kf : {501, -503, 521}) {
+  for (int kf : {501, -503, 521, 500}) { // 500: a gluon splits into two sides
     lujets.nlund = 0;
     jet(1, kf, 20.0f, the, phi);
     luonej(1);
@@ -71,7 +71,7 @@ TEST_F(IndependentTest, QuarkJetSharesItsLightConeMomentumAlongItsDirection) {
     }
     // Each hadron takes z of what is left; the chain stops once at most par(21) is left.
     EXPECT_LE(lc, 40.0 + 1e-3) << kf;
-    EXPECT_GE(lc, 40.0 - ludat1.par(21) - 1e-3) << kf;
+    EXPECT_GE(lc, 40.0 - (kf == 500 ? 2 : 1) * ludat1.par(21) - 1e-3) << kf;
     // The transverse momenta of neighbours cancel but for the jet's own and the last one.
     EXPECT_LT(std::hypot(pt[0], pt[1], pt[2]), 3.0) << kf;
   }
