@@ -92,7 +92,8 @@ bool bw_delta(float e, float& m, float& weight) {
   const float x = ranf(0) * xmax;
   const float t = std::tan(x * pp.const2);
   const float den = 1 - t * pp.const_;
-  m = den > 0 ? 0.5f * pp.widdlt * (t + pp.const_) / den + pp.emdelt : e;
+  // tan of the sum of the two angles; a zero denominator is the upper edge itself.
+  m = den != 0 ? 0.5f * pp.widdlt * (t + pp.const_) / den + pp.emdelt : e;
   const float prel = pcmsr(m, pp.emnuc, pp.empion);
   const float gamd = 29 * prel * prel * prel / (1 + 40 * prel * prel);
   weight = gamd / (0.25f * gamd * gamd + (m - pp.emdelt) * (m - pp.emdelt));
