@@ -124,21 +124,25 @@ int imspin(int kfin) {
   }
   int spin = 0;
   if (level == 0) {
-    if (ksp == 0 || ksp == 1) spin = ksp;
-    else errex("imspin: wrong ksp");
+    if (ksp == 0 || ksp == 1)
+      spin = ksp;
+    else
+      errex("imspin: wrong ksp");
   } else {
     spin = level <= 3 ? level + 1 : 9;
   }
   int strange = 0;
-  if ((f1 == 3 && f2 == -3) || (f1 == -3 && f2 == 3)) strange = 30;
-  else if (f1 == 3 || f2 == 3) strange = 10;
-  else if (f1 == -3 || f2 == -3) strange = 20;
+  if ((f1 == 3 && f2 == -3) || (f1 == -3 && f2 == 3))
+    strange = 30;
+  else if (f1 == 3 || f2 == 3)
+    strange = 10;
+  else if (f1 == -3 || f2 == -3)
+    strange = 20;
   return strange + spin;
 }
 
-float regsup(int ida55, int kfms, int kfbr, int klmold, int klbold, int mfld, int& kex,
-             float prnew, float prold, float /*emstr*/, float& pr0reg, float& spower,
-             int& iscons) {
+float regsup(int ida55, int kfms, int kfbr, int klmold, int klbold, int mfld, int& kex, float prnew,
+             float prold, float /*emstr*/, float& pr0reg, float& spower, int& iscons) {
   if (ida55 != -1000) {
     spower = 0;
     iscons = 0;
@@ -161,8 +165,10 @@ float regsup(int ida55, int kfms, int kfbr, int klmold, int klbold, int mfld, in
       spower = 1.8f, pr0reg = 1.4f, kex = 2, iscons = 1;
     } else {
       // The new pair decides whether a hidden-strangeness meson counts as strange.
-      if (std::abs(mfld) == 3 && so == 0) so = 3;
-      else if (std::abs(mfld) != 3 && so == 3) so = 0;
+      if (std::abs(mfld) == 3 && so == 0)
+        so = 3;
+      else if (std::abs(mfld) != 3 && so == 3)
+        so = 0;
       const int w = co + ci;
       if (si == so) {
         pr0reg = 0.8f, kex = 3;
@@ -187,8 +193,10 @@ float regsup(int ida55, int kfms, int kfbr, int klmold, int klbold, int mfld, in
         const int b1 = x1 > x2 ? x1 : x2, b2 = x1 > x2 ? x2 : x1;
         spower = 1.0f;
         if (b2 == 41 || b2 == 42) {
-          if (b1 == 57) spower = 1.4000001f;
-          else if ((b1 >= 43 && b1 <= 45) || (b1 >= 65 && b1 <= 67)) spower = 0.6f;
+          if (b1 == 57)
+            spower = 1.4000001f;
+          else if ((b1 >= 43 && b1 <= 45) || (b1 >= 65 && b1 <= 67))
+            spower = 0.6f;
         }
       }
     }

@@ -73,7 +73,8 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
     mbfix = klbold = klmold = ida55 = 0;
     if (io.ioflag) {
       rt::write_l(io.iou, "-8- bresdc-warning:imag.prold", emstr, emda, emdb);
-      rt::write_l(io.iou, "-8- ida55,mbfix,klbold,klmold", ida55, mbfix, klbold, klmold, "set to 0");
+      rt::write_l(io.iou, "-8- ida55,mbfix,klbold,klmold", ida55, mbfix, klbold, klmold,
+                  "set to 0");
     }
     prold = 0;
   }
@@ -201,8 +202,10 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
       int scratch = 0;
       luifld(mfla, 0, mfld, scratch, kfmes);
       if (kfmes == 0 || std::abs(kfmes) == 26) continue;
-      if (std::abs(mfla) == 3 && kfmes == 24) kfmes = 25;
-      else if (kfmes == 25) kfmes = 24;
+      if (std::abs(mfla) == 3 && kfmes == 24)
+        kfmes = 25;
+      else if (kfmes == 25)
+        kfmes = 24;
       const int ab = std::abs(kfbar), am = std::abs(kfmes);
       const float punis = cgks(al.isosp(ab), al.isosp(am), sc.isotot, sgn(kfbar) * al.isosp3(ab),
                                sgn(kfmes) * al.isosp3(am));
@@ -211,7 +214,8 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
       if (resampling.lresamp) return restore();
       if (jdn < 1) continue;
       if (jdn > 4) {
-        if (io.ioflag) rt::write_l(io.iou, "-8- bresdc,iop7=1, unknown meson code", jdn, mfla, mfld);
+        if (io.ioflag)
+          rt::write_l(io.iou, "-8- bresdc,iop7=1, unknown meson code", jdn, mfla, mfld);
         jdn -= 4;
         kfmes -= 10 * sgn(kfmes);
       }
@@ -223,8 +227,10 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
       kmltme = kresm(0, 0, jdn, 0, jentmx[jdn], kfmes, emmes);
       const int idn = idnbar(std::abs(kfbar));
       int lo = 0, hi = 0;
-      if (nscod != 0) lo = hi = nscod;
-      else if (idn >= 1) hi = jentbx[idn] > 0 ? jentbx[idn] : 0;
+      if (nscod != 0)
+        lo = hi = nscod;
+      else if (idn >= 1)
+        hi = jentbx[idn] > 0 ? jentbx[idn] : 0;
       kmltba = kresb(0, idn, lo, hi, kfbar, embar);
       if (resampling.lresamp) return restore();
       if (stored != 1) {
@@ -386,8 +392,8 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
       }
       if (!ok) {
         if (io.ioflag)
-          rt::write_l(io.iou, "-8-", iflfb, iflfa, ichobr, nbfix, imany, ida53, ida55, klbol,
-                      klmol, emstr, emda, emdb);
+          rt::write_l(io.iou, "-8-", iflfb, iflfa, ichobr, nbfix, imany, ida53, ida55, klbol, klmol,
+                      emstr, emda, emdb);
         resample("bresdc:mmtry abort");
         return restore();
       }
@@ -396,8 +402,10 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
       luiflv(kfbar, a, b, c, ksp);
       iflb = 10 * a + b;
       luiflv(kfmes, a, b, c, ksp);
-      if (a * iflb > 0) ifla = a, ifl3 = b;
-      else ifla = b, ifl3 = a;
+      if (a * iflb > 0)
+        ifla = a, ifl3 = b;
+      else
+        ifla = b, ifl3 = a;
       finished = true;
       break;
     }

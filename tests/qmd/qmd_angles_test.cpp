@@ -90,9 +90,9 @@ TEST_F(AnglesTest, IsotropicOptionAndZeroMomentumGiveUniformCosines) {
     }
     int ndf = 0;
     {
-    const double c2 = chi2(obs, std::vector<double>(nb, 0.1), ndf);
-    EXPECT_LT(c2, chi2_limit(ndf));
-  }
+      const double c2 = chi2(obs, std::vector<double>(nb, 0.1), ndf);
+      EXPECT_LT(c2, chi2_limit(ndf));
+    }
   }
 }
 
@@ -171,9 +171,7 @@ TEST_F(AnglesTest, ElasticSlopeSwitchesFormAtPr095AndScalesWithTheCrossSection) 
 TEST_F(AnglesTest, TroboBoostsAndRotatesTheChosenRowsOnly) {
   Bl4& r = bl4;
   const float m = 0.938f, beta = 0.6f;
-  for (int i = 1; i <= 3; ++i) {
-    r.p(0, i) = m, r.p(1, i) = r.p(2, i) = r.p(3, i) = 0;
-  }
+  for (int i = 1; i <= 3; ++i) { r.p(0, i) = m, r.p(1, i) = r.p(2, i) = r.p(3, i) = 0; }
   trobo(1, 1, 2, 0, 0, 0, 0, beta);
   const float gamma = 1 / std::sqrt(1 - beta * beta);
   EXPECT_NEAR(r.p(3, 1), gamma * beta * m, 1e-6f);
@@ -190,8 +188,8 @@ TEST_F(AnglesTest, TroboBoostsAndRotatesTheChosenRowsOnly) {
   trobo(1, 7, 7, 0, 0, 0, 0, 0);
   EXPECT_FLOAT_EQ(r.p(1, 7), 0.3f);
   trobo(1, 7, 7, 0.4f, 1.1f, 0.2f, -0.3f, 0.5f);
-  const float m2 = r.p(0, 7) * r.p(0, 7) - r.p(1, 7) * r.p(1, 7) - r.p(2, 7) * r.p(2, 7) -
-                   r.p(3, 7) * r.p(3, 7);
+  const float m2 =
+      r.p(0, 7) * r.p(0, 7) - r.p(1, 7) * r.p(1, 7) - r.p(2, 7) * r.p(2, 7) - r.p(3, 7) * r.p(3, 7);
   EXPECT_NEAR(m2, m * m, 2e-5f);
 }
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "qmd_channels_support.hpp"
 #include "oldstring/oldstring.hpp"
 #include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd_channels_support.hpp"
 #include "records/bresbk.hpp"
 #include "records/luopt1.hpp"
 
@@ -147,9 +147,9 @@ TEST_F(HelpersTest, ExchangeWeightsAndLeadingFractions) {
     for (int b2 = 0; b2 < nb; ++b2) prob[b2] = (cdf((b2 + 1.0) / nb) - cdf(double(b2) / nb)) / norm;
     int ndf = 0;
     {
-    const double c2 = chi2(obs, prob, ndf);
-    EXPECT_LT(c2, chi2_limit(ndf)) << icho;
-  }
+      const double c2 = chi2(obs, prob, ndf);
+      EXPECT_LT(c2, chi2_limit(ndf)) << icho;
+    }
   }
   EXPECT_FLOAT_EQ(ludat1.par(51), p51);
   EXPECT_FLOAT_EQ(ludat1.par(52), p52);
@@ -236,6 +236,65 @@ TEST_F(HelpersTest, ResonanceStatesAtAGivenMass) {
   EXPECT_EQ(jesant, 1);
 }
 
+TEST_F(HelpersTest, LevelsAndStatesAreDrawnByTheirBreitWignerWeights) {
+  // Lambda family at 2.0 GeV (always a level): shares (2J+1) G / ((m - M)^2 + G^2/4).
+  const Bresbk& bb = bresbk;
+  const float em = 2.0f;
+  std::vector<double> w(11, 0);
+  double tot = 0;
+  for (int i = 1; i <= 11; ++i) {
+    const float g = widr(i, 57, em);
+    if (g > 0) {
+      const double d = em - bb.embarr(i, 3);
+      w[i - 1] = (bb.jspbar(i, 3) + 1) * g / (d * d + 0.25 * g * g);
+    }
+    tot += w[i - 1];
+  }
+  for (double& x : w) x /= tot;
+  const int n = 20000;
+  std::vector<int> obs(11, 0);
+  for (int k = 0; k < n; ++k) obs[mbafnd(3, em) - 1]++;
+  int ndf = 0;
+  const double c = chi2(obs, w, ndf);
+  EXPECT_LT(c, chi2_limit(ndf));
+  // Excited nucleon states at 1.6 GeV drawn by their own weights.
+  std::vector<double> b(10, 0);
+  double bt = 0;
+  for (int j = 1; j <= 10; ++j) {
+    float dcrat = 0, bwig = 0;
+    int ires = j;
+    bwdist(2, 1, 1.6f, ires, 1, dcrat, bwig);
+    b[j - 1] = bwig;
+    bt += bwig;
+  }
+  for (double& x : b) x /= bt;
+  std::vector<int> got(10, 0);
+  for (int k = 0; k < n; ++k) {
+    float dcrat = 0, bwig = 0;
+    int ires = 0;
+    bwdist(2, -1, 1.6f, ires, 1, dcrat, bwig);
+    ASSERT_GE(ires, 1);
+    ASSERT_LE(ires, 10);
+    got[ires - 1]++;
+  }
+  const double c2 = chi2(got, b, ndf);
+  EXPECT_LT(c2, chi2_limit(ndf));
+}
+
+TEST_F(HelpersTest, DiquarkOfAFormedBaryonHoldsTheTwoQuarks) {
+  bool both[2] = {false, false};
+  for (int k = 0; k < 200; ++k) {
+    const int qq = iqqsto(2, 0, 2, 1);
+    ASSERT_TRUE(qq == 21 || qq == 12) << qq;
+    both[qq == 12] = true;
+  }
+  EXPECT_TRUE(both[0] && both[1]);
+  iounits.ioflag = true;
+  const int last = iqqsto(2, 0, 3, 3); // no strange pair in a proton
+  EXPECT_TRUE(last == 21 || last == 12 || last == 11);
+  EXPECT_EQ(count_with(out(), "-8- iqqsto warning:no qq found"), 1);
+}
+
 TEST_F(HelpersTest, StrangePairFactorsAndThresholds) {
   EXPECT_FLOAT_EQ(pssbar(0, 1.0f), 0.2f);
   EXPECT_FLOAT_EQ(pssbar(2, 1.0f), 0.3f);
@@ -296,8 +355,8 @@ TEST_F(HelpersTest, FormationSetUpByPairClass) {
   auto set_up = [&](int t1, int n1, float m1, int t2, int n2, float m2) {
     Out o;
     const float pr = pcmsr(s, m1, m2);
-    ndstar(s, pr, m1, m2, ictype(t1, t2), t1, n1, t2, n2, o.icollc, o.mstr, o.ichd, o.ichn,
-           o.ireco, o.nscod, o.strrat, o.vfspin);
+    ndstar(s, pr, m1, m2, ictype(t1, t2), t1, n1, t2, n2, o.icollc, o.mstr, o.ichd, o.ichn, o.ireco,
+           o.nscod, o.strrat, o.vfspin);
     return o;
   };
   const Out pin = set_up(9, 0, 0.138f, 2, 0, 0.938f);
@@ -346,8 +405,7 @@ TEST_F(HelpersTest, EstimatedCrossSectionsByClass) {
   const float s = 1.95f, pr = pcmsr(s, 0.938f, 0.138f);
   const float base = xsesti(1, s, pr, 1.0f, 1, 0, 0);
   EXPECT_NEAR(xsesti(1, s, pr, 1.0f, 1, 0, 2), 1.7f * base, 1e-4f * base);
-  EXPECT_NEAR(xsesti(1, s, pr, 1.0f, 1, 0, 0), 2 * 30 * std::pow(4 / (s * s), 0.5f) * 1.5f,
-              1e-3f);
+  EXPECT_NEAR(xsesti(1, s, pr, 1.0f, 1, 0, 0), 2 * 30 * std::pow(4 / (s * s), 0.5f) * 1.5f, 1e-3f);
   EXPECT_NEAR(xsesti(1, 1.2f, 0.05f, 1, 1, 0, 0),
               2 * 50 * std::pow(pcmsr(1.2f, 0.938f, 0.138f) / 0.05f, 2.0f), 1e-2f);
   for (float e : {1.45f, 1.7f, 2.5f}) EXPECT_LE(xsesti(4, e, 0.01f, 0, 0, 0, 0), 400.0f);
@@ -423,8 +481,9 @@ TEST_F(HelpersTest, BaryonChoiceFromTheStringFlavours) {
   EXPECT_EQ(o[0], 41);
   EXPECT_EQ(o[1], 17);
   EXPECT_FLOAT_EQ(e[1], 0.14f);
-  EXPECT_NE(stopped([&] { notsto(0, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], e[0], e[1]); })
-                .status,
+  EXPECT_NE(stopped([&] {
+              notsto(0, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], e[0], e[1]);
+            }).status,
             -1);
   EXPECT_NE(slurp("fort.15").find("notsto-abort"), std::string::npos);
 }

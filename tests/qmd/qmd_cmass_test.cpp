@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "qmd_channels_support.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd_channels_support.hpp"
 #include "records/qmdxs.hpp"
 
 namespace voran::test {
@@ -19,7 +19,10 @@ int charge(int t) {
   switch (t) {
   case 1: return 0;
   case 2: return 1;
-  case 3: case 4: case 5: case 6: return t - 4;
+  case 3:
+  case 4:
+  case 5:
+  case 6: return t - 4;
   case 10: return 0;
   case 11: return 1;
   default: return 99;
@@ -31,8 +34,8 @@ struct Pair {
   int t1, t2, n1, n2, ic;
   float m1, m2;
 };
-Pair run(int t1, int t2, int ic, float srt, int iqcnvt = 0, float m1 = 0, float m2 = 0,
-         int n1 = 0, int n2 = 0) {
+Pair run(int t1, int t2, int ic, float srt, int iqcnvt = 0, float m1 = 0, float m2 = 0, int n1 = 0,
+         int n2 = 0) {
   Pair p{t1, t2, n1, n2, ic, m1, m2};
   auto mass = [](int t) { return t <= 2 ? prtpar.emnuc : (t <= 6 ? prtpar.emdelt : 1.44f); };
   if (p.m1 == 0) p.m1 = mass(t1);
@@ -47,8 +50,8 @@ Pair run(int t1, int t2, int ic, float srt, int iqcnvt = 0, float m1 = 0, float 
 }
 
 TEST_F(CmassTest, EnergiesAboveTheTablesRefuseEveryChannel) {
-  for (const auto& [t1, t2, ic] : {std::tuple{2, 2, 2}, std::tuple{2, 4, 3}, std::tuple{5, 3, 1},
-                                   std::tuple{2, 11, 1}}) {
+  for (const auto& [t1, t2, ic] :
+       {std::tuple{2, 2, 2}, std::tuple{2, 4, 3}, std::tuple{5, 3, 1}, std::tuple{2, 11, 1}}) {
     const Pair p = run(t1, t2, ic, 5.104f);
     EXPECT_EQ(p.ic, 0);
     EXPECT_EQ(p.t1, t1);
@@ -239,8 +242,8 @@ TEST_F(CmassTest, EveryChannelKeepsChargeBaryonNumberAndEnergy) {
   struct Cls {
     int t1, t2, ics;
   };
-  const Cls classes[] = {{1, 1, 8}, {1, 2, 9}, {2, 2, 8}, {2, 3, 6}, {1, 4, 6}, {2, 4, 6},
-                         {1, 5, 6}, {2, 5, 6}, {1, 6, 6}, {4, 4, 4}, {5, 3, 4}, {5, 4, 4},
+  const Cls classes[] = {{1, 1, 8}, {1, 2, 9}, {2, 2, 8}, {2, 3, 6},  {1, 4, 6},  {2, 4, 6},
+                         {1, 5, 6}, {2, 5, 6}, {1, 6, 6}, {4, 4, 4},  {5, 3, 4},  {5, 4, 4},
                          {5, 5, 4}, {6, 3, 4}, {6, 4, 4}, {10, 1, 1}, {11, 2, 2}, {11, 10, 1}};
   parmbl.da(12) = 1;
   int made = 0;

@@ -4,8 +4,8 @@
 // list, and the stored values these routines read.
 #include <cmath>
 
-#include "qmd_channels_support.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd_channels_support.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdch_data.hpp"
 
@@ -29,8 +29,8 @@ struct Out {
 Out nd(int tn, int td, float srt, float md = 1.232f) {
   Out o;
   const float pr = pcmsr(srt, prtpar.emnuc, md);
-  wqdnch(ictype(tn, td), tn, td, 0, 1, srt, pr, prtpar.emnuc, md, o.eno, o.el1, o.el2, o.dd1,
-         o.dd2, o.db);
+  wqdnch(ictype(tn, td), tn, td, 0, 1, srt, pr, prtpar.emnuc, md, o.eno, o.el1, o.el2, o.dd1, o.dd2,
+         o.db);
   return o;
 }
 
@@ -152,8 +152,8 @@ TEST_F(NdPartialTest, TablesHoldTheGivenValues) {
     float v;
   };
   const Ref refs[] = {
-      {300, 1, 248.2f},    {300, 5, 41.33f},    {300, 100, 9.43f},    {2000, 13, 0},
-      {2000, 14, 70},      {2000, 21, 21.345f}, {2000, 100, 4.119f},  {2100, 14, 230},
+      {300, 1, 248.2f},    {300, 5, 41.33f},     {300, 100, 9.43f},   {2000, 13, 0},
+      {2000, 14, 70},      {2000, 21, 21.345f},  {2000, 100, 4.119f}, {2100, 14, 230},
       {2100, 19, 62.962f}, {2100, 100, 10.956f}, {2200, 14, 177.9f},  {2200, 31, 33.356f},
       {2200, 100, 8.392f}, {2300, 27, 0},        {2300, 28, 33.013f}, {2300, 32, 55.804f},
       {2300, 100, 2.32f},  {2400, 1, 7.8f},      {2400, 9, 3.654f},   {2400, 100, 0.008f},
@@ -161,8 +161,8 @@ TEST_F(NdPartialTest, TablesHoldTheGivenValues) {
       {2600, 11, 5.862f},  {2600, 81, 0.02f},    {2600, 89, 0},       {2600, 100, 0},
       {3900, 1, 17.98f},   {3900, 5, 11.01f},    {3900, 21, 4.76f},   {3900, 100, 0.052f}};
   for (const Ref& r : refs) EXPECT_FLOAT_EQ(tab(r.off, r.i), r.v) << r.off << " " << r.i;
-  const float wq[][2] = {{7, 0}, {8, 0.021f}, {13, 5.836f}, {22, 25.251f}, {31, 20.452f},
-                         {61, 6.821f}, {100, 1.364f}};
+  const float wq[][2] = {{7, 0},        {8, 0.021f},  {13, 5.836f}, {22, 25.251f},
+                         {31, 20.452f}, {61, 6.821f}, {100, 1.364f}};
   for (const auto& p : wq) EXPECT_FLOAT_EQ(nnndbk.wqnnnd(int(p[0])), p[1]);
   const float fc[53] = {2357.86f, 350.16f, 104.86f, 41.17f, 18.44f, 9.09f, 5.05f, 3.26f, 2.43f,
                         1.97f,    1.7f,    1.53f,   1.4f,   1.31f,  1.24f, 1.19f, 1.14f, 1.11f,

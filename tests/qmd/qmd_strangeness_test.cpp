@@ -5,9 +5,9 @@
 #include <cmath>
 #include <tuple>
 
-#include "qmd_channels_support.hpp"
 #include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd_channels_support.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdch_data.hpp"
 
@@ -21,15 +21,13 @@ TEST_F(StrangenessTest, IdentitiesOfTheProducedParticles) {
     int ikat, i, im, itp, npd;
     float em;
   };
-  const Case cases[] = {{1, 1, -1, 1, 0, 0.938f},  {1, 1, 1, 2, 0, 0.938f},
-                        {1, 2, -3, 3, 1, 1.232f},  {1, 2, 3, 6, 1, 1.232f},
-                        {2, 1, 0, 13, 0, 1.116f},  {2, 2, -2, 15, -1, 1.197f},
-                        {2, 2, 2, 15, 1, 1.189f},  {2, 3, 0, 13, 1, 1.405f},
-                        {2, 4, -2, 99, 67, 1.389f}, {2, 4, 0, 99, 66, 1.384f},
-                        {2, 4, 2, 99, 65, 1.383f}, {3, 1, -1, 14, 1, 0.498f},
-                        {3, 1, 1, 14, 2, 0.494f},  {3, 2, 1, 99, 28, 0.892f},
-                        {3, 2, -1, 99, 29, 0.892f}, {4, 1, 1, 14, -1, 0.498f},
-                        {4, 1, -1, 14, -2, 0.494f}};
+  const Case cases[] = {
+      {1, 1, -1, 1, 0, 0.938f},  {1, 1, 1, 2, 0, 0.938f},   {1, 2, -3, 3, 1, 1.232f},
+      {1, 2, 3, 6, 1, 1.232f},   {2, 1, 0, 13, 0, 1.116f},  {2, 2, -2, 15, -1, 1.197f},
+      {2, 2, 2, 15, 1, 1.189f},  {2, 3, 0, 13, 1, 1.405f},  {2, 4, -2, 99, 67, 1.389f},
+      {2, 4, 0, 99, 66, 1.384f}, {2, 4, 2, 99, 65, 1.383f}, {3, 1, -1, 14, 1, 0.498f},
+      {3, 1, 1, 14, 2, 0.494f},  {3, 2, 1, 99, 28, 0.892f}, {3, 2, -1, 99, 29, 0.892f},
+      {4, 1, 1, 14, -1, 0.498f}, {4, 1, -1, 14, -2, 0.494f}};
   for (const Case& c : cases) {
     int itp = 0, npd = 0;
     float em = 0;
@@ -112,18 +110,10 @@ TEST_F(StrangenessTest, ParameterTablesKeepTheGivenValuesAndTheirZeros) {
   for (int i = 1; i <= 100; ++i) {
     EXPECT_FLOAT_EQ(at(6, i), 0.0f);
     for (int b = 8; b <= 10; ++b) EXPECT_FLOAT_EQ(at(b, i), 0.0f);
-    if (i <= 12) {
-      EXPECT_FLOAT_EQ(at(5, i), 0.0f);
-    }
-    if (i <= 51) {
-      EXPECT_FLOAT_EQ(at(7, i), 0.0f);
-    }
-    if (i <= 28) {
-      EXPECT_FLOAT_EQ(at(11, i), 0.0f);
-    }
-    if (i <= 45) {
-      EXPECT_FLOAT_EQ(at(12, i), 0.0f);
-    }
+    if (i <= 12) { EXPECT_FLOAT_EQ(at(5, i), 0.0f); }
+    if (i <= 51) { EXPECT_FLOAT_EQ(at(7, i), 0.0f); }
+    if (i <= 28) { EXPECT_FLOAT_EQ(at(11, i), 0.0f); }
+    if (i <= 45) { EXPECT_FLOAT_EQ(at(12, i), 0.0f); }
     if (i > 1) {
       EXPECT_GE(at(12, i), at(12, i - 1)); // monotone between the given points
     }
@@ -147,8 +137,8 @@ std::vector<Channel> pairs_of(int ty1, int np1, float m1, int ty2, int np2, floa
   for (int c = k0 + 1; c <= k; ++c) {
     rt::Vec<float, 99> s2{};
     int kk = k0, ns = 0;
-    gpair(0, ty1, np1, m1, ty2, np2, m2, a[0], a[1], e[0], a[2], a[3], e[1], a[4], a[5], e[2],
-          a[6], a[7], e[3], c, 1, s2, kk, ns, srt, par, arat);
+    gpair(0, ty1, np1, m1, ty2, np2, m2, a[0], a[1], e[0], a[2], a[3], e[1], a[4], a[5], e[2], a[6],
+          a[7], e[3], c, 1, s2, kk, ns, srt, par, arat);
     out.push_back({a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], sig(c)});
   }
   return out;
@@ -213,8 +203,9 @@ TEST_F(StrangenessTest, ExchangeCrossSectionsByChannelAndDirection) {
   // Channel 4 is twice the table at ln(0.46 + s) times the isospin weight.
   const float s = 1.8f, x = std::log(0.46f + s);
   const int i = static_cast<int>((x - 0.64f) / 0.01f) + 1;
-  const float t = sigmsx.sigcom(3900 + i) +
-                  (x - 0.64f - 0.01f * (i - 1)) * (sigmsx.sigcom(3901 + i) - sigmsx.sigcom(3900 + i)) / 0.01f;
+  const float t =
+      sigmsx.sigcom(3900 + i) +
+      (x - 0.64f - 0.01f * (i - 1)) * (sigmsx.sigcom(3901 + i) - sigmsx.sigcom(3900 + i)) / 0.01f;
   EXPECT_NEAR(piynkb(1, 1, 1, -1, 0, 4, s, 0.2f), 2 * t * cgks(1, 1, 0, 1, -1), 1e-4f);
   // The pion-hyperon direction carries the ratio of squared momenta.
   const float pin = 0.3f;
