@@ -72,6 +72,15 @@ void parj_lines(int unit, const char* pfx) {
 
 void dt_eventb_reset() { est = EventbState{}; }
 
+void dt_isingd_processes(int isingd) {
+  if (isingd >= -1) return;
+  Poprcs& pr = poprcs;
+  for (int k = 1; k <= 11; ++k) pr.ipron(k, 1) = 0;
+  if (isingd == -2 || isingd == -3) pr.ipron(5, 1) = 1;
+  if (isingd == -2 || isingd == -4) pr.ipron(6, 1) = 1;
+  if (isingd == -5) pr.ipron(4, 1) = 1;
+}
+
 void dt_eventa(int id, int ip, int it, int ncsy, int& irej) {
   Dtevt1& r = dtevt1;
   Dtevt2& r2 = dtevt2;
@@ -115,13 +124,19 @@ void dt_eventa(int id, int ip, int it, int ncsy, int& irej) {
     dt_respt();
     if (dtchai.lco2cr) dt_com2cr();
   }
-  int idum = 0, npymem = 0;
-  dt_evtfrg(2, idum, npymem, irej1);
-  if (irej1 > 0) {
-    ++dtrejc.irfrag;
-    if (print_rej()) rt::write_l(dtqvza.lout, "rejected 3 in EVENTA");
-    return reject();
-  }
+  // Every chain of the event is fragmented, in batches of mxdtfr chains as in the default model
+  // (a call with no chain limit given would take none and leave the chains unfragmented).
+  int iback = 0, npymem = 0;
+  do {
+    iback = est.mxdtfr;
+    dt_evtfrg(2, iback, npymem, irej1);
+    if (irej1 > 0) {
+      ++dtrejc.irfrag;
+      if (print_rej()) rt::write_l(dtqvza.lout, "rejected 3 in EVENTA");
+      return reject();
+    }
+    adapt(npymem, est.mxdtfr, 20, 10);
+  } while (iback == -1);
   dt_decay1();
 }
 
@@ -189,12 +204,7 @@ void dt_eventb(int ncsy, int& irej) {
       pohdfl.ihfls(1) = pohdfl.ihfls(2) = 1;
       save_pron();
       const int iswsav = pomdls.iswmdl(2);
-      if (dtflg3.isingd < -1) {
-        for (int k = 1; k <= 11; ++k) pr.ipron(k, 1) = 0;
-        if (dtflg3.isingd == -2 || dtflg3.isingd == -3) pr.ipron(5, 1) = 1;
-        if (dtflg3.isingd == -2 || dtflg3.isingd == -4) pr.ipron(6, 1) = 1;
-        if (dtflg3.isingd == -5) pr.ipron(4, 1) = 1;
-      }
+      dt_isingd_processes(dtflg3.isingd);
       if (s.ijproj == 7) {
         pr.ipron(8, 1) = 0;
         if (dtgpro.idirec == 1) {
@@ -379,7 +389,6 @@ void dt_eventb(int ncsy, int& irej) {
   };
   // Imported strings, mxphfr sub-events per call.
   int npymax = 0, npymem = 0;
-  const int npje = nwktsc / est.mxphfr;
   if (est.mxphfr < mxleft) mxleft = 2;
   auto frag1 = [&](int upto) {
     int nf = upto;
@@ -387,22 +396,7 @@ void dt_eventb(int ncsy, int& irej) {
     npymax = std::max(npymax, npymem);
     return irej1 <= 0;
   };
-  if (npje > 1) {
-    int nleft = nwktsc - npje * est.mxphfr;
-    for (int jfrg = 1; jfrg <= npje; ++jfrg) {
-      bool ok = true;
-      if (jfrg == npje && nleft <= mxleft) {
-        ok = frag1(nwktsc);
-        nleft = 0;
-      } else {
-        ok = frag1(jfrg * est.mxphfr);
-      }
-      if (!ok) return frag_fail();
-    }
-    if (nleft > 0 && !frag1(nwktsc)) return frag_fail();
-  } else if (!frag1(nwktsc)) {
-    return frag_fail();
-  }
+  if (!dt_phfrag_batches(nwktsc, est.mxphfr, mxleft, frag1)) return frag_fail();
   if (npymax > 3000) est.mxphfr = std::max(1, est.mxphfr - (npymax > 3500 ? 2 : 1));
   // This generator's chains, mxdtfr per call.
   int iback = 0, irej2 = 0;

@@ -3,6 +3,7 @@
 // generator's strings, the corrections of resonance chains, the hand-over of chains to string
 // fragmentation, and the chain-level stages of other areas that the chain-system drivers call.
 #pragma once
+#include "runtime/array.hpp"
 
 namespace voran {
 
@@ -48,6 +49,31 @@ void dt_evtfrg2(int kmode, int& nfrg, int& npymem, int& irej);
 void dt_evtfrg_reset();
 void dt_eventb_reset();
 
+// Fragmentation of nwktsc imported photon/hadron sub-events in batches of mxphfr: frag(upto)
+// fragments the sub-events numbered up to `upto` and returns false on failure. The last batch
+// takes a remainder of at most mxleft with it; a remainder above that gets a call of its own.
+// False as soon as one call fails.
+template <typename F>
+bool dt_phfrag_batches(int nwktsc, int mxphfr, int mxleft, F&& frag) {
+  const int npje = mxphfr > 0 ? nwktsc / mxphfr : 0;
+  if (npje <= 1) return frag(nwktsc);
+  int nleft = nwktsc - npje * mxphfr;
+  for (int jfrg = 1; jfrg <= npje; ++jfrg) {
+    if (jfrg == npje && nleft <= mxleft) {
+      nleft = 0;
+      if (!frag(nwktsc)) return false;
+    } else if (!frag(jfrg * mxphfr)) {
+      return false;
+    }
+  }
+  return nleft <= 0 || frag(nwktsc);
+}
+
+// The photon/hadron processes a whole-collision sub-event may have under the single-diffraction
+// switch isingd: -3 projectile side only, -4 target side, -2 both, -5 double diffraction; any
+// other value leaves ipron(1..11, 1) as they are.
+void dt_isingd_processes(int isingd);
+
 // ---- Stages of the neighbouring areas -----------------------------------------------------------
 // Multiple scattering of the chain ends in the projectile (incl 1) or target (2) nucleus.
 void dt_cronin(int incl);
@@ -59,7 +85,17 @@ void dt_vv2sch();
 void dt_com2cr();
 // Diquark breaking of the chains.
 void dt_diqbrk();
-// Decays of the final particles by the low-energy model after fragmentation.
+// Decays of the final particles by the low-energy model after fragmentation: every final
+// hadron of the fragmentation that is not stable decays through the table hndech, its products
+// appended with status 1 and the decayed entry given status 2.
 void dt_decay1();
+// Decay of one hadron (particle index idxin, four-momentum pin: px, py, pz, E) into stable
+// hadrons, generation after generation: nsec products with indices idxout and four-momenta
+// pout(n, 1..4) in the frame of pin; irej 1 when a hadron met a channel without products (the
+// output then holds what was made) or the optional balance check failed.
+using DecayMomenta = rt::FArray<double, rt::Dim{1, 20}, rt::Dim{1, 4}>;
+using DecayIndices = rt::Vec<int, 20>;
+void dt_decays(const double* pin, int idxin, DecayMomenta& pout, DecayIndices& idxout, int& nsec,
+               int& irej);
 
 } // namespace voran

@@ -28,14 +28,20 @@ void dt_nuc2cm();
 void dt_lt2lab();
 // Fills histogram ihis with value xi and weight yi for event nevt.
 void dt_filhgr(double xi, double yi, int ihis, int nevt);
-// Histogram hook of the photon/hadron generator (imode 2000: fill mode 2).
-void wkt_phist(int imode, double weight);
+// Statistics entry of the interface and the photon/hadron beam drivers (imode 2000 fill, 3000
+// print, -1/1/10/-2 the beam drivers; 10 is returned as 1).
+void wkt_phist(int& imode, double weight);
 // Statistics dispatch: 1 initialise, 2 fill the current event, 3 print.
 void dt_histog(int mode);
 // Nuclear-stage statistics of entry idx: 2 final-state view, 5 status, 4 end of event, else clear.
 void dt_histat(int idx, int mode);
 // Fills the final-state view of entry idx; lfsp a final particle, lrnl a residual nucleus.
 void dt_swpfsp(int idx, bool& lfsp, bool& lrnl);
+// Multiplicity statistics per species and track class: 2 accumulate the view, 3 print, else clear.
+void dt_himult(int mode);
+// Copies the photon/hadron generator's final particles into the event record (ilab 0: from its
+// c.m. frame to the laboratory).
+void dt_swpwkt(int ilab);
 
 } // namespace voran
 
@@ -44,7 +50,7 @@ namespace voran {
 // Run statistics of the generator; mode 1 resets them.
 void dt_statis(int mode);
 // The generator's complete end-of-run output (histograms and run statistics).
-void dt_dtuout();
+void dt_gvuout();
 // Adds the contents of the current event to the accumulated histograms.
 void dt_evthis(int nevt);
 // Books a histogram from xlim1 to xlim2 with |ibin| bins (logarithmic for ibin < -1; xlimb the

@@ -53,9 +53,16 @@ void dt_hadcol(int idproj, double ppn, int idxtar, int& irej);
 void dt_eventd(int& irej);
 
 // ---- Listing and statistics -----------------------------------------------------------------
-// Lists the event record (mode 2 prints nothing, 4 before a stop).
+// Lists the event record at print level 5: mode 1 momenta, 3 identities and names, 4 both; 2
+// prints nothing.
 void dt_evtout(int mode);
-// Chain statistics: -1 clears those of a new event, 0 orients and counts the chains, 1 prints.
+// The listings of dt_evtout; irange (entries of the record) is not used by these modes.
+void dt_evtplo(const int* irange, int mode);
+// Chain index and statistics: -1 empties the index of a new event, 0 turns every chain to start
+// on its projectile side, classifies, counts and indexes it (dtixch), 1 prints the run's table
+// of chain configurations; another mode stops the run.
 void dt_chasta(int mode);
+// Empties the run's table of chain configurations (tests).
+void dt_chasta_reset();
 
 } // namespace voran

@@ -31,6 +31,7 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
+#include "records/trackr.hpp"
 #include "run/particles.hpp"
 #include "run/random.hpp"
 #include "runtime/io.hpp"
@@ -889,9 +890,20 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       r.ichbln = 0;
       return;
     }
-    // 11. Hadrons above the dual-parton threshold.
-    if (t.knxhdt < 1e29 && d.kproj <= 30 && d.eke > t.knxhdt)
-      flabrt("EVENTV", "DUAL-PARTON-MODEL GENERATOR NOT AVAILABLE");
+    // 9, 11. Hadrons above the dual-parton threshold, smeared by up to fldpsm either way. The
+    // smearing number is drawn only when the energy can reach the smeared threshold: below it
+    // every draw gives the same outcome.
+    if (d.ij <= 30 && (!t.lknxhp || trackr.ltrack == 1)) {
+      double pthnuc = t.knxhdt;
+      const double lowest = t.lfdsmr ? t.knxhdt - std::abs(t.fldpsm) : t.knxhdt;
+      if (t.lfdsmr && d.eke > lowest) pthnuc += (2 * flrndm() - 1) * t.fldpsm;
+      if (d.eke > pthnuc) {
+        // The caller's particle: after a role exchange, the incoming ion on hydrogen.
+        eventd(ijij, pooo, ekee, txx, tyy, tzz, we, imat);
+        if (c.lresmp) continue;
+        return;
+      }
+    }
     // 12. Intranuclear cascade.
     if (r.ibtar > 1) {
       int k = d.ij;

@@ -56,7 +56,8 @@ void dpmrun(double elab, int ijdpm, int iap, int izp, int iat, int izt, bool& ld
   ldpmrj = irej != 0;
   if (dtqvza.lpri > 2) {
     double dum = 1.0;
-    wkt_phist(2000, dum);
+    int mode = 2000;
+    wkt_phist(mode, dum);
     const int nevt = ++dtflhx.idpmev;
     if (iap > 1) {
       dt_filhgr(iap, 1.0, dtflhx.ihmapr, nevt);

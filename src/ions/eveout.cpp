@@ -16,7 +16,7 @@ namespace voran {
 void dpmout(int ieve) {
   const Dtqvza& q = dtqvza;
   if (q.lpri < 3 || dtsta1.icrequ <= 0) return;
-  if (ieve == 5) dt_dtuout();
+  if (ieve == 5) dt_gvuout();
   dt_evthis(0);
   const Dtflhx& h = dtflhx;
   rt::write_l(q.lout, " DPMOUT: Normalization factor = ", h.idpmev);

@@ -19,7 +19,7 @@ namespace voran::drv {
 
 inline bool talk() { return poinou.lpri > 4; }
 
-inline void phist(int imode, double weight) {
+inline void phist(int& imode, double weight) {
   if (wkt_phist_hook) wkt_phist_hook(imode, weight);
 }
 inline void hists(int imode, double weight) {

@@ -12,7 +12,7 @@ namespace voran {
 // ---- Hooks of the drivers ------------------------------------------------------------------
 // Histogram hook of the dual-parton-model generator (imode -1 initialise, 1 fill, 10 fill in the
 // laboratory frame, -2 write out); no effect while empty.  Set by that generator.
-using WktPhistHook = void (*)(int imode, double weight);
+using WktPhistHook = void (*)(int& imode, double weight);
 inline WktPhistHook wkt_phist_hook = nullptr;
 // User veto of a sampled photon configuration (see wkt_presel); empty: accept all.
 using WktPreselHook = void (*)(int mode, int& irej);

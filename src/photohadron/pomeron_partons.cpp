@@ -109,9 +109,10 @@ void wkt_pomsca(int ii, int& mspom, int& mhpom, int& msreg, int& ival1, int& iva
       return;
     }
     h.lscahd = 0;
-    if (im(13) >= 1) {
-      porecu.ipoix3 = 0;
-      poprcs.iproce = 1;
+    // Only the main non-diffractive sub-collision of the dual-parton-model generator starts its
+    // x sums at the fraction the sub-collision leaves; the pending sub-collisions of enhanced
+    // graphs inside it (diffraction, pairs of cut pomerons) share the energy of their own pair.
+    if (im(13) >= 1 && porecu.ipoix3 == 0 && poprcs.iproce == 1) {
       xss1_0 = std::max(0.0, 1.0 - pohdfl.xpsub);
       xss2_0 = std::max(0.0, 1.0 - pohdfl.xtsub);
     } else {

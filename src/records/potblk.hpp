@@ -59,6 +59,26 @@ struct A1 {
 };
 inline A1 a1;
 
+inline constexpr int nto2d2 = nclmx * (nclmx - 1) / 2; // stored member pairs
+inline constexpr int nbarcl = 480;                     // baryons of one constrained cluster
+
+// Work storage of one constrained step: the constraint matrix, the packed pair invariants of
+// members k < l at (l-1)(l-2)/2 + k, the pair coefficients and per-member derivatives of the
+// time fixations, the quasi-potential pair factors and the mass-shell derivatives. The
+// mass-shell derivatives hold one column per table row, since the independent-particle mode
+// admits clusters of the whole table; the cluster finder uses at as scratch.
+struct A2 {
+  static constexpr rt::Dim cl{1, nclmx};
+  static constexpr rt::Dim mu{0, 3};
+  rt::FArray<float, cl, cl> at{};
+  rt::Vec<float, nto2d2> dqsq{}, spsq{}, dqsp{};
+  rt::FArray<float, cl, cl> dldqsm{}, dldqpm{}, dldpsm{};
+  rt::FArray<float, mu, cl> dchidq{}, dchidp{};
+  rt::FArray<float, rt::Dim{1, nbarcl}, rt::Dim{1, nbarcl}> dhldzm{};
+  rt::FArray<float, mu, rt::Dim{1, ntotma}> dhdq{}, dhdp{};
+};
+inline A2 a2;
+
 struct Ioutbk {
   int i1 = 0, i2 = 0, i3 = 0, i4 = 0, nop = 0, ichanl = 0, iexpn1 = 0, iexpn2 = 0, idcid1 = 0,
       idcid2 = 0, iqsq = 0;

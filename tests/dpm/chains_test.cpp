@@ -531,3 +531,62 @@ TEST_F(DpmChains, TooManyChainSystemsRejectTheEvent) {
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+TEST(DpmChainBatches, ImportedSubEventsFragmentInBatchesWithTheirRemainder) {
+  struct Case {
+    int nwktsc, mxphfr, mxleft;
+    std::vector<int> calls; // the sub-event limit of each fragmentation call
+  };
+  const Case cases[] = {
+      {25, 10, 2, {10, 20, 25}}, // a remainder of five gets a call of its own
+      {21, 10, 2, {10, 21}},     // a remainder of one goes with the last batch
+      {24, 10, 4, {10, 24}},     // with diquark breaking the last batch takes up to four more
+      {19, 10, 2, {19}},         // one batch or less: one call for all
+      {0, 10, 2, {0}},           // no sub-event still makes one call
+      {30, 10, 2, {10, 20, 30}}};
+  for (const Case& c : cases) {
+    std::vector<int> calls;
+    EXPECT_TRUE(dt_phfrag_batches(c.nwktsc, c.mxphfr, c.mxleft, [&](int upto) {
+      calls.push_back(upto);
+      return true;
+    }));
+    EXPECT_EQ(calls, c.calls) << c.nwktsc << " sub-events, " << c.mxphfr << " per call";
+  }
+  // A failing call ends the fragmentation.
+  std::vector<int> calls;
+  EXPECT_FALSE(dt_phfrag_batches(25, 10, 2, [&](int upto) {
+    calls.push_back(upto);
+    return upto < 20;
+  }));
+  EXPECT_EQ(calls, (std::vector<int>{10, 20}));
+}
+
+TEST(DpmChainBatches, SingleDiffractionSwitchSelectsTheSubEventProcesses) {
+  const Poprcs saved = poprcs;
+  struct Case {
+    int isingd;
+    std::vector<int> on; // processes left on
+  };
+  const Case cases[] = {{-3, {5}}, {-4, {6}}, {-2, {5, 6}}, {-5, {4}}};
+  for (const Case& c : cases) {
+    for (int k = 1; k <= 11; ++k) poprcs.ipron(k, 1) = 1;
+    dt_isingd_processes(c.isingd);
+    std::vector<int> on;
+    for (int k = 1; k <= 11; ++k)
+      if (poprcs.ipron(k, 1) == 1) on.push_back(k);
+    EXPECT_EQ(on, c.on) << "isingd " << c.isingd;
+  }
+  // Other values leave the processes as they are.
+  for (const int isingd : {-1, 0, 1, 4}) {
+    for (int k = 1; k <= 11; ++k) poprcs.ipron(k, 1) = k % 2;
+    dt_isingd_processes(isingd);
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(poprcs.ipron(k, 1), k % 2) << isingd;
+  }
+  poprcs = saved;
+}
+
+} // namespace
+} // namespace voran

@@ -20,6 +20,9 @@ struct Entry {
   int status, hadron, a, z, side;
 };
 
+// The statistics entry with a mode given as a value.
+void phist(int mode, double weight) { wkt_phist(mode, weight); }
+
 class EventStatistics : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -62,7 +65,7 @@ protected:
 
 TEST_F(EventStatistics, CountsTrappedWoundedAndResidualEntries) {
   dthis3.ihispp(1) = 1;
-  wkt_phist(1000, 0.0);
+  phist(1000, 0.0);
   fill({{16, 23, 0, 0, 0}, // neutral pion trapped in the target: counted as positive baryon
         {15, 1, 0, 0, 0},  // proton trapped in the projectile
         {16, 14, 0, 0, 0}, // negative pion trapped in the target
@@ -74,7 +77,7 @@ TEST_F(EventStatistics, CountsTrappedWoundedAndResidualEntries) {
         {1001, 0, 5, 0, 2}, // residual with no charge: only the fragment count
         {1001, 0, 6, 3, 1}, // lithium-6 residual of the projectile
         {4, 1, 0, 0, 0}});  // an internal status: ignored
-  wkt_phist(2000, 0.0);
+  phist(2000, 0.0);
   const Dtsta2& s = dtsta2;
   EXPECT_EQ(dtnorm.icevt, 1);
   EXPECT_EQ(s.nincst(1, 1), 1);
@@ -91,10 +94,10 @@ TEST_F(EventStatistics, CountsTrappedWoundedAndResidualEntries) {
   EXPECT_EQ(s.nevahy(2, 1, 5), 0);
 
   // A second event accumulates; initialisation through a large negative mode clears.
-  wkt_phist(2000, 0.0);
+  phist(2000, 0.0);
   EXPECT_EQ(dtnorm.icevt, 2);
   EXPECT_EQ(s.nincwo(2), 4);
-  wkt_phist(-2500, 0.0);
+  phist(-2500, 0.0);
   EXPECT_EQ(dtnorm.icevt, 0);
   EXPECT_EQ(s.nincwo(2), 0);
   EXPECT_EQ(s.nevahy(1, 1, 6), 0);
@@ -103,7 +106,7 @@ TEST_F(EventStatistics, CountsTrappedWoundedAndResidualEntries) {
 TEST_F(EventStatistics, SwitchedOffStatisticsOnlyCountEvents) {
   fill({{17, 1, 0, 0, 0}, {16, 23, 0, 0, 0}});
   dtevt1.nevhkk = 7;
-  wkt_phist(2000, 0.0);
+  phist(2000, 0.0);
   EXPECT_EQ(dtnorm.icevt, 1);
   EXPECT_EQ(dtnorm.ievhkk, 7);
   EXPECT_EQ(dtsta2.nincwo(1), 0);
@@ -191,7 +194,13 @@ TEST_F(EventStatistics, FinalStateViewTrackClassesAndLightNuclei) {
 }
 
 TEST_F(EventStatistics, InitialisationStoresTheTotalCrossSection) {
-  wkt_phist(-1, 42.5);
+  // A laboratory-frame event of the beam drivers is entered as a fill and returns mode 1.
+  int mode = 10;
+  dtflg1.iframe = 2; // c.m. frame: no frame set-up for the copied event
+  wkt_phist(mode, 0.0);
+  dtflg1 = Dtflg1{};
+  EXPECT_EQ(mode, 1);
+  phist(-1, 42.5);
   EXPECT_DOUBLE_EQ(dtglxs.xstot(1, 1, 1), 42.5);
   EXPECT_EQ(dtnorm.icevt, 0);
 }

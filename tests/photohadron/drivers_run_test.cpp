@@ -15,7 +15,7 @@ struct Balance {
 };
 inline Balance balance;
 
-void check_event(int imode, double) {
+void check_event(int& imode, double) {
   if (imode != 1) return;
   ++balance.events;
   double p[4] = {};

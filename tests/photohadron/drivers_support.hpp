@@ -73,7 +73,7 @@ inline void scripted_event(int nev, double* p1, double* p2, double* fac, int& ir
 }
 
 inline std::vector<std::pair<int, double>> phist_calls;
-inline void record_phist(int imode, double weight) { phist_calls.emplace_back(imode, weight); }
+inline void record_phist(int& imode, double weight) { phist_calls.emplace_back(imode, weight); }
 
 // Fresh generator records, the scripted event entry and the recorded histogram hook.
 struct DriverTest : PhotohadronTest {

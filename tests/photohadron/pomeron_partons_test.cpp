@@ -11,6 +11,7 @@
 #include "cross_section_support.hpp"
 #include "partons_support.hpp"
 #include "photohadron/hard.hpp"
+#include "records/poprcs.hpp"
 #include "records/porecu.hpp"
 
 namespace voran::test {
@@ -253,6 +254,8 @@ TEST_F(PomscaTest, RejectionsComeWithTheirCodesAndCounters) {
   }
   // The sub-collision leaves the sides almost nothing: no hard scattering ever fits.
   pomdls.ipamdl(13) = 1;
+  porecu.ipoix3 = 0; // the main non-diffractive sub-collision
+  poprcs.iproce = 1;
   pohdfl.xpsub = pohdfl.xtsub = 0.001;
   {
     // Without the soft replacement every pass starts again: nine passes, then 1.
@@ -342,6 +345,8 @@ TEST_F(PomscaTest, RaisedCutOffWeightsTheLeadingScatteringByTheCrossSectionRatio
 TEST_F(PomscaTest, TheSubCollisionsShareBoundsTheSumsAndTheLaterScatterings) {
   // The sub-collision takes 0.7 and 0.5 of its sides, which are remnants of a hard scattering.
   pomdls.ipamdl(13) = 1;
+  porecu.ipoix3 = 0; // the main non-diffractive sub-collision
+  poprcs.iproce = 1;
   pohdfl.xpsub = 0.7;
   pohdfl.xtsub = 0.5;
   pohdfl.ihfls(1) = pohdfl.ihfls(2) = 1;
@@ -365,6 +370,31 @@ TEST_F(PomscaTest, TheSubCollisionsShareBoundsTheSumsAndTheLaterScatterings) {
   }
   EXPECT_GT(accepted, 200);
   EXPECT_GT(several, 20);
+  // A pending sub-collision inside it (a diffractive system, a pair of cut pomerons) shares the
+  // whole energy of its own pair, as does a diffractive main process.
+  for (const auto [ipoix3, iproce] : {std::pair{1, 1}, std::pair{0, 4}}) {
+    porecu.ipoix3 = ipoix3;
+    poprcs.iproce = iproce;
+    int whole = 0;
+    for (int ev = 0; ev < 50; ++ev) {
+      const Result r = call(1, 3, 0);
+      if (r.irej != 0) continue;
+      const int msp[3] = {0, r.mspar1, r.mspar2};
+      for (int s = 1; s <= 2; ++s) {
+        double sum = 0;
+        for (int i = 1; i <= msp[s]; ++i) sum += s == 1 ? posoft.xs1(i) : posoft.xs2(i);
+        for (int l = 1; l <= r.mhpom; ++l) sum += h.xhd(h.lsidx(l), s);
+        EXPECT_NEAR(sum, 1.0, 1e-12) << "side " << s << " ipoix3 " << ipoix3;
+      }
+      ++whole;
+    }
+    EXPECT_GT(whole, 10);
+    // The recursion bookkeeping of the caller is left as it was.
+    EXPECT_EQ(porecu.ipoix3, ipoix3);
+    EXPECT_EQ(poprcs.iproce, iproce);
+  }
+  porecu.ipoix3 = 0;
+  poprcs.iproce = 1;
 }
 
 TEST_F(PomscaTest, AGluonTakesTheValenceRoleWithItsSidesProbability) {
