@@ -278,6 +278,25 @@ TEST_F(StrangenessTest, ChargeExchangeRefusalsAndClosedPairs) {
   EXPECT_EQ(kmass_of(2, 0, 0.938f, 14, 2, 0.494f, 1.432f, 3, 2, 0, 0).ic, 0);
 }
 
+TEST_F(StrangenessTest, KeptExcitedNucleonGetsAStateAtItsMassAndClosedExchangesRestoreThePair) {
+  // p N*+ -> N N*+ K Kbar: the kept N* keeps its mass and gets a state drawn at it.
+  for (int k = 0; k < 200; ++k) {
+    const Km r = kmass_of(11, -1005, 1.6f, 2, 0, 0.938f, 4.0f, 3, 2, 2, 9);
+    ASSERT_EQ(r.nop, 4);
+    const int slot = r.t[0] == 11 ? 0 : (r.t[1] == 11 ? 1 : -1);
+    if (slot < 0) continue; // the N* was the converted particle
+    EXPECT_FLOAT_EQ(r.m[slot], 1.6f);
+    const int n = r.n[slot];
+    EXPECT_TRUE((n <= -1 && n >= -10) || n == 3 || n == -1010) << n;
+  }
+  // An eta-nucleon exchange the tables close: the pair comes back as it was.
+  const Km e = kmass_of(12, 0, 0.55f, 2, 0, 0.938f, 2.0f, 3, 2, 0, 0);
+  EXPECT_EQ(e.ic, 0);
+  EXPECT_EQ(e.t[0], 12);
+  EXPECT_EQ(e.t[1], 2);
+  EXPECT_FLOAT_EQ(e.m[0], 0.55f);
+}
+
 TEST_F(StrangenessTest, PairProductionShufflesBothPairsAndKeepsTheCharge) {
   // p p: channels 3 (nscop = 2) .. 5, ichank 6.
   const int n = 2000;
