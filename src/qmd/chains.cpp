@@ -11,6 +11,7 @@
 #include "records/luopt1.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdchan.hpp"
+#include "records/qmdcoll.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"
 

@@ -2,6 +2,7 @@
 #include "qmd/qmd_channels.hpp"
 #include "records/bresbk.hpp"
 #include "records/qmdchan.hpp"
+#include "records/qmdcoll.hpp"
 
 namespace voran {
 

@@ -118,15 +118,5 @@ float widr(int kmult, int npid, float em);
 // Level and mass of a baryon (meson) of family idn between levels minv and maxv.
 int kresb(int igfix, int idn, int minv, int maxv, int kfbar, float& embar);
 int kresm(int jqqb, int igfix, int& idn, int minv, int maxv, int& kfmes, float& emmes);
-// Associated strangeness production of a baryon pair (iflag 0: channel list; 1: channel ikinp).
-void getbb(float srt, rt::Vec<float, 99>& sigma, int& ktot, int ityp1, int ityp2, int npid1,
-           int npid2, float em1, float em2, int& itp1, int& itp2, int& itp3, int& npd1, int& npd2,
-           int& npd3, float& emb, float& emy, float& emk, int iflag, int ikinp, float& vkkb,
-           float& arat);
-// Exchange reactions eta N <-> Lambda K; ic = 0 when closed.
-void enlk(int icltyp, int& ityp1, int& npid1, int& ityp2, int& npid2, float& em1, float& em2,
-          float s, float pr, int& ic);
-// Whether a hadron of that identity and mass is treated as a string.
-bool jets(int ityp1, int npid1, float em1, int ipot);
 
 } // namespace voran

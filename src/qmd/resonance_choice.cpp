@@ -9,6 +9,7 @@
 #include "records/bresbk.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdchan.hpp"
+#include "records/qmdcoll.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdxs.hpp"
 #include "runtime/io.hpp"

@@ -10,6 +10,7 @@
 #include "qmd_support.hpp"
 #include "records/ludat1.hpp"
 #include "records/qmdchan.hpp"
+#include "records/qmdcoll.hpp"
 #include "records/qmdxs.hpp"
 
 namespace voran::test {

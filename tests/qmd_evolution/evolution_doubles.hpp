@@ -1,5 +1,6 @@
 // Scripted collision search of the QMD time evolution (evolution_doubles.cpp replaces the
-// library's collision list and next-collision search): one collision between the first
+// library's collision list, next-collision search and collision step): one elastic collision
+// between the first
 // projectile and the first target nucleon (or the first of each nucleus still among the
 // participants) in a chosen step of stage 1.
 #pragma once

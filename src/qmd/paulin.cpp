@@ -1,0 +1,254 @@
+// Pauli blocking of a collision or decay product: the occupation of the phase space around an
+// outgoing nucleon, estimated from the overlap of phase-space spheres with its neighbouring
+// nucleons, refined by counts in cones towards the neighbours' centroid in space and momentum
+// and, for a nucleon-meson pair inside cold matter of one nucleus, by the Fermi sphere.
+// Alone in its object file so that a test can link its own scripted version instead.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_run.hpp"
+#include "qmd/qmd_state.hpp"
+#include "records/nlist.hpp"
+#include "records/parmbl.hpp"
+#include "records/potblk.hpp"
+#include "records/qmdcoll.hpp"
+#include "records/qmdrun.hpp"
+#include "records/qmdtab.hpp"
+#include "runtime/io.hpp"
+
+namespace voran {
+
+namespace {
+
+bool ttpaulin = true;
+
+// Per cluster position: occupation contribution, rest-frame distance and relative momentum.
+rt::Vec<float, ntotma> con{}, dxvc{}, dpvc{};
+
+double dot(const double a[4], const double b[4]) {
+  return a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3];
+}
+
+} // namespace
+
+void paulin(int ind, int& ntag) {
+  Paulbk& pk = paulbk;
+  const Prtpar& c = prtpar;
+  if (ttpaulin) {
+    ttpaulin = false;
+    qmd_version_report("p a u l i n-no collisions into occupied states",
+                       "version devo 1.08 -- 22-apr-92   ");
+    pk.aux = (4.0f * c.pi / 3.0f) * (4.0f * c.pi / 3.0f);
+    pk.const3 = (4.0f / 9.0f) * c.pi * c.pi * 4.0f / (c.hc * c.hc * c.hc);
+    pk.radn = 3.0f;
+    pk.padn = (c.hc / 3.0f) / std::pow(pk.aux, 0.333f) / 1.5866677f;
+    pk.radn2 = (2 * pk.radn) * (2 * pk.radn);
+    pk.padn2 = (2 * pk.padn) * (2 * pk.padn);
+    pk.phs = (16.0f / 9.0f) * c.pi * c.pi * 27.0f * pk.padn * pk.padn * pk.padn /
+             std::pow(2.0f * c.pi * 0.197f, 3.0f);
+  }
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  const Iounits& io = iounits;
+  const float dtp = timbl.dtprop;
+  const int linepi0 = ntag > 0 ? ntag : 0;
+  int linepi = linepi0;
+  ntag = 0;
+  if (std::abs(b.ityp(ind)) >= 3) return;
+  double xind[4], pind[4];
+  for (int mu = 0; mu <= 3; ++mu) {
+    xind[mu] = double(r.x(mu, ind)) + double(dtp) * r.qdot(mu, ind);
+    pind[mu] = r.p(mu, ind);
+  }
+  const double pindsq = dot(pind, pind);
+  if (pindsq < 0) {
+    errex("imaginary mass in paulin");
+    return;
+  }
+  if (!(pindsq > 0)) return;
+  const double xpind = dot(xind, pind);
+  const bool sw23 = nlist2.switch_(23);
+  const int k = b.kclst, nrb = b.nrbar(k), off = b.iofset;
+  double tcm = 0, xcm = 0, ycm = 0, zcm = 0, ecm = 0, pxcm = 0, pycm = 0, pzcm = 0;
+  double ptngb[4] = {0, 0, 0, 0};
+  float contrs = 0;
+  int nn = 0, nn3 = 0, nn4 = 0, nn5 = 0, nn6 = 0;
+  // Neighbour separation, optionally moved along its world line to equal time in the pair frame.
+  auto neighbour = [&](int ik, double qlk[4], double plk[4], bool guarded) {
+    for (int mu = 0; mu <= 3; ++mu) {
+      qlk[mu] = double(r.x(mu, ik)) + double(dtp) * r.qdot(mu, ik) - xind[mu];
+      plk[mu] = r.p(mu, ik);
+    }
+    if (!sw23) return;
+    double pik[4];
+    for (int mu = 0; mu <= 3; ++mu) pik[mu] = r.qdot(0, ik) != 0 ? r.qdot(mu, ik) : r.p(mu, ik);
+    double ps[4];
+    for (int mu = 0; mu <= 3; ++mu) ps[mu] = pind[mu] + plk[mu];
+    const double den = dot(pik, ps);
+    const double num = dot(ps, qlk);
+    for (int mu = 0; mu <= 3; ++mu) {
+      if (guarded && !(std::fabs(pik[mu]) + std::fabs(den) > 0)) continue;
+      if (den != 0) qlk[mu] -= pik[mu] * (num / den);
+    }
+  };
+  for (int kk = 1; kk <= nrb; ++kk) {
+    const int ik = off + kk;
+    con(kk) = 0;
+    dxvc(kk) = 0;
+    dpvc(kk) = 0;
+    if (std::abs(b.ityp(ik)) >= 3 || ik == ind) continue;
+    double qlk[4], plk[4];
+    neighbour(ik, qlk, plk, false);
+    const double dqpind = dot(pind, qlk), dppind = dot(pind, plk);
+    const double r2 = dqpind * dqpind / pindsq - dot(qlk, qlk);
+    double pr2 = dppind * dppind / pindsq - dot(plk, plk);
+    const float rr = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+    dxvc(kk) = rr;
+    if (r2 > pk.radn2) continue;
+    ++nn3;
+    const int id = b.issn(ik);
+    if (id <= b.nt && b.nclcnt(id) == 0) {
+      if (id > nlist2.n1)
+        ++nn6;
+      else
+        ++nn5;
+    }
+    for (int mu = 0; mu <= 3; ++mu) ptngb[mu] += plk[mu];
+    if (pr2 > pk.padn2) continue;
+    if (pr2 < 0) pr2 = 0;
+    const float pr = static_cast<float>(std::sqrt(pr2));
+    dpvc(kk) = pr;
+    const float ahr = pk.radn - rr / 2, ahp = pk.padn - pr / 2;
+    con(kk) = pk.const3 * ahr * ahr * (3 * pk.radn - ahr) * ahp * ahp * (3 * pk.padn - ahp);
+    tcm += qlk[0] - pind[0] * dqpind / pindsq;
+    xcm += qlk[1] - pind[1] * dqpind / pindsq;
+    ycm += qlk[2] - pind[2] * dqpind / pindsq;
+    zcm += qlk[3] - pind[3] * dqpind / pindsq;
+    ecm += plk[0] - pind[0] * dppind / pindsq;
+    pxcm += plk[1] - pind[1] * dppind / pindsq;
+    pycm += plk[2] - pind[2] * dppind / pindsq;
+    pzcm += plk[3] - pind[3] * dppind / pindsq;
+    ++nn;
+    contrs += con(kk);
+  }
+  if (nn == 0) return;
+  const Potblk& pb = potblk;
+  const float rhosph =
+      static_cast<float>(nn3) / ((4.0f / 3.0f) * c.pi * std::pow(pk.radn2, 1.5f)) / c.rho0;
+  const float ptn2 = static_cast<float>(dot(ptngb, ptngb));
+  const float eexct = std::sqrt(ptn2 > 0 ? ptn2 : 0.0f) / static_cast<float>(nn3);
+  float ekcms = eexct > 0 ? static_cast<float>(dot(ptngb, pind)) / (eexct * nn3) -
+                                static_cast<float>(std::sqrt(pindsq))
+                          : 0.0f;
+  if (parmbl.ida(3) == 1 && ekcms < 0.037f) ekcms -= 0.039f;
+  const float ectoff =
+      c.emnuc - eexct + (0.021611571f / c.emnuc) * std::pow(rhosph, 0.66667f) +
+      0.5f * pb.alpha * rhosph +
+      (pb.gamma + 1 != 0 ? pb.beta / (pb.gamma + 1) : 0.0f) * std::pow(rhosph, pb.gamma);
+  int inucl = 0;
+  float emdact = 0, pdact = 0, prel = 0;
+  bool pair = false;
+  if (linepi > 0) {
+    inucl = nn5 > nn6 ? 1 : 0;
+    nn5 = std::max(nn5, nn6);
+    float xfrac = nn5 > 0 ? static_cast<float>(nn5) / static_cast<float>(nn3) : 0.0f;
+    if (xfrac < 0.9f) xfrac = 0;
+    if (xfrac > 0 && eexct - c.emnuc < 0.01f) {
+      if (linepi > 90000 - b.nspect) {
+        errex("linepi out of range in paulin");
+        return;
+      }
+      double pdelt[4];
+      for (int mu = 0; mu <= 3; ++mu) pdelt[mu] = double(r.p(mu, linepi)) + pind[mu];
+      const float edelt = static_cast<float>(dot(ptngb, pdelt)) / eexct / nn3;
+      emdact = static_cast<float>(std::sqrt(std::fmax(0.0, dot(pdelt, pdelt))));
+      pdact = std::sqrt(std::fmax(0.0f, edelt * edelt - emdact * emdact));
+      prel = pcmsr(emdact, c.emnuc, c.empion);
+      pair = true;
+    } else {
+      linepi = 0;
+    }
+  }
+  float sumf = contrs;
+  if (pair || !(ekcms > ectoff)) {
+    tcm = tcm / nn - xind[0] + pind[0] * xpind / pindsq;
+    xcm = xcm / nn - xind[1] + pind[1] * xpind / pindsq;
+    ycm = ycm / nn - xind[2] + pind[2] * xpind / pindsq;
+    zcm = zcm / nn - xind[3] + pind[3] * xpind / pindsq;
+    const double rarg = xcm * xcm - tcm * tcm + ycm * ycm + zcm * zcm;
+    const float rcm = static_cast<float>(std::sqrt(rarg > 0 ? rarg : 0.0));
+    ecm /= nn;
+    pxcm /= nn;
+    pycm /= nn;
+    pzcm /= nn;
+    const double arg = pxcm * pxcm - ecm * ecm + pycm * pycm + pzcm * pzcm;
+    float prcm = 0;
+    if (arg < 0) {
+      if (arg < -0.001) {
+        if (io.ioflag) {
+          rt::write_l(io.iou, "-8- ind=", ind, "nn=", nn);
+          rt::write_l(io.iou, "-8- paulin: imaginary prcm arg=", static_cast<float>(arg));
+        }
+        errex("num. error in paulin too large,not corrected");
+        return;
+      }
+    } else {
+      prcm = static_cast<float>(std::sqrt(arg));
+    }
+    float sum = 0, psum = 0;
+    const int ntt = b.nt, n1 = nlist2.n1, n2 = nlist2.n2;
+    for (int kk = 1; kk <= nrb; ++kk) {
+      const int ik = off + kk;
+      if (linepi == 0 && con(kk) == 0) continue;
+      // Positions the first pass skipped hold no distance of this call: they are not counted.
+      if (std::abs(b.ityp(ik)) >= 3 || ik == ind) continue;
+      double qlk[4], plk[4];
+      neighbour(ik, qlk, plk, true);
+      const float dr = dxvc(kk), pdr = dpvc(kk);
+      const double drc = double(dr) * rcm;
+      const float xcos =
+          drc > 1e-4 ? static_cast<float>(
+                           (xcm * qlk[1] - tcm * qlk[0] + ycm * qlk[2] + zcm * qlk[3]) / drc)
+                     : 1.0f;
+      if (xcos > 0.707f) sum += con(kk);
+      if (linepi >= 1 && dr * dr <= pk.radn2 && xcos > 0.707f) {
+        const int id = b.issn(ik);
+        if (b.nclcnt(id) == 0 &&
+            ((inucl == 1 && id > 0 && id <= ntt - n2) || (inucl == 0 && id > n1 && id <= ntt)))
+          ++nn4;
+      }
+      const float pxcos =
+          pdr != 0 && prcm != 0
+              ? static_cast<float>((pxcm * plk[1] - ecm * plk[0] + pycm * plk[2] + pzcm * plk[3]) /
+                                   (double(pdr) * prcm))
+              : 1.0f;
+      if (pxcos > 0.707f) psum += con(kk);
+    }
+    sum *= 6.83f;
+    psum *= 6.83f;
+    sumf = std::isnan(sum) ? psum : std::max(psum, sum);
+    if (contrs > sumf) sumf = contrs;
+    if (linepi >= 1) {
+      const float rhodlt =
+          static_cast<float>(nn4) / (0.19533332f * c.pi * std::pow(pk.radn2, 1.5f)) / c.rho0;
+      const float rhod = std::min(rhodlt, cvalbk.cvalu1);
+      const float fpact = 0.27f * std::pow(rhod, 0.3333f);
+      float costmn = -1;
+      const float den = 2 * eexct * pdact * prel;
+      if (den > 0 && emdact > 0) {
+        const float pe = pdact * eexct / emdact;
+        costmn = emdact * (prel * prel + pe * pe - fpact * fpact) / den;
+      }
+      costmn = std::clamp(costmn, -1.0f, 1.0f);
+      const float pcoll = 0.25f * (2 + costmn + costmn * costmn * costmn);
+      const float pblock = 1 - pcoll;
+      if (pblock > sumf) sumf = pblock;
+    }
+  }
+  if (ranf(0) < sumf) ntag = -1;
+  (void)linepi0;
+}
+
+} // namespace voran

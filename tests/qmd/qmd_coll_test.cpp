@@ -1,0 +1,360 @@
+// Execution of a collision of the QMD generator: the Pauli test of the products, the
+// formation-time check, the state update of an accepted collision, and whole collisions from the
+// list entry to the accepted or restored state.
+#include <cmath>
+#include <cstring>
+
+#include "qmd/qmd_collide.hpp"
+#include "qmd/qmd_evolve.hpp"
+#include "qmd/qmd_scatter.hpp"
+#include "qmd_support.hpp"
+#include "records/lujets.hpp"
+#include "records/qmdcoll.hpp"
+
+namespace voran::test {
+namespace {
+
+constexpr float kMn = 0.938f;
+
+class QmdCollTest : public QmdTest {
+protected:
+  void SetUp() override {
+    QmdTest::SetUp();
+    iounits.iou = kQmdOut;
+    zero_record(lujets);
+    seabk = Seabk();
+    prpsto = Prpsto();
+    ioutbk = Ioutbk();
+    routbk = Routbk();
+    nlist3.dt = 1.0f;
+    timbl.time = 0;
+    timbl.tlstev = 0;
+    timbl.timmax = 1.0f;
+    timbl.dtprop = 0;
+    bl1.kclst = 1;
+    bl1.iofset = 0;
+    bl1.nrclst = 1;
+    bl1.nt = 2;
+    bl3.n1old = 1;
+    bl3.n2old = 1;
+    nlist2.n1 = 1;
+    nlist2.n2 = 1;
+    nlist2.iz1 = 1;
+    countb.ncollt = 5; // not the first collision of the event
+    for (int k = 1; k <= 121; ++k) cbk.seacut(k) = 3.0f;
+  }
+  // Nucleon (type 2 proton, 1 neutron) in row i, serial number id, at the point x at the end of
+  // the step with momentum p (GeV/c), moving freely.
+  static void nucleon(int i, int id, int type, const float x[3], const float p[3]) {
+    Bl4& r = bl4;
+    bl1.ityp(i) = type;
+    bl1.npidec(i) = 0;
+    bl1.issn(i) = id;
+    r.em(i) = kMn;
+    const float e = std::sqrt(kMn * kMn + p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    r.p(0, i) = e;
+    r.x(0, i) = 1.0f;
+    r.qdot(0, i) = 1.0f;
+    for (int k = 1; k <= 3; ++k) {
+      r.p(k, i) = p[k - 1];
+      r.x(k, i) = x[k - 1];
+      r.qdot(k, i) = p[k - 1] / e;
+    }
+    r.decay(i) = 1e35f;
+  }
+  // Two nucleons meeting at the origin at the end of the step with c.m. momentum pr along z,
+  // and nrest more nucleons at rest there; the list holds the pair as entry 1.
+  static void pair_at_origin(float pr, int nrest = 0) {
+    const float x0[3] = {0, 0, 0};
+    const float p1[3] = {0, 0, pr}, p2[3] = {0, 0, -pr}, p0[3] = {0, 0, 0};
+    nucleon(1, 1, 2, x0, p1);
+    nucleon(2, 2, 2, x0, p2);
+    for (int k = 0; k < nrest; ++k) nucleon(3 + k, 3 + k, 1 + k % 2, x0, p0);
+    bl1.kclst = 1;
+    bl1.iofset = 0;
+    bl1.nrclst = 1;
+    bl1.nt = 2;
+    bl1.nrbar(1) = 2 + nrest;
+    bl1.nrmes(1) = 0;
+    bl1.iclusz(1) = 2 + nrest + 10;
+    bl1.ntclst = 2 + nrest;
+    bl1.nprtcl = 2 + nrest;
+    cbk.nument = 1;
+    cbk.i1c(1) = 1;
+    cbk.i2c(1) = 2;
+    cbk.ctime(1) = 1.0f;
+    cbk.csig(1) = 1.0f;
+    bl1.idud(1, 1) = bl1.idud(1, 2) = 1;
+  }
+  // Energy, momentum, charge and baryon number of rows 1..n.
+  static void totals(int n, double p[4], int& charge, int& baryons) {
+    for (int mu = 0; mu <= 3; ++mu) p[mu] = 0;
+    charge = baryons = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (bl1.ityp(i) == -9999) continue;
+      for (int mu = 0; mu <= 3; ++mu) p[mu] += bl4.p(mu, i);
+      charge += bl1.ityp(i) == 2 ? 1 : 0;
+      baryons += bl1.ityp(i) <= 2 ? 1 : 0;
+    }
+  }
+  // A random number drawn now, after reseeding to the fixture's seeds.
+  static float next_after_reseed() {
+    fl64in(4711, 12345, 0, 0);
+    return ranf(0);
+  }
+};
+
+// ---- Pauli test --------------------------------------------------------------------------------
+
+TEST_F(QmdCollTest, MesonsAndLoneNucleonsAreNeverBlockedAndDrawNothing) {
+  pair_at_origin(0.2f);
+  bl1.ityp(2) = 8; // a pion beside the nucleon
+  bl4.em(2) = 0.138f;
+  for (int row : {1, 2}) {
+    fl64in(4711, 12345, 0, 0);
+    int ntag = 0;
+    paulin(row, ntag);
+    EXPECT_EQ(ntag, 0) << row;
+    const float after = ranf(0);
+    EXPECT_EQ(after, next_after_reseed()) << row;
+  }
+}
+
+TEST_F(QmdCollTest, NucleonInOccupiedPhaseSpaceIsAlwaysBlocked) {
+  pair_at_origin(0.15f, 30);
+  for (int k = 0; k < 20; ++k) {
+    int ntag = 0;
+    paulin(1, ntag);
+    ASSERT_EQ(ntag, -1);
+  }
+  // Neighbours far away in momentum leave it free, without a draw.
+  for (int i = 3; i <= 32; ++i) {
+    bl4.p(3, i) = 3.0f;
+    bl4.p(0, i) = std::sqrt(kMn * kMn + 9.0f);
+  }
+  fl64in(4711, 12345, 0, 0);
+  int ntag = 0;
+  paulin(1, ntag);
+  EXPECT_EQ(ntag, 0);
+  const float after = ranf(0);
+  EXPECT_EQ(after, next_after_reseed());
+}
+
+// ---- formation-time check ----------------------------------------------------------------------
+
+TEST_F(QmdCollTest, PendingCollisionInsideTheFormationTimeBlocks) {
+  pair_at_origin(0.5f, 1);
+  bl3.n1old = 1;
+  bl3.n2old = 2;
+  // Entry 2: outgoing particle 1 (a projectile nucleon) meets target nucleon 3 soon after.
+  cbk.nument = 2;
+  cbk.i1c(2) = 1;
+  cbk.i2c(2) = 3;
+  cbk.ctime(2) = 1.1f;
+  cbk.csig(2) = 1e-3f;
+  sveifo(1, 1);
+  sveifo(2, 2);
+  struct Case {
+    const char* name;
+    int ida57, nop, iqsq;
+    float dtau1;
+    int ichanl;
+  } cases[] = {{"blocked", 1, 2, 0, 5.0f, -2},
+               {"check off", 0, 2, 0, 5.0f, 2},
+               {"three bodies", 1, 3, 0, 5.0f, 2},
+               {"flagged pair", 1, 2, 1, 5.0f, 2},
+               {"formed at once", 1, 2, 0, 0.0f, 2},
+               {"formed before the next collision", 1, 2, 0, 0.05f, 2}};
+  for (const auto& c : cases) {
+    parmbl.ida(57) = c.ida57;
+    int ichanl = 2;
+    coltim(ichanl, 1, 1, 2, 1, 2, c.iqsq, 0, 0, c.nop, 0, 0, c.dtau1, 0, 1, 1);
+    EXPECT_EQ(ichanl, c.ichanl) << c.name;
+  }
+}
+
+// ---- state update ------------------------------------------------------------------------------
+
+TEST_F(QmdCollTest, AncestryIsSwappedOnlyByInelasticChannels) {
+  for (int ichanl : {1, 2}) {
+    pair_at_origin(0.5f);
+    bl1.itdth(3, 1) = 0;
+    bl1.itdth(3, 2) = 7 + 100000 * 3;
+    ioutbk.i1 = 1;
+    ioutbk.i2 = 2;
+    ioutbk.nop = 2;
+    ioutbk.ichanl = ichanl;
+    bl4.ylast(1) = 42.0f;
+    bl4.p(0, 1) = 0.005f; // too little energy for a rapidity
+    xtupdt();
+    EXPECT_EQ(bl4.ylast(1), 42.0f);
+    EXPECT_EQ(bl1.nclcnt(1), 1);
+    if (ichanl == 1) {
+      EXPECT_EQ(bl1.itdth(3, 1), 0);
+      EXPECT_EQ(bl1.itdth(3, 2), 300007);
+    } else {
+      EXPECT_EQ(bl1.itdth(3, 1), 100000 * 7 + 1);
+      EXPECT_EQ(bl1.itdth(3, 2), 100000 * 1 + 7);
+    }
+    zero_record(bl1);
+    zero_record(bl4);
+  }
+}
+
+TEST_F(QmdCollTest, AncestryBeyondTheIntegerRangeStopsTheUpdate) {
+  parmbl.ida(43) = 0;
+  pair_at_origin(0.5f);
+  bl1.issn(1) = 30000;
+  bl1.issn(2) = 30001;
+  ioutbk.i1 = 1;
+  ioutbk.i2 = 2;
+  ioutbk.nop = 2;
+  ioutbk.ichanl = 2;
+  xtupdt();
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_EQ(bl1.itdth(3, 30000), 0);
+}
+
+// ---- whole collisions --------------------------------------------------------------------------
+
+TEST_F(QmdCollTest, ElasticCollisionConservesTheFourMomentumAndCharges) {
+  int executed = 0;
+  for (int k = 0; k < 50; ++k) {
+    pair_at_origin(0.3f);
+    double before[4], after[4];
+    int q0 = 0, b0 = 0, q1 = 0, b1 = 0;
+    totals(2, before, q0, b0);
+    int iforb = 0;
+    coll(1, iforb);
+    ASSERT_FALSE(resampling.lresamp);
+    totals(2, after, q1, b1);
+    EXPECT_EQ(q1, q0);
+    EXPECT_EQ(b1, b0);
+    EXPECT_NEAR(after[0], before[0], 0.01 * before[0]);
+    for (int mu = 1; mu <= 3; ++mu) EXPECT_NEAR(after[mu], before[mu], 1e-4);
+    if (ioutbk.ichanl == 1) {
+      ++executed;
+      EXPECT_EQ(bl1.nclcnt(1), 1);
+      EXPECT_NE(bl4.p(3, 1), 0.3f);
+    }
+    zero_record(bl1);
+    zero_record(bl4);
+    zero_record(cbk);
+    for (int c = 1; c <= 121; ++c) cbk.seacut(c) = 3.0f;
+    timbl.tlstev = 0;
+  }
+  EXPECT_GT(executed, 40);
+}
+
+TEST_F(QmdCollTest, PauliBlockedCollisionRestoresBothPartnersBitForBit) {
+  pair_at_origin(0.15f, 30);
+  // Identity, four-momentum, point, rate, mass and decay time of a row as raw bytes.
+  auto snap = [](int i, unsigned char* buf) {
+    float v[16];
+    for (int mu = 0; mu <= 3; ++mu) {
+      v[mu] = bl4.p(mu, i);
+      v[4 + mu] = bl4.x(mu, i);
+      v[8 + mu] = bl4.qdot(mu, i);
+    }
+    v[12] = bl4.em(i);
+    v[13] = bl4.decay(i);
+    v[14] = static_cast<float>(bl1.ityp(i));
+    v[15] = static_cast<float>(bl1.npidec(i));
+    std::memcpy(buf, v, sizeof v);
+  };
+  unsigned char a1[64], a2[64], b1[64], b2[64];
+  snap(1, a1);
+  snap(2, a2);
+  const Countb c0 = countb;
+  int iforb = 0;
+  coll(1, iforb);
+  snap(1, b1);
+  snap(2, b2);
+  EXPECT_EQ(ioutbk.ichanl, 0);
+  EXPECT_EQ(countb.ncoll, c0.ncoll + 1);
+  EXPECT_EQ(countb.xblock, c0.xblock + 1);
+  EXPECT_EQ(countb.npaubl, c0.npaubl + 1);
+  EXPECT_EQ(std::memcmp(a1, b1, 64), 0);
+  EXPECT_EQ(std::memcmp(a2, b2, 64), 0);
+  EXPECT_EQ(cbk.i1c(1), 0);
+  EXPECT_EQ(bl1.nclcnt(1), 0);
+}
+
+TEST_F(QmdCollTest, PairOutsideItsCrossSectionDoesNotCollide) {
+  pair_at_origin(0.3f);
+  bl4.x(1, 1) = 2.0f; // 2 fm apart across the beam: 10 pi 4 fm^2 = 126 mb > sig
+  bl4.x(1, 2) = -0.0f;
+  const int ievntn = bl3.ievntn;
+  int iforb = 0;
+  coll(1, iforb);
+  EXPECT_EQ(ioutbk.ichanl, 0);
+  EXPECT_EQ(bl3.ievntn, ievntn);
+  EXPECT_EQ(bl1.lastcl(1), 0);
+  EXPECT_EQ(bl1.lastcl(2), 0);
+  EXPECT_EQ(bl1.nclcnt(1), 0);
+}
+
+TEST_F(QmdCollTest, FirstCollisionOfOneNucleonOnOneNucleonIsInelastic) {
+  // Above the pion threshold; inelastic channels have no final state yet, so nothing happens.
+  for (int first : {1, 0}) {
+    int elastic = 0;
+    for (int k = 0; k < 30; ++k) {
+      pair_at_origin(0.8f);
+      countb.ncollt = first ? 0 : 5;
+      countb.ncoll = 0;
+      timbl.tlstev = 0;
+      int iforb = 0;
+      coll(1, iforb);
+      ASSERT_FALSE(resampling.lresamp);
+      elastic += ioutbk.ichanl == 1;
+      zero_record(bl1);
+      zero_record(bl4);
+    }
+    if (first)
+      EXPECT_EQ(elastic, 0);
+    else
+      EXPECT_GT(elastic, 0);
+  }
+}
+
+TEST_F(QmdCollTest, UncollidedNucleonsOfOneNucleusNeverCollide) {
+  nlist2.switch_(8) = true;
+  bl3.n1old = 2;
+  bl3.n2old = 2;
+  pair_at_origin(0.3f);
+  const float pz = bl4.p(3, 1);
+  for (int k = 1; k <= 3; ++k) {
+    cbk.i1c(1) = 1;
+    timbl.tlstev = 0;
+    int iforb = 0;
+    coll(1, iforb);
+    EXPECT_EQ(cbk.i1c(1), -1);
+    EXPECT_EQ(countb.xfirst, static_cast<float>(k));
+  }
+  EXPECT_EQ(bl4.p(3, 1), pz);
+  EXPECT_EQ(bl1.nclcnt(1), 0);
+}
+
+TEST_F(QmdCollTest, EntriesOutOfTimeOrOfForbiddenPairsAreRemovedUnchanged) {
+  struct Case {
+    const char* name;
+    float tlstev, ctime;
+    int iforb;
+  } cases[] = {{"before the last event", 0.8f, 0.5f, 0},
+               {"after the step", 0.0f, 1.5f, 0},
+               {"forbidden pair", 0.0f, 1.0f, 1}};
+  for (const auto& c : cases) {
+    pair_at_origin(0.3f);
+    timbl.tlstev = c.tlstev;
+    cbk.ctime(1) = c.ctime;
+    const float pz = bl4.p(3, 1);
+    int iforb = c.iforb;
+    coll(1, iforb);
+    EXPECT_EQ(cbk.i1c(1), -1) << c.name;
+    EXPECT_EQ(bl4.p(3, 1), pz) << c.name;
+    EXPECT_EQ(bl1.nclcnt(1), 0) << c.name;
+  }
+}
+
+} // namespace
+} // namespace voran::test

@@ -1,0 +1,465 @@
+// Two-body collisions of the QMD generator: baryon-antibaryon annihilation, string ends in the
+// string record, the elastic scattering angle against its density, the inelastic channel list
+// and the associated-strangeness channels, the entry of the mass choice, and the string-record
+// purge.
+#include <cmath>
+#include <vector>
+
+#include "qmd/qmd_scatter.hpp"
+#include "qmd_support.hpp"
+#include "records/lujets.hpp"
+#include "records/qmdcoll.hpp"
+#include "support/chi2.hpp"
+
+namespace voran::test {
+namespace {
+
+class QmdScatterTest : public QmdTest {
+protected:
+  void SetUp() override {
+    QmdTest::SetUp();
+    iounits.iou = kQmdOut;
+    zero_record(lujets);
+    seabk = Seabk();
+    sigsum = Sigsum();
+    prpsto = Prpsto();
+  }
+};
+
+// ---- annihilation ------------------------------------------------------------------------------
+
+struct AnnihilationCase {
+  const char* name;
+  int ityp1, npid1, ityp2, npid2; // antibaryon first
+  int ic, ityp, npid;             // expected outcome (ic 0: no annihilation)
+};
+
+TEST_F(QmdScatterTest, AnnihilationLeavesOneStringOfTheSurvivingQuarks) {
+  parmbl.ida(19) = 0; // no strange-pair suppression
+  const AnnihilationCase cases[] = {
+      {"antiproton proton", 99, -41, 2, 0, -3, 8, 3},
+      {"antiproton neutron", 99, -41, 1, 0, -3, 7, 3},
+      {"anti-Lambda proton", 99, -57, 2, 0, -3, 14, 2},
+      {"anti-Omega proton (charge 2)", 99, -70, 2, 0, 0, 99, -70},
+      {"antineutron Delta++ (charge 2)", 99, -42, 6, 1, 0, 99, -42},
+  };
+  for (const auto& c : cases) {
+    int ic = -3, t1 = c.ityp1, n1 = c.npid1, t2 = c.ityp2, n2 = c.npid2;
+    float em1 = 0.938f, em2 = 0.938f;
+    antibb(ic, t1, t2, n1, n2, em1, em2, 2.5f);
+    EXPECT_EQ(ic, c.ic) << c.name;
+    EXPECT_EQ(t1, c.ityp) << c.name;
+    EXPECT_EQ(n1, c.npid) << c.name;
+    if (c.ic == -3) {
+      EXPECT_EQ(t2, -9999) << c.name;
+      EXPECT_EQ(em1, 2.5f) << c.name;
+      EXPECT_EQ(em2, 0.0f) << c.name;
+    } else {
+      EXPECT_EQ(t2, c.ityp2) << c.name;
+    }
+  }
+  EXPECT_EQ(count_with(out(), "annihilation is blocked"), 0);
+}
+
+TEST_F(QmdScatterTest, AntiOmegaOnNeutronIsBlockedWithAMessage) {
+  iounits.ioflag = true;
+  int ic = -3, t1 = 99, n1 = -70, t2 = 1, n2 = 0;
+  float em1 = 1.672f, em2 = 0.938f;
+  antibb(ic, t1, t2, n1, n2, em1, em2, 3.0f);
+  EXPECT_EQ(ic, 0);
+  EXPECT_EQ(t2, 1);
+  EXPECT_EQ(count_with(out(), "-8- antibb: annihilation is blocked for "), 1);
+}
+
+TEST_F(QmdScatterTest, StrangePairAnnihilationIsSuppressedFourTimesInFive) {
+  parmbl.ida(19) = 2;
+  const int n = 4000;
+  int dropped = 0;
+  for (int k = 0; k < n; ++k) {
+    int ic = -3, t1 = 99, n1 = -57, t2 = 13, n2 = 0;
+    float em1 = 1.116f, em2 = 1.116f;
+    antibb(ic, t1, t2, n1, n2, em1, em2, 3.0f);
+    dropped += ic == 0;
+  }
+  // Binomial with p = 0.8: mean 3200, sigma 25.3.
+  EXPECT_NEAR(dropped, 0.8 * n, 4 * std::sqrt(n * 0.8 * 0.2));
+}
+
+// ---- strings -----------------------------------------------------------------------------------
+
+TEST_F(QmdScatterTest, StringEndsCarryTheStringMomentumAndMass) {
+  // Moving string: p = (0, 0, 4), mass 3 gives L = 1.125 and massless ends.
+  int inew = 2, nchain = 0;
+  float px = 0, py = 0, pz = 4, emj = 3;
+  jetcon(inew, nchain, 0, 0, px, py, pz, emj, 98, 40, 7, 0, 0, 0);
+  const Lujets& e = lujets;
+  ASSERT_EQ(e.nlund, 2);
+  EXPECT_EQ(inew, 0);
+  EXPECT_FLOAT_EQ(e.plund(1, 3), 4.5f);
+  EXPECT_FLOAT_EQ(e.plund(1, 4), 4.5f);
+  EXPECT_FLOAT_EQ(e.plund(2, 3), -0.5f);
+  EXPECT_FLOAT_EQ(e.plund(2, 4), 0.5f);
+  const float p0 = e.plund(1, 4) + e.plund(2, 4), p3 = e.plund(1, 3) + e.plund(2, 3);
+  EXPECT_NEAR(std::sqrt(p0 * p0 - p3 * p3), 3.0f, 1e-5f);
+  EXPECT_EQ(e.k(1, 1), 400007);
+  EXPECT_EQ(e.k(2, 1), 400000);
+  EXPECT_EQ(e.k(2, 2), 3);
+  // The same particle again at rest along x: its two entries are rewritten in place.
+  inew = 1;
+  px = 1, pz = 0;
+  jetcon(inew, nchain, 0, 0, px, py, pz, emj, 98, 40, 7, 0, 0, 0);
+  EXPECT_EQ(e.nlund, 2);
+  EXPECT_EQ(inew, 1);
+  EXPECT_FLOAT_EQ(e.plund(1, 1), 1.5f);
+  EXPECT_FLOAT_EQ(e.plund(2, 1), -1.5f);
+  EXPECT_FLOAT_EQ(e.plund(1, 4), 1.5f);
+  EXPECT_FLOAT_EQ(e.plund(2, 4), 1.5f);
+  EXPECT_EQ(e.k(2, 2), 2);
+}
+
+TEST_F(QmdScatterTest, SeaChainsTakeTheirFractionsOfTheStringEnds) {
+  struct Case {
+    const char* name;
+    float emj, zq, zqbar;
+    int chains; // chains made
+  } cases[] = {{"chain of 3 GeV", 10, 0.3f, 0.3f, 1},
+               {"chain below 0.28 GeV dropped", 10, 0.0005f, 0.0005f, 0},
+               {"leading string too light: none", 1.5f, 0.5f, 0.5f, 0}};
+  for (const auto& c : cases) {
+    zero_record(lujets);
+    seabk = Seabk();
+    seabk.isea(1) = 1;
+    seabk.psea(0, 1) = c.zq;
+    seabk.psea(3, 1) = c.zqbar;
+    int inew = 2, nchain = 1;
+    float px = 0, py = 0, pz = 20, emj = c.emj;
+    const float e0 = std::sqrt(pz * pz + emj * emj);
+    jetcon(inew, nchain, 0, 0, px, py, pz, emj, 98, 40, 11, 0, 0, 0);
+    EXPECT_EQ(nchain, c.chains) << c.name;
+    EXPECT_EQ(seabk.kchain, c.chains) << c.name;
+    EXPECT_EQ(lujets.nlund, 2 + 2 * c.chains) << c.name;
+    EXPECT_EQ(seabk.isea(1) != 0, c.chains == 1) << c.name;
+    if (c.chains == 1) {
+      // The leading string keeps the rest: 0.7 of each end, mass 7; with the chain it carries
+      // the string's four-momentum.
+      EXPECT_NEAR(emj, 7.0f, 1e-4f) << c.name;
+      const Lujets& e = lujets;
+      double sum[4] = {0, 0, 0, 0};
+      for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) sum[j - 1] += e.plund(i, j);
+      EXPECT_NEAR(sum[2], 20.0, 1e-3) << c.name;
+      EXPECT_NEAR(sum[3], e0, 1e-3) << c.name;
+      const float m2 = seabk.psea(0, 1) * seabk.psea(0, 1) - seabk.psea(1, 1) * seabk.psea(1, 1) -
+                       seabk.psea(2, 1) * seabk.psea(2, 1) - seabk.psea(3, 1) * seabk.psea(3, 1);
+      EXPECT_NEAR(std::sqrt(m2), 3.0f, 1e-3f) << c.name;
+      EXPECT_EQ(e.k(3, 2), 40) << c.name;
+      EXPECT_EQ(e.k(3, 1) / 100000, 4) << c.name;
+    } else {
+      EXPECT_EQ(emj, c.emj) << c.name;
+    }
+  }
+}
+
+TEST_F(QmdScatterTest, InteractedQuarkCodeFollowsTheValenceQuarks) {
+  // A u quark fits a neutral pion; an s quark does not and is replaced by a valence quark,
+  // keeping the hundreds of the code.
+  int iexpn = 101;
+  newcqe(8, 0, iexpn, 0);
+  EXPECT_EQ(iexpn, 101);
+  for (int k = 0; k < 20; ++k) {
+    iexpn = 103;
+    newcqe(8, 0, iexpn, 0);
+    const int q = iexpn - 100;
+    EXPECT_TRUE(q == 1 || q == 2) << iexpn;
+  }
+}
+
+TEST_F(QmdScatterTest, StringRecordFullStopsTheString) {
+  parmbl.ida(43) = 0;
+  lujets.nlund = 1998;
+  int inew = 0, nchain = 0;
+  float px = 0, py = 0, pz = 1, emj = 2;
+  jetcon(inew, nchain, 0, 0, px, py, pz, emj, 98, 40, 9, 0, 0, 0);
+  EXPECT_TRUE(resampling.lresamp);
+  EXPECT_EQ(lujets.nlund, 1998);
+}
+
+TEST_F(QmdScatterTest, StringDecisionByTypeAndMass) {
+  struct Case {
+    int ityp, npid;
+    float em;
+    bool string;
+  };
+  const Case cases[] = {{98, 40, 1.0f, true},  {8, 3, 0.2f, true},   {8, 0, 0.2f, false},
+                        {14, 1, 1.2f, true},   {14, 1, 1.1f, false}, {13, 0, 1.3f, true},
+                        {2, 0, 0.938f, false}, {94, 41, 2.0f, true}, {93, 41, 2.0f, false},
+                        {85, 57, 1.5f, false}, {86, 57, 1.6f, true}, {90, 61, 1.9f, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(jets(c.ityp, c.npid, c.em, 0), c.string) << c.ityp << " " << c.npid;
+}
+
+// ---- elastic angle -----------------------------------------------------------------------------
+
+TEST_F(QmdScatterTest, IsotropicSwitchGivesAUniformCosine) {
+  parmbl.ida(37) = 1;
+  std::vector<double> counts(20, 0.0), weights(20, 1.0);
+  for (int k = 0; k < 20000; ++k) {
+    float t1 = 0, c1 = 0;
+    angel(40, 1.876f, 2.5f, 0.6f, 500, t1, c1); // an invalid class raises no error here
+    ASSERT_GE(c1, -1.0f);
+    ASSERT_LE(c1, 1.0f);
+    counts[std::min(19, static_cast<int>((c1 + 1) * 10))] += 1;
+  }
+  EXPECT_LT(chi2(counts, weights), 43.8); // 19 degrees of freedom, 0.1 %
+  EXPECT_FALSE(resampling.lresamp);
+}
+
+TEST_F(QmdScatterTest, PairAtRestDoesNotScatter) {
+  float t1 = 0, c1 = 0;
+  angel(40, 1.876f, 1.876f, 0.0f, 1, t1, c1);
+  EXPECT_EQ(c1, 1.0f);
+}
+
+TEST_F(QmdScatterTest, MomentumTransferFollowsTheExponentialSlope) {
+  // Like nucleons (forward hemisphere) and a nucleon-Delta pair (full range), pr = 1 GeV.
+  // The nucleon-Delta slope is scaled by sig/40: a small cross section leaves a shallow slope
+  // that reaches backward angles.
+  struct Case {
+    int icltyp;
+    float factor, sig;
+  } cases[] = {{1, 1.0f, 40.0f}, {4, 2.0f, 4.0f}};
+  const float pr = 1.0f, s = 2 * std::sqrt(pr * pr + 0.938f * 0.938f);
+  for (const auto& c : cases) {
+    const float a = slopet(c.icltyp, pr, s, 1.876f, c.sig);
+    const double tmax = 2.0 * c.factor * pr * pr;
+    ASSERT_LT(2 * pr * pr * a, 35.0f);
+    const int nb = 20;
+    std::vector<double> counts(nb, 0.0), weights(nb, 0.0);
+    for (int b = 0; b < nb; ++b) {
+      const double lo = -tmax + tmax * b / nb, hi = -tmax + tmax * (b + 1) / nb;
+      weights[b] = std::exp(a * hi) - std::exp(a * lo);
+    }
+    float cmin = 1;
+    for (int k = 0; k < 40000; ++k) {
+      float t1 = 0, c1 = 0;
+      angel(c.sig, 1.876f, s, pr, c.icltyp, t1, c1);
+      cmin = std::min(cmin, c1);
+      const double t = -2.0 * pr * pr * (1.0 - c1);
+      counts[std::clamp(static_cast<int>((t + tmax) / tmax * nb), 0, nb - 1)] += 1;
+    }
+    EXPECT_LT(chi2(counts, weights), 43.8) << c.icltyp;
+    if (c.factor == 1)
+      EXPECT_GE(cmin, 0.0f);
+    else
+      EXPECT_LT(cmin, -0.5f);
+  }
+}
+
+// ---- channels ----------------------------------------------------------------------------------
+
+TEST_F(QmdScatterTest, LikeNucleonsBelowThePionThresholdHaveNoChannel) {
+  rt::Vec<float, 99> sigin{};
+  int icnum = 0, nscop = 0, nonstr = 0;
+  const float pr = 0.1f; // s = 1.897 GeV < 2 mN + m_pi + 0.001
+  cross2(0, pr, 0.938f, 0.938f, 0, 0, 3, 0, 0, 0, 0, 1, 1, 2, 2, 40, 20, sigin, icnum, nscop,
+         nonstr);
+  EXPECT_EQ(icnum, 1);
+}
+
+TEST_F(QmdScatterTest, NucleonPairsHaveTheirResonanceChannelsAndStrangenessAboveThem) {
+  // pp (8 resonance channels) and np (11): at 3 GeV the strangeness channels follow them (closed
+  // here, but numbered); above snnlim (4.1 GeV) nothing is appended.
+  struct Case {
+    int icltyp, ityp1, ityp2, nres;
+  } cases[] = {{3, 2, 2, 8}, {2, 1, 2, 11}};
+  for (const auto& c : cases) {
+    for (float s : {3.0f, 4.5f}) {
+      const float pr = std::sqrt(s * s / 4 - 0.938f * 0.938f);
+      rt::Vec<float, 99> sigin{};
+      int icnum = 0, nscop = 0, nonstr = 0;
+      cross2(s, pr, 0.938f, 0.938f, 0, 0, c.icltyp, 0, 0, 0, 0, 1, 1, c.ityp1, c.ityp2, 40, 10,
+             sigin, icnum, nscop, nonstr);
+      EXPECT_EQ(nonstr, c.nres) << c.icltyp << " " << s;
+      float sum = 0;
+      for (int k = 1; k < icnum; ++k) {
+        EXPECT_GE(sigin(k), 0.0f) << c.icltyp << " " << k;
+        sum += sigin(k);
+      }
+      if (s < 4.1f) {
+        EXPECT_EQ(nscop, c.nres) << c.icltyp;
+        EXPECT_GT(icnum, c.nres + 1) << c.icltyp;
+        EXPECT_GT(sum, 0.0f) << c.icltyp; // nucleon-Delta excitation is open
+      } else {
+        EXPECT_EQ(nscop, 0) << c.icltyp;
+        EXPECT_EQ(icnum, c.nres + 1) << c.icltyp;
+      }
+    }
+  }
+}
+
+TEST_F(QmdScatterTest, NucleonDeltaAboveTheTablesIsAllStringExcitation) {
+  rt::Vec<float, 99> sigin{};
+  int icnum = 0, nscop = 0, nonstr = 0;
+  const float mn = 0.938f, md = 1.232f;
+  const float pr = 2.3f; // s = sqrt(mn^2+pr^2) + sqrt(md^2+pr^2) = 5.09 GeV < the edge
+  const float s = std::sqrt(mn * mn + 2.4f * 2.4f) + std::sqrt(md * md + 2.4f * 2.4f);
+  ASSERT_GE(s, 5.1038747f);
+  (void)pr;
+  cross2(s, 2.4f, mn, md, 0, 1, ictype(2, 5), 0, 0, 0, 0, 1, 1, 2, 5, 40, 15, sigin, icnum, nscop,
+         nonstr);
+  EXPECT_EQ(sigin(1), 0.0f);
+  EXPECT_FLOAT_EQ(sigin(2), 25.0f);
+  EXPECT_EQ(icnum, 3);
+}
+
+TEST_F(QmdScatterTest, StrangenessChannelsBelowThresholdOnlyTakeNumbers) {
+  rt::Vec<float, 99> sigma{};
+  int it1 = 0, it2 = 0, it3 = 0, n1 = 0, n2 = 0, n3 = 0;
+  float eb = 0, ey = 0, ek = 0, vkkb = -1, arat = 0;
+  int ktot = 5;
+  sigma(6) = 7; // cleared by the enumeration
+  getbb(2.0f, sigma, ktot, 2, 2, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 0, 0,
+        vkkb, arat);
+  EXPECT_GT(ktot, 5);
+  EXPECT_LE(ktot, 99);
+  for (int k = 1; k <= 99; ++k) EXPECT_EQ(sigma(k), 0.0f) << k;
+  EXPECT_EQ(sigsum.vtot, 0.0f);
+  EXPECT_EQ(vkkb, 0.0f);
+  // Two protons are like hadrons: one exchange ordering, so fewer numbers than proton-neutron.
+  int ktotpn = 5;
+  getbb(2.0f, sigma, ktotpn, 2, 1, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 0,
+        0, vkkb, arat);
+  EXPECT_GT(ktotpn, ktot);
+  // Retrieval of a closed channel returns its identities and leaves the count alone.
+  int kret = 5;
+  getbb(2.0f, sigma, kret, 2, 2, 0, 0, 0.938f, 0.938f, it1, it2, it3, n1, n2, n3, eb, ey, ek, 1, 6,
+        vkkb, arat);
+  EXPECT_EQ(kret, 5);
+  EXPECT_EQ(sigsum.itpar(6, 1), static_cast<float>(it1));
+  EXPECT_EQ(sigsum.empar(6, 1) + sigsum.empar(6, 2) + sigsum.empar(6, 3), eb + ey + ek);
+  EXPECT_GT(eb + ey + ek, 2.0f);
+}
+
+TEST_F(QmdScatterTest, MassChoiceBelowTheEntryThresholdGivesNoFinalState) {
+  int kdiffr = 0, nchain = 0, ityp1 = 2, ityp2 = 2, ltyp1 = 41, ltyp2 = 41, iflvch = 5, idecis = 1,
+      npid1 = 0, npid2 = 0, ic = 4;
+  float em1 = 0.938f, em2 = 0.938f;
+  lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 20, 1.876f, 0.01f, em1, em2, 1.876f, ityp1, ityp2, 0, 0,
+        0, 0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+  EXPECT_EQ(ic, 0);
+  EXPECT_EQ(iflvch, 0);
+  EXPECT_EQ(em1, 0.938f);
+  EXPECT_EQ(ityp1, 2);
+  EXPECT_EQ(npid2, 0);
+}
+
+TEST_F(QmdScatterTest, SingleDiffractionExcitesOneSideOnly) {
+  // Two protons at 6 GeV on the light-cone road (decaying ground states: no single excitation,
+  // no diffraction decision of their own): the diffractive side keeps its ground-state mass.
+  parmbl.ida(22) = 0;
+  const float srt = 6.0f, mn = 0.938f, epdmin = mn + 0.3f;
+  for (int kd : {1, 2}) {
+    for (int k = 0; k < 50; ++k) {
+      int kdiffr = kd, nchain = 0, ityp1 = 2, ityp2 = 2, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+      float em1 = mn, em2 = mn;
+      const float pr = std::sqrt(srt * srt / 4 - mn * mn);
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, srt, pr, em1, em2, srt, ityp1, ityp2, 0, -1, -1,
+            0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+      ASSERT_EQ(ic, 2);
+      const float excited = kd == 1 ? em1 : em2, ground = kd == 1 ? em2 : em1;
+      if (excited == mn) continue; // the 50-try fallback
+      EXPECT_EQ(ground, mn) << kd;
+      EXPECT_GE(excited, epdmin - 1e-5f) << kd;
+      EXPECT_LT(em1 + em2, srt - 0.001f) << kd;
+    }
+  }
+}
+
+TEST_F(QmdScatterTest, AnnihilationWhenItsShareFillsTheInelasticCrossSection) {
+  // The annihilation cross section above the inelastic one: every call annihilates, unless
+  // annihilation is switched off (ida(49) = 2), which drops every such collision.
+  parmbl.ida(19) = 0;
+  for (int ida49 : {3, 2}) {
+    parmbl.ida(49) = ida49;
+    for (int k = 0; k < 20; ++k) {
+      int kdiffr = 0, nchain = 0, ityp1 = 99, ityp2 = 2, ltyp1 = -41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = -41, npid2 = 0, ic = 2;
+      float em1 = 0.938f, em2 = 0.938f;
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 2, 1.0f, 0.5f, 2.2f, 0.5f, em1, em2, 2.2f, ityp1, ityp2, 0,
+            0, 0, 0, 0, 0, 0, -1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+      ASSERT_EQ(ic, ida49 == 2 ? 0 : -3) << ida49;
+    }
+  }
+}
+
+// ---- meson resonances -------------------------------------------------------------------------
+
+TEST_F(QmdScatterTest, PionPairFormsTheRhoOnlyInIsospinOneAboveThreshold) {
+  int k1 = 0, k2 = 0;
+  float xs = -1, wav = -1;
+  const float mpi = 0.138f, mrho = 0.77f, grho = 0.154f;
+  // pi+ pi0 at the rho mass: the rho peak 2 (identical-code symmetry) x 1/2 (isospin weight)
+  // x 3 (2J+1) x 1.2234311 / p^2 x 4 (Breit-Wigner at the pole), plus the tails of the heavier
+  // rho states formed from two pions.
+  mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, mrho, xs, wav);
+  const float p = std::sqrt(mrho * mrho / 4 - mpi * mpi);
+  const float peak = 2 * 0.5f * 3 * 1.2234311f / (p * p) * 4;
+  EXPECT_GE(xs, peak * 0.999f);
+  EXPECT_LT(xs, peak * 1.1f);
+  EXPECT_LT(wav, 0.01f * xs); // the rho's channel is a p wave; only the b1 tail is an s wave
+  // Half a width above the pole the energy-dependent width gives about 0.6 of the peak.
+  mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, mrho + grho / 2, xs, wav);
+  const float p2 = std::sqrt((mrho + grho / 2) * (mrho + grho / 2) / 4 - mpi * mpi);
+  EXPECT_GT(xs, 0.4f * peak * p * p / (p2 * p2));
+  EXPECT_LT(xs, 0.8f * peak * p * p / (p2 * p2));
+  // Two positive pions (isospin 2) form nothing; below the two-pion threshold nothing either.
+  mesres(0, 0, 2, 2, 2, 2, k1, k2, 1, 0, 0, mrho, xs, wav);
+  EXPECT_EQ(xs, 0.0f);
+  mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, 2 * mpi - 0.001f, xs, wav);
+  EXPECT_EQ(xs, 0.0f);
+  EXPECT_FALSE(resampling.lresamp);
+}
+
+// ---- string record purge -----------------------------------------------------------------------
+
+TEST_F(QmdScatterTest, PurgeRemovesTheGroupsOfOneIdentity) {
+  struct Line {
+    int k1, k2;
+  };
+  struct Case {
+    const char* name;
+    int ident;
+    std::vector<Line> lines;
+    std::vector<int> kept; // k(.,2) of the lines left, in order
+  };
+  const Case cases[] = {
+      {"group of 5", 5, {{400003, 1}, {400000, 2}, {400005, 3}, {400000, 4}, {0, 5}}, {1, 2, 5}},
+      {"no group of 9", 9, {{400003, 1}, {400000, 2}}, {1, 2}},
+      {"head after head",
+       5,
+       {{400005, 1}, {400006, 2}, {400000, 3}, {400007, 4}, {400000, 5}},
+       {4, 5}},
+      {"few lines, nothing removed", 0, {{400003, 1}, {400000, 2}}, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    zero_record(lujets);
+    int n = 0;
+    for (const auto& l : c.lines) {
+      ++n;
+      lujets.k(n, 1) = l.k1;
+      lujets.k(n, 2) = l.k2;
+      lujets.plund(n, 4) = static_cast<float>(l.k2);
+    }
+    lujets.nlund = n;
+    purglu(c.ident);
+    ASSERT_EQ(lujets.nlund, static_cast<int>(c.kept.size())) << c.name;
+    for (int i = 1; i <= lujets.nlund; ++i) {
+      EXPECT_EQ(lujets.k(i, 2), c.kept[i - 1]) << c.name;
+      EXPECT_EQ(lujets.plund(i, 4), static_cast<float>(c.kept[i - 1])) << c.name;
+    }
+  }
+}
+
+} // namespace
+} // namespace voran::test
