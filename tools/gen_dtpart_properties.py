@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Generates src/records/dtpart_properties.hpp: widths, lifetimes, charges, baryon numbers and
-decay-channel ranges of the 210 particle indices of the dual-parton-model generator's particle
-table (names, masses and PDG codes stay in src/records/dtpart.cpp, which this script reads).
+"""Generates src/records/dtpart_properties.hpp: widths, lifetimes, charges and baryon numbers of
+the 210 particle indices of the dual-parton-model generator's particle
+table (names, masses and PDG codes stay in src/records/dtpart.cpp, which this script reads; the
+decay-channel ranges come with the decay table, tools/gen_hndech.py).
 
 Sources
 -------
@@ -30,8 +31,6 @@ Rules
 * No source gives a width for D*0 / AD*0 (an upper limit only), F*+ / F*- (none), K0 / AK0
   (mixtures of K0S and K0L) and K(1460) (K*+146 .. AK0146: not in the file): width and
   lifetime 0.
-* Decay-channel ranges: k1 = k2 = j for the stable leptons and nucleons; 0 for every other
-  entry until the generator's decay table is built.
 
 Usage: gen_dtpart_properties.py [PDG data directory] [output file]
 """
@@ -162,14 +161,13 @@ CODELESS[210] = (0, 0, 0.0)
 FOLLOW = {51: 3126, 44: 100323, 45: 100313, 46: -100323, 47: -100313, 129: 100443,
           186: 100211, 187: 100111, 188: -100211}
 NO_WIDTH = {24, 25, 123, 126, 127, 128, 190, 191, 192, 193}
-STABLE_CHANNEL = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 133, 134, 135, 136}
 
 
 def main():
     widths = read_mass_width(os.path.join(PDG_DIR, "mass_width_2026.txt"))
     charges = read_charges(os.path.join(PDG_DIR, "particle2026.csv"))
     table = read_table()
-    ga, tau, ich, ibar, k1, k2 = [], [], [], [], [], []
+    ga, tau, ich, ibar = [], [], [], []
     for j, (name, code) in enumerate(table, start=1):
         g = t = 0.0
         if code == 0:
@@ -197,8 +195,6 @@ def main():
         tau.append(t)
         ich.append(q)
         ibar.append(b)
-        k1.append(j if j in STABLE_CHANNEL else 0)
-        k2.append(j if j in STABLE_CHANNEL else 0)
 
     def block(name, kind, vals, fmt):
         lines = []
@@ -213,8 +209,8 @@ def main():
         "// Particle Physics 2026 mass/width file for Monte Carlo programs",
         "// (data/sources/pdg/mass_width_2026.txt.xz, redistributed by the scikit-hep \"particle\"",
         "// package, BSD-3-Clause) and the generator's fixed values; do not edit.",
-        "// Widths (GeV), lifetimes (s), charges, baryon numbers and decay-channel ranges of the",
-        "// generator's particle indices 1..210 (element j - 1 is index j).",
+        "// Widths (GeV), lifetimes (s), charges and baryon numbers of the generator's particle",
+        "// indices 1..210 (element j - 1 is index j).",
         "#pragma once",
         "",
         "namespace voran::dtpart_data {",
@@ -223,8 +219,6 @@ def main():
         block("kLifetime", "double", tau, fmt_d),
         block("kCharge", "int", ich, fmt_i),
         block("kBaryon", "int", ibar, fmt_i),
-        block("kFirstChannel", "int", k1, fmt_i),
-        block("kLastChannel", "int", k2, fmt_i),
         "} // namespace voran::dtpart_data",
     ]
     with open(OUT, "w") as f:

@@ -37,6 +37,8 @@ void dt_scn4ba();
 // Formation-zone cascade of the produced hadrons; lfzc: the residual nuclei are to be
 // completed; irej 1 rejects the attempt.
 void dt_fozoca(bool& lfzc, int& irej);
+// The cascade's first-call banner may be written again (a new run).
+void dt_fozoca_new_run();
 // Final configuration and de-excitation of the residual nuclei; irej 1 rejects the attempt,
 // 2 repeats the residual-nucleus step and this one.
 void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& irej);
@@ -49,6 +51,8 @@ void dt_eva2he(int mo, double& eexcf, int ircl, int& irej);
 // ---- Low-energy and neutrino events -----------------------------------------------------------
 // The event as one hadron-nucleon collision of idproj at momentum ppn on target entry idxtar.
 void dt_hadcol(int idproj, double ppn, int idxtar, int& irej);
+// Its first-call messages may be written again (a new run).
+void dt_hadcol_new_run();
 // The event of a neutrino projectile.
 void dt_eventd(int& irej);
 

@@ -167,15 +167,9 @@ void evvini(const double* /*what*/, std::string_view sdum) {
   evbmei(&g.whtbme(1), cg.sdubme.view());
   evmyqi(&g.whmqmd(1), cg.sdmqmd.view());
   Genthr& t = genthr;
-  const bool knxhdt_unset = t.knxhdt >= kOff, knxiot_unset = t.knxiot >= kOff;
   const bool qmdiot_unset = t.qmdiot >= kOff;
   evqmdi(&g.whrqmd(1), cg.sdrqmd.view());
   evdini(&g.whdpmj(1), cg.sddpmj.view());
-  // Minimal version: the dual-parton-model generator's events are not whole until its cascade
-  // is built: the thresholds evdini gave by default are unset again, so that no interaction
-  // reaches it (thresholds given on the PHYSICS card stay). These two lines go with its cascade.
-  if (knxhdt_unset) t.knxhdt = 1e30;
-  if (knxiot_unset) t.knxiot = 1e30;
   // Minimal version: the QMD generator's events are not whole until every inelastic channel is
   // built: its default threshold is unset again (a given one stays). This line goes with them.
   if (qmdiot_unset) t.qmdiot = 1e30;

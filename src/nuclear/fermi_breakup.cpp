@@ -439,7 +439,9 @@ void frmbrk(int& iares, int& izres, double& amresd, double& excres, double& ekre
       append(l, st, f.amfrbk(st));
       amtot += l.m[i];
     }
-    if (amtot > etotex * 1.000000000000001) {
+    // The fragment masses are single precision: a bag at zero excitation (two protons left
+    // without energy) sums to up to a few 1e-7 of its mass above the double-precision energy.
+    if (amtot > etotex * (1 + 1e-6)) {
       for (const int u : {lunerr, lunout}) {
         rt::write_l(u, " *** Frmbrk: neutron/proton bag, total energy < mass!!", etotex, amtot,
                     iares, izres, l.n);

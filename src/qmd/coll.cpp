@@ -131,7 +131,10 @@ void coll(int ind, int& iforb) {
           isubr = 1;
         }
       }
-      ofshel(isubr, il, ident);
+      // Only a partner still in formation has a formation to complete: the mass check of ofshel
+      // is meant for the hadron formed from a constituent quark, and a bound nucleon that never
+      // formed is off its bare shell by its hole energy.
+      if (isubr != 0) ofshel(isubr, il, ident);
       return true;
     };
     if (!check(i1, ident1, isubr1)) return;

@@ -6,6 +6,7 @@
 // isospins doubled.
 #pragma once
 #include "qmd/qmd_channels.hpp"
+#include "qmd/qmd_relham.hpp" // delten, mscstr, dupdat of the time step
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -91,10 +92,6 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
 
 // ---- services of the channel routines ----------------------------------------------------------
 
-void delten(int icall, float p0tot, float p1tot, float p2tot, float p3tot, float em1, float em2,
-            float& cmeff);
-void mscstr(int imscst, int i1, int i2, int& isccss);
-void dupdat(int ind, float startt);
 void qdrot(int ind, int ident, float bx, float by, float bz);
 int idres(int i, int jswi);
 void mesmes(int& jesant, float srt, float prel, float& xsect, float& em1, float& em2, int& ic,

@@ -1,9 +1,11 @@
 // The particle table of the dual-parton-model generator: names, masses (single-precision values
-// widened to double) and PDG codes of its 210 particle indices; widths, lifetimes, charges,
-// baryon numbers and decay-channel ranges come from the generated dtpart_properties.hpp.
+// widened to double) and PDG codes of its 210 particle indices; widths, lifetimes, charges and
+// baryon numbers come from the generated dtpart_properties.hpp, the decay-channel ranges with the
+// decay table from hndech_data.hpp.
 #include "records/dtpart.hpp"
 
 #include "records/dtpart_properties.hpp"
+#include "records/hndech_data.hpp"
 
 namespace voran {
 
@@ -238,8 +240,8 @@ Dtpart::Dtpart() {
     tau(j) = dtpart_data::kLifetime[j - 1];
     iich(j) = dtpart_data::kCharge[j - 1];
     iibar(j) = dtpart_data::kBaryon[j - 1];
-    k1(j) = dtpart_data::kFirstChannel[j - 1];
-    k2(j) = dtpart_data::kLastChannel[j - 1];
+    k1(j) = hndech_data::kFirstChannel[j - 1];
+    k2(j) = hndech_data::kLastChannel[j - 1];
   }
 }
 

@@ -68,9 +68,10 @@ TEST(DpmParticleTable, GivenWidthsLifetimesAndStableChannels) {
   }
   // A decaying particle has either a lifetime or a width.
   for (int j = 1; j <= 210; ++j) EXPECT_FALSE(t.tau(j) > 0 && t.ga(j) > 0) << j;
+  // Stable particles own one decay channel (the first eleven in their own slot).
   for (int j : {1, 2, 3, 8, 11, 136}) {
-    EXPECT_EQ(t.k1(j), j);
-    EXPECT_EQ(t.k2(j), j);
+    EXPECT_EQ(t.k1(j), t.k2(j)) << j;
+    if (j <= 11) EXPECT_EQ(t.k1(j), j);
   }
 }
 

@@ -210,3 +210,50 @@ TEST_F(LowEnergyCollision, InelasticGeneratorReturnsTheProjectileWhenNothingHapp
 
 } // namespace
 } // namespace voran
+
+namespace voran {
+namespace {
+
+// 10^4 inelastic collisions each of pi+ p, pi- p, K+ p, K- p, p p and pbar p at 1, 2 and
+// 4 GeV/c on a moving proton, through the decay table of the generator's particles: only
+// stable hadrons leave, charge and baryon number are those of the pair in every collision,
+// the four-momentum within 0.01 GeV, and most collisions produce more than two particles.
+TEST_F(LowEnergyCollision, InelasticCollisionsOfEveryProjectileConserve) {
+  constexpr int kCollisions = 10000;
+  const int projectiles[] = {13, 14, 15, 16, 1, 2};
+  const double momenta[] = {1.0, 2.0, 4.0};
+  for (int ip : projectiles)
+    for (double p : momenta) {
+      SCOPED_TRACE(std::to_string(ip) + " at " + std::to_string(p));
+      int made = 0, many = 0;
+      const int q0 = dtpart.iich(ip) + 1, b0 = dtpart.iibar(ip) + 1;
+      for (int k = 0; k < kCollisions; ++k) {
+        double ppr[5], pta[5];
+        pair(ip, p, 1, ppr, pta);
+        int irej = -1;
+        dt_toskun(ip, ppr, 1, pta, 1, irej);
+        ASSERT_NE(irej, 1);
+        if (irej == 2) continue;
+        ++made;
+        many += dtcapa.nfsp > 2;
+        double sum[4] = {0, 0, 0, 0};
+        int q = 0, b = 0;
+        for (int i = 1; i <= dtcapa.nfsp; ++i) {
+          const int id = dtcapa.idfsp(i);
+          ASSERT_GE(id, 1);
+          ASSERT_LE(id, 23);
+          for (int j = 0; j < 4; ++j) sum[j] += dtcapa.pfsp(j + 1, i);
+          q += dtpart.iich(id);
+          b += dtpart.iibar(id);
+        }
+        ASSERT_EQ(q, q0) << k;
+        ASSERT_EQ(b, b0) << k;
+        for (int j = 0; j < 4; ++j) ASSERT_NEAR(sum[j], ppr[j] + pta[j], 0.01) << j << " " << k;
+      }
+      EXPECT_GT(made, kCollisions * 9 / 10);
+      EXPECT_GT(many, made / 2);
+    }
+}
+
+} // namespace
+} // namespace voran

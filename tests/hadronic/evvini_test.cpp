@@ -203,39 +203,21 @@ TEST_F(ModelInitialisation, HeavyIonBeam) {
 namespace voran {
 namespace {
 
-// The generators' start-up gives default thresholds, which are unset again until their events
-// are whole; thresholds given by the user stay, raised to the model's lowest energy.
-TEST_F(ModelInitialisation, DefaultGeneratorThresholdsAreUnsetAgainGivenOnesStay) {
+// The generators' start-up gives default thresholds: the dual-parton-model generator's stay
+// (ions above 5 GeV per nucleon and hadrons above 20 TeV reach it), the QMD generator's is
+// unset again until its events are whole; thresholds given by the user stay, raised to the
+// model's lowest energy.
+TEST_F(ModelInitialisation, DefaultDualPartonThresholdsStayQmdOneIsUnsetGivenOnesStay) {
   test::Saved<Genthr> gt{genthr};
   genflg.levpgn = true;
-  ncdtrd_reset();
-  enrg_reset();
-  evprtn_reset();
+  auto fresh = [] {
+    ncdtrd_reset();
+    enrg_reset();
+    evprtn_reset();
+  };
   genthr = Genthr{};
-  evvini(what_, "        ");
-  EXPECT_GE(genthr.knxhdt, 1e30);
-  EXPECT_GE(genthr.knxiot, 1e30);
-  EXPECT_GE(genthr.qmdiot, 1e30);
-  rt::close_all_units();
-  const std::string out = slurp("fort.11");
-  EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"), std::string::npos);
-  EXPECT_EQ(out.find("Minimum kinetic energy for KANLIX"), std::string::npos);
-  // A QMD threshold from the PHYSICS card stays, raised to the model's lowest energy.
-  genthr = Genthr{};
-  genthr.qmdiot = 0.03;
-  ncdtrd_reset();
-  enrg_reset();
-  evprtn_reset();
-  evvini(what_, "        ");
-  EXPECT_EQ(genthr.qmdiot, 0.0501);
-  EXPECT_GE(genthr.knxiot, 1e30);
-  // A dual-parton-model threshold from the PHYSICS card stays; the generator can then be
-  // reached, which needs the host's Glauber tables.
-  genthr = Genthr{};
-  genthr.knxiot = 3.0;
-  ncdtrd_reset();
-  enrg_reset();
-  evprtn_reset();
+  fresh();
+  // The generator can be reached, which needs the host's Glauber tables.
   if (initgl() != 1) {
     testing::internal::CaptureStdout();
     EXPECT_THROW(evvini(what_, "        "), rt::Stop);
@@ -243,8 +225,29 @@ TEST_F(ModelInitialisation, DefaultGeneratorThresholdsAreUnsetAgainGivenOnesStay
     return;
   }
   evvini(what_, "        ");
+  EXPECT_EQ(genthr.knxhdt, 20000.0);
+  EXPECT_EQ(genthr.knxiot, 5.0);
+  EXPECT_GE(genthr.qmdiot, 1e30);
+  EXPECT_EQ(genthr.emxhio, 1e30);
+  rt::close_all_units();
+  const std::string out = slurp("fort.11");
+  EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"), std::string::npos);
+  EXPECT_NE(out.find("    Minimum kinetic energy for KANLIX:    5.000    "), std::string::npos)
+      << out;
+  // A QMD threshold from the PHYSICS card stays, raised to the model's lowest energy.
+  genthr = Genthr{};
+  genthr.qmdiot = 0.03;
+  fresh();
+  evvini(what_, "        ");
+  EXPECT_EQ(genthr.qmdiot, 0.0501);
+  EXPECT_EQ(genthr.knxiot, 5.0);
+  // A dual-parton-model threshold from the PHYSICS card stays.
+  genthr = Genthr{};
+  genthr.knxiot = 3.0;
+  fresh();
+  evvini(what_, "        ");
   EXPECT_EQ(genthr.knxiot, 3.0);
-  EXPECT_GE(genthr.knxhdt, 1e30);
+  EXPECT_EQ(genthr.knxhdt, 20000.0);
 }
 
 } // namespace

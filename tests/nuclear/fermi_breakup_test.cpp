@@ -337,6 +337,21 @@ TEST_F(FermiBreakUp, NucleonBagsAndUnstableFragments) {
     EXPECT_NEAR(sx, 0, 1e-12);
   }
   {
+    // Two protons without excitation whose mass, from double-precision nuclear masses, lies a
+    // few 1e-7 below the sum of the single-precision fragment masses: both at rest, no stop.
+    clear_products();
+    int a = 2, z = 2;
+    double am = 2.0 * f.amfrbk(2) * (1 - 2e-7), ex = 0, e = 0, p[3] = {0, 0, 0};
+    const auto r = test::run(
+        [&] { frmbrk(a, z, am, ex, e, p[0], p[1], p[2], pt, ist, ism, 0, khy, bhy, ok); });
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(a, 0);
+    ASSERT_EQ(evaprd.nprtev(2), 2);
+    EXPECT_EQ(evaprd.eprtev(1, 2), 0);
+    EXPECT_EQ(evaprd.eprtev(2, 2), 0);
+  }
+  {
     // Beryllium-8 in its ground state: two helium-4 nuclei, moving with the nucleus.
     clear_products();
     int a = 8, z = 4;
