@@ -28,9 +28,8 @@ constexpr int kJspn[10] = {1, 3, 1, 1, 5, 5, 3, 1, 3, 7};
 constexpr float kEmca[5] = {1.835f, 1.82f, 2.04f, 1.945f, 2.13f};
 constexpr int kJspc[5] = {1, 3, 5, 5, 7};
 
-// Representative string-package code of each baryon and meson family.
+// Representative string-package code of each baryon family.
 constexpr int kBarCode[8] = {61, 41, 57, 43, 46, 65, 68, 70};
-constexpr int kMesCode[8] = {17, 24, 25, 18, 27, 34, 35, 28};
 
 // Weight of state j of family idn at mass em; false for a family without states.
 bool state_weight(int idn, int ibrnch, int j, float em, float& dcrat, float& bwig) {
@@ -174,33 +173,6 @@ int mbafnd(int ibar, float em) {
       probs += prob[i];
     }
   }
-  return choose(prob, n, probs);
-}
-
-int mmefnd(int imes, float em) {
-  if (imes < 1 || imes > 8) {
-    errex("mmefnd abort: wrong imes input");
-    return 9999;
-  }
-  const Bresbk& bb = bresbk;
-  const int n = bb.mxmsta(imes);
-  float limit = 1.6f;
-  if (imes == 4 || imes == 8) limit = 1.75f;
-  if (imes == 3 || imes == 7) limit = 1.9000001f;
-  if (em > limit) return -1;
-  float prob[12] = {};
-  float probs = 0;
-  for (int i = 1; i <= n; ++i) {
-    if (bb.jspmes(i, imes) >= 0 && em > bb.emmmin(imes)) {
-      const float g = widr(i, kMesCode[imes - 1], em);
-      if (g > cvalbk.cvalu0) {
-        const float d = em - bb.emmesr(i, imes);
-        prob[i] = float(bb.jspmes(i, imes) + 1) * g / (d * d + 0.25f * g * g);
-        probs += prob[i];
-      }
-    }
-  }
-  if (probs == cvalbk.cvalu0) return 9999;
   return choose(prob, n, probs);
 }
 
