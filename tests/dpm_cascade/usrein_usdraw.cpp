@@ -279,10 +279,14 @@ void usdraw(const int& icode, const int& /*mreg*/, const double& /*xsco*/, const
     ++charge_kept;
     charge = true;
   }
+  // Rounding of a few hundred entries through the conversion and de-excitation: 1e-8 of the
+  // energy (a few keV at 400 GeV).
   const bool closed =
-      charge && b.a == part.ibar(h) + rn.ibtar && std::fabs(b.e - e0) <= 1e-9 * e0 &&
-      std::hypot(b.px - k.pla * k.txx, b.py - k.pla * k.tyy, b.pz - k.pla * k.tzz) <= 1e-9 * e0;
-  unbalanced += !closed;
+      charge && b.a == part.ibar(h) + rn.ibtar && std::fabs(b.e - e0) <= 1e-8 * e0 &&
+      std::hypot(b.px - k.pla * k.txx, b.py - k.pla * k.tyy, b.pz - k.pla * k.tzz) <= 1e-8 * e0;
+  if (!closed && ++unbalanced <= 3)
+    std::printf(" DPMCASCADE interaction %d: charge %d/%d baryons %d/%d energy %.9g/%.9g\n",
+                dpm_events, b.z, part.ich(h) + rn.ichtar, b.a, part.ibar(h) + rn.ibtar, b.e, e0);
 }
 
 void ftelos() {
