@@ -1,14 +1,17 @@
 // Level and mass of an excited baryon.
 #include "oldstring/oldstring.hpp"
-#include "qmd/qmd_scatter.hpp"
+#include "qmd/qmd_channels.hpp"
+#include "records/bresbk.hpp"
 
 namespace voran {
 
-// Minimal version: every draw gives the ground state (level 0) with the table mass of the code;
-// the resonance levels and Breit-Wigner masses of the baryon families replace it.
-int kresb(int, int, int, int, int kfbar, float& embar) {
-  embar = ulmass(0, kfbar);
-  return 0;
+// Minimal version: the lowest admissible level at its pole mass (the tabulated mass of the
+// code for the ground state); the Breit-Wigner level and mass draws of the resonance package
+// replace it.
+int kresb(int /*igfix*/, int idn, int minv, int /*maxv*/, int kfbar, float& embar) {
+  const int lev = minv < 0 ? 0 : minv;
+  embar = lev == 0 || idn < 1 || idn > 8 ? ulmass(1, kfbar) : bresbk.embarr(lev, idn);
+  return lev;
 }
 
 } // namespace voran
