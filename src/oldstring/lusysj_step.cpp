@@ -79,7 +79,7 @@ Flow first_step_options(int i) {
   if (s.px[s.jt] != 0.0f || s.py[s.jt] != 0.0f) errex("lusysj:iop7=1  with init pt");
   const int iflfb = s.iflf[s.jr];
   const int iflfa = s.iflf[s.jt];
-  const int kswi = (luopt1.iprbcq != 0 || s.jdeltq != 0 || iopt(11) != 0) ? 2 : 1;
+  int kswi = (luopt1.iprbcq != 0 || s.jdeltq != 0 || iopt(11) != 0) ? 2 : 1;
   int iflb = 0, ifla = 0, ifl3 = 0;
   float ptx = 0.0f, pty = 0.0f;
   bresdc(s.imany, iflfb, iflfa, iopt(10), luopt1.mbfix, kswi, iopt(12), iopt(13), luopt1.klbold,

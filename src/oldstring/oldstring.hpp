@@ -47,10 +47,16 @@ void ludecy(int ip);
 void lusysj(int ip);
 // Independent fragmentation of the jet on line ip.
 void luonej(int ip);
+// Azimuth of the point (x, y) in (-pi, pi], accurate near both axes.
+float ulangl(float x, float y);
 // Independent fragmentation of the jet system at ip with flavour, momentum and energy restored.
 void lucons(int ip);
-// Listings: -1 the banner once per run.
+// Listings: -1 the banner, 0..2 and 10..12 the event record (short or extended; 1, 11 with a
+// sum line, 2, 12 with the lines after nlund), 3 particle data, 4 parton data, 5 parameters.
 void lulist(int mlist);
+// Quantity j of line i (i = 0: of the whole event): momenta, masses, charge, angles,
+// rapidities and scaled momenta.
+float plu(int i, int j);
 
 // --- Samplers ---
 // New flavour ifl4 at a break next to ifl1 (ifl3 = 0) and the hadron kf they form; ifl2 != 0

@@ -6,11 +6,12 @@
 namespace voran {
 
 // Breaks a low-mass string end into a baryon (possibly a resonance) and a meson; imany = 1 asks
-// for ordinary fragmentation instead (kfbar = kfmes = 0).
-void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int kswi, int ida53, int ida55,
-            int klbol, int klmol, float emstr, float emda, float emdb, int& kfbar, int& kfmes,
-            int& kmltba, int& kmltme, int& iflb, int& ifla, int& ifl3, int& kdfr, float& embar,
-            float& emmes, float& ptx, float& pty);
+// for ordinary fragmentation instead (kfbar = kfmes = 0). kswi 2 falls back to 1 and ida55 to 0
+// (no two-body suppression) when the incoming pair is heavier than the string.
+void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, int ida53,
+            int& ida55, int klbol, int klmol, float emstr, float emda, float emdb, int& kfbar,
+            int& kfmes, int& kmltba, int& kmltme, int& iflb, int& ifla, int& ifl3, int& kdfr,
+            float& embar, float& emmes, float& ptx, float& pty);
 // Multiplet of the baryon kfbar (negative: rejected, draw a new flavour) and its mass embar;
 // may change kfbar.
 int mlt810(int& kfbar, float& embar);

@@ -399,7 +399,7 @@ float rule6(int iswel, float s, int icl, int t1, int t2, int n1, int n2, bool& f
       iswap(i1, i2);
       iswap(m1, m2);
     }
-    piynkb(i1, m1, i2, m2, 0, 4, s, sx);
+    sx = piynkb(i1, m1, i2, m2, 0, 4, s, 0.0f); // channel 4 takes no momentum ratio
     return true;
   };
   if (iswel == 0) {

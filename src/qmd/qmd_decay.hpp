@@ -58,7 +58,5 @@ void qdrot(int ind, int ident, float bx, float by, float bz);
 // --- Services of the string steps that the decays call ---
 // Fragments the string particle in slot ind (ntag < 0: blocked).
 void jetdec(int ind, int& ntag);
-// Colour ropes of the string segments listed in rop1bk.
-void tube();
 
 } // namespace voran

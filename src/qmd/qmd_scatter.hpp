@@ -5,6 +5,7 @@
 // services of the channel routines that the driver calls. Energies GeV, cross sections mb,
 // isospins doubled.
 #pragma once
+#include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_relham.hpp" // delten, mscstr, dupdat of the time step
 #include "runtime/array.hpp"
 
@@ -92,16 +93,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
 // ---- services of the channel routines ----------------------------------------------------------
 
 void qdrot(int ind, int ident, float bx, float by, float bz);
-int kresb(int igfix, int idn, int minv, int maxv, int kfbar, float& embar);
-int kresm(int jqqb, int igfix, int& idn, int minv, int maxv, int& kfmes, float& emmes);
 int idres(int i, int jswi);
-int mbafnd(int ibar, float em);
-int mmefnd(int imes, float em);
-void cmass(float srt, float pr, float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt,
-           int icltyp, int& npid1, int& npid2, int& ic);
-void kmass(float s, float pr, float& em1, float& em2, float& em3, float& em4, int& ityp1,
-           int& ityp2, int& ityp3, int& ityp4, int ichank, int& npid1, int& npid2, int& npid3,
-           int& npid4, int& ic, int icltyp, int& nop, int nscop, int nonstr);
 void mesmes(int& jesant, float srt, float prel, float& xsect, float& em1, float& em2, int& ic,
             int kmulo1, int ltypo1, int kmulo2, int ltypo2, int& kmuln1, int& ltypn1, int& kmuln2,
             int& ltypn2, int& iswave, int iswi);
@@ -116,26 +108,5 @@ void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int& idcid1, i
 void mescon(int ires, int m, int& kmult, int& kf);
 void cohere(int iclcod, int lcha, int idtres, float srt, float pr, float emres, float gamt,
             float& sumtsq);
-void plasto(float em1, int jesant, int ityp1, int npid1, int& istor);
-void chains(int& nchain, float& p1plus, float& p1mins, float& p2plus, float& p2mins, float epdmin,
-            float etdmin, float pplus, float pminus, float& em1red, float& em2red, float& em1new,
-            float& em2new, float srt);
-float cqpfrc(int icho);
-void angin(float s, float pr, float prold, int icltyp, float& t1, float& c1);
-void angnp(int& iang, float srt, float& c1, float& t1);
-float slopet(int icltyp, float pr, float s, float emm, float sig);
-void emexc(int kf, float em1, float& epdmin, float& epmin, float& em1min);
-void torsts(float w, int id, int& izpl, int& izmi, float& x1, float& x3, int& kt);
-void getifo(int ikat, int i, int it, int im, int& itp, int& npd, float& em);
-void getpar(float srt, float& p1, float& p2, float& p3, float& psf, float& vkkq, float& arat,
-            int iy, int ik, float em1, float em2, float em3);
-void gpair(int icltyp, int ityp1, int npid1, float em1, int ityp2, int npid2, float em2, int& itp1,
-           int& npd1, float& e1, int& itp2, int& npd2, float& e2, int& itp3, int& npd3, float& e3,
-           int& itp4, int& npd4, float& e4, int ikinp, int iflg, rt::Vec<float, 99>& sigin, int& k,
-           int nscop, float srt, float& par, float& arat);
-void crss2hl(float s, float tblsft, int iofs, float& sintot);
-void trobo(int idec, int imin, int imax, float the, float phi, float bex, float bey, float bez);
-void fill12(int& ityp1, int& ityp2, int& npid1, int& npid2, int itypi, int npidi, float& em1,
-            float& em2, float srt);
 
 } // namespace voran

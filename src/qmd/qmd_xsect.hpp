@@ -42,14 +42,15 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
 // Nucleon-Delta to nucleon-nucleon cross section for a Delta of mass emdlt.
 void wqdnnn(float srt, float prel, float emdlt, float& wqout);
 
-// Strangeness exchange between antikaon-nucleon and pion-hyperon, channel jnum.
-void piynkb(int i1, int m1, int i2, int m2, int itot, int jnum, float srt, float& pin);
+// Strangeness exchange between antikaon-nucleon and pion-hyperon, channel jnum, for the
+// incoming c.m. momentum pin.
+float piynkb(int i1, int m1, int i2, int m2, int itot, int jnum, float srt, float pin);
 
 // Estimated resonance-formation cross section of class icho.
 float xsesti(int icho, float s, float pr, float strrat, int ireco, int mstr, int icollc);
 
-// Breit-Wigner weight of state ires of family idn (1 Delta, 2 N*, 5 Xi*) at mass em
-// (irand = 1), or a state drawn by these weights returned in ires (irand = -1).
+// Breit-Wigner weight of state ires of family idn (1 Delta, 2 N*, 5 cascade) at mass em;
+// irand = -1 draws the state into ires (999 when every weight is 0).
 void bwdist(int idn, int irand, float em, int& ires, int ibrnch, float& dcrat, float& bwig);
 
 // Channel set-up of a meson-baryon pair (meson first).

@@ -10,17 +10,19 @@
 
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_decay.hpp"
-#include "qmd/qmd_relham.hpp"
-#include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_relham.hpp"
+#include "qmd/qmd_ropes.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
 #include "records/qmddec.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
+#include "records/ropes.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

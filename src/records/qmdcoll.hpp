@@ -2,6 +2,7 @@
 // the partners, the sea-quark chains of an inelastic collision, the strangeness-channel
 // summaries of a baryon pair, and the partial widths and total width of a meson resonance.
 #pragma once
+#include "records/cohebk.hpp" // channels of the current meson resonance
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -34,14 +35,6 @@ struct Sigsum {
   rt::FArray<float, rt::Dim{1, 99}, rt::Dim{1, 4}> empar{}, itpar{}, nppar{};
 };
 inline Sigsum sigsum;
-
-// Partial widths (GeV) of the channels of the current meson resonance and the channel codes
-// handed to the coherent sum.
-struct Cohebk {
-  rt::Vec<float, 10> pchan{};
-  rt::Vec<int, 10> ncha{};
-};
-inline Cohebk cohebk;
 
 // Total width (GeV) of a meson resonance for the decay routines.
 struct Gamrbk {

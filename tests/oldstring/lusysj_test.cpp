@@ -243,10 +243,12 @@ TEST_F(LusysjTest, SystemsCloseFlavourChargeEnergyAndMomentum) {
          su3mix.angmxv = 0.6161f;
        },
        [] { store_pair(501, 521, 10.0); }},
-      {"u ud, end resonance asked, ordinary fragmentation (iopt(7) = 1)",
+      {"u ud, low-mass end broken into a baryon and a meson (iopt(7) = 1, isospin 1/2)",
        [] { ludat1.mst(11) = 0; },
        [] {
          luopt1.iopt(7) = 1;
+         luopt1.iopt(10) = 2;
+         luopt1.isot = -1;
          store_pair(501, 521, 6.0);
        }},
       {"u ud, quark tag in the diquark (icqq = 1)", [] { luopt1.icqq = 1; },

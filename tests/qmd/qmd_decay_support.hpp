@@ -13,6 +13,7 @@
 #include "records/lujets.hpp"
 #include "records/qmddec.hpp"
 #include "records/qmdxs.hpp"
+#include "records/ropes.hpp"
 
 namespace voran::test {
 

@@ -269,9 +269,12 @@ TEST_F(QmdScatterTest, LikeNucleonsBelowThePionThresholdHaveNoChannel) {
 TEST_F(QmdScatterTest, NucleonPairsHaveTheirResonanceChannelsAndStrangenessAboveThem) {
   // pp (8 resonance channels) and np (11): at 3 GeV the strangeness channels follow them (closed
   // here, but numbered); above snnlim (4.1 GeV) nothing is appended.
+  // The kaon-pair channels come last (pp 3, np 6, both roles of the unlike pair); nscop ends
+  // as the number before them, so that the flavour-changing final states find the last
+  // associated-production channel.
   struct Case {
-    int icltyp, ityp1, ityp2, nres;
-  } cases[] = {{3, 2, 2, 8}, {2, 1, 2, 11}};
+    int icltyp, ityp1, ityp2, nres, npair;
+  } cases[] = {{3, 2, 2, 8, 3}, {2, 1, 2, 11, 6}};
   for (const auto& c : cases) {
     for (float s : {3.0f, 4.5f}) {
       const float pr = std::sqrt(s * s / 4 - 0.938f * 0.938f);
@@ -286,7 +289,8 @@ TEST_F(QmdScatterTest, NucleonPairsHaveTheirResonanceChannelsAndStrangenessAbove
         sum += sigin(k);
       }
       if (s < 4.1f) {
-        EXPECT_EQ(nscop, c.nres) << c.icltyp;
+        EXPECT_GT(nscop, c.nres) << c.icltyp;
+        EXPECT_EQ(nscop, icnum - 1 - c.npair) << c.icltyp;
         EXPECT_GT(icnum, c.nres + 1) << c.icltyp;
         EXPECT_GT(sum, 0.0f) << c.icltyp; // nucleon-Delta excitation is open
       } else {

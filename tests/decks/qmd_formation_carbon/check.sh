@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Carbon ions of 1 GeV per nucleon on a 2 cm carbon target without a PHYSICS card: the default
-# thresholds send these ion-ion events to the QMD generator (its version report appears once on
+# Carbon ions of 1 GeV per nucleon on a 2 cm carbon target with the QMD threshold set on the
+# PHYSICS card: these ion-ion events go to the QMD generator (its version report appears once on
 # its unit 21), every event passes the generator's conservation check (no attempt is reported
 # for a failed check), the pion yields are written, and a second run from the same seeds
 # repeats the first.
