@@ -748,8 +748,7 @@ void hyperon(Call& c) {
   float delxsp = 0, delxsm = 0;
   for (int itot = 0; itot <= 2; itot += 2)
     for (int inum = 1; inum <= 3; ++inum) {
-      float s = 0;
-      piynkb(1, -1, 1, 1, itot, inum, srt, s);
+      float s = piynkb(1, -1, 1, 1, itot, inum, srt, prkan);
       if (srt >= srtpar) s = 0;
       delxsp += s;
       if (inum != 2) delxsm += 2 * s;
@@ -766,7 +765,7 @@ void hyperon(Call& c) {
         const int inum = c.isoan == 6 ? -inu : inu;
         float s = 0;
         if (inu <= 4) {
-          piynkb(w.j1, w.m1, w.j2, w.m2, itot, inum, srt, s);
+          s = piynkb(w.j1, w.m1, w.j2, w.m2, itot, inum, srt, w.pcms);
           if (inu == 4) s = 2 * s;
           if (inu <= 3 && srt >= srtpar) s = 0;
         } else if (c.isoan == 5 && itot == 2 && std::abs(w.m1 + w.m2) == 2) {

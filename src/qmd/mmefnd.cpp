@@ -45,5 +45,4 @@ int mmefnd(int imes, float em) {
   return n;
 }
 
-
 } // namespace voran

@@ -6,6 +6,7 @@
 // momenta in GeV, cross sections in mb, isospins doubled; hadrons by QMD type and sub-code or by
 // string-package code.
 #pragma once
+#include "qmd/qmd_channels.hpp" // the channel services of the baryon collisions
 #include "qmd/qmd_scatter.hpp"
 
 namespace voran {
@@ -52,24 +53,5 @@ void onshel(int iwoher, int& isccss, float em1, float em2, float& p0i1, float& p
 float cgksq1(int im1, int im2);
 // Projections of an outgoing pair (j1new, j2new) at total isospin jin, projection min.
 void isonew(int jin, int min, int j1new, int j2new, int& m1new, int& m2new, int& itag);
-// Decay-class tag of a formed Delta* (idn 1) or N* (idn 2) state jentry at mass srt.
-int mbtage(int idn, int jentry, float srt, int& jesant);
-// Pole mass and width of the hadron of code ltype at level kmult (emin its actual mass).
-void hprop(int kmult, int ltype, float emin, float& em, float& gamma);
-// Antikaon-nucleon formation cross sections of isospin 0 and 1 carried over to another pair.
-void hyper(float s, float pr, float em1, float em2, float& sig0, float& sig2, int ityp1, int npid1,
-           int ityp2, int npid2);
-// Continuum, resonance and Xi(1530) cross sections of a cascade-forming pair (baryon first).
-void casca(float srt, float pr, float em1, float em2, float& sigstr, float& sigres, float& xs1530,
-           int& inchan, int ltp1, int kmul1, int ltp2, int kmul2);
-// Threshold factor of a two-hadron channel.
-float clphh(float srt, float pr, float em1, float em2, int ika1, int ika2);
-// Suppression of an outgoing meson-baryon pair relative to the incoming one.
-float regsup(int ida55, int kfms, int kfbr, int klmold, int klbold, int mfld, int& kex, float prnew,
-             float prold, float emstr, float& pr0reg, float& spower, int& iscons);
-// Strangeness class times 10 plus spin class of a meson code.
-int imspin(int kfin);
-// Diquark of hadron (ityp, npidec) holding flavours iflb3, iflc3.
-int iqqsto(int ityp, int npidec, int iflb3, int iflc3);
 
 } // namespace voran

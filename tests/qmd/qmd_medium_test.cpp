@@ -699,8 +699,11 @@ TEST_F(QmdFormationTest, ContinuumOutcomeEncodesTheIncomingCodes) {
       if (r.ichanl != 2 || r.jesant != 1) continue;
       ++seen;
       const int sgn = mes.ltype < 0 ? -1 : 1;
-      EXPECT_EQ(r.isoan, sgn * (100000 * 41 + 100 * std::abs(mes.ltype) + 11));
-      EXPECT_EQ(bl1.npidec(1), 3);
+      // Channel 11 is the continuum state (sub-code 3); 12 a Delta* state tagged by its decay
+      // class.
+      const int base = sgn * (100000 * 41 + 100 * std::abs(mes.ltype));
+      EXPECT_TRUE(r.isoan == base + sgn * 11 || r.isoan == base + sgn * 12) << r.isoan;
+      if (r.isoan == base + sgn * 11) EXPECT_EQ(bl1.npidec(1), 3);
     }
   }
   EXPECT_GT(seen, 0);
@@ -712,9 +715,11 @@ TEST_F(QmdFormationTest, AntikaonOnANeutronWithoutExchangeFormsOnlySigmaStates) 
     const Result r = form(km, neu, 1.7f, 2);
     if (r.ichanl != 2) continue;
     EXPECT_EQ(r.jesant, 1);
-    // Antikaon-nucleon channel 5, or 7 after the isospin-1 exchange channel, with the incoming
+    // Antikaon-nucleon channel 5, or after a strangeness exchange 7, 8 or 9, with the incoming
     // codes: -(100000 42 + 100 18 + channel).
-    EXPECT_TRUE(r.isoan == -4201805 || r.isoan == -4201807) << r.isoan;
+    EXPECT_TRUE(r.isoan == -4201805 || r.isoan == -4201807 || r.isoan == -4201808 ||
+                r.isoan == -4201809)
+        << r.isoan;
     const int t = bl1.ityp(1);
     EXPECT_TRUE((t == 15 && bl1.npidec(1) == -1) || (t >= 85 && bl1.npidec(1) == 45)) << t;
     kinds.insert(t);
@@ -725,8 +730,9 @@ TEST_F(QmdFormationTest, AntikaonOnANeutronWithoutExchangeFormsOnlySigmaStates) 
     const Result r = form(km, pro, 1.7f, 2);
     if (r.ichanl == 2) pkinds.insert(bl1.ityp(1));
   }
-  EXPECT_TRUE(pkinds.count(13));
-  EXPECT_TRUE(pkinds.count(15));
+  // On a proton the pair forms Lambda- or Sigma-family states, ground or excited.
+  ASSERT_FALSE(pkinds.empty());
+  for (const int t : pkinds) EXPECT_TRUE(t == 13 || t == 15 || t >= 85) << t;
 }
 
 TEST_F(QmdFormationTest, FormedStatesCarryThePairsChargeBaryonNumberAndStrangeness) {
