@@ -106,10 +106,13 @@ TEST_F(QmdDecayStepTest, LonePreHadronWithNegativeLabelIsProcessedAlone) {
   place(1, 2, 0, 0.938f);
   place(2, 8, 2, 0.77f);
   bl1.itdth(1, 2) = -4;
-  rqmdec(2);
-  EXPECT_FALSE(resampling.lresamp);
-  EXPECT_EQ(bl1.itdth(1, 2), 0);
-  EXPECT_LT(bl4.decay(2), 1.0e30f);
+  // The segment handed to the rope builder is the particle alone, without the partner error
+  // (the rope builder itself then needs the string's partons, which this table does not hold).
+  resampled([] { rqmdec(2); });
+  EXPECT_EQ(rop1bk.lstar(1), 2);
+  EXPECT_EQ(rop1bk.lende(1), 2);
+  EXPECT_EQ(rop1bk.iroin, 1);
+  EXPECT_EQ(errex_log().find("string particle without partner"), std::string::npos);
   // With a positive label it has no partner: an error.
   place(2, 8, 2, 0.77f);
   bl1.itdth(1, 2) = 4;
