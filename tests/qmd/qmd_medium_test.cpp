@@ -699,11 +699,12 @@ TEST_F(QmdFormationTest, ContinuumOutcomeEncodesTheIncomingCodes) {
       if (r.ichanl != 2 || r.jesant != 1) continue;
       ++seen;
       const int sgn = mes.ltype < 0 ? -1 : 1;
-      // Channel 11 is the continuum state (sub-code 3); 12 a Delta* state tagged by its decay
-      // class.
+      // Channel 11 is the continuum state (sub-code 3); 12 to 16 a resonance state tagged by
+      // the decay class of its family.
       const int base = sgn * (100000 * 41 + 100 * std::abs(mes.ltype));
-      EXPECT_TRUE(r.isoan == base + sgn * 11 || r.isoan == base + sgn * 12) << r.isoan;
-      if (r.isoan == base + sgn * 11) EXPECT_EQ(bl1.npidec(1), 3);
+      const int c = sgn * (r.isoan - base);
+      EXPECT_TRUE(c >= 11 && c <= 16) << r.isoan;
+      if (c == 11) EXPECT_EQ(bl1.npidec(1), 3);
     }
   }
   EXPECT_GT(seen, 0);

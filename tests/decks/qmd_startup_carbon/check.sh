@@ -4,7 +4,7 @@
 # table compression once each; per attempt the table reset, the switch listing and, on unit
 # 27, the driver's line after the end of event with the attempt's collision counts and its
 # running number 1, 2, ...; an attempt with a collision that was not Pauli-blocked is
-# accepted, the others are repeated.
+# accepted, the others are repeated; an attempt abandoned through the error exit is reset too.
 set -u
 work=$1
 python3 - "$work/fort.26" "$work/fort.27" <<'PY' || exit 1
@@ -23,6 +23,10 @@ if accepted < 100:
     sys.exit(f"unit 27: {accepted} accepted attempts for 100 primaries")
 def count(s):
     return sum(s in l for l in lines)
+# An attempt the generator abandons through its error exit (resampling) is reset and listed
+# too, but never reaches the end of event.
+resampled = count("-8- errex is called with error message")
+n += resampled
 want = {
     "-8- relativistic quantum molecular dynamics": 1,
     "-8- i n i t  initializes the particles coordinates": 1,
