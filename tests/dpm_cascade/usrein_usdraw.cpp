@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/dpm_records_kept.hpp"
 #include "dpm/dpm_events.hpp"
 #include "dpm/event_stages.hpp"
 #include "records/dtchai.hpp"
@@ -49,14 +50,6 @@
 namespace voran {
 
 namespace {
-
-template <typename R>
-struct Keep {
-  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
-  ~Keep() { ref = *copy; }
-  R& ref;
-  std::unique_ptr<R> copy;
-};
 
 bool ok = true;
 
@@ -214,37 +207,7 @@ void usrein() {
   if (done) return;
   done = true;
   {
-    Keep<Rm64cm> k0(rm64cm);
-    Keep<Dtevt1> k1(dtevt1);
-    Keep<Dtevt2> k2(dtevt2);
-    Keep<Dtevno> k3(dtevno);
-    Keep<Dtprta> k4(dtprta);
-    Keep<Dtltra> k5(dtltra);
-    Keep<Dtgpro> k6(dtgpro);
-    Keep<Dtglxs> k7(dtglxs);
-    Keep<Dtglam> k8(dtglam);
-    Keep<Dtglgp> k9(dtglgp);
-    Keep<Dtmodl> k10(dtmodl);
-    Keep<Dtglif> k11(dtglif);
-    Keep<Dtglcp> k12(dtglcp);
-    Keep<Dtnuco> k13(dtnuco);
-    Keep<Dtsta3> k14(dtsta3);
-    Keep<Dtsta1> k15(dtsta1);
-    Keep<Dtnpot> k16(dtnpot);
-    Keep<Hnthre> k17(hnthre);
-    Keep<Dtflg1> k18(dtflg1);
-    Keep<Dtflg3> k19(dtflg3);
-    Keep<Dtdpmx> k20(dtdpmx);
-    Keep<Dtdpm0> k21(dtdpm0);
-    Keep<Dtdpmi> k22(dtdpmi);
-    Keep<Dtdpmf> k23(dtdpmf);
-    Keep<Dtchsy> k24(dtchsy);
-    Keep<Dtsta2> k25(dtsta2);
-    Keep<Dtrejc> k26(dtrejc);
-    Keep<Dtpaul> k27(dtpaul);
-    Keep<Dtwoun> k28(dtwoun);
-    Keep<Dtrnu1> k29(dtrnu1);
-    Keep<Dtrnu2> k30(dtrnu2);
+    const test::DpmRecordsKept kept;
     event_runs();
   }
   dt_ficonf_new_run();

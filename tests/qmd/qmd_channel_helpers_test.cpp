@@ -198,9 +198,12 @@ TEST_F(HelpersTest, ResonanceStatesAtAGivenMass) {
   bwdist(2, -1, 1.6f, ires, 1, dcrat, bwig);
   EXPECT_GE(ires, 1);
   EXPECT_LE(ires, 10);
-  bwdist(5, -1, 1.9f, ires, 7, dcrat, bwig); // a channel no state decays into
-  EXPECT_EQ(ires, 999);
-  EXPECT_FLOAT_EQ(bwig, 0.0f);
+  // With the cascade family's partial widths, channel 7 is open at 1.9 GeV: a state is drawn
+  // with a positive weight.
+  bwdist(5, -1, 1.9f, ires, 7, dcrat, bwig);
+  EXPECT_GE(ires, 1);
+  EXPECT_LE(ires, 11);
+  EXPECT_GT(bwig, 0.0f);
   EXPECT_EQ(mbafnd(3, 3.0f), -3);
   for (int k = 0; k < 200; ++k) {
     const int l = mbafnd(3, 2.0f); // (2.15/2)^4 > 1: always a level
