@@ -209,7 +209,11 @@ TEST_F(HandoverTest, KeepsFourMomentumChargeAndBaryonNumber) {
               << c.name << " slot " << l << " decay " << bl4.decay(l);
           EXPECT_GT(bl4.decay(l), 0.0f);
         }
-        // The owed momenta moved out of the particles are held in psyst.
+        // The owed momenta moved out of the particles are held in psyst: the leading hadrons'
+        // momenta across the string axis.
+        float owed2 = 0;
+        for (int m = 1; m <= 3; ++m) owed2 += std::pow(psyst0[m] - bl2.psyst(m), 2.0f);
+        if (ida7 == 1 && c.ltyp != 40) { EXPECT_GT(owed2, 0.0f) << c.name; }
         for (int m = 0; m <= 3; ++m) {
           const float owed = psyst0[m] - bl2.psyst(m);
           if (ida7 == 0) { EXPECT_EQ(owed, 0.0f); }
@@ -258,6 +262,44 @@ TEST_F(HandoverTest, SeaStringGivesUpItsSlotAndLeadingHadronsCarryTags) {
       EXPECT_NE(bl1.ityp(1), -9999) << "a hadron took the string's slot";
     }
   }
+}
+
+TEST_F(HandoverTest, HadronsFormedLaterShareTheReservedBlock) {
+  int blocks = 0;
+  for (const auto& c : kStrings) {
+    for (int rep = 0; rep < 3; ++rep) {
+      fresh();
+      ASSERT_TRUE(make_string(c, 0.5f));
+      const int nh = lujets.nlund - kNsave - 2;
+      jetdec_handover(jetdec_state);
+      ASSERT_FALSE(resampling.lresamp);
+      const JetdecState& s = jetdec_state;
+      EXPECT_EQ(s.nstpur, nh - (c.ltyp == 40 ? 0 : 2)) << c.name;
+      if (s.lstart == 0 || s.nstpur < 2) continue;
+      ++blocks;
+      // The block proper: consecutive slots of the cluster, all formed at their decay time,
+      // all pointing to the block's first hadron, that one carrying the string's origin.
+      const int bp = s.lstart + s.izcqst;
+      EXPECT_EQ(s.nidbeg, bl1.issn(bp));
+      for (int j = 0; j < s.nstpur; ++j) {
+        const int l = bp + j;
+        const int m = bl1.issn(l);
+        EXPECT_NE(bl1.ityp(l), 0) << c.name << " slot " << l;
+        EXPECT_NE(bl1.ityp(l), -9999) << c.name << " slot " << l;
+        EXPECT_EQ(bl1.itdth(1, m), s.nidbeg);
+        EXPECT_EQ(bl4.decay(l), bl4.x(0, l));
+        EXPECT_GT(bl1.nclcnt(m), 0) << "break flavour word";
+      }
+      if (s.nstpur > 1) {
+        for (int mu = 0; mu <= 3; ++mu) EXPECT_EQ(bl4.frfp(mu, bl1.issn(bp)), s.xold(mu));
+      }
+      EXPECT_GE(s.zplsum, 0.0f);
+      EXPECT_LE(s.zplsum, 1.0f);
+      EXPECT_EQ(bl1.nrbar(1) + bl1.nrmes(1), 1 + nh - (bl1.ityp(1) == -9999 ? 0 : 1))
+          << c.name << ": every hadron outside the string's slot counted in its cluster";
+    }
+  }
+  EXPECT_GT(blocks, 4);
 }
 
 TEST_F(HandoverTest, TagsOffLeaveNoHadronWithAConstituentTag) {
@@ -391,11 +433,12 @@ TEST_F(HandoverTest, MakjetGivesExcitedBaryonsAJetSystem) {
     EXPECT_EQ(lujets.k(kNsave + 1, 1), 400000 + 44);
     EXPECT_EQ(lujets.k(kNsave + 2, 1), 400000);
     EXPECT_EQ(lujets.k(1, 1), 400000 + kOther);
-    // The two ends carry the particle's four-momentum.
-    for (int m = 1; m <= 4; ++m) {
-      const float want = m == 4 ? bl4.p(0, l) : bl4.p(m, l);
-      EXPECT_NEAR(lujets.plund(kNsave + 1, m) + lujets.plund(kNsave + 2, m), want, 1e-3f);
-    }
+    // The two ends make a system of the particle's mass (their momentum is refitted to the
+    // particle's when it decays).
+    float sum[5] = {0, 0, 0, 0, 0};
+    for (int m = 1; m <= 4; ++m) sum[m] = lujets.plund(kNsave + 1, m) + lujets.plund(kNsave + 2, m);
+    const float m2 = sum[4] * sum[4] - sum[1] * sum[1] - sum[2] * sum[2] - sum[3] * sum[3];
+    EXPECT_NEAR(std::sqrt(m2), c.em, 2e-3f * c.em);
   }
 }
 
