@@ -302,6 +302,39 @@ TEST_F(HandoverTest, HadronsFormedLaterShareTheReservedBlock) {
   EXPECT_GT(blocks, 4);
 }
 
+TEST_F(HandoverTest, TaggedEndDecidesWhichHadronLeads) {
+  // Tag end 0: both ends' first hadrons lead; tag end 1 (the ifla end) or 2 (the iflb end):
+  // only that end's first hadron, which carries the end's flavour and its own serial number.
+  struct Case {
+    int iprbcq, leaders, flavour;
+  } cases[] = {{0, 2, 0}, {1, 1, 1}, {2, 1, -2}};
+  for (const auto& t : cases) {
+    for (int rep = 0; rep < 3; ++rep) {
+      fresh();
+      const StringCase c{"u dbar", 17, 1, -2, 5.0f};
+      ASSERT_TRUE(make_string(c, 0.5f));
+      luopt1.iprbcq = t.iprbcq;
+      jetdec_state.ltdt3 = 77;
+      jetdec_handover(jetdec_state);
+      ASSERT_FALSE(resampling.lresamp);
+      int leaders = 0;
+      for (int l : hadron_slots()) {
+        const int n = bl1.issn(l);
+        const int tag = bl1.itdth(2, n);
+        if (tag == 0) continue;
+        ++leaders;
+        EXPECT_EQ(std::abs(tag) / 100, 2) << "the default formation rule keeps end 2";
+        if (t.flavour != 0) {
+          EXPECT_EQ(tag, (t.flavour < 0 ? -200 : 200) + t.flavour);
+          EXPECT_EQ(bl1.itdth(3, n), n);
+        }
+        EXPECT_EQ(bl4.decay(l), bl4.tdtg(n)) << "a leading hadron decays at its tag time";
+      }
+      EXPECT_EQ(leaders, t.leaders) << "iprbcq " << t.iprbcq;
+    }
+  }
+}
+
 TEST_F(HandoverTest, TagsOffLeaveNoHadronWithAConstituentTag) {
   for (const auto& c : kStrings) {
     fresh();
