@@ -287,6 +287,9 @@ void jetdec_handover(JetdecState& s) {
           s.izcqst = std::max(s.izcq - s.lindf, 0);
           if (s.mbcqno == 1 && s.izcq == 1) ++s.izcqst;
           s.nmax = nlund - e + 1 - s.izcq;
+          // The block proper holds the delayed hadrons still to come; a delayed hadron that
+          // took the string's slot before the block opened is not one of them.
+          s.nstpur = std::min(s.nstpur, s.nmax);
           s.nmax2 = nlund - e + 1 - s.lindf + (s.mbcqno == 1 ? 1 : 0);
           const int last = s.lstart + s.nmax2 + s.lindf - 1;
           lblkend = last;
