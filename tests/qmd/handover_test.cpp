@@ -422,6 +422,37 @@ TEST_F(HandoverTest, SmearedStartPointsEndInsideTheLightCone) {
   EXPECT_GT(seen, 5);
 }
 
+TEST_F(HandoverTest, StringSlotNoHadronMayTakeEndsDead) {
+  for (const auto& c : kStrings) {
+    if (c.ltyp == 40) continue;
+    fresh();
+    ASSERT_TRUE(make_string(c, 0.5f));
+    jetdec_state.mbcqno = 1;
+    const int nh = lujets.nlund - kNsave - 2;
+    jetdec_handover(jetdec_state);
+    ASSERT_FALSE(resampling.lresamp) << c.name;
+    EXPECT_EQ(bl1.ityp(1), -9999) << c.name;
+    EXPECT_EQ(bl4.decay(1), 1.0e35f);
+    for (int l : hadron_slots()) EXPECT_GT(l, 1);
+    EXPECT_EQ(bl1.nprtcl, 10 + nh) << "every hadron has a new serial number";
+  }
+}
+
+TEST_F(HandoverTest, SlotLimitStopsTheHandOverAtOnce) {
+  const StringCase c{"u ubar", 23, 1, -1, 6.0f};
+  ASSERT_TRUE(make_string(c, 0.2f, 1));
+  bl1.nspect = ntotma - 1; // the spectator region starts right behind slot 1
+  jetdec_handover(jetdec_state);
+  EXPECT_TRUE(resampling.lresamp);
+  rt::flush_unit(lunqer);
+  const auto lines = read_lines("fort.77");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("particle number too large,abend in string"), std::string::npos);
+  EXPECT_EQ(bl1.nrclst, 1) << "no cluster opened past the limit";
+  EXPECT_EQ(bl1.iclusz(2), 0);
+  EXPECT_EQ(lujets.nlund, kNsave);
+}
+
 TEST_F(HandoverTest, ProductOfAnotherJetIsAnError) {
   const StringCase c{"u ubar", 23, 1, -1, 5.0f};
   ASSERT_TRUE(make_string(c, 0.0f));
