@@ -453,6 +453,26 @@ TEST_F(HandoverTest, SlotLimitStopsTheHandOverAtOnce) {
   EXPECT_EQ(lujets.nlund, kNsave);
 }
 
+TEST_F(HandoverTest, PropagatedProductsKeepTheirMomentaAndRecords) {
+  // Within the time steps the new hadrons are propagated and enter the collision search.
+  for (const auto& c : kStrings) {
+    fresh();
+    ASSERT_TRUE(make_string(c, 0.5f));
+    bl1.kdt = 1;
+    timbl.time = jetdec_state.xold(0);
+    jetdec_handover(jetdec_state);
+    ASSERT_FALSE(resampling.lresamp) << c.name;
+    double e = 0;
+    for (int l : hadron_slots()) {
+      e += bl4.p(0, l);
+      EXPECT_EQ(kstorbk.kstor(bl1.issn(l), 1), 2) << "formation point recorded";
+    }
+    // psyst holds minus the momenta the leading hadrons owe.
+    EXPECT_NEAR(e, jetdec_state.ptot(0) + bl2.psyst(0), ludat1.par(74) * jetdec_state.ptot(0))
+        << c.name;
+  }
+}
+
 TEST_F(HandoverTest, ProductOfAnotherJetIsAnError) {
   const StringCase c{"u ubar", 23, 1, -1, 5.0f};
   ASSERT_TRUE(make_string(c, 0.0f));
