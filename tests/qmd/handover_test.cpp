@@ -56,6 +56,13 @@ protected:
     QmdTest::SetUp();
     fresh();
   }
+  // The package set-up writes shared tables (widths of the switched-off decays): leave them
+  // as the next test expects them.
+  void TearDown() override {
+    reset_oldstring();
+    reset_qmd_records();
+    QmdTest::TearDown();
+  }
   // Records as at the start of a run (the generator goes on with its sequence).
   void fresh() {
     reset_qmd_records();
