@@ -67,22 +67,34 @@ void BM_TubeFourStringRope(benchmark::State& st) {
   tube_keep.ttvers = false;
   dropbk.xsprta = 30;
   lujets.nlund = 0;
-  long hadrons = 0;
+  long hadrons = 0, ropes = 0;
   for (auto _ : st) {
     cluster();
+    // A failure exit marks the event for resampling; each rope here starts a fresh event.
+    resampling.lresamp = false;
     rop1bk.lstar(1) = 1;
     rop1bk.lende(1) = 2;
     rop1bk.iroin = rop1bk.iroout = 1;
     rop3bk = Rop3bk();
     tube();
-    // The rope's hadrons fill its strings' indices and the appended range.
-    for (int iro = 1; iro <= rop1bk.iroout; ++iro)
-      if (rop3bk.manip(iro)) hadrons += rop1bk.lende(iro) - rop1bk.lstar(iro) + 1;
+    // The rope's hadrons fill its strings' indices and the appended range; indices left over
+    // are dead and hold no hadron.  A rope given up leaves every string unmarked.
+    bool broken = false;
+    for (int iro = 1; iro <= rop1bk.iroout; ++iro) {
+      if (!rop3bk.manip(iro)) continue;
+      broken = true;
+      for (int l = rop1bk.lstar(iro); l <= rop1bk.lende(iro); ++l) hadrons += bl1.ityp(l) != -9999;
+    }
+    ropes += broken;
     benchmark::DoNotOptimize(rop1bk.iroin);
   }
+  const double n = static_cast<double>(st.iterations());
   st.counters["strings"] = rop1bk.iroin;
-  st.counters["hadrons_per_rope"] =
-      static_cast<double>(hadrons) / static_cast<double>(st.iterations());
+  st.counters["hadrons_per_rope"] = static_cast<double>(hadrons) / n;
+  st.counters["broken_share"] = static_cast<double>(ropes) / n;
+  // Seconds of CPU time per rope hadron.
+  st.counters["s_per_hadron"] = benchmark::Counter(
+      static_cast<double>(hadrons), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TubeFourStringRope);
 

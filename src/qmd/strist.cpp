@@ -64,7 +64,8 @@ struct Strist {
   // Per break point.
   int jetzhd[mxb + 1][3];
   bool newbp[mxb + 1], icross[mxb + 1][3];
-  int tried[mxb + 1]; // stamp of the last search that tried a break point
+  int tried[mxb + 1];   // stamp of the last search that tried a break point
+  int byrank1[mxb + 1]; // break point of each rank in the first light-cone coordinate
   int stamp = 0;
 
   // Rope totals.
@@ -966,6 +967,7 @@ bool rope_field() {
           rb.xlcbp(2, b) == rb.xlcbp(2, order[r - 1]))
         return fail("strist:two identical break point positions, abort");
       rb.lord(c, b) = r;
+      if (c == 1) st.byrank1[r] = b;
     }
   }
   return true;
@@ -1117,8 +1119,11 @@ bool form_hadrons() {
       }
       int jc = 0;
       float best = 1 + st.xlcrop[1];
-      for (int j = 1; j <= nb; ++j) {
-        if (j == ibp || rb.lord(1, j) == 0 || rb.lord(1, j) < rb.lord(1, ibp)) continue;
+      // Only points ranked at or above ibp in the first coordinate qualify: they are visited in
+      // rank order (a live point keeps its rank), and of equal distances the lowest index wins.
+      for (int r = rb.lord(1, ibp); r <= nb; ++r) {
+        const int j = st.byrank1[r];
+        if (j == ibp || rb.lord(1, j) == 0) continue;
         if (!(rb.ivlc(2, j) < k && rb.icomb(2, j) == 0 && rb.lord(2, j) < rb.lord(2, ibp) &&
               rb.xlcbp(2, ibp) > rb.xlcmx(2, j) && rb.xlcmx(1, ibp) < rb.xlcbp(1, j)))
           continue;
@@ -1127,7 +1132,7 @@ bool form_hadrons() {
           continue;
         }
         const float d = rb.xlcbp(1, j) - rb.xlcmx(1, ibp);
-        if (d < best) {
+        if (d < best || (jc != 0 && d == best && j < jc)) {
           best = d;
           jc = j;
         }
@@ -1740,8 +1745,10 @@ int mass_shell() {
         float best = std::max(6.25f, st.xlcrop[1] * st.xlcrop[2]);
         int nk = 0, jbest = 0;
         const int k0 = static_cast<int>(ranf(0) * nb);
-        for (int kk = k0; kk <= k0 + nb - 1; ++kk) {
-          const int jbp = kk % nb + 1;
+        // Every point once, from k0 + 1 round to k0; the index wraps without a division.
+        int jbp = k0 % nb;
+        for (int kk = 0; kk < nb; ++kk) {
+          jbp = jbp == nb ? 1 : jbp + 1;
           if (rb.lord(1, jbp) == 0) continue;
           if (st.tried[jbp] == stamp) continue;
           const bool fut =

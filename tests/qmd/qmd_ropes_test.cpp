@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -965,6 +966,197 @@ TEST_F(StristTest, DecayingStringTakesItsNeighboursIntoARopeAndLeavesItsHadrons)
     }
   }
   EXPECT_GE(broken, 5);
+}
+
+} // namespace
+} // namespace voran
+
+namespace voran {
+namespace {
+
+// One QMD entry after a rope: type, charge state, momentum and position; plus the random number
+// drawn next, which shows that the rope drew as many numbers as before.
+struct RopeEntry {
+  int ityp, npidec;
+  float p[4], x[4];
+};
+
+// Fixed-seed ropes of four strings through tube: the hadrons written into the QMD arrays are
+// recorded from a reference run and must come out bit for bit, as must the next random number.
+TEST_F(StristTest, FixedSeedRopesGiveTheRecordedHadrons) {
+  parmbl.ida(47) = 1;
+  parmbl.ida(38) = 0;
+  iounits.ioflag = false;
+  std::vector<RopeEntry> got;
+  std::vector<float> next;
+  for (int ev = 0; ev < 3; ++ev) {
+    fl64in(4711 + ev, 777, 0, 0);
+    rope(4, 2.5f + 0.7f * ev, 0.05f * ev);
+    rop1bk = Rop1bk();
+    rop1bk.lstar(1) = 1;
+    rop1bk.lende(1) = 2;
+    rop1bk.iroin = rop1bk.iroout = 1;
+    lujets.nlund = 0;
+    tube();
+    ASSERT_FALSE(resampling.lresamp);
+    for (int l = 1; l <= bl1.nrmes(1); ++l) {
+      RopeEntry r{bl1.ityp(l), bl1.npidec(l), {}, {}};
+      for (int i = 0; i <= 3; ++i) {
+        r.p[i] = bl4.p(i, l);
+        r.x[i] = bl4.x(i, l);
+      }
+      got.push_back(r);
+    }
+    next.push_back(ranf(0));
+  }
+  const std::vector<RopeEntry> want = {
+      {8,
+       0,
+       {0x1.d99c32p+1, 0x1.b7b7fp-8, 0x1.fb33c8p-2, -0x1.d5039ap+1},
+       {0x1.8f4bfcp+0, -0x1.051d94p-4, 0x1.ff490cp-3, -0x1.84dba4p+0}},
+      {8,
+       2,
+       {0x1.af1efp+1, 0x1.7d7db8p-4, -0x1.3203bcp-1, -0x1.9ec224p+1},
+       {0x1.9b095ep+1, -0x1.6df49p-4, -0x1.aab5e2p-2, -0x1.936ab2p+1}},
+      {99,
+       -57,
+       {0x1.ba2cf2p+1, -0x1.4b658cp-1, -0x1.034c4cp-1, -0x1.95071ap+1},
+       {0x1.5c0b3ap+1, 0x1.02a9f8p-2, 0x1.366938p-1, -0x1.421f92p+1}},
+      {2,
+       0,
+       {0x1.b9f9e2p+2, -0x1.822cd8p-3, -0x1.78b19p-2, 0x1.b5148ap+2},
+       {0x1.ac4ff2p+1, 0x1.74ac8cp-3, 0x1.91e67cp-4, 0x1.aa4072p+1}},
+      {12,
+       2,
+       {0x1.b5cec8p-1, -0x1.6914ep-3, -0x1.42d4c8p-1, -0x1.715fp-8},
+       {0x1.d3ad88p+0, -0x1.0458a2p-1, -0x1.0528dp-2, 0x1.f5be8p-1}},
+      {85,
+       24,
+       {0x1.8ca16p+0, -0x1.437518p-2, -0x1.d999ep-10, -0x1.36bfb4p-2},
+       {0x1.98df74p+0, 0x1.0a0066p-2, -0x1.c276b8p-6, -0x1.e2b7ep-1}},
+      {8,
+       2,
+       {0x1.24b33ep+0, 0x1.f5364p-6, 0x1.096a96p-1, 0x1.24f2cp-1},
+       {0x1.b91e5p-2, 0x1.c35018p-5, -0x1.eb738cp-4, 0x1.4c75a4p-4}},
+      {99,
+       -28,
+       {0x1.9c0d78p+1, -0x1.75607cp-2, -0x1.dffc7ep-4, 0x1.891be4p+1},
+       {0x1.cbd764p-1, -0x1.d5a114p-3, 0x1.a3a4a6p-3, 0x1.821074p-1}},
+      {7,
+       2,
+       {0x1.0efa1p+1, -0x1.1befd8p-5, 0x1.696fb8p-2, -0x1.ef2a16p+0},
+       {0x1.1c5d08p+0, 0x1.71219cp-3, -0x1.8baa18p-4, -0x1.0a4a28p+0}},
+      {12,
+       2,
+       {0x1.96a9ap+0, 0x1.db41ecp-3, 0x1.bcd524p-2, 0x1.6812f8p+0},
+       {0x1.0855acp+1, 0x1.2e5538p-1, -0x1.a504b8p-6, 0x1.ecb91p+0}},
+      {9,
+       0,
+       {0x1.c2aec2p+0, 0x1.9c471p-1, 0x1.6c74fcp-2, 0x1.84adf6p+0},
+       {0x1.4a3dfcp+0, 0x1.4a8f6cp-4, -0x1.7868fcp-2, 0x1.30bdb8p+0}},
+      {99,
+       25,
+       {0x1.8daf02p+0, 0x1.1e7f5ep-1, 0x1.084474p-4, -0x1.15df26p+0},
+       {0x1.47ea14p+0, 0x1.afbdap-2, 0x1.a9357ep-5, 0x1.33b778p-3}},
+      {7,
+       2,
+       {0x1.315638p+0, -0x1.f040f8p-2, -0x1.9682f4p-2, 0x1.849ccap-2},
+       {0x1.409e08p+1, -0x1.effbc4p-7, 0x1.a1342ep-2, -0x1.37f49cp+0}},
+      {99,
+       -29,
+       {0x1.135812p+3, 0x1.c277bp-3, 0x1.486facp-2, -0x1.118722p+3},
+       {0x1.2724e2p+0, 0x1.8af7dap-2, 0x1.2dc57ep-3, -0x1.101c76p+0}},
+      {99,
+       -66,
+       {0x1.12aca2p+3, 0x1.89b324p-5, -0x1.a9a864p-1, -0x1.0dc04ap+3},
+       {0x1.37182cp+2, 0x1.79c8a6p-1, -0x1.72d3eap-3, -0x1.259b9ep+2}},
+      {7,
+       2,
+       {0x1.1107a6p+3, 0x1.dad726p-2, -0x1.2b0644p-3, 0x1.0f836p+3},
+       {0x1.88eb42p+0, -0x1.4a0626p-4, -0x1.8241f2p-5, 0x1.839cf6p+0}},
+      {99,
+       25,
+       {0x1.828144p+2, 0x1.1def9cp-2, -0x1.2372acp-1, 0x1.7b728ap+2},
+       {0x1.398f08p+0, 0x1.a177dcp-5, -0x1.80bfcp-3, 0x1.0bb32p+0}},
+      {14,
+       2,
+       {0x1.5329ccp-1, -0x1.3ff766p-2, 0x1.31baacp-2, -0x1.6e56cep-4},
+       {0x1.84404cp-3, 0x1.137f38p-4, 0x1.cc74c4p-4, -0x1.431524p-4}},
+      {8,
+       2,
+       {0x1.d49c8ep-1, -0x1.07aafap-4, -0x1.28131ap-1, 0x1.157bfcp-2},
+       {0x1.d0db04p-1, -0x1.1ff98ep-5, 0x1.815e84p-2, -0x1.b6a2fcp-4}},
+      {99,
+       -29,
+       {0x1.8af5b4p+0, 0x1.2391f6p-3, 0x1.360ff2p+0, 0x1.1a55bep-2},
+       {0x1.c51ae8p-1, -0x1.024de4p-1, 0x1.ad307cp-3, -0x1.2f0a12p-1}},
+      {9,
+       0,
+       {0x1.608794p-1, -0x1.6f1bd2p-3, 0x1.00705ep-1, -0x1.a8bd44p-2},
+       {0x1.c81d2p-1, -0x1.58aac2p-4, -0x1.5871a4p-2, 0x1.359226p-1}},
+      {99,
+       34,
+       {0x1.00fb2ep+1, 0x1.2fbce4p-2, 0x1.3b08d4p-1, 0x1.b7c61ap+0},
+       {0x1.0c1088p+1, 0x1.0d200ep-4, 0x1.7e6cdep-6, 0x1.4cd188p+0}},
+      {1,
+       0,
+       {0x1.2fb6ccp+0, -0x1.a30dd8p-2, -0x1.b2fa1ap-2, 0x1.b224d8p-2},
+       {0x1.881c62p+2, 0x1.61a2eap-2, 0x1.2db2ccp-1, 0x1.5e746p+2}},
+      {99,
+       -57,
+       {0x1.72246cp+1, -0x1.6bce6cp-3, -0x1.19459ep-1, -0x1.4d5fb4p+1},
+       {0x1.e8a08p+1, 0x1.9f2eb4p-1, -0x1.0f1a86p-3, -0x1.c9f56p+1}},
+      {85,
+       24,
+       {0x1.230154p+1, 0x1.30f38ep-3, 0x1.bc16f2p-2, 0x1.e2742ap+0},
+       {0x1.b67034p+1, 0x1.18a64ep-2, 0x1.812768p-1, 0x1.a82fb6p+1}},
+      {7,
+       0,
+       {0x1.4e705cp-3, -0x1.e026p-5, -0x1.75906p-5, -0x1.78223cp-5},
+       {0x1.6d64b8p-1, -0x1.27fe8cp-4, -0x1.09d7ep-1, -0x1.4fafe8p-5}},
+      {9,
+       2,
+       {0x1.33c7d2p+0, 0x1.83a0b6p-2, 0x1.15b9dcp-1, -0x1.0f01b8p-2},
+       {0x1.1b6adp+0, -0x1.866096p-2, -0x1.4c811ep-5, 0x1.1e146ep-1}},
+      {2,
+       0,
+       {0x1.b13a38p+0, 0x1.3c8a68p-1, 0x1.a84e38p-6, -0x1.43ee42p+0},
+       {0x1.5e3382p+0, 0x1.bd5c78p-3, 0x1.afd01ep-2, -0x1.1545ecp+0}},
+      {99,
+       34,
+       {0x1.4f9f18p+1, -0x1.d1a1aep-1, -0x1.a0d24cp-2, 0x1.25dd82p+1},
+       {0x1.669306p+0, -0x1.17104p-1, 0x1.306fccp-2, 0x1.13824ep+0}},
+      {99,
+       -41,
+       {0x1.2eb998p+4, -0x1.470f94p-3, 0x1.46ffc8p-3, -0x1.2e54c4p+4},
+       {0x1.2ede1p+4, 0x1.9ec6fep-5, -0x1.1b3af4p-5, -0x1.2ebc5p+4}},
+      {13,
+       0,
+       {0x1.2ee128p+4, 0x1.470f94p-3, -0x1.46ffc8p-3, 0x1.2e54c4p+4},
+       {0x1.2ede1p+4, 0x1.6ce8a4p-3, 0x1.7cd0fp-3, 0x1.2ebe94p+4}},
+  };
+  const std::vector<float> want_next = {0x1.856d8ep-1, 0x1.28e624p-1, 0x1.a621bep-2};
+  std::string table;
+  char buf[400];
+  for (const auto& r : got) {
+    std::snprintf(buf, sizeof buf, "{%d, %d, {%a, %a, %a, %a}, {%a, %a, %a, %a}},\n", r.ityp,
+                  r.npidec, r.p[0], r.p[1], r.p[2], r.p[3], r.x[0], r.x[1], r.x[2], r.x[3]);
+    table += buf;
+  }
+  for (float d : next) {
+    std::snprintf(buf, sizeof buf, "%a, ", d);
+    table += buf;
+  }
+  ASSERT_EQ(got.size(), want.size()) << table;
+  for (std::size_t j = 0; j < got.size(); ++j) {
+    EXPECT_EQ(got[j].ityp, want[j].ityp) << j;
+    EXPECT_EQ(got[j].npidec, want[j].npidec) << j;
+    for (int i = 0; i <= 3; ++i) {
+      EXPECT_EQ(got[j].p[i], want[j].p[i]) << j << " " << i;
+      EXPECT_EQ(got[j].x[i], want[j].x[i]) << j << " " << i;
+    }
+  }
+  EXPECT_EQ(next, want_next);
 }
 
 } // namespace
