@@ -29,9 +29,10 @@ namespace voran {
 
 namespace {
 
-constexpr int mxs = mxsrop; // strings and pieces
-constexpr int mxh = 376;    // hadrons
-constexpr int mxb = mxbrop; // break points
+constexpr int mxs = mxsrop;    // strings and pieces
+constexpr int mxh = 376;       // hadrons
+constexpr int mxb = mxbrop;    // break points
+constexpr int kDead = 1 << 30; // second rank of a dropped break point
 
 // Working state of the rope breaking (static storage, no allocation per rope).
 struct Strist {
@@ -64,8 +65,10 @@ struct Strist {
   // Per break point.
   int jetzhd[mxb + 1][3];
   bool newbp[mxb + 1], icross[mxb + 1][3];
-  int tried[mxb + 1];   // stamp of the last search that tried a break point
-  int byrank1[mxb + 1]; // break point of each rank in the first light-cone coordinate
+  int tried[mxb + 1]; // stamp of the last search that tried a break point
+  // Break point of each rank in the first light-cone coordinate, and its rank in the second
+  // (kDead once the point is dropped): the searches of the hadron formation run over ranks.
+  int byrank1[mxb + 1], rank2of[mxb + 1];
   int stamp = 0;
 
   // Rope totals.
@@ -975,9 +978,22 @@ bool rope_field() {
 
 // ---------------------------------------------------------------- hadron formation
 
-bool in_future(int a, int b) { // b in the future light cone of a (by rank)
+// Drops break point b from the formation (its ranks become 0).
+void drop_point(int b) {
+  Ropblk& rb = ropblk;
+  const int r = rb.lord(1, b);
+  if (r >= 1 && r <= st.ibptru) st.rank2of[r] = kDead;
+  rb.lord(1, b) = rb.lord(2, b) = 0;
+}
+
+// The rank tables of the live break points, from their ranks.
+void rank_tables() {
   const Ropblk& rb = ropblk;
-  return rb.lord(1, a) < rb.lord(1, b) && rb.lord(2, a) < rb.lord(2, b);
+  const int nb = st.ibptru;
+  for (int r = 1; r <= nb; ++r) {
+    const int b = st.byrank1[r];
+    st.rank2of[r] = rb.lord(1, b) == r ? rb.lord(2, b) : kDead;
+  }
 }
 
 // The pair just made at ibp: partner existence and the lowered field of its future.
@@ -986,32 +1002,43 @@ bool new_pair(int ibp, int k) {
   const int nb = st.ibptru;
   float bestr = st.xlcrop[1], bestl = st.xlcrop[2];
   int jr = 0, jl = 0;
-  for (int j = 1; j <= nb; ++j) {
-    if (j == ibp || rb.lord(1, j) == 0) continue;
-    if (rb.lord(1, j) >= rb.lord(1, ibp) && rb.lord(2, j) < rb.lord(2, ibp) && rb.ivlc(2, j) < k &&
-        rb.icomb(2, j) == 0 && rb.iquark(2, j) != 0 && rb.xlcbp(2, ibp) > rb.xlcmx(2, j) &&
-        rb.xlcmx(1, ibp) < rb.xlcbp(1, j)) {
-      const float d = rb.xlcbp(1, j) - rb.xlcbp(1, ibp);
-      if (d < bestr) {
-        bestr = d;
-        jr = j;
-      }
-    }
-    if (rb.lord(1, j) < rb.lord(1, ibp) && rb.lord(2, j) >= rb.lord(2, ibp) && rb.ivlc(1, j) < k &&
-        rb.icomb(1, j) == 0 && rb.iquark(1, j) != 0 && rb.xlcbp(1, ibp) > rb.xlcmx(1, j) &&
-        rb.xlcmx(2, ibp) < rb.xlcbp(2, j)) {
+  // Right partners rank above ibp in the first coordinate and below it in the second, left
+  // partners the other way round; of equal distances the lowest index wins.
+  const int r0 = rb.lord(1, ibp), l2 = rb.lord(2, ibp);
+  for (int r = 1; r < r0; ++r) {
+    const int r2 = st.rank2of[r];
+    if (r2 < l2 || r2 == kDead) continue;
+    const int j = st.byrank1[r];
+    if (rb.ivlc(1, j) < k && rb.icomb(1, j) == 0 && rb.iquark(1, j) != 0 &&
+        rb.xlcbp(1, ibp) > rb.xlcmx(1, j) && rb.xlcmx(2, ibp) < rb.xlcbp(2, j)) {
       const float d = rb.xlcbp(2, j) - rb.xlcbp(2, ibp);
-      if (d < bestl) {
+      if (d < bestl || (jl != 0 && d == bestl && j < jl)) {
         bestl = d;
         jl = j;
+      }
+    }
+  }
+  for (int r = r0 + 1; r <= nb; ++r) {
+    if (st.rank2of[r] >= l2) continue;
+    const int j = st.byrank1[r];
+    if (rb.ivlc(2, j) < k && rb.icomb(2, j) == 0 && rb.iquark(2, j) != 0 &&
+        rb.xlcbp(2, ibp) > rb.xlcmx(2, j) && rb.xlcmx(1, ibp) < rb.xlcbp(1, j)) {
+      const float d = rb.xlcbp(1, j) - rb.xlcbp(1, ibp);
+      if (d < bestr || (jr != 0 && d == bestr && j < jr)) {
+        bestr = d;
+        jr = j;
       }
     }
   }
   if (jr == 0) return fail("strist:no jbpcrl found");
   if (jl == 0) return fail("strist:no jbpcrr found");
   const bool anti = itrip(rb.iquark(1, ibp)) == 1;
-  for (int j = ibp + 1; j <= nb; ++j) {
-    if (rb.lord(1, j) == 0 || !in_future(ibp, j)) continue;
+  // The live points in the future of ibp (each is changed on its own, so the order is free).
+  for (int r = r0 + 1; r <= nb; ++r) {
+    const int r2 = st.rank2of[r];
+    if (r2 <= l2 || r2 == kDead) continue;
+    const int j = st.byrank1[r];
+    if (j <= ibp) continue;
     ++rb.ivlc(1, j);
     ++rb.ivlc(2, j);
     if (anti) {
@@ -1021,7 +1048,7 @@ bool new_pair(int ibp, int k) {
       --rb.iqact(1, j);
       --rb.ipact(2, j);
     }
-    if (rb.ivlc(1, j) >= st.nmult) rb.lord(1, j) = rb.lord(2, j) = 0;
+    if (rb.ivlc(1, j) >= st.nmult) drop_point(j);
   }
   return true;
 }
@@ -1033,6 +1060,7 @@ bool form_hadrons() {
   const Iounits& io = iounits;
   const int nmult = st.nmult, nb = st.ibptru;
   st.ibptot = 0;
+  rank_tables();
   // Initial fields of all points before any pair lowers the field of its future.
   for (int ibp = 1; ibp <= nb; ++ibp) {
     if (rb.lord(1, ibp) == 0) continue;
@@ -1055,7 +1083,7 @@ bool form_hadrons() {
         }
         if (rb.ipact(1, ibp) < 0 || rb.ipact(2, ibp) < 0 || rb.iqact(1, ibp) < 0 ||
             rb.iqact(2, ibp) < 0) {
-          rb.lord(1, ibp) = rb.lord(2, ibp) = 0;
+          drop_point(ibp);
           break;
         }
       }
@@ -1086,7 +1114,7 @@ bool form_hadrons() {
         return fail("strist:field for new break not well defined");
       st.newbp[ibp] = false;
       if (p < 0 || q < 0 || reject(p, q, st.atre)) {
-        rb.lord(1, ibp) = rb.lord(2, ibp) = 0;
+        drop_point(ibp);
         continue;
       }
       int f = 0;
@@ -1119,13 +1147,14 @@ bool form_hadrons() {
       }
       int jc = 0;
       float best = 1 + st.xlcrop[1];
-      // Only points ranked at or above ibp in the first coordinate qualify: they are visited in
-      // rank order (a live point keeps its rank), and of equal distances the lowest index wins.
-      for (int r = rb.lord(1, ibp); r <= nb; ++r) {
+      // Only live points ranked above ibp in the first coordinate and below it in the second
+      // qualify: they are visited in rank order, and of equal distances the lowest index wins.
+      const int l2 = rb.lord(2, ibp);
+      for (int r = rb.lord(1, ibp) + 1; r <= nb; ++r) {
+        if (st.rank2of[r] >= l2) continue; // dropped, or not below ibp in the second rank
         const int j = st.byrank1[r];
-        if (j == ibp || rb.lord(1, j) == 0) continue;
-        if (!(rb.ivlc(2, j) < k && rb.icomb(2, j) == 0 && rb.lord(2, j) < rb.lord(2, ibp) &&
-              rb.xlcbp(2, ibp) > rb.xlcmx(2, j) && rb.xlcmx(1, ibp) < rb.xlcbp(1, j)))
+        if (!(rb.ivlc(2, j) < k && rb.icomb(2, j) == 0 && rb.xlcbp(2, ibp) > rb.xlcmx(2, j) &&
+              rb.xlcmx(1, ibp) < rb.xlcbp(1, j)))
           continue;
         if (rb.iquark(2, j) == 0) {
           if (j > st.ibpfor) return fail("strist:breakpoint without leftmoving quark");

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -1157,6 +1159,43 @@ TEST_F(StristTest, FixedSeedRopesGiveTheRecordedHadrons) {
     }
   }
   EXPECT_EQ(next, want_next);
+}
+
+// Many fixed-seed ropes of 2 to 10 strings, tilted and not: a hash of every hadron line (code,
+// momentum, mass and formation point, bit for bit) and the next random number, as recorded from
+// a reference run.
+TEST_F(StristTest, FixedSeedRopeSeriesGivesTheRecordedHash) {
+  iounits.ioflag = false;
+  fl64in(90210, 31, 0, 0);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint32_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  int lines = 0;
+  for (int ev = 0; ev < 240; ++ev) {
+    const int n = 2 + ev % 9;
+    rope(n, 2.0f + 0.37f * static_cast<float>(ev % 11), 0.04f * static_cast<float>(ev % 6));
+    resampling.lresamp = false;
+    lujets.nlund = 0;
+    strist();
+    mix(static_cast<std::uint32_t>(lujets.nlund));
+    for (int i = 1; i <= lujets.nlund; ++i) {
+      mix(static_cast<std::uint32_t>(lujets.k(i, 2)));
+      for (int c = 1; c <= 5; ++c) {
+        std::uint32_t b = 0;
+        const float v = lujets.plund(i, c);
+        std::memcpy(&b, &v, sizeof b);
+        mix(b);
+      }
+    }
+    lines += lujets.nlund;
+  }
+  const float next = ranf(0);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%llx %a", static_cast<unsigned long long>(h), next);
+  EXPECT_GT(lines, 1000);
+  EXPECT_EQ(std::string(buf), "ca4923bb03044b82 0x1.fcccb4p-7");
 }
 
 } // namespace
