@@ -48,13 +48,17 @@ void bplist(int ipmx, int iqmx, float emtube, float emtrue, float atrel) {
   const int n = bp.libpmx;
   if (n == 0) return;
   // Rank by proper time; of two equal values the later-sampled point ranks lower.
-  static int order[mxbrop + 1];
-  for (int i = 1; i <= n; ++i) order[i] = i;
-  std::sort(order + 1, order + n + 1, [&](int a, int b) {
-    const float ea = rb.equark(2, a), eb = rb.equark(2, b);
-    return ea < eb || (ea == eb && a > b);
-  });
-  for (int r = 1; r <= n; ++r) rb.lord(2, order[r]) = r;
+  // The proper time travels with the point through the sort (the same comparisons in the same
+  // order as on the indices).
+  struct Key {
+    float e;
+    int i;
+  };
+  static Key order[mxbrop + 1];
+  for (int i = 1; i <= n; ++i) order[i] = Key{rb.equark(2, i), i};
+  std::sort(order + 1, order + n + 1,
+            [](const Key& a, const Key& b) { return a.e < b.e || (a.e == b.e && a.i > b.i); });
+  for (int r = 1; r <= n; ++r) rb.lord(2, order[r].i) = r;
   int sum = 0;
   bool bad = false;
   for (int i = 1; i <= n; ++i) {

@@ -955,19 +955,22 @@ bool rope_field() {
       // The codes the walk chose were saved with the singlet entries.
       st.jetzhd[b][a] = 0;
     }
-  // Ranks by one light-cone coordinate, ties decided by the other.
-  static int order[mxb + 1];
+  // Ranks by one light-cone coordinate, ties decided by the other.  The coordinates travel with
+  // the point through the sort (the same comparisons in the same order as on the indices).
+  struct Key {
+    float xc, xo;
+    int b;
+  };
+  static Key order[mxb + 1];
   for (int c = 1; c <= 2; ++c) {
     const int o = 3 - c;
-    for (int b = 1; b <= nb; ++b) order[b] = b;
-    std::sort(order + 1, order + nb + 1, [&](int a, int b) {
-      const float xa = rb.xlcbp(c, a), xb = rb.xlcbp(c, b);
-      return xa < xb || (xa == xb && rb.xlcbp(o, a) < rb.xlcbp(o, b));
+    for (int b = 1; b <= nb; ++b) order[b] = Key{rb.xlcbp(c, b), rb.xlcbp(o, b), b};
+    std::sort(order + 1, order + nb + 1, [](const Key& a, const Key& b) {
+      return a.xc < b.xc || (a.xc == b.xc && a.xo < b.xo);
     });
     for (int r = 1; r <= nb; ++r) {
-      const int b = order[r];
-      if (r > 1 && rb.xlcbp(1, b) == rb.xlcbp(1, order[r - 1]) &&
-          rb.xlcbp(2, b) == rb.xlcbp(2, order[r - 1]))
+      const int b = order[r].b;
+      if (r > 1 && order[r].xc == order[r - 1].xc && order[r].xo == order[r - 1].xo)
         return fail("strist:two identical break point positions, abort");
       rb.lord(c, b) = r;
       if (c == 1) st.byrank1[r] = b;
