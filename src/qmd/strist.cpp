@@ -1751,6 +1751,16 @@ int mass_shell() {
   int& stamp = st.stamp;
   if (n == 0) return 0;
   const int t0 = static_cast<int>(ranf(0) * n);
+  // The live break points in index order (no rank changes here), and for each index the place
+  // in that list of the first live point at or above it: the scans skip the dropped points.
+  static int live[mxb + 1], from[mxb + 1];
+  int nlive = 0;
+  for (int b = 1; b <= nb; ++b)
+    if (rb.lord(1, b) != 0) live[nlive++] = b;
+  for (int b = nb, p = nlive; b >= 1; --b) {
+    if (rb.lord(1, b) != 0) --p;
+    from[b] = p;
+  }
   auto order_of = [&](int h) { return ((h - 1 - t0) % n + n) % n; };
   for (int s = t0; s <= t0 + n - 1; ++s) {
     const int h = s % n + 1;
@@ -1762,8 +1772,8 @@ int mass_shell() {
     for (int dir = 0; dir < 2 && !done; ++dir) {
       const int j = dir == 0 ? first : 3 - first;
       int ibp = 0;
-      for (int b = 1; b <= nb && ibp == 0; ++b)
-        if (rb.lord(1, b) != 0 && rb.ipact(j, b) == nl) ibp = b;
+      for (int q = 0; q < nlive && ibp == 0; ++q)
+        if (rb.ipact(j, live[q]) == nl) ibp = live[q];
       if (ibp == 0) {
         fail("strist 233:ibp=0");
         return -1;
@@ -1777,11 +1787,11 @@ int mass_shell() {
         float best = std::max(6.25f, st.xlcrop[1] * st.xlcrop[2]);
         int nk = 0, jbest = 0;
         const int k0 = static_cast<int>(ranf(0) * nb);
-        // Every point once, from k0 + 1 round to k0; the index wraps without a division.
-        int jbp = k0 % nb;
-        for (int kk = 0; kk < nb; ++kk) {
-          jbp = jbp == nb ? 1 : jbp + 1;
-          if (rb.lord(1, jbp) == 0) continue;
+        // Every live point once, from index k0 + 1 round to k0.
+        const int start = nlive > 0 ? from[k0 % nb + 1] : 0;
+        for (int q = 0; q < nlive; ++q) {
+          const int at = start + q < nlive ? start + q : start + q - nlive;
+          const int jbp = live[at];
           if (st.tried[jbp] == stamp) continue;
           const bool fut =
               rb.xlcbp(1, jbp) > rb.xlcbp(1, ibp) && rb.xlcbp(2, jbp) > rb.xlcbp(2, ibp);
