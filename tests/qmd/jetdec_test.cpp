@@ -380,6 +380,39 @@ TEST_F(JetdecTest, EndPartonsAreRefitWhenTheStringMoved) {
   }
 }
 
+TEST_F(JetdecTest, MomentumOwedToTheTaggedConstituentGoesToTheHadrons) {
+  // A u dbar string whose u quark (tagged at end 2) still owes a four-momentum: the hadrons
+  // carry the string's momentum and what was owed, and the event's account of momentum moved
+  // out of the particles changes by exactly what the hadrons carry beyond the string's.
+  const float owed[4] = {0.4f, 0.1f, -0.1f, 0.3f};
+  for (int rep = 0; rep < 20; ++rep) {
+    cluster(0, 1, 400);
+    lujets.nlund = 0;
+    string_at(1, 98, 17, 5.0f, 2.0f, 0);
+    bl1.itdth(2, 1) = 201;
+    bl4.tdtg(1) = 10.0f;
+    for (int mu = 0; mu <= 3; ++mu) bl4.frfp(mu, 1) = owed[mu];
+    const float p[4] = {bl4.p(0, 1), bl4.p(1, 1), bl4.p(2, 1), bl4.p(3, 1)};
+    float psyst[4];
+    for (int mu = 0; mu <= 3; ++mu) psyst[mu] = bl2.psyst(mu);
+    jetdec(1, 0);
+    ASSERT_FALSE(resampling.lresamp);
+    const JetdecState& st = jetdec_state;
+    EXPECT_EQ(luopt1.iprbcq == 2 ? st.iflb : st.ifla, 1) << "the tagged u quark sits at its end";
+    // What leading hadrons owe in turn counts with them.
+    float sum[4] = {}, carried[4] = {};
+    for (int l : hadron_slots(1, 1))
+      for (int mu = 0; mu <= 3; ++mu) {
+        sum[mu] += bl4.p(mu, l);
+        carried[mu] += bl4.p(mu, l) + bl4.frfp(mu, bl1.issn(l));
+      }
+    for (int mu = 0; mu <= 3; ++mu) {
+      EXPECT_NEAR(carried[mu], p[mu] + owed[mu], 2e-3f) << mu;
+      EXPECT_NEAR(sum[mu] - (bl2.psyst(mu) - psyst[mu]), p[mu], 2e-3f) << mu;
+    }
+  }
+}
+
 TEST_F(JetdecTest, HadronsCloseTheStringsQuantumNumbers) {
   // Strings u ubar (or d dbar), u (u d) and the sea strings whose diquark ends make (u d)
   // (ubar dbar) systems, at 3 to 10 GeV, moving along z; leading hadrons owe nothing.
