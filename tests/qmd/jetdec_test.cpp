@@ -256,6 +256,52 @@ TEST_F(JetdecTest, CharacterFourteenFixesTheEndResonanceByMultiplet) {
   }
 }
 
+TEST_F(JetdecTest, BaryonCharactersChooseTheEndResonanceClass) {
+  // Strangeness of the string's baryon sets the resonance class; strings too light for an end
+  // resonance get the fixed code 99; the character fixes the end code.  Settled before the
+  // first try, whatever the tries then make of the string.
+  struct Case {
+    int ityp, npidec, character;
+    float m;
+    int iopt10, mbfix;
+  } cases[] = {
+      {98, 41, 10, 4.0f, 2, 0},  // nucleon
+      {98, 61, 10, 4.0f, 1, 0},  // Delta-like
+      {98, 57, 10, 1.5f, 3, 99}, // Lambda-like, below 1.6 GeV
+      {98, 57, 10, 3.0f, 3, 0},  //
+      {98, 57, 12, 3.0f, 3, 21}, // fixed end code
+      {98, 43, 10, 3.0f, 4, 0},  // other single-strange
+      {98, 46, 10, 1.7f, 5, 99}, // double-strange below 1.75 GeV
+      {98, 46, 16, 2.5f, 5, 44}, //
+      {98, 70, 10, 2.5f, 6, 0},  // triple-strange
+      {85, 70, 10, 2.5f, 6, 99}, // excited: no end resonance
+      {98, 41, 5, 4.0f, 2, -5},  // a negative class
+  };
+  for (const Case& c : cases) {
+    cluster(1, 0, 40);
+    lujets.nlund = 0;
+    // The string was made by a baryon and a pi0 (23 in the hundreds of the character code).
+    string_at(1, c.ityp, c.npidec, c.m, 0.5f, 2300 + c.character, 1);
+    bl1.nprtcl = 1;
+    const float p[4] = {bl4.p(0, 1), bl4.p(1, 1), bl4.p(2, 1), bl4.p(3, 1)};
+    EXPECT_FALSE(resampled([] { jetdec(1, 0); })) << c.npidec << " " << c.character;
+    EXPECT_EQ(luopt1.klmold, 23);
+    EXPECT_EQ(luopt1.iopt(10), c.iopt10) << c.npidec << " " << c.character << " " << c.m;
+    EXPECT_EQ(luopt1.mbfix, c.mbfix) << c.npidec << " " << c.character << " " << c.m;
+    // The end resonance and the rest of the string close the string's quantum numbers.
+    float sum[4] = {};
+    int q3 = 0, nb = 0;
+    for (int l : hadron_slots(1, 1)) {
+      for (int mu = 0; mu <= 3; ++mu) sum[mu] += bl4.p(mu, l);
+      q3 += charge3(l);
+      nb += baryon(l);
+    }
+    for (int mu = 0; mu <= 3; ++mu) EXPECT_NEAR(sum[mu], p[mu], 2e-3f * p[0]) << c.npidec;
+    EXPECT_EQ(q3, luchge(c.npidec)) << c.npidec;
+    EXPECT_EQ(nb, 1) << c.npidec;
+  }
+}
+
 TEST_F(JetdecTest, JetSystemLeavesTheRecordAndTheOthersKeepTheirOrder) {
   for (int which = 1; which <= 3; ++which) {
     cluster(0, 3, 40);
