@@ -558,8 +558,12 @@ void jetdec(int ind, int ntag) {
   const Iounits& io = iounits;
   if (s.ttjetdec) {
     s.ttjetdec = false;
-    qmd_version_report("module: s t r i n g                           ",
-                       "version  devo 2.4 -- 30-jan-98   ");
+    if (io.ioflag) {
+      rt::write_l(io.iou, "-8- ---------- version number report ------------");
+      rt::write_l(io.iou, "-8-", "module: s t r i n g                           ");
+      rt::write_l(io.iou, "-8-", "version  devo 2.4 -- 30-jan-98   ");
+      rt::write_l(io.iou, "-8- ---------------------------------------------");
+    }
   }
   s.ind = ind;
   s.ntag = ntag;

@@ -208,7 +208,8 @@ TEST_F(JetdecTest, VersionReportOnce) {
   jetdec(2, 0);
   ASSERT_FALSE(resampling.lresamp);
   const auto lines = out();
-  EXPECT_EQ(count_with(lines, "-8- ----------- version number report ------------"), 1);
+  EXPECT_EQ(count_with(lines, "-8- ---------- version number report ------------"), 1);
+  EXPECT_EQ(count_with(lines, "-8- ---------------------------------------------"), 1);
   EXPECT_EQ(count_with(lines, "module: s t r i n g"), 1);
   EXPECT_EQ(count_with(lines, "version  devo 2.4 -- 30-jan-98"), 1);
 }
