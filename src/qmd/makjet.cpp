@@ -129,7 +129,10 @@ void jetdec_handover(JetdecState& s) {
     }
   }
 
-  // 2. Counts.
+  // 2. Counts.  A break tag on a broken diquark (the tagged quark sat inside the diquark end)
+  // is dropped before the immediate hadrons are counted: no hadron will carry it, and counting
+  // it would leave one immediate hadron expected that never comes.
+  if (s.jctvrt == 1) L.ibrtag = 0;
   const int kcl = b.kclst;
   const int iprbcq = L.iprbcq;
   const int icqq = L.icqq;
@@ -175,7 +178,6 @@ void jetdec_handover(JetdecState& s) {
     s.lindf = 1;
   }
   s.zplsum = 0;
-  if (s.jctvrt == 1) L.ibrtag = 0;
   const int ibrtag = L.ibrtag;
 
   // 5. The walk over the products.

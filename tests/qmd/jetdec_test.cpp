@@ -3,6 +3,7 @@
 // report, the jet system taken out of the shared record, the character options, the moves and
 // tag checks of the string, the try limit, the refit of the end partons, and the hadrons that
 // close four-momentum, charge and baryon number of the string.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -74,11 +75,15 @@ protected:
     e.k(j + 1, 2) = klchar;
   }
   // The slots that hold the hadrons after a decay of the string in slot ind: its own (when
-  // taken) and every slot above the cluster's particles before the decay.
+  // taken) and every living slot beyond the particles before the decay, in the cluster, its
+  // reserved block or the one-slot clusters opened after it.
   static std::vector<int> hadron_slots(int ind, int before) {
     std::vector<int> out;
     if (bl1.ityp(ind) != -9999) out.push_back(ind);
-    for (int l = before + 1; l <= bl1.nrbar(1) + bl1.nrmes(1); ++l) out.push_back(l);
+    int last = 0;
+    for (int c = 1; c <= bl1.nrclst; ++c) last += bl1.iclusz(c);
+    for (int l = before + 1; l <= last; ++l)
+      if (l != ind && bl1.ityp(l) != 0 && bl1.ityp(l) != -9999) out.push_back(l);
     return out;
   }
   // End-flavour state of a string of code ltyp and mass emjs, no tag, character 0.
@@ -209,7 +214,13 @@ TEST_F(JetdecTest, VersionReportOnce) {
   ASSERT_FALSE(resampling.lresamp);
   const auto lines = out();
   EXPECT_EQ(count_with(lines, "-8- ---------- version number report ------------"), 1);
-  EXPECT_EQ(count_with(lines, "-8- ---------------------------------------------"), 1);
+  // The closing line has 45 dashes; modules reached through the hand-over close theirs with 46.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("-8- " + std::string(45, '-')) != std::string::npos &&
+                                   l.find(std::string(46, '-')) == std::string::npos;
+                          }),
+            1);
   EXPECT_EQ(count_with(lines, "module: s t r i n g"), 1);
   EXPECT_EQ(count_with(lines, "version  devo 2.4 -- 30-jan-98"), 1);
 }
@@ -285,19 +296,24 @@ TEST_F(JetdecTest, BaryonCharactersChooseTheEndResonanceClass) {
     string_at(1, c.ityp, c.npidec, c.m, 0.5f, 2300 + c.character, 1);
     bl1.nprtcl = 1;
     const float p[4] = {bl4.p(0, 1), bl4.p(1, 1), bl4.p(2, 1), bl4.p(3, 1)};
-    EXPECT_FALSE(resampled([] { jetdec(1, 0); })) << c.npidec << " " << c.character;
+    const float psyst0[4] = {bl2.psyst(0), bl2.psyst(1), bl2.psyst(2), bl2.psyst(3)};
+    const size_t log0 = errex_log().size();
+    EXPECT_FALSE(resampled([] { jetdec(1, 0); }))
+        << c.npidec << " " << c.character << " " << errex_log().substr(log0);
     EXPECT_EQ(luopt1.klmold, 23);
     EXPECT_EQ(luopt1.iopt(10), c.iopt10) << c.npidec << " " << c.character << " " << c.m;
     EXPECT_EQ(luopt1.mbfix, c.mbfix) << c.npidec << " " << c.character << " " << c.m;
     // The end resonance and the rest of the string close the string's quantum numbers.
     float sum[4] = {};
     int q3 = 0, nb = 0;
+    // Momentum that leading hadrons owe is moved out of the particles into psyst.
     for (int l : hadron_slots(1, 1)) {
       for (int mu = 0; mu <= 3; ++mu) sum[mu] += bl4.p(mu, l);
       q3 += charge3(l);
       nb += baryon(l);
     }
-    for (int mu = 0; mu <= 3; ++mu) EXPECT_NEAR(sum[mu], p[mu], 2e-3f * p[0]) << c.npidec;
+    for (int mu = 0; mu <= 3; ++mu)
+      EXPECT_NEAR(sum[mu] - (bl2.psyst(mu) - psyst0[mu]), p[mu], 2e-3f * p[0]) << c.npidec;
     EXPECT_EQ(q3, luchge(c.npidec)) << c.npidec;
     EXPECT_EQ(nb, 1) << c.npidec;
   }
@@ -381,7 +397,9 @@ TEST_F(JetdecTest, TagAndMotionChecksOfTheString) {
       EXPECT_FALSE(r) << log;
       EXPECT_EQ(log.find("jetdec"), std::string::npos) << log;
     }
-    EXPECT_EQ(bl4.tdtg(1), 0) << "the tag time is cleared";
+    // A resampled string leaves its tag time cleared; a decayed one hands its serial number to
+    // the hadron in its slot, which gets a tag time of its own.
+    if (r) EXPECT_EQ(bl4.tdtg(1), 0) << "the tag time is cleared";
   }
 }
 
@@ -446,17 +464,13 @@ TEST_F(JetdecTest, MomentumOwedToTheTaggedConstituentGoesToTheHadrons) {
     ASSERT_FALSE(resampling.lresamp);
     const JetdecState& st = jetdec_state;
     EXPECT_EQ(luopt1.iprbcq == 2 ? st.iflb : st.ifla, 1) << "the tagged u quark sits at its end";
-    // What leading hadrons owe in turn counts with them.
-    float sum[4] = {}, carried[4] = {};
+    // The hadrons carry the string's momentum and what was owed to it, less what leading
+    // hadrons owe in turn; both moves are booked in psyst.
+    float sum[4] = {};
     for (int l : hadron_slots(1, 1))
-      for (int mu = 0; mu <= 3; ++mu) {
-        sum[mu] += bl4.p(mu, l);
-        carried[mu] += bl4.p(mu, l) + bl4.frfp(mu, bl1.issn(l));
-      }
-    for (int mu = 0; mu <= 3; ++mu) {
-      EXPECT_NEAR(carried[mu], p[mu] + owed[mu], 2e-3f) << mu;
+      for (int mu = 0; mu <= 3; ++mu) sum[mu] += bl4.p(mu, l);
+    for (int mu = 0; mu <= 3; ++mu)
       EXPECT_NEAR(sum[mu] - (bl2.psyst(mu) - psyst[mu]), p[mu], 2e-3f) << mu;
-    }
   }
 }
 
@@ -480,10 +494,18 @@ TEST_F(JetdecTest, HadronsCloseTheStringsQuantumNumbers) {
         const float p[4] = {bl4.p(0, 1), bl4.p(1, 1), bl4.p(2, 1), bl4.p(3, 1)};
         jetdec(1, 0);
         ASSERT_FALSE(resampling.lresamp) << c.npidec << " " << m;
-        EXPECT_EQ(lujets.nlund, 0);
         if (c.npidec == 40 && std::abs(jetdec_state.ifla) > 10) ++diquark_sea;
         const auto h = hadron_slots(1, 1);
         ASSERT_GE(h.size(), 2u);
+        // The string's jet system has left the record; what stays are the jet systems of
+        // excited products, one pair per product, marked with its serial number.
+        ASSERT_EQ(lujets.nlund % 2, 0);
+        for (int j = 1; j < lujets.nlund; j += 2) {
+          const int n = lujets.k(j, 1) - 400000;
+          EXPECT_TRUE(std::any_of(h.begin(), h.end(), [n](int l) { return bl1.issn(l) == n; }))
+              << "jet system of serial number " << n << " belongs to no product";
+          EXPECT_EQ(lujets.k(j + 1, 1), 400000);
+        }
         float s[4] = {};
         int q3 = 0, nb = 0;
         for (int l : h) {
