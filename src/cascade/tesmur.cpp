@@ -1215,6 +1215,10 @@ St prepare() {
     p.xstnuc(v) = p.xstnuc(k);
     p.ystnuc(v) = p.ystnuc(k);
     p.zstnuc(v) = p.zstnuc(k);
+    // The formation paths too: a tracking that ends trapped may have set them to 1e30 (sent on
+    // its way out, no interaction inside), which holds for that tracking only.
+    p.taufpa(v) = p.taufpa(k);
+    p.freepa(v) = p.freepa(k);
   }
   // 5. Recoil allowance.
   t.erecld = std::max(t.erecld, t.erecmn);
@@ -1478,6 +1482,10 @@ void restore_saved() {
     p.xstnuc(k) = p.xstnuc(v);
     p.ystnuc(k) = p.ystnuc(v);
     p.zstnuc(k) = p.zstnuc(v);
+    // A particle sent out in escape mode and trapped there keeps free paths of 1e30: restored
+    // without them, it could never interact nor be placed again in the next tracking.
+    p.taufpa(k) = p.taufpa(v);
+    p.freepa(k) = p.freepa(v);
   }
   if (p.krsnce(k) == 0) p.kpnucl(k) = t.kpnuc;
 }

@@ -166,13 +166,8 @@ void evvini(const double* /*what*/, std::string_view sdum) {
   const Chgnfl& cg = chgnfl;
   evbmei(&g.whtbme(1), cg.sdubme.view());
   evmyqi(&g.whmqmd(1), cg.sdmqmd.view());
-  Genthr& t = genthr;
-  const bool qmdiot_unset = t.qmdiot >= kOff;
   evqmdi(&g.whrqmd(1), cg.sdrqmd.view());
   evdini(&g.whdpmj(1), cg.sddpmj.view());
-  // Minimal version: the QMD generator's events are not whole until every inelastic channel is
-  // built: its default threshold is unset again (a given one stays). This line goes with them.
-  if (qmdiot_unset) t.qmdiot = 1e30;
   ion_model_limits();
 }
 
