@@ -756,7 +756,19 @@ void jetdec_handover(JetdecState& s) {
           return;
         }
       }
-      r.decay(l) = r.tdtg(n);
+      // The leading hadron's next event is the end of its tag.  A hadron whose tag was
+      // cleared (the constituent of a first rank that carries no tag on) has no such event:
+      // it gets a decay time of its own, as every other hadron does, rather than a decay time
+      // of 0 that would decay it (or, for an excited string, fragment it) in the past.
+      if (b.itdth(2, n) != 0) {
+        r.decay(l) = r.tdtg(n);
+      } else {
+        dupdat(l, r.x(0, l));
+        if (resampling.lresamp) {
+          abandon();
+          return;
+        }
+      }
     } else if (block_proper) {
       r.decay(l) = r.x(0, l);
     } else {
