@@ -708,7 +708,9 @@ void jetdec_handover(JetdecState& s) {
     // 5.14 Leading hadron: the momentum across the string axis is owed to the string's
     // constituent; the hadron keeps the part along the light cone of the two ends.
     if (notdly == 1 && iexpon != 0) {
-      if (pm.ida(7) == 1) {
+      // The momentum across the string axis is held apart only while a tag will give it back at
+      // its end; a hadron whose tag was cleared keeps its whole momentum.
+      if (pm.ida(7) == 1 && b.itdth(2, n) != 0) {
         const float pl2 = mink(r.p(0, l), r.p(1, l), r.p(2, l), r.p(3, l), r.p(0, l), r.p(1, l),
                                r.p(2, l), r.p(3, l));
         if (!(pl2 > 0)) {
