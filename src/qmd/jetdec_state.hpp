@@ -27,6 +27,7 @@ struct JetdecState {
   rt::FArray<float, rt::Dim{0, 3}> xqj{};   // position of the string at the tag time
   int iftalt = 0;                           // 1 when the decay time lies past the last update
   int iprin = 0;
+  bool ttjetdec = true; // the driver's version report is still to be written
 
   // Constituent-quark tag read from the string's serial number.
   int icqend = 0, icqsto = 0; // tagged constituent flavour and its stored copy

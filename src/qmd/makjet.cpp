@@ -129,7 +129,10 @@ void jetdec_handover(JetdecState& s) {
     }
   }
 
-  // 2. Counts.
+  // 2. Counts.  A break tag on a broken diquark (the tagged quark sat inside the diquark end)
+  // is dropped before the immediate hadrons are counted: no hadron will carry it, and counting
+  // it would leave one immediate hadron expected that never comes.
+  if (s.jctvrt == 1) L.ibrtag = 0;
   const int kcl = b.kclst;
   const int iprbcq = L.iprbcq;
   const int icqq = L.icqq;
@@ -175,7 +178,6 @@ void jetdec_handover(JetdecState& s) {
     s.lindf = 1;
   }
   s.zplsum = 0;
-  if (s.jctvrt == 1) L.ibrtag = 0;
   const int ibrtag = L.ibrtag;
 
   // 5. The walk over the products.
@@ -706,7 +708,9 @@ void jetdec_handover(JetdecState& s) {
     // 5.14 Leading hadron: the momentum across the string axis is owed to the string's
     // constituent; the hadron keeps the part along the light cone of the two ends.
     if (notdly == 1 && iexpon != 0) {
-      if (pm.ida(7) == 1) {
+      // The momentum across the string axis is held apart only while a tag will give it back at
+      // its end; a hadron whose tag was cleared keeps its whole momentum.
+      if (pm.ida(7) == 1 && b.itdth(2, n) != 0) {
         const float pl2 = mink(r.p(0, l), r.p(1, l), r.p(2, l), r.p(3, l), r.p(0, l), r.p(1, l),
                                r.p(2, l), r.p(3, l));
         if (!(pl2 > 0)) {
@@ -754,7 +758,19 @@ void jetdec_handover(JetdecState& s) {
           return;
         }
       }
-      r.decay(l) = r.tdtg(n);
+      // The leading hadron's next event is the end of its tag.  A hadron whose tag was
+      // cleared (the constituent of a first rank that carries no tag on) has no such event:
+      // it gets a decay time of its own, as every other hadron does, rather than a decay time
+      // of 0 that would decay it (or, for an excited string, fragment it) in the past.
+      if (b.itdth(2, n) != 0) {
+        r.decay(l) = r.tdtg(n);
+      } else {
+        dupdat(l, r.x(0, l));
+        if (resampling.lresamp) {
+          abandon();
+          return;
+        }
+      }
     } else if (block_proper) {
       r.decay(l) = r.x(0, l);
     } else {

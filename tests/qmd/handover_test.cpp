@@ -190,6 +190,42 @@ const StringCase kStrings[] = {
     {"(u d)(ubar dbar)", 40, 21, -21, 10.0f},
 };
 
+TEST_F(HandoverTest, LeadingHadronsWithoutATagDecayAfterTheirTime) {
+  // With every hadron immediate (iopt(5) = 1) and no tag end read, the hadrons after the first
+  // leave the hand-over with their tags cleared: their next event is an ordinary decay time
+  // at or after their own time (or never), not a tag end at time 0, and they keep their whole
+  // momentum.
+  int cleared = 0;
+  for (const auto& c : kStrings) {
+    if (c.ltyp == 40) continue; // sea strings never make all their hadrons immediate
+    for (int rep = 0; rep < 4; ++rep) {
+      fresh();
+      parmbl.ida(7) = 1;
+      luopt1.iopt(5) = 0;
+      ASSERT_TRUE(make_string(c, 0.6f)) << c.name;
+      // The end flavours of such a try put the constituent at the iflb end.
+      luopt1.iopt(5) = 1;
+      luopt1.iprbcq = 2;
+      jetdec_state.icqend = c.iflb;
+      jetdec_state.idfhad = 0;
+      jetdec_handover(jetdec_state);
+      rt::flush_unit(lunqer);
+      ASSERT_FALSE(resampling.lresamp) << c.name << " " << c.emjs << slurp("fort.77");
+      for (int l : hadron_slots()) {
+        const int n = bl1.issn(l);
+        if (bl1.itdth(2, n) == 0) ++cleared;
+        // Without a tag nothing will give back a momentum held apart: a hadron outside the
+        // reserved block (whose words hold the block's bookkeeping) owes nothing.
+        if (bl1.itdth(2, n) == 0 && bl1.itdth(1, n) == 0)
+          for (int m = 0; m <= 3; ++m) EXPECT_EQ(bl4.frfp(m, n), 0.0f) << c.name << " slot " << l;
+        EXPECT_TRUE(bl4.decay(l) == 1.0e35f || bl4.decay(l) >= bl4.x(0, l) - 1e-3f)
+            << c.name << " slot " << l << " x0 " << bl4.x(0, l) << " decay " << bl4.decay(l);
+      }
+    }
+  }
+  EXPECT_GT(cleared, 0) << "no hadron left the hand-over with its tag cleared";
+}
+
 TEST_F(HandoverTest, KeepsFourMomentumChargeAndBaryonNumber) {
   for (int ida7 : {1, 0}) {
     for (const auto& c : kStrings) {
