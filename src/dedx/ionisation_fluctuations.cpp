@@ -295,6 +295,16 @@ int poisson_inversion(double nu) {
   return poisson_scaled_inversion(nu, u);
 }
 
+// ipoids in line for the distant counts of a sub-step: the same count from the same uniform
+// number, with the draws of no event settled here without a call.
+inline int poisson_count(double nu) {
+  if (nu > 8.0) return ipoids(nu);
+  if (nu < 1e-30) return 0;
+  const double u = flrndm();
+  if (u < (1 - nu) * kBelowOne) return 0;
+  return poisson_inverse(nu, u);
+}
+
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
 void add_point(double e) {
   Alldlt& a = alldlt;
@@ -980,6 +990,81 @@ void core(double t0, double& deltae, bool& ldextr) {
   if (!cumulants && f.lprep) finish_points();
 }
 
+// The sub-step of an electron whose hard collisions start at the lowest continuous energy (or
+// at most a rounding above it), so that no soft close collisions are left between the two: the
+// hard collisions one by one and every distant level and inner shell as a Poisson number. This
+// is the most frequent sub-step of electrons with low production thresholds; it runs on local
+// quantities the same operations, in the same order and on the same random numbers, as core
+// does for it. Returns false, before drawing any random number, for every other sub-step
+// (which core then samples) and for media with explicit points.
+bool electron_discrete(double t0, double& deltae, bool& ldextr) {
+  const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
+  const double ip = f.avipot, fcdide = f.fcdide;
+  double tdmax;
+  if (f.temax > f.t0dlta)
+    tdmax = f.t0dlta;
+  else if (f.temax <= avionr)
+    return false;
+  else
+    tdmax = f.temax;
+  const double frejmx = std::max(1.0, moller_f(tdmax / ekeff));
+  const double xsixsi = frejmx * d0effc * dx;
+  double tdmin = xsixsi / 2;
+  if (tdmin >= tdmax) return false;
+  double nu;
+  if (avionr > tdmin) {
+    tdmin = avionr;
+    nu = xsixsi / avionr * f.zffrat;
+  } else {
+    if (tdmin > 1.000000000000001 * avionr) return false;
+    nu = 2 * f.zffrat;
+  }
+  // Hard collisions from tdmin up to tdmax.
+  double dsloss = 0;
+  const int nh = poisson_inversion(nu);
+  if (nh > 0) {
+    const double g1 = f.g1, g2 = f.g2;
+    const auto shape = [g1, g2](double e) {
+      const double r = e / (1 - e);
+      return 1 + r * r + g2 * e * e - g1 * r;
+    };
+    sample_chained(
+        nh, rndvec,
+        [tdmin, tdmax](double u) {
+          const double t = tdmin / (1 - u);
+          return t > tdmax ? -1.0 : t;
+        },
+        [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
+        [&dsloss](double t) { dsloss += t; });
+  }
+  // Distant collisions: the levels n I above the lowest, the inner shells, and the lowest
+  // level with the rest of the mean loss.
+  const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
+  double r = f.rededx - dsdedx, w = r;
+  double d2loss = 0;
+  const double fcdidn = f.fcdidn;
+  for (int lv = 2; lv <= f.nermlv; ++lv) {
+    const double sn = d0effc * fcdidn * oneovn[lv - 1];
+    d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
+    r -= sn;
+    w -= sn;
+  }
+  double dhloss = 0, lowest = ip;
+  if (f.shells) {
+    const double outer = inner_shells(w, 1.0);
+    for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
+    r -= f.dhdedx;
+    lowest = outer;
+  }
+  const double dcloss = ipoids(r * dx / lowest) * lowest;
+  deltae = dcloss + dsloss + d2loss + dhloss;
+  if (deltae >= 0.999999999999999 * t0) {
+    deltae = t0;
+    ldextr = true;
+  }
+  return true;
+}
+
 } // namespace
 
 void dedxfl_reset() {
@@ -1332,7 +1417,7 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
       }
     }
   }
-  core(eke0, eloss, ldextr);
+  if (!f.tab || al.lalldl || !electron_discrete(eke0, eloss, ldextr)) core(eke0, eloss, ldextr);
   f.tab = nullptr;
   f.shellset = nullptr;
   f.electron = false;

@@ -518,18 +518,69 @@ void level_estimates(int ja, int jz, double& eex1st, double& eex2nd, double& eex
   }
 }
 
+// The level estimates of the nuclei met in a run, kept so that a nucleus asked for again (at
+// every emission step of its de-excitation, by the cascade's closure and by the gamma cascade)
+// costs one look-up instead of its level data and pairing systematics. Within a run nothing
+// they are computed from changes (level data, pairing tables, masses, jmssfr), so a kept
+// estimate is the computed one. Direct-mapped: a nucleus whose slot another has taken is
+// computed afresh and takes the slot back.
+struct KeptLevels {
+  static constexpr int kBits = 11, kSlots = 1 << kBits;
+  struct Slot {
+    int key = -1; // nucleus and kind of estimate, -1 empty
+    double eex1st, eex2nd, eexfor, eexcon, wgsvs1;
+  };
+  bool on = false;
+  Slot slot[kSlots];
+};
+KeptLevels kept_levels;
+
+// The estimate of (ja, jz) for the kind single / iphol, kept while a run keeps them; eexfor
+// and wgsvs1 come in with the callers' starting values 0 and 0.5, as level_estimates takes them.
+void kept_level_estimates(int ja, int jz, double& eex1st, double& eex2nd, double& eexfor,
+                          double& eexcon, double& wgsvs1, bool single, int iphol) {
+  KeptLevels& k = kept_levels;
+  // Only a hole of kind 1 or 2 changes a single-hole estimate; any other kind acts as none.
+  const int kind = !single ? 0 : iphol == 1 ? 2 : iphol == 2 ? 3 : 1;
+  // The light nuclei (A <= 4) are a few comparisons; beyond 4095 or Z 255 the key has no room.
+  if (!k.on || ja <= 4 || ja > 4095 || jz < 0 || jz > 255) {
+    level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, single, iphol);
+    return;
+  }
+  const int key = ((ja << 8 | jz) << 2) | kind;
+  KeptLevels::Slot& s = k.slot[(static_cast<unsigned>(key) * 2654435761u) >> (32 - k.kBits)];
+  if (s.key != key) {
+    // Emptied first: a stop inside the computation leaves no stale slot behind.
+    s.key = -1;
+    s.eexfor = eexfor;
+    s.wgsvs1 = wgsvs1;
+    level_estimates(ja, jz, s.eex1st, s.eex2nd, s.eexfor, s.eexcon, s.wgsvs1, single, iphol);
+    s.key = key;
+  }
+  eex1st = s.eex1st;
+  eex2nd = s.eex2nd;
+  eexfor = s.eexfor;
+  eexcon = s.eexcon;
+  wgsvs1 = s.wgsvs1;
+}
+
 } // namespace
+
+void keep_level_estimates(bool keep) {
+  for (KeptLevels::Slot& s : kept_levels.slot) s.key = -1;
+  kept_levels.on = keep;
+}
 
 void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon) {
   double eexfor = 0, wgsvs1 = 0.5;
-  level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, false, 0);
+  kept_level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, false, 0);
 }
 
 void eexlvh(int ja, int jz, double& eex1st, double& eex2nd, double& eexfor, double& eexcon,
             double& wgsvs1, double& w1vs2n, double& wfrvso, int nhole, int iphol) {
   eexfor = 0;
   wgsvs1 = w1vs2n = wfrvso = 0.5;
-  level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, nhole <= 1, iphol);
+  kept_level_estimates(ja, jz, eex1st, eex2nd, eexfor, eexcon, wgsvs1, nhole <= 1, iphol);
 }
 
 double pairng(int jz, int jn, int mode) {

@@ -42,6 +42,18 @@ void eexlvl(int ja, int jz, double& eex1st, double& eex2nd, double& eexcon);
 void eexlvh(int ja, int jz, double& eex1st, double& eex2nd, double& eexfor, double& eexcon,
             double& wgsvs1, double& w1vs2n, double& wfrvso, int nhole, int iphol);
 
+// With keep true, eexlvl and eexlvh keep the estimate of every nucleus asked for and give it
+// again without recomputing it, until the next call; for the histories of a run, whose data do
+// not change. Each call forgets what was kept.
+void keep_level_estimates(bool keep);
+// Keeps the level estimates for its lifetime.
+struct LevelEstimatesKept {
+  LevelEstimatesKept() { keep_level_estimates(true); }
+  ~LevelEstimatesKept() { keep_level_estimates(false); }
+  LevelEstimatesKept(const LevelEstimatesKept&) = delete;
+  LevelEstimatesKept& operator=(const LevelEstimatesKept&) = delete;
+};
+
 // Pairing energy (MeV) of (jz protons, jn neutrons) under pairing option mode.
 double pairng(int jz, int jn, int mode);
 

@@ -97,6 +97,46 @@ inline double exp_neg_table(double a) {
 constexpr double kMargin = 1e-13;
 constexpr int kFastTerms = 100;
 
+// The cumulative probabilities P(X <= k), k < kTerms, of the means j/32, j = 0..kRows-1 (up to
+// 8 + 1/32), less and plus the relative margin.  P(X <= k) falls as the mean grows, so a mean
+// between two rows has every P(X <= k) between theirs: a uniform below P(X <= k) of the larger
+// mean and (for k > 0) at or above P(X <= k - 1) of the smaller one, each by the margin, has the
+// count k for every mean between the two, whichever of the inversions above counts it.  Such a
+// count costs comparisons only, without an exponential or a division; the uniforms that the two
+// rows count differently (about one in a hundred) go to the inversions themselves.
+struct SmallMeanCdf {
+  static constexpr int kPerUnit = 32, kRows = 8 * kPerUnit + 2, kTerms = 32;
+  double below[kRows][kTerms];
+  double above[kRows][kTerms];
+  SmallMeanCdf() {
+    for (int j = 0; j < kRows; ++j) {
+      const double nu = static_cast<double>(j) / kPerUnit;
+      double p = std::exp(-nu), sum = p;
+      for (int k = 0; k < kTerms; ++k) {
+        below[j][k] = sum * (1 - kMargin);
+        above[j][k] = sum * (1 + kMargin);
+        p = p * nu / (k + 1);
+        sum += p;
+      }
+    }
+  }
+};
+const SmallMeanCdf kSmallMeanCdf;
+// Means below this are counted from the rows first.
+constexpr double kSmallMeanTop = 8.0;
+
+// The count of the uniform u for the mean 0 <= nu <= kSmallMeanTop from the rows around it, or
+// -1 when the rows do not settle it.
+inline int small_mean_count(double nu, double u) {
+  const SmallMeanCdf& c = kSmallMeanCdf;
+  const int j = static_cast<int>(nu * SmallMeanCdf::kPerUnit);
+  const double* hi = c.below[j + 1];
+  for (int k = 0; k < SmallMeanCdf::kTerms; ++k) {
+    if (u < hi[k]) return k == 0 || u >= c.above[j][k - 1] ? k : -1;
+  }
+  return -1;
+}
+
 // The inversion on the library's exponential: the smallest k with u < P(X <= k).
 int poisson_inversion_exact(double avenum, double u) {
   double p = std::exp(-avenum);
@@ -113,6 +153,10 @@ int poisson_inversion_exact(double avenum, double u) {
 
 // The search of the inversion below once u has passed the bound of P(X = 0).
 [[gnu::noinline]] int poisson_inversion_search(double avenum, double u) {
+  if (avenum <= kSmallMeanTop) {
+    const int k = small_mean_count(avenum, u);
+    if (k >= 0) return k;
+  }
   if (avenum < 64) {
     const double below = u * (1 - kMargin), above = u * (1 + kMargin);
     double p = exp_neg_table(avenum);
@@ -290,6 +334,10 @@ int poisson_inverse(double avenum, double u) { return poisson_inversion(avenum, 
 int kpoids(double avenum) { return poisson_inversion(avenum, flrndm()); }
 
 int poisson_scaled_inversion(double nu, double u, int cap) {
+  if (nu >= 0 && nu <= kSmallMeanTop) {
+    const int k = small_mean_count(nu, u);
+    if (k >= 0 && k <= cap) return k;
+  }
   if (!(nu < 64)) return scaled_inversion_exact(nu, u, cap);
   // u e^nu from the table's e^-nu, compared with the margin as in the inversion above.
   const double r = u / exp_neg_table(nu);

@@ -27,6 +27,7 @@ struct JetdecState {
   rt::FArray<float, rt::Dim{0, 3}> xqj{};   // position of the string at the tag time
   int iftalt = 0;                           // 1 when the decay time lies past the last update
   int iprin = 0;
+  bool ttjetdec = true; // the driver's version report is still to be written
 
   // Constituent-quark tag read from the string's serial number.
   int icqend = 0, icqsto = 0; // tagged constituent flavour and its stored copy
@@ -59,6 +60,20 @@ struct JetdecState {
   int ldbar = 0;              // baryon sign of the string (0 for mesons)
   rt::FArray<float, rt::Dim{1, 2}, rt::Dim{0, 3}>
       dxqb{}; // transverse offsets of the two end constituents (time first)
+
+  // Hand-over of the hadrons to the QMD arrays (counters of the walk over the products).
+  int izcq = 0;   // immediate hadrons still expected
+  int nstpur = 0; // delayed hadrons that get the reserved block
+  int lstart = 0; // first slot of the reserved block (0: not opened)
+  int izcqst = 0; // offset of the block proper inside the reserved block
+  int nmax = 0, nmax2 = 0;
+  int nidbeg = 0;            // serial number of the first hadron of the block proper
+  int lindf = 0;             // 1 while the string's slot is free for a hadron
+  int kleft = 0, kright = 0; // 1 at the first hadron of the ifla / iflb end, 2 after it
+  int iditag = 0;            // break-tag state of the tagged end
+  int irrel = 0;             // immediate hadrons of the iflb end
+  float zplsum = 0;          // light-cone share of the quark end carried by the block
+  float tlastl = 0;          // last-update time of a block hadron
 };
 inline JetdecState jetdec_state;
 

@@ -56,7 +56,8 @@ void resdec(int ind, int& lmes, int& ntag);
 void qdrot(int ind, int ident, float bx, float by, float bz);
 
 // --- Services of the string steps that the decays call ---
-// Fragments the string particle in slot ind (ntag < 0: blocked).
-void jetdec(int ind, int& ntag);
+// Decays the string particle in slot ind into hadrons at its decay time; ntag 0 from the decay
+// step, otherwise the products are neither propagated nor counted in the local density.
+void jetdec(int ind, int ntag);
 
 } // namespace voran

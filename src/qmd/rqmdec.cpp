@@ -395,7 +395,7 @@ void rqmdec(int ind) {
     if (resampling.lresamp) return;
     break;
   case kString:
-    jetdec(ind, ntag);
+    jetdec(ind, 0); // a string decay is never blocked
     if (resampling.lresamp) return;
     break;
   case kRenew: {

@@ -28,6 +28,7 @@
 #include "input/start_checks.hpp"
 #include "input/transport_cards.hpp"
 #include "ions/evxini.hpp"
+#include "nuclear/deexcitation_services.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
@@ -189,7 +190,12 @@ Next do_start(const double* what) {
   dtimed(drv.tdiff);
   print_time_line("Total time used for initialization: ", drv.tdiff);
 
-  feeder(drv.iretur);
+  {
+    // The histories keep the level estimates of the nuclei they meet, whose data are set for
+    // the run; a stop within them forgets the estimates too.
+    const LevelEstimatesKept kept;
+    feeder(drv.iretur);
+  }
   switch (drv.iretur) {
   case 1: rt::write(lunout, "(1X,'All cases handled by Feeder.')"); break;
   case 2: rt::write(lunout, "(1X,'Feeder ended due to timeout.')"); break;

@@ -250,20 +250,30 @@ void usb_cartesian_point() {
   usb_add(n, word, s.akbirk * s.rulll);
 }
 
-bool usb_step_prepare(UsbStep& st, bool hooks) {
+bool usb_step_prepare(UsbStep& st, bool hooks, bool in_place) {
   Usbscr& s = usbscr;
   const Trackr& t = trackr;
   const Usrbn& b = usrbn;
   const int n = s.nb;
   if (t.ntrack < 1) flabrt("USRSCO", hooks ? "NTRACK=<0" : "RZ-NTRACK");
   const int np = std::min(t.ntrack, dimpar::mxtrck);
-  for (int k = 0; k <= np; ++k) {
-    s.xtruck[k] = t.xtrack(k);
-    s.ytruck[k] = t.ytrack(k);
-    s.ztruck[k] = t.ztrack(k);
-  }
   s.ntruck = np;
-  if (hooks) {
+  const bool user_moves = hooks && ((uscsav.ltrksc && flgsco.luffld) || scexfl.lufded);
+  if (in_place && !user_moves && b.krtnbn(n) < 1) {
+    st.x = t.xtrack.data();
+    st.y = t.ytrack.data();
+    st.z = t.ztrack.data();
+  } else {
+    for (int k = 0; k <= np; ++k) {
+      s.xtruck[k] = t.xtrack(k);
+      s.ytruck[k] = t.ytrack(k);
+      s.ztruck[k] = t.ztrack(k);
+    }
+    st.x = s.xtruck.data();
+    st.y = s.ytruck.data();
+    st.z = s.ztruck.data();
+  }
+  if (user_moves) {
     // The user may move the points of this binning's copy: the transport's points stay.
     if (uscsav.ltrksc && flgsco.luffld) {
       const double pla = -s.econtr, zero = 0.0;
@@ -348,22 +358,23 @@ void usb_cartesian_step() {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
   const int n = s.nb;
-  UsbStep st;
-  if (!usb_step_prepare(st, true)) return;
   // Types 13, 14, 15 score the mirror image of the track in x, y or z first, then the track.
   const int t = b.itusbn(n);
   double* mirror = t == 13   ? s.xtruck.data()
                    : t == 14 ? s.ytruck.data()
                    : t == 15 ? s.ztruck.data()
                              : nullptr;
+  UsbStep st;
+  if (!usb_step_prepare(st, true, mirror == nullptr)) return;
+  const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
+  const long cells = long(count[0]) * count[1] * count[2];
+  const int line = line_axis(count);
+  const double* pts[3] = {st.x, st.y, st.z};
   const int passes = mirror ? 2 : 1;
   const double lo[3] = {b.xlow(n), b.ylow(n), b.zlow(n)};
   const double hi[3] = {b.xhigh(n), b.yhigh(n), b.zhigh(n)};
   const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
-  const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
   const long stride[3] = {1, count[0], long(count[0]) * count[1]};
-  const long cells = long(count[0]) * count[1] * count[2];
-  const int line = line_axis(count);
   for (int pass = 0; pass < passes; ++pass) {
     if (mirror)
       for (int k = 0; k <= s.ntruck; ++k) mirror[k] = -mirror[k];
@@ -372,8 +383,8 @@ void usb_cartesian_step() {
         s.akbirk = usb_piece_quenching(st, i);
         if (s.akbirk < kTiny) continue;
       }
-      const double p0[3] = {s.xtruck[i - 1], s.ytruck[i - 1], s.ztruck[i - 1]};
-      const double p1[3] = {s.xtruck[i], s.ytruck[i], s.ztruck[i]};
+      const double p0[3] = {pts[0][i - 1], pts[1][i - 1], pts[2][i - 1]};
+      const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
       if (line >= 0 && inside_across(line, p0, p1, lo, hi)) {
         // A one-dimensional mesh: the piece clipped and walked along its binned coordinate.
         Axis a{lo[line], hi[line], width[line], count[line], stride[line],

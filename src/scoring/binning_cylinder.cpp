@@ -337,11 +337,10 @@ bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0, double z1, do
 // Scores piece i (from point i-1 to point i of the working copy); false when the binning is
 // dropped.
 bool score_piece(const Mesh& m, UsbStep& st, int i) {
-  const Usbscr& s = usbscr;
   const double t = trackr.ttrack(i);
   if (!(t > 0)) return true;
-  const double x0 = s.xtruck[i - 1], y0 = s.ytruck[i - 1], z0 = s.ztruck[i - 1];
-  const double x1 = s.xtruck[i], y1 = s.ytruck[i], z1 = s.ztruck[i];
+  const double x0 = st.x[i - 1], y0 = st.y[i - 1], z0 = st.z[i - 1];
+  const double x1 = st.x[i], y1 = st.y[i], z1 = st.z[i];
   // On a mesh binned along z alone a piece with both ends inside the radius stays inside it
   // (the disc is convex): only the planes of z can be crossed.
   if (m.line && x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2)
@@ -422,8 +421,12 @@ void usb_cylinder_step() {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
   const int n = s.nb;
+  // The track is read in place unless it is moved to the axis or mirrored.
+  const double xax = b.xaxusb(n), yax = b.yaxusb(n);
+  const bool shifted = std::fabs(xax) + std::fabs(yax) > kZero;
+  const int passes = b.itusbn(n) == 17 ? 2 : 1;
   UsbStep st;
-  if (!usb_step_prepare(st, false)) return;
+  if (!usb_step_prepare(st, false, !shifted && passes == 1)) return;
   const Mesh m{n,
                b.xlow(n),
                b.xhigh(n),
@@ -441,15 +444,13 @@ void usb_cylinder_step() {
                b.nybin(n) >= 2,
                b.nxbin(n) == 1 && b.nybin(n) == 1 && b.xlow(n) == 0};
   // All later work is relative to the axis.
-  const double xax = b.xaxusb(n), yax = b.yaxusb(n);
-  if (std::fabs(xax) + std::fabs(yax) > kZero) {
+  if (shifted) {
     for (int k = 0; k <= s.ntruck; ++k) {
       s.xtruck[k] -= xax;
       s.ytruck[k] -= yax;
     }
   }
   // Type 17 scores the mirror image of the track in z first, then the track.
-  const int passes = b.itusbn(n) == 17 ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     if (passes == 2)
       for (int k = 0; k <= s.ntruck; ++k) s.ztruck[k] = -s.ztruck[k];

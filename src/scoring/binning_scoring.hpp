@@ -110,11 +110,15 @@ struct UsbStep {
   double dedadj = 0;     // stopping-power scale of the quenching per piece
   double total = 0;      // length of the whole track
   bool weighted = false; // the deferred weights were applied
+  // The points 0..ntruck of the track the path reads: the binning's copy (xtruck, ...), or
+  // the transport's own points when nothing moves them for this binning.
+  const double *x = nullptr, *y = nullptr, *z = nullptr;
 };
 // Preparation for binning nb: the track copied (and moved by the user hook with hooks),
 // transformed, the apportioning mode and the quenching of a length-shared step. False: the
-// binning gets nothing.
-bool usb_step_prepare(UsbStep& s, bool hooks);
+// binning gets nothing. With in_place, a path that reads the points without changing them, the
+// copy is made only when the user hook or the binning's transformation moves them.
+bool usb_step_prepare(UsbStep& s, bool hooks, bool in_place = false);
 // Amount r of piece i of which the length l lies inside the mesh; the deferred weights are
 // applied at the first piece that reaches this point. False: the binning gets nothing.
 bool usb_piece_amount(UsbStep& s, int i, double l, double& r);

@@ -245,6 +245,10 @@ const Case kCases[] = {
     {"e+ 10 MeV Al 1 mm", Kind::positron, 0, 1, 10.0, 0.1, 0.405, 0},
     {"e+ 10 MeV Ar gas 1 cm shells", Kind::positron, 0, 2, 10.0, 1.0, 2.5e-3, 1},
     {"e+ 1 MeV Al 100 um", Kind::positron, 0, 1, 1.0, 0.01, 0.035, 0},
+    // Thin electron sub-steps whose hard collisions reach down to the lowest continuous energy:
+    // no soft close collisions, every distant collision counted.
+    {"e- 1 MeV Al 10 um", Kind::electron, 0, 1, 1.0, 1e-3, 3.5e-3, 0},
+    {"e- 10 MeV Al 10 um shells", Kind::electron, 0, 1, 10.0, 1e-3, 3.0e-3, 1},
 };
 
 // The reference sampler's figures, one row per case in the order of kCases.
@@ -318,7 +322,7 @@ TEST_F(FluctuationDistribution, TablesOnTheEnergyGridKeepTheDistribution) {
     }
     EXPECT_LE(apart, n / 1000);
   }
-  EXPECT_EQ(checked, 7);
+  EXPECT_EQ(checked, 9);
   EXPECT_GT(bitwise, 1000);
 }
 

@@ -2,11 +2,13 @@
 // the first-level estimates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "input/checks_support.hpp"
 #include "nuclear/deexcitation_services.hpp"
@@ -444,6 +446,80 @@ TEST_F(ShellPairing, OneHoleEstimates) {
   EXPECT_DOUBLE_EQ(ef, 0.006 / std::sqrt(61.0));
   EXPECT_EQ(e1, 0.012 / std::sqrt(61.0));
   EXPECT_EQ(ec, e1);
+}
+
+// The estimates that the histories of a run keep are the computed ones: every kind (no hole,
+// one hole of either kind or of none, several holes), built-in rows, the systematics and the
+// mixed continuum edges, asked for in several orders over more nuclei than there are places,
+// so that nuclei come back after others have taken their place.
+TEST_F(ShellPairing, KeptLevelEstimatesAreTheComputedOnes) {
+  struct Ask {
+    int a, z, nhole, iphol; // nhole -1: eexlvl
+  };
+  struct Estimate {
+    double e1 = -1, e2 = -1, ef = -1, ec = -1, w1 = -1, w2 = -1, w3 = -1;
+    bool operator==(const Estimate&) const = default;
+  };
+  std::vector<Ask> asks;
+  for (int a = 1; a <= 300; ++a) {
+    const int zs = static_cast<int>(a / (1.98 + 0.0155 * std::pow(a, 2.0 / 3.0)) + 0.5);
+    for (int z = std::max(0, zs - 5); z <= std::min(a, zs + 5); ++z)
+      for (const auto& [nhole, iphol] : {std::pair{-1, 0}, {1, 0}, {1, 1}, {1, 2}, {3, 1}})
+        asks.push_back({a, z, nhole, iphol});
+  }
+  ASSERT_GT(asks.size(), 10000u);
+  const auto ask = [](const Ask& q) {
+    Estimate e;
+    if (q.nhole < 0)
+      eexlvl(q.a, q.z, e.e1, e.e2, e.ec);
+    else
+      eexlvh(q.a, q.z, e.e1, e.e2, e.ef, e.ec, e.w1, e.w2, e.w3, q.nhole, q.iphol);
+    return e;
+  };
+  for (const int jmssfr : {7, 106, 207, 306}) {
+    evaflg.jmssfr = jmssfr;
+    std::vector<Estimate> computed;
+    for (const Ask& q : asks) computed.push_back(ask(q));
+    const LevelEstimatesKept kept;
+    int wrong = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (std::size_t k = 0; k < asks.size(); ++k) {
+        // Forwards, backwards, then by a stride that mixes nuclei far apart.
+        const std::size_t i = pass == 0   ? k
+                              : pass == 1 ? asks.size() - 1 - k
+                                          : (k * 7919) % asks.size();
+        if (!(ask(asks[i]) == computed[i]) && ++wrong <= 5)
+          ADD_FAILURE() << jmssfr << ": " << asks[i].a << " " << asks[i].z << " " << asks[i].nhole
+                        << " " << asks[i].iphol;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << jmssfr;
+  }
+  // What is kept is given again until the next call; the end of the keeping forgets it.
+  evaflg.jmssfr = 7;
+  double e1, e2, ec7, ec6;
+  {
+    const LevelEstimatesKept kept;
+    eexlvl(61, 28, e1, e2, ec7);
+    evaflg.jmssfr = 6;
+    eexlvl(61, 28, e1, e2, ec6);
+    EXPECT_EQ(ec6, ec7);
+  }
+  eexlvl(61, 28, e1, e2, ec6);
+  EXPECT_NE(ec6, ec7);
+  // A stop while the estimates are kept (an unknown pairing formula) keeps nothing wrong.
+  evaflg.jmssfr = 8;
+  {
+    const LevelEstimatesKept kept;
+    EXPECT_TRUE(test::run([] {
+                  double a = 0, b = 0, c = 0;
+                  eexlvl(60, 28, a, b, c);
+                }).stopped);
+    test::drain(iounit::lunout);
+    evaflg.jmssfr = 7;
+    eexlvl(60, 28, e1, e2, ec7);
+    EXPECT_EQ(ec7, 0.024 / std::sqrt(60.0));
+  }
 }
 
 TEST_F(ShellPairing, OldEvaporationStops) {

@@ -209,12 +209,16 @@ int reference_scaled_inversion(double nu, double u) {
 }
 
 TEST_F(Variates, InversionsWithoutTheLibraryExponentialGiveTheSameNumbers) {
-  // The inversions take e^-mean from a table and a polynomial and settle on the library's
-  // exponential only the uniforms within a relative 1e-13 of a partial sum.  Every count must be
+  // The inversions count a mean up to 8 from the kept cumulative probabilities of the means
+  // around it (on a grid of 1/32: means on and next to its nodes are among those below), else
+  // take e^-mean from a table and a polynomial and settle on the library's exponential only the
+  // uniforms within a relative 1e-13 of a partial sum.  Every count must be
   // the one of the inversion on the library's exponential: for uniforms at random, and for
   // uniforms on the partial sums themselves and a few roundings either side, where the cheap
   // exponential alone could decide wrongly.
-  const double means[] = {1e-9, 0.02, 0.7, 1.0, 2.0, 5.5, 8.0, 13.0, 31.7, 49.9, 63.99, 64.0, 70.0};
+  const double means[] = {1e-9,          0.02, 0.03125, 0.03124999999999, 0.7, 1.0,  2.0,  2.96875,
+                          3.03125000001, 5.5,  7.96875, 7.999999,         8.0, 13.0, 31.7, 49.9,
+                          63.99,         64.0, 70.0};
   fl64in(515, 0, 0, 0);
   std::vector<double> u(5000);
   for (double mean : means) {

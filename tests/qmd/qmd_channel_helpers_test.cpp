@@ -343,7 +343,7 @@ TEST_F(HelpersTest, CascadeEntranceChannelsAndTheExcitedPairCut) {
   float cg = 0;
   int t2 = 99, n2 = 17;
   retcgk(99, 46, t2, n2, 1, cg);
-  if (resampling.lresamp) GTEST_SKIP() << "isospin of string-package codes not available yet";
+  ASSERT_FALSE(resampling.lresamp) << "retcgk failed on the Xi(1530) pi channel";
   casca(1.533f, 0.152f, 1.318f, 0.138f, st, sr, x, inchan, 46, 0, 17, 0);
   const float hbarc = prtpar.hc / prtpar.pi2;
   EXPECT_NEAR(x, cg * 0.5f * prtpar.pi * 10 * hbarc * hbarc / (0.152f * 0.152f) * 16, 1e-3f * x);

@@ -1,6 +1,7 @@
 // Fixture of the QMD decay tests: fresh generator records, the decay records, the print unit
 // and a small particle table of one cluster in which a test places its particles.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -57,6 +58,8 @@ protected:
     b.iclusz(1) = size;
     b.nprtcl = nb + nm;
     b.lmax = nb + nm;
+    // The free slots of the cluster and those a full cluster opens after it hold nothing.
+    for (int l = nb + nm + 1; l <= std::min(ntotma, size + 200); ++l) b.ityp(l) = 0;
   }
   // Particle of type it, sub-code np and mass em with momentum (px, py, pz) in slot l, at the
   // origin, decaying now, not moving along a formation path.

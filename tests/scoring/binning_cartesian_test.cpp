@@ -119,6 +119,59 @@ TEST_F(CartesianStep, AOneDimensionalMeshScoresAsTheWalkThroughThreeCoordinates)
   }
 }
 
+// The same comparison on chosen steps of a mesh binned along z (five layers of 1 cm over
+// z = 0..5, x and y in -1..1): along and against the axis, across it inside a layer and on a
+// plane between layers, starting and ending on planes and on the faces of the box, entering
+// and leaving through the z faces, leaving across the unbinned coordinates, and missing it.
+TEST_F(CartesianStep, AOneDimensionalMeshScoresChosenStepsAsTheGeneralWalk) {
+  mesh3(201, 10, {-1, -1, 0}, {1, 1, 5}, 1, 1, 5);
+  mesh3(201, 10, {-1, -1, 0}, {1, 1, 5}, 2, 3, 5); // binned across too: the general walk
+  layout();
+  const struct {
+    const char* what;
+    Point p0, p1;
+  } steps[] = {
+      {"along, plane to plane", {0.1, 0.2, 1}, {0.1, 0.2, 3}},
+      {"along, inside one layer", {0.1, 0.2, 2.2}, {0.1, 0.2, 2.7}},
+      {"against, inside", {-0.3, 0.4, 4.5}, {-0.3, 0.4, 0.5}},
+      {"against, plane to plane", {0.3, -0.4, 4}, {0.3, -0.4, 2}},
+      {"oblique, face to face", {-0.9, -0.9, 0}, {0.9, 0.8, 5}},
+      {"oblique against, face to face", {0.9, 0.8, 5}, {-0.9, -0.9, 0}},
+      {"across, inside a layer", {-0.5, 0.1, 2.5}, {0.5, -0.6, 2.5}},
+      {"across, on a plane", {-0.5, 0.1, 2}, {0.5, -0.6, 2}},
+      {"across, on the lower face", {-0.5, 0.1, 0}, {0.5, 0.1, 0}},
+      {"across, on the upper face", {-0.5, 0.1, 5}, {0.5, 0.1, 5}},
+      {"entering through the lower face", {0.2, 0.2, -1.5}, {0.1, 0.3, 2.5}},
+      {"leaving through the upper face", {0.2, 0.2, 3.5}, {0.4, 0.1, 7}},
+      {"through the whole box", {0.1, -0.1, -2}, {-0.1, 0.1, 8}},
+      {"leaving across x", {0.5, 0.0, 1.5}, {1.5, 0.0, 3.5}},
+      {"entering across y, on a plane", {0.0, -2.0, 1.0}, {0.0, 0.5, 4.0}},
+      {"beside the box", {1.5, 0.0, 1.0}, {1.5, 0.0, 4.0}},
+      {"above the box", {0.0, 0.0, 6.0}, {0.0, 0.0, 8.0}},
+      {"below the box, against", {0.0, 0.0, -0.5}, {0.0, 0.0, -3.0}},
+  };
+  for (const auto& c : steps) {
+    for (int nb = 1; nb <= 2; ++nb)
+      blnkcm.zero_words(
+          2 * usrbn.kbusbn(nb) - 1,
+          2 * (usrbn.kbusbn(nb) + long(usrbn.nxbin(nb)) * usrbn.nybin(nb) * usrbn.nzbin(nb)));
+    track({c.p0, c.p1});
+    segment(8);
+    double sum = 0;
+    for (int l = 0; l < 5; ++l) {
+      double layer = 0;
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) layer += cell(2, i, j, l);
+      EXPECT_NEAR(cell(1, l), layer, 1e-13 * (1 + layer)) << c.what << ", layer " << l;
+      sum += cell(1, l);
+    }
+    // What falls inside the box, found by sampling the step.
+    double inside = 0;
+    for (const double v : sampled(1, c.p0, c.p1, 20000)) inside += v;
+    EXPECT_NEAR(sum, inside, 1e-3 * (1 + inside)) << c.what;
+  }
+}
+
 TEST_F(CartesianStep, PiecesEndingOnPlanesGiveNothingBeyondThem) {
   mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
   layout();

@@ -131,6 +131,54 @@ TEST_F(CylinderMesh, AMeshBinnedAlongZAloneScoresAsTheWalkThroughShells) {
   }
 }
 
+// The same comparison on chosen steps of a single-radius mesh (R < 2 around (0.3, -0.2), five
+// layers of 1 cm over z = 0..5): along and against the axis, across it inside a layer and on a
+// plane, starting and ending on planes and on the end faces, through the axis, entering and
+// leaving through the end faces and across the radius, and missing the cylinder.
+TEST_F(CylinderMesh, ASingleRadiusMeshScoresChosenStepsAsTheShellWalk) {
+  cyl(201, 11, 0, 2, 1, 1, 0, 5, 5, 0.3, -0.2);
+  cyl(201, 11, 0, 2, 4, 1, 0, 5, 5, 0.3, -0.2); // in four shells: the general walk
+  layout();
+  const struct {
+    const char* what;
+    Point p0, p1;
+  } steps[] = {
+      {"along, plane to plane", {0.5, 0.1, 1}, {0.5, 0.1, 3}},
+      {"along the axis", {0.3, -0.2, 0.5}, {0.3, -0.2, 4.5}},
+      {"against, inside", {-0.3, 0.4, 4.5}, {-0.2, 0.3, 0.5}},
+      {"against, plane to plane", {0.9, -0.4, 4}, {0.9, -0.4, 2}},
+      {"oblique, face to face", {-0.9, -0.9, 0}, {1.2, 0.6, 5}},
+      {"oblique against, face to face", {1.2, 0.6, 5}, {-0.9, -0.9, 0}},
+      {"across through the axis, inside a layer", {-1.0, -0.2, 2.5}, {1.6, -0.2, 2.5}},
+      {"across, on a plane", {-0.5, 0.1, 2}, {0.5, -0.6, 2}},
+      {"across, on the lower face", {-0.5, 0.1, 0}, {0.5, 0.1, 0}},
+      {"across, on the upper face", {-0.5, 0.1, 5}, {0.5, 0.1, 5}},
+      {"entering through the lower face", {0.2, 0.2, -1.5}, {0.1, 0.3, 2.5}},
+      {"leaving through the upper face", {0.2, 0.2, 3.5}, {0.4, 0.1, 7}},
+      {"through the whole cylinder", {0.1, -0.1, -2}, {-0.1, 0.1, 8}},
+      {"leaving across the radius", {0.5, 0.0, 1.5}, {2.8, 0.0, 3.5}},
+      {"entering across the radius, on a plane", {0.3, -3.0, 1.0}, {0.3, 0.5, 4.0}},
+      {"beside the cylinder", {2.6, 0.0, 1.0}, {2.6, 0.0, 4.0}},
+      {"above the cylinder", {0.0, 0.0, 6.0}, {0.0, 0.0, 8.0}},
+      {"below the cylinder, against", {0.0, 0.0, -0.5}, {0.0, 0.0, -3.0}},
+  };
+  for (const auto& c : steps) {
+    for (int nb = 1; nb <= 2; ++nb) clear(nb);
+    track({c.p0, c.p1});
+    segment(8);
+    double sum = 0;
+    for (int l = 0; l < 5; ++l) {
+      double shells = 0;
+      for (int i = 0; i < 4; ++i) shells += cell(2, long(l) * 4 + i);
+      EXPECT_NEAR(cell(1, l), shells, 1e-13 * (1 + shells)) << c.what << ", layer " << l;
+      sum += cell(1, l);
+    }
+    double inside = 0;
+    for (const double v : sampled(1, c.p0, c.p1, 20000)) inside += v;
+    EXPECT_NEAR(sum, inside, 1e-3 * (1 + inside)) << c.what;
+  }
+}
+
 TEST_F(CylinderMesh, APieceAcrossTheHalfPlanePhiPiGoesFromTheLastSectorToTheFirst) {
   cyl(201, 11, 1, 3, 1, 4, -1, 1, 1);
   layout();
