@@ -1215,8 +1215,7 @@ St prepare() {
     p.xstnuc(v) = p.xstnuc(k);
     p.ystnuc(v) = p.ystnuc(k);
     p.zstnuc(v) = p.zstnuc(k);
-    // The formation paths too: a tracking that ends trapped may have set them to 1e30 (sent on
-    // its way out, no interaction inside), which holds for that tracking only.
+    // The formation paths too, for a tracking that ends trapped in escape mode (see below).
     p.taufpa(v) = p.taufpa(k);
     p.freepa(v) = p.freepa(k);
   }
@@ -1482,10 +1481,14 @@ void restore_saved() {
     p.xstnuc(k) = p.xstnuc(v);
     p.ystnuc(k) = p.ystnuc(v);
     p.zstnuc(k) = p.zstnuc(v);
-    // A particle sent out in escape mode and trapped there keeps free paths of 1e30: restored
-    // without them, it could never interact nor be placed again in the next tracking.
-    p.taufpa(k) = p.taufpa(v);
-    p.freepa(k) = p.freepa(v);
+    // Free paths of 1e30 mark a tracking that sent the particle out without interaction inside
+    // (escape mode); the mark belongs to that tracking. Left on the restored entry, the next
+    // tracking, which starts out of escape mode, could neither let it interact nor place it
+    // again: a particle without an exit would be stepped without end.
+    if (p.taufpa(k) >= 1e30 || p.freepa(k) >= 1e30) {
+      p.taufpa(k) = p.taufpa(v);
+      p.freepa(k) = p.freepa(v);
+    }
   }
   if (p.krsnce(k) == 0) p.kpnucl(k) = t.kpnuc;
 }

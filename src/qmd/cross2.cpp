@@ -222,12 +222,12 @@ void cross2(float srt, float pr, float em1, float em2, int npid1, int npid2, int
             e3, 0, 0, vkkb, arat);
       if (icltyp > 3 && pm.ida(26) > 0)
         for (int j = nscop + 1; j <= k; ++j) sigin(j) = 0;
-      const int kpair = k;
+      // The kaon-pair channels take their strength and isospin-0 ratio from the last
+      // associated-production channel that getbb evaluated.
       int it4 = 0, np4 = 0;
-      float e4 = 0, par = 0;
+      float e4 = 0;
       gpair(icltyp, ityp1, npid1, em1, ityp2, npid2, em2, it1, np1, e1, it2, np2, e2, it3, np3, e3,
-            it4, np4, e4, 0, 0, sigin, k, nscop, s, par, arat);
-      (void)kpair;
+            it4, np4, e4, 0, 0, sigin, k, nscop, s, vkkb, arat);
       if (icltyp > 3) {
         float a = 0;
         for (int j = nscop + 1; j <= k; ++j) a += sigin(j);

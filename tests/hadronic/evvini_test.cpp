@@ -203,11 +203,11 @@ TEST_F(ModelInitialisation, HeavyIonBeam) {
 namespace voran {
 namespace {
 
-// The generators' start-up gives default thresholds: the dual-parton-model generator's stay
-// (ions above 5 GeV per nucleon and hadrons above 20 TeV reach it), the QMD generator's is
-// unset again until its events are whole; thresholds given by the user stay, raised to the
-// model's lowest energy.
-TEST_F(ModelInitialisation, DefaultDualPartonThresholdsStayQmdOneIsUnsetGivenOnesStay) {
+// The generators' start-up gives default thresholds: ions above 5 GeV per nucleon and hadrons
+// above 20 TeV reach the dual-parton-model generator, ions from just below 0.125 GeV per
+// nucleon (the master equation's upper limit less its smearing) the QMD generator; thresholds
+// given by the user stay, raised to the model's lowest energy.
+TEST_F(ModelInitialisation, DefaultThresholdsOfBothGeneratorsGivenOnesStay) {
   test::Saved<Genthr> gt{genthr};
   genflg.levpgn = true;
   auto fresh = [] {
@@ -227,12 +227,17 @@ TEST_F(ModelInitialisation, DefaultDualPartonThresholdsStayQmdOneIsUnsetGivenOne
   evvini(what_, "        ");
   EXPECT_EQ(genthr.knxhdt, 20000.0);
   EXPECT_EQ(genthr.knxiot, 5.0);
-  EXPECT_GE(genthr.qmdiot, 1e30);
+  EXPECT_LT(genthr.qmdiot, 0.125);
+  EXPECT_NEAR(genthr.qmdiot, 0.125, 1e-7);
   EXPECT_EQ(genthr.emxhio, 1e30);
   rt::close_all_units();
   const std::string out = slurp("fort.11");
   EXPECT_NE(out.find("       (evdini)  20000.0 5.0\n"), std::string::npos);
   EXPECT_NE(out.find("    Minimum kinetic energy for KANLIX:    5.000    "), std::string::npos)
+      << out;
+  EXPECT_NE(
+      out.find("    Minimum kinetic energy for dEVO  :   0.1250     +/-   2.5000E-02 (GeV/n)"),
+      std::string::npos)
       << out;
   // A QMD threshold from the PHYSICS card stays, raised to the model's lowest energy.
   genthr = Genthr{};

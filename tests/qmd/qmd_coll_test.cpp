@@ -1,6 +1,7 @@
 // Execution of a collision of the QMD generator: the Pauli test of the products, the
 // formation-time check, the state update of an accepted collision, and whole collisions from the
 // list entry to the accepted or restored state.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -353,6 +354,87 @@ TEST_F(QmdCollTest, EntriesOutOfTimeOrOfForbiddenPairsAreRemovedUnchanged) {
     EXPECT_EQ(cbk.i1c(1), -1) << c.name;
     EXPECT_EQ(bl4.p(3, 1), pz) << c.name;
     EXPECT_EQ(bl1.nclcnt(1), 0) << c.name;
+  }
+}
+
+// Charge, baryon number and strangeness of the hadrons that associated production makes (types
+// and sub-codes of the generator; type 99 carries a code of the older string package).
+struct Quanta {
+  int q, b, s;
+  bool known;
+};
+Quanta quanta(int type, int npid) {
+  if (type == 1) return {0, 1, 0, true};
+  if (type == 2) return {1, 1, 0, true};
+  if (type >= 3 && type <= 6) return {type - 4, 1, 0, true};
+  if (type == 13) return {0, 1, -1, true};
+  if (type == 15) return {npid, 1, -1, npid >= -1 && npid <= 1};
+  if (type == 14) return {npid == 2 ? 1 : npid == -2 ? -1 : 0, 0, npid > 0 ? 1 : -1, true};
+  if (type == 99 && npid >= 65 && npid <= 67) return {66 - npid, 1, -1, true}; // Sigma(1385)
+  if (type == 99 && (npid == 28 || npid == 29)) return {npid == 28 ? 1 : 0, 0, 1, true}; // K*
+  return {0, 0, 0, false};
+}
+
+// Two protons, or a proton and a neutron, above the strangeness thresholds: a collision that
+// takes an associated-production channel (3.2 GeV: N Lambda K, N Sigma K and their excited
+// partners) ends with three hadrons, one hyperon and one kaon among them; one that takes a
+// kaon-pair channel (3.9 GeV, where the pair strength is open) ends with two baryons, a kaon
+// and an antikaon. Either keeps the pair's charge, baryon number and strangeness, and shares
+// its four-momentum among hadrons on their mass shells.
+TEST_F(QmdCollTest, StrangenessProductionKeepsChargeBaryonsStrangenessAndFourMomentum) {
+  struct Case {
+    float srt;
+    int nop;
+  } cases[] = {{3.2f, 3}, {3.9f, 4}};
+  for (const Case& c : cases) {
+    const float pr = std::sqrt(c.srt * c.srt / 4 - kMn * kMn);
+    for (int second : {2, 1}) {
+      int seen = 0;
+      for (int k = 0; k < 60000 && seen < 10; ++k) {
+        pair_at_origin(pr);
+        bl1.ityp(2) = second;
+        ioutbk = Ioutbk();
+        countb.ncoll = 0;
+        timbl.tlstev = 0;
+        int iforb = 0;
+        coll(1, iforb);
+        ASSERT_FALSE(resampling.lresamp) << "the collision stopped with an error at " << c.srt;
+        if (ioutbk.nop == c.nop && ioutbk.ichanl > 0) {
+          ++seen;
+          const int rows[4] = {ioutbk.i1, ioutbk.i2, ioutbk.i3, ioutbk.i4};
+          int q = 0, b = 0, st = 0, hyperons = 0, kaons = 0, antikaons = 0;
+          double tot[4] = {0, 0, 0, 0};
+          for (int j = 0; j < c.nop; ++j) {
+            const int i = rows[j];
+            const Quanta h = quanta(bl1.ityp(i), bl1.npidec(i));
+            ASSERT_TRUE(h.known) << bl1.ityp(i) << " " << bl1.npidec(i);
+            q += h.q, b += h.b, st += h.s;
+            hyperons += h.b == 1 && h.s == -1;
+            kaons += h.b == 0 && h.s == 1;
+            antikaons += h.b == 0 && h.s == -1;
+            for (int mu = 0; mu <= 3; ++mu) tot[mu] += bl4.p(mu, i);
+            const double m2 = bl4.p(0, i) * bl4.p(0, i) - bl4.p(1, i) * bl4.p(1, i) -
+                              bl4.p(2, i) * bl4.p(2, i) - bl4.p(3, i) * bl4.p(3, i);
+            EXPECT_NEAR(std::sqrt(std::max(0.0, m2)), bl4.em(i), 2e-3) << i;
+          }
+          EXPECT_EQ(q, second == 2 ? 2 : 1);
+          EXPECT_EQ(b, 2);
+          EXPECT_EQ(st, 0);
+          EXPECT_EQ(hyperons, c.nop == 3 ? 1 : 0);
+          EXPECT_EQ(kaons, 1);
+          EXPECT_EQ(antikaons, c.nop == 3 ? 0 : 1);
+          EXPECT_NEAR(tot[0], c.srt, 1e-3);
+          for (int mu = 1; mu <= 3; ++mu) EXPECT_NEAR(tot[mu], 0.0, 1e-3);
+        }
+        resampling.lresamp = false;
+        zero_record(bl1);
+        zero_record(bl4);
+        zero_record(cbk);
+        for (int m = 1; m <= 121; ++m) cbk.seacut(m) = 3.0f;
+      }
+      EXPECT_GT(seen, 0) << "no collision with " << c.nop << " hadrons at " << c.srt
+                         << " GeV for type " << second;
+    }
   }
 }
 
