@@ -12,16 +12,15 @@ import sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
 import binary_records
+import qmd_listing as q
 
-lines = open(f"{work}/fort.21", errors="replace").read().split("\n")
-def count(s):
-    return sum(s in l for l in lines)
-for s in ("-8- relativistic quantum molecular dynamics", "a b s o r b  -- resonance formation",
-          "version  devo 2.3 -- 23-sep-96", "p i w e g"):
-    if count(s) != 1:
-        sys.exit(f"{count(s)} lines with {s!r} on unit 21, expected 1")
-if count("errex is called with error message"):
-    sys.exit("the generator reported a failure")
+lines = q.unit_lines(work)
+for fault in (q.once(lines, ("-8- relativistic quantum molecular dynamics",
+                             "a b s o r b  -- resonance formation",
+                             "version  devo 2.3 -- 23-sep-96", "p i w e g")),
+              q.failed(lines)):
+    if fault:
+        sys.exit(fault)
 yields = binary_records.yields(f"{work}/fort.34")
 if not sum(yields) > 0:
     sys.exit(f"no charged pion came out of the target: {yields}")

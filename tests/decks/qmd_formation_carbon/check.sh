@@ -7,24 +7,17 @@
 # repeats the first.
 set -u
 work=$1; here=$(cd "$(dirname "$0")/.." && pwd)
-python3 - "$work" <<'PY' || exit 1
+python3 - "$work" "$here" <<'PY' || exit 1
 import sys
 work = sys.argv[1]
-lines = open(f"{work}/fort.21", errors="replace").read().split("\n")
-def count(s):
-    return sum(s in l for l in lines)
-for s in ("-8- relativistic quantum molecular dynamics", "a b s o r b  -- resonance formation",
-          "version  devo 2.3 -- 23-sep-96", "p i w e g"):
-    if count(s) != 1:
-        sys.exit(f"{count(s)} lines with {s!r} on unit 21, expected 1")
-if count("errex is called with error message"):
-    sys.exit("the generator reported a failure")
-for unit, name in ((34, b"PiPlus"), (35, b"PiMinus")):
-    try:
-        data = open(f"{work}/fort.{unit}", "rb").read()
-    except OSError:
-        sys.exit(f"no yield file on unit {unit}")
-    if name not in data:
-        sys.exit(f"unit {unit} holds no yield {name.decode()}")
+sys.path.insert(0, sys.argv[2])
+import qmd_listing as q
+lines = q.unit_lines(work)
+for fault in (q.once(lines, ("-8- relativistic quantum molecular dynamics",
+                             "a b s o r b  -- resonance formation",
+                             "version  devo 2.3 -- 23-sep-96", "p i w e g")),
+              q.failed(lines), q.named_yields(work, ((34, "PiPlus"), (35, "PiMinus")))):
+    if fault:
+        sys.exit(fault)
 PY
 exec "$here/rerun_same.sh" "$@"
