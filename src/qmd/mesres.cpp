@@ -224,7 +224,12 @@ float widths(int ires, float s) {
 }
 
 // Decay channel of resonance ires (0-based) with total projection m: the products' codes.
-void decay_draw(int ires, int m, int& k1n, int& k2n) {
+// With `formation` (the draw that follows a formation cross section) a resonance none of whose
+// listed channels is open at this energy leaves the codes as they are: the coherent f0's
+// elastic share is cleared in the record before its branchings are finished, so below the
+// kaon-pair threshold nothing is left to draw, and giving up the event for it lost a quarter of
+// the heavy-ion events with low-mass pion pairs.
+void decay_draw(int ires, int m, int& k1n, int& k2n, bool formation = false) {
   if (ires > 28) {
     errex("mesres:ires wrong");
     return;
@@ -232,6 +237,7 @@ void decay_draw(int ires, int m, int& k1n, int& k2n) {
   const Resonance& R = kRes[ires];
   float p = 0;
   for (int c = 0; c < R.lchan; ++c) p += cohebk.pchan.data()[c];
+  if (formation && !(p > 0)) return;
   const float r = ranf(0) * p;
   int icha = 0;
   float sum = 0;
@@ -339,7 +345,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
       int kmult = 0, kf = 0;
       mescon(ires, m, kmult, kf);
       if (resampling.lresamp) return;
-      if (kmult < 0) decay_draw(ires, m, k1n, k2n);
+      if (kmult < 0) decay_draw(ires, m, k1n, k2n, true);
     }
   }
 }

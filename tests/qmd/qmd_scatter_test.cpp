@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "oldstring/oldstring.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "qmd_support.hpp"
 #include "records/lujets.hpp"
@@ -423,6 +424,31 @@ TEST_F(QmdScatterTest, PionPairFormsTheRhoOnlyInIsospinOneAboveThreshold) {
   mesres(0, 0, 2, 2, 2, 0, k1, k2, 1, 0, 0, 2 * mpi - 0.001f, xs, wav);
   EXPECT_EQ(xs, 0.0f);
   EXPECT_FALSE(resampling.lresamp);
+}
+
+TEST_F(QmdScatterTest, PionPairsBelowTheKaonPairThresholdFormResonancesWithoutResampling) {
+  // pi+ pi- and pi0 pi0 pairs between 0.4 and 0.95 GeV: the resonances whose channels are all
+  // closed there (the f0's kaon pair) add nothing and draw nothing; the pair's formation is kept
+  // with the products of a resonance that can decay, and the event goes on.
+  struct Case {
+    int i31, i32, q;
+  } cases[] = {{2, -2, 0}, {0, 0, 0}, {-2, 2, 0}};
+  int formed = 0;
+  for (const Case& c : cases)
+    for (float s = 0.40f; s < 0.95f; s += 0.05f)
+      for (int rep = 0; rep < 20; ++rep) {
+        int k1 = 0, k2 = 0;
+        float xs = -1, wav = -1;
+        resampling.lresamp = false;
+        mesres(1, 0, 2, c.i31, 2, c.i32, k1, k2, 1, 0, 0, s, xs, wav);
+        ASSERT_FALSE(resampling.lresamp) << s;
+        EXPECT_GT(xs, 0.0f) << s;
+        if (k1 == 0) continue;
+        ++formed;
+        // Two pions of the pair's charge come back.
+        EXPECT_EQ(luchge(k1) + luchge(k2), 3 * c.q) << s << " " << k1 << " " << k2;
+      }
+  EXPECT_GT(formed, 0);
 }
 
 // ---- string record purge -----------------------------------------------------------------------
