@@ -193,10 +193,7 @@ Flow final_pair() {
       rt::write_l(iounits.iou, "-8-", std::sqrt(std::max(0.0f, s.wrem2)),
                   std::sqrt(std::max(0.0f, s.pr[1])), std::sqrt(std::max(0.0f, s.pr[2])));
     }
-    const int idasav = parmbl.ida(43);
-    parmbl.ida(43) = 0;
-    errex("lusysj:iop7=1 energy too small for final two");
-    parmbl.ida(43) = idasav;
+    errex_resample("lusysj:iop7=1 energy too small for final two");
     return Flow::leave;
   }
   if (hd >= 1.0f) return Flow::retry;

@@ -23,15 +23,6 @@ namespace {
 constexpr int kIcon[18] = {41, 42, 43, 44, 45, 46, 47, 57, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70};
 constexpr int kIwgh[18] = {2, 2, 4, 4, 4, 5, 5, 3, 1, 1, 1, 1, 6, 6, 6, 7, 7, 8};
 
-// A report that asks for a new event instead of stopping the run.
-void resample(const char* what) {
-  Parmbl& pm = parmbl;
-  const int keep = pm.ida(43);
-  pm.ida(43) = 0;
-  errex(what);
-  pm.ida(43) = keep;
-}
-
 int sign_of(int v) { return v < 0 ? -1 : 1; }
 
 } // namespace
@@ -97,7 +88,7 @@ void kfindb(int kswi, int& ifla, int& iflb, int& iflc, int& ifld, int& kfbar) {
     iflc = flag;
     return;
   }
-  resample("kfindb abort: mtry.gt.1000");
+  errex_resample("kfindb abort: mtry.gt.1000");
   kfbar = 0;
 }
 

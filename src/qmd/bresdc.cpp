@@ -39,14 +39,6 @@ struct StringClass {
 constexpr StringClass kClass[6] = {{3, 0, 1, 0.94f}, {1, 0, 1, 0.94f}, {0, 1, 2, 0.94f},
                                    {2, 1, 3, 0.94f}, {1, 2, 4, 1.16f}, {0, 3, 5, 1.32f}};
 
-void resample(const char* what) {
-  Parmbl& pm = parmbl;
-  const int keep = pm.ida(43);
-  pm.ida(43) = 0;
-  errex(what);
-  pm.ida(43) = keep;
-}
-
 int sgn(int v) { return v < 0 ? -1 : 1; }
 
 } // namespace
@@ -268,7 +260,7 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
               rt::write_l(io.iou, "-8-", kfms, kfbr, klmold, klbold, mfld, kex, pn, po, em2nur,
                           spower);
             }
-            resample("rgs increasing with energy");
+            errex_resample("rgs increasing with energy");
             return restore();
           }
           if (!(ranf(0) < prb2n3)) continue;
@@ -327,7 +319,7 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
         bool ok = false;
         for (int n = 1; n <= 200 && !ok; ++n) ok = draw_pt(true);
         if (!ok) {
-          resample("bresdc202: infinite loop?");
+          errex_resample("bresdc202: infinite loop?");
           resampling.lresamp = true;
           return restore();
         }
@@ -363,7 +355,7 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
       if (io.ioflag)
         rt::write_l(io.iou, "-8-", iflfb, iflfa, nbfix, emstr, kswi, ichobr, ida53, ida55, klbol,
                     klmol, prold);
-      resample("bresdc102:infinite loop??");
+      errex_resample("bresdc102:infinite loop??");
     };
     if (klbold == 0 && kswi == 1) {
       if (ichobr == 3 && emstr > 1.34f) {
@@ -394,7 +386,7 @@ void bresdc(int& imany, int iflfb, int iflfa, int ichobr, int nbfix, int& kswi, 
         if (io.ioflag)
           rt::write_l(io.iou, "-8-", iflfb, iflfa, ichobr, nbfix, imany, ida53, ida55, klbol, klmol,
                       emstr, emda, emdb);
-        resample("bresdc:mmtry abort");
+        errex_resample("bresdc:mmtry abort");
         return restore();
       }
       kdfr = kmltba = kmltme = 0;

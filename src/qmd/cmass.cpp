@@ -322,15 +322,6 @@ bool two_threshold(int& a, int& b, bool dstar_nstar, DrawA redraw_a, DrawB redra
   return w.embr[a] + w.embr[b] <= w.srt - prtpar.ekinmi;
 }
 
-// Too heavy a pair of resonances: a new event is asked for instead of stopping the run.
-void resample(const char* what) {
-  Parmbl& pm = parmbl;
-  const int keep = pm.ida(43);
-  pm.ida(43) = 0;
-  errex(what);
-  pm.ida(43) = keep;
-}
-
 // Nucleon-nucleon channel ic of class icl (1 nn, 2 np, 3 pp).
 void nn_channel(float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt, int icltyp, int& npid1,
                 int& npid2, int& ic) {
@@ -356,7 +347,7 @@ void nn_channel(float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt, int 
       errex("ic-error cmass-300");
       return;
     }
-    resample("error in cmass 1 invalid channel");
+    errex_resample("error in cmass 1 invalid channel");
     resampling.lresamp = true;
     return;
   }
@@ -477,7 +468,7 @@ void nn_channel(float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt, int 
     em2 = w.emb;
     if (w.ema + w.emb >= srt - pp.ekinmi) {
       if (printing()) rt::write_l(iounits.iou, "-8- ema,emb,s", w.ema, w.emb, srt);
-      resample("cmass:too large masses in d* d* branch");
+      errex_resample("cmass:too large masses in d* d* branch");
     }
     return;
   }
@@ -503,7 +494,7 @@ void nn_channel(float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt, int 
       tyb = ch.tb, npb = subcode(b, kb, iqcnvt), mb = w.emb;
       if (srt < w.ema + w.emb) {
         if (printing()) rt::write_l(iounits.iou, "-8- ema,emb,s", w.ema, w.emb, srt);
-        resample("too large masses in cmass4000");
+        errex_resample("too large masses in cmass4000");
       }
       return;
     }
@@ -524,7 +515,7 @@ void nn_channel(float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt, int 
     tyb = ch.tb, npb = subcode(b, kb, iqcnvt), mb = w.emb;
     if (srt < w.ema + w.emb) {
       if (printing()) rt::write_l(iounits.iou, "-8- ema,emb,s", w.ema, w.emb, srt);
-      resample("wrong masses in cmass 4000/first branch");
+      errex_resample("wrong masses in cmass 4000/first branch");
     }
     return;
   }
@@ -551,7 +542,7 @@ void nn_channel(float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt, int 
     em2 = w.emb;
     if (srt <= w.ema + w.emb) {
       if (printing()) rt::write_l(iounits.iou, "-8- ema,emb,srt", w.ema, w.emb, srt);
-      resample("not allowed n* masses in cmass 5000");
+      errex_resample("not allowed n* masses in cmass 5000");
     }
     return;
   }

@@ -35,16 +35,6 @@ constexpr int kMaxTries = 50;      // tries of flavours and fragmentation per st
 constexpr int kMaxProducts = 100;  // rows of the formation-point table lupobk
 constexpr int kLastJetLine = 1993; // the string's lines and a two-hadron split must fit
 
-// Errors after which the string is given up and the event generated again, whatever ida(43)
-// says: the failure exit returns instead of stopping the run.
-void give_up(const char* text) {
-  int& stop = parmbl.ida(43);
-  const int keep = stop;
-  stop = 0;
-  errex(text);
-  stop = keep;
-}
-
 float minkowski2(float e, float px, float py, float pz) {
   return e * e - px * px - py * py - pz * pz;
 }
@@ -148,7 +138,7 @@ bool take_jet_system(JetdecState& s) {
       rt::write_l(io.iou, "-8-", s.ident, s.ltyp, s.kmult, s.emind);
       rt::write_l(io.iou, "-8- ijet=", ijet, e.nlund);
     }
-    give_up("wrong ijet in jetdec,14");
+    errex_resample("wrong ijet in jetdec,14");
     return false;
   }
   s.klflag = e.k(j, 2);
@@ -234,7 +224,7 @@ bool character_options(JetdecState& s) {
           // Spin-flavour class of the end resonance by the string's multiplet.
           static constexpr int nsco[9] = {1, 1, 0, 1, 2, 1, 1, 5, 6};
           if (s.kmult < 1 || s.kmult > 9) {
-            give_up("jetdec: idcod out of range");
+            errex_resample("jetdec: idcod out of range");
             return false;
           }
           o.mbfix = 100 * nsco[s.kmult - 1] + 21;
@@ -422,7 +412,7 @@ Try fragment(JetdecState& s, bool& two_hadrons) {
     psi = den != 0 ? 0.5f * std::atan(num / den) : (num < 0 ? -0.25f : 0.25f) * prtpar.pi;
   } else {
     if (io.ioflag) rt::write_l(io.iou, "-8-", s.kt);
-    give_up("error in jetdec:wrong kt");
+    errex_resample("error in jetdec:wrong kt");
     return Try::Stop;
   }
 
@@ -597,7 +587,7 @@ void jetdec(int ind, int ntag) {
       if (io.ioflag)
         rt::write_l(io.iou, "-8- no fragmentation of jetsystem in string",
                     " possible ltyp=", s.ltyp, "emjs=", s.emjs, bl1.issn(ind));
-      give_up("error occurred in string");
+      errex_resample("error occurred in string");
       return;
     }
     if (!jetdec_end_flavours(s)) continue;

@@ -249,11 +249,7 @@ void decay_draw(int ires, int m, int& k1n, int& k2n, bool formation = false) {
     }
   }
   if (icha == 0) {
-    Parmbl& pm = parmbl;
-    const int keep = pm.ida(43);
-    pm.ida(43) = 0;
-    errex("mesres:inew=0??????");
-    pm.ida(43) = keep;
+    errex_resample("mesres:inew=0??????");
     resampling.lresamp = true;
     return;
   }

@@ -91,6 +91,14 @@ void errex(std::string_view text) {
   resampling.lresamp = true;
 }
 
+void errex_resample(std::string_view text) {
+  Parmbl& pm = parmbl;
+  const int keep = pm.ida(43);
+  pm.ida(43) = 0;
+  errex(text);
+  pm.ida(43) = keep;
+}
+
 namespace {
 
 // Collision-search cut-offs of the pairs of types (fm), sqrt(sigma/pi) with sigma in fm^2.

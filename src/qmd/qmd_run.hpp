@@ -9,6 +9,10 @@ namespace voran {
 // driver for a new attempt through lresamp.
 void errex(std::string_view text);
 
+// The failure exit for errors after which the event is generated again whatever ida(43) says:
+// reports like errex with the run's stop switch held off for the call.
+void errex_resample(std::string_view text);
+
 // One uniform number of the run's generator rounded to single precision (may give 1.0).
 float ranf(float x = 0);
 

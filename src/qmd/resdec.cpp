@@ -732,11 +732,7 @@ bool effective_mass(int& ntag) {
     return true;
   }
   if (io.ioflag) rt::write_l(io.iou, "-8-", d.itind, d.npidol, d.emeff, d.emold, b.issn(ind));
-  Parmbl& pm = parmbl;
-  const int ida43 = pm.ida(43);
-  pm.ida(43) = 0;
-  errex("resdec: no phase space for resonance decay");
-  pm.ida(43) = ida43;
+  errex_resample("resdec: no phase space for resonance decay");
   resampling.lresamp = true;
   return false;
 }
