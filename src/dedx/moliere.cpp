@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/small_angle.hpp"
 #include "run/random.hpp"
 
 namespace voran {
@@ -270,8 +271,9 @@ double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double e
     double t = std::sqrt(t2);
     double theta = -1;
     Move mv = Move::point;
+    // exp(-t2) is r1 itself: the density f0 at the drawn point needs no exponential.
     if (t2 > z1sq && t2 <= z2sq) {
-      const double f0 = 2.0 * t * std::exp(-t2);
+      const double f0 = 2.0 * t * tm.r1;
       const double f1 = t * f1fit(t) / b;
       const double r3 = flrndm();
       if (r3 < -f1 / f0) {
@@ -294,7 +296,7 @@ double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double e
         }
       }
     } else if (t2 > y3sq && t2 <= y4sq) {
-      const double f0 = 2.0 * t * std::exp(-t2);
+      const double f0 = 2.0 * t * tm.r1;
       const double f2 = t * f2fit(t) / bb;
       if (flrndm() < -f2 / f0) mv = move_m2_tail(t, g2p(t), xr, theta);
     }
@@ -311,7 +313,7 @@ double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double e
     } else {
       t = xr > 0 ? theta / xr : 0;
     }
-    sinthe = std::sin(theta);
+    sinthe = small_angle_sin(theta);
     if (lbethc && tm.r2 * tm.r2 * theta > sinthe) {
       tm.r1 = flrndm();
       tm.r2 = flrndm();

@@ -9,6 +9,7 @@
 #include "emshower/em_scattering.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/small_angle.hpp"
 #include "records/eleinp.hpp"
 #include "records/emgtrn.hpp"
 #include "records/iounit.hpp"
@@ -143,7 +144,7 @@ void sample_polar(const Call& c) {
     if (n >= kMaxSamples) flabrt("MULWYD", "NO MOLIERE ANGLE ACCEPTED IN 10000000 SAMPLES");
     ms.theta =
         themol(ms.lsamp, c.icproj, eusplc, beta2, ms.buc, ms.xr, ms.xr2, h.sinthe, ms.lbethc);
-    anu = std::sin(0.5 * ms.theta);
+    anu = small_angle_sin(0.5 * ms.theta);
     ms.lmolld = false;
     double fsrcr = 1;
     if (ms.lsrcrr) {
@@ -243,9 +244,7 @@ void lateral(const Call& c) {
     ms.pstorg = *c.pstep;
     return;
   }
-  const double eta = ms.rho * ms.theta;
-  h.coseta = std::cos(eta);
-  h.sineta = std::sin(eta);
+  small_angle_sincos(ms.rho * ms.theta, h.sineta, h.coseta);
   ms.coskap = h.costhe * h.coseta + h.sinthe * h.sineta * ms.cosdo;
   double pstep =
       ttstep * ((1 - ms.p0u) * ms.coskap + ms.p0u + ms.p1u * ms.alcc + ms.p2u * ms.alcc2);
@@ -645,17 +644,18 @@ void cut_step(const Call& c) {
   after_resample(c);
 }
 
-// Modes 2 and 3: the deflection applied.
-void apply(const Call& c, bool field) {
+// Modes 2 and 3: the deflection applied (it needs none of the step's other arguments).
+void apply(bool field, double& uu, double& vv, double& ww, double& sstep, bool llda, bool& lagain,
+           bool& lstnew) {
   ms.istnew = 0;
-  *c.lagain = *c.lstnew = false;
-  if (!*c.llda && wydrgn.nollda <= 1999999999) wydrgn.nollda += 1;
+  lagain = lstnew = false;
+  if (!llda && wydrgn.nollda <= 1999999999) wydrgn.nollda += 1;
   if (field) {
-    mcsfam(*c.llda, *c.uu, *c.vv, *c.ww);
+    mcsfam(llda, uu, vv, ww);
   } else {
-    mcsfan(*c.llda, *c.uu, *c.vv, *c.ww);
+    mcsfan(llda, uu, vv, ww);
   }
-  *c.sstep = mcshlp.costhe;
+  sstep = mcshlp.costhe;
   emgtrn.lmcsmg = false;
 }
 
@@ -665,12 +665,14 @@ void mulwyd(int iarg, double& eusplc, double& beta2, int medium, int icproj, dou
             double& ww, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
             int nnwrgn) {
+  if (iarg == 2 || iarg == 3) {
+    apply(iarg == 3, uu, vv, ww, sstep, llda, lagain, lstnew);
+    return;
+  }
   const Call c{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,    &ttstep, &pstep, &sstep,
                rhof,   dedx,   &lmscat, &llda,  &lagain, &lstnew, lemagn, nldrgn,  nnwrgn};
   switch (iarg) {
   case 1: start_step(c); break;
-  case 2: apply(c, false); break;
-  case 3: apply(c, true); break;
   case 4: cut_step(c); break;
   default: flabrt("MULWYD", "MODE OUT OF RANGE");
   }
