@@ -23,9 +23,9 @@ TEST(SmallAngle, WithinTwoRoundingsOfTheLibrary) {
     ASSERT_NEAR(c, wc, 2 * std::numeric_limits<double>::epsilon() * std::fabs(wc)) << x;
     ASSERT_EQ(small_angle_sin(x), s) << x;
   };
-  for (int k = 0; k < 200000; ++k) check(flrndm() - 0.5);
+  for (int k = 0; k < 200000; ++k) check(2 * flrndm() - 1);
   for (int k = 0; k < 20000; ++k) check(std::ldexp(flrndm(), -static_cast<int>(60 * flrndm())));
-  for (double x : {0.5, -0.5, std::nextafter(0.5, 1.0), 1.0, 3.141592653589793, 1e-300, 0.0}) {
+  for (double x : {1.0, -1.0, std::nextafter(1.0, 2.0), 0.5, 3.141592653589793, 1e-300, 0.0}) {
     check(x);
   }
   // Beyond the series the library's values themselves.
