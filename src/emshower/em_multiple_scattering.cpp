@@ -9,6 +9,7 @@
 #include "emshower/em_scattering.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "numerics/small_angle.hpp"
 #include "records/eleinp.hpp"
 #include "records/emgtrn.hpp"
@@ -425,7 +426,7 @@ void start_step(const Call& c) {
   *c.lmscat = true;
   ms.lsamp = ms.lsamph = !*c.lstnew || ms.istnew > 5;
   ms.rms1 = flrndm();
-  ms.blc = std::log(ms.omega0);
+  ms.blc = grid_log(ms.omega0); // b only places Omega0 on the tables and gives B smoothly
   if (ms.blc > u.blcmax) {
     *c.lmscat = false;
     for (int lu : {iounit::lunout, iounit::lunerr})
@@ -544,8 +545,9 @@ void cut_step(const Call& c) {
     return;
   }
   if (h.lplc) {
-    const Lookup l(std::log(omeg01));
-    const double buc1 = std::log(omeg01) * l(u.bucint);
+    const double b1 = grid_log(omeg01);
+    const Lookup l(b1);
+    const double buc1 = b1 * l(u.bucint);
     const double tau11 = l(u.tau1nt), tau21 = l(u.tau2nt);
     const double alcc1 = width2(c, tcrv1, buc1), alcc21 = alcc1 * alcc1;
     double tcreff = 0;
@@ -603,7 +605,7 @@ void cut_step(const Call& c) {
 
   // Keep the deflection with the ratio of the new to the old density of the same angle.
   ms.bucold = ms.buc;
-  const double b = std::log(ms.omega0);
+  const double b = grid_log(ms.omega0);
   ms.buc = b * Lookup(b)(u.bucint);
   ms.xr2 = width2(c, ms.tcreff, ms.buc);
   if (!ms.lmolld) {

@@ -180,6 +180,11 @@ void walk_line(int nb, Axis& a, long cells, double l, double r) {
   int idx = a.start;
   const long first = usrbn.kbusbn(nb), last = first + cells;
   long word = first + a.stride * idx;
+  if (idx == a.end) {
+    // A piece within one cell (most steps of a fine shower): the cell takes all of it.
+    usb_add_checked(nb, first, last, word, r);
+    return;
+  }
   const double span = a.exit - a.entry;
   const double per_unit = a.dir != 0 && span * a.dir > 0 ? l / span : 0.0;
   const auto reach = [&] {
