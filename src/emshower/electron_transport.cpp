@@ -22,7 +22,6 @@
 #include "geometry/boundary_normals.hpp"
 #include "geometry/geometry_services.hpp"
 #include "input/run_cards.hpp"
-#include "numerics/grid_log.hpp"
 #include "optical/optical_transport.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
@@ -111,8 +110,7 @@ void set_medium() {
 
 void set_energy_bin() {
   wydaux.eke = es.etele - wydswt.amewyd;
-  // The log energy places the particle on the tables' grids: the library-free logarithm does.
-  wydaux.elke = grid_log(std::max(wydaux.eke, 1e-300)); // a stopped particle ends at the cut
+  wydaux.elke = std::log(std::max(wydaux.eke, 1e-300)); // a stopped particle ends at the cut
   if (es.mmat >= 1)
     es.lelke = static_cast<int>(eleinp.eke1(es.mmat) * wydaux.elke + eleinp.eke0(es.mmat));
 }
