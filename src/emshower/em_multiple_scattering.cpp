@@ -113,13 +113,13 @@ void sample_polar(const Call& c) {
   Mcshlp& h = mcshlp;
   const double beta2 = *c.beta2, eusplc = *c.eusplc;
   ms.lfmrej = ms.lfmrej && !ms.lsamp;
-  double fcmul = 1, beta = 0;
-  const double alztle = mults.alztle(c.medium);
+  double fcmul = 1, beta = 0, alztle = 0;
   if (!mults.lsrcre(c.medium)) {
     ms.lsrcrr = false;
     ms.lbethc = true;
     ms.srcrmx = 1;
   } else {
+    alztle = mults.alztle(c.medium);
     beta = std::sqrt(beta2);
     if (c.icproj > 0 || alztle <= 0) {
       ms.srcrmx = 1;
@@ -139,7 +139,6 @@ void sample_polar(const Call& c) {
     }
   }
   wydrgn.emsamp += ms.srcrmx;
-  const double thrmax = 5 * (1 + (ms.buc - ms.blc) / 184);
   double anu = 0;
   for (long n = 0;; ++n) {
     if (n >= kMaxSamples) flabrt("MULWYD", "NO MOLIERE ANGLE ACCEPTED IN 10000000 SAMPLES");
@@ -172,6 +171,7 @@ void sample_polar(const Call& c) {
     if (fchck < fcmin && thrdcd > 0.7915417192231876) {
       // Single-scattering tail: the corrections of the two regimes mixed by the tail's share.
       double freje = 1;
+      const double thrmax = 5 * (1 + (ms.buc - ms.blc) / 184);
       if (thrdcd < thrmax) {
         const double psingl = 1 / (thrdcd * thrdcd);
         const double ftwosc = 1 - (1 - 0.5 * psingl * (1 - psingl / 3)) * psingl;
