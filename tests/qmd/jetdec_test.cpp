@@ -479,12 +479,13 @@ TEST_F(JetdecTest, DiquarkTagIsCarriedByTheHadronThatHoldsIt) {
   // tag splits it, and the end constituents handed to the products are the rebuilt end
   // pair. The marker the string package reads for such a tag is no end pair itself: taken as
   // one it named a u quark at end 2, and a string that made a Delta- (ddd) there stopped the
-  // run with "jetdec- garbage". Every tagged product holds the flavours of its tag.
+  // run with "jetdec- garbage". Every tagged product holds the flavours of its tag (strings
+  // of 4 GeV: some keep their end constituents as tags, the others drop them).
   int tagged = 0, marker = 0;
   for (int rep = 0; rep < 300; ++rep) {
     cluster(1, 0, 400);
     lujets.nlund = 0;
-    string_at(1, 94, 42, 2.0f, 1.0f, 0);
+    string_at(1, 94, 42, 4.0f, 1.0f, 0);
     bl1.nprtcl = 1;
     bl1.itdth(2, 1) = 212;
     bl4.tdtg(1) = 10.0f;
@@ -499,6 +500,7 @@ TEST_F(JetdecTest, DiquarkTagIsCarriedByTheHadronThatHoldsIt) {
       int kmult = 0, code = 0, qa = 0, qb = 0, qc = 0, ksp = 0;
       oldnew(1, bl1.ityp(l), bl1.npidec(l), bl4.em(l), kmult, code);
       luiflv(code, qa, qb, qc, ksp);
+      if (qc == 0 && qa == -qb) continue; // a neutral meson holds every light flavour
       const int f = std::abs(t) % 100;
       for (int digit : {f / 10, f % 10}) {
         if (digit == 0) continue;
