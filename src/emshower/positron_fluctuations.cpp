@@ -111,11 +111,11 @@ inline double tab_value(int c) {
   return a + p.tabw * (p.tab[c + p.tabstride] - a);
 }
 
-// Bhabha polynomial at the energy fraction x (Horner).
-double bhabha(double x) {
-  const auto& c = p.cibhbh;
+// Bhabha polynomial with coefficients c at the energy fraction x (Horner).
+inline double bhabha(const std::array<double, 5>& c, double x) {
   return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4])));
 }
+double bhabha(double x) { return bhabha(p.cibhbh, x); }
 // Zeroth and first moments of P(x)/x^2 over [a, b].
 // l = ln(b/a), when the caller has it.
 double f0(double a, double b, double l) {
@@ -431,7 +431,7 @@ void band(double timax) {
   p.xxixni[0] = p.xmax - p.xmin;
   p.xxixni[1] = p.xmx2 - p.xmn2;
   p.xxixni[2] = p.xmx2 * p.xmax - p.xmn2 * p.xmin;
-  p.alnxox = std::log(p.xmax / p.xmin);
+  p.alnxox = grid_log(p.xmax / p.xmin); // within a few roundings of the library's logarithm
   p.f0bhbh = f0(p.xmin, p.xmax, p.alnxox);
   p.avenu0 = p.f0bhbh * p.xsixsi / p.ekeff;
 }
@@ -441,9 +441,14 @@ void one_by_one(double tdmin, double t0max) {
   const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
   const int ndiscr = ipoids(avenum);
   const double cut = 1 - tdmin / t0max;
+  // The polynomial and energy as local copies, so that the candidates' loop reads no record.
+  const std::array<double, 5> c = p.cibhbh;
+  const double ekeff = p.ekeff;
+  double dsloss = p.dsloss;
   sample_chained(
       ndiscr, rndvec, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
-      [](double e) { return bhabha(e / p.ekeff); }, [](double e) { p.dsloss += e; });
+      [&c, ekeff](double e) { return bhabha(c, e / ekeff); }, [&dsloss](double e) { dsloss += e; });
+  p.dsloss = dsloss;
 }
 
 // Loss of the cumulant range, the distant levels and the inner shells through their cumulants.
@@ -778,22 +783,39 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     p.timax = p.tdmin;
     const int ndiscr = poisson_inversion(avenum);
     const double tdmin = p.tdmin;
-    sample_chained(
-        ndiscr, rndvec,
-        [tdmin](double r) {
-          const double e = tdmin / (1 - r);
-          return e > p.tdmax ? -1.0 : e;
-        },
-        [](double e) { return bhabha(e / p.ekeff); },
-        [](double e) {
-          p.dsloss += e;
-          if (alldlt.lalldl) {
-            const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
-                                      ? 0.0
-                                      : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
-            add_point(e - p.frsief * alpred);
-          }
-        });
+    if (!a.lalldl) {
+      // Without deposit points the collisions only add to the loss: the same candidates on
+      // local copies of the call's constants.
+      const std::array<double, 5> c = p.cibhbh;
+      const double ekeff = p.ekeff, tdmax = p.tdmax;
+      double dsloss = p.dsloss;
+      sample_chained(
+          ndiscr, rndvec,
+          [tdmin, tdmax](double r) {
+            const double e = tdmin / (1 - r);
+            return e > tdmax ? -1.0 : e;
+          },
+          [&c, ekeff](double e) { return bhabha(c, e / ekeff); },
+          [&dsloss](double e) { dsloss += e; });
+      p.dsloss = dsloss;
+    } else {
+      sample_chained(
+          ndiscr, rndvec,
+          [tdmin](double r) {
+            const double e = tdmin / (1 - r);
+            return e > p.tdmax ? -1.0 : e;
+          },
+          [](double e) { return bhabha(e / p.ekeff); },
+          [](double e) {
+            p.dsloss += e;
+            if (alldlt.lalldl) {
+              const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
+                                        ? 0.0
+                                        : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
+              add_point(e - p.frsief * alpred);
+            }
+          });
+    }
   } else {
     p.tdmin = p.timax = p.tdmax;
     p.dsdedx = 0;

@@ -104,10 +104,15 @@ constexpr int kFastTerms = 100;
 // count k for every mean between the two, whichever of the inversions above counts it.  Such a
 // count costs comparisons only, without an exponential or a division; the uniforms that the two
 // rows count differently (about one in a hundred) go to the inversions themselves.
+//
+// The search of a uniform u between rows j and j + 1 starts at start[j][u kGuide]: the first
+// count whose bound in row j + 1 lies above the lower end of u's cell, below which no count
+// can be u's (the same count, found with one or two comparisons instead of one per count).
 struct SmallMeanCdf {
-  static constexpr int kPerUnit = 32, kRows = 8 * kPerUnit + 2, kTerms = 32;
+  static constexpr int kPerUnit = 32, kRows = 8 * kPerUnit + 2, kTerms = 32, kGuide = 32;
   double below[kRows][kTerms];
   double above[kRows][kTerms];
+  unsigned char start[kRows - 1][kGuide];
   SmallMeanCdf() {
     for (int j = 0; j < kRows; ++j) {
       const double nu = static_cast<double>(j) / kPerUnit;
@@ -117,6 +122,14 @@ struct SmallMeanCdf {
         above[j][k] = sum * (1 + kMargin);
         p = p * nu / (k + 1);
         sum += p;
+      }
+    }
+    for (int j = 0; j + 1 < kRows; ++j) {
+      for (int c = 0; c < kGuide; ++c) {
+        const double lo = static_cast<double>(c) / kGuide;
+        int k = 0;
+        while (k < kTerms && !(below[j + 1][k] > lo)) ++k;
+        start[j][c] = static_cast<unsigned char>(k);
       }
     }
   }
@@ -131,7 +144,11 @@ inline int small_mean_count(double nu, double u) {
   const SmallMeanCdf& c = kSmallMeanCdf;
   const int j = static_cast<int>(nu * SmallMeanCdf::kPerUnit);
   const double* hi = c.below[j + 1];
-  for (int k = 0; k < SmallMeanCdf::kTerms; ++k) {
+  // A uniform outside [0, 1) starts at the nearest end of the guide.
+  const int cell =
+      std::clamp(static_cast<int>(u * SmallMeanCdf::kGuide), 0, SmallMeanCdf::kGuide - 1);
+  const int k0 = c.start[j][cell];
+  for (int k = k0; k < SmallMeanCdf::kTerms; ++k) {
     if (u < hi[k]) return k == 0 || u >= c.above[j][k - 1] ? k : -1;
   }
   return -1;
@@ -255,11 +272,9 @@ double normal_tail(double r, bool negative) {
   flabrt("NORMAL_ZIGGURAT", "TOO MANY REJECTIONS");
 }
 
-} // namespace
-
-double normal_ziggurat() {
+// The ziggurat's number whose first uniform is w, in line for the samplers of this file.
+[[gnu::always_inline]] inline double ziggurat_from(double w) {
   const Ziggurat& z = kZiggurat;
-  const double w = flrndm();
   const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
   const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
   const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
@@ -267,6 +282,11 @@ double normal_ziggurat() {
     return u * z.x[i];
   return normal_ziggurat_rest(w);
 }
+[[gnu::always_inline]] inline double ziggurat_draw() { return ziggurat_from(flrndm()); }
+
+} // namespace
+
+double normal_ziggurat() { return ziggurat_draw(); }
 
 double flrnxn(int n) {
   if (n < 0 || n > 9) flabrt("FLRNXN", "INVALID N");
@@ -312,14 +332,17 @@ namespace {
   flabrt("IPOIDS", "TOO MANY REJECTIONS");
 }
 
-[[gnu::noinline]] int poisson_normal(double avenum) {
-  const double sigma = std::sqrt(avenum);
-  double g = normal_ziggurat();
+// The count from the normal number g of the mean avenum.
+inline int poisson_normal_count(double avenum, double sigma, double g) {
   if (!(g >= -2.1 * sigma)) [[unlikely]]
     g = normal_redrawn_above(-2.1 * sigma);
   const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
   const int k = rt::nint(v);
   return k < 0 ? 0 : k;
+}
+[[gnu::noinline]] int poisson_normal(double avenum) {
+  const double sigma = std::sqrt(avenum);
+  return poisson_normal_count(avenum, sigma, ziggurat_draw());
 }
 } // namespace
 
