@@ -139,13 +139,11 @@ struct ElectronSetup {
 };
 ElectronSetup last_setup;
 
-// Moller shape factor at eps = transfer / kinetic energy, with the shape constants g1, g2.
-inline double moller_shape(double e, double g1, double g2) {
+// Moller shape factor at eps = transfer / kinetic energy.
+double moller_f(double e) {
   const double r = e / (1 - e);
-  return 1 + r * r + g2 * e * e - g1 * r;
+  return 1 + r * r + f.g2 * e * e - f.g1 * r;
 }
-double moller_f(double e) { return moller_shape(e, f.g1, f.g2); }
-
 // ln(1 + y) without a library call for y >= 0: the series to y^10 below 1/64 (remainder below
 // 1e-19 of the result), else the grid logarithm of 1 + y (relative error below 1e-14 there);
 // the library's for a negative y (a band that is empty at a table node) or not a number.
@@ -206,32 +204,6 @@ std::array<int, kSegments + 1> izffsu{};
 std::array<double, kSegments + 1> zffsub{};
 
 double rndvec[kBatch];
-
-// n close collisions of an electron from 1/T^2 above tmin, up to tmax: from tmin / (1 - u cut)
-// with cut = 1 - tmin/tmax when `bounded`, else from tmin / (1 - u) with the transfers above
-// tmax dropped; accepted with the Moller shape over frejmx times fac. The call's constants are
-// local copies, so that the candidates' loop reads no record. The transfers are added one by one to
-// sum, which is returned.
-double moller_collisions(double sum, int n, double tmin, double tmax, bool bounded, double fac) {
-  const double ekeff = f.ekeff, frejmx = f.frejmx, g1 = f.g1, g2 = f.g2;
-  const double cut = 1 - tmin / tmax;
-  if (bounded) {
-    sample_chained(
-        n, rndvec, [tmin, cut](double u) { return tmin / (1 - u * cut); },
-        [=](double t) { return moller_shape(t / ekeff, g1, g2) / frejmx; },
-        [&sum](double t) { sum += t; });
-  } else {
-    sample_chained(
-        n, rndvec,
-        [tmin, tmax](double u) {
-          const double t = tmin / (1 - u);
-          return t > tmax ? -1.0 : t;
-        },
-        [=](double t) { return moller_shape(t / ekeff, g1, g2) / frejmx * fac; },
-        [&sum](double t) { sum += t; });
-  }
-  return sum;
-}
 
 void clear_cache() {
   izffsu.fill(0);
@@ -903,29 +875,24 @@ void core(double t0, double& deltae, bool& ldextr) {
       }
       const int nh = poisson_inversion(nu);
       const double cut = 1 - f.tdmin / f.tcdlta;
-      if (f.electron && !al.lalldl) {
-        // Without explicit points the hard collisions of an electron only add to the loss.
-        f.dsloss = moller_collisions(f.dsloss, nh, f.tdmin, f.tdmax, false, f.fcdide);
-      } else {
-        sample_chained(
-            nh, rndvec,
-            [cut](double u) {
-              const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
-              return t > f.tdmax ? -1.0 : t;
-            },
-            [](double t) {
-              return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
-            },
-            [](double t) {
-              f.dsloss += t;
-              if (alldlt.lalldl) {
-                const double alpred =
-                    f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
-                add_point(t - alpred * f.frsief);
-                f.naldcl = alldlt.nalldl;
-              }
-            });
-      }
+      sample_chained(
+          nh, rndvec,
+          [cut](double u) {
+            const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
+            return t > f.tdmax ? -1.0 : t;
+          },
+          [](double t) {
+            return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
+          },
+          [](double t) {
+            f.dsloss += t;
+            if (alldlt.lalldl) {
+              const double alpred =
+                  f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
+              add_point(t - alpred * f.frsief);
+              f.naldcl = alldlt.nalldl;
+            }
+          });
     }
 
     // 8: soft close collisions between avionr and timax.
@@ -981,13 +948,10 @@ void core(double t0, double& deltae, bool& ldextr) {
             f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
         const int ns = poisson_count(nu);
         const double cut = 1 - f.tdmin / f.t0max;
-        if (f.electron) {
-          f.dsloss = moller_collisions(f.dsloss, ns, f.tdmin, f.t0max, true, 1.0);
-        } else {
-          sample_chained(
-              ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
-              [](double t) { return acceptance(t); }, [](double t) { f.dsloss += t; });
-        }
+        sample_chained(
+            ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
+            [](double t) { return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t); },
+            [](double t) { f.dsloss += t; });
       }
     }
     if (f.tdmin > 1.000000000000001 * f.avionr) {
