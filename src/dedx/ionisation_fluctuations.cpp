@@ -24,6 +24,7 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
@@ -310,6 +311,11 @@ int poisson_inversion(double nu) {
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
   if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
+  // The kept rows first, as the scaled inversion itself does.
+  if (nu <= kSmallMeanTop) {
+    const int k = small_mean_count(nu, u);
+    if (k >= 0) return k;
+  }
   return poisson_scaled_inversion(nu, u);
 }
 
@@ -320,7 +326,9 @@ inline int poisson_count(double nu) {
   if (nu < 1e-30) return 0;
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
-  return poisson_inverse(nu, u);
+  // The kept rows first, as the inversion itself does (a mean that is not a number goes on).
+  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1;
+  return k >= 0 ? k : poisson_inverse(nu, u);
 }
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).

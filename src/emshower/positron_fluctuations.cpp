@@ -23,6 +23,7 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
 #include "records/dpdxcm.hpp"
@@ -172,7 +173,23 @@ int poisson_inversion(double nu) {
   const double u = flrndm();
   if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
   if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
+  // The kept rows first, as the scaled inversion itself does.
+  if (nu <= kSmallMeanTop) {
+    const int k = small_mean_count(nu, u);
+    if (k >= 0) return k;
+  }
   return poisson_scaled_inversion(nu, u, 100000);
+}
+
+// ipoids in line for the counts of a sub-step: the same count from the same uniform number,
+// with the draws of no event and those the kept rows settle counted here without a call.
+inline int poisson_count(double nu) {
+  if (nu > kSmallMeanTop) return ipoids(nu);
+  if (nu < 1e-30) return 0;
+  const double u = flrndm();
+  if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
+  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1; // not a number goes on
+  return k >= 0 ? k : poisson_inverse(nu, u);
 }
 
 // Deposit set-up: the lowest deposit energy, the relativistic rise and the regular and
@@ -333,9 +350,9 @@ void inner_shells(double d, bool cumul) {
       p.dhdedx += rate;
       p.aveknc[k] = rate * p.tstep / p.tkdedx[k];
       if (!cumul) {
-        p.dhloss += ipoids(p.aveknc[k]) * p.tkdedx[k];
+        p.dhloss += poisson_count(p.aveknc[k]) * p.tkdedx[k];
       } else if (p.aveknc[k] < 2) {
-        p.dhloss += ipoids(p.aveknc[k]) * p.tkdedx[k];
+        p.dhloss += poisson_count(p.aveknc[k]) * p.tkdedx[k];
         p.aveknc[k] = p.avknmx[k] = 0;
       } else {
         p.avknmx[k] = p.tkdedx[k] / p.avionr;
@@ -439,7 +456,7 @@ void band(double timax) {
 // Collisions in [tdmin, t0max] one by one (no deposit points).
 void one_by_one(double tdmin, double t0max) {
   const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
-  const int ndiscr = ipoids(avenum);
+  const int ndiscr = poisson_count(avenum);
   const double cut = 1 - tdmin / t0max;
   // The polynomial and energy as local copies, so that the candidates' loop reads no record.
   const std::array<double, 5> c = p.cibhbh;
@@ -516,7 +533,7 @@ double direct_mode() {
     p.tndedx[k] = k * p.avipot;
     p.dndedx[k] = oneovn[k - 1] * p.d0effc * p.reddst;
     p.avennc[k] = p.dndedx[k] * p.tstep / p.tndedx[k];
-    p.d2loss += ipoids(p.avennc[k]) * p.tndedx[k];
+    p.d2loss += poisson_count(p.avennc[k]) * p.tndedx[k];
     d2dedx += oneovn[k - 1] * p.d0effc;
   }
   p.dcded0 = p.rededx - p.dsdedx - d2dedx;
@@ -525,7 +542,7 @@ double direct_mode() {
   p.tndedx[1] = p.avipot;
   if (p.shells) inner_shells(p.dcded0, false);
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
-  p.dcloss = ipoids(p.avennc[1]) * p.tndedx[1];
+  p.dcloss = poisson_count(p.avennc[1]) * p.tndedx[1];
   return p.dcloss + p.dsloss + p.d2loss + p.dhloss + p.daloss;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
@@ -97,62 +98,32 @@ inline double exp_neg_table(double a) {
 constexpr double kMargin = 1e-13;
 constexpr int kFastTerms = 100;
 
-// The cumulative probabilities P(X <= k), k < kTerms, of the means j/32, j = 0..kRows-1 (up to
-// 8 + 1/32), less and plus the relative margin.  P(X <= k) falls as the mean grows, so a mean
-// between two rows has every P(X <= k) between theirs: a uniform below P(X <= k) of the larger
-// mean and (for k > 0) at or above P(X <= k - 1) of the smaller one, each by the margin, has the
-// count k for every mean between the two, whichever of the inversions above counts it.  Such a
-// count costs comparisons only, without an exponential or a division; the uniforms that the two
-// rows count differently (about one in a hundred) go to the inversions themselves.
-//
-// The search of a uniform u between rows j and j + 1 starts at start[j][u kGuide]: the first
-// count whose bound in row j + 1 lies above the lower end of u's cell, below which no count
-// can be u's (the same count, found with one or two comparisons instead of one per count).
-struct SmallMeanCdf {
-  static constexpr int kPerUnit = 32, kRows = 8 * kPerUnit + 2, kTerms = 32, kGuide = 32;
-  double below[kRows][kTerms];
-  double above[kRows][kTerms];
-  unsigned char start[kRows - 1][kGuide];
-  SmallMeanCdf() {
-    for (int j = 0; j < kRows; ++j) {
-      const double nu = static_cast<double>(j) / kPerUnit;
-      double p = std::exp(-nu), sum = p;
-      for (int k = 0; k < kTerms; ++k) {
-        below[j][k] = sum * (1 - kMargin);
-        above[j][k] = sum * (1 + kMargin);
-        p = p * nu / (k + 1);
-        sum += p;
-      }
-    }
-    for (int j = 0; j + 1 < kRows; ++j) {
-      for (int c = 0; c < kGuide; ++c) {
-        const double lo = static_cast<double>(c) / kGuide;
-        int k = 0;
-        while (k < kTerms && !(below[j + 1][k] > lo)) ++k;
-        start[j][c] = static_cast<unsigned char>(k);
-      }
-    }
-  }
-};
-const SmallMeanCdf kSmallMeanCdf;
-// Means below this are counted from the rows first.
-constexpr double kSmallMeanTop = 8.0;
+} // namespace
 
-// The count of the uniform u for the mean 0 <= nu <= kSmallMeanTop from the rows around it, or
-// -1 when the rows do not settle it.
-inline int small_mean_count(double nu, double u) {
-  const SmallMeanCdf& c = kSmallMeanCdf;
-  const int j = static_cast<int>(nu * SmallMeanCdf::kPerUnit);
-  const double* hi = c.below[j + 1];
-  // A uniform outside [0, 1) starts at the nearest end of the guide.
-  const int cell =
-      std::clamp(static_cast<int>(u * SmallMeanCdf::kGuide), 0, SmallMeanCdf::kGuide - 1);
-  const int k0 = c.start[j][cell];
-  for (int k = k0; k < SmallMeanCdf::kTerms; ++k) {
-    if (u < hi[k]) return k == 0 || u >= c.above[j][k - 1] ? k : -1;
+// The rows of poisson_rows.hpp, less and plus the relative margin.
+SmallMeanCdf::SmallMeanCdf() {
+  for (int j = 0; j < kRows; ++j) {
+    const double nu = static_cast<double>(j) / kPerUnit;
+    double p = std::exp(-nu), sum = p;
+    for (int k = 0; k < kTerms; ++k) {
+      below[j][k] = sum * (1 - kMargin);
+      above[j][k] = sum * (1 + kMargin);
+      p = p * nu / (k + 1);
+      sum += p;
+    }
   }
-  return -1;
+  for (int j = 0; j + 1 < kRows; ++j) {
+    for (int c = 0; c < kGuide; ++c) {
+      const double lo = static_cast<double>(c) / kGuide;
+      int k = 0;
+      while (k < kTerms && !(below[j + 1][k] > lo)) ++k;
+      start[j][c] = static_cast<unsigned char>(k);
+    }
+  }
 }
+const SmallMeanCdf kSmallMeanCdf;
+
+namespace {
 
 // The inversion on the library's exponential: the smallest k with u < P(X <= k).
 int poisson_inversion_exact(double avenum, double u) {
