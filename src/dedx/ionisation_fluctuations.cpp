@@ -24,6 +24,7 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
@@ -144,8 +145,26 @@ double moller_f(double e) {
   const double r = e / (1 - e);
   return 1 + r * r + f.g2 * e * e - f.g1 * r;
 }
-// ln((1 - x1)/(1 - x2)), without cancellation for a narrow band.
-double moller_ly(double x1, double x2) { return std::log1p((x2 - x1) / (1 - x2)); }
+// ln(1 + y) without a library call for y >= 0: the series to y^10 below 1/64 (remainder below
+// 1e-19 of the result), else the grid logarithm of 1 + y (relative error below 1e-14 there);
+// the library's for a negative y (a band that is empty at a table node) or not a number.
+inline double log1p_positive(double y) {
+  if (!(y >= 0)) return std::log1p(y);
+  if (y >= 0x1p-6) return grid_log(1 + y);
+  double p = -0.1;
+  p = p * y + 1.0 / 9;
+  p = p * y - 0.125;
+  p = p * y + 1.0 / 7;
+  p = p * y - 1.0 / 6;
+  p = p * y + 0.2;
+  p = p * y - 0.25;
+  p = p * y + 1.0 / 3;
+  p = p * y - 0.5;
+  p = p * y + 1;
+  return p * y;
+}
+// ln((1 - x1)/(1 - x2)), without cancellation for a narrow band (x1 <= x2 < 1).
+double moller_ly(double x1, double x2) { return log1p_positive((x2 - x1) / (1 - x2)); }
 // Energy integral of f(eps)/eps over [x1, x2].
 double moller_f1(double x1, double x2) {
   const double d = x2 - x1;
@@ -292,6 +311,11 @@ int poisson_inversion(double nu) {
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
   if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
+  // The kept rows first, as the scaled inversion itself does.
+  if (nu <= kSmallMeanTop) {
+    const int k = small_mean_count(nu, u);
+    if (k >= 0) return k;
+  }
   return poisson_scaled_inversion(nu, u);
 }
 
@@ -302,7 +326,9 @@ inline int poisson_count(double nu) {
   if (nu < 1e-30) return 0;
   const double u = flrndm();
   if (u < (1 - nu) * kBelowOne) return 0;
-  return poisson_inverse(nu, u);
+  // The kept rows first, as the inversion itself does (a mean that is not a number goes on).
+  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1;
+  return k >= 0 ? k : poisson_inverse(nu, u);
 }
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
@@ -711,7 +737,7 @@ double cumulant_loss() {
           const double zp = random_segment_charge();
           nu *= zp * zp / f.chrge2;
         }
-        f.dhloss += ipoids(nu) * f.tkdedx[s];
+        f.dhloss += poisson_count(nu) * f.tkdedx[s];
         f.aveknc[s] = f.avknmx[s] = 0;
       } else {
         f.avknmx[s] = f.tkdedx[s] / eta;
@@ -890,8 +916,9 @@ void core(double t0, double& deltae, bool& ldextr) {
         const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };
+      // Electrons take the logarithm without a library call (within a few roundings of it).
       f.epsfmx = f.timax / f.avionr;
-      f.alnepx = std::log(f.epsfmx);
+      f.alnepx = f.electron ? grid_log(f.epsfmx) : std::log(f.epsfmx);
       f.avenu0 = soft_count(f.timax, [] { return std::pair{f.epsfmx, f.alnepx}; });
       double x = f.epsfmx;
       bool one_by_one = false;
@@ -911,11 +938,11 @@ void core(double t0, double& deltae, bool& ldextr) {
             f.tdmin = f.avionr;
           } else {
             f.epsfmx = x = xp;
-            f.alnepx = std::log(xp);
+            f.alnepx = f.electron ? grid_log(xp) : std::log(xp);
             f.timax = xp * f.avionr;
             f.avenu0 = soft_count(f.timax, [] {
               const double x = f.timax / f.avionr;
-              return std::pair{x, std::log(x)};
+              return std::pair{x, f.electron ? grid_log(x) : std::log(x)};
             });
             const double avemn2 = std::max(8.0, ((10 - f.ilvl - f.alnepx) / x + 0.5) * x);
             one_by_one = true;
@@ -927,7 +954,7 @@ void core(double t0, double& deltae, bool& ldextr) {
         if (f.electron) f.frejmx = std::max(1.0, moller_f(f.t0max / f.ekeff));
         const double nu =
             f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
-        const int ns = ipoids(nu);
+        const int ns = poisson_count(nu);
         const double cut = 1 - f.tdmin / f.t0max;
         sample_chained(
             ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
@@ -961,7 +988,7 @@ void core(double t0, double& deltae, bool& ldextr) {
       const double sn = f.d0effc * f.fcdidn * oneovn[lv - 1] * f.reddst;
       f.tndedx[lv] = lv * ip;
       f.avennc[lv] = charge_weighted(sn * f.dx / (lv * ip));
-      f.d2loss += ipoids(f.avennc[lv]) * lv * ip;
+      f.d2loss += poisson_count(f.avennc[lv]) * lv * ip;
       r -= sn;
       w -= f.d0effc * f.fcdidn * oneovn[lv - 1];
     }
@@ -972,13 +999,13 @@ void core(double t0, double& deltae, bool& ldextr) {
       for (int s = 1; s <= f.nshell; ++s) {
         double nu = f.aveknc[s];
         if (f.lzffrn && nu > 1e-9 * f.nrsubs) nu = charge_weighted(nu);
-        f.dhloss += ipoids(nu) * f.tkdedx[s];
+        f.dhloss += poisson_count(nu) * f.tkdedx[s];
       }
       r -= f.dhdedx;
       f.tndedx[1] = outer;
     }
     f.avennc[1] = charge_weighted(r * f.dx / f.tndedx[1]);
-    f.dcloss = ipoids(f.avennc[1]) * f.tndedx[1];
+    f.dcloss = poisson_count(f.avennc[1]) * f.tndedx[1];
     deltae = f.dcloss + f.dsloss + f.d2loss + f.dhloss + f.daloss;
   }
 
@@ -1051,12 +1078,34 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   }
   double dhloss = 0, lowest = ip;
   if (f.shells) {
-    const double outer = inner_shells(w, 1.0);
-    for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
-    r -= f.dhdedx;
-    lowest = outer;
+    // The inner shells' rates as inner_shells gives them (the medium's shells are read once
+    // whenever a table serves the sub-step), each counted as soon as it is known: the same
+    // counts from the same uniform numbers.
+    const ShellSet& c = *f.shellset;
+    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
+    const bool density = tautau > 0;
+    if (density && !(f.tabkey & kKeyDensity)) {
+      inner_shells(w, 1.0);
+      for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
+      r -= f.dhdedx;
+    } else {
+      const double temax = f.temax;
+      double dhdedx = 0;
+      for (int s = 1; s <= f.nshell; ++s) {
+        const double es = c.edge[s];
+        if (!(es < temax) || !(es > 0)) continue;
+        const double q = (temax - es) / (temax - 0.5 * es);
+        const double fostef = q * q * c.osc[s];
+        double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
+        if (!(rate >= 0)) rate = 0;
+        dhdedx += rate;
+        dhloss += poisson_count(rate * dx / es) * es;
+      }
+      r -= dhdedx;
+    }
+    lowest = c.outer;
   }
-  const double dcloss = ipoids(r * dx / lowest) * lowest;
+  const double dcloss = poisson_count(r * dx / lowest) * lowest;
   deltae = dcloss + dsloss + d2loss + dhloss;
   if (deltae >= 0.999999999999999 * t0) {
     deltae = t0;
@@ -1085,6 +1134,8 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
   last_setup.tb = nullptr;
   f.tab = nullptr;
   f.shellset = nullptr;
+  f.electron = false;
+  f.eunit = 1;
   rtflgs.lrtcml = false;
   ldextr = false;
   if (deltae > t0 / 3) return;
@@ -1377,7 +1428,6 @@ void ededxf_tables_clear() {
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,
             bool& ldextr) {
   Alldlt& al = alldlt;
-  const Wydswt& sw = wydswt;
   // 1: entry, in shower units.
   rtflgs.lrtcml = false;
   ldextr = false;
@@ -1387,13 +1437,11 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   const ElectronTable* tb = nullptr;
   if (ls.tb && mediu0 == ls.mediu0 && ilvl == ls.ilvl && nermil == ls.nermil &&
       nkedge == ls.nkedge) {
-    // The same medium and options as the last call: only what changes from call to call.
+    // The same medium and options as the last call: only what changes from call to call (the
+    // electron's flag, unit and shells stay set until a hadron's call, which drops the set-up).
     tb = ls.tb;
     f.k = rt::mod(dpdxcm.msdpdx(f.m), 10);
     al.lalldl = f.k > 0;
-    f.electron = true;
-    f.eunit = sw.wyd2gv;
-    f.shellset = &tb->shells_read;
     f.t0 = eke0;
     f.dx = tstep;
   } else {
@@ -1418,10 +1466,6 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     }
   }
   if (!f.tab || al.lalldl || !electron_discrete(eke0, eloss, ldextr)) core(eke0, eloss, ldextr);
-  f.tab = nullptr;
-  f.shellset = nullptr;
-  f.electron = false;
-  f.eunit = 1;
 }
 
 namespace {

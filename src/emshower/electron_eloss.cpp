@@ -156,9 +156,10 @@ inline StoppingTables stopping_tables(int iwyd, int m) {
           wydmat.mxtbek(m)};
 }
 // stopping_powers on the tables read once.
-inline double stopping_powers(const StoppingTables& t, double enkwyd, bool luniel, bool lrniel,
-                              bool lredpa, bool& lcutff, double& dedxnc, double& dedxnr,
-                              double& dedxdp) {
+[[gnu::always_inline]] inline double stopping_powers(const StoppingTables& t, double enkwyd,
+                                                     bool luniel, bool lrniel, bool lredpa,
+                                                     bool& lcutff, double& dedxnc, double& dedxnr,
+                                                     double& dedxdp) {
   double e;
   if (enkwyd > t.elow) {
     e = enkwyd;

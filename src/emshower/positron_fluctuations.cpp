@@ -23,6 +23,7 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
 #include "records/dpdxcm.hpp"
@@ -111,11 +112,11 @@ inline double tab_value(int c) {
   return a + p.tabw * (p.tab[c + p.tabstride] - a);
 }
 
-// Bhabha polynomial at the energy fraction x (Horner).
-double bhabha(double x) {
-  const auto& c = p.cibhbh;
+// Bhabha polynomial with coefficients c at the energy fraction x (Horner).
+inline double bhabha(const std::array<double, 5>& c, double x) {
   return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4])));
 }
+double bhabha(double x) { return bhabha(p.cibhbh, x); }
 // Zeroth and first moments of P(x)/x^2 over [a, b].
 // l = ln(b/a), when the caller has it.
 double f0(double a, double b, double l) {
@@ -172,7 +173,23 @@ int poisson_inversion(double nu) {
   const double u = flrndm();
   if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
   if (nu == kTwoCollisions.mean()) return kTwoCollisions(u);
+  // The kept rows first, as the scaled inversion itself does.
+  if (nu <= kSmallMeanTop) {
+    const int k = small_mean_count(nu, u);
+    if (k >= 0) return k;
+  }
   return poisson_scaled_inversion(nu, u, 100000);
+}
+
+// ipoids in line for the counts of a sub-step: the same count from the same uniform number,
+// with the draws of no event and those the kept rows settle counted here without a call.
+inline int poisson_count(double nu) {
+  if (nu > kSmallMeanTop) return ipoids(nu);
+  if (nu < 1e-30) return 0;
+  const double u = flrndm();
+  if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
+  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1; // not a number goes on
+  return k >= 0 ? k : poisson_inverse(nu, u);
 }
 
 // Deposit set-up: the lowest deposit energy, the relativistic rise and the regular and
@@ -333,9 +350,9 @@ void inner_shells(double d, bool cumul) {
       p.dhdedx += rate;
       p.aveknc[k] = rate * p.tstep / p.tkdedx[k];
       if (!cumul) {
-        p.dhloss += ipoids(p.aveknc[k]) * p.tkdedx[k];
+        p.dhloss += poisson_count(p.aveknc[k]) * p.tkdedx[k];
       } else if (p.aveknc[k] < 2) {
-        p.dhloss += ipoids(p.aveknc[k]) * p.tkdedx[k];
+        p.dhloss += poisson_count(p.aveknc[k]) * p.tkdedx[k];
         p.aveknc[k] = p.avknmx[k] = 0;
       } else {
         p.avknmx[k] = p.tkdedx[k] / p.avionr;
@@ -431,7 +448,7 @@ void band(double timax) {
   p.xxixni[0] = p.xmax - p.xmin;
   p.xxixni[1] = p.xmx2 - p.xmn2;
   p.xxixni[2] = p.xmx2 * p.xmax - p.xmn2 * p.xmin;
-  p.alnxox = std::log(p.xmax / p.xmin);
+  p.alnxox = grid_log(p.xmax / p.xmin); // within a few roundings of the library's logarithm
   p.f0bhbh = f0(p.xmin, p.xmax, p.alnxox);
   p.avenu0 = p.f0bhbh * p.xsixsi / p.ekeff;
 }
@@ -439,11 +456,16 @@ void band(double timax) {
 // Collisions in [tdmin, t0max] one by one (no deposit points).
 void one_by_one(double tdmin, double t0max) {
   const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
-  const int ndiscr = ipoids(avenum);
+  const int ndiscr = poisson_count(avenum);
   const double cut = 1 - tdmin / t0max;
+  // The polynomial and energy as local copies, so that the candidates' loop reads no record.
+  const std::array<double, 5> c = p.cibhbh;
+  const double ekeff = p.ekeff;
+  double dsloss = p.dsloss;
   sample_chained(
       ndiscr, rndvec, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
-      [](double e) { return bhabha(e / p.ekeff); }, [](double e) { p.dsloss += e; });
+      [&c, ekeff](double e) { return bhabha(c, e / ekeff); }, [&dsloss](double e) { dsloss += e; });
+  p.dsloss = dsloss;
 }
 
 // Loss of the cumulant range, the distant levels and the inner shells through their cumulants.
@@ -511,7 +533,7 @@ double direct_mode() {
     p.tndedx[k] = k * p.avipot;
     p.dndedx[k] = oneovn[k - 1] * p.d0effc * p.reddst;
     p.avennc[k] = p.dndedx[k] * p.tstep / p.tndedx[k];
-    p.d2loss += ipoids(p.avennc[k]) * p.tndedx[k];
+    p.d2loss += poisson_count(p.avennc[k]) * p.tndedx[k];
     d2dedx += oneovn[k - 1] * p.d0effc;
   }
   p.dcded0 = p.rededx - p.dsdedx - d2dedx;
@@ -520,7 +542,7 @@ double direct_mode() {
   p.tndedx[1] = p.avipot;
   if (p.shells) inner_shells(p.dcded0, false);
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
-  p.dcloss = ipoids(p.avennc[1]) * p.tndedx[1];
+  p.dcloss = poisson_count(p.avennc[1]) * p.tndedx[1];
   return p.dcloss + p.dsloss + p.d2loss + p.dhloss + p.daloss;
 }
 
@@ -778,22 +800,39 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     p.timax = p.tdmin;
     const int ndiscr = poisson_inversion(avenum);
     const double tdmin = p.tdmin;
-    sample_chained(
-        ndiscr, rndvec,
-        [tdmin](double r) {
-          const double e = tdmin / (1 - r);
-          return e > p.tdmax ? -1.0 : e;
-        },
-        [](double e) { return bhabha(e / p.ekeff); },
-        [](double e) {
-          p.dsloss += e;
-          if (alldlt.lalldl) {
-            const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
-                                      ? 0.0
-                                      : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
-            add_point(e - p.frsief * alpred);
-          }
-        });
+    if (!a.lalldl) {
+      // Without deposit points the collisions only add to the loss: the same candidates on
+      // local copies of the call's constants.
+      const std::array<double, 5> c = p.cibhbh;
+      const double ekeff = p.ekeff, tdmax = p.tdmax;
+      double dsloss = p.dsloss;
+      sample_chained(
+          ndiscr, rndvec,
+          [tdmin, tdmax](double r) {
+            const double e = tdmin / (1 - r);
+            return e > tdmax ? -1.0 : e;
+          },
+          [&c, ekeff](double e) { return bhabha(c, e / ekeff); },
+          [&dsloss](double e) { dsloss += e; });
+      p.dsloss = dsloss;
+    } else {
+      sample_chained(
+          ndiscr, rndvec,
+          [tdmin](double r) {
+            const double e = tdmin / (1 - r);
+            return e > p.tdmax ? -1.0 : e;
+          },
+          [](double e) { return bhabha(e / p.ekeff); },
+          [](double e) {
+            p.dsloss += e;
+            if (alldlt.lalldl) {
+              const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
+                                        ? 0.0
+                                        : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
+              add_point(e - p.frsief * alpred);
+            }
+          });
+    }
   } else {
     p.tdmin = p.timax = p.tdmax;
     p.dsdedx = 0;

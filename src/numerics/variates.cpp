@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
@@ -97,45 +98,32 @@ inline double exp_neg_table(double a) {
 constexpr double kMargin = 1e-13;
 constexpr int kFastTerms = 100;
 
-// The cumulative probabilities P(X <= k), k < kTerms, of the means j/32, j = 0..kRows-1 (up to
-// 8 + 1/32), less and plus the relative margin.  P(X <= k) falls as the mean grows, so a mean
-// between two rows has every P(X <= k) between theirs: a uniform below P(X <= k) of the larger
-// mean and (for k > 0) at or above P(X <= k - 1) of the smaller one, each by the margin, has the
-// count k for every mean between the two, whichever of the inversions above counts it.  Such a
-// count costs comparisons only, without an exponential or a division; the uniforms that the two
-// rows count differently (about one in a hundred) go to the inversions themselves.
-struct SmallMeanCdf {
-  static constexpr int kPerUnit = 32, kRows = 8 * kPerUnit + 2, kTerms = 32;
-  double below[kRows][kTerms];
-  double above[kRows][kTerms];
-  SmallMeanCdf() {
-    for (int j = 0; j < kRows; ++j) {
-      const double nu = static_cast<double>(j) / kPerUnit;
-      double p = std::exp(-nu), sum = p;
-      for (int k = 0; k < kTerms; ++k) {
-        below[j][k] = sum * (1 - kMargin);
-        above[j][k] = sum * (1 + kMargin);
-        p = p * nu / (k + 1);
-        sum += p;
-      }
+} // namespace
+
+// The rows of poisson_rows.hpp, less and plus the relative margin.
+SmallMeanCdf::SmallMeanCdf() {
+  for (int j = 0; j < kRows; ++j) {
+    const double nu = static_cast<double>(j) / kPerUnit;
+    double p = std::exp(-nu), sum = p;
+    for (int k = 0; k < kTerms; ++k) {
+      below[j][k] = sum * (1 - kMargin);
+      above[j][k] = sum * (1 + kMargin);
+      p = p * nu / (k + 1);
+      sum += p;
     }
   }
-};
-const SmallMeanCdf kSmallMeanCdf;
-// Means below this are counted from the rows first.
-constexpr double kSmallMeanTop = 8.0;
-
-// The count of the uniform u for the mean 0 <= nu <= kSmallMeanTop from the rows around it, or
-// -1 when the rows do not settle it.
-inline int small_mean_count(double nu, double u) {
-  const SmallMeanCdf& c = kSmallMeanCdf;
-  const int j = static_cast<int>(nu * SmallMeanCdf::kPerUnit);
-  const double* hi = c.below[j + 1];
-  for (int k = 0; k < SmallMeanCdf::kTerms; ++k) {
-    if (u < hi[k]) return k == 0 || u >= c.above[j][k - 1] ? k : -1;
+  for (int j = 0; j + 1 < kRows; ++j) {
+    for (int c = 0; c < kGuide; ++c) {
+      const double lo = static_cast<double>(c) / kGuide;
+      int k = 0;
+      while (k < kTerms && !(below[j + 1][k] > lo)) ++k;
+      start[j][c] = static_cast<unsigned char>(k);
+    }
   }
-  return -1;
 }
+const SmallMeanCdf kSmallMeanCdf;
+
+namespace {
 
 // The inversion on the library's exponential: the smallest k with u < P(X <= k).
 int poisson_inversion_exact(double avenum, double u) {
@@ -255,11 +243,9 @@ double normal_tail(double r, bool negative) {
   flabrt("NORMAL_ZIGGURAT", "TOO MANY REJECTIONS");
 }
 
-} // namespace
-
-double normal_ziggurat() {
+// The ziggurat's number whose first uniform is w, in line for the samplers of this file.
+[[gnu::always_inline]] inline double ziggurat_from(double w) {
   const Ziggurat& z = kZiggurat;
-  const double w = flrndm();
   const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
   const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
   const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
@@ -267,6 +253,11 @@ double normal_ziggurat() {
     return u * z.x[i];
   return normal_ziggurat_rest(w);
 }
+[[gnu::always_inline]] inline double ziggurat_draw() { return ziggurat_from(flrndm()); }
+
+} // namespace
+
+double normal_ziggurat() { return ziggurat_draw(); }
 
 double flrnxn(int n) {
   if (n < 0 || n > 9) flabrt("FLRNXN", "INVALID N");
@@ -312,14 +303,17 @@ namespace {
   flabrt("IPOIDS", "TOO MANY REJECTIONS");
 }
 
-[[gnu::noinline]] int poisson_normal(double avenum) {
-  const double sigma = std::sqrt(avenum);
-  double g = normal_ziggurat();
+// The count from the normal number g of the mean avenum.
+inline int poisson_normal_count(double avenum, double sigma, double g) {
   if (!(g >= -2.1 * sigma)) [[unlikely]]
     g = normal_redrawn_above(-2.1 * sigma);
   const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
   const int k = rt::nint(v);
   return k < 0 ? 0 : k;
+}
+[[gnu::noinline]] int poisson_normal(double avenum) {
+  const double sigma = std::sqrt(avenum);
+  return poisson_normal_count(avenum, sigma, ziggurat_draw());
 }
 } // namespace
 

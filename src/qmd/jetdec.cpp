@@ -533,7 +533,11 @@ Try complete(JetdecState& s, bool two_hadrons) {
     // A baryon's three quarks carry one sign; a meson's quark and antiquark differ by nature.
     if (f3 != 0 && (f3 * f1 < 0 || f1 * f2 < 0)) errex("wrong quark content in subr. string, 15");
   }
-  if (o.ideltq != 0 && o.iopt(7) == 1) {
+  // An end pair left by the string package reads 100 times its first flavour plus its
+  // second, so at least 100 in size; the marker 1 that a diquark tag sets for the string
+  // package names no pair (read as one it put a u quark at end 2), and the end constituents
+  // of the flavour choice stand.
+  if (std::abs(o.ideltq) >= 100 && o.iopt(7) == 1) {
     const int sg = o.ideltq < 0 ? -1 : 1, a = std::abs(o.ideltq);
     s.iflold(1) = sg * (a / 100);
     s.iflold(2) = sg * (a % 100);

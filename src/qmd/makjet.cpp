@@ -645,7 +645,9 @@ void jetdec_handover(JetdecState& s) {
       if (icqq == 2 && kact == 1) iexpon = s.icqend;
       if (L.iopt(7) == 1 && iprbcq == 0) kact = iexpon = 0;
       if (L.iopt(2) >= 2) kact = 2;
-      b.itdth(2, n) = 100 * kact * sgn(iexpon) + iexpon;
+      // A hadron with no constituent to follow keeps no tag: a tag of an end with flavour 0
+      // would be read back, when the hadron decays as a string, as a tag end on no flavour.
+      b.itdth(2, n) = iexpon != 0 ? 100 * kact * sgn(iexpon) + iexpon : 0;
       if (L.iopt(5) == -1 && s.idfhad == 0) {
         r.tdtg(n) = 0;
         for (int m = 1; m <= 3; ++m) b.itdth(m, n) = 0;

@@ -326,6 +326,42 @@ TEST_F(FluctuationDistribution, TablesOnTheEnergyGridKeepTheDistribution) {
   EXPECT_GT(bitwise, 1000);
 }
 
+TEST_F(FluctuationDistribution, InterpolatedTablesAgainstTheUntabulatedSampler) {
+  // Sub-steps whose mid-step energy lies halfway between two nodes of the tables (1.0045 MeV is
+  // node 101.5 of the grid), with inner shells below the onset of the density effect in
+  // aluminium (beta gamma below 5), where the shells' rates come from ln I - ln I_s rather than
+  // from the table: thin electron sub-steps counted level by level, electron and positron
+  // sub-steps with soft collisions one by one and, thicker, through their cumulants. The
+  // samplers with their tables against the samplers computing every term anew: the same
+  // distribution (the untabulated sample, 400,000 losses, as the reference), and from the same
+  // random numbers the same losses to the interpolation's precision (the losses of the
+  // cumulant cases differ in their last digits: the tables were used).
+  const Case cases[] = {
+      {"e- 1.0045 MeV Al 10 um shells", Kind::electron, 0, 1, 1.0045, 1e-3, 3.5e-3, 1},
+      {"e- 1.0045 MeV Al 100 um shells", Kind::electron, 0, 1, 1.0045, 0.01, 0.035, 1},
+      {"e+ 1.0045 MeV Al 100 um shells", Kind::positron, 0, 1, 1.0045, 0.01, 0.035, 1},
+      {"e- 1.0045 MeV Al 300 um shells", Kind::electron, 0, 1, 1.0045, 0.03, 0.105, 1},
+      {"e+ 1.0045 MeV Al 300 um shells", Kind::positron, 0, 1, 1.0045, 0.03, 0.105, 1},
+  };
+  int bitwise = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Figures anew = figures(losses(c, kRefN, kRefSeed, false), nullptr);
+    expect_same_distribution(figures(losses(c, kN, kSeed, true), anew.x.data()), anew);
+    constexpr int n = 20000;
+    const std::vector<double> a = losses(c, n, 77, false, false);
+    const std::vector<double> b = losses(c, n, 77, true, false);
+    int apart = 0;
+    for (int k = 0; k < n; ++k) {
+      const double x = a[static_cast<std::size_t>(k)], y = b[static_cast<std::size_t>(k)];
+      if (x != y) ++bitwise;
+      if (std::abs(x - y) > 1e-4 * std::abs(x) + 1e-12) ++apart;
+    }
+    EXPECT_LE(apart, n / 1000);
+  }
+  EXPECT_GT(bitwise, 1000);
+}
+
 TEST_F(FluctuationDistribution, KeptSetUpFollowsMediumOptionsAndOtherCallers) {
   // The electron sampler keeps the set-up of a medium and its options from one call to the
   // next. Calls on two media, with two orders of the cumulant expansion and a proton's loss in

@@ -228,6 +228,18 @@ TEST_F(Variates, InversionsWithoutTheLibraryExponentialGiveTheSameNumbers) {
       ASSERT_EQ(poisson_inverse(mean, x), reference_inversion(mean, x)) << x;
       ASSERT_EQ(poisson_scaled_inversion(mean, x), reference_scaled_inversion(mean, x)) << x;
     }
+    // Uniforms on the ends of the 32 cells from which the search of a small mean starts, and a
+    // few roundings either side (up to the largest uniform below 1).
+    for (int c = 0; c <= 32; ++c) {
+      double y = c / 32.0;
+      for (int ulp = 0; ulp < 3; ++ulp) y = std::nextafter(y, 0.0);
+      for (int ulp = 0; ulp < 7; ++ulp, y = std::nextafter(y, 1.0)) {
+        if (!(y >= 0 && y < 1)) continue;
+        ASSERT_EQ(poisson_inverse(mean, y), reference_inversion(mean, y)) << c << " " << y;
+        ASSERT_EQ(poisson_scaled_inversion(mean, y), reference_scaled_inversion(mean, y))
+            << c << " " << y;
+      }
+    }
     // Uniforms on the partial sums P(X <= k) and on e^-mean times the sums of e^mean.
     double p = std::exp(-mean), sum = p, term = 1, scaled = 1;
     for (int k = 0; k < 120 && sum < 1; ++k) {

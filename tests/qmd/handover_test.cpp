@@ -348,15 +348,19 @@ TEST_F(HandoverTest, HadronsFormedLaterShareTheReservedBlock) {
 TEST_F(HandoverTest, TaggedEndDecidesWhichHadronLeads) {
   // Tag end 0: both ends' first hadrons lead; tag end 1 (the ifla end) or 2 (the iflb end):
   // only that end's first hadron, which carries the end's flavour and its own serial number.
+  // With end resonances (iopt(7) = 1) and no tag end the constituents are dropped: no hadron
+  // leads, and none carries a tag without a flavour (such a tag, read back when the hadron
+  // decays as a string, put a tag end on no flavour and stopped the run).
   struct Case {
-    int iprbcq, leaders, flavour;
-  } cases[] = {{0, 2, 0}, {1, 1, 1}, {2, 1, -2}};
+    int iprbcq, leaders, flavour, iopt7;
+  } cases[] = {{0, 2, 0, 0}, {1, 1, 1, 0}, {2, 1, -2, 0}, {0, 0, 0, 1}};
   for (const auto& t : cases) {
     for (int rep = 0; rep < 3; ++rep) {
       fresh();
       const StringCase c{"u dbar", 17, 1, -2, 5.0f};
       ASSERT_TRUE(make_string(c, 0.5f));
       luopt1.iprbcq = t.iprbcq;
+      luopt1.iopt(7) = t.iopt7;
       jetdec_state.ltdt3 = 77;
       jetdec_handover(jetdec_state);
       ASSERT_FALSE(resampling.lresamp);
@@ -366,6 +370,7 @@ TEST_F(HandoverTest, TaggedEndDecidesWhichHadronLeads) {
         const int tag = bl1.itdth(2, n);
         if (tag == 0) continue;
         ++leaders;
+        EXPECT_NE(tag % 100, 0) << "a tag without a flavour";
         EXPECT_EQ(std::abs(tag) / 100, 2) << "the default formation rule keeps end 2";
         if (t.flavour != 0) {
           EXPECT_EQ(tag, (t.flavour < 0 ? -200 : 200) + t.flavour);

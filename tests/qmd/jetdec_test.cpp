@@ -474,6 +474,45 @@ TEST_F(JetdecTest, MomentumOwedToTheTaggedConstituentGoesToTheHadrons) {
   }
 }
 
+TEST_F(JetdecTest, DiquarkTagIsCarriedByTheHadronThatHoldsIt) {
+  // An excited neutron string (level 10, code 42) whose (u d) diquark is tagged at end 2: the
+  // tag splits it, and the end constituents handed to the products are the rebuilt end
+  // pair. The marker the string package reads for such a tag is no end pair itself: taken as
+  // one it named a u quark at end 2, and a string that made a Delta- (ddd) there stopped the
+  // run with "jetdec- garbage". Every tagged product holds the flavours of its tag (strings
+  // of 4 GeV: some keep their end constituents as tags, the others drop them).
+  int tagged = 0, marker = 0;
+  for (int rep = 0; rep < 300; ++rep) {
+    cluster(1, 0, 400);
+    lujets.nlund = 0;
+    string_at(1, 94, 42, 4.0f, 1.0f, 0);
+    bl1.nprtcl = 1;
+    bl1.itdth(2, 1) = 212;
+    bl4.tdtg(1) = 10.0f;
+    parmbl.ida(7) = 0;
+    jetdec(1, 0);
+    ASSERT_FALSE(resampling.lresamp) << "rep " << rep;
+    if (luopt1.ideltq == 1) ++marker;
+    for (int l : hadron_slots(1, 1)) {
+      const int n = bl1.issn(l), t = bl1.itdth(2, n);
+      if (t == 0) continue;
+      ++tagged;
+      int kmult = 0, code = 0, qa = 0, qb = 0, qc = 0, ksp = 0;
+      oldnew(1, bl1.ityp(l), bl1.npidec(l), bl4.em(l), kmult, code);
+      luiflv(code, qa, qb, qc, ksp);
+      if (qc == 0 && qa == -qb) continue; // a neutral meson holds every light flavour
+      const int f = std::abs(t) % 100;
+      for (int digit : {f / 10, f % 10}) {
+        if (digit == 0) continue;
+        EXPECT_TRUE(std::abs(qa) == digit || std::abs(qb) == digit || std::abs(qc) == digit)
+            << "product " << code << " carries tag " << t << " (rep " << rep << ")";
+      }
+    }
+  }
+  EXPECT_GT(marker, 0) << "no try took the diquark-tag path";
+  EXPECT_GT(tagged, 0);
+}
+
 TEST_F(JetdecTest, HadronsCloseTheStringsQuantumNumbers) {
   // Strings u ubar (or d dbar), u (u d) and the sea strings whose diquark ends make (u d)
   // (ubar dbar) systems, at 3 to 10 GeV, moving along z; leading hadrons owe nothing.

@@ -6,10 +6,7 @@
 # usage: check.sh <work dir> <voran> <deck folder>
 set -u
 work=$1; exe=$2; here=$3; decks=$(cd "$(dirname "$0")/.." && pwd)
-cd "$work" || exit 1
-mkdir seeded && cp "$here/seeds.txt" seeded/fort.1 && cd seeded || exit 1
-"$exe" < "$here/seeded.inp" > stdout.txt 2>&1; status=$?
-[ "$status" -eq 0 ] || { echo "seeded run: exit status $status"; tail -3 stdout.txt; exit 1; }
-grep -q 'Seed file not accepted' fort.11 && { echo "the stored generator state was rejected"; exit 1; }
+"$decks/run_seeded.sh" "$work" "$exe" "$here" || exit 1
+cd "$work/seeded" || exit 1
 python3 "$decks/energy_balance.py" fort.11 || exit 1
 exit 0
