@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dedx/effective_charge.hpp"
+#include "dedx/loss_poisson.hpp"
 #include "dedx/mott.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
@@ -317,18 +318,6 @@ int poisson_inversion(double nu) {
     if (k >= 0) return k;
   }
   return poisson_scaled_inversion(nu, u);
-}
-
-// ipoids in line for the distant counts of a sub-step: the same count from the same uniform
-// number, with the draws of no event settled here without a call.
-inline int poisson_count(double nu) {
-  if (nu > 8.0) return ipoids(nu);
-  if (nu < 1e-30) return 0;
-  const double u = flrndm();
-  if (u < (1 - nu) * kBelowOne) return 0;
-  // The kept rows first, as the inversion itself does (a mean that is not a number goes on).
-  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1;
-  return k >= 0 ? k : poisson_inverse(nu, u);
 }
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).

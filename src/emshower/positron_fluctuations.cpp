@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dedx/ionisation_fluctuations.hpp"
+#include "dedx/loss_poisson.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
@@ -179,17 +180,6 @@ int poisson_inversion(double nu) {
     if (k >= 0) return k;
   }
   return poisson_scaled_inversion(nu, u, 100000);
-}
-
-// ipoids in line for the counts of a sub-step: the same count from the same uniform number,
-// with the draws of no event and those the kept rows settle counted here without a call.
-inline int poisson_count(double nu) {
-  if (nu > kSmallMeanTop) return ipoids(nu);
-  if (nu < 1e-30) return 0;
-  const double u = flrndm();
-  if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
-  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1; // not a number goes on
-  return k >= 0 ? k : poisson_inverse(nu, u);
 }
 
 // Deposit set-up: the lowest deposit energy, the relativistic rise and the regular and
@@ -825,12 +815,10 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
           [](double e) { return bhabha(e / p.ekeff); },
           [](double e) {
             p.dsloss += e;
-            if (alldlt.lalldl) {
-              const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
-                                        ? 0.0
-                                        : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
-              add_point(e - p.frsief * alpred);
-            }
+            const double alpred = p.ifldst == 2 || !(p.tcdlta > p.tdmin)
+                                      ? 0.0
+                                      : (p.tcdlta - e) / (p.tcdlta - p.tdmin);
+            add_point(e - p.frsief * alpred);
           });
     }
   } else {

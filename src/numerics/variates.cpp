@@ -243,9 +243,10 @@ double normal_tail(double r, bool negative) {
   flabrt("NORMAL_ZIGGURAT", "TOO MANY REJECTIONS");
 }
 
-// The ziggurat's number whose first uniform is w, in line for the samplers of this file.
-[[gnu::always_inline]] inline double ziggurat_from(double w) {
+// The ziggurat's number, in line for the samplers of this file.
+[[gnu::always_inline]] inline double ziggurat_draw() {
   const Ziggurat& z = kZiggurat;
+  const double w = flrndm();
   const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
   const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
   const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
@@ -253,7 +254,6 @@ double normal_tail(double r, bool negative) {
     return u * z.x[i];
   return normal_ziggurat_rest(w);
 }
-[[gnu::always_inline]] inline double ziggurat_draw() { return ziggurat_from(flrndm()); }
 
 } // namespace
 
@@ -303,17 +303,14 @@ namespace {
   flabrt("IPOIDS", "TOO MANY REJECTIONS");
 }
 
-// The count from the normal number g of the mean avenum.
-inline int poisson_normal_count(double avenum, double sigma, double g) {
+[[gnu::noinline]] int poisson_normal(double avenum) {
+  const double sigma = std::sqrt(avenum);
+  double g = ziggurat_draw();
   if (!(g >= -2.1 * sigma)) [[unlikely]]
     g = normal_redrawn_above(-2.1 * sigma);
   const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
   const int k = rt::nint(v);
   return k < 0 ? 0 : k;
-}
-[[gnu::noinline]] int poisson_normal(double avenum) {
-  const double sigma = std::sqrt(avenum);
-  return poisson_normal_count(avenum, sigma, ziggurat_draw());
 }
 } // namespace
 

@@ -250,7 +250,6 @@ void decay_draw(int ires, int m, int& k1n, int& k2n, bool formation = false) {
   }
   if (icha == 0) {
     errex_resample("mesres:inew=0??????");
-    resampling.lresamp = true;
     return;
   }
   const int code = R.ch[icha - 1].code;
