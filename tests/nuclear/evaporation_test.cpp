@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "run/random.hpp"
 #include "support/chi2.hpp"
 #include "support/deexcitation_records.hpp"
+#include "support/fission_by_hand.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -340,6 +342,100 @@ TEST_F(Evaporation, ChannelChoiceFollowsTheWidths) {
     // p = 0.001 limit, approximated for the degrees of freedom at hand.
     const double dof = static_cast<double>(c2.size() - 1);
     EXPECT_LT(test::chi2(c2, w2), dof + 3.1 * std::sqrt(2 * dof) + 2) << a;
+  }
+}
+
+// Fission as a statistical channel against neutron emission, computed by hand for a cascade
+// residual (default options: no coalescence, no heavy fragments).  The inputs are stated below
+// and checked against the tables: mass excesses on the nuclear scale, shell-plus-pairing
+// corrections S (the droplet model's microscopic energy plus its miss of the measured mass) and
+// the start D of the level continuum of the fissioning nucleus and of its daughter after a
+// neutron.  At excitation U:
+//   barrier Bf = Thomas-Fermi barrier less S_parent; the compound nucleus's parameter
+//   a_c = a(U; A, S_parent, D_parent); the saddle's a_f = saddle(U - Bf) built on a_c;
+//   s_f = 2 sqrt(a_f (U - Bf - 1.25 D_parent)); the daughter's a_n = a(U - Sn; A - 1, S_daughter,
+//   D_daughter) and s_n = 2 sqrt(a_n (U - Sn - D_daughter));
+//   Gamma_f = 1/(2 pi) int_0^s_f w(s) ds and Gamma_n = pi R^2 2 mu alpha / (pi^2 (hbar c)^2)
+//   int_0^s_n ((s_n^2 - s^2)/(4 a_n) + beta) w(s) ds
+// with w(s) = e^s s^(-3/2) above s = 2.5 and its continuous linear continuation c s below,
+// R = 1.5 (A - 1)^(1/3) fm, mu the neutron's reduced mass, alpha = 0.76 + 2.2 (A - 1)^(-1/3) and
+// beta = (2.22 (A - 1)^(-2/3) - 0.05) / alpha (MeV) the neutron inverse-cross-section constants.
+// The ratio of the two continuum widths of the first pass must agree to 1e-7.
+TEST_F(Evaporation, FissionWidthAgainstNeutronWidthByHand) {
+  start();
+  parevt.ltesmu = true; // a residual of the cascade
+  staefl();
+  ASSERT_EQ(higfis.iafflg, 13);
+  ASSERT_FALSE(higfis.lagoes);
+  ASSERT_FALSE(higfis.lfprdc);
+  struct Nucleus {
+    int a, z;
+    double excess, shell, gap; // MeV
+  };
+  struct Case {
+    Nucleus parent, daughter;
+    double u; // MeV
+  };
+  const Nucleus pb208{208, 82, -9.98715064796, -13.4385, 2.6146};
+  const Nucleus pb207{207, 82, -10.9460637117, -13.112, 0.897698};
+  const Nucleus po200{200, 84, -8.21409675831, -2.922, 2.08022255211};
+  const Nucleus po199{199, 84, -6.76650982209, -2.229, 0.987056373794};
+  const Case cases[] = {{pb208, pb207, 50.0}, {pb208, pb207, 100.0}, {pb208, pb207, 150.0},
+                        {po200, po199, 40.0}, {po200, po199, 100.0}, {po200, po199, 150.0}};
+  constexpr double kNeutronExcess = 8.326723063788108, kNeutronMass = 939.56563; // MeV
+  constexpr double kHbarc2 = 38937.9658456648;                                   // MeV^2 fm^2
+  const double cm = std::exp(2.5) / std::pow(2.5, 2.5);
+  for (const Case& c : cases) {
+    const Nucleus &p = c.parent, &d = c.daughter;
+    SCOPED_TRACE(std::to_string(p.a) + " " + std::to_string(p.z) + " at " + std::to_string(c.u));
+    for (const Nucleus& n : {p, d}) {
+      int izz0 = 0;
+      double pairus = -1000, e1 = 0, e2 = 0, econ = 0;
+      bool measured = false;
+      eexlvl(n.a, n.z, e1, e2, econ);
+      ASSERT_NEAR(exmsaz(n.a, n.z, true, izz0), n.excess, 1e-9) << n.a;
+      ASSERT_NEAR(shlltr(n.z, n.a - n.z, pairus, 13, measured), n.shell, 1e-9) << n.a;
+      ASSERT_NEAR(1000 * econ, n.gap, 1e-9) << n.a;
+    }
+    const double r3 = std::cbrt(static_cast<double>(d.a));
+    const double alpha = 0.76 + 2.2 / r3, beta = (2.22 / (r3 * r3) - 0.05) / alpha;
+    ASSERT_NEAR(evapix.alpdst(d.a), alpha, 1e-12);
+    ASSERT_NEAR(evapix.betdst(d.a), beta, 1e-12);
+    // By hand.
+    namespace h = test::by_hand;
+    const double u = c.u;
+    const double bf = h::barrier(p.z, p.a, p.shell);
+    const double ac = h::ground(u, p.a, p.shell, p.gap);
+    const double af = h::saddle(u - bf, p.z, p.a, ac, bf, p.gap);
+    const double sf = 2 * std::sqrt(af * (u - bf - 1.25 * p.gap));
+    const double sn_energy = d.excess + kNeutronExcess - p.excess;
+    const double an = h::ground(u - sn_energy, d.a, d.shell, d.gap);
+    const double sn = 2 * std::sqrt(an * (u - sn_energy - d.gap));
+    const double sref = std::max(sf, sn); // a common scale keeps the exponentials finite
+    auto w = [&](double s) {
+      return s >= 2.5 ? std::exp(s - sref) / std::pow(s, 1.5) : cm * s * std::exp(-sref);
+    };
+    // The weight is continuous but kinked at 2.5: each part integrated on its own.
+    auto integral = [&](double smax, auto&& g) {
+      const double lo = std::min(smax, 2.5);
+      double v = h::simpson([&](double s) { return g(s) * w(s); }, 0.0, lo, 200);
+      if (smax > 2.5) v += h::simpson([&](double s) { return g(s) * w(s); }, 2.5, smax);
+      return v;
+    };
+    const double gf = integral(sf, [](double) { return 1.0; }) / (2 * std::numbers::pi);
+    const double mu = kNeutronMass * d.a / (d.a + 1.0);
+    const double factor = std::numbers::pi * 2.25 * r3 * r3 * 2 * mu /
+                          (std::numbers::pi * std::numbers::pi * kHbarc2) * alpha;
+    const double gn =
+        factor * integral(sn, [&](double s) { return (sn * sn - s * s) / (4 * an) + beta; });
+    // The program's first pass.
+    std::vector<double> gw;
+    int jmax = 0;
+    evaporation_detail::pass_widths(p.a, p.z, u, gw, jmax);
+    ASSERT_NEAR(higfis.ebfiss, bf, 1e-9);
+    const double fission = gw[5 * 0 + 3], neutron = gw[5 * 2 + 3]; // (j, i) = (-1, 4), (1, 4)
+    ASSERT_GT(neutron, 0.0);
+    EXPECT_NEAR(fission / neutron, gf / gn, 1e-7 * gf / gn);
   }
 }
 

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "input/checks_support.hpp"
+#include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
 #include "records/evaprd.hpp"
 #include "records/higfis.hpp"
 #include "records/iounit.hpp"
+#include "support/fission_by_hand.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -118,6 +121,80 @@ TEST_F(Fission, ProbabilityAgainstNeutronEmission) {
   }
   // Lighter nuclei fission far less at the same excitation.
   EXPECT_LT(fprob(76, 186, 150.0, true, mode_), last);
+}
+
+// The fission probability of the probability option, Gamma_f / (Gamma_f + Gamma_n), computed by
+// hand for 208-Pb, 207-Pb (odd N: the pairing term of the separation energy enters) and
+// 200-Po at a few excitations, with the level-density options of a run.  Inputs, stated below
+// and checked against the tables: mass excesses (nuclear scale), the parent's
+// shell-plus-pairing correction S_p (for the barrier), the daughter's S_d and continuum start D_d
+// (for its level density), and Cameron's shell and pairing terms of Z and N - 1.  At excitation U:
+//   q = excess(A - 1) + excess(n) - excess(A), se = q - Sz(Z) - Sn(N - 1) - (Z mod 2 + N mod 2)
+//   (Pz(Z) + Pn(N - 1)); Bf = Thomas-Fermi barrier less S_p; a_n = a(U - q; A - 1, S_d, D_d);
+//   a_f = 1.08 a_n (Z^2/A above 32.3 for these nuclei);
+//   Gamma_n/Gamma_f = 0.3518099 A^(2/3) (alpha d1 + beta d0) / (2 I_f), alpha = 0.76 +
+//   1.93 A^(-1/3), beta = 1.66 A^(-2/3) - 0.05, with d0 = int_0^X rho_n, d1 = int_0^X (X - x) rho_n
+//   over the daughter's excitation x up to X = U - se, rho_n(x) = exp(2 sqrt(a_n x)), and
+//   I_f = int_0^(U-Bf) exp(2 sqrt(a_f x)) dx.
+TEST_F(Fission, ProbabilityAgainstNeutronEmissionByHand) {
+  evaflg.ifssbr = 202;
+  const int mode[2] = {6 + 100 * 13 + 10000 * 13 + 1000000 + 10000000 * 17, 0};
+  struct Case {
+    int a, z;
+    double excess, excess_d;        // MeV, the nucleus and its daughter (A - 1, Z)
+    double shell_p, shell_d, gap_d; // MeV
+    double sz, sn, pz, pn;          // Cameron terms of Z and N - 1, MeV
+  };
+  const Case cases[] = {
+      {208, 82, -9.98715064796, -10.9460637117, -13.4385, -13.112, 0.897698, -3.64, -6.76, .83, 0},
+      {207, 82, -10.9460637117, -12.5349767755, -13.112, -11.6255, 1.1664, -3.64, -6.33, .83, .41},
+      {200, 84, -8.21409675831, -6.76650982209, -2.922, -2.229, .987056373794, -.96, -.67, .89, 0}};
+  constexpr double kNeutronExcess = 8.326723063788108;
+  for (const Case& c : cases) {
+    const int n = c.a - c.z;
+    int izz0 = 0;
+    double pairus = -1000, e1 = 0, e2 = 0, econ = 0;
+    bool measured = false;
+    ASSERT_NEAR(exmsaz(c.a, c.z, true, izz0), c.excess, 1e-9) << c.a;
+    ASSERT_NEAR(exmsaz(c.a - 1, c.z, true, izz0), c.excess_d, 1e-9) << c.a;
+    ASSERT_NEAR(shlltr(c.z, n, pairus, 13, measured), c.shell_p, 1e-9) << c.a;
+    ASSERT_NEAR(shlltr(c.z, n - 1, pairus, 13, measured), c.shell_d, 1e-9) << c.a;
+    eexlvl(c.a - 1, c.z, e1, e2, econ);
+    ASSERT_NEAR(1000 * econ, c.gap_d, 1e-9) << c.a;
+    ASSERT_EQ(cmshpr.cmpspp(c.z), c.sz);
+    ASSERT_EQ(cmshpr.cmnspp(n - 1), c.sn);
+    ASSERT_EQ(cmshpr.cmppae(c.z), c.pz);
+    ASSERT_EQ(cmshpr.cmnpae(n - 1), c.pn);
+    for (double u : {40.0, 80.0, 150.0}) {
+      SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.z) + " at " + std::to_string(u));
+      namespace h = test::by_hand;
+      const double q = c.excess_d + kNeutronExcess - c.excess;
+      const double se = q - c.sz - c.sn - (c.z % 2 + n % 2) * (c.pz + c.pn);
+      const double bf = h::barrier(c.z, c.a, c.shell_p);
+      const double an = h::ground(u - q, c.a - 1, c.shell_d, c.gap_d);
+      const double af = 1.08 * an;
+      // The integrals in s = 2 sqrt(a x), x = s^2/(4a), dx = s ds/(2a), scaled by exp(-sref).
+      const double sn = 2 * std::sqrt(an * (u - se)), sf = 2 * std::sqrt(af * (u - bf));
+      const double sref = std::max(sn, sf);
+      const double d0 =
+          h::simpson([&](double s) { return std::exp(s - sref) * s / (2 * an); }, 0.0, sn);
+      const double d1 = h::simpson(
+          [&](double s) {
+            return (sn * sn - s * s) / (4 * an) * std::exp(s - sref) * s / (2 * an);
+          },
+          0.0, sn);
+      const double i_f =
+          h::simpson([&](double s) { return std::exp(s - sref) * s / (2 * af); }, 0.0, sf);
+      const double a3 = std::cbrt(static_cast<double>(c.a));
+      const double ratio = 0.3518099 * a3 * a3 *
+                           ((0.76 + 1.93 / a3) * d1 + (1.66 / (a3 * a3) - 0.05) * d0) / (2 * i_f);
+      const double p = 1 / (1 + ratio);
+      const double got = fprob(c.z, c.a, u, true, mode);
+      EXPECT_NEAR(higfis.ebfiss, bf, 1e-9);
+      EXPECT_NEAR(got, p, 1e-7 * p);
+      EXPECT_NEAR(1 - got, 1 - p, 1e-7 * (1 - p));
+    }
+  }
 }
 
 // Rest energy, momentum, mass number and charge of the fragments of the last fission.
