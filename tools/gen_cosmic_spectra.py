@@ -25,6 +25,9 @@ no count rate of any calendar date, so the files are named by W instead of a cal
 seven-character date "ISOWnnn" holds W = nnn, for W = 0 (solar minimum), 50, 100, 150 and 200
 (solar maximum, the upper end of the model's range).  A run chooses one with the first seven
 characters of SDUM of its GCR-SPE card, e.g. "ISOW100" reads "01ISOW100.spc" .. "28ISOW100.spc".
+A card without a date (blank SDUM) reads the date "0000000": those files hold W = 100, the middle
+of the model's range between solar minimum and maximum, the spectra of a solar-average year (the
+same numbers as "ISOW100"; their header says so).
 
 Layout (what the source reads)
 ------------------------------
@@ -48,6 +51,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(os.path.dirname(HERE), "data", "sources", "cosmic_rays",
                       "iso15390_gcr_lis_parameters.csv.xz")
 LEVELS = (0, 50, 100, 150, 200)
+DEFAULT_DATE = "0000000"  # the date of a GCR-SPE card without one
+DEFAULT_LEVEL = 100       # its W: the middle of the range, a solar-average year
 POINTS = 100
 
 
@@ -88,9 +93,9 @@ def main():
     outdir = os.path.dirname(os.path.abspath(listing))
     params = read_parameters()
     names = []
-    for w in LEVELS:
+    for w, when in [(w, date(w)) for w in LEVELS] + [(DEFAULT_LEVEL, DEFAULT_DATE)]:
         for z, sym, a, c, gamma, alpha in params:
-            name = "%02d%s.spc" % (z, date(w))
+            name = "%02d%s.spc" % (z, when)
             lines = []
             for i in range(1, POINTS + 1):
                 t = 10.0**((i - 1) / 7.0 - 4.0)
@@ -110,6 +115,10 @@ def main():
                 "# Nucl. Tracks Radiat. Meas. 20 (1992) 427; Adv. Space Res. 51 (2013) 329;\n",
                 "# ISO 15390:2004. Written by tools/gen_cosmic_spectra.py.\n",
             ]
+            if when == DEFAULT_DATE:
+                lines.append("# Date %s, the default of a GCR-SPE card without a date: W = %d, the middle\n"
+                             "# of the range (0 solar minimum .. 200 maximum), a solar-average year.\n" %
+                             (DEFAULT_DATE, DEFAULT_LEVEL))
             with open(os.path.join(outdir, name), "w") as f:
                 f.writelines(lines)
             names.append(name)
@@ -117,7 +126,8 @@ def main():
         f.write("# Galactic cosmic-ray element spectra written by tools/gen_cosmic_spectra.py:\n"
                 "# ISO 15390 local interstellar spectra (Nucl. Tracks Radiat. Meas. 20 (1992) 427),\n"
                 "# modulated with the DLR model (Adv. Space Res. 51 (2013) 329), named by the\n"
-                "# solar-modulation parameter W: ISOW000 (solar minimum) .. ISOW200 (maximum).\n")
+                "# solar-modulation parameter W: ISOW000 (solar minimum) .. ISOW200 (maximum);\n"
+                "# 0000000, the date of a card without one, holds W = 100 (a solar-average year).\n")
         f.writelines(n + "\n" for n in names)
 
 

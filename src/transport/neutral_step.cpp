@@ -318,9 +318,12 @@ namespace {
     return;
   }
   if (step < dnear) {
-    // The step cannot reach a boundary: no geometry call.
+    // The step cannot reach a boundary: no geometry call. The tracer's ray was not advanced
+    // over this step, so the next geometry call starts a new ray from where the particle is
+    // (continuing the old one would place the particle where the tracer last left it).
     mb.tslttc(0) = step;
     lt.mlatm1 = lt.mlattc;
+    s.nsurf = 0;
   } else {
     geofar(s.xx, s.yy, s.zz, s.txx, s.tyy, s.tzz, s.mreg, step, s.idisc, s.newreg, s.nsurf, nfrom);
   }

@@ -44,7 +44,8 @@ double kaskad_decay_length();
 // Moves the particle in hand by `step` along its direction, bent by the field of the region
 // when it is charged and a field acts there. The geometry is asked only when the step can
 // reach a boundary (step >= dnear); the step comes back shortened to the boundary, newreg,
-// idisc and nsurf as the geometry left them, dnear reduced by the step, and the start point and
+// idisc and nsurf as the geometry left them (nsurf 0 after a straight step made without the
+// geometry: the next call starts a new ray), dnear reduced by the step, and the start point and
 // direction saved in mulbou (xold, uold, ...). nfrom is the caller code of the geometry step,
 // dpdx the momentum loss per cm along a field step.
 void kaskad_geometric_step(double& step, int nfrom, double dpdx);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "records/csmcry.hpp"
@@ -218,7 +219,9 @@ TEST_F(CosmicSpectra, FaultsStop) {
   csmcry.iflxfl = 3;
   csmcry.nepins = 50;
   CosmicRange range{.eprmin = 1, .eprmax = 10, .izmin = 5, .izmax = 5};
-  EXPECT_THROW(element_table(5, range), rt::Stop); // no file for boron
+  // No file for boron of a date that neither directory holds.
+  atnuch.fldate = "1999123";
+  EXPECT_THROW(element_table(5, range), rt::Stop);
 }
 
 // The modulated model the shipped element files tabulate: flux per kinetic energy per nucleon
@@ -235,7 +238,8 @@ double modulated_flux(double t, int z, double a, double c, double gamma, double 
 // The element spectra of the installation, read through the source's reader from the data
 // directory (the working directory holds none), follow the modulated model between and on the
 // grid points; solar maximum lowers the flux below a few GeV per nucleon and hardly at all above
-// 100 GeV/n; a file of the same name in the working directory is read instead.
+// 100 GeV/n; the date "0000000" of a card without one is the solar-average year W = 100; a file
+// of the same name in the working directory is read instead.
 TEST_F(CosmicSpectra, ShippedElementSpectraFollowTheModulatedModel) {
   struct Element {
     int z;
@@ -245,11 +249,11 @@ TEST_F(CosmicSpectra, ShippedElementSpectraFollowTheModulatedModel) {
   struct Level {
     const char* date;
     double w;
-  } levels[] = {{"ISOW000", 0}, {"ISOW100", 100}, {"ISOW200", 200}};
+  } levels[] = {{"ISOW000", 0}, {"ISOW100", 100}, {"ISOW200", 200}, {"0000000", 100}};
   const double energies[] = {0.01, 0.0317, 0.1, 0.4, 1.0, 3.7, 25.0, 180.0, 1e3, 7.3e3};
   double proton[2][2] = {}; // proton fluxes at 0.4 and 180 GeV of solar minimum and maximum
   for (const Element& el : elements) {
-    for (int l = 0; l < 3; ++l) {
+    for (std::size_t l = 0; l < std::size(levels); ++l) {
       SCOPED_TRACE(std::string(levels[l].date) + " Z=" + std::to_string(el.z));
       csmcry = Csmcry{};
       atnuch.fldate = levels[l].date;
@@ -269,8 +273,8 @@ TEST_F(CosmicSpectra, ShippedElementSpectraFollowTheModulatedModel) {
         const double want = modulated_flux(t, el.z, el.a, el.c, el.gamma, el.alpha, levels[l].w);
         EXPECT_NEAR(fpinsk(t) * csmcry.fpinst(el.z) / want, 1.0, 1e-6) << t;
       }
-      if (el.z == 1 && l != 1) {
-        const int k = l == 0 ? 0 : 1;
+      if (el.z == 1 && (levels[l].w == 0 || levels[l].w == 200)) {
+        const int k = levels[l].w == 0 ? 0 : 1;
         proton[k][0] = fpinsk(0.4) * csmcry.fpinst(1);
         proton[k][1] = fpinsk(180.0) * csmcry.fpinst(1);
       }
@@ -290,6 +294,32 @@ TEST_F(CosmicSpectra, ShippedElementSpectraFollowTheModulatedModel) {
   element_table(1, range);
   rt::close_all_units();
   EXPECT_NEAR(csmcry.fpinst(1) / power_integral(0.3, 2.75, 0.01, 1e5), 1.0, 1e-8);
+}
+
+// The installation's all-nucleon flux, read through the source's reader from the data directory:
+// the normalised spectrum times the total flux, and the neutron-to-proton ratio, are those of the
+// five-group superposition of the published fit, tabulated independently of the generator at
+// these kinetic energies per nucleon (nucleons per m2 s sr GeV: all nucleons, all protons free
+// and bound, neutrons); 10^(7/6) and 10^(13/6) GeV/n (the table's 14.68 and 146.8, six points a
+// decade) lie between the file's points.
+TEST_F(CosmicSpectra, ShippedAllNucleonFluxFollowsTheFiveGroupFit) {
+  struct Row {
+    double t, nucleons, protons, neutrons;
+  } rows[] = {{10, 27.05, 23.662, 3.388},
+              {std::pow(10.0, 7.0 / 6), 10.606, 9.2714, 1.3348},
+              {100, 0.067733, 0.058277, 0.0094558},
+              {std::pow(10.0, 13.0 / 6), 0.023996, 0.020562, 0.0034344},
+              {1000, 0.00013218, 0.00011083, 2.1354e-05}};
+  csmcry.iflxfl = 2;
+  allnucleon_tables(1, 0.1, 1e5);
+  EXPECT_FALSE(rt::unit_opened(1));
+  const double total = csmcry.spnorm; // nucleons per cm2 s sr between the energy limits
+  csmcry.spnorm = 1 / total;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.t);
+    EXPECT_NEAR(fstanv(r.t) * total / (1e-4 * r.nucleons), 1.0, 2e-4);
+    EXPECT_NEAR(rstanv(r.t) / (r.neutrons / r.protons), 1.0, 5e-4);
+  }
 }
 
 } // namespace
