@@ -787,10 +787,71 @@ def from_project(kf, table):
         out.append(Ch(prods, br, decay_type(kf, prods)))
     if not out:
         return None
+    close_below_threshold(kf, out)
     s = sum(c.br for c in out)
     for c in out:
         c.br /= s
     return out
+
+
+def mass_range(kf):
+    r = P[kc_of(kf)]
+    return float(r["mass"]) - float(r["cut"]), float(r["mass"]) + float(r["cut"])
+
+
+def open_at_some_mass(kf, prods):
+    """Whether the products at their lightest masses fit below the heaviest mass of the
+    parent: a channel that fails this can never be chosen successfully, and the decay would
+    draw it again and again."""
+    if len(prods) < 2:
+        return True
+    return sum(mass_range(p)[0] for p in prods) < mass_range(kf)[1]
+
+
+def same_charge_partner(kf, b):
+    """The isospin partner of baryon b with the charge of kf (one u and d exchanged)."""
+    if charge3(b) == charge3(kf):
+        return b
+    sign = 1 if b > 0 else -1
+    digits = list(str(abs(b)))
+    for i in (1, 2):
+        for q, r in (("1", "2"), ("2", "1")):
+            if digits[i] != q:
+                continue
+            c = digits.copy()
+            c[i] = r
+            cand = sign * int("".join(c))
+            if kc_of(cand) and charge3(cand) == charge3(kf):
+                return cand
+    return None
+
+
+CLOSED_CHANNELS = []  # (kf, products, what became of them)
+
+
+def close_below_threshold(kf, chans):
+    """Channels of the project's table that the package's masses close: the package's older
+    masses put some excited states below the thresholds of their measured decays. A closed
+    channel beside open ones is switched off (state -1, ratio 0; the row keeps its place);
+    an excited baryon whose every channel is a closed single-pion emission decays
+    radiatively to the partner of its own charge, as the states below the pion threshold of
+    the table already do."""
+    closed = [c for c in chans if not open_at_some_mass(kf, c.prods)]
+    if not closed:
+        return
+    if len(closed) < len(chans):
+        for c in closed:
+            CLOSED_CHANNELS.append((kf, list(c.prods), "is switched off"))
+            c.br, c.on = 0.0, -1
+        return
+    for c in closed:
+        pions = [p for p in c.prods if abs(p) in (111, 211)]
+        rest = [p for p in c.prods if abs(p) not in (111, 211)]
+        partner = same_charge_partner(kf, rest[0]) if len(pions) == 1 and len(rest) == 1 else None
+        if partner is None or not open_at_some_mass(kf, [partner, 22]):
+            raise SystemExit(f"{kf}: every channel closed at the package's masses")
+        CLOSED_CHANNELS.append((kf, list(c.prods), f"becomes {partner} gamma"))
+        c.prods, c.me = [partner, 22], 0
 
 
 CHARMONIA = {441, 443, 445, 10441, 10443, 20443, 100443}
@@ -1159,6 +1220,11 @@ def emit(blocks, radc, provisional, out):
     if provisional:
         paras.append("PROVISIONAL (no channels of their own in any source): " +
                      ", ".join(f"{kf} copies {src}" if isinstance(src, int) else f"{kf} decays to {src}" for kf, src in provisional) + ".")
+    if CLOSED_CHANNELS:
+        paras.append("Channels closed at the package's masses (products heavier than the "
+                     "heaviest mass of the parent): " +
+                     "; ".join(f"{kf} -> {' '.join(map(str, pr))} {what}"
+                               for kf, pr, what in CLOSED_CHANNELS) + ".")
     if MERGED:
         paras.append("Channels merged into the others of their particle (room of the fixed "
                      "rows): " + ", ".join(f"{kf}" for kf in MERGED) + ".")

@@ -9,15 +9,14 @@
 
 namespace voran {
 
-namespace {
-// Kept from the first resonance of the pair (identifier 10) to the second (17).
-float delta = 0, sumtot = 0, pchael = 0;
-int iel = 0;
-} // namespace
-
-void cohere(int iclcod, int lcha_in, int idtres, float srt, float pr, float emres, float gamt,
-            float& sumtsq) {
+// The pair state belongs to the caller's cross-section call: a second resonance met without its
+// partner (a class selection that holds only one of the two) starts from a fresh pair instead of
+// the phase and strength of an earlier call.
+void cohere(CoherePair& pair, int iclcod, int lcha_in, int idtres, float srt, float pr, float emres,
+            float gamt, float& sumtsq) {
   Cohebk& cb = cohebk;
+  float& delta = pair.delta;
+  float& sumtot = pair.sumtot;
   const int lcha = lcha_in < 10 ? lcha_in : 10; // the record holds ten channels
   const float d = srt - emres;
   sumtsq = gamt * gamt / (gamt * gamt / 4 + d * d);
@@ -39,7 +38,8 @@ void cohere(int iclcod, int lcha_in, int idtres, float srt, float pr, float emre
     sumtot = 0;
   }
   // Elastic channel: its phase, and the strength seen from the entrance.
-  iel = 0;
+  int iel = 0;
+  float pchael = 0;
   for (int k = 1; k <= lcha; ++k) {
     if (cb.ncha(k) != iclcod) continue;
     delta += std::atan2(gk[k] / 2, emres - srt);

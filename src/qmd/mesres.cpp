@@ -279,6 +279,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
             int isobre, int /*istrin*/, float s, float& resxs, float& reswav) {
   resxs = reswav = 0;
   const int m = i31 + i32;
+  CoherePair pair;
   for (int ires = 0; ires < 29; ++ires) {
     const Resonance& R = kRes[ires];
     int c0 = 0;
@@ -294,8 +295,11 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
         c0 = c;
         break;
       }
-      if (c0 == 0 || R.isores < std::abs(m) || (R.isores + i1 + i2) % 2 != 0) continue;
+      if (c0 == 0) continue;
+      // The class sum (mode -1) is the reference of a multiplet in its entry channel, summed
+      // with unit weight over the class: the charges of the pair do not select there.
       if (iswi != -1) {
+        if (R.isores < std::abs(m) || (R.isores + i1 + i2) % 2 != 0) continue;
         w = cgks(i1, i2, R.isores, i31, i32);
         if (w == 0) continue;
       }
@@ -321,7 +325,7 @@ void mesres(int iswi, int identr, int i1, int i31, int i2, int i32, int& k1n, in
     if (ires == 8 || ires == 15) {
       for (int c = 0; c < R.lchan; ++c) cohebk.ncha.data()[c] = R.ch[c].code;
       float t = 0;
-      cohere(iclcod, R.lchan, idres(ires, 1), s, p, R.mass, gtot, t);
+      cohere(pair, iclcod, R.lchan, idres(ires, 1), s, p, R.mass, gtot, t);
       if (resampling.lresamp) return;
       sigma = k * t;
     } else {

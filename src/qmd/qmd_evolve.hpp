@@ -47,11 +47,11 @@ int luopdg(int iluo);
 int ikanlix(int devo);
 
 // Stage bookkeeping of the evolution: the pre-equilibrium mark of a nucleon pair (0 free, 1
-// forbidden, 2 conditional) and the class of one nucleon (which = 1 or 2 names it in the stop
-// message); the placement of the spectators before the first stage; the rows before cluster
+// forbidden, 2 conditional) and the class of one nucleon (a nucleon slow in both frames is
+// free); the placement of the spectators before the first stage; the rows before cluster
 // k; the set-up of stage k (rows, observer time, initial history records); the history
 // records of a step; the close of stage k of itrmx.
-int qmd_nucleon_class(int i, int which);
+int qmd_nucleon_class(int i);
 int qmd_preequilibrium_iforb(int i1, int i2);
 void qmd_place_spectators();
 int qmd_rows_before(int k);

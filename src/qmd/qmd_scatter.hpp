@@ -106,7 +106,12 @@ void ndmed(int i1, int i2, int& i3, int& i4, int& nop, float srt, int& idcid1, i
            int itag1, int itag2, int icltyp, int& ityp1, int& npid1, int& ityp2, int& npid2,
            float& em1, float& em2, int& ichanl);
 void mescon(int ires, int m, int& kmult, int& kf);
-void cohere(int iclcod, int lcha, int idtres, float srt, float pr, float emres, float gamt,
-            float& sumtsq);
+// Phase and inelastic strength of a coherent resonance pair, carried from its first resonance
+// (identifier 10) to its second (17) within one cross-section call; a fresh pair starts at 0.
+struct CoherePair {
+  float delta = 0, sumtot = 0;
+};
+void cohere(CoherePair& pair, int iclcod, int lcha, int idtres, float srt, float pr, float emres,
+            float gamt, float& sumtsq);
 
 } // namespace voran

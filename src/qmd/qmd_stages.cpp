@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerics/flabrt.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/dtevt.hpp"
@@ -33,8 +32,13 @@ void copy_spectator(int to, int from);
 
 // Class of a nucleon for the pre-equilibrium rule: 10/20 untouched projectile/target
 // nucleon, 11/21 and 12/22 below the low and high threshold in the projectile/target frame,
-// 30 free.
-int qmd_nucleon_class(int i, int which) {
+// 30 free. A struck nucleon that is slow in both frames (below the same threshold in the
+// projectile and in the target frame) sits between the two nuclei in velocity: it is a
+// participant of neither Fermi sea, as at mid-rapidity in collisions of some 0.1-0.3 GeV per
+// nucleon, and is classed free, so that its collisions go on as without the rule. Regenerating
+// the event instead would drop the events with such participants, nearly every central one at
+// those energies.
+int qmd_nucleon_class(int i) {
   const Bl1& b = bl1;
   const Bl4& r = bl4;
   const Qmdevt& ev = qmdevt;
@@ -49,24 +53,14 @@ int qmd_nucleon_class(int i, int which) {
   const float e1prs = g * (g * (e1lab - bt * pz1lab) - bt * pippa);
   const float t1 = e1lab - r.em(i), t2 = e1prs - r.em(i);
   const float threl = qmdkeep.threl, threh = qmdkeep.threh;
-  const char* low = which == 1 ? " To which nucleus does nucleon1 belong? (low threshold)"
-                               : " To which nucleus does nucleon2 belong? (low threshold)";
-  const char* high = which == 1 ? " To which nucleus does nucleon1 belong? (high threshold)"
-                                : " To which nucleus does nucleon2 belong? (high threshold)";
-  if (t1 < threl) {
-    if (t2 < threl) flabrt(" devo-start", low);
-    return 21;
-  }
+  if (t1 < threl) return t2 < threl ? 30 : 21;
   if (t2 < threl) return 11;
-  if (t1 < threh) {
-    if (t2 < threh) flabrt(" devo-start", high);
-    return 22;
-  }
+  if (t1 < threh) return t2 < threh ? 30 : 22;
   return t2 < threh ? 12 : 30;
 }
 
 int qmd_preequilibrium_iforb(int i1, int i2) {
-  const int c1 = qmd_nucleon_class(i1, 1), c2 = qmd_nucleon_class(i2, 2);
+  const int c1 = qmd_nucleon_class(i1), c2 = qmd_nucleon_class(i2);
   auto col = [](int c) {
     switch (c) {
     case 10:

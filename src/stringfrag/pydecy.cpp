@@ -220,21 +220,46 @@ void pydecy(int ip) {
   {
     const int idl0 = mdcy(kca, 2);
     const int idl1 = std::min(idl0 + mdcy(kca, 3) - 1, 4000);
-    auto open = [&](int idl) {
+    auto switched_on = [&](int idl) {
       return (mdme(idl, 1) == 1 || kfsp * mdme(idl, 1) == 2 || kfsn * mdme(idl, 1) == 3) &&
              mdme(idl, 2) <= 100;
     };
-    int nope = 0;
+    // A channel of two or more hadrons and leptons whose lightest masses outweigh the parent
+    // at its actual mass cannot succeed at this mass: drawn anyway, it only spends attempts,
+    // and a large share just above the parent's mass (a0(980) -> K Kbar) ran into the attempt
+    // limit and left the particle undecayed. Flavour codes, partons and one-body channels
+    // are not judged here.
+    const double mparent = p(ip, 5);
+    auto fits = [&](int idl) {
+      double lightest = 0;
+      int nprod = 0;
+      for (int j = 1; j <= 5; ++j) {
+        const int kfp = std::abs(kfdp(idl, j));
+        if (kfp == 0) continue;
+        if (kfp <= 100 && (kfp <= 10 || kfp == 21 || (kfp >= 81 && kfp <= 90))) return true;
+        const int kcp = pycomp(kfp);
+        if (kcp <= 0) return true;
+        lightest += std::max(0.0, pmas(kcp, 1) - pmas(kcp, 3));
+        ++nprod;
+      }
+      return nprod < 2 || lightest < mparent;
+    };
+    int nope = 0, nfit = 0;
     double brsu = 0;
     for (int idl = idl0; idl <= idl1; ++idl)
-      if (open(idl)) {
+      if (switched_on(idl)) {
         ++nope;
-        brsu += brat(idl);
+        if (fits(idl)) ++nfit;
       }
     if (nope == 0) {
       pyerrm(2, "(PYDECY:) all decay channels closed by user");
       return;
     }
+    // With no channel open at this mass every switched-on channel stays a candidate, and the
+    // attempt limit reports the particle.
+    auto open = [&](int idl) { return switched_on(idl) && (nfit == 0 || fits(idl)); };
+    for (int idl = idl0; idl <= idl1; ++idl)
+      if (open(idl)) brsu += brat(idl);
 
   channel : {
     double rbr = brsu * pyr(0);

@@ -458,17 +458,40 @@ TEST_F(QmdBookkeepingTest, PreEquilibriumRule) {
   EXPECT_EQ(qmd_preequilibrium_iforb(1, 2), 1); // untouched, same nucleus
   EXPECT_EQ(qmd_preequilibrium_iforb(3, 4), 1);
   EXPECT_EQ(qmd_preequilibrium_iforb(1, 3), 0); // different nuclei
-  // Without a boost between the frames a nucleon of 5 MeV kinetic energy is below the low
-  // threshold in both: it belongs to neither nucleus.
-  nnccss.gamtra = 1.0f;
-  nnccss.bettra = 0.0f;
-  particle(5, 2, 0, 0, 0, 0.1f, 0.938f, 9);
-  particle(6, 2, 0, 0, 0, -0.8f, 0.938f, 10);
-  parmbl.ida(43) = 1;
-  const rt::Stop s = stopped([] { qmd_preequilibrium_iforb(5, 6); });
-  EXPECT_NE(s.status, -1);
-  EXPECT_NE(abort_line().find(" To which nucleus does nucleon1 belong? (low threshold)"),
-            std::string::npos);
+  // Struck nucleons (serial numbers beyond the nuclei) moving along z in the frame of the
+  // table, which the boost gamtra turns into the target frame (T1) and the projectile frame
+  // (T2). At the centre of velocity the two kinetic energies are equal: below the same
+  // threshold in both frames the nucleon belongs to neither nucleus and is free (it stopped
+  // the run before).
+  const float mn = 0.938f;
+  struct Case {
+    float gam, pz;
+    int cls;
+  } cases[] = {
+      {1.02f, 0, 30},      // T1 = T2 = 19 MeV, below the low threshold in both frames
+      {1.05f, 0, 30},      // 47 MeV in both, between the thresholds
+      {1.2f, 0, 30},       // 188 MeV in both: free by either rule
+      {1.02f, 0.2f, 21},   // slow in the target frame only
+      {1.02f, -0.2f, 11},  // slow in the projectile frame only
+      {1.05f, 0.03f, 22},  // T1 = 38 MeV, T2 = 57 MeV
+      {1.05f, -0.03f, 12}, // T1 = 57 MeV, T2 = 38 MeV
+  };
+  for (const auto& c : cases) {
+    nnccss.gamtra = c.gam;
+    nnccss.bettra = -std::sqrt(1.0f - 1.0f / (c.gam * c.gam));
+    particle(5, 2, 0, 0, 0, c.pz, mn, 9);
+    EXPECT_EQ(qmd_nucleon_class(5), c.cls) << c.gam << " " << c.pz;
+  }
+  // Two free mid-rapidity nucleons collide; a target nucleon slow in the target frame and an
+  // untouched target nucleon do not.
+  nnccss.gamtra = 1.05f;
+  nnccss.bettra = -std::sqrt(1.0f - 1.0f / (1.05f * 1.05f));
+  particle(5, 2, 0, 0, 0, 0, mn, 9);
+  particle(6, 1, 0, 0, 0, 0.01f, mn, 10);
+  EXPECT_EQ(qmd_preequilibrium_iforb(5, 6), 0);
+  particle(6, 1, 0, 0, 0, 0.3f, mn, 10);
+  EXPECT_EQ(qmd_nucleon_class(6), 21);
+  EXPECT_EQ(qmd_preequilibrium_iforb(6, 3), 1);
 }
 
 TEST_F(QmdBookkeepingTest, AnalysisPrintoutBinsBySpaceTimeRapidity) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_scatter.hpp"
 #include "qmd_channels_support.hpp"
+#include "records/potblk.hpp"
 #include "records/qmdxs.hpp"
 
 namespace voran::test {
@@ -236,6 +238,64 @@ TEST_F(CmassTest, BranchClassIsCodedUnlessConversionIsSet) {
     EXPECT_LE(k, 10);
     EXPECT_EQ(plain[i], -k);
   }
+}
+
+TEST_F(CmassTest, NucleonPairsShareTheirDeltaPairsByIsospin) {
+  // N N -> Delta Delta through the channels of cross2 and their final states: the charge
+  // states of the Delta pair share the channel cross sections by the squared Clebsch-Gordan
+  // coefficients of two isospins 3/2 into the pair's isospin. pp and nn are pure isospin 1:
+  // Delta++ Delta0 (or Delta- Delta+) 3/10 + 3/10, Delta+ Delta+ (or Delta0 Delta0) 4/10.
+  // np is half isospin 1 (sigma1, the pp value), half isospin 0 (sigma0): Delta++ Delta-
+  // takes 9/10 of the first half and 1/2 of the second, Delta+ Delta0 the rest.
+  // The shipped Delta-pair tables are closed (zero); the fixture opens them with flat values
+  // of the two isospin cross sections.
+  const Sigmsx saved = sigmsx;
+  for (int i = 1; i <= 100; ++i) {
+    sigmsx.sigcom(1000 + i) = 4.0f; // sigma1, pp -> Delta Delta
+    sigmsx.sigcom(1100 + i) = 1.5f; // sigma0
+  }
+  auto delta_pairs = [](int t1, int t2, float srt, float& mixed, float& total) {
+    const float mn = prtpar.emnuc, pr = pcmsr(srt, mn, mn);
+    rt::Vec<float, 99> sigin{};
+    int icnum = 0, nscop = 0, nonstr = 0;
+    cross2(srt, pr, mn, mn, 0, 0, ictype(t1, t2), 0, 0, 0, 0, 1, 1, t1, t2, 40, 10, sigin, icnum,
+           nscop, nonstr);
+    mixed = total = 0;
+    const int n = 400;
+    for (int k = 1; k <= nonstr; ++k) {
+      if (!(sigin(k) > 0)) continue;
+      int dd = 0, dd_mixed = 0;
+      for (int r = 0; r < n; ++r) {
+        const Pair p = run(t1, t2, k, srt);
+        if (p.ic == 0 || p.t1 < 3 || p.t1 > 6 || p.t2 < 3 || p.t2 > 6) continue;
+        EXPECT_EQ(charge(p.t1) + charge(p.t2), charge(t1) + charge(t2));
+        ++dd;
+        // Delta++ or Delta- in the pair: the charge states 3/2 and -1/2 (or -3/2 and 1/2).
+        dd_mixed += p.t1 == 6 || p.t2 == 6 || p.t1 == 3 || p.t2 == 3;
+      }
+      if (dd == 0) continue;
+      // A channel that makes Delta pairs makes them in each try it keeps.
+      total += sigin(k);
+      mixed += sigin(k) * float(dd_mixed) / float(dd);
+    }
+  };
+  for (float srt : {2.7f, 3.2f, 3.8f}) {
+    float pp_mixed = 0, pp_total = 0, nn_mixed = 0, nn_total = 0, np_mixed = 0, np_total = 0;
+    delta_pairs(2, 2, srt, pp_mixed, pp_total);
+    delta_pairs(1, 1, srt, nn_mixed, nn_total);
+    delta_pairs(1, 2, srt, np_mixed, np_total);
+    ASSERT_GT(pp_total, 0.0f) << srt;
+    EXPECT_NEAR(pp_mixed / pp_total, 0.6f, 1e-4f) << srt;
+    EXPECT_NEAR(nn_mixed / nn_total, 0.6f, 1e-4f) << srt;
+    EXPECT_NEAR(nn_total, pp_total, 1e-4f * pp_total) << srt;
+    // sigma0 from the np total: np = sigma1 / 2 + sigma0 / 2.
+    const float sigma1 = pp_total, sigma0 = 2 * np_total - sigma1;
+    ASSERT_GE(sigma0, 0.0f) << srt;
+    EXPECT_NEAR(sigma1, 4.0f, 1e-4f) << srt;
+    EXPECT_NEAR(sigma0, 1.5f, 1e-4f) << srt;
+    EXPECT_NEAR(np_mixed, 0.45f * sigma1 + 0.25f * sigma0, 1e-4f * np_total) << srt;
+  }
+  sigmsx = saved;
 }
 
 TEST_F(CmassTest, EveryChannelKeepsChargeBaryonNumberAndEnergy) {

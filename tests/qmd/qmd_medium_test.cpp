@@ -209,13 +209,54 @@ TEST_F(QmdMediumTest, AnnihilationWithoutACommonPairGivesUpInResamplingMode) {
 }
 
 TEST_F(QmdMediumTest, ReferenceTableOfTheAnnihilationTermComesFromTheResonanceModel) {
-  mmclbk.xsmmcl = rt::Vec<float, 9>{};
+  // Formation cross sections at 1.8 GeV of the resonance classes in their reference channels,
+  // summed with unit isospin weight over the class: Breit-Wigner terms with the momentum-
+  // dependent partial widths, the f0(1400) of the pion and kaon entrances as the second of its
+  // coherent pair (background phase 1.3613565/sqrt(s) in the pion entrance). Evaluated by hand
+  // in double precision from the resonance table.
+  const float expect[9] = {9.14994f,  15.79665f, 16.40836f, 14.42044f, 12.47609f,
+                           20.87284f, 0.0f,      4.34240f,  1.70380f};
   for (int k = 1; k <= 9; ++k) mmclbk.xsmmcl(k) = -1;
   fndxsm();
-  // The types that never form stay 0; the others hold the resonance model's value at 1.8 GeV
-  // (0 while the meson-resonance model is the stand-in).
-  for (int k = 1; k <= 9; ++k) EXPECT_GE(mmclbk.xsmmcl(k), 0.0f) << k;
-  EXPECT_EQ(mmclbk.xsmmcl(7), 0.0f);
+  for (int k = 1; k <= 9; ++k)
+    EXPECT_NEAR(mmclbk.xsmmcl(k), expect[k - 1], 2e-4f * expect[k - 1] + 1e-6f) << k;
+  // A second table is the same table.
+  const rt::Vec<float, 9> first = mmclbk.xsmmcl;
+  fndxsm();
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(mmclbk.xsmmcl(k), first(k)) << k;
+}
+
+TEST_F(QmdMediumTest, MesonResonanceCrossSectionsDoNotDependOnEarlierCalls) {
+  // Calls that reach the coherent f0(1400) without its partner f0(975) (the class of the
+  // eta-like annihilation term in the pion and kaon entrances) and calls that reach both
+  // (all resonances of the pi+ pi- entrance), interleaved: each repeats its first value.
+  // The class sums are the hand-evaluated resonance-model values.
+  struct Case {
+    int iswi, identr, i1, i31, i2, i32, iclcod;
+    float s, expect;
+  } cases[] = {
+      {-1, 4, 2, 2, 2, -2, 1, 2.0f, 12.65265f}, // pi+ pi-, class 4, 2 GeV
+      {-1, 4, 2, 2, 2, -2, 1, 1.8f, 16.40836f}, {-1, 4, 1, 1, 1, -1, 5, 1.8f, 15.79665f}, // K+ K-
+      {0, 0, 2, 2, 2, -2, 1, 1.0f, -1}, // both f0s in one sum
+      {0, 0, 2, 2, 2, -2, 1, 1.45f, -1},
+  };
+  float first[5] = {};
+  for (int round = 0; round < 20; ++round) {
+    for (int c = 0; c < 5; ++c) {
+      const Case& k = cases[c];
+      int k1 = 0, k2 = 0;
+      float xs = -1, wav = -1;
+      mesres(k.iswi, k.identr, k.i1, k.i31, k.i2, k.i32, k1, k2, k.iclcod, 0, 0, k.s, xs, wav);
+      ASSERT_FALSE(resampling.lresamp) << c << " call " << round;
+      if (round == 0) {
+        first[c] = xs;
+        EXPECT_GT(xs, 0.0f) << c;
+        if (k.expect > 0) EXPECT_NEAR(xs, k.expect, 2e-4f * k.expect) << c;
+      } else {
+        EXPECT_EQ(xs, first[c]) << c << " call " << round;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- meson-meson channels
@@ -359,30 +400,33 @@ TEST_F(QmdMediumTest, CoherentSumOfTwoResonances) {
   c.pchan(1) = 0.05f, c.ncha(1) = 11;
   c.pchan(2) = 0.05f, c.ncha(2) = 7;
   float s = 0;
-  cohere(11, 2, 10, 0.9f, 0.3f, 0.9f, 0.1f, s);
+  CoherePair one;
+  cohere(one, 11, 2, 10, 0.9f, 0.3f, 0.9f, 0.1f, s);
   EXPECT_NEAR(s, 1.0f, 1e-5f);
   EXPECT_EQ(c.pchan(1), 0.0f);
   EXPECT_NEAR(c.pchan(2), 1.0f, 1e-6f);
   // Two purely elastic resonances at their common pole: the phases add to pi, S = 1, no
   // scattering is left.
   c.pchan(1) = 0.1f, c.ncha(1) = 11;
-  cohere(11, 1, 10, 0.9f, 0.3f, 0.9f, 0.1f, s);
+  CoherePair two;
+  cohere(two, 11, 1, 10, 0.9f, 0.3f, 0.9f, 0.1f, s);
   EXPECT_EQ(s, 0.0f);
   c.pchan(1) = 0.1f;
-  cohere(11, 1, 17, 0.9f, 0.3f, 0.9f, 0.1f, s);
+  cohere(two, 11, 1, 17, 0.9f, 0.3f, 0.9f, 0.1f, s);
   EXPECT_NEAR(s, 0.0f, 1e-5f);
   // Pion-pion entrance below 0.7 GeV: only the broad low-mass background phase remains.
   const float srt = 0.5f, pr = 0.2f;
   c.pchan(1) = 0.1f, c.ncha(1) = 1;
-  cohere(1, 1, 10, srt, pr, 0.77f, 0.1f, s);
+  CoherePair low;
+  cohere(low, 1, 1, 10, srt, pr, 0.77f, 0.1f, s);
   c.pchan(1) = 0.2f;
-  cohere(1, 1, 17, srt, pr, 1.0f, 0.2f, s);
+  cohere(low, 1, 1, 17, srt, pr, 1.0f, 0.2f, s);
   const float db = std::atan2(0.5f * 2.06f * pr, 0.801f - srt);
   EXPECT_NEAR(s, 4 * std::sin(db) * std::sin(db), 1e-5f);
   EXPECT_NEAR(c.pchan(1), 1.0f, 1e-6f);
   // No channel of the entrance class.
   c.pchan(1) = 0.1f, c.ncha(1) = 3;
-  expect_errex_stop([&] { cohere(1, 1, 10, srt, pr, 0.77f, 0.1f, s); }, "cohere abort:iel=0");
+  expect_errex_stop([&] { cohere(low, 1, 1, 10, srt, pr, 0.77f, 0.1f, s); }, "cohere abort:iel=0");
 }
 
 // ---------------------------------------------------------------- in-medium absorption
