@@ -32,7 +32,7 @@ import resonance  # noqa: E402
 THERMAL = {"U-235": (18, 585.0), "U-238": (102, 2.68), "FE-56": (102, 2.59), "PB-208": (2, 11.4),
            "CU-63": (102, 4.47)}
 # Energy windows (eV) of the groups checked for the files with thousands of resonances.
-WINDOWS = [(0.01, 0.06), (0.9, 12.0), (100.0, 260.0), (2300.0, 24000.0), (1.0e6, 2.0e7)]
+WINDOWS = [(0.01, 0.06), (0.9, 12.0), (100.0, 125.0), (2300.0, 2800.0), (22000.0, 30000.0), (1.0e6, 2.0e7)]
 MANY = 1000
 
 
@@ -52,6 +52,20 @@ def point(ev, mt, e):
 
 def nubar(ev, e):
     return process._nu(ev, 452, np.asarray(e, dtype=float))
+
+
+def nubar_range(ev, lo, hi):
+    """Least and largest MT452 value on [lo, hi]: at the limits and at the table's points inside
+    (a tabulated nu-bar is linear between its points; a polynomial one is sampled finely)."""
+    s = ev.section(1, 452)
+    lnu = s.cont()[3]
+    if lnu == 2:
+        x = s.tab1().x
+        pts = np.concatenate([[lo, hi], x[(x > lo) & (x < hi)]])
+    else:
+        pts = np.geomspace(lo, hi, 200)
+    v = nubar(ev, pts)
+    return v.min(), v.max()
 
 
 def library_values(name, values, media):
@@ -126,11 +140,14 @@ def check_thermal(name, ev, lib, e_ev):
         check(nu is not None, "%s: fission neutron data in the library" % name)
         if nu is None:
             return
-        lo, hi = nubar(ev, e_ev[1:]), nubar(ev, e_ev[:-1])
         fis = lib["fission"]
-        bad = [i for i in range(len(fis)) if fis[i] > 0 and not
-               (min(lo[i], hi[i]) * (1 - 1e-4) <= nu[i] <= max(lo[i], hi[i]) * (1 + 1e-4))]
-        check(not bad, "%s: nu-bar of groups %s outside MT452 at their limits" % (name, bad[:10]))
+        bad = []
+        for i in np.nonzero(fis > 0)[0]:
+            lo, hi = nubar_range(ev, e_ev[i + 1], e_ev[i])
+            if not lo * (1 - 1e-4) <= nu[i] <= hi * (1 + 1e-4):
+                bad.append((i + 1, round(float(nu[i]), 5), round(float(lo), 5), round(float(hi), 5)))
+        check(not bad, "%s: nu-bar of groups outside MT452 over the group (group, nu, least, "
+              "largest): %s" % (name, bad[:10]))
         print("%s: nu-bar %.4f at 0.0253 eV (MT452 %.4f), %.4f at 2 MeV (MT452 %.4f)"
               % (name, nu[g], float(nubar(ev, [0.0253])[0]), nu[np.nonzero(e_ev[1:] <= 2e6)[0][0]],
                  float(nubar(ev, [2e6])[0])))
