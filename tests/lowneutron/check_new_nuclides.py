@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The nuclides of data/sources/neutrons-extra/ in the group library, each against its own file.
 
-For U-235, U-238, Fe-56, Pb-208, Cu-63 and Zn-67 (media of the installed library) and Pu-240
+The rank by which one file per nuclide is taken (generate.library_of) on descriptions of each
+library.  For U-235, U-238, Fe-56, Pb-208, Cu-63 and Zn-67 (media of the installed library) and Pu-240
 (processed here by the generator, as --neutrons-all does):
   - group total, elastic, capture and fission against the file's point values (MF3 plus the
     resonance parameters) integrated apart from the generator with the file's own interpolation
@@ -153,7 +154,42 @@ def check_thermal(name, ev, lib, e_ev):
                  float(nubar(ev, [2e6])[0])))
 
 
+def check_library_rank():
+    """One file per nuclide by the stated rule: ENDF/B over any other library, a newer ENDF/B
+    version over an older, JEFF over TENDL; a file naming no library is refused."""
+    import tempfile
+    sys.path.insert(0, os.path.join(cn.SRC_DIR, "tools", "neutron_library"))
+    import generate
+    d = tempfile.mkdtemp(prefix="voran_rank_")
+    lines = ["----ENDF/B-VIII.1 MATERIAL  125", "----ENDF/B-VII.1 MATERIAL 2631 REVISION 3",
+             "----ENDF/B-VII MATERIAL 2925 REVISION 4", "---JEFF-3.3 MATERIAL 9237",
+             "----TENDL-2021 Material 8237 REVISION 1", "----TENDL-2019 Material 2631"]
+    ranks = []
+    for i, text in enumerate(lines + ["an evaluation without its library line"]):
+        path = os.path.join(d, "f%d.endf" % i)
+        head = [" 2.605600+4 5.545400+1          0          0          0          0",
+                " 0.000000+0 0.000000+0          0          0          0          6",
+                " 1.000000+0 2.000000+7          0          0         10          7",
+                " 0.000000+0 0.000000+0          0          0          1          0",
+                text.ljust(66)]
+        with open(path, "w") as f:
+            for ln in head:
+                f.write(ln.ljust(66) + "2631 1451    1\n")
+        try:
+            ranks.append(generate.library_of(path))
+        except ValueError:
+            ranks.append(None)
+    names = [r[0] if r else None for r in ranks]
+    check(names == ["ENDF/B-VIII.1", "ENDF/B-VII.1", "ENDF/B-VII.0", "JEFF-3.3", "TENDL-2021",
+                    "TENDL-2019", None], "library names of the descriptions: %s" % names)
+    order = [r[1] for r in ranks[:-1]]
+    check(all(a > b for a, b in zip(order, order[1:])), "library ranks in the stated order: %s" % order)
+    import shutil
+    shutil.rmtree(d, ignore_errors=True)
+
+
 def main():
+    check_library_rank()
     edges, gedges, emean, vmean, media, ints, reals = cn.load(os.path.join(cn.DATA_DIR, "neuxsc.bin"))
     values = {(m.name, m.id1, m.id2): cn.check_medium(m, ints, reals) for m in media}
     e_ev = edges * 1e9
