@@ -2,9 +2,12 @@
 // library medium and the media themselves go into one area of the storage pool.
 #include "lowneutron/xsread.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -399,6 +402,97 @@ void check_residuals(long k, long nusdum, int ngrpn) {
 
 } // namespace
 
+// The elements of the evaluations in data/sources, as the manifest beside the library lists
+// them (every one is in the library that "scripts/make_data --neutrons-all" writes); false when
+// the manifest or its line is missing.
+bool shipped_elements(const std::string& library, std::vector<int>& zs) {
+  const std::size_t dot = library.rfind(".bin");
+  if (dot == std::string::npos) return false;
+  std::ifstream in(library.substr(0, dot) + ".manifest");
+  constexpr std::string_view key = "elements of data/sources";
+  std::string line;
+  for (int n = 0; n < 100000 && std::getline(in, line); ++n) {
+    if (!line.starts_with(key)) continue;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    std::istringstream list(line.substr(colon + 1));
+    for (int z = 0; zs.size() < 200 && list >> z;)
+      if (z >= 1 && z <= 100) zs.push_back(z);
+    return true;
+  }
+  return false;
+}
+
+// The media of the run that the library lacks, said at START on standard output: each medium
+// with its element and the materials that hold it, what becomes of the neutrons in them, and
+// whether "scripts/make_data --neutrons-all" supplies the element (data/sources holds an
+// evaluation of it) or nothing shipped does.
+void announce_missing_media(int itape, const std::array<int, dimpar::mxxmdf + 1>& meddum,
+                            int nxsmed) {
+  const int nmat = qvzmat.nmat;
+  const std::string library = rt::unit_name(itape);
+  const std::size_t slash = library.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : library.substr(0, slash);
+  std::vector<int> shipped;
+  const bool listed = shipped_elements(library, shipped);
+  rt::write(lunstd, "(/,A)",
+            " *** START: the low-energy neutron library " + library +
+                " has no data for these media of the run:");
+  std::string addable, absent, other;
+  for (int lm = 1; lm <= nxsmed; ++lm) {
+    const int jmed = meddum[static_cast<std::size_t>(lm)];
+    if (jmed <= 0) continue;
+    const std::string name(rt::trim_right(chlwnt.titlow(jmed).view().substr(0, 8)));
+    std::string users;
+    int z = lowneu.id1med(jmed);
+    for (int im = 3; im <= nmat; ++im) {
+      if (lowneu.neumed(im) != jmed) continue;
+      if (z <= 0) z = static_cast<int>(std::lround(qvzmat.ztar(im)));
+      users += (users.empty() ? "" : ", ") + std::string(chqvzm.matnam(im).trimmed());
+      // compounds whose data are those of their constituents, this one among them
+      for (int m = 3; m <= nmat; ++m) {
+        if (qvzmat.icomp(m) <= 0 || !lowneu.lcompn(m)) continue;
+        const int first = qvzmat.icomp(m);
+        for (int i = first; i < first + qvzcmp.icompl(m); ++i)
+          if (qvzcmp.matnum(i) == im) {
+            users += ", " + std::string(chqvzm.matnam(m).trimmed());
+            break;
+          }
+      }
+    }
+    std::string line = "     " + name + " (Z = " + std::to_string(z);
+    const int a = lowneu.id2med(jmed), t = lowneu.id3med(jmed);
+    if (a > 0) line += ", A = " + std::to_string(a);
+    if (t != 0) line += ", " + std::to_string(t) + " K";
+    line += ")" + (users.empty() ? std::string() : ", in " + users);
+    rt::write(lunstd, "(A)", line);
+    const bool whole = a <= 0 && (t == 0 || t == 296);
+    const bool has = std::find(shipped.begin(), shipped.end(), z) != shipped.end();
+    std::string& to = !listed || !whole ? other : has ? addable : absent;
+    to += (to.empty() ? "" : ", ") + name;
+  }
+  rt::write(lunstd, "(A,1P,E10.4,A)", " *** Neutrons below the library's top energy (",
+            blnkcm.dget(lowneu.idxsec + 1),
+            " GeV) are not transported in these materials: each one ends where it enters or is "
+            "born, its kinetic energy deposited there as particles below threshold; the run goes "
+            "on.");
+  if (!addable.empty())
+    rt::write(lunstd, "(A)",
+              " *** " + addable + ": add them with 'scripts/make_data --neutrons-all " + dir +
+                  "' (in the source tree), then run again.");
+  if (!absent.empty())
+    rt::write(lunstd, "(A)",
+              " *** " + absent +
+                  ": data/sources holds no evaluation of the element; no library of the "
+                  "installation supplies it.");
+  if (!other.empty())
+    rt::write(lunstd, "(A)",
+              " *** " + other + ": 'scripts/make_data --neutrons-all " + dir +
+                  "' (in the source tree) adds every nuclide data/sources holds, at 296 K; "
+                  "neuxsc.manifest lists what the library has.");
+  fflush();
+}
+
 void xsread(int itape) {
   const long mblnmx = addrcm.mblnmx;
   const int nmat = qvzmat.nmat;
@@ -762,6 +856,7 @@ void xsread(int itape) {
     // nuclides): rather than refuse every run with such a material, its materials are left
     // without a low-energy medium, which the listing and unit 15 say, and neutrons below the
     // group threshold end in them as in a material without group data.
+    announce_missing_media(itape, meddum, nxsmed);
     for (int lm = 1; lm <= nxsmed; ++lm) {
       const int jmed = meddum[static_cast<std::size_t>(lm)];
       if (jmed <= 0) continue;

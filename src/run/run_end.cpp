@@ -47,13 +47,26 @@ constexpr double kNoDecay = 1e30;
 // (no scale factor), so that E12.6 prints 100 as 0.100000E+03.
 constexpr std::string_view kTableHead = "(/,1X,A,/,' Prompt radiation      Radioactive decays',/,"
                                         "1X,E12.4,' (100.%)',1X,E12.4,' (100.%) ')";
-constexpr std::string_view kTableRow = "(1X,E12.4,' (',F4.1,'%)',1X,E12.4,' (',F4.1,'%)',A,A8)";
+constexpr std::string_view kTableRow = "(1X,E12.4,' (',A,'%)',1X,E12.4,' (',A,'%)',A,A8)";
 constexpr std::string_view kDecayHead =
     "(/,1X,A,/,' Prompt radiation  ',28X,' Radioactive decays',/,"
     "1X,E12.4,' (100.%)',29X,E12.4,' (100.%) ')";
 constexpr std::string_view kDecayRow =
-    "(2(1X,E12.4,' (',F4.1,'%)','(<c x tau> = ',E12.4,' cm)'),2X,A8)";
-constexpr std::string_view kBalanceRow = "(1X,E12.4,1X,' (',F4.1,'%)',1X,E12.4,' (',F4.1,'%)',A)";
+    "(2(1X,E12.4,' (',A,'%)','(<c x tau> = ',E12.4,' cm)'),2X,A8)";
+constexpr std::string_view kBalanceRow = "(1X,E12.4,1X,' (',A,'%)',1X,E12.4,' (',A,'%)',A)";
+
+// A share in percent in the four columns of its field: one decimal below 100 % (" 0.0" to
+// "99.9"), none from 100 % on ("100." as in the column heads, "-12." for a negative share of
+// two digits); a share that needs more columns widens its field rather than print asterisks.
+std::string share(double p) {
+  if (p > -9.95 && p < 99.95) return rt::format("(F4.1)", p);
+  if (p > -99.5 && p < 999.5) return rt::format("(F4.0)", p);
+  if (std::fabs(p) < 1e9) {
+    const std::string s = rt::format("(F11.0)", p);
+    return s.substr(s.find_first_not_of(' '));
+  }
+  return rt::format("(1P,E9.2)", p);
+}
 
 // The count of a two-word counter, n + 1,000,000,000 m, as a double.
 double two_word(int n, int m) { return static_cast<double>(n) + 1e9 * static_cast<double>(m); }
@@ -134,7 +147,7 @@ void table_row(double x1, double x2, double tot1, double tot2, std::string_view 
   const double w = sumcou.weipri;
   const double p1 = 100.0 * x1 / std::max(tot1, kTiny);
   const double p2 = 100.0 * x2 / std::max(tot2, kTiny);
-  rt::write(lunout, kTableRow, x1 / w, p1, x2 / w, p2, sep, name);
+  rt::write(lunout, kTableRow, x1 / w, share(p1), x2 / w, share(p2), sep, name);
 }
 
 // A run total broken down by particle type; nothing when both columns are empty.
@@ -165,8 +178,8 @@ void decay_table() {
       const double den = sumcou.wdecct(i, c);
       ctau[c] = den > 0 ? sumcou.deccts(i, c) / den : kNoDecay;
     }
-    rt::write(lunout, kDecayRow, x(i, 1) / w, pc[1], ctau[1], x(i, 2) / w, pc[2], ctau[2],
-              chpprp.prname(i));
+    rt::write(lunout, kDecayRow, x(i, 1) / w, share(pc[1]), ctau[1], x(i, 2) / w, share(pc[2]),
+              ctau[2], chpprp.prname(i));
   }
 }
 
@@ -259,14 +272,15 @@ void energy_balance(double etbeam, double edidif) {
             etbeam / w);
   const auto print = [&](const auto& rows) {
     for (const Row& r : rows)
-      rt::write(lunout, kBalanceRow, e(r.k, 1), pc[r.k][1], e(r.k, 2), pc[r.k][2], r.label);
+      rt::write(lunout, kBalanceRow, e(r.k, 1), share(pc[r.k][1]), e(r.k, 2), share(pc[r.k][2]),
+                r.label);
   };
   if (brief)
     print(short_form);
   else
     print(long_form);
-  rt::write(lunout, "(1X,E12.4,1X,' (',F4.1,'%)',21X,' GeV missing',/)", edidif / w,
-            100.0 * edidif / avail);
+  rt::write(lunout, "(1X,E12.4,1X,' (',A,'%)',21X,' GeV missing',/)", edidif / w,
+            share(100.0 * edidif / avail));
 }
 
 } // namespace

@@ -12,6 +12,11 @@ src=$1
 build_data=$2
 work=$(mktemp -d /tmp/voran_data_XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# The shipped default neutron library is the one its generator and sources give now.
+[ "$(cat "$src/data/neutron_library/inputs.sha256")" = "$("$src/scripts/make_data" --neutron-key)" ] || {
+  echo "data/neutron_library/ was generated from other inputs: regenerate it (data/neutron_library/README.md)"
+  exit 1
+}
 "$src/scripts/make_data" "$work/data" > "$work/first.txt"
 grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
 for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
@@ -87,5 +92,19 @@ fi
 grep -q "a data generator failed" "$work/fail.txt" || { echo "the failure was not reported"; exit 1; }
 stand_in "$tree/tools/gen_elasct.py"
 run "after a failure" "$ngen"
+
+# A shipped default neutron library is installed while the hash of its inputs matches them, and
+# generated again once it does not.
+mkdir -p "$tree/data/neutron_library"
+printf 'shipped\n' | xz > "$tree/data/neutron_library/neuxsc.bin.xz"
+printf 'shipped manifest\n' > "$tree/data/neutron_library/neuxsc.manifest"
+"$tree/scripts/make_data" --neutron-key > "$tree/data/neutron_library/inputs.sha256"
+rm "$tree/out/neuxsc.bin"
+run "shipped neutron library" 0
+grep -q shipped "$tree/out/neuxsc.bin" || { echo "the shipped neutron library was not installed"; exit 1; }
+run "unchanged after installing it" 0
+echo other > "$tree/data/neutron_library/inputs.sha256"
+rm "$tree/out/neuxsc.bin"
+run "shipped neutron library of other inputs" 1
 
 echo "make_data: generated, cached, regenerated on change"

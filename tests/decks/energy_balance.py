@@ -40,7 +40,7 @@ def check(path):
     stop = next(i for i in range(start, len(lines)) if "GeV missing" in lines[i])
     balance, rounding, rows = 0.0, 0.0, {}
     for l in lines[start + 2:stop]:
-        m = re.match(r"^ +(\S+) +\( *[\d.*]+%\) +(\S+) +\( *[\d.*]+%\) GeV (.*)$", l)
+        m = re.match(r"^ +(\S+) +\( *[-\d.*]+%\) +(\S+) +\( *[-\d.*]+%\) GeV (.*)$", l)
         if not m:
             sys.exit("unexpected balance line: " + l)
         rows[m.group(3)] = float(m.group(1))

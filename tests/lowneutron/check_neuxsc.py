@@ -8,6 +8,7 @@ from (data/sources) and with integrals of the Maxwellian weighting.
 usage: check_neuxsc.py <source dir> <data dir>
 """
 
+import copy
 import hashlib
 import lzma
 import math
@@ -207,7 +208,9 @@ def check_medium(m, ints, reals):
 
 
 def sources_from_manifest(path):
-    srcs, evals, media = [], {}, []
+    """The sources, {nuclide: (sha256, file)} of the evaluations used, the media and
+    {nuclide: what the manifest says of its library}."""
+    srcs, evals, media, libs = [], {}, [], {}
     section = None
     for line in open(path):
         if line.startswith("sources"):
@@ -220,16 +223,18 @@ def sources_from_manifest(path):
             h, p = line.split()
             srcs.append((h, p))
         elif section == "e" and line.startswith("  ") and not line.startswith("      ") and \
-                len(line.split()) == 3:
-            name, h, p = line.split()
+                len(line.split()) >= 4 and line.split()[3].startswith("("):
+            # name, sha256, file, then "(library[, over library file ...])"
+            name, h, p = line.split()[:3]
             evals[name] = (h, p)
+            libs[name] = line.split("(", 1)[1].rstrip().rstrip(")")
         elif section == "m" and line.startswith("  ") and len(line.split()) >= 4:
             w = line.split()
             try:
                 media.append((w[0], int(w[1]), int(w[2]), int(w[3]), " ".join(w[4:])))
             except ValueError:
                 pass
-    return srcs, evals, media
+    return srcs, evals, media, libs
 
 
 def maxwell_means(a, b, kt):
@@ -264,7 +269,12 @@ def group_partials(ev, e_ev, tsl=None):
     for t in tabs.values():
         pts.append(t.x[(t.x > lo_e) & (t.x < hi_e)])
     for r in ranges:
-        er, _ = resonance.reconstruct(r, [])
+        # the grid of the range within the groups asked for (the whole range for all groups)
+        rc = copy.copy(r)
+        rc.el, rc.eh = max(r.el, lo_e), min(r.eh, hi_e)
+        if rc.el >= rc.eh:
+            continue
+        er, _ = resonance.reconstruct(rc, [])
         res.append(r)
         pts.append(er)
     if tsl is not None:
@@ -324,6 +334,12 @@ def absorbing(mt):
 def multiplying(mt):
     po = process.particles_out(mt)
     return mt == 5 or (mt != 18 and (po is None or po[0] >= 2))
+
+
+def resonance_count(ev):
+    """Resolved resonances of an evaluation (of its multi-level and Reich-Moore ranges)."""
+    ranges, _ = resonance.read_mf2(ev)
+    return sum(len(res) for r in ranges if hasattr(r, "ls") for _, _, _, res in r.ls)
 
 
 def check_partials(name, ev, values, e_ev, worst, tsl=None):
@@ -403,16 +419,23 @@ def main():
     for key in [("HYDROGEN", 1, -2), ("HYDROG-1", 1, 1), ("HYDROG-1", 1, 31), ("OXYGEN", 8, -2),
                 ("CARBON", 6, -2), ("NITROGEN", 7, -2), ("ALUMINUM", 13, -2), ("IRON", 26, -2),
                 ("LEAD", 82, -2), ("BORON-10", 5, 10), ("LITHIU-6", 3, 6), ("ARGON-40", 18, 40),
-                ("FE-56", 26, 56)]:
+                ("FE-56", 26, 56), ("SILICON", 14, -2), ("CALCIUM", 20, -2), ("SODIUM", 11, -2),
+                ("MAGNESIU", 12, -2), ("POTASSIU", 19, -2), ("COPPER", 29, -2), ("NICKEL", 28, -2),
+                ("TITANIUM", 22, -2), ("URANIUM", 92, -2), ("U-235", 92, 235), ("U-238", 92, 238)]:
         check(key in values, "medium %s %d %d present" % key)
     check(all(m.id3 == 296 for m in media), "every medium at 296 K")
     # manifest: every source named with its sha256
-    srcs, evals, mlist = sources_from_manifest(os.path.join(DATA_DIR, "neuxsc.manifest"))
+    srcs, evals, mlist, libs = sources_from_manifest(os.path.join(DATA_DIR, "neuxsc.manifest"))
     check(len(srcs) >= 3, "manifest lists the sources")
     for h, p in srcs:
         with open(os.path.join(SRC_DIR, p), "rb") as f:
             check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % p)
     check(len(mlist) == len(media), "manifest lists every medium")
+    # one evaluation per nuclide by the stated rule, and the manifest says which library
+    check(all(libs.get(n) for n in evals), "every evaluation's library named in the manifest")
+    for name in ("FE-56", "PB-208"):
+        check(libs.get(name, "").startswith("ENDF/B-VII.1, over TENDL-"),
+              "%s from ENDF/B-VII.1 over the TENDL stand-in: %s" % (name, libs.get(name)))
     # argon: every isotope from its own evaluation (Ar-36 and Ar-38 need the unresolved
     # averages of their parameters, LSSF=0)
     argon = [o for n, z, a, t, o in mlist if (n, a) == ("ARGON", -2)]
@@ -493,6 +516,11 @@ def main():
             continue
         key = (m.name, m.id1, m.id2)
         ev = evaluation(m.name)
+        if resonance_count(ev) > 1000:
+            # U-235 and U-238 (over 3000 resonances each): every group would take half an hour;
+            # check_new_nuclides.py checks them on groups chosen across their ranges
+            print("%s: %d resonances, checked by check_new_nuclides.py" % (m.name, resonance_count(ev)))
+            continue
         if key == ("HYDROG-1", 1, 1):
             # bound in water: the scattering law's cross section below its top energy
             if tsl is None:

@@ -67,6 +67,7 @@ Processing and its simplifications:
 
 import hashlib
 import concurrent.futures
+import re
 import multiprocessing
 import lzma
 import os
@@ -90,7 +91,7 @@ import medium  # noqa: E402
 import process  # noqa: E402
 import resonance  # noqa: E402
 import thermal  # noqa: E402
-from endf import fnum  # noqa: E402
+from endf import Evaluation, fnum  # noqa: E402
 
 SYMBOLS = ["", "H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA", "MG", "AL", "SI", "P", "S",
            "CL", "AR", "K", "CA", "SC", "TI", "V", "CR", "MN", "FE", "CO", "NI", "CU", "ZN", "GA", "GE",
@@ -101,16 +102,21 @@ SYMBOLS = ["", "H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA", "MG",
 ELEMENT_NAMES = {1: "HYDROGEN", 2: "HELIUM", 3: "LITHIUM", 4: "BERYLLIU", 5: "BORON", 6: "CARBON",
                  7: "NITROGEN", 8: "OXYGEN", 9: "FLUORINE", 11: "SODIUM", 12: "MAGNESIU",
                  13: "ALUMINUM", 14: "SILICON", 15: "PHOSPHO", 16: "SULFUR", 17: "CHLORINE",
-                 18: "ARGON", 19: "POTASSIU", 20: "CALCIUM", 22: "TITANIUM", 27: "COBALT",
-                 26: "IRON", 28: "NICKEL", 29: "COPPER", 30: "ZINC", 40: "ZIRCONIU", 41: "NIOBIUM",
-                 42: "MOLYBDEN", 47: "SILVER", 48: "CADMIUM", 49: "INDIUM", 54: "XENON",
-                 64: "GADOLINI", 79: "GOLD", 82: "LEAD", 83: "BISMUTH", 92: "URANIUM",
-                 93: "NEPTUNIU", 94: "PLUTONIU", 95: "AMERICIU"}
+                 18: "ARGON", 19: "POTASSIU", 20: "CALCIUM", 22: "TITANIUM", 24: "CHROMIUM",
+                 25: "MANGANES", 27: "COBALT", 26: "IRON", 28: "NICKEL", 29: "COPPER", 30: "ZINC",
+                 40: "ZIRCONIU", 41: "NIOBIUM", 42: "MOLYBDEN", 47: "SILVER", 48: "CADMIUM",
+                 49: "INDIUM", 50: "TIN", 54: "XENON", 64: "GADOLINI", 73: "TANTALUM",
+                 74: "TUNGSTEN", 79: "GOLD", 80: "MERCURY", 82: "LEAD", 83: "BISMUTH",
+                 92: "URANIUM", 93: "NEPTUNIU", 94: "PLUTONIU", 95: "AMERICIU"}
 SPECIAL_NAMES = {(1, 1): "HYDROG-1", (1, 2): "DEUTERIU", (3, 6): "LITHIU-6", (3, 7): "LITHIU-7",
                  (5, 10): "BORON-10", (5, 11): "BORON-11", (7, 14): "NITRO-14", (7, 15): "NITRO-15",
                  (18, 36): "ARGON-36", (18, 38): "ARGON-38", (18, 40): "ARGON-40"}
-# The default set: the nuclides of the elements the predefined materials and the tests need.
-DEFAULT_Z = (1, 3, 5, 6, 7, 8, 13, 18, 26, 82)
+# The default set: every nuclide of the elements of the predefined materials (H, He, Be, C, N,
+# O, Na, Mg, Al, Si, Ar, Ca, Ti, Fe, Ni, Cu, Ag, Sn, Ta, W, Au, Hg, Pb), of the known compounds
+# (P, S, Cl, K, Zn besides), of concrete, soil, air, tissue, steel (Cr, Mn) and glass (B), of
+# the tests (Li) and natural uranium, as far as data/sources holds evaluations of them.
+DEFAULT_Z = (1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 28,
+             29, 30, 47, 50, 73, 74, 79, 80, 82, 92)
 
 
 def nuclide_name(z, a):
@@ -148,9 +154,41 @@ def abundances():
     return ab
 
 
+# The library an evaluation belongs to, as its own description names it (the line
+# "----ENDF/B-VII.1 MATERIAL 2631" of MF1/MT451; "ENDF/B-VII" alone is VII.0).
+_LIBRARY_RE = re.compile(r"-{3,}\s*(ENDF/B-([IVX]+)(?:\.(\d+))?|JEFF-(\d+)\.(\d+)|TENDL-(\d{4}))"
+                         r"\s+MATERIAL", re.IGNORECASE)
+_ROMAN = {"V": 5, "VI": 6, "VII": 7, "VIII": 8, "IX": 9, "X": 10}
+
+
+def library_of(path):
+    """(library name, rank) of an evaluation.  Where several files give one nuclide, the one of
+    highest rank is taken: an ENDF/B evaluation over any other, a newer ENDF/B version over an
+    older, then JEFF (newer first), then TENDL (newer first).  A file whose description names
+    none of these fails the run: its precedence would be a guess."""
+    ev = Evaluation(path)
+    for line in ev.description[:12]:
+        m = _LIBRARY_RE.search(line)
+        if not m:
+            continue
+        name = m.group(1).upper()
+        if m.group(2):
+            major = _ROMAN.get(m.group(2).upper())
+            if major is None:
+                break
+            minor = int(m.group(3) or 0)
+            return "ENDF/B-%s.%d" % (m.group(2).upper(), minor), (3, major, minor)
+        if m.group(4):
+            return name, (2, int(m.group(4)), int(m.group(5)))
+        return name, (1, int(m.group(6)), 0)
+    raise ValueError("%s: MF1/MT451 names no library (ENDF/B, JEFF or TENDL) in its description"
+                     % path)
+
+
 def unpack(workdir):
-    """Unpacks the evaluations; returns {(z, a): path} and {path: source archive}."""
-    files, origin = {}, {}
+    """Unpacks the evaluations.  Returns {(z, a): path} (the evaluation taken for each nuclide),
+    {path: (source archive, member name, library)} and {(z, a): [paths not taken]}."""
+    origin = {}
     archives = [os.path.join(SRC, "endfb81", "neutrons-subset.tar.xz"),
                 os.path.join(SRC, "neutron-gapfill", "neutron-gapfill.tar.xz")]
     for arch in archives:
@@ -175,14 +213,24 @@ def unpack(workdir):
             elif n.endswith(".endf"):
                 origin[p] = (p, n)
                 paths.append(p)
+    candidates = {}
     for p in paths:
         with open(p, errors="replace") as f:
             head = f.read(400).splitlines()
         line = head[1] if len(head) > 1 else ""
         za = int(round(fnum(line[0:11])))
-        key = (za // 1000, za % 1000)
-        files[key] = p  # later sources (the stand-ins, then extra files) take precedence
-    return files, origin
+        name, rank = library_of(p)
+        origin[p] = origin[p] + (name,)
+        candidates.setdefault((za // 1000, za % 1000), []).append((rank, p))
+    files, passed = {}, {}
+    for key, cands in candidates.items():
+        cands.sort(key=lambda c: c[0], reverse=True)
+        if len(cands) > 1 and cands[0][0] == cands[1][0]:
+            raise ValueError("%s and %s: two evaluations of %s from one library version"
+                             % (origin[cands[0][1]][1], origin[cands[1][1]][1], nuclide_name(*key)))
+        files[key] = cands[0][1]
+        passed[key] = [p for _, p in cands[1:]]
+    return files, origin, passed
 
 
 TSL_ARCHIVE = os.path.join(SRC, "endfb81", "tsl-leapr-regenerated.tar.xz")
@@ -283,13 +331,14 @@ def main():
     t0 = time.time()
     ab = abundances()
     with tempfile.TemporaryDirectory() as work:
-        files, origin = unpack(work)
+        files, origin, passed = unpack(work)
         keys = sorted(k for k in files if want_all or k[0] in DEFAULT_Z)
         # the bound nuclides first: they take longest
         tasks = []
         for kind, (_, _, nucl) in BOUND.items():
             tasks += [(files[k], kind) for k in nucl if k in files]
-        tasks += [(files[k], None) for k in keys]
+        # then the largest evaluations (the longest to process), so that the workers end together
+        tasks += sorted(((files[k], None) for k in keys), key=lambda t: -os.path.getsize(t[0]))
         # a worker that dies ends the run with an error instead of a wait without end
         with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
             results = list(pool.map(_work, tasks))
@@ -322,7 +371,9 @@ def main():
                 n = nuclides[k]
                 with open(n.path, "rb") as f:
                     h = hashlib.sha256(f.read()).hexdigest()
-                mf.write("  %-8s %s  %s\n" % (nuclide_name(*k), h, origin[n.path][1]))
+                mf.write("  %-8s %s  %s  (%s%s)\n" % (
+                    nuclide_name(*k), h, origin[n.path][1], origin[n.path][2],
+                    "".join(", over %s %s" % (origin[q][2], origin[q][1]) for q in passed[k])))
                 for note in sorted(set(n.notes)):
                     mf.write("      note: %s\n" % note)
             for kind in sorted(bound):
@@ -331,6 +382,10 @@ def main():
                              % (nuclide_name(*k), kind, nuclide_name(*k), bound[kind][k].bound_label))
             for name, why in skipped:
                 mf.write("  left out: %s (%s)\n" % (name, why))
+            # What the full set would add: read by the program at START to say whether
+            # "scripts/make_data --neutrons-all" supplies an element that a run lacks.
+            mf.write("elements of data/sources (every one in the library of --neutrons-all):%s\n"
+                     % "".join(" %d" % z for z in sorted(set(z for z, _ in files))))
             mf.write("media (name, Z, A or -2, T):\n")
             for m in media:
                 mf.write("  %-8s %4d %5d %4d  %s\n" % (m.name, m.id1, m.id2, m.id3, m.origin))

@@ -174,9 +174,10 @@ def read_unresolved(s, el, eh, lfw, lrf, nro, naps, ap_tab):
         spi, ap, lssf, _, nls, _ = s.cont()
         ne, es = 0, None
     elif lrf == 1:
+        # energy-dependent fission widths: the head SPI, AP, LSSF, 0, NE, NLS is that of a LIST
+        # record whose body is the NE energies of the widths
         spi, ap, lssf, _, ne, nls = s.cont()
-        _, es = s.list_record()
-        es = np.array(es, dtype=float)
+        es = np.array(s.values(ne), dtype=float)
     elif lrf == 2:
         spi, ap, lssf, _, nls, _ = s.cont()
         es = None
