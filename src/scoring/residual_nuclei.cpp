@@ -41,7 +41,7 @@ namespace {
 using iounit::lunout;
 
 constexpr ResultWords kWords{"RSNEND", "res. nuclei n.", "output unit for res. nuc. estimator n. ",
-                             "printout skipped for this estimator"};
+                             "printout skipped for this estimator", "RESNUCLE"};
 
 // Kind of estimator handed to the user weighting hook (scohlp iscrng).
 constexpr int kResidualKind = 3;
