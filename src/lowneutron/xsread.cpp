@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -465,9 +466,18 @@ void xsread(int itape) {
       }
     }
     if (++ierr > kMaxAttempts) {
-      rt::write_l(lunout, "");
-      rt::write_l(lunout, " ***** ERROR OPENING XSEC FILE!!!!!! *****");
-      stop_run("ERROR OPENING XSEC FILE");
+      // The file that was opened, with the directory it was found in.
+      std::error_code ec;
+      const std::filesystem::path path = std::filesystem::absolute(rt::unit_name(itape), ec);
+      for (int u : {lunout, lunerr}) {
+        rt::write_l(u, "");
+        rt::write_l(u, " ***** ERROR OPENING XSEC FILE!!!!!! *****");
+        rt::write(u,
+                  "(1X,'***** ',A,' (directory ',A,'): its identification and sizes',"
+                  "' records could not be read in ',I0,' attempts *****')",
+                  path.filename().string(), path.parent_path().string(), kMaxAttempts);
+      }
+      stop_run("ERROR OPENING XSEC FILE " + path.string());
     }
   }
 
