@@ -16,12 +16,14 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chcmpt.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
+#include "run/environment.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -408,7 +410,19 @@ void xsread(int itape) {
   rt::FixedString<21> filnam(lowneu.nmgp == 72 ? "neuxsc-ind_72.bin" : "neuxsc.bin");
   int ierr = 0;
   oauxfi(filnam.trimmed(), itape, "OLD UNFORMATTED READONLY", ierr);
-  if (ierr > 0) flabrt("XSREAD", "ERROR OPENING XSEC FILE");
+  if (ierr > 0) {
+    // The opener looked in the working directory, the installation directory and the home
+    // directory; the library belongs to the installation directory.
+    const std::string inst(comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir)
+                                              : default_install_dir());
+    for (int u : {lunout, lunerr})
+      rt::write(u,
+                "(1X,'*** Low-energy neutron library ',A,' not found in the working, the',"
+                "' installation (',A,') or the home directory ***')",
+                filnam.trimmed(), inst);
+    flabrt("XSREAD", "ERROR OPENING XSEC FILE " + std::string(filnam.trimmed()) +
+                         " (INSTALLATION DIRECTORY " + inst + ")");
+  }
   list_data_file("Low-energy neutron library", itape);
   g_at = Place{std::string(filnam.trimmed()), 0, 0, ""};
 
