@@ -528,8 +528,24 @@ void brmfin() {
   w.albrm0(m) = std::log(w.ebrm0(m));
   w.abrmrt(m) = std::log(w.ebrmrt(m));
 
-  const auto check = [](int idx) {
-    if (idx > Brmrsl::mxbr) flabrt("BRMFIN", "BREMSS WORKING TABLES TOO SMALL");
+  // The tables hold the photon energies from the production threshold up to the largest
+  // electron energy, eight per decade: too many decades between them (a tiny threshold and a
+  // huge beam momentum) leave their size.  The message names the two cards that decide.
+  const auto check = [&](int idx) {
+    if (idx <= Brmrsl::mxbr) return;
+    const double k0 = (w.thbrem(m) - me) * wydswt.wyd2gv,
+                 top = (wydthr.eepmax(m) - me) * wydswt.wyd2gv;
+    for (int u : {iounit::lunout, iounit::lunerr})
+      rt::write(
+          u,
+          "(/,1X,'*** Shower medium ',I0,': the bremsstrahlung tables from the photon ',"
+          "'production threshold',1P,E11.4,' GeV (WYDCUT PROD-CUT WHAT(2), or its default) ',"
+          "'to the top of the shower tables',E11.4,' GeV (set from BEAM WHAT(1)) span ',0P,F5.1,"
+          "' decades, more than their ',I0,' entries hold: raise the threshold or lower the ',"
+          "'beam momentum ***')",
+          m, k0, top, std::log10(top / k0), Brmrsl::mxbr);
+    flabrt("BRMFIN", "BREMSS WORKING TABLES TOO SMALL: PHOTON THRESHOLD (WYDCUT) TOO LOW FOR "
+                     "THE BEAM MOMENTUM (BEAM)");
   };
   std::array<double, 162> b{}, sg{};
   for (int l = 1; l <= 2; ++l) {

@@ -331,7 +331,9 @@ void corevt(double zztar, double bbtar, int kproj, double pproj, double eke) {
     for (int i = 1; i <= 2; ++i) {
       const double p = no.hhlpcr(i) * nd.apfrmx, p2 = p * p;
       nd.pfrmmx(i) = p;
-      nd.efrmmx(i) = std::sqrt(p2 + nd.amnusq(i)) - nd.amnucl(i);
+      // Without nucleons of the kind (a nucleus of protons only, left when knock-ons took every
+      // neutron) the Fermi energy is 0, not the rounding of sqrt(m2) - m, which may be negative.
+      nd.efrmmx(i) = p > 0 ? std::sqrt(p2 + nd.amnusq(i)) - nd.amnucl(i) : 0.0;
       nd.efrmav(i) = 0.3 * p2 / nd.amnucl(i) * (1 - p2 / (5.6 * nd.amnusq(i)));
       nd.erclav(i) = 0.3 * p2 / nd.amrcav * (1 - p2 / (5.6 * nd.amrcsq));
       nd.v0well(i) = nd.efrmmx(i) + nd.ebndng(i);
@@ -341,7 +343,8 @@ void corevt(double zztar, double bbtar, int kproj, double pproj, double eke) {
       nd.ekmnav(i) = nd.ekmxnu(i) - nd.efrmav(i) + nd.erclav(i);
       const double erclmx = 0.5 * p2 / nd.amrcav * (1 - 0.25 * p2 / nd.amrcsq);
       nd.ekmnnu(i) = nd.ekmxnu(i) - nd.efrmmx(i) + erclmx;
-      no.ftvth(i) = 0.4 * std::sqrt(std::pow(nd.ekmnnu(i) / nd.efrmmx(i), 3));
+      // Without nucleons of the kind there is no Fermi sea to leave holes in.
+      no.ftvth(i) = p > 0 ? 0.4 * std::sqrt(std::pow(nd.ekmnnu(i) / nd.efrmmx(i), 3)) : 0.0;
     }
   }
   // 4. Grey-energy scales.

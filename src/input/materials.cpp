@@ -61,9 +61,11 @@ int next_material(const rt::FixedString<8>& s8) {
   return ++qvzmat.nmat;
 }
 
-// Largest density of a material (g/cm3), far beyond any matter: above it the macroscopic
-// cross sections, tabulated in single precision, and the radiation length leave their range.
-constexpr double kLargestDensity = 1e30;
+// Largest density of a material (g/cm3), far beyond any matter made of atoms: the stopping
+// powers take the density effect from the plasma energy, which grows with the square root of
+// the density; near 1e10 g/cm3 it reaches the electrons' energies, the restricted stopping
+// power of the shower tables turns negative and their integration divides by zero.
+constexpr double kLargestDensity = 1e6;
 
 constexpr std::string_view kRedefineFormat =
     "(/,2X,'!!!! Attempt to redefine material ',I4,' ignored !!!!',/)";

@@ -27,6 +27,10 @@ namespace {
 constexpr double kGiven = 5e-16; // a real value counts as given above it, as a reset below -it
 constexpr int kTopCode = 64;     // last particle code of the decay-flag table
 constexpr double kLargestEnergy = 1e9; // GeV per nucleon, the BEAM card's largest momentum
+// Largest nucleon-nucleon c.m. momentum of the LIMITS option (GeV/c): a proton of 8.5e8 GeV/c
+// on a proton at rest, within the BEAM card's largest momentum.  The generators' energy grids
+// and table sizes are set up for the c.m. energy it gives, and turn it into integer counts.
+constexpr double kLargestCmMomentum = 2e4;
 
 bool given(double w) { return w > kGiven; }
 bool reset(double w) { return w < -kGiven; }
@@ -294,6 +298,7 @@ void phycrd(const double* what, std::string_view sdum) {
     if (given(what[1])) genthr.emnspi = what[1];
     if (given(what[2])) genthr.emxspi = what[2];
   } else if (is(sdum, "LIMITS")) {
+    optcrd::check_magnitude(what, 1, kLargestCmMomentum, "PHYSICS", "PHYCRD");
     if (given(what[0]))
       genthr.ppcmsx = what[0];
     else if (reset(what[0]))

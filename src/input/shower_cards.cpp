@@ -65,8 +65,9 @@ Range range_of(double* w, int i, int dflt) {
   return r;
 }
 
-constexpr int kFluoBit = 1073741824;           // 2^30, the fluorescence bit of mulflg
-constexpr double kSmallestStepFraction = 1e-3; // of the energy lost in one electron step
+constexpr int kFluoBit = 1073741824;             // 2^30, the fluorescence bit of mulflg
+constexpr double kSmallestStepFraction = 1e-3;   // of the energy lost in one electron step
+constexpr double kLargestBirksCoefficient = 1e6; // g/(MeV cm2), also of the second order
 
 } // namespace
 
@@ -209,6 +210,11 @@ void evtcrd(const double* what, std::string_view sdum) {
 
 void dmpcrd(const double* what, std::string_view sdum10) {
   if (is(sdum10.substr(0, std::min<std::size_t>(8, sdum10.size())), "UDQUENCH")) {
+    // Birks coefficients, g/(MeV cm2) and (g/(MeV cm2))^2, taken per GeV: beyond 1e6 the light
+    // is quenched entirely whatever the stopping power, and the second-order term squared with
+    // it would leave the double range.
+    for (int k = 1; k <= 6; ++k)
+      optcrd::check_magnitude(what, k, kLargestBirksCoefficient, "USERDUMP", "DMPCRD");
     for (int p = 0; p < 6; p += 2) {
       if (!(std::fabs(what[p]) > 5e-16 || std::fabs(what[p + 1]) > 5e-16)) continue;
       quemgd.lqemgd = true;

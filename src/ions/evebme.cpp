@@ -12,6 +12,7 @@
 #include "records/genthr.hpp"
 #include "records/iounit.hpp"
 #include "records/part.hpp"
+#include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include <cmath>
 
@@ -24,9 +25,10 @@ constexpr double amuc12 = 0.9312389069362119;
 void evbmei(const double* what, std::string_view /*sdum*/) {
   Genthr& t = genthr;
   if (t.bmeiot >= 9.99999999999999e29 || std::isnan(t.bmeiot) || t.bmeiot < 0.001) t.bmeiot = 0.001;
-  outmer.lunbme = int(std::lround(what[0]));
+  // The BME card's units, refused there beyond the unit numbers; rounded without overflow.
+  outmer.lunbme = rt::nint(what[0]);
   outmer.lprbme = outmer.lunbme > 0;
-  outmer.luncfe = int(std::lround(what[1]));
+  outmer.luncfe = rt::nint(what[1]);
 }
 
 void evebme(int ijij, double /*pooo*/, double /*ekee*/, double txi, double tyi, double tzi,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -18,12 +19,14 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chcmpt.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
+#include "run/environment.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -501,7 +504,19 @@ void xsread(int itape) {
   rt::FixedString<21> filnam(lowneu.nmgp == 72 ? "neuxsc-ind_72.bin" : "neuxsc.bin");
   int ierr = 0;
   oauxfi(filnam.trimmed(), itape, "OLD UNFORMATTED READONLY", ierr);
-  if (ierr > 0) flabrt("XSREAD", "ERROR OPENING XSEC FILE");
+  if (ierr > 0) {
+    // The opener looked in the working directory, the installation directory and the home
+    // directory; the library belongs to the installation directory.
+    const std::string inst(comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir)
+                                              : default_install_dir());
+    for (int u : {lunout, lunerr})
+      rt::write(u,
+                "(1X,'*** Low-energy neutron library ',A,' not found in the working, the',"
+                "' installation (',A,') or the home directory ***')",
+                filnam.trimmed(), inst);
+    flabrt("XSREAD", "ERROR OPENING XSEC FILE " + std::string(filnam.trimmed()) +
+                         " (INSTALLATION DIRECTORY " + inst + ")");
+  }
   list_data_file("Low-energy neutron library", itape);
   g_at = Place{std::string(filnam.trimmed()), 0, 0, ""};
 
@@ -559,9 +574,18 @@ void xsread(int itape) {
       }
     }
     if (++ierr > kMaxAttempts) {
-      rt::write_l(lunout, "");
-      rt::write_l(lunout, " ***** ERROR OPENING XSEC FILE!!!!!! *****");
-      stop_run("ERROR OPENING XSEC FILE");
+      // The file that was opened, with the directory it was found in.
+      std::error_code ec;
+      const std::filesystem::path path = std::filesystem::absolute(rt::unit_name(itape), ec);
+      for (int u : {lunout, lunerr}) {
+        rt::write_l(u, "");
+        rt::write_l(u, " ***** ERROR OPENING XSEC FILE!!!!!! *****");
+        rt::write(u,
+                  "(1X,'***** ',A,' (directory ',A,'): its identification and sizes',"
+                  "' records could not be read in ',I0,' attempts *****')",
+                  path.filename().string(), path.parent_path().string(), kMaxAttempts);
+      }
+      stop_run("ERROR OPENING XSEC FILE " + path.string());
     }
   }
 

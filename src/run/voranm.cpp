@@ -20,6 +20,7 @@
 #include "input/materials.hpp"
 #include "input/optical_cards.hpp"
 #include "input/option_cards.hpp"
+#include "input/option_range.hpp"
 #include "input/particle_cards.hpp"
 #include "input/physics_card.hpp"
 #include "input/preprocessor.hpp"
@@ -54,6 +55,7 @@
 #include "runtime/stop_report.hpp"
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_results.hpp"
+#include "scoring/result_files.hpp"
 #include "source/beam_cards.hpp"
 #include "source/cosmic_setup.hpp"
 #include "source/source_selection.hpp"
@@ -109,16 +111,32 @@ enum : int {
 // What the end of a START, a STOP or the end of the input asks the card loop to do.
 enum class Next { Continue, Return };
 
+// WHAT(k) of a card that names an output unit of a generator, kept until START: a unit number
+// (its magnitude at most the largest unit), not the unit of the input deck, which is only read.
+void output_unit_field(const double* what, int k, const char* card) {
+  optcrd::check_magnitude(what, k, rt::kMaxUnit, card, "VORANM");
+  if (rt::nint(what[k - 1]) != iounit::lunin) return;
+  for (int lun : {iounit::lunout, iounit::lunerr})
+    rt::write(lun,
+              "(/,1X,'*** ',A,' card: WHAT(',I1,') = ',I0,' is the unit of the input deck,',"
+              "' which is only read: no output can go there ***')",
+              card, k, iounit::lunin);
+  flabrt("VORANM",
+         std::string(card) + " WHAT(" + std::to_string(k) + "): OUTPUT ON THE INPUT UNIT");
+}
+
 void print_time_line(std::string_view what_for, double t) {
   rt::write(iounit::lunout, "(/,/,1X,A,1P,G10.3,' s',/,/)", what_for, t);
 }
 
-// STOP, or the end of the input after START: the run summary and the end-of-run hook.
+// STOP, or the end of the input after START: the run summary and the end-of-run hook; a run
+// that could not write the results of some estimators then stops with an error status.
 Next do_stop() {
   if (drv.iflgeo != -1) {
     qvzend();
     ftelos();
   }
+  unwritten_results_stop();
   return Next::Return;
 }
 
@@ -318,6 +336,7 @@ Next dispatch() {
   case 28: dctcrd(what, sdum); break;
   case 29: dsccrd(what, sdum); break;
   case 30: // KANLIX: stored for the nucleus-nucleus generator
+    output_unit_field(what, 2, "KANLIX");
     chgnfl.sddpmj = drv.sdum;
     for (int k = 1; k <= 6; ++k) genflg.whdpmj(k) = what[k - 1];
     break;
@@ -395,6 +414,8 @@ Next dispatch() {
     for (int k = 1; k <= 6; ++k) genflg.whmqmd(k) = what[k - 1];
     break;
   case 81:
+    output_unit_field(what, 1, "BME");
+    output_unit_field(what, 2, "BME");
     chgnfl.sdubme = drv.sdum;
     for (int k = 1; k <= 6; ++k) genflg.whtbme(k) = what[k - 1];
     break;

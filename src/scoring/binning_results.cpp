@@ -26,7 +26,7 @@ namespace voran {
 namespace {
 
 constexpr ResultWords kWords{"USBEND", "binning n.", "output unit for usr/eventbin n. ",
-                             "printout skipped for this binning"};
+                             "printout skipped for this binning", "USRBIN"};
 
 long cells(int nb) { return long(usrbn.nxbin(nb)) * usrbn.nybin(nb) * usrbn.nzbin(nb); }
 

@@ -33,7 +33,7 @@ using iounit::lunout;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kFourPi = 4 * std::numbers::pi;
 constexpr ResultWords kWords{"USXEND", "bdrx n.", "output unit for bdrx n. ",
-                             "printout skipped for this bdrx"};
+                             "printout skipped for this bdrx", "USRBDX"};
 
 int sign_of(int c) { return c < 0 ? -1 : 1; }
 

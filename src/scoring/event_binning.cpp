@@ -26,7 +26,7 @@ namespace voran {
 namespace {
 
 constexpr ResultWords kWords{"USEVST", "binning n.", "output unit for usr/eventbin n. ",
-                             "printout skipped for this binning"};
+                             "printout skipped for this binning", "EVENTBIN"};
 
 // Sum of the primary weights at the end of the previous history.
 double weipr0 = 0;

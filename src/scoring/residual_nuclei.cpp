@@ -40,8 +40,10 @@ namespace {
 
 using iounit::lunout;
 
+constexpr double kLargestResidualIndex = 999;
+
 constexpr ResultWords kWords{"RSNEND", "res. nuclei n.", "output unit for res. nuc. estimator n. ",
-                             "printout skipped for this estimator"};
+                             "printout skipped for this estimator", "RESNUCLE"};
 
 // Kind of estimator handed to the user weighting hook (scohlp iscrng).
 constexpr int kResidualKind = 3;
@@ -177,6 +179,10 @@ void rsncli(const double* what, std::string_view sdum10) {
               Usrsnc::mxursn);
     return;
   }
+  // The largest atomic number and N - Z (a value below 1 takes the materials' own): the
+  // listing and the result files give both in three digits, and the Z x (N-Z) table of every
+  // larger value would exceed the storage pool.
+  check_estimator_values(what, {3, 4}, kLargestResidualIndex, "RESNUCLE", "RSNCLI");
   // The volume, when given (a value below 5e-16 stands for 1).
   if (what[5] >= 5.0e-16)
     check_estimator_values(what, {6}, kLargestEstimatorValue, "RESNUCLE", "RSNCLI");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "numerics/flabrt.hpp"
 #include "records/caslim.hpp"
@@ -14,6 +15,7 @@
 #include "records/sumcou.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 
 namespace voran {
 
@@ -25,6 +27,19 @@ using iounit::lunout;
 constexpr int kTrials = 10;
 
 long held_values = 0; // values real32 held at the single-precision limit since the last pass
+
+// Why the unit numbers tried for one estimator could not be used.
+struct Refusals {
+  int exists = 0; // its default file exists already
+  int form = 0;   // connected in the other form, or for reading only
+  int beyond = 0; // beyond the unit table
+  int system = 0; // the system refused the file
+  long first = 0; // first and last unit number tried
+  long last = 0;
+};
+
+// One line per estimator given up since the start of the run: which one and why.
+std::vector<std::string> unwritten;
 
 // The unit is connected in the other form, or cannot be written.
 void refused(const ResultWords& w, long lout, int nb) {
@@ -74,10 +89,26 @@ void moved(const ResultWords& w, int nb, long asked, int lout) {
               w.estimator, nb, lout, file, asked);
 }
 
-void given_up(const ResultWords& w, int nb) {
+// After ten unit numbers the estimator is given up; the end of the run names it again with the
+// reasons (unwritten_results_stop).
+void given_up(const ResultWords& w, int nb, const Refusals& why) {
   for (int unit : {lunout, lunerr, iounit::lunstd})
     rt::write(unit, "(/,1X,'More than 10 unsuccessful attempts to open the ',A,I4,/,1X,A)",
               w.unit_for, nb, w.skipped);
+  std::string reasons;
+  const auto add = [&](int n, const std::string& text) {
+    if (n == 0) return;
+    if (!reasons.empty()) reasons += "; ";
+    reasons += std::to_string(n) + " " + text;
+  };
+  add(why.exists, "with an existing file fort.NN, never written over");
+  add(why.form, "connected in the other form or for reading only");
+  add(why.beyond, "beyond the unit numbers, which end at " + std::to_string(rt::kMaxUnit));
+  add(why.system, "whose file the system refused");
+  std::string line = rt::format("(A,' ',A,I4)", w.card, w.estimator, nb);
+  line += ": units " + std::to_string(why.first) + " to " + std::to_string(why.last) +
+          " tried, none usable (" + reasons + ")";
+  unwritten.push_back(line);
 }
 
 bool taken_over(const ResultPass& pass, long lout) {
@@ -117,15 +148,19 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
                        FileHeader header) {
   const long asked = std::labs(static_cast<long>(unit));
   long lout = asked;
+  Refusals why;
+  why.first = asked;
   const auto got = [&](int u, bool headed) {
     if (u != asked) moved(words, nb, asked, u);
     return ResultUnit{u, headed};
   };
   for (int itrial = 1; itrial <= kTrials; ++itrial, ++lout) {
+    why.last = lout;
     if (taken_over(pass, lout)) return got(static_cast<int>(lout), false);
     // A unit number the unit table does not have cannot be connected or opened.
     if (lout > rt::kMaxUnit) {
       not_opened(words, lout, nb, 0);
+      ++why.beyond;
       continue;
     }
     const int u = static_cast<int>(lout);
@@ -133,6 +168,7 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
       const bool formatted = rt::unit_form(u) == "FORMATTED";
       if (formatted == pass.binary || !rt::unit_writable(u)) {
         refused(words, lout, nb);
+        ++why.form;
         continue;
       }
       if (const int k = open_card_entry(lout); k > 0) {
@@ -155,9 +191,22 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
     }
     --pass.mio;
     not_opened(words, lout, nb, err);
+    ++(err == EEXIST ? why.exists : why.system);
   }
-  given_up(words, nb);
+  given_up(words, nb, why);
   return {};
+}
+
+void unwritten_results_stop() {
+  if (unwritten.empty()) return;
+  const std::vector<std::string> lines = std::move(unwritten);
+  unwritten.clear();
+  for (int unit : {lunout, lunerr, iounit::lunstd}) {
+    rt::write(unit, "(/,1X,'*** The results of ',I0,' estimators were not written: ***')",
+              static_cast<int>(lines.size()));
+    for (const std::string& l : lines) rt::write(unit, "(1X,'***   ',A)", l);
+  }
+  rt::stop_error("RESULTS OF " + std::to_string(lines.size()) + " ESTIMATORS NOT WRITTEN");
 }
 
 float real32(double v) {

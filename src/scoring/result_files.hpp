@@ -20,6 +20,7 @@ struct ResultWords {
   std::string_view estimator; // "<estimator> <number>" in the messages of a refused unit
   std::string_view unit_for;  // "... attempts to open the <unit_for><number>"
   std::string_view skipped;   // line that follows it
+  std::string_view card;      // card of the estimators, in the end-of-run list of results lost
 };
 
 // One pass of a writer, over its estimators with a negative unit (binary) or with a positive
@@ -49,7 +50,8 @@ struct ResultUnit {
 // says why (the unit is connected in the other form, its default file exists, or its number is
 // beyond the unit table); results that go to another unit than the card's are named, unit and
 // file, on the standard output and the listing; after ten unit numbers the estimator is given
-// up with a message on the listing, the error unit and the standard output.  With
+// up with a message on the listing, the error unit and the standard output, and kept for
+// unwritten_results_stop with the reasons of its unit numbers.  With
 // negated_counts the binary header carries the history counts negated.
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        bool negated_counts = false);
@@ -57,6 +59,10 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
 using FileHeader = std::function<void(int lout)>;
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        FileHeader header);
+// At the end of the run, after every result writer: when estimators were given up, the
+// listing, the error unit and the standard output name each one, with the units tried and why
+// none could be used, and the run stops with an error status.  The list is emptied.
+void unwritten_results_stop();
 // Closes, keeping their files, the units the pass took over; reports the values real32 held at
 // the single-precision limit since the last pass.
 void close_result_pass(ResultPass& pass);

@@ -30,7 +30,7 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr ResultWords kWords{"UTCEND", "track/coll n.", "output unit for track/coll. estimator n. ",
-                             "printout skipped for this estimator"};
+                             "printout skipped for this estimator", "USRTRACK/USRCOLL"};
 
 // Quantities that no track-length estimator scores; a collision estimator scores the fission
 // and neutron-balance ones (219 to 222).

@@ -37,7 +37,7 @@ using iounit::lunout;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = 0.017453292519943295;
 constexpr ResultWords kWords{"USYEND", "yield n.", "output unit for yield estimator n. ",
-                             "printout skipped for this estimator"};
+                             "printout skipped for this estimator", "USRYIELD"};
 
 constexpr std::array<std::string_view, 37> kNames = {
     " Laboratory Kinetic Energy    ", " Laboratory Total Momentum    ",

@@ -31,7 +31,10 @@ constexpr double kLargestBeamValue = 1e30;
 // Largest momentum or kinetic energy (GeV/c, GeV) and spread of a beam: the bremsstrahlung
 // tables of the showers, set up to a few times the beam momentum, end near 1e10 GeV.
 constexpr double kLargestBeamMomentum = 1e9;
-constexpr int kLargestA = 999;    // largest mass number of an ion
+constexpr int kLargestA = 999; // largest mass number of a radioactive isotope at rest
+// Largest mass number of an ion beam: the nucleus-nucleus interaction models tabulate their
+// Glauber configurations up to it.
+constexpr int kLargestIonA = 246;
 constexpr int kLargestZ = 99;     // largest atomic number of an ion
 constexpr int kLargestIsomer = 9; // highest isomeric state of an ion
 
@@ -263,13 +266,15 @@ void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
   // mass number has three digits, the atomic number two (A + 1000 Z + 100000 m, and 100 A +
   // 100000 Z + 10000000 m + 30), the isomer one.  Larger values would run into the next field:
   // Z = 100 would read as an isomer of a nucleus without charge.
+  // A blank (zero) atomic or mass number takes carbon-12's; a negative one names no nucleus.
   const int z = rt::nint(what[0]), a = rt::nint(what[1]), m = rt::nint(-std::min(what[2], 0.0));
-  if (z > kLargestZ)
+  if (z > kLargestZ || z < 0)
     optcrd::out_of_table("HI-PROPE", "atomic number", z, "1..99", "HIPCRD",
                          "HI-PROPE ATOMIC NUMBER OUT OF RANGE");
-  if (a > kLargestA)
-    optcrd::out_of_table("HI-PROPE", "mass number", a, "1..999", "HIPCRD",
-                         "HI-PROPE MASS NUMBER OUT OF RANGE");
+  // A radioactive isotope at rest (BEAM ISOTOPE, read before) may be heavier than an ion beam.
+  if (beamcm.lrdbea ? a > kLargestA || a < 0 : a > kLargestIonA || a < 0)
+    optcrd::out_of_table("HI-PROPE", "mass number", a, beamcm.lrdbea ? "1..999" : "1..246",
+                         "HIPCRD", "HI-PROPE MASS NUMBER OUT OF RANGE");
   if (m > kLargestIsomer)
     optcrd::out_of_table("HI-PROPE", "isomer", m, "0..9", "HIPCRD", "HI-PROPE ISOMER OUT OF RANGE");
   io.iproz = z;

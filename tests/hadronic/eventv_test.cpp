@@ -349,6 +349,56 @@ TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
   EXPECT_GT(remnants, 0);
 }
 
+// A nucleus of protons only (19 protons: what the knock-ons leave of an ion when they take every
+// neutron) moving at 62 GeV per nucleon through hydrogen: the exchanged event has the fast proton
+// on the ion at rest, whose Fermi sea of neutrons is empty.  The Glauber configuration takes no
+// holes there (the rounding of an empty sea's Fermi energy gave the square root of a negative
+// number, trapped here), and every event closes on the charges, baryons, energy and momentum.
+TEST_F(Eventv, ProtonOnlyIonOnHydrogenOnTheGlauberRoad) {
+  struct Traps {
+    Traps() { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+    ~Traps() { fedisableexcept(FE_ALL_EXCEPT); }
+  } traps;
+  nucflg.lpreeq = false;
+  int ion = 30 + 100 * 19 + 100000 * 19;
+  dcdion(ion);
+  setion(ion);
+  ASSERT_EQ(ion, -2);
+  ASSERT_EQ(part.ibar(-2), 19);
+  ASSERT_EQ(part.ich(-2), 19);
+  const double m = part.am(-2);
+  const double t = 19 * 61.5;
+  const double e0 = t + m + part.am(1);
+  for (int n = 0; n < 200; ++n) {
+    genstk.np0 = genstk.np = 0;
+    parevt.levfin = false;
+    double p = mom(-2, t);
+    int mat = kHydrogen;
+    eventv(-2, p, t, 0, 0, 1, 1.0, mat);
+    test::Balance b;
+    const Genstk& g = genstk;
+    for (int k = 1; k <= g.np; ++k) {
+      const int h = part.iptokp(g.kpart(k));
+      b.a += part.ibar(h);
+      b.z += part.ich(h);
+      b.e += g.tki(k) + part.am(h);
+      b.pz += g.plr(k) * g.czr(k);
+    }
+    for (int k = 1; k <= fheavy.npheav; ++k) {
+      const int kk = fheavy.kheavy(k);
+      b.a += fheavy.ibheav(kk);
+      b.z += fheavy.icheav(kk);
+      b.e += fheavy.tkheav(k) + fheavy.amnhea(kk);
+      b.pz += fheavy.pheavy(k) * fheavy.czheav(k);
+    }
+    b.e += genstk.tvcms;
+    ASSERT_EQ(b.a, 20) << n;
+    ASSERT_EQ(b.z, 20) << n;
+    ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+    ASSERT_NEAR(b.pz, p, 1e-10 * e0) << n;
+  }
+}
+
 // A chain product without transport code (a Delta++) is decayed in place after the message: its
 // daughters enter genstk and the balance with its energy, momentum and charge.
 TEST_F(Eventv, ChainProductWithoutTransportCodeIsDecayedInPlace) {

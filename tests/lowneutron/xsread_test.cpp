@@ -8,8 +8,10 @@
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/lowneutron_fixture.hpp"
 #include "lowneutron/xtlwnt.hpp"
+#include "records/chcmpt.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
+#include "run/environment.hpp"
 #include "support/record_file.hpp"
 
 namespace voran {
@@ -372,7 +374,18 @@ TEST_F(Xsread, MissingFileStopsTheRun) {
   request(3, "ALPHA");
   outer_media();
   EXPECT_NE(stop_of([] { xsread(9); }), "");
-  EXPECT_TRUE(has(listing(), "reason ERROR OPENING XSEC FILE Run stopped!"));
+  // The stop names the file and the installation directory it belongs to.
+  const std::string inst(comput.kfldir >= 1 ? chcmpt.hfldir.sub(1, comput.kfldir)
+                                            : default_install_dir());
+  const std::string text = listing();
+  EXPECT_TRUE(has(text, " *** Low-energy neutron library neuxsc-ind_72.bin not found in the "
+                        "working, the installation (" +
+                            inst + ") or the home directory ***"))
+      << text;
+  EXPECT_TRUE(has(text, "reason ERROR OPENING XSEC FILE neuxsc-ind_72.bin (INSTALLATION "
+                        "DIRECTORY " +
+                            inst + ") Run stopped!"))
+      << text;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "records/ctitle.hpp"
 #include "records/sumcou.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "scoring/result_records.hpp"
 
 namespace voran {
@@ -24,7 +25,28 @@ using test::field;
 // The words of the boundary-crossing writer: every writer shares the procedure with its own
 // words.
 constexpr ResultWords kBdrx{"USXEND", "bdrx n.", "output unit for bdrx n. ",
-                            "printout skipped for this bdrx"};
+                            "printout skipped for this bdrx", "USRBDX"};
+
+// The end of a run that gave estimators up: their list on the listing and the standard output,
+// and an error stop.
+struct EndOfRun {
+  bool stopped = false;
+  int status = 0;
+  std::string out;
+};
+EndOfRun end_of_run() {
+  EndOfRun e;
+  testing::internal::CaptureStdout();
+  try {
+    unwritten_results_stop();
+  } catch (const rt::Stop& s) {
+    e.stopped = true;
+    e.status = s.status;
+  }
+  rt::flush_unit(6);
+  e.out = testing::internal::GetCapturedStdout();
+  return e;
+}
 
 // The three lines of a unit refused (connected in the other form) or not opened.
 std::string unit_lines(int lout, int nb, const std::string& why) {
@@ -194,6 +216,20 @@ TEST_F(ResultFiles, TenFailedUnitsGiveTheEstimatorUp) {
   EXPECT_EQ(listing(), want + gave_up + exists(59, 8) + moved(8, 60, "file fort.60", 59));
   EXPECT_EQ(drain(15), gave_up);
   for (int u = 50; u <= 59; ++u) EXPECT_TRUE(slurp("fort." + std::to_string(u)).empty());
+
+  // The end of the run names the estimator lost and why, and stops with an error status; the
+  // estimator that found a unit is not named.
+  const EndOfRun end = end_of_run();
+  EXPECT_TRUE(end.stopped);
+  EXPECT_NE(end.status, 0);
+  const std::string lost = "\n *** The results of 1 estimators were not written: ***\n ***   "
+                           "USRBDX bdrx n.   7: units 50 to 59 tried, none usable (10 with an "
+                           "existing file fort.NN, never written over)\n";
+  EXPECT_EQ(listing(), lost);
+  EXPECT_EQ(drain(15), lost);
+  EXPECT_EQ(end.out, lost);
+  // The list is emptied: a second end has nothing to report.
+  EXPECT_FALSE(end_of_run().stopped);
 }
 
 TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
@@ -203,6 +239,14 @@ TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
   const std::string text = listing();
   EXPECT_EQ(text.find(unit_lines(120, 1, "because unit numbers end at 99 ")), 0u);
   EXPECT_NE(text.find("More than 10 unsuccessful attempts"), std::string::npos);
+  drain(15);
+  const EndOfRun end = end_of_run();
+  EXPECT_TRUE(end.stopped);
+  EXPECT_NE(end.out.find(" ***   USRBDX bdrx n.   1: units 120 to 129 tried, none usable (10 "
+                         "beyond the unit numbers, which end at 99)\n"),
+            std::string::npos)
+      << end.out;
+  listing();
   drain(15);
   // Unit 5 is the input deck, open for reading: the standard output, unit 6, takes the text.
   ResultPass formatted(false);

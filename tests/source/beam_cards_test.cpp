@@ -388,6 +388,12 @@ TEST_F(BeamCards, HiPropeNucleus) {
     EXPECT_EQ(beamcm.ijhion, c.ijhion);
     EXPECT_EQ(ioiocm.eexion, c.eexion);
   }
+  // A radioactive isotope at rest (BEAM ISOTOPE before) may be heavier than any ion beam.
+  beamcm.lrdbea = true;
+  ioiocm.iprom = 0;
+  hipcrd(Card{98, 252, 0, 0, 0, 0}.data(), "        ");
+  EXPECT_EQ(ioiocm.iproa, 252);
+  EXPECT_EQ(beamcm.ijhion, 98252);
   EXPECT_EQ(drain(11), "");
 }
 
@@ -467,11 +473,34 @@ TEST_F(BeamCards, ValuesBeyondAnyBeamStop) {
        " *** HI-PROPE card: mass number 1 lies below the atomic number 6 ***",
        "HIPCRD",
        "HI-PROPE MASS NUMBER BELOW THE ATOMIC NUMBER"},
+      // The nucleus-nucleus models take ion beams up to A = 246.
+      {"mass number beyond the ion models",
+       hipcrd,
+       {99, 247, 0, 0, 0, 0},
+       "        ",
+       " *** HI-PROPE card: mass number 247 lies outside 1..246 ***",
+       "HIPCRD",
+       "HI-PROPE MASS NUMBER OUT OF RANGE"},
       {"mass number",
        hipcrd,
        {6, 1000, 0, 0, 0, 0},
        "        ",
-       " *** HI-PROPE card: mass number 1000 lies outside 1..999 ***",
+       " *** HI-PROPE card: mass number 1000 lies outside 1..246 ***",
+       "HIPCRD",
+       "HI-PROPE MASS NUMBER OUT OF RANGE"},
+      // Negative numbers name no nucleus: they are not taken for the blank (carbon) default.
+      {"negative atomic number",
+       hipcrd,
+       {-3, 12, 0, 0, 0, 0},
+       "        ",
+       " *** HI-PROPE card: atomic number -3 lies outside 1..99 ***",
+       "HIPCRD",
+       "HI-PROPE ATOMIC NUMBER OUT OF RANGE"},
+      {"negative mass number",
+       hipcrd,
+       {6, -12, 0, 0, 0, 0},
+       "        ",
+       " *** HI-PROPE card: mass number -12 lies outside 1..246 ***",
        "HIPCRD",
        "HI-PROPE MASS NUMBER OUT OF RANGE"},
       {"isomer",
