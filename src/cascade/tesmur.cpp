@@ -1633,8 +1633,9 @@ St trapped() {
     if (c == 3) {
       if (t.nactot > 5) flabrt("TESMUR", "ANOMALOUS PION TRAPPING");
       // Without an absorbing partner of its charge, or when its capture at rest found no pair
-      // that the nucleons left could give, the pion is let go; one without the energy to go
-      // waits as a pion that cannot be absorbed now does.
+      // that the nucleons left could give, the pion is let go.  One of the latter without the
+      // energy to go would be taken up and found without partner again and again: the event
+      // is resampled, with a note on the error unit.
       const bool nopair = cascade::nwisel_state.lnopar;
       const bool alone = (t.kpnuc == 14 && nacpro < 1) || (t.kpnuc == 13 && nacneu < 1) ||
                          (t.kpnuc == 23 && t.nactot <= 1) || nopair;
@@ -1643,8 +1644,11 @@ St trapped() {
         return St::Emit;
       }
       if (nopair) {
-        restore_saved();
-        return St::NotAbsorbable;
+        rt::write_l(lunerr,
+                    " *** Tesmur: no pair can absorb a pion at rest that cannot leave, the event is"
+                    " resampled ***",
+                    t.kpnuc);
+        return St::Resample;
       }
       restore_saved();
       parnuc.krfnuc(t.ikpmx) += t.nactot <= 2 ? 51 : 1;
