@@ -74,6 +74,9 @@ constexpr long kMaxGhostMoves = 100000;
 constexpr long kMaxBins = 10000000;
 constexpr int kMaxTrials = 10000000;
 constexpr long kMaxCaptureDraws = 1000000;
+// Capture points of a particle at rest whose partners are all refused before it is taken to
+// have none.
+constexpr long kMaxCapturePoints = 20000;
 constexpr long kMaxPoints = 10000000;
 
 enum class Go {
@@ -280,7 +283,7 @@ bool setup(int ikn, bool lbchck, bool& ltrppd, double ethres) {
   S.dltage = std::max(0.0, p.agenuc(k) - nucgii.agexin(p.ilinuc(k, s), s));
   S.ltrprc = ltrppd;
   ltrppd = false;
-  S.lpicpt = S.lescfr = S.lstrtr = S.lprblm = S.ltnnou = S.lghost = S.lclsav = false;
+  S.lpicpt = S.lescfr = S.lstrtr = S.lprblm = S.ltnnou = S.lghost = S.lclsav = S.lnopar = false;
   S.ighost = 0;
   S.steptt = 0;
   S.sdres = -1e30;
@@ -595,6 +598,33 @@ Go smear_loop(bool& ltrppd) {
   return Go::Access;
 }
 
+// Radial moves longer than this bring no new radius: from any point inside they reach every
+// shell and the outside.
+double move_span(double rcur) {
+  const double rmax = radius(mcs());
+  return std::max(2 * rmax, rmax + rcur);
+}
+
+// Whether some radius takes the particle on a ghost move: a shell (only those not beyond the
+// start when inward is the only way) or the outside.
+bool ghost_move_possible(bool inward_only) {
+  const auto& x = nucsfx;
+  const auto& g2 = nucge2;
+  const double m = mass();
+  for (int kk = 1; kk <= mcs() + 1; ++kk) {
+    const double vh = kk <= mcs() ? vpot(kk) : 0.0;
+    const double eh = m + g2.ekecon - vh + binding(), eg = x.ecursf + x.vpcrsf - vh;
+    if (!inward_only) {
+      if (!(eg < m || (g2.ekecon >= 0 && m >= eh))) return true;
+    } else if (kk > mcs()) {
+      return eg > m;
+    } else if (m < eh && (g2.ekecon >= 0 || radius(kk - 1) <= x.rcursf)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Ghost moves of the point search: random radial steps until the point is allowed.  Returns the
 // next state.
 Go ghost_moves() {
@@ -613,12 +643,16 @@ Go ghost_moves() {
   S.icount = 0;
   S.radout = radius(mcs());
   S.isfin0 = p.isfnuc(k);
+  // A slow pion without absorption partner moves for as long as it takes: when no radius takes
+  // it, no move ends, and its moves stop growing once they span the nucleus.
+  if (S.lprblm && S.debrls > 5e-16 && !ghost_move_possible(false)) return no_ghost_move();
+  const double span = move_span(x.rcursf);
   // A particle without smearing length cannot be moved.
   while (S.debrls > 5e-16 && ((S.debrls <= 10 * S.debrl0 && S.ighost <= S.ighext) || S.lprblm)) {
     if (++S.moves > kMaxGhostMoves) return no_ghost_move();
     if (++S.icount >= 21) {
       S.icount = 0;
-      S.debrls *= 2;
+      if (!S.lprblm || S.debrls < span) S.debrls *= 2;
     }
     const double d = (2 * flrndm() - 1) * S.debrls;
     S.dltage += std::abs(d) / S.betgvn;
@@ -1244,7 +1278,7 @@ Go bin(bool& ltrppd) {
   }
 }
 
-Go ghost_place() {
+Go ghost_place(bool& ltrppd) {
   auto& p = parnuc;
   auto& x = nucsfx;
   auto& l = lbrctr;
@@ -1252,15 +1286,29 @@ Go ghost_place() {
   const int k = S.ikpmx;
   const double m = mass();
   const double R = radius(mcs());
+  // A ghost past the age at which the runaway test traps a particle is trapped here too: each
+  // new place would shorten its path again (below), so that with every collision point refused
+  // (a slow nucleon in a nucleus left without partners it can strike) the test would never
+  // come.
+  if (p.agenuc(k) > 1000 * R && S.ekat00 > 0 && !S.lnwnxt && (S.ighost >= 1 || S.nactot < 6)) {
+    ltrppd = true;
+    return Go::Done;
+  }
   fscomp(k, true);
   const double pp = std::max(p.pnucl(k), 0.001);
   S.almbrs = kHbarc / pp;
   S.debrls = S.debrl0 = S.almbrs / 2;
   S.isfin0 = nucsft.isfint;
   S.icount = 0;
+  // Without the pick-up (a slow pion without partner, or a particle in escape mode) only a taken
+  // move ends the search: none can be when no radius takes the particle, and the moves stop
+  // growing once they span the nucleus.
+  const bool no_pick_up = S.lprblm || S.ltnnou;
+  if (no_pick_up && !ghost_move_possible(true)) return no_ghost_move();
+  const double span = move_span(x.rcursf);
   for (;;) {
     if (++S.moves > kMaxGhostMoves) return no_ghost_move();
-    if ((S.debrls > 10 * S.debrl0 || S.ltrprc) && !S.lprblm && !S.ltnnou) {
+    if ((S.debrls > 10 * S.debrl0 || S.ltrprc) && !no_pick_up) {
       S.lpicpt = S.lrelax = true;
       S.dltage += S.trelax;
       const double fr = p.rstnuc(k) > 0 ? x.rcursf / p.rstnuc(k) : 1.0;
@@ -1275,7 +1323,7 @@ Go ghost_place() {
     }
     if (++S.icount > 20) {
       S.icount = 0;
-      S.debrls *= 2;
+      if (!no_pick_up || S.debrls < span) S.debrls *= 2;
     }
     const double d = (2 * flrndm() - 1) * S.debrls;
     S.dltage += std::abs(d) / S.betgvn;
@@ -1467,11 +1515,24 @@ Go capture(bool& ltrppd) {
   auto& g = nucgeo;
   const int s = slot(), k = S.ikpmx;
   const auto& pf = pntflg;
+  // A particle that comes to rest while its search goes on under the time cut gives way at
+  // once, as one at rest does on entering the continuation: the collision kept under the cut
+  // comes first, and the nucleons that it holds are not offered to the capture.
+  if (nucflg.lftcac) {
+    g.ntargt(s) = -1000;
+    return Go::Done;
+  }
+  // Every partner refused at every point: the nucleons left cannot absorb the particle (a pion
+  // in the remnant of a light nucleus whose last two nucleons of the needed kind share one
+  // level).  It is reported trapped without partner, and the cascade lets it go.
+  if (++S.captures > kMaxCapturePoints) {
+    S.lnopar = ltrppd = true;
+    return Go::Done;
+  }
   S.radout = 1e30;
   S.isfout = 10000;
   g2.bimpct = 0;
   nucpot.radeff = 1e30;
-  if (++S.captures > kMaxCaptureDraws) flabrt("NWISEL", "NO CAPTURE AFTER 1000000 POINTS");
   const int n = mrs();
   const long rit = ncsfta.isfrit(s);
   if (n < 1) flabrt("NWISEL", "NWISEL_RHISFT");
@@ -2226,7 +2287,7 @@ void run(Go g, bool lbchck, bool& ltrppd) {
     case Go::Orbit: g = orbit(ltrppd); break;
     case Go::Step: g = step(lbchck, ltrppd); break;
     case Go::Bin: g = bin(ltrppd); break;
-    case Go::GhostPlace: g = ghost_place(); break;
+    case Go::GhostPlace: g = ghost_place(ltrppd); break;
     case Go::Exit: g = exit_no_collision(); break;
     case Go::Top: g = top(); break;
     case Go::Retry: g = retry(); break;

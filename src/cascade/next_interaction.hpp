@@ -30,6 +30,7 @@ struct NextInteractionState {
   bool lnwnxt = false, lg4700 = false, lrcfst = false, lfscmp = true, lpicpt = false;
   bool lescfr = false, lstrtr = false, lprblm = false, ltnnou = false, lghost = false;
   bool lclsav = false, llmdbr = false, lcblob = false;
+  bool lnopar = false; // at rest, no partner could be had at any capture point
   int ic2000 = 0, ic2100 = 0, ntrial = 0, ntripf = 0, ighost = 0, icount = 0, ighext = 0;
   double steptt = 0, sdres = -1e30;
   int mpclsc = 0;

@@ -15,6 +15,7 @@
 #include "cascade/configuration_corrections.hpp"
 #include "cascade/entry_standins.hpp"
 #include "cascade/exciton.hpp"
+#include "cascade/next_interaction.hpp"
 #include "cascade/polarisation.hpp"
 #include "cascade/resonance_slots.hpp"
 #include "cascade/tesmur_state.hpp"
@@ -1631,11 +1632,23 @@ St trapped() {
   if (t.ilive > 1 || t.nactot > 1) {
     if (c == 3) {
       if (t.nactot > 5) flabrt("TESMUR", "ANOMALOUS PION TRAPPING");
+      // Without an absorbing partner of its charge, or when its capture at rest found no pair
+      // that the nucleons left could give, the pion is let go.  One of the latter without the
+      // energy to go would be taken up and found without partner again and again: the event
+      // is resampled, with a note on the error unit.
+      const bool nopair = cascade::nwisel_state.lnopar;
       const bool alone = (t.kpnuc == 14 && nacpro < 1) || (t.kpnuc == 13 && nacneu < 1) ||
-                         (t.kpnuc == 23 && t.nactot <= 1);
-      if (nucge2.ekecon <= 0 && t.eknnuc > 1e-5 && alone) {
+                         (t.kpnuc == 23 && t.nactot <= 1) || nopair;
+      if ((nucge2.ekecon <= 0 || nopair) && t.eknnuc > 1e-5 && alone) {
         t.ltnnou = true;
         return St::Emit;
+      }
+      if (nopair) {
+        rt::write_l(lunerr,
+                    " *** Tesmur: no pair can absorb a pion at rest that cannot leave, the event is"
+                    " resampled ***",
+                    t.kpnuc);
+        return St::Resample;
       }
       restore_saved();
       parnuc.krfnuc(t.ikpmx) += t.nactot <= 2 ? 51 : 1;

@@ -439,6 +439,94 @@ TEST_F(NextInteraction, CapturePointOfAPionAtRest) {
   EXPECT_LT(test::chi2(inside, winside), 27.9);
 }
 
+// A pion at rest in the remnant of a three-nucleon nucleus whose odd nucleon is gone: its last
+// two nucleons, of the kind the pion needs, share one level, and no point offers a pair that
+// can absorb it.  The capture ends with the pion trapped without partner (the cascade lets it
+// go) instead of drawing points without end; with the odd nucleon still there, or with every
+// nucleon present, the pion is absorbed on a pair at its first points.
+TEST_F(NextInteraction, PionAtRestWithoutAPairOfPartners) {
+  struct Case {
+    int z, kp, gone; // charge of the nucleus of three, pion, kind of nucleon gone (0: none)
+    bool pair;       // a pair can absorb the pion
+  };
+  const Case cases[] = {{1, 13, 1, false}, {2, 14, 2, false}, {1, 13, 0, true}, {2, 14, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Z " << c.z << " pion " << c.kp << " gone " << c.gone);
+    nucleus(3, c.z);
+    int absorbed = 0, trapped = 0;
+    for (int i = 0; i < 20; ++i) {
+      particle(5, c.kp, -0.05, 0.3, 0.2, 0.4, 1, 0, 0);
+      parnuc.ennuc(5) = part.am(c.kp) - 0.05;
+      if (c.gone > 0) {
+        auto& lv = nuclev;
+        for (int l = 1; l <= lv.navnuc(c.gone, 2); ++l) lv.jusnuc(l, c.gone, 2) = lv.inuclv(2);
+        lv.nacnuc(c.gone, 2) = 0;
+        lv.rusnuc(c.gone, 2) = 5e-16;
+      }
+      bool ltrppd = false;
+      nwisel(5, false, ltrppd, 0.0);
+      ASSERT_TRUE(nwisel_state.lpicpt);
+      if (ltrppd) {
+        ++trapped;
+        EXPECT_TRUE(nwisel_state.lnopar);
+      } else {
+        ++absorbed;
+        EXPECT_EQ(nucgeo.ntargt(2), 2);
+        EXPECT_TRUE(nucflg.labrst);
+        // The first nucleon takes the pion's charge: a proton for a negative pion.
+        EXPECT_EQ(nucgeo.knucij(1, 2), c.kp == 14 ? 1 : 8);
+        EXPECT_LT(nwisel_state.captures, 1000);
+      }
+    }
+    EXPECT_EQ(absorbed, c.pair ? 20 : 0);
+    EXPECT_EQ(trapped, c.pair ? 0 : 20);
+  }
+}
+
+// A negative pion that comes to rest while its search goes on under the time cut, in oxygen
+// whose last proton is held by the collision kept under the cut: it gives way at once (time
+// cut), as one at rest does on entering the continuation, instead of drawing capture points
+// whose proton partner is always refused.
+TEST_F(NextInteraction, PionComingToRestUnderTheTimeCutGivesWay) {
+  nucleus(16, 8);
+  int runs = 0;
+  for (int n = 0; n < 400 && runs < 20; ++n) {
+    particle(6, 14, 0.05, 0, 0, 1.0, 0, 0, 1);
+    bool trapped_before = true;
+    nwisel(6, false, trapped_before, 0.0);
+    if (trapped_before || nwisel_state.lpicpt || nucge2.bimpct > nucpot.radeff ||
+        nucgeo.ntargt(2) < 0)
+      continue;
+    // Every proton level emptied but one, which keeps one proton; the collision kept under the
+    // cut holds that proton.
+    auto& lv = nuclev;
+    const int v = lv.inuclv(2);
+    for (int l = 1; l <= lv.navnuc(1, 2); ++l) lv.jusnuc(l, 1, 2) = l == 1 ? -v : v;
+    lv.nacnuc(1, 2) = 1;
+    tmpnuc.nprnsv = 1;
+    tmpnuc.iprnsv(1) = 1;
+    tmpnuc.jprnsv(1) = 1;
+    nucflg.lftcac = true;
+    tmpnuc.agtrgt = 1e30;
+    // A ghost with no density left on its orbit: it crosses the bin and is placed anew, and,
+    // trapped before, it is taken at rest there.
+    auto& st = nwisel_state;
+    st.rhobim = 0;
+    st.lghost = true;
+    st.pathfr = st.pablob = 0;
+    parnuc.taufpa(6) = 0;
+    bool t = false;
+    nwinxt(false, t);
+    nucflg.lftcac = false;
+    tmpnuc.nprnsv = 0;
+    if (!st.lpicpt) continue;
+    ++runs;
+    EXPECT_EQ(nucgeo.ntargt(2), -1000);
+    EXPECT_FALSE(t);
+  }
+  EXPECT_GE(runs, 20);
+}
+
 // A neutrino or photon feels no nuclear potential: started inward near the outer edge of a shell,
 // with its closest approach anywhere from near the centre to just inside its start, it crosses
 // the nucleus on a straight line and leaves (a photon may also be absorbed), in a number of bins

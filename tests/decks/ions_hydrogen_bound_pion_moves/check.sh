@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The event with a bound pion that no radius takes was resampled instead of ending the run.
+# usage: check.sh <work dir> <voran> <deck folder>
+set -u
+work=$1
+grep -q "Nwisel: no allowed point for a bound particle, the event is resampled" "$work/fort.15" ||
+  { echo "no event was resampled for a bound particle"; exit 1; }
