@@ -1,4 +1,5 @@
-# Thin wrapper over CMake.  `make` builds everything, `make test` builds and runs every test,
+# Thin wrapper over CMake.  `make` builds everything, `make test` builds and runs every test but
+# the long ones, `make test-long` runs those (a second build of the library by a user's project),
 # `make demo` builds only the program and runs an example deck, `make bench` runs the
 # micro-benchmarks and the whole-run ones (bench/*.sh: transport loop, slab step, electron
 # histories), `make bench-geometry` counts the instructions per boundary crossing of the
@@ -10,7 +11,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure data build test demo bench bench-geometry sanitize format format-check clean
+.PHONY: all setup configure data build test test-long demo bench bench-geometry sanitize format format-check clean
 
 all: build
 
@@ -27,7 +28,10 @@ build: configure data
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
+test-long: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L long
 
 # Only the data directory and the voran executable (its library): no test is compiled.
 demo: configure data

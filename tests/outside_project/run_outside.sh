@@ -4,8 +4,12 @@
 # place of the library's default, and run a deck whose USRICALL card reaches that usrini.  voran's
 # part of the build goes to <voran build dir>; a sibling of the main build dir compiles with the
 # same relative paths, so the compiler cache serves the library.
-#   run_outside.sh <voran source dir> <voran build dir> <data dir>
+#   run_outside.sh <voran source dir> <voran build dir> <data dir> [--configure-only]
+# --configure-only stops after the configuration checks: the build of the library a second time
+# and the run belong to the long tests (make test-long).
 set -uo pipefail
+configure_only=0
+[ "${4:-}" = "--configure-only" ] && configure_only=1
 src=$(readlink -f "$1")
 vbuild=$(readlink -m "$2")
 data=$(readlink -f "$3")
@@ -15,10 +19,19 @@ trap 'rm -rf "$outer"' EXIT
 fail() { echo "$1"; [ -f "$outer/log.txt" ] && tail -30 "$outer/log.txt"; exit 1; }
 
 cmake -S "$here" -B "$outer/build" -DVORAN_DIR="$src" -DVORAN_BUILD_DIR="$vbuild" \
-  -DVORAN_DATA_DIR="$data" -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$outer/log.txt" 2>&1 ||
+  -DVORAN_DATA_DIR="$data" -DCMAKE_BUILD_TYPE=Release > "$outer/log.txt" 2>&1 ||
   fail "the outside project does not configure"
 grep -q '^VORAN_TESTS:BOOL=OFF' "$outer/build/CMakeCache.txt" ||
   fail "an added voran builds its tests by default"
+grep -q '^VORAN_DATA_DIR:PATH='"$data"'$' "$outer/build/CMakeCache.txt" ||
+  fail "the data directory given at configure time is not the added voran's"
+cmake --build "$outer/build" --target help > "$outer/targets.txt" 2>&1 &&
+  grep -q 'outside_voran' "$outer/targets.txt" && grep -q 'voranlib' "$outer/targets.txt" ||
+  fail "the outside project has no target of the user's program and of the library"
+if [ $configure_only -eq 1 ]; then
+  echo "outside project: configured with voran added, its tests off, the user's program a target"
+  exit 0
+fi
 cmake --build "$outer/build" --target outside_voran -j 2 >> "$outer/log.txt" 2>&1 ||
   fail "the outside project does not build"
 exe="$outer/build/outside_voran"
