@@ -8,6 +8,8 @@
 #include <string>
 
 #include "dedx/delta_rays.hpp"
+#include "dedx/dpdx.hpp"
+#include "hadronic/hadron_nucleus.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/sigtab.hpp"
 #include "hadronic/xsec_tables.hpp"
@@ -318,6 +320,44 @@ TEST_F(XsecTables, HeavyIonOfAnotherIsotopeIsComputedDirectly) {
   EXPECT_NEAR(sgtinl(-2, e, std::log(e), iron, false), direct_inelastic(-2, iron, e),
               1e-12 * direct_inelastic(-2, iron, e));
   genthr.emnhio = 1e30;
+}
+
+TEST_F(XsecTables, HeavyIonTableAgreesWithTheNucleusNucleusFormula) {
+  // Ion transport on, the HEAVYION slot holding carbon-12: its inelastic table is looked up at
+  // the ion's total kinetic energy and must give the nucleus-nucleus cross section of that
+  // energy (the one the material listing prints for the beam), whichever energy per nucleon,
+  // on and between the grid points, on both sides of the cross section's minimum.
+  thrscm.lhvtrn = thrscm.liontr = true;
+  thrscm.khvtrn = 6;
+  dpdxcm.iazmdp = 601200;
+  test::build_xsec_tables(20.0);
+  stiodp(12, 6, 0, 0);
+  ASSERT_EQ(paprop.ibarch(-2), 12);
+  const struct {
+    double epn;  // GeV per nucleon
+    double tol;  // relative, the linear interpolation between grid points
+    double on56; // mb, the reaction cross section of 12C on 56Fe (0: not checked)
+  } cases[] = {{0.1, 3e-3, 1783.79}, {0.2, 3e-3, 1669.83},    {0.5, 3e-3, 1696.65},
+               {1.0, 3e-3, 1779.54}, {sgtgrd(60), 1e-6, 0.0}, {sgtgrd(66), 1e-6, 0.0}};
+  for (const auto& c : cases) {
+    const double e = 12 * c.epn;
+    const double direct = direct_inelastic(-2, iron, e);
+    EXPECT_NEAR(sgtinl(-2, e, std::log(e), iron, false), direct, c.tol * direct) << c.epn;
+    if (c.on56 == 0) continue;
+    // The parametrisation at the ion's kinetic energy, and natural iron (92 % iron-56, the
+    // rest within 2 % of it) from it.
+    double am = paprop.am(-2), at = 0, s = 0;
+    sigiaa(6, 12, am, 26, 56, at, e, s);
+    EXPECT_NEAR(s, c.on56, 1e-3 * c.on56) << c.epn;
+    double sine = 0, ainl = 0;
+    siginm(-2, iron, e, std::sqrt((2 * paprop.am(-2) + e) * e), sine, ainl);
+    EXPECT_NEAR(sine, s, 0.02 * s) << c.epn;
+  }
+  // The cross section changes by more than the tolerance over a factor 2 in energy per
+  // nucleon, so a lookup at the energy per nucleon taken as the total (or the reverse) fails.
+  const double d1 = direct_inelastic(-2, iron, 12 * 0.1), d2 = direct_inelastic(-2, iron, 12 * 0.2);
+  EXPECT_GT(std::fabs(d1 - d2), 0.05 * d2);
+  rsiodp();
 }
 
 TEST(MuonPairXsec, NucleiAboveThresholdWeightedByNumberDensity) {
