@@ -61,7 +61,8 @@ TEST_F(NucleonLevels, LevelCountsAndTheHalfFilledLastLevel) {
     bool unpaired;
     int navnuc, nlsnuc, mark;
   };
-  const Case cases[] = {{7, 7, false, 4, 1, -1}, {8, 8, false, 4, 2, 0}, {7, 7, true, 7, 1, 0}};
+  const Case cases[] = {
+      {7, 7, false, 4, 1, Nuclev::khalf}, {8, 8, false, 4, 2, 0}, {7, 7, true, 7, 1, 0}};
   for (const Case& c : cases) {
     synthetic_levels(c.z, c.n, c.unpaired);
     nclvin();
@@ -155,6 +156,48 @@ TEST_F(NucleonLevels, RefusalsOfStruckNucleons) {
   // A neutron struck before does not block a proton.
   lv.iprnuc(1, 2) = 2;
   EXPECT_NE(pfnclv(1, false), -200.0);
+}
+
+// A paired level of which one nucleon was taken earlier in the event offers its second one,
+// which is refused half of the time: in the first event of a nucleus as in every later one.
+TEST_F(NucleonLevels, SecondNucleonOfAPairRefusedHalfTheTimeInEveryEvent) {
+  tabulate(16, 8, 1);
+  auto& lv = nuclev;
+  const int s = 4;
+  const double r = radius(s - 1);
+  ASSERT_GT(r, 0.0);
+  const int top = lv.navnuc(1, 2);
+  ASSERT_EQ(lv.nlsnuc(1, 2), 2);
+  // Only the top proton level is admissible from the point.
+  for (int j = 1; j < top; ++j) lv.ranclv(j, 1, 2) = 0.5 * r;
+  lv.ranclv(top, 1, 2) = 2 * r;
+  nucflg.lprabs = nucflg.lftcac = chnglb.lglcur = false;
+  lv.inuclv(2) = 0;
+  for (int event = 1; event <= 3; ++event) {
+    nclvin();
+    ASSERT_EQ(lv.inuclv(2), event);
+    // The first proton of the top level, committed.
+    lv.nprnuc(2) = 1;
+    lv.iprnuc(1, 2) = 1;
+    lv.jprnuc(1, 2) = top;
+    tmplev.nmshll(1, 2) = 2;
+    tmplev.radscb(1, 2) = 1.0;
+    tmplev.nlevel(2) = 2;
+    fxnclv(0.0);
+    ASSERT_EQ(lv.jusnuc(top, 1, 2), -event);
+    constexpr int n = 4000;
+    int refused = 0;
+    for (int k = 0; k < n; ++k) {
+      point(1, s, 1);
+      const double p = pfnclv(1, true);
+      if (p == -1e30)
+        ++refused;
+      else
+        ASSERT_GE(p, 0.0);
+      ASSERT_EQ(lv.jprnuc(1, 2), top);
+    }
+    EXPECT_NEAR(refused / double(n), 0.5, 0.04) << "event " << event;
+  }
 }
 
 // A scheme of one sub-shell whose first level lies inside the collision radius: only the top
@@ -302,7 +345,7 @@ TEST_F(NucleonLevels, CommitMarksPairedLevelsHalfThenEmpty) {
   EXPECT_NEAR(g.pyfevt(2), -0.1, 1e-15);
   // The half-filled top proton level empties at once and lowers the highest nucleon left.
   const int top = lv.navnuc(1, 2);
-  ASSERT_EQ(lv.jusnuc(top, 1, 2), -1);
+  ASSERT_EQ(lv.jusnuc(top, 1, 2), Nuclev::khalf);
   commit(1, top, 1.25);
   EXPECT_EQ(lv.jusnuc(top, 1, 2), v);
   EXPECT_EQ(lv.jmxnuc(1, 2), 6);
