@@ -162,6 +162,11 @@ void nclvin() {
   lv.inuclv(k) += 1;
   lv.iprnuc(1, k) = lv.iprnuc(2, k) = lv.jprnuc(1, k) = lv.jprnuc(2, k) = 0;
   lv.nprnuc(k) = 0;
+  // The event starts as a new collision does: no pair broken yet, the shell terms of the
+  // nucleus (a first collision without a new-collision call reads them).
+  ls.paiacc[1] = ls.paiacc[2] = 0;
+  ls.shlacc[1] = shell_term(1, k);
+  ls.shlacc[2] = shell_term(2, k);
   for (int i = 1; i <= 2; ++i) {
     const int nav = lv.navnuc(i, k);
     // A slot without a level scheme (a free nucleon) has no level to reach.
@@ -341,7 +346,9 @@ double pfnclv(int inc, bool linnew) {
         partner = j < nt ? j + 1 : 0;
       else
         partner = j - 1;
-      if (partner > 0 && lv.jusnuc(partner, i, k) > 0 && struck_in(partner) == 0)
+      // The partner's nucleon went earlier in this event (marks of earlier events read as
+      // untouched).
+      if (partner > 0 && lv.jusnuc(partner, i, k) == v_evt && struck_in(partner) == 0)
         paiadd = lv.paenuc(nt, i);
     }
     ls.paiacc[i] += paiadd;

@@ -10,6 +10,7 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
+#include "records/incpot.hpp"
 #include "records/rm64cm.hpp"
 #include "records/tmplev.hpp"
 #include "run/random.hpp"
@@ -198,6 +199,57 @@ TEST_F(NucleonLevels, SecondNucleonOfAPairRefusedHalfTheTimeInEveryEvent) {
     }
     EXPECT_NEAR(refused / double(n), 0.5, 0.04) << "event " << event;
   }
+}
+
+// Unpaired levels: striking a level whose partner level was emptied earlier in the same event
+// breaks a pair (the pairing energy joins the Pauli threshold); a partner emptied in an earlier
+// event reads as untouched, so that an event does not depend on the events before it.
+TEST_F(NucleonLevels, PairingOfUnpairedLevelsCountsOnlyThisEvent) {
+  nuclev.nmnunp(1) = 3; // two protons on levels of their own
+  tabulate(4, 2, 1);
+  auto& lv = nuclev;
+  ASSERT_TRUE(lv.lunprl(1, 2));
+  ASSERT_EQ(lv.navnuc(1, 2), 2);
+  lv.irtdgn = 0;
+  incpot.lunrnf = false;
+  for (int m = 1; m <= 200; ++m) lv.paenuc(m, 1) = 0.003;
+  auto commit_level_one = [&] {
+    lv.nprnuc(2) = 1;
+    lv.iprnuc(1, 2) = 1;
+    lv.jprnuc(1, 2) = 1;
+    tmplev.nmshll(1, 2) = 1;
+    tmplev.radscb(1, 2) = 5e-16;
+    tmplev.nlevel(2) = 1;
+    fxnclv(0.0);
+  };
+  // The Pauli threshold of a proton struck from level 2, the partner of level 1.
+  auto threshold_of_level_two = [&] {
+    for (int k = 0; k < 10000; ++k) {
+      point(1, 1, 1);
+      if (pfnclv(1, true) >= 0 && lv.jprnuc(1, 2) == 2) return nucgeo.defnuc(1, 2);
+    }
+    ADD_FAILURE() << "level 2 never struck";
+    return -1.0;
+  };
+  nclvin();
+  const double untouched = threshold_of_level_two();
+  commit_level_one();
+  const double broken = threshold_of_level_two();
+  EXPECT_NEAR(broken - untouched, 0.003, 1e-12);
+  nclvin();
+  EXPECT_EQ(threshold_of_level_two(), untouched);
+  // The pair broken in one event does not reach the first collision of the next one, which
+  // makes no new-collision call (a Glauber-stage collision).
+  commit_level_one();
+  ASSERT_NEAR(threshold_of_level_two() - untouched, 0.003, 1e-12);
+  nclvin();
+  double first = -1;
+  for (int k = 0; k < 10000 && first < 0; ++k) {
+    point(1, 1, 2);
+    if (pfnclv(2, false) >= 0) first = nucgeo.defnuc(1, 2);
+    lv.nprnuc(2) = 0;
+  }
+  EXPECT_EQ(first, untouched);
 }
 
 // A scheme of one sub-shell whose first level lies inside the collision radius: only the top

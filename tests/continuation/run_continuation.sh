@@ -7,6 +7,8 @@
 # Passes when
 #   - the counts after every history of "first" and then "second" are those of "long";
 #   - the seed file at the end of "second" is the one at the end of "long";
+#   - every other file the set-up writes (a table file of the generator cards, ...) is the same
+#     in the three runs: the set-up draws from the same sequence, with or without RANDOMIZ;
 #   - every binary result file of "long" is the weighted sum of the two halves: the same records
 #     of description, headers that add up the weights and histories, and values equal to
 #     (w1 x1 + w2 x2) / (w1 + w2) within single-precision rounding.
@@ -70,6 +72,14 @@ for h, (a, b) in enumerate(zip(long, both), 1):
                  f"long run, {count(b)} in the {'continued' if h > len(first) else 'first'} run")
 if open(f"{work}/long/fort.2").read() != open(f"{work}/second/fort.2").read():
     sys.exit(f"{name}: the final seed files differ")
+
+for path in sorted(glob.glob(f"{work}/long/*")):
+    f = os.path.basename(path)
+    if f.startswith("fort.") or f in ("stdout.txt", "stderr.txt"):
+        continue
+    for other in ("first", "second"):
+        if open(path, "rb").read() != open(f"{work}/{other}/{f}", "rb").read():
+            sys.exit(f"{name}: the set-up wrote another {f} in the {other} run")
 
 def records(path):
     data = open(path, "rb").read()
