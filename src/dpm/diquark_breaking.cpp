@@ -1,7 +1,7 @@
 // Diquark-breaking driver: pairs every indexed chain that ends on a (anti)diquark with partner
 // chains from the same projectile or target hadron, lets one of the four breaking routines
-// break the diquark through a sea pair, keeps the long-run accepted fraction of each breaking
-// kind at its popcorn probability pdbsea, and puts the new partons and chains of an accepted
+// break the diquark through a sea pair, keeps the accepted fraction of each breaking kind in a
+// history at its popcorn probability pdbsea, and puts the new partons and chains of an accepted
 // breaking into the event record in place of the two old chains.
 #include <cstdint>
 #include <cstdlib>
@@ -129,6 +129,8 @@ void counters_of_this_history() {
 }
 
 } // namespace
+
+void dt_dbreak_new_run() { start = HistoryCounters(); }
 
 void dt_dbreak(int mode) {
   Dtevt1& r = dtevt1;
