@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "cascade/cascade_pool.hpp"
 #include "nuclear/nucleon_potential.hpp"
@@ -151,9 +152,21 @@ void nclvst(int na, int nz) {
 void nclvin() {
   auto& lv = nuclev;
   const int k = currpt.iptcur;
+  // Marks of earlier events read as untouched; before the event count would overflow, the marks
+  // are cleared and the count starts again.
+  if (lv.inuclv(k) == std::numeric_limits<int>::max()) {
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= kMaxLevels; ++j) lv.jusnuc(j, i, k) = 0;
+    lv.inuclv(k) = 0;
+  }
   lv.inuclv(k) += 1;
   lv.iprnuc(1, k) = lv.iprnuc(2, k) = lv.jprnuc(1, k) = lv.jprnuc(2, k) = 0;
   lv.nprnuc(k) = 0;
+  // The event starts as a new collision does: no pair broken yet, the shell terms of the
+  // nucleus (a first collision without a new-collision call reads them).
+  ls.paiacc[1] = ls.paiacc[2] = 0;
+  ls.shlacc[1] = shell_term(1, k);
+  ls.shlacc[2] = shell_term(2, k);
   for (int i = 1; i <= 2; ++i) {
     const int nav = lv.navnuc(i, k);
     // A slot without a level scheme (a free nucleon) has no level to reach.
@@ -164,7 +177,7 @@ void nclvin() {
   for (int i = 1; i <= 2; ++i) {
     const int n = lv.ntanuc(i, k);
     if (lv.nlsnuc(i, k) < 2 && !lv.lunprl(i, k) && lv.navnuc(i, k) >= 1)
-      lv.jusnuc(lv.navnuc(i, k), i, k) = -1;
+      lv.jusnuc(lv.navnuc(i, k), i, k) = Nuclev::khalf;
     lv.jmxnuc(i, k) = n;
     lv.defrmi(i, k) = n > 0 ? (2.0 / 3.0) * nucgeo.ekfcen(i, k) / n : 0.0;
     lv.defmag(i, k) = 0;
@@ -301,7 +314,7 @@ double pfnclv(int inc, bool linnew) {
     // 7. Availability of level j.
     const int mark = lv.jusnuc(j, i, k);
     if (mark == v_evt) return -1e30;
-    const bool one_gone = mark == -v_evt || mark == -1;
+    const bool one_gone = mark == -v_evt || mark == Nuclev::khalf;
     int offer = one_gone ? (unpaired ? 0 : 1) : (unpaired ? 1 : 2);
     if (j == jmax && lv.nlsnuc(i, k) == 1) offer = std::min(offer, 1);
     const int c = struck_in(j);
@@ -318,7 +331,8 @@ double pfnclv(int inc, bool linnew) {
       if (offer == 0) return -200.0;
       return flrndm() * offer < c ? -200.0 : -1e30;
     }
-    if (!unpaired && left == 1 && mark != -1 && (!(f.lprabs || chnglb.lglcur) || mark == -v_evt)) {
+    if (!unpaired && left == 1 && mark != Nuclev::khalf &&
+        (!(f.lprabs || chnglb.lglcur) || mark == -v_evt)) {
       if (flrndm() < 0.5) return -1e30;
     }
     // Pair breaking.
@@ -332,7 +346,9 @@ double pfnclv(int inc, bool linnew) {
         partner = j < nt ? j + 1 : 0;
       else
         partner = j - 1;
-      if (partner > 0 && lv.jusnuc(partner, i, k) > 0 && struck_in(partner) == 0)
+      // The partner's nucleon went earlier in this event (marks of earlier events read as
+      // untouched).
+      if (partner > 0 && lv.jusnuc(partner, i, k) == v_evt && struck_in(partner) == 0)
         paiadd = lv.paenuc(nt, i);
     }
     ls.paiacc[i] += paiadd;
@@ -458,7 +474,7 @@ double fxnclv(double /*dummy*/) {
         lv.jmxnuc(i, k) -= tmplev.nlevel(k);
         lv.rusnuc(i, k) = tmplev.radscb(n, k);
       }
-    } else if (mark != -v && mark != -1) {
+    } else if (mark != -v && mark != Nuclev::khalf) {
       mark = -v;
     } else {
       mark = v;

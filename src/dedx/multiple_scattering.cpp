@@ -173,6 +173,9 @@ void sample_angle(int medium, int ipartj, double e) {
   Mcshlp& m = mcshlp;
   h.hmsamp += 1;
   for (int round = 0; round < kMaxRounds; ++round) {
+    // An angle drawn from new random numbers gets a new number for the decision whether a
+    // shortened step keeps it (the re-evaluation number, drawn at the next re-evaluation).
+    if (s.lsamp) s.lreev = false;
     const double th = themol(s.lsamp, s.icharg, e, s.beta2, s.buc, s.xr, s.xr2, m.sinthe, s.lbethc);
     const double sh = std::sin(0.5 * th);
     double fs = 1, wm = 1;
@@ -715,7 +718,6 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
     s.rrej = flrndm();
     corrections(medium, ipartj);
     sample_angle(medium, ipartj, eusplc);
-    s.lreev = false;
     if (llda && !m.laclda) rt::write_l(iounit::lunerr, " Mulhad: iarg,llda!!", iarg, llda);
     emgtrn.lmcsmg = false;
     if (s.lsamph && !m.laclda) new_azimuth();

@@ -1,8 +1,9 @@
 // Diquark-breaking driver: pairs every indexed chain that ends on a (anti)diquark with partner
 // chains from the same projectile or target hadron, lets one of the four breaking routines
-// break the diquark through a sea pair, keeps the long-run accepted fraction of each breaking
-// kind at its popcorn probability pdbsea, and puts the new partons and chains of an accepted
+// break the diquark through a sea pair, keeps the accepted fraction of each breaking kind in a
+// history at its popcorn probability pdbsea, and puts the new partons and chains of an accepted
 // breaking into the event record in place of the two old chains.
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -10,6 +11,7 @@
 #include "dpm/diquark_breaking.hpp"
 #include "dpm/event_record.hpp"
 #include "dpm/event_stages.hpp"
+#include "records/caslim.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
@@ -96,12 +98,47 @@ void hkkhkt(int i, int j) {
   }
 }
 
+namespace {
+
+// The acceptance of a breaking holds the fraction of accepted ones at pdbsea(ipq) through the
+// counters of record dtdiqb.  They count the breakings of the current history only: the first
+// call of each history sets them back to what they were at the first call of the run, so that a
+// history does not depend on the histories before it and a run continued from its seed file
+// repeats the run that wrote it.  (A generator run without transport histories, history 0
+// throughout, keeps counting over the run.)
+struct HistoryCounters {
+  bool kept = false;
+  std::int32_t ncase = 0, mcase = 0;
+  Dtdiqb::Tab dbrka{}, dbrkr{};
+};
+HistoryCounters start;
+
+void counters_of_this_history() {
+  const Caslim& c = caslim;
+  if (start.kept && start.ncase == c.ncase && start.mcase == c.mcase) return;
+  if (!start.kept) {
+    start.dbrka = dtdiqb.dbrka;
+    start.dbrkr = dtdiqb.dbrkr;
+    start.kept = true;
+  } else {
+    dtdiqb.dbrka = start.dbrka;
+    dtdiqb.dbrkr = start.dbrkr;
+  }
+  start.ncase = c.ncase;
+  start.mcase = c.mcase;
+}
+
+} // namespace
+
+void dt_dbreak_new_run() { start = HistoryCounters(); }
+
 void dt_dbreak(int mode) {
   Dtevt1& r = dtevt1;
   Dtixch& x = dtixch;
   Dtdiqb& d = dtdiqb;
   static int ipq = 0; // kind of the last breaking tried, kept between calls
   if (x.nchain < 1) return;
+  counters_of_this_history();
   const Mode& m = kModes[mode - 1];
   const int iances = mode % 2 == 1 ? 1 : 2;
   const int ipip = mode <= 4 ? 1 : 2;

@@ -41,9 +41,11 @@ void musqbs2(int nc1, int nc1p, int nc1t, int nc2, int nc2p, int nc2t, int& irej
 // ---- Driver ---------------------------------------------------------------------------------
 // dt_diqbrk (chains.hpp) runs the eight modes in one of two orders.
 // One pairing of chain types (mode 1..8): every indexed candidate chain is offered partners
-// from the same hadron; a managed breaking is kept when the accepted fraction of its kind so far
-// does not exceed pdbsea, and its entries replace the two chains.
+// from the same hadron; a managed breaking is kept when the accepted fraction of its kind in the
+// history so far does not exceed pdbsea, and its entries replace the two chains.
 void dt_dbreak(int mode);
+// Forgets the counters of the run's start that every history starts from (a new run).
+void dt_dbreak_new_run();
 // Copies scratch entry j into event-record entry i, scratch links turned into record links.
 void hkkhkt(int i, int j);
 

@@ -4,6 +4,7 @@
 // de-excitation with its products copied into the event record.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "dpm/event_record.hpp"
 #include "dpm/event_stages.hpp"
@@ -11,6 +12,7 @@
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "records/caslim.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
@@ -40,6 +42,7 @@ struct FiconfMemory {
   int nexc[2][kExcBins] = {};
   double expnuc[2] = {0.004, 0.004};
   double excitf = 0.0;
+  std::int32_t ncase = 0, mcase = 0; // the history whose residues they hold
 };
 FiconfMemory memory;
 
@@ -77,6 +80,13 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
   Dtsta2& st = dtsta2;
   irej = 0;
   u.lrclpr = u.lrclta = false;
+  // The excitations remembered for residues below their ground state are those of the current
+  // history: every history starts from the defaults, as a run continued from its seed file does.
+  if (memory.ncase != caslim.ncase || memory.mcase != caslim.mcase) {
+    memory = FiconfMemory();
+    memory.ncase = caslim.ncase;
+    memory.mcase = caslim.mcase;
+  }
   const int icentr = dtimpa.icentr;
   // Inside the transport every residue is handed over, whatever the evaporation switch and
   // its excitation: the transport side decides on the de-excitation and closes the balance.

@@ -31,10 +31,12 @@ struct Saved {
   bool lfirst = true, lfirph = true, lfirdt = true;
   double pdef[43] = {}; // parj values by parameter number
   int mdef12 = 0;
+  double pset5 = 0; // parj(5) and mstj(12) once the first call has set the popcorn options
+  int mset12 = 0;
 };
 Saved sv;
 
-constexpr int kSavedParj[10] = {1, 2, 3, 5, 6, 7, 18, 19, 21, 42};
+constexpr int kSavedParj[12] = {1, 2, 3, 5, 6, 7, 11, 18, 19, 21, 41, 42};
 
 void restore(std::initializer_list<int> list) {
   for (int k : list) pydat1.parj(k) = sv.pdef[k];
@@ -89,6 +91,8 @@ void first_call() {
   for (int i = 1; i <= f.nmstu; ++i) p1.mstu(f.imstu(i)) = f.mstux(i);
   for (int i = 1; i <= f.nmstj; ++i) p1.mstj(f.imstj(i)) = f.mstjx(i);
   for (int i = 1; i <= f.nparu; ++i) p1.paru(f.iparu(i)) = f.parux(i);
+  sv.pset5 = p1.parj(5);
+  sv.mset12 = p1.mstj(12);
   sv.lfirst = false;
 }
 
@@ -102,6 +106,14 @@ void dt_initjs(int mode) {
   const Dtfrpa& f = dtfrpa;
   const bool print = dtqvza.lpri > 4;
   auto& j = p1.parj;
+  // Each mode starts from the values in force before the first call (modes 1 and 2 with the
+  // popcorn options of the first call), so that the parameters of a fragmentation depend on its
+  // mode only, not on the modes (or the fused-chain hand-over) of earlier events and histories.
+  restore({1, 2, 3, 6, 7, 11, 18, 19, 21, 41, 42});
+  if (mode == 1 || mode == 2) {
+    j(5) = sv.pset5;
+    p1.mstj(12) = sv.mset12;
+  }
   if (mode == 1) {
     j(1) = 0.085;
     j(2) = 0.26;
@@ -145,11 +157,9 @@ void dt_initjs(int mode) {
       j(18) = 0.66;
       j(21) = 0.6;
       j(42) = 1.3;
-    } else {
-      restore({1, 2, 3, 6, 7, 18, 21, 42});
     }
   } else {
-    restore({1, 2, 3, 5, 6, 7, 18, 19, 21, 42});
+    restore({5});
     p1.mstj(12) = sv.mdef12;
   }
 }

@@ -1,6 +1,8 @@
 // Pairing energies and shell-plus-pairing corrections per nucleon number (GeV; second index 1:
 // protons by Z, 2: neutrons by N) and the magic numbers.
 #pragma once
+#include <limits>
+
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -31,7 +33,7 @@ struct Nuclev {
   // count, occupied levels, nucleons in the last level, nucleons taken out in the event and the
   // highest nucleon number left, the magic shell being filled; per level its energy term,
   // radius, the two further tabulated terms, the cumulative radial weight and the use mark (0
-  // untouched, -1 half-filled last level, -v one of a pair taken in event v, v emptied); the
+  // untouched, khalf half-filled last level, -v one of a pair taken in event v, v emptied); the
   // radius of the highest level still held, the level spacing at the Fermi surface and the
   // magic gap; per magic shell 0 closed, -2 open (odd once touched); per tentative hole of the
   // current collision its kind and level, their number, and the events begun per slot.
@@ -41,6 +43,9 @@ struct Nuclev {
   LV ennclv{}, ranclv{}, rexclv{}, eexclv{};
   rt::FArray<double, rt::Dim{0, 180}, rt::Dim{1, 2}, rt::Dim{1, 2}> cumrad{};
   rt::FArray<int, rt::Dim{1, 180}, rt::Dim{1, 2}, rt::Dim{1, 2}> jusnuc{};
+  // The mark of a paired last level holding one nucleon at the start of an event: events are
+  // numbered from 1, so it is never -v or v of an event.
+  static constexpr int khalf = std::numeric_limits<int>::min();
   rt::FArray<double, rt::Dim{1, 2}, rt::Dim{1, 2}> rusnuc{}, defrmi{}, defmag{};
   rt::FArray<int, rt::Dim{1, 8}, rt::Dim{1, 2}, rt::Dim{1, 2}> mgsnuc{};
   rt::FArray<int, rt::Dim{1, 260}, rt::Dim{1, 2}> iprnuc{}, jprnuc{};

@@ -92,6 +92,9 @@ struct Driver {
   int iretur = 0;
   int iflgeo = 0;
   int ijklin = -1;
+  // The generator state a RANDOMIZ card read (or seeded), kept for the histories: the set-up
+  // at START draws from the sequence of a run without the card.
+  Rm64cm seeded{};
 };
 Driver drv;
 
@@ -201,7 +204,11 @@ Next do_start(const double* what) {
   drv.lstart = true;
   caslim.lpseed = what[4] > 0;
   flinit(drv.lgbare);
-  if (!drv.lseedi) {
+  // The histories start from the seeds the run was given, whatever the set-up drew: a run
+  // continued from a seed file repeats the histories of the run that wrote it.
+  if (drv.lseedi) {
+    rm64cm = drv.seeded;
+  } else {
     int inseed = 1;
     rninit(inseed, drv.ijklin, 0, 0);
   }
@@ -331,7 +338,15 @@ Next dispatch() {
   case 23: mthcrd(what, sdum); break;
   case 24: efdcrd(what, sdum); break;
   case 25: mfdcrd(what, sdum); break;
-  case 26: rndcrd(what, sdum, drv.lseedi); break;
+  case 26: {
+    // RANDOMIZ: the state read is kept for the histories; the generator goes on as before the
+    // card, so that the input and the set-up draw what they draw in a run without it.
+    const Rm64cm before = rm64cm;
+    rndcrd(what, sdum, drv.lseedi);
+    drv.seeded = rm64cm;
+    rm64cm = before;
+    break;
+  }
   case 27: muphcd(what, sdum); break;
   case 28: dctcrd(what, sdum); break;
   case 29: dsccrd(what, sdum); break;

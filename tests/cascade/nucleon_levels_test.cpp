@@ -10,6 +10,7 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
+#include "records/incpot.hpp"
 #include "records/rm64cm.hpp"
 #include "records/tmplev.hpp"
 #include "run/random.hpp"
@@ -61,7 +62,8 @@ TEST_F(NucleonLevels, LevelCountsAndTheHalfFilledLastLevel) {
     bool unpaired;
     int navnuc, nlsnuc, mark;
   };
-  const Case cases[] = {{7, 7, false, 4, 1, -1}, {8, 8, false, 4, 2, 0}, {7, 7, true, 7, 1, 0}};
+  const Case cases[] = {
+      {7, 7, false, 4, 1, Nuclev::khalf}, {8, 8, false, 4, 2, 0}, {7, 7, true, 7, 1, 0}};
   for (const Case& c : cases) {
     synthetic_levels(c.z, c.n, c.unpaired);
     nclvin();
@@ -155,6 +157,99 @@ TEST_F(NucleonLevels, RefusalsOfStruckNucleons) {
   // A neutron struck before does not block a proton.
   lv.iprnuc(1, 2) = 2;
   EXPECT_NE(pfnclv(1, false), -200.0);
+}
+
+// A paired level of which one nucleon was taken earlier in the event offers its second one,
+// which is refused half of the time: in the first event of a nucleus as in every later one.
+TEST_F(NucleonLevels, SecondNucleonOfAPairRefusedHalfTheTimeInEveryEvent) {
+  tabulate(16, 8, 1);
+  auto& lv = nuclev;
+  const int s = 4;
+  const double r = radius(s - 1);
+  ASSERT_GT(r, 0.0);
+  const int top = lv.navnuc(1, 2);
+  ASSERT_EQ(lv.nlsnuc(1, 2), 2);
+  // Only the top proton level is admissible from the point.
+  for (int j = 1; j < top; ++j) lv.ranclv(j, 1, 2) = 0.5 * r;
+  lv.ranclv(top, 1, 2) = 2 * r;
+  nucflg.lprabs = nucflg.lftcac = chnglb.lglcur = false;
+  lv.inuclv(2) = 0;
+  for (int event = 1; event <= 3; ++event) {
+    nclvin();
+    ASSERT_EQ(lv.inuclv(2), event);
+    // The first proton of the top level, committed.
+    lv.nprnuc(2) = 1;
+    lv.iprnuc(1, 2) = 1;
+    lv.jprnuc(1, 2) = top;
+    tmplev.nmshll(1, 2) = 2;
+    tmplev.radscb(1, 2) = 1.0;
+    tmplev.nlevel(2) = 2;
+    fxnclv(0.0);
+    ASSERT_EQ(lv.jusnuc(top, 1, 2), -event);
+    constexpr int n = 4000;
+    int refused = 0;
+    for (int k = 0; k < n; ++k) {
+      point(1, s, 1);
+      const double p = pfnclv(1, true);
+      if (p == -1e30)
+        ++refused;
+      else
+        ASSERT_GE(p, 0.0);
+      ASSERT_EQ(lv.jprnuc(1, 2), top);
+    }
+    EXPECT_NEAR(refused / double(n), 0.5, 0.04) << "event " << event;
+  }
+}
+
+// Unpaired levels: striking a level whose partner level was emptied earlier in the same event
+// breaks a pair (the pairing energy joins the Pauli threshold); a partner emptied in an earlier
+// event reads as untouched, so that an event does not depend on the events before it.
+TEST_F(NucleonLevels, PairingOfUnpairedLevelsCountsOnlyThisEvent) {
+  nuclev.nmnunp(1) = 3; // two protons on levels of their own
+  tabulate(4, 2, 1);
+  auto& lv = nuclev;
+  ASSERT_TRUE(lv.lunprl(1, 2));
+  ASSERT_EQ(lv.navnuc(1, 2), 2);
+  lv.irtdgn = 0;
+  incpot.lunrnf = false;
+  for (int m = 1; m <= 200; ++m) lv.paenuc(m, 1) = 0.003;
+  auto commit_level_one = [&] {
+    lv.nprnuc(2) = 1;
+    lv.iprnuc(1, 2) = 1;
+    lv.jprnuc(1, 2) = 1;
+    tmplev.nmshll(1, 2) = 1;
+    tmplev.radscb(1, 2) = 5e-16;
+    tmplev.nlevel(2) = 1;
+    fxnclv(0.0);
+  };
+  // The Pauli threshold of a proton struck from level 2, the partner of level 1.
+  auto threshold_of_level_two = [&] {
+    for (int k = 0; k < 10000; ++k) {
+      point(1, 1, 1);
+      if (pfnclv(1, true) >= 0 && lv.jprnuc(1, 2) == 2) return nucgeo.defnuc(1, 2);
+    }
+    ADD_FAILURE() << "level 2 never struck";
+    return -1.0;
+  };
+  nclvin();
+  const double untouched = threshold_of_level_two();
+  commit_level_one();
+  const double broken = threshold_of_level_two();
+  EXPECT_NEAR(broken - untouched, 0.003, 1e-12);
+  nclvin();
+  EXPECT_EQ(threshold_of_level_two(), untouched);
+  // The pair broken in one event does not reach the first collision of the next one, which
+  // makes no new-collision call (a Glauber-stage collision).
+  commit_level_one();
+  ASSERT_NEAR(threshold_of_level_two() - untouched, 0.003, 1e-12);
+  nclvin();
+  double first = -1;
+  for (int k = 0; k < 10000 && first < 0; ++k) {
+    point(1, 1, 2);
+    if (pfnclv(2, false) >= 0) first = nucgeo.defnuc(1, 2);
+    lv.nprnuc(2) = 0;
+  }
+  EXPECT_EQ(first, untouched);
 }
 
 // A scheme of one sub-shell whose first level lies inside the collision radius: only the top
@@ -302,7 +397,7 @@ TEST_F(NucleonLevels, CommitMarksPairedLevelsHalfThenEmpty) {
   EXPECT_NEAR(g.pyfevt(2), -0.1, 1e-15);
   // The half-filled top proton level empties at once and lowers the highest nucleon left.
   const int top = lv.navnuc(1, 2);
-  ASSERT_EQ(lv.jusnuc(top, 1, 2), -1);
+  ASSERT_EQ(lv.jusnuc(top, 1, 2), Nuclev::khalf);
   commit(1, top, 1.25);
   EXPECT_EQ(lv.jusnuc(top, 1, 2), v);
   EXPECT_EQ(lv.jmxnuc(1, 2), 6);

@@ -13,6 +13,7 @@
 #include "dpm/event_record.hpp"
 #include "dpm/event_stages.hpp"
 #include "parton_support.hpp"
+#include "records/caslim.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtixch.hpp"
 #include "records/dtrejc.hpp"
@@ -402,6 +403,7 @@ struct DpmBreakingDriver : DpmBreaking {
     DpmBreaking::SetUp();
     dtdiqb = Dtdiqb();
     dtfrpa = Dtfrpa();
+    dt_dbreak_new_run();
   }
   // Always accepted: no accepted breakings so far and a high wanted probability.
   static void accept_all() {
@@ -543,6 +545,31 @@ TEST_F(DpmBreakingDriver, StrangeBreakingsWithZeroProbability) {
   const double rej = dtdiqb.dbrkr(1, 1) + dtdiqb.dbrkr(2, 1);
   EXPECT_GT(acc, 30.0);
   EXPECT_NEAR(acc / (acc + rej), 0.5, 0.02); // held at the wanted probability
+}
+
+// The counters that hold the accepted fraction count the breakings of the current history: a
+// new history starts from the counters the run started with, whatever the histories before it.
+TEST_F(DpmBreakingDriver, EachHistoryStartsFromTheCountersOfTheRunStart) {
+  accept_all();
+  const Caslim kept = caslim;
+  const Dtdiqb d0 = dtdiqb;
+  auto tried = [](const Dtdiqb& d) { return sum(d.dbrka, 1) + sum(d.dbrkr, 1); };
+  auto one_event = [] {
+    fresh_event();
+    chain({{-21, 2101, kP1, 5, 1}, {-22, 2, kT1, 3, -1}});
+    chain({{-31, 1, kP1, 1, 1}, {-22, 2203, kT2, 6, -1}});
+    dt_chasta(0);
+    dt_dbreak(1);
+  };
+  caslim.ncase = 1;
+  for (int ev = 0; ev < 20; ++ev) one_event();
+  ASSERT_EQ(tried(dtdiqb), tried(d0) + 20); // one pair tried per event
+  caslim.ncase = 2;
+  one_event();
+  EXPECT_EQ(tried(dtdiqb), tried(d0) + 1);
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_GE(dtdiqb.dbrka(k, 1) + dtdiqb.dbrkr(k, 1), d0.dbrka(k, 1) + d0.dbrkr(k, 1)) << k;
+  caslim = kept;
 }
 
 // The chains of an accepted breaking fragment like any others: the hadrons of the three new

@@ -76,6 +76,36 @@ TEST_F(DpmStringParameters, OverridesFollowTheSignOfTheirParameterNumber) {
   for (int k = 1; k <= 200; ++k) EXPECT_NE(pydat1.parj(k), 9.0) << k;
 }
 
+// The parameters a mode sets are the same whatever the calls before it: after every other mode
+// and a fused-chain hand-over (which sets parj(41) and parj(42) itself) as on a first call.  A
+// fragmentation in one history then does not depend on the events of earlier histories.
+TEST_F(DpmStringParameters, AModeSetsTheSameParametersWhateverCameBefore) {
+  struct Case {
+    int mode, ifrag2;
+  };
+  const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}};
+  for (const Case& c : cases) {
+    test::reset_photohadron();
+    dt_initjs_reset();
+    dtflg1.ifrag(2) = c.ifrag2;
+    dt_initjs(c.mode);
+    const auto first = pydat1.parj;
+    test::reset_photohadron();
+    dt_initjs_reset();
+    for (const Case& o : cases) {
+      dtflg1.ifrag(2) = o.ifrag2;
+      dt_initjs(o.mode);
+      pydat1.parj(41) = 0.15;
+      pydat1.parj(42) = 1.3;
+    }
+    dtflg1.ifrag(2) = c.ifrag2;
+    dt_initjs(c.mode);
+    for (int k = 1; k <= 200; ++k)
+      EXPECT_EQ(pydat1.parj(k), first(k))
+          << "mode " << c.mode << ", ifrag(2) " << c.ifrag2 << ", parj(" << k << ")";
+  }
+}
+
 TEST_F(DpmStringParameters, FirstModeOneAndModeTwoCallsAnnounceTheirSetOnce) {
   const auto lines = test::dpm_printed([] {
     dt_initjs(1);
