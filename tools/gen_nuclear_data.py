@@ -2,7 +2,8 @@
 """Writes "nuclear.bin", the nuclear data file of VORAN, from the public sources kept in
 data/sources/ (standard library only; deterministic: the same inputs give the same bytes).
 
-usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] [--photonuclear FILE] OUTPUT
+usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] [--photonuclear FILE]
+                           [--mott FILE] OUTPUT
 
 The file is a sequence of unformatted sequential records, each framed by 4-byte little-endian
 length markers, in the record order and with the element types and sizes that the reader
@@ -70,8 +71,11 @@ What each record holds
   transcribed (N = 4 is +11.90 in the transcription; its sign is doubtful but kept).
 * R24-R25 Dostrovsky's neutron inverse-cross-section parameters alpha = 0.76 + 2.2 A^(-1/3) and
   beta = (2.22 A^(-2/3) - 0.05) / alpha, A = 1..400.  R26: 0.1, 0.9 and three flags 0.
-* R27 geometry, R30-R33 Compton data (numshl = 0), R36-R39 Mott data: 0 (no source at hand;
-  filled when their subsystems get their data).
+* R27 geometry, R30-R33 Compton data (numshl = 0): 0 (no source at hand; filled when their
+  subsystems get their data).
+* R36-R39 Mott-to-Rutherford ratio tables (tools/mott_data.py): the analytic fit of T. Lijian,
+  H. Qing and L. Zhengming, Radiat. Phys. Chem. 45 (1995) 235, coefficients of M.J. Boschini et
+  al., arXiv:1111.4042, data/sources/mott/lijian_boschini_mott_ratio.csv.xz.
 * R28-R29 xsepar, the per-element nucleon-nucleus inelastic fits, fitted here by least squares
   to the program's own closed formulas at the element's mean mass number A (abundance-weighted;
   for an element without natural isotopes A = 2.5 Z, with the offsets scaled so that the
@@ -139,6 +143,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mott_data  # noqa: E402
 import photonuclear_data  # noqa: E402
 import ripl_levels  # noqa: E402
 import shell_pairing  # noqa: E402
@@ -155,8 +160,8 @@ VERSION = (1, 1)
 HEADER1 = " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)"
 HEADER2 = " VORAN nuclear data file, tools/gen_nuclear_data.py, version"
 # Third line: sources of the lines, giant-dipole and (g,x) data, levels and theoretical masses,
-# and the sections left empty (geometry R27, Compton R30-R33, Mott R36-R39).
-HEADER3 = " Lines,GDR,gx ENDF/B-VIII.1 ({} skipped); RIPL-3; FRDM95; no geom,Compton,Mott"
+# the Mott fit, and the sections left empty (geometry R27, Compton R30-R33).
+HEADER3 = " Lines,GDR,gx ENDF/B-VIII.1 ({} skipped); RIPL-3; FRDM95; Mott; no geom,Compton"
 
 NAMSMX, NZGVAX, NISMMX, NDCYMX = 330, 34, 593, 33
 MXISNT, MXISQS, ZMAX = 304, 46, 100
@@ -787,7 +792,7 @@ def breakup_states(ground, ripl):
     return out
 
 
-def build(states, decay, frdm, photonuclear):
+def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
 
@@ -903,7 +908,7 @@ def build(states, decay, frdm, photonuclear):
     r.reals("R25", bet)
     r.add("R26", "ddiii", (0.1, 0.9, 0, 0, 0))
 
-    # Geometry, fits, Compton and Mott data: none.
+    # Geometry and Compton data: none; the fits; the Mott tables.
     r.reals("R27", [0.0] * (9 * 259))
     r28, r29 = xsepar_records(natural)
     r.reals("R28", r28)
@@ -914,10 +919,11 @@ def build(states, decay, frdm, photonuclear):
     r.ints("R33", [0] * 102)
     r.ints("R34", [0 if z in NON_METALS else 1 for z in range(1, ZMAX + 1)])
     r.ints("R35", [0 if z in NON_METALS else conduction_electrons(z) for z in range(1, ZMAX + 1)])
-    r.reals("R36", [0.0] * (5 * 6 * 100))
-    r.reals("R37", [0.0] * (40 * 100))
-    r.reals("R38", [0.0] * (4 * 40 * 100))
-    r.reals("R39", [0.0] * 100)
+    bjkmtt, cmttmx, rnrmtt, bmnbjk = mott_data.tables(mott)
+    r.reals("R36", bjkmtt)
+    r.reals("R37", cmttmx)
+    r.reals("R38", rnrmtt)
+    r.reals("R39", bmnbjk)
 
     # Fermi break-up states: the ground states, each followed by its RIPL-3 excited levels.
     ripl = ripl_levels.read_levels(range(1, ZMAX_LEVELS + 1))
@@ -1167,9 +1173,10 @@ def main():
     p.add_argument("--decay", default=DEFAULT_DECAY)
     p.add_argument("--frdm", default=DEFAULT_FRDM)
     p.add_argument("--photonuclear", default=DEFAULT_PHOTONUCLEAR)
+    p.add_argument("--mott", default=mott_data.SOURCE)
     args = p.parse_args()
     records = build(read_nubase(args.nubase), read_decay(args.decay), read_frdm(args.frdm),
-                    photonuclear_data.read_evaluations(args.photonuclear))
+                    photonuclear_data.read_evaluations(args.photonuclear), args.mott)
     tmp = args.output + ".tmp"
     records.write(tmp)
     os.replace(tmp, args.output)

@@ -1,13 +1,17 @@
-// Mott factor of the knock-on electron spectrum. The factor is a polynomial in
+// Mott factor of the knock-on electron spectrum. In the rest frame of the ion the knocked-out
+// electron scatters on a bare charge Z at the ion's velocity, so the factor is the ratio of the
+// Mott to the Rutherford cross section of that scattering: a polynomial in
 // s = sqrt(1 - cos theta) = sqrt(2 T/Tmax) whose coefficients are fitted per charge as
-// polynomials in the velocity; below the lowest velocity of the fit the spin term is kept exact
-// at the true velocity and the rest is scaled down. The integrals over T are in closed form.
+// polynomials in the velocity (tables of the nuclear data file); below the lowest velocity of the
+// fit the spin term is kept exact at the true velocity and the rest is scaled down. The integrals
+// over T are in closed form.
 #include "dedx/mott.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "records/dpdxcm.hpp"
 #include "records/mttbjk.hpp"
 
 namespace voran {
@@ -104,25 +108,18 @@ double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lr
 }
 
 void mttini() {
-  // Minimal version: the Mott section of the nuclear data file is not read yet. Until it is,
-  // every charge gets the pure spin term, R = 1 - beta^2 sin^2(theta/2): a0 = 1 and
-  // a2 = -beta^2/2 written as its polynomial in (beta - 0.7181287), no renormalisation, and a
-  // largest factor of 1; the velocity floor is 0, so the term is exact at every velocity up
-  // to the cap of the parametrisation.
-  Mttbjk& t = mttbjk;
-  if (t.cmttmx(1, 1) != 0) return; // already filled
+  // The tables come from the nuclear data file (fit of the Mott-to-Rutherford ratio, charges
+  // above the fit holding its last charge). They are only used for ions with the Mott
+  // correction on; then an empty or damaged table would silently give a wrong spectrum, so it
+  // stops the run: the forward factor a0 near 1, a largest factor of at least R(0) = 1 and a
+  // velocity floor inside the parametrisation, for every charge.
+  if (!dpdxcm.lhmott) return;
+  const Mttbjk& t = mttbjk;
   for (int z = 1; z <= 100; ++z) {
-    for (int j = 0; j <= 4; ++j)
-      for (int k = 1; k <= 6; ++k) t.bjkmtt(j, k, z) = 0;
-    t.bjkmtt(0, 1, z) = 1;
-    t.bjkmtt(2, 1, z) = -0.5 * kBetaRef * kBetaRef;
-    t.bjkmtt(2, 2, z) = -kBetaRef;
-    t.bjkmtt(2, 3, z) = -0.5;
-    for (int i = 1; i <= 40; ++i) {
-      t.cmttmx(i, z) = 1;
-      for (int j = 1; j <= 4; ++j) t.rnrmtt(j, i, z) = 0;
-    }
-    t.bmnbjk(z) = 0;
+    bool ok = std::isfinite(t.bmnbjk(z)) && t.bmnbjk(z) >= 0 && t.bmnbjk(z) <= kBetaMax &&
+              std::abs(t.bjkmtt(0, 1, z) - 1) <= 0.01;
+    for (int i = 1; i <= 40 && ok; ++i) ok = std::isfinite(t.cmttmx(i, z)) && t.cmttmx(i, z) >= 1;
+    if (!ok) flabrt("MTTINI", "MOTT TABLES MISSING OR INVALID IN THE NUCLEAR DATA FILE");
   }
 }
 

@@ -13,8 +13,8 @@ double sgdmtc(double t0, double t1, double tmax, double betain, int izz, bool lr
 // The integral of (R(T) - 1)/T over [t0, t1] (t1 <= tmax).
 double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu);
 
-// Fills the Mott-correction tables with the pure spin term (a0 = 1, a2 = -beta^2/2, largest
-// factor 1) while they are still empty.
+// Checks the Mott-correction tables read from the nuclear data file when the Mott correction
+// of ions is on; stops the run when they are empty or out of range.
 void mttini();
 
 } // namespace voran

@@ -28,6 +28,7 @@
 #include "records/thrscm.hpp"
 #include "records/wydswt.hpp"
 #include "run/particles.hpp"
+#include "support/mott_spin.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -78,8 +79,7 @@ protected:
     element(kHeavy, 92.4, 238.0289, 18.95);
     constants(kHeavy, 92.4 / 238.0289, 890.0, 890.0,
               {5.8694, 0.226, 3.3721, 0.19677, 2.8171, 0.14});
-    mttbjk = Mttbjk{};
-    mttini();
+    test::fill_pure_spin_mott();
   }
   static void element(int m, double z, double a, double rho) {
     qvzmat.icomp(m) = 0;

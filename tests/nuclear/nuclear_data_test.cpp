@@ -94,7 +94,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
       "",
-      " Lines,GDR,gx ENDF/B-VIII.1 (253 skipped); RIPL-3; FRDM95; no geom,Compton,Mott",
+      " Lines,GDR,gx ENDF/B-VIII.1 (253 skipped); RIPL-3; FRDM95; Mott; no geom,Compton",
       "",
       "  *** Evaporation: using NNDC (1996) data ***",
       "",

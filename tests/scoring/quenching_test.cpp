@@ -26,6 +26,7 @@
 #include "records/trackr.hpp"
 #include "run/particles.hpp"
 #include "scoring/qlet_tables.hpp"
+#include "support/mott_spin.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {
@@ -60,8 +61,7 @@ protected:
     test::load_nuclear_data();
     stopping_constants(5, 0.5377, 64.7, {3.2999, 0.1647, 2.5031, 0.16454, 3.2224, 0});
     stopping_constants(6, 0.5551, 75.0, {3.5017, 0.24, 2.8004, 0.09116, 3.4773, 0});
-    mttbjk = Mttbjk{};
-    mttini();
+    test::fill_pure_spin_mott();
     range_tables_reset();
     addrcm.kblnkl = 2 * (kArea + 1000);
     trackr = Trackr{};

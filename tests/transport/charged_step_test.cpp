@@ -55,6 +55,7 @@
 #include "records/usplc.hpp"
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
+#include "support/mott_spin.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 #include "support/xsec_tables.hpp"
@@ -141,6 +142,7 @@ public:
     }
     const long kblnkl = addrcm.kblnkl;
     addrcm.kblnkl = 2 * kTableBase;
+    test::fill_pure_spin_mott();
     dpdx();
     addrcm.kblnkl = kblnkl; // the tables lie apart from the pool areas of the other fixtures
   }

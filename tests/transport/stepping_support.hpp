@@ -58,6 +58,7 @@
 #include "transport/kaskad_state.hpp"
 #include "transport/scoring_handoffs.hpp"
 
+#include "support/mott_spin.hpp"
 #include "support/xsec_tables.hpp"
 
 namespace voran::test {
@@ -160,6 +161,7 @@ protected:
       dpdxcm.gaspfl(m) = 0;
       for (int ip = -2; ip <= dimpar::nallwp; ++ip) dpdxcm.dedxmp(ip, m) = 0;
     }
+    test::fill_pure_spin_mott();
     dpdx();
   }
 

@@ -10,12 +10,14 @@
 #include "records/blnkcm.hpp"
 #include "records/cmwydl.hpp"
 #include "records/global.hpp"
+#include "records/mttbjk.hpp"
 #include "records/opphcm.hpp"
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/stepsz.hpp"
 #include "records/usplc.hpp"
 #include "records/wydswt.hpp"
+#include "support/mott_spin.hpp"
 
 namespace voran {
 namespace {
@@ -34,6 +36,7 @@ protected:
     cmwydl.lmgfon.fill(false);
     qvzmat.nmat = 4;
     wydswt.lwydon = false;
+    test::fill_pure_spin_mott();
     for (int m = 1; m <= 4; ++m) {
       usplc.mhsnsc(m) = usplc.mesnsc(m) = -1;
       for (int k = 1; k <= 3; ++k) opphcm.fscint(k, m) = 0;
@@ -51,6 +54,7 @@ protected:
   test::Saved<Usplc> s6_{usplc};
   test::Saved<Phnccm> s7_{phnccm};
   test::Saved<Opphcm> s8_{opphcm};
+  test::Saved<Mttbjk> s9_{mttbjk};
 };
 
 TEST_F(TransportStepSetup, MaximumStepPerRegion) {
