@@ -203,6 +203,93 @@ void split_kinds(int code, int& k1, int& k2) {
   }
 }
 
+// The kinds of name a WHAT field takes, for the message of a name that resolves to nothing
+// (or of any kind); empty for a field that takes no name.
+std::string name_kinds(bool any_name, int k1, int k2) {
+  auto kind = [](int k) -> std::string_view {
+    switch (k) {
+    case 1: return "particle name";
+    case 2: return "material name";
+    case 3: return "region or lattice-cell name";
+    case 4: return "particle or particle-group name";
+    case 5: return "USRBIN mesh name";
+    case 6: return "estimator name (USRBDX, USRTRACK, USRCOLL, USRYIELD, RESNUCLE)";
+    case 7: return "ROT-DEFI transformation name";
+    case 8: return "estimator type (USRBIN, USRBDX, USRTRACK, USRCOLL, USRYIELD)";
+    case 16: return "USRBDX estimator name";
+    case 26: return "USRTRACK or USRCOLL estimator name";
+    case 36: return "USRYIELD estimator name";
+    case 46: return "RESNUCLE estimator name";
+    default: return {};
+    }
+  };
+  if (any_name) return "particle, material, region, estimator or transformation name";
+  if (kind(k1).empty()) return {};
+  std::string text(kind(k1));
+  if (k2 > 0 && k2 != k1 && !kind(k2).empty()) {
+    text += " nor ";
+    text += kind(k2);
+  }
+  return text;
+}
+
+// Edit distance (insertions, deletions and substitutions of single characters) of two words of
+// at most eight characters.
+int edit_distance(std::string_view a, std::string_view b) {
+  std::array<int, 9> row{};
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = static_cast<int>(i);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The message of a keyword that is no keyword: the run stops at the card (the card loop ends
+// it); the nearest keyword of the table is named, and a fixed-format reading of a free-format
+// card (a keyword followed by a blank inside columns 1-8) is told apart.
+void unknown_keyword(const rt::FixedString<8>& cntcrd, std::string_view card) {
+  const std::string_view typed = cntcrd.trimmed();
+  // Keywords are upper case: a keyword typed in lower case is near its upper-case form.
+  std::array<char, 8> up{};
+  for (std::size_t i = 0; i < typed.size(); ++i)
+    up[i] = typed[i] >= 'a' && typed[i] <= 'z' ? static_cast<char>(typed[i] - 'a' + 'A') : typed[i];
+  const std::string_view upper(up.data(), typed.size());
+  const std::string_view first = card.substr(0, std::min(card.find(' '), card.size()));
+  int best = 99;
+  std::string_view nearest;
+  for (int k = 1; k <= mxkwrd; ++k) {
+    const std::string_view keyword = cdwrch.contcd(k).trimmed();
+    if (!first.empty() && first.size() < typed.size() && first == keyword) {
+      both_units("(/,' *** Unknown control code: ',A8,', the run stops ***',/,"
+                 "' *** ',A,' is a keyword: in fixed format the keyword fills columns 1-8; "
+                 "a free-format deck needs a line FREE before its first free-format card ***',/)",
+                 cntcrd, keyword);
+      return;
+    }
+    const int d = edit_distance(upper, keyword);
+    if (d < best) {
+      best = d;
+      nearest = keyword;
+    }
+  }
+  if (!typed.empty() && best <= std::max<int>(2, static_cast<int>(typed.size()) / 2)) {
+    both_units("(/,' *** Unknown control code: ',A8,', the run stops ***',/,"
+               "' *** the nearest keyword is ',A,': correct the keyword in columns 1-8 ***',/)",
+               cntcrd, nearest);
+  } else {
+    both_units("(/,' *** Unknown control code: ',A8,', the run stops ***',/,"
+               "' *** no keyword is close to it: the keyword fills columns 1-8, in upper case "
+               "***',/)",
+               cntcrd);
+  }
+}
+
 } // namespace
 
 void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, double* what,
@@ -254,11 +341,14 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
     }
   }
   if (isw == 0) {
-    both_units("(/,' *** Unknown control code: ',A8,', ignored *** ',/)", cntcrd);
     // The obsolete keywords keep their places 100 and 101 of the whole table, so that the
-    // card loop can tell them from an unknown keyword.
+    // card loop can tell them from an unknown keyword; they are ignored, any other word stops.
     for (int j = 1; j <= mxkwob; ++j)
       if (cdwrch.codobs(j) == cntcrd) isw = mxkwrd + mxkwsy + j;
+    if (isw > 0)
+      both_units("(/,' *** Unknown control code: ',A8,', ignored *** ',/)", cntcrd);
+    else
+      unknown_keyword(cntcrd, lfree ? std::string_view{} : card.trimmed());
     return;
   }
 
@@ -482,10 +572,28 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
         ok = true;
       }
     }
-    if (!ok)
+    if (!ok) {
+      if (k1 == 2 || k2 == 2)
+        card_stop("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
+                  "' *** ',A,' is neither a predefined material nor a known compound, nor a "
+                  "material defined by an earlier MATERIAL card (with COMPOUND cards for a "
+                  "compound) ***',/,"
+                  "' *** define it with MATERIAL (and COMPOUND), or see the predefined materials "
+                  "and known compounds in the user guide, section MATERIAL ***',/,"
+                  "' *** run stopped ***')",
+                  name, card.trimmed(), name);
+      const std::string kinds = name_kinds(any_name, k1, k2);
+      if (kinds.empty())
+        card_stop("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
+                  "' *** this field of the card takes no name: write a number ***',/,"
+                  "' *** run stopped ***')",
+                  name, card.trimmed());
       card_stop("(/,' *** Unable to resolve name element ',A,' in card ***',/,1X,A,/,"
+                "' *** ',A,' is no ',A,' known at this card: check its spelling, and define it "
+                "before the card ***',/,"
                 "' *** run stopped ***')",
-                name, card.trimmed());
+                name, card.trimmed(), name, kinds);
+    }
     what[i - 1] = sign * value;
   }
 

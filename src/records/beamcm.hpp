@@ -52,6 +52,7 @@ struct Ioiocm {
   rt::FArray<int, rt::Dim{1, dimpar::mxxmdf}> matprj{}; // materials that must hold the projectile
   int nmatpr = 0;                                       // entries of matprj in use
   int iproa = 12, iproz = 6, iprom = 0; // mass number, atomic number, isomer of the beam ion
+  bool lhipro = false;                  // a HI-PROPE card gave the ion (else 12-C is run)
 };
 inline Ioiocm ioiocm;
 

@@ -188,6 +188,14 @@ void ion_or_neutrino() {
               "'Laboratory tot. energy of the projectile:',6X,1P,G12.4,' (GeV/amu)')",
               ioiocm.iproa, ioiocm.iproz, ioiocm.iprom, ioiocm.plnion, ioiocm.eknion,
               ioiocm.etnion);
+    // A deck without HI-PROPE runs the default ion: said where a new user looks first.
+    if (!ioiocm.lhipro)
+      for (int unit : {lunout, iounit::lunstd})
+        rt::write(unit,
+                  "(/,1X,'*** BEAM HEAVYION without a HI-PROPE card: the beam ion is the "
+                  "default one, Z = ',I0,', A = ',I0,' (carbon-12); give HI-PROPE with "
+                  "WHAT(1) = Z and WHAT(2) = A for another ion ***')",
+                  ioiocm.iproz, ioiocm.iproa);
   } else if (chpprp.prname(beamcm.ijbeam).view().find("NEUTRI") != std::string_view::npos) {
     // One decimal digit per process: units quasi-elastic, tens resonance, hundreds deep
     // inelastic, the rest charm.

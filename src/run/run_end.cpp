@@ -28,6 +28,7 @@
 #include "records/wydswt.hpp"
 #include "run/environment.hpp"
 #include "run/heavy_ions.hpp"
+#include "run/version.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 
@@ -42,6 +43,16 @@ using PerCode = rt::FArray<double, Sumcou::code, Sumcou::col>;
 constexpr double kTiny = 1e-30;
 // A mean decay length for a particle type that never decayed.
 constexpr double kNoDecay = 1e30;
+
+// "<words> VORAN <version> run", blank-padded to the width of the banner line's middle.
+std::string banner_text(std::string_view words, std::size_t width) {
+  std::string text(words);
+  text += " VORAN ";
+  text += kVoranVersion;
+  text += " run ";
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
 
 // Lines of the summary.  Scientific fields are plain Ew.d, a fraction 0.ddd with its exponent
 // (no scale factor), so that E12.6 prints 100 as 0.100000E+03.
@@ -311,8 +322,10 @@ void qvzend() {
   double wstars = 0;
   for (int i = -6; i <= 64; ++i) wstars += sumcou.westar(i, 1) + sumcou.westar(i, 2);
 
-  rt::write(lunout, "(' ',/,/,/,/,1X,'* ',74('='),' *',/,1X,'* ====== Summary of VORAN-2011 "
-                    "run ',35X,'====== *',/,1X,'* ',74('='),' *',/,/,/)");
+  rt::write(lunout,
+            "(' ',/,/,/,/,1X,'* ',74('='),' *',/,1X,'* ====== ',A,'====== *',/,1X,'* ',"
+            "74('='),' *',/,/,/)",
+            banner_text("Summary of", 61));
 
   const std::string chcase = count_text(two_word(caslim.ncase, caslim.mcase), "(F15.0)", 14);
   rt::write(lunout,
@@ -388,8 +401,10 @@ void qvzend() {
   particle_tables();
   energy_balance(etbeam, edidif);
 
-  rt::write(lunout, "(' ',/,/,/,/,1X,'* ',74('='),' *',/,1X,'* ======== End of VORAN-2011 run "
-                    "',35X,'======== *',/,1X,'* ',74('='),' *',/)");
+  rt::write(lunout,
+            "(' ',/,/,/,/,1X,'* ',74('='),' *',/,1X,'* ======== ',A,'======== *',/,1X,"
+            "'* ',74('='),' *',/)",
+            banner_text("End of", 57));
   eveout();
 }
 

@@ -48,6 +48,7 @@
 #include "run/random.hpp"
 #include "run/region_table.hpp"
 #include "run/run_end.hpp"
+#include "run/version.hpp"
 #include "run/zeroin.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
@@ -65,7 +66,7 @@
 namespace voran {
 
 namespace {
-constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view kVersion = kVoranVersion;
 constexpr double kNoTimeLimit = 1e30; // s: a time limit that never ends a run
 
 // Driver state, kept for the whole process.
@@ -528,8 +529,13 @@ void card_loop() {
       }
       continue;
     }
-    rt::write(lunout, "(/,' ***** Next control card ***** ',A10,6(1X,1P,G11.4),2X,A10,/)",
-              drv.cntcrd, std::span<const double>(drv.what, 6), drv.sdum10);
+    if (drv.isw == 0) {
+      // Nothing of an unknown card is read: the card is shown as typed.
+      rt::write(lunout, "(/,' ***** Next control card ***** ',A,/)", drv.acard.trimmed());
+    } else {
+      rt::write(lunout, "(/,' ***** Next control card ***** ',A10,6(1X,1P,G11.4),2X,A10,/)",
+                drv.cntcrd, std::span<const double>(drv.what, 6), drv.sdum10);
+    }
     if (drv.isw < 1 || drv.isw > 91) {
       if (drv.isw == kAccuracy || drv.isw == kOutlevel) {
         rt::write(lunout, "(A)", " **** Obsolete Input card: ignored !!!!!!!!! ****");

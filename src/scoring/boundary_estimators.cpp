@@ -101,6 +101,7 @@ long complete_estimator(int n) {
     x.debxbn(n) = (x.ebxhgh(n) - x.ebxlow(n)) / x.nebxbn(n);
   }
   check_bin_width(x.debxbn(n), x.nebxbn(n), "USRBDX", n, name, "energy");
+  const int asked = x.nebxbn(n);
   if ((x.idusbx(n) == 8 || x.jdusbx(n) == 8) && thrscm.llownt)
     cut_bins_below_groups(x.itusbx(n) < 0, x.ebxlow(n), x.ebxhgh(n), x.debxbn(n), x.nebxbn(n));
   if (x.nabxbn(n) == 1) x.itusbx(n) = sign_of(x.itusbx(n));
@@ -125,6 +126,7 @@ long complete_estimator(int n) {
   if (x.ipusbx(n) == 0) x.ipusbx(n) = 11;
   x.igmusx(n) = scored_neutron_groups(x.idusbx(n), ethr, true);
   x.llnusx(n) = x.igmusx(n) > 0;
+  note_bins_given_to_groups("USRBDX", n, name, asked, x.nebxbn(n), x.igmusx(n));
   return long(x.nebxbn(n) + x.igmusx(n)) * x.nabxbn(n);
 }
 
@@ -374,6 +376,7 @@ void usxend() {
                 "matrix A(ig,ia), format ','(1(5x,1p,10(1x,e11.4)))',/)",
                 x.igmusx(n));
       print_cells(lout, k0 + nm, long(x.igmusx(n)) * x.nabxbn(n));
+      print_group_bounds(lout, x.igmusx(n));
     }
   }
   close_result_pass(formatted);

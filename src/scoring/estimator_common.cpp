@@ -229,6 +229,30 @@ void write_group_record(int lout, int ngroups) {
   rt::write_binary(lout, std::span<const rt::IoItem>(items, 2));
 }
 
+void print_group_bounds(int lout, int ngroups) {
+  rt::write(lout,
+            "(/,6X,'Low energy neutron group energy bounds (GeV), from the upper bound of "
+            "group 1 down to the lower bound of group ',I5,':',/)",
+            ngroups);
+  std::vector<double> edges(static_cast<std::size_t>(ngroups) + 1);
+  for (int k = 1; k <= ngroups + 1; ++k) edges[k - 1] = neutron_group_edge(k);
+  const rt::IoItem item = rt::io_run(edges.data(), edges.size());
+  rt::write_fmt(lout, "(1(5X,1P,10(1X,E11.4)))", std::span<const rt::IoItem>(&item, 1));
+}
+
+void note_bins_given_to_groups(std::string_view card, int n, const rt::FixedString<10>& name,
+                               int asked, int kept, int ngroups) {
+  if (kept >= asked || ngroups <= 0) return;
+  for (int unit : {iounit::lunout, iounit::lunstd})
+    rt::write(unit,
+              "(/,1X,'*** ',A,' estimator n. ',I4,' \"',A10,'\": ',I5,' of its ',I5,' energy "
+              "bins lie below ',1P,E11.4,' GeV, the upper energy of the low-energy neutron "
+              "groups ***',/,1X,'*** below it the neutrons are scored in groups 1 to ',0P,I0,"
+              "' (of ',I0,') of the neutron library instead, and ',I0,' bins are left above "
+              "it; the results give the bounds of the groups ***',/)",
+              card, n, name, asked - kept, asked, thrscm.ennmax, ngroups, lowneu.nmgp, kept);
+}
+
 double log_bin_width(double low, double ratio, int i) {
   constexpr double kLargestLog = 700.0; // exp() of more comes near the end of the double range
   const double lr = std::log(ratio);

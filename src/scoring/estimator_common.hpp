@@ -71,6 +71,14 @@ void write_selection_lines(int lout, int id, const rt::FixedString<10>& set, int
 
 // The low-energy-neutron group edges 1 .. ngroups + 1 as one binary record, after the count.
 void write_group_record(int lout, int ngroups);
+// The same edges, in GeV, ten a line with the result format, under a heading.
+void print_group_bounds(int lout, int ngroups);
+
+// Tells on the listing and on standard output that `asked - kept` energy bins of an estimator
+// lay below the upper energy of the low-energy neutron groups and were given to its ngroups
+// groups (nothing when no bin was given).
+void note_bins_given_to_groups(std::string_view card, int n, const rt::FixedString<10>& name,
+                               int asked, int kept, int ngroups);
 
 // Divides the n double words from pool word k0 by the widths of the bins of an energy binning
 // (linear width, or the true widths of a logarithmic one from low with edge ratio `width`)

@@ -146,11 +146,14 @@ long complete_estimator(int n) {
   t.detcbn(n) = (t.etchgh(n) - t.etclow(n)) / t.netcbn(n);
   check_bin_width(t.detcbn(n), t.netcbn(n), std::abs(t.itustc(n)) == 1 ? "USRTRACK" : "USRCOLL", n,
                   ustch.titutc(n), "energy");
+  const int asked = t.netcbn(n);
   if ((t.idustc(n) == 8 || t.jdustc(n) == 8) && thrscm.llownt)
     cut_bins_below_groups(logarithmic, t.etclow(n), t.etchgh(n), t.detcbn(n), t.netcbn(n));
   if (t.ipustc(n) == 0) t.ipustc(n) = 11;
   t.igmutc(n) = scored_neutron_groups(t.idustc(n), etcthr, true);
   t.llnutc(n) = t.igmutc(n) > 0;
+  note_bins_given_to_groups(std::abs(t.itustc(n)) == 1 ? "USRTRACK" : "USRCOLL", n, ustch.titutc(n),
+                            asked, t.netcbn(n), t.igmutc(n));
   return long(t.netcbn(n)) + t.igmutc(n);
 }
 
@@ -346,6 +349,7 @@ void utcend() {
                 "vector A(ig), format ','(1(5x,1p,10(1x,e11.4)))',/)",
                 t.igmutc(n));
       print_cells(lout, long(t.kbustc(n)) + t.netcbn(n), t.igmutc(n));
+      print_group_bounds(lout, t.igmutc(n));
     }
   }
   close_result_pass(formatted);

@@ -277,6 +277,7 @@ void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
                          "HIPCRD", "HI-PROPE MASS NUMBER OUT OF RANGE");
   if (m > kLargestIsomer)
     optcrd::out_of_table("HI-PROPE", "isomer", m, "0..9", "HIPCRD", "HI-PROPE ISOMER OUT OF RANGE");
+  io.lhipro = true;
   io.iproz = z;
   if (io.iproz <= 0) io.iproz = 6;
   io.iproa = a;

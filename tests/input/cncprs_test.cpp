@@ -252,11 +252,27 @@ TEST_F(CardSplitter, UnknownAndObsoleteKeywords) {
   struct Case {
     std::string line;
     int isw;
+    std::string cure; // the message's second line: the nearest keyword, or why none is named
   };
-  const Case cases[] = {{fixed("beam", {"1."}), 0},  {fixed("", {"1."}), 0},
-                        {fixed("BEAMS", {"1."}), 0}, {fixed("ACCURACY"), 100},
-                        {fixed("OUTLEVEL"), 101},    {fixed("STOP"), 91},
-                        {fixed("IONTRANS"), 90}};
+  const std::string far = " *** no keyword is close to it: the keyword fills columns 1-8, in "
+                          "upper case ***";
+  const Case cases[] = {
+      {fixed("beam", {"1."}), 0,
+       " *** the nearest keyword is BEAM: correct the keyword in columns 1-8 ***"},
+      {fixed("", {"1."}), 0, far},
+      {fixed("BEAMS", {"1."}), 0,
+       " *** the nearest keyword is BEAM: correct the keyword in columns 1-8 ***"},
+      {fixed("USRBN", {"10."}), 0,
+       " *** the nearest keyword is USRBIN: correct the keyword in columns 1-8 ***"},
+      {fixed("XQZWVKJH"), 0, far},
+      // A free-format card read in fixed format: the keyword is followed by a blank.
+      {"BEAM -0.15 0 0 0 0 0 PROTON", 0,
+       " *** BEAM is a keyword: in fixed format the keyword fills columns 1-8; a free-format "
+       "deck needs a line FREE before its first free-format card ***"},
+      {fixed("ACCURACY"), 100, ""},
+      {fixed("OUTLEVEL"), 101, ""},
+      {fixed("STOP"), 91, ""},
+      {fixed("IONTRANS"), 90, ""}};
   for (const Case& c : cases) {
     const Result r = split(c.line);
     EXPECT_EQ(r.isw, c.isw) << c.line.substr(0, 8);
@@ -265,8 +281,11 @@ TEST_F(CardSplitter, UnknownAndObsoleteKeywords) {
       EXPECT_EQ(r.what[0], -99.0) << "nothing of an unknown card is returned";
       rt::flush_unit(11);
       rt::flush_unit(15);
+      // An obsolete keyword is ignored; any other unknown word stops the run at the card.
       const std::string msg =
-          "\n *** Unknown control code: " + c.line.substr(0, 8) + ", ignored *** \n\n";
+          c.isw > 0 ? "\n *** Unknown control code: " + c.line.substr(0, 8) + ", ignored *** \n\n"
+                    : "\n *** Unknown control code: " + c.line.substr(0, 8) +
+                          ", the run stops ***\n" + c.cure + "\n\n";
       EXPECT_EQ(slurp("fort.11"), msg);
       EXPECT_EQ(slurp("fort.15"), msg);
       rt::close_all_units();
@@ -455,13 +474,28 @@ TEST_F(CardSplitter, NamesThatResolveToNothingStop) {
       {"no sign on an unsigned code", fixed("MATERIAL", {"", "", "", "", "-@LASTMAT"}), 2,
        "-@LASTMAT"},
       {"unknown material", fixed("ASSIGNMA", {R("NOSUCH")}), 4, "NOSUCH"},
+      {"unknown region", fixed("ASSIGNMA", {R("WATER"), R("NOREGION")}), 4, "NOREGION"},
   };
-  for (const Case& c : cases) {
+  // The line after the card says which kind of name the field takes and what to do.
+  const std::string material =
+      " is neither a predefined material nor a known compound, nor a material defined by an "
+      "earlier MATERIAL card (with COMPOUND cards for a compound) ***\n"
+      " *** define it with MATERIAL (and COMPOUND), or see the predefined materials and known "
+      "compounds in the user guide, section MATERIAL ***";
+  const char* const cure[] = {
+      nullptr, nullptr, material.c_str(), material.c_str(),
+      " is no region or lattice-cell name known at this card: check its spelling, and define it "
+      "before the card ***"};
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
     SCOPED_TRACE(c.name);
     const std::string out = split_stops(c.card, c.ipass);
+    const std::string why = cure[k] ? std::string(c.shown) + cure[k]
+                                    : std::string("this field of the card takes no name: write "
+                                                  "a number ***");
     EXPECT_EQ(out, "\n *** Unable to resolve name element " + std::string(c.shown) +
                        " in card ***\n " + c.card.substr(0, c.card.find_last_not_of(' ') + 1) +
-                       "\n *** run stopped ***\n");
+                       "\n *** " + why + "\n *** run stopped ***\n");
   }
 }
 

@@ -127,7 +127,7 @@ TEST_F(Summary, BannersFrameTheReport) {
                       "",
                       "",
                       kBox,
-                      " * ====== Summary of VORAN-2011 run " + std::string(35, ' ') + "====== *",
+                      " * ====== Summary of VORAN 0.1.0 run " + std::string(34, ' ') + "====== *",
                       kBox,
                       "",
                       "",
@@ -142,7 +142,7 @@ TEST_F(Summary, BannersFrameTheReport) {
   for (int i : {4, 5, 6}) EXPECT_EQ(l[i].size(), 79u);
   const Lines closing{
       " ",  "",   "",
-      "",   kBox, " * ======== End of VORAN-2011 run " + std::string(35, ' ') + "======== *",
+      "",   kBox, " * ======== End of VORAN 0.1.0 run " + std::string(34, ' ') + "======== *",
       kBox, ""};
   ASSERT_GE(l.size(), closing.size());
   EXPECT_EQ(slice(l, static_cast<int>(l.size() - closing.size()), 8), closing);

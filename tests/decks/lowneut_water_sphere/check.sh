@@ -30,7 +30,7 @@ wout = table_row("Number of secondaries created by low energy neutron", "NEUTRON
 stop = table_row("Number of stopping particles per beam particle:", "NEUTRON")
 kill = table_row("Number of particles killed for time cut-off per beam particle:", "NEUTRON")
 bdx = open(f"{work}/fort.21", errors="replace").read()
-values = [float(x) for x in re.findall(r"-?\d\.\d{4}E[+-]\d\d", bdx.split("Low energy neutron data")[1])]
+values = [float(x) for x in re.findall(r"-?\d\.\d{4}E[+-]\d\d", bdx.split("Low energy neutron data")[1].split("Low energy neutron group energy bounds")[0])]
 esc_none = all(v == 0 for v in values)
 lost = wint - wout
 balance = 1 - (lost + stop + kill)

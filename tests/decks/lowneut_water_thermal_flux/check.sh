@@ -14,11 +14,17 @@ import numpy as np
 sys.path.insert(0, sys.argv[2])
 import groups
 text = open(f"{sys.argv[1]}/fort.21", errors="replace").read()
-part = text.split("Low energy neutron data from group 1 to group")[1]
-vals = np.array([float(x) for x in re.findall(r"-?\d\.\d{4}E[+-]\d\d", part)])
+part, bounds = text.split("Low energy neutron data from group 1 to group")[1].split(
+    "Low energy neutron group energy bounds (GeV)")
+number = r"-?\d\.\d{4}E[+-]\d\d"
+vals = np.array([float(x) for x in re.findall(number, part)])
 edges = groups.neutron_edges()  # eV, decreasing
 if len(vals) != len(edges) - 1:
     sys.exit(f"{len(vals)} group values, {len(edges) - 1} groups")
+# The printed file gives the group bounds after the group values, as the binary file does.
+printed = np.array([float(x) for x in re.findall(number, bounds)])
+if len(printed) != len(edges) or np.max(np.abs(printed / (edges * 1e-9) - 1)) > 1e-4:
+    sys.exit(f"printed group bounds ({len(printed)}) differ from the library's ({len(edges)})")
 # per GeV -> per unit lethargy
 phi = vals * (edges[:-1] - edges[1:]) * 1e-9 / np.log(edges[:-1] / edges[1:])
 lx = np.log(np.sqrt(edges[:-1] * edges[1:]))

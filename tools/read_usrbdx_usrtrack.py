@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Reads the binary result file of USRBDX (boundary crossing) or USRTRACK (track length; also
+USRCOLL, collisions) estimators (a negative output unit on the card) and prints their energy
+spectra as tables with units.
+
+    read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER]
+
+The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
+integer before and after it:
+  - the file header, 128 bytes: run title (80 characters), run date and time (32 characters),
+    total primary weight (4-byte real), histories handled below 10^9 and whole 10^9 (two 4-byte
+    integers), a flag (4-byte integer, 1);
+  - per estimator, its estimator record: USRBDX 78 bytes (number, name of 10 characters, type,
+    particle, region left, region entered, area, two-way, fluence and low-energy-neutron flags,
+    lower and upper energy, number of energy bins, energy bin width or ratio, lower and upper
+    solid angle, number of angular bins, angular bin width or ratio); USRTRACK 50 bytes
+    (number, name, type, particle, region, volume, low-energy-neutron flag, lower and upper
+    energy, number of energy bins, energy bin width or ratio);
+  - with low-energy neutron groups: one record with the number of groups and their edges in
+    GeV, decreasing (group 1 is the highest);
+  - the values, one record of 4-byte reals: the energy bins (USRBDX: energy fastest, then the
+    angular bins), then the groups (USRBDX: per angular bin).
+Values are per GeV (USRBDX also per sr) per unit primary weight: particles per cm2 (fluence or
+current over the area) for USRBDX, track length over the volume (cm-2) for USRTRACK.
+
+Used as a module by tests: read(path) returns (header dict, list of estimator dicts); each
+estimator has "kind" ("USRBDX" or "USRTRACK"), "edges" (energy bin edges, GeV, upward),
+"values" (a list per angular bin, one for USRTRACK), "group_edges" (GeV, decreasing) and
+"group_values" (a list per angular bin).
+"""
+import struct
+import sys
+
+BDX_RECORD = 78
+TRACK_RECORD = 50
+
+
+class FormatError(Exception):
+    pass
+
+
+def records(path):
+    """The records of a file of length-framed binary records, as a list of bytes objects."""
+    with open(path, "rb") as f:
+        data = f.read()
+    recs, at = [], 0
+    while at < len(data):
+        if at + 4 > len(data):
+            raise FormatError(f"{path}: truncated length marker at byte {at}")
+        (n,) = struct.unpack_from("<i", data, at)
+        if n < 0 or at + 8 + n > len(data):
+            raise FormatError(f"{path}: record at byte {at} runs past the end ({n} bytes)")
+        (m,) = struct.unpack_from("<i", data, at + 4 + n)
+        if m != n:
+            raise FormatError(f"{path}: record at byte {at}: leading length {n}, trailing {m}")
+        recs.append(data[at + 4:at + 4 + n])
+        at += 8 + n
+    return recs
+
+
+def energy_edges(low, high, n, width, logarithmic):
+    """The n + 1 edges of an energy binning, GeV, upward."""
+    if logarithmic:
+        return [low * width ** i for i in range(n)] + [high]
+    return [low + width * i for i in range(n)] + [high]
+
+
+def estimator(path, r):
+    """The estimator of a USRBDX or USRTRACK record."""
+    if len(r) == BDX_RECORD:
+        h = struct.unpack("<i10s4if3i2fif2fif", r)
+        e = {"kind": "USRBDX", "number": h[0], "name": h[1].decode("latin-1").rstrip(),
+             "type": h[2], "particle": h[3], "regions": (h[4], h[5]), "area": h[6],
+             "two_way": bool(h[7]), "fluence": bool(h[8]), "groups": bool(h[9]),
+             "energy": (h[10], h[11], h[12], h[13]), "angle": (h[14], h[15], h[16], h[17])}
+        e["logarithmic"] = e["type"] < 0
+        e["nangles"] = e["angle"][2]
+    elif len(r) == TRACK_RECORD:
+        h = struct.unpack("<i10s3ifi2fif", r)
+        e = {"kind": "USRTRACK", "number": h[0], "name": h[1].decode("latin-1").rstrip(),
+             "type": h[2], "particle": h[3], "region": h[4], "volume": h[5],
+             "groups": bool(h[6]), "energy": (h[7], h[8], h[9], h[10])}
+        e["logarithmic"] = e["type"] < 0
+        e["nangles"] = 1
+    else:
+        raise FormatError(f"{path}: a record of {len(r)} bytes is no USRBDX ({BDX_RECORD}) or "
+                          f"USRTRACK ({TRACK_RECORD}) estimator record")
+    low, high, n, width = e["energy"]
+    if n < 0 or e["nangles"] < 1:
+        raise FormatError(f"{path}: estimator {e['number']} has {n} energy and "
+                          f"{e['nangles']} angular bins")
+    e["edges"] = energy_edges(low, high, n, width, e["logarithmic"]) if n > 0 else []
+    return e
+
+
+def read(path):
+    recs = records(path)
+    if not recs or len(recs[0]) != 128:
+        raise FormatError(f"{path}: no 128-byte file header")
+    title = recs[0][:80].decode("latin-1").rstrip()
+    when = recs[0][80:112].decode("latin-1").rstrip()
+    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
+    header = {"title": title, "time": when, "weight": weight,
+              "histories": ncase + 1000000000 * mcase, "flag": flag}
+    found, at = [], 1
+    while at < len(recs):
+        e = estimator(path, recs[at])
+        at += 1
+        ngroups = 0
+        e["group_edges"] = []
+        if e["groups"]:
+            if at >= len(recs) or len(recs[at]) < 4:
+                raise FormatError(f"{path}: estimator {e['number']}: no group record")
+            (ngroups,) = struct.unpack_from("<i", recs[at])
+            if ngroups < 1 or len(recs[at]) != 4 * (ngroups + 2):
+                raise FormatError(f"{path}: estimator {e['number']}: group record of "
+                                  f"{len(recs[at])} bytes for {ngroups} groups")
+            e["group_edges"] = list(struct.unpack_from(f"<{ngroups + 1}f", recs[at], 4))
+            at += 1
+        nbins, nang = e["energy"][2], e["nangles"]
+        want = (nbins + ngroups) * nang
+        if at >= len(recs) or len(recs[at]) != 4 * want:
+            got = len(recs[at]) if at < len(recs) else 0
+            raise FormatError(f"{path}: estimator {e['number']}: {got} bytes of values, "
+                              f"{4 * want} expected")
+        v = struct.unpack(f"<{want}f", recs[at])
+        at += 1
+        e["values"] = [list(v[k * nbins:(k + 1) * nbins]) for k in range(nang)]
+        g0 = nbins * nang
+        e["group_values"] = [list(v[g0 + k * ngroups:g0 + (k + 1) * ngroups])
+                             for k in range(nang)] if ngroups else []
+        found.append(e)
+    return header, found
+
+
+def unit_of(e):
+    if e["kind"] == "USRBDX":
+        return "cm-2 GeV-1 sr-1 per unit primary weight"
+    return "cm-2 GeV-1 per unit primary weight"
+
+
+def describe(e):
+    if e["kind"] == "USRBDX":
+        what = "fluence" if e["fluence"] else "current"
+        way = "two-way" if e["two_way"] else "one-way"
+        return (f'USRBDX {e["number"]} "{e["name"]}": {way} {what} of particle {e["particle"]} '
+                f'from region {e["regions"][0]} into region {e["regions"][1]}, area '
+                f'{e["area"]:.5g} cm2, {e["nangles"]} angular bin(s) from '
+                f'{e["angle"][0]:.5g} to {e["angle"][1]:.5g} sr')
+    return (f'USRTRACK {e["number"]} "{e["name"]}": track-length fluence of particle '
+            f'{e["particle"]} in region {e["region"]}, volume {e["volume"]:.5g} cm3')
+
+
+def main(argv):
+    if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--estimator"):
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
+        return 2
+    try:
+        header, found = read(argv[1])
+    except (OSError, FormatError) as err:
+        print(f"read_usrbdx_usrtrack.py: {err}", file=sys.stderr)
+        return 1
+    if len(argv) == 4:
+        key = argv[3]
+        found = [e for e in found if e["name"] == key or str(e["number"]) == key]
+        if not found:
+            print(f"read_usrbdx_usrtrack.py: no estimator {key} in {argv[1]}", file=sys.stderr)
+            return 1
+    print(f"{header['title']}\n{header['time']}\n{header['histories']} histories, total "
+          f"weight {header['weight']:.6g}")
+    for e in found:
+        print(f"\n{describe(e)}")
+        unit = unit_of(e)
+        for k in range(e["nangles"]):
+            if e["nangles"] > 1:
+                print(f"  angular bin {k + 1}")
+            print(f"  {'E from (GeV)':>12} {'E to (GeV)':>12}  value ({unit})")
+            for i, v in enumerate(e["values"][k]):
+                print(f"  {e['edges'][i]:12.5e} {e['edges'][i + 1]:12.5e}  {v:.5e}")
+            if e["group_values"]:
+                g = e["group_edges"]
+                print(f"  low-energy neutron groups {len(g) - 1} .. 1:")
+                for i in reversed(range(len(g) - 1)):
+                    print(f"  {g[i + 1]:12.5e} {g[i]:12.5e}  {e['group_values'][k][i]:.5e}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
