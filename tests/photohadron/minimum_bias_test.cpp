@@ -178,7 +178,6 @@ TEST_F(MinimumBiasTest, PhotonProtonVectorMesonEventsClose) {
   EXPECT_GT(events, 250);
 }
 
-
 TEST_F(MinimumBiasTest, CentralDiffractionSystemsLieAboveTheMinimumCentralMass) {
   // Central diffraction alone at 200 GeV: the two pomerons collide into a system registered
   // with their summed four-momentum, never lighter than the minimum central mass; the pomeron
@@ -218,8 +217,8 @@ TEST_F(MinimumBiasTest, CentralDiffractionSystemsLieAboveTheMinimumCentralMass) 
     EXPECT_EQ(idev, 0) << n;
     ++events;
   }
-  std::printf(" central systems %d, below twice the cut %d, lightest %.3f GeV (cut %.3f)\n",
-              events, near_cut, lightest, pmin);
+  std::printf(" central systems %d, below twice the cut %d, lightest %.3f GeV (cut %.3f)\n", events,
+              near_cut, lightest, pmin);
   EXPECT_GT(events, 800);
   EXPECT_GT(near_cut, events / 20);
 }
