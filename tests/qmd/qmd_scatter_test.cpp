@@ -436,6 +436,42 @@ TEST_F(QmdScatterTest, DiffractionSharesFollowTheSingleDiffractiveCrossSections)
   EXPECT_EQ(icdl, 0);
 }
 
+TEST_F(QmdScatterTest, DiffractiveMassesFollowTheInverseMassSquaredLaw) {
+  // Single diffraction of a proton pair at 30 GeV on the light-cone road: the excited side's
+  // minus momentum is log-uniform between its smallest and the full value while the other
+  // side keeps its ground state, so the excited mass squared M^2 ~ s x_minus has dN/dM^2 ~
+  // 1/M^2: equal counts in equal steps of ln M^2 away from the threshold and the kinematic
+  // limit (here 2 to 12 GeV).
+  parmbl.ida(22) = 0;
+  const float srt = 30.0f, mn = 0.938f;
+  const float pr = std::sqrt(srt * srt / 4 - mn * mn);
+  for (int kd : {1, 2}) {
+    constexpr int kBins = 6;
+    const double lo = std::log(4.0), hi = std::log(144.0);
+    std::vector<double> bins(kBins, 0.0);
+    int inside = 0, all = 0;
+    for (int k = 0; k < 20000; ++k) {
+      int kdiffr = kd, nchain = 0, ityp1 = 1, ityp2 = 1, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+      float em1 = mn, em2 = mn;
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, srt, pr, em1, em2, srt, ityp1, ityp2, 0, -1, -1,
+            0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+      ASSERT_EQ(ic, 2);
+      const double m = kd == 1 ? em1 : em2;
+      ++all;
+      const double l = std::log(m * m);
+      if (l < lo || l >= hi) continue;
+      ++inside;
+      bins[std::min(kBins - 1, int((l - lo) / (hi - lo) * kBins))] += 1;
+    }
+    // The share inside the window is its part of the full range of ln M^2, from the lowest
+    // excited mass (nucleon and pion) to the c.m. energy.
+    const double range = std::log(srt * srt / ((mn + 0.138) * (mn + 0.138)));
+    EXPECT_NEAR(double(inside) / all, (hi - lo) / range, 0.03) << kd;
+    EXPECT_LT(chi2(bins, std::vector<double>(kBins, 1.0)), 20.5) << kd; // 5 dof, p = 1e-3
+  }
+}
+
 TEST_F(QmdScatterTest, AnnihilationWhenItsShareFillsTheInelasticCrossSection) {
   // The annihilation cross section above the inelastic one: every call annihilates, unless
   // annihilation is switched off (ida(49) = 2), which drops every such collision.
