@@ -297,6 +297,84 @@ TEST_F(BmeTables, EnergyLinesOfTheAngularFiles) {
             std::string::npos);
 }
 
+TEST_F(BmeTables, SpectrumParametersInterpolateTheAngleBetweenTheTwoDegreeColumns) {
+  // 16O + 16O neutrons at 12 MeV/n (energy line 0): the spectrum parameters of an angle come
+  // from the column at the 2-degree node below or above it, the upper one with the fractional
+  // part of angle/2 as its probability; both parameters come from the same column.
+  const auto p0 = file_lines("DDS/OO_neu_P0.dat"), p2 = file_lines("DDS/OO_neu_P2.dat");
+  ASSERT_EQ(p0.size(), 45u);
+  ASSERT_EQ(p2.size(), 45u);
+  system(16, 8, 16, 8, 12);
+  anensa.lsysid = true;
+  angdis(1);
+  ASSERT_EQ(std::string(aesch2.chosys, 2), "OO");
+  struct Case {
+    double angle;
+    int low;        // column of the lower node (1: 2 degrees)
+    double p_upper; // probability of the next column
+  };
+  const Case table[] = {{1.0, 1, 0.0}, {179.5, 89, 0.0}, {5.0, 2, 0.5}, {90.6, 45, 0.3}};
+  for (const Case& c : table) {
+    const int n = 4000;
+    int upper = 0;
+    for (int k = 0; k < n; ++k) {
+      ddspec(c.angle);
+      int col = 0;
+      for (int j = 1; j <= 89 && col == 0; ++j)
+        if (anensa.p0p0p0 == p0[0][j - 1] && anensa.p2p2p2 == p2[0][j - 1]) col = j;
+      ASSERT_TRUE(col == c.low || (c.p_upper > 0 && col == c.low + 1))
+          << c.angle << " column " << col;
+      upper += col == c.low + 1;
+    }
+    const double sd = std::sqrt(n * c.p_upper * (1 - c.p_upper)) + 1e-9;
+    EXPECT_NEAR(upper, n * c.p_upper, 4 * sd + 0.5) << c.angle;
+  }
+}
+
+TEST_F(BmeTables, EmittedAngularMomentumCouplesToTheResidueSpin) {
+  // The emitted orbital angular momentum l: from a residue of spin 0 the new spin is l itself.
+  // Neutron (table index 1, A = 1) of 9 MeV from a residue of A = 64, hbar c = 197.327 MeV fm
+  // over sqrt(2 m_u c^2) gives clambd = 4.5546 fm sqrt(MeV):
+  //  - the classical grazing law l = 2/3 R p / hbar, R = 1.3 A^(1/3);
+  //  - the inverse cross section sigma = pi R^2 (0.76 + 2.2/r + (2.12/r^2 - 0.05)/E), with
+  //    l = (sqrt(sigma/pi)/lambda-bar - 1)/sqrt(2).
+  Prepar& t = prepar;
+  t.clambd = 4.5546;
+  t.iapart(1) = 1;
+  t.nzpart(1, 1) = 0, t.nzpart(1, 2) = 0;
+  t.roxins(1) = 1.5;
+  const double e = 9.0, a = 64.0, mu = a / (a + 1), r = 4.0;
+  const double lam = t.clambd / std::sqrt(e * mu);
+  const double l_classical = 2.0 / 3.0 * 1.3 * r / lam;
+  const double sig = M_PI * 1.5 * 1.5 * r * r * (0.76 + 2.2 / r + (2.12 / (r * r) - 0.05) / e);
+  const double l_sigma = (std::sqrt(sig / M_PI) / lam - 1) / std::sqrt(2.0);
+  ASSERT_GT(l_sigma, 1.0);
+  for (const auto& [opt, l] : {std::pair{0, l_classical}, std::pair{1, l_sigma}}) {
+    t.iopzam = opt;
+    predee.ajsajs = 0;
+    momout(1, e, a, 0.0);
+    EXPECT_NEAR(predee.ajsajs, l, 1e-9 * l) << opt;
+  }
+  // From spin J the new spin lies in [|J - l|, J + l] with density 2J' + 1: its mean is
+  // (2/3 (hi^3 - lo^3) + (hi^2 - lo^2)/2) / (hi^2 - lo^2 + hi - lo).
+  t.iopzam = 0;
+  const double j = 5.0, lo = std::abs(j - l_classical), hi = j + l_classical;
+  const double mean = (2.0 / 3.0 * (hi * hi * hi - lo * lo * lo) + 0.5 * (hi * hi - lo * lo)) /
+                      (hi * hi - lo * lo + hi - lo);
+  const int n = 20000;
+  double sum = 0, sum2 = 0;
+  for (int k = 0; k < n; ++k) {
+    predee.ajsajs = j;
+    momout(1, e, a, 0.0);
+    ASSERT_GE(predee.ajsajs, lo - 1e-12);
+    ASSERT_LE(predee.ajsajs, hi + 1e-12);
+    sum += predee.ajsajs;
+    sum2 += predee.ajsajs * predee.ajsajs;
+  }
+  const double m = sum / n, sd = std::sqrt(sum2 / n - m * m);
+  EXPECT_NEAR(m, mean, 4 * sd / std::sqrt(n)) << lo << " " << hi;
+}
+
 TEST_F(BmeTables, InstalledSpectraFilesHoldTheRule) {
   const char* words[] = {"neu", "pro", "deu", "alf", "he3", "tri"};
   for (const char* sys : aesach.system) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "oldstring_support.hpp"
 #include "records/qmdrun.hpp"
@@ -230,6 +232,44 @@ TEST_F(PackageDriverTest, ColourFlowChainIsCopiedInColourOrder) {
   luprep();
   EXPECT_EQ(lujets.nlund, 3);
   EXPECT_EQ(lujets.k(2, 2), 500);
+}
+
+TEST_F(PackageDriverTest, CompressionLevelsKeepTheLinesTheirLevelNames) {
+  // One line of every kind, numbered by its z momentum: treated lines (status 20000..59999)
+  // with and without a colour-flow line after them, documentation lines (60000..69999),
+  // lines of status 80000 and more, and untreated lines (0..19999). Level 1 removes only the
+  // colour-flow lines and the treated partons before them (those up to mst(1) stay, marked
+  // 40000); level 2 removes every line that carries a colour-flow line; level 3 removes
+  // every treated line as well.
+  const int lines[] = {0,     20000, 40000, 30000, 70000, 50000, 70000,
+                       20000, 70000, 60000, 80000, 90000, 70000, 10000};
+  struct Case {
+    int level;
+    std::vector<int> kept;
+  };
+  const Case table[] = {
+      {1, {1, 2, 3, 4, 6, 10, 11, 12, 14}}, {2, {1, 2, 3, 10, 11, 14}}, {3, {1, 10, 11, 14}}};
+  for (const Case& c : table) {
+    const int n = int(std::size(lines));
+    lujets.nlund = n;
+    for (int i = 1; i <= n; ++i) {
+      put(i, lines[i - 1], 17, 0, 0, float(i));
+      if (lines[i - 1] == 70000) lujets.k(i, 2) = 1000 + i - 1;
+    }
+    ludat1.mst(1) = 4;
+    ludat1.mst(12) = 0;
+    ludat1.mst(21) = c.level;
+    luprep();
+    ASSERT_EQ(lujets.nlund, int(c.kept.size())) << c.level;
+    for (int j = 1; j <= lujets.nlund; ++j) {
+      const int from = c.kept[j - 1];
+      EXPECT_EQ(lujets.plund(j, 3), float(from)) << c.level << " " << j;
+      const int k1 = from == 4 ? 40000 : lines[from - 1]; // kept treated parton re-marked
+      EXPECT_EQ(lujets.k(j, 1), k1) << c.level << " " << j;
+    }
+  }
+  ludat1.mst(1) = 0;
+  ludat1.mst(21) = 1;
 }
 
 TEST_F(PackageDriverTest, ClosedGluonLoopEndsWithOneStatusZeroCopy) {

@@ -178,5 +178,49 @@ TEST_F(MinimumBiasTest, PhotonProtonVectorMesonEventsClose) {
   EXPECT_GT(events, 250);
 }
 
+TEST_F(MinimumBiasTest, CentralDiffractionSystemsLieAboveTheMinimumCentralMass) {
+  // Central diffraction alone at 200 GeV: the two pomerons collide into a system registered
+  // with their summed four-momentum, never lighter than the minimum central mass; the pomeron
+  // pair masses fall steeply, so many systems lie just above the cut.
+  read_cards({"PARTICLE1 2212 0.0", "PARTICLE2 2212 0.0", "PROCESS   0 0 0 1 0 0 0 0", "ENDINPUT"});
+  const double m = wkt_pmass(2212, 1), e = 100.0, pz = std::sqrt(e * e - m * m);
+  double pa[4] = {0, 0, pz, e}, pb[4] = {0, 0, -pz, e};
+  double fac = 0;
+  int irej = -1;
+  bool fatal = false;
+  printed([&] { wkt_event(-1, pa, pb, &fac, irej); }, &fatal);
+  ASSERT_FALSE(fatal);
+  const double pmin = pomdls.parmdl(71);
+  ASSERT_GT(pmin, 0.5);
+  int events = 0, near_cut = 0;
+  double lightest = 1e9;
+  for (int n = 0; n < 1000; ++n) {
+    printed([&] { wkt_event(2, pa, pb, &fac, irej); }, &fatal);
+    ASSERT_FALSE(fatal) << n;
+    if (irej != 0) continue;
+    ASSERT_EQ(poprcs.iproce, 4) << n;
+    int sys = 0;
+    for (int i = 3; i <= poevt1.nhep; ++i)
+      if (poevt1.isthep(i) == 40) sys = i;
+    ASSERT_GT(sys, 0) << n;
+    double q[4];
+    for (int c = 0; c < 4; ++c) q[c] = poevt1.phep(c + 1, sys);
+    const double m2 = (q[3] - q[2]) * (q[3] + q[2]) - q[0] * q[0] - q[1] * q[1];
+    ASSERT_GT(m2, 0) << n;
+    const double xm = poevt1.phep(5, sys);
+    EXPECT_NEAR(xm, std::sqrt(m2), 1e-6 * e) << n;
+    EXPECT_GE(xm, pmin) << n;
+    lightest = std::min(lightest, xm);
+    near_cut += xm < 2 * pmin;
+    int idev = 1;
+    printed([&] { wkt_check(-1, idev); });
+    EXPECT_EQ(idev, 0) << n;
+    ++events;
+  }
+  std::printf(" central systems %d, below twice the cut %d, lightest %.3f GeV (cut %.3f)\n", events,
+              near_cut, lightest, pmin);
+  EXPECT_GT(events, 800);
+  EXPECT_GT(near_cut, events / 20);
+}
 } // namespace
 } // namespace voran::test

@@ -381,6 +381,101 @@ TEST_F(QmdScatterTest, SingleDiffractionExcitesOneSideOnly) {
   }
 }
 
+TEST_F(QmdScatterTest, DiffractionSharesFollowTheSingleDiffractiveCrossSections) {
+  // Each side is tested once against its single-diffractive share of the inelastic cross
+  // section, in random order: with p1 = sigsd1/sigin (hadron 2 excited, icdl 2) and p2
+  // (hadron 1 excited, icdl 1), icdl 2 comes with p1 (2 - p2)/2, icdl 1 with p2 (2 - p1)/2 and
+  // no diffraction (icdl 3) with (1 - p1)(1 - p2). Nucleon pairs: sigsd = 0.68 ln(0.1 s + 0.6);
+  // sigin = 30 mb up to 4 GeV, above it the fitted total minus elastic cross section at the
+  // laboratory momentum. A pion (one meson, 2/3 of the quarks) on a nucleon scales the
+  // nucleon value by the additive quark model with sigma_el ~ sigma_tot^1.5.
+  const double mn = prtpar.emnuc;
+  auto nn_inelastic = [&](double srt) {
+    if (srt <= 4) return 30.0;
+    const double a = (srt * srt - 2 * mn * mn) / (2 * mn), ppr = std::sqrt(a * a - mn * mn);
+    const double l = std::log(ppr);
+    return (219 * std::pow(ppr, -4.23) + 45.6 + 0.41 * l * l - 3.41 * l) -
+           (25.5 * std::pow(ppr, -1.12) + 11.2 + 0.151 * l * l - 1.62 * l);
+  };
+  struct Case {
+    int ityp1, imeso1;
+    double srt;
+  };
+  const Case table[] = {{1, 0, 3.5}, {2, 0, 10.0}, {101, 1, 20.0}};
+  for (const Case& c : table) {
+    const double sdp = 0.68 * std::log(0.1 * c.srt * c.srt + 0.6), sin = nn_inelastic(c.srt);
+    double sd1 = sdp, sd2 = sdp;
+    if (c.imeso1 == 1) {
+      // Total cross sections 2/3 of 40 mb for the pion pair partners, elastic ones as their
+      // 1.5th power: sd1 = (2/3) sdp, sd2 = (2/3)^1.5 sdp.
+      sd1 = 0.6666 * sdp;
+      sd2 = std::pow(0.6666, 1.5) * sdp;
+    }
+    const double p1 = sd1 / sin, p2 = sd2 / sin;
+    const std::vector<double> expected = {p2 * (2 - p1) / 2, p1 * (2 - p2) / 2,
+                                          (1 - p1) * (1 - p2)};
+    std::vector<double> seen(3, 0.0);
+    const int n = 40000;
+    for (int k = 0; k < n; ++k) {
+      int icdl = -1;
+      djffra(c.ityp1, 0, 1, 0, icdl, 0, 0, c.imeso1, 0, 1, 1, float(c.srt), 0.938f, 0.938f);
+      ASSERT_GE(icdl, 1);
+      ASSERT_LE(icdl, 3);
+      seen[icdl - 1] += 1;
+    }
+    EXPECT_LT(chi2(seen, expected),
+              13.8) // 2 dof, p = 1e-3 << c.ityp1 << " " << c.srt << " " << seen[0] << " "
+        << seen[1] << " " << seen[2];
+  }
+  // No diffraction decision below the thresholds: a non-nucleon pair under 12 GeV, or less
+  // than 2.6 GeV left once strange quarks are paid for.
+  int icdl = -1;
+  djffra(101, 0, 1, 0, icdl, 0, 0, 1, 0, 0, 1, 11.0f, 0.14f, 0.938f);
+  EXPECT_EQ(icdl, 0);
+  djffra(1, 0, 2, 0, icdl, 1, 0, 0, 0, 1, 1, 2.7f, 0.938f, 0.938f);
+  EXPECT_EQ(icdl, 0);
+}
+
+TEST_F(QmdScatterTest, DiffractiveMassesFollowTheInverseMassSquaredLaw) {
+  // Single diffraction of a proton pair at 30 GeV on the light-cone road: the excited side's
+  // minus momentum is log-uniform between its smallest and the full value while the other
+  // side keeps its ground state, so the excited mass squared M^2 ~ s x_minus has dN/dM^2 ~
+  // 1/M^2: equal counts in equal steps of ln M^2 away from the threshold and the kinematic
+  // limit (here 2 to 12 GeV).
+  parmbl.ida(22) = 0;
+  const float srt = 30.0f, mn = 0.938f;
+  const float pr = std::sqrt(srt * srt / 4 - mn * mn);
+  for (int kd : {1, 2}) {
+    constexpr int kBins = 6;
+    const double lo = std::log(4.0), hi = std::log(144.0);
+    std::vector<double> bins(kBins, 0.0);
+    int inside = 0, all = 0;
+    double lmin = 1e9, lmax = -1e9;
+    for (int k = 0; k < 20000; ++k) {
+      int kdiffr = kd, nchain = 0, ityp1 = 1, ityp2 = 1, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+      float em1 = mn, em2 = mn;
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, srt, pr, em1, em2, srt, ityp1, ityp2, 0, -1, -1,
+            0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+      ASSERT_EQ(ic, 2);
+      const double m = kd == 1 ? em1 : em2;
+      if (m == mn) continue; // the 50-try fallback
+      ++all;
+      const double l = std::log(m * m);
+      lmin = std::min(lmin, l);
+      lmax = std::max(lmax, l);
+      if (l < lo || l >= hi) continue;
+      ++inside;
+      bins[std::min(kBins - 1, int((l - lo) / (hi - lo) * kBins))] += 1;
+    }
+    // The share inside the window is its part of the whole drawn range of ln M^2 (within a
+    // few per cent: near the kinematic limit the recoil folds the top of the range back).
+    EXPECT_NEAR(double(inside) / all, (hi - lo) / (lmax - lmin), 0.04)
+        << kd << " " << lmin << " " << lmax;
+    EXPECT_LT(chi2(bins, std::vector<double>(kBins, 1.0)), 20.5) << kd; // 5 dof, p = 1e-3
+  }
+}
+
 TEST_F(QmdScatterTest, AnnihilationWhenItsShareFillsTheInelasticCrossSection) {
   // The annihilation cross section above the inelastic one: every call annihilates, unless
   // annihilation is switched off (ida(49) = 2), which drops every such collision.

@@ -3,6 +3,7 @@
 // rejoin models, the event fraction, the choices of the length and crossing models on
 // fixtures whose answer follows from the geometry, and four-momentum kept by every model.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -288,5 +289,29 @@ TEST_F(ReconnectionTest, EveryModelKeepsTheEventsFourMomentum) {
   }
 }
 
+TEST_F(ReconnectionTest, ShoweredStringsFromTheDecayPointsCrossAndJoinCrosswise) {
+  // Showered W pairs: the string pieces fan out from the two decay points and sweep through
+  // each other, so with fragmentation held off (a very long formation time) the crossing
+  // models find a crossing and join the strings crosswise in about half the events (a wrong
+  // crossing time finds a crossing in a few per cent only).
+  pypars.parp(115) = 1e6;
+  for (const int model : {2, 3}) {
+    pypars.mstp(115) = model;
+    for (const double pw : {0.0, 20.0}) {
+      int joined = 0;
+      constexpr int kEvents = 200;
+      for (int ev = 0; ev < kEvents; ++ev) {
+        const int naft1 = make({.pw = pw, .the2 = 0.1 + 0.015 * ev, .shower = true});
+        pyint1.mint(32) = 0;
+        pyreco(1, 2, 2, naft1);
+        ASSERT_LT(momentum_gap(), 1e-10);
+        if (pyint1.mint(32) != 1) continue;
+        ++joined;
+      }
+      std::printf(" model %d pw %.0f joined %d of %d\n", model, pw, joined, kEvents);
+      EXPECT_GT(joined, kEvents / 4) << model << " " << pw;
+    }
+  }
+}
 } // namespace
 } // namespace voran
