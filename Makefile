@@ -2,11 +2,11 @@
 # the long ones, `make test-long` runs those (a second build of the library by a user's project),
 # `make demo` builds only the program and runs an example deck, `make bench` runs the
 # micro-benchmarks and the whole-run ones (bench/*.sh: transport loop, slab step, electron
-# histories), `make bench-geometry` counts the instructions per boundary crossing of the
-# geometry step, `make sanitize` runs the whole suite built with the address and
-# undefined-behaviour sanitizers.  `make data` writes the installation data directory of the
-# build ($(BUILD)/data, where a run without VRUPRO looks for its data files); build, test, demo
-# and bench make it first.
+# histories, ion histories and ion-ion events), `make bench-geometry` counts the instructions
+# per boundary crossing of the geometry step, `make sanitize` runs the whole suite built with
+# the address and undefined-behaviour sanitizers.  `make data` writes the installation data
+# directory of the build ($(BUILD)/data, where a run without VRUPRO looks for its data files);
+# build, test, demo and bench make it first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -50,6 +50,7 @@ bench: setup
 	@bench/transport_run.sh $(BUILD)-bench/voran 1000 tests/decks/shower_photon_run/deck.inp
 	@bench/slab_step.sh $(BUILD)-bench/voran
 	@bench/electron_histories.sh $(BUILD)-bench/voran
+	@bench/ion_histories.sh $(BUILD)-bench/voran
 
 # Instructions per boundary crossing of the geometry step (callgrind), with the profiles kept.
 # Valgrind is installed here only (the tests do not need it).

@@ -58,10 +58,10 @@ double low_velocity_fraction(int n, double eta, bool lbarks) {
   return 1.0 - (1.034 - 0.17777 * std::exp(-0.08114 * n)) * std::exp(-h);
 }
 
-// High-velocity fraction of an ion of charge magnitude n with eu MeV per nucleon in a medium
-// of atomic number z2.
-double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
-  double x1, x2, x3, x4, x5;
+// The coefficients of the high-velocity fit for an ion of charge magnitude n in a medium of
+// atomic number z2.
+void high_velocity_coefficients(int n, double z2, bool lbarks, double& x1, double& x2, double& x3,
+                                double& x4, double& x5) {
   if (!lbarks) {
     const double l = std::log(z2);
     x1 = 1.164 + 0.2319 * std::exp(-0.004302 * z2) + 1.658 * std::exp(-0.0517 * n);
@@ -84,6 +84,29 @@ double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
     x4 = 0.65992 - 0.053652 * std::exp(-0.17137 * z2) - 0.068348 * std::exp(-0.02555 * z2);
     x5 = 0.11831 - 0.070592 * std::exp(-0.041789 * z2);
   }
+}
+
+// The coefficients of the high-velocity fit, which depend on the ion's charge and the medium
+// only; the last set is kept, since a track asks for the same pair step after step.
+struct HighVelocityFit {
+  int n = -1;
+  double z2 = 0;
+  bool lbarks = false;
+  double x1 = 0, x2 = 0, x3 = 0, x4 = 0, x5 = 0;
+};
+HighVelocityFit last_fit;
+
+// High-velocity fraction of an ion of charge magnitude n with eu MeV per nucleon in a medium
+// of atomic number z2.
+double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
+  HighVelocityFit& c = last_fit;
+  if (c.n != n || c.z2 != z2 || c.lbarks != lbarks) {
+    c.n = n;
+    c.z2 = z2;
+    c.lbarks = lbarks;
+    high_velocity_coefficients(n, z2, lbarks, c.x1, c.x2, c.x3, c.x4, c.x5);
+  }
+  const double x1 = c.x1, x2 = c.x2, x3 = c.x3, x4 = c.x4, x5 = c.x5;
   const double rn = 0.01 * n;
   const double h = x2 * std::pow(eu, x3) *
                    std::pow(static_cast<double>(n), -x4 / (1 + x5 * rn * rn * eu / 1000));

@@ -1230,11 +1230,17 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
     const double g = sgdmtc(1, x, epsmax, beta, izz, true, lmttsu);
     mr[1] = (tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
     const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
+    // The powers 2 .. 2 nord + 2 of the two bounds, each taken once: the moments share them.
+    std::array<double, 15> p0{}, p1{};
+    for (int e = 2; e <= 2 * nord + 2; ++e) {
+      p0[e] = std::pow(s0, e);
+      p1[e] = std::pow(s1, e);
+    }
     for (int r = 2; r <= nord; ++r) {
       double sum = 0;
       for (int j = 0; j <= 4; ++j) {
         const int e = 2 * r - 2 + j;
-        sum += 2 * mttbjk.acfbjk(j) * (std::pow(s1, e) - std::pow(s0, e)) / e;
+        sum += 2 * mttbjk.acfbjk(j) * (p1[e] - p0[e]) / e;
       }
       mr[r] = std::pow(epsmax / 2, r - 1) / g * sum;
     }

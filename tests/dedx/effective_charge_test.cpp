@@ -79,6 +79,33 @@ TEST_F(EffectiveChargeTest, VelocityBlendsAreContinuous) {
   }
 }
 
+TEST_F(EffectiveChargeTest, ChargeAndMediumOfEachCallDecideTheFitAlone) {
+  // Calls that change only the medium, only the ion or only the Barkas switch from one to the
+  // next give what the same call gives after an unrelated one.
+  struct Call {
+    int n;
+    double z2;
+    bool lbarks;
+  };
+  const Call calls[] = {{6, 7.42, true},   {6, 82, true},   {26, 82, true},  {26, 82, false},
+                        {26, 6, false},    {6, 6, false},   {6, 7.42, true}, {92, 7.42, true},
+                        {92, 7.42, false}, {6, 7.42, false}};
+  const auto fresh = [](const Call& c, double eta) {
+    dpdxcm.lzl1bk = !c.lbarks;
+    zffctv(50, eta, 50.5);
+    dpdxcm.lzl1bk = c.lbarks;
+    return zffctv(c.n, eta, c.z2);
+  };
+  for (double e : {2.0, 10.0, 200.0}) {
+    const double eta = eta_of(e);
+    for (const Call& c : calls) {
+      dpdxcm.lzl1bk = c.lbarks;
+      const double q = zffctv(c.n, eta, c.z2);
+      EXPECT_EQ(q, fresh(c, eta)) << c.n << " in " << c.z2 << " barkas " << c.lbarks << " " << e;
+    }
+  }
+}
+
 TEST_F(EffectiveChargeTest, WidthStaysBelowTheMeanAndCentreKeepsTheMeanSquare) {
   for (int n : {3, 8, 30, 92}) {
     for (double f : {0.05, 0.2, 0.5, 0.8, 0.95, 0.999}) {

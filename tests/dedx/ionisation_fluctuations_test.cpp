@@ -9,9 +9,11 @@
 #include <cfenv>
 #include <cmath>
 
+#include "dedx/mott.hpp"
 #include "dedx/stopping_support.hpp"
 #include "records/alldlt.hpp"
 #include "records/eleinp.hpp"
+#include "records/mttbjk.hpp"
 #include "records/rm64cm.hpp"
 #include "records/rtflgs.hpp"
 #include "records/wydmat.hpp"
@@ -280,6 +282,38 @@ TEST_F(FluctuationTest, MomentsOfTheSoftSpectrum) {
       den += w;
     }
     EXPECT_NEAR(c[r - 1], num / den, 1e-6 * num / den) << r;
+  }
+}
+
+TEST_F(FluctuationTest, MottMomentsAgainstTheIntegralsOfTheirSpectrum) {
+  // A Mott factor R(s) = 1 + a1 s + .. + a4 s^4 in s = sqrt(2 eps/emax), the same at every
+  // velocity: moment r >= 2 is the integral of eps^(r-2) R over [1, x] over that of R/eps^2,
+  // for every count of orders.
+  test::Saved<Mttbjk> saved{mttbjk};
+  mttini();
+  constexpr int kZ = 8;
+  const double a[5] = {1, 0.05, -0.3, 0.02, -0.01};
+  for (int j = 0; j <= 4; ++j)
+    for (int k = 1; k <= 6; ++k) mttbjk.bjkmtt(j, k, kZ) = k == 1 ? a[j] : 0.0;
+  const double x = 37, emax = 90;
+  const auto factor = [&](double e) {
+    const double t = std::sqrt(2 * e / emax);
+    return a[0] + t * (a[1] + t * (a[2] + t * (a[3] + t * a[4])));
+  };
+  for (int ilvl : {1, 2, 4}) {
+    SCOPED_TRACE(ilvl);
+    std::array<double, 6> c{};
+    dflrin(ilvl, 1.0, 0.64, x, std::log(x), emax, c, kZ, false, true, true);
+    for (int r = 2; r <= ilvl + 2; ++r) {
+      double num = 0, den = 0;
+      constexpr int n = 200000;
+      for (int i = 0; i < n; ++i) {
+        const double e = 1 + (x - 1) * (i + 0.5) / n;
+        num += std::pow(e, r - 2) * factor(e);
+        den += factor(e) / (e * e);
+      }
+      EXPECT_NEAR(c[r - 1], num / den, 1e-6 * num / den) << r;
+    }
   }
 }
 
