@@ -18,6 +18,23 @@
 // The generator's model is set to its own chains (mcgene 1): the elastic slope of the profile
 // is then 8.5 (1 + 0.065 ln s) and the hadron-nucleon cross section above 500 GeV/c follows the
 // Donnachie-Landshoff fit, neither needing the photon/hadron generator's initialisation.
+// Runs of the program keep the generator's default model, the photon/hadron generator
+// (mcgene 2), whose Glauber calculation takes the elastic slope from that generator's tables
+// (10.97 GeV^-2 at sqrt(s) = 19.56 GeV against 11.79 here) and, above 500 GeV/c, its
+// hadron-nucleon cross sections: the file therefore departs from the distributions that runs
+// compute themselves. At node 2 (19.56 GeV), with the seeds of this tool and 1000
+// configurations, the production cross section falls by 1.4 % for P on carbon (238.3 to
+// 235.0 mb), 0.7 % for P on A = 205 (1750.0 to 1737.7 mb) and 1.1 % for carbon on carbon
+// (849.0 to 839.9 mb), the mean impact parameter by 0.3 to 0.8 %, and the cumulative
+// distributions move by at most 0.0067, about the fit tolerance of those records (0.0062 to
+// 0.0068).
+//
+// Inputs: the 37 grid mass numbers (grid_mass), the host radii (radius), the 12 c.m. energy
+// nodes of initgl, the generator's hadron-nucleon cross sections (dt_xshn), mcgene 1, 50
+// impact-parameter bins, the configurations per calculation (command line) and the seeds above.
+// The shipped file was written by
+//        build/voran_gen_glauber_parameters GlauberParameters 1000 10
+// (2026 s with 10 jobs), then xz-compressed.
 //
 // usage: cmake --build build --target voran_gen_glauber_parameters
 //        build/voran_gen_glauber_parameters OUT [configurations [jobs]]
@@ -316,13 +333,18 @@ struct Entry {
 int write_readme(const std::string& file) {
   std::ifstream in(file);
   std::string line, inputs, worst, runtime;
-  int blocks = 0;
+  int blocks = 0, configs = 0, jobs = 0;
   std::vector<std::string> rows;
   while (std::getline(in, line)) {
     if (line.rfind("* inputs:", 0) == 0) inputs = line.substr(2);
     if (line.rfind("*   seeds", 0) == 0) inputs += " " + line.substr(4);
     if (line.rfind("* largest", 0) == 0) worst = line.substr(2);
     if (line.rfind("* run time", 0) == 0) runtime = line.substr(2);
+    if (line.rfind("* inputs: configurations ", 0) == 0) configs = std::atoi(line.c_str() + 25);
+    if (line.rfind("* run time (s): ", 0) == 0) {
+      const std::size_t with = line.find(" with ");
+      if (with != std::string::npos) jobs = std::atoi(line.c_str() + with + 6);
+    }
     if (!line.empty() && line[0] != '*' && line.size() < 60) ++blocks;
   }
   const std::size_t slash = file.find_last_of('/');
@@ -348,8 +370,20 @@ int write_readme(const std::string& file) {
        "cumulative distribution rebuilt from its fit and the calculation's own.\n"
     << "- " << worst << ".\n"
     << "- " << runtime << ".\n"
+    << "- Command: `cmake --build build --target voran_gen_glauber_parameters`, then "
+       "`build/voran_gen_glauber_parameters GlauberParameters "
+    << configs << " " << jobs
+    << "` and `xz` on the result; `build/voran_gen_glauber_parameters --readme OUT` rewrites this "
+       "README from the trailer of OUT.\n"
     << "- Model: the generator's own chains (mcgene 1): elastic slope 8.5 (1 + 0.065 ln s), "
-       "hadron-nucleon cross section above 500 GeV/c from the Donnachie-Landshoff fit.\n";
+       "hadron-nucleon cross section above 500 GeV/c from the Donnachie-Landshoff fit.\n"
+    << "- Runs keep the generator's default model (mcgene 2, the photon/hadron generator), "
+       "whose Glauber calculation takes the elastic slope from that generator (10.97 GeV^-2 "
+       "instead of 11.79 GeV^-2 at node 2, 19.56 GeV). Recomputed so with the same seeds, P on "
+       "carbon, P on A = 205 and carbon on carbon lose 1.4 %, 0.7 % and 1.1 % of their "
+       "production cross section and 0.3 to 0.8 % of their mean impact parameter; their "
+       "cumulative distributions move by at most 0.0067, about the fit tolerance of those "
+       "records. The file has not been regenerated with that model.\n";
   return 0;
 }
 

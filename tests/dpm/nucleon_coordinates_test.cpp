@@ -89,12 +89,39 @@ TEST(DpmNucleonCoordinates, RadiiFollowTheDensities) {
   }
 }
 
+// Density values worked out by hand from the two profiles. Shell model (A = 5..18):
+// r1 = r0 / sqrt(2.5 - 4/A), u = (r/r1)^2, rho = (1 + (A - 4)/6 u) exp(-u) / fnorm; for carbon
+// r0 = 2.46 fm gives r1 = 1.67124 fm, at r = 1.5 fm u = 0.805574 and rho = 2.07410 * 0.446840
+// / 1.039 (fnorm(12) = 1.039 brings the maximum (4/3) exp(-1/4) = 1.0384, at u = 1/4, below 1).
+// Fermi profile (A > 18): rho = 1 / (1 + exp((r - R)/0.545 fm)).
+TEST(DpmNucleonCoordinates, DensityProfilesByHand) {
+  const struct {
+    int a;
+    double r, ra, rho;
+  } cases[] = {
+      {5, 1.0, 0.0, 0.728247418},   // r0 2.12 fm, fnorm 1
+      {12, 0.0, 2.45, 0.962463908}, // centre of carbon
+      {12, 1.5, 2.45, 0.891985551}, // carbon, r0 2.46 fm (not the table radius 2.45 fm)
+      {12, 3.0, 2.45, 0.203208521}, // carbon surface
+      {16, 2.0, 2.71, 0.837798625}, // oxygen, r0 2.72 fm, fnorm 1.214
+      {18, 0.0, 2.71, 0.758725341}, // 1 / fnorm(18) = 1 / 1.318
+      {208, 6.63599119, 6.63599119, 0.5},
+      {208, 7.18099119, 6.63599119, 0.268941421}, // one diffuseness out: 1 / (1 + e)
+      {208, 8.27099119, 6.63599119, 0.047425873}, // three diffusenesses out
+      {56, 2.0, 4.28496585, 0.985117837},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(dt_densit(c.a, c.r, c.ra), c.rho, 1e-8) << "A " << c.a << " r " << c.r;
+}
+
 TEST(DpmNucleonCoordinates, RadiusRule) {
   EXPECT_DOUBLE_EQ(dt_rnclus(12), 2.45);
   EXPECT_DOUBLE_EQ(dt_rnclus(9), 2.52);
   EXPECT_NEAR(dt_rnclus(8), 2.24, 1e-12);
   EXPECT_NEAR(dt_rnclus(27), 3.36, 1e-12);
   EXPECT_NEAR(dt_rnclus(1), 1.12, 1e-12);
+  EXPECT_NEAR(dt_rnclus(208), 6.63599119, 1e-8);
+  EXPECT_NEAR(dt_rnclus(19), 2.98860985, 1e-8); // first mass number past the light table
 }
 
 } // namespace
