@@ -161,7 +161,9 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
         wsum[s][k] /= n.ntot(side);
       }
     for (int k = 0; k < 5; ++k) prcl[s][k] = pr(k + 1);
-    const int a = n.ntot(side), z = n.npro(side) + n.nhpos(side);
+    // The residue's charge is that of all the baryons it keeps: a Sigma- or a Xi- takes one
+    // off, a Delta++ adds two.
+    const int a = n.ntot(side), z = n.nq(side);
     if (a == 1) {
       if (dtqvza.lpri > 4)
         rt::write(dtqvza.lout, "(1X,'FICONF:   warning! NTOT(I)=1? (I=',I3,')')", side);
@@ -172,6 +174,13 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
       n.amrcl0(side) = n.eexc(side) = 0.0;
       amrcl[s] = 0.0;
       continue;
+    }
+    if (z < 0 || z > a) {
+      // Negative hyperons among neutrons only (or Delta++ among protons): no nucleus.
+      if (dtqvza.lpri > 4)
+        rt::write(dtqvza.lout, "(1X,'FICONF:   warning! residue charge',I4,' of A=',I4)", z, a);
+      reject(1);
+      return;
     }
     has_residue[s] = true;
     int izz0 = 0;
@@ -260,9 +269,8 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
                   "(1X,'FICONF:   warning! no residual nucleus for',' correction',/,11X,"
                   "'at event',I8,',  nucleon config. 1:',2I4,' 2:',2I4,/,11X,3E12.3,/,11X,"
                   "3E12.3)",
-                  r.nevhkk, n.ntot(1), n.npro(1) + n.nhpos(1), n.ntot(2), n.npro(2) + n.nhpos(2),
-                  n.amrcl0(1), amrcl[0], amrcl[0] - n.amrcl0(1), n.amrcl0(2), amrcl[1],
-                  amrcl[1] - n.amrcl0(2));
+                  r.nevhkk, n.ntot(1), n.nq(1), n.ntot(2), n.nq(2), n.amrcl0(1), amrcl[0],
+                  amrcl[0] - n.amrcl0(1), n.amrcl0(2), amrcl[1], amrcl[1] - n.amrcl0(2));
       if (nloop <= kMaxPasses) {
         reject(2);
         return;
@@ -285,7 +293,7 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
 
   for (int side = 1; side <= 2; ++side) {
     const int s = side - 1;
-    const int a = n.ntot(side), z = n.npro(side) + n.nhpos(side);
+    const int a = n.ntot(side), z = n.nq(side);
     if (inuc[s] <= 1 || a <= 1 || (n.eexc(side) <= 0.0 && !inside)) continue;
     double* p = prcl[s];
     const double m = amrcl[s];
@@ -315,7 +323,7 @@ void dt_ficonf(int ijproj, int ip, int ipz, int it, int itz, int nloop, int& ire
       rn.pyres = p[1];
       rn.pzres = p[2];
       rn.ibres = n.npro(side) + n.nn(side) + n.nh(side);
-      rn.icres = n.npro(side) + n.nhpos(side);
+      rn.icres = z;
       rn.anow = rn.ibres;
       rn.znow = rn.icres;
       rn.ptres = std::sqrt(pp2);

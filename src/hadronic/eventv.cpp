@@ -150,6 +150,7 @@ struct Driver {
   // Projectile and target exchanged: the boost of the ion's rest frame to the laboratory.
   bool lptswp = false;
   double gamprj = 1, etapx = 0, etapy = 0, etapz = 0;
+  int ichhyd = 0; // charge of the hydrogen nucleus (1 proton, 0 neutron) that hit the ion
   // The projectile an attempt starts from (the incoming one, or the nucleon of an exchange).
   double eke0 = 0, poo0 = 0, tx0 = 0, ty0 = 0, tz0 = 0;
   // A hyperon stood in for by a nucleon on a neighbouring target (hyperon_standin): the
@@ -183,7 +184,7 @@ void boost_back(const Driver& d, double m, double& tk, double& p, double& cx, do
 void exchange_back(const Driver& d, double we) {
   Genstk& g = genstk;
   Fheavy& f = fheavy;
-  const Resnuc& r = resnuc;
+  Resnuc& r = resnuc;
   for (int i = g.np0 + 1; i <= g.np; ++i) {
     const double m = part.am(part.iptokp(g.kpart(i)));
     boost_back(d, m, g.tki(i), g.plr(i), g.cxr(i), g.cyr(i), g.czr(i));
@@ -218,10 +219,19 @@ void exchange_back(const Driver& d, double we) {
     f.czheav(n) = a > 0 ? r.pzres / a : 1.0;
     f.wheavy(n) = we;
     f.agheav(n) = 0;
+    // The remnant now travels as that fragment: no residual nucleus stays behind, and its
+    // recoil is no local deposit.
+    r.ibres = r.icres = 0;
+    r.ekres = 0;
+    g.tv = g.tvrecl = g.tvheav = 0;
   }
   for (int i = 1; i <= f.npheav; ++i)
     boost_back(d, f.amnhea(f.kheavy(i)) + (i == nres ? g.tvcms : 0.0), f.tkheav(i), f.pheavy(i),
                f.cxheav(i), f.cyheav(i), f.czheav(i));
+  // The target is the hydrogen nucleus again.
+  r.ibtar = 1;
+  r.ichtar = d.ichhyd;
+  r.amntar = r.ammtar = part.am(8 - 7 * d.ichhyd);
 }
 
 // Lorentz transformation (gam, eta = gam * beta) of total energy e and momentum p.
@@ -750,6 +760,7 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
       return;
     }
     d.lptswp = true;
+    d.ichhyd = r.ichtar;
     ncsfta.icriso(1) = ncsfta.icriso(2);
     ncsfta.icriso(2) = -1;
     r.ibtar = part.ibar(d.ij);

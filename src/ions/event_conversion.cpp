@@ -440,6 +440,12 @@ bool event_closure(const ClosureRules& rules) {
       const int t = nprod + k;
       cms.amcms[t] -= (1 - redctn) * s.tvrsnc(k);
       s.tvrsnc(k) *= redctn;
+      if (s.tvrsnc(k) < 0) {
+        // A residue below its ground state is closed on it: the de-excitation that follows
+        // knows no negative excitation (a break-up would leave it out of the balance).
+        cms.amcms[t] = s.anrsnc(k);
+        s.tvrsnc(k) = 0;
+      }
       const double old = cms.etcms[t];
       cms.etcms[t] = std::sqrt(cms.amcms[t] * cms.amcms[t] + cms.pxcms[t] * cms.pxcms[t] +
                                cms.pycms[t] * cms.pycms[t] + cms.pzcms[t] * cms.pzcms[t]);

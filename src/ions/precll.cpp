@@ -96,6 +96,16 @@ void request_table(int a, int z) {
   setitb();
 }
 
+// The mass with which a heavy fragment moves: a fragment keeps its share of the excitation
+// (tvcms) in its mass, so that its kinetic energy tk and momentum p obey p^2 = tk (tk + 2 m*);
+// m is its ground-state mass. The share is taken as filed, also a little below zero, so that
+// the shares add up to tvcms. A fragment at rest shows none.
+double moving_mass(double m, double tk, double p) {
+  if (!(tk > 0)) return m;
+  const double ms = 0.5 * (p - tk) * (p + tk) / tk;
+  return ms > 0 ? ms : m;
+}
+
 // The Lorentz transformation of the exchanged frame: momentum q (magnitude p along c) and
 // total energy e of a particle of mass m back to the laboratory.
 void boost_back(double eta[3], double gam, double m, double& p, double& cx, double& cy, double& cz,
@@ -113,6 +123,16 @@ void boost_back(double eta[3], double gam, double m, double& p, double& cx, doub
     const double c = (p / m) * (p / m);
     tk = c > 1e-4 ? std::sqrt(p * p + m * m) - m : m * (c / 2) * (1 - (c / 4) * (1 - c / 2));
   }
+}
+
+// The caller's target (mass number a, charge z, nuclear mass m) back in resnuc after an
+// exchange, which gave the model the old projectile as target.
+void restore_target(int a, int z, double m) {
+  Resnuc& r = resnuc;
+  r.ibtar = a;
+  r.ichtar = z;
+  r.amntar = m;
+  r.ammtar = a == 1 ? m : amnama(m, a, z);
 }
 
 } // namespace
@@ -141,6 +161,7 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
   bool lptswp = false, lchtyp = false;
   lhisav = false;
   int ibtar0 = r.ibtar, ichtar0 = r.ichtar;
+  double amntr0 = 0; // the caller's target mass, when projectile and target are exchanged
   double eta[3] = {}, gamprj = 1;
   int ij = 0;
   // 2. Request decoding.
@@ -220,6 +241,7 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
       ncsfta.icriso(2) = -1;
       const double amnhlp = at == 1 ? p.am(p.iptokp(zt == 1 ? 1 : 8)) : nuc_mass(at, zt);
       const double amprct = p.am(ij);
+      amntr0 = amnhlp;
       if (lioqor) {
         const int sb = r.ibtar, sc = r.ichtar;
         int index = 0;
@@ -370,6 +392,7 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         unchanged(ijij, ekee, pooo, txx, tyy, tzz, we);
         if (lhisav) restore_slot();
         lhisav = false;
+        if (lptswp) restore_target(ibtar0, ichtar0, amntr0);
         r.ichbln = 0;
         return;
       }
@@ -432,8 +455,9 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         f.khheav(j, k) = r.khyres(j);
         f.bhheav(j, k) = r.bhyres(j);
       }
+      // The remnant moves with the excitation it keeps in its mass.
       f.tkheav(n) = r.ekres;
-      f.pheavy(n) = std::sqrt((2 * r.amnres + r.ekres) * r.ekres);
+      f.pheavy(n) = std::sqrt((2 * (r.amnres + g.tvcms) + r.ekres) * r.ekres);
       if (r.ptres > anglgb) {
         f.cxheav(n) = r.pxres / r.ptres;
         f.cyheav(n) = r.pyres / r.ptres;
@@ -450,13 +474,15 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
       r.ekres = 0;
       g.tv = g.tvrecl = g.tvheav = 0;
     }
-    for (int kp = 1; kp <= f.npheav; ++kp)
-      boost_back(eta, gamprj, f.amnhea(f.kheavy(kp)), f.pheavy(kp), f.cxheav(kp), f.cyheav(kp),
-                 f.czheav(kp), f.tkheav(kp));
+    // Each fragment moves with its own excitation; the excitations stay in tvcms.
+    for (int kp = 1; kp <= f.npheav; ++kp) {
+      const double m = moving_mass(f.amnhea(f.kheavy(kp)), f.tkheav(kp), f.pheavy(kp));
+      boost_back(eta, gamprj, m, f.pheavy(kp), f.cxheav(kp), f.cyheav(kp), f.czheav(kp),
+                 f.tkheav(kp));
+    }
     if (lhisav) restore_slot();
     lhisav = false;
-    r.ibtar = ibtar0;
-    r.ichtar = ichtar0;
+    restore_target(ibtar0, ichtar0, amntr0);
   }
 }
 

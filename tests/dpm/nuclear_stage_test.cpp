@@ -476,7 +476,7 @@ TEST_F(DpmNuclearStage, CarbonLeadStageMovesMomentumOnlyBetweenParticlesAndResid
   }
   for (int side = 1; side <= 2; ++side) {
     baryons += dtrnu2.ntot(side);
-    charge += dtrnu2.npro(side) + dtrnu2.nhpos(side);
+    charge += dtrnu2.nq(side);
   }
   EXPECT_EQ(baryons, final_baryons + 9 + 201);
   EXPECT_EQ(charge, final_charge + 4 + 75);
@@ -624,6 +624,49 @@ TEST_F(DpmFinalConfiguration, GroundStateResidueIsHandedOnlyToTheTransport) {
     for (int i = 1; i <= dtevt1.nhkk; ++i) seen += dtevt1.isthkk(i) == 1000;
     EXPECT_EQ(seen, c.entries) << c.itrspt << c.levprt;
   }
+}
+
+// Hyperons kept in a residue: the nucleus handed on has the charge of all its baryons (a
+// Sigma- or Xi- one less, a Sigma+ one more than its protons), and a residue whose charge would
+// be negative is no nucleus: the event is rejected.
+TEST_F(DpmFinalConfiguration, HyperonsInAResidueCountTheirCharge) {
+  struct Case {
+    std::vector<int> hyperons;
+    int z; // charge of the residue handed on; -1: rejected
+  };
+  const Case cases[] = {{{3112}, 7}, {{3222}, 9},       {{3122}, 8},
+                        {{3312}, 7}, {{3112, 3112}, 6}, {{3112, 3222, 3122}, 8}};
+  for (const Case& c : cases) {
+    SetUp();
+    system(1, 1, 16, 8);
+    dt_evtput(1, 211, 0, 0, 0, 0, 1.0, std::hypot(1.0, dtpart.aam(13)), 0, 0, 0);
+    // Eight protons and the rest neutrons, the hyperons among them: 15 baryons in all.
+    std::vector<int> members(15 - c.hyperons.size(), 2112);
+    for (int k = 0; k < 8; ++k) members[k] = 2212;
+    members.insert(members.end(), c.hyperons.begin(), c.hyperons.end());
+    target_residue(members, nucleus_mass(15, c.z) + 0.01);
+    int irej = 0;
+    dt_ficonf(1, 1, 1, 16, 8, 1, irej);
+    ASSERT_EQ(irej, 0) << c.z;
+    int seen = 0;
+    for (int i = 1; i <= dtevt1.nhkk; ++i) {
+      if (dtevt1.isthkk(i) != 1000) continue;
+      ++seen;
+      EXPECT_EQ(dtevt2.idres(i), 15);
+      EXPECT_EQ(dtevt2.idxres(i), c.z) << c.hyperons.size();
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(dtrnu2.amrcl0(2), nucleus_mass(15, c.z));
+  }
+  // Two neutrons and a Sigma-: charge -1.
+  SetUp();
+  system(1, 1, 16, 8);
+  dt_evtput(1, 211, 0, 0, 0, 0, 1.0, std::hypot(1.0, dtpart.aam(13)), 0, 0, 0);
+  target_residue({2112, 2112, 3112}, 3 * dtpart.aam(8) + 0.3);
+  int irej = 0;
+  dt_ficonf(1, 1, 1, 16, 8, 1, irej);
+  EXPECT_EQ(irej, 1);
+  EXPECT_TRUE(dtrnu1.lrclta);
 }
 
 } // namespace

@@ -272,7 +272,8 @@ TEST_F(Eventv, IonWithoutModelLeavesUnchanged) {
 
 // An ion on hydrogen below the cascade limit leaves unchanged; above it the hydrogen nucleon
 // hits the ion in the ion's rest frame and everything returns to the laboratory: products and
-// the remnant, a new fragment kind above 6, conserve charge, baryon number, energy and momentum.
+// the remnant, a new fragment kind above 6 that leaves no residual nucleus behind, conserve
+// charge, baryon number, energy and momentum, and the target is the proton again.
 TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
   nucflg.lpreeq = false;
   // A carbon-12 ion in the generic heavy-ion entry.
@@ -302,6 +303,14 @@ TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
     }
     EXPECT_EQ(a + resnuc.ibres, 13);
     EXPECT_EQ(z + resnuc.icres, 7);
+    // The remnant, boosted back with the excitation it keeps, closes the balance, and the
+    // target named afterwards is the proton with its own mass.
+    const test::Balance b = test::event_balance();
+    const double e0 = t + m + part.am(1);
+    EXPECT_NEAR(b.e, e0, 1e-10 * e0);
+    EXPECT_NEAR(b.pz, p, 1e-10 * e0);
+    EXPECT_EQ(resnuc.ibtar, 1);
+    EXPECT_EQ(resnuc.amntar, part.am(1));
   }
   const double t = 12 * 0.5;
   const double e0 = t + m + part.am(1);
@@ -313,32 +322,15 @@ TEST_F(Eventv, IonOnHydrogenExchangesProjectileAndTarget) {
     double p = mom(-2, t);
     int mat = kHydrogen;
     eventv(-2, p, t, cx, 0, cz, 1.0, mat);
-    test::Balance b;
-    const Genstk& g = genstk;
-    for (int k = 1; k <= g.np; ++k) {
-      const int h = part.iptokp(g.kpart(k));
-      b.a += part.ibar(h);
-      b.z += part.ich(h);
-      b.e += g.tki(k) + part.am(h);
-      b.px += g.plr(k) * g.cxr(k);
-      b.py += g.plr(k) * g.cyr(k);
-      b.pz += g.plr(k) * g.czr(k);
-    }
-    for (int k = 1; k <= fheavy.npheav; ++k) {
-      const int kk = fheavy.kheavy(k);
-      b.a += fheavy.ibheav(kk);
-      b.z += fheavy.icheav(kk);
-      b.e += fheavy.tkheav(k) + fheavy.amnhea(kk);
-      b.px += fheavy.pheavy(k) * fheavy.cxheav(k);
-      b.py += fheavy.pheavy(k) * fheavy.cyheav(k);
-      b.pz += fheavy.pheavy(k) * fheavy.czheav(k);
-      if (kk > 6) {
-        ++remnants;
-        EXPECT_EQ(fheavy.ibheav(kk), resnuc.ibres);
-        EXPECT_EQ(fheavy.icheav(kk), resnuc.icres);
-      }
-    }
-    b.e += genstk.tvcms;
+    for (int k = 1; k <= fheavy.npheav; ++k)
+      if (fheavy.kheavy(k) > 6) ++remnants;
+    // The remnant travels as a fragment only: a residual nucleus left in resnuc as well would
+    // count its baryons, charge and recoil twice.
+    ASSERT_EQ(resnuc.ibres, 0) << n;
+    EXPECT_EQ(resnuc.ibtar, 1);
+    EXPECT_EQ(resnuc.ichtar, 1);
+    EXPECT_EQ(resnuc.amntar, part.am(1));
+    const test::Balance b = test::event_balance();
     ASSERT_EQ(b.a, 13) << n;
     ASSERT_EQ(b.z, 7) << n;
     ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;

@@ -2,8 +2,13 @@
 // masses of the data file, evaporation on), 2000 scripted records of each nucleus-nucleus
 // generator for 12C and 56Fe projectiles on oxygen and lead go through their event calls: every
 // event that is not given up must carry the initial energy and momentum within 1e-10, conserve
-// baryon number and charge, leave its products on their mass shells and count them right. The
-// records the checks use are put back afterwards, so that the run goes on as it would.
+// baryon number and charge, leave its products on their mass shells and count them right.
+// Then ions heavier than, as heavy as and lighter than their targets go through the
+// nuclear-interaction dispatcher at the energies of the dual-parton-model and QMD generators
+// (scripted), of the master equation and, on hydrogen, of the cascade: every interaction, with
+// the exchange of projectile and target undone, closes in the laboratory within 1e-10 and names
+// its own target in resnuc. The records the checks use are put back afterwards, so that the run
+// goes on as it would.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -12,6 +17,7 @@
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/genthr.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
@@ -19,6 +25,7 @@
 #include "records/thrscm.hpp"
 #include "run/heavy_ions.hpp"
 #include "run/random.hpp"
+#include "support/event_balance.hpp"
 #include "support/generator_doubles.hpp"
 #include "support/scripted_events.hpp"
 #include "user/event_hooks.hpp"
@@ -34,6 +41,85 @@ struct Keep {
   R& ref;
   std::unique_ptr<R> copy;
 };
+
+// Ions through precll on targets (at, zt): per case 200 interactions in random directions,
+// the balance of what they leave (genstk, fheavy, resnuc, tvcms) against the ion and the
+// target at rest, and the target's identity and mass in resnuc afterwards.
+bool dispatcher_cases(test::EventScript& ev) {
+  enum Model { dpm, qmd, bme, cascade };
+  struct Case {
+    int ap, zp, at, zt;
+    double tpn; // kinetic energy per nucleon, GeV
+    Model model;
+  };
+  const Case cases[] = {
+      {56, 26, 12, 6, 2.0, dpm},    {56, 26, 56, 26, 2.0, dpm},  {12, 6, 56, 26, 2.0, dpm},
+      {56, 26, 12, 6, 1.0, qmd},    {56, 26, 56, 26, 1.0, qmd},  {12, 6, 56, 26, 1.0, qmd},
+      {56, 26, 12, 6, 0.08, bme},   {56, 26, 56, 26, 0.08, bme}, {12, 6, 56, 26, 0.08, bme},
+      {56, 26, 1, 1, 1.0, cascade}, {12, 6, 1, 1, 0.4, cascade}};
+  const char* names[] = {"dual-parton", "QMD", "master-eq", "cascade"};
+  const Genthr run_thresholds = genthr;
+  test::generator_doubles.dpm = [&ev](const test::DpmCall& c) {
+    ev.write(c.npmass, c.npchar, true);
+    return 0;
+  };
+  test::generator_doubles.qmd = [&ev](const test::QmdCall& c) { ev.write(c.inn1, c.inz1, true); };
+  bool ok = true;
+  for (const Case& k : cases) {
+    // Unsmeared thresholds that give each case its model (per nucleon, GeV).
+    genthr = run_thresholds;
+    genthr.laasmr = genthr.lqqsmr = genthr.lqbsmr = false;
+    genthr.qmmiot = 1e30;
+    genthr.knxiot = k.model == dpm ? 0.2 : 1e30;
+    genthr.qmdiot = 0.2;
+    genthr.bmeiot = 0.001;
+    int ion = 30 + 100 * k.ap + 100000 * k.zp;
+    dcdion(ion);
+    setion(ion);
+    const double mt = k.at == 1 ? part.am(1) : test::nuclear_mass(k.at, k.zt);
+    int bad = 0, named = 0, exchanged = 0;
+    const int dpm0 = test::generator_doubles.dpm_calls, qmd0 = test::generator_doubles.qmd_calls;
+    double de = 0, dp = 0;
+    for (int n = 0; n < 200; ++n) {
+      genstk.np0 = genstk.np = 0;
+      genstk.tvcms = genstk.tvrecl = 0;
+      fheavy.npheav = 0;
+      resnuc.ibres = resnuc.icres = 0;
+      resnuc.ibtar = k.at;
+      resnuc.ichtar = k.zt;
+      resnuc.amntar = 0; // what the interaction leaves here is checked
+      parevt.levfin = false;
+      double u[3];
+      raco(u[0], u[1], u[2]);
+      const double t = k.ap * k.tpn, m = part.am(-2);
+      const double p = std::sqrt(t * (t + 2 * m));
+      precll(-2, p, t, u[0], u[1], u[2], 1.0, 0);
+      if (parevt.lrvkin) ++exchanged;
+      if (resnuc.ibtar != k.at || resnuc.ichtar != k.zt ||
+          std::abs(resnuc.amntar - mt) > 1e-12 * mt)
+        ++named;
+      const test::Balance b = test::event_balance();
+      const double e0 = t + m + mt;
+      const double ee = std::abs(b.e - e0) / e0;
+      const double pp = std::hypot(b.px - p * u[0], b.py - p * u[1], b.pz - p * u[2]) / e0;
+      de = std::max(de, ee);
+      dp = std::max(dp, pp);
+      if (ee > 1e-10 || pp > 1e-10 || b.a != k.ap + k.at || b.z != k.zp + k.zt) ++bad;
+    }
+    std::printf(" EVENTD dispatcher %-11s %dA%d on %dA%d: %d exchanged, %d failing, %d misnamed,"
+                " energy %.2e momentum %.2e\n",
+                names[k.model], k.ap, k.zp, k.at, k.zt, exchanged, bad, named, de, dp);
+    const bool swaps = k.ap > k.at ? exchanged == 200 : k.ap < k.at ? exchanged == 0 : true;
+    // The scripted generators served exactly their own cases.
+    const int dpm_calls = test::generator_doubles.dpm_calls - dpm0;
+    const int qmd_calls = test::generator_doubles.qmd_calls - qmd0;
+    const bool served = (k.model == dpm) == (dpm_calls >= 200) &&
+                        (k.model == qmd) == (qmd_calls >= 200) &&
+                        (k.model == dpm || dpm_calls == 0) && (k.model == qmd || qmd_calls == 0);
+    ok = ok && bad == 0 && named == 0 && swaps && served;
+  }
+  return ok;
+}
 
 } // namespace
 
@@ -51,6 +137,7 @@ void usrein() {
     Keep<Part> k6(part);
     Keep<Paprop> k7(paprop);
     Keep<Thrscm> k8(thrscm);
+    Keep<Genthr> k9(genthr);
     test::EventScript ev(1229);
     for (int gen = 0; gen < 2; ++gen) {
       for (auto [ap, zp] : {std::pair{12, 6}, std::pair{56, 26}}) {
@@ -95,6 +182,7 @@ void usrein() {
         ok = ok && bad == 0 && closed >= 1980;
       }
     }
+    ok = dispatcher_cases(ev) && ok;
     test::generator_doubles.reset();
   }
   std::printf(" EVENTD %s\n", ok ? "PASSED" : "FAILED");

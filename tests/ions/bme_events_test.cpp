@@ -225,14 +225,18 @@ TEST_F(BmeEvents, DispatcherExchangesAHeavierIonWithItsTarget) {
   heavy_ion(56, 26);
   const int saved_type = part.iptype(-2);
   const double saved_mass = part.am(-2);
-  for (bool evap : {false, true}) {
+  for (int ev = 0; ev < 200; ++ev) {
+    const bool evap = ev % 2 == 1;
     parevt.levprt = evap;
-    SCOPED_TRACE(evap);
+    SCOPED_TRACE(ev);
     const double epn = 0.050, m = part.am(-2), t = 56 * epn;
     const double p = std::sqrt(t * (t + 2 * m));
     resnuc.ibtar = 12;
     resnuc.ichtar = 6;
+    resnuc.amntar = 0;
     genstk.np0 = genstk.np = 0;
+    genstk.tvcms = 0;
+    fheavy.npheav = 0;
     parevt.levfin = false;
     precll(-2, p, t, 0, 0, 1, 1.0, 0);
     // The model saw carbon as the projectile on iron at rest.
@@ -248,13 +252,18 @@ TEST_F(BmeEvents, DispatcherExchangesAHeavierIonWithItsTarget) {
     EXPECT_EQ(part.am(-2), saved_mass);
     EXPECT_EQ(resnuc.ibtar, 12);
     EXPECT_EQ(resnuc.ichtar, 6);
+    EXPECT_NEAR(resnuc.amntar, nuclear_mass(12, 6), 1e-12);
     EXPECT_EQ(resnuc.ibres, 0);
     const Totals tt = products();
-    EXPECT_EQ(tt.a, 68);
-    EXPECT_EQ(tt.z, 32);
-    // The products carry the collision's momentum back in the laboratory (within the
-    // excitation that the fragments keep, which the inverse transformation leaves out).
-    EXPECT_NEAR(tt.pz, p, 0.02 * p);
+    ASSERT_EQ(tt.a, 68);
+    ASSERT_EQ(tt.z, 32);
+    // The products carry the collision's energy and momentum back to the laboratory, the
+    // fragments moving with the excitation they keep.
+    const double e0 = t + m + nuclear_mass(12, 6);
+    ASSERT_NEAR(tt.e, e0, 1e-10 * e0);
+    ASSERT_NEAR(tt.px, 0, 1e-10 * e0);
+    ASSERT_NEAR(tt.py, 0, 1e-10 * e0);
+    ASSERT_NEAR(tt.pz, p, 1e-10 * e0);
   }
 }
 

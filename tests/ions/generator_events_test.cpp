@@ -738,6 +738,31 @@ TEST_F(QmdEvents, AnEmptyEventIsGivenUp) {
     EXPECT_NE(log(u).find(" *** No particle out of dEVO !!!"), std::string::npos) << u;
 }
 
+// A residue below its ground state (a dineutron, which the event call cannot turn into a
+// particle) is closed on its ground state: its de-excitation, which breaks it up, then keeps
+// the balance, and no excitation below zero is left behind.
+TEST_F(QmdEvents, AResidueBelowItsGroundStateIsClosedOnIt) {
+  parevt.levprt = true;
+  load_ion(12, 6);
+  collide(-2, 12 * 0.6, 56, 26);
+  const double m2n = test::nuclear_mass(2, 0), m50 = test::nuclear_mass(50, 24);
+  qmd_script([&] {
+    for (int k = 0; k < 16; ++k)
+      put_entry(1, k < 8 ? 2212 : 2112, idbam(k < 8 ? 1 : 8), 0.05 * (k - 8), 0.1, 1.2,
+                part.am(k < 8 ? 1 : 8));
+    put_entry(1001, 80000, 0, 0.0, 0.02, 2.4, m2n - 2e-4, 2, 0);
+    put_entry(1001, 80000, 0, 0.05, 0.0, 0.3, m50 + 0.02, 50, 24);
+  });
+  eveqmd(-2, 0, 0, 0, 0, 1, 1.0, 1);
+  ASSERT_FALSE(cmblnc.lresmp);
+  const test::Closure c = test::check_closure();
+  EXPECT_LT(c.de, 1e-10);
+  EXPECT_LT(c.dp, 1e-10);
+  EXPECT_EQ(c.a, 68);
+  EXPECT_EQ(c.z, 32);
+  EXPECT_GE(genstk.tvcms, 0.0);
+}
+
 // Scripted QMD events of 12C and 56Fe on lead with evaporation: closed and conserving.
 TEST_F(QmdEvents, ScriptedEventsAreClosedExactly) {
   parevt.levprt = true;
