@@ -69,7 +69,7 @@ constexpr int kCarbon = 30, kLead = 31, kIron = 32, kWater = 33, kProton = 36; /
 
 struct Balance {
   int a = 0, z = 0;
-  double e = 0;
+  double e = 0, px = 0, py = 0, pz = 0;
 };
 
 class PhotonEvent : public test::TempDirTest {
@@ -136,6 +136,9 @@ protected:
       b.a += part.ibar(h);
       b.z += part.ich(h);
       b.e += g.tki(k) + part.am(h);
+      b.px += g.plr(k) * g.cxr(k);
+      b.py += g.plr(k) * g.cyr(k);
+      b.pz += g.plr(k) * g.czr(k);
     }
     const Fheavy& f = fheavy;
     for (int k = 1; k <= f.npheav; ++k) {
@@ -143,12 +146,18 @@ protected:
       b.a += f.ibheav(t);
       b.z += f.icheav(t);
       b.e += f.tkheav(k) + f.amnhea(t);
+      b.px += f.pheavy(k) * f.cxheav(k);
+      b.py += f.pheavy(k) * f.cyheav(k);
+      b.pz += f.pheavy(k) * f.czheav(k);
     }
     const Resnuc& r = resnuc;
     if (r.ibres > 0) {
       b.a += r.ibres;
       b.z += r.icres;
       b.e += r.eres;
+      b.px += r.pxres;
+      b.py += r.pyres;
+      b.pz += r.pzres;
     } else {
       b.e += genstk.tvcms;
     }
@@ -406,10 +415,14 @@ TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
                         {kCarbon, 12, 6, 0.1},
                         {kCarbon, 12, 6, 1.0},
                         {kCarbon, 12, 6, 10.0},
+                        {kCarbon, 12, 6, 100.0},
+                        {kCarbon, 12, 6, 1000.0},
                         {kLead, 208, 82, 0.02},
                         {kLead, 208, 82, 0.1},
                         {kLead, 208, 82, 1.0},
                         {kLead, 208, 82, 10.0},
+                        {kLead, 208, 82, 100.0},
+                        {kLead, 208, 82, 1000.0},
                         // A free proton: the stand-in meson may come back from the two-body
                         // event and decays before the photonuclear event returns.
                         {kProton, 1, 1, 1.0},
@@ -426,7 +439,9 @@ TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
       if (frames && c.e != 1.0) continue;
       SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.e) + (frames ? " frames" : ""));
       int seen[100] = {};
-      for (int n = 0; n < 1000; ++n) {
+      // A few hundred events above 10 GeV, where each one is a full high-energy event.
+      const int events = c.e > 10.0 ? 300 : 1000;
+      for (int n = 0; n < events; ++n) {
         genstk.np0 = genstk.np = 0;
         parevt.levfin = false;
         int mat = c.mat;
@@ -438,6 +453,12 @@ TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
         ASSERT_EQ(b.a, c.a) << n;
         ASSERT_EQ(b.z, c.z) << n;
         ASSERT_NEAR(b.e, e0, 1e-10 * e0) << n;
+        // Momentum as well from 10 GeV on (at 1 GeV the events still miss a few MeV/c).
+        if (c.e >= 10.0) {
+          ASSERT_NEAR(b.px, 0.0, 1e-8 * e0) << n;
+          ASSERT_NEAR(b.py, 0.6 * c.e, 1e-8 * e0) << n;
+          ASSERT_NEAR(b.pz, 0.8 * c.e, 1e-8 * e0) << n;
+        }
         // Entry 30 back to its blank state after every call.
         ASSERT_EQ(part.am(30), 0.0);
         ASSERT_EQ(part.ga(30), 0.0);
@@ -456,7 +477,7 @@ TEST_F(PhotonEvent, ConservesChargeBaryonNumberAndEnergyThroughTheDriver) {
         EXPECT_EQ(seen[33] + seen[35] + seen[96], 0);
         EXPECT_GT(seen[23], 0);
       }
-      if (c.e == 10.0) {
+      if (c.e >= 10.0) {
         EXPECT_GT(seen[33], seen[35]);
         EXPECT_GT(seen[96], 0);
       }
