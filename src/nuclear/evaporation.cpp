@@ -4,12 +4,14 @@
 // matching of residuals to their discrete levels.  Energies and masses in MeV, momenta in MeV/c,
 // angular momenta in MeV fm/c.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/discrete_levels.hpp"
 #include "nuclear/evaporation.hpp"
 #include "nuclear/evaporation_setup.hpp"
+#include "nuclear/explod.hpp"
 #include "nuclear/fermi_breakup.hpp"
 #include "nuclear/fission.hpp"
 #include "nuclear/fission_competition.hpp"
@@ -335,6 +337,71 @@ void two_body(int j, double erncm, double eepcm) {
   w.etay = w.py / w.amrstr;
   w.etaz = w.pz / w.amrstr;
   record_product(j, ekemis, pemiss, c);
+}
+
+// A nucleus of more than eight protons and no neutron, or of neutrons alone, has no bound state
+// (its mass is that of its free nucleons) and no break-up channel: it comes apart into its free
+// nucleons.  The nucleons are dealt into at most twelve groups that share the excitation by
+// phase space; each nucleon moves with its group (a twelfth of the momentum and energy of a
+// group of twelve is on the nucleon's mass shell), so energy and momentum close exactly.  Below
+// 1e-4 MeV of excitation they leave in back-to-back pairs sharing it equally.
+void dissolve_bag() {
+  const Evaprd& v = evaprd;
+  constexpr int kGroups = 12;
+  const int j = w.in == 0 ? 2 : 1;
+  const double m = v.amevpr(j);
+  const int a = w.ia;
+  const double etot = w.amrstr;
+  std::array<double, kGroups> gm{}, ge{}, gx{}, gy{}, gz{};
+  std::array<int, kGroups> size{};
+  const int ng = std::min(a, kGroups);
+  for (int i = 0; i < ng; ++i) {
+    size[i] = a / ng + (i < a % ng ? 1 : 0);
+    gm[i] = size[i] * m;
+    ge[i] = gm[i];
+  }
+  const double u = etot - a * m;
+  if (u >= 1e-4) { explod(ng, gm.data(), etot, ge.data(), gx.data(), gy.data(), gz.data()); }
+  const int npair = u >= 1e-4 ? 0 : (u > 0 ? a / 2 : 0);
+  const double ekpair = npair > 0 ? u / (2 * npair) : 0.0;
+  const double ppair = std::sqrt(ekpair * (ekpair + 2 * m));
+  const double eta[3] = {w.etax, w.etay, w.etaz};
+  const double g = w.gamcm;
+  int group = 0, left = size[0];
+  double pair[3] = {0, 0, 0};
+  for (int n = 0; n < a; ++n) {
+    double e = 0, p[3];
+    if (npair > 0 || u < 1e-4) {
+      // Pairs back to back, an odd nucleon at rest.
+      if (n < 2 * npair) {
+        if (n % 2 == 0) raco(pair[0], pair[1], pair[2]);
+        const double sg = n % 2 == 0 ? ppair : -ppair;
+        for (int l = 0; l < 3; ++l) p[l] = sg * pair[l];
+        e = m + ekpair;
+      } else {
+        p[0] = p[1] = p[2] = 0;
+        e = m;
+      }
+    } else {
+      if (left == 0) left = size[++group];
+      --left;
+      const double k = size[group];
+      e = ge[group] / k;
+      p[0] = gx[group] / k;
+      p[1] = gy[group] / k;
+      p[2] = gz[group] / k;
+    }
+    const double ep = eta[0] * p[0] + eta[1] * p[1] + eta[2] * p[2];
+    double pl[3];
+    for (int l = 0; l < 3; ++l) pl[l] = p[l] + eta[l] * (e + ep / (1 + g));
+    const double t = std::max(g * e + ep - m, 0.0);
+    const double pm = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+    double c[3] = {0, 0, 1};
+    if (pm > 0)
+      for (int l = 0; l < 3; ++l) c[l] = pl[l] / pm;
+    record_product(j, t, pm, c);
+  }
+  clear_residual();
 }
 
 // The current nucleus (A, Z) with total mass amrstr becomes the emitter of the next pass.
@@ -1821,6 +1888,10 @@ void evprtn(int& iares, int& izres, double& amresd, double& uexres, double& ekst
       return;
     }
     if (w.ia == 0) break;
+    if (w.ia > 8 && (w.in == 0 || w.iz == 0)) {
+      dissolve_bag();
+      break;
+    }
     if (w.ia <= 17 && w.in <= 22 && w.iz <= 20 && w.lcfrbk) {
       if (breakup_handover()) {
         hand_back();

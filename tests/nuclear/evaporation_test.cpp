@@ -249,6 +249,43 @@ TEST_F(Evaporation, AtomicMassScale) {
   EXPECT_EQ(out.find("failure in energy conservation"), std::string::npos) << out;
 }
 
+// A nucleus of protons alone beyond eight nucleons, or of neutrons alone, has no bound state and
+// no break-up channel: it comes apart into free nucleons, cold or excited, at rest or moving, with
+// baryon number, charge, energy and momentum closed and no residual left.
+TEST_F(Evaporation, BagOfIdenticalNucleonsComesApart) {
+  start();
+  struct Case {
+    int a, z;
+    double u;    // GeV
+    double p[3]; // GeV/c
+  };
+  const Case cases[] = {{17, 17, 0.0, {0, 0, 0}},       {19, 19, 0.0, {0.1, -0.2, 17.0}},
+                        {19, 19, 1.6e-13, {0, 0, 1.0}}, {19, 19, 0.050, {0.1, -0.2, 17.0}},
+                        {30, 30, 0.200, {0, 0, 0}},     {9, 9, 0.010, {0, 0, 0.5}},
+                        {12, 0, 0.030, {0.3, 0, 0}},    {25, 0, 0.0, {0, 0, 2.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.z) + " " + std::to_string(c.u));
+    for (int n = 0; n < 50; ++n) {
+      residual(c.a, c.z, c.u, c.p);
+      const double ein = resnuc.amnres + genstk.tvcms + genstk.tvrecl;
+      evevap(1.0);
+      const Balance b = balance();
+      ASSERT_EQ(resnuc.ibres, 0) << n;
+      ASSERT_EQ(fheavy.npheav, 0) << n;
+      ASSERT_EQ(genstk.np, c.a) << n;
+      ASSERT_EQ(b.a, c.a) << n;
+      ASSERT_EQ(b.z, c.z) << n;
+      ASSERT_NEAR(b.e, ein, 1e-10 * ein) << n;
+      ASSERT_NEAR(b.px, c.p[0], 1e-9) << n;
+      ASSERT_NEAR(b.py, c.p[1], 1e-9) << n;
+      ASSERT_NEAR(b.pz, c.p[2], 1e-9) << n;
+    }
+  }
+  const std::string err = test::drain(iounit::lunerr), out = test::drain(iounit::lunout);
+  EXPECT_EQ(out.find("failure in energy conservation"), std::string::npos) << out;
+  EXPECT_EQ(err.find("cannot be managed"), std::string::npos) << err;
+}
+
 // A nucleus that evaporates completely leaves an empty residual record.
 TEST_F(Evaporation, EmptyResidualAfterCompleteBreakUp) {
   start();
