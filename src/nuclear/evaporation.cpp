@@ -20,6 +20,7 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/special_functions.hpp"
+#include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
@@ -1192,6 +1193,20 @@ void widths() {
   // Common scale of the widths.
   w.levprd = std::max(6, w.ievprd);
   const double s = w.semimx;
+  // Hundreds of MeV of excitation per nucleon put the largest continuum exponent beyond what the
+  // scaled widths can hold (e^(s/2) overflows above s = 1418): no emission is chosen, and the
+  // interaction that left such a nucleus is sampled again.
+  if (s >= 1400) {
+    rt::write_l(iounit::lunerr,
+                " *** Evaporation: excitation (MeV) beyond the range of the widths,"
+                " the interaction is resampled ***",
+                w.uexres, w.ia, w.iz);
+    cmblnc.lresmp = true;
+    w.gwdtot = w.gwdncl = 0;
+    w.ievprd = 0;
+    w.ljspip = false;
+    return;
+  }
   if (s < 207.2326583694641)
     w.soffst = s - 23.025850929940454;
   else if (s < 414.4653167389282)
