@@ -28,34 +28,15 @@ estimator has "kind" ("USRBDX" or "USRTRACK"), "edges" (energy bin edges, GeV, u
 "values" (a list per angular bin, one for USRTRACK), "group_edges" (GeV, decreasing) and
 "group_values" (a list per angular bin).
 """
+import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from read_usrbin import FormatError, records  # noqa: E402  (the framed-record reader)
+
 BDX_RECORD = 78
 TRACK_RECORD = 50
-
-
-class FormatError(Exception):
-    pass
-
-
-def records(path):
-    """The records of a file of length-framed binary records, as a list of bytes objects."""
-    with open(path, "rb") as f:
-        data = f.read()
-    recs, at = [], 0
-    while at < len(data):
-        if at + 4 > len(data):
-            raise FormatError(f"{path}: truncated length marker at byte {at}")
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            raise FormatError(f"{path}: record at byte {at} runs past the end ({n} bytes)")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            raise FormatError(f"{path}: record at byte {at}: leading length {n}, trailing {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
 
 
 def energy_edges(low, high, n, width, logarithmic):
