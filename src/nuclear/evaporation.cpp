@@ -342,13 +342,15 @@ void two_body(int j, double erncm, double eepcm) {
 
 // A nucleus of more than eight protons and no neutron, or of neutrons alone, has no bound state
 // (its mass is that of its free nucleons) and no break-up channel: it comes apart into its free
-// nucleons.  The nucleons are dealt into at most twelve groups that share the excitation by
-// phase space; each nucleon moves with its group (a twelfth of the momentum and energy of a
-// group of twelve is on the nucleon's mass shell), so energy and momentum close exactly.  Below
-// 1e-4 MeV of excitation they leave in back-to-back pairs sharing it equally.
+// nucleons.  The nucleons are dealt into at most eight groups that share the excitation by
+// phase space; each nucleon moves with its group (a k-th of the energy and momentum of a group
+// of k nucleons is on the nucleon's mass shell), so energy and momentum close exactly.  Eight
+// is the largest bag the break-up explodes nucleon by nucleon: the acceptance of the n-body
+// phase-space sampler falls steeply with n (about 2 ms a call for eight bodies, seconds for
+// twelve).  Below 1e-4 MeV of excitation they leave in back-to-back pairs sharing it equally.
 void dissolve_bag() {
   const Evaprd& v = evaprd;
-  constexpr int kGroups = 12;
+  constexpr int kGroups = 8;
   const int j = w.in == 0 ? 2 : 1;
   const double m = v.amevpr(j);
   const int a = w.ia;
