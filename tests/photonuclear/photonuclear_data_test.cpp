@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -72,12 +75,8 @@ struct Table {
   double near(double x) const { return at(std::clamp(x, e.front(), e.back())); }
 };
 
-// MF3/MT3 (all photonuclear channels) of the member, or MT5 when the file has no MT3.
-Table evaluation(const std::string& member) {
-  const std::string cmd = std::string("tar -xJOf '") + VORAN_SOURCE_DIR +
-                          "/data/sources/endfb81/photonuclear-subset.tar.xz' 'photonuclear/" +
-                          member + "'";
-  FILE* p = popen(cmd.c_str(), "r");
+// MF3/MT3 (all photonuclear channels) of one ENDF file, or MT5 when the file has no MT3.
+Table parse_evaluation(std::FILE* p) {
   std::vector<std::string> mt3, mt5;
   char buf[256];
   while (p && std::fgets(buf, sizeof buf, p)) {
@@ -86,7 +85,6 @@ Table evaluation(const std::string& member) {
     if (s.substr(72, 3) == "  3") mt3.push_back(s.substr(0, 66));
     if (s.substr(72, 3) == "  5") mt5.push_back(s.substr(0, 66));
   }
-  if (p) pclose(p);
   const std::vector<std::string>& l = mt3.empty() ? mt5 : mt3;
   Table t;
   if (l.size() < 3) return t;
@@ -100,6 +98,32 @@ Table evaluation(const std::string& member) {
     t.s.push_back(1e3 * v.at(2 * i + 1));
   }
   return t;
+}
+
+// The evaluations the tests compare with.  Reading a member decompresses the whole archive, so
+// all of them are extracted in one pass, on the first request, and kept for the process.
+constexpr const char* kMembers[] = {"g-082_Pb_208.endf", "g-026_Fe_056.endf", "g-008_O_016.endf"};
+
+const Table& evaluation(const std::string& member) {
+  static std::map<std::string, Table> cache;
+  if (const auto it = cache.find(member); it != cache.end()) return it->second;
+  char dir[] = "/tmp/voran_photonuclear_XXXXXX";
+  if (mkdtemp(dir) == nullptr) return cache[member];
+  std::string cmd = std::string("tar -xJf '") + VORAN_SOURCE_DIR +
+                    "/data/sources/endfb81/photonuclear-subset.tar.xz' -C '" + dir + "'";
+  for (const char* m : kMembers) cmd += std::string(" 'photonuclear/") + m + "'";
+  if (std::find(std::begin(kMembers), std::end(kMembers), member) == std::end(kMembers))
+    cmd += " 'photonuclear/" + member + "'";
+  if (std::system(cmd.c_str()) == 0) {
+    for (const auto& f : std::filesystem::directory_iterator(std::string(dir) + "/photonuclear")) {
+      std::FILE* p = std::fopen(f.path().c_str(), "r");
+      cache[f.path().filename().string()] = parse_evaluation(p);
+      if (p) std::fclose(p);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return cache[member];
 }
 
 class PhotonuclearData : public test::TempDirTest {
@@ -149,7 +173,7 @@ TEST_F(PhotonuclearData, PhotoabsorptionIsTheEvaluation) {
   EXPECT_TRUE(gdrdcm.ltgdrt);
   for (const Nuclide& n : kNuclides) {
     SCOPED_TRACE(n.member);
-    const Table ev = evaluation(n.member);
+    const Table& ev = evaluation(n.member);
     ASSERT_GT(ev.e.size(), 10u);
     const int js = slot(n.a, n.z);
     ASSERT_GT(js, 0);
@@ -219,7 +243,7 @@ TEST_F(PhotonuclearData, PhotoabsorptionIsTheEvaluation) {
 TEST_F(PhotonuclearData, DissociationTablesFollowTheEvaluation) {
   for (const Nuclide& n : kNuclides) {
     SCOPED_TRACE(n.member);
-    const Table ev = evaluation(n.member);
+    const Table& ev = evaluation(n.member);
     const int col = isotop.is2zwa(slot(n.a, n.z));
     const int nb = isotop.ngxbzr(n.a, col);
     ASSERT_GE(nb, 1);
@@ -279,7 +303,7 @@ TEST_F(PhotonuclearData, LeadIonsDissociateInLead) {
   const double per_atom = xeldis(-2, p, kPb208, sg);
   ASSERT_GT(per_atom, 0.0);
   EXPECT_NEAR(cmelds.xselds(0, 1), cmelds.xselds(1, 0), 1e-9 * cmelds.xselds(0, 1));
-  const Table ev = evaluation("g-082_Pb_208.endf");
+  const Table& ev = evaluation("g-082_Pb_208.endf");
   const double wmin = cmelds.omedmn(1), wmax = cmelds.omedmx(0);
   ASSERT_LT(wmax, 0.001 * ev.e.back());
   ASSERT_LT(wmin, wmax);
