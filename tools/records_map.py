@@ -126,7 +126,7 @@ def main():
                 "assigns the record or one of its members, or binds a non-const reference or "
                 "pointer to it. *Reads only*: the room uses it and does none of that. A member changed "
                 "through a routine of another room that takes it by reference counts for that "
-                "routine's room, not the caller's. Tests are not counted.\n\n")
+                "routine's room, not the caller's. `src/main.cpp` counts for run; tests are not counted.\n\n")
         f.write(f"{len(rows)} records in {len({r[2] for r in rows})} headers; "
                 f"{sum(1 for r in rows if not r[3] and not r[4])} are used by no room "
                 "outside `src/records/`.\n\n")
