@@ -13,6 +13,7 @@
 #include "dpm/event_stages.hpp"
 #include "dpm/kinematics.hpp"
 #include "dpm/lowenergy.hpp"
+#include "numerics/random.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtglcp.hpp"
@@ -20,7 +21,6 @@
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "stringfrag/stringfrag.hpp"
 #include "support/nuclear_data.hpp"
 

@@ -11,6 +11,7 @@
 #include "dpm/event_record.hpp"
 #include "dpm/event_stages.hpp"
 #include "dpm/kinematics.hpp"
+#include "numerics/random.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
@@ -18,7 +19,6 @@
 #include "records/dtprta.hpp"
 #include "records/parevt.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "stringfrag/stringfrag.hpp"
 #include "support/nuclear_data.hpp"
 

@@ -9,6 +9,7 @@
 #include "cascade/entry_services.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
+#include "numerics/random.hpp"
 #include "records/currpt.hpp"
 #include "records/iounit.hpp"
 #include "records/ncsfta.hpp"
@@ -21,7 +22,6 @@
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 #include "cascade_target.hpp"

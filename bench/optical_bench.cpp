@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "geometry_decks.hpp"
+#include "numerics/random.hpp"
 #include "optical/optical_constants.hpp"
 #include "optical/optical_properties.hpp"
 #include "optical/optical_transport.hpp"
@@ -24,7 +25,6 @@
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "dpm/event_record.hpp"
 #include "dpm/glauber.hpp"
 #include "dpm/partons.hpp"
+#include "numerics/random.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtglcp.hpp"
 #include "records/dtglif.hpp"
@@ -19,7 +20,6 @@
 #include "records/dtpart.hpp"
 #include "records/dtprta.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

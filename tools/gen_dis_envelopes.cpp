@@ -43,7 +43,7 @@
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 #include "runtime/io.hpp"
 
 using namespace voran;

@@ -60,7 +60,7 @@
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 #include "runtime/io.hpp"
 
 using namespace voran;

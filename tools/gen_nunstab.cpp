@@ -38,7 +38,7 @@
 #include "numerics/quadrature.hpp"
 #include "records/nikncm.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 using namespace voran;
 

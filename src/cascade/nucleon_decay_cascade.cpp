@@ -17,6 +17,7 @@
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -34,7 +35,6 @@
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -24,6 +24,7 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmcycl.hpp"
@@ -58,7 +59,6 @@
 #include "records/spcsmp.hpp"
 #include "records/tmpnuc.hpp"
 #include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -10,6 +10,7 @@
 #include "decay/tim1o2.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/dimpar.hpp"
@@ -19,7 +20,6 @@
 #include "records/rddgtr.hpp"
 #include "records/resnuc.hpp"
 #include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -8,6 +8,7 @@
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/frbkcm.hpp"
@@ -17,7 +18,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -9,6 +9,7 @@
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
@@ -33,7 +34,6 @@
 #include "records/resonance_model.hpp"
 #include "records/trackr.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include <algorithm>
 #include <cmath>

@@ -16,6 +16,7 @@
 #include "hadronic/particle_lists.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -27,7 +28,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

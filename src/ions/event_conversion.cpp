@@ -19,6 +19,7 @@
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/dtevt.hpp"
@@ -31,7 +32,6 @@
 #include "records/resnuc.hpp"
 #include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -14,6 +14,7 @@
 #include "ions/event_conversion.hpp"
 #include "ions/particle_maps.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/dtevt.hpp"
@@ -23,7 +24,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

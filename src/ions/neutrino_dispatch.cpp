@@ -7,6 +7,7 @@
 #include "neutrino/nucleus_initial_state.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
 #include "records/depnuc.hpp"
@@ -19,7 +20,6 @@
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 

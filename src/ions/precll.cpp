@@ -13,6 +13,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/setitb.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/pphcho.hpp"
 #include "records/blnkcm.hpp"
@@ -33,7 +34,6 @@
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include <cmath>
 

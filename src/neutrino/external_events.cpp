@@ -6,12 +6,12 @@
 #include "ions/umfadj.hpp"
 #include "lowneutron/data_helpers.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
 #include "records/ndnicm.hpp"
 #include "records/part.hpp"
 #include "records/precmm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -19,6 +19,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/interpolation.hpp"
+#include "numerics/random.hpp"
 #include "numerics/special_functions.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
@@ -32,7 +33,6 @@
 #include "records/part.hpp"
 #include "records/rsnclv.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 #include "runtime/io.hpp"
 

@@ -16,6 +16,7 @@
 #include "numerics/bessel.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/polynomials.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/photonuclear_event.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
 #include "records/blnkcm.hpp"
@@ -34,7 +35,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

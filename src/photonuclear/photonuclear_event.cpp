@@ -15,6 +15,7 @@
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/photoabsorption.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/pphcho.hpp"
@@ -36,7 +37,6 @@
 #include "records/thrscm.hpp"
 #include "run/ampart.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/transport_hooks.hpp"
 

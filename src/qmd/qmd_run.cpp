@@ -7,6 +7,7 @@
 
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "records/dtevt.hpp"
@@ -16,7 +17,6 @@
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

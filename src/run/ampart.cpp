@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/decayc.hpp"
 #include "records/dimpar.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/caslim.hpp"
 #include "records/chcmpt.hpp"
@@ -29,7 +30,6 @@
 #include "records/sumcou.hpp"
 #include "records/usrbn.hpp"
 #include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

@@ -9,12 +9,12 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "numerics/legendre_sampling.hpp"
+#include "numerics/random.hpp"
 #include "records/cmkbsg.hpp"
 #include "records/cmpisg.hpp"
 #include "records/paprop.hpp"
 #include "records/rm64cm.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"
 #include "support/saved.hpp"

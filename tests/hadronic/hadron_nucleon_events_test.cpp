@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hadronic/hadron_nucleon_events.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/decayc.hpp"
@@ -22,7 +23,6 @@
 #include "records/resonance_model.hpp"
 #include "run/chanwt.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chain_models.hpp"

@@ -11,12 +11,12 @@
 
 #include "hadronic/chain_models.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "numerics/random.hpp"
 #include "records/chncmm.hpp"
 #include "records/cphsps.hpp"
 #include "records/global.hpp"
 #include "records/part.hpp"
 #include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

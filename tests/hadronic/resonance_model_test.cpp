@@ -13,12 +13,12 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/pion_potential.hpp"
+#include "numerics/random.hpp"
 #include "records/cmpisg.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
 #include "records/rm64cm.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"

@@ -12,6 +12,7 @@
 
 #include "hadronic/chain_models.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -23,7 +24,6 @@
 #include "records/part.hpp"
 #include "run/ampart.hpp"
 #include "run/chanwt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"

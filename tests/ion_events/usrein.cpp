@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "hadronic/driver_models.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
@@ -24,7 +25,6 @@
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
 #include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "support/event_balance.hpp"
 #include "support/generator_doubles.hpp"
 #include "support/scripted_events.hpp"

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "numerics/random.hpp"
 #include "oldstring/lusysj_work.hpp"
 #include "oldstring/oldstring.hpp"
 #include "oldstring/resonance_services.hpp"
@@ -26,7 +27,6 @@
 #include "records/lupobk.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

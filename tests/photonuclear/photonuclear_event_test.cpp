@@ -13,6 +13,7 @@
 
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/incini.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_losses.hpp"
 #include "photonuclear/muon_photonuclear.hpp"
@@ -50,7 +51,6 @@
 #include "records/sgtbcm.hpp"
 #include "run/chanwt.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chain_models.hpp"

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "records/decayc.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/tempdir.hpp"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/tempdir.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/caslim.hpp"
 #include "records/chcmpt.hpp"
@@ -27,7 +28,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

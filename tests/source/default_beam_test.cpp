@@ -12,6 +12,7 @@
 
 #include "geometry/tracking_support.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
 #include "records/iounit.hpp"
@@ -24,7 +25,6 @@
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "source/isotope_beam.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

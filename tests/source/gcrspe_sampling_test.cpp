@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/tracking_support.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/csmcry.hpp"
 #include "records/qvzmat.hpp"
@@ -14,7 +15,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "source/gcrspe.hpp"
 #include "support/saved.hpp"
