@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "numerics/heartbeat.hpp"
 #include "records/chcmpt.hpp"
-#include "run/heartbeat.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
