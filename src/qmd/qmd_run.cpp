@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/environment.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
@@ -16,7 +17,6 @@
 #include "records/potblk.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
-#include "run/environment.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

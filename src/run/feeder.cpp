@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "numerics/environment.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
 #include "records/beamcm.hpp"
@@ -29,7 +30,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/usrbn.hpp"
-#include "run/environment.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

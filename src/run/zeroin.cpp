@@ -5,6 +5,7 @@
 #include "emshower/zerwyd.hpp"
 #include "geometry/rtmtxi.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/environment.hpp"
 #include "records/blnkcm.hpp"
 #include "records/blntmp.hpp"
 #include "records/brprhv.hpp"
@@ -39,7 +40,6 @@
 #include "records/wwindw.hpp"
 #include "records/wydswt.hpp"
 #include "run/ampart.hpp"
-#include "run/environment.hpp"
 #include "run/particles.hpp"
 
 namespace voran {

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "input/deflts.hpp"
+#include "numerics/environment.hpp"
 #include "numerics/heartbeat.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
@@ -28,7 +29,6 @@
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "records/wwindw.hpp"
-#include "run/environment.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {

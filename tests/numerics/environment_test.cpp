@@ -1,4 +1,4 @@
-#include "run/environment.hpp"
+#include "numerics/environment.hpp"
 
 #include <gtest/gtest.h>
 
