@@ -12,6 +12,7 @@
 #include "decay/decays.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/explod.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
@@ -22,7 +23,6 @@
 #include "records/wydswt.hpp"
 #include "run/ampart.hpp"
 #include "run/chanwt.hpp"
-#include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
 

@@ -22,6 +22,7 @@
 #include "hadronic/driver_models.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -58,7 +59,6 @@
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
 #include "records/tmpnuc.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -11,6 +11,7 @@
 #include "hadronic/resonance_tables.hpp"
 #include "ions/ion_generators.hpp"
 #include "neutrino/generator_setup.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "numerics/flabrt.hpp"
@@ -23,7 +24,6 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "run/chanwt.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/io.hpp"
 #include "user/geometry_hooks.hpp"
 

@@ -17,6 +17,7 @@
 #include "ions/spochi.hpp"
 #include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_driver.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -30,7 +31,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "runtime/io.hpp"
 

@@ -9,6 +9,7 @@
 
 #include "decay/tim1o2.hpp"
 #include "geometry/geometry_services.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/isotope_tables.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -25,7 +26,6 @@
 #include "records/scexfl.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "source/isotope_beam.hpp"

@@ -8,6 +8,7 @@
 
 #include "geometry/geometry_services.hpp"
 #include "geometry/point_location.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -28,7 +29,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/usryl.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"

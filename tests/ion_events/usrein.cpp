@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "hadronic/driver_models.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
@@ -24,7 +25,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/heavy_ions.hpp"
 #include "support/event_balance.hpp"
 #include "support/generator_doubles.hpp"
 #include "support/scripted_events.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/region_tracer.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/cmwydl.hpp"
@@ -31,7 +32,6 @@
 #include "records/trackr.hpp"
 #include "records/wwindw.hpp"
 #include "records/wydswt.hpp"
-#include "run/heavy_ions.hpp"
 #include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
