@@ -14,6 +14,9 @@
 #include "nuclear/explod.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "particles/ampart.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
@@ -21,9 +24,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydswt.hpp"
-#include "run/ampart.hpp"
-#include "run/chanwt.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "ions/ion_generators.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtqvza.hpp"
-#include "run/particles.hpp"
 
 namespace {
 

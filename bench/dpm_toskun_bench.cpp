@@ -8,9 +8,9 @@
 #include "dpm/dpm_setup.hpp"
 #include "dpm/lowenergy.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtcapa.hpp"
 #include "records/dtpart.hpp"
-#include "run/particles.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "flat_glauber_parameters.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
-#include "run/particles.hpp"
 
 namespace {
 

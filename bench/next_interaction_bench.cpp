@@ -20,6 +20,7 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
@@ -42,7 +43,6 @@
 #include "records/tmplev.hpp"
 #include "records/tmpnuc.hpp"
 #include "result_hash.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 #include "support/cascade_nuclei.hpp"

@@ -10,6 +10,7 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/currpt.hpp"
 #include "records/iounit.hpp"
 #include "records/ncsfta.hpp"
@@ -21,7 +22,6 @@
 #include "records/part.hpp"
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 #include "cascade_target.hpp"

@@ -17,6 +17,7 @@
 #include "optical/optical_constants.hpp"
 #include "optical/optical_properties.hpp"
 #include "optical/optical_transport.hpp"
+#include "particles/particles.hpp"
 #include "records/cmtime.hpp"
 #include "records/mulbou.hpp"
 #include "records/opphcm.hpp"
@@ -24,7 +25,6 @@
 #include "records/paprop.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 
 namespace {
 

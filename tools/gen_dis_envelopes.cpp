@@ -42,7 +42,7 @@
 #include "records/iounit.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 #include "numerics/random.hpp"
 #include "runtime/io.hpp"
 

@@ -59,7 +59,7 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 #include "numerics/random.hpp"
 #include "runtime/io.hpp"
 

@@ -37,7 +37,7 @@
 #include "neutrino/resonance.hpp"
 #include "numerics/quadrature.hpp"
 #include "records/nikncm.hpp"
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 #include "numerics/random.hpp"
 
 using namespace voran;

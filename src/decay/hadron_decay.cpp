@@ -13,6 +13,7 @@
 #include "nuclear/explod.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/ampart.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/decayc.hpp"
 #include "records/dimpar.hpp"
@@ -20,7 +21,6 @@
 #include "records/genstk.hpp"
 #include "records/metlsp.hpp"
 #include "records/part.hpp"
-#include "run/ampart.hpp"
 
 namespace voran {
 namespace {

@@ -10,6 +10,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
@@ -33,7 +34,6 @@
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "numerics/flabrt.hpp"
+#include "particles/chanwt.hpp"
 #include "records/beamcm.hpp"
 #include "records/chncmm.hpp"
 #include "records/difsct.hpp"
@@ -23,7 +24,6 @@
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
-#include "run/chanwt.hpp"
 #include "runtime/io.hpp"
 #include "user/geometry_hooks.hpp"
 

@@ -21,6 +21,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/dtevt.hpp"
@@ -31,7 +32,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

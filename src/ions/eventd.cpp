@@ -15,6 +15,7 @@
 #include "ions/particle_maps.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/dtevt.hpp"
@@ -23,7 +24,6 @@
 #include "records/iounit.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -8,6 +8,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
 #include "records/depnuc.hpp"
@@ -19,7 +20,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
-#include "run/particles.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 

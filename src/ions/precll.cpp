@@ -14,6 +14,7 @@
 #include "nuclear/setitb.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/pphcho.hpp"
 #include "records/blnkcm.hpp"
@@ -33,7 +34,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include <cmath>
 

@@ -9,12 +9,12 @@
 #include "neutrino/qe_sampling.hpp"
 #include "neutrino/qe_xsec.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/auxpar.hpp"
 #include "records/iounit.hpp"
 #include "records/ndnicm.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -12,12 +12,12 @@
 #include "neutrino/resonance.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/iounit.hpp"
 #include "records/ndnicm.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -21,6 +21,7 @@
 #include "numerics/interpolation.hpp"
 #include "numerics/random.hpp"
 #include "numerics/special_functions.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
@@ -32,7 +33,6 @@
 #include "records/isotop.hpp"
 #include "records/part.hpp"
 #include "records/rsnclv.hpp"
-#include "run/particles.hpp"
 #include "runtime/array.hpp"
 #include "runtime/io.hpp"
 

@@ -16,6 +16,8 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "particles/ampart.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/photoabsorption.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/pphcho.hpp"
@@ -35,8 +37,6 @@
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/ampart.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "user/transport_hooks.hpp"
 

@@ -12,11 +12,11 @@
 #include "lowneutron/xsread.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/li6pwx.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {

@@ -1,4 +1,4 @@
-#include "run/ampart.hpp"
+#include "particles/ampart.hpp"
 
 #include <algorithm>
 #include <cmath>
