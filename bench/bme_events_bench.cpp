@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hadronic/driver_models.hpp"
 #include "ions/bme.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dpm/dpm_events.hpp"
-#include "hadronic/driver_models.hpp"
+#include "ions/eventd.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "nuclear/incini.hpp"

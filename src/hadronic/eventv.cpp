@@ -1,3 +1,4 @@
+#include "cascade/cascade_driver.hpp"
 #include "decay/hadron_decay.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/glauber_path.hpp"
@@ -6,6 +7,8 @@
 #include "hadronic/interaction_driver.hpp"
 #include "hadronic/intermediate_model.hpp"
 #include "ions/bme.hpp"
+#include "ions/eventd.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "decay/muon_capture.hpp"
-#include "hadronic/driver_models.hpp"
+#include "ions/precll.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
 #include "records/beamcm.hpp"

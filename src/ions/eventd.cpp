@@ -4,8 +4,6 @@
 // with the generator-frame and conservation checks, before the common closure.
 #include "ions/eventd.hpp"
 
-#include "hadronic/driver_models.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>

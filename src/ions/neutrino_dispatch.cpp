@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "cascade/cascade_driver.hpp"
-#include "hadronic/driver_models.hpp"
 #include "neutrino/nucleus_initial_state.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"

@@ -5,10 +5,13 @@
 // boosted back), chooses the nucleus-nucleus model of an ion by its energy per nucleon, hands
 // every other projectile to the intranuclear cascade, and repeats the model call while the
 // model asks for resampling.
+#include "ions/precll.hpp"
+#include "cascade/cascade_driver.hpp"
 #include "cascade/exciton.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/hadron_nucleus.hpp"
 #include "ions/bme.hpp"
+#include "ions/eventd.hpp"
 #include "ions/neutrino_dispatch.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/setitb.hpp"

@@ -10,7 +10,6 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_driver.hpp"
 #include "cascade/tesmur_state.hpp"
-#include "hadronic/driver_models.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "input/checks_support.hpp"
 #include "nuclear/deexcitation_services.hpp"

@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "hadronic/driver_models.hpp"
+#include "ions/eventd.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "numerics/random.hpp"
 #include "records/cmblnc.hpp"

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "hadronic/driver_models.hpp"
 #include "ions/bme.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/random.hpp"

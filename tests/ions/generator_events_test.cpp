@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "hadronic/driver_models.hpp"
 #include "ions/event_conversion.hpp"
 #include "ions/eventd.hpp"
 #include "ions/particle_maps.hpp"
