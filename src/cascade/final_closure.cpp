@@ -7,11 +7,11 @@
 
 #include "cascade/cascade_driver.hpp"
 #include "cascade/polarisation.hpp"
-#include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "numerics/umfadj.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
