@@ -75,7 +75,8 @@ ALLOWED = {
         "the older string package is the QMD generator's own: its string ends become the "
         "generator's baryon resonances (bresdc, mlt810, getms4, getmas, cgks), and it fails "
         "through the generator's failure exit (errex) and draws the generator's random "
-        "numbers (ranf)",
+        "numbers (ranf); these routines work on the generator's resonance tables and records "
+        "and the generator calls them itself, so they stay in qmd/",
     ("input", "scoring"):
         "the decay and assignment cards name estimators",
     ("scoring", "emshower"):
