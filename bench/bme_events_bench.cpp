@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hadronic/driver_models.hpp"
 #include "ions/bme.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
@@ -21,8 +23,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"

@@ -13,6 +13,8 @@
 #include "cascade/trajectory.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
@@ -27,8 +29,6 @@
 #include "records/pnldcm.hpp"
 #include "records/potart.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 #include "cascade_target.hpp"

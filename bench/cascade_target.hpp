@@ -8,6 +8,9 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
 #include "nuclear/isotope_tabulation.hpp"
+#include "particles/ampart.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucgeo.hpp"
@@ -15,9 +18,6 @@
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
-#include "run/ampart.hpp"
-#include "run/chanwt.hpp"
-#include "run/particles.hpp"
 
 namespace voran::bench {
 

@@ -16,11 +16,11 @@
 
 #include "hadronic/chain_fragmentation.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "numerics/random.hpp"
 #include "records/finpar.hpp"
 #include "records/inpdat.hpp"
 #include "records/rm64cm.hpp"
 #include "result_hash.hpp"
-#include "run/random.hpp"
 
 namespace {
 

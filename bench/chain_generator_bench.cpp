@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "hadronic/pt_sampling.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace {
 

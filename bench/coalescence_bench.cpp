@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "cascade/coalescence.hpp"
+#include "numerics/random.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
@@ -15,7 +16,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "cascade/nucleon_nucleon.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
+#include "particles/particles.hpp"
 #include "records/currpt.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucflg.hpp"
@@ -24,7 +25,6 @@
 #include "records/part.hpp"
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 #include "nuclear_data_load.hpp"

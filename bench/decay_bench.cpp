@@ -12,7 +12,11 @@
 #include "decay/decays.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/explod.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "particles/ampart.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
@@ -20,10 +24,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydswt.hpp"
-#include "run/ampart.hpp"
-#include "run/chanwt.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "dedx/range_tables.hpp"
 #include "input/known_compounds.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dpdxcm.hpp"
@@ -20,7 +21,6 @@
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "transport/transport_setup.hpp"
 

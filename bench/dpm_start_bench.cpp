@@ -7,9 +7,9 @@
 #include "dpm/dpm_init.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "ions/ion_generators.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtqvza.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

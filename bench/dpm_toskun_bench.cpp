@@ -7,10 +7,10 @@
 
 #include "dpm/dpm_setup.hpp"
 #include "dpm/lowenergy.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtcapa.hpp"
 #include "records/dtpart.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

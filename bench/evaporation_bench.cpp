@@ -9,12 +9,12 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/random.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/parevt.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "support/nuclear_data.hpp"
 

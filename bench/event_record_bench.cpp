@@ -5,8 +5,8 @@
 
 #include "dpm/event_record.hpp"
 #include "dpm/glauber.hpp"
+#include "numerics/random.hpp"
 #include "records/dtevt.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/fermi_breakup.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/random.hpp"
 #include "records/evaprd.hpp"
 #include "records/frbkcm.hpp"
 #include "records/higfis.hpp"
-#include "run/random.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/range_tables.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dpdxcm.hpp"
@@ -20,7 +21,6 @@
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "transport/transport_setup.hpp"
 

@@ -10,10 +10,10 @@
 #include "dpm/glauber.hpp"
 #include "flat_glauber_parameters.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

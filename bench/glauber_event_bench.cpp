@@ -13,6 +13,8 @@
 #include "dpm/kinematics.hpp"
 #include "flat_glauber_parameters.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dpm2gl.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
@@ -20,8 +22,6 @@
 #include "records/dtglxs.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtprta.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "hadronic/hadron_nucleon.hpp"
+#include "particles/particles.hpp"
 #include "records/iounit.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 namespace {

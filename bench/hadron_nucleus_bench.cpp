@@ -8,10 +8,10 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "particles/particles.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "hadronic/chain_steps.hpp"
+#include "numerics/random.hpp"
 #include "records/cphsps.hpp"
 #include "records/finpar.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 
 namespace {
 

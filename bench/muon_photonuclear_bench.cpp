@@ -6,13 +6,13 @@
 
 #include <cmath>
 
+#include "particles/particles.hpp"
 #include "photonuclear/em_losses.hpp"
 #include "photonuclear/muon_photonuclear.hpp"
 #include "records/cmphnu.hpp"
 #include "records/genstk.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
-#include "run/particles.hpp"
 
 namespace {
 

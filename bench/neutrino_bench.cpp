@@ -11,8 +11,8 @@
 #include "neutrino/kinematics.hpp"
 #include "neutrino/qe_sampling.hpp"
 #include "neutrino/resonance.hpp"
+#include "numerics/random.hpp"
 #include "records/nikncm.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-#include "hadronic/driver_models.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "neutrino/external_events.hpp"
 #include "records/beamcm.hpp"

@@ -19,6 +19,8 @@
 #include "hadronic/generator_cards.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
@@ -41,8 +43,6 @@
 #include "records/tmplev.hpp"
 #include "records/tmpnuc.hpp"
 #include "result_hash.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 #include "support/cascade_nuclei.hpp"

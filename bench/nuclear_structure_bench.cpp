@@ -9,6 +9,8 @@
 #include "cascade/entry_services.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "nuclear/isotope_tabulation.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/currpt.hpp"
 #include "records/iounit.hpp"
 #include "records/ncsfta.hpp"
@@ -20,8 +22,6 @@
 #include "records/part.hpp"
 #include "records/pnldcm.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 #include "cascade_target.hpp"

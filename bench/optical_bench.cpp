@@ -13,9 +13,11 @@
 #include <fstream>
 
 #include "geometry_decks.hpp"
+#include "numerics/random.hpp"
 #include "optical/optical_constants.hpp"
 #include "optical/optical_properties.hpp"
 #include "optical/optical_transport.hpp"
+#include "particles/particles.hpp"
 #include "records/cmtime.hpp"
 #include "records/mulbou.hpp"
 #include "records/opphcm.hpp"
@@ -23,8 +25,6 @@
 #include "records/paprop.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

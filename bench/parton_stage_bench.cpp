@@ -12,14 +12,14 @@
 #include "dpm/event_record.hpp"
 #include "dpm/glauber.hpp"
 #include "dpm/partons.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtglcp.hpp"
 #include "records/dtglif.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtprta.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_xsect.hpp"
 #include "records/parmbl.hpp"
-#include "run/random.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
@@ -13,7 +14,6 @@
 #include "records/nlist.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {

@@ -5,13 +5,13 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 
 namespace {
 

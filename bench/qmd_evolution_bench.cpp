@@ -5,12 +5,12 @@
 // event are cleared outside it).
 #include <benchmark/benchmark.h>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/dtevt.hpp"
 #include "records/nlist.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {

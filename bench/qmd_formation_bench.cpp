@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_medium.hpp"
 #include "qmd/qmd_run.hpp"
@@ -14,7 +15,6 @@
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "records/qmdxs.hpp"
-#include "run/random.hpp"
 
 namespace {
 

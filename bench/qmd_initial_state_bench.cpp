@@ -3,12 +3,12 @@
 // relaxation passes, boosts, contact point and the common start time).
 #include <benchmark/benchmark.h>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"
 #include "records/nlist.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_relham.hpp"
 #include "qmd/qmd_run.hpp"
@@ -16,7 +17,6 @@
 #include "records/potblk.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 
 namespace {
 

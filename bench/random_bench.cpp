@@ -2,7 +2,7 @@
 // iteration; the rate is reported as numbers per second.
 #include <benchmark/benchmark.h>
 
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "hadronic/driver_models.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
+#include "numerics/random.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/finlsp.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
-#include "run/chanwt.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 
 namespace {
 

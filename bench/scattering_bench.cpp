@@ -7,6 +7,8 @@
 
 #include "dedx/mulini.hpp"
 #include "dedx/multiple_scattering.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmwydl.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/fluoxr.hpp"
@@ -19,8 +21,6 @@
 #include "records/thrscm.hpp"
 #include "records/trackr.hpp"
 #include "records/wydmat.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "transport/field_tracking.hpp"
 #include "transport/step_control.hpp"

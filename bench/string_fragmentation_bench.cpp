@@ -5,9 +5,9 @@
 
 #include <numbers>
 
+#include "numerics/random.hpp"
 #include "records/pydat1.hpp"
 #include "records/pyjets.hpp"
-#include "run/random.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace {

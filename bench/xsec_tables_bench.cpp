@@ -12,13 +12,13 @@
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/sigtab.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/sgtbcm.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 
 namespace {

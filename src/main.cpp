@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "run/heartbeat.hpp"
+#include "numerics/heartbeat.hpp"
 #include "run/voranm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"

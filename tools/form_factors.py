@@ -1,5 +1,5 @@
 """Atomic form factors and incoherent scattering functions shared by the generators of "cohff.bin"
-(tools/gen_cohff.py) and of the compiled per-element table src/emshower/atffac_data.cpp
+(tools/gen_cohff.py) and of the compiled per-element table src/records/atffac_data.cpp
 (tools/gen_atffac.py): reading ENDF MF27, the form-factor table as the file holds it, and the
 program's tabulation of it (the reader rdatff and the lookup atelff, reproduced with the same
 arithmetic) from which the envelopes of F^2 are taken.

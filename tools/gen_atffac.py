@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/emshower/atffac_data.cpp, the static per-element constants of the shower's atomic
+"""Writes src/records/atffac_data.cpp, the static per-element constants of the shower's atomic
 record for Z = 1..100: the five coefficients A, B, C, D, E of the fitted incoherent scattering
 function and the two coefficients a0, a1 of the envelopes of F^2 of the Rayleigh sampling
 (standard library only; deterministic).
@@ -196,7 +196,7 @@ def main():
         "// Largest deviation |S/Z fit - ENDF| at the fit points, per element:",
     ]
     lines += ["//   " + r for r in report]
-    lines += ["#include \"emshower/atffac_data.hpp\"", "", "namespace voran::atffac_data {", ""]
+    lines += ["#include \"records/atffac_data.hpp\"", "", "namespace voran::atffac_data {", ""]
     for k, name in enumerate(names):
         lines.append("const std::array<double, 100> %s{" % name)
         vals = ["%.6g" % rows[z][k] for z in range(1, 101)]

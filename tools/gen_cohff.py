@@ -20,7 +20,7 @@ record of (x in 1/angstrom as a 4-byte real, value as an 8-byte real) pairs:
 
 Check before writing: the envelopes of F^2 of the Rayleigh sampling, with the coefficients
 a0, a1 that the program carries for the elements whose values are fixed (SAMPLE_ENVELOPES
-below, the rows kept in src/emshower/atffac_data.cpp), must bound F^2 of the program's
+below, the rows kept in src/records/atffac_data.cpp), must bound F^2 of the program's
 tabulation of this file everywhere; otherwise the generator stops naming the element, since
 the sampling would stop the run.
 

@@ -42,8 +42,8 @@
 #include "records/iounit.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
+#include "particles/particles.hpp"
+#include "numerics/random.hpp"
 #include "runtime/io.hpp"
 
 using namespace voran;

@@ -59,8 +59,8 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
+#include "particles/particles.hpp"
+#include "numerics/random.hpp"
 #include "runtime/io.hpp"
 
 using namespace voran;

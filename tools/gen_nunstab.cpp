@@ -37,8 +37,8 @@
 #include "neutrino/resonance.hpp"
 #include "numerics/quadrature.hpp"
 #include "records/nikncm.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
+#include "particles/particles.hpp"
+#include "numerics/random.hpp"
 
 using namespace voran;
 

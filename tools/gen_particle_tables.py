@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/run/particle_data.cpp: the build-time particle tables of VORAN.
+"""Generates src/particles/particle_data.cpp: the build-time particle tables of VORAN.
 
 Sources
 -------
@@ -18,7 +18,7 @@ Sources
 
 Usage: gen_particle_tables.py [PDG data directory] [output file]
 The defaults are data/sources/pdg (the xz-compressed copies kept in the repository) and
-src/run/particle_data.cpp.
+src/particles/particle_data.cpp.
 GEN_DEBUG=validate only runs the checks (channel ranges, charge and baryon number of every
 channel, daughters readable by the resonance model, agreement with the transport list).
 
@@ -1518,7 +1518,7 @@ def emit():
     w("// Monte Carlo programs (via scikit-hep particle package, BSD-3-Clause); the program's own")
     w("// transport list, telling entries and channel ranges; dominant branching fractions of the")
     w("// Review of Particle Physics summary tables, normalised per particle.")
-    w('#include "run/particle_data.hpp"')
+    w('#include "particles/particle_data.hpp"')
     w("")
     w("namespace voran::particle_data {")
     w("")

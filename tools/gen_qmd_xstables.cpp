@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "hadronic/hadron_nucleon.hpp"
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "hadronic/resonance_model.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 
 using namespace voran;
 

@@ -3,7 +3,7 @@
 
 Writes
 ------
-* src/dedx/sternheimer_data.hpp: the density-effect rows -13..104 (names, mean excitation
+* src/records/sternheimer_data.hpp: the density-effect rows -13..104 (names, mean excitation
   energies, densities and the Sternheimer parameters) and the row index per atomic number.
 * src/dedx/ziegler_data.hpp: the low-energy stopping coefficients of protons (A1..A12) and
   alpha particles (B1..B9) for the elements Z = 1..92 and the twelve known compounds, and the
@@ -47,6 +47,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 SRC = os.path.join(REPO, "data", "sources", "stopping")
 OUT = os.path.join(REPO, "src", "dedx")
+RECORDS = os.path.join(REPO, "src", "records")
 
 AMU_GEV = 0.93149432
 M_PROTON = 0.93827231       # GeV
@@ -631,7 +632,7 @@ def write_sternheimer(stern):
     lines.append("")
     lines.append("} // namespace voran::sternheimer_data")
     lines.append("// clang-format on")
-    with open(os.path.join(OUT, "sternheimer_data.hpp"), "w") as f:
+    with open(os.path.join(RECORDS, "sternheimer_data.hpp"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
 

@@ -9,7 +9,7 @@ Sources
   blocks of the light hadrons (rows given), the tau- and Z0 row ranges and the first four Z0
   ratios.
 * The hadron and tau channels of the project's decay table, read from the generated
-  src/run/particle_data.cpp (tools/gen_particle_tables.py: PDG Review of Particle Physics 2026
+  src/particles/particle_data.cpp (tools/gen_particle_tables.py: PDG Review of Particle Physics 2026
   summary tables), products translated to particle codes through khmcin.
 * Physics: free-quark decays of c and b (squared CKM elements, three colours per quark pair),
   Z0 partial widths from the vector and axial couplings, the partonic decays of quarkonia
@@ -358,7 +358,7 @@ FIXED_BLOCKS = """\
 
 
 # ---------------------------------------------------------------------------------------
-# The project's hadron and tau channels (src/run/particle_data.cpp)
+# The project's hadron and tau channels (src/particles/particle_data.cpp)
 # ---------------------------------------------------------------------------------------
 
 def read_project_channels(path):
@@ -1207,7 +1207,7 @@ def emit(blocks, radc, provisional, out):
     w("//")
     w("// Sources: the package's fixed particle table (codes, names, charges, colours, masses,")
     w("// widths, Breit-Wigner limits, lifetimes), its fixed light-hadron and Z0 channels;")
-    w("// the hadron and tau channels of the project's decay table, src/run/particle_data.cpp")
+    w("// the hadron and tau channels of the project's decay table, src/particles/particle_data.cpp")
     w("// (tools/gen_particle_tables.py: Review of Particle Physics 2026 summary tables), with the")
     w("// products translated through khmcin; the free-quark decays of c and b with the squared")
     w("// CKM elements of VCKM; the Z0 ratios beyond the fixed four from the Z0 couplings with")

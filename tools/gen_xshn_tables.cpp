@@ -16,7 +16,7 @@
 #include <string>
 
 #include "hadronic/hadron_nucleon.hpp"
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 
 using namespace voran;
 

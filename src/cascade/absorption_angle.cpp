@@ -8,9 +8,9 @@
 #include "hadronic/resonance_model.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/legendre_sampling.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

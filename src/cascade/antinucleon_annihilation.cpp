@@ -14,6 +14,7 @@
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -31,7 +32,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

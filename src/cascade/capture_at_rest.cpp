@@ -17,6 +17,7 @@
 #include "cascade/unfolding.hpp"
 #include "neutrino/qe_xsec.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -36,7 +37,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -1,11 +1,14 @@
-// The intranuclear-cascade event: the driver tesmur (declared with the interaction driver's
-// models) and the routines of its stages that other parts of the event reach: the release of
-// cascade particles into the secondaries, the final-state closure, the de-excitation of light
-// fragments and the photon absorption point.
+// The intranuclear-cascade event: the driver tesmur and the routines of its stages that other parts
+// of the event reach: the release of cascade particles into the secondaries, the final-state
+// closure, the de-excitation of light fragments and the photon absorption point.
 #pragma once
 
 namespace voran {
 
+// Intranuclear cascade: whole interaction of projectile kproj (kinetic energy eke, momentum
+// poo, direction txi, tyi, tzi, weight we) with the target of resnuc, residual de-excited and
+// closed; cmblnc.lresmp asks for the interaction to be sampled again.
+void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
 // Releases the live particles of the cascade list into genstk with weight wee: st2par accepts
 // at most two, stnpar any number up to 28.
 void st2par(double wee);

@@ -8,6 +8,7 @@
 #include "cascade/polarisation.hpp"
 #include "cascade/resonance_slots.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
@@ -19,7 +20,6 @@
 #include "records/part.hpp"
 #include "records/pntrsn.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

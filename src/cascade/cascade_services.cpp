@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
@@ -19,7 +20,6 @@
 #include "records/paprop.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -13,6 +13,7 @@
 #include "nuclear/explod.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/sorting.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
@@ -25,7 +26,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

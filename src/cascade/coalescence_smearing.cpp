@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "cascade/coalescence.hpp"
+#include "numerics/random.hpp"
 #include "records/clsccm.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/nucflg.hpp"
 #include "records/parnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

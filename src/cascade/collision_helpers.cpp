@@ -8,6 +8,7 @@
 #include "cascade/configuration_corrections.hpp"
 #include "cascade/nucleon_levels.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
 #include "records/iounit.hpp"
@@ -22,7 +23,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

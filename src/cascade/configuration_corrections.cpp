@@ -7,6 +7,7 @@
 #include "cascade/cascade_services.hpp"
 #include "cascade/nucleon_levels.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
@@ -22,7 +23,6 @@
 #include "records/part.hpp"
 #include "records/tmplev.hpp"
 #include "records/tmpnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -8,6 +8,7 @@
 #include "cascade/configuration_corrections.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/ncsfta.hpp"
@@ -19,7 +20,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -14,6 +14,7 @@
 #include "cascade/trajectory.hpp"
 #include "cascade/unfolding.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -39,7 +40,6 @@
 #include "records/potart.hpp"
 #include "records/resnuc.hpp"
 #include "records/tmpnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

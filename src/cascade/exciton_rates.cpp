@@ -13,6 +13,7 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmcycl.hpp"
 #include "records/currpt.hpp"
@@ -30,7 +31,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

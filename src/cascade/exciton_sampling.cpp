@@ -7,7 +7,7 @@
 
 #include "cascade/exciton.hpp"
 #include "numerics/flabrt.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

@@ -7,10 +7,11 @@
 
 #include "cascade/cascade_driver.hpp"
 #include "cascade/polarisation.hpp"
-#include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "numerics/umfadj.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
@@ -25,7 +26,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -12,6 +12,7 @@
 
 #include "hadronic/glauber.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
 #include "records/inpdat.hpp"
@@ -23,7 +24,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/tmplev.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

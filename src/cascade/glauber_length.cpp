@@ -11,13 +11,13 @@
 #include "cascade/entry_services.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucge.hpp"
 #include "records/nucsfx.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -19,6 +19,7 @@
 #include "hadronic/chain_models.hpp"
 #include "hadronic/glauber.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chncmm.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
@@ -37,7 +38,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

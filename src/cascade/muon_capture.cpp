@@ -13,6 +13,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
@@ -26,7 +27,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -22,6 +22,7 @@
 #include "cascade/trajectory.hpp"
 #include "cascade/unfolding.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
@@ -47,7 +48,6 @@
 #include "records/potart.hpp"
 #include "records/resnuc.hpp"
 #include "records/tmpnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

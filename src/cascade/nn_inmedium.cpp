@@ -5,10 +5,10 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "numerics/interpolation.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/nnxinm.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -10,6 +10,7 @@
 
 #include "cascade/exciton.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
@@ -18,7 +19,6 @@
 #include "records/qquark.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -17,6 +17,8 @@
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/ampart.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -33,8 +35,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
-#include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -10,6 +10,7 @@
 #include "cascade/cascade_pool.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
@@ -21,7 +22,6 @@
 #include "records/nucpot.hpp"
 #include "records/tmplev.hpp"
 #include "records/tmpnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -10,6 +10,7 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/iounit.hpp"
@@ -22,7 +23,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -7,6 +7,7 @@
 #include "cascade/cascade_driver.hpp"
 #include "cascade/cascade_services.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
@@ -18,7 +19,6 @@
 #include "records/nucgeo.hpp"
 #include "records/nucsft.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

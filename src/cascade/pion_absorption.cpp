@@ -14,6 +14,7 @@
 #include "hadronic/resonance_model.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
@@ -28,7 +29,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

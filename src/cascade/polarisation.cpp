@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/genstk.hpp"
 #include "records/ndnicm.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

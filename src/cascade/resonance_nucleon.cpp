@@ -15,6 +15,7 @@
 #include "hadronic/resonance_model.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
@@ -27,7 +28,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -1,13 +1,13 @@
 #include "cascade/resonance_slots.hpp"
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/difsct.hpp"
 #include "records/genthr.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/pntrsn.hpp"
 #include "records/qquark.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

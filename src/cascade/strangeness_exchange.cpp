@@ -15,6 +15,7 @@
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmkbsg.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
@@ -28,7 +29,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -11,6 +11,7 @@
 
 #include "cascade/cascade_pool.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/currpt.hpp"
 #include "records/ioprcm.hpp"
 #include "records/iounit.hpp"
@@ -27,7 +28,6 @@
 #include "records/part.hpp"
 #include "records/pntflg.hpp"
 #include "records/potart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -19,6 +19,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/ncsfta.hpp"
@@ -30,7 +31,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

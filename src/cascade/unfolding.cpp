@@ -11,9 +11,9 @@
 
 #include "numerics/flabrt.hpp"
 #include "numerics/kept_value.hpp"
+#include "numerics/random.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

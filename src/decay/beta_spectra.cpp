@@ -10,8 +10,8 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/gamma.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

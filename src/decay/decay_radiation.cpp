@@ -8,9 +8,10 @@
 #include "decay/b8l8_tables.hpp"
 #include "decay/beta_spectra.hpp"
 #include "decay/decays.hpp"
-#include "ions/umfadj.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "numerics/umfadj.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -22,7 +23,6 @@
 #include "records/prvsdc.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "numerics/random.hpp"
 #include "records/dcdrbs.hpp"
-#include "run/random.hpp"
 #include "user/transport_hooks.hpp"
 
 namespace voran {

@@ -12,6 +12,8 @@
 #include "decay/direction_biasing.hpp"
 #include "nuclear/explod.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/ampart.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/decayc.hpp"
 #include "records/dimpar.hpp"
@@ -19,8 +21,6 @@
 #include "records/genstk.hpp"
 #include "records/metlsp.hpp"
 #include "records/part.hpp"
-#include "run/ampart.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

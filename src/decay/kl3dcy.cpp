@@ -6,11 +6,11 @@
 #include "decay/decays.hpp"
 #include "decay/direction_biasing.hpp"
 #include "nuclear/explod.hpp"
+#include "numerics/random.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -8,11 +8,11 @@
 #include "decay/direction_biasing.hpp"
 #include "nuclear/explod.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

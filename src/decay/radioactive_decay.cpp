@@ -9,7 +9,9 @@
 #include "decay/decay_radiation.hpp"
 #include "decay/tim1o2.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/dimpar.hpp"
@@ -18,8 +20,6 @@
 #include "records/rdcycm.hpp"
 #include "records/rddgtr.hpp"
 #include "records/resnuc.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

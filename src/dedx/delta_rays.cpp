@@ -14,6 +14,7 @@
 #include "dedx/effective_charge.hpp"
 #include "dedx/mott.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
@@ -21,7 +22,6 @@
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/dimpar.hpp"
 #include "records/trackr.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {

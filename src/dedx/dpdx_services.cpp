@@ -7,13 +7,13 @@
 #include "dedx/analytic_stopping.hpp"
 #include "dedx/dpdx.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

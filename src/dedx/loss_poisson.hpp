@@ -3,8 +3,8 @@
 // event and those the kept rows of small means settle counted here without a call.
 #pragma once
 #include "numerics/poisson_rows.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

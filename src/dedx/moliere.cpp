@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/small_angle.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -20,6 +20,7 @@
 #include "dedx/scattered_direction.hpp"
 #include "geometry/boundary_normals.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmwydl.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/emgtrn.hpp"
@@ -28,7 +29,6 @@
 #include "records/mulhd.hpp"
 #include "records/paprop.hpp"
 #include "records/usplc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "transport/single_scattering.hpp"
 

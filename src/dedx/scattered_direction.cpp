@@ -8,10 +8,10 @@
 
 #include <cmath>
 
+#include "numerics/random.hpp"
 #include "records/emgtrn.hpp"
 #include "records/mcshlp.hpp"
 #include "records/mulbou.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -8,6 +8,10 @@
 
 namespace voran {
 
+// Anomalous photon hard cross section (mb) of the generator's photon projectile (0 for another
+// projectile or with the anomalous component off).
+double dt_sano(double ecm);
+
 // ---- Proton structure function ------------------------------------------------------------
 // Densities (x times the density) and F2 at x and scale = sqrt(Q^2) (GeV) for set ipar (2212 or
 // 100).

@@ -5,6 +5,7 @@
 // it to decay while every other hadron decays in the string package.
 #include "dpm/dpm_init.hpp"
 #include "dpm/dpm_setup.hpp"
+#include "particles/particles.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
 #include "records/dtqvza.hpp"
@@ -12,7 +13,6 @@
 #include "records/pydat1.hpp"
 #include "records/pydat2.hpp"
 #include "records/pydat3.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "stringfrag/stringfrag.hpp"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "numerics/random.hpp"
 #include "records/fluoxr.hpp"
 #include "records/iounit.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

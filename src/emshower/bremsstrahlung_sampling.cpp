@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/atffac.hpp"
 #include "records/blnkcm.hpp"
 #include "records/breang.hpp"
@@ -28,7 +29,6 @@
 #include "records/resnuc.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

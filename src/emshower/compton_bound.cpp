@@ -11,6 +11,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
 #include "records/cmdpcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/fluoxr.hpp"
@@ -20,7 +21,6 @@
 #include "records/resnuc.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

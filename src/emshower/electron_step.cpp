@@ -7,6 +7,7 @@
 #include "emshower/electron_eloss.hpp"
 #include "emshower/em_scattering.hpp"
 #include "geometry/boundary_normals.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
@@ -14,7 +15,6 @@
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

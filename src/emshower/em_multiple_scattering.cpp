@@ -10,6 +10,7 @@
 #include "geometry/boundary_normals.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
+#include "numerics/random.hpp"
 #include "numerics/small_angle.hpp"
 #include "records/eleinp.hpp"
 #include "records/emgtrn.hpp"
@@ -19,7 +20,6 @@
 #include "records/wydrgn.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

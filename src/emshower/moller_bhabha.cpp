@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
 #include "records/resnuc.hpp"
@@ -16,7 +17,6 @@
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -7,13 +7,13 @@
 #include "emshower/shower_services.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/photon_muon_pairs.hpp"
 #include "records/eleinp.hpp"
 #include "records/isotop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

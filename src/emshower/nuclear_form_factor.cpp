@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "emshower/em_scattering.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/transport_hooks.hpp"
 

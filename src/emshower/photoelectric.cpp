@@ -10,6 +10,7 @@
 #include "emshower/photel_data.hpp"
 #include "emshower/photoelectric_shares.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/fluoxr.hpp"
 #include "records/iounit.hpp"
@@ -17,7 +18,6 @@
 #include "records/wydmat.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

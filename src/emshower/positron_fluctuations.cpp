@@ -25,6 +25,7 @@
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
 #include "numerics/poisson_rows.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
 #include "records/dpdxcm.hpp"
@@ -33,7 +34,6 @@
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

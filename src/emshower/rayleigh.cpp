@@ -8,13 +8,13 @@
 #include "emshower/form_factors.hpp"
 #include "emshower/shower_services.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/atffac.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -6,6 +6,7 @@
 
 #include "geometry/geometry_services.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
@@ -15,7 +16,6 @@
 #include "records/wydrgn.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/transport_hooks.hpp"
 

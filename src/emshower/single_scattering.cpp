@@ -5,13 +5,13 @@
 
 #include "emshower/em_scattering.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "emshower/atffac_data.hpp"
 #include "records/atffac.hpp"
+#include "records/atffac_data.hpp"
 #include "records/dimpar.hpp"
 #include "records/eleinp.hpp"
 #include "records/fluoxr.hpp"

@@ -8,6 +8,7 @@
 #include "geometry/lattice_names.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/recovery.hpp"
+#include "numerics/random.hpp"
 #include "records/comeps.hpp"
 #include "records/comlat.hpp"
 #include "records/geodeb.hpp"
@@ -18,7 +19,6 @@
 #include "records/orgi.hpp"
 #include "records/parem.hpp"
 #include "records/trackr.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

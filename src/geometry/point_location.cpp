@@ -12,6 +12,7 @@
 #include "geometry/lattices.hpp"
 #include "geometry/voxel_tracking.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmnear.hpp"
 #include "records/comeps.hpp"
 #include "records/comlat.hpp"
@@ -27,7 +28,6 @@
 #include "records/parem.hpp"
 #include "records/trackr.hpp"
 #include "records/vxlgcm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/geometry_hooks.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "hadronic/chain_steps.hpp"
 #include "numerics/flabrt.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

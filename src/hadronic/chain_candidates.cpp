@@ -3,7 +3,7 @@
 #include "hadronic/chain_steps.hpp"
 #include "hadronic/hadron_selection.hpp"
 #include "numerics/flabrt.hpp"
-#include "run/ampart.hpp"
+#include "particles/ampart.hpp"
 
 namespace voran {
 

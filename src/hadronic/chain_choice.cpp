@@ -6,12 +6,12 @@
 #include "hadronic/chain_choice.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
 #include "records/iounit.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -11,10 +11,10 @@
 #include "hadronic/chain_math.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

@@ -10,9 +10,9 @@
 #include "hadronic/chain_choice.hpp"
 #include "hadronic/chain_math.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/finpar.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

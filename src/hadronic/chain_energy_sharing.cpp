@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "hadronic/chain_choice.hpp"
+#include "numerics/random.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -14,6 +14,7 @@
 #include "hadronic/particle_lists.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -24,7 +25,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qquark.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "hadronic/chain_choice.hpp"
+#include "numerics/random.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

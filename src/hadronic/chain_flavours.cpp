@@ -1,8 +1,8 @@
 // Flavour bookkeeping of a chain: end partons at the start, vertex kinds at each break, and the
 // quark contents of break and joining hadrons.
 #include "hadronic/chain_steps.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

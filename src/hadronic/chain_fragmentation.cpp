@@ -12,6 +12,7 @@
 
 #include "hadronic/chain_steps.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
@@ -19,7 +20,6 @@
 #include "records/iounit.hpp"
 #include "records/korvcm.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"

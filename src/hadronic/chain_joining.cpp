@@ -9,11 +9,11 @@
 #include "hadronic/chain_steps.hpp"
 #include "hadronic/particle_lists.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
 #include "records/iounit.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "hadronic/chain_steps.hpp"
+#include "numerics/random.hpp"
 #include "records/finpar.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/stop.hpp"
 

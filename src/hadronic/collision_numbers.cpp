@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "hadronic/glauber.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

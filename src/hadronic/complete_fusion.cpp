@@ -6,8 +6,10 @@
 #include "hadronic/driver_models.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/deexcitation_driver.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/frbkcm.hpp"
@@ -16,8 +18,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -15,6 +15,7 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
 #include "numerics/polynomials.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -27,7 +28,6 @@
 #include "records/iounit.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

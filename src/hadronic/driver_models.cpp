@@ -1,8 +1,9 @@
 #include "hadronic/driver_models.hpp"
 #include "ions/neutrino_dispatch.hpp"
-#include "ions/umfadj.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "numerics/umfadj.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
@@ -14,7 +15,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include <array>
 #include <cmath>

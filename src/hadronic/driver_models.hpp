@@ -21,25 +21,9 @@ void muprab(int kproj, double ekin, double pproj, double txx, double tyy, double
 void pmprab(int kproj, double ekin, double pproj, double txx, double tyy, double tzz, double wee);
 // Hadron-nucleon event below the momentum threshold (products in finlsp, total energies).
 void toskuv(int kproj, double poo, double elab, double txi, double tyi, double tzi, int itta);
-// Intranuclear cascade: whole interaction of projectile kproj (kinetic energy eke, momentum
-// poo, direction txi, tyi, tzi, weight we) with the target of resnuc, residual de-excited and
-// closed; cmblnc.lresmp asks for the interaction to be sampled again.
-void tesmur(int kproj, double eke, double poo, double txi, double tyi, double tzi, double we);
 // Complete fusion of light ion ijij with the target of resnuc; the evaporated remnant becomes a
 // heavy fragment.
 void cmfusn(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
-            int imat);
-// Nucleus-nucleus (or hadron-nucleus) events of the dual-parton-model and the QMD generators
-// (same arguments as cmfusn): the generator's event turned into products in genstk, remnants in
-// fheavy and the counters of resnuc, closed exactly on the initial state of cmblnc; a given-up
-// event sets cmblnc.lresmp.
-void eventd(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
-            int imat);
-void eveqmd(int ijij, double pooo, double ekee, double txi, double tyi, double tzi, double we,
-            int imat);
-// The nuclear-interaction dispatcher (ions/precll.cpp): ion projectiles heavier than the target,
-// exchanged into inverse kinematics, neutrino and nucleon-decay requests.
-void precll(int ijij, double poo, double eke, double txi, double tyi, double tzi, double we,
             int imat);
 
 } // namespace voran

@@ -7,12 +7,12 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/legendre_sampling.hpp"
 #include "numerics/polynomials.hpp"
+#include "numerics/random.hpp"
 #include "records/corinc.hpp"
 #include "records/difsct.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

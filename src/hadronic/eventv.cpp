@@ -1,3 +1,4 @@
+#include "cascade/cascade_driver.hpp"
 #include "decay/hadron_decay.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/glauber_path.hpp"
@@ -6,9 +7,13 @@
 #include "hadronic/interaction_driver.hpp"
 #include "hadronic/intermediate_model.hpp"
 #include "ions/bme.hpp"
+#include "ions/eventd.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
@@ -32,8 +37,6 @@
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include <algorithm>
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/setitb.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/em_dissociation.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmelds.hpp"
@@ -25,7 +26,6 @@
 #include "records/parevt.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -17,6 +17,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
@@ -31,7 +32,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

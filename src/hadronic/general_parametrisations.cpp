@@ -6,8 +6,8 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/hadron_nucleus.hpp"
+#include "numerics/random.hpp"
 #include "records/paprop.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

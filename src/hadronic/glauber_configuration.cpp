@@ -14,6 +14,7 @@
 #include "hadronic/hadron_nucleus.hpp"
 #include "hadronic/hadronic_xsec.hpp"
 #include "nuclear/deexcitation_services.hpp"
+#include "numerics/random.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
@@ -26,7 +27,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -11,6 +11,7 @@
 #include "hadronic/chain_steps.hpp"
 #include "hadronic/glauber.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
@@ -24,7 +25,6 @@
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

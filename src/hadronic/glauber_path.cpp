@@ -13,6 +13,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/casfer.hpp"
 #include "records/cmblnc.hpp"
@@ -28,7 +29,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -10,6 +10,7 @@
 #include "hadronic/particle_lists.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/finlsp.hpp"
@@ -22,7 +23,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

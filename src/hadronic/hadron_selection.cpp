@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/inpdat.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

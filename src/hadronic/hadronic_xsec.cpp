@@ -10,6 +10,7 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/hadron_nucleus.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dimpar.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/genstk.hpp"
@@ -18,7 +19,6 @@
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "decay/muon_capture.hpp"
-#include "hadronic/driver_models.hpp"
+#include "ions/precll.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/cmabrs.hpp"
 #include "records/cmblnc.hpp"
@@ -22,7 +23,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -9,13 +9,13 @@
 #include "hadronic/intermediate_model.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
 #include "records/nucdat.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {

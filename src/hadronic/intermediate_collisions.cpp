@@ -13,6 +13,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
@@ -29,7 +30,6 @@
 #include "records/qquark.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -10,10 +10,11 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/intermediate_model.hpp"
-#include "ions/umfadj.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
+#include "numerics/umfadj.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/finlsp.hpp"
@@ -25,7 +26,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -8,13 +8,13 @@
 #include "hadronic/particle_lists.hpp"
 #include "nuclear/explod.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chncmm.hpp"
 #include "records/cphsps.hpp"
 #include "records/finpar.hpp"
 #include "records/inpdat.hpp"
 #include "records/part.hpp"
 #include "records/qquark.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -7,6 +7,8 @@
 
 #include "hadronic/chain_models.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/ampart.hpp"
 #include "records/chncmm.hpp"
 #include "records/cphsps.hpp"
 #include "records/global.hpp"
@@ -14,8 +16,6 @@
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/qquark.hpp"
-#include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 

@@ -9,9 +9,9 @@
 #include "hadronic/chain_fractions.hpp"
 #include "hadronic/glauber.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/corinc.hpp"
 #include "records/parevt.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

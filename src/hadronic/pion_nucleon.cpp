@@ -10,12 +10,12 @@
 #include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
+#include "numerics/random.hpp"
 #include "records/cmkbsg.hpp"
 #include "records/cmpisg.hpp"
 #include "records/iounit.hpp"
 #include "records/kaxscm.hpp"
 #include "records/paprop.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

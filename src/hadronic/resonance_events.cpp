@@ -12,11 +12,11 @@
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/finlsp.hpp"
 #include "records/iounit.hpp"
 #include "records/metlsp.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -7,10 +7,10 @@
 
 #include "hadronic/resonance_model.hpp"
 #include "numerics/flabrt.hpp"
+#include "particles/particle_access.hpp"
 #include "records/iounit.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
-#include "run/particle_access.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

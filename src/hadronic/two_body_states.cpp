@@ -11,10 +11,10 @@
 #include "hadronic/resonance_model.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/legendre_sampling.hpp"
+#include "numerics/random.hpp"
 #include "records/cmpisg.hpp"
 #include "records/iounit.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -16,6 +16,8 @@
 #include "hadronic/particle_lists.hpp"
 #include "hadronic/pt_sampling.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/ampart.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -26,8 +28,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/qquark.hpp"
-#include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -7,11 +7,11 @@
 #include "ions/bme.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/root_finders.hpp"
 #include "records/bme.hpp"
 #include "records/dtevt.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include <algorithm>

@@ -6,9 +6,9 @@
 #include "ions/bme.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
+#include "numerics/random.hpp"
 #include "records/bme.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include <array>

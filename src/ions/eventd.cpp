@@ -4,8 +4,6 @@
 // with the generator-frame and conservation checks, before the common closure.
 #include "ions/eventd.hpp"
 
-#include "hadronic/driver_models.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,6 +12,8 @@
 #include "ions/event_conversion.hpp"
 #include "ions/particle_maps.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
 #include "records/dtevt.hpp"
@@ -22,8 +22,6 @@
 #include "records/iounit.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "decay/hadron_decay.hpp"
-#include "hadronic/driver_models.hpp"
 #include "ions/event_conversion.hpp"
 #include "ions/eventd.hpp"
 #include "ions/particle_maps.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -21,7 +21,6 @@
 #include "records/nucdat.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

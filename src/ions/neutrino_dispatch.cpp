@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "cascade/cascade_driver.hpp"
-#include "hadronic/driver_models.hpp"
 #include "neutrino/nucleus_initial_state.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/corinc.hpp"
 #include "records/depnuc.hpp"
@@ -18,8 +19,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 

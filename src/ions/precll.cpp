@@ -5,14 +5,19 @@
 // boosted back), chooses the nucleus-nucleus model of an ion by its energy per nucleon, hands
 // every other projectile to the intranuclear cascade, and repeats the model call while the
 // model asks for resampling.
+#include "ions/precll.hpp"
+#include "cascade/cascade_driver.hpp"
 #include "cascade/exciton.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/hadron_nucleus.hpp"
 #include "ions/bme.hpp"
+#include "ions/eventd.hpp"
 #include "ions/neutrino_dispatch.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/setitb.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/photon_frame.hpp"
 #include "photonuclear/pphcho.hpp"
 #include "records/blnkcm.hpp"
@@ -32,8 +37,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include <cmath>
 

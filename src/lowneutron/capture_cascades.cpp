@@ -15,10 +15,10 @@
 #include "lowneutron/capture_cascade_tables.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dimpar.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -20,6 +20,7 @@
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/blnkcm.hpp"
 #include "records/fheavy.hpp"
@@ -35,7 +36,6 @@
 #include "records/rdcycm.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -7,13 +7,13 @@
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
 #include "records/paprop.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

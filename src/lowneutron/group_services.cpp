@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/higfis.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -11,6 +11,7 @@
 #include "lowneutron/pointwise_xsec.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
@@ -21,7 +22,6 @@
 #include "records/lownpt.hpp"
 #include "records/paprop.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -11,6 +11,7 @@
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -19,7 +20,6 @@
 #include "records/isotop.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -11,6 +11,7 @@
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
@@ -21,7 +22,6 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

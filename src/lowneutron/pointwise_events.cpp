@@ -14,6 +14,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/legendre_sampling.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -25,7 +26,6 @@
 #include "records/paprop.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

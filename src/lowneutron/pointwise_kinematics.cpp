@@ -6,13 +6,13 @@
 
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/iounit.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -8,11 +8,11 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/legendre_sampling.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
 #include "records/lwnpwx.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

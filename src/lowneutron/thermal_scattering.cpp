@@ -16,13 +16,13 @@
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/pointwise_kinematics.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/special_functions.hpp"
 #include "numerics/variates.hpp"
 #include "records/cmblnc.hpp"
 #include "records/lowneu.hpp"
 #include "records/lwnpwx.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

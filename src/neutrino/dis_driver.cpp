@@ -10,10 +10,10 @@
 #include "neutrino/dis_sampling.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/quadrature.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/iounit.hpp"
 #include "records/nikncm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -7,6 +7,7 @@
 #include "hadronic/hadron_nucleon_events.hpp"
 #include "hadronic/hadron_selection.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -19,7 +20,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

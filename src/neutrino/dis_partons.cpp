@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -8,9 +8,9 @@
 #include "numerics/flabrt.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/quadrature.hpp"
+#include "numerics/random.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "ions/umfadj.hpp"
 #include "lowneutron/data_helpers.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
+#include "numerics/umfadj.hpp"
 #include "records/dimpar.hpp"
 #include "records/iounit.hpp"
 #include "records/ndnicm.hpp"
 #include "records/part.hpp"
 #include "records/precmm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

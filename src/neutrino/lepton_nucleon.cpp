@@ -4,11 +4,11 @@
 
 #include "neutrino/final_states.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/likncm.hpp"
 #include "records/ndnicm.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -16,6 +16,7 @@
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmpisg.hpp"
@@ -35,7 +36,6 @@
 #include "records/resnuc.hpp"
 #include "records/resonance_model.hpp"
 #include "records/spcsmp.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -7,6 +7,7 @@
 #include "neutrino/external_events.hpp"
 #include "neutrino/qe_xsec.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/chcmpt.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
@@ -17,7 +18,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/spcsmp.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -5,10 +5,10 @@
 
 #include "neutrino/qe_xsec.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/nikncm.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -19,7 +19,9 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/interpolation.hpp"
+#include "numerics/random.hpp"
 #include "numerics/special_functions.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
@@ -31,8 +33,6 @@
 #include "records/isotop.hpp"
 #include "records/part.hpp"
 #include "records/rsnclv.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 #include "runtime/io.hpp"
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

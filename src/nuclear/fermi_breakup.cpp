@@ -19,13 +19,13 @@
 #include "nuclear/level_density.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/sorting.hpp"
 #include "records/evaflg.hpp"
 #include "records/evaprd.hpp"
 #include "records/frbkcm.hpp"
 #include "records/higfis.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

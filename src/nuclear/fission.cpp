@@ -17,6 +17,7 @@
 #include "nuclear/level_density.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
@@ -24,7 +25,6 @@
 #include "records/higfis.hpp"
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -14,6 +14,7 @@
 #include "nuclear/discrete_levels.hpp"
 #include "nuclear/level_density.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dimpar.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
@@ -22,7 +23,6 @@
 #include "records/iounit.hpp"
 #include "records/resnuc.hpp"
 #include "records/rsnclv.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -4,8 +4,8 @@
 
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/isotop.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "numerics/flabrt.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "numerics/environment.hpp"
 #include "numerics/strings.hpp"
 #include "records/chcmpt.hpp"
 #include "records/iounit.hpp"
-#include "run/environment.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -7,7 +7,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "numerics/poisson_rows.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

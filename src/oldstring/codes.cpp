@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
+#include "qmd/qmd_run.hpp"
 #include "records/ludat1.hpp"
 #include "records/ludat2.hpp"
 #include "records/ludat4.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "oldstring/oldstring.hpp"
+#include "qmd/qmd_run.hpp"
 #include "records/aludat.hpp"
 #include "records/ludat1.hpp"
 #include "records/ludta3.hpp"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
+#include "qmd/qmd_run.hpp"
 #include "records/lujets.hpp"
 #include "records/luopt1.hpp"
 #include "records/lupobk.hpp"

@@ -4,7 +4,7 @@
 // formation point.  A try that a test rejects is started anew with the same system.
 #include "oldstring/lusysj_work.hpp"
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/aludat.hpp"
 #include "records/ludat1.hpp"
 #include "records/lujets.hpp"

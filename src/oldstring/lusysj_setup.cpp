@@ -9,7 +9,8 @@
 
 #include "oldstring/lusysj_work.hpp"
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
+#include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/ludat1.hpp"
 #include "records/lujets.hpp"
 #include "records/lupobk.hpp"

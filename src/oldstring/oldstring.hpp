@@ -82,12 +82,4 @@ void ldinit();
 // The same set-up as ldinit.
 void string();
 
-// --- QMD generator services that the package calls ---
-// Failure exit of the QMD generator: stops the run or asks for a new attempt (lresamp).
-void errex(std::string_view text);
-// The same, generating the event again whatever the stop switch ida(43) says.
-void errex_resample(std::string_view text);
-// One uniform number of the run's generator rounded to single precision.
-float ranf(float x);
-
 } // namespace voran

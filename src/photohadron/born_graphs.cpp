@@ -7,6 +7,7 @@
 #include <complex>
 #include <string>
 
+#include "dpm/photon_xs.hpp"
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/po2cha.hpp"

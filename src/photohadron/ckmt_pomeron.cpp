@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "numerics/environment.hpp"
 #include "photohadron/densities.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/chcmpt.hpp"
 #include "records/poinou.hpp"
-#include "run/environment.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -63,8 +63,6 @@ void wkt_chan2a(double bb);
 // Forget the energy, virtualities and combination of the last Born evaluation (fresh runs and
 // tests).
 void wkt_eikon_forget();
-// Anomalous photon hard cross section (mb) of the dual-parton-model generator's photon.
-double dt_sano(double ecm);
 
 // ---- Cross sections, tables, interpolation, initialisation -----------------------------------
 void wkt_xsect(int ip, int ifhard, double ee);

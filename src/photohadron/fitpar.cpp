@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "numerics/environment.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/chcmpt.hpp"
 #include "records/po2cha.hpp"
@@ -18,7 +19,6 @@
 #include "records/pomdls.hpp"
 #include "records/poppdf.hpp"
 #include "records/popreg.hpp"
-#include "run/environment.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -16,6 +16,8 @@
 #include "numerics/bessel.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/polynomials.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/photonuclear_event.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
 #include "records/blnkcm.hpp"
@@ -33,8 +35,6 @@
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

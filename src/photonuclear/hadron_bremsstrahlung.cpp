@@ -10,6 +10,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "numerics/quadrature.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/em_interactions.hpp"
 #include "photonuclear/em_losses.hpp"
 #include "photonuclear/hadron_radiation.hpp"
@@ -25,7 +26,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "numerics/variates.hpp"
 #include "photonuclear/em_interactions.hpp"
 #include "photonuclear/hadron_radiation.hpp"
@@ -20,7 +21,6 @@
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 
 namespace voran {

@@ -11,6 +11,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "numerics/quadrature.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/photoabsorption.hpp"
 #include "photonuclear/photonuclear_event.hpp"
 #include "records/cmblnc.hpp"
@@ -23,7 +24,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/sgtbcm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -14,6 +14,7 @@
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
 #include "records/atffac.hpp"
 #include "records/iounit.hpp"
 #include "records/phmpcm.hpp"
@@ -24,7 +25,6 @@
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

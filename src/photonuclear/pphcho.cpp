@@ -6,6 +6,7 @@
 
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "photonuclear/giant_dipole.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
 #include "records/gdrdcm.hpp"
@@ -18,7 +19,6 @@
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran::radiation {

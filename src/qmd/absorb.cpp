@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_medium.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"

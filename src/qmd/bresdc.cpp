@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/aludat.hpp"
 #include "records/bresbk.hpp"
 #include "records/ludat1.hpp"

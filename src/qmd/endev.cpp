@@ -7,6 +7,7 @@
 
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
@@ -18,7 +19,6 @@
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

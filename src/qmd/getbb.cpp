@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/qmdcoll.hpp"
 
 namespace voran {

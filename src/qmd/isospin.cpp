@@ -4,10 +4,10 @@
 // are doubled (j = 2I, m = 2I3).
 #include <cstdlib>
 
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_decay.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/aludat.hpp"
 #include "records/cgkblk.hpp"
 #include "records/qmdrun.hpp"

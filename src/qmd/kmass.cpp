@@ -5,11 +5,11 @@
 #include <cmath>
 #include <utility>
 
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"

@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_decay.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_relham.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/bresbk.hpp"
 #include "records/ludat1.hpp"
 #include "records/qmdrun.hpp"

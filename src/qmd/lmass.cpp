@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/bresbk.hpp"
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_medium.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdcoll.hpp"
 #include "records/qmdrun.hpp"

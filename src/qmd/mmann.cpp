@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_medium.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/mmclbk.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/environment.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "records/dtevt.hpp"
@@ -15,8 +17,6 @@
 #include "records/potblk.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
-#include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

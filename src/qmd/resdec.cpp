@@ -12,7 +12,6 @@
 #include <span>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_decay.hpp"
 #include "qmd/qmd_evolve.hpp"
@@ -22,6 +21,7 @@
 #include "qmd/qmd_scatter.hpp"
 #include "qmd/qmd_state.hpp"
 #include "qmd/qmd_xsect.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/aludat.hpp"
 #include "records/bresbk.hpp"
 #include "records/kstorbk.hpp"

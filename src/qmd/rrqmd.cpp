@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/dtevt.hpp"
 #include "records/nlist.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

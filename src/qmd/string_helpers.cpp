@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 

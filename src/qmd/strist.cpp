@@ -12,10 +12,10 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_ropes.hpp"
 #include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/ludat1.hpp"
 #include "records/lujets.hpp"
 #include "records/luopt1.hpp"

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_run.hpp"
 #include "qmd/qmd_strings.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/ludat1.hpp"
 #include "records/lujets.hpp"
 #include "records/luopt1.hpp"

@@ -11,7 +11,7 @@
 #include <array>
 #include <cmath>
 
-#include "emshower/atffac_data.hpp"
+#include "records/atffac_data.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {

@@ -5,7 +5,7 @@
 // START. The stopping-power set-up limits the exponent and recomputes the coefficient of every
 // row it uses, in place.
 #pragma once
-#include "dedx/sternheimer_data.hpp"
+#include "records/sternheimer_data.hpp"
 #include "runtime/array.hpp"
 #include "runtime/fstring.hpp"
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cmath>
 
-#include "dedx/mcs_sampling_tables.hpp"
 #include "records/dimpar.hpp"
+#include "records/mcs_sampling_tables.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {

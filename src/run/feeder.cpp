@@ -14,7 +14,9 @@
 #include <span>
 #include <string_view>
 
+#include "numerics/environment.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/caslim.hpp"
 #include "records/chcmpt.hpp"
@@ -28,8 +30,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/usrbn.hpp"
-#include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

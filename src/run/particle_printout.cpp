@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "particles/particle_access.hpp"
+#include "particles/particles.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
-#include "run/particle_access.hpp"
-#include "run/particles.hpp"
 #include "run/prerun_printout.hpp"
 #include "runtime/io.hpp"
 

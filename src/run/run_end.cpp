@@ -7,6 +7,8 @@
 
 #include "geometry/region_tracer.hpp"
 #include "ions/eveout.hpp"
+#include "nuclear/heavy_ions.hpp"
+#include "numerics/environment.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
@@ -26,8 +28,6 @@
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
 #include "records/wydswt.hpp"
-#include "run/environment.hpp"
-#include "run/heavy_ions.hpp"
 #include "run/version.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"

@@ -5,6 +5,9 @@
 #include "emshower/zerwyd.hpp"
 #include "geometry/rtmtxi.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/environment.hpp"
+#include "particles/ampart.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/blntmp.hpp"
 #include "records/brprhv.hpp"
@@ -38,9 +41,6 @@
 #include "records/usplc.hpp"
 #include "records/wwindw.hpp"
 #include "records/wydswt.hpp"
-#include "run/ampart.hpp"
-#include "run/environment.hpp"
-#include "run/particles.hpp"
 
 namespace voran {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/iounit.hpp"
@@ -20,7 +21,6 @@
 #include "records/scohlp.hpp"
 #include "records/trackr.hpp"
 #include "records/usrsnc.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
 #include "runtime/io.hpp"

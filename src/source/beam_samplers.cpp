@@ -5,9 +5,9 @@
 
 #include "numerics/flabrt.hpp"
 #include "numerics/lorentz.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/qvzstk.hpp"
-#include "run/random.hpp"
 #include "source/flood_sources.hpp"
 
 namespace voran {

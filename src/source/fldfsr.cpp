@@ -5,6 +5,7 @@
 
 #include "geometry/geometry_services.hpp"
 #include "geometry/point_location.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/iounit.hpp"
@@ -13,7 +14,6 @@
 #include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
 #include "records/sumcou.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/io.hpp"
 #include "source/beam_samplers.hpp"
 #include "source/isotope_beam.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 

@@ -1,12 +1,12 @@
 #include "source/isotope_beam.hpp"
 
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/iounit.hpp"
 #include "records/qvzstk.hpp"
 #include "records/rdcycm.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {

@@ -2,7 +2,7 @@
 //
 // Sources: the package's fixed particle table (codes, names, charges, colours, masses,
 // widths, Breit-Wigner limits, lifetimes), its fixed light-hadron and Z0 channels;
-// the hadron and tau channels of the project's decay table, src/run/particle_data.cpp
+// the hadron and tau channels of the project's decay table, src/particles/particle_data.cpp
 // (tools/gen_particle_tables.py: Review of Particle Physics 2026 summary tables), with the
 // products translated through khmcin; the free-quark decays of c and b with the squared
 // CKM elements of VCKM; the Z0 ratios beyond the fixed four from the Z0 couplings with

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numerics/random.hpp"
 #include "records/pydat1.hpp"
 #include "records/pydat2.hpp"
 #include "records/pyjets.hpp"
-#include "run/random.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace voran {

@@ -9,8 +9,8 @@
 #include <array>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/qvzmat.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 

@@ -10,6 +10,7 @@
 #include "emshower/shower_transport.hpp"
 #include "geometry/geometry_services.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/fheavy.hpp"
 #include "records/iounit.hpp"
@@ -21,7 +22,6 @@
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/stack_hooks.hpp"
 

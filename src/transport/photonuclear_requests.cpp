@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/geometry_services.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
@@ -14,7 +15,6 @@
 #include "records/resnuc.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

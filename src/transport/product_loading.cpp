@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/geometry_services.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "records/blnkcm.hpp"
 #include "records/crytrn.hpp"
 #include "records/dimpar.hpp"
@@ -21,7 +22,6 @@
 #include "records/sgtbcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/io.hpp"
 #include "transport/kaskad_blocks.hpp"
 #include "transport/kaskad_state.hpp"

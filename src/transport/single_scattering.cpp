@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/enlssf.hpp"
 #include "records/iounit.hpp"
@@ -17,7 +18,6 @@
 #include "records/multmp.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "user/transport_hooks.hpp"
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/iounit.hpp"
 #include "records/mulbou.hpp"
@@ -18,7 +19,6 @@
 #include "records/paprop.hpp"
 #include "records/thrscm.hpp"
 #include "records/usplc.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "transport/single_scattering.hpp"
 

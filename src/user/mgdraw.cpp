@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "nuclear/heavy_ions.hpp"
 #include "records/caslim.hpp"
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
@@ -16,7 +17,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/heavy_ions.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "scoring/quenching.hpp"

@@ -6,7 +6,9 @@
 
 #include "geometry/geometry_services.hpp"
 #include "geometry/point_location.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/beamlt.hpp"
 #include "records/dimpar.hpp"
@@ -16,8 +18,6 @@
 #include "records/qvzstk.hpp"
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "source/isotope_beam.hpp"

@@ -9,12 +9,12 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry_services.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/ndnicm.hpp"
 #include "records/nikncm.hpp"
 #include "records/nucgii.hpp"
 #include "records/spcsmp.hpp"
-#include "run/random.hpp"
 #include "support/chi2.hpp"
 
 namespace voran {

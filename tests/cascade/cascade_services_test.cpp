@@ -10,6 +10,7 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_services.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/currpt.hpp"
 #include "records/difsct.hpp"
@@ -21,7 +22,6 @@
 #include "records/paprop.hpp"
 #include "records/parnuc.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -11,6 +11,8 @@
 
 #include "cascade/coalescence.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmcycl.hpp"
@@ -23,8 +25,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "particles/particles.hpp"
 #include "records/chnglb.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
@@ -24,7 +25,6 @@
 #include "records/rm64cm.hpp"
 #include "records/tmplev.hpp"
 #include "records/tmpnuc.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

@@ -8,7 +8,7 @@
 #include "cascade/collision_helpers.hpp"
 #include "cascade/configuration_corrections.hpp"
 #include "collision_framework_fixture.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran::test {
 namespace {

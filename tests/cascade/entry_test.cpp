@@ -9,8 +9,8 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/nn_inmedium.hpp"
+#include "numerics/random.hpp"
 #include "records/nucgii.hpp"
-#include "run/random.hpp"
 #include "support/chi2.hpp"
 
 namespace voran {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cascade/exciton.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"
 #include "support/tempdir.hpp"

@@ -9,6 +9,7 @@
 #include "cascade/collision_placement.hpp"
 #include "cascade/entry_standins.hpp"
 #include "cascade/hadron_collision_fixture.hpp"
+#include "numerics/random.hpp"
 #include "records/chnglb.hpp"
 #include "records/cmblnc.hpp"
 #include "records/incpot.hpp"
@@ -16,7 +17,6 @@
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "support/chain_models.hpp"
 #include "support/resonance_tables.hpp"
 

@@ -7,7 +7,7 @@
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry_services.hpp"
 #include "hadronic/hadron_nucleon.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

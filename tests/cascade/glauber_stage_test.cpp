@@ -9,11 +9,11 @@
 #include "cascade/glauber_collisions.hpp"
 #include "cascade/nucleon_levels.hpp"
 #include "hadronic/chain_models.hpp"
+#include "numerics/random.hpp"
 #include "records/chncmm.hpp"
 #include "records/difsct.hpp"
 #include "records/inpdat.hpp"
 #include "records/tmplev.hpp"
-#include "run/random.hpp"
 #include "support/chain_models.hpp"
 
 namespace voran {

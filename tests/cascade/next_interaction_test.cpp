@@ -10,9 +10,9 @@
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry_services.hpp"
 #include "cascade/entry_standins.hpp"
+#include "numerics/random.hpp"
 #include "records/clsccm.hpp"
 #include "records/nucgii.hpp"
-#include "run/random.hpp"
 #include "support/chi2.hpp"
 
 namespace voran {

@@ -6,11 +6,11 @@
 
 #include "cascade/nn_inmedium.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/nnxinm.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran::test {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "cascade/exciton.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
 #include "records/ndnicm.hpp"
@@ -15,8 +17,6 @@
 #include "records/qquark.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

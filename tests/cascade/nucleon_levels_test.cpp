@@ -10,10 +10,10 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
+#include "numerics/random.hpp"
 #include "records/incpot.hpp"
 #include "records/rm64cm.hpp"
 #include "records/tmplev.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

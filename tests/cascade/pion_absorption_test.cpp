@@ -12,12 +12,12 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/entry_standins.hpp"
 #include "hadronic/resonance_model.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/incpot.hpp"
 #include "records/nucgii.hpp"
 #include "records/parnuc.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"
 

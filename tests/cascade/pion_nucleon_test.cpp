@@ -11,12 +11,12 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/collision_placement.hpp"
 #include "cascade/entry_standins.hpp"
+#include "numerics/random.hpp"
 #include "records/cmpisg.hpp"
 #include "records/incpot.hpp"
 #include "records/nucgii.hpp"
 #include "records/parnuc.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 

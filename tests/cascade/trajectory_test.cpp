@@ -9,7 +9,7 @@
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/entry_services.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nuclear/heavy_ions.hpp"
 #include "records/blnkcm.hpp"
 #include "records/genstk.hpp"
 #include "records/isotop.hpp"
 #include "records/rdcycm.hpp"
-#include "run/heavy_ions.hpp"
 #include "user/mgdraw.hpp"
 #include "user/user_hooks.hpp"
 

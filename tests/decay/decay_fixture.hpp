@@ -5,13 +5,13 @@
 
 #include <cmath>
 
+#include "particles/ampart.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/dcdrbs.hpp"
 #include "records/genstk.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
-#include "run/ampart.hpp"
-#include "run/chanwt.hpp"
-#include "run/particles.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "decay/beta_spectra.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/genstk.hpp"
 #include "records/isotop.hpp"
@@ -15,8 +17,6 @@
 #include "records/resnuc.hpp"
 #include "records/rm64cm.hpp"
 #include "records/wydswt.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"

@@ -6,7 +6,7 @@
 
 #include "decay/decay_fixture.hpp"
 #include "decay/decays.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

@@ -8,10 +8,10 @@
 #include "decay/decay_fixture.hpp"
 #include "decay/decays.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/decayc.hpp"
 #include "records/finpar.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -6,8 +6,8 @@
 #include "decay/decay_fixture.hpp"
 #include "decay/decays.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

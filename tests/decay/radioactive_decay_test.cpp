@@ -7,6 +7,7 @@
 
 #include "decay/tim1o2.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/fheavy.hpp"
@@ -17,7 +18,6 @@
 #include "records/rddgtr.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydswt.hpp"
-#include "run/particles.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"

@@ -11,10 +11,10 @@
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/range_tables.hpp"
 #include "dedx/stopping_support.hpp"
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/mulhd.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dedx/stopping_support.hpp"
+#include "numerics/random.hpp"
 #include "records/genstk.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

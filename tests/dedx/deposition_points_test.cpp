@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/trackr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

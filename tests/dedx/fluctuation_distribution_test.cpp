@@ -23,12 +23,12 @@
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/stopping_support.hpp"
 #include "emshower/positron_fluctuations.hpp"
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/eleinp.hpp"
 #include "records/rtflgs.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

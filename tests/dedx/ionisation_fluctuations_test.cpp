@@ -11,6 +11,7 @@
 
 #include "dedx/mott.hpp"
 #include "dedx/stopping_support.hpp"
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/eleinp.hpp"
 #include "records/mttbjk.hpp"
@@ -18,7 +19,6 @@
 #include "records/rtflgs.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

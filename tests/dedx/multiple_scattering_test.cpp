@@ -9,6 +9,7 @@
 #include "dedx/mulini.hpp"
 #include "dedx/scattered_direction.hpp"
 #include "dedx/stopping_support.hpp"
+#include "numerics/random.hpp"
 #include "records/atffac.hpp"
 #include "records/breang.hpp"
 #include "records/eleinp.hpp"
@@ -18,7 +19,6 @@
 #include "records/mulhd.hpp"
 #include "records/usplc.hpp"
 #include "records/wydmat.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

@@ -8,12 +8,12 @@
 
 #include "dpm/event_record.hpp"
 #include "dpm/partons.hpp"
+#include "numerics/random.hpp"
 #include "parton_support.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
-#include "run/random.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace voran {

@@ -15,9 +15,9 @@
 #include "dpm/dpm_setup.hpp"
 #include "dpm/lowenergy.hpp"
 #include "dpm_support.hpp"
+#include "numerics/random.hpp"
 #include "records/dtpart.hpp"
 #include "records/hn_tables.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -14,6 +14,8 @@
 #include "dpm/glauber.hpp"
 #include "dpm/kinematics.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "photohadron/photohadron_support.hpp" // file_lines and the photon/hadron reset
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
@@ -23,8 +25,6 @@
 #include "records/dtvdmp.hpp"
 #include "records/potabl.hpp"
 #include "records/rm64cm.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

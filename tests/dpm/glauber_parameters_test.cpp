@@ -13,10 +13,10 @@
 
 #include "dpm/glauber.hpp"
 #include "dpm_support.hpp"
+#include "numerics/environment.hpp"
 #include "records/dpm2gl.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
-#include "run/environment.hpp"
 
 namespace voran {
 namespace {

@@ -11,8 +11,8 @@
 #include "dpm/kinematics.hpp"
 #include "dpm/lowenergy.hpp"
 #include "dpm_support.hpp"
+#include "numerics/random.hpp"
 #include "records/hn_tables.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dpm/glauber.hpp"
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "dpm/dpm_init.hpp"
 #include "dpm_cards.hpp"
+#include "particles/particles.hpp"
 #include "photohadron/photohadron_support.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
@@ -11,7 +12,6 @@
 #include "records/pydat1.hpp"
 #include "records/pydat2.hpp"
 #include "records/pydat3.hpp"
-#include "run/particles.hpp"
 #include "stringfrag/stringfrag.hpp"
 
 namespace voran {

@@ -9,12 +9,12 @@
 
 #include "dpm/glauber.hpp"
 #include "hadronic/hadron_nucleon.hpp"
+#include "numerics/random.hpp"
 #include "photon_standins.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtvdmp.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "emshower/shower_lookup.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dpdxcm.hpp"
@@ -22,7 +23,6 @@
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "emshower/electron_step.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/ltclcm.hpp"
 #include "records/mulbou.hpp"
@@ -13,7 +14,6 @@
 #include "records/usplc.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

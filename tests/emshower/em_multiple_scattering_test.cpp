@@ -9,6 +9,7 @@
 #include "dedx/moliere.hpp"
 #include "emshower/em_scattering.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/emgtrn.hpp"
 #include "records/iounit.hpp"
@@ -16,7 +17,6 @@
 #include "records/usplc.hpp"
 #include "records/wydrgn.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

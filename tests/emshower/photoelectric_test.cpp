@@ -12,6 +12,7 @@
 #include "emshower/fluorescence.hpp"
 #include "emshower/photel_data.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/fluoxr.hpp"
@@ -21,7 +22,6 @@
 #include "records/wydmat.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 

@@ -8,6 +8,7 @@
 #include "emshower/shower_services.hpp"
 #include "emshower/zerwyd.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/atffac.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
@@ -24,7 +25,6 @@
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/alldlt.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/eleinp.hpp"
@@ -17,7 +18,6 @@
 #include "records/rtflgs.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/checks_support.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/iounit.hpp"
@@ -14,7 +15,6 @@
 #include "records/trackr.hpp"
 #include "records/wydstk.hpp"
 #include "records/wydswt.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 #include "support/scoring_recorder.hpp"

@@ -6,12 +6,12 @@
 
 #include "emshower/em_scattering.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
 #include "records/wydthr.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

@@ -16,11 +16,11 @@
 
 #include "geometry/geometry_step.hpp"
 #include "geometry/tracking_support.hpp"
+#include "numerics/random.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/qvzmat.hpp"
 #include "records/rm64cm.hpp"
 #include "records/rtdfcm.hpp"
-#include "run/random.hpp"
 #include "source/flood_sources.hpp"
 #include "support/saved.hpp"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/random.hpp"
 #include "records/crqrks.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
@@ -16,7 +17,6 @@
 #include "records/korvcm.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"

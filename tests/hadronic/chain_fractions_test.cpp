@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hadronic/generator_cards.hpp"
+#include "numerics/random.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/crqrks.hpp"
@@ -23,7 +24,6 @@
 #include "records/korvcm.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

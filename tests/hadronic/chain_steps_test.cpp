@@ -12,6 +12,8 @@
 #include <string>
 
 #include "hadronic/generator_cards.hpp"
+#include "numerics/random.hpp"
+#include "particles/ampart.hpp"
 #include "records/auxpar.hpp"
 #include "records/bptecm.hpp"
 #include "records/chncmm.hpp"
@@ -23,8 +25,6 @@
 #include "records/korvcm.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
-#include "run/ampart.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

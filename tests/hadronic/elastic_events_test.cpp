@@ -7,6 +7,8 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/nucleus_elastic_angle.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
@@ -14,8 +16,6 @@
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

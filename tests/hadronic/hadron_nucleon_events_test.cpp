@@ -10,6 +10,9 @@
 #include <string>
 
 #include "hadronic/hadron_nucleon_events.hpp"
+#include "numerics/random.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/auxpar.hpp"
 #include "records/cmblnc.hpp"
 #include "records/decayc.hpp"
@@ -20,9 +23,6 @@
 #include "records/part.hpp"
 #include "records/qquark.hpp"
 #include "records/resonance_model.hpp"
-#include "run/chanwt.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/chain_models.hpp"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmkbsg.hpp"
 #include "records/cmpisg.hpp"
 #include "records/elssct.hpp"
 #include "records/kaxscm.hpp"
 #include "records/paprop.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"

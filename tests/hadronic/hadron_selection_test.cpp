@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
+#include "numerics/random.hpp"
 #include "records/inpdat.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "particles/particles.hpp"
 #include "records/genstk.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/sgtbcm.hpp"
-#include "run/particles.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/xsec_tables.hpp"

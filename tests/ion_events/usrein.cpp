@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "hadronic/driver_models.hpp"
+#include "ions/eventd.hpp"
+#include "ions/precll.hpp"
+#include "nuclear/heavy_ions.hpp"
+#include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
@@ -23,8 +26,6 @@
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/random.hpp"
 #include "support/event_balance.hpp"
 #include "support/generator_doubles.hpp"
 #include "support/scripted_events.hpp"

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <string>
 
-#include "hadronic/driver_models.hpp"
 #include "ions/bme.hpp"
+#include "ions/precll.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/bme.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dtevt.hpp"
@@ -26,8 +28,6 @@
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"

@@ -14,11 +14,11 @@
 
 #include "ions/bme.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/environment.hpp"
+#include "numerics/random.hpp"
 #include "numerics/root_finders.hpp"
 #include "records/bme.hpp"
 #include "records/iounit.hpp"
-#include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"

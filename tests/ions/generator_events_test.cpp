@@ -7,12 +7,14 @@
 #include <cmath>
 #include <string>
 
-#include "hadronic/driver_models.hpp"
 #include "ions/event_conversion.hpp"
 #include "ions/eventd.hpp"
 #include "ions/particle_maps.hpp"
 #include "ions/spochi.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/incini.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtqvza.hpp"
@@ -23,9 +25,6 @@
 #include "records/parevt.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/deexcitation_records.hpp"

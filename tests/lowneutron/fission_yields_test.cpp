@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "lowneutron/fission_yields.hpp"
+#include "numerics/environment.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chcmpt.hpp"
 #include "records/higfis.hpp"
 #include "records/resnuc.hpp"
 #include "records/xcfisb.hpp"
-#include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

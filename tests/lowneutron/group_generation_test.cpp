@@ -11,12 +11,12 @@
 #include "lowneutron/pointwise_events.hpp"
 #include "lowneutron/xsread.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/li6pwx.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lowneutron/pointwise_events.hpp"
+#include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dimpar.hpp"
@@ -17,7 +18,6 @@
 #include "records/lwnpwx.hpp"
 #include "records/paprop.hpp"
 #include "records/resnuc.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/chi2.hpp"
 #include "support/saved.hpp"

@@ -11,11 +11,11 @@
 
 #include "lowneutron/lowneutron_fixture.hpp"
 #include "lowneutron/pointwise_xsec.hpp"
+#include "numerics/environment.hpp"
+#include "numerics/random.hpp"
 #include "records/chcmpt.hpp"
 #include "records/h1pwxs.hpp"
 #include "records/li6pwx.hpp"
-#include "run/environment.hpp"
-#include "run/random.hpp"
 #include "support/pointwise_file.hpp"
 
 namespace voran {

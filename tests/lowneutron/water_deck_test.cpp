@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "run/environment.hpp"
+#include "numerics/environment.hpp"
 #include "support/neutron_library.hpp"
 #include "support/tempdir.hpp"
 

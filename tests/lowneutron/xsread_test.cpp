@@ -8,10 +8,10 @@
 #include "lowneutron/data_helpers.hpp"
 #include "lowneutron/lowneutron_fixture.hpp"
 #include "lowneutron/xtlwnt.hpp"
+#include "numerics/environment.hpp"
 #include "records/chcmpt.hpp"
 #include "records/lowneu.hpp"
 #include "records/lownpt.hpp"
-#include "run/environment.hpp"
 #include "support/record_file.hpp"
 
 namespace voran {

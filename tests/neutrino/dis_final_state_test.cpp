@@ -14,6 +14,7 @@
 #include "hadronic/generator_cards.hpp"
 #include "neutrino/kinematics.hpp"
 #include "neutrino_fixture.hpp"
+#include "particles/chanwt.hpp"
 #include "records/auxpar.hpp"
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
@@ -21,7 +22,6 @@
 #include "records/inpdat.hpp"
 #include "records/nucpar.hpp"
 #include "records/part.hpp"
-#include "run/chanwt.hpp"
 #include "support/resonance_tables.hpp"
 
 namespace voran {

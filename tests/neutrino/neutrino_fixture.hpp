@@ -7,12 +7,12 @@
 #include <string>
 
 #include "neutrino/generator_setup.hpp"
+#include "numerics/random.hpp"
 #include "records/chcmpt.hpp"
 #include "records/ndnicm.hpp"
 #include "records/nikncm.hpp"
 #include "records/nuxsnc.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"

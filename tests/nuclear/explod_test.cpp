@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/iounit.hpp"
-#include "run/random.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {

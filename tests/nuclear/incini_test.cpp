@@ -10,6 +10,7 @@
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "particles/particles.hpp"
 #include "records/cmshpr.hpp"
 #include "records/evaflg.hpp"
 #include "records/evaprd.hpp"
@@ -21,7 +22,6 @@
 #include "records/nucflg.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "input/checks_support.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "records/isotop.hpp"
-#include "run/heavy_ions.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nuclear/nucleon_potential.hpp"
+#include "particles/particles.hpp"
 #include "records/currpt.hpp"
 #include "records/incpot.hpp"
 #include "records/nucflg.hpp"
@@ -15,7 +16,6 @@
 #include "records/nucpot.hpp"
 #include "records/nucsft.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "particles/particles.hpp"
 #include "records/currpt.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucgeo.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/resnuc.hpp"
-#include "run/particles.hpp"
 #include "support/saved.hpp"
 
 namespace voran {

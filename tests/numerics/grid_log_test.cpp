@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 namespace voran {
 namespace {

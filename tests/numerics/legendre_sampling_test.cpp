@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "runtime/intrinsics.hpp"
 #include "support/ks_distance.hpp"
 #include "support/saved.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "oldstring_support.hpp"
+#include "qmd/qmd_run.hpp"
 #include "support/chi2.hpp"
 
 namespace voran {

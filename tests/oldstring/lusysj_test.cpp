@@ -15,9 +15,11 @@
 #include <tuple>
 #include <vector>
 
+#include "numerics/random.hpp"
 #include "oldstring/lusysj_work.hpp"
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
+#include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "records/aludat.hpp"
 #include "records/ludat1.hpp"
 #include "records/ludta3.hpp"
@@ -26,7 +28,6 @@
 #include "records/lupobk.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/random.hpp"
 #include "oldstring/oldstring.hpp"
 #include "records/aludat.hpp"
 #include "records/ludat1.hpp"
@@ -18,7 +19,6 @@
 #include "records/lujets.hpp"
 #include "records/luopt1.hpp"
 #include "records/lupobk.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cross_section_support.hpp"
+#include "dpm/photon_xs.hpp"
 #include "photohadron/hard.hpp"
 #include "records/pocut1.hpp"
 

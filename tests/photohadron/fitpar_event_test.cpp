@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "numerics/environment.hpp"
 #include "photohadron_support.hpp"
-#include "run/environment.hpp"
 
 namespace voran::test {
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numerics/polynomials.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/giant_dipole.hpp"
 #include "photonuclear/photonuclear_xsec.hpp"
@@ -26,7 +27,6 @@
 #include "records/paprop.hpp"
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nuclear/reaction_thresholds.hpp"
+#include "particles/particles.hpp"
 #include "photonuclear/em_dissociation.hpp"
 #include "photonuclear/em_interactions.hpp"
 #include "photonuclear/giant_dipole.hpp"
@@ -22,7 +23,6 @@
 #include "records/paprop.hpp"
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd/qmd_run.hpp"
+#include "qmd/resonance_services.hpp"
 #include "qmd_channels_support.hpp"
 #include "records/bresbk.hpp"
 #include "records/luopt1.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "oldstring/oldstring.hpp"
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_decay.hpp"
+#include "qmd/resonance_services.hpp"
 #include "qmd_support.hpp"
 #include "records/kstorbk.hpp"
 #include "records/ludat1.hpp"

@@ -15,6 +15,7 @@
 
 #include "oldstring/oldstring.hpp"
 #include "qmd/qmd_ropes.hpp"
+#include "qmd/qmd_run.hpp"
 #include "qmd_support.hpp"
 #include "records/kstorbk.hpp"
 #include "records/ludat1.hpp"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "oldstring/resonance_services.hpp"
 #include "qmd/qmd_ident.hpp"
+#include "qmd/resonance_services.hpp"
 #include "qmd_channels_support.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdch_data.hpp"

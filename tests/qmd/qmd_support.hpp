@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "numerics/random.hpp"
 #include "qmd/qmd_events.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
@@ -19,7 +20,6 @@
 #include "records/potblk.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "../support/tempdir.hpp"
+#include "numerics/environment.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/caslim.hpp"
 #include "records/chcmpt.hpp"
@@ -26,8 +28,6 @@
 #include "records/rm64cm.hpp"
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
-#include "run/environment.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 

@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "input/deflts.hpp"
+#include "numerics/environment.hpp"
+#include "numerics/heartbeat.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmtime.hpp"
@@ -27,8 +29,6 @@
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "records/wwindw.hpp"
-#include "run/environment.hpp"
-#include "run/heartbeat.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "input/checks_support.hpp"
+#include "particles/particles.hpp"
 #include "records/fheavy.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/rdcycm.hpp"
 #include "records/sidmcm.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 
 namespace voran {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "input/checks_support.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/scexfl.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 

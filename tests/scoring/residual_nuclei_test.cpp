@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "nuclear/isotope_tables.hpp"
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
@@ -29,7 +30,6 @@
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/usrsnc.hpp"
-#include "run/heavy_ions.hpp"
 #include "scoring/estimator_cards.hpp"
 #include "scoring/estimator_printout.hpp"
 #include "scoring/estimator_results.hpp"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/qvzstk.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 namespace {

@@ -12,6 +12,8 @@
 
 #include "geometry/tracking_support.hpp"
 #include "input/checks_support.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
 #include "records/iounit.hpp"
@@ -23,8 +25,6 @@
 #include "records/rm64cm.hpp"
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "source/isotope_beam.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

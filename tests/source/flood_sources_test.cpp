@@ -10,10 +10,10 @@
 #include <numbers>
 #include <string>
 
+#include "numerics/random.hpp"
 #include "records/beamcm.hpp"
 #include "records/qvzstk.hpp"
 #include "records/rm64cm.hpp"
-#include "run/random.hpp"
 #include "source/beam_samplers.hpp"
 #include "support/saved.hpp"
 

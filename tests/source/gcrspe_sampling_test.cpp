@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "geometry/tracking_support.hpp"
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/csmcry.hpp"
 #include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "source/gcrspe.hpp"
 #include "support/saved.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "numerics/random.hpp"
 #include "records/pydat3.hpp"
-#include "run/random.hpp"
 #include "stringfrag_support.hpp"
 
 namespace voran {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "particles/particles.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "stringfrag_support.hpp"
 
 namespace voran {

@@ -5,12 +5,12 @@
 #pragma once
 #include "hadronic/chain_models.hpp"
 #include "hadronic/generator_cards.hpp"
+#include "particles/ampart.hpp"
+#include "particles/chanwt.hpp"
 #include "records/chncmm.hpp"
 #include "records/decayc.hpp"
 #include "records/difsct.hpp"
 #include "records/inpdat.hpp"
-#include "run/ampart.hpp"
-#include "run/chanwt.hpp"
 #include "support/saved.hpp"
 
 namespace voran::test {

@@ -6,6 +6,7 @@
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "particles/particles.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmshpr.hpp"
@@ -16,7 +17,6 @@
 #include "records/isotop.hpp"
 #include "records/nucflg.hpp"
 #include "records/parevt.hpp"
-#include "run/particles.hpp"
 #include "support/nuclear_data.hpp"
 
 namespace voran::test {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run/environment.hpp"
+#include "numerics/environment.hpp"
 
 namespace voran::test {
 

@@ -4,10 +4,10 @@
 // again at its first call.
 #pragma once
 #include "emshower/zerwyd.hpp"
+#include "particles/particles.hpp"
 #include "records/brprhv.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/qvzmat.hpp"
-#include "run/particles.hpp"
 
 namespace voran::test {
 

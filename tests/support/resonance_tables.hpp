@@ -6,9 +6,9 @@
 
 #include "hadronic/hadron_nucleon.hpp"
 #include "hadronic/resonance_model.hpp"
+#include "particles/particles.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
-#include "run/particles.hpp"
 
 namespace voran::test {
 

@@ -10,6 +10,7 @@
 
 #include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/xsec_tables.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmphnu.hpp"
@@ -20,7 +21,6 @@
 #include "records/qvzmat.hpp"
 #include "records/sgtbcm.hpp"
 #include "records/thrscm.hpp"
-#include "run/particles.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"

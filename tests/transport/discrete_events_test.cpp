@@ -7,6 +7,8 @@
 #include <string>
 
 #include "hadronic/hadronic_xsec.hpp"
+#include "particles/chanwt.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmelds.hpp"
@@ -30,8 +32,6 @@
 #include "records/sumcou.hpp"
 #include "records/thrscm.hpp"
 #include "records/trackr.hpp"
-#include "run/chanwt.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
 #include "support/chain_models.hpp"

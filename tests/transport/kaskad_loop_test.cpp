@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "geometry/region_tracer.hpp"
+#include "nuclear/heavy_ions.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/cmwydl.hpp"
@@ -31,8 +33,6 @@
 #include "records/trackr.hpp"
 #include "records/wwindw.hpp"
 #include "records/wydswt.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 #include "support/source_entry.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hadronic/hadronic_xsec.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/cmtime.hpp"
@@ -28,7 +29,6 @@
 #include "records/trackr.hpp"
 #include "records/wwindw.hpp"
 #include "records/wydswt.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/crytrn.hpp"
 #include "records/dimpar.hpp"
@@ -23,7 +24,6 @@
 #include "records/sgtbcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"

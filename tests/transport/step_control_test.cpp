@@ -7,6 +7,7 @@
 
 #include "dedx/mulini.hpp"
 #include "dedx/stopping_support.hpp"
+#include "numerics/random.hpp"
 #include "records/eleinp.hpp"
 #include "records/mulbou.hpp"
 #include "records/mulhd.hpp"
@@ -14,7 +15,6 @@
 #include "records/rm64cm.hpp"
 #include "records/usplc.hpp"
 #include "records/wydmat.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "transport/single_scattering.hpp"
 

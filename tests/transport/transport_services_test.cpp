@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmmdnr.hpp"
 #include "records/dimpar.hpp"
@@ -29,8 +31,6 @@
 #include "records/rrcoun.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "particles/particles.hpp"
 #include "records/caslim.hpp"
 #include "records/fheavy.hpp"
 #include "records/mgddcm.hpp"
@@ -20,7 +21,6 @@
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"

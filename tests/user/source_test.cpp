@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "nuclear/heavy_ions.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/beamlt.hpp"
 #include "records/paprop.hpp"
@@ -16,8 +18,6 @@
 #include "records/rdcycm.hpp"
 #include "records/sourcm.hpp"
 #include "records/sumcou.hpp"
-#include "run/heavy_ions.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

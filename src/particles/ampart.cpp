@@ -1,13 +1,13 @@
-#include "run/ampart.hpp"
+#include "particles/ampart.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/random.hpp"
 #include "records/decayc.hpp"
 #include "records/dimpar.hpp"
 #include "records/part.hpp"
-#include "run/random.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {

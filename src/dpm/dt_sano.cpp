@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "photohadron/cross_sections.hpp"
+#include "dpm/photon_xs.hpp"
 #include "records/dtprta.hpp"
 #include "records/dtvdmp.hpp"
 

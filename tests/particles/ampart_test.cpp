@@ -1,14 +1,14 @@
-#include "run/ampart.hpp"
+#include "particles/ampart.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "numerics/random.hpp"
+#include "particles/particles.hpp"
 #include "records/decayc.hpp"
 #include "records/part.hpp"
 #include "records/rm64cm.hpp"
-#include "run/particles.hpp"
-#include "run/random.hpp"
 #include "runtime/stop.hpp"
 #include "support/tempdir.hpp"
 

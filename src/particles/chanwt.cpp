@@ -3,7 +3,7 @@
 // While a range is converted its weights are stored negative, which marks the channels as
 // done for any later entry that owns the same range; the final pass turns the marks back into
 // positive weights and reports any channel of an owned range that was never converted.
-#include "run/chanwt.hpp"
+#include "particles/chanwt.hpp"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ions/umfadj.hpp"
+#include "numerics/umfadj.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -108,7 +108,7 @@
 //    98  max |S/Z fit - ENDF| 0.0084
 //    99  max |S/Z fit - ENDF| 0.0077  (fixed row)
 //   100  max |S/Z fit - ENDF| 0.0081  (fixed row)
-#include "emshower/atffac_data.hpp"
+#include "records/atffac_data.hpp"
 
 namespace voran::atffac_data {
 

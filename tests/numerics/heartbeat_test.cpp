@@ -1,4 +1,4 @@
-#include "run/heartbeat.hpp"
+#include "numerics/heartbeat.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

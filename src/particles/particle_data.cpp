@@ -4,7 +4,7 @@
 // Monte Carlo programs (via scikit-hep particle package, BSD-3-Clause); the program's own
 // transport list, telling entries and channel ranges; dominant branching fractions of the
 // Review of Particle Physics summary tables, normalised per particle.
-#include "run/particle_data.hpp"
+#include "particles/particle_data.hpp"
 
 namespace voran::particle_data {
 

@@ -1,4 +1,4 @@
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 #include <bit>
 #include <cmath>

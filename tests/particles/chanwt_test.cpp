@@ -1,4 +1,4 @@
-#include "run/chanwt.hpp"
+#include "particles/chanwt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "particles/particles.hpp"
 #include "records/decayc.hpp"
 #include "records/dimpar.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/tempdir.hpp"

@@ -1,4 +1,4 @@
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 
 #include <gtest/gtest.h>
 

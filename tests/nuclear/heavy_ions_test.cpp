@@ -1,4 +1,4 @@
-#include "run/heavy_ions.hpp"
+#include "nuclear/heavy_ions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_data.hpp"
 #include "nuclear/nuclear_masses.hpp"
+#include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
 #include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
-#include "run/particles.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
 #include "support/saved.hpp"

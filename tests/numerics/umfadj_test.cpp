@@ -1,5 +1,5 @@
 // The energy closure of a set of particles in their rest frame.
-#include "ions/umfadj.hpp"
+#include "numerics/umfadj.hpp"
 
 #include <gtest/gtest.h>
 

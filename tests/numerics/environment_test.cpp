@@ -1,12 +1,12 @@
-#include "run/environment.hpp"
+#include "numerics/environment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
+#include "numerics/heartbeat.hpp"
 #include "records/chcmpt.hpp"
-#include "run/heartbeat.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {

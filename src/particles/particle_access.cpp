@@ -2,7 +2,7 @@
 // selector and the index to a reference to the member once, so both entries see the same
 // table.  Indices are not checked beyond the arrays' own bounds: a particle code without a
 // hadron-table entry converts to index 0, the blank entry.
-#include "run/particle_access.hpp"
+#include "particles/particle_access.hpp"
 
 #include "numerics/flabrt.hpp"
 #include "records/decayc.hpp"

@@ -1,4 +1,4 @@
-#include "run/heartbeat.hpp"
+#include "numerics/heartbeat.hpp"
 
 #include <execinfo.h>
 #include <fcntl.h>

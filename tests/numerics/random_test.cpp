@@ -1,5 +1,5 @@
 // Uniform generator, seed files, RANDOMIZ card, normal deviates and random azimuths.
-#include "run/random.hpp"
+#include "numerics/random.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "run/particles.hpp"
+#include "particles/particles.hpp"
 
+#include "particles/particle_data.hpp"
 #include "records/decayc.hpp"
 #include "records/hamcin.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
-#include "run/particle_data.hpp"
 #include "runtime/stop.hpp"
 
 namespace voran {

@@ -1,4 +1,4 @@
-#include "run/heavy_ions.hpp"
+#include "nuclear/heavy_ions.hpp"
 
 #include <cmath>
 #include <cstdlib>

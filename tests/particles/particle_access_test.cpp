@@ -1,12 +1,12 @@
-#include "run/particle_access.hpp"
+#include "particles/particle_access.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "particles/particles.hpp"
 #include "records/part.hpp"
-#include "run/particles.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/tempdir.hpp"

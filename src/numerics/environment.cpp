@@ -1,4 +1,4 @@
-#include "run/environment.hpp"
+#include "numerics/environment.hpp"
 
 #include <sys/resource.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "numerics/heartbeat.hpp"
 #include "numerics/strings.hpp"
 #include "records/chcmpt.hpp"
 #include "records/iounit.hpp"
-#include "run/heartbeat.hpp"
 #include "runtime/io.hpp"
 
 // The data directory of the build, where its data generators write (set by the build).
