@@ -32,8 +32,8 @@ report() { # <label> <deck> <histories> <material>
     deck "$input" "$n" "$m" > "full_$mode.inp"
     deck "$input" 1 "$m" > "one_$mode.inp"
     local i1 iN t
-    iN=$(callgrind_instructions "full_$mode.inp" "full_$mode")
-    i1=$(callgrind_instructions "one_$mode.inp" "one_$mode")
+    iN=$(callgrind_instructions "full_$mode.inp" "$(basename "$input" .inp)_full_$mode")
+    i1=$(callgrind_instructions "one_$mode.inp" "$(basename "$input" .inp)_one_$mode")
     t=$(cpu_per_primary "full_$mode.inp")
     printf '%-28s fluctuations %-3s: %10d instructions per history, %.3f ms per history\n' \
       "$label" "$mode" $(((iN - i1) / (n - 1))) "$t"
