@@ -15,6 +15,7 @@ nlead=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/voran_electrons_XXXXXX)
 cd "$work"
+. "$here/run_counts.sh"
 # <deck> <histories> <material or -> : the deck with that START count, fluctuations off in the
 # material unless "-".
 deck() {
@@ -22,26 +23,6 @@ deck() {
   [ "$3" != - ] && extra=$(printf 'IONFLUCT  %10s%10s%10s%10s' 0.0 -1.0 0.0 "$3")
   awk -v n="$(printf '%7.1f' "$2")" -v extra="$extra" '
     /^START / { if (extra != "") print extra; printf "START     %s\n", n; next } { print }' "$1"
-}
-instructions() { # <deck file>: instructions of a run
-  local d
-  d=$(mktemp -d "$work/run_XXXXXX")
-  cp "$1" "$d/deck.inp"
-  (cd "$d" && valgrind --tool=callgrind --callgrind-out-file=cg.out "$exe" < deck.inp \
-    > /dev/null 2> vg.txt)
-  grep -E '^(summary|totals):' "$d/cg.out" | head -1 | awk '{print $2}'
-}
-cpu_per_history() { # <deck file>: the run's own average time per primary, best of three (ms)
-  local best=1e30 t d
-  for _ in 1 2 3; do
-    d=$(mktemp -d "$work/run_XXXXXX")
-    cp "$1" "$d/deck.inp"
-    (cd "$d" && "$exe" < deck.inp > out.txt 2>&1)
-    t=$(grep -h "Average CPU time used to follow a primary" "$d"/out.txt "$d"/fort.11 2> /dev/null |
-      head -1 | awk '{print $(NF-2)}')
-    best=$(python3 -c "print(min($best, float('$t'.replace('D', 'E')) * 1e3))")
-  done
-  echo "$best"
 }
 report() { # <label> <deck> <histories> <material>
   local label=$1 input=$2 n=$3 mat=$4 on off
@@ -51,9 +32,9 @@ report() { # <label> <deck> <histories> <material>
     deck "$input" "$n" "$m" > "full_$mode.inp"
     deck "$input" 1 "$m" > "one_$mode.inp"
     local i1 iN t
-    iN=$(instructions "full_$mode.inp")
-    i1=$(instructions "one_$mode.inp")
-    t=$(cpu_per_history "full_$mode.inp")
+    iN=$(callgrind_instructions "full_$mode.inp" "$(basename "$input" .inp)_full_$mode")
+    i1=$(callgrind_instructions "one_$mode.inp" "$(basename "$input" .inp)_one_$mode")
+    t=$(cpu_per_primary "full_$mode.inp")
     printf '%-28s fluctuations %-3s: %10d instructions per history, %.3f ms per history\n' \
       "$label" "$mode" $(((iN - i1) / (n - 1))) "$t"
     eval "i_$mode=$(((iN - i1) / (n - 1)))"

@@ -25,39 +25,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/voran_ions_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+. "$here/run_counts.sh"
 deck() { sed "s/^START .*/START     $(printf '%7.1f' "$2")/" "$1"; } # <deck> <primaries>
-# <deck file> <folder>: a run under callgrind in its own folder; prints its instruction count.
-instructions() {
-  mkdir "$2"
-  cp "$1" "$2/deck.inp"
-  (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=cg.out "$exe" < deck.inp \
-    > out.txt 2> vg.txt)
-  grep -E '^(summary|totals):' "$2/cg.out" | head -1 | awk '{print $2}'
-  rm -f "$2/cg.out"
-}
 stars() { # <folder>: the count of inelastic interactions in its listing
   grep -h 'Total number of inelastic interactions (stars)' "$1/fort.11" | awk '{print $NF}'
-}
-cpu_per_primary() { # <deck file>: the run's own average time per primary, best of three (ms)
-  local best=1e30 t d
-  for _ in 1 2 3; do
-    d=$(mktemp -d "$work/run_XXXXXX")
-    cp "$1" "$d/deck.inp"
-    (cd "$d" && "$exe" < deck.inp > out.txt 2>&1)
-    t=$(grep -h "Average CPU time used to follow a primary" "$d"/out.txt "$d"/fort.11 2> /dev/null |
-      head -1 | awk '{print $(NF-2)}')
-    best=$(python3 -c "print(min($best, float('$t'.replace('D', 'E')) * 1e3))")
-    rm -rf "$d"
-  done
-  echo "$best"
 }
 histories() { # <label> <deck> <primaries>
   local label=$1 input=$2 n=$3 iN i1 t tag
   tag=$(basename "$input" .inp)
   deck "$input" "$n" > "${tag}_full.inp"
   deck "$input" 1 > "${tag}_one.inp"
-  iN=$(instructions "${tag}_full.inp" "${tag}_full")
-  i1=$(instructions "${tag}_one.inp" "${tag}_one")
+  iN=$(callgrind_instructions "${tag}_full.inp" "${tag}_full")
+  i1=$(callgrind_instructions "${tag}_one.inp" "${tag}_one")
   t=$(cpu_per_primary "${tag}_full.inp")
   printf '%-40s %12d instructions per primary, %.2f ms per primary\n' "$label" \
     $(((iN - i1) / (n - 1))) "$t"
@@ -67,8 +46,8 @@ events() { # <label> <deck> <primaries>
   tag=$(basename "$input" .inp)
   deck "$input" "$n" > "${tag}_full.inp"
   deck "$input" 1 > "${tag}_one.inp"
-  iN=$(instructions "${tag}_full.inp" "${tag}_full")
-  i1=$(instructions "${tag}_one.inp" "${tag}_one")
+  iN=$(callgrind_instructions "${tag}_full.inp" "${tag}_full")
+  i1=$(callgrind_instructions "${tag}_one.inp" "${tag}_one")
   sN=$(stars "${tag}_full")
   s1=$(stars "${tag}_one")
   if [ "$sN" -le "$s1" ]; then

@@ -76,6 +76,38 @@ void fill_mass(double& am, int ja, int jz) {
     am = jz == 1 ? kAmprtn : kAmntrn;
 }
 
+// The parts of the analytic cross section that depend on the pair of nuclei alone (the roots
+// and powers of the mass numbers), kept per pair: the transport asks for the cross section of
+// the same few ion-target pairs at every step of an ion.  The same expressions as in line, so
+// the values are the same to the last bit.
+struct PairRoots {
+  int ap = -1, zp = -1, at = -1, zt = -1;
+  double cbrt_ap = 0, cbrt_at = 0, cbrt_apat = 0; // A^(1/3) of each and of the product
+  double pow_ap = 0, pow_at = 0;                  // 0.142 A_P^0.49 + 0.005 A_T^0.6 parts
+  double sqrt_at20 = 0;                           // sqrt(A_T / 20)
+  double xflow = 0, sqrt_xflow = 0;               // heavy projectiles
+  double rp = 0, rt = 0;                          // the radii of rdaaxs
+};
+PairRoots pair_roots[32];
+
+const PairRoots& roots_of(int ap, int zp, int at, int zt) {
+  PairRoots& r = pair_roots[(ap * 7 + at * 3 + zp + zt) & 31];
+  if (r.ap == ap && r.zp == zp && r.at == at && r.zt == zt) return r;
+  const double AP = ap, AT = at;
+  r.cbrt_ap = std::cbrt(AP);
+  r.cbrt_at = std::cbrt(AT);
+  r.cbrt_apat = std::cbrt(AP * AT);
+  r.pow_ap = std::pow(AP, 0.49);
+  r.pow_at = std::pow(AT, 0.6);
+  r.sqrt_at20 = std::sqrt(AT / 20);
+  r.xflow = kFitm * (std::pow(AT, kExpt) + std::pow(AP, kExpp)) + kFitb;
+  r.sqrt_xflow = std::sqrt(r.xflow);
+  r.rp = rdaaxs(ap);
+  r.rt = rdaaxs(at);
+  r.ap = ap, r.zp = zp, r.at = at, r.zt = zt;
+  return r;
+}
+
 } // namespace
 
 double rdaaxs(int iamass) {
@@ -127,12 +159,13 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
     std::swap(zp, zt);
   }
   const double AP = ap, AT = at;
-  const double rp = rdaaxs(ap), rt = rdaaxs(at), r12 = rdaaxs(12);
+  const PairRoots& pr = roots_of(ap, zp, at, zt);
+  const double rp = pr.rp, rt = pr.rt, r12 = rdaaxs(12);
   const double rhop = AP / (kFourPiThird * rp * rp * rp), rhot = AT / (kFourPiThird * rt * rt * rt);
   const double rho12 = 12 / (kFourPiThird * r12 * r12 * r12);
   const double rholow = (rhop + rhot) / (2 * rho12);
-  const double ahard = std::cbrt(AP) + std::cbrt(AT);
-  const double S = std::cbrt(AP * AT) / ahard;
+  const double ahard = pr.cbrt_ap + pr.cbrt_at;
+  const double S = pr.cbrt_apat / ahard;
   double X = 0.91 * (AT - 2 * zt) * zp / (AT * AP);
   double rc = 1, t1 = 40;
   const double d0 = 1.75 * rholow;
@@ -180,13 +213,13 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
   } else if (ap >= 5 && ap <= 20) {
     double k = 4.0 / 7.0;
     if (at > 20) {
-      D = 1.35 + k * (0.142 * std::pow(AP, 0.49) + 0.005 * std::pow(AT, 0.6)) * d0;
+      D = 1.35 + k * (0.142 * pr.pow_ap + 0.005 * pr.pow_at) * d0;
     } else {
       if (at == 8) k *= 0.5;
       if (ap == 8) k *= 0.5;
-      const double f2 = k * (0.142 * std::pow(AP, 0.49) + 0.005 * std::pow(AT, 0.6));
+      const double f2 = k * (0.142 * pr.pow_ap + 0.005 * pr.pow_at);
       const double f1 = 1 - (0.0234 * AT - 0.01983 - 0.001012 * AT * AT);
-      const double e1 = std::sqrt(AT / 20);
+      const double e1 = pr.sqrt_at20;
       const double el = e1 + (1 - e1) / (1 + std::exp((150 - E) / 70));
       D = 1.35 * el / f1 + f2 * d0;
     }
@@ -199,8 +232,7 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
     if (E > 200) X = 200 * X / E;
   } else if (ap > 26) {
     const double L = 1.85 * S + X - d0;
-    const double xflow = kFitm * (std::pow(AT, kExpt) + std::pow(AP, kExpp)) + kFitb;
-    const double q = std::sqrt(xflow);
+    const double q = pr.sqrt_xflow;
     const double kk = q * L / ((1 - q) * ahard + L);
     if (kk != 0) D = d0 - (1 / kk - 1) * L / h25;
   }

@@ -32,6 +32,8 @@ V4 col(const rt::FArray<float, Bl4::mu, Bl4::row>& a, int i) {
   return {a(0, i), a(1, i), a(2, i), a(3, i)};
 }
 
+V4 load(const float* c) { return {c[0], c[1], c[2], c[3]}; }
+
 float sqrt0(float a) { return a > 0 ? std::sqrt(a) : 0.0f; }
 
 // Which string-package codes may collide: 1 mesons, 2 baryons.
@@ -132,18 +134,29 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, fl
   const Parmbl& pm = parmbl;
   const Nlist2& nl2 = nlist2;
   if (i1 == i2) return false;
-  int t1 = b.ityp(i1), t2 = b.ityp(i2);
+  // The collision search calls this for every pair of a cluster after each event, and most
+  // pairs fail one of the first tests: the rows and serial numbers are checked once and the
+  // table read in place.
+  rt::check_bounds("hit row", i1, 1, ntotma, std::source_location::current());
+  rt::check_bounds("hit row", i2, 1, ntotma, std::source_location::current());
+  const int o1 = i1 - 1, o2 = i2 - 1;
+  const int* const ityp = b.ityp.data();
+  int t1 = ityp[o1], t2 = ityp[o2];
   if (t1 == -9999 || t2 == -9999) return false;
   const int s1 = b.issn(i1), s2 = b.issn(i2);
   if (pm.ida(40) % 2 == 1) {
     const float dz = r.zlast(s1) - r.zlast(s2), dy = r.ylast(s1) - r.ylast(s2);
     if (dz * dy > 3.0f || std::min(dz, dy) > 1.0f || std::max(dz, dy) < -1.0f) return false;
   }
-  if (b.ichbig(i1) == 3 || b.ichbig(i2) == 3) return false;
-  if (pm.ida(23) != 0 && (r.qdot(0, i1) == 0 || r.qdot(0, i2) == 0)) return false;
-  if (b.lastcl(i1) == b.lastcl(i2) && b.lastcl(i1) != 0) return false;
+  const int* const ichbig = b.ichbig.data();
+  if (ichbig[o1] == 3 || ichbig[o2] == 3) return false;
+  const float* const qd1 = r.qdot.data() + 4 * o1;
+  const float* const qd2 = r.qdot.data() + 4 * o2;
+  if (pm.ida(23) != 0 && (qd1[0] == 0 || qd2[0] == 0)) return false;
+  const int* const lastcl = b.lastcl.data();
+  if (lastcl[o1] == lastcl[o2] && lastcl[o1] != 0) return false;
   // Excited string-package hadrons as their ground states; others by the code table.
-  int n1 = b.npidec(i1), n2 = b.npidec(i2);
+  int n1 = b.npidec.data()[o1], n2 = b.npidec.data()[o2];
   auto admit = [](int& t, int& n) {
     if (t < 85 || t > 99) return true;
     if (t <= 97) substi(t, n);
@@ -154,9 +167,11 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, fl
     return true;
   };
   if (!admit(t1, n1) || !admit(t2, n2)) return false;
-  const V4 p1 = col(r.p, i1), p2 = col(r.p, i2);
+  const float* const x1 = r.x.data() + 4 * o1;
+  const float* const x2 = r.x.data() + 4 * o2;
+  const V4 p1 = load(r.p.data() + 4 * o1), p2 = load(r.p.data() + 4 * o2);
   const V4 pt = p1 + p2;
-  V4 q = col(r.x, i1) - col(r.x, i2);
+  V4 q = load(x1) - load(x2);
   const float s = dot(pt, pt);
   if (!(s > 0)) return false;
   if (pm.ida(2) == 1 && s < 16.0f) return false;
@@ -176,12 +191,12 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, fl
   const float dt = nlist3.dt;
   const float rs = std::sqrt(s);
   if (iorig == 0) {
-    const float dtmax1 = std::min(r.x(0, i1) - r.tlast(i1), r.qdot(0, i1) * dt);
-    const float dtmax2 = std::min(r.x(0, i2) - r.tlast(i2), r.qdot(0, i2) * dt);
+    const float dtmax1 = std::min(x1[0] - r.tlast.data()[o1], qd1[0] * dt);
+    const float dtmax2 = std::min(x2[0] - r.tlast.data()[o2], qd2[0] * dt);
     const float pabs = std::sqrt(pt.x * pt.x + pt.y * pt.y + pt.z * pt.z);
     if (std::sqrt(arg) - (pabs + pt.t) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
   }
-  const V4 u = col(r.qdot, i1) - col(r.qdot, i2);
+  const V4 u = load(qd1) - load(qd2);
   q = q - dt * u;
   qp = dot(q, pt);
   const V4 qt = q - (qp / s) * pt;

@@ -76,14 +76,26 @@ void paulin(int ind, int& ntag) {
   float contrs = 0;
   int nn = 0, nn3 = 0, nn4 = 0, nn5 = 0, nn6 = 0;
   // Neighbour separation, optionally moved along its world line to equal time in the pair frame.
+  // The rows off + 1 .. off + nrb are checked once and read in place: this runs for every
+  // neighbour of every product tested.
+  if (nrb > 0) {
+    rt::check_bounds("paulin row", off + 1, 1, ntotma, std::source_location::current());
+    rt::check_bounds("paulin row", off + nrb, 1, ntotma, std::source_location::current());
+  }
+  const float* const xrow = r.x.data();
+  const float* const qrow = r.qdot.data();
+  const float* const prow = r.p.data();
+  const int* const ityp = b.ityp.data();
   auto neighbour = [&](int ik, double qlk[4], double plk[4], bool guarded) {
+    const int o = 4 * (ik - 1);
+    const float *const xk = xrow + o, *const qk = qrow + o, *const pk4 = prow + o;
     for (int mu = 0; mu <= 3; ++mu) {
-      qlk[mu] = double(r.x(mu, ik)) + double(dtp) * r.qdot(mu, ik) - xind[mu];
-      plk[mu] = r.p(mu, ik);
+      qlk[mu] = double(xk[mu]) + double(dtp) * qk[mu] - xind[mu];
+      plk[mu] = pk4[mu];
     }
     if (!sw23) return;
     double pik[4];
-    for (int mu = 0; mu <= 3; ++mu) pik[mu] = r.qdot(0, ik) != 0 ? r.qdot(mu, ik) : r.p(mu, ik);
+    for (int mu = 0; mu <= 3; ++mu) pik[mu] = qk[0] != 0 ? qk[mu] : pk4[mu];
     double ps[4];
     for (int mu = 0; mu <= 3; ++mu) ps[mu] = pind[mu] + plk[mu];
     const double den = dot(pik, ps);
@@ -98,7 +110,7 @@ void paulin(int ind, int& ntag) {
     con(kk) = 0;
     dxvc(kk) = 0;
     dpvc(kk) = 0;
-    if (std::abs(b.ityp(ik)) >= 3 || ik == ind) continue;
+    if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
     double qlk[4], plk[4];
     neighbour(ik, qlk, plk, false);
     const double dqpind = dot(pind, qlk), dppind = dot(pind, plk);

@@ -286,6 +286,30 @@ TEST_F(HadronNucleus, AnalyticNucleusNucleusCrossSection) {
   EXPECT_NEAR(aalexs(2, 4, mp, 6, 12, mt, 0.4), 503.6, 0.1);
   mp = mt = 0;
   EXPECT_NEAR(aalexs(26, 56, mp, 82, 208, mt, 56), 4858, 1);
+  // The roots and powers of the mass numbers are kept per pair of nuclei: the value of a pair
+  // does not depend on the pair asked for before it.  The table holds pairs that share a place
+  // in the kept set: the same nuclei but one mass number 32 apart (unphysical isotopes, valid
+  // inputs of the formula), and a pair different in every number at the same place.
+  struct Pair {
+    int zp, ap, zt, at;
+  };
+  const Pair pairs[] = {{6, 12, 8, 16},    {6, 12, 8, 48},     {3, 7, 13, 27},
+                        {8, 16, 82, 208},  {8, 48, 82, 208},   {5, 11, 73, 181},
+                        {26, 56, 82, 208}, {82, 208, 82, 208}, {20, 40, 79, 197}};
+  const double per_nucleon[] = {0.05, 0.4, 4.0};
+  auto value = [&](const Pair& c, double e) {
+    double p = 0, t = 0;
+    return aalexs(c.zp, c.ap, p, c.zt, c.at, t, e * c.ap);
+  };
+  for (const Pair& c : pairs)
+    for (double e : per_nucleon) {
+      const double v = value(c, e);
+      for (const Pair& before : pairs) {
+        (void)value(before, e);
+        EXPECT_EQ(value(c, e), v) << c.ap << " on " << c.at << " after " << before.ap << " on "
+                                  << before.at << " at " << e << " GeV/u";
+      }
+    }
   // Missing masses are filled in the caller's variables.
   double ma = 0, mc = 0, sine = 0;
   sigiaa(2, 4, ma, 6, 12, mc, 0.4, sine);
