@@ -94,7 +94,9 @@ ElectrState es;
   return es.point;
 }
 
-double medium_table(long ptr, int m) { return gtwydf(energy_point(m), ptr); }
+[[gnu::always_inline]] inline double medium_table(long ptr, int m) {
+  return gtwydf(energy_point(m), ptr);
+}
 
 void set_medium() {
   es.mmat = wydrgn.medwyd(es.ircur, trackr.iprodc);
