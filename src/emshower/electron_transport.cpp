@@ -86,7 +86,7 @@ ElectrState es;
 
 // The particle's energy (wydaux.elke) on the grid of medium m: found once per energy and
 // medium, and shared by every table look-up of the step there.
-const GridPoint& energy_point(int m) {
+[[gnu::always_inline]] inline const GridPoint& energy_point(int m) {
   if (es.pointm != m || es.point.aloge != wydaux.elke) {
     es.point = electron_grid_point(wydaux.elke, m);
     es.pointm = m;
@@ -94,7 +94,9 @@ const GridPoint& energy_point(int m) {
   return es.point;
 }
 
-double medium_table(long ptr, int m) { return gtwydf(energy_point(m), ptr); }
+[[gnu::always_inline]] inline double medium_table(long ptr, int m) {
+  return gtwydf(energy_point(m), ptr);
+}
 
 void set_medium() {
   es.mmat = wydrgn.medwyd(es.ircur, trackr.iprodc);
@@ -108,14 +110,14 @@ void set_medium() {
   es.thrmul = 1;
 }
 
-void set_energy_bin() {
+[[gnu::always_inline]] inline void set_energy_bin() {
   wydaux.eke = es.etele - wydswt.amewyd;
   wydaux.elke = std::log(std::max(wydaux.eke, 1e-300)); // a stopped particle ends at the cut
   if (es.mmat >= 1)
     es.lelke = static_cast<int>(eleinp.eke1(es.mmat) * wydaux.elke + eleinp.eke0(es.mmat));
 }
 
-bool below_cut() {
+[[gnu::always_inline]] inline bool below_cut() {
   const double m = wydswt.amewyd;
   return (wydrgn.elethr(es.ircur) - m) * prvsdc.emctml(trackr.iprodc) * es.thrmul >= es.etele - m;
 }
@@ -348,7 +350,7 @@ void geometry_step() {
 }
 
 // End point of a straight step of length s.
-void straight_end(double s) {
+[[gnu::always_inline]] inline void straight_end(double s) {
   const Wydstk& w = wydstk;
   const int t = w.npwyd;
   trackr.ntrack = 1;

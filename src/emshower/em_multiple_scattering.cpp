@@ -77,7 +77,7 @@ struct Lookup {
   }
 };
 
-void set_efblcc(const Call& c) {
+[[gnu::always_inline]] inline void set_efblcc(const Call& c) {
   const double s = mults.lmlrge(c.icproj) ? 1.0 : std::sqrt(1 - wydswt.amewyd / *c.eusplc);
   ms.efblcc = ms.blccc / (1 + ms.blccrc / *c.beta2 * s);
 }

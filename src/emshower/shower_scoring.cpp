@@ -84,7 +84,36 @@ double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt) {
   return pnwrfl * (1 - pldrfl + pldrfl * pnwrfl);
 }
 
+namespace {
+// The deposit of a transport step (caller code 0), the call of every step: at the midpoint of
+// the step, for a charged particle only.
+void step_deposit() {
+  const Wydstk& w = wydstk;
+  const Wydtrn& tr = wydtrn;
+  Trackr& tk = trackr;
+  const double g = wydswt.wyd2gv;
+  const int llo = tk.ltrack;
+  tk.iprodc = rdcycm.lrddcy ? 2 : 1;
+  const int k = tk.iprodc;
+  const int npusd = w.npwyd >= 1 ? w.npwyd : 1;
+  if (npusd > dimpar::mestck) flabrt("WYDSCO", "NPWYD OUT OF RANGE");
+  if (w.ichwyd(npusd) == 0) return;
+  if (tr.edep <= 0 && tk.tkniel <= 0) return;
+  const double econtr = (w.etwyd(npusd) - wydswt.amewyd) * g;
+  const double enwg = tr.edep * g * tk.wscrng;
+  const double xa = 0.5 * (w.xwyd(npusd) + tk.xtrack(0));
+  const double ya = 0.5 * (w.ywyd(npusd) + tk.ytrack(0));
+  const double za = 0.5 * (w.zwyd(npusd) + tk.ztrack(0));
+  sumcou.edpsco(kEdShower, k) += enwg;
+  geoden(kEmEnergy, xa, ya, za, w.irwyd(npusd), enwg, -2, llo, econtr, 0);
+}
+} // namespace
+
 void wydsco(int iarg) {
+  if (iarg == 0) {
+    step_deposit();
+    return;
+  }
   const Wydstk& w = wydstk;
   const Wydtrn& tr = wydtrn;
   Trackr& tk = trackr;

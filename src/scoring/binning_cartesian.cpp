@@ -56,7 +56,7 @@ struct Axis {
 // The cells of a coordinate where the walk of a piece starts and ends: a value exactly on a
 // plane counts in the bin the piece comes from when it enters, in the bin before the plane
 // when it leaves.
-void end_cells(Axis& a) {
+[[gnu::always_inline]] inline void end_cells(Axis& a) {
   const double s = (a.entry - a.lo) / a.width, e = (a.exit - a.lo) / a.width;
   if (a.dir > 0) {
     a.start = int(s);
@@ -74,7 +74,7 @@ void end_cells(Axis& a) {
 // Clips one coordinate of a piece to [lo, hi]: the fraction of the piece inside (0 when it
 // misses the slab of the coordinate), with before and after the shares of the piece cut off at
 // its start and end (both 0 when nothing is cut).
-double clip_axis(Axis& a, double& before, double& after) {
+[[gnu::always_inline]] inline double clip_axis(Axis& a, double& before, double& after) {
   const double lo = a.lo, hi = a.hi;
   const double eps = kZero * (std::fabs(lo) + std::fabs(hi) + 1);
   const double c0 = a.entry, c1 = a.exit, span = c1 - c0;
@@ -255,7 +255,9 @@ void usb_cartesian_point() {
   usb_add(n, word, s.akbirk * s.rulll);
 }
 
-bool usb_step_prepare(UsbStep& st, bool hooks, bool in_place) {
+namespace {
+// usb_step_prepare, inlined into the Cartesian step path.
+[[gnu::always_inline]] inline bool step_prepare(UsbStep& st, bool hooks, bool in_place) {
   Usbscr& s = usbscr;
   const Trackr& t = trackr;
   const Usrbn& b = usrbn;
@@ -333,6 +335,11 @@ bool usb_step_prepare(UsbStep& st, bool hooks, bool in_place) {
   }
   return usb_aux_filter();
 }
+} // namespace
+
+bool usb_step_prepare(UsbStep& st, bool hooks, bool in_place) {
+  return step_prepare(st, hooks, in_place);
+}
 
 double usb_piece_quenching(const UsbStep& st, int i) {
   const Usbscr& s = usbscr;
@@ -342,7 +349,9 @@ double usb_piece_quenching(const UsbStep& st, int i) {
                 usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
 }
 
-bool usb_piece_amount(UsbStep& st, int i, double l, double& r) {
+namespace {
+// usb_piece_amount, inlined into the Cartesian step path.
+[[gnu::always_inline]] inline bool piece_amount(UsbStep& st, int i, double l, double& r) {
   Usbscr& s = usbscr;
   if (!st.weighted) {
     st.weighted = true;
@@ -358,6 +367,9 @@ bool usb_piece_amount(UsbStep& st, int i, double l, double& r) {
   }
   return true;
 }
+} // namespace
+
+bool usb_piece_amount(UsbStep& st, int i, double l, double& r) { return piece_amount(st, i, l, r); }
 
 void usb_cartesian_step() {
   Usbscr& s = usbscr;
@@ -370,7 +382,7 @@ void usb_cartesian_step() {
                    : t == 15 ? s.ztruck.data()
                              : nullptr;
   UsbStep st;
-  if (!usb_step_prepare(st, true, mirror == nullptr)) return;
+  if (!step_prepare(st, true, mirror == nullptr)) return;
   const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
   const long cells = long(count[0]) * count[1] * count[2];
   const int line = line_axis(count);
@@ -398,7 +410,7 @@ void usb_cartesian_step() {
         const double l = trackr.ttrack(i) * clip_axis(a, before, after);
         if (!(l > 0)) continue;
         double r;
-        if (!usb_piece_amount(st, i, l, r)) return;
+        if (!piece_amount(st, i, l, r)) return;
         walk_line(n, a, cells, l, r);
         continue;
       }
@@ -408,7 +420,7 @@ void usb_cartesian_step() {
       const double l = trackr.ttrack(i) * clip_to_box(ax);
       if (!(l > 0)) continue;
       double r;
-      if (!usb_piece_amount(st, i, l, r)) return;
+      if (!piece_amount(st, i, l, r)) return;
       walk_box(n, ax, l, r);
     }
   }

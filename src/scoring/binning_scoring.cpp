@@ -324,10 +324,9 @@ void begin_binning(Usbscr& s, int n, double xb, double yb, double zb, int kreg, 
 
 } // namespace
 
-bool usb_aux_filter() {
+bool usb_aux_filter_id(int jd) {
   const Usbscr& s = usbscr;
-  const int jd = usrbn.jdusbn(s.nb);
-  return jd == 0 || lauxid(s.ij, s.llo, jd, ltrue);
+  return lauxid(s.ij, s.llo, jd, ltrue);
 }
 
 bool usb_activity_weight() {
@@ -340,7 +339,7 @@ bool usb_activity_weight() {
   return true;
 }
 
-bool usb_deferred_weights(double* also) {
+bool usb_apply_deferred_weights(double* also) {
   Usbscr& s = usbscr;
   if (s.ldlyuw) {
     s.ldlyuw = false;

@@ -77,9 +77,21 @@ inline void usb_add_checked(int nb, long first, long last, long ixyz, double amo
 // weight of an activity call, then the user weight and the dose-equivalent factor (fluence-to-
 // dose coefficient or quality factor), each factor also multiplying *also when given. False:
 // the binning gets nothing.
-bool usb_aux_filter();
+// The user's auxiliary filter of the binning being scored (jdusbn); a binning without one takes
+// every contribution, which the per-step paths see without a call.
+bool usb_aux_filter_id(int jd);
+inline bool usb_aux_filter() {
+  const int jd = usrbn.jdusbn(usbscr.nb);
+  return jd == 0 || usb_aux_filter_id(jd);
+}
 bool usb_activity_weight();
-bool usb_deferred_weights(double* also);
+// The weights deferred until a cell of the binning is reached; most binnings defer none.
+bool usb_apply_deferred_weights(double* also);
+inline bool usb_deferred_weights(double* also) {
+  const Usbscr& s = usbscr;
+  if (!s.ldlyuw && !s.ldequw && !s.lqltuw) return true;
+  return usb_apply_deferred_weights(also);
+}
 
 // Quenching factor of a deposit scored at one place (a point, a region, a special bin).
 double usb_point_quenching();

@@ -131,9 +131,14 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
     if (ij != kEnergy && ij != kEmEnergy) return;
     for (int jsc = 1; jsc <= 4; ++jsc) {
       const int ksc = paprop.iscore(jsc);
-      if (ksc <= 64) continue;
       double wtscor = 0;
-      if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) continue;
+      if (ksc == kEnergy || (ksc == kEmEnergy && ij == kEmEnergy)) {
+        wtscor = wtsco; // the energy slots, which take every deposit of theirs whole
+      } else if (ksc != kUnbiasedEnergy && ksc != kUnbiasedEmEnergy && ksc != kDose) {
+        continue;
+      } else if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) {
+        continue;
+      }
       const long kkhlp = scexfl.icmbgn + static_cast<long>(jsc - 1) * nregs + mreg;
       blnkcm.dset(kkhlp, blnkcm.dget(kkhlp) + wtscor);
     }
