@@ -15,6 +15,9 @@ void rsiodp();
 // Stopping powers at minimum ionisation of every slot in material mmat, and the reset of its
 // primary-ionisation settings.
 void psioin(int mmat);
+// The largest momentum of the beam particle as a whole (GeV/c, the whole ion for an ion beam):
+// the beam momentum with a margin for its spread.
+double beam_momentum_limit();
 // The largest momentum per nucleon the tables must reach, into pbmmax.
 void cmpmax();
 

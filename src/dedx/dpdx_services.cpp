@@ -137,10 +137,16 @@ void psioin(int mmat) {
   }
 }
 
-void cmpmax() {
-  Beamcm& b = beamcm;
+double beam_momentum_limit() {
+  const Beamcm& b = beamcm;
   double p = b.pbeam + std::max({4 * b.dpbeam, 0.2 * b.pbeam, 1.3});
   if (b.ldpgss) p += 2 * b.dpbeam;
+  return p;
+}
+
+void cmpmax() {
+  Beamcm& b = beamcm;
+  double p = beam_momentum_limit();
   const int a = std::abs(paprop.ibarch(b.ijbeam));
   const double am = paprop.am(b.ijbeam);
   double ekbeam;

@@ -6,6 +6,7 @@
 
 #include "dedx/analytic_stopping.hpp"
 #include "dedx/delta_rays.hpp"
+#include "dedx/dpdx.hpp"
 #include "dedx/nuclear_stopping.hpp"
 #include "emshower/bremsstrahlung.hpp"
 #include "emshower/bremsstrahlung_data.hpp"
@@ -27,6 +28,7 @@
 #include "records/fluoxr.hpp"
 #include "records/iounit.hpp"
 #include "records/mulhd.hpp"
+#include "records/paprop.hpp"
 #include "records/phmpcm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/thrscm.hpp"
@@ -43,6 +45,12 @@ namespace {
 constexpr double kElectronMassGev = 0.00051099906;
 constexpr int kNoTable = -2140000000;
 constexpr int kNoNiel = -1000000000;
+
+// Nodes of ratio r to add above the node at eref so that the grid reaches etop.
+int nodes_above(double eref, double etop, double r) {
+  if (!(etop > eref)) return 0;
+  return static_cast<int>(std::ceil(std::log(etop / eref) / std::log(r)));
+}
 
 void reserve(int& ptr, int mxtb) {
   if (ptr < 1) ptr = maletb(mxtb);
@@ -201,17 +209,46 @@ void thresholds(int i, int j) {
   p = std::max(p, wydswt.pmnwyd * wydswt.wyd2gv);
   wydswt.t0wydp(j) = t;
   dpdxcm.tedpdx(j) = t;
+  const double top = shower_top_momentum();
   wydthr.eepmin(i) = t * g2w + me;
-  wydthr.eepmax(i) = me + beamcm.pbmmax * g2w;
+  wydthr.eepmax(i) = me + top * g2w;
   wydthr.thmoll(i) = 2.0 * t * g2w + me;
   wydswt.p0wydp(j) = p;
   wydthr.ephmin(i) = p * g2w;
-  wydthr.ephmax(i) = beamcm.pbmmax * g2w;
+  wydthr.ephmax(i) = top * g2w;
   wydbrm.thbrem(i) = p * g2w + me;
   wydbrm.althbr(i) = std::log(p * g2w);
 }
 
 } // namespace
+
+double shower_top_momentum() {
+  const double p = beamcm.pbmmax;
+  if (std::abs(paprop.ibarch(beamcm.ijbeam)) <= 1) return p;
+  return std::max(p, beam_momentum_limit());
+}
+
+ShowerGrid photon_grid(double emin, double eref, double emax) {
+  const int u = static_cast<int>(std::lround(std::log(eref / emin) / std::log(1.02))) + 4;
+  const int n = std::max(u, 300);
+  const double e0 = emin / 1.061208;
+  const double r = std::pow(eref / e0, 1.0 / n);
+  return {n + nodes_above(eref, emax, r), 1.0 / std::log(r), -std::log(e0) / std::log(r)};
+}
+
+ShowerGrid electron_grid(double tmin, double tref, double tmax) {
+  const int ii = static_cast<int>(std::lround(std::log(tref / tmin) / std::log(1.03)));
+  const int n = std::max(ii + 7, 300);
+  const double al = std::pow(tref / (tmin / 1.1940522965290001), 1.0 / n);
+  const int h = static_cast<int>(std::lround(std::log(tref / (2.0 * tmin)) / std::log(al)));
+  // A range narrower than half a grid step above the Moller threshold leaves no anchor.
+  if (h < 1) flabrt("FLLWYD", "INVALID ELECTRON GRID");
+  const double r = std::pow(tref / (2.0 * tmin), 1.0 / h);
+  const double t0 = 2.0 * tmin / std::pow(r, n - h);
+  if (t0 > tmin / 1.0609) flabrt("FLLWYD", "INVALID ELECTRON GRID");
+  if (t0 > 0.92 * tmin) flabrt("FLLWYD", "2:INVALID ELECTRON GRID");
+  return {n + nodes_above(tref, tmax, r), 1.0 / std::log(r), -std::log(t0) / std::log(r)};
+}
 
 void paistp() { (void)prsuex(0.003 * wydswt.gv2wyd, 0.5, 82); }
 
@@ -366,19 +403,15 @@ void fllwyd(int iflag) {
     const double tmin = wydthr.eepmin(m) - me;
     const double tmax = wydthr.eepmax(m) - me;
     if (!(tmax > tmin) || !(tmin > 0.0)) flabrt("FLLWYD", "INVALID ELECTRON ENERGY RANGE");
-    const int ii = static_cast<int>(std::lround(std::log(tmax / tmin) / std::log(1.03)));
-    const int n = std::max(ii + 7, 300);
+    // The step of the grid is that of the range up to the beam's momentum per nucleon (the top
+    // of a beam of single particles, with the same rounding); an ion beam's grid goes on with
+    // it up to the whole ion.
+    const double tref = std::min(tmax, (me + beamcm.pbmmax * g2w) - me);
+    const ShowerGrid grid = electron_grid(tmin, tref, tmax);
+    const int n = grid.n;
     wydmat.mxtbek(m) = n;
-    const double al = std::pow(tmax / (tmin / 1.1940522965290001), 1.0 / n);
-    const int h = static_cast<int>(std::lround(std::log(tmax / (2.0 * tmin)) / std::log(al)));
-    // A range narrower than half a grid step above the Moller threshold leaves no anchor.
-    if (h < 1) flabrt("FLLWYD", "INVALID ELECTRON GRID");
-    const double r = std::pow(tmax / (2.0 * tmin), 1.0 / h);
-    const double t0 = 2.0 * tmin / std::pow(r, n - h);
-    if (t0 > tmin / 1.0609) flabrt("FLLWYD", "INVALID ELECTRON GRID");
-    if (t0 > 0.92 * tmin) flabrt("FLLWYD", "2:INVALID ELECTRON GRID");
-    eleinp.eke1(m) = 1.0 / std::log(r);
-    eleinp.eke0(m) = -std::log(t0) / std::log(r);
+    eleinp.eke1(m) = grid.e1;
+    eleinp.eke0(m) = grid.e0;
     rt::write(iounit::lunout,
               "( 1X, 'Electron Xsecs for WYD medium # ', I5, '(', A8,              ')', ' "
               "tabulated in ', I6, ' intervals', /, 1X,                   'Min kin. energy ', "
@@ -456,14 +489,12 @@ void fllwyd(int iflag) {
   if (fluoxr.flyldk(100) <= 5e-16) fluoin();
   const double emin = wydthr.ephmin(m), emax = wydthr.ephmax(m);
   if (!(emax > emin) || !(emin > 0.0)) flabrt("FLLWYD", "INVALID PHOTON ENERGY RANGE");
-  const int u = static_cast<int>(std::lround(std::log(emax / emin) / std::log(1.02))) + 4;
-  const int n = std::max(u, 300);
+  const ShowerGrid grid = photon_grid(emin, std::min(emax, beamcm.pbmmax * g2w), emax); // as above
+  const int n = grid.n;
   wydmat.mxtbge(m) = n;
-  const double e0 = emin / 1.061208;
-  const double r = std::pow(emax / e0, 1.0 / n);
   auto& g = phoinp;
-  g.ge1(m) = 1.0 / std::log(r);
-  g.ge0(m) = -std::log(e0) / std::log(r);
+  g.ge1(m) = grid.e1;
+  g.ge0(m) = grid.e0;
   for (auto* p : {&g.igsigt, &g.igcmpt, &g.igprnt, &g.igpret, &g.igphet, &g.igrayt, &g.igprmt})
     reserve((*p)(m), n);
   for (int k = 0; k <= n; ++k) {

@@ -265,6 +265,16 @@ NullStep photon_null_step(PhotonState& p) {
   const int t = w.npwyd;
   if (wydaux.ustep <= -1e-8)
     rt::write_l(iounit::lunerr, " *** Photon really negative ustep", wydaux.ustep);
+  if (++p.nnull >= kMaxNullSteps) {
+    for (int u : {iounit::lunout, iounit::lunerr})
+      rt::write(u,
+                "(/,1X,'*** Photon of',1P,E11.4,' GeV: ',I0,' geometry steps of zero length in a',"
+                "' row in region ',I0,' at (',E12.5,',',E12.5,',',E12.5,') cm, last step',E11.4,"
+                "' cm, mean free path',E11.4,' cm: it cannot move ***')",
+                p.ephot * wydswt.wyd2gv, p.nnull, w.irwyd(t), w.xwyd(t), w.ywyd(t), w.zwyd(t),
+                wydaux.ustep, p.gmfptt);
+    flabrt("PHOTON", "ZERO-LENGTH STEPS WITHOUT END");
+  }
   wydaux.ustep = 0;
   wydtrn.intrck = 0;
   mulbou.lbndrx = false;
@@ -627,6 +637,7 @@ setup : {
   trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
   p.gle = std::log(p.ephot);
   p.dpmfp = -std::log(1.0 - flrndm());
+  p.nnull = 0;
   wydtrn.intrck = 0;
   wydtrn.irold = w.irwyd(w.npwyd);
 }
@@ -671,11 +682,16 @@ geometry_step : {
   if (wydaux.ustep <= 0) {
     switch (photon_null_step(p)) {
     case NullStep::removed: return;
-    case NullStep::same_medium: goto step;
+    case NullStep::same_medium:
+      // A path of no mean free path at all (a zero deviate) ends here: the photon interacts
+      // where it stands instead of asking the geometry for zero steps without end.
+      if (p.mmat != 0 && p.dpmfp < 5e-14) goto interaction_test;
+      goto step;
     case NullStep::new_medium: goto cross_sections;
     }
   }
   const double s = wydaux.ustep;
+  p.nnull = 0;
   wydaux.tustep = s;
   wydtrn.edep = 0;
   trackr.ntrack = 1;
@@ -743,7 +759,7 @@ geometry_step : {
   }
 }
 
-  // Interaction test.
+interaction_test:
   if (p.mmat != 0 && p.dpmfp < 5e-14) {
     switch (interact(p)) {
     case Next::setup: goto setup;

@@ -16,6 +16,7 @@
 #include "records/evtflg.hpp"
 #include "records/iounit.hpp"
 #include "records/prvsdc.hpp"
+#include "records/rm64cm.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/wwindw.hpp"
@@ -328,6 +329,48 @@ TEST_F(PhotonTransport, NegativeStepIsACrossing) {
       EXPECT_EQ(p.mmat, c.irnew == 1 ? 1 : 0);
     }
   }
+}
+
+// A photon that cannot move makes zero-length steps without end: here an infinite density
+// factor of region 1 gives a zero mean free path, so that every step asks the geometry for 0 cm.
+// The run stops at the kMaxNullSteps-th step in a row, naming the region and the position.
+TEST_F(PhotonTransport, PhotonThatCannotMoveStops) {
+  blnkcm.dset(kBase + 100 + 2, HUGE_VAL); // srhemo of region 1
+  push_photon(10, 1);
+  wydstk.xwyd(1) = 2.5;
+  trackr.iprodc = 1;
+  const auto o = test::run([] { photon(); });
+  EXPECT_TRUE(o.stopped);
+  const std::string out = test::drain(iounit::lunout);
+  EXPECT_NE(out.find(std::to_string(kMaxNullSteps) +
+                     " geometry steps of zero length in a row in region 1 at ( 2.50000E+00"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("ZERO-LENGTH STEPS WITHOUT END"), std::string::npos) << out;
+  EXPECT_EQ(photon_state.nnull, kMaxNullSteps);
+}
+
+// A zero deviate gives a path of no mean free path: the photon interacts where it starts (the
+// electrons it sets in motion sit at the start point) instead of making zero steps without end.
+TEST_F(PhotonTransport, ZeroPathInteractsOnTheSpot) {
+  test::Saved<Rm64cm> keep{rm64cm};
+  (void)flrndm(); // an initialised generator
+  Rm64cm& g = rm64cm;
+  g.u(g.irn64) = g.u(g.jrn64); // the next difference is 0 ...
+  g.c = rm64::cd;              // ... and so is the correction after its step: the draw is 0
+  wydrgn.phothr(1) = 9.99;     // a scattered photon ends at once: only the electrons stay
+  push_photon(10, 1);
+  wydstk.xwyd(1) = 2.5;
+  trackr.iprodc = 1;
+  photon_state.nnull = kMaxNullSteps - 1; // the count of an earlier photon does not carry over
+  const auto o = test::run([] { photon(); });
+  ASSERT_FALSE(o.stopped) << test::drain(iounit::lunout);
+  ASSERT_GE(wydstk.npwyd, 1);
+  for (int k = 1; k <= wydstk.npwyd; ++k) {
+    EXPECT_EQ(wydstk.xwyd(k), 2.5) << k;
+    EXPECT_EQ(wydstk.zwyd(k), 0.0) << k;
+  }
+  EXPECT_EQ(photon_state.nnull, 1);
 }
 
 // Leading-particle biasing after Compton scattering and photoelectric absorption keeps one
