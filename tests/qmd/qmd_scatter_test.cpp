@@ -616,6 +616,56 @@ TEST_F(QmdScatterTest, DiffractiveMassesFollowTheInverseMassSquaredLaw) {
   }
 }
 
+TEST_F(QmdScatterTest, DiffractiveMassFollowsFromLogUniformLightConeMomenta) {
+  // Single diffraction of two protons at 5 GeV: the excited side's light-cone momentum u along
+  // its own direction is log-uniform between the smallest and largest value of the pair, the
+  // other side's momentum along the excited side's direction is log-uniform too, and the
+  // diffractive side takes the light-cone momentum it needs to stay a proton out of what the
+  // excited side leaves: M^2 = u (sqrt s - m^2 / (sqrt s - u)).  Draws where either side would
+  // fall below the proton mass are redrawn, as are masses below m + 0.3 GeV or above the
+  // kinematic limit; the density of ln M^2 follows by integrating over u.
+  parmbl.ida(22) = 0;
+  const double srt = 5.0, m = 0.938, mstar = m + prtpar.dltmas;
+  const double top = srt - m - prtpar.ekinmi;
+  const double pl = std::sqrt(srt * srt / 4 - m * m), e = srt / 2;
+  const double big = e + pl, small = e - pl; // light-cone momenta of each incoming proton
+  const double lo = std::log(mstar * mstar), hi = std::log(top * top);
+  constexpr int kBins = 12;
+  std::vector<double> weights(kBins, 0.0),
+      counts[2] = {std::vector<double>(kBins, 0.0), std::vector<double>(kBins, 0.0)};
+  const double span = std::log(big / small);
+  for (int k = 0; k < 20000; ++k) {
+    const double u = small * std::exp(span * (k + 0.5) / 20000); // excited side
+    const double v_lo = std::max(std::log(m * m / (srt - u)), std::log(small));
+    const double v_hi = srt - m * m / u > 0 ? std::min(std::log(srt - m * m / u), std::log(big))
+                                            : -1e30; // other side's momentum kept above m
+    const double share = std::max(0.0, v_hi - v_lo) / span;
+    const double m2 = u * (srt - m * m / (srt - u));
+    const double l = std::log(m2);
+    if (l < lo || l >= hi) continue;
+    weights[std::min(kBins - 1, int((l - lo) / (hi - lo) * kBins))] += share;
+  }
+  const float pr = std::sqrt(float(srt * srt / 4 - m * m));
+  for (int kd : {1, 2}) {
+    for (int k = 0; k < 30000; ++k) {
+      int kdiffr = kd, nchain = 0, ityp1 = 1, ityp2 = 1, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+      float em1 = float(m), em2 = float(m);
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, float(srt), pr, em1, em2, float(srt), ityp1,
+            ityp2, 0, -1, -1, 0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0,
+            0);
+      ASSERT_EQ(ic, 2);
+      const double mx = kd == 1 ? em1 : em2;
+      if (mx == float(m)) continue; // the 50-try fallback
+      const double l = std::log(mx * mx);
+      ASSERT_GE(l, lo - 1e-5) << kd;
+      ASSERT_LT(l, hi + 1e-5) << kd;
+      counts[kd - 1][std::clamp(int((l - lo) / (hi - lo) * kBins), 0, kBins - 1)] += 1;
+    }
+    EXPECT_LT(chi2(counts[kd - 1], weights), 32.9) << kd; // 11 dof, p = 5e-4
+  }
+}
+
 TEST_F(QmdScatterTest, AnnihilationWhenItsShareFillsTheInelasticCrossSection) {
   // The annihilation cross section above the inelastic one: every call annihilates, unless
   // annihilation is switched off (ida(49) = 2), which drops every such collision.
