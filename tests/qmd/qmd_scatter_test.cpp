@@ -308,6 +308,27 @@ TEST_F(QmdScatterTest, MomentumTransferFollowsTheExponentialSlope) {
   }
 }
 
+TEST_F(QmdScatterTest, SteepSlopesGiveAnExponentialInTheSquaredSine) {
+  // Like nucleons at 4 GeV/c: with 2 p^2 b above 35 the forward peak is drawn in sin^2 theta.
+  // For small angles the momentum transfer is t ~ -p^2 sin^2 theta, so exp(b t) makes sin^2
+  // theta exponential with mean 1 / (p^2 b).
+  const float pr = 4.0f, s = 2 * std::sqrt(pr * pr + 0.938f * 0.938f);
+  const float a = slopet(1, pr, s, 1.876f, 40.0f);
+  const double ata = 2.0 * pr * pr * a;
+  ASSERT_GT(ata, 35.0);
+  const double mean = 1 / (double(pr) * pr * a);
+  constexpr int kBins = 10;
+  std::vector<double> counts(kBins, 0.0), flat(kBins, 1.0);
+  for (int k = 0; k < 20000; ++k) {
+    float t1 = 0, c1 = 0;
+    angel(40.0f, 1.876f, s, pr, 1, t1, c1);
+    const double sin2 = 1.0 - double(c1) * c1;
+    const double u = 1 - std::exp(-sin2 / mean); // uniform for the exponential law
+    counts[std::clamp(int(u * kBins), 0, kBins - 1)] += 1;
+  }
+  EXPECT_LT(chi2(counts, flat), 27.9); // 9 dof, p = 1e-3
+}
+
 // ---- channels ----------------------------------------------------------------------------------
 
 TEST_F(QmdScatterTest, LikeNucleonsBelowThePionThresholdHaveNoChannel) {
