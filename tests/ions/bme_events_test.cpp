@@ -221,6 +221,32 @@ TEST_F(BmeEvents, EveryEventClosesBaryonNumberChargeEnergyAndMomentum) {
   }
 }
 
+TEST_F(BmeEvents, CentreOfMassEnergyIsTheInvariantMassOfTheCollision) {
+  // The master equation shares the energy of the collision in its centre-of-mass frame: the
+  // target's energy there plus the projectile's is the invariant mass of the pair, for slow and
+  // fast, symmetric and asymmetric systems.
+  struct Case {
+    int ap, zp, at, zt;
+    double epn;
+  } cases[] = {{16, 8, 16, 8, 0.030},
+               {12, 6, 40, 20, 0.050},
+               {16, 8, 197, 79, 0.100},
+               {12, 6, 208, 82, 0.080}};
+  for (const Case& c : cases) {
+    heavy_ion(c.ap, c.zp);
+    int shared = 0; // events that went through the sharing of the collision energy
+    for (int ev = 0; ev < 20; ++ev) {
+      prepare(-2, c.epn, c.at, c.zt);
+      excsha.etotcm = 0;
+      evebme(-2, cmblnc.ptprct, cmblnc.ekprct, 0, 0, 1, 1.0, 0);
+      if (cmblnc.lresmp || excsha.etotcm == 0) continue;
+      ++shared;
+      EXPECT_NEAR(excsha.etotcm, cmblnc.umoini, 2e-4 * cmblnc.umoini) << c.ap << "+" << c.at;
+    }
+    EXPECT_GT(shared, 0) << c.ap << "+" << c.at;
+  }
+}
+
 TEST_F(BmeEvents, DispatcherExchangesAHeavierIonWithItsTarget) {
   heavy_ion(56, 26);
   const int saved_type = part.iptype(-2);

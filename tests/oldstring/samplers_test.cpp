@@ -203,13 +203,13 @@ TEST_F(SamplersTest, TwoParameterFractionFollowsItsDensity) {
 
 TEST_F(SamplersTest, AlternativeFractionShapes) {
   // mst(4) = 2 takes the alternative function for every flavour: fc = 2 gives 2 (1 - z), fc = -2
-  // gives 2 z, fc = 0 a flat z.
+  // gives 2 z, fc = 0 a flat z, fc = 0.5 the mixture (1 - fc) + fc 3 (1 - z)^2.
   ludat1.mst(4) = 2;
   struct Case {
     float fc;
-    int shape; // 0 flat, 1 falling 2(1-z), 2 rising 2z
+    int shape; // 0 flat, 1 falling 2(1-z), 2 rising 2z, 3 the mixture
   };
-  const Case cases[] = {{2.0f, 1}, {-2.0f, 2}, {0.0f, 0}};
+  const Case cases[] = {{2.0f, 1}, {-2.0f, 2}, {0.0f, 0}, {0.5f, 3}};
   const int nb = 10, n = 30000;
   for (const Case& c : cases) {
     ludat1.par(41) = c.fc;
@@ -218,7 +218,9 @@ TEST_F(SamplersTest, AlternativeFractionShapes) {
       const double lo = double(b) / nb, hi = double(b + 1) / nb;
       w[b] = c.shape == 0   ? hi - lo
              : c.shape == 1 ? (2 * hi - hi * hi) - (2 * lo - lo * lo)
-                            : hi * hi - lo * lo;
+             : c.shape == 2
+                 ? hi * hi - lo * lo
+                 : (1 - c.fc) * (hi - lo) + c.fc * (std::pow(1 - lo, 3) - std::pow(1 - hi, 3));
     }
     for (int i = 0; i < n; ++i) {
       float z;

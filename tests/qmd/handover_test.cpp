@@ -6,6 +6,7 @@
 // point and leave the other strings' jet systems alone.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "records/lupobk.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdcoll.hpp"
+#include "records/rm64cm.hpp"
 
 namespace voran::test {
 namespace {
@@ -64,8 +66,9 @@ protected:
     QmdTest::TearDown();
   }
   // Records as at the start of a run (the generator goes on with its sequence).
-  void fresh() {
+  void fresh(float da4 = 1.0f) {
     reset_qmd_records();
+    parmbl.da(4) = da4; // scale of the formation length
     reset_oldstring();
     zero_record(kstorbk);
     iounits.iou = kQmdOut;
@@ -434,6 +437,57 @@ TEST_F(HandoverTest, FixedFormationTimeAddsOneFmPerDelayedHadron) {
     EXPECT_EQ(tprdbl.nfrmhd + tprdbl.nfrmcq, nh) << c.name;
     EXPECT_EQ(tprdbl.nfrmcq, c.ltyp == 40 ? 0 : 2) << c.name;
     EXPECT_NEAR(tprdbl.tfrmhd, 1.0f * tprdbl.nfrmhd, 1e-4f * tprdbl.nfrmhd) << c.name;
+  }
+}
+
+TEST_F(HandoverTest, FormationPointsAndTimesScaleWithTheFormationLength) {
+  // The string package gives formation points in units of the formation length: with that
+  // length doubled (and the same fragmentation) every hadron formed at a package point lies
+  // twice as far from the string's decay point in space and time, and the formation times
+  // booked for the delayed hadrons double.  Each booked time is the hadron's time to formation
+  // in its longitudinal rest frame, (m_T / E) (t - t_decay): their sum follows from the
+  // hadrons' momenta and formation times alone (hadrons formed at the decay point add 0).  A
+  // yo-yo time constant tpar2 adds tprd tpar2 m_T^2 / m to the time booked for each hadron
+  // formed away from the decay point.
+  constexpr float kTpar2 = 0.5f;
+  for (const auto& c : kStrings) {
+    std::vector<std::array<float, 4>> d[3];
+    float booked[3] = {0, 0, 0};
+    double expected = 0, yoyo = 0;
+    const Rm64cm rng = rm64cm;
+    for (int run = 0; run < 3; ++run) {
+      fresh(run == 1 ? 2.0f : 1.0f);
+      ASSERT_EQ(prtpar.tprd, run == 1 ? 2.0f : 1.0f);
+      if (run == 2) prtpar.tpar2 = kTpar2;
+      rm64cm = rng;
+      ASSERT_TRUE(make_string(c, 0.4f)) << c.name;
+      jetdec_handover(jetdec_state);
+      ASSERT_FALSE(resampling.lresamp) << c.name;
+      for (int l : hadron_slots()) {
+        std::array<float, 4> x;
+        for (int m = 0; m <= 3; ++m) x[m] = bl4.x(m, l) - jetdec_state.xold(m);
+        d[run].push_back(x);
+        const double mt = std::sqrt(bl4.em(l) * bl4.em(l) + bl4.p(1, l) * bl4.p(1, l) +
+                                    bl4.p(2, l) * bl4.p(2, l));
+        if (run == 0) expected += mt / bl4.p(0, l) * x[0];
+        if (run == 0 && std::abs(x[0]) >= 0.05f) yoyo += kTpar2 * mt * mt / bl4.em(l);
+      }
+      booked[run] = tprdbl.tfrmhd;
+    }
+    ASSERT_EQ(d[0].size(), d[1].size()) << c.name;
+    int scaled = 0;
+    for (std::size_t h = 0; h < d[0].size(); ++h) {
+      if (std::abs(d[0][h][0]) < 0.05f) continue; // formed at the decay point
+      ++scaled;
+      for (int m = 0; m <= 3; ++m)
+        EXPECT_NEAR(d[1][h][m], 2 * d[0][h][m], 1e-3f * (1 + std::abs(d[0][h][0])))
+            << c.name << " hadron " << h << " component " << m;
+    }
+    EXPECT_GT(scaled, 0) << c.name;
+    EXPECT_GT(booked[0], 0) << c.name;
+    EXPECT_NEAR(booked[1], 2 * booked[0], 1e-4f * booked[0]) << c.name;
+    EXPECT_NEAR(booked[0], expected, 1e-3 * expected) << c.name;
+    EXPECT_NEAR(booked[2] - booked[0], yoyo, 1e-3 * yoyo) << c.name;
   }
 }
 

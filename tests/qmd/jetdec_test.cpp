@@ -513,6 +513,33 @@ TEST_F(JetdecTest, DiquarkTagIsCarriedByTheHadronThatHoldsIt) {
   EXPECT_GT(tagged, 0);
 }
 
+TEST_F(JetdecTest, HadronsFlyAlongTheAxisOfTheStringsEndPartons) {
+  // A 10 GeV u ubar string at rest fragments along the line of its end partons, whichever way
+  // that line points (forward, backward, sideways): the squared momenta of its hadrons lie
+  // mostly along that axis (transverse momenta of a few hundred MeV against longitudinal ones
+  // of GeV).
+  parmbl.ida(7) = 0;
+  const float axes[][3] = {{0, 0, 1}, {0, 0, -1}, {0.6f, 0, -0.8f}, {0, 1, 0}, {-0.8f, 0.6f, 0}};
+  for (const auto& a : axes) {
+    double along = 0, all = 0;
+    for (int rep = 0; rep < 20; ++rep) {
+      cluster(0, 1, 400);
+      lujets.nlund = 0;
+      string_at(1, 98, 23, 10.0f, 0.0f, 0, 0, a);
+      bl4.denspp(1) = 0.5f;
+      bl1.nprtcl = 1;
+      jetdec(1, 0);
+      ASSERT_FALSE(resampling.lresamp);
+      for (int l : hadron_slots(1, 1)) {
+        const double pa = bl4.p(1, l) * a[0] + bl4.p(2, l) * a[1] + bl4.p(3, l) * a[2];
+        along += pa * pa;
+        all += bl4.p(1, l) * bl4.p(1, l) + bl4.p(2, l) * bl4.p(2, l) + bl4.p(3, l) * bl4.p(3, l);
+      }
+    }
+    EXPECT_GT(along / all, 0.85) << a[0] << " " << a[1] << " " << a[2];
+  }
+}
+
 TEST_F(JetdecTest, HadronsCloseTheStringsQuantumNumbers) {
   // Strings u ubar (or d dbar), u (u d) and the sea strings whose diquark ends make (u d)
   // (ubar dbar) systems, at 3 to 10 GeV, moving along z; leading hadrons owe nothing.

@@ -155,6 +155,25 @@ TEST_F(QmdLddecTest, RhoDecayFollowsItsStringAxis) {
   EXPECT_EQ(lujets.k(1, 1), 400007);
 }
 
+TEST_F(QmdLddecTest, NeutralRhoGivesNeutralPionsInAThirdOfItsDecays) {
+  // A neutral rho taken from the string package's rho0 decays into two charged pions, replaced
+  // by two neutral pions in one decay of three: the isospin share of the pi0 pi0 channel that
+  // the package's table leaves out.
+  const int n = 6000;
+  int neutral = 0;
+  for (int i = 0; i < n; ++i) {
+    cluster(0, 1, 40);
+    place(1, 8, 1, 0.77f);
+    lujets.nlund = 0;
+    int ntag = 0;
+    lddec(1, ntag);
+    ASSERT_EQ(bl1.nrmes(1), 2);
+    ASSERT_EQ(charge3(1) + charge3(2), 0);
+    if (charge3(1) == 0) ++neutral;
+  }
+  EXPECT_NEAR(neutral, n / 3.0, 4 * std::sqrt(n * (1 / 3.0) * (2 / 3.0)));
+}
+
 TEST_F(QmdLddecTest, ProductsStartInsideTheLightConeOfTheDecayPoint) {
   parmbl.ida(50) = 0;
   for (int i = 0; i < 300; ++i) {

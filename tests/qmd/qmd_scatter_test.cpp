@@ -2,6 +2,7 @@
 // string record, the elastic scattering angle against its density, the inelastic channel list
 // and the associated-strangeness channels, the entry of the mass choice, and the string-record
 // purge.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -161,6 +162,57 @@ TEST_F(QmdScatterTest, SeaChainsTakeTheirFractionsOfTheStringEnds) {
   }
 }
 
+TEST_F(QmdScatterTest, SeaChainsTurnToSmallAnglesWithTheInverseFifthPowerLaw) {
+  // A chain split off a string along z is turned in its own rest frame: s = sin^2 of the angle
+  // of its quark end to the axis has the density (s + c)^-5 on [0, 1] with c = 0.1 GeV over the
+  // chain mass, so F(s) = (c^-4 - (s + c)^-4) / (c^-4 - (1 + c)^-4) is uniform, and the
+  // angle reaches out to 90 degrees: s above 0.9 with the share 1 - F(0.9).  Chains of 3 GeV,
+  // 0.4 GeV and 0.29 GeV (just above the lightest chain kept) out of a 10 GeV string.
+  struct Case {
+    float z; // momentum fraction of each end
+    double mass;
+  };
+  for (const Case& c : {Case{0.3f, 3.0}, Case{0.04f, 0.4}, Case{0.029f, 0.29}}) {
+    const double cc = 0.1 / c.mass, c4 = std::pow(cc, -4), d4 = std::pow(1 + cc, -4);
+    constexpr int kBins = 20;
+    std::vector<double> counts(kBins, 0.0);
+    double mass_gap = 0;
+    int wide = 0;
+    constexpr int kChains = 20000;
+    for (int k = 0; k < kChains; ++k) {
+      zero_record(lujets);
+      seabk = Seabk();
+      seabk.isea(1) = 1;
+      seabk.psea(0, 1) = c.z;
+      seabk.psea(3, 1) = c.z;
+      int inew = 2, nchain = 1;
+      float px = 0, py = 0, pz = 20, emj = 10;
+      jetcon(inew, nchain, 0, 0, px, py, pz, emj, 98, 40, 11, 0, 0, 0);
+      ASSERT_EQ(nchain, 1);
+      // The chain's two ends (rows 3, 4) seen from the chain's rest frame, boosted along z.
+      const Lujets& e = lujets;
+      double q[2][4];
+      for (int r = 0; r < 2; ++r)
+        for (int j = 0; j < 4; ++j) q[r][j] = e.plund(3 + r, j + 1);
+      const double E = q[0][3] + q[1][3], P = q[0][2] + q[1][2];
+      const double m = std::sqrt(E * E - P * P - std::pow(q[0][0] + q[1][0], 2) -
+                                 std::pow(q[0][1] + q[1][1], 2));
+      mass_gap = std::max(mass_gap, std::abs(m - c.mass));
+      const double g = E / m, gb = P / m;
+      const double pzr = g * q[0][2] - gb * q[0][3];
+      const double pt2 = q[0][0] * q[0][0] + q[0][1] * q[0][1];
+      const double sin2 = pt2 / (pt2 + pzr * pzr);
+      const double u = (c4 - std::pow(sin2 + cc, -4)) / (c4 - d4);
+      counts[std::clamp(int(u * kBins), 0, kBins - 1)] += 1;
+      if (sin2 > 0.9) ++wide;
+    }
+    const double tail = (std::pow(0.9 + cc, -4) - d4) / (c4 - d4);
+    EXPECT_NEAR(wide, kChains * tail, 4 * std::sqrt(kChains * tail) + 1) << c.mass;
+    EXPECT_LT(mass_gap, 2e-3 * c.mass) << c.mass;
+    EXPECT_LT(chi2(counts, std::vector<double>(kBins, 1.0)), 43.8) << c.mass; // 19 dof, 0.1 %
+  }
+}
+
 TEST_F(QmdScatterTest, InteractedQuarkCodeFollowsTheValenceQuarks) {
   // A u quark fits a neutral pion; an s quark does not and is replaced by a valence quark,
   // keeping the hundreds of the code.
@@ -254,6 +306,27 @@ TEST_F(QmdScatterTest, MomentumTransferFollowsTheExponentialSlope) {
     else
       EXPECT_LT(cmin, -0.5f);
   }
+}
+
+TEST_F(QmdScatterTest, SteepSlopesGiveAnExponentialInTheSquaredSine) {
+  // Like nucleons at 4 GeV/c: with 2 p^2 b above 35 the forward peak is drawn in sin^2 theta.
+  // For small angles the momentum transfer is t ~ -p^2 sin^2 theta, so exp(b t) makes sin^2
+  // theta exponential with mean 1 / (p^2 b).
+  const float pr = 4.0f, s = 2 * std::sqrt(pr * pr + 0.938f * 0.938f);
+  const float a = slopet(1, pr, s, 1.876f, 40.0f);
+  const double ata = 2.0 * pr * pr * a;
+  ASSERT_GT(ata, 35.0);
+  const double mean = 1 / (double(pr) * pr * a);
+  constexpr int kBins = 10;
+  std::vector<double> counts(kBins, 0.0), flat(kBins, 1.0);
+  for (int k = 0; k < 20000; ++k) {
+    float t1 = 0, c1 = 0;
+    angel(40.0f, 1.876f, s, pr, 1, t1, c1);
+    const double sin2 = 1.0 - double(c1) * c1;
+    const double u = 1 - std::exp(-sin2 / mean); // uniform for the exponential law
+    counts[std::clamp(int(u * kBins), 0, kBins - 1)] += 1;
+  }
+  EXPECT_LT(chi2(counts, flat), 27.9); // 9 dof, p = 1e-3
 }
 
 // ---- channels ----------------------------------------------------------------------------------
@@ -400,16 +473,20 @@ TEST_F(QmdScatterTest, DiffractionSharesFollowTheSingleDiffractiveCrossSections)
   struct Case {
     int ityp1, imeso1;
     double srt;
+    int istra1 = 0;
   };
-  const Case table[] = {{1, 0, 3.5}, {2, 0, 10.0}, {101, 1, 20.0}};
+  const Case table[] = {{1, 0, 3.5}, {2, 0, 10.0}, {101, 1, 20.0}, {101, 1, 20.0, 1}};
   for (const Case& c : table) {
-    const double sdp = 0.68 * std::log(0.1 * c.srt * c.srt + 0.6), sin = nn_inelastic(c.srt);
+    // A strange quark costs 0.15 GeV of the energy and lowers the quark-counting total cross
+    // section of its hadron by 0.4 of a light quark's share (a kaon: 0.8 of a pion's).
+    const double srt = c.srt - 0.15 * c.istra1, strange = 1 - 0.4 * c.istra1 / (3 - c.imeso1);
+    const double sdp = 0.68 * std::log(0.1 * srt * srt + 0.6), sin = nn_inelastic(srt);
     double sd1 = sdp, sd2 = sdp;
     if (c.imeso1 == 1) {
       // Total cross sections 2/3 of 40 mb for the pion pair partners, elastic ones as their
       // 1.5th power: sd1 = (2/3) sdp, sd2 = (2/3)^1.5 sdp.
-      sd1 = 0.6666 * sdp;
-      sd2 = std::pow(0.6666, 1.5) * sdp;
+      sd1 = 0.6666 * strange * sdp;
+      sd2 = std::pow(0.6666 * strange, 1.5) * sdp;
     }
     const double p1 = sd1 / sin, p2 = sd2 / sin;
     const std::vector<double> expected = {p2 * (2 - p1) / 2, p1 * (2 - p2) / 2,
@@ -418,7 +495,7 @@ TEST_F(QmdScatterTest, DiffractionSharesFollowTheSingleDiffractiveCrossSections)
     const int n = 40000;
     for (int k = 0; k < n; ++k) {
       int icdl = -1;
-      djffra(c.ityp1, 0, 1, 0, icdl, 0, 0, c.imeso1, 0, 1, 1, float(c.srt), 0.938f, 0.938f);
+      djffra(c.ityp1, 0, 1, 0, icdl, c.istra1, 0, c.imeso1, 0, 1, 1, float(c.srt), 0.938f, 0.938f);
       ASSERT_GE(icdl, 1);
       ASSERT_LE(icdl, 3);
       seen[icdl - 1] += 1;
@@ -434,6 +511,90 @@ TEST_F(QmdScatterTest, DiffractionSharesFollowTheSingleDiffractiveCrossSections)
   EXPECT_EQ(icdl, 0);
   djffra(1, 0, 2, 0, icdl, 1, 0, 0, 0, 1, 1, 2.7f, 0.938f, 0.938f);
   EXPECT_EQ(icdl, 0);
+}
+
+TEST_F(QmdScatterTest, DiffractionShareJustAboveTheFittedInelasticCrossSection) {
+  // At 4.5 GeV the inelastic nucleon-nucleon cross section is the fitted total minus elastic
+  // one (29.7 mb, 1.98 mb of it from the elastic term falling as p^-1.12): a pair goes without
+  // single diffraction with probability (1 - p)^2, p = 0.68 ln(0.1 s + 0.6) / sigma_inel.
+  const double srt = 4.5, mn = prtpar.emnuc;
+  const double a = (srt * srt - 2 * mn * mn) / (2 * mn), ppr = std::sqrt(a * a - mn * mn);
+  const double l = std::log(ppr);
+  const double sin = (219 * std::pow(ppr, -4.23) + 45.6 + 0.41 * l * l - 3.41 * l) -
+                     (25.5 * std::pow(ppr, -1.12) + 11.2 + 0.151 * l * l - 1.62 * l);
+  ASSERT_NEAR(sin, 29.7, 0.1);
+  const double p = 0.68 * std::log(0.1 * srt * srt + 0.6) / sin, none = (1 - p) * (1 - p);
+  const int n = 500000;
+  int seen = 0;
+  for (int k = 0; k < n; ++k) {
+    int icdl = -1;
+    djffra(1, 0, 2, 0, icdl, 0, 0, 0, 0, 1, 1, float(srt), 0.938f, 0.938f);
+    if (icdl == 3) ++seen;
+  }
+  EXPECT_NEAR(double(seen) / n, none, 4 * std::sqrt(none * (1 - none) / n));
+}
+
+TEST_F(QmdScatterTest, StrangeQuarksRaiseTheDiffractionThreshold) {
+  // Each strange quark costs 0.15 GeV of the energy available for diffraction, which needs at
+  // least 2.6 GeV: nucleon-like pairs with one or two strange quarks just below and just above.
+  struct Case {
+    float srt;
+    int istra1, istra2;
+    bool decided;
+  };
+  const Case cases[] = {{2.70f, 1, 0, false}, {2.80f, 1, 0, true},  {2.85f, 1, 1, false},
+                        {2.95f, 1, 1, true},  {2.55f, 0, 0, false}, {2.65f, 0, 0, true}};
+  for (const Case& c : cases) {
+    int icdl = -1;
+    djffra(1, 0, 2, 0, icdl, c.istra1, c.istra2, 0, 0, 1, 1, c.srt, 0.938f, 0.938f);
+    EXPECT_EQ(icdl != 0, c.decided) << c.srt << " " << c.istra1 + c.istra2;
+  }
+}
+
+TEST_F(QmdScatterTest, SingleExcitationNearThresholdSharesAndMassSpectrum) {
+  // Two protons at 3 GeV, both in their ground state that may be excited (kmult 0), with the
+  // far side held diffractive so that the light-cone road leaves proton 2 unexcited and no
+  // resonance redraw follows. The single-excitation road is taken with probability
+  // ((2 m*) / sqrt s)^2, m* = m + 0.3 GeV the lowest excited mass, and excites either proton
+  // with equal chance: proton 2 alone is excited in half of those collisions. Its mass M then
+  // has the two-body phase-space density dN/dM^2 ~ p*(sqrt s, m, M)^2 between m* and the
+  // kinematic limit sqrt s - m - 1 MeV.
+  parmbl.ida(22) = 0;
+  const double srt = 3.0, mn = 0.938, mstar = mn + prtpar.dltmas;
+  const double top = srt - mn - prtpar.ekinmi;
+  auto pstar2 = [&](double m2) {
+    const double s = srt * srt, m = std::sqrt(m2);
+    return (s - (mn + m) * (mn + m)) * (s - (mn - m) * (mn - m)) / (4 * s);
+  };
+  constexpr int kBins = 10;
+  const double lo = mstar * mstar, hi = top * top;
+  std::vector<double> counts(kBins, 0.0), weights(kBins, 0.0);
+  for (int b = 0; b < kBins; ++b)
+    for (int k = 0; k < 200; ++k) // midpoint rule
+      weights[b] += pstar2(lo + (hi - lo) * (b + (k + 0.5) / 200) / kBins);
+  const int n = 30000;
+  int second = 0;
+  double mmax = 0;
+  const float pr = std::sqrt(float(srt * srt / 4 - mn * mn));
+  for (int k = 0; k < n; ++k) {
+    int kdiffr = 1, nchain = 0, ityp1 = 1, ityp2 = 1, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+        idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+    float em1 = float(mn), em2 = float(mn);
+    lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, float(srt), pr, em1, em2, float(srt), ityp1, ityp2,
+          0, 0, 0, 0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0, 0);
+    ASSERT_EQ(ic, 2);
+    ASSERT_FALSE(resampling.lresamp);
+    if (em1 != float(mn) || em2 == float(mn)) continue;
+    ++second;
+    mmax = std::max(mmax, double(em2));
+    const double u = (double(em2) * em2 - lo) / (hi - lo);
+    ASSERT_GE(u, -1e-5);
+    counts[std::clamp(int(u * kBins), 0, kBins - 1)] += 1;
+  }
+  const double share = 0.5 * std::pow(2 * mstar / srt, 2);
+  EXPECT_NEAR(double(second) / n, share, 4 * std::sqrt(share * (1 - share) / n));
+  EXPECT_LT(mmax, top + 1e-5);
+  EXPECT_LT(chi2(counts, weights), 27.9) << second; // 9 dof, p = 1e-3
 }
 
 TEST_F(QmdScatterTest, DiffractiveMassesFollowTheInverseMassSquaredLaw) {
@@ -473,6 +634,56 @@ TEST_F(QmdScatterTest, DiffractiveMassesFollowTheInverseMassSquaredLaw) {
     EXPECT_NEAR(double(inside) / all, (hi - lo) / (lmax - lmin), 0.04)
         << kd << " " << lmin << " " << lmax;
     EXPECT_LT(chi2(bins, std::vector<double>(kBins, 1.0)), 20.5) << kd; // 5 dof, p = 1e-3
+  }
+}
+
+TEST_F(QmdScatterTest, DiffractiveMassFollowsFromLogUniformLightConeMomenta) {
+  // Single diffraction of two protons at 5 GeV: the excited side's light-cone momentum u along
+  // its own direction is log-uniform between the smallest and largest value of the pair, the
+  // other side's momentum along the excited side's direction is log-uniform too, and the
+  // diffractive side takes the light-cone momentum it needs to stay a proton out of what the
+  // excited side leaves: M^2 = u (sqrt s - m^2 / (sqrt s - u)).  Draws where either side would
+  // fall below the proton mass are redrawn, as are masses below m + 0.3 GeV or above the
+  // kinematic limit; the density of ln M^2 follows by integrating over u.
+  parmbl.ida(22) = 0;
+  const double srt = 5.0, m = 0.938, mstar = m + prtpar.dltmas;
+  const double top = srt - m - prtpar.ekinmi;
+  const double pl = std::sqrt(srt * srt / 4 - m * m), e = srt / 2;
+  const double big = e + pl, small = e - pl; // light-cone momenta of each incoming proton
+  const double lo = std::log(mstar * mstar), hi = std::log(top * top);
+  constexpr int kBins = 12;
+  std::vector<double> weights(kBins, 0.0),
+      counts[2] = {std::vector<double>(kBins, 0.0), std::vector<double>(kBins, 0.0)};
+  const double span = std::log(big / small);
+  for (int k = 0; k < 20000; ++k) {
+    const double u = small * std::exp(span * (k + 0.5) / 20000); // excited side
+    const double v_lo = std::max(std::log(m * m / (srt - u)), std::log(small));
+    const double v_hi = srt - m * m / u > 0 ? std::min(std::log(srt - m * m / u), std::log(big))
+                                            : -1e30; // other side's momentum kept above m
+    const double share = std::max(0.0, v_hi - v_lo) / span;
+    const double m2 = u * (srt - m * m / (srt - u));
+    const double l = std::log(m2);
+    if (l < lo || l >= hi) continue;
+    weights[std::min(kBins - 1, int((l - lo) / (hi - lo) * kBins))] += share;
+  }
+  const float pr = std::sqrt(float(srt * srt / 4 - m * m));
+  for (int kd : {1, 2}) {
+    for (int k = 0; k < 30000; ++k) {
+      int kdiffr = kd, nchain = 0, ityp1 = 1, ityp2 = 1, ltyp1 = 41, ltyp2 = 41, iflvch = 0,
+          idecis = 1, npid1 = 0, npid2 = 0, ic = 2;
+      float em1 = float(m), em2 = float(m);
+      lmass(kdiffr, 0, 0, 0, 0, nchain, 0, 40, 10, float(srt), pr, em1, em2, float(srt), ityp1,
+            ityp2, 0, -1, -1, 0, 0, 0, 0, 1, 1, ltyp1, ltyp2, iflvch, idecis, npid1, npid2, ic, 0,
+            0);
+      ASSERT_EQ(ic, 2);
+      const double mx = kd == 1 ? em1 : em2;
+      if (mx == float(m)) continue; // the 50-try fallback
+      const double l = std::log(mx * mx);
+      ASSERT_GE(l, lo - 1e-5) << kd;
+      ASSERT_LT(l, hi + 1e-5) << kd;
+      counts[kd - 1][std::clamp(int((l - lo) / (hi - lo) * kBins), 0, kBins - 1)] += 1;
+    }
+    EXPECT_LT(chi2(counts[kd - 1], weights), 32.9) << kd; // 11 dof, p = 5e-4
   }
 }
 

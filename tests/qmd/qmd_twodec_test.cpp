@@ -3,11 +3,15 @@
 // makes the baryon, and in the boosted mode the energies add up to the string's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "oldstring/oldstring_support.hpp"
 #include "qmd/qmd_strings.hpp"
 #include "records/qmdrun.hpp"
+#include "support/chi2.hpp"
 
 namespace voran {
 namespace {
@@ -102,6 +106,25 @@ TEST_F(TwodecTest, BoostedModeCarriesTheStringEnergyAndFormationPoints) {
     EXPECT_EQ(ludat1.mst(1), 0);
     EXPECT_EQ(ludat1.mst(2), 0);
   }
+}
+
+TEST_F(TwodecTest, PairFliesApartIsotropically) {
+  // In the string's rest frame the direction of the pair is uniform over the sphere: the cosine
+  // of its polar angle is flat on [-1, 1] and its azimuth flat on [0, 2 pi).
+  constexpr int kBins = 10, kPairs = 20000;
+  std::vector<double> cosines(kBins, 0.0), azimuths(kBins, 0.0), flat(kBins, 1.0);
+  for (int k = 0; k < kPairs; ++k) {
+    int kay = 0, kt = 0;
+    twodec(kay, 1, -1, 3, kt, 1, 1.2f, 0, 0, 0);
+    ASSERT_EQ(kay, 1);
+    const double px = lujets.plund(6, 1), py = lujets.plund(6, 2), pz = lujets.plund(6, 3);
+    const double c = pz / std::sqrt(px * px + py * py + pz * pz);
+    const double phi = std::atan2(py, px) + (py < 0 ? 2 * std::numbers::pi : 0);
+    cosines[std::clamp(int((c + 1) / 2 * kBins), 0, kBins - 1)] += 1;
+    azimuths[std::clamp(int(phi / (2 * std::numbers::pi) * kBins), 0, kBins - 1)] += 1;
+  }
+  EXPECT_LT(test::chi2(cosines, flat), 27.9); // 9 dof, p = 1e-3
+  EXPECT_LT(test::chi2(azimuths, flat), 27.9);
 }
 
 } // namespace

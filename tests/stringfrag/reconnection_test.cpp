@@ -3,6 +3,7 @@
 // rejoin models, the event fraction, the choices of the length and crossing models on
 // fixtures whose answer follows from the geometry, and four-momentum kept by every model.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +313,100 @@ TEST_F(ReconnectionTest, ShoweredStringsFromTheDecayPointsCrossAndJoinCrosswise)
       EXPECT_GT(joined, kEvents / 4) << model << " " << pw;
     }
   }
+}
+// The reconnection decision of an event whose record is restored before every call, with
+// scripted numbers: the two decay-time draws, then (overlap model) 400 sample-point draws from
+// a fixed sequence, and `v` for every later draw that decides.  Returns whether it reconnected.
+struct Decision {
+  Pyjets record;
+  int naft1 = 0;
+  bool operator()(double v) const {
+    pyjets = record;
+    pyint1.mint(32) = 0;
+    const bool overlap = pypars.mstp(115) == 1;
+    std::uint32_t lcg = 12345;
+    test::PyrScript script([&] {
+      const long c = test::scripted_pyr.calls;
+      if (c == 1) return 0.3;
+      if (c == 2) return 0.6;
+      if (overlap && c <= 402) {
+        lcg = lcg * 1664525u + 1013904223u;
+        return (lcg >> 8) * (1.0 / 16777216.0) + 1e-9;
+      }
+      return v;
+    });
+    pyreco(1, 2, 2, naft1);
+    return pyint1.mint(32) == 1;
+  }
+  // The largest decisive number that still reconnects: the reconnection probability of the
+  // event (model 1), or that of its most probable crossing (models 2, 3).
+  double probability() const {
+    double lo = 0, hi = 1;
+    for (int it = 0; it < 50; ++it) {
+      const double mid = 0.5 * (lo + hi);
+      ((*this)(mid) ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }
+};
+// The event of fixture f, its showers drawn from a fixed sequence so that every run of the
+// test sees the same events.
+Decision decision(const Fixture& f) {
+  std::uint32_t lcg = 2718281u;
+  test::PyrScript script([&] {
+    lcg = lcg * 1664525u + 1013904223u;
+    return (lcg >> 8) * (1.0 / 16777216.0) + 1e-9;
+  });
+  Decision d;
+  d.naft1 = make(f);
+  d.record = pyjets;
+  return d;
+}
+Fixture event(int ev) { return {.pw = 10.0 * (ev % 3), .the2 = 0.1 + 0.05 * ev, .shower = true}; }
+
+TEST_F(ReconnectionTest, ReconnectionProbabilitiesDoNotDependOnTheUnitOfLength) {
+  // The flux-tube densities, the sampling density and the probability that neither string has
+  // fragmented are functions of lengths over lengths: doubling the decay lengths (through hbar
+  // c), the formation time and the string radius leaves the reconnection probability of every
+  // event unchanged.
+  pypars.parp(117) = 0.5;
+  for (const int model : {1, 2, 3}) {
+    pypars.mstp(115) = model;
+    int decided = 0;
+    for (int ev = 0; ev < 12; ++ev) {
+      const Decision d = decision(event(ev));
+      double prob[2] = {0, 0};
+      for (int scale = 1; scale <= 2; ++scale) {
+        pydat1.paru(3) = 0.197327 * scale;
+        pypars.parp(115) = 1.5 * scale;
+        pypars.parp(116) = 0.5 * scale;
+        prob[scale - 1] = d.probability();
+      }
+      EXPECT_NEAR(prob[1], prob[0], 1e-9 + 1e-9 * prob[0]) << model << " " << ev;
+      if (prob[0] > 1e-3 && prob[0] < 0.999) ++decided;
+    }
+    EXPECT_GE(decided, 3) << model; // events whose probability lies between the extremes
+  }
+}
+
+TEST_F(ReconnectionTest, CrossingSurvivesWithTheGaussianLawOfTheFormationTime) {
+  // A crossing is taken when neither string has fragmented by then: with proper times tau+
+  // and tau- of the two strings at the crossing that probability is exp(-(tau+^2 + tau-^2) /
+  // tfrag^2), so between formation times 3 and 6 fm its logarithm shrinks fourfold, for every
+  // event that has a crossing.
+  pypars.mstp(115) = 2;
+  int events = 0;
+  for (int ev = 0; ev < 30; ++ev) {
+    pypars.parp(115) = 3;
+    const Decision d = decision(event(ev));
+    const double p3 = d.probability();
+    if (p3 < 1e-4 || p3 > 0.999) continue; // no crossing, or one at the decay point
+    pypars.parp(115) = 6;
+    const double p6 = d.probability();
+    ++events;
+    EXPECT_NEAR(std::log(p3) / std::log(p6), 4.0, 1e-6) << ev << " " << p3 << " " << p6;
+  }
+  EXPECT_GE(events, 5);
 }
 } // namespace
 } // namespace voran
