@@ -4,6 +4,7 @@
 #   expect.txt   lines that must appear, in this order, in the listing (fort.11);
 #   status       (optional) the expected exit status, 0 when absent ("nonzero": any failure);
 #   check.sh     (optional) further checks, run as check.sh <work dir> <voran> <deck folder>.
+#   LONG         (optional) the deck takes minutes: CTest labels it long (`make test-long`).
 # usage: run_decks.sh <voran> [folder ...]   runs the decks of the folders given (default: all);
 #        CTest runs each folder as a test of its own (deck_<folder>), so that they run in parallel.
 # To regenerate expect.txt on purpose after a deliberate change of the listing, run
