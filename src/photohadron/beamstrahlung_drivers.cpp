@@ -47,14 +47,6 @@ void real_photons(double y1, double y2, double e1, double e2, double* p1, double
   s.idbsrc(1) = s.idbsrc(2) = 0;
 }
 
-// The squared mass and the c.m. window of the pair; ggecm becomes the mass.
-bool mass_window() {
-  auto& s = pofsrc;
-  if (s.ggecm < 0.1) return false;
-  s.ggecm = std::sqrt(s.ggecm);
-  return s.ggecm >= pofcut.ecmin && s.ggecm <= pofcut.ecmax;
-}
-
 struct PhotonRun {
   double p1[4] = {}, p2[4] = {};
   double sigmax = 0, sigcur = 0, weight = 0;
@@ -80,7 +72,7 @@ void photon_events(PhotonRun& s, int nevent, double e1, double e2, const char* w
           continue;
         }
         real_photons(y1, y2, e1, e2, s.p1, s.p2);
-        if (!mass_window()) {
+        if (!drv::mass_window(pofsrc.ggecm)) {
           bound.fail();
           continue;
         }

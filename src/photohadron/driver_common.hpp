@@ -10,6 +10,7 @@
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
+#include "records/pofcut.hpp"
 #include "records/pofsrc.hpp"
 #include "records/poinou.hpp"
 #include "runtime/io.hpp"
@@ -49,6 +50,16 @@ inline void photon_sources(const double* p1, const double* p2, double q2p1, doub
   }
   src.pgam(5, 1) = -std::sqrt(q2p1);
   src.pgam(5, 2) = -std::sqrt(q2p2);
+}
+
+// The squared c.m. energy w2 of the pair into the sources' record, as the mass once it reaches
+// 0.1 GeV^2: whether the pair is heavy enough and its mass inside the c.m. window of pofcut.
+inline bool mass_window(double w2) {
+  auto& src = pofsrc;
+  src.ggecm = w2;
+  if (w2 < 0.1) return false;
+  src.ggecm = std::sqrt(w2);
+  return !(src.ggecm < pofcut.ecmin || src.ggecm > pofcut.ecmax);
 }
 
 // The run's cross section in the box of three lines.
