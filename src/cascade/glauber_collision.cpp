@@ -429,12 +429,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         ipauli = it;
         break;
       }
-      if ((!nonhadron || lowered) && pmod > 0) {
-        const double pp = std::sqrt((pn.ennuc(kp) + m) * (pn.ennuc(kp) - m));
-        const double f = pp / pmod;
-        pn.pxnucl(kp) *= f, pn.pynucl(kp) *= f, pn.pznucl(kp) *= f;
-        pn.pnucl(kp) = pp;
-      }
+      if ((!nonhadron || lowered) && pmod > 0) momentum_to_energy(kp, m, pmod);
     }
     if (ipauli > 1) {
       // The refused product belongs to a struck nucleon other than the first: that nucleon

@@ -761,13 +761,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         return reject();
       pn.bstnuc(kp) = g.bnenrg(3, i);
     }
-    if (rescale && pmod > 0) {
-      const double am = m;
-      const double pp = std::sqrt((pn.ennuc(kp) + am) * (pn.ennuc(kp) - am));
-      const double f = pp / pmod;
-      pn.pxnucl(kp) *= f, pn.pynucl(kp) *= f, pn.pznucl(kp) *= f;
-      pn.pnucl(kp) = pp;
-    }
+    if (rescale && pmod > 0) momentum_to_energy(kp, m, pmod);
   }
 
   // Quasi-elastic-only mode of the Glauber stage: the inelastic event is not used.

@@ -22,8 +22,8 @@
 
 namespace voran {
 
-void NucleonFrame::set(double m, double en, double pnx, double pny, double pnz, double e,
-                       double px, double py, double pz) {
+void NucleonFrame::set(double m, double en, double pnx, double pny, double pnz, double e, double px,
+                       double py, double pz) {
   eta[0] = pnx / m, eta[1] = pny / m, eta[2] = pnz / m;
   gam = en / m;
   const double h = e - (eta[0] * px + eta[1] * py + eta[2] * pz) / (gam + 1);
@@ -75,8 +75,8 @@ int place_pair_product(int kp, bool first, int slot, double del, double tau, dou
   const Nucge3& g3 = nucge3;
   const Hadflg& hf = hadflg;
   const int r = first ? 1 : 2;
-  const double dot = pn.pxnucl(kp) * hf.pxresj(r) + pn.pynucl(kp) * hf.pyresj(r) +
-                     pn.pznucl(kp) * hf.pzresj(r);
+  const double dot =
+      pn.pxnucl(kp) * hf.pxresj(r) + pn.pynucl(kp) * hf.pyresj(r) + pn.pznucl(kp) * hf.pzresj(r);
   int s = 0;
   if (first) {
     s = g3.isfcol;
@@ -137,9 +137,8 @@ bool nucleon_product(int kp, int inchlp, double ep, double m, double c, double b
   const Ncsfta& tb = ncsfta;
   const double efabnc = ep - m - c + bn;
   if (efabnc <= nucgeo.defnuc(inchlp, i)) return false;
-  const double v =
-      vponuc(inchlp, efabnc, fekfnc(s, inchlp), vcolcl,
-             pool_double(tb.isfvet(i) + (inchlp - 1) * tb.mvsfbn(i) + s));
+  const double v = vponuc(inchlp, efabnc, fekfnc(s, inchlp), vcolcl,
+                          pool_double(tb.isfvet(i) + (inchlp - 1) * tb.mvsfbn(i) + s));
   potout -= v + c;
   couout += c;
   pn.ennuc(kp) = efabnc - v - bn + m;
@@ -182,8 +181,16 @@ bool hadron_product(int kp, int code, int jptype, double m, double e, double c,
   return refused || pn.ennuc(kp) <= m;
 }
 
-void product_formation(int kp, int kprnuc, double amkp, double rhonow, double pkptau,
-                       double ptrtau, double tauhlp, double decfre, int kind, double harcor) {
+void momentum_to_energy(int kp, double m, double pmod) {
+  Parnuc& pn = parnuc;
+  const double pp = std::sqrt((pn.ennuc(kp) + m) * (pn.ennuc(kp) - m));
+  const double f = pp / pmod;
+  pn.pxnucl(kp) *= f, pn.pynucl(kp) *= f, pn.pznucl(kp) *= f;
+  pn.pnucl(kp) = pp;
+}
+
+void product_formation(int kp, int kprnuc, double amkp, double rhonow, double pkptau, double ptrtau,
+                       double tauhlp, double decfre, int kind, double harcor) {
   Parnuc& pn = parnuc;
   const int i = currpt.iptcur;
   const double tautau =

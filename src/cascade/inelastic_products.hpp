@@ -74,12 +74,15 @@ bool hadron_product(int kp, int code, int jptype, double m, double e, double c,
                     const ShellDensities& d, double vcolcl, const ProductLimits& lim, bool lsaloc,
                     double vcousc, double& potout, double& couout);
 
+// Momentum of list entry kp (of mass m, modulus pmod > 0) scaled to its energy.
+void momentum_to_energy(int kp, double m, double pmod);
+
 // Formation bookkeeping of new list entry kp (kprnuc its code, negative when it shares the
 // formation of the entry before; amkp the forming mass, pkptau and ptrtau its momentum and
 // transverse momentum, tauhlp its decay time, decfre its free path, rhonow the local density,
 // kind the struck nucleon's kind, harcor the hard-core correlation length): formation time,
 // correlation shares and the collision that made it.
-void product_formation(int kp, int kprnuc, double amkp, double rhonow, double pkptau,
-                       double ptrtau, double tauhlp, double decfre, int kind, double harcor);
+void product_formation(int kp, int kprnuc, double amkp, double rhonow, double pkptau, double ptrtau,
+                       double tauhlp, double decfre, int kind, double harcor);
 
 } // namespace voran

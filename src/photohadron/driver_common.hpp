@@ -62,6 +62,23 @@ inline bool mass_window(double w2) {
   return !(src.ggecm < pofcut.ecmin || src.ggecm > pofcut.ecmax);
 }
 
+// The initial and final states (four-momentum and mass) of both photon sources and each
+// photon's fraction y and virtuality q2 into the sources' record.
+inline void source_states(const double* ini1, const double* ini2, const double* fin1,
+                          const double* fin2, double y1, double y2, double q21, double q22) {
+  auto& src = pofsrc;
+  for (int i = 1; i <= 5; ++i) {
+    src.pini(i, 1) = ini1[i - 1];
+    src.pini(i, 2) = ini2[i - 1];
+    src.pfin(i, 1) = fin1[i - 1];
+    src.pfin(i, 2) = fin2[i - 1];
+  }
+  src.gyy(1) = y1;
+  src.gyy(2) = y2;
+  src.gq2(1) = q21;
+  src.gq2(2) = q22;
+}
+
 // The run's cross section in the box of three lines.
 inline void box(double sigma) {
   if (!talk()) return;

@@ -508,15 +508,7 @@ void wkt_gghiog(int nevent, double een, int na, int nz) {
         const double ini1[5] = {0, 0, e, e, 0}, ini2[5] = {0, 0, -e, e, 0};
         const double fin1[5] = {0, 0, (1 - y1) * e, (1 - y1) * e, 0};
         const double fin2[5] = {0, 0, -(1 - y2) * e, (1 - y2) * e, 0};
-        for (int i = 1; i <= 5; ++i) {
-          src.pini(i, 1) = ini1[i - 1];
-          src.pini(i, 2) = ini2[i - 1];
-          src.pfin(i, 1) = fin1[i - 1];
-          src.pfin(i, 2) = fin2[i - 1];
-        }
-        src.gyy(1) = y1;
-        src.gyy(2) = y2;
-        src.gq2(1) = src.gq2(2) = 0;
+        drv::source_states(ini1, ini2, fin1, fin2, y1, y2, 0, 0);
         const double e1 = e - (1 - y1) * e, e2 = e - (1 - y2) * e;
         s.p1[0] = s.p1[1] = s.p2[0] = s.p2[1] = 0;
         s.p1[2] = s.p1[3] = e1;

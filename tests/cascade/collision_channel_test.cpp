@@ -22,10 +22,10 @@ TEST(CollisionChannel, UniformNumberFallsInTheShareOfEachChannel) {
     bool charged_lepton;
     Kind kind;
   };
-  for (const Case k : {Case{0.0, false, kElastic}, Case{0.124, false, kElastic},
-                       Case{0.124, true, kLepton}, Case{0.125, false, kExchange},
-                       Case{0.2, false, kStrange}, Case{0.24, true, kAnnihilate},
-                       Case{0.25, false, kInelastic}, Case{0.999, false, kInelastic}}) {
+  for (const Case k :
+       {Case{0.0, false, kElastic}, Case{0.124, false, kElastic}, Case{0.124, true, kLepton},
+        Case{0.125, false, kExchange}, Case{0.2, false, kStrange}, Case{0.24, true, kAnnihilate},
+        Case{0.25, false, kInelastic}, Case{0.999, false, kInelastic}}) {
     nucflg = Nucflg{};
     pntflg.llepph = k.charged_lepton;
     pntflg.lneulp = false;
