@@ -10,6 +10,7 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
+#include "cascade/collision_channel.hpp"
 #include "cascade/entry_services.hpp"
 #include "cascade/trajectory.hpp"
 #include "cascade/unfolding.hpp"
@@ -381,6 +382,19 @@ void formation_split(double dseg, double sb) {
 
 void set_glauber_active() { chnglb.lglnow = chnglb.lglcur && st.gllncr > 0; }
 
+// The projectile moves on by d (fm): the Glauber length left and the age go with it.  True
+// when the age reaches the time of the cascade's next stop outside the Glauber stage: the
+// target time is kept just below the age and the slot marked (ntargt -1000).
+bool advance_age(double d) {
+  st.gllncr -= d;
+  set_glauber_active();
+  nucge3.agepri += d / st.betgvn;
+  if (!(nucflg.lftcac && nucge3.agepri >= tmpnuc.agtrgt && !chnglb.lglnow)) return false;
+  tmpnuc.agtrgt = std::min(tmpnuc.agtrgt, 0.999999999999999 * nucge3.agepri);
+  nucgeo.ntargt(currpt.iptcur) = -1000;
+  return true;
+}
+
 Go rest_segment() {
   auto& g2 = nucge2;
   st.sbcom = g2.sbres * st.rhrusf;
@@ -437,14 +451,7 @@ Go next_segment() {
     if (nucsft.isfint == nucsft.ibsfmn + 1 && st.sbmfp >= g2.sbtot * st.rhrusf) return trial_ends();
   }
   st.sbmfp -= st.sbcom;
-  st.gllncr -= st.dcurbn;
-  set_glauber_active();
-  nucge3.agepri += st.dcurbn / st.betgvn;
-  if (nucflg.lftcac && nucge3.agepri >= tmpnuc.agtrgt && !chnglb.lglnow) {
-    tmpnuc.agtrgt = std::min(tmpnuc.agtrgt, 0.999999999999999 * nucge3.agepri);
-    nucgeo.ntargt(s) = -1000;
-    return Go::Done;
-  }
+  if (advance_age(st.dcurbn)) return Go::Done;
   st.pathfr = std::max(0.0, st.pathfr - st.dcurac);
   add_phases(st.dcurbn);
   return Go::NextSegment;
@@ -690,14 +697,7 @@ Go collision(bool lbchck) {
   const auto& t = ncsfta;
   // Point of the collision on the segment.
   st.dcuuse = st.sbbin > 0 ? (st.sbmfp / st.rhrusf) / st.sbbin * st.dcurbn : 0.0;
-  st.gllncr -= st.dcuuse;
-  set_glauber_active();
-  nucge3.agepri += st.dcuuse / st.betgvn;
-  if (nucflg.lftcac && nucge3.agepri >= tmpnuc.agtrgt && !chnglb.lglnow) {
-    tmpnuc.agtrgt = std::min(tmpnuc.agtrgt, 0.999999999999999 * nucge3.agepri);
-    g.ntargt(s) = -1000;
-    return Go::Done;
-  }
+  if (advance_age(st.dcuuse)) return Go::Done;
   st.pathfr -= st.dcuuse;
   add_phases(st.dcuuse);
   g2.sbused += st.sbmfp / st.rhrusf;
@@ -908,33 +908,10 @@ Go first_collision(bool lbchck) {
     g2.pzproj = st.pprsig * nucsfx.wcursf;
   } else if (nt == 1) {
     // Channel of the collision with one nucleon.
-    auto& c = st.itfrmi == 1 ? g3.sigmpr : g3.sigmnu;
+    const auto& c = st.itfrmi == 1 ? g3.sigmpr : g3.sigmnu;
     double& sg = st.itfrmi == 1 ? g2.sigmap : g2.sigman;
-    const double l = 10 * sg - c(4);
     const double u = flrndm();
-    if (l > 0) {
-      const double probel = c(1) / l;
-      const double probcx = probel + c(2) / l;
-      const double probsx = probcx + c(5) / l;
-      const double proban = probsx + c(6) / l;
-      sg = 0.1 * l;
-      if (u < probel) {
-        if (pntflg.llepph && !pntflg.lneulp)
-          f.llpsct = true;
-        else
-          f.lelstc = true;
-      } else if (u < probcx) {
-        f.lchexc = true;
-      } else if (u < probsx) {
-        f.lstexc = true;
-      } else if (u < proban) {
-        f.lannhl = true;
-      } else {
-        f.linels = true;
-      }
-    } else {
-      f.linels = true;
-    }
+    if (!single_nucleon_channel(c, sg, u)) f.linels = true;
     if (f.linels && st.gllncr > 0)
       stglau(st.kproj, st.ekesig, st.pprsig, st.gllncr, st.bslohp, st.bslohn, st.sgunfl, st.isfsav);
   } else if (nt == 2) {

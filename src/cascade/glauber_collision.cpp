@@ -13,6 +13,7 @@
 #include "cascade/glauber_collisions.hpp"
 #include "cascade/hadron_nucleon_event.hpp"
 #include "cascade/hadron_potentials.hpp"
+#include "cascade/inelastic_products.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
 #include "numerics/flabrt.hpp"
@@ -53,7 +54,7 @@ struct Work {
   int itfrmi[mt + 1], isfprd[mt + 1];
   double vctrgi[mt + 1], vtrwll[mt + 1], vtrncl[mt + 1], vtrwl0[mt + 1], vtrnc0[mt + 1];
   double ximprd[mt + 1], yimprd[mt + 1], zimprd[mt + 1], rimprd[mt + 1], rhoprd[2][mt + 1];
-  double etx[mt + 1], ety[mt + 1], etz[mt + 1], gam[mt + 1], cpx[mt + 1], cpy[mt + 1], cpz[mt + 1];
+  NucleonFrame frame[mt + 1];
   int itrghd[mp + 1], imotrs[mp + 1];
   double vcousc[mp + 1], ekesum[mp + 1], eksall[mp + 1], ekencl[mp + 1], decfre[mp + 1],
       taucms[mp + 1];
@@ -237,25 +238,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         const double r = std::sqrt(x * x + y * y + z * z);
         w.ximprd[1] = x, w.yimprd[1] = y, w.zimprd[1] = z, w.rimprd[1] = r;
         delre1 = taure1 = -1;
-        const int isfhlp = std::min(g3.isfcol, g.isftaj(1, i));
-        int s = 0;
-        if (fl.lpnncl(i)) {
-          s = isfhlp;
-        } else if (isfhlp <= tb.mcsfbn(i)) {
-          if (rin(isfhlp) > r) {
-            for (int ss = isfhlp; ss >= 1; --ss)
-              if (r >= rin(ss)) {
-                s = ss;
-                break;
-              }
-          } else {
-            for (int ss = isfhlp; ss <= tb.mcsfbn(i); ++ss)
-              if (rin(ss + 1) > r) {
-                s = ss;
-                break;
-              }
-          }
-        }
+        const int s = product_shell(r);
         if (s == 0) flabrt("HDNCGL", "HDNCGL_2000");
         w.isfprd[1] = s;
         w.rhoprd[0][1] = dens(1, s), w.rhoprd[1][1] = dens(2, s);
@@ -282,30 +265,14 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         if (it == 0) flabrt("HDNCGL", "STOP:2400");
         w.itrghd[jp] = it;
         w.imotrs[jp] = np.ichnnu(3, nh);
-        {
-          // Rest frame of the owner and the projectile's direction in it.
-          const double m = part.am(g.knucij(it, i));
-          const double ex = ch.phtrgx(it) / m, ey = ch.phtrgy(it) / m, ez = ch.phtrgz(it) / m;
-          const double ga = ch.ehttrg(it) / m;
-          w.etx[it] = ex, w.ety[it] = ey, w.etz[it] = ez, w.gam[it] = ga;
-          const double px = ch.phtclx(it) - ch.phtrgx(it), py = ch.phtcly(it) - ch.phtrgy(it),
-                       pz = ch.phtclz(it) - ch.phtrgz(it);
-          const double e = ch.ehtcll(it) - ch.ehttrg(it);
-          const double h = e - (ex * px + ey * py + ez * pz) / (ga + 1);
-          const double qx = px - ex * h, qy = py - ey * h, qz = pz - ez * h;
-          const double qm = std::sqrt(qx * qx + qy * qy + qz * qz);
-          if (qm > 0) {
-            w.cpx[it] = qx / qm, w.cpy[it] = qy / qm, w.cpz[it] = qz / qm;
-          } else {
-            w.cpx[it] = 0, w.cpy[it] = 0, w.cpz[it] = 1;
-          }
-        }
+        // Rest frame of the owner and the projectile's direction in it.
+        w.frame[it].set(part.am(g.knucij(it, i)), ch.ehttrg(it), ch.phtrgx(it), ch.phtrgy(it),
+                        ch.phtrgz(it), ch.ehtcll(it) - ch.ehttrg(it), ch.phtclx(it) - ch.phtrgx(it),
+                        ch.phtcly(it) - ch.phtrgy(it), ch.phtclz(it) - ch.phtrgz(it));
         int k = np.nrenu(nh);
         int jptype = hadron_type(k);
         if (jptype == -4) {
-          ++kshlng;
-          rndksl = kshlng % 2 == 1 ? flrndm() : 1 - rndksl;
-          k = rndksl < 0.5 ? 24 : 25;
+          k = definite_neutral_kaon(kshlng, rndksl);
           np.nrenu(nh) = k;
           jptype = hadron_type(k);
         }
@@ -320,15 +287,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         pn.krfnuc(kp) = krflin + 1;
         pn.ennuc(kp) = np.hepnu(nh);
         pn.pxnucl(kp) = np.pxnu(nh), pn.pynucl(kp) = np.pynu(nh), pn.pznucl(kp) = np.pznu(nh);
-        {
-          const double px = np.pxnu(nh), py = np.pynu(nh), pz = np.pznu(nh);
-          const double ex = w.etx[it], ey = w.ety[it], ez = w.etz[it];
-          const double h = np.hepnu(nh) - (ex * px + ey * py + ez * pz) / (w.gam[it] + 1);
-          const double qx = px - ex * h, qy = py - ey * h, qz = pz - ez * h;
-          const double cx = w.cpy[it] * qz - w.cpz[it] * qy, cy = w.cpz[it] * qx - w.cpx[it] * qz,
-                       cz = w.cpx[it] * qy - w.cpy[it] * qx;
-          w.ptttra[kp] = std::sqrt(cx * cx + cy * cy + cz * cz);
-        }
+        w.ptttra[kp] = w.frame[it].across(np.hepnu(nh), np.pxnu(nh), np.pynu(nh), np.pznu(nh));
         if (jreso2 != 0) {
           if (it != 1) flabrt("HDNCGL", "ITRGHD(JP) .NE. 1 JRESO2 > 0");
           const bool second = jp > nreso1;
@@ -416,6 +375,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     couout = 0;
 
     // Placement and acceptance of each product at its struck nucleon's point.
+    const ProductLimits limits{emnabc, efanmx, efpimn, efmsmn, efhymn, efahmn, 0.0};
     int ipauli = 0;
     for (int kp = npncld + 1; kp <= pn.npnuc && ipauli == 0; ++kp) {
       const int jp = kp - npncld;
@@ -435,38 +395,11 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         w.taucms[jp] = -1;
       } else {
         const bool first = jp <= nreso1;
-        const int r = first ? 1 : 2;
-        const double dot = pn.pxnucl(kp) * hf.pxresj(r) + pn.pynucl(kp) * hf.pyresj(r) +
-                           pn.pznucl(kp) * hf.pzresj(r);
-        const double del = first ? delre1 : delre2, tau = first ? taure1 : taure2;
-        if (first) {
-          s = g3.isfcol;
-          pn.xstnuc(kp) = g2.ximptr, pn.ystnuc(kp) = g2.yimptr, pn.zstnuc(kp) = g2.zimptr;
-          pn.rstnuc(kp) = std::fabs(g2.rimptr);
-          pn.rhnucl(kp, 1) = g3.rhonct(1), pn.rhnucl(kp, 2) = g3.rhonct(2);
-        } else {
-          s = g.isftaj(1, i);
-          pn.xstnuc(kp) = g.ximpcj(1, i), pn.ystnuc(kp) = g.yimpcj(1, i);
-          pn.zstnuc(kp) = g.zimpcj(1, i);
-          pn.rstnuc(kp) = std::fabs(g.rimpcj(1, i));
-          pn.rhnucl(kp, 1) = g.rhoncj(1, 1, i), pn.rhnucl(kp, 2) = g.rhoncj(2, 1, i);
-        }
-        pn.isfnuc(kp) = s;
-        if (del > 0) {
-          w.decfre[jp] = pmod > 0 ? dot * del / pmod : 0.0;
-          w.taucms[jp] = -1;
-        } else {
-          w.decfre[jp] = -1;
-          w.taucms[jp] = pmod > 0 ? dot * tau / (pmod * pmod) * m : -1.0;
-        }
+        s = place_pair_product(kp, first, i, first ? delre1 : delre2, first ? taure1 : taure2, m,
+                               pmod, w.decfre[jp], w.taucms[jp]);
       }
       const double vcolcl = vc(s);
-      double rhploc = 0, rhnloc = 0, rhoplc = 0, rhonlc = 0, rlploc = 0, rlsloc = 0;
-      if (s <= mv) {
-        rhploc = pool(tb.isfrpp(i) + s), rhnloc = pool(tb.isfrnp(i) + s);
-        rhoplc = pool(tb.isfrpt(i) + s), rhonlc = pool(tb.isfrnt(i) + s);
-        rlploc = pool(tb.isflpt(i) + s), rlsloc = pool(tb.isflpt(i) + mv + s);
-      }
+      const ShellDensities dens_s = shell_densities(s, mv);
       const double c = lsaloc ? w.vcousc[jp] : 0.0;
       double e = pn.ennuc(kp);
       const bool nonhadron = jptype == 0 || (jptype >= 12 && jptype <= 22);
@@ -474,76 +407,29 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       bool refused = false;
       if (nonhadron) {
         if (lowered) e -= (e - m) * potfac;
-        pn.ennuc(kp) = e;
-        const int q = part.ich(code);
-        double ekefre = e - m;
-        if (q != 0) {
-          pn.ekfnuc(kp) = -q * vcolcl;
-          ekefre -= pn.ekfnuc(kp);
-          if (lsaloc) couout += w.vcousc[jp];
-        } else {
-          pn.ekfnuc(kp) = -1e30;
-        }
-        refused = e <= m || ekefre <= 0 || (ekefre < 0.001 && !fl.lpnncl(i));
+        refused = light_product(kp, e, m, vcolcl, lsaloc, w.vcousc[jp], couout);
         pn.bstnuc(kp) = 0;
       } else if (jptype == 1) {
         const int inchlp = code / 8 + 1;
         const double bn = g.bnenrg(inchlp, i);
         const double ep = e - (e - m) * potfac;
-        const double efabnc = ep - m - c + bn;
-        if (efabnc <= g.defnuc(inchlp, i)) {
+        if (!nucleon_product(kp, inchlp, ep, m, c, bn, s, vcolcl, g2.potout, couout)) {
           refused = true;
         } else {
-          const double v = vponuc(inchlp, efabnc, fekfnc(s, inchlp), vcolcl,
-                                  pool(tb.isfvet(i) + (inchlp - 1) * mv + s));
-          g2.potout -= v + c;
-          couout += c;
-          pn.ennuc(kp) = efabnc - v - bn + m;
-          pn.ekfnuc(kp) = -v - bn;
           refused = pn.ennuc(kp) <= m;
           pn.bstnuc(kp) = bn;
         }
       } else {
         e -= (e - m) * potfac;
-        const double ekefre = e - m - c;
-        double v = 0;
-        const bool real = !fl.lpnncl(i);
-        if (jptype == 2) {
-          v = vpoanc(code, ekefre, rhoplc, rhonlc, vcolcl, rlploc, rlsloc);
-          refused = ekefre <= emnabc || ekefre > efanmx;
-        } else if (jptype == 3) {
-          v = vpopio(cmpisg.kptojs(code), ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-          refused = ekefre <= efpimn;
-        } else if (jptype == 4 || jptype == -4) {
-          v = vpokao(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-          refused = ekefre <= efmsmn;
-        } else if (jptype == 5 || jptype == -5) {
-          v = vpokba(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-          refused = ekefre <= efmsmn || (ekefre < 0.02 && real);
-        } else if (jptype <= 8) {
-          v = vpohyp(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-          refused = ekefre <= efhymn || (ekefre < 0.02 && real);
-        } else {
-          v = vpoahy(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-          refused = ekefre <= efahmn || (ekefre < 0.02 && real);
-        }
-        pn.ennuc(kp) = m + ekefre - v;
-        pn.ekfnuc(kp) = -v - g.bnenrg(3, i);
-        g2.potout -= v + c;
-        if (lsaloc) couout += w.vcousc[jp];
-        refused = refused || pn.ennuc(kp) <= m;
+        refused = hadron_product(kp, code, jptype, m, e, c, dens_s, vcolcl, limits, lsaloc,
+                                 w.vcousc[jp], g2.potout, couout);
         pn.bstnuc(kp) = g.bnenrg(3, i);
       }
       if (refused) {
         ipauli = it;
         break;
       }
-      if ((!nonhadron || lowered) && pmod > 0) {
-        const double pp = std::sqrt((pn.ennuc(kp) + m) * (pn.ennuc(kp) - m));
-        const double f = pp / pmod;
-        pn.pxnucl(kp) *= f, pn.pynucl(kp) *= f, pn.pznucl(kp) *= f;
-        pn.pnucl(kp) = pp;
-      }
+      if ((!nonhadron || lowered) && pmod > 0) momentum_to_energy(kp, m, pmod);
     }
     if (ipauli > 1) {
       // The refused product belongs to a struck nucleon other than the first: that nucleon
@@ -618,7 +504,6 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       double amkp = part.am(kpnuc);
       const int jmot = w.imotrs[ktau];
       int kprnuc = kpnuc;
-      const double ex = w.etx[own], ey = w.ety[own], ez = w.etz[own], ga = w.gam[own];
       if (jmot > 0 && jmot <= 800 && fl.lresft &&
           std::fabs(cr.amr(jmot) - part.am(kpnuc)) >= 2e-15 * cr.amr(jmot)) {
         const int itau = 1000 * jmot;
@@ -628,12 +513,7 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         } else {
           const double px = cr.pxr(jmot), py = cr.pyr(jmot), pz = cr.pzr(jmot);
           pkptau = std::sqrt(px * px + py * py + pz * pz);
-          const double hh = cr.her(jmot) - (ex * px + ey * py + ez * pz) / (ga + 1);
-          const double qx = px - ex * hh, qy = py - ey * hh, qz = pz - ez * hh;
-          const double cx = w.cpy[own] * qz - w.cpz[own] * qy,
-                       cy = w.cpz[own] * qx - w.cpx[own] * qz,
-                       cz = w.cpx[own] * qy - w.cpy[own] * qx;
-          ptrtau = std::sqrt(cx * cx + cy * cy + cz * cz);
+          ptrtau = w.frame[own].across(cr.her(jmot), px, py, pz);
           itauld = itau;
         }
       } else {
@@ -643,26 +523,8 @@ void hdncgl(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         kprnuc = itau == itauld ? -kpnuc : kpnuc;
         itauld = itau;
       }
-      const double tauhlp = w.taucms[ktau];
-      const double tautau =
-          rtaufr(kprnuc, amkp, rhonow, pkptau, pn.taufor, tauhlp, ptrtau, pn.amrsft, false);
-      if (w.itfrmi[own] == 1) {
-        pn.crrpan(kp) = 100, pn.crrpap(kp) = 0;
-      } else {
-        pn.crrpap(kp) = 100, pn.crrpan(kp) = 0;
-      }
-      pn.freepa(kp) = harcor;
-      if (amkp <= 5e-16) amkp = pn.pnucl(kp);
-      const double pk = pn.pnucl(kp);
-      if (w.decfre[ktau] > 5e-16) {
-        pn.taufpa(kp) =
-            pk > 0 ? ftexal(kprnuc, amkp, rhonow, pk, tauhlp, false) * amkp * w.decfre[ktau] / pk
-                   : 0.0;
-      } else {
-        pn.taufpa(kp) = pk > 0 ? amkp * tautau / pk : 0.0;
-      }
-      pn.latauf(kp) = false;
-      pn.ilinuc(kp, i) = h.nuscin(i);
+      product_formation(kp, kprnuc, amkp, rhonow, pkptau, ptrtau, w.taucms[ktau], w.decfre[ktau],
+                        w.itfrmi[own], harcor);
     }
 
     const double t5[5] = {-1e30, -1e30, -1e30, -1e30, -1e30};

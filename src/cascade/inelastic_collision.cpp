@@ -13,6 +13,7 @@
 #include "cascade/entry_standins.hpp"
 #include "cascade/hadron_nucleon_event.hpp"
 #include "cascade/hadron_potentials.hpp"
+#include "cascade/inelastic_products.hpp"
 #include "cascade/polarisation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
@@ -258,7 +259,6 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   const bool lstxch = (on_proton ? g3.sigmps() : g3.sigmns()) < 5e-16;
   const bool lannih = (on_proton ? g3.sigmph() : g3.sigmnh()) < 5e-16;
   const double ptot[3] = {g2.pxproj, g2.pyproj, g2.pzproj};
-  auto rout = [&](int s) { return pool(tb.isfrat(i) + s); }; // outer radius of shell s
 
   int nhadrn = 0, npprod = 0, jreso1 = 0, jreso2 = 0, nreso1 = 0;
   int ileppr = 0, inclpr = 0, iancpr = 0, ipiopr = 0, ikaopr = 0, ikbapr = 0, ihyppr = 0,
@@ -269,7 +269,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
   double ximprd = 0, yimprd = 0, zimprd = 0, rimprd = 0, declen = -1;
   double rhoprd[2] = {0, 0};
   double delre1 = -1, delre2 = -1, taure1 = -1, taure2 = -1;
-  double eta[3] = {0, 0, 0}, gamtrg = 1, cpr[3] = {0, 0, 1};
+  NucleonFrame frame;
   bool ldeutr = false, lsppot = false;
   for (int pass = 0;; ++pass) {
     if (pass >= max_passes) return reject();
@@ -379,25 +379,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       declen =
           jreso1 > 0 ? std::max(std::sqrt(hx * hx + hy * hy + hz * hz), 0.875 * pn.ftfrdc) : -1.0;
       taure1 = -1;
-      const int isfhlp = std::min(g3.isfcol, isftar);
-      isfprd = 0;
-      if (fl.lpnncl(i)) {
-        isfprd = isfhlp;
-      } else if (isfhlp <= tb.mcsfbn(i)) {
-        if (rout(isfhlp - 1) > rimprd) {
-          for (int s = isfhlp; s >= 1; --s)
-            if (rimprd >= rout(s - 1)) {
-              isfprd = s;
-              break;
-            }
-        } else {
-          for (int s = isfhlp; s <= tb.mcsfbn(i); ++s)
-            if (rout(s) > rimprd) {
-              isfprd = s;
-              break;
-            }
-        }
-      }
+      isfprd = product_shell(rimprd);
       if (isfprd == 0) flabrt("HDNCIN", "HDNCIN_2000");
       rhoprd[0] = rhoprd[1] = 0;
       if (isfprd <= tb.mrsfbn(i)) {
@@ -410,20 +392,8 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
     nreso1 = hf.nreso1;
 
     // Rest frame of the struck nucleon and the projectile's direction in it.
-    {
-      const double m = part.am(knucim);
-      eta[0] = ch.phtrgx(1) / m, eta[1] = ch.phtrgy(1) / m, eta[2] = ch.phtrgz(1) / m;
-      gamtrg = ch.ehttrg(1) / m;
-      const double etapcm = eta[0] * ptot[0] + eta[1] * ptot[1] + eta[2] * ptot[2];
-      const double h = part.am(kprin) + g2.ekewll - etapcm / (gamtrg + 1);
-      double ps[3] = {ptot[0] - eta[0] * h, ptot[1] - eta[1] * h, ptot[2] - eta[2] * h};
-      const double pm = std::sqrt(ps[0] * ps[0] + ps[1] * ps[1] + ps[2] * ps[2]);
-      if (pm > 0) {
-        cpr[0] = ps[0] / pm, cpr[1] = ps[1] / pm, cpr[2] = ps[2] / pm;
-      } else {
-        cpr[0] = 0, cpr[1] = 0, cpr[2] = 1;
-      }
-    }
+    frame.set(part.am(knucim), ch.ehttrg(1), ch.phtrgx(1), ch.phtrgy(1), ch.phtrgz(1),
+              part.am(kprin) + g2.ekewll, ptot[0], ptot[1], ptot[2]);
 
     // First pass over the products, from the last to the first.
     ileppr = inclpr = iancpr = ipiopr = ikaopr = ikbapr = ihyppr = iahypr = ichrmd = incpr1 = 0;
@@ -440,9 +410,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       w.imotrs[jp] = np.ichnnu(3, nh);
       if (jptype == -4) {
         // Neutral kaons of definite strangeness, one kaon and one antikaon per pair.
-        ++kshlng;
-        rndksl = kshlng % 2 == 1 ? flrndm() : 1 - rndksl;
-        k = rndksl < 0.5 ? 24 : 25;
+        k = definite_neutral_kaon(kshlng, rndksl);
         np.nrenu(nh) = k;
         jptype = hadron_type(k);
       }
@@ -457,15 +425,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       pn.kionpr(kp) = pn.krsnce(kp) = 0;
       pn.ennuc(kp) = np.hepnu(nh);
       pn.pxnucl(kp) = np.pxnu(nh), pn.pynucl(kp) = np.pynu(nh), pn.pznucl(kp) = np.pznu(nh);
-      {
-        const double p[3] = {np.pxnu(nh), np.pynu(nh), np.pznu(nh)};
-        const double e = p[0] * eta[0] + p[1] * eta[1] + p[2] * eta[2];
-        const double h = np.hepnu(nh) - e / (gamtrg + 1);
-        const double ps[3] = {p[0] - eta[0] * h, p[1] - eta[1] * h, p[2] - eta[2] * h};
-        const double cx = cpr[1] * ps[2] - cpr[2] * ps[1], cy = cpr[2] * ps[0] - cpr[0] * ps[2],
-                     cz = cpr[0] * ps[1] - cpr[1] * ps[0];
-        w.ptttra[kp] = std::sqrt(cx * cx + cy * cy + cz * cz);
-      }
+      w.ptttra[kp] = frame.across(np.hepnu(nh), np.pxnu(nh), np.pynu(nh), np.pznu(nh));
       int s = isfprd;
       bool second = false;
       if (jreso2 != 0) {
@@ -720,6 +680,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
                       "HDNCIN", "NPPROD != ILEPPR+ICHRMD, EKESUM=0", lvpall);
 
   // Placement of each product and its own potential.
+  const ProductLimits limits{emnabc, efanmx, efpimn, efmsmn, efhymn, efahmn, efabex};
   g2.potout = 0;
   couout = 0;
   for (int kp = npncld + 1; kp <= pn.npnuc; ++kp) {
@@ -738,56 +699,17 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       w.taucms[jp] = -1;
     } else {
       const bool first = jp <= nreso1;
-      const int r = first ? 1 : 2;
-      const double dot = pn.pxnucl(kp) * hf.pxresj(r) + pn.pynucl(kp) * hf.pyresj(r) +
-                         pn.pznucl(kp) * hf.pzresj(r);
-      const double del = first ? delre1 : delre2, tau = first ? taure1 : taure2;
-      if (first) {
-        isfprd = g3.isfcol;
-        pn.xstnuc(kp) = g2.ximptr, pn.ystnuc(kp) = g2.yimptr, pn.zstnuc(kp) = g2.zimptr;
-        pn.rstnuc(kp) = std::fabs(g2.rimptr);
-        pn.rhnucl(kp, 1) = g3.rhonct(1), pn.rhnucl(kp, 2) = g3.rhonct(2);
-      } else {
-        isfprd = isftar;
-        pn.xstnuc(kp) = g.ximpcj(1, 2), pn.ystnuc(kp) = g.yimpcj(1, 2);
-        pn.zstnuc(kp) = g.zimpcj(1, 2);
-        pn.rstnuc(kp) = std::fabs(g.rimpcj(1, 2));
-        pn.rhnucl(kp, 1) = g.rhoncj(1, 1, 2), pn.rhnucl(kp, 2) = g.rhoncj(2, 1, 2);
-      }
-      pn.isfnuc(kp) = isfprd;
-      // Both resonances displace their products by the projection of the resonance's path
-      // on the product's direction (a length), or give them its decay time (a time).
-      if (del > 0) {
-        w.decfre[jp] = pmod > 0 ? dot * del / pmod : 0.0;
-        w.taucms[jp] = -1;
-      } else {
-        w.decfre[jp] = -1;
-        w.taucms[jp] = pmod > 0 ? dot * tau / (pmod * pmod) * m : -1.0;
-      }
+      isfprd = place_pair_product(kp, first, 2, first ? delre1 : delre2, first ? taure1 : taure2, m,
+                                  pmod, w.decfre[jp], w.taucms[jp]);
     }
     const double vcolcl = vc(isfprd);
-    double rhploc = 0, rhnloc = 0, rhoplc = 0, rhonlc = 0, rlploc = 0, rlsloc = 0;
-    if (isfprd <= mv) {
-      rhploc = pool(tb.isfrpp(i) + isfprd), rhnloc = pool(tb.isfrnp(i) + isfprd);
-      rhoplc = pool(tb.isfrpt(i) + isfprd), rhonlc = pool(tb.isfrnt(i) + isfprd);
-      rlploc = pool(tb.isflpt(i) + isfprd), rlsloc = pool(tb.isflpt(i) + mv + isfprd);
-    }
+    const ShellDensities dens = shell_densities(isfprd, mv);
     const double c = lsaloc ? w.vcousc[jp] : 0.0;
     double e = pn.ennuc(kp);
     const bool rescale = !(jptype == 0 || jptype >= 12) || lvpall;
     if (jptype == 0 || jptype >= 12) {
       if (lvpall) e -= (e - m) * potfac;
-      pn.ennuc(kp) = e;
-      const int q = part.ich(code);
-      double ekefre = e - m;
-      if (q != 0) {
-        pn.ekfnuc(kp) = -q * vcolcl;
-        ekefre -= pn.ekfnuc(kp);
-        if (lsaloc) couout += w.vcousc[jp];
-      } else {
-        pn.ekfnuc(kp) = -1e30;
-      }
-      if (e <= m || ekefre <= 0 || (ekefre < 0.001 && !fl.lpnncl(i))) return reject();
+      if (light_product(kp, e, m, vcolcl, lsaloc, w.vcousc[jp], couout)) return reject();
       pn.bstnuc(kp) = 0;
     } else if (jptype == 1) {
       const int inchlp = code / 8 + 1;
@@ -821,14 +743,8 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         ep = e - vncrcr - vexfcr - weight * bnddec;
       }
       pn.ennuc(kp) = ep;
-      const double efabnc = ep - m - c + bn;
-      if (efabnc <= g.defnuc(inchlp, i)) return reject();
-      const double v = vponuc(inchlp, efabnc, fekfnc(isfprd, inchlp), vcolcl,
-                              pool(tb.isfvet(i) + (inchlp - 1) * mv + isfprd));
-      g2.potout -= v + c;
-      couout += c;
-      pn.ennuc(kp) = efabnc - v - bn + m;
-      pn.ekfnuc(kp) = -v - bn;
+      if (!nucleon_product(kp, inchlp, ep, m, c, bn, isfprd, vcolcl, g2.potout, couout))
+        return reject();
       if (pn.ennuc(kp) <= m) return reject();
       pn.bstnuc(kp) = bn;
     } else {
@@ -840,43 +756,12 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
       } else {
         e -= (e - m) * potfac;
       }
-      const double ekefre = e - m - c;
-      double v = 0;
-      bool refused = false;
-      const bool real = !fl.lpnncl(i);
-      if (jptype == 2) {
-        v = vpoanc(code, ekefre, rhoplc, rhonlc, vcolcl, rlploc, rlsloc);
-        refused = ekefre <= emnabc || ekefre > efanmx;
-      } else if (jptype == 3) {
-        v = vpopio(cmpisg.kptojs(code), ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-        refused = ekefre <= efpimn;
-      } else if (jptype == 4 || jptype == -4) {
-        v = vpokao(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-        refused = ekefre <= efmsmn + efabex;
-      } else if (jptype == 5 || jptype == -5) {
-        v = vpokba(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-        refused = ekefre <= efmsmn || (ekefre < 0.02 + efabex && real);
-      } else if (jptype <= 8) {
-        v = vpohyp(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-        refused = ekefre <= efhymn || (ekefre < 0.02 + efabex && real);
-      } else {
-        v = vpoahy(code, ekefre, rhploc, rhnloc, vcolcl, rlploc, rlsloc);
-        refused = ekefre <= efahmn || (ekefre < 0.02 + efabex && real);
-      }
-      pn.ennuc(kp) = m + ekefre - v;
-      pn.ekfnuc(kp) = -v - g.bnenrg(3, i);
-      g2.potout -= v + c;
-      if (lsaloc) couout += w.vcousc[jp];
-      if (refused || pn.ennuc(kp) <= m) return reject();
+      if (hadron_product(kp, code, jptype, m, e, c, dens, vcolcl, limits, lsaloc, w.vcousc[jp],
+                         g2.potout, couout))
+        return reject();
       pn.bstnuc(kp) = g.bnenrg(3, i);
     }
-    if (rescale && pmod > 0) {
-      const double am = m;
-      const double pp = std::sqrt((pn.ennuc(kp) + am) * (pn.ennuc(kp) - am));
-      const double f = pp / pmod;
-      pn.pxnucl(kp) *= f, pn.pynucl(kp) *= f, pn.pznucl(kp) *= f;
-      pn.pnucl(kp) = pp;
-    }
+    if (rescale && pmod > 0) momentum_to_energy(kp, m, pmod);
   }
 
   // Quasi-elastic-only mode of the Glauber stage: the inelastic event is not used.
@@ -918,12 +803,7 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         } else {
           const double p[3] = {cr.pxr(jmot), cr.pyr(jmot), cr.pzr(jmot)};
           pkptau = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-          const double ee = p[0] * eta[0] + p[1] * eta[1] + p[2] * eta[2];
-          const double h = cr.her(jmot) - ee / (gamtrg + 1);
-          const double ps[3] = {p[0] - eta[0] * h, p[1] - eta[1] * h, p[2] - eta[2] * h};
-          const double cx = cpr[1] * ps[2] - cpr[2] * ps[1], cy = cpr[2] * ps[0] - cpr[0] * ps[2],
-                       cz = cpr[0] * ps[1] - cpr[1] * ps[0];
-          ptrtau = std::sqrt(cx * cx + cy * cy + cz * cz);
+          ptrtau = frame.across(cr.her(jmot), p[0], p[1], p[2]);
           itauld = itau;
           kprnuc = kpnuc;
         }
@@ -946,26 +826,8 @@ void hdncin(int& ikpmx, int& krflin, double /*wee*/, double& erecmn, bool& lbimp
         itauld = itau;
       }
     }
-    const double tauhlp = w.taucms[ktau];
-    const double tautau =
-        rtaufr(kprnuc, amkp, rhonow, pkptau, pn.taufor, tauhlp, ptrtau, pn.amrsft, false);
-    if (itfrmi == 1) {
-      pn.crrpap(kp) = 0, pn.crrpan(kp) = 100;
-    } else {
-      pn.crrpan(kp) = 0, pn.crrpap(kp) = 100;
-    }
-    pn.freepa(kp) = harcor;
-    if (amkp <= 5e-16) amkp = pn.pnucl(kp);
-    const double pk = pn.pnucl(kp);
-    if (w.decfre[ktau] > 5e-16) {
-      pn.taufpa(kp) =
-          pk > 0 ? ftexal(kprnuc, amkp, rhonow, pk, tauhlp, false) * amkp * w.decfre[ktau] / pk
-                 : 0.0;
-    } else {
-      pn.taufpa(kp) = pk > 0 ? amkp * tautau / pk : 0.0;
-    }
-    pn.latauf(kp) = false;
-    pn.ilinuc(kp, i) = nucgii.nuscin(i);
+    product_formation(kp, kprnuc, amkp, rhonow, pkptau, ptrtau, w.taucms[ktau], w.decfre[ktau],
+                      itfrmi, harcor);
   }
 
   const double t5[5] = {-1e30, -1e30, -1e30, -1e30, -1e30};

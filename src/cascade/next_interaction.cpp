@@ -16,6 +16,7 @@
 #include "cascade/cascade_pool.hpp"
 #include "cascade/cascade_services.hpp"
 #include "cascade/coalescence.hpp"
+#include "cascade/collision_channel.hpp"
 #include "cascade/entry.hpp"
 #include "cascade/entry_services.hpp"
 #include "cascade/entry_standins.hpp"
@@ -2230,31 +2231,10 @@ Go partner(bool lbchck, bool& ltrppd) {
   if (S.itfrmi != 0) {
     const int nt = g.ntargt(s);
     if (nt == 1) {
-      auto& c = S.itfrmi == 1 ? g3.sigmpr : g3.sigmnu;
+      const auto& c = S.itfrmi == 1 ? g3.sigmpr : g3.sigmnu;
       double& sg = S.itfrmi == 1 ? g2.sigmap : g2.sigman;
-      const double a = 10 * sg - c(4);
       const double uu = flrndm();
-      if (a > 0) {
-        const double probel = c(1) / a;
-        const double probcx = probel + c(2) / a;
-        const double probsx = probcx + c(5) / a;
-        const double proban = probsx + c(6) / a;
-        sg = 0.1 * a;
-        if (uu < probel) {
-          if (pf.llepph && !pf.lneulp)
-            f.llpsct = true;
-          else
-            f.lelstc = true;
-        } else if (uu < probcx) {
-          f.lchexc = true;
-        } else if (uu < probsx) {
-          f.lstexc = true;
-        } else if (uu < proban) {
-          f.lannhl = true;
-        } else {
-          f.linels = true;
-        }
-      } else {
+      if (!single_nucleon_channel(c, sg, uu)) {
         // Only the absorption part, which this draw does not take: the strongest channel left.
         if (c(5) > 0)
           f.lstexc = true;

@@ -77,6 +77,20 @@ double n1440_pion_share(int kp, double ecms) {
   return br;
 }
 
+// The decay products npstrt+1..np of genstk to the lab frame of the parent (boost b), each
+// unpolarised, of age 0 and weight wei.
+void products_to_lab(int npstrt, const DecayBoost& b, double wei) {
+  Genstk& g = genstk;
+  for (int k = npstrt + 1; k <= g.np; ++k) {
+    decay_to_lab(k, part.am(part.iptokp(g.kpart(k))), b);
+    g.cxrpol(k) = -2;
+    g.cyrpol(k) = 0;
+    g.czrpol(k) = 0;
+    g.agesec(k) = 0;
+    g.wei(k) = wei;
+  }
+}
+
 } // namespace
 
 void trafo(double gamma, double etaeta, double txx, double tyy, double tzz, double csthcm,
@@ -317,14 +331,7 @@ void chddcy(int ij, double pla, double ekin, double txx, double tyy, double tzz,
     const DecayTurn turn(g.cxr(a), g.cyr(a), g.czr(a), cx, cy, cz);
     for (int k = npstrt + 1; k <= g.np; ++k) turn.apply(g.cxr(k), g.cyr(k), g.czr(k));
   }
-  for (int k = npstrt + 1; k <= g.np; ++k) {
-    decay_to_lab(k, part.am(part.iptokp(g.kpart(k))), b);
-    g.cxrpol(k) = -2;
-    g.cyrpol(k) = 0;
-    g.czrpol(k) = 0;
-    g.agesec(k) = 0;
-    g.wei(k) = we * wcrrtn;
-  }
+  products_to_lab(npstrt, b, we * wcrrtn);
 }
 
 } // namespace voran
@@ -424,14 +431,7 @@ void tahdcy(int ij, double /*pla*/, double ekin, double txx, double tyy, double 
       }
     }
   }
-  for (int k = npstrt + 1; k <= g.np; ++k) {
-    decay_to_lab(k, part.am(part.iptokp(g.kpart(k))), b);
-    g.cxrpol(k) = -2;
-    g.cyrpol(k) = 0;
-    g.czrpol(k) = 0;
-    g.agesec(k) = 0;
-    g.wei(k) = we * wcrrtn;
-  }
+  products_to_lab(npstrt, b, we * wcrrtn);
 }
 
 } // namespace voran

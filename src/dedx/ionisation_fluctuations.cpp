@@ -22,6 +22,7 @@
 #include "dedx/effective_charge.hpp"
 #include "dedx/loss_poisson.hpp"
 #include "dedx/mott.hpp"
+#include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
@@ -739,18 +740,10 @@ double cumulant_loss() {
   f.avennc[1] = std::max(r * f.dx / f.tndedx[1], 0.0);
   f.avnnmx[1] = f.tndedx[1] / eta;
 
-  // Cumulant o of the distant collisions: the counts times the o-th powers of their energies
-  // in units of eta, the powers carried from one order to the next.
-  const int nord = f.ilvl + 2;
-  std::array<double, 7> pshell, plevel;
-  pshell.fill(1);
-  plevel.fill(1);
-  for (int o = 1; o <= nord; ++o) {
-    double c = 0;
-    for (int s = 1; s <= f.nshell; ++s) c += f.aveknc[s] * (pshell[s] *= f.avknmx[s]);
-    for (int n = 1; n <= f.nermlv; ++n) c += f.avennc[n] * (plevel[n] *= f.avnnmx[n]);
-    f.dccumr[o - 1] = c;
-  }
+  // Cumulants of the distant collisions: the counts times the powers of their energies in
+  // units of eta.
+  poisson_sum_cumulants(f.ilvl + 2, f.nshell, f.aveknc, f.avknmx, f.nermlv, f.avennc, f.avnnmx,
+                        f.dccumr);
   const double aveusr = f.escumr[0] + f.dccumr[0];
   double sigma2 = f.escumr[1] + f.dccumr[1];
 

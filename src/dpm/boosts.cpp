@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dpm/kinematics.hpp"
+#include "numerics/lorentz.hpp"
 #include "records/dtltra.hpp"
 #include "records/dtpart.hpp"
 #include "records/dtqvza.hpp"
@@ -12,13 +13,7 @@ namespace voran {
 
 void dt_daltra(double ga, double bgx, double bgy, double bgz, double pcx, double pcy, double pcz,
                double ec, double& p, double& px, double& py, double& pz, double& e) {
-  const double ep = pcx * bgx + pcy * bgy + pcz * bgz;
-  const double pe = ep / (ga + 1.0) + ec;
-  px = pcx + bgx * pe;
-  py = pcy + bgy * pe;
-  pz = pcz + bgz * pe;
-  p = std::sqrt(px * px + py * py + pz * pz);
-  e = ga * ec + ep;
+  boost_out_of_rest(ga, bgx, bgy, bgz, pcx, pcy, pcz, ec, p, px, py, pz, e);
 }
 
 void dt_ltnuc(double pin, double ein, double& pout, double& eout, int mode) {

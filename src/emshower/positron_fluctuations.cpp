@@ -21,6 +21,7 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/loss_poisson.hpp"
+#include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
 #include "numerics/kept_value.hpp"
@@ -485,18 +486,9 @@ double cumulant_mode() {
   if (p.shells) inner_shells(p.dcdedx, true);
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
   p.avnnmx[1] = p.tndedx[1] / avionr;
-  // The counts times the n-th powers of their energies in units of avionr, the powers carried
-  // from one order to the next.
-  const int nord = p.ilvl + 2;
-  std::array<double, 7> pshell, plevel;
-  pshell.fill(1);
-  plevel.fill(1);
-  for (int n = 1; n <= nord; ++n) {
-    double c = 0;
-    for (int k = 1; k <= p.nshell; ++k) c += p.aveknc[k] * (pshell[k] *= p.avknmx[k]);
-    for (int k = 1; k <= p.nermlv; ++k) c += p.avennc[k] * (plevel[k] *= p.avnnmx[k]);
-    p.dccumr[n - 1] = c;
-  }
+  // The counts times the powers of their energies in units of avionr.
+  poisson_sum_cumulants(p.ilvl + 2, p.nshell, p.aveknc, p.avknmx, p.nermlv, p.avennc, p.avnnmx,
+                        p.dccumr);
   const double aveusr = p.escumr[0] + p.dccumr[0];
   const double sigma2 = p.escumr[1] + p.dccumr[1];
   const double diclos =

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "decay/hadron_decay.hpp"
+#include "hadronic/both_units.hpp"
 #include "hadronic/chain_fragmentation.hpp"
 #include "hadronic/chain_models.hpp"
 #include "hadronic/chain_steps.hpp"
@@ -33,13 +34,6 @@ namespace voran {
 namespace {
 
 using iounit::lunerr;
-using iounit::lunout;
-
-template <typename... A>
-void write_both(const A&... a) {
-  rt::write_l(lunout, a...);
-  rt::write_l(lunerr, a...);
-}
 
 int sgn(int x) { return x >= 0 ? 1 : -1; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "decay/hadron_decay.hpp"
+#include "hadronic/both_units.hpp"
 #include "hadronic/chain_models.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/hadron_selection.hpp"
@@ -30,14 +31,6 @@ namespace voran {
 namespace {
 
 using iounit::lunerr;
-using iounit::lunout;
-
-// Both the listing and the error unit.
-template <typename... A>
-void write_both(const A&... a) {
-  rt::write_l(lunout, a...);
-  rt::write_l(lunerr, a...);
-}
 
 double sqrt0(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 

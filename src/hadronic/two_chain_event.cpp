@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "hadronic/both_units.hpp"
 #include "hadronic/chain_fractions.hpp"
 #include "hadronic/chain_models.hpp"
 #include "hadronic/chain_steps.hpp"
@@ -36,13 +37,6 @@ namespace voran {
 namespace {
 
 using iounit::lunerr;
-using iounit::lunout;
-
-template <typename... A>
-void write_both(const A&... a) {
-  rt::write_l(lunout, a...);
-  rt::write_l(lunerr, a...);
-}
 
 double sqrt0(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 

@@ -1,8 +1,23 @@
 // Lorentz boosts of four-momenta and rotation of a deflection into absolute direction cosines.
 // Four-momenta are (px, py, pz, E) with c = 1, in the caller's units.
 #pragma once
+#include <cmath>
 
 namespace voran {
+
+// (pcx, pcy, pcz, ec), given where a system with gamma ga and gamma*beta (bgx, bgy, bgz) is at
+// rest, into the frame in which it moves: (px, py, pz, e) and p = |(px, py, pz)|.
+inline void boost_out_of_rest(double ga, double bgx, double bgy, double bgz, double pcx, double pcy,
+                              double pcz, double ec, double& p, double& px, double& py, double& pz,
+                              double& e) {
+  const double ep = pcx * bgx + pcy * bgy + pcz * bgz;
+  const double pe = ep / (ga + 1.0) + ec;
+  px = pcx + bgx * pe;
+  py = pcy + bgy * pe;
+  pz = pcz + bgz * pe;
+  p = std::sqrt(px * px + py * py + pz * pz);
+  e = ga * ec + ep;
+}
 
 // Boosts (pcmsx, pcmsy, pcmsz, ecms) by gamma = gamcm and eta = gamma*beta = (etax, etay,
 // etaz).  lintr true: from the frame where the system rests to the frame where it moves with

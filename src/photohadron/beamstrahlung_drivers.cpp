@@ -20,9 +20,6 @@ constexpr double kPi = 3.141592653589793;
 // momenta handed to the event entry.
 void real_photons(double y1, double y2, double e1, double e2, double* p1, double* p2) {
   auto& s = pofsrc;
-  s.gyy(1) = y1;
-  s.gyy(2) = y2;
-  s.gq2(1) = s.gq2(2) = 0;
   const double ini1[5] = {0, 0, e1, e1, 0}, ini2[5] = {0, 0, -e2, e2, 0};
   const double fin1[5] = {0, 0, (1 - y1) * e1, (1 - y1) * e1, 0};
   const double fin2[5] = {0, 0, -(1 - y2) * e2, (1 - y2) * e2, 0};
@@ -32,11 +29,8 @@ void real_photons(double y1, double y2, double e1, double e2, double* p1, double
   p2[0] = p2[1] = 0;
   p2[2] = -y2 * e2;
   p2[3] = y2 * e2;
+  drv::source_states(ini1, ini2, fin1, fin2, y1, y2, 0, 0);
   for (int i = 1; i <= 5; ++i) {
-    s.pini(i, 1) = ini1[i - 1];
-    s.pini(i, 2) = ini2[i - 1];
-    s.pfin(i, 1) = fin1[i - 1];
-    s.pfin(i, 2) = fin2[i - 1];
     s.pgam(i, 1) = i <= 4 ? p1[i - 1] : 0.0;
     s.pgam(i, 2) = i <= 4 ? p2[i - 1] : 0.0;
   }
@@ -45,14 +39,6 @@ void real_photons(double y1, double y2, double e1, double e2, double* p1, double
   s.ighel(1) = s.ighel(2) = 1;
   s.idpsrc(1) = s.idpsrc(2) = 0;
   s.idbsrc(1) = s.idbsrc(2) = 0;
-}
-
-// The squared mass and the c.m. window of the pair; ggecm becomes the mass.
-bool mass_window() {
-  auto& s = pofsrc;
-  if (s.ggecm < 0.1) return false;
-  s.ggecm = std::sqrt(s.ggecm);
-  return s.ggecm >= pofcut.ecmin && s.ggecm <= pofcut.ecmax;
 }
 
 struct PhotonRun {
@@ -80,7 +66,7 @@ void photon_events(PhotonRun& s, int nevent, double e1, double e2, const char* w
           continue;
         }
         real_photons(y1, y2, e1, e2, s.p1, s.p2);
-        if (!mass_window()) {
+        if (!drv::mass_window(pofsrc.ggecm)) {
           bound.fail();
           continue;
         }

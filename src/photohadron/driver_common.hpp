@@ -10,6 +10,7 @@
 #include "photohadron/cross_sections.hpp"
 #include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
+#include "records/pofcut.hpp"
 #include "records/pofsrc.hpp"
 #include "records/poinou.hpp"
 #include "runtime/io.hpp"
@@ -49,6 +50,33 @@ inline void photon_sources(const double* p1, const double* p2, double q2p1, doub
   }
   src.pgam(5, 1) = -std::sqrt(q2p1);
   src.pgam(5, 2) = -std::sqrt(q2p2);
+}
+
+// The squared c.m. energy w2 of the pair into the sources' record, as the mass once it reaches
+// 0.1 GeV^2: whether the pair is heavy enough and its mass inside the c.m. window of pofcut.
+inline bool mass_window(double w2) {
+  auto& src = pofsrc;
+  src.ggecm = w2;
+  if (w2 < 0.1) return false;
+  src.ggecm = std::sqrt(w2);
+  return !(src.ggecm < pofcut.ecmin || src.ggecm > pofcut.ecmax);
+}
+
+// The initial and final states (four-momentum and mass) of both photon sources and each
+// photon's fraction y and virtuality q2 into the sources' record.
+inline void source_states(const double* ini1, const double* ini2, const double* fin1,
+                          const double* fin2, double y1, double y2, double q21, double q22) {
+  auto& src = pofsrc;
+  for (int i = 1; i <= 5; ++i) {
+    src.pini(i, 1) = ini1[i - 1];
+    src.pini(i, 2) = ini2[i - 1];
+    src.pfin(i, 1) = fin1[i - 1];
+    src.pfin(i, 2) = fin2[i - 1];
+  }
+  src.gyy(1) = y1;
+  src.gyy(2) = y2;
+  src.gq2(1) = q21;
+  src.gq2(2) = q22;
 }
 
 // The run's cross section in the box of three lines.

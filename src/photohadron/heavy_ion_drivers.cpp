@@ -35,6 +35,11 @@ struct Nucleus {
     ee = een * na;
     gamma = ee / himass;
   }
+  // A largest virtuality of a side kept at the coherence limit (unset: the limit).
+  void bound_q2max(double& q2max) const {
+    q2max = std::min(q2max, q2maxh);
+    if (q2max < 1e-20) q2max = q2maxh;
+  }
   double q2low(double q2min, double y) const { return drv::q2low(q2min, hima2, y); }
   // Spectrum weight: (alpha / 2 pi) W / y is dN/dy of the side.
   double w(double q2min, double q2max, double y) const {
@@ -125,6 +130,39 @@ void radiate(int side, double e, double pzini, double mini, double y, double q2,
   s.gyy(side) = y;
   s.gq2(side) = q2;
   for (int i = 0; i < 4; ++i) p[i] = s.pini(i + 1, side) - s.pfin(i + 1, side);
+}
+
+// Stops the run when the smallest virtuality of a side reaches its largest (message msg).
+void check_q2_range(double q2low, double q2max, const char* msg) {
+  if (!(q2low >= q2max)) return;
+  if (drv::talk()) rt::write(poinou.lo, "(/1X,A,2E12.4)", msg, q2low, q2max);
+  wkt_abort();
+}
+
+// A y limit raised to the bound v that the other side's limit sets (message msg).
+void raise_to(double& ymin, double v, const char* msg) {
+  if (!(v > ymin)) return;
+  if (drv::talk()) rt::write(poinou.lo, "(/1X,A,2E12.4)", msg, ymin, v);
+  ymin = v;
+}
+
+// One photon of nucleus side iside: fraction y drawn uniform in ln y over l above ymin and
+// kept with the spectrum weight (largest weight wgmax; a larger one is reported under label),
+// its virtuality q2, and its impact parameter 1/Q outside twice the nuclear radius, written to
+// the sources' record. False: the photon is refused.
+bool side_photon(const Nucleus& n, int iside, double ymin, double q2min, double q2max, double l,
+                 double wgmax, const char* label, const char* who, double& y, double& q2) {
+  y = std::exp(std::log(ymin) + dt_rndm(y) * l);
+  const double ql = n.q2low(q2min, y);
+  if (q2max <= ql) return false;
+  const double wgh = n.w(q2min, q2max, y);
+  if (wgh > wgmax && drv::talk()) rt::write(poinou.lo, "(1X,A,3E12.5)", label, y, wgmax, wgh);
+  if (dt_rndm(wgh) * wgmax > wgh) return false;
+  q2 = n.q2(y, ql, q2max, who);
+  auto& src = pofsrc;
+  src.gaimp(iside) = 1 / std::sqrt(q2);
+  const double ff2 = src.gaimp(iside) >= 2 * n.hiradi ? 1.0 : 0.0;
+  return !(dt_rndm(ff2) >= ff2);
 }
 
 double mass2(const double* a, const double* b) {
@@ -260,10 +298,8 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
   heading("WKT_GGHIOF:GAMMA-GAMMA EVENT GENERATION");
   if (!drv::events_requested(nevent, who)) return;
   const Nucleus n(een, na, nz);
-  f.q2max1 = std::min(f.q2max1, n.q2maxh);
-  f.q2max2 = std::min(f.q2max2, n.q2maxh);
-  if (f.q2max1 < 1e-20) f.q2max1 = n.q2maxh;
-  if (f.q2max2 < 1e-20) f.q2max2 = n.q2maxh;
+  n.bound_q2max(f.q2max1);
+  n.bound_q2max(f.q2max2);
   src.radsrc(1) = src.radsrc(2) = n.hiradi;
   src.amsrc(1) = n.himass;
   src.gamsrc(1) = src.gamsrc(2) = n.gamma;
@@ -273,32 +309,14 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
   if (!y_positive(f.ymin1, f.ymin2, who)) return;
   double q2low1 = n.q2low(f.q2min1, f.ymin1), q2low2 = n.q2low(f.q2min2, f.ymin2);
   listing_m4(n, na, nz, een, nevent, true, q2low1, q2low2);
-  if (q2low1 >= f.q2max1) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 1", q2low1,
-                f.q2max1);
-    wkt_abort();
-  }
-  if (q2low2 >= f.q2max2) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 2", q2low2,
-                f.q2max2);
-    wkt_abort();
-  }
+  check_q2_range(q2low1, f.q2max1, "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 1");
+  check_q2_range(q2low2, f.q2max2, "WKT_GGHIOF:ERROR:INCONSISTENT Q**2 RANGE 2");
   src.idpsrc(1) = src.idpsrc(2) = 0;
   src.idbsrc(1) = src.idbsrc(2) = 0;
   scan_q2(n, f.ymin1, f.ymax1, f.q2min1, f.q2max1, "WKT_GGHIOF: ymax1 changed from/to");
   scan_q2(n, f.ymin2, f.ymax2, f.q2min2, f.q2max2, "WKT_GGHIOF: ymax2 changed from/to");
-  if (q / f.ymax2 > f.ymin1) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF: ymin1 changed from/to", f.ymin1, q / f.ymax2);
-    f.ymin1 = q / f.ymax2;
-  }
-  if (q / f.ymax1 > f.ymin2) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOF: ymin2 changed from/to", f.ymin2, q / f.ymax1);
-    f.ymin2 = q / f.ymax1;
-  }
+  raise_to(f.ymin1, q / f.ymax2, "WKT_GGHIOF: ymin1 changed from/to");
+  raise_to(f.ymin2, q / f.ymax1, "WKT_GGHIOF: ymin2 changed from/to");
   w_flux_table(n, f.ymin1, f.ymax1, f.q2min1, f.q2max1,
                "WKT_GGHIOF: table of raw photon flux (side 1)",
                "WKT_GGHIOF: integrated flux (one side):");
@@ -369,13 +387,7 @@ void wkt_gghiof(int nevent, double een, int na, int nz) {
         radiate(1, n.ee, n.ee, 0.0, y1, q2p1, s.p1);
         radiate(2, n.ee, n.ee, 0.0, y2, q2p2, s.p2);
         const double w2 = mass2(s.p1, s.p2);
-        src.ggecm = w2;
-        if (w2 < 0.1) {
-          bound.fail();
-          continue;
-        }
-        src.ggecm = std::sqrt(w2);
-        if (src.ggecm < f.ecmin || src.ggecm > f.ecmax) {
+        if (!drv::mass_window(w2)) {
           bound.fail();
           continue;
         }
@@ -453,17 +465,9 @@ void wkt_gghiog(int nevent, double een, int na, int nz) {
       }
     }
   }
-  if (q / f.ymax2 > f.ymin1) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymin1 changed from/to", f.ymin1, q / f.ymax2);
-    f.ymin1 = q / f.ymax2;
-  }
+  raise_to(f.ymin1, q / f.ymax2, "WKT_GGHIOG: ymin1 changed from/to");
   f.ymax1 = std::min(f.ymax1, ymax_scan2);
-  if (q / f.ymax1 > f.ymin2) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GGHIOG: ymin2 changed from/to", f.ymin2, q / f.ymax1);
-    f.ymin2 = q / f.ymax1;
-  }
+  raise_to(f.ymin2, q / f.ymax1, "WKT_GGHIOG: ymin2 changed from/to");
   static double tabcu[101], tabyl[101];
   const double delly = std::log(f.ymax1 / f.ymin1) / 99;
   tabyl[0] = std::log(f.ymin1);
@@ -504,28 +508,14 @@ void wkt_gghiog(int nevent, double een, int na, int nz) {
         const double ini1[5] = {0, 0, e, e, 0}, ini2[5] = {0, 0, -e, e, 0};
         const double fin1[5] = {0, 0, (1 - y1) * e, (1 - y1) * e, 0};
         const double fin2[5] = {0, 0, -(1 - y2) * e, (1 - y2) * e, 0};
-        for (int i = 1; i <= 5; ++i) {
-          src.pini(i, 1) = ini1[i - 1];
-          src.pini(i, 2) = ini2[i - 1];
-          src.pfin(i, 1) = fin1[i - 1];
-          src.pfin(i, 2) = fin2[i - 1];
-        }
-        src.gyy(1) = y1;
-        src.gyy(2) = y2;
-        src.gq2(1) = src.gq2(2) = 0;
+        drv::source_states(ini1, ini2, fin1, fin2, y1, y2, 0, 0);
         const double e1 = e - (1 - y1) * e, e2 = e - (1 - y2) * e;
         s.p1[0] = s.p1[1] = s.p2[0] = s.p2[1] = 0;
         s.p1[2] = s.p1[3] = e1;
         s.p2[2] = -e2;
         s.p2[3] = e2;
         const double w2 = (e1 + e2) * (e1 + e2) - (e1 - e2) * (e1 - e2);
-        src.ggecm = w2;
-        if (w2 < 0.1) {
-          bound.fail();
-          continue;
-        }
-        src.ggecm = std::sqrt(w2);
-        if (src.ggecm < f.ecmin || src.ggecm > f.ecmax) {
+        if (!drv::mass_window(w2)) {
           bound.fail();
           continue;
         }
@@ -588,10 +578,8 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
     return;
   }
   const Nucleus n(een, na, nz);
-  f.q2max1 = std::min(f.q2max1, n.q2maxh);
-  f.q2max2 = std::min(f.q2max2, n.q2maxh);
-  if (f.q2max1 < 1e-20) f.q2max1 = n.q2maxh;
-  if (f.q2max2 < 1e-20) f.q2max2 = n.q2maxh;
+  n.bound_q2max(f.q2max1);
+  n.bound_q2max(f.q2max2);
   src.radsrc(1) = src.radsrc(2) = n.hiradi;
   src.amsrc(1) = src.amsrc(2) = n.himass;
   src.gamsrc(1) = src.gamsrc(2) = n.gamma;
@@ -613,18 +601,8 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
     rt::write(lo, "(6X,A,E12.5)", "MIN. INV.MASS PHOTON-POMERON", pomdls.parmdl(175));
     rt::write(lo, "(6X,A,I10)", "EVENTS TO PROCESS           ", nevent);
   }
-  if (q2low1 >= f.q2max1) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 1", q2low1,
-                f.q2max1);
-    wkt_abort();
-  }
-  if (q2low2 >= f.q2max2) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 2", q2low2,
-                f.q2max2);
-    wkt_abort();
-  }
+  check_q2_range(q2low1, f.q2max1, "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 1");
+  check_q2_range(q2low2, f.q2max2, "WKT_GHHIOF:ERROR:INCONSISTENT Q**2 RANGE 2");
   src.idpsrc(1) = src.idpsrc(2) = 0;
   src.idbsrc(1) = src.idbsrc(2) = 0;
   scan_q2(n, f.ymin1, f.ymax1, f.q2min1, f.q2max1, "WKT_GHHIOF: ymax1 changed from/to");
@@ -667,25 +645,9 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
         const double ymin = k == 0 ? f.ymin1 : f.ymin2, q2min = k == 0 ? f.q2min1 : f.q2min2,
                      q2max = k == 0 ? f.q2max1 : f.q2max2;
         ++itrw[k];
-        y = std::exp(std::log(ymin) + dt_rndm(y) * ll[k]);
-        const double ql = n.q2low(q2min, y);
-        if (q2max <= ql) {
-          bound.fail();
-          continue;
-        }
-        const double wgh = n.w(q2min, q2max, y);
-        if (wgh > wgmax[k] && talk)
-          rt::write(lo, "(1X,A,3E12.5)",
-                    k == 0 ? "WKT_GHHIOF:WEIGHT ERROR (1):" : "WKT_GHHIOF:WEIGHT ERROR (2):", y,
-                    wgmax[k], wgh);
-        if (dt_rndm(wgh) * wgmax[k] > wgh) {
-          bound.fail();
-          continue;
-        }
-        q2p[k] = n.q2(y, ql, q2max, who);
-        src.gaimp(iside) = 1 / std::sqrt(q2p[k]);
-        const double ff2 = src.gaimp(iside) >= 2 * n.hiradi ? 1.0 : 0.0;
-        if (dt_rndm(ff2) >= ff2) {
+        if (!side_photon(n, iside, ymin, q2min, q2max, ll[k], wgmax[k],
+                         k == 0 ? "WKT_GHHIOF:WEIGHT ERROR (1):" : "WKT_GHHIOF:WEIGHT ERROR (2):",
+                         who, y, q2p[k])) {
           bound.fail();
           continue;
         }
@@ -699,13 +661,7 @@ void wkt_ghhiof(int nevent, double een, int na, int nz) {
         s.p2[2] = iside == 1 ? -pzn : pzn;
         s.p2[3] = een;
         const double w2 = mass2(s.p1, s.p2);
-        src.ggecm = w2;
-        if (w2 < 0.1) {
-          bound.fail();
-          continue;
-        }
-        src.ggecm = std::sqrt(w2);
-        if (src.ggecm < f.ecmin || src.ggecm > f.ecmax) {
+        if (!drv::mass_window(w2)) {
           bound.fail();
           continue;
         }
@@ -760,8 +716,7 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
     return;
   }
   const Nucleus n(een, na, nz);
-  f.q2max2 = std::min(f.q2max2, n.q2maxh);
-  if (f.q2max2 < 1e-20) f.q2max2 = n.q2maxh;
+  n.bound_q2max(f.q2max2);
   src.radsrc(2) = n.hiradi;
   src.amsrc(2) = n.himass;
   src.gamsrc(2) = n.gamma;
@@ -785,12 +740,7 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
     rt::write(lo, "(6X,A,2E12.5)", "INV.MASS HADRON-PHOTON      ", f.ecmin, f.ecmax);
     rt::write(lo, "(6X,A,I10)", "EVENTS TO PROCESS           ", nevent);
   }
-  if (q2low2 >= f.q2max2) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.4)", "WKT_GHHIOF:ERROR:inconsistent Q**2 range 2", q2low2,
-                f.q2max2);
-    wkt_abort();
-  }
+  check_q2_range(q2low2, f.q2max2, "WKT_GHHIOF:ERROR:inconsistent Q**2 range 2");
   src.idpsrc(1) = src.idpsrc(2) = 0;
   src.idbsrc(1) = src.idbsrc(2) = 0;
   scan_q2(n, f.ymin2, f.ymax2, f.q2min2, f.q2max2, "WKT_GHHIOF: ymax2 changed from/to");
@@ -819,23 +769,8 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
       ++itry;
       for (;;) {
         ++itrw;
-        y = std::exp(std::log(f.ymin2) + dt_rndm(y) * l2);
-        const double ql = n.q2low(f.q2min2, y);
-        if (f.q2max2 <= ql) {
-          bound.fail();
-          continue;
-        }
-        const double wgh = n.w(f.q2min2, f.q2max2, y);
-        if (wgh > wgmax2 && talk)
-          rt::write(lo, "(1X,A,3E12.5)", "WKT_GHHIOF:WEIGHT ERROR (2):", y, wgmax2, wgh);
-        if (dt_rndm(wgh) * wgmax2 > wgh) {
-          bound.fail();
-          continue;
-        }
-        q2p2 = n.q2(y, ql, f.q2max2, who);
-        src.gaimp(2) = 1 / std::sqrt(q2p2);
-        const double ff2 = src.gaimp(2) >= 2 * n.hiradi ? 1.0 : 0.0;
-        if (dt_rndm(ff2) >= ff2) {
+        if (!side_photon(n, 2, f.ymin2, f.q2min2, f.q2max2, l2, wgmax2,
+                         "WKT_GHHIOF:WEIGHT ERROR (2):", who, y, q2p2)) {
           bound.fail();
           continue;
         }
@@ -846,13 +781,7 @@ void wkt_ghhias(int nevent, double eep, double een, int na, int nz) {
         s.p1[2] = pzp;
         s.p1[3] = eep;
         const double w2 = mass2(s.p1, s.p2);
-        src.ggecm = w2;
-        if (w2 < 0.1) {
-          bound.fail();
-          continue;
-        }
-        src.ggecm = std::sqrt(w2);
-        if (src.ggecm < f.ecmin || src.ggecm > f.ecmax) {
+        if (!drv::mass_window(w2)) {
           bound.fail();
           continue;
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/lorentz.hpp"
 #include "photohadron/cross_sections.hpp"
 #include "records/poinou.hpp"
 #include "runtime/io.hpp"
@@ -13,13 +14,7 @@ namespace voran {
 
 void wkt_altra(double ga, double bgx, double bgy, double bgz, double pcx, double pcy, double pcz,
                double ec, double& p, double& px, double& py, double& pz, double& e) {
-  const double ep = pcx * bgx + pcy * bgy + pcz * bgz;
-  const double pe = ep / (ga + 1.0) + ec;
-  px = pcx + bgx * pe;
-  py = pcy + bgy * pe;
-  pz = pcz + bgz * pe;
-  e = ga * ec + ep;
-  p = std::sqrt(px * px + py * py + pz * pz);
+  boost_out_of_rest(ga, bgx, bgy, bgz, pcx, pcy, pcz, ec, p, px, py, pz, e);
 }
 
 void wkt_ltrans(double gam, double bgam, double cx, double cy, double cz, double cod, double cof,

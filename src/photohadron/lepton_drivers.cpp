@@ -96,6 +96,26 @@ bool lepton_kinematics(double e, double sgn, double y, double q2, double m, doub
   return true;
 }
 
+// An upper y limit lowered to the kinematic limit top (note msg).
+void lower_ymax(double& ymax, double top, const char* msg) {
+  if (!(ymax > top)) return;
+  if (drv::talk()) rt::write(poinou.lo, "(/1X,A,2E12.5)", msg, ymax, top);
+  ymax = top;
+}
+
+// A lower y limit raised to the c.m.-energy limit ymi (note raised), or the note that the cut
+// alone would allow less (note cut).
+void raise_ymin(double& ymin, double ymi, const char* raised, const char* cut) {
+  const bool talk = drv::talk();
+  if (ymin < ymi) {
+    if (talk) rt::write(poinou.lo, "(/1X,A,2E12.5)", raised, ymin, ymi);
+    ymin = ymi;
+  } else if (ymin > ymi && talk) {
+    rt::write(poinou.lo, "(/1X,A,/1X,A,E12.5,A,E12.5)", "WKT_GGEPEM:", cut, ymi, "  INSTEAD OF",
+              ymin);
+  }
+}
+
 double mass2(const double* a, const double* b) {
   const double e = a[3] + b[3], x = a[0] + b[0], y = a[1] + b[1], z = a[2] + b[2];
   return e * e - x * x - y * y - z * z;
@@ -158,36 +178,12 @@ void ggepem_init(double ee1, double ee2) {
   src.idpsrc(2) = -11;
   src.idbsrc(1) = iwkt_pdg2id(11);
   src.idbsrc(2) = iwkt_pdg2id(-11);
-  if (f.ymax1 > 1.0 - s.elem / ee1) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymax1 decreased (old/new)", f.ymax1,
-                1.0 - s.elem / ee1);
-    f.ymax1 = 1.0 - s.elem / ee1;
-  }
-  if (f.ymax2 > 1.0 - s.elem / ee2) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymax2 decreased (old/new)", f.ymax2,
-                1.0 - s.elem / ee2);
-    f.ymax2 = 1.0 - s.elem / ee2;
-  }
-  const double y1min = f.ecmin * f.ecmin / (4 * ee1 * ee2 * f.ymax2);
-  if (f.ymin1 < y1min) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymin1 increased (old/new)", f.ymin1, y1min);
-    f.ymin1 = y1min;
-  } else if (f.ymin1 > y1min && talk) {
-    rt::write(lo, "(/1X,A,/1X,A,E12.5,A,E12.5)", "WKT_GGEPEM:", "ECM-CUT corresponds to YMIN1 of",
-              y1min, "  INSTEAD OF", f.ymin1);
-  }
-  const double y2min = f.ecmin * f.ecmin / (4 * ee1 * ee2 * f.ymax1);
-  if (f.ymin2 < y2min) {
-    if (talk)
-      rt::write(lo, "(/1X,A,2E12.5)", "WKT_GGEPEM: Ymin2 increased (old/new)", f.ymin2, y2min);
-    f.ymin2 = y2min;
-  } else if (f.ymin2 > y2min && talk) {
-    rt::write(lo, "(/1X,A,/1X,A,E12.5,A,E12.5)", "WKT_GGEPEM:", "ECM-CUT corresponds to YMIN2 of",
-              y2min, "  INSTEAD OF", f.ymin2);
-  }
+  lower_ymax(f.ymax1, 1.0 - s.elem / ee1, "WKT_GGEPEM: Ymax1 decreased (old/new)");
+  lower_ymax(f.ymax2, 1.0 - s.elem / ee2, "WKT_GGEPEM: Ymax2 decreased (old/new)");
+  raise_ymin(f.ymin1, f.ecmin * f.ecmin / (4 * ee1 * ee2 * f.ymax2),
+             "WKT_GGEPEM: Ymin1 increased (old/new)", "ECM-CUT corresponds to YMIN1 of");
+  raise_ymin(f.ymin2, f.ecmin * f.ecmin / (4 * ee1 * ee2 * f.ymax1),
+             "WKT_GGEPEM: Ymin2 increased (old/new)", "ECM-CUT corresponds to YMIN2 of");
   if (!(f.ymin1 > 0) || !(f.ymin2 > 0) || f.ymax1 < f.ymin1 || f.ymax2 < f.ymin2) {
     // The fractions are sampled in ln y: both ranges must be positive and not empty.
     if (talk)
@@ -287,16 +283,7 @@ void ggepem_events(int nevent) {
         const double pz1 = (1.0 - m2 / (2 * s.ee1 * s.ee1)) * s.ee1;
         const double pz2 = (1.0 - m2 / (2 * s.ee2 * s.ee2)) * s.ee2;
         const double ini1[5] = {0, 0, pz1, s.ee1, s.elem}, ini2[5] = {0, 0, -pz2, s.ee2, 0};
-        for (int i = 1; i <= 5; ++i) {
-          src.pini(i, 1) = ini1[i - 1];
-          src.pini(i, 2) = ini2[i - 1];
-          src.pfin(i, 1) = fin1[i - 1];
-          src.pfin(i, 2) = fin2[i - 1];
-        }
-        src.gyy(1) = y1;
-        src.gyy(2) = y2;
-        src.gq2(1) = q2p1;
-        src.gq2(2) = q2p2;
+        drv::source_states(ini1, ini2, fin1, fin2, y1, y2, q2p1, q2p2);
         for (int i = 0; i < 4; ++i) {
           s.p1[i] = g1[i];
           s.p2[i] = g2[i];

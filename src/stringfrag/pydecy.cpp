@@ -244,20 +244,32 @@ void pydecy(int ip) {
       }
       return nprod < 2 || lightest < mparent;
     };
+    // Each channel judged once per decay: 0 switched off, 1 on but too heavy, 2 on and open.
+    unsigned char judged[4000];
     int nope = 0, nfit = 0;
     double brsu = 0;
-    for (int idl = idl0; idl <= idl1; ++idl)
+    for (int idl = idl0; idl <= idl1; ++idl) {
+      unsigned char& jd = judged[idl - idl0];
+      jd = 0;
       if (switched_on(idl)) {
         ++nope;
-        if (fits(idl)) ++nfit;
+        jd = 1;
+        if (fits(idl)) {
+          ++nfit;
+          jd = 2;
+        }
       }
+    }
     if (nope == 0) {
       pyerrm(2, "(PYDECY:) all decay channels closed by user");
       return;
     }
     // With no channel open at this mass every switched-on channel stays a candidate, and the
     // attempt limit reports the particle.
-    auto open = [&](int idl) { return switched_on(idl) && (nfit == 0 || fits(idl)); };
+    auto open = [&](int idl) {
+      const unsigned char jd = judged[idl - idl0];
+      return jd == 2 || (jd == 1 && nfit == 0);
+    };
     for (int idl = idl0; idl <= idl1; ++idl)
       if (open(idl)) brsu += brat(idl);
 

@@ -61,14 +61,83 @@ void share_history(int ncopy, int lattc) {
   }
 }
 
-// Adds v to importance counter k (0..5) of region ireg.
-void add_counter(int k, int ireg, double v) {
-  const long i = rrcoun.ichbgn + static_cast<long>(k) * qvzmat.nregs + ireg;
+// Adds v to importance counter k (0..5) of region ireg in the counters starting at base.
+void add_counter_at(long base, int k, int ireg, double v) {
+  const long i = base + static_cast<long>(k) * qvzmat.nregs + ireg;
   blnkcm.dset(i, blnkcm.dget(i) + v);
 }
 
+// Adds v to importance counter k (0..5) of region ireg of the particles of the main loop.
+void add_counter(int k, int ireg, double v) { add_counter_at(rrcoun.ichbgn, k, ireg, v); }
+
 // Stored importance (x 10000) of region ireg for the particles of the main loop.
 std::int32_t hadron_importance(int ireg) { return blnkcm.iget(addrcm.kihbgn + ireg); }
+
+// Splitting of a particle of weight wee entering region newreg (from mreg) whose importance
+// grows by r > 1: n = r copies (the fraction by a draw, at most 5), each of weight wee / n, the
+// particle itself going on as the last; none when the stack has no room (note no_room on the
+// error unit).  Counted in the counters at base under lcount.
+void importance_split(double r, bool lcount, long base, int mreg, int newreg, double ekin, double x,
+                      double y, double z, double txx, double tyy, double tzz, double& wee,
+                      const char* no_room) {
+  double nd = std::floor(std::min(r, 6.0));
+  if (r - nd > flrndm()) nd += 1.0;
+  const int n = nd > 5.0 ? 5 : static_cast<int>(nd);
+  if (n == 1) {
+    if (lcount) {
+      add_counter_at(base, 3, newreg, 1.0);
+      add_counter_at(base, 4, newreg, wee);
+      add_counter_at(base, 5, newreg, wee);
+    }
+    return;
+  }
+  if (qvzstk.npqvza + n > dimpar::mfstck - 100) {
+    rt::write_l(iounit::lunerr, no_room);
+    return;
+  }
+  if (lcount) {
+    add_counter_at(base, 3, newreg, 1.0);
+    add_counter_at(base, 4, newreg, wee);
+  }
+  wee = wee * (1.0 / n);
+  if (lcount) add_counter_at(base, 5, newreg, wee);
+  trackr.wtrack = wee;
+  trackr.wscrng = wee;
+  trackr.cxtrck = txx;
+  trackr.cytrck = tyy;
+  trackr.cztrck = tzz;
+  flnwst(n - 1, newreg, ltclcm.newlat, newreg == mreg, ekin, 0.0, x, y, z);
+}
+
+// Russian roulette of a particle of weight wee entering region newreg whose importance falls
+// by r: kept (weight wee / r) with probability r, at least 0.2, else killed (weight 0); left
+// alone above 0.9999 (counted under lkept).  Counted in the counters at base under lcount.
+void importance_roulette(double r, bool lcount, bool lkept, long base, int newreg, double& wee) {
+  if (!std::isnan(r) && r > 0.9999) {
+    if (lkept) {
+      add_counter_at(base, 0, newreg, 1.0);
+      add_counter_at(base, 1, newreg, wee);
+    }
+    return;
+  }
+  if (std::isnan(r) || r < 0.2) r = 0.2;
+  if (flrndm() <= r) {
+    if (lcount) {
+      add_counter_at(base, 0, newreg, 1.0);
+      add_counter_at(base, 1, newreg, wee);
+    }
+    wee = wee / r;
+  } else {
+    if (lcount) {
+      add_counter_at(base, 0, newreg, 1.0);
+      add_counter_at(base, 1, newreg, wee);
+      add_counter_at(base, 2, newreg, wee);
+    }
+    wee = 0.0;
+  }
+  trackr.wtrack = wee;
+  trackr.wscrng = wee;
+}
 
 } // namespace
 
@@ -314,66 +383,15 @@ void dohimb(int ij, double ekin, int mreg, int newreg, double x, double y, doubl
       }
       return;
     }
-    double nd = std::floor(std::min(r, 6.0));
-    if (r - nd > flrndm()) nd += 1.0;
-    const int n = nd > 5.0 ? 5 : static_cast<int>(nd);
-    if (n == 1) {
-      if (lcount) {
-        add_counter(3, newreg, 1.0);
-        add_counter(4, newreg, wee);
-        add_counter(5, newreg, wee);
-      }
-      return;
-    }
-    if (qvzstk.npqvza + n > dimpar::mfstck - 100) {
-      rt::write_l(iounit::lunerr, "*** Dohimb: importance splitting  not performed for missing "
-                                  "room in Voran stack ***");
-      return;
-    }
-    if (lcount) {
-      add_counter(3, newreg, 1.0);
-      add_counter(4, newreg, wee);
-      wee = wee * (1.0 / n);
-      add_counter(5, newreg, wee);
-    } else {
-      wee = wee * (1.0 / n);
-    }
-    trackr.wtrack = wee;
-    trackr.wscrng = wee;
-    trackr.cxtrck = txx;
-    trackr.cytrck = tyy;
-    trackr.cztrck = tzz;
-    // The particle itself goes on as the last of the n copies.
-    flnwst(n - 1, newreg, ltclcm.newlat, newreg == mreg, ekin, 0.0, x, y, z);
+    importance_split(r, lcount, c.ichbgn, mreg, newreg, ekin, x, y, z, txx, tyy, tzz, wee,
+                     "*** Dohimb: importance splitting  not performed for missing room in Voran "
+                     "stack ***");
     return;
   }
 
   // Russian-roulette side.
   if (!std::isnan(r)) r = e < 1.0 ? 1.0 - (1.0 - r) * e : r / e;
-  if (!std::isnan(r) && r > 0.9999) {
-    if (lcount && e > 5e-16) {
-      add_counter(0, newreg, 1.0);
-      add_counter(1, newreg, wee);
-    }
-    return;
-  }
-  if (std::isnan(r) || r < 0.2) r = 0.2;
-  if (flrndm() <= r) {
-    if (lcount) {
-      add_counter(0, newreg, 1.0);
-      add_counter(1, newreg, wee);
-    }
-    wee = wee / r;
-  } else {
-    if (lcount) {
-      add_counter(0, newreg, 1.0);
-      add_counter(1, newreg, wee);
-      add_counter(2, newreg, wee);
-    }
-    wee = 0.0;
-  }
-  trackr.wtrack = wee;
-  trackr.wscrng = wee;
+  importance_roulette(r, lcount, lcount && e > 5e-16, c.ichbgn, newreg, wee);
 }
 
 void donimb(double ekin, int mreg, int newreg, double xx, double yy, double zz, double txx,
@@ -382,10 +400,6 @@ void donimb(double ekin, int mreg, int newreg, double xx, double yy, double zz, 
   if (!lowneu.limprn) flabrt("DONIMB", ".NOT.LIMPRN");
   if (!c.limppr && trackr.ltrack == 1) return;
   auto importance = [](int ireg) { return blnkcm.iget(addrcm.kinbgn + ireg); };
-  auto count = [&](int k, double v) {
-    const long i = c.icnbgn + static_cast<long>(k) * qvzmat.nregs + newreg;
-    blnkcm.dset(i, blnkcm.dget(i) + v);
-  };
   bool lcount;
   double r;
   if (c.limpru) {
@@ -406,63 +420,15 @@ void donimb(double ekin, int mreg, int newreg, double xx, double yy, double zz, 
   lcount = lcount && c.limpco;
 
   if (!std::isnan(r) && r > 1.0) {
-    // Splitting side.
-    double nd = std::floor(std::min(r, 6.0));
-    if (r - nd > flrndm()) nd += 1.0;
-    const int n = nd > 5.0 ? 5 : static_cast<int>(nd);
-    if (n == 1) {
-      if (lcount) {
-        count(3, 1.0);
-        count(4, wee);
-        count(5, wee);
-      }
-      return;
-    }
-    if (qvzstk.npqvza + n > dimpar::mfstck - 100) {
-      rt::write_l(iounit::lunerr, "*** Donimb: importance splitting  not performed for missing "
-                                  "room in Voran stack ***");
-      return;
-    }
-    if (lcount) {
-      count(3, 1.0);
-      count(4, wee);
-    }
-    wee = wee * (1.0 / n);
-    if (lcount) count(5, wee);
-    trackr.wtrack = wee;
-    trackr.wscrng = wee;
-    trackr.cxtrck = txx;
-    trackr.cytrck = tyy;
-    trackr.cztrck = tzz;
-    flnwst(n - 1, newreg, ltclcm.newlat, newreg == mreg, ekin, 0.0, xx, yy, zz);
+    // Splitting side: the particle itself goes on as the last of the copies.
+    importance_split(r, lcount, c.icnbgn, mreg, newreg, ekin, xx, yy, zz, txx, tyy, tzz, wee,
+                     "*** Donimb: importance splitting  not performed for missing room in Voran "
+                     "stack ***");
     return;
   }
 
   // Russian-roulette side.
-  if (!std::isnan(r) && r > 0.9999) {
-    if (lcount) {
-      count(0, 1.0);
-      count(1, wee);
-    }
-    return;
-  }
-  if (std::isnan(r) || r < 0.2) r = 0.2;
-  if (flrndm() <= r) {
-    if (lcount) {
-      count(0, 1.0);
-      count(1, wee);
-    }
-    wee = wee / r;
-  } else {
-    if (lcount) {
-      count(0, 1.0);
-      count(1, wee);
-      count(2, wee);
-    }
-    wee = 0.0;
-  }
-  trackr.wtrack = wee;
-  trackr.wscrng = wee;
+  importance_roulette(r, lcount, lcount, c.icnbgn, newreg, wee);
 }
 
 void doiosp(int ij, double ekin, int mreg, int newreg, double x, double y, double z, double& wee) {
