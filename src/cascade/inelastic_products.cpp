@@ -8,6 +8,7 @@
 #include "cascade/hadron_potentials.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/pion_potential.hpp"
+#include "numerics/random.hpp"
 #include "records/cmpisg.hpp"
 #include "records/currpt.hpp"
 #include "records/ncsfta.hpp"
@@ -18,7 +19,6 @@
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
-#include "run/random.hpp"
 
 namespace voran {
 
