@@ -15,26 +15,29 @@
 // the cumulative distribution that the host rebuilds from the fit (80 points) and the
 // calculation's bsite is the record's tolerance, listed in the trailer after block 740 with
 // the inputs (never read by initgl).
-// The generator's model is set to its own chains (mcgene 1): the elastic slope of the profile
-// is then 8.5 (1 + 0.065 ln s) and the hadron-nucleon cross section above 500 GeV/c follows the
-// Donnachie-Landshoff fit, neither needing the photon/hadron generator's initialisation.
-// Runs of the program keep the generator's default model, the photon/hadron generator
-// (mcgene 2), whose Glauber calculation takes the elastic slope from that generator's tables
-// (10.97 GeV^-2 at sqrt(s) = 19.56 GeV against 11.79 here) and, above 500 GeV/c, its
-// hadron-nucleon cross sections: the file therefore departs from the distributions that runs
-// compute themselves. At node 2 (19.56 GeV), with the seeds of this tool and 1000
-// configurations, the production cross section falls by 1.4 % for P on carbon (238.3 to
-// 235.0 mb), 0.7 % for P on A = 205 (1750.0 to 1737.7 mb) and 1.1 % for carbon on carbon
-// (849.0 to 839.9 mb), the mean impact parameter by 0.3 to 0.8 %, and the cumulative
-// distributions move by at most 0.0067, about the fit tolerance of those records (0.0062 to
-// 0.0068).
+// The generator is set up as its initialisation leaves it for runs (dt_defaul, then, for the
+// default model mcgene 2, the photon/hadron generator's initialisation dt_wktini for a proton on
+// a proton at the c.m. energy of the top node, 1.5e6 GeV, after dt_ltini): the Glauber
+// calculation then takes the elastic slope of the profile from that generator's cross-section
+// tables (10.97 GeV^-2 at node 2, 19.56 GeV) and, above 500 GeV/c, the continuation of the
+// hadron-nucleon cross sections from them, as it does in runs. Set up at the top node the
+// tables reach every node of the file. The tests of the file (tests/dpm/glauber_parameters_test)
+// recompute a few records with that set-up and find the trailer's tolerances and cross
+// sections to the digits printed.
+// The file shipped before was made with the generator's own chains (mcgene 1: elastic slope
+// 8.5 (1 + 0.065 ln s), 11.79 GeV^-2 at node 2, and the Donnachie-Landshoff fit above 500
+// GeV/c); at sqrt(s) = 20 GeV and 1000 configurations the production cross section of the
+// calculation is 1.3 % lower with the default model for P on carbon (248.1 to 244.9 mb), 0.7 %
+// for P on lead (A = 208, 1776.3 to 1764.2 mb) and 1.1 % for carbon on carbon (851.6 to 842.5
+// mb).
 //
 // Inputs: the 37 grid mass numbers (grid_mass), the host radii (radius), the 12 c.m. energy
-// nodes of initgl, the generator's hadron-nucleon cross sections (dt_xshn), mcgene 1, 50
+// nodes of initgl, the generator's hadron-nucleon cross sections (dt_xshn), the default model
+// (mcgene 2) with the photon/hadron generator set up for P on P at 1.5e6 GeV, 50
 // impact-parameter bins, the configurations per calculation (command line) and the seeds above.
 // The shipped file was written by
-//        build/voran_gen_glauber_parameters GlauberParameters 1000 10
-// (2026 s with 10 jobs), then xz-compressed.
+//        build/voran_gen_glauber_parameters GlauberParameters 1000 5
+// (3897 s with 5 jobs on a loaded machine), then xz-compressed.
 //
 // usage: cmake --build build --target voran_gen_glauber_parameters
 //        build/voran_gen_glauber_parameters OUT [configurations [jobs]]
@@ -55,7 +58,9 @@
 #include <string>
 #include <vector>
 
+#include "dpm/dpm_init.hpp"
 #include "dpm/glauber.hpp"
+#include "dpm/kinematics.hpp"
 #include "hadronic/hadron_nucleon.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtglxs.hpp"
@@ -296,12 +301,21 @@ Fit fit_distribution(const double* bs, int n, double bstepx, double bbin) {
   return best;
 }
 
+// The generator as runs set it up: its defaults (model 2, the photon/hadron generator, a proton
+// on a proton), then that generator's initialisation for a proton on a proton at the top node,
+// so that its cross-section tables (elastic slope, and the hadron-nucleon continuation above
+// 500 GeV/c) span every node of the file.
 void set_up() {
   reset_particle_tables();
   derive_particle_properties();
   shxini(1);
   pisgrd();
-  dtmodl.mcgene = 1;
+  double epn = 0.0, ppn = 0.0;
+  dt_defaul(epn, ppn);
+  double e0 = 0.0, p0 = 0.0, ecm_top = node_ecm(kNodes);
+  dt_ltini(1, 1, e0, p0, ecm_top, 1);
+  dt_wktini();
+  dt_xshn_reset(); // the continuation above 500 GeV/c is chosen on the next call, from the tables
   dtglgp.jbinsb = kBins;
   dtglgp.lprod = true;
   dtglgp.ioglb = 0;
@@ -375,15 +389,11 @@ int write_readme(const std::string& file) {
     << configs << " " << jobs
     << "` and `xz` on the result; `build/voran_gen_glauber_parameters --readme OUT` rewrites this "
        "README from the trailer of OUT.\n"
-    << "- Model: the generator's own chains (mcgene 1): elastic slope 8.5 (1 + 0.065 ln s), "
-       "hadron-nucleon cross section above 500 GeV/c from the Donnachie-Landshoff fit.\n"
-    << "- Runs keep the generator's default model (mcgene 2, the photon/hadron generator), "
-       "whose Glauber calculation takes the elastic slope from that generator (10.97 GeV^-2 "
-       "instead of 11.79 GeV^-2 at node 2, 19.56 GeV). Recomputed so with the same seeds, P on "
-       "carbon, P on A = 205 and carbon on carbon lose 1.4 %, 0.7 % and 1.1 % of their "
-       "production cross section and 0.3 to 0.8 % of their mean impact parameter; their "
-       "cumulative distributions move by at most 0.0067, about the fit tolerance of those "
-       "records. The file has not been regenerated with that model.\n";
+    << "- Model: the generator's default (mcgene 2), as in runs: the photon/hadron generator "
+       "initialised for P on P at the top node (1.5e6 GeV) supplies the elastic slope of the "
+       "profile (10.97 GeV^-2 at node 2, 19.56 GeV) and, above 500 GeV/c, the continuation of "
+       "the hadron-nucleon cross sections. `tests/dpm/glauber_parameters_test.cpp` recomputes "
+       "records with that set-up and checks the trailer's tolerances and cross sections.\n";
   return 0;
 }
 
@@ -495,7 +505,9 @@ int main(int argc, char** argv) {
   line("* Trailer (not read): written by tools/gen_glauber_parameters.cpp from the generator's");
   line("* own Monte-Carlo Glauber calculation (dt_xsglau), no external data.");
   line("* inputs: configurations " + std::to_string(configs) + ", impact-parameter bins " +
-       std::to_string(kBins) + ", production cross section only, model mcgene 1,");
+       std::to_string(kBins) + ", production cross section only, model mcgene 2 (the " +
+       "photon/hadron generator set up for P on P at " + rt::format("(1PE8.2)", node_ecm(kNodes)) +
+       " GeV),");
   line("*   seeds fl64in(" + std::to_string(kSeedBase) +
        " + 12 (record - 1) + node, 12345, 0, 0), nucleon projectile 1 (P), meson 13 (PI+)");
   line("* largest difference of a rebuilt cumulative distribution over all records: " +
