@@ -12,4 +12,8 @@ namespace voran {
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
             double& dedxnr, double& dedxdp);
 
+// Forgets the stopping powers dedx keeps from its last calls; the tables of a new set-up
+// (dpdx) call it.
+void dedx_forget();
+
 } // namespace voran

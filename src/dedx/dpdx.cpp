@@ -7,6 +7,7 @@
 // the material summary. The stored values carry the flattening factor (eta_s^3 + eta^3) /
 // (1 + eta^3), which keeps the low-velocity rise of the tables linear in ln p.
 #include "dedx/dpdx.hpp"
+#include "dedx/dedx.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -559,6 +560,7 @@ void print_area(std::string_view what, long first, long last) {
 
 void dpdx() {
   Dpdxcm& d = dpdxcm;
+  dedx_forget();
   if (st.lfirst) {
     st.lfirst = false;
     build_slot_map();

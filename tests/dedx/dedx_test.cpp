@@ -107,6 +107,46 @@ TEST_F(DedxTest, IonsOwnTableOrScaledFromHelium) {
   EXPECT_NEAR(run(-2, eta * 14.89517, kWater) / direct, 1.0, 0.02);
 }
 
+// dedx answers a repeated call from its last two calls: the answer follows every input that
+// changes along a run (the ion's effective charge and identity, the momentum, the switches)
+// and equals the one computed afresh.
+TEST_F(DedxTest, RepeatedCallsFollowEveryInput) {
+  thrscm.lhvtrn = true;
+  thrscm.khvtrn = 6;
+  thrscm.liontr = true;
+  ioiocm.iproa = 12;
+  ioiocm.iproz = 6;
+  thrini();
+  tables();
+  dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = false;
+  paprop.am(-2) = 14.89517;
+  paprop.ichrge(-2) = 8;
+  paprop.ibarch(-2) = 16;
+  paprop.iparid(-2) = 801600 + 30;
+  const double p = 0.3 * 14.89517;
+  trackr.zfftrk = 7.3;
+  const double first = run(-2, p, kWater);
+  EXPECT_EQ(run(-2, p, kWater), first);
+  // The effective charge of the next step: the rate scales with its square.
+  trackr.zfftrk = 7.0;
+  EXPECT_NEAR(run(-2, p, kWater), (7.0 / 7.3) * (7.0 / 7.3) * first, 1e-12 * std::fabs(first));
+  // Another fragment of the same charge in the generic slot.
+  paprop.am(-2) = 16.77;
+  paprop.iparid(-2) = 801800 + 30;
+  const double heavier = run(-2, p, kWater);
+  EXPECT_GT(std::fabs(heavier - (7.0 / 7.3) * (7.0 / 7.3) * first), 1e-6 * std::fabs(first));
+  // The higher-order terms switched on between two calls at the same momentum.
+  const double plain = run(-2, p, kWater);
+  dpdxcm.lzl1bk = true;
+  const double barkas = run(-2, p, kWater);
+  EXPECT_GT(std::fabs(barkas - plain), 1e-6 * std::fabs(plain));
+  // A new set-up of the tables forgets what was kept: the same inputs, the same answer.
+  dpdxcm.lzl1bk = false;
+  tables();
+  dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = false;
+  EXPECT_EQ(run(-2, p, kWater), plain);
+}
+
 TEST_F(DedxTest, NonIonisingSharesAndSwitches) {
   flgsco.lniels = flgsco.luniel = flgsco.lrniel = flgsco.lredpa = true;
   tables();
