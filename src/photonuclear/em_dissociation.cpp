@@ -276,6 +276,42 @@ void boost_to_lab(const double* eta, double g, double m, double& tk, double& pl,
 
 } // namespace
 
+double eldsev_photon_energy(int ie, int jdiss, double omemin, double omemax, bool closing,
+                            double& rndcho) {
+  // The density is the curve k sigma(w) of the bin times the spectrum ln(wmax/w)/w, drawn by
+  // rejection with a recycled deviate.  In a table bin the trial is uniform and the bound is the
+  // bin's bound of k sigma/w times ln(wmax/w0).  The closing interval runs from the top of the
+  // table w0 up to wmax, many decades at high Lorentz factors, where a uniform trial would be
+  // accepted with probability about (w0/wmax) ln(wmax/w0)/2; there the trial follows the
+  // spectrum itself (t = ln(wmax/w) has a density proportional to t) and the acceptance is the
+  // curve over its bound w0 times the bin's bound of k sigma/w, which is 1 for the flat curve.
+  const Cmelds& c = cmelds;
+  const double w0 = c.ebzeld(ie - 1, jdiss), w1 = c.ebzeld(ie, jdiss);
+  const double wa = std::max(omemin, w0), wb = std::min(kOnemns * omemax, w1);
+  const double* pbz = &c.pbzeld(0, ie, jdiss);
+  const double bound = c.pbzeld(4, ie, jdiss);
+  const double ta = closing ? std::log(omemax / wa) : 0.0;
+  const double tb = closing ? std::log(omemax / wb) : 0.0;
+  double omega = wa, f = 0.0, u = flrndm();
+  for (int n = 0;; ++n) {
+    if (n >= kMaxTrials) flabrt("ELDSEV", "NO PHOTON ENERGY ACCEPTED");
+    const double v = (u - f) / (1.0 - f);
+    if (closing) {
+      omega = std::clamp(omemax * std::exp(-std::sqrt(tb * tb + (ta * ta - tb * tb) * v)), wa, wb);
+      f = fbezie((omega - w0) / (w1 - w0), pbz) / (bound * w0);
+    } else {
+      omega = wa + (wb - wa) * v;
+      f = fbezie((omega - w0) / (w1 - w0), pbz) / omega * std::log(omemax / omega) / bound /
+          std::log(omemax / w0);
+    }
+    u = flrndm();
+    if (u < f) break;
+    if (!(f < 1.0)) f = 0.0;
+  }
+  rndcho = u / f;
+  return omega;
+}
+
 void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, double ttz,
             double txxpol, double tyypol, double tzzpol, double wee, int mmat, double& biaine,
             bool lcheck, bool& lrejec) {
@@ -451,30 +487,18 @@ void eldsev(int jproj, double pproj, double ekproj, double ttx, double tty, doub
     if (rb < 0.0) ie = k;
   }
   if (ie == 0) flabrt("ELDSEV", "NO ENERGY INTERVAL SELECTED");
-  const double w0 = c.ebzeld(ie - 1, jdiss), w1 = c.ebzeld(ie, jdiss);
-  // 10. Photon energy under the bin's envelope.
-  const double wa = std::max(omemin, w0), wb = std::min(kOnemns * omemax, w1);
-  double omega = wa, f = 0.0, u = flrndm();
-  for (int n = 0;; ++n) {
-    if (n >= kMaxTrials) flabrt("ELDSEV", "NO PHOTON ENERGY ACCEPTED");
-    const double v = (u - f) / (1.0 - f);
-    omega = wa + (wb - wa) * v;
-    const double x = (omega - w0) / (w1 - w0);
-    f = fbezie(x, &c.pbzeld(0, ie, jdiss)) / omega * std::log(omemax / omega) /
-        c.pbzeld(4, ie, jdiss) / std::log(omemax / w0);
-    u = flrndm();
-    if (u < f) break;
-    if (!(f < 1.0)) f = 0.0;
-  }
-  c.epheld = omega;
-  rndcho = u / f;
   const int ad = c.iaelds(idiss), zd = c.izelds(idiss);
-  // 11. The flat extension above the absorber's table.
+  // Bins above ngx are the flat closing interval beyond the absorber's table.
   const int ngx = (ad >= 1 && ad <= isotopdim::namsmx && c.izweld(idiss) >= 1 &&
                    c.izweld(idiss) <= isotopdim::nzgvax)
                       ? isotop.ngxbzr(ad, c.izweld(idiss))
                       : 0;
-  if (ie > ngx) {
+  const bool closing = ie > ngx;
+  // 10. Photon energy in the bin.
+  const double omega = eldsev_photon_energy(ie, jdiss, omemin, omemax, closing, rndcho);
+  c.epheld = omega;
+  // 11. The flat extension above the absorber's table.
+  if (closing) {
     const double sg = xtgnuc(omega, ad, zd);
     restore_weights();
     const double ff = sg * kspec / c.pbzeld(0, ie, jdiss);

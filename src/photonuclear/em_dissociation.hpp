@@ -9,6 +9,11 @@ namespace voran {
 // nuclei, their windows and the per-pair tables); a repeated call for the same projectile,
 // mass, momentum (1e-8 relative), material and switches returns the stored result.
 double xeldis(int kproj, double pproj, int mmat, double& sgmdis);
+// Photon energy of a dissociation event in bin ie of pair jdiss of the cmelds tables, within
+// omemin..omemax: the bin's photoabsorption curve times ln(omemax/w)/w. closing marks the flat
+// bin above the absorber's table. rndcho receives the acceptance deviate rescaled to [0, 1).
+double eldsev_photon_energy(int ie, int jdiss, double omemin, double omemax, bool closing,
+                            double& rndcho);
 // One dissociation event from the tables of the last xeldis call for the same projectile,
 // momentum and material (lcheck: evaluate them first and reject in proportion). Products in
 // genstk, fheavy, resnuc; lrejec true when no event was produced. A negative biaine becomes

@@ -50,6 +50,7 @@
 #include "records/phnccm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "records/sgtbcm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -782,6 +783,61 @@ TEST_F(DissociationEvent, SpectrumNormalisationAndEmptyTables) {
   xeldis(1, 5.0, kLead, sg);
   EXPECT_EQ(cmelds.omedmn(1), 1e30);
   EXPECT_EQ(sg, 0.0);
+}
+
+// The photon energy in a bin of flat photoabsorption follows the spectrum ln(wmax/w)/w: in
+// t = ln(wmax/w) the density is proportional to t, so a bin of ln(w) from t1 down to t2 holds
+// (t1^2 - t2^2) / (ta^2 - tb^2) of the photons.  The cases are a table bin and the closing bin
+// above the table (0.04 GeV up to wmax) for a proton of 5 GeV/c (wmax about 1.2 GeV) and one
+// of 1e6 GeV/c (wmax about 2.4e5 GeV, six million times the top of the table, where a uniform
+// trial energy would be accepted about once in 800,000 trials).  The closing bin takes one
+// trial per photon.  The leftover deviate, re-used by the event, is uniform.
+TEST_F(DissociationEvent, PhotonEnergyFollowsTheSpectrum) {
+  const struct {
+    double p;
+    int ie;
+    bool closing;
+  } cases[] = {{5.0, 2, false}, {5.0, 3, true}, {1e6, 1, false}, {1e6, 3, true}};
+  constexpr int nb = 20, nr = 10, n = 20000;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.p);
+    SCOPED_TRACE(k.ie);
+    double sg = 0;
+    xeldis(1, k.p, kCarbon, sg);
+    ASSERT_EQ(cmelds.nbzeld(1), 3); // two table bins and the closing one
+    const double wmin = cmelds.omedmn(1), wmax = cmelds.omedmx(0);
+    const double wa = std::max(wmin, cmelds.ebzeld(k.ie - 1, 1));
+    const double wb = std::min(0.999999999999999 * wmax, cmelds.ebzeld(k.ie, 1));
+    const double lo = std::log(wa), hi = std::log(wb);
+    int count[nb] = {}, rcount[nr] = {};
+    const long before = rm64cm.ntot + 1000000000L * rm64cm.ntot2;
+    for (int j = 0; j < n; ++j) {
+      double r = -1;
+      const double w = eldsev_photon_energy(k.ie, 1, wmin, wmax, k.closing, r);
+      ASSERT_GE(w, wa);
+      ASSERT_LE(w, wb);
+      ASSERT_GE(r, 0.0);
+      ASSERT_LT(r, 1.0);
+      ++count[std::min(nb - 1, static_cast<int>((std::log(w) - lo) / (hi - lo) * nb))];
+      ++rcount[static_cast<int>(r * nr)];
+    }
+    const long draws = rm64cm.ntot + 1000000000L * rm64cm.ntot2 - before;
+    if (k.closing) {
+      EXPECT_LT(draws, 2.01 * n); // the first deviate and the accepted one
+    }
+    const auto t = [&](double lw) { return std::log(wmax) - lw; };
+    const double ta = t(lo), tb = t(hi);
+    double chi2 = 0;
+    for (int i = 0; i < nb; ++i) {
+      const double t1 = t(lo + (hi - lo) * i / nb), t2 = t(lo + (hi - lo) * (i + 1) / nb);
+      const double want = n * (t1 * t1 - t2 * t2) / (ta * ta - tb * tb);
+      chi2 += (count[i] - want) * (count[i] - want) / want;
+    }
+    EXPECT_LT(chi2, 45.0); // 19 degrees of freedom, 0.1 % above 43.8
+    double rchi2 = 0;
+    for (int i = 0; i < nr; ++i) rchi2 += (rcount[i] - 0.1 * n) * (rcount[i] - 0.1 * n) / (0.1 * n);
+    EXPECT_LT(rchi2, 28.0); // 9 degrees of freedom, 0.1 % above 27.9
+  }
 }
 
 } // namespace
