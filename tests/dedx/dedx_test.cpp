@@ -27,6 +27,16 @@ protected:
     const double e3 = eta * eta * eta;
     return (dpdxcm.etdpdx(m) + e3) / (1 + e3);
   }
+  // The tables of a run with a 12C beam and heavy-ion transport on.
+  void carbon_beam_tables() {
+    thrscm.lhvtrn = true;
+    thrscm.khvtrn = 6;
+    thrscm.liontr = true;
+    ioiocm.iproa = 12;
+    ioiocm.iproz = 6;
+    thrini();
+    tables();
+  }
   static double point(int ip, int m, int k) {
     return std::exp(dpdxcm.p0dpdx(ip, m) + (k - 1) * dpdxcm.p1dpdx(ip, m));
   }
@@ -64,13 +74,7 @@ TEST_F(DedxTest, TablesAreInterpolatedAndExtendedLinearlyInLnP) {
 }
 
 TEST_F(DedxTest, IonsOwnTableOrScaledFromHelium) {
-  thrscm.lhvtrn = true;
-  thrscm.khvtrn = 6;
-  thrscm.liontr = true;
-  ioiocm.iproa = 12;
-  ioiocm.iproz = 6;
-  thrini();
-  tables();
+  carbon_beam_tables();
   ASSERT_EQ(dpdxcm.iazmdp, 601200);
   // Carbon 12 in the generic ion entry: the HEAVYION table itself.
   paprop.am(-2) = 11.17486;
@@ -111,13 +115,7 @@ TEST_F(DedxTest, IonsOwnTableOrScaledFromHelium) {
 // changes along a run (the ion's effective charge and identity, the momentum, the switches)
 // and equals the one computed afresh.
 TEST_F(DedxTest, RepeatedCallsFollowEveryInput) {
-  thrscm.lhvtrn = true;
-  thrscm.khvtrn = 6;
-  thrscm.liontr = true;
-  ioiocm.iproa = 12;
-  ioiocm.iproz = 6;
-  thrini();
-  tables();
+  carbon_beam_tables();
   dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = false;
   paprop.am(-2) = 14.89517;
   paprop.ichrge(-2) = 8;
