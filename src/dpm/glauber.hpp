@@ -69,6 +69,9 @@ void dt_xstabl(const double* what, int ixsqel, int iratio);
 // Elastic hadron-nucleon table: mode 1 builds it and writes "outdata0/sigtab.out", -1 builds
 // it silently, any other mode interpolates sige (mb; -1 outside the table).
 void dt_sigtbl(int jp, int jt, double ptot, double& sige, int mode);
+// Forgets the elastic table, so that look-ups find none until it is built anew (a new run in
+// the same process).
+void dt_sigtbl_reset();
 
 // ---- Host impact-parameter tables -------------------------------------------------------------
 // Loads the parameter file (and with mode 1 the alternative table); mode returns 1 on success.

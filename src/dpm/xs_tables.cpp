@@ -136,6 +136,8 @@ void dt_xstabl(const double* what, int ixsqel, int /*iratio*/) {
   }
 }
 
+void dt_sigtbl_reset() { etab = ElasticTable(); }
+
 void dt_sigtbl(int jp, int jt, double ptot, double& sige, int mode) {
   const int ldat = dtqvza.ldat;
   if (mode == 1 || mode == -1) {

@@ -56,6 +56,10 @@ void midsou();
 double fnctny(double& y);
 double fncton(double& z);
 double fnctnx(double& x);
+// A fragment momentum fluctuating around the most probable one, pf0: pf0 + g sr above it and
+// pf0 + g sl below, g standard normal truncated so that the momentum stays within 0 (0.001 pf0
+// with v001) .. pis, the momentum the fragment had before the collision.
+double bme_fluctuate(double pf0, double pis, double sl, double sr, bool v001);
 
 // ---- Mechanisms and event driver -------------------------------------------------------------
 void percol(bool& lresampl, bool lms2buf);

@@ -88,9 +88,11 @@ double angle_of(double k) {
   flabrt("BME/PERCOL", "no emission angle accepted");
 }
 
+} // namespace
+
 // The truncated normal fluctuation of procedure C around the most probable momentum pf0, below
 // pis, with widths sl below and sr above it (v001: at least 0.001 pf0).
-double fluctuate(double pf0, double pis, double sl, double sr, bool v001) {
+double bme_fluctuate(double pf0, double pis, double sl, double sr, bool v001) {
   if (sl <= 0 || sr <= 0) return pf0;
   const double prangl = pf0 / sl, prangr = (pis - pf0) / sr;
   const double lo = v001 ? -0.999 * prangl : -prangl;
@@ -114,6 +116,8 @@ double fluctuate(double pf0, double pis, double sl, double sr, bool v001) {
   return g >= 0 ? pf0 + g * sr : pf0 + g * sl;
 }
 
+namespace {
+
 // Procedure C: the fragment momentum; pf0 returns the most probable momentum.
 double momentum_of(double a0, double af, double theta, int imech, bool fluct, double at, int left,
                    int right, bool v001, double& pf0, double& pis) {
@@ -122,7 +126,7 @@ double momentum_of(double a0, double af, double theta, int imech, bool fluct, do
   if (!fluct) return pf0;
   const double sl = fsigma(a0, af, at, helabpn, left);
   const double sr = fsigma(a0, af, at, helabpn, right);
-  return fluctuate(pf0, pis, sl, sr, v001);
+  return bme_fluctuate(pf0, pis, sl, sr, v001);
 }
 
 // Procedure D: the charge of a spectator of a nucleons taken from the mother (am, zm).
@@ -372,8 +376,8 @@ void inelastic(bool& lresampl) {
         if (std::lround(aipf) == 4) {
           pfsn = pfpf != 0 ? pfsn0 * pfpf0 / pfpf : pfsn0;
         } else {
-          pfsn = fluctuate(pfsn0, pisn, fsigma(aipf, 1, bbun, helabpn, -2),
-                           fsigma(aipf, 1, bbun, helabpn, 2), false);
+          pfsn = bme_fluctuate(pfsn0, pisn, fsigma(aipf, 1, bbun, helabpn, -2),
+                               fsigma(aipf, 1, bbun, helabpn, 2), false);
         }
         const double zipf = zzpf + zzsn;
         const double qvalue = (exms(aipf, zipf) - pf.exma - sn.exma) * 0.001;

@@ -72,6 +72,7 @@ inline void reset_dpm_setup(int seed = 4711) {
   dtvdmp = Dtvdmp();
   dt_xsglau_reset_cache();
   dt_xshn_reset();
+  dt_sigtbl_reset();
   potabl = photohadron_test_table();
   reset_particle_tables();
   derive_particle_properties();

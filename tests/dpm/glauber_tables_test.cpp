@@ -50,7 +50,10 @@ std::vector<int> mass_list(const std::vector<std::string>& lines, std::size_t& f
 }
 
 TEST_F(DpmGlauberTables, LeadOnLeadFileHasItsGridAndEveryBlock) {
+  // Lead on lead with the charges of lead: the binding energies of the nuclear potentials take
+  // the mass excesses of the nucleus and its neighbours.
   dtprta.ip = dtprta.it = 208;
+  dtprta.ipz = dtprta.itz = 82;
   const double what[6] = {10, 100, 5, 0, 0, 0};
   dt_glbini(what);
   auto lines = test::file_lines("lead.glb");
@@ -106,8 +109,8 @@ TEST_F(DpmGlauberTables, LeadOnLeadFileHasItsGridAndEveryBlock) {
 
 TEST_F(DpmGlauberTables, ProjectileListEndsWithTheProjectileAndWritingReadsBack) {
   // A projectile mass off the coarse steps is appended; one energy (no interval).
-  dtprta.ip = 210;
-  dtprta.it = 1;
+  dtprta.ip = 210, dtprta.ipz = 84;
+  dtprta.it = 1, dtprta.itz = 1;
   double what[6] = {50, 50, 3, 0, 0, 0};
   dt_glbini(what);
   auto lines = test::file_lines("lead.glb");
@@ -121,8 +124,8 @@ TEST_F(DpmGlauberTables, ProjectileListEndsWithTheProjectileAndWritingReadsBack)
   dt_glbset_forget();
   dtprta = Dtprta();
   dtprta.ijproj = dtprta.ijtarg = 1;
-  dtprta.ip = 4;
-  dtprta.it = 12;
+  dtprta.ip = 4, dtprta.ipz = 2;
+  dtprta.it = 12, dtprta.itz = 6;
   dtcomp = Dtcomp();
   what[0] = 10;
   what[1] = 1000;

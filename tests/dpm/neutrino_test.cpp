@@ -434,6 +434,9 @@ protected:
       const int i = ++e.nhkk;
       e.isthkk(i) = st;
       e.idhkk(i) = id;
+      // Along the axis and without relations, whatever an earlier event left in the entry.
+      e.phkk(1, i) = e.phkk(2, i) = 0.0;
+      e.jmohkk(1, i) = e.jmohkk(2, i) = e.jdahkk(1, i) = e.jdahkk(2, i) = 0;
       e.phkk(3, i) = pz, e.phkk(4, i) = en, e.phkk(5, i) = m;
       for (int j = 1; j <= 4; ++j) e.vhkk(j, i) = 0.1 * i + j, e.whkk(j, i) = -0.1 * i - j;
     };

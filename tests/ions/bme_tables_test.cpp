@@ -5,6 +5,7 @@
 // that produced them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/chi2.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/tempdir.hpp"
 
@@ -329,6 +331,68 @@ TEST_F(BmeTables, SpectrumParametersInterpolateTheAngleBetweenTheTwoDegreeColumn
     const double sd = std::sqrt(n * c.p_upper * (1 - c.p_upper)) + 1e-9;
     EXPECT_NEAR(upper, n * c.p_upper, 4 * sd + 0.5) << c.angle;
   }
+}
+
+TEST_F(BmeTables, PreEquilibriumSpectrumPeaksWhereItsSamplingRangeIsMeasured) {
+  // The emission spectrum x^p0 exp(-p2 x) (x in MeV): its value by hand at one energy, its
+  // maximum at p0/p2 (the envelope of the rejection that draws the energy), and the end of the
+  // energy range drawn, ratio times the larger of that peak and the floor thrmax, with ratio the
+  // root of fddshl, where the spectrum has fallen to 1e-6 of its value at the larger one.
+  struct Case {
+    double p0, p2, x, f; // f = x^p0 exp(-p2 x) by hand
+  };
+  const Case table[] = {{2.0, 0.5, 4.0, 2.1653645317858032},
+                        {0.7, 0.25, 10.0, 0.41139953382610284},
+                        {0.1, 0.5, 3.0, 0.2490407425675589}}; // peak 0.2 below the 0.5 floor
+  for (const Case& c : table) {
+    anensa.p0p0p0 = c.p0, anensa.p2p2p2 = c.p2;
+    anensa.thrmax = 0.5;
+    double x = c.x;
+    EXPECT_NEAR(fddspe(x), c.f, 1e-13 * c.f) << c.p0;
+    double peak = c.p0 / c.p2, below = 0.99 * peak, above = 1.01 * peak;
+    const double fpeak = fddspe(peak);
+    EXPECT_GT(fpeak, fddspe(below)) << c.p0;
+    EXPECT_GT(fpeak, fddspe(above)) << c.p0;
+    double ratio = 0, resid = 0;
+    dzerop(1, 1000, ratio, resid, 1e-10, 10000, fddshl);
+    double from = std::max(peak, anensa.thrmax), emax = ratio * from;
+    EXPECT_NEAR(fddspe(emax) / fddspe(from), 1e-6, 1e-9) << c.p0;
+  }
+}
+
+TEST_F(BmeTables, FragmentMomentumFluctuatesAsATruncatedNormal) {
+  // A fragment momentum around its most probable value pf0 with width sl below and sr above it,
+  // within 0 (0.001 pf0 in the lower-bound variant) .. pis: the momenta drawn against the
+  // truncated normal density, bins of momentum mapped to g = (p - pf0)/s on either side, for
+  // intervals shorter than two widths (drawn uniformly and accepted with the normal density) and
+  // longer ones (normal numbers kept inside).
+  struct Case {
+    double pf0, pis, sl, sr;
+    bool v001;
+  };
+  const Case table[] = {{100, 150, 100, 60, false}, // -1 .. 0.83 widths
+                        {100, 150, 100, 60, true},  // -0.999 .. 0.83
+                        {50, 60, 80, 40, false},    // -0.625 .. 0.25
+                        {100, 160, 25, 30, false}}; // -4 .. 2
+  const auto phi = [](double g) { return 0.5 * std::erfc(-g / std::sqrt(2.0)); };
+  for (const Case& c : table) {
+    const double pmin = c.v001 ? 0.001 * c.pf0 : 0.0;
+    const auto g_of = [&](double p) { return p < c.pf0 ? (p - c.pf0) / c.sl : (p - c.pf0) / c.sr; };
+    constexpr int kBins = 20;
+    const double w = (c.pis - pmin) / kBins;
+    std::vector<double> counts(kBins, 0), weights(kBins);
+    for (int b = 0; b < kBins; ++b)
+      weights[b] = phi(g_of(pmin + (b + 1) * w)) - phi(g_of(pmin + b * w));
+    for (int k = 0; k < 40000; ++k) {
+      const double p = bme_fluctuate(c.pf0, c.pis, c.sl, c.sr, c.v001);
+      ASSERT_TRUE(p >= pmin && p <= c.pis) << p;
+      counts[std::min(kBins - 1, int((p - pmin) / w))] += 1;
+    }
+    EXPECT_LT(test::chi2(counts, weights), 43.8)
+        << c.pf0 << " " << c.sl << " " << c.v001; // 19 dof, p = 0.001
+  }
+  // Without a width the most probable momentum comes back.
+  EXPECT_EQ(bme_fluctuate(100, 150, 0, 60, false), 100.0);
 }
 
 TEST_F(BmeTables, EmittedAngularMomentumCouplesToTheResidueSpin) {

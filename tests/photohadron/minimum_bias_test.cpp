@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "../support/chi2.hpp"
 #include "cross_section_support.hpp"
@@ -81,6 +82,9 @@ TEST_F(MinimumBiasTest, ProtonPairsWithEveryProcessCloseFromPartonsToHadrons) {
   bool fatal = false;
   printed([&] { wkt_event(-1, pa, pb, &fac, irej); }, &fatal);
   ASSERT_FALSE(fatal);
+  // The cross sections of the pair at 200 GeV, as the initialisation leaves them: the events
+  // compute those of their diffractive sub-systems into the same record.
+  const auto xs = std::make_unique<Pocsec>(pocsec);
   int seen[8] = {0};
   int events = 0, strings = 0, errors = 0, failed = 0;
   bool all = true;
@@ -125,14 +129,14 @@ TEST_F(MinimumBiasTest, ProtonPairsWithEveryProcessCloseFromPartonsToHadrons) {
   // Every process type of hadron pairs appears; vector-meson production (type 3) needs a photon
   // and has no cross section here, it appears in the photon-proton case below.
   const bool hadron_types[8] = {false, true, true, false, true, true, true, true};
-  EXPECT_EQ(pocsec.sigvm(0, 0), 0.0);
+  EXPECT_EQ(xs->sigvm(0, 0), 0.0);
   for (int ip = 1; ip <= 7; ++ip)
     if (hadron_types[ip])
       EXPECT_GT(seen[ip], 0) << "process " << ip;
     else
       EXPECT_EQ(seen[ip], 0) << "process " << ip;
   // The process types come in the shares of their cross sections at this energy.
-  const auto& c = pocsec;
+  const Pocsec& c = *xs;
   const double sd1 = c.siglsd(1) + c.sighsd(1), sd2 = c.siglsd(2) + c.sighsd(2);
   const double dd = c.sigldd + c.sighdd, cd = c.sigcdf(0);
   const double nd = c.sigtot - c.sigela - cd - sd1 - sd2 - dd - c.sigdir;

@@ -128,6 +128,13 @@ inline void load_nuclear_data() {
   // The photoabsorption sections, which a test may have overwritten.
   if (const long np = snap->kgxlst_ - snap->kgrbgn_; np > 0)
     std::memcpy(blnkcm.words(snap->kgrbgn_ + 1, np), snap->photo_.data(), 4 * np);
+  // With them their per-nuclide index, which a test may have dropped or rewritten (a test's copy
+  // of the record, put back when it ends, may be one taken before the first read); the data-set
+  // option and the record of the last use stay the test's own.
+  gdrdcm.ltgdrt = snap->gdrdcm_.ltgdrt;
+  gdrdcm.ngdrpn = snap->gdrdcm_.ngdrpn;
+  gdrdcm.igdrpn = snap->gdrdcm_.igdrpn;
+  gdrdcm.egdrth = snap->gdrdcm_.egdrth;
   if (!isotop.listrd) {
     isotop = snap->isotop_;
     chistp = snap->chistp_;
