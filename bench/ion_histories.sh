@@ -30,24 +30,25 @@ deck() { sed "s/^START .*/START     $(printf '%7.1f' "$2")/" "$1"; } # <deck> <p
 stars() { # <folder>: the count of inelastic interactions in its listing
   grep -h 'Total number of inelastic interactions (stars)' "$1/fort.11" | awk '{print $NF}'
 }
-histories() { # <label> <deck> <primaries>
-  local label=$1 input=$2 n=$3 iN i1 t tag
-  tag=$(basename "$input" .inp)
-  deck "$input" "$n" > "${tag}_full.inp"
-  deck "$input" 1 > "${tag}_one.inp"
+# count_both <deck> <primaries>: the deck run under callgrind with that many primaries (folder
+# <tag>_full) and with one (<tag>_one); sets tag, iN and i1 of the caller.
+count_both() {
+  tag=$(basename "$1" .inp)
+  deck "$1" "$2" > "${tag}_full.inp"
+  deck "$1" 1 > "${tag}_one.inp"
   iN=$(callgrind_instructions "${tag}_full.inp" "${tag}_full")
   i1=$(callgrind_instructions "${tag}_one.inp" "${tag}_one")
+}
+histories() { # <label> <deck> <primaries>
+  local label=$1 input=$2 n=$3 iN i1 t tag
+  count_both "$input" "$n"
   t=$(cpu_per_primary "${tag}_full.inp")
   printf '%-40s %12d instructions per primary, %.2f ms per primary\n' "$label" \
     $(((iN - i1) / (n - 1))) "$t"
 }
 events() { # <label> <deck> <primaries>
   local label=$1 input=$2 n=$3 iN i1 sN s1 tag
-  tag=$(basename "$input" .inp)
-  deck "$input" "$n" > "${tag}_full.inp"
-  deck "$input" 1 > "${tag}_one.inp"
-  iN=$(callgrind_instructions "${tag}_full.inp" "${tag}_full")
-  i1=$(callgrind_instructions "${tag}_one.inp" "${tag}_one")
+  count_both "$input" "$n"
   sN=$(stars "${tag}_full")
   s1=$(stars "${tag}_one")
   if [ "$sN" -le "$s1" ]; then

@@ -85,6 +85,14 @@ double peprfl(double ekegev, double dotpro, double zoldmt, double znewmt) {
 }
 
 namespace {
+// The stack entry a deposit refers to, after marking the step as a decay product's or not.
+int deposit_entry(Trackr& tk) {
+  tk.iprodc = rdcycm.lrddcy ? 2 : 1;
+  const int npusd = wydstk.npwyd >= 1 ? wydstk.npwyd : 1;
+  if (npusd > dimpar::mestck) flabrt("WYDSCO", "NPWYD OUT OF RANGE");
+  return npusd;
+}
+
 // The deposit of a transport step (caller code 0), the call of every step: at the midpoint of
 // the step, for a charged particle only.
 void step_deposit() {
@@ -93,10 +101,8 @@ void step_deposit() {
   Trackr& tk = trackr;
   const double g = wydswt.wyd2gv;
   const int llo = tk.ltrack;
-  tk.iprodc = rdcycm.lrddcy ? 2 : 1;
+  const int npusd = deposit_entry(tk);
   const int k = tk.iprodc;
-  const int npusd = w.npwyd >= 1 ? w.npwyd : 1;
-  if (npusd > dimpar::mestck) flabrt("WYDSCO", "NPWYD OUT OF RANGE");
   if (w.ichwyd(npusd) == 0) return;
   if (tr.edep <= 0 && tk.tkniel <= 0) return;
   const double econtr = (w.etwyd(npusd) - wydswt.amewyd) * g;
@@ -120,10 +126,8 @@ void wydsco(int iarg) {
   const double g = wydswt.wyd2gv;
 
   const int llo = tk.ltrack;
-  tk.iprodc = rdcycm.lrddcy ? 2 : 1;
+  const int npusd = deposit_entry(tk);
   const int k = tk.iprodc;
-  const int npusd = w.npwyd >= 1 ? w.npwyd : 1;
-  if (npusd > dimpar::mestck) flabrt("WYDSCO", "NPWYD OUT OF RANGE");
 
   int ij = 7;
   double econtr = 0, ecotrk = 0;
