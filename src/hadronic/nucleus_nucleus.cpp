@@ -87,6 +87,8 @@ struct PairRoots {
   double sqrt_at20 = 0;                           // sqrt(A_T / 20)
   double xflow = 0, sqrt_xflow = 0;               // heavy projectiles
   double rp = 0, rt = 0;                          // the radii of rdaaxs
+  double rholow = 0;                              // mean density over that of 12C
+  double ahard = 0, S = 0;                        // sum of the A^(1/3), overlap ratio
 };
 PairRoots pair_roots[32];
 
@@ -104,6 +106,12 @@ const PairRoots& roots_of(int ap, int zp, int at, int zt) {
   r.sqrt_xflow = std::sqrt(r.xflow);
   r.rp = rdaaxs(ap);
   r.rt = rdaaxs(at);
+  const double rp = r.rp, rt = r.rt, r12 = rdaaxs(12);
+  const double rhop = AP / (kFourPiThird * rp * rp * rp), rhot = AT / (kFourPiThird * rt * rt * rt);
+  const double rho12 = 12 / (kFourPiThird * r12 * r12 * r12);
+  r.rholow = (rhop + rhot) / (2 * rho12);
+  r.ahard = r.cbrt_ap + r.cbrt_at;
+  r.S = r.cbrt_apat / r.ahard;
   r.ap = ap, r.zp = zp, r.at = at, r.zt = zt;
   return r;
 }
@@ -160,30 +168,29 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
   }
   const double AP = ap, AT = at;
   const PairRoots& pr = roots_of(ap, zp, at, zt);
-  const double rp = pr.rp, rt = pr.rt, r12 = rdaaxs(12);
-  const double rhop = AP / (kFourPiThird * rp * rp * rp), rhot = AT / (kFourPiThird * rt * rt * rt);
-  const double rho12 = 12 / (kFourPiThird * r12 * r12 * r12);
-  const double rholow = (rhop + rhot) / (2 * rho12);
-  const double ahard = pr.cbrt_ap + pr.cbrt_at;
-  const double S = pr.cbrt_apat / ahard;
+  const double rp = pr.rp, rt = pr.rt, rholow = pr.rholow, ahard = pr.ahard, S = pr.S;
   double X = 0.91 * (AT - 2 * zt) * zp / (AT * AP);
   double rc = 1, t1 = 40;
   const double d0 = 1.75 * rholow;
   double D = d0;
-  const double g5 = 1 + std::exp((500 - E) / 200), g25 = 1 + std::exp((250 - E) / 400);
-  const double h25 = 1 + std::exp((250 - E) / 75), ft = 0.243387 - 0.0101584 * AT;
+  // The energy shapes g5, g25 and h25 are taken only by the projectiles whose fits use them.
+  auto g5 = [E] { return 1 + std::exp((500 - E) / 200); };
+  auto g25 = [E] { return 1 + std::exp((250 - E) / 400); };
+  auto h25 = [E] { return 1 + std::exp((250 - E) / 75); };
+  const double ft = 0.243387 - 0.0101584 * AT;
   if (ap == 2) {
     if ((at == 2 && zt == 1) || (at == 4 && zt == 2)) rc = 13.5;
     t1 = 46.8837 + 0.257195 * AT + 0.0144158 * AT * AT;
     const double d1 = 1.85696 - 0.0108813 * AT + 1.86769e-5 * AT * AT;
-    D = d1 + (1.7 - d1) / g5;
+    const double g = g5();
+    D = d1 + (1.7 - d1) / g;
     if (at <= 24) {
       if (at == 2 && zt == 1)
-        D = 1.47 + 0.05 / g5;
+        D = 1.47 + 0.05 / g;
       else if (at == 4 && zt == 2)
-        D = 1.55 + 0.1 / g5;
+        D = 1.55 + 0.1 / g;
       else
-        D = 1.6 + 0.1 / g5;
+        D = 1.6 + 0.1 / g;
       D /= 1 - 0.65 * ft;
       if (E > 200) X = 200 * X / E;
     }
@@ -196,7 +203,7 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
       if (E > 200) X = 200 * X / E;
     }
   } else if (ap == 4) {
-    const double d4 = 2.77 - 0.008 * AT + 1.8e-5 * AT * AT - 0.8 / g25;
+    const double d4 = 2.77 - 0.008 * AT + 1.8e-5 * AT * AT - 0.8 / g25();
     const bool heavy_target = at == 181 || at == 197;
     if (heavy_target && ((at == 181 && zt == 73) || (at == 197 && zt == 79))) rc = 0.6;
     if (!heavy_target && at <= 27) {
@@ -225,7 +232,7 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
     }
     if (ap == 6) {
       t1 = 80;
-      D = (D - 0.1 + 0.05 / h25) / (0.96 + 0.04 * AT / 264);
+      D = (D - 0.1 + 0.05 / h25()) / (0.96 + 0.04 * AT / 264);
     } else if (ap == 5) {
       D = D / (0.88 + 0.15 * std::sqrt(AT / 246));
     }
@@ -234,7 +241,7 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
     const double L = 1.85 * S + X - d0;
     const double q = pr.sqrt_xflow;
     const double kk = q * L / ((1 - q) * ahard + L);
-    if (kk != 0) D = d0 - (1 / kk - 1) * L / h25;
+    if (kk != 0) D = d0 - (1 / kk - 1) * L / h25();
   }
   const double ce = D * (1 - std::exp(-E / t1)) -
                     0.292 * std::exp(-E / 792) * std::cos(0.229 * std::pow(E, 0.453));
