@@ -200,7 +200,14 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
     if (d.lzl1bk || d.lz2l2b) {
       double w1, w2, w1r, w2r;
       zxl1l2(ij, kAlpha, p / am, trackr.zfftrk, zr, w1, w2, w1r, w2r);
-      if (d.lzl1bk) l += w1 * brksl1(ij, t, miat, false) - w1r * brksl1(kAlpha, tref, miat, false);
+      if (d.lzl1bk) {
+        // The reference moves at the ion's velocity: mostly to the last bit, and then its
+        // Barkas term is the ion's.
+        const double beta = brksl1_velocity(ij, t), betar = brksl1_velocity(kAlpha, tref);
+        const double l1 = brksl1_at(beta, miat, false);
+        const double l1r = betar == beta ? l1 : brksl1_at(betar, miat, false);
+        l += w1 * l1 - w1r * l1r;
+      }
       if (d.lz2l2b) l += w2 * w2 * blchl2(b2, w2) - w2r * w2r * blchl2(b2, w2r);
     }
     if (d.lhmott && z > 2) {

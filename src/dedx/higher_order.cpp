@@ -122,10 +122,18 @@ double blchl2(double betsqr, double zproj) {
 }
 
 double brksl1(int ij, double ekin, int mmat, bool lincmp) {
+  return brksl1_at(brksl1_velocity(ij, ekin), mmat, lincmp);
+}
+
+double brksl1_velocity(int ij, double ekin) {
   const double am = ij < -6 ? fheavy.amnhea(-ij) : paprop.am(ij);
   const double p = std::sqrt((2 * am + ekin) * ekin);
+  return p / (am + ekin);
+}
+
+double brksl1_at(double beta, int mmat, bool lincmp) {
   double betae, f;
-  velocity_floor(p / (am + ekin), betae, f);
+  velocity_floor(beta, betae, f);
   double l1;
   if (mmat < 0) {
     l1 = element_term(-mmat, betae, lincmp);

@@ -16,6 +16,10 @@ double blchl2(double betsqr, double zproj);
 // mmat (mmat < 0: the bare element of atomic number -mmat); lincmp marks an element that is
 // part of a compound.
 double brksl1(int ij, double ekin, int mmat, bool lincmp);
+// The two halves of brksl1: the velocity of particle ij at kinetic energy ekin, and the term
+// at that velocity. Two particles of the same velocity share the second half.
+double brksl1_velocity(int ij, double ekin);
+double brksl1_at(double beta, int mmat, bool lincmp);
 // Factor applied to the shell correction carried from the reference particle to the
 // projectile: 1.
 double fczshl(int ij, int ijref, double etasq, int mmat);

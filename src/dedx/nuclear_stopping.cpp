@@ -30,10 +30,22 @@ struct Pair {
   double a, tmax, eps;
 };
 
+// z^0.23 of the universal screening length. The charges are whole numbers, so the powers of
+// the first ones are kept once computed: the stopping asks for the same few at every step.
+double screening_power(double z) {
+  static double kept[128] = {}; // 0 until computed (the power of z >= 1 is positive)
+  if (z >= 1 && z < 128 && z == static_cast<double>(static_cast<int>(z))) {
+    double& k = kept[static_cast<int>(z)];
+    if (k == 0) k = std::pow(z, 0.23);
+    return k;
+  }
+  return std::pow(z, 0.23);
+}
+
 Pair pair_of(double z1, double a1, double z2, double a2, double t, bool table_root) {
   Pair r{};
   const double alpha = z1 == 1 ? (table_root ? evapix.a21o3(rt::nint(z2)) : std::cbrt(z2))
-                               : std::pow(z1, 0.23) + std::pow(z2, 0.23);
+                               : screening_power(z1) + screening_power(z2);
   r.a = kScreeningUnit / alpha;
   const double p2 = (2 * a1 * kAmu + t) * t;
   const double s = 2 * t * a2 * kAmu + (a1 + a2) * kAmu * (a1 + a2) * kAmu;
