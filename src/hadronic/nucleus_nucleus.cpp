@@ -116,6 +116,15 @@ const PairRoots& roots_of(int ap, int zp, int at, int zt) {
   return r;
 }
 
+// The last cross section of each of a few ordered pairs, with its masses and energy: the
+// inelastic cross section of a step is asked for again at the same energy when the event is
+// chosen, isotope by isotope of the material.
+struct LastCrossSection {
+  int zp = -1, ap = -1, zt = -1, at = -1;
+  double mp = 0, mt = 0, ek = 0, xs = 0;
+};
+LastCrossSection last_xs[32];
+
 } // namespace
 
 double rdaaxs(int iamass) {
@@ -152,11 +161,11 @@ double dpmxs(int /*ij*/, int itt, int ipp, double ecm) {
   return xscorr * xs;
 }
 
-double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, double& amtarg,
-              double ekproj) {
-  if (amproj <= 5e-16) amproj = japroj * kAmuc12;
-  if (amtarg <= 5e-16) amtarg = jatarg * kAmuc12;
-  const double mp = amproj, mt = amtarg;
+namespace {
+
+// The analytic cross section of aalexs for masses mp and mt filled in.
+double aalexs_value(int jzproj, int japroj, double mp, int jztarg, int jatarg, double mt,
+                    double ekproj) {
   const double umo = std::sqrt(2 * ekproj * mt + (mp + mt) * (mp + mt));
   const double ecm = 1000 * (umo - mp - mt);
   const double E = 1000 * ekproj * kAmuc12 / mp;
@@ -251,6 +260,22 @@ double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, do
   const double clmbfc = 1 - 1.43996517781366 * zp * zt * rc / R / ecm;
   const double xs = 38.013271108436506 * (ahard + delta) * (ahard + delta) * clmbfc;
   return xs >= 0 ? xs : 0.0;
+}
+
+} // namespace
+
+double aalexs(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, double& amtarg,
+              double ekproj) {
+  if (amproj <= 5e-16) amproj = japroj * kAmuc12;
+  if (amtarg <= 5e-16) amtarg = jatarg * kAmuc12;
+  const double mp = amproj, mt = amtarg;
+  LastCrossSection& last = last_xs[(japroj * 37 + jatarg * 11 + jzproj * 5 + jztarg * 3) & 31];
+  if (last.ek == ekproj && last.ap == japroj && last.at == jatarg && last.zp == jzproj &&
+      last.zt == jztarg && last.mp == mp && last.mt == mt)
+    return last.xs;
+  const double xs = aalexs_value(jzproj, japroj, mp, jztarg, jatarg, mt, ekproj);
+  last = {jzproj, japroj, jztarg, jatarg, mp, mt, ekproj, xs};
+  return xs;
 }
 
 void sigiaa(int jzproj, int japroj, double& amproj, int jztarg, int jatarg, double& amtarg,

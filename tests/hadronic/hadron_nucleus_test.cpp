@@ -310,6 +310,20 @@ TEST_F(HadronNucleus, AnalyticNucleusNucleusCrossSection) {
                                   << before.at << " at " << e << " GeV/u";
       }
     }
+  // The last value of a pair is kept with its masses and energy: another mass of either
+  // nucleus or another energy is computed anew, and asking again gives each value back.
+  struct Ask {
+    double mp, mt, ek;
+  };
+  const Ask asks[] = {{0, 0, 4.8}, {11.0, 0, 4.8}, {0, 15.0, 4.8}, {0, 0, 4.9}};
+  auto ask = [](const Ask& a) {
+    double p = a.mp, t = a.mt;
+    return aalexs(6, 12, p, 8, 16, t, a.ek);
+  };
+  double first[std::size(asks)];
+  for (std::size_t i = 0; i < std::size(asks); ++i) first[i] = ask(asks[i]);
+  for (std::size_t i = 1; i < std::size(asks); ++i) EXPECT_NE(first[i], first[0]) << i;
+  for (std::size_t i = std::size(asks); i-- > 0;) EXPECT_EQ(ask(asks[i]), first[i]) << i;
   // Missing masses are filled in the caller's variables.
   double ma = 0, mc = 0, sine = 0;
   sigiaa(2, 4, ma, 6, 12, mc, 0.4, sine);
