@@ -70,6 +70,24 @@ double element_term(double z, double betae, bool lincmp) {
   return k * k * k * z * f;
 }
 
+// The parts of the low-velocity charge fraction that depend on the charge magnitude n alone:
+// n^(2/3) and the amplitude 1.034 - 0.17777 exp(-0.08114 n), kept per charge once computed.
+struct ChargeTerms {
+  double n23 = 0, amplitude = 0; // n23 = 0: not computed yet
+};
+const ChargeTerms& charge_terms(int zp) {
+  static ChargeTerms kept[128];
+  static ChargeTerms other;
+  const int a = std::abs(zp);
+  ChargeTerms& c = a < 128 ? kept[a] : other;
+  if (c.n23 == 0 || a >= 128) {
+    const double n = a;
+    c.n23 = std::pow(n, 2.0 / 3.0);
+    c.amplitude = 1.034 - 0.17777 * std::exp(-0.08114 * n);
+  }
+  return c;
+}
+
 int charge_of(int ij) { return ij < -6 ? fheavy.icheav(-ij) : paprop.ichrge(ij); }
 
 // Damping of the higher-order terms as the ion of charge zbare carries electrons: 1 for a bare
@@ -87,10 +105,10 @@ void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, doub
   const int zr = paprop.ichrge(ijref);
   double r = 0;
   if (zp != 0) {
-    const double n = std::abs(zp);
-    const double y = 0.886 * etaprj * kCOverVb / std::pow(n, 2.0 / 3.0) + 0.0378;
+    const ChargeTerms& c = charge_terms(zp);
+    const double y = 0.886 * etaprj * kCOverVb / c.n23 + 0.0378;
     double ze = zp;
-    if (y < kLnHuge) ze = zp * (1 - (1.034 - 0.17777 * std::exp(-0.08114 * n)) * std::exp(-y));
+    if (y < kLnHuge) ze = zp * (1 - c.amplitude * std::exp(-y));
     r = damping(ze, zp);
   }
   const double rr = zr != 0 ? damping(zprjrf, zr) : 0.0;
