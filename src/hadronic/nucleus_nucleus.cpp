@@ -125,6 +125,42 @@ struct LastCrossSection {
 };
 LastCrossSection last_xs[32];
 
+// The terms of the energy per nucleon E alone, kept for the last E: the isotopes of a material
+// are asked for in turn at the same energy of the same projectile.
+struct EnergyTerms {
+  double E = -1;           // MeV per nucleon (positive at every use)
+  double oscillation = 0;  // 0.292 exp(-E/792) cos(0.229 E^0.453)
+  double rise = 0;         // 1 + exp((150 - E)/70), 0 until asked for
+  double t1 = 0, fall = 0; // exp(-E/t1) of the last t1 asked for (t1 = 0: none)
+};
+EnergyTerms energy_terms;
+
+const EnergyTerms& terms_of(double E) {
+  EnergyTerms& t = energy_terms;
+  if (t.E != E) {
+    t.E = E;
+    t.oscillation = 0.292 * std::exp(-E / 792) * std::cos(0.229 * std::pow(E, 0.453));
+    t.rise = 0;
+    t.t1 = 0;
+  }
+  return t;
+}
+
+double rise_of(double E) {
+  EnergyTerms& t = energy_terms;
+  if (t.rise == 0) t.rise = 1 + std::exp((150 - E) / 70);
+  return t.rise;
+}
+
+double fall_of(double E, double t1) {
+  EnergyTerms& t = energy_terms;
+  if (t.t1 != t1) {
+    t.t1 = t1;
+    t.fall = std::exp(-E / t1);
+  }
+  return t.fall;
+}
+
 } // namespace
 
 double rdaaxs(int iamass) {
@@ -170,6 +206,7 @@ double aalexs_value(int jzproj, int japroj, double mp, int jztarg, int jatarg, d
   const double ecm = 1000 * (umo - mp - mt);
   const double E = 1000 * ekproj * kAmuc12 / mp;
   if (!(ecm > 0) || !(E > 0)) return 0.0;
+  const EnergyTerms& terms = terms_of(E);
   int ap = japroj, zp = jzproj, at = jatarg, zt = jztarg;
   if (ap > at) {
     std::swap(ap, at);
@@ -236,7 +273,7 @@ double aalexs_value(int jzproj, int japroj, double mp, int jztarg, int jatarg, d
       const double f2 = k * (0.142 * pr.pow_ap + 0.005 * pr.pow_at);
       const double f1 = 1 - (0.0234 * AT - 0.01983 - 0.001012 * AT * AT);
       const double e1 = pr.sqrt_at20;
-      const double el = e1 + (1 - e1) / (1 + std::exp((150 - E) / 70));
+      const double el = e1 + (1 - e1) / rise_of(E);
       D = 1.35 * el / f1 + f2 * d0;
     }
     if (ap == 6) {
@@ -252,8 +289,7 @@ double aalexs_value(int jzproj, int japroj, double mp, int jztarg, int jatarg, d
     const double kk = q * L / ((1 - q) * ahard + L);
     if (kk != 0) D = d0 - (1 / kk - 1) * L / h25();
   }
-  const double ce = D * (1 - std::exp(-E / t1)) -
-                    0.292 * std::exp(-E / 792) * std::cos(0.229 * std::pow(E, 0.453));
+  const double ce = D * (1 - fall_of(E, t1)) - terms.oscillation;
   const double ecm3 = std::cbrt(ecm);
   const double delta = 1.85 * S + 0.16 * S / ecm3 - ce + X;
   const double R = rp + rt + 1.2 * ahard / ecm3;

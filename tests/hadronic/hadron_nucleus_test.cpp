@@ -324,6 +324,29 @@ TEST_F(HadronNucleus, AnalyticNucleusNucleusCrossSection) {
   for (std::size_t i = 0; i < std::size(asks); ++i) first[i] = ask(asks[i]);
   for (std::size_t i = 1; i < std::size(asks); ++i) EXPECT_NE(first[i], first[0]) << i;
   for (std::size_t i = std::size(asks); i-- > 0;) EXPECT_EQ(ask(asks[i]), first[i]) << i;
+  // The terms of the energy per nucleon alone are kept for the last energy. Projectiles of
+  // mass numbers 2, 4, 8 and 16 with masses in proportion reach the same energy per nucleon to
+  // the last bit, through fits with different energy scales: each value in a row at that
+  // energy is the one computed after a call at another energy.
+  const int light[][2] = {{1, 2}, {2, 4}, {4, 8}, {8, 16}};
+  auto light_value = [](const int* zap, double gev_per_nucleon) {
+    double p = zap[1], t = 0;
+    return aalexs(zap[0], zap[1], p, 6, 12, t, zap[1] * gev_per_nucleon);
+  };
+  double fresh[std::size(light)];
+  for (std::size_t i = 0; i < std::size(light); ++i) {
+    (void)light_value(light[i], 0.7);
+    fresh[i] = light_value(light[i], 0.3);
+  }
+  auto row = [&](bool forward) {
+    for (const auto& zap : light) (void)light_value(zap, 0.5); // the last values of the pairs
+    for (std::size_t k = 0; k < std::size(light); ++k) {
+      const std::size_t i = forward ? k : std::size(light) - 1 - k;
+      EXPECT_EQ(light_value(light[i], 0.3), fresh[i]) << light[i][1] << " " << forward;
+    }
+  };
+  row(true);
+  row(false);
   // Missing masses are filled in the caller's variables.
   double ma = 0, mc = 0, sine = 0;
   sigiaa(2, 4, ma, 6, 12, mc, 0.4, sine);
