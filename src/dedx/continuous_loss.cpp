@@ -39,15 +39,24 @@ Rate rate_at(int ij, double p, int imat) {
   return x;
 }
 
+// The same, taken from the caller's rates when one of them is at p.
+Rate rate_at(int ij, double p, int imat, const KnownRates* known) {
+  if (known) {
+    if (p == known->p0) return {known->r0, known->n0, known->rn0, known->d0};
+    if (p == known->p1) return {known->r1, known->n1, known->rn1, known->d1};
+  }
+  return rate_at(ij, p, imat);
+}
+
 } // namespace
 
 void enion(int ij, double zeff, double& pla, double eke, double& step, int imat, double& deke,
-           double& deniel, double& denire, double& derdpa) {
+           double& deniel, double& denire, double& derdpa, const KnownRates* known) {
   // 1, 2: neutral particles lose nothing; fluctuating materials sample the loss.
   deke = deniel = denire = derdpa = 0;
   if (paprop.ichrge(ij) == 0) return;
   if (enlssf.landfl(imat)) {
-    deke = enionf(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa);
+    deke = enionf(ij, zeff, pla, eke, step, imat, deniel, denire, derdpa, known);
     return;
   }
   // 3, 4: rates at the start and at the end estimate.
@@ -56,7 +65,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
   const double am = paprop.am(ij);
   const double p0 = pla, e0 = am + eke, am2 = am * am;
   const bool niel = flgsco.lniels;
-  const Rate s0 = rate_at(ij, p0, imat);
+  const Rate s0 = rate_at(ij, p0, imat, known);
   if (!(s0.r < 0) || !(step > 0)) return; // no loss (a material without density)
   const double pthr = 0.9 * thrscm.pthrij(ij);
   double pe = p0 + s0.r * step;
@@ -65,7 +74,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
     // A threshold below 2e-5 GeV/c: the end estimate stays at a positive momentum.
     if (!(pe > 0)) pe = pthr > 0 ? 0.5 * pthr : 1e-3 * p0;
   }
-  const Rate s1 = rate_at(ij, pe, imat);
+  const Rate s1 = rate_at(ij, pe, imat, known);
   // 5: relative change of the rate over the step.
   const double g = std::abs(s1.r - s0.r) / std::abs(s0.r);
   const double f = mulhd.estepf(imat);
@@ -152,7 +161,7 @@ void enion(int ij, double zeff, double& pla, double eke, double& step, int imat,
 }
 
 double enionf(int ij, double zeff, double& pla, double eke, double step, int imat, double& deniel,
-              double& denire, double& derdpa) {
+              double& denire, double& derdpa, const KnownRates* known) {
   Dpdxcm& dp = dpdxcm;
   // 1, 2: start values and the rate at the start.
   alldlt.nalldl = 0;
@@ -161,7 +170,7 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
   const double am = paprop.am(ij);
   const double p0 = pla, t0 = eke, e0 = am + eke, am2 = am * am;
   const bool niel = flgsco.lniels;
-  Rate c = rate_at(ij, p0, imat);
+  Rate c = rate_at(ij, p0, imat, known);
   double pc = p0, tc = t0, ec = e0;
   deniel = denire = derdpa = 0;
   if (!(c.r < 0) || !(step > 0) || !(p0 > 0)) return 0;
@@ -184,7 +193,7 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
       stop = true;
       break;
     }
-    e = rate_at(ij, pe, imat);
+    e = rate_at(ij, pe, imat, known);
     const double bb = e.r < 0 ? (c.r - e.r) / (c.r * e.r * dpt) : 0.0;
     const double aa = 2 * h * c.r;
     const double q = 1 + bb * c.r * aa;

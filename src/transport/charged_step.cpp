@@ -386,20 +386,27 @@ Kstep kaskad_charged_step() {
   // 4-5: true step within the budget.
   mb.lstnew = false;
   s.tstep = s.rcmres;
-  double dedxnl = 0, dedxnr = 0, dedxdp = 0;
   // dedx gives the (negative) momentum change per cm; dpdx0 and dpdx1 are the momentum lost
   // per cm at the start and at the end of the step (positive), adedx the mean energy lost per cm.
-  s.dpdx0 = -dedx(s.ij, s.pla, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa, dedxnl, dedxnr,
-                  dedxdp) *
-            s.sfrhio;
+  // The rates are handed to the energy loss, which asks for them again at the same momenta.
+  KnownRates rates;
+  rates.p0 = s.pla;
+  rates.r0 = dedx(s.ij, s.pla, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa, rates.n0,
+                  rates.rn0, rates.d0);
+  s.dpdx0 = -rates.r0 * s.sfrhio;
   s.tustep = stepop(s.ij, trackr.zfftrk, s.mmat, s.jprsec, s.pla, s.ekin, s.dpdx0, s.tstep,
                     s.sfrhot, s.tmxs, s.tmxsef, s.tmxssn, s.sigmlr, s.rhalf, s.lrhalf);
   // 6: mean energy loss over the step and the total energy at mid-step. A step longer than the
   // momentum lasts ends at rest.
   const double p1 = std::max(s.pla - s.tustep * s.dpdx0, 0.0);
-  s.dpdx1 = p1 > 0 ? -s.sfrhio * dedx(s.ij, p1, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa,
-                                      dedxnl, dedxnr, dedxdp)
-                   : s.dpdx0;
+  if (p1 > 0) {
+    rates.p1 = p1;
+    rates.r1 = dedx(s.ij, p1, s.mmat, flgsco.luniel, flgsco.lrniel, flgsco.lredpa, rates.n1,
+                    rates.rn1, rates.d1);
+    s.dpdx1 = -s.sfrhio * rates.r1;
+  } else {
+    s.dpdx1 = s.dpdx0;
+  }
   const double e1 = std::sqrt(am * am + p1 * p1);
   const double e0 = s.ekin + am;
   const double beta0 = e0 > 0 ? s.pla / e0 : 0, beta1 = e1 > 0 ? p1 / e1 : 0;
@@ -585,7 +592,8 @@ Kstep kaskad_charged_step() {
   s.tvstep = s.tustep;
   s.tistep = s.sfrhio * s.tustep;
   const double tiwant = s.tistep;
-  enion(s.ij, trackr.zfftrk, s.pla, s.ekin, s.tistep, s.mmat, s.dool, s.doolnl, s.doolnr, s.dooldp);
+  enion(s.ij, trackr.zfftrk, s.pla, s.ekin, s.tistep, s.mmat, s.dool, s.doolnl, s.doolnr, s.dooldp,
+        &rates);
   if (s.tistep != tiwant && s.sfrhio > 0) s.tustep = s.tistep / s.sfrhio;
   if (s.dool < 0) {
     rt::write_l(iounit::lunerr, " Kaskad: Dool<0!!,", " DOOL,IJ,PLA,PLAOLD,EKIN,TUSTEP,TVSTEP,MMAT",

@@ -13,6 +13,7 @@
 #include "dedx/stopping_support.hpp"
 #include "numerics/random.hpp"
 #include "records/alldlt.hpp"
+#include "records/flgsco.hpp"
 #include "records/mulhd.hpp"
 #include "records/rm64cm.hpp"
 
@@ -209,6 +210,43 @@ TEST_F(ContinuousLossTest, SampledLossesAverageToTheMeanLoss) {
   const double avg = s / n, sd = std::sqrt(s2 / n - avg * avg);
   EXPECT_NEAR(avg, mean, 3 * sd / std::sqrt(n) + 1e-4 * mean);
   EXPECT_GT(sd, 0.01 * mean);
+}
+
+TEST_F(ContinuousLossTest, TakesTheCallersRatesAtTheirMomenta) {
+  // The rates at the start and at the end estimate of a 100 MeV proton's step in aluminium, as
+  // the step planning has them: the loss with them is the loss without, to the last bit, with
+  // the mean loss and with the sampled one (from the same random numbers); a different rate
+  // handed at the start momentum is the one taken.
+  mulhd.estepf(kAl) = 0.1;
+  const Flgsco& g = flgsco;
+  const double t0 = 0.1, p0 = mom(1, t0), step = 0.05;
+  KnownRates known;
+  known.p0 = p0;
+  known.r0 = dedx(1, p0, kAl, g.luniel, g.lrniel, g.lredpa, known.n0, known.rn0, known.d0);
+  known.p1 = p0 + known.r0 * step;
+  known.r1 = dedx(1, known.p1, kAl, g.luniel, g.lrniel, g.lredpa, known.n1, known.rn1, known.d1);
+  KnownRates other = known;
+  other.r0 *= 2;
+  for (bool sampled : {false, true}) {
+    SCOPED_TRACE(sampled ? "sampled" : "mean");
+    enlssf.landfl(kAl) = sampled;
+    struct Loss {
+      double pla, step, deke;
+    };
+    auto loss = [&](const KnownRates* rates) {
+      fl64in(1234, 0, 0, 0);
+      dedxfl_reset();
+      Loss l{p0, step, 0};
+      double a, b, c;
+      enion(1, 1.0, l.pla, t0, l.step, kAl, l.deke, a, b, c, rates);
+      return l;
+    };
+    const Loss asked = loss(nullptr), given = loss(&known);
+    EXPECT_EQ(given.pla, asked.pla);
+    EXPECT_EQ(given.step, asked.step);
+    EXPECT_EQ(given.deke, asked.deke);
+    EXPECT_NE(loss(&other).deke, asked.deke);
+  }
 }
 
 } // namespace
