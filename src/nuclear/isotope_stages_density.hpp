@@ -4,6 +4,8 @@
 // (ibtar, ichtar) in slot iptcur and leave their results in the shared records and in
 // wstoap_state for the later stages.  GeV, fm.
 #pragma once
+#include <algorithm>
+
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -28,6 +30,10 @@ double frrhws(double& r); // 4 pi r^2 rho_WS(r)
 double frmsws(double& r); // 4 pi r^4 rho_WS(r)/abtar
 double frrhnc(double& r); // 4 pi r^2 frhonc(r)
 double frrhpn(double& r); // 4 pi r^2 frhopn(r, jnrhvp)
+// flgaus(f, xa, xb, eps, 2, 0) of frrhws and frmsws, with the Woods-Saxon parameters of cmws
+// and the slot taken once: the same values.
+double integral_frrhws(double xa, double xb, double eps);
+double integral_frmsws(double xa, double xb, double eps);
 double finrws(double& c); // Woods-Saxon nucleon count minus A
 double finrms(double& d); // Woods-Saxon mean-square radius minus rmswse after a shift d
 double setrms(double& d); // sets the previous shift, returns pi
@@ -45,6 +51,24 @@ struct CoulombTable {
   double rmax = 0, dr = 0;                      // outer radius of the table and its step
 };
 inline CoulombTable coulomb_table;
+// The table of coulomb_table read at r as fvcoul reads it, after one check that it belongs to
+// the charge distribution of the flavour-1 protons (the run stops otherwise): fvcoul(r) is
+// coulomb_lookup()(r), and an integral of the potential checks once.
+struct CoulombLookup {
+  const double* v; // vctab(0..1000)
+  double rmax, dr;
+  double operator()(double r) const {
+    if (r >= rmax) return rmax * v[1000] / r;
+    r = std::max(r, 0.0); // the potential is even in r
+    const int n = static_cast<int>(r / dr);
+    if (n < 0) outside(r);
+    const int i = std::min(n, 999);
+    const double r0 = i * dr, r1 = r0 + dr;
+    return ((r - r0) * v[i + 1] + (r1 - r) * v[i]) / dr;
+  }
+  [[noreturn]] static void outside(double r);
+};
+CoulombLookup coulomb_lookup();
 
 // Static nuclear potential (GeV, negative inside) of a bound nucleon of kind k at r >= 0 in
 // slot iptcur.

@@ -834,6 +834,21 @@ double line_mean(RealFunction f, double ra, double rb, double eps) {
 double integral(RealFunction f, double ra, double rb, double eps = 1e-10) {
   return 1e-5 * flgaus(f, ra, rb, eps, 2, 0);
 }
+// line_mean of fvvcou over [ra, rb] to 1e-10: the same value, with the Coulomb table checked
+// once and read inline.
+double coulomb_line_mean(double ra, double rb) {
+  double sum = 0.0;
+  if (ra != rb) {
+    const CoulombLookup v = coulomb_lookup();
+    if (cmws.lexphl) {
+      sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-10, 2, 0);
+    } else {
+      sum = flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-10,
+                          2, 0);
+    }
+  }
+  return 1e-5 * sum / (rb - ra);
+}
 
 float sp(double x) { return static_cast<float>(x); }
 float differ(double shell, double edge) { return sp(100 * (shell - edge) / edge); }
@@ -975,9 +990,9 @@ void wstoap_radial_shells(int lout) {
     for (int k = 1; k <= 2; ++k) {
       d.jnrhvp = k;
       const double rc = g.rdttnc(k, s);
-      tb.rhisfj(i, k) = ra >= rc ? 0.0 : integral(frrhpn, ra, std::min(rb, rc));
+      tb.rhisfj(i, k) = ra >= rc ? 0.0 : 1e-5 * integral_frrhpn(ra, std::min(rb, rc), 1e-10);
     }
-    tb.vcosft(i) = line_mean(fvvcou, ra, rb, 1e-10);
+    tb.vcosft(i) = coulomb_line_mean(ra, rb);
     density_shell_kind(i, 1, ra, rb);
     density_shell_kind(i, 2, ra, rb);
     tb.radsft(i) = rb;
@@ -1005,7 +1020,7 @@ void wstoap_radial_shells(int lout) {
     if (i == mr + 1) t.dravsf(s) = (t.ravpot(s) - g.radtot(s)) / (mv - mr);
     rb = ra + t.dravsf(s);
     tb.volnor(i) = kThreeOverFourPi / (rb - ra) / (ra * ra + ra * rb + rb * rb);
-    tb.vcosft(i) = line_mean(fvvcou, ra, rb, 1e-10);
+    tb.vcosft(i) = coulomb_line_mean(ra, rb);
     d.jrhodn = 1;
     for (int k = 1; k <= 2; ++k) {
       nucge3.ipwell = k;
@@ -1035,7 +1050,7 @@ void wstoap_radial_shells(int lout) {
   for (int i = mv + 1; i <= mc; ++i) {
     const double ra = rb;
     rb = ra + dracsf;
-    tb.vcosft(i) = line_mean(fvvcou, ra, rb, 1e-10);
+    tb.vcosft(i) = coulomb_line_mean(ra, rb);
     tb.radsft(i) = rb;
     if (lout >= 1) {
       const double vca = fvcoul(ra), vcb = fvcoul(rb), vtb = t.zbourd(s) * tb.vcosft(i);
@@ -1094,7 +1109,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
       for (int i = 1; i <= mv; ++i) {
         const double ra = tb.radsft(i - 1), rb = tb.radsft(i);
         if (lim > ra) {
-          const double n = integral(frrhpn, ra, rb);
+          const double n = 1e-5 * integral_frrhpn(ra, rb, 1e-10);
           sum += n;
           tb.rhosfj(i, j, k) = tb.volnor(i) * n;
         } else {
@@ -1122,7 +1137,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
       const double ra = tb.radsft(i - 1), rb = tb.radsft(i);
       if (lim > ra) {
         if (l3) {
-          const double n = integral(frrhpn, ra, rb);
+          const double n = 1e-5 * integral_frrhpn(ra, rb, 1e-10);
           sum += n;
           tb.rhosfj(i, 6, k) = tb.volnor(i) * n;
         } else {
@@ -1148,8 +1163,8 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   double aiins[2];
   for (int k = 1; k <= 2; ++k) {
     d.jnrhvp = k;
-    aiins[k - 1] = integral(frrhpn, 0, g.rdttnc(k, s));
-    const double aiout = integral(frrhpn, g.rdttnc(k, s), cmws.r00);
+    aiins[k - 1] = 1e-5 * integral_frrhpn(0, g.rdttnc(k, s), 1e-10);
+    const double aiout = 1e-5 * integral_frrhpn(g.rdttnc(k, s), cmws.r00, 1e-10);
     if (lout >= 1) {
       const char* l[2][3] = {{"     Z_ins_pro:", "     Z_out_pro:", "     Z_tot_pro:"},
                              {"     N_ins_neu:", "     N_out_neu:", "     N_tot_neu:"}};
@@ -1163,7 +1178,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   const double A = cmws.abtar;
   double cws = g.cparws(s);
   double aap0cc = integral(frrhsf, 0, cws);
-  const double aws0cc = integral(frrhws, 0, cws);
+  const double aws0cc = 1e-5 * integral_frrhws(0, cws, 1e-10);
   const double awsc00 = A - aws0cc;
   double aapc00 = A - aap0cc;
   if (lout >= 1) {
