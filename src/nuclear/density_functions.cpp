@@ -208,9 +208,7 @@ std::uint64_t bits(double x) {
 
 std::size_t slot_of(const DensityIntegralKey& k) {
   std::uint64_t h = 0x9e3779b97f4a7c15ull;
-  for (const std::uint64_t w : k.w) {
-    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  }
+  for (const std::uint64_t w : k.w) { h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
   h ^= h >> 29;
   return static_cast<std::size_t>(h % DensityIntegrals::kSize);
 }
@@ -228,14 +226,14 @@ double integral_frrhpn(double xa, double xb, double eps) {
   // The shape reads these sets and counts of kind k; r0sshm and r0pshm are constants.
   const DensityIntegralKey key{{bits(ncdnvp.rhcpsf(k, f)), bits(ncdnvp.rhapsf(k, f)),
                                 bits(ncdnvp.rh0psf(k, f)), bits(ncdnvp.sshlnc(k)),
-                                bits(ncdnvp.pshlnc(k)), ncdnvp.lshmdu ? 1u : 0u, bits(xa),
-                                bits(xb), bits(eps)}};
+                                bits(ncdnvp.pshlnc(k)), ncdnvp.lshmdu ? 1u : 0u, bits(xa), bits(xb),
+                                bits(eps)}};
   auto& store = density_integrals;
   DensityIntegralEntry& e = store.entry[slot_of(key)];
   if (store.on && e.used && e.key == key) return e.value;
   const DensityShape shape = DensityShape::of(k, f);
-  const double v = flgaus_inline(
-      [&shape](double& r) { return kFourPi1e5 * r * r * shape(r); }, xa, xb, eps, 2, 0);
+  const double v = flgaus_inline([&shape](double& r) { return kFourPi1e5 * r * r * shape(r); }, xa,
+                                 xb, eps, 2, 0);
   if (store.on) e = {key, v, true};
   return v;
 }
@@ -248,8 +246,8 @@ double integral_frhflr(double xa, double xb, double eps) {
   // fparff(r, rk) with its scale and normalisation taken once.
   const double b = rk / kSqrt12, norm = kEightPi * b * b * b;
   return flgaus_inline(
-      [&](double& r) { return kFourPi1e5 * r * r * shape(r) * (std::exp(-r / b) / norm); }, xa,
-      xb, eps, 2, 0);
+      [&](double& r) { return kFourPi1e5 * r * r * shape(r) * (std::exp(-r / b) / norm); }, xa, xb,
+      eps, 2, 0);
 }
 
 double fparff(double r, double rms) {

@@ -14,9 +14,9 @@ namespace voran {
 // once instead of at every abscissa.  The terms are grouped as in the formulas of frhopn, so
 // both give the same value.
 struct DensityShape {
-  bool oscillator = false, has_p = false;  // the shell form (lshmdu), with a filled p shell
-  double num = 0, ch = 0, a = 0;              // rho0 sinh(c/a) / (cosh(c/a) + cosh(r/a))
-  double cs = 0, bs2 = 0, ds = 0;             // s shell: cs exp(-r^2/bs^2) / ds
+  bool oscillator = false, has_p = false;        // the shell form (lshmdu), with a filled p shell
+  double num = 0, ch = 0, a = 0;                 // rho0 sinh(c/a) / (cosh(c/a) + cosh(r/a))
+  double cs = 0, bs2 = 0, ds = 0;                // s shell: cs exp(-r^2/bs^2) / ds
   double cp = 0, q = 0, ap = 0, bp2 = 0, dp = 0; // p shell: cp (q + x^2) exp(-r^2/bp^2) / dp
   static DensityShape of(int k, int f);
   double operator()(double r) const {

@@ -110,9 +110,7 @@ namespace {
 // The Woods-Saxon density of cmws and slot iptcur, its parameters read once.
 struct WoodsSaxon {
   double rho, c, a, atar;
-  static WoodsSaxon now() {
-    return {cmws.rhofws, nucgeo.cparws(slot()), cmws.aparws, cmws.abtar};
-  }
+  static WoodsSaxon now() { return {cmws.rhofws, nucgeo.cparws(slot()), cmws.aparws, cmws.abtar}; }
   double count(double r) const { return kFourPi1e5 * r * r * rho / (1 + std::exp((r - c) / a)); }
   double square(double r) const {
     return kFourPi1e5 * r * r * r * r * rho / (1 + std::exp((r - c) / a)) / atar;

@@ -843,8 +843,8 @@ double coulomb_line_mean(double ra, double rb) {
     if (cmws.lexphl) {
       sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-10, 2, 0);
     } else {
-      sum = flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-10,
-                          2, 0);
+      sum =
+          flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-10, 2, 0);
     }
   }
   return 1e-5 * sum / (rb - ra);

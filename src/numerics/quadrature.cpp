@@ -27,8 +27,8 @@ using quadrature_detail::apply_rule;
 
 double adaptive(const Family& fam, const RealFunction& f, double xa, double xb, double epseps,
                 int iopt, int nxexp) {
-  return quadrature_detail::adaptive(fam.adaptive, fam.too_small, fam.bad_option, f, xa, xb,
-                                     epseps, iopt, nxexp);
+  return quadrature_detail::adaptive(fam.adaptive, fam.too_small, fam.bad_option, f, xa, xb, epseps,
+                                     iopt, nxexp);
 }
 
 double fixed(const Family& fam, const RealFunction& f, double xa, double xb, int iorder,

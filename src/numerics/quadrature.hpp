@@ -135,8 +135,7 @@ double adaptive(const char* routine, const char* too_small, const char* bad_opti
 template <typename F>
 double flgaus_inline(const F& f, double xa, double xb, double epseps, int iopt, int nxexp) {
   return quadrature_detail::adaptive("FLGAUS", "FLGAUS: too much accuracy required",
-                                     "FLGAUS: invalid rule option", f, xa, xb, epseps, iopt,
-                                     nxexp);
+                                     "FLGAUS: invalid rule option", f, xa, xb, epseps, iopt, nxexp);
 }
 
 // Usual options: the 8/16-point adaptive pair, the 16-point fixed rule, no power of x.

@@ -551,9 +551,9 @@ TEST_F(IsotopeStages, KeptDensityIntegralsLeaveTheRecordsUnchanged) {
   // by word, computed without the kept integrals, with them from empty, and with them full.
   // Each tabulation starts from the same records (the first call of a run takes the option
   // defaults from them).
-  const auto start = std::make_tuple(addrcm, ncsfta, currpt, incpot, nucpot, nucsft, nucgeo,
-                                     nucflg, nuclev, resnuc, pnldcm, ncdnvp, nucsfx, cmws, cvpsf,
-                                     nucge3, isotope_tables, wstoap_state, coulomb_table);
+  const auto start = std::make_tuple(addrcm, ncsfta, currpt, incpot, nucpot, nucsft, nucgeo, nucflg,
+                                     nuclev, resnuc, pnldcm, ncdnvp, nucsfx, cmws, cvpsf, nucge3,
+                                     isotope_tables, wstoap_state, coulomb_table);
   for (const Nucleus nu : {Nucleus{4, 2}, Nucleus{12, 6}, Nucleus{13, 6}, Nucleus{16, 8},
                            Nucleus{17, 8}, Nucleus{56, 26}}) {
     SCOPED_TRACE(nu.a);
@@ -582,8 +582,11 @@ TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {
   struct Limits {
     double xa, xb, eps;
   };
-  const Limits limits[] = {{0.0, 2.5, 1e-10}, {1.7, 9.3, 1e-8}, {6.0, 0.5, 1e-10},
-                           {3.2, 3.2, 1e-10}, {0.0, 40.0, 1e-12}};
+  const Limits limits[] = {{0.0, 2.5, 1e-10},
+                           {1.7, 9.3, 1e-8},
+                           {6.0, 0.5, 1e-10},
+                           {3.2, 3.2, 1e-10},
+                           {0.0, 40.0, 1e-12}};
   auto same = [](double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
   };
@@ -601,8 +604,10 @@ TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {
       }
     }
     for (const Limits l : limits) {
-      EXPECT_TRUE(same(integral_frrhws(l.xa, l.xb, l.eps), flgaus(frrhws, l.xa, l.xb, l.eps, 2, 0)));
-      EXPECT_TRUE(same(integral_frmsws(l.xa, l.xb, l.eps), flgaus(frmsws, l.xa, l.xb, l.eps, 2, 0)));
+      EXPECT_TRUE(
+          same(integral_frrhws(l.xa, l.xb, l.eps), flgaus(frrhws, l.xa, l.xb, l.eps, 2, 0)));
+      EXPECT_TRUE(
+          same(integral_frmsws(l.xa, l.xb, l.eps), flgaus(frmsws, l.xa, l.xb, l.eps, 2, 0)));
     }
     // A kept integral belongs to its shape: another set of the same kind is integrated anew.
     ncdnvp.jnrhvp = 1;
