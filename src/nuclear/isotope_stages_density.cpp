@@ -213,12 +213,35 @@ double fvcini(double& /*dummy*/) {
   return t.vctab(0);
 }
 
-CoulombLookup coulomb_lookup() {
+bool coulomb_table_fits() {
   const auto& t = coulomb_table;
   const double check = ncdnvp.rhcpsf(1, 1) + 30 * ncdnvp.rhapsf(1, 1);
-  // The table belongs to the charge distribution it was built from.
-  if (!(std::abs(check - t.rmax) <= 1e-10 * t.rmax) || !(t.dr > 0)) rt::stop_error("FVCOUL");
+  return std::abs(check - t.rmax) <= 1e-10 * t.rmax && t.dr > 0;
+}
+
+CoulombLookup coulomb_lookup() {
+  if (!coulomb_table_fits()) rt::stop_error("FVCOUL");
+  const auto& t = coulomb_table;
   return {t.vctab.data(), t.rmax, t.dr};
+}
+
+FermiDepthPotential bound_fermi_depth(int k) {
+  const int s = slot();
+  const auto& t = nucsft;
+  const auto& c = coulomb_table;
+  FermiDepthPotential v{};
+  v.shape = DensityShape::of(k, ncdnvp.jrhodn);
+  v.rho0 = v.shape(0.0);
+  v.pmax = t.pvsfmx(k, s);
+  v.m = nucdat.amnucl(k);
+  v.b = t.bnvpsf(k, s);
+  v.edge = nucgeo.rdttnc(k, s);
+  v.cut = t.ravpsf(k, s);
+  v.bound = true;
+  v.proton = k == 1;
+  v.checked = coulomb_table_fits();
+  v.vc = {c.vctab.data(), c.rmax, c.dr};
+  return v;
 }
 
 void CoulombLookup::outside(double r) {
@@ -806,19 +829,12 @@ double fvposf(double r, int k) {
   double v = 0;
   if (h >= 300 && h <= 399) {
     v = t.vparvp(k) * shape(r);
-  } else if (h >= 400 && h <= 599) {
+  } else if (h >= 400 && h <= 499) {
+    v = bound_fermi_depth(k)(r);
+  } else if (h >= 500 && h <= 599) {
     const double rd = nucgeo.rdttnc(k, s), rv = t.ravpsf(k, s);
-    auto inside = [&](double x) {
-      if (h <= 499) {
-        const double rho0 = frhopn(0.0, k);
-        const double ratio = rho0 > 0 ? std::max(frhopn(x, k) / rho0, 0.0) : 0.0;
-        const double p = t.pvsfmx(k, s) * std::cbrt(ratio);
-        const double m = nucdat.amnucl(k);
-        return -(std::sqrt(p * p + m * m) - m + b + coulomb(x));
-      }
-      return t.vparvp(k) * shape(x) - b - coulomb(x);
-    };
-    const bool in = h <= 499 ? r < rd : r <= rd;
+    auto inside = [&](double x) { return t.vparvp(k) * shape(x) - b - coulomb(x); };
+    const bool in = r <= rd;
     if (in) {
       v = inside(r);
     } else if (r < rv) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <algorithm>
 
+#include "nuclear/density_functions.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -69,10 +70,48 @@ struct CoulombLookup {
   [[noreturn]] static void outside(double r);
 };
 CoulombLookup coulomb_lookup();
+// The check of coulomb_lookup: the table was built from the current flavour-1 protons.
+bool coulomb_table_fits();
 
 // Static nuclear potential (GeV, negative inside) of a bound nucleon of kind k at r >= 0 in
 // slot iptcur.
 double fvposf(double r, int k);
+
+// The potential of the options 400..499 (depth from the local Fermi momentum of the density),
+// in the form that fvposf (bound: edge rdttnc, cut ravpsf, Fermi momentum pvsfmx) and fvpesf
+// (unbound: edge rdttnc or the point-density radius, cut ravprd, momentum pvrdmx) evaluate,
+// with its parameters taken once: fvposf(r, k) and fvpesf(r, k) are of(...)(r) for those
+// options.  Inside the edge -(sqrt(p^2 + m^2) - m + B + V_C), p the momentum scaled by the
+// cube root of the density relative to the centre; linear to 0 between edge and cut.
+struct FermiDepthPotential {
+  DensityShape shape;
+  double rho0, pmax, m, b, edge, cut;
+  bool bound;   // the bound form (the unbound one takes m^2 from nucdat.amnusq)
+  double m2;    // m^2 of the unbound form
+  bool proton;  // with the Coulomb potential
+  bool checked; // the Coulomb table belongs to the charge distribution (else fvcoul stops)
+  CoulombLookup vc;
+  double inside(double x) const {
+    const double v = proton ? (checked ? vc(x) : fvcoul(x)) : 0.0;
+    if (bound) {
+      const double ratio = rho0 > 0 ? std::max(shape(x) / rho0, 0.0) : 0.0;
+      const double p = pmax * std::cbrt(ratio);
+      return -(std::sqrt(p * p + m * m) - m + b + v);
+    }
+    const double pf = pmax * std::cbrt(shape(x) / rho0);
+    double w = -(std::sqrt(pf * pf + m2) - m) - b;
+    if (proton) w -= v;
+    return w;
+  }
+  double operator()(double r) const {
+    if (r < edge) return inside(r);
+    if (r < cut) return inside(edge) * (cut - r) / (cut - edge);
+    return 0.0;
+  }
+};
+// The bound form of kind k in slot iptcur (density set jrhodn); the unbound one is
+// unbound_fermi_depth of the later stages.
+FermiDepthPotential bound_fermi_depth(int k);
 
 // Root functions of the bound-potential calibration (kind ipwell, slot iptcur).
 double finvpo(double& x); // solves for vpemax

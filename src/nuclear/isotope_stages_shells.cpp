@@ -395,6 +395,27 @@ double push_out(double r, double r0) {
 // ---------------------------------------------------------------------------------------------
 // Unbound-nucleon potential.
 
+FermiDepthPotential unbound_fermi_depth(int ip) {
+  const int s = currpt.iptcur;
+  // With lnptun the point density (set 5) and its radius stand for those of the nucleus.
+  const bool point = incpot.lnptun;
+  FermiDepthPotential v{};
+  v.shape = DensityShape::of(ip, point ? 5 : ncdnvp.jrhodn);
+  v.rho0 = v.shape(0.0);
+  if (!(v.rho0 > 0)) flabrt("WSTOAP", "STOP:WSTOAP-FVPESF-NO-CENTRAL-DENSITY");
+  v.pmax = nucpot.pvrdmx(ip, s);
+  v.m = nucdat.amnucl(ip);
+  v.m2 = nucdat.amnusq(ip);
+  v.b = nucsft.bnvpsf(ip, s);
+  v.edge = point ? ncdnvp.rhrdsf(ip, 5) : nucgeo.rdttnc(ip, s);
+  v.cut = nucpot.ravprd(ip);
+  v.bound = false;
+  v.proton = ip == 1;
+  v.checked = coulomb_table_fits();
+  v.vc = {coulomb_table.vctab.data(), coulomb_table.rmax, coulomb_table.dr};
+  return v;
+}
+
 double fvpesf(double r, int ip) {
   auto& d = ncdnvp;
   const int s = currpt.iptcur;
@@ -421,17 +442,7 @@ double fvpesf(double r, int ip) {
     return 0.0;
   };
   if (o <= 399) return nucpot.veprad(ip) * sws_shape(r, c, a);
-  if (o <= 499) {
-    const double rho0 = frhopn(0, ip);
-    if (!(rho0 > 0)) flabrt("WSTOAP", "STOP:WSTOAP-FVPESF-NO-CENTRAL-DENSITY");
-    auto u = [&](double x) {
-      const double pf = nucpot.pvrdmx(ip, s) * std::cbrt(frhopn(x, ip) / rho0);
-      double w = -(std::sqrt(pf * pf + nucdat.amnusq(ip)) - nucdat.amnucl(ip)) - B;
-      if (ip == 1) w -= fvcoul(x);
-      return w;
-    };
-    return taper(u, false);
-  }
+  if (o <= 499) return unbound_fermi_depth(ip)(r);
   if (o <= 599) {
     auto u = [&](double x) {
       double w = nucpot.veprad(ip) * sws_shape(x, c, a) - B;
@@ -834,6 +845,28 @@ double line_mean(RealFunction f, double ra, double rb, double eps) {
 double integral(RealFunction f, double ra, double rb, double eps = 1e-10) {
   return 1e-5 * flgaus(f, ra, rb, eps, 2, 0);
 }
+// line_mean of fvvpsf and fvvesf (kind ipwell) over [ra, rb] to 1e-8: the same values, with
+// the potential's parameters taken once for the options 400..499.
+double depth_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+  double sum = 0.0;
+  if (cmws.lexphl) {
+    sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-8, 2, 0);
+  } else {
+    sum = flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-8, 2, 0);
+  }
+  return 1e-5 * sum / (rb - ra);
+}
+double bound_line_mean(double ra, double rb) {
+  const int k = nucge3.ipwell, h = std::abs(incpot.iflgnp(k));
+  if (h < 400 || h > 499 || ra == rb) return line_mean(fvvpsf, ra, rb, 1e-8);
+  return depth_line_mean(bound_fermi_depth(k), ra, rb);
+}
+double unbound_line_mean(double ra, double rb) {
+  const int k = nucge3.ipwell, o = std::abs(incpot.kflgnp(k));
+  if (o < 400 || o > 499 || ra == rb) return line_mean(fvvesf, ra, rb, 1e-8);
+  return depth_line_mean(unbound_fermi_depth(k), ra, rb);
+}
+
 // line_mean of fvvcou over [ra, rb] to 1e-10: the same value, with the Coulomb table checked
 // once and read inline.
 double coulomb_line_mean(double ra, double rb) {
@@ -864,12 +897,12 @@ void density_shell_kind(int i, int k, double ra, double rb) {
   nucge3.ipwell = k;
   ncdnvp.jrhodn = 1;
   ncdnvp.jnrhvp = k;
-  tb.vposft(i, k) = line_mean(fvvpsf, ra, rb, 1e-8);
-  tb.vpesft(i, k) = line_mean(fvvesf, ra, rb, 1e-8);
+  tb.vposft(i, k) = bound_line_mean(ra, rb);
+  tb.vpesft(i, k) = unbound_line_mean(ra, rb);
   double vpohlp = tb.vposft(i, k), vpehlp = tb.vpesft(i, k);
   if (tb.rhisfj(i, k) >= kTiny && rb > rc) {
-    vpohlp = line_mean(fvvpsf, ra, rc, 1e-8);
-    vpehlp = line_mean(fvvesf, ra, rc, 1e-8);
+    vpohlp = bound_line_mean(ra, rc);
+    vpehlp = unbound_line_mean(ra, rc);
   }
   if (tb.vposft(i, k) == 0 || vpohlp == 0) {
     flabrt("WSTOAP", "STOP:WSTOAP-ZERO-MEAN-BOUND-POTENTIAL-IN-SHELL-" + std::to_string(i));
@@ -1025,8 +1058,8 @@ void wstoap_radial_shells(int lout) {
     for (int k = 1; k <= 2; ++k) {
       nucge3.ipwell = k;
       d.jnrhvp = k;
-      tb.vposft(i, k) = line_mean(fvvpsf, ra, rb, 1e-8);
-      tb.vpesft(i, k) = line_mean(fvvesf, ra, rb, 1e-8);
+      tb.vposft(i, k) = bound_line_mean(ra, rb);
+      tb.vpesft(i, k) = unbound_line_mean(ra, rb);
       if (std::abs(tb.vposft(i, k)) > kTiny) {
         tb.vpesft(i, k) /= tb.vposft(i, k);
       } else if (std::abs(tb.vpesft(i, k)) > kTiny) {
