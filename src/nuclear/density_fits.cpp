@@ -70,7 +70,7 @@ double finupn(double& c) {
   const double ratio = d.rreqsf(k, jf) / c;
   d.rh0psf(k, js) = ratio * ratio * ratio * d.rhcesf(k, jf) / vol;
   d.rhcesf(k, js) = d.rh0psf(k, js) * s.sh / (1 + s.ch);
-  const double folded = 1e-5 * dgausf(frhflr, 0.0, kLn1e30 * s.a, 1e-12);
+  const double folded = 1e-5 * integral_frhflr(0.0, kLn1e30 * s.a, 1e-12);
   return d.rhcesf(k, jf) - folded;
 }
 

@@ -1,12 +1,16 @@
 // Density and potential shapes of the isotope tabulation.
 #include "nuclear/density_functions.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "nuclear/isotope_stages_density.hpp"
 #include "nuclear/isotope_stages_shells.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/quadrature.hpp"
 #include "records/currpt.hpp"
 #include "records/ncdnvp.hpp"
 #include "records/nucge.hpp"
@@ -75,22 +79,32 @@ double kernel_rms(const char* routine) {
                       std::to_string(resnuc.ibtar) + " Z=" + std::to_string(resnuc.ichtar));
 }
 
-double frhopn(double r, int k) {
-  const int f = ncdnvp.jrhodn;
+DensityShape DensityShape::of(int k, int f) {
+  DensityShape d;
   if (!ncdnvp.lshmdu) {
     const Fermi p = fermi(k, f);
-    return p.rho0 * p.sh / (p.ch + std::cosh(r / p.a));
+    d.num = p.rho0 * p.sh;
+    d.ch = p.ch;
+    d.a = p.a;
+    return d;
   }
   const Shell h = shell(k, f);
-  const double bs2 = h.bs * h.bs;
-  double rho = r0sshm * h.s * std::exp(-r * r / bs2) / (bs2 * h.bs);
-  if (h.has_p()) {
-    const double bp2 = h.bp * h.bp, x = h.ap * r / bp2;
-    rho += r0pshm * h.p * (1.5 * (h.bp - h.ap) * (h.bp + h.ap) / bp2 + x * x) *
-           std::exp(-r * r / bp2) / (bp2 * h.bp);
+  d.oscillator = true;
+  d.bs2 = h.bs * h.bs;
+  d.cs = r0sshm * h.s;
+  d.ds = d.bs2 * h.bs;
+  d.has_p = h.has_p();
+  if (d.has_p) {
+    d.bp2 = h.bp * h.bp;
+    d.ap = h.ap;
+    d.cp = r0pshm * h.p;
+    d.q = 1.5 * (h.bp - h.ap) * (h.bp + h.ap) / d.bp2;
+    d.dp = d.bp2 * h.bp;
   }
-  return rho;
+  return d;
 }
+
+double frhopn(double r, int k) { return DensityShape::of(k, ncdnvp.jrhodn)(r); }
 
 double frhppn(double r, int k) {
   const int f = ncdnvp.jrhodn;
@@ -164,6 +178,76 @@ double frhflr(double& r) {
 double frhfly(double& r) {
   const double rk = kernel_rms("FRHFLY");
   return kFourPi1e5 * r * frhopn(r, ncdnvp.jnrhvp) * frvyuk(r, rk);
+}
+
+namespace {
+
+// The kept integrals of frrhpn: a direct-mapped table whose entries hold the exact bits of
+// everything the integral depends on.
+struct DensityIntegralKey {
+  std::array<std::uint64_t, 9> w;
+  bool operator==(const DensityIntegralKey&) const = default;
+};
+struct DensityIntegralEntry {
+  DensityIntegralKey key{};
+  double value = 0;
+  bool used = false;
+};
+struct DensityIntegrals {
+  static constexpr std::size_t kSize = 4096;
+  std::array<DensityIntegralEntry, kSize> entry{};
+  bool on = true;
+};
+DensityIntegrals density_integrals;
+
+std::uint64_t bits(double x) {
+  std::uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+std::size_t slot_of(const DensityIntegralKey& k) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (const std::uint64_t w : k.w) { h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+  h ^= h >> 29;
+  return static_cast<std::size_t>(h % DensityIntegrals::kSize);
+}
+
+} // namespace
+
+void keep_density_integrals(bool on) {
+  density_integrals.entry.fill(DensityIntegralEntry{});
+  density_integrals.on = on;
+}
+
+double integral_frrhpn(double xa, double xb, double eps) {
+  if (xa == xb) return 0.0; // as flgaus, without looking at the shape
+  const int k = ncdnvp.jnrhvp, f = ncdnvp.jrhodn;
+  // The shape reads these sets and counts of kind k; r0sshm and r0pshm are constants.
+  const DensityIntegralKey key{{bits(ncdnvp.rhcpsf(k, f)), bits(ncdnvp.rhapsf(k, f)),
+                                bits(ncdnvp.rh0psf(k, f)), bits(ncdnvp.sshlnc(k)),
+                                bits(ncdnvp.pshlnc(k)), ncdnvp.lshmdu ? 1u : 0u, bits(xa), bits(xb),
+                                bits(eps)}};
+  auto& store = density_integrals;
+  DensityIntegralEntry& e = store.entry[slot_of(key)];
+  if (store.on && e.used && e.key == key) return e.value;
+  const DensityShape shape = DensityShape::of(k, f);
+  const double v = flgaus_inline([&shape](double& r) { return kFourPi1e5 * r * r * shape(r); }, xa,
+                                 xb, eps, 2, 0);
+  if (store.on) e = {key, v, true};
+  return v;
+}
+
+double integral_frhflr(double xa, double xb, double eps) {
+  if (xa == xb) return 0.0;
+  const double rk = kernel_rms("FRHFLR");
+  if (!(rk > 0)) zero_kernel_stop("FPARFF");
+  const DensityShape shape = DensityShape::of(ncdnvp.jnrhvp, ncdnvp.jrhodn);
+  // fparff(r, rk) with its scale and normalisation taken once.
+  const double b = rk / kSqrt12, norm = kEightPi * b * b * b;
+  return flgaus_inline(
+      [&](double& r) { return kFourPi1e5 * r * r * shape(r) * (std::exp(-r / b) / norm); }, xa, xb,
+      eps, 2, 0);
 }
 
 double fparff(double r, double rms) {

@@ -182,7 +182,7 @@ void folded_sets(const rt::FArray<int, rt::Dim{1, 2}>& jnz, bool lrhfl2, bool lr
         // Central density of set 1 folded with the exponential kernel of rms folrms(s).
         d.jrhofl = s;
         d.jrhodn = 1;
-        d.rhcesf(k, s) = 1e-5 * flgaus(frhflr, 0.0, kLn1e30 * d.rhapsf(k, 1), 1e-12, 2, 0);
+        d.rhcesf(k, s) = 1e-5 * integral_frhflr(0.0, kLn1e30 * d.rhapsf(k, 1), 1e-12);
         d.jrhodn = s;
         d.jrhofl = 1;
         const Hyper h = fit_folded(k, s, nk, m, d.rhapsf(k, 1), lerr);
@@ -381,7 +381,7 @@ double fincac(double& g) {
   d.rrmssf(j, s) = msr(d.rhcpsf(j, s), a);
   d.rrmssf(j, f) = strhcm.rmsaux * strhcm.rmsaux + d.rrmssf(j, s);
   // Central density of the unit shape folded with the proton's size; folding keeps the nucleons.
-  d.rhcesf(j, f) = 1e-5 * dgausf(frhflr, 0.0, kLn1e30 * a, 1e-13);
+  d.rhcesf(j, f) = 1e-5 * integral_frhflr(0.0, kLn1e30 * a, 1e-13);
   d.rreqsf(j, f) = d.rreqsf(j, s) * std::cbrt(d.rhcesf(j, s) / d.rhcesf(j, f));
   d.jrhodn = f;
   d.jrhofl = s;

@@ -106,15 +106,30 @@ void blank(int lout) { rt::write(lout, "(A)", ""); }
 // ---------------------------------------------------------------------------------------------
 // Density and root functions.
 
-double frrhws(double& r) {
-  const int s = slot();
-  return kFourPi1e5 * r * r * cmws.rhofws / (1 + std::exp((r - nucgeo.cparws(s)) / cmws.aparws));
+namespace {
+// The Woods-Saxon density of cmws and slot iptcur, its parameters read once.
+struct WoodsSaxon {
+  double rho, c, a, atar;
+  static WoodsSaxon now() { return {cmws.rhofws, nucgeo.cparws(slot()), cmws.aparws, cmws.abtar}; }
+  double count(double r) const { return kFourPi1e5 * r * r * rho / (1 + std::exp((r - c) / a)); }
+  double square(double r) const {
+    return kFourPi1e5 * r * r * r * r * rho / (1 + std::exp((r - c) / a)) / atar;
+  }
+};
+} // namespace
+
+double frrhws(double& r) { return WoodsSaxon::now().count(r); }
+
+double frmsws(double& r) { return WoodsSaxon::now().square(r); }
+
+double integral_frrhws(double xa, double xb, double eps) {
+  const WoodsSaxon w = WoodsSaxon::now();
+  return flgaus_inline([&w](double& r) { return w.count(r); }, xa, xb, eps, 2, 0);
 }
 
-double frmsws(double& r) {
-  const int s = slot();
-  return kFourPi1e5 * r * r * r * r * cmws.rhofws /
-         (1 + std::exp((r - nucgeo.cparws(s)) / cmws.aparws)) / cmws.abtar;
+double integral_frmsws(double xa, double xb, double eps) {
+  const WoodsSaxon w = WoodsSaxon::now();
+  return flgaus_inline([&w](double& r) { return w.square(r); }, xa, xb, eps, 2, 0);
 }
 
 double frrhnc(double& r) { return kFourPi1e5 * r * r * frhonc(r); }
@@ -125,7 +140,7 @@ double finrws(double& c) {
   const int s = slot();
   cmws.rhofws = nucgeo.rhocen(s) * (1 + std::exp(-c / cmws.aparws));
   nucgeo.cparws(s) = c;
-  return 1e-5 * dgausf(frrhws, 0.0, cmws.r00, 1e-10) - cmws.abtar;
+  return 1e-5 * integral_frrhws(0.0, cmws.r00, 1e-10) - cmws.abtar;
 }
 
 double setrms(double& d) {
@@ -140,8 +155,8 @@ double finrms(double& d) {
   cmws.aparws -= move;
   nucgeo.cparws(s) -= move;
   cmws.r00 = kLn1e30 * cmws.aparws;
-  cmws.abtar = 1e-5 * dgausf(frrhws, 0.0, cmws.r00, 1e-10);
-  return 1e-5 * dgausf(frmsws, 0.0, cmws.r00, 1e-10) - cmws.rmswse;
+  cmws.abtar = 1e-5 * integral_frrhws(0.0, cmws.r00, 1e-10);
+  return 1e-5 * integral_frmsws(0.0, cmws.r00, 1e-10) - cmws.rmswse;
 }
 
 double finrsf(double& c) {
@@ -155,7 +170,7 @@ double finrsf(double& c) {
   return kFourPiThird * x.rh0sfx(s) * c * c * c * (1 + q * q) - cmws.abtar;
 }
 
-double finrnc(double& r) { return 1e-5 * dgausf(frrhpn, r, cmws.r00, 1e-8) - cmws.aihws; }
+double finrnc(double& r) { return 1e-5 * integral_frrhpn(r, cmws.r00, 1e-8) - cmws.aihws; }
 
 double setrsm(double& x) {
   rho_target = x;
@@ -187,7 +202,7 @@ double fvcini(double& /*dummy*/) {
     const double prev = field;
     r -= t.dr;
     if (!(r > 0)) r = 0;
-    outside += 1e-5 * dgausf(frrhpn, r, b, 1e-10);
+    outside += 1e-5 * integral_frrhpn(r, b, 1e-10);
     b = r;
     field = (z - outside) * kE2 / (r * r);
     t.vctab(i) = t.vctab(i + 1) + 0.5 * t.dr * (prev + field);
@@ -198,17 +213,42 @@ double fvcini(double& /*dummy*/) {
   return t.vctab(0);
 }
 
-double fvcoul(double r) {
+bool coulomb_table_fits() {
   const auto& t = coulomb_table;
   const double check = ncdnvp.rhcpsf(1, 1) + 30 * ncdnvp.rhapsf(1, 1);
-  // The table belongs to the charge distribution it was built from.
-  if (!(std::abs(check - t.rmax) <= 1e-10 * t.rmax) || !(t.dr > 0)) rt::stop_error("FVCOUL");
-  if (r >= t.rmax) return t.rmax * t.vctab(1000) / r;
-  r = std::max(r, 0.0); // the potential is even in r
-  const int i = std::min(static_cast<int>(r / t.dr), 999);
-  const double r0 = i * t.dr, r1 = r0 + t.dr;
-  return ((r - r0) * t.vctab(i + 1) + (r1 - r) * t.vctab(i)) / t.dr;
+  return std::abs(check - t.rmax) <= 1e-10 * t.rmax && t.dr > 0;
 }
+
+CoulombLookup coulomb_lookup() {
+  if (!coulomb_table_fits()) rt::stop_error("FVCOUL");
+  const auto& t = coulomb_table;
+  return {t.vctab.data(), t.rmax, t.dr};
+}
+
+FermiDepthPotential bound_fermi_depth(int k) {
+  const int s = slot();
+  const auto& t = nucsft;
+  const auto& c = coulomb_table;
+  FermiDepthPotential v{};
+  v.shape = DensityShape::of(k, ncdnvp.jrhodn);
+  v.rho0 = v.shape(0.0);
+  v.pmax = t.pvsfmx(k, s);
+  v.m = nucdat.amnucl(k);
+  v.b = t.bnvpsf(k, s);
+  v.edge = nucgeo.rdttnc(k, s);
+  v.cut = t.ravpsf(k, s);
+  v.bound = true;
+  v.proton = k == 1;
+  v.checked = coulomb_table_fits();
+  v.vc = {c.vctab.data(), c.rmax, c.dr};
+  return v;
+}
+
+void CoulombLookup::outside(double r) {
+  flabrt("FVCOUL", "STOP:FVCOUL-RADIUS-OUTSIDE-THE-TABLE R=" + std::to_string(r));
+}
+
+double fvcoul(double r) { return coulomb_lookup()(r); }
 
 // ---------------------------------------------------------------------------------------------
 // Stage: start density, Woods-Saxon fits and the density profiles.
@@ -265,7 +305,7 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
 
   // Unfolding of the proton's size.
   if (lrmsch) {
-    const double rmsws0 = 1e-5 * flgaus(frmsws, 0.0, m.r00, 1e-10, 2, 0);
+    const double rmsws0 = 1e-5 * integral_frmsws(0.0, m.r00, 1e-10);
     m.rmswse = rmsws0 - kFoldMs;
     const double aparld = m.aparws, cparld = g.cparws(s);
     double zero = 0;
@@ -274,7 +314,7 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
     m.aparws = aparld - delta;
     g.cparws(s) = cparld - delta;
     m.r00 = kLn1e30 * m.aparws;
-    w.aichck = 1e-5 * flgaus(frrhws, 0.0, m.r00, 1e-10, 2, 0);
+    w.aichck = 1e-5 * integral_frrhws(0.0, m.r00, 1e-10);
     m.abtar = ia;
     m.rhofws = safe_div(ia * m.rhofws, w.aichck, "AICHCK");
     if (lout >= 1) {
@@ -286,8 +326,8 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
 
   // Mean-square radius and the equivalent symmetrised-Fermi density.
   ncdnvp.jrhodn = 1;
-  m.rmswse = 1e-5 * flgaus(frmsws, 0.0, m.r00, 1e-10, 2, 0);
-  w.aichck = 1e-5 * flgaus(frrhws, 0.0, m.r00, 1e-10, 2, 0);
+  m.rmswse = 1e-5 * integral_frmsws(0.0, m.r00, 1e-10);
+  w.aichck = 1e-5 * integral_frrhws(0.0, m.r00, 1e-10);
   auto& x = nucsfx;
   x.rcursf = x.rpcrsf = -1e30;
   double c = root(finrsf, 0.1 * m.aparws, 0.999999 * std::sqrt(5 * m.rmswse / 3), 1e-11);
@@ -789,19 +829,12 @@ double fvposf(double r, int k) {
   double v = 0;
   if (h >= 300 && h <= 399) {
     v = t.vparvp(k) * shape(r);
-  } else if (h >= 400 && h <= 599) {
+  } else if (h >= 400 && h <= 499) {
+    v = bound_fermi_depth(k)(r);
+  } else if (h >= 500 && h <= 599) {
     const double rd = nucgeo.rdttnc(k, s), rv = t.ravpsf(k, s);
-    auto inside = [&](double x) {
-      if (h <= 499) {
-        const double rho0 = frhopn(0.0, k);
-        const double ratio = rho0 > 0 ? std::max(frhopn(x, k) / rho0, 0.0) : 0.0;
-        const double p = t.pvsfmx(k, s) * std::cbrt(ratio);
-        const double m = nucdat.amnucl(k);
-        return -(std::sqrt(p * p + m * m) - m + b + coulomb(x));
-      }
-      return t.vparvp(k) * shape(x) - b - coulomb(x);
-    };
-    const bool in = h <= 499 ? r < rd : r <= rd;
+    auto inside = [&](double x) { return t.vparvp(k) * shape(x) - b - coulomb(x); };
+    const bool in = r <= rd;
     if (in) {
       v = inside(r);
     } else if (r < rv) {

@@ -4,6 +4,9 @@
 // (ibtar, ichtar) in slot iptcur and leave their results in the shared records and in
 // wstoap_state for the later stages.  GeV, fm.
 #pragma once
+#include <algorithm>
+
+#include "nuclear/density_functions.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -28,6 +31,10 @@ double frrhws(double& r); // 4 pi r^2 rho_WS(r)
 double frmsws(double& r); // 4 pi r^4 rho_WS(r)/abtar
 double frrhnc(double& r); // 4 pi r^2 frhonc(r)
 double frrhpn(double& r); // 4 pi r^2 frhopn(r, jnrhvp)
+// flgaus(f, xa, xb, eps, 2, 0) of frrhws and frmsws, with the Woods-Saxon parameters of cmws
+// and the slot taken once: the same values.
+double integral_frrhws(double xa, double xb, double eps);
+double integral_frmsws(double xa, double xb, double eps);
 double finrws(double& c); // Woods-Saxon nucleon count minus A
 double finrms(double& d); // Woods-Saxon mean-square radius minus rmswse after a shift d
 double setrms(double& d); // sets the previous shift, returns pi
@@ -45,10 +52,66 @@ struct CoulombTable {
   double rmax = 0, dr = 0;                      // outer radius of the table and its step
 };
 inline CoulombTable coulomb_table;
+// The table of coulomb_table read at r as fvcoul reads it, after one check that it belongs to
+// the charge distribution of the flavour-1 protons (the run stops otherwise): fvcoul(r) is
+// coulomb_lookup()(r), and an integral of the potential checks once.
+struct CoulombLookup {
+  const double* v; // vctab(0..1000)
+  double rmax, dr;
+  double operator()(double r) const {
+    if (r >= rmax) return rmax * v[1000] / r;
+    r = std::max(r, 0.0); // the potential is even in r
+    const int n = static_cast<int>(r / dr);
+    if (n < 0) outside(r);
+    const int i = std::min(n, 999);
+    const double r0 = i * dr, r1 = r0 + dr;
+    return ((r - r0) * v[i + 1] + (r1 - r) * v[i]) / dr;
+  }
+  [[noreturn]] static void outside(double r);
+};
+CoulombLookup coulomb_lookup();
+// The check of coulomb_lookup: the table was built from the current flavour-1 protons.
+bool coulomb_table_fits();
 
 // Static nuclear potential (GeV, negative inside) of a bound nucleon of kind k at r >= 0 in
 // slot iptcur.
 double fvposf(double r, int k);
+
+// The potential of the options 400..499 (depth from the local Fermi momentum of the density),
+// in the form that fvposf (bound: edge rdttnc, cut ravpsf, Fermi momentum pvsfmx) and fvpesf
+// (unbound: edge rdttnc or the point-density radius, cut ravprd, momentum pvrdmx) evaluate,
+// with its parameters taken once: fvposf(r, k) and fvpesf(r, k) are of(...)(r) for those
+// options.  Inside the edge -(sqrt(p^2 + m^2) - m + B + V_C), p the momentum scaled by the
+// cube root of the density relative to the centre; linear to 0 between edge and cut.
+struct FermiDepthPotential {
+  DensityShape shape;
+  double rho0, pmax, m, b, edge, cut;
+  bool bound;   // the bound form (the unbound one takes m^2 from nucdat.amnusq)
+  double m2;    // m^2 of the unbound form
+  bool proton;  // with the Coulomb potential
+  bool checked; // the Coulomb table belongs to the charge distribution (else fvcoul stops)
+  CoulombLookup vc;
+  double inside(double x) const {
+    const double v = proton ? (checked ? vc(x) : fvcoul(x)) : 0.0;
+    if (bound) {
+      const double ratio = rho0 > 0 ? std::max(shape(x) / rho0, 0.0) : 0.0;
+      const double p = pmax * std::cbrt(ratio);
+      return -(std::sqrt(p * p + m * m) - m + b + v);
+    }
+    const double pf = pmax * std::cbrt(shape(x) / rho0);
+    double w = -(std::sqrt(pf * pf + m2) - m) - b;
+    if (proton) w -= v;
+    return w;
+  }
+  double operator()(double r) const {
+    if (r < edge) return inside(r);
+    if (r < cut) return inside(edge) * (cut - r) / (cut - edge);
+    return 0.0;
+  }
+};
+// The bound form of kind k in slot iptcur (density set jrhodn); the unbound one is
+// unbound_fermi_depth of the later stages.
+FermiDepthPotential bound_fermi_depth(int k);
 
 // Root functions of the bound-potential calibration (kind ipwell, slot iptcur).
 double finvpo(double& x); // solves for vpemax

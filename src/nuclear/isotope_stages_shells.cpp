@@ -395,6 +395,27 @@ double push_out(double r, double r0) {
 // ---------------------------------------------------------------------------------------------
 // Unbound-nucleon potential.
 
+FermiDepthPotential unbound_fermi_depth(int ip) {
+  const int s = currpt.iptcur;
+  // With lnptun the point density (set 5) and its radius stand for those of the nucleus.
+  const bool point = incpot.lnptun;
+  FermiDepthPotential v{};
+  v.shape = DensityShape::of(ip, point ? 5 : ncdnvp.jrhodn);
+  v.rho0 = v.shape(0.0);
+  if (!(v.rho0 > 0)) flabrt("WSTOAP", "STOP:WSTOAP-FVPESF-NO-CENTRAL-DENSITY");
+  v.pmax = nucpot.pvrdmx(ip, s);
+  v.m = nucdat.amnucl(ip);
+  v.m2 = nucdat.amnusq(ip);
+  v.b = nucsft.bnvpsf(ip, s);
+  v.edge = point ? ncdnvp.rhrdsf(ip, 5) : nucgeo.rdttnc(ip, s);
+  v.cut = nucpot.ravprd(ip);
+  v.bound = false;
+  v.proton = ip == 1;
+  v.checked = coulomb_table_fits();
+  v.vc = {coulomb_table.vctab.data(), coulomb_table.rmax, coulomb_table.dr};
+  return v;
+}
+
 double fvpesf(double r, int ip) {
   auto& d = ncdnvp;
   const int s = currpt.iptcur;
@@ -421,17 +442,7 @@ double fvpesf(double r, int ip) {
     return 0.0;
   };
   if (o <= 399) return nucpot.veprad(ip) * sws_shape(r, c, a);
-  if (o <= 499) {
-    const double rho0 = frhopn(0, ip);
-    if (!(rho0 > 0)) flabrt("WSTOAP", "STOP:WSTOAP-FVPESF-NO-CENTRAL-DENSITY");
-    auto u = [&](double x) {
-      const double pf = nucpot.pvrdmx(ip, s) * std::cbrt(frhopn(x, ip) / rho0);
-      double w = -(std::sqrt(pf * pf + nucdat.amnusq(ip)) - nucdat.amnucl(ip)) - B;
-      if (ip == 1) w -= fvcoul(x);
-      return w;
-    };
-    return taper(u, false);
-  }
+  if (o <= 499) return unbound_fermi_depth(ip)(r);
   if (o <= 599) {
     auto u = [&](double x) {
       double w = nucpot.veprad(ip) * sws_shape(x, c, a) - B;
@@ -834,6 +845,43 @@ double line_mean(RealFunction f, double ra, double rb, double eps) {
 double integral(RealFunction f, double ra, double rb, double eps = 1e-10) {
   return 1e-5 * flgaus(f, ra, rb, eps, 2, 0);
 }
+// line_mean of fvvpsf and fvvesf (kind ipwell) over [ra, rb] to 1e-8: the same values, with
+// the potential's parameters taken once for the options 400..499.
+double depth_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+  double sum = 0.0;
+  if (cmws.lexphl) {
+    sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-8, 2, 0);
+  } else {
+    sum = flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-8, 2, 0);
+  }
+  return 1e-5 * sum / (rb - ra);
+}
+double bound_line_mean(double ra, double rb) {
+  const int k = nucge3.ipwell, h = std::abs(incpot.iflgnp(k));
+  if (h < 400 || h > 499 || ra == rb) return line_mean(fvvpsf, ra, rb, 1e-8);
+  return depth_line_mean(bound_fermi_depth(k), ra, rb);
+}
+double unbound_line_mean(double ra, double rb) {
+  const int k = nucge3.ipwell, o = std::abs(incpot.kflgnp(k));
+  if (o < 400 || o > 499 || ra == rb) return line_mean(fvvesf, ra, rb, 1e-8);
+  return depth_line_mean(unbound_fermi_depth(k), ra, rb);
+}
+
+// line_mean of fvvcou over [ra, rb] to 1e-10: the same value, with the Coulomb table checked
+// once and read inline.
+double coulomb_line_mean(double ra, double rb) {
+  double sum = 0.0;
+  if (ra != rb) {
+    const CoulombLookup v = coulomb_lookup();
+    if (cmws.lexphl) {
+      sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-10, 2, 0);
+    } else {
+      sum =
+          flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-10, 2, 0);
+    }
+  }
+  return 1e-5 * sum / (rb - ra);
+}
 
 float sp(double x) { return static_cast<float>(x); }
 float differ(double shell, double edge) { return sp(100 * (shell - edge) / edge); }
@@ -849,12 +897,12 @@ void density_shell_kind(int i, int k, double ra, double rb) {
   nucge3.ipwell = k;
   ncdnvp.jrhodn = 1;
   ncdnvp.jnrhvp = k;
-  tb.vposft(i, k) = line_mean(fvvpsf, ra, rb, 1e-8);
-  tb.vpesft(i, k) = line_mean(fvvesf, ra, rb, 1e-8);
+  tb.vposft(i, k) = bound_line_mean(ra, rb);
+  tb.vpesft(i, k) = unbound_line_mean(ra, rb);
   double vpohlp = tb.vposft(i, k), vpehlp = tb.vpesft(i, k);
   if (tb.rhisfj(i, k) >= kTiny && rb > rc) {
-    vpohlp = line_mean(fvvpsf, ra, rc, 1e-8);
-    vpehlp = line_mean(fvvesf, ra, rc, 1e-8);
+    vpohlp = bound_line_mean(ra, rc);
+    vpehlp = unbound_line_mean(ra, rc);
   }
   if (tb.vposft(i, k) == 0 || vpohlp == 0) {
     flabrt("WSTOAP", "STOP:WSTOAP-ZERO-MEAN-BOUND-POTENTIAL-IN-SHELL-" + std::to_string(i));
@@ -975,9 +1023,9 @@ void wstoap_radial_shells(int lout) {
     for (int k = 1; k <= 2; ++k) {
       d.jnrhvp = k;
       const double rc = g.rdttnc(k, s);
-      tb.rhisfj(i, k) = ra >= rc ? 0.0 : integral(frrhpn, ra, std::min(rb, rc));
+      tb.rhisfj(i, k) = ra >= rc ? 0.0 : 1e-5 * integral_frrhpn(ra, std::min(rb, rc), 1e-10);
     }
-    tb.vcosft(i) = line_mean(fvvcou, ra, rb, 1e-10);
+    tb.vcosft(i) = coulomb_line_mean(ra, rb);
     density_shell_kind(i, 1, ra, rb);
     density_shell_kind(i, 2, ra, rb);
     tb.radsft(i) = rb;
@@ -1005,13 +1053,13 @@ void wstoap_radial_shells(int lout) {
     if (i == mr + 1) t.dravsf(s) = (t.ravpot(s) - g.radtot(s)) / (mv - mr);
     rb = ra + t.dravsf(s);
     tb.volnor(i) = kThreeOverFourPi / (rb - ra) / (ra * ra + ra * rb + rb * rb);
-    tb.vcosft(i) = line_mean(fvvcou, ra, rb, 1e-10);
+    tb.vcosft(i) = coulomb_line_mean(ra, rb);
     d.jrhodn = 1;
     for (int k = 1; k <= 2; ++k) {
       nucge3.ipwell = k;
       d.jnrhvp = k;
-      tb.vposft(i, k) = line_mean(fvvpsf, ra, rb, 1e-8);
-      tb.vpesft(i, k) = line_mean(fvvesf, ra, rb, 1e-8);
+      tb.vposft(i, k) = bound_line_mean(ra, rb);
+      tb.vpesft(i, k) = unbound_line_mean(ra, rb);
       if (std::abs(tb.vposft(i, k)) > kTiny) {
         tb.vpesft(i, k) /= tb.vposft(i, k);
       } else if (std::abs(tb.vpesft(i, k)) > kTiny) {
@@ -1035,7 +1083,7 @@ void wstoap_radial_shells(int lout) {
   for (int i = mv + 1; i <= mc; ++i) {
     const double ra = rb;
     rb = ra + dracsf;
-    tb.vcosft(i) = line_mean(fvvcou, ra, rb, 1e-10);
+    tb.vcosft(i) = coulomb_line_mean(ra, rb);
     tb.radsft(i) = rb;
     if (lout >= 1) {
       const double vca = fvcoul(ra), vcb = fvcoul(rb), vtb = t.zbourd(s) * tb.vcosft(i);
@@ -1094,7 +1142,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
       for (int i = 1; i <= mv; ++i) {
         const double ra = tb.radsft(i - 1), rb = tb.radsft(i);
         if (lim > ra) {
-          const double n = integral(frrhpn, ra, rb);
+          const double n = 1e-5 * integral_frrhpn(ra, rb, 1e-10);
           sum += n;
           tb.rhosfj(i, j, k) = tb.volnor(i) * n;
         } else {
@@ -1122,7 +1170,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
       const double ra = tb.radsft(i - 1), rb = tb.radsft(i);
       if (lim > ra) {
         if (l3) {
-          const double n = integral(frrhpn, ra, rb);
+          const double n = 1e-5 * integral_frrhpn(ra, rb, 1e-10);
           sum += n;
           tb.rhosfj(i, 6, k) = tb.volnor(i) * n;
         } else {
@@ -1148,8 +1196,8 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   double aiins[2];
   for (int k = 1; k <= 2; ++k) {
     d.jnrhvp = k;
-    aiins[k - 1] = integral(frrhpn, 0, g.rdttnc(k, s));
-    const double aiout = integral(frrhpn, g.rdttnc(k, s), cmws.r00);
+    aiins[k - 1] = 1e-5 * integral_frrhpn(0, g.rdttnc(k, s), 1e-10);
+    const double aiout = 1e-5 * integral_frrhpn(g.rdttnc(k, s), cmws.r00, 1e-10);
     if (lout >= 1) {
       const char* l[2][3] = {{"     Z_ins_pro:", "     Z_out_pro:", "     Z_tot_pro:"},
                              {"     N_ins_neu:", "     N_out_neu:", "     N_tot_neu:"}};
@@ -1163,7 +1211,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   const double A = cmws.abtar;
   double cws = g.cparws(s);
   double aap0cc = integral(frrhsf, 0, cws);
-  const double aws0cc = integral(frrhws, 0, cws);
+  const double aws0cc = 1e-5 * integral_frrhws(0, cws, 1e-10);
   const double awsc00 = A - aws0cc;
   double aapc00 = A - aap0cc;
   if (lout >= 1) {

@@ -4,6 +4,7 @@
 // radii, and the potential tests that close an isotope.  Every stage works on the nucleus in
 // slot iptcur of currpt and on the tables of isotope_tables.  GeV, fm.
 #pragma once
+#include "nuclear/isotope_stages_density.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 
 namespace voran {
@@ -31,6 +32,9 @@ void wstoap_pion_potential_test(int lout);
 // Nuclear potential (GeV, negative = attractive) of an unbound nucleon of kind ip at radius r,
 // from the unbound parameter set; the selectors it changes are put back on every path.
 double fvpesf(double r, int ip);
+// The form of fvpesf for the options 400..499 of kind ip (density set jrhodn, or the point set
+// 5 and its radius with lnptun); stops the run for a density without a centre.
+FermiDepthPotential unbound_fermi_depth(int ip);
 // Ratio of the unbound to the bound potential of kind ip at r; 1 without an own unbound set.
 double ftmrad(double r, int ip);
 // Laplacian of the total density, of rho_j * rho and of rho^2 for the profile jrhodn.

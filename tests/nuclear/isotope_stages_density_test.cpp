@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "nuclear/deexcitation_services.hpp"
@@ -11,6 +14,7 @@
 #include "nuclear/isotope_tabulation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
+#include "numerics/quadrature.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmws.hpp"
 #include "records/currpt.hpp"
@@ -538,6 +542,80 @@ TEST_F(IsotopeStages, LightIonsAndTheListing) {
         "  R_rho_neutron : ", " **** Iflgnp:", "    Energy-dependent V parameters for n:",
         "    Symmetrized Woods-Saxon V parameters for p:", "    Coulomb barrier:", "   V_pt:"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(IsotopeStages, KeptDensityIntegralsLeaveTheRecordsUnchanged) {
+  // Shell-model nuclei with as many protons as neutrons (whose two kinds share every density
+  // integral), one with a neutron more, and symmetrised-Fermi ones: the record of each, word
+  // by word, computed without the kept integrals, with them from empty, and with them full.
+  // Each tabulation starts from the same records (the first call of a run takes the option
+  // defaults from them).
+  const auto start = std::make_tuple(addrcm, ncsfta, currpt, incpot, nucpot, nucsft, nucgeo, nucflg,
+                                     nuclev, resnuc, pnldcm, ncdnvp, nucsfx, cmws, cvpsf, nucge3,
+                                     isotope_tables, wstoap_state, coulomb_table);
+  for (const Nucleus nu : {Nucleus{4, 2}, Nucleus{12, 6}, Nucleus{13, 6}, Nucleus{16, 8},
+                           Nucleus{17, 8}, Nucleus{56, 26}}) {
+    SCOPED_TRACE(nu.a);
+    auto record = [&] {
+      std::tie(addrcm, ncsfta, currpt, incpot, nucpot, nucsft, nucgeo, nucflg, nuclev, resnuc,
+               pnldcm, ncdnvp, nucsfx, cmws, cvpsf, nucge3, isotope_tables, wstoap_state,
+               coulomb_table) = start;
+      const long k0 = tabulate(nu.a, nu.z);
+      std::vector<std::int32_t> words;
+      for (long k = k0 + 1; k <= addrcm.kblnkl; ++k) words.push_back(blnkcm.iget(k));
+      return words;
+    };
+    keep_density_integrals(false);
+    const std::vector<std::int32_t> plain = record();
+    ASSERT_GT(plain.size(), 100u);
+    keep_density_integrals(true);
+    EXPECT_EQ(record(), plain);
+    EXPECT_EQ(record(), plain);
+  }
+  keep_density_integrals(true);
+}
+
+TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {
+  // Bit for bit, on the shapes of a shell-model and a symmetrised-Fermi nucleus, over limits
+  // inside, across and beyond the surface, from a fresh and from a kept integral.
+  struct Limits {
+    double xa, xb, eps;
+  };
+  const Limits limits[] = {{0.0, 2.5, 1e-10},
+                           {1.7, 9.3, 1e-8},
+                           {6.0, 0.5, 1e-10},
+                           {3.2, 3.2, 1e-10},
+                           {0.0, 40.0, 1e-12}};
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (const Nucleus nu : {Nucleus{12, 6}, Nucleus{56, 26}}) {
+    SCOPED_TRACE(nu.a);
+    stages(nu.a, nu.z);
+    keep_density_integrals(true);
+    for (const int k : {1, 2}) {
+      ncdnvp.jnrhvp = k;
+      ncdnvp.jrhodn = 1;
+      for (const Limits l : limits) {
+        const double named = flgaus(frrhpn, l.xa, l.xb, l.eps, 2, 0);
+        EXPECT_TRUE(same(integral_frrhpn(l.xa, l.xb, l.eps), named)) << k << " " << l.xa;
+        EXPECT_TRUE(same(integral_frrhpn(l.xa, l.xb, l.eps), named)) << k << " " << l.xa;
+      }
+    }
+    for (const Limits l : limits) {
+      EXPECT_TRUE(
+          same(integral_frrhws(l.xa, l.xb, l.eps), flgaus(frrhws, l.xa, l.xb, l.eps, 2, 0)));
+      EXPECT_TRUE(
+          same(integral_frmsws(l.xa, l.xb, l.eps), flgaus(frmsws, l.xa, l.xb, l.eps, 2, 0)));
+    }
+    // A kept integral belongs to its shape: another set of the same kind is integrated anew.
+    ncdnvp.jnrhvp = 1;
+    ncdnvp.jrhodn = 1;
+    const double set1 = integral_frrhpn(0.0, 2.5, 1e-10);
+    ncdnvp.rhapsf(1, 1) *= 1.25;
+    EXPECT_TRUE(same(integral_frrhpn(0.0, 2.5, 1e-10), flgaus(frrhpn, 0.0, 2.5, 1e-10, 2, 0)));
+    EXPECT_FALSE(same(integral_frrhpn(0.0, 2.5, 1e-10), set1));
   }
 }
 
