@@ -776,17 +776,14 @@ double cumulant_loss() {
   return de;
 }
 
+void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only);
+
 // Steps common to hadrons, ions and electrons once the particle, the material and the charge
 // are set up: the limits of the spectrum, hard and soft close collisions, and the distant
 // collisions, all discrete or through the cumulants.
 void core(double t0, double& deltae, bool& ldextr) {
-  Alldlt& al = alldlt;
   const double ip = f.avipot;
   // 4: upper limit of the fluctuating spectrum and the low-velocity factors.
-  f.dsloss = f.dhloss = f.d2loss = f.daloss = f.dcloss = 0;
-  f.dsdedx = 0;
-  f.ltcdmx = false;
-  f.lprep = false;
   bool discrete_only = false;
   if (f.temax > f.t0dlta) {
     f.tdmax = f.t0dlta;
@@ -821,7 +818,6 @@ void core(double t0, double& deltae, bool& ldextr) {
     }
   }
 
-  bool cumulants = false;
   if (!discrete_only) {
     // 5: Mott majorant and the collision scale.
     f.frejmx = 1;
@@ -836,7 +832,21 @@ void core(double t0, double& deltae, bool& ldextr) {
       f.frejmx = c >= 1 ? 1.1 * c : 1.1;
     }
     f.xsixsi = f.frejmx * f.d0effc * f.dx;
+  }
+  collisions(t0, deltae, ldextr, discrete_only);
+}
 
+// Steps 6 to 11 of core, from the top of the fluctuating spectrum tdmax and, unless only the
+// distant collisions are sampled (discrete_only), the majorant frejmx and the scale xsixsi.
+void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
+  Alldlt& al = alldlt;
+  const double ip = f.avipot;
+  f.dsloss = f.dhloss = f.d2loss = f.daloss = f.dcloss = 0;
+  f.dsdedx = 0;
+  f.ltcdmx = false;
+  f.lprep = false;
+  bool cumulants = false;
+  if (!discrete_only) {
     // 6: lower bound of the hard collisions.
     if (al.lalldl) {
       prepare_points();
@@ -1004,8 +1014,9 @@ void core(double t0, double& deltae, bool& ldextr) {
 // hard collisions one by one and every distant level and inner shell as a Poisson number. This
 // is the most frequent sub-step of electrons with low production thresholds; it runs on local
 // quantities the same operations, in the same order and on the same random numbers, as core
-// does for it. Returns false, before drawing any random number, for every other sub-step
-// (which core then samples) and for media with explicit points.
+// does for it. A sub-step with soft close collisions (or none) goes on in collisions from the
+// limits found here, as core would find them; one whose spectrum ends below the lowest
+// continuous energy returns false before drawing any random number, for core to sample.
 bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
   const double ip = f.avipot, fcdide = f.fcdide;
@@ -1019,13 +1030,19 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double frejmx = std::max(1.0, moller_f(tdmax / ekeff));
   const double xsixsi = frejmx * d0effc * dx;
   double tdmin = xsixsi / 2;
-  if (tdmin >= tdmax) return false;
+  if (tdmin >= tdmax || (avionr <= tdmin && tdmin > 1.000000000000001 * avionr)) {
+    // Soft close collisions, or none at all: the rest of core from the same limits.
+    f.tdmax = tdmax;
+    f.frejmx = frejmx;
+    f.xsixsi = xsixsi;
+    collisions(t0, deltae, ldextr, false);
+    return true;
+  }
   double nu;
   if (avionr > tdmin) {
     tdmin = avionr;
     nu = xsixsi / avionr * f.zffrat;
   } else {
-    if (tdmin > 1.000000000000001 * avionr) return false;
     nu = 2 * f.zffrat;
   }
   // Hard collisions from tdmin up to tdmax.
