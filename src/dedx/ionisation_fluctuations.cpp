@@ -251,34 +251,39 @@ double charge_weighted(double nu) {
   return nu * zz2 / f.chrge2;
 }
 
-// Mott integrals over [a, b] with the coefficients set up at the first evaluation of the call;
-// later evaluations store the interval themselves.
-void mott_interval(double a, double b) {
+// Mott integrals over [a, b], l = ln(b/a), with the coefficients set up at the first evaluation
+// of the call; later evaluations store the interval themselves.
+void mott_interval(double a, double b, double l) {
   if (f.lmttsu) return;
   mttbjk.sqrtt0 = a > 5e-16 ? std::sqrt(2 * a / f.temax) : 0.0;
   mttbjk.sqrtt1 = b < 0.999999999999999 * f.temax ? std::sqrt(2 * b / f.temax) : std::sqrt(2.0);
-  mttbjk.alt1t0 = std::log(b / a);
+  mttbjk.alt1t0 = l;
 }
-double mott_tsd(double a, double b) {
-  mott_interval(a, b);
+double mott_tsd(double a, double b, double l) {
+  mott_interval(a, b, l);
   const double r = tsdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
   f.lmttsu = false;
   return r;
 }
-double mott_sgd(double a, double b) {
-  mott_interval(a, b);
+double mott_sgd(double a, double b, double l) {
+  mott_interval(a, b, l);
   const double r = sgdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
   f.lmttsu = false;
   return r;
 }
 
+// Energy integral of the close-collision spectrum of a hadron or an ion between a and b, in
+// units of d0effc, with l = ln(b/a).
+double closs_hadron(double a, double b, double l) {
+  if (f.lmottc) return mott_tsd(a, b, l) + l;
+  double c = l - f.beta2 * (b - a) / f.temax;
+  if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
+  return c;
+}
 // Energy integral of the close-collision spectrum between a and b, in units of d0effc.
 double closs(double a, double b) {
   if (f.electron) return moller_f1(a / f.ekeff, b / f.ekeff);
-  if (f.lmottc) return mott_tsd(a, b) + std::log(b / a);
-  double c = std::log(b / a) - f.beta2 * (b - a) / f.temax;
-  if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
-  return c;
+  return closs_hadron(a, b, std::log(b / a));
 }
 
 // Acceptance of a sampled transfer t against the 1/T^2 majorant.
@@ -670,6 +675,12 @@ double cumulant_loss() {
   const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
   const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
   double didedx = 0, avenum = 0;
+  // ln(timax/eta) of a hadron: alnepx when timax/eta is the ratio epsfmx it was taken of.
+  const auto ln_timax = [eta] {
+    const double q = f.timax / eta;
+    return q == f.epsfmx ? f.alnepx : std::log(q);
+  };
+  double lt = 0;
   if (f.electron) {
     // Moller: the soft band's mean and moments from the Moller spectrum itself.
     const double t = f.ekeff;
@@ -680,7 +691,8 @@ double cumulant_loss() {
     edflin(f.ilvl, nu0, f.g2, f.g1, 0, xmin, xmax, 0, 0, 0, 0, 0, 0, f0, f1, t / eta, f.escumr);
   } else if (lbeta2) {
     if (f.lmottc) {
-      didedx = f.d0effc * closs(eta, f.timax) * f.fcdide;
+      lt = ln_timax();
+      didedx = f.d0effc * closs_hadron(eta, f.timax, lt) * f.fcdide;
       avenum = nu0;
     } else {
       const double g = l - f.beta2 * (f.timax - eta) / f.temax;
@@ -694,14 +706,15 @@ double cumulant_loss() {
       }
     }
   } else {
-    const double b = closs(eta, f.timax);
+    lt = ln_timax();
+    const double b = closs_hadron(eta, f.timax, lt);
     didedx = f.d0effc * b * f.fcdide;
     const double d0efbr = f.d0effc * b / l;
     avenum = d0efbr * f.dx / f.timax * (x - 1) * f.fcdide;
   }
   if (!f.electron) {
     f.dsdedx = dddedx - didedx;
-    if (f.lmottc) mott_interval(eta, f.timax);
+    if (f.lmottc) mott_interval(eta, f.timax, lt);
     dflrin(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu);
     f.lmttsu = false;
   }
@@ -904,7 +917,10 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
           const double x1 = f.avionr / f.ekeff, x2 = timax / f.ekeff;
           return moller_band(x1, x2, x_and_log().second).first * f.d0effc * f.dx / f.ekeff;
         }
-        if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
+        // ln(timax/avionr) for the interval, unless the first evaluation sets it up itself.
+        if (f.lmottc)
+          return f.dx * f.d0effc / f.avionr *
+                 mott_sgd(f.avionr, timax, f.lmttsu ? 0.0 : x_and_log().second) * f.fcdide;
         const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };
