@@ -789,6 +789,55 @@ double cumulant_loss() {
   return de;
 }
 
+// The distant collisions of an electron sub-step between two nodes of its medium's table,
+// without explicit points, once the close collisions have lost dsloss and left the rate dsdedx
+// to the soft ones: the levels n I above the lowest, the inner shells, and the lowest level with
+// the rest of the mean loss, each a Poisson number, on local quantities with the operations and
+// random numbers of core. Returns the loss of the sub-step.
+double electron_distant(double dsloss, double dsdedx) {
+  const double d0effc = f.d0effc, dx = f.dx, ip = f.avipot;
+  double r = f.rededx - dsdedx, w = r;
+  double d2loss = 0;
+  const double fcdidn = f.fcdidn;
+  for (int lv = 2; lv <= f.nermlv; ++lv) {
+    const double sn = d0effc * fcdidn * oneovn[lv - 1];
+    d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
+    r -= sn;
+    w -= sn;
+  }
+  double dhloss = 0, lowest = ip;
+  if (f.shells) {
+    // The inner shells' rates as inner_shells gives them (the medium's shells are read once
+    // whenever a table serves the sub-step), each counted as soon as it is known: the same
+    // counts from the same uniform numbers.
+    const ShellSet& c = *f.shellset;
+    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
+    const bool density = tautau > 0;
+    if (density && !(f.tabkey & kKeyDensity)) {
+      inner_shells(w, 1.0);
+      for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
+      r -= f.dhdedx;
+    } else {
+      const double temax = f.temax;
+      double dhdedx = 0;
+      for (int s = 1; s <= f.nshell; ++s) {
+        const double es = c.edge[s];
+        if (!(es < temax) || !(es > 0)) continue;
+        const double q = (temax - es) / (temax - 0.5 * es);
+        const double fostef = q * q * c.osc[s];
+        double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
+        if (!(rate >= 0)) rate = 0;
+        dhdedx += rate;
+        dhloss += poisson_count(rate * dx / es) * es;
+      }
+      r -= dhdedx;
+    }
+    lowest = c.outer;
+  }
+  const double dcloss = poisson_count(r * dx / lowest) * lowest;
+  return dcloss + dsloss + d2loss + dhloss;
+}
+
 void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only);
 
 // Steps common to hadrons, ions and electrons once the particle, the material and the charge
@@ -981,6 +1030,8 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
 
   if (cumulants) {
     deltae = cumulant_loss();
+  } else if (f.electron && f.tab && !al.lalldl) {
+    deltae = electron_distant(f.dsloss, f.dsdedx);
   } else {
     // 9: all-discrete combination.
     if (al.lalldl && f.k > 0 && f.lprep) {
@@ -1035,7 +1086,7 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
 // continuous energy returns false before drawing any random number, for core to sample.
 bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
-  const double ip = f.avipot, fcdide = f.fcdide;
+  const double fcdide = f.fcdide;
   double tdmax;
   if (f.temax > f.t0dlta)
     tdmax = f.t0dlta;
@@ -1079,49 +1130,8 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
         [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
         [&dsloss](double t) { dsloss += t; });
   }
-  // Distant collisions: the levels n I above the lowest, the inner shells, and the lowest
-  // level with the rest of the mean loss.
   const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
-  double r = f.rededx - dsdedx, w = r;
-  double d2loss = 0;
-  const double fcdidn = f.fcdidn;
-  for (int lv = 2; lv <= f.nermlv; ++lv) {
-    const double sn = d0effc * fcdidn * oneovn[lv - 1];
-    d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
-    r -= sn;
-    w -= sn;
-  }
-  double dhloss = 0, lowest = ip;
-  if (f.shells) {
-    // The inner shells' rates as inner_shells gives them (the medium's shells are read once
-    // whenever a table serves the sub-step), each counted as soon as it is known: the same
-    // counts from the same uniform numbers.
-    const ShellSet& c = *f.shellset;
-    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
-    const bool density = tautau > 0;
-    if (density && !(f.tabkey & kKeyDensity)) {
-      inner_shells(w, 1.0);
-      for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
-      r -= f.dhdedx;
-    } else {
-      const double temax = f.temax;
-      double dhdedx = 0;
-      for (int s = 1; s <= f.nshell; ++s) {
-        const double es = c.edge[s];
-        if (!(es < temax) || !(es > 0)) continue;
-        const double q = (temax - es) / (temax - 0.5 * es);
-        const double fostef = q * q * c.osc[s];
-        double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
-        if (!(rate >= 0)) rate = 0;
-        dhdedx += rate;
-        dhloss += poisson_count(rate * dx / es) * es;
-      }
-      r -= dhdedx;
-    }
-    lowest = c.outer;
-  }
-  const double dcloss = poisson_count(r * dx / lowest) * lowest;
-  deltae = dcloss + dsloss + d2loss + dhloss;
+  deltae = electron_distant(dsloss, dsdedx);
   if (deltae >= 0.999999999999999 * t0) {
     deltae = t0;
     ldextr = true;
