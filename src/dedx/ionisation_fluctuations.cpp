@@ -838,6 +838,45 @@ double electron_distant(double dsloss, double dsdedx) {
   return dcloss + dsloss + d2loss + dhloss;
 }
 
+// The close collisions of an electron sub-step without explicit points, on local copies of the
+// constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
+// tdmax dropped) accepted with the Moller shape over the majorant frejmx times fcdide; returns
+// their energy.
+double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
+  double dsloss = 0;
+  if (nh > 0) {
+    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff, fcdide = f.fcdide;
+    const auto shape = [g1, g2](double e) {
+      const double r = e / (1 - e);
+      return 1 + r * r + g2 * e * e - g1 * r;
+    };
+    sample_chained(
+        nh, rndvec,
+        [tdmin, tdmax](double u) {
+          const double t = tdmin / (1 - u);
+          return t > tdmax ? -1.0 : t;
+        },
+        [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
+        [&dsloss](double t) { dsloss += t; });
+  }
+  return dsloss;
+}
+// ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
+// added to dsloss in turn.
+double electron_soft(int ns, double tdmin, double cut, double frejmx, double dsloss) {
+  if (ns > 0) {
+    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
+    const auto shape = [g1, g2](double e) {
+      const double r = e / (1 - e);
+      return 1 + r * r + g2 * e * e - g1 * r;
+    };
+    sample_chained(
+        ns, rndvec, [tdmin, cut](double u) { return tdmin / (1 - u * cut); },
+        [&](double t) { return shape(t / ekeff) / frejmx; }, [&dsloss](double t) { dsloss += t; });
+  }
+  return dsloss;
+}
+
 void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only);
 
 // Steps common to hadrons, ions and electrons once the particle, the material and the charge
@@ -937,24 +976,27 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
       }
       const int nh = poisson_inversion(nu);
       const double cut = 1 - f.tdmin / f.tcdlta;
-      sample_chained(
-          nh, rndvec,
-          [cut](double u) {
-            const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
-            return t > f.tdmax ? -1.0 : t;
-          },
-          [](double t) {
-            return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
-          },
-          [](double t) {
-            f.dsloss += t;
-            if (alldlt.lalldl) {
-              const double alpred =
-                  f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
-              add_point(t - alpred * f.frsief);
-              f.naldcl = alldlt.nalldl;
-            }
-          });
+      if (f.electron && !al.lalldl)
+        f.dsloss = electron_hard(nh, f.tdmin, f.tdmax, f.frejmx);
+      else
+        sample_chained(
+            nh, rndvec,
+            [cut](double u) {
+              const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
+              return t > f.tdmax ? -1.0 : t;
+            },
+            [](double t) {
+              return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
+            },
+            [](double t) {
+              f.dsloss += t;
+              if (alldlt.lalldl) {
+                const double alpred =
+                    f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
+                add_point(t - alpred * f.frsief);
+                f.naldcl = alldlt.nalldl;
+              }
+            });
     }
 
     // 8: soft close collisions between avionr and timax.
@@ -1013,10 +1055,15 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
             f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
         const int ns = poisson_count(nu);
         const double cut = 1 - f.tdmin / f.t0max;
-        sample_chained(
-            ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
-            [](double t) { return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t); },
-            [](double t) { f.dsloss += t; });
+        if (f.electron)
+          f.dsloss = electron_soft(ns, f.tdmin, cut, f.frejmx, f.dsloss);
+        else
+          sample_chained(
+              ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
+              [](double t) {
+                return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t);
+              },
+              [](double t) { f.dsloss += t; });
       }
     }
     if (f.tdmin > 1.000000000000001 * f.avionr) {
@@ -1113,23 +1160,7 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
     nu = 2 * f.zffrat;
   }
   // Hard collisions from tdmin up to tdmax.
-  double dsloss = 0;
-  const int nh = poisson_inversion(nu);
-  if (nh > 0) {
-    const double g1 = f.g1, g2 = f.g2;
-    const auto shape = [g1, g2](double e) {
-      const double r = e / (1 - e);
-      return 1 + r * r + g2 * e * e - g1 * r;
-    };
-    sample_chained(
-        nh, rndvec,
-        [tdmin, tdmax](double u) {
-          const double t = tdmin / (1 - u);
-          return t > tdmax ? -1.0 : t;
-        },
-        [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
-        [&dsloss](double t) { dsloss += t; });
-  }
+  const double dsloss = electron_hard(poisson_inversion(nu), tdmin, tdmax, frejmx);
   const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
   deltae = electron_distant(dsloss, dsdedx);
   if (deltae >= 0.999999999999999 * t0) {
