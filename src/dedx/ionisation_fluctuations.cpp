@@ -173,6 +173,12 @@ double moller_f1(double x1, double x2) {
   return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - f.gs2gm1 * moller_ly(x1, x2) +
          f.g2 * d * (x2 + x1) / 2;
 }
+// The count integral of f(eps)/eps^2 over the band [x1, x2], with l = ln(x2/x1) given: the first
+// of moller_band.
+double moller_count(double x1, double x2, double l) {
+  const double d = x2 - x1, ly = moller_ly(x1, x2), q = d / ((1 - x1) * (1 - x2));
+  return d / (x1 * x2) + q - f.g1 * (l + ly) + f.g2 * d;
+}
 // The count integral of f(eps)/eps^2 and the energy integral of f(eps)/eps over the band
 // [x1, x2], with l = ln(x2/x1) given: one logarithm for the two.
 std::pair<double, double> moller_band(double x1, double x2, double l) {
@@ -975,10 +981,10 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
         }
       }
       const int nh = poisson_inversion(nu);
-      const double cut = 1 - f.tdmin / f.tcdlta;
-      if (f.electron && !al.lalldl)
+      if (f.electron && !al.lalldl) {
         f.dsloss = electron_hard(nh, f.tdmin, f.tdmax, f.frejmx);
-      else
+      } else {
+        const double cut = 1 - f.tdmin / f.tcdlta;
         sample_chained(
             nh, rndvec,
             [cut](double u) {
@@ -997,6 +1003,7 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
                 f.naldcl = alldlt.nalldl;
               }
             });
+      }
     }
 
     // 8: soft close collisions between avionr and timax.
@@ -1006,7 +1013,7 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
       const auto soft_count = [](double timax, const auto& x_and_log) {
         if (f.electron) {
           const double x1 = f.avionr / f.ekeff, x2 = timax / f.ekeff;
-          return moller_band(x1, x2, x_and_log().second).first * f.d0effc * f.dx / f.ekeff;
+          return moller_count(x1, x2, x_and_log().second) * f.d0effc * f.dx / f.ekeff;
         }
         // ln(timax/avionr) for the interval, unless the first evaluation sets it up itself.
         if (f.lmottc)
@@ -1298,7 +1305,7 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
     mr[1] = (tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
     const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
     // The powers 2 .. 2 nord + 2 of the two bounds, each taken once: the moments share them.
-    std::array<double, 15> p0{}, p1{};
+    std::array<double, 15> p0, p1;
     for (int e = 2; e <= 2 * nord + 2; ++e) {
       p0[e] = std::pow(s0, e);
       p1[e] = std::pow(s1, e);
