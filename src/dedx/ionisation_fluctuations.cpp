@@ -331,6 +331,11 @@ int poisson_inversion(double nu) {
   }
   return poisson_scaled_inversion(nu, u);
 }
+// poisson_inversion with the mean of most sub-steps, 2, counted in line: its count of the same
+// uniform number, without the call.
+inline int hard_count(double nu) {
+  return nu == kTwoCollisions.mean() ? kTwoCollisions(flrndm()) : poisson_inversion(nu);
+}
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
 void add_point(double e) {
@@ -980,7 +985,7 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
           nu = f.avedsc * f.zffrat;
         }
       }
-      const int nh = poisson_inversion(nu);
+      const int nh = hard_count(nu);
       if (f.electron && !al.lalldl) {
         f.dsloss = electron_hard(nh, f.tdmin, f.tdmax, f.frejmx);
       } else {
