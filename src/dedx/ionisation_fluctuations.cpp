@@ -173,6 +173,12 @@ double moller_f1(double x1, double x2) {
   return std::log(x2 / x1) + d / ((1 - x1) * (1 - x2)) - f.gs2gm1 * moller_ly(x1, x2) +
          f.g2 * d * (x2 + x1) / 2;
 }
+// The count integral of f(eps)/eps^2 over the band [x1, x2], with l = ln(x2/x1) given: the first
+// of moller_band.
+double moller_count(double x1, double x2, double l) {
+  const double d = x2 - x1, ly = moller_ly(x1, x2), q = d / ((1 - x1) * (1 - x2));
+  return d / (x1 * x2) + q - f.g1 * (l + ly) + f.g2 * d;
+}
 // The count integral of f(eps)/eps^2 and the energy integral of f(eps)/eps over the band
 // [x1, x2], with l = ln(x2/x1) given: one logarithm for the two.
 std::pair<double, double> moller_band(double x1, double x2, double l) {
@@ -251,34 +257,39 @@ double charge_weighted(double nu) {
   return nu * zz2 / f.chrge2;
 }
 
-// Mott integrals over [a, b] with the coefficients set up at the first evaluation of the call;
-// later evaluations store the interval themselves.
-void mott_interval(double a, double b) {
+// Mott integrals over [a, b], l = ln(b/a), with the coefficients set up at the first evaluation
+// of the call; later evaluations store the interval themselves.
+void mott_interval(double a, double b, double l) {
   if (f.lmttsu) return;
   mttbjk.sqrtt0 = a > 5e-16 ? std::sqrt(2 * a / f.temax) : 0.0;
   mttbjk.sqrtt1 = b < 0.999999999999999 * f.temax ? std::sqrt(2 * b / f.temax) : std::sqrt(2.0);
-  mttbjk.alt1t0 = std::log(b / a);
+  mttbjk.alt1t0 = l;
 }
-double mott_tsd(double a, double b) {
-  mott_interval(a, b);
+double mott_tsd(double a, double b, double l) {
+  mott_interval(a, b, l);
   const double r = tsdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
   f.lmttsu = false;
   return r;
 }
-double mott_sgd(double a, double b) {
-  mott_interval(a, b);
+double mott_sgd(double a, double b, double l) {
+  mott_interval(a, b, l);
   const double r = sgdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
   f.lmttsu = false;
   return r;
 }
 
+// Energy integral of the close-collision spectrum of a hadron or an ion between a and b, in
+// units of d0effc, with l = ln(b/a).
+double closs_hadron(double a, double b, double l) {
+  if (f.lmottc) return mott_tsd(a, b, l) + l;
+  double c = l - f.beta2 * (b - a) / f.temax;
+  if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
+  return c;
+}
 // Energy integral of the close-collision spectrum between a and b, in units of d0effc.
 double closs(double a, double b) {
   if (f.electron) return moller_f1(a / f.ekeff, b / f.ekeff);
-  if (f.lmottc) return mott_tsd(a, b) + std::log(b / a);
-  double c = std::log(b / a) - f.beta2 * (b - a) / f.temax;
-  if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
-  return c;
+  return closs_hadron(a, b, std::log(b / a));
 }
 
 // Acceptance of a sampled transfer t against the 1/T^2 majorant.
@@ -319,6 +330,11 @@ int poisson_inversion(double nu) {
     if (k >= 0) return k;
   }
   return poisson_scaled_inversion(nu, u);
+}
+// poisson_inversion with the mean of most sub-steps, 2, counted in line: its count of the same
+// uniform number, without the call.
+inline int hard_count(double nu) {
+  return nu == kTwoCollisions.mean() ? kTwoCollisions(flrndm()) : poisson_inversion(nu);
 }
 
 // Appends an explicit point of energy e (beyond the last slot, to the last slot's energy).
@@ -670,6 +686,12 @@ double cumulant_loss() {
   const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
   const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
   double didedx = 0, avenum = 0;
+  // ln(timax/eta) of a hadron: alnepx when timax/eta is the ratio epsfmx it was taken of.
+  const auto ln_timax = [eta] {
+    const double q = f.timax / eta;
+    return q == f.epsfmx ? f.alnepx : std::log(q);
+  };
+  double lt = 0;
   if (f.electron) {
     // Moller: the soft band's mean and moments from the Moller spectrum itself.
     const double t = f.ekeff;
@@ -680,7 +702,8 @@ double cumulant_loss() {
     edflin(f.ilvl, nu0, f.g2, f.g1, 0, xmin, xmax, 0, 0, 0, 0, 0, 0, f0, f1, t / eta, f.escumr);
   } else if (lbeta2) {
     if (f.lmottc) {
-      didedx = f.d0effc * closs(eta, f.timax) * f.fcdide;
+      lt = ln_timax();
+      didedx = f.d0effc * closs_hadron(eta, f.timax, lt) * f.fcdide;
       avenum = nu0;
     } else {
       const double g = l - f.beta2 * (f.timax - eta) / f.temax;
@@ -694,14 +717,15 @@ double cumulant_loss() {
       }
     }
   } else {
-    const double b = closs(eta, f.timax);
+    lt = ln_timax();
+    const double b = closs_hadron(eta, f.timax, lt);
     didedx = f.d0effc * b * f.fcdide;
     const double d0efbr = f.d0effc * b / l;
     avenum = d0efbr * f.dx / f.timax * (x - 1) * f.fcdide;
   }
   if (!f.electron) {
     f.dsdedx = dddedx - didedx;
-    if (f.lmottc) mott_interval(eta, f.timax);
+    if (f.lmottc) mott_interval(eta, f.timax, lt);
     dflrin(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu);
     f.lmttsu = false;
   }
@@ -776,17 +800,102 @@ double cumulant_loss() {
   return de;
 }
 
+// The distant collisions of an electron sub-step between two nodes of its medium's table,
+// without explicit points, once the close collisions have lost dsloss and left the rate dsdedx
+// to the soft ones: the levels n I above the lowest, the inner shells, and the lowest level with
+// the rest of the mean loss, each a Poisson number, on local quantities with the operations and
+// random numbers of core. Returns the loss of the sub-step.
+double electron_distant(double dsloss, double dsdedx) {
+  const double d0effc = f.d0effc, dx = f.dx, ip = f.avipot;
+  double r = f.rededx - dsdedx, w = r;
+  double d2loss = 0;
+  const double fcdidn = f.fcdidn;
+  for (int lv = 2; lv <= f.nermlv; ++lv) {
+    const double sn = d0effc * fcdidn * oneovn[lv - 1];
+    d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
+    r -= sn;
+    w -= sn;
+  }
+  double dhloss = 0, lowest = ip;
+  if (f.shells) {
+    // The inner shells' rates as inner_shells gives them (the medium's shells are read once
+    // whenever a table serves the sub-step), each counted as soon as it is known: the same
+    // counts from the same uniform numbers.
+    const ShellSet& c = *f.shellset;
+    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
+    const bool density = tautau > 0;
+    if (density && !(f.tabkey & kKeyDensity)) {
+      inner_shells(w, 1.0);
+      for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
+      r -= f.dhdedx;
+    } else {
+      const double temax = f.temax;
+      double dhdedx = 0;
+      for (int s = 1; s <= f.nshell; ++s) {
+        const double es = c.edge[s];
+        if (!(es < temax) || !(es > 0)) continue;
+        const double q = (temax - es) / (temax - 0.5 * es);
+        const double fostef = q * q * c.osc[s];
+        double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
+        if (!(rate >= 0)) rate = 0;
+        dhdedx += rate;
+        dhloss += poisson_count(rate * dx / es) * es;
+      }
+      r -= dhdedx;
+    }
+    lowest = c.outer;
+  }
+  const double dcloss = poisson_count(r * dx / lowest) * lowest;
+  return dcloss + dsloss + d2loss + dhloss;
+}
+
+// The close collisions of an electron sub-step without explicit points, on local copies of the
+// constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
+// tdmax dropped) accepted with the Moller shape over the majorant frejmx times fcdide; returns
+// their energy.
+double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
+  double dsloss = 0;
+  if (nh > 0) {
+    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff, fcdide = f.fcdide;
+    const auto shape = [g1, g2](double e) {
+      const double r = e / (1 - e);
+      return 1 + r * r + g2 * e * e - g1 * r;
+    };
+    sample_chained(
+        nh, rndvec,
+        [tdmin, tdmax](double u) {
+          const double t = tdmin / (1 - u);
+          return t > tdmax ? -1.0 : t;
+        },
+        [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
+        [&dsloss](double t) { dsloss += t; });
+  }
+  return dsloss;
+}
+// ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
+// added to dsloss in turn.
+double electron_soft(int ns, double tdmin, double cut, double frejmx, double dsloss) {
+  if (ns > 0) {
+    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
+    const auto shape = [g1, g2](double e) {
+      const double r = e / (1 - e);
+      return 1 + r * r + g2 * e * e - g1 * r;
+    };
+    sample_chained(
+        ns, rndvec, [tdmin, cut](double u) { return tdmin / (1 - u * cut); },
+        [&](double t) { return shape(t / ekeff) / frejmx; }, [&dsloss](double t) { dsloss += t; });
+  }
+  return dsloss;
+}
+
+void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only);
+
 // Steps common to hadrons, ions and electrons once the particle, the material and the charge
 // are set up: the limits of the spectrum, hard and soft close collisions, and the distant
 // collisions, all discrete or through the cumulants.
 void core(double t0, double& deltae, bool& ldextr) {
-  Alldlt& al = alldlt;
   const double ip = f.avipot;
   // 4: upper limit of the fluctuating spectrum and the low-velocity factors.
-  f.dsloss = f.dhloss = f.d2loss = f.daloss = f.dcloss = 0;
-  f.dsdedx = 0;
-  f.ltcdmx = false;
-  f.lprep = false;
   bool discrete_only = false;
   if (f.temax > f.t0dlta) {
     f.tdmax = f.t0dlta;
@@ -821,7 +930,6 @@ void core(double t0, double& deltae, bool& ldextr) {
     }
   }
 
-  bool cumulants = false;
   if (!discrete_only) {
     // 5: Mott majorant and the collision scale.
     f.frejmx = 1;
@@ -836,7 +944,21 @@ void core(double t0, double& deltae, bool& ldextr) {
       f.frejmx = c >= 1 ? 1.1 * c : 1.1;
     }
     f.xsixsi = f.frejmx * f.d0effc * f.dx;
+  }
+  collisions(t0, deltae, ldextr, discrete_only);
+}
 
+// Steps 6 to 11 of core, from the top of the fluctuating spectrum tdmax and, unless only the
+// distant collisions are sampled (discrete_only), the majorant frejmx and the scale xsixsi.
+void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
+  Alldlt& al = alldlt;
+  const double ip = f.avipot;
+  f.dsloss = f.dhloss = f.d2loss = f.daloss = f.dcloss = 0;
+  f.dsdedx = 0;
+  f.ltcdmx = false;
+  f.lprep = false;
+  bool cumulants = false;
+  if (!discrete_only) {
     // 6: lower bound of the hard collisions.
     if (al.lalldl) {
       prepare_points();
@@ -863,26 +985,30 @@ void core(double t0, double& deltae, bool& ldextr) {
           nu = f.avedsc * f.zffrat;
         }
       }
-      const int nh = poisson_inversion(nu);
-      const double cut = 1 - f.tdmin / f.tcdlta;
-      sample_chained(
-          nh, rndvec,
-          [cut](double u) {
-            const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
-            return t > f.tdmax ? -1.0 : t;
-          },
-          [](double t) {
-            return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
-          },
-          [](double t) {
-            f.dsloss += t;
-            if (alldlt.lalldl) {
-              const double alpred =
-                  f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
-              add_point(t - alpred * f.frsief);
-              f.naldcl = alldlt.nalldl;
-            }
-          });
+      const int nh = hard_count(nu);
+      if (f.electron && !al.lalldl) {
+        f.dsloss = electron_hard(nh, f.tdmin, f.tdmax, f.frejmx);
+      } else {
+        const double cut = 1 - f.tdmin / f.tcdlta;
+        sample_chained(
+            nh, rndvec,
+            [cut](double u) {
+              const double t = f.ltcdmx ? f.tdmin / (1 - u * cut) : f.tdmin / (1 - u);
+              return t > f.tdmax ? -1.0 : t;
+            },
+            [](double t) {
+              return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
+            },
+            [](double t) {
+              f.dsloss += t;
+              if (alldlt.lalldl) {
+                const double alpred =
+                    f.k == 2 || !(f.tcdlta > f.tdmin) ? 0.0 : (f.tcdlta - t) / (f.tcdlta - f.tdmin);
+                add_point(t - alpred * f.frsief);
+                f.naldcl = alldlt.nalldl;
+              }
+            });
+      }
     }
 
     // 8: soft close collisions between avionr and timax.
@@ -892,9 +1018,12 @@ void core(double t0, double& deltae, bool& ldextr) {
       const auto soft_count = [](double timax, const auto& x_and_log) {
         if (f.electron) {
           const double x1 = f.avionr / f.ekeff, x2 = timax / f.ekeff;
-          return moller_band(x1, x2, x_and_log().second).first * f.d0effc * f.dx / f.ekeff;
+          return moller_count(x1, x2, x_and_log().second) * f.d0effc * f.dx / f.ekeff;
         }
-        if (f.lmottc) return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax) * f.fcdide;
+        // ln(timax/avionr) for the interval, unless the first evaluation sets it up itself.
+        if (f.lmottc)
+          return f.dx * f.d0effc / f.avionr *
+                 mott_sgd(f.avionr, timax, f.lmttsu ? 0.0 : x_and_log().second) * f.fcdide;
         const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };
@@ -938,10 +1067,15 @@ void core(double t0, double& deltae, bool& ldextr) {
             f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
         const int ns = poisson_count(nu);
         const double cut = 1 - f.tdmin / f.t0max;
-        sample_chained(
-            ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
-            [](double t) { return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t); },
-            [](double t) { f.dsloss += t; });
+        if (f.electron)
+          f.dsloss = electron_soft(ns, f.tdmin, cut, f.frejmx, f.dsloss);
+        else
+          sample_chained(
+              ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
+              [](double t) {
+                return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t);
+              },
+              [](double t) { f.dsloss += t; });
       }
     }
     if (f.tdmin > 1.000000000000001 * f.avionr) {
@@ -955,6 +1089,8 @@ void core(double t0, double& deltae, bool& ldextr) {
 
   if (cumulants) {
     deltae = cumulant_loss();
+  } else if (f.electron && f.tab && !al.lalldl) {
+    deltae = electron_distant(f.dsloss, f.dsdedx);
   } else {
     // 9: all-discrete combination.
     if (al.lalldl && f.k > 0 && f.lprep) {
@@ -1004,11 +1140,12 @@ void core(double t0, double& deltae, bool& ldextr) {
 // hard collisions one by one and every distant level and inner shell as a Poisson number. This
 // is the most frequent sub-step of electrons with low production thresholds; it runs on local
 // quantities the same operations, in the same order and on the same random numbers, as core
-// does for it. Returns false, before drawing any random number, for every other sub-step
-// (which core then samples) and for media with explicit points.
+// does for it. A sub-step with soft close collisions (or none) goes on in collisions from the
+// limits found here, as core would find them; one whose spectrum ends below the lowest
+// continuous energy returns false before drawing any random number, for core to sample.
 bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
-  const double ip = f.avipot, fcdide = f.fcdide;
+  const double fcdide = f.fcdide;
   double tdmax;
   if (f.temax > f.t0dlta)
     tdmax = f.t0dlta;
@@ -1019,76 +1156,25 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double frejmx = std::max(1.0, moller_f(tdmax / ekeff));
   const double xsixsi = frejmx * d0effc * dx;
   double tdmin = xsixsi / 2;
-  if (tdmin >= tdmax) return false;
+  if (tdmin >= tdmax || (avionr <= tdmin && tdmin > 1.000000000000001 * avionr)) {
+    // Soft close collisions, or none at all: the rest of core from the same limits.
+    f.tdmax = tdmax;
+    f.frejmx = frejmx;
+    f.xsixsi = xsixsi;
+    collisions(t0, deltae, ldextr, false);
+    return true;
+  }
   double nu;
   if (avionr > tdmin) {
     tdmin = avionr;
     nu = xsixsi / avionr * f.zffrat;
   } else {
-    if (tdmin > 1.000000000000001 * avionr) return false;
     nu = 2 * f.zffrat;
   }
   // Hard collisions from tdmin up to tdmax.
-  double dsloss = 0;
-  const int nh = poisson_inversion(nu);
-  if (nh > 0) {
-    const double g1 = f.g1, g2 = f.g2;
-    const auto shape = [g1, g2](double e) {
-      const double r = e / (1 - e);
-      return 1 + r * r + g2 * e * e - g1 * r;
-    };
-    sample_chained(
-        nh, rndvec,
-        [tdmin, tdmax](double u) {
-          const double t = tdmin / (1 - u);
-          return t > tdmax ? -1.0 : t;
-        },
-        [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
-        [&dsloss](double t) { dsloss += t; });
-  }
-  // Distant collisions: the levels n I above the lowest, the inner shells, and the lowest
-  // level with the rest of the mean loss.
+  const double dsloss = electron_hard(poisson_inversion(nu), tdmin, tdmax, frejmx);
   const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
-  double r = f.rededx - dsdedx, w = r;
-  double d2loss = 0;
-  const double fcdidn = f.fcdidn;
-  for (int lv = 2; lv <= f.nermlv; ++lv) {
-    const double sn = d0effc * fcdidn * oneovn[lv - 1];
-    d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
-    r -= sn;
-    w -= sn;
-  }
-  double dhloss = 0, lowest = ip;
-  if (f.shells) {
-    // The inner shells' rates as inner_shells gives them (the medium's shells are read once
-    // whenever a table serves the sub-step), each counted as soon as it is known: the same
-    // counts from the same uniform numbers.
-    const ShellSet& c = *f.shellset;
-    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
-    const bool density = tautau > 0;
-    if (density && !(f.tabkey & kKeyDensity)) {
-      inner_shells(w, 1.0);
-      for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
-      r -= f.dhdedx;
-    } else {
-      const double temax = f.temax;
-      double dhdedx = 0;
-      for (int s = 1; s <= f.nshell; ++s) {
-        const double es = c.edge[s];
-        if (!(es < temax) || !(es > 0)) continue;
-        const double q = (temax - es) / (temax - 0.5 * es);
-        const double fostef = q * q * c.osc[s];
-        double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
-        if (!(rate >= 0)) rate = 0;
-        dhdedx += rate;
-        dhloss += poisson_count(rate * dx / es) * es;
-      }
-      r -= dhdedx;
-    }
-    lowest = c.outer;
-  }
-  const double dcloss = poisson_count(r * dx / lowest) * lowest;
-  deltae = dcloss + dsloss + d2loss + dhloss;
+  deltae = electron_distant(dsloss, dsdedx);
   if (deltae >= 0.999999999999999 * t0) {
     deltae = t0;
     ldextr = true;
@@ -1224,7 +1310,7 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
     mr[1] = (tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
     const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
     // The powers 2 .. 2 nord + 2 of the two bounds, each taken once: the moments share them.
-    std::array<double, 15> p0{}, p1{};
+    std::array<double, 15> p0, p1;
     for (int e = 2; e <= 2 * nord + 2; ++e) {
       p0[e] = std::pow(s0, e);
       p1[e] = std::pow(s1, e);
