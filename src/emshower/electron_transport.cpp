@@ -810,7 +810,7 @@ void electr() {
     gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
     trackr.ihspnt = es.ihsint = -1;
     ltclcm.mlattc = ltclcm.newlat = w.irlatt(t);
-    set_medium();
+    // The medium of the region follows at the particle's start below.
   }
 
 particle_start : {
@@ -831,14 +831,14 @@ particle_start : {
     cut_exit();
     return;
   }
-  if (es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat)) &&
-      !user_medium(es.ircur, es.ircur, false))
-    return;
+  // The user medium hook may change what the medium depends on: it is then looked up again.
+  const bool hook = es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat));
+  if (hook && !user_medium(es.ircur, es.ircur, false)) return;
   if (!electron_weight_window(es.ircur, es.jtrack)) return;
   ba.lrhalf = ba.rhalf < 0.6;
   trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
   mb.lnorml = false;
-  set_medium();
+  if (hook) set_medium();
   wydtrn.intrck = 0;
   es.nsteps = 0;
 }
