@@ -19,37 +19,6 @@
 
 namespace voran {
 
-namespace {
-// Option 1..4 of the extension tables.
-int option_row(int jopsns) { return std::clamp(jopsns, 1, 4) - 1; }
-} // namespace
-
-double elmxst(double tmxs, double eke, double& dedx0, int mmat, double srhemi, double srhemo) {
-  const double amewyd = wydswt.amewyd;
-  if (srhemi - srhemo > 0.03) {
-    const double edep0 = dedx0 * tmxs;
-    const double ekend0 = eke - edep0;
-    if (eke <= wydthr.ecutme(mmat) || ekend0 < 1.02 * (wydthr.eepmin(mmat) - amewyd)) {
-      tmxs *= srhemo / srhemi;
-    } else if (edep0 / eke > 0.95 * wydmat.estepe(mmat)) {
-      // Share of the step below the multiple-scattering threshold keeps the full length.
-      const double x = (wydthr.ecutme(mmat) - amewyd) / eke;
-      const double corr =
-          (x > 0.5 || std::isnan(x)) ? 0.5 + 0.5 * srhemo / srhemi : (1 - x) * srhemo / srhemi + x;
-      tmxs *= corr;
-    }
-  }
-  dedx0 *= srhemi;
-  return tmxs / srhemo;
-}
-
-double eltrng(double etele, double dedx0, double tmxs, int mmat, int jopsns) {
-  const double trtrue = (etele - wydthr.eepmin(mmat)) / dedx0;
-  const double tm = kTmxext[option_row(jopsns)] * tmxs;
-  const double trange = trtrue < tm ? trtrue : std::max(0.1 * trtrue, tm);
-  return std::min(trange, wydmat.rlcwyd(mmat));
-}
-
 double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs, double dedxem,
               double srhemo, double denear, double trange, double x, double y, double z) {
   const double amewyd = wydswt.amewyd;
@@ -108,7 +77,7 @@ double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double t
 
 double elsext(double ustep, double trange, double tmxs, int nsense, int iopsns, bool lrepet,
               double& trexac, double& rtreac) {
-  const int row = option_row(iopsns % 10);
+  const int row = electron_option_row(iopsns % 10);
   const int col = std::clamp(nsense, 0, 5);
   const double trextr = kTrextr[row][col];
   double ushlp = 0;
@@ -188,15 +157,6 @@ void elcrsd(Elbapp& s, double x, double y, double z, double u, double v, double 
   s.ubndry = u;
   s.vbndry = v;
   s.wbndry = w;
-}
-
-void elnobd(Elbapp& s, bool lsense, int mesnsc) {
-  if (lsense) {
-    s.rhalf *= 6 - s.nsense;
-    s.nsense = std::min(s.nsense + 1, 5);
-  }
-  s.ibndry += 1;
-  if (s.ibndry > mesnsc + 10) s.lbndry = false;
 }
 
 } // namespace voran

@@ -4,6 +4,13 @@
 // what a sensing step or a crossing leaves for the next step. Lengths in cm, energies in MeV.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+#include "records/wydmat.hpp"
+#include "records/wydswt.hpp"
+#include "records/wydthr.hpp"
+
 namespace voran {
 
 // Step extension factors of a sensing step by steps since the last boundary (0..5) and option
@@ -13,6 +20,8 @@ inline constexpr double kTrextr[4][6] = {{1.25, 1.5, 2, 3, 5, 9},
                                          {5, 5, 5, 5, 5, 5},
                                          {20, 20, 20, 20, 20, 20}};
 inline constexpr double kTmxext[4] = {2, 1.5, 1.5, 2};
+// Row 0..3 of the extension tables for option jopsns (1..4, held within).
+inline int electron_option_row(int jopsns) { return std::clamp(jopsns, 1, 4) - 1; }
 
 // Boundary-approach state of the particle being stepped, carried from step to step.
 struct Elbapp {
@@ -33,12 +42,35 @@ inline Elbapp elbapp;
 // ionisation density factor srhemi exceeds the scattering one srhemo by more than 0.03 weights
 // the correction by the share of the loss in the step. dedx0 (nominal density) comes back
 // scaled by srhemi. Returns the maximum step in the region.
-double elmxst(double tmxs, double eke, double& dedx0, int mmat, double srhemi, double srhemo);
+inline double elmxst(double tmxs, double eke, double& dedx0, int mmat, double srhemi,
+                     double srhemo) {
+  const double amewyd = wydswt.amewyd;
+  if (srhemi - srhemo > 0.03) {
+    const double edep0 = dedx0 * tmxs;
+    const double ekend0 = eke - edep0;
+    if (eke <= wydthr.ecutme(mmat) || ekend0 < 1.02 * (wydthr.eepmin(mmat) - amewyd)) {
+      tmxs *= srhemo / srhemi;
+    } else if (edep0 / eke > 0.95 * wydmat.estepe(mmat)) {
+      // Share of the step below the multiple-scattering threshold keeps the full length.
+      const double x = (wydthr.ecutme(mmat) - amewyd) / eke;
+      const double corr =
+          (x > 0.5 || std::isnan(x)) ? 0.5 + 0.5 * srhemo / srhemi : (1 - x) * srhemo / srhemi + x;
+      tmxs *= corr;
+    }
+  }
+  dedx0 *= srhemi;
+  return tmxs / srhemo;
+}
 
 // Distance within which the lateral displacement can reach a boundary: the residual range of
 // total energy etele with stopping power dedx0, held near tmxext x tmxs, and never above a
 // radiation length.
-double eltrng(double etele, double dedx0, double tmxs, int mmat, int jopsns);
+inline double eltrng(double etele, double dedx0, double tmxs, int mmat, int jopsns) {
+  const double trtrue = (etele - wydthr.eepmin(mmat)) / dedx0;
+  const double tm = kTmxext[electron_option_row(jopsns)] * tmxs;
+  const double trange = trtrue < tm ? trtrue : std::max(0.1 * trtrue, tm);
+  return std::min(trange, wydmat.rlcwyd(mmat));
+}
 
 // Effective maximum step tmxsef of the next step near boundaries; updates the state. In
 // single-scattering mode (mulbou.lsnsct with ecutme <= 2e15) the distance to the next single
@@ -86,6 +118,13 @@ void elcrsd(Elbapp& s, double x, double y, double z, double u, double v, double 
 
 // A step without boundary contact: after a sensing step the reduction grows by 6 - nsense; the
 // plane of the last boundary is dropped mesnsc + 10 steps after the crossing.
-void elnobd(Elbapp& s, bool lsense, int mesnsc);
+inline void elnobd(Elbapp& s, bool lsense, int mesnsc) {
+  if (lsense) {
+    s.rhalf *= 6 - s.nsense;
+    s.nsense = std::min(s.nsense + 1, 5);
+  }
+  s.ibndry += 1;
+  if (s.ibndry > mesnsc + 10) s.lbndry = false;
+}
 
 } // namespace voran

@@ -70,6 +70,7 @@ constexpr double kAlmost1 = 0.999999999999999;
 struct ElectrState {
   int np = 0, iesgn = 0, jtrack = 3, ircur = 0, mmat = 0, miat = 0, lelke = 0;
   int jopsns = 1, ihsint = -1, irnew0 = 0, iarex = 0;
+  int mat = 0; // material of shower medium mmat (when mmat >= 1)
   bool lopsns = false, lhlsnt = false, lmscat = false;
   double etele = 0, thrmul = 0, demfp = 0, sig0 = 0, sig = 0;
   double dedx0 = 0, dedxn0 = 0, dedxr0 = 0, dedxd0 = 0;
@@ -106,6 +107,7 @@ void set_medium() {
     return;
   }
   es.miat = wydmat.malwyd(es.mmat) > 0 ? wydmat.malwyd(es.mmat) : es.mmat;
+  es.mat = wydmat.metofl(es.mmat);
   es.lhlsnt = usplc.lesnth && wydthr.ecutme(es.mmat) <= 2e15;
   es.thrmul = 1;
 }
@@ -810,7 +812,7 @@ void electr() {
     gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
     trackr.ihspnt = es.ihsint = -1;
     ltclcm.mlattc = ltclcm.newlat = w.irlatt(t);
-    set_medium();
+    // The medium of the region follows at the particle's start below.
   }
 
 particle_start : {
@@ -831,14 +833,14 @@ particle_start : {
     cut_exit();
     return;
   }
-  if (es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat)) &&
-      !user_medium(es.ircur, es.ircur, false))
-    return;
+  // The user medium hook may change what the medium depends on: it is then looked up again.
+  const bool hook = es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat));
+  if (hook && !user_medium(es.ircur, es.ircur, false)) return;
   if (!electron_weight_window(es.ircur, es.jtrack)) return;
   ba.lrhalf = ba.rhalf < 0.6;
   trackr.wtrack = trackr.wscrng = w.wtwyd(w.npwyd);
   mb.lnorml = false;
-  set_medium();
+  if (hook) set_medium();
   wydtrn.intrck = 0;
   es.nsteps = 0;
 }
@@ -956,7 +958,7 @@ inner_step:
   {
     const int t = w.npwyd;
     const int m = es.mmat;
-    if (opphcm.lcrnkv(wydmat.metofl(m)) && opphst.lstopp > 1333) {
+    if (opphst.lstopp > 1333 && opphcm.lcrnkv(es.mat)) {
       // A Cherenkov step may add many photons: room is made first.
       flush_optical();
       track_direction_from_entry();
@@ -1103,7 +1105,7 @@ inner_step:
         else
           straight_end(wydaux.ustep);
       }
-      if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(wydmat.metofl(m)));
+      if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(es.mat));
       if (mb.lsense) {
         wydtrn.irnew = w.irwyd(t);
         mb.lsense = false;
@@ -1267,7 +1269,7 @@ inner_step:
     const double eold = es.etele;
     trackr.dtrack(1) = es.edep0 * wydswt.wyd2gv;
     es.dedxck = es.dedxsc = es.avddsc = 0;
-    if (opphcm.lopphp(wydmat.metofl(m))) {
+    if (opphcm.lopphp(es.mat)) {
       // Cherenkov and scintillation photons along the step take their energy from the loss;
       // the deposit keeps what is left, the three never more than 99 % of the kinetic energy.
       const long runs = kasoph_state.nruns;

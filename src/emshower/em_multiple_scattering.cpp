@@ -382,8 +382,9 @@ bool forced_b4(double omega) {
   return ms.rmstmn <= omega / kOmegaB4;
 }
 
-// Mode 1.
-void start_step(const Call& c) {
+// Mode 1 (out of line: the deflection of modes 2 and 3, called as often, does not pay for the
+// registers this one needs).
+[[gnu::noinline]] void start_step(const Call& c) {
   Mcshlp& h = mcshlp;
   const Usplc& u = usplc;
   h.uold = *c.uu;
@@ -462,7 +463,7 @@ void start_step(const Call& c) {
 }
 
 // Mode 4.
-void cut_step(const Call& c) {
+[[gnu::noinline]] void cut_step(const Call& c) {
   Mcshlp& h = mcshlp;
   const Usplc& u = usplc;
   ms.eussav = *c.eusplc;

@@ -21,17 +21,6 @@
 
 namespace voran {
 
-void track_direction_from_entry() {
-  const Wydstk& w = wydstk;
-  const int t = w.npwyd;
-  trackr.cxtrck = w.uwyd(t);
-  trackr.cytrck = w.vwyd(t);
-  trackr.cztrck = w.wwyd(t);
-  trackr.cxtrpl = w.upol(t);
-  trackr.cytrpl = w.vpol(t);
-  trackr.cztrpl = w.wpol(t);
-}
-
 void copy_shower_entry(int from, int to) {
   Wydstk& w = wydstk;
   w.etwyd(to) = w.etwyd(from);

@@ -1,6 +1,7 @@
 // Electron and positron transport, geometry step, scoring and biasing services of the shower
 // particles, and the routines that perform photon interactions. Energies in MeV.
 #pragma once
+#include "records/trackr.hpp"
 #include "records/wydstk.hpp"
 
 namespace voran {
@@ -24,8 +25,18 @@ void wydsco(int iarg);
 void score_products();
 // User interaction dump with the interaction code icode.
 void wydusr(int icode);
-// Direction and polarisation of the track record from the top shower entry.
-void track_direction_from_entry();
+// Direction and polarisation of the track record from the top shower entry (inline: every
+// electron step takes it twice).
+inline void track_direction_from_entry() {
+  const Wydstk& w = wydstk;
+  const int t = w.npwyd;
+  trackr.cxtrck = w.uwyd(t);
+  trackr.cytrck = w.vwyd(t);
+  trackr.cztrck = w.wwyd(t);
+  trackr.cxtrpl = w.upol(t);
+  trackr.cytrpl = w.vpol(t);
+  trackr.cztrpl = w.wpol(t);
+}
 // Copies every field of shower entry from onto entry to.
 void copy_shower_entry(int from, int to);
 // A product of an interaction at entry to starts where its parent at entry from is: position,

@@ -37,15 +37,4 @@ void georst() {
     g1rtwr();
 }
 
-int idnear(int nreg, int mlat) {
-  if (global.kfldnr != 0) return global.kfldnr > 0 ? 1 : 0;
-  return global.lflgeo ? idnror(nreg, mlat) : idnrwr(nreg, mlat);
-}
-
-int idnror(int irreg, int /*irlat*/) {
-  // A region outside the table (the black hole's -1, a lost particle's 0) has no flag.
-  if (irreg < 1 || irreg > gomloc.irtru) return 0;
-  return mrdn_view().get(irreg);
-}
-
 } // namespace voran

@@ -5,6 +5,11 @@
 // hands over to the external-geometry hooks.
 #pragma once
 
+#include "geometry/external_hooks.hpp"
+#include "geometry/geometry_area.hpp"
+#include "records/global.hpp"
+#include "records/gomloc.hpp"
+
 namespace voran {
 
 // History hook, called wherever a particle is put on or taken from a stack: ihpntr is the
@@ -17,10 +22,18 @@ void geohsm(int& ihpntr, const int& ihincr, const int& iflag, int& ilttc);
 // history and the tracer forgets its ray.
 void georst();
 
-// 1 when the distance to the nearest boundary may be used in region nreg (lattice cell mlat),
-// 0 when not.  The GLOBAL card's forcing (kfldnr) takes precedence.
-int idnear(int nreg, int mlat);
 // The built-in answer: the flag stored for region irreg at geometry set-up (irlat not used).
-int idnror(int irreg, int irlat);
+inline int idnror(int irreg, int /*irlat*/) {
+  // A region outside the table (the black hole's -1, a lost particle's 0) has no flag.
+  if (irreg < 1 || irreg > gomloc.irtru) return 0;
+  return mrdn_view().get(irreg);
+}
+// 1 when the distance to the nearest boundary may be used in region nreg (lattice cell mlat),
+// 0 when not.  The GLOBAL card's forcing (kfldnr) takes precedence.  In line: every electron
+// step asks it.
+inline int idnear(int nreg, int mlat) {
+  if (global.kfldnr != 0) return global.kfldnr > 0 ? 1 : 0;
+  return global.lflgeo ? idnror(nreg, mlat) : idnrwr(nreg, mlat);
+}
 
 } // namespace voran

@@ -131,6 +131,8 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
     if (ij != kEnergy && ij != kEmEnergy) return;
     for (int jsc = 1; jsc <= 4; ++jsc) {
       const int ksc = paprop.iscore(jsc);
+      // Empty slots and every code below the energy slots' first take no deposit.
+      if (ksc < kEnergy) continue;
       double wtscor = 0;
       if (ksc == kEnergy || (ksc == kEmEnergy && ij == kEmEnergy)) {
         wtscor = wtsco; // the energy slots, which take every deposit of theirs whole
