@@ -1309,19 +1309,26 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
     const double g = sgdmtc(1, x, epsmax, beta, izz, true, lmttsu);
     mr[1] = (tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
     const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
-    // The powers 2 .. 2 nord + 2 of the two bounds, each taken once: the moments share them.
+    // The powers 2 .. 2 nord + 2 of the two bounds, each taken once as a running product (the
+    // moments share them; a product per power instead of a library power changes the moments by
+    // a few roundings at most, far below any statistical weight they carry).
     std::array<double, 15> p0, p1;
+    p0[1] = s0;
+    p1[1] = s1;
     for (int e = 2; e <= 2 * nord + 2; ++e) {
-      p0[e] = std::pow(s0, e);
-      p1[e] = std::pow(s1, e);
+      p0[e] = p0[e - 1] * s0;
+      p1[e] = p1[e - 1] * s1;
     }
+    const double half = epsmax / 2;
+    double scale = 1; // (epsmax/2)^(r-1)
     for (int r = 2; r <= nord; ++r) {
       double sum = 0;
       for (int j = 0; j <= 4; ++j) {
         const int e = 2 * r - 2 + j;
         sum += 2 * mttbjk.acfbjk(j) * (p1[e] - p0[e]) / e;
       }
-      mr[r] = std::pow(epsmax / 2, r - 1) / g * sum;
+      scale *= half;
+      mr[r] = scale / g * sum;
     }
   } else if (lbeta2) {
     const double a = epsmax, b = beta2;
