@@ -52,19 +52,10 @@ void cupdat(int i1, int i2) {
   const int iorig = collision_mode();
   const int off = b.iofset, last = off + b.ntclst;
   const bool baryons_only = parmbl.ida(11) == 1;
-  float srt = 0, sig = 0, sigel = 0, thit = 0;
   constexpr const char* kFull = "cupdat, collision storage exceeded";
   auto search = [&](int ic, int other) {
     if (ic <= 0 || (baryons_only && ic > last)) return true;
-    for (int i3 = off + 1; i3 <= last; ++i3) {
-      if (i3 == ic || i3 == other) continue;
-      if (hit(iorig, ic, i3, srt, sig, sigel, thit)) {
-        if (!append(ic, i3, thit, sig, true, kFull)) return false;
-      } else if (resampling.lresamp) {
-        return false;
-      }
-    }
-    return true;
+    return hit_scan(iorig, ic, off + 1, last, other, true, kFull);
   };
   if (!search(i1, 0)) return;
   search(i2, i1);
