@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "qmd/collision_list_detail.hpp"
 #include "qmd/qmd_collide.hpp"
@@ -24,16 +25,10 @@ namespace {
 struct V4 {
   float t, x, y, z;
 };
-float dot(const V4& a, const V4& b) { return a.t * b.t - a.x * b.x - a.y * b.y - a.z * b.z; }
-V4 operator+(const V4& a, const V4& b) { return {a.t + b.t, a.x + b.x, a.y + b.y, a.z + b.z}; }
-V4 operator-(const V4& a, const V4& b) { return {a.t - b.t, a.x - b.x, a.y - b.y, a.z - b.z}; }
-V4 operator*(float f, const V4& a) { return {f * a.t, f * a.x, f * a.y, f * a.z}; }
 
 V4 col(const rt::FArray<float, Bl4::mu, Bl4::row>& a, int i) {
   return {a(0, i), a(1, i), a(2, i), a(3, i)};
 }
-
-V4 load(const float* c) { return {c[0], c[1], c[2], c[3]}; }
 
 float sqrt0(float a) { return a > 0 ? std::sqrt(a) : 0.0f; }
 
@@ -131,6 +126,19 @@ void frzcor(float& enlrge, int i1, int i2) {
 
 namespace {
 
+// The four-vectors of the pair test, each in one register: element-wise operations round as
+// the scalar ones do, and the products of a Minkowski product are summed in the same order.
+using F4 = float __attribute__((vector_size(16)));
+F4 load4(const float* c) {
+  F4 v;
+  std::memcpy(&v, c, sizeof v);
+  return v;
+}
+float dot(F4 a, F4 b) {
+  const F4 m = a * b;
+  return m[0] - m[1] - m[2] - m[3];
+}
+
 // Run settings the collision test reads, taken once per test or per scan of a member's pairs.
 struct Settings {
   int iorig = 0;
@@ -226,9 +234,9 @@ struct Member {
   }
   if (a.lastcl == m.lastcl && a.lastcl != 0) return false;
   const int i1 = a.i, i2 = m.i;
-  const V4 p1 = load(a.p), p2 = load(m.p);
-  const V4 pt = p1 + p2;
-  const V4 q0 = load(a.x) - load(m.x);
+  const F4 p1 = load4(a.p), p2 = load4(m.p);
+  const F4 pt = p1 + p2;
+  const F4 q0 = load4(a.x) - load4(m.x);
   const float s = dot(pt, pt);
   if (!(s > 0)) return false;
   if (c.heavy && s < 16.0f) return false;
@@ -246,16 +254,16 @@ struct Member {
       rt::write_l(u, "-8- hit: arg=", arg, "  ???????????");
       rt::write_l(u, "-8-", dot(q0, q0), dot(q0, pt), s);
       rt::write_l(u, "-8-", a.s, m.s);
-      rt::write_l(u, "-8-", p1.t, p1.x, p1.y, p1.z, a.x[0], a.x[1], a.x[2], a.x[3]);
-      rt::write_l(u, "-8-", p2.t, p2.x, p2.y, p2.z, m.x[0], m.x[1], m.x[2], m.x[3]);
+      rt::write_l(u, "-8-", p1[0], p1[1], p1[2], p1[3], a.x[0], a.x[1], a.x[2], a.x[3]);
+      rt::write_l(u, "-8-", p2[0], p2[1], p2[2], p2[3], m.x[0], m.x[1], m.x[2], m.x[3]);
       arg = 0;
     }
   }
   const float dt = c.dt;
-  const V4 u = load(a.qd) - load(m.qd);
-  const V4 q = q0 - dt * u;
+  const F4 u = load4(a.qd) - load4(m.qd);
+  const F4 q = q0 - dt * u;
   float qp = dot(q, pt);
-  const V4 qt = q - (qp / s) * pt;
+  const F4 qt = q - (qp / s) * pt;
   const float uqt = dot(u, qt);
   if (uqt < 0) return false;
   const float up = dot(u, pt);
@@ -279,10 +287,10 @@ struct Member {
     }
     const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
     const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
-    const float pabs = std::sqrt(pt.x * pt.x + pt.y * pt.y + pt.z * pt.z);
-    if (std::sqrt(arg) - (pabs + pt.t) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
+    const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
+    if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
   }
-  const V4 qc = q + dtau * u;
+  const F4 qc = q + dtau * u;
   qp = dot(qc, pt);
   const float bsq = -(dot(qc, qc) - qp * qp / s) * c.da8;
   srt = rs;
