@@ -138,6 +138,21 @@ float dot(F4 a, F4 b) {
   const F4 m = a * b;
   return m[0] - m[1] - m[2] - m[3];
 }
+// The Minkowski products a0.b0, a1.b1, a2.b2, a3.b3 at once, lane k holding ak.bk: the products
+// are transposed so that each lane sums its own in the order of dot().
+F4 dot4(F4 a0, F4 b0, F4 a1, F4 b1, F4 a2, F4 b2, F4 a3, F4 b3) {
+  using I4 = int __attribute__((vector_size(16)));
+  const F4 m0 = a0 * b0, m1 = a1 * b1, m2 = a2 * b2, m3 = a3 * b3;
+  const F4 l01 = __builtin_shuffle(m0, m1, I4{0, 4, 1, 5});
+  const F4 h01 = __builtin_shuffle(m0, m1, I4{2, 6, 3, 7});
+  const F4 l23 = __builtin_shuffle(m2, m3, I4{0, 4, 1, 5});
+  const F4 h23 = __builtin_shuffle(m2, m3, I4{2, 6, 3, 7});
+  const F4 c0 = __builtin_shuffle(l01, l23, I4{0, 1, 4, 5});
+  const F4 c1 = __builtin_shuffle(l01, l23, I4{2, 3, 6, 7});
+  const F4 c2 = __builtin_shuffle(h01, h23, I4{0, 1, 4, 5});
+  const F4 c3 = __builtin_shuffle(h01, h23, I4{2, 3, 6, 7});
+  return c0 - c1 - c2 - c3;
+}
 
 // Run settings the collision test reads, taken once per test or per scan of a member's pairs.
 struct Settings {
@@ -237,7 +252,11 @@ struct Member {
   const F4 p1 = load4(a.p), p2 = load4(m.p);
   const F4 pt = p1 + p2;
   const F4 q0 = load4(a.x) - load4(m.x);
-  const float s = dot(pt, pt);
+  const F4 u = load4(a.qd) - load4(m.qd);
+  const F4 q = q0 - c.dt * u;
+  // s = pt.pt, u.pt, u.u and q.pt together.
+  const F4 d = dot4(pt, pt, u, pt, u, u, q, pt);
+  const float s = d[0];
   if (!(s > 0)) return false;
   if (c.heavy && s < 16.0f) return false;
   // Squared distance of the pair at the step start in its rest frame, needed by the
@@ -250,24 +269,22 @@ struct Member {
   if (c.ioflag) {
     arg = closest();
     if (arg < 0) {
-      const int u = iounits.iou;
-      rt::write_l(u, "-8- hit: arg=", arg, "  ???????????");
-      rt::write_l(u, "-8-", dot(q0, q0), dot(q0, pt), s);
-      rt::write_l(u, "-8-", a.s, m.s);
-      rt::write_l(u, "-8-", p1[0], p1[1], p1[2], p1[3], a.x[0], a.x[1], a.x[2], a.x[3]);
-      rt::write_l(u, "-8-", p2[0], p2[1], p2[2], p2[3], m.x[0], m.x[1], m.x[2], m.x[3]);
+      const int unit = iounits.iou;
+      rt::write_l(unit, "-8- hit: arg=", arg, "  ???????????");
+      rt::write_l(unit, "-8-", dot(q0, q0), dot(q0, pt), s);
+      rt::write_l(unit, "-8-", a.s, m.s);
+      rt::write_l(unit, "-8-", p1[0], p1[1], p1[2], p1[3], a.x[0], a.x[1], a.x[2], a.x[3]);
+      rt::write_l(unit, "-8-", p2[0], p2[1], p2[2], p2[3], m.x[0], m.x[1], m.x[2], m.x[3]);
       arg = 0;
     }
   }
   const float dt = c.dt;
-  const F4 u = load4(a.qd) - load4(m.qd);
-  const F4 q = q0 - dt * u;
-  float qp = dot(q, pt);
+  float qp = d[3];
   const F4 qt = q - (qp / s) * pt;
   const float uqt = dot(u, qt);
   if (uqt < 0) return false;
-  const float up = dot(u, pt);
-  const float denum = up * up / s - dot(u, u);
+  const float up = d[1];
+  const float denum = up * up / s - d[2];
   if (denum < 1.0e-5f) return false;
   const float dtau = uqt / denum;
   if (dtau > dt && c.iorig == 0) return false;
@@ -366,11 +383,12 @@ bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count,
   rt::check_bounds("hit row", first, 1, ntotma, std::source_location::current());
   rt::check_bounds("hit row", last, 1, ntotma, std::source_location::current());
   const Settings c = settings(iorig);
-  Member a, m;
+  Member a;
   const bool live = member(c, ic, a);
   float srt = 0, sig = 0, thit = 0;
   for (int i3 = first; i3 <= last; ++i3) {
     if (i3 == ic || i3 == skip) continue;
+    Member m;
     if (live && member(c, i3, m) && pair_hit(c, a, m, srt, sig, thit)) {
       if (!collision_list::append(ic, i3, thit, sig, count, overflow)) return false;
     } else if (resampling.lresamp) {
