@@ -37,13 +37,14 @@ double dot(const double a[4], const double b[4]) {
 // Minkowski product are summed in the same order.
 using D2 = double __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
+using F4 = float __attribute__((vector_size(16)));
 struct W4 {
   D2 lo, hi;
 };
 W4 widen(const float* c) {
-  F2 a, b;
-  std::memcpy(&a, c, sizeof a);
-  std::memcpy(&b, c + 2, sizeof b);
+  F4 v;
+  std::memcpy(&v, c, sizeof v);
+  const F2 a = __builtin_shufflevector(v, v, 0, 1), b = __builtin_shufflevector(v, v, 2, 3);
   return {__builtin_convertvector(a, D2), __builtin_convertvector(b, D2)};
 }
 W4 load(const double c[4]) {
