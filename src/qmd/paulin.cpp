@@ -139,11 +139,13 @@ void paulin(int ind, int& ntag) {
   // The first pass over the neighbours, the unguarded form of neighbour() on register pairs.
   const W4 xind4 = load(xind), pind4 = load(pind);
   const D2 dtp2 = {double(dtp), double(dtp)};
+  // The second pass reads the distances of a position only when the position contributes, or
+  // for a product of a pair (linepi0 > 0) at every position this pass did not skip.
+  const bool every = linepi0 > 0;
   for (int kk = 1; kk <= nrb; ++kk) {
     const int ik = off + kk;
     con(kk) = 0;
-    dxvc(kk) = 0;
-    dpvc(kk) = 0;
+    if (every) dpvc(kk) = 0;
     if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
     double qlk[4], plk[4], dqpind = 0, r2 = 0;
     {
@@ -164,8 +166,11 @@ void paulin(int ind, int& ntag) {
       }
       dqpind = dot(pind4, q);
       r2 = dqpind * dqpind / pindsq - dot(q, q);
+      if (r2 > pk.radn2) {
+        if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+        continue;
+      }
       dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
-      if (r2 > pk.radn2) continue;
       store(q, qlk);
       store(pk4, plk);
     }
