@@ -224,7 +224,7 @@ struct Member {
   m.o = o;
   m.t = t;
   m.n = n;
-  m.s = b.issn(i);
+  m.s = b.issn.data()[o];
   m.lastcl = b.lastcl.data()[o];
   if (c.window) {
     m.zlast = r.zlast(m.s);
@@ -296,10 +296,14 @@ struct Member {
   if (tl1 != 0 && tl1 > tcol1) return false;
   if (tl2 != 0 && tl2 > tcol2) return false;
   const float rs = std::sqrt(s);
+  // The closest-approach point, and q0.pt, q0.q0, qc.pt and qc.qc together.
+  const F4 qc = q + dtau * u;
+  const F4 e = dot4(q0, pt, q0, q0, qc, pt, qc, qc);
   if (c.iorig == 0) {
     // Pairs too far apart to meet within the step, whatever their approach.
     if (!c.ioflag) {
-      arg = closest();
+      const float qp0 = e[0];
+      arg = (qp0 * qp0 / s - e[1]) * c.da8;
       if (arg < 0) arg = 0;
     }
     const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
@@ -307,9 +311,8 @@ struct Member {
     const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
     if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
   }
-  const F4 qc = q + dtau * u;
-  qp = dot(qc, pt);
-  const float bsq = -(dot(qc, qc) - qp * qp / s) * c.da8;
+  qp = e[2];
+  const float bsq = -(e[3] - qp * qp / s) * c.da8;
   srt = rs;
   const int t1 = a.t, t2 = m.t;
   const int lo = std::min(t1, t2), hi = std::max(t1, t2);
