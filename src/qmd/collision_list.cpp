@@ -29,9 +29,16 @@ void cupdat(int i1, int i2) {
   Bl1& b = bl1;
   Cbk& c = cbk;
   // Compaction: drop the entries of the changed particles and the inactive ones, in order.
+  // The list is read in place (its length checked once): this runs after every event.
   int kept = 0;
-  for (int k = 1; k <= c.nument; ++k) {
-    const int a = c.i1c(k), z = c.i2c(k);
+  const int nument = c.nument;
+  rt::check_bounds("cupdat entry", nument, 0, ncolmx, std::source_location::current());
+  int* const i1c = c.i1c.data();
+  int* const i2c = c.i2c.data();
+  float* const ctime = c.ctime.data();
+  float* const csig = c.csig.data();
+  for (int k = 0; k < nument; ++k) {
+    const int a = i1c[k], z = i2c[k];
     if (a <= 0) continue;
     const bool changed = (i1 > 0 && (a == i1 || z == i1)) || (i2 > 0 && (a == i2 || z == i2));
     if (changed) {
@@ -39,32 +46,23 @@ void cupdat(int i1, int i2) {
       --b.idud(1, b.issn(z));
       continue;
     }
-    ++kept;
     if (kept != k) {
-      c.i1c(kept) = a;
-      c.i2c(kept) = z;
-      c.ctime(kept) = c.ctime(k);
-      c.csig(kept) = c.csig(k);
+      i1c[kept] = a;
+      i2c[kept] = z;
+      ctime[kept] = ctime[k];
+      csig[kept] = csig[k];
     }
+    ++kept;
   }
   c.nument = kept;
   if (b.ifndnx == 1 || parmbl.ida(34) == 2) return;
   const int iorig = collision_mode();
   const int off = b.iofset, last = off + b.ntclst;
   const bool baryons_only = parmbl.ida(11) == 1;
-  float srt = 0, sig = 0, sigel = 0, thit = 0;
   constexpr const char* kFull = "cupdat, collision storage exceeded";
   auto search = [&](int ic, int other) {
     if (ic <= 0 || (baryons_only && ic > last)) return true;
-    for (int i3 = off + 1; i3 <= last; ++i3) {
-      if (i3 == ic || i3 == other) continue;
-      if (hit(iorig, ic, i3, srt, sig, sigel, thit)) {
-        if (!append(ic, i3, thit, sig, true, kFull)) return false;
-      } else if (resampling.lresamp) {
-        return false;
-      }
-    }
-    return true;
+    return hit_scan(iorig, ic, off + 1, last, other, true, kFull);
   };
   if (!search(i1, 0)) return;
   search(i2, i1);

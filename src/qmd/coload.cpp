@@ -33,12 +33,7 @@ void coload() {
   constexpr const char* kFull = "coload, collision storage exceeded";
   if (parmbl.ida(34) != 2) {
     for (int i1 = off + 1; i1 <= off + ntotal; ++i1)
-      for (int i2 = i1 + 1; i2 <= off + ntotal; ++i2)
-        if (hit(iorig, i1, i2, srt, sig, sigel, thit)) {
-          if (!append(i1, i2, thit, sig, true, kFull)) return;
-        } else if (resampling.lresamp) {
-          return;
-        }
+      if (!hit_scan(iorig, i1, i1 + 1, off + ntotal, 0, true, kFull)) return;
     return;
   }
   // One collision per particle: the target as a continuous medium first, then the members.

@@ -48,6 +48,8 @@ void coltim(int& ichanl, int ind, int ident1, int ident2, int i1, int i2, int iq
   for (int jjj = 1; jjj <= c.nument; ++jjj) {
     const int a = c.i1c(jjj), bb = c.i2c(jjj);
     if (a == i1 && bb == i2) continue;
+    // Only entries holding one of the pair can block it.
+    if (a != i1 && bb != i1 && a != i2 && bb != i2) continue;
     for (int ii = 1; ii <= 2; ++ii) {
       const int ia = ii == 1 ? i1 : i2;
       const bool cand =

@@ -73,15 +73,25 @@ void fndnxt(int& index, int& iwhat) {
     float tmin = tb.timmax;
     iwhat = 0;
     const float dt = nlist3.dt;
-    if (final_phase || !nl.switch_(18)) {
+    if ((final_phase || !nl.switch_(18)) && first <= last) {
+      // Every member is looked at after each event: the rows are checked once, read in place.
+      rt::check_bounds("fndnxt row", first, 1, ntotma, std::source_location::current());
+      rt::check_bounds("fndnxt row", last, 1, ntotma, std::source_location::current());
+      const bool skip_kept = !final_phase || parmbl.ida(15) == 2;
+      const int* const ichbig = b.ichbig.data();
+      const float* const x = r.x.data();
+      const float* const qdot = r.qdot.data();
+      const float* const decay = r.decay.data();
       for (int j = first; j <= last; ++j) {
-        if (b.ichbig(j) == 3 && (!final_phase || parmbl.ida(15) == 2)) continue;
-        if (!(r.x(0, j) >= r.decay(j))) continue;
-        const float q0 = r.qdot(0, j);
+        const int o = j - 1;
+        if (skip_kept && ichbig[o] == 3) continue;
+        const float t = x[4 * o], td = decay[o];
+        if (!(t >= td)) continue;
+        const float q0 = qdot[4 * o];
         float delts = 0;
         if (q0 > 1.0e-20f)
-          delts = (r.decay(j) - r.x(0, j) + q0 * dt) / q0;
-        else if (q0 == 0 && r.x(0, j) == r.decay(j))
+          delts = (td - t + q0 * dt) / q0;
+        else if (q0 == 0 && t == td)
           delts = tb.tlstev - tb.time;
         else
           continue;
@@ -93,9 +103,13 @@ void fndnxt(int& index, int& iwhat) {
       }
     }
     if (!final_phase) {
-      for (int i = 1; i <= c.nument; ++i) {
-        if (c.i1c(i) > 0 && c.ctime(i) <= tmin) {
-          tmin = c.ctime(i);
+      const int* const i1c = c.i1c.data();
+      const float* const ctime = c.ctime.data();
+      const int nument = c.nument;
+      rt::check_bounds("fndnxt entry", nument, 0, ncolmx, std::source_location::current());
+      for (int i = 1; i <= nument; ++i) {
+        if (i1c[i - 1] > 0 && ctime[i - 1] <= tmin) {
+          tmin = ctime[i - 1];
           imin = i;
           iwhat = 1;
         }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "qmd/collision_list_detail.hpp"
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
@@ -23,16 +25,10 @@ namespace {
 struct V4 {
   float t, x, y, z;
 };
-float dot(const V4& a, const V4& b) { return a.t * b.t - a.x * b.x - a.y * b.y - a.z * b.z; }
-V4 operator+(const V4& a, const V4& b) { return {a.t + b.t, a.x + b.x, a.y + b.y, a.z + b.z}; }
-V4 operator-(const V4& a, const V4& b) { return {a.t - b.t, a.x - b.x, a.y - b.y, a.z - b.z}; }
-V4 operator*(float f, const V4& a) { return {f * a.t, f * a.x, f * a.y, f * a.z}; }
 
 V4 col(const rt::FArray<float, Bl4::mu, Bl4::row>& a, int i) {
   return {a(0, i), a(1, i), a(2, i), a(3, i)};
 }
-
-V4 load(const float* c) { return {c[0], c[1], c[2], c[3]}; }
 
 float sqrt0(float a) { return a > 0 ? std::sqrt(a) : 0.0f; }
 
@@ -128,96 +124,197 @@ void frzcor(float& enlrge, int i1, int i2) {
   if (vcomp > 0) enlrge = veff / vcomp;
 }
 
-bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, float& thit) {
-  const Bl1& b = bl1;
-  const Bl4& r = bl4;
+namespace {
+
+// The four-vectors of the pair test, each in one register: element-wise operations round as
+// the scalar ones do, and the products of a Minkowski product are summed in the same order.
+using F4 = float __attribute__((vector_size(16)));
+F4 load4(const float* c) {
+  F4 v;
+  std::memcpy(&v, c, sizeof v);
+  return v;
+}
+float dot(F4 a, F4 b) {
+  const F4 m = a * b;
+  return m[0] - m[1] - m[2] - m[3];
+}
+// The Minkowski products a0.b0, a1.b1, a2.b2, a3.b3 at once, lane k holding ak.bk: the products
+// are transposed so that each lane sums its own in the order of dot().
+F4 dot4(F4 a0, F4 b0, F4 a1, F4 b1, F4 a2, F4 b2, F4 a3, F4 b3) {
+  using I4 = int __attribute__((vector_size(16)));
+  const F4 m0 = a0 * b0, m1 = a1 * b1, m2 = a2 * b2, m3 = a3 * b3;
+  const F4 l01 = __builtin_shuffle(m0, m1, I4{0, 4, 1, 5});
+  const F4 h01 = __builtin_shuffle(m0, m1, I4{2, 6, 3, 7});
+  const F4 l23 = __builtin_shuffle(m2, m3, I4{0, 4, 1, 5});
+  const F4 h23 = __builtin_shuffle(m2, m3, I4{2, 6, 3, 7});
+  const F4 c0 = __builtin_shuffle(l01, l23, I4{0, 1, 4, 5});
+  const F4 c1 = __builtin_shuffle(l01, l23, I4{2, 3, 6, 7});
+  const F4 c2 = __builtin_shuffle(h01, h23, I4{0, 1, 4, 5});
+  const F4 c3 = __builtin_shuffle(h01, h23, I4{2, 3, 6, 7});
+  return c0 - c1 - c2 - c3;
+}
+
+// Run settings the collision test reads, taken once per test or per scan of a member's pairs.
+struct Settings {
+  int iorig = 0;
+  bool window = false;    // formation points of the pair must lie close in (z, y)
+  bool need_rate = false; // members whose clock stands still do not collide
+  bool heavy = false;     // only pairs above s = 16 GeV^2
+  bool geometric = false; // the geometric cross section instead of the tabulated one
+  bool frozen_rule = false; // pairs with a nucleon frozen in its nucleus get a wider cut
+  bool sw6 = false;
+  bool ioflag = false;
+  float da8 = 0, dt = 0, time = 0, tlstev = 0, ekinmi = 0;
+};
+
+Settings settings(int iorig) {
   const Parmbl& pm = parmbl;
   const Nlist2& nl2 = nlist2;
-  if (i1 == i2) return false;
-  // The collision search calls this for every pair of a cluster after each event, and most
-  // pairs fail one of the first tests: the rows and serial numbers are checked once and the
-  // table read in place.
-  rt::check_bounds("hit row", i1, 1, ntotma, std::source_location::current());
-  rt::check_bounds("hit row", i2, 1, ntotma, std::source_location::current());
-  const int o1 = i1 - 1, o2 = i2 - 1;
-  const int* const ityp = b.ityp.data();
-  int t1 = ityp[o1], t2 = ityp[o2];
-  if (t1 == -9999 || t2 == -9999) return false;
-  const int s1 = b.issn(i1), s2 = b.issn(i2);
-  if (pm.ida(40) % 2 == 1) {
-    const float dz = r.zlast(s1) - r.zlast(s2), dy = r.ylast(s1) - r.ylast(s2);
-    if (dz * dy > 3.0f || std::min(dz, dy) > 1.0f || std::max(dz, dy) < -1.0f) return false;
-  }
-  const int* const ichbig = b.ichbig.data();
-  if (ichbig[o1] == 3 || ichbig[o2] == 3) return false;
-  const float* const qd1 = r.qdot.data() + 4 * o1;
-  const float* const qd2 = r.qdot.data() + 4 * o2;
-  if (pm.ida(23) != 0 && (qd1[0] == 0 || qd2[0] == 0)) return false;
-  const int* const lastcl = b.lastcl.data();
-  if (lastcl[o1] == lastcl[o2] && lastcl[o1] != 0) return false;
-  // Excited string-package hadrons as their ground states; others by the code table.
-  int n1 = b.npidec.data()[o1], n2 = b.npidec.data()[o2];
-  auto admit = [](int& t, int& n) {
-    if (t < 85 || t > 99) return true;
+  const Bl1& b = bl1;
+  Settings c;
+  c.iorig = iorig;
+  c.window = pm.ida(40) % 2 == 1;
+  c.need_rate = pm.ida(23) != 0;
+  c.heavy = pm.ida(2) == 1;
+  c.geometric = pm.ida(40) == 2 || pm.ida(40) == 3;
+  c.frozen_rule = b.nt > 2 && ((b.itripl == 1 && !nl2.switch_(17)) || pm.ida(34) > 0 ||
+                               nl2.switch_(23) || nl2.switch_(6));
+  c.sw6 = nl2.switch_(6);
+  c.ioflag = iounits.ioflag;
+  c.da8 = pm.da(8);
+  c.dt = nlist3.dt;
+  c.time = timbl.time;
+  c.tlstev = timbl.tlstev;
+  c.ekinmi = prtpar.ekinmi;
+  return c;
+}
+
+// What the test needs of one member: its row, its type and code (excited string-package
+// hadrons as their ground states), serial number, last collision and formation point, and
+// where its point, momentum and rate are stored.
+struct Member {
+  int i = 0, o = 0, t = 0, n = 0, s = 0, lastcl = 0;
+  float zlast = 0, ylast = 0;
+  const float* x = nullptr;
+  const float* p = nullptr;
+  const float* qd = nullptr;
+};
+
+// Reads member i (a row checked by the caller); false when it can collide with nothing: a
+// removed row, a member kept out of collisions, one whose clock stands still when that
+// matters, or a hadron the string package does not let collide.
+[[gnu::always_inline]] inline bool member(const Settings& c, int i, Member& m) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  const int o = i - 1;
+  int t = b.ityp.data()[o];
+  if (t == -9999) return false;
+  if (b.ichbig.data()[o] == 3) return false;
+  const float* const qd = r.qdot.data() + 4 * o;
+  if (c.need_rate && qd[0] == 0) return false;
+  int n = b.npidec.data()[o];
+  if (t >= 85 && t <= 99) {
     if (t <= 97) substi(t, n);
     if (t >= 98) {
       const int k = std::abs(n);
-      return k >= 1 && k <= 70 && icoll(k) != 0;
+      if (!(k >= 1 && k <= 70 && icoll(k) != 0)) return false;
     }
-    return true;
-  };
-  if (!admit(t1, n1) || !admit(t2, n2)) return false;
-  const float* const x1 = r.x.data() + 4 * o1;
-  const float* const x2 = r.x.data() + 4 * o2;
-  const V4 p1 = load(r.p.data() + 4 * o1), p2 = load(r.p.data() + 4 * o2);
-  const V4 pt = p1 + p2;
-  V4 q = load(x1) - load(x2);
-  const float s = dot(pt, pt);
+  }
+  m.i = i;
+  m.o = o;
+  m.t = t;
+  m.n = n;
+  m.s = b.issn.data()[o];
+  m.lastcl = b.lastcl.data()[o];
+  if (c.window) {
+    m.zlast = r.zlast(m.s);
+    m.ylast = r.ylast(m.s);
+  }
+  m.x = r.x.data() + 4 * o;
+  m.p = r.p.data() + 4 * o;
+  m.qd = qd;
+  return true;
+}
+
+// The test of two members that each can collide.  The rejections come cheapest first where
+// they depend on nothing computed later; every value kept is computed as the original
+// sequence does it.
+[[gnu::always_inline]] inline bool pair_hit(const Settings& c, const Member& a, const Member& m,
+                                            float& srt, float& sig, float& thit) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  if (c.window) {
+    const float dz = a.zlast - m.zlast, dy = a.ylast - m.ylast;
+    if (dz * dy > 3.0f || std::min(dz, dy) > 1.0f || std::max(dz, dy) < -1.0f) return false;
+  }
+  if (a.lastcl == m.lastcl && a.lastcl != 0) return false;
+  const int i1 = a.i, i2 = m.i;
+  const F4 p1 = load4(a.p), p2 = load4(m.p);
+  const F4 pt = p1 + p2;
+  const F4 q0 = load4(a.x) - load4(m.x);
+  const F4 u = load4(a.qd) - load4(m.qd);
+  const F4 q = q0 - c.dt * u;
+  // s = pt.pt, u.pt, u.u and q.pt together.
+  const F4 d = dot4(pt, pt, u, pt, u, u, q, pt);
+  const float s = d[0];
   if (!(s > 0)) return false;
-  if (pm.ida(2) == 1 && s < 16.0f) return false;
-  float qp = dot(q, pt);
-  float arg = (qp * qp / s - dot(q, q)) * pm.da(8);
-  if (arg < 0) {
-    if (iounits.ioflag) {
-      const int u = iounits.iou;
-      rt::write_l(u, "-8- hit: arg=", arg, "  ???????????");
-      rt::write_l(u, "-8-", dot(q, q), qp, s);
-      rt::write_l(u, "-8-", s1, s2);
-      rt::write_l(u, "-8-", p1.t, p1.x, p1.y, p1.z, r.x(0, i1), r.x(1, i1), r.x(2, i1), r.x(3, i1));
-      rt::write_l(u, "-8-", p2.t, p2.x, p2.y, p2.z, r.x(0, i2), r.x(1, i2), r.x(2, i2), r.x(3, i2));
+  if (c.heavy && s < 16.0f) return false;
+  // Squared distance of the pair at the step start in its rest frame, needed by the
+  // within-the-step bound and by the warning of a space-like separation.
+  auto closest = [&] {
+    const float qp0 = dot(q0, pt);
+    return (qp0 * qp0 / s - dot(q0, q0)) * c.da8;
+  };
+  float arg = 0;
+  if (c.ioflag) {
+    arg = closest();
+    if (arg < 0) {
+      const int unit = iounits.iou;
+      rt::write_l(unit, "-8- hit: arg=", arg, "  ???????????");
+      rt::write_l(unit, "-8-", dot(q0, q0), dot(q0, pt), s);
+      rt::write_l(unit, "-8-", a.s, m.s);
+      rt::write_l(unit, "-8-", p1[0], p1[1], p1[2], p1[3], a.x[0], a.x[1], a.x[2], a.x[3]);
+      rt::write_l(unit, "-8-", p2[0], p2[1], p2[2], p2[3], m.x[0], m.x[1], m.x[2], m.x[3]);
+      arg = 0;
     }
-    arg = 0;
   }
-  const float dt = nlist3.dt;
-  const float rs = std::sqrt(s);
-  if (iorig == 0) {
-    const float dtmax1 = std::min(x1[0] - r.tlast.data()[o1], qd1[0] * dt);
-    const float dtmax2 = std::min(x2[0] - r.tlast.data()[o2], qd2[0] * dt);
-    const float pabs = std::sqrt(pt.x * pt.x + pt.y * pt.y + pt.z * pt.z);
-    if (std::sqrt(arg) - (pabs + pt.t) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
-  }
-  const V4 u = load(qd1) - load(qd2);
-  q = q - dt * u;
-  qp = dot(q, pt);
-  const V4 qt = q - (qp / s) * pt;
+  const float dt = c.dt;
+  float qp = d[3];
+  const F4 qt = q - (qp / s) * pt;
   const float uqt = dot(u, qt);
   if (uqt < 0) return false;
-  const float up = dot(u, pt);
-  const float denum = up * up / s - dot(u, u);
+  const float up = d[1];
+  const float denum = up * up / s - d[2];
   if (denum < 1.0e-5f) return false;
   const float dtau = uqt / denum;
-  if (dtau > dt && iorig == 0) return false;
-  const Timbl& tb = timbl;
-  const float ttrue = tb.time + dtau;
-  if (ttrue <= tb.tlstev) return false;
-  const float tcol1 = r.x(0, i1) + r.qdot(0, i1) * (dtau - dt);
-  const float tcol2 = r.x(0, i2) + r.qdot(0, i2) * (dtau - dt);
-  if (r.tlast(i1) != 0 && r.tlast(i1) > tcol1) return false;
-  if (r.tlast(i2) != 0 && r.tlast(i2) > tcol2) return false;
-  q = q + dtau * u;
-  qp = dot(q, pt);
-  const float bsq = -(dot(q, q) - qp * qp / s) * pm.da(8);
+  if (dtau > dt && c.iorig == 0) return false;
+  const float ttrue = c.time + dtau;
+  if (ttrue <= c.tlstev) return false;
+  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
+  const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
+  const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
+  if (tl1 != 0 && tl1 > tcol1) return false;
+  if (tl2 != 0 && tl2 > tcol2) return false;
+  const float rs = std::sqrt(s);
+  // The closest-approach point, and q0.pt, q0.q0, qc.pt and qc.qc together.
+  const F4 qc = q + dtau * u;
+  const F4 e = dot4(q0, pt, q0, q0, qc, pt, qc, qc);
+  if (c.iorig == 0) {
+    // Pairs too far apart to meet within the step, whatever their approach.
+    if (!c.ioflag) {
+      const float qp0 = e[0];
+      arg = (qp0 * qp0 / s - e[1]) * c.da8;
+      if (arg < 0) arg = 0;
+    }
+    const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
+    const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
+    const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
+    if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
+  }
+  qp = e[2];
+  const float bsq = -(e[3] - qp * qp / s) * c.da8;
   srt = rs;
+  const int t1 = a.t, t2 = m.t;
   const int lo = std::min(t1, t2), hi = std::max(t1, t2);
   int icltyp = lo + hi * (hi - 1) / 2;
   if (hi >= 85 && hi <= 99) icltyp = 121;
@@ -232,22 +329,19 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, fl
     if (qex < 0.4f) xm2 = xm2 * 3.0f * 0.4f / std::max(qex, 0.5f * cvalbk.cvalu3);
   }
   bool frozen = false;
-  if (b.nt > 2 &&
-      ((b.itripl == 1 && !nl2.switch_(17)) || pm.ida(34) > 0 || nl2.switch_(23) ||
-       nl2.switch_(6)) &&
-      (b.nclcnt(s1) == 0 || b.nclcnt(s2) == 0)) {
+  if (c.frozen_rule && (b.nclcnt(a.s) == 0 || b.nclcnt(m.s) == 0)) {
     xm2 *= 1.5f;
     frozen = true;
   }
   if (bsq > xm2) return false;
-  const float ekinmi = prtpar.ekinmi;
+  const float ekinmi = c.ekinmi;
   if (icltyp <= 3 && (em1 + em2 + ekinmi) * (em1 + em2 + ekinmi) > s) return false;
   const float m1 = sqrt0(dot(p1, p1)), m2 = sqrt0(dot(p2, p2));
   if (m1 + m2 >= srt) {
-    if (iounits.ioflag) {
+    if (c.ioflag) {
       rt::write_l(iounits.iou, "-8- hit warning: sqrt(s)<em1+em2(eff)");
-      rt::write_l(iounits.iou, "-8- hit", s1, srt, m1);
-      rt::write_l(iounits.iou, "-8- hit", s2, srt, m2);
+      rt::write_l(iounits.iou, "-8- hit", a.s, srt, m1);
+      rt::write_l(iounits.iou, "-8- hit", m.s, srt, m2);
     }
     return false;
   }
@@ -256,18 +350,54 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, fl
   float enlrge = 1.0f;
   if (frozen)
     frzcor(enlrge, i1, i2);
-  else if (!nl2.switch_(6) && prel > 0)
+  else if (!c.sw6 && prel > 0)
     enlrge = pcmsr(srt, em1, em2) / prel;
   if (!(enlrge > 0)) return false;
   const float sigact = 10.0f * prtpar.pi * bsq;
-  if (pm.ida(40) == 2 || pm.ida(40) == 3) {
+  if (c.geometric) {
     sig = sigact / enlrge;
   } else {
-    cross1(1, srt, prel, icltyp, sig, em1, em2, t1, t2, n1, n2);
+    cross1(1, srt, prel, icltyp, sig, em1, em2, t1, t2, a.n, m.n);
     if (sig == 0) return false;
     if (sigact / enlrge > sig) return false;
   }
   thit = ttrue;
+  return true;
+}
+
+} // namespace
+
+bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, float& thit) {
+  if (i1 == i2) return false;
+  rt::check_bounds("hit row", i1, 1, ntotma, std::source_location::current());
+  rt::check_bounds("hit row", i2, 1, ntotma, std::source_location::current());
+  const Settings c = settings(iorig);
+  Member a, m;
+  if (!member(c, i1, a) || !member(c, i2, m)) return false;
+  return pair_hit(c, a, m, srt, sig, thit);
+}
+
+bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count,
+              const char* overflow) {
+  if (first > last) return true;
+  // The collision search runs this after every event for both changed members: the member ic
+  // is read once, the rows are checked once and each partner read in place.
+  rt::check_bounds("hit row", ic, 1, ntotma, std::source_location::current());
+  rt::check_bounds("hit row", first, 1, ntotma, std::source_location::current());
+  rt::check_bounds("hit row", last, 1, ntotma, std::source_location::current());
+  const Settings c = settings(iorig);
+  Member a;
+  const bool live = member(c, ic, a);
+  float srt = 0, sig = 0, thit = 0;
+  for (int i3 = first; i3 <= last; ++i3) {
+    if (i3 == ic || i3 == skip) continue;
+    Member m;
+    if (live && member(c, i3, m) && pair_hit(c, a, m, srt, sig, thit)) {
+      if (!collision_list::append(ic, i3, thit, sig, count, overflow)) return false;
+    } else if (resampling.lresamp) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
@@ -29,6 +30,36 @@ rt::Vec<float, ntotma> con{}, dxvc{}, dpvc{};
 
 double dot(const double a[4], const double b[4]) {
   return a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3];
+}
+
+// A four-vector of the neighbour pass as two pairs of components (t, x) and (y, z), each pair in
+// one register: element-wise operations round as the scalar ones do, and the products of a
+// Minkowski product are summed in the same order.
+using D2 = double __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));
+using F4 = float __attribute__((vector_size(16)));
+struct W4 {
+  D2 lo, hi;
+};
+W4 widen(const float* c) {
+  F4 v;
+  std::memcpy(&v, c, sizeof v);
+  const F2 a = __builtin_shufflevector(v, v, 0, 1), b = __builtin_shufflevector(v, v, 2, 3);
+  return {__builtin_convertvector(a, D2), __builtin_convertvector(b, D2)};
+}
+W4 load(const double c[4]) {
+  W4 v;
+  std::memcpy(&v.lo, c, sizeof v.lo);
+  std::memcpy(&v.hi, c + 2, sizeof v.hi);
+  return v;
+}
+void store(const W4& v, double c[4]) {
+  std::memcpy(c, &v.lo, sizeof v.lo);
+  std::memcpy(c + 2, &v.hi, sizeof v.hi);
+}
+double dot(const W4& a, const W4& b) {
+  const D2 l = a.lo * b.lo, h = a.hi * b.hi;
+  return l[0] - l[1] - h[0] - h[1];
 }
 
 } // namespace
@@ -105,20 +136,47 @@ void paulin(int ind, int& ntag) {
       if (den != 0) qlk[mu] -= pik[mu] * (num / den);
     }
   };
+  // The first pass over the neighbours, the unguarded form of neighbour() on register pairs.
+  const W4 xind4 = load(xind), pind4 = load(pind);
+  const D2 dtp2 = {double(dtp), double(dtp)};
+  // The second pass reads the distances of a position only when the position contributes, or
+  // for a product of a pair (linepi0 > 0) at every position this pass did not skip.
+  const bool every = linepi0 > 0;
   for (int kk = 1; kk <= nrb; ++kk) {
     const int ik = off + kk;
     con(kk) = 0;
-    dxvc(kk) = 0;
-    dpvc(kk) = 0;
+    if (every) dpvc(kk) = 0;
     if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
-    double qlk[4], plk[4];
-    neighbour(ik, qlk, plk, false);
-    const double dqpind = dot(pind, qlk), dppind = dot(pind, plk);
-    const double r2 = dqpind * dqpind / pindsq - dot(qlk, qlk);
+    double qlk[4], plk[4], dqpind = 0, r2 = 0;
+    {
+      const int o = 4 * (ik - 1);
+      const W4 xk = widen(xrow + o), qk = widen(qrow + o), pk4 = widen(prow + o);
+      W4 q{(xk.lo + dtp2 * qk.lo) - xind4.lo, (xk.hi + dtp2 * qk.hi) - xind4.hi};
+      if (sw23) {
+        const W4 pik = qrow[o] != 0 ? qk : pk4;
+        const W4 ps{pind4.lo + pk4.lo, pind4.hi + pk4.hi};
+        const double den = dot(pik, ps);
+        const double num = dot(ps, q);
+        if (den != 0) {
+          const double f = num / den;
+          const D2 f2 = {f, f};
+          q.lo -= pik.lo * f2;
+          q.hi -= pik.hi * f2;
+        }
+      }
+      dqpind = dot(pind4, q);
+      r2 = dqpind * dqpind / pindsq - dot(q, q);
+      if (r2 > pk.radn2) {
+        if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+        continue;
+      }
+      dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+      store(q, qlk);
+      store(pk4, plk);
+    }
+    const double dppind = dot(pind, plk);
     double pr2 = dppind * dppind / pindsq - dot(plk, plk);
-    const float rr = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
-    dxvc(kk) = rr;
-    if (r2 > pk.radn2) continue;
+    const float rr = dxvc(kk);
     ++nn3;
     const int id = b.issn(ik);
     if (id <= b.nt && b.nclcnt(id) == 0) {

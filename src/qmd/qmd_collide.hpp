@@ -10,6 +10,11 @@ namespace voran {
 // their total cross section: c.m. energy srt, cross section sig (mb), time thit.
 bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& sigel, float& thit);
 
+// The test of member ic against each member first..last except ic and skip, in order: each
+// pair that collides is appended to the collision list (counted per member when count);
+// false once the list overflowed (message overflow) or a resampling of the event is asked.
+bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count, const char* overflow);
+
 // Cross-section factor for a pair with a nucleon still frozen in its nucleus.
 void frzcor(float& enlrge, int i1, int i2);
 

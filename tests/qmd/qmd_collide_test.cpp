@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_xsect.hpp"
@@ -247,6 +248,48 @@ TEST_F(QmdCollideTest, ListHoldsEachCollidingPairOnceInPairOrder) {
   EXPECT_EQ(after, expect);
   EXPECT_EQ(bl1.idud(1, 3), 0);
   EXPECT_EQ(bl1.idud(1, 7), 0);
+}
+
+TEST_F(QmdCollideTest, ScanOfAMemberListsThePairsThePairTestAccepts) {
+  // Member 5 against a cluster with a removed row, a member kept out of collisions, a partner
+  // out of the same collision and a partner to skip.
+  converging(12, 0.4f, 0.8f);
+  parmbl.ida(40) = 2;
+  bl1.ityp(4) = -9999;
+  bl1.ichbig(6) = 3;
+  bl1.lastcl(5) = bl1.lastcl(9) = 7;
+  for (int iorig : {0, 1}) {
+    struct Entry {
+      int i3;
+      float thit, sig;
+    };
+    std::vector<Entry> expect;
+    for (int i3 = 1; i3 <= 12; ++i3) {
+      float srt = 0, sig = 0, sigel = 0, thit = 0;
+      if (i3 != 8 && hit(iorig, 5, i3, srt, sig, sigel, thit)) expect.push_back({i3, thit, sig});
+    }
+    ASSERT_GE(expect.size(), 3u);
+    ASSERT_LE(expect.size(), 8u);
+    cbk.nument = 0;
+    for (int i = 1; i <= 12; ++i) bl1.idud(1, i) = 0;
+    ASSERT_TRUE(hit_scan(iorig, 5, 1, 12, 8, true, "scan overflow"));
+    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+    for (int k = 1; k <= cbk.nument; ++k) {
+      const Entry& e = expect[k - 1];
+      EXPECT_EQ(cbk.i1c(k), 5);
+      EXPECT_EQ(cbk.i2c(k), e.i3);
+      EXPECT_EQ(cbk.ctime(k), e.thit); // the same arithmetic: equal, not near
+      EXPECT_EQ(cbk.csig(k), e.sig);
+      EXPECT_EQ(bl1.idud(1, e.i3), 1);
+    }
+    EXPECT_EQ(bl1.idud(1, 5), cbk.nument);
+    // Uncounted, and nothing from a member that collides with nothing.
+    cbk.nument = 0;
+    ASSERT_TRUE(hit_scan(iorig, 5, 1, 12, 8, false, "scan overflow"));
+    EXPECT_EQ(bl1.idud(1, 5), cbk.nument);
+    ASSERT_TRUE(hit_scan(iorig, 6, 1, 12, 0, true, "scan overflow"));
+    EXPECT_EQ(cbk.nument, static_cast<int>(expect.size()));
+  }
 }
 
 TEST_F(QmdCollideTest, OneCollisionPerParticleModeUsesEachMemberOnce) {
