@@ -539,11 +539,25 @@ struct PositronTable {
   int nodes = 0, stride = 0, nshell = 0;
   bool shells = false;
   double e1 = 0, e0 = 0, t0dlta = 0, d0dedx = 0, avipot = 0;
+  // The lowest free-collision energies for n outer levels, exerml(n) I / exp(gamma_E), n = 1..6.
+  std::array<double, 7> level_eta{};
   std::vector<int> key;  // by node, 1..nodes
   std::vector<double> v; // by node: the Bhabha integral, then the shell factors 1..nshell
   ShellSet shells_read;
 };
 std::vector<PositronTable> ptab;
+
+// The set-up of the last call that found a table: the medium and options it was asked for and
+// the table. While it stands, the quantities of the call that depend on the medium and the
+// options alone are still in p (nothing but the set-up writes them; the tables' rebuild saves
+// and restores p and drops the set-up). Also the last deposit word read and its model, kept
+// for the value of the word alone.
+struct PositronSetup {
+  const PositronTable* tb = nullptr;
+  int mediu0 = 0, ilvl = 0, nermil = 0, nkedge = 0;
+  int msdpdx = 0, ifldst = 0;
+};
+PositronSetup last_setup;
 
 // The constants of shower medium p.medium: mean excitation energy, loss constant and the
 // delta-ray threshold (kinetic energy; none: 1e30).
@@ -555,8 +569,9 @@ void positron_medium() {
 }
 
 // The kinematics of a positron of kinetic energy t in the medium of p, the Bhabha polynomial,
-// the number of outer levels (up to nermil) and the lowest free-collision energy.
-void positron_energy(double t, int nermil) {
+// the number of outer levels (up to nermil) and the lowest free-collision energy (from the
+// level energies of the medium's table tb when there is one: the same products, made once).
+inline void positron_energy(double t, int nermil, const PositronTable* tb = nullptr) {
   const double me = wydswt.amewyd;
   p.ekeff = p.temax = t;
   p.etot = me + p.ekeff;
@@ -568,12 +583,20 @@ void positron_energy(double t, int nermil) {
   p.cibhbh = {1, -(2 - y2) * b2, o * (3 + y2) * b2, -(o * o + o * o * o) * b2, o * o * o * b2};
   p.d0effc = p.d0dedx / b2;
   p.tcdlta = std::isnan(p.ekeff) ? p.t0dlta : std::min(p.t0dlta, p.ekeff);
-  p.nermlv = std::clamp(nermil, 1, 6);
-  p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
-  while (p.avionr > p.tcdlta && p.nermlv > 1) {
-    --p.nermlv;
-    p.avionr = exerml[p.nermlv] * p.avipot / kExpGammaE;
+  int n = std::clamp(nermil, 1, 6);
+  double eta;
+  if (tb) {
+    eta = tb->level_eta[n];
+    while (eta > p.tcdlta && n > 1) eta = tb->level_eta[--n];
+  } else {
+    eta = exerml[n] * p.avipot / kExpGammaE;
+    while (eta > p.tcdlta && n > 1) {
+      --n;
+      eta = exerml[n] * p.avipot / kExpGammaE;
+    }
   }
+  p.nermlv = n;
+  p.avionr = eta;
 }
 
 // The key of the current energy and, in row, the Bhabha integral from avionr to the top of the
@@ -599,9 +622,55 @@ int positron_node(double* row) {
   return key;
 }
 
+// The set-up of a call from the records: the medium, its table for the options (kept in
+// last_setup when there is one), the medium's constants and its inner shells.
+const PositronTable* pdedxf_setup(int mediu0, int ilvl, int nermil, int nkedge) {
+  last_setup.tb = nullptr;
+  p.medium = wydmat.malwyd(mediu0) > 0 ? wydmat.malwyd(mediu0) : mediu0;
+  p.mmat = wydmat.metofl(p.medium);
+  p.ilvl = std::clamp(ilvl, 1, 4);
+  // The medium's table, when it was made for these options.
+  const PositronTable* tb = nullptr;
+  if (static_cast<std::size_t>(p.medium) < ptab.size()) {
+    const PositronTable& e = ptab[static_cast<std::size_t>(p.medium)];
+    if (e.nermil == nermil && e.nkedge == nkedge) tb = &e;
+  }
+  if (tb) {
+    p.avipot = tb->avipot;
+    p.d0dedx = tb->d0dedx;
+    p.t0dlta = tb->t0dlta;
+  } else {
+    positron_medium();
+  }
+  // Inner shells: the medium's shells but the last, the outer level.
+  p.shellset = nullptr;
+  if (tb) {
+    p.nshell = tb->nshell;
+    p.shells = tb->shells;
+    p.shellset = &tb->shells_read;
+  } else {
+    p.nshell = 0;
+    p.shells = nkedge >= 1 && wydcmp.jchwyd(p.medium) >= 1;
+    if (p.shells) {
+      p.nshell = wydcmp.jchwyd(p.medium) - 1;
+      if (p.nshell > 6) flabrt("PDEDXF", "MORE THAN 6 INNER SHELLS");
+    }
+  }
+  if (tb) {
+    PositronSetup& ls = last_setup;
+    ls.tb = tb;
+    ls.mediu0 = mediu0;
+    ls.ilvl = ilvl;
+    ls.nermil = nermil;
+    ls.nkedge = nkedge;
+  }
+  return tb;
+}
+
 } // namespace
 
 void pdedxf_tables() {
+  last_setup.tb = nullptr;
   const int nmed = wydmat.nmdwyd;
   ptab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, PositronTable{});
   const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
@@ -628,6 +697,7 @@ void pdedxf_tables() {
     tb.t0dlta = p.t0dlta;
     tb.d0dedx = p.d0dedx;
     tb.avipot = p.avipot;
+    for (int n = 1; n <= 6; ++n) tb.level_eta[n] = exerml[n] * p.avipot / kExpGammaE;
     tb.key.assign(static_cast<std::size_t>(nodes) + 2, -1);
     tb.v.assign(static_cast<std::size_t>(tb.stride) * (nodes + 2), 0.0);
     for (int j = 1; j <= nodes; ++j) {
@@ -651,7 +721,10 @@ void pdedxf_tables() {
   p = saved;
 }
 
-void pdedxf_tables_clear() { ptab.clear(); }
+void pdedxf_tables_clear() {
+  last_setup.tb = nullptr;
+  ptab.clear();
+}
 
 void pdflin(int ilvl, double avenum, std::span<const double, 5> cibhbh,
             [[maybe_unused]] double alnxox, double xmin, double xmax, double xmn2, double xmx2,
@@ -688,29 +761,28 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   // 1: a large mean loss is left to the caller.
   rtflgs.lrtcml = false;
   if (eloss > eke0 / 3) return;
-  // 2: medium and deposit model.
-  p.medium = wydmat.malwyd(mediu0) > 0 ? wydmat.malwyd(mediu0) : mediu0;
-  p.mmat = wydmat.metofl(p.medium);
-  p.ifldst = rt::mod(dpdxcm.msdpdx(p.mmat), 10);
-  a.lalldl = p.ifldst > 0;
-  p.ilvl = std::clamp(ilvl, 1, 4);
-  p.tstep = tstep;
-  // The medium's table, when it was made for these options.
-  const PositronTable* tb = nullptr;
-  if (static_cast<std::size_t>(p.medium) < ptab.size()) {
-    const PositronTable& e = ptab[static_cast<std::size_t>(p.medium)];
-    if (e.nermil == nermil && e.nkedge == nkedge) tb = &e;
-  }
-  // 3, 4: the medium's constants, the kinematics at the middle of the sub-step, the Bhabha
-  // polynomial and the delta-ray threshold.
-  if (tb) {
-    p.avipot = tb->avipot;
-    p.d0dedx = tb->d0dedx;
-    p.t0dlta = tb->t0dlta;
+  // 2: medium, options and deposit model; the kept set-up when the medium and the options are
+  // those of the last call (the deposit word is read every call: the loss of a sub-step may
+  // switch a model on for that sub-step alone).
+  PositronSetup& ls = last_setup;
+  const PositronTable* tb;
+  if (ls.tb && mediu0 == ls.mediu0 && ilvl == ls.ilvl && nermil == ls.nermil &&
+      nkedge == ls.nkedge) {
+    tb = ls.tb;
   } else {
-    positron_medium();
+    tb = pdedxf_setup(mediu0, ilvl, nermil, nkedge);
   }
-  positron_energy(eke0 - eloss / 2, nermil);
+  const int msdpdx = dpdxcm.msdpdx(p.mmat);
+  if (msdpdx != ls.msdpdx) {
+    ls.msdpdx = msdpdx;
+    ls.ifldst = rt::mod(msdpdx, 10);
+  }
+  p.ifldst = ls.ifldst;
+  a.lalldl = p.ifldst > 0;
+  p.tstep = tstep;
+  // 3, 4: the kinematics at the middle of the sub-step, the Bhabha polynomial and the delta-ray
+  // threshold.
+  positron_energy(eke0 - eloss / 2, nermil, tb);
   p.rededx = eloss / tstep;
   p.xsixsi = p.d0effc * tstep;
   ldextr = false;
@@ -727,20 +799,6 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
         p.tabkey = key;
         p.tabw = pos - j;
       }
-    }
-  }
-  // Inner shells: the medium's shells but the last, the outer level.
-  p.shellset = nullptr;
-  if (tb) {
-    p.nshell = tb->nshell;
-    p.shells = tb->shells;
-    p.shellset = &tb->shells_read;
-  } else {
-    p.nshell = 0;
-    p.shells = nkedge >= 1 && wydcmp.jchwyd(p.medium) >= 1;
-    if (p.shells) {
-      p.nshell = wydcmp.jchwyd(p.medium) - 1;
-      if (p.nshell > 6) flabrt("PDEDXF", "MORE THAN 6 INNER SHELLS");
     }
   }
   // 6: upper limit of the close collisions.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <vector>
 
 #include "input/checks_support.hpp"
 #include "numerics/random.hpp"
@@ -216,6 +217,81 @@ TEST_F(PositronFluctuations, CumulantsOfTheBhabhaBandAgreeWithQuadrature) {
     EXPECT_NEAR(xx[n + 2], std::pow(xmax, n + 3) - std::pow(xmin, n + 3),
                 1e-12 * std::pow(xmax, n + 3));
   }
+}
+
+TEST_F(PositronFluctuations, KeptSetUpFollowsMediumOptionsAndDepositWord) {
+  // The sampler keeps the set-up of a medium and its options from one call to the next. Calls
+  // on two media with tables, with two orders of the cumulant expansion, shells on and off (off:
+  // no table for those options) and a deposit model switched on for one call, drawn once so and
+  // once from the same random numbers with the set-up dropped before every call (rebuilding the
+  // tables drops it): the same losses to the last digit.
+  test::Saved<Eleinp> ele{eleinp};
+  for (int md = 1; md <= 2; ++md) {
+    const int j = 4 * md;
+    wydcmp.jc0wyd(md) = j;
+    wydcmp.jchwyd(md) = 2;
+    wydcmp.ehowyd(j + 1) = 1.56e-3;
+    wydcmp.elnhem(j + 1) = std::log(1.56e-3);
+    wydcmp.foswyd(j + 1) = 0.15;
+    wydcmp.eliwyd(j + 1) = 1e-2;
+    wydcmp.ehowyd(j + 2) = 1.3e-4;
+    wydcmp.elnhem(j + 2) = std::log(1.3e-4);
+    wydcmp.foswyd(j + 2) = 0.85;
+    wydcmp.eliwyd(j + 2) = 1e-2;
+    wydcmp.pliwyd(md) = 3e-5;
+    // A logarithmic grid of ratio 1.1 from 50 keV to 200 MeV.
+    wydmat.mxtbek(md) = static_cast<int>(std::log(200 / 0.05) / std::log(1.1)) + 1;
+    eleinp.eke1(md) = 1 / std::log(1.1);
+    eleinp.eke0(md) = -std::log(0.05) / std::log(1.1);
+  }
+  wydmat.nmdwyd = 2;
+  wydmat.nerwyd = 2;
+  wydmat.nkdgem = 1;
+  dpdxcm.anpicm(11) = 30;
+  dpdxcm.gaspfl(11) = 1;
+  dpdxcm.frstip(11) = 15.76e-9;
+  dpdxcm.ijdpdx(4) = 0;
+  struct Call {
+    int medium;
+    double t, dx, mean;
+    int ilvl, nkedge, model; // model: the deposit word of the medium's material for the call
+  };
+  const Call calls[] = {{1, 10.0, 0.1, 0.405, 2, 1, 0},   {1, 10.0, 0.1, 0.405, 2, 1, 0},
+                        {1, 10.0, 0.1, 0.405, 4, 1, 0},   {2, 10.0, 1.0, 2.5e-3, 2, 1, 0},
+                        {2, 10.0, 1.0, 2.5e-3, 2, 1, 1},  {2, 10.0, 1.0, 2.5e-3, 2, 1, 0},
+                        {1, 1.0, 0.01, 0.035, 2, 1, 0},   {1, 1.0, 0.01, 0.035, 2, 0, 0},
+                        {2, 50.0, 3.0, 7e-3, 2, 1, 0},    {1, 1.0, 0.01, 0.035, 2, 1, 0}};
+  const int mat[3] = {0, 10, 11};
+  const auto run = [&](bool drop) {
+    pdedxf_tables();
+    fl64in(4242, 0, 0, 0);
+    std::vector<double> out;
+    for (int rep = 0; rep < 100; ++rep) {
+      for (const Call& c : calls) {
+        if (drop) pdedxf_tables();
+        dpdxcm.msdpdx(mat[c.medium]) = c.model;
+        bool ldextr = false;
+        alldlt.nalldl = 0;
+        double de = c.mean;
+        pdedxf(c.t, de, c.dx, c.medium, c.ilvl, 2, c.nkedge, ldextr);
+        // Deposit points exactly for the call whose material asks for them.
+        EXPECT_EQ(alldlt.lalldl, c.model > 0);
+        dpdxcm.msdpdx(mat[c.medium]) = 0;
+        out.push_back(de);
+      }
+    }
+    pdedxf_tables_clear();
+    return out;
+  };
+  const std::vector<double> kept = run(false), fresh = run(true);
+  ASSERT_EQ(kept.size(), fresh.size());
+  int differ = 0, fluctuated = 0;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (kept[k] != fresh[k]) ++differ;
+    if (kept[k] != calls[k % std::size(calls)].mean) ++fluctuated;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(fluctuated, static_cast<int>(kept.size()) / 2);
 }
 
 TEST_F(PositronFluctuations, NoTrapFromKeVToTeVWithShellsAndDeposits) {
