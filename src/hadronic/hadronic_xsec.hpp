@@ -44,6 +44,10 @@ double sgttot_lookup(int ij, double pla, double eke, double elke, int mmat, doub
   }
   return sgttot_lookup(ij, pla, eke, elke, mmat, sfrhio, sfrhot, large0, lenold);
 }
+// Forgets the cross sections computed from the nuclear cross sections that the lookups keep
+// for a repeated question: called when the tables are made, and by whoever changes the
+// material, isotope or particle records in between.
+void sgttot_forget();
 // Its inelastic, elastic, bremsstrahlung and pair-production parts (1/(g/cm2)).
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);

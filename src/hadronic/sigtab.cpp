@@ -453,6 +453,7 @@ void tabulate_element(int m, int ir, bool lbremh, bool lpairh, bool component) {
 
 void sigtab() {
   Sgtbcm& t = sgtbcm;
+  sgttot_forget();
   t.lkshrt = t.lk0bar = t.lkaon0 = t.lkaosl = false;
   beam_bound();
   grid_top();

@@ -19,6 +19,7 @@
 #include "records/dpdxcm.hpp"
 #include "records/genthr.hpp"
 #include "records/iounit.hpp"
+#include "records/nucflg.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/sgtbcm.hpp"
@@ -86,9 +87,36 @@ inline void per_nucleon(int ij, double eke, double& ekin, double& alamup, int& a
   }
 }
 
+// A macroscopic cross section computed from the nuclear cross sections, kept with everything
+// it depends on besides the material and nuclear tables of the run (which sgttot_forget
+// covers): the particle code, its mass, charge and baryon number, the energy, the material,
+// the biasing and the switches of the hadron-nucleus cross sections.  An ion without a table
+// is asked at the same energy by the total of the event point, by the choice of the event and
+// by the new total after a rejection.
+struct DirectKept {
+  int k = 0, mmat = 0, z = 0, a = 0, switches = 0;
+  double eke = 0, am = 0;
+  double extra = 0; // the inelastic biasing factor, or the proton mass of the elastic value
+  double value = 0;
+  bool valid = false;
+  bool same(int k_, double eke_, int mmat_, double am_, int z_, int a_, double extra_,
+            int sw) const {
+    return valid && eke == eke_ && k == k_ && mmat == mmat_ && am == am_ && z == z_ && a == a_ &&
+           extra == extra_ && switches == sw;
+  }
+};
+// Two inelastic values (a large step asks at the present energy and at 3/5 of it) and one
+// elastic value.
+DirectKept kept_inelastic[2], kept_elastic;
+int next_inelastic = 0;
+
+// The switches that the hadron-nucleus cross sections read, and the biasing of the material.
+inline int direct_switches(int mmat) {
+  return nucflg.lpreeq | nucflg.lnwxan << 1 | qvzmat.libsnm(mmat) << 2;
+}
+
 // Inelastic macroscopic cross section of code k computed from the nuclear cross sections.
-double direct_inelastic(int k, double eke, int mmat) {
-  if (!valid_material(mmat) || mmat <= 2) return 0;
+double direct_inelastic_value(int k, double eke, int mmat) {
   const double pla = std::sqrt((2 * paprop.am(k) + eke) * eke);
   double value = 0;
   if (qvzmat.icomp(mmat) >= 1) {
@@ -105,6 +133,32 @@ double direct_inelastic(int k, double eke, int mmat) {
   }
   const double b = std::fabs(paprop.biasin(k));
   if (b > 5e-16 && qvzmat.libsnm(mmat)) value /= b;
+  return value;
+}
+
+double direct_inelastic(int k, double eke, int mmat) {
+  if (!valid_material(mmat) || mmat <= 2) return 0;
+  const double am = paprop.am(k), bias = paprop.biasin(k);
+  const int z = paprop.ichrge(k), a = paprop.ibarch(k), sw = direct_switches(mmat);
+  for (const DirectKept& m : kept_inelastic)
+    if (m.same(k, eke, mmat, am, z, a, bias, sw)) return m.value;
+  const double value = direct_inelastic_value(k, eke, mmat);
+  kept_inelastic[next_inelastic] = {k, mmat, z, a, sw, eke, am, bias, value, true};
+  next_inelastic ^= 1;
+  return value;
+}
+
+// Elastic macroscopic cross section of the heavy ion computed from the nuclear cross sections
+// (on the material's hydrogen-1, with the proton's mass).
+double direct_elastic(double eke, int mmat) {
+  const double am = paprop.am(-2), mp = paprop.am(1);
+  const int z = paprop.ichrge(-2), a = paprop.ibarch(-2), sw = direct_switches(mmat);
+  if (kept_elastic.same(-2, eke, mmat, am, z, a, mp, sw)) return kept_elastic.value;
+  const double pla = std::sqrt((2 * am + eke) * eke);
+  double s = 0, length = 0;
+  sigelm(-2, mmat, eke, pla, s, length);
+  const double value = s < 5e-16 || !(length > 0) ? 0 : qvzmat.rho(mmat) / length;
+  kept_elastic = {-2, mmat, z, a, sw, eke, am, mp, value, true};
   return value;
 }
 
@@ -174,6 +228,12 @@ double dissociation(int ij, double pla, double eke, int mmat, bool large0) {
 
 } // namespace
 
+void sgttot_forget() {
+  for (DirectKept& m : kept_inelastic) m.valid = false;
+  kept_elastic.valid = false;
+  next_inelastic = 0;
+}
+
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold) {
   const Sgtbcm& t = sgtbcm;
   double ekin, alamup;
@@ -223,10 +283,7 @@ double sgtels(int ij, double eke, double elke, int mmat, bool lenold) {
   if (ekin < thrscm.ethrel) return 0;
   if (ij == -2) {
     if (!valid_material(mmat) || mmat <= 2) return 0;
-    const double pla = std::sqrt((2 * paprop.am(-2) + eke) * eke);
-    double s = 0, length = 0;
-    sigelm(-2, mmat, eke, pla, s, length);
-    return s < 5e-16 || !(length > 0) ? 0 : qvzmat.rho(mmat) / length;
+    return direct_elastic(eke, mmat);
   }
   if (ij > 44) return 0;
   inconsistent(" *****  Sgtels inconsistently called, part. n.", ij);

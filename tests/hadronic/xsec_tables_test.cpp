@@ -322,6 +322,64 @@ TEST_F(XsecTables, HeavyIonOfAnotherIsotopeIsComputedDirectly) {
   genthr.emnhio = 1e30;
 }
 
+TEST_F(XsecTables, KeptDirectValuesAnswerOnlyTheSameQuestion) {
+  // An ion without a table: its inelastic and elastic cross sections come from the nuclear
+  // cross sections and are kept for a repeated question.  A question that differs from the
+  // kept one in a single part of its key is answered as a fresh computation (one after
+  // sgttot_forget) answers it.
+  test::build_xsec_tables(10.0);
+  genthr.emnhio = 0.01;
+  const double proton = paprop.am(1);
+  auto base = [&](double& e, int& m) {
+    paprop.ibarch(-2) = 12;
+    paprop.ichrge(-2) = 6;
+    paprop.am(-2) = 11.1748;
+    paprop.iparid(-2) = 601200;
+    paprop.biasin(-2) = 0.5;
+    paprop.am(1) = proton;
+    qvzmat.libsnm(water) = true;
+    e = 12 * 0.4; // in the range of the analytic nucleus-nucleus formula
+    m = water;
+  };
+  const struct {
+    const char* what;
+    void (*change)(double& e, int& m);
+    bool inelastic, elastic; // whether the change moves the value
+  } cases[] = {
+      {"energy", [](double& e, int&) { e *= 1.5; }, true, true},
+      {"material", [](double&, int& m) { m = hydrog; }, true, true},
+      {"charge", [](double&, int&) { paprop.ichrge(-2) = 5; }, true, true},
+      {"mass number", [](double&, int&) { paprop.ibarch(-2) = 13; }, true, true},
+      {"mass", [](double&, int&) { paprop.am(-2) = 11.0; }, true, true},
+      {"biasing", [](double&, int&) { paprop.biasin(-2) = 0.25; }, true, false},
+      {"biased material", [](double&, int&) { qvzmat.libsnm(water) = false; }, true, false},
+      {"proton mass", [](double&, int&) { paprop.am(1) = 0.9; }, false, true},
+  };
+  for (const auto& c : cases) {
+    double e;
+    int m;
+    base(e, m);
+    sgttot_forget();
+    const double inl0 = sgtinl(-2, e, std::log(e), m, false);
+    const double els0 = sgtels(-2, e, std::log(e), m, false);
+    ASSERT_GT(inl0, 0.0) << c.what;
+    ASSERT_GT(els0, 0.0) << c.what;
+    c.change(e, m);
+    const double inl = sgtinl(-2, e, std::log(e), m, false);
+    const double els = sgtels(-2, e, std::log(e), m, false);
+    sgttot_forget();
+    EXPECT_EQ(inl, sgtinl(-2, e, std::log(e), m, false)) << c.what;
+    EXPECT_EQ(els, sgtels(-2, e, std::log(e), m, false)) << c.what;
+    EXPECT_EQ(inl != inl0, c.inelastic) << c.what;
+    EXPECT_EQ(els != els0, c.elastic) << c.what;
+    // Back to the first question: the kept value is the first answer to the last bit.
+    base(e, m);
+    EXPECT_EQ(sgtinl(-2, e, std::log(e), m, false), inl0) << c.what;
+    EXPECT_EQ(sgtels(-2, e, std::log(e), m, false), els0) << c.what;
+  }
+  genthr.emnhio = 1e30;
+}
+
 TEST_F(XsecTables, HeavyIonTableAgreesWithTheNucleusNucleusFormula) {
   // Ion transport on, the HEAVYION slot holding carbon-12: its inelastic table is looked up at
   // the ion's total kinetic energy and must give the nucleus-nucleus cross section of that
