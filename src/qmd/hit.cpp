@@ -157,10 +157,10 @@ F4 dot4(F4 a0, F4 b0, F4 a1, F4 b1, F4 a2, F4 b2, F4 a3, F4 b3) {
 // Run settings the collision test reads, taken once per test or per scan of a member's pairs.
 struct Settings {
   int iorig = 0;
-  bool window = false;    // formation points of the pair must lie close in (z, y)
-  bool need_rate = false; // members whose clock stands still do not collide
-  bool heavy = false;     // only pairs above s = 16 GeV^2
-  bool geometric = false; // the geometric cross section instead of the tabulated one
+  bool window = false;      // formation points of the pair must lie close in (z, y)
+  bool need_rate = false;   // members whose clock stands still do not collide
+  bool heavy = false;       // only pairs above s = 16 GeV^2
+  bool geometric = false;   // the geometric cross section instead of the tabulated one
   bool frozen_rule = false; // pairs with a nucleon frozen in its nucleus get a wider cut
   bool sw6 = false;
   bool ioflag = false;
@@ -377,8 +377,7 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, fl
   return pair_hit(c, a, m, srt, sig, thit);
 }
 
-bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count,
-              const char* overflow) {
+bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count, const char* overflow) {
   if (first > last) return true;
   // The collision search runs this after every event for both changed members: the member ic
   // is read once, the rows are checked once and each partner read in place.
