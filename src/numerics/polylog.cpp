@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/ipow.hpp"
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 
@@ -16,17 +17,6 @@ inline double dilog_series(double y) {
   double s = 0.0;
   for (int k = 27; k >= 1; --k) s = (s + 1.0 / (double(k) * double(k))) * y;
   return s;
-}
-
-// y^n for an integer n >= 0 by repeated squaring.
-inline double ipow(double y, int n) {
-  double r = 1.0;
-  while (n > 0) {
-    if (n & 1) r *= y;
-    y *= y;
-    n >>= 1;
-  }
-  return r;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "numerics/flabrt.hpp"
 #include "numerics/gauss_tables.hpp"
+#include "numerics/ipow.hpp"
 
 namespace voran {
 
@@ -61,18 +62,6 @@ namespace quadrature_detail {
 
 // First entry of each rule in the node and weight tables (6, 8, 10, 12, 16, 20 points).
 inline constexpr int kRuleStart[6] = {0, 3, 7, 12, 18, 26};
-
-// x^n for an integer n, by repeated squaring.
-inline double ipow(double x, int n) {
-  unsigned m = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
-  double r = 1.0;
-  while (m) {
-    if (m & 1u) r *= x;
-    x *= x;
-    m >>= 1;
-  }
-  return n < 0 ? 1.0 / r : r;
-}
 
 // One application of rule `rule` (0..5) on [a, b]; b < a gives the negative integral.
 template <typename F>
