@@ -8,11 +8,13 @@ from (data/sources) and with integrals of the Maxwellian weighting.
 usage: check_neuxsc.py <source dir> <data dir>
 """
 
+import atexit
 import copy
 import hashlib
 import lzma
 import math
 import os
+import shutil
 import struct
 import sys
 import tarfile
@@ -456,10 +458,19 @@ def main():
         check(abs(vmean[g] / vcm - 1) < 1e-4, "thermal group %d speed" % (g + 1))
     # comparisons with the evaluations
     work = tempfile.mkdtemp(prefix="neuxsc_check_")
+    atexit.register(shutil.rmtree, work, True)  # the extracted evaluations go with the run
+    # The evaluations inside the compressed archives are extracted in one pass in archive order:
+    # a compressed stream cannot seek back, so extracting members one by one in another order
+    # decompresses the archive again from its start for each.
+    wanted = {member for _, member in evals.values()}
     arch = {}
     for _, p in srcs:
         if p.endswith(".tar.xz"):
-            arch[p] = tarfile.open(os.path.join(SRC_DIR, p))
+            with tarfile.open(os.path.join(SRC_DIR, p), "r|xz") as t:
+                for info in t:
+                    if info.name in wanted:
+                        t.extract(info, work)
+                        arch.setdefault(p, set()).add(info.name)
 
     def evaluation(name):
         h, member = evals[name]
@@ -472,10 +483,8 @@ def main():
                 with open(full, "rb") as f:
                     check(hashlib.sha256(f.read()).hexdigest() == h, "sha256 of %s" % member)
                 return Evaluation(full)
-        for p, t in arch.items():
-            try:
-                t.extract(member, work)
-            except KeyError:
+        for p, members in arch.items():
+            if member not in members:
                 continue
             full = os.path.join(work, member)
             with open(full, "rb") as f:

@@ -12,9 +12,11 @@ ranges and to the MF3 above them.
 usage: check_resonances.py <source dir>
 """
 
+import atexit
 import math
 import os
 import re
+import shutil
 import sys
 import tarfile
 import tempfile
@@ -112,6 +114,7 @@ def check_coulomb():
 # ---------------------------------------------------------------- the shipped evaluations
 def evaluations():
     work = tempfile.mkdtemp(prefix="resonance_check_")
+    atexit.register(shutil.rmtree, work, True)  # the extracted evaluations go with the run
     with tarfile.open(os.path.join(SRC_DIR, "data", "sources", "endfb81", "neutrons-subset.tar.xz")) as t:
         names = [m for m in t.getmembers() if m.name.endswith(".endf")]
         want = ("Si_028", "Cl_035", "Cu_065", "Ar_036", "Ar_038", "Ni_062", "Mo_095", "Ag_107",

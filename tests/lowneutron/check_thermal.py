@@ -17,8 +17,10 @@ weighting is the Maxwellian of the law's temperature.
 usage: check_thermal.py <source dir> <data dir>
 """
 
+import atexit
 import math
 import os
+import shutil
 import sys
 import tarfile
 import tempfile
@@ -178,6 +180,7 @@ def main():
           "crystalline graphite (MAT 30" in manifest, "manifest names the ENDF/B-VIII.1 laws")
     check("tsl-processed" not in manifest, "the older processed table is not used at 296 K")
     work = tempfile.mkdtemp(prefix="thermal_check_")
+    atexit.register(shutil.rmtree, work, True)  # the extracted evaluations go with the run
     with tarfile.open(ARCHIVE) as t:
         t.extractall(work)
     water_f = os.path.join(work, "tsl-leapr", "tsl-HinH2O-LEAPR14T.endf")
