@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The installation data directory: a first scripts/make_data writes the data files, identical
-# byte for byte to the build's own (the generators are deterministic); a second run with
-# unchanged generators and sources does nothing.  The cache itself is then checked on a copy of
+# The installation data directory: scripts/make_data writes the data files, identical byte for
+# byte from one run to the next (the generators are deterministic); a second run with unchanged
+# generators and sources does nothing.  The cache itself is then checked on a copy of
 # the tree whose generators are stand-ins that only write their file and note that they ran, so
 # that each case costs no real generation: unchanged inputs run none, a changed source, a changed
 # generator, a missing data file or a stamp that does not match run them all again, and a
 # generator that fails fails the step and leaves no stamp, so that the next run tries again.
-# usage: make_data_cached.sh <source dir> <build data dir>
+# With --reproducible (a long test: every generator runs again) a first run writes a whole data
+# directory anew, compared byte for byte with the build's; without it the second run is checked
+# on a copy of the build's own data directory, which the same scripts/make_data wrote.
+# usage: make_data_cached.sh <source dir> <build data dir> [--reproducible]
 set -euo pipefail
 src=$1
 build_data=$2
+mode=${3:-}
 work=$(mktemp -d /tmp/voran_data_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # The shipped default neutron library is the one its generator and sources give now.
@@ -17,13 +21,17 @@ trap 'rm -rf "$work"' EXIT
   echo "data/neutron_library/ was generated from other inputs: regenerate it (data/neutron_library/README.md)"
   exit 1
 }
-"$src/scripts/make_data" "$work/data" > "$work/first.txt"
-grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
-for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
-  180400-293.pwx cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
-  sidapi.dat 010000000.spc allnucok.dat; do
-  cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
-done
+if [ "$mode" = --reproducible ]; then
+  "$src/scripts/make_data" "$work/data" > "$work/first.txt"
+  grep -q "make data: wrote" "$work/first.txt" || { echo "first run wrote nothing"; exit 1; }
+  for f in nuclear.bin fluodt.dat gxsect.bin sigmapi.bin elasct.bin cohff.bin brems_fin.bin neuxsc.bin \
+    180400-293.pwx cosmic_spectra.lst 01ISOW000.spc 26ISOW200.spc sidan.dat sidap.dat sidae.dat \
+    sidapi.dat 010000000.spc allnucok.dat; do
+    cmp "$work/data/$f" "$build_data/$f" || { echo "$f not reproducible"; exit 1; }
+  done
+else
+  cp -a "$build_data" "$work/data"
+fi
 
 touch -d '2000-01-01' "$work/data/nuclear.bin"
 stamp=$(stat -c %Y "$work/data/nuclear.bin")
