@@ -32,7 +32,7 @@ constexpr double pisq = 9.869604401089358;
 constexpr double pi4 = 97.40909103400243;
 constexpr int kMaxRounds = 100000; // bound of the resampling loop
 
-double f1fit(double x) {
+[[gnu::always_inline]] inline double f1fit(double x) {
   const double x2 = x * x, x3 = x2 * x;
   if (x <= z1)
     return (x - z1) * (-0.00690144624426705) *
@@ -58,7 +58,7 @@ double f2piece34(double x) {
           47344.6981331984 * x + 69815.2101412066 + 78185.2538766292 / x);
 }
 
-double f2fit(double x) {
+[[gnu::always_inline]] inline double f2fit(double x) {
   const double x2 = x * x, x3 = x2 * x;
   if (x <= y1)
     return (x - y1) * (-0.0905823544830391) *
@@ -175,6 +175,14 @@ struct ThemolState {
 };
 ThemolState tm;
 
+// New main random numbers r1 then r2, drawn as one pair.
+[[gnu::always_inline]] inline void draw_main_pair() {
+  double r[2];
+  flrnlp(r, 2);
+  tm.r1 = r[0];
+  tm.r2 = r[1];
+}
+
 // Result of moving a point: the new reduced angle, or a ready angle theta (tail of f2), or a
 // request for a new r1 (the tail angle beyond pi).
 enum class Move { point, angle, redraw };
@@ -255,10 +263,7 @@ double fmolie(double x, double buc) {
 double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double eusplc,
               [[maybe_unused]] double beta2, double buc, double xr, double xr2, double& sinthe,
               bool lbethc) {
-  if (lsamp) {
-    tm.r1 = flrndm();
-    tm.r2 = flrndm();
-  }
+  if (lsamp) draw_main_pair();
   const double b = buc, bb = buc * buc;
   for (int round = 0; round < kMaxRounds; ++round) {
     double t2;
@@ -315,8 +320,7 @@ double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double e
     }
     sinthe = small_angle_sin(theta);
     if (lbethc && tm.r2 * tm.r2 * theta > sinthe) {
-      tm.r1 = flrndm();
-      tm.r2 = flrndm();
+      draw_main_pair();
       continue;
     }
     tm.thered = t;

@@ -64,11 +64,15 @@ struct State {
 };
 State s;
 
+// ln tau_max of the Fano factor: tau_max is the medium's delta-ray threshold for all the faster
+// particles, so the same argument comes back step after step.
+KeptLog fano_log;
+
 // Table values at 1/b.
 struct Tab {
   double buc, sind, p0, p1, p2, tau1, tau2;
 };
-Tab tables(double blc) {
+[[gnu::always_inline]] inline Tab tables(double blc) {
   const Usplc& u = usplc;
   int i = static_cast<int>((1.0 / blc) / u.dblci);
   if (i > 298) i = 299;
@@ -91,8 +95,8 @@ double screening(int medium, int ipartj, double e, double beta2, const char* who
     const double taum = std::min(beta2 * gam * gam / (1.0 + 2.0 * gam * re + re * re),
                                  dpdxcm.t0dpdx(medium) * 0.5 / amelct);
     if (taum > 0 && h.zdfano(medium) > 0) {
-      f = std::exp(
-          std::min((std::log(taum) + h.fanolc(medium) - 0.5 * beta2) / h.zdfano(medium), 700.0));
+      f = std::exp(std::min(
+          (fano_log.log(taum) + h.fanolc(medium) - 0.5 * beta2) / h.zdfano(medium), 700.0));
       if (f < 1.0 && taum > 0.01) rt::write_l(iounit::lunerr, who, f, e, taum, medium, ipartj);
     }
     f = std::max(f, 1.0);
@@ -232,8 +236,10 @@ void new_azimuth() {
   Mcshlp& m = mcshlp;
   double r1, r2, q;
   do {
-    r1 = 2.0 * flrndm() - 1.0;
-    r2 = 2.0 * flrndm() - 1.0;
+    double r[2];
+    flrnlp(r, 2);
+    r1 = 2.0 * r[0] - 1.0;
+    r2 = 2.0 * r[1] - 1.0;
     q = r1 * r1 + r2 * r2;
   } while (q > 1.0 || q <= 0.0);
   m.cosphi = (r1 * r1 - r2 * r2) / q;
@@ -390,6 +396,9 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
     s.omega0 = bc * teff / s.beta2;
     s.bucold = s.buc;
     const double eb2 = e * s.beta2;
+    // Width of the chord model; the chord below needs it only for a step with enough
+    // collisions, which sets it here (nothing in between changes theta0 or the table values).
+    double a = 0, a2 = 0;
     if (s.omega0 <= u.atmnh) {
       m.lstmn = m.lplc = false;
       llda = false;
@@ -432,7 +441,6 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
       chord_model(s.blc, ttstep);
       s.xr2 = s.xc2 * teff * s.buc / (eb2 * eb2);
       s.xr = std::sqrt(s.xr2);
-      double a, a2;
       chord_width(a, a2);
       const double r2 = s.rho * s.rho;
       const double psi = std::min(1.0, 1.0 - r2 * a / 2.0 + (r2 / 12.0) * a2 * (r2 + 1.0));
@@ -459,8 +467,6 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
     m.coseta = std::cos(eta);
     m.sineta = std::sin(eta);
     s.cosk = m.costhe * m.coseta + m.sinthe * m.sineta * s.cosdel;
-    double a, a2;
-    chord_width(a, a2);
     double l = ((1.0 - s.p0 + s.p1c * a + s.p2c * a2) * s.cosk + s.p0 + s.p1 * a + s.p2 * a2) * t;
     if (l <= 0.01 * t) l = std::max(0.01 * t * std::pow(10.0, (l - 0.01 * t) / t), 0.001 * t);
     l = std::min(l, t);

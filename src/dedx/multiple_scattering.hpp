@@ -1,7 +1,22 @@
 // Multiple Coulomb scattering of charged hadrons, muons and light ions over one transport step.
 #pragma once
+#include <cmath>
+#include <limits>
 
 namespace voran {
+
+// std::log with the last result kept for a repeated argument (compared exactly; the kept NaN of
+// a fresh record matches no argument, and a NaN argument is always computed).
+struct KeptLog {
+  double x = std::numeric_limits<double>::quiet_NaN(), lnx = 0;
+  double log(double v) {
+    if (v != x) {
+      x = v;
+      lnx = std::log(v);
+    }
+    return lnx;
+  }
+};
 
 // One call of the step sequence, selected by iarg: 1 before the geometry step (true step ->
 // chord to track, sampled deflection and lateral displacement), 2 / 3 after the whole chord

@@ -278,6 +278,130 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   return dedxem;
 }
 
+namespace {
+
+// What a step of sgdedx works with: the medium's grid and tables, the particle's energy, the
+// density factors and the biasing factor of the cross section.
+struct DiscreteStep {
+  int m, lelke;
+  bool elec, ldfrhs;
+  long pdx, ptot, ppart;
+  double e1, e0, srhemi, srhemo, srhrat, eke, elke1, dedx0, demfp, xlbmed;
+  // Discrete cross section per cm over srhemo at g: the Moller or Bhabha part scales with
+  // srhemi, the rest with srhemo.
+  [[gnu::always_inline]] double sigma(const GridPoint& g) const {
+    double s = gtwydf(g, ptot);
+    if (ldfrhs) s += srhrat * gtwydf(g, ppart);
+    return xlbmed * s;
+  }
+};
+
+// Takes sig1 as the majorant and the distance to the interaction that follows from it.
+[[gnu::always_inline]] inline void take_majorant(const DiscreteStep& c, double sig1, double& sig0,
+                                                 double& sig) {
+  sig0 = sig1;
+  sig = sig1 * c.srhemo;
+  wydaux.tstep = sig < 5e-16 ? 1e8 : c.demfp / sig;
+}
+
+// The grid walk of sgdedx for a step whose stopping power changes by more than a tenth, from
+// the particle's bin down to the bin where the step ends (lelken: the bin of the end estimated
+// with the stopping power at the start). The majorant takes the cross section at the lower node
+// of every bin reached. True when the step is settled, false when it was cut to what the table
+// allows and has to be taken again. Out of line: most steps keep their stopping power, and
+// the walk's state would otherwise weigh on each of them.
+[[gnu::noinline]] bool discrete_step_walk(const DiscreteStep& c, int lelken, double& dedxem,
+                                          double& sig0, double& sig) {
+  Wydaux& a = wydaux;
+  const int m = c.m, lelke = c.lelke;
+  const double e1 = c.e1, e0 = c.e0, srhemi = c.srhemi, eke = c.eke, dedx0 = c.dedx0;
+  // The grid of the walk, read once: the records it comes from are not written here.
+  const double ekrat = eleinp.ekrat(m), dnode = 1.0 / e1;
+  const int mx = wydmat.mxtbek(m);
+  double sig1 = sig0;
+  // Raises the majorant with the cross section at g; true when the step became shorter.
+  const auto raise = [&](const GridPoint& g) {
+    const double s = c.sigma(g);
+    sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
+    if (!(sig1 > sig0)) return false;
+    take_majorant(c, sig1, sig0, sig);
+    return a.tstep < a.tustep;
+  };
+  double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
+  double dedx1 = dedx0;
+  int lelkei = lelke;
+  double elkei = (lelke + 1 - e0) / e1;
+  double elelke = std::exp(elkei);
+  // The bin completed last: upper energy, stopping powers at its ends and path across it.
+  double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
+  bool done = false;
+  double eup = 0, sa = 0, s1 = 0, tb = 0;
+  while (lelkei > 0) {
+    elkei -= dnode;
+    const double old = a.tustep;
+    const GridPoint g = gtwydp(elkei, e1, e0, mx);
+    if (raise(g)) {
+      a.tustep = a.tstep;
+      tresid += a.tustep - old;
+      if (tresid < 0) {
+        // The shortened step ends inside the bin completed last.
+        tresid += ptused;
+        eup = pup, sa = pdxa, s1 = pdx1, tb = ptused;
+        done = true;
+        break;
+      }
+    }
+    dedxa = dedx1;
+    elelke /= ekrat;
+    dedx1 = srhemi * gtwydf(g, c.pdx);
+    const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    tused = (ekea - elelke) * dedxi;
+    if (tused > tresid) {
+      eup = ekea, sa = dedxa, s1 = dedx1, tb = tused;
+      done = true;
+      break;
+    }
+    pup = ekea, pdxa = dedxa, pdx1 = dedx1, ptused = tused;
+    ekea = elelke;
+    tresid -= tused;
+    --lelkei;
+  }
+  if (!done) {
+    const bool elec = c.elec;
+    const char* who = elec ? " *** Sgdedx e-???? ***" : " *** Sgdedx e+???? ***";
+    rt::write_l(iounit::lunout, who, " EKE", eke);
+    rt::write_l(iounit::lunerr, who, " EKE,LELKE,LELKEN", eke, lelke, lelken);
+    double fhelp = 0; // below node 1 the table allows no path
+    if (lelke >= 1) {
+      const double de = eke - elelke - 1e-6;
+      fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi)
+                   : fpdedx(lelke, m, eke, dedx0, de, srhemi);
+    }
+    rt::write_l(iounit::lunerr,
+                elec ? "     MMAT,TSTEP,TUSTEP,FEDEDX" : "     MMAT,TSTEP,TUSTEP,FPDEDX", m,
+                a.tstep, a.tustep, fhelp);
+    if (lelke >= 1) {
+      if (fhelp > a.tustep) flabrt("SGDEDX", elec ? "FEDEDX>TUSTEP" : "FPDEDX>TUSTEP");
+      a.tustep = 0.999 * fhelp;
+      return false;
+    }
+    // Below node 1 no shorter step helps: the cross section is taken at node 1 and the lowest
+    // bin's law is carried on from eke over the whole step.
+    if (raise(electron_grid_point(c.elke1, m))) a.tustep = a.tstep;
+    const double k = lowest_bin_slope(c.pdx, m, srhemi);
+    const double ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
+    dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;
+    return true;
+  }
+  // The step ends inside the bin: S linear in path across it.
+  const double ekenew = eup - (sa + (tb > 0 ? 0.5 * (s1 - sa) * tresid / tb : 0.0)) * tresid;
+  if (ekenew > eke) return false;
+  if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
+  return true;
+}
+
+} // namespace
+
 void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double& sig0, double& sig,
             double demfp, double xlbmed) {
   Wydaux& a = wydaux;
@@ -298,17 +422,6 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     if (ldfrhs) s += srhrat * gtwydf(g, ppart);
     return xlbmed * s;
   };
-  double sig1 = 0;
-  // Raises the majorant with the cross section at g; true when the step became shorter.
-  const auto raise = [&](const GridPoint& g) {
-    const double s = sigma(g);
-    sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
-    if (!(sig1 > sig0)) return false;
-    sig0 = sig1;
-    sig = sig1 * a.srhemo;
-    a.tstep = sig < 5e-16 ? 1e8 : demfp / sig;
-    return a.tstep < a.tustep;
-  };
 
   // Every restart works on a shorter step with a larger majorant; the bound only guards
   // against tables that contradict themselves.
@@ -319,12 +432,12 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     const double dedeps = 0.1 * dedx0;
     const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
     const GridPoint gend = electron_grid_point(elken, m);
-    double dedx1 = srhemi * gtwydf(gend, pdx);
+    const double dedx1 = srhemi * gtwydf(gend, pdx);
 
     if (std::fabs(dedx1 - dedx0) <= dedeps) {
       // Constant slope: sigma is linear in ln E between nodes, so its largest value over the
       // step is at the end point or at one of the nodes passed.
-      sig1 = sigma(gend);
+      double sig1 = sigma(gend);
       for (int j = lelke; j >= lelken + 1; --j) {
         const double s = sigma(electron_grid_point(node(m, j), m));
         sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
@@ -341,81 +454,9 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
       }
       return;
     }
-
-    // Grid walk: the majorant takes the cross section at the lower node of every bin reached.
-    sig1 = sig0;
-    double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
-    dedx1 = dedx0;
-    int lelkei = lelke;
-    double elkei = node(m, lelke + 1);
-    double elelke = std::exp(elkei);
-    // The bin completed last: upper energy, stopping powers at its ends and path across it.
-    double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
-    bool done = false, restart_loop = false;
-    double eup = 0, sa = 0, s1 = 0, tb = 0;
-    while (lelkei > 0) {
-      elkei -= 1.0 / e1;
-      const double old = a.tustep;
-      const GridPoint g = electron_grid_point(elkei, m);
-      if (raise(g)) {
-        a.tustep = a.tstep;
-        tresid += a.tustep - old;
-        if (tresid < 0) {
-          // The shortened step ends inside the bin completed last.
-          tresid += ptused;
-          eup = pup, sa = pdxa, s1 = pdx1, tb = ptused;
-          done = true;
-          break;
-        }
-      }
-      dedxa = dedx1;
-      elelke /= el.ekrat(m);
-      dedx1 = srhemi * gtwydf(g, pdx);
-      const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
-      tused = (ekea - elelke) * dedxi;
-      if (tused > tresid) {
-        eup = ekea, sa = dedxa, s1 = dedx1, tb = tused;
-        done = true;
-        break;
-      }
-      pup = ekea, pdxa = dedxa, pdx1 = dedx1, ptused = tused;
-      ekea = elelke;
-      tresid -= tused;
-      --lelkei;
-    }
-    if (!done) {
-      const char* who = elec ? " *** Sgdedx e-???? ***" : " *** Sgdedx e+???? ***";
-      rt::write_l(iounit::lunout, who, " EKE", eke);
-      rt::write_l(iounit::lunerr, who, " EKE,LELKE,LELKEN", eke, lelke, lelken);
-      double fhelp = 0; // below node 1 the table allows no path
-      if (lelke >= 1) {
-        const double de = eke - elelke - 1e-6;
-        fhelp = elec ? fededx(lelke, m, eke, dedx0, de, srhemi)
-                     : fpdedx(lelke, m, eke, dedx0, de, srhemi);
-      }
-      rt::write_l(iounit::lunerr,
-                  elec ? "     MMAT,TSTEP,TUSTEP,FEDEDX" : "     MMAT,TSTEP,TUSTEP,FPDEDX", m,
-                  a.tstep, a.tustep, fhelp);
-      if (lelke >= 1) {
-        if (fhelp > a.tustep) flabrt("SGDEDX", elec ? "FEDEDX>TUSTEP" : "FPDEDX>TUSTEP");
-        a.tustep = 0.999 * fhelp;
-        restart_loop = true;
-      } else {
-        // Below node 1 no shorter step helps: the cross section is taken at node 1 and the
-        // lowest bin's law is carried on from eke over the whole step.
-        if (raise(electron_grid_point(elke1, m))) a.tustep = a.tstep;
-        const double k = lowest_bin_slope(pdx, m, srhemi);
-        ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
-        dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;
-        return;
-      }
-    }
-    if (restart_loop) continue;
-    // The step ends inside the bin: S linear in path across it.
-    ekenew = eup - (sa + (tb > 0 ? 0.5 * (s1 - sa) * tresid / tb : 0.0)) * tresid;
-    if (ekenew > eke) continue;
-    if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
-    return;
+    const DiscreteStep c{m,      lelke,    elec,   ldfrhs, pdx,   ptot,  ppart, e1,    e0,
+                         srhemi, a.srhemo, srhrat, eke,    elke1, dedx0, demfp, xlbmed};
+    if (discrete_step_walk(c, lelken, dedxem, sig0, sig)) return;
   }
   flabrt("SGDEDX", "STEP AND MAJORANT DO NOT SETTLE");
 }

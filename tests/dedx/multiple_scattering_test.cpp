@@ -54,6 +54,31 @@ TEST(SamplingTables, ReferenceValuesAndDefinitions) {
   for (const Ref& r : refs) EXPECT_EQ((*r.t)(r.i), r.v) << r.i;
 }
 
+TEST(KeptLog, RepeatedArgumentsReuseAndEveryOtherArgumentIsComputed) {
+  // Runs of one argument, neighbours one unit of the last place apart, a return to an earlier
+  // argument, arguments outside the domain and NaN: every result is the library's logarithm of
+  // that very argument.
+  const double a = 1.2345678901234567, b = std::nextafter(a, 2.0), c = std::nextafter(a, 0.0);
+  // Near 1 the neighbours have distinct logarithms, so a value kept for the wrong one shows.
+  ASSERT_NE(std::log(a), std::log(b));
+  ASSERT_NE(std::log(a), std::log(c));
+  const double seq[] = {a, a, a, b, b, c, a, 1.0, 1.0, 0.0978, a, -1.0, -1.0, std::nan(""), a};
+  KeptLog k;
+  for (double x : seq) {
+    const double got = k.log(x);
+    if (std::isnan(x)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else if (x < 0) {
+      EXPECT_TRUE(std::isnan(got)) << x;
+    } else {
+      EXPECT_EQ(got, std::log(x)) << x;
+    }
+  }
+  // A fresh record keeps no value: its first argument is computed whatever it is.
+  EXPECT_TRUE(std::isnan(KeptLog{}.log(-1.0)));
+  EXPECT_EQ(KeptLog{}.log(0.0), -std::numeric_limits<double>::infinity());
+}
+
 class MulmixTest : public test::StoppingTest {
 protected:
   test::Saved<Mulhd> s1{mulhd};
