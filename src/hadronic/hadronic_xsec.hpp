@@ -53,5 +53,8 @@ double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
+// ln A of mass number a >= 2 as the library logarithm gives it, made the first time each A is
+// asked and kept (every lookup of an ion positions its energy per nucleon with it).
+double log_mass_number(int a);
 
 } // namespace voran

@@ -75,6 +75,10 @@ void inconsistent(const char* what, int ij) {
   rt::write(iounit::lunerr, "(A,I6)", what, ij);
 }
 
+// ln A of the mass numbers made so far (0 marks one not made yet: ln A > 0 for A >= 2).
+constexpr int kLogMassNumbers = 300;
+double kept_log_a[kLogMassNumbers + 1] = {};
+
 // Kinetic energy and momentum per particle: ekin per nucleon and ln A for an ion.
 inline void per_nucleon(int ij, double eke, double& ekin, double& alamup, int& a) {
   a = std::abs(paprop.ibarch(ij));
@@ -83,7 +87,7 @@ inline void per_nucleon(int ij, double eke, double& ekin, double& alamup, int& a
     alamup = 0;
   } else {
     ekin = eke / a;
-    alamup = std::log(static_cast<double>(a));
+    alamup = log_mass_number(a);
   }
 }
 
@@ -227,6 +231,13 @@ double dissociation(int ij, double pla, double eke, int mmat, bool large0) {
 }
 
 } // namespace
+
+double log_mass_number(int a) {
+  if (a > kLogMassNumbers) return std::log(static_cast<double>(a));
+  double& v = kept_log_a[a];
+  if (v == 0) v = std::log(static_cast<double>(a));
+  return v;
+}
 
 void sgttot_forget() {
   for (DirectKept& m : kept_inelastic) m.valid = false;

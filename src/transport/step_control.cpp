@@ -70,6 +70,27 @@ double fano(int mmat, double am, double e, double beta2) {
 
 } // namespace
 
+// Whether the upper limit of the Moliere treatment, max(c / ln z, tmin) for z > 1, is surely
+// at least trange, judged without the logarithm: ln z < 2 sqrt z, so c / ln z > c / (2 sqrt z),
+// taken 1% short against the rounding.  The step then takes trange whatever the limit is.
+bool moliere_limit_beyond(double trange, double z, double c) {
+  if (!(z > 1.000001) || !(z < 1e300) || !(c > 0)) return false;
+  return 0.99 * c / (2 * std::sqrt(z)) >= trange;
+}
+
+// Whether the nuclear-size limit beta2 e^b / (efblcc b) / sfrhot, with b = max(2 ln y, 4.5) and
+// y = 2 pm sqrt(efblcc) asin(anubar) / (d chi), is surely longer than `shortest`, judged from
+// x = 2 pm sqrt(efblcc) anubar / (d chi) <= y.  For b >= 4.5, e^b / b = y^2 / (2 ln y) is at
+// least e^4.5 / 4.5 > 20, at least e y / 2 (ln y <= y / e) and at least y^1.5 / 4
+// (ln y < 2 sqrt y); below, b is raised to 4.5.  The bound is taken 1% short, far beyond the
+// rounding of the limit's own evaluation, so that a limit it clears is never the shortest and
+// the step comes out the same.  (x below 1e100 keeps b below the 700 where e^b is capped.)
+bool nuclear_limit_beyond(double shortest, double x, double beta2, double efblcc, double sfrhot) {
+  if (!(efblcc > 0) || !(sfrhot > 0) || !(x >= 0) || !(x < 1e100)) return false;
+  const double ratio = std::max({20.0, 1.35 * x, x * std::sqrt(x) / 4.01});
+  return 0.99 * beta2 * ratio / efblcc / sfrhot >= shortest;
+}
+
 double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ekin, double dpdx0,
               double tstep, double sfrhot, double& tmxs, double& tmxsef, double& tmxssn,
               double& sigmlr, double& rhalf, bool& lrhalf) {
@@ -217,29 +238,16 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
   const double betam = std::sqrt(beta2);
   mt.efblcc = h.lmlrgh ? blccc / (blccrc / beta2 + 1.0) : blccc / (blccrc / cbeta(betam) + 1.0);
 
+  // Upper limit of the Moliere treatment, where it matters: the step is at most trange anyway.
   double tmax = tmin;
   if (chi > 0) {
-    const double lg = std::log(beta2 * em * em * mt.efblcc / (chi * chi));
-    if (lg > 0) tmax = std::max(beta2 * beta2 * em * em / (lg * chi * chi) / sfrhot, tmin);
-  }
-
-  // Nuclear-size limit.
-  const double pm = betam * em;
-  const double q = h.lnscrh(mmat) ? parnsi : h.parnsr(mmat);
-  const double a13 = h.ae1o3(mmat);
-  const double anubar = pm > 0 && a13 > 0 ? 0.5 * q * plabrc / (r0ncms * pm * a13) : 1.0;
-  double tmxnsh = 1e30;
-  if (anubar < 1.0 && chi > 0) {
-    const double d = h.lnscrh(mmat) ? 2.0 : 1.5;
-    double bnsmax = 2.0 * std::log(2.0 * pm * std::sqrt(mt.efblcc) * std::asin(anubar) / (d * chi));
-    double ebn;
-    if (!(bnsmax >= 4.5)) {
-      bnsmax = 4.5;
-      ebn = e45;
+    const double z = beta2 * em * em * mt.efblcc / (chi * chi);
+    if (moliere_limit_beyond(trange, z, beta2 * beta2 * em * em / (chi * chi) / sfrhot)) {
+      tmax = trange;
     } else {
-      ebn = std::exp(std::min(bnsmax, 700.0));
+      const double lg = std::log(z);
+      if (lg > 0) tmax = std::max(beta2 * beta2 * em * em / (lg * chi * chi) / sfrhot, tmin);
     }
-    tmxnsh = beta2 * ebn / (mt.efblcc * bnsmax) / sfrhot;
   }
 
   tmxs = std::min(trange, tmax);
@@ -266,6 +274,28 @@ double stepop(int ij, double zeffct, int mmat, int jprsec, double pla, double ek
     tmxsef = rhalf * tmxs;
     rhalf = std::min(2.0 * rhalf, 1.0);
   }
+
+  // Nuclear-size limit: needed only when it can be the shortest of the limits, which a bound
+  // from below, with no transcendental function, rules out on most steps.
+  const double shortest = std::min({sstep, tmxsef, tstep, trnabs});
+  const double pm = betam * em;
+  const double q = h.lnscrh(mmat) ? parnsi : h.parnsr(mmat);
+  const double a13 = h.ae1o3(mmat);
+  const double anubar = pm > 0 && a13 > 0 ? 0.5 * q * plabrc / (r0ncms * pm * a13) : 1.0;
+  if (!(anubar < 1.0 && chi > 0)) return std::min(shortest, 1e30);
+  const double d = h.lnscrh(mmat) ? 2.0 : 1.5;
+  if (nuclear_limit_beyond(shortest, 2.0 * pm * std::sqrt(mt.efblcc) * anubar / (d * chi), beta2,
+                           mt.efblcc, sfrhot))
+    return shortest;
+  double bnsmax = 2.0 * std::log(2.0 * pm * std::sqrt(mt.efblcc) * std::asin(anubar) / (d * chi));
+  double ebn;
+  if (!(bnsmax >= 4.5)) {
+    bnsmax = 4.5;
+    ebn = e45;
+  } else {
+    ebn = std::exp(std::min(bnsmax, 700.0));
+  }
+  const double tmxnsh = beta2 * ebn / (mt.efblcc * bnsmax) / sfrhot;
   return std::min({sstep, tmxsef, tmxnsh, tstep, trnabs});
 }
 

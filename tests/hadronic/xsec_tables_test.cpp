@@ -380,6 +380,19 @@ TEST_F(XsecTables, KeptDirectValuesAnswerOnlyTheSameQuestion) {
   genthr.emnhio = 1e30;
 }
 
+TEST(LogMassNumber, TheLibraryLogarithmOfEachMassNumber) {
+  // Asked downwards and then upwards, across the end of the kept range: each answer is the
+  // logarithm of that mass number, never one kept for another.
+  for (int a = 320; a >= 2; --a) {
+    volatile double x = a; // the reference from the library at run time
+    EXPECT_EQ(log_mass_number(a), std::log(x)) << a;
+  }
+  for (int a = 2; a <= 320; a += 7) {
+    volatile double x = a;
+    EXPECT_EQ(log_mass_number(a), std::log(x)) << a;
+  }
+}
+
 TEST_F(XsecTables, HeavyIonTableAgreesWithTheNucleusNucleusFormula) {
   // Ion transport on, the HEAVYION slot holding carbon-12: its inelastic table is looked up at
   // the ion's total kinetic energy and must give the nucleus-nucleus cross section of that

@@ -182,5 +182,46 @@ TEST_F(StepControlTest, FormFactorTargetsAndRandomNumbers) {
   EXPECT_EQ(rm64cm.ntot, before.ntot + 1);
 }
 
+// The limits that stepop judges from a bound before it evaluates them: a bound that says "beyond"
+// for a limit that could be the shortest would lengthen the step.  Just above each limit the
+// bound must say no; far below it (by more than the looseness of the bound) it must say yes, or
+// the saving is lost.
+TEST(StepLimitBounds, NeverClearAShorterLimit) {
+  // Nuclear size: beta2 e^b / (efblcc b) / sfrhot with b = max(2 ln y, 4.5), y >= x (y is
+  // x with asin(anubar) for anubar, at most pi/2 larger).
+  const auto nuclear = [](double y, double beta2, double efblcc, double sfrhot) {
+    double b = 2 * std::log(y), eb;
+    if (!(b >= 4.5)) {
+      b = 4.5;
+      eb = std::exp(4.5);
+    } else {
+      eb = std::exp(std::min(b, 700.0));
+    }
+    return beta2 * eb / (efblcc * b) / sfrhot;
+  };
+  for (double x : {0.0, 1e-3, 0.5, 1.0, 2.7, 9.4, 9.6, 11.0, 30.0, 100.0, 1e3, 1e6, 1e12, 1e40})
+    for (double stretch : {1.0, 1.01, 1.5707963267948966})
+      for (double beta2 : {0.3, 0.99})
+        for (double efblcc : {1e3, 1e7})
+          for (double sfrhot : {0.5, 1.0}) {
+            const double limit = nuclear(x * stretch, beta2, efblcc, sfrhot);
+            EXPECT_FALSE(nuclear_limit_beyond(limit * (1 + 1e-12), x, beta2, efblcc, sfrhot))
+                << x << " " << stretch << " " << beta2;
+            EXPECT_TRUE(nuclear_limit_beyond(1e-20 * limit, x, beta2, efblcc, sfrhot)) << x;
+          }
+  EXPECT_FALSE(nuclear_limit_beyond(1e-30, -1.0, 0.5, 1e3, 1.0)); // no bound for a negative x
+  EXPECT_FALSE(nuclear_limit_beyond(1e-30, 10.0, 0.5, 0.0, 1.0)); // nor without constants
+
+  // Moliere upper limit c / ln z (z > 1).
+  for (double z : {1.00001, 1.001, 2.0, 2.718281828459045, 10.0, 1e3, 1e6, 1e12, 1e200})
+    for (double c : {1e-3, 1.0, 1e4}) {
+      const double limit = c / std::log(z);
+      EXPECT_FALSE(moliere_limit_beyond(limit * (1 + 1e-12), z, c)) << z << " " << c;
+      EXPECT_TRUE(moliere_limit_beyond(1e-100 * limit, z, c)) << z;
+    }
+  EXPECT_FALSE(moliere_limit_beyond(0.0, 1.0, 1.0)); // ln z = 0: the limit is tmin
+  EXPECT_FALSE(moliere_limit_beyond(0.0, 0.5, 1.0));
+}
+
 } // namespace
 } // namespace voran
