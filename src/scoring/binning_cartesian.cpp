@@ -22,6 +22,7 @@
 #include "runtime/io.hpp"
 #include "scoring/binning.hpp"
 #include "scoring/binning_scoring.hpp"
+#include "scoring/binning_step.hpp"
 #include "scoring/quenching.hpp"
 #include "user/transport_hooks.hpp"
 
@@ -255,92 +256,6 @@ void usb_cartesian_point() {
   usb_add(n, word, s.akbirk * s.rulll);
 }
 
-namespace {
-// usb_step_prepare, inlined into the Cartesian step path.
-[[gnu::always_inline]] inline bool step_prepare(UsbStep& st, bool hooks, bool in_place) {
-  Usbscr& s = usbscr;
-  const Trackr& t = trackr;
-  const Usrbn& b = usrbn;
-  const int n = s.nb;
-  if (t.ntrack < 1) flabrt("USRSCO", hooks ? "NTRACK=<0" : "RZ-NTRACK");
-  const int np = std::min(t.ntrack, dimpar::mxtrck);
-  s.ntruck = np;
-  const bool user_moves = hooks && ((uscsav.ltrksc && flgsco.luffld) || scexfl.lufded);
-  if (in_place && !user_moves && b.krtnbn(n) < 1) {
-    st.x = t.xtrack.data();
-    st.y = t.ytrack.data();
-    st.z = t.ztrack.data();
-  } else {
-    for (int k = 0; k <= np; ++k) {
-      s.xtruck[k] = t.xtrack(k);
-      s.ytruck[k] = t.ytrack(k);
-      s.ztruck[k] = t.ztrack(k);
-    }
-    st.x = s.xtruck.data();
-    st.y = s.ytruck.data();
-    st.z = s.ztruck.data();
-  }
-  if (user_moves) {
-    // The user may move the points of this binning's copy: the transport's points stay.
-    if (uscsav.ltrksc && flgsco.luffld) {
-      const double pla = -s.econtr, zero = 0.0;
-      const int iolreg = 0;
-      fldscp(s.ij, pla, zero, zero, zero, s.ntruck, s.xtruck.data(), s.ytruck.data(),
-             s.ztruck.data(), s.mreg, iolreg, s.llo, s.icall);
-    } else if (scexfl.lufded) {
-      endscp(s.ij, s.ntruck, s.xtruck.data(), s.ytruck.data(), s.ztruck.data(), s.mreg, s.llo,
-             s.icall);
-    }
-  }
-  if (b.krtnbn(n) >= 1)
-    dotrsf(np + 1, s.xtruck.data(), s.ytruck.data(), s.ztruck.data(), b.krtnbn(n));
-
-  double total = 0, deposits = 0;
-  for (int i = 1; i <= np; ++i) {
-    total += t.ttrack(i);
-    deposits += t.dtrack(i);
-  }
-  st.total = total;
-  st.weighted = false;
-  st.dedadj = 0;
-  st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
-  // A charge spread by deposits: shared in proportion to the pieces' deposits (the charge of
-  // the call is not an energy, so the deposits cannot simply be rescaled by it).
-  if (!st.length && uscsav.lchrsc) {
-    const double scale = deposits * t.wscrng;
-    if (scale > kTiny)
-      st.facadj = s.rulll / scale;
-    else
-      st.length = true;
-  } else if (!st.length) {
-    if (s.rull == 0) return false;
-    st.facadj = s.rulll / s.rull;
-  }
-  if (st.length) {
-    if (!(total > 0)) return false;
-    st.facadj = s.rulll / total;
-  }
-
-  s.akbirk = 1;
-  if (s.lbirks) {
-    const double path = t.ctrack > 0 ? t.ctrack : total;
-    if (st.length) { // the path is positive: the pieces have a length
-      const double w = t.wscrng > 0 ? t.wscrng : 1.0;
-      s.akbirk =
-          fkbirk(s.itrack, st.facadj * total / path / w, s.mreg, s.icall, b.bkusbn(n), b.b2usbn(n));
-      if (s.akbirk < kTiny) return false;
-    } else {
-      st.dedadj = path > 0 ? st.facadj * total / path : 0.0;
-    }
-  }
-  return usb_aux_filter();
-}
-} // namespace
-
-bool usb_step_prepare(UsbStep& st, bool hooks, bool in_place) {
-  return step_prepare(st, hooks, in_place);
-}
-
 double usb_piece_quenching(const UsbStep& st, int i) {
   const Usbscr& s = usbscr;
   if (!s.lbirks || st.length) return s.akbirk;
@@ -348,28 +263,6 @@ double usb_piece_quenching(const UsbStep& st, int i) {
   return fkbirk(s.itrack, trackr.dtrack(i) * st.dedadj / trackr.ttrack(i), s.mreg, s.icall,
                 usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
 }
-
-namespace {
-// usb_piece_amount, inlined into the Cartesian step path.
-[[gnu::always_inline]] inline bool piece_amount(UsbStep& st, int i, double l, double& r) {
-  Usbscr& s = usbscr;
-  if (!st.weighted) {
-    st.weighted = true;
-    if (!usb_deferred_weights(&st.facadj)) return false;
-  }
-  const Trackr& t = trackr;
-  if (st.length) {
-    r = st.facadj * l * s.akbirk;
-  } else {
-    const double share = t.wscrng * (l / t.ttrack(i)) * st.facadj * s.akbirk;
-    const int c = s.ij - 230;
-    r = (uscsav.lmomsc && c >= 1 && c <= 3 ? t.dptrck(c, i) : t.dtrack(i)) * share;
-  }
-  return true;
-}
-} // namespace
-
-bool usb_piece_amount(UsbStep& st, int i, double l, double& r) { return piece_amount(st, i, l, r); }
 
 void usb_cartesian_step() {
   Usbscr& s = usbscr;
@@ -382,7 +275,7 @@ void usb_cartesian_step() {
                    : t == 15 ? s.ztruck.data()
                              : nullptr;
   UsbStep st;
-  if (!step_prepare(st, true, mirror == nullptr)) return;
+  if (!usb_step_prepare(st, true, mirror == nullptr)) return;
   const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
   const long cells = long(count[0]) * count[1] * count[2];
   const int line = line_axis(count);
@@ -410,7 +303,7 @@ void usb_cartesian_step() {
         const double l = trackr.ttrack(i) * clip_axis(a, before, after);
         if (!(l > 0)) continue;
         double r;
-        if (!piece_amount(st, i, l, r)) return;
+        if (!usb_piece_amount(st, i, l, r)) return;
         walk_line(n, a, cells, l, r);
         continue;
       }
@@ -420,7 +313,7 @@ void usb_cartesian_step() {
       const double l = trackr.ttrack(i) * clip_to_box(ax);
       if (!(l > 0)) continue;
       double r;
-      if (!piece_amount(st, i, l, r)) return;
+      if (!usb_piece_amount(st, i, l, r)) return;
       walk_box(n, ax, l, r);
     }
   }

@@ -16,6 +16,7 @@
 #include "runtime/io.hpp"
 #include "scoring/binning.hpp"
 #include "scoring/binning_scoring.hpp"
+#include "scoring/binning_step.hpp"
 
 namespace voran {
 
@@ -57,7 +58,8 @@ double ratio(double num, double den, double fallback) { return den != 0 ? num / 
 
 // Start and end cell of a coordinate along which the part moves in direction dir (0: not at
 // all), from the values at the entry and the exit in units of bins.
-void radial_cells(int dir, double se, double sx, int count, int& start, int& end) {
+[[gnu::always_inline]] inline void radial_cells(int dir, double se, double sx, int count,
+                                                int& start, int& end) {
   if (dir > 0) {
     start = int(se);
     end = int(kBelowPlane * sx);
@@ -72,7 +74,8 @@ void radial_cells(int dir, double se, double sx, int count, int& start, int& end
   }
 }
 
-void axial_cells(int dir, double se, double sx, int count, int& start, int& end) {
+[[gnu::always_inline]] inline void axial_cells(int dir, double se, double sx, int count, int& start,
+                                               int& end) {
   if (dir > 0) {
     start = int(se);
     end = std::max(int(kBelowPlane * sx), start);
