@@ -38,10 +38,14 @@ constexpr double kBelowPlane = 0.999999999999985;
 
 // A cell index beyond the last bin, which rounding gives at the upper limit: reported, and
 // the last bin used.
-int clamp_index(int i, int count, const char* text, double v) {
-  if (i < count) return i;
+[[gnu::cold, gnu::noinline]] int beyond_last_bin(int i, int count, const char* text, double v) {
   rt::write_l(iounit::lunerr, text, i, count, v);
   return count - 1;
+}
+[[gnu::always_inline]] inline int clamp_index(int i, int count, const char* text, double v) {
+  if (i < count) [[likely]]
+    return i;
+  return beyond_last_bin(i, count, text, v);
 }
 
 // One coordinate of a piece inside the box: entry and exit values, direction of motion and
@@ -232,7 +236,9 @@ bool inside_across(int line, const double (&p0)[3], const double (&p1)[3], const
 
 } // namespace
 
-long usb_cartesian_cell(int nb, double x, double y, double z) {
+namespace {
+// usb_cartesian_cell, inline in the point path.
+[[gnu::always_inline]] inline long cartesian_cell(int nb, double x, double y, double z) {
   const Usrbn& b = usrbn;
   const int ix =
       clamp_index(int((x - b.xlow(nb)) / b.dxusbn(nb)), b.nxbin(nb), " Usrsco: ix, nx, x", x);
@@ -241,6 +247,11 @@ long usb_cartesian_cell(int nb, double x, double y, double z) {
   const int iz =
       clamp_index(int((z - b.zlow(nb)) / b.dzusbn(nb)), b.nzbin(nb), " Usrsco: iz, nz, z", z);
   return b.kbusbn(nb) + (long(iz) * b.nybin(nb) + iy) * b.nxbin(nb) + ix;
+}
+} // namespace
+
+long usb_cartesian_cell(int nb, double x, double y, double z) {
+  return cartesian_cell(nb, x, y, z);
 }
 
 void usb_cartesian_point() {
@@ -251,7 +262,7 @@ void usb_cartesian_point() {
         s.za >= b.zlow(n) && s.za < b.zhigh(n)))
     return;
   if (!usb_aux_filter() || !usb_activity_weight() || !usb_deferred_weights(nullptr)) return;
-  const long word = usb_cartesian_cell(n, s.xa, s.ya, s.za);
+  const long word = cartesian_cell(n, s.xa, s.ya, s.za);
   s.akbirk = usb_point_quenching();
   usb_add(n, word, s.akbirk * s.rulll);
 }

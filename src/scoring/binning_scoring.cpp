@@ -249,7 +249,7 @@ bool select_other(int n) {
 }
 
 // Cartesian point path with the coordinates folded by the symmetry of the type.
-void cartesian_folded(int fold) {
+[[gnu::always_inline]] inline void cartesian_folded(int fold) {
   Usbscr& s = usbscr;
   if (fold == 3) s.xa = std::fabs(s.xa);
   if (fold == 4) s.ya = std::fabs(s.ya);
@@ -257,7 +257,7 @@ void cartesian_folded(int fold) {
   usb_cartesian_point();
 }
 
-void cylinder_folded(bool fold) {
+[[gnu::always_inline]] inline void cylinder_folded(bool fold) {
   if (fold) usbscr.za = std::fabs(usbscr.za);
   usb_cylinder_point();
 }
