@@ -388,10 +388,10 @@ namespace {
 enum class Mode { kDeposit, kTrack, kOther };
 
 // The loop of usb_score_binnings for one mode, so that each mode's loop carries only its own
-// selection and deferred weights.
+// selection and deferred weights; each is a function of its own, reached by a jump.
 template <Mode M>
-[[gnu::always_inline]] inline void score_binnings(int ij, double xb, double yb, double zb, int kreg,
-                                                  double rul0, int icall, int llo, double ekcont) {
+[[gnu::noinline]] void score_binnings(int ij, double xb, double yb, double zb, int kreg,
+                                      double rul0, int icall, int llo, double ekcont) {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
   begin_call(s, ij, icall, llo, rul0, false);
