@@ -94,8 +94,9 @@ int deposit_entry(Trackr& tk) {
 }
 
 // The deposit of a transport step (caller code 0), the call of every step: at the midpoint of
-// the step, for a charged particle only.
-void step_deposit() {
+// the step, for a charged particle only. Out of line, so that wydsco reaches it by a jump
+// without the set-up of its other events.
+[[gnu::noinline]] void step_deposit() {
   const Wydstk& w = wydstk;
   const Wydtrn& tr = wydtrn;
   Trackr& tk = trackr;

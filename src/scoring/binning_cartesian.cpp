@@ -22,6 +22,7 @@
 #include "runtime/io.hpp"
 #include "scoring/binning.hpp"
 #include "scoring/binning_scoring.hpp"
+#include "scoring/binning_step.hpp"
 #include "scoring/quenching.hpp"
 #include "user/transport_hooks.hpp"
 
@@ -37,10 +38,14 @@ constexpr double kBelowPlane = 0.999999999999985;
 
 // A cell index beyond the last bin, which rounding gives at the upper limit: reported, and
 // the last bin used.
-int clamp_index(int i, int count, const char* text, double v) {
-  if (i < count) return i;
+[[gnu::cold, gnu::noinline]] int beyond_last_bin(int i, int count, const char* text, double v) {
   rt::write_l(iounit::lunerr, text, i, count, v);
   return count - 1;
+}
+[[gnu::always_inline]] inline int clamp_index(int i, int count, const char* text, double v) {
+  if (i < count) [[likely]]
+    return i;
+  return beyond_last_bin(i, count, text, v);
 }
 
 // One coordinate of a piece inside the box: entry and exit values, direction of motion and
@@ -231,7 +236,9 @@ bool inside_across(int line, const double (&p0)[3], const double (&p1)[3], const
 
 } // namespace
 
-long usb_cartesian_cell(int nb, double x, double y, double z) {
+namespace {
+// usb_cartesian_cell, inline in the point path.
+[[gnu::always_inline]] inline long cartesian_cell(int nb, double x, double y, double z) {
   const Usrbn& b = usrbn;
   const int ix =
       clamp_index(int((x - b.xlow(nb)) / b.dxusbn(nb)), b.nxbin(nb), " Usrsco: ix, nx, x", x);
@@ -240,6 +247,11 @@ long usb_cartesian_cell(int nb, double x, double y, double z) {
   const int iz =
       clamp_index(int((z - b.zlow(nb)) / b.dzusbn(nb)), b.nzbin(nb), " Usrsco: iz, nz, z", z);
   return b.kbusbn(nb) + (long(iz) * b.nybin(nb) + iy) * b.nxbin(nb) + ix;
+}
+} // namespace
+
+long usb_cartesian_cell(int nb, double x, double y, double z) {
+  return cartesian_cell(nb, x, y, z);
 }
 
 void usb_cartesian_point() {
@@ -250,95 +262,9 @@ void usb_cartesian_point() {
         s.za >= b.zlow(n) && s.za < b.zhigh(n)))
     return;
   if (!usb_aux_filter() || !usb_activity_weight() || !usb_deferred_weights(nullptr)) return;
-  const long word = usb_cartesian_cell(n, s.xa, s.ya, s.za);
+  const long word = cartesian_cell(n, s.xa, s.ya, s.za);
   s.akbirk = usb_point_quenching();
   usb_add(n, word, s.akbirk * s.rulll);
-}
-
-namespace {
-// usb_step_prepare, inlined into the Cartesian step path.
-[[gnu::always_inline]] inline bool step_prepare(UsbStep& st, bool hooks, bool in_place) {
-  Usbscr& s = usbscr;
-  const Trackr& t = trackr;
-  const Usrbn& b = usrbn;
-  const int n = s.nb;
-  if (t.ntrack < 1) flabrt("USRSCO", hooks ? "NTRACK=<0" : "RZ-NTRACK");
-  const int np = std::min(t.ntrack, dimpar::mxtrck);
-  s.ntruck = np;
-  const bool user_moves = hooks && ((uscsav.ltrksc && flgsco.luffld) || scexfl.lufded);
-  if (in_place && !user_moves && b.krtnbn(n) < 1) {
-    st.x = t.xtrack.data();
-    st.y = t.ytrack.data();
-    st.z = t.ztrack.data();
-  } else {
-    for (int k = 0; k <= np; ++k) {
-      s.xtruck[k] = t.xtrack(k);
-      s.ytruck[k] = t.ytrack(k);
-      s.ztruck[k] = t.ztrack(k);
-    }
-    st.x = s.xtruck.data();
-    st.y = s.ytruck.data();
-    st.z = s.ztruck.data();
-  }
-  if (user_moves) {
-    // The user may move the points of this binning's copy: the transport's points stay.
-    if (uscsav.ltrksc && flgsco.luffld) {
-      const double pla = -s.econtr, zero = 0.0;
-      const int iolreg = 0;
-      fldscp(s.ij, pla, zero, zero, zero, s.ntruck, s.xtruck.data(), s.ytruck.data(),
-             s.ztruck.data(), s.mreg, iolreg, s.llo, s.icall);
-    } else if (scexfl.lufded) {
-      endscp(s.ij, s.ntruck, s.xtruck.data(), s.ytruck.data(), s.ztruck.data(), s.mreg, s.llo,
-             s.icall);
-    }
-  }
-  if (b.krtnbn(n) >= 1)
-    dotrsf(np + 1, s.xtruck.data(), s.ytruck.data(), s.ztruck.data(), b.krtnbn(n));
-
-  double total = 0, deposits = 0;
-  for (int i = 1; i <= np; ++i) {
-    total += t.ttrack(i);
-    deposits += t.dtrack(i);
-  }
-  st.total = total;
-  st.weighted = false;
-  st.dedadj = 0;
-  st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
-  // A charge spread by deposits: shared in proportion to the pieces' deposits (the charge of
-  // the call is not an energy, so the deposits cannot simply be rescaled by it).
-  if (!st.length && uscsav.lchrsc) {
-    const double scale = deposits * t.wscrng;
-    if (scale > kTiny)
-      st.facadj = s.rulll / scale;
-    else
-      st.length = true;
-  } else if (!st.length) {
-    if (s.rull == 0) return false;
-    st.facadj = s.rulll / s.rull;
-  }
-  if (st.length) {
-    if (!(total > 0)) return false;
-    st.facadj = s.rulll / total;
-  }
-
-  s.akbirk = 1;
-  if (s.lbirks) {
-    const double path = t.ctrack > 0 ? t.ctrack : total;
-    if (st.length) { // the path is positive: the pieces have a length
-      const double w = t.wscrng > 0 ? t.wscrng : 1.0;
-      s.akbirk =
-          fkbirk(s.itrack, st.facadj * total / path / w, s.mreg, s.icall, b.bkusbn(n), b.b2usbn(n));
-      if (s.akbirk < kTiny) return false;
-    } else {
-      st.dedadj = path > 0 ? st.facadj * total / path : 0.0;
-    }
-  }
-  return usb_aux_filter();
-}
-} // namespace
-
-bool usb_step_prepare(UsbStep& st, bool hooks, bool in_place) {
-  return step_prepare(st, hooks, in_place);
 }
 
 double usb_piece_quenching(const UsbStep& st, int i) {
@@ -348,28 +274,6 @@ double usb_piece_quenching(const UsbStep& st, int i) {
   return fkbirk(s.itrack, trackr.dtrack(i) * st.dedadj / trackr.ttrack(i), s.mreg, s.icall,
                 usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
 }
-
-namespace {
-// usb_piece_amount, inlined into the Cartesian step path.
-[[gnu::always_inline]] inline bool piece_amount(UsbStep& st, int i, double l, double& r) {
-  Usbscr& s = usbscr;
-  if (!st.weighted) {
-    st.weighted = true;
-    if (!usb_deferred_weights(&st.facadj)) return false;
-  }
-  const Trackr& t = trackr;
-  if (st.length) {
-    r = st.facadj * l * s.akbirk;
-  } else {
-    const double share = t.wscrng * (l / t.ttrack(i)) * st.facadj * s.akbirk;
-    const int c = s.ij - 230;
-    r = (uscsav.lmomsc && c >= 1 && c <= 3 ? t.dptrck(c, i) : t.dtrack(i)) * share;
-  }
-  return true;
-}
-} // namespace
-
-bool usb_piece_amount(UsbStep& st, int i, double l, double& r) { return piece_amount(st, i, l, r); }
 
 void usb_cartesian_step() {
   Usbscr& s = usbscr;
@@ -382,7 +286,7 @@ void usb_cartesian_step() {
                    : t == 15 ? s.ztruck.data()
                              : nullptr;
   UsbStep st;
-  if (!step_prepare(st, true, mirror == nullptr)) return;
+  if (!usb_step_prepare(st, true, mirror == nullptr)) return;
   const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
   const long cells = long(count[0]) * count[1] * count[2];
   const int line = line_axis(count);
@@ -410,7 +314,7 @@ void usb_cartesian_step() {
         const double l = trackr.ttrack(i) * clip_axis(a, before, after);
         if (!(l > 0)) continue;
         double r;
-        if (!piece_amount(st, i, l, r)) return;
+        if (!usb_piece_amount(st, i, l, r)) return;
         walk_line(n, a, cells, l, r);
         continue;
       }
@@ -420,7 +324,7 @@ void usb_cartesian_step() {
       const double l = trackr.ttrack(i) * clip_to_box(ax);
       if (!(l > 0)) continue;
       double r;
-      if (!piece_amount(st, i, l, r)) return;
+      if (!usb_piece_amount(st, i, l, r)) return;
       walk_box(n, ax, l, r);
     }
   }

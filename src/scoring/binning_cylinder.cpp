@@ -16,6 +16,7 @@
 #include "runtime/io.hpp"
 #include "scoring/binning.hpp"
 #include "scoring/binning_scoring.hpp"
+#include "scoring/binning_step.hpp"
 
 namespace voran {
 
@@ -57,7 +58,8 @@ double ratio(double num, double den, double fallback) { return den != 0 ? num / 
 
 // Start and end cell of a coordinate along which the part moves in direction dir (0: not at
 // all), from the values at the entry and the exit in units of bins.
-void radial_cells(int dir, double se, double sx, int count, int& start, int& end) {
+[[gnu::always_inline]] inline void radial_cells(int dir, double se, double sx, int count,
+                                                int& start, int& end) {
   if (dir > 0) {
     start = int(se);
     end = int(kBelowPlane * sx);
@@ -72,7 +74,8 @@ void radial_cells(int dir, double se, double sx, int count, int& start, int& end
   }
 }
 
-void axial_cells(int dir, double se, double sx, int count, int& start, int& end) {
+[[gnu::always_inline]] inline void axial_cells(int dir, double se, double sx, int count, int& start,
+                                               int& end) {
   if (dir > 0) {
     start = int(se);
     end = std::max(int(kBelowPlane * sx), start);
@@ -409,7 +412,18 @@ void usb_cylinder_point() {
   const double xr = s.xa - b.xaxusb(n), yr = s.ya - b.yaxusb(n);
   const double r = std::sqrt(xr * xr + yr * yr);
   if (r * 1.000000000000001 >= b.xhigh(n) || r < b.xlow(n)) return;
-  const double phi = r > kTiny ? std::atan2(yr, xr) : kTiny;
+  double phi = kTiny;
+  if (r > kTiny) {
+    // A point at least atan(1/2) from the half-plane phi = pi has its azimuth within
+    // (-2.7, 2.7): on a mesh of one sector spanning more than that, the range test and the
+    // sector index (0) come out the same for any azimuth there, and 0 stands for it.
+    const bool one_wide_sector =
+        b.nybin(n) == 1 && b.ylow(n) <= -2.9 && b.yhigh(n) >= 2.9 && 2.7 - b.ylow(n) < b.dyusbn(n);
+    if (one_wide_sector && (xr >= 0 || std::fabs(yr) >= 0.5 * std::fabs(xr)))
+      phi = 0;
+    else
+      phi = std::atan2(yr, xr);
+  }
   if (phi < b.ylow(n) || phi >= b.yhigh(n)) return;
   if (!usb_aux_filter() || !usb_activity_weight() || !usb_deferred_weights(nullptr)) return;
   const long word = usb_cylinder_cell(n, r, phi, s.za);

@@ -166,11 +166,11 @@ bool select_track(int n) {
   return take;
 }
 
-// Selection and first weights of an energy deposit (usrsco).
+// Selection and first weights of an energy deposit (usrsco) in a binning that is not a
+// track-length one.
 bool select_deposit(int n) {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
-  if (b.ltrkbn(n)) return false;
   const int q = b.idusbn(n);
   switch (q) {
   case kDose:
@@ -249,7 +249,7 @@ bool select_other(int n) {
 }
 
 // Cartesian point path with the coordinates folded by the symmetry of the type.
-void cartesian_folded(int fold) {
+[[gnu::always_inline]] inline void cartesian_folded(int fold) {
   Usbscr& s = usbscr;
   if (fold == 3) s.xa = std::fabs(s.xa);
   if (fold == 4) s.ya = std::fabs(s.ya);
@@ -257,15 +257,14 @@ void cartesian_folded(int fold) {
   usb_cartesian_point();
 }
 
-void cylinder_folded(bool fold) {
+[[gnu::always_inline]] inline void cylinder_folded(bool fold) {
   if (fold) usbscr.za = std::fabs(usbscr.za);
   usb_cylinder_point();
 }
 
 // The path of the binning's type: a step is spread along its track when it has deposit points
-// or is a track segment, otherwise scored at its point.
-void geometry(int n) {
-  const bool along = trackr.mtrack >= 1 || uscsav.ltrksc;
+// or is a track segment (along), otherwise scored at its point.
+[[gnu::always_inline]] inline void geometry(int n, bool along) {
   switch (const int t = usrbn.itusbn(n)) {
   case 0:
   case 3:
@@ -382,20 +381,35 @@ double usb_point_quenching() {
   return fkbirk(s.itrack, arg, s.mreg, s.icall, usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
 }
 
-void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
-                        int llo, double ekcont) {
+namespace {
+
+// The events the loop over the binnings scores: energy deposits (usrsco), track segments
+// (usrstb), or momentum, charge and activity (usrsmb, usrchr, usract).
+enum class Mode { kDeposit, kTrack, kOther };
+
+// The loop of usb_score_binnings for one mode, so that each mode's loop carries only its own
+// selection and deferred weights; each is a function of its own, reached by a jump.
+template <Mode M>
+[[gnu::noinline]] void score_binnings(int ij, double xb, double yb, double zb, int kreg,
+                                      double rul0, int icall, int llo, double ekcont) {
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
   begin_call(s, ij, icall, llo, rul0, false);
-  const bool deposit = !uscsav.ltrksc && !uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc;
+  // Switches of the run: the same for every binning of the call.
+  const bool user_deposit_weight = scexfl.lufdeo != 0;
+  const bool user_fluence_weight = flgsco.lufflo;
+  const bool along = M == Mode::kTrack || trackr.mtrack >= 1;
   for (int n = 1; n <= b.nusrbn; ++n) {
+    // A deposit is never scored by a track-length binning: nothing of the call is touched
+    // for one.
+    if (M == Mode::kDeposit && b.ltrkbn(n)) continue;
     begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
     s.rulll = rul0 * b.clusbn(n);
     scohlp.jscrng = n;
     bool take;
-    if (uscsav.ltrksc)
+    if constexpr (M == Mode::kTrack)
       take = select_track(n);
-    else if (deposit)
+    else if constexpr (M == Mode::kDeposit)
       take = select_deposit(n);
     else
       take = select_other(n);
@@ -404,20 +418,32 @@ void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, doubl
     if (!(b.tcusbn(n) > trackr.atrack)) continue;
     if (!ldcyok(b.kdcyub(n), s.rulll)) continue;
     // Weights applied only once a cell of this binning is reached.
-    if (uscsav.ltrksc) {
-      s.ldlyuw = flgsco.lufflo;
+    if constexpr (M == Mode::kTrack) {
+      s.ldlyuw = user_fluence_weight;
       s.ldequw = b.idusbn(n) == kDoseEq;
       s.lqltuw = false;
     } else {
       s.ldequw = false;
-      s.ldlyuw = scexfl.lufdeo != 0;
+      s.ldlyuw = user_deposit_weight;
       s.lqltuw = b.idusbn(n) == kDoseLet;
     }
     if (b.krtnbn(n) >= 1) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
-    geometry(n);
+    geometry(n, along);
   }
   scohlp.iscrng = 0;
   scohlp.jscrng = 0;
+}
+
+} // namespace
+
+void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                        int llo, double ekcont) {
+  if (uscsav.ltrksc)
+    score_binnings<Mode::kTrack>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+  else if (!uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc)
+    score_binnings<Mode::kDeposit>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+  else
+    score_binnings<Mode::kOther>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,

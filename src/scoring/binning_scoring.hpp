@@ -126,14 +126,8 @@ struct UsbStep {
   // the transport's own points when nothing moves them for this binning.
   const double *x = nullptr, *y = nullptr, *z = nullptr;
 };
-// Preparation for binning nb: the track copied (and moved by the user hook with hooks),
-// transformed, the apportioning mode and the quenching of a length-shared step. False: the
-// binning gets nothing. With in_place, a path that reads the points without changing them, the
-// copy is made only when the user hook or the binning's transformation moves them.
-bool usb_step_prepare(UsbStep& s, bool hooks, bool in_place = false);
-// Amount r of piece i of which the length l lies inside the mesh; the deferred weights are
-// applied at the first piece that reaches this point. False: the binning gets nothing.
-bool usb_piece_amount(UsbStep& s, int i, double l, double& r);
+// The preparation of a step and the amount of each of its pieces (usb_step_prepare,
+// usb_piece_amount) are inline in binning_step.hpp, for the step paths.
 // Birks factor of piece i of a deposit-shared step (1 without quenching); below 1e-30 the
 // piece gives nothing.
 double usb_piece_quenching(const UsbStep& s, int i);

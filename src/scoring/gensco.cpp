@@ -129,19 +129,19 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
     // A deposit, the call of every transport step: only the generalised energy and dose slots
     // take it, and only an energy deposit has an amount for them.
     if (ij != kEnergy && ij != kEmEnergy) return;
-    for (int jsc = 1; jsc <= 4; ++jsc) {
+    // The word of slot jsc for this region, stepped by nregs from slot to slot.
+    long kkhlp = scexfl.icmbgn + mreg;
+    for (int jsc = 1; jsc <= 4; ++jsc, kkhlp += nregs) {
       const int ksc = paprop.iscore(jsc);
       // Empty slots and every code below the energy slots' first take no deposit.
       if (ksc < kEnergy) continue;
-      double wtscor = 0;
-      if (ksc == kEnergy || (ksc == kEmEnergy && ij == kEmEnergy)) {
-        wtscor = wtsco; // the energy slots, which take every deposit of theirs whole
-      } else if (ksc != kUnbiasedEnergy && ksc != kUnbiasedEmEnergy && ksc != kDose) {
-        continue;
-      } else if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) {
-        continue;
+      // The energy slots take every deposit of theirs whole; the unbiased-energy and dose
+      // slots have amounts of their own.
+      double wtscor = wtsco;
+      if (ksc != kEnergy && (ksc != kEmEnergy || ij != kEmEnergy)) {
+        if (ksc != kUnbiasedEnergy && ksc != kUnbiasedEmEnergy && ksc != kDose) continue;
+        if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) continue;
       }
-      const long kkhlp = scexfl.icmbgn + static_cast<long>(jsc - 1) * nregs + mreg;
       blnkcm.dset(kkhlp, blnkcm.dget(kkhlp) + wtscor);
     }
     return;

@@ -47,23 +47,25 @@ void reset_hand_over() {
   scohlp.jscrng = 0;
 }
 
-// A negative energy is reported on the error unit and the event dropped: true when dropped.
-bool negative_energy(int ij, int mreg, int icall, double econtr) {
-  if (econtr >= 0.0) return false;
+[[gnu::cold, gnu::noinline]] void report_negative_energy(int ij, int mreg, int icall,
+                                                         double econtr) {
   rt::write(lunerr,
             "(/,'   GEODEN: negative Econtr: ',G15.5,'   Icall = ',I5,'  Ij = ',I4,"
             "'  Mreg,Newreg = ',2I8,'   Iest  = ',I3,/)",
             econtr, icall, ij, mreg, gdnsav.newreg, gdnsav.iest);
+}
+
+// A negative energy is reported on the error unit and the event dropped: true when dropped.
+[[gnu::always_inline]] inline bool negative_energy(int ij, int mreg, int icall, double econtr) {
+  if (econtr >= 0.0) [[likely]]
+    return false;
+  report_negative_energy(ij, mreg, icall, econtr);
   return true;
 }
 
-// A deposit in a vacuum region is reported (at most ten times in the run) and still scored.
-void vacuum_warning(bool momentum, int ij, double xa, double ya, double za, int mreg, double wtsc,
-                    int icall, int llo, double econtr, int icntr) {
-  const int k = trackr.iprodc == 2 ? 2 : 1;
-  if (!in_geometry(mreg) || qvzmat.medqvz(mreg, k) != kVacuum ||
-      gdnsav.ivcerr >= kMaxVacuumWarnings)
-    return;
+[[gnu::cold, gnu::noinline]] void report_vacuum(bool momentum, int ij, double xa, double ya,
+                                                double za, int mreg, double wtsc, int icall,
+                                                int llo, double econtr, int icntr) {
   ++gdnsav.ivcerr;
   for (int unit : {lunout, lunerr}) {
     if (!momentum)
@@ -75,6 +77,17 @@ void vacuum_warning(bool momentum, int ij, double xa, double ya, double za, int 
     rt::write_l(unit, "  IJ,XA,YA,ZA,MREG,WTSC,ICALL,LLO,ECONTR,ICNTR", ij, xa, ya, za, mreg, wtsc,
                 icall, llo, econtr, icntr);
   }
+}
+
+// A deposit in a vacuum region is reported (at most ten times in the run) and still scored.
+[[gnu::always_inline]] inline void vacuum_warning(bool momentum, int ij, double xa, double ya,
+                                                  double za, int mreg, double wtsc, int icall,
+                                                  int llo, double econtr, int icntr) {
+  const int k = trackr.iprodc == 2 ? 2 : 1;
+  if (!in_geometry(mreg) || qvzmat.medqvz(mreg, k) != kVacuum ||
+      gdnsav.ivcerr >= kMaxVacuumWarnings) [[likely]]
+    return;
+  report_vacuum(momentum, ij, xa, ya, za, mreg, wtsc, icall, llo, econtr, icntr);
 }
 
 // The per-region score table, with the amount of the call.
@@ -95,12 +108,15 @@ void geoden(int ij, double xa, double ya, double za, int mreg, double wtsc, int 
   vacuum_warning(false, ij, xa, ya, za, mreg, wtsc, icall, llo, econtr, icntr);
   gdnsav.icontr = icntr;
   if (usrbn.lusbin && icntr == 0) usrsco(ij, xa, ya, za, mreg, wtsc, icall, llo, econtr);
-  if (detct.ldtctr && in_geometry(mreg) && detct.idtreg(mreg) != 0) detect(mreg, wtsc, ij);
+  const bool inside = in_geometry(mreg);
+  if (detct.ldtctr && inside && detct.idtreg(mreg) != 0) detect(mreg, wtsc, ij);
   // The loops fill the non-ionising shares again before the next deposit that needs them.
   trackr.tkniel = 0;
   trackr.tkrnie = 0;
   trackr.tkedpa = 0;
-  region_table(ij, wtsc, mreg, llo);
+  reset_hand_over();
+  gdnsav.wtsco = wtsc;
+  if (inside) gensco(ij, gdnsav.wtsco, gdnsav.lgeodn, mreg, gdnsav.iest, llo);
 }
 
 void geostr(int ij, double xa, double ya, double za, int mreg, double wtsc, int icall, int llo,

@@ -68,6 +68,37 @@ TEST_F(CylinderMesh, PointsAtTheLimitsOfRadiusAndAzimuth) {
   EXPECT_EQ(at(2, 0, 0), 16.0);
 }
 
+// A mesh of one sector takes a point at any azimuth but +pi, also when the azimuth of the point
+// only rounds to pi; the sector holds every point in the shell.
+TEST_F(CylinderMesh, AOneSectorMeshTakesEveryAzimuthButPlusPi) {
+  cyl(208, 1, 0, 3, 1, 1, 0, 1, 1);
+  layout();
+  struct Case {
+    double x, y;
+    bool inside;
+    const char* what;
+  };
+  const Case cases[] = {
+      {2, 0, true, "phi = 0"},
+      {0, 2, true, "phi = pi/2"},
+      {-2, 1.5, true, "phi below pi, clear of it"},
+      {-2, 0.9, true, "phi close to pi"},
+      {-2, 1e-12, true, "phi just below pi"},
+      {-2, 0, false, "phi = +pi"},
+      {-2, 1e-300, false, "an azimuth that rounds to pi"},
+      {-2, -1e-300, true, "an azimuth that rounds to -pi"},
+      {-2, -0.9, true, "phi close to -pi"},
+      {0, -2, true, "phi = -pi/2"},
+      {1, -1e-300, true, "phi just below 0"},
+  };
+  double expected = 0;
+  for (const Case& c : cases) {
+    deposit(208, {c.x, c.y, 0.5}, 1.0);
+    if (c.inside) expected += 1.0;
+    EXPECT_EQ(cell(1, 0), expected) << c.what;
+  }
+}
+
 TEST_F(CylinderMesh, ThePointOfASymmetricMeshIsFoldedInZ) {
   cyl(208, 7, 0, 3, 1, 1, 0, 2, 2);
   layout();
