@@ -175,7 +175,7 @@ double moller_f1(double x1, double x2) {
 }
 // The count integral of f(eps)/eps^2 over the band [x1, x2], with l = ln(x2/x1) given: the first
 // of moller_band.
-double moller_count(double x1, double x2, double l) {
+[[gnu::always_inline]] inline double moller_count(double x1, double x2, double l) {
   const double d = x2 - x1, ly = moller_ly(x1, x2), q = d / ((1 - x1) * (1 - x2));
   return d / (x1 * x2) + q - f.g1 * (l + ly) + f.g2 * d;
 }
