@@ -175,7 +175,7 @@ double moller_f1(double x1, double x2) {
 }
 // The count integral of f(eps)/eps^2 over the band [x1, x2], with l = ln(x2/x1) given: the first
 // of moller_band.
-double moller_count(double x1, double x2, double l) {
+[[gnu::always_inline]] inline double moller_count(double x1, double x2, double l) {
   const double d = x2 - x1, ly = moller_ly(x1, x2), q = d / ((1 - x1) * (1 - x2));
   return d / (x1 * x2) + q - f.g1 * (l + ly) + f.g2 * d;
 }
@@ -1135,6 +1135,87 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
   if (!cumulants && f.lprep) finish_points();
 }
 
+// The sub-step of an electron between two nodes of its medium's table, without explicit points,
+// whose hard collisions start at tdmin = xsixsi/2 above the lowest continuous energy (and below
+// tdmax): the hard collisions, the soft close collisions between the lowest continuous energy
+// and tdmin (one by one, or through the cumulants from a reduced band), and the distant
+// collisions, with the operations and random numbers of collisions on local quantities. Only a
+// sub-step that ends in the cumulants hands its quantities to f for them.
+void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, double xsixsi,
+                         double& deltae, bool& ldextr) {
+  const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
+  const double fcdide = f.fcdide, zffrat = f.zffrat;
+  // 7: hard collisions above timax = tdmin (a mean count of 2 times zffrat).
+  double timax = tdmin;
+  double dsloss = electron_hard(hard_count(2 * zffrat), tdmin, tdmax, frejmx);
+  // 8: soft close collisions between avionr and timax (timax is above avionr).
+  const double x1 = avionr / ekeff;
+  double epsfmx = timax / avionr;
+  double alnepx = grid_log(epsfmx);
+  double avenu0 = moller_count(x1, timax / ekeff, alnepx) * d0effc * dx / ekeff;
+  double x = epsfmx;
+  bool one_by_one = false;
+  const double t0max = timax;
+  if (avenu0 < 5 / (1 - 0.5 / x)) {
+    one_by_one = true;
+    tdmin = avionr;
+  } else {
+    const double avemnm = std::max(8.0, ((10.5 - f.ilvl - alnepx) / x + 0.6) * x);
+    if (avenu0 < avemnm) {
+      const double fx = std::max(1.2 * avemnm / avenu0, 1.5);
+      const double delta = x * x - 4 * (x - 1) * fx;
+      const double xreduc = delta < 0 ? 2 / x : (std::sqrt(delta) + x) / (2 * fx * (x - 1));
+      const double xp = x * xreduc;
+      if (xreduc >= 0.999999999999999 || xp <= 1.000000000000001) {
+        one_by_one = true;
+        tdmin = avionr;
+      } else {
+        epsfmx = x = xp;
+        alnepx = grid_log(xp);
+        timax = xp * avionr;
+        avenu0 = moller_count(x1, timax / ekeff, grid_log(timax / avionr)) * d0effc * dx / ekeff;
+        const double avemn2 = std::max(8.0, ((10 - f.ilvl - alnepx) / x + 0.5) * x);
+        one_by_one = true;
+        tdmin = avenu0 < avemn2 ? avionr : timax;
+      }
+    }
+  }
+  if (one_by_one) {
+    frejmx = std::max(1.0, moller_f(t0max / ekeff));
+    const double nu = d0effc * dx * (1 / tdmin - 1 / t0max) * frejmx * fcdide * zffrat;
+    const int ns = poisson_count(nu);
+    const double cut = 1 - tdmin / t0max;
+    dsloss = electron_soft(ns, tdmin, cut, frejmx, dsloss);
+  }
+  if (tdmin > 1.000000000000001 * avionr) {
+    // The soft band through its cumulants, from the quantities collisions would leave in f.
+    f.dsloss = dsloss;
+    f.dhloss = f.d2loss = f.daloss = f.dcloss = 0;
+    f.dsdedx = 0;
+    f.ltcdmx = f.lprep = false;
+    f.avedsc = 2;
+    f.tdmin = tdmin;
+    f.tdmax = tdmax;
+    f.timax = timax;
+    f.t0max = t0max;
+    f.frejmx = frejmx;
+    f.xsixsi = xsixsi;
+    f.epsfmx = epsfmx;
+    f.alnepx = alnepx;
+    f.avenu0 = avenu0;
+    deltae = cumulant_loss();
+  } else {
+    // Nothing is left between avionr and tdmin: the distant collisions take the rest.
+    const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
+    deltae = electron_distant(dsloss, dsdedx);
+  }
+  // 11: final limit.
+  if (deltae >= 0.999999999999999 * t0) {
+    deltae = t0;
+    ldextr = true;
+  }
+}
+
 // The sub-step of an electron whose hard collisions start at the lowest continuous energy (or
 // at most a rounding above it), so that no soft close collisions are left between the two: the
 // hard collisions one by one and every distant level and inner shell as a Poisson number. This
@@ -1156,8 +1237,12 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double frejmx = std::max(1.0, moller_f(tdmax / ekeff));
   const double xsixsi = frejmx * d0effc * dx;
   double tdmin = xsixsi / 2;
+  if (tdmin < tdmax && tdmin > 1.000000000000001 * avionr) {
+    electron_continuous(t0, tdmin, tdmax, frejmx, xsixsi, deltae, ldextr);
+    return true;
+  }
   if (tdmin >= tdmax || (avionr <= tdmin && tdmin > 1.000000000000001 * avionr)) {
-    // Soft close collisions, or none at all: the rest of core from the same limits.
+    // Soft close collisions up to tdmax, or none at all: the rest of core from the same limits.
     f.tdmax = tdmax;
     f.frejmx = frejmx;
     f.xsixsi = xsixsi;

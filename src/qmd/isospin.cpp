@@ -69,6 +69,27 @@ struct IsoState {
 };
 IsoState iso;
 
+// The normalised total-isospin weights of a pair coupled from the table (isospins 1..3 in,
+// 0..3 out), kept once computed: they depend only on the isospins and projections, and the
+// table of coefficients is built once.  Only weights that came out without a fault are kept.
+struct IsoWeights {
+  bool known = false;
+  int nj = 0;
+  float w[4] = {};
+};
+IsoWeights kept_weights[3][3][4][4][4][4];
+
+// The slot of (j1, m1, j2, m2, j1new, j2new), or none for a combination outside the kept range.
+IsoWeights* weights_slot(int m1, int j1, int m2, int j2, int j1new, int j2new) {
+  const unsigned a = static_cast<unsigned>(j1 - 1), b = static_cast<unsigned>(j2 - 1);
+  const unsigned c = static_cast<unsigned>(j1 + m1), d = static_cast<unsigned>(j2 + m2);
+  const unsigned e = static_cast<unsigned>(j1new), f = static_cast<unsigned>(j2new);
+  // Each of j1 - 1, j2 - 1 in 0..2, j1new, j2new in 0..3, j1 + m1 in 0..2 j1 and even.
+  if (a > 2 || b > 2 || e > 3 || f > 3 || c > 2 * a + 2 || d > 2 * b + 2 || ((c | d) & 1) != 0)
+    return nullptr;
+  return &kept_weights[a][b][c / 2][d / 2][e][f];
+}
+
 // Draws m1new, m2new of the outgoing pair from the state's jtot and m.
 void projection_draw(int j1new, int j2new, int& m1new, int& m2new) {
   IsoState& s = iso;
@@ -161,11 +182,60 @@ void retcgk(int it1, int np1, int& it2, int& np2, int j, float& cgk2) {
   cgk2 = cgks(j1s, j2s, j, m1s, m2s);
 }
 
+namespace {
+
+// The normalised weights pjin(1..nj) of the total isospins jmin, jmin + 2, ... of the state
+// for a pair of isospins from the table, kept in slot kept (when there is one) unless a fault
+// showed; false after the fault of weights that sum to nothing.
+[[gnu::noinline]] bool couple_weights(int m1, int j1, int m2, int j2, int j1new, int j2new,
+                                      IsoWeights* kept) {
+  IsoState& s = iso;
+  Pjbk& pj = pjbk;
+  const Iounits& io = iounits;
+  const auto print_state = [&] {
+    if (!io.ioflag) return;
+    rt::write_l(io.iou, "-8- j1,m1,j2,m2,j1new,j2new");
+    rt::write_l(io.iou, "-8-", j1, m1, j2, m2, j1new, j2new);
+    rt::write_l(io.iou, "-8- jmin,jmax,ifind,nj");
+  };
+  // The table holds isospins 1..3 only; at most four total isospins couple.
+  int ifind = 0;
+  const bool in_table = j1 >= 1 && j1 <= 3 && j2 >= 1 && j2 <= 3;
+  for (int jj = s.jmin; in_table && jj <= s.jmax && ifind < 4; jj += 2)
+    pj.pjin(++ifind) = cgks(j1, j2, jj, m1, m2);
+  const bool fault = ifind != s.nj;
+  if (fault) {
+    print_state();
+    if (io.ioflag) rt::write_l(io.iou, "-8-", s.jmin, s.jmax, ifind, s.nj);
+    errex("error in isocgk ifind.ne.nj");
+    s.nj = ifind;
+  }
+  float prbsum = 0;
+  for (int k = 1; k <= s.nj; ++k) prbsum += pj.pjin(k);
+  if (!(prbsum > 0.0f)) {
+    print_state();
+    if (io.ioflag) {
+      rt::write_l(io.iou, "-8-", s.jmin, s.jmax, ifind, s.nj);
+      rt::write_l(io.iou, "-8-", pj.pjin(1), pj.pjin(2), pj.pjin(3), pj.pjin(4), "pjin");
+    }
+    errex("error in isocgk 30:prbsum.le.0.");
+    return false;
+  }
+  for (int k = 1; k <= s.nj; ++k) pj.pjin(k) /= prbsum;
+  if (kept != nullptr && !fault) {
+    kept->known = true;
+    kept->nj = s.nj;
+    for (int k = 1; k <= s.nj; ++k) kept->w[k - 1] = pj.pjin(k);
+  }
+  return true;
+}
+
+} // namespace
+
 void isocgk(int m1, int j1, int m2, int j2, int j1new, int j2new, int& m1new, int& m2new,
             int& itag) {
   IsoState& s = iso;
   Pjbk& pj = pjbk;
-  const Iounits& io = iounits;
   if (itag != -100) itag = 0;
   s.m = m1 + m2;
   const int am = std::abs(s.m);
@@ -174,12 +244,6 @@ void isocgk(int m1, int j1, int m2, int j2, int j1new, int j2new, int& m1new, in
   s.jmin = std::max(lo_in, lo_out);
   s.jmax = std::min(hi_in, hi_out);
   s.nj = (s.jmax - s.jmin) / 2 + 1;
-  const auto print_state = [&] {
-    if (!io.ioflag) return;
-    rt::write_l(io.iou, "-8- j1,m1,j2,m2,j1new,j2new");
-    rt::write_l(io.iou, "-8-", j1, m1, j2, m2, j1new, j2new);
-    rt::write_l(io.iou, "-8- jmin,jmax,ifind,nj");
-  };
   if (j1 == 0 || j2 == 0) {
     if (s.jmax != s.jmin) errex("j1(2)=0,jmin.ne.jmax in isocgk");
     pj.pjin(1) = 1.0f;
@@ -189,29 +253,12 @@ void isocgk(int m1, int j1, int m2, int j2, int j1new, int j2new, int& m1new, in
       itag = -1;
       return;
     }
-    // The table holds isospins 1..3 only; at most four total isospins couple.
-    int ifind = 0;
-    const bool in_table = j1 >= 1 && j1 <= 3 && j2 >= 1 && j2 <= 3;
-    for (int jj = s.jmin; in_table && jj <= s.jmax && ifind < 4; jj += 2)
-      pj.pjin(++ifind) = cgks(j1, j2, jj, m1, m2);
-    if (ifind != s.nj) {
-      print_state();
-      if (io.ioflag) rt::write_l(io.iou, "-8-", s.jmin, s.jmax, ifind, s.nj);
-      errex("error in isocgk ifind.ne.nj");
-      s.nj = ifind;
-    }
-    float prbsum = 0;
-    for (int k = 1; k <= s.nj; ++k) prbsum += pj.pjin(k);
-    if (!(prbsum > 0.0f)) {
-      print_state();
-      if (io.ioflag) {
-        rt::write_l(io.iou, "-8-", s.jmin, s.jmax, ifind, s.nj);
-        rt::write_l(io.iou, "-8-", pj.pjin(1), pj.pjin(2), pj.pjin(3), pj.pjin(4), "pjin");
-      }
-      errex("error in isocgk 30:prbsum.le.0.");
+    IsoWeights* const kept = weights_slot(m1, j1, m2, j2, j1new, j2new);
+    if (kept != nullptr && kept->known && kept->nj == s.nj) {
+      for (int k = 1; k <= s.nj; ++k) pj.pjin(k) = kept->w[k - 1];
+    } else if (!couple_weights(m1, j1, m2, j2, j1new, j2new, kept)) {
       return;
     }
-    for (int k = 1; k <= s.nj; ++k) pj.pjin(k) /= prbsum;
     if (itag == -100) {
       itag = 0;
       return;

@@ -22,34 +22,52 @@ constexpr float kStep = 0.01f;        // grid step in ln sqrt(s)
 constexpr float kTblhig = 5.1038747f; // sqrt(s) of the last grid point (GeV)
 constexpr int kSigcomSize = 4800;
 
-// Read of table offset o at energy e for the nucleon-Delta channels: the first value below the
-// grid, the line through the last two points above it (with the warning). False when the
-// energy is not a usable number (the failure exit has been called).
-bool read_nd(int icltyp, float e, int o, float& y) {
-  const auto& t = sigmsx.sigcom;
+// A point of the grid: x = ln e (the first grid value below the grid) in interval i, and the
+// index before its clamp to the last interval.
+struct NdPoint {
+  float x = 0;
+  int i = 1, index = 1;
+};
+
+// The point of energy e for reads of table offset o: false when the energy is not a usable
+// number (the failure exit has been called).
+bool nd_point(float e, int o, NdPoint& p) {
   const Iounits& io = iounits;
   if (!(e > 0) || !std::isfinite(e)) {
     if (io.ioflag) rt::write_l(io.iou, "-8-", 0, o, 0, e, 0.0f);
     errex("abort in wqdnch,1000");
     return false;
   }
-  float x = std::log(e);
-  int i;
-  if (x < kTlow) {
-    i = 1;
-    x = kTlow;
+  p.x = std::log(e);
+  if (p.x < kTlow) {
+    p.i = p.index = 1;
+    p.x = kTlow;
   } else {
-    i = static_cast<int>((x - kTlow) / kStep) + 1;
-    if (i > 99) {
-      if (io.ioflag) {
-        rt::write_l(io.iou, "-8- warning:index.ge.itblsz in wqdnch index=", i);
-        rt::write_l(io.iou, "-8- icltyp,srt", icltyp, e);
-      }
-      i = 99;
-    }
+    p.index = static_cast<int>((p.x - kTlow) / kStep) + 1;
+    p.i = p.index > 99 ? 99 : p.index;
   }
+  return true;
+}
+
+// Read of table offset o at point p of energy e for the nucleon-Delta channels: the first value
+// below the grid, the line through the last two points above it (with the warning).
+float nd_read(int icltyp, float e, const NdPoint& p, int o) {
+  const auto& t = sigmsx.sigcom;
+  const Iounits& io = iounits;
+  if (p.index > 99 && io.ioflag) {
+    rt::write_l(io.iou, "-8- warning:index.ge.itblsz in wqdnch index=", p.index);
+    rt::write_l(io.iou, "-8- icltyp,srt", icltyp, e);
+  }
+  const int i = p.i;
   const float xi = kTlow + kStep * float(i - 1);
-  y = t(o + i) + (x - xi) * (t(o + i + 1) - t(o + i)) / kStep;
+  return t(o + i) + (p.x - xi) * (t(o + i + 1) - t(o + i)) / kStep;
+}
+
+// Read of table offset o at energy e; false when the energy is not a usable number.
+bool read_nd(int icltyp, float e, int o, float& y) {
+  NdPoint p;
+  if (!nd_point(e, o, p)) return false;
+  y = nd_read(icltyp, e, p, o);
   return true;
 }
 
@@ -76,10 +94,12 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
   float e = srt;
   if (srt <= pp.emnuc + pp.emdelt)
     e = std::sqrt(pp.emnuc * pp.emnuc + pr * pr) + std::sqrt(pp.emdelt * pp.emdelt + pr * pr);
-  float saver = 0;
-  if (!read_nd(icltyp, e, 2000, sigel1) || !read_nd(icltyp, e, 2100, sigel2) ||
-      !read_nd(icltyp, e, 2200, saver))
-    return;
+  // The three tables at e share their grid point.
+  NdPoint pe;
+  if (!nd_point(e, 2000, pe)) return;
+  sigel1 = nd_read(icltyp, e, pe, 2000);
+  sigel2 = nd_read(icltyp, e, pe, 2100);
+  const float saver = nd_read(icltyp, e, pe, 2200);
   // Share of the Delta Breit-Wigner between its lowest mass and the largest one allowed.
   const float emmin = pp.emnuc + pp.empion;
   const float emmxd = std::fmax(emmin, srt - pp.emnuc);
@@ -97,8 +117,12 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
     sigel1 = a1 * vfd * pj(1);
     sigel2 = vfd * a2 * pj(2);
   }
+  // Above the pole e is srt and its point serves.
   float sigred = 0;
-  if (!read_nd(icltyp, srt, 2300, sigred)) return;
+  if (e == srt)
+    sigred = nd_read(icltyp, srt, pe, 2300);
+  else if (!read_nd(icltyp, srt, 2300, sigred))
+    return;
   if (parmbl.da(12) > 1) sigred *= parmbl.da(12);
   if (iso2only) {
     sigdd1 = 0;

@@ -1,5 +1,7 @@
 // Isospin services of the QMD generator: the squared Clebsch-Gordan table, the isospin of QMD
 // hadrons, the total-isospin weights of a pair and the draw of outgoing charge states.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "qmd/qmd_xsect.hpp"
@@ -109,6 +111,61 @@ TEST_F(QmdIsospinTest, TotalIsospinWeightsOfAPionPair) {
   EXPECT_EQ(pjbk.pjin(1), 1.0f);
   EXPECT_EQ(m1new, 0);
   EXPECT_EQ(m2new, -2);
+}
+
+TEST_F(QmdIsospinTest, KeptTotalIsospinWeightsBelongToTheirPair) {
+  // Every pair of isospins 1..3 with every projection, coupled to outgoing isospins 1..3 that
+  // can share its total isospin: the weights are kept after their first computation, so a
+  // second sweep in the reverse order is served from the kept values; each must give the
+  // weights of its own pair, those of the first sweep bit for bit and the normalised
+  // coefficients of the table.
+  struct Key {
+    int j1, m1, j2, m2, j1new, j2new;
+  };
+  std::vector<Key> keys;
+  for (int j1 = 1; j1 <= 3; ++j1)
+    for (int j2 = 1; j2 <= 3; ++j2)
+      for (int m1 = -j1; m1 <= j1; m1 += 2)
+        for (int m2 = -j2; m2 <= j2; m2 += 2)
+          for (int j1new = 1; j1new <= 3; ++j1new)
+            for (int j2new = 1; j2new <= 3; ++j2new)
+              if ((j1 + j2 + j1new + j2new) % 2 == 0) // integer and half-integer totals apart
+                keys.push_back({j1, m1, j2, m2, j1new, j2new});
+  auto weights = [](const Key& k, std::vector<float>& w) {
+    int m1new = 0, m2new = 0, itag = -100;
+    w.clear();
+    isocgk(k.m1, k.j1, k.m2, k.j2, k.j1new, k.j2new, m1new, m2new, itag);
+    if (itag != 0) return false;
+    const int m = std::abs(k.m1 + k.m2);
+    const int jmin = std::max({m, std::abs(k.j1 - k.j2), std::abs(k.j1new - k.j2new)});
+    const int jmax = std::min(k.j1 + k.j2, k.j1new + k.j2new);
+    for (int j = jmin, n = 1; j <= jmax; j += 2, ++n) w.push_back(pjbk.pjin(n));
+    return true;
+  };
+  std::vector<std::vector<float>> first(keys.size());
+  std::vector<bool> coupled(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) coupled[i] = weights(keys[i], first[i]);
+  int checked = 0;
+  std::vector<float> again;
+  for (std::size_t i = keys.size(); i-- > 0;) {
+    const Key& k = keys[i];
+    ASSERT_EQ(weights(k, again), coupled[i]);
+    if (!coupled[i]) continue;
+    ASSERT_EQ(again.size(), first[i].size());
+    const int m = std::abs(k.m1 + k.m2);
+    const int jmin = std::max({m, std::abs(k.j1 - k.j2), std::abs(k.j1new - k.j2new)});
+    float sum = 0;
+    for (std::size_t n = 0; n < again.size(); ++n)
+      sum += cgks(k.j1, k.j2, jmin + 2 * static_cast<int>(n), k.m1, k.m2);
+    for (std::size_t n = 0; n < again.size(); ++n) {
+      EXPECT_EQ(again[n], first[i][n]) << k.j1 << k.m1 << k.j2 << k.m2 << k.j1new << k.j2new;
+      EXPECT_NEAR(again[n], cgks(k.j1, k.j2, jmin + 2 * static_cast<int>(n), k.m1, k.m2) / sum,
+                  1e-6f)
+          << k.j1 << " " << k.m1 << " " << k.j2 << " " << k.m2 << " " << k.j1new << k.j2new;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
 }
 
 TEST_F(QmdIsospinTest, ChargeDrawsFollowTheCoefficients) {

@@ -79,6 +79,25 @@ TEST_F(NdPartialTest, MomentumBeyondTheGridExtrapolatesTheElasticBasisWithAWarni
   EXPECT_EQ(count_with(out(), "-8- icltyp,srt"), 1);
 }
 
+TEST_F(NdPartialTest, BelowThePoleOnlyTheElasticTablesMoveToThePoleEnergy) {
+  // A pair below mN + mDelta with a large c.m. momentum: the elastic tables are read at the
+  // energy of that momentum with the Delta on its pole, where the Delta-Delta table has values;
+  // the Delta-Delta table is read at srt, below its edge, and stays closed.
+  const float srt = 2.1f, pr = 1.0f;
+  const float mn = prtpar.emnuc, md = prtpar.emdelt;
+  const float e = std::sqrt(mn * mn + pr * pr) + std::sqrt(md * md + pr * pr);
+  ASSERT_GT(at(2300, e), 0.0f);
+  ASSERT_EQ(at(2300, srt), 0.0f);
+  for (const auto& [tn, td] : {std::pair{1, 3}, std::pair{2, 4}}) {
+    Out o;
+    wqdnch(ictype(tn, td), tn, td, 0, 1, srt, pr, mn, 1.1f, o.eno, o.el1, o.el2, o.dd1, o.dd2,
+           o.db);
+    EXPECT_EQ(o.dd1, 0.0f) << tn << " " << td;
+    EXPECT_EQ(o.dd2, 0.0f) << tn << " " << td;
+    EXPECT_GT(o.el2, 0.0f) << tn << " " << td;
+  }
+}
+
 TEST_F(NdPartialTest, AbsorptionByDetailedBalanceVanishesOutsideItsRange) {
   float w = -1;
   wqdnnn(5.1038747f, 1.0f, 1.232f, w);
