@@ -78,8 +78,10 @@ sanitize: setup
 format:
 	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
 
+# The files are checked in batches on every core; any file out of format fails the target.
 format-check:
-	@clang-format --dry-run --Werror $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
+	@git ls-files -z 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' | \
+	  xargs -0 -n 40 -P $(JOBS) clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-outside $(BUILD)-asan $(BUILD)-asan-outside
