@@ -948,6 +948,33 @@ void core(double t0, double& deltae, bool& ldextr) {
   collisions(t0, deltae, ldextr, discrete_only);
 }
 
+// How the soft close collisions of a band of upper ratio x = timax/avionr (ln x = alnepx) and
+// mean count avenu0 are sampled: one by one from avionr when the count is small or no reduction
+// is possible, through the cumulants over the whole band when the count is large enough for
+// them, else the band is cut at the reduced ratio xp: one by one above xp avionr and, unless
+// the reduced count is too small (reduced_band_one_by_one), through the cumulants below it.
+struct SoftBand {
+  bool one_by_one; // one by one from avionr
+  double xp;       // the reduced upper ratio, or 0 when the band is not cut
+};
+[[gnu::always_inline]] inline SoftBand soft_band(double x, double alnepx, double avenu0, int ilvl) {
+  if (avenu0 < 5 / (1 - 0.5 / x)) return {true, 0};
+  const double avemnm = std::max(8.0, ((10.5 - ilvl - alnepx) / x + 0.6) * x);
+  if (!(avenu0 < avemnm)) return {false, 0};
+  const double fx = std::max(1.2 * avemnm / avenu0, 1.5);
+  const double delta = x * x - 4 * (x - 1) * fx;
+  const double xreduc = delta < 0 ? 2 / x : (std::sqrt(delta) + x) / (2 * fx * (x - 1));
+  const double xp = x * xreduc;
+  if (xreduc >= 0.999999999999999 || xp <= 1.000000000000001) return {true, 0};
+  return {false, xp};
+}
+// True when the mean count avenu0 of the band cut at ratio x is too small for its cumulants: the
+// whole band is then taken one by one from avionr.
+[[gnu::always_inline]] inline bool reduced_band_one_by_one(double x, double alnepx, double avenu0,
+                                                           int ilvl) {
+  return avenu0 < std::max(8.0, ((10 - ilvl - alnepx) / x + 0.5) * x);
+}
+
 // Steps 6 to 11 of core, from the top of the fluctuating spectrum tdmax and, unless only the
 // distant collisions are sampled (discrete_only), the majorant frejmx and the scale xsixsi.
 void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
@@ -1031,35 +1058,22 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
       f.epsfmx = f.timax / f.avionr;
       f.alnepx = f.electron ? grid_log(f.epsfmx) : std::log(f.epsfmx);
       f.avenu0 = soft_count(f.timax, [] { return std::pair{f.epsfmx, f.alnepx}; });
-      double x = f.epsfmx;
-      bool one_by_one = false;
       f.t0max = f.timax;
-      if (f.avenu0 < 5 / (1 - 0.5 / x)) {
-        one_by_one = true;
+      const SoftBand band = soft_band(f.epsfmx, f.alnepx, f.avenu0, f.ilvl);
+      bool one_by_one = band.one_by_one;
+      if (one_by_one) {
         f.tdmin = f.avionr;
-      } else {
-        const double avemnm = std::max(8.0, ((10.5 - f.ilvl - f.alnepx) / x + 0.6) * x);
-        if (f.avenu0 < avemnm) {
-          const double fx = std::max(1.2 * avemnm / f.avenu0, 1.5);
-          const double delta = x * x - 4 * (x - 1) * fx;
-          const double xreduc = delta < 0 ? 2 / x : (std::sqrt(delta) + x) / (2 * fx * (x - 1));
-          const double xp = x * xreduc;
-          if (xreduc >= 0.999999999999999 || xp <= 1.000000000000001) {
-            one_by_one = true;
-            f.tdmin = f.avionr;
-          } else {
-            f.epsfmx = x = xp;
-            f.alnepx = f.electron ? grid_log(xp) : std::log(xp);
-            f.timax = xp * f.avionr;
-            f.avenu0 = soft_count(f.timax, [] {
-              const double x = f.timax / f.avionr;
-              return std::pair{x, f.electron ? grid_log(x) : std::log(x)};
-            });
-            const double avemn2 = std::max(8.0, ((10 - f.ilvl - f.alnepx) / x + 0.5) * x);
-            one_by_one = true;
-            f.tdmin = f.avenu0 < avemn2 ? f.avionr : f.timax;
-          }
-        }
+      } else if (band.xp > 0) {
+        const double xp = band.xp;
+        f.epsfmx = xp;
+        f.alnepx = f.electron ? grid_log(xp) : std::log(xp);
+        f.timax = xp * f.avionr;
+        f.avenu0 = soft_count(f.timax, [] {
+          const double x = f.timax / f.avionr;
+          return std::pair{x, f.electron ? grid_log(x) : std::log(x)};
+        });
+        one_by_one = true;
+        f.tdmin = reduced_band_one_by_one(xp, f.alnepx, f.avenu0, f.ilvl) ? f.avionr : f.timax;
       }
       if (one_by_one) {
         if (f.electron) f.frejmx = std::max(1.0, moller_f(f.t0max / f.ekeff));
@@ -1153,32 +1167,19 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   double epsfmx = timax / avionr;
   double alnepx = grid_log(epsfmx);
   double avenu0 = moller_count(x1, timax / ekeff, alnepx) * d0effc * dx / ekeff;
-  double x = epsfmx;
-  bool one_by_one = false;
   const double t0max = timax;
-  if (avenu0 < 5 / (1 - 0.5 / x)) {
-    one_by_one = true;
+  const SoftBand band = soft_band(epsfmx, alnepx, avenu0, f.ilvl);
+  bool one_by_one = band.one_by_one;
+  if (one_by_one) {
     tdmin = avionr;
-  } else {
-    const double avemnm = std::max(8.0, ((10.5 - f.ilvl - alnepx) / x + 0.6) * x);
-    if (avenu0 < avemnm) {
-      const double fx = std::max(1.2 * avemnm / avenu0, 1.5);
-      const double delta = x * x - 4 * (x - 1) * fx;
-      const double xreduc = delta < 0 ? 2 / x : (std::sqrt(delta) + x) / (2 * fx * (x - 1));
-      const double xp = x * xreduc;
-      if (xreduc >= 0.999999999999999 || xp <= 1.000000000000001) {
-        one_by_one = true;
-        tdmin = avionr;
-      } else {
-        epsfmx = x = xp;
-        alnepx = grid_log(xp);
-        timax = xp * avionr;
-        avenu0 = moller_count(x1, timax / ekeff, grid_log(timax / avionr)) * d0effc * dx / ekeff;
-        const double avemn2 = std::max(8.0, ((10 - f.ilvl - alnepx) / x + 0.5) * x);
-        one_by_one = true;
-        tdmin = avenu0 < avemn2 ? avionr : timax;
-      }
-    }
+  } else if (band.xp > 0) {
+    const double xp = band.xp;
+    epsfmx = xp;
+    alnepx = grid_log(xp);
+    timax = xp * avionr;
+    avenu0 = moller_count(x1, timax / ekeff, grid_log(timax / avionr)) * d0effc * dx / ekeff;
+    one_by_one = true;
+    tdmin = reduced_band_one_by_one(xp, alnepx, avenu0, f.ilvl) ? avionr : timax;
   }
   if (one_by_one) {
     frejmx = std::max(1.0, moller_f(t0max / ekeff));

@@ -415,13 +415,8 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
   const double srhrat = a.srhemi / a.srhemo - 1;
   const bool ldfrhs = std::fabs(srhrat) > 2e-15;
   const double elke1 = node(m, 1);
-  // Discrete cross section per cm over srhemo at log energy x: the Moller or Bhabha part
-  // scales with srhemi, the rest with srhemo.
-  const auto sigma = [&](const GridPoint& g) {
-    double s = gtwydf(g, ptot);
-    if (ldfrhs) s += srhrat * gtwydf(g, ppart);
-    return xlbmed * s;
-  };
+  const DiscreteStep c{m,      lelke,    elec,   ldfrhs, pdx,   ptot,  ppart, e1,    e0,
+                       srhemi, a.srhemo, srhrat, eke,    elke1, dedx0, demfp, xlbmed};
 
   // Every restart works on a shorter step with a larger majorant; the bound only guards
   // against tables that contradict themselves.
@@ -437,15 +432,13 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     if (std::fabs(dedx1 - dedx0) <= dedeps) {
       // Constant slope: sigma is linear in ln E between nodes, so its largest value over the
       // step is at the end point or at one of the nodes passed.
-      double sig1 = sigma(gend);
+      double sig1 = c.sigma(gend);
       for (int j = lelke; j >= lelken + 1; --j) {
-        const double s = sigma(electron_grid_point(node(m, j), m));
+        const double s = c.sigma(electron_grid_point(node(m, j), m));
         sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
       }
       if (!(sig1 > sig0)) return;
-      sig0 = sig1;
-      sig = sig1 * a.srhemo;
-      a.tstep = sig < 5e-16 ? 1e8 : demfp / sig;
+      take_majorant(c, sig1, sig0, sig);
       if (a.tstep < a.tustep) {
         dedxem = dedx0 + 0.5 * (a.tstep / a.tustep) * (dedx1 - dedx0);
         a.tustep = a.tstep;
@@ -454,8 +447,6 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
       }
       return;
     }
-    const DiscreteStep c{m,      lelke,    elec,   ldfrhs, pdx,   ptot,  ppart, e1,    e0,
-                         srhemi, a.srhemo, srhrat, eke,    elke1, dedx0, demfp, xlbmed};
     if (discrete_step_walk(c, lelken, dedxem, sig0, sig)) return;
   }
   flabrt("SGDEDX", "STEP AND MAJORANT DO NOT SETTLE");
