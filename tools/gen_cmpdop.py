@@ -44,6 +44,7 @@ import math
 import os
 import sys
 from multiprocessing import Pool
+from operator import mul
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shower_atomic as sa  # noqa: E402
@@ -180,12 +181,10 @@ def columns(th, qs, isig):
     f1, f2, f3 = 1 / ifermi(c2, c3), 1 / igauss(c5, c6), 1 / igauss(c8, c9)
     h6, h9 = -0.5 / (c6 * c6), -0.5 / (c9 * c9)
     exp = math.exp
-    a1, a2, a3 = [], [], []
-    for q, w in zip(qs, isig):
-        t = (q - c2) / c3
-        a1.append(0.0 if t > 700 else w * f1 / (1 + exp(t)))
-        a2.append(w * f2 * exp(h6 * (q - c5) ** 2))
-        a3.append(w * f3 * exp(h9 * (q - c8) ** 2))
+    ts = [(q - c2) / c3 for q in qs]
+    a1 = [0.0 if t > 700 else w * f1 / (1 + exp(t)) for t, w in zip(ts, isig)]
+    a2 = [w * f2 * exp(h6 * (q - c5) ** 2) for q, w in zip(qs, isig)]
+    a3 = [w * f3 * exp(h9 * (q - c8) ** 2) for q, w in zip(qs, isig)]
     return a1, a2, a3
 
 
@@ -210,10 +209,25 @@ def gsolve(a, b):
 SUBSETS = ((0, 1, 2), (0, 1), (0, 2), (1, 2), (0,), (1,), (2,))
 
 
+def dot(a, b):
+    # The products summed from the left, as sum(x * y for x, y in zip(a, b)) would.
+    return sum(map(mul, a, b))
+
+
+def gram(vs):
+    """The symmetric matrix of the dot products of the vectors vs (each product computed once)."""
+    n = len(vs)
+    g = [[0.0] * n for _ in range(n)]
+    for i in range(n):
+        for k in range(i, n):
+            g[i][k] = g[k][i] = dot(vs[i], vs[k])
+    return g
+
+
 def weights(cols, b, bb):
     """Least squares of sum_i w_i cols_i against b over the simplex sum w = 1, w >= 0."""
-    g = [[sum(x * y for x, y in zip(cols[i], cols[j])) for j in range(3)] for i in range(3)]
-    h = [sum(x * y for x, y in zip(cols[i], b)) for i in range(3)]
+    g = gram(cols)
+    h = [dot(cols[i], b) for i in range(3)]
     best = None
     for sub in SUBSETS:
         m = len(sub)
@@ -273,8 +287,8 @@ def levenberg_marquardt(th, qs, target, isig, pmax, qh):
             if ck is None:
                 return th, cur
             jac.append([(a - b) / h for a, b in zip(ck[2], cur[2])])
-        jtj = [[sum(x * y for x, y in zip(jac[i], jac[k])) for k in range(6)] for i in range(6)]
-        jtr = [sum(x * y for x, y in zip(jac[i], cur[2])) for i in range(6)]
+        jtj = gram(jac)
+        jtr = [dot(jac[i], cur[2]) for i in range(6)]
         dmax = max(jtj[i][i] for i in range(6))
         improved = done = False
         while lam < 1e10:
