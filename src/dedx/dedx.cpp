@@ -111,8 +111,9 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   };
   double j = value(d.kdpdxt(slot, mmat));
 
-  // 5: nuclear stopping and non-ionising energy loss.
-  const double e = std::sqrt(p * p + am * am);
+  // 5: nuclear stopping and non-ionising energy loss. The total energy is read by the scaled
+  // ion and by the non-ionising shares only.
+  const double e = scaled || luniel ? std::sqrt(p * p + am * am) : 0.0;
   double t = 0, ap = am / kAmu;
   if (scaled) {
     if (p > 0.001 * am) {
@@ -144,17 +145,18 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
       dedxdp = -c;
       j -= na;
     }
+    // (Without the non-ionising shares they stay 0.)
+    auto clean = [](double& x) {
+      if (!(x <= 0)) x = 0;
+    };
+    clean(dedxnl);
+    clean(dedxnr);
+    clean(dedxdp);
   } else if (d.lncddx && scaled) {
     j -= value(d.ndpdxt(1, slot, mmat));
     beta = p / (t + am);
     dn = denudx(ap, z, miat, t, 2);
   }
-  auto clean = [](double& x) {
-    if (!(x <= 0)) x = 0;
-  };
-  clean(dedxnl);
-  clean(dedxnr);
-  clean(dedxdp);
 
   // 6: the ion's own higher-order terms in place of the reference's.
   if (scaled && (d.lzl1bk || d.lz2l2b || (d.lhmott && z > 2))) {
