@@ -6,7 +6,6 @@
 #include "dedx/dedx.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "dedx/effective_charge.hpp"
@@ -33,31 +32,9 @@ constexpr int kNoTable = 1000000000;
 constexpr double kAmu = 0.93149432;
 constexpr double kElectronMass = 0.00051099906;
 
-// The last two stopping powers asked for, with everything they depend on besides the tables
-// of the run: an ion step asks for the rate at its start momentum first when it plans the step
-// and again when it integrates the loss, with a call at the end estimate in between.
-struct Remembered {
-  int ij = 0, mmat = 0, z = 0, c = 0, slot = 0, switches = 0;
-  long table = 0;
-  double p = 0, am = 0, zfftrk = 0;
-  bool luniel = false, lrniel = false, lredpa = false, valid = false;
-  double result = 0, dedxnl = 0, dedxnr = 0, dedxdp = 0;
-  bool same(int ij_, double p_, int mmat_, bool un, bool rn, bool dp, double am_, int z_, int c_,
-            int slot_, int sw, long table_, double zf) const {
-    return valid && ij == ij_ && p == p_ && mmat == mmat_ && luniel == un && lrniel == rn &&
-           lredpa == dp && am == am_ && z == z_ && c == c_ && slot == slot_ && switches == sw &&
-           table == table_ && zfftrk == zf;
-  }
-};
-std::array<Remembered, 2> remembered;
-int next_slot = 0;
-
 } // namespace
 
-void dedx_forget() {
-  for (Remembered& m : remembered) m.valid = false;
-  next_slot = 0;
-}
+void dedx_forget() {}
 
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
             double& dedxnr, double& dedxdp) {
@@ -106,19 +83,7 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   }
 
   if (d.kdpdxt(slot, mmat) <= 0) flabrt("DEDX", "NO TABLE FOR THE PARTICLE IN THE MATERIAL");
-  const long table = d.kdpdxt(slot, mmat);
   const double zfftrk = trackr.zfftrk;
-  // The run's switches of the stopping power, so that a change of them is never answered from
-  // a call before it.
-  const int switches = d.letfun | d.lncddx << 1 | d.lzl1bk << 2 | d.lz2l2b << 3 | d.lhmott << 4;
-  for (const Remembered& m : remembered) {
-    if (m.same(ij, p, mmat, luniel, lrniel, lredpa, am, z, c, slot, switches, table, zfftrk)) {
-      dedxnl = m.dedxnl;
-      dedxnr = m.dedxnr;
-      dedxdp = m.dedxdp;
-      return m.result;
-    }
-  }
   if (scaled) {
     zr = zffctv(2, p / am, qvzmat.ztar(miat));
     const double q = zr != 0 ? zfftrk / zr : 0.0;
@@ -146,8 +111,9 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   };
   double j = value(d.kdpdxt(slot, mmat));
 
-  // 5: nuclear stopping and non-ionising energy loss.
-  const double e = std::sqrt(p * p + am * am);
+  // 5: nuclear stopping and non-ionising energy loss. The total energy is read by the scaled
+  // ion and by the non-ionising shares only.
+  const double e = scaled || luniel ? std::sqrt(p * p + am * am) : 0.0;
   double t = 0, ap = am / kAmu;
   if (scaled) {
     if (p > 0.001 * am) {
@@ -179,17 +145,18 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
       dedxdp = -c;
       j -= na;
     }
+    // (Without the non-ionising shares they stay 0.)
+    auto clean = [](double& x) {
+      if (!(x <= 0)) x = 0;
+    };
+    clean(dedxnl);
+    clean(dedxnr);
+    clean(dedxdp);
   } else if (d.lncddx && scaled) {
     j -= value(d.ndpdxt(1, slot, mmat));
     beta = p / (t + am);
     dn = denudx(ap, z, miat, t, 2);
   }
-  auto clean = [](double& x) {
-    if (!(x <= 0)) x = 0;
-  };
-  clean(dedxnl);
-  clean(dedxnr);
-  clean(dedxdp);
 
   // 6: the ion's own higher-order terms in place of the reference's.
   if (scaled && (d.lzl1bk || d.lz2l2b || (d.lhmott && z > 2))) {
@@ -224,15 +191,7 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
     }
   }
   // 7: result.
-  const double result = d.lncddx && beta > 0 ? r * j + dn / beta : r * j;
-  if (pref >= 5e-16) {
-    // A momentum below the table was reported; it is not kept, so that every such call reports.
-    Remembered& m = remembered[static_cast<std::size_t>(next_slot)];
-    next_slot ^= 1;
-    m = {ij,     mmat,   z,      c,      slot, switches, table,  p,      am,
-         zfftrk, luniel, lrniel, lredpa, true, result,   dedxnl, dedxnr, dedxdp};
-  }
-  return result;
+  return d.lncddx && beta > 0 ? r * j + dn / beta : r * j;
 }
 
 } // namespace voran

@@ -12,8 +12,9 @@ namespace voran {
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
             double& dedxnr, double& dedxdp);
 
-// Forgets the stopping powers dedx keeps from its last calls; the tables of a new set-up
-// (dpdx) call it.
+// Called by the set-up of new tables (dpdx). dedx keeps nothing from one call to the next
+// (every step asks at new momenta, and the charged step hands the rates it has to the energy
+// loss), so there is nothing to forget.
 void dedx_forget();
 
 } // namespace voran

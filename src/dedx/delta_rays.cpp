@@ -33,6 +33,18 @@ constexpr int kMaxTries = 100000;     // bound of the rejection loops
 
 enum class Entry { standard, threshold, window };
 
+// A^(1/3) of the mass numbers met so far, for the nuclear form factor of the delta rays of
+// nuclei (0 marks one not made yet: A >= 2 there).
+constexpr int kCbrtMassNumbers = 300;
+double kept_cbrt_a[kCbrtMassNumbers + 1] = {};
+
+double cbrt_mass_number(int a) {
+  if (a > kCbrtMassNumbers) return std::cbrt(static_cast<double>(a));
+  double& v = kept_cbrt_a[a];
+  if (v == 0) v = std::cbrt(static_cast<double>(a));
+  return v;
+}
+
 double deltas_body(Entry entry, int ij, double eke, double pla, int imat, double tidlta,
                    double tfdlta) {
   const Dpdxcm& d = dpdxcm;
@@ -158,7 +170,7 @@ void deltar_body(Entry entry, int ij, double& eke, double& pla, double& txx, dou
       const double r = 1 + 1.63855717543696 * q2;
       ff = 1 / (r * r);
     } else if (d.lhvnff) {
-      const double c = 1.23 * std::cbrt(static_cast<double>(a)) - 0.6;
+      const double c = 1.23 * cbrt_mass_number(a) - 0.6;
       const double r2 = c * c + 6.227062403460647 - 4.050000000000001;
       const double msr = 0.6 * r2 + 2.43;
       ff = std::exp(-msr * q2 / (3 * 0.03893796584566481));

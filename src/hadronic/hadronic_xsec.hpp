@@ -48,6 +48,10 @@ double sgttot_lookup(int ij, double pla, double eke, double elke, int mmat, doub
 // for a repeated question: called when the tables are made, and by whoever changes the
 // material, isotope or particle records in between.
 void sgttot_forget();
+// The delta-ray cross section deltas(ij, eke, pla, mmat), taken from the last total when that
+// computed it at the same energy and momentum of the same particle (the event point asks the
+// total and then the parts at one energy).
+double sgttot_deltas(int ij, double eke, double pla, int mmat);
 // Its inelastic, elastic, bremsstrahlung and pair-production parts (1/(g/cm2)).
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);

@@ -201,10 +201,33 @@ inline double decay_term(int d, double p, double sfrhot) {
   return x > 0 ? 1 / x : 0;
 }
 
+// The delta-ray cross section that the last total computed at its present energy, with what it
+// depends on besides the material tables of the run (which sgttot_forget covers): the choice of
+// the event at the event point, and the new total after a rejected event point, ask for it
+// again at the same energy and momentum.
+struct PresentDelta {
+  int ij = 0, mmat = 0, z = 0, a = 0, spin = 0;
+  double eke = 0, pla = 0, am = 0, value = 0;
+  bool valid = false;
+};
+PresentDelta present_delta;
+
+double delta_now(int ij, double eke, double pla, int mmat) {
+  PresentDelta& d = present_delta;
+  const double am = paprop.am(ij);
+  const int z = paprop.ichrge(ij), a = paprop.ibarch(ij), spin = paprop.jspinp(ij);
+  if (d.valid && d.eke == eke && d.pla == pla && d.ij == ij && d.mmat == mmat && d.am == am &&
+      d.z == z && d.a == a && d.spin == spin)
+    return d.value;
+  const double value = deltas(ij, eke, pla, mmat);
+  d = {ij, mmat, z, a, spin, eke, pla, am, value, true};
+  return value;
+}
+
 // Delta-ray cross section at the present energy, computed once per positioning.
 inline double kept_delta(int ij, double eke, double pla, int mmat) {
   if (!sgttot_delta_kept) {
-    kept.delta = deltas(ij, eke, pla, mmat);
+    kept.delta = delta_now(ij, eke, pla, mmat);
     sgttot_delta_kept = true;
   }
   return kept.delta;
@@ -240,9 +263,14 @@ double log_mass_number(int a) {
 }
 
 void sgttot_forget() {
+  present_delta.valid = false;
   for (DirectKept& m : kept_inelastic) m.valid = false;
   kept_elastic.valid = false;
   next_inelastic = 0;
+}
+
+double sgttot_deltas(int ij, double eke, double pla, int mmat) {
+  return delta_now(ij, eke, pla, mmat);
 }
 
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold) {
@@ -381,20 +409,21 @@ namespace {
       // divided by sqrt(5/3) (and its mid-point at low energy per nucleon).
       const double m = paprop.am(-2);
       double p2 = pla / sqr1p5, e2 = kinetic(p2, m);
+      // (Without a table the logarithm of the energy is not read: 0 stands for it.)
       double sin = sgtinl(-2, eke, elke, mmat, false);
       if (large0) {
-        sin = std::max(sin, sgtinl(-2, e2, std::log(e2), mmat, false));
+        sin = std::max(sin, sgtinl(-2, e2, 0.0, mmat, false));
         const double epn = a > 0 ? eke / a : eke;
         if (0.01 < epn && epn < 0.05) {
           e2 = 0.5 * (eke + e2);
           p2 = std::sqrt((2 * m + e2) * e2);
-          sin = std::max(sin, sgtinl(-2, e2, std::log(e2), mmat, false));
+          sin = std::max(sin, sgtinl(-2, e2, 0.0, mmat, false));
         }
       }
       const double sel = sgtels(-2, eke, elke, mmat, false);
       double del = 0;
       if (valid_material(mmat) && dpdxcm.ldelta(mmat) && charged) {
-        del = deltas(-2, eke, pla, mmat);
+        del = delta_now(-2, eke, pla, mmat);
         if (large0) del = 1.15 * std::max(del, deltas(-2, e2, p2, mmat));
       }
       double pai = 0;
@@ -404,7 +433,7 @@ namespace {
     } else if (ij > 44 && ij <= 64) {
       r = 0;
       if (valid_material(mmat) && dpdxcm.ldelta(mmat) && charged) {
-        double del = deltas(ij, eke, pla, mmat);
+        double del = delta_now(ij, eke, pla, mmat);
         if (large0) {
           const double p2 = pla / sqr1p5;
           del = 1.15 * std::max(del, deltas(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
@@ -435,10 +464,10 @@ namespace {
       double del;
       if (larger) {
         const double p2 = pla / sqr1p5;
-        del = 1.15 * std::max(deltas(ij, eke, pla, mmat),
-                              deltas(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
+        const double now = delta_now(ij, eke, pla, mmat);
+        del = 1.15 * std::max(now, deltas(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
       } else {
-        del = deltas(ij, eke, pla, mmat);
+        del = delta_now(ij, eke, pla, mmat);
       }
       if (sfrhot > 0) r += del * sfrhio / sfrhot;
     }

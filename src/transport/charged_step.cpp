@@ -273,7 +273,7 @@ Kstep choose_event(KaskadState& s, double rrej, double sold) {
   const bool brem_on = brprhv.lhbrem(mmat) && s.ekin >= brprhv.t0brem(mmat);
   s.sigmcb = brem_on ? sgtbre(ij, s.ekin, s.elke, mmat, false) : 0;
   s.sigmcr = (dpdxcm.ldelta(mmat) && s.sfrhot > 0)
-                 ? deltas(ij, s.ekin, s.pla, mmat) * s.sfrhio / s.sfrhot
+                 ? sgttot_deltas(ij, s.ekin, s.pla, mmat) * s.sfrhio / s.sfrhot
                  : 0;
   s.sigmcm = 0;
   if (cmelds.leldss) xeldis(ij, s.pla, mmat, s.sigmcm);
@@ -318,9 +318,9 @@ Kstep choose_event(KaskadState& s, double rrej, double sold) {
 // The cross section is evaluated again at the current energy (enlarged for the coming energy
 // loss), and the budget towards the event is set anew.
 // After a rejected event point (`rejected`) new mean free paths are sampled; the energy is
-// then the one of the exact evaluation just made.
+// then the one of the exact evaluation just made, whose logarithm elke still holds.
 void reevaluate(KaskadState& s, bool rejected) {
-  s.elke = std::log(s.ekin);
+  if (!rejected) s.elke = std::log(s.ekin);
   s.sigmct = sgttot(s.ij, s.pla, s.ekin, s.elke, s.mmat, s.sfrhio, s.sfrhot, true, rejected);
   if (rejected) s.amfprs = s.sigmct > 1e-30 ? sample_mfp() : 1e30;
   s.rcmevt = event_distance(s);

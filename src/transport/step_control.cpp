@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dedx/multiple_scattering.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
@@ -57,13 +58,17 @@ double cgamma(double gam) {
   return 1.0 + 0.5 * gi * (1.0 - 1.25 * gi - 0.375 * gi * gi);
 }
 
+// ln tau_max of the Fano factor: for all the faster particles tau_max is the medium's delta-ray
+// threshold, the same argument step after step.
+KeptLog fano_log;
+
 double fano(int mmat, double am, double e, double beta2) {
   if (!mulhd.lhfano(mmat) || am <= 0) return 1.0;
   const double gam = e / am, r = amelct / am;
   const double taum = std::min(0.5 * dpdxcm.t0dpdx(mmat) / amelct,
                                beta2 * gam * gam / (2.0 * gam * r + 1.0 + r * r));
   if (!(taum > 0) || !(mulhd.zdfano(mmat) > 0)) return 1.0;
-  const double a = (std::log(taum) + mulhd.fanolc(mmat) - 0.5 * beta2) / mulhd.zdfano(mmat);
+  const double a = (fano_log.log(taum) + mulhd.fanolc(mmat) - 0.5 * beta2) / mulhd.zdfano(mmat);
   if (a < 0) return 1.0;
   return std::max(std::exp(std::min(a, 700.0)), 1.0);
 }

@@ -111,9 +111,9 @@ TEST_F(DedxTest, IonsOwnTableOrScaledFromHelium) {
   EXPECT_NEAR(run(-2, eta * 14.89517, kWater) / direct, 1.0, 0.02);
 }
 
-// dedx answers a repeated call from its last two calls: the answer follows every input that
-// changes along a run (the ion's effective charge and identity, the momentum, the switches)
-// and equals the one computed afresh.
+// Repeated calls: the answer follows every input that changes along a run (the ion's effective
+// charge and identity, the momentum, the switches), and the same inputs give the same answer,
+// also across a new set-up of the tables.
 TEST_F(DedxTest, RepeatedCallsFollowEveryInput) {
   carbon_beam_tables();
   dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = false;

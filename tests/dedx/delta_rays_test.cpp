@@ -168,6 +168,38 @@ TEST_F(DeltaRayTest, PionFormFactorRefusesHardTransfers) {
   }
 }
 
+TEST_F(DeltaRayTest, NuclearFormFactorFollowsTheMassNumberOfEachIon) {
+  // Ions of 10 TeV (fully stripped) with transfers between te and 1.0001 te: refused with
+  // 1 - exp(-<r^2> Q^2 / (3 (hbar c)^2)), <r^2> from the radius 1.23 A^(1/3) - 0.6 fm of the
+  // ion's own mass number, also when the ions alternate.
+  dpdxcm.lhvnff = true;
+  dpdxcm.lhmott = false;
+  paprop.lhadro(-2) = true;
+  struct Ion {
+    int z, a;
+    double te;
+  };
+  constexpr Ion ions[] = {{2, 4, 25.0}, {8, 16, 10.0}, {2, 4, 25.0}, {26, 56, 6.0}};
+  constexpr int n = 20000;
+  for (const Ion& ion : ions) {
+    paprop.ichrge(-2) = ion.z;
+    paprop.ibarch(-2) = ion.a;
+    paprop.am(-2) = ion.a * 0.93149432;
+    const double c = 1.23 * std::cbrt(static_cast<double>(ion.a)) - 0.6;
+    const double msr = 0.6 * (c * c + 6.227062403460647 - 4.050000000000001) + 2.43;
+    const double q2 = 2 * paprop.am(3) * ion.te;
+    const double expect = 1 - std::exp(-msr * q2 / (3 * 0.03893796584566481));
+    int refused = 0;
+    for (int i = 0; i < n; ++i) {
+      double eke = 1e4, pla = mom(-2, 1e4), u = 0, v = 0, w = 1, px = -2, py = 0, pz = 0;
+      bool lrejec = false;
+      delr01(-2, eke, pla, u, v, w, px, py, pz, 1.0, kAl, ion.te, ion.te * 1.0001, lrejec);
+      refused += lrejec;
+    }
+    EXPECT_NEAR(static_cast<double>(refused) / n, expect, 4 * std::sqrt(0.25 / n)) << ion.a;
+  }
+}
+
 TEST_F(DeltaRayTest, ElectronEnergiesFollowTheSpectrum) {
   // A 2 GeV muon with threshold Tmax/10: the energies follow (1/Te^2)(1 - b2 Te/Tmax +
   // Te^2/(2 E^2)); chi-square over ten bins equiprobable under 1/Te^2.

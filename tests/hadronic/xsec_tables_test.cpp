@@ -380,6 +380,59 @@ TEST_F(XsecTables, KeptDirectValuesAnswerOnlyTheSameQuestion) {
   genthr.emnhio = 1e30;
 }
 
+TEST_F(XsecTables, KeptDeltaRayValueAnswersOnlyTheSameQuestion) {
+  // The total of an ion without a table computes the delta-ray cross section at its energy;
+  // the choice of the event asks for it again (sgttot_deltas).  After a total at the first
+  // question, a question that differs in a single part of its key is answered as deltas
+  // answers it afresh, and the first question again gets the first answer to the last bit.
+  test::build_xsec_tables(10.0);
+  delta_rays_in_iron();
+  dpdxcm.ldelta(water) = true;
+  dpdxcm.t0dpdx(water) = 0.001;
+  dpdxcm.d0dpdx(water) = 0.1535375e-3 * 10 / 18.0153;
+  dpdxcm.lhmott = false;
+  struct Question {
+    int ij, m;
+    double e, p;
+  };
+  auto base = [](Question& q) {
+    paprop.ibarch(-2) = 12;
+    paprop.ichrge(-2) = 6;
+    paprop.am(-2) = 11.1748;
+    paprop.iparid(-2) = 601200;
+    paprop.jspinp(-2) = 0;
+    q = {-2, iron, 12 * 0.4, std::sqrt((2 * 11.1748 + 12 * 0.4) * 12 * 0.4)};
+  };
+  const struct {
+    const char* what;
+    void (*change)(Question& q);
+  } cases[] = {
+      {"energy", [](Question& q) { q.e *= 1.5; }},
+      {"momentum", [](Question& q) { q.p *= 1.01; }},
+      {"material", [](Question& q) { q.m = water; }},
+      {"charge", [](Question&) { paprop.ichrge(-2) = 5; }},
+      {"mass", [](Question&) { paprop.am(-2) = 11.0; }},
+      {"spin", [](Question&) { paprop.jspinp(-2) = 1; }},
+      {"particle", [](Question& q) { q.ij = 1; }},
+  };
+  for (const auto& c : cases) {
+    Question q;
+    base(q);
+    sgttot_forget();
+    const double total = sgttot(q.ij, q.p, q.e, std::log(q.e), q.m, 1, 1, false, false);
+    ASSERT_GT(total, 0.0) << c.what;
+    const double first = deltas(q.ij, q.e, q.p, q.m);
+    ASSERT_GT(first, 0.0) << c.what;
+    EXPECT_EQ(sgttot_deltas(q.ij, q.e, q.p, q.m), first) << c.what;
+    c.change(q);
+    const double fresh = deltas(q.ij, q.e, q.p, q.m);
+    EXPECT_NE(fresh, first) << c.what;
+    EXPECT_EQ(sgttot_deltas(q.ij, q.e, q.p, q.m), fresh) << c.what;
+    base(q);
+    EXPECT_EQ(sgttot_deltas(q.ij, q.e, q.p, q.m), first) << c.what;
+  }
+}
+
 TEST(LogMassNumber, TheLibraryLogarithmOfEachMassNumber) {
   // Asked downwards and then upwards, across the end of the kept range: each answer is the
   // logarithm of that mass number, never one kept for another.
