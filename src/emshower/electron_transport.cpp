@@ -1303,7 +1303,8 @@ inner_step:
                                mb.lstnew);
       wydtrn.intrck = 0;
       // A deflection back over the boundary just crossed keeps the particle where it was.
-      if (elbkdf(w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t))) es.irnew0 = w.irwyd(t);
+      if (wydtrn.irnew != w.irwyd(t) && elbkdf(w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t)))
+        es.irnew0 = w.irwyd(t);
     } else if (mb.lsnsct) {
       mb.llda = mb.lstnew = mb.lagain = false;
       wydtrn.lrflbx = false;
