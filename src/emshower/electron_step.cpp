@@ -19,8 +19,9 @@
 
 namespace voran {
 
-double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs, double dedxem,
-              double srhemo, double denear, double trange, double x, double y, double z) {
+double elstmx_general(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs,
+                      double dedxem, double srhemo, double denear, double trange, double x,
+                      double y, double z) {
   const double amewyd = wydswt.amewyd;
   double tmxsef = tmxs;
   if (mulbou.lsnsct && wydthr.ecutme(mmat) <= 2e15) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/mulbou.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
 #include "records/wydthr.hpp"
@@ -77,8 +78,23 @@ inline double eltrng(double etele, double dedx0, double tmxs, int mmat, int jops
 // scattering is sampled and wydaux.beta2 set from etele; otherwise lsnsct is cleared and the
 // reduction grows or is recomputed from the collision count (omegae) with the safety denear,
 // the range trange and the position (x, y, z) against the plane of the last boundary.
-double elstmx(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs, double dedxem,
-              double srhemo, double denear, double trange, double x, double y, double z);
+double elstmx_general(Elbapp& s, int iesgn, int mmat, double etele, double eke, double tmxs,
+                      double dedxem, double srhemo, double denear, double trange, double x,
+                      double y, double z);
+// The common case in line: multiple scattering, no recent boundary, and a step either beyond
+// reach of every boundary or with its reduction already relaxed, keeps the maximum step.
+[[gnu::always_inline]] inline double elstmx(Elbapp& s, int iesgn, int mmat, double etele,
+                                            double eke, double tmxs, double dedxem, double srhemo,
+                                            double denear, double trange, double x, double y,
+                                            double z) {
+  if (!mulbou.lsnsct && !s.lbndry && (denear > trange + tmxs || s.rhalf >= 0.6)) {
+    s.lrhalf = false;
+    s.rhalf = 1;
+    s.nsense = std::min(s.nsense + 1, 5);
+    return tmxs;
+  }
+  return elstmx_general(s, iesgn, mmat, etele, eke, tmxs, dedxem, srhemo, denear, trange, x, y, z);
+}
 
 // Straight length asked of the geometry by a sensing step of nominal length ustep; trexac the
 // extension factor, rtreac its (1 - 1/trexac)/2. lrepet: after a repeated sampling the

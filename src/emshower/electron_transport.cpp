@@ -1015,9 +1015,9 @@ inner_step:
       } else {
         wydaux.beta2 =
             std::max((1 - wydswt.amewyd / es.eusplc) * (1 + wydswt.amewyd / es.eusplc), 1e-8);
-        mulwyd(1, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
-               wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, wydtrn.dedxem, es.lmscat,
-               mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
+        mulwyd_start(es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t), w.wwyd(t),
+                     wydaux.tustep, wydaux.ustep, es.sstep, wydaux.srhemo, es.lmscat, mb.llda,
+                     mb.lagain, mb.lstnew);
         wydtrn.intrck = 0;
         if (!es.lmscat) {
           if (usplc.lesnsc) {
@@ -1299,14 +1299,12 @@ inner_step:
       w.wpol(t) = trackr.cztrpl;
     }
     if (es.lmscat) {
-      double cossct = 1;
-      mulwyd(wydtrn.lemagn ? 3 : 2, es.eusplc, wydaux.beta2, m, es.iesgn, w.uwyd(t), w.vwyd(t),
-             w.wwyd(t), wydaux.tustep, wydaux.ustep, cossct, wydaux.srhemo, wydtrn.dedxem,
-             es.lmscat, mb.llda, mb.lagain, mb.lstnew, wydtrn.lemagn, wydtrn.irold, wydtrn.irnew);
-      es.cossct = cossct;
+      es.cossct = mulwyd_apply(wydtrn.lemagn, w.uwyd(t), w.vwyd(t), w.wwyd(t), mb.llda, mb.lagain,
+                               mb.lstnew);
       wydtrn.intrck = 0;
       // A deflection back over the boundary just crossed keeps the particle where it was.
-      if (elbkdf(w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t))) es.irnew0 = w.irwyd(t);
+      if (wydtrn.irnew != w.irwyd(t) && elbkdf(w.irwyd(t), w.uwyd(t), w.vwyd(t), w.wwyd(t)))
+        es.irnew0 = w.irwyd(t);
     } else if (mb.lsnsct) {
       mb.llda = mb.lstnew = mb.lagain = false;
       wydtrn.lrflbx = false;

@@ -664,6 +664,21 @@ void apply(bool field, double& uu, double& vv, double& ww, double& sstep, bool l
 
 } // namespace
 
+void mulwyd_start(double& eusplc, double& beta2, int medium, int icproj, double& uu, double& vv,
+                  double& ww, double& ttstep, double& pstep, double& sstep, double rhof,
+                  bool& lmscat, bool& llda, bool& lagain, bool& lstnew) {
+  const Call c{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,   &ttstep, &pstep, &sstep,
+               rhof,   0.0,    &lmscat, &llda,  &lagain, &lstnew, false, 0,       0};
+  start_step(c);
+}
+
+double mulwyd_apply(bool field, double& uu, double& vv, double& ww, bool llda, bool& lagain,
+                    bool& lstnew) {
+  double sstep = 1;
+  apply(field, uu, vv, ww, sstep, llda, lagain, lstnew);
+  return sstep;
+}
+
 void mulwyd(int iarg, double& eusplc, double& beta2, int medium, int icproj, double& uu, double& vv,
             double& ww, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,

@@ -33,5 +33,13 @@ void mulwyd(int iarg, double& eusplc, double& beta2, int medium, int icproj, dou
             double& ww, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
             int nnwrgn);
+// Mode 1 of mulwyd for the step loop, without the arguments only the other modes read.
+void mulwyd_start(double& eusplc, double& beta2, int medium, int icproj, double& uu, double& vv,
+                  double& ww, double& ttstep, double& pstep, double& sstep, double rhof,
+                  bool& lmscat, bool& llda, bool& lagain, bool& lstnew);
+// Modes 2 (field false) and 3 of mulwyd: the deflection applied to (uu, vv, ww); returns cos theta
+// (the sstep of mulwyd) and clears lagain and lstnew.
+double mulwyd_apply(bool field, double& uu, double& vv, double& ww, bool llda, bool& lagain,
+                    bool& lstnew);
 
 } // namespace voran

@@ -70,47 +70,16 @@ int region_entered(int newreg) {
   return gs.nreg;
 }
 
-} // namespace
-
-void wydgeo_reset() { wydtrn.intrck = 0; }
-
-void wydgeo() {
+// The step that may reach a boundary: the curved path in a field, or the straight search of the
+// geometry. Out of line, so that the common step inside the safety sphere does not pay for the
+// registers of these calls.
+[[gnu::noinline]] void boundary_step(int t, bool field) {
   Wydstk& w = wydstk;
   Wydtrn& tr = wydtrn;
   Mulbou& mb = mulbou;
-  const int t = w.npwyd;
-  if (t < 1 || t > dimpar::mestck) flabrt("WYDGEO", "NPWYD OUT OF RANGE");
-
-  gs.ustold = wydaux.ustep;
-  if (gs.ncoun > 1999999999) {
-    rt::write_l(iounit::lunerr, " *** Wydgeo: Ncoun", gs.ncoun);
-    gs.ncoun = 1;
-  } else {
-    ++gs.ncoun;
-  }
-  tr.xwydld = w.xwyd(t);
-  tr.ywydld = w.ywyd(t);
-  tr.zwydld = w.zwyd(t);
-  gs.encur = w.etwyd(t) * wydswt.wyd2gv;
-
-  // Direction kept normalised by the second-order expansion of 1/sqrt(1 + txyz).
-  gs.txyz = w.uwyd(t) * w.uwyd(t) + w.vwyd(t) * w.vwyd(t) + w.wwyd(t) * w.wwyd(t) - 1;
-  if (std::fabs(gs.txyz) > 2e-15) [[unlikely]] {
-    if (std::fabs(gs.txyz) > 1e-12) report_direction(t);
-    gs.txyz = 1 - 0.5 * gs.txyz + 0.375 * gs.txyz * gs.txyz;
-    w.uwyd(t) *= gs.txyz;
-    w.vwyd(t) *= gs.txyz;
-    w.wwyd(t) *= gs.txyz;
-  }
-
-  gs.nreg = gs.newreg = w.irwyd(t);
   gs.zchr = w.ichwyd(t);
-  const int k = trackr.iprodc;
-  if (gs.nreg < 1 || gs.nreg > dimpar::mxxrgn) flabrt("WYDGEO", "REGION OUT OF RANGE");
-  if (k < 1 || k > 2) flabrt("WYDGEO", "IPRODC OUT OF RANGE");
   gs.nfrom = 5000 + w.ichwyd(t);
-
-  if (w.ichwyd(t) != 0 && (cmwydl.lmgfon(gs.nreg, k) || cmwydl.lelfon(gs.nreg, k))) {
+  if (field) {
     // Curved step in a field.
     tr.wwydld = w.wwyd(t);
     tr.uwydld = w.uwyd(t);
@@ -136,32 +105,77 @@ void wydgeo() {
     tr.irnew = region_entered(gs.newreg);
     tr.demelf = cmwydl.denelf;
     tr.intrck = 0;
+    return;
+  }
+  tr.lemagn = false;
+  tr.demelf = 0;
+  tr.uwydld = w.uwyd(t);
+  tr.vwydld = w.vwyd(t);
+  tr.wwydld = w.wwyd(t);
+  gs.nsurf = tr.intrck;
+  geofar(tr.xwydld, tr.ywydld, tr.zwydld, tr.uwydld, tr.vwydld, tr.wwydld, gs.nreg, wydaux.ustep,
+         tr.idisc, gs.newreg, gs.nsurf, gs.nfrom);
+  tr.irnew = tr.idisc > 0 ? gs.nreg : region_entered(gs.newreg);
+  tr.intrck = gs.nsurf;
+  if (w.dnear(t) > wydaux.ustep) {
+    report_safety(" *** Wydgeo: ", t);
+    w.dnear(t) = 0;
+    cmmdnr.ddnear = 0;
+  }
+  w.dnear(t) = cmmdnr.ddnear;
+}
+
+} // namespace
+
+void wydgeo_reset() { wydtrn.intrck = 0; }
+
+void wydgeo() {
+  Wydstk& w = wydstk;
+  Wydtrn& tr = wydtrn;
+  Mulbou& mb = mulbou;
+  const int t = w.npwyd;
+  if (t < 1 || t > dimpar::mestck) flabrt("WYDGEO", "NPWYD OUT OF RANGE");
+
+  gs.ustold = wydaux.ustep;
+  if (gs.ncoun > 1999999999) {
+    rt::write_l(iounit::lunerr, " *** Wydgeo: Ncoun", gs.ncoun);
+    gs.ncoun = 1;
   } else {
-    tr.lemagn = false;
-    if (wydaux.ustep >= w.dnear(t)) {
-      tr.demelf = 0;
-      tr.uwydld = w.uwyd(t);
-      tr.vwydld = w.vwyd(t);
-      tr.wwydld = w.wwyd(t);
-      gs.nsurf = tr.intrck;
-      geofar(tr.xwydld, tr.ywydld, tr.zwydld, tr.uwydld, tr.vwydld, tr.wwydld, gs.nreg,
-             wydaux.ustep, tr.idisc, gs.newreg, gs.nsurf, gs.nfrom);
-      tr.irnew = tr.idisc > 0 ? gs.nreg : region_entered(gs.newreg);
-      tr.intrck = gs.nsurf;
-      if (w.dnear(t) > wydaux.ustep) {
-        report_safety(" *** Wydgeo: ", t);
-        w.dnear(t) = 0;
-        cmmdnr.ddnear = 0;
-      }
-      w.dnear(t) = cmmdnr.ddnear;
-    } else {
-      // The step cannot reach any boundary: only the lattice bookkeeping.
-      tr.irnew = gs.nreg;
-      mb.tslttc(mb.nulttc) += wydaux.ustep;
-      tr.intrck = 0;
-      Ltclcm& lt = ltclcm;
-      lt.newlat = lt.mlatld = lt.mlatm1 = lt.mltsen = lt.mltsm1 = lt.mlattc;
+    ++gs.ncoun;
+  }
+  tr.xwydld = w.xwyd(t);
+  tr.ywydld = w.ywyd(t);
+  tr.zwydld = w.zwyd(t);
+
+  // Direction kept normalised by the second-order expansion of 1/sqrt(1 + txyz).
+  gs.txyz = w.uwyd(t) * w.uwyd(t) + w.vwyd(t) * w.vwyd(t) + w.wwyd(t) * w.wwyd(t) - 1;
+  if (std::fabs(gs.txyz) > 2e-15) [[unlikely]] {
+    if (std::fabs(gs.txyz) > 1e-12) {
+      gs.encur = w.etwyd(t) * wydswt.wyd2gv;
+      report_direction(t);
     }
+    gs.txyz = 1 - 0.5 * gs.txyz + 0.375 * gs.txyz * gs.txyz;
+    w.uwyd(t) *= gs.txyz;
+    w.vwyd(t) *= gs.txyz;
+    w.wwyd(t) *= gs.txyz;
+  }
+
+  gs.nreg = gs.newreg = w.irwyd(t);
+  const int k = trackr.iprodc;
+  if (gs.nreg < 1 || gs.nreg > dimpar::mxxrgn) flabrt("WYDGEO", "REGION OUT OF RANGE");
+  if (k < 1 || k > 2) flabrt("WYDGEO", "IPRODC OUT OF RANGE");
+
+  const bool field = w.ichwyd(t) != 0 && (cmwydl.lmgfon(gs.nreg, k) || cmwydl.lelfon(gs.nreg, k));
+  if (field || wydaux.ustep >= w.dnear(t)) {
+    boundary_step(t, field);
+  } else {
+    // The step cannot reach any boundary: only the lattice bookkeeping.
+    tr.lemagn = false;
+    tr.irnew = gs.nreg;
+    mb.tslttc(mb.nulttc) += wydaux.ustep;
+    tr.intrck = 0;
+    Ltclcm& lt = ltclcm;
+    lt.newlat = lt.mlatld = lt.mlatm1 = lt.mltsen = lt.mltsm1 = lt.mlattc;
   }
   mb.lnorml = false;
   if (wydaux.ustep > 1.000000000000001 * gs.ustold)

@@ -27,7 +27,7 @@ void score_products();
 void wydusr(int icode);
 // Direction and polarisation of the track record from the top shower entry (inline: every
 // electron step takes it twice).
-inline void track_direction_from_entry() {
+[[gnu::always_inline]] inline void track_direction_from_entry() {
   const Wydstk& w = wydstk;
   const int t = w.npwyd;
   trackr.cxtrck = w.uwyd(t);

@@ -112,21 +112,26 @@ TEST_F(ElectronStep, BoundaryApproach) {
       {"boundary plane near", 0.3, false, true, 0, 0.5, 0.3 * tmxs, 0.45, 5},
       {"boundary plane far", 0.3, false, true, 0, 2, 0.3 * tmxs, 0.45, 3},
   };
-  for (const Case& c : cases) {
-    Elbapp s;
-    s.rhalf = c.rhalf;
-    s.lrhalf = c.lrhalf;
-    s.nsense = 2;
-    s.lbndry = c.lbndry;
-    s.ubndry = 1;         // plane x = 0
-    mulbou.lsnsct = true; // ecutme above the step energy: no single-scattering mode
-    wydthr.ecutme(1) = 2e15 * 1.5;
-    const double tmxsef = elstmx(s, -1, 1, kEke + kM, kEke, tmxs, 0, 1, c.denear, 1, c.xpos, 0, 0);
-    EXPECT_NEAR(tmxsef, c.tmxsef, 1e-14) << c.what;
-    EXPECT_NEAR(s.rhalf, c.rhalf_after, 1e-14) << c.what;
-    EXPECT_EQ(s.nsense, c.nsense_after) << c.what;
-    EXPECT_FALSE(s.lrhalf) << c.what;
-    EXPECT_FALSE(mulbou.lsnsct) << c.what;
+  // Single scattering asked for (with ecutme above the step energy it does not apply) or not:
+  // the far cases of the latter take the path in line.
+  for (const bool lsnsct : {true, false}) {
+    for (const Case& c : cases) {
+      Elbapp s;
+      s.rhalf = c.rhalf;
+      s.lrhalf = c.lrhalf;
+      s.nsense = 2;
+      s.lbndry = c.lbndry;
+      s.ubndry = 1; // plane x = 0
+      mulbou.lsnsct = lsnsct;
+      wydthr.ecutme(1) = 2e15 * 1.5;
+      const double tmxsef =
+          elstmx(s, -1, 1, kEke + kM, kEke, tmxs, 0, 1, c.denear, 1, c.xpos, 0, 0);
+      EXPECT_NEAR(tmxsef, c.tmxsef, 1e-14) << c.what << lsnsct;
+      EXPECT_NEAR(s.rhalf, c.rhalf_after, 1e-14) << c.what << lsnsct;
+      EXPECT_EQ(s.nsense, c.nsense_after) << c.what << lsnsct;
+      EXPECT_FALSE(s.lrhalf) << c.what << lsnsct;
+      EXPECT_FALSE(mulbou.lsnsct) << c.what << lsnsct;
+    }
   }
 }
 

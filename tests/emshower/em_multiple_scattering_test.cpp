@@ -238,5 +238,61 @@ TEST_F(EmMultipleScattering, MottScaleOfElectronsOnly) {
   }
 }
 
+// The step loop's entries of modes 1 (mulwyd_start) and 2, 3 (mulwyd_apply) give what mulwyd
+// gives from the same random numbers, bit for bit: both charges, narrow and wide deflections,
+// straight and field steps, a start along the axis and a tilted one.
+TEST_F(EmMultipleScattering, StepLoopEntriesMatchTheModes) {
+  struct Case {
+    int ich;
+    double xcce, e, u, w;
+    bool field;
+  };
+  const double b2 = (1 - 0.51099906) * (1 + 0.51099906);
+  const Case cases[] = {{-1, 0.0316, 10.51099906, 0, 1, false},
+                        {1, 0.0316, 10.51099906, 0.6, 0.8, true},
+                        {-1, 8, 1.0, 0.6, -0.8, false},
+                        {1, 8, 1.0, 0, 1, true},
+                        {-1, 1e-6, 10.51099906, 0.6, 0.8, true}};
+  for (const Case& k : cases) {
+    eleinp.xcce(1) = k.xcce;
+    for (int i = 0; i < 200; ++i) {
+      Step a, b;
+      a.e = b.e = k.e;
+      a.b2 = b.b2 = k.e > 2 ? 1 : b2;
+      a.u = b.u = k.u;
+      a.w = b.w = k.w;
+      a.lagain = b.lagain = true;
+      double seeds[2];
+      fl64in(4711 + i, 815, 0, 0);
+      mulwyd(1, a.e, a.b2, 1, k.ich, a.u, a.v, a.w, a.tt, a.p, a.s, 1.0, 0, a.lmscat, a.llda,
+             a.lagain, a.lstnew, false, 3, 3);
+      const bool lmcsmg = emgtrn.lmcsmg;
+      if (a.lmscat)
+        mulwyd(k.field ? 3 : 2, a.e, a.b2, 1, k.ich, a.u, a.v, a.w, a.tt, a.p, a.s, 1.0, 0,
+               a.lmscat, a.llda, a.lagain, a.lstnew, k.field, 3, 3);
+      seeds[0] = flrndm();
+      fl64in(4711 + i, 815, 0, 0);
+      mulwyd_start(b.e, b.b2, 1, k.ich, b.u, b.v, b.w, b.tt, b.p, b.s, 1.0, b.lmscat, b.llda,
+                   b.lagain, b.lstnew);
+      EXPECT_EQ(emgtrn.lmcsmg, lmcsmg);
+      if (b.lmscat) b.s = mulwyd_apply(k.field, b.u, b.v, b.w, b.llda, b.lagain, b.lstnew);
+      seeds[1] = flrndm();
+      ASSERT_EQ(seeds[0], seeds[1]) << k.ich << " " << k.xcce << " " << i;
+      EXPECT_EQ(a.lmscat, b.lmscat);
+      EXPECT_EQ(a.llda, b.llda);
+      EXPECT_EQ(a.lagain, b.lagain);
+      EXPECT_EQ(a.lstnew, b.lstnew);
+      EXPECT_EQ(a.e, b.e);
+      EXPECT_EQ(a.b2, b.b2);
+      EXPECT_EQ(a.tt, b.tt);
+      EXPECT_EQ(a.p, b.p);
+      EXPECT_EQ(a.s, b.s);
+      EXPECT_EQ(a.u, b.u);
+      EXPECT_EQ(a.v, b.v);
+      EXPECT_EQ(a.w, b.w);
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
