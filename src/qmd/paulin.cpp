@@ -3,6 +3,8 @@
 // nucleons, refined by counts in cones towards the neighbours' centroid in space and momentum
 // and, for a nucleon-meson pair inside cold matter of one nucleus, by the Fermi sphere.
 // Alone in its object file so that a test can link its own scripted version instead.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -36,16 +38,15 @@ double dot(const double a[4], const double b[4]) {
 // one register: element-wise operations round as the scalar ones do, and the products of a
 // Minkowski product are summed in the same order.
 using D2 = double __attribute__((vector_size(16)));
-using F2 = float __attribute__((vector_size(8)));
-using F4 = float __attribute__((vector_size(16)));
 struct W4 {
   D2 lo, hi;
 };
+// Each pair of floats converts in one packed instruction straight from memory; float to double
+// is exact.
 W4 widen(const float* c) {
-  F4 v;
-  std::memcpy(&v, c, sizeof v);
-  const F2 a = __builtin_shufflevector(v, v, 0, 1), b = __builtin_shufflevector(v, v, 2, 3);
-  return {__builtin_convertvector(a, D2), __builtin_convertvector(b, D2)};
+  const __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
+  const __m128 b = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 2)));
+  return {(D2)_mm_cvtps_pd(a), (D2)_mm_cvtps_pd(b)};
 }
 W4 load(const double c[4]) {
   W4 v;
@@ -142,6 +143,9 @@ void paulin(int ind, int& ntag) {
   // The second pass reads the distances of a position only when the position contributes, or
   // for a product of a pair (linepi0 > 0) at every position this pass did not skip.
   const bool every = linepi0 > 0;
+  // The sphere's bound in the precision of the comparison, read once: the stores of the pass
+  // could alias the record as far as the compiler knows.
+  const double radn2 = pk.radn2;
   for (int kk = 1; kk <= nrb; ++kk) {
     const int ik = off + kk;
     con(kk) = 0;
@@ -166,7 +170,7 @@ void paulin(int ind, int& ntag) {
       }
       dqpind = dot(pind4, q);
       r2 = dqpind * dqpind / pindsq - dot(q, q);
-      if (r2 > pk.radn2) {
+      if (r2 > radn2) {
         if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
         continue;
       }
