@@ -143,15 +143,17 @@ void paulin(int ind, int& ntag) {
   // The second pass reads the distances of a position only when the position contributes, or
   // for a product of a pair (linepi0 > 0) at every position this pass did not skip.
   const bool every = linepi0 > 0;
-  // The sphere's bound in the precision of the comparison, read once: the stores of the pass
+  // The spheres' bounds in the precision of the comparisons, read once: the stores of the pass
   // could alias the record as far as the compiler knows.
-  const double radn2 = pk.radn2;
+  const double radn2 = pk.radn2, padn2 = pk.padn2;
+  // The sum of the neighbours' four-momenta, component by component in their order.
+  W4 ngb{D2{0, 0}, D2{0, 0}};
   for (int kk = 1; kk <= nrb; ++kk) {
     const int ik = off + kk;
     con(kk) = 0;
     if (every) dpvc(kk) = 0;
     if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
-    double qlk[4], plk[4], dqpind = 0, r2 = 0;
+    double qlk[4], plk[4], dqpind = 0, r2 = 0, dppind = 0, pr2 = 0;
     {
       const int o = 4 * (ik - 1);
       const W4 xk = widen(xrow + o), qk = widen(qrow + o), pk4 = widen(prow + o);
@@ -175,11 +177,13 @@ void paulin(int ind, int& ntag) {
         continue;
       }
       dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+      dppind = dot(pind4, pk4);
+      pr2 = dppind * dppind / pindsq - dot(pk4, pk4);
+      ngb.lo += pk4.lo;
+      ngb.hi += pk4.hi;
       store(q, qlk);
       store(pk4, plk);
     }
-    const double dppind = dot(pind, plk);
-    double pr2 = dppind * dppind / pindsq - dot(plk, plk);
     const float rr = dxvc(kk);
     ++nn3;
     const int id = b.issn(ik);
@@ -189,8 +193,7 @@ void paulin(int ind, int& ntag) {
       else
         ++nn5;
     }
-    for (int mu = 0; mu <= 3; ++mu) ptngb[mu] += plk[mu];
-    if (pr2 > pk.padn2) continue;
+    if (pr2 > padn2) continue;
     if (pr2 < 0) pr2 = 0;
     const float pr = static_cast<float>(std::sqrt(pr2));
     dpvc(kk) = pr;
@@ -207,6 +210,7 @@ void paulin(int ind, int& ntag) {
     ++nn;
     contrs += con(kk);
   }
+  store(ngb, ptngb);
   if (nn == 0) return;
   const Potblk& pb = potblk;
   const float rhosph =
