@@ -58,9 +58,13 @@ void store(const W4& v, double c[4]) {
   std::memcpy(c, &v.lo, sizeof v.lo);
   std::memcpy(c + 2, &v.hi, sizeof v.hi);
 }
-double dot(const W4& a, const W4& b) {
-  const D2 l = a.lo * b.lo, h = a.hi * b.hi;
-  return l[0] - l[1] - h[0] - h[1];
+
+// Two Minkowski products {a.b, c.d} at once, each summed in the order of dot().
+D2 dot2(const W4& a, const W4& b, const W4& c, const W4& d) {
+  const D2 l1 = a.lo * b.lo, l2 = c.lo * d.lo, h1 = a.hi * b.hi, h2 = c.hi * d.hi;
+  const D2 t = __builtin_shufflevector(l1, l2, 0, 2), x = __builtin_shufflevector(l1, l2, 1, 3);
+  const D2 y = __builtin_shufflevector(h1, h2, 0, 2), z = __builtin_shufflevector(h1, h2, 1, 3);
+  return ((t - x) - y) - z;
 }
 
 } // namespace
@@ -161,8 +165,8 @@ void paulin(int ind, int& ntag) {
       if (sw23) {
         const W4 pik = qrow[o] != 0 ? qk : pk4;
         const W4 ps{pind4.lo + pk4.lo, pind4.hi + pk4.hi};
-        const double den = dot(pik, ps);
-        const double num = dot(ps, q);
+        const D2 dn = dot2(pik, ps, ps, q);
+        const double den = dn[0], num = dn[1];
         if (den != 0) {
           const double f = num / den;
           const D2 f2 = {f, f};
@@ -170,15 +174,17 @@ void paulin(int ind, int& ntag) {
           q.hi -= pik.hi * f2;
         }
       }
-      dqpind = dot(pind4, q);
-      r2 = dqpind * dqpind / pindsq - dot(q, q);
+      const D2 dq = dot2(pind4, q, q, q);
+      dqpind = dq[0];
+      r2 = dqpind * dqpind / pindsq - dq[1];
       if (r2 > radn2) {
         if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
         continue;
       }
       dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
-      dppind = dot(pind4, pk4);
-      pr2 = dppind * dppind / pindsq - dot(pk4, pk4);
+      const D2 dp = dot2(pind4, pk4, pk4, pk4);
+      dppind = dp[0];
+      pr2 = dppind * dppind / pindsq - dp[1];
       ngb.lo += pk4.lo;
       ngb.hi += pk4.hi;
       store(q, qlk);
