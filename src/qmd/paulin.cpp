@@ -163,7 +163,7 @@ void paulin(int ind, int& ntag) {
       const W4 xk = widen(xrow + o), qk = widen(qrow + o), pk4 = widen(prow + o);
       W4 q{(xk.lo + dtp2 * qk.lo) - xind4.lo, (xk.hi + dtp2 * qk.hi) - xind4.hi};
       if (sw23) {
-        const W4 pik = qrow[o] != 0 ? qk : pk4;
+        const W4 pik = qk.lo[0] != 0 ? qk : pk4; // the widened time rate is zero with it
         const W4 ps{pind4.lo + pk4.lo, pind4.hi + pk4.hi};
         const D2 dn = dot2(pik, ps, ps, q);
         const double den = dn[0], num = dn[1];
