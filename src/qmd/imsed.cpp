@@ -59,6 +59,9 @@ bool ttvers = true;
 // here rather than in the particle table's propagation flags, which the collision search owns.
 rt::Vec<bool, ntotma> nbflag{};
 rt::Vec<float, ntotma> nbdens{};
+// The positions with a nonzero density weight, ascending: the iteration of the rest frame
+// visits only these.
+rt::Vec<int, ntotma> nbwith{};
 
 // The Delta has no medium: it goes on with probability 1/enhcnd, else it is dropped.
 void no_medium(int& ichanl) {
@@ -130,6 +133,7 @@ bool local_medium(float sigsab, int icltyp, int i1, int i2, int& ichanl) {
     w.xind[mu] = r.x(mu, i2) + timbl.dtprop * r.qdot(mu, i2);
     w.prest[mu] = 0;
   }
+  int nwith = 0;
   for (int l = 1; l <= w.nrb; ++l) {
     const int il = b.iofset + l;
     nbflag(l) = false;
@@ -149,6 +153,7 @@ bool local_medium(float sigsab, int icltyp, int i1, int i2, int& ichanl) {
     if (std::sqrt(std::fmax(-dqlksq, cvalbk.cvalu0)) > 3.0f) continue;
     nbflag(l) = true;
     nbdens(l) = std::exp(dqlksq / 2.165f) / pimabk.ds2n;
+    if (!(nbdens(l) == 0)) nbwith(++nwith) = l;
     if (il == i2 && w.iclas == 3) continue;
     for (int mu = 0; mu <= 3; ++mu) w.prest[mu] += r.p(mu, il);
   }
@@ -175,8 +180,8 @@ bool local_medium(float sigsab, int icltyp, int i1, int i2, int& ichanl) {
       w.inabs = 0;
       w.pnabsn = w.pnabsp = 0;
       w.dens = 0;
-      for (int l = 1; l <= w.nrb; ++l) {
-        if (nbdens(l) == 0) continue;
+      for (int n = 1; n <= nwith; ++n) {
+        const int l = nbwith(n);
         const int il = b.iofset + l;
         Four q;
         row_p(il, q);

@@ -4,6 +4,7 @@
 // and the potential's mass shells, normalised to the nuclear masses, boosted into the
 // nucleon-nucleon frame, brought into contact and written as the initial entries of the event.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
@@ -320,8 +321,22 @@ void hole_energies(int first, int last, float mass, bool with_dump) {
   flabrt("INITEV", "hole energies: the Fermi momentum does not settle");
 }
 
-// One relaxation block over the rows of one nucleus.
-void relax_block(int first, int last, float mass, bool projectile) {
+// Squared spatial separations of the pairs of one nucleus, in the triangular order of the pair
+// loop of relax_block. The relaxation moves only times and energies, so the separations of the
+// first block of an initial state hold for all its blocks. A pair whose separation exceeds its
+// squared time difference by more than the interaction range, with a margin far above the
+// rounding of the single-precision interval, is out of range in the exact test as well.
+constexpr int kPairMax = nbarym * (nbarym - 1) / 2;
+struct PairSpace {
+  std::array<double, kPairMax> sep{}; // squared separation less the margin on both terms
+  std::array<float, nbarym> t{};      // times of the block's rows
+};
+PairSpace pair_space[2];
+constexpr double kMargin = 1.0e-5;
+
+// One relaxation block over the rows of one nucleus; fresh on the first block of the initial
+// state, which fills the nucleus's pair separations.
+void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
   Bl1& b = bl1;
   Bl4& f = bl4;
   Blocal& w = blocal;
@@ -329,6 +344,12 @@ void relax_block(int first, int last, float mass, bool projectile) {
   const bool weighted = parmbl.ida(14) == 1;
   const bool densities = !projectile || nlist2.iz1 >= 0;
   const float emnuc4 = prtpar.emnuc * prtpar.emnuc * prtpar.emnuc * prtpar.emnuc;
+  const int n = last - first + 1;
+  const bool pairs = n <= nbarym && first >= 1 && last <= ntotma;
+  PairSpace& ps = pair_space[projectile ? 0 : 1];
+  const double range = pb.dstint;
+  if (pairs)
+    for (int i = 0; i < n; ++i) ps.t[i] = f.x(0, first + i);
   for (int l = first; l <= last; ++l) {
     const int j = b.issn(l);
     w.dcoef(l) = 0;
@@ -338,7 +359,19 @@ void relax_block(int first, int last, float mass, bool projectile) {
     w.force(0, l) =
         mass * mass + f.p(1, l) * f.p(1, l) + f.p(2, l) * f.p(2, l) + f.p(3, l) * f.p(3, l);
     f.h(l) = f.p(0, l) * f.p(0, l) - w.force(0, l);
-    for (int k = first; k < l; ++k) {
+    // Pair (l, k) of the block at sep[base + k - first]; the times in ps.t are those the pair
+    // loop reads, as each row's time changes only after the loop.
+    const int il = l - first;
+    double* const sep = ps.sep.data() + il * (il - 1) / 2;
+    const float* const t = ps.t.data();
+    const float tl = f.x(0, l);
+    if (pairs && fresh)
+      for (int k = first; k < l; ++k) {
+        const double d1 = f.x(1, l) - f.x(1, k), d2 = f.x(2, l) - f.x(2, k),
+                     d3 = f.x(3, l) - f.x(3, k);
+        sep[k - first] = (d1 * d1 + d2 * d2 + d3 * d3) * (1 - kMargin);
+      }
+    auto pair_term = [&](int k) {
       const int jk = b.issn(k);
       const float q0 = f.x(0, l) - f.x(0, k), q1 = f.x(1, l) - f.x(1, k),
                   q2 = f.x(2, l) - f.x(2, k), q3 = f.x(3, l) - f.x(3, k);
@@ -349,7 +382,7 @@ void relax_block(int first, int last, float mass, bool projectile) {
       const float qplkvc = q1 * p1 + q2 * p2 + q3 * p3;
       const float dqsplk = q0 * p0 - qplkvc;
       // Pairs beyond the interaction range, and a light-like pair without a weight, are left.
-      if (-dqlksq >= pb.dstint || dqlksq == 0.0f) continue;
+      if (-dqlksq >= pb.dstint || dqlksq == 0.0f) return;
       const float zlk = dqlksq - dqsplk * dqsplk / splksq;
       float cofact = -std::exp(dqlksq / pb.al) * (pb.al / dqlksq);
       if (weighted) cofact = cofact * emnuc4 / std::sqrt(splksq);
@@ -364,6 +397,15 @@ void relax_block(int first, int last, float mass, bool projectile) {
         f.denspp(j) += g;
         f.denspp(jk) += g;
       }
+    };
+    if (pairs) {
+      for (int k = first; k < l; ++k) {
+        const double d0 = tl - t[k - first];
+        if (sep[k - first] - d0 * d0 * (1 + kMargin) > range) continue;
+        pair_term(k);
+      }
+    } else {
+      for (int k = first; k < l; ++k) pair_term(k);
     }
   }
   if (projectile) {
@@ -593,8 +635,10 @@ void initev() {
   // 19. Relaxation towards the pair time constraints and the mass shells of the potential.
   for (s.iloop = 0; s.iloop <= 8; ++s.iloop) {
     dump(" After 199: iloop", s.iloop);
-    if (l2.n1 > 2 || (l2.n1 == 2 && s.iloop == 0)) relax_block(p1, pn, bl2.emproj, true);
-    if (l2.n2 > 2 || (l2.n2 == 2 && s.iloop == 0)) relax_block(t1, tn, pp.emnuc, false);
+    if (l2.n1 > 2 || (l2.n1 == 2 && s.iloop == 0))
+      relax_block(p1, pn, bl2.emproj, true, s.iloop == 0);
+    if (l2.n2 > 2 || (l2.n2 == 2 && s.iloop == 0))
+      relax_block(t1, tn, pp.emnuc, false, s.iloop == 0);
   }
 
   // 20. Mean energy per nucleon of each nucleus set to its nuclear mass per nucleon.

@@ -3,6 +3,8 @@
 // nucleons, refined by counts in cones towards the neighbours' centroid in space and momentum
 // and, for a nucleon-meson pair inside cold matter of one nucleus, by the Fermi sphere.
 // Alone in its object file so that a test can link its own scripted version instead.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -36,16 +38,15 @@ double dot(const double a[4], const double b[4]) {
 // one register: element-wise operations round as the scalar ones do, and the products of a
 // Minkowski product are summed in the same order.
 using D2 = double __attribute__((vector_size(16)));
-using F2 = float __attribute__((vector_size(8)));
-using F4 = float __attribute__((vector_size(16)));
 struct W4 {
   D2 lo, hi;
 };
+// Each pair of floats converts in one packed instruction straight from memory; float to double
+// is exact.
 W4 widen(const float* c) {
-  F4 v;
-  std::memcpy(&v, c, sizeof v);
-  const F2 a = __builtin_shufflevector(v, v, 0, 1), b = __builtin_shufflevector(v, v, 2, 3);
-  return {__builtin_convertvector(a, D2), __builtin_convertvector(b, D2)};
+  const __m128 a = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
+  const __m128 b = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 2)));
+  return {(D2)_mm_cvtps_pd(a), (D2)_mm_cvtps_pd(b)};
 }
 W4 load(const double c[4]) {
   W4 v;
@@ -57,9 +58,13 @@ void store(const W4& v, double c[4]) {
   std::memcpy(c, &v.lo, sizeof v.lo);
   std::memcpy(c + 2, &v.hi, sizeof v.hi);
 }
-double dot(const W4& a, const W4& b) {
-  const D2 l = a.lo * b.lo, h = a.hi * b.hi;
-  return l[0] - l[1] - h[0] - h[1];
+
+// Two Minkowski products {a.b, c.d} at once, each summed in the order of dot().
+D2 dot2(const W4& a, const W4& b, const W4& c, const W4& d) {
+  const D2 l1 = a.lo * b.lo, l2 = c.lo * d.lo, h1 = a.hi * b.hi, h2 = c.hi * d.hi;
+  const D2 t = __builtin_shufflevector(l1, l2, 0, 2), x = __builtin_shufflevector(l1, l2, 1, 3);
+  const D2 y = __builtin_shufflevector(h1, h2, 0, 2), z = __builtin_shufflevector(h1, h2, 1, 3);
+  return ((t - x) - y) - z;
 }
 
 } // namespace
@@ -142,21 +147,26 @@ void paulin(int ind, int& ntag) {
   // The second pass reads the distances of a position only when the position contributes, or
   // for a product of a pair (linepi0 > 0) at every position this pass did not skip.
   const bool every = linepi0 > 0;
+  // The spheres' bounds in the precision of the comparisons, read once: the stores of the pass
+  // could alias the record as far as the compiler knows.
+  const double radn2 = pk.radn2, padn2 = pk.padn2;
+  // The sum of the neighbours' four-momenta, component by component in their order.
+  W4 ngb{D2{0, 0}, D2{0, 0}};
   for (int kk = 1; kk <= nrb; ++kk) {
     const int ik = off + kk;
     con(kk) = 0;
     if (every) dpvc(kk) = 0;
     if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
-    double qlk[4], plk[4], dqpind = 0, r2 = 0;
+    double qlk[4], plk[4], dqpind = 0, r2 = 0, dppind = 0, pr2 = 0;
     {
       const int o = 4 * (ik - 1);
       const W4 xk = widen(xrow + o), qk = widen(qrow + o), pk4 = widen(prow + o);
       W4 q{(xk.lo + dtp2 * qk.lo) - xind4.lo, (xk.hi + dtp2 * qk.hi) - xind4.hi};
       if (sw23) {
-        const W4 pik = qrow[o] != 0 ? qk : pk4;
+        const W4 pik = qk.lo[0] != 0 ? qk : pk4; // the widened time rate is zero with it
         const W4 ps{pind4.lo + pk4.lo, pind4.hi + pk4.hi};
-        const double den = dot(pik, ps);
-        const double num = dot(ps, q);
+        const D2 dn = dot2(pik, ps, ps, q);
+        const double den = dn[0], num = dn[1];
         if (den != 0) {
           const double f = num / den;
           const D2 f2 = {f, f};
@@ -164,18 +174,22 @@ void paulin(int ind, int& ntag) {
           q.hi -= pik.hi * f2;
         }
       }
-      dqpind = dot(pind4, q);
-      r2 = dqpind * dqpind / pindsq - dot(q, q);
-      if (r2 > pk.radn2) {
+      const D2 dq = dot2(pind4, q, q, q);
+      dqpind = dq[0];
+      r2 = dqpind * dqpind / pindsq - dq[1];
+      if (r2 > radn2) {
         if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
         continue;
       }
       dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+      const D2 dp = dot2(pind4, pk4, pk4, pk4);
+      dppind = dp[0];
+      pr2 = dppind * dppind / pindsq - dp[1];
+      ngb.lo += pk4.lo;
+      ngb.hi += pk4.hi;
       store(q, qlk);
       store(pk4, plk);
     }
-    const double dppind = dot(pind, plk);
-    double pr2 = dppind * dppind / pindsq - dot(plk, plk);
     const float rr = dxvc(kk);
     ++nn3;
     const int id = b.issn(ik);
@@ -185,8 +199,7 @@ void paulin(int ind, int& ntag) {
       else
         ++nn5;
     }
-    for (int mu = 0; mu <= 3; ++mu) ptngb[mu] += plk[mu];
-    if (pr2 > pk.padn2) continue;
+    if (pr2 > padn2) continue;
     if (pr2 < 0) pr2 = 0;
     const float pr = static_cast<float>(std::sqrt(pr2));
     dpvc(kk) = pr;
@@ -203,6 +216,7 @@ void paulin(int ind, int& ntag) {
     ++nn;
     contrs += con(kk);
   }
+  store(ngb, ptngb);
   if (nn == 0) return;
   const Potblk& pb = potblk;
   const float rhosph =

@@ -1,5 +1,9 @@
 // Save slots of the particles of a process, the event reset of the particle table and the
 // restart of an event from a saved state.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "numerics/flabrt.hpp"
@@ -62,8 +66,56 @@ void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& py
   emold = s.ekeep(is);
 }
 
-void rstall() {
-  lujets.nlund = 0;
+namespace {
+
+// The per-row arrays of the particle table that an event reset clears, as runs of 4-byte words:
+// whole arrays, or for kstor the first column, which is contiguous.
+template <typename F>
+void for_each_cleared_run(F&& run) {
+  Bl1& b = bl1;
+  Bl4& r = bl4;
+  const std::size_t n = ntotma;
+  run(r.x.data(), 4 * n);
+  run(r.p.data(), 4 * n);
+  run(r.qdot.data(), 4 * n);
+  run(r.frfp.data(), 4 * n);
+  run(b.itdth.data(), 5 * n);
+  run(r.tlast.data(), n);
+  run(r.tdtg.data(), n);
+  run(r.em.data(), n);
+  run(r.denspp.data(), n);
+  run(b.ityp.data(), n);
+  run(b.lastcl.data(), n);
+  run(&kstorbk.kstor(1, 1), n);
+  run(b.ichbig.data(), n);
+  run(b.npidec.data(), n);
+  run(b.nclcnt.data(), n);
+  run(b.ireli.data(), n);
+  run(b.issn.data(), n);
+  run(b.idud.data(), n);
+  run(r.decay.data(), n);
+  run(r.datsto.data(), n);
+  run(r.ylast.data(), n);
+  run(r.zlast.data(), n);
+}
+
+// Zero words (int or float, both all bits clear) in 32-byte stores, sixteen per turn. The loop
+// stays a loop of vector stores: a library memset of these sizes moves one byte per step of
+// its string instruction.
+__attribute__((target("avx2"))) void clear_words_avx2(void* first, std::size_t words) {
+  auto* w = static_cast<unsigned char*>(first);
+  const __m256i z = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 128 <= words; i += 128) {
+    auto* q = reinterpret_cast<__m256i*>(w + 4 * i);
+    for (int j = 0; j < 16; ++j) _mm256_storeu_si256(q + j, z);
+  }
+  for (; i + 8 <= words; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 4 * i), z);
+  for (; i < words; ++i) std::memset(w + 4 * i, 0, 4);
+}
+
+// Row by row, for processors without 32-byte stores.
+void clear_rows() {
   Bl1& b = bl1;
   Bl4& r = bl4;
   Kstorbk& k = kstorbk;
@@ -93,6 +145,20 @@ void rstall() {
     r.ylast(l) = 0;
     r.zlast(l) = 0;
   }
+}
+
+} // namespace
+
+void rstall() {
+  lujets.nlund = 0;
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    for_each_cleared_run([](auto* p, std::size_t n) {
+      static_assert(sizeof(*p) == 4);
+      clear_words_avx2(p, n);
+    });
+  else
+    clear_rows();
   if (iounits.ioflag) rt::write_l(iounits.iou, "-8- reset completed");
 }
 

@@ -124,6 +124,61 @@ TEST_F(QmdBookkeepingTest, ResetClearsRowsButKeepsClusters) {
   EXPECT_EQ(count_with(out(), " -8- reset completed"), 1);
 }
 
+// Every per-row word the reset clears, at the first and last rows and rows between, among them
+// the rows of the last, partial block of a clearing pass; the rows' other records stay.
+TEST_F(QmdBookkeepingTest, ResetClearsEveryRowWordUpToTheLastRow) {
+  struct Field {
+    const char* name;
+    float* (*at)(int l); // a float word of row l, or nullptr for an int one
+    int* (*iat)(int l);
+  };
+  const Field fields[] = {
+      {"x", [](int l) { return &bl4.x(3, l); }, nullptr},
+      {"p", [](int l) { return &bl4.p(2, l); }, nullptr},
+      {"qdot", [](int l) { return &bl4.qdot(0, l); }, nullptr},
+      {"frfp", [](int l) { return &bl4.frfp(1, l); }, nullptr},
+      {"tlast", [](int l) { return &bl4.tlast(l); }, nullptr},
+      {"tdtg", [](int l) { return &bl4.tdtg(l); }, nullptr},
+      {"em", [](int l) { return &bl4.em(l); }, nullptr},
+      {"denspp", [](int l) { return &bl4.denspp(l); }, nullptr},
+      {"decay", [](int l) { return &bl4.decay(l); }, nullptr},
+      {"datsto", [](int l) { return &bl4.datsto(l); }, nullptr},
+      {"ylast", [](int l) { return &bl4.ylast(l); }, nullptr},
+      {"zlast", [](int l) { return &bl4.zlast(l); }, nullptr},
+      {"itdth", nullptr, [](int l) { return &bl1.itdth(5, l); }},
+      {"ityp", nullptr, [](int l) { return &bl1.ityp(l); }},
+      {"lastcl", nullptr, [](int l) { return &bl1.lastcl(l); }},
+      {"kstor", nullptr, [](int l) { return &kstorbk.kstor(l, 1); }},
+      {"ichbig", nullptr, [](int l) { return &bl1.ichbig(l); }},
+      {"npidec", nullptr, [](int l) { return &bl1.npidec(l); }},
+      {"nclcnt", nullptr, [](int l) { return &bl1.nclcnt(l); }},
+      {"ireli", nullptr, [](int l) { return &bl1.ireli(l); }},
+      {"issn", nullptr, [](int l) { return &bl1.issn(l); }},
+      {"idud", nullptr, [](int l) { return &bl1.idud(1, l); }},
+  };
+  const int rows[] = {1, 2, 31, 32, 33, ntotma - 40, ntotma - 3, ntotma - 1, ntotma};
+  for (int l : rows) {
+    for (const Field& f : fields) {
+      if (f.at) *f.at(l) = -1.5f;
+      if (f.iat) *f.iat(l) = -7;
+    }
+    bl4.h(l) = 2.5f;
+    kstorbk.kstor(l, 8) = 3;
+  }
+  rstall();
+  for (int l : rows) {
+    for (const Field& f : fields) {
+      if (f.at) {
+        EXPECT_EQ(*f.at(l), 0.0f) << f.name << " row " << l;
+      } else {
+        EXPECT_EQ(*f.iat(l), 0) << f.name << " row " << l;
+      }
+    }
+    EXPECT_EQ(bl4.h(l), 2.5f) << l;
+    EXPECT_EQ(kstorbk.kstor(l, 8), 3) << l;
+  }
+}
+
 // Two nuclei side by side in z: the projectile at z in [-4, 0] moving toward -z, the target at
 // [0, 4] moving toward +z, both of transverse radius 3 fm, impact parameter 0.
 void two_nuclei() {

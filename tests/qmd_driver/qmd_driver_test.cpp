@@ -2,6 +2,7 @@
 // doubles of the time evolution, the end of event and the Pauli-blocking test.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_support.hpp"
@@ -176,6 +177,47 @@ TEST_F(QmdDriverTest, NucleiStartWithTheirMassesAndNoMomentumInTheirRestFrames) 
       EXPECT_EQ(bl1.issn(l), l);
     }
     EXPECT_EQ(protons, c.z1);
+  }
+}
+
+// The relaxation keeps the pair separations of each nucleus from the first block of an initial
+// state: the initial state of a reaction is the same after a run of heavier nuclei as in a
+// fresh run from the same random numbers.
+TEST_F(QmdDriverTest, AnInitialStateDoesNotDependOnTheReactionBefore) {
+  struct Row {
+    float x[4], p[4], dens;
+  };
+  auto rows = [](int n) {
+    std::vector<Row> r(n);
+    for (int l = 1; l <= n; ++l) {
+      for (int mu = 0; mu <= 3; ++mu) {
+        r[l - 1].x[mu] = bl4.x(mu, l);
+        r[l - 1].p[mu] = bl4.p(mu, l);
+      }
+      r[l - 1].dens = bl4.denspp(bl1.issn(l));
+    }
+    return r;
+  };
+  struct Case {
+    int a1, z1, a2, z2;
+  };
+  const Case before[] = {{40, 20, 208, 82}, {12, 6, 40, 20}};
+  fl64in(4711, 12345, 0, 0);
+  initial_state(16, 8, 27, 13, 1.0f);
+  const std::vector<Row> fresh = rows(16 + 27);
+  for (const Case& c : before) {
+    fl64in(1234, 5678, 0, 0);
+    initial_state(c.a1, c.z1, c.a2, c.z2, 1.0f);
+    fl64in(4711, 12345, 0, 0);
+    initial_state(16, 8, 27, 13, 1.0f);
+    const std::vector<Row> again = rows(16 + 27);
+    for (int l = 0; l < 16 + 27; ++l) {
+      for (int mu = 0; mu <= 3; ++mu) {
+        EXPECT_EQ(again[l].x[mu], fresh[l].x[mu]) << c.a2 << " row " << l + 1 << " mu " << mu;
+        EXPECT_EQ(again[l].p[mu], fresh[l].p[mu]) << c.a2 << " row " << l + 1 << " mu " << mu;
+      }
+      EXPECT_EQ(again[l].dens, fresh[l].dens) << c.a2 << " row " << l + 1;
+    }
   }
 }
 
