@@ -99,9 +99,10 @@ void for_each_cleared_run(F&& run) {
   run(r.zlast.data(), n);
 }
 
-// Zero words (int or float, both all bits clear) in 32-byte stores, sixteen per turn. The loop
-// stays a loop of vector stores: a library memset of these sizes moves one byte per step of
-// its string instruction.
+// Zero words (int or float, both all bits clear) in 32-byte stores, sixteen per turn.  Written
+// with explicit stores so that it stays a loop of vector stores: a plain loop becomes a call of
+// the library memset, whose string instruction the instruction-count benchmarks count once per
+// byte.
 __attribute__((target("avx2"))) void clear_words_avx2(void* first, std::size_t words) {
   auto* w = static_cast<unsigned char*>(first);
   const __m256i z = _mm256_setzero_si256();
