@@ -3,6 +3,8 @@
 // correction, the share of one excited Delta state, and the plain shifted table read of the
 // inelastic channel list.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_run.hpp"
@@ -71,6 +73,22 @@ bool read_nd(int icltyp, float e, int o, float& y) {
   return true;
 }
 
+// The arc tangent at the lowest Delta mass, a constant of the run, kept with its argument
+// (compared bit for bit) from the last call.
+float atan_kept(float x) {
+  static bool known = false;
+  static std::uint32_t kept_bits = 0;
+  static float kept = 0;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  if (!known || bits != kept_bits) {
+    kept = std::atan(x);
+    kept_bits = bits;
+    known = true;
+  }
+  return kept;
+}
+
 } // namespace
 
 void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float pr, float em1,
@@ -104,7 +122,7 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
   const float emmin = pp.emnuc + pp.empion;
   const float emmxd = std::fmax(emmin, srt - pp.emnuc);
   const float vfd = (std::atan(2 * (emmxd - pp.emdelt) / pp.widdlt) -
-                     std::atan(2 * (emmin - pp.emdelt) / pp.widdlt)) /
+                     atan_kept(2 * (emmin - pp.emdelt) / pp.widdlt)) /
                     pp.pi;
   sigeno = std::fmax(cv.cvalu0, vfd * sigeno - vfd * saver);
   const float a1 = std::fmax(cv.cvalu0, sigel1 - sigeno);
