@@ -33,7 +33,7 @@ struct NdPoint {
 
 // The point of energy e for reads of table offset o: false when the energy is not a usable
 // number (the failure exit has been called).
-bool nd_point(float e, int o, NdPoint& p) {
+[[gnu::always_inline]] inline bool nd_point(float e, int o, NdPoint& p) {
   const Iounits& io = iounits;
   if (!(e > 0) || !std::isfinite(e)) {
     if (io.ioflag) rt::write_l(io.iou, "-8-", 0, o, 0, e, 0.0f);
@@ -53,7 +53,7 @@ bool nd_point(float e, int o, NdPoint& p) {
 
 // Read of table offset o at point p of energy e for the nucleon-Delta channels: the first value
 // below the grid, the line through the last two points above it (with the warning).
-float nd_read(int icltyp, float e, const NdPoint& p, int o) {
+[[gnu::always_inline]] inline float nd_read(int icltyp, float e, const NdPoint& p, int o) {
   const auto& t = sigmsx.sigcom;
   const Iounits& io = iounits;
   if (p.index > 99 && io.ioflag) {
