@@ -274,27 +274,10 @@ struct PairVec {
   const int i1 = a.i, i2 = m.i;
   const F4 p1 = v.p1, p2 = v.p2, pt = v.pt, q0 = v.q0, u = v.u, q = v.q;
   const float dt = c.dt;
-  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
-  const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
-  const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
-  if (tl1 != 0 && tl1 > tcol1) return false;
-  if (tl2 != 0 && tl2 > tcol2) return false;
   const float rs = std::sqrt(s);
   // The closest-approach point, and q0.pt, q0.q0, qc.pt and qc.qc together.
   const F4 qc = q + dtau * u;
   const F4 e = dot4(q0, pt, q0, q0, qc, pt, qc, qc);
-  if (c.iorig == 0) {
-    // Pairs too far apart to meet within the step, whatever their approach.
-    if (!c.ioflag) {
-      const float qp0 = e[0];
-      arg = (qp0 * qp0 / s - e[1]) * c.da8;
-      if (arg < 0) arg = 0;
-    }
-    const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
-    const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
-    const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
-    if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
-  }
   const float qp = e[2];
   const float bsq = -(e[3] - qp * qp / s) * c.da8;
   srt = rs;
@@ -302,7 +285,31 @@ struct PairVec {
   const int lo = std::min(t1, t2), hi = std::max(t1, t2);
   int icltyp = lo + hi * (hi - 1) / 2;
   if (hi >= 85 && hi <= 99) icltyp = 121;
-  if (icltyp < 1 || icltyp > 121) {
+  const bool known = icltyp >= 1 && icltyp <= 121;
+  // Rejections that read nothing but the pair's rows and times.
+  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
+  auto apart = [&] {
+    const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
+    const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
+    if (tl1 != 0 && tl1 > tcol1) return true;
+    if (tl2 != 0 && tl2 > tcol2) return true;
+    if (c.iorig == 0) {
+      // Pairs too far apart to meet within the step, whatever their approach.
+      if (!c.ioflag) {
+        const float qp0 = e[0];
+        arg = (qp0 * qp0 / s - e[1]) * c.da8;
+        if (arg < 0) arg = 0;
+      }
+      const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
+      const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
+      const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
+      if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return true;
+    }
+    return false;
+  };
+  if (!known) {
+    // The failure exit comes only to a pair that the rejections above let through.
+    if (apart()) return false;
     errex("wrong icltyp in hit");
     return false;
   }
@@ -317,7 +324,10 @@ struct PairVec {
     xm2 *= 1.5f;
     frozen = true;
   }
+  // The impact-parameter cut rejects most pairs; it and the rejections of apart() have no
+  // side effects, so the cheaper comes first.
   if (bsq > xm2) return false;
+  if (apart()) return false;
   const float ekinmi = c.ekinmi;
   if (icltyp <= 3 && (em1 + em2 + ekinmi) * (em1 + em2 + ekinmi) > s) return false;
   const float m1 = sqrt0(dot(p1, p1)), m2 = sqrt0(dot(p2, p2));
