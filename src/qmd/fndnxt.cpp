@@ -20,7 +20,9 @@ constexpr float kStable = 9999.99f; // decay times from here on mean stable
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int __attribute__((vector_size(16)));
 
-// True when no lane of the comparison holds.
+// True when no lane of the comparison holds.  (Lane comparisons, unlike the scalar ones,
+// signal on a NaN; the times hold none, as the floating-point traps stop a run where a NaN
+// would arise.)
 bool none(I4 c) {
   std::uint64_t w[2];
   std::memcpy(w, &c, sizeof w);

@@ -436,7 +436,8 @@ void transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
   const F4 qp = q0 * pt0 - q1 * pt1 - q2 * pt2 - q3 * pt3;
   // Each division of a lane happens as in pair_hit only where the pair test comes to it; the
   // lanes rejected before it divide by one instead, so that no lane raises a trap the pair
-  // test does not raise.
+  // test does not raise.  (The lane comparisons, unlike the scalar ones, signal on a NaN; the
+  // state holds none, as the floating-point traps stop a run where a NaN would arise.)
   const F4 one = {1, 1, 1, 1};
   auto pick = [](I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); };
   I4 rej = ~(s > 0.0f);
