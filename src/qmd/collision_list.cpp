@@ -1,5 +1,8 @@
 // Repair of the collision list of the cluster being evolved for the two changed particles after
 // each executed event (the build from all member pairs is in coload.cpp).
+#include <cstdint>
+#include <cstring>
+
 #include "qmd/collision_list_detail.hpp"
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_run.hpp"
@@ -37,23 +40,56 @@ void cupdat(int i1, int i2) {
   int* const i2c = c.i2c.data();
   float* const ctime = c.ctime.data();
   float* const csig = c.csig.data();
-  for (int k = 0; k < nument; ++k) {
-    const int a = i1c[k], z = i2c[k];
-    if (a <= 0) continue;
-    const bool changed = (i1 > 0 && (a == i1 || z == i1)) || (i2 > 0 && (a == i2 || z == i2));
-    if (changed) {
-      --b.idud(1, b.issn(a));
-      --b.idud(1, b.issn(z));
+  auto compact = [&](int from, int to) {
+    for (int k = from; k < to; ++k) {
+      const int a = i1c[k], z = i2c[k];
+      if (a <= 0) continue;
+      const bool changed = (i1 > 0 && (a == i1 || z == i1)) || (i2 > 0 && (a == i2 || z == i2));
+      if (changed) {
+        --b.idud(1, b.issn(a));
+        --b.idud(1, b.issn(z));
+        continue;
+      }
+      if (kept != k) {
+        i1c[kept] = a;
+        i2c[kept] = z;
+        ctime[kept] = ctime[k];
+        csig[kept] = csig[k];
+      }
+      ++kept;
+    }
+  };
+  // Blocks of four entries that all stay (active and holding neither particle) are compared
+  // and moved at once; the others entry by entry.
+  using I4 = int __attribute__((vector_size(16)));
+  const I4 zero = {0, 0, 0, 0};
+  const I4 v1 = {i1, i1, i1, i1}, v2 = {i2, i2, i2, i2};
+  const I4 on1 = i1 > 0 ? ~zero : zero, on2 = i2 > 0 ? ~zero : zero;
+  int k = 0;
+  for (; k + 4 <= nument; k += 4) {
+    I4 a4, z4;
+    std::memcpy(&a4, i1c + k, sizeof a4);
+    std::memcpy(&z4, i2c + k, sizeof z4);
+    const I4 odd =
+        (a4 <= zero) | (on1 & ((a4 == v1) | (z4 == v1))) | (on2 & ((a4 == v2) | (z4 == v2)));
+    std::uint64_t w[2];
+    std::memcpy(w, &odd, sizeof w);
+    if ((w[0] | w[1]) != 0) {
+      compact(k, k + 4);
       continue;
     }
     if (kept != k) {
-      i1c[kept] = a;
-      i2c[kept] = z;
-      ctime[kept] = ctime[k];
-      csig[kept] = csig[k];
+      float t4[4], s4[4];
+      std::memcpy(t4, ctime + k, sizeof t4);
+      std::memcpy(s4, csig + k, sizeof s4);
+      std::memcpy(i1c + kept, &a4, sizeof a4);
+      std::memcpy(i2c + kept, &z4, sizeof z4);
+      std::memcpy(ctime + kept, t4, sizeof t4);
+      std::memcpy(csig + kept, s4, sizeof s4);
     }
-    ++kept;
+    kept += 4;
   }
+  compact(k, nument);
   c.nument = kept;
   if (b.ifndnx == 1 || parmbl.ida(34) == 2) return;
   const int iorig = collision_mode();

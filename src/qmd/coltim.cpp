@@ -2,6 +2,8 @@
 // collision pending with a descendant of the other nucleus inside its formation time may block
 // the present collision, with the ratio of the asymptotic to the stored cross section.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_ident.hpp"
@@ -26,6 +28,26 @@ int ancestry_class(int j) {
   return 0;
 }
 
+// The first entry from k on (0-based) of the n list entries (a, b) that holds i1 or i2; n when
+// none does.  The list is long and few entries hold the pair, so four entries are compared at
+// once.
+int next_holder(const int* a, const int* b, int k, int n, int i1, int i2) {
+  using I4 = int __attribute__((vector_size(16)));
+  const I4 v1 = {i1, i1, i1, i1}, v2 = {i2, i2, i2, i2};
+  for (; k + 4 <= n; k += 4) {
+    I4 x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    const I4 h = (x == v1) | (x == v2) | (y == v1) | (y == v2);
+    std::uint64_t w[2];
+    std::memcpy(w, &h, sizeof w);
+    if ((w[0] | w[1]) != 0) break;
+  }
+  for (; k < n; ++k)
+    if (a[k] == i1 || b[k] == i1 || a[k] == i2 || b[k] == i2) return k;
+  return n;
+}
+
 } // namespace
 
 void coltim(int& ichanl, int ind, int ident1, int ident2, int i1, int i2, int iqsq, int itag1,
@@ -45,11 +67,16 @@ void coltim(int& ichanl, int ind, int ident1, int ident2, int i1, int i2, int iq
   const int jpar2 = ancestry_class(itag2 != 0 ? b.itdth(3, ident2) % 100000 : ident2);
   if (jpar1 == 0 && jpar2 == 0) return;
   int ibeqlc[2] = {0, 0}, iblock[2] = {0, 0};
+  // Only entries holding one of the pair can block it: the list is read in place (its length
+  // checked once) and the others are skipped.
+  rt::check_bounds("coltim entry", c.nument, 0, ncolmx, std::source_location::current());
+  const int* const i1c = c.i1c.data();
+  const int* const i2c = c.i2c.data();
   for (int jjj = 1; jjj <= c.nument; ++jjj) {
-    const int a = c.i1c(jjj), bb = c.i2c(jjj);
+    jjj = next_holder(i1c, i2c, jjj - 1, c.nument, i1, i2) + 1;
+    if (jjj > c.nument) break;
+    const int a = i1c[jjj - 1], bb = i2c[jjj - 1];
     if (a == i1 && bb == i2) continue;
-    // Only entries holding one of the pair can block it.
-    if (a != i1 && bb != i1 && a != i2 && bb != i2) continue;
     for (int ii = 1; ii <= 2; ++ii) {
       const int ia = ii == 1 ? i1 : i2;
       const bool cand =

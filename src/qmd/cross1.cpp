@@ -183,19 +183,22 @@ float rule3(int iswelt, float s, float pr, int icl, float em1, float em2, int t1
     failed = true;
     return 0;
   }
+  if (iswelt == 1 && nd) {
+    float sigeno = 0, sigel1 = 0, sigel2 = 0, sigdd1 = 0, sigdd2 = 0, sigdb = 0;
+    wqdnch(icl, t1, t2, n1, n2, s, pr, em1, em2, sigeno, sigel1, sigel2, sigdd1, sigdd2, sigdb);
+    if (resampling.lresamp) {
+      failed = true;
+      return 0;
+    }
+    const float sum = sigdb + sigel1 + sigel2 + sigeno + sigdd1 + sigdd2;
+    // The neutron-proton total bounds the sum from below only above 2.5 GeV; below it is not
+    // needed (its parametrisation and table reads have no side effects).
+    if (!(s > 2.5f)) return sum;
+    return std::fmax(np_total(s, plab_nn(s), icl), sum);
+  }
   const float p = plab_nn(s);
   if (iswelt == 1) {
     const float sigb = np_total(s, p, icl);
-    if (nd) {
-      float sigeno = 0, sigel1 = 0, sigel2 = 0, sigdd1 = 0, sigdd2 = 0, sigdb = 0;
-      wqdnch(icl, t1, t2, n1, n2, s, pr, em1, em2, sigeno, sigel1, sigel2, sigdd1, sigdd2, sigdb);
-      if (resampling.lresamp) {
-        failed = true;
-        return 0;
-      }
-      const float sum = sigdb + sigel1 + sigel2 + sigeno + sigdd1 + sigdd2;
-      return s > 2.5f ? std::fmax(sigb, sum) : sum;
-    }
     float sigdb = 0;
     detbal(s, pr, icl, t1, n1, t2, n2, em1, em2, sigdb);
     if (resampling.lresamp) {

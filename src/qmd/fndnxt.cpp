@@ -1,6 +1,9 @@
 // Choice of the next event of the current cluster in the current time step: the earliest decay
 // of a member or the earliest pending collision, and the final-decay phase that moves every
 // unstable member to its decay point at the end of the evolution and hands them out one by one.
+#include <cstdint>
+#include <cstring>
+
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/nlist.hpp"
@@ -13,6 +16,18 @@ namespace voran {
 namespace {
 
 constexpr float kStable = 9999.99f; // decay times from here on mean stable
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+
+// True when no lane of the comparison holds.  (Lane comparisons, unlike the scalar ones,
+// signal on a NaN; the times hold none, as the floating-point traps stop a run where a NaN
+// would arise.)
+bool none(I4 c) {
+  std::uint64_t w[2];
+  std::memcpy(w, &c, sizeof w);
+  return (w[0] | w[1]) == 0;
+}
 
 struct FinalDecay {
   int iloop = 0; // 1 in the final-decay phase
@@ -82,11 +97,11 @@ void fndnxt(int& index, int& iwhat) {
       const float* const x = r.x.data();
       const float* const qdot = r.qdot.data();
       const float* const decay = r.decay.data();
-      for (int j = first; j <= last; ++j) {
+      auto look = [&](int j) {
         const int o = j - 1;
-        if (skip_kept && ichbig[o] == 3) continue;
+        if (skip_kept && ichbig[o] == 3) return;
         const float t = x[4 * o], td = decay[o];
-        if (!(t >= td)) continue;
+        if (!(t >= td)) return;
         const float q0 = qdot[4 * o];
         float delts = 0;
         if (q0 > 1.0e-20f)
@@ -94,20 +109,61 @@ void fndnxt(int& index, int& iwhat) {
         else if (q0 == 0 && t == td)
           delts = tb.tlstev - tb.time;
         else
-          continue;
+          return;
         if (tb.time + delts < tmin) {
           tmin = tb.time + delts;
           imin = j;
           iwhat = 2;
         }
+      };
+      // Most members are not yet at their decay time: four of them are compared at once and
+      // skipped together (the kept-out test and the comparison both only skip a member).
+      int j = first;
+      for (; j + 3 <= last; j += 4) {
+        const int o = j - 1;
+        const F4 t = {x[4 * o], x[4 * o + 4], x[4 * o + 8], x[4 * o + 12]};
+        F4 td;
+        std::memcpy(&td, decay + o, sizeof td);
+        if (none(t >= td)) continue;
+        for (int k = 0; k < 4; ++k) look(j + k);
       }
+      for (; j <= last; ++j) look(j);
     }
     if (!final_phase) {
       const int* const i1c = c.i1c.data();
       const float* const ctime = c.ctime.data();
       const int nument = c.nument;
       rt::check_bounds("fndnxt entry", nument, 0, ncolmx, std::source_location::current());
-      for (int i = 1; i <= nument; ++i) {
+      // The entries four at a time, lane k taking every fourth as the scalar loop would (its
+      // running minimum and the last entry that reached it); the lanes are then merged into
+      // the last entry whose time equals the least of them.
+      int i = 1;
+      if (nument >= 4) {
+        F4 m = {tmin, tmin, tmin, tmin};
+        I4 at = {0, 0, 0, 0};
+        const I4 zero = {0, 0, 0, 0};
+        for (; i + 3 <= nument; i += 4) {
+          I4 a;
+          F4 ct;
+          std::memcpy(&a, i1c + i - 1, sizeof a);
+          std::memcpy(&ct, ctime + i - 1, sizeof ct);
+          const I4 upd = (a > zero) & (ct <= m);
+          m = (F4)(((I4)ct & upd) | ((I4)m & ~upd));
+          at = (I4{i, i + 1, i + 2, i + 3} & upd) | (at & ~upd);
+        }
+        float least = m[0];
+        for (int k = 1; k < 4; ++k)
+          if (m[k] < least) least = m[k];
+        int best = 0;
+        for (int k = 0; k < 4; ++k)
+          if (at[k] > best && m[k] == least) best = at[k];
+        if (best > 0) {
+          tmin = ctime[best - 1];
+          imin = best;
+          iwhat = 1;
+        }
+      }
+      for (; i <= nument; ++i) {
         if (i1c[i - 1] > 0 && ctime[i - 1] <= tmin) {
           tmin = ctime[i - 1];
           imin = i;

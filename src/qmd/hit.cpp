@@ -236,89 +236,80 @@ struct Member {
   return true;
 }
 
-// The test of two members that each can collide.  The rejections come cheapest first where
-// they depend on nothing computed later; every value kept is computed as the original
-// sequence does it.
-[[gnu::always_inline]] inline bool pair_hit(const Settings& c, const Member& a, const Member& m,
-                                            float& srt, float& sig, float& thit) {
-  const Bl1& b = bl1;
-  const Bl4& r = bl4;
+// The four-vectors of a pair: momenta, their sum, the separation at the end and at the start
+// of the step, and the difference of the rates.
+struct PairVec {
+  F4 p1, p2, pt, q0, u, q;
+};
+
+[[gnu::always_inline]] inline PairVec pair_vec(const Settings& c, const Member& a,
+                                               const Member& m) {
+  PairVec v;
+  v.p1 = load4(a.p);
+  v.p2 = load4(m.p);
+  v.pt = v.p1 + v.p2;
+  v.q0 = load4(a.x) - load4(m.x);
+  v.u = load4(a.qd) - load4(m.qd);
+  v.q = v.q0 - c.dt * v.u;
+  return v;
+}
+
+// The cheapest rejections, which need nothing of the four-vectors.
+[[gnu::always_inline]] inline bool pair_gate(const Settings& c, const Member& a, const Member& m) {
   if (c.window) {
     const float dz = a.zlast - m.zlast, dy = a.ylast - m.ylast;
     if (dz * dy > 3.0f || std::min(dz, dy) > 1.0f || std::max(dz, dy) < -1.0f) return false;
   }
-  if (a.lastcl == m.lastcl && a.lastcl != 0) return false;
+  return !(a.lastcl == m.lastcl && a.lastcl != 0);
+}
+
+// The rest of the test of a pair whose closest approach lies ahead within the step: s, the
+// time dtau of closest approach from the step start and the collision time ttrue as the head
+// of the test computes them; arg is the squared start distance when the warnings are on.
+[[gnu::always_inline]] inline bool pair_tail(const Settings& c, const Member& a, const Member& m,
+                                             const PairVec& v, float s, float dtau, float ttrue,
+                                             float arg, float& srt, float& sig, float& thit) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
   const int i1 = a.i, i2 = m.i;
-  const F4 p1 = load4(a.p), p2 = load4(m.p);
-  const F4 pt = p1 + p2;
-  const F4 q0 = load4(a.x) - load4(m.x);
-  const F4 u = load4(a.qd) - load4(m.qd);
-  const F4 q = q0 - c.dt * u;
-  // s = pt.pt, u.pt, u.u and q.pt together.
-  const F4 d = dot4(pt, pt, u, pt, u, u, q, pt);
-  const float s = d[0];
-  if (!(s > 0)) return false;
-  if (c.heavy && s < 16.0f) return false;
-  // Squared distance of the pair at the step start in its rest frame, needed by the
-  // within-the-step bound and by the warning of a space-like separation.
-  auto closest = [&] {
-    const float qp0 = dot(q0, pt);
-    return (qp0 * qp0 / s - dot(q0, q0)) * c.da8;
-  };
-  float arg = 0;
-  if (c.ioflag) {
-    arg = closest();
-    if (arg < 0) {
-      const int unit = iounits.iou;
-      rt::write_l(unit, "-8- hit: arg=", arg, "  ???????????");
-      rt::write_l(unit, "-8-", dot(q0, q0), dot(q0, pt), s);
-      rt::write_l(unit, "-8-", a.s, m.s);
-      rt::write_l(unit, "-8-", p1[0], p1[1], p1[2], p1[3], a.x[0], a.x[1], a.x[2], a.x[3]);
-      rt::write_l(unit, "-8-", p2[0], p2[1], p2[2], p2[3], m.x[0], m.x[1], m.x[2], m.x[3]);
-      arg = 0;
-    }
-  }
+  const F4 p1 = v.p1, p2 = v.p2, pt = v.pt, q0 = v.q0, u = v.u, q = v.q;
   const float dt = c.dt;
-  float qp = d[3];
-  const F4 qt = q - (qp / s) * pt;
-  const float uqt = dot(u, qt);
-  if (uqt < 0) return false;
-  const float up = d[1];
-  const float denum = up * up / s - d[2];
-  if (denum < 1.0e-5f) return false;
-  const float dtau = uqt / denum;
-  if (dtau > dt && c.iorig == 0) return false;
-  const float ttrue = c.time + dtau;
-  if (ttrue <= c.tlstev) return false;
-  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
-  const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
-  const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
-  if (tl1 != 0 && tl1 > tcol1) return false;
-  if (tl2 != 0 && tl2 > tcol2) return false;
   const float rs = std::sqrt(s);
   // The closest-approach point, and q0.pt, q0.q0, qc.pt and qc.qc together.
   const F4 qc = q + dtau * u;
   const F4 e = dot4(q0, pt, q0, q0, qc, pt, qc, qc);
-  if (c.iorig == 0) {
-    // Pairs too far apart to meet within the step, whatever their approach.
-    if (!c.ioflag) {
-      const float qp0 = e[0];
-      arg = (qp0 * qp0 / s - e[1]) * c.da8;
-      if (arg < 0) arg = 0;
-    }
-    const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
-    const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
-    const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
-    if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return false;
-  }
-  qp = e[2];
+  const float qp = e[2];
   const float bsq = -(e[3] - qp * qp / s) * c.da8;
   srt = rs;
   const int t1 = a.t, t2 = m.t;
   const int lo = std::min(t1, t2), hi = std::max(t1, t2);
   int icltyp = lo + hi * (hi - 1) / 2;
   if (hi >= 85 && hi <= 99) icltyp = 121;
-  if (icltyp < 1 || icltyp > 121) {
+  const bool known = icltyp >= 1 && icltyp <= 121;
+  // Rejections that read nothing but the pair's rows and times.
+  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
+  auto apart = [&] {
+    const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
+    const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
+    if (tl1 != 0 && tl1 > tcol1) return true;
+    if (tl2 != 0 && tl2 > tcol2) return true;
+    if (c.iorig == 0) {
+      // Pairs too far apart to meet within the step, whatever their approach.
+      if (!c.ioflag) {
+        const float qp0 = e[0];
+        arg = (qp0 * qp0 / s - e[1]) * c.da8;
+        if (arg < 0) arg = 0;
+      }
+      const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
+      const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
+      const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
+      if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return true;
+    }
+    return false;
+  };
+  if (!known) {
+    // The failure exit comes only to a pair that the rejections above let through.
+    if (apart()) return false;
     errex("wrong icltyp in hit");
     return false;
   }
@@ -333,7 +324,10 @@ struct Member {
     xm2 *= 1.5f;
     frozen = true;
   }
+  // The impact-parameter cut rejects most pairs; it and the rejections of apart() have no
+  // side effects, so the cheaper comes first.
   if (bsq > xm2) return false;
+  if (apart()) return false;
   const float ekinmi = c.ekinmi;
   if (icltyp <= 3 && (em1 + em2 + ekinmi) * (em1 + em2 + ekinmi) > s) return false;
   const float m1 = sqrt0(dot(p1, p1)), m2 = sqrt0(dot(p2, p2));
@@ -365,6 +359,185 @@ struct Member {
   return true;
 }
 
+// The test of two members that each can collide.  The rejections come cheapest first where
+// they depend on nothing computed later; every value kept is computed as the original
+// sequence does it.
+[[gnu::always_inline]] inline bool pair_hit(const Settings& c, const Member& a, const Member& m,
+                                            float& srt, float& sig, float& thit) {
+  if (!pair_gate(c, a, m)) return false;
+  const PairVec v = pair_vec(c, a, m);
+  const F4 p1 = v.p1, p2 = v.p2, pt = v.pt, q0 = v.q0, u = v.u, q = v.q;
+  // s = pt.pt, u.pt, u.u and q.pt together.
+  const F4 d = dot4(pt, pt, u, pt, u, u, q, pt);
+  const float s = d[0];
+  if (!(s > 0)) return false;
+  if (c.heavy && s < 16.0f) return false;
+  float arg = 0;
+  if (c.ioflag) {
+    // Squared distance of the pair at the step start in its rest frame, with the warning of a
+    // space-like separation.
+    const float qp0 = dot(q0, pt);
+    arg = (qp0 * qp0 / s - dot(q0, q0)) * c.da8;
+    if (arg < 0) {
+      const int unit = iounits.iou;
+      rt::write_l(unit, "-8- hit: arg=", arg, "  ???????????");
+      rt::write_l(unit, "-8-", dot(q0, q0), dot(q0, pt), s);
+      rt::write_l(unit, "-8-", a.s, m.s);
+      rt::write_l(unit, "-8-", p1[0], p1[1], p1[2], p1[3], a.x[0], a.x[1], a.x[2], a.x[3]);
+      rt::write_l(unit, "-8-", p2[0], p2[1], p2[2], p2[3], m.x[0], m.x[1], m.x[2], m.x[3]);
+      arg = 0;
+    }
+  }
+  const float qp = d[3];
+  const F4 qt = q - (qp / s) * pt;
+  const float uqt = dot(u, qt);
+  if (uqt < 0) return false;
+  const float up = d[1];
+  const float denum = up * up / s - d[2];
+  if (denum < 1.0e-5f) return false;
+  const float dtau = uqt / denum;
+  if (dtau > c.dt && c.iorig == 0) return false;
+  const float ttrue = c.time + dtau;
+  if (ttrue <= c.tlstev) return false;
+  return pair_tail(c, a, m, v, s, dtau, ttrue, arg, srt, sig, thit);
+}
+
+// The head of the test of member a with four partners at once, lane k for partner k: the
+// values of each lane are those of pair_hit (the same operations in the same order), and the
+// lanes whose closest approach is behind, at an infinite time or beyond the step are marked.
+struct Head4 {
+  F4 s, dtau, ttrue;
+  int pass = 0; // bit k: lane k goes on to the rest of the test
+};
+
+void transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
+  using I4 = int __attribute__((vector_size(16)));
+  const F4 t0 = __builtin_shuffle(r0, r1, I4{0, 4, 1, 5});
+  const F4 t1 = __builtin_shuffle(r0, r1, I4{2, 6, 3, 7});
+  const F4 t2 = __builtin_shuffle(r2, r3, I4{0, 4, 1, 5});
+  const F4 t3 = __builtin_shuffle(r2, r3, I4{2, 6, 3, 7});
+  r0 = __builtin_shuffle(t0, t2, I4{0, 1, 4, 5});
+  r1 = __builtin_shuffle(t0, t2, I4{2, 3, 6, 7});
+  r2 = __builtin_shuffle(t1, t3, I4{0, 1, 4, 5});
+  r3 = __builtin_shuffle(t1, t3, I4{2, 3, 6, 7});
+}
+
+[[gnu::always_inline]] inline Head4 head4(const Settings& c, const PairVec (&v)[4]) {
+  using I4 = int __attribute__((vector_size(16)));
+  F4 pt0 = v[0].pt, pt1 = v[1].pt, pt2 = v[2].pt, pt3 = v[3].pt;
+  F4 u0 = v[0].u, u1 = v[1].u, u2 = v[2].u, u3 = v[3].u;
+  F4 q0 = v[0].q, q1 = v[1].q, q2 = v[2].q, q3 = v[3].q;
+  transpose(pt0, pt1, pt2, pt3); // ptk: component k of the four lanes
+  transpose(u0, u1, u2, u3);
+  transpose(q0, q1, q2, q3);
+  const F4 s = pt0 * pt0 - pt1 * pt1 - pt2 * pt2 - pt3 * pt3;
+  const F4 up = u0 * pt0 - u1 * pt1 - u2 * pt2 - u3 * pt3;
+  const F4 uu = u0 * u0 - u1 * u1 - u2 * u2 - u3 * u3;
+  const F4 qp = q0 * pt0 - q1 * pt1 - q2 * pt2 - q3 * pt3;
+  // Each division of a lane happens as in pair_hit only where the pair test comes to it; the
+  // lanes rejected before it divide by one instead, so that no lane raises a trap the pair
+  // test does not raise.  (The lane comparisons, unlike the scalar ones, signal on a NaN; the
+  // state holds none, as the floating-point traps stop a run where a NaN would arise.)
+  const F4 one = {1, 1, 1, 1};
+  auto pick = [](I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); };
+  I4 rej = ~(s > 0.0f);
+  if (c.heavy) rej |= s < 16.0f;
+  const F4 f = qp / pick(rej, one, s);
+  const F4 qt0 = q0 - f * pt0, qt1 = q1 - f * pt1, qt2 = q2 - f * pt2, qt3 = q3 - f * pt3;
+  const F4 uqt = u0 * qt0 - u1 * qt1 - u2 * qt2 - u3 * qt3;
+  rej |= uqt < 0.0f;
+  const F4 denum = up * up / pick(rej, one, s) - uu;
+  rej |= denum < 1.0e-5f;
+  Head4 h;
+  h.s = s;
+  h.dtau = uqt / pick(rej, one, denum);
+  h.ttrue = c.time + h.dtau;
+  if (c.iorig == 0) rej |= h.dtau > c.dt;
+  rej |= h.ttrue <= c.tlstev;
+  for (int k = 0; k < 4; ++k)
+    if (rej[k] == 0) h.pass |= 1 << k;
+  return h;
+}
+
+// The plain scan of the partners first..last of member a, one pair test after the other.
+bool scan_plain(const Settings& c, const Member& a, bool live, int ic, int first, int last,
+                int skip, bool count, const char* overflow) {
+  float srt = 0, sig = 0, thit = 0;
+  for (int i3 = first; i3 <= last; ++i3) {
+    if (i3 == ic || i3 == skip) continue;
+    Member m;
+    if (live && member(c, i3, m) && pair_hit(c, a, m, srt, sig, thit)) {
+      if (!collision_list::append(ic, i3, thit, sig, count, overflow)) return false;
+    } else if (resampling.lresamp) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The scan of the partners first..last of a live member a with the warnings off and no
+// resampling asked: the partners that pass the cheap rejections are taken four at a time
+// through the head of the test, and the rest of the test runs lane by lane in row order.  A
+// pair test that asks for resampling hands the remaining partners to the plain scan.
+bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int skip, bool count,
+           const char* overflow) {
+  // What the rest of the test needs of a partner besides its row.
+  struct Lane {
+    int i, t, n, s;
+  };
+  Lane lane[4];
+  PairVec v[4];
+  const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
+  const Bl4& r = bl4;
+  int i3 = first;
+  while (i3 <= last) {
+    int nl = 0;
+    for (; i3 <= last && nl < 4; ++i3) {
+      if (i3 == ic || i3 == skip) continue;
+      // A rejected partner: the plain scan would stop here only on a resampling request,
+      // which is not pending.
+      Member m;
+      if (!member(c, i3, m) || !pair_gate(c, a, m)) continue;
+      lane[nl] = {m.i, m.t, m.n, m.s};
+      PairVec& w = v[nl];
+      w.pt = pa + load4(m.p);
+      w.u = qa - load4(m.qd);
+      w.q = (xa - load4(m.x)) - c.dt * w.u;
+      ++nl;
+    }
+    if (nl == 0) break;
+    for (int k = nl; k < 4; ++k) v[k] = v[0];
+    const Head4 h = head4(c, v);
+    for (int k = 0; k < nl; ++k) {
+      if (!(h.pass >> k & 1)) continue;
+      Member m;
+      m.i = lane[k].i;
+      m.o = m.i - 1;
+      m.t = lane[k].t;
+      m.n = lane[k].n;
+      m.s = lane[k].s;
+      m.x = r.x.data() + 4 * m.o;
+      m.p = r.p.data() + 4 * m.o;
+      m.qd = r.qdot.data() + 4 * m.o;
+      PairVec& w = v[k];
+      w.p1 = pa;
+      w.p2 = load4(m.p);
+      w.q0 = xa - load4(m.x);
+      float srt = 0, sig = 0, thit = 0;
+      if (pair_tail(c, a, m, w, h.s[k], h.dtau[k], h.ttrue[k], 0, srt, sig, thit)) {
+        if (!collision_list::append(ic, m.i, thit, sig, count, overflow)) return false;
+      } else if (resampling.lresamp) {
+        return false;
+      }
+      // An accepted pair that asked for resampling: the plain scan stops at the next rejected
+      // partner.
+      if (resampling.lresamp)
+        return scan_plain(c, a, true, ic, m.i + 1, last, skip, count, overflow);
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& /*sigel*/, float& thit) {
@@ -387,17 +560,9 @@ bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count, cons
   const Settings c = settings(iorig);
   Member a;
   const bool live = member(c, ic, a);
-  float srt = 0, sig = 0, thit = 0;
-  for (int i3 = first; i3 <= last; ++i3) {
-    if (i3 == ic || i3 == skip) continue;
-    Member m;
-    if (live && member(c, i3, m) && pair_hit(c, a, m, srt, sig, thit)) {
-      if (!collision_list::append(ic, i3, thit, sig, count, overflow)) return false;
-    } else if (resampling.lresamp) {
-      return false;
-    }
-  }
-  return true;
+  if (live && !c.ioflag && !resampling.lresamp)
+    return scan4(c, a, ic, first, last, skip, count, overflow);
+  return scan_plain(c, a, live, ic, first, last, skip, count, overflow);
 }
 
 } // namespace voran

@@ -3,6 +3,8 @@
 // correction, the share of one excited Delta state, and the plain shifted table read of the
 // inelastic channel list.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_run.hpp"
@@ -31,7 +33,7 @@ struct NdPoint {
 
 // The point of energy e for reads of table offset o: false when the energy is not a usable
 // number (the failure exit has been called).
-bool nd_point(float e, int o, NdPoint& p) {
+[[gnu::always_inline]] inline bool nd_point(float e, int o, NdPoint& p) {
   const Iounits& io = iounits;
   if (!(e > 0) || !std::isfinite(e)) {
     if (io.ioflag) rt::write_l(io.iou, "-8-", 0, o, 0, e, 0.0f);
@@ -51,7 +53,7 @@ bool nd_point(float e, int o, NdPoint& p) {
 
 // Read of table offset o at point p of energy e for the nucleon-Delta channels: the first value
 // below the grid, the line through the last two points above it (with the warning).
-float nd_read(int icltyp, float e, const NdPoint& p, int o) {
+[[gnu::always_inline]] inline float nd_read(int icltyp, float e, const NdPoint& p, int o) {
   const auto& t = sigmsx.sigcom;
   const Iounits& io = iounits;
   if (p.index > 99 && io.ioflag) {
@@ -69,6 +71,22 @@ bool read_nd(int icltyp, float e, int o, float& y) {
   if (!nd_point(e, o, p)) return false;
   y = nd_read(icltyp, e, p, o);
   return true;
+}
+
+// The arc tangent at the lowest Delta mass, a constant of the run, kept with its argument
+// (compared bit for bit) from the last call.
+float atan_kept(float x) {
+  static bool known = false;
+  static std::uint32_t kept_bits = 0;
+  static float kept = 0;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  if (!known || bits != kept_bits) {
+    kept = std::atan(x);
+    kept_bits = bits;
+    known = true;
+  }
+  return kept;
 }
 
 } // namespace
@@ -104,7 +122,7 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
   const float emmin = pp.emnuc + pp.empion;
   const float emmxd = std::fmax(emmin, srt - pp.emnuc);
   const float vfd = (std::atan(2 * (emmxd - pp.emdelt) / pp.widdlt) -
-                     std::atan(2 * (emmin - pp.emdelt) / pp.widdlt)) /
+                     atan_kept(2 * (emmin - pp.emdelt) / pp.widdlt)) /
                     pp.pi;
   sigeno = std::fmax(cv.cvalu0, vfd * sigeno - vfd * saver);
   const float a1 = std::fmax(cv.cvalu0, sigel1 - sigeno);

@@ -52,11 +52,18 @@ TEST_F(NdPartialTest, PairsOfProjectionTwoHaveOnlyTheIsospinTwoChannels) {
 }
 
 TEST_F(NdPartialTest, NoDeltaPhaseSpaceClosesTheElasticChannels) {
-  // srt - emnuc <= emnuc + empion: no Delta mass fits.
-  const Out o = nd(2, 4, 2.0f, 1.05f);
-  EXPECT_FLOAT_EQ(o.eno, 0.0f);
-  EXPECT_FLOAT_EQ(o.el1, 0.0f);
-  EXPECT_FLOAT_EQ(o.el2, 0.0f);
+  // srt - emnuc <= emnuc + empion: no Delta mass fits, the Breit-Wigner share is exactly zero
+  // whatever the width, also when the width changes between calls (the arc tangent at the
+  // lowest mass is kept from call to call only for its own argument).
+  const float width = prtpar.widdlt;
+  for (const float w : {width, 0.2f, width, 0.05f, 0.05f, width}) {
+    prtpar.widdlt = w;
+    const Out o = nd(2, 4, 2.0f, 1.05f);
+    EXPECT_EQ(o.eno, 0.0f) << w;
+    EXPECT_EQ(o.el1, 0.0f) << w;
+    EXPECT_EQ(o.el2, 0.0f) << w;
+  }
+  prtpar.widdlt = width;
 }
 
 TEST_F(NdPartialTest, DeltaDeltaFactorScalesOnlyAboveOne) {
