@@ -16,6 +16,7 @@
 #include "records/atffac.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/rslbrm.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"
@@ -111,6 +112,8 @@ int element_record(int n) { return 3 + 3 * (n - 1); }
 
 class BremsData : public test::TempDirTest {
 protected:
+  // zerwyd clears the metal flags of the elements' nuclear data.
+  test::Saved<Isotop> isotop_{isotop};
   void SetUp() override {
     TempDirTest::SetUp();
     cmpwyd.lbrslf = true;

@@ -18,6 +18,7 @@
 #include "records/eleinp.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydstk.hpp"
 #include "support/record_file.hpp"
@@ -69,6 +70,8 @@ std::vector<std::vector<Table>> parse(RecordFile& f) {
 
 class FormFactors : public test::TempDirTest {
 protected:
+  // zerwyd clears the metal flags of the elements' nuclear data.
+  test::Saved<Isotop> isotop_{isotop};
   void SetUp() override {
     TempDirTest::SetUp();
     global.lvoran = true;
@@ -164,6 +167,7 @@ TEST_F(FormFactors, EnvelopesBoundTheSquaredFormFactor) {
 }
 
 TEST(AtomicConstants, FixedRowsAndTheDefaultsTransform) {
+  const test::Saved<Isotop> kept{isotop}; // zerwyd clears the metal flags of the elements
   struct Row {
     int z;
     double a, b, c, d, e;
