@@ -16,10 +16,10 @@
 #include "records/atffac.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
-#include "records/isotop.hpp"
 #include "records/rslbrm.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"
+#include "support/shower_records_kept.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -112,8 +112,7 @@ int element_record(int n) { return 3 + 3 * (n - 1); }
 
 class BremsData : public test::TempDirTest {
 protected:
-  // zerwyd clears the metal flags of the elements' nuclear data.
-  test::Saved<Isotop> isotop_{isotop};
+  test::ShowerRecordsKept kept_; // zerwyd sets them
   void SetUp() override {
     TempDirTest::SetUp();
     cmpwyd.lbrslf = true;

@@ -18,11 +18,11 @@
 #include "records/eleinp.hpp"
 #include "records/global.hpp"
 #include "records/iounit.hpp"
-#include "records/isotop.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydstk.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"
+#include "support/shower_records_kept.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -70,8 +70,7 @@ std::vector<std::vector<Table>> parse(RecordFile& f) {
 
 class FormFactors : public test::TempDirTest {
 protected:
-  // zerwyd clears the metal flags of the elements' nuclear data.
-  test::Saved<Isotop> isotop_{isotop};
+  test::ShowerRecordsKept kept_; // zerwyd sets them
   void SetUp() override {
     TempDirTest::SetUp();
     global.lvoran = true;
@@ -167,7 +166,7 @@ TEST_F(FormFactors, EnvelopesBoundTheSquaredFormFactor) {
 }
 
 TEST(AtomicConstants, FixedRowsAndTheDefaultsTransform) {
-  const test::Saved<Isotop> kept{isotop}; // zerwyd clears the metal flags of the elements
+  const test::ShowerRecordsKept kept; // zerwyd sets them
   struct Row {
     int z;
     double a, b, c, d, e;
