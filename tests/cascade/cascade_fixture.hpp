@@ -38,6 +38,7 @@
 #include "records/pntflg.hpp"
 #include "records/potart.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "records/tmpnuc.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -79,9 +80,13 @@ protected:
   Saved<Parnuc> pn_{parnuc};
   Saved<Cmpisg> cp_{cmpisg};
   Saved<Parevt> pe_{parevt};
+  Saved<Rm64cm> rn_{rm64cm};
 
   void SetUp() override {
     TempDirTest::SetUp();
+    // The generator as a run starts it: the sampled entries are those of one known stream,
+    // whatever an earlier test drew.
+    rm64cm = Rm64cm{};
     load_nuclear_data();
     nucdat.amnucl(1) = 0.93827231;
     nucdat.amnucl(2) = 0.93956563;

@@ -15,12 +15,17 @@
 #include "cascade/exciton_state.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "nuclear/incini.hpp"
+#include "nuclear/isotope_stages_density.hpp"
+#include "nuclear/isotope_tabulation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/random.hpp"
 #include "particles/particles.hpp"
+#include "records/chnglb.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/cmcycl.hpp"
+#include "records/cmpisg.hpp"
+#include "records/cmshpr.hpp"
 #include "records/cospre.hpp"
 #include "records/currpt.hpp"
 #include "records/evaflg.hpp"
@@ -31,18 +36,32 @@
 #include "records/genstk.hpp"
 #include "records/genthr.hpp"
 #include "records/higfis.hpp"
+#include "records/incpot.hpp"
 #include "records/isotop.hpp"
+#include "records/lbrctr.hpp"
+#include "records/ncdnvp.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
 #include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
+#include "records/nucgid.hpp"
 #include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
+#include "records/nucpot.hpp"
+#include "records/nucpwi.hpp"
+#include "records/nucsft.hpp"
+#include "records/nucsfx.hpp"
+#include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
 #include "records/part.hpp"
+#include "records/pnldcm.hpp"
+#include "records/pntflg.hpp"
+#include "records/potart.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "records/tmpnuc.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
 #include "support/chi2.hpp"
@@ -140,6 +159,7 @@ protected:
     return out + slurp("fort.15");
   }
 
+  test::SavedResonanceTables rt_;
   Saved<Resnuc> rn_{resnuc};
   Saved<Genstk> gs_{genstk};
   Saved<Fheavy> fh_{fheavy};
@@ -166,6 +186,29 @@ protected:
   Saved<Cmcycl> cc_{cmcycl};
   Saved<Nucge2> g2_{nucge2};
   Saved<Nucge3> g3_{nucge3};
+  // The records of the target nucleus that the events rewrite (potential, density, levels,
+  // tabulation), and the particle properties of the start-up, put back for the tests after.
+  Saved<Incpot> x0_{incpot};
+  Saved<Nucpot> x1_{nucpot};
+  Saved<Nucsft> x2_{nucsft};
+  Saved<Nuclev> x3_{nuclev};
+  Saved<Pnldcm> x4_{pnldcm};
+  Saved<Nucgid> x5_{nucgid};
+  Saved<Ncdnvp> x6_{ncdnvp};
+  Saved<Nucsfx> x7_{nucsfx};
+  Saved<IsotopeTables> x8_{isotope_tables};
+  Saved<WstoapState> x9_{wstoap_state};
+  Saved<CoulombTable> x10_{coulomb_table};
+  Saved<Lbrctr> x11_{lbrctr};
+  Saved<Potart> x12_{potart};
+  Saved<Nucpwi> x13_{nucpwi};
+  Saved<Chnglb> x14_{chnglb};
+  Saved<Pntflg> x15_{pntflg};
+  Saved<Tmpnuc> x16_{tmpnuc};
+  Saved<Cmpisg> x17_{cmpisg};
+  Saved<Cmshpr> x18_{cmshpr};
+  Saved<Nucold> x19_{nucold};
+  Saved<Paprop> x20_{paprop};
 };
 
 // 0.05 GeV protons on lead through the whole cascade event: no negative excitation and no

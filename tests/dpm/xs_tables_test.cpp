@@ -8,6 +8,7 @@
 
 #include "dpm/glauber.hpp"
 #include "dpm_support.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -76,7 +77,30 @@ std::vector<std::vector<double>> numbers_after(const std::vector<std::string>& l
   return rows;
 }
 
-TEST(DpmXstabl, CarbonOnCarbonTableOverThreeDecadesOfEnergy) {
+// The tables are built on the generator's records, which later tests find as a run starts them.
+class DpmXstabl : public ::testing::Test {
+protected:
+  void TearDown() override {
+    dt_xsglau_reset_cache();
+    dt_xshn_reset();
+    dt_sigtbl_reset();
+  }
+  test::Saved<Dtglgp> glgp_{dtglgp};
+  test::Saved<Dtglxs> glxs_{dtglxs};
+  test::Saved<Dtglam> glam_{dtglam};
+  test::Saved<Dtmodl> modl_{dtmodl};
+  test::Saved<Dtdiha> diha_{dtdiha};
+  test::Saved<Dtcomp> comp_{dtcomp};
+  test::Saved<Dtqvza> qvza_{dtqvza};
+  test::Saved<Dtprta> prta_{dtprta};
+  test::Saved<Dtltra> ltra_{dtltra};
+  test::Saved<Dtgpro> gpro_{dtgpro};
+  test::Saved<Dtvdmp> vdmp_{dtvdmp};
+  test::Saved<Potabl> potabl_{potabl};
+  test::Saved<Rm64cm> rm64cm_{rm64cm};
+};
+
+TEST_F(DpmXstabl, CarbonOnCarbonTableOverThreeDecadesOfEnergy) {
   test::reset_dpm_setup();
   dtprta.ip = 12;
   dtprta.ipz = 6;
@@ -109,7 +133,7 @@ TEST(DpmXstabl, CarbonOnCarbonTableOverThreeDecadesOfEnergy) {
   }
 }
 
-TEST(DpmXstabl, CompositeTargetFractionsAreNormalised) {
+TEST_F(DpmXstabl, CompositeTargetFractionsAreNormalised) {
   test::reset_dpm_setup();
   dtprta.ip = 1;
   dtprta.ijproj = 1;

@@ -19,6 +19,7 @@
 #include "records/rslbrm.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"
+#include "support/shower_records_kept.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -111,6 +112,7 @@ int element_record(int n) { return 3 + 3 * (n - 1); }
 
 class BremsData : public test::TempDirTest {
 protected:
+  test::ShowerRecordsKept kept_; // zerwyd sets them
   void SetUp() override {
     TempDirTest::SetUp();
     cmpwyd.lbrslf = true;

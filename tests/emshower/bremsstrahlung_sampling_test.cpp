@@ -20,6 +20,7 @@
 #include "records/brmrsl.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/resnuc.hpp"
 #include "records/rslbrm.hpp"
 #include "records/wydmat.hpp"
@@ -41,6 +42,8 @@ constexpr long kFirstWord = 2 * 4000000L;
 // 10 keV photon cut up to 20 GeV, without the Migdal and dielectric suppression.
 class Bremnw : public ::testing::Test {
 protected:
+  // zerwyd clears the metal flags of the elements' nuclear data.
+  test::Saved<Isotop> isotop_{isotop};
   void SetUp() override {
     zerwyd();
     cmpwyd.lbrslf = cmpwyd.lpored = true;

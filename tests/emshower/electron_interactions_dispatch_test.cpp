@@ -19,6 +19,7 @@
 #include "records/eleinp.hpp"
 #include "records/evtflg.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/mgddcm.hpp"
 #include "records/mulbou.hpp"
 #include "records/prvsdc.hpp"
@@ -281,6 +282,8 @@ TEST_F(ElectronInteractionDispatch, PositronAtRest) {
 // Lead with the bremsstrahlung sampling tables of a run (10 keV photon cut).
 class LeadBremsstrahlung : public ElectronInteractionDispatch {
 protected:
+  // zerwyd clears the metal flags of the elements' nuclear data.
+  test::Saved<Isotop> isotop_{isotop};
   static constexpr long kFirstWord = 2 * 4000000L;
   void SetUp() override {
     zerwyd();

@@ -22,6 +22,7 @@
 #include "records/wydstk.hpp"
 #include "support/record_file.hpp"
 #include "support/saved.hpp"
+#include "support/shower_records_kept.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -69,6 +70,7 @@ std::vector<std::vector<Table>> parse(RecordFile& f) {
 
 class FormFactors : public test::TempDirTest {
 protected:
+  test::ShowerRecordsKept kept_; // zerwyd sets them
   void SetUp() override {
     TempDirTest::SetUp();
     global.lvoran = true;
@@ -164,6 +166,7 @@ TEST_F(FormFactors, EnvelopesBoundTheSquaredFormFactor) {
 }
 
 TEST(AtomicConstants, FixedRowsAndTheDefaultsTransform) {
+  const test::ShowerRecordsKept kept; // zerwyd sets them
   struct Row {
     int z;
     double a, b, c, d, e;

@@ -16,6 +16,7 @@
 #include "records/atffac.hpp"
 #include "records/eleinp.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/resnuc.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydstk.hpp"
@@ -30,6 +31,8 @@ constexpr double kMe = 0.51099906;
 // Medium 1: lead; medium 2: water (H2O by atoms per molecule and atomic densities).
 class PhotonInteractions : public ::testing::Test {
 protected:
+  // zerwyd clears the metal flags of the elements' nuclear data.
+  test::Saved<Isotop> isotop_{isotop};
   void SetUp() override {
     zerwyd();
     Wydcmp& c = wydcmp;

@@ -15,6 +15,7 @@
 #include "records/eleinp.hpp"
 #include "records/evtflg.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/prvsdc.hpp"
 #include "records/rm64cm.hpp"
 #include "records/sumcou.hpp"
@@ -36,6 +37,8 @@ namespace {
 // field, photoelectric and Compton; Rayleigh 0. Region 2 has no medium.
 class PhotonTransport : public ::testing::Test {
 protected:
+  // zerwyd clears the metal flags of the elements' nuclear data.
+  test::Saved<Isotop> isotop_{isotop};
   static constexpr long kBase = 4000000;
   static constexpr double kPairNuc = 0.05, kPairEl = 0.03, kPhoto = 0.02, kCompton = 0.1;
   void SetUp() override {

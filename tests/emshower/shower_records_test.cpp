@@ -11,6 +11,7 @@
 #include "records/eleinp.hpp"
 #include "records/fluoxr.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/wydbcm.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
@@ -22,6 +23,7 @@ namespace {
 
 class ShowerRecords : public ::testing::Test {
 protected:
+  test::Saved<Isotop> iso_{isotop}; // zerwyd clears the metal flags of the elements
   test::Saved<Wydstk> stk_{wydstk};
   test::Saved<Wydrgn> rgn_{wydrgn};
   test::Saved<Wydbcm> bcm_{wydbcm};

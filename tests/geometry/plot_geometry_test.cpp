@@ -25,6 +25,7 @@
 #include "records/qvzmat.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -160,6 +161,7 @@ protected:
 
 private:
   std::unique_ptr<Qvzmat> qvzmat_;
+  test::Saved<Chqvzm> chqvzm_{chqvzm}; // the material names a picture shows
   std::unique_ptr<Cmwydl> cmwydl_;
   GeofarState state_;
   Cmmdnr cmmdnr_;

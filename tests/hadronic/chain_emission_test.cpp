@@ -15,6 +15,7 @@
 #include "records/bptecm.hpp"
 #include "records/chncmm.hpp"
 #include "records/crqrks.hpp"
+#include "records/difsct.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
 #include "records/inpdat.hpp"
@@ -43,6 +44,8 @@ protected:
   test::Saved<Bptecm> bptecm_{bptecm};
   test::Saved<Inpdat> inpdat_{inpdat};
   test::Saved<Chncmm> chncmm_{chncmm};
+  test::Saved<Difsct> difsct_{difsct}; // the defaults set them too
+  test::Saved<Hrsccm> hrsccm_{hrsccm};
   // The chain parameters as START sets them (the KORVET defaults).
   void SetUp() override {
     TempDirTest::SetUp();

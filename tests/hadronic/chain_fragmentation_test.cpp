@@ -18,6 +18,7 @@
 #include "records/chncmm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/crqrks.hpp"
+#include "records/difsct.hpp"
 #include "records/finpar.hpp"
 #include "records/hdslcm.hpp"
 #include "records/inpdat.hpp"
@@ -54,6 +55,8 @@ protected:
   test::Saved<Korvcm> korvcm_{korvcm};
   test::Saved<Chncmm> chncmm_{chncmm};
   test::Saved<Cmblnc> cmblnc_{cmblnc};
+  test::Saved<Difsct> difsct_{difsct}; // the defaults set them too
+  test::Saved<Hrsccm> hrsccm_{hrsccm};
   void SetUp() override {
     TempDirTest::SetUp();
     inpdat = Inpdat();

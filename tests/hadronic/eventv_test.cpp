@@ -16,14 +16,19 @@
 #include "nuclear/evaporation_setup.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "nuclear/incini.hpp"
+#include "nuclear/isotope_stages_density.hpp"
+#include "nuclear/isotope_tabulation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "numerics/random.hpp"
 #include "particles/chanwt.hpp"
 #include "particles/particles.hpp"
 #include "records/chncmm.hpp"
+#include "records/chnglb.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
+#include "records/cmpisg.hpp"
 #include "records/cmshpr.hpp"
+#include "records/currpt.hpp"
 #include "records/decayc.hpp"
 #include "records/difsct.hpp"
 #include "records/evaflg.hpp"
@@ -35,16 +40,33 @@
 #include "records/genthr.hpp"
 #include "records/hadpar.hpp"
 #include "records/higfis.hpp"
+#include "records/incpot.hpp"
 #include "records/inpdat.hpp"
 #include "records/isotop.hpp"
+#include "records/lbrctr.hpp"
+#include "records/ncdnvp.hpp"
 #include "records/ncsfta.hpp"
 #include "records/nucdat.hpp"
 #include "records/nucflg.hpp"
+#include "records/nucge.hpp"
+#include "records/nucgeo.hpp"
+#include "records/nucgid.hpp"
+#include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
+#include "records/nucpot.hpp"
+#include "records/nucpwi.hpp"
+#include "records/nucsft.hpp"
+#include "records/nucsfx.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
+#include "records/parnuc.hpp"
 #include "records/part.hpp"
+#include "records/pnldcm.hpp"
+#include "records/pntflg.hpp"
+#include "records/potart.hpp"
 #include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
+#include "records/tmpnuc.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
@@ -124,6 +146,34 @@ protected:
   Saved<Chncmm> cm_{chncmm};
   Saved<Difsct> df_{difsct};
   Saved<Addrcm> ad_{addrcm};
+  // The records of the target nucleus that the events rewrite (potential, density, levels,
+  // tabulation), and the particle properties of the start-up, put back for the tests after.
+  Saved<Currpt> x0_{currpt};
+  Saved<Incpot> x1_{incpot};
+  Saved<Nucpot> x2_{nucpot};
+  Saved<Nucsft> x3_{nucsft};
+  Saved<Nucgeo> x4_{nucgeo};
+  Saved<Nuclev> x5_{nuclev};
+  Saved<Pnldcm> x6_{pnldcm};
+  Saved<Nucgid> x7_{nucgid};
+  Saved<Ncdnvp> x8_{ncdnvp};
+  Saved<Nucsfx> x9_{nucsfx};
+  Saved<Nucge2> x10_{nucge2};
+  Saved<Nucge3> x11_{nucge3};
+  Saved<IsotopeTables> x12_{isotope_tables};
+  Saved<WstoapState> x13_{wstoap_state};
+  Saved<CoulombTable> x14_{coulomb_table};
+  Saved<Nucgii> x15_{nucgii};
+  Saved<Parnuc> x16_{parnuc};
+  Saved<Lbrctr> x17_{lbrctr};
+  Saved<Potart> x18_{potart};
+  Saved<Nucpwi> x19_{nucpwi};
+  Saved<Chnglb> x20_{chnglb};
+  Saved<Pntflg> x21_{pntflg};
+  Saved<Tmpnuc> x22_{tmpnuc};
+  Saved<Cmpisg> x23_{cmpisg};
+  Saved<Nucold> x24_{nucold};
+  Saved<Paprop> x25_{paprop};
 };
 
 // Seeded events on hydrogen, carbon and lead, through the cascade and the older-model roads with

@@ -12,8 +12,10 @@
 #include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/blnkcm.hpp"
+#include "records/chncmm.hpp"
 #include "records/cmshpr.hpp"
 #include "records/decayc.hpp"
+#include "records/difsct.hpp"
 #include "records/evaflg.hpp"
 #include "records/evapix.hpp"
 #include "records/evaprd.hpp"
@@ -21,9 +23,13 @@
 #include "records/frbkcm.hpp"
 #include "records/genflg.hpp"
 #include "records/genthr.hpp"
+#include "records/inpdat.hpp"
 #include "records/isotop.hpp"
 #include "records/ncsfta.hpp"
+#include "records/ndnicm.hpp"
+#include "records/nikncm.hpp"
 #include "records/nucdat.hpp"
+#include "records/nuxsnc.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
@@ -59,6 +65,19 @@ protected:
   Saved<Evapix> ev_{evapix};
   Saved<Addrcm> ad_{addrcm};
   Saved<Decayc> dc_{decayc};
+  // The generators' start-up also sets the thresholds, the chain and diffraction parameters and
+  // the neutrino generator's tables.
+  Saved<Genthr> gt_{genthr};
+  Saved<Difsct> df_{difsct};
+  Saved<Chncmm> cm_{chncmm};
+  Saved<Inpdat> in_{inpdat};
+  Saved<Hrsccm> hr_{hrsccm};
+  Saved<Nikncm> nk_{nikncm};
+  Saved<Nurscm> nr_{nurscm};
+  Saved<Nuinfo> ni_{nuinfo};
+  Saved<Nuncom> nn_{nuncom};
+  Saved<Nuxsnc> nx_{nuxsnc};
+  Saved<Ndnicm> nd2_{ndnicm};
   const double what_[6] = {0, 0, 0, 0, 0, 0};
 };
 

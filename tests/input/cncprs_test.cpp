@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "input/known_compounds.hpp"
 #include "input/preprocessor.hpp"
+#include "records/dpdxcm.hpp"
 #include "records/global.hpp"
+#include "records/knwncm.hpp"
 #include "records/qvzmat.hpp"
 #include "records/usrbn.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran {
@@ -111,6 +115,13 @@ protected:
 
   Global saved_;
   std::string stdout_; // standard output of the last split_stops
+  // A known compound that a card names is defined there: the material records it extends.
+  test::Saved<Qvzmat> qvzmat_{qvzmat};
+  test::Saved<Chqvzm> chqvzm_{chqvzm};
+  test::Saved<Qvzcmp> qvzcmp_{qvzcmp};
+  test::Saved<Knwncm> knwncm_{knwncm};
+  test::Saved<Kwcsav> kwcsav_{kwcsav};
+  test::Saved<Dpdxcm> dpdxcm_{dpdxcm};
 };
 
 bool has(const std::string& text, const std::string& part) {

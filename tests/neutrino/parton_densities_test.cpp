@@ -161,6 +161,7 @@ TEST_F(NuPartons, BilinearInterpolation) {
 TEST_F(NuPartons, GridFaults) {
   nikncm.q2nikn = 10;
   nuncom.isetun = 2;
+  intinip.iiinip = 0; // a grid an earlier test read is read anew
   std::string listing = stopped_listing([] { pgrv98(0.1); });
   EXPECT_NE(listing.find("PGRV98"), std::string::npos);
   EXPECT_NE(listing.find("grv98nlm.grid"), std::string::npos);

@@ -23,6 +23,7 @@ protected:
   Saved<Currpt> c_{currpt};
 
   void SetUp() override {
+    ncdnvp = Ncdnvp{}; // the density sets as a run starts them (no shell-model form)
     ncdnvp.jrhodn = 5;
     // Protons: symmetrised Fermi of 56Fe-like size; neutrons slightly larger.
     ncdnvp.rhcpsf(1, 5) = 4.1, ncdnvp.rhapsf(1, 5) = 0.55, ncdnvp.rh0psf(1, 5) = 0.075;

@@ -11,6 +11,7 @@
 #include "input/checks_support.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/discrete_levels.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chcmpt.hpp"
 #include "records/cmdpcm.hpp"
@@ -43,6 +44,10 @@ protected:
   void TearDown() override {
     ncdtrd_reset();
     enrg_reset();
+    // The mass formula initialised as the read of the file leaves it, for the tests after that
+    // take the records of that read.
+    int izz0 = 0;
+    enrg(exmsaz(1.0, 1.0, false, izz0), exmsaz(1.0, 0.0, false, izz0));
     TempDirTest::TearDown();
   }
   // Writes `f` as nuclear.bin here and reads it as the first call of a run.

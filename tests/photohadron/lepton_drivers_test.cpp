@@ -5,7 +5,9 @@
 
 #include "drivers_support.hpp"
 #include "photohadron/photon_luminosity.hpp"
+#include "records/rm64cm.hpp"
 #include "support/chi2.hpp"
+#include "support/saved.hpp"
 
 namespace voran::test {
 namespace {
@@ -23,6 +25,13 @@ double lepton_flux(double y, double q2min, double q2max, bool longitudinal) {
 }
 
 struct LeptonTest : DriverTest {
+  // Each test draws from the generator as a run starts it, whatever an earlier test drew: the
+  // acceptance statistics are checked on one known stream.
+  Saved<Rm64cm> rn_{rm64cm};
+  void SetUp() override {
+    DriverTest::SetUp();
+    rm64cm = Rm64cm{};
+  }
   // Both taggers set, no tagging condition, a c.m. cut that the ranges always pass.
   void tag(double ymin, double ymax, double q2min, double q2max) {
     auto& f = pofcut;

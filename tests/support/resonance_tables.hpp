@@ -9,6 +9,7 @@
 #include "particles/particles.hpp"
 #include "records/part.hpp"
 #include "records/resonance_model.hpp"
+#include "support/saved.hpp"
 
 namespace voran::test {
 
@@ -52,5 +53,19 @@ inline void load_resonance_tables() {
   shxini(1);
   pisgrd();
 }
+
+// The records load_resonance_tables writes, kept when a test starts and put back when it ends:
+// a later test that runs without the model's tables (as a run before START does) finds none.
+struct SavedResonanceTables {
+  Saved<Abltis> ab{abltis};
+  Saved<Spltcm> sp{spltcm};
+  Saved<Namsdc> nm{namsdc};
+  Saved<Reac> rc{reac};
+  Saved<Redver> rv{redver};
+  Saved<Hadflg> hf{hadflg};
+  Saved<Addhn> an{addhn};
+  Saved<Addhp> ap{addhp};
+  Saved<Part> pt{part};
+};
 
 } // namespace voran::test
