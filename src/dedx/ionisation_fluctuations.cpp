@@ -682,7 +682,15 @@ void finish_points() {
 double cumulant_loss() {
   const double eta = f.avionr;
   const double epsmax = f.temax / eta;
-  const double dddedx = f.d0effc * (f.electron ? moller_eta_top() : closs(eta, f.tdmax)) * f.fcdide;
+  // ln(tdmax/eta) of a hadron kept while the ratio stays the same: a fast particle's spectrum
+  // ends at the delta-ray threshold, so the ratio repeats from one sub-step to the next.
+  static KeptValue ln_top;
+  const double dddedx =
+      f.d0effc *
+      (f.electron ? moller_eta_top()
+                  : closs_hadron(eta, f.tdmax,
+                                 ln_top(f.tdmax / eta, [](double q) { return std::log(q); }))) *
+      f.fcdide;
   const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
   const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
   double didedx = 0, avenum = 0;
