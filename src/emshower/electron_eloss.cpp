@@ -60,7 +60,7 @@ struct NodeExp {
   }
 };
 NodeExp node_exp_slots;
-inline double node_exp(double x, int j, int m) {
+inline double node_exp_kept(double x, int j, int m) {
   NodeExp& c = node_exp_slots;
   const int i = (j + 64 * m) & (NodeExp::kSlots - 1);
   if (!(c.x[i] == x)) {
@@ -200,6 +200,8 @@ inline StoppingTables stopping_tables(int iwyd, int m) {
   return dedx;
 }
 } // namespace
+
+double node_exp(double x, int j, int m) { return node_exp_kept(x, j, m); }
 
 double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
               bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
@@ -355,7 +357,7 @@ struct DiscreteStep {
   double dedx1 = dedx0;
   int lelkei = lelke;
   double elkei = (lelke + 1 - e0) / e1;
-  double elelke = node_exp(elkei, lelke, m);
+  double elelke = node_exp_kept(elkei, lelke, m);
   // The bin completed last: upper energy, stopping powers at its ends and path across it.
   double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
   bool done = false;
