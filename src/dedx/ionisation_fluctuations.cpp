@@ -286,10 +286,13 @@ double closs_hadron(double a, double b, double l) {
   if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
   return c;
 }
-// Energy integral of the close-collision spectrum between a and b, in units of d0effc.
+// Energy integral of the close-collision spectrum between a and b, in units of d0effc. A
+// hadron's ln(b/a) is kept while the ratio stays the same: a fast particle's spectrum runs from
+// the lowest continuous energy to the delta-ray threshold, the same ratio sub-step after sub-step.
 double closs(double a, double b) {
   if (f.electron) return moller_f1(a / f.ekeff, b / f.ekeff);
-  return closs_hadron(a, b, std::log(b / a));
+  static KeptValue ln_ratio;
+  return closs_hadron(a, b, ln_ratio(b / a, [](double q) { return std::log(q); }));
 }
 
 // Acceptance of a sampled transfer t against the 1/T^2 majorant.
@@ -682,15 +685,7 @@ void finish_points() {
 double cumulant_loss() {
   const double eta = f.avionr;
   const double epsmax = f.temax / eta;
-  // ln(tdmax/eta) of a hadron kept while the ratio stays the same: a fast particle's spectrum
-  // ends at the delta-ray threshold, so the ratio repeats from one sub-step to the next.
-  static KeptValue ln_top;
-  const double dddedx =
-      f.d0effc *
-      (f.electron ? moller_eta_top()
-                  : closs_hadron(eta, f.tdmax,
-                                 ln_top(f.tdmax / eta, [](double q) { return std::log(q); }))) *
-      f.fcdide;
+  const double dddedx = f.d0effc * (f.electron ? moller_eta_top() : closs(eta, f.tdmax)) * f.fcdide;
   const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
   const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
   double didedx = 0, avenum = 0;
