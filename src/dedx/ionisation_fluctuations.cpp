@@ -286,10 +286,13 @@ double closs_hadron(double a, double b, double l) {
   if (f.spin) c += (b - a) * (b + a) / (4 * f.etot * f.etot);
   return c;
 }
-// Energy integral of the close-collision spectrum between a and b, in units of d0effc.
+// Energy integral of the close-collision spectrum between a and b, in units of d0effc. A
+// hadron's ln(b/a) is kept while the ratio stays the same: a fast particle's spectrum runs from
+// the lowest continuous energy to the delta-ray threshold, the same ratio sub-step after sub-step.
 double closs(double a, double b) {
   if (f.electron) return moller_f1(a / f.ekeff, b / f.ekeff);
-  return closs_hadron(a, b, std::log(b / a));
+  static KeptValue ln_ratio;
+  return closs_hadron(a, b, ln_ratio(b / a, [](double q) { return std::log(q); }));
 }
 
 // Acceptance of a sampled transfer t against the 1/T^2 majorant.

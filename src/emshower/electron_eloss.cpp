@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dedx/deposition_points.hpp"
 #include "dedx/ionisation_fluctuations.hpp"
@@ -45,6 +46,29 @@ inline double table(long ptr, int m, double x) {
 
 // Log energy of grid node j of medium m.
 inline double node(int m, int j) { return (j - eleinp.eke0(m)) / eleinp.eke1(m); }
+
+// e^x of the log energy x of a grid node, kept by node: the walks of the step-length control
+// start at the node above the particle, and the electrons of a medium come back to the same
+// nodes over and over. An entry holds the argument it was made from and is used only for that
+// very argument, so the value is the exponential itself; j (the node) and m (the medium) only
+// choose the slot.
+struct NodeExp {
+  static constexpr int kSlots = 1024;
+  double x[kSlots], v[kSlots];
+  NodeExp() {
+    for (int i = 0; i < kSlots; ++i) x[i] = std::numeric_limits<double>::quiet_NaN(), v[i] = 0;
+  }
+};
+NodeExp node_exp_slots;
+inline double node_exp_kept(double x, int j, int m) {
+  NodeExp& c = node_exp_slots;
+  const int i = (j + 64 * m) & (NodeExp::kSlots - 1);
+  if (!(c.x[i] == x)) {
+    c.x[i] = x;
+    c.v[i] = std::exp(x);
+  }
+  return c.v[i];
+}
 
 // Rate of change along the path (MeV/cm^2) of the stopping power srhemi x table in the lowest
 // bin of the walk, nodes 2 to 1, with S linear in path across the bin: the law extrapolated for
@@ -176,6 +200,8 @@ inline StoppingTables stopping_tables(int iwyd, int m) {
   return dedx;
 }
 } // namespace
+
+double node_exp(double x, int j, int m) { return node_exp_kept(x, j, m); }
 
 double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
               bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
@@ -331,7 +357,7 @@ struct DiscreteStep {
   double dedx1 = dedx0;
   int lelkei = lelke;
   double elkei = (lelke + 1 - e0) / e1;
-  double elelke = std::exp(elkei);
+  double elelke = node_exp_kept(elkei, lelke, m);
   // The bin completed last: upper energy, stopping powers at its ends and path across it.
   double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
   bool done = false;

@@ -15,6 +15,10 @@ namespace voran {
 double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
               bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp);
 
+// e^x of the log energy x of node j of shower medium m, kept by node for the grid walks of the
+// step-length control: always the exponential of x itself, whatever the slot held before.
+double node_exp(double x, int j, int m);
+
 // Mean stopping power over the true step wydaux.tustep of an electron (iesgn < 0) or positron
 // starting at wydaux.eke (grid index lelke) with stopping power dedx0 (times srhemi). deniel,
 // denire, derdpa: in, the NIEL, restricted NIEL and DPA stopping powers at eke; out, their means

@@ -266,6 +266,26 @@ protected:
   }
 };
 
+// The kept node exponentials: arguments that share a slot (nodes 1024 apart, or medium 16 on
+// node 0 and medium 0 on node 1024), a node whose grid moved, and the same argument again, in
+// turn; each is the library's exponential of its own argument.
+TEST(NodeExponentials, EachIsTheExponentialOfItsOwnArgument) {
+  struct Case {
+    double x;
+    int j, m;
+  };
+  const Case cases[] = {{-2.5, 3, 1},  {1.25, 3, 1},      {1.25, 3, 1},         {-2.5, 1027, 1},
+                        {0.75, 0, 16}, {-0.125, 1024, 0}, {0.75, 0, 16},        {-4.0, -5, 2},
+                        {3.5, 3, 1},   {-2.5, 3, 1},      {std::nan(""), 7, 1}, {0.5, 7, 1}};
+  for (const Case& c : cases) {
+    const double v = node_exp(c.x, c.j, c.m);
+    if (std::isnan(c.x))
+      EXPECT_TRUE(std::isnan(v));
+    else
+      EXPECT_EQ(v, std::exp(c.x)) << c.x << " at node " << c.j << " of medium " << c.m;
+  }
+}
+
 TEST_F(DiscreteStep, ConstantSlopeCases) {
   struct Case {
     const char* what;
