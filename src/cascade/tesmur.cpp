@@ -1631,15 +1631,21 @@ St trapped() {
   }
   if (t.ilive > 1 || t.nactot > 1) {
     if (c == 3) {
-      if (t.nactot > 5) flabrt("TESMUR", "ANOMALOUS PION TRAPPING");
       // Without an absorbing partner of its charge, or when its capture at rest found no pair
       // that the nucleons left could give, the pion is let go.  One of the latter without the
       // energy to go would be taken up and found without partner again and again: the event
       // is resampled, with a note on the error unit.
+      // A pion with more than five nucleons left has no copy of its state before the step
+      // (step 4 of the preparation) and cannot be sent back to the selection.  It is trapped
+      // all the same when, inside its formation path, its orbit is held between two shell
+      // boundaries until it turns into a ghost and is taken at rest where no nucleon that
+      // absorbs it is left (a TeV negative pion in an oxygen remnant without protons): one
+      // without a partner of its charge is let go with its energy; any other is resampled.
       const bool nopair = cascade::nwisel_state.lnopar;
+      const bool unsaved = t.nactot > 5;
       const bool alone = (t.kpnuc == 14 && nacpro < 1) || (t.kpnuc == 13 && nacneu < 1) ||
                          (t.kpnuc == 23 && t.nactot <= 1) || nopair;
-      if ((nucge2.ekecon <= 0 || nopair) && t.eknnuc > 1e-5 && alone) {
+      if ((nucge2.ekecon <= 0 || nopair || unsaved) && t.eknnuc > 1e-5 && alone) {
         t.ltnnou = true;
         return St::Emit;
       }
@@ -1648,6 +1654,13 @@ St trapped() {
                     " *** Tesmur: no pair can absorb a pion at rest that cannot leave, the event is"
                     " resampled ***",
                     t.kpnuc);
+        return St::Resample;
+      }
+      if (unsaved) {
+        rt::write_l(lunerr,
+                    " *** Tesmur: a pion trapped beside more than five nucleons has no state to go"
+                    " back to, the event is resampled ***",
+                    t.kpnuc, t.nactot);
         return St::Resample;
       }
       restore_saved();
