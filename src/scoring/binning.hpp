@@ -27,6 +27,10 @@ struct Ubrsav {
 };
 inline Ubrsav ubrsav;
 
+// The binnings changed (a binning card, the storage set-up): the scoring body builds its lists
+// of the binnings that energy deposits reach again before the next deposit.
+void usb_deposit_lists_changed();
+
 // Adds amount to the cell of reduced-memory binning nb whose full-array address would be iaddr
 // (kbusbn + cell number - 1); compresses the list when it fills.  Ends the run when the list
 // has no room left after a compression.

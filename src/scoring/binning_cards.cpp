@@ -168,6 +168,7 @@ void continue_binning(const double* what, bool levt) {
 
 void binning_card(double* what, std::string_view sdum, bool levt) {
   first_call();
+  usb_deposit_lists_changed();
   if (ini_only(sdum)) return;
   if (sdum.find('&') != std::string_view::npos)
     continue_binning(what, levt);
@@ -221,6 +222,7 @@ void evtbin(double* what, std::string_view sdum10) { binning_card(what, sdum10, 
 
 void extpar(int iprflg, double* what, std::string_view sdum) {
   first_call();
+  usb_deposit_lists_changed();
   if (ini_only(sdum) || (iprflg != 1 && iprflg != 2)) return;
   int k1 = rt::nint(what[3]);
   if (k1 <= 0) {

@@ -264,8 +264,8 @@ bool select_other(int n) {
 
 // The path of the binning's type: a step is spread along its track when it has deposit points
 // or is a track segment (along), otherwise scored at its point.
-[[gnu::always_inline]] inline void geometry(int n, bool along) {
-  switch (const int t = usrbn.itusbn(n)) {
+[[gnu::always_inline]] inline void geometry_of(int t, bool along) {
+  switch (t) {
   case 0:
   case 3:
   case 4:
@@ -294,6 +294,10 @@ bool select_other(int n) {
     break;
   default: break; // no mesh of this kind
   }
+}
+
+[[gnu::always_inline]] inline void geometry(int n, bool along) {
+  geometry_of(usrbn.itusbn(n), along);
 }
 
 // The fields of the scoring scratch that hold for the whole call.
@@ -387,6 +391,126 @@ namespace {
 // (usrstb), or momentum, charge and activity (usrsmb, usrchr, usract).
 enum class Mode { kDeposit, kTrack, kOther };
 
+// The binnings an energy deposit (code 208 or 211) can reach, in binning order, with what the
+// selection of a deposit (select_deposit) decides for them from the quantity alone: a binning
+// that is a track-length one or whose quantity does not take the deposit is not on the list.
+// The lists are built from the binnings at their first use after a binning card or the
+// storage set-up, and again whenever the number of binnings changed.
+enum class Amount : unsigned char { kWhole, kPerMass, kNiel, kResNiel, kDpa };
+struct DepositBinning {
+  int n;         // binning number
+  Amount amount; // how the amount is made
+  bool dose_let; // the quality factor applies once a cell is reached
+  int type;      // itusbn: the path that finds the cells
+};
+struct DepositLists {
+  bool stale = true;
+  int nusrbn = -1;       // number of binnings the lists were built for
+  int count[2] = {0, 0}; // entries for energy (0) and electromagnetic energy (1)
+  DepositBinning entry[2][Usrbn::mxusbn];
+};
+DepositLists deposit_lists;
+
+// Whether quantity q takes a deposit of code ij (the rule of select_deposit).
+bool deposit_taken(int q, int ij) {
+  if (q == ij) return true;
+  switch (q) {
+  case kEnergy:
+  case kDoseEm: return ij == kEmEnergy;
+  case kDose:
+  case kNiel:
+  case kDpa:
+  case kDoseLet:
+  case kResNiel:
+  case kBlank245: return ij == kEmEnergy || ij == kEnergy;
+  default: return false;
+  }
+}
+
+Amount deposit_amount_kind(int q) {
+  switch (q) {
+  case kDose:
+  case kDoseEm:
+  case kDoseLet: return Amount::kPerMass;
+  case kNiel: return Amount::kNiel;
+  case kResNiel: return Amount::kResNiel;
+  case kDpa: return Amount::kDpa;
+  default: return Amount::kWhole;
+  }
+}
+
+[[gnu::noinline]] void build_deposit_lists() {
+  DepositLists& l = deposit_lists;
+  const Usrbn& b = usrbn;
+  const int codes[2] = {kEnergy, kEmEnergy};
+  for (int k = 0; k < 2; ++k) {
+    int m = 0;
+    for (int n = 1; n <= b.nusrbn; ++n) {
+      const int q = b.idusbn(n);
+      if (b.ltrkbn(n) || !deposit_taken(q, codes[k])) continue;
+      l.entry[k][m++] = {n, deposit_amount_kind(q), q == kDoseLet, b.itusbn(n)};
+    }
+    l.count[k] = m;
+  }
+  l.nusrbn = b.nusrbn;
+  l.stale = false;
+}
+
+// The deposit of code 208 or 211 without user deposit weights: each binning of its list gets
+// the operations of the deposit loop of score_binnings, in the same order.
+[[gnu::noinline]] void score_deposit_list(int ij, double xb, double yb, double zb, int kreg,
+                                          double rul0, int icall, int llo, double ekcont) {
+  DepositLists& l = deposit_lists;
+  Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  if (l.stale || l.nusrbn != b.nusrbn) [[unlikely]]
+    build_deposit_lists();
+  begin_call(s, ij, icall, llo, rul0, false);
+  const bool user_deposit_weight = scexfl.lufdeo != 0;
+  const bool along = trackr.mtrack >= 1;
+  const int k = ij == kEmEnergy ? 1 : 0;
+  const DepositBinning* e = l.entry[k];
+  for (const DepositBinning* end = e + l.count[k]; e != end; ++e) {
+    const int n = e->n;
+    begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
+    s.rulll = rul0 * b.clusbn(n);
+    scohlp.jscrng = n;
+    switch (e->amount) {
+    case Amount::kWhole: break;
+    case Amount::kPerMass: s.rulll = per_unit_mass(s.rulll, s.mreg); break;
+    case Amount::kNiel:
+    case Amount::kResNiel:
+      s.rulll = trackr.wscrng * (e->amount == Amount::kNiel ? trackr.tkniel : trackr.tkrnie);
+      if (s.rulll < kTiny) continue;
+      break;
+    case Amount::kDpa: {
+      const int m = region_material(s.mreg);
+      const double threshold = m > 0 ? qvzmat.dmgene(m) : 0.0;
+      const double atoms = m > 0 ? qvzmat.aocmbm(m) / 1.0e-24 : 0.0;
+      s.rulll = threshold > 0 && atoms > 0
+                    ? trackr.tkedpa * trackr.wscrng * 0.8 * 0.5 / threshold / atoms
+                    : 0.0;
+      if (s.rulll < kTiny) continue;
+      break;
+    }
+    }
+    scohlp.iscrng = kDepositKind;
+    s.lbirks = b.bkusbn(n) > kBirks;
+    if (!(b.tcusbn(n) > trackr.atrack)) continue;
+    // Outside the radioactive-decay transport the decay selection (ldcyok) keeps the binnings
+    // without a decay-time index and leaves the amount as it is.
+    const int idcy = b.kdcyub(n);
+    if (rdcycm.lrddcy ? !ldcyok(idcy, s.rulll) : idcy > 0) continue;
+    s.ldequw = false;
+    s.ldlyuw = user_deposit_weight;
+    s.lqltuw = e->dose_let;
+    if (b.krtnbn(n) >= 1) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
+    geometry_of(e->type, along);
+  }
+  scohlp.iscrng = 0;
+  scohlp.jscrng = 0;
+}
+
 // The loop of usb_score_binnings for one mode, so that each mode's loop carries only its own
 // selection and deferred weights; each is a function of its own, reached by a jump.
 template <Mode M>
@@ -440,11 +564,18 @@ void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, doubl
                         int llo, double ekcont) {
   if (uscsav.ltrksc)
     score_binnings<Mode::kTrack>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
-  else if (!uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc)
-    score_binnings<Mode::kDeposit>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
-  else
+  else if (!uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc) {
+    // Without user deposit weights, a deposit of energy skips the binnings that cannot take
+    // it: for them the loop touches only the scratch of the call.
+    if ((ij == kEmEnergy || ij == kEnergy) && !scexfl.lufden)
+      score_deposit_list(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+    else
+      score_binnings<Mode::kDeposit>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+  } else
     score_binnings<Mode::kOther>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
+
+void usb_deposit_lists_changed() { deposit_lists.stale = true; }
 
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                      int llo, double ekcont) {

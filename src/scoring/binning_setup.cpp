@@ -194,6 +194,7 @@ long even_up(long j) { return j % 2 == 0 ? j : j + 1; }
 
 void usbset() {
   Usrbn& b = usrbn;
+  usb_deposit_lists_changed();
   if (!b.lusbin) return;
   long jj = addrcm.kblnkl + 2;
   if (jj % 2 == 0) ++jj;

@@ -121,41 +121,17 @@ bool star_accepted(int ksc, int ij, int llo) {
   }
 }
 
-} // namespace
-
-void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
+// The stars and charge deposits of the table, out of line: the deposit of every transport step
+// reaches its own loop in gensco without the set-up of this one.
+[[gnu::noinline]] void star_or_charge(int ij, double wtsco, int mreg, int iest, int llo) {
   const int nregs = qvzmat.nregs;
-  if (lgeodn) {
-    // A deposit, the call of every transport step: only the generalised energy and dose slots
-    // take it, and only an energy deposit has an amount for them.
-    if (ij != kEnergy && ij != kEmEnergy) return;
-    // The word of slot jsc for this region, stepped by nregs from slot to slot.
-    long kkhlp = scexfl.icmbgn + mreg;
-    for (int jsc = 1; jsc <= 4; ++jsc, kkhlp += nregs) {
-      const int ksc = paprop.iscore(jsc);
-      // Empty slots and every code below the energy slots' first take no deposit.
-      if (ksc < kEnergy) continue;
-      // The energy slots take every deposit of theirs whole; the unbiased-energy and dose
-      // slots have amounts of their own.
-      double wtscor = wtsco;
-      if (ksc != kEnergy && (ksc != kEmEnergy || ij != kEmEnergy)) {
-        if (ksc != kUnbiasedEnergy && ksc != kUnbiasedEmEnergy && ksc != kDose) continue;
-        if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) continue;
-      }
-      blnkcm.dset(kkhlp, blnkcm.dget(kkhlp) + wtscor);
-    }
-    return;
-  }
   for (int jsc = 1; jsc <= 4; ++jsc) {
     const int ksc = paprop.iscore(jsc);
     // Empty slots, and the ion and optical-photon codes, which the table never accumulates.
     if (ksc <= 0) continue;
     double wtscor = 0;
     bool add = false;
-    if (lgeodn) {
-      if (ksc <= 64) continue;
-      add = deposit_amount(ksc, ij, wtsco, mreg, wtscor);
-    } else if (iest == kChargeCall) {
+    if (iest == kChargeCall) {
       wtscor = wtsco;
       add = ksc == kNetCharge;
     } else {
@@ -171,6 +147,34 @@ void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
     }
     if (!add) continue;
     const long kkhlp = scexfl.icmbgn + static_cast<long>(jsc - 1) * nregs + mreg;
+    blnkcm.dset(kkhlp, blnkcm.dget(kkhlp) + wtscor);
+  }
+}
+
+} // namespace
+
+void gensco(int ij, double wtsco, bool lgeodn, int mreg, int iest, int llo) {
+  if (!lgeodn) {
+    star_or_charge(ij, wtsco, mreg, iest, llo);
+    return;
+  }
+  // A deposit, the call of every transport step: only the generalised energy and dose slots
+  // take it, and only an energy deposit has an amount for them.
+  if (ij != kEnergy && ij != kEmEnergy) return;
+  const int nregs = qvzmat.nregs;
+  // The word of slot jsc for this region, stepped by nregs from slot to slot.
+  long kkhlp = scexfl.icmbgn + mreg;
+  for (int jsc = 1; jsc <= 4; ++jsc, kkhlp += nregs) {
+    const int ksc = paprop.iscore(jsc);
+    // Empty slots and every code below the energy slots' first take no deposit.
+    if (ksc < kEnergy) continue;
+    // The energy slots take every deposit of theirs whole; the unbiased-energy and dose
+    // slots have amounts of their own.
+    double wtscor = wtsco;
+    if (ksc != kEnergy && (ksc != kEmEnergy || ij != kEmEnergy)) {
+      if (ksc != kUnbiasedEnergy && ksc != kUnbiasedEmEnergy && ksc != kDose) continue;
+      if (!deposit_amount(ksc, ij, wtsco, mreg, wtscor)) continue;
+    }
     blnkcm.dset(kkhlp, blnkcm.dget(kkhlp) + wtscor);
   }
 }

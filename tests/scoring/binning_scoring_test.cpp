@@ -46,6 +46,33 @@ TEST_F(BinningSelection, ElectromagneticAndOtherDepositsReachTheirQuantities) {
   EXPECT_EQ(scohlp.iscrng + scohlp.jscrng, 0);
 }
 
+// The binnings a deposit reaches are found again after each change of the binnings: a
+// quantity switched before the set-up of the next run, and a binning added by its card.
+TEST_F(BinningSelection, DepositsFollowTheBinningsOfTheRun) {
+  // An electromagnetic and a general energy deposit in the cell of x.
+  const auto both = [](double x) {
+    deposit(211, {x, 0.5, 0.5}, 2.0);
+    deposit(208, {x, 0.5, 0.5}, 3.0);
+  };
+  box(201, 0, "ALL");
+  layout();
+  both(0.5);
+  EXPECT_EQ(total(1), 0.0) << "a particle quantity takes no deposit";
+  usrbn.idusbn(1) = 211;
+  layout();
+  both(0.5);
+  EXPECT_EQ(cell(1, 0), 2.0) << "switched to EM-ENRGY: the electromagnetic deposit only";
+  box(208, 0, "EN");
+  layout();
+  both(1.5);
+  EXPECT_EQ(cell(1, 1), 2.0);
+  EXPECT_EQ(cell(2, 1), 5.0) << "the added ENERGY binning takes both";
+  usrbn.idusbn(2) = 241;
+  layout();
+  both(2.5);
+  EXPECT_EQ(cell(2, 2), 1.0) << "switched to DOSE-EM: the electromagnetic deposit per gram";
+}
+
 TEST_F(BinningSelection, DoseInARegionWithoutDensityAddsZero) {
   box(228);
   layout();
