@@ -115,51 +115,19 @@ __attribute__((target("avx2"))) void clear_words_avx2(void* first, std::size_t w
   for (; i < words; ++i) std::memset(w + 4 * i, 0, 4);
 }
 
-// Row by row, for processors without 32-byte stores.
-void clear_rows() {
-  Bl1& b = bl1;
-  Bl4& r = bl4;
-  Kstorbk& k = kstorbk;
-  for (int l = 1; l <= ntotma; ++l) {
-    for (int mu = 0; mu <= 3; ++mu) {
-      r.x(mu, l) = 0;
-      r.p(mu, l) = 0;
-      r.qdot(mu, l) = 0;
-      r.frfp(mu, l) = 0;
-    }
-    for (int j = 1; j <= 5; ++j) b.itdth(j, l) = 0;
-    r.tlast(l) = 0;
-    r.tdtg(l) = 0;
-    r.em(l) = 0;
-    r.denspp(l) = 0;
-    b.ityp(l) = 0;
-    b.lastcl(l) = 0;
-    k.kstor(l, 1) = 0;
-    b.ichbig(l) = 0;
-    b.npidec(l) = 0;
-    b.nclcnt(l) = 0;
-    b.ireli(l) = 0;
-    b.issn(l) = 0;
-    b.idud(1, l) = 0;
-    r.decay(l) = 0;
-    r.datsto(l) = 0;
-    r.ylast(l) = 0;
-    r.zlast(l) = 0;
-  }
-}
-
 } // namespace
 
 void rstall() {
   lujets.nlund = 0;
+  // Processors without 32-byte stores clear the same runs through the library.
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    for_each_cleared_run([](auto* p, std::size_t n) {
-      static_assert(sizeof(*p) == 4);
+  for_each_cleared_run([](auto* p, std::size_t n) {
+    static_assert(sizeof(*p) == 4);
+    if (avx2)
       clear_words_avx2(p, n);
-    });
-  else
-    clear_rows();
+    else
+      std::memset(p, 0, 4 * n);
+  });
   if (iounits.ioflag) rt::write_l(iounits.iou, "-8- reset completed");
 }
 

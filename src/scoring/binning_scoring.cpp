@@ -99,6 +99,16 @@ double per_unit_mass(double amount, int mreg) {
   return density >= kTiny ? amount / density : 0.0;
 }
 
+// Displacements per atom of the step's damage energy in the region's material (0.8 / (2 x
+// threshold) displacements); zero without a threshold or an atom density.
+double displacements_per_atom(int mreg) {
+  const int m = region_material(mreg);
+  const double threshold = m > 0 ? qvzmat.dmgene(m) : 0.0;
+  const double atoms = m > 0 ? qvzmat.aocmbm(m) / 1.0e-24 : 0.0;
+  return threshold > 0 && atoms > 0 ? trackr.tkedpa * trackr.wscrng * 0.8 * 0.5 / threshold / atoms
+                                    : 0.0;
+}
+
 // A user weighting hook called on behalf of the current binning: the factor, or false when
 // the hook asks for the contribution to be dropped.
 bool user_factor(bool fluence, double& factor) {
@@ -181,17 +191,10 @@ bool select_deposit(int n) {
     s.rulll = trackr.wscrng * (q == kNiel ? trackr.tkniel : trackr.tkrnie);
     if (s.rulll < kTiny) return false;
     break;
-  case kDpa: {
-    // Displacements per atom from the damage energy (0.8 / (2 x threshold) displacements).
-    const int m = region_material(s.mreg);
-    const double threshold = m > 0 ? qvzmat.dmgene(m) : 0.0;
-    const double atoms = m > 0 ? qvzmat.aocmbm(m) / 1.0e-24 : 0.0;
-    s.rulll = threshold > 0 && atoms > 0
-                  ? trackr.tkedpa * trackr.wscrng * 0.8 * 0.5 / threshold / atoms
-                  : 0.0;
+  case kDpa:
+    s.rulll = displacements_per_atom(s.mreg);
     if (s.rulll < kTiny) return false;
     break;
-  }
   default: break;
   }
   scohlp.iscrng = kDepositKind;
@@ -483,16 +486,10 @@ Amount deposit_amount_kind(int q) {
       s.rulll = trackr.wscrng * (e->amount == Amount::kNiel ? trackr.tkniel : trackr.tkrnie);
       if (s.rulll < kTiny) continue;
       break;
-    case Amount::kDpa: {
-      const int m = region_material(s.mreg);
-      const double threshold = m > 0 ? qvzmat.dmgene(m) : 0.0;
-      const double atoms = m > 0 ? qvzmat.aocmbm(m) / 1.0e-24 : 0.0;
-      s.rulll = threshold > 0 && atoms > 0
-                    ? trackr.tkedpa * trackr.wscrng * 0.8 * 0.5 / threshold / atoms
-                    : 0.0;
+    case Amount::kDpa:
+      s.rulll = displacements_per_atom(s.mreg);
       if (s.rulll < kTiny) continue;
       break;
-    }
     }
     scohlp.iscrng = kDepositKind;
     s.lbirks = b.bkusbn(n) > kBirks;
