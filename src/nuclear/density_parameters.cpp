@@ -255,7 +255,7 @@ void shell_fraction_radius(int k, int s, double f) {
   double target = f * d.rhcesf(k, s);
   setrsm(target);
   const double r = d.rreqsf(k, s);
-  d.rhrdsf(k, s) = root(finrsm, 0.01 * r, std::min(r / 0.1, kLn1e15), 1e-8);
+  d.rhrdsf(k, s) = radius_root(finrsm, 0.01 * r, std::min(r / 0.1, kLn1e15), 1e-8);
   d.rhfrsf(k, s) = f;
 }
 

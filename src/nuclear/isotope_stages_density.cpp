@@ -103,6 +103,12 @@ void blank(int lout) { rt::write(lout, "(A)", ""); }
 
 } // namespace
 
+double radius_root(RealFunction f, double a, double b, double eps) {
+  double x = 0, resid = 0;
+  dzeroi(a, b, x, resid, eps, 10000, f);
+  return x;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Density and root functions.
 
@@ -225,6 +231,27 @@ CoulombLookup coulomb_lookup() {
   return {t.vctab.data(), t.rmax, t.dr};
 }
 
+double coulomb_table_integral(const CoulombLookup& v, double ra, double rb) {
+  double sum = 0;
+  const double top = std::min(rb, v.rmax);
+  if (ra < top) {
+    // From ra to the end of its piece, whole pieces, then the piece that holds top.
+    double x = ra, fx = v(ra);
+    for (int i = std::min(static_cast<int>(ra / v.dr), 999);; ++i) {
+      const double node = (i + 1) * v.dr;
+      if (i == 999 || node >= top) {
+        sum += 0.5 * (top - x) * (fx + v(top));
+        break;
+      }
+      sum += 0.5 * (node - x) * (fx + v.v[i + 1]);
+      x = node;
+      fx = v.v[i + 1];
+    }
+  }
+  if (rb > v.rmax) sum += v.rmax * v.v[1000] * std::log(rb / std::max(ra, v.rmax));
+  return sum;
+}
+
 FermiDepthPotential bound_fermi_depth(int k) {
   const int s = slot();
   const auto& t = nucsft;
@@ -295,7 +322,7 @@ void wstoap_densities(int s, bool lrmsch, int lout) {
   // Woods-Saxon density with the prescribed centre and skin.
   m.aparws = g.skindp(s) / kLn81;
   m.r00 = kLn1e30 * m.aparws;
-  g.cparws(s) = root(finrws, 0.336 * w.ar1o3, 3.36 * w.ar1o3, 1e-8);
+  g.cparws(s) = radius_root(finrws, 0.336 * w.ar1o3, 3.36 * w.ar1o3, 1e-8);
   m.rhofws = g.rhocen(s) * (1 + std::exp(-g.cparws(s) / m.aparws));
   if (lout >= 1) {
     rt::write(lout, "(A)", "     Unmodified Woods-Saxon parameters:");
@@ -470,7 +497,7 @@ void wstoap_radii(int s, int lout) {
       d.jrhodn = fl;
       cmws.aihws = nk * w.frarad;
       const double req = d.rreqsf(k, fl);
-      w.rnucle(k) = root(finrnc, 0.01 * req, std::min(req / 0.02, kLn1e15), 1e-7);
+      w.rnucle(k) = radius_root(finrnc, 0.01 * req, std::min(req / 0.02, kLn1e15), 1e-7);
       if (fl == 5) w.rnuclp(k) = w.rnucle(k);
     }
     d.jrhodn = 1;
@@ -483,7 +510,7 @@ void wstoap_radii(int s, int lout) {
         double target = p * d.rhcesf(k, 1);
         if (std::abs(setrsm(target) - kPi) > 1e-10) flabrt("WSTOAP", "SETRSM");
         const double req = d.rreqsf(k, 1);
-        rp[i] = root(finrsm, 0.01 * req, std::min(req / 0.1, kLn1e15), 1e-8);
+        rp[i] = radius_root(finrsm, 0.01 * req, std::min(req / 0.1, kLn1e15), 1e-8);
       } else {
         const double c = d.rhcpsf(k, 1), aa = d.rhapsf(k, 1);
         cvpsf.coshca = std::cosh(c / aa);

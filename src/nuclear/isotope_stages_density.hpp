@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "nuclear/density_functions.hpp"
+#include "numerics/quadrature.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {
@@ -18,6 +19,13 @@ void wstoap_binding(int s, int lout);                // adopted binding energies
 void wstoap_radii(int s, int lout);                  // radii of each kind, total radius
 void wstoap_coulomb(int s, int lout);                // Coulomb table and values
 void wstoap_bound_potential(int s, int lout);        // bound-nucleon potential and radii
+
+// Root of f on [a, b] to the relative accuracy eps (on 1 + r) with the call limit of the
+// stages, for the radii of the tables: the fraction radii of finrnc, the density radii of
+// finrsm and the Woods-Saxon half-density radius of finrws.  Illinois false position (dzeroi):
+// a dozen calls where plain false position creeps along the flat tail of a density in hundreds
+// and stops short of the root by some 30 times the tolerance.
+double radius_root(RealFunction f, double a, double b, double eps);
 
 // Skin thickness (fm) assumed for a nucleus of mass number a before its densities are known.
 double skin_guess(int a);
@@ -70,6 +78,10 @@ struct CoulombLookup {
   [[noreturn]] static void outside(double r);
 };
 CoulombLookup coulomb_lookup();
+// Integral of the potential that v reads over [ra, rb] (0 <= ra <= rb), summed exactly: the
+// trapezoids of the linear pieces between the table points inside rmax, the logarithm of the
+// point-charge tail beyond it.
+double coulomb_table_integral(const CoulombLookup& v, double ra, double rb);
 // The check of coulomb_lookup: the table was built from the current flavour-1 protons.
 bool coulomb_table_fits();
 

@@ -867,14 +867,15 @@ double unbound_line_mean(double ra, double rb) {
   return depth_line_mean(unbound_fermi_depth(k), ra, rb);
 }
 
-// line_mean of fvvcou over [ra, rb] to 1e-10: the same value, with the Coulomb table checked
-// once and read inline.
+// line_mean of fvvcou over [ra, rb], with the Coulomb table checked once.  The linear mean of
+// the piecewise-linear table is its exact sum (within the 1e-10 the quadrature was asked for);
+// the volume-weighted one is integrated to 1e-10.
 double coulomb_line_mean(double ra, double rb) {
   double sum = 0.0;
   if (ra != rb) {
     const CoulombLookup v = coulomb_lookup();
     if (cmws.lexphl) {
-      sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-10, 2, 0);
+      sum = 1e5 * coulomb_table_integral(v, ra, rb);
     } else {
       sum =
           flgaus_inline([&v](double& r) { return kFourPi1e5 * r * r * v(r); }, ra, rb, 1e-10, 2, 0);

@@ -22,6 +22,7 @@ struct Finder {
 constexpr Finder kDzerof{"DZEROF", "DZEROF: too many function calls"};
 constexpr Finder kDzero2{"DZERO2", "DZERO2: too many function calls"};
 constexpr Finder kDzerop{"DZEROP", "DZEROP: too many function calls"};
+constexpr Finder kDzeroi{"DZEROI", "DZEROI: too many function calls"};
 
 // The secant point of the bracket, computed from the end with the smaller |f|.  Equal values
 // can only be two zeros; then the upper end is returned.
@@ -208,6 +209,79 @@ void hybrid(const Finder& who, double xstrt, double xend, double& x0, double& re
   resid = std::abs(x0 - xprev);
 }
 
+// False position with the Illinois modification.  Plain false position keeps one end for the
+// whole search when the function is convex or concave on the bracket, and then converges only
+// linearly (hundreds of calls on a density tail).  Here the value of an end kept by two steps
+// running is halved before it enters the next secant, which moves the secant point across the
+// root; the order of convergence is then about 1.44.  A step counts as converged only when it is
+// shorter than the tolerance and the side of the bracket that still holds the root is too, so
+// the returned root is within the tolerance of the bracketed sign change.  The function is
+// called once more at the returned root only when its last call was elsewhere.
+void illinois(const Finder& who, double xstrt, double xend, double& x0, double& resid,
+              double epseps, int mxcall, const RealFunction& func) {
+  double xa, fa, xb, fb;
+  double xprev = 0.0;
+  double last = 0.0; // abscissa of the last call of the function
+  if (bracket(who, xstrt, xend, xa, fa, xb, fb, x0, mxcall, func)) {
+    xprev = x0;
+    last = x0;
+  } else {
+    xprev = xa;
+    const int limit = mxcall < 0 ? -mxcall : mxcall;
+    int ncall = 2;
+    double ga = fa, gb = fb; // end values entering the secant (halved while an end is kept)
+    int kept = 0;            // end kept by the last step: -1 lower, +1 upper, 0 none
+    for (;;) {
+      const double xt = secant(xa, ga, xb, gb);
+      double arg = xt;
+      const double ft = func(arg);
+      last = xt;
+      ++ncall;
+      bool done;
+      if (epseps > 0.0) {
+        const double tol = epseps * (1.0 + std::abs(xt));
+        const double left = ft < 0.0 ? xb - xt : xt - xa; // bracket after this point
+        done = ft == 0.0 || (std::abs(xt - xprev) < tol && std::abs(left) < tol);
+      } else {
+        done = std::abs(ft) < -epseps;
+      }
+      if (done) {
+        x0 = xt;
+        break;
+      }
+      int now;
+      if (ft < 0.0) {
+        xa = xt;
+        fa = ga = ft;
+        now = +1;
+      } else {
+        xb = xt;
+        fb = gb = ft;
+        now = -1;
+      }
+      if (now == kept) {
+        if (now > 0) {
+          gb *= 0.5;
+        } else {
+          ga *= 0.5;
+        }
+      }
+      kept = now;
+      xprev = xt;
+      if (ncall >= limit) {
+        too_many_calls(who);
+        x0 = secant(xa, fa, xb, fb);
+        break;
+      }
+    }
+  }
+  if (!(last == x0)) {
+    double arg = x0;
+    (void)func(arg);
+  }
+  resid = std::abs(x0 - xprev);
+}
+
 } // namespace
 
 void dzerof(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
@@ -221,6 +295,11 @@ void dzero2(double xstrt, double xend, double& x0, double& resid, double epseps,
 void dzerop(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
             RealFunction func) {
   hybrid(kDzerop, xstrt, xend, x0, resid, epseps, mxcall, func);
+}
+
+void dzeroi(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
+            RealFunction func) {
+  illinois(kDzeroi, xstrt, xend, x0, resid, epseps, mxcall, func);
 }
 
 double fexpon(double& xx) {

@@ -25,6 +25,15 @@ void dzero2(double xstrt, double xend, double& x0, double& resid, double epseps,
 void dzerop(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
             RealFunction func);
 
+// The same arguments; false position with the Illinois modification (the value of an end kept
+// twice running halved), for the searches that plain false position would approach from one
+// side only: a dozen calls where dzerof needs hundreds.  A short step is accepted only when
+// the root is also bracketed within the tolerance; the last call of the function is at the
+// returned root (not repeated when the converged step was there already).  The root differs
+// from dzerof's within the tolerance, not bit for bit.
+void dzeroi(double xstrt, double xend, double& x0, double& resid, double epseps, int mxcall,
+            RealFunction func);
+
 // Exponent a != 0 of y(x) = A·e^(a·x) + B through (0, f1), (xx2, f2), (xx3, f3); 0 (after a
 // message on the listing and the error unit) when there is none.
 double fzero(double xx2, double xx3, double f1, double f2, double f3);

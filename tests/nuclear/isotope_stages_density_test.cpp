@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -145,8 +146,8 @@ protected:
     return 0.5 * (lo + hi);
   }
   // The density of kind k at r is the fraction p of its central value: closed form for the
-  // symmetrised-Fermi shape, a false-position root of the radius for the shell model.
-  static double rtol(double r) { return ncdnvp.lshmdu ? 1e-6 * (r + 1) : 1e-9; }
+  // symmetrised-Fermi shape, a root to 1e-8 (on 1 + r) of the radius for the shell model.
+  static double rtol(double r) { return ncdnvp.lshmdu ? 1e-8 * (r + 1) : 1e-9; }
   static void expect_at_fraction(int k, double r, double p) {
     const double tol = ncdnvp.lshmdu ? rtol(r) * std::abs(frhppn(r, k)) : 1e-12;
     EXPECT_NEAR(frhopn(r, k), p * frhopn(0, k), tol) << "k=" << k << " r=" << r;
@@ -265,6 +266,24 @@ TEST_F(IsotopeStages, CoulombTableIntegratesTheChargeDistribution) {
     }
     EXPECT_EQ(nucgeo.vcoucn(2), fvcoul(0)); // zbourd = 1 by default
     EXPECT_NEAR(nucsft.ravcou, nu.z * kE2 / (0.05 * fvcoul(0)), 1e-9);
+    // The exact sum of the table over intervals within a piece, across many pieces, from the
+    // centre, across rmax and beyond it.  (An adaptive quadrature of the lookup misses it by up
+    // to 1e-7 over many corners, whatever tolerance it is asked for.)
+    const CoulombLookup v = coulomb_lookup();
+    const double dr = t.dr, rm = t.rmax;
+    const double spans[][2] = {{0.3 * dr, 0.8 * dr}, {0.0, 1.0},           {2.5 * dr, 613.7 * dr},
+                               {0.9 * rm, rm},       {0.7 * rm, 1.3 * rm}, {rm, 2 * rm},
+                               {1.2 * rm, 3.1 * rm}, {0.0, 2.0 * rm}};
+    for (const auto& sp : spans) {
+      // The midpoint rule on a fine grid: exact on every linear piece but those with a corner.
+      double mid = 0;
+      const int n = 1000000;
+      const double h = (sp[1] - sp[0]) / n;
+      for (int j = 0; j < n; ++j) mid += v(sp[0] + (j + 0.5) * h);
+      mid *= h;
+      EXPECT_NEAR(coulomb_table_integral(v, sp[0], sp[1]), mid, 1e-11 * mid)
+          << sp[0] << " " << sp[1];
+    }
   }
   // A table read after the charge distribution changed stops the run.
   ncdnvp.rhapsf(1, 1) *= 1.01;
@@ -574,6 +593,64 @@ TEST_F(IsotopeStages, KeptDensityIntegralsLeaveTheRecordsUnchanged) {
     EXPECT_EQ(record(), plain);
   }
   keep_density_integrals(true);
+}
+
+TEST_F(IsotopeStages, RadiiLieWithinTheirToleranceOfTheBisectedRoots) {
+  // The radius beyond which the fraction frarad of the nucleons of a kind lie (set 5 and set 1,
+  // asked to 1e-7), the radii of the shell-model sets at a fraction of their central density
+  // (1e-8), and the half-density radius of the Woods-Saxon start (1e-8), each against the root
+  // of its own function by 100 bisections.
+  auto bisect = [](double (*f)(double&), double lo, double hi) {
+    double flo = f(lo);
+    for (int i = 0; i < 100; ++i) {
+      double mid = 0.5 * (lo + hi);
+      const double fm = f(mid);
+      if ((fm < 0) == (flo < 0)) {
+        lo = mid;
+        flo = fm;
+      } else {
+        hi = mid;
+      }
+    }
+    return 0.5 * (lo + hi);
+  };
+  auto within = [](double r, double ref, double eps) {
+    return std::abs(r - ref) <= eps * (1 + std::abs(ref));
+  };
+  for (const Nucleus nu : {Nucleus{4, 2}, Nucleus{7, 3}, Nucleus{12, 6}, Nucleus{13, 6},
+                           Nucleus{16, 8}, Nucleus{27, 13}, Nucleus{56, 26}, Nucleus{208, 82}}) {
+    SCOPED_TRACE(nu.a);
+    stages(nu.a, nu.z);
+    auto& d = ncdnvp;
+    const auto& w = wstoap_state;
+    for (int k = 1; k <= 2; ++k) {
+      const double nk = k == 1 ? nu.z : nu.a - nu.z;
+      d.jnrhvp = k;
+      for (const int fl : {5, 1}) {
+        d.jrhodn = fl;
+        cmws.aihws = nk * std::min(std::max(1 / nk, w.vpsfa2), std::max(2 * w.vpsfa2, 0.01));
+        cmws.r00 = std::log(1e30) * cmws.aparws;
+        const double req = d.rreqsf(k, fl);
+        const double ref = bisect(finrnc, 0.01 * req, std::min(req / 0.02, std::log(1e15)));
+        const double r = fl == 5 ? w.rnuclp(k) : w.rnucle(k);
+        EXPECT_TRUE(within(r, ref, 1e-7)) << k << " " << fl << ": " << r - ref;
+      }
+      if (d.lshmdu) {
+        for (const int fl : {1, 5}) {
+          d.jrhodn = fl;
+          const double ref = radius_at(k, d.rhfrsf(k, fl));
+          EXPECT_TRUE(within(d.rhrdsf(k, fl), ref, 1e-8)) << k << " " << fl;
+        }
+      }
+    }
+    // The Woods-Saxon start, with the parameters of its search: the density stage again, its
+    // central density put back.
+    wstoap_densities(2, false, -15);
+    const double got = nucgeo.cparws(2);
+    nucgeo.rhocen(2) = 0.16992501725201786;
+    const double ref = bisect(finrws, 0.336 * w.ar1o3, 3.36 * w.ar1o3);
+    EXPECT_TRUE(within(got, ref, 1e-8)) << got - ref;
+  }
 }
 
 TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {

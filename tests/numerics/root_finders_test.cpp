@@ -20,7 +20,8 @@ struct Named {
   Finder f;
   const char* name;
 };
-const Named kFinders[] = {{dzerof, "DZEROF"}, {dzero2, "DZERO2"}, {dzerop, "DZEROP"}};
+const Named kFinders[] = {
+    {dzerof, "DZEROF"}, {dzero2, "DZERO2"}, {dzerop, "DZEROP"}, {dzeroi, "DZEROI"}};
 
 // Roots of smooth functions, either order of the ends, both kinds of tolerance.
 TEST_F(RootFinders, FindTheRootOfSmoothFunctions) {
@@ -54,6 +55,7 @@ TEST_F(RootFinders, FindTheRootOfSmoothFunctions) {
 
 TEST_F(RootFinders, RootAtTheSmallerEndNeedsTwoCalls) {
   for (const auto& n : kFinders) {
+    if (n.f == dzeroi) continue; // its last call is not repeated: see the test below
     std::vector<double> at;
     auto f = [&at](double& x) {
       at.push_back(x);
@@ -185,6 +187,78 @@ TEST_F(RootFinders, HybridDoesNotStallAtAFlatEnd) {
     EXPECT_NEAR(x0, c.root, 3e-10 * (1.0 + std::abs(c.root))) << c.root;
     EXPECT_LT(calls, 150) << c.root;
   }
+}
+
+// The Illinois finder on searches where plain false position keeps one end throughout (the
+// nucleons beyond r of a density tail; a high power; an exponential far from its root; a
+// hyperbola): the root within the tolerance asked for, in at most the calls given, where plain
+// false position needs more (thousands, or stops at the call limit, on the last three).
+TEST_F(RootFinders, IllinoisReachesTheToleranceWhereFalsePositionCreeps) {
+  struct Case {
+    double a, b, eps;
+    double (*f)(double&);
+    double root;
+    int most; // calls of the Illinois search
+  };
+  const Case cases[] = {
+      // Two of 12 nucleons beyond r in the density r^2 exp(-r/0.5), from 0.02 to 34.5 fm.
+      {0.02, 34.5, 1e-7,
+       [](double& r) {
+         const double x = r / 0.5;
+         return 12.0 * (1.0 + x + 0.5 * x * x) * std::exp(-x) - 2.0;
+       },
+       2.281261859898407, 20},
+      {0.0, 1.0, 1e-10, [](double& x) { return std::pow(x, 9) - 0.001; },
+       std::pow(0.001, 1.0 / 9.0), 25},
+      {-1.0, 1.0, 1e-12, [](double& x) { return std::exp(20.0 * x) - 2.0; }, std::log(2.0) / 20.0,
+       50},
+      {0.01, 10.0, 1e-8, [](double& x) { return 1.0 / x - 0.25; }, 4.0, 22},
+  };
+  for (const auto& c : cases) {
+    int calls = 0, plain = 0;
+    auto count = [&](int& n) {
+      return [&n, f = c.f](double& x) {
+        ++n;
+        return f(x);
+      };
+    };
+    double x0 = 0.0, resid = -1.0, xf = 0.0, rf = 0.0;
+    dzeroi(c.a, c.b, x0, resid, c.eps, 10000, count(calls));
+    dzerof(c.a, c.b, xf, rf, c.eps, 10000, count(plain));
+    EXPECT_LE(std::abs(x0 - c.root), c.eps * (1.0 + std::abs(c.root))) << c.root;
+    EXPECT_LE(resid, c.eps * (1.0 + std::abs(c.root))) << c.root;
+    EXPECT_LE(calls, c.most) << c.root;
+    EXPECT_LT(calls, plain) << c.root;
+  }
+}
+
+// The converged step was the last call: it is not repeated.  When the call limit ends the
+// search, the untested secant point is returned and called, with the finder's own message.
+TEST_F(RootFinders, IllinoisCallsAtTheRootOnceAndNamesItselfAtTheLimit) {
+  std::vector<double> at;
+  auto f = [&at](double& x) {
+    at.push_back(x);
+    return std::tanh(3.0 * (x - 1.1));
+  };
+  double x0 = 0.0, resid = 0.0;
+  dzeroi(0.0, 2.0, x0, resid, 1e-11, 500, f);
+  ASSERT_GE(at.size(), 3u);
+  EXPECT_EQ(at.back(), x0);
+  EXPECT_NE(at[at.size() - 2], x0);
+  at.clear();
+  dzeroi(0.0, 1.0, x0, resid, 1e-14, 3, [&at](double& x) {
+    at.push_back(x);
+    return std::exp(x) - 2.0;
+  });
+  ASSERT_EQ(at.size(), 4u); // two ends, one step, the call at the returned point
+  const double x1 = 1.0 / (std::exp(1.0) - 1.0);
+  const double f1 = std::exp(x1) - 2.0;
+  EXPECT_EQ(at[2], x1);
+  EXPECT_NEAR(x0, x1 - (1.0 - x1) * f1 / ((std::exp(1.0) - 2.0) - f1), 1e-15);
+  EXPECT_EQ(at[3], x0);
+  rt::close_all_units();
+  EXPECT_EQ(slurp("fort.11"), " DZEROI: too many function calls\n");
+  EXPECT_EQ(slurp("fort.15"), slurp("fort.11"));
 }
 
 TEST_F(RootFinders, HybridCallLimitGivesItsOwnMessage) {
