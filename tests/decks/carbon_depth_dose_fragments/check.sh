@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The carbon-ion example of the user guide: 60 ions of 100 MeV/n in water.
+# The carbon-ion example of the user guide: 400 ions of 100 MeV/n in water (enough for some 30
+#   helium ions through the plane, well above the floor of the check).
 # - depth dose (USRBIN, read with tools/read_usrbin.py): the entrance dose is the ions'
 #   stopping power over the 400 cm2 of the bin, 36 times that of 100 MeV protons (7.29 MeV cm2/g)
 #   within 12 %; the Bragg peak lies at the ions' range, 2.3 to 2.7 cm, 3 to 8 times the entrance
