@@ -267,13 +267,15 @@ TEST_F(IsotopeStages, CoulombTableIntegratesTheChargeDistribution) {
     EXPECT_EQ(nucgeo.vcoucn(2), fvcoul(0)); // zbourd = 1 by default
     EXPECT_NEAR(nucsft.ravcou, nu.z * kE2 / (0.05 * fvcoul(0)), 1e-9);
     // The exact sum of the table over intervals within a piece, across many pieces, from the
-    // centre, across rmax and beyond it.  (An adaptive quadrature of the lookup misses it by up
-    // to 1e-7 over many corners, whatever tolerance it is asked for.)
+    // centre, within and from the last piece, across rmax and beyond it.  (An adaptive quadrature
+    // of the lookup misses it by up to 1e-7 over many corners, whatever tolerance it is asked for.)
     const CoulombLookup v = coulomb_lookup();
     const double dr = t.dr, rm = t.rmax;
-    const double spans[][2] = {{0.3 * dr, 0.8 * dr}, {0.0, 1.0},           {2.5 * dr, 613.7 * dr},
-                               {0.9 * rm, rm},       {0.7 * rm, 1.3 * rm}, {rm, 2 * rm},
-                               {1.2 * rm, 3.1 * rm}, {0.0, 2.0 * rm}};
+    const double spans[][2] = {{0.3 * dr, 0.8 * dr},       {0.0, 1.0},
+                               {2.5 * dr, 613.7 * dr},     {0.9 * rm, rm},
+                               {0.7 * rm, 1.3 * rm},       {rm, 2 * rm},
+                               {1.2 * rm, 3.1 * rm},       {0.0, 2.0 * rm},
+                               {0.9992 * rm, 0.9998 * rm}, {0.9995 * rm, 1.5 * rm}};
     for (const auto& sp : spans) {
       // The midpoint rule on a fine grid: exact on every linear piece but those with a corner.
       double mid = 0;

@@ -159,6 +159,19 @@ TEST_F(IsotopeLaterStages, ShellsAndLevelsHoldTheNucleons) {
       // Shells inside the nucleus have a Fermi sea.
       EXPECT_GT(tb.pfrsft(1, k), 0.0);
     }
+    // The Coulomb potential of each of the 32 shells is the mean of the table over the shell:
+    // the midpoint rule of the lookup on a fine grid, exact on its linear pieces but the few
+    // with a corner.
+    const CoulombLookup v = coulomb_lookup();
+    for (int i = 1; i <= 32; ++i) {
+      const double ra = tb.radsft(i - 1), rb = tb.radsft(i);
+      const int n = 20000;
+      const double h = (rb - ra) / n;
+      double mid = 0;
+      for (int j = 0; j < n; ++j) mid += v(ra + (j + 0.5) * h);
+      mid /= n;
+      EXPECT_NEAR(tb.vcosft(i), mid, 1e-10 * std::abs(mid)) << i;
+    }
     // Flavours not in use repeat the main one; the central values by mass number.
     EXPECT_EQ(tb.rhosfj(5, 5, 1), tb.rhosfj(5, 1, 1));
     EXPECT_EQ(tb.rhosfj(5, 6, 2), tb.rhosfj(5, 1, 2));

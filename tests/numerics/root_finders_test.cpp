@@ -190,9 +190,11 @@ TEST_F(RootFinders, HybridDoesNotStallAtAFlatEnd) {
 }
 
 // The Illinois finder on searches where plain false position keeps one end throughout (the
-// nucleons beyond r of a density tail; a high power; an exponential far from its root; a
-// hyperbola): the root within the tolerance asked for, in at most the calls given, where plain
-// false position needs more (thousands, or stops at the call limit, on the last three).
+// nucleons beyond r of a density tail; high powers; an exponential far from its root; a
+// hyperbola; a root far from 0), each also mirrored (-f, so that the other end is the one
+// kept): the root within the tolerance asked for, in at most the calls given, where plain false
+// position needs more (thousands, or stops at the call limit, on some) or stops short of the
+// root after a short step (the first-step case).
 TEST_F(RootFinders, IllinoisReachesTheToleranceWhereFalsePositionCreeps) {
   struct Case {
     double a, b, eps;
@@ -213,27 +215,38 @@ TEST_F(RootFinders, IllinoisReachesTheToleranceWhereFalsePositionCreeps) {
       {-1.0, 1.0, 1e-12, [](double& x) { return std::exp(20.0 * x) - 2.0; }, std::log(2.0) / 20.0,
        50},
       {0.01, 10.0, 1e-8, [](double& x) { return 1.0 / x - 0.25; }, 4.0, 22},
+      // The first secant point, 1e-6, lies within the tolerance of the end 0 it replaces, and
+      // the root is at 0.01: a short step alone does not end the search.
+      {0.0, 1.0, 1e-6, [](double& x) { return x * x * x - 1e-6; }, 0.01, 30},
+      // The tolerance is relative (on 1 + r): the root 10^4 to 1e-3 in 9 calls, where an
+      // absolute 1e-3 takes 12.
+      {1.0, 1e5, 1e-3, [](double& x) { return std::sqrt(x) - 100.0; }, 1e4, 10},
   };
   for (const auto& c : cases) {
-    int calls = 0, plain = 0;
-    auto count = [&](int& n) {
-      return [&n, f = c.f](double& x) {
-        ++n;
-        return f(x);
+    for (const double sign : {1.0, -1.0}) {
+      int calls = 0, plain = 0;
+      auto count = [&](int& n) {
+        return [&n, f = c.f, sign](double& x) {
+          ++n;
+          return sign * f(x);
+        };
       };
-    };
-    double x0 = 0.0, resid = -1.0, xf = 0.0, rf = 0.0;
-    dzeroi(c.a, c.b, x0, resid, c.eps, 10000, count(calls));
-    dzerof(c.a, c.b, xf, rf, c.eps, 10000, count(plain));
-    EXPECT_LE(std::abs(x0 - c.root), c.eps * (1.0 + std::abs(c.root))) << c.root;
-    EXPECT_LE(resid, c.eps * (1.0 + std::abs(c.root))) << c.root;
-    EXPECT_LE(calls, c.most) << c.root;
-    EXPECT_LT(calls, plain) << c.root;
+      double x0 = 0.0, resid = -1.0, xf = 0.0, rf = 0.0;
+      dzeroi(c.a, c.b, x0, resid, c.eps, 10000, count(calls));
+      dzerof(c.a, c.b, xf, rf, c.eps, 10000, count(plain));
+      const double tol = c.eps * (1.0 + std::abs(c.root));
+      EXPECT_LE(std::abs(x0 - c.root), tol) << c.root << " " << sign;
+      EXPECT_LE(resid, tol) << c.root << " " << sign;
+      EXPECT_LE(calls, c.most) << c.root << " " << sign;
+      EXPECT_TRUE(calls < plain || std::abs(xf - c.root) > tol) << c.root << " " << sign;
+    }
   }
 }
 
-// The converged step was the last call: it is not repeated.  When the call limit ends the
-// search, the untested secant point is returned and called, with the finder's own message.
+// The converged step was the last call: it is not repeated, and the residual is the length of
+// that step.  When the call limit ends the search, the untested false-position point of the
+// bracket left, from its ends' own values (not the halved ones that steer the steps), is
+// returned and called, with the finder's own message.
 TEST_F(RootFinders, IllinoisCallsAtTheRootOnceAndNamesItselfAtTheLimit) {
   std::vector<double> at;
   auto f = [&at](double& x) {
@@ -242,22 +255,42 @@ TEST_F(RootFinders, IllinoisCallsAtTheRootOnceAndNamesItselfAtTheLimit) {
   };
   double x0 = 0.0, resid = 0.0;
   dzeroi(0.0, 2.0, x0, resid, 1e-11, 500, f);
-  ASSERT_GE(at.size(), 3u);
+  ASSERT_GE(at.size(), 4u);
   EXPECT_EQ(at.back(), x0);
   EXPECT_NE(at[at.size() - 2], x0);
-  at.clear();
-  dzeroi(0.0, 1.0, x0, resid, 1e-14, 3, [&at](double& x) {
-    at.push_back(x);
-    return std::exp(x) - 2.0;
-  });
-  ASSERT_EQ(at.size(), 4u); // two ends, one step, the call at the returned point
-  const double x1 = 1.0 / (std::exp(1.0) - 1.0);
-  const double f1 = std::exp(x1) - 2.0;
-  EXPECT_EQ(at[2], x1);
-  EXPECT_NEAR(x0, x1 - (1.0 - x1) * f1 / ((std::exp(1.0) - 2.0) - f1), 1e-15);
-  EXPECT_EQ(at[3], x0);
+  EXPECT_EQ(resid, std::abs(x0 - at[at.size() - 2]));
+  EXPECT_GT(resid, 0.0);
+  // Limits of one step, of two (the kept end halved before the second), and of five.
+  std::string messages;
+  for (const int limit : {3, 4, 7}) {
+    SCOPED_TRACE(limit);
+    std::vector<double> fx;
+    at.clear();
+    dzeroi(0.0, 1.0, x0, resid, 1e-14, limit, [&at, &fx](double& x) {
+      at.push_back(x);
+      fx.push_back(std::exp(x) - 2.0);
+      return fx.back();
+    });
+    // The ends, limit - 2 steps (the first at the false-position point of the ends), the call
+    // at the returned point.
+    ASSERT_EQ(at.size(), static_cast<std::size_t>(limit) + 1);
+    EXPECT_EQ(at[2], 1.0 / (std::exp(1.0) - 1.0));
+    double xa = 0, fa = 0, xb = 0, fb = 0; // the last points below and above the root
+    for (int i = 0; i < limit; ++i) {
+      if (fx[i] < 0) {
+        xa = at[i];
+        fa = fx[i];
+      } else {
+        xb = at[i];
+        fb = fx[i];
+      }
+    }
+    EXPECT_NEAR(x0, xa - (xb - xa) * fa / (fb - fa), 1e-15);
+    EXPECT_EQ(at[limit], x0);
+    messages += " DZEROI: too many function calls\n";
+  }
   rt::close_all_units();
-  EXPECT_EQ(slurp("fort.11"), " DZEROI: too many function calls\n");
+  EXPECT_EQ(slurp("fort.11"), messages);
   EXPECT_EQ(slurp("fort.15"), slurp("fort.11"));
 }
 
