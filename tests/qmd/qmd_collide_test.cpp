@@ -292,6 +292,54 @@ TEST_F(QmdCollideTest, ScanOfAMemberListsThePairsThePairTestAccepts) {
   }
 }
 
+// A nucleon crossing a row of nucleons at growing impact parameters: the scan of its partners
+// lists exactly the pairs that the pair test accepts, with the same times and cross sections,
+// where the impact-parameter cut, its scale and the cross section decide in turn.
+TEST_F(QmdCollideTest, ScanCutsImpactParametersAsThePairTest) {
+  struct Case {
+    float seacut, da8;
+    int ida40; // 2: geometric acceptance, 0: the tabulated cross section
+  };
+  const Case cases[] = {{1.0f, 1.0f, 2}, {1.0f, 1.0f, 0}, {1.2f, 0.8f, 0}, {0.9f, 1.3f, 2}};
+  constexpr int n = 14; // 13 partners: batches of four and a partial one
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.seacut);
+    const float v1[3] = {0, 0, 0.8f}, v2[3] = {0, 0, -0.8f};
+    const float x1[3] = {0, 0, 0};
+    proton(1, x1, v1, 0.4f);
+    for (int i = 2; i <= n; ++i) {
+      const float b = 0.12f * static_cast<float>(i - 1);
+      const float x2[3] = {b * 0.6f, -b * 0.8f, 0};
+      proton(i, x2, v2, 0.4f);
+    }
+    bl1.nrbar(1) = n;
+    bl1.nrmes(1) = 0;
+    bl1.ntclst = n;
+    for (int k = 1; k <= 121; ++k) cbk.seacut(k) = t.seacut;
+    parmbl.da(8) = t.da8;
+    parmbl.ida(40) = t.ida40;
+    std::vector<std::pair<int, float>> expect;
+    int in_cut = 0;
+    for (int i = 2; i <= n; ++i) {
+      float srt = 0, sig = 0, sigel = 0, thit = 0;
+      if (hit(0, 1, i, srt, sig, sigel, thit)) expect.push_back({i, sig});
+      const float b = 0.12f * static_cast<float>(i - 1);
+      in_cut += b * b * t.da8 <= t.seacut * t.seacut;
+    }
+    // The cut leaves partners on both sides, and the pairs within it collide.
+    ASSERT_GT(in_cut, 2);
+    ASSERT_LT(in_cut, n - 2);
+    ASSERT_GE(static_cast<int>(expect.size()), 2);
+    cbk.nument = 0;
+    ASSERT_TRUE(hit_scan(0, 1, 2, n, 0, false, "scan overflow"));
+    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+    for (int k = 1; k <= cbk.nument; ++k) {
+      EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
+      EXPECT_EQ(cbk.csig(k), expect[k - 1].second);
+    }
+  }
+}
+
 TEST_F(QmdCollideTest, OneCollisionPerParticleModeUsesEachMemberOnce) {
   converging(16, 0.4f, 0.8f);
   parmbl.ida(57) = 0; // the collision test restricted to the step, as this mode needs
