@@ -462,7 +462,7 @@ CutMember cut_member(const Settings& c, const Member& a) {
 // lanes whose closest approach is behind, at an infinite time or beyond the step are marked.
 struct Head4 {
   F4 s, dtau, ttrue;
-  F4 bsq;       // squared impact parameter of the lanes that pass, 0 in the others
+  F4 bsq;       // squared impact parameter of the lanes that pass (set when one does)
   int pass = 0; // bit k: lane k goes on to the rest of the test
 };
 
@@ -510,6 +510,9 @@ void transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
   h.ttrue = c.time + h.dtau;
   if (c.iorig == 0) rej |= h.dtau > c.dt;
   rej |= h.ttrue <= c.tlstev;
+  for (int k = 0; k < 4; ++k)
+    if (rej[k] == 0) h.pass |= 1 << k;
+  if (h.pass == 0) return h;
   // The squared impact parameter at the closest approach, as pair_tail computes it, in the
   // lanes that pass; the others take the start point in a frame of s = 1, which raises no
   // trap either.
@@ -519,8 +522,6 @@ void transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
   const F4 qcp = qc0 * pt0 - qc1 * pt1 - qc2 * pt2 - qc3 * pt3;
   const F4 qcqc = qc0 * qc0 - qc1 * qc1 - qc2 * qc2 - qc3 * qc3;
   h.bsq = -(qcqc - qcp * qcp / pick(rej, one, s)) * c.da8;
-  for (int k = 0; k < 4; ++k)
-    if (rej[k] == 0) h.pass |= 1 << k;
   return h;
 }
 
