@@ -3,6 +3,7 @@
 // with a nucleon still frozen in its nucleus.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,15 +51,59 @@ constexpr int icoll(int k) {
   }
 }
 
-// Speed |p'|/p'0 of four-vector v seen from a frame moving with velocity b (b2 = |b|^2 > 0).
-float speed_in(const V4& v, float bx, float by, float bz, float b2) {
-  const float g = 1 / std::sqrt(1 - b2);
+// A frame moving with velocity b (b2 = |b|^2 > 0) and its gamma factor g.
+struct Frame {
+  float bx = 0, by = 0, bz = 0, b2 = 0, g = 0;
+};
+
+// Speed |p'|/p'0 of four-vector v seen from frame f.
+float speed_in(const V4& v, const Frame& f) {
+  const float g = f.g, bx = f.bx, by = f.by, bz = f.bz, b2 = f.b2;
   const float bp = bx * v.x + by * v.y + bz * v.z;
   const float e = g * (v.t - bp);
-  const float f = (g - 1) * bp / b2 - g * v.t;
-  const float px = v.x + f * bx, py = v.y + f * by, pz = v.z + f * bz;
+  const float h = (g - 1) * bp / b2 - g * v.t;
+  const float px = v.x + h * bx, py = v.y + h * by, pz = v.z + h * bz;
   if (!(e > 0)) return 1;
   return std::sqrt(px * px + py * py + pz * pz) / e;
+}
+
+// The frame of the member that moves (four-momentum p, p0 > 0) and the speed of comparison
+// vcomp of frzcor's case kind: 1 the relative speed of the two nuclei, 2 (3) the speed in
+// the frame of a point moving with the target (projectile).  The last result is kept with
+// the bits of everything it is computed from: the collision search asks for the frame of one
+// member with all its partners.
+struct FrozenFrame {
+  std::uint32_t key[8] = {}; // kind, p, cvalu7, betata, betapr
+  bool known = false;
+  Frame f;
+  float vcomp = 0;
+};
+FrozenFrame kept_frame;
+
+const FrozenFrame& frozen_frame(int kind, const float* p) {
+  const float cvalu7 = cvalbk.cvalu7, betata = nucloc.betata, betapr = nucloc.betapr;
+  std::uint32_t key[8];
+  key[0] = static_cast<std::uint32_t>(kind);
+  std::memcpy(key + 1, p, 4 * sizeof(float));
+  std::memcpy(key + 5, &cvalu7, sizeof(float));
+  std::memcpy(key + 6, &betata, sizeof(float));
+  std::memcpy(key + 7, &betapr, sizeof(float));
+  FrozenFrame& k = kept_frame;
+  if (k.known && std::memcmp(key, k.key, sizeof key) == 0) return k;
+  const float e = p[0];
+  Frame& f = k.f;
+  f.bx = p[1] / e;
+  f.by = p[2] / e;
+  f.bz = p[3] / e;
+  f.b2 = std::max(f.bx * f.bx + f.by * f.by + f.bz * f.bz, cvalu7);
+  f.g = 1 / std::sqrt(1 - f.b2);
+  if (kind == 1)
+    k.vcomp = std::fabs(betata - betapr) / (1 - betata * betapr);
+  else
+    k.vcomp = speed_in(V4{1, 0, 0, kind == 2 ? betata : betapr}, f);
+  std::memcpy(k.key, key, sizeof key);
+  k.known = true;
+  return k;
 }
 
 } // namespace
@@ -95,30 +140,18 @@ void frzcor(float& enlrge, int i1, int i2) {
   const float* const pa = r.p.data() + 4 * (ia - 1);
   const float* const pb = r.p.data() + 4 * (ib - 1);
   const Cvalbk& cv = cvalbk;
-  const Nucloc& nl = nucloc;
-  // Speed in the frame of c of a point moving along z with velocity bz.
-  auto moving_point = [&](float bx, float by, float bzf, float b2, float vz) {
-    return speed_in(V4{1, 0, 0, vz}, bx, by, bzf, b2);
-  };
   auto clamp = [&](float v) { return std::min(std::max(v, cv.cvalu0), cv.cvalu1); };
   float veff = 0, vcomp = 0;
   if (uncoll(sb) && sb > n1 + 1 && sb <= nt) {
-    const float e = pa[0];
-    if (!(e > 0)) return;
-    const float bx = pa[1] / e, by = pa[2] / e, bz = pa[3] / e;
-    const float b2 = std::max(bx * bx + by * by + bz * bz, cv.cvalu7);
-    veff = speed_in(V4{pb[0], pb[1], pb[2], pb[3]}, bx, by, bz, b2);
-    if (uncoll(sa) && proj(sa))
-      vcomp = std::fabs(nl.betata - nl.betapr) / (1 - nl.betata * nl.betapr);
-    else
-      vcomp = moving_point(bx, by, bz, b2, nl.betata);
+    if (!(pa[0] > 0)) return;
+    const FrozenFrame& k = frozen_frame(uncoll(sa) && proj(sa) ? 1 : 2, pa);
+    veff = speed_in(V4{pb[0], pb[1], pb[2], pb[3]}, k.f);
+    vcomp = k.vcomp;
   } else if (uncoll(sa) && proj(sa)) {
-    const float e = pb[0];
-    if (!(e > 0)) return;
-    const float bx = pb[1] / e, by = pb[2] / e, bz = pb[3] / e;
-    const float b2 = std::max(bx * bx + by * by + bz * bz, cv.cvalu7);
-    veff = speed_in(V4{pa[0], pa[1], pa[2], pa[3]}, bx, by, bz, b2);
-    vcomp = moving_point(bx, by, bz, b2, nl.betapr);
+    if (!(pb[0] > 0)) return;
+    const FrozenFrame& k = frozen_frame(3, pb);
+    veff = speed_in(V4{pa[0], pa[1], pa[2], pa[3]}, k.f);
+    vcomp = k.vcomp;
   } else {
     return;
   }
