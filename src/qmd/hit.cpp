@@ -3,6 +3,7 @@
 // with a nucleon still frozen in its nucleus.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,10 +26,6 @@ namespace {
 struct V4 {
   float t, x, y, z;
 };
-
-V4 col(const rt::FArray<float, Bl4::mu, Bl4::row>& a, int i) {
-  return {a(0, i), a(1, i), a(2, i), a(3, i)};
-}
 
 float sqrt0(float a) { return a > 0 ? std::sqrt(a) : 0.0f; }
 
@@ -54,15 +51,59 @@ constexpr int icoll(int k) {
   }
 }
 
-// Speed |p'|/p'0 of four-vector v seen from a frame moving with velocity b (b2 = |b|^2 > 0).
-float speed_in(const V4& v, float bx, float by, float bz, float b2) {
-  const float g = 1 / std::sqrt(1 - b2);
+// A frame moving with velocity b (b2 = |b|^2 > 0) and its gamma factor g.
+struct Frame {
+  float bx = 0, by = 0, bz = 0, b2 = 0, g = 0;
+};
+
+// Speed |p'|/p'0 of four-vector v seen from frame f.
+float speed_in(const V4& v, const Frame& f) {
+  const float g = f.g, bx = f.bx, by = f.by, bz = f.bz, b2 = f.b2;
   const float bp = bx * v.x + by * v.y + bz * v.z;
   const float e = g * (v.t - bp);
-  const float f = (g - 1) * bp / b2 - g * v.t;
-  const float px = v.x + f * bx, py = v.y + f * by, pz = v.z + f * bz;
+  const float h = (g - 1) * bp / b2 - g * v.t;
+  const float px = v.x + h * bx, py = v.y + h * by, pz = v.z + h * bz;
   if (!(e > 0)) return 1;
   return std::sqrt(px * px + py * py + pz * pz) / e;
+}
+
+// The frame of the member that moves (four-momentum p, p0 > 0) and the speed of comparison
+// vcomp of frzcor's case kind: 1 the relative speed of the two nuclei, 2 (3) the speed in
+// the frame of a point moving with the target (projectile).  The last result is kept with
+// the bits of everything it is computed from: the collision search asks for the frame of one
+// member with all its partners.
+struct FrozenFrame {
+  std::uint32_t key[8] = {}; // kind, p, cvalu7, betata, betapr
+  bool known = false;
+  Frame f;
+  float vcomp = 0;
+};
+FrozenFrame kept_frame;
+
+const FrozenFrame& frozen_frame(int kind, const float* p) {
+  const float cvalu7 = cvalbk.cvalu7, betata = nucloc.betata, betapr = nucloc.betapr;
+  std::uint32_t key[8];
+  key[0] = static_cast<std::uint32_t>(kind);
+  std::memcpy(key + 1, p, 4 * sizeof(float));
+  std::memcpy(key + 5, &cvalu7, sizeof(float));
+  std::memcpy(key + 6, &betata, sizeof(float));
+  std::memcpy(key + 7, &betapr, sizeof(float));
+  FrozenFrame& k = kept_frame;
+  if (k.known && std::memcmp(key, k.key, sizeof key) == 0) return k;
+  const float e = p[0];
+  Frame& f = k.f;
+  f.bx = p[1] / e;
+  f.by = p[2] / e;
+  f.bz = p[3] / e;
+  f.b2 = std::max(f.bx * f.bx + f.by * f.by + f.bz * f.bz, cvalu7);
+  f.g = 1 / std::sqrt(1 - f.b2);
+  if (kind == 1)
+    k.vcomp = std::fabs(betata - betapr) / (1 - betata * betapr);
+  else
+    k.vcomp = speed_in(V4{1, 0, 0, kind == 2 ? betata : betapr}, f);
+  std::memcpy(k.key, key, sizeof key);
+  k.known = true;
+  return k;
 }
 
 } // namespace
@@ -72,9 +113,14 @@ void frzcor(float& enlrge, int i1, int i2) {
   const Bl1& b = bl1;
   const Bl4& r = bl4;
   const int n1 = nlist2.n1, nt = b.nt;
+  // The two rows are checked once and read in place: the collision search runs this for every
+  // pair with a frozen nucleon within its cut.
+  rt::check_bounds("frzcor row", i1, 1, ntotma, std::source_location::current());
+  rt::check_bounds("frzcor row", i2, 1, ntotma, std::source_location::current());
+  const int* const issn = b.issn.data();
   int ia = i1, ib = i2;
-  if (b.issn(ia) > b.issn(ib)) std::swap(ia, ib);
-  int sa = b.issn(ia), sb = b.issn(ib);
+  if (issn[ia - 1] > issn[ib - 1]) std::swap(ia, ib);
+  int sa = issn[ia - 1], sb = issn[ib - 1];
   auto proj = [&](int s) { return s >= 1 && s <= n1; };
   auto targ = [&](int s) { return s > n1 && s <= nt; };
   auto uncoll = [&](int s) { return b.nclcnt(s) == 0; };
@@ -89,33 +135,23 @@ void frzcor(float& enlrge, int i1, int i2) {
       if (proj(sa) && uncoll(sb)) std::swap(ia, ib);
     }
   }
-  sa = b.issn(ia);
-  sb = b.issn(ib);
+  sa = issn[ia - 1];
+  sb = issn[ib - 1];
+  const float* const pa = r.p.data() + 4 * (ia - 1);
+  const float* const pb = r.p.data() + 4 * (ib - 1);
   const Cvalbk& cv = cvalbk;
-  const Nucloc& nl = nucloc;
-  // Speed in the frame of c of a point moving along z with velocity bz.
-  auto moving_point = [&](float bx, float by, float bzf, float b2, float vz) {
-    return speed_in(V4{1, 0, 0, vz}, bx, by, bzf, b2);
-  };
   auto clamp = [&](float v) { return std::min(std::max(v, cv.cvalu0), cv.cvalu1); };
   float veff = 0, vcomp = 0;
   if (uncoll(sb) && sb > n1 + 1 && sb <= nt) {
-    const float e = r.p(0, ia);
-    if (!(e > 0)) return;
-    const float bx = r.p(1, ia) / e, by = r.p(2, ia) / e, bz = r.p(3, ia) / e;
-    const float b2 = std::max(bx * bx + by * by + bz * bz, cv.cvalu7);
-    veff = speed_in(col(r.p, ib), bx, by, bz, b2);
-    if (uncoll(sa) && proj(sa))
-      vcomp = std::fabs(nl.betata - nl.betapr) / (1 - nl.betata * nl.betapr);
-    else
-      vcomp = moving_point(bx, by, bz, b2, nl.betata);
+    if (!(pa[0] > 0)) return;
+    const FrozenFrame& k = frozen_frame(uncoll(sa) && proj(sa) ? 1 : 2, pa);
+    veff = speed_in(V4{pb[0], pb[1], pb[2], pb[3]}, k.f);
+    vcomp = k.vcomp;
   } else if (uncoll(sa) && proj(sa)) {
-    const float e = r.p(0, ib);
-    if (!(e > 0)) return;
-    const float bx = r.p(1, ib) / e, by = r.p(2, ib) / e, bz = r.p(3, ib) / e;
-    const float b2 = std::max(bx * bx + by * by + bz * bz, cv.cvalu7);
-    veff = speed_in(col(r.p, ia), bx, by, bz, b2);
-    vcomp = moving_point(bx, by, bz, b2, nl.betapr);
+    if (!(pb[0] > 0)) return;
+    const FrozenFrame& k = frozen_frame(3, pb);
+    veff = speed_in(V4{pa[0], pa[1], pa[2], pa[3]}, k.f);
+    vcomp = k.vcomp;
   } else {
     return;
   }
@@ -263,71 +299,97 @@ struct PairVec {
   return !(a.lastcl == m.lastcl && a.lastcl != 0);
 }
 
-// The rest of the test of a pair whose closest approach lies ahead within the step: s, the
-// time dtau of closest approach from the step start and the collision time ttrue as the head
-// of the test computes them; arg is the squared start distance when the warnings are on.
-[[gnu::always_inline]] inline bool pair_tail(const Settings& c, const Member& a, const Member& m,
-                                             const PairVec& v, float s, float dtau, float ttrue,
-                                             float arg, float& srt, float& sig, float& thit) {
+// The impact-parameter cut of a pair: its collision class, whether the class is known, the
+// masses and the largest squared impact parameter xm2 that can collide (wider near the
+// threshold and with a nucleon still frozen in its nucleus).  It reads the table only.
+struct Cut {
+  int icltyp = 0;
+  bool known = false, frozen = false;
+  float em1 = 0, em2 = 0, xm2 = 0;
+};
+
+// What the cut needs of the first member besides its type: its mass and, when the frozen
+// rule is on, whether it has collided yet.
+struct CutMember {
+  int t = 0;
+  float em = 0;
+  bool uncoll = false;
+};
+
+CutMember cut_member(const Settings& c, const Member& a) {
+  return {a.t, bl4.em(a.i), c.frozen_rule && bl1.nclcnt(a.s) == 0};
+}
+
+// Partner of type t2 in row i2 (a row the caller has checked) with serial number s2.
+[[gnu::always_inline]] inline Cut pair_cut(const Settings& c, const CutMember& a, int t2, int i2,
+                                           int s2, float s, float srt) {
   const Bl1& b = bl1;
   const Bl4& r = bl4;
-  const int i1 = a.i, i2 = m.i;
-  const F4 p1 = v.p1, p2 = v.p2, pt = v.pt, q0 = v.q0, u = v.u, q = v.q;
-  const float dt = c.dt;
-  const float rs = std::sqrt(s);
-  // The closest-approach point, and q0.pt, q0.q0, qc.pt and qc.qc together.
-  const F4 qc = q + dtau * u;
-  const F4 e = dot4(q0, pt, q0, q0, qc, pt, qc, qc);
-  const float qp = e[2];
-  const float bsq = -(e[3] - qp * qp / s) * c.da8;
-  srt = rs;
-  const int t1 = a.t, t2 = m.t;
-  const int lo = std::min(t1, t2), hi = std::max(t1, t2);
-  int icltyp = lo + hi * (hi - 1) / 2;
-  if (hi >= 85 && hi <= 99) icltyp = 121;
-  const bool known = icltyp >= 1 && icltyp <= 121;
-  // Rejections that read nothing but the pair's rows and times.
-  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
-  auto apart = [&] {
-    const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
-    const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
-    if (tl1 != 0 && tl1 > tcol1) return true;
-    if (tl2 != 0 && tl2 > tcol2) return true;
-    if (c.iorig == 0) {
-      // Pairs too far apart to meet within the step, whatever their approach.
-      if (!c.ioflag) {
-        const float qp0 = e[0];
-        arg = (qp0 * qp0 / s - e[1]) * c.da8;
-        if (arg < 0) arg = 0;
-      }
-      const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
-      const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
-      const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
-      if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return true;
-    }
-    return false;
-  };
-  if (!known) {
-    // The failure exit comes only to a pair that the rejections above let through.
-    if (apart()) return false;
-    errex("wrong icltyp in hit");
-    return false;
-  }
-  const float em1 = r.em(i1), em2 = r.em(i2);
+  Cut k;
+  const int lo = std::min(a.t, t2), hi = std::max(a.t, t2);
+  k.icltyp = lo + hi * (hi - 1) / 2;
+  if (hi >= 85 && hi <= 99) k.icltyp = 121;
+  const int icltyp = k.icltyp;
+  k.known = icltyp >= 1 && icltyp <= 121;
+  if (!k.known) return k;
+  k.em1 = a.em;
+  k.em2 = r.em.data()[i2 - 1];
   float xm2 = s > 25.0f ? 1.6f : cbk.seacut(icltyp) * cbk.seacut(icltyp);
   if (icltyp > 3 && icltyp != 79 && icltyp != 80 && icltyp != 91 && icltyp != 92) {
-    const float qex = srt - em1 - em2;
+    const float qex = srt - k.em1 - k.em2;
     if (qex < 0.4f) xm2 = xm2 * 3.0f * 0.4f / std::max(qex, 0.5f * cvalbk.cvalu3);
   }
-  bool frozen = false;
-  if (c.frozen_rule && (b.nclcnt(a.s) == 0 || b.nclcnt(m.s) == 0)) {
+  if (c.frozen_rule && (a.uncoll || b.nclcnt(s2) == 0)) {
     xm2 *= 1.5f;
-    frozen = true;
+    k.frozen = true;
   }
-  // The impact-parameter cut rejects most pairs; it and the rejections of apart() have no
-  // side effects, so the cheaper comes first.
-  if (bsq > xm2) return false;
-  if (apart()) return false;
+  k.xm2 = xm2;
+  return k;
+}
+
+// The rejections that read nothing but the pair's rows and times: a member whose last
+// interaction lies after its point of the collision, and, in the plain collision mode, a pair
+// too far apart to meet within the step whatever its approach.  s, rs = sqrt(s) and the time
+// dtau of closest approach from the step start as the head of the test computes them; arg is
+// the squared start distance when the warnings are on.
+[[gnu::always_inline]] inline bool apart(const Settings& c, const Member& a, const Member& m,
+                                         const PairVec& v, float s, float rs, float dtau,
+                                         float arg) {
+  const Bl4& r = bl4;
+  const F4 pt = v.pt, q0 = v.q0;
+  const float dt = c.dt;
+  const float tl1 = r.tlast.data()[a.o], tl2 = r.tlast.data()[m.o];
+  const float tcol1 = a.x[0] + a.qd[0] * (dtau - dt);
+  const float tcol2 = m.x[0] + m.qd[0] * (dtau - dt);
+  if (tl1 != 0 && tl1 > tcol1) return true;
+  if (tl2 != 0 && tl2 > tcol2) return true;
+  if (c.iorig == 0) {
+    if (!c.ioflag) {
+      const float qp0 = dot(q0, pt);
+      arg = (qp0 * qp0 / s - dot(q0, q0)) * c.da8;
+      if (arg < 0) arg = 0;
+    }
+    const float dtmax1 = std::min(a.x[0] - tl1, a.qd[0] * dt);
+    const float dtmax2 = std::min(m.x[0] - tl2, m.qd[0] * dt);
+    const float pabs = std::sqrt(pt[1] * pt[1] + pt[2] * pt[2] + pt[3] * pt[3]);
+    if (std::sqrt(arg) - (pabs + pt[0]) / rs * (dtmax1 + dtmax2) > 5.5f) return true;
+  }
+  return false;
+}
+
+// The rest of the test of a pair of known class within its impact-parameter cut k: the
+// rejections of apart(), then those below threshold and off the cross section; bsq is the
+// squared impact parameter as the head of the test computes it.
+[[gnu::always_inline]] inline bool pair_rest(const Settings& c, const Member& a, const Member& m,
+                                             const PairVec& v, float s, float rs, float dtau,
+                                             float ttrue, float arg, float bsq, const Cut& k,
+                                             float& srt, float& sig, float& thit) {
+  const int i1 = a.i, i2 = m.i;
+  const F4 p1 = v.p1, p2 = v.p2;
+  srt = rs;
+  if (apart(c, a, m, v, s, rs, dtau, arg)) return false;
+  const int icltyp = k.icltyp;
+  const float em1 = k.em1, em2 = k.em2;
   const float ekinmi = c.ekinmi;
   if (icltyp <= 3 && (em1 + em2 + ekinmi) * (em1 + em2 + ekinmi) > s) return false;
   const float m1 = sqrt0(dot(p1, p1)), m2 = sqrt0(dot(p2, p2));
@@ -342,7 +404,7 @@ struct PairVec {
   const float prel = pcmsr(srt, m1, m2);
   if (em1 + em2 + ekinmi > srt) return false;
   float enlrge = 1.0f;
-  if (frozen)
+  if (k.frozen)
     frzcor(enlrge, i1, i2);
   else if (!c.sw6 && prel > 0)
     enlrge = pcmsr(srt, em1, em2) / prel;
@@ -351,12 +413,38 @@ struct PairVec {
   if (c.geometric) {
     sig = sigact / enlrge;
   } else {
-    cross1(1, srt, prel, icltyp, sig, em1, em2, t1, t2, a.n, m.n);
+    cross1(1, srt, prel, icltyp, sig, em1, em2, a.t, m.t, a.n, m.n);
     if (sig == 0) return false;
     if (sigact / enlrge > sig) return false;
   }
   thit = ttrue;
   return true;
+}
+
+// The rest of the test of a pair whose closest approach lies ahead within the step: s, the
+// time dtau of closest approach from the step start and the collision time ttrue as the head
+// of the test computes them; arg is the squared start distance when the warnings are on.
+// The impact-parameter cut rejects most pairs; it and the rejections of apart() have no side
+// effects, so the cheaper comes first.  A pair of unknown class meets the failure exit only
+// when the rejections of apart() let it through.
+[[gnu::always_inline]] inline bool pair_tail(const Settings& c, const Member& a, const Member& m,
+                                             const PairVec& v, float s, float dtau, float ttrue,
+                                             float arg, float& srt, float& sig, float& thit) {
+  const F4 pt = v.pt, u = v.u, q = v.q;
+  const float rs = std::sqrt(s);
+  // The closest-approach point, qc.pt and qc.qc.
+  const F4 qc = q + dtau * u;
+  const float qp = dot(qc, pt);
+  const float bsq = -(dot(qc, qc) - qp * qp / s) * c.da8;
+  srt = rs;
+  const Cut k = pair_cut(c, cut_member(c, a), m.t, m.i, m.s, s, rs);
+  if (!k.known) {
+    if (apart(c, a, m, v, s, rs, dtau, arg)) return false;
+    errex("wrong icltyp in hit");
+    return false;
+  }
+  if (bsq > k.xm2) return false;
+  return pair_rest(c, a, m, v, s, rs, dtau, ttrue, arg, bsq, k, srt, sig, thit);
 }
 
 // The test of two members that each can collide.  The rejections come cheapest first where
@@ -407,6 +495,7 @@ struct PairVec {
 // lanes whose closest approach is behind, at an infinite time or beyond the step are marked.
 struct Head4 {
   F4 s, dtau, ttrue;
+  F4 bsq;       // squared impact parameter of the lanes that pass (set when one does)
   int pass = 0; // bit k: lane k goes on to the rest of the test
 };
 
@@ -456,6 +545,16 @@ void transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
   rej |= h.ttrue <= c.tlstev;
   for (int k = 0; k < 4; ++k)
     if (rej[k] == 0) h.pass |= 1 << k;
+  if (h.pass == 0) return h;
+  // The squared impact parameter at the closest approach, as pair_tail computes it, in the
+  // lanes that pass; the others take the start point in a frame of s = 1, which raises no
+  // trap either.
+  const F4 zero = {0, 0, 0, 0};
+  const F4 dtau = pick(rej, zero, h.dtau);
+  const F4 qc0 = q0 + dtau * u0, qc1 = q1 + dtau * u1, qc2 = q2 + dtau * u2, qc3 = q3 + dtau * u3;
+  const F4 qcp = qc0 * pt0 - qc1 * pt1 - qc2 * pt2 - qc3 * pt3;
+  const F4 qcqc = qc0 * qc0 - qc1 * qc1 - qc2 * qc2 - qc3 * qc3;
+  h.bsq = -(qcqc - qcp * qcp / pick(rej, one, s)) * c.da8;
   return h;
 }
 
@@ -488,6 +587,7 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
   Lane lane[4];
   PairVec v[4];
   const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
+  const CutMember ca = cut_member(c, a);
   const Bl4& r = bl4;
   int i3 = first;
   while (i3 <= last) {
@@ -510,6 +610,12 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
     const Head4 h = head4(c, v);
     for (int k = 0; k < nl; ++k) {
       if (!(h.pass >> k & 1)) continue;
+      // The impact-parameter cut of the lane with the squared impact parameter of the head:
+      // most lanes end here, before the rest of the test reads their rows.  A lane rejected
+      // here changes nothing, and no resampling request is pending at it.
+      const float s = h.s[k], rs = std::sqrt(s);
+      const Cut cut = pair_cut(c, ca, lane[k].t, lane[k].i, lane[k].s, s, rs);
+      if (cut.known && h.bsq[k] > cut.xm2) continue;
       Member m;
       m.i = lane[k].i;
       m.o = m.i - 1;
@@ -524,7 +630,11 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
       w.p2 = load4(m.p);
       w.q0 = xa - load4(m.x);
       float srt = 0, sig = 0, thit = 0;
-      if (pair_tail(c, a, m, w, h.s[k], h.dtau[k], h.ttrue[k], 0, srt, sig, thit)) {
+      const bool hit = cut.known
+                           ? pair_rest(c, a, m, w, s, rs, h.dtau[k], h.ttrue[k], 0, h.bsq[k], cut,
+                                       srt, sig, thit)
+                           : pair_tail(c, a, m, w, s, h.dtau[k], h.ttrue[k], 0, srt, sig, thit);
+      if (hit) {
         if (!collision_list::append(ic, m.i, thit, sig, count, overflow)) return false;
       } else if (resampling.lresamp) {
         return false;

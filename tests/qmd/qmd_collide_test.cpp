@@ -292,6 +292,119 @@ TEST_F(QmdCollideTest, ScanOfAMemberListsThePairsThePairTestAccepts) {
   }
 }
 
+// A nucleon crossing a row of nucleons at growing impact parameters: the scan of its partners
+// lists exactly the pairs that the pair test accepts, with the same times and cross sections,
+// where the impact-parameter cut, its scale and the cross section decide in turn.
+TEST_F(QmdCollideTest, ScanCutsImpactParametersAsThePairTest) {
+  struct Case {
+    float seacut, da8;
+    int ida40; // 2: geometric acceptance, 0: the tabulated cross section
+  };
+  const Case cases[] = {{1.0f, 1.0f, 2}, {1.0f, 1.0f, 0}, {1.2f, 0.8f, 0}, {0.9f, 1.3f, 2}};
+  constexpr int n = 14; // 13 partners: batches of four and a partial one
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.seacut);
+    const float v1[3] = {0, 0, 0.8f}, v2[3] = {0, 0, -0.8f};
+    const float x1[3] = {0, 0, 0};
+    proton(1, x1, v1, 0.4f);
+    for (int i = 2; i <= n; ++i) {
+      const float b = 0.12f * static_cast<float>(i - 1);
+      const float x2[3] = {b * 0.6f, -b * 0.8f, 0};
+      proton(i, x2, v2, 0.4f);
+    }
+    bl1.nrbar(1) = n;
+    bl1.nrmes(1) = 0;
+    bl1.ntclst = n;
+    for (int k = 1; k <= 121; ++k) cbk.seacut(k) = t.seacut;
+    parmbl.da(8) = t.da8;
+    parmbl.ida(40) = t.ida40;
+    std::vector<std::pair<int, float>> expect;
+    int in_cut = 0;
+    for (int i = 2; i <= n; ++i) {
+      float srt = 0, sig = 0, sigel = 0, thit = 0;
+      if (hit(0, 1, i, srt, sig, sigel, thit)) expect.push_back({i, sig});
+      const float b = 0.12f * static_cast<float>(i - 1);
+      in_cut += b * b * t.da8 <= t.seacut * t.seacut;
+    }
+    // The cut leaves partners on both sides, and the pairs within it collide.
+    ASSERT_GT(in_cut, 2);
+    ASSERT_LT(in_cut, n - 2);
+    ASSERT_GE(static_cast<int>(expect.size()), 2);
+    cbk.nument = 0;
+    ASSERT_TRUE(hit_scan(0, 1, 2, n, 0, false, "scan overflow"));
+    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+    for (int k = 1; k <= cbk.nument; ++k) {
+      EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
+      EXPECT_EQ(cbk.csig(k), expect[k - 1].second);
+    }
+  }
+}
+
+// The cross-section factor of pairs with a frozen nucleon keeps the frame of its moving
+// member: a call whose frame momentum, velocity floor, nucleus velocities or case differ in
+// any one input from the last call gives what a first call with them gives.
+TEST_F(QmdCollideTest, FrozenFactorKeptFrameFollowsEveryInput) {
+  // Serial numbers 1-3 projectile, 4-6 target, 7 a particle made in a collision.
+  bl1.nt = 6;
+  nlist2.n1 = 3;
+  for (int i = 1; i <= 7; ++i) {
+    bl1.issn(i) = i;
+    bl1.nclcnt(i) = i == 7 ? 1 : 0;
+  }
+  const float p2[4] = {1.1f, 0.05f, -0.1f, 0.4f}, p5[4] = {0.95f, 0.1f, 0.05f, -0.2f};
+  for (int mu = 0; mu <= 3; ++mu) {
+    bl4.p(mu, 2) = p2[mu];
+    bl4.p(mu, 5) = p5[mu];
+  }
+  struct State {
+    float p7[4];
+    float cvalu7, betata, betapr;
+  };
+  // Each state differs from the one before in one input.
+  const State states[] = {{{1.2f, 0.3f, 0.1f, 0.5f}, 1e-6f, -0.3f, 0.6f},
+                          {{1.2f, 0.35f, 0.1f, 0.5f}, 1e-6f, -0.3f, 0.6f},
+                          {{1.3f, 0.35f, 0.1f, 0.5f}, 1e-6f, -0.3f, 0.6f},
+                          {{1.3f, 0.35f, 0.1f, 0.5f}, 1e-6f, -0.25f, 0.6f},
+                          {{1.3f, 0.35f, 0.1f, 0.5f}, 1e-6f, -0.25f, 0.65f},
+                          {{1.3f, 0.35f, 0.1f, 0.5f}, 0.5f, -0.25f, 0.65f}};
+  auto set = [](const State& st) {
+    for (int mu = 0; mu <= 3; ++mu) bl4.p(mu, 7) = st.p7[mu];
+    cvalbk.cvalu7 = st.cvalu7;
+    nucloc.betata = st.betata;
+    nucloc.betapr = st.betapr;
+  };
+  // The three cases: both nucleons frozen (frame of the projectile nucleon), a frozen target
+  // nucleon and a frozen projectile nucleon with the made particle (its frame).
+  const std::pair<int, int> pairs[] = {{2, 5}, {7, 5}, {7, 2}};
+  constexpr int ns = sizeof states / sizeof states[0], np = 3;
+  auto factor = [](std::pair<int, int> q) {
+    float f = -1;
+    frzcor(f, q.first, q.second);
+    return f;
+  };
+  float first[ns][np];
+  for (int s = 0; s < ns; ++s) {
+    set(states[s]);
+    for (int c = 0; c < np; ++c) {
+      factor(pairs[(c + 1) % np]); // the last call of another case
+      first[s][c] = factor(pairs[c]);
+      EXPECT_NE(first[s][c], 1.0f);
+    }
+  }
+  // Every input moves the factor of a case that reads it.
+  for (int s = 1; s < ns; ++s) {
+    bool moved = false;
+    for (int c = 0; c < np; ++c) moved = moved || first[s][c] != first[s - 1][c];
+    EXPECT_TRUE(moved) << s;
+  }
+  for (int c = 0; c < np; ++c)
+    for (int s = 0; s < ns; ++s) {
+      set(states[s]);
+      EXPECT_EQ(factor(pairs[c]), first[s][c]) << c << " " << s;
+    }
+  cvalbk = Cvalbk();
+}
+
 TEST_F(QmdCollideTest, OneCollisionPerParticleModeUsesEachMemberOnce) {
   converging(16, 0.4f, 0.8f);
   parmbl.ida(57) = 0; // the collision test restricted to the step, as this mode needs
