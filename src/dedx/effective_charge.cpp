@@ -30,9 +30,18 @@ constexpr double kEtaBlend = 0.036632360208581384;
 constexpr double kPi = 3.141592653589793;
 constexpr int kMaxDraws = 100000; // bound of the truncated-normal resampling
 
+// From this exponent on 1 - exp(-h) is 1 to the last bit: exp(-38) < 3.2e-17 lies below half
+// the spacing of the doubles just under 1 (2^-54 = 5.6e-17), so the difference rounds to 1 and
+// the exponential need not be taken.
+constexpr double kBareExponent = 38;
+// Helium of at least this energy per nucleon (keV/u; ln 8104 > 9) has the exponent of its fit
+// above 58, which only grows beyond: it is bare without the logarithm.
+constexpr double kHeliumBareKeV = 8104;
+
 // 1 - exp(-h), or 0 when h is negative or not a number.
 double stripped_fraction(double h) {
   if (!(h >= 0)) return 0.0;
+  if (h >= kBareExponent) return 1.0;
   return 1.0 - std::exp(-h);
 }
 
@@ -40,6 +49,7 @@ double stripped_fraction(double h) {
 double helium_fraction(double eta) {
   const double ek = (kSqrtHalfAmuKeV * eta) * (kSqrtHalfAmuKeV * eta); // keV/u
   if (!(ek > 0)) return 0.0;
+  if (ek >= kHeliumBareKeV) return 1.0;
   const double b = std::log(ek);
   const double b2 = b * b, b4 = b2 * b2;
   const double h = 0.7446 + 0.1429 * b + 0.01562 * b2 - 0.00267 * b2 * b + 1.325e-6 * b4 * b4;

@@ -1401,20 +1401,26 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
     // The powers 2 .. 2 nord + 2 of the two bounds, each taken once as a running product (the
     // moments share them; a product per power instead of a library power changes the moments by
     // a few roundings at most, far below any statistical weight they carry).
-    std::array<double, 15> p0, p1;
-    p0[1] = s0;
-    p1[1] = s1;
+    // The differences of the powers 2 .. 2 nord + 2 of the two bounds, each power taken once as
+    // a running product (the moments share them; a product per power instead of a library
+    // power changes the moments by a few roundings at most, far below any statistical weight
+    // they carry), and twice the five coefficients: the moments read both several times.
+    std::array<double, 15> dp;
+    double p0 = s0, p1 = s1;
     for (int e = 2; e <= 2 * nord + 2; ++e) {
-      p0[e] = p0[e - 1] * s0;
-      p1[e] = p1[e - 1] * s1;
+      p0 *= s0;
+      p1 *= s1;
+      dp[e] = p1 - p0;
     }
+    double a2[5];
+    for (int j = 0; j <= 4; ++j) a2[j] = 2 * mttbjk.acfbjk(j);
     const double half = epsmax / 2;
     double scale = 1; // (epsmax/2)^(r-1)
     for (int r = 2; r <= nord; ++r) {
       double sum = 0;
       for (int j = 0; j <= 4; ++j) {
         const int e = 2 * r - 2 + j;
-        sum += 2 * mttbjk.acfbjk(j) * (p1[e] - p0[e]) / e;
+        sum += a2[j] * dp[e] / e;
       }
       scale *= half;
       mr[r] = scale / g * sum;

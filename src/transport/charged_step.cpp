@@ -665,7 +665,9 @@ Kstep kaskad_charged_step() {
     mulhad(variant, s.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, trackr.zfftrk, s.tustep, s.ustep,
            sstep, s.sfrhot, s.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg,
            s.newreg);
-    if ((variant == 2 || mb.lmgnor) && lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
+    // (A step that stays in its region has no boundary to point back across.)
+    if ((variant == 2 || mb.lmgnor) && s.newreg != s.mreg &&
+        lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
       // The new direction points back across the boundary: the particle stays.
       s.newreg = s.mreg;
       ltclcm.newlat = ltclcm.mlattc = ltclcm.mlatm1;

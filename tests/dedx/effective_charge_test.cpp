@@ -63,6 +63,42 @@ TEST_F(EffectiveChargeTest, MeanChargeGrowsWithVelocityTowardsTheBareCharge) {
   }
 }
 
+TEST_F(EffectiveChargeTest, LightIonsTurnBareWhereTheirFractionRoundsToOne) {
+  // Helium and lithium keep a fraction 1 - exp(-h) of their charge: a few MeV/u short of the
+  // bare charge, exactly bare once exp(-h) falls below half an ulp of 1.
+  struct Case {
+    int n;
+    double mev_per_u;
+    bool bare;
+  };
+  const Case cases[] = {{2, 3.0, false},  {2, 4.0, false},  {2, 8.2, true},  {2, 20.0, true},
+                        {2, 400.0, true}, {3, 3.0, false},  {3, 4.0, false}, {3, 5.3, true},
+                        {3, 50.0, true},  {3, 1000.0, true}};
+  for (bool lbarks : {false, true}) {
+    dpdxcm.lzl1bk = lbarks;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.n << " at " << c.mev_per_u << " barkas " << lbarks);
+      for (int sign : {1, -1}) {
+        const double q = zffctv(sign * c.n, eta_of(c.mev_per_u), 8);
+        if (c.bare)
+          EXPECT_EQ(q, sign * c.n);
+        else
+          EXPECT_LT(std::fabs(q), c.n);
+      }
+    }
+  }
+  // No step where the fraction turns bare: it only grows with the energy.
+  for (int n : {2, 3}) {
+    double last = 0;
+    for (double e = 1.0; e < 30.0; e *= 1.0005) {
+      const double q = zffctv(n, eta_of(e), 8);
+      ASSERT_GE(q, last) << n << " at " << e;
+      ASSERT_LE(q, n) << n << " at " << e;
+      last = q;
+    }
+  }
+}
+
 TEST_F(EffectiveChargeTest, VelocityBlendsAreContinuous) {
   for (bool lbarks : {false, true}) {
     dpdxcm.lzl1bk = lbarks;
