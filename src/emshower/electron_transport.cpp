@@ -73,6 +73,7 @@ struct ElectrState {
   int mat = 0; // material of shower medium mmat (when mmat >= 1)
   bool lopsns = false, lhlsnt = false, lmscat = false;
   double etele = 0, thrmul = 0, demfp = 0, sig0 = 0, sig = 0;
+  double ecut = 0; // kinetic energy at which a track of the current region ends (below_cut)
   double dedx0 = 0, dedxn0 = 0, dedxr0 = 0, dedxd0 = 0;
   double tmxs = 0, trange = 0, denear = 0, tmxsef = 0;
   double edep0 = 0, tudedx = 0, eusplc = 0, sstep = 0, cossct = 1;
@@ -101,15 +102,22 @@ ElectrState es;
 
 void set_medium() {
   es.mmat = wydrgn.medwyd(es.ircur, trackr.iprodc);
+  // The cut of the region for the particle's production kind, found with the medium (the
+  // region and the kind change only where the medium is looked up again).
+  const auto set_cut = [] {
+    es.ecut = (wydrgn.elethr(es.ircur) - wydswt.amewyd) * prvsdc.emctml(trackr.iprodc) * es.thrmul;
+  };
   if (es.mmat < 1) {
     es.miat = es.mmat;
     es.thrmul = 0;
+    set_cut();
     return;
   }
   es.miat = wydmat.malwyd(es.mmat) > 0 ? wydmat.malwyd(es.mmat) : es.mmat;
   es.mat = wydmat.metofl(es.mmat);
   es.lhlsnt = usplc.lesnth && wydthr.ecutme(es.mmat) <= 2e15;
   es.thrmul = 1;
+  set_cut();
 }
 
 [[gnu::always_inline]] inline void set_energy_bin() {
@@ -119,10 +127,7 @@ void set_medium() {
     es.lelke = static_cast<int>(eleinp.eke1(es.mmat) * wydaux.elke + eleinp.eke0(es.mmat));
 }
 
-[[gnu::always_inline]] inline bool below_cut() {
-  const double m = wydswt.amewyd;
-  return (wydrgn.elethr(es.ircur) - m) * prvsdc.emctml(trackr.iprodc) * es.thrmul >= es.etele - m;
-}
+[[gnu::always_inline]] inline bool below_cut() { return es.ecut >= es.etele - wydswt.amewyd; }
 
 void pop_entry() {
   Wydstk& w = wydstk;
@@ -1256,9 +1261,12 @@ inner_step:
       es.derdpa *= wydaux.tustep;
     } else {
       es.edep0 = wydtrn.dedxem * wydaux.tustep;
-      es.deniel = es.dedxn0 * wydaux.srhemi * wydaux.tustep;
-      es.denire = es.dedxr0 * wydaux.srhemi * wydaux.tustep;
-      es.derdpa = es.dedxd0 * wydaux.srhemi * wydaux.tustep;
+      // The non-ionising losses are read only when they are scored.
+      if (flgsco.lniels) {
+        es.deniel = es.dedxn0 * wydaux.srhemi * wydaux.tustep;
+        es.denire = es.dedxr0 * wydaux.srhemi * wydaux.tustep;
+        es.derdpa = es.dedxd0 * wydaux.srhemi * wydaux.tustep;
+      }
     }
     wydtrn.edep = es.edep0;
     w.dnear(t) -= wydaux.ustep;

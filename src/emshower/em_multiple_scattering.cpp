@@ -382,9 +382,10 @@ bool forced_b4(double omega) {
   return ms.rmstmn <= omega / kOmegaB4;
 }
 
-// Mode 1 (out of line: the deflection of modes 2 and 3, called as often, does not pay for the
-// registers this one needs).
-[[gnu::noinline]] void start_step(const Call& c) {
+// Mode 1: in line in the entry of every step (mulwyd_start); out of line for the split step
+// (mulwyd), where the deflection of modes 2 and 3, called as often, does not pay for the
+// registers this one needs.
+[[gnu::always_inline]] inline void start_step_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const Usplc& u = usplc;
   h.uold = *c.uu;
@@ -461,6 +462,7 @@ bool forced_b4(double omega) {
   sample_polar(c);
   lateral(c);
 }
+[[gnu::noinline]] void start_step(const Call& c) { start_step_body(c); }
 
 // Mode 4.
 [[gnu::noinline]] void cut_step(const Call& c) {
@@ -669,7 +671,7 @@ void mulwyd_start(double& eusplc, double& beta2, int medium, int icproj, double&
                   bool& lmscat, bool& llda, bool& lagain, bool& lstnew) {
   const Call c{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,   &ttstep, &pstep, &sstep,
                rhof,   0.0,    &lmscat, &llda,  &lagain, &lstnew, false, 0,       0};
-  start_step(c);
+  start_step_body(c);
 }
 
 double mulwyd_apply(bool field, double& uu, double& vv, double& ww, bool llda, bool& lagain,
