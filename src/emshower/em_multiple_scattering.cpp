@@ -108,8 +108,9 @@ void no_scattering(const Call& c) {
   emgtrn.lmcsmg = false;
 }
 
-// S: the polar deflection with the Mott and nuclear-size rejection.
-void sample_polar(const Call& c) {
+// S: the polar deflection with the Mott and nuclear-size rejection (in line in the entry of a
+// step, out of line elsewhere).
+[[gnu::always_inline]] inline void sample_polar_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const double beta2 = *c.beta2, eusplc = *c.eusplc;
   ms.lfmrej = ms.lfmrej && !ms.lsamp;
@@ -193,6 +194,7 @@ void sample_polar(const Call& c) {
   }
   h.costhe = 1 - 2 * anu * anu;
 }
+[[gnu::noinline]] void sample_polar(const Call& c) { sample_polar_body(c); }
 
 // Uniform azimuth by the unit-disc method.
 void sample_azimuth() {
@@ -221,8 +223,9 @@ void to_lab(double a, double b, double cz, double& u, double& v, double& w) {
   w = cz * h.wold - a * h.sinth0;
 }
 
-// L: azimuth, straight length and lateral displacement of a step of mode 1.
-void lateral(const Call& c) {
+// L: azimuth, straight length and lateral displacement of a step of mode 1 (in line in the entry
+// of a step, out of line after the forced scattering of a step with few collisions).
+[[gnu::always_inline]] inline void lateral_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const double ttstep = *c.ttstep;
   if (ms.lsamph) {
@@ -299,6 +302,7 @@ void lateral(const Call& c) {
   ms.sstorg = sstep;
   ms.pstorg = pstep;
 }
+[[gnu::noinline]] void lateral(const Call& c) { lateral_body(c); }
 
 // X: does the final direction keep clear of the boundary just crossed?
 bool boundary_test(const Call& c, const char* label) {
@@ -459,8 +463,8 @@ bool forced_b4(double omega) {
   if (!(acseta <= 1)) acseta = 1;
   ms.asstep = *c.ttstep * (1 - ms.tau1 * ms.alcc / 2 + 0.166666666666667 * ms.tau2 * ms.alcc2);
   if (!(ms.asstep <= acseta * *c.ttstep)) ms.asstep = acseta * *c.ttstep;
-  sample_polar(c);
-  lateral(c);
+  sample_polar_body(c);
+  lateral_body(c);
 }
 [[gnu::noinline]] void start_step(const Call& c) { start_step_body(c); }
 
