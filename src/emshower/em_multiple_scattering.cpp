@@ -197,7 +197,7 @@ void no_scattering(const Call& c) {
 [[gnu::noinline]] void sample_polar(const Call& c) { sample_polar_body(c); }
 
 // Uniform azimuth by the unit-disc method.
-void sample_azimuth() {
+[[gnu::always_inline]] inline void sample_azimuth() {
   Mcshlp& h = mcshlp;
   double r1 = 0, r2 = 0, s = 0;
   do {
@@ -386,6 +386,13 @@ bool forced_b4(double omega) {
   return ms.rmstmn <= omega / kOmegaB4;
 }
 
+// The deflection of a step of mode 1 with few collisions scattered with B = 4: out of line and
+// with its own copy of the arguments, so that the common step keeps them in registers.
+[[gnu::noinline]] void forced_b4_deflection(Call c) {
+  sample_polar(c);
+  lateral(c);
+}
+
 // Mode 1: in line in the entry of every step (mulwyd_start); out of line for the split step
 // (mulwyd), where the deflection of modes 2 and 3, called as often, does not pay for the
 // registers this one needs.
@@ -418,8 +425,7 @@ bool forced_b4(double omega) {
       ms.asstep = *c.ttstep;
       ms.xr2 = width2(c, ms.tcreff, 4);
       ms.xr = std::sqrt(ms.xr2);
-      sample_polar(c);
-      lateral(c);
+      forced_b4_deflection(c);
       return;
     }
     no_scattering(c);
