@@ -970,20 +970,23 @@ inner_step:
     }
     es.sig = es.sig0 * wydaux.srhemo;
     wydaux.tstep = es.sig < 5e-16 ? 1e8 : es.demfp / es.sig;
-    es.dedx0 = medium_table(es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m);
+    // The energy stays the same down to the end of the step, also when the step is started
+    // again: every table of its start is read at this one point.
+    const GridPoint& point = energy_point(m);
+    es.dedx0 = gtwydf(point, es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m));
     es.dedxn0 = es.dedxr0 = es.dedxd0 = 0;
     if (flgsco.lniels) {
       if (flgsco.luniel)
-        es.dedxn0 = medium_table(es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m), m);
+        es.dedxn0 = gtwydf(point, es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m));
       if (flgsco.lrniel)
-        es.dedxr0 = medium_table(es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m), m);
+        es.dedxr0 = gtwydf(point, es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m));
       if (flgsco.lredpa)
-        es.dedxd0 = medium_table(es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m), m);
+        es.dedxd0 = gtwydf(point, es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m));
     }
 
   restart_step:
     // Maximum step, range and the boundary approach.
-    es.tmxs = medium_table(es.iesgn < 0 ? eleinp.itxset(m) : eleinp.itxspt(m), m);
+    es.tmxs = gtwydf(point, es.iesgn < 0 ? eleinp.itxset(m) : eleinp.itxspt(m));
     double dedx0 = es.dedx0;
     es.tmxs = elmxst(es.tmxs, wydaux.eke, dedx0, m, wydaux.srhemi, wydaux.srhemo);
     wydtrn.dedxem = dedx0;
