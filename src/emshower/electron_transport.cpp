@@ -73,6 +73,7 @@ struct ElectrState {
   int mat = 0; // material of shower medium mmat (when mmat >= 1)
   bool lopsns = false, lhlsnt = false, lmscat = false;
   double etele = 0, thrmul = 0, demfp = 0, sig0 = 0, sig = 0;
+  double ecut = 0; // kinetic energy at which a track of the current region ends (below_cut)
   double dedx0 = 0, dedxn0 = 0, dedxr0 = 0, dedxd0 = 0;
   double tmxs = 0, trange = 0, denear = 0, tmxsef = 0;
   double edep0 = 0, tudedx = 0, eusplc = 0, sstep = 0, cossct = 1;
@@ -101,15 +102,22 @@ ElectrState es;
 
 void set_medium() {
   es.mmat = wydrgn.medwyd(es.ircur, trackr.iprodc);
+  // The cut of the region for the particle's production kind, found with the medium (the
+  // region and the kind change only where the medium is looked up again).
+  const auto set_cut = [] {
+    es.ecut = (wydrgn.elethr(es.ircur) - wydswt.amewyd) * prvsdc.emctml(trackr.iprodc) * es.thrmul;
+  };
   if (es.mmat < 1) {
     es.miat = es.mmat;
     es.thrmul = 0;
+    set_cut();
     return;
   }
   es.miat = wydmat.malwyd(es.mmat) > 0 ? wydmat.malwyd(es.mmat) : es.mmat;
   es.mat = wydmat.metofl(es.mmat);
   es.lhlsnt = usplc.lesnth && wydthr.ecutme(es.mmat) <= 2e15;
   es.thrmul = 1;
+  set_cut();
 }
 
 [[gnu::always_inline]] inline void set_energy_bin() {
@@ -119,10 +127,7 @@ void set_medium() {
     es.lelke = static_cast<int>(eleinp.eke1(es.mmat) * wydaux.elke + eleinp.eke0(es.mmat));
 }
 
-[[gnu::always_inline]] inline bool below_cut() {
-  const double m = wydswt.amewyd;
-  return (wydrgn.elethr(es.ircur) - m) * prvsdc.emctml(trackr.iprodc) * es.thrmul >= es.etele - m;
-}
+[[gnu::always_inline]] inline bool below_cut() { return es.ecut >= es.etele - wydswt.amewyd; }
 
 void pop_entry() {
   Wydstk& w = wydstk;
@@ -965,20 +970,23 @@ inner_step:
     }
     es.sig = es.sig0 * wydaux.srhemo;
     wydaux.tstep = es.sig < 5e-16 ? 1e8 : es.demfp / es.sig;
-    es.dedx0 = medium_table(es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m), m);
+    // The energy stays the same down to the end of the step, also when the step is started
+    // again: every table of its start is read at this one point.
+    const GridPoint& point = energy_point(m);
+    es.dedx0 = gtwydf(point, es.iesgn < 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m));
     es.dedxn0 = es.dedxr0 = es.dedxd0 = 0;
     if (flgsco.lniels) {
       if (flgsco.luniel)
-        es.dedxn0 = medium_table(es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m), m);
+        es.dedxn0 = gtwydf(point, es.iesgn < 0 ? eleinp.iednxt(m) : eleinp.ipdnxt(m));
       if (flgsco.lrniel)
-        es.dedxr0 = medium_table(es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m), m);
+        es.dedxr0 = gtwydf(point, es.iesgn < 0 ? eleinp.iedrxt(m) : eleinp.ipdrxt(m));
       if (flgsco.lredpa)
-        es.dedxd0 = medium_table(es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m), m);
+        es.dedxd0 = gtwydf(point, es.iesgn < 0 ? eleinp.iedpxt(m) : eleinp.ipdpxt(m));
     }
 
   restart_step:
     // Maximum step, range and the boundary approach.
-    es.tmxs = medium_table(es.iesgn < 0 ? eleinp.itxset(m) : eleinp.itxspt(m), m);
+    es.tmxs = gtwydf(point, es.iesgn < 0 ? eleinp.itxset(m) : eleinp.itxspt(m));
     double dedx0 = es.dedx0;
     es.tmxs = elmxst(es.tmxs, wydaux.eke, dedx0, m, wydaux.srhemi, wydaux.srhemo);
     wydtrn.dedxem = dedx0;
@@ -1256,9 +1264,12 @@ inner_step:
       es.derdpa *= wydaux.tustep;
     } else {
       es.edep0 = wydtrn.dedxem * wydaux.tustep;
-      es.deniel = es.dedxn0 * wydaux.srhemi * wydaux.tustep;
-      es.denire = es.dedxr0 * wydaux.srhemi * wydaux.tustep;
-      es.derdpa = es.dedxd0 * wydaux.srhemi * wydaux.tustep;
+      // The non-ionising losses are read only when they are scored.
+      if (flgsco.lniels) {
+        es.deniel = es.dedxn0 * wydaux.srhemi * wydaux.tustep;
+        es.denire = es.dedxr0 * wydaux.srhemi * wydaux.tustep;
+        es.derdpa = es.dedxd0 * wydaux.srhemi * wydaux.tustep;
+      }
     }
     wydtrn.edep = es.edep0;
     w.dnear(t) -= wydaux.ustep;

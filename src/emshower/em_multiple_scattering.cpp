@@ -108,8 +108,9 @@ void no_scattering(const Call& c) {
   emgtrn.lmcsmg = false;
 }
 
-// S: the polar deflection with the Mott and nuclear-size rejection.
-void sample_polar(const Call& c) {
+// S: the polar deflection with the Mott and nuclear-size rejection (in line in the entry of a
+// step, out of line elsewhere).
+[[gnu::always_inline]] inline void sample_polar_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const double beta2 = *c.beta2, eusplc = *c.eusplc;
   ms.lfmrej = ms.lfmrej && !ms.lsamp;
@@ -193,9 +194,10 @@ void sample_polar(const Call& c) {
   }
   h.costhe = 1 - 2 * anu * anu;
 }
+[[gnu::noinline]] void sample_polar(const Call& c) { sample_polar_body(c); }
 
 // Uniform azimuth by the unit-disc method.
-void sample_azimuth() {
+[[gnu::always_inline]] inline void sample_azimuth() {
   Mcshlp& h = mcshlp;
   double r1 = 0, r2 = 0, s = 0;
   do {
@@ -221,8 +223,9 @@ void to_lab(double a, double b, double cz, double& u, double& v, double& w) {
   w = cz * h.wold - a * h.sinth0;
 }
 
-// L: azimuth, straight length and lateral displacement of a step of mode 1.
-void lateral(const Call& c) {
+// L: azimuth, straight length and lateral displacement of a step of mode 1 (in line in the entry
+// of a step, out of line after the forced scattering of a step with few collisions).
+[[gnu::always_inline]] inline void lateral_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const double ttstep = *c.ttstep;
   if (ms.lsamph) {
@@ -299,6 +302,7 @@ void lateral(const Call& c) {
   ms.sstorg = sstep;
   ms.pstorg = pstep;
 }
+[[gnu::noinline]] void lateral(const Call& c) { lateral_body(c); }
 
 // X: does the final direction keep clear of the boundary just crossed?
 bool boundary_test(const Call& c, const char* label) {
@@ -382,9 +386,17 @@ bool forced_b4(double omega) {
   return ms.rmstmn <= omega / kOmegaB4;
 }
 
-// Mode 1 (out of line: the deflection of modes 2 and 3, called as often, does not pay for the
-// registers this one needs).
-[[gnu::noinline]] void start_step(const Call& c) {
+// The deflection of a step of mode 1 with few collisions scattered with B = 4: out of line and
+// with its own copy of the arguments, so that the common step keeps them in registers.
+[[gnu::noinline]] void forced_b4_deflection(Call c) {
+  sample_polar(c);
+  lateral(c);
+}
+
+// Mode 1: in line in the entry of every step (mulwyd_start); out of line for the split step
+// (mulwyd), where the deflection of modes 2 and 3, called as often, does not pay for the
+// registers this one needs.
+[[gnu::always_inline]] inline void start_step_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const Usplc& u = usplc;
   h.uold = *c.uu;
@@ -413,8 +425,7 @@ bool forced_b4(double omega) {
       ms.asstep = *c.ttstep;
       ms.xr2 = width2(c, ms.tcreff, 4);
       ms.xr = std::sqrt(ms.xr2);
-      sample_polar(c);
-      lateral(c);
+      forced_b4_deflection(c);
       return;
     }
     no_scattering(c);
@@ -458,9 +469,10 @@ bool forced_b4(double omega) {
   if (!(acseta <= 1)) acseta = 1;
   ms.asstep = *c.ttstep * (1 - ms.tau1 * ms.alcc / 2 + 0.166666666666667 * ms.tau2 * ms.alcc2);
   if (!(ms.asstep <= acseta * *c.ttstep)) ms.asstep = acseta * *c.ttstep;
-  sample_polar(c);
-  lateral(c);
+  sample_polar_body(c);
+  lateral_body(c);
 }
+[[gnu::noinline]] void start_step(const Call& c) { start_step_body(c); }
 
 // Mode 4.
 [[gnu::noinline]] void cut_step(const Call& c) {
@@ -669,7 +681,7 @@ void mulwyd_start(double& eusplc, double& beta2, int medium, int icproj, double&
                   bool& lmscat, bool& llda, bool& lagain, bool& lstnew) {
   const Call c{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,   &ttstep, &pstep, &sstep,
                rhof,   0.0,    &lmscat, &llda,  &lagain, &lstnew, false, 0,       0};
-  start_step(c);
+  start_step_body(c);
 }
 
 double mulwyd_apply(bool field, double& uu, double& vv, double& ww, bool llda, bool& lagain,

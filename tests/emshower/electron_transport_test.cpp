@@ -29,7 +29,7 @@ namespace {
 constexpr double kM = 0.51099906;
 
 // Region 1 of medium 1 (material 3) with an electron cut of 2 MeV kinetic energy and a photon
-// cut of 1 MeV; density factors 1.
+// cut of 1 MeV, region 2 of the same medium with an electron cut of 5 MeV; density factors 1.
 class ElectronTransport : public ::testing::Test {
 protected:
   static constexpr long kBase = 4000000;
@@ -38,8 +38,10 @@ protected:
     for (int k = 1; k <= 4; ++k) blnkcm.dset(kBase + 100 + k, 1.0);
     wydmat.metofl(1) = 3;
     wydrgn.medwyd(1, 1) = wydrgn.medwyd(1, 2) = 1;
+    wydrgn.medwyd(2, 1) = wydrgn.medwyd(2, 2) = 1;
     wydrgn.elethr(1) = 2 + kM;
-    wydrgn.phothr(1) = 1.0;
+    wydrgn.elethr(2) = 5 + kM;
+    wydrgn.phothr(1) = wydrgn.phothr(2) = 1.0;
     wydthr.eepmin(1) = 0.6;
     wydthr.ecutme(1) = 1e30;
     cmtime.tcutof = 1e30;
@@ -51,8 +53,9 @@ protected:
     test::drain(iounit::lunout);
     test::drain(iounit::lunerr);
   }
-  // Puts an electron (ich -1) or positron (+1) of kinetic energy ekin (MeV) on the empty stack.
-  static void push(int ich, double ekin, double wt = 1.0) {
+  // Puts an electron (ich -1) or positron (+1) of kinetic energy ekin (MeV) on the empty stack,
+  // in region reg, a product of radioactive decay when decay.
+  static void push(int ich, double ekin, double wt = 1.0, int reg = 1, bool decay = false) {
     Wydstk& w = wydstk;
     w.npwyd = 1;
     w.etwyd(1) = ekin + kM;
@@ -63,7 +66,8 @@ protected:
     w.wwyd(1) = 1;
     w.upol(1) = -2;
     w.dnear(1) = 1e30;
-    w.irwyd(1) = 1;
+    w.irwyd(1) = reg;
+    w.lrdwyd(1) = decay;
     w.ichwyd(1) = ich;
     w.wtwyd(1) = wt;
     w.agwyd(1) = 0;
@@ -77,6 +81,7 @@ protected:
   test::Saved<Addrcm> s7_{addrcm};
   test::Saved<Wwindw> s8_{wwindw};
   test::Saved<Trackr> s9_{trackr};
+  test::Saved<Prvsdc> s10_{prvsdc};
 };
 
 // Below the region's cut the particle ends on the spot: the electron leaves its kinetic
@@ -106,6 +111,31 @@ TEST_F(ElectronTransport, BelowTheCutDepositsOnTheSpot) {
     EXPECT_NEAR(s.amount, c.deposit * c.wt * 1e-3, 1e-15);
     EXPECT_NEAR(sumcou.edpsco(2, 1), c.deposit * c.wt * 1e-3, 1e-15);
     EXPECT_EQ(s.z, 3.0);
+  }
+}
+
+// The cut that ends a track is the one of the particle's own region and production kind, one
+// particle after the other: each of these lies below its own cut but above the cut of the
+// particle before (a cut kept from that one would send it into a step).
+TEST_F(ElectronTransport, CutOfEachParticlesRegionAndKind) {
+  prvsdc.emctml(2) = 2; // decay products: twice the cut
+  struct Case {
+    int reg;
+    bool decay;
+    double ekin; // MeV, below the cut of (reg, decay) and above the one of the case before
+  } const cases[] = {
+      {1, false, 1.5}, // cut 2 MeV
+      {1, true, 3.0},  // cut 2 x 2 MeV
+      {2, false, 4.5}, // cut 5 MeV
+      {2, true, 7.0},  // cut 2 x 5 MeV
+  };
+  for (const Case& c : cases) {
+    test::clear_scoring_calls();
+    push(-1, c.ekin, 1.0, c.reg, c.decay);
+    electr();
+    EXPECT_EQ(wydstk.npwyd, 0) << c.reg << " " << c.decay;
+    ASSERT_EQ(test::scoring_calls().size(), 1u) << c.reg << " " << c.decay;
+    EXPECT_NEAR(test::scoring_calls().back().amount, c.ekin * 1e-3, 1e-15);
   }
 }
 
