@@ -1180,7 +1180,10 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
     epsfmx = xp;
     alnepx = grid_log(xp);
     timax = xp * avionr;
-    avenu0 = moller_count(x1, timax / ekeff, grid_log(timax / avionr)) * d0effc * dx / ekeff;
+    // ln(timax/avionr): the logarithm just taken when the ratio comes back as xp itself.
+    const double ratio = timax / avionr;
+    const double lratio = ratio == xp ? alnepx : grid_log(ratio);
+    avenu0 = moller_count(x1, timax / ekeff, lratio) * d0effc * dx / ekeff;
     one_by_one = true;
     tdmin = reduced_band_one_by_one(xp, alnepx, avenu0, f.ilvl) ? avionr : timax;
   }
