@@ -1613,7 +1613,15 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     // The same medium and options as the last call: only what changes from call to call (the
     // electron's flag, unit and shells stay set until a hadron's call, which drops the set-up).
     tb = ls.tb;
-    f.k = rt::mod(dpdxcm.msdpdx(f.m), 10);
+    // The fluctuation model's digit of the material word, kept with the word it comes from (the
+    // word changes when a sub-step switches the primary ionisations on or off).
+    static int kept_word = 0, kept_k = 0;
+    const int word = dpdxcm.msdpdx(f.m);
+    if (word != kept_word) {
+      kept_word = word;
+      kept_k = rt::mod(word, 10);
+    }
+    f.k = kept_k;
     al.lalldl = f.k > 0;
     f.t0 = eke0;
     f.dx = tstep;
