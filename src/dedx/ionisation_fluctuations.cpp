@@ -1180,7 +1180,10 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
     epsfmx = xp;
     alnepx = grid_log(xp);
     timax = xp * avionr;
-    avenu0 = moller_count(x1, timax / ekeff, grid_log(timax / avionr)) * d0effc * dx / ekeff;
+    // ln(timax/avionr): the logarithm just taken when the ratio comes back as xp itself.
+    const double ratio = timax / avionr;
+    const double lratio = ratio == xp ? alnepx : grid_log(ratio);
+    avenu0 = moller_count(x1, timax / ekeff, lratio) * d0effc * dx / ekeff;
     one_by_one = true;
     tdmin = reduced_band_one_by_one(xp, alnepx, avenu0, f.ilvl) ? avionr : timax;
   }
@@ -1616,7 +1619,15 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     // The same medium and options as the last call: only what changes from call to call (the
     // electron's flag, unit and shells stay set until a hadron's call, which drops the set-up).
     tb = ls.tb;
-    f.k = rt::mod(dpdxcm.msdpdx(f.m), 10);
+    // The fluctuation model's digit of the material word, kept with the word it comes from (the
+    // word changes when a sub-step switches the primary ionisations on or off).
+    static int kept_word = 0, kept_k = 0;
+    const int word = dpdxcm.msdpdx(f.m);
+    if (word != kept_word) {
+      kept_word = word;
+      kept_k = rt::mod(word, 10);
+    }
+    f.k = kept_k;
     al.lalldl = f.k > 0;
     f.t0 = eke0;
     f.dx = tstep;

@@ -44,6 +44,24 @@ inline double table(long ptr, int m, double x) {
   return gtwydf(x, ptr, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
 }
 
+// True when every word a look-up of a table of mx nodes at pool address ptr can read (ptr to
+// ptr + mx) lies in the storage pool: the range check of each read is then done for all of them.
+inline bool table_in_pool(long ptr, int mx) { return ptr >= 1 && ptr + mx <= Blnkcm::kDoubles; }
+
+// gtwydf at grid point g; kInPool: the table passed table_in_pool, its nodes are read without
+// the check of each word (the same values, the same interpolation).
+template <bool kInPool>
+[[gnu::always_inline]] inline double table_at(const GridPoint& g, long ptr) {
+  if constexpr (!kInPool) {
+    return gtwydf(g, ptr);
+  } else {
+    if (g.i < 0) return gtwydf_checked(g.aloge, ptr, g.etab1, g.etab0, g.mxtb);
+    const double f0 = blnkcm.dget_unchecked(ptr + g.i - 1);
+    const double v = f0 + (blnkcm.dget_unchecked(ptr + g.i) - f0) * g.etab1 * g.d;
+    return v >= 0.0 ? v : 0.0; // also 0 for not-a-number
+  }
+}
+
 // Log energy of grid node j of medium m.
 inline double node(int m, int j) { return (j - eleinp.eke0(m)) / eleinp.eke1(m); }
 
@@ -315,9 +333,10 @@ struct DiscreteStep {
   double e1, e0, srhemi, srhemo, srhrat, eke, elke1, dedx0, demfp, xlbmed;
   // Discrete cross section per cm over srhemo at g: the Moller or Bhabha part scales with
   // srhemi, the rest with srhemo.
+  template <bool kInPool = false>
   [[gnu::always_inline]] double sigma(const GridPoint& g) const {
-    double s = gtwydf(g, ptot);
-    if (ldfrhs) s += srhrat * gtwydf(g, ppart);
+    double s = table_at<kInPool>(g, ptot);
+    if (ldfrhs) s += srhrat * table_at<kInPool>(g, ppart);
     return xlbmed * s;
   }
 };
@@ -336,8 +355,9 @@ struct DiscreteStep {
 // of every bin reached. True when the step is settled, false when it was cut to what the table
 // allows and has to be taken again. Out of line: most steps keep their stopping power, and
 // the walk's state would otherwise weigh on each of them.
-[[gnu::noinline]] bool discrete_step_walk(const DiscreteStep& c, int lelken, double& dedxem,
-                                          double& sig0, double& sig) {
+template <bool kInPool>
+[[gnu::always_inline]] inline bool walk_bins(const DiscreteStep& c, int lelken, double& dedxem,
+                                             double& sig0, double& sig) {
   Wydaux& a = wydaux;
   const int m = c.m, lelke = c.lelke;
   const double e1 = c.e1, e0 = c.e0, srhemi = c.srhemi, eke = c.eke, dedx0 = c.dedx0;
@@ -347,7 +367,7 @@ struct DiscreteStep {
   double sig1 = sig0;
   // Raises the majorant with the cross section at g; true when the step became shorter.
   const auto raise = [&](const GridPoint& g) {
-    const double s = c.sigma(g);
+    const double s = c.template sigma<kInPool>(g);
     sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
     if (!(sig1 > sig0)) return false;
     take_majorant(c, sig1, sig0, sig);
@@ -379,7 +399,7 @@ struct DiscreteStep {
     }
     dedxa = dedx1;
     elelke /= ekrat;
-    dedx1 = srhemi * gtwydf(g, c.pdx);
+    dedx1 = srhemi * table_at<kInPool>(g, c.pdx);
     const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
     tused = (ekea - elelke) * dedxi;
     if (tused > tresid) {
@@ -424,6 +444,15 @@ struct DiscreteStep {
   if (ekenew > eke) return false;
   if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
   return true;
+}
+// The walk, with the table reads of its bins unchecked when the tables it reads lie in the pool.
+[[gnu::noinline]] bool discrete_step_walk(const DiscreteStep& c, int lelken, double& dedxem,
+                                          double& sig0, double& sig) {
+  const int mx = wydmat.mxtbek(c.m);
+  const bool inpool = table_in_pool(c.pdx, mx) && table_in_pool(c.ptot, mx) &&
+                      (!c.ldfrhs || table_in_pool(c.ppart, mx));
+  return inpool ? walk_bins<true>(c, lelken, dedxem, sig0, sig)
+                : walk_bins<false>(c, lelken, dedxem, sig0, sig);
 }
 
 } // namespace

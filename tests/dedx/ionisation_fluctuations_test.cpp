@@ -399,6 +399,38 @@ TEST_F(ElectronFluctuationTest, ExplicitPointsAreInGeV) {
   EXPECT_LT(sum, 1.0e-3 * loss);
 }
 
+TEST_F(ElectronFluctuationTest, KeptSetUpFollowsTheFluctuationModelOfTheMaterial) {
+  // With the samplers' tables the set-up of argon is kept from call to call; the material's
+  // fluctuation-model word changes in between (as a sub-step of a tiny loss switches the
+  // primary ionisations on and off): each call takes the explicit points exactly when the
+  // word's last digit asks for them.
+  test::Saved<Eleinp> s33{eleinp};
+  const double r = 1.03, t0 = 0.05;
+  wydmat.nmdwyd = 2;
+  wydmat.nerwyd = 2;
+  wydmat.nkdgem = 0;
+  for (int md = 1; md <= 2; ++md) {
+    wydmat.lwydla(md) = true;
+    wydmat.mxtbek(md) = static_cast<int>(std::log(200 / t0) / std::log(r)) + 1;
+    eleinp.eke1(md) = 1 / std::log(r);
+    eleinp.eke0(md) = -std::log(t0) / std::log(r);
+  }
+  ededxf_tables();
+  dpdxcm.anpicm(kArgon) = 25;
+  dpdxcm.frstip(kArgon) = 15.76e-9;
+  for (int word : {0, 1, 1, 10, 11, 0, 21, 30, 1, 0}) {
+    SCOPED_TRACE(word);
+    dpdxcm.msdpdx(kArgon) = word;
+    alldlt.nalldl = 0;
+    double de = 2.5e-3;
+    bool ldextr = false;
+    ededxf(10.0, de, 1.0, 2, 1, 2, 0, ldextr);
+    EXPECT_EQ(alldlt.lalldl, word % 10 > 0);
+    EXPECT_EQ(alldlt.nalldl > 0, word % 10 > 0);
+  }
+  ededxf_tables_clear();
+}
+
 TEST_F(ElectronFluctuationTest, MollerMoments) {
   // Against a numerical integral of eps^(r-2) f(eps) over a band, f the Moller shape factor.
   const double gam = 5.0, g1 = (2 * gam - 1) / (gam * gam), g2 = std::pow((gam - 1) / gam, 2);
