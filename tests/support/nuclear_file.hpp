@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "numerics/environment.hpp"
+#include "support/file_bytes.hpp"
 
 namespace voran::test {
 
@@ -30,8 +30,7 @@ public:
   explicit NuclearFile(const std::string& path = build_file()) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot open " + path);
-    const std::vector<unsigned char> all((std::istreambuf_iterator<char>(f)),
-                                         std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> all = file_bytes(f);
     std::size_t pos = 0;
     int n = 0;
     std::size_t blocks = 0; // level records still to come after R55

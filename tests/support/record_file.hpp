@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "numerics/environment.hpp"
+#include "support/file_bytes.hpp"
 
 namespace voran::test {
 
@@ -23,8 +23,7 @@ public:
   explicit RecordFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot open " + path);
-    const std::vector<unsigned char> all((std::istreambuf_iterator<char>(f)),
-                                         std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> all = file_bytes(f);
     std::size_t pos = 0;
     while (pos + 8 <= all.size()) {
       std::uint32_t len;
