@@ -59,7 +59,7 @@ void kinematics(int kproj, int ktarg, int cc, int idint, double e, double q2, do
   niknst(kproj, ktarg, cc, idint, e, true, below);
   ASSERT_FALSE(below);
   Nikncm& k = nikncm;
-  const double m = k.amtnik, ml = k.amlnik;
+  const double ml = k.amlnik;
   k.q2nikn = q2;
   k.w2nikn = w * w;
   k.ecmlnk = (k.umnksq + ml * ml - k.w2nikn) / (2 * k.umnikn);
