@@ -572,7 +572,10 @@ void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, doubl
     score_binnings<Mode::kOther>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usb_deposit_lists_changed() { deposit_lists.stale = true; }
+void usb_deposit_lists_changed() {
+  deposit_lists.stale = true;
+  ++usb_binnings_version;
+}
 
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                      int llo, double ekcont) {
