@@ -55,6 +55,10 @@ inline unsigned usb_binnings_version = 1;
 // entries (the entry has selected its mode in uscsav), and the loop of the star entry.
 void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                         int llo, double ekcont);
+// The loop of the energy-deposit mode (usrsco), which usb_score_binnings takes when no other
+// mode is selected: the entry of the energy deposits, whose mode is fixed.
+void usb_score_deposits(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                        int llo, double ekcont);
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                      int llo, double ekcont);
 
