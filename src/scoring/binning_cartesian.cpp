@@ -238,9 +238,9 @@ int line_axis(const int (&count)[3]) {
 struct BoxMesh {
   int count[3];
   long cells;
-  int line;         // the binned coordinate of a mesh binned along one at most, else -1
-  int across[2];    // the two other coordinates of such a mesh
-  int mirror;       // coordinate mirrored first by types 13, 14, 15, else -1
+  int line;      // the binned coordinate of a mesh binned along one at most, else -1
+  int across[2]; // the two other coordinates of such a mesh
+  int mirror;    // coordinate mirrored first by types 13, 14, 15, else -1
   double lo[3], hi[3], width[3], eps[3];
   long stride[3];
   long first; // pool word of the first cell
@@ -354,8 +354,17 @@ void usb_cartesian_step() {
       const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
       if (line >= 0 && inside_across(m.across[0], m.across[1], p0, p1, m.lo, m.hi)) {
         // A one-dimensional mesh: the piece clipped and walked along its binned coordinate.
-        Axis a{m.lo[line], m.hi[line], m.width[line], m.eps[line], m.count[line], m.stride[line],
-               p0[line],   p1[line],   0,             0,           0};
+        Axis a{m.lo[line],
+               m.hi[line],
+               m.width[line],
+               m.eps[line],
+               m.count[line],
+               m.stride[line],
+               p0[line],
+               p1[line],
+               0,
+               0,
+               0};
         double before, after;
         const double l = trackr.ttrack(i) * clip_axis(a, before, after);
         if (!(l > 0)) continue;
@@ -366,8 +375,8 @@ void usb_cartesian_step() {
       }
       Axis ax[3];
       for (int c = 0; c < 3; ++c)
-        ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c], p0[c], p1[c],
-                 0,       0,       0};
+        ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c],
+                 p0[c],   p1[c],   0,          0,        0};
       const double l = trackr.ttrack(i) * clip_to_box(ax);
       if (!(l > 0)) continue;
       double r;

@@ -46,8 +46,8 @@ struct Mesh {
   double philow, dphi;
   int nr, nphi, nz;
   bool azimuth;
-  bool line;   // one radial bin from the axis and one sector: binned along z alone
-  double eps;  // tolerance of the axial clipping
+  bool line;  // one radial bin from the axis and one sector: binned along z alone
+  double eps; // tolerance of the axial clipping
   double xax, yax;
   bool shifted; // the axis lies off x = y = 0: the track is moved to it
   int passes;   // 2 for type 17 (the mirror image in z first), else 1
