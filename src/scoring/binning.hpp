@@ -28,7 +28,8 @@ struct Ubrsav {
 inline Ubrsav ubrsav;
 
 // The binnings changed (a binning card, the storage set-up): the scoring body builds its lists
-// of the binnings that energy deposits reach again before the next deposit.
+// of the binnings that energy deposits reach, and the mesh paths the values they keep of each
+// mesh, again before the next event that needs them.
 void usb_deposit_lists_changed();
 
 // Adds amount to the cell of reduced-memory binning nb whose full-array address would be iaddr

@@ -52,6 +52,7 @@ constexpr double kBelowPlane = 0.999999999999985;
 // the cells where the walk starts and ends.
 struct Axis {
   double lo, hi, width;
+  double eps; // tolerance of the clipping: kZero (|lo| + |hi| + 1)
   int count;
   long stride;
   double entry, exit;
@@ -81,7 +82,7 @@ struct Axis {
 // its start and end (both 0 when nothing is cut).
 [[gnu::always_inline]] inline double clip_axis(Axis& a, double& before, double& after) {
   const double lo = a.lo, hi = a.hi;
-  const double eps = kZero * (std::fabs(lo) + std::fabs(hi) + 1);
+  const double eps = a.eps;
   const double c0 = a.entry, c1 = a.exit, span = c1 - c0;
   double in, out;
   before = after = 0;
@@ -138,10 +139,10 @@ double clip_to_box(Axis (&ax)[3]) {
 // distance from the entry in its coordinate times the path per unit of that coordinate, so
 // each coordinate keeps the path at which it reaches its next plane, and the walk crosses the
 // nearest one.
-void walk_box(int nb, Axis (&ax)[3], double l, double r) {
+void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
   int idx[3];
   double per_unit[3], next[3];
-  long word = usrbn.kbusbn(nb);
+  long word = first;
   // The path at which coordinate c, in cell idx[c], reaches its next plane.
   const auto reach = [&](int c) {
     const Axis& a = ax[c];
@@ -160,7 +161,6 @@ void walk_box(int nb, Axis (&ax)[3], double l, double r) {
   }
   for (int c = 0; c < 3; ++c) next[c] = reach(c);
   const double share = r / l;
-  const long first = usrbn.kbusbn(nb);
   const long last = first + long(ax[0].count) * ax[1].count * ax[2].count;
   double consumed = 0;
   while (idx[0] != ax[0].end || idx[1] != ax[1].end || idx[2] != ax[2].end) {
@@ -180,10 +180,10 @@ void walk_box(int nb, Axis (&ax)[3], double l, double r) {
 // The walk of walk_box for a mesh binned along coordinate a alone (the other coordinates in a
 // single bin each): only the planes of a can be crossed, so the path to the next plane comes
 // from the range of the piece along a alone; the cells receive what walk_box gives them.
-void walk_line(int nb, Axis& a, long cells, double l, double r) {
+void walk_line(int nb, long first, Axis& a, long cells, double l, double r) {
   end_cells(a);
   int idx = a.start;
-  const long first = usrbn.kbusbn(nb), last = first + cells;
+  const long last = first + cells;
   long word = first + a.stride * idx;
   if (idx == a.end) {
     // A piece within one cell (most steps of a fine shower): the cell takes all of it.
@@ -223,15 +223,67 @@ int line_axis(const int (&count)[3]) {
   return line < 0 ? 2 : line;
 }
 
-// Whether both ends of a piece lie inside the box in every coordinate but line: the box being
-// convex, the whole piece then does, and it can leave the box only across the planes of line.
-bool inside_across(int line, const double (&p0)[3], const double (&p1)[3], const double (&lo)[3],
-                   const double (&hi)[3]) {
+// Whether both ends of a piece lie inside the box in coordinates a and b, the two but the
+// binned one: the box being convex, the whole piece then does, and it can leave the box only
+// across the planes of the binned coordinate.
+[[gnu::always_inline]] inline bool inside_across(int a, int b, const double (&p0)[3],
+                                                 const double (&p1)[3], const double (&lo)[3],
+                                                 const double (&hi)[3]) {
+  return p0[a] >= lo[a] && p0[a] < hi[a] && p1[a] >= lo[a] && p1[a] < hi[a] && p0[b] >= lo[b] &&
+         p0[b] < hi[b] && p1[b] >= lo[b] && p1[b] < hi[b];
+}
+
+// Mesh values of a Cartesian binning, kept from one step to the next: rebuilt for a binning
+// when the binnings changed since they were taken (usb_binnings_version).
+struct BoxMesh {
+  int count[3];
+  long cells;
+  int line;      // the binned coordinate of a mesh binned along one at most, else -1
+  int across[2]; // the two other coordinates of such a mesh
+  int mirror;    // coordinate mirrored first by types 13, 14, 15, else -1
+  double lo[3], hi[3], width[3], eps[3];
+  long stride[3];
+  long first; // pool word of the first cell
+};
+struct BoxMeshCache {
+  rt::FArray<unsigned, rt::Dim{1, Usrbn::mxusbn}> version{};
+  rt::FArray<BoxMesh, rt::Dim{1, Usrbn::mxusbn}> mesh{};
+};
+BoxMeshCache box_cache;
+
+[[gnu::noinline]] const BoxMesh& build_box_mesh(int n) {
+  const Usrbn& b = usrbn;
+  BoxMesh& m = box_cache.mesh(n);
+  m.count[0] = b.nxbin(n);
+  m.count[1] = b.nybin(n);
+  m.count[2] = b.nzbin(n);
+  m.cells = long(m.count[0]) * m.count[1] * m.count[2];
+  m.line = line_axis(m.count);
+  m.across[0] = m.line == 0 ? 1 : 0;
+  m.across[1] = m.line == 2 ? 1 : 2;
+  const int t = b.itusbn(n);
+  m.mirror = t == 13 ? 0 : t == 14 ? 1 : t == 15 ? 2 : -1;
+  const double lo[3] = {b.xlow(n), b.ylow(n), b.zlow(n)};
+  const double hi[3] = {b.xhigh(n), b.yhigh(n), b.zhigh(n)};
+  const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
   for (int c = 0; c < 3; ++c) {
-    if (c == line) continue;
-    if (!(p0[c] >= lo[c] && p0[c] < hi[c] && p1[c] >= lo[c] && p1[c] < hi[c])) return false;
+    m.lo[c] = lo[c];
+    m.hi[c] = hi[c];
+    m.width[c] = width[c];
+    m.eps[c] = kZero * (std::fabs(lo[c]) + std::fabs(hi[c]) + 1);
   }
-  return true;
+  m.stride[0] = 1;
+  m.stride[1] = m.count[0];
+  m.stride[2] = long(m.count[0]) * m.count[1];
+  m.first = b.kbusbn(n);
+  box_cache.version(n) = usb_binnings_version;
+  return m;
+}
+
+[[gnu::always_inline]] inline const BoxMesh& box_mesh_of(int n) {
+  if (box_cache.version(n) != usb_binnings_version) [[unlikely]]
+    return build_box_mesh(n);
+  return box_cache.mesh(n);
 }
 
 } // namespace
@@ -277,25 +329,19 @@ double usb_piece_quenching(const UsbStep& st, int i) {
 
 void usb_cartesian_step() {
   Usbscr& s = usbscr;
-  const Usrbn& b = usrbn;
   const int n = s.nb;
+  const BoxMesh& m = box_mesh_of(n);
   // Types 13, 14, 15 score the mirror image of the track in x, y or z first, then the track.
-  const int t = b.itusbn(n);
-  double* mirror = t == 13   ? s.xtruck.data()
-                   : t == 14 ? s.ytruck.data()
-                   : t == 15 ? s.ztruck.data()
-                             : nullptr;
+  double* mirror = m.mirror == 0   ? s.xtruck.data()
+                   : m.mirror == 1 ? s.ytruck.data()
+                   : m.mirror == 2 ? s.ztruck.data()
+                                   : nullptr;
   UsbStep st;
   if (!usb_step_prepare(st, true, mirror == nullptr)) return;
-  const int count[3] = {b.nxbin(n), b.nybin(n), b.nzbin(n)};
-  const long cells = long(count[0]) * count[1] * count[2];
-  const int line = line_axis(count);
+  const long cells = m.cells;
+  const int line = m.line;
   const double* pts[3] = {st.x, st.y, st.z};
   const int passes = mirror ? 2 : 1;
-  const double lo[3] = {b.xlow(n), b.ylow(n), b.zlow(n)};
-  const double hi[3] = {b.xhigh(n), b.yhigh(n), b.zhigh(n)};
-  const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
-  const long stride[3] = {1, count[0], long(count[0]) * count[1]};
   for (int pass = 0; pass < passes; ++pass) {
     if (mirror)
       for (int k = 0; k <= s.ntruck; ++k) mirror[k] = -mirror[k];
@@ -306,26 +352,36 @@ void usb_cartesian_step() {
       }
       const double p0[3] = {pts[0][i - 1], pts[1][i - 1], pts[2][i - 1]};
       const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
-      if (line >= 0 && inside_across(line, p0, p1, lo, hi)) {
+      if (line >= 0 && inside_across(m.across[0], m.across[1], p0, p1, m.lo, m.hi)) {
         // A one-dimensional mesh: the piece clipped and walked along its binned coordinate.
-        Axis a{lo[line], hi[line], width[line], count[line], stride[line],
-               p0[line], p1[line], 0,           0,           0};
+        Axis a{m.lo[line],
+               m.hi[line],
+               m.width[line],
+               m.eps[line],
+               m.count[line],
+               m.stride[line],
+               p0[line],
+               p1[line],
+               0,
+               0,
+               0};
         double before, after;
         const double l = trackr.ttrack(i) * clip_axis(a, before, after);
         if (!(l > 0)) continue;
         double r;
         if (!usb_piece_amount(st, i, l, r)) return;
-        walk_line(n, a, cells, l, r);
+        walk_line(n, m.first, a, cells, l, r);
         continue;
       }
       Axis ax[3];
       for (int c = 0; c < 3; ++c)
-        ax[c] = {lo[c], hi[c], width[c], count[c], stride[c], p0[c], p1[c], 0, 0, 0};
+        ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c],
+                 p0[c],   p1[c],   0,          0,        0};
       const double l = trackr.ttrack(i) * clip_to_box(ax);
       if (!(l > 0)) continue;
       double r;
       if (!usb_piece_amount(st, i, l, r)) return;
-      walk_box(n, ax, l, r);
+      walk_box(n, m.first, ax, l, r);
     }
   }
 }

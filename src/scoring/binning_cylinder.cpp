@@ -46,8 +46,56 @@ struct Mesh {
   double philow, dphi;
   int nr, nphi, nz;
   bool azimuth;
-  bool line; // one radial bin from the axis and one sector: binned along z alone
+  bool line;  // one radial bin from the axis and one sector: binned along z alone
+  double eps; // tolerance of the axial clipping
+  double xax, yax;
+  bool shifted; // the axis lies off x = y = 0: the track is moved to it
+  int passes;   // 2 for type 17 (the mirror image in z first), else 1
+  long first;   // pool word of the first cell
 };
+
+// The mesh values of each binning, kept from one step to the next: rebuilt for a binning when
+// the binnings changed since they were taken (usb_binnings_version).
+struct MeshCache {
+  rt::FArray<unsigned, rt::Dim{1, Usrbn::mxusbn}> version{};
+  rt::FArray<Mesh, rt::Dim{1, Usrbn::mxusbn}> mesh{};
+};
+MeshCache mesh_cache;
+
+[[gnu::noinline]] const Mesh& build_mesh(int n) {
+  const Usrbn& b = usrbn;
+  const double xax = b.xaxusb(n), yax = b.yaxusb(n);
+  mesh_cache.mesh(n) = Mesh{n,
+                            b.xlow(n),
+                            b.xhigh(n),
+                            b.xlow(n) * b.xlow(n),
+                            b.xhigh(n) * b.xhigh(n),
+                            b.dxusbn(n),
+                            b.zlow(n),
+                            b.zhigh(n),
+                            b.dzusbn(n),
+                            b.ylow(n),
+                            b.dyusbn(n),
+                            b.nxbin(n),
+                            b.nybin(n),
+                            b.nzbin(n),
+                            b.nybin(n) >= 2,
+                            b.nxbin(n) == 1 && b.nybin(n) == 1 && b.xlow(n) == 0,
+                            kZero * (std::fabs(b.zlow(n)) + std::fabs(b.zhigh(n)) + 1),
+                            xax,
+                            yax,
+                            std::fabs(xax) + std::fabs(yax) > kZero,
+                            b.itusbn(n) == 17 ? 2 : 1,
+                            b.kbusbn(n)};
+  mesh_cache.version(n) = usb_binnings_version;
+  return mesh_cache.mesh(n);
+}
+
+[[gnu::always_inline]] inline const Mesh& mesh_of(int n) {
+  if (mesh_cache.version(n) != usb_binnings_version) [[unlikely]]
+    return build_mesh(n);
+  return mesh_cache.mesh(n);
+}
 
 // The path at which the line of the part reaches the squared radius r2, from the part's start:
 // num / (dir x Q(r2) + bc), with Q(r2) = sqrt(r2 h2 - D^2); fallback when it cannot be reached.
@@ -136,7 +184,7 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
   double er2 = a2, xr2 = b2;
 
   // Axial clipping.
-  const double eps = kZero * (std::fabs(m.zlow) + std::fabs(m.zhigh) + 1);
+  const double eps = m.eps;
   const double z0 = en[2], z1 = ex[2], span = z1 - z0;
   double fz = 1;
   int zdir;
@@ -217,8 +265,8 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
 
   // The walk.
   const long zstride = long(m.nr) * m.nphi;
-  long word = usrbn.kbusbn(m.nb) + iz * zstride + long(ip) * m.nr + ir;
-  const long first = usrbn.kbusbn(m.nb), last = first + zstride * m.nz;
+  long word = m.first + iz * zstride + long(ip) * m.nr + ir;
+  const long first = m.first, last = first + zstride * m.nz;
   double consumed = 0;
   while (ir != rend || iz != zend || ip != pend) {
     const double rem = l - consumed;
@@ -297,7 +345,7 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
 // part of the piece between the planes zlow and zhigh, walked from plane to plane as the axial
 // walk of score_part does. False when the deferred weights drop the binning.
 bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0, double z1, double s) {
-  const double eps = kZero * (std::fabs(m.zlow) + std::fabs(m.zhigh) + 1);
+  const double eps = m.eps;
   const double span = z1 - z0;
   double fz = 1, in = z0, out = z0;
   int zdir = 0;
@@ -318,7 +366,7 @@ bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0, double z1, do
   if (!usb_piece_amount(st, piece, l, r)) return false;
   int iz, zend;
   axial_cells(zdir, (in - m.zlow) / m.dz, (out - m.zlow) / m.dz, m.nz, iz, zend);
-  const long first = usrbn.kbusbn(m.nb), last = first + m.nz;
+  const long first = m.first, last = first + m.nz;
   long word = first + iz;
   double consumed = 0, en = in;
   while (iz != zend) {
@@ -433,32 +481,16 @@ void usb_cylinder_point() {
 
 void usb_cylinder_step() {
   Usbscr& s = usbscr;
-  const Usrbn& b = usrbn;
   const int n = s.nb;
+  const Mesh& m = mesh_of(n);
   // The track is read in place unless it is moved to the axis or mirrored.
-  const double xax = b.xaxusb(n), yax = b.yaxusb(n);
-  const bool shifted = std::fabs(xax) + std::fabs(yax) > kZero;
-  const int passes = b.itusbn(n) == 17 ? 2 : 1;
+  const bool shifted = m.shifted;
+  const int passes = m.passes;
   UsbStep st;
   if (!usb_step_prepare(st, false, !shifted && passes == 1)) return;
-  const Mesh m{n,
-               b.xlow(n),
-               b.xhigh(n),
-               b.xlow(n) * b.xlow(n),
-               b.xhigh(n) * b.xhigh(n),
-               b.dxusbn(n),
-               b.zlow(n),
-               b.zhigh(n),
-               b.dzusbn(n),
-               b.ylow(n),
-               b.dyusbn(n),
-               b.nxbin(n),
-               b.nybin(n),
-               b.nzbin(n),
-               b.nybin(n) >= 2,
-               b.nxbin(n) == 1 && b.nybin(n) == 1 && b.xlow(n) == 0};
   // All later work is relative to the axis.
   if (shifted) {
+    const double xax = m.xax, yax = m.yax;
     for (int k = 0; k <= s.ntruck; ++k) {
       s.xtruck[k] -= xax;
       s.ytruck[k] -= yax;

@@ -561,18 +561,26 @@ void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, doubl
                         int llo, double ekcont) {
   if (uscsav.ltrksc)
     score_binnings<Mode::kTrack>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
-  else if (!uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc) {
-    // Without user deposit weights, a deposit of energy skips the binnings that cannot take
-    // it: for them the loop touches only the scratch of the call.
-    if ((ij == kEmEnergy || ij == kEnergy) && !scexfl.lufden)
-      score_deposit_list(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
-    else
-      score_binnings<Mode::kDeposit>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
-  } else
+  else if (!uscsav.lmomsc && !uscsav.lactsc && !uscsav.lchrsc)
+    usb_score_deposits(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+  else
     score_binnings<Mode::kOther>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usb_deposit_lists_changed() { deposit_lists.stale = true; }
+void usb_score_deposits(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                        int llo, double ekcont) {
+  // Without user deposit weights, a deposit of energy skips the binnings that cannot take
+  // it: for them the loop touches only the scratch of the call.
+  if ((ij == kEmEnergy || ij == kEnergy) && !scexfl.lufden)
+    score_deposit_list(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+  else
+    score_binnings<Mode::kDeposit>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+}
+
+void usb_deposit_lists_changed() {
+  deposit_lists.stale = true;
+  ++usb_binnings_version;
+}
 
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                      int llo, double ekcont) {

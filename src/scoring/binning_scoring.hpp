@@ -46,9 +46,18 @@ struct Usbscr {
 };
 inline Usbscr usbscr;
 
+// Version of the binnings: moved on whenever they change (a binning card, the storage set-up,
+// usb_deposit_lists_changed). A path that keeps values of a binning's mesh rebuilds them when
+// the version it kept them for is no longer this one.
+inline unsigned usb_binnings_version = 1;
+
 // The loop over the binnings of the energy-deposit, track, momentum, activity and charge
 // entries (the entry has selected its mode in uscsav), and the loop of the star entry.
 void usb_score_binnings(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                        int llo, double ekcont);
+// The loop of the energy-deposit mode (usrsco), which usb_score_binnings takes when no other
+// mode is selected: the entry of the energy deposits, whose mode is fixed.
+void usb_score_deposits(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                         int llo, double ekcont);
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                      int llo, double ekcont);

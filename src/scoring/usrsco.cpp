@@ -56,7 +56,7 @@ void usrsco(int ij, double xb, double yb, double zb, int kreg, double rul0, int 
   select_mode(false, false, false, false);
   if (!positive_amount(rul0, icall, true)) return;
   uscsav.doseql = kNotYet;
-  usb_score_binnings(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+  usb_score_deposits(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
 void usrstb(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall, int llo,

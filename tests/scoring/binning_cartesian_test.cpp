@@ -253,6 +253,41 @@ TEST_F(CartesianStep, AMirroredMeshScoresATrackAndItsMirrorImageAlike) {
   EXPECT_NEAR(first[4], 0.2, 1e-12) << "x in 2..2.2: the mirror image of -2.2..-2";
 }
 
+// A step keeps the values of each mesh from one step to the next: a mesh whose cells, limits or
+// type change before the set-up of the next run scores the same step on its new cells.
+TEST_F(CartesianStep, AStepScoresOnTheMeshOfTheCurrentSetUp) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    double cell0, cell1; // what the first two cells then receive
+  };
+  const Case cases[] = {
+      {"cells of 2 cm", [] { usrbn.zhigh(1) = 12; }, 1.5, 0.0},
+      {"two cells over 8 cm", [] { usrbn.nzbin(1) = 2; }, 1.5, 0.0},
+      {"cells along x as well", [] { usrbn.nxbin(1) = 2; }, 0.0, 0.5},
+      {"x limits that miss the step", [] { usrbn.xlow(1) = 0.6; }, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    fresh_binnings();
+    mesh3(201, 10, {0, 0, -4}, {1, 1, 4}, 1, 1, 8);
+    layout();
+    const auto step = [] {
+      track({{0.5, 0.5, -3.5}, {0.5, 0.5, -2.0}});
+      segment(8);
+    };
+    blnkcm.zero_words(2 * usrbn.kbusbn(1) - 1, 2 * (usrbn.kbusbn(1) + 16));
+    step();
+    EXPECT_NEAR(cell(1, 0), 0.5, 1e-12) << c.what;
+    EXPECT_NEAR(cell(1, 1), 1.0, 1e-12) << c.what;
+    c.change();
+    layout();
+    blnkcm.zero_words(2 * usrbn.kbusbn(1) - 1, 2 * (usrbn.kbusbn(1) + 16));
+    step();
+    EXPECT_NEAR(cell(1, 0), c.cell0, 1e-12) << c.what;
+    EXPECT_NEAR(cell(1, 1), c.cell1, 1e-12) << c.what;
+  }
+}
+
 TEST_F(CartesianStep, ATrackWithoutPiecesEndsTheRun) {
   mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
   layout();

@@ -256,6 +256,44 @@ TEST_F(CylinderMesh, AMirroredMeshScoresATrackAndItsMirrorImageAlike) {
   for (int c = 0; c < 8; ++c) EXPECT_NEAR(cell(1, c), first[c], 1e-12) << c;
 }
 
+// A step keeps the values of each mesh from one step to the next: a mesh defined again with
+// other layers, radius or axis before the set-up of the next run scores the same step on its
+// new cells.
+TEST_F(CylinderMesh, AStepScoresOnTheMeshOfTheCurrentSetUp) {
+  struct Case {
+    const char* what;
+    double rmax, zhi, ax;
+    int nz;
+    double layer0, layer1; // what the first two layers then receive
+  };
+  const Case cases[] = {
+      {"layers of 2 cm", 2, 8, 0, 4, 1.0, 0.0},
+      {"four layers over 2 cm", 2, 2, 0, 4, 0.0, 0.5},
+      {"two layers over 4 cm", 2, 4, 0, 2, 1.0, 0.0},
+      {"the axis moved out of reach", 2, 4, 3, 4, 0.0, 0.0},
+      {"a radius below the step's", 0.4, 4, 0, 4, 0.0, 0.0},
+  };
+  const auto step = [] {
+    clear(1);
+    track({{0.5, 0, 0.5}, {0.5, 0, 1.5}});
+    segment(8);
+  };
+  for (const Case& c : cases) {
+    fresh_binnings();
+    cyl(201, 11, 0, 2, 1, 1, 0, 4, 4);
+    layout();
+    step();
+    EXPECT_NEAR(cell(1, 0), 0.5, 1e-12) << c.what;
+    EXPECT_NEAR(cell(1, 1), 0.5, 1e-12) << c.what;
+    fresh_binnings();
+    cyl(201, 11, 0, c.rmax, 1, 1, 0, c.zhi, c.nz, c.ax);
+    layout();
+    step();
+    EXPECT_NEAR(cell(1, 0), c.layer0, 1e-12) << c.what;
+    EXPECT_NEAR(cell(1, 1), c.layer1, 1e-12) << c.what;
+  }
+}
+
 TEST_F(CylinderMesh, ATrackWithoutPiecesEndsTheRun) {
   cyl(201, 11, 0, 2, 2, 1, 0, 2, 4);
   layout();

@@ -30,6 +30,15 @@ protected:
     addrcm.kblnkl = 1000;
     drain(11), drain(15);
   }
+  // The binnings and their storage as at the start of the test, for a test that defines them
+  // again.
+  static void fresh_binnings() {
+    usrbn = Usrbn{};
+    usrch = Usrch{};
+    usbsav = Usbsav{};
+    ubrsav = Ubrsav{};
+    addrcm.kblnkl = 1000;
+  }
   void TearDown() override {
     if (addrcm.kubbgn > 0 && addrcm.kublst > addrcm.kubbgn && addrcm.kublst <= addrcm.mblnmx)
       blnkcm.zero_words(addrcm.kubbgn, addrcm.kublst);
