@@ -19,7 +19,7 @@ protected:
   void SetUp() override {
     BinningTest::SetUp();
     usr({0, 208, 0, 10, 10, 10}, "RED");
-    rot({10000 + single_, 0, 0, 1, 0, 0});
+    rot({10000.0 + single_, 0, 0, 1, 0, 0});
     usbset();
     ASSERT_EQ(usrbn.narmbn(1), 1000);
     drain(11);
