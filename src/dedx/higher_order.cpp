@@ -25,6 +25,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kCOverVb = 137.03598950886285;
 constexpr double kLnHuge = 69.07755278982137;
 constexpr double kEuler = 0.5772156649015329;
+constexpr double kNoFadeBeta = 0.225; // the fading factor of the velocity floor is 1 from here
 
 // log10 of the Ashley-Ritchie-Brandt function on log10 t = -2.0, -1.9, ..., 2.0.
 constexpr double farb[41] = {
@@ -45,7 +46,9 @@ void velocity_floor(double beta, double& betae, double& f) {
     const double r = a / kHalfPi;
     g = std::sin(r * r * r * kHalfPi);
   }
-  f = (1 - std::exp(-kPiSqOver4 * a)) * g;
+  // From beta = 0.225 on (a > 15.4), exp(-pi^2 a/4) < 3.1e-17 lies below half the spacing of
+  // the doubles under 1, so 1 minus it is 1 exactly; g is 1 there too.
+  f = beta >= kNoFadeBeta ? 1.0 : (1 - std::exp(-kPiSqOver4 * a)) * g;
 }
 
 // b alpha, the Barkas cut-off of a medium of atomic number iz.

@@ -41,6 +41,30 @@ double radcor(double atar, int z) {
   return std::cbrt(atar / am);
 }
 
+// The terms of the proton-nucleus fit that depend on the mass number alone, kept per mass
+// number: an ion without a table is asked for on hydrogen at two energies of every step, as a
+// proton of its velocity on the ion.  The same expressions as in line, so the values are the
+// same to the last bit.
+struct SipashMassTerms {
+  double A = -1;
+  double scale = 0; // 0.0426 A^0.701 (1 + 0.0144 sin(3.63 - 2.82 ln A))
+  double poly = 0;  // 0.018 A^2 - 1.15 A - 7.5e-6 A^3
+  double hump = -1; // 0.7 exp(-A/30) + 0.6 above 600 MeV, -1 until asked for
+};
+SipashMassTerms sipash_terms[16];
+
+SipashMassTerms& sipash_mass_terms(double A) {
+  SipashMassTerms& m = sipash_terms[A < 4096 ? static_cast<unsigned>(A) & 15 : 0];
+  if (m.A == A) return m;
+  const double L = std::log(A);
+  const double f = 1 + 0.0144 * std::sin(3.63 - 2.82 * L);
+  m.A = A;
+  m.scale = 0.0426 * std::pow(A, 0.701) * f;
+  m.poly = 0.018 * A * A - 1.15 * A - 7.5e-6 * A * A * A;
+  m.hump = -1;
+  return m;
+}
+
 double high_energy(int code, double e, double pla, double atar) {
   double si = 0, zl = 0;
   nizl(code, atar, e, pla, si, zl);
@@ -259,15 +283,13 @@ double proton_entry(bool elastic, double eke, double pla, double atar, int iztar
 double sipash(double eke, double atar, int iztar) {
   const double E = 1000 * eke, A = atar;
   if (!(E > 0) || !(A > 0)) return 0.0;
-  const double L = std::log(A);
-  const double f = 1 + 0.0144 * std::sin(3.63 - 2.82 * L);
-  double s = 0.0426 * std::pow(A, 0.701) * f *
-             (1 - 0.65 * std::exp(-(E - 10) / 160) * std::sin(12 / std::pow(E, 0.285))) /
-             (1 + (0.018 * A * A - 1.15 * A - 7.5e-6 * A * A * A) / (E * E));
+  SipashMassTerms& m = sipash_mass_terms(A);
+  double s = m.scale * (1 - 0.65 * std::exp(-(E - 10) / 160) * std::sin(12 / std::pow(E, 0.285))) /
+             (1 + m.poly / (E * E));
   if (E > 600) {
     const double th = 0.83 * std::pow(std::log(E / 600), 1.5);
-    s *= 1 + 0.22 * std::exp(-E / 2000) * (0.7 * std::exp(-A / 30) + 0.6) * std::sin(th) *
-                 (E - 600) / (E - 200);
+    const double hump = m.hump < 0 ? (m.hump = 0.7 * std::exp(-A / 30) + 0.6) : m.hump;
+    s *= 1 + 0.22 * std::exp(-E / 2000) * hump * std::sin(th) * (E - 600) / (E - 200);
   }
   switch (iztar) {
   case 1: s *= 0.75; break;

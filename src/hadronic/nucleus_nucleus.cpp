@@ -76,43 +76,153 @@ void fill_mass(double& am, int ja, int jz) {
     am = jz == 1 ? kAmprtn : kAmntrn;
 }
 
+// The energy shapes that the fits of a pair take (besides the terms of E of every pair).
+enum class Shape { none, deuteron, alpha, light, heavy };
+
 // The parts of the analytic cross section that depend on the pair of nuclei alone (the roots
-// and powers of the mass numbers), kept per pair: the transport asks for the cross section of
-// the same few ion-target pairs at every step of an ion.  The same expressions as in line, so
-// the values are the same to the last bit.
+// and powers of the mass numbers, the density and size terms and the constants of the fit of
+// the projectile), kept per pair: the transport asks for the cross section of the same few
+// ion-target pairs at every step of an ion.  The same expressions as in line, evaluated in the
+// same order, so the values are the same to the last bit.
 struct PairRoots {
   int ap = -1, zp = -1, at = -1, zt = -1;
-  double cbrt_ap = 0, cbrt_at = 0, cbrt_apat = 0; // A^(1/3) of each and of the product
-  double pow_ap = 0, pow_at = 0;                  // 0.142 A_P^0.49 + 0.005 A_T^0.6 parts
-  double sqrt_at20 = 0;                           // sqrt(A_T / 20)
-  double xflow = 0, sqrt_xflow = 0;               // heavy projectiles
-  double rp = 0, rt = 0;                          // the radii of rdaaxs
-  double rholow = 0;                              // mean density over that of 12C
-  double ahard = 0, S = 0;                        // sum of the A^(1/3), overlap ratio
+  Shape shape = Shape::none;
+  bool x_falls = false;   // X falls as 200/E above 200 MeV per nucleon
+  bool with_rise = false; // D takes the low-energy rise of light pairs
+  bool with_h25 = false;  // D takes the 250 MeV shape 1 + exp((250 - E)/75)
+  double t1 = 40;         // energy scale of the fall of D
+  double X = 0;           // isospin term 0.91 (A_T - 2 Z_T) Z_P / (A_T A_P)
+  double d0 = 0;          // 1.75 rholow
+  double D = 0;           // D where it does not depend on the energy
+  double ca = 0, cb = 0;  // constants of the energy-dependent D of the projectile's fit
+  double cc = 0, cd = 0;
+  double s185 = 0, s016 = 0; // 1.85 S and 0.16 S
+  double rsum = 0, ah12 = 0; // rp + rt and 1.2 (A_P^(1/3) + A_T^(1/3))
+  double coulomb = 0;        // 1.43996517781366 Z_P Z_T rc
+  double ahard = 0;
 };
 PairRoots pair_roots[32];
+
+// The energy-independent terms of pair (ap, zp) on (at, zt), ap <= at.
+void fill_pair(PairRoots& r, int ap, int zp, int at, int zt) {
+  const double AP = ap, AT = at;
+  const double cbrt_ap = std::cbrt(AP), cbrt_at = std::cbrt(AT), cbrt_apat = std::cbrt(AP * AT);
+  const double rp = rdaaxs(ap), rt = rdaaxs(at), r12 = rdaaxs(12);
+  const double rhop = AP / (kFourPiThird * rp * rp * rp), rhot = AT / (kFourPiThird * rt * rt * rt);
+  const double rho12 = 12 / (kFourPiThird * r12 * r12 * r12);
+  const double rholow = (rhop + rhot) / (2 * rho12);
+  const double ahard = cbrt_ap + cbrt_at;
+  const double S = cbrt_apat / ahard;
+  const double X = 0.91 * (AT - 2 * zt) * zp / (AT * AP);
+  double rc = 1, t1 = 40;
+  const double d0 = 1.75 * rholow;
+  r.shape = Shape::none;
+  r.x_falls = r.with_rise = r.with_h25 = false;
+  r.D = d0;
+  r.ca = r.cb = r.cc = r.cd = 0;
+  const double ft = 0.243387 - 0.0101584 * AT;
+  if (ap == 2) {
+    if ((at == 2 && zt == 1) || (at == 4 && zt == 2)) rc = 13.5;
+    t1 = 46.8837 + 0.257195 * AT + 0.0144158 * AT * AT;
+    r.shape = Shape::deuteron;
+    if (at <= 24) {
+      // D = (ca + cb / g5) / cc
+      if (at == 2 && zt == 1) {
+        r.ca = 1.47;
+        r.cb = 0.05;
+      } else if (at == 4 && zt == 2) {
+        r.ca = 1.55;
+        r.cb = 0.1;
+      } else {
+        r.ca = 1.6;
+        r.cb = 0.1;
+      }
+      r.cc = 1 - 0.65 * ft;
+      r.cd = 1; // the short form
+      r.x_falls = true;
+    } else {
+      // D = ca + (1.7 - ca) / g5
+      r.ca = 1.85696 - 0.0108813 * AT + 1.86769e-5 * AT * AT;
+      r.cd = 0;
+    }
+  } else if (ap == 3) {
+    r.D = 1.55;
+    t1 = 36.9744 + 0.553795 * AT - 8.31515e-4 * AT * AT;
+    if (at <= 24) {
+      t1 = 50;
+      r.D = 1.55 / (1 - 0.65 * ft);
+      r.x_falls = true;
+    }
+  } else if (ap == 4) {
+    // d4 = ca - 0.8 / g25; D = d4, or d4 (1 + f) + 0.35 with cb = 1 + f
+    r.shape = Shape::alpha;
+    r.ca = 2.77 - 0.008 * AT + 1.8e-5 * AT * AT;
+    const bool heavy_target = at == 181 || at == 197;
+    if (heavy_target && ((at == 181 && zt == 73) || (at == 197 && zt == 79))) rc = 0.6;
+    if (!heavy_target && at <= 27) {
+      t1 = 60;
+      r.cd = 0;
+    } else if (!heavy_target && at <= 58) {
+      t1 = 70;
+      r.cd = 0;
+    } else {
+      t1 = 70;
+      const double f = 0.0020557 * AT - 0.19159 - 8.6154e-7 * AT * AT;
+      r.cb = 1 + f;
+      r.cd = 1;
+    }
+  } else if (ap >= 5 && ap <= 20) {
+    double k = 4.0 / 7.0;
+    const double pow_ap = std::pow(AP, 0.49), pow_at = std::pow(AT, 0.6);
+    if (at > 20) {
+      r.D = 1.35 + k * (0.142 * pow_ap + 0.005 * pow_at) * d0;
+    } else {
+      // D = 1.35 el / f1 + f2 d0 with el = e1 + (1 - e1) / rise: ca = e1, cb = f1, cc = f2 d0
+      if (at == 8) k *= 0.5;
+      if (ap == 8) k *= 0.5;
+      const double f2 = k * (0.142 * pow_ap + 0.005 * pow_at);
+      r.cb = 1 - (0.0234 * AT - 0.01983 - 0.001012 * AT * AT);
+      r.ca = std::sqrt(AT / 20);
+      r.cc = f2 * d0;
+      r.with_rise = true;
+    }
+    r.shape = Shape::light;
+    if (ap == 6) {
+      t1 = 80;
+      r.with_h25 = true;
+      r.cd = 0.96 + 0.04 * AT / 264;
+    } else if (ap == 5) {
+      r.cd = 0.88 + 0.15 * std::sqrt(AT / 246);
+    } else {
+      r.cd = 0;
+    }
+    r.x_falls = true;
+  } else if (ap > 26) {
+    const double xflow = kFitm * (std::pow(AT, kExpt) + std::pow(AP, kExpp)) + kFitb;
+    const double L = 1.85 * S + X - d0;
+    const double q = std::sqrt(xflow);
+    const double kk = q * L / ((1 - q) * ahard + L);
+    if (kk != 0) {
+      r.shape = Shape::heavy;
+      r.ca = (1 / kk - 1) * L; // D = d0 - ca / h25
+    }
+  }
+  r.t1 = t1;
+  r.X = X;
+  r.d0 = d0;
+  r.s185 = 1.85 * S;
+  r.s016 = 0.16 * S;
+  r.rsum = rp + rt;
+  r.ah12 = 1.2 * ahard;
+  r.coulomb = 1.43996517781366 * zp * zt * rc;
+  r.ahard = ahard;
+  r.ap = ap, r.zp = zp, r.at = at, r.zt = zt;
+}
 
 const PairRoots& roots_of(int ap, int zp, int at, int zt) {
   PairRoots& r = pair_roots[(ap * 7 + at * 3 + zp + zt) & 31];
   if (r.ap == ap && r.zp == zp && r.at == at && r.zt == zt) return r;
-  const double AP = ap, AT = at;
-  r.cbrt_ap = std::cbrt(AP);
-  r.cbrt_at = std::cbrt(AT);
-  r.cbrt_apat = std::cbrt(AP * AT);
-  r.pow_ap = std::pow(AP, 0.49);
-  r.pow_at = std::pow(AT, 0.6);
-  r.sqrt_at20 = std::sqrt(AT / 20);
-  r.xflow = kFitm * (std::pow(AT, kExpt) + std::pow(AP, kExpp)) + kFitb;
-  r.sqrt_xflow = std::sqrt(r.xflow);
-  r.rp = rdaaxs(ap);
-  r.rt = rdaaxs(at);
-  const double rp = r.rp, rt = r.rt, r12 = rdaaxs(12);
-  const double rhop = AP / (kFourPiThird * rp * rp * rp), rhot = AT / (kFourPiThird * rt * rt * rt);
-  const double rho12 = 12 / (kFourPiThird * r12 * r12 * r12);
-  r.rholow = (rhop + rhot) / (2 * rho12);
-  r.ahard = r.cbrt_ap + r.cbrt_at;
-  r.S = r.cbrt_apat / r.ahard;
-  r.ap = ap, r.zp = zp, r.at = at, r.zt = zt;
+  fill_pair(r, ap, zp, at, zt);
   return r;
 }
 
@@ -212,88 +322,41 @@ double aalexs_value(int jzproj, int japroj, double mp, int jztarg, int jatarg, d
     std::swap(ap, at);
     std::swap(zp, zt);
   }
-  const double AP = ap, AT = at;
   const PairRoots& pr = roots_of(ap, zp, at, zt);
-  const double rp = pr.rp, rt = pr.rt, rholow = pr.rholow, ahard = pr.ahard, S = pr.S;
-  double X = 0.91 * (AT - 2 * zt) * zp / (AT * AP);
-  double rc = 1, t1 = 40;
-  const double d0 = 1.75 * rholow;
-  double D = d0;
-  // The energy shapes g5, g25 and h25 are taken only by the projectiles whose fits use them.
-  auto g5 = [E] { return 1 + std::exp((500 - E) / 200); };
-  auto g25 = [E] { return 1 + std::exp((250 - E) / 400); };
-  auto h25 = [E] { return 1 + std::exp((250 - E) / 75); };
-  const double ft = 0.243387 - 0.0101584 * AT;
-  if (ap == 2) {
-    if ((at == 2 && zt == 1) || (at == 4 && zt == 2)) rc = 13.5;
-    t1 = 46.8837 + 0.257195 * AT + 0.0144158 * AT * AT;
-    const double d1 = 1.85696 - 0.0108813 * AT + 1.86769e-5 * AT * AT;
-    const double g = g5();
-    D = d1 + (1.7 - d1) / g;
-    if (at <= 24) {
-      if (at == 2 && zt == 1)
-        D = 1.47 + 0.05 / g;
-      else if (at == 4 && zt == 2)
-        D = 1.55 + 0.1 / g;
-      else
-        D = 1.6 + 0.1 / g;
-      D /= 1 - 0.65 * ft;
-      if (E > 200) X = 200 * X / E;
-    }
-  } else if (ap == 3) {
-    D = 1.55;
-    t1 = 36.9744 + 0.553795 * AT - 8.31515e-4 * AT * AT;
-    if (at <= 24) {
-      t1 = 50;
-      D = 1.55 / (1 - 0.65 * ft);
-      if (E > 200) X = 200 * X / E;
-    }
-  } else if (ap == 4) {
-    const double d4 = 2.77 - 0.008 * AT + 1.8e-5 * AT * AT - 0.8 / g25();
-    const bool heavy_target = at == 181 || at == 197;
-    if (heavy_target && ((at == 181 && zt == 73) || (at == 197 && zt == 79))) rc = 0.6;
-    if (!heavy_target && at <= 27) {
-      t1 = 60;
-      D = d4;
-    } else if (!heavy_target && at <= 58) {
-      t1 = 70;
-      D = d4;
-    } else {
-      t1 = 70;
-      const double f = 0.0020557 * AT - 0.19159 - 8.6154e-7 * AT * AT;
-      D = d4 * (1 + f) + 0.35;
-    }
-  } else if (ap >= 5 && ap <= 20) {
-    double k = 4.0 / 7.0;
-    if (at > 20) {
-      D = 1.35 + k * (0.142 * pr.pow_ap + 0.005 * pr.pow_at) * d0;
-    } else {
-      if (at == 8) k *= 0.5;
-      if (ap == 8) k *= 0.5;
-      const double f2 = k * (0.142 * pr.pow_ap + 0.005 * pr.pow_at);
-      const double f1 = 1 - (0.0234 * AT - 0.01983 - 0.001012 * AT * AT);
-      const double e1 = pr.sqrt_at20;
-      const double el = e1 + (1 - e1) / rise_of(E);
-      D = 1.35 * el / f1 + f2 * d0;
-    }
-    if (ap == 6) {
-      t1 = 80;
-      D = (D - 0.1 + 0.05 / h25()) / (0.96 + 0.04 * AT / 264);
-    } else if (ap == 5) {
-      D = D / (0.88 + 0.15 * std::sqrt(AT / 246));
-    }
-    if (E > 200) X = 200 * X / E;
-  } else if (ap > 26) {
-    const double L = 1.85 * S + X - d0;
-    const double q = pr.sqrt_xflow;
-    const double kk = q * L / ((1 - q) * ahard + L);
-    if (kk != 0) D = d0 - (1 / kk - 1) * L / h25();
+  double X = pr.X;
+  double D = pr.D;
+  switch (pr.shape) {
+  case Shape::deuteron: {
+    const double g = 1 + std::exp((500 - E) / 200);
+    D = pr.cd != 0 ? (pr.ca + pr.cb / g) / pr.cc : pr.ca + (1.7 - pr.ca) / g;
+    break;
   }
-  const double ce = D * (1 - fall_of(E, t1)) - terms.oscillation;
+  case Shape::alpha: {
+    const double d4 = pr.ca - 0.8 / (1 + std::exp((250 - E) / 400));
+    D = pr.cd != 0 ? d4 * pr.cb + 0.35 : d4;
+    break;
+  }
+  case Shape::light: {
+    if (pr.with_rise) {
+      const double el = pr.ca + (1 - pr.ca) / rise_of(E);
+      D = 1.35 * el / pr.cb + pr.cc;
+    }
+    if (pr.with_h25)
+      D = (D - 0.1 + 0.05 / (1 + std::exp((250 - E) / 75))) / pr.cd;
+    else if (pr.cd != 0)
+      D = D / pr.cd;
+    break;
+  }
+  case Shape::heavy: D = pr.d0 - pr.ca / (1 + std::exp((250 - E) / 75)); break;
+  case Shape::none: break;
+  }
+  if (pr.x_falls && E > 200) X = 200 * X / E;
+  const double ce = D * (1 - fall_of(E, pr.t1)) - terms.oscillation;
   const double ecm3 = std::cbrt(ecm);
-  const double delta = 1.85 * S + 0.16 * S / ecm3 - ce + X;
-  const double R = rp + rt + 1.2 * ahard / ecm3;
-  const double clmbfc = 1 - 1.43996517781366 * zp * zt * rc / R / ecm;
+  const double delta = pr.s185 + pr.s016 / ecm3 - ce + X;
+  const double R = pr.rsum + pr.ah12 / ecm3;
+  const double clmbfc = 1 - pr.coulomb / R / ecm;
+  const double ahard = pr.ahard;
   const double xs = 38.013271108436506 * (ahard + delta) * (ahard + delta) * clmbfc;
   return xs >= 0 ? xs : 0.0;
 }

@@ -53,6 +53,27 @@ TEST_F(HigherOrderTest, BlochTermJoinsItsSeriesAndItsLogarithmicLimit) {
   EXPECT_NEAR(blchl2(1e-8, 2.0), 0.0, 1e-6);
 }
 
+TEST_F(HigherOrderTest, FadingFactorIsOneExactlyFromBetaOf0225) {
+  // The fading factor 1 - exp(-pi^2 a/4), a = beta/(2 alpha), is 1 in double once the
+  // exponential is at most 2^-54 (half the spacing of the doubles just under 1): from
+  // beta = 0.225 on, where the factor is taken as 1 without the exponential.
+  const double half_gap = std::ldexp(1.0, -54);
+  for (double beta = 0.225; beta < 1; beta += 0.0125) {
+    const double x = std::exp(-2.4674011002723395 * (beta / (2 * kAlpha)));
+    EXPECT_LT(x, half_gap) << beta;
+    EXPECT_EQ(1 - x, 1.0) << beta;
+  }
+  // The Bloch term in its logarithmic limit is the fading factor times -gamma_E - ln y, below
+  // and above that velocity (z = 70: y = z alpha/beta > 1.4 up to beta = 0.36).
+  const double z = 70;
+  for (double beta : {0.06, 0.1, 0.12, 0.15, 0.2, 0.2249, 0.225, 0.26, 0.3}) {
+    const double b2 = beta * beta, b = std::sqrt(b2);
+    const double f = 1 - std::exp(-2.4674011002723395 * (b / (2 * kAlpha)));
+    const double y2 = z * z * (kAlpha * kAlpha / (b * b));
+    EXPECT_DOUBLE_EQ(blchl2(b2, z) * z * z, f * (-0.5772156649015329 - 0.5 * std::log(y2))) << beta;
+  }
+}
+
 TEST_F(HigherOrderTest, BarkasTermUsesTheCutOffOfTheMedium) {
   // Aluminium (b alpha = 0.010216) at the velocity where t = sqrt(Z) b alpha/beta = 1, a grid
   // point of the function: F = 10^0.230449; above 2 alpha the fading factor is 1 - e^(-pi^2 a/4).

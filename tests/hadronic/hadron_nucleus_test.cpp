@@ -145,6 +145,30 @@ TEST_F(HadronNucleus, GeneralElasticJoinsTableAndHighEnergyFormula) {
   EXPECT_GT(sel, 1600);
 }
 
+TEST_F(HadronNucleus, ProtonFitTermsOfTheMassNumberKept) {
+  // The terms of the proton-nucleus fit that depend on the mass number alone are kept per mass
+  // number.  Mass numbers 12, 28, 44 and 12.011 share a place in the kept set, and so do 16 and
+  // 32; 1.5 GeV takes the term above 600 MeV.  A value does not depend on what was asked for
+  // before it, and the values that share a place differ.
+  const double masses[] = {12, 28, 44, 12.011, 16, 32};
+  const double energies[] = {0.3, 1.5};
+  for (double e : energies) {
+    EXPECT_NE(sipash(e, 12, 6), sipash(e, 28, 6)) << e;
+    EXPECT_NE(sipash(e, 12, 6), sipash(e, 12.011, 6)) << e;
+    EXPECT_NE(sipash(e, 16, 6), sipash(e, 32, 6)) << e;
+  }
+  for (double a : masses)
+    for (double e : energies) {
+      const double v = sipash(e, a, 6);
+      EXPECT_GT(v, 0.0) << a << " " << e;
+      for (double before : masses)
+        for (double eb : energies) {
+          (void)sipash(eb, before, 6);
+          EXPECT_EQ(sipash(e, a, 6), v) << a << " at " << e << " after " << before << " at " << eb;
+        }
+    }
+}
+
 TEST_F(HadronNucleus, NucleonNucleusThresholdsAndJoins) {
   // Proton on carbon-12: below the 4.7 MeV threshold 0, just above a small positive value.
   EXPECT_EQ(xsepro(0.004, p_of(1, 0.004), 6, 12), 0.0);
@@ -293,10 +317,25 @@ TEST_F(HadronNucleus, AnalyticNucleusNucleusCrossSection) {
   struct Pair {
     int zp, ap, zt, at;
   };
-  const Pair pairs[] = {{6, 12, 8, 16},    {6, 12, 8, 48},     {3, 7, 13, 27},
-                        {8, 16, 82, 208},  {8, 48, 82, 208},   {5, 11, 73, 181},
-                        {26, 56, 82, 208}, {82, 208, 82, 208}, {20, 40, 79, 197}};
-  const double per_nucleon[] = {0.05, 0.4, 4.0};
+  // Every fit of the projectile takes a row (deuteron, triton, alpha on light, medium and
+  // heavy targets, mass numbers 5, 6 and 21-26), and one pair is changed in each of its four
+  // numbers by 32, which keeps its place in the kept set.
+  const Pair pairs[] = {{6, 12, 8, 16},    {6, 12, 8, 48},    {3, 7, 13, 27},    {8, 16, 82, 208},
+                        {8, 48, 82, 208},  {5, 11, 73, 181},  {26, 56, 82, 208}, {82, 208, 82, 208},
+                        {20, 40, 79, 197}, {1, 2, 1, 2},      {1, 2, 8, 16},     {1, 2, 82, 208},
+                        {1, 3, 6, 12},     {1, 3, 26, 56},    {2, 4, 8, 16},     {2, 4, 29, 63},
+                        {2, 4, 79, 197},   {2, 4, 82, 208},   {2, 5, 6, 12},     {3, 6, 8, 16},
+                        {3, 6, 26, 56},    {11, 24, 82, 208}, {38, 12, 8, 48},   {6, 44, 8, 48},
+                        {6, 12, 8, 80},    {6, 12, 40, 48}};
+  // The four changed pairs give values of their own.
+  for (std::size_t i = 22; i < std::size(pairs); ++i)
+    for (double e : {0.05, 0.4}) {
+      double p = 0, t = 0, p0 = 0, t0 = 0;
+      EXPECT_NE(aalexs(pairs[i].zp, pairs[i].ap, p, pairs[i].zt, pairs[i].at, t, e * pairs[i].ap),
+                aalexs(6, 12, p0, 8, 48, t0, e * 12))
+          << i << " " << e;
+    }
+  const double per_nucleon[] = {0.05, 0.15, 0.4, 4.0};
   auto value = [&](const Pair& c, double e) {
     double p = 0, t = 0;
     return aalexs(c.zp, c.ap, p, c.zt, c.at, t, e * c.ap);
