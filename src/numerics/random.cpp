@@ -141,6 +141,22 @@ void first_draw_init() {
   g.ntot = 0;
   g.ntot2 = 0;
 }
+
+double flrndm_slow() {
+  Rm64cm& g = rm64cm;
+  if (g.ntot < 0) first_draw_init();
+  double x;
+  fill(g, &x, 1);
+  count(g, 1);
+  return x;
+}
+
+void flrnlp_slow(double* rndvec, int nvect) {
+  Rm64cm& g = rm64cm;
+  if (g.ntot < 0) first_draw_init();
+  fill(g, rndvec, nvect);
+  count(g, nvect);
+}
 } // namespace rm64
 
 void flrm64(double* rvec, int lenv) { flrnlp(rvec, lenv); }

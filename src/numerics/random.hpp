@@ -39,6 +39,19 @@ inline constexpr std::int32_t kblock = 1000000000;
 // draw on a generator that was never initialised).
 void first_draw_init();
 
+// The draws of flrndm and flrnlp when the count is about to carry or the generator was never
+// initialised: initialisation if needed, the numbers, and the count with its carry.
+double flrndm_slow();
+void flrnlp_slow(double* rndvec, int nvect);
+
+// Is a draw of n (>= 1) numbers on the fast path: count initialised (not -1) and not reaching
+// 1,000,000,000?  The count seen as unsigned is above 2^31 when it is -1, so one comparison
+// tests both.
+inline bool fast_count(std::int32_t ntot, int n) {
+  return static_cast<std::int64_t>(static_cast<std::uint32_t>(ntot)) <
+         static_cast<std::int64_t>(kblock) - n;
+}
+
 // 1 for a negative number, 0 otherwise, from the sign bit.
 inline double wrap1(double x) { return static_cast<double>(std::bit_cast<std::uint64_t>(x) >> 63); }
 
@@ -69,6 +82,26 @@ inline void fill(Rm64cm& g, double* v, int n) {
   g.c = c;
 }
 
+// One step of fill, for a single number: the pointers are taken as 0-based offsets, so that the
+// decremented pointer is at once the offset of the table entry, and the step on the table is
+// its own address arithmetic.  Gives the same number and state as fill(g, &x, 1).
+inline double next(Rm64cm& g) {
+  double* u = g.u.data();
+  const std::ptrdiff_t i = g.irn64 - std::ptrdiff_t{1}; // u(irn64) is u[i]
+  const std::ptrdiff_t j = g.jrn64 - std::ptrdiff_t{1};
+  double x = u[i] - u[j];
+  x += wrap1(x);
+  u[i] = x;
+  g.irn64 = static_cast<std::int32_t>(i == 0 ? Rm64cm::nlag : i);
+  g.jrn64 = static_cast<std::int32_t>(j == 0 ? Rm64cm::nlag : j);
+  double c = g.c - cd;
+  if (c < 0.0) c += cm;
+  g.c = c;
+  x -= c;
+  x += wrap1(x);
+  return x;
+}
+
 // Adds n (>= 0) numbers to the two-word count, carrying at 1,000,000,000.
 inline void count(Rm64cm& g, int n) {
   std::int64_t t = static_cast<std::int64_t>(g.ntot) + n;
@@ -88,14 +121,11 @@ void flrm64(double* rvec, int lenv);
 // One uniform number in [0, 1).  The argument is ignored.
 inline double flrndm([[maybe_unused]] double rdummy = 0.0) {
   Rm64cm& g = rm64cm;
-  if (g.ntot < 0) [[unlikely]]
-    rm64::first_draw_init();
-  double x;
-  rm64::fill(g, &x, 1);
-  if (++g.ntot >= rm64::kblock) [[unlikely]] {
-    g.ntot -= rm64::kblock;
-    ++g.ntot2;
-  }
+  const std::int32_t ntot = g.ntot;
+  if (!rm64::fast_count(ntot, 1)) [[unlikely]]
+    return rm64::flrndm_slow();
+  const double x = rm64::next(g);
+  g.ntot = ntot + 1;
   return x;
 }
 
@@ -103,10 +133,13 @@ inline double flrndm([[maybe_unused]] double rdummy = 0.0) {
 inline void flrnlp(double* rndvec, int nvect) {
   if (nvect < 1) return;
   Rm64cm& g = rm64cm;
-  if (g.ntot < 0) [[unlikely]]
-    rm64::first_draw_init();
+  const std::int32_t ntot = g.ntot;
+  if (!rm64::fast_count(ntot, nvect)) [[unlikely]] {
+    rm64::flrnlp_slow(rndvec, nvect);
+    return;
+  }
   rm64::fill(g, rndvec, nvect);
-  rm64::count(g, nvect);
+  g.ntot = ntot + nvect;
 }
 
 // n candidates of a rejection sampling drawn one by one, the uniform numbers coming in batches

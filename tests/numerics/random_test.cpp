@@ -275,6 +275,78 @@ TEST_F(RandomTest, DrawCounterCarriesIntoTheSecondWord) {
   }
 }
 
+// The inline draws against a plain step-by-step form of the same generator, kept here: every
+// number, the table, both lag pointers, the correction term and the two-word count must agree
+// after each call, through wraps of both pointers (also from pointers a seed file may hold
+// that are not 64 apart), a wrap of the correction term and the carry of the count.
+TEST_F(RandomTest, InlineDrawsMatchAPlainStepByStepGenerator) {
+  struct Plain {
+    double u[Rm64cm::nlag + 1];
+    int i, j;
+    double c;
+    std::int64_t count; // ntot2 * 1e9 + ntot
+    double next() {
+      double x = u[i] - u[j];
+      if (x < 0.0) x += 1.0;
+      u[i] = x;
+      i = i == 1 ? Rm64cm::nlag : i - 1;
+      j = j == 1 ? Rm64cm::nlag : j - 1;
+      c -= 362436069876.0 / kTwo53;
+      if (c < 0.0) c += (kTwo53 - 111.0) / kTwo53;
+      x -= c;
+      if (x < 0.0) x += 1.0;
+      ++count;
+      return x;
+    }
+  };
+  struct Case {
+    int ntot, ntot2;  // count at the start
+    int irn64, jrn64; // pointers at the start
+    double c;         // correction term at the start (in units of 2^-53)
+  };
+  const Case cases[] = {
+      {0, 0, 97, 33, 0.0},                       // fresh state
+      {999999900, 4, 97, 33, 0.0},               // carry of the count
+      {999999999, 0, 1, 1, 3 * 362436069876.0},  // carry on the first draw, both pointers at 1
+      {12345, 0, 2, 96, 2 * 362436069876.0 + 5}, // c wraps on the third draw
+      {999999950, 1, 40, 7, 362436069876.0 - 1}, // c wraps on the first draw, carry later
+  };
+  // Call sizes: 0 is one flrndm, n > 0 one flrnlp of n numbers.
+  const int calls[] = {0, 1, 0, 2, 0, 0, 7, 0, 33, 0, 1, 97, 0, 0, 5, 0, 64, 0, 3, 0, 0, 98, 0};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.ntot << " " << k.irn64 << " " << k.jrn64);
+    fl64in(2718, 0, 0, 0);
+    rm64cm.ntot = k.ntot;
+    rm64cm.ntot2 = k.ntot2;
+    rm64cm.irn64 = k.irn64;
+    rm64cm.jrn64 = k.jrn64;
+    rm64cm.c = k.c / kTwo53;
+    Plain p{};
+    for (int m = 1; m <= Rm64cm::nlag; ++m) p.u[m] = rm64cm.u(m);
+    p.i = k.irn64;
+    p.j = k.jrn64;
+    p.c = rm64cm.c;
+    p.count = std::int64_t{k.ntot2} * 1000000000 + k.ntot;
+    int ncall = 0;
+    for (const int n : calls) {
+      SCOPED_TRACE(ncall++);
+      double v[100];
+      if (n == 0) {
+        v[0] = flrndm();
+      } else {
+        flrnlp(v, n);
+      }
+      for (int m = 0; m < (n == 0 ? 1 : n); ++m) ASSERT_EQ(v[m], p.next()) << m;
+      ASSERT_EQ(rm64cm.irn64, p.i);
+      ASSERT_EQ(rm64cm.jrn64, p.j);
+      ASSERT_EQ(rm64cm.c, p.c);
+      ASSERT_EQ(rm64cm.ntot, p.count % 1000000000);
+      ASSERT_EQ(rm64cm.ntot2, p.count / 1000000000);
+      for (int m = 1; m <= Rm64cm::nlag; ++m) ASSERT_EQ(rm64cm.u(m), p.u[m]) << m;
+    }
+  }
+}
+
 TEST_F(RandomTest, UniformMomentsAndBins) {
   fl64in(777, 0, 0, 0);
   constexpr int n = 1000000, nbin = 100;
