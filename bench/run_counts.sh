@@ -3,15 +3,16 @@
 # processor time per primary that a run reports itself.  $exe is the program, run in the folder
 # given, with the deck on its standard input.
 #
-# callgrind_instructions <deck file> <folder>: the run in its own (new) folder, whose listing
-# stays for the caller; prints the instruction count of the whole run.
+# callgrind_instructions <deck file> <folder> [keep]: the run in its own (new) folder, whose
+# listing stays for the caller (with keep its profile too, as cg.out); prints the instruction
+# count of the whole run.
 callgrind_instructions() {
   mkdir "$2"
   cp "$1" "$2/deck.inp"
   (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=cg.out "$exe" < deck.inp \
     > out.txt 2> vg.txt)
   grep -E '^(summary|totals):' "$2/cg.out" | head -1 | awk '{print $2}'
-  rm -f "$2/cg.out"
+  [ $# -ge 3 ] || rm -f "$2/cg.out"
 }
 # cpu_per_primary <deck file>: the run's own "Average CPU time" per primary in ms, the fastest
 # of three native runs, each in a scratch folder under the current directory.
