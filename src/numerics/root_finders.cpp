@@ -125,6 +125,30 @@ void zero(const Finder& who, double xstrt, double xend, double& x0, double& resi
   resid = std::abs(x0 - xprev);
 }
 
+// Whether a secant point xt (value ft) of the bracket [xa, xb] ends a search whose previous
+// point was xprev: for epseps > 0 an exact zero, or a step shorter than the relative tolerance
+// with the side of the bracket that still holds the root as short; for epseps <= 0 a value
+// below -epseps.
+bool step_converged(double xt, double ft, double xprev, double xa, double xb, double epseps) {
+  if (!(epseps > 0.0)) return std::abs(ft) < -epseps;
+  const double tol = epseps * (1.0 + std::abs(xt));
+  const double left = ft < 0.0 ? xb - xt : xt - xa; // bracket after this point
+  return ft == 0.0 || (std::abs(xt - xprev) < tol && std::abs(left) < tol);
+}
+
+// After an end of the bracket was replaced, the end kept (now: +1 upper, -1 lower) enters the
+// next secant with half its value when it was also kept by the step before.
+void halve_kept(int now, int& kept, double& ga, double& gb) {
+  if (now == kept) {
+    if (now > 0) {
+      gb *= 0.5;
+    } else {
+      ga *= 0.5;
+    }
+  }
+  kept = now;
+}
+
 // Bisection alternating with false position.  Plain false position stalls against an end where
 // the function is nearly flat (the other end far steeper), and two consecutive stalled points
 // then differ by less than any tolerance although the root is far away.  Two guards make the
@@ -170,15 +194,7 @@ void hybrid(const Finder& who, double xstrt, double xend, double& x0, double& re
       double arg = xt;
       const double ft = func(arg);
       ++ncall;
-      bool done;
-      if (epseps > 0.0) {
-        const double tol = epseps * (1.0 + std::abs(xt));
-        const double left = ft < 0.0 ? xb - xt : xt - xa; // bracket after this point
-        done = ft == 0.0 || (std::abs(xt - xprev) < tol && left < tol);
-      } else {
-        done = std::abs(ft) < -epseps;
-      }
-      if (done) {
+      if (step_converged(xt, ft, xprev, xa, xb, epseps)) {
         x0 = xt;
         break;
       }
@@ -186,14 +202,7 @@ void hybrid(const Finder& who, double xstrt, double xend, double& x0, double& re
       const double deltaf = std::abs(fprev - ft) / (fb - fa);
       const double deltax = std::abs(xt - xprev) / (xb - xa);
       const int now = replace(xt, ft);
-      if (now == kept) {
-        if (now > 0) {
-          gb *= 0.5;
-        } else {
-          ga *= 0.5;
-        }
-      }
-      kept = now;
+      halve_kept(now, kept, ga, gb);
       xprev = xt;
       fprev = ft;
       if (ncall >= limit) {
@@ -237,15 +246,7 @@ void illinois(const Finder& who, double xstrt, double xend, double& x0, double& 
       const double ft = func(arg);
       last = xt;
       ++ncall;
-      bool done;
-      if (epseps > 0.0) {
-        const double tol = epseps * (1.0 + std::abs(xt));
-        const double left = ft < 0.0 ? xb - xt : xt - xa; // bracket after this point
-        done = ft == 0.0 || (std::abs(xt - xprev) < tol && std::abs(left) < tol);
-      } else {
-        done = std::abs(ft) < -epseps;
-      }
-      if (done) {
+      if (step_converged(xt, ft, xprev, xa, xb, epseps)) {
         x0 = xt;
         break;
       }
@@ -259,14 +260,7 @@ void illinois(const Finder& who, double xstrt, double xend, double& x0, double& 
         fb = gb = ft;
         now = -1;
       }
-      if (now == kept) {
-        if (now > 0) {
-          gb *= 0.5;
-        } else {
-          ga *= 0.5;
-        }
-      }
-      kept = now;
+      halve_kept(now, kept, ga, gb);
       xprev = xt;
       if (ncall >= limit) {
         too_many_calls(who);
