@@ -407,7 +407,7 @@ struct DepositBinning {
   int type;      // itusbn: the path that finds the cells
 };
 struct DepositLists {
-  bool stale = true;
+  unsigned version = 0;  // usb_binnings_version the lists were built at
   int nusrbn = -1;       // number of binnings the lists were built for
   int count[2] = {0, 0}; // entries for energy (0) and electromagnetic energy (1)
   DepositBinning entry[2][Usrbn::mxusbn];
@@ -456,7 +456,7 @@ Amount deposit_amount_kind(int q) {
     l.count[k] = m;
   }
   l.nusrbn = b.nusrbn;
-  l.stale = false;
+  l.version = usb_binnings_version;
 }
 
 // The deposit of code 208 or 211 without user deposit weights: each binning of its list gets
@@ -466,7 +466,7 @@ Amount deposit_amount_kind(int q) {
   DepositLists& l = deposit_lists;
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
-  if (l.stale || l.nusrbn != b.nusrbn) [[unlikely]]
+  if (l.version != usb_binnings_version || l.nusrbn != b.nusrbn) [[unlikely]]
     build_deposit_lists();
   begin_call(s, ij, icall, llo, rul0, false);
   const bool user_deposit_weight = scexfl.lufdeo != 0;
@@ -577,10 +577,7 @@ void usb_score_deposits(int ij, double xb, double yb, double zb, int kreg, doubl
     score_binnings<Mode::kDeposit>(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
 }
 
-void usb_deposit_lists_changed() {
-  deposit_lists.stale = true;
-  ++usb_binnings_version;
-}
+void usb_deposit_lists_changed() { ++usb_binnings_version; }
 
 void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
                      int llo, double ekcont) {
