@@ -1166,30 +1166,44 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   double timax = tdmin;
   double dsloss = electron_hard(hard_count(2 * zffrat), tdmin, tdmax, frejmx);
   // 8: soft close collisions between avionr and timax (timax is above avionr).
-  const double x1 = avionr / ekeff;
   double epsfmx = timax / avionr;
-  double alnepx = grid_log(epsfmx);
-  double avenu0 = moller_count(x1, timax / ekeff, alnepx) * d0effc * dx / ekeff;
   const double t0max = timax;
-  const SoftBand band = soft_band(epsfmx, alnepx, avenu0, f.ilvl);
-  bool one_by_one = band.one_by_one;
-  if (one_by_one) {
-    tdmin = avionr;
-  } else if (band.xp > 0) {
-    const double xp = band.xp;
-    epsfmx = xp;
-    alnepx = grid_log(xp);
-    timax = xp * avionr;
-    // ln(timax/avionr): the logarithm just taken when the ratio comes back as xp itself.
-    const double ratio = timax / avionr;
-    const double lratio = ratio == xp ? alnepx : grid_log(ratio);
-    avenu0 = moller_count(x1, timax / ekeff, lratio) * d0effc * dx / ekeff;
-    one_by_one = true;
-    tdmin = reduced_band_one_by_one(xp, alnepx, avenu0, f.ilvl) ? avionr : timax;
+  // The majorant of the Moller shape over the band and the count of the whole band one by one
+  // from avionr under it. The shape is convex in eps = T'/T on [0, 1/2] and 1 at eps = 0, so
+  // max(1, shape(x2)) bounds it over [x1, x2] and this count bounds the band's mean count
+  // avenu0 (the exact integral of the shape over the band). When the count lies below the
+  // threshold of the cumulants by more than the roundings of both and the errors of the two
+  // logarithms in avenu0 (all far below a billionth of the count's scale d0effc dx / avionr),
+  // so does avenu0: the band goes one by one from avionr, as soft_band finds, without them.
+  const double frejms = std::max(1.0, moller_f(t0max / ekeff));
+  const double nuall = d0effc * dx * (1 / avionr - 1 / t0max) * frejms * fcdide * zffrat;
+  bool one_by_one = nuall + 1e-9 * frejms * d0effc * dx / avionr < 5 / (1 - 0.5 / epsfmx);
+  bool from_avionr = one_by_one;
+  double alnepx = 0, avenu0 = 0;
+  if (!one_by_one) {
+    const double x1 = avionr / ekeff;
+    alnepx = grid_log(epsfmx);
+    avenu0 = moller_count(x1, timax / ekeff, alnepx) * d0effc * dx / ekeff;
+    const SoftBand band = soft_band(epsfmx, alnepx, avenu0, f.ilvl);
+    one_by_one = from_avionr = band.one_by_one;
+    if (!one_by_one && band.xp > 0) {
+      const double xp = band.xp;
+      epsfmx = xp;
+      alnepx = grid_log(xp);
+      timax = xp * avionr;
+      // ln(timax/avionr): the logarithm just taken when the ratio comes back as xp itself.
+      const double ratio = timax / avionr;
+      const double lratio = ratio == xp ? alnepx : grid_log(ratio);
+      avenu0 = moller_count(x1, timax / ekeff, lratio) * d0effc * dx / ekeff;
+      one_by_one = true;
+      from_avionr = reduced_band_one_by_one(xp, alnepx, avenu0, f.ilvl);
+    }
   }
   if (one_by_one) {
-    frejmx = std::max(1.0, moller_f(t0max / ekeff));
-    const double nu = d0effc * dx * (1 / tdmin - 1 / t0max) * frejmx * fcdide * zffrat;
+    frejmx = frejms;
+    tdmin = from_avionr ? avionr : timax;
+    const double nu =
+        from_avionr ? nuall : d0effc * dx * (1 / tdmin - 1 / t0max) * frejmx * fcdide * zffrat;
     const int ns = poisson_count(nu);
     const double cut = 1 - tdmin / t0max;
     dsloss = electron_soft(ns, tdmin, cut, frejmx, dsloss);

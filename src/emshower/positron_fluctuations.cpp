@@ -444,6 +444,27 @@ void band(double timax) {
   p.avenu0 = p.f0bhbh * p.xsixsi / p.ekeff;
 }
 
+// The band from avionr up to timax: its lower end and band(timax).
+void band_from_avionr() {
+  p.xmin = p.avionr / p.ekeff;
+  p.xmn2 = p.xmin * p.xmin;
+  band(p.timax);
+}
+
+// True when the mean count avenu0 of the band [avionr, timax] is provably below few, the count
+// under which the band goes one by one, without the band's logarithm and moments. avenu0 is the
+// exact integral of P(x)/x^2 over [x1, x2] (x = T'/T) times xsixsi/T, and P(x) = 1 + x g(x) with
+// g(x) = c1 + c2 x + c3 x^2 + c4 x^3, c1 < 0, c3 <= 0 and c2, c4 >= 0: when c1 + c2 x2 + c4 x2^3
+// is below c1/2, g is negative on [0, x2], P below 1 and avenu0 below the count of the whole
+// band under 1, xsixsi (1/avionr - 1/timax). A margin of a billionth of the count's scale
+// xsixsi/avionr covers the roundings of both and the error of the logarithm in avenu0.
+bool whole_band_is_few(double few) {
+  const auto& c = p.cibhbh;
+  const double x2 = p.timax / p.ekeff;
+  if (!(c[1] + x2 * (c[2] + x2 * x2 * c[4]) < 0.5 * c[1])) return false;
+  return p.xsixsi * (1 / p.avionr - 1 / p.timax) + 1e-9 * p.xsixsi / p.avionr < few;
+}
+
 // Collisions in [tdmin, t0max] one by one (no deposit points).
 void one_by_one(double tdmin, double t0max) {
   const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
@@ -878,11 +899,14 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   // 10, 11: direct mode, or the cumulant decision for [avionr, timax].
   bool cumulants = false;
   if (p.timax > 1.000000000000001 * p.avionr) {
-    p.xmin = p.avionr / p.ekeff;
-    p.xmn2 = p.xmin * p.xmin;
-    band(p.timax);
     p.epsfmx = p.timax / p.avionr;
-    if (p.avenu0 < 5 / (1 - 0.5 / p.epsfmx)) {
+    const double few = 5 / (1 - 0.5 / p.epsfmx);
+    bool all_one_by_one = whole_band_is_few(few);
+    if (!all_one_by_one) {
+      band_from_avionr();
+      all_one_by_one = p.avenu0 < few;
+    }
+    if (all_one_by_one) {
       // Too few for cumulants: all one by one.
       p.t0max = p.timax;
       p.tdmin = p.timax = p.avionr;
