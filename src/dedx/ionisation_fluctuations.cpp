@@ -812,9 +812,10 @@ double electron_distant(double dsloss, double dsdedx) {
   const double d0effc = f.d0effc, dx = f.dx, ip = f.avipot;
   double r = f.rededx - dsdedx, w = r;
   double d2loss = 0;
-  const double fcdidn = f.fcdidn;
+  // (An electron's rates carry no low-velocity or charge factors: fcdidn = fcdide = zffrat = 1
+  // here and in the electron samplers below.)
   for (int lv = 2; lv <= f.nermlv; ++lv) {
-    const double sn = d0effc * fcdidn * oneovn[lv - 1];
+    const double sn = d0effc * oneovn[lv - 1];
     d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
     r -= sn;
     w -= sn;
@@ -854,12 +855,12 @@ double electron_distant(double dsloss, double dsdedx) {
 
 // The close collisions of an electron sub-step without explicit points, on local copies of the
 // constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
-// tdmax dropped) accepted with the Moller shape over the majorant frejmx times fcdide; returns
+// tdmax dropped) accepted with the Moller shape over the majorant frejmx; returns
 // their energy.
 double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
   double dsloss = 0;
   if (nh > 0) {
-    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff, fcdide = f.fcdide;
+    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
     const auto shape = [g1, g2](double e) {
       const double r = e / (1 - e);
       return 1 + r * r + g2 * e * e - g1 * r;
@@ -870,8 +871,7 @@ double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
           const double t = tdmin / (1 - u);
           return t > tdmax ? -1.0 : t;
         },
-        [&](double t) { return shape(t / ekeff) / frejmx * fcdide; },
-        [&dsloss](double t) { dsloss += t; });
+        [&](double t) { return shape(t / ekeff) / frejmx; }, [&dsloss](double t) { dsloss += t; });
   }
   return dsloss;
 }
@@ -1161,10 +1161,9 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
 void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, double xsixsi,
                          double& deltae, bool& ldextr) {
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
-  const double fcdide = f.fcdide, zffrat = f.zffrat;
-  // 7: hard collisions above timax = tdmin (a mean count of 2 times zffrat).
+  // 7: hard collisions above timax = tdmin (a mean count of 2).
   double timax = tdmin;
-  double dsloss = electron_hard(hard_count(2 * zffrat), tdmin, tdmax, frejmx);
+  double dsloss = electron_hard(kTwoCollisions(flrndm()), tdmin, tdmax, frejmx);
   // 8: soft close collisions between avionr and timax (timax is above avionr).
   double epsfmx = timax / avionr;
   const double t0max = timax;
@@ -1176,7 +1175,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   // logarithms in avenu0 (all far below a billionth of the count's scale d0effc dx / avionr),
   // so does avenu0: the band goes one by one from avionr, as soft_band finds, without them.
   const double frejms = std::max(1.0, moller_f(t0max / ekeff));
-  const double nuall = d0effc * dx * (1 / avionr - 1 / t0max) * frejms * fcdide * zffrat;
+  const double nuall = d0effc * dx * (1 / avionr - 1 / t0max) * frejms;
   bool one_by_one = nuall + 1e-9 * frejms * d0effc * dx / avionr < 5 / (1 - 0.5 / epsfmx);
   bool from_avionr = one_by_one;
   double alnepx = 0, avenu0 = 0;
@@ -1202,8 +1201,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   if (one_by_one) {
     frejmx = frejms;
     tdmin = from_avionr ? avionr : timax;
-    const double nu =
-        from_avionr ? nuall : d0effc * dx * (1 / tdmin - 1 / t0max) * frejmx * fcdide * zffrat;
+    const double nu = from_avionr ? nuall : d0effc * dx * (1 / tdmin - 1 / t0max) * frejmx;
     const int ns = poisson_count(nu);
     const double cut = 1 - tdmin / t0max;
     dsloss = electron_soft(ns, tdmin, cut, frejmx, dsloss);
@@ -1227,7 +1225,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
     deltae = cumulant_loss();
   } else {
     // Nothing is left between avionr and tdmin: the distant collisions take the rest.
-    const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
+    const double dsdedx = std::max(d0effc * moller_eta_top(), 0.0);
     deltae = electron_distant(dsloss, dsdedx);
   }
   // 11: final limit.
@@ -1247,7 +1245,6 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
 // continuous energy returns false before drawing any random number, for core to sample.
 bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
-  const double fcdide = f.fcdide;
   double tdmax;
   if (f.temax > f.t0dlta)
     tdmax = f.t0dlta;
@@ -1273,13 +1270,13 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
   double nu;
   if (avionr > tdmin) {
     tdmin = avionr;
-    nu = xsixsi / avionr * f.zffrat;
+    nu = xsixsi / avionr;
   } else {
-    nu = 2 * f.zffrat;
+    nu = 2;
   }
   // Hard collisions from tdmin up to tdmax.
   const double dsloss = electron_hard(poisson_inversion(nu), tdmin, tdmax, frejmx);
-  const double dsdedx = std::max(d0effc * fcdide * moller_eta_top(), 0.0);
+  const double dsdedx = std::max(d0effc * moller_eta_top(), 0.0);
   deltae = electron_distant(dsloss, dsdedx);
   if (deltae >= 0.999999999999999 * t0) {
     deltae = t0;
