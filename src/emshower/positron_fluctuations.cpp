@@ -899,15 +899,16 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   }
   // 9: close collisions above tdmin one by one.
   if (p.tdmax > p.tdmin) {
-    double avenum;
+    int ndiscr;
     if (p.avionr > p.tdmin) {
       p.tdmin = p.avionr;
-      avenum = p.xsixsi / p.avionr;
+      ndiscr = poisson_inversion(p.xsixsi / p.avionr);
     } else {
-      avenum = p.avedsc;
+      // Without deposit points the mean count avedsc is 2: counted straight from its kept
+      // probabilities, as poisson_inversion counts it.
+      ndiscr = a.lalldl ? poisson_inversion(p.avedsc) : kTwoCollisions(flrndm());
     }
     p.timax = p.tdmin;
-    const int ndiscr = poisson_inversion(avenum);
     const double tdmin = p.tdmin;
     if (!a.lalldl) {
       // Without deposit points the collisions only add to the loss: the same candidates on
