@@ -36,8 +36,55 @@ constexpr double kElectronMass = 0.00051099906;
 
 void dedx_forget() {}
 
+namespace {
+
+double dedx_general(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa,
+                    double& dedxnl, double& dedxnr, double& dedxdp);
+
+} // namespace
+
+// Most calls come from a particle with a table of its own (a hadron, or the isotope of the
+// HEAVYION slot) in a material without an alternate and without the non-ionising shares: the
+// interpolation of its table alone, with the operations of the general evaluation, which takes
+// every other case.
 double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, double& dedxnl,
             double& dedxnr, double& dedxdp) {
+  const Dpdxcm& d = dpdxcm;
+  if (!luniel && ij > -7 && d.maltmt(mmat) <= 0 && p >= 5e-16) {
+    int slot = 0;
+    double am = 0;
+    if (ij != kIon) {
+      slot = d.ijdpdx(ij);
+      am = paprop.am(ij);
+    } else if ((paprop.iparid(kIon) / 100) * 100 == d.iazmdp) {
+      slot = d.ijdpdx(kIon);
+      am = paprop.am(kIon);
+    }
+    if (slot > 0) {
+      const long k = d.kdpdxt(slot, mmat);
+      if (k > 0 && k != kNoTable) {
+        dedxnl = dedxnr = dedxdp = 0;
+        const double u = (std::log(p) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
+        const int i = std::clamp(static_cast<int>(u), 0, d.nbdpdx(mmat) - 2);
+        const double w = u - i;
+        double fdiv = 1;
+        if (d.letfun) {
+          const double eta = p / am, e3 = eta * eta * eta;
+          fdiv = (d.etdpdx(mmat) + e3) / (1 + e3);
+        }
+        const double j = ((1 - w) * blnkcm.dget(k + i + 1) + w * blnkcm.dget(k + i + 2)) / fdiv;
+        // r j + dn / beta of the general evaluation with r = 1, dn = 0 and beta = 1.
+        return d.lncddx ? j + 0.0 : j;
+      }
+    }
+  }
+  return dedx_general(ij, p, mmat, luniel, lrniel, lredpa, dedxnl, dedxnr, dedxdp);
+}
+
+namespace {
+
+[[gnu::noinline]] double dedx_general(int ij, double p, int mmat, bool luniel, bool lrniel,
+                                      bool lredpa, double& dedxnl, double& dedxnr, double& dedxdp) {
   const Dpdxcm& d = dpdxcm;
   dedxnl = dedxnr = dedxdp = 0;
   // 1: alternate material.
@@ -193,5 +240,7 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
   // 7: result.
   return d.lncddx && beta > 0 ? r * j + dn / beta : r * j;
 }
+
+} // namespace
 
 } // namespace voran

@@ -23,7 +23,7 @@ constexpr double kTwoAlpha = 0.01459470615834572;
 constexpr double kPiSqOver4 = 2.4674011002723395;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kCOverVb = 137.03598950886285;
-constexpr double kLnHuge = 69.07755278982137;
+constexpr double kBareLowVelocity = 39; // exponent of the low-velocity fraction of a bare ion
 constexpr double kEuler = 0.5772156649015329;
 constexpr double kNoFadeBeta = 0.225; // the fading factor of the velocity floor is 1 from here
 
@@ -94,9 +94,11 @@ const ChargeTerms& charge_terms(int zp) {
 int charge_of(int ij) { return ij < -6 ? fheavy.icheav(-ij) : paprop.ichrge(ij); }
 
 // Damping of the higher-order terms as the ion of charge zbare carries electrons: 1 for a bare
-// ion, falling to 0 once it has kept less than about 90 % of its charge.
+// ion, falling to 0 once it has kept less than about 90 % of its charge. A bare ion has d = 0,
+// and exp(-0) is 1 exactly: it needs no exponential.
 double damping(double zeff, double zbare) {
   const double d = (1 - std::fabs(zeff / zbare)) / 0.05;
+  if (d == 0) return 1.0;
   return std::exp(-0.5 * d * d);
 }
 
@@ -110,8 +112,10 @@ void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, doub
   if (zp != 0) {
     const ChargeTerms& c = charge_terms(zp);
     const double y = 0.886 * etaprj * kCOverVb / c.n23 + 0.0378;
+    // From y = 39 on the amplitude (below 1.04) times exp(-y) < 1.2e-17 lies below half the
+    // spacing of the doubles under 1, so the ion keeps its whole charge to the last bit.
     double ze = zp;
-    if (y < kLnHuge) ze = zp * (1 - c.amplitude * std::exp(-y));
+    if (y < kBareLowVelocity) ze = zp * (1 - c.amplitude * std::exp(-y));
     r = damping(ze, zp);
   }
   const double rr = zr != 0 ? damping(zprjrf, zr) : 0.0;

@@ -8,7 +8,10 @@
 #include "dedx/mott.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "numerics/flabrt.hpp"
 #include "records/dpdxcm.hpp"
@@ -23,9 +26,30 @@ constexpr double kBetaMax = 0.997;     // highest velocity of the parametrisatio
 constexpr double kGridStep = 0.024925; // velocity grid of the renormalisation
 constexpr double kSqrt2 = 1.4142135623730951;
 
+// The key of the last set-up and the coefficients it gave. The delta-ray cross section at the
+// end of a step and the delta ray that follows set up the same velocity and charge one after the
+// other: while acfbjk still holds what that set-up gave, the same key needs no new one. The
+// run's set-up of the tables (mttini) drops it.
+struct LastSetup {
+  double beta = std::numeric_limits<double>::quiet_NaN();
+  int z = 0;
+  bool lrnorm = false;
+  double a[5] = {};
+};
+LastSetup last_setup;
+
+bool same_bits(double x, double y) {
+  return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
 // Coefficients a0..a4 at velocity betain for charge izz, into acfbjk.
 void setup_coefficients(double betain, int izz, bool lrnorm) {
   Mttbjk& t = mttbjk;
+  LastSetup& l = last_setup;
+  if (betain == l.beta && izz == l.z && lrnorm == l.lrnorm && same_bits(t.acfbjk(0), l.a[0]) &&
+      same_bits(t.acfbjk(1), l.a[1]) && same_bits(t.acfbjk(2), l.a[2]) &&
+      same_bits(t.acfbjk(3), l.a[3]) && same_bits(t.acfbjk(4), l.a[4]))
+    return;
   const int z = std::clamp(izz, 1, 100);
   double beta = betain < kBetaMax ? betain : kBetaMax; // also for a velocity that is not a number
   beta = std::max(beta, t.bmnbjk(z));
@@ -53,7 +77,10 @@ void setup_coefficients(double betain, int izz, bool lrnorm) {
     a[4] *= rho;
     a[2] = (0.5 * beta * beta + a[2]) * rho - 0.5 * betain * betain;
   }
-  for (int j = 0; j <= 4; ++j) t.acfbjk(j) = a[j];
+  for (int j = 0; j <= 4; ++j) t.acfbjk(j) = l.a[j] = a[j];
+  l.beta = betain;
+  l.z = izz;
+  l.lrnorm = lrnorm;
 }
 
 // s0, s1 of an integral over [t0, t1] out of tmax.
@@ -113,6 +140,7 @@ void mttini() {
   // correction on; then an empty or damaged table would silently give a wrong spectrum, so it
   // stops the run: the forward factor a0 near 1, a largest factor of at least R(0) = 1 and a
   // velocity floor inside the parametrisation, for every charge.
+  last_setup = LastSetup{};
   if (!dpdxcm.lhmott) return;
   const Mttbjk& t = mttbjk;
   for (int z = 1; z <= 100; ++z) {

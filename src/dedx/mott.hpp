@@ -14,7 +14,8 @@ double sgdmtc(double t0, double t1, double tmax, double betain, int izz, bool lr
 double tsdmtc(double t0, double t1, double tmax, double betain, int izz, bool lrnorm, bool lmttsu);
 
 // Checks the Mott-correction tables read from the nuclear data file when the Mott correction
-// of ions is on; stops the run when they are empty or out of range.
+// of ions is on; stops the run when they are empty or out of range. A set-up kept from tables
+// read before is dropped (tables changed in place need this call before the next set-up).
 void mttini();
 
 } // namespace voran

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dedx/analytic_stopping.hpp"
 #include "dedx/effective_charge.hpp"
@@ -143,6 +145,43 @@ TEST_F(DedxTest, RepeatedCallsFollowEveryInput) {
   tables();
   dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = false;
   EXPECT_EQ(run(-2, p, kWater), plain);
+}
+
+// A material naming itself as its alternate takes the general evaluation; a particle with a
+// table of its own in a material without an alternate takes the short path: the same bits, for
+// a proton and the HEAVYION isotope, inside and beyond the tables, with and without the
+// flattening factor and the nuclear-stopping switch.
+TEST_F(DedxTest, ShortPathGivesTheBitsOfTheGeneralEvaluation) {
+  carbon_beam_tables();
+  paprop.am(-2) = 11.17486;
+  paprop.ichrge(-2) = 6;
+  paprop.ibarch(-2) = 12;
+  paprop.iparid(-2) = 601200 + 30;
+  trackr.zfftrk = 6;
+  struct Case {
+    int ij, slot;
+  };
+  for (const Case c : {Case{1, 1}, Case{-2, 29}}) {
+    for (bool letfun : {true, false}) {
+      for (bool lncddx : {true, false}) {
+        dpdxcm.letfun = letfun;
+        dpdxcm.lncddx = lncddx;
+        const int n = dpdxcm.nbdpdx(kWater);
+        for (double p : {0.3 * point(c.slot, kWater, 1), point(c.slot, kWater, 7),
+                         std::sqrt(point(c.slot, kWater, 20) * point(c.slot, kWater, 21)),
+                         2.5 * point(c.slot, kWater, n)}) {
+          SCOPED_TRACE(testing::Message() << c.ij << " " << letfun << " " << lncddx << " " << p);
+          dpdxcm.maltmt(kWater) = 0;
+          const double shortcut = run(c.ij, p, kWater);
+          dpdxcm.maltmt(kWater) = kWater;
+          const double general = run(c.ij, p, kWater);
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(shortcut), std::bit_cast<std::uint64_t>(general));
+          EXPECT_NE(shortcut, 0.0);
+        }
+      }
+    }
+  }
+  dpdxcm.maltmt(kWater) = 0;
 }
 
 TEST_F(DedxTest, NonIonisingSharesAndSwitches) {

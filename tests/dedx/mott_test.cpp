@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "records/dpdxcm.hpp"
@@ -85,6 +86,54 @@ TEST_F(MottTest, ClosedFormsAgreeWithQuadratureOfTheFactor) {
   const double a1 = mttbjk.acfbjk(1);
   emottc(bg, 0.5, z, false, true);
   EXPECT_NEAR(a1 - mttbjk.acfbjk(1), mttbjk.rnrmtt(1, 12, z), 1e-15);
+}
+
+TEST_F(MottTest, AKeptSetUpServesOnlyItsOwnKeyAndTables) {
+  // General factors for charges 40 and 41 (different tables); the coefficients of a key set up
+  // right after another key are those of the tables themselves.
+  Saved<Dpdxcm> s2{dpdxcm};
+  for (int z : {40, 41})
+    for (int j = 0; j <= 4; ++j)
+      for (int k = 1; k <= 6; ++k)
+        mttbjk.bjkmtt(j, k, z) = 0.1 * (j + 1) / (k * k) - 0.03 * k + 0.01 * (z - 40) * k;
+  for (int i = 1; i <= 40; ++i)
+    for (int j = 1; j <= 4; ++j) mttbjk.rnrmtt(j, i, 40) = 0.01 * j * std::sin(0.3 * i);
+  using Coefficients = std::array<double, 5>;
+  const auto read = [] {
+    Coefficients a;
+    for (int j = 0; j <= 4; ++j) a[j] = mttbjk.acfbjk(j);
+    return a;
+  };
+  const auto fresh = [&](double beta, int z, bool lrnorm) {
+    emottc(0.3, 0.5, 7, !lrnorm, true);
+    emottc(beta, 0.5, z, lrnorm, true);
+    return read();
+  };
+  const double beta = 0.61;
+  struct Key {
+    double beta;
+    int z;
+    bool lrnorm;
+  };
+  for (const Key& k : {Key{beta, 40, true}, Key{std::nextafter(beta, 1.0), 40, true},
+                       Key{beta, 41, true}, Key{beta, 40, false}}) {
+    SCOPED_TRACE(testing::Message() << k.beta << " " << k.z << " " << k.lrnorm);
+    const Coefficients want = fresh(k.beta, k.z, k.lrnorm);
+    fresh(beta, 40, true);
+    emottc(k.beta, 0.5, k.z, k.lrnorm, true);
+    EXPECT_EQ(read(), want);
+  }
+  // Coefficients written over by someone else are set up again.
+  const Coefficients want = fresh(beta, 40, true);
+  for (int j = 0; j <= 4; ++j) mttbjk.acfbjk(j) = 0;
+  emottc(beta, 0.5, 40, true, true);
+  EXPECT_EQ(read(), want);
+  // Tables changed in place, then checked again: the new tables' coefficients.
+  dpdxcm.lhmott = false;
+  mttbjk.bjkmtt(1, 1, 40) += 0.5;
+  mttini();
+  emottc(beta, 0.5, 40, true, true);
+  EXPECT_NEAR(mttbjk.acfbjk(1), want[1] + 0.5, 1e-12);
 }
 
 TEST_F(MottTest, BelowTheFittedVelocityTheSpinTermStaysExact) {
