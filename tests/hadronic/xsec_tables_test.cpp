@@ -478,6 +478,16 @@ TEST_F(XsecTables, KeptLargeStepSearchAnswersOnlyTheSameQuestion) {
     EXPECT_EQ(kept[i], fresh) << i << ": particle " << q.ij << ", material " << q.m << ", " << q.e
                               << " GeV";
   }
+  // Tables made anew (iron half as dense again, the same layout) do not find the search of the
+  // old ones.
+  const double e = 0.3, p = std::sqrt((2 * paprop.am(1) + e) * e);
+  const double old = sgttot(1, p, e, std::log(e), iron, 1.0, 1.0, true, false);
+  qvzmat.rho(iron) *= 1.5;
+  test::build_xsec_tables(1000.0);
+  const double renewed = sgttot(1, p, e, std::log(e), iron, 1.0, 1.0, true, false);
+  sgttot_forget();
+  EXPECT_EQ(renewed, sgttot(1, p, e, std::log(e), iron, 1.0, 1.0, true, false));
+  EXPECT_NE(renewed, old);
 }
 
 TEST(LogMassNumber, TheLibraryLogarithmOfEachMassNumber) {
