@@ -114,6 +114,23 @@ struct DirectKept {
 DirectKept kept_inelastic[2], kept_elastic;
 int next_inelastic = 0;
 
+// The large-step search of the tables: the largest tabulated total over the grid points from
+// the one 3/5 of the energy below to the one above the present interval, with the delta-ray part
+// raised near its threshold and maximum.  It reads only the tables of the run (which
+// sgttot_forget covers) at points fixed by the table, the material, the interval and the span, so
+// that the steps of a particle within one interval of the grid find it again.
+struct LargeSearch {
+  int k = 0, ib = 0, mmat = 0, iesgtb = 0, npsgmn = 0, n = 0;
+  double best = 0, dmax = -1;
+  int pmax = 0;
+  bool valid = false;
+  bool same(int k_, int ib_, int mmat_, int iesgtb_, int npsgmn_, int n_) const {
+    return valid && k == k_ && iesgtb == iesgtb_ && ib == ib_ && mmat == mmat_ &&
+           npsgmn == npsgmn_ && n == n_;
+  }
+};
+LargeSearch large_search;
+
 // The switches that the hadron-nucleus cross sections read, and the biasing of the material.
 inline int direct_switches(int mmat) {
   return nucflg.lpreeq | nucflg.lnwxan << 1 | qvzmat.libsnm(mmat) << 2;
@@ -264,6 +281,7 @@ double log_mass_number(int a) {
 
 void sgttot_forget() {
   present_delta.valid = false;
+  large_search.valid = false;
   for (DirectKept& m : kept_inelastic) m.valid = false;
   kept_elastic.valid = false;
   next_inelastic = 0;
@@ -503,42 +521,48 @@ namespace {
     // Large-step search: the largest tabulated value over the energies down to 3/5 of the
     // present one, with the delta-ray part raised to a safe value below its maximum.
     const int n = static_cast<int>(alg1p5 / t.elke1);
-    int span = n + 2;
-    if (t.iesgtb + 1 - span < t.npsgmn) span = n + 4;
-    const int first = std::max(t.iesgtb + 1 - span, 0) + 1, last = t.iesgtb + 2;
-    double best = 0;
-    bool found = false;
-    for (int p = first; p <= last; ++p) {
-      double q = blnkcm.fget(k + p), dv = -1;
-      if (xdelta) {
-        if (p > x) {
-        } else if (p == x - 1) {
-          q += -t.sgdljx(ib, mmat) + t.sgdlmx(ib, mmat);
-          dv = t.sgdlmx(ib, mmat);
-        } else if (p == x) {
-          q += -t.sgdlix(ib, mmat) + t.sgdlmx(ib, mmat);
-          dv = t.sgdlmx(ib, mmat);
-        } else if (p == e + 2) {
-          dv = t.sgdlme(ib, mmat);
-        } else if (p == e + 1) {
-          q += -t.sgdlke(ib, mmat) + t.sgdlme(ib, mmat);
-          dv = t.sgdlme(ib, mmat);
-        } else if (p == e) {
-          q += -t.sgdlie(ib, mmat) + t.sgdlke(ib, mmat);
-          dv = t.sgdlke(ib, mmat);
-        } else if (p == e - 1 && x >= e) {
-          q += -t.sgdlje(ib, mmat) + t.sgdlie(ib, mmat);
-          dv = t.sgdlie(ib, mmat);
+    LargeSearch& ls = large_search;
+    if (!ls.same(k, ib, mmat, t.iesgtb, t.npsgmn, n)) {
+      ls = {k, ib, mmat, t.iesgtb, t.npsgmn, n, 0, -1, 0, false};
+      int span = n + 2;
+      if (t.iesgtb + 1 - span < t.npsgmn) span = n + 4;
+      const int first = std::max(t.iesgtb + 1 - span, 0) + 1, last = t.iesgtb + 2;
+      bool found = false;
+      for (int p = first; p <= last; ++p) {
+        double q = blnkcm.fget(k + p), dv = -1;
+        if (xdelta) {
+          if (p > x) {
+          } else if (p == x - 1) {
+            q += -t.sgdljx(ib, mmat) + t.sgdlmx(ib, mmat);
+            dv = t.sgdlmx(ib, mmat);
+          } else if (p == x) {
+            q += -t.sgdlix(ib, mmat) + t.sgdlmx(ib, mmat);
+            dv = t.sgdlmx(ib, mmat);
+          } else if (p == e + 2) {
+            dv = t.sgdlme(ib, mmat);
+          } else if (p == e + 1) {
+            q += -t.sgdlke(ib, mmat) + t.sgdlme(ib, mmat);
+            dv = t.sgdlme(ib, mmat);
+          } else if (p == e) {
+            q += -t.sgdlie(ib, mmat) + t.sgdlke(ib, mmat);
+            dv = t.sgdlke(ib, mmat);
+          } else if (p == e - 1 && x >= e) {
+            q += -t.sgdlje(ib, mmat) + t.sgdlie(ib, mmat);
+            dv = t.sgdlie(ib, mmat);
+          }
+        }
+        if (!found || q > ls.best) {
+          ls.best = q;
+          ls.pmax = p;
+          ls.dmax = dv;
+          found = true;
         }
       }
-      if (!found || q > best) {
-        best = q;
-        pmax = p;
-        dmax = dv;
-        found = true;
-      }
+      ls.valid = true;
     }
-    r = std::max(best, 0.0);
+    pmax = ls.pmax;
+    dmax = ls.dmax;
+    r = std::max(ls.best, 0.0);
   } else if (k != 0) {
     r = interpolate(k);
     if (kaon) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "dedx/delta_rays.hpp"
@@ -431,6 +432,62 @@ TEST_F(XsecTables, KeptDeltaRayValueAnswersOnlyTheSameQuestion) {
     base(q);
     EXPECT_EQ(sgttot_deltas(q.ij, q.e, q.p, q.m), first) << c.what;
   }
+}
+
+TEST_F(XsecTables, KeptLargeStepSearchAnswersOnlyTheSameQuestion) {
+  // The bound of a long step searches the tables over the grid points below the present
+  // energy; the search is kept for the next question in the same interval of the same table.
+  // Asked in a sequence that moves one part of the question at a time (the energy within and
+  // across an interval and a segment of the grid, the particle, the material) and comes back,
+  // every answer is the one of a fresh computation (after sgttot_forget).
+  delta_rays_in_iron();
+  dpdxcm.ldelta(water) = true;
+  dpdxcm.t0dpdx(water) = 0.001;
+  dpdxcm.d0dpdx(water) = 0.1535375e-3 * 10 / 18.0153;
+  test::build_xsec_tables(1000.0);
+  struct Question {
+    int ij, m;
+    double e, rhoi; // the ionisation density factor of the region (the nuclear one is 1)
+  };
+  const Question questions[] = {
+      {1, iron, 0.3, 1},      {1, iron, 0.3 * 1.0001, 1},
+      {1, iron, 0.45, 1},     {1, iron, 30.0, 1},
+      {1, iron, 0.3, 1},      {13, iron, 0.3, 1},
+      {1, water, 0.3, 1},     {13, water, 0.3, 1},
+      {1, iron, 0.04, 1},     {1, iron, 0.06, 1},
+      {14, iron, 0.002, 1},   {1, iron, 0.3 * 1.0002, 1.5},
+      {1, iron, 0.0025, 1.5}, {1, iron, 0.0026, 1.5},
+      {1, water, 30.0, 1.5},  {1, iron, 30.0 * 1.001, 1.5},
+  };
+  double kept[std::size(questions)];
+  int moved = 0;
+  sgttot_forget();
+  for (std::size_t i = 0; i < std::size(questions); ++i) {
+    const Question& q = questions[i];
+    const double p = std::sqrt((2 * paprop.am(q.ij) + q.e) * q.e);
+    kept[i] = sgttot(q.ij, p, q.e, std::log(q.e), q.m, q.rhoi, 1.0, true, false);
+    if (i > 0 && kept[i] != kept[i - 1]) ++moved;
+  }
+  EXPECT_GE(moved, 12);
+  for (std::size_t i = 0; i < std::size(questions); ++i) {
+    const Question& q = questions[i];
+    const double p = std::sqrt((2 * paprop.am(q.ij) + q.e) * q.e);
+    sgttot_forget();
+    const double fresh = sgttot(q.ij, p, q.e, std::log(q.e), q.m, q.rhoi, 1.0, true, false);
+    EXPECT_GT(fresh, 0.0) << i;
+    EXPECT_EQ(kept[i], fresh) << i << ": particle " << q.ij << ", material " << q.m << ", " << q.e
+                              << " GeV";
+  }
+  // Tables made anew (iron half as dense again, the same layout) do not find the search of the
+  // old ones.
+  const double e = 0.3, p = std::sqrt((2 * paprop.am(1) + e) * e);
+  const double old = sgttot(1, p, e, std::log(e), iron, 1.0, 1.0, true, false);
+  qvzmat.rho(iron) *= 1.5;
+  test::build_xsec_tables(1000.0);
+  const double renewed = sgttot(1, p, e, std::log(e), iron, 1.0, 1.0, true, false);
+  sgttot_forget();
+  EXPECT_EQ(renewed, sgttot(1, p, e, std::log(e), iron, 1.0, 1.0, true, false));
+  EXPECT_NE(renewed, old);
 }
 
 TEST(LogMassNumber, TheLibraryLogarithmOfEachMassNumber) {
