@@ -12,7 +12,9 @@
 #include "emshower/electron_eloss.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "dedx/deposition_points.hpp"
@@ -86,6 +88,53 @@ inline double node_exp_kept(double x, int j, int m) {
     c.v[i] = std::exp(x);
   }
   return c.v[i];
+}
+
+// The points of a grid walk that starts at node lelke + 1: bin by bin the walk steps its log
+// energy down by 1/e1 and divides its energy by the grid's ratio, so the log energies, the
+// positions in the grid and the node energies it reaches depend on nothing but the grid (e1, e0,
+// mx, ekrat) and the start node. A row holds the first kBins of them, made as the walk makes
+// them, and the key it was made from (bit for bit); it is used only for that very key, so its
+// points are those the walk would find. m only chooses the slot.
+struct WalkRow {
+  static constexpr int kBins = 24;
+  std::uint64_t e1 = 0, e0 = 0, ekrat = 0;
+  int mx = 0, lelke = 0, n = 0;
+  bool made = false;
+  double x0 = 0, ex0 = 0; // log energy and energy of the start node
+  double x[kBins], d[kBins], ex[kBins];
+  int i[kBins];
+};
+struct WalkRows {
+  static constexpr int kSlots = 1024;
+  WalkRow r[kSlots];
+};
+WalkRows walk_rows;
+inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+[[gnu::noinline]] void make_walk_row(WalkRow& r, int lelke, int m, double e1, double e0,
+                                     double ekrat, int mx) {
+  r.e1 = bits(e1), r.e0 = bits(e0), r.ekrat = bits(ekrat);
+  r.mx = mx, r.lelke = lelke, r.made = true;
+  double elkei = (lelke + 1 - e0) / e1;
+  double elelke = node_exp_kept(elkei, lelke, m);
+  r.x0 = elkei, r.ex0 = elelke;
+  const double dnode = 1.0 / e1;
+  r.n = std::clamp(lelke, 0, WalkRow::kBins);
+  for (int k = 0; k < r.n; ++k) {
+    elkei -= dnode;
+    const GridPoint g = gtwydp(elkei, e1, e0, mx);
+    elelke /= ekrat;
+    r.x[k] = elkei, r.d[k] = g.d, r.i[k] = g.i, r.ex[k] = elelke;
+  }
+}
+// The row of a walk from node lelke + 1 of medium m on the grid (e1, e0, mx, ekrat).
+[[gnu::always_inline]] inline const WalkRow& walk_row(int lelke, int m, double e1, double e0,
+                                                      double ekrat, int mx) {
+  WalkRow& r = walk_rows.r[(lelke + 613 * m) & (WalkRows::kSlots - 1)];
+  if (!(r.lelke == lelke && r.made && r.e1 == bits(e1) && r.e0 == bits(e0) &&
+        r.ekrat == bits(ekrat) && r.mx == mx))
+    make_walk_row(r, lelke, m, e1, e0, ekrat, mx);
+  return r;
 }
 
 // Rate of change along the path (MeV/cm^2) of the stopping power srhemi x table in the lowest
@@ -376,16 +425,28 @@ template <bool kInPool>
   double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
   double dedx1 = dedx0;
   int lelkei = lelke;
-  double elkei = (lelke + 1 - e0) / e1;
-  double elelke = node_exp_kept(elkei, lelke, m);
+  // The points of the first bins come from the row of the start node, the rest are made here.
+  const WalkRow& row = walk_row(lelke, m, e1, e0, ekrat, mx);
+  double elkei = row.x0;
+  double elelke = row.ex0;
   // The bin completed last: upper energy, stopping powers at its ends and path across it.
   double pup = eke, pdxa = dedx0, pdx1 = dedx0, ptused = 0;
   bool done = false;
   double eup = 0, sa = 0, s1 = 0, tb = 0;
+  int k = 0;
   while (lelkei > 0) {
-    elkei -= dnode;
+    GridPoint g;
+    if (k < row.n) {
+      elkei = row.x[k];
+      elelke = row.ex[k];
+      g.aloge = elkei, g.etab1 = e1, g.etab0 = e0, g.d = row.d[k], g.i = row.i[k], g.mxtb = mx;
+    } else {
+      elkei -= dnode;
+      elelke /= ekrat;
+      g = gtwydp(elkei, e1, e0, mx);
+    }
+    ++k;
     const double old = a.tustep;
-    const GridPoint g = gtwydp(elkei, e1, e0, mx);
     if (raise(g)) {
       a.tustep = a.tstep;
       tresid += a.tustep - old;
@@ -398,7 +459,6 @@ template <bool kInPool>
       }
     }
     dedxa = dedx1;
-    elelke /= ekrat;
     dedx1 = srhemi * table_at<kInPool>(g, c.pdx);
     const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
     tused = (ekea - elelke) * dedxi;

@@ -396,6 +396,41 @@ TEST_F(DiscreteStep, LargeChangeWalksTheGridAndCutsBack) {
               1e-12 * dedxem);
 }
 
+// The points of a walk are kept by start node: grids that share the start node but differ in
+// their offset, spacing or ratio of node energies, taken in turn and again, each walk as the
+// integration of fdedxm along that very grid finds it.
+TEST_F(DiscreteStep, WalkFollowsTheGridOfEachCall) {
+  // S = 2 + 1/E at the nodes of each grid.
+  fill(eleinp.iesigt(1), [](double) { return 0.5; });
+  struct Grid {
+    double e1, shift, ratio; // nodes per e-fold, shift of the offset, ekrat over e^0.1
+  };
+  const Grid grids[] = {{10, 0, 1}, {10, 0.5, 1}, {10, 0, 1},    {10, 0, 1.001},
+                        {12, 0, 1}, {10, 0, 1},   {12, 0.25, 1}, {10, 0.5, 1}};
+  constexpr int kStart = 35; // the particle's bin in every grid
+  double first = 0;
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(testing::Message() << g.e1 << " " << g.shift << " " << g.ratio);
+    eleinp.eke1(1) = g.e1;
+    eleinp.eke0(1) = -10 * std::log(kE0) + g.shift;
+    eleinp.ekrat(1) = std::exp(0.1) * g.ratio;
+    for (int j = 0; j <= kN; ++j)
+      blnkcm.dset(eleinp.ieddxt(1) + j, 2.0 + std::exp((eleinp.eke0(1) - j) / g.e1));
+    const double e = std::exp((kStart + 0.6 - eleinp.eke0(1)) / g.e1);
+    const double dedx0 = 2.0 + 1.0 / e;
+    wydaux.eke = e;
+    wydaux.tustep = 0.25 * e / dedx0; // a quarter of the energy: the walk crosses several bins
+    double dedxem = dedx0, sig0 = 0.5, sig = 0;
+    sgdedx(1, -1, kStart, dedx0, dedxem, sig0, sig, 1.0, 1.0);
+    double dn = 0, dr = 0, dd = 0;
+    const double mean = fdedxm(1, -1, kStart, false, false, false, dedx0, dn, dr, dd);
+    EXPECT_GT(dedxem, 1.05 * dedx0);
+    EXPECT_NEAR(dedxem, mean, 1e-12 * mean);
+    if (&g == grids) first = dedxem;
+    if (g.e1 != 10 || g.shift != 0 || g.ratio != 1) EXPECT_GT(std::fabs(dedxem / first - 1), 1e-6);
+  }
+}
+
 TEST_F(DiscreteStep, StepPastTheTableIsCutToWhatTheTableAllows) {
   fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
   fill(eleinp.iesigt(1), [](double) { return 0.5; });
