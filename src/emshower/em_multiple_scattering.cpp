@@ -220,13 +220,16 @@ void no_scattering(const Call& c) {
 }
 [[gnu::noinline]] void sample_polar(const Call& c) { sample_polar_body(c); }
 
-// Uniform azimuth by the unit-disc method.
+// Uniform azimuth by the unit-disc method; the two coordinates of a point are drawn as one
+// pair.
 [[gnu::always_inline]] inline void sample_azimuth() {
   Mcshlp& h = mcshlp;
   double r1 = 0, r2 = 0, s = 0;
   do {
-    r1 = 2 * flrndm() - 1;
-    r2 = 2 * flrndm() - 1;
+    double r[2];
+    flrnlp(r, 2);
+    r1 = 2 * r[0] - 1;
+    r2 = 2 * r[1] - 1;
     s = r1 * r1 + r2 * r2;
   } while (s > 1 || s == 0);
   h.cosphi = (r1 * r1 - r2 * r2) / s;
