@@ -168,10 +168,9 @@ double f1second(double t, double b) {
 }
 double sqrtp(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
 
-// Saved state of the sampler: the main random numbers and the last angle.
+// Saved state of the sampler: the main random numbers.
 struct ThemolState {
   double r1 = 0.5, r2 = 0.5;
-  double theta = 0, theta2 = 0, thered = 0, thered2 = 0;
 };
 ThemolState tm;
 
@@ -261,8 +260,8 @@ double fmolie(double x, double buc) {
 }
 
 double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double eusplc,
-              [[maybe_unused]] double beta2, double buc, double xr, double xr2, double& sinthe,
-              bool lbethc) {
+              [[maybe_unused]] double beta2, double buc, double xr, [[maybe_unused]] double xr2,
+              double& sinthe, bool lbethc) {
   if (lsamp) draw_main_pair();
   const double b = buc, bb = buc * buc;
   for (int round = 0; round < kMaxRounds; ++round) {
@@ -315,18 +314,12 @@ double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double e
         tm.r1 = flrndm();
         continue;
       }
-    } else {
-      t = xr > 0 ? theta / xr : 0;
     }
     sinthe = small_angle_sin(theta);
     if (lbethc && tm.r2 * tm.r2 * theta > sinthe) {
       draw_main_pair();
       continue;
     }
-    tm.thered = t;
-    tm.thered2 = t * t;
-    tm.theta = theta;
-    tm.theta2 = xr2 * t * t;
     return theta;
   }
   flabrt("THEMOL", "NO ANGLE BELOW PI");

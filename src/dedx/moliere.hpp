@@ -13,7 +13,7 @@ double fmolie(double x, double buc);
 // Samples the polar angle theta (up to pi) of one step with reduced thickness buc and width
 // xr = theta0 (xr2 = theta0^2); lsamp draws new main random numbers, otherwise the previous
 // ones are reused so that the reduced angle is kept; lbethc applies the large-angle factor
-// sqrt(sin theta / theta). sinthe receives sin theta. icproj, eusplc, beta2 are not used.
+// sqrt(sin theta / theta). sinthe receives sin theta. icproj, eusplc, beta2, xr2 are not used.
 double themol(bool lsamp, int icproj, double eusplc, double beta2, double buc, double xr,
               double xr2, double& sinthe, bool lbethc);
 

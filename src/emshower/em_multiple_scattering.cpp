@@ -33,13 +33,19 @@ constexpr long kMaxSamples = 10000000;         // bound of the resampling loops
 struct MulState {
   double omega0 = 0, blc = 0, buc = 0, xr = 0, xr2 = 0, xccc2 = 0, blccc = 0, blccrc = 0;
   double efblcc = 0, tcreff = 0, alcc = 0, alcc2 = 0, asstep = 0, sindo = 0, cosdo = 1, rho = 0.5;
-  double tau1 = 0, tau2 = 0, p0u = 0, p1u = 0, p2u = 0, theta = 0, coskap = 1;
+  double p0u = 0, p1u = 0, p2u = 0, theta = 0, coskap = 1;
   double rms1 = 0, rmstmn = 0, rflip = 0, rndfmt = 0, fmtot = 0, srcrmx = 1;
   double pstorg = 0, sstorg = 0, ttstld = 0, eussav = 0, be2sav = 0, bet02 = 0, omegao = 0;
   double bucold = 0, xrold = 0, redps = 0;
   bool lsamp = false, lsamph = false, lmolld = false, lfmrej = false, lsrcrr = false;
   bool lbethc = true;
   int istnew = 0;
+  // The mean straight length asstep of a step of many collisions is needed only when the step
+  // is cut short (mode 4): the entry keeps its inputs, the table place of b and the true
+  // length, and asstep is formed from them on first use.
+  bool asstep_due = false;
+  int asi = 0;
+  double asdi = 0, astt = 0;
 };
 MulState ms;
 
@@ -71,11 +77,29 @@ struct Lookup {
     if (i > 299) i = 299;
     di = x - i;
   }
+  Lookup(int i0, double di0) : i(i0), di(di0) {}
   template <class T>
   double operator()(const T& q) const {
     return di * q(i + 1) + (1 - di) * q(i);
   }
 };
+
+// The mean straight length of the entry's step: the mean longitudinal length, kept at most the
+// length that the mean lateral deflection leaves.
+double asstep() {
+  if (ms.asstep_due) {
+    const Usplc& u = usplc;
+    const Lookup l(ms.asi, ms.asdi);
+    const double rho2 = ms.rho * ms.rho;
+    const double tau1 = l(u.tau1nt), tau2 = l(u.tau2nt);
+    double acseta = 1 - rho2 * ms.alcc / 2 + rho2 * (rho2 + 1) * ms.alcc2 / 12;
+    if (!(acseta <= 1)) acseta = 1;
+    ms.asstep = ms.astt * (1 - tau1 * ms.alcc / 2 + 0.166666666666667 * tau2 * ms.alcc2);
+    if (!(ms.asstep <= acseta * ms.astt)) ms.asstep = acseta * ms.astt;
+    ms.asstep_due = false;
+  }
+  return ms.asstep;
+}
 
 [[gnu::always_inline]] inline void set_efblcc(const Call& c) {
   const double s = mults.lmlrge(c.icproj) ? 1.0 : std::sqrt(1 - wydswt.amewyd / *c.eusplc);
@@ -196,13 +220,16 @@ void no_scattering(const Call& c) {
 }
 [[gnu::noinline]] void sample_polar(const Call& c) { sample_polar_body(c); }
 
-// Uniform azimuth by the unit-disc method.
+// Uniform azimuth by the unit-disc method; the two coordinates of a point are drawn as one
+// pair.
 [[gnu::always_inline]] inline void sample_azimuth() {
   Mcshlp& h = mcshlp;
   double r1 = 0, r2 = 0, s = 0;
   do {
-    r1 = 2 * flrndm() - 1;
-    r2 = 2 * flrndm() - 1;
+    double r[2];
+    flrnlp(r, 2);
+    r1 = 2 * r[0] - 1;
+    r2 = 2 * r[1] - 1;
     s = r1 * r1 + r2 * r2;
   } while (s > 1 || s == 0);
   h.cosphi = (r1 * r1 - r2 * r2) / s;
@@ -374,7 +401,7 @@ void give_up(const Call& c, double omerat, double limit, int increment, From fro
   }
   const double r = ms.sstorg >= 0
                        ? ms.sstorg
-                       : 0.5 * ms.asstep * std::min(0.1 * ms.asstep / std::fabs(ms.sstorg), 1.0);
+                       : 0.5 * asstep() * std::min(0.1 * asstep() / std::fabs(ms.sstorg), 1.0);
   *c.sstep = *c.pstep = ms.pstorg = r;
   h.coseta = 1;
   h.sineta = 0;
@@ -386,17 +413,18 @@ bool forced_b4(double omega) {
   return ms.rmstmn <= omega / kOmegaB4;
 }
 
-// The deflection of a step of mode 1 with few collisions scattered with B = 4: out of line and
-// with its own copy of the arguments, so that the common step keeps them in registers.
-[[gnu::noinline]] void forced_b4_deflection(Call c) {
+// The deflection of a step of mode 1 with few collisions scattered with B = 4, out of line.
+[[gnu::noinline]] void forced_b4_deflection(const Call& c) {
   sample_polar(c);
   lateral(c);
 }
 
 // Mode 1: in line in the entry of every step (mulwyd_start); out of line for the split step
 // (mulwyd), where the deflection of modes 2 and 3, called as often, does not pay for the
-// registers this one needs.
-[[gnu::always_inline]] inline void start_step_body(const Call& c) {
+// registers this one needs. True for a step of few collisions scattered with B = 4, whose
+// deflection the caller samples then with forced_b4_deflection: the arguments of the common
+// step never have their address taken and stay in registers.
+[[gnu::always_inline]] inline bool start_step_body(const Call& c) {
   Mcshlp& h = mcshlp;
   const Usplc& u = usplc;
   h.uold = *c.uu;
@@ -423,16 +451,16 @@ bool forced_b4(double omega) {
       ms.blc = kBlcB4;
       ms.buc = 4;
       ms.asstep = *c.ttstep;
+      ms.asstep_due = false;
       ms.xr2 = width2(c, ms.tcreff, 4);
       ms.xr = std::sqrt(ms.xr2);
-      forced_b4_deflection(c);
-      return;
+      return true;
     }
     no_scattering(c);
     ms.lsamp = ms.lsamph = false;
     ms.sstorg = *c.sstep;
     ms.pstorg = *c.pstep;
-    return;
+    return false;
   }
   h.lstmn = true;
   *c.lmscat = true;
@@ -443,16 +471,13 @@ bool forced_b4(double omega) {
     *c.lmscat = false;
     for (int lu : {iounit::lunout, iounit::lunerr})
       rt::write(lu, "(' BLCMAX = ',1P,E8.2,' < BLC = ',1P,E8.2)", u.blcmax, ms.blc);
-    return;
+    return false;
   }
   const Lookup l(ms.blc);
   ms.buc = ms.blc * l(u.bucint);
   ms.sindo = l(u.sindom);
   ms.cosdo = std::sqrt((1 - ms.sindo) * (1 + ms.sindo));
   ms.rho = 0.5 / ms.cosdo;
-  const double rho2 = ms.rho * ms.rho;
-  ms.tau1 = l(u.tau1nt);
-  ms.tau2 = l(u.tau2nt);
   ms.p0u = l(u.p0uint);
   ms.p1u = l(u.p1uint);
   ms.p2u = l(u.p2uint);
@@ -465,14 +490,17 @@ bool forced_b4(double omega) {
     ms.alcc = a * a;
     ms.alcc2 = ms.alcc * ms.alcc;
   }
-  double acseta = 1 - rho2 * ms.alcc / 2 + rho2 * (rho2 + 1) * ms.alcc2 / 12;
-  if (!(acseta <= 1)) acseta = 1;
-  ms.asstep = *c.ttstep * (1 - ms.tau1 * ms.alcc / 2 + 0.166666666666667 * ms.tau2 * ms.alcc2);
-  if (!(ms.asstep <= acseta * *c.ttstep)) ms.asstep = acseta * *c.ttstep;
+  ms.asstep_due = true;
+  ms.asi = l.i;
+  ms.asdi = l.di;
+  ms.astt = *c.ttstep;
   sample_polar_body(c);
   lateral_body(c);
+  return false;
 }
-[[gnu::noinline]] void start_step(const Call& c) { start_step_body(c); }
+[[gnu::noinline]] void start_step(const Call& c) {
+  if (start_step_body(c)) forced_b4_deflection(c);
+}
 
 // Mode 4.
 [[gnu::noinline]] void cut_step(const Call& c) {
@@ -500,7 +528,7 @@ bool forced_b4(double omega) {
     trtent = std::min(tt, *c.pstep + reduc * reduc * (1 + reduc) / 2 * (reduc * tt - *c.pstep));
   } else {
     const double s = *c.pstep * h.coseta;
-    reduc = s / ms.asstep;
+    reduc = s / asstep();
     streff = s * c.rhof;
     trtent = std::min(tt, std::max(s, s + reduc * reduc * (1 + reduc) / 2 * (reduc * tt - s)));
   }
@@ -598,9 +626,9 @@ bool forced_b4(double omega) {
       tcreff = tcrv1 * (1 + (ds1 - ds1bar) / dden);
       *c.ttstep = tcreff / c.rhof;
       double plcapl = 1;
-      if (ms.ttstld > 1.000000000000001 * ms.asstep) {
+      if (ms.ttstld > 1.000000000000001 * asstep()) {
         const double a = u.atmne / omeg01;
-        plcapl = a + (1 - a) * (ms.ttstld - ms.sstorg) / (ms.ttstld - ms.asstep);
+        plcapl = a + (1 - a) * (ms.ttstld - ms.sstorg) / (ms.ttstld - asstep());
       }
       *c.ttstep = *c.pstep + plcapl * (*c.ttstep - *c.pstep);
     }
@@ -681,7 +709,12 @@ void mulwyd_start(double& eusplc, double& beta2, int medium, int icproj, double&
                   bool& lmscat, bool& llda, bool& lagain, bool& lstnew) {
   const Call c{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,   &ttstep, &pstep, &sstep,
                rhof,   0.0,    &lmscat, &llda,  &lagain, &lstnew, false, 0,       0};
-  start_step_body(c);
+  if (start_step_body(c)) [[unlikely]] {
+    // A copy of its own: c itself never leaves this function.
+    const Call b4{medium, icproj, &eusplc, &beta2, &uu,     &vv,     &ww,   &ttstep, &pstep, &sstep,
+                  rhof,   0.0,    &lmscat, &llda,  &lagain, &lstnew, false, 0,       0};
+    forced_b4_deflection(b4);
+  }
 }
 
 double mulwyd_apply(bool field, double& uu, double& vv, double& ww, bool llda, bool& lagain,

@@ -216,6 +216,52 @@ TEST_F(EmMultipleScattering, CutSegment) {
   EXPECT_EQ(st.w, 0.8);
 }
 
+// A cut step takes the mean straight length of its own entry step, never one of an earlier
+// step: entry and cut give the same whether the step before was one of many collisions and
+// another length, the same cut, or one of few collisions (scattered with B = 4 or not); steps
+// without a lateral displacement, cut to several fractions of their chord.
+TEST_F(EmMultipleScattering, CutTakesItsOwnEntryMeanLength) {
+  eleinp.xcce(1) = 1e-6; // deflections too small for a lateral displacement
+  for (const double cut : {0.3, 0.5, 0.9}) {
+    int compared = 0, forced = 0;
+    for (int i = 0; i < 100; ++i) {
+      Step r[3];
+      for (int earlier = 0; earlier < 3; ++earlier) {
+        fl64in(4711 + i, 815, 0, 0);
+        Step first;
+        first.tt = 3;
+        if (earlier == 2) {
+          // Few collisions over a length like the next step's: Omega0 = 0.2 .. 1 x atmne.
+          eleinp.blcce(1) = usplc.atmne;
+          first.tt = 0.2 + 0.008 * i;
+        }
+        mode(1, first);
+        eleinp.blcce(1) = 1e4;
+        if (earlier == 1) {
+          first.p *= 0.7;
+          mode(4, first, 2.0);
+        }
+        if (earlier == 2) forced += first.lmscat;
+        fl64in(815 + i, 4711, 0, 0);
+        Step& st = r[earlier];
+        mode(1, st);
+        st.p *= cut;
+        mode(4, st, 2.0);
+      }
+      if (r[0].lagain || r[0].lstnew) continue;
+      ++compared;
+      for (int k : {1, 2}) {
+        EXPECT_EQ(r[k].tt, r[0].tt) << cut << " " << i << " " << k;
+        EXPECT_EQ(r[k].p, r[0].p) << cut << " " << i << " " << k;
+        EXPECT_EQ(r[k].s, r[0].s) << cut << " " << i << " " << k;
+        EXPECT_EQ(r[k].e, r[0].e) << cut << " " << i << " " << k;
+      }
+    }
+    EXPECT_GT(compared, 20) << cut;
+    EXPECT_GT(forced, 5) << cut;
+  }
+}
+
 // The Mott correction of the deflection: an electron's acceptance is scaled by the largest Mott
 // factor over the angles, 1 + alztle beta anusrm / 2 with anusrm = 1/2 / (beta/alztle + 1), once
 // per sampled angle; a positron's factor never exceeds 1, so its scale stays 1 in a medium of
