@@ -45,6 +45,14 @@ struct Prsuex {
 };
 Prsuex prs;
 
+// The factor of prsuex that depends on the photon energy and the element only (three powers),
+// kept from the last call: the rejection of one pair asks for it at the same photon and
+// element each time.  The key is the reduced photon energy itself, so that a change of the
+// electron mass unit cannot reuse it.
+double kappa_prs = -1;
+int iz_prs = 0;
+double factor_prs = 0;
+
 // Shared form of the screening functions: b^2 = scale delta^2, c the complete-screening value.
 double scr1(double b2, double c) {
   if (b2 <= 2.5e-31) return 4.0 * c;
@@ -119,12 +127,17 @@ double prsuex(double ephot, double ufrac, int iz) {
   const double kappa = ephot / wydswt.amewyd;
   if (kappa <= 2.0) return 0.0; // below the pair threshold
   const auto j = static_cast<std::size_t>(iz);
-  const double eps = prs.eps[j], a = prs.alp[j];
   const double y = (ufrac * kappa - 1.0) / (kappa - 2.0);
-  const double x = std::pow((kappa - 2.0) / prs.ak0[j], a);
-  const double bp = eps * (kappa - 2.0) / (kappa + 5.0);
-  const double h = std::pow((kappa - 2.0) / std::min(2.5 * prs.akx[j], 10.0), 1.0 - eps * a + bp);
-  return x * prs.cst[j] / (1.0 + std::pow(x, 1.0 + eps)) / (1.0 + h) * y * kappa * iz * iz / 1000.0;
+  if (kappa != kappa_prs || iz != iz_prs) {
+    const double eps = prs.eps[j], a = prs.alp[j];
+    const double x = std::pow((kappa - 2.0) / prs.ak0[j], a);
+    const double bp = eps * (kappa - 2.0) / (kappa + 5.0);
+    const double h = std::pow((kappa - 2.0) / std::min(2.5 * prs.akx[j], 10.0), 1.0 - eps * a + bp);
+    factor_prs = x * prs.cst[j] / (1.0 + std::pow(x, 1.0 + eps)) / (1.0 + h);
+    kappa_prs = kappa;
+    iz_prs = iz;
+  }
+  return factor_prs * y * kappa * iz * iz / 1000.0;
 }
 
 double prdsdu(double ephot, double ufrac, double /*deltai*/, int iz, bool lzinit, int iflg) {
