@@ -86,15 +86,19 @@ void disc_azimuth(double& cphi, double& sphi) {
   }
 }
 
-// Pool base of the interval integrals (i), spectrum values (j) and exponents (l) of node n.
+// Pool base of the interval integrals (i), spectrum values (j) and exponents (l) of a node: the
+// bases of the particle's tables in the medium (medium_bases) plus the node's offsets.
 struct NodeBases {
   long i, j, l;
 };
-NodeBases node_bases(int n, int il, int mmat) {
+NodeBases medium_bases(int il, int mmat) {
   const Wydbrm& b = wydbrm;
-  return {b.indsum(n) + static_cast<long>(b.ind0br(il, mmat)),
-          b.jndsum(n) + static_cast<long>(b.jnd0br(il, mmat)),
-          b.indsum(n) + static_cast<long>(b.lnd0br(il, mmat))};
+  return {b.ind0br(il, mmat), b.jnd0br(il, mmat), b.lnd0br(il, mmat)};
+}
+NodeBases node_bases(int n, const NodeBases& m) {
+  const Wydbrm& b = wydbrm;
+  const long s = b.indsum(n);
+  return {s + m.i, b.jndsum(n) + m.j, s + m.l};
 }
 
 inline double pool(long k) { return blnkcm.dget(k); }
@@ -245,9 +249,10 @@ void bremnw(int mmat) {
     const double eker1 = cutk / br.aktild(index), eker2 = cutk / br.aktild(iktild);
     const double betasq1 = 1.0 - (m / (m + eker1)) * (m / (m + eker1));
     const double betasq2 = 1.0 - (m / (m + eker2)) * (m / (m + eker2));
-    const NodeBases n0 = node_bases(index, il, mmat);
-    const NodeBases n1 = node_bases(iktild, il, mmat);
-    const NodeBases n2 = node_bases(iktild + 1, il, mmat);
+    const NodeBases mb = medium_bases(il, mmat);
+    const NodeBases n0 = node_bases(index, mb);
+    const NodeBases n1 = node_bases(iktild, mb);
+    const NodeBases n2 = node_bases(iktild + 1, mb);
 
     // A.5 Totals above the nodes' cuts.
     double sigtot1 = pool(n0.i + 1), sigtot2 = pool(n1.i + 1);
