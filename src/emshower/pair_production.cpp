@@ -303,7 +303,8 @@ void pair(int mmat, int iprflg, bool& lrejec) {
     xsextr = 1.2;
   }
   const int nc = c.iclwyd(mmat);
-  std::array<double, 81> xspcum{};
+  std::array<double, 81> xspcum; // entries 0..nc are set and read
+  xspcum[0] = 0;
   for (int je = 1; je <= nc; ++je) {
     const int ie = c.ic0wyd(mmat) + je;
     const int iz = rt::nint(c.zetwyd(ie));
