@@ -17,7 +17,9 @@
 #include "emshower/shower_services.hpp"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -84,15 +86,19 @@ void disc_azimuth(double& cphi, double& sphi) {
   }
 }
 
-// Pool base of the interval integrals (i), spectrum values (j) and exponents (l) of node n.
+// Pool base of the interval integrals (i), spectrum values (j) and exponents (l) of a node: the
+// bases of the particle's tables in the medium (medium_bases) plus the node's offsets.
 struct NodeBases {
   long i, j, l;
 };
-NodeBases node_bases(int n, int il, int mmat) {
+NodeBases medium_bases(int il, int mmat) {
   const Wydbrm& b = wydbrm;
-  return {b.indsum(n) + static_cast<long>(b.ind0br(il, mmat)),
-          b.jndsum(n) + static_cast<long>(b.jnd0br(il, mmat)),
-          b.indsum(n) + static_cast<long>(b.lnd0br(il, mmat))};
+  return {b.ind0br(il, mmat), b.jnd0br(il, mmat), b.lnd0br(il, mmat)};
+}
+NodeBases node_bases(int n, const NodeBases& m) {
+  const Wydbrm& b = wydbrm;
+  const long s = b.indsum(n);
+  return {s + m.i, b.jndsum(n) + m.j, s + m.l};
 }
 
 inline double pool(long k) { return blnkcm.dget(k); }
@@ -105,6 +111,30 @@ inline double powm1_over(double eta, double al) {
 // ln(1 + eta z) / eta, and its limit z at eta = 0.
 inline double log1p_over(double eta, double z) {
   return eta == 0.0 ? z : std::log1p(eta * z) / eta;
+}
+
+// The two powers of a grid interval of ln rho = al and shape exponent eta: g = (rho^eta - 1) / eta
+// and rho^eta.  They depend on the sampling table only, and the emissions of a shower come back
+// to the same intervals again and again, so they are kept in a direct-mapped table indexed by the
+// pool entry of the exponent.  An entry is taken only when its eta and al are bit for bit the
+// requested ones, so it gives exactly what the computation would, whichever table or run set-up
+// it was filled from; the empty entries hold the values of eta = al = 0.
+struct IntervalPowers {
+  double eta, al, g, rheta;
+};
+constexpr long kKeptIntervals = 4096; // a power of 2
+std::array<IntervalPowers, kKeptIntervals> kept_intervals = [] {
+  std::array<IntervalPowers, kKeptIntervals> t{};
+  for (IntervalPowers& e : t) e = {0.0, 0.0, 0.0, 1.0};
+  return t;
+}();
+
+inline const IntervalPowers& interval_powers(long k, double eta, double al) {
+  IntervalPowers& e = kept_intervals[static_cast<std::size_t>(k & (kKeptIntervals - 1))];
+  if (std::bit_cast<std::uint64_t>(e.eta) != std::bit_cast<std::uint64_t>(eta) ||
+      std::bit_cast<std::uint64_t>(e.al) != std::bit_cast<std::uint64_t>(al))
+    e = {eta, al, powm1_over(eta, al), std::exp(eta * al)};
+  return e;
 }
 
 } // namespace
@@ -219,9 +249,10 @@ void bremnw(int mmat) {
     const double eker1 = cutk / br.aktild(index), eker2 = cutk / br.aktild(iktild);
     const double betasq1 = 1.0 - (m / (m + eker1)) * (m / (m + eker1));
     const double betasq2 = 1.0 - (m / (m + eker2)) * (m / (m + eker2));
-    const NodeBases n0 = node_bases(index, il, mmat);
-    const NodeBases n1 = node_bases(iktild, il, mmat);
-    const NodeBases n2 = node_bases(iktild + 1, il, mmat);
+    const NodeBases mb = medium_bases(il, mmat);
+    const NodeBases n0 = node_bases(index, mb);
+    const NodeBases n1 = node_bases(iktild, mb);
+    const NodeBases n2 = node_bases(iktild + 1, mb);
 
     // A.5 Totals above the nodes' cuts.
     double sigtot1 = pool(n0.i + 1), sigtot2 = pool(n1.i + 1);
@@ -237,8 +268,10 @@ void bremnw(int mmat) {
     const double alrho0 = br.alktld(index) - br.alktld(iktild);
     const double alcut = br.althbr(mmat) - elke - br.alktld(iktild); // ln(akctff / aktild(iktild))
     const double eta01 = pool(n1.l), eta02 = pool(n2.l - 1);
-    const double g01 = powm1_over(eta01, alrho0), g02 = powm1_over(eta02, alrho0);
-    const double rhet01 = std::exp(eta01 * alrho0), rhet02 = std::exp(eta02 * alrho0);
+    const IntervalPowers& p01 = interval_powers(n1.l, eta01, alrho0);
+    const double g01 = p01.g, rhet01 = p01.rheta;
+    const IntervalPowers& p02 = interval_powers(n2.l - 1, eta02, alrho0);
+    const double g02 = p02.g, rhet02 = p02.rheta;
     const double rho0 = br.aktild(index) / br.aktild(iktild);
     const double xsi01 = powm1_over(eta01, alcut) / g01;
     const double xsi02 = powm1_over(eta02, alcut) / g02;
@@ -317,8 +350,8 @@ void bremnw(int mmat) {
           const double etaa = pool(nb.l + q);
           const double alrhoo = br.alktld(q - 1) - br.alktld(q);
           const double rhoo = br.aktild(q - 1) / br.aktild(q);
-          const double gg = powm1_over(etaa, alrhoo);
-          const double rheta = std::exp(etaa * alrhoo);
+          const IntervalPowers& pq = interval_powers(nb.l + q, etaa, alrhoo);
+          const double gg = pq.g, rheta = pq.rheta;
           const double bbhlp = br.aktild(q) * eker * gg;
           const double alphaa = rhoo * bbhlp * pool(nb.j + q) / rheta;
           const double bbetaa = bbhlp * pool(nb.j + q + 1);

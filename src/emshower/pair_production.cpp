@@ -45,6 +45,14 @@ struct Prsuex {
 };
 Prsuex prs;
 
+// The factor of prsuex that depends on the photon energy and the element only (three powers),
+// kept from the last call: the rejection of one pair asks for it at the same photon and
+// element each time.  The key is the reduced photon energy itself, so that a change of the
+// electron mass unit cannot reuse it.
+double kappa_prs = -1;
+int iz_prs = 0;
+double factor_prs = 0;
+
 // Shared form of the screening functions: b^2 = scale delta^2, c the complete-screening value.
 double scr1(double b2, double c) {
   if (b2 <= 2.5e-31) return 4.0 * c;
@@ -56,6 +64,28 @@ double scr2(double b2, double c) {
   const double b = std::sqrt(b2);
   return 4.0 * (c - 1.0 / 6.0 - 0.5 * std::log1p(b2) +
                 2.0 * b2 * (1.0 - b * std::atan(1.0 / b) - 0.75 * std::log1p(1.0 / b2)));
+}
+
+// Both screening functions at once, from one root, logarithm and arc tangent of b^2: the values
+// of scr1 and scr2 divided by 4.
+void scr12_quarter(double b2, double c, double& f1, double& f2) {
+  if (b2 <= 2.5e-31) {
+    f1 = 4.0 * c / 4;
+    f2 = 4.0 * (c - 1.0 / 6.0) / 4;
+    return;
+  }
+  const double b = std::sqrt(b2);
+  const double l = std::log1p(b2), t = b * std::atan(1.0 / b);
+  f1 = 4.0 * (c - 0.5 * l - t) / 4;
+  f2 = 4.0 * (c - 1.0 / 6.0 - 0.5 * l + 2.0 * b2 * (1.0 - t - 0.75 * std::log1p(1.0 / b2))) / 4;
+}
+// The two screening functions of the nuclear field (ph) and of the atomic electrons (ps) at
+// delta, over 4.
+void ph12_quarter(double delta, int iz, double& f1, double& f2) {
+  scr12_quarter(atffac.aagelz(iz) * delta * delta, atffac.ph10o4(iz), f1, f2);
+}
+void ps12_quarter(double delta, int iz, double& f1, double& f2) {
+  scr12_quarter(atffac.apginz(iz) * delta * delta, atffac.ps10o4(iz), f1, f2);
 }
 
 double momentum(double e, double m) {
@@ -119,12 +149,17 @@ double prsuex(double ephot, double ufrac, int iz) {
   const double kappa = ephot / wydswt.amewyd;
   if (kappa <= 2.0) return 0.0; // below the pair threshold
   const auto j = static_cast<std::size_t>(iz);
-  const double eps = prs.eps[j], a = prs.alp[j];
   const double y = (ufrac * kappa - 1.0) / (kappa - 2.0);
-  const double x = std::pow((kappa - 2.0) / prs.ak0[j], a);
-  const double bp = eps * (kappa - 2.0) / (kappa + 5.0);
-  const double h = std::pow((kappa - 2.0) / std::min(2.5 * prs.akx[j], 10.0), 1.0 - eps * a + bp);
-  return x * prs.cst[j] / (1.0 + std::pow(x, 1.0 + eps)) / (1.0 + h) * y * kappa * iz * iz / 1000.0;
+  if (kappa != kappa_prs || iz != iz_prs) {
+    const double eps = prs.eps[j], a = prs.alp[j];
+    const double x = std::pow((kappa - 2.0) / prs.ak0[j], a);
+    const double bp = eps * (kappa - 2.0) / (kappa + 5.0);
+    const double h = std::pow((kappa - 2.0) / std::min(2.5 * prs.akx[j], 10.0), 1.0 - eps * a + bp);
+    factor_prs = x * prs.cst[j] / (1.0 + std::pow(x, 1.0 + eps)) / (1.0 + h);
+    kappa_prs = kappa;
+    iz_prs = iz;
+  }
+  return factor_prs * y * kappa * iz * iz / 1000.0;
 }
 
 double prdsdu(double ephot, double ufrac, double /*deltai*/, int iz, bool lzinit, int iflg) {
@@ -136,8 +171,9 @@ double prdsdu(double ephot, double ufrac, double /*deltai*/, int iz, bool lzinit
     alz_prd = std::log(static_cast<double>(iz));
     const double vfrac = m / k;
     const double dt = 0.5 * m / (1.0 - vfrac);
-    const double p1t = ph1scr(dt, iz) / 4, p2t = ph2scr(dt, iz) / 4;
-    const double s1t = ps1scr(dt, iz) / 4, s2t = ps2scr(dt, iz) / 4;
+    double p1t, p2t, s1t, s2t;
+    ph12_quarter(dt, iz, p1t, p2t);
+    ps12_quarter(dt, iz, s1t, s2t);
     const double g1t = 1.0 - 4.0 / 3.0 * vfrac * (1.0 - vfrac);
     const double g2t = 2.0 / 3.0 * vfrac * (1.0 - vfrac);
     const double sn = (p1t - alz_prd / 3.0) * g1t + (p1t - p2t) * g2t;
@@ -176,11 +212,13 @@ double prdsdu(double ephot, double ufrac, double /*deltai*/, int iz, bool lzinit
   const bool electrons = iflg != 1;
   double sum = 0;
   if (nuclear) {
-    const double f1 = ph1scr(delta, iz) / 4, f2 = ph2scr(delta, iz) / 4;
+    double f1, f2;
+    ph12_quarter(delta, iz, f1, f2);
     sum += z * z * (g1 * (f1 - alz_prd / 3.0 - fcncnw) + g2 * (f1 - f2));
   }
   if (electrons) {
-    const double s1 = ps1scr(delta, iz) / 4, s2 = ps2scr(delta, iz) / 4;
+    double s1, s2;
+    ps12_quarter(delta, iz, s1, s2);
     sum += z * (g1 * (s1 - 2.0 / 3.0 * alz_prd - fcelnw) + g2 * (s1 - s2));
   }
   double d = kFourAlphaRe2 * ratbet * 1e27 * sum;
@@ -265,7 +303,8 @@ void pair(int mmat, int iprflg, bool& lrejec) {
     xsextr = 1.2;
   }
   const int nc = c.iclwyd(mmat);
-  std::array<double, 81> xspcum{};
+  std::array<double, 81> xspcum; // entries 0..nc are set and read
+  xspcum[0] = 0;
   for (int je = 1; je <= nc; ++je) {
     const int ie = c.ic0wyd(mmat) + je;
     const int iz = rt::nint(c.zetwyd(ie));

@@ -92,7 +92,7 @@ void set_medium(PhotonState& p) {
   p.thrmul = p.mmat >= 1 ? 1.0 : 0.0;
 }
 
-bool below_threshold(const PhotonState& p) {
+inline bool below_threshold(const PhotonState& p) {
   return p.ephot <= wydrgn.phothr(p.ircur) * prvsdc.emctml(trackr.iprodc) * p.thrmul;
 }
 

@@ -22,6 +22,7 @@
 #include "records/iounit.hpp"
 #include "records/isotop.hpp"
 #include "records/resnuc.hpp"
+#include "records/rm64cm.hpp"
 #include "records/rslbrm.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydstk.hpp"
@@ -399,6 +400,52 @@ TEST_F(Bremnw, AngleFollowsTheScreenedCrossSection) {
     ASSERT_EQ(used, 30000);
     EXPECT_LT(chi2(counts, std::vector<double>(10, 1.0)), 9 + 5 * std::sqrt(18.0));
   }
+}
+
+// The same random numbers give the same emissions whatever tables were sampled before: lead and
+// water are sampled, their tables rebuilt in the other order (each medium's intervals now on the
+// pool words of the other's) and sampled, then rebuilt as at first and sampled again from the
+// first random numbers.
+TEST_F(Bremnw, EmissionsDoNotDependOnTheTablesSampledBefore) {
+  struct Case {
+    int m, ich;
+    double t;
+  };
+  const Case cases[] = {{1, -1, 0.5},  {1, 1, 30.0}, {1, -1, 2000.0},
+                        {2, -1, 0.05}, {2, 1, 5.0},  {2, -1, 800.0}};
+  const auto sample = [&] {
+    std::vector<double> out;
+    for (const Case& c : cases)
+      for (int i = 0; i < 300; ++i) {
+        push(c.ich, c.t, 0.3, -0.4, 0.8);
+        bremnw(c.m);
+        for (int k = 3; k <= 4; ++k) {
+          out.push_back(wydstk.etwyd(k));
+          out.push_back(wydstk.uwyd(k));
+          out.push_back(wydstk.wwyd(k));
+        }
+      }
+    return out;
+  };
+  const auto rebuild = [](bool lead_first) {
+    blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
+    addrcm.kblnkl = kFirstWord;
+    for (int m = 1; m <= 2; ++m) wydbrm.ebrmrt(m) = 1.333521432163324;
+    if (lead_first) {
+      build(1, 0.1);
+      build(2, 0.001);
+    } else {
+      build(2, 0.001);
+      build(1, 0.1);
+    }
+  };
+  const Rm64cm start = rm64cm;
+  const std::vector<double> first = sample();
+  rebuild(true);
+  (void)sample();
+  rebuild(false);
+  rm64cm = start;
+  EXPECT_EQ(sample(), first);
 }
 
 // The screening function of the angular distribution: the table against the Moliere integral

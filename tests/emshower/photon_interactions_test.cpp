@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emshower/compton_free.hpp"
+#include "emshower/electron_services.hpp"
 #include "emshower/pair_production.hpp"
 #include "emshower/shower_services.hpp"
 #include "emshower/zerwyd.hpp"
@@ -330,6 +331,29 @@ TEST_F(PhotonInteractions, PairEnergySharingFollowsItsDistribution) {
                 1e-12 * both);
   }
   EXPECT_EQ(prdsdu(1.0, 0.5, 0, 82, true, 1), 0.0); // each lepton at or below m
+}
+
+// The near-threshold correction keeps its factor of photon energy and element from the last
+// call: whatever was asked before, each value is the one computed right after a different
+// request.
+TEST_F(PhotonInteractions, PairThresholdCorrectionIsTheSameWhateverCameBefore) {
+  struct Ask {
+    double e, u;
+    int iz;
+  };
+  // One after the other they change the energy only, the element only, or the share only.
+  const Ask asks[] = {{3.0, 0.5, 82}, {3.0, 0.3, 82}, {3.0, 0.5, 26}, {4.5, 0.5, 26},
+                      {4.5, 0.7, 82}, {3.0, 0.7, 82}, {3.0, 0.3, 26}, {4.5, 0.5, 26}};
+  std::vector<double> alone;
+  for (const Ask& a : asks) {
+    (void)prsuex(50.0, 0.5, 1); // another photon energy and element first
+    alone.push_back(prsuex(a.e, a.u, a.iz));
+    EXPECT_GT(alone.back(), 0.0);
+  }
+  for (std::size_t i = 0; i < std::size(asks); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(prsuex(asks[i].e, asks[i].u, asks[i].iz), alone[i]);
+  }
 }
 
 // paitsq samples tan^2(theta/2) from 1/(1 - beta cos theta)^2 (chi-square over 20 bins of
