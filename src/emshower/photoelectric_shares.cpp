@@ -17,9 +17,7 @@
 #include "emshower/photoelectric_shares.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "emshower/fluorescence.hpp"
@@ -29,31 +27,6 @@
 #include "runtime/intrinsics.hpp"
 
 namespace voran {
-
-double share_cube_root(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  const int biased = static_cast<int>(bits >> 52); // with the sign bit: above 0x7ff when x < 0
-  if (biased == 0 || biased >= 0x7ff) return std::cbrt(x);
-  // x = xm 2^xe, xm in [0.5, 1).
-  const int xe = biased - 1022;
-  const double xm = std::bit_cast<double>((bits & 0x000fffffffffffffULL) | 0x3fe0000000000000ULL);
-  double u = 0x1.91e2a6fe7e984p-1 - 0x1.29801e893366dp-3 * xm;
-  u = u * xm - 0x1.d5ae6cfa20f0cp+0;
-  u = u * xm + 0x1.39350adad51ecp+1;
-  u = u * xm - 0x1.0eb8277cd8d5dp+1;
-  u = u * xm + 0x1.8218dde9028b4p+0;
-  u = u * xm + 0x1.6b69cba168ff2p-2;
-  // 2^(k/3), k = -2..2.
-  static constexpr double kFactor[5] = {0x1.428a2f98d728ap-1, 0x1.965fea53d6e3cp-1, 1.0,
-                                        0x1.428a2f98d728bp+0, 0x1.965fea53d6e3dp+0};
-  const double t2 = u * u * u;
-  const double ym = u * (t2 + (xm + xm)) / ((t2 + t2) + xm) * kFactor[2 + xe % 3];
-  // ym is a positive normal number and so is its product with 2^(xe / 3): the power goes
-  // straight into the exponent field.
-  return std::bit_cast<double>(
-      std::bit_cast<std::uint64_t>(ym) +
-      (static_cast<std::uint64_t>(static_cast<std::int64_t>(xe / 3)) << 52));
-}
 
 namespace {
 
@@ -124,7 +97,7 @@ int interval_of(const MediumShares& s, double egam) {
 
 // Node j of the interval and its interpolation weight at egam.
 inline void locate(const Interval& v, double egam, int& j, double& w) {
-  const double t = share_cube_root(std::log(egam / v.elo));
+  const double t = std::cbrt(std::log(egam / v.elo));
   double u = (t - v.tlo) * v.rdt;
   if (!(u >= 0)) u = 0;
   j = static_cast<int>(u);
@@ -135,7 +108,7 @@ inline void locate(const Interval& v, double egam, int& j, double& w) {
 // Fills the nodes of interval v; false when a node has no cross section.
 bool fill(int m, MediumShares& s, Interval& v) {
   const std::size_t nc = s.channels.size();
-  const double thi = share_cube_root(std::log(v.ehi / v.elo));
+  const double thi = std::cbrt(std::log(v.ehi / v.elo));
   const double dt = (thi - v.tlo) / (v.nodes - 1);
   v.rdt = 1 / dt;
   s.cum.resize(static_cast<std::size_t>(v.base) + nc * static_cast<std::size_t>(v.nodes));
@@ -218,9 +191,9 @@ void build_photoelectric_shares(int m) {
     Interval v;
     v.elo = edges[k];
     v.ehi = edges[k + 1];
-    v.tlo = share_cube_root(std::log(std::nextafter(v.elo, 2 * v.elo) / v.elo));
+    v.tlo = std::cbrt(std::log(std::nextafter(v.elo, 2 * v.elo) / v.elo));
     // Edges a rounding apart leave no room for nodes: the cross sections serve between them.
-    if (!(share_cube_root(std::log(v.ehi / v.elo)) > v.tlo)) continue;
+    if (!(std::cbrt(std::log(v.ehi / v.elo)) > v.tlo)) continue;
     v.base = static_cast<long>(s.cum.size());
     std::vector<double> err, more;
     for (v.nodes = kFirstNodes;; v.nodes = 2 * v.nodes - 1) {

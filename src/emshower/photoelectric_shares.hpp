@@ -25,11 +25,6 @@ bool photoelectric_channel(int mmat, double egam, double rnphot, int& izeta, int
 // channels, 0 when the table holds no value at egam. guard receives the bound of the
 // interpolation error the channel choice allows for.
 int photoelectric_cumulative_shares(int mmat, double egam, std::span<double> cum, double& guard);
-// The cube root the tables interpolate in (of ln(E / E_low)): for a positive normal x the
-// mantissa's polynomial start, one rational correction step, the factor 2^((e mod 3) / 3) and
-// the exponent e / 3 put back into the bits, the operations of the C library's cbrt on this
-// platform and so its very value; any other x goes to std::cbrt.
-double share_cube_root(double x);
 // Number of channels of medium mmat and the element charge and subshell of channel c (0-based).
 int photoelectric_channels(int mmat);
 void photoelectric_channel_of(int mmat, int c, int& izeta, int& id);

@@ -5,17 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <limits>
-#include <random>
 #include <vector>
 
 #include "emshower/atomic_deexcitation.hpp"
 #include "emshower/fluorescence.hpp"
 #include "emshower/photel_data.hpp"
-#include "emshower/photoelectric_shares.hpp"
 #include "input/checks_support.hpp"
 #include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
@@ -145,30 +140,6 @@ TEST_F(Deexcitation, CutsRoomAndLastKLine) {
   EXPECT_EQ(n1 + n8, 400);
   EXPECT_GT(n1, 150);
   EXPECT_GT(n8, 150);
-}
-
-// The cube root of the share tables is the library's to the last bit: in every binade of the
-// positive numbers, over the range of ln(E / E_low) the tables meet, and at the numbers the
-// library handles itself (zero, subnormal, negative, infinite, not a number).
-TEST(PhotoelectricShares, CubeRootIsTheLibrarys) {
-  const auto same = [](double x) {
-    return std::bit_cast<std::uint64_t>(share_cube_root(x)) ==
-           std::bit_cast<std::uint64_t>(std::cbrt(x));
-  };
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  for (const double x : {0.0, -0.0, 1.0, 8.0, 0.125, -27.0, 1e-310, -1e-310, kInf, -kInf,
-                         std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::min(), std::numeric_limits<double>::max()})
-    EXPECT_TRUE(same(x)) << x;
-  for (int e = -1022; e <= 1023; ++e)
-    for (const double m : {1.0, 1.1, 1.37, 1.5, 1.8, 1.9999999999999998})
-      ASSERT_TRUE(same(std::ldexp(m, e))) << m << " 2^" << e;
-  std::mt19937_64 gen(2718281828);
-  std::uniform_real_distribution<double> lnx(std::log(1e-14), std::log(60.0));
-  for (int i = 0; i < 200000; ++i) {
-    const double x = std::exp(lnx(gen));
-    ASSERT_TRUE(same(x)) << x;
-  }
 }
 
 // The tabulated Sauter distribution: the rows the tables are known by, exactly -1 at
