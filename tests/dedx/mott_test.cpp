@@ -257,8 +257,9 @@ TEST_F(MottTableTest, LargestFactorBoundsTheFactorBetweenGridPoints) {
         rmax = std::max(rmax, emottc(beta, 0.005 * m, z, true, m == 0));
       ASSERT_LE(rmax, 1.05 * f) << z << " " << beta;
       // On a grid point inside the fit the tabulated value is the largest factor itself.
-      if (n % 2 == 1 && beta >= mttbjk.bmnbjk(z))
+      if (n % 2 == 1 && beta >= mttbjk.bmnbjk(z)) {
         EXPECT_NEAR(rmax, f, 1e-4 * f) << z << " " << beta;
+      }
     }
   }
 }

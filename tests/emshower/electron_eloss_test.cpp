@@ -427,7 +427,9 @@ TEST_F(DiscreteStep, WalkFollowsTheGridOfEachCall) {
     EXPECT_GT(dedxem, 1.05 * dedx0);
     EXPECT_NEAR(dedxem, mean, 1e-12 * mean);
     if (&g == grids) first = dedxem;
-    if (g.e1 != 10 || g.shift != 0 || g.ratio != 1) EXPECT_GT(std::fabs(dedxem / first - 1), 1e-6);
+    if (g.e1 != 10 || g.shift != 0 || g.ratio != 1) {
+      EXPECT_GT(std::fabs(dedxem / first - 1), 1e-6);
+    }
   }
 }
 
