@@ -622,7 +622,8 @@ struct Gate4 {
     const F4 zl = {zt[j[0]], zt[j[1]], zt[j[2]], zt[j[3]]};
     const F4 yl = {yt[j[0]], yt[j[1]], yt[j[2]], yt[j[3]]};
     const F4 dz = g.zlast - zl, dy = g.ylast - yl;
-    const I4 lo = dy < dz; // std::min(dz, dy) is dy where dy < dz, std::max(dz, dy) dy where dz < dy
+    const I4 lo =
+        dy < dz; // std::min(dz, dy) is dy where dy < dz, std::max(dz, dy) dy where dz < dy
     const I4 hi = dz < dy;
     const F4 mn = (F4)(((I4)dy & lo) | ((I4)dz & ~lo));
     const F4 mx = (F4)(((I4)dy & hi) | ((I4)dz & ~hi));
