@@ -1,7 +1,10 @@
 // Covariant collision test of two members of a cluster: closest approach of the world lines in
 // the pair's rest frame against the total cross section, and the cross-section factor of pairs
 // with a nucleon still frozen in its nucleus.
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -543,8 +546,7 @@ void transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
   h.ttrue = c.time + h.dtau;
   if (c.iorig == 0) rej |= h.dtau > c.dt;
   rej |= h.ttrue <= c.tlstev;
-  for (int k = 0; k < 4; ++k)
-    if (rej[k] == 0) h.pass |= 1 << k;
+  h.pass = ~_mm_movemask_ps((__m128)rej) & 0xF; // the lanes are all ones or all zeros
   if (h.pass == 0) return h;
   // The squared impact parameter at the closest approach, as pair_tail computes it, in the
   // lanes that pass; the others take the start point in a frame of s = 1, which raises no
@@ -574,54 +576,141 @@ bool scan_plain(const Settings& c, const Member& a, bool live, int ic, int first
   return true;
 }
 
+// The rejections of member() and pair_gate() for the four partners in rows r..r+3 at once, bit k
+// of the result set when row r + k goes on to the head of the test; -1 when the rows take the
+// test one by one instead: when one of them is a string-package hadron, whose code member()
+// resolves first, or when the serial number of one that reads its formation point lies off the
+// table, for the checked read of member() to stop the run.  The formation point of a partner is
+// read only when the partner passes its own rejections, as member() reads it.
+struct Gate4 {
+  using I4 = int __attribute__((vector_size(16)));
+  I4 lastcl;
+  F4 zlast, ylast;
+  bool by_lastcl;
+};
+
+[[gnu::always_inline]] inline int gate4(const Settings& c, const Gate4& g, int ic, int skip,
+                                        int r) {
+  using I4 = Gate4::I4;
+  const Bl1& b = bl1;
+  const Bl4& f = bl4;
+  const int o = r - 1;
+  auto load_i4 = [](const int* p) {
+    I4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const I4 t = load_i4(b.ityp.data() + o);
+  const I4 rows = I4{r, r + 1, r + 2, r + 3};
+  I4 ok = (t != -9999) & (load_i4(b.ichbig.data() + o) != 3) & (rows != ic) & (rows != skip);
+  if (c.need_rate) {
+    const float* const qd = f.qdot.data() + 4 * o;
+    const F4 q0 = {qd[0], qd[4], qd[8], qd[12]};
+    ok &= q0 != 0.0f;
+  }
+  const I4 special = ok & (t >= 85) & (t <= 99);
+  if (_mm_movemask_ps((__m128)special) != 0) return -1;
+  if (c.window) {
+    // The formation points of the partners that pass so far; the others read that of the
+    // first serial number, which no rejection below depends on.
+    const I4 sn = load_i4(b.issn.data() + o);
+    const I4 off = ok & ((sn < 1) | (sn > ntotma));
+    if (_mm_movemask_ps((__m128)off) != 0) return -1;
+    const I4 j = (sn & ok) | (I4{1, 1, 1, 1} & ~ok);
+    const float* const zt = f.zlast.data() - 1;
+    const float* const yt = f.ylast.data() - 1;
+    const F4 zl = {zt[j[0]], zt[j[1]], zt[j[2]], zt[j[3]]};
+    const F4 yl = {yt[j[0]], yt[j[1]], yt[j[2]], yt[j[3]]};
+    const F4 dz = g.zlast - zl, dy = g.ylast - yl;
+    const I4 lo =
+        dy < dz; // std::min(dz, dy) is dy where dy < dz, std::max(dz, dy) dy where dz < dy
+    const I4 hi = dz < dy;
+    const F4 mn = (F4)(((I4)dy & lo) | ((I4)dz & ~lo));
+    const F4 mx = (F4)(((I4)dy & hi) | ((I4)dz & ~hi));
+    ok &= ~((dz * dy > 3.0f) | (mn > 1.0f) | (mx < -1.0f));
+  }
+  if (g.by_lastcl) ok &= load_i4(b.lastcl.data() + o) != g.lastcl;
+  return _mm_movemask_ps((__m128)ok);
+}
+
 // The scan of the partners first..last of a live member a with the warnings off and no
 // resampling asked: the partners that pass the cheap rejections are taken four at a time
 // through the head of the test, and the rest of the test runs lane by lane in row order.  A
-// pair test that asks for resampling hands the remaining partners to the plain scan.
+// pair test that asks for resampling hands the remaining partners to the plain scan.  The cheap
+// rejections themselves run on four rows at once where they can.
 bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int skip, bool count,
            const char* overflow) {
-  // What the rest of the test needs of a partner besides its row.
-  struct Lane {
-    int i, t, n, s;
-  };
-  Lane lane[4];
+  // The rows of the lanes, and the type and code of those that member() resolved (the others
+  // are read from their rows when the head passes them: the pair tests change no row).
+  constexpr int kFromRow = INT_MIN;
+  int row[4], typ[4], cod[4];
   PairVec v[4];
   const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
   const CutMember ca = cut_member(c, a);
+  const Bl1& b = bl1;
   const Bl4& r = bl4;
+  Gate4 g;
+  g.lastcl = Gate4::I4{a.lastcl, a.lastcl, a.lastcl, a.lastcl};
+  g.by_lastcl = a.lastcl != 0;
+  g.zlast = F4{a.zlast, a.zlast, a.zlast, a.zlast};
+  g.ylast = F4{a.ylast, a.ylast, a.ylast, a.ylast};
   int i3 = first;
-  while (i3 <= last) {
+  int pend = 0, base = 0; // rows base + k of the block that passed and wait for a lane
+  for (;;) {
     int nl = 0;
-    for (; i3 <= last && nl < 4; ++i3) {
-      if (i3 == ic || i3 == skip) continue;
-      // A rejected partner: the plain scan would stop here only on a resampling request,
-      // which is not pending.
-      Member m;
-      if (!member(c, i3, m) || !pair_gate(c, a, m)) continue;
-      lane[nl] = {m.i, m.t, m.n, m.s};
+    while (nl < 4) {
+      int i = 0;
+      if (pend != 0) {
+        i = base + __builtin_ctz(pend);
+        pend &= pend - 1;
+        row[nl] = i;
+        typ[nl] = kFromRow;
+      } else if (i3 > last) {
+        break;
+      } else {
+        if (i3 + 3 <= last) {
+          const int m = gate4(c, g, ic, skip, i3);
+          if (m >= 0) {
+            pend = m;
+            base = i3;
+            i3 += 4;
+            continue;
+          }
+        }
+        // One row the way member() and pair_gate() take it.
+        i = i3++;
+        if (i == ic || i == skip) continue;
+        Member m;
+        if (!member(c, i, m) || !pair_gate(c, a, m)) continue;
+        row[nl] = i;
+        typ[nl] = m.t;
+        cod[nl] = m.n;
+      }
+      const int o = i - 1;
       PairVec& w = v[nl];
-      w.pt = pa + load4(m.p);
-      w.u = qa - load4(m.qd);
-      w.q = (xa - load4(m.x)) - c.dt * w.u;
+      w.pt = pa + load4(r.p.data() + 4 * o);
+      w.u = qa - load4(r.qdot.data() + 4 * o);
+      w.q = (xa - load4(r.x.data() + 4 * o)) - c.dt * w.u;
       ++nl;
     }
     if (nl == 0) break;
     for (int k = nl; k < 4; ++k) v[k] = v[0];
     const Head4 h = head4(c, v);
-    for (int k = 0; k < nl; ++k) {
-      if (!(h.pass >> k & 1)) continue;
+    for (int left = h.pass & ((1 << nl) - 1); left != 0; left &= left - 1) {
+      const int k = __builtin_ctz(left);
       // The impact-parameter cut of the lane with the squared impact parameter of the head:
       // most lanes end here, before the rest of the test reads their rows.  A lane rejected
       // here changes nothing, and no resampling request is pending at it.
-      const float s = h.s[k], rs = std::sqrt(s);
-      const Cut cut = pair_cut(c, ca, lane[k].t, lane[k].i, lane[k].s, s, rs);
-      if (cut.known && h.bsq[k] > cut.xm2) continue;
       Member m;
-      m.i = lane[k].i;
+      m.i = row[k];
       m.o = m.i - 1;
-      m.t = lane[k].t;
-      m.n = lane[k].n;
-      m.s = lane[k].s;
+      const bool own = typ[k] == kFromRow;
+      m.t = own ? b.ityp.data()[m.o] : typ[k];
+      m.s = b.issn.data()[m.o];
+      const float s = h.s[k], rs = std::sqrt(s);
+      const Cut cut = pair_cut(c, ca, m.t, m.i, m.s, s, rs);
+      if (cut.known && h.bsq[k] > cut.xm2) continue;
+      m.n = own ? b.npidec.data()[m.o] : cod[k];
       m.x = r.x.data() + 4 * m.o;
       m.p = r.p.data() + 4 * m.o;
       m.qd = r.qdot.data() + 4 * m.o;

@@ -4,6 +4,7 @@
 // itself on a partner nucleon with an isotropic two-nucleon final state.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_ident.hpp"
@@ -25,6 +26,29 @@ using Four = float[4];
 
 // Minkowski product with metric (+,-,-,-).
 float dot(const float* a, const float* b) {
+  return a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3];
+}
+
+// Four-vectors of four rows as the components of four lanes, and the Minkowski products of
+// four lanes at once, summed in the order of dot().
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+void columns(const float* const (&r)[4], F4 (&v)[4]) {
+  F4 a, b, c, d;
+  std::memcpy(&a, r[0], sizeof a);
+  std::memcpy(&b, r[1], sizeof b);
+  std::memcpy(&c, r[2], sizeof c);
+  std::memcpy(&d, r[3], sizeof d);
+  const F4 t0 = __builtin_shuffle(a, b, I4{0, 4, 1, 5}),
+           t1 = __builtin_shuffle(a, b, I4{2, 6, 3, 7});
+  const F4 t2 = __builtin_shuffle(c, d, I4{0, 4, 1, 5}),
+           t3 = __builtin_shuffle(c, d, I4{2, 6, 3, 7});
+  v[0] = __builtin_shuffle(t0, t2, I4{0, 1, 4, 5});
+  v[1] = __builtin_shuffle(t0, t2, I4{2, 3, 6, 7});
+  v[2] = __builtin_shuffle(t1, t3, I4{0, 1, 4, 5});
+  v[3] = __builtin_shuffle(t1, t3, I4{2, 3, 6, 7});
+}
+F4 dot4(const F4 (&a)[4], const F4 (&b)[4]) {
   return a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3];
 }
 
@@ -135,27 +159,64 @@ bool local_medium(float sigsab, int icltyp, int i1, int i2, int& ichanl) {
   }
   int nwith = 0;
   for (int l = 1; l <= w.nrb; ++l) {
-    const int il = b.iofset + l;
     nbflag(l) = false;
     nbdens(l) = 0;
-    if (b.ityp(il) != 1 && b.ityp(il) != 2) continue;
-    if (b.itdth(2, b.issn(il)) != 0) continue;
-    Four pil, qlk, plk;
-    const bool vel = r.qdot(0, il) != 0;
-    for (int mu = 0; mu <= 3; ++mu) {
-      pil[mu] = vel ? r.qdot(mu, il) : r.p(mu, il);
-      qlk[mu] = r.x(mu, il) - w.xind[mu];
-      plk[mu] = r.p(mu, il) + r.p(mu, i2);
+  }
+  // The nucleons not yet formed or frozen by type are left; the others are taken four at a
+  // time, lane j of a register holding a component of nucleon j in the operations of the
+  // one-nucleon form (element-wise operations round as the scalar ones do), and then one by one
+  // in order.  The idle lanes repeat the first nucleon of the group.
+  const F4 one4 = {1, 1, 1, 1};
+  const F4 xi[4] = {one4 * w.xind[0], one4 * w.xind[1], one4 * w.xind[2], one4 * w.xind[3]};
+  const F4 p2[4] = {one4 * r.p(0, i2), one4 * r.p(1, i2), one4 * r.p(2, i2), one4 * r.p(3, i2)};
+  const F4 c0 = one4 * cvalbk.cvalu0;
+  const float* const xrow = r.x.data();
+  const float* const qrow = r.qdot.data();
+  const float* const prow = r.p.data();
+  int l = 1;
+  for (;;) {
+    int ls[4], n = 0;
+    for (; l <= w.nrb && n < 4; ++l) {
+      const int il = b.iofset + l;
+      if (b.ityp(il) != 1 && b.ityp(il) != 2) continue;
+      if (b.itdth(2, b.issn(il)) != 0) continue;
+      ls[n++] = l;
     }
-    const float plplin = dot(plk, pil), dqplin = dot(qlk, plk);
+    if (n == 0) break;
+    for (int j = n; j < 4; ++j) ls[j] = ls[0];
+    const float *xr[4], *pr[4], *kr[4];
+    for (int j = 0; j < 4; ++j) {
+      const int o = 4 * (b.iofset + ls[j] - 1);
+      xr[j] = xrow + o;
+      pr[j] = prow + o;
+      kr[j] = qrow[o] != 0 ? qrow + o : pr[j]; // the rate where it has a time component
+    }
+    F4 qlk[4], plk[4], pil[4];
+    columns(xr, qlk);
+    columns(pr, plk);
+    columns(kr, pil);
+    for (int mu = 0; mu <= 3; ++mu) {
+      qlk[mu] = qlk[mu] - xi[mu];
+      plk[mu] = plk[mu] + p2[mu];
+    }
+    const F4 plplin = dot4(plk, pil), dqplin = dot4(qlk, plk);
     for (int mu = 0; mu <= 3; ++mu) qlk[mu] -= pil[mu] * dqplin / plplin;
-    const float dqlksq = dot(qlk, qlk);
-    if (std::sqrt(std::fmax(-dqlksq, cvalbk.cvalu0)) > 3.0f) continue;
-    nbflag(l) = true;
-    nbdens(l) = std::exp(dqlksq / 2.165f) / pimabk.ds2n;
-    if (!(nbdens(l) == 0)) nbwith(++nwith) = l;
-    if (il == i2 && w.iclas == 3) continue;
-    for (int mu = 0; mu <= 3; ++mu) w.prest[mu] += r.p(mu, il);
+    const F4 dqlksq = dot4(qlk, qlk);
+    // sqrt(fmax(-dqlksq, cvalu0)) > 3 lane by lane: fmax takes -dqlksq where it is the larger
+    // and cvalu0 otherwise, a NaN included.
+    const F4 v = -dqlksq;
+    const I4 big = v > c0;
+    const F4 m = (F4)(((I4)v & big) | ((I4)c0 & ~big));
+    const I4 far = __builtin_ia32_sqrtps(m) > 3.0f;
+    for (int j = 0; j < n; ++j) {
+      if (far[j] != 0) continue;
+      const int lj = ls[j], il = b.iofset + lj;
+      nbflag(lj) = true;
+      nbdens(lj) = std::exp(dqlksq[j] / 2.165f) / pimabk.ds2n;
+      if (!(nbdens(lj) == 0)) nbwith(++nwith) = lj;
+      if (il == i2 && w.iclas == 3) continue;
+      for (int mu = 0; mu <= 3; ++mu) w.prest[mu] += r.p(mu, il);
+    }
   }
   w.fm = 0.54f;
   w.fmact = 0.27f;

@@ -3,7 +3,7 @@
 // nucleons, refined by counts in cones towards the neighbours' centroid in space and momentum
 // and, for a nucleon-meson pair inside cold matter of one nucleus, by the Fermi sphere.
 // Alone in its object file so that a test can link its own scripted version instead.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +65,102 @@ D2 dot2(const W4& a, const W4& b, const W4& c, const W4& d) {
   const D2 t = __builtin_shufflevector(l1, l2, 0, 2), x = __builtin_shufflevector(l1, l2, 1, 3);
   const D2 y = __builtin_shufflevector(h1, h2, 0, 2), z = __builtin_shufflevector(h1, h2, 1, 3);
   return ((t - x) - y) - z;
+}
+
+// The first pass of paulin() on the neighbours at offsets o[0..n-1] of their rows, four at a
+// time in 32-byte registers: lane j of a register holds a component of neighbour j, and each
+// lane takes the operations of the one-neighbour form (the unguarded neighbour() followed by
+// the rest-frame distance) in their order, element-wise operations rounding as the scalar ones
+// do (and no fused multiply-add).  The entries up to the next multiple of four repeat a
+// neighbour of their group.
+constexpr int kChunk = 64;
+struct NearChunk {
+  int n = 0;
+  int o[kChunk];
+  double dq[kChunk], r2[kChunk], q[4][kChunk];
+};
+struct NearIn {
+  const float* xrow;
+  const float* qrow;
+  const float* prow;
+  double xind[4], pind[4], pindsq, dtp;
+  bool sw23;
+};
+
+// The four-vectors of four rows r[0..3] as the components of the four lanes.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+columns4(const float* const (&r)[4], __m256d (&v)[4]) {
+  const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(r[0])), b = _mm256_cvtps_pd(_mm_loadu_ps(r[1]));
+  const __m256d c = _mm256_cvtps_pd(_mm_loadu_ps(r[2])), d = _mm256_cvtps_pd(_mm_loadu_ps(r[3]));
+  const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
+  const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+  v[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  v[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  v[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  v[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// The Minkowski product of lanes a and b, summed in the order of dot().
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+dot_lanes(const __m256d (&a)[4], const __m256d (&b)[4], __m256d& r) {
+  r = _mm256_sub_pd(
+      _mm256_sub_pd(_mm256_sub_pd(_mm256_mul_pd(a[0], b[0]), _mm256_mul_pd(a[1], b[1])),
+                    _mm256_mul_pd(a[2], b[2])),
+      _mm256_mul_pd(a[3], b[3]));
+}
+
+__attribute__((target("avx2"))) void near_avx2(const NearIn& in, NearChunk& ch) {
+  const __m256d dtp = _mm256_set1_pd(in.dtp), pisq = _mm256_set1_pd(in.pindsq);
+  const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+  __m256d xi[4], pi[4];
+  for (int c = 0; c < 4; ++c) {
+    xi[c] = _mm256_set1_pd(in.xind[c]);
+    pi[c] = _mm256_set1_pd(in.pind[c]);
+  }
+  for (int b = 0; b < ch.n; b += 4) {
+    const int* const o = ch.o + b;
+    __m256d q[4];
+    {
+      const float* const xr[4] = {in.xrow + o[0], in.xrow + o[1], in.xrow + o[2], in.xrow + o[3]};
+      const float* const qr[4] = {in.qrow + o[0], in.qrow + o[1], in.qrow + o[2], in.qrow + o[3]};
+      __m256d x[4], qd[4];
+      columns4(xr, x);
+      columns4(qr, qd);
+      for (int c = 0; c < 4; ++c)
+        q[c] = _mm256_sub_pd(_mm256_add_pd(x[c], _mm256_mul_pd(dtp, qd[c])), xi[c]);
+    }
+    if (in.sw23) {
+      // The direction of the move to equal time: the rate where its time component is not
+      // zero, else the momentum.
+      const float *pr[4], *kr[4];
+      for (int j = 0; j < 4; ++j) {
+        pr[j] = in.prow + o[j];
+        kr[j] = in.qrow[o[j]] != 0 ? in.qrow + o[j] : pr[j];
+      }
+      __m256d pik[4], ps[4];
+      columns4(kr, pik);
+      columns4(pr, ps);
+      for (int c = 0; c < 4; ++c) ps[c] = _mm256_add_pd(pi[c], ps[c]);
+      __m256d den, num;
+      dot_lanes(pik, ps, den);
+      dot_lanes(ps, q, num);
+      // A lane with den = 0 keeps its separation; it divides by one, which raises no trap.
+      const __m256d moved = _mm256_cmp_pd(den, zero, _CMP_NEQ_UQ);
+      const __m256d f = _mm256_div_pd(num, _mm256_blendv_pd(one, den, moved));
+      if (_mm256_movemask_pd(moved) == 0xF) {
+        for (int c = 0; c < 4; ++c) q[c] = _mm256_sub_pd(q[c], _mm256_mul_pd(pik[c], f));
+      } else {
+        for (int c = 0; c < 4; ++c)
+          q[c] = _mm256_blendv_pd(q[c], _mm256_sub_pd(q[c], _mm256_mul_pd(pik[c], f)), moved);
+      }
+    }
+    __m256d dq, qq;
+    dot_lanes(pi, q, dq);
+    dot_lanes(q, q, qq);
+    _mm256_storeu_pd(ch.dq + b, dq);
+    _mm256_storeu_pd(ch.r2 + b, _mm256_sub_pd(_mm256_div_pd(_mm256_mul_pd(dq, dq), pisq), qq));
+    for (int c = 0; c < 4; ++c) _mm256_storeu_pd(ch.q[c] + b, q[c]);
+  }
 }
 
 } // namespace
@@ -152,13 +248,92 @@ void paulin(int ind, int& ntag) {
   const double radn2 = pk.radn2, padn2 = pk.padn2;
   // The sum of the neighbours' four-momenta, component by component in their order.
   W4 ngb{D2{0, 0}, D2{0, 0}};
-  for (int kk = 1; kk <= nrb; ++kk) {
-    const int ik = off + kk;
-    con(kk) = 0;
-    if (every) dpvc(kk) = 0;
-    if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
-    double qlk[4], plk[4], dqpind = 0, r2 = 0, dppind = 0, pr2 = 0;
-    {
+  // What the first pass does with a neighbour at position kk (row ik) past its rest-frame
+  // distance: pind.q, the squared distance and the separation q.
+  auto near_tail = [&](int kk, int ik, double dqpind, double r2, const double(&q)[4])
+      __attribute__((always_inline)) {
+    if (r2 > radn2) {
+      if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+      return;
+    }
+    dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+    const W4 pk4 = widen(prow + 4 * (ik - 1));
+    const D2 dp = dot2(pind4, pk4, pk4, pk4);
+    const double dppind = dp[0];
+    double pr2 = dppind * dppind / pindsq - dp[1];
+    ngb.lo += pk4.lo;
+    ngb.hi += pk4.hi;
+    double plk[4];
+    store(pk4, plk);
+    const float rr = dxvc(kk);
+    ++nn3;
+    const int id = b.issn(ik);
+    if (id <= b.nt && b.nclcnt(id) == 0) {
+      if (id > nlist2.n1)
+        ++nn6;
+      else
+        ++nn5;
+    }
+    if (pr2 > padn2) return;
+    if (pr2 < 0) pr2 = 0;
+    const float pr = static_cast<float>(std::sqrt(pr2));
+    dpvc(kk) = pr;
+    const float ahr = pk.radn - rr / 2, ahp = pk.padn - pr / 2;
+    con(kk) = pk.const3 * ahr * ahr * (3 * pk.radn - ahr) * ahp * ahp * (3 * pk.padn - ahp);
+    tcm += q[0] - pind[0] * dqpind / pindsq;
+    xcm += q[1] - pind[1] * dqpind / pindsq;
+    ycm += q[2] - pind[2] * dqpind / pindsq;
+    zcm += q[3] - pind[3] * dqpind / pindsq;
+    ecm += plk[0] - pind[0] * dppind / pindsq;
+    pxcm += plk[1] - pind[1] * dppind / pindsq;
+    pycm += plk[2] - pind[2] * dppind / pindsq;
+    pzcm += plk[3] - pind[3] * dppind / pindsq;
+    ++nn;
+    contrs += con(kk);
+  };
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    // The neighbours in chunks through near_avx2, then each past its distance in order.
+    NearIn in{xrow, qrow, prow, {}, {}, pindsq, double(dtp), sw23};
+    for (int mu = 0; mu <= 3; ++mu) {
+      in.xind[mu] = xind[mu];
+      in.pind[mu] = pind[mu];
+    }
+    static NearChunk ch;
+    static int chkk[kChunk];
+    int kk = 1;
+    while (kk <= nrb) {
+      ch.n = 0;
+      for (; kk <= nrb && ch.n < kChunk; ++kk) {
+        const int ik = off + kk;
+        con(kk) = 0;
+        if (every) dpvc(kk) = 0;
+        if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
+        chkk[ch.n] = kk;
+        ch.o[ch.n++] = 4 * (ik - 1);
+      }
+      const int n = ch.n;
+      if (n == 0) continue;
+      for (int j = n; j % 4 != 0; ++j) ch.o[j] = ch.o[j & ~3];
+      ch.n = (n + 3) & ~3;
+      near_avx2(in, ch);
+      for (int j = 0; j < n; ++j) {
+        const int kk0 = chkk[j];
+        const double r2 = ch.r2[j];
+        if (r2 > radn2) {
+          if (every) dxvc(kk0) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+          continue;
+        }
+        const double q[4] = {ch.q[0][j], ch.q[1][j], ch.q[2][j], ch.q[3][j]};
+        near_tail(kk0, off + kk0, ch.dq[j], r2, q);
+      }
+    }
+  } else {
+    for (int kk = 1; kk <= nrb; ++kk) {
+      const int ik = off + kk;
+      con(kk) = 0;
+      if (every) dpvc(kk) = 0;
+      if (std::abs(ityp[ik - 1]) >= 3 || ik == ind) continue;
       const int o = 4 * (ik - 1);
       const W4 xk = widen(xrow + o), qk = widen(qrow + o), pk4 = widen(prow + o);
       W4 q{(xk.lo + dtp2 * qk.lo) - xind4.lo, (xk.hi + dtp2 * qk.hi) - xind4.hi};
@@ -175,46 +350,11 @@ void paulin(int ind, int& ntag) {
         }
       }
       const D2 dq = dot2(pind4, q, q, q);
-      dqpind = dq[0];
-      r2 = dqpind * dqpind / pindsq - dq[1];
-      if (r2 > radn2) {
-        if (every) dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
-        continue;
-      }
-      dxvc(kk) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
-      const D2 dp = dot2(pind4, pk4, pk4, pk4);
-      dppind = dp[0];
-      pr2 = dppind * dppind / pindsq - dp[1];
-      ngb.lo += pk4.lo;
-      ngb.hi += pk4.hi;
-      store(q, qlk);
-      store(pk4, plk);
+      const double dqpind = dq[0];
+      double qs[4];
+      store(q, qs);
+      near_tail(kk, ik, dqpind, dqpind * dqpind / pindsq - dq[1], qs);
     }
-    const float rr = dxvc(kk);
-    ++nn3;
-    const int id = b.issn(ik);
-    if (id <= b.nt && b.nclcnt(id) == 0) {
-      if (id > nlist2.n1)
-        ++nn6;
-      else
-        ++nn5;
-    }
-    if (pr2 > padn2) continue;
-    if (pr2 < 0) pr2 = 0;
-    const float pr = static_cast<float>(std::sqrt(pr2));
-    dpvc(kk) = pr;
-    const float ahr = pk.radn - rr / 2, ahp = pk.padn - pr / 2;
-    con(kk) = pk.const3 * ahr * ahr * (3 * pk.radn - ahr) * ahp * ahp * (3 * pk.padn - ahp);
-    tcm += qlk[0] - pind[0] * dqpind / pindsq;
-    xcm += qlk[1] - pind[1] * dqpind / pindsq;
-    ycm += qlk[2] - pind[2] * dqpind / pindsq;
-    zcm += qlk[3] - pind[3] * dqpind / pindsq;
-    ecm += plk[0] - pind[0] * dppind / pindsq;
-    pxcm += plk[1] - pind[1] * dppind / pindsq;
-    pycm += plk[2] - pind[2] * dppind / pindsq;
-    pzcm += plk[3] - pind[3] * dppind / pindsq;
-    ++nn;
-    contrs += con(kk);
   }
   store(ngb, ptngb);
   if (nn == 0) return;

@@ -292,6 +292,62 @@ TEST_F(QmdCollideTest, ScanOfAMemberListsThePairsThePairTestAccepts) {
   }
 }
 
+// The cheap rejections of the scan, taken on four rows at once, against the pair test: the
+// formation-point window (each of its three bounds alone), members whose clock stands still and
+// string-package hadrons, given to every partner of member 5.  A rejection leaves no pair; the
+// settings that reject nothing leave pairs, and the scan lists what the pair test accepts.
+TEST_F(QmdCollideTest, ScanRejectsPartnersAsThePairTest) {
+  struct Case {
+    const char* name;
+    int ida40, ida23;
+    float dz, dy; // formation point of a partner less that of member 5 (window only)
+    int ityp, npidec;
+    bool still, none;
+  };
+  const Case cases[] = {
+      {"window passes", 3, 0, 0.5f, -0.5f, 2, 0, false, false},
+      {"window: both ahead", 3, 0, -1.5f, -1.2f, 2, 0, false, true},
+      {"window: both behind", 3, 0, 1.5f, 1.2f, 2, 0, false, true},
+      {"window: far apart", 3, 0, -4.0f, -1.0f, 2, 0, false, true},
+      {"clock stands still", 2, 1, 0, 0, 2, 0, true, true},
+      {"clock runs", 2, 1, 0, 0, 2, 0, false, false},
+      {"string hadron that may not collide", 2, 0, 0, 0, 99, 0, false, true},
+      {"string meson that may", 2, 0, 0, 0, 98, 17, false, false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    converging(12, 0.4f, 0.8f);
+    parmbl.ida(40) = t.ida40;
+    parmbl.ida(23) = t.ida23;
+    bl4.zlast(5) = bl4.ylast(5) = 0;
+    for (int i = 1; i <= 12; ++i) {
+      if (i == 5) continue;
+      bl4.zlast(i) = t.dz;
+      bl4.ylast(i) = t.dy;
+      bl1.ityp(i) = t.ityp;
+      bl1.npidec(i) = t.npidec;
+      if (t.still) bl4.qdot(0, i) = 0;
+    }
+    std::vector<std::pair<int, float>> expect;
+    for (int i3 = 1; i3 <= 12; ++i3) {
+      float srt = 0, sig = 0, sigel = 0, thit = 0;
+      if (hit(0, 5, i3, srt, sig, sigel, thit)) expect.push_back({i3, thit});
+    }
+    if (t.none) {
+      ASSERT_TRUE(expect.empty());
+    } else {
+      ASSERT_GE(expect.size(), 2u);
+    }
+    cbk.nument = 0;
+    ASSERT_TRUE(hit_scan(0, 5, 1, 12, 0, false, "scan overflow"));
+    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+    for (int k = 1; k <= cbk.nument; ++k) {
+      EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
+      EXPECT_EQ(cbk.ctime(k), expect[k - 1].second);
+    }
+  }
+}
+
 // A nucleon crossing a row of nucleons at growing impact parameters: the scan of its partners
 // lists exactly the pairs that the pair test accepts, with the same times and cross sections,
 // where the impact-parameter cut, its scale and the cross section decide in turn.
