@@ -213,7 +213,7 @@ TEST_F(QmdCollideTest, ListHoldsEachCollidingPairOnceInPairOrder) {
   for (int k = 1; k <= c.nument; ++k) {
     EXPECT_LT(c.i1c(k), c.i2c(k));
     EXPECT_TRUE(seen.insert({c.i1c(k), c.i2c(k)}).second);
-    if (k > 1) EXPECT_LT(std::pair(c.i1c(k - 1), c.i2c(k - 1)), std::pair(c.i1c(k), c.i2c(k)));
+    if (k > 1) { EXPECT_LT(std::pair(c.i1c(k - 1), c.i2c(k - 1)), std::pair(c.i1c(k), c.i2c(k))); }
     EXPECT_NEAR(c.ctime(k), 0.5f, 1e-3f);
   }
   // Each member counts the entries it is in.
@@ -583,7 +583,7 @@ TEST_F(QmdCollideTest, NextEventOfLongListsAndClustersKeepsTheTieBreaks) {
     int index = -5, iwhat = -5;
     fndnxt(index, iwhat);
     EXPECT_EQ(iwhat, lc.expect > 0 ? 1 : 0) << lc.expect;
-    if (lc.expect > 0) EXPECT_EQ(index, lc.expect);
+    if (lc.expect > 0) { EXPECT_EQ(index, lc.expect); }
   }
   // Clusters: the rows due to decay in the step, those kept out of collisions, and the row
   // taken (the lowest of the earliest).
@@ -601,7 +601,7 @@ TEST_F(QmdCollideTest, NextEventOfLongListsAndClustersKeepsTheTieBreaks) {
     int index = -5, iwhat = -5;
     fndnxt(index, iwhat);
     EXPECT_EQ(iwhat, dc.expect > 0 ? 2 : 0) << dc.expect;
-    if (dc.expect > 0) EXPECT_EQ(index, dc.expect);
+    if (dc.expect > 0) { EXPECT_EQ(index, dc.expect); }
   }
 }
 
