@@ -64,7 +64,7 @@ void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double r
 
 // Adds amount to pool word ixyz of binning nb (reduced-memory list, single or double
 // precision cell).
-inline void usb_add(int nb, long ixyz, double amount) {
+[[gnu::always_inline]] inline void usb_add(int nb, long ixyz, double amount) {
   const Usrbn& b = usrbn;
   if (b.lrmabn(nb))
     ubrmsm(nb, static_cast<int>(ixyz), amount);
@@ -76,7 +76,8 @@ inline void usb_add(int nb, long ixyz, double amount) {
 
 // The same after the check that the word is one of the binning's cells (the run ends when it
 // is not); first and last are the binning's first word and the word after its last cell.
-inline void usb_add_checked(int nb, long first, long last, long ixyz, double amount) {
+[[gnu::always_inline]] inline void usb_add_checked(int nb, long first, long last, long ixyz,
+                                                 double amount) {
   if (ixyz < first || ixyz >= last) ubchck(static_cast<int>(ixyz), nb);
   usb_add(nb, ixyz, amount);
 }

@@ -103,6 +103,53 @@ inline constexpr double kStepTiny = 1e-30; // a factor below this gives nothing
   return usb_aux_filter();
 }
 
+// Whether binning n takes the step of the call by the plain rules: an energy deposit or a
+// track length (not a charge or a momentum), whose points no user hook (with hooks) or
+// transformation moves, without quenching, auxiliary filter or weight deferred to its cells.
+// For such a step usb_step_prepare reads the points in place, the quenching factor is 1 and
+// the amount of a piece comes from its length alone (usb_plain_prepare, usb_plain_amount).
+[[gnu::always_inline]] inline bool usb_plain_step(int n, bool hooks) {
+  const Usbscr& s = usbscr;
+  const Usrbn& b = usrbn;
+  const Uscsav& u = uscsav;
+  if (s.lbirks || s.ldlyuw || s.ldequw || s.lqltuw || u.lchrsc || u.lmomsc) return false;
+  if (hooks && ((u.ltrksc && flgsco.luffld) || scexfl.lufded)) return false;
+  return b.krtnbn(n) < 1 && b.jdusbn(n) == 0;
+}
+
+// usb_step_prepare for a plain step (usb_plain_step): the same apportioning, with the points
+// read in place. False: the binning gets nothing.
+[[gnu::always_inline]] inline bool usb_plain_prepare(UsbStep& st, bool hooks) {
+  Usbscr& s = usbscr;
+  const Trackr& t = trackr;
+  if (t.ntrack < 1) flabrt("USRSCO", hooks ? "NTRACK=<0" : "RZ-NTRACK");
+  const int np = std::min(t.ntrack, dimpar::mxtrck);
+  s.ntruck = np;
+  st.x = t.xtrack.data();
+  st.y = t.ytrack.data();
+  st.z = t.ztrack.data();
+  double total = 0;
+  for (int i = 1; i <= np; ++i) total += t.ttrack(i);
+  st.total = total;
+  st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
+  s.akbirk = 1;
+  if (!st.length) {
+    if (s.rull == 0) return false;
+    st.facadj = s.rulll / s.rull;
+  } else {
+    if (!(total > 0)) return false;
+    st.facadj = s.rulll / total;
+  }
+  return true;
+}
+
+// usb_piece_amount for a plain step: no deferred weight, quenching factor 1.
+[[gnu::always_inline]] inline double usb_plain_amount(const UsbStep& st, int i, double l) {
+  const Trackr& t = trackr;
+  if (st.length) return st.facadj * l;
+  return t.dtrack(i) * (t.wscrng * (l / t.ttrack(i)) * st.facadj);
+}
+
 // Amount r of piece i of which the length l lies inside the mesh; the deferred weights are
 // applied at the first piece that reaches this point. False: the binning gets nothing.
 [[gnu::always_inline]] inline bool usb_piece_amount(UsbStep& st, int i, double l, double& r) {
