@@ -343,7 +343,8 @@ namespace {
                                        const double (&p0)[3], const double (&p1)[3]) {
   Axis ax[3];
   for (int c = 0; c < 3; ++c)
-    ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c], p0[c], p1[c], 0, 0, 0};
+    ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c],
+             p0[c],   p1[c],   0,          0,        0};
   const double l = trackr.ttrack(i) * clip_to_box(ax);
   if (!(l > 0)) return;
   walk_box(usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
@@ -444,7 +445,6 @@ template <int L>
     }
   }
 }
-
 
 } // namespace
 

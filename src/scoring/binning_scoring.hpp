@@ -77,7 +77,7 @@ void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double r
 // The same after the check that the word is one of the binning's cells (the run ends when it
 // is not); first and last are the binning's first word and the word after its last cell.
 [[gnu::always_inline]] inline void usb_add_checked(int nb, long first, long last, long ixyz,
-                                                 double amount) {
+                                                   double amount) {
   if (ixyz < first || ixyz >= last) ubchck(static_cast<int>(ixyz), nb);
   usb_add(nb, ixyz, amount);
 }
