@@ -448,9 +448,9 @@ template <int L>
 
 } // namespace
 
-void usb_cartesian_step() {
+void usb_cartesian_step(bool plain) {
   const BoxMesh& m = box_mesh_of(usbscr.nb);
-  if (m.line >= 0 && m.mirror < 0 && usb_plain_step(usbscr.nb, true)) {
+  if (plain && m.line >= 0 && m.mirror < 0) {
     switch (m.line) {
     case 0: plain_line_step<0>(m); break;
     case 1: plain_line_step<1>(m); break;

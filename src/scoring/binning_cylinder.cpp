@@ -537,9 +537,9 @@ namespace {
 
 } // namespace
 
-void usb_cylinder_step() {
+void usb_cylinder_step(bool plain) {
   const Mesh& m = mesh_of(usbscr.nb);
-  if (!m.shifted && m.passes == 1 && usb_plain_step(usbscr.nb, false))
+  if (plain && !m.shifted && m.passes == 1)
     plain_step(m);
   else
     general_step(m);

@@ -131,6 +131,8 @@ inline constexpr double kStepTiny = 1e-30; // a factor below this gives nothing
   double total = 0;
   for (int i = 1; i <= np; ++i) total += t.ttrack(i);
   st.total = total;
+  st.weighted = true; // nothing is deferred
+  st.dedadj = 0;
   st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
   s.akbirk = 1;
   if (!st.length) {
