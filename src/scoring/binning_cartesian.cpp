@@ -115,7 +115,7 @@ struct Axis {
 
 // Clips the piece (entry and exit values of the three coordinates) to the box, in the order
 // z, y, x. Returns the fraction of the piece inside, 0 when it misses the box.
-double clip_to_box(Axis (&ax)[3]) {
+[[gnu::always_inline]] inline double clip_to_box(Axis (&ax)[3]) {
   double fraction = 1;
   for (int c = 2; c >= 0; --c) {
     double before, after;
@@ -139,7 +139,7 @@ double clip_to_box(Axis (&ax)[3]) {
 // distance from the entry in its coordinate times the path per unit of that coordinate, so
 // each coordinate keeps the path at which it reaches its next plane, and the walk crosses the
 // nearest one.
-void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
+[[gnu::always_inline]] inline void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
   int idx[3];
   double per_unit[3], next[3];
   long word = first;
@@ -355,7 +355,7 @@ namespace {
 // points read in place, the amounts without weights or quenching, and the pieces that lie
 // beside the column of the mesh passed over.
 template <int L>
-[[gnu::always_inline]] inline void plain_line_step(const BoxMesh& m) {
+[[gnu::noinline]] void plain_line_step(const BoxMesh& m) {
   UsbStep st;
   if (!usb_plain_prepare(st, true)) return;
   constexpr int a0 = L == 0 ? 1 : 0, a1 = L == 2 ? 1 : 2;
@@ -388,7 +388,7 @@ template <int L>
 
 // The general step of usb_cartesian_step: any mesh, mirror image, user hook, transformation,
 // quenching, filter and deferred weights.
-[[gnu::noinline]] void general_step(const BoxMesh& m) {
+[[gnu::always_inline]] inline void general_step(const BoxMesh& m) {
   Usbscr& s = usbscr;
   const int n = s.nb;
   // Types 13, 14, 15 score the mirror image of the track in x, y or z first, then the track.

@@ -27,7 +27,6 @@
 #include "records/usrbn.hpp"
 #include "scoring/auxiliary_weights.hpp"
 #include "scoring/binning.hpp"
-#include "scoring/binning_step.hpp"
 #include "scoring/dose_coefficients.hpp"
 #include "scoring/quenching.hpp"
 #include "user/transport_hooks.hpp"
@@ -300,8 +299,9 @@ bool select_other(int n) {
   }
 }
 
+// The steps of these modes take the general step paths.
 [[gnu::always_inline]] inline void geometry(int n, bool along) {
-  geometry_of(usrbn.itusbn(n), along, along && usb_plain_step(n, true));
+  geometry_of(usrbn.itusbn(n), along, false);
 }
 
 // The fields of the scoring scratch that hold for the whole call.
