@@ -387,8 +387,9 @@ template <int L>
 }
 
 // The general step of usb_cartesian_step: any mesh, mirror image, user hook, transformation,
-// quenching, filter and deferred weights.
-[[gnu::always_inline]] inline void general_step(const BoxMesh& m) {
+// quenching, filter and deferred weights. Both this and the direct paths are reached by a jump
+// from the entry, which keeps no frame of its own.
+[[gnu::noinline]] void general_step(const BoxMesh& m) {
   Usbscr& s = usbscr;
   const int n = s.nb;
   // Types 13, 14, 15 score the mirror image of the track in x, y or z first, then the track.
