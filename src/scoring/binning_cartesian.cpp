@@ -350,7 +350,7 @@ namespace {
   walk_box(usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
 }
 
-// The step of usb_cartesian_step for a plain step (usb_plain_step) on a mesh binned along
+// The step of usb_cartesian_step for a plain step (its argument) on a mesh binned along
 // coordinate L alone, without mirror image: the same clipping and walk of each piece with the
 // points read in place, the amounts without weights or quenching, and the pieces that lie
 // beside the column of the mesh passed over.

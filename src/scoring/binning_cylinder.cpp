@@ -344,7 +344,7 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
 // Scores a piece of a mesh binned along z alone that lies inside its radius all along: the
 // part of the piece between the planes zlow and zhigh, walked from plane to plane as the axial
 // walk of score_part does. False when the deferred weights drop the binning; for a plain step
-// (usb_plain_step) the amount comes from the length alone.
+// (the argument of usb_cylinder_step) the amount comes from the length alone.
 [[gnu::always_inline]] inline bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0,
                                                double z1, double s, bool plain) {
   const double eps = m.eps;
@@ -486,7 +486,7 @@ void usb_cylinder_point() {
 
 namespace {
 
-// The step of usb_cylinder_step for a plain step (usb_plain_step) on a mesh whose axis is the
+// The step of usb_cylinder_step for a plain step (its argument) on a mesh whose axis is the
 // z axis, without mirror image: the points read in place, and on a mesh binned along z alone
 // the pieces inside its radius walked along z with the amounts from their lengths alone.
 [[gnu::always_inline]] inline void plain_step(const Mesh& m) {

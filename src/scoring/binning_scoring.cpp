@@ -504,9 +504,9 @@ Amount deposit_amount_kind(int q) {
     s.lqltuw = e->dose_let;
     const bool moved = b.krtnbn(n) >= 1;
     if (moved) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
-    // usb_plain_step from what is known here: a deposit is neither a charge nor a momentum nor
-    // a track segment, and the weights deferred to the cells are the user one and the quality
-    // factor.
+    // The plain rules of the step paths from what is known here: a deposit is neither a charge
+    // nor a momentum nor a track segment, and the weights deferred to the cells are the user
+    // one and the quality factor.
     const bool plain = along && !s.lbirks && !user_deposit_weight && !e->dose_let && !moved &&
                        b.jdusbn(n) == 0 && !scexfl.lufded;
     geometry_of(e->type, along, plain);

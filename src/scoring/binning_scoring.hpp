@@ -111,8 +111,10 @@ void usb_cartesian_point();
 void usb_cylinder_point();
 // The step of the call spread along its track over the cells of a Cartesian (types 10, 13, 14,
 // 15) or cylindrical (types 11, 17) mesh. plain: the caller found that the binning takes the
-// step by the plain rules of usb_plain_step (binning_step.hpp), so that the path may read the
-// points in place and leave out the weights and the quenching; false is always correct.
+// step by the plain rules: an energy deposit or a track length (not a charge or a momentum)
+// whose points no user hook or transformation moves, without quenching, auxiliary filter or
+// weight deferred to its cells. The path may then read the points in place and leave out the
+// weights and the quenching; false is always correct.
 void usb_cartesian_step(bool plain);
 void usb_cylinder_step(bool plain);
 // Region lists (types 2, 12) and region-lattice-user binnings (types 8, 18).

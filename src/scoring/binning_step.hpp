@@ -103,22 +103,8 @@ inline constexpr double kStepTiny = 1e-30; // a factor below this gives nothing
   return usb_aux_filter();
 }
 
-// Whether binning n takes the step of the call by the plain rules: an energy deposit or a
-// track length (not a charge or a momentum), whose points no user hook (with hooks) or
-// transformation moves, without quenching, auxiliary filter or weight deferred to its cells.
-// For such a step usb_step_prepare reads the points in place, the quenching factor is 1 and
-// the amount of a piece comes from its length alone (usb_plain_prepare, usb_plain_amount).
-[[gnu::always_inline]] inline bool usb_plain_step(int n, bool hooks) {
-  const Usbscr& s = usbscr;
-  const Usrbn& b = usrbn;
-  const Uscsav& u = uscsav;
-  if (s.lbirks || s.ldlyuw || s.ldequw || s.lqltuw || u.lchrsc || u.lmomsc) return false;
-  if (hooks && ((u.ltrksc && flgsco.luffld) || scexfl.lufded)) return false;
-  return b.krtnbn(n) < 1 && b.jdusbn(n) == 0;
-}
-
-// usb_step_prepare for a plain step (usb_plain_step): the same apportioning, with the points
-// read in place. False: the binning gets nothing.
+// usb_step_prepare for a plain step (usb_cartesian_step, usb_cylinder_step): the same
+// apportioning, with the points read in place. False: the binning gets nothing.
 [[gnu::always_inline]] inline bool usb_plain_prepare(UsbStep& st, bool hooks) {
   Usbscr& s = usbscr;
   const Trackr& t = trackr;
