@@ -115,7 +115,7 @@ struct Axis {
 
 // Clips the piece (entry and exit values of the three coordinates) to the box, in the order
 // z, y, x. Returns the fraction of the piece inside, 0 when it misses the box.
-double clip_to_box(Axis (&ax)[3]) {
+[[gnu::always_inline]] inline double clip_to_box(Axis (&ax)[3]) {
   double fraction = 1;
   for (int c = 2; c >= 0; --c) {
     double before, after;
@@ -139,7 +139,7 @@ double clip_to_box(Axis (&ax)[3]) {
 // distance from the entry in its coordinate times the path per unit of that coordinate, so
 // each coordinate keeps the path at which it reaches its next plane, and the walk crosses the
 // nearest one.
-void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
+[[gnu::always_inline]] inline void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
   int idx[3];
   double per_unit[3], next[3];
   long word = first;
@@ -180,7 +180,8 @@ void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
 // The walk of walk_box for a mesh binned along coordinate a alone (the other coordinates in a
 // single bin each): only the planes of a can be crossed, so the path to the next plane comes
 // from the range of the piece along a alone; the cells receive what walk_box gives them.
-void walk_line(int nb, long first, Axis& a, long cells, double l, double r) {
+[[gnu::always_inline]] inline void walk_line(int nb, long first, Axis& a, long cells, double l,
+                                             double r) {
   end_cells(a);
   int idx = a.start;
   const long last = first + cells;
@@ -327,10 +328,70 @@ double usb_piece_quenching(const UsbStep& st, int i) {
                 usrbn.bkusbn(s.nb), usrbn.b2usbn(s.nb));
 }
 
-void usb_cartesian_step() {
+namespace {
+
+// Whether a piece from p0 to p1 lies wholly below lo or wholly at or beyond hi in coordinate
+// c: the clipping to the box then leaves nothing of it.
+[[gnu::always_inline]] inline bool beside_slab(int c, const double (&p0)[3], const double (&p1)[3],
+                                               const double (&lo)[3], const double (&hi)[3]) {
+  return (p0[c] < lo[c] && p1[c] < lo[c]) || (p0[c] >= hi[c] && p1[c] >= hi[c]);
+}
+
+// Piece i, from p0 to p1, of a plain step on a mesh binned along one coordinate, which leaves
+// the column of the other two: clipped to the whole box and walked as in the general path.
+[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep& st, int i,
+                                       const double (&p0)[3], const double (&p1)[3]) {
+  Axis ax[3];
+  for (int c = 0; c < 3; ++c)
+    ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c],
+             p0[c],   p1[c],   0,          0,        0};
+  const double l = trackr.ttrack(i) * clip_to_box(ax);
+  if (!(l > 0)) return;
+  walk_box(usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
+}
+
+// The step of usb_cartesian_step for a plain step (its argument) on a mesh binned along
+// coordinate L alone, without mirror image: the same clipping and walk of each piece with the
+// points read in place, the amounts without weights or quenching, and the pieces that lie
+// beside the column of the mesh passed over.
+template <int L>
+[[gnu::noinline]] void plain_line_step(const BoxMesh& m) {
+  UsbStep st;
+  if (!usb_plain_prepare(st, true)) return;
+  constexpr int a0 = L == 0 ? 1 : 0, a1 = L == 2 ? 1 : 2;
+  const double* pts[3] = {st.x, st.y, st.z};
+  const int n = usbscr.nb, np = usbscr.ntruck;
+  for (int i = 1; i <= np; ++i) {
+    const double p0[3] = {pts[0][i - 1], pts[1][i - 1], pts[2][i - 1]};
+    const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
+    if (!inside_across(a0, a1, p0, p1, m.lo, m.hi)) {
+      if (!beside_slab(a0, p0, p1, m.lo, m.hi) && !beside_slab(a1, p0, p1, m.lo, m.hi))
+        plain_box_piece(m, st, i, p0, p1);
+      continue;
+    }
+    Axis a;
+    a.lo = m.lo[L];
+    a.hi = m.hi[L];
+    a.width = m.width[L];
+    a.eps = m.eps[L];
+    a.count = m.count[L];
+    a.stride = m.stride[L];
+    a.entry = p0[L];
+    a.exit = p1[L];
+    a.dir = a.start = a.end = 0;
+    double before, after;
+    const double l = trackr.ttrack(i) * clip_axis(a, before, after);
+    if (!(l > 0)) continue;
+    walk_line(n, m.first, a, m.cells, l, usb_plain_amount(st, i, l));
+  }
+}
+
+// The general step of usb_cartesian_step: any mesh, mirror image, user hook, transformation,
+// quenching, filter and deferred weights. Both this and the direct paths are reached by a jump
+// from the entry, which keeps no frame of its own.
+[[gnu::noinline]] void general_step(const BoxMesh& m) {
   Usbscr& s = usbscr;
   const int n = s.nb;
-  const BoxMesh& m = box_mesh_of(n);
   // Types 13, 14, 15 score the mirror image of the track in x, y or z first, then the track.
   double* mirror = m.mirror == 0   ? s.xtruck.data()
                    : m.mirror == 1 ? s.ytruck.data()
@@ -383,6 +444,21 @@ void usb_cartesian_step() {
       if (!usb_piece_amount(st, i, l, r)) return;
       walk_box(n, m.first, ax, l, r);
     }
+  }
+}
+
+} // namespace
+
+void usb_cartesian_step(bool plain) {
+  const BoxMesh& m = box_mesh_of(usbscr.nb);
+  if (plain && m.line >= 0 && m.mirror < 0) {
+    switch (m.line) {
+    case 0: plain_line_step<0>(m); break;
+    case 1: plain_line_step<1>(m); break;
+    default: plain_line_step<2>(m); break;
+    }
+  } else {
+    general_step(m);
   }
 }
 

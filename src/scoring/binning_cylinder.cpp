@@ -343,8 +343,10 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
 
 // Scores a piece of a mesh binned along z alone that lies inside its radius all along: the
 // part of the piece between the planes zlow and zhigh, walked from plane to plane as the axial
-// walk of score_part does. False when the deferred weights drop the binning.
-bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0, double z1, double s) {
+// walk of score_part does. False when the deferred weights drop the binning; for a plain step
+// (the argument of usb_cylinder_step) the amount comes from the length alone.
+[[gnu::always_inline]] inline bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0,
+                                               double z1, double s, bool plain) {
   const double eps = m.eps;
   const double span = z1 - z0;
   double fz = 1, in = z0, out = z0;
@@ -363,7 +365,10 @@ bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0, double z1, do
   const double l = fz * s;
   if (l < kZero) return true;
   double r;
-  if (!usb_piece_amount(st, piece, l, r)) return false;
+  if (plain)
+    r = usb_plain_amount(st, piece, l);
+  else if (!usb_piece_amount(st, piece, l, r))
+    return false;
   int iz, zend;
   axial_cells(zdir, (in - m.zlow) / m.dz, (out - m.zlow) / m.dz, m.nz, iz, zend);
   const long first = m.first, last = first + m.nz;
@@ -395,7 +400,7 @@ bool score_piece(const Mesh& m, UsbStep& st, int i) {
   // On a mesh binned along z alone a piece with both ends inside the radius stays inside it
   // (the disc is convex): only the planes of z can be crossed.
   if (m.line && x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2)
-    return score_axial(m, st, i, z0, z1, t);
+    return score_axial(m, st, i, z0, z1, t, false);
   const double u = (x1 - x0) / t, v = (y1 - y0) / t, w = (z1 - z0) / t;
   const double h2 = u * u + v * v;
   if (h2 < kParallel) {
@@ -479,10 +484,30 @@ void usb_cylinder_point() {
   usb_add(n, word, s.akbirk * s.rulll);
 }
 
-void usb_cylinder_step() {
+namespace {
+
+// The step of usb_cylinder_step for a plain step (its argument) on a mesh whose axis is the
+// z axis, without mirror image: the points read in place, and on a mesh binned along z alone
+// the pieces inside its radius walked along z with the amounts from their lengths alone.
+[[gnu::always_inline]] inline void plain_step(const Mesh& m) {
+  UsbStep st;
+  if (!usb_plain_prepare(st, false)) return;
+  const int np = usbscr.ntruck;
+  for (int i = 1; i <= np; ++i) {
+    const double t = trackr.ttrack(i);
+    if (!(t > 0)) continue;
+    const double x0 = st.x[i - 1], y0 = st.y[i - 1], x1 = st.x[i], y1 = st.y[i];
+    if (m.line && x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2)
+      score_axial(m, st, i, st.z[i - 1], st.z[i], t, true);
+    else
+      score_piece(m, st, i);
+  }
+}
+
+// The general step of usb_cylinder_step: an axis off x = y = 0, the mirror image, quenching,
+// filter and deferred weights.
+[[gnu::noinline]] void general_step(const Mesh& m) {
   Usbscr& s = usbscr;
-  const int n = s.nb;
-  const Mesh& m = mesh_of(n);
   // The track is read in place unless it is moved to the axis or mirrored.
   const bool shifted = m.shifted;
   const int passes = m.passes;
@@ -508,6 +533,16 @@ void usb_cylinder_step() {
       if (!score_piece(m, st, i)) return;
     }
   }
+}
+
+} // namespace
+
+void usb_cylinder_step(bool plain) {
+  const Mesh& m = mesh_of(usbscr.nb);
+  if (plain && !m.shifted && m.passes == 1)
+    plain_step(m);
+  else
+    general_step(m);
 }
 
 } // namespace voran

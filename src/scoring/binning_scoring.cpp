@@ -266,8 +266,8 @@ bool select_other(int n) {
 }
 
 // The path of the binning's type: a step is spread along its track when it has deposit points
-// or is a track segment (along), otherwise scored at its point.
-[[gnu::always_inline]] inline void geometry_of(int t, bool along) {
+// or is a track segment (along), otherwise scored at its point; plain as for the step paths.
+[[gnu::always_inline]] inline void geometry_of(int t, bool along, bool plain) {
   switch (t) {
   case 0:
   case 3:
@@ -284,14 +284,14 @@ bool select_other(int n) {
   case 14:
   case 15:
     if (along)
-      usb_cartesian_step();
+      usb_cartesian_step(plain);
     else
       cartesian_folded(t - 10);
     break;
   case 11:
   case 17:
     if (along)
-      usb_cylinder_step();
+      usb_cylinder_step(plain);
     else
       cylinder_folded(t == 17);
     break;
@@ -299,8 +299,9 @@ bool select_other(int n) {
   }
 }
 
+// The steps of these modes take the general step paths.
 [[gnu::always_inline]] inline void geometry(int n, bool along) {
-  geometry_of(usrbn.itusbn(n), along);
+  geometry_of(usrbn.itusbn(n), along, false);
 }
 
 // The fields of the scoring scratch that hold for the whole call.
@@ -501,8 +502,14 @@ Amount deposit_amount_kind(int q) {
     s.ldequw = false;
     s.ldlyuw = user_deposit_weight;
     s.lqltuw = e->dose_let;
-    if (b.krtnbn(n) >= 1) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
-    geometry_of(e->type, along);
+    const bool moved = b.krtnbn(n) >= 1;
+    if (moved) dotrsf(1, &s.xa, &s.ya, &s.za, b.krtnbn(n));
+    // The plain rules of the step paths from what is known here: a deposit is neither a charge
+    // nor a momentum nor a track segment, and the weights deferred to the cells are the user
+    // one and the quality factor.
+    const bool plain = along && !s.lbirks && !user_deposit_weight && !e->dose_let && !moved &&
+                       b.jdusbn(n) == 0 && !scexfl.lufded;
+    geometry_of(e->type, along, plain);
   }
   scohlp.iscrng = 0;
   scohlp.jscrng = 0;

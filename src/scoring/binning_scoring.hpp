@@ -64,7 +64,7 @@ void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double r
 
 // Adds amount to pool word ixyz of binning nb (reduced-memory list, single or double
 // precision cell).
-inline void usb_add(int nb, long ixyz, double amount) {
+[[gnu::always_inline]] inline void usb_add(int nb, long ixyz, double amount) {
   const Usrbn& b = usrbn;
   if (b.lrmabn(nb))
     ubrmsm(nb, static_cast<int>(ixyz), amount);
@@ -76,7 +76,8 @@ inline void usb_add(int nb, long ixyz, double amount) {
 
 // The same after the check that the word is one of the binning's cells (the run ends when it
 // is not); first and last are the binning's first word and the word after its last cell.
-inline void usb_add_checked(int nb, long first, long last, long ixyz, double amount) {
+[[gnu::always_inline]] inline void usb_add_checked(int nb, long first, long last, long ixyz,
+                                                   double amount) {
   if (ixyz < first || ixyz >= last) ubchck(static_cast<int>(ixyz), nb);
   usb_add(nb, ixyz, amount);
 }
@@ -109,9 +110,13 @@ double usb_point_quenching();
 void usb_cartesian_point();
 void usb_cylinder_point();
 // The step of the call spread along its track over the cells of a Cartesian (types 10, 13, 14,
-// 15) or cylindrical (types 11, 17) mesh.
-void usb_cartesian_step();
-void usb_cylinder_step();
+// 15) or cylindrical (types 11, 17) mesh. plain: the caller found that the binning takes the
+// step by the plain rules: an energy deposit or a track length (not a charge or a momentum)
+// whose points no user hook or transformation moves, without quenching, auxiliary filter or
+// weight deferred to its cells. The path may then read the points in place and leave out the
+// weights and the quenching; false is always correct.
+void usb_cartesian_step(bool plain);
+void usb_cylinder_step(bool plain);
 // Region lists (types 2, 12) and region-lattice-user binnings (types 8, 18).
 void usb_region_list();
 void usb_special();
@@ -125,15 +130,16 @@ long usb_cylinder_cell(int nb, double r, double phi, double z);
 int usb_region_bin(int nb, int mreg);
 
 // Spreading of the step along its track, common to the Cartesian and cylindrical meshes.
+// Every field is set by the preparation of the step (usb_step_prepare, usb_plain_prepare).
 struct UsbStep {
-  bool length = false;   // amount shared in proportion to the length (else to the deposits)
-  double facadj = 0;     // amount per unit length, or factor on the deposits of the pieces
-  double dedadj = 0;     // stopping-power scale of the quenching per piece
-  double total = 0;      // length of the whole track
-  bool weighted = false; // the deferred weights were applied
+  bool length;   // amount shared in proportion to the length (else to the deposits)
+  double facadj; // amount per unit length, or factor on the deposits of the pieces
+  double dedadj; // stopping-power scale of the quenching per piece
+  double total;  // length of the whole track
+  bool weighted; // the deferred weights were applied
   // The points 0..ntruck of the track the path reads: the binning's copy (xtruck, ...), or
   // the transport's own points when nothing moves them for this binning.
-  const double *x = nullptr, *y = nullptr, *z = nullptr;
+  const double *x, *y, *z;
 };
 // The preparation of a step and the amount of each of its pieces (usb_step_prepare,
 // usb_piece_amount) are inline in binning_step.hpp, for the step paths.

@@ -103,6 +103,41 @@ inline constexpr double kStepTiny = 1e-30; // a factor below this gives nothing
   return usb_aux_filter();
 }
 
+// usb_step_prepare for a plain step (usb_cartesian_step, usb_cylinder_step): the same
+// apportioning, with the points read in place. False: the binning gets nothing.
+[[gnu::always_inline]] inline bool usb_plain_prepare(UsbStep& st, bool hooks) {
+  Usbscr& s = usbscr;
+  const Trackr& t = trackr;
+  if (t.ntrack < 1) flabrt("USRSCO", hooks ? "NTRACK=<0" : "RZ-NTRACK");
+  const int np = std::min(t.ntrack, dimpar::mxtrck);
+  s.ntruck = np;
+  st.x = t.xtrack.data();
+  st.y = t.ytrack.data();
+  st.z = t.ztrack.data();
+  double total = 0;
+  for (int i = 1; i <= np; ++i) total += t.ttrack(i);
+  st.total = total;
+  st.weighted = true; // nothing is deferred
+  st.dedadj = 0;
+  st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
+  s.akbirk = 1;
+  if (!st.length) {
+    if (s.rull == 0) return false;
+    st.facadj = s.rulll / s.rull;
+  } else {
+    if (!(total > 0)) return false;
+    st.facadj = s.rulll / total;
+  }
+  return true;
+}
+
+// usb_piece_amount for a plain step: no deferred weight, quenching factor 1.
+[[gnu::always_inline]] inline double usb_plain_amount(const UsbStep& st, int i, double l) {
+  const Trackr& t = trackr;
+  if (st.length) return st.facadj * l;
+  return t.dtrack(i) * (t.wscrng * (l / t.ttrack(i)) * st.facadj);
+}
+
 // Amount r of piece i of which the length l lies inside the mesh; the deferred weights are
 // applied at the first piece that reaches this point. False: the binning gets nothing.
 [[gnu::always_inline]] inline bool usb_piece_amount(UsbStep& st, int i, double l, double& r) {

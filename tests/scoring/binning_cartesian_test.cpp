@@ -172,6 +172,50 @@ TEST_F(CartesianStep, AOneDimensionalMeshScoresChosenStepsAsTheGeneralWalk) {
   }
 }
 
+// A deposit step that nothing weights, quenches, filters or moves takes the direct path of a
+// mesh binned along one coordinate; a user deposit weight (of one) sends the same step through
+// the general path. Both give every cell the same amount to the last bit: random tracks of
+// three pieces inside, across and beside the column of each mesh, shared by deposit and by
+// length.
+TEST_F(CartesianStep, DirectAndGeneralPathsGiveTheSameCells) {
+  mesh3(208, 10, {-1, 0, 2}, {4, 2, 5}, 1, 1, 6);
+  mesh3(208, 10, {-1, 0, 2}, {4, 2, 5}, 7, 1, 1);
+  mesh3(208, 10, {-1, 0, 2}, {4, 2, 5}, 1, 5, 1);
+  layout();
+  trackr.wscrng = 0.7;
+  const auto cells = [] {
+    std::vector<double> v;
+    for (int nb = 1; nb <= 3; ++nb)
+      for (long c = 0; c < long(usrbn.nxbin(nb)) * usrbn.nybin(nb) * usrbn.nzbin(nb); ++c)
+        v.push_back(cell(nb, c));
+    return v;
+  };
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> x(-2, 5), y(-1, 3), z(1, 6), e(0.1, 2.0);
+  int scored = 0;
+  for (int k = 0; k < 60; ++k) {
+    Point p[4];
+    for (Point& q : p) q = {x(rng), y(rng), z(rng)};
+    // Three deposits: shared by deposit; one: by length.
+    const std::vector<double> dep =
+        k % 2 ? std::vector<double>{e(rng), e(rng), e(rng)} : std::vector<double>{e(rng)};
+    std::vector<double> got[2];
+    for (int general = 0; general < 2; ++general) {
+      scexfl.lufdeo = general;
+      for (int nb = 1; nb <= 3; ++nb)
+        blnkcm.zero_words(2 * usrbn.kbusbn(nb) - 1, 2 * (usrbn.kbusbn(nb) + 7));
+      track({p[0], p[1], p[2], p[3]}, dep);
+      usrsco(208, p[1].x, p[1].y, p[1].z, 3, 1.5, 131, 2, 1.5);
+      got[general] = cells();
+    }
+    for (std::size_t c = 0; c < got[0].size(); ++c) {
+      EXPECT_EQ(got[0][c], got[1][c]) << "track " << k << " cell " << c;
+      scored += got[0][c] != 0;
+    }
+  }
+  EXPECT_GT(scored, 60) << "the tracks reach the cells";
+}
+
 TEST_F(CartesianStep, PiecesEndingOnPlanesGiveNothingBeyondThem) {
   mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
   layout();

@@ -133,6 +133,45 @@ TEST_F(CylinderMesh, CellsReceiveTheLengthOfTheTrackInsideThem) {
 // its radius is walked from plane to plane of z only, and the layers receive what the walk
 // through the same cylinder in three radial shells (summed) gives them, to rounding. Random
 // tracks inside, leaving across the radius, through the axis and along it.
+// A deposit step that nothing weights, quenches or filters takes the direct path of a mesh
+// around the z axis; a user deposit weight (of one) sends the same step through the general
+// path. Both give every cell the same amount to the last bit: random tracks of three pieces
+// inside, across and outside the radius, on a mesh binned along z alone and on one of three
+// shells, shared by deposit and by length.
+TEST_F(CylinderMesh, DirectAndGeneralPathsGiveTheSameCells) {
+  cyl(208, 11, 0, 2, 1, 1, -1, 2, 6);
+  cyl(208, 11, 0.5, 2, 3, 1, -1, 2, 6);
+  layout();
+  trackr.wscrng = 0.7;
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> r(0, 1), phi(-pi, pi), z(-2, 3), e(0.1, 2.0);
+  int scored = 0;
+  for (int k = 0; k < 60; ++k) {
+    Point p[4];
+    for (Point& q : p) {
+      const double rr = (k % 3 == 2 ? 2.6 : 1.99) * std::sqrt(r(rng)), ph = phi(rng);
+      q = {rr * std::cos(ph), rr * std::sin(ph), z(rng)};
+    }
+    const std::vector<double> dep =
+        k % 2 ? std::vector<double>{e(rng), e(rng), e(rng)} : std::vector<double>{e(rng)};
+    std::vector<double> got[2];
+    for (int general = 0; general < 2; ++general) {
+      scexfl.lufdeo = general;
+      clear(1);
+      clear(2);
+      track({p[0], p[1], p[2], p[3]}, dep);
+      usrsco(208, p[1].x, p[1].y, p[1].z, 3, 1.5, 131, 2, 1.5);
+      for (int c = 0; c < 6; ++c) got[general].push_back(cell(1, c));
+      for (int c = 0; c < 18; ++c) got[general].push_back(cell(2, c));
+    }
+    for (std::size_t c = 0; c < got[0].size(); ++c) {
+      EXPECT_EQ(got[0][c], got[1][c]) << "track " << k << " cell " << c;
+      scored += got[0][c] != 0;
+    }
+  }
+  EXPECT_GT(scored, 60) << "the tracks reach the cells";
+}
+
 TEST_F(CylinderMesh, AMeshBinnedAlongZAloneScoresAsTheWalkThroughShells) {
   cyl(201, 11, 0, 2, 1, 1, -1, 2, 6, 0.3, -0.2);
   cyl(201, 11, 0, 2, 3, 1, -1, 2, 6, 0.3, -0.2);
