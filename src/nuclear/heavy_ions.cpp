@@ -45,6 +45,17 @@ void check_slot(int k, const char* routine) {
   if (k < 1 || k > dimpar::kxheav) flabrt(routine, "SLOT OUTSIDE THE FHEAVY TYPE TABLE");
 }
 
+// The place in the nuclide tables of the ground state last loaded by setion.  An ion comes back
+// to setion after every delta ray it sends out, and the search of the mass tables for its place
+// (which also works out the mass excess, not needed there) gives the same place each time.  Kept
+// with the nuclide and whether the tables are read; the spin and parity at the place are read
+// from the tables at every call.  Forgotten whenever dcdion sets up a slot anew.
+struct KeptPlace {
+  int ia = 0, iz = 0, kisomr = 0;
+  bool listrd = false, valid = false;
+};
+KeptPlace kept_place;
+
 } // namespace
 
 void ismrch(int& ia, int& iz, int& is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
@@ -138,6 +149,7 @@ void dcdion(int& ionid) {
       return;
     if ((c.m != 0 || c.h != 0) && !beamcm.lrdbea) flabrt("DCDION", "STOP:IMHELP><0.OR.IHHELP><0");
   }
+  kept_place.valid = false;
   fheavy.icheav(k) = c.z;
   fheavy.ibheav(k) = c.a;
   fheavy.imheav(k) = c.m;
@@ -165,9 +177,23 @@ void setion(int& ionid) {
   paprop.amdisc(-2) = part.amdisc(-2) = 0.0;
 
   int kisomr = 0, jspin = 0, jpar = 0;
-  double t12 = 0.0, excess = 0.0;
-  int ja = ia, jz = iz, jm = fheavy.imheav(k);
-  ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
+  const int im = fheavy.imheav(k);
+  const KeptPlace& kp = kept_place;
+  if (im == 0 && kp.valid && kp.ia == ia && kp.iz == iz && kp.listrd == isotop.listrd) {
+    // The same ground state as last time: what ismrch gives for the place found before.
+    kisomr = kp.kisomr;
+    if (kisomr >= 1) {
+      jspin = isotop.jspnuc(ia, kisomr);
+      jpar = isotop.jptnuc(ia, kisomr);
+    } else {
+      jspin = -1;
+    }
+  } else {
+    double t12 = 0.0, excess = 0.0;
+    int ja = ia, jz = iz, jm = im;
+    ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
+    if (im == 0) kept_place = {ia, iz, kisomr, isotop.listrd, true};
+  }
   // Unknown spin: half-integer (2s = 1) for odd A, 0 for even A.  Unknown parity: positive for
   // even-even nuclei, none otherwise.
   if (jspin < 0) jspin = ia % 2 != 0 ? 1 : 0;

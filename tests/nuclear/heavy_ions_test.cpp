@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/nuclear_data.hpp"
@@ -11,6 +12,7 @@
 #include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
+#include "records/isotop.hpp"
 #include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
@@ -228,6 +230,57 @@ TEST_F(HeavyIons, SetionLoadsGenericEntry) {
     // Kinetic-energy and momentum thresholds describe the same ion.
     const double e = thrscm.ethrij(-2) + am;
     EXPECT_NEAR(e * e - am * am, thrscm.pthrij(-2) * thrscm.pthrij(-2), 1e-9);
+  }
+}
+
+// setion keeps the table place of the last ground state it loaded.  Nuclides written straight
+// into a slot (no dcdion to forget the place), each differing from the one before in one part
+// (charge, mass number, isomer number, tables read or not, spin in the tables), get the spin and
+// parity that setion gives them once dcdion has set up another slot, and not those before.
+TEST_F(HeavyIons, SetionKeepsTheTablePlaceOfTheSameGroundStateOnly) {
+  test::Saved<Isotop> saved_iso{isotop};
+  struct Step {
+    const char* what;
+    int z, a, m;
+    void (*tables)();
+  };
+  const Step steps[] = {
+      {"Na-32", 11, 32, 0, nullptr},
+      {"S-32: other charge", 16, 32, 0, nullptr},
+      {"S-33: other mass number", 16, 33, 0, nullptr},
+      {"Co-60", 27, 60, 0, nullptr},
+      {"Co-60 isomer 1", 27, 60, 1, nullptr},
+      {"Co-60 ground state again", 27, 60, 0, nullptr},
+      {"N-15", 7, 15, 0, nullptr},
+      {"N-15, tables not read", 7, 15, 0, [] { isotop.listrd = false; }},
+      {"N-15, tables read", 7, 15, 0, [] { isotop.listrd = true; }},
+      {"N-15, other spins of A = 15", 7, 15, 0,
+       [] {
+         for (int c = 1; c <= isotopdim::nzgvax; ++c) isotop.jspnuc(15, c) = 5;
+       }},
+  };
+  int id = 601207;
+  dcdion(id);
+  const int k = -id;
+  int other = 0;
+  auto load = [&](const Step& s) {
+    fheavy.icheav(k) = s.z;
+    fheavy.ibheav(k) = s.a;
+    fheavy.imheav(k) = s.m;
+    int code = -k;
+    setion(code);
+    return std::pair{paprop.jspinp(-2), paprop.iparty(-2)};
+  };
+  std::pair<int, int> before{-99, -99};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.tables) s.tables();
+    const std::pair<int, int> kept = load(s);
+    int fresh = (other ^= 1) != 0 ? 601208 : 701508; // a new ion in slot 8
+    dcdion(fresh);
+    EXPECT_EQ(kept, load(s));
+    EXPECT_NE(kept, before);
+    before = kept;
   }
 }
 
