@@ -358,14 +358,14 @@ template <int L>
 [[gnu::noinline]] void plain_line_step(const BoxMesh& m) {
   UsbStep st;
   if (!usb_plain_prepare(st, true)) return;
-  constexpr int a0 = L == 0 ? 1 : 0, a1 = L == 2 ? 1 : 2;
+  constexpr int across0 = L == 0 ? 1 : 0, across1 = L == 2 ? 1 : 2;
   const double* pts[3] = {st.x, st.y, st.z};
   const int n = usbscr.nb, np = usbscr.ntruck;
   for (int i = 1; i <= np; ++i) {
     const double p0[3] = {pts[0][i - 1], pts[1][i - 1], pts[2][i - 1]};
     const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
-    if (!inside_across(a0, a1, p0, p1, m.lo, m.hi)) {
-      if (!beside_slab(a0, p0, p1, m.lo, m.hi) && !beside_slab(a1, p0, p1, m.lo, m.hi))
+    if (!inside_across(across0, across1, p0, p1, m.lo, m.hi)) {
+      if (!beside_slab(across0, p0, p1, m.lo, m.hi) && !beside_slab(across1, p0, p1, m.lo, m.hi))
         plain_box_piece(m, st, i, p0, p1);
       continue;
     }
