@@ -1682,10 +1682,11 @@ bool correlations() {
   const int kpnuc = nucge3.kprin;
   const int first = (nucflg.lftcac && S.jftflg >= 1) ? 0 : 1;
   const double* rad = radii();
+  const int mc = mcs();
   const int j1 = g.isftaj(1, s);
   const double rhocmm = rhop(1) + rhon(1);
   const double rhomnm = 0.005 * rhocmm;
-  double harcrr[nucgiidim::mxexci + 1] = {};
+  double harcrr[nucgiidim::mxexci + 1]; // entries 1..nn are set before they are read
   bool blocked = false;
   for (int isc = first; isc <= h.nuscin(s) && !blocked; ++isc) {
     if (isc != p.ilinuc(k, s)) {
@@ -1715,8 +1716,7 @@ bool correlations() {
         double pfr = 0, harhlp = 0, rhorat = 1, harhl2 = harcrr[n];
         for (int isf = is, steps = 0;; isf += isfd, ++steps) {
           if (steps > 200 || isf < 1) break;
-          const double r0 = std::max(ra, rad[isf - 1]),
-                       r1 = std::min(rb, rad[std::min(isf, mcs())]);
+          const double r0 = std::max(ra, rad[isf - 1]), r1 = std::min(rb, rad[std::min(isf, mc)]);
           const double dr = r1 - r0;
           pfr += dr * fpfrnc(isf, S.itfrmi);
           if (incpot.iflgnc >= 1) {
