@@ -111,20 +111,27 @@ Go no_ghost_move() {
   return Go::Done;
 }
 
-int slot() { return currpt.iptcur; }
-double mass() { return part.am(nucge3.kprin); }
+// Accessors of the current slot's tables, read several times per partner choice: kept inline.
+[[gnu::always_inline]] inline int slot() { return currpt.iptcur; }
+[[gnu::always_inline]] inline double mass() { return part.am(nucge3.kprin); }
 double sqrt0(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
-double rhop(int k) { return nucpot.rhoeff(k, 1); }
-double rhon(int k) { return nucpot.rhoeff(k, 2); }
-const double* radii() { return pool_table(ncsfta.isfrat(slot()), ncsfta.mcsfbn(slot()) + 1); }
-double radius(int k) { return pool_double(ncsfta.isfrat(slot()) + k); }
-const double* rho_p() { return pool_table(ncsfta.isfrpp(slot()), 1); }
-const double* rho_n() { return pool_table(ncsfta.isfrnp(slot()), 1); }
-const double* table(int origin) { return pool_table(origin, ncsfta.mvsfbn(slot()) + 1); }
-int mrs() { return ncsfta.mrsfbn(slot()); }
-int mvs() { return ncsfta.mvsfbn(slot()); }
-int mcs() { return ncsfta.mcsfbn(slot()); }
-double vpot(int k) { return nucpot.vptbpr(std::clamp(k, 0, 50)); }
+[[gnu::always_inline]] inline double rhop(int k) { return nucpot.rhoeff(k, 1); }
+[[gnu::always_inline]] inline double rhon(int k) { return nucpot.rhoeff(k, 2); }
+[[gnu::always_inline]] inline const double* radii() {
+  return pool_table(ncsfta.isfrat(slot()), ncsfta.mcsfbn(slot()) + 1);
+}
+[[gnu::always_inline]] inline double radius(int k) {
+  return pool_double(ncsfta.isfrat(slot()) + k);
+}
+[[gnu::always_inline]] inline const double* rho_p() { return pool_table(ncsfta.isfrpp(slot()), 1); }
+[[gnu::always_inline]] inline const double* rho_n() { return pool_table(ncsfta.isfrnp(slot()), 1); }
+[[gnu::always_inline]] inline const double* table(int origin) {
+  return pool_table(origin, ncsfta.mvsfbn(slot()) + 1);
+}
+[[gnu::always_inline]] inline int mrs() { return ncsfta.mrsfbn(slot()); }
+[[gnu::always_inline]] inline int mvs() { return ncsfta.mvsfbn(slot()); }
+[[gnu::always_inline]] inline int mcs() { return ncsfta.mcsfbn(slot()); }
+[[gnu::always_inline]] inline double vpot(int k) { return nucpot.vptbpr(std::clamp(k, 0, 50)); }
 
 // Binding correction of the particle: its separation energy against the reference well.
 double binding() { return nucge2.wllred * (parnuc.bstnuc(S.ikpmx) - nucge3.bndpot); }
