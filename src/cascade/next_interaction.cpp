@@ -1695,9 +1695,12 @@ bool correlations() {
   const double rhomnm = 0.005 * rhocmm;
   double harcrr[nucgiidim::mxexci + 1]; // entries 1..nn are set before they are read
   bool blocked = false;
-  for (int isc = first; isc <= h.nuscin(s) && !blocked; ++isc) {
-    if (isc != p.ilinuc(k, s)) {
-      const double dlthlp = p.agenuc(k) - h.agexin(isc, s);
+  // The test reads the excitation records and the particle's age; it writes neither.
+  const int nscin = h.nuscin(s), own = p.ilinuc(k, s);
+  const double age = p.agenuc(k);
+  for (int isc = first; isc <= nscin && !blocked; ++isc) {
+    if (isc != own) {
+      const double dlthlp = age - h.agexin(isc, s);
       if (dlthlp < 0) continue;
       if (std::exp(-dlthlp / S.trelax) <= flrndm()) continue;
     } else if (S.lrelax) {
