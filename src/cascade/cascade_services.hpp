@@ -39,7 +39,7 @@ double prbctf(double ekenuc, double prbcum);
 // the storage pool; 0 beyond the last shell.  In line: the stepping reads them bin by bin.
 // The Fermi energy is the depth of the shell's well (nuclear, and for protons Coulomb) less
 // the binding energy: positive inside the nucleus, not clipped where the well is shallower.
-inline double fekfnc(int is, int ip) {
+[[gnu::always_inline]] inline double fekfnc(int is, int ip) {
   if (is > 100000) return 0.0;
   const int k = currpt.iptcur;
   const auto& t = ncsfta;

@@ -111,20 +111,27 @@ Go no_ghost_move() {
   return Go::Done;
 }
 
-int slot() { return currpt.iptcur; }
-double mass() { return part.am(nucge3.kprin); }
+// Accessors of the current slot's tables, read several times per partner choice: kept inline.
+[[gnu::always_inline]] inline int slot() { return currpt.iptcur; }
+[[gnu::always_inline]] inline double mass() { return part.am(nucge3.kprin); }
 double sqrt0(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
-double rhop(int k) { return nucpot.rhoeff(k, 1); }
-double rhon(int k) { return nucpot.rhoeff(k, 2); }
-const double* radii() { return pool_table(ncsfta.isfrat(slot()), ncsfta.mcsfbn(slot()) + 1); }
-double radius(int k) { return pool_double(ncsfta.isfrat(slot()) + k); }
-const double* rho_p() { return pool_table(ncsfta.isfrpp(slot()), 1); }
-const double* rho_n() { return pool_table(ncsfta.isfrnp(slot()), 1); }
-const double* table(int origin) { return pool_table(origin, ncsfta.mvsfbn(slot()) + 1); }
-int mrs() { return ncsfta.mrsfbn(slot()); }
-int mvs() { return ncsfta.mvsfbn(slot()); }
-int mcs() { return ncsfta.mcsfbn(slot()); }
-double vpot(int k) { return nucpot.vptbpr(std::clamp(k, 0, 50)); }
+[[gnu::always_inline]] inline double rhop(int k) { return nucpot.rhoeff(k, 1); }
+[[gnu::always_inline]] inline double rhon(int k) { return nucpot.rhoeff(k, 2); }
+[[gnu::always_inline]] inline const double* radii() {
+  return pool_table(ncsfta.isfrat(slot()), ncsfta.mcsfbn(slot()) + 1);
+}
+[[gnu::always_inline]] inline double radius(int k) {
+  return pool_double(ncsfta.isfrat(slot()) + k);
+}
+[[gnu::always_inline]] inline const double* rho_p() { return pool_table(ncsfta.isfrpp(slot()), 1); }
+[[gnu::always_inline]] inline const double* rho_n() { return pool_table(ncsfta.isfrnp(slot()), 1); }
+[[gnu::always_inline]] inline const double* table(int origin) {
+  return pool_table(origin, ncsfta.mvsfbn(slot()) + 1);
+}
+[[gnu::always_inline]] inline int mrs() { return ncsfta.mrsfbn(slot()); }
+[[gnu::always_inline]] inline int mvs() { return ncsfta.mvsfbn(slot()); }
+[[gnu::always_inline]] inline int mcs() { return ncsfta.mcsfbn(slot()); }
+[[gnu::always_inline]] inline double vpot(int k) { return nucpot.vptbpr(std::clamp(k, 0, 50)); }
 
 // Binding correction of the particle: its separation energy against the reference well.
 double binding() { return nucge2.wllred * (parnuc.bstnuc(S.ikpmx) - nucge3.bndpot); }
@@ -1682,14 +1689,18 @@ bool correlations() {
   const int kpnuc = nucge3.kprin;
   const int first = (nucflg.lftcac && S.jftflg >= 1) ? 0 : 1;
   const double* rad = radii();
+  const int mc = mcs();
   const int j1 = g.isftaj(1, s);
   const double rhocmm = rhop(1) + rhon(1);
   const double rhomnm = 0.005 * rhocmm;
-  double harcrr[nucgiidim::mxexci + 1] = {};
+  double harcrr[nucgiidim::mxexci + 1]; // entries 1..nn are set before they are read
   bool blocked = false;
-  for (int isc = first; isc <= h.nuscin(s) && !blocked; ++isc) {
-    if (isc != p.ilinuc(k, s)) {
-      const double dlthlp = p.agenuc(k) - h.agexin(isc, s);
+  // The test reads the excitation records and the particle's age; it writes neither.
+  const int nscin = h.nuscin(s), own = p.ilinuc(k, s);
+  const double age = p.agenuc(k);
+  for (int isc = first; isc <= nscin && !blocked; ++isc) {
+    if (isc != own) {
+      const double dlthlp = age - h.agexin(isc, s);
       if (dlthlp < 0) continue;
       if (std::exp(-dlthlp / S.trelax) <= flrndm()) continue;
     } else if (S.lrelax) {
@@ -1715,8 +1726,7 @@ bool correlations() {
         double pfr = 0, harhlp = 0, rhorat = 1, harhl2 = harcrr[n];
         for (int isf = is, steps = 0;; isf += isfd, ++steps) {
           if (steps > 200 || isf < 1) break;
-          const double r0 = std::max(ra, rad[isf - 1]),
-                       r1 = std::min(rb, rad[std::min(isf, mcs())]);
+          const double r0 = std::max(ra, rad[isf - 1]), r1 = std::min(rb, rad[std::min(isf, mc)]);
           const double dr = r1 - r0;
           pfr += dr * fpfrnc(isf, S.itfrmi);
           if (incpot.iflgnc >= 1) {

@@ -44,7 +44,7 @@ struct LevelState {
 LevelState ls;
 
 // Last level of sub-shell m of kind i (levels hold one nucleon when unpaired, two otherwise).
-int subshell_top(int m, int i, bool unpaired) {
+[[gnu::always_inline]] inline int subshell_top(int m, int i, bool unpaired) {
   const int c = i == 1 ? nuclev.mgsspr(m) : nuclev.mgssne(m);
   return unpaired ? c : c / 2;
 }
@@ -58,7 +58,7 @@ int first_beyond(int j0, int j1, double r, int i, int k) {
 
 // Shell term of the Pauli threshold of kind i: the relative level step at the Fermi surface
 // of the nucleus times the level-spacing unit.
-double shell_term(int i, int k) {
+[[gnu::always_inline]] inline double shell_term(int i, int k) {
   const auto& lv = nuclev;
   const int n = lv.ntanuc(i, k);
   if (i == 1) {

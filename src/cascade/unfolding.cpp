@@ -100,13 +100,9 @@ void sample(Kernel& kn, int isfcol, int& isfnew, double xcol, double ycol, doubl
   const double rdmx2 = rdmx * rdmx;
   // Bound of the density of the shells a distance bin reaches: the shell of the least radius
   // of the bin's sphere (the second shell when it is denser than the innermost one).
+  const double rhoin = rhosft[2] > rhosft[1] ? rhosft[2] : rhosft[1];
   auto bound = [&](double ruse) {
-    int k;
-    if (ruse <= radsft[1])
-      k = rhosft[2] > rhosft[1] ? 2 : 1;
-    else
-      k = shell_of(ruse, masfbn, radsft, dradsf);
-    return rhosft[k];
+    return ruse <= radsft[1] ? rhoin : rhosft[shell_of(ruse, masfbn, radsft, dradsf)];
   };
   const bool lporad = radsft[1] < rcol && rcol < rdmx;
   double rhoout = 0, prorad = 0;
@@ -117,8 +113,8 @@ void sample(Kernel& kn, int isfcol, int& isfnew, double xcol, double ycol, doubl
   double rhomax[9] = {}, proint[9] = {};
   for (int b = 1; b <= 7; ++b) {
     const double lo = (b - 1) * kn.width * el, hi = b * kn.width * el;
-    const double ruse =
-        (lo <= rcol && rcol < hi) ? 0.0 : std::min(std::abs(rcol - lo), std::abs(rcol - hi));
+    // Least distance from rcol to the bin's range (lo < hi: the nearer edge is the one passed).
+    const double ruse = rcol >= hi ? rcol - hi : (rcol < lo ? lo - rcol : 0.0);
     if (ruse >= rdmx) {
       proint[b] = proint[b - 1];
     } else {
