@@ -81,11 +81,18 @@ int discrete_levels(int nermil, double ip, double tcdlta, double& eta) {
 
 // The inner shells of a shower medium read once: the entries 1..n, the outer level, the
 // plasma energy, (I/plasma energy)^2 and, by shell, ln I - ln I_s.
+// twome is the 2 m of ln(2 m beta^2 gamma^2) in the units of the medium (shower units for
+// electrons, GeV for hadrons).
 struct ShellSet {
   int n = 0;
   double edge[7] = {}, lnexc[7] = {}, osc[7] = {}, lvl[7] = {}, lnrat[7] = {};
-  double outer = 0, plasma = 0, ipl2 = 0;
+  double outer = 0, plasma = 0, ipl2 = 0, twome = 0;
 };
+
+// The inner shells of the hadron materials read once (by material; n = -1: read from the
+// records), made with the electron tables once the shells of the run are known and dropped with
+// them.
+std::vector<ShellSet> hadron_shells;
 
 // Quantities of the current call.
 struct Fl {
@@ -394,7 +401,7 @@ double inner_shells(double w, double fac) {
   const bool density = tautau > 0;
   const bool tabbed = density && f.tab && (f.tabkey & kKeyDensity);
   double alnbga = 0;
-  if (density && !tabbed) alnbga = std::log(2 * wydswt.amewyd * f.beta2 * f.gamsq);
+  if (density && !tabbed) alnbga = std::log(c.twome * f.beta2 * f.gamsq);
   f.dhdedx = 0;
   for (int s = 1; s <= f.nshell; ++s) {
     const double es = c.edge[s];
@@ -1290,6 +1297,7 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
 void dedxfl_reset() {
   lfirst = true;
   ievflc = 0;
+  hadron_shells.clear();
 }
 
 double t0zffc([[maybe_unused]] int izproj, double zeffab, double hldedx, double beta2, int m) {
@@ -1398,6 +1406,11 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
     f.nshell = qvzcmp.jchvru(f.m) - 1;
     if (f.nshell > 6) flabrt("DEDXFL", "MORE THAN 6 INNER SHELLS FOR DKDEDX");
     f.shells = true;
+    // The material's shells read once, when they were read for these records.
+    if (static_cast<std::size_t>(f.m) < hadron_shells.size()) {
+      const ShellSet& c = hadron_shells[static_cast<std::size_t>(f.m)];
+      if (c.n == f.nshell) f.shellset = &c;
+    }
   }
   core(t0, deltae, ldextr);
 }
@@ -1480,6 +1493,32 @@ struct ElectronTable {
 };
 std::vector<ElectronTable> etab;
 
+// Fills hadron_shells from the material records: every material with inner shells and a
+// positive excitation energy.
+void hadron_shells_fill() {
+  const Qvzcmp& q = qvzcmp;
+  hadron_shells.assign(static_cast<std::size_t>(dimpar::mxxmdf) + 1, ShellSet{-1});
+  for (int m = 1; m <= dimpar::mxxmdf; ++m) {
+    const int n = q.jchvru(m) - 1;
+    const double ip = 1e-9 * dpdxcm.avionp(m);
+    if (n < 0 || n > 6 || !(ip > 0)) continue;
+    ShellSet& c = hadron_shells[static_cast<std::size_t>(m)];
+    const int j0 = q.jc0vru(m);
+    c.n = n;
+    for (int sh = 1; sh <= n; ++sh) {
+      c.edge[sh] = q.ehovru(j0 + sh);
+      c.lnexc[sh] = q.elnhfl(j0 + sh);
+      c.osc[sh] = q.fosvru(j0 + sh);
+      c.lvl[sh] = q.elivru(j0 + sh);
+      c.lnrat[sh] = std::log(ip) - c.lnexc[sh];
+    }
+    c.outer = q.ehovru(j0 + n + 1);
+    c.plasma = q.plivru(m);
+    if (c.plasma > 0) c.ipl2 = (ip / c.plasma) * (ip / c.plasma);
+    c.twome = kTwoMe;
+  }
+}
+
 // The medium constants of the electron sampler for shower medium f.medium; false when the
 // medium has no positive excitation energy or loss constant.
 bool electron_medium() {
@@ -1554,6 +1593,7 @@ int electron_node(double* row) {
 void ededxf_tables() {
   const Wydswt& sw = wydswt;
   last_setup.tb = nullptr;
+  hadron_shells_fill();
   const int nmed = wydmat.nmdwyd;
   etab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, ElectronTable{});
   const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
@@ -1604,6 +1644,7 @@ void ededxf_tables() {
     if (tb.shells) c.outer = wydcmp.ehowyd(j0 + f.nshell + 1);
     c.plasma = wydcmp.pliwyd(m);
     if (c.plasma > 0) c.ipl2 = (f.avipot / c.plasma) * (f.avipot / c.plasma);
+    c.twome = 2 * wydswt.amewyd;
     tb.nermil = nermil;
     tb.nkedge = nkedge;
   }
@@ -1613,6 +1654,7 @@ void ededxf_tables() {
 void ededxf_tables_clear() {
   last_setup.tb = nullptr;
   etab.clear();
+  hadron_shells.clear();
 }
 
 void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int nermil, int nkedge,

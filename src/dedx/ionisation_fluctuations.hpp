@@ -42,8 +42,10 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
 // factors of the inner shells, for the media's options wydmat.nerwyd and wydmat.nkdgem. A
 // sub-step between two nodes interpolates them linearly in ln T; one between nodes that differ
 // in a discrete choice (number of distant levels, end of the spectrum, density effect), outside
-// the grid or with other options computes them itself. Called at START once the shower media and
-// their shells are set up; ededxf_tables_clear drops the tables.
+// the grid or with other options computes them itself. It also reads the inner shells of every
+// hadron material once for dedxfl (the records' shells as they stand at this call). Called at
+// START once the shower media and their shells are set up; ededxf_tables_clear drops the tables
+// and the hadron shells.
 void ededxf_tables();
 void ededxf_tables_clear();
 
@@ -56,7 +58,8 @@ void edflin(int ilvl, double avenum, double gm1ogs, double tgm1og, double alnyoy
             double ymxymn, double f0mllr, double f1mllr, double epseff,
             std::span<double, 6> escumr);
 
-// Restarts the charge-state cache of dedxfl as on the first call (for tests).
+// Restarts the charge-state cache of dedxfl as on the first call and drops the hadron shells
+// read by ededxf_tables (for tests).
 void dedxfl_reset();
 
 // A distant collision of energy e sampled for the explicit deposition points of the hadron,

@@ -8,6 +8,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <vector>
 
 #include "dedx/mott.hpp"
 #include "dedx/stopping_support.hpp"
@@ -427,6 +428,81 @@ TEST_F(ElectronFluctuationTest, KeptSetUpFollowsTheFluctuationModelOfTheMaterial
     ededxf(10.0, de, 1.0, 2, 1, 2, 0, ldextr);
     EXPECT_EQ(alldlt.lalldl, word % 10 > 0);
     EXPECT_EQ(alldlt.nalldl > 0, word % 10 > 0);
+  }
+  ededxf_tables_clear();
+}
+
+TEST_F(ElectronFluctuationTest, HadronShellsReadOnceFollowEachSetUp) {
+  // The set-up of the samplers' tables reads the inner shells of the hadron materials once.
+  // The shell records change from one set-up to the next: after each set-up the losses of
+  // protons (1 and 20 GeV, without and with the density effect; cumulants in aluminium, single
+  // collisions in argon) are bit for bit those sampled from the records themselves with the same
+  // random numbers, and they differ from those before the change.
+  wydmat.nmdwyd = 0;
+  const auto shells = [] {
+    for (int m : {kAl, kArgon}) {
+      const int j0 = m == kAl ? 0 : 2;
+      const double ek = m == kAl ? 1.56e-6 : 3.2e-6, z = qvzmat.ztar(m);
+      dpdxcm.avionp(m) = m == kAl ? 166.0 : 188.0;
+      qvzcmp.jc0vru(m) = j0;
+      qvzcmp.jchvru(m) = 2;
+      qvzcmp.ehovru(j0 + 1) = ek;
+      qvzcmp.elnhfl(j0 + 1) = std::log(ek);
+      qvzcmp.fosvru(j0 + 1) = 2 / z;
+      qvzcmp.elivru(j0 + 1) = 1e-2;
+      qvzcmp.ehovru(j0 + 2) = 0.8e-9 * dpdxcm.avionp(m);
+      qvzcmp.elnhfl(j0 + 2) = std::log(qvzcmp.ehovru(j0 + 2));
+      qvzcmp.fosvru(j0 + 2) = 1 - 2 / z;
+      qvzcmp.elivru(j0 + 2) = 1e-2;
+      qvzcmp.plivru(m) = m == kAl ? 32.86e-9 : 0.79e-9;
+    }
+  };
+  const auto losses = [] {
+    std::vector<double> v;
+    fl64in(4711, 0, 0, 0);
+    for (int m : {kAl, kArgon}) {
+      const double dx = m == kAl ? 0.1 : 1.0;
+      for (double t : {1.0, 20.0}) {
+        for (int i = 0; i < 20; ++i) {
+          double de = bethe(1, t, m, dx);
+          bool ldextr = false;
+          dedxfl(1, 1.0, t, de, dx, m, 2, 2, 2, ldextr);
+          v.push_back(de);
+        }
+      }
+    }
+    return v;
+  };
+  struct Change {
+    const char* what;
+    void (*apply)();
+  };
+  const Change changes[] = {
+      {"none", [] {}},
+      {"edge", [] { qvzcmp.ehovru(1) = 1.7e-6; }},
+      {"share", [] { qvzcmp.fosvru(3) *= 1.5; }},
+      {"level", [] { qvzcmp.elivru(1) = 3e-2; }},
+      {"ln edge", [] { qvzcmp.elnhfl(1) += 0.2; }},
+      {"outer level", [] { qvzcmp.ehovru(4) *= 0.7; }},
+      {"plasma energy", [] { qvzcmp.plivru(kAl) = 28e-9; }},
+      {"excitation energy", [] { dpdxcm.avionp(kAl) = 150.0; }},
+  };
+  // The losses from the records alone, change after change; each change shows in them.
+  ededxf_tables_clear();
+  shells();
+  std::vector<std::vector<double>> read;
+  for (const Change& c : changes) {
+    c.apply();
+    read.push_back(losses());
+    if (read.size() > 1) EXPECT_NE(read.back(), read[read.size() - 2]) << c.what;
+  }
+  // The same changes, each followed by a set-up of the tables.
+  shells();
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(changes[i].what);
+    changes[i].apply();
+    ededxf_tables();
+    EXPECT_EQ(losses(), read[i]);
   }
   ededxf_tables_clear();
 }
