@@ -494,7 +494,7 @@ TEST_F(ElectronFluctuationTest, HadronShellsReadOnceFollowEachSetUp) {
   for (const Change& c : changes) {
     c.apply();
     read.push_back(losses());
-    if (read.size() > 1) EXPECT_NE(read.back(), read[read.size() - 2]) << c.what;
+    if (read.size() > 1) { EXPECT_NE(read.back(), read[read.size() - 2]) << c.what; }
   }
   // The same changes, each followed by a set-up of the tables.
   shells();
