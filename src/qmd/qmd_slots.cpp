@@ -68,52 +68,89 @@ void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& py
 
 namespace {
 
-// The per-row arrays of the particle table that an event reset clears, as runs of 4-byte words:
-// whole arrays, or for kstor the first column, which is contiguous.
+// The per-row arrays of the particle table that an event reset clears, as runs of 4-byte words
+// in the order of the records' members: whole arrays, or for kstor the first column, which is
+// contiguous.
 template <typename F>
 void for_each_cleared_run(F&& run) {
   Bl1& b = bl1;
   Bl4& r = bl4;
   const std::size_t n = ntotma;
-  run(r.x.data(), 4 * n);
-  run(r.p.data(), 4 * n);
-  run(r.qdot.data(), 4 * n);
-  run(r.frfp.data(), 4 * n);
   run(b.itdth.data(), 5 * n);
-  run(r.tlast.data(), n);
-  run(r.tdtg.data(), n);
-  run(r.em.data(), n);
-  run(r.denspp.data(), n);
   run(b.ityp.data(), n);
-  run(b.lastcl.data(), n);
-  run(&kstorbk.kstor(1, 1), n);
-  run(b.ichbig.data(), n);
   run(b.npidec.data(), n);
+  run(b.ichbig.data(), n);
   run(b.nclcnt.data(), n);
   run(b.ireli.data(), n);
+  run(b.lastcl.data(), n);
   run(b.issn.data(), n);
   run(b.idud.data(), n);
+  run(r.tdtg.data(), n);
+  run(r.x.data(), 4 * n);
+  run(r.qdot.data(), 4 * n);
+  run(r.p.data(), 4 * n);
+  run(r.em.data(), n);
   run(r.decay.data(), n);
+  run(r.denspp.data(), n);
+  run(r.tlast.data(), n);
+  run(r.frfp.data(), 4 * n);
   run(r.datsto.data(), n);
   run(r.ylast.data(), n);
   run(r.zlast.data(), n);
+  run(&kstorbk.kstor(1, 1), n);
 }
 
-// Zero words (int or float, both all bits clear) in 32-byte stores, sixteen per turn.  Written
-// with explicit stores so that it stays a loop of vector stores: a plain loop becomes a call of
-// the library memset, whose string instruction the instruction-count benchmarks count once per
-// byte.
+// Zero words (int or float, both all bits clear) in 32-byte stores, 128 per turn.  Written with
+// explicit stores so that it stays a loop of vector stores: a plain loop becomes a call of the
+// library memset, whose string instruction the instruction-count benchmarks count once per byte.
+// The long turn keeps the loop's own count and branch small beside the stores.
 __attribute__((target("avx2"))) void clear_words_avx2(void* first, std::size_t words) {
   auto* w = static_cast<unsigned char*>(first);
   const __m256i z = _mm256_setzero_si256();
   std::size_t i = 0;
-  for (; i + 128 <= words; i += 128) {
+  for (; i + 1024 <= words; i += 1024) {
     auto* q = reinterpret_cast<__m256i*>(w + 4 * i);
-    for (int j = 0; j < 16; ++j) _mm256_storeu_si256(q + j, z);
+#pragma GCC unroll 128
+    for (int j = 0; j < 128; ++j) _mm256_storeu_si256(q + j, z);
   }
   for (; i + 8 <= words; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 4 * i), z);
   for (; i < words; ++i) std::memset(w + 4 * i, 0, 4);
 }
+
+// Clears a run of words, joining it to the pending run when it starts where that one ends, so
+// that arrays lying next to each other in a record are cleared in one pass.
+class RunClearer {
+public:
+  explicit RunClearer(bool avx2) : avx2_(avx2) {}
+  RunClearer(const RunClearer&) = delete;
+  RunClearer& operator=(const RunClearer&) = delete;
+  ~RunClearer() { flush(); }
+
+  template <typename T>
+  void operator()(T* p, std::size_t words) {
+    static_assert(sizeof(T) == 4);
+    auto* first = reinterpret_cast<unsigned char*>(p);
+    if (first != first_ + 4 * words_) {
+      flush();
+      first_ = first;
+    }
+    words_ += words;
+  }
+
+private:
+  void flush() {
+    if (words_ == 0) return;
+    if (avx2_)
+      clear_words_avx2(first_, words_);
+    else
+      std::memset(first_, 0, 4 * words_);
+    words_ = 0;
+  }
+
+  bool avx2_;
+  unsigned char* first_ = nullptr;
+  std::size_t words_ = 0;
+};
 
 } // namespace
 
@@ -121,13 +158,10 @@ void rstall() {
   lujets.nlund = 0;
   // Processors without 32-byte stores clear the same runs through the library.
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  for_each_cleared_run([](auto* p, std::size_t n) {
-    static_assert(sizeof(*p) == 4);
-    if (avx2)
-      clear_words_avx2(p, n);
-    else
-      std::memset(p, 0, 4 * n);
-  });
+  {
+    RunClearer clear(avx2);
+    for_each_cleared_run(clear);
+  }
   if (iounits.ioflag) rt::write_l(iounits.iou, "-8- reset completed");
 }
 

@@ -1,9 +1,12 @@
 // Bookkeeping of the QMD time evolution: save slots and the event reset, spectators and the
 // compression of a cluster, the conservation check, the history stream, the stage set-up,
 // the pre-equilibrium rule, the event-state printout and the code tables of the end of event.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "qmd/qmd_evolve.hpp"
 #include "qmd_support.hpp"
@@ -177,6 +180,69 @@ TEST_F(QmdBookkeepingTest, ResetClearsEveryRowWordUpToTheLastRow) {
     EXPECT_EQ(bl4.h(l), 2.5f) << l;
     EXPECT_EQ(kstorbk.kstor(l, 8), 3) << l;
   }
+}
+
+// Every word of every cleared array, at every row, while the arrays that lie between or beside
+// them in the records (cluster sizes, meson counts, the flags, the relaxation residuals, the
+// other kstor columns) keep their values: the reset joins neighbouring arrays into long passes,
+// and a pass that stops short, runs over a kept array or loses an array shows here.
+TEST_F(QmdBookkeepingTest, ResetClearsEveryWordOfTheClearedArraysOnly) {
+  struct Words {
+    const char* name;
+    int* first;
+    std::size_t count;
+  };
+  auto words = [](auto& a) {
+    static_assert(sizeof(*a.data()) == 4);
+    return std::pair{reinterpret_cast<int*>(a.data()), a.size()};
+  };
+  Bl1& b = bl1;
+  Bl4& r = bl4;
+  Kstorbk& k = kstorbk;
+  std::vector<Words> cleared, kept;
+  auto add = [&](std::vector<Words>& to, const char* name, std::pair<int*, std::size_t> w) {
+    to.push_back({name, w.first, w.second});
+  };
+  add(cleared, "itdth", words(b.itdth));
+  add(cleared, "ityp", words(b.ityp));
+  add(cleared, "npidec", words(b.npidec));
+  add(cleared, "ichbig", words(b.ichbig));
+  add(cleared, "nclcnt", words(b.nclcnt));
+  add(cleared, "ireli", words(b.ireli));
+  add(cleared, "lastcl", words(b.lastcl));
+  add(cleared, "issn", words(b.issn));
+  add(cleared, "idud", words(b.idud));
+  add(cleared, "tdtg", words(r.tdtg));
+  add(cleared, "x", words(r.x));
+  add(cleared, "qdot", words(r.qdot));
+  add(cleared, "p", words(r.p));
+  add(cleared, "em", words(r.em));
+  add(cleared, "decay", words(r.decay));
+  add(cleared, "denspp", words(r.denspp));
+  add(cleared, "tlast", words(r.tlast));
+  add(cleared, "frfp", words(r.frfp));
+  add(cleared, "datsto", words(r.datsto));
+  add(cleared, "ylast", words(r.ylast));
+  add(cleared, "zlast", words(r.zlast));
+  add(cleared, "kstor(.,1)", {&k.kstor(1, 1), std::size_t{ntotma}});
+  add(kept, "iclusz", words(b.iclusz));
+  add(kept, "nrbar", words(b.nrbar));
+  add(kept, "nrmes", words(b.nrmes));
+  add(kept, "h", words(r.h));
+  add(kept, "chi", words(r.chi));
+  add(kept, "kstor(.,2..8)", {&k.kstor(1, 2), std::size_t{7 * ntotma}});
+  add(kept, "stork", words(k.stork));
+  for (const auto* set : {&cleared, &kept})
+    for (const Words& w : *set) std::fill(w.first, w.first + w.count, 0x11);
+  std::fill(b.nonrel.begin(), b.nonrel.end(), true);
+  std::fill(b.prop.begin(), b.prop.end(), true);
+  rstall();
+  for (const Words& w : cleared)
+    EXPECT_EQ(std::count(w.first, w.first + w.count, 0), static_cast<long>(w.count)) << w.name;
+  for (const Words& w : kept)
+    EXPECT_EQ(std::count(w.first, w.first + w.count, 0x11), static_cast<long>(w.count)) << w.name;
+  EXPECT_EQ(std::count(b.nonrel.begin(), b.nonrel.end(), true), ntotma);
+  EXPECT_EQ(std::count(b.prop.begin(), b.prop.end(), true), ntotma);
 }
 
 // Two nuclei side by side in z: the projectile at z in [-4, 0] moving toward -z, the target at
