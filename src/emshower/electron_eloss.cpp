@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "dedx/deposition_points.hpp"
@@ -96,14 +97,30 @@ inline double node_exp_kept(double x, int j, int m) {
 // mx, ekrat) and the start node. A row holds the first kBins of them, made as the walk makes
 // them, and the key it was made from (bit for bit); it is used only for that very key, so its
 // points are those the walk would find. m only chooses the slot.
+//
+// A row also keeps, per charge and per table the walk reads (stopping power, total and Moller or
+// Bhabha cross section), the value the look-up gives at each of its first nk bins, together with
+// a copy of the pool words those look-ups read (nw words from ptr + lo). A walk checks the copy
+// against the pool, bit for bit, before it takes any of the values: while all the words are the
+// same, each value is what the look-up gives now; when one differs, or the table moved, the values
+// are made again. The table's address is part of the key of its values.
+struct KeptTable {
+  static constexpr int kBins = 24, kWords = 2 * kBins + 2;
+  long ptr = 0;
+  bool made = false;
+  double v[kBins];
+  std::uint64_t w[kWords];
+};
 struct WalkRow {
-  static constexpr int kBins = 24;
+  static constexpr int kBins = KeptTable::kBins;
   std::uint64_t e1 = 0, e0 = 0, ekrat = 0;
   int mx = 0, lelke = 0, n = 0;
   bool made = false;
   double x0 = 0, ex0 = 0; // log energy and energy of the start node
   double x[kBins], d[kBins], ex[kBins];
   int i[kBins];
+  int nk = 0, lo = 0, nw = 0; // bins inside the grid, from the first; words their look-ups read
+  KeptTable t[2][3];          // [electron, positron][stopping power, total, Moller or Bhabha part]
 };
 struct WalkRows {
   static constexpr int kSlots = 1024;
@@ -115,6 +132,8 @@ inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
                                      double ekrat, int mx) {
   r.e1 = bits(e1), r.e0 = bits(e0), r.ekrat = bits(ekrat);
   r.mx = mx, r.lelke = lelke, r.made = true;
+  for (auto& q : r.t)
+    for (KeptTable& t : q) t.made = false;
   double elkei = (lelke + 1 - e0) / e1;
   double elelke = node_exp_kept(elkei, lelke, m);
   r.x0 = elkei, r.ex0 = elelke;
@@ -126,15 +145,46 @@ inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
     elelke /= ekrat;
     r.x[k] = elkei, r.d[k] = g.d, r.i[k] = g.i, r.ex[k] = elelke;
   }
+  // The bins inside the grid, from the first, and the span of the words they read.
+  int lo = 0, top = 0, nk = 0;
+  for (; nk < r.n && r.i[nk] >= 1; ++nk) {
+    lo = nk == 0 ? r.i[nk] - 1 : std::min(lo, r.i[nk] - 1);
+    top = nk == 0 ? r.i[nk] : std::max(top, r.i[nk]);
+  }
+  r.nk = nk, r.lo = lo, r.nw = nk == 0 ? 0 : top - lo + 1;
+  if (r.nw > KeptTable::kWords) r.nk = 0, r.nw = 0;
 }
 // The row of a walk from node lelke + 1 of medium m on the grid (e1, e0, mx, ekrat).
-[[gnu::always_inline]] inline const WalkRow& walk_row(int lelke, int m, double e1, double e0,
-                                                      double ekrat, int mx) {
+[[gnu::always_inline]] inline WalkRow& walk_row(int lelke, int m, double e1, double e0,
+                                                double ekrat, int mx) {
   WalkRow& r = walk_rows.r[(lelke + 613 * m) & (WalkRows::kSlots - 1)];
   if (!(r.lelke == lelke && r.made && r.e1 == bits(e1) && r.e0 == bits(e0) &&
         r.ekrat == bits(ekrat) && r.mx == mx))
     make_walk_row(r, lelke, m, e1, e0, ekrat, mx);
   return r;
+}
+
+// The nw words of the pool from ptr + lo on (the table at ptr lies in the pool).
+inline const void* pool_words(long ptr, int lo, int nw) {
+  return blnkcm.words(2 * (ptr + lo - 1) + 1, 2L * nw);
+}
+// Makes the values of the table at ptr over the bins of row r, and the copy of their words.
+[[gnu::noinline]] void make_kept(KeptTable& t, const WalkRow& r, long ptr) {
+  t.ptr = ptr, t.made = true;
+  std::memcpy(t.w, pool_words(ptr, r.lo, r.nw), 8 * static_cast<std::size_t>(r.nw));
+  GridPoint g;
+  g.etab1 = std::bit_cast<double>(r.e1), g.etab0 = std::bit_cast<double>(r.e0), g.mxtb = r.mx;
+  for (int k = 0; k < r.nk; ++k) {
+    g.aloge = r.x[k], g.d = r.d[k], g.i = r.i[k];
+    t.v[k] = table_at<true>(g, ptr);
+  }
+}
+// The values of the table at ptr over the bins of row r, as the look-ups give them now.
+[[gnu::always_inline]] inline const double* kept_values(KeptTable& t, const WalkRow& r, long ptr) {
+  if (!(t.ptr == ptr && t.made &&
+        std::memcmp(t.w, pool_words(ptr, r.lo, r.nw), 8 * static_cast<std::size_t>(r.nw)) == 0))
+    make_kept(t, r, ptr);
+  return t.v;
 }
 
 // Rate of change along the path (MeV/cm^2) of the stopping power srhemi x table in the lowest
@@ -414,19 +464,29 @@ template <bool kInPool>
   const double ekrat = eleinp.ekrat(m), dnode = 1.0 / e1;
   const int mx = wydmat.mxtbek(m);
   double sig1 = sig0;
-  // Raises the majorant with the cross section at g; true when the step became shorter.
-  const auto raise = [&](const GridPoint& g) {
-    const double s = c.template sigma<kInPool>(g);
+  // Raises the majorant with the cross section s; true when the step became shorter.
+  const auto raise_by = [&](double s) {
     sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
     if (!(sig1 > sig0)) return false;
     take_majorant(c, sig1, sig0, sig);
     return a.tstep < a.tustep;
   };
+  // The same with the cross section at g.
+  const auto raise = [&](const GridPoint& g) { return raise_by(c.template sigma<kInPool>(g)); };
   double ekea = eke, dedxa = dedx0, tused = 0, tresid = a.tustep;
   double dedx1 = dedx0;
   int lelkei = lelke;
   // The points of the first bins come from the row of the start node, the rest are made here.
-  const WalkRow& row = walk_row(lelke, m, e1, e0, ekrat, mx);
+  WalkRow& row = walk_row(lelke, m, e1, e0, ekrat, mx);
+  // The look-ups of the first bins, kept with the row (tables in the pool only).
+  const double *vdx = nullptr, *vtot = nullptr, *vpart = nullptr;
+  const int nk = kInPool ? row.nk : 0;
+  if (nk > 0) {
+    KeptTable* kept = row.t[c.elec ? 0 : 1];
+    vdx = kept_values(kept[0], row, c.pdx);
+    vtot = kept_values(kept[1], row, c.ptot);
+    if (c.ldfrhs) vpart = kept_values(kept[2], row, c.ppart);
+  }
   double elkei = row.x0;
   double elelke = row.ex0;
   // The bin completed last: upper energy, stopping powers at its ends and path across it.
@@ -436,6 +496,9 @@ template <bool kInPool>
   int k = 0;
   while (lelkei > 0) {
     GridPoint g;
+    // A bin with kept look-ups (kb: its index).
+    const int kb = k;
+    const bool inrow = kb < nk;
     if (k < row.n) {
       elkei = row.x[k];
       elelke = row.ex[k];
@@ -447,7 +510,15 @@ template <bool kInPool>
     }
     ++k;
     const double old = a.tustep;
-    if (raise(g)) {
+    bool raised;
+    if (kInPool && inrow) {
+      double s = vtot[kb];
+      if (c.ldfrhs) s += c.srhrat * vpart[kb];
+      raised = raise_by(c.xlbmed * s);
+    } else {
+      raised = raise(g);
+    }
+    if (raised) {
       a.tustep = a.tstep;
       tresid += a.tustep - old;
       if (tresid < 0) {
@@ -459,7 +530,7 @@ template <bool kInPool>
       }
     }
     dedxa = dedx1;
-    dedx1 = srhemi * table_at<kInPool>(g, c.pdx);
+    dedx1 = srhemi * (kInPool && inrow ? vdx[kb] : table_at<kInPool>(g, c.pdx));
     const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
     tused = (ekea - elelke) * dedxi;
     if (tused > tresid) {

@@ -433,6 +433,66 @@ TEST_F(DiscreteStep, WalkFollowsTheGridOfEachCall) {
   }
 }
 
+// The walk's look-ups are kept per start node, charge and table: table contents that change
+// under the same grid, in turn for electrons and positrons, at every node or only at the nodes
+// a few bins into the walk, and back. Each walk takes the tables as they are now: the mean
+// stopping power of fdedxm's integration and the largest cross section of the bins reached.
+TEST_F(DiscreteStep, WalkReadsTheTablesAsTheyAreNow) {
+  constexpr int kStart = 35; // the particle's bin
+  constexpr int kDeep = 31;  // nodes at and below it are passed by every walk, the bins of
+                             // nodes 32 to 35 before them
+  const double e = energy(kStart) * std::exp(0.06);
+  struct Case {
+    double sfac, sdeep;            // stopping power 2 + sfac / E, times sdeep at the deep nodes
+    double tot, totdeep;           // total cross section, at the other and at the deep nodes
+    double part, partdeep, srhemi; // Moller or Bhabha part; density factor of the electrons
+  };
+  const Case cases[] = {{1.0, 1.0, 0.5, 0.5, 0.1, 0.1, 1.0},  {1.0, 1.0, 0.5, 0.7, 0.1, 0.1, 1.0},
+                        {1.0, 1.0, 0.5, 0.5, 0.1, 0.1, 1.0},  {1.2, 1.0, 0.5, 0.5, 0.1, 0.1, 1.0},
+                        {1.2, 1.3, 0.5, 0.5, 0.1, 0.1, 1.0},  {1.2, 1.3, 0.5, 0.5, 0.1, 0.1, 1.25},
+                        {1.2, 1.3, 0.5, 0.5, 0.1, 0.3, 1.25}, {1.2, 1.3, 0.5, 0.5, 0.1, 0.1, 1.25},
+                        {1.0, 1.0, 0.5, 0.5, 0.1, 0.1, 1.0}};
+  for (int ij : {-1, 1}) {
+    const bool elec = ij < 0;
+    // Positron tables apart from the electron ones: 0.25 more cross section.
+    const double shift = elec ? 0.0 : 0.25;
+    double before = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << ij << " " << c.sfac << " " << c.sdeep << " " << c.totdeep
+                                      << " " << c.partdeep << " " << c.srhemi);
+      const auto deep = [&](double x, double v, double vdeep) {
+        return x < energy(kDeep) * 1.01 ? vdeep : v;
+      };
+      fill(elec ? eleinp.ieddxt(1) : eleinp.ipddxt(1),
+           [&](double x) { return (2.0 + c.sfac / x) * deep(x, 1.0, c.sdeep); });
+      fill(elec ? eleinp.iesigt(1) : eleinp.ipsigt(1),
+           [&](double x) { return shift + deep(x, c.tot, c.totdeep); });
+      fill(elec ? eleinp.ieinst(1) : eleinp.ipinst(1),
+           [&](double x) { return shift + deep(x, c.part, c.partdeep); });
+      wydaux.srhemi = c.srhemi;
+      wydaux.srhemo = 1;
+      const double dedx0 = stop(ij, e) * c.srhemi;
+      wydaux.eke = e;
+      wydaux.tustep = 0.45 * e / dedx0;
+      double dedxem = dedx0, sig0 = 0.1, sig = 0;
+      sgdedx(1, ij, kStart, dedx0, dedxem, sig0, sig, 1e6, 1.0);
+      double dn = 0, dr = 0, dd = 0;
+      const double mean = fdedxm(1, ij, kStart, false, false, false, dedx0, dn, dr, dd);
+      EXPECT_GT(dedxem, 1.1 * dedx0);
+      EXPECT_NEAR(dedxem, mean, 1e-12 * mean);
+      if (&c != cases && (c.sfac != (&c)[-1].sfac || c.sdeep != (&c)[-1].sdeep)) {
+        EXPECT_GT(std::fabs(dedxem / before - 1), 1e-3);
+      }
+      before = dedxem;
+      // The largest cross section of the bins passed, with the part scaled by srhemi / srhemo.
+      const double rat = c.srhemi - 1;
+      const double upper = shift + c.tot + rat * (shift + c.part);
+      const double lower = shift + c.totdeep + rat * (shift + c.partdeep);
+      EXPECT_DOUBLE_EQ(sig0, std::max(upper, lower));
+    }
+  }
+}
+
 TEST_F(DiscreteStep, StepPastTheTableIsCutToWhatTheTableAllows) {
   fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
   fill(eleinp.iesigt(1), [](double) { return 0.5; });
