@@ -41,6 +41,28 @@ namespace {
 double dedx_general(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa,
                     double& dedxnl, double& dedxnr, double& dedxdp);
 
+// The place of a momentum in the tables of material mmat, from its position u on the ln p grid:
+// the bin, the weight of the bin's upper point and the flattening factor to divide out at the
+// reference momentum pref of a particle of mass amref.
+struct TablePlace {
+  int i;
+  double w, fdiv;
+};
+[[gnu::always_inline]] inline TablePlace table_place(const Dpdxcm& d, int mmat, double u,
+                                                     double pref, double amref) {
+  const int i = std::clamp(static_cast<int>(u), 0, d.nbdpdx(mmat) - 2);
+  double fdiv = 1;
+  if (d.letfun) {
+    const double eta = pref / amref, e3 = eta * eta * eta;
+    fdiv = (d.etdpdx(mmat) + e3) / (1 + e3);
+  }
+  return {i, u - i, fdiv};
+}
+// The table starting at pool word k, interpolated at place t.
+[[gnu::always_inline]] inline double table_value(const TablePlace& t, long k) {
+  return ((1 - t.w) * blnkcm.dget(k + t.i + 1) + t.w * blnkcm.dget(k + t.i + 2)) / t.fdiv;
+}
+
 } // namespace
 
 // Most calls come from a particle with a table of its own (a hadron, or the isotope of the
@@ -65,14 +87,7 @@ double dedx(int ij, double p, int mmat, bool luniel, bool lrniel, bool lredpa, d
       if (k > 0 && k != kNoTable) {
         dedxnl = dedxnr = dedxdp = 0;
         const double u = (std::log(p) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
-        const int i = std::clamp(static_cast<int>(u), 0, d.nbdpdx(mmat) - 2);
-        const double w = u - i;
-        double fdiv = 1;
-        if (d.letfun) {
-          const double eta = p / am, e3 = eta * eta * eta;
-          fdiv = (d.etdpdx(mmat) + e3) / (1 + e3);
-        }
-        const double j = ((1 - w) * blnkcm.dget(k + i + 1) + w * blnkcm.dget(k + i + 2)) / fdiv;
+        const double j = table_value(table_place(d, mmat, u, p, am), k);
         // r j + dn / beta of the general evaluation with r = 1, dn = 0 and beta = 1.
         return d.lncddx ? j + 0.0 : j;
       }
@@ -145,16 +160,10 @@ namespace {
     for (int unit : {iounit::lunout, iounit::lunerr})
       rt::write_l(unit, " **** dE/dx: P < 0, IJ, P, MMAT", ij, p, mmat);
   }
-  const int i = std::clamp(static_cast<int>(u), 0, d.nbdpdx(mmat) - 2);
-  const double w = u - i;
-  double fdiv = 1;
-  if (d.letfun) {
-    const double eta = pref / amref, e3 = eta * eta * eta;
-    fdiv = (d.etdpdx(mmat) + e3) / (1 + e3);
-  }
+  const TablePlace place = table_place(d, mmat, u, pref, amref);
   auto value = [&](long k) {
     if (k <= 0 || k == kNoTable) return 0.0; // a table that was not built
-    return ((1 - w) * blnkcm.dget(k + i + 1) + w * blnkcm.dget(k + i + 2)) / fdiv;
+    return table_value(place, k);
   };
   double j = value(d.kdpdxt(slot, mmat));
 

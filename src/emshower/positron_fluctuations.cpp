@@ -549,54 +549,6 @@ double direct_mode() {
   return p.dcloss + p.dsloss + p.d2loss + p.dhloss + p.daloss;
 }
 
-// direct_mode for a sub-step without deposit points in a medium whose shells are read once (a
-// table serves it): the same Poisson numbers of the same means, in the same order and from the
-// same uniform numbers, on local quantities (the rates of distant_deposits' share are whole,
-// reddst = 1).
-double positron_distant() {
-  const double d0effc = p.d0effc, tstep = p.tstep, ip = p.avipot, rededx = p.rededx;
-  const double dsdedx = p.tdmax > p.avionr ? d0effc * bhabha_eta_top() : 0.0;
-  p.dadedx = p.daloss = 0;
-  p.reddst = 1;
-  double dcdedx = rededx - dsdedx;
-  double d2dedx = 0, d2loss = 0;
-  for (int k = 2; k <= p.nermlv; ++k) {
-    const double tn = k * ip;
-    d2loss += poisson_count(oneovn[k - 1] * d0effc * tstep / tn) * tn;
-    d2dedx += oneovn[k - 1] * d0effc;
-  }
-  const double dcded0 = rededx - dsdedx - d2dedx;
-  dcdedx -= d2dedx;
-  double dhloss = 0, lowest = ip;
-  if (p.shells) {
-    // inner_shells on the medium's shells read once.
-    const ShellSet& c = *p.shellset;
-    const double b2 = p.betasq, g2 = p.gamma * p.gamma, temax = p.temax;
-    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (b2 * g2) : -1.0;
-    const bool density = tautau > 0;
-    const bool tabbed = density && p.tab && (p.tabkey & kKeyDensity);
-    const double alnbga = density && !tabbed ? std::log(2 * wydswt.amewyd * b2 * g2) : 0.0;
-    const int joffst = wydcmp.jc0wyd(p.medium);
-    double dhdedx = 0;
-    for (int k = 1; k <= p.nshell; ++k) {
-      const double tk = c.edge[k];
-      if (!(tk < temax)) continue;
-      const double r = (temax - tk) / (temax - tk / 2);
-      const double fostef = r * r * c.osc[k];
-      double rate = tabbed    ? fostef * tab_value(k)
-                    : density ? fostef * shell_density_factor(joffst + k, tautau, alnbga)
-                              : fostef * (dcded0 + d0effc * c.lnrat[k]);
-      if (!(rate >= 0)) rate = 0;
-      dhdedx += rate;
-      dhloss += poisson_count(rate * tstep / tk) * tk;
-    }
-    dcdedx -= dhdedx;
-    lowest = c.outer;
-  }
-  const double dcloss = poisson_count(dcdedx * tstep / lowest) * lowest;
-  return dcloss + p.dsloss + d2loss + dhloss + p.daloss;
-}
-
 } // namespace
 
 namespace {
@@ -1009,7 +961,7 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     return;
   }
   // 14: direct mode.
-  eloss = !a.lalldl && p.shellset ? positron_distant() : direct_mode();
+  eloss = direct_mode();
   if (eloss >= 0.999999999999999 * eke0) {
     eloss = eke0;
     ldextr = true;
