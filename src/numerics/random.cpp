@@ -1,5 +1,8 @@
 #include "numerics/random.hpp"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -40,6 +43,8 @@ void build_table(Rm64cm& g, int is1, int is2) {
   g.irn64 = Rm64cm::nlag;
   g.jrn64 = Rm64cm::nlag2;
   g.c = 0.0;
+  g.ibuf = 0;
+  g.nbuf = 0;
   // Each table entry is a 53-bit fraction whose bits come from two multiplicative congruential
   // sequences mixed by XOR.
   std::int32_t ix = g.iseed1;
@@ -131,9 +136,128 @@ inline void box_muller(double& r, double& phi) {
   flabrt("FLNRRN", "ZERO UNIFORM DEVIATES ONLY");
 }
 
+// One step of the generator on the state after the block (0-based table offsets a and b),
+// the number stored in v.
+inline void ahead_step(double* u, int& a, int& b, double& c, double& v) {
+  double x = u[a] - u[b];
+  x += rm64::wrap1(x);
+  u[a] = x;
+  if (--a < 0) a = Rm64cm::nlag - 1;
+  if (--b < 0) b = Rm64cm::nlag - 1;
+  c -= rm64::cd;
+  if (c < 0.0) c += rm64::cm;
+  x -= c;
+  x += rm64::wrap1(x);
+  v = x;
+}
+
+// m numbers of the state after the block into buf[0..m-1], one by one.
+void generate_plain(Rm64cm& g, int m) {
+  int a = g.ia - 1, b = g.ja - 1;
+  double c = g.ca;
+  for (int k = 0; k < m; ++k) ahead_step(g.ua, a, b, c, g.buf[k]);
+  g.ia = a + 1;
+  g.ja = b + 1;
+  g.ca = c;
+}
+
+// The same numbers four steps at a time.  Both pointers step down together, so between wraps
+// of either pointer the four table entries a step group writes (offsets a - s - 3 .. a - s)
+// and the four it reads (b - s - 3 .. b - s) are contiguous, and a group reads an entry that
+// the same group writes only when b lies 1 to 3 above a (pointers of a seed file; the
+// generator's own keep b 33 above a or 64 below): such groups, a wrap of the correction term
+// within a group and the steps up to a wrap go one by one.  Every operation is that of a step
+// on the same operands (the subtractions are exact: all values are multiples of 2^-53 in
+// [0, 1), and c - k cd equals k subtractions of cd), so the numbers are those of
+// generate_plain bit for bit.
+__attribute__((target("avx2"))) void generate_avx2(Rm64cm& g, int m) {
+  double* const u = g.ua;
+  double* const out = g.buf;
+  int a = g.ia - 1, b = g.ja - 1;
+  double c = g.ca;
+  const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+  // c less 1, 2, 3, 4 steps for the steps in lanes 3, 2, 1, 0 (the lanes hold ascending
+  // addresses, the steps descend).
+  const __m256d steps = _mm256_set_pd(rm64::cd, 2 * rm64::cd, 3 * rm64::cd, 4 * rm64::cd);
+  const int lag = ((b - a) % Rm64cm::nlag + Rm64cm::nlag) % Rm64cm::nlag;
+  const bool grouped = !(lag >= 1 && lag <= 3);
+  int k = 0;
+  while (k < m) {
+    const int len = std::min(std::min(a, b) + 1, m - k);
+    int s = 0;
+    if (grouped) {
+      for (; s + 4 <= len; s += 4) {
+        const __m256d cv = _mm256_sub_pd(_mm256_set1_pd(c), steps);
+        if (_mm256_movemask_pd(cv) != 0) break;
+        double* const pa = u + (a - s - 3);
+        __m256d x = _mm256_sub_pd(_mm256_loadu_pd(pa), _mm256_loadu_pd(u + (b - s - 3)));
+        x = _mm256_add_pd(x, _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OQ), one));
+        _mm256_storeu_pd(pa, x);
+        x = _mm256_sub_pd(x, cv);
+        x = _mm256_add_pd(x, _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OQ), one));
+        _mm256_storeu_pd(out + k + s, _mm256_permute4x64_pd(x, 0x1B));
+        c = _mm256_cvtsd_f64(cv);
+      }
+    }
+    int aa = a - s, bb = b - s;
+    for (; s < len; ++s) ahead_step(u, aa, bb, c, out[k + s]);
+    // A segment that ends at offset 0 in whole groups wraps here.
+    a = aa < 0 ? aa + Rm64cm::nlag : aa;
+    b = bb < 0 ? bb + Rm64cm::nlag : bb;
+    k += len;
+  }
+  g.ia = a + 1;
+  g.ja = b + 1;
+  g.ca = c;
+}
+
+// A new block after the last is used up.  The state after the last block becomes the state
+// (or, with no block in use, the state is copied to be advanced); then as many numbers as
+// keep the count below its carry, up to a block.  At the carry the block stays empty and the
+// caller draws from the state itself.
+void refill(Rm64cm& g) {
+  if (g.nbuf > 0) {
+    std::copy(g.ua, g.ua + Rm64cm::nlag, g.u.data());
+    g.c = g.ca;
+    g.irn64 = g.ia;
+    g.jrn64 = g.ja;
+  } else {
+    std::copy(g.u.data(), g.u.data() + Rm64cm::nlag, g.ua);
+    g.ca = g.c;
+    g.ia = g.irn64;
+    g.ja = g.jrn64;
+  }
+  g.ibuf = 0;
+  g.nbuf = 0;
+  const int m = static_cast<int>(
+      std::min<std::int64_t>(Rm64cm::nbufmx, std::int64_t{rm64::kblock} - 1 - g.ntot));
+  if (m <= 0) return;
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    generate_avx2(g, m);
+  else
+    generate_plain(g, m);
+  g.nbuf = m;
+}
+
 } // namespace
 
 namespace rm64 {
+void settle(Rm64cm& g) {
+  if (g.nbuf == 0) return;
+  if (g.ibuf == g.nbuf) {
+    std::copy(g.ua, g.ua + Rm64cm::nlag, g.u.data());
+    g.c = g.ca;
+    g.irn64 = g.ia;
+    g.jrn64 = g.ja;
+  } else {
+    double taken[Rm64cm::nbufmx];
+    fill(g, taken, g.ibuf);
+  }
+  g.ibuf = 0;
+  g.nbuf = 0;
+}
+
 void first_draw_init() {
   Rm64cm& g = rm64cm;
   build_table(g, rm64::kseed1, rm64::kseed2);
@@ -145,17 +269,40 @@ void first_draw_init() {
 double flrndm_slow() {
   Rm64cm& g = rm64cm;
   if (g.ntot < 0) first_draw_init();
-  double x;
-  fill(g, &x, 1);
-  count(g, 1);
-  return x;
+  refill(g);
+  if (g.nbuf == 0) {
+    double x;
+    fill(g, &x, 1);
+    count(g, 1);
+    return x;
+  }
+  g.ibuf = 1;
+  ++g.ntot;
+  return g.buf[0];
 }
 
 void flrnlp_slow(double* rndvec, int nvect) {
   Rm64cm& g = rm64cm;
   if (g.ntot < 0) first_draw_init();
-  fill(g, rndvec, nvect);
-  count(g, nvect);
+  while (nvect > 0) {
+    const int left = g.nbuf - g.ibuf;
+    if (left > 0) {
+      const int n = std::min(left, nvect);
+      std::copy(g.buf + g.ibuf, g.buf + g.ibuf + n, rndvec);
+      g.ibuf += n;
+      g.ntot += n;
+      rndvec += n;
+      nvect -= n;
+      continue;
+    }
+    refill(g);
+    if (g.nbuf == 0) {
+      fill(g, rndvec, 1);
+      count(g, 1);
+      ++rndvec;
+      --nvect;
+    }
+  }
 }
 } // namespace rm64
 
@@ -233,6 +380,8 @@ void fl64rd(int ioseed, int ijklin, bool& lseedi) {
   g.jrn64 = ptrs[1];
   g.c = c;
   for (int k = 1; k <= Rm64cm::nlag; ++k) g.u(k) = join(words[2 * k - 2], words[2 * k - 1]);
+  g.ibuf = 0;
+  g.nbuf = 0;
   g.linit = true;
   lseedi = true;
   rt::close_unit(ioseed);
@@ -245,6 +394,7 @@ void fl64wr(int ioseed) {
   // A generator never used is given its default state first, so that every file written can
   // be read back.
   if (g.ntot < 0) rm64::first_draw_init();
+  rm64::settle(g);
   std::int32_t head[5] = {g.ntot, g.ntot2, g.iseed1, g.iseed2, -g.isck};
   std::int32_t ptrs[4] = {g.irn64, g.jrn64, 0, 0};
   split(g.c, ptrs[2], ptrs[3]);

@@ -39,23 +39,21 @@ inline constexpr std::int32_t kblock = 1000000000;
 // draw on a generator that was never initialised).
 void first_draw_init();
 
-// The draws of flrndm and flrnlp when the count is about to carry or the generator was never
-// initialised: initialisation if needed, the numbers, and the count with its carry.
+// The draws of flrndm and flrnlp when the block generated ahead is used up (or the generator
+// was never initialised): a new block, or near the carry of the count a draw from the state
+// itself with the count carried.
 double flrndm_slow();
 void flrnlp_slow(double* rndvec, int nvect);
 
-// Is a draw of n (>= 1) numbers on the fast path: count initialised (not -1) and not reaching
-// 1,000,000,000?  The count seen as unsigned is above 2^31 when it is -1, so one comparison
-// tests both.
-inline bool fast_count(std::int32_t ntot, int n) {
-  return static_cast<std::int64_t>(static_cast<std::uint32_t>(ntot)) <
-         static_cast<std::int64_t>(kblock) - n;
-}
+// Makes u, c, irn64 and jrn64 the current state (the block's first state advanced by the
+// numbers taken from it) and empties the block.  Changes no number to come.
+void settle(Rm64cm& g);
 
 // 1 for a negative number, 0 otherwise, from the sign bit.
 inline double wrap1(double x) { return static_cast<double>(std::bit_cast<std::uint64_t>(x) >> 63); }
 
-// Advances the generator by n numbers and stores them in v[0..n-1]; no counting.
+// Advances the state u, c, irn64, jrn64 by n numbers and stores them in v[0..n-1]; no
+// counting.  Used where the state itself is current (no block in use).
 inline void fill(Rm64cm& g, double* v, int n) {
   double* u = g.u.data(); // u(k) is u[k - 1]
   int i = g.irn64;
@@ -82,26 +80,6 @@ inline void fill(Rm64cm& g, double* v, int n) {
   g.c = c;
 }
 
-// One step of fill, for a single number: the pointers are taken as 0-based offsets, so that the
-// decremented pointer is at once the offset of the table entry, and the step on the table is
-// its own address arithmetic.  Gives the same number and state as fill(g, &x, 1).
-inline double next(Rm64cm& g) {
-  double* u = g.u.data();
-  const std::ptrdiff_t i = g.irn64 - std::ptrdiff_t{1}; // u(irn64) is u[i]
-  const std::ptrdiff_t j = g.jrn64 - std::ptrdiff_t{1};
-  double x = u[i] - u[j];
-  x += wrap1(x);
-  u[i] = x;
-  g.irn64 = static_cast<std::int32_t>(i == 0 ? Rm64cm::nlag : i);
-  g.jrn64 = static_cast<std::int32_t>(j == 0 ? Rm64cm::nlag : j);
-  double c = g.c - cd;
-  if (c < 0.0) c += cm;
-  g.c = c;
-  x -= c;
-  x += wrap1(x);
-  return x;
-}
-
 // Adds n (>= 0) numbers to the two-word count, carrying at 1,000,000,000.
 inline void count(Rm64cm& g, int n) {
   std::int64_t t = static_cast<std::int64_t>(g.ntot) + n;
@@ -118,28 +96,31 @@ inline void count(Rm64cm& g, int n) {
 // Fills rvec[0..lenv-1] with uniform numbers in [0, 1); lenv < 1 draws nothing.
 void flrm64(double* rvec, int lenv);
 
-// One uniform number in [0, 1).  The argument is ignored.
+// One uniform number in [0, 1).  The argument is ignored.  A block never reaches the carry
+// of the count, so that a number of the block is counted by a plain increment.
 inline double flrndm([[maybe_unused]] double rdummy = 0.0) {
   Rm64cm& g = rm64cm;
-  const std::int32_t ntot = g.ntot;
-  if (!rm64::fast_count(ntot, 1)) [[unlikely]]
+  const std::int32_t k = g.ibuf;
+  if (k >= g.nbuf) [[unlikely]]
     return rm64::flrndm_slow();
-  const double x = rm64::next(g);
-  g.ntot = ntot + 1;
-  return x;
+  g.ibuf = k + 1;
+  ++g.ntot;
+  return g.buf[k];
 }
 
 // nvect uniform numbers into rndvec[0..nvect-1]; nvect < 1 draws nothing.
 inline void flrnlp(double* rndvec, int nvect) {
   if (nvect < 1) return;
   Rm64cm& g = rm64cm;
-  const std::int32_t ntot = g.ntot;
-  if (!rm64::fast_count(ntot, nvect)) [[unlikely]] {
+  const std::int32_t k = g.ibuf;
+  if (nvect > g.nbuf - k) [[unlikely]] {
     rm64::flrnlp_slow(rndvec, nvect);
     return;
   }
-  rm64::fill(g, rndvec, nvect);
-  g.ntot = ntot + nvect;
+  const double* b = g.buf + k;
+  for (int m = 0; m < nvect; ++m) rndvec[m] = b[m];
+  g.ibuf = k + nvect;
+  g.ntot += nvect;
 }
 
 // n candidates of a rejection sampling drawn one by one, the uniform numbers coming in batches

@@ -359,6 +359,7 @@ TEST_F(PhotonTransport, ZeroPathInteractsOnTheSpot) {
   test::Saved<Rm64cm> keep{rm64cm};
   (void)flrndm(); // an initialised generator
   Rm64cm& g = rm64cm;
+  rm64::settle(g);             // the state itself is that of the next draw
   g.u(g.irn64) = g.u(g.jrn64); // the next difference is 0 ...
   g.c = rm64::cd;              // ... and so is the correction after its step: the draw is 0
   wydrgn.phothr(1) = 9.99;     // a scattered photon ends at once: only the electrons stay

@@ -310,39 +310,48 @@ TEST_F(RandomTest, InlineDrawsMatchAPlainStepByStepGenerator) {
       {999999999, 0, 1, 1, 3 * 362436069876.0},  // carry on the first draw, both pointers at 1
       {12345, 0, 2, 96, 2 * 362436069876.0 + 5}, // c wraps on the third draw
       {999999950, 1, 40, 7, 362436069876.0 - 1}, // c wraps on the first draw, carry later
+      {777, 0, 50, 52, 0.0},                     // second pointer 2 above the first ...
+      {777, 0, 96, 1, 5.0},                      // ... and so across the table's end
   };
   // Call sizes: 0 is one flrndm, n > 0 one flrnlp of n numbers.
   const int calls[] = {0, 1, 0, 2, 0, 0, 7, 0, 33, 0, 1, 97, 0, 0, 5, 0, 64, 0, 3, 0, 0, 98, 0};
-  for (const auto& k : cases) {
-    SCOPED_TRACE(::testing::Message() << k.ntot << " " << k.irn64 << " " << k.jrn64);
-    fl64in(2718, 0, 0, 0);
-    rm64cm.ntot = k.ntot;
-    rm64cm.ntot2 = k.ntot2;
-    rm64cm.irn64 = k.irn64;
-    rm64cm.jrn64 = k.jrn64;
-    rm64cm.c = k.c / kTwo53;
-    Plain p{};
-    for (int m = 1; m <= Rm64cm::nlag; ++m) p.u[m] = rm64cm.u(m);
-    p.i = k.irn64;
-    p.j = k.jrn64;
-    p.c = rm64cm.c;
-    p.count = std::int64_t{k.ntot2} * 1000000000 + k.ntot;
-    int ncall = 0;
-    for (const int n : calls) {
-      SCOPED_TRACE(ncall++);
-      double v[100];
-      if (n == 0) {
-        v[0] = flrndm();
-      } else {
-        flrnlp(v, n);
+  // The state is compared after every call, with the numbers generated ahead given back
+  // (settling changes none of the numbers to come), and once after all calls without that.
+  for (const bool each : {true, false}) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(::testing::Message() << k.ntot << " " << k.irn64 << " " << k.jrn64 << " "
+                                        << each);
+      fl64in(2718, 0, 0, 0);
+      rm64cm.ntot = k.ntot;
+      rm64cm.ntot2 = k.ntot2;
+      rm64cm.irn64 = k.irn64;
+      rm64cm.jrn64 = k.jrn64;
+      rm64cm.c = k.c / kTwo53;
+      Plain p{};
+      for (int m = 1; m <= Rm64cm::nlag; ++m) p.u[m] = rm64cm.u(m);
+      p.i = k.irn64;
+      p.j = k.jrn64;
+      p.c = rm64cm.c;
+      p.count = std::int64_t{k.ntot2} * 1000000000 + k.ntot;
+      int ncall = 0;
+      for (const int n : calls) {
+        SCOPED_TRACE(ncall++);
+        double v[100];
+        if (n == 0) {
+          v[0] = flrndm();
+        } else {
+          flrnlp(v, n);
+        }
+        for (int m = 0; m < (n == 0 ? 1 : n); ++m) ASSERT_EQ(v[m], p.next()) << m;
+        ASSERT_EQ(rm64cm.ntot, p.count % 1000000000);
+        ASSERT_EQ(rm64cm.ntot2, p.count / 1000000000);
+        if (!each && ncall < static_cast<int>(std::size(calls))) continue;
+        rm64::settle(rm64cm);
+        ASSERT_EQ(rm64cm.irn64, p.i);
+        ASSERT_EQ(rm64cm.jrn64, p.j);
+        ASSERT_EQ(rm64cm.c, p.c);
+        for (int m = 1; m <= Rm64cm::nlag; ++m) ASSERT_EQ(rm64cm.u(m), p.u[m]) << m;
       }
-      for (int m = 0; m < (n == 0 ? 1 : n); ++m) ASSERT_EQ(v[m], p.next()) << m;
-      ASSERT_EQ(rm64cm.irn64, p.i);
-      ASSERT_EQ(rm64cm.jrn64, p.j);
-      ASSERT_EQ(rm64cm.c, p.c);
-      ASSERT_EQ(rm64cm.ntot, p.count % 1000000000);
-      ASSERT_EQ(rm64cm.ntot2, p.count / 1000000000);
-      for (int m = 1; m <= Rm64cm::nlag; ++m) ASSERT_EQ(rm64cm.u(m), p.u[m]) << m;
     }
   }
 }
@@ -377,6 +386,7 @@ TEST_F(RandomTest, UniformMomentsAndBins) {
 TEST_F(RandomTest, WrittenStateReadsBackAndContinuesExactly) {
   fl64in(54321, 0, 0, 0);
   draw(1234);
+  rm64::settle(rm64cm);
   const Rm64cm at_write = rm64cm;
   fl64wr(2);
   const auto expected = draw(300);

@@ -169,6 +169,7 @@ TEST_F(QmdSetupTest, RandomNumbersAreTheRunsRoundedToSinglePrecision) {
   // decremented correction.
   Rm64cm& g = rm64cm;
   auto plant = [&g](double v) {
+    rm64::settle(g);
     g.u(g.irn64) = v;
     g.u(g.jrn64) = 0.0;
     g.c = rm64::cd;
