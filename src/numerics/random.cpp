@@ -136,9 +136,9 @@ inline void box_muller(double& r, double& phi) {
   flabrt("FLNRRN", "ZERO UNIFORM DEVIATES ONLY");
 }
 
-// One step of the generator on the state after the block (0-based table offsets a and b),
-// the number stored in v.
-inline void ahead_step(double* u, int& a, int& b, double& c, double& v) {
+// One step of the generator on the state (0-based table offsets a and b), the number stored
+// in v.
+inline void plain_step(double* u, int& a, int& b, double& c, double& v) {
   double x = u[a] - u[b];
   x += rm64::wrap1(x);
   u[a] = x;
@@ -151,14 +151,14 @@ inline void ahead_step(double* u, int& a, int& b, double& c, double& v) {
   v = x;
 }
 
-// m numbers of the state after the block into buf[0..m-1], one by one.
+// m numbers of the state into buf[0..m-1], one by one.
 void generate_plain(Rm64cm& g, int m) {
-  int a = g.ia - 1, b = g.ja - 1;
-  double c = g.ca;
-  for (int k = 0; k < m; ++k) ahead_step(g.ua, a, b, c, g.buf[k]);
-  g.ia = a + 1;
-  g.ja = b + 1;
-  g.ca = c;
+  int a = g.irn64 - 1, b = g.jrn64 - 1;
+  double c = g.c;
+  for (int k = 0; k < m; ++k) plain_step(g.u.data(), a, b, c, g.buf[k]);
+  g.irn64 = a + 1;
+  g.jrn64 = b + 1;
+  g.c = c;
 }
 
 // The same numbers four steps at a time.  Both pointers step down together, so between wraps
@@ -171,10 +171,10 @@ void generate_plain(Rm64cm& g, int m) {
 // [0, 1), and c - k cd equals k subtractions of cd), so the numbers are those of
 // generate_plain bit for bit.
 __attribute__((target("avx2"))) void generate_avx2(Rm64cm& g, int m) {
-  double* const u = g.ua;
+  double* const u = g.u.data();
   double* const out = g.buf;
-  int a = g.ia - 1, b = g.ja - 1;
-  double c = g.ca;
+  int a = g.irn64 - 1, b = g.jrn64 - 1;
+  double c = g.c;
   const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
   // c less 1, 2, 3, 4 steps for the steps in lanes 3, 2, 1, 0 (the lanes hold ascending
   // addresses, the steps descend).
@@ -200,38 +200,27 @@ __attribute__((target("avx2"))) void generate_avx2(Rm64cm& g, int m) {
       }
     }
     int aa = a - s, bb = b - s;
-    for (; s < len; ++s) ahead_step(u, aa, bb, c, out[k + s]);
+    for (; s < len; ++s) plain_step(u, aa, bb, c, out[k + s]);
     // A segment that ends at offset 0 in whole groups wraps here.
     a = aa < 0 ? aa + Rm64cm::nlag : aa;
     b = bb < 0 ? bb + Rm64cm::nlag : bb;
     k += len;
   }
-  g.ia = a + 1;
-  g.ja = b + 1;
-  g.ca = c;
+  g.irn64 = a + 1;
+  g.jrn64 = b + 1;
+  g.c = c;
 }
 
-// A new block after the last is used up.  The state after the last block becomes the state
-// (or, with no block in use, the state is copied to be advanced); then as many numbers as
-// keep the count below its carry, up to a block.  At the carry the block stays empty and the
-// caller draws from the state itself.
+// A new block after the last is used up: as many numbers as keep the count below its carry,
+// up to a block.  At the carry, and for a state whose two pointers coincide (a seed file's:
+// its steps cannot be stepped back), the block stays empty and the caller draws from the
+// state itself.
 void refill(Rm64cm& g) {
-  if (g.nbuf > 0) {
-    std::copy(g.ua, g.ua + Rm64cm::nlag, g.u.data());
-    g.c = g.ca;
-    g.irn64 = g.ia;
-    g.jrn64 = g.ja;
-  } else {
-    std::copy(g.u.data(), g.u.data() + Rm64cm::nlag, g.ua);
-    g.ca = g.c;
-    g.ia = g.irn64;
-    g.ja = g.jrn64;
-  }
   g.ibuf = 0;
   g.nbuf = 0;
   const int m = static_cast<int>(
       std::min<std::int64_t>(Rm64cm::nbufmx, std::int64_t{rm64::kblock} - 1 - g.ntot));
-  if (m <= 0) return;
+  if (m <= 0 || g.irn64 == g.jrn64) return;
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2)
     generate_avx2(g, m);
@@ -243,16 +232,27 @@ void refill(Rm64cm& g) {
 } // namespace
 
 namespace rm64 {
+// The numbers of the block not yet taken are stepped back, last first, in integers of 2^-53:
+// a step replaced table entry i by (u(i) - u(j)) mod 1 and left u(j) as it was (i != j), so
+// the old entry is (new + u(j)) mod 1, and the correction term before the step is c + cd, less
+// cm where that reaches cm.  Every operation is exact.
 void settle(Rm64cm& g) {
-  if (g.nbuf == 0) return;
-  if (g.ibuf == g.nbuf) {
-    std::copy(g.ua, g.ua + Rm64cm::nlag, g.u.data());
-    g.c = g.ca;
-    g.irn64 = g.ia;
-    g.jrn64 = g.ja;
-  } else {
-    double taken[Rm64cm::nbufmx];
-    fill(g, taken, g.ibuf);
+  constexpr double two53 = 9007199254740992.0;
+  constexpr std::int64_t one = std::int64_t{1} << 53;
+  constexpr std::int64_t icd = 362436069876;
+  constexpr std::int64_t icm = one - 111;
+  for (int n = g.nbuf - g.ibuf; n > 0; --n) {
+    const int i = g.irn64 == Rm64cm::nlag ? 1 : g.irn64 + 1;
+    const int j = g.jrn64 == Rm64cm::nlag ? 1 : g.jrn64 + 1;
+    std::int64_t t =
+        static_cast<std::int64_t>(g.u(i) * two53) + static_cast<std::int64_t>(g.u(j) * two53);
+    if (t >= one) t -= one;
+    g.u(i) = static_cast<double>(t) / two53;
+    std::int64_t ic = static_cast<std::int64_t>(g.c * two53) + icd;
+    if (ic >= icm) ic -= icm;
+    g.c = static_cast<double>(ic) / two53;
+    g.irn64 = i;
+    g.jrn64 = j;
   }
   g.ibuf = 0;
   g.nbuf = 0;

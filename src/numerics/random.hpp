@@ -45,8 +45,8 @@ void first_draw_init();
 double flrndm_slow();
 void flrnlp_slow(double* rndvec, int nvect);
 
-// Makes u, c, irn64 and jrn64 the current state (the block's first state advanced by the
-// numbers taken from it) and empties the block.  Changes no number to come.
+// Makes u, c, irn64 and jrn64 the current state (the state after the block stepped back over
+// the numbers not yet taken) and empties the block.  Changes no number to come.
 void settle(Rm64cm& g);
 
 // 1 for a negative number, 0 otherwise, from the sign bit.

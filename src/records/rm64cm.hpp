@@ -3,10 +3,10 @@
 // sequence, with the seeds it was started from and the count of numbers drawn since then.
 // One instance per process; what a seed file saves and restores is its current state.
 //
-// Numbers are generated ahead in blocks: buf[ibuf..nbuf-1] are the next draws.  While a block
-// is in use, u, c, irn64 and jrn64 hold the state at the block's first number and ua, ca, ia,
-// ja the state after its last; rm64::settle makes u, c, irn64 and jrn64 the current state and
-// empties the block.  Code that reads or sets those four fields settles first.
+// Numbers are generated ahead in blocks: buf[ibuf..nbuf-1] are the next draws, and while a
+// block is in use u, c, irn64 and jrn64 hold the state after its last number.  rm64::settle
+// steps the state back over the numbers not yet taken and empties the block, so that the
+// four fields are the current state; code that reads or sets them settles first.
 #pragma once
 #include <cstdint>
 
@@ -29,14 +29,10 @@ struct Rm64cm {
   std::int32_t isck = 0;                    // check word iseed2 * 100000 + iseed1
   bool linit = false;                       // initialised explicitly (not by a first draw)
 
-  static constexpr int nbufmx = 64;  // numbers of a block generated ahead
-  double buf[nbufmx]{};              // the block
-  std::int32_t ibuf = 0;             // next number of the block
-  std::int32_t nbuf = 0;             // numbers in the block (0: none, the fields are current)
-  double ua[nlag]{};                 // table after the block, ua[k - 1] for u(k)
-  double ca = 0.0;                   // correction term after the block
-  std::int32_t ia = 0;               // first lag pointer after the block
-  std::int32_t ja = 0;               // second lag pointer after the block
+  static constexpr int nbufmx = 64; // numbers of a block generated ahead
+  double buf[nbufmx]{};             // the block
+  std::int32_t ibuf = 0;            // next number of the block
+  std::int32_t nbuf = 0;            // numbers in the block (0: none, the fields are current)
 };
 
 inline Rm64cm rm64cm;

@@ -319,8 +319,8 @@ TEST_F(RandomTest, InlineDrawsMatchAPlainStepByStepGenerator) {
   // (settling changes none of the numbers to come), and once after all calls without that.
   for (const bool each : {true, false}) {
     for (const auto& k : cases) {
-      SCOPED_TRACE(::testing::Message() << k.ntot << " " << k.irn64 << " " << k.jrn64 << " "
-                                        << each);
+      SCOPED_TRACE(::testing::Message()
+                   << k.ntot << " " << k.irn64 << " " << k.jrn64 << " " << each);
       fl64in(2718, 0, 0, 0);
       rm64cm.ntot = k.ntot;
       rm64cm.ntot2 = k.ntot2;
@@ -385,10 +385,9 @@ TEST_F(RandomTest, UniformMomentsAndBins) {
 
 TEST_F(RandomTest, WrittenStateReadsBackAndContinuesExactly) {
   fl64in(54321, 0, 0, 0);
-  draw(1234);
-  rm64::settle(rm64cm);
-  const Rm64cm at_write = rm64cm;
+  draw(1234); // within a block of numbers generated ahead: the file holds the current state
   fl64wr(2);
+  const Rm64cm at_write = rm64cm;
   const auto expected = draw(300);
 
   const auto file = lines("fort.2");
