@@ -98,9 +98,7 @@ TEST_F(Rddcyi, EvolutionSizesTheActivityTableAndTheCache) {
     EXPECT_EQ(rddgxb.mactxb, c.slots);
     if (c.slots > 0) {
       EXPECT_EQ(rddgxb.kactxb(1), 1002);
-      if (c.slots > 1) {
-        EXPECT_EQ(rddgxb.kactxb(2), 1002 + kmem);
-      }
+      if (c.slots > 1) { EXPECT_EQ(rddgxb.kactxb(2), 1002 + kmem); }
       EXPECT_EQ(addrcm.kblnkl, 1002 + c.slots * kmem);
       EXPECT_EQ(addrcm.kdmbgn, 1002);
     }

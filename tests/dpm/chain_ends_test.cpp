@@ -194,9 +194,7 @@ TEST_F(DpmChainEnds, NucleonProjectilesKeepTheirValencePairs) {
   EXPECT_EQ(dtevt1.nhkk, n);
   EXPECT_EQ(dtsta1.icvv2s, 0);
   for (int i = 3; i <= n; ++i) {
-    if (i % 3 == 2) {
-      EXPECT_EQ(dtevt1.idhkk(i), 88888) << i;
-    }
+    if (i % 3 == 2) { EXPECT_EQ(dtevt1.idhkk(i), 88888) << i; }
   }
 }
 
