@@ -293,6 +293,12 @@ double integral_frrhpn(double xa, double xb, double eps) {
   return v;
 }
 
+double integral_frhrpn(double xa, double xb, double eps) {
+  if (xa == xb) return 0.0;
+  const DensityShape shape = DensityShape::of(ncdnvp.jnrhvp, ncdnvp.jrhodn);
+  return flgaus_inline([&shape](double& r) { return 1e5 * r * shape(r); }, xa, xb, eps, 2, 0);
+}
+
 double integral_frhflr(double xa, double xb, double eps) {
   if (xa == xb) return 0.0;
   const double rk = kernel_rms("FRHFLR");

@@ -68,6 +68,9 @@ double frhfly(double& r);
 // densities of a nucleus with as many of each are the same shape, whose radii, shells and
 // totals the tabulation would otherwise integrate twice.
 double integral_frrhpn(double xa, double xb, double eps);
+// flgaus(frhrpn, xa, xb, eps, 2, 0) for the current kind jnrhvp and set jrhodn, the shape taken
+// once: the same value.
+double integral_frhrpn(double xa, double xb, double eps);
 double integral_frhflr(double xa, double xb, double eps);
 // Switches the store of the integrals of frrhpn on or off (on at the start); either way it is
 // emptied.  Off, every integral is computed.
