@@ -106,6 +106,61 @@ DensityShape DensityShape::of(int k, int f) {
 
 double frhopn(double r, int k) { return DensityShape::of(k, ncdnvp.jrhodn)(r); }
 
+DensityTerms DensityTerms::of(int k, int f) {
+  DensityTerms t;
+  t.shape = DensityShape::of(k, f);
+  if (!ncdnvp.lshmdu) {
+    const Fermi q = fermi(k, f);
+    t.rho0 = q.rho0, t.sh = q.sh, t.ch = q.ch, t.a = q.a;
+    return t;
+  }
+  const Shell h = shell(k, f);
+  t.bs = h.bs, t.bs2 = h.bs * h.bs, t.s = h.s;
+  if (t.shape.has_p) t.bp = h.bp, t.bp2 = h.bp * h.bp, t.ap2 = h.ap * h.ap, t.p = h.p;
+  return t;
+}
+
+DensityTerms::Values DensityTerms::at(double r) const {
+  Values v;
+  if (!shape.oscillator) {
+    const double chr = std::cosh(r / a), shr = std::sinh(r / a);
+    v.rho = shape.num / (shape.ch + chr);
+    const double d = ch + chr;
+    v.d1 = -rho0 * sh * shr / (a * d * d);
+    const double num = chr * (ch - chr) + 2;
+    const double d2 = -rho0 * sh * num / (a * a * d * d * d);
+    if (r / a >= kTiny) {
+      v.lap = d2 + 2 * v.d1 / r;
+    } else {
+      v.lap = d2 - 2 * rho0 * sh / ((ch + 1) * (ch + 1) * a * a);
+    }
+    return v;
+  }
+  const double es = std::exp(-r * r / bs2);
+  v.rho = shape.cs * es / shape.ds;
+  v.d1 = -kTwoPiM32 * s * r * es / (bs2 * bs2 * bs);
+  const double x = r * r / bs2;
+  double d2 = kTwoPiM32 * s * (2 * x - 1) * es / (bs2 * bs2 * bs);
+  double pp = 0;
+  if (shape.has_p) {
+    const double ep = std::exp(-r * r / bp2);
+    const double xp = shape.ap * r / bp2;
+    v.rho += shape.cp * (shape.q + xp * xp) * ep / shape.dp;
+    const double hh = 5 * ap2 - 3 * bp2, q = r * r * ap2 / bp2;
+    v.d1 += r0pshm * p * (hh * r - 2 * r * q) * ep / (bp2 * bp2 * bp2 * bp);
+    d2 += r0pshm * p * ((hh - 6 * q) - (2 * r / bp2) * (hh * r - 2 * r * q)) * ep /
+          (bp2 * bp2 * bp2 * bp);
+    pp = r0pshm * p * (hh - 2 * q) * ep / (bp2 * bp2 * bp2 * bp);
+  }
+  if (r / bs >= kTiny) {
+    v.lap = d2 + 2 * v.d1 / r;
+  } else {
+    const double dd = kTwoPiM32 * s * es / (bs2 * bs2 * bs);
+    v.lap = d2 + 2 * (pp - dd);
+  }
+  return v;
+}
+
 double frhppn(double r, int k) {
   const int f = ncdnvp.jrhodn;
   if (!ncdnvp.lshmdu) {
@@ -236,6 +291,12 @@ double integral_frrhpn(double xa, double xb, double eps) {
                                  xb, eps, 2, 0);
   if (store.on) e = {key, v, true};
   return v;
+}
+
+double integral_frhrpn(double xa, double xb, double eps) {
+  if (xa == xb) return 0.0;
+  const DensityShape shape = DensityShape::of(ncdnvp.jnrhvp, ncdnvp.jrhodn);
+  return flgaus_inline([&shape](double& r) { return 1e5 * r * shape(r); }, xa, xb, eps, 2, 0);
 }
 
 double integral_frhflr(double xa, double xb, double eps) {

@@ -30,6 +30,21 @@ struct DensityShape {
   }
 };
 
+// The density of kind k in set f with its first radial derivative and its radial Laplacian,
+// the parameters taken (and checked) once and each exponential or hyperbolic function of r
+// evaluated once: at(r) holds frhopn(r, k), frhppn(r, k) and flappn(r, k) of set f, their
+// terms grouped as in those functions.
+struct DensityTerms {
+  struct Values {
+    double rho, d1, lap;
+  };
+  DensityShape shape;
+  double rho0 = 0, sh = 0, ch = 0, a = 0;                         // symmetrised Fermi
+  double bs = 0, bs2 = 0, s = 0, bp = 0, bp2 = 0, ap2 = 0, p = 0; // shell form
+  static DensityTerms of(int k, int f);
+  Values at(double r) const;
+};
+
 // Density of kind k (1 proton, 2 neutron) at r in set jrhodn: symmetrised Fermi, or the
 // harmonic-oscillator shell form when lshmdu is set.
 double frhopn(double r, int k);
@@ -53,6 +68,9 @@ double frhfly(double& r);
 // densities of a nucleus with as many of each are the same shape, whose radii, shells and
 // totals the tabulation would otherwise integrate twice.
 double integral_frrhpn(double xa, double xb, double eps);
+// flgaus(frhrpn, xa, xb, eps, 2, 0) for the current kind jnrhvp and set jrhodn, the shape taken
+// once: the same value.
+double integral_frhrpn(double xa, double xb, double eps);
 double integral_frhflr(double xa, double xb, double eps);
 // Switches the store of the integrals of frrhpn on or off (on at the start); either way it is
 // emptied.  Off, every integral is computed.

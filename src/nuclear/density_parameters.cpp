@@ -369,7 +369,7 @@ double fincoa(double& g) {
   const double a = d.rhapsf(j, s);
   const double cc = central_radius(h, d.rh0psf(j, s), a);
   const double b = strhcm.blcrho;
-  return 2e-5 * dgausf(frhrpn, 0.0, kLn1e30 * a, 1e-10) - cc * cc - b * b;
+  return 2e-5 * integral_frhrpn(0.0, kLn1e30 * a, 1e-10) - cc * cc - b * b;
 }
 
 double fincac(double& g) {
@@ -397,7 +397,7 @@ double fincac(double& g) {
   d.rh0psf(j, f) = (1 + hf.ch) / hf.sh;
   const double ccf = central_radius(hf, d.rh0psf(j, f), af);
   d.jrhodn = f;
-  const double moment = 1e-5 * dgausf(frhrpn, 0.0, kLn1e30 * af, 1e-10);
+  const double moment = 1e-5 * integral_frhrpn(0.0, kLn1e30 * af, 1e-10);
   d.jrhodn = s;
   const double b = strhcm.blcrho;
   return 2 * moment - ccf * ccf - b * b;
@@ -474,8 +474,8 @@ void setrho(const rt::FArray<int, rt::Dim{1, 2}>& jnz, bool lpnrho, bool lshmdl,
     unit_shape(k, 1, g, h);
     const double c = d.rhcpsf(k, 1), a = d.rhapsf(k, 1);
     const double cleptd = central_radius(h, d.rh0psf(k, 1), a);
-    const double blcrsf = std::sqrt(
-        std::max(2e-5 * flgaus(frhrpn, 0.0, kLn1e30 * a, 1e-10, 2, 0) - cleptd * cleptd, 0.0));
+    const double blcrsf =
+        std::sqrt(std::max(2e-5 * integral_frhrpn(0.0, kLn1e30 * a, 1e-10) - cleptd * cleptd, 0.0));
     if (lout > 0) rt::write_l(lout, "    Blcrsf:", sp(blcrsf), "   Blcrho:", sp(strhcm.blcrho));
     d.rhcesf(k, 1) = rhcsav;
     d.rh0psf(k, 1) *= rhcsav;

@@ -203,12 +203,16 @@ double fvcini(double& /*dummy*/) {
   double outside = 0;
   double b = kLn1e30 * d.rhapsf(1, 1);
   double r = t.rmax;
-  // The field of the enclosed charge, integrated inward from the point-charge value at rmax.
+  // The field of the enclosed charge, integrated inward from the point-charge value at rmax:
+  // the integrals of integral_frrhpn over the pieces between the table points, with the shape
+  // of the protons taken once (each piece is integrated once).
+  const DensityShape shape = DensityShape::of(1, 1);
+  auto charge = [&shape](double& x) { return kFourPi1e5 * x * x * shape(x); };
   for (int i = 999; i >= 1; --i) {
     const double prev = field;
     r -= t.dr;
     if (!(r > 0)) r = 0;
-    outside += 1e-5 * integral_frrhpn(r, b, 1e-10);
+    outside += 1e-5 * flgaus_inline(charge, r, b, 1e-10, 2, 0);
     b = r;
     field = (z - outside) * kE2 / (r * r);
     t.vctab(i) = t.vctab(i + 1) + 0.5 * t.dr * (prev + field);

@@ -103,21 +103,48 @@ struct FermiDepthPotential {
   bool proton;  // with the Coulomb potential
   bool checked; // the Coulomb table belongs to the charge distribution (else fvcoul stops)
   CoulombLookup vc;
-  double inside(double x) const {
+  // The value inside(edge) of the linear stretch, taken at its first use.
+  mutable bool have_edge = false;
+  mutable double at_edge = 0;
+  // The cube root of the density relative to the centre that scales the momentum at x, and
+  // whether the other form would take the same root there: the bound form clamps the ratio
+  // at 0 (and takes 0 without a central density), the unbound one does not.
+  double density_root(double x, bool& shared) const {
+    if (bound) {
+      const double q = rho0 > 0 ? shape(x) / rho0 : 0.0;
+      shared = rho0 > 0 && !(q < 0);
+      return std::cbrt(rho0 > 0 ? std::max(q, 0.0) : 0.0);
+    }
+    const double q = shape(x) / rho0;
+    shared = !(q < 0);
+    return std::cbrt(q);
+  }
+  // inside(x) from the root that density_root gives at x.
+  double inside_at(double x, double root) const {
     const double v = proton ? (checked ? vc(x) : fvcoul(x)) : 0.0;
     if (bound) {
-      const double ratio = rho0 > 0 ? std::max(shape(x) / rho0, 0.0) : 0.0;
-      const double p = pmax * std::cbrt(ratio);
+      const double p = pmax * root;
       return -(std::sqrt(p * p + m * m) - m + b + v);
     }
-    const double pf = pmax * std::cbrt(shape(x) / rho0);
+    const double pf = pmax * root;
     double w = -(std::sqrt(pf * pf + m2) - m) - b;
     if (proton) w -= v;
     return w;
   }
+  double inside(double x) const {
+    bool shared;
+    return inside_at(x, density_root(x, shared));
+  }
+  double edge_value() const {
+    if (!have_edge) {
+      at_edge = inside(edge);
+      have_edge = true;
+    }
+    return at_edge;
+  }
   double operator()(double r) const {
     if (r < edge) return inside(r);
-    if (r < cut) return inside(edge) * (cut - r) / (cut - edge);
+    if (r < cut) return edge_value() * (cut - r) / (cut - edge);
     return 0.0;
   }
 };

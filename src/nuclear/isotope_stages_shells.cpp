@@ -4,7 +4,9 @@
 #include "nuclear/isotope_stages_shells.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -856,16 +858,111 @@ double depth_line_mean(const FermiDepthPotential& v, double ra, double rb) {
   }
   return 1e-5 * sum / (rb - ra);
 }
-double bound_line_mean(double ra, double rb) {
-  const int k = nucge3.ipwell, h = std::abs(incpot.iflgnp(k));
-  if (h < 400 || h > 499 || ra == rb) return line_mean(fvvpsf, ra, rb, 1e-8);
-  return depth_line_mean(bound_fermi_depth(k), ra, rb);
+// The roots of the density that the bound walk took, node by node in the order of its calls,
+// for the unbound walk over the same interval: the two forms scale the momentum by the same
+// root of the same shape, and their adaptive walks mostly visit the same abscissae.  A node
+// whose abscissa differs in its bits, or beyond the record, has its root computed.
+struct RootRecord {
+  static constexpr int kSize = 32768;
+  std::uint64_t x[kSize];
+  double root[kSize];
+  bool shared[kSize];
+  int n = 0;
+};
+RootRecord root_record;
+
+std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// The same density root of two potentials: the same shape with the same centre.
+bool same_root(const FermiDepthPotential& u, const FermiDepthPotential& v) {
+  const DensityShape &a = u.shape, &b = v.shape;
+  const double du[] = {a.num, a.ch, a.a, a.cs, a.bs2, a.ds, a.cp, a.q, a.ap, a.bp2, a.dp, u.rho0};
+  const double dv[] = {b.num, b.ch, b.a, b.cs, b.bs2, b.ds, b.cp, b.q, b.ap, b.bp2, b.dp, v.rho0};
+  if (a.oscillator != b.oscillator || a.has_p != b.has_p) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (bits_of(du[i]) != bits_of(dv[i])) return false;
+  }
+  return true;
 }
-double unbound_line_mean(double ra, double rb) {
-  const int k = nucge3.ipwell, o = std::abs(incpot.kflgnp(k));
-  if (o < 400 || o > 499 || ra == rb) return line_mean(fvvesf, ra, rb, 1e-8);
-  return depth_line_mean(unbound_fermi_depth(k), ra, rb);
+
+// depth_line_mean of the bound form v, keeping its roots in root_record.
+double recorded_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+  auto& rec = root_record;
+  rec.n = 0;
+  auto value = [&v, &rec](double r) {
+    const int i = rec.n;
+    if (!(r < v.edge)) {
+      if (i < RootRecord::kSize) {
+        rec.x[i] = bits_of(r);
+        rec.shared[i] = false;
+        rec.n = i + 1;
+      }
+      return v(r);
+    }
+    bool shared;
+    const double root = v.density_root(r, shared);
+    if (i < RootRecord::kSize) {
+      rec.x[i] = bits_of(r);
+      rec.root[i] = root;
+      rec.shared[i] = shared;
+      rec.n = i + 1;
+    }
+    return v.inside_at(r, root);
+  };
+  double sum = 0.0;
+  if (cmws.lexphl) {
+    sum = flgaus_inline([&value](double& r) { return 1e5 * value(r); }, ra, rb, 1e-8, 2, 0);
+  } else {
+    sum = flgaus_inline([&value](double& r) { return kFourPi1e5 * r * r * value(r); }, ra, rb, 1e-8,
+                        2, 0);
+  }
+  return 1e-5 * sum / (rb - ra);
 }
+
+// depth_line_mean of the unbound form v with the roots of root_record where its nodes meet
+// those of the bound walk.
+double replayed_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+  const auto& rec = root_record;
+  int i = 0;
+  auto value = [&v, &rec, &i](double r) {
+    const int j = i++;
+    if (!(r < v.edge)) return v(r);
+    if (j < rec.n && rec.shared[j] && rec.x[j] == bits_of(r)) return v.inside_at(r, rec.root[j]);
+    return v.inside(r);
+  };
+  double sum = 0.0;
+  if (cmws.lexphl) {
+    sum = flgaus_inline([&value](double& r) { return 1e5 * value(r); }, ra, rb, 1e-8, 2, 0);
+  } else {
+    sum = flgaus_inline([&value](double& r) { return kFourPi1e5 * r * r * value(r); }, ra, rb, 1e-8,
+                        2, 0);
+  }
+  return 1e-5 * sum / (rb - ra);
+}
+
+} // namespace
+
+void shell_line_means(double ra, double rb, double& vpo, double& vpe) {
+  const int k = nucge3.ipwell;
+  const int h = std::abs(incpot.iflgnp(k)), o = std::abs(incpot.kflgnp(k));
+  const bool bound_depth = h >= 400 && h <= 499 && ra != rb;
+  const bool unbound_depth = o >= 400 && o <= 499 && ra != rb;
+  if (!bound_depth) {
+    vpo = line_mean(fvvpsf, ra, rb, 1e-8);
+  } else if (!unbound_depth) {
+    vpo = depth_line_mean(bound_fermi_depth(k), ra, rb);
+  } else {
+    const FermiDepthPotential vb = bound_fermi_depth(k);
+    vpo = recorded_line_mean(vb, ra, rb);
+    const FermiDepthPotential vu = unbound_fermi_depth(k);
+    vpe = same_root(vb, vu) ? replayed_line_mean(vu, ra, rb) : depth_line_mean(vu, ra, rb);
+    return;
+  }
+  vpe = unbound_depth ? depth_line_mean(unbound_fermi_depth(k), ra, rb)
+                      : line_mean(fvvesf, ra, rb, 1e-8);
+}
+
+namespace {
 
 // line_mean of fvvcou over [ra, rb], with the Coulomb table checked once.  The linear mean of
 // the piecewise-linear table is its exact sum (within the 1e-10 the quadrature was asked for);
@@ -898,13 +995,9 @@ void density_shell_kind(int i, int k, double ra, double rb) {
   nucge3.ipwell = k;
   ncdnvp.jrhodn = 1;
   ncdnvp.jnrhvp = k;
-  tb.vposft(i, k) = bound_line_mean(ra, rb);
-  tb.vpesft(i, k) = unbound_line_mean(ra, rb);
+  shell_line_means(ra, rb, tb.vposft(i, k), tb.vpesft(i, k));
   double vpohlp = tb.vposft(i, k), vpehlp = tb.vpesft(i, k);
-  if (tb.rhisfj(i, k) >= kTiny && rb > rc) {
-    vpohlp = bound_line_mean(ra, rc);
-    vpehlp = unbound_line_mean(ra, rc);
-  }
+  if (tb.rhisfj(i, k) >= kTiny && rb > rc) shell_line_means(ra, rc, vpohlp, vpehlp);
   if (tb.vposft(i, k) == 0 || vpohlp == 0) {
     flabrt("WSTOAP", "STOP:WSTOAP-ZERO-MEAN-BOUND-POTENTIAL-IN-SHELL-" + std::to_string(i));
   }
@@ -1059,8 +1152,7 @@ void wstoap_radial_shells(int lout) {
     for (int k = 1; k <= 2; ++k) {
       nucge3.ipwell = k;
       d.jnrhvp = k;
-      tb.vposft(i, k) = bound_line_mean(ra, rb);
-      tb.vpesft(i, k) = unbound_line_mean(ra, rb);
+      shell_line_means(ra, rb, tb.vposft(i, k), tb.vpesft(i, k));
       if (std::abs(tb.vposft(i, k)) > kTiny) {
         tb.vpesft(i, k) /= tb.vposft(i, k);
       } else if (std::abs(tb.vpesft(i, k)) > kTiny) {
@@ -1120,7 +1212,34 @@ double normaliser(double n, double sum, const char* what) {
   if (sum == 0) flabrt("WSTOAP", what);
   return n / sum;
 }
+
+// integral of a callable seen by the compiler: the same value as integral of the same function.
+template <typename F>
+double integral_of(const F& f, double ra, double rb, double eps = 1e-10) {
+  return 1e-5 * flgaus_inline(f, ra, rb, eps, 2, 0);
+}
+
 } // namespace
+
+double shell_laplacian_integral(double ra, double rb, bool squared) {
+  const int j = ncdnvp.jnrhvp, f = ncdnvp.jrhodn;
+  const bool line = cmws.lexphl;
+  auto weight = [line](double r) { return line ? 1e5 : kFourPi1e5 * r * r; };
+  const DensityTerms tj = DensityTerms::of(j, f);
+  if (!squared) {
+    return integral_of([&](double& r) { return weight(r) * tj.at(r).lap; }, ra, rb);
+  }
+  const DensityTerms tk = DensityTerms::of(3 - j, f);
+  return integral_of(
+      [&](double& r) {
+        const DensityTerms::Values vj = tj.at(r), vk = tk.at(r);
+        const double rj = vj.rho, rk = vk.rho, dj = vj.d1, dk = vk.d1, lj = vj.lap, lk = vk.lap;
+        return weight(r) * (2 * rj * lj + 2 * dj * dj + rj * lk + rk * lj + 2 * dj * dk);
+      },
+      ra, rb);
+}
+
+namespace {} // namespace
 
 void wstoap_shell_totals(bool ltrasp, int lout) {
   auto& tb = isotope_tables;
@@ -1177,8 +1296,8 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
         } else {
           sum += tb.rhosfj(i, 1, k) / tb.volnor(i);
         }
-        tb.rlpsfj(i, 1, k) = tb.volnor(i) * integral(fllppn, ra, rb);
-        tb.rlpsfj(i, 2, k) = tb.volnor(i) * integral(fllspn, ra, rb);
+        tb.rlpsfj(i, 1, k) = tb.volnor(i) * shell_laplacian_integral(ra, rb, false);
+        tb.rlpsfj(i, 2, k) = tb.volnor(i) * shell_laplacian_integral(ra, rb, true);
       } else {
         if (l3) tb.rhosfj(i, 6, k) = 0;
         tb.rlpsfj(i, 1, k) = tb.rlpsfj(i, 2, k) = 0;
@@ -1221,14 +1340,43 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   }
 
   // D. Nuclear averages of the density, Fermi momentum and Fermi energy.
-  if (ltrasp) {
-    g.rhoave(s) = integral(fcolsf, 0, cmws.r00) / total_radius();
-    g.pfrave(s) = integral(fpfcav, 0, cmws.r00);
-    g.ekfave(s) = integral(fefcav, 0, cmws.r00);
-  } else {
-    g.rhoave(s) = integral(frhave, 0, cmws.r00);
-    g.pfrave(s) = integral(fpfrav, 0, cmws.r00);
-    g.ekfave(s) = integral(fekfav, 0, cmws.r00);
+  {
+    // The integrands of fcolsf, fpfcav, fefcav, frhave, fpfrav and fekfav with the two
+    // densities of set jrhodn taken once.
+    const DensityShape p1 = DensityShape::of(1, d.jrhodn), p2 = DensityShape::of(2, d.jrhodn);
+    auto rho = [&p1, &p2](double r) { return p1(r) + p2(r); };
+    const double r00 = cmws.r00;
+    if (ltrasp) {
+      g.rhoave(s) =
+          integral_of([&rho](double& r) { return 1e5 * rho(r); }, 0, r00) / total_radius();
+      g.pfrave(s) = integral_of(
+          [&rho](double& r) {
+            return 19732.7053 * std::cbrt(1.5 * kPi * kPi * rho(r)) / total_radius();
+          },
+          0, r00);
+      g.ekfave(s) = integral_of(
+          [&rho](double& r) { return 1e5 * fermi_energy(rho(r)) / total_radius(); }, 0, r00);
+    } else {
+      g.rhoave(s) = integral_of(
+          [&rho](double& r) {
+            const double x = rho(r);
+            return kFourPi1e5 * r * r * x * x / mass_number();
+          },
+          0, r00);
+      g.pfrave(s) = integral_of(
+          [&rho](double& r) {
+            const double x = rho(r);
+            return kFourPi1e5 * r * r * std::pow(x, 1.333333333333333) * kHbarc *
+                   2.4554457015685776 / mass_number();
+          },
+          0, r00);
+      g.ekfave(s) = integral_of(
+          [&rho](double& r) {
+            const double x = rho(r);
+            return kFourPi1e5 * r * r * x * fermi_energy(x) / mass_number();
+          },
+          0, r00);
+    }
   }
 
   // E. Normalisation, the flavours not in use, cumulative counts.

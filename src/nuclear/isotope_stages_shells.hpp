@@ -35,6 +35,14 @@ double fvpesf(double r, int ip);
 // The form of fvpesf for the options 400..499 of kind ip (density set jrhodn, or the point set
 // 5 and its radius with lnptun); stops the run for a density without a centre.
 FermiDepthPotential unbound_fermi_depth(int ip);
+// Means over [ra, rb] of the bound (vpo) and unbound (vpe) potentials of kind ipwell: the
+// values of flgaus of fvvpsf and fvvesf to 1e-8 over rb - ra, scaled by 1e-5.  When both are
+// the density-depth forms (options 400..499) of the same density, the unbound integral takes
+// the density roots of the bound one at the abscissae both visit.
+void shell_line_means(double ra, double rb, double& vpo, double& vpe);
+// 1e-5 flgaus(fllspn, ra, rb, 1e-10, 2, 0) (squared) or of fllppn for kind jnrhvp and set
+// jrhodn: the same values, with the terms of both densities taken once per abscissa.
+double shell_laplacian_integral(double ra, double rb, bool squared);
 // Ratio of the unbound to the bound potential of kind ip at r; 1 without an own unbound set.
 double ftmrad(double r, int ip);
 // Laplacian of the total density, of rho_j * rho and of rho^2 for the profile jrhodn.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "records/currpt.hpp"
 #include "records/ncdnvp.hpp"
@@ -77,6 +79,29 @@ TEST_F(DensityFunctions, DerivativeAndLaplacianMatchTheProfile) {
 
 // The folding kernels are normalised and have the mean-square radius they are given; the folding
 // integrands give the folded central density (a Gaussian folded with a Gaussian is known).
+TEST_F(DensityFunctions, TermsOfOneRadiusEqualTheNamedFunctions) {
+  // Bit for bit, for both kinds: the symmetrised-Fermi form, the shell form with and without a
+  // filled p shell, at the centre, next to it (the limit of the Laplacian) and out in the tail.
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (const int form : {0, 1, 2}) {
+    if (form >= 1) shell_model();
+    if (form == 2) ncdnvp.pshlnc(1) = 0;
+    ncdnvp.rhapsf(2, 5) = 1.45, ncdnvp.rhcpsf(2, 5) = 1.9, ncdnvp.rh0psf(2, 5) = 1.1;
+    ncdnvp.sshlnc(2) = 2, ncdnvp.pshlnc(2) = 3;
+    for (const int k : {1, 2}) {
+      const DensityTerms t = DensityTerms::of(k, 5);
+      for (const double r : {0.0, 1e-17, 3e-16, 0.3, 1.7, 4.1, 9.0, 30.0}) {
+        const DensityTerms::Values v = t.at(r);
+        EXPECT_TRUE(same(v.rho, frhopn(r, k))) << form << " " << k << " r=" << r;
+        EXPECT_TRUE(same(v.d1, frhppn(r, k))) << form << " " << k << " r=" << r;
+        EXPECT_TRUE(same(v.lap, flappn(r, k))) << form << " " << k << " r=" << r;
+      }
+    }
+  }
+}
+
 TEST_F(DensityFunctions, FoldingKernels) {
   for (double rms : {0.875, 1.75}) {
     double n_exp = 0, m_exp = 0, n_yuk = 0, m_yuk = 0;

@@ -680,6 +680,9 @@ TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {
         const double named = flgaus(frrhpn, l.xa, l.xb, l.eps, 2, 0);
         EXPECT_TRUE(same(integral_frrhpn(l.xa, l.xb, l.eps), named)) << k << " " << l.xa;
         EXPECT_TRUE(same(integral_frrhpn(l.xa, l.xb, l.eps), named)) << k << " " << l.xa;
+        EXPECT_TRUE(
+            same(integral_frhrpn(l.xa, l.xb, l.eps), flgaus(frhrpn, l.xa, l.xb, l.eps, 2, 0)))
+            << k << " " << l.xa;
       }
     }
     for (const Limits l : limits) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -329,6 +331,108 @@ TEST_F(IsotopeLaterStages, UnboundRadialForms) {
   const double bound = 0.98 * nucsft.ravpsf(2, s);
   EXPECT_EQ(ftmrad(bound + 5, 2), ftmrad(bound, 2));
   EXPECT_EQ(ftmrad(std::nan(""), 2), ftmrad(bound, 2));
+}
+
+TEST_F(IsotopeLaterStages, ShellMeansOfBothPotentialsEqualTheirNamedIntegrals) {
+  // Bit for bit the two line means of fvvpsf and fvvesf, on shell-model and symmetrised-Fermi
+  // nuclei, over shells inside the nucleus, across the kind radius and the cut radii, beyond
+  // them and of zero width, as line and as volume means: with the unbound form on the same
+  // density, on the point density (lnptun), and with another cut radius and a far deeper
+  // well, whose walk leaves the bound one.
+  struct Nucleus {
+    int a, z;
+  };
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  auto named = [](double (*f)(double&), double ra, double rb) {
+    return 1e-5 * flgaus(f, ra, rb, 1e-8, 2, 0) / (rb - ra);
+  };
+  for (const Nucleus nu : {Nucleus{12, 6}, Nucleus{13, 6}, Nucleus{56, 26}}) {
+    prepare(nu.a, nu.z);
+    wstoap_unbound_potential(-15);
+    const int s = 2;
+    for (const int variant : {0, 1, 2}) {
+      incpot.lnptun = variant == 1;
+      for (int k = 1; k <= 2; ++k) {
+        if (variant == 2) {
+          nucpot.ravprd(k) = 1.1 * nucsft.ravpsf(k, s);
+          nucpot.pvrdmx(k, s) *= 40;
+        }
+        const double rc = nucgeo.rdttnc(k, s), cut = nucsft.ravpsf(k, s);
+        const double shells[][2] = {{0.0, 0.4 * rc},        {0.5 * rc, 0.6 * rc},
+                                    {0.9 * rc, 1.1 * rc},   {0.9 * rc, cut},
+                                    {rc, 0.5 * (rc + cut)}, {0.95 * cut, 1.2 * cut},
+                                    {1.3 * cut, 1.5 * cut}, {0.7 * rc, 0.7 * rc}};
+        for (const bool lexphl : {true, false}) {
+          cmws.lexphl = lexphl;
+          nucge3.ipwell = k;
+          ncdnvp.jrhodn = 1;
+          ncdnvp.jnrhvp = k;
+          for (const auto& sh : shells) {
+            SCOPED_TRACE(testing::Message()
+                         << nu.a << " variant " << variant << " kind " << k << " " << lexphl << " ["
+                         << sh[0] << ", " << sh[1] << "]");
+            double vpo = 0, vpe = 0;
+            shell_line_means(sh[0], sh[1], vpo, vpe);
+            EXPECT_TRUE(same(vpo, named(fvvpsf, sh[0], sh[1]))) << vpo;
+            EXPECT_TRUE(same(vpe, named(fvvesf, sh[0], sh[1]))) << vpe;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(IsotopeLaterStages, ShellTotalsEqualTheirNamedIntegrals) {
+  // Bit for bit: the Laplacian integrals of a shell over both density sets in use, and the
+  // nuclear averages of the density, Fermi momentum and Fermi energy in both forms, on
+  // shell-model nuclei with as many and with more neutrons than protons and on a
+  // symmetrised-Fermi one.
+  struct Nucleus {
+    int a, z;
+  };
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  auto named = [](double (*f)(double&), double ra, double rb) {
+    return 1e-5 * flgaus(f, ra, rb, 1e-10, 2, 0);
+  };
+  for (const Nucleus nu : {Nucleus{12, 6}, Nucleus{13, 6}, Nucleus{56, 26}}) {
+    SCOPED_TRACE(nu.a);
+    prepare(nu.a, nu.z);
+    wstoap_unbound_potential(-15);
+    wstoap_radial_shells(-15);
+    const int s = 2;
+    cmws.lexphl = false;
+    const double rc = nucgeo.rdttnc(1, s);
+    for (const int set : {1, 6}) {
+      if (set == 6 && !incpot.lrhfl3(s)) continue;
+      ncdnvp.jrhodn = set;
+      for (const int k : {1, 2}) {
+        ncdnvp.jnrhvp = k;
+        for (const double ra : {0.0, 0.5 * rc, 0.97 * rc, 1.4 * rc}) {
+          const double rb = ra + 0.2;
+          EXPECT_TRUE(same(shell_laplacian_integral(ra, rb, false), named(fllppn, ra, rb)));
+          EXPECT_TRUE(same(shell_laplacian_integral(ra, rb, true), named(fllspn, ra, rb)));
+        }
+      }
+    }
+    for (const bool ltrasp : {true, false}) {
+      wstoap_shell_totals(ltrasp, -15);
+      ncdnvp.jrhodn = 1;
+      const double r00 = cmws.r00, radtot = nucgeo.radtot(s);
+      if (ltrasp) {
+        EXPECT_TRUE(same(nucgeo.rhoave(s), named(fcolsf, 0, r00) / radtot));
+        EXPECT_TRUE(same(nucgeo.pfrave(s), named(fpfcav, 0, r00)));
+        EXPECT_TRUE(same(nucgeo.ekfave(s), named(fefcav, 0, r00)));
+      } else {
+        EXPECT_TRUE(same(nucgeo.rhoave(s), named(frhave, 0, r00)));
+        EXPECT_TRUE(same(nucgeo.pfrave(s), named(fpfrav, 0, r00)));
+        EXPECT_TRUE(same(nucgeo.ekfave(s), named(fekfav, 0, r00)));
+      }
+    }
+  }
 }
 
 TEST_F(IsotopeLaterStages, LaplacianOfTheSquaredDensity) {
