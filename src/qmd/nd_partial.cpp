@@ -103,8 +103,7 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
   const int itd = itp1 > 2 ? itp1 : itp2;
   const int itn = itp1 > 2 ? itp2 : itp1;
   const int md = 2 * itd - 9, mn = 2 * itn - 3, m = md + mn;
-  int m1new = 0, m2new = 0, itag = -100;
-  isocgk(md, 3, mn, 1, 3, 3, m1new, m2new, itag);
+  isocgk_nd(md, mn);
   if (resampling.lresamp) return;
   const auto& pj = pjbk.pjin;
   // N Delta tables at the energy of the same momentum with the Delta on its pole mass when the

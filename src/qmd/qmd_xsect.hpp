@@ -67,4 +67,9 @@ void retcgk(int it1, int np1, int& it2, int& np2, int j, float& cgk2);
 void isocgk(int m1, int j1, int m2, int j2, int j1new, int j2new, int& m1new, int& m2new,
             int& itag);
 
+// isocgk(md, 3, mn, 1, 3, 3) with itag -100 for a nucleon-Delta pair of doubled projections md
+// (Delta) and mn (nucleon) going to two Deltas: the same weights pjin and isospin state, kept per
+// pair of projections.
+void isocgk_nd(int md, int mn);
+
 } // namespace voran
