@@ -146,7 +146,7 @@ void detbal(float s, float pr, int icltyp, int ityp1, int npid1, int ityp2, int 
   }
   // Grid point of s for the damping slope.
   int i = 1;
-  if (s > 0 && std::log(s) >= 0.64f) i = static_cast<int>((std::log(s) - 0.64f) / 0.01f) + 1;
+  if (s > 0 && grid_log(s) >= 0.64f) i = static_cast<int>((grid_log(s) - 0.64f) / 0.01f) + 1;
   if (i > 100) i = 100;
   const float beta = beta_at(i);
   const float emmax1 = s - em2, emmax2 = s - em1;

@@ -40,7 +40,7 @@ struct NdPoint {
     errex("abort in wqdnch,1000");
     return false;
   }
-  p.x = std::log(e);
+  p.x = grid_log(e);
   if (p.x < kTlow) {
     p.i = p.index = 1;
     p.x = kTlow;
@@ -157,7 +157,7 @@ void wqdnnn(float srt, float prel, float emdlt, float& wqout) {
   wqout = 0;
   const float emmin = pp.emnuc + pp.empion + 0.001f;
   if (srt <= pp.emnuc + emdlt || srt >= kTblhig) return;
-  float x = std::log(srt);
+  float x = grid_log(srt);
   int i = static_cast<int>((x - kTlow) / kStep) + 1;
   if (x < 0.71f) {
     x = 0.71f;
@@ -211,7 +211,7 @@ void crss2hl(float s, float tblsft, int iofs, float& sintot) {
   const float e = s + tblsft;
   sintot = 0;
   if (!(e > 0) || !std::isfinite(e)) return; // below every grid point
-  const float x = std::log(e);
+  const float x = grid_log(e);
   const int n = static_cast<int>((x - kTlow) / kStep);
   const int i = n + 1;
   if (i <= 0) return;

@@ -3,8 +3,25 @@
 // balance of resonance pairs, and the partial-wave, isospin and resonance services they use.
 // Energies in GeV, cross sections in mb, isospins doubled.
 #pragma once
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 namespace voran {
+
+// ln e for a read on the common ln(sqrt(s)) grid.  One evaluation of a pair reads several
+// tables at its c.m. energy, so the last logarithm is kept with its argument (compared bit for
+// bit; the start value ln 1 = 0 is exact).
+inline float grid_log(float e) {
+  static std::uint32_t kept_bits = std::bit_cast<std::uint32_t>(1.0f);
+  static float kept = 0.0f;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(e);
+  if (bits != kept_bits) {
+    kept = std::log(e);
+    kept_bits = bits;
+  }
+  return kept;
+}
 
 // Linear read of the table at offset ioftab of the cross-section record at sqrt(s) = s shifted
 // by tblsft: first value below the grid, straight line through the last two points above it.
