@@ -23,6 +23,12 @@ inline float grid_log(float e) {
   return kept;
 }
 
+// fmaxf(x, y) and fminf(x, y) of the C library, inline and in this order of the arguments: the
+// larger (smaller) of two numbers, y of two equal ones (zeros of either sign included), the
+// number of a number and a NaN, x of two NaNs.
+inline float lib_fmax(float x, float y) { return x > y || y != y ? x : y; }
+inline float lib_fmin(float x, float y) { return x < y || y != y ? x : y; }
+
 // Linear read of the table at offset ioftab of the cross-section record at sqrt(s) = s shifted
 // by tblsft: first value below the grid, straight line through the last two points above it.
 void crss1hl(float s, float tblsft, int ioftab, int icltyp, float& sigin);

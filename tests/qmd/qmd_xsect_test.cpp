@@ -100,6 +100,22 @@ TEST_F(QmdXsectTest, KeptGridLogarithmBelongsToItsArgument) {
   EXPECT_NE(read(3.1f, 0, 5), first);
 }
 
+TEST(QmdLibraryBounds, InlineMaximumAndMinimumAreTheLibrarysBitForBit) {
+  // Every ordered pair of zeros of both signs, numbers, infinities and NaNs of both signs,
+  // against the library functions called through pointers (so that the compiler can neither
+  // swap their arguments nor expand them).
+  float (*volatile fmax_call)(float, float) = &fmaxf;
+  float (*volatile fmin_call)(float, float) = &fminf;
+  const float nan = std::nanf(""),
+              v[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 1e-40f, INFINITY, -INFINITY, nan, -nan};
+  const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (const float a : v)
+    for (const float b : v) {
+      EXPECT_EQ(bits(lib_fmax(a, b)), bits(fmax_call(a, b))) << a << " " << b;
+      EXPECT_EQ(bits(lib_fmin(a, b)), bits(fmin_call(a, b))) << a << " " << b;
+    }
+}
+
 TEST_F(QmdXsectTest, TableEdgeFollowsTheShiftOfThePairsTables) {
   struct Case {
     int t1, t2;
