@@ -133,7 +133,7 @@ void detbal(float s, float pr, int icltyp, int ityp1, int npid1, int ityp2, int 
   if (!(pr > 0)) return;
   if (row.chan == Chan::nd && parmbl.ida(4) >= 1 && npid1 <= 1 && npid2 <= 1) {
     float wq = 0;
-    wqdnnn(s, pr, std::fmax(em1, em2), wq);
+    wqdnnn(s, pr, lib_fmax(em2, em1), wq);
     sigdb = row.w1 * wq;
     return;
   }
@@ -146,14 +146,14 @@ void detbal(float s, float pr, int icltyp, int ityp1, int npid1, int ityp2, int 
   }
   // Grid point of s for the damping slope.
   int i = 1;
-  if (s > 0 && std::log(s) >= 0.64f) i = static_cast<int>((std::log(s) - 0.64f) / 0.01f) + 1;
+  if (s > 0 && grid_log(s) >= 0.64f) i = static_cast<int>((grid_log(s) - 0.64f) / 0.01f) + 1;
   if (i > 100) i = 100;
   const float beta = beta_at(i);
   const float emmax1 = s - em2, emmax2 = s - em1;
   float f = 0;
   switch (row.chan) {
   case Chan::nd: {
-    const float f0 = std::fmin(1.0f, std::exp(-(s - 1.708f - pp.emnuc) * beta));
+    const float f0 = lib_fmin(std::exp(-(s - 1.708f - pp.emnuc) * beta), 1.0f);
     // The Delta of the pair is the partner of the nucleon.
     int k = 0;
     if (is_nucleon(ityp1))
@@ -172,7 +172,7 @@ void detbal(float s, float pr, int icltyp, int ityp1, int npid1, int ityp2, int 
     break;
   }
   case Chan::dd: {
-    const float f0 = std::fmin(1.0f, std::exp(-(s - 3.416f) * beta));
+    const float f0 = lib_fmin(std::exp(-(s - 3.416f) * beta), 1.0f);
     const bool g1 = ground(npid1), g2 = ground(npid2);
     if (g1 && g2)
       f = f0;
@@ -196,7 +196,7 @@ void detbal(float s, float pr, int icltyp, int ityp1, int npid1, int ityp2, int 
   }
   case Chan::n2n2: f = probn2(emmax1, em1, npid1) * probn2(emmax2, em2, npid2); break;
   case Chan::dn2: {
-    float f0 = std::fmin(1.0f, std::exp(-(s - 1.708f - pp.emmnn2) * beta));
+    float f0 = lib_fmin(std::exp(-(s - 1.708f - pp.emmnn2) * beta), 1.0f);
     int kd = 0;
     if (is_delta(ityp1))
       kd = 1;

@@ -281,6 +281,48 @@ void isocgk(int m1, int j1, int m2, int j2, int j1new, int j2new, int& m1new, in
   projection_draw(j1new, j2new, m1new, m2new);
 }
 
+namespace {
+
+// The outcome of the weights call isocgk(md, 3, mn, 1, 3, 3) with itag -100 of a nucleon-Delta
+// pair going to two Deltas, by the Delta projection (md + 3) / 2 and the nucleon projection
+// (mn + 1) / 2: the state the call leaves and its weights pjin(1..nj).  An outcome is kept only
+// after the general routine gave it without a fault.
+struct NdOutcome {
+  int m = 0, jmin = 0, jmax = 0, nj = 0;
+  float w[4] = {};
+  bool known = false;
+};
+NdOutcome kept_nd[4][2];
+
+// The general routine for the pair, its outcome kept in k (when there is a slot) unless a fault
+// showed.
+[[gnu::noinline]] void couple_nd(int md, int mn, NdOutcome* k) {
+  IsoState& s = iso;
+  int m1new = 0, m2new = 0, itag = -100;
+  isocgk(md, 3, mn, 1, 3, 3, m1new, m2new, itag);
+  // itag 0 and the general routine's own kept weights for the pair: no fault on the way.
+  const IsoWeights* const w = weights_slot(md, 3, mn, 1, 3, 3);
+  if (k == nullptr || itag != 0 || w == nullptr || !w->known || w->nj != s.nj) return;
+  k->m = s.m, k->jmin = s.jmin, k->jmax = s.jmax, k->nj = s.nj;
+  for (int i = 1; i <= s.nj; ++i) k->w[i - 1] = pjbk.pjin(i);
+  k->known = true;
+}
+
+} // namespace
+
+void isocgk_nd(int md, int mn) {
+  const unsigned a = static_cast<unsigned>(md + 3), b = static_cast<unsigned>(mn + 1);
+  NdOutcome* const k = a <= 6 && b <= 2 && ((a | b) & 1) == 0 ? &kept_nd[a / 2][b / 2] : nullptr;
+  if (k == nullptr || !k->known) {
+    couple_nd(md, mn, k);
+    return;
+  }
+  IsoState& s = iso;
+  s.m = k->m, s.jmin = k->jmin, s.jmax = k->jmax, s.nj = k->nj;
+  Pjbk& pj = pjbk;
+  for (int i = 1; i <= k->nj; ++i) pj.pjin(i) = k->w[i - 1];
+}
+
 void isonew(int jin, int min, int j1new, int j2new, int& m1new, int& m2new, int& itag) {
   if (itag == -50) {
     iso.jtot = jin;

@@ -40,7 +40,7 @@ struct NdPoint {
     errex("abort in wqdnch,1000");
     return false;
   }
-  p.x = std::log(e);
+  p.x = grid_log(e);
   if (p.x < kTlow) {
     p.i = p.index = 1;
     p.x = kTlow;
@@ -66,7 +66,7 @@ struct NdPoint {
 }
 
 // Read of table offset o at energy e; false when the energy is not a usable number.
-bool read_nd(int icltyp, float e, int o, float& y) {
+[[gnu::always_inline]] inline bool read_nd(int icltyp, float e, int o, float& y) {
   NdPoint p;
   if (!nd_point(e, o, p)) return false;
   y = nd_read(icltyp, e, p, o);
@@ -103,8 +103,7 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
   const int itd = itp1 > 2 ? itp1 : itp2;
   const int itn = itp1 > 2 ? itp2 : itp1;
   const int md = 2 * itd - 9, mn = 2 * itn - 3, m = md + mn;
-  int m1new = 0, m2new = 0, itag = -100;
-  isocgk(md, 3, mn, 1, 3, 3, m1new, m2new, itag);
+  isocgk_nd(md, mn);
   if (resampling.lresamp) return;
   const auto& pj = pjbk.pjin;
   // N Delta tables at the energy of the same momentum with the Delta on its pole mass when the
@@ -120,13 +119,13 @@ void wqdnch(int icltyp, int itp1, int itp2, int npd1, int npd2, float srt, float
   const float saver = nd_read(icltyp, e, pe, 2200);
   // Share of the Delta Breit-Wigner between its lowest mass and the largest one allowed.
   const float emmin = pp.emnuc + pp.empion;
-  const float emmxd = std::fmax(emmin, srt - pp.emnuc);
+  const float emmxd = lib_fmax(srt - pp.emnuc, emmin);
   const float vfd = (std::atan(2 * (emmxd - pp.emdelt) / pp.widdlt) -
                      atan_kept(2 * (emmin - pp.emdelt) / pp.widdlt)) /
                     pp.pi;
-  sigeno = std::fmax(cv.cvalu0, vfd * sigeno - vfd * saver);
-  const float a1 = std::fmax(cv.cvalu0, sigel1 - sigeno);
-  const float a2 = std::fmax(cv.cvalu0, sigel2 - sigeno);
+  sigeno = lib_fmax(vfd * sigeno - vfd * saver, cv.cvalu0);
+  const float a1 = lib_fmax(cv.cvalu0, sigel1 - sigeno);
+  const float a2 = lib_fmax(sigel2 - sigeno, cv.cvalu0);
   const bool iso2only = std::abs(m) == 4;
   if (iso2only) {
     sigel1 = 0;
@@ -158,7 +157,7 @@ void wqdnnn(float srt, float prel, float emdlt, float& wqout) {
   wqout = 0;
   const float emmin = pp.emnuc + pp.empion + 0.001f;
   if (srt <= pp.emnuc + emdlt || srt >= kTblhig) return;
-  float x = std::log(srt);
+  float x = grid_log(srt);
   int i = static_cast<int>((x - kTlow) / kStep) + 1;
   if (x < 0.71f) {
     x = 0.71f;
@@ -174,13 +173,13 @@ void wqdnnn(float srt, float prel, float emdlt, float& wqout) {
     return;
   }
   // Correction for the actual Delta mass: bin of the mass between its lowest and largest value.
-  const float den = std::fmin(srt - pp.emnuc, 2.0f) - emmin;
+  const float den = lib_fmin(srt - pp.emnuc, 2.0f) - emmin;
   int b = 1;
   if (den > 0) b = static_cast<int>((emdlt - emmin) * 20 / den) + 1;
   b = b < 1 ? 1 : (b > 20 ? 20 : b);
   const int j = i - 7;
   const int j1 = j + 1 < 53 ? j + 1 : 53;
-  const float w = std::fmin(std::fmax(1 - (x - xi) / kStep, cvalbk.cvalu0), cvalbk.cvalu1);
+  const float w = lib_fmin(cvalbk.cvalu1, lib_fmax(cvalbk.cvalu0, 1 - (x - xi) / kStep));
   const float fcact = w * t.dnnnfc(j) + (1 - w) * t.dnnnfc(j1);
   const float sem = w * t.dsdm(j, b) + (1 - w) * t.dsdm(j1, b);
   wqout = sig * fcact * sem;
@@ -212,7 +211,7 @@ void crss2hl(float s, float tblsft, int iofs, float& sintot) {
   const float e = s + tblsft;
   sintot = 0;
   if (!(e > 0) || !std::isfinite(e)) return; // below every grid point
-  const float x = std::log(e);
+  const float x = grid_log(e);
   const int n = static_cast<int>((x - kTlow) / kStep);
   const int i = n + 1;
   if (i <= 0) return;

@@ -3,8 +3,31 @@
 // balance of resonance pairs, and the partial-wave, isospin and resonance services they use.
 // Energies in GeV, cross sections in mb, isospins doubled.
 #pragma once
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 namespace voran {
+
+// ln e for a read on the common ln(sqrt(s)) grid.  One evaluation of a pair reads several
+// tables at its c.m. energy, so the last logarithm is kept with its argument (compared bit for
+// bit; the start value ln 1 = 0 is exact).
+inline float grid_log(float e) {
+  static std::uint32_t kept_bits = std::bit_cast<std::uint32_t>(1.0f);
+  static float kept = 0.0f;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(e);
+  if (bits != kept_bits) {
+    kept = std::log(e);
+    kept_bits = bits;
+  }
+  return kept;
+}
+
+// fmaxf(x, y) and fminf(x, y) of the C library, inline and in this order of the arguments: the
+// larger (smaller) of two numbers, y of two equal ones (zeros of either sign included), the
+// number of a number and a NaN, x of two NaNs.
+inline float lib_fmax(float x, float y) { return x > y || y != y ? x : y; }
+inline float lib_fmin(float x, float y) { return x < y || y != y ? x : y; }
 
 // Linear read of the table at offset ioftab of the cross-section record at sqrt(s) = s shifted
 // by tblsft: first value below the grid, straight line through the last two points above it.
@@ -66,5 +89,10 @@ void retcgk(int it1, int np1, int& it2, int& np2, int j, float& cgk2);
 // isospins j1new, j2new; itag = 0: draws the final projections (itag = -1 when none).
 void isocgk(int m1, int j1, int m2, int j2, int j1new, int j2new, int& m1new, int& m2new,
             int& itag);
+
+// isocgk(md, 3, mn, 1, 3, 3) with itag -100 for a nucleon-Delta pair of doubled projections md
+// (Delta) and mn (nucleon) going to two Deltas: the same weights pjin and isospin state, kept per
+// pair of projections.
+void isocgk_nd(int md, int mn);
 
 } // namespace voran

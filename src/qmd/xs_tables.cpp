@@ -20,7 +20,7 @@ void crss1hl(float s, float tblsft, int ioftab, int icltyp, float& sigin) {
   float x = kGridLow;
   int i = 1;
   // A non-positive energy is below the grid.
-  if (arg > 0) x = std::log(arg);
+  if (arg > 0) x = grid_log(arg);
   if (x < kGridLow) {
     x = kGridLow;
     i = 1;

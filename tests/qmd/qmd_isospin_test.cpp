@@ -168,6 +168,56 @@ TEST_F(QmdIsospinTest, KeptTotalIsospinWeightsBelongToTheirPair) {
   EXPECT_GT(checked, 300);
 }
 
+TEST_F(QmdIsospinTest, NucleonDeltaWeightsMatchTheGeneralCouplingInAnyOrder) {
+  // Doubled projections of the Delta (md) and the nucleon (mn); the weights of the two Delta
+  // state: p Delta++ and n Delta- couple to isospin 2 only, the others share 1 and 2.
+  struct Case {
+    int md, mn;
+    float w1, w2;
+  } cases[] = {{-3, -1, 1, 0},        {-3, 1, 0.75f, 0.25f}, {-1, -1, 0.25f, 0.75f},
+               {-1, 1, 0.5f, 0.5f},   {1, -1, 0.5f, 0.5f},   {1, 1, 0.25f, 0.75f},
+               {3, -1, 0.75f, 0.25f}, {3, 1, 1, 0}};
+  auto general = [](int md, int mn, float w[2]) {
+    int m1new = 0, m2new = 0, itag = -100;
+    isocgk(md, 3, mn, 1, 3, 3, m1new, m2new, itag);
+    ASSERT_EQ(itag, 0);
+    w[0] = pjbk.pjin(1), w[1] = std::abs(md + mn) == 4 ? 0.0f : pjbk.pjin(2);
+  };
+  // Forward, backward and every other case twice over: each call after the first of its pair
+  // is served from the kept outcome, which must be that of its own pair.
+  std::vector<int> order;
+  for (int i = 0; i < 8; ++i) order.push_back(i);
+  for (int i = 7; i >= 0; --i) order.push_back(i);
+  for (int i = 0; i < 16; ++i) order.push_back((5 * i + 3) % 8);
+  for (const int i : order) {
+    const Case& c = cases[i];
+    float ref[2] = {-1, -1};
+    general(c.md, c.mn, ref);
+    pjbk.pjin(1) = pjbk.pjin(2) = -1;
+    isocgk_nd(c.md, c.mn);
+    const float w2 = std::abs(c.md + c.mn) == 4 ? 0.0f : pjbk.pjin(2);
+    EXPECT_EQ(pjbk.pjin(1), ref[0]) << c.md << " " << c.mn;
+    EXPECT_EQ(w2, ref[1]) << c.md << " " << c.mn;
+    EXPECT_NEAR(pjbk.pjin(1), c.w1, 1e-5f) << c.md << " " << c.mn;
+    EXPECT_NEAR(w2, c.w2, 1e-5f) << c.md << " " << c.mn;
+    if (std::abs(c.md + c.mn) == 4) {
+      EXPECT_EQ(pjbk.pjin(2), -1.0f); // one weight only
+    }
+    // The projection of the state it leaves: a later draw of the two Deltas of total
+    // isospin 2 (left by a first draw at another projection) conserves md + mn.
+    int m1new = 0, m2new = 0, itag = -50;
+    isonew(4, -(c.md + c.mn), 3, 3, m1new, m2new, itag);
+    isocgk_nd(c.md, c.mn);
+    itag = 0;
+    isonew(4, 0, 3, 3, m1new, m2new, itag);
+    EXPECT_EQ(m1new + m2new, c.md + c.mn) << c.md << " " << c.mn;
+  }
+  // Projections outside the pair go to the general routine: no common total isospin.
+  pjbk.pjin(1) = -1;
+  isocgk_nd(5, 1);
+  EXPECT_EQ(pjbk.pjin(1), -1.0f);
+}
+
 TEST_F(QmdIsospinTest, ChargeDrawsFollowTheCoefficients) {
   const int n = 12000;
   // p n into Delta N: Delta0 p and Delta+ n equally; charge conserved in every draw.

@@ -1,7 +1,9 @@
 // Two-body cross sections of the QMD generator: the reads of the tables on the common energy
 // grid, the grid edges by pair, the asymptotic and annihilation cross sections, the total and
 // elastic cross sections by collision class, and detailed balance of resonance pairs.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "qmd/qmd_xsect.hpp"
 #include "qmd_support.hpp"
@@ -59,6 +61,59 @@ TEST_F(QmdXsectTest, TableReadHoldsTheFirstPointBelowAndExtrapolatesAboveTheGrid
   const auto lines = out();
   EXPECT_EQ(count_with(lines, "-8- warning:index.ge.itblsz in cross1 index="), 1);
   EXPECT_EQ(count_with(lines, "-8- icltyp,s"), 1);
+}
+
+TEST_F(QmdXsectTest, KeptGridLogarithmBelongsToItsArgument) {
+  // Repeats, neighbours one unit in the last place apart, both zeros, the start value 1,
+  // negative, infinite and not-a-number arguments, in an order where each follows another:
+  // every value is the logarithm of its own argument bit for bit.
+  const float nan = std::nanf("");
+  const float e[] = {2.3f,
+                     2.3f,
+                     std::nextafter(2.3f, 3.0f),
+                     2.3f,
+                     std::nextafter(2.3f, 0.0f),
+                     1.0f,
+                     1.0f,
+                     std::nextafter(1.0f, 0.0f),
+                     1.0f,
+                     std::nextafter(1.0f, 2.0f),
+                     0.0f,
+                     -0.0f,
+                     -1.5f,
+                     1.5f,
+                     INFINITY,
+                     nan,
+                     4.1f,
+                     nan,
+                     4.1f + 0.938f,
+                     4.1f};
+  for (const float x : e) {
+    const float kept = grid_log(x), direct = std::log(x);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(kept), std::bit_cast<std::uint32_t>(direct)) << x;
+  }
+  // The table read of the same energy after a read at another one.
+  fill(5, [](int i) { return float(i * i); });
+  const float first = read(2.5f, 0, 5);
+  read(3.1f, 0, 5);
+  EXPECT_EQ(read(2.5f, 0, 5), first);
+  EXPECT_NE(read(3.1f, 0, 5), first);
+}
+
+TEST(QmdLibraryBounds, InlineMaximumAndMinimumAreTheLibrarysBitForBit) {
+  // Every ordered pair of zeros of both signs, numbers, infinities and NaNs of both signs,
+  // against the library functions called through pointers (so that the compiler can neither
+  // swap their arguments nor expand them).
+  float (*volatile fmax_call)(float, float) = &fmaxf;
+  float (*volatile fmin_call)(float, float) = &fminf;
+  const float nan = std::nanf(""),
+              v[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 1e-40f, INFINITY, -INFINITY, nan, -nan};
+  const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (const float a : v)
+    for (const float b : v) {
+      EXPECT_EQ(bits(lib_fmax(a, b)), bits(fmax_call(a, b))) << a << " " << b;
+      EXPECT_EQ(bits(lib_fmin(a, b)), bits(fmin_call(a, b))) << a << " " << b;
+    }
 }
 
 TEST_F(QmdXsectTest, TableEdgeFollowsTheShiftOfThePairsTables) {
