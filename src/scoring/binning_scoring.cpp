@@ -336,9 +336,8 @@ bool usb_aux_filter_id(int jd) {
   return lauxid(s.ij, s.llo, jd, ltrue);
 }
 
-bool usb_activity_weight() {
+bool usb_residual_weight() {
   Usbscr& s = usbscr;
-  if (!uscsav.lactsc) return true;
   if (usrbn.kdcyub(s.nb) < 1 || rsnccm.nprsdl > 1 || !rdcycm.lrddcy || rsnccm.nprsdl < 1)
     flabrt("USRACT", "LRDDCY && NPRSDL > 1");
   rsnccm.iprsdl = rsnccm.nprsdl;
@@ -376,9 +375,8 @@ bool usb_apply_deferred_weights(double* also) {
   return true;
 }
 
-double usb_point_quenching() {
+double usb_quenched_point() {
   const Usbscr& s = usbscr;
-  if (!s.lbirks) return 1.0;
   const double w = trackr.wscrng;
   const double e = w > 0 ? std::fabs(s.rull) / w : std::fabs(s.rull);
   double arg;
