@@ -121,6 +121,13 @@ void wydsco(int iarg) {
     step_deposit();
     return;
   }
+  if (iarg == 7) {
+    // The products of an interaction, handed to the user's stack hook: none of the event's
+    // amounts or places below is needed for it.
+    deposit_entry(trackr);
+    mdstck(4, wydstk.npwyd - wydstk.npstrt + 1);
+    return;
+  }
   const Wydstk& w = wydstk;
   const Wydtrn& tr = wydtrn;
   Trackr& tk = trackr;
@@ -224,7 +231,6 @@ void wydsco(int iarg) {
       geomom(230 + i, xa, ya, za, kreg, tk.dptrck(i, nt) * tk.wscrng, -2, llo, econtr, 0);
     break;
   }
-  case 7: mdstck(4, w.npwyd - w.npstrt + 1); break;
   case 8:
     if (flgsco.lntchr && std::fabs(tk.wcinou) >= 1e-30)
       geochr(ij, xa, ya, za, kreg, tk.wcinou, -2, llo, econtr, 0);

@@ -336,9 +336,8 @@ bool usb_aux_filter_id(int jd) {
   return lauxid(s.ij, s.llo, jd, ltrue);
 }
 
-bool usb_activity_weight() {
+bool usb_residual_weight() {
   Usbscr& s = usbscr;
-  if (!uscsav.lactsc) return true;
   if (usrbn.kdcyub(s.nb) < 1 || rsnccm.nprsdl > 1 || !rdcycm.lrddcy || rsnccm.nprsdl < 1)
     flabrt("USRACT", "LRDDCY && NPRSDL > 1");
   rsnccm.iprsdl = rsnccm.nprsdl;
@@ -376,9 +375,8 @@ bool usb_apply_deferred_weights(double* also) {
   return true;
 }
 
-double usb_point_quenching() {
+double usb_quenched_point() {
   const Usbscr& s = usbscr;
-  if (!s.lbirks) return 1.0;
   const double w = trackr.wscrng;
   const double e = w > 0 ? std::fabs(s.rull) / w : std::fabs(s.rull);
   double arg;
@@ -462,13 +460,11 @@ Amount deposit_amount_kind(int q) {
 
 // The deposit of code 208 or 211 without user deposit weights: each binning of its list gets
 // the operations of the deposit loop of score_binnings, in the same order.
-[[gnu::noinline]] void score_deposit_list(int ij, double xb, double yb, double zb, int kreg,
+[[gnu::noinline]] void score_deposit_loop(int ij, double xb, double yb, double zb, int kreg,
                                           double rul0, int icall, int llo, double ekcont) {
   DepositLists& l = deposit_lists;
   Usbscr& s = usbscr;
   const Usrbn& b = usrbn;
-  if (l.version != usb_binnings_version || l.nusrbn != b.nusrbn) [[unlikely]]
-    build_deposit_lists();
   begin_call(s, ij, icall, llo, rul0, false);
   const bool user_deposit_weight = scexfl.lufdeo != 0;
   const bool along = trackr.mtrack >= 1;
@@ -513,6 +509,56 @@ Amount deposit_amount_kind(int q) {
   }
   scohlp.iscrng = 0;
   scohlp.jscrng = 0;
+}
+
+// Whether binning type t is a plain Cartesian or cylindrical mesh (types 0, 1, 10, 11), whose
+// point and step paths call no user routine without a user deposit weight or hook and read none
+// of the hand-over words of scohlp.
+bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
+
+// The list of a deposit that holds one binning (a single energy mesh), whose amount is the
+// whole deposit and whose mesh is a plain one: the operations of score_deposit_loop for it,
+// with the hand-over words cleared before the path instead of after it, so that the path is
+// reached by a jump. Every other list, and this one under a user deposit weight or hook, a
+// radioactive-decay selection, a transformation or a quality factor, takes the loop.
+[[gnu::noinline]] void score_deposit_list(int ij, double xb, double yb, double zb, int kreg,
+                                          double rul0, int icall, int llo, double ekcont) {
+  DepositLists& l = deposit_lists;
+  const Usrbn& b = usrbn;
+  if (l.version != usb_binnings_version || l.nusrbn != b.nusrbn) [[unlikely]]
+    build_deposit_lists();
+  const int k = ij == kEmEnergy ? 1 : 0;
+  const DepositBinning& e = l.entry[k][0];
+  const int n = e.n;
+  if (l.count[k] != 1 || e.amount != Amount::kWhole || e.dose_let || !plain_mesh(e.type) ||
+      scexfl.lufdeo != 0 || scexfl.lufded || rdcycm.lrddcy || b.krtnbn(n) >= 1) {
+    score_deposit_loop(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+    return;
+  }
+  Usbscr& s = usbscr;
+  begin_call(s, ij, icall, llo, rul0, false);
+  const bool along = trackr.mtrack >= 1;
+  begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
+  s.rulll = rul0 * b.clusbn(n);
+  s.lbirks = b.bkusbn(n) > kBirks;
+  scohlp.iscrng = 0;
+  scohlp.jscrng = 0;
+  if (!(b.tcusbn(n) > trackr.atrack) || b.kdcyub(n) > 0) return;
+  s.ldequw = false;
+  s.ldlyuw = false;
+  s.lqltuw = false;
+  const bool plain = along && !s.lbirks && b.jdusbn(n) == 0;
+  const bool cylinder = e.type == 1 || e.type == 11;
+  if (along && e.type >= 10) {
+    if (cylinder)
+      usb_cylinder_step(plain);
+    else
+      usb_cartesian_step(plain);
+  } else if (cylinder) {
+    usb_cylinder_point();
+  } else {
+    usb_cartesian_point();
+  }
 }
 
 // The loop of usb_score_binnings for one mode, so that each mode's loop carries only its own

@@ -12,6 +12,7 @@
 
 #include "records/blnkcm.hpp"
 #include "records/dimpar.hpp"
+#include "records/uscsav.hpp"
 #include "records/usrbn.hpp"
 #include "scoring/binning.hpp"
 
@@ -94,7 +95,10 @@ inline bool usb_aux_filter() {
   const int jd = usrbn.jdusbn(usbscr.nb);
   return jd == 0 || usb_aux_filter_id(jd);
 }
-bool usb_activity_weight();
+// The residual-nucleus weight of an activity call (usb_residual_weight); the calls of the other
+// modes take none, which the point paths see without a call.
+bool usb_residual_weight();
+inline bool usb_activity_weight() { return !uscsav.lactsc || usb_residual_weight(); }
 // The weights deferred until a cell of the binning is reached; most binnings defer none.
 bool usb_apply_deferred_weights(double* also);
 inline bool usb_deferred_weights(double* also) {
@@ -103,8 +107,10 @@ inline bool usb_deferred_weights(double* also) {
   return usb_apply_deferred_weights(also);
 }
 
-// Quenching factor of a deposit scored at one place (a point, a region, a special bin).
-double usb_point_quenching();
+// Quenching factor of a deposit scored at one place (a point, a region, a special bin): 1 for a
+// binning that does not quench, without a call.
+double usb_quenched_point();
+inline double usb_point_quenching() { return usbscr.lbirks ? usb_quenched_point() : 1.0; }
 
 // Point paths: the contribution rulll x quenching added to the cell holding (xa, ya, za).
 void usb_cartesian_point();

@@ -2,6 +2,7 @@
 // mode) and what they add (calibration, density, damage, equivalence weights, residual-nucleus
 // weight), and the storage kinds of the cells.
 #include <cmath>
+#include <vector>
 
 #include "records/paprop.hpp"
 #include "records/rtdfcm.hpp"
@@ -268,6 +269,71 @@ TEST_F(BinningSelection, TheBinningsTransformationMovesPointsAndTracks) {
   EXPECT_EQ(cell(2, 0), 0.5);
   EXPECT_EQ(cell(2, 1), 1.0);
   EXPECT_EQ(cell(2, 2), 0.5);
+}
+
+// A deposit whose list holds one binning takes a path of its own: the binning alone gets what
+// it gets when the list holds it with a copy of itself, at a point and along a track, with a
+// time cut, quenching or a radioactive-decay run.
+TEST_F(BinningSelection, ABinningAloneTakesWhatItTakesBesideAnother) {
+  struct Case {
+    const char* what;
+    int type;     // 0 point mesh, 10 step mesh, 1 and 11 cylindrical, 2 region list
+    bool along;   // the deposit spread over a track
+    double tcut;  // time cut of the binnings (0: none)
+    double birks; // Birks parameter of the binnings (0: none)
+    double age;   // age of the particle
+    bool decay;   // a radioactive-decay run
+  };
+  const Case cases[] = {
+      {"point", 0, false, 0, 0, 0, false},
+      {"point of a step mesh", 10, false, 0, 0, 0, false},
+      {"along the track", 10, true, 0, 0, 0, false},
+      {"along the track, quenched", 10, true, 0, 0.01, 0, false},
+      {"point, quenched", 0, false, 0, 0.01, 0, false},
+      {"before the time cut", 10, true, 1e-9, 0, 5e-10, false},
+      {"at the time cut", 10, true, 1e-9, 0, 1e-9, false},
+      {"decay run, no decay-time index", 10, true, 0, 0, 0, true},
+      {"mirrored step mesh", 13, true, 0, 0, 0, false},
+      {"cylinder point", 1, false, 0, 0, 0, false},
+      {"along the track in a cylinder", 11, true, 0, 0, 0, false},
+      {"quenched in a cylinder", 11, true, 0, 0.01, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> alone;
+    for (int copies = 1; copies <= 2; ++copies) {
+      fresh_binnings();
+      for (int k = 1; k <= copies; ++k) {
+        usr({double(c.type), 208, 11, 3, 1, 1}, k == 1 ? "ONE" : "TWO");
+        usr({0, 0, 0, 6, 1, 1}, "&");
+      }
+      if (c.tcut > 0) tcq({c.tcut, 0, 0, 1, double(copies), 1});
+      if (c.birks > 0) tcq({0, c.birks, 0, 1, double(copies), 1});
+      layout();
+      blnkcm.zero_words(addrcm.kubbgn, addrcm.kublst);
+      trackr.atrack = c.age;
+      rdcycm.lrddcy = c.decay;
+      if (c.along) {
+        track({{0.2, 0.5, 0.5}, {1.3, 0.5, 0.5}, {2.9, 0.5, 0.5}}, {0.5, 1.5});
+        usrsco(208, 1.3, 0.5, 0.5, 3, 2.0, 131, 2, 2.0);
+      } else {
+        deposit(208, {1.3, 0.5, 0.5}, 2.0);
+      }
+      rdcycm.lrddcy = false;
+      for (int ix = 0; ix < 6; ++ix) {
+        if (copies == 1) {
+          alone.push_back(cell(1, ix));
+        } else {
+          EXPECT_EQ(cell(1, ix), alone[ix]) << c.what << ", cell " << ix;
+          EXPECT_EQ(cell(2, ix), alone[ix]) << c.what << ", cell " << ix;
+        }
+      }
+    }
+    double sum = 0;
+    for (double v : alone) sum += v;
+    const bool excluded = c.age >= c.tcut && c.tcut > 0;
+    EXPECT_EQ(sum > 0, !excluded && !c.decay) << c.what;
+    EXPECT_EQ(scohlp.iscrng + scohlp.jscrng, 0) << c.what;
+  }
 }
 
 // The same contributions in double-precision, single-precision and reduced-memory cells.
