@@ -1,7 +1,7 @@
 // Covariant collision test of two members of a cluster: closest approach of the world lines in
 // the pair's rest frame against the total cross section, and the cross-section factor of pairs
 // with a nucleon still frozen in its nucleus.
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -633,6 +633,59 @@ struct Gate4 {
   return _mm_movemask_ps((__m128)ok);
 }
 
+// How the scan goes on after the rest of the test of one lane.
+enum class Lane { next, stop, plain };
+
+// Type and code of a lane to be read from its row when the head passes it (the rows that
+// member() resolved carry their own).
+constexpr int kFromRow = INT_MIN;
+
+// The rest of the test of partner row (type typ, code cod, each kFromRow when read from the
+// row) of a live member a with the values s, dtau, ttrue and bsq of the head of the test: the
+// impact-parameter cut first, which most lanes end at before the rest reads their rows (a lane
+// rejected there changes nothing, and no resampling request is pending at it), then the rest of
+// the pair test and the append of a pair that collides.  pa, xa and qa are the four-vectors of
+// a; the pair's four-vectors are formed as the head formed them.
+[[gnu::always_inline]] inline Lane lane_rest(const Settings& c, const Member& a,
+                                             const CutMember& ca, F4 pa, F4 xa, F4 qa, int ic,
+                                             int row, int typ, int cod, float s, float dtau,
+                                             float ttrue, float bsq, bool count,
+                                             const char* overflow) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  Member m;
+  m.i = row;
+  m.o = row - 1;
+  m.t = typ == kFromRow ? b.ityp.data()[m.o] : typ;
+  m.s = b.issn.data()[m.o];
+  const float rs = std::sqrt(s);
+  const Cut cut = pair_cut(c, ca, m.t, m.i, m.s, s, rs);
+  if (cut.known && bsq > cut.xm2) return Lane::next;
+  m.n = cod == kFromRow ? b.npidec.data()[m.o] : cod;
+  m.x = r.x.data() + 4 * m.o;
+  m.p = r.p.data() + 4 * m.o;
+  m.qd = r.qdot.data() + 4 * m.o;
+  PairVec w;
+  w.p1 = pa;
+  w.p2 = load4(m.p);
+  w.pt = pa + w.p2;
+  w.u = qa - load4(m.qd);
+  w.q0 = xa - load4(m.x);
+  w.q = w.q0 - c.dt * w.u;
+  float srt = 0, sig = 0, thit = 0;
+  const bool hit = cut.known
+                       ? pair_rest(c, a, m, w, s, rs, dtau, ttrue, 0, bsq, cut, srt, sig, thit)
+                       : pair_tail(c, a, m, w, s, dtau, ttrue, 0, srt, sig, thit);
+  if (hit) {
+    if (!collision_list::append(ic, m.i, thit, sig, count, overflow)) return Lane::stop;
+  } else if (resampling.lresamp) {
+    return Lane::stop;
+  }
+  // An accepted pair that asked for resampling: the plain scan stops at the next rejected
+  // partner.
+  return resampling.lresamp ? Lane::plain : Lane::next;
+}
+
 // The scan of the partners first..last of a live member a with the warnings off and no
 // resampling asked: the partners that pass the cheap rejections are taken four at a time
 // through the head of the test, and the rest of the test runs lane by lane in row order.  A
@@ -642,12 +695,10 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
            const char* overflow) {
   // The rows of the lanes, and the type and code of those that member() resolved (the others
   // are read from their rows when the head passes them: the pair tests change no row).
-  constexpr int kFromRow = INT_MIN;
   int row[4], typ[4], cod[4];
   PairVec v[4];
   const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
   const CutMember ca = cut_member(c, a);
-  const Bl1& b = bl1;
   const Bl4& r = bl4;
   Gate4 g;
   g.lastcl = Gate4::I4{a.lastcl, a.lastcl, a.lastcl, a.lastcl};
@@ -664,7 +715,7 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
         i = base + __builtin_ctz(pend);
         pend &= pend - 1;
         row[nl] = i;
-        typ[nl] = kFromRow;
+        typ[nl] = cod[nl] = kFromRow;
       } else if (i3 > last) {
         break;
       } else {
@@ -698,44 +749,236 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
     const Head4 h = head4(c, v);
     for (int left = h.pass & ((1 << nl) - 1); left != 0; left &= left - 1) {
       const int k = __builtin_ctz(left);
-      // The impact-parameter cut of the lane with the squared impact parameter of the head:
-      // most lanes end here, before the rest of the test reads their rows.  A lane rejected
-      // here changes nothing, and no resampling request is pending at it.
-      Member m;
-      m.i = row[k];
-      m.o = m.i - 1;
-      const bool own = typ[k] == kFromRow;
-      m.t = own ? b.ityp.data()[m.o] : typ[k];
-      m.s = b.issn.data()[m.o];
-      const float s = h.s[k], rs = std::sqrt(s);
-      const Cut cut = pair_cut(c, ca, m.t, m.i, m.s, s, rs);
-      if (cut.known && h.bsq[k] > cut.xm2) continue;
-      m.n = own ? b.npidec.data()[m.o] : cod[k];
-      m.x = r.x.data() + 4 * m.o;
-      m.p = r.p.data() + 4 * m.o;
-      m.qd = r.qdot.data() + 4 * m.o;
-      PairVec& w = v[k];
-      w.p1 = pa;
-      w.p2 = load4(m.p);
-      w.q0 = xa - load4(m.x);
-      float srt = 0, sig = 0, thit = 0;
-      const bool hit = cut.known
-                           ? pair_rest(c, a, m, w, s, rs, h.dtau[k], h.ttrue[k], 0, h.bsq[k], cut,
-                                       srt, sig, thit)
-                           : pair_tail(c, a, m, w, s, h.dtau[k], h.ttrue[k], 0, srt, sig, thit);
-      if (hit) {
-        if (!collision_list::append(ic, m.i, thit, sig, count, overflow)) return false;
-      } else if (resampling.lresamp) {
-        return false;
-      }
-      // An accepted pair that asked for resampling: the plain scan stops at the next rejected
-      // partner.
-      if (resampling.lresamp)
-        return scan_plain(c, a, true, ic, m.i + 1, last, skip, count, overflow);
+      const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
+                               h.ttrue[k], h.bsq[k], count, overflow);
+      if (l == Lane::stop) return false;
+      if (l == Lane::plain)
+        return scan_plain(c, a, true, ic, row[k] + 1, last, skip, count, overflow);
     }
   }
   return true;
 }
+
+// The same scan eight rows and eight lanes at a time with the 256-bit registers of AVX2 (which
+// fuse no multiply with an add): each lane computes what the four-lane scan computes, in the
+// same order, and the lanes go to the rest of the test in row order.  The rows the eight-row
+// rejections hand back are taken four at a time, and then one by one, as in the four-lane scan.
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int __attribute__((vector_size(32)));
+
+struct Gate8 {
+  I8 lastcl;
+  F8 zlast, ylast;
+  bool by_lastcl;
+};
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline I8 load_i8(const int* p) {
+  I8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int mask8(I8 v) {
+  return _mm256_movemask_ps((__m256)v);
+}
+
+// The rejections of gate4() for the eight rows r..r+7.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int
+gate8(const Settings& c, const Gate8& g, int ic, int skip, int r) {
+  const Bl1& b = bl1;
+  const Bl4& f = bl4;
+  const int o = r - 1;
+  const I8 t = load_i8(b.ityp.data() + o);
+  const I8 rows = I8{r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6, r + 7};
+  I8 ok = (t != -9999) & (load_i8(b.ichbig.data() + o) != 3) & (rows != ic) & (rows != skip);
+  if (c.need_rate) {
+    const float* const qd = f.qdot.data() + 4 * o;
+    const F8 q0 = {qd[0], qd[4], qd[8], qd[12], qd[16], qd[20], qd[24], qd[28]};
+    ok &= q0 != 0.0f;
+  }
+  const I8 special = ok & (t >= 85) & (t <= 99);
+  if (mask8(special) != 0) return -1;
+  if (c.window) {
+    const I8 sn = load_i8(b.issn.data() + o);
+    const I8 off = ok & ((sn < 1) | (sn > ntotma));
+    if (mask8(off) != 0) return -1;
+    const I8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const I8 j = (sn & ok) | (one & ~ok);
+    const float* const zt = f.zlast.data() - 1;
+    const float* const yt = f.ylast.data() - 1;
+    const F8 zl = {zt[j[0]], zt[j[1]], zt[j[2]], zt[j[3]], zt[j[4]], zt[j[5]], zt[j[6]], zt[j[7]]};
+    const F8 yl = {yt[j[0]], yt[j[1]], yt[j[2]], yt[j[3]], yt[j[4]], yt[j[5]], yt[j[6]], yt[j[7]]};
+    const F8 dz = g.zlast - zl, dy = g.ylast - yl;
+    const I8 lo = dy < dz, hi = dz < dy;
+    const F8 mn = (F8)(((I8)dy & lo) | ((I8)dz & ~lo));
+    const F8 mx = (F8)(((I8)dy & hi) | ((I8)dz & ~hi));
+    ok &= ~((dz * dy > 3.0f) | (mn > 1.0f) | (mx < -1.0f));
+  }
+  if (g.by_lastcl) ok &= load_i8(b.lastcl.data() + o) != g.lastcl;
+  return mask8(ok);
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 pick(I8 m, F8 a, F8 b) {
+  return (F8)(((I8)a & m) | ((I8)b & ~m));
+}
+
+struct Head8 {
+  F8 s, dtau, ttrue, bsq;
+  int pass = 0;
+};
+
+// Four-vectors lo and hi as the two halves of one register.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 halves(F4 lo, F4 hi) {
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// transpose() in each half: rk holds the four-vectors of lanes k and k + 4, and comes back
+// with component k of the eight lanes.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void transpose8(F8& r0, F8& r1,
+                                                                              F8& r2, F8& r3) {
+  const F8 t0 = __builtin_shuffle(r0, r1, I8{0, 8, 1, 9, 4, 12, 5, 13});
+  const F8 t1 = __builtin_shuffle(r0, r1, I8{2, 10, 3, 11, 6, 14, 7, 15});
+  const F8 t2 = __builtin_shuffle(r2, r3, I8{0, 8, 1, 9, 4, 12, 5, 13});
+  const F8 t3 = __builtin_shuffle(r2, r3, I8{2, 10, 3, 11, 6, 14, 7, 15});
+  r0 = __builtin_shuffle(t0, t2, I8{0, 1, 8, 9, 4, 5, 12, 13});
+  r1 = __builtin_shuffle(t0, t2, I8{2, 3, 10, 11, 6, 7, 14, 15});
+  r2 = __builtin_shuffle(t1, t3, I8{0, 1, 8, 9, 4, 5, 12, 13});
+  r3 = __builtin_shuffle(t1, t3, I8{2, 3, 10, 11, 6, 7, 14, 15});
+}
+
+// head4() for the eight partner rows row[0..7] of the member with four-vectors pa, xa, qa:
+// the pair four-vectors are formed here as the four-lane scan forms them.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Head8
+head8(const Settings& c, F4 pa, F4 xa, F4 qa, const int (&row)[8]) {
+  const Bl4& r = bl4;
+  const float* const p = r.p.data();
+  const float* const x = r.x.data();
+  const float* const qd = r.qdot.data();
+  const F8 pa8 = halves(pa, pa), xa8 = halves(xa, xa), qa8 = halves(qa, qa);
+  F8 pt[4], u[4], q[4];
+  for (int k = 0; k < 4; ++k) {
+    const int o0 = 4 * (row[k] - 1), o1 = 4 * (row[k + 4] - 1);
+    pt[k] = pa8 + halves(load4(p + o0), load4(p + o1));
+    u[k] = qa8 - halves(load4(qd + o0), load4(qd + o1));
+    q[k] = (xa8 - halves(load4(x + o0), load4(x + o1))) - c.dt * u[k];
+  }
+  transpose8(pt[0], pt[1], pt[2], pt[3]);
+  transpose8(u[0], u[1], u[2], u[3]);
+  transpose8(q[0], q[1], q[2], q[3]);
+  const F8 pt0 = pt[0], pt1 = pt[1], pt2 = pt[2], pt3 = pt[3];
+  const F8 u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
+  const F8 q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3];
+  const F8 s = pt0 * pt0 - pt1 * pt1 - pt2 * pt2 - pt3 * pt3;
+  const F8 up = u0 * pt0 - u1 * pt1 - u2 * pt2 - u3 * pt3;
+  const F8 uu = u0 * u0 - u1 * u1 - u2 * u2 - u3 * u3;
+  const F8 qp = q0 * pt0 - q1 * pt1 - q2 * pt2 - q3 * pt3;
+  // The divisions of rejected lanes are by one, as in head4().
+  const F8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+  I8 rej = ~(s > 0.0f);
+  if (c.heavy) rej |= s < 16.0f;
+  const F8 f = qp / pick(rej, one, s);
+  const F8 qt0 = q0 - f * pt0, qt1 = q1 - f * pt1, qt2 = q2 - f * pt2, qt3 = q3 - f * pt3;
+  const F8 uqt = u0 * qt0 - u1 * qt1 - u2 * qt2 - u3 * qt3;
+  rej |= uqt < 0.0f;
+  const F8 denum = up * up / pick(rej, one, s) - uu;
+  rej |= denum < 1.0e-5f;
+  Head8 h;
+  h.s = s;
+  h.dtau = uqt / pick(rej, one, denum);
+  h.ttrue = c.time + h.dtau;
+  if (c.iorig == 0) rej |= h.dtau > c.dt;
+  rej |= h.ttrue <= c.tlstev;
+  h.pass = ~mask8(rej) & 0xFF;
+  if (h.pass == 0) return h;
+  const F8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const F8 dtau = pick(rej, zero, h.dtau);
+  const F8 qc0 = q0 + dtau * u0, qc1 = q1 + dtau * u1, qc2 = q2 + dtau * u2, qc3 = q3 + dtau * u3;
+  const F8 qcp = qc0 * pt0 - qc1 * pt1 - qc2 * pt2 - qc3 * pt3;
+  const F8 qcqc = qc0 * qc0 - qc1 * qc1 - qc2 * qc2 - qc3 * qc3;
+  h.bsq = -(qcqc - qcp * qcp / pick(rej, one, s)) * c.da8;
+  return h;
+}
+
+__attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, int ic, int first,
+                                           int last, int skip, bool count, const char* overflow) {
+  int row[8], typ[8], cod[8];
+  const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
+  const CutMember ca = cut_member(c, a);
+  Gate8 g8;
+  g8.lastcl = I8{a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl};
+  g8.by_lastcl = a.lastcl != 0;
+  g8.zlast = F8{a.zlast, a.zlast, a.zlast, a.zlast, a.zlast, a.zlast, a.zlast, a.zlast};
+  g8.ylast = F8{a.ylast, a.ylast, a.ylast, a.ylast, a.ylast, a.ylast, a.ylast, a.ylast};
+  Gate4 g4;
+  g4.lastcl = Gate4::I4{a.lastcl, a.lastcl, a.lastcl, a.lastcl};
+  g4.by_lastcl = g8.by_lastcl;
+  g4.zlast = F4{a.zlast, a.zlast, a.zlast, a.zlast};
+  g4.ylast = F4{a.ylast, a.ylast, a.ylast, a.ylast};
+  int i3 = first;
+  int pend = 0, base = 0; // rows base + k of the block that passed and wait for a lane
+  for (;;) {
+    int nl = 0;
+    while (nl < 8) {
+      if (pend != 0) {
+        row[nl] = base + __builtin_ctz(pend);
+        pend &= pend - 1;
+        typ[nl] = bl1.ityp.data()[row[nl] - 1];
+        cod[nl] = kFromRow;
+        ++nl;
+        continue;
+      }
+      if (i3 > last) break;
+      if (i3 + 7 <= last) {
+        const int m = gate8(c, g8, ic, skip, i3);
+        if (m >= 0) {
+          pend = m;
+          base = i3;
+          i3 += 8;
+          continue;
+        }
+      }
+      if (i3 + 3 <= last) {
+        const int m = gate4(c, g4, ic, skip, i3);
+        if (m >= 0) {
+          pend = m;
+          base = i3;
+          i3 += 4;
+          continue;
+        }
+      }
+      const int i = i3++;
+      if (i == ic || i == skip) continue;
+      Member m;
+      if (!member(c, i, m) || !pair_gate(c, a, m)) continue;
+      row[nl] = i;
+      typ[nl] = m.t;
+      cod[nl] = m.n;
+      ++nl;
+    }
+    if (nl == 0) break;
+    for (int k = nl; k < 8; ++k) {
+      row[k] = row[0];
+      typ[k] = typ[0];
+    }
+    const Head8 h = head8(c, pa, xa, qa, row);
+    for (int left = h.pass & ((1 << nl) - 1); left != 0; left &= left - 1) {
+      const int k = __builtin_ctz(left);
+      const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
+                               h.ttrue[k], h.bsq[k], count, overflow);
+      if (l == Lane::stop) return false;
+      if (l == Lane::plain)
+        return scan_plain(c, a, true, ic, row[k] + 1, last, skip, count, overflow);
+    }
+  }
+  return true;
+}
+
+// Lanes of the scan: 8 where the processor has AVX2, else 4.
+int scan_lanes_available() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? 8 : 4;
+}
+int scan_lanes = scan_lanes_available();
 
 } // namespace
 
@@ -760,8 +1003,14 @@ bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count, cons
   Member a;
   const bool live = member(c, ic, a);
   if (live && !c.ioflag && !resampling.lresamp)
-    return scan4(c, a, ic, first, last, skip, count, overflow);
+    return scan_lanes == 8 ? scan8(c, a, ic, first, last, skip, count, overflow)
+                           : scan4(c, a, ic, first, last, skip, count, overflow);
   return scan_plain(c, a, live, ic, first, last, skip, count, overflow);
+}
+
+int hit_scan_lanes(int lanes) {
+  scan_lanes = lanes == 8 ? scan_lanes_available() : 4;
+  return scan_lanes;
 }
 
 } // namespace voran
