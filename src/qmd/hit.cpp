@@ -782,6 +782,16 @@ struct Gate8 {
   return _mm256_movemask_ps((__m256)v);
 }
 
+// The floats at base[k[l]] in lane l.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 gather8(const float* base, I8 k) {
+  return (F8)_mm256_i32gather_ps(base, (__m256i)k, 4);
+}
+
+// The float v in every lane.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 bcast8(float v) {
+  return (F8)_mm256_set1_ps(v);
+}
+
 // The rejections of gate4() for the eight rows r..r+7.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline int
 gate8(const Settings& c, const Gate8& g, int ic, int skip, int r) {
@@ -793,7 +803,7 @@ gate8(const Settings& c, const Gate8& g, int ic, int skip, int r) {
   I8 ok = (t != -9999) & (load_i8(b.ichbig.data() + o) != 3) & (rows != ic) & (rows != skip);
   if (c.need_rate) {
     const float* const qd = f.qdot.data() + 4 * o;
-    const F8 q0 = {qd[0], qd[4], qd[8], qd[12], qd[16], qd[20], qd[24], qd[28]};
+    const F8 q0 = gather8(qd, I8{0, 4, 8, 12, 16, 20, 24, 28});
     ok &= q0 != 0.0f;
   }
   const I8 special = ok & (t >= 85) & (t <= 99);
@@ -806,8 +816,7 @@ gate8(const Settings& c, const Gate8& g, int ic, int skip, int r) {
     const I8 j = (sn & ok) | (one & ~ok);
     const float* const zt = f.zlast.data() - 1;
     const float* const yt = f.ylast.data() - 1;
-    const F8 zl = {zt[j[0]], zt[j[1]], zt[j[2]], zt[j[3]], zt[j[4]], zt[j[5]], zt[j[6]], zt[j[7]]};
-    const F8 yl = {yt[j[0]], yt[j[1]], yt[j[2]], yt[j[3]], yt[j[4]], yt[j[5]], yt[j[6]], yt[j[7]]};
+    const F8 zl = gather8(zt, j), yl = gather8(yt, j);
     const F8 dz = g.zlast - zl, dy = g.ylast - yl;
     const I8 lo = dy < dz, hi = dz < dy;
     const F8 mn = (F8)(((I8)dy & lo) | ((I8)dz & ~lo));
@@ -827,44 +836,25 @@ struct Head8 {
   int pass = 0;
 };
 
-// Four-vectors lo and hi as the two halves of one register.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 halves(F4 lo, F4 hi) {
-  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-// transpose() in each half: rk holds the four-vectors of lanes k and k + 4, and comes back
-// with component k of the eight lanes.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void transpose8(F8& r0, F8& r1,
-                                                                              F8& r2, F8& r3) {
-  const F8 t0 = __builtin_shuffle(r0, r1, I8{0, 8, 1, 9, 4, 12, 5, 13});
-  const F8 t1 = __builtin_shuffle(r0, r1, I8{2, 10, 3, 11, 6, 14, 7, 15});
-  const F8 t2 = __builtin_shuffle(r2, r3, I8{0, 8, 1, 9, 4, 12, 5, 13});
-  const F8 t3 = __builtin_shuffle(r2, r3, I8{2, 10, 3, 11, 6, 14, 7, 15});
-  r0 = __builtin_shuffle(t0, t2, I8{0, 1, 8, 9, 4, 5, 12, 13});
-  r1 = __builtin_shuffle(t0, t2, I8{2, 3, 10, 11, 6, 7, 14, 15});
-  r2 = __builtin_shuffle(t1, t3, I8{0, 1, 8, 9, 4, 5, 12, 13});
-  r3 = __builtin_shuffle(t1, t3, I8{2, 3, 10, 11, 6, 7, 14, 15});
-}
-
 // head4() for the eight partner rows row[0..7] of the member with four-vectors pa, xa, qa:
-// the pair four-vectors are formed here as the four-lane scan forms them.
+// the pair four-vectors are formed here, component by component, as the four-lane scan forms
+// them.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline Head8
 head8(const Settings& c, F4 pa, F4 xa, F4 qa, const int (&row)[8]) {
   const Bl4& r = bl4;
   const float* const p = r.p.data();
   const float* const x = r.x.data();
   const float* const qd = r.qdot.data();
-  const F8 pa8 = halves(pa, pa), xa8 = halves(xa, xa), qa8 = halves(qa, qa);
+  // Component k of the eight rows at once: the pair four-vectors come out transposed.
+  I8 ri;
+  std::memcpy(&ri, row, sizeof ri);
+  const I8 at = (ri - 1) * 4;
   F8 pt[4], u[4], q[4];
   for (int k = 0; k < 4; ++k) {
-    const int o0 = 4 * (row[k] - 1), o1 = 4 * (row[k + 4] - 1);
-    pt[k] = pa8 + halves(load4(p + o0), load4(p + o1));
-    u[k] = qa8 - halves(load4(qd + o0), load4(qd + o1));
-    q[k] = (xa8 - halves(load4(x + o0), load4(x + o1))) - c.dt * u[k];
+    pt[k] = bcast8(pa[k]) + gather8(p + k, at);
+    u[k] = bcast8(qa[k]) - gather8(qd + k, at);
+    q[k] = (bcast8(xa[k]) - gather8(x + k, at)) - c.dt * u[k];
   }
-  transpose8(pt[0], pt[1], pt[2], pt[3]);
-  transpose8(u[0], u[1], u[2], u[3]);
-  transpose8(q[0], q[1], q[2], q[3]);
   const F8 pt0 = pt[0], pt1 = pt[1], pt2 = pt[2], pt3 = pt[3];
   const F8 u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
   const F8 q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3];
