@@ -787,6 +787,11 @@ struct Gate8 {
   return (F8)_mm256_i32gather_ps(base, (__m256i)k, 4);
 }
 
+// The ints at base[k[l]] in lane l.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline I8 gather8i(const int* base, I8 k) {
+  return (I8)_mm256_i32gather_epi32(base, (__m256i)k, 4);
+}
+
 // The float v in every lane.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 bcast8(float v) {
   return (F8)_mm256_set1_ps(v);
@@ -889,6 +894,62 @@ head8(const Settings& c, F4 pa, F4 xa, F4 qa, const int (&row)[8]) {
   return h;
 }
 
+// The impact-parameter cut of pair_cut() on the lanes of pass whose types typ[k] (those of
+// their rows, or as member() resolved them) give a known class: the mask of pass less the
+// lanes that the cut rejects, which lane_rest() would end at without a side effect.  Every
+// operation of a lane is that of pair_cut() in its order; the lanes that do not take an
+// operation there take one that raises no trap.  All of pass comes back when a lane whose
+// collision count the cut reads has a serial number off the table, for the checked read of
+// pair_cut() to stop the run.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int
+cut8(const Settings& c, const CutMember& ca, const Head8& h, const int (&row)[8],
+     const int (&typ)[8], int pass) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  const I8 bit = {1, 2, 4, 8, 16, 32, 64, 128};
+  const I8 on = (bit & pass) != 0;
+  I8 t2;
+  std::memcpy(&t2, typ, sizeof t2);
+  const I8 ta = I8{} + ca.t;
+  const I8 less = ta < t2;
+  const I8 lo = (ta & less) | (t2 & ~less), hi = (t2 & less) | (ta & ~less);
+  I8 icl = lo + hi * (hi - 1) / 2;
+  const I8 str = (hi >= 85) & (hi <= 99);
+  icl = ((I8{} + 121) & str) | (icl & ~str);
+  const I8 need = on & (icl >= 1) & (icl <= 121);
+  if (mask8(need) == 0) return pass;
+  const I8 k = (icl & need) | ((I8{} + 1) & ~need); // a class of the table in every lane
+  I8 ri;
+  std::memcpy(&ri, row, sizeof ri);
+  const F8 sk = gather8(cbk.seacut.data() - 1, k);
+  const F8 em2 = gather8(r.em.data() - 1, ri);
+  const F8 one = bcast8(1.0f);
+  const F8 s = pick(need, h.s, one);
+  F8 xm2 = pick(s > 25.0f, bcast8(1.6f), sk * sk);
+  const F8 rs = (F8)_mm256_sqrt_ps((__m256)s);
+  const F8 qex = rs - ca.em - em2;
+  const I8 wide =
+      need & (icl > 3) & (icl != 79) & (icl != 80) & (icl != 91) & (icl != 92) & (qex < 0.4f);
+  if (mask8(wide) != 0) {
+    const float h0 = 0.5f * cvalbk.cvalu3;
+    const F8 den = pick(qex < h0, bcast8(h0), qex); // std::max(qex, h0)
+    xm2 = pick(wide, xm2 * 3.0f * 0.4f / pick(wide, den, one), xm2);
+  }
+  if (c.frozen_rule) {
+    I8 frz = need;
+    if (!ca.uncoll) {
+      const I8 s2 = gather8i(b.issn.data() - 1, ri);
+      if (mask8(need & ((s2 < 1) | (s2 > ntotma))) != 0) return pass;
+      const I8 j = (s2 & need) | ((I8{} + 1) & ~need);
+      const I8 n2 = gather8i(b.nclcnt.data() - 1, j);
+      frz &= n2 == 0;
+    }
+    xm2 = pick(frz, xm2 * 1.5f, xm2);
+  }
+  const F8 bsq = pick(need, h.bsq, bcast8(0.0f));
+  return pass & ~mask8(need & (bsq > xm2));
+}
+
 __attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, int ic, int first,
                                            int last, int skip, bool count, const char* overflow) {
   int row[8], typ[8], cod[8];
@@ -951,7 +1012,8 @@ __attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, i
       typ[k] = typ[0];
     }
     const Head8 h = head8(c, pa, xa, qa, row);
-    for (int left = h.pass & ((1 << nl) - 1); left != 0; left &= left - 1) {
+    const int pass = h.pass & ((1 << nl) - 1);
+    for (int left = pass == 0 ? 0 : cut8(c, ca, h, row, typ, pass); left != 0; left &= left - 1) {
       const int k = __builtin_ctz(left);
       const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
                                h.ttrue[k], h.bsq[k], count, overflow);

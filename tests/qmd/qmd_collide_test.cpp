@@ -414,18 +414,25 @@ TEST_F(QmdCollideTest, ScanCutsImpactParametersAsThePairTest) {
 // every member, with four lanes and with eight, lists exactly the pairs that the pair test of
 // each partner accepts, in row order, with the same times and cross sections.  The cases mix
 // the rejections (closest approach behind the last event or beyond the step, impact parameter,
-// formation window, stopped clocks) with pairs that collide.
+// formation window, stopped clocks) with pairs that collide, and widen the cut of pairs with a
+// nucleon that has not collided yet and of nucleon-Delta pairs near their threshold (the Delta
+// rows at the nucleon mass, which puts the threshold where the geometric acceptance takes them).
 TEST_F(QmdCollideTest, ScanOfScatteredClustersListsWhatThePairTestAccepts) {
   struct Case {
     const char* name;
     int n, ida40, ida23, iorig;
-    float tlstev, seacut;
+    float tlstev, seacut, speed;
+    bool frozen; // the wider cut of pairs with an uncollided nucleon
   };
   const Case cases[] = {
-      {"geometric, last event mid-step", 37, 2, 0, 0, 0.45f, 1.5f},
-      {"geometric, window", 29, 3, 0, 0, 0.2f, 2.0f},
-      {"cross section, later approaches, stopped clocks", 41, 0, 1, 1, 0.3f, 1.8f},
-      {"geometric, nothing before", 19, 2, 0, 0, 0.0f, 1.2f},
+      {"geometric, last event mid-step", 37, 2, 0, 0, 0.45f, 1.5f, 0.7f, false},
+      {"geometric, window", 29, 3, 0, 0, 0.2f, 2.0f, 0.7f, false},
+      {"cross section, later approaches, stopped clocks", 41, 0, 1, 1, 0.3f, 1.8f, 0.7f, false},
+      {"geometric, nothing before", 19, 2, 0, 0, 0.0f, 1.2f, 0.7f, false},
+      {"geometric, slow pairs", 33, 2, 0, 0, 0.0f, 0.9f, 0.3f, false},
+      {"cross section, uncollided nucleons", 35, 0, 0, 0, 0.25f, 1.0f, 0.7f, true},
+      {"geometric, slow uncollided nucleons", 80, 2, 0, 0, 0.0f, 0.8f, 0.3f, true},
+      {"geometric, nucleon-Delta pairs near the threshold", 80, 2, 0, 0, 0.0f, 0.9f, 0.53f, false},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
@@ -433,17 +440,23 @@ TEST_F(QmdCollideTest, ScanOfScatteredClustersListsWhatThePairTestAccepts) {
     for (int i = 1; i <= n; ++i) {
       // Points in a box of 3 fm, velocities mostly along z (two nuclei) with a spread.
       const float x[3] = {3 * (ranf(0) - 0.5f), 3 * (ranf(0) - 0.5f), 3 * (ranf(0) - 0.5f)};
-      const float vz = (i % 2 == 0 ? 0.7f : -0.7f) + 0.2f * (ranf(0) - 0.5f);
-      const float v[3] = {0.3f * (ranf(0) - 0.5f), 0.3f * (ranf(0) - 0.5f), vz};
+      const float vz = (i % 2 == 0 ? t.speed : -t.speed) + 0.2f * t.speed * (ranf(0) - 0.5f);
+      const float v[3] = {0.3f * t.speed * (ranf(0) - 0.5f), 0.3f * t.speed * (ranf(0) - 0.5f), vz};
       proton(i, x, v, 0.5f);
       bl1.ityp(i) = i % 3 == 0 ? 1 : 2;
+      if (t.speed > 0.5f && i % 4 == 1) bl1.ityp(i) = 3 + i % 16 / 4;
       bl1.ichbig(i) = i % 11 == 4 ? 3 : 0;
       if (i % 13 == 7) bl1.ityp(i) = -9999;
       bl1.lastcl(i) = i % 5 == 1 ? 9 : 0;
       bl4.zlast(i) = 2 * (ranf(0) - 0.5f);
       bl4.ylast(i) = 2 * (ranf(0) - 0.5f);
       if (t.ida23 != 0 && i % 7 == 2) bl4.qdot(0, i) = 0;
+      bl1.nclcnt(i) = i % 3 == 0 ? 1 : 0;
     }
+    // Projectile nucleons in the odd rows up to n / 2, target nucleons above.
+    bl1.nt = t.frozen ? n : 2;
+    nlist2.n1 = t.frozen ? n / 2 : 1;
+    nlist2.switch_(6) = t.frozen;
     bl1.nrbar(1) = n;
     bl1.nrmes(1) = 0;
     bl1.ntclst = n;
@@ -464,7 +477,7 @@ TEST_F(QmdCollideTest, ScanOfScatteredClustersListsWhatThePairTestAccepts) {
       }
     // Pairs collide, and far more are rejected.
     ASSERT_GE(expect.size(), 10u);
-    ASSERT_LE(expect.size(), static_cast<std::size_t>(n * n / 4));
+    ASSERT_LE(expect.size(), static_cast<std::size_t>(n * n / 8));
     for (const int lanes : {4, 8}) {
       SCOPED_TRACE(hit_scan_lanes(lanes));
       cbk.nument = 0;
