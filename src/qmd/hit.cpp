@@ -950,9 +950,57 @@ cut8(const Settings& c, const CutMember& ca, const Head8& h, const int (&row)[8]
   return pass & ~mask8(need & (bsq > xm2));
 }
 
+// The head, the cut and the rest of the test of the lanes of mask in rows row[0..7] (types
+// typ, codes cod as lane_rest() takes them): Lane::plain with the first row of the plain scan
+// in from.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Lane
+lanes8(const Settings& c, const Member& a, const CutMember& ca, F4 pa, F4 xa, F4 qa, int ic,
+       const int (&row)[8], const int (&typ)[8], const int (&cod)[8], int mask, bool count,
+       const char* overflow, int& from) {
+  const Head8 h = head8(c, pa, xa, qa, row);
+  const int pass = h.pass & mask;
+  for (int left = pass == 0 ? 0 : cut8(c, ca, h, row, typ, pass); left != 0; left &= left - 1) {
+    const int k = __builtin_ctz(left);
+    const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
+                             h.ttrue[k], h.bsq[k], count, overflow);
+    if (l == Lane::plain) from = row[k] + 1;
+    if (l != Lane::next) return l;
+  }
+  return Lane::next;
+}
+
+// Rows waiting for lanes: row, type and code as lane_rest() takes them, nl of them.
+struct Waiting {
+  int row[8], typ[8], cod[8];
+  int nl = 0;
+  // Adds a row; true when the eight lanes are full.
+  bool add(int i, int t, int n) {
+    row[nl] = i;
+    typ[nl] = t;
+    cod[nl] = n;
+    return ++nl == 8;
+  }
+};
+
+// The waiting rows through lanes8() (the free lanes padded with the first), none left waiting.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Lane
+flush8(const Settings& c, const Member& a, const CutMember& ca, F4 pa, F4 xa, F4 qa, int ic,
+       Waiting& w, bool count, const char* overflow, int& from) {
+  for (int k = w.nl; k < 8; ++k) {
+    w.row[k] = w.row[0];
+    w.typ[k] = w.typ[0];
+    w.cod[k] = w.cod[0];
+  }
+  const int mask = (1 << w.nl) - 1;
+  w.nl = 0;
+  return lanes8(c, a, ca, pa, xa, qa, ic, w.row, w.typ, w.cod, mask, count, overflow, from);
+}
+
+// A block of eight rows whose rejections gate8() took goes through the test as it stands, the
+// lanes it rejected masked; the rows taken four at a time or one by one gather in lanes until
+// eight wait or a block comes, so that the lanes reach the rest of the test in row order.
 __attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, int ic, int first,
                                            int last, int skip, bool count, const char* overflow) {
-  int row[8], typ[8], cod[8];
   const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
   const CutMember ca = cut_member(c, a);
   Gate8 g8;
@@ -965,63 +1013,52 @@ __attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, i
   g4.by_lastcl = g8.by_lastcl;
   g4.zlast = F4{a.zlast, a.zlast, a.zlast, a.zlast};
   g4.ylast = F4{a.ylast, a.ylast, a.ylast, a.ylast};
+  const int from_row[8] = {kFromRow, kFromRow, kFromRow, kFromRow,
+                           kFromRow, kFromRow, kFromRow, kFromRow};
+  Waiting w;
+  int from = 0;
+  Lane l = Lane::next;
   int i3 = first;
-  int pend = 0, base = 0; // rows base + k of the block that passed and wait for a lane
-  for (;;) {
-    int nl = 0;
-    while (nl < 8) {
-      if (pend != 0) {
-        row[nl] = base + __builtin_ctz(pend);
-        pend &= pend - 1;
-        typ[nl] = bl1.ityp.data()[row[nl] - 1];
-        cod[nl] = kFromRow;
-        ++nl;
+  while (i3 <= last && l == Lane::next) {
+    if (i3 + 7 <= last) {
+      const int m = gate8(c, g8, ic, skip, i3);
+      if (m >= 0) {
+        if (w.nl > 0) {
+          l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
+          if (l != Lane::next) break;
+        }
+        if (m != 0) {
+          int brow[8], btyp[8];
+          for (int k = 0; k < 8; ++k) brow[k] = i3 + k;
+          std::memcpy(btyp, bl1.ityp.data() + i3 - 1, sizeof btyp);
+          l = lanes8(c, a, ca, pa, xa, qa, ic, brow, btyp, from_row, m, count, overflow, from);
+        }
+        i3 += 8;
         continue;
       }
-      if (i3 > last) break;
-      if (i3 + 7 <= last) {
-        const int m = gate8(c, g8, ic, skip, i3);
-        if (m >= 0) {
-          pend = m;
-          base = i3;
-          i3 += 8;
-          continue;
+    }
+    if (i3 + 3 <= last) {
+      int m = gate4(c, g4, ic, skip, i3);
+      if (m >= 0) {
+        for (; m != 0 && l == Lane::next; m &= m - 1) {
+          const int i = i3 + __builtin_ctz(m);
+          if (w.add(i, bl1.ityp.data()[i - 1], kFromRow))
+            l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
         }
+        i3 += 4;
+        continue;
       }
-      if (i3 + 3 <= last) {
-        const int m = gate4(c, g4, ic, skip, i3);
-        if (m >= 0) {
-          pend = m;
-          base = i3;
-          i3 += 4;
-          continue;
-        }
-      }
-      const int i = i3++;
-      if (i == ic || i == skip) continue;
-      Member m;
-      if (!member(c, i, m) || !pair_gate(c, a, m)) continue;
-      row[nl] = i;
-      typ[nl] = m.t;
-      cod[nl] = m.n;
-      ++nl;
     }
-    if (nl == 0) break;
-    for (int k = nl; k < 8; ++k) {
-      row[k] = row[0];
-      typ[k] = typ[0];
-    }
-    const Head8 h = head8(c, pa, xa, qa, row);
-    const int pass = h.pass & ((1 << nl) - 1);
-    for (int left = pass == 0 ? 0 : cut8(c, ca, h, row, typ, pass); left != 0; left &= left - 1) {
-      const int k = __builtin_ctz(left);
-      const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
-                               h.ttrue[k], h.bsq[k], count, overflow);
-      if (l == Lane::stop) return false;
-      if (l == Lane::plain)
-        return scan_plain(c, a, true, ic, row[k] + 1, last, skip, count, overflow);
-    }
+    // One row the way member() and pair_gate() take it.
+    const int i = i3++;
+    if (i == ic || i == skip) continue;
+    Member m;
+    if (!member(c, i, m) || !pair_gate(c, a, m)) continue;
+    if (w.add(i, m.t, m.n)) l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
   }
+  if (l == Lane::next && w.nl > 0) l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
+  if (l == Lane::stop) return false;
+  if (l == Lane::plain) return scan_plain(c, a, true, ic, from, last, skip, count, overflow);
   return true;
 }
 
