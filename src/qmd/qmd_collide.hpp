@@ -35,6 +35,9 @@ void cupdat(int i1, int i2);
 // Next event of the step: iwhat 1 collision entry index, 2 decay of member index, 0 none.
 void fndnxt(int& index, int& iwhat);
 
+// Lanes of the comparisons of fndnxt, as hit_scan_lanes() sets those of hit_scan.
+int fndnxt_lanes(int lanes);
+
 // Moves the changed particles i1, i2 (negative: none) to the end of the step; iswprp 2 leaves
 // the collision list alone.
 void propag(int i1, int i2, int iswprp);

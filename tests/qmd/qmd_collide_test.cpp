@@ -35,6 +35,7 @@ protected:
   }
   void TearDown() override {
     hit_scan_lanes(8);
+    fndnxt_lanes(8);
     sigmsx = saved_;
     QmdTest::TearDown();
   }
@@ -638,68 +639,94 @@ TEST_F(QmdCollideTest, NextEventTakesTheEarliestWithItsTieBreaks) {
 }
 
 TEST_F(QmdCollideTest, NextEventOfLongListsAndClustersKeepsTheTieBreaks) {
-  Bl4& r = bl4;
-  Cbk& c = cbk;
-  nlist2.ndt = 10;
-  bl1.kdt = 1;
-  bl1.nrmes(1) = 0;
-  auto members = [&](int n) {
-    bl1.nrbar(1) = n;
-    for (int j = 1; j <= n; ++j) {
-      r.x(0, j) = 1.0f;
-      r.qdot(0, j) = 1.0f;
-      r.decay(j) = 1e35f;
-      bl1.ichbig(j) = 0;
+  // The comparisons of four lanes and those of eight take the same.
+  for (const int lanes : {4, 8}) {
+    SCOPED_TRACE(fndnxt_lanes(lanes));
+    Bl4& r = bl4;
+    Cbk& c = cbk;
+    nlist2.ndt = 10;
+    bl1.kdt = 1;
+    bl1.nrmes(1) = 0;
+    auto members = [&](int n) {
+      bl1.nrbar(1) = n;
+      for (int j = 1; j <= n; ++j) {
+        r.x(0, j) = 1.0f;
+        r.qdot(0, j) = 1.0f;
+        r.decay(j) = 1e35f;
+        bl1.ichbig(j) = 0;
+      }
+    };
+    // Collision lists: entry times, the refused entries, and the entry taken (0: none).
+    struct ListCase {
+      std::vector<float> t;
+      std::vector<int> refused;
+      int expect;
+    };
+    const ListCase lists[] = {
+        {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {}, 6},
+        {{.9f, .8f, .2f, .95f, .6f, .2f, .5f, .4f, .85f, .75f, .65f}, {}, 6}, // tie in two lanes
+        {{.9f, .8f, .7f, .95f, .2f, .3f, .5f, .4f, .85f, .2f, .65f}, {}, 10}, // tie past the blocks
+        {{.9f, .8f, .7f, .1f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {4}, 6}, // least is refused
+        {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .3f, .65f, .3f, .7f, .8f, .3f, .9f},
+         {15},
+         12},
+        {{.9f, .8f, .7f, .95f, .25f, .3f, .5f, .25f, .25f}, {9}, 8},
+        {{1.5f, 1.2f, 1.1f, 1.3f, 1.4f, 1.6f, 1.7f, 1.8f, 1.9f}, {}, 0}, // all after the step
+        // Ties in different lanes of two blocks of eight and past them.
+        {{.9f, .2f, .7f, .95f, .6f, .3f, .2f, .4f, .85f, .75f,
+          .2f, .8f, .2f, .5f,  .6f, .7f, .2f, .9f, .4f,  .2f},
+         {20},
+         17},
+        {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .15f, .65f, .7f, .8f, .15f, .3f, .9f, .4f},
+         {},
+         14},
+        // A tie in one lane: entries 3 and 11.
+        {{.9f, .8f, .1f, .95f, .6f, .3f, .5f, .4f, .85f, .75f, .1f, .7f, .8f, .2f, .3f, .9f, .4f},
+         {},
+         11},
+    };
+    members(4);
+    for (const ListCase& lc : lists) {
+      c.nument = static_cast<int>(lc.t.size());
+      for (int k = 1; k <= c.nument; ++k) {
+        c.i1c(k) = 1;
+        c.i2c(k) = 2;
+        c.ctime(k) = lc.t[k - 1];
+      }
+      for (int k : lc.refused) c.i1c(k) = -1;
+      int index = -5, iwhat = -5;
+      fndnxt(index, iwhat);
+      EXPECT_EQ(iwhat, lc.expect > 0 ? 1 : 0) << lc.expect;
+      if (lc.expect > 0) { EXPECT_EQ(index, lc.expect); }
     }
-  };
-  // Collision lists: entry times, the refused entries, and the entry taken (0: none).
-  struct ListCase {
-    std::vector<float> t;
-    std::vector<int> refused;
-    int expect;
-  };
-  const ListCase lists[] = {
-      {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {}, 6},
-      {{.9f, .8f, .2f, .95f, .6f, .2f, .5f, .4f, .85f, .75f, .65f}, {}, 6}, // tie in two lanes
-      {{.9f, .8f, .7f, .95f, .2f, .3f, .5f, .4f, .85f, .2f, .65f}, {}, 10}, // tie past the blocks
-      {{.9f, .8f, .7f, .1f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {4}, 6}, // least is refused
-      {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .3f, .65f, .3f, .7f, .8f, .3f, .9f},
-       {15},
-       12},
-      {{.9f, .8f, .7f, .95f, .25f, .3f, .5f, .25f, .25f}, {9}, 8},
-      {{1.5f, 1.2f, 1.1f, 1.3f, 1.4f, 1.6f, 1.7f, 1.8f, 1.9f}, {}, 0}, // all after the step
-  };
-  members(4);
-  for (const ListCase& lc : lists) {
-    c.nument = static_cast<int>(lc.t.size());
-    for (int k = 1; k <= c.nument; ++k) {
-      c.i1c(k) = 1;
-      c.i2c(k) = 2;
-      c.ctime(k) = lc.t[k - 1];
+    // Clusters: the rows due to decay in the step, those kept out of collisions, and the row
+    // taken (the lowest of the earliest).
+    struct DecayCase {
+      std::vector<int> due, kept_out;
+      int expect;
+    };
+    const DecayCase decays[] = {{{7}, {}, 7},         {{6, 9}, {}, 6},     {{11}, {}, 11},
+                                {{2, 7}, {2}, 7},     {{4, 8}, {4, 8}, 0}, {{17}, {}, 17},
+                                {{10, 18}, {10}, 18}, {{3, 12}, {}, 3},    {{16, 19}, {}, 16}};
+    c.nument = 0;
+    for (const DecayCase& dc : decays) {
+      members(19);
+      for (int j : dc.due) r.decay(j) = 0.6f;
+      for (int j : dc.kept_out) bl1.ichbig(j) = 3;
+      int index = -5, iwhat = -5;
+      fndnxt(index, iwhat);
+      EXPECT_EQ(iwhat, dc.expect > 0 ? 2 : 0) << dc.expect;
+      if (dc.expect > 0) { EXPECT_EQ(index, dc.expect); }
     }
-    for (int k : lc.refused) c.i1c(k) = -1;
+    // A member exactly at its decay time is due at the end of the step.
+    members(19);
+    r.decay(13) = r.x(0, 13);
+    timbl.timmax = 2.0f;
     int index = -5, iwhat = -5;
     fndnxt(index, iwhat);
-    EXPECT_EQ(iwhat, lc.expect > 0 ? 1 : 0) << lc.expect;
-    if (lc.expect > 0) { EXPECT_EQ(index, lc.expect); }
-  }
-  // Clusters: the rows due to decay in the step, those kept out of collisions, and the row
-  // taken (the lowest of the earliest).
-  struct DecayCase {
-    std::vector<int> due, kept_out;
-    int expect;
-  };
-  const DecayCase decays[] = {
-      {{7}, {}, 7}, {{6, 9}, {}, 6}, {{11}, {}, 11}, {{2, 7}, {2}, 7}, {{4, 8}, {4, 8}, 0}};
-  c.nument = 0;
-  for (const DecayCase& dc : decays) {
-    members(11);
-    for (int j : dc.due) r.decay(j) = 0.6f;
-    for (int j : dc.kept_out) bl1.ichbig(j) = 3;
-    int index = -5, iwhat = -5;
-    fndnxt(index, iwhat);
-    EXPECT_EQ(iwhat, dc.expect > 0 ? 2 : 0) << dc.expect;
-    if (dc.expect > 0) { EXPECT_EQ(index, dc.expect); }
+    EXPECT_EQ(iwhat, 2);
+    EXPECT_EQ(index, 13);
+    timbl.timmax = 1.0f;
   }
 }
 
