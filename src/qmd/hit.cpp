@@ -997,8 +997,11 @@ flush8(const Settings& c, const Member& a, const CutMember& ca, F4 pa, F4 xa, F4
 }
 
 // A block of eight rows whose rejections gate8() took goes through the test as it stands, the
-// lanes it rejected masked; the rows taken four at a time or one by one gather in lanes until
-// eight wait or a block comes, so that the lanes reach the rest of the test in row order.
+// lanes it rejected masked (a rejected row holds the finite values of a particle all the same,
+// a removed row those of its last one, and the divisions of its lane are by one where the test
+// stops before them, so it raises no trap); the rows taken four at a time or one by one gather
+// in lanes until eight wait or a block comes, so that the lanes reach the rest of the test in
+// row order.
 __attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, int ic, int first,
                                            int last, int skip, bool count, const char* overflow) {
   const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);

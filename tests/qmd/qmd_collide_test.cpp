@@ -224,14 +224,20 @@ TEST_F(QmdCollideTest, ListHoldsEachCollidingPairOnceInPairOrder) {
     for (int k = 1; k <= c.nument; ++k) n += (c.i1c(k) == i) + (c.i2c(k) == i);
     EXPECT_EQ(bl1.idud(1, i), n) << i;
   }
-  // Repair after members 3 and 7 changed and two entries were used up.
+  // Repair after members 3 and 7 changed and three entries were used up.
   // (the collision step takes used entries out of the counts itself).
-  for (int k : {2, 5}) {
+  // The entry of pair (9, 10) is used up too, among entries that all stay.
+  int used = 0;
+  for (int k = 1; k <= c.nument; ++k)
+    if (c.i1c(k) == 9 && c.i2c(k) == 10) used = k;
+  ASSERT_GT(used, 5);
+  for (int k : {2, 5, used}) {
     --bl1.idud(1, cbk.i1c(k));
     --bl1.idud(1, cbk.i2c(k));
   }
   cbk.i1c(2) = 0;
   cbk.i1c(5) = -1;
+  cbk.i1c(used) = 0;
   std::vector<std::pair<int, int>> before;
   for (int k = 1; k <= c.nument; ++k)
     if (c.i1c(k) > 0) before.push_back({c.i1c(k), c.i2c(k)});
