@@ -1,5 +1,8 @@
 // Repair of the collision list of the cluster being evolved for the two changed particles after
 // each executed event (the build from all member pairs is in coload.cpp).
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +20,42 @@ namespace voran {
 namespace {
 
 bool first_cupdat = true;
+
+// The blocks of eight entries from k on that all stay (active and holding neither i1 nor i2,
+// those <= 0 standing for none) moved to kept at once with AVX2, kept advanced: returns the
+// first entry of the first block that does not stay, or of the entries after the blocks.
+__attribute__((target("avx2"))) int keep_blocks8(int* i1c, int* i2c, float* ctime, float* csig,
+                                                 int k, int nument, int i1, int i2, int& kept) {
+  using I8 = int __attribute__((vector_size(32)));
+  using F8 = float __attribute__((vector_size(32)));
+  const I8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const I8 v1 = zero + i1, v2 = zero + i2;
+  const I8 on1 = i1 > 0 ? ~zero : zero, on2 = i2 > 0 ? ~zero : zero;
+  for (; k + 8 <= nument; k += 8) {
+    I8 a8, z8;
+    std::memcpy(&a8, i1c + k, sizeof a8);
+    std::memcpy(&z8, i2c + k, sizeof z8);
+    const I8 odd =
+        (a8 <= zero) | (on1 & ((a8 == v1) | (z8 == v1))) | (on2 & ((a8 == v2) | (z8 == v2)));
+    if (!_mm256_testz_si256((__m256i)odd, (__m256i)odd)) break;
+    if (kept != k) {
+      F8 t8, s8;
+      std::memcpy(&t8, ctime + k, sizeof t8);
+      std::memcpy(&s8, csig + k, sizeof s8);
+      std::memcpy(i1c + kept, &a8, sizeof a8);
+      std::memcpy(i2c + kept, &z8, sizeof z8);
+      std::memcpy(ctime + kept, &t8, sizeof t8);
+      std::memcpy(csig + kept, &s8, sizeof s8);
+    }
+    kept += 8;
+  }
+  return k;
+}
+
+const bool avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}();
 
 } // namespace
 
@@ -59,35 +98,41 @@ void cupdat(int i1, int i2) {
       ++kept;
     }
   };
-  // Blocks of four entries that all stay (active and holding neither particle) are compared
-  // and moved at once; the others entry by entry.
+  // Blocks of eight entries that all stay (active and holding neither particle) are compared
+  // and moved at once where the processor has AVX2, blocks of four within a block of eight
+  // that does not stay (and everywhere else), and the others entry by entry.
   using I4 = int __attribute__((vector_size(16)));
   const I4 zero = {0, 0, 0, 0};
   const I4 v1 = {i1, i1, i1, i1}, v2 = {i2, i2, i2, i2};
   const I4 on1 = i1 > 0 ? ~zero : zero, on2 = i2 > 0 ? ~zero : zero;
   int k = 0;
-  for (; k + 4 <= nument; k += 4) {
-    I4 a4, z4;
-    std::memcpy(&a4, i1c + k, sizeof a4);
-    std::memcpy(&z4, i2c + k, sizeof z4);
-    const I4 odd =
-        (a4 <= zero) | (on1 & ((a4 == v1) | (z4 == v1))) | (on2 & ((a4 == v2) | (z4 == v2)));
-    std::uint64_t w[2];
-    std::memcpy(w, &odd, sizeof w);
-    if ((w[0] | w[1]) != 0) {
-      compact(k, k + 4);
-      continue;
+  for (;;) {
+    if (avx2) k = keep_blocks8(i1c, i2c, ctime, csig, k, nument, i1, i2, kept);
+    const int end = avx2 ? std::min(k + 8, nument) : nument;
+    for (; k + 4 <= end; k += 4) {
+      I4 a4, z4;
+      std::memcpy(&a4, i1c + k, sizeof a4);
+      std::memcpy(&z4, i2c + k, sizeof z4);
+      const I4 odd =
+          (a4 <= zero) | (on1 & ((a4 == v1) | (z4 == v1))) | (on2 & ((a4 == v2) | (z4 == v2)));
+      std::uint64_t w[2];
+      std::memcpy(w, &odd, sizeof w);
+      if ((w[0] | w[1]) != 0) {
+        compact(k, k + 4);
+        continue;
+      }
+      if (kept != k) {
+        float t4[4], s4[4];
+        std::memcpy(t4, ctime + k, sizeof t4);
+        std::memcpy(s4, csig + k, sizeof s4);
+        std::memcpy(i1c + kept, &a4, sizeof a4);
+        std::memcpy(i2c + kept, &z4, sizeof z4);
+        std::memcpy(ctime + kept, t4, sizeof t4);
+        std::memcpy(csig + kept, s4, sizeof s4);
+      }
+      kept += 4;
     }
-    if (kept != k) {
-      float t4[4], s4[4];
-      std::memcpy(t4, ctime + k, sizeof t4);
-      std::memcpy(s4, csig + k, sizeof s4);
-      std::memcpy(i1c + kept, &a4, sizeof a4);
-      std::memcpy(i2c + kept, &z4, sizeof z4);
-      std::memcpy(ctime + kept, t4, sizeof t4);
-      std::memcpy(csig + kept, s4, sizeof s4);
-    }
-    kept += 4;
+    if (k + 4 > nument) break;
   }
   compact(k, nument);
   c.nument = kept;

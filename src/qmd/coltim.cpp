@@ -1,6 +1,8 @@
 // Formation-time check of collision products: a product still being formed that has a later
 // collision pending with a descendant of the other nucleus inside its formation time may block
 // the present collision, with the ratio of the asymptotic to the stored cross section.
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +33,29 @@ int ancestry_class(int j) {
 // The first entry from k on (0-based) of the n list entries (a, b) that holds i1 or i2; n when
 // none does.  The list is long and few entries hold the pair, so four entries are compared at
 // once.
+// The first block of eight entries from k on that holds i1 or i2, with AVX2: its first entry
+// (the last k + 8 * j with k + 8 * j + 8 > n when no block holds them).
+__attribute__((target("avx2"))) int next_block8(const int* a, const int* b, int k, int n, int i1,
+                                                int i2) {
+  using I8 = int __attribute__((vector_size(32)));
+  const I8 v1 = {i1, i1, i1, i1, i1, i1, i1, i1}, v2 = {i2, i2, i2, i2, i2, i2, i2, i2};
+  for (; k + 8 <= n; k += 8) {
+    I8 x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    const I8 h = (x == v1) | (x == v2) | (y == v1) | (y == v2);
+    if (!_mm256_testz_si256((__m256i)h, (__m256i)h)) break;
+  }
+  return k;
+}
+
+const bool avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}();
+
 int next_holder(const int* a, const int* b, int k, int n, int i1, int i2) {
+  if (avx2) k = next_block8(a, b, k, n, i1, i2);
   using I4 = int __attribute__((vector_size(16)));
   const I4 v1 = {i1, i1, i1, i1}, v2 = {i2, i2, i2, i2};
   for (; k + 4 <= n; k += 4) {

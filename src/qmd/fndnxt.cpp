@@ -1,6 +1,8 @@
 // Choice of the next event of the current cluster in the current time step: the earliest decay
 // of a member or the earliest pending collision, and the final-decay phase that moves every
 // unstable member to its decay point at the end of the evolution and hands them out one by one.
+#include <immintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +30,64 @@ bool none(I4 c) {
   std::memcpy(w, &c, sizeof w);
   return (w[0] | w[1]) == 0;
 }
+
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int __attribute__((vector_size(32)));
+
+// The first row j from first on, stepping by eight while j + 7 <= last, whose block of eight
+// holds a member at or past its decay time (last + 1 when none does; the rows after the blocks
+// are left to the caller): the 256-bit registers of AVX2 compare eight members at once.
+__attribute__((target("avx2"))) int next_due8(const float* x, const float* decay, int j, int last) {
+  const __m256i stride = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+  for (; j + 7 <= last; j += 8) {
+    const int o = j - 1;
+    const F8 t = (F8)_mm256_i32gather_ps(x + 4 * o, stride, 4);
+    F8 td;
+    std::memcpy(&td, decay + o, sizeof td);
+    if (_mm256_movemask_ps((__m256)(t >= td)) != 0) return j;
+  }
+  return j;
+}
+
+// The entries 1.. of the collision list eight at a time as the four-lane loop of fndnxt()
+// takes them four at a time: lane k keeps the running minimum of its entries (from tmin) and
+// the last entry that reached it, and the lanes are merged into the last entry whose time
+// equals the least of them.  Returns the first entry not looked at; best and tmin are updated
+// when an entry is taken.
+__attribute__((target("avx2"))) int least_entry8(const int* i1c, const float* ctime, int nument,
+                                                 float& tmin, int& best) {
+  int i = 1;
+  F8 m = (F8)_mm256_set1_ps(tmin);
+  I8 at = {0, 0, 0, 0, 0, 0, 0, 0};
+  I8 idx = {1, 2, 3, 4, 5, 6, 7, 8};
+  const I8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const I8 eight = {8, 8, 8, 8, 8, 8, 8, 8};
+  for (; i + 7 <= nument; i += 8) {
+    I8 a;
+    F8 ct;
+    std::memcpy(&a, i1c + i - 1, sizeof a);
+    std::memcpy(&ct, ctime + i - 1, sizeof ct);
+    const I8 upd = (a > zero) & (ct <= m);
+    m = (F8)(((I8)ct & upd) | ((I8)m & ~upd));
+    at = (idx & upd) | (at & ~upd);
+    idx += eight;
+  }
+  float least = m[0];
+  for (int k = 1; k < 8; ++k)
+    if (m[k] < least) least = m[k];
+  best = 0;
+  for (int k = 0; k < 8; ++k)
+    if (at[k] > best && m[k] == least) best = at[k];
+  if (best > 0) tmin = ctime[best - 1];
+  return i;
+}
+
+// 8 where the processor has AVX2 (and not set otherwise), else 4.
+int lanes_available() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? 8 : 4;
+}
+int fndnxt_width = lanes_available();
 
 struct FinalDecay {
   int iloop = 0; // 1 in the final-decay phase
@@ -119,6 +179,12 @@ void fndnxt(int& index, int& iwhat) {
       // Most members are not yet at their decay time: four of them are compared at once and
       // skipped together (the kept-out test and the comparison both only skip a member).
       int j = first;
+      if (fndnxt_width == 8) {
+        for (j = next_due8(x, decay, j, last); j + 7 <= last; j = next_due8(x, decay, j, last)) {
+          for (int k = 0; k < 8; ++k) look(j + k);
+          j += 8;
+        }
+      }
       for (; j + 3 <= last; j += 4) {
         const int o = j - 1;
         const F4 t = {x[4 * o], x[4 * o + 4], x[4 * o + 8], x[4 * o + 12]};
@@ -138,7 +204,14 @@ void fndnxt(int& index, int& iwhat) {
       // running minimum and the last entry that reached it); the lanes are then merged into
       // the last entry whose time equals the least of them.
       int i = 1;
-      if (nument >= 4) {
+      if (fndnxt_width == 8 && nument >= 8) {
+        int best = 0;
+        i = least_entry8(i1c, ctime, nument, tmin, best);
+        if (best > 0) {
+          imin = best;
+          iwhat = 1;
+        }
+      } else if (nument >= 4) {
         F4 m = {tmin, tmin, tmin, tmin};
         I4 at = {0, 0, 0, 0};
         const I4 zero = {0, 0, 0, 0};
@@ -186,6 +259,11 @@ void fndnxt(int& index, int& iwhat) {
     }
     return;
   }
+}
+
+int fndnxt_lanes(int lanes) {
+  fndnxt_width = lanes == 8 ? lanes_available() : 4;
+  return fndnxt_width;
 }
 
 } // namespace voran

@@ -1,7 +1,7 @@
 // Covariant collision test of two members of a cluster: closest approach of the world lines in
 // the pair's rest frame against the total cross section, and the cross-section factor of pairs
 // with a nucleon still frozen in its nucleus.
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -633,6 +633,59 @@ struct Gate4 {
   return _mm_movemask_ps((__m128)ok);
 }
 
+// How the scan goes on after the rest of the test of one lane.
+enum class Lane { next, stop, plain };
+
+// Type and code of a lane to be read from its row when the head passes it (the rows that
+// member() resolved carry their own).
+constexpr int kFromRow = INT_MIN;
+
+// The rest of the test of partner row (type typ, code cod, each kFromRow when read from the
+// row) of a live member a with the values s, dtau, ttrue and bsq of the head of the test: the
+// impact-parameter cut first, which most lanes end at before the rest reads their rows (a lane
+// rejected there changes nothing, and no resampling request is pending at it), then the rest of
+// the pair test and the append of a pair that collides.  pa, xa and qa are the four-vectors of
+// a; the pair's four-vectors are formed as the head formed them.
+[[gnu::always_inline]] inline Lane lane_rest(const Settings& c, const Member& a,
+                                             const CutMember& ca, F4 pa, F4 xa, F4 qa, int ic,
+                                             int row, int typ, int cod, float s, float dtau,
+                                             float ttrue, float bsq, bool count,
+                                             const char* overflow) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  Member m;
+  m.i = row;
+  m.o = row - 1;
+  m.t = typ == kFromRow ? b.ityp.data()[m.o] : typ;
+  m.s = b.issn.data()[m.o];
+  const float rs = std::sqrt(s);
+  const Cut cut = pair_cut(c, ca, m.t, m.i, m.s, s, rs);
+  if (cut.known && bsq > cut.xm2) return Lane::next;
+  m.n = cod == kFromRow ? b.npidec.data()[m.o] : cod;
+  m.x = r.x.data() + 4 * m.o;
+  m.p = r.p.data() + 4 * m.o;
+  m.qd = r.qdot.data() + 4 * m.o;
+  PairVec w;
+  w.p1 = pa;
+  w.p2 = load4(m.p);
+  w.pt = pa + w.p2;
+  w.u = qa - load4(m.qd);
+  w.q0 = xa - load4(m.x);
+  w.q = w.q0 - c.dt * w.u;
+  float srt = 0, sig = 0, thit = 0;
+  const bool hit = cut.known
+                       ? pair_rest(c, a, m, w, s, rs, dtau, ttrue, 0, bsq, cut, srt, sig, thit)
+                       : pair_tail(c, a, m, w, s, dtau, ttrue, 0, srt, sig, thit);
+  if (hit) {
+    if (!collision_list::append(ic, m.i, thit, sig, count, overflow)) return Lane::stop;
+  } else if (resampling.lresamp) {
+    return Lane::stop;
+  }
+  // An accepted pair that asked for resampling: the plain scan stops at the next rejected
+  // partner.
+  return resampling.lresamp ? Lane::plain : Lane::next;
+}
+
 // The scan of the partners first..last of a live member a with the warnings off and no
 // resampling asked: the partners that pass the cheap rejections are taken four at a time
 // through the head of the test, and the rest of the test runs lane by lane in row order.  A
@@ -642,12 +695,10 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
            const char* overflow) {
   // The rows of the lanes, and the type and code of those that member() resolved (the others
   // are read from their rows when the head passes them: the pair tests change no row).
-  constexpr int kFromRow = INT_MIN;
   int row[4], typ[4], cod[4];
   PairVec v[4];
   const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
   const CutMember ca = cut_member(c, a);
-  const Bl1& b = bl1;
   const Bl4& r = bl4;
   Gate4 g;
   g.lastcl = Gate4::I4{a.lastcl, a.lastcl, a.lastcl, a.lastcl};
@@ -664,7 +715,7 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
         i = base + __builtin_ctz(pend);
         pend &= pend - 1;
         row[nl] = i;
-        typ[nl] = kFromRow;
+        typ[nl] = cod[nl] = kFromRow;
       } else if (i3 > last) {
         break;
       } else {
@@ -698,44 +749,328 @@ bool scan4(const Settings& c, const Member& a, int ic, int first, int last, int 
     const Head4 h = head4(c, v);
     for (int left = h.pass & ((1 << nl) - 1); left != 0; left &= left - 1) {
       const int k = __builtin_ctz(left);
-      // The impact-parameter cut of the lane with the squared impact parameter of the head:
-      // most lanes end here, before the rest of the test reads their rows.  A lane rejected
-      // here changes nothing, and no resampling request is pending at it.
-      Member m;
-      m.i = row[k];
-      m.o = m.i - 1;
-      const bool own = typ[k] == kFromRow;
-      m.t = own ? b.ityp.data()[m.o] : typ[k];
-      m.s = b.issn.data()[m.o];
-      const float s = h.s[k], rs = std::sqrt(s);
-      const Cut cut = pair_cut(c, ca, m.t, m.i, m.s, s, rs);
-      if (cut.known && h.bsq[k] > cut.xm2) continue;
-      m.n = own ? b.npidec.data()[m.o] : cod[k];
-      m.x = r.x.data() + 4 * m.o;
-      m.p = r.p.data() + 4 * m.o;
-      m.qd = r.qdot.data() + 4 * m.o;
-      PairVec& w = v[k];
-      w.p1 = pa;
-      w.p2 = load4(m.p);
-      w.q0 = xa - load4(m.x);
-      float srt = 0, sig = 0, thit = 0;
-      const bool hit = cut.known
-                           ? pair_rest(c, a, m, w, s, rs, h.dtau[k], h.ttrue[k], 0, h.bsq[k], cut,
-                                       srt, sig, thit)
-                           : pair_tail(c, a, m, w, s, h.dtau[k], h.ttrue[k], 0, srt, sig, thit);
-      if (hit) {
-        if (!collision_list::append(ic, m.i, thit, sig, count, overflow)) return false;
-      } else if (resampling.lresamp) {
-        return false;
-      }
-      // An accepted pair that asked for resampling: the plain scan stops at the next rejected
-      // partner.
-      if (resampling.lresamp)
-        return scan_plain(c, a, true, ic, m.i + 1, last, skip, count, overflow);
+      const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
+                               h.ttrue[k], h.bsq[k], count, overflow);
+      if (l == Lane::stop) return false;
+      if (l == Lane::plain)
+        return scan_plain(c, a, true, ic, row[k] + 1, last, skip, count, overflow);
     }
   }
   return true;
 }
+
+// The same scan eight rows and eight lanes at a time with the 256-bit registers of AVX2 (which
+// fuse no multiply with an add): each lane computes what the four-lane scan computes, in the
+// same order, and the lanes go to the rest of the test in row order.  The rows the eight-row
+// rejections hand back are taken four at a time, and then one by one, as in the four-lane scan.
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int __attribute__((vector_size(32)));
+
+struct Gate8 {
+  I8 lastcl;
+  F8 zlast, ylast;
+  bool by_lastcl;
+};
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline I8 load_i8(const int* p) {
+  I8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int mask8(I8 v) {
+  return _mm256_movemask_ps((__m256)v);
+}
+
+// The floats at base[k[l]] in lane l.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 gather8(const float* base, I8 k) {
+  return (F8)_mm256_i32gather_ps(base, (__m256i)k, 4);
+}
+
+// The ints at base[k[l]] in lane l.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline I8 gather8i(const int* base, I8 k) {
+  return (I8)_mm256_i32gather_epi32(base, (__m256i)k, 4);
+}
+
+// The float v in every lane.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 bcast8(float v) {
+  return (F8)_mm256_set1_ps(v);
+}
+
+// The rejections of gate4() for the eight rows r..r+7.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int
+gate8(const Settings& c, const Gate8& g, int ic, int skip, int r) {
+  const Bl1& b = bl1;
+  const Bl4& f = bl4;
+  const int o = r - 1;
+  const I8 t = load_i8(b.ityp.data() + o);
+  const I8 rows = I8{r, r + 1, r + 2, r + 3, r + 4, r + 5, r + 6, r + 7};
+  I8 ok = (t != -9999) & (load_i8(b.ichbig.data() + o) != 3) & (rows != ic) & (rows != skip);
+  if (c.need_rate) {
+    const float* const qd = f.qdot.data() + 4 * o;
+    const F8 q0 = gather8(qd, I8{0, 4, 8, 12, 16, 20, 24, 28});
+    ok &= q0 != 0.0f;
+  }
+  const I8 special = ok & (t >= 85) & (t <= 99);
+  if (mask8(special) != 0) return -1;
+  if (c.window) {
+    const I8 sn = load_i8(b.issn.data() + o);
+    const I8 off = ok & ((sn < 1) | (sn > ntotma));
+    if (mask8(off) != 0) return -1;
+    const I8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const I8 j = (sn & ok) | (one & ~ok);
+    const float* const zt = f.zlast.data() - 1;
+    const float* const yt = f.ylast.data() - 1;
+    const F8 zl = gather8(zt, j), yl = gather8(yt, j);
+    const F8 dz = g.zlast - zl, dy = g.ylast - yl;
+    const I8 lo = dy < dz, hi = dz < dy;
+    const F8 mn = (F8)(((I8)dy & lo) | ((I8)dz & ~lo));
+    const F8 mx = (F8)(((I8)dy & hi) | ((I8)dz & ~hi));
+    ok &= ~((dz * dy > 3.0f) | (mn > 1.0f) | (mx < -1.0f));
+  }
+  if (g.by_lastcl) ok &= load_i8(b.lastcl.data() + o) != g.lastcl;
+  return mask8(ok);
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline F8 pick(I8 m, F8 a, F8 b) {
+  return (F8)(((I8)a & m) | ((I8)b & ~m));
+}
+
+struct Head8 {
+  F8 s, dtau, ttrue, bsq;
+  int pass = 0;
+};
+
+// head4() for the eight partner rows row[0..7] of the member with four-vectors pa, xa, qa:
+// the pair four-vectors are formed here, component by component, as the four-lane scan forms
+// them.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Head8
+head8(const Settings& c, F4 pa, F4 xa, F4 qa, const int (&row)[8]) {
+  const Bl4& r = bl4;
+  const float* const p = r.p.data();
+  const float* const x = r.x.data();
+  const float* const qd = r.qdot.data();
+  // Component k of the eight rows at once: the pair four-vectors come out transposed.
+  I8 ri;
+  std::memcpy(&ri, row, sizeof ri);
+  const I8 at = (ri - 1) * 4;
+  F8 pt[4], u[4], q[4];
+  for (int k = 0; k < 4; ++k) {
+    pt[k] = bcast8(pa[k]) + gather8(p + k, at);
+    u[k] = bcast8(qa[k]) - gather8(qd + k, at);
+    q[k] = (bcast8(xa[k]) - gather8(x + k, at)) - c.dt * u[k];
+  }
+  const F8 pt0 = pt[0], pt1 = pt[1], pt2 = pt[2], pt3 = pt[3];
+  const F8 u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
+  const F8 q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3];
+  const F8 s = pt0 * pt0 - pt1 * pt1 - pt2 * pt2 - pt3 * pt3;
+  const F8 up = u0 * pt0 - u1 * pt1 - u2 * pt2 - u3 * pt3;
+  const F8 uu = u0 * u0 - u1 * u1 - u2 * u2 - u3 * u3;
+  const F8 qp = q0 * pt0 - q1 * pt1 - q2 * pt2 - q3 * pt3;
+  // The divisions of rejected lanes are by one, as in head4().
+  const F8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+  I8 rej = ~(s > 0.0f);
+  if (c.heavy) rej |= s < 16.0f;
+  const F8 f = qp / pick(rej, one, s);
+  const F8 qt0 = q0 - f * pt0, qt1 = q1 - f * pt1, qt2 = q2 - f * pt2, qt3 = q3 - f * pt3;
+  const F8 uqt = u0 * qt0 - u1 * qt1 - u2 * qt2 - u3 * qt3;
+  rej |= uqt < 0.0f;
+  const F8 denum = up * up / pick(rej, one, s) - uu;
+  rej |= denum < 1.0e-5f;
+  Head8 h;
+  h.s = s;
+  h.dtau = uqt / pick(rej, one, denum);
+  h.ttrue = c.time + h.dtau;
+  if (c.iorig == 0) rej |= h.dtau > c.dt;
+  rej |= h.ttrue <= c.tlstev;
+  h.pass = ~mask8(rej) & 0xFF;
+  if (h.pass == 0) return h;
+  const F8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const F8 dtau = pick(rej, zero, h.dtau);
+  const F8 qc0 = q0 + dtau * u0, qc1 = q1 + dtau * u1, qc2 = q2 + dtau * u2, qc3 = q3 + dtau * u3;
+  const F8 qcp = qc0 * pt0 - qc1 * pt1 - qc2 * pt2 - qc3 * pt3;
+  const F8 qcqc = qc0 * qc0 - qc1 * qc1 - qc2 * qc2 - qc3 * qc3;
+  h.bsq = -(qcqc - qcp * qcp / pick(rej, one, s)) * c.da8;
+  return h;
+}
+
+// The impact-parameter cut of pair_cut() on the lanes of pass whose types typ[k] (those of
+// their rows, or as member() resolved them) give a known class: the mask of pass less the
+// lanes that the cut rejects, which lane_rest() would end at without a side effect.  Every
+// operation of a lane is that of pair_cut() in its order; the lanes that do not take an
+// operation there take one that raises no trap.  All of pass comes back when a lane whose
+// collision count the cut reads has a serial number off the table, for the checked read of
+// pair_cut() to stop the run.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int
+cut8(const Settings& c, const CutMember& ca, const Head8& h, const int (&row)[8],
+     const int (&typ)[8], int pass) {
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  const I8 bit = {1, 2, 4, 8, 16, 32, 64, 128};
+  const I8 on = (bit & pass) != 0;
+  I8 t2;
+  std::memcpy(&t2, typ, sizeof t2);
+  const I8 ta = I8{} + ca.t;
+  const I8 less = ta < t2;
+  const I8 lo = (ta & less) | (t2 & ~less), hi = (t2 & less) | (ta & ~less);
+  I8 icl = lo + hi * (hi - 1) / 2;
+  const I8 str = (hi >= 85) & (hi <= 99);
+  icl = ((I8{} + 121) & str) | (icl & ~str);
+  const I8 need = on & (icl >= 1) & (icl <= 121);
+  if (mask8(need) == 0) return pass;
+  const I8 k = (icl & need) | ((I8{} + 1) & ~need); // a class of the table in every lane
+  I8 ri;
+  std::memcpy(&ri, row, sizeof ri);
+  const F8 sk = gather8(cbk.seacut.data() - 1, k);
+  const F8 em2 = gather8(r.em.data() - 1, ri);
+  const F8 one = bcast8(1.0f);
+  const F8 s = pick(need, h.s, one);
+  F8 xm2 = pick(s > 25.0f, bcast8(1.6f), sk * sk);
+  const F8 rs = (F8)_mm256_sqrt_ps((__m256)s);
+  const F8 qex = rs - ca.em - em2;
+  const I8 wide =
+      need & (icl > 3) & (icl != 79) & (icl != 80) & (icl != 91) & (icl != 92) & (qex < 0.4f);
+  if (mask8(wide) != 0) {
+    const float h0 = 0.5f * cvalbk.cvalu3;
+    const F8 den = pick(qex < h0, bcast8(h0), qex); // std::max(qex, h0)
+    xm2 = pick(wide, xm2 * 3.0f * 0.4f / pick(wide, den, one), xm2);
+  }
+  if (c.frozen_rule) {
+    I8 frz = need;
+    if (!ca.uncoll) {
+      const I8 s2 = gather8i(b.issn.data() - 1, ri);
+      if (mask8(need & ((s2 < 1) | (s2 > ntotma))) != 0) return pass;
+      const I8 j = (s2 & need) | ((I8{} + 1) & ~need);
+      const I8 n2 = gather8i(b.nclcnt.data() - 1, j);
+      frz &= n2 == 0;
+    }
+    xm2 = pick(frz, xm2 * 1.5f, xm2);
+  }
+  const F8 bsq = pick(need, h.bsq, bcast8(0.0f));
+  return pass & ~mask8(need & (bsq > xm2));
+}
+
+// The head, the cut and the rest of the test of the lanes of mask in rows row[0..7] (types
+// typ, codes cod as lane_rest() takes them): Lane::plain with the first row of the plain scan
+// in from.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Lane
+lanes8(const Settings& c, const Member& a, const CutMember& ca, F4 pa, F4 xa, F4 qa, int ic,
+       const int (&row)[8], const int (&typ)[8], const int (&cod)[8], int mask, bool count,
+       const char* overflow, int& from) {
+  const Head8 h = head8(c, pa, xa, qa, row);
+  const int pass = h.pass & mask;
+  for (int left = pass == 0 ? 0 : cut8(c, ca, h, row, typ, pass); left != 0; left &= left - 1) {
+    const int k = __builtin_ctz(left);
+    const Lane l = lane_rest(c, a, ca, pa, xa, qa, ic, row[k], typ[k], cod[k], h.s[k], h.dtau[k],
+                             h.ttrue[k], h.bsq[k], count, overflow);
+    if (l == Lane::plain) from = row[k] + 1;
+    if (l != Lane::next) return l;
+  }
+  return Lane::next;
+}
+
+// Rows waiting for lanes: row, type and code as lane_rest() takes them, nl of them.
+struct Waiting {
+  int row[8], typ[8], cod[8];
+  int nl = 0;
+  // Adds a row; true when the eight lanes are full.
+  bool add(int i, int t, int n) {
+    row[nl] = i;
+    typ[nl] = t;
+    cod[nl] = n;
+    return ++nl == 8;
+  }
+};
+
+// The waiting rows through lanes8() (the free lanes padded with the first), none left waiting.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline Lane
+flush8(const Settings& c, const Member& a, const CutMember& ca, F4 pa, F4 xa, F4 qa, int ic,
+       Waiting& w, bool count, const char* overflow, int& from) {
+  for (int k = w.nl; k < 8; ++k) {
+    w.row[k] = w.row[0];
+    w.typ[k] = w.typ[0];
+    w.cod[k] = w.cod[0];
+  }
+  const int mask = (1 << w.nl) - 1;
+  w.nl = 0;
+  return lanes8(c, a, ca, pa, xa, qa, ic, w.row, w.typ, w.cod, mask, count, overflow, from);
+}
+
+// A block of eight rows whose rejections gate8() took goes through the test as it stands, the
+// lanes it rejected masked (a rejected row holds the finite values of a particle all the same,
+// a removed row those of its last one, and the divisions of its lane are by one where the test
+// stops before them, so it raises no trap); the rows taken four at a time or one by one gather
+// in lanes until eight wait or a block comes, so that the lanes reach the rest of the test in
+// row order.
+__attribute__((target("avx2"))) bool scan8(const Settings& c, const Member& a, int ic, int first,
+                                           int last, int skip, bool count, const char* overflow) {
+  const F4 pa = load4(a.p), xa = load4(a.x), qa = load4(a.qd);
+  const CutMember ca = cut_member(c, a);
+  Gate8 g8;
+  g8.lastcl = I8{a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl, a.lastcl};
+  g8.by_lastcl = a.lastcl != 0;
+  g8.zlast = F8{a.zlast, a.zlast, a.zlast, a.zlast, a.zlast, a.zlast, a.zlast, a.zlast};
+  g8.ylast = F8{a.ylast, a.ylast, a.ylast, a.ylast, a.ylast, a.ylast, a.ylast, a.ylast};
+  Gate4 g4;
+  g4.lastcl = Gate4::I4{a.lastcl, a.lastcl, a.lastcl, a.lastcl};
+  g4.by_lastcl = g8.by_lastcl;
+  g4.zlast = F4{a.zlast, a.zlast, a.zlast, a.zlast};
+  g4.ylast = F4{a.ylast, a.ylast, a.ylast, a.ylast};
+  const int from_row[8] = {kFromRow, kFromRow, kFromRow, kFromRow,
+                           kFromRow, kFromRow, kFromRow, kFromRow};
+  Waiting w;
+  int from = 0;
+  Lane l = Lane::next;
+  int i3 = first;
+  while (i3 <= last && l == Lane::next) {
+    if (i3 + 7 <= last) {
+      const int m = gate8(c, g8, ic, skip, i3);
+      if (m >= 0) {
+        if (w.nl > 0) {
+          l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
+          if (l != Lane::next) break;
+        }
+        if (m != 0) {
+          int brow[8], btyp[8];
+          for (int k = 0; k < 8; ++k) brow[k] = i3 + k;
+          std::memcpy(btyp, bl1.ityp.data() + i3 - 1, sizeof btyp);
+          l = lanes8(c, a, ca, pa, xa, qa, ic, brow, btyp, from_row, m, count, overflow, from);
+        }
+        i3 += 8;
+        continue;
+      }
+    }
+    if (i3 + 3 <= last) {
+      int m = gate4(c, g4, ic, skip, i3);
+      if (m >= 0) {
+        for (; m != 0 && l == Lane::next; m &= m - 1) {
+          const int i = i3 + __builtin_ctz(m);
+          if (w.add(i, bl1.ityp.data()[i - 1], kFromRow))
+            l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
+        }
+        i3 += 4;
+        continue;
+      }
+    }
+    // One row the way member() and pair_gate() take it.
+    const int i = i3++;
+    if (i == ic || i == skip) continue;
+    Member m;
+    if (!member(c, i, m) || !pair_gate(c, a, m)) continue;
+    if (w.add(i, m.t, m.n)) l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
+  }
+  if (l == Lane::next && w.nl > 0) l = flush8(c, a, ca, pa, xa, qa, ic, w, count, overflow, from);
+  if (l == Lane::stop) return false;
+  if (l == Lane::plain) return scan_plain(c, a, true, ic, from, last, skip, count, overflow);
+  return true;
+}
+
+// Lanes of the scan: 8 where the processor has AVX2, else 4.
+int scan_lanes_available() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? 8 : 4;
+}
+int scan_lanes = scan_lanes_available();
 
 } // namespace
 
@@ -760,8 +1095,14 @@ bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count, cons
   Member a;
   const bool live = member(c, ic, a);
   if (live && !c.ioflag && !resampling.lresamp)
-    return scan4(c, a, ic, first, last, skip, count, overflow);
+    return scan_lanes == 8 ? scan8(c, a, ic, first, last, skip, count, overflow)
+                           : scan4(c, a, ic, first, last, skip, count, overflow);
   return scan_plain(c, a, live, ic, first, last, skip, count, overflow);
+}
+
+int hit_scan_lanes(int lanes) {
+  scan_lanes = lanes == 8 ? scan_lanes_available() : 4;
+  return scan_lanes;
 }
 
 } // namespace voran

@@ -15,6 +15,11 @@ bool hit(int iorig, int i1, int i2, float& srt, float& sig, float& sigel, float&
 // false once the list overflowed (message overflow) or a resampling of the event is asked.
 bool hit_scan(int iorig, int ic, int first, int last, int skip, bool count, const char* overflow);
 
+// Lanes of the pair tests of hit_scan: 8 asks for the 256-bit path, which only a processor with
+// AVX2 takes, anything else the 128-bit path; the width in use comes back.  Both paths list
+// the same pairs (tests run each).
+int hit_scan_lanes(int lanes);
+
 // Cross-section factor for a pair with a nucleon still frozen in its nucleus.
 void frzcor(float& enlrge, int i1, int i2);
 
@@ -29,6 +34,9 @@ void cupdat(int i1, int i2);
 
 // Next event of the step: iwhat 1 collision entry index, 2 decay of member index, 0 none.
 void fndnxt(int& index, int& iwhat);
+
+// Lanes of the comparisons of fndnxt, as hit_scan_lanes() sets those of hit_scan.
+int fndnxt_lanes(int lanes);
 
 // Moves the changed particles i1, i2 (negative: none) to the end of the step; iswprp 2 leaves
 // the collision list alone.

@@ -147,30 +147,41 @@ TEST_F(QmdCollTest, PendingCollisionInsideTheFormationTimeBlocks) {
   pair_at_origin(0.5f, 1);
   bl3.n1old = 1;
   bl3.n2old = 2;
-  // Entry 2: outgoing particle 1 (a projectile nucleon) meets target nucleon 3 soon after.
-  cbk.nument = 2;
-  cbk.i1c(2) = 1;
-  cbk.i2c(2) = 3;
-  cbk.ctime(2) = 1.1f;
-  cbk.csig(2) = 1e-3f;
-  sveifo(1, 1);
-  sveifo(2, 2);
-  struct Case {
-    const char* name;
-    int ida57, nop, iqsq;
-    float dtau1;
-    int ichanl;
-  } cases[] = {{"blocked", 1, 2, 0, 5.0f, -2},
-               {"check off", 0, 2, 0, 5.0f, 2},
-               {"three bodies", 1, 3, 0, 5.0f, 2},
-               {"flagged pair", 1, 2, 1, 5.0f, 2},
-               {"formed at once", 1, 2, 0, 0.0f, 2},
-               {"formed before the next collision", 1, 2, 0, 0.05f, 2}};
-  for (const auto& c : cases) {
-    parmbl.ida(57) = c.ida57;
-    int ichanl = 2;
-    coltim(ichanl, 1, 1, 2, 1, 2, c.iqsq, 0, 0, c.nop, 0, 0, c.dtau1, 0, 1, 1);
-    EXPECT_EQ(ichanl, c.ichanl) << c.name;
+  // After pad entries of other pairs, outgoing particle 1 (a projectile nucleon) meets target
+  // nucleon 3 soon after: the entry is found wherever it lies in the list.
+  for (const int pad : {0, 7, 9, 21}) {
+    SCOPED_TRACE(pad);
+    for (int k = 2; k <= pad + 1; ++k) {
+      cbk.i1c(k) = 5;
+      cbk.i2c(k) = 6;
+      cbk.ctime(k) = 1.2f;
+      cbk.csig(k) = 1.0f;
+    }
+    const int e = pad + 2;
+    cbk.nument = e;
+    cbk.i1c(e) = 1;
+    cbk.i2c(e) = 3;
+    cbk.ctime(e) = 1.1f;
+    cbk.csig(e) = 1e-3f;
+    sveifo(1, 1);
+    sveifo(2, 2);
+    struct Case {
+      const char* name;
+      int ida57, nop, iqsq;
+      float dtau1;
+      int ichanl;
+    } cases[] = {{"blocked", 1, 2, 0, 5.0f, -2},
+                 {"check off", 0, 2, 0, 5.0f, 2},
+                 {"three bodies", 1, 3, 0, 5.0f, 2},
+                 {"flagged pair", 1, 2, 1, 5.0f, 2},
+                 {"formed at once", 1, 2, 0, 0.0f, 2},
+                 {"formed before the next collision", 1, 2, 0, 0.05f, 2}};
+    for (const auto& c : cases) {
+      parmbl.ida(57) = c.ida57;
+      int ichanl = 2;
+      coltim(ichanl, 1, 1, 2, 1, 2, c.iqsq, 0, 0, c.nop, 0, 0, c.dtau1, 0, 1, 1);
+      EXPECT_EQ(ichanl, c.ichanl) << c.name;
+    }
   }
 }
 

@@ -34,6 +34,8 @@ protected:
     nlist2.n1 = 1;
   }
   void TearDown() override {
+    hit_scan_lanes(8);
+    fndnxt_lanes(8);
     sigmsx = saved_;
     QmdTest::TearDown();
   }
@@ -222,14 +224,20 @@ TEST_F(QmdCollideTest, ListHoldsEachCollidingPairOnceInPairOrder) {
     for (int k = 1; k <= c.nument; ++k) n += (c.i1c(k) == i) + (c.i2c(k) == i);
     EXPECT_EQ(bl1.idud(1, i), n) << i;
   }
-  // Repair after members 3 and 7 changed and two entries were used up.
+  // Repair after members 3 and 7 changed and three entries were used up.
   // (the collision step takes used entries out of the counts itself).
-  for (int k : {2, 5}) {
+  // The entry of pair (9, 10) is used up too, among entries that all stay.
+  int used = 0;
+  for (int k = 1; k <= c.nument; ++k)
+    if (c.i1c(k) == 9 && c.i2c(k) == 10) used = k;
+  ASSERT_GT(used, 5);
+  for (int k : {2, 5, used}) {
     --bl1.idud(1, cbk.i1c(k));
     --bl1.idud(1, cbk.i2c(k));
   }
   cbk.i1c(2) = 0;
   cbk.i1c(5) = -1;
+  cbk.i1c(used) = 0;
   std::vector<std::pair<int, int>> before;
   for (int k = 1; k <= c.nument; ++k)
     if (c.i1c(k) > 0) before.push_back({c.i1c(k), c.i2c(k)});
@@ -251,44 +259,48 @@ TEST_F(QmdCollideTest, ListHoldsEachCollidingPairOnceInPairOrder) {
 }
 
 TEST_F(QmdCollideTest, ScanOfAMemberListsThePairsThePairTestAccepts) {
-  // Member 5 against a cluster with a removed row, a member kept out of collisions, a partner
-  // out of the same collision and a partner to skip.
-  converging(12, 0.4f, 0.8f);
-  parmbl.ida(40) = 2;
-  bl1.ityp(4) = -9999;
-  bl1.ichbig(6) = 3;
-  bl1.lastcl(5) = bl1.lastcl(9) = 7;
-  for (int iorig : {0, 1}) {
-    struct Entry {
-      int i3;
-      float thit, sig;
-    };
-    std::vector<Entry> expect;
-    for (int i3 = 1; i3 <= 12; ++i3) {
-      float srt = 0, sig = 0, sigel = 0, thit = 0;
-      if (i3 != 8 && hit(iorig, 5, i3, srt, sig, sigel, thit)) expect.push_back({i3, thit, sig});
+  // The scan of four lanes and that of eight list the same.
+  for (const int lanes : {4, 8}) {
+    SCOPED_TRACE(hit_scan_lanes(lanes));
+    // Member 5 against a cluster with a removed row, a member kept out of collisions, a partner
+    // out of the same collision and a partner to skip.
+    converging(12, 0.4f, 0.8f);
+    parmbl.ida(40) = 2;
+    bl1.ityp(4) = -9999;
+    bl1.ichbig(6) = 3;
+    bl1.lastcl(5) = bl1.lastcl(9) = 7;
+    for (int iorig : {0, 1}) {
+      struct Entry {
+        int i3;
+        float thit, sig;
+      };
+      std::vector<Entry> expect;
+      for (int i3 = 1; i3 <= 12; ++i3) {
+        float srt = 0, sig = 0, sigel = 0, thit = 0;
+        if (i3 != 8 && hit(iorig, 5, i3, srt, sig, sigel, thit)) expect.push_back({i3, thit, sig});
+      }
+      ASSERT_GE(expect.size(), 3u);
+      ASSERT_LE(expect.size(), 8u);
+      cbk.nument = 0;
+      for (int i = 1; i <= 12; ++i) bl1.idud(1, i) = 0;
+      ASSERT_TRUE(hit_scan(iorig, 5, 1, 12, 8, true, "scan overflow"));
+      ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+      for (int k = 1; k <= cbk.nument; ++k) {
+        const Entry& e = expect[k - 1];
+        EXPECT_EQ(cbk.i1c(k), 5);
+        EXPECT_EQ(cbk.i2c(k), e.i3);
+        EXPECT_EQ(cbk.ctime(k), e.thit); // the same arithmetic: equal, not near
+        EXPECT_EQ(cbk.csig(k), e.sig);
+        EXPECT_EQ(bl1.idud(1, e.i3), 1);
+      }
+      EXPECT_EQ(bl1.idud(1, 5), cbk.nument);
+      // Uncounted, and nothing from a member that collides with nothing.
+      cbk.nument = 0;
+      ASSERT_TRUE(hit_scan(iorig, 5, 1, 12, 8, false, "scan overflow"));
+      EXPECT_EQ(bl1.idud(1, 5), cbk.nument);
+      ASSERT_TRUE(hit_scan(iorig, 6, 1, 12, 0, true, "scan overflow"));
+      EXPECT_EQ(cbk.nument, static_cast<int>(expect.size()));
     }
-    ASSERT_GE(expect.size(), 3u);
-    ASSERT_LE(expect.size(), 8u);
-    cbk.nument = 0;
-    for (int i = 1; i <= 12; ++i) bl1.idud(1, i) = 0;
-    ASSERT_TRUE(hit_scan(iorig, 5, 1, 12, 8, true, "scan overflow"));
-    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
-    for (int k = 1; k <= cbk.nument; ++k) {
-      const Entry& e = expect[k - 1];
-      EXPECT_EQ(cbk.i1c(k), 5);
-      EXPECT_EQ(cbk.i2c(k), e.i3);
-      EXPECT_EQ(cbk.ctime(k), e.thit); // the same arithmetic: equal, not near
-      EXPECT_EQ(cbk.csig(k), e.sig);
-      EXPECT_EQ(bl1.idud(1, e.i3), 1);
-    }
-    EXPECT_EQ(bl1.idud(1, 5), cbk.nument);
-    // Uncounted, and nothing from a member that collides with nothing.
-    cbk.nument = 0;
-    ASSERT_TRUE(hit_scan(iorig, 5, 1, 12, 8, false, "scan overflow"));
-    EXPECT_EQ(bl1.idud(1, 5), cbk.nument);
-    ASSERT_TRUE(hit_scan(iorig, 6, 1, 12, 0, true, "scan overflow"));
-    EXPECT_EQ(cbk.nument, static_cast<int>(expect.size()));
   }
 }
 
@@ -297,53 +309,57 @@ TEST_F(QmdCollideTest, ScanOfAMemberListsThePairsThePairTestAccepts) {
 // string-package hadrons, given to every partner of member 5.  A rejection leaves no pair; the
 // settings that reject nothing leave pairs, and the scan lists what the pair test accepts.
 TEST_F(QmdCollideTest, ScanRejectsPartnersAsThePairTest) {
-  struct Case {
-    const char* name;
-    int ida40, ida23;
-    float dz, dy; // formation point of a partner less that of member 5 (window only)
-    int ityp, npidec;
-    bool still, none;
-  };
-  const Case cases[] = {
-      {"window passes", 3, 0, 0.5f, -0.5f, 2, 0, false, false},
-      {"window: both ahead", 3, 0, -1.5f, -1.2f, 2, 0, false, true},
-      {"window: both behind", 3, 0, 1.5f, 1.2f, 2, 0, false, true},
-      {"window: far apart", 3, 0, -4.0f, -1.0f, 2, 0, false, true},
-      {"clock stands still", 2, 1, 0, 0, 2, 0, true, true},
-      {"clock runs", 2, 1, 0, 0, 2, 0, false, false},
-      {"string hadron that may not collide", 2, 0, 0, 0, 99, 0, false, true},
-      {"string meson that may", 2, 0, 0, 0, 98, 17, false, false},
-  };
-  for (const Case& t : cases) {
-    SCOPED_TRACE(t.name);
-    converging(12, 0.4f, 0.8f);
-    parmbl.ida(40) = t.ida40;
-    parmbl.ida(23) = t.ida23;
-    bl4.zlast(5) = bl4.ylast(5) = 0;
-    for (int i = 1; i <= 12; ++i) {
-      if (i == 5) continue;
-      bl4.zlast(i) = t.dz;
-      bl4.ylast(i) = t.dy;
-      bl1.ityp(i) = t.ityp;
-      bl1.npidec(i) = t.npidec;
-      if (t.still) bl4.qdot(0, i) = 0;
-    }
-    std::vector<std::pair<int, float>> expect;
-    for (int i3 = 1; i3 <= 12; ++i3) {
-      float srt = 0, sig = 0, sigel = 0, thit = 0;
-      if (hit(0, 5, i3, srt, sig, sigel, thit)) expect.push_back({i3, thit});
-    }
-    if (t.none) {
-      ASSERT_TRUE(expect.empty());
-    } else {
-      ASSERT_GE(expect.size(), 2u);
-    }
-    cbk.nument = 0;
-    ASSERT_TRUE(hit_scan(0, 5, 1, 12, 0, false, "scan overflow"));
-    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
-    for (int k = 1; k <= cbk.nument; ++k) {
-      EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
-      EXPECT_EQ(cbk.ctime(k), expect[k - 1].second);
+  // The scan of four lanes and that of eight list the same.
+  for (const int lanes : {4, 8}) {
+    SCOPED_TRACE(hit_scan_lanes(lanes));
+    struct Case {
+      const char* name;
+      int ida40, ida23;
+      float dz, dy; // formation point of a partner less that of member 5 (window only)
+      int ityp, npidec;
+      bool still, none;
+    };
+    const Case cases[] = {
+        {"window passes", 3, 0, 0.5f, -0.5f, 2, 0, false, false},
+        {"window: both ahead", 3, 0, -1.5f, -1.2f, 2, 0, false, true},
+        {"window: both behind", 3, 0, 1.5f, 1.2f, 2, 0, false, true},
+        {"window: far apart", 3, 0, -4.0f, -1.0f, 2, 0, false, true},
+        {"clock stands still", 2, 1, 0, 0, 2, 0, true, true},
+        {"clock runs", 2, 1, 0, 0, 2, 0, false, false},
+        {"string hadron that may not collide", 2, 0, 0, 0, 99, 0, false, true},
+        {"string meson that may", 2, 0, 0, 0, 98, 17, false, false},
+    };
+    for (const Case& t : cases) {
+      SCOPED_TRACE(t.name);
+      converging(12, 0.4f, 0.8f);
+      parmbl.ida(40) = t.ida40;
+      parmbl.ida(23) = t.ida23;
+      bl4.zlast(5) = bl4.ylast(5) = 0;
+      for (int i = 1; i <= 12; ++i) {
+        if (i == 5) continue;
+        bl4.zlast(i) = t.dz;
+        bl4.ylast(i) = t.dy;
+        bl1.ityp(i) = t.ityp;
+        bl1.npidec(i) = t.npidec;
+        if (t.still) bl4.qdot(0, i) = 0;
+      }
+      std::vector<std::pair<int, float>> expect;
+      for (int i3 = 1; i3 <= 12; ++i3) {
+        float srt = 0, sig = 0, sigel = 0, thit = 0;
+        if (hit(0, 5, i3, srt, sig, sigel, thit)) expect.push_back({i3, thit});
+      }
+      if (t.none) {
+        ASSERT_TRUE(expect.empty());
+      } else {
+        ASSERT_GE(expect.size(), 2u);
+      }
+      cbk.nument = 0;
+      ASSERT_TRUE(hit_scan(0, 5, 1, 12, 0, false, "scan overflow"));
+      ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+      for (int k = 1; k <= cbk.nument; ++k) {
+        EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
+        EXPECT_EQ(cbk.ctime(k), expect[k - 1].second);
+      }
     }
   }
 }
@@ -352,46 +368,135 @@ TEST_F(QmdCollideTest, ScanRejectsPartnersAsThePairTest) {
 // lists exactly the pairs that the pair test accepts, with the same times and cross sections,
 // where the impact-parameter cut, its scale and the cross section decide in turn.
 TEST_F(QmdCollideTest, ScanCutsImpactParametersAsThePairTest) {
-  struct Case {
-    float seacut, da8;
-    int ida40; // 2: geometric acceptance, 0: the tabulated cross section
-  };
-  const Case cases[] = {{1.0f, 1.0f, 2}, {1.0f, 1.0f, 0}, {1.2f, 0.8f, 0}, {0.9f, 1.3f, 2}};
-  constexpr int n = 14; // 13 partners: batches of four and a partial one
-  for (const Case& t : cases) {
-    SCOPED_TRACE(t.seacut);
-    const float v1[3] = {0, 0, 0.8f}, v2[3] = {0, 0, -0.8f};
-    const float x1[3] = {0, 0, 0};
-    proton(1, x1, v1, 0.4f);
-    for (int i = 2; i <= n; ++i) {
-      const float b = 0.12f * static_cast<float>(i - 1);
-      const float x2[3] = {b * 0.6f, -b * 0.8f, 0};
-      proton(i, x2, v2, 0.4f);
+  // The scan of four lanes and that of eight list the same.
+  for (const int lanes : {4, 8}) {
+    SCOPED_TRACE(hit_scan_lanes(lanes));
+    struct Case {
+      float seacut, da8;
+      int ida40; // 2: geometric acceptance, 0: the tabulated cross section
+    };
+    const Case cases[] = {{1.0f, 1.0f, 2}, {1.0f, 1.0f, 0}, {1.2f, 0.8f, 0}, {0.9f, 1.3f, 2}};
+    constexpr int n = 14; // 13 partners: batches of four and a partial one
+    for (const Case& t : cases) {
+      SCOPED_TRACE(t.seacut);
+      const float v1[3] = {0, 0, 0.8f}, v2[3] = {0, 0, -0.8f};
+      const float x1[3] = {0, 0, 0};
+      proton(1, x1, v1, 0.4f);
+      for (int i = 2; i <= n; ++i) {
+        const float b = 0.12f * static_cast<float>(i - 1);
+        const float x2[3] = {b * 0.6f, -b * 0.8f, 0};
+        proton(i, x2, v2, 0.4f);
+      }
+      bl1.nrbar(1) = n;
+      bl1.nrmes(1) = 0;
+      bl1.ntclst = n;
+      for (int k = 1; k <= 121; ++k) cbk.seacut(k) = t.seacut;
+      parmbl.da(8) = t.da8;
+      parmbl.ida(40) = t.ida40;
+      std::vector<std::pair<int, float>> expect;
+      int in_cut = 0;
+      for (int i = 2; i <= n; ++i) {
+        float srt = 0, sig = 0, sigel = 0, thit = 0;
+        if (hit(0, 1, i, srt, sig, sigel, thit)) expect.push_back({i, sig});
+        const float b = 0.12f * static_cast<float>(i - 1);
+        in_cut += b * b * t.da8 <= t.seacut * t.seacut;
+      }
+      // The cut leaves partners on both sides, and the pairs within it collide.
+      ASSERT_GT(in_cut, 2);
+      ASSERT_LT(in_cut, n - 2);
+      ASSERT_GE(static_cast<int>(expect.size()), 2);
+      cbk.nument = 0;
+      ASSERT_TRUE(hit_scan(0, 1, 2, n, 0, false, "scan overflow"));
+      ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+      for (int k = 1; k <= cbk.nument; ++k) {
+        EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
+        EXPECT_EQ(cbk.csig(k), expect[k - 1].second);
+      }
     }
+  }
+}
+
+// Clusters of nucleons with scattered points and velocities, some rows removed or kept out of
+// collisions, pairs out of the same collision and a last event within the step: the scan of
+// every member, with four lanes and with eight, lists exactly the pairs that the pair test of
+// each partner accepts, in row order, with the same times and cross sections.  The cases mix
+// the rejections (closest approach behind the last event or beyond the step, impact parameter,
+// formation window, stopped clocks) with pairs that collide, and widen the cut of pairs with a
+// nucleon that has not collided yet and of nucleon-Delta pairs near their threshold (the Delta
+// rows at the nucleon mass, which puts the threshold where the geometric acceptance takes them).
+TEST_F(QmdCollideTest, ScanOfScatteredClustersListsWhatThePairTestAccepts) {
+  struct Case {
+    const char* name;
+    int n, ida40, ida23, iorig;
+    float tlstev, seacut, speed;
+    bool frozen; // the wider cut of pairs with an uncollided nucleon
+  };
+  const Case cases[] = {
+      {"geometric, last event mid-step", 37, 2, 0, 0, 0.45f, 1.5f, 0.7f, false},
+      {"geometric, window", 29, 3, 0, 0, 0.2f, 2.0f, 0.7f, false},
+      {"cross section, later approaches, stopped clocks", 41, 0, 1, 1, 0.3f, 1.8f, 0.7f, false},
+      {"geometric, nothing before", 19, 2, 0, 0, 0.0f, 1.2f, 0.7f, false},
+      {"geometric, slow pairs", 33, 2, 0, 0, 0.0f, 0.9f, 0.3f, false},
+      {"cross section, uncollided nucleons", 35, 0, 0, 0, 0.25f, 1.0f, 0.7f, true},
+      {"geometric, slow uncollided nucleons", 80, 2, 0, 0, 0.0f, 0.8f, 0.3f, true},
+      {"geometric, nucleon-Delta pairs near the threshold", 80, 2, 0, 0, 0.0f, 0.9f, 0.53f, false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    const int n = t.n;
+    for (int i = 1; i <= n; ++i) {
+      // Points in a box of 3 fm, velocities mostly along z (two nuclei) with a spread.
+      const float x[3] = {3 * (ranf(0) - 0.5f), 3 * (ranf(0) - 0.5f), 3 * (ranf(0) - 0.5f)};
+      const float vz = (i % 2 == 0 ? t.speed : -t.speed) + 0.2f * t.speed * (ranf(0) - 0.5f);
+      const float v[3] = {0.3f * t.speed * (ranf(0) - 0.5f), 0.3f * t.speed * (ranf(0) - 0.5f), vz};
+      proton(i, x, v, 0.5f);
+      bl1.ityp(i) = i % 3 == 0 ? 1 : 2;
+      if (t.speed > 0.5f && i % 4 == 1) bl1.ityp(i) = 3 + i % 16 / 4;
+      bl1.ichbig(i) = i % 11 == 4 ? 3 : 0;
+      if (i % 13 == 7) bl1.ityp(i) = -9999;
+      bl1.lastcl(i) = i % 5 == 1 ? 9 : 0;
+      bl4.zlast(i) = 2 * (ranf(0) - 0.5f);
+      bl4.ylast(i) = 2 * (ranf(0) - 0.5f);
+      if (t.ida23 != 0 && i % 7 == 2) bl4.qdot(0, i) = 0;
+      bl1.nclcnt(i) = i % 3 == 0 ? 1 : 0;
+    }
+    // Projectile nucleons in the odd rows up to n / 2, target nucleons above.
+    bl1.nt = t.frozen ? n : 2;
+    nlist2.n1 = t.frozen ? n / 2 : 1;
+    nlist2.switch_(6) = t.frozen;
     bl1.nrbar(1) = n;
     bl1.nrmes(1) = 0;
     bl1.ntclst = n;
     for (int k = 1; k <= 121; ++k) cbk.seacut(k) = t.seacut;
-    parmbl.da(8) = t.da8;
     parmbl.ida(40) = t.ida40;
-    std::vector<std::pair<int, float>> expect;
-    int in_cut = 0;
-    for (int i = 2; i <= n; ++i) {
-      float srt = 0, sig = 0, sigel = 0, thit = 0;
-      if (hit(0, 1, i, srt, sig, sigel, thit)) expect.push_back({i, sig});
-      const float b = 0.12f * static_cast<float>(i - 1);
-      in_cut += b * b * t.da8 <= t.seacut * t.seacut;
-    }
-    // The cut leaves partners on both sides, and the pairs within it collide.
-    ASSERT_GT(in_cut, 2);
-    ASSERT_LT(in_cut, n - 2);
-    ASSERT_GE(static_cast<int>(expect.size()), 2);
-    cbk.nument = 0;
-    ASSERT_TRUE(hit_scan(0, 1, 2, n, 0, false, "scan overflow"));
-    ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
-    for (int k = 1; k <= cbk.nument; ++k) {
-      EXPECT_EQ(cbk.i2c(k), expect[k - 1].first);
-      EXPECT_EQ(cbk.csig(k), expect[k - 1].second);
+    parmbl.ida(23) = t.ida23;
+    timbl.tlstev = t.tlstev;
+    struct Entry {
+      int i1, i2;
+      float thit, sig;
+    };
+    std::vector<Entry> expect;
+    for (int ic = 1; ic <= n; ++ic)
+      for (int i3 = 1; i3 <= n; ++i3) {
+        float srt = 0, sig = 0, sigel = 0, thit = 0;
+        if (i3 != ic - 1 && hit(t.iorig, ic, i3, srt, sig, sigel, thit))
+          expect.push_back({ic, i3, thit, sig});
+      }
+    // Pairs collide, and far more are rejected.
+    ASSERT_GE(expect.size(), 10u);
+    ASSERT_LE(expect.size(), static_cast<std::size_t>(n * n / 8));
+    for (const int lanes : {4, 8}) {
+      SCOPED_TRACE(hit_scan_lanes(lanes));
+      cbk.nument = 0;
+      for (int ic = 1; ic <= n; ++ic) ASSERT_TRUE(hit_scan(t.iorig, ic, 1, n, ic - 1, false, "x"));
+      ASSERT_EQ(cbk.nument, static_cast<int>(expect.size()));
+      for (int k = 1; k <= cbk.nument; ++k) {
+        const Entry& e = expect[k - 1];
+        EXPECT_EQ(cbk.i1c(k), e.i1);
+        EXPECT_EQ(cbk.i2c(k), e.i2);
+        EXPECT_EQ(cbk.ctime(k), e.thit);
+        EXPECT_EQ(cbk.csig(k), e.sig);
+      }
     }
   }
 }
@@ -540,68 +645,94 @@ TEST_F(QmdCollideTest, NextEventTakesTheEarliestWithItsTieBreaks) {
 }
 
 TEST_F(QmdCollideTest, NextEventOfLongListsAndClustersKeepsTheTieBreaks) {
-  Bl4& r = bl4;
-  Cbk& c = cbk;
-  nlist2.ndt = 10;
-  bl1.kdt = 1;
-  bl1.nrmes(1) = 0;
-  auto members = [&](int n) {
-    bl1.nrbar(1) = n;
-    for (int j = 1; j <= n; ++j) {
-      r.x(0, j) = 1.0f;
-      r.qdot(0, j) = 1.0f;
-      r.decay(j) = 1e35f;
-      bl1.ichbig(j) = 0;
+  // The comparisons of four lanes and those of eight take the same.
+  for (const int lanes : {4, 8}) {
+    SCOPED_TRACE(fndnxt_lanes(lanes));
+    Bl4& r = bl4;
+    Cbk& c = cbk;
+    nlist2.ndt = 10;
+    bl1.kdt = 1;
+    bl1.nrmes(1) = 0;
+    auto members = [&](int n) {
+      bl1.nrbar(1) = n;
+      for (int j = 1; j <= n; ++j) {
+        r.x(0, j) = 1.0f;
+        r.qdot(0, j) = 1.0f;
+        r.decay(j) = 1e35f;
+        bl1.ichbig(j) = 0;
+      }
+    };
+    // Collision lists: entry times, the refused entries, and the entry taken (0: none).
+    struct ListCase {
+      std::vector<float> t;
+      std::vector<int> refused;
+      int expect;
+    };
+    const ListCase lists[] = {
+        {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {}, 6},
+        {{.9f, .8f, .2f, .95f, .6f, .2f, .5f, .4f, .85f, .75f, .65f}, {}, 6}, // tie in two lanes
+        {{.9f, .8f, .7f, .95f, .2f, .3f, .5f, .4f, .85f, .2f, .65f}, {}, 10}, // tie past the blocks
+        {{.9f, .8f, .7f, .1f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {4}, 6}, // least is refused
+        {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .3f, .65f, .3f, .7f, .8f, .3f, .9f},
+         {15},
+         12},
+        {{.9f, .8f, .7f, .95f, .25f, .3f, .5f, .25f, .25f}, {9}, 8},
+        {{1.5f, 1.2f, 1.1f, 1.3f, 1.4f, 1.6f, 1.7f, 1.8f, 1.9f}, {}, 0}, // all after the step
+        // Ties in different lanes of two blocks of eight and past them.
+        {{.9f, .2f, .7f, .95f, .6f, .3f, .2f, .4f, .85f, .75f,
+          .2f, .8f, .2f, .5f,  .6f, .7f, .2f, .9f, .4f,  .2f},
+         {20},
+         17},
+        {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .15f, .65f, .7f, .8f, .15f, .3f, .9f, .4f},
+         {},
+         14},
+        // A tie in one lane: entries 3 and 11.
+        {{.9f, .8f, .1f, .95f, .6f, .3f, .5f, .4f, .85f, .75f, .1f, .7f, .8f, .2f, .3f, .9f, .4f},
+         {},
+         11},
+    };
+    members(4);
+    for (const ListCase& lc : lists) {
+      c.nument = static_cast<int>(lc.t.size());
+      for (int k = 1; k <= c.nument; ++k) {
+        c.i1c(k) = 1;
+        c.i2c(k) = 2;
+        c.ctime(k) = lc.t[k - 1];
+      }
+      for (int k : lc.refused) c.i1c(k) = -1;
+      int index = -5, iwhat = -5;
+      fndnxt(index, iwhat);
+      EXPECT_EQ(iwhat, lc.expect > 0 ? 1 : 0) << lc.expect;
+      if (lc.expect > 0) { EXPECT_EQ(index, lc.expect); }
     }
-  };
-  // Collision lists: entry times, the refused entries, and the entry taken (0: none).
-  struct ListCase {
-    std::vector<float> t;
-    std::vector<int> refused;
-    int expect;
-  };
-  const ListCase lists[] = {
-      {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {}, 6},
-      {{.9f, .8f, .2f, .95f, .6f, .2f, .5f, .4f, .85f, .75f, .65f}, {}, 6}, // tie in two lanes
-      {{.9f, .8f, .7f, .95f, .2f, .3f, .5f, .4f, .85f, .2f, .65f}, {}, 10}, // tie past the blocks
-      {{.9f, .8f, .7f, .1f, .6f, .3f, .5f, .4f, .85f, .75f, .65f}, {4}, 6}, // least is refused
-      {{.9f, .8f, .7f, .95f, .6f, .3f, .5f, .4f, .85f, .3f, .65f, .3f, .7f, .8f, .3f, .9f},
-       {15},
-       12},
-      {{.9f, .8f, .7f, .95f, .25f, .3f, .5f, .25f, .25f}, {9}, 8},
-      {{1.5f, 1.2f, 1.1f, 1.3f, 1.4f, 1.6f, 1.7f, 1.8f, 1.9f}, {}, 0}, // all after the step
-  };
-  members(4);
-  for (const ListCase& lc : lists) {
-    c.nument = static_cast<int>(lc.t.size());
-    for (int k = 1; k <= c.nument; ++k) {
-      c.i1c(k) = 1;
-      c.i2c(k) = 2;
-      c.ctime(k) = lc.t[k - 1];
+    // Clusters: the rows due to decay in the step, those kept out of collisions, and the row
+    // taken (the lowest of the earliest).
+    struct DecayCase {
+      std::vector<int> due, kept_out;
+      int expect;
+    };
+    const DecayCase decays[] = {{{7}, {}, 7},         {{6, 9}, {}, 6},     {{11}, {}, 11},
+                                {{2, 7}, {2}, 7},     {{4, 8}, {4, 8}, 0}, {{17}, {}, 17},
+                                {{10, 18}, {10}, 18}, {{3, 12}, {}, 3},    {{16, 19}, {}, 16}};
+    c.nument = 0;
+    for (const DecayCase& dc : decays) {
+      members(19);
+      for (int j : dc.due) r.decay(j) = 0.6f;
+      for (int j : dc.kept_out) bl1.ichbig(j) = 3;
+      int index = -5, iwhat = -5;
+      fndnxt(index, iwhat);
+      EXPECT_EQ(iwhat, dc.expect > 0 ? 2 : 0) << dc.expect;
+      if (dc.expect > 0) { EXPECT_EQ(index, dc.expect); }
     }
-    for (int k : lc.refused) c.i1c(k) = -1;
+    // A member exactly at its decay time is due at the end of the step.
+    members(19);
+    r.decay(13) = r.x(0, 13);
+    timbl.timmax = 2.0f;
     int index = -5, iwhat = -5;
     fndnxt(index, iwhat);
-    EXPECT_EQ(iwhat, lc.expect > 0 ? 1 : 0) << lc.expect;
-    if (lc.expect > 0) { EXPECT_EQ(index, lc.expect); }
-  }
-  // Clusters: the rows due to decay in the step, those kept out of collisions, and the row
-  // taken (the lowest of the earliest).
-  struct DecayCase {
-    std::vector<int> due, kept_out;
-    int expect;
-  };
-  const DecayCase decays[] = {
-      {{7}, {}, 7}, {{6, 9}, {}, 6}, {{11}, {}, 11}, {{2, 7}, {2}, 7}, {{4, 8}, {4, 8}, 0}};
-  c.nument = 0;
-  for (const DecayCase& dc : decays) {
-    members(11);
-    for (int j : dc.due) r.decay(j) = 0.6f;
-    for (int j : dc.kept_out) bl1.ichbig(j) = 3;
-    int index = -5, iwhat = -5;
-    fndnxt(index, iwhat);
-    EXPECT_EQ(iwhat, dc.expect > 0 ? 2 : 0) << dc.expect;
-    if (dc.expect > 0) { EXPECT_EQ(index, dc.expect); }
+    EXPECT_EQ(iwhat, 2);
+    EXPECT_EQ(index, 13);
+    timbl.timmax = 1.0f;
   }
 }
 
