@@ -883,17 +883,31 @@ double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
   return dsloss;
 }
 // ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
-// added to dsloss in turn.
+// added to dsloss in turn: the chained rejection of sample_chained (the same batches of uniform
+// numbers, each acceptance number rescaled into the next candidate's), without its test for a
+// dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a candidate
+// that is not a number is not dropped by that test either, so every candidate reaches its
+// acceptance.
 double electron_soft(int ns, double tdmin, double cut, double frejmx, double dsloss) {
-  if (ns > 0) {
-    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-    const auto shape = [g1, g2](double e) {
+  constexpr int kPerBatch = kBatch - 1;
+  const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
+  for (int left = ns; left > 0; left -= kPerBatch) {
+    const int nb = left < kPerBatch ? left : kPerBatch;
+    flrnlp(rndvec, nb + 1);
+    double u = rndvec[0];
+    for (int i = 1; i <= nb; ++i) {
+      const double t = tdmin / (1 - u * cut);
+      const double e = t / ekeff;
       const double r = e / (1 - e);
-      return 1 + r * r + g2 * e * e - g1 * r;
-    };
-    sample_chained(
-        ns, rndvec, [tdmin, cut](double u) { return tdmin / (1 - u * cut); },
-        [&](double t) { return shape(t / ekeff) / frejmx; }, [&dsloss](double t) { dsloss += t; });
+      const double a = (1 + r * r + g2 * e * e - g1 * r) / frejmx;
+      const double w = rndvec[i];
+      if (w < a) {
+        dsloss += t;
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+    }
   }
   return dsloss;
 }
