@@ -53,6 +53,18 @@ inline int small_mean_count(double nu, double u) {
   }
   return -1;
 }
+// small_mean_count for a uniform number of the generator, 0 <= u < 1 (u kGuide is then below
+// kGuide: the cell needs no clamp).
+[[gnu::always_inline]] inline int small_mean_count_unit(double nu, double u) {
+  const SmallMeanCdf& c = kSmallMeanCdf;
+  const int j = static_cast<int>(nu * SmallMeanCdf::kPerUnit);
+  const double* hi = c.below[j + 1];
+  const int k0 = c.start[j][static_cast<int>(u * SmallMeanCdf::kGuide)];
+  for (int k = k0; k < SmallMeanCdf::kTerms; ++k) {
+    if (u < hi[k]) return k == 0 || u >= c.above[j][k - 1] ? k : -1;
+  }
+  return -1;
+}
 
 // Standard normal numbers by the ziggurat method with 128 blocks of equal area under the
 // density exp(-x^2/2) (Marsaglia and Tsang; the form with uniform doubles of Doornik, 2005):
