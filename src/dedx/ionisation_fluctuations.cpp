@@ -870,8 +870,10 @@ double electron_distant(double dsloss, double dsdedx) {
 // their energy. The chained rejection of sample_chained written out: the same batches of
 // uniform numbers, a dropped candidate (above tdmax, or negative) handing the next one a fresh
 // number, an accepted or rejected one its acceptance number rescaled. (A fresh number taken
-// for a candidate the batch does not have is drawn already and left unused.)
-double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
+// for a candidate the batch does not have is drawn already and left unused.) In line, as the
+// soft collisions' sampler below: its callers keep their quantities in registers across it.
+[[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
+                                                   double frejmx) {
   constexpr int kPerBatch = kBatch - 1;
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
   double dsloss = 0;
@@ -906,7 +908,8 @@ double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
 // dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a candidate
 // that is not a number is not dropped by that test either, so every candidate reaches its
 // acceptance.
-double electron_soft(int ns, double tdmin, double cut, double frejmx, double dsloss) {
+[[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
+                                                   double dsloss) {
   constexpr int kPerBatch = kBatch - 1;
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
   for (int left = ns; left > 0; left -= kPerBatch) {
