@@ -868,9 +868,11 @@ double electron_distant(double dsloss, double dsdedx) {
 // constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
 // tdmax dropped) accepted with the Moller shape over the majorant frejmx; returns
 // their energy. The chained rejection of sample_chained written out: the same batches of
-// uniform numbers, a dropped candidate (above tdmax, or negative) handing the next one a fresh
-// number, an accepted or rejected one its acceptance number rescaled. (A fresh number taken
-// for a candidate the batch does not have is drawn already and left unused.) In line, as the
+// uniform numbers, a dropped candidate (above tdmax) handing the next one a fresh number, an
+// accepted or rejected one its acceptance number rescaled. (A fresh number taken for a
+// candidate the batch does not have is drawn already and left unused.) The chained rejection
+// also drops a negative candidate; every caller's tdmin is positive (at least the lowest
+// continuous energy), so that none is. In line, as the
 // soft collisions' sampler below: its callers keep their quantities in registers across it.
 [[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
                                                    double frejmx) {
@@ -884,7 +886,7 @@ double electron_distant(double dsloss, double dsdedx) {
     int k = 1;
     for (int i = 0; i < nb; ++i) {
       const double t = tdmin / (1 - u);
-      if (t > tdmax || t < 0) {
+      if (t > tdmax) {
         u = rndvec[k++];
         continue;
       }
