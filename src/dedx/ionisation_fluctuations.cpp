@@ -856,44 +856,81 @@ double electron_distant(double dsloss, double dsdedx) {
     }
     lowest = c.outer;
   }
-  const double dcloss = poisson_count(r * dx / lowest) * lowest;
+  // The lowest level's mean is above the rows of small means in most sub-steps: its count
+  // from the normal numbers of ipoids in line.
+  const double nulow = r * dx / lowest;
+  const int nlow = nulow > kSmallMeanTop ? poisson_normal_count(nulow) : poisson_count(nulow);
+  const double dcloss = nlow * lowest;
   return dcloss + dsloss + d2loss + dhloss;
 }
 
 // The close collisions of an electron sub-step without explicit points, on local copies of the
 // constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
 // tdmax dropped) accepted with the Moller shape over the majorant frejmx; returns
-// their energy.
-double electron_hard(int nh, double tdmin, double tdmax, double frejmx) {
+// their energy. The chained rejection of sample_chained written out: the same batches of
+// uniform numbers, a dropped candidate (above tdmax) handing the next one a fresh number, an
+// accepted or rejected one its acceptance number rescaled. (A fresh number taken for a
+// candidate the batch does not have is drawn already and left unused.) The chained rejection
+// also drops a negative candidate; every caller's tdmin is positive (at least the lowest
+// continuous energy), so that none is. In line, as the
+// soft collisions' sampler below: its callers keep their quantities in registers across it.
+[[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
+                                                   double frejmx) {
+  constexpr int kPerBatch = kBatch - 1;
+  const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
   double dsloss = 0;
-  if (nh > 0) {
-    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-    const auto shape = [g1, g2](double e) {
+  for (int left = nh; left > 0; left -= kPerBatch) {
+    const int nb = left < kPerBatch ? left : kPerBatch;
+    flrnlp(rndvec, nb + 1);
+    double u = rndvec[0];
+    int k = 1;
+    for (int i = 0; i < nb; ++i) {
+      const double t = tdmin / (1 - u);
+      if (t > tdmax) {
+        u = rndvec[k++];
+        continue;
+      }
+      const double e = t / ekeff;
       const double r = e / (1 - e);
-      return 1 + r * r + g2 * e * e - g1 * r;
-    };
-    sample_chained(
-        nh, rndvec,
-        [tdmin, tdmax](double u) {
-          const double t = tdmin / (1 - u);
-          return t > tdmax ? -1.0 : t;
-        },
-        [&](double t) { return shape(t / ekeff) / frejmx; }, [&dsloss](double t) { dsloss += t; });
+      const double a = (1 + r * r + g2 * e * e - g1 * r) / frejmx;
+      const double w = rndvec[k++];
+      if (w < a) {
+        dsloss += t;
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+    }
   }
   return dsloss;
 }
 // ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
-// added to dsloss in turn.
-double electron_soft(int ns, double tdmin, double cut, double frejmx, double dsloss) {
-  if (ns > 0) {
-    const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-    const auto shape = [g1, g2](double e) {
+// added to dsloss in turn: the chained rejection of sample_chained (the same batches of uniform
+// numbers, each acceptance number rescaled into the next candidate's), without its test for a
+// dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a candidate
+// that is not a number is not dropped by that test either, so every candidate reaches its
+// acceptance.
+[[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
+                                                   double dsloss) {
+  constexpr int kPerBatch = kBatch - 1;
+  const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
+  for (int left = ns; left > 0; left -= kPerBatch) {
+    const int nb = left < kPerBatch ? left : kPerBatch;
+    flrnlp(rndvec, nb + 1);
+    double u = rndvec[0];
+    for (int i = 1; i <= nb; ++i) {
+      const double t = tdmin / (1 - u * cut);
+      const double e = t / ekeff;
       const double r = e / (1 - e);
-      return 1 + r * r + g2 * e * e - g1 * r;
-    };
-    sample_chained(
-        ns, rndvec, [tdmin, cut](double u) { return tdmin / (1 - u * cut); },
-        [&](double t) { return shape(t / ekeff) / frejmx; }, [&dsloss](double t) { dsloss += t; });
+      const double a = (1 + r * r + g2 * e * e - g1 * r) / frejmx;
+      const double w = rndvec[i];
+      if (w < a) {
+        dsloss += t;
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+    }
   }
   return dsloss;
 }

@@ -15,7 +15,7 @@ inline int poisson_count(double nu) {
   // u e^nu < 1 holds for every u below 1 - nu, with a margin of a few roundings.
   if (u < (1 - nu) * (1 - 0x1p-50)) return 0;
   // The kept rows first, as the inversion itself does (a mean that is not a number goes on).
-  const int k = nu <= kSmallMeanTop ? small_mean_count(nu, u) : -1;
+  const int k = nu <= kSmallMeanTop ? small_mean_count_unit(nu, u) : -1;
   return k >= 0 ? k : poisson_inverse(nu, u);
 }
 

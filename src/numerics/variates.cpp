@@ -183,31 +183,24 @@ int scaled_inversion_exact(double nu, double u, int cap) {
   return n;
 }
 
-// Standard normal numbers by the ziggurat method with 128 blocks of equal area under the
-// density exp(-x^2/2) (Marsaglia and Tsang; the form with uniform doubles of Doornik, 2005):
-// most numbers cost one uniform, a table look-up and a multiplication, the rest (about 1.2 %)
-// come exactly from the wedges or from the tail beyond r.  The distribution is the normal one
-// exactly; only the way the uniforms are used differs from the polar or Box-Muller methods.
-struct Ziggurat {
-  static constexpr int kBlocks = 128;
-  static constexpr double r = 3.442619855899;      // start of the tail
-  static constexpr double v = 9.91256303526217e-3; // area of each block
-  double x[kBlocks + 1];                           // right edges of the blocks
-  double ratio[kBlocks];                           // x[i+1]/x[i]: the block's core
-  Ziggurat() {
-    double f = std::exp(-0.5 * r * r);
-    x[0] = v / f; // the base block, the tail included, as a rectangle of the same area
-    x[1] = r;
-    x[kBlocks] = 0;
-    for (int i = 2; i < kBlocks; ++i) {
-      x[i] = std::sqrt(-2 * std::log(v / x[i - 1] + f));
-      f = std::exp(-0.5 * x[i] * x[i]);
-    }
-    for (int i = 0; i < kBlocks; ++i) ratio[i] = x[i + 1] / x[i];
+} // namespace
+
+// The ziggurat of poisson_rows.hpp.
+Ziggurat::Ziggurat() {
+  double f = std::exp(-0.5 * r * r);
+  x[0] = v / f; // the base block, the tail included, as a rectangle of the same area
+  x[1] = r;
+  x[kBlocks] = 0;
+  for (int i = 2; i < kBlocks; ++i) {
+    x[i] = std::sqrt(-2 * std::log(v / x[i - 1] + f));
+    f = std::exp(-0.5 * x[i] * x[i]);
   }
-};
+  for (int i = 0; i < kBlocks; ++i) ratio[i] = x[i + 1] / x[i];
+}
 // Built once at start-up, so that a draw does not test a guard of a local static.
 const Ziggurat kZiggurat;
+
+namespace {
 
 // A normal number beyond r (or below -r when negative), by Marsaglia's exponential
 // rejection.  1 - u lies in (0, 1], so the logarithms are finite.
@@ -221,6 +214,8 @@ double normal_tail(double r, bool negative) {
   }
   flabrt("NORMAL_TAIL", "TOO MANY REJECTIONS");
 }
+
+} // namespace
 
 // The wedges and the tail, after a first uniform w that the blocks' cores did not take;
 // out of line, so that the common draw saves and restores no registers for them.
@@ -242,20 +237,6 @@ double normal_tail(double r, bool negative) {
   }
   flabrt("NORMAL_ZIGGURAT", "TOO MANY REJECTIONS");
 }
-
-// The ziggurat's number, in line for the samplers of this file.
-[[gnu::always_inline]] inline double ziggurat_draw() {
-  const Ziggurat& z = kZiggurat;
-  const double w = flrndm();
-  const auto bits = static_cast<std::uint64_t>(w * 0x1p53);
-  const int i = static_cast<int>(bits & (Ziggurat::kBlocks - 1));
-  const double u = 2 * (static_cast<double>(bits >> 7) * 0x1p-46) - 1;
-  if (std::fabs(u) < z.ratio[i]) [[likely]]
-    return u * z.x[i];
-  return normal_ziggurat_rest(w);
-}
-
-} // namespace
 
 double normal_ziggurat() { return ziggurat_draw(); }
 
@@ -290,9 +271,6 @@ double smstud(int n) {
   return g / rho;
 }
 
-namespace {
-// Poisson number of a mean above 8: a normal number with the corrections of the first terms
-// of its Edgeworth series, rounded.
 // A normal number at or above lo, after a first one below it (about 2e-9 of the draws at a
 // mean of 8, fewer above).
 [[gnu::noinline, gnu::cold]] double normal_redrawn_above(double lo) {
@@ -303,15 +281,8 @@ namespace {
   flabrt("IPOIDS", "TOO MANY REJECTIONS");
 }
 
-[[gnu::noinline]] int poisson_normal(double avenum) {
-  const double sigma = std::sqrt(avenum);
-  double g = ziggurat_draw();
-  if (!(g >= -2.1 * sigma)) [[unlikely]]
-    g = normal_redrawn_above(-2.1 * sigma);
-  const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
-  const int k = rt::nint(v);
-  return k < 0 ? 0 : k;
-}
+namespace {
+[[gnu::noinline]] int poisson_normal(double avenum) { return poisson_normal_count(avenum); }
 } // namespace
 
 int ipoids(double avenum) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/checks_support.hpp"
+#include "numerics/poisson_rows.hpp"
 #include "numerics/random.hpp"
 #include "records/rm64cm.hpp"
 #include "runtime/intrinsics.hpp"
@@ -259,6 +260,38 @@ TEST_F(Variates, InversionsWithoutTheLibraryExponentialGiveTheSameNumbers) {
       scaled += term;
     }
   }
+}
+
+TEST_F(Variates, KeptRowsSettleGeneratorUniformsAsTheInversion) {
+  // The kept rows of small means, searched for a uniform of the generator (0 <= u < 1) without
+  // clamping its cell: a count they settle must be the inversion's on the library's exponential,
+  // and the unclamped search must settle the same uniforms as the clamped one. Uniforms at random
+  // and on the ends of the 32 cells, a few roundings either side, up to the largest below 1.
+  const double means[] = {1e-9, 0.02,   0.03125, 0.03124999999999, 0.7,      1.0,
+                          2.0,  2.9687, 5.5,     7.96875,          7.999999, 8.0};
+  fl64in(616, 0, 0, 0);
+  std::vector<double> u(5000);
+  int settled = 0;
+  for (double mean : means) {
+    SCOPED_TRACE(mean);
+    flrnlp(u.data(), static_cast<int>(u.size()));
+    for (int c = 0; c <= 32; ++c) {
+      double y = c / 32.0;
+      for (int ulp = 0; ulp < 3; ++ulp) y = std::nextafter(y, 0.0);
+      for (int ulp = 0; ulp < 7; ++ulp, y = std::nextafter(y, 1.0))
+        if (y >= 0 && y < 1) u.push_back(y);
+    }
+    u.push_back(std::nextafter(1.0, 0.0));
+    for (double x : u) {
+      const int k = small_mean_count_unit(mean, x);
+      ASSERT_EQ(k, small_mean_count(mean, x)) << x;
+      if (k < 0) continue;
+      ++settled;
+      ASSERT_EQ(k, reference_inversion(mean, x)) << x;
+    }
+    u.resize(5000);
+  }
+  EXPECT_GT(settled, 50000);
 }
 
 TEST_F(Variates, KeptCumulativeProbabilitiesGiveTheScaledInversionsNumbers) {
