@@ -344,6 +344,8 @@ constexpr double kMargin = 1.0e-5;
 // The list's cut as a multiple of the interaction range: the relaxation spreads the times of a
 // nucleus by well under a fermi, and a spread up to about 2 fm keeps to the lists.
 constexpr double kCutFactor = 1.2;
+// Blocks of fewer rows scan all their pairs: the lists gain only on larger nuclei.
+constexpr int kListMin = 64;
 
 // One relaxation block over the rows of one nucleus; fresh on the first block of the initial
 // state, which fills the nucleus's pair separations.
@@ -360,7 +362,8 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
   PairSpace& ps = pair_space[projectile ? 0 : 1];
   const double range = pb.dstint;
   bool listed = false;
-  if (pairs) {
+  const bool lists = pairs && n >= kListMin;
+  if (lists) {
     float tmin = f.x(0, first), tmax = tmin;
     bool nan = false;
     for (int i = 0; i < n; ++i) {
@@ -378,7 +381,8 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
       const double d0 = tmax - tmin;
       listed = !nan && ps.cut - d0 * d0 * (1 + kMargin) > range;
     }
-  }
+  } else if (pairs)
+    for (int i = 0; i < n; ++i) ps.t[i] = f.x(0, first + i);
   for (int l = first; l <= last; ++l) {
     const int j = b.issn(l);
     w.dcoef(l) = 0;
@@ -401,14 +405,14 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
                      d3 = f.x(3, l) - f.x(3, k);
         const double s = (d1 * d1 + d2 * d2 + d3 * d3) * (1 - kMargin);
         sep[k - first] = s;
-        if (!(s > ps.cut)) {
+        if (lists && !(s > ps.cut)) {
           ps.near_k[m] = static_cast<std::uint16_t>(k - first);
           ps.near_sep[m++] = s;
         }
       }
       ps.near_first[il + 1] = m;
     }
-    auto pair_term = [&](int k) {
+    auto pair_term = [&](int k) __attribute__((always_inline)) {
       const int jk = b.issn(k);
       const float q0 = f.x(0, l) - f.x(0, k), q1 = f.x(1, l) - f.x(1, k),
                   q2 = f.x(2, l) - f.x(2, k), q3 = f.x(3, l) - f.x(3, k);
