@@ -137,8 +137,9 @@ constexpr LanePacks kLanePacks = make_lane_packs();
 // clears their occupation contributions (and relative momenta when every), and appends the
 // positions holding a nucleon (|ityp| < 3) other than the product's row ind to pos, with their
 // word offsets 4 * (row - 1) to o; both get eight words written.  Returns the count appended.
-__attribute__((target("avx2"))) int gather8(const int* ityp, int off, int kk, int ind, bool every,
-                                            float* conp, float* dpvp, int* pos, int* o) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int
+gather8(const int* ityp, int off, int kk, int ind, bool every, float* conp, float* dpvp, int* pos,
+        int* o) {
   const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ityp + off + kk - 1));
   const __m256i k =
       _mm256_add_epi32(_mm256_set1_epi32(kk), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -157,6 +158,18 @@ __attribute__((target("avx2"))) int gather8(const int* ityp, int off, int kk, in
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                       _mm256_slli_epi32(_mm256_add_epi32(sel, _mm256_set1_epi32(off - 1)), 2));
   return __builtin_popcount(static_cast<unsigned>(m));
+}
+
+// gather8() from position kk on while eight more positions of the nrb and eight more entries of
+// the chunk (n so far) fit; returns the next position.
+__attribute__((target("avx2"))) int gather_chunk(const int* ityp, int off, int kk, int nrb, int ind,
+                                                 bool every, float* conp, float* dpvp, int* pos,
+                                                 int* o, int& n) {
+  int m = n;
+  for (; kk + 7 <= nrb && m <= kChunk - 8; kk += 8)
+    m += gather8(ityp, off, kk, ind, every, conp, dpvp, pos + m, o + m);
+  n = m;
+  return kk;
 }
 
 __attribute__((target("avx2"))) void near_avx2(const NearIn& in, NearChunk& ch) {
@@ -355,9 +368,7 @@ void paulin(int ind, int& ntag) {
     int kk = 1;
     while (kk <= nrb) {
       ch.n = 0;
-      for (; kk + 7 <= nrb && ch.n <= kChunk - 8; kk += 8)
-        ch.n +=
-            gather8(ityp, off, kk, ind, every, con.data(), dpvc.data(), chkk + ch.n, ch.o + ch.n);
+      kk = gather_chunk(ityp, off, kk, nrb, ind, every, con.data(), dpvc.data(), chkk, ch.o, ch.n);
       for (; kk <= nrb && ch.n < kChunk; ++kk) {
         const int ik = off + kk;
         con(kk) = 0;
