@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/flabrt.hpp"
 #include "qmd/qmd_ident.hpp"
@@ -326,13 +327,25 @@ void hole_energies(int first, int last, float mass, bool with_dump) {
 // first block of an initial state hold for all its blocks. A pair whose separation exceeds its
 // squared time difference by more than the interaction range, with a margin far above the
 // rounding of the single-precision interval, is out of range in the exact test as well.
+// The pairs whose separation is at most the list's cut are also listed per row, in ascending
+// order of the partner: a block whose time spread D keeps every unlisted pair out of range
+// (cut - D^2 > range in the rounding of the test, which is monotone in both) visits only those.
 constexpr int kPairMax = nbarym * (nbarym - 1) / 2;
 struct PairSpace {
-  std::array<double, kPairMax> sep{}; // squared separation less the margin on both terms
-  std::array<float, nbarym> t{};      // times of the block's rows
+  std::array<double, kPairMax> sep{};           // squared separation less the margin on both terms
+  std::array<float, nbarym> t{};                // times of the block's rows
+  std::array<std::uint16_t, kPairMax> near_k{}; // partner offsets of the listed pairs
+  std::array<double, kPairMax> near_sep{};      // their separations, as in sep
+  std::array<int, nbarym + 1> near_first{};     // row offset il: entries near_first[il] ..
+  double cut = 0;                               // every unlisted pair has sep > cut
 };
 PairSpace pair_space[2];
 constexpr double kMargin = 1.0e-5;
+// The list's cut as a multiple of the interaction range: the relaxation spreads the times of a
+// nucleus by well under a fermi, and a spread up to about 2 fm keeps to the lists.
+constexpr double kCutFactor = 1.2;
+// Blocks of fewer rows scan all their pairs: the lists gain only on larger nuclei.
+constexpr int kListMin = 64;
 
 // One relaxation block over the rows of one nucleus; fresh on the first block of the initial
 // state, which fills the nucleus's pair separations.
@@ -348,7 +361,27 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
   const bool pairs = n <= nbarym && first >= 1 && last <= ntotma;
   PairSpace& ps = pair_space[projectile ? 0 : 1];
   const double range = pb.dstint;
-  if (pairs)
+  bool listed = false;
+  const bool lists = pairs && n >= kListMin;
+  if (lists) {
+    float tmin = f.x(0, first), tmax = tmin;
+    bool nan = false;
+    for (int i = 0; i < n; ++i) {
+      const float t = f.x(0, first + i);
+      ps.t[i] = t;
+      tmin = std::min(tmin, t);
+      tmax = std::max(tmax, t);
+      nan |= t != t;
+    }
+    if (fresh) {
+      ps.cut = range * kCutFactor;
+      ps.near_first[0] = 0;
+    } else {
+      // |tl - tk| <= tmax - tmin in the float difference the test takes.
+      const double d0 = tmax - tmin;
+      listed = !nan && ps.cut - d0 * d0 * (1 + kMargin) > range;
+    }
+  } else if (pairs)
     for (int i = 0; i < n; ++i) ps.t[i] = f.x(0, first + i);
   for (int l = first; l <= last; ++l) {
     const int j = b.issn(l);
@@ -365,13 +398,21 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
     double* const sep = ps.sep.data() + il * (il - 1) / 2;
     const float* const t = ps.t.data();
     const float tl = f.x(0, l);
-    if (pairs && fresh)
+    if (pairs && fresh) {
+      int m = ps.near_first[il];
       for (int k = first; k < l; ++k) {
         const double d1 = f.x(1, l) - f.x(1, k), d2 = f.x(2, l) - f.x(2, k),
                      d3 = f.x(3, l) - f.x(3, k);
-        sep[k - first] = (d1 * d1 + d2 * d2 + d3 * d3) * (1 - kMargin);
+        const double s = (d1 * d1 + d2 * d2 + d3 * d3) * (1 - kMargin);
+        sep[k - first] = s;
+        if (lists && !(s > ps.cut)) {
+          ps.near_k[m] = static_cast<std::uint16_t>(k - first);
+          ps.near_sep[m++] = s;
+        }
       }
-    auto pair_term = [&](int k) {
+      ps.near_first[il + 1] = m;
+    }
+    auto pair_term = [&](int k) __attribute__((always_inline)) {
       const int jk = b.issn(k);
       const float q0 = f.x(0, l) - f.x(0, k), q1 = f.x(1, l) - f.x(1, k),
                   q2 = f.x(2, l) - f.x(2, k), q3 = f.x(3, l) - f.x(3, k);
@@ -398,7 +439,14 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
         f.denspp(jk) += g;
       }
     };
-    if (pairs) {
+    if (listed) {
+      for (int m = ps.near_first[il], me = ps.near_first[il + 1]; m < me; ++m) {
+        const int ko = ps.near_k[m];
+        const double d0 = tl - t[ko];
+        if (ps.near_sep[m] - d0 * d0 * (1 + kMargin) > range) continue;
+        pair_term(first + ko);
+      }
+    } else if (pairs) {
       for (int k = first; k < l; ++k) {
         const double d0 = tl - t[k - first];
         if (sep[k - first] - d0 * d0 * (1 + kMargin) > range) continue;

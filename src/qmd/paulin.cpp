@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,23 +76,29 @@ D2 dot2(const W4& a, const W4& b, const W4& c, const W4& d) {
 // neighbour of their group.
 constexpr int kChunk = 64;
 struct NearChunk {
-  int n = 0;
-  int o[kChunk];
+  int n = 0;         // entries, up to a multiple of four
+  int real = 0;      // entries of their own
+  int o[kChunk + 8]; // room for a full store of gather8() at the last entries
   double dq[kChunk], r2[kChunk], q[4][kChunk];
+  int nnear = 0;    // entries of their own whose squared distance is not beyond radn2 ...
+  int near[kChunk]; // ... in ascending order
 };
 struct NearIn {
   const float* xrow;
   const float* qrow;
   const float* prow;
-  double xind[4], pind[4], pindsq, dtp;
+  double xind[4], pind[4], pindsq, dtp, radn2;
   bool sw23;
 };
 
-// The four-vectors of four rows r[0..3] as the components of the four lanes.
+// The four-vectors of the four rows at word offsets o[0..3] of base as the components of the
+// four lanes.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-columns4(const float* const (&r)[4], __m256d (&v)[4]) {
-  const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(r[0])), b = _mm256_cvtps_pd(_mm_loadu_ps(r[1]));
-  const __m256d c = _mm256_cvtps_pd(_mm_loadu_ps(r[2])), d = _mm256_cvtps_pd(_mm_loadu_ps(r[3]));
+columns4(const float* base, const int* o, __m256d (&v)[4]) {
+  const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(base + o[0]));
+  const __m256d b = _mm256_cvtps_pd(_mm_loadu_ps(base + o[1]));
+  const __m256d c = _mm256_cvtps_pd(_mm_loadu_ps(base + o[2]));
+  const __m256d d = _mm256_cvtps_pd(_mm_loadu_ps(base + o[3]));
   const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
   const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
   v[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
@@ -109,37 +116,89 @@ dot_lanes(const __m256d (&a)[4], const __m256d (&b)[4], __m256d& r) {
       _mm256_mul_pd(a[3], b[3]));
 }
 
+// For each mask of eight lanes, the lanes set in it in ascending order, one per byte.
+struct LanePacks {
+  std::uint64_t lanes[256];
+};
+constexpr LanePacks make_lane_packs() {
+  LanePacks t{};
+  for (int m = 0; m < 256; ++m) {
+    std::uint64_t v = 0;
+    int n = 0;
+    for (int l = 0; l < 8; ++l)
+      if ((m >> l) & 1) v |= std::uint64_t(l) << (8 * n++);
+    t.lanes[m] = v;
+  }
+  return t;
+}
+constexpr LanePacks kLanePacks = make_lane_packs();
+
+// The selection of the first pass over the eight positions kk .. kk + 7 (rows off + kk ..):
+// clears their occupation contributions (and relative momenta when every), and appends the
+// positions holding a nucleon (|ityp| < 3) other than the product's row ind to pos, with their
+// word offsets 4 * (row - 1) to o; both get eight words written.  Returns the count appended.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline int
+gather8(const int* ityp, int off, int kk, int ind, bool every, float* conp, float* dpvp, int* pos,
+        int* o) {
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ityp + off + kk - 1));
+  const __m256i k =
+      _mm256_add_epi32(_mm256_set1_epi32(kk), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i nucleon = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(3), t),
+                                           _mm256_cmpgt_epi32(t, _mm256_set1_epi32(-3)));
+  const __m256i take =
+      _mm256_andnot_si256(_mm256_cmpeq_epi32(k, _mm256_set1_epi32(ind - off)), nucleon);
+  const int m = _mm256_movemask_ps(_mm256_castsi256_ps(take));
+  const __m256 zero = _mm256_setzero_ps();
+  _mm256_storeu_ps(conp + kk - 1, zero);
+  if (every) _mm256_storeu_ps(dpvp + kk - 1, zero);
+  const __m256i lanes =
+      _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kLanePacks.lanes[m])));
+  const __m256i sel = _mm256_permutevar8x32_epi32(k, lanes);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pos), sel);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                      _mm256_slli_epi32(_mm256_add_epi32(sel, _mm256_set1_epi32(off - 1)), 2));
+  return __builtin_popcount(static_cast<unsigned>(m));
+}
+
+// gather8() from position kk on while eight more positions of the nrb and eight more entries of
+// the chunk (n so far) fit; returns the next position.
+__attribute__((target("avx2"))) int gather_chunk(const int* ityp, int off, int kk, int nrb, int ind,
+                                                 bool every, float* conp, float* dpvp, int* pos,
+                                                 int* o, int& n) {
+  int m = n;
+  for (; kk + 7 <= nrb && m <= kChunk - 8; kk += 8)
+    m += gather8(ityp, off, kk, ind, every, conp, dpvp, pos + m, o + m);
+  n = m;
+  return kk;
+}
+
 __attribute__((target("avx2"))) void near_avx2(const NearIn& in, NearChunk& ch) {
   const __m256d dtp = _mm256_set1_pd(in.dtp), pisq = _mm256_set1_pd(in.pindsq);
+  const __m256d radn2 = _mm256_set1_pd(in.radn2);
   const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
   __m256d xi[4], pi[4];
   for (int c = 0; c < 4; ++c) {
     xi[c] = _mm256_set1_pd(in.xind[c]);
     pi[c] = _mm256_set1_pd(in.pind[c]);
   }
+  ch.nnear = 0;
   for (int b = 0; b < ch.n; b += 4) {
     const int* const o = ch.o + b;
-    __m256d q[4];
+    __m256d q[4], qd[4];
     {
-      const float* const xr[4] = {in.xrow + o[0], in.xrow + o[1], in.xrow + o[2], in.xrow + o[3]};
-      const float* const qr[4] = {in.qrow + o[0], in.qrow + o[1], in.qrow + o[2], in.qrow + o[3]};
-      __m256d x[4], qd[4];
-      columns4(xr, x);
-      columns4(qr, qd);
+      __m256d x[4];
+      columns4(in.xrow, o, x);
+      columns4(in.qrow, o, qd);
       for (int c = 0; c < 4; ++c)
         q[c] = _mm256_sub_pd(_mm256_add_pd(x[c], _mm256_mul_pd(dtp, qd[c])), xi[c]);
     }
     if (in.sw23) {
       // The direction of the move to equal time: the rate where its time component is not
-      // zero, else the momentum.
-      const float *pr[4], *kr[4];
-      for (int j = 0; j < 4; ++j) {
-        pr[j] = in.prow + o[j];
-        kr[j] = in.qrow[o[j]] != 0 ? in.qrow + o[j] : pr[j];
-      }
+      // zero, else the momentum (the widened time rate is zero with the float one).
       __m256d pik[4], ps[4];
-      columns4(kr, pik);
-      columns4(pr, ps);
+      columns4(in.prow, o, ps);
+      const __m256d rate = _mm256_cmp_pd(qd[0], zero, _CMP_NEQ_UQ);
+      for (int c = 0; c < 4; ++c) pik[c] = _mm256_blendv_pd(ps[c], qd[c], rate);
       for (int c = 0; c < 4; ++c) ps[c] = _mm256_add_pd(pi[c], ps[c]);
       __m256d den, num;
       dot_lanes(pik, ps, den);
@@ -157,9 +216,14 @@ __attribute__((target("avx2"))) void near_avx2(const NearIn& in, NearChunk& ch) 
     __m256d dq, qq;
     dot_lanes(pi, q, dq);
     dot_lanes(q, q, qq);
+    const __m256d r2 = _mm256_sub_pd(_mm256_div_pd(_mm256_mul_pd(dq, dq), pisq), qq);
     _mm256_storeu_pd(ch.dq + b, dq);
-    _mm256_storeu_pd(ch.r2 + b, _mm256_sub_pd(_mm256_div_pd(_mm256_mul_pd(dq, dq), pisq), qq));
+    _mm256_storeu_pd(ch.r2 + b, r2);
     for (int c = 0; c < 4; ++c) _mm256_storeu_pd(ch.q[c] + b, q[c]);
+    // The entries not beyond the sphere (a NaN distance among them), of this chunk's own.
+    unsigned m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(r2, radn2, _CMP_NGT_UQ)));
+    if (ch.real - b < 4) m &= (1u << (ch.real - b)) - 1;
+    for (; m != 0; m &= m - 1) ch.near[ch.nnear++] = b + __builtin_ctz(m);
   }
 }
 
@@ -294,16 +358,17 @@ void paulin(int ind, int& ntag) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
     // The neighbours in chunks through near_avx2, then each past its distance in order.
-    NearIn in{xrow, qrow, prow, {}, {}, pindsq, double(dtp), sw23};
+    NearIn in{xrow, qrow, prow, {}, {}, pindsq, double(dtp), radn2, sw23};
     for (int mu = 0; mu <= 3; ++mu) {
       in.xind[mu] = xind[mu];
       in.pind[mu] = pind[mu];
     }
     static NearChunk ch;
-    static int chkk[kChunk];
+    static int chkk[kChunk + 8];
     int kk = 1;
     while (kk <= nrb) {
       ch.n = 0;
+      kk = gather_chunk(ityp, off, kk, nrb, ind, every, con.data(), dpvc.data(), chkk, ch.o, ch.n);
       for (; kk <= nrb && ch.n < kChunk; ++kk) {
         const int ik = off + kk;
         con(kk) = 0;
@@ -316,16 +381,26 @@ void paulin(int ind, int& ntag) {
       if (n == 0) continue;
       for (int j = n; j % 4 != 0; ++j) ch.o[j] = ch.o[j & ~3];
       ch.n = (n + 3) & ~3;
+      ch.real = n;
       near_avx2(in, ch);
-      for (int j = 0; j < n; ++j) {
-        const int kk0 = chkk[j];
-        const double r2 = ch.r2[j];
-        if (r2 > radn2) {
-          if (every) dxvc(kk0) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
-          continue;
+      if (every) {
+        for (int j = 0; j < n; ++j) {
+          const int kk0 = chkk[j];
+          const double r2 = ch.r2[j];
+          if (r2 > radn2) {
+            dxvc(kk0) = static_cast<float>(std::sqrt(r2 > 0 ? r2 : 0.0));
+            continue;
+          }
+          const double q[4] = {ch.q[0][j], ch.q[1][j], ch.q[2][j], ch.q[3][j]};
+          near_tail(kk0, off + kk0, ch.dq[j], r2, q);
         }
-        const double q[4] = {ch.q[0][j], ch.q[1][j], ch.q[2][j], ch.q[3][j]};
-        near_tail(kk0, off + kk0, ch.dq[j], r2, q);
+      } else {
+        // Entries beyond the sphere leave nothing without every.
+        for (int i = 0; i < ch.nnear; ++i) {
+          const int j = ch.near[i], kk0 = chkk[j];
+          const double q[4] = {ch.q[0][j], ch.q[1][j], ch.q[2][j], ch.q[3][j]};
+          near_tail(kk0, off + kk0, ch.dq[j], ch.r2[j], q);
+        }
       }
     }
   } else {

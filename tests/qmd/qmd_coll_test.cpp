@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qmd/qmd_collide.hpp"
 #include "qmd/qmd_evolve.hpp"
@@ -139,6 +141,111 @@ TEST_F(QmdCollTest, NucleonInOccupiedPhaseSpaceIsAlwaysBlocked) {
   EXPECT_EQ(ntag, 0);
   const float after = ranf(0);
   EXPECT_EQ(after, next_after_reseed());
+}
+
+// A product nucleon among nucleons of its cluster: the Pauli test reads only the nucleons of the
+// cluster other than the product, and of those only the ones inside its phase-space spheres.
+// Each layout places the product, its near nucleons (in their order) and rows the test must
+// leave aside -- mesons and resonances, removed rows, antinucleons and nucleons far away --
+// across several passes of the neighbour selection; the blocking decisions of a run of tests
+// from the same seed are those of the product among its near nucleons alone.
+TEST_F(QmdCollTest, PauliTestReadsOnlyTheNearNucleonsOfTheCluster) {
+  struct Row {
+    int ityp;
+    float x[3], p[3];
+    bool rate; // moves with a time rate, else its time rate is zero
+  };
+  std::vector<Row> near;
+  unsigned seed = 12345u;
+  auto u = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) & 0xffff) / 65536.0f - 0.5f;
+  };
+  // A cold sea at rest, a quarter of it beside the product in momentum.
+  for (int i = 0; i < 40; ++i) {
+    const float pz = i % 8 == 0 ? 0.5f : 0.0f, dp = i % 8 == 0 ? 0.1f : 0.12f;
+    near.push_back(
+        {1 + i % 2, {7 * u(), 7 * u(), 7 * u()}, {dp * u(), dp * u(), pz + dp * u()}, i % 3 != 0});
+  }
+  const Row product{2, {0, 0, 0}, {0, 0, 0.5f}, true};
+  // Rows left aside, all in the product's momentum: a pion, a delta, an antidelta and a removed
+  // nucleon beside it, and a nucleon and an antinucleon far away.
+  const Row aside[] = {
+      {8, {0.1f, 0, 0}, {0, 0, 0.5f}, true},   {3, {0, 0.2f, 0}, {0, 0, 0.5f}, true},
+      {-3, {0, 0, 0.3f}, {0, 0, 0.5f}, false}, {-9999, {0, 0, 0}, {0, 0, 0.5f}, true},
+      {1, {15, -15, 9}, {0, 0, 0.5f}, true},   {-2, {-12, 8, -14}, {0, 0, 0.5f}, false}};
+  auto place = [](int i, const Row& r) {
+    bl1.ityp(i) = r.ityp;
+    bl1.npidec(i) = 0;
+    bl1.issn(i) = i;
+    bl4.em(i) = kMn;
+    bl4.p(0, i) = std::sqrt(kMn * kMn + r.p[0] * r.p[0] + r.p[1] * r.p[1] + r.p[2] * r.p[2]);
+    bl4.x(0, i) = 1.0f;
+    bl4.qdot(0, i) = r.rate ? 1.0f : 0.0f;
+    for (int k = 1; k <= 3; ++k) {
+      bl4.p(k, i) = r.p[k - 1];
+      bl4.x(k, i) = r.x[k - 1];
+      bl4.qdot(k, i) = r.rate ? r.p[k - 1] / bl4.p(0, i) : 0.0f;
+    }
+  };
+  // Layout: the product's place among the near nucleons, and after how many near nucleons
+  // each group of aside rows comes (a group holds aside[0..5] `repeat` times).
+  struct Layout {
+    const char* name;
+    int product_at;
+    std::vector<int> aside_after;
+    int repeat;
+  };
+  auto decisions = [&](const Layout& l, bool sw23, const Row* extra) {
+    zero_record(bl1);
+    zero_record(bl4);
+    int row = 0, ind = 0;
+    std::size_t g = 0;
+    for (int i = 0; i <= static_cast<int>(near.size()); ++i) {
+      for (; g < l.aside_after.size() && l.aside_after[g] == i; ++g)
+        for (int r = 0; r < l.repeat; ++r)
+          for (const Row& a : aside) place(++row, a);
+      if (i == l.product_at) {
+        ind = ++row;
+        place(ind, product);
+        if (extra) place(++row, *extra);
+      }
+      if (i < static_cast<int>(near.size())) place(++row, near[i]);
+    }
+    bl1.kclst = 1;
+    bl1.iofset = 0;
+    bl1.nrbar(1) = row;
+    bl1.nt = row;
+    nlist2.switch_(23) = sw23;
+    timbl.dtprop = 0.5f;
+    fl64in(4711, 12345, 0, 0);
+    std::string d;
+    for (int k = 0; k < 64; ++k) {
+      int ntag = 0;
+      paulin(ind, ntag);
+      d += ntag < 0 ? 'b' : '-';
+    }
+    return d;
+  };
+  const Layout alone{"near nucleons only", 0, {}, 0};
+  const Layout layouts[] = {
+      {"product in the middle", 17, {}, 0},
+      {"product last", 40, {}, 0},
+      {"aside rows first", 0, {0}, 3},
+      {"aside rows between", 5, {1, 7, 9, 20, 33, 40}, 1},
+      {"many aside rows across passes", 23, {0, 3, 11, 12, 29, 39}, 5},
+  };
+  for (bool sw23 : {true, false}) {
+    const std::string ref = decisions(alone, sw23, nullptr);
+    ASSERT_NE(ref.find('b'), std::string::npos) << sw23;
+    ASSERT_NE(ref.find('-'), std::string::npos) << sw23;
+    for (const Layout& l : layouts)
+      EXPECT_EQ(decisions(l, sw23, nullptr), ref) << l.name << " " << sw23;
+    // One more nucleon in the product's state blocks it more often, wherever it stands.
+    const Row twin{1, {0.2f, 0, 0}, {0, 0, 0.5f}, true};
+    for (const Layout& l : layouts)
+      EXPECT_NE(decisions(l, sw23, &twin), ref) << l.name << " " << sw23;
+  }
 }
 
 // ---- formation-time check ----------------------------------------------------------------------

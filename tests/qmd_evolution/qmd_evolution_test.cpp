@@ -2,6 +2,7 @@
 // evolution, the end of event and the shared event record the host reads.
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "evolution_doubles.hpp"
 #include "qmd/qmd_evolve.hpp"
@@ -85,6 +86,45 @@ TEST_F(QmdEvolutionTest, CarbonOnCarbonWithOneElasticCollision) {
   const double pbeam = 12 * std::sqrt(1.0 * (1.0 + 2 * 0.938));
   EXPECT_NEAR(pz, pbeam, 0.02 * pbeam);
   EXPECT_GT(en, 12 * 1.0 + 24 * 0.9);
+}
+
+// The initial state of an event (the nucleons' four-momenta after the relaxation, as the host
+// record holds them) is the same from the same random numbers whatever event ran before it:
+// nothing the relaxation keeps within an initial state reaches the next one, be the event before
+// of other nuclei or of the same nuclei from other random numbers.
+TEST_F(QmdEvolutionTest, InitialStateDoesNotDependOnTheEventBeforeIt) {
+  struct Nuclei {
+    int a1, z1, a2, z2;
+    int seed; // of the random numbers of the event
+  };
+  const struct {
+    Nuclei event, before;
+  } cases[] = {{{80, 40, 90, 45, 4711}, {80, 40, 90, 45, 815}},
+               {{80, 40, 90, 45, 4711}, {100, 50, 120, 60, 4711}},
+               {{80, 40, 90, 45, 4711}, {12, 6, 12, 6, 4711}},
+               {{12, 6, 16, 8, 4711}, {12, 6, 16, 8, 815}},
+               {{12, 6, 16, 8, 4711}, {70, 35, 90, 45, 815}}};
+  // An event of nuclei of none of the cases' sizes.
+  const Nuclei other{20, 10, 24, 12, 99};
+  auto initial = [](const Nuclei& n) {
+    fl64in(n.seed, 12345, 0, 0);
+    collision_script() = CollisionScript();
+    collision_script().step = 1;
+    rrqmd(1.0f, n.a1, n.z1, n.a2, n.z2);
+    std::vector<double> p;
+    for (int k = 1; k <= n.a1 + n.a2; ++k)
+      for (int c = 1; c <= 4; ++c) p.push_back(dtevt1.phkk(c, k));
+    return p;
+  };
+  for (const auto& c : cases) {
+    initial(other);
+    const std::vector<double> alone = initial(c.event);
+    initial(other);
+    EXPECT_NE(initial(c.before), alone);
+    EXPECT_EQ(initial(c.event), alone)
+        << c.event.a1 << "+" << c.event.a2 << " after " << c.before.a1 << "+" << c.before.a2
+        << " of seed " << c.before.seed;
+  }
 }
 
 TEST_F(QmdEvolutionTest, AttemptsWithoutCollisionAreRejectedUntilTheLimit) {
