@@ -796,8 +796,11 @@ void electr() {
     trackr.iprodc = w.lrdwyd(t) ? 2 : 1;
     const bool far = w.irwyd(t) <= 0;
     if (far) w.irwyd(t) = std::abs(w.irwyd(t));
-    const int m0 = wydrgn.medwyd(w.irwyd(t), trackr.iprodc);
-    ba.nsnsct = m0 >= 1 ? usplc.mesnsc(wydmat.metofl(m0)) : 0;
+    // The medium of the region, found here for the first particle of the call: its region and
+    // production kind stay the same up to its start below.
+    es.ircur = w.irwyd(t);
+    set_medium();
+    ba.nsnsct = es.mmat >= 1 ? usplc.mesnsc(es.mat) : 0;
     if (far) {
       ba.lrhalf = false;
       ba.rhalf = 1;
@@ -817,8 +820,8 @@ void electr() {
     gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
     trackr.ihspnt = es.ihsint = -1;
     ltclcm.mlattc = ltclcm.newlat = w.irlatt(t);
-    // The medium of the region follows at the particle's start below.
   }
+  bool medium_found = true; // the medium of the first particle is found above
 
 particle_start : {
   if (opphst.lstopp > 0) flush_optical();
@@ -832,7 +835,8 @@ particle_start : {
     return;
   }
   es.ircur = wydtrn.irold = wydtrn.irnew = es.irnew0 = w.irwyd(es.np);
-  set_medium();
+  if (!medium_found) set_medium();
+  medium_found = false;
   if (below_cut()) {
     es.iarex = 0;
     cut_exit();
