@@ -71,7 +71,7 @@ struct ElectrState {
   int np = 0, iesgn = 0, jtrack = 3, ircur = 0, mmat = 0, miat = 0, lelke = 0;
   int jopsns = 1, ihsint = -1, irnew0 = 0, iarex = 0;
   int mat = 0; // material of shower medium mmat (when mmat >= 1)
-  bool lopsns = false, lhlsnt = false, lmscat = false;
+  bool lhlsnt = false, lmscat = false;
   double etele = 0, thrmul = 0, demfp = 0, sig0 = 0, sig = 0;
   double ecut = 0; // kinetic energy at which a track of the current region ends (below_cut)
   double dedx0 = 0, dedxn0 = 0, dedxr0 = 0, dedxd0 = 0;
@@ -786,8 +786,6 @@ void electr() {
   rsevfl();
   wydtrn.demelf = 0;
   trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
-  es.jopsns = usplc.iopsns % 10;
-  es.lopsns = usplc.iopsns > 10;
   {
     const int t = w.npwyd;
     rdcycm.lrddcy = w.lrdwyd(t);
@@ -842,6 +840,8 @@ particle_start : {
     cut_exit();
     return;
   }
+  // The step-length option, needed from the first step on (a track ended at its start has none).
+  es.jopsns = usplc.iopsns % 10;
   // The user medium hook may change what the medium depends on: it is then looked up again.
   const bool hook = es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat));
   if (hook && !user_medium(es.ircur, es.ircur, false)) return;
