@@ -71,7 +71,7 @@ struct ElectrState {
   int np = 0, iesgn = 0, jtrack = 3, ircur = 0, mmat = 0, miat = 0, lelke = 0;
   int jopsns = 1, ihsint = -1, irnew0 = 0, iarex = 0;
   int mat = 0; // material of shower medium mmat (when mmat >= 1)
-  bool lopsns = false, lhlsnt = false, lmscat = false;
+  bool lhlsnt = false, lmscat = false;
   double etele = 0, thrmul = 0, demfp = 0, sig0 = 0, sig = 0;
   double ecut = 0; // kinetic energy at which a track of the current region ends (below_cut)
   double dedx0 = 0, dedxn0 = 0, dedxr0 = 0, dedxd0 = 0;
@@ -786,8 +786,6 @@ void electr() {
   rsevfl();
   wydtrn.demelf = 0;
   trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
-  es.jopsns = usplc.iopsns % 10;
-  es.lopsns = usplc.iopsns > 10;
   {
     const int t = w.npwyd;
     rdcycm.lrddcy = w.lrdwyd(t);
@@ -796,8 +794,11 @@ void electr() {
     trackr.iprodc = w.lrdwyd(t) ? 2 : 1;
     const bool far = w.irwyd(t) <= 0;
     if (far) w.irwyd(t) = std::abs(w.irwyd(t));
-    const int m0 = wydrgn.medwyd(w.irwyd(t), trackr.iprodc);
-    ba.nsnsct = m0 >= 1 ? usplc.mesnsc(wydmat.metofl(m0)) : 0;
+    // The medium of the region, found here for the first particle of the call: its region and
+    // production kind stay the same up to its start below.
+    es.ircur = w.irwyd(t);
+    set_medium();
+    ba.nsnsct = es.mmat >= 1 ? usplc.mesnsc(es.mat) : 0;
     if (far) {
       ba.lrhalf = false;
       ba.rhalf = 1;
@@ -817,8 +818,8 @@ void electr() {
     gtrhsc(es.ircur, wydaux.srhemi, wydaux.srhemo);
     trackr.ihspnt = es.ihsint = -1;
     ltclcm.mlattc = ltclcm.newlat = w.irlatt(t);
-    // The medium of the region follows at the particle's start below.
   }
+  bool medium_found = true; // the medium of the first particle is found above
 
 particle_start : {
   if (opphst.lstopp > 0) flush_optical();
@@ -832,12 +833,15 @@ particle_start : {
     return;
   }
   es.ircur = wydtrn.irold = wydtrn.irnew = es.irnew0 = w.irwyd(es.np);
-  set_medium();
+  if (!medium_found) set_medium();
+  medium_found = false;
   if (below_cut()) {
     es.iarex = 0;
     cut_exit();
     return;
   }
+  // The step-length option, needed from the first step on (a track ended at its start has none).
+  es.jopsns = usplc.iopsns % 10;
   // The user medium hook may change what the medium depends on: it is then looked up again.
   const bool hook = es.mmat >= 1 && rrcoun.lmducl(wydmat.metofl(es.mmat));
   if (hook && !user_medium(es.ircur, es.ircur, false)) return;

@@ -25,14 +25,8 @@ VORAN_USER_ROUTINE void stuprf(const int& /*ij*/, const int& /*mreg*/, const dou
 
 VORAN_USER_ROUTINE void stupre() {
   Wydstk& w = wydstk;
-  if (w.npwyd < w.npstrt) return;
-  for (int k = w.npstrt; k <= w.npwyd; ++k) {
-    w.louwyd(k) = trackr.llouse;
-    for (int i = 1; i <= 11; ++i) {
-      w.iespak(i, k) = trackr.ispusr(i);
-      w.espark(i, k) = trackr.spausr(i);
-    }
-  }
+  const int first = w.npstrt, top = w.npwyd;
+  if (top < first) return;
 
   // Which of the new entries start a track, by the kind of the interaction: every product of a
   // pair production, photoelectric effect or annihilation; the electron of a Compton
@@ -48,26 +42,31 @@ VORAN_USER_ROUTINE void stupre() {
   } else if (f.lbrmsp) {
     rule = Rule::Neutral;
   } else if (f.ldltry) {
-    const bool bhabha = w.npwyd >= 2 && w.ichwyd(w.npwyd) * w.ichwyd(w.npwyd - 1) < 0;
+    const bool bhabha = top >= 2 && w.ichwyd(top) * w.ichwyd(top - 1) < 0;
     rule = bhabha ? Rule::Negative : Rule::Top;
   }
 
+  // Every entry inherits the parent's user variables; one that starts a track then gets the
+  // next track number in place of the inherited one. One pass over the entries does both.
+  const Trackr& tr = trackr;
   const int base = f.ntrcks == 2000000000 ? -2000000000 : f.ntrcks;
   int n = 0;
-  for (int k = w.npstrt; k <= w.npwyd; ++k) {
+  for (int k = first; k <= top; ++k) {
+    w.louwyd(k) = tr.llouse;
+    for (int i = 1; i <= 11; ++i) {
+      w.iespak(i, k) = tr.ispusr(i);
+      w.espark(i, k) = tr.spausr(i);
+    }
     bool starts = false;
     switch (rule) {
     case Rule::All: starts = true; break;
     case Rule::Charged: starts = w.ichwyd(k) != 0; break;
     case Rule::Neutral: starts = w.ichwyd(k) == 0; break;
     case Rule::Negative: starts = w.ichwyd(k) < 0; break;
-    case Rule::Top: starts = k == w.npwyd; break;
+    case Rule::Top: starts = k == top; break;
     case Rule::None: break;
     }
-    if (starts) {
-      ++n;
-      w.iespak(11, k) = base + n;
-    }
+    if (starts) w.iespak(11, k) = base + ++n;
   }
   if (n > 0) evtflg.ntrcks = base + n;
 }

@@ -35,7 +35,11 @@ protected:
     wydstk.npwyd = 2 + static_cast<int>(charges.size());
     for (std::size_t i = 0; i < charges.size(); ++i) {
       wydstk.ichwyd(3 + static_cast<int>(i)) = charges[i];
-      wydstk.iespak(11, 3 + static_cast<int>(i)) = -7;
+      const int k = 3 + static_cast<int>(i);
+      wydstk.iespak(11, k) = -7;
+      wydstk.iespak(10, k) = -7;
+      wydstk.espark(11, k) = -7;
+      wydstk.louwyd(k) = -7;
     }
     stupre();
     std::vector<int> out;
@@ -91,8 +95,13 @@ TEST_F(StackHooks, ElectromagneticProductsNumberedByInteractionKind) {
   for (const Case& c : cases) {
     EXPECT_EQ(numbers_after(c.flag, c.charges), c.numbers) << c.what;
     EXPECT_EQ(evtflg.ntrcks, c.ntrcks_after) << c.what;
-    EXPECT_EQ(wydstk.louwyd(3), 42) << c.what;
-    EXPECT_EQ(wydstk.espark(4, 3), 2.0) << c.what;
+    // Every new entry inherits the parent's user variables, whether it starts a track or not.
+    for (int k = wydstk.npstrt; k <= wydstk.npwyd; ++k) {
+      EXPECT_EQ(wydstk.louwyd(k), 42) << c.what << " entry " << k;
+      EXPECT_EQ(wydstk.iespak(10, k), 110) << c.what << " entry " << k;
+      EXPECT_EQ(wydstk.espark(4, k), 2.0) << c.what << " entry " << k;
+      EXPECT_EQ(wydstk.espark(11, k), 5.5) << c.what << " entry " << k;
+    }
   }
 }
 
