@@ -148,6 +148,42 @@ struct ElectronSetup {
   int mediu0 = 0, ilvl = 0, nermil = 0, nkedge = 0;
 };
 ElectronSetup last_setup;
+// The entries of f an electron set-up with a table writes, as it wrote them, with the set-up
+// they belong to: a hadron's call overwrites them and drops last_setup, and the next electron
+// call for the same medium and options puts them back instead of making them again from the
+// records. Dropped with the tables.
+struct ElectronFields {
+  ElectronSetup setup;
+  int medium = 0, m = 0, ij = 0, z = 0, ilvl = 1, nrsubs = 1, nshell = 0;
+  double eunit = 1, zeff = 0, am = 0, chrge2 = 0, zffrat = 1, zeffmx = 0;
+  double t0dlta = 0, d0dedx = 0, avipot = 0, fcdide = 1, fcdidn = 1;
+  bool electron = false, spin = false, lmottc = false, lmttsu = false, lzffrn = false;
+  bool shells = false;
+  const ShellSet* shellset = nullptr;
+};
+ElectronFields held_setup;
+void hold_electron_fields() {
+  ElectronFields& h = held_setup;
+  h.setup = last_setup;
+  h.medium = f.medium, h.m = f.m, h.ij = f.ij, h.z = f.z, h.ilvl = f.ilvl, h.nrsubs = f.nrsubs;
+  h.nshell = f.nshell;
+  h.eunit = f.eunit, h.zeff = f.zeff, h.am = f.am, h.chrge2 = f.chrge2, h.zffrat = f.zffrat;
+  h.zeffmx = f.zeffmx, h.t0dlta = f.t0dlta, h.d0dedx = f.d0dedx, h.avipot = f.avipot;
+  h.fcdide = f.fcdide, h.fcdidn = f.fcdidn;
+  h.electron = f.electron, h.spin = f.spin, h.lmottc = f.lmottc, h.lmttsu = f.lmttsu;
+  h.lzffrn = f.lzffrn, h.shells = f.shells, h.shellset = f.shellset;
+}
+void restore_electron_fields() {
+  const ElectronFields& h = held_setup;
+  last_setup = h.setup;
+  f.medium = h.medium, f.m = h.m, f.ij = h.ij, f.z = h.z, f.ilvl = h.ilvl, f.nrsubs = h.nrsubs;
+  f.nshell = h.nshell;
+  f.eunit = h.eunit, f.zeff = h.zeff, f.am = h.am, f.chrge2 = h.chrge2, f.zffrat = h.zffrat;
+  f.zeffmx = h.zeffmx, f.t0dlta = h.t0dlta, f.d0dedx = h.d0dedx, f.avipot = h.avipot;
+  f.fcdide = h.fcdide, f.fcdidn = h.fcdidn;
+  f.electron = h.electron, f.spin = h.spin, f.lmottc = h.lmottc, f.lmttsu = h.lmttsu;
+  f.lzffrn = h.lzffrn, f.shells = h.shells, f.shellset = h.shellset;
+}
 
 // Moller shape factor at eps = transfer / kinetic energy.
 double moller_f(double e) {
@@ -1630,6 +1666,7 @@ int electron_node(double* row) {
 void ededxf_tables() {
   const Wydswt& sw = wydswt;
   last_setup.tb = nullptr;
+  held_setup.setup.tb = nullptr;
   hadron_shells_fill();
   const int nmed = wydmat.nmdwyd;
   etab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, ElectronTable{});
@@ -1690,6 +1727,7 @@ void ededxf_tables() {
 
 void ededxf_tables_clear() {
   last_setup.tb = nullptr;
+  held_setup.setup.tb = nullptr;
   etab.clear();
   hadron_shells.clear();
 }
@@ -1704,8 +1742,16 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
   if (!(tstep > 0) || !(eloss > 0)) return;
   const ElectronSetup& ls = last_setup;
   const ElectronTable* tb = nullptr;
-  if (ls.tb && mediu0 == ls.mediu0 && ilvl == ls.ilvl && nermil == ls.nermil &&
-      nkedge == ls.nkedge) {
+  const auto same = [&](const ElectronSetup& s) {
+    return s.tb && mediu0 == s.mediu0 && ilvl == s.ilvl && nermil == s.nermil && nkedge == s.nkedge;
+  };
+  bool kept = same(ls);
+  if (!kept && same(held_setup.setup)) {
+    // The set-up a hadron's call dropped, for this medium and these options: put back.
+    restore_electron_fields();
+    kept = true;
+  }
+  if (kept) {
     // The same medium and options as the last call: only what changes from call to call (the
     // electron's flag, unit and shells stay set until a hadron's call, which drops the set-up).
     tb = ls.tb;
@@ -1804,7 +1850,10 @@ const ElectronTable* ededxf_setup(double eke0, double tstep, int mediu0, int ilv
       f.shells = true;
     }
   }
-  if (tb) last_setup = {tb, mediu0, ilvl, nermil, nkedge};
+  if (tb) {
+    last_setup = {tb, mediu0, ilvl, nermil, nkedge};
+    hold_electron_fields();
+  }
   return tb;
 }
 } // namespace

@@ -104,11 +104,18 @@ inline double node_exp_kept(double x, int j, int m) {
 // against the pool, bit for bit, before it takes any of the values: while all the words are the
 // same, each value is what the look-up gives now; when one differs, or the table moved, the values
 // are made again. The table's address is part of the key of its values.
+//
+// For the stopping power the row also keeps the path across each of its bins after the first
+// for one density factor: between node energies the path depends on nothing but the two node
+// values and the factor that scales them. The factor (bit for bit) is the key of these paths,
+// and they are made again with the values.
 struct KeptTable {
   static constexpr int kBins = 24, kWords = 2 * kBins + 2;
   long ptr = 0;
-  bool made = false;
+  bool made = false, paths_made = false;
+  std::uint64_t paths_factor = 0;
   double v[kBins];
+  double path[kBins];
   std::uint64_t w[kWords];
 };
 struct WalkRow {
@@ -170,7 +177,7 @@ inline const void* pool_words(long ptr, int lo, int nw) {
 }
 // Makes the values of the table at ptr over the bins of row r, and the copy of their words.
 [[gnu::noinline]] void make_kept(KeptTable& t, const WalkRow& r, long ptr) {
-  t.ptr = ptr, t.made = true;
+  t.ptr = ptr, t.made = true, t.paths_made = false;
   std::memcpy(t.w, pool_words(ptr, r.lo, r.nw), 8 * static_cast<std::size_t>(r.nw));
   GridPoint g;
   g.etab1 = std::bit_cast<double>(r.e1), g.etab0 = std::bit_cast<double>(r.e0), g.mxtb = r.mx;
@@ -185,6 +192,24 @@ inline const void* pool_words(long ptr, int lo, int nw) {
         std::memcmp(t.w, pool_words(ptr, r.lo, r.nw), 8 * static_cast<std::size_t>(r.nw)) == 0))
     make_kept(t, r, ptr);
   return t.v;
+}
+// Makes the paths across bins 1 to nk - 1 of row r for the stopping power srhemi x t.v, as
+// the walk computes them from the stopping powers at the ends of each bin.
+[[gnu::noinline]] void make_paths(KeptTable& t, const WalkRow& r, double srhemi) {
+  t.paths_made = true, t.paths_factor = bits(srhemi);
+  t.path[0] = 0;
+  for (int k = 1; k < r.nk; ++k) {
+    const double dedxa = srhemi * t.v[k - 1], dedx1 = srhemi * t.v[k];
+    const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    t.path[k] = (r.ex[k - 1] - r.ex[k]) * dedxi;
+  }
+}
+// The paths across the bins of row r (from bin 1 on) for the stopping power srhemi x the kept
+// values of t (which kept_values has just checked).
+[[gnu::always_inline]] inline const double* kept_paths(KeptTable& t, const WalkRow& r,
+                                                       double srhemi) {
+  if (!(t.paths_made && t.paths_factor == bits(srhemi))) make_paths(t, r, srhemi);
+  return t.path;
 }
 
 // Rate of change along the path (MeV/cm^2) of the stopping power srhemi x table in the lowest
@@ -479,11 +504,12 @@ template <bool kInPool>
   // The points of the first bins come from the row of the start node, the rest are made here.
   WalkRow& row = walk_row(lelke, m, e1, e0, ekrat, mx);
   // The look-ups of the first bins, kept with the row (tables in the pool only).
-  const double *vdx = nullptr, *vtot = nullptr, *vpart = nullptr;
+  const double *vdx = nullptr, *vtot = nullptr, *vpart = nullptr, *vpath = nullptr;
   const int nk = kInPool ? row.nk : 0;
   if (nk > 0) {
     KeptTable* kept = row.t[c.elec ? 0 : 1];
     vdx = kept_values(kept[0], row, c.pdx);
+    vpath = kept_paths(kept[0], row, srhemi);
     vtot = kept_values(kept[1], row, c.ptot);
     if (c.ldfrhs) vpart = kept_values(kept[2], row, c.ppart);
   }
@@ -531,8 +557,13 @@ template <bool kInPool>
     }
     dedxa = dedx1;
     dedx1 = srhemi * (kInPool && inrow ? vdx[kb] : table_at<kInPool>(g, c.pdx));
-    const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
-    tused = (ekea - elelke) * dedxi;
+    if (kInPool && inrow && kb > 0) {
+      // Between two nodes of the row: the kept path (ekea and dedxa are those of node kb - 1).
+      tused = vpath[kb];
+    } else {
+      const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+      tused = (ekea - elelke) * dedxi;
+    }
     if (tused > tresid) {
       eup = ekea, sa = dedxa, s1 = dedx1, tb = tused;
       done = true;

@@ -465,6 +465,68 @@ bool whole_band_is_few(double few) {
   return p.xsixsi * (1 / p.avionr - 1 / p.timax) + 1e-9 * p.xsixsi / p.avionr < few;
 }
 
+// ns candidates tdmin/(1 - u cut) accepted with the Bhabha polynomial c at the fraction
+// t/ekeff, their energies added to dsloss in turn: the chained rejection of sample_chained (the
+// same batches of uniform numbers, each acceptance number rescaled into the next candidate's),
+// without its test for a dropped candidate. Every number u it passes on lies in [0, 1] or is
+// not a number, so with tdmin >= 0 and cut <= 1 (the caller's condition) no candidate is
+// negative, and one that is not a number is not dropped by that test either.
+[[gnu::always_inline]] inline double positron_soft(int ns, double tdmin, double cut,
+                                                   const std::array<double, 5>& c, double ekeff,
+                                                   double dsloss) {
+  constexpr int kPerBatch = kBatch - 1;
+  for (int left = ns; left > 0; left -= kPerBatch) {
+    const int nb = left < kPerBatch ? left : kPerBatch;
+    flrnlp(rndvec, nb + 1);
+    double u = rndvec[0];
+    for (int i = 1; i <= nb; ++i) {
+      const double t = tdmin / (1 - u * cut);
+      const double a = bhabha(c, t / ekeff);
+      const double w = rndvec[i];
+      if (w < a) {
+        dsloss += t;
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+    }
+  }
+  return dsloss;
+}
+// nh candidates tdmin/(1 - u) (above tdmax dropped) accepted with the Bhabha polynomial c at
+// t/ekeff, their energies added to dsloss: the chained rejection of sample_chained written out
+// (the same batches, a dropped candidate handing the next one a fresh number, an accepted or
+// rejected one its acceptance number rescaled; a fresh number taken for a candidate the batch
+// does not have is drawn already and left unused). The chained rejection also drops a negative
+// candidate: with tdmin >= 0 (the caller's condition) there is none.
+[[gnu::always_inline]] inline double positron_hard(int nh, double tdmin, double tdmax,
+                                                   const std::array<double, 5>& c, double ekeff,
+                                                   double dsloss) {
+  constexpr int kPerBatch = kBatch - 1;
+  for (int left = nh; left > 0; left -= kPerBatch) {
+    const int nb = left < kPerBatch ? left : kPerBatch;
+    flrnlp(rndvec, nb + 1);
+    double u = rndvec[0];
+    int k = 1;
+    for (int i = 0; i < nb; ++i) {
+      const double t = tdmin / (1 - u);
+      if (t > tdmax) {
+        u = rndvec[k++];
+        continue;
+      }
+      const double a = bhabha(c, t / ekeff);
+      const double w = rndvec[k++];
+      if (w < a) {
+        dsloss += t;
+        u = w / a;
+      } else {
+        u = (w - a) / (1 - a);
+      }
+    }
+  }
+  return dsloss;
+}
+
 // Collisions in [tdmin, t0max] one by one (no deposit points).
 void one_by_one(double tdmin, double t0max) {
   const double avenum = p.xsixsi * (1 / tdmin - 1 / t0max);
@@ -474,9 +536,14 @@ void one_by_one(double tdmin, double t0max) {
   const std::array<double, 5> c = p.cibhbh;
   const double ekeff = p.ekeff;
   double dsloss = p.dsloss;
-  sample_chained(
-      ndiscr, rndvec, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
-      [&c, ekeff](double e) { return bhabha(c, e / ekeff); }, [&dsloss](double e) { dsloss += e; });
+  if (tdmin >= 0 && cut <= 1) {
+    dsloss = positron_soft(ndiscr, tdmin, cut, c, ekeff, dsloss);
+  } else {
+    sample_chained(
+        ndiscr, rndvec, [tdmin, cut](double r) { return tdmin / (1 - r * cut); },
+        [&c, ekeff](double e) { return bhabha(c, e / ekeff); },
+        [&dsloss](double e) { dsloss += e; });
+  }
   p.dsloss = dsloss;
 }
 
@@ -868,14 +935,18 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
       const std::array<double, 5> c = p.cibhbh;
       const double ekeff = p.ekeff, tdmax = p.tdmax;
       double dsloss = p.dsloss;
-      sample_chained(
-          ndiscr, rndvec,
-          [tdmin, tdmax](double r) {
-            const double e = tdmin / (1 - r);
-            return e > tdmax ? -1.0 : e;
-          },
-          [&c, ekeff](double e) { return bhabha(c, e / ekeff); },
-          [&dsloss](double e) { dsloss += e; });
+      if (tdmin >= 0) {
+        dsloss = positron_hard(ndiscr, tdmin, tdmax, c, ekeff, dsloss);
+      } else {
+        sample_chained(
+            ndiscr, rndvec,
+            [tdmin, tdmax](double r) {
+              const double e = tdmin / (1 - r);
+              return e > tdmax ? -1.0 : e;
+            },
+            [&c, ekeff](double e) { return bhabha(c, e / ekeff); },
+            [&dsloss](double e) { dsloss += e; });
+      }
       p.dsloss = dsloss;
     } else {
       sample_chained(

@@ -432,6 +432,61 @@ TEST_F(ElectronFluctuationTest, KeptSetUpFollowsTheFluctuationModelOfTheMaterial
   ededxf_tables_clear();
 }
 
+TEST_F(ElectronFluctuationTest, SetUpDroppedByAHadronComesBackForItsOwnMediumAndOptions) {
+  // Electron calls in turn for both media and several options, each after a proton's call
+  // (which drops the electron set-up) or right after another electron call: every loss is bit
+  // for bit the one the same call samples, with the same random numbers, right after a fresh
+  // set-up of the tables.
+  test::Saved<Eleinp> s33{eleinp};
+  const double r = 1.03, t0 = 0.05;
+  wydmat.nmdwyd = 2;
+  wydmat.nerwyd = 2;
+  wydmat.nkdgem = 0;
+  for (int md = 1; md <= 2; ++md) {
+    wydmat.lwydla(md) = true;
+    wydmat.mxtbek(md) = static_cast<int>(std::log(200 / t0) / std::log(r)) + 1;
+    eleinp.eke1(md) = 1 / std::log(r);
+    eleinp.eke0(md) = -std::log(t0) / std::log(r);
+  }
+  struct Call {
+    int medium, ilvl, nermil;
+    double dx, de;
+    bool hadron_before;
+  };
+  const Call calls[] = {
+      {1, 2, 2, 0.1, 0.405, true},  {1, 2, 2, 0.1, 0.405, true},  {2, 2, 2, 1.0, 2.5e-3, true},
+      {1, 2, 2, 0.1, 0.405, true},  {1, 1, 2, 0.1, 0.405, true},  {1, 1, 2, 0.1, 0.405, false},
+      {1, 2, 1, 0.1, 0.405, true},  {1, 2, 2, 0.1, 0.405, true},  {2, 4, 2, 1.0, 2.5e-3, true},
+      {2, 2, 2, 1.0, 2.5e-3, true}, {2, 2, 2, 1.0, 2.5e-3, false}};
+  const auto electron = [](const Call& c, int seed) {
+    fl64in(seed, 0, 0, 0);
+    double de = c.de;
+    bool ldextr = false;
+    ededxf(10.0, de, c.dx, c.medium, c.ilvl, c.nermil, 0, ldextr);
+    return de;
+  };
+  std::vector<double> fresh;
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    ededxf_tables();
+    fresh.push_back(electron(calls[i], 100 + static_cast<int>(i)));
+  }
+  // The first media's losses differ from each other's: the medium and the options show.
+  EXPECT_NE(fresh[0], fresh[2]);
+  EXPECT_NE(fresh[0], fresh[4]);
+  ededxf_tables();
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    SCOPED_TRACE(i);
+    if (calls[i].hadron_before) {
+      const int m = i % 2 ? kAl : kArgon;
+      double de = bethe(1, 1.0, m, 0.1);
+      bool ldextr = false;
+      dedxfl(1, 1.0, 1.0, de, 0.1, m, 3, 2, 2, ldextr);
+    }
+    EXPECT_EQ(electron(calls[i], 100 + static_cast<int>(i)), fresh[i]);
+  }
+  ededxf_tables_clear();
+}
+
 TEST_F(ElectronFluctuationTest, HadronShellsReadOnceFollowEachSetUp) {
   // The set-up of the samplers' tables reads the inner shells of the hadron materials once.
   // The shell records change from one set-up to the next: after each set-up the losses of

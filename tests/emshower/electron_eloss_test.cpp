@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "emshower/shower_lookup.hpp"
 #include "input/checks_support.hpp"
@@ -490,6 +492,36 @@ TEST_F(DiscreteStep, WalkReadsTheTablesAsTheyAreNow) {
       const double lower = shift + c.totdeep + rat * (shift + c.partdeep);
       EXPECT_DOUBLE_EQ(sig0, std::max(upper, lower));
     }
+  }
+}
+
+// The same tables walked with density factors in turn and again: every walk takes the path
+// across each bin for its own factor, the mean stopping power of fdedxm's integration, and a
+// factor that comes back gives the very result it gave before.
+TEST_F(DiscreteStep, WalkTakesThePathsOfItsOwnDensityFactor) {
+  constexpr int kStart = 35;
+  const double e = energy(kStart) * std::exp(0.06);
+  fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
+  fill(eleinp.iesigt(1), [](double) { return 0.5; });
+  const double factors[] = {1.0, 0.8, 1.0, 1.25, 0.8, 1.25, 1.0};
+  std::vector<std::pair<double, double>> seen; // factor, mean stopping power
+  for (double ri : factors) {
+    SCOPED_TRACE(ri);
+    wydaux.srhemi = ri;
+    wydaux.srhemo = ri;
+    const double dedx0 = stop(-1, e) * ri;
+    wydaux.eke = e;
+    wydaux.tustep = 0.45 * e / dedx0;
+    double dedxem = dedx0, sig0 = 0.5, sig = 0;
+    sgdedx(1, -1, kStart, dedx0, dedxem, sig0, sig, 1e6, 1.0);
+    double dn = 0, dr = 0, dd = 0;
+    const double mean = fdedxm(1, -1, kStart, false, false, false, dedx0, dn, dr, dd);
+    EXPECT_GT(dedxem, 1.1 * dedx0);
+    EXPECT_NEAR(dedxem, mean, 1e-12 * mean);
+    for (const auto& [f, v] : seen) {
+      if (f == ri) EXPECT_EQ(dedxem, v);
+    }
+    seen.emplace_back(ri, dedxem);
   }
 }
 
