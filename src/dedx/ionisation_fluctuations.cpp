@@ -22,6 +22,7 @@
 #include "dedx/effective_charge.hpp"
 #include "dedx/loss_poisson.hpp"
 #include "dedx/mott.hpp"
+#include "numerics/chained_rejection.hpp"
 #include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
@@ -903,42 +904,24 @@ double electron_distant(double dsloss, double dsdedx) {
 // The close collisions of an electron sub-step without explicit points, on local copies of the
 // constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
 // tdmax dropped) accepted with the Moller shape over the majorant frejmx; returns
-// their energy. The chained rejection of sample_chained written out: the same batches of
-// uniform numbers, a dropped candidate (above tdmax) handing the next one a fresh number, an
-// accepted or rejected one its acceptance number rescaled. (A fresh number taken for a
+// their energy. The chained rejection of sample_chained in line (chained_sum_below): the same
+// batches of uniform numbers, a dropped candidate (above tdmax) handing the next one a fresh
+// number, an accepted or rejected one its acceptance number rescaled. (A fresh number taken for a
 // candidate the batch does not have is drawn already and left unused.) The chained rejection
 // also drops a negative candidate; every caller's tdmin is positive (at least the lowest
 // continuous energy), so that none is. In line, as the
 // soft collisions' sampler below: its callers keep their quantities in registers across it.
 [[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
                                                    double frejmx) {
-  constexpr int kPerBatch = kBatch - 1;
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  double dsloss = 0;
-  for (int left = nh; left > 0; left -= kPerBatch) {
-    const int nb = left < kPerBatch ? left : kPerBatch;
-    flrnlp(rndvec, nb + 1);
-    double u = rndvec[0];
-    int k = 1;
-    for (int i = 0; i < nb; ++i) {
-      const double t = tdmin / (1 - u);
-      if (t > tdmax) {
-        u = rndvec[k++];
-        continue;
-      }
-      const double e = t / ekeff;
-      const double r = e / (1 - e);
-      const double a = (1 + r * r + g2 * e * e - g1 * r) / frejmx;
-      const double w = rndvec[k++];
-      if (w < a) {
-        dsloss += t;
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-    }
-  }
-  return dsloss;
+  return chained_sum_below(
+      nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
+      [=](double t) {
+        const double e = t / ekeff;
+        const double r = e / (1 - e);
+        return (1 + r * r + g2 * e * e - g1 * r) / frejmx;
+      },
+      0.0);
 }
 // ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
 // added to dsloss in turn: the chained rejection of sample_chained (the same batches of uniform
@@ -948,27 +931,15 @@ double electron_distant(double dsloss, double dsdedx) {
 // acceptance.
 [[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
                                                    double dsloss) {
-  constexpr int kPerBatch = kBatch - 1;
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  for (int left = ns; left > 0; left -= kPerBatch) {
-    const int nb = left < kPerBatch ? left : kPerBatch;
-    flrnlp(rndvec, nb + 1);
-    double u = rndvec[0];
-    for (int i = 1; i <= nb; ++i) {
-      const double t = tdmin / (1 - u * cut);
-      const double e = t / ekeff;
-      const double r = e / (1 - e);
-      const double a = (1 + r * r + g2 * e * e - g1 * r) / frejmx;
-      const double w = rndvec[i];
-      if (w < a) {
-        dsloss += t;
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-    }
-  }
-  return dsloss;
+  return chained_sum(
+      ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
+      [=](double t) {
+        const double e = t / ekeff;
+        const double r = e / (1 - e);
+        return (1 + r * r + g2 * e * e - g1 * r) / frejmx;
+      },
+      dsloss);
 }
 
 void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only);

@@ -21,6 +21,7 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/loss_poisson.hpp"
+#include "numerics/chained_rejection.hpp"
 #include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
@@ -474,57 +475,22 @@ bool whole_band_is_few(double few) {
 [[gnu::always_inline]] inline double positron_soft(int ns, double tdmin, double cut,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  constexpr int kPerBatch = kBatch - 1;
-  for (int left = ns; left > 0; left -= kPerBatch) {
-    const int nb = left < kPerBatch ? left : kPerBatch;
-    flrnlp(rndvec, nb + 1);
-    double u = rndvec[0];
-    for (int i = 1; i <= nb; ++i) {
-      const double t = tdmin / (1 - u * cut);
-      const double a = bhabha(c, t / ekeff);
-      const double w = rndvec[i];
-      if (w < a) {
-        dsloss += t;
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-    }
-  }
-  return dsloss;
+  return chained_sum(
+      ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
+      [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
 // nh candidates tdmin/(1 - u) (above tdmax dropped) accepted with the Bhabha polynomial c at
-// t/ekeff, their energies added to dsloss: the chained rejection of sample_chained written out
-// (the same batches, a dropped candidate handing the next one a fresh number, an accepted or
-// rejected one its acceptance number rescaled; a fresh number taken for a candidate the batch
-// does not have is drawn already and left unused). The chained rejection also drops a negative
-// candidate: with tdmin >= 0 (the caller's condition) there is none.
+// t/ekeff, their energies added to dsloss: the chained rejection of sample_chained in line
+// (chained_sum_below) (the same batches, a dropped candidate handing the next one a fresh number,
+// an accepted or rejected one its acceptance number rescaled; a fresh number taken for a candidate
+// the batch does not have is drawn already and left unused). The chained rejection also drops a
+// negative candidate: with tdmin >= 0 (the caller's condition) there is none.
 [[gnu::always_inline]] inline double positron_hard(int nh, double tdmin, double tdmax,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  constexpr int kPerBatch = kBatch - 1;
-  for (int left = nh; left > 0; left -= kPerBatch) {
-    const int nb = left < kPerBatch ? left : kPerBatch;
-    flrnlp(rndvec, nb + 1);
-    double u = rndvec[0];
-    int k = 1;
-    for (int i = 0; i < nb; ++i) {
-      const double t = tdmin / (1 - u);
-      if (t > tdmax) {
-        u = rndvec[k++];
-        continue;
-      }
-      const double a = bhabha(c, t / ekeff);
-      const double w = rndvec[k++];
-      if (w < a) {
-        dsloss += t;
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-    }
-  }
-  return dsloss;
+  return chained_sum_below(
+      nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
+      [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
 
 // Collisions in [tdmin, t0max] one by one (no deposit points).
