@@ -163,27 +163,27 @@ struct ElectronFields {
   const ShellSet* shellset = nullptr;
 };
 ElectronFields held_setup;
+// The electron set-up's fields of the sampler record and of the held copy, which carry the
+// same names, from one to the other.
+template <class To, class From>
+void copy_electron_fields(To& to, const From& from) {
+  to.medium = from.medium, to.m = from.m, to.ij = from.ij, to.z = from.z, to.ilvl = from.ilvl;
+  to.nrsubs = from.nrsubs, to.nshell = from.nshell;
+  to.eunit = from.eunit, to.zeff = from.zeff, to.am = from.am, to.chrge2 = from.chrge2;
+  to.zffrat = from.zffrat, to.zeffmx = from.zeffmx, to.t0dlta = from.t0dlta;
+  to.d0dedx = from.d0dedx, to.avipot = from.avipot, to.fcdide = from.fcdide;
+  to.fcdidn = from.fcdidn;
+  to.electron = from.electron, to.spin = from.spin, to.lmottc = from.lmottc;
+  to.lmttsu = from.lmttsu, to.lzffrn = from.lzffrn, to.shells = from.shells;
+  to.shellset = from.shellset;
+}
 void hold_electron_fields() {
-  ElectronFields& h = held_setup;
-  h.setup = last_setup;
-  h.medium = f.medium, h.m = f.m, h.ij = f.ij, h.z = f.z, h.ilvl = f.ilvl, h.nrsubs = f.nrsubs;
-  h.nshell = f.nshell;
-  h.eunit = f.eunit, h.zeff = f.zeff, h.am = f.am, h.chrge2 = f.chrge2, h.zffrat = f.zffrat;
-  h.zeffmx = f.zeffmx, h.t0dlta = f.t0dlta, h.d0dedx = f.d0dedx, h.avipot = f.avipot;
-  h.fcdide = f.fcdide, h.fcdidn = f.fcdidn;
-  h.electron = f.electron, h.spin = f.spin, h.lmottc = f.lmottc, h.lmttsu = f.lmttsu;
-  h.lzffrn = f.lzffrn, h.shells = f.shells, h.shellset = f.shellset;
+  held_setup.setup = last_setup;
+  copy_electron_fields(held_setup, f);
 }
 void restore_electron_fields() {
-  const ElectronFields& h = held_setup;
-  last_setup = h.setup;
-  f.medium = h.medium, f.m = h.m, f.ij = h.ij, f.z = h.z, f.ilvl = h.ilvl, f.nrsubs = h.nrsubs;
-  f.nshell = h.nshell;
-  f.eunit = h.eunit, f.zeff = h.zeff, f.am = h.am, f.chrge2 = h.chrge2, f.zffrat = h.zffrat;
-  f.zeffmx = h.zeffmx, f.t0dlta = h.t0dlta, f.d0dedx = h.d0dedx, f.avipot = h.avipot;
-  f.fcdide = h.fcdide, f.fcdidn = h.fcdidn;
-  f.electron = h.electron, f.spin = h.spin, f.lmottc = h.lmottc, f.lmttsu = h.lmttsu;
-  f.lzffrn = h.lzffrn, f.shells = h.shells, f.shellset = h.shellset;
+  last_setup = held_setup.setup;
+  copy_electron_fields(f, held_setup);
 }
 
 // Moller shape factor at eps = transfer / kinetic energy.
