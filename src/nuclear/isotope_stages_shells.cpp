@@ -849,7 +849,10 @@ double integral(RealFunction f, double ra, double rb, double eps = 1e-10) {
 }
 // line_mean of fvvpsf and fvvesf (kind ipwell) over [ra, rb] to 1e-8: the same values, with
 // the potential's parameters taken once for the options 400..499.
-double depth_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+// Any callable of the radius stands for the potential (the walks that record or replay the
+// density roots).
+template <class Potential>
+double depth_line_mean(const Potential& v, double ra, double rb) {
   double sum = 0.0;
   if (cmws.lexphl) {
     sum = flgaus_inline([&v](double& r) { return 1e5 * v(r); }, ra, rb, 1e-8, 2, 0);
@@ -909,14 +912,7 @@ double recorded_line_mean(const FermiDepthPotential& v, double ra, double rb) {
     }
     return v.inside_at(r, root);
   };
-  double sum = 0.0;
-  if (cmws.lexphl) {
-    sum = flgaus_inline([&value](double& r) { return 1e5 * value(r); }, ra, rb, 1e-8, 2, 0);
-  } else {
-    sum = flgaus_inline([&value](double& r) { return kFourPi1e5 * r * r * value(r); }, ra, rb, 1e-8,
-                        2, 0);
-  }
-  return 1e-5 * sum / (rb - ra);
+  return depth_line_mean(value, ra, rb);
 }
 
 // depth_line_mean of the unbound form v with the roots of root_record where its nodes meet
@@ -930,14 +926,7 @@ double replayed_line_mean(const FermiDepthPotential& v, double ra, double rb) {
     if (j < rec.n && rec.shared[j] && rec.x[j] == bits_of(r)) return v.inside_at(r, rec.root[j]);
     return v.inside(r);
   };
-  double sum = 0.0;
-  if (cmws.lexphl) {
-    sum = flgaus_inline([&value](double& r) { return 1e5 * value(r); }, ra, rb, 1e-8, 2, 0);
-  } else {
-    sum = flgaus_inline([&value](double& r) { return kFourPi1e5 * r * r * value(r); }, ra, rb, 1e-8,
-                        2, 0);
-  }
-  return 1e-5 * sum / (rb - ra);
+  return depth_line_mean(value, ra, rb);
 }
 
 } // namespace
