@@ -136,8 +136,8 @@ inline void box_muller(double& r, double& phi) {
   flabrt("FLNRRN", "ZERO UNIFORM DEVIATES ONLY");
 }
 
-// One step of the generator on the state (0-based table offsets a and b), the number stored
-// in v.
+// One step of fill on the state with 0-based table offsets a and b, the number stored in v:
+// the steps of the four-step generator that go one by one.
 inline void plain_step(double* u, int& a, int& b, double& c, double& v) {
   double x = u[a] - u[b];
   x += rm64::wrap1(x);
@@ -151,16 +151,6 @@ inline void plain_step(double* u, int& a, int& b, double& c, double& v) {
   v = x;
 }
 
-// m numbers of the state into buf[0..m-1], one by one.
-void generate_plain(Rm64cm& g, int m) {
-  int a = g.irn64 - 1, b = g.jrn64 - 1;
-  double c = g.c;
-  for (int k = 0; k < m; ++k) plain_step(g.u.data(), a, b, c, g.buf[k]);
-  g.irn64 = a + 1;
-  g.jrn64 = b + 1;
-  g.c = c;
-}
-
 // The same numbers four steps at a time.  Both pointers step down together, so between wraps
 // of either pointer the four table entries a step group writes (offsets a - s - 3 .. a - s)
 // and the four it reads (b - s - 3 .. b - s) are contiguous, and a group reads an entry that
@@ -168,8 +158,8 @@ void generate_plain(Rm64cm& g, int m) {
 // generator's own keep b 33 above a or 64 below): such groups, a wrap of the correction term
 // within a group and the steps up to a wrap go one by one.  Every operation is that of a step
 // on the same operands (the subtractions are exact: all values are multiples of 2^-53 in
-// [0, 1), and c - k cd equals k subtractions of cd), so the numbers are those of
-// generate_plain bit for bit.
+// [0, 1), and c - k cd equals k subtractions of cd), so the numbers are those of fill
+// bit for bit.
 __attribute__((target("avx2"))) void generate_avx2(Rm64cm& g, int m) {
   double* const u = g.u.data();
   double* const out = g.buf;
@@ -225,7 +215,7 @@ void refill(Rm64cm& g) {
   if (avx2)
     generate_avx2(g, m);
   else
-    generate_plain(g, m);
+    rm64::fill(g, g.buf, m);
   g.nbuf = m;
 }
 
