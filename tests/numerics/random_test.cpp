@@ -36,6 +36,10 @@ protected:
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;
     old_ = std::filesystem::current_path();
+    // A listing unit left connected by an earlier test of the process would still write into
+    // that test's folder: close it so that this test's lines go to its own fort.11.
+    for (int unit : {iounit::lunout, iounit::lunerr})
+      if (rt::unit_opened(unit)) rt::close_unit(unit);
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
