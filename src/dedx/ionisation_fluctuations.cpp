@@ -783,7 +783,10 @@ double cumulant_loss() {
   }
   if (!f.electron) {
     f.dsdedx = dddedx - didedx;
-    if (f.lmottc) mott_interval(eta, f.timax, lt);
+    // The Mott moments take the interval [eta, timax] with ln(timax/eta): the last integral
+    // above, over the same interval, stored it so, unless it set the interval up itself with an
+    // end at zero.
+    if (f.lmottc && !(eta > 1e-30 && f.timax > 0)) mott_interval(eta, f.timax, lt);
     dflrin(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu);
     f.lmttsu = false;
   }
