@@ -1116,8 +1116,8 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
         }
         // ln(timax/avionr) for the interval.
         if (f.lmottc)
-          return f.dx * f.d0effc / f.avionr *
-                 mott_sgd(f.avionr, timax, x_and_log().second) * f.fcdide;
+          return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax, x_and_log().second) *
+                 f.fcdide;
         const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };

@@ -12,11 +12,10 @@ namespace count_cumulants_detail {
 // group's powers x, x^2, .., x^N taken in turn and its terms added to the N sums, which stay in
 // registers. Every sum takes the same terms in the same order as one order at a time would.
 template <int N>
-[[gnu::always_inline]] inline void sums(int nshell, std::span<const double, 7> shell_nu,
-                                        std::span<const double, 7> shell_x, int nlevel,
-                                        std::span<const double, 7> level_nu,
-                                        std::span<const double, 7> level_x,
-                                        std::span<double, 6> cum) {
+[[gnu::always_inline]] inline void
+sums(int nshell, std::span<const double, 7> shell_nu, std::span<const double, 7> shell_x,
+     int nlevel, std::span<const double, 7> level_nu, std::span<const double, 7> level_x,
+     std::span<double, 6> cum) {
   double c[N] = {};
   const auto add = [&c](double nu, double x) {
     double p = 1;
@@ -39,16 +38,11 @@ inline void poisson_sum_cumulants(int nord, int nshell, std::span<const double, 
                                   std::span<const double, 7> level_x, std::span<double, 6> cum) {
   using count_cumulants_detail::sums;
   switch (nord) {
-  case 3:
-    return sums<3>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
-  case 4:
-    return sums<4>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
-  case 5:
-    return sums<5>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
-  case 6:
-    return sums<6>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
-  default:
-    break;
+  case 3: return sums<3>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
+  case 4: return sums<4>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
+  case 5: return sums<5>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
+  case 6: return sums<6>(nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
+  default: break;
   }
   std::array<double, 7> pshell, plevel;
   pshell.fill(1);
