@@ -309,14 +309,25 @@ void mott_interval(double a, double b, double l) {
   mttbjk.sqrtt1 = b < 0.999999999999999 * f.temax ? std::sqrt(2 * b / f.temax) : std::sqrt(2.0);
   mttbjk.alt1t0 = l;
 }
-double mott_tsd(double a, double b, double l) {
+// The first evaluation of the call with both ends positive: the coefficients are set up at the
+// call's velocity alone (emottc sets up nothing else), and the interval is stored with the
+// caller's l, which is the ln(b/a) the integral would take itself: one logarithm fewer. (An
+// interval with an end at zero is set up by the integral, which marks the open end.)
+void mott_first_interval(double a, double b, double l, double amin) {
+  if (f.lmttsu && a > amin && b > 0) {
+    emottc(f.beta, 0.0, f.z, true, true);
+    f.lmttsu = false;
+  }
   mott_interval(a, b, l);
+}
+double mott_tsd(double a, double b, double l) {
+  mott_first_interval(a, b, l, 1e-30);
   const double r = tsdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
   f.lmttsu = false;
   return r;
 }
 double mott_sgd(double a, double b, double l) {
-  mott_interval(a, b, l);
+  mott_first_interval(a, b, l, 0.0);
   const double r = sgdmtc(a, b, f.temax, f.beta, f.z, true, f.lmttsu);
   f.lmttsu = false;
   return r;
@@ -772,7 +783,10 @@ double cumulant_loss() {
   }
   if (!f.electron) {
     f.dsdedx = dddedx - didedx;
-    if (f.lmottc) mott_interval(eta, f.timax, lt);
+    // The Mott moments take the interval [eta, timax] with ln(timax/eta): the last integral
+    // above, over the same interval, stored it so, unless it set the interval up itself with an
+    // end at zero.
+    if (f.lmottc && !(eta > 1e-30 && f.timax > 0)) mott_interval(eta, f.timax, lt);
     dflrin(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu);
     f.lmttsu = false;
   }
@@ -1094,17 +1108,16 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
 
     // 8: soft close collisions between avionr and timax.
     if (f.timax > 1.000000000000001 * f.avionr) {
-      // The mean count up to timax; x = timax/avionr and its logarithm l are asked for only by
-      // the heavy-particle spectrum without Mott corrections.
+      // The mean count up to timax, with x = timax/avionr and its logarithm l as asked for.
       const auto soft_count = [](double timax, const auto& x_and_log) {
         if (f.electron) {
           const double x1 = f.avionr / f.ekeff, x2 = timax / f.ekeff;
           return moller_count(x1, x2, x_and_log().second) * f.d0effc * f.dx / f.ekeff;
         }
-        // ln(timax/avionr) for the interval, unless the first evaluation sets it up itself.
+        // ln(timax/avionr) for the interval.
         if (f.lmottc)
-          return f.dx * f.d0effc / f.avionr *
-                 mott_sgd(f.avionr, timax, f.lmttsu ? 0.0 : x_and_log().second) * f.fcdide;
+          return f.dx * f.d0effc / f.avionr * mott_sgd(f.avionr, timax, x_and_log().second) *
+                 f.fcdide;
         const auto [x, l] = x_and_log();
         return f.dx * f.d0effc / timax * (x - 1 - timax * f.beta2 * l / f.temax) * f.fcdide;
       };

@@ -40,5 +40,37 @@ TEST(CountCumulants, EachGroupAddsItsCountTimesThePowerOfItsQuantum) {
   EXPECT_DOUBLE_EQ(cum[2], 578.5);
 }
 
+TEST(CountCumulants, EachOrderAddsShellsThenLevelsInTurn) {
+  // Quanta and counts whose sums round differently in another order: every order of every
+  // count of orders gives, to the last bit, the shells 1..nshell and then the levels 1..nlevel
+  // added one after the other from zero.
+  const std::array<double, 7> shell_nu{0, 0.1, 3.3e-7, 17.0 / 3, 0.7, 1e-3, 2.9};
+  const std::array<double, 7> shell_x{0, 1.1, 123.4567, 0.3, 7.7, 41.0 / 7, 2.2};
+  const std::array<double, 7> level_nu{0, 1.0 / 3, 5e5, 0.2, 13.0 / 11, 0.05, 9.1};
+  const std::array<double, 7> level_x{0, 0.9, 1.3, 5.0 / 3, 0.11, 3.7, 1.9};
+  for (int nord = 1; nord <= 6; ++nord) {
+    for (int nshell : {0, 1, 6}) {
+      for (int nlevel : {1, 4, 6}) {
+        std::array<double, 6> cum{};
+        poisson_sum_cumulants(nord, nshell, shell_nu, shell_x, nlevel, level_nu, level_x, cum);
+        for (int o = 1; o <= nord; ++o) {
+          double want = 0;
+          for (int s = 1; s <= nshell; ++s) {
+            double p = 1;
+            for (int k = 0; k < o; ++k) p *= shell_x[s];
+            want += shell_nu[s] * p;
+          }
+          for (int n = 1; n <= nlevel; ++n) {
+            double p = 1;
+            for (int k = 0; k < o; ++k) p *= level_x[n];
+            want += level_nu[n] * p;
+          }
+          EXPECT_EQ(cum[o - 1], want) << nord << " " << nshell << " " << nlevel << " " << o;
+        }
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
