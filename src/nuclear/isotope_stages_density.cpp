@@ -205,14 +205,17 @@ double fvcini(double& /*dummy*/) {
   double r = t.rmax;
   // The field of the enclosed charge, integrated inward from the point-charge value at rmax:
   // the integrals of integral_frrhpn over the pieces between the table points, with the shape
-  // of the protons taken once (each piece is integrated once).
+  // of the protons taken once (each piece is integrated once).  A piece where the density is 0
+  // at every abscissa adds 0 and is not integrated.
   const DensityShape shape = DensityShape::of(1, 1);
-  auto charge = [&shape](double& x) { return kFourPi1e5 * x * x * shape(x); };
+  auto charge = [&shape](double& x) { return kFourPi1e5 * x * x * density_at(shape, x); };
   for (int i = 999; i >= 1; --i) {
     const double prev = field;
     r -= t.dr;
     if (!(r > 0)) r = 0;
-    outside += 1e-5 * flgaus_inline(charge, r, b, 1e-10, 2, 0);
+    if (!density_vanishes_beyond(shape, std::min(r, b))) {
+      outside += 1e-5 * flgaus_inline(charge, r, b, 1e-10, 2, 0);
+    }
     b = r;
     field = (z - outside) * kE2 / (r * r);
     t.vctab(i) = t.vctab(i + 1) + 0.5 * t.dr * (prev + field);

@@ -12,6 +12,34 @@
 
 namespace voran {
 
+// The exponent below which std::exp gives 0: e^-750 is far below half the smallest subnormal.
+inline constexpr double kExpGivesZero = -750.0;
+
+// s(r), the same value, with fewer exponentials for the oscillator form: its s and p factors
+// exp(-r^2/b^2) are one number when the two widths are the same (the shells of one oscillator),
+// and 0 where the exponent lies below kExpGivesZero.
+inline double density_at(const DensityShape& s, double r) {
+  if (!s.oscillator) return s.num / (s.ch + std::cosh(r / s.a));
+  const double ys = -r * r / s.bs2;
+  const double es = ys < kExpGivesZero ? 0.0 : std::exp(ys);
+  double rho = s.cs * es / s.ds;
+  if (s.has_p) {
+    const double x = s.ap * r / s.bp2;
+    const double yp = -r * r / s.bp2;
+    const double ep = yp == ys ? es : yp < kExpGivesZero ? 0.0 : std::exp(yp);
+    rho += s.cp * (s.q + x * x) * ep / s.dp;
+  }
+  return rho;
+}
+
+// Whether s is 0 at every r >= r0 for its own reason: the oscillator form whose exponents there
+// all lie below kExpGivesZero (with a margin for abscissae an ulp below r0).
+inline bool density_vanishes_beyond(const DensityShape& s, double r0) {
+  if (!s.oscillator || !(r0 > 0)) return false;
+  const double y = -r0 * r0;
+  return y / s.bs2 < kExpGivesZero - 1 && (!s.has_p || y / s.bp2 < kExpGivesZero - 1);
+}
+
 // Stages in the order of the tabulation sequence.  lout >= 1: debug listing on that unit;
 // warnings go to |lout|.
 void wstoap_densities(int s, bool lrmsch, int lout); // densities, Woods-Saxon and profiles
@@ -111,11 +139,11 @@ struct FermiDepthPotential {
   // at 0 (and takes 0 without a central density), the unbound one does not.
   double density_root(double x, bool& shared) const {
     if (bound) {
-      const double q = rho0 > 0 ? shape(x) / rho0 : 0.0;
+      const double q = rho0 > 0 ? density_at(shape, x) / rho0 : 0.0;
       shared = rho0 > 0 && !(q < 0);
       return std::cbrt(rho0 > 0 ? std::max(q, 0.0) : 0.0);
     }
-    const double q = shape(x) / rho0;
+    const double q = density_at(shape, x) / rho0;
     shared = !(q < 0);
     return std::cbrt(q);
   }

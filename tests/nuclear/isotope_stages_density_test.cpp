@@ -701,5 +701,52 @@ TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {
   }
 }
 
+TEST_F(IsotopeStages, DensityValuesAndTheCoulombTableEqualThoseOfTheShape) {
+  // density_at against the shape itself, bit for bit, from the centre to far beyond the point
+  // where the oscillator's exponentials give 0: shell-model shapes with one width for both
+  // shells and with two, and a symmetrised-Fermi one.  Where density_vanishes_beyond holds, the
+  // shape is 0.
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  struct Case {
+    Nucleus nu;
+    double p_width; // factor on the p-shell width of flavour 1
+  };
+  for (const Case c :
+       {Case{{12, 6}, 1.0}, Case{{12, 6}, 1.3}, Case{{4, 2}, 1.0}, Case{{56, 26}, 1.0}}) {
+    SCOPED_TRACE(c.nu.a);
+    stages(c.nu.a, c.nu.z);
+    ncdnvp.rhcpsf(1, 1) *= c.p_width;
+    const DensityShape s = DensityShape::of(1, 1);
+    bool vanished = false;
+    for (double r = 0; r <= 120; r += 0.0371) {
+      EXPECT_TRUE(same(density_at(s, r), s(r))) << r;
+      if (density_vanishes_beyond(s, r)) {
+        vanished = true;
+        EXPECT_EQ(s(r), 0.0) << r;
+      }
+    }
+    EXPECT_EQ(vanished, s.oscillator);
+    // The Coulomb table from the charge of each piece integrated by the named integrand.
+    ncdnvp.rhcpsf(1, 1) /= c.p_width;
+    ncdnvp.jnrhvp = ncdnvp.jrhodn = 1;
+    const double rmax = ncdnvp.rhcpsf(1, 1) + 30 * ncdnvp.rhapsf(1, 1), dr = rmax / 1000;
+    double rzero = 0;
+    fvcini(rzero);
+    double field = c.nu.z * kE2 / (rmax * rmax), outside = 0, vc = coulomb_table.vctab(1000);
+    double b = 69.07755278982137 * ncdnvp.rhapsf(1, 1), r = rmax; // ln(1e30) a
+    for (int i = 999; i >= 1; --i) {
+      const double prev = field;
+      r = std::max(r - dr, 0.0);
+      outside += 1e-5 * flgaus(frrhpn, r, b, 1e-10, 2, 0);
+      b = r;
+      field = (c.nu.z - outside) * kE2 / (r * r);
+      vc += 0.5 * dr * (prev + field);
+      ASSERT_TRUE(same(coulomb_table.vctab(i), vc)) << i;
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
