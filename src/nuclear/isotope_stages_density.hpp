@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "nuclear/density_functions.hpp"
+#include "nuclear/isotope_cube_root.hpp"
 #include "numerics/quadrature.hpp"
 #include "runtime/array.hpp"
 
@@ -141,11 +142,11 @@ struct FermiDepthPotential {
     if (bound) {
       const double q = rho0 > 0 ? density_at(shape, x) / rho0 : 0.0;
       shared = rho0 > 0 && !(q < 0);
-      return std::cbrt(rho0 > 0 ? std::max(q, 0.0) : 0.0);
+      return cube_root(rho0 > 0 ? std::max(q, 0.0) : 0.0);
     }
     const double q = density_at(shape, x) / rho0;
     shared = !(q < 0);
-    return std::cbrt(q);
+    return cube_root(q);
   }
   // inside(x) from the root that density_root gives at x.
   double inside_at(double x, double root) const {
