@@ -11,8 +11,8 @@ namespace voran {
 
 namespace cube_root_detail {
 
-inline constexpr double kFactor[5] = {1.0 / 1.5874010519681994748, 1.0 / 1.2599210498948731648,
-                                      1.0, 1.2599210498948731648, 1.5874010519681994748};
+inline constexpr double kFactor[5] = {1.0 / 1.5874010519681994748, 1.0 / 1.2599210498948731648, 1.0,
+                                      1.2599210498948731648, 1.5874010519681994748};
 
 // The reduction and the steps of the C library's cube root, for normal x: x = xm 2^xe with
 // xm in [0.5, 1), a polynomial first guess u of xm^(1/3), one rational (Halley) step, the

@@ -5,6 +5,8 @@
 // wstoap_state for the later stages.  GeV, fm.
 #pragma once
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "nuclear/density_functions.hpp"
 #include "nuclear/isotope_cube_root.hpp"
@@ -31,6 +33,18 @@ inline double density_at(const DensityShape& s, double r) {
     rho += s.cp * (s.q + x * x) * ep / s.dp;
   }
   return rho;
+}
+
+// Whether a and b are the same shape, bit for bit (the two kinds of a nucleus with as many
+// protons as neutrons): then a(r) and b(r) are one number.
+inline bool same_density(const DensityShape& a, const DensityShape& b) {
+  const double u[] = {a.num, a.ch, a.a, a.cs, a.bs2, a.ds, a.cp, a.q, a.ap, a.bp2, a.dp};
+  const double v[] = {b.num, b.ch, b.a, b.cs, b.bs2, b.ds, b.cp, b.q, b.ap, b.bp2, b.dp};
+  if (a.oscillator != b.oscillator || a.has_p != b.has_p) return false;
+  for (int i = 0; i < 11; ++i) {
+    if (std::bit_cast<std::uint64_t>(u[i]) != std::bit_cast<std::uint64_t>(v[i])) return false;
+  }
+  return true;
 }
 
 // Whether s is 0 at every r >= r0 for its own reason: the oscillator form whose exponents there

@@ -1211,25 +1211,75 @@ double integral_of(const F& f, double ra, double rb, double eps = 1e-10) {
 
 } // namespace
 
+namespace {
+
+constexpr double kTwoPiM32 = 0.3591742442503331; // 2 pi^(-3/2)
+
+// t.at(r), the same values, with the exponentials of the oscillator form taken as density_at
+// takes them: one for the s and p shells of one width, none where they give 0.
+DensityTerms::Values terms_at(const DensityTerms& t, double r) {
+  const DensityShape& shape = t.shape;
+  if (!shape.oscillator) return t.at(r);
+  DensityTerms::Values v;
+  const double ys = -r * r / t.bs2;
+  const double es = ys < kExpGivesZero ? 0.0 : std::exp(ys);
+  const double bs5 = t.bs2 * t.bs2 * t.bs;
+  v.rho = shape.cs * es / shape.ds;
+  v.d1 = -kTwoPiM32 * t.s * r * es / bs5;
+  const double x = r * r / t.bs2;
+  double d2 = kTwoPiM32 * t.s * (2 * x - 1) * es / bs5;
+  double pp = 0;
+  if (shape.has_p) {
+    const double yp = -r * r / t.bp2;
+    const double ep = yp == ys ? es : yp < kExpGivesZero ? 0.0 : std::exp(yp);
+    const double xp = shape.ap * r / t.bp2;
+    v.rho += shape.cp * (shape.q + xp * xp) * ep / shape.dp;
+    const double hh = 5 * t.ap2 - 3 * t.bp2, q = r * r * t.ap2 / t.bp2;
+    const double bp7 = t.bp2 * t.bp2 * t.bp2 * t.bp;
+    v.d1 += r0pshm * t.p * (hh * r - 2 * r * q) * ep / bp7;
+    d2 += r0pshm * t.p * ((hh - 6 * q) - (2 * r / t.bp2) * (hh * r - 2 * r * q)) * ep / bp7;
+    pp = r0pshm * t.p * (hh - 2 * q) * ep / bp7;
+  }
+  if (r / t.bs >= kTiny) {
+    v.lap = d2 + 2 * v.d1 / r;
+  } else {
+    const double dd = kTwoPiM32 * t.s * es / bs5;
+    v.lap = d2 + 2 * (pp - dd);
+  }
+  return v;
+}
+
+// Whether a and b hold the same terms, bit for bit: then a.at(r) and b.at(r) are the same.
+bool same_terms(const DensityTerms& a, const DensityTerms& b) {
+  const double u[] = {a.rho0, a.sh, a.ch, a.a, a.bs, a.bs2, a.s, a.bp, a.bp2, a.ap2, a.p};
+  const double v[] = {b.rho0, b.sh, b.ch, b.a, b.bs, b.bs2, b.s, b.bp, b.bp2, b.ap2, b.p};
+  for (int i = 0; i < 11; ++i) {
+    if (std::bit_cast<std::uint64_t>(u[i]) != std::bit_cast<std::uint64_t>(v[i])) return false;
+  }
+  return same_density(a.shape, b.shape);
+}
+
+} // namespace
+
 double shell_laplacian_integral(double ra, double rb, bool squared) {
   const int j = ncdnvp.jnrhvp, f = ncdnvp.jrhodn;
   const bool line = cmws.lexphl;
   auto weight = [line](double r) { return line ? 1e5 : kFourPi1e5 * r * r; };
   const DensityTerms tj = DensityTerms::of(j, f);
   if (!squared) {
-    return integral_of([&](double& r) { return weight(r) * tj.at(r).lap; }, ra, rb);
+    return integral_of([&](double& r) { return weight(r) * terms_at(tj, r).lap; }, ra, rb);
   }
+  // The other kind's terms, unless they are those of kind j (as many protons as neutrons).
   const DensityTerms tk = DensityTerms::of(3 - j, f);
+  const bool twin = same_terms(tj, tk);
   return integral_of(
       [&](double& r) {
-        const DensityTerms::Values vj = tj.at(r), vk = tk.at(r);
+        const DensityTerms::Values vj = terms_at(tj, r), vk = twin ? vj : terms_at(tk, r);
         const double rj = vj.rho, rk = vk.rho, dj = vj.d1, dk = vk.d1, lj = vj.lap, lk = vk.lap;
         return weight(r) * (2 * rj * lj + 2 * dj * dj + rj * lk + rk * lj + 2 * dj * dk);
       },
       ra, rb);
 }
-
-namespace {} // namespace
 
 void wstoap_shell_totals(bool ltrasp, int lout) {
   auto& tb = isotope_tables;
@@ -1333,8 +1383,13 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   {
     // The integrands of fcolsf, fpfcav, fefcav, frhave, fpfrav and fekfav with the two
     // densities of set jrhodn taken once.
+    // With as many protons as neutrons the two densities are one number, taken once.
     const DensityShape p1 = DensityShape::of(1, d.jrhodn), p2 = DensityShape::of(2, d.jrhodn);
-    auto rho = [&p1, &p2](double r) { return p1(r) + p2(r); };
+    const bool twin = same_density(p1, p2);
+    auto rho = [&p1, &p2, twin](double r) {
+      const double x = density_at(p1, r);
+      return x + (twin ? x : density_at(p2, r));
+    };
     const double r00 = cmws.r00;
     if (ltrasp) {
       g.rhoave(s) =
