@@ -793,5 +793,48 @@ TEST(IsotopeCubeRoot, InLineRootIsTheLibrarysOwn) {
   EXPECT_TRUE(cube_root_detail::kInLine);
 }
 
+TEST_F(IsotopeStages, KindRadiiAreThoseOfTheirOwnSearch) {
+  // Bit for bit, the radius beyond which the fraction frarad of each kind lies against the
+  // search of that kind's own function: nuclei with as many protons as neutrons (whose
+  // neutrons take the protons' search), with one neutron more, and symmetrised-Fermi ones.
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  // The last case has the neutron shape of 12C widened after the density stage, its count and
+  // equivalent radius kept: the neutrons search on their own.
+  struct Case {
+    Nucleus nu;
+    bool widened;
+  };
+  for (const Case c :
+       {Case{{4, 2}, false}, Case{{12, 6}, false}, Case{{13, 6}, false}, Case{{16, 8}, false},
+        Case{{40, 20}, false}, Case{{56, 26}, false}, Case{{12, 6}, true}}) {
+    const Nucleus nu = c.nu;
+    SCOPED_TRACE(nu.a);
+    stages(nu.a, nu.z);
+    if (c.widened) {
+      ncdnvp.rhapsf(2, 5) *= 1.05;
+      ncdnvp.rhcpsf(2, 5) *= 1.05;
+      wstoap_radii(2, -15);
+    }
+    const auto& w = wstoap_state;
+    for (int k = 1; k <= 2; ++k) {
+      const double nk = k == 1 ? nu.z : nu.a - nu.z;
+      ncdnvp.jnrhvp = k;
+      for (const int fl : {5, 1}) {
+        ncdnvp.jrhodn = fl;
+        cmws.aihws = nk * std::min(std::max(1 / nk, w.vpsfa2), std::max(2 * w.vpsfa2, 0.01));
+        cmws.r00 = 69.07755278982137 * cmws.aparws; // ln(1e30) a
+        const double req = ncdnvp.rreqsf(k, fl);
+        const double own =
+            radius_root(finrnc, 0.01 * req, std::min(req / 0.02, 34.538776394910684), 1e-7);
+        EXPECT_TRUE(same(fl == 5 ? w.rnuclp(k) : w.rnucle(k), own)) << k << " " << fl;
+        double r = 0.7 * req;
+        EXPECT_TRUE(same(finrnc(r), 1e-5 * integral_frrhpn(r, cmws.r00, 1e-8) - cmws.aihws));
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace voran
