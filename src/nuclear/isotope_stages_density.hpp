@@ -162,9 +162,12 @@ struct FermiDepthPotential {
     shared = !(q < 0);
     return cube_root(q);
   }
+  // The Coulomb potential that inside adds at x (0 for neutrons).
+  double coulomb_at(double x) const { return proton ? (checked ? vc(x) : fvcoul(x)) : 0.0; }
   // inside(x) from the root that density_root gives at x.
-  double inside_at(double x, double root) const {
-    const double v = proton ? (checked ? vc(x) : fvcoul(x)) : 0.0;
+  double inside_at(double x, double root) const { return inside_with(root, coulomb_at(x)); }
+  // inside(x) from that root and the Coulomb potential v that coulomb_at gives at x.
+  double inside_with(double root, double v) const {
     if (bound) {
       const double p = pmax * root;
       return -(std::sqrt(p * p + m * m) - m + b + v);

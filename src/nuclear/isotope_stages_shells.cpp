@@ -870,6 +870,7 @@ struct RootRecord {
   static constexpr int kSize = 32768;
   std::uint64_t x[kSize];
   double root[kSize];
+  double coulomb[kSize]; // the Coulomb potential there, which both forms add
   bool shared[kSize];
   int n = 0;
 };
@@ -905,26 +906,38 @@ double recorded_line_mean(const FermiDepthPotential& v, double ra, double rb) {
     }
     bool shared;
     const double root = v.density_root(r, shared);
+    const double coulomb = v.coulomb_at(r);
     if (i < RootRecord::kSize) {
       rec.x[i] = bits_of(r);
       rec.root[i] = root;
+      rec.coulomb[i] = coulomb;
       rec.shared[i] = shared;
       rec.n = i + 1;
     }
-    return v.inside_at(r, root);
+    return v.inside_with(root, coulomb);
   };
   return depth_line_mean(value, ra, rb);
 }
 
+// Whether the forms u and v add the same Coulomb potential: none, or the same checked table.
+bool same_coulomb(const FermiDepthPotential& u, const FermiDepthPotential& v) {
+  if (u.proton != v.proton) return false;
+  if (!u.proton) return true;
+  return u.checked && v.checked && u.vc.v == v.vc.v && bits_of(u.vc.rmax) == bits_of(v.vc.rmax) &&
+         bits_of(u.vc.dr) == bits_of(v.vc.dr);
+}
+
 // depth_line_mean of the unbound form v with the roots of root_record where its nodes meet
-// those of the bound walk.
-double replayed_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+// those of the bound walk, and their Coulomb potentials when both forms add the same one.
+double replayed_line_mean(const FermiDepthPotential& v, double ra, double rb, bool coulomb) {
   const auto& rec = root_record;
   int i = 0;
-  auto value = [&v, &rec, &i](double r) {
+  auto value = [&v, &rec, &i, coulomb](double r) {
     const int j = i++;
     if (!(r < v.edge)) return v(r);
-    if (j < rec.n && rec.shared[j] && rec.x[j] == bits_of(r)) return v.inside_at(r, rec.root[j]);
+    if (j < rec.n && rec.shared[j] && rec.x[j] == bits_of(r)) {
+      return coulomb ? v.inside_with(rec.root[j], rec.coulomb[j]) : v.inside_at(r, rec.root[j]);
+    }
     return v.inside(r);
   };
   return depth_line_mean(value, ra, rb);
@@ -945,7 +958,8 @@ void shell_line_means(double ra, double rb, double& vpo, double& vpe) {
     const FermiDepthPotential vb = bound_fermi_depth(k);
     vpo = recorded_line_mean(vb, ra, rb);
     const FermiDepthPotential vu = unbound_fermi_depth(k);
-    vpe = same_root(vb, vu) ? replayed_line_mean(vu, ra, rb) : depth_line_mean(vu, ra, rb);
+    vpe = same_root(vb, vu) ? replayed_line_mean(vu, ra, rb, same_coulomb(vb, vu))
+                            : depth_line_mean(vu, ra, rb);
     return;
   }
   vpe = unbound_depth ? depth_line_mean(unbound_fermi_depth(k), ra, rb)
