@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "nuclear/density_functions.hpp"
-#include "nuclear/isotope_cube_root.hpp"
 #include "numerics/quadrature.hpp"
 #include "runtime/array.hpp"
 
@@ -156,11 +155,11 @@ struct FermiDepthPotential {
     if (bound) {
       const double q = rho0 > 0 ? density_at(shape, x) / rho0 : 0.0;
       shared = rho0 > 0 && !(q < 0);
-      return cube_root(rho0 > 0 ? std::max(q, 0.0) : 0.0);
+      return std::cbrt(rho0 > 0 ? std::max(q, 0.0) : 0.0);
     }
     const double q = density_at(shape, x) / rho0;
     shared = !(q < 0);
-    return cube_root(q);
+    return std::cbrt(q);
   }
   // The Coulomb potential that inside adds at x (0 for neutrons).
   double coulomb_at(double x) const { return proton ? (checked ? vc(x) : fvcoul(x)) : 0.0; }

@@ -13,7 +13,6 @@
 
 #include "nuclear/density_functions.hpp"
 #include "nuclear/density_setup.hpp"
-#include "nuclear/isotope_cube_root.hpp"
 #include "nuclear/isotope_stages_density.hpp"
 #include "nuclear/nucleon_potential.hpp"
 #include "nuclear/nucleon_shell_tables.hpp"
@@ -533,7 +532,7 @@ double flpssf(double r) { return flpspn(r, 1) + flpspn(r, 2); }
 
 namespace {
 double weight(double r) { return cmws.lexphl ? 1e5 : kFourPi1e5 * r * r; }
-double fermi_momentum(double rho) { return kHbarc * cube_root(0.5 * kThreePi2 * rho); }
+double fermi_momentum(double rho) { return kHbarc * std::cbrt(0.5 * kThreePi2 * rho); }
 double fermi_energy(double rho) {
   const double p = fermi_momentum(rho);
   return std::sqrt(p * p + kNucleonMass2) - kNucleonMass;
@@ -558,7 +557,7 @@ double fllppn(double& r) { return weight(r) * flappn(r, ncdnvp.jnrhvp); }
 double fllspn(double& r) { return weight(r) * flpspn(r, ncdnvp.jnrhvp); }
 double fcolsf(double& r) { return 1e5 * frhosf(r); }
 double fpfcav(double& r) {
-  return 19732.7053 * cube_root(1.5 * kPi * kPi * frhosf(r)) / total_radius();
+  return 19732.7053 * std::cbrt(1.5 * kPi * kPi * frhosf(r)) / total_radius();
 }
 double fefcav(double& r) { return 1e5 * fermi_energy(frhosf(r)) / total_radius(); }
 double frhave(double& r) {
@@ -1410,7 +1409,7 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
           integral_of([&rho](double& r) { return 1e5 * rho(r); }, 0, r00) / total_radius();
       g.pfrave(s) = integral_of(
           [&rho](double& r) {
-            return 19732.7053 * cube_root(1.5 * kPi * kPi * rho(r)) / total_radius();
+            return 19732.7053 * std::cbrt(1.5 * kPi * kPi * rho(r)) / total_radius();
           },
           0, r00);
       g.ekfave(s) = integral_of(

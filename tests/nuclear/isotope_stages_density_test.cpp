@@ -6,15 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/density_functions.hpp"
-#include "nuclear/isotope_cube_root.hpp"
 #include "nuclear/isotope_tabulation.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "nuclear/nucleon_potential.hpp"
@@ -749,48 +746,6 @@ TEST_F(IsotopeStages, DensityValuesAndTheCoulombTableEqualThoseOfTheShape) {
       ASSERT_TRUE(same(coulomb_table.vctab(i), vc)) << i;
     }
   }
-}
-
-TEST(IsotopeCubeRoot, InLineRootIsTheLibrarysOwn) {
-  // The in-line cube root against std::cbrt, bit for bit: random bit patterns of both signs
-  // (the normal ones take the in-line steps), density ratios in (0, 1], exact cubes, and the
-  // numbers the library handles itself (0, subnormals, infinities, NaN).
-  auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
-  std::mt19937_64 g(20261231);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::vector<double> xs = {8.0,
-                            27.0,
-                            0.125,
-                            0x1p-30,
-                            -64.0,
-                            1.0,
-                            0.0,
-                            -0.0,
-                            1e-310,
-                            -3e-320,
-                            std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN()};
-  for (int i = 0; i < 200000; ++i) {
-    xs.push_back(std::bit_cast<double>(g()));
-    xs.push_back(unit(g));
-  }
-  int normal = 0;
-  for (const double x : xs) {
-    volatile double opaque = x; // the library is called, not a folded constant
-    const double ref = std::cbrt(opaque);
-    if (std::isnan(ref)) {
-      EXPECT_TRUE(std::isnan(cube_root(x)));
-      continue;
-    }
-    EXPECT_EQ(bits(cube_root(x)), bits(ref)) << x;
-    if (std::isnormal(x)) {
-      ++normal;
-      EXPECT_EQ(bits(cube_root_detail::normal_cube_root(x)), bits(ref)) << x;
-    }
-  }
-  EXPECT_GT(normal, 300000);
-  EXPECT_TRUE(cube_root_detail::kInLine);
 }
 
 TEST_F(IsotopeStages, KindRadiiAreThoseOfTheirOwnSearch) {
