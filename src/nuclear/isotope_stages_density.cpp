@@ -3,7 +3,9 @@
 #include "nuclear/isotope_stages_density.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -176,7 +178,14 @@ double finrsf(double& c) {
   return kFourPiThird * x.rh0sfx(s) * c * c * c * (1 + q * q) - cmws.abtar;
 }
 
-double finrnc(double& r) { return 1e-5 * integral_frrhpn(r, cmws.r00, 1e-8) - cmws.aihws; }
+// integral_frrhpn(r, r00, 1e-8), the same value, with the exponentials of density_at.
+double finrnc(double& r) {
+  const DensityShape shape = DensityShape::of(ncdnvp.jnrhvp, ncdnvp.jrhodn);
+  auto count = [&shape](double& x) { return kFourPi1e5 * x * x * density_at(shape, x); };
+  const double xb = cmws.r00;
+  const double n = r == xb ? 0.0 : flgaus_inline(count, r, xb, 1e-8, 2, 0);
+  return 1e-5 * n - cmws.aihws;
+}
 
 double setrsm(double& x) {
   rho_target = x;
@@ -205,14 +214,17 @@ double fvcini(double& /*dummy*/) {
   double r = t.rmax;
   // The field of the enclosed charge, integrated inward from the point-charge value at rmax:
   // the integrals of integral_frrhpn over the pieces between the table points, with the shape
-  // of the protons taken once (each piece is integrated once).
+  // of the protons taken once (each piece is integrated once).  A piece where the density is 0
+  // at every abscissa adds 0 and is not integrated.
   const DensityShape shape = DensityShape::of(1, 1);
-  auto charge = [&shape](double& x) { return kFourPi1e5 * x * x * shape(x); };
+  auto charge = [&shape](double& x) { return kFourPi1e5 * x * x * density_at(shape, x); };
   for (int i = 999; i >= 1; --i) {
     const double prev = field;
     r -= t.dr;
     if (!(r > 0)) r = 0;
-    outside += 1e-5 * flgaus_inline(charge, r, b, 1e-10, 2, 0);
+    if (!density_vanishes_beyond(shape, std::min(r, b))) {
+      outside += 1e-5 * flgaus_inline(charge, r, b, 1e-10, 2, 0);
+    }
     b = r;
     field = (z - outside) * kE2 / (r * r);
     t.vctab(i) = t.vctab(i + 1) + 0.5 * t.dr * (prev + field);
@@ -471,6 +483,20 @@ void wstoap_binding(int s, int lout) {
 // ---------------------------------------------------------------------------------------------
 // Stage: radii of each nucleon kind, total radius, skin and halo.
 
+namespace {
+// The protons' search for the radius beyond which a fraction of them lie: its count, range
+// and bracket, its root and the calls it took.
+struct KindRadius {
+  double aihws, r00, req, root;
+  int calls;
+  bool same_search(const KindRadius& o) const {
+    return std::bit_cast<std::uint64_t>(aihws) == std::bit_cast<std::uint64_t>(o.aihws) &&
+           std::bit_cast<std::uint64_t>(r00) == std::bit_cast<std::uint64_t>(o.r00) &&
+           std::bit_cast<std::uint64_t>(req) == std::bit_cast<std::uint64_t>(o.req);
+  }
+};
+} // namespace
+
 void wstoap_radii(int s, int lout) {
   auto& w = st();
   auto& g = nucgeo;
@@ -484,6 +510,7 @@ void wstoap_radii(int s, int lout) {
   g.radiu0(s) = 1e30;
   w.radiu2 = 0;
 
+  KindRadius kept_radius[2] = {}; // flavours 5 and 1
   for (int k = 1; k <= 2; ++k) {
     const double nk = k == 1 ? z : n;
     if (w.i1rdfl == 0) {
@@ -497,11 +524,29 @@ void wstoap_radii(int s, int lout) {
     cmws.r00 = kLn1e30 * cmws.aparws;
     d.jnrhvp = k;
     // The radius beyond which the fraction frarad of the nucleons of the kind lie.
+    // The neutrons of a nucleus with as many protons have the protons' shape and count, and
+    // their root search would repeat the protons' one call for call: its root is taken (unless
+    // that search ran out of calls and said so on the listing).
     for (int fl : {5, 1}) {
       d.jrhodn = fl;
       cmws.aihws = nk * w.frarad;
       const double req = d.rreqsf(k, fl);
-      w.rnucle(k) = radius_root(finrnc, 0.01 * req, std::min(req / 0.02, kLn1e15), 1e-7);
+      KindRadius& kept = fl == 5 ? kept_radius[0] : kept_radius[1];
+      const KindRadius now{cmws.aihws, cmws.r00, req, 0, 0};
+      if (k == 2 && kept.calls < 10000 && kept.same_search(now) &&
+          same_density(DensityShape::of(1, fl), DensityShape::of(2, fl))) {
+        w.rnucle(k) = kept.root;
+      } else {
+        int calls = 0;
+        auto counted = [&calls](double& r) {
+          ++calls;
+          return finrnc(r);
+        };
+        w.rnucle(k) = radius_root(counted, 0.01 * req, std::min(req / 0.02, kLn1e15), 1e-7);
+        kept = now;
+        kept.root = w.rnucle(k);
+        kept.calls = calls;
+      }
       if (fl == 5) w.rnuclp(k) = w.rnucle(k);
     }
     d.jrhodn = 1;

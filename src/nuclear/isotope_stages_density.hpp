@@ -5,12 +5,54 @@
 // wstoap_state for the later stages.  GeV, fm.
 #pragma once
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "nuclear/density_functions.hpp"
 #include "numerics/quadrature.hpp"
 #include "runtime/array.hpp"
 
 namespace voran {
+
+// The exponent below which std::exp gives 0: e^-750 is far below half the smallest subnormal.
+inline constexpr double kExpGivesZero = -750.0;
+
+// s(r), the same value, with fewer exponentials for the oscillator form: its s and p factors
+// exp(-r^2/b^2) are one number when the two widths are the same (the shells of one oscillator),
+// and 0 where the exponent lies below kExpGivesZero.
+inline double density_at(const DensityShape& s, double r) {
+  if (!s.oscillator) return s.num / (s.ch + std::cosh(r / s.a));
+  const double ys = -r * r / s.bs2;
+  const double es = ys < kExpGivesZero ? 0.0 : std::exp(ys);
+  double rho = s.cs * es / s.ds;
+  if (s.has_p) {
+    const double x = s.ap * r / s.bp2;
+    const double yp = -r * r / s.bp2;
+    const double ep = yp == ys ? es : yp < kExpGivesZero ? 0.0 : std::exp(yp);
+    rho += s.cp * (s.q + x * x) * ep / s.dp;
+  }
+  return rho;
+}
+
+// Whether a and b are the same shape, bit for bit (the two kinds of a nucleus with as many
+// protons as neutrons): then a(r) and b(r) are one number.
+inline bool same_density(const DensityShape& a, const DensityShape& b) {
+  const double u[] = {a.num, a.ch, a.a, a.cs, a.bs2, a.ds, a.cp, a.q, a.ap, a.bp2, a.dp};
+  const double v[] = {b.num, b.ch, b.a, b.cs, b.bs2, b.ds, b.cp, b.q, b.ap, b.bp2, b.dp};
+  if (a.oscillator != b.oscillator || a.has_p != b.has_p) return false;
+  for (int i = 0; i < 11; ++i) {
+    if (std::bit_cast<std::uint64_t>(u[i]) != std::bit_cast<std::uint64_t>(v[i])) return false;
+  }
+  return true;
+}
+
+// Whether s is 0 at every r >= r0 for its own reason: the oscillator form whose exponents there
+// all lie below kExpGivesZero (with a margin for abscissae an ulp below r0).
+inline bool density_vanishes_beyond(const DensityShape& s, double r0) {
+  if (!s.oscillator || !(r0 > 0)) return false;
+  const double y = -r0 * r0;
+  return y / s.bs2 < kExpGivesZero - 1 && (!s.has_p || y / s.bp2 < kExpGivesZero - 1);
+}
 
 // Stages in the order of the tabulation sequence.  lout >= 1: debug listing on that unit;
 // warnings go to |lout|.
@@ -111,17 +153,20 @@ struct FermiDepthPotential {
   // at 0 (and takes 0 without a central density), the unbound one does not.
   double density_root(double x, bool& shared) const {
     if (bound) {
-      const double q = rho0 > 0 ? shape(x) / rho0 : 0.0;
+      const double q = rho0 > 0 ? density_at(shape, x) / rho0 : 0.0;
       shared = rho0 > 0 && !(q < 0);
       return std::cbrt(rho0 > 0 ? std::max(q, 0.0) : 0.0);
     }
-    const double q = shape(x) / rho0;
+    const double q = density_at(shape, x) / rho0;
     shared = !(q < 0);
     return std::cbrt(q);
   }
+  // The Coulomb potential that inside adds at x (0 for neutrons).
+  double coulomb_at(double x) const { return proton ? (checked ? vc(x) : fvcoul(x)) : 0.0; }
   // inside(x) from the root that density_root gives at x.
-  double inside_at(double x, double root) const {
-    const double v = proton ? (checked ? vc(x) : fvcoul(x)) : 0.0;
+  double inside_at(double x, double root) const { return inside_with(root, coulomb_at(x)); }
+  // inside(x) from that root and the Coulomb potential v that coulomb_at gives at x.
+  double inside_with(double root, double v) const {
     if (bound) {
       const double p = pmax * root;
       return -(std::sqrt(p * p + m * m) - m + b + v);

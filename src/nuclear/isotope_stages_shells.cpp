@@ -869,6 +869,7 @@ struct RootRecord {
   static constexpr int kSize = 32768;
   std::uint64_t x[kSize];
   double root[kSize];
+  double coulomb[kSize]; // the Coulomb potential there, which both forms add
   bool shared[kSize];
   int n = 0;
 };
@@ -904,26 +905,38 @@ double recorded_line_mean(const FermiDepthPotential& v, double ra, double rb) {
     }
     bool shared;
     const double root = v.density_root(r, shared);
+    const double coulomb = v.coulomb_at(r);
     if (i < RootRecord::kSize) {
       rec.x[i] = bits_of(r);
       rec.root[i] = root;
+      rec.coulomb[i] = coulomb;
       rec.shared[i] = shared;
       rec.n = i + 1;
     }
-    return v.inside_at(r, root);
+    return v.inside_with(root, coulomb);
   };
   return depth_line_mean(value, ra, rb);
 }
 
+// Whether the forms u and v add the same Coulomb potential: none, or the same checked table.
+bool same_coulomb(const FermiDepthPotential& u, const FermiDepthPotential& v) {
+  if (u.proton != v.proton) return false;
+  if (!u.proton) return true;
+  return u.checked && v.checked && u.vc.v == v.vc.v && bits_of(u.vc.rmax) == bits_of(v.vc.rmax) &&
+         bits_of(u.vc.dr) == bits_of(v.vc.dr);
+}
+
 // depth_line_mean of the unbound form v with the roots of root_record where its nodes meet
-// those of the bound walk.
-double replayed_line_mean(const FermiDepthPotential& v, double ra, double rb) {
+// those of the bound walk, and their Coulomb potentials when both forms add the same one.
+double replayed_line_mean(const FermiDepthPotential& v, double ra, double rb, bool coulomb) {
   const auto& rec = root_record;
   int i = 0;
-  auto value = [&v, &rec, &i](double r) {
+  auto value = [&v, &rec, &i, coulomb](double r) {
     const int j = i++;
     if (!(r < v.edge)) return v(r);
-    if (j < rec.n && rec.shared[j] && rec.x[j] == bits_of(r)) return v.inside_at(r, rec.root[j]);
+    if (j < rec.n && rec.shared[j] && rec.x[j] == bits_of(r)) {
+      return coulomb ? v.inside_with(rec.root[j], rec.coulomb[j]) : v.inside_at(r, rec.root[j]);
+    }
     return v.inside(r);
   };
   return depth_line_mean(value, ra, rb);
@@ -944,7 +957,8 @@ void shell_line_means(double ra, double rb, double& vpo, double& vpe) {
     const FermiDepthPotential vb = bound_fermi_depth(k);
     vpo = recorded_line_mean(vb, ra, rb);
     const FermiDepthPotential vu = unbound_fermi_depth(k);
-    vpe = same_root(vb, vu) ? replayed_line_mean(vu, ra, rb) : depth_line_mean(vu, ra, rb);
+    vpe = same_root(vb, vu) ? replayed_line_mean(vu, ra, rb, same_coulomb(vb, vu))
+                            : depth_line_mean(vu, ra, rb);
     return;
   }
   vpe = unbound_depth ? depth_line_mean(unbound_fermi_depth(k), ra, rb)
@@ -1210,25 +1224,75 @@ double integral_of(const F& f, double ra, double rb, double eps = 1e-10) {
 
 } // namespace
 
+namespace {
+
+constexpr double kTwoPiM32 = 0.3591742442503331; // 2 pi^(-3/2)
+
+// t.at(r), the same values, with the exponentials of the oscillator form taken as density_at
+// takes them: one for the s and p shells of one width, none where they give 0.
+DensityTerms::Values terms_at(const DensityTerms& t, double r) {
+  const DensityShape& shape = t.shape;
+  if (!shape.oscillator) return t.at(r);
+  DensityTerms::Values v;
+  const double ys = -r * r / t.bs2;
+  const double es = ys < kExpGivesZero ? 0.0 : std::exp(ys);
+  const double bs5 = t.bs2 * t.bs2 * t.bs;
+  v.rho = shape.cs * es / shape.ds;
+  v.d1 = -kTwoPiM32 * t.s * r * es / bs5;
+  const double x = r * r / t.bs2;
+  double d2 = kTwoPiM32 * t.s * (2 * x - 1) * es / bs5;
+  double pp = 0;
+  if (shape.has_p) {
+    const double yp = -r * r / t.bp2;
+    const double ep = yp == ys ? es : yp < kExpGivesZero ? 0.0 : std::exp(yp);
+    const double xp = shape.ap * r / t.bp2;
+    v.rho += shape.cp * (shape.q + xp * xp) * ep / shape.dp;
+    const double hh = 5 * t.ap2 - 3 * t.bp2, q = r * r * t.ap2 / t.bp2;
+    const double bp7 = t.bp2 * t.bp2 * t.bp2 * t.bp;
+    v.d1 += r0pshm * t.p * (hh * r - 2 * r * q) * ep / bp7;
+    d2 += r0pshm * t.p * ((hh - 6 * q) - (2 * r / t.bp2) * (hh * r - 2 * r * q)) * ep / bp7;
+    pp = r0pshm * t.p * (hh - 2 * q) * ep / bp7;
+  }
+  if (r / t.bs >= kTiny) {
+    v.lap = d2 + 2 * v.d1 / r;
+  } else {
+    const double dd = kTwoPiM32 * t.s * es / bs5;
+    v.lap = d2 + 2 * (pp - dd);
+  }
+  return v;
+}
+
+// Whether a and b hold the same terms, bit for bit: then a.at(r) and b.at(r) are the same.
+bool same_terms(const DensityTerms& a, const DensityTerms& b) {
+  const double u[] = {a.rho0, a.sh, a.ch, a.a, a.bs, a.bs2, a.s, a.bp, a.bp2, a.ap2, a.p};
+  const double v[] = {b.rho0, b.sh, b.ch, b.a, b.bs, b.bs2, b.s, b.bp, b.bp2, b.ap2, b.p};
+  for (int i = 0; i < 11; ++i) {
+    if (std::bit_cast<std::uint64_t>(u[i]) != std::bit_cast<std::uint64_t>(v[i])) return false;
+  }
+  return same_density(a.shape, b.shape);
+}
+
+} // namespace
+
 double shell_laplacian_integral(double ra, double rb, bool squared) {
   const int j = ncdnvp.jnrhvp, f = ncdnvp.jrhodn;
   const bool line = cmws.lexphl;
   auto weight = [line](double r) { return line ? 1e5 : kFourPi1e5 * r * r; };
   const DensityTerms tj = DensityTerms::of(j, f);
   if (!squared) {
-    return integral_of([&](double& r) { return weight(r) * tj.at(r).lap; }, ra, rb);
+    return integral_of([&](double& r) { return weight(r) * terms_at(tj, r).lap; }, ra, rb);
   }
+  // The other kind's terms, unless they are those of kind j (as many protons as neutrons).
   const DensityTerms tk = DensityTerms::of(3 - j, f);
+  const bool twin = same_terms(tj, tk);
   return integral_of(
       [&](double& r) {
-        const DensityTerms::Values vj = tj.at(r), vk = tk.at(r);
+        const DensityTerms::Values vj = terms_at(tj, r), vk = twin ? vj : terms_at(tk, r);
         const double rj = vj.rho, rk = vk.rho, dj = vj.d1, dk = vk.d1, lj = vj.lap, lk = vk.lap;
         return weight(r) * (2 * rj * lj + 2 * dj * dj + rj * lk + rk * lj + 2 * dj * dk);
       },
       ra, rb);
 }
-
-namespace {} // namespace
 
 void wstoap_shell_totals(bool ltrasp, int lout) {
   auto& tb = isotope_tables;
@@ -1332,8 +1396,13 @@ void wstoap_shell_totals(bool ltrasp, int lout) {
   {
     // The integrands of fcolsf, fpfcav, fefcav, frhave, fpfrav and fekfav with the two
     // densities of set jrhodn taken once.
+    // With as many protons as neutrons the two densities are one number, taken once.
     const DensityShape p1 = DensityShape::of(1, d.jrhodn), p2 = DensityShape::of(2, d.jrhodn);
-    auto rho = [&p1, &p2](double r) { return p1(r) + p2(r); };
+    const bool twin = same_density(p1, p2);
+    auto rho = [&p1, &p2, twin](double r) {
+      const double x = density_at(p1, r);
+      return x + (twin ? x : density_at(p2, r));
+    };
     const double r00 = cmws.r00;
     if (ltrasp) {
       g.rhoave(s) =

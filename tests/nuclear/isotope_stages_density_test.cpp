@@ -701,5 +701,95 @@ TEST_F(IsotopeStages, InlineIntegralsEqualThoseOfTheNamedIntegrands) {
   }
 }
 
+TEST_F(IsotopeStages, DensityValuesAndTheCoulombTableEqualThoseOfTheShape) {
+  // density_at against the shape itself, bit for bit, from the centre to far beyond the point
+  // where the oscillator's exponentials give 0: shell-model shapes with one width for both
+  // shells and with two, and a symmetrised-Fermi one.  Where density_vanishes_beyond holds, the
+  // shape is 0.
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  struct Case {
+    Nucleus nu;
+    double p_width; // factor on the p-shell width of flavour 1
+  };
+  for (const Case c :
+       {Case{{12, 6}, 1.0}, Case{{12, 6}, 1.3}, Case{{4, 2}, 1.0}, Case{{56, 26}, 1.0}}) {
+    SCOPED_TRACE(c.nu.a);
+    stages(c.nu.a, c.nu.z);
+    ncdnvp.rhcpsf(1, 1) *= c.p_width;
+    const DensityShape s = DensityShape::of(1, 1);
+    bool vanished = false;
+    for (double r = 0; r <= 120; r += 0.0371) {
+      EXPECT_TRUE(same(density_at(s, r), s(r))) << r;
+      if (density_vanishes_beyond(s, r)) {
+        vanished = true;
+        EXPECT_EQ(s(r), 0.0) << r;
+      }
+    }
+    EXPECT_EQ(vanished, s.oscillator);
+    // The Coulomb table from the charge of each piece integrated by the named integrand.
+    ncdnvp.rhcpsf(1, 1) /= c.p_width;
+    ncdnvp.jnrhvp = ncdnvp.jrhodn = 1;
+    const double rmax = ncdnvp.rhcpsf(1, 1) + 30 * ncdnvp.rhapsf(1, 1), dr = rmax / 1000;
+    double rzero = 0;
+    fvcini(rzero);
+    double field = c.nu.z * kE2 / (rmax * rmax), outside = 0, vc = coulomb_table.vctab(1000);
+    double b = 69.07755278982137 * ncdnvp.rhapsf(1, 1), r = rmax; // ln(1e30) a
+    for (int i = 999; i >= 1; --i) {
+      const double prev = field;
+      r = std::max(r - dr, 0.0);
+      outside += 1e-5 * flgaus(frrhpn, r, b, 1e-10, 2, 0);
+      b = r;
+      field = (c.nu.z - outside) * kE2 / (r * r);
+      vc += 0.5 * dr * (prev + field);
+      ASSERT_TRUE(same(coulomb_table.vctab(i), vc)) << i;
+    }
+  }
+}
+
+TEST_F(IsotopeStages, KindRadiiAreThoseOfTheirOwnSearch) {
+  // Bit for bit, the radius beyond which the fraction frarad of each kind lies against the
+  // search of that kind's own function: nuclei with as many protons as neutrons (whose
+  // neutrons take the protons' search), with one neutron more, and symmetrised-Fermi ones.
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  // The last case has the neutron shape of 12C widened after the density stage, its count and
+  // equivalent radius kept: the neutrons search on their own.
+  struct Case {
+    Nucleus nu;
+    bool widened;
+  };
+  for (const Case c :
+       {Case{{4, 2}, false}, Case{{12, 6}, false}, Case{{13, 6}, false}, Case{{16, 8}, false},
+        Case{{40, 20}, false}, Case{{56, 26}, false}, Case{{12, 6}, true}}) {
+    const Nucleus nu = c.nu;
+    SCOPED_TRACE(nu.a);
+    stages(nu.a, nu.z);
+    if (c.widened) {
+      ncdnvp.rhapsf(2, 5) *= 1.05;
+      ncdnvp.rhcpsf(2, 5) *= 1.05;
+      wstoap_radii(2, -15);
+    }
+    const auto& w = wstoap_state;
+    for (int k = 1; k <= 2; ++k) {
+      const double nk = k == 1 ? nu.z : nu.a - nu.z;
+      ncdnvp.jnrhvp = k;
+      for (const int fl : {5, 1}) {
+        ncdnvp.jrhodn = fl;
+        cmws.aihws = nk * std::min(std::max(1 / nk, w.vpsfa2), std::max(2 * w.vpsfa2, 0.01));
+        cmws.r00 = 69.07755278982137 * cmws.aparws; // ln(1e30) a
+        const double req = ncdnvp.rreqsf(k, fl);
+        const double own =
+            radius_root(finrnc, 0.01 * req, std::min(req / 0.02, 34.538776394910684), 1e-7);
+        EXPECT_TRUE(same(fl == 5 ? w.rnuclp(k) : w.rnucle(k), own)) << k << " " << fl;
+        double r = 0.7 * req;
+        EXPECT_TRUE(same(finrnc(r), 1e-5 * integral_frrhpn(r, cmws.r00, 1e-8) - cmws.aihws));
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace voran

@@ -411,7 +411,8 @@ TEST_F(IsotopeLaterStages, ShellTotalsEqualTheirNamedIntegrals) {
       ncdnvp.jrhodn = set;
       for (const int k : {1, 2}) {
         ncdnvp.jnrhvp = k;
-        for (const double ra : {0.0, 0.5 * rc, 0.97 * rc, 1.4 * rc}) {
+        // The last shell lies where the oscillator's exponentials fall into the subnormals.
+        for (const double ra : {0.0, 0.5 * rc, 0.97 * rc, 1.4 * rc, 47.5}) {
           const double rb = ra + 0.2;
           EXPECT_TRUE(same(shell_laplacian_integral(ra, rb, false), named(fllppn, ra, rb)));
           EXPECT_TRUE(same(shell_laplacian_integral(ra, rb, true), named(fllspn, ra, rb)));
