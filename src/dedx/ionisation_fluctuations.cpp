@@ -904,17 +904,17 @@ double electron_distant(double dsloss, double dsdedx) {
 // The close collisions of an electron sub-step without explicit points, on local copies of the
 // constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
 // tdmax dropped) accepted with the Moller shape over the majorant frejmx; returns
-// their energy. The chained rejection of sample_chained in line (chained_sum_below): the same
-// batches of uniform numbers, a dropped candidate (above tdmax) handing the next one a fresh
-// number, an accepted or rejected one its acceptance number rescaled. (A fresh number taken for a
-// candidate the batch does not have is drawn already and left unused.) The chained rejection
-// also drops a negative candidate; every caller's tdmin is positive (at least the lowest
-// continuous energy), so that none is. In line, as the
-// soft collisions' sampler below: its callers keep their quantities in registers across it.
+// their energy. The chained rejection of sample_chained in line (chained_sum_below, on the
+// uniform numbers read in place in the generator's block): the same batches of uniform numbers, a
+// dropped candidate (above tdmax) handing the next one a fresh number, an accepted or rejected one
+// its acceptance number rescaled. (A fresh number taken for a candidate the batch does not have is
+// drawn already and left unused.) The chained rejection also drops a negative candidate; every
+// caller's tdmin is positive (at least the lowest continuous energy), so that none is. In line, as
+// the soft collisions' sampler below: its callers keep their quantities in registers across it.
 [[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
                                                    double frejmx) {
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  return chained_sum_below(
+  return chained_sum_below_in_place(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
       [=](double t) {
         const double e = t / ekeff;
@@ -925,14 +925,14 @@ double electron_distant(double dsloss, double dsdedx) {
 }
 // ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
 // added to dsloss in turn: the chained rejection of sample_chained (the same batches of uniform
-// numbers, each acceptance number rescaled into the next candidate's), without its test for a
-// dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a candidate
-// that is not a number is not dropped by that test either, so every candidate reaches its
+// numbers, read in place, each acceptance number rescaled into the next candidate's), without its
+// test for a dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a
+// candidate that is not a number is not dropped by that test either, so every candidate reaches its
 // acceptance.
 [[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
                                                    double dsloss) {
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  return chained_sum(
+  return chained_sum_in_place(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
       [=](double t) {
         const double e = t / ekeff;

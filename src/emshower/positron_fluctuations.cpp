@@ -21,7 +21,6 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/loss_poisson.hpp"
-#include "numerics/chained_rejection.hpp"
 #include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
@@ -468,27 +467,28 @@ bool whole_band_is_few(double few) {
 
 // ns candidates tdmin/(1 - u cut) accepted with the Bhabha polynomial c at the fraction
 // t/ekeff, their energies added to dsloss in turn: the chained rejection of sample_chained (the
-// same batches of uniform numbers, each acceptance number rescaled into the next candidate's),
-// without its test for a dropped candidate. Every number u it passes on lies in [0, 1] or is
-// not a number, so with tdmin >= 0 and cut <= 1 (the caller's condition) no candidate is
+// same batches of uniform numbers, read in place, each acceptance number rescaled into the next
+// candidate's), without its test for a dropped candidate. Every number u it passes on lies in [0,
+// 1] or is not a number, so with tdmin >= 0 and cut <= 1 (the caller's condition) no candidate is
 // negative, and one that is not a number is not dropped by that test either.
 [[gnu::always_inline]] inline double positron_soft(int ns, double tdmin, double cut,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  return chained_sum(
+  return chained_sum_in_place(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
       [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
 // nh candidates tdmin/(1 - u) (above tdmax dropped) accepted with the Bhabha polynomial c at
 // t/ekeff, their energies added to dsloss: the chained rejection of sample_chained in line
-// (chained_sum_below) (the same batches, a dropped candidate handing the next one a fresh number,
-// an accepted or rejected one its acceptance number rescaled; a fresh number taken for a candidate
-// the batch does not have is drawn already and left unused). The chained rejection also drops a
-// negative candidate: with tdmin >= 0 (the caller's condition) there is none.
+// (chained_sum_below, on numbers read in place) (the same batches, a dropped candidate handing the
+// next one a fresh number, an accepted or rejected one its acceptance number rescaled; a fresh
+// number taken for a candidate the batch does not have is drawn already and left unused). The
+// chained rejection also drops a negative candidate: with tdmin >= 0 (the caller's condition) there
+// is none.
 [[gnu::always_inline]] inline double positron_hard(int nh, double tdmin, double tdmax,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  return chained_sum_below(
+  return chained_sum_below_in_place(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
       [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
