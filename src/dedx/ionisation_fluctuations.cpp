@@ -1203,6 +1203,15 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
   if (!cumulants && f.lprep) finish_points();
 }
 
+// The number of hard collisions of mean 2 for the uniform number u, as kTwoCollisions counts
+// it: the kept rows of small means first (the row of mean 2 and the next; a look-up of their
+// guide settles most uniforms), kTwoCollisions for the others. kTwoCollisions counts as
+// poisson_scaled_inversion does, which starts from the same rows, so the count is the same.
+inline int two_collisions(double u) {
+  const int k = small_mean_count_unit(2.0, u);
+  return k >= 0 ? k : kTwoCollisions(u);
+}
+
 // The sub-step of an electron between two nodes of its medium's table, without explicit points,
 // whose hard collisions start at tdmin = xsixsi/2 above the lowest continuous energy (and below
 // tdmax): the hard collisions, the soft close collisions between the lowest continuous energy
@@ -1214,7 +1223,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
   // 7: hard collisions above timax = tdmin (a mean count of 2).
   double timax = tdmin;
-  double dsloss = electron_hard(kTwoCollisions(flrndm()), tdmin, tdmax, frejmx);
+  double dsloss = electron_hard(two_collisions(flrndm()), tdmin, tdmax, frejmx);
   // 8: soft close collisions between avionr and timax (timax is above avionr).
   double epsfmx = timax / avionr;
   const double t0max = timax;

@@ -165,6 +165,14 @@ void add_point(double e) {
 // The cumulative probabilities of the mean number of close collisions of most sub-steps (2:
 // the lower bound of those sampled one by one is half the mean count's energy scale).
 const PoissonCdf kTwoCollisions(2.0);
+// The count of kTwoCollisions for the uniform number u: the kept rows of small means first (the
+// row of mean 2 and the next; a look-up of their guide settles most uniforms), kTwoCollisions
+// for the others. kTwoCollisions counts as poisson_scaled_inversion does, which starts from the
+// same rows, so the count is the same.
+inline int two_collisions(double u) {
+  const int k = small_mean_count_unit(2.0, u);
+  return k >= 0 ? k : kTwoCollisions(u);
+}
 
 // Poisson number of mean nu by inversion of one uniform number; ipoids where e^nu would not
 // stay finite.
@@ -891,7 +899,7 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     } else {
       // Without deposit points the mean count avedsc is 2: counted straight from its kept
       // probabilities, as poisson_inversion counts it.
-      ndiscr = a.lalldl ? poisson_inversion(p.avedsc) : kTwoCollisions(flrndm());
+      ndiscr = a.lalldl ? poisson_inversion(p.avedsc) : two_collisions(flrndm());
     }
     p.timax = p.tdmin;
     const double tdmin = p.tdmin;
