@@ -586,7 +586,11 @@ double direct_mode() {
   p.tndedx[1] = p.avipot;
   if (p.shells) inner_shells(p.dcded0, false);
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
-  p.dcloss = poisson_count(p.avennc[1]) * p.tndedx[1];
+  // The lowest level's mean is above the rows of small means in most sub-steps: its count from
+  // the normal numbers of ipoids in line.
+  const double nulow = p.avennc[1];
+  p.dcloss =
+      (nulow > kSmallMeanTop ? poisson_normal_count(nulow) : poisson_count(nulow)) * p.tndedx[1];
   return p.dcloss + p.dsloss + p.d2loss + p.dhloss + p.daloss;
 }
 
