@@ -364,6 +364,37 @@ void inner_shells(double d, bool cumul) {
   p.tndedx[1] = c ? c->outer : w.ehowyd(joffst + w.jchwyd(p.medium));
 }
 
+// inner_shells(d, false) on the medium's shells read once (p.shellset set): the same rates in the
+// same order, each shell counted as soon as its rate is known, on local sums; of the shells'
+// quantities only what the direct mode reads afterwards is left in p (dhloss, dcdedx and the
+// outermost level's energy tndedx[1]).
+void inner_shells_direct(double d) {
+  const ShellSet& c = *p.shellset;
+  const double b2 = p.betasq, g2 = p.gamma * p.gamma;
+  const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (b2 * g2) : -1.0;
+  const bool density = tautau > 0;
+  const bool tabbed = density && p.tab && (p.tabkey & kKeyDensity);
+  const double alnbga = density && !tabbed ? std::log(2 * wydswt.amewyd * b2 * g2) : 0.0;
+  const int joffst = wydcmp.jc0wyd(p.medium);
+  const double temax = p.temax, reddst = p.reddst, d0effc = p.d0effc, tstep = p.tstep;
+  double dhdedx = 0, dhloss = p.dhloss;
+  for (int k = 1; k <= p.nshell; ++k) {
+    const double es = c.edge[k];
+    if (!(es < temax)) continue;
+    const double r = (temax - es) / (temax - es / 2);
+    const double fostef = r * r * c.osc[k];
+    double rate = tabbed    ? reddst * fostef * tab_value(k)
+                  : density ? reddst * fostef * shell_density_factor(joffst + k, tautau, alnbga)
+                            : reddst * fostef * (d + d0effc * c.lnrat[k]);
+    if (!(rate >= 0)) rate = 0;
+    dhdedx += rate;
+    dhloss += poisson_count(rate * tstep / es) * es;
+  }
+  p.dhloss = dhloss;
+  p.dcdedx -= dhdedx;
+  p.tndedx[1] = c.outer;
+}
+
 // Distant deposits sampled one by one (direct mode).
 void distant_deposits() {
   Alldlt& a = alldlt;
@@ -584,7 +615,12 @@ double direct_mode() {
   d2dedx *= p.reddst;
   p.dcdedx -= d2dedx;
   p.tndedx[1] = p.avipot;
-  if (p.shells) inner_shells(p.dcded0, false);
+  if (p.shells) {
+    if (p.shellset)
+      inner_shells_direct(p.dcded0);
+    else
+      inner_shells(p.dcded0, false);
+  }
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
   // The lowest level's mean is above the rows of small means in most sub-steps: its count from
   // the normal numbers of ipoids in line.
