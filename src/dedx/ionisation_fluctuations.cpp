@@ -918,17 +918,17 @@ double electron_distant(double dsloss, double dsdedx) {
 // The close collisions of an electron sub-step without explicit points, on local copies of the
 // constants, with the operations and random numbers of core: nh candidates tdmin/(1 - u) (above
 // tdmax dropped) accepted with the Moller shape over the majorant frejmx; returns
-// their energy. The chained rejection of sample_chained in line (chained_sum_below): the same
-// batches of uniform numbers, a dropped candidate (above tdmax) handing the next one a fresh
-// number, an accepted or rejected one its acceptance number rescaled. (A fresh number taken for a
-// candidate the batch does not have is drawn already and left unused.) The chained rejection
-// also drops a negative candidate; every caller's tdmin is positive (at least the lowest
-// continuous energy), so that none is. In line, as the
-// soft collisions' sampler below: its callers keep their quantities in registers across it.
+// their energy. The chained rejection of sample_chained in line (chained_sum_below, on the
+// uniform numbers read in place in the generator's block): the same batches of uniform numbers, a
+// dropped candidate (above tdmax) handing the next one a fresh number, an accepted or rejected one
+// its acceptance number rescaled. (A fresh number taken for a candidate the batch does not have is
+// drawn already and left unused.) The chained rejection also drops a negative candidate; every
+// caller's tdmin is positive (at least the lowest continuous energy), so that none is. In line, as
+// the soft collisions' sampler below: its callers keep their quantities in registers across it.
 [[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
                                                    double frejmx) {
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  return chained_sum_below(
+  return chained_sum_below_in_place(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
       [=](double t) {
         const double e = t / ekeff;
@@ -939,14 +939,14 @@ double electron_distant(double dsloss, double dsdedx) {
 }
 // ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
 // added to dsloss in turn: the chained rejection of sample_chained (the same batches of uniform
-// numbers, each acceptance number rescaled into the next candidate's), without its test for a
-// dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a candidate
-// that is not a number is not dropped by that test either, so every candidate reaches its
+// numbers, read in place, each acceptance number rescaled into the next candidate's), without its
+// test for a dropped candidate: with 0 <= u < 1 and 0 <= cut < 1 no candidate is negative, and a
+// candidate that is not a number is not dropped by that test either, so every candidate reaches its
 // acceptance.
 [[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
                                                    double dsloss) {
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  return chained_sum(
+  return chained_sum_in_place(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
       [=](double t) {
         const double e = t / ekeff;
@@ -1216,6 +1216,15 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
   if (!cumulants && f.lprep) finish_points();
 }
 
+// The number of hard collisions of mean 2 for the uniform number u, as kTwoCollisions counts
+// it: the kept rows of small means first (the row of mean 2 and the next; a look-up of their
+// guide settles most uniforms), kTwoCollisions for the others. kTwoCollisions counts as
+// poisson_scaled_inversion does, which starts from the same rows, so the count is the same.
+inline int two_collisions(double u) {
+  const int k = small_mean_count_unit(2.0, u);
+  return k >= 0 ? k : kTwoCollisions(u);
+}
+
 // The sub-step of an electron between two nodes of its medium's table, without explicit points,
 // whose hard collisions start at tdmin = xsixsi/2 above the lowest continuous energy (and below
 // tdmax): the hard collisions, the soft close collisions between the lowest continuous energy
@@ -1227,7 +1236,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
   // 7: hard collisions above timax = tdmin (a mean count of 2).
   double timax = tdmin;
-  double dsloss = electron_hard(kTwoCollisions(flrndm()), tdmin, tdmax, frejmx);
+  double dsloss = electron_hard(two_collisions(flrndm()), tdmin, tdmax, frejmx);
   // 8: soft close collisions between avionr and timax (timax is above avionr).
   double epsfmx = timax / avionr;
   const double t0max = timax;

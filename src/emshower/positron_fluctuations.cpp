@@ -21,7 +21,6 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/loss_poisson.hpp"
-#include "numerics/chained_rejection.hpp"
 #include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
@@ -166,6 +165,14 @@ void add_point(double e) {
 // The cumulative probabilities of the mean number of close collisions of most sub-steps (2:
 // the lower bound of those sampled one by one is half the mean count's energy scale).
 const PoissonCdf kTwoCollisions(2.0);
+// The count of kTwoCollisions for the uniform number u: the kept rows of small means first (the
+// row of mean 2 and the next; a look-up of their guide settles most uniforms), kTwoCollisions
+// for the others. kTwoCollisions counts as poisson_scaled_inversion does, which starts from the
+// same rows, so the count is the same.
+inline int two_collisions(double u) {
+  const int k = small_mean_count_unit(2.0, u);
+  return k >= 0 ? k : kTwoCollisions(u);
+}
 
 // Poisson number of mean nu by inversion of one uniform number; ipoids where e^nu would not
 // stay finite.
@@ -357,6 +364,37 @@ void inner_shells(double d, bool cumul) {
   p.tndedx[1] = c ? c->outer : w.ehowyd(joffst + w.jchwyd(p.medium));
 }
 
+// inner_shells(d, false) on the medium's shells read once (p.shellset set): the same rates in the
+// same order, each shell counted as soon as its rate is known, on local sums; of the shells'
+// quantities only what the direct mode reads afterwards is left in p (dhloss, dcdedx and the
+// outermost level's energy tndedx[1]).
+void inner_shells_direct(double d) {
+  const ShellSet& c = *p.shellset;
+  const double b2 = p.betasq, g2 = p.gamma * p.gamma;
+  const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (b2 * g2) : -1.0;
+  const bool density = tautau > 0;
+  const bool tabbed = density && p.tab && (p.tabkey & kKeyDensity);
+  const double alnbga = density && !tabbed ? std::log(2 * wydswt.amewyd * b2 * g2) : 0.0;
+  const int joffst = wydcmp.jc0wyd(p.medium);
+  const double temax = p.temax, reddst = p.reddst, d0effc = p.d0effc, tstep = p.tstep;
+  double dhdedx = 0, dhloss = p.dhloss;
+  for (int k = 1; k <= p.nshell; ++k) {
+    const double es = c.edge[k];
+    if (!(es < temax)) continue;
+    const double r = (temax - es) / (temax - es / 2);
+    const double fostef = r * r * c.osc[k];
+    double rate = tabbed    ? reddst * fostef * tab_value(k)
+                  : density ? reddst * fostef * shell_density_factor(joffst + k, tautau, alnbga)
+                            : reddst * fostef * (d + d0effc * c.lnrat[k]);
+    if (!(rate >= 0)) rate = 0;
+    dhdedx += rate;
+    dhloss += poisson_count(rate * tstep / es) * es;
+  }
+  p.dhloss = dhloss;
+  p.dcdedx -= dhdedx;
+  p.tndedx[1] = c.outer;
+}
+
 // Distant deposits sampled one by one (direct mode).
 void distant_deposits() {
   Alldlt& a = alldlt;
@@ -468,27 +506,28 @@ bool whole_band_is_few(double few) {
 
 // ns candidates tdmin/(1 - u cut) accepted with the Bhabha polynomial c at the fraction
 // t/ekeff, their energies added to dsloss in turn: the chained rejection of sample_chained (the
-// same batches of uniform numbers, each acceptance number rescaled into the next candidate's),
-// without its test for a dropped candidate. Every number u it passes on lies in [0, 1] or is
-// not a number, so with tdmin >= 0 and cut <= 1 (the caller's condition) no candidate is
+// same batches of uniform numbers, read in place, each acceptance number rescaled into the next
+// candidate's), without its test for a dropped candidate. Every number u it passes on lies in [0,
+// 1] or is not a number, so with tdmin >= 0 and cut <= 1 (the caller's condition) no candidate is
 // negative, and one that is not a number is not dropped by that test either.
 [[gnu::always_inline]] inline double positron_soft(int ns, double tdmin, double cut,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  return chained_sum(
+  return chained_sum_in_place(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
       [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
 // nh candidates tdmin/(1 - u) (above tdmax dropped) accepted with the Bhabha polynomial c at
 // t/ekeff, their energies added to dsloss: the chained rejection of sample_chained in line
-// (chained_sum_below) (the same batches, a dropped candidate handing the next one a fresh number,
-// an accepted or rejected one its acceptance number rescaled; a fresh number taken for a candidate
-// the batch does not have is drawn already and left unused). The chained rejection also drops a
-// negative candidate: with tdmin >= 0 (the caller's condition) there is none.
+// (chained_sum_below, on numbers read in place) (the same batches, a dropped candidate handing the
+// next one a fresh number, an accepted or rejected one its acceptance number rescaled; a fresh
+// number taken for a candidate the batch does not have is drawn already and left unused). The
+// chained rejection also drops a negative candidate: with tdmin >= 0 (the caller's condition) there
+// is none.
 [[gnu::always_inline]] inline double positron_hard(int nh, double tdmin, double tdmax,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  return chained_sum_below(
+  return chained_sum_below_in_place(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
       [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
@@ -576,9 +615,18 @@ double direct_mode() {
   d2dedx *= p.reddst;
   p.dcdedx -= d2dedx;
   p.tndedx[1] = p.avipot;
-  if (p.shells) inner_shells(p.dcded0, false);
+  if (p.shells) {
+    if (p.shellset)
+      inner_shells_direct(p.dcded0);
+    else
+      inner_shells(p.dcded0, false);
+  }
   p.avennc[1] = p.dcdedx * p.tstep / p.tndedx[1];
-  p.dcloss = poisson_count(p.avennc[1]) * p.tndedx[1];
+  // The lowest level's mean is above the rows of small means in most sub-steps: its count from
+  // the normal numbers of ipoids in line.
+  const double nulow = p.avennc[1];
+  p.dcloss =
+      (nulow > kSmallMeanTop ? poisson_normal_count(nulow) : poisson_count(nulow)) * p.tndedx[1];
   return p.dcloss + p.dsloss + p.d2loss + p.dhloss + p.daloss;
 }
 
@@ -891,7 +939,7 @@ void pdedxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
     } else {
       // Without deposit points the mean count avedsc is 2: counted straight from its kept
       // probabilities, as poisson_inversion counts it.
-      ndiscr = a.lalldl ? poisson_inversion(p.avedsc) : kTwoCollisions(flrndm());
+      ndiscr = a.lalldl ? poisson_inversion(p.avedsc) : two_collisions(flrndm());
     }
     p.timax = p.tdmin;
     const double tdmin = p.tdmin;

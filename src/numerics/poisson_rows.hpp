@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "numerics/random.hpp"
 #include "runtime/intrinsics.hpp"
@@ -100,17 +101,27 @@ double normal_ziggurat_rest(double w);
   return normal_ziggurat_rest(w);
 }
 
+// max(0, rt::nint(v)): 0 below one half (and for not a number), else the truncation and its
+// fraction as rt::nint rounds a positive value (halves up; the largest int from 2^31 - 1 on).
+[[gnu::always_inline]] inline int nonnegative_nint(double v) {
+  if (!(v >= 0.5)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+  const int i = static_cast<int>(v);
+  return v - i >= 0.5 ? i + 1 : i;
+}
+
 // The Poisson count of ipoids for a mean avenum above kSmallMeanTop, in line: a normal number
 // (redrawn below -2.1 sigma) with the corrections of the first terms of the Edgeworth series,
-// rounded, and 0 for a negative result.
+// rounded, and 0 for a negative result. Every caller's mean is above kSmallMeanTop, so that the
+// square root needs no test for a negative argument.
 [[gnu::always_inline]] inline int poisson_normal_count(double avenum) {
+  if (!(avenum > kSmallMeanTop)) __builtin_unreachable();
   const double sigma = std::sqrt(avenum);
   double g = ziggurat_draw();
   if (!(g >= -2.1 * sigma)) [[unlikely]]
     g = normal_redrawn_above(-2.1 * sigma);
   const double v = sigma * g + avenum + (g - 1.0) * (g + 1.0) / 6.0 - g / (12.0 * sigma);
-  const int k = rt::nint(v);
-  return k < 0 ? 0 : k;
+  return nonnegative_nint(v);
 }
 
 } // namespace voran

@@ -383,6 +383,23 @@ TEST_F(Variates, ZigguratNormalNumbers) {
   EXPECT_LT(d, 1.95 / std::sqrt(n));
 }
 
+TEST_F(Variates, NormalCountRoundsAsNearestIntegerClampedAtZero) {
+  // The rounding of the normal Poisson count must be max(0, nint(v)) for every value: around
+  // the halves (a few roundings either side), zero and the negatives, the end of the integer
+  // range, infinities and not a number, and for values at random.
+  std::vector<double> v = {std::nan(""), -HUGE_VAL,    HUGE_VAL, -1e300,
+                           1e300,        -0.0,         0.0,      2147483646.0,
+                           2147483647.0, 2147483648.0, 4e9,      -2147483649.0};
+  for (double h : {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5, 7.5, 1e6 + 0.5, 2147483646.5}) {
+    double y = h;
+    for (int ulp = 0; ulp < 3; ++ulp) y = std::nextafter(y, -HUGE_VAL);
+    for (int ulp = 0; ulp < 7; ++ulp, y = std::nextafter(y, HUGE_VAL)) v.push_back(y);
+  }
+  fl64in(77, 0, 0, 0);
+  for (int i = 0; i < 20000; ++i) v.push_back((flrndm() - 0.1) * 200);
+  for (double x : v) ASSERT_EQ(nonnegative_nint(x), std::max(0, rt::nint(x))) << x;
+}
+
 TEST_F(Variates, TruncatedNormal) {
   fl64in(99, 0, 0, 0);
   // Both branches: uniform proposals for a window up to 1, normal numbers beyond.
