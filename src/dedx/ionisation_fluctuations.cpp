@@ -928,7 +928,7 @@ double electron_distant(double dsloss, double dsdedx) {
 [[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
                                                    double frejmx) {
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  return chained_sum_below_in_place(
+  return chained_sum_below(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
       [=](double t) {
         const double e = t / ekeff;
@@ -946,7 +946,7 @@ double electron_distant(double dsloss, double dsdedx) {
 [[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
                                                    double dsloss) {
   const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
-  return chained_sum_in_place(
+  return chained_sum(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
       [=](double t) {
         const double e = t / ekeff;

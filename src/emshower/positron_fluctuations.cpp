@@ -21,6 +21,7 @@
 
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/loss_poisson.hpp"
+#include "numerics/chained_rejection.hpp"
 #include "numerics/count_cumulants.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/grid_log.hpp"
@@ -513,7 +514,7 @@ bool whole_band_is_few(double few) {
 [[gnu::always_inline]] inline double positron_soft(int ns, double tdmin, double cut,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  return chained_sum_in_place(
+  return chained_sum(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
       [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
@@ -527,7 +528,7 @@ bool whole_band_is_few(double few) {
 [[gnu::always_inline]] inline double positron_hard(int nh, double tdmin, double tdmax,
                                                    const std::array<double, 5>& c, double ekeff,
                                                    double dsloss) {
-  return chained_sum_below_in_place(
+  return chained_sum_below(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
       [&c, ekeff](double t) { return bhabha(c, t / ekeff); }, dsloss);
 }
