@@ -4,7 +4,9 @@
 #include "hadronic/hadronic_xsec.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dedx/delta_rays.hpp"
 #include "hadronic/hadron_nucleon.hpp"
@@ -31,7 +33,7 @@ namespace {
 
 constexpr int kNismax = 240; // isotope entries of one material
 
-// Target list of one material or nucleus, rebuilt on every call.
+// Target list of one material or nucleus.
 struct Targets {
   double ztargt[kNismax], atargt[kNismax], antrgt[kNismax];
   int n = 0;
@@ -90,6 +92,127 @@ bool material_targets(Targets& t, const char* routine, int mmat, bool mark_h1) {
     add_element(t, routine, mmat, t.rhomat, mark_h1);
   }
   return t.n > 0;
+}
+
+// The isotope list of a material, kept with every value of the material, compound and isotope
+// tables that building it read, in the order read.  The cross sections of one material are asked
+// again and again; the list is given again only when each of those values is the same bit for
+// bit, so that a kept list can never outlive a change of the material or isotope data (a new
+// set-up, a test that sets up another medium in the same place).  The lists are kept apart from
+// the one-nucleus list that siginh and sigel write.
+constexpr int kKeptSlots = 16;   // direct-mapped by material index
+constexpr int kKeptValues = 256; // values read for one list; a longer list is built every time
+struct KeptTargets {
+  Targets t;
+  std::uint64_t read[kKeptValues];
+  int nread = 0, mmat = 0;
+  bool nuclei = false, valid = false;
+};
+KeptTargets kept_targets[kKeptSlots];
+
+inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+inline std::uint64_t bits(int v) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+}
+
+// Records the values that material_targets reads, walking the tables as it does (called after a
+// build that succeeded, so every index lies within its table), with the charge that each
+// natural element's isotopes are found under; false when there are too many.
+bool record_inputs(KeptTargets& k, int mmat) {
+  int n = 0;
+  auto put = [&](auto v) {
+    if (n < kKeptValues) k.read[n] = bits(v);
+    ++n;
+  };
+  auto element = [&](int m) {
+    put(qvzmat.amss(m));
+    if (!(qvzmat.amss(m) > 0)) return;
+    put(qvzmat.ztar(m));
+    put(qvzmat.mssnum(m));
+    if (qvzmat.mssnum(m) > 0) return;
+    const int iz = static_cast<int>(std::nearbyint(qvzmat.ztar(m)));
+    const int first = isotop.isondx(1, iz), last = isotop.isondx(2, iz);
+    put(iz);
+    put(first);
+    put(last);
+    for (int s = first; s <= last; ++s) {
+      put(isotop.isomnm(s));
+      put(isotop.abuiso(s));
+    }
+  };
+  put(qvzmat.rho(mmat));
+  put(qvzmat.icomp(mmat));
+  if (qvzmat.icomp(mmat) >= 1) {
+    const int first = qvzmat.icomp(mmat), count = qvzcmp.icompl(mmat);
+    put(count);
+    for (int i = first; i < first + count; ++i) {
+      put(qvzcmp.matnum(i));
+      put(qvzcmp.contnt(i));
+      element(qvzcmp.matnum(i));
+    }
+  } else {
+    element(mmat);
+  }
+  k.nread = n;
+  return n <= kKeptValues;
+}
+
+// Whether element m still holds the values recorded from r on; r is moved past them.  The
+// charge of the isotopes is the recorded one once the element's charge is the same bit for bit.
+[[gnu::always_inline]] inline bool same_element(const std::uint64_t*& r, int m) {
+  const double am = qvzmat.amss(m);
+  if (bits(am) != r[0]) return false;
+  if (!(am > 0)) {
+    r += 1;
+    return true;
+  }
+  const int mss = qvzmat.mssnum(m);
+  if (bits(qvzmat.ztar(m)) != r[1] || bits(mss) != r[2]) return false;
+  if (mss > 0) {
+    r += 3;
+    return true;
+  }
+  const int iz = static_cast<int>(r[3]);
+  const int first = isotop.isondx(1, iz), last = isotop.isondx(2, iz);
+  if (bits(first) != r[4] || bits(last) != r[5]) return false;
+  r += 6;
+  for (int s = first; s <= last; ++s, r += 2)
+    if (bits(isotop.isomnm(s)) != r[0] || bits(isotop.abuiso(s)) != r[1]) return false;
+  return true;
+}
+
+// Whether the tables still hold the recorded values.  Each value is compared before it steers
+// the walk, so the walk follows the recorded one (and stays within the tables) up to the first
+// difference.
+bool same_inputs(const KeptTargets& k, int mmat) {
+  const std::uint64_t* r = k.read;
+  const int comp = qvzmat.icomp(mmat);
+  if (bits(qvzmat.rho(mmat)) != r[0] || bits(comp) != r[1]) return false;
+  r += 2;
+  if (comp < 1) return same_element(r, mmat);
+  const int count = qvzcmp.icompl(mmat);
+  if (bits(count) != *r++) return false;
+  for (int i = comp; i < comp + count; ++i) {
+    const int m = qvzcmp.matnum(i);
+    if (bits(m) != r[0] || bits(qvzcmp.contnt(i)) != r[1]) return false;
+    r += 2;
+    if (!same_element(r, m)) return false;
+  }
+  return true;
+}
+
+// The isotope list of material mmat (with its hydrogen-1 entry marked), null when the material
+// has no nuclei.
+const Targets* material_list(const char* routine, int mmat) {
+  if (mmat < 3 || mmat > dimpar::mxxmdf) return nullptr; // black hole, vacuum
+  KeptTargets& k = kept_targets[mmat % kKeptSlots];
+  if (!(k.valid && k.mmat == mmat && same_inputs(k, mmat))) {
+    k.valid = false;
+    k.mmat = mmat;
+    k.nuclei = material_targets(k.t, routine, mmat, true);
+    k.valid = record_inputs(k, mmat);
+  }
+  return k.nuclei ? &k.t : nullptr;
 }
 
 void single_target(Targets& t, double zzz, double aaa) {
@@ -186,11 +309,15 @@ void elastic_sum(const Targets& t, int kproj, double ekin, double poo, double& s
 
 } // namespace
 
+void hadronic_targets_forget() {
+  for (KeptTargets& k : kept_targets) k.valid = false;
+}
+
 void siginm(int it, int mmat, double ekin, double poo, double& sine, double& ainl) {
   sine = 1e-30;
   ainl = kNoLength;
-  if (!material_targets(targets, "SIGINM", mmat, false)) return;
-  inelastic_sum(targets, it, ekin, poo, sine, ainl);
+  const Targets* t = material_list("SIGINM", mmat);
+  if (t != nullptr) inelastic_sum(*t, it, ekin, poo, sine, ainl);
 }
 
 void siginh(int it, double zzz, double aaa, double ekin, double poo, double& sine, double& ainl) {
@@ -201,8 +328,8 @@ void siginh(int it, double zzz, double aaa, double ekin, double poo, double& sin
 void sigelm(int kproj, int mmat, double ekin, double poo, double& sel, double& zl) {
   sel = 1e-30;
   zl = kNoLength;
-  if (!material_targets(targets, "SIGELM", mmat, true)) return;
-  elastic_sum(targets, kproj, ekin, poo, sel, zl);
+  const Targets* t = material_list("SIGELM", mmat);
+  if (t != nullptr) elastic_sum(*t, kproj, ekin, poo, sel, zl);
 }
 
 void sigel(int kproj, double zzz, double aaa, double ekin, double poo, double& sel, double& zl) {

@@ -14,6 +14,10 @@ void siginm(int it, int mmat, double ekin, double poo, double& sine, double& ain
 
 // The same for elastic scattering: cross section sel (mb) and interaction length zl (g/cm2).
 void sigelm(int kproj, int mmat, double ekin, double poo, double& sel, double& zl);
+// siginm and sigelm keep the isotope list of each material they were asked about, with the table
+// values it was built from; a list is given again only while those values are unchanged.  This
+// forgets every kept list (the next question builds it anew).
+void hadronic_targets_forget();
 // Hadron-nucleus inelastic cross section si (mb) and length zl (g/cm2) of particle it on the
 // nucleus (zzh, aah), each hadron family through its own routine.
 void nizlnw(int it, double zzh, double aah, double eke, double po, double& si, double& zl);

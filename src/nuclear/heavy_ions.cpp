@@ -1,6 +1,8 @@
 #include "nuclear/heavy_ions.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "nuclear/deexcitation_services.hpp"
@@ -10,6 +12,7 @@
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/isotop.hpp"
+#include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
@@ -38,6 +41,50 @@ IonCode decode(int code) {
     c.m = 0;
   }
   return c;
+}
+
+// The fields of the last full ion code that dcdion split.  An ion that sends out a delta ray is
+// put back on the stack under the code sthvio gives it and split again when it comes off, so the
+// same code comes back after every delta ray.  Splitting depends on the code alone.
+struct KeptCode {
+  int code = 0; // 0 is never split (dcdion takes codes of magnitude 100000 and more)
+  IonCode c{};
+};
+KeptCode kept_code;
+
+IonCode decode_kept(int code) {
+  KeptCode& k = kept_code;
+  if (code != k.code) {
+    k.c = decode(code);
+    k.code = code;
+  }
+  return k.c;
+}
+
+// The atomic mass that sthvio last worked out from the nuclear mass of the generic ion, kept
+// with every value amnama reads for it: the nuclear mass, A and Z, the neutron and hydrogen-atom
+// masses of the fragment table and the binding energy of the Z electrons.  The ion comes back
+// to sthvio unchanged after each of its delta rays.
+struct KeptAtomic {
+  std::uint64_t amn = 0, mn = 0, mh = 0, elb = 0;
+  int ia = 0, iz = 0;
+  double value = 0;
+  bool valid = false;
+};
+KeptAtomic kept_atomic;
+
+inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// amnama(amn, ia, iz), given again while all it reads is the same.
+double atomic_mass(double amn, int ia, int iz) {
+  if (iz < 0 || iz > 130) return amnama(amn, ia, iz);
+  KeptAtomic& k = kept_atomic;
+  const std::uint64_t b = bits(amn), mn = bits(fheavy.amheav(1)), mh = bits(fheavy.amheav(2)),
+                      elb = bits(nucdat.elbnde(iz));
+  if (!(k.valid && k.amn == b && k.ia == ia && k.iz == iz && k.mn == mn && k.mh == mh &&
+        k.elb == elb))
+    k = {b, mn, mh, elb, ia, iz, amnama(amn, ia, iz), true};
+  return k.value;
 }
 
 // Stops the run when a slot lies outside the heavy-fragment type table.
@@ -120,7 +167,7 @@ void ismrch(int& ia, int& iz, int& is, int& kisomr, double& t12iso, double& exmi
 
 void dcdion(int& ionid) {
   if (std::abs(ionid) < 100000) return;
-  const IonCode c = decode(ionid);
+  const IonCode c = decode_kept(ionid);
   ionid = -c.slot;
 
   // Light ions have fixed particle codes whatever slot digits the code carries.
@@ -164,6 +211,21 @@ void dcdion(int& ionid) {
   fheavy.amnhea(k) = amaamn(fheavy.amheav(k), c.a, c.z);
 }
 
+namespace {
+
+// Spin and parity of the state (ia, iz, im) from the tables through ismrch; a ground state's
+// place is kept for the next call.  Apart, so that the loading of an ion seen before keeps its
+// values in registers.
+[[gnu::noinline]] void looked_up_spin(int ia, int iz, int im, int& jspin, int& jpar) {
+  int kisomr = 0;
+  double t12 = 0.0, excess = 0.0;
+  int ja = ia, jz = iz, jm = im;
+  ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
+  if (im == 0) kept_place = {ia, iz, kisomr, isotop.listrd, true};
+}
+
+} // namespace
+
 void setion(int& ionid) {
   if (ionid >= -6) return;
   const int k = -ionid;
@@ -176,23 +238,17 @@ void setion(int& ionid) {
   paprop.am(-2) = part.am(-2) = fheavy.amnhea(k);
   paprop.amdisc(-2) = part.amdisc(-2) = 0.0;
 
-  int kisomr = 0, jspin = 0, jpar = 0;
   const int im = fheavy.imheav(k);
   const KeptPlace& kp = kept_place;
+  int jspin = -1, jpar = 0;
   if (im == 0 && kp.valid && kp.ia == ia && kp.iz == iz && kp.listrd == isotop.listrd) {
     // The same ground state as last time: what ismrch gives for the place found before.
-    kisomr = kp.kisomr;
-    if (kisomr >= 1) {
-      jspin = isotop.jspnuc(ia, kisomr);
-      jpar = isotop.jptnuc(ia, kisomr);
-    } else {
-      jspin = -1;
+    if (kp.kisomr >= 1) {
+      jspin = isotop.jspnuc(ia, kp.kisomr);
+      jpar = isotop.jptnuc(ia, kp.kisomr);
     }
   } else {
-    double t12 = 0.0, excess = 0.0;
-    int ja = ia, jz = iz, jm = im;
-    ismrch(ja, jz, jm, kisomr, t12, excess, jspin, jpar);
-    if (im == 0) kept_place = {ia, iz, kisomr, isotop.listrd, true};
+    looked_up_spin(ia, iz, im, jspin, jpar);
   }
   // Unknown spin: half-integer (2s = 1) for odd A, 0 for even A.  Unknown parity: positive for
   // even-even nuclei, none otherwise.
@@ -253,7 +309,7 @@ void sthvio(int& ionid) {
   fheavy.imheav(kSlotGeneric) = 0;
   fheavy.ihheav(kSlotGeneric) = 0;
   fheavy.amnhea(kSlotGeneric) = amn;
-  fheavy.amheav(kSlotGeneric) = amnama(amn, ia, iz);
+  fheavy.amheav(kSlotGeneric) = atomic_mass(amn, ia, iz);
 }
 
 void rstppr(int idpart) {

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "hadronic/hadron_nucleus.hpp"
 #include "particles/particles.hpp"
 #include "records/genstk.hpp"
+#include "records/isotop.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/qvzmat.hpp"
@@ -119,6 +121,102 @@ TEST_F(HadronicXsec, TotalAddsTheDecayRate) {
     const double decay = 1 / (c.sfrhot * decay_length);
     EXPECT_NEAR(tot - strong, decay, 1e-6 * decay + 1e-15 * strong) << "code " << c.ij;
   }
+}
+
+// The cross sections of a material as siginm and sigelm give them: inelastic and elastic of a
+// 2 GeV proton, and elastic of a 4He ion (on the hydrogen-1 entry alone).
+struct MaterialXsec {
+  double inl = 0, el = 0, ion_el = 0, ainl = 0, zl = 0;
+  bool operator==(const MaterialXsec&) const = default;
+};
+MaterialXsec material_xsec(int m) {
+  MaterialXsec x;
+  double s = 0;
+  siginm(1, m, 2.0, 2.8577, x.inl, x.ainl);
+  sigelm(1, m, 2.0, 2.8577, x.el, x.zl);
+  sigelm(-6, m, 0.8, 2.6, x.ion_el, s);
+  return x;
+}
+// What the lists built anew give.
+MaterialXsec fresh_xsec(int m) {
+  hadronic_targets_forget();
+  return material_xsec(m);
+}
+
+TEST_F(HadronicXsec, KeptIsotopeListsFollowEveryChangeOfTheMaterialAndIsotopeTables) {
+  const test::Saved<Isotop> saved_iso{isotop};
+  const int o_first = isotop.isondx(1, 8);
+  // Each change of a value that the list of water (hydrogen and oxygen through their natural
+  // isotopes) or of oxygen is made from, as a new set-up would make it.
+  struct Case {
+    const char* what;
+    void (*change)(int o_first);
+  };
+  const Case cases[] = {
+      {"density", [](int) { qvzmat.rho(water) = 0.9; }},
+      {"partial density", [](int) { qvzcmp.contnt(2) *= 1.1; }},
+      {"component material", [](int) { qvzcmp.matnum(2) = carbon; }},
+      {"component count", [](int) { qvzcmp.icompl(water) = 1; }},
+      {"component slots",
+       [](int) {
+         qvzcmp.matnum(3) = qvzcmp.matnum(1), qvzcmp.matnum(4) = qvzcmp.matnum(2);
+         qvzcmp.contnt(3) = qvzcmp.contnt(1), qvzcmp.contnt(4) = 1.1 * qvzcmp.contnt(2);
+         qvzmat.icomp(water) = 3;
+       }},
+      {"atomic weight", [](int) { qvzmat.amss(oxygen) *= 1.05; }},
+      {"element charge", [](int) { qvzmat.ztar(oxygen) = 7; }},
+      {"single isotope", [](int) { qvzmat.mssnum(oxygen) = 18; }},
+      {"hydrogen as deuterium", [](int) { qvzmat.mssnum(hydrog) = 2; }},
+      {"abundance", [](int f) { isotop.abuiso(f) *= 0.5; }},
+      {"isotope mass number", [](int f) { isotop.isomnm(f) += 1; }},
+      {"isotope range", [](int) { isotop.isondx(2, 8) -= 1; }},
+      {"hydrogen isotopes", [](int) { isotop.isomnm(isotop.isondx(1, 1)) = 3; }},
+  };
+  for (const Case& c : cases) {
+    const test::Saved<Qvzmat> mat{qvzmat};
+    const test::Saved<Qvzcmp> cmp{qvzcmp};
+    const test::Saved<Isotop> iso{isotop};
+    const MaterialXsec water_before = fresh_xsec(water), oxygen_before = material_xsec(oxygen);
+    // Asked again unchanged, the kept lists give the same.
+    EXPECT_EQ(material_xsec(water), water_before) << c.what;
+    c.change(o_first);
+    const MaterialXsec water_kept = material_xsec(water), oxygen_kept = material_xsec(oxygen);
+    const MaterialXsec oxygen_fresh = fresh_xsec(oxygen), water_fresh = fresh_xsec(water);
+    EXPECT_NE(water_fresh, water_before) << c.what; // the change matters
+    EXPECT_EQ(water_kept, water_fresh) << c.what;
+    EXPECT_EQ(oxygen_kept, oxygen_fresh) << c.what;
+    if (oxygen_fresh == oxygen_before) { EXPECT_EQ(oxygen_kept, oxygen_before) << c.what; }
+  }
+  // Back to the set-up of the fixture: the first answers again.
+  const MaterialXsec water_now = material_xsec(water);
+  EXPECT_EQ(water_now, fresh_xsec(water));
+}
+
+TEST_F(HadronicXsec, KeptIsotopeListIsNeverGivenForAnotherMaterial) {
+  // Materials 16 places apart share a place among the kept lists; one nucleus asked through
+  // siginh and sigel in between writes a list of its own.
+  constexpr int spare = lead + 16;
+  qvzmat.nmat = std::max(qvzmat.nmat, spare);
+  qvzmat.amss(spare) = qvzmat.amss(iron);
+  qvzmat.ztar(spare) = qvzmat.ztar(iron);
+  qvzmat.rho(spare) = 3.0;
+  qvzmat.icomp(spare) = 0;
+  qvzmat.mssnum(spare) = 0;
+  const int order[] = {lead, spare, water, lead, iron, spare, carbon, lead, spare};
+  for (int m : order) {
+    const MaterialXsec kept = material_xsec(m);
+    double sine = 0, ainl = 0, sel = 0, zl = 0;
+    siginh(1, 26, 56, 2.0, 2.8577, sine, ainl);
+    sigel(1, 26, 56, 2.0, 2.8577, sel, zl);
+    EXPECT_EQ(material_xsec(m), kept) << m;
+    EXPECT_EQ(kept, fresh_xsec(m)) << m;
+  }
+  // Iron at another density gives the cross section per atom and the length in g/cm2 of iron,
+  // and not those of the lead it shares its place with.
+  const MaterialXsec fe = material_xsec(iron), other = material_xsec(spare);
+  EXPECT_DOUBLE_EQ(other.inl, fe.inl);
+  EXPECT_DOUBLE_EQ(other.ainl, fe.ainl);
+  EXPECT_NE(material_xsec(lead).inl, other.inl);
 }
 
 } // namespace

@@ -299,6 +299,90 @@ TEST_F(HeavyIons, SthvioRestoresTheAtomicMass) {
   EXPECT_EQ(fheavy.amheav(30), -1.0);
 }
 
+// An ion sends out a delta ray: sthvio writes the generic ion into slot 30 under its full code,
+// and when it comes off the stack dcdion splits the code and setion loads the slot again.  Between
+// the round trips one thing changes each time (the ion, the masses the atomic mass is made from,
+// the slot, the code): every round trip gives what the routines give on fresh records.
+TEST_F(HeavyIons, EachRoundTripOfTheGenericIonFollowsItsChanges) {
+  const test::Saved<Nucdat> saved_nd{nucdat};
+  struct Step {
+    const char* what;
+    void (*change)();
+  };
+  const Step steps[] = {
+      {"C-12 as loaded", [] {}},
+      {"unchanged", [] {}},
+      {"other nuclear mass", [] { paprop.am(-2) -= 1e-4; }},
+      {"other charge", [] { paprop.ichrge(-2) = 5; }},
+      {"other electron binding", [] { nucdat.elbnde(paprop.ichrge(-2)) *= 2; }},
+      // Unbound: the atomic mass is made of the neutron and hydrogen masses.
+      {"other mass number", [] { paprop.ibarch(-2) = 11; }},
+      {"other neutron mass", [] { fheavy.amheav(1) += 1e-5; }},
+      {"other hydrogen mass", [] { fheavy.amheav(2) += 1e-5; }},
+      {"slot 30 taken by O-16",
+       [] {
+         int o = 801630;
+         dcdion(o);
+       }},
+      {"N-14 loaded from slot 9",
+       [] {
+         int n = 701409;
+         dcdion(n);
+         setion(n);
+       }},
+      {"unchanged again", [] {}},
+  };
+  int id = 601207;
+  dcdion(id);
+  setion(id);
+  double atomic_before = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const int ia = paprop.ibarch(-2), iz = paprop.ichrge(-2);
+    const double amn = paprop.am(-2);
+    sthvio(id);
+    EXPECT_EQ(id, -(100 * ia + 100000 * iz + 30));
+    EXPECT_EQ(fheavy.ibheav(30), ia);
+    EXPECT_EQ(fheavy.icheav(30), iz);
+    EXPECT_EQ(fheavy.amnhea(30), amn);
+    const double atomic = fheavy.amheav(30);
+    EXPECT_EQ(atomic, amnama(amn, ia, iz));
+    if (std::string(s.what).starts_with("other")) { EXPECT_NE(atomic, atomic_before); }
+    atomic_before = atomic;
+    // Split and loaded again: the same ion under slot 30.
+    dcdion(id);
+    EXPECT_EQ(id, -30);
+    int ua = 0, uz = 0, um = 0;
+    usrdci(-(100 * ia + 100000 * iz + 30), ua, uz, um);
+    EXPECT_EQ(fheavy.ibheav(30), ua);
+    EXPECT_EQ(fheavy.icheav(30), uz);
+    setion(id);
+    EXPECT_EQ(id, -2);
+    EXPECT_EQ(paprop.ibarch(-2), ia);
+    EXPECT_EQ(paprop.ichrge(-2), iz);
+    EXPECT_EQ(paprop.am(-2), amn);
+    EXPECT_EQ(part.iptype(-2), 100 * ia + 100000 * iz + 30);
+  }
+}
+
+// dcdion splits each full code anew when it differs from the last one in any field.
+TEST_F(HeavyIons, EachNewCodeIsSplitAnew) {
+  const int codes[] = {601207, 601207, 601208, 601307, 701207, 601207, 2605609, -601207, 601207};
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    int ua = 0, uz = 0, um = 0;
+    usrdci(code, ua, uz, um);
+    int id = code;
+    dcdion(id);
+    const int k = -id;
+    EXPECT_EQ(k, std::abs(code) % 100);
+    EXPECT_EQ(fheavy.ibheav(k), ua);
+    EXPECT_EQ(fheavy.icheav(k), uz);
+    EXPECT_EQ(fheavy.imheav(k), um);
+  }
+}
+
 TEST_F(HeavyIons, MassConversionsOfUnboundAndSingleSpeciesNuclei) {
   EXPECT_DOUBLE_EQ(amaamn(1.0, 1, 1), 0.93827231);
   EXPECT_DOUBLE_EQ(amaamn(1.0, 3, 0), 3 * 0.93956563);
