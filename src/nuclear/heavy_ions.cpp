@@ -1,8 +1,6 @@
 #include "nuclear/heavy_ions.hpp"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 
 #include "nuclear/deexcitation_services.hpp"
@@ -12,7 +10,6 @@
 #include "records/dimpar.hpp"
 #include "records/fheavy.hpp"
 #include "records/isotop.hpp"
-#include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "records/thrscm.hpp"
@@ -59,32 +56,6 @@ IonCode decode_kept(int code) {
     k.code = code;
   }
   return k.c;
-}
-
-// The atomic mass that sthvio last worked out from the nuclear mass of the generic ion, kept
-// with every value amnama reads for it: the nuclear mass, A and Z, the neutron and hydrogen-atom
-// masses of the fragment table and the binding energy of the Z electrons.  The ion comes back
-// to sthvio unchanged after each of its delta rays.
-struct KeptAtomic {
-  std::uint64_t amn = 0, mn = 0, mh = 0, elb = 0;
-  int ia = 0, iz = 0;
-  double value = 0;
-  bool valid = false;
-};
-KeptAtomic kept_atomic;
-
-inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-// amnama(amn, ia, iz), given again while all it reads is the same.
-double atomic_mass(double amn, int ia, int iz) {
-  if (iz < 0 || iz > 130) return amnama(amn, ia, iz);
-  KeptAtomic& k = kept_atomic;
-  const std::uint64_t b = bits(amn), mn = bits(fheavy.amheav(1)), mh = bits(fheavy.amheav(2)),
-                      elb = bits(nucdat.elbnde(iz));
-  if (!(k.valid && k.amn == b && k.ia == ia && k.iz == iz && k.mn == mn && k.mh == mh &&
-        k.elb == elb))
-    k = {b, mn, mh, elb, ia, iz, amnama(amn, ia, iz), true};
-  return k.value;
 }
 
 // Stops the run when a slot lies outside the heavy-fragment type table.
@@ -309,7 +280,7 @@ void sthvio(int& ionid) {
   fheavy.imheav(kSlotGeneric) = 0;
   fheavy.ihheav(kSlotGeneric) = 0;
   fheavy.amnhea(kSlotGeneric) = amn;
-  fheavy.amheav(kSlotGeneric) = atomic_mass(amn, ia, iz);
+  fheavy.amheav(kSlotGeneric) = amnama(amn, ia, iz);
 }
 
 void rstppr(int idpart) {
