@@ -42,28 +42,33 @@ namespace voran {
 
 namespace {
 
-// Table at pool address ptr of medium m at log energy x.
-inline double table(long ptr, int m, double x) {
-  return gtwydf(x, ptr, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
-}
-
 // True when every word a look-up of a table of mx nodes at pool address ptr can read (ptr to
 // ptr + mx) lies in the storage pool: the range check of each read is then done for all of them.
 inline bool table_in_pool(long ptr, int mx) { return ptr >= 1 && ptr + mx <= Blnkcm::kDoubles; }
 
-// gtwydf at grid point g; kInPool: the table passed table_in_pool, its nodes are read without
-// the check of each word (the same values, the same interpolation).
+// gtwydf at grid point g, always in line (the look-ups of the step-length control and of the
+// continuous loss run at every step); kInPool: the table passed table_in_pool, its nodes are
+// read without the check of each word (the same values, the same interpolation).
 template <bool kInPool>
 [[gnu::always_inline]] inline double table_at(const GridPoint& g, long ptr) {
-  if constexpr (!kInPool) {
-    return gtwydf(g, ptr);
+  if (g.i < 0) return gtwydf_checked(g.aloge, ptr, g.etab1, g.etab0, g.mxtb);
+  double f0, f1;
+  if constexpr (kInPool) {
+    f0 = blnkcm.dget_unchecked(ptr + g.i - 1), f1 = blnkcm.dget_unchecked(ptr + g.i);
   } else {
-    if (g.i < 0) return gtwydf_checked(g.aloge, ptr, g.etab1, g.etab0, g.mxtb);
-    const double f0 = blnkcm.dget_unchecked(ptr + g.i - 1);
-    const double v = f0 + (blnkcm.dget_unchecked(ptr + g.i) - f0) * g.etab1 * g.d;
-    return v >= 0.0 ? v : 0.0; // also 0 for not-a-number
+    f0 = blnkcm.dget(ptr + g.i - 1), f1 = blnkcm.dget(ptr + g.i);
   }
+  const double v = f0 + (f1 - f0) * g.etab1 * g.d;
+  return v >= 0.0 ? v : 0.0; // also 0 for not-a-number
 }
+
+// electron_grid_point, always in line.
+[[gnu::always_inline]] inline GridPoint grid_point(double aloge, int m) {
+  return gtwydp(aloge, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
+}
+
+// Table at pool address ptr of medium m at log energy x.
+inline double table(long ptr, int m, double x) { return table_at<false>(grid_point(x, m), ptr); }
 
 // Log energy of grid node j of medium m.
 inline double node(int m, int j) { return (j - eleinp.eke0(m)) / eleinp.eke1(m); }
@@ -321,11 +326,14 @@ inline StoppingTables stopping_tables(int iwyd, int m) {
           (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat),
           wydmat.mxtbek(m)};
 }
-// stopping_powers on the tables read once.
-[[gnu::always_inline]] inline double stopping_powers(const StoppingTables& t, double enkwyd,
-                                                     bool luniel, bool lrniel, bool lredpa,
-                                                     bool& lcutff, double& dedxnc, double& dedxnr,
-                                                     double& dedxdp) {
+// stopping_powers on the tables read once. kNiel: the non-ionising tables may be asked for
+// (else luniel, lrniel and lredpa are all false and dedxnc, dedxnr, dedxdp are left as they
+// are); kInPool: the stopping-power table passed table_in_pool, its nodes are read without the
+// check of each word.
+template <bool kNiel, bool kInPool>
+[[gnu::always_inline]] inline double
+stopping_powers(const StoppingTables& t, double enkwyd, bool luniel, bool lrniel, bool lredpa,
+                bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {
   double e;
   if (enkwyd > t.elow) {
     e = enkwyd;
@@ -334,11 +342,13 @@ inline StoppingTables stopping_tables(int iwyd, int m) {
     e = t.elow; // also for an energy that is not a number
     lcutff = true;
   }
-  const double elke = grid_log(e);
-  const double dedx = gtwydf(elke, t.dedx, t.e1, t.e0, t.mx);
-  dedxnc = luniel ? gtwydf(elke, t.niel, t.e1, t.e0, t.mx) : 0.0;
-  dedxnr = lrniel ? gtwydf(elke, t.rniel, t.e1, t.e0, t.mx) : 0.0;
-  dedxdp = lredpa ? gtwydf(elke, t.dpa, t.e1, t.e0, t.mx) : 0.0;
+  const GridPoint g = gtwydp(grid_log(e), t.e1, t.e0, t.mx);
+  const double dedx = table_at<kInPool>(g, t.dedx);
+  if constexpr (kNiel) {
+    dedxnc = luniel ? table_at<false>(g, t.niel) : 0.0;
+    dedxnr = lrniel ? table_at<false>(g, t.rniel) : 0.0;
+    dedxdp = lredpa ? table_at<false>(g, t.dpa) : 0.0;
+  }
   return dedx;
 }
 } // namespace
@@ -375,9 +385,9 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   const double elke1 = node(m, 1);
   // Means of the non-ionising stopping powers between their values at eke and at log energy x.
   const auto niel_means = [&](const GridPoint& g) {
-    deniel = luniel ? (deniel + srhemi * gtwydf(g, pnc)) / 2 : 0.0;
-    denire = lrniel ? (denire + srhemi * gtwydf(g, pnr)) / 2 : 0.0;
-    derdpa = lredpa ? (derdpa + srhemi * gtwydf(g, pdp)) / 2 : 0.0;
+    deniel = luniel ? (deniel + srhemi * table_at<false>(g, pnc)) / 2 : 0.0;
+    denire = lrniel ? (denire + srhemi * table_at<false>(g, pnr)) / 2 : 0.0;
+    derdpa = lredpa ? (derdpa + srhemi * table_at<false>(g, pdp)) / 2 : 0.0;
   };
 
   double dedxem = dedx0;
@@ -387,8 +397,8 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   double elken = ekenew > 0 ? std::log(ekenew) : elke1;
   if (!(elken >= elke1)) elken = elke1;
   const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
-  const GridPoint gend = electron_grid_point(elken, m);
-  double dedx1 = srhemi * gtwydf(gend, pdx);
+  const GridPoint gend = grid_point(elken, m);
+  double dedx1 = srhemi * table_at<false>(gend, pdx);
   if (std::fabs(dedx1 - dedx0) <= dedeps) {
     niel_means(gend);
     return (dedx0 + dedx1) / 2;
@@ -442,7 +452,7 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   }
   ekenew = ekea - (dedxa + 0.5 * slope * tresid) * tresid;
   if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
-  niel_means(electron_grid_point(elkei, m));
+  niel_means(grid_point(elkei, m));
   return dedxem;
 }
 
@@ -557,13 +567,8 @@ template <bool kInPool>
     }
     dedxa = dedx1;
     dedx1 = srhemi * (kInPool && inrow ? vdx[kb] : table_at<kInPool>(g, c.pdx));
-    if (kInPool && inrow && kb > 0) {
-      // Between two nodes of the row: the kept path (ekea and dedxa are those of node kb - 1).
-      tused = vpath[kb];
-    } else {
-      const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
-      tused = (ekea - elelke) * dedxi;
-    }
+    const double dedxi = (dedx1 + dedxa) / (2.0 * dedx1 * dedxa);
+    tused = (ekea - elelke) * dedxi;
     if (tused > tresid) {
       eup = ekea, sa = dedxa, s1 = dedx1, tb = tused;
       done = true;
@@ -573,6 +578,47 @@ template <bool kInPool>
     ekea = elelke;
     tresid -= tused;
     --lelkei;
+    if (kInPool && k == 1 && nk > 1) {
+      // Bins 1 to nk - 1 lie between nodes of the row: their cross sections, stopping powers
+      // and paths are all kept, so the walk across them reads only the cross section and the
+      // path of each; the node energies and stopping powers of the bin where the step ends or
+      // is cut, or of the last one when the walk goes on past the row, are taken from the row.
+      for (; k < nk; ++k) {
+        const double old = a.tustep;
+        double s = vtot[k];
+        if (c.ldfrhs) s += c.srhrat * vpart[k];
+        if (raise_by(c.xlbmed * s)) {
+          a.tustep = a.tstep;
+          tresid += a.tustep - old;
+          if (tresid < 0) {
+            // The shortened step ends inside bin k - 1.
+            ptused = k == 1 ? ptused : vpath[k - 1];
+            tresid += ptused;
+            eup = k == 1 ? eke : row.ex[k - 2];
+            sa = k == 1 ? dedx0 : srhemi * vdx[k - 2];
+            s1 = srhemi * vdx[k - 1];
+            tb = ptused;
+            done = true;
+            break;
+          }
+        }
+        tused = vpath[k];
+        if (tused > tresid) {
+          eup = row.ex[k - 1], sa = srhemi * vdx[k - 1], s1 = srhemi * vdx[k], tb = tused;
+          done = true;
+          break;
+        }
+        tresid -= tused;
+      }
+      if (done) break;
+      // The state after bin nk - 1, as the walk above leaves it.
+      lelkei = lelke - nk;
+      elkei = row.x[nk - 1], elelke = row.ex[nk - 1];
+      pup = row.ex[nk - 2], pdxa = srhemi * vdx[nk - 2], pdx1 = srhemi * vdx[nk - 1];
+      dedx1 = pdx1;
+      ekea = elelke;
+      ptused = tused;
+    }
   }
   if (!done) {
     const bool elec = c.elec;
@@ -595,7 +641,7 @@ template <bool kInPool>
     }
     // Below node 1 no shorter step helps: the cross section is taken at node 1 and the lowest
     // bin's law is carried on from eke over the whole step.
-    if (raise(electron_grid_point(c.elke1, m))) a.tustep = a.tstep;
+    if (raise(grid_point(c.elke1, m))) a.tustep = a.tstep;
     const double k = lowest_bin_slope(c.pdx, m, srhemi);
     const double ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
     dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;
@@ -643,15 +689,15 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     if (!(elken >= elke1)) elken = elke1;
     const double dedeps = 0.1 * dedx0;
     const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
-    const GridPoint gend = electron_grid_point(elken, m);
-    const double dedx1 = srhemi * gtwydf(gend, pdx);
+    const GridPoint gend = grid_point(elken, m);
+    const double dedx1 = srhemi * table_at<false>(gend, pdx);
 
     if (std::fabs(dedx1 - dedx0) <= dedeps) {
       // Constant slope: sigma is linear in ln E between nodes, so its largest value over the
       // step is at the end point or at one of the nodes passed.
       double sig1 = c.sigma(gend);
       for (int j = lelke; j >= lelken + 1; --j) {
-        const double s = c.sigma(electron_grid_point(node(m, j), m));
+        const double s = c.sigma(grid_point(node(m, j), m));
         sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
       }
       if (!(sig1 > sig0)) return;
@@ -669,19 +715,20 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
   flabrt("SGDEDX", "STEP AND MAJORANT DO NOT SETTLE");
 }
 
-double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
-              double& derdpa, int medium) {
+namespace {
+
+// The sub-steps of emenio for a step of length rcm > 0; deniel, denire, derdpa are 0 and
+// dedxnc, dedxrc, dedxdc the non-ionising stopping powers at eke. kNiel: a non-ionising
+// quantity is computed or scored (else none of the non-ionising tables is read and nothing is
+// integrated); kInPool: the stopping-power table lies in the pool (stopping_powers).
+template <bool kNiel, bool kInPool>
+double emenio_substeps(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+                       double& derdpa, int medium, const StoppingTables& st, double dedxnc,
+                       double dedxrc, double dedxdc) {
   Alldlt& al = alldlt;
   Dpdxcm& dp = dpdxcm;
   const Flgsco& fs = flgsco;
-  al.nalldl = 0;
-  al.lalldl = false;
-  if (iq == 0) return 0;
   double dedxcr = -dedx0;
-  double dedxnc = deniel, dedxrc = denire, dedxdc = derdpa;
-  deniel = denire = derdpa = 0;
-  // A step of no length loses nothing.
-  if (!(rcm > 0)) return 0;
   double ekcurr = eke;
   double deltae = -dedx0 * rcm;
   double defrac = wydmat.estepe(medium);
@@ -697,6 +744,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
   bool lpitmp = false, lcutff = false, ldextr = false;
   double elosst = 0, steptt = 0;
   double dedxnn = 0, dedxrn = 0, dedxdp = 0;
+  // The switches of the non-ionising quantities (all off without kNiel).
+  const bool luniel = kNiel && fs.luniel, lrniel = kNiel && fs.lrniel, lredpa = kNiel && fs.lredpa;
   // Undoes the fluctuation model switched on for one sub-step of a tiny loss.
   const auto undo = [&] {
     if (!lpitmp) return;
@@ -708,7 +757,7 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
   // The particle stops within the step: nearly all its energy, and the NIEL of all of it.
   const auto stop = [&] {
     undo();
-    if (fs.lniels) {
+    if (kNiel && fs.lniels) {
       deniel = fmniel(0.0005485798990164535, iq, mat, eke * wydswt.wyd2gv) * wydswt.gv2wyd;
       denire = dedxnc > 0 ? deniel * dedxrc / dedxnc : 0.0;
       derdpa = dedxnc > 0 ? deniel * dedxdc / dedxnc : 0.0;
@@ -717,16 +766,17 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
   };
   // Trapezoid of the non-ionising stopping powers over the sub-step; end values become start.
   const auto niel_step = [&] {
-    if (fs.lniels) {
-      deniel += (dedxnc + dedxnn) / 2 * stepid;
-      denire += (dedxrc + dedxrn) / 2 * stepid;
-      derdpa += (dedxdc + dedxdp) / 2 * stepid;
+    if constexpr (kNiel) {
+      if (fs.lniels) {
+        deniel += (dedxnc + dedxnn) / 2 * stepid;
+        denire += (dedxrc + dedxrn) / 2 * stepid;
+        derdpa += (dedxdc + dedxdp) / 2 * stepid;
+      }
+      dedxnc = dedxnn;
+      dedxrc = dedxrn;
+      dedxdc = dedxdp;
     }
-    dedxnc = dedxnn;
-    dedxrc = dedxrn;
-    dedxdc = dedxdp;
   };
-  const StoppingTables st = stopping_tables(iq, medium);
   // What the sub-steps ask of the medium, read once: the loss below which the primary
   // ionisations of a medium without a fluctuation model are sampled, the fluctuation switch and
   // the options of the samplers.
@@ -736,8 +786,8 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
   for (int i = 1; i <= idstep; ++i) {
     const double eendst = ekcurr + dedxcr * stepid;
     if (eendst <= 0) return stop();
-    const double dedxen = -stopping_powers(st, eendst, fs.luniel, fs.lrniel, fs.lredpa, lcutff,
-                                           dedxnn, dedxrn, dedxdp);
+    const double dedxen = -stopping_powers<kNiel, kInPool>(st, eendst, luniel, lrniel, lredpa,
+                                                           lcutff, dedxnn, dedxrn, dedxdp);
     // Loss for 1/S linear in energy between the two ends.
     deltae = dedxcr * stepid;
     const double bcoff = (dedxcr - dedxen) / (dedxcr * dedxen * deltae);
@@ -781,11 +831,38 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
     if (ldextr) return stop();
     ekcurr -= deltae;
     if (i < idstep)
-      dedxcr = -stopping_powers(st, ekcurr, fs.luniel, fs.lrniel, fs.lredpa, lcutff, dedxnn, dedxrn,
-                                dedxdp);
+      dedxcr = -stopping_powers<kNiel, kInPool>(st, ekcurr, luniel, lrniel, lredpa, lcutff, dedxnn,
+                                                dedxrn, dedxdp);
     niel_step();
   }
   return elosst;
+}
+
+} // namespace
+
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+              double& derdpa, int medium) {
+  Alldlt& al = alldlt;
+  const Flgsco& fs = flgsco;
+  al.nalldl = 0;
+  al.lalldl = false;
+  if (iq == 0) return 0;
+  const double dedxnc = deniel, dedxrc = denire, dedxdc = derdpa;
+  deniel = denire = derdpa = 0;
+  // A step of no length loses nothing.
+  if (!(rcm > 0)) return 0;
+  const StoppingTables st = stopping_tables(iq, medium);
+  const bool niel = fs.lniels || fs.luniel || fs.lrniel || fs.lredpa;
+  const bool inpool = table_in_pool(st.dedx, st.mx);
+  if (niel)
+    return inpool ? emenio_substeps<true, true>(iq, eke, rcm, dedx0, deniel, denire, derdpa, medium,
+                                                st, dedxnc, dedxrc, dedxdc)
+                  : emenio_substeps<true, false>(iq, eke, rcm, dedx0, deniel, denire, derdpa,
+                                                 medium, st, dedxnc, dedxrc, dedxdc);
+  return inpool ? emenio_substeps<false, true>(iq, eke, rcm, dedx0, deniel, denire, derdpa, medium,
+                                               st, dedxnc, dedxrc, dedxdc)
+                : emenio_substeps<false, false>(iq, eke, rcm, dedx0, deniel, denire, derdpa, medium,
+                                                st, dedxnc, dedxrc, dedxdc);
 }
 
 double omegae(double eke, double ttstep, double dedxem, int medium, double rhof) {

@@ -398,6 +398,51 @@ TEST_F(DiscreteStep, LargeChangeWalksTheGridAndCutsBack) {
               1e-12 * dedxem);
 }
 
+// A cross section that rises tenfold from node j down cuts the step back to demfp/sig = cut
+// wherever the walk meets node j: in the bin of the particle (node 34 met in it, or node 33 met
+// in the next bin) or in a bin between nodes further down. The step ends inside the bin the
+// walk completed last, where the stopping power is linear in path between the node values,
+// after whole bins each crossed with the mean of 1/S at its ends.
+TEST_F(DiscreteStep, CutStepEndsInsideTheBinCompletedLast) {
+  fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
+  const double e = 0.3; // in bin 34 (node 34 at 0.2996 MeV); the range is 0.0325 cm
+  const double dedx0 = 2.0 + 1.0 / e;
+  // The energy at the end of a path from e along the nodes below it.
+  const auto end_energy = [&](double path) {
+    double up = e, sa = dedx0;
+    for (int j = bin(e);; --j) {
+      const double lo = energy(j), sb = 2.0 + 1.0 / lo;
+      const double across = (up - lo) * (sa + sb) / (2 * sa * sb);
+      if (across > path) return up - (sa + 0.5 * (sb - sa) * path / across) * path;
+      path -= across, up = lo, sa = sb;
+    }
+  };
+  struct Case {
+    int node;      // the cross section is 5 at this node and below it, 0.5 above
+    double cut;    // demfp / 5, cm
+    double lo, hi; // the energies between which the step ends
+  };
+  const Case cases[] = {{34, 5e-5, energy(34), e},
+                        {33, 5e-5, energy(34), e},
+                        {32, 0.003, energy(33), energy(34)},
+                        {29, 0.015, energy(30), energy(31)},
+                        {25, 0.024, energy(26), energy(27)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    fill(eleinp.iesigt(1), [&](double x) { return x < energy(c.node) * 1.01 ? 5.0 : 0.5; });
+    wydaux.eke = e;
+    wydaux.tustep = 0.03;
+    double dedxem = dedx0, sig0 = 0.5, sig = 0;
+    sgdedx(1, -1, bin(e), dedx0, dedxem, sig0, sig, 5.0 * c.cut, 1.0);
+    EXPECT_EQ(sig0, 5.0);
+    EXPECT_DOUBLE_EQ(wydaux.tustep, c.cut);
+    const double end = e - dedxem * wydaux.tustep;
+    EXPECT_GT(end, c.lo);
+    EXPECT_LT(end, c.hi);
+    EXPECT_NEAR(end, end_energy(wydaux.tustep), 1e-12 * e);
+  }
+}
+
 // The points of a walk are kept by start node: grids that share the start node but differ in
 // their offset, spacing or ratio of node energies, taken in turn and again, each walk as the
 // integration of fdedxm along that very grid finds it.
