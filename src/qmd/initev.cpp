@@ -541,6 +541,7 @@ void initev() {
   l2.n2 = b3.n2old;
   l2.iz2 = b3.iz2old;
   b1.nt = l2.n1 + l2.n2;
+  qmd_rows_used(b1.nt);
   auto rad = [&pm](int n) {
     if (n <= 0) return 0.0f;
     const float fn = static_cast<float>(n);
@@ -600,6 +601,7 @@ void initev() {
   }
 
   // 10-12. Projectile, then target nucleons.
+  qmd_rows_used(b1.nprtcl);
   b1.nprtcl = 0;
   s.pfmold = s.pfm;
   row_offsets(s.ibas1, s.ibas2);
