@@ -55,8 +55,9 @@ struct Bl1 {
   rt::FArray<int, rt::Dim{1, 1}, row> idud{};  // collision-list entries by serial number
   // Rows that may hold words since the per-row arrays were last cleared (rstall): 1..rowlow
   // (cluster region and serial numbers) and rowhigh..ntotma (spectator region and the
-  // scratch rows below it). rowhigh = 0, as in a zeroed record, leaves every row in.
-  int rowlow = 0, rowhigh = 0;
+  // scratch rows below it). The table starts clear; rowhigh = 0, as in a zeroed record,
+  // leaves every row in.
+  int rowlow = 0, rowhigh = ntotma + 1;
 };
 inline Bl1 bl1;
 
