@@ -53,6 +53,7 @@ void save_member(int l, int row) {
 }
 
 void restore_member(int l, int row) {
+  qmd_rows_used(row);
   Bl1& b = bl1;
   Bl4& r = bl4;
   const float* s = saved(l);
@@ -72,6 +73,7 @@ void restore_member(int l, int row) {
 }
 
 void copy_row(int from, int to) {
+  qmd_rows_used(to);
   Bl1& b = bl1;
   Bl4& r = bl4;
   for (int mu = 0; mu <= 3; ++mu) {
@@ -241,6 +243,7 @@ void clustr() {
         return;
       }
       ++wpos;
+      qmd_rows_used(wpos);
       Bl4& rw = bl4;
       b.ityp(wpos) = 0;
       b.lastcl(wpos) = 0;

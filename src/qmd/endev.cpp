@@ -2,6 +2,7 @@
 // shared event record per final particle, slow nucleons attached to projectile or target, and
 // the two prefragments with mass number, charge and excitation energy. Alone in its object
 // file so that a test can link its own scripted version instead.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -206,11 +207,12 @@ void endev() {
   }
 
   // Removal of nucleons that did not interact; removed rows get no entry.
-  static std::vector<unsigned char> removed;
-  removed.assign(static_cast<std::size_t>(ntotma) + 1, 0);
+  // Only the flags of rows 1..nrows are set and read; the array keeps its full size.
+  static std::vector<unsigned char> removed(static_cast<std::size_t>(ntotma) + 1);
   int nonin1 = 0, ionin1 = 0, nonin2 = 0, ionin2 = 0, nonint = 0, nextra = 0;
   const int sall = b3.n1old + b3.n2old;
   const int nrows = b.nt + b.npion;
+  std::fill_n(removed.begin(), std::clamp(nrows, 0, ntotma) + 1, 0);
   for (int l = 1; l <= nrows; ++l) {
     const int s = b.issn(l);
     bool rm = false;

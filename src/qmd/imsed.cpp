@@ -358,6 +358,7 @@ bool accepted(float srt, float& pimsed, float& pimsmx, float sigsab, int icltyp,
       if (il == i2 || !nbflag(l)) continue;
       const int itq = ntotma - b.nspect;
       if (itq <= b.lmax) break;
+      qmd_top_rows_used(itq);
       for (int mu = 0; mu <= 3; ++mu)
         r.p(mu, itq) = w.iclas == 3 ? r.p(mu, i1) : r.p(mu, i1) + r.p(mu, i2);
       b.issn(itq) = ntotma;
@@ -580,6 +581,7 @@ void absorption(int i1, int i2, int& i3, int& ichanl, int& nop) {
     errex("no free line in particle array, abort in imsed");
     return;
   }
+  qmd_top_rows_used(ltest);
   Four plk;
   for (int mu = 0; mu <= 3; ++mu) plk[mu] = p1[mu] + p2[mu];
   const float cmsen = std::sqrt(std::fmax(dot(plk, plk), 0.0f));

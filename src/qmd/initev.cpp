@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
 
 #include "numerics/flabrt.hpp"
 #include "qmd/qmd_ident.hpp"
@@ -338,6 +339,7 @@ struct PairSpace {
   std::array<double, kPairMax> near_sep{};      // their separations, as in sep
   std::array<int, nbarym + 1> near_first{};     // row offset il: entries near_first[il] ..
   double cut = 0;                               // every unlisted pair has sep > cut
+  std::array<int, nbarym> ks{};                 // partners of the current row within range
 };
 PairSpace pair_space[2];
 constexpr double kMargin = 1.0e-5;
@@ -346,6 +348,101 @@ constexpr double kMargin = 1.0e-5;
 constexpr double kCutFactor = 1.2;
 // Blocks of fewer rows scan all their pairs: the lists gain only on larger nuclei.
 constexpr int kListMin = 64;
+
+// The relaxation's pair terms one by one even where eight at a time are possible.
+bool pairs_one_by_one = false;
+
+// What the pair terms of one row of a relaxation block read besides the rows.
+struct PairTermSet {
+  int l, j; // row and its serial number
+  bool weighted, densities;
+  float dstint, al, alpot, emnuc4;
+};
+
+// Eight single-precision words and eight lane masks.
+typedef float V8 __attribute__((vector_size(32)));
+typedef int M8 __attribute__((vector_size(32)));
+
+// Word mu of the rows at the word offsets off of a four-word-per-row array.
+__attribute__((target("avx2"), always_inline)) inline V8 gather_words(const float* a, int mu,
+                                                                      __m256i off) {
+  return reinterpret_cast<V8>(_mm256_i32gather_ps(a + mu, off, 4));
+}
+
+// The pair terms of row l with its partners ks[0..nk) (ascending rows), as relax_block's pair
+// loop takes them pair by pair: the pair quantities of eight partners at a time in 32-byte
+// registers (the same single-precision operations in the same order, lane by lane, without
+// fused multiply-adds), then the exponentials and all the sums partner by partner in the
+// partners' order, so that every sum takes the same steps as in the loop.
+__attribute__((target("avx2"))) void pair_terms_avx2(const PairTermSet& in, const int* ks, int nk) {
+  Bl1& b = bl1;
+  Bl4& f = bl4;
+  Blocal& w = blocal;
+  const int l = in.l;
+  const float* const x = f.x.data();
+  const float* const p = f.p.data();
+  const float xl0 = f.x(0, l), xl1 = f.x(1, l), xl2 = f.x(2, l), xl3 = f.x(3, l);
+  const float pl0 = f.p(0, l), pl1 = f.p(1, l), pl2 = f.p(2, l), pl3 = f.p(3, l);
+  float chil = f.chi(l), dcl = w.dcoef(l), fol = w.force(1, l);
+  // Rows k and serial numbers s (1 ..) of the partners' sums, at k - 1 and s - 1.
+  float* const chi = f.chi.data();
+  float* const dcoef = w.dcoef.data();
+  float* const force = w.force.data(); // force(1, k) at 4 * (k - 1) + 1
+  float* const denspp = f.denspp.data();
+  const int* const issn = b.issn.data();
+  float& densj = f.denspp(in.j);
+  for (int c = 0; c < nk; c += 8) {
+    const int m = std::min(8, nk - c);
+    alignas(32) int off[8];
+    for (int i = 0; i < 8; ++i) off[i] = 4 * (ks[c + (i < m ? i : 0)] - 1);
+    const __m256i vo = _mm256_load_si256(reinterpret_cast<const __m256i*>(off));
+    const V8 xk0 = gather_words(x, 0, vo);
+    const V8 q0 = xl0 - xk0, q1 = xl1 - gather_words(x, 1, vo), q2 = xl2 - gather_words(x, 2, vo),
+             q3 = xl3 - gather_words(x, 3, vo);
+    const V8 p0 = pl0 + gather_words(p, 0, vo), p1 = pl1 + gather_words(p, 1, vo),
+             p2 = pl2 + gather_words(p, 2, vo), p3 = pl3 + gather_words(p, 3, vo);
+    const V8 dqlksq = q0 * q0 - q1 * q1 - q2 * q2 - q3 * q3;
+    const V8 splksq = p0 * p0 - p1 * p1 - p2 * p2 - p3 * p3;
+    const V8 qplkvc = q1 * p1 + q2 * p2 + q3 * p3;
+    const V8 dqsplk = q0 * p0 - qplkvc;
+    const M8 skip = (-dqlksq >= in.dstint) | (dqlksq == 0.0f);
+    const V8 zlk = dqlksq - dqsplk * dqsplk / splksq;
+    alignas(32) float arg[8], ex[8];
+    alignas(32) int skipped[8];
+    *reinterpret_cast<V8*>(arg) = dqlksq / in.al;
+    *reinterpret_cast<M8*>(skipped) = skip;
+    for (int i = 0; i < m; ++i) ex[i] = skipped[i] ? 0.0f : std::exp(arg[i]);
+    for (int i = m; i < 8; ++i) ex[i] = 0.0f;
+    V8 cofact = -*reinterpret_cast<const V8*>(ex) * (in.al / dqlksq);
+    if (in.weighted)
+      cofact = cofact * in.emnuc4 /
+               reinterpret_cast<V8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(splksq)));
+    alignas(32) float tchi[8], tdl[8], tdk[8], tfo[8];
+    *reinterpret_cast<V8*>(tchi) = dqsplk * cofact;
+    *reinterpret_cast<V8*>(tdl) = (xk0 * p0 + qplkvc) * cofact;
+    *reinterpret_cast<V8*>(tdk) = (xl0 * p0 - qplkvc) * cofact;
+    *reinterpret_cast<V8*>(tfo) = p0 * cofact;
+    if (in.densities) *reinterpret_cast<V8*>(arg) = zlk / in.alpot;
+    for (int i = 0; i < m; ++i) {
+      if (skipped[i]) continue;
+      const int k = ks[c + i] - 1;
+      chil += tchi[i];
+      chi[k] -= tchi[i];
+      dcl += tdl[i];
+      dcoef[k] += tdk[i];
+      fol += tfo[i];
+      force[4 * k + 1] += tfo[i];
+      if (in.densities) {
+        const float g = std::exp(arg[i]);
+        densj += g;
+        denspp[issn[k] - 1] += g;
+      }
+    }
+  }
+  f.chi(l) = chil;
+  w.dcoef(l) = dcl;
+  w.force(1, l) = fol;
+}
 
 // One relaxation block over the rows of one nucleus; fresh on the first block of the initial
 // state, which fills the nucleus's pair separations.
@@ -360,6 +457,9 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
   const int n = last - first + 1;
   const bool pairs = n <= nbarym && first >= 1 && last <= ntotma;
   PairSpace& ps = pair_space[projectile ? 0 : 1];
+  // Processors without 32-byte registers take the pairs one by one.
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool by_eight = avx2 && !pairs_one_by_one;
   const double range = pb.dstint;
   bool listed = false;
   const bool lists = pairs && n >= kListMin;
@@ -439,7 +539,26 @@ void relax_block(int first, int last, float mass, bool projectile, bool fresh) {
         f.denspp(jk) += g;
       }
     };
-    if (listed) {
+    if (pairs && by_eight) {
+      // The partners within range, then their terms in that order.
+      int nk = 0;
+      if (listed) {
+        for (int m = ps.near_first[il], me = ps.near_first[il + 1]; m < me; ++m) {
+          const int ko = ps.near_k[m];
+          const double d0 = tl - t[ko];
+          if (!(ps.near_sep[m] - d0 * d0 * (1 + kMargin) > range)) ps.ks[nk++] = first + ko;
+        }
+      } else {
+        for (int k = first; k < l; ++k) {
+          const double d0 = tl - t[k - first];
+          if (!(sep[k - first] - d0 * d0 * (1 + kMargin) > range)) ps.ks[nk++] = k;
+        }
+      }
+      if (nk > 0) {
+        const PairTermSet in{l, j, weighted, densities, pb.dstint, pb.al, pb.alpot, emnuc4};
+        pair_terms_avx2(in, ps.ks.data(), nk);
+      }
+    } else if (listed) {
       for (int m = ps.near_first[il], me = ps.near_first[il + 1]; m < me; ++m) {
         const int ko = ps.near_k[m];
         const double d0 = tl - t[ko];
@@ -512,6 +631,8 @@ float boost(int first, int last, float gamma, float beta) {
 
 } // namespace
 
+void relax_pairs_one_by_one(bool on) { pairs_one_by_one = on; }
+
 void initev() {
   InitevState& s = st;
   Bl1& b1 = bl1;
@@ -541,6 +662,7 @@ void initev() {
   l2.n2 = b3.n2old;
   l2.iz2 = b3.iz2old;
   b1.nt = l2.n1 + l2.n2;
+  qmd_rows_used(b1.nt);
   auto rad = [&pm](int n) {
     if (n <= 0) return 0.0f;
     const float fn = static_cast<float>(n);
@@ -600,6 +722,7 @@ void initev() {
   }
 
   // 10-12. Projectile, then target nucleons.
+  qmd_rows_used(b1.nprtcl);
   b1.nprtcl = 0;
   s.pfmold = s.pfm;
   row_offsets(s.ibas1, s.ibas2);

@@ -184,6 +184,7 @@ void intfac(int nsave) {
         }
       }
       if (ke == ntotm) {
+        qmd_rows_used(il);
         b1.npion += 1;
         b1.nrmes(kc) += 1;
         if (b1.nrbar(kc) + b1.nrmes(kc) > b1.iclusz(kc) || il > ntotma) {

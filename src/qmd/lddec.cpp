@@ -112,12 +112,14 @@ bool place_products(Parent& pa, int ntag) {
         b.iclusz(b.nrclst) = 1;
         b.nonrel(b.nrclst) = false;
         b.lmax = l;
+        qmd_rows_used(l);
       } else if (b.nrbar(kc) + b.nrmes(kc) > b.iclusz(kc)) {
         errex("lddec:nrbar+nrmes.gt.iclusz  ????");
         return false;
       } else {
         ++b.nrmes(kc);
         l = b.iofset + b.nrbar(kc) + b.nrmes(kc);
+        qmd_rows_used(l);
       }
       if (b.nprtcl >= ntotma) {
         errex("lddec:nprtcl>ntotma, abort");

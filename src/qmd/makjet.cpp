@@ -280,9 +280,11 @@ void jetdec_handover(JetdecState& s) {
         b.nrmes(nc) = 1;
         b.nonrel(nc) = false;
         b.lmax = l;
+        qmd_rows_used(l);
       } else if (sc < b.iclusz(kcl)) {
         ++b.nrmes(kcl);
         l = b.iofset + sc + 1;
+        qmd_rows_used(l);
         if (notdly == 0 && s.lstart == 0 && s.nstpur >= 1) {
           // The reserved block opens at the first delayed hadron.
           s.lstart = l;
@@ -300,6 +302,7 @@ void jetdec_handover(JetdecState& s) {
             abandon();
             return;
           }
+          qmd_rows_used(last);
           for (int m = s.lstart; m <= last; ++m) b.ityp(m) = 0;
         }
         if (s.lstart != 0) {
@@ -311,6 +314,7 @@ void jetdec_handover(JetdecState& s) {
             l = s.lstart + s.nmax;
           else
             l = s.lstart + s.izcqst - s.izcq;
+          qmd_rows_used(l);
           if (l < s.lstart || l > lblkend) {
             errex("string: lstart.ne.0, l out of range");
             abandon();

@@ -2,6 +2,7 @@
 // restart of an event from a saved state.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -68,36 +69,37 @@ void oldat(int is, int& itold, int& npold, float& p0old, float& pxold, float& py
 
 namespace {
 
-// The per-row arrays of the particle table that an event reset clears, as runs of 4-byte words
-// in the order of the records' members: whole arrays, or for kstor the first column, which is
-// contiguous.
+// The per-row arrays of the particle table that an event reset clears, for rows first..last,
+// as runs of 4-byte words in the order of the records' members: whole arrays when the rows are
+// all of them, or for kstor the first column, which is contiguous.
 template <typename F>
-void for_each_cleared_run(F&& run) {
+void for_each_cleared_run(int first, int last, F&& run) {
   Bl1& b = bl1;
   Bl4& r = bl4;
-  const std::size_t n = ntotma;
-  run(b.itdth.data(), 5 * n);
-  run(b.ityp.data(), n);
-  run(b.npidec.data(), n);
-  run(b.ichbig.data(), n);
-  run(b.nclcnt.data(), n);
-  run(b.ireli.data(), n);
-  run(b.lastcl.data(), n);
-  run(b.issn.data(), n);
-  run(b.idud.data(), n);
-  run(r.tdtg.data(), n);
-  run(r.x.data(), 4 * n);
-  run(r.qdot.data(), 4 * n);
-  run(r.p.data(), 4 * n);
-  run(r.em.data(), n);
-  run(r.decay.data(), n);
-  run(r.denspp.data(), n);
-  run(r.tlast.data(), n);
-  run(r.frfp.data(), 4 * n);
-  run(r.datsto.data(), n);
-  run(r.ylast.data(), n);
-  run(r.zlast.data(), n);
-  run(&kstorbk.kstor(1, 1), n);
+  const std::size_t n = static_cast<std::size_t>(last - first + 1);
+  const int l = first;
+  run(&b.itdth(1, l), 5 * n);
+  run(&b.ityp(l), n);
+  run(&b.npidec(l), n);
+  run(&b.ichbig(l), n);
+  run(&b.nclcnt(l), n);
+  run(&b.ireli(l), n);
+  run(&b.lastcl(l), n);
+  run(&b.issn(l), n);
+  run(&b.idud(1, l), n);
+  run(&r.tdtg(l), n);
+  run(&r.x(0, l), 4 * n);
+  run(&r.qdot(0, l), 4 * n);
+  run(&r.p(0, l), 4 * n);
+  run(&r.em(l), n);
+  run(&r.decay(l), n);
+  run(&r.denspp(l), n);
+  run(&r.tlast(l), n);
+  run(&r.frfp(0, l), 4 * n);
+  run(&r.datsto(l), n);
+  run(&r.ylast(l), n);
+  run(&r.zlast(l), n);
+  run(&kstorbk.kstor(l, 1), n);
 }
 
 // Zero words (int or float, both all bits clear) in 32-byte stores, 128 per turn.  Written with
@@ -154,14 +156,29 @@ private:
 
 } // namespace
 
+// Only the rows that may have been written since the last clear are cleared: the rows and
+// serial numbers up to rowlow and the rows from rowhigh on. Every row a writer takes beyond
+// the rows in use (a new particle, a reserved cluster, a spectator or scratch row) moves the
+// marks first, and the serial numbers of an event are those up to nprtcl; the rows between
+// the marks are therefore still clear. Unknown marks (a zeroed record) clear every row.
 void rstall() {
+  Bl1& b = bl1;
   lujets.nlund = 0;
+  qmd_rows_used(b.nprtcl);
+  const int low = std::min(b.rowlow, ntotma), high = b.rowhigh;
   // Processors without 32-byte stores clear the same runs through the library.
   static const bool avx2 = __builtin_cpu_supports("avx2");
   {
     RunClearer clear(avx2);
-    for_each_cleared_run(clear);
+    if (high <= low + 1) {
+      for_each_cleared_run(1, ntotma, clear);
+    } else {
+      if (low >= 1) for_each_cleared_run(1, low, clear);
+      if (high <= ntotma) for_each_cleared_run(high, ntotma, clear);
+    }
   }
+  b.rowlow = 0;
+  b.rowhigh = ntotma + 1;
   if (iounits.ioflag) rt::write_l(iounits.iou, "-8- reset completed");
 }
 
@@ -235,6 +252,8 @@ void rstart() {
   b.npion = npion;
   b.nspect = nspect;
   b.lmax = lmax;
+  // Every row is read below.
+  qmd_rows_used(ntotma);
 
   Bl4& r = bl4;
   for (int l = 1; l <= ntotma; ++l) {

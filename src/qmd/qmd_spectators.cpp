@@ -136,6 +136,7 @@ void spctat(int ianf, int jcl, bool ispc) {
       errex("too many spectators in spctat");
       return;
     }
+    qmd_top_rows_used(ind);
     store(ind, l);
     b.lastcl(ind) = -100000 * ispctr - b.lastcl(ind);
   }

@@ -156,6 +156,7 @@ void qmd_stage_setup(int k) {
     }
   }
   b.lmax = qmd_rows_before(k);
+  qmd_rows_used(b.lmax + b.iclusz(k));
   b.nonrel(k) = false;
   b.kclst = k;
   const int o = qmd_rows_before(k);
@@ -304,6 +305,7 @@ void qmd_stage_close(int k, int itrmx) {
     if (ispmod == k && is_baryon_type(b.ityp(l))) {
       ++ntt;
       ++lloop;
+      qmd_rows_used(lloop);
       copy_spectator(lloop, l);
       b.lastcl(lloop) = (-b.lastcl(l)) % 100000;
       b.ichbig(lloop) = b.ichbig(l) == 3 ? 3 : 0;
@@ -324,6 +326,7 @@ void qmd_stage_close(int k, int itrmx) {
     if (is_meson_type(b.ityp(l))) {
       ++lloop;
       ++nrpion;
+      qmd_rows_used(lloop);
       copy_spectator(lloop, l);
       b.lastcl(lloop) = (-b.lastcl(l)) % 100000;
       b.ichbig(lloop) = b.ichbig(l) == 3 ? 3 : 0;

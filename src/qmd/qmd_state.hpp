@@ -11,6 +11,10 @@ void seteos();
 // written as initial entries of the shared event record.
 void initev();
 
+// The relaxation of the initial state takes its pair terms one by one (on) or, on processors
+// with 32-byte registers, eight at a time (off, the default); both give the same state.
+void relax_pairs_one_by_one(bool on);
+
 // Propagates both nuclei freely to a common time and marks rows with a large time-constraint sum.
 void initfa();
 

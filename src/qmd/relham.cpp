@@ -1245,6 +1245,7 @@ bool close_step(const Step& s) {
         }
         newcl = kcl + 1;
       }
+      qmd_rows_used(lcl);
       ++b.nrclst;
       b.nrbar(newcl) = baryon ? 1 : 0;
       b.nrmes(newcl) = baryon ? 0 : 1;

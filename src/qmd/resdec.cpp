@@ -993,9 +993,11 @@ void place_products(int& lmes, int& ntag) {
     b.iclusz(b.nrclst) = 1;
     b.nonrel(b.nrclst) = false;
     b.lmax = l;
+    qmd_rows_used(l);
   } else if (b.nrbar(kc) + b.nrmes(kc) < b.iclusz(kc)) {
     ++b.nrmes(kc);
     l = b.nrbar(kc) + b.nrmes(kc) + b.iofset;
+    qmd_rows_used(l);
   } else {
     errex("nrbar+nrmes.gt.iclusz  ????");
     return;
@@ -1114,6 +1116,8 @@ void place_products(int& lmes, int& ntag) {
       rstifo(ind, 1);
       dupdat(ind, xind[0]);
       if (resampling.lresamp) return;
+      // The serial number given back may have been written.
+      qmd_rows_used(b.nprtcl);
       --b.nprtcl;
       --b.npion;
       if (iwo == 1)

@@ -691,6 +691,7 @@ int Pair::new_cluster_slot(int k) {
   Bl1& b = bl1;
   if (b.nrbar(k) + b.nrmes(k) < b.iclusz(k)) {
     ++b.nrmes(k);
+    qmd_rows_used(b.iofset + b.nrbar(k) + b.nrmes(k));
     return b.iofset + b.nrbar(k) + b.nrmes(k);
   }
   if (b.nrbar(k) + b.nrmes(k) > b.iclusz(k)) {
@@ -712,6 +713,7 @@ int Pair::new_cluster_slot(int k) {
   b.nonrel(b.nrclst) = false;
   const int l = io + 1;
   b.lmax = l;
+  qmd_rows_used(l);
   if (l >= 90001 - b.nspect) {
     errex("particle number too large,abend in scattr");
     return 0;
@@ -1073,6 +1075,7 @@ void Pair::sea_chains() {
     }
     ++b.nrmes(k);
     const int l = b.iofset + b.nrbar(k) + b.nrmes(k);
+    qmd_rows_used(l);
     if (nop == 3) i3 = l;
     if (nop == 4) i4 = l;
     const int ip = n <= 9 ? i1 : i2;

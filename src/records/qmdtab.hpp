@@ -53,8 +53,23 @@ struct Bl1 {
   rt::FArray<int, row> lastcl{};               // interaction number of the last collision by row
   rt::FArray<int, row> issn{};                 // serial number by row
   rt::FArray<int, rt::Dim{1, 1}, row> idud{};  // collision-list entries by serial number
+  // Rows that may hold words since the per-row arrays were last cleared (rstall): 1..rowlow
+  // (cluster region and serial numbers) and rowhigh..ntotma (spectator region and the
+  // scratch rows below it). The table starts clear; rowhigh = 0, as in a zeroed record,
+  // leaves every row in.
+  int rowlow = 0, rowhigh = ntotma + 1;
 };
 inline Bl1 bl1;
+
+// Rows 1..l of the cluster region (or serial numbers 1..l) may be written.
+inline void qmd_rows_used(int l) {
+  if (l > bl1.rowlow) bl1.rowlow = l;
+}
+
+// Rows l..ntotma of the spectator region may be written.
+inline void qmd_top_rows_used(int l) {
+  if (l < bl1.rowhigh) bl1.rowhigh = l;
+}
 
 struct Bl2 {
   rt::FArray<float, rt::Dim{0, 3}> ptotal{}; // sum of p over the table

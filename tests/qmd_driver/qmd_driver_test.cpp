@@ -1,7 +1,9 @@
 // The QMD event driver's attempts and the initial state of the two nuclei, with scripted
 // doubles of the time evolution, the end of event and the Pauli-blocking test.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "qmd/qmd_run.hpp"
@@ -218,6 +220,41 @@ TEST_F(QmdDriverTest, AnInitialStateDoesNotDependOnTheReactionBefore) {
       }
       EXPECT_EQ(again[l].dens, fresh[l].dens) << c.a2 << " row " << l + 1;
     }
+  }
+}
+
+// The relaxation's pair terms eight at a time give the initial state of the pair-by-pair loop
+// word for word: positions, momenta, densities, time-constraint sums and mass-shell residuals,
+// for light nuclei (every pair scanned) and heavy ones (listed pairs).
+TEST_F(QmdDriverTest, PairTermsByEightGiveThePairByPairState) {
+  struct Case {
+    int a1, z1, a2, z2;
+  };
+  const Case cases[] = {{12, 6, 16, 8}, {16, 8, 27, 13}, {40, 20, 208, 82}, {208, 82, 208, 82}};
+  auto state = [](const Case& c, bool one_by_one) {
+    relax_pairs_one_by_one(one_by_one);
+    fl64in(4711, 12345, 0, 0);
+    initial_state(c.a1, c.z1, c.a2, c.z2, 1.0f);
+    relax_pairs_one_by_one(false);
+    std::vector<std::uint32_t> w;
+    auto put = [&w](float v) { w.push_back(std::bit_cast<std::uint32_t>(v)); };
+    for (int l = 1; l <= c.a1 + c.a2; ++l) {
+      for (int mu = 0; mu <= 3; ++mu) {
+        put(bl4.x(mu, l));
+        put(bl4.p(mu, l));
+      }
+      put(bl4.denspp(bl1.issn(l)));
+      put(bl4.chi(l));
+      put(bl4.h(l));
+    }
+    return w;
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint32_t> by_eight = state(c, false), one = state(c, true);
+    ASSERT_EQ(by_eight.size(), one.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) differ += by_eight[i] != one[i];
+    EXPECT_EQ(differ, 0) << c.a1 << "+" << c.a2;
   }
 }
 

@@ -1,6 +1,7 @@
 // Whole QMD events through the driver with one scripted elastic collision: the time
 // evolution, the end of event and the shared event record the host reads.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -124,6 +125,62 @@ TEST_F(QmdEvolutionTest, InitialStateDoesNotDependOnTheEventBeforeIt) {
     EXPECT_EQ(initial(c.event), alone)
         << c.event.a1 << "+" << c.event.a2 << " after " << c.before.a1 << "+" << c.before.a2
         << " of seed " << c.before.seed;
+  }
+}
+
+// Words of the per-row arrays of the event reset, over every row, that are not all bits clear.
+long uncleared_words() {
+  long n = 0;
+  auto add = [&n](const auto* first, std::size_t count) {
+    static_assert(sizeof(*first) == 4);
+    const auto* w = reinterpret_cast<const std::uint32_t*>(first);
+    for (std::size_t i = 0; i < count; ++i) n += w[i] != 0;
+  };
+  auto all = [&add](const auto& a) { add(a.data(), a.size()); };
+  const Bl1& b = bl1;
+  const Bl4& r = bl4;
+  all(b.itdth), all(b.ityp), all(b.npidec), all(b.ichbig), all(b.nclcnt), all(b.ireli);
+  all(b.lastcl), all(b.issn), all(b.idud), all(r.tdtg), all(r.x), all(r.qdot), all(r.p);
+  all(r.em), all(r.decay), all(r.denspp), all(r.tlast), all(r.frfp), all(r.datsto);
+  all(r.ylast), all(r.zlast);
+  add(&kstorbk.kstor(1, 1), std::size_t{ntotma});
+  return n;
+}
+
+// The reset of the next event clears only the rows its writers took (clusters, new particles,
+// spectators, scratch rows, serial numbers): after events of one and of three stages, small and
+// large, no word of any row is left, and an event after a reset runs as after a full one.
+TEST_F(QmdEvolutionTest, ResetAfterAnEventLeavesNoWordOfIt) {
+  struct Event {
+    float elab;
+    int a1, z1, a2, z2;
+    bool stages; // spectators set aside and fed back
+  };
+  const Event events[] = {{10.0f, 12, 6, 40, 20, true},
+                          {1.0f, 12, 6, 12, 6, false},
+                          {1.0f, 80, 40, 90, 45, false},
+                          {10.0f, 16, 8, 40, 20, true}};
+  auto run = [](const Event& e) {
+    fl64in(4711, 12345, 0, 0);
+    collision_script() = CollisionScript();
+    collision_script().step = 1;
+    qmdkeep.switsv(17) = !e.stages;
+    nlist3.b = e.stages ? 3.0f : 0.0f;
+    rrqmd(e.elab, e.a1, e.z1, e.a2, e.z2);
+    std::vector<double> p;
+    for (int k = 1; k <= dtevt1.nhkk; ++k)
+      for (int c = 1; c <= 4; ++c) p.push_back(dtevt1.phkk(c, k));
+    return p;
+  };
+  for (const Event& e : events) {
+    rstall();
+    const std::vector<double> after_partial = run(e);
+    EXPECT_GT(uncleared_words(), 0);
+    rstall();
+    EXPECT_EQ(uncleared_words(), 0) << e.a1 << "+" << e.a2 << " at " << e.elab;
+    // The same event after a full reset (a zeroed record leaves every row to clear).
+    bl1.rowlow = bl1.rowhigh = 0;
+    EXPECT_EQ(run(e), after_partial) << e.a1 << "+" << e.a2 << " at " << e.elab;
   }
 }
 
