@@ -83,6 +83,7 @@ struct ElectrState {
   long nsteps = 0; // steps of the current particle, against the limit of a trapped one
   GridPoint point; // the particle's energy on the grid of medium pointm
   int pointm = 0;
+  BoundaryFlagKeep dnflag; // the nearest-boundary permission of the region, for one call
 };
 ElectrState es;
 
@@ -794,6 +795,7 @@ void electr() {
   Mulbou& mb = mulbou;
   Elbapp& ba = elbapp;
   rsevfl();
+  es.dnflag = BoundaryFlagKeep{}; // nothing kept from an earlier call (or set-up)
   wydtrn.demelf = 0;
   trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
   {
@@ -975,12 +977,11 @@ inner_step:
   }
 
   {
-    // The entry, its medium and material stay the same over the step (up to the region
-    // change at its end): their indices are checked once, at their first use here.
+    // The entry and its medium stay the same over the step (up to the region change at its
+    // end): their indices are checked once, at their first use here.
     const int t = w.npwyd;
     const int m = es.mmat;
-    const int mat = es.mat;
-    if (opphst.lstopp > 1333 && opphcm.lcrnkv(mat)) {
+    if (opphst.lstopp > 1333 && opphcm.lcrnkv(es.mat)) {
       // A Cherenkov step may add many photons: room is made first.
       flush_optical();
       direction_to_track(t);
@@ -1008,7 +1009,7 @@ inner_step:
     es.tmxs = elmxst(es.tmxs, wydaux.eke, dedx0, m, wydaux.srhemi, wydaux.srhemo);
     wydtrn.dedxem = dedx0;
     es.trange = eltrng(es.etele, dedx0, es.tmxs, m, es.jopsns);
-    es.denear = idnear(es.ircur, ltclcm.mlattc) * w.dnear(t);
+    es.denear = boundary_distance_flag(es.dnflag, es.ircur, ltclcm.mlattc) * w.dnear(t);
     es.tmxsef = elstmx(ba, es.iesgn, m, es.etele, wydaux.eke, es.tmxs, wydtrn.dedxem, wydaux.srhemo,
                        es.denear, es.trange, w.xwyd(t), w.ywyd(t), w.zwyd(t));
     wydaux.tustep = std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
@@ -1130,7 +1131,7 @@ inner_step:
         else
           straight_end(t, wydaux.ustep);
       }
-      if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(mat));
+      if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(es.mat));
       if (mb.lsense) {
         wydtrn.irnew = w.irwyd(t);
         mb.lsense = false;
@@ -1297,7 +1298,7 @@ inner_step:
     const double eold = es.etele;
     trackr.dtrack(1) = es.edep0 * wydswt.wyd2gv;
     es.dedxck = es.dedxsc = es.avddsc = 0;
-    if (opphcm.lopphp(mat)) {
+    if (opphcm.lopphp(es.mat)) {
       // Cherenkov and scintillation photons along the step take their energy from the loss;
       // the deposit keeps what is left, the three never more than 99 % of the kinetic energy.
       const long runs = kasoph_state.nruns;
