@@ -339,8 +339,12 @@ void bremnw(int mmat) {
         const NodeBases& nb = ieker == 1 ? n0 : n1;
         const double eker = ieker == 1 ? eker1 : eker2;
         int q = iktild - 1;
+        // The interval integrals the search may pass, words nb.i + 2 .. nb.i + iktild, are
+        // checked against the pool once as a whole; each read of the walk is then unchecked (a
+        // run that fails the check reads them checked and stops at the first word outside).
+        const bool inpool = nb.i + 2 >= 1 && nb.i + iktild <= Blnkcm::kDoubles;
         for (; q >= 1; --q) {
-          const double s = pool(nb.i + q + 1);
+          const double s = inpool ? blnkcm.dget_unchecked(nb.i + q + 1) : pool(nb.i + q + 1);
           if (rnspec < s) break;
           rnspec -= s;
         }

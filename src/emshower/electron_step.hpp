@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/geometry_services.hpp"
+#include "records/global.hpp"
 #include "records/mulbou.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydswt.hpp"
@@ -38,6 +40,24 @@ struct Elbapp {
   double sigmlr = 0;                         // its majorant cross section per cm in the region
 };
 inline Elbapp elbapp;
+
+// The permission to use the distance to the nearest boundary (idnear) in the region of the
+// steps, kept by region where the answer depends on the region alone (the GLOBAL card's forcing,
+// or the program's own geometry); a user geometry is asked at every step. A keep holds one
+// call of the electron transport: it starts empty (region 0) at every call, so nothing passes
+// from one geometry set-up to the next.
+struct BoundaryFlagKeep {
+  int region = 0; // region of the flag kept, 0: none
+  double flag = 0;
+};
+[[gnu::always_inline]] inline double boundary_distance_flag(BoundaryFlagKeep& k, const int& nreg,
+                                                            const int& mlat) {
+  if (k.region != nreg) {
+    k.flag = idnear(nreg, mlat);
+    k.region = global.kfldnr != 0 || global.lflgeo ? nreg : 0;
+  }
+  return k.flag;
+}
 
 // Maximum step tmxs of the medium's table brought to the region's density: a region whose
 // ionisation density factor srhemi exceeds the scattering one srhemo by more than 0.03 weights

@@ -83,6 +83,7 @@ struct ElectrState {
   long nsteps = 0; // steps of the current particle, against the limit of a trapped one
   GridPoint point; // the particle's energy on the grid of medium pointm
   int pointm = 0;
+  BoundaryFlagKeep dnflag; // the nearest-boundary permission of the region, for one call
 };
 ElectrState es;
 
@@ -120,11 +121,12 @@ void set_medium() {
   set_cut();
 }
 
-[[gnu::always_inline]] inline void set_energy_bin() {
+// The energy bin of medium mmat (the particle's medium es.mmat; the step loop passes the copy
+// it holds, whose index is checked already).
+[[gnu::always_inline]] inline void set_energy_bin(int mmat) {
   wydaux.eke = es.etele - wydswt.amewyd;
   wydaux.elke = std::log(std::max(wydaux.eke, 1e-300)); // a stopped particle ends at the cut
-  if (es.mmat >= 1)
-    es.lelke = static_cast<int>(eleinp.eke1(es.mmat) * wydaux.elke + eleinp.eke0(es.mmat));
+  if (mmat >= 1) es.lelke = static_cast<int>(eleinp.eke1(mmat) * wydaux.elke + eleinp.eke0(mmat));
 }
 
 [[gnu::always_inline]] inline bool below_cut() { return es.ecut >= es.etele - wydswt.amewyd; }
@@ -322,23 +324,21 @@ void crossed_boundary(bool field) {
     elcrsd(elbapp, tr.xtrack(n), tr.ytrack(n), tr.ztrack(n), mb.unorml, mb.vnorml, mb.wnorml);
 }
 
-void reset_lattice_list() {
+void reset_lattice_list(int t) {
   const Wydstk& w = wydstk;
-  const int t = w.npwyd;
   ltclcm.mlattc = ltclcm.newlat = ltclcm.mlatld = w.irlatt(t);
   mulbou.nulttc = 0;
   mulbou.multtc(0) = w.irlatt(t);
   mulbou.tslttc(0) = 0;
 }
 
-// Geometry step from the entry's position with wydaux.ustep.
-void geometry_step() {
+// Geometry step of the top entry t from its position with wydaux.ustep.
+void geometry_step(int t) {
   const Wydstk& w = wydstk;
-  const int t = w.npwyd;
   es.ddsave = w.dnear(t);
   mulbou.lbndrx = false;
   mulbou.nrgbef = mulbou.nrgaft = wydtrn.irold = wydtrn.irnew = w.irwyd(t);
-  reset_lattice_list();
+  reset_lattice_list(t);
   wydtrn.idisc = 0;
   es.ustep0 = wydaux.ustep;
   trackr.ntrack = trackr.mtrack = 0;
@@ -356,15 +356,26 @@ void geometry_step() {
   trackr.lt2trk = ltclcm.mlatm1;
 }
 
-// End point of a straight step of length s.
-[[gnu::always_inline]] inline void straight_end(double s) {
+// End point of a straight step of length s of the top entry t.
+[[gnu::always_inline]] inline void straight_end(int t, double s) {
   const Wydstk& w = wydstk;
-  const int t = w.npwyd;
   trackr.ntrack = 1;
   trackr.ttrack(1) = s;
   trackr.xtrack(1) = w.xwyd(t) + s * w.uwyd(t);
   trackr.ytrack(1) = w.ywyd(t) + s * w.vwyd(t);
   trackr.ztrack(1) = w.zwyd(t) + s * w.wwyd(t);
+}
+
+// Direction and polarisation of the track record from the top entry t (the entry that the step
+// moves, whose index is checked already).
+[[gnu::always_inline]] inline void direction_to_track(int t) {
+  const Wydstk& w = wydstk;
+  trackr.cxtrck = w.uwyd(t);
+  trackr.cytrck = w.vwyd(t);
+  trackr.cztrck = w.wwyd(t);
+  trackr.cxtrpl = w.upol(t);
+  trackr.cytrpl = w.vpol(t);
+  trackr.cztrpl = w.wpol(t);
 }
 
 void negative_step_messages() {
@@ -444,7 +455,7 @@ void pull_back_before_boundary(int m) {
   es.ustep0 = wydaux.ustep;
   mb.lsnsct = true;
   ba.nsnsct = std::max(usplc.mesnsc(wydmat.metofl(m)), 1);
-  straight_end(wydaux.ustep);
+  straight_end(t, wydaux.ustep);
 }
 
 // Energy of a stack entry for leading-particle biasing: kinetic energy of an electron, kinetic
@@ -784,6 +795,7 @@ void electr() {
   Mulbou& mb = mulbou;
   Elbapp& ba = elbapp;
   rsevfl();
+  es.dnflag = BoundaryFlagKeep{}; // nothing kept from an earlier call (or set-up)
   wydtrn.demelf = 0;
   trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
   {
@@ -871,7 +883,7 @@ step_loop:
   if (es.mmat != 0) {
     es.demfp = -std::log(1 - flrndm());
     if (!(es.demfp >= 5e-14)) es.demfp = 5e-14;
-    set_energy_bin();
+    set_energy_bin(es.mmat);
     es.sig0 = electron_step_sigma(es.mmat, es.iesgn);
   } else {
     mb.lsnsct = false;
@@ -892,7 +904,7 @@ inner_step:
     mb.yold = w.ywyd(t);
     mb.zold = w.zwyd(t);
     mb.llda = mb.lsense = false;
-    geometry_step();
+    geometry_step(t);
     if (wydtrn.idisc > 0) {
       discard_exit();
       return;
@@ -915,9 +927,9 @@ inner_step:
       }
       field_direction_to_entry();
     } else {
-      straight_end(s);
+      straight_end(t, s);
     }
-    track_direction_from_entry();
+    direction_to_track(t);
     trackr.ctrack = s;
     trackr.cmtrck += s;
     trackr.atrack = w.agwyd(t) += s / (kClight * trackr.ptrack / trackr.etrack);
@@ -965,12 +977,14 @@ inner_step:
   }
 
   {
+    // The entry and its medium stay the same over the step (up to the region change at its
+    // end): their indices are checked once, at their first use here.
     const int t = w.npwyd;
     const int m = es.mmat;
     if (opphst.lstopp > 1333 && opphcm.lcrnkv(es.mat)) {
       // A Cherenkov step may add many photons: room is made first.
       flush_optical();
-      track_direction_from_entry();
+      direction_to_track(t);
     }
     es.sig = es.sig0 * wydaux.srhemo;
     wydaux.tstep = es.sig < 5e-16 ? 1e8 : es.demfp / es.sig;
@@ -995,7 +1009,7 @@ inner_step:
     es.tmxs = elmxst(es.tmxs, wydaux.eke, dedx0, m, wydaux.srhemi, wydaux.srhemo);
     wydtrn.dedxem = dedx0;
     es.trange = eltrng(es.etele, dedx0, es.tmxs, m, es.jopsns);
-    es.denear = idnear(es.ircur, ltclcm.mlattc) * w.dnear(t);
+    es.denear = boundary_distance_flag(es.dnflag, es.ircur, ltclcm.mlattc) * w.dnear(t);
     es.tmxsef = elstmx(ba, es.iesgn, m, es.etele, wydaux.eke, es.tmxs, wydtrn.dedxem, wydaux.srhemo,
                        es.denear, es.trange, w.xwyd(t), w.ywyd(t), w.zwyd(t));
     wydaux.tustep = std::min({wydaux.tstep, es.tmxsef, blnkcm.dget(stepsz.isxbgn + es.ircur)});
@@ -1076,7 +1090,7 @@ inner_step:
       mb.lsense = false;
     }
   geometry:
-    geometry_step();
+    geometry_step(t);
     if (wydtrn.idisc > 0) {
       discard_exit();
       return;
@@ -1107,7 +1121,7 @@ inner_step:
     // A straight step ends where the geometry stopped it; a curved one left its points in the
     // track record.
     const bool field = wydtrn.lemagn;
-    if (!field) straight_end(wydaux.ustep);
+    if (!field) straight_end(t, wydaux.ustep);
     if (wydaux.ustep >= es.ustep0) {
       // No boundary within the step: a sensing step ends at its nominal length.
       if (mb.lsense) {
@@ -1115,7 +1129,7 @@ inner_step:
         if (field)
           field_sense_result();
         else
-          straight_end(wydaux.ustep);
+          straight_end(t, wydaux.ustep);
       }
       if (!mb.lstnew && !mb.lagain) elnobd(ba, mb.lsense, usplc.mesnsc(es.mat));
       if (mb.lsense) {
@@ -1153,7 +1167,7 @@ inner_step:
           field_sense_result();
           field_direction_to_entry();
         } else {
-          straight_end(wydaux.ustep);
+          straight_end(t, wydaux.ustep);
         }
         wydtrn.irnew = w.irwyd(t);
         wydtrn.idisc = 0;
@@ -1357,7 +1371,7 @@ inner_step:
       w.agwyd(t) += wydaux.tustep / (kClight * trackr.ptrack / trackr.etrack);
     trackr.etrack = es.etele * wydswt.wyd2gv;
     trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
-    track_direction_from_entry();
+    direction_to_track(t);
     trackr.atrack = w.agwyd(t);
     trackr.dptrck(1, trackr.ntrack) = mb.uold * pold - w.uwyd(t) * trackr.ptrack;
     trackr.dptrck(2, trackr.ntrack) = mb.vold * pold - w.vwyd(t) * trackr.ptrack;
@@ -1371,7 +1385,7 @@ inner_step:
     if (flgsco.lumomb) wydsco(6);
 
     if (wydtrn.irnew == wydtrn.irold) {
-      set_energy_bin();
+      set_energy_bin(m);
       if (flgsco.lfluxe) wydsco(5);
       mb.lnorml = false;
       if (wydtrn.idisc < 0) {
@@ -1399,7 +1413,7 @@ inner_step:
       set_medium();
       const bool lmdnew =
           es.mmat != mold || std::abs(wydaux.srhemi / wydaux.srhemo - srhold) > 2e-15;
-      set_energy_bin();
+      set_energy_bin(es.mmat);
       ba.lrhalf = true;
       ba.rhalf = 0.01;
       ba.nsnsct = es.mmat >= 1 ? usplc.mesnsc(wydmat.metofl(es.mmat)) : 0;

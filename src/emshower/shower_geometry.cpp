@@ -35,7 +35,7 @@ struct WydgeoState {
 };
 WydgeoState gs;
 
-[[gnu::cold]] void report_direction(int t) {
+[[gnu::cold, gnu::noinline]] void report_direction(int t) {
   const Wydstk& w = wydstk;
   const Wydtrn& tr = wydtrn;
   rt::write(iounit::lunerr,
@@ -55,6 +55,17 @@ WydgeoState gs;
   rt::write_l(iounit::lunerr, who, "Ustep, Dnear, Nreg, Newreg, Ichwyd(npwyd), X, Y, Z, Ddnear",
               wydaux.ustep, w.dnear(t), gs.nreg, gs.newreg, w.ichwyd(t), w.xwyd(t), w.ywyd(t),
               w.zwyd(t), cmmdnr.ddnear);
+}
+
+// The call counter wrapped: reported and started again.
+[[gnu::cold, gnu::noinline]] void report_counter_wrap() {
+  rt::write_l(iounit::lunerr, " *** Wydgeo: Ncoun", gs.ncoun);
+  gs.ncoun = 1;
+}
+
+// The geometry returned a step longer than the one asked for.
+[[gnu::cold, gnu::noinline]] void report_longer_step() {
+  rt::write_l(iounit::lunerr, " *** Wydgeo: Ustep,Ustold", wydaux.ustep, gs.ustold);
 }
 
 // Region entered by a step that the geometry reports as a boundary into the black hole (newreg
@@ -137,12 +148,10 @@ void wydgeo() {
   if (t < 1 || t > dimpar::mestck) flabrt("WYDGEO", "NPWYD OUT OF RANGE");
 
   gs.ustold = wydaux.ustep;
-  if (gs.ncoun > 1999999999) {
-    rt::write_l(iounit::lunerr, " *** Wydgeo: Ncoun", gs.ncoun);
-    gs.ncoun = 1;
-  } else {
+  if (gs.ncoun > 1999999999) [[unlikely]]
+    report_counter_wrap();
+  else
     ++gs.ncoun;
-  }
   tr.xwydld = w.xwyd(t);
   tr.ywydld = w.ywyd(t);
   tr.zwydld = w.zwyd(t);
@@ -178,8 +187,8 @@ void wydgeo() {
     lt.newlat = lt.mlatld = lt.mlatm1 = lt.mltsen = lt.mltsm1 = lt.mlattc;
   }
   mb.lnorml = false;
-  if (wydaux.ustep > 1.000000000000001 * gs.ustold)
-    rt::write_l(iounit::lunerr, " *** Wydgeo: Ustep,Ustold", wydaux.ustep, gs.ustold);
+  if (wydaux.ustep > 1.000000000000001 * gs.ustold) [[unlikely]]
+    report_longer_step();
 }
 
 } // namespace voran
