@@ -684,8 +684,12 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
   // Every restart works on a shorter step with a larger majorant; the bound only guards
   // against tables that contradict themselves.
   for (int restart = 0; restart <= 10000; ++restart) {
-    double ekenew = eke - a.tustep * dedxem;
-    double elken = ekenew > 0 ? std::log(ekenew) : elke1;
+    const double ekenew = eke - a.tustep * dedxem;
+    double elken = elke1;
+    if (ekenew > 0) {
+      elken = std::log(ekenew);
+      sgdedx_end_log = {ekenew, elken};
+    }
     if (!(elken >= elke1)) elken = elke1;
     const double dedeps = 0.1 * dedx0;
     const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));

@@ -4,9 +4,24 @@
 // kinetic-energy grid. Energies in MeV, lengths in cm, stopping powers in MeV/cm.
 #pragma once
 
+#include <cmath>
+
 #include "emshower/electron_services.hpp" // fededx
 
 namespace voran {
+
+// The last end-of-step energy whose logarithm sgdedx took, and that logarithm: a step without
+// loss fluctuations ends at that very energy, whose energy bin needs the same logarithm.
+struct EndEnergyLog {
+  double x = -1.0; // never an energy
+  double lx = 0.0;
+};
+inline EndEnergyLog sgdedx_end_log;
+
+// std::log(x) for x > 0: the kept logarithm where x is sgdedx's last end energy.
+inline double end_energy_log(double x) {
+  return x == sgdedx_end_log.x ? sgdedx_end_log.lx : std::log(x);
+}
 
 // Restricted stopping power (nominal density) of an electron (iwyd <= 0) or positron (iwyd >= 1)
 // of kinetic energy enkwyd in shower medium medcur. An energy at or below the lower end of the

@@ -125,7 +125,8 @@ void set_medium() {
 // it holds, whose index is checked already).
 [[gnu::always_inline]] inline void set_energy_bin(int mmat) {
   wydaux.eke = es.etele - wydswt.amewyd;
-  wydaux.elke = std::log(std::max(wydaux.eke, 1e-300)); // a stopped particle ends at the cut
+  // A stopped particle ends at the cut; a step that ended where sgdedx put it reuses its log.
+  wydaux.elke = end_energy_log(std::max(wydaux.eke, 1e-300));
   if (mmat >= 1) es.lelke = static_cast<int>(eleinp.eke1(mmat) * wydaux.elke + eleinp.eke0(mmat));
 }
 

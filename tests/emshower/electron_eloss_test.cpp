@@ -363,6 +363,43 @@ TEST_F(DiscreteStep, DensityFactorsChangeTheMajorantThroughTheElectronPartOnly) 
   }
 }
 
+// The end energy of a step and its logarithm, kept by sgdedx for the energy bin of the step's
+// end: the pair holds the library's logarithm of the energy itself, also where the end lies
+// below node 1 (where the walk carries on at node 1) or at or below zero (no new pair).
+TEST_F(DiscreteStep, KeptEndEnergyLogIsTheLogarithmOfItsOwnEnergy) {
+  struct Case {
+    double e, tustep;
+    bool kept; // a new pair at the step's end energy
+  };
+  const Case cases[] = {{1.5 * energy(60), 0.1, true},  // inside the tables
+                        {energy(2), 0.002, true},       // ends below node 1
+                        {energy(2), 50.0, false},       // ends below zero
+                        {1.5 * energy(90), 0.3, true}}; // a second pair replaces the first
+  fill(eleinp.iesigt(1), [](double x) { return 0.2 * x; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.e << " " << c.tustep);
+    const EndEnergyLog before = sgdedx_end_log;
+    wydaux.eke = c.e;
+    wydaux.tustep = c.tustep;
+    wydaux.tstep = 7.0;
+    const double dedx0 = stop(-1, c.e);
+    double dedxem = dedx0, sig0 = sigma(-1, c.e, 1, 1), sig = -1;
+    sgdedx(1, -1, std::max(1, bin(c.e)), dedx0, dedxem, sig0, sig, 1.0, 1.0);
+    const EndEnergyLog& k = sgdedx_end_log;
+    if (c.kept) {
+      EXPECT_EQ(k.x, c.e - c.tustep * dedx0);
+    } else {
+      EXPECT_EQ(k.x, before.x);
+    }
+    if (k.x > 0) {
+      EXPECT_EQ(k.lx, std::log(k.x));
+      EXPECT_EQ(end_energy_log(k.x), std::log(k.x));
+      const double near = std::nextafter(k.x, 1e300);
+      EXPECT_EQ(end_energy_log(near), std::log(near));
+    }
+  }
+}
+
 TEST_F(DiscreteStep, LargeChangeWalksTheGridAndCutsBack) {
   // S = 2 + 1/E from 0.3 MeV over 0.02 cm (range 0.0325 cm): from 5.3 to about 7.7 MeV/cm.
   fill(eleinp.ieddxt(1), [](double x) { return 2.0 + 1.0 / x; });
