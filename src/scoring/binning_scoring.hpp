@@ -141,7 +141,6 @@ struct UsbStep {
   bool length;   // amount shared in proportion to the length (else to the deposits)
   double facadj; // amount per unit length, or factor on the deposits of the pieces
   double dedadj; // stopping-power scale of the quenching per piece
-  double total;  // length of the whole track
   bool weighted; // the deferred weights were applied
   // The points 0..ntruck of the track the path reads: the binning's copy (xtruck, ...), or
   // the transport's own points when nothing moves them for this binning.
