@@ -139,7 +139,8 @@ struct Axis {
 // distance from the entry in its coordinate times the path per unit of that coordinate, so
 // each coordinate keeps the path at which it reaches its next plane, and the walk crosses the
 // nearest one.
-[[gnu::always_inline]] inline void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
+[[gnu::always_inline]] inline void walk_box(UsbStorage storage, int nb, long first, Axis (&ax)[3],
+                                            double l, double r) {
   int idx[3];
   double per_unit[3], next[3];
   long word = first;
@@ -168,27 +169,27 @@ struct Axis {
     const int c = next[2] <= next[1] && next[2] <= next[0] ? 2 : (next[1] <= next[0] ? 1 : 0);
     // Rounding may leave a plane behind the path already walked: the length is then zero.
     const double d = std::clamp(next[c] - consumed, 0.0, std::max(l - consumed, 0.0));
-    usb_add_checked(nb, first, last, word, share * d);
+    usb_add_checked(storage, nb, first, last, word, share * d);
     consumed += d;
     idx[c] += ax[c].dir;
     word += ax[c].dir * ax[c].stride;
     next[c] = reach(c);
   }
-  usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+  usb_add_checked(storage, nb, first, last, word, r * (1 - consumed / l));
 }
 
 // The walk of walk_box for a mesh binned along coordinate a alone (the other coordinates in a
 // single bin each): only the planes of a can be crossed, so the path to the next plane comes
 // from the range of the piece along a alone; the cells receive what walk_box gives them.
-[[gnu::always_inline]] inline void walk_line(int nb, long first, Axis& a, long cells, double l,
-                                             double r) {
+[[gnu::always_inline]] inline void walk_line(UsbStorage storage, int nb, long first, Axis& a,
+                                             long cells, double l, double r) {
   end_cells(a);
   int idx = a.start;
   const long last = first + cells;
   long word = first + a.stride * idx;
   if (idx == a.end) {
     // A piece within one cell (most steps of a fine shower): the cell takes all of it.
-    usb_add_checked(nb, first, last, word, r);
+    usb_add_checked(storage, nb, first, last, word, r);
     return;
   }
   const double span = a.exit - a.entry;
@@ -203,13 +204,13 @@ struct Axis {
   double consumed = 0;
   while (idx != a.end) {
     const double d = std::clamp(next - consumed, 0.0, std::max(l - consumed, 0.0));
-    usb_add_checked(nb, first, last, word, share * d);
+    usb_add_checked(storage, nb, first, last, word, share * d);
     consumed += d;
     idx += a.dir;
     word += a.dir * a.stride;
     next = reach();
   }
-  usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+  usb_add_checked(storage, nb, first, last, word, r * (1 - consumed / l));
 }
 
 // The coordinate along which a mesh of these bin counts is binned, when it is binned along at
@@ -245,6 +246,7 @@ struct BoxMesh {
   double lo[3], hi[3], width[3], eps[3];
   long stride[3];
   long first; // pool word of the first cell
+  UsbStorage storage;
 };
 struct BoxMeshCache {
   rt::FArray<unsigned, rt::Dim{1, Usrbn::mxusbn}> version{};
@@ -277,6 +279,7 @@ BoxMeshCache box_cache;
   m.stride[1] = m.count[0];
   m.stride[2] = long(m.count[0]) * m.count[1];
   m.first = b.kbusbn(n);
+  m.storage = usb_storage(n);
   box_cache.version(n) = usb_binnings_version;
   return m;
 }
@@ -347,7 +350,7 @@ namespace {
              p0[c],   p1[c],   0,          0,        0};
   const double l = trackr.ttrack(i) * clip_to_box(ax);
   if (!(l > 0)) return;
-  walk_box(usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
+  walk_box(m.storage, usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
 }
 
 // The step of usb_cartesian_step for a plain step (its argument) on a mesh binned along
@@ -382,7 +385,7 @@ template <int L>
     double before, after;
     const double l = trackr.ttrack(i) * clip_axis(a, before, after);
     if (!(l > 0)) continue;
-    walk_line(n, m.first, a, m.cells, l, usb_plain_amount(st, i, l));
+    walk_line(m.storage, n, m.first, a, m.cells, l, usb_plain_amount(st, i, l));
   }
 }
 
@@ -431,7 +434,7 @@ template <int L>
         if (!(l > 0)) continue;
         double r;
         if (!usb_piece_amount(st, i, l, r)) return;
-        walk_line(n, m.first, a, cells, l, r);
+        walk_line(m.storage, n, m.first, a, cells, l, r);
         continue;
       }
       Axis ax[3];
@@ -442,7 +445,7 @@ template <int L>
       if (!(l > 0)) continue;
       double r;
       if (!usb_piece_amount(st, i, l, r)) return;
-      walk_box(n, m.first, ax, l, r);
+      walk_box(m.storage, n, m.first, ax, l, r);
     }
   }
 }
