@@ -340,10 +340,12 @@ namespace {
   return (p0[c] < lo[c] && p1[c] < lo[c]) || (p0[c] >= hi[c] && p1[c] >= hi[c]);
 }
 
-// Piece i, from p0 to p1, of a plain step on a mesh binned along one coordinate, which leaves
-// the column of the other two: clipped to the whole box and walked as in the general path.
-[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep& st, int i,
-                                       const double (&p0)[3], const double (&p1)[3]) {
+// Piece i of a plain step on a mesh binned along one coordinate, which leaves the column of the
+// other two: clipped to the whole box and walked as in the general path. The ends of the piece
+// are read here, so that the common pieces inside the column keep theirs in registers.
+[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep& st, int i) {
+  const double p0[3] = {st.x[i - 1], st.y[i - 1], st.z[i - 1]};
+  const double p1[3] = {st.x[i], st.y[i], st.z[i]};
   Axis ax[3];
   for (int c = 0; c < 3; ++c)
     ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c],
@@ -369,7 +371,7 @@ template <int L>
     const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
     if (!inside_across(across0, across1, p0, p1, m.lo, m.hi)) {
       if (!beside_slab(across0, p0, p1, m.lo, m.hi) && !beside_slab(across1, p0, p1, m.lo, m.hi))
-        plain_box_piece(m, st, i, p0, p1);
+        plain_box_piece(m, st, i);
       continue;
     }
     Axis a;
