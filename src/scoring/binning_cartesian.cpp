@@ -342,8 +342,9 @@ namespace {
 
 // Piece i of a plain step on a mesh binned along one coordinate, which leaves the column of the
 // other two: clipped to the whole box and walked as in the general path. The ends of the piece
-// are read here, so that the common pieces inside the column keep theirs in registers.
-[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep& st, int i) {
+// are read here and the step is handed over by value, so that the walk of the common pieces
+// inside the column keeps both in registers.
+[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep st, int i) {
   const double p0[3] = {st.x[i - 1], st.y[i - 1], st.z[i - 1]};
   const double p1[3] = {st.x[i], st.y[i], st.z[i]};
   Axis ax[3];

@@ -488,6 +488,13 @@ void usb_cylinder_point() {
 
 namespace {
 
+// score_piece for a piece of a plain step that leaves the radius of a mesh binned along z
+// alone or lies on any other mesh. The step is handed over by value (its weights are applied
+// already, so the piece changes nothing of it), so that plain_step keeps it in registers.
+[[gnu::noinline]] void score_plain_piece(const Mesh& m, UsbStep st, int i) {
+  score_piece(m, st, i);
+}
+
 // The step of usb_cylinder_step for a plain step (its argument) on a mesh whose axis is the
 // z axis, without mirror image: the points read in place, and on a mesh binned along z alone
 // the pieces inside its radius walked along z with the amounts from their lengths alone.
@@ -502,7 +509,7 @@ namespace {
     if (m.line && x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2)
       score_axial(m, st, i, st.z[i - 1], st.z[i], t, true);
     else
-      score_piece(m, st, i);
+      score_plain_piece(m, st, i);
   }
 }
 
