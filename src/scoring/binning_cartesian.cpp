@@ -243,6 +243,7 @@ struct BoxMesh {
   int line;      // the binned coordinate of a mesh binned along one at most, else -1
   int across[2]; // the two other coordinates of such a mesh
   int mirror;    // coordinate mirrored first by types 13, 14, 15, else -1
+  int walk;      // the binned coordinate of a mesh binned along one without mirror, else -1
   double lo[3], hi[3], width[3], eps[3];
   long stride[3];
   long first; // pool word of the first cell
@@ -266,6 +267,7 @@ BoxMeshCache box_cache;
   m.across[1] = m.line == 2 ? 1 : 2;
   const int t = b.itusbn(n);
   m.mirror = t == 13 ? 0 : t == 14 ? 1 : t == 15 ? 2 : -1;
+  m.walk = m.mirror < 0 ? m.line : -1;
   const double lo[3] = {b.xlow(n), b.ylow(n), b.zlow(n)};
   const double hi[3] = {b.xhigh(n), b.yhigh(n), b.zhigh(n)};
   const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
@@ -457,15 +459,15 @@ template <int L>
 
 void usb_cartesian_step(bool plain) {
   const BoxMesh& m = box_mesh_of(usbscr.nb);
-  if (plain && m.line >= 0 && m.mirror < 0) {
-    switch (m.line) {
-    case 0: plain_line_step<0>(m); break;
-    case 1: plain_line_step<1>(m); break;
-    default: plain_line_step<2>(m); break;
+  if (plain) {
+    switch (m.walk) {
+    case 0: plain_line_step<0>(m); return;
+    case 1: plain_line_step<1>(m); return;
+    case 2: plain_line_step<2>(m); return;
+    default: break;
     }
-  } else {
-    general_step(m);
   }
+  general_step(m);
 }
 
 } // namespace voran
