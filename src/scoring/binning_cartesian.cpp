@@ -139,7 +139,8 @@ struct Axis {
 // distance from the entry in its coordinate times the path per unit of that coordinate, so
 // each coordinate keeps the path at which it reaches its next plane, and the walk crosses the
 // nearest one.
-[[gnu::always_inline]] inline void walk_box(int nb, long first, Axis (&ax)[3], double l, double r) {
+[[gnu::always_inline]] inline void walk_box(UsbStorage storage, int nb, long first, Axis (&ax)[3],
+                                            double l, double r) {
   int idx[3];
   double per_unit[3], next[3];
   long word = first;
@@ -168,27 +169,27 @@ struct Axis {
     const int c = next[2] <= next[1] && next[2] <= next[0] ? 2 : (next[1] <= next[0] ? 1 : 0);
     // Rounding may leave a plane behind the path already walked: the length is then zero.
     const double d = std::clamp(next[c] - consumed, 0.0, std::max(l - consumed, 0.0));
-    usb_add_checked(nb, first, last, word, share * d);
+    usb_add_checked(storage, nb, first, last, word, share * d);
     consumed += d;
     idx[c] += ax[c].dir;
     word += ax[c].dir * ax[c].stride;
     next[c] = reach(c);
   }
-  usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+  usb_add_checked(storage, nb, first, last, word, r * (1 - consumed / l));
 }
 
 // The walk of walk_box for a mesh binned along coordinate a alone (the other coordinates in a
 // single bin each): only the planes of a can be crossed, so the path to the next plane comes
 // from the range of the piece along a alone; the cells receive what walk_box gives them.
-[[gnu::always_inline]] inline void walk_line(int nb, long first, Axis& a, long cells, double l,
-                                             double r) {
+[[gnu::always_inline]] inline void walk_line(UsbStorage storage, int nb, long first, Axis& a,
+                                             long cells, double l, double r) {
   end_cells(a);
   int idx = a.start;
   const long last = first + cells;
   long word = first + a.stride * idx;
   if (idx == a.end) {
     // A piece within one cell (most steps of a fine shower): the cell takes all of it.
-    usb_add_checked(nb, first, last, word, r);
+    usb_add_checked(storage, nb, first, last, word, r);
     return;
   }
   const double span = a.exit - a.entry;
@@ -203,13 +204,13 @@ struct Axis {
   double consumed = 0;
   while (idx != a.end) {
     const double d = std::clamp(next - consumed, 0.0, std::max(l - consumed, 0.0));
-    usb_add_checked(nb, first, last, word, share * d);
+    usb_add_checked(storage, nb, first, last, word, share * d);
     consumed += d;
     idx += a.dir;
     word += a.dir * a.stride;
     next = reach();
   }
-  usb_add_checked(nb, first, last, word, r * (1 - consumed / l));
+  usb_add_checked(storage, nb, first, last, word, r * (1 - consumed / l));
 }
 
 // The coordinate along which a mesh of these bin counts is binned, when it is binned along at
@@ -242,9 +243,11 @@ struct BoxMesh {
   int line;      // the binned coordinate of a mesh binned along one at most, else -1
   int across[2]; // the two other coordinates of such a mesh
   int mirror;    // coordinate mirrored first by types 13, 14, 15, else -1
+  int walk;      // the binned coordinate of a mesh binned along one without mirror, else -1
   double lo[3], hi[3], width[3], eps[3];
   long stride[3];
   long first; // pool word of the first cell
+  UsbStorage storage;
 };
 struct BoxMeshCache {
   rt::FArray<unsigned, rt::Dim{1, Usrbn::mxusbn}> version{};
@@ -264,6 +267,7 @@ BoxMeshCache box_cache;
   m.across[1] = m.line == 2 ? 1 : 2;
   const int t = b.itusbn(n);
   m.mirror = t == 13 ? 0 : t == 14 ? 1 : t == 15 ? 2 : -1;
+  m.walk = m.mirror < 0 ? m.line : -1;
   const double lo[3] = {b.xlow(n), b.ylow(n), b.zlow(n)};
   const double hi[3] = {b.xhigh(n), b.yhigh(n), b.zhigh(n)};
   const double width[3] = {b.dxusbn(n), b.dyusbn(n), b.dzusbn(n)};
@@ -277,6 +281,7 @@ BoxMeshCache box_cache;
   m.stride[1] = m.count[0];
   m.stride[2] = long(m.count[0]) * m.count[1];
   m.first = b.kbusbn(n);
+  m.storage = usb_storage(n);
   box_cache.version(n) = usb_binnings_version;
   return m;
 }
@@ -337,17 +342,20 @@ namespace {
   return (p0[c] < lo[c] && p1[c] < lo[c]) || (p0[c] >= hi[c] && p1[c] >= hi[c]);
 }
 
-// Piece i, from p0 to p1, of a plain step on a mesh binned along one coordinate, which leaves
-// the column of the other two: clipped to the whole box and walked as in the general path.
-[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep& st, int i,
-                                       const double (&p0)[3], const double (&p1)[3]) {
+// Piece i of a plain step on a mesh binned along one coordinate, which leaves the column of the
+// other two: clipped to the whole box and walked as in the general path. The ends of the piece
+// are read here and the step is handed over by value, so that the walk of the common pieces
+// inside the column keeps both in registers.
+[[gnu::noinline]] void plain_box_piece(const BoxMesh& m, const UsbStep st, int i) {
+  const double p0[3] = {st.x[i - 1], st.y[i - 1], st.z[i - 1]};
+  const double p1[3] = {st.x[i], st.y[i], st.z[i]};
   Axis ax[3];
   for (int c = 0; c < 3; ++c)
     ax[c] = {m.lo[c], m.hi[c], m.width[c], m.eps[c], m.count[c], m.stride[c],
              p0[c],   p1[c],   0,          0,        0};
   const double l = trackr.ttrack(i) * clip_to_box(ax);
   if (!(l > 0)) return;
-  walk_box(usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
+  walk_box(m.storage, usbscr.nb, m.first, ax, l, usb_plain_amount(st, i, l));
 }
 
 // The step of usb_cartesian_step for a plain step (its argument) on a mesh binned along
@@ -366,7 +374,7 @@ template <int L>
     const double p1[3] = {pts[0][i], pts[1][i], pts[2][i]};
     if (!inside_across(across0, across1, p0, p1, m.lo, m.hi)) {
       if (!beside_slab(across0, p0, p1, m.lo, m.hi) && !beside_slab(across1, p0, p1, m.lo, m.hi))
-        plain_box_piece(m, st, i, p0, p1);
+        plain_box_piece(m, st, i);
       continue;
     }
     Axis a;
@@ -382,7 +390,7 @@ template <int L>
     double before, after;
     const double l = trackr.ttrack(i) * clip_axis(a, before, after);
     if (!(l > 0)) continue;
-    walk_line(n, m.first, a, m.cells, l, usb_plain_amount(st, i, l));
+    walk_line(m.storage, n, m.first, a, m.cells, l, usb_plain_amount(st, i, l));
   }
 }
 
@@ -431,7 +439,7 @@ template <int L>
         if (!(l > 0)) continue;
         double r;
         if (!usb_piece_amount(st, i, l, r)) return;
-        walk_line(n, m.first, a, cells, l, r);
+        walk_line(m.storage, n, m.first, a, cells, l, r);
         continue;
       }
       Axis ax[3];
@@ -442,7 +450,7 @@ template <int L>
       if (!(l > 0)) continue;
       double r;
       if (!usb_piece_amount(st, i, l, r)) return;
-      walk_box(n, m.first, ax, l, r);
+      walk_box(m.storage, n, m.first, ax, l, r);
     }
   }
 }
@@ -451,15 +459,15 @@ template <int L>
 
 void usb_cartesian_step(bool plain) {
   const BoxMesh& m = box_mesh_of(usbscr.nb);
-  if (plain && m.line >= 0 && m.mirror < 0) {
-    switch (m.line) {
-    case 0: plain_line_step<0>(m); break;
-    case 1: plain_line_step<1>(m); break;
-    default: plain_line_step<2>(m); break;
+  if (plain) {
+    switch (m.walk) {
+    case 0: plain_line_step<0>(m); return;
+    case 1: plain_line_step<1>(m); return;
+    case 2: plain_line_step<2>(m); return;
+    default: break;
     }
-  } else {
-    general_step(m);
   }
+  general_step(m);
 }
 
 } // namespace voran

@@ -52,6 +52,7 @@ struct Mesh {
   bool shifted; // the axis lies off x = y = 0: the track is moved to it
   int passes;   // 2 for type 17 (the mirror image in z first), else 1
   long first;   // pool word of the first cell
+  UsbStorage storage;
 };
 
 // The mesh values of each binning, kept from one step to the next: rebuilt for a binning when
@@ -86,7 +87,8 @@ MeshCache mesh_cache;
                             yax,
                             std::fabs(xax) + std::fabs(yax) > kZero,
                             b.itusbn(n) == 17 ? 2 : 1,
-                            b.kbusbn(n)};
+                            b.kbusbn(n),
+                            usb_storage(n)};
   mesh_cache.version(n) = usb_binnings_version;
   return mesh_cache.mesh(n);
 }
@@ -306,7 +308,7 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
     if (at_end[kind]) kind = !at_end[0] ? 0 : !at_end[1] ? 1 : 2;
     const double d = kind == 0 ? dr : kind == 1 ? dz : dp;
 
-    usb_add_checked(m.nb, first, last, word, r * d / l);
+    usb_add_checked(m.storage, m.nb, first, last, word, r * d / l);
     consumed += d;
     const double f = rem > 0 ? d / rem : 0.0;
     if (kind == 0) {
@@ -337,7 +339,7 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
       }
     }
   }
-  usb_add_checked(m.nb, first, last, word, r * (1 - consumed / l));
+  usb_add_checked(m.storage, m.nb, first, last, word, r * (1 - consumed / l));
   return true;
 }
 
@@ -380,13 +382,13 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
     const double sp = out - en;
     const double d =
         std::clamp(sp * zdir > 0 ? rem * (plane - en) / sp : 0.0, 0.0, std::max(rem, 0.0));
-    usb_add_checked(m.nb, first, last, word, r * d / l);
+    usb_add_checked(m.storage, m.nb, first, last, word, r * d / l);
     consumed += d;
     en = plane;
     iz += zdir;
     word += zdir;
   }
-  usb_add_checked(m.nb, first, last, word, r * (1 - consumed / l));
+  usb_add_checked(m.storage, m.nb, first, last, word, r * (1 - consumed / l));
   return true;
 }
 
@@ -486,6 +488,13 @@ void usb_cylinder_point() {
 
 namespace {
 
+// score_piece for a piece of a plain step that leaves the radius of a mesh binned along z
+// alone or lies on any other mesh. The step is handed over by value (its weights are applied
+// already, so the piece changes nothing of it), so that plain_step keeps it in registers.
+[[gnu::noinline]] void score_plain_piece(const Mesh& m, UsbStep st, int i) {
+  score_piece(m, st, i);
+}
+
 // The step of usb_cylinder_step for a plain step (its argument) on a mesh whose axis is the
 // z axis, without mirror image: the points read in place, and on a mesh binned along z alone
 // the pieces inside its radius walked along z with the amounts from their lengths alone.
@@ -500,7 +509,7 @@ namespace {
     if (m.line && x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2)
       score_axial(m, st, i, st.z[i - 1], st.z[i], t, true);
     else
-      score_piece(m, st, i);
+      score_plain_piece(m, st, i);
   }
 }
 

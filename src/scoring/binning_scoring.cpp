@@ -397,18 +397,22 @@ enum class Mode { kDeposit, kTrack, kOther };
 // selection of a deposit (select_deposit) decides for them from the quantity alone: a binning
 // that is a track-length one or whose quantity does not take the deposit is not on the list.
 // The lists are built from the binnings at their first use after a binning card or the
-// storage set-up, and again whenever the number of binnings changed.
+// storage set-up, and again whenever the number of binnings changed; with them, whether a list
+// is one that the direct path of score_deposit_list may take as far as its entries tell.
 enum class Amount : unsigned char { kWhole, kPerMass, kNiel, kResNiel, kDpa };
 struct DepositBinning {
-  int n;         // binning number
-  Amount amount; // how the amount is made
-  bool dose_let; // the quality factor applies once a cell is reached
-  int type;      // itusbn: the path that finds the cells
+  int n;          // binning number
+  Amount amount;  // how the amount is made
+  bool dose_let;  // the quality factor applies once a cell is reached
+  bool cylinder;  // a cylindrical mesh (types 1, 11), else a Cartesian one
+  bool step_mesh; // a mesh that spreads a step along its track (types from 10 on)
+  int type;       // itusbn: the path that finds the cells
 };
 struct DepositLists {
-  unsigned version = 0;  // usb_binnings_version the lists were built at
-  int nusrbn = -1;       // number of binnings the lists were built for
-  int count[2] = {0, 0}; // entries for energy (0) and electromagnetic energy (1)
+  unsigned version = 0;            // usb_binnings_version the lists were built at
+  int nusrbn = -1;                 // number of binnings the lists were built for
+  int count[2] = {0, 0};           // entries for energy (0) and electromagnetic energy (1)
+  bool direct[2] = {false, false}; // the list takes the direct path of score_deposit_list
   DepositBinning entry[2][Usrbn::mxusbn];
 };
 DepositLists deposit_lists;
@@ -441,6 +445,11 @@ Amount deposit_amount_kind(int q) {
   }
 }
 
+// Whether binning type t is a plain Cartesian or cylindrical mesh (types 0, 1, 10, 11), whose
+// point and step paths call no user routine without a user deposit weight or hook and read none
+// of the hand-over words of scohlp.
+bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
+
 [[gnu::noinline]] void build_deposit_lists() {
   DepositLists& l = deposit_lists;
   const Usrbn& b = usrbn;
@@ -450,9 +459,13 @@ Amount deposit_amount_kind(int q) {
     for (int n = 1; n <= b.nusrbn; ++n) {
       const int q = b.idusbn(n);
       if (b.ltrkbn(n) || !deposit_taken(q, codes[k])) continue;
-      l.entry[k][m++] = {n, deposit_amount_kind(q), q == kDoseLet, b.itusbn(n)};
+      const int t = b.itusbn(n);
+      l.entry[k][m++] = {n, deposit_amount_kind(q), q == kDoseLet, t == 1 || t == 11, t >= 10, t};
     }
     l.count[k] = m;
+    // One binning whose amount is the whole deposit, without quality factor, on a plain mesh.
+    const DepositBinning& e = l.entry[k][0];
+    l.direct[k] = m == 1 && e.amount == Amount::kWhole && !e.dose_let && plain_mesh(e.type);
   }
   l.nusrbn = b.nusrbn;
   l.version = usb_binnings_version;
@@ -511,11 +524,6 @@ Amount deposit_amount_kind(int q) {
   scohlp.jscrng = 0;
 }
 
-// Whether binning type t is a plain Cartesian or cylindrical mesh (types 0, 1, 10, 11), whose
-// point and step paths call no user routine without a user deposit weight or hook and read none
-// of the hand-over words of scohlp.
-bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
-
 // The list of a deposit that holds one binning (a single energy mesh), whose amount is the
 // whole deposit and whose mesh is a plain one: the operations of score_deposit_loop for it,
 // with the hand-over words cleared before the path instead of after it, so that the path is
@@ -530,8 +538,7 @@ bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
   const int k = ij == kEmEnergy ? 1 : 0;
   const DepositBinning& e = l.entry[k][0];
   const int n = e.n;
-  if (l.count[k] != 1 || e.amount != Amount::kWhole || e.dose_let || !plain_mesh(e.type) ||
-      scexfl.lufdeo != 0 || scexfl.lufded || rdcycm.lrddcy || b.krtnbn(n) >= 1) {
+  if (!l.direct[k] || scexfl.lufdeo != 0 || scexfl.lufded || rdcycm.lrddcy || b.krtnbn(n) >= 1) {
     score_deposit_loop(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
     return;
   }
@@ -548,13 +555,12 @@ bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
   s.ldlyuw = false;
   s.lqltuw = false;
   const bool plain = along && !s.lbirks && b.jdusbn(n) == 0;
-  const bool cylinder = e.type == 1 || e.type == 11;
-  if (along && e.type >= 10) {
-    if (cylinder)
+  if (along && e.step_mesh) {
+    if (e.cylinder)
       usb_cylinder_step(plain);
     else
       usb_cartesian_step(plain);
-  } else if (cylinder) {
+  } else if (e.cylinder) {
     usb_cylinder_point();
   } else {
     usb_cartesian_point();

@@ -75,12 +75,27 @@ void usb_score_stars(int ij, double xb, double yb, double zb, int kreg, double r
     blnkcm.dset(ixyz, blnkcm.dget(ixyz) + amount);
 }
 
-// The same after the check that the word is one of the binning's cells (the run ends when it
-// is not); first and last are the binning's first word and the word after its last cell.
-[[gnu::always_inline]] inline void usb_add_checked(int nb, long first, long last, long ixyz,
-                                                   double amount) {
+// How the cells of binning nb are stored: the three branches of usb_add. The step paths keep
+// it with the values of the binning's mesh.
+enum class UsbStorage : unsigned char { kDouble, kSingle, kReduced };
+inline UsbStorage usb_storage(int nb) {
+  const Usrbn& b = usrbn;
+  if (b.lrmabn(nb)) return UsbStorage::kReduced;
+  return b.lsngbn(nb) ? UsbStorage::kSingle : UsbStorage::kDouble;
+}
+
+// usb_add after the check that the word is one of the binning's cells (the run ends when it
+// is not); first and last are the binning's first word and the word after its last cell, and
+// storage is usb_storage(nb).
+[[gnu::always_inline]] inline void usb_add_checked(UsbStorage storage, int nb, long first,
+                                                   long last, long ixyz, double amount) {
   if (ixyz < first || ixyz >= last) ubchck(static_cast<int>(ixyz), nb);
-  usb_add(nb, ixyz, amount);
+  if (storage == UsbStorage::kDouble) [[likely]]
+    blnkcm.dset(ixyz, blnkcm.dget(ixyz) + amount);
+  else if (storage == UsbStorage::kSingle)
+    blnkcm.fset(ixyz, static_cast<float>(double(blnkcm.fget(ixyz)) + amount));
+  else
+    ubrmsm(nb, static_cast<int>(ixyz), amount);
 }
 
 // The deferred filters and weights of the binning, applied once the contribution is known to
@@ -141,7 +156,6 @@ struct UsbStep {
   bool length;   // amount shared in proportion to the length (else to the deposits)
   double facadj; // amount per unit length, or factor on the deposits of the pieces
   double dedadj; // stopping-power scale of the quenching per piece
-  double total;  // length of the whole track
   bool weighted; // the deferred weights were applied
   // The points 0..ntruck of the track the path reads: the binning's copy (xtruck, ...), or
   // the transport's own points when nothing moves them for this binning.

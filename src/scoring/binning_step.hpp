@@ -67,7 +67,6 @@ inline constexpr double kStepTiny = 1e-30; // a factor below this gives nothing
     total += t.ttrack(i);
     deposits += t.dtrack(i);
   }
-  st.total = total;
   st.weighted = false;
   st.dedadj = 0;
   st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
@@ -114,17 +113,17 @@ inline constexpr double kStepTiny = 1e-30; // a factor below this gives nothing
   st.x = t.xtrack.data();
   st.y = t.ytrack.data();
   st.z = t.ztrack.data();
-  double total = 0;
-  for (int i = 1; i <= np; ++i) total += t.ttrack(i);
-  st.total = total;
   st.weighted = true; // nothing is deferred
   st.dedadj = 0;
   st.length = t.mtrack < t.ntrack || uscsav.ltrksc;
   s.akbirk = 1;
   if (!st.length) {
+    // Shared by the deposits of the pieces: the length of the track is not needed.
     if (s.rull == 0) return false;
     st.facadj = s.rulll / s.rull;
   } else {
+    double total = 0;
+    for (int i = 1; i <= np; ++i) total += t.ttrack(i);
     if (!(total > 0)) return false;
     st.facadj = s.rulll / total;
   }

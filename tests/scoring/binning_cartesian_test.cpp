@@ -332,6 +332,52 @@ TEST_F(CartesianStep, AStepScoresOnTheMeshOfTheCurrentSetUp) {
   }
 }
 
+// An energy deposit spread along its step takes the direct path of a single energy mesh, whose
+// walk and cell storage are kept from one deposit to the next: a mesh binned along another
+// coordinate, across as well or in single precision at the set-up of the next run scores the
+// same deposit on its new cells.
+TEST_F(CartesianStep, ADepositScoresOnTheMeshOfTheCurrentSetUp) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    double cell0, cell1; // what the first two cells then receive
+  };
+  const Case cases[] = {
+      {"binned along x alone", [] { usrbn.nxbin(1) = 2, usrbn.nzbin(1) = 1; }, 0.0, 1.5},
+      {"cells along x as well", [] { usrbn.nxbin(1) = 2; }, 0.0, 0.5},
+      {"single precision", [] { usrbn.lsngbn(1) = true; }, 0.5, 1.0},
+  };
+  const auto clear = [] {
+    for (long k = 0; k < 16; ++k) {
+      const long w = usrbn.kbusbn(1) + k;
+      if (usrbn.lsngbn(1))
+        blnkcm.fset(w, 0.0f);
+      else
+        blnkcm.dset(w, 0.0);
+    }
+  };
+  // 1.5 GeV lost along a piece of 1.5 cm, shared by the length of the piece in each cell.
+  const auto step = [] {
+    track({{0.5, 0.5, -3.5}, {0.5, 0.5, -2.0}}, {1.5});
+    usrsco(208, 0.5, 0.5, -2.75, 3, 1.5, 131, 2, 1.5);
+  };
+  for (const Case& c : cases) {
+    fresh_binnings();
+    mesh3(208, 10, {0, 0, -4}, {1, 1, 4}, 1, 1, 8);
+    layout();
+    clear();
+    step();
+    EXPECT_NEAR(cell(1, 0), 0.5, 1e-12) << c.what;
+    EXPECT_NEAR(cell(1, 1), 1.0, 1e-12) << c.what;
+    c.change();
+    layout();
+    clear();
+    step();
+    EXPECT_NEAR(cell(1, 0), c.cell0, 1e-12) << c.what;
+    EXPECT_NEAR(cell(1, 1), c.cell1, 1e-12) << c.what;
+  }
+}
+
 TEST_F(CartesianStep, ATrackWithoutPiecesEndsTheRun) {
   mesh3(201, 10, {0, 0, 0}, {3, 1, 1}, 3, 1, 1);
   layout();
