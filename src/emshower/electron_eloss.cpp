@@ -46,29 +46,24 @@ namespace {
 // ptr + mx) lies in the storage pool: the range check of each read is then done for all of them.
 inline bool table_in_pool(long ptr, int mx) { return ptr >= 1 && ptr + mx <= Blnkcm::kDoubles; }
 
-// gtwydf at grid point g, always in line (the look-ups of the step-length control and of the
-// continuous loss run at every step); kInPool: the table passed table_in_pool, its nodes are
-// read without the check of each word (the same values, the same interpolation).
+// gtwydf at grid point g; kInPool: the table passed table_in_pool, its nodes are read without
+// the check of each word (the same values, the same interpolation).
 template <bool kInPool>
 [[gnu::always_inline]] inline double table_at(const GridPoint& g, long ptr) {
-  if (g.i < 0) return gtwydf_checked(g.aloge, ptr, g.etab1, g.etab0, g.mxtb);
-  double f0, f1;
-  if constexpr (kInPool) {
-    f0 = blnkcm.dget_unchecked(ptr + g.i - 1), f1 = blnkcm.dget_unchecked(ptr + g.i);
+  if constexpr (!kInPool) {
+    return gtwydf(g, ptr);
   } else {
-    f0 = blnkcm.dget(ptr + g.i - 1), f1 = blnkcm.dget(ptr + g.i);
+    if (g.i < 0) return gtwydf_checked(g.aloge, ptr, g.etab1, g.etab0, g.mxtb);
+    const double f0 = blnkcm.dget_unchecked(ptr + g.i - 1);
+    const double v = f0 + (blnkcm.dget_unchecked(ptr + g.i) - f0) * g.etab1 * g.d;
+    return v >= 0.0 ? v : 0.0; // also 0 for not-a-number
   }
-  const double v = f0 + (f1 - f0) * g.etab1 * g.d;
-  return v >= 0.0 ? v : 0.0; // also 0 for not-a-number
-}
-
-// electron_grid_point, always in line.
-[[gnu::always_inline]] inline GridPoint grid_point(double aloge, int m) {
-  return gtwydp(aloge, eleinp.eke1(m), eleinp.eke0(m), wydmat.mxtbek(m));
 }
 
 // Table at pool address ptr of medium m at log energy x.
-inline double table(long ptr, int m, double x) { return table_at<false>(grid_point(x, m), ptr); }
+inline double table(long ptr, int m, double x) {
+  return table_at<false>(electron_grid_point(x, m), ptr);
+}
 
 // Log energy of grid node j of medium m.
 inline double node(int m, int j) { return (j - eleinp.eke0(m)) / eleinp.eke1(m); }
@@ -397,7 +392,7 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   double elken = ekenew > 0 ? std::log(ekenew) : elke1;
   if (!(elken >= elke1)) elken = elke1;
   const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
-  const GridPoint gend = grid_point(elken, m);
+  const GridPoint gend = electron_grid_point(elken, m);
   double dedx1 = srhemi * table_at<false>(gend, pdx);
   if (std::fabs(dedx1 - dedx0) <= dedeps) {
     niel_means(gend);
@@ -452,7 +447,7 @@ double fdedxm(int medium, int iesgn, int lelke, bool luniel, bool lrniel, bool l
   }
   ekenew = ekea - (dedxa + 0.5 * slope * tresid) * tresid;
   if (a.tustep > 0) dedxem = (eke - ekenew) / a.tustep;
-  niel_means(grid_point(elkei, m));
+  niel_means(electron_grid_point(elkei, m));
   return dedxem;
 }
 
@@ -641,7 +636,7 @@ template <bool kInPool>
     }
     // Below node 1 no shorter step helps: the cross section is taken at node 1 and the lowest
     // bin's law is carried on from eke over the whole step.
-    if (raise(grid_point(c.elke1, m))) a.tustep = a.tstep;
+    if (raise(electron_grid_point(c.elke1, m))) a.tustep = a.tstep;
     const double k = lowest_bin_slope(c.pdx, m, srhemi);
     const double ekenew = eke - (dedx0 + 0.5 * k * a.tustep) * a.tustep;
     dedxem = a.tustep > 0 && ekenew <= eke ? (eke - ekenew) / a.tustep : dedx0;
@@ -693,7 +688,7 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
     if (!(elken >= elke1)) elken = elke1;
     const double dedeps = 0.1 * dedx0;
     const int lelken = std::max(1, static_cast<int>(e1 * elken + e0));
-    const GridPoint gend = grid_point(elken, m);
+    const GridPoint gend = electron_grid_point(elken, m);
     const double dedx1 = srhemi * table_at<false>(gend, pdx);
 
     if (std::fabs(dedx1 - dedx0) <= dedeps) {
@@ -701,7 +696,7 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
       // step is at the end point or at one of the nodes passed.
       double sig1 = c.sigma(gend);
       for (int j = lelke; j >= lelken + 1; --j) {
-        const double s = c.sigma(grid_point(node(m, j), m));
+        const double s = c.sigma(electron_grid_point(node(m, j), m));
         sig1 = std::isnan(sig1) ? s : std::max(sig1, s);
       }
       if (!(sig1 > sig0)) return;

@@ -367,18 +367,6 @@ void geometry_step(int t) {
   trackr.ztrack(1) = w.zwyd(t) + s * w.wwyd(t);
 }
 
-// Direction and polarisation of the track record from the top entry t (the entry that the step
-// moves, whose index is checked already).
-[[gnu::always_inline]] inline void direction_to_track(int t) {
-  const Wydstk& w = wydstk;
-  trackr.cxtrck = w.uwyd(t);
-  trackr.cytrck = w.vwyd(t);
-  trackr.cztrck = w.wwyd(t);
-  trackr.cxtrpl = w.upol(t);
-  trackr.cytrpl = w.vpol(t);
-  trackr.cztrpl = w.wpol(t);
-}
-
 void negative_step_messages() {
   const Wydstk& w = wydstk;
   const int t = w.npwyd;
@@ -930,7 +918,7 @@ inner_step:
     } else {
       straight_end(t, s);
     }
-    direction_to_track(t);
+    track_direction_from_entry(t);
     trackr.ctrack = s;
     trackr.cmtrck += s;
     trackr.atrack = w.agwyd(t) += s / (kClight * trackr.ptrack / trackr.etrack);
@@ -985,7 +973,7 @@ inner_step:
     if (opphst.lstopp > 1333 && opphcm.lcrnkv(es.mat)) {
       // A Cherenkov step may add many photons: room is made first.
       flush_optical();
-      direction_to_track(t);
+      track_direction_from_entry(t);
     }
     es.sig = es.sig0 * wydaux.srhemo;
     wydaux.tstep = es.sig < 5e-16 ? 1e8 : es.demfp / es.sig;
@@ -1372,7 +1360,7 @@ inner_step:
       w.agwyd(t) += wydaux.tustep / (kClight * trackr.ptrack / trackr.etrack);
     trackr.etrack = es.etele * wydswt.wyd2gv;
     trackr.ptrack = w.pmwyd(t) * wydswt.wyd2gv;
-    direction_to_track(t);
+    track_direction_from_entry(t);
     trackr.atrack = w.agwyd(t);
     trackr.dptrck(1, trackr.ntrack) = mb.uold * pold - w.uwyd(t) * trackr.ptrack;
     trackr.dptrck(2, trackr.ntrack) = mb.vold * pold - w.vwyd(t) * trackr.ptrack;

@@ -41,7 +41,7 @@ inline GridPoint gtwydp(double aloge, double etab1, double etab0, int mxtb) {
   g.d = aloge - (g.i - 1 - etab0) / etab1;
   return g;
 }
-inline double gtwydf(const GridPoint& g, long ptr) {
+[[gnu::always_inline]] inline double gtwydf(const GridPoint& g, long ptr) {
   if (g.i < 0) return gtwydf_checked(g.aloge, ptr, g.etab1, g.etab0, g.mxtb);
   const double f0 = blnkcm.dget(ptr + g.i - 1);
   const double v = f0 + (blnkcm.dget(ptr + g.i) - f0) * g.etab1 * g.d;
@@ -51,8 +51,9 @@ inline double gtwydf(double aloge, long ptr, double etab1, double etab0, int mxt
   return gtwydf(gtwydp(aloge, etab1, etab0, mxtb), ptr);
 }
 // The point of ln E = aloge on the electron and positron grid of shower medium mmat, and on
-// its photon grid.
-inline GridPoint electron_grid_point(double aloge, int mmat) {
+// its photon grid (always in line: the step-length control and the continuous loss take them
+// at every step).
+[[gnu::always_inline]] inline GridPoint electron_grid_point(double aloge, int mmat) {
   return gtwydp(aloge, eleinp.eke1(mmat), eleinp.eke0(mmat), wydmat.mxtbek(mmat));
 }
 inline GridPoint photon_grid_point(double aloge, int mmat) {

@@ -25,17 +25,20 @@ void wydsco(int iarg);
 void score_products();
 // User interaction dump with the interaction code icode.
 void wydusr(int icode);
-// Direction and polarisation of the track record from the top shower entry (inline: every
-// electron step takes it twice).
-[[gnu::always_inline]] inline void track_direction_from_entry() {
+// Direction and polarisation of the track record from shower entry t (inline: every electron
+// step takes it twice).
+[[gnu::always_inline]] inline void track_direction_from_entry(int t) {
   const Wydstk& w = wydstk;
-  const int t = w.npwyd;
   trackr.cxtrck = w.uwyd(t);
   trackr.cytrck = w.vwyd(t);
   trackr.cztrck = w.wwyd(t);
   trackr.cxtrpl = w.upol(t);
   trackr.cytrpl = w.vpol(t);
   trackr.cztrpl = w.wpol(t);
+}
+// The same from the top shower entry.
+[[gnu::always_inline]] inline void track_direction_from_entry() {
+  track_direction_from_entry(wydstk.npwyd);
 }
 // Copies every field of shower entry from onto entry to.
 void copy_shower_entry(int from, int to);

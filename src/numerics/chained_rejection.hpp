@@ -26,38 +26,14 @@ template <int N>
   return g.buf + k;
 }
 
-// n candidates value(u), each accepted with accept(t), none dropped, on batches read in place:
-// the same batches of N - 1 candidates and their numbers, each acceptance number rescaled into the
-// next candidate's, the accepted candidates added to sum; value and accept draw no number.
-template <int N, class Value, class Accept>
-[[gnu::always_inline]] inline double chained_sum(int n, double (&spare)[N], Value value,
-                                                 Accept accept, double sum) {
-  constexpr int kPerBatch = N - 1;
-  for (int left = n; left > 0; left -= kPerBatch) {
-    const int nb = left < kPerBatch ? left : kPerBatch;
-    const double* buffer = uniform_batch(nb + 1, spare);
-    double u = buffer[0];
-    for (int i = 1; i <= nb; ++i) {
-      const double t = value(u);
-      const double a = accept(t);
-      const double w = buffer[i];
-      if (w < a) {
-        sum += t;
-        u = w / a;
-      } else {
-        u = (w - a) / (1 - a);
-      }
-    }
-  }
-  return sum;
-}
-
-// n candidates value(u) on batches read in place: candidates above
-// tmax dropped (the next one taking a fresh number), the others accepted with accept(t); a fresh
-// number taken for a candidate the batch does not have is drawn already and left unused.
-template <int N, class Value, class Accept>
-[[gnu::always_inline]] inline double chained_sum_below(int n, double (&spare)[N], double tmax,
-                                                       Value value, Accept accept, double sum) {
+// n candidates value(u) on batches read in place: the same batches of N - 1 candidates and
+// their numbers, each acceptance number rescaled into the next candidate's, the accepted
+// candidates added to sum; value and accept draw no number.  With kCut, candidates above tmax
+// are dropped (the next one taking a fresh number); a fresh number taken for a candidate the
+// batch does not have is drawn already and left unused.
+template <bool kCut, int N, class Value, class Accept>
+[[gnu::always_inline]] inline double chained_sum_cut(int n, double (&spare)[N], double tmax,
+                                                     Value value, Accept accept, double sum) {
   constexpr int kPerBatch = N - 1;
   for (int left = n; left > 0; left -= kPerBatch) {
     const int nb = left < kPerBatch ? left : kPerBatch;
@@ -66,9 +42,11 @@ template <int N, class Value, class Accept>
     int k = 1;
     for (int i = 0; i < nb; ++i) {
       const double t = value(u);
-      if (t > tmax) {
-        u = buffer[k++];
-        continue;
+      if constexpr (kCut) {
+        if (t > tmax) {
+          u = buffer[k++];
+          continue;
+        }
       }
       const double a = accept(t);
       const double w = buffer[k++];
@@ -81,6 +59,20 @@ template <int N, class Value, class Accept>
     }
   }
   return sum;
+}
+
+// n candidates value(u), each accepted with accept(t), none dropped.
+template <int N, class Value, class Accept>
+[[gnu::always_inline]] inline double chained_sum(int n, double (&spare)[N], Value value,
+                                                 Accept accept, double sum) {
+  return chained_sum_cut<false>(n, spare, 0.0, value, accept, sum);
+}
+
+// n candidates value(u), those above tmax dropped, the others accepted with accept(t).
+template <int N, class Value, class Accept>
+[[gnu::always_inline]] inline double chained_sum_below(int n, double (&spare)[N], double tmax,
+                                                       Value value, Accept accept, double sum) {
+  return chained_sum_cut<true>(n, spare, tmax, value, accept, sum);
 }
 
 } // namespace voran

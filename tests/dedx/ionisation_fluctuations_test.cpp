@@ -340,6 +340,20 @@ protected:
       wydcmp.jchwyd(md) = 0;
     }
   }
+  // Both media on one energy grid, 0.05 to 200 MeV in steps of 3 %, with loss tables, for the
+  // samplers' set-up.
+  static void energy_grids() {
+    const double r = 1.03, t0 = 0.05;
+    wydmat.nmdwyd = 2;
+    wydmat.nerwyd = 2;
+    wydmat.nkdgem = 0;
+    for (int md = 1; md <= 2; ++md) {
+      wydmat.lwydla(md) = true;
+      wydmat.mxtbek(md) = static_cast<int>(std::log(200 / t0) / std::log(r)) + 1;
+      eleinp.eke1(md) = 1 / std::log(r);
+      eleinp.eke0(md) = -std::log(t0) / std::log(r);
+    }
+  }
 };
 
 TEST_F(ElectronFluctuationTest, MeanOfTheSampledLossesIsTheMeanPassedIn) {
@@ -406,16 +420,7 @@ TEST_F(ElectronFluctuationTest, KeptSetUpFollowsTheFluctuationModelOfTheMaterial
   // primary ionisations on and off): each call takes the explicit points exactly when the
   // word's last digit asks for them.
   test::Saved<Eleinp> s33{eleinp};
-  const double r = 1.03, t0 = 0.05;
-  wydmat.nmdwyd = 2;
-  wydmat.nerwyd = 2;
-  wydmat.nkdgem = 0;
-  for (int md = 1; md <= 2; ++md) {
-    wydmat.lwydla(md) = true;
-    wydmat.mxtbek(md) = static_cast<int>(std::log(200 / t0) / std::log(r)) + 1;
-    eleinp.eke1(md) = 1 / std::log(r);
-    eleinp.eke0(md) = -std::log(t0) / std::log(r);
-  }
+  energy_grids();
   ededxf_tables();
   dpdxcm.anpicm(kArgon) = 25;
   dpdxcm.frstip(kArgon) = 15.76e-9;
@@ -438,16 +443,7 @@ TEST_F(ElectronFluctuationTest, SetUpDroppedByAHadronComesBackForItsOwnMediumAnd
   // for bit the one the same call samples, with the same random numbers, right after a fresh
   // set-up of the tables.
   test::Saved<Eleinp> s33{eleinp};
-  const double r = 1.03, t0 = 0.05;
-  wydmat.nmdwyd = 2;
-  wydmat.nerwyd = 2;
-  wydmat.nkdgem = 0;
-  for (int md = 1; md <= 2; ++md) {
-    wydmat.lwydla(md) = true;
-    wydmat.mxtbek(md) = static_cast<int>(std::log(200 / t0) / std::log(r)) + 1;
-    eleinp.eke1(md) = 1 / std::log(r);
-    eleinp.eke0(md) = -std::log(t0) / std::log(r);
-  }
+  energy_grids();
   struct Call {
     int medium, ilvl, nermil;
     double dx, de;
