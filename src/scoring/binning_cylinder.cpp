@@ -43,15 +43,18 @@ struct Mesh {
   int nb;
   double rmin, rmax, rmin2, rmax2, dr;
   double zlow, zhigh, dz;
-  double philow, dphi;
+  double philow, phihigh, dphi;
   int nr, nphi, nz;
   bool azimuth;
   bool line;  // one radial bin from the axis and one sector: binned along z alone
   double eps; // tolerance of the axial clipping
   double xax, yax;
   bool shifted; // the axis lies off x = y = 0: the track is moved to it
-  int passes;   // 2 for type 17 (the mirror image in z first), else 1
-  long first;   // pool word of the first cell
+  // One sector spanning more than the azimuths within atan(1/2) of the half-plane phi = pi
+  // (see usb_cylinder_point).
+  bool one_wide_sector;
+  int passes; // 2 for type 17 (the mirror image in z first), else 1
+  long first; // pool word of the first cell
   UsbStorage storage;
 };
 
@@ -76,6 +79,7 @@ MeshCache mesh_cache;
                             b.zhigh(n),
                             b.dzusbn(n),
                             b.ylow(n),
+                            b.yhigh(n),
                             b.dyusbn(n),
                             b.nxbin(n),
                             b.nybin(n),
@@ -86,6 +90,8 @@ MeshCache mesh_cache;
                             xax,
                             yax,
                             std::fabs(xax) + std::fabs(yax) > kZero,
+                            b.nybin(n) == 1 && b.ylow(n) <= -2.9 && b.yhigh(n) >= 2.9 &&
+                                2.7 - b.ylow(n) < b.dyusbn(n),
                             b.itusbn(n) == 17 ? 2 : 1,
                             b.kbusbn(n),
                             usb_storage(n)};
@@ -346,7 +352,13 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
 // Scores a piece of a mesh binned along z alone that lies inside its radius all along: the
 // part of the piece between the planes zlow and zhigh, walked from plane to plane as the axial
 // walk of score_part does. False when the deferred weights drop the binning; for a plain step
-// (the argument of usb_cylinder_step) the amount comes from the length alone.
+// (the argument of usb_cylinder_step) the amount comes from the length alone. With double_cells
+// the caller found that the mesh keeps its cells in double precision.
+[[noreturn, gnu::cold, gnu::noinline]] void line_cell_outside(long word, int nb) {
+  ubchck(static_cast<int>(word), nb); // reports the cell and ends the run
+  flabrt("USRSCO", "RZ-CELL");
+}
+template <bool double_cells = false>
 [[gnu::always_inline]] inline bool score_axial(const Mesh& m, UsbStep& st, int piece, double z0,
                                                double z1, double s, bool plain) {
   const double eps = m.eps;
@@ -374,6 +386,14 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
   int iz, zend;
   axial_cells(zdir, (in - m.zlow) / m.dz, (out - m.zlow) / m.dz, m.nz, iz, zend);
   const long first = m.first, last = first + m.nz;
+  const auto add = [&](long word, double amount) {
+    if constexpr (double_cells) {
+      if (word < first || word >= last) line_cell_outside(word, m.nb);
+      blnkcm.dset(word, blnkcm.dget(word) + amount);
+    } else {
+      usb_add_checked(m.storage, m.nb, first, last, word, amount);
+    }
+  };
   long word = first + iz;
   double consumed = 0, en = in;
   while (iz != zend) {
@@ -382,13 +402,13 @@ bool score_part(const Mesh& m, UsbStep& st, int piece, const Part& p) {
     const double sp = out - en;
     const double d =
         std::clamp(sp * zdir > 0 ? rem * (plane - en) / sp : 0.0, 0.0, std::max(rem, 0.0));
-    usb_add_checked(m.storage, m.nb, first, last, word, r * d / l);
+    add(word, r * d / l);
     consumed += d;
     en = plane;
     iz += zdir;
     word += zdir;
   }
-  usb_add_checked(m.storage, m.nb, first, last, word, r * (1 - consumed / l));
+  add(word, r * (1 - consumed / l));
   return true;
 }
 
@@ -461,27 +481,31 @@ long usb_cylinder_cell(int nb, double r, double phi, double z) {
 
 void usb_cylinder_point() {
   Usbscr& s = usbscr;
-  const Usrbn& b = usrbn;
   const int n = s.nb;
-  if (!(s.za >= b.zlow(n) && s.za < b.zhigh(n))) return;
-  const double xr = s.xa - b.xaxusb(n), yr = s.ya - b.yaxusb(n);
+  const Mesh& m = mesh_of(n);
+  if (!(s.za >= m.zlow && s.za < m.zhigh)) return;
+  const double xr = s.xa - m.xax, yr = s.ya - m.yax;
   const double r = std::sqrt(xr * xr + yr * yr);
-  if (r * 1.000000000000001 >= b.xhigh(n) || r < b.xlow(n)) return;
+  if (r * 1.000000000000001 >= m.rmax || r < m.rmin) return;
   double phi = kTiny;
   if (r > kTiny) {
     // A point at least atan(1/2) from the half-plane phi = pi has its azimuth within
     // (-2.7, 2.7): on a mesh of one sector spanning more than that, the range test and the
     // sector index (0) come out the same for any azimuth there, and 0 stands for it.
-    const bool one_wide_sector =
-        b.nybin(n) == 1 && b.ylow(n) <= -2.9 && b.yhigh(n) >= 2.9 && 2.7 - b.ylow(n) < b.dyusbn(n);
-    if (one_wide_sector && (xr >= 0 || std::fabs(yr) >= 0.5 * std::fabs(xr)))
+    if (m.one_wide_sector && (xr >= 0 || std::fabs(yr) >= 0.5 * std::fabs(xr)))
       phi = 0;
     else
       phi = std::atan2(yr, xr);
   }
-  if (phi < b.ylow(n) || phi >= b.yhigh(n)) return;
+  if (phi < m.philow || phi >= m.phihigh) return;
   if (!usb_aux_filter() || !usb_activity_weight() || !usb_deferred_weights(nullptr)) return;
-  const long word = usb_cylinder_cell(n, r, phi, s.za);
+  // The cell of usb_cylinder_cell from the mesh values; an index at its count takes that
+  // routine, which reports it.
+  const int ir = int((r - m.rmin) / m.dr), ip = int((phi - m.philow) / m.dphi),
+            iz = int((s.za - m.zlow) / m.dz);
+  const long word = ir < m.nr && ip < m.nphi && iz < m.nz
+                        ? m.first + (long(iz) * m.nphi + ip) * m.nr + ir
+                        : usb_cylinder_cell(n, r, phi, s.za);
   s.akbirk = usb_point_quenching();
   usb_add(n, word, s.akbirk * s.rulll);
 }
@@ -552,6 +576,62 @@ void usb_cylinder_step(bool plain) {
     plain_step(m);
   else
     general_step(m);
+}
+
+bool usb_cylinder_on_axis(int nb) {
+  const Mesh& m = mesh_of(nb);
+  return !m.shifted && m.passes == 1;
+}
+
+namespace {
+
+// usb_cylinder_deposit_step for every other step: plain_step, with the two amounts in the
+// scoring scratch.
+[[gnu::noinline]] void deposit_plain_step(const Mesh& m, double rulll, double rull) {
+  Usbscr& s = usbscr;
+  s.rulll = rulll;
+  s.rull = rull;
+  plain_step(m);
+}
+
+[[gnu::noinline]] void deposit_step_new_mesh(int nb, double rulll, double rull) {
+  deposit_plain_step(build_mesh(nb), rulll, rull);
+}
+
+} // namespace
+
+// The usual step reaches its cells without a call and without saving registers: every other
+// one, and the first after the binnings changed, leaves by a jump.
+void usb_cylinder_deposit_step(int nb, double rulll, double rull) {
+  if (mesh_cache.version(nb) != usb_binnings_version) [[unlikely]]
+    return deposit_step_new_mesh(nb, rulll, rull);
+  const Mesh& m = mesh_cache.mesh(nb);
+  const Trackr& t = trackr;
+  if (t.ntrack != 1 || !m.line || m.storage != UsbStorage::kDouble)
+    return deposit_plain_step(m, rulll, rull);
+  // One piece on a mesh binned along z alone, both ends inside its radius: plain_step's
+  // apportioning and axial walk for it, with the same operations in the same order.
+  const double x0 = t.xtrack(0), y0 = t.ytrack(0), x1 = t.xtrack(1), y1 = t.ytrack(1);
+  if (!(x0 * x0 + y0 * y0 < m.rmax2 && x1 * x1 + y1 * y1 < m.rmax2))
+    return deposit_plain_step(m, rulll, rull);
+  const double l = t.ttrack(1);
+  UsbStep st;
+  st.weighted = true;
+  st.dedadj = 0;
+  st.length = t.mtrack < 1 || uscsav.ltrksc;
+  // The length of a one-piece track is the length of its piece: a piece without length
+  // scores nothing, in either share.
+  if (!(l > 0)) return;
+  if (!st.length) {
+    if (rull == 0) return;
+    st.facadj = rulll / rull;
+  } else {
+    st.facadj = rulll / l;
+  }
+  st.x = t.xtrack.data();
+  st.y = t.ytrack.data();
+  st.z = t.ztrack.data();
+  score_axial<true>(m, st, 1, t.ztrack(0), t.ztrack(1), l, true);
 }
 
 } // namespace voran

@@ -406,6 +406,7 @@ struct DepositBinning {
   bool dose_let;  // the quality factor applies once a cell is reached
   bool cylinder;  // a cylindrical mesh (types 1, 11), else a Cartesian one
   bool step_mesh; // a mesh that spreads a step along its track (types from 10 on)
+  bool on_axis;   // a cylindrical step mesh around the z axis (usb_cylinder_on_axis)
   int type;       // itusbn: the path that finds the cells
 };
 struct DepositLists {
@@ -460,7 +461,14 @@ bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
       const int q = b.idusbn(n);
       if (b.ltrkbn(n) || !deposit_taken(q, codes[k])) continue;
       const int t = b.itusbn(n);
-      l.entry[k][m++] = {n, deposit_amount_kind(q), q == kDoseLet, t == 1 || t == 11, t >= 10, t};
+      const bool cylinder = t == 1 || t == 11, step_mesh = t >= 10;
+      l.entry[k][m++] = {n,
+                         deposit_amount_kind(q),
+                         q == kDoseLet,
+                         cylinder,
+                         step_mesh,
+                         cylinder && step_mesh && usb_cylinder_on_axis(n),
+                         t};
     }
     l.count[k] = m;
     // One binning whose amount is the whole deposit, without quality factor, on a plain mesh.
@@ -530,11 +538,24 @@ bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
 // reached by a jump. Every other list, and this one under a user deposit weight or hook, a
 // radioactive-decay selection, a transformation or a quality factor, takes the loop.
 [[gnu::noinline]] void score_deposit_list(int ij, double xb, double yb, double zb, int kreg,
-                                          double rul0, int icall, int llo, double ekcont) {
+                                          double rul0, int icall, int llo, double ekcont);
+
+// score_deposit_list after the lists are built again: the path of every call reaches its
+// cells by jumps alone.
+[[gnu::noinline]] void score_deposit_list_rebuilt(int ij, double xb, double yb, double zb, int kreg,
+                                                  double rul0, int icall, int llo, double ekcont) {
+  build_deposit_lists();
+  score_deposit_list(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+}
+
+void score_deposit_list(int ij, double xb, double yb, double zb, int kreg, double rul0, int icall,
+                        int llo, double ekcont) {
   DepositLists& l = deposit_lists;
   const Usrbn& b = usrbn;
-  if (l.version != usb_binnings_version || l.nusrbn != b.nusrbn) [[unlikely]]
-    build_deposit_lists();
+  if (l.version != usb_binnings_version || l.nusrbn != b.nusrbn) [[unlikely]] {
+    score_deposit_list_rebuilt(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
+    return;
+  }
   const int k = ij == kEmEnergy ? 1 : 0;
   const DepositBinning& e = l.entry[k][0];
   const int n = e.n;
@@ -542,19 +563,27 @@ bool plain_mesh(int t) { return t == 0 || t == 1 || t == 10 || t == 11; }
     score_deposit_loop(ij, xb, yb, zb, kreg, rul0, icall, llo, ekcont);
     return;
   }
-  Usbscr& s = usbscr;
-  begin_call(s, ij, icall, llo, rul0, false);
   const bool along = trackr.mtrack >= 1;
-  begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
-  s.rulll = rul0 * b.clusbn(n);
-  s.lbirks = b.bkusbn(n) > kBirks;
+  const double rulll = rul0 * b.clusbn(n);
+  const bool lbirks = b.bkusbn(n) > kBirks;
   scohlp.iscrng = 0;
   scohlp.jscrng = 0;
   if (!(b.tcusbn(n) > trackr.atrack) || b.kdcyub(n) > 0) return;
+  const bool plain = along && !lbirks && b.jdusbn(n) == 0;
+  // The plain step of a cylindrical mesh around the z axis reads of the scoring scratch only
+  // the two amounts, which its path takes as arguments.
+  if (plain && e.on_axis) {
+    usb_cylinder_deposit_step(n, rulll, rul0);
+    return;
+  }
+  Usbscr& s = usbscr;
+  begin_call(s, ij, icall, llo, rul0, false);
+  begin_binning(s, n, xb, yb, zb, kreg, rul0, ekcont);
+  s.rulll = rulll;
+  s.lbirks = lbirks;
   s.ldequw = false;
   s.ldlyuw = false;
   s.lqltuw = false;
-  const bool plain = along && !s.lbirks && b.jdusbn(n) == 0;
   if (along && e.step_mesh) {
     if (e.cylinder)
       usb_cylinder_step(plain);

@@ -138,6 +138,14 @@ void usb_cylinder_point();
 // weights and the quenching; false is always correct.
 void usb_cartesian_step(bool plain);
 void usb_cylinder_step(bool plain);
+// Whether cylindrical binning nb lies around the z axis without mirror image (type 11 or 1 with
+// its axis at x = y = 0): its plain steps read the track in place.
+bool usb_cylinder_on_axis(int nb);
+// usb_cylinder_step(true) on such a binning for a deposit of the direct deposit path, with the
+// amount to add (rulll) and the amount of the call (rull) handed over: the path writes no more
+// of the scoring scratch than the plain step needs, and a one-piece step inside the radius of
+// a mesh binned along z alone (a charged step in a depth-dose mesh) none of it.
+void usb_cylinder_deposit_step(int nb, double rulll, double rull);
 // Region lists (types 2, 12) and region-lattice-user binnings (types 8, 18).
 void usb_region_list();
 void usb_special();

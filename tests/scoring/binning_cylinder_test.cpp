@@ -172,6 +172,64 @@ TEST_F(CylinderMesh, DirectAndGeneralPathsGiveTheSameCells) {
   EXPECT_GT(scored, 60) << "the tracks reach the cells";
 }
 
+// A deposit whose only mesh is a cylindrical energy mesh around the z axis takes the direct
+// path with the mesh values kept from step to step; a user deposit weight (of 1) sends it
+// through the general loop instead. Both give every cell the same amount, on a mesh binned
+// along z alone and on one of three shells, for one-piece steps inside, across and outside the
+// radius, along the axis, of zero length, and for tracks of three pieces.
+TEST_F(CylinderMesh, TheDirectDepositPathScoresAsTheGeneralLoop) {
+  struct Mesh {
+    const char* what;
+    int nr;
+  };
+  for (const Mesh& m : {Mesh{"one radius", 1}, Mesh{"three shells", 3}}) {
+    fresh_binnings();
+    cyl(208, 11, 0, 2, m.nr, 1, -1, 2, 6);
+    layout();
+    trackr.wscrng = 0.7;
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> r(0, 1), phi(-pi, pi), z(-2, 3), e(0.1, 2.0);
+    int scored = 0;
+    for (int k = 0; k < 80; ++k) {
+      Point p[4];
+      for (Point& q : p) {
+        const double rr = (k % 3 == 2 ? 2.6 : 1.99) * std::sqrt(r(rng)), ph = phi(rng);
+        q = {rr * std::cos(ph), rr * std::sin(ph), z(rng)};
+      }
+      if (k % 7 == 3) p[1] = {p[0].x, p[0].y, p[1].z}; // along the axis
+      if (k % 11 == 5) p[1] = p[0];                    // a piece without length
+      const bool one = k % 4 != 1;
+      const std::vector<double> dep =
+          one ? std::vector<double>{e(rng)} : std::vector<double>{e(rng), e(rng), e(rng)};
+      std::vector<double> got[2];
+      for (int general = 0; general < 2; ++general) {
+        scexfl.lufdeo = general;
+        clear(1);
+        if (one)
+          track({p[0], p[1]}, dep);
+        else
+          track({p[0], p[1], p[2], p[3]}, dep);
+        usrsco(208, p[1].x, p[1].y, p[1].z, 3, 1.5, 131, 2, 1.5);
+        for (int c = 0; c < 6 * m.nr; ++c) got[general].push_back(cell(1, c));
+      }
+      for (std::size_t c = 0; c < got[0].size(); ++c) {
+        EXPECT_EQ(got[0][c], got[1][c]) << m.what << ", track " << k << " cell " << c;
+        scored += got[0][c] != 0;
+      }
+      // A piece inside the mesh gives it its deposit times the weight.
+      const auto inside = [](const Point& q) {
+        return q.x * q.x + q.y * q.y < 4 && q.z >= -1 && q.z < 2;
+      };
+      if (one && inside(p[0]) && inside(p[1]) && trackr.ttrack(1) > 0) {
+        double sum = 0;
+        for (const double v : got[0]) sum += v;
+        EXPECT_NEAR(sum, dep[0] * 0.7, 1e-13) << m.what << ", track " << k;
+      }
+    }
+    EXPECT_GT(scored, 60) << m.what << ": the tracks reach the cells";
+  }
+}
+
 TEST_F(CylinderMesh, AMeshBinnedAlongZAloneScoresAsTheWalkThroughShells) {
   cyl(201, 11, 0, 2, 1, 1, -1, 2, 6, 0.3, -0.2);
   cyl(201, 11, 0, 2, 3, 1, -1, 2, 6, 0.3, -0.2);

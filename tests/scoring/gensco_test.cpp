@@ -77,6 +77,34 @@ TEST_F(ScoreTable, DepositsReachTheEnergySlotsTheirCodeBelongsTo) {
   EXPECT_DOUBLE_EQ(value(1, 1) + value(2, 1) + value(3, 1) + value(4, 1), 0.0);
 }
 
+// Slots that take deposits whole, in any position, and the same table after its slots were
+// changed between two deposits: each deposit reaches the slots of the SCORE codes of its call.
+TEST_F(ScoreTable, DepositsFollowTheSlotsOfEachCall) {
+  struct Case {
+    std::initializer_list<int> codes;
+    double em[4], hadronic[4]; // slots 1..4 of region 1 after 0.3 of EM and 0.1 of energy
+  };
+  const Case cases[] = {
+      {{208, 0, 0, 0}, {0.4, 0, 0, 0}, {0.1, 0, 0, 0}},
+      {{0, 211, 0, 208}, {0, 0.3, 0, 0.4}, {0, 0, 0, 0.1}},
+      {{1, 211, 211, 8}, {0, 0.3, 0.3, 0}, {0, 0, 0, 0}},
+      {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{208, 229, 0, 211}, {0.4, 0.8, 0, 0.3}, {0.1, 0.2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    clear();
+    slots(c.codes);
+    gensco(211, 0.3, true, 1, 0, 3);
+    gensco(208, 0.1, true, 1, 0, 3);
+    for (int s = 1; s <= 4; ++s) EXPECT_DOUBLE_EQ(value(s, 1), c.em[s - 1]) << "slot " << s;
+    clear();
+    gensco(208, 0.1, true, 1, 0, 3);
+    for (int s = 1; s <= 4; ++s)
+      EXPECT_DOUBLE_EQ(value(s, 1), c.hadronic[s - 1]) << "slot " << s << " of 208 alone";
+    EXPECT_EQ(value(1, 2) + value(2, 2) + value(3, 2) + value(4, 2), 0.0);
+  }
+}
+
 TEST_F(ScoreTable, OnlyTheFirstFourSlotsAccumulate) {
   slots({0, 211, 0, 0, 208});
   gensco(208, 1.0, true, 1, 0, 1);
