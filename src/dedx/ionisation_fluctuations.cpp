@@ -186,10 +186,14 @@ void restore_electron_fields() {
   copy_electron_fields(f, held_setup);
 }
 
-// Moller shape factor at eps = transfer / kinetic energy.
-double moller_f(double e) {
-  const double r = e / (1 - e);
-  return 1 + r * r + f.g2 * e * e - f.g1 * r;
+// Moller shape factor 1 + r^2 + g2 eps^2 - g1 r, r = eps/(1 - eps), at eps = t/ekeff for the
+// transfer t of an electron of kinetic energy ekeff and total energy etot (g1 = (2 gamma -
+// 1)/gamma^2, g2 = ((gamma - 1)/gamma)^2), written in t itself: r = t/(ekeff - t) and g2 eps^2 =
+// (t/etot)^2, since (gamma - 1)/gamma = ekeff/etot. Two operations fewer than the form in eps,
+// for the acceptance of every sampled close collision.
+[[gnu::always_inline]] inline double moller_shape(double t, double ekeff, double etot, double g1) {
+  const double r = t / (ekeff - t), q = t / etot;
+  return 1 + r * (r - g1) + q * q;
 }
 // ln(1 + y) without a library call for y >= 0: the series to y^10 below 1/64 (remainder below
 // 1e-19 of the result), else the grid logarithm of 1 + y (relative error below 1e-14 there);
@@ -354,7 +358,7 @@ double closs(double a, double b) {
 double acceptance(double t) {
   double a;
   if (f.electron) {
-    a = moller_f(t / f.ekeff) / f.frejmx;
+    a = moller_shape(t, f.ekeff, f.etot, f.g1) / f.frejmx;
   } else if (f.lmottc) {
     a = emottc(f.beta, std::sqrt(t / f.temax), f.z, true, f.lmttsu) / f.frejmx;
     f.lmttsu = false;
@@ -865,14 +869,19 @@ double cumulant_loss() {
 // without explicit points, once the close collisions have lost dsloss and left the rate dsdedx
 // to the soft ones: the levels n I above the lowest, the inner shells, and the lowest level with
 // the rest of the mean loss, each a Poisson number, on local quantities with the operations and
-// random numbers of core. Returns the loss of the sub-step.
-double electron_distant(double dsloss, double dsdedx) {
+// random numbers of core. Returns the loss of the sub-step. In line in the electron sub-steps
+// that end here (nearly all of them): the call's register saves cost more than its body's
+// share of the sub-step.
+[[gnu::always_inline]] inline double electron_distant(double dsloss, double dsdedx) {
   const double d0effc = f.d0effc, dx = f.dx, ip = f.avipot;
+  // The loop bounds in registers: the counts' draws store the generator's integers, which the
+  // compiler cannot tell from these.
+  const int nermlv = f.nermlv, nshell = f.nshell;
   double r = f.rededx - dsdedx, w = r;
   double d2loss = 0;
   // (An electron's rates carry no low-velocity or charge factors: fcdidn = fcdide = zffrat = 1
   // here and in the electron samplers below.)
-  for (int lv = 2; lv <= f.nermlv; ++lv) {
+  for (int lv = 2; lv <= nermlv; ++lv) {
     const double sn = d0effc * oneovn[lv - 1];
     d2loss += poisson_count(sn * dx / (lv * ip)) * lv * ip;
     r -= sn;
@@ -882,29 +891,26 @@ double electron_distant(double dsloss, double dsdedx) {
   if (f.shells) {
     // The inner shells' rates as inner_shells gives them (the medium's shells are read once
     // whenever a table serves the sub-step), each counted as soon as it is known: the same
-    // counts from the same uniform numbers.
+    // counts from the same uniform numbers. The density effect acts on the shells above its
+    // onset, where beta^2 gamma^2 exceeds (I / plasma energy)^2; beta^2 gamma^2 rises with the
+    // energy, so between two nodes of one key it acts where it acts at the nodes, and the key
+    // says so without the onset's test at the sub-step's energy (the two differ only for an
+    // energy within a rounding of a node at the onset itself).
     const ShellSet& c = *f.shellset;
-    const double tautau = c.plasma > 0 ? 1 - c.ipl2 / (f.beta2 * f.gamsq) : -1.0;
-    const bool density = tautau > 0;
-    if (density && !(f.tabkey & kKeyDensity)) {
-      inner_shells(w, 1.0);
-      for (int s = 1; s <= f.nshell; ++s) dhloss += poisson_count(f.aveknc[s]) * f.tkdedx[s];
-      r -= f.dhdedx;
-    } else {
-      const double temax = f.temax;
-      double dhdedx = 0;
-      for (int s = 1; s <= f.nshell; ++s) {
-        const double es = c.edge[s];
-        if (!(es < temax) || !(es > 0)) continue;
-        const double q = (temax - es) / (temax - 0.5 * es);
-        const double fostef = q * q * c.osc[s];
-        double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
-        if (!(rate >= 0)) rate = 0;
-        dhdedx += rate;
-        dhloss += poisson_count(rate * dx / es) * es;
-      }
-      r -= dhdedx;
+    const bool density = f.tabkey & kKeyDensity;
+    const double temax = f.temax;
+    double dhdedx = 0;
+    for (int s = 1; s <= nshell; ++s) {
+      const double es = c.edge[s];
+      if (!(es < temax) || !(es > 0)) continue;
+      const double q = (temax - es) / (temax - 0.5 * es);
+      const double fostef = q * q * c.osc[s];
+      double rate = density ? fostef * tab_value(s) : fostef * (w + d0effc * c.lnrat[s]);
+      if (!(rate >= 0)) rate = 0;
+      dhdedx += rate;
+      dhloss += poisson_count(rate * dx / es) * es;
     }
+    r -= dhdedx;
     lowest = c.outer;
   }
   // The lowest level's mean is above the rows of small means in most sub-steps: its count
@@ -927,15 +933,10 @@ double electron_distant(double dsloss, double dsdedx) {
 // the soft collisions' sampler below: its callers keep their quantities in registers across it.
 [[gnu::always_inline]] inline double electron_hard(int nh, double tdmin, double tdmax,
                                                    double frejmx) {
-  const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
+  const double g1 = f.g1, ekeff = f.ekeff, etot = f.etot;
   return chained_sum_below(
       nh, rndvec, tdmax, [tdmin](double u) { return tdmin / (1 - u); },
-      [=](double t) {
-        const double e = t / ekeff;
-        const double r = e / (1 - e);
-        return (1 + r * r + g2 * e * e - g1 * r) / frejmx;
-      },
-      0.0);
+      [=](double t) { return moller_shape(t, ekeff, etot, g1) / frejmx; }, 0.0);
 }
 // ns candidates tdmin/(1 - u cut) accepted with the Moller shape over frejmx, their energies
 // added to dsloss in turn: the chained rejection of sample_chained (the same batches of uniform
@@ -945,15 +946,10 @@ double electron_distant(double dsloss, double dsdedx) {
 // acceptance.
 [[gnu::always_inline]] inline double electron_soft(int ns, double tdmin, double cut, double frejmx,
                                                    double dsloss) {
-  const double g1 = f.g1, g2 = f.g2, ekeff = f.ekeff;
+  const double g1 = f.g1, ekeff = f.ekeff, etot = f.etot;
   return chained_sum(
       ns, rndvec, [=](double u) { return tdmin / (1 - u * cut); },
-      [=](double t) {
-        const double e = t / ekeff;
-        const double r = e / (1 - e);
-        return (1 + r * r + g2 * e * e - g1 * r) / frejmx;
-      },
-      dsloss);
+      [=](double t) { return moller_shape(t, ekeff, etot, g1) / frejmx; }, dsloss);
 }
 
 void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only);
@@ -1002,7 +998,7 @@ void core(double t0, double& deltae, bool& ldextr) {
     // 5: Mott majorant and the collision scale.
     f.frejmx = 1;
     if (f.electron) {
-      f.frejmx = std::max(1.0, moller_f(f.tdmax / f.ekeff));
+      f.frejmx = std::max(1.0, moller_shape(f.tdmax, f.ekeff, f.etot, f.g1));
     } else if (f.lmottc) {
       const int zm = std::min(std::abs(f.z), 100);
       const double x = std::max(mttbjk.bmnbjk(zm), std::min(f.beta, 0.997)) / 0.024925;
@@ -1092,7 +1088,9 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
               return t > f.tdmax ? -1.0 : t;
             },
             [](double t) {
-              return (f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t)) * f.fcdide;
+              return (f.electron ? moller_shape(t, f.ekeff, f.etot, f.g1) / f.frejmx
+                                 : acceptance(t)) *
+                     f.fcdide;
             },
             [](double t) {
               f.dsloss += t;
@@ -1143,7 +1141,7 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
         f.tdmin = reduced_band_one_by_one(xp, f.alnepx, f.avenu0, f.ilvl) ? f.avionr : f.timax;
       }
       if (one_by_one) {
-        if (f.electron) f.frejmx = std::max(1.0, moller_f(f.t0max / f.ekeff));
+        if (f.electron) f.frejmx = std::max(1.0, moller_shape(f.t0max, f.ekeff, f.etot, f.g1));
         const double nu =
             f.d0effc * f.dx * (1 / f.tdmin - 1 / f.t0max) * f.frejmx * f.fcdide * f.zffrat;
         const int ns = poisson_count(nu);
@@ -1154,7 +1152,8 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
           sample_chained(
               ns, rndvec, [cut](double u) { return f.tdmin / (1 - u * cut); },
               [](double t) {
-                return f.electron ? moller_f(t / f.ekeff) / f.frejmx : acceptance(t);
+                return f.electron ? moller_shape(t, f.ekeff, f.etot, f.g1) / f.frejmx
+                                  : acceptance(t);
               },
               [](double t) { f.dsloss += t; });
       }
@@ -1247,7 +1246,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   // threshold of the cumulants by more than the roundings of both and the errors of the two
   // logarithms in avenu0 (all far below a billionth of the count's scale d0effc dx / avionr),
   // so does avenu0: the band goes one by one from avionr, as soft_band finds, without them.
-  const double frejms = std::max(1.0, moller_f(t0max / ekeff));
+  const double frejms = std::max(1.0, moller_shape(t0max, ekeff, f.etot, f.g1));
   const double nuall = d0effc * dx * (1 / avionr - 1 / t0max) * frejms;
   bool one_by_one = nuall + 1e-9 * frejms * d0effc * dx / avionr < 5 / (1 - 0.5 / epsfmx);
   bool from_avionr = one_by_one;
@@ -1325,7 +1324,7 @@ bool electron_discrete(double t0, double& deltae, bool& ldextr) {
     return false;
   else
     tdmax = f.temax;
-  const double frejmx = std::max(1.0, moller_f(tdmax / ekeff));
+  const double frejmx = std::max(1.0, moller_shape(tdmax, ekeff, f.etot, f.g1));
   const double xsixsi = frejmx * d0effc * dx;
   double tdmin = xsixsi / 2;
   if (tdmin < tdmax && tdmin > 1.000000000000001 * avionr) {
