@@ -21,6 +21,7 @@
 #include "geometry/boundary_normals.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
+#include "numerics/small_angle.hpp"
 #include "records/cmwydl.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/emgtrn.hpp"
@@ -181,11 +182,11 @@ void sample_angle(int medium, int ipartj, double e) {
     // shortened step keeps it (the re-evaluation number, drawn at the next re-evaluation).
     if (s.lsamp) s.lreev = false;
     const double th = themol(s.lsamp, s.icharg, e, s.beta2, s.buc, s.xr, s.xr2, m.sinthe, s.lbethc);
-    const double sh = std::sin(0.5 * th);
+    const double sh = small_angle_sin(0.5 * th);
     double fs = 1, wm = 1;
     if (s.lsrcr) {
       const double beta = std::sqrt(s.beta2);
-      const double sinth = th > 0 ? std::sin(th) / th : 1.0;
+      const double sinth = th > 0 ? small_angle_sin(th) / th : 1.0;
       if (sh <= 5e-16) {
         fs = 1.0 / s.rmax;
       } else {
@@ -464,8 +465,7 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
     // Chord and lateral displacement.
     const double t = ttstep;
     const double eta = s.rho * s.theta;
-    m.coseta = std::cos(eta);
-    m.sineta = std::sin(eta);
+    small_angle_sincos(eta, m.sineta, m.coseta);
     s.cosk = m.costhe * m.coseta + m.sinthe * m.sineta * s.cosdel;
     double l = ((1.0 - s.p0 + s.p1c * a + s.p2c * a2) * s.cosk + s.p0 + s.p1 * a + s.p2 * a2) * t;
     if (l <= 0.01 * t) l = std::max(0.01 * t * std::pow(10.0, (l - 0.01 * t) / t), 0.001 * t);

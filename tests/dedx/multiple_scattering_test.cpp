@@ -231,6 +231,10 @@ TEST_F(MulhadTest, MoliereStepChordAndFinalDirection) {
       EXPECT_NEAR(u * 0.6 + w * 0.8, mcshlp.coseta, 1e-12);
       EXPECT_NEAR(s, p * mcshlp.coseta, 1e-14);
       EXPECT_TRUE(emgtrn.lmcsmg);
+      // The chord angle is a unit pair, a fixed fraction below 0.6 of the deflection.
+      EXPECT_NEAR(std::hypot(mcshlp.sineta, mcshlp.coseta), 1.0, 4e-16);
+      EXPECT_GT(mcshlp.sineta, 0.0);
+      EXPECT_LT(mcshlp.sineta, 0.6 * mcshlp.sinthe);
     }
     mulhad(2, eu, kAl, 1, u, v, w, 1.0, t, p, s, 1.0, 0.005, lmscat, llda, lagain, lstnew, false, 4,
            4);
