@@ -217,19 +217,16 @@ namespace {
   // 6: the ion's own higher-order terms in place of the reference's.
   if (scaled && (d.lzl1bk || d.lz2l2b || (d.lhmott && z > 2))) {
     const double b2 = (p / e) * (p / e);
-    const double tref = t * amref / am, eref = e * amref / am;
+    const double eref = e * amref / am;
     const double x = zr * zr * (e / p) * d.d0dpdx(mmat) * qvzmat.rho(miat) / b2;
     double l = 0; // L1 + L2 - L1_r - L2_r
     if (d.lzl1bk || d.lz2l2b) {
       double w1, w2, w1r, w2r;
       zxl1l2(ij, kAlpha, p / am, trackr.zfftrk, zr, w1, w2, w1r, w2r);
       if (d.lzl1bk) {
-        // The reference moves at the ion's velocity: mostly to the last bit, and then its
-        // Barkas term is the ion's.
-        const double beta = brksl1_velocity(ij, t), betar = brksl1_velocity(kAlpha, tref);
-        const double l1 = brksl1_at(beta, miat, false);
-        const double l1r = betar == beta ? l1 : brksl1_at(betar, miat, false);
-        l += w1 * l1 - w1r * l1r;
+        // The reference moves at the ion's velocity p / e: the medium's Barkas function is the
+        // same for both, and only the charge weights differ.
+        l += (w1 - w1r) * brksl1_at(p / e, miat, false);
       }
       if (d.lz2l2b) l += w2 * w2 * blchl2(b2, w2) - w2r * w2r * blchl2(b2, w2r);
     }

@@ -120,7 +120,7 @@ void deltar_body(Entry entry, int ij, double& eke, double& pla, double& txx, dou
   // 2: the ion's charge state at the collision.
   if (std::abs(z) > 1 && am > 1.87561339) {
     const double eta = p / am, zt = qvzmat.ztar(m);
-    const double zeff = zffctv(z, eta, zt);
+    const double zeff = zffctv_table(z, eta, zt);
     const double zs = zffcrt(z, zeff, eta, zt);
     const double gg = (zs / z) * (zs / z);
     if (gg < 0.999999999999999 && flrndm() >= gg) return refuse();

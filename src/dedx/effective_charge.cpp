@@ -6,8 +6,13 @@
 #include "dedx/effective_charge.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "numerics/flabrt.hpp"
 #include "numerics/random.hpp"
@@ -124,22 +129,9 @@ double high_velocity_fraction(int n, double eu, double z2, bool lbarks) {
   return 1.0 - x1 * std::exp(-h);
 }
 
-} // namespace
-
-double zffctv(int izproj, double eta, double ztarg) {
-  const int n = std::abs(izproj);
-  if (eta > 4) return izproj;
-  if (n == 1) return 1.0;
-  if (n == 2) return izproj * helium_fraction(eta);
-  if (n == 3) {
-    const double ek = (kSqrtHalfAmuKeV * eta) * (kSqrtHalfAmuKeV * eta);
-    return izproj * stripped_fraction(0.7138 + 0.002797 * ek + 1.348e-6 * ek * ek);
-  }
-  if (n == 0) return 0.0;
-  const bool lbarks = dpdxcm.lzl1bk;
-  // A medium without atoms (vacuum) is treated as hydrogen: its charge only enters logarithms
-  // and powers of the fits.
-  const double z2 = std::max(ztarg, 1.0);
+// Fraction of its charge that an ion of charge magnitude n >= 4 keeps at eta <= 4 in a medium
+// of atomic number z2 (at least 1).
+double heavy_fraction(int n, double eta, double z2, bool lbarks) {
   const double eta2 = eta * eta;
   const double eu =
       eta > 0.1 ? (std::sqrt(eta2 + 1) - 1) * kAmuMeV : eta2 * kHalfAmuMeV * (1 - 0.25 * eta2);
@@ -164,7 +156,98 @@ double zffctv(int izproj, double eta, double ztarg) {
     g = w * gm + (1 - w) * ((n - zh) * d + zh * helium_fraction(eta)) / n;
     g = std::max(g, gm);
   }
-  return izproj * g;
+  return g;
+}
+
+// The fraction of heavy ions (charge 4 and more) along the step path, tabulated per (charge,
+// medium, Barkas switch) on first use and kept for the run: it depends on nothing else. The
+// nodes are the doubles from 2^-12 to 4 whose mantissa ends in 47 zero bits: 32 equal
+// intervals per octave of eta, so that the interval and the weight of its upper node are bit
+// fields of eta itself and the lookup takes no logarithm. The fraction is linear between the
+// nodes; an interval where the line misses the fraction at its middle by more than
+// kChargeTolerance (at low velocity, where the fraction bends fast, or with a velocity blend or
+// one of the floors of the low-velocity forms inside it) keeps the direct evaluation, so that
+// the interpolated fraction stays within twice kChargeTolerance of the direct one everywhere.
+constexpr int kLowOctave = -12, kHighOctave = 2;
+constexpr int kFieldShift = 47; // below the exponent and the leading 5 mantissa bits
+constexpr std::uint64_t kFirstNode = std::uint64_t{1023 + kLowOctave} << 5;
+constexpr std::uint64_t kIntervals = std::uint64_t{kHighOctave - kLowOctave} << 5;
+constexpr std::uint64_t kWeightBits = (std::uint64_t{1} << kFieldShift) - 1;
+constexpr double kWeightUnit = 0x1p-47;
+constexpr double kChargeTolerance = 1e-7;
+
+struct ChargeTable {
+  int n = 0;
+  double z2 = 0;
+  bool lbarks = false;
+  // Per interval: the fraction at its lower node and the rise to the upper one (NaN: direct).
+  std::array<std::array<double, 2>, kIntervals> line;
+};
+std::vector<ChargeTable> charge_tables;
+std::size_t last_charge_table = 0;
+
+double charge_node(std::uint64_t i) {
+  return std::bit_cast<double>((kFirstNode + i) << kFieldShift);
+}
+
+void build_charge_table(ChargeTable& t, int n, double z2, bool lbarks) {
+  t.n = n;
+  t.z2 = z2;
+  t.lbarks = lbarks;
+  double lower = heavy_fraction(n, charge_node(0), z2, lbarks);
+  for (std::uint64_t i = 0; i < kIntervals; ++i) {
+    const double a = charge_node(i), b = charge_node(i + 1);
+    const double upper = heavy_fraction(n, b, z2, lbarks);
+    const double mid = heavy_fraction(n, 0.5 * (a + b), z2, lbarks);
+    const double line = 0.5 * (lower + upper);
+    const bool straight = std::fabs(line - mid) <= kChargeTolerance * std::fabs(mid);
+    t.line[i] = {lower, straight ? upper - lower : std::nan("")};
+    lower = upper;
+  }
+}
+
+// The table of (n, z2, lbarks), built if new.
+const ChargeTable& charge_table(int n, double z2, bool lbarks) {
+  auto fits = [&](const ChargeTable& t) { return t.n == n && t.z2 == z2 && t.lbarks == lbarks; };
+  if (last_charge_table < charge_tables.size() && fits(charge_tables[last_charge_table]))
+    return charge_tables[last_charge_table];
+  for (std::size_t k = 0; k < charge_tables.size(); ++k) {
+    if (fits(charge_tables[k])) {
+      last_charge_table = k;
+      return charge_tables[k];
+    }
+  }
+  build_charge_table(charge_tables.emplace_back(), n, z2, lbarks);
+  last_charge_table = charge_tables.size() - 1;
+  return charge_tables.back();
+}
+
+} // namespace
+
+double zffctv(int izproj, double eta, double ztarg) {
+  const int n = std::abs(izproj);
+  if (eta > 4) return izproj;
+  if (n == 1) return 1.0;
+  if (n == 2) return izproj * helium_fraction(eta);
+  if (n == 3) {
+    const double ek = (kSqrtHalfAmuKeV * eta) * (kSqrtHalfAmuKeV * eta);
+    return izproj * stripped_fraction(0.7138 + 0.002797 * ek + 1.348e-6 * ek * ek);
+  }
+  if (n == 0) return 0.0;
+  // A medium without atoms (vacuum) is treated as hydrogen: its charge only enters logarithms
+  // and powers of the fits.
+  return izproj * heavy_fraction(n, eta, std::max(ztarg, 1.0), dpdxcm.lzl1bk);
+}
+
+double zffctv_table(int izproj, double eta, double ztarg) {
+  const int n = std::abs(izproj);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(eta);
+  // Below 2^-12, from 4 on, negative or not a number: outside the nodes.
+  const std::uint64_t i = (bits >> kFieldShift) - kFirstNode;
+  if (n < 4 || i >= kIntervals) return zffctv(izproj, eta, ztarg);
+  const std::array<double, 2>& l = charge_table(n, std::max(ztarg, 1.0), dpdxcm.lzl1bk).line[i];
+  if (std::isnan(l[1])) return zffctv(izproj, eta, ztarg);
+  return izproj * (l[0] + static_cast<double>(bits & kWeightBits) * kWeightUnit * l[1]);
 }
 
 double zffsgm(int izabs, double zffabs, double& zeffav, double& zsgmax) {

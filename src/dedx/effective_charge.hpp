@@ -8,6 +8,9 @@ namespace voran {
 // Mean effective charge, with the sign of izproj, of an ion of charge izproj moving with
 // eta = beta gamma in a medium of atomic number ztarg.
 double zffctv(int izproj, double eta, double ztarg);
+// The same charge for the step path: for charges of 4 and more interpolated in eta on nodes
+// built per (charge, medium, Barkas switch) on first use, within 2e-7 of zffctv relative.
+double zffctv_table(int izproj, double eta, double ztarg);
 // Width of the charge-state distribution of an ion of charge magnitude izabs whose
 // root-mean-square effective charge is zffabs; zeffav returns the centre of the distribution
 // and zsgmax the distance from the centre to the nearer of 0 and izabs, in widths.

@@ -380,7 +380,7 @@ Kstep kaskad_charged_step() {
   // 3: effective charge of an ion at the current velocity.
   if (std::abs(s.izproj) > 1 && am > kIonMass) {
     const double eta = s.pla / am, zt = qvzmat.ztar(s.miat);
-    trackr.zfftrk = zffctv(s.izproj, eta, zt);
+    trackr.zfftrk = zffctv_table(s.izproj, eta, zt);
     trackr.zfrttk = zffcrt(s.izproj, trackr.zfftrk, eta, zt);
   }
   // 4-5: true step within the budget.

@@ -90,7 +90,7 @@ void delthr(int ij, double& eke, double& pla, double xx, double yy, double zz, d
   // Thinning by the effective charge: the loop's cross section uses the bare charge.
   if (z >= 2 && am > 1.87561339) {
     const double eta = p / am, zt = qvzmat.ztar(mmat);
-    const double zeff = zffctv(z, eta, zt);
+    const double zeff = zffctv_table(z, eta, zt);
     const double zs = zffcrt(z, zeff, eta, zt);
     const double g = (zs / z) * (zs / z);
     if (g < 0.999999999999999 && flrndm() >= g) {

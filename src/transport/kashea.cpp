@@ -448,12 +448,12 @@ Next step() {
       s.nsurf = 0;
     }
     const double eta = s.pla / am, zt = qvzmat.ztar(s.miat);
-    t.zfftrk = zffctv(s.izproj, eta, zt);
+    t.zfftrk = zffctv_table(s.izproj, eta, zt);
     t.zfrttk = zffcrt(s.izproj, t.zfftrk, eta, zt);
     if (s.izproj == s.izpref) {
       s.zffsqr = 1;
     } else {
-      const double r = t.zfftrk / zffctv(s.izpref, eta, zt);
+      const double r = t.zfftrk / zffctv_table(s.izpref, eta, zt);
       s.zffsqr = r * r;
     }
     if (above_threshold()) {

@@ -284,7 +284,7 @@ Kstep range_out() {
   while (s.ekin > kZero) {
     tr.ntrack = tr.mtrack = 0;
     if (std::abs(s.izproj) >= 2 && am > kDeuteronMass)
-      tr.zfftrk = zffctv(s.izproj, s.pla / am, qvzmat.ztar(s.miat));
+      tr.zfftrk = zffctv_table(s.izproj, s.pla / am, qvzmat.ztar(s.miat));
     const double zz2 = tr.zfftrk * tr.zfftrk * s.sfrhio;
     s.rang = zz2 > 0 ? rangex(s.mmat, am, s.pla) / zz2 : 0.0;
     const double ek0 = s.ekin, p0 = s.pla;

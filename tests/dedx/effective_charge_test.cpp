@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "records/dpdxcm.hpp"
 #include "support/saved.hpp"
@@ -140,6 +141,42 @@ TEST_F(EffectiveChargeTest, ChargeAndMediumOfEachCallDecideTheFitAlone) {
       EXPECT_EQ(q, fresh(c, eta)) << c.n << " in " << c.z2 << " barkas " << c.lbarks << " " << e;
     }
   }
+}
+
+// The step path's interpolated charge against the fits: over the whole range of its nodes,
+// at both ends, at the velocity blends and between, for light and heavy ions in light and
+// heavy media with either Barkas parametrisation (one after the other for the same ion and
+// medium, so that a table taken for the wrong key shows); outside the nodes and for charges
+// below 4 it is the fit itself.
+TEST_F(EffectiveChargeTest, TabulatedChargeFollowsTheFitsOverItsWholeRange) {
+  const double first = std::ldexp(1.0, -12);
+  std::vector<double> etas = {first, std::nextafter(first, 1.0), 0.1, std::nextafter(4.0, 0.0)};
+  for (double edge : {kEtaLow, kEtaHigh})
+    for (double f : {1 - 1e-3, 1 - 1e-9, 1.0, 1 + 1e-9, 1 + 1e-3}) etas.push_back(edge * f);
+  // A sweep in steps of ln eta that fall on every part of the intervals.
+  for (double l = std::log(first); l < std::log(4.0); l += 7.3e-4) etas.push_back(std::exp(l));
+  for (int iz : {4, -6, 26, 92}) {
+    for (double z2 : {0.0, 7.42, 82.0}) {
+      for (bool lbarks : {false, true}) {
+        dpdxcm.lzl1bk = lbarks;
+        SCOPED_TRACE(testing::Message() << iz << " in " << z2 << " barkas " << lbarks);
+        double worst = 0, at = 0;
+        for (double eta : etas) {
+          const double direct = zffctv(iz, eta, z2);
+          const double d = std::fabs(zffctv_table(iz, eta, z2) - direct) / std::fabs(direct);
+          if (d > worst) worst = d, at = eta;
+        }
+        EXPECT_LE(worst, 2e-7) << " at eta " << at;
+      }
+    }
+  }
+  for (double eta : {0.0, -0.3, 0.5 * first, 4.0, 4.5, 80.0}) {
+    EXPECT_EQ(zffctv_table(8, eta, 7.42), zffctv(8, eta, 7.42)) << eta;
+    EXPECT_EQ(zffctv_table(-8, eta, 7.42), zffctv(-8, eta, 7.42)) << eta;
+  }
+  for (int iz : {0, 1, -2, 2, 3})
+    for (double eta : {0.003, 0.07, 0.5})
+      EXPECT_EQ(zffctv_table(iz, eta, 7.42), zffctv(iz, eta, 7.42)) << iz << " " << eta;
 }
 
 TEST_F(EffectiveChargeTest, WidthStaysBelowTheMeanAndCentreKeepsTheMeanSquare) {
