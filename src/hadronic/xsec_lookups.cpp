@@ -229,39 +229,43 @@ int ion_last = -1; // the table of the last question
 
 inline int ion_switches() { return nucflg.lpreeq | nucflg.lnwxan << 1; }
 
-// The table of the present heavy ion in material mmat (made empty when new), null when the
-// slots it may take are held by other species.
-IonTable* ion_table(int mmat) {
+// The table of the present heavy ion in material mmat, made empty when new.  When the slots it
+// may take are held by other species, the first of them is emptied for it: a table made again
+// holds the same values, so that which species keep their tables changes no result.
+IonTable& ion_table(int mmat) {
   const int z = paprop.ichrge(-2), a = paprop.ibarch(-2), sw = ion_switches();
   const double am = paprop.am(-2), mp = paprop.am(1);
   auto same = [&](const IonTable& t) {
     return t.used && t.a == a && t.z == z && t.mmat == mmat && t.am == am && t.mp == mp &&
            t.switches == sw;
   };
-  if (ion_last >= 0 && same(ion_tables[ion_last])) return &ion_tables[ion_last];
+  if (ion_last >= 0 && same(ion_tables[ion_last])) return ion_tables[ion_last];
   const unsigned h = static_cast<unsigned>(a * 31 + z * 7 + mmat * 3);
+  int slot = static_cast<int>(h % kIonSlots);
   for (int probe = 0; probe < kIonProbes; ++probe) {
-    const int slot = static_cast<int>((h + probe) % kIonSlots);
-    IonTable& t = ion_tables[slot];
-    if (t.used && !same(t)) continue;
-    if (!t.used) {
-      t.z = z;
-      t.a = a;
-      t.mmat = mmat;
-      t.switches = sw;
-      t.am = am;
-      t.mp = mp;
-      for (int q = 0; q < 2; ++q)
-        for (int i = 0; i < ion_table_nodes; ++i) {
-          t.made[q][i] = false;
-          t.cell[q][i] = kUnchecked;
-        }
-      t.used = true;
+    const int p = static_cast<int>((h + probe) % kIonSlots);
+    if (!ion_tables[p].used || same(ion_tables[p])) {
+      slot = p;
+      break;
     }
-    ion_last = slot;
-    return &t;
   }
-  return nullptr;
+  IonTable& t = ion_tables[slot];
+  if (!same(t)) {
+    t.z = z;
+    t.a = a;
+    t.mmat = mmat;
+    t.switches = sw;
+    t.am = am;
+    t.mp = mp;
+    for (int q = 0; q < 2; ++q)
+      for (int i = 0; i < ion_table_nodes; ++i) {
+        t.made[q][i] = false;
+        t.cell[q][i] = kUnchecked;
+      }
+    t.used = true;
+  }
+  ion_last = slot;
+  return t;
 }
 
 // The direct value of table q (0 inelastic before biasing, 1 elastic) at total kinetic energy
@@ -303,13 +307,12 @@ bool ion_tabulated(int q, double ekin, int mmat, double& v) {
   if (!(ekin > 0)) return false;
   const double x = (std::log(ekin) - ion_table_log_low) * ion_table_per_efold;
   if (!(x >= 1 && x < ion_table_nodes - 2)) return false;
-  IonTable* t = ion_table(mmat);
-  if (t == nullptr) return false;
+  IonTable& t = ion_table(mmat);
   const int i = static_cast<int>(x);
-  unsigned char& c = t->cell[q][i];
-  if (c == kUnchecked) c = cubic_holds(*t, q, i) ? kCubic : kDirect;
+  unsigned char& c = t.cell[q][i];
+  if (c == kUnchecked) c = cubic_holds(t, q, i) ? kCubic : kDirect;
   if (c != kCubic) return false;
-  v = cubic(&t->value[q][i - 1], x - i);
+  v = cubic(&t.value[q][i - 1], x - i);
   return true;
 }
 

@@ -411,6 +411,12 @@ TEST_F(XsecTables, IonTablesHoldTheDirectCrossSectionsOverTheirRange) {
           const double in = direct_inelastic(-2, m, e), el = direct_elastic(-2, m, e);
           const double tin = sgtinl(-2, e, std::log(e), m, false);
           const double tel = sgtels(-2, e, std::log(e), m, false);
+          if (epn < eksig0) {
+            // Below the energies of the run's tables an ion has no nuclear cross section.
+            EXPECT_EQ(tin, 0.0);
+            EXPECT_EQ(tel, 0.0);
+            continue;
+          }
           EXPECT_NEAR(tin, in, 1e-5 * in) << s.z << " " << s.a << " " << m << " " << epn;
           EXPECT_NEAR(tel, el, 1e-5 * el + 1e-20) << s.z << " " << s.a << " " << m << " " << epn;
           // The direct values the lookups fall back on are the ones computed here to the last
@@ -428,6 +434,34 @@ TEST_F(XsecTables, IonTablesHoldTheDirectCrossSectionsOverTheirRange) {
   // direct one.
   const double top = paprop.ibarch(-2) * ion_table_energy(ion_table_nodes - 2) * 1.01;
   EXPECT_EQ(sgtinl(-2, top, std::log(top), iron, false), direct_inelastic(-2, iron, top));
+  genthr.emnhio = 1e30;
+}
+
+TEST_F(XsecTables, IonTableMadeAgainGivesTheSameValues) {
+  // More species than the tables hold: a species whose table was emptied for others finds the
+  // interpolated values of its first table again, to the last bit.
+  test::build_xsec_tables(10.0);
+  genthr.emnhio = 0.001;
+  auto ion = [](int z, int a) {
+    paprop.ichrge(-2) = z;
+    paprop.ibarch(-2) = a;
+    paprop.am(-2) = 0.9315 * a;
+    paprop.iparid(-2) = 100000 * z + 100 * a;
+  };
+  sgttot_forget();
+  ion(5, 11);
+  const double e = 11 * 0.3;
+  const double first = sgtinl(-2, e, std::log(e), iron, false);
+  ASSERT_NE(first, direct_inelastic(-2, iron, e)); // interpolated
+  EXPECT_NEAR(first, direct_inelastic(-2, iron, e), 1e-5 * first);
+  for (int z = 3; z <= 11; ++z)
+    for (int a = 2 * z; a < 2 * z + 9; ++a) {
+      ion(z, a);
+      const double ea = a * 0.3;
+      EXPECT_GT(sgtinl(-2, ea, std::log(ea), iron, false), 0.0);
+    }
+  ion(5, 11);
+  EXPECT_EQ(sgtinl(-2, e, std::log(e), iron, false), first);
   genthr.emnhio = 1e30;
 }
 
