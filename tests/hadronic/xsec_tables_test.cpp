@@ -393,7 +393,6 @@ TEST_F(XsecTables, IonTablesHoldTheDirectCrossSectionsOverTheirRange) {
   const struct {
     int z, a;
     double am; // GeV
-    int m;
   } species[] = {{3, 7, 6.5338}, {5, 11, 10.2526}, {8, 16, 14.8951}, {6, 11, 10.2542}};
   const double fractions[] = {0, 0.1, 0.25, 0.5, 0.75, 0.9};
   for (const int m : {water, iron}) {
