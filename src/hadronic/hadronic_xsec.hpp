@@ -61,6 +61,14 @@ double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);
+// The grid of the inelastic and elastic tables of an ion without a table of the run (one per
+// species and material, made on first need): ion_table_nodes points uniform in ln(energy per
+// nucleon), ion_table_per_efold per e-fold from 1 MeV per nucleon (to 10.4 GeV); the values are
+// interpolated from the second point to the third last.  ion_table_energy(i) is the energy per
+// nucleon (GeV) of point i.
+inline constexpr double ion_table_log_low = -6.907755278982137; // ln(0.001)
+inline constexpr int ion_table_per_efold = 32, ion_table_nodes = 297;
+double ion_table_energy(int i);
 // ln A of mass number a >= 2 as the library logarithm gives it, made the first time each A is
 // asked and kept (every lookup of an ion positions its energy per nucleon with it).
 double log_mass_number(int a);

@@ -136,8 +136,9 @@ inline int direct_switches(int mmat) {
   return nucflg.lpreeq | nucflg.lnwxan << 1 | qvzmat.libsnm(mmat) << 2;
 }
 
-// Inelastic macroscopic cross section of code k computed from the nuclear cross sections.
-double direct_inelastic_value(int k, double eke, int mmat) {
+// Inelastic macroscopic cross section of code k computed from the nuclear cross sections,
+// before the biasing of the material.
+double unbiased_inelastic_value(int k, double eke, int mmat) {
   const double pla = std::sqrt((2 * paprop.am(k) + eke) * eke);
   double value = 0;
   if (qvzmat.icomp(mmat) >= 1) {
@@ -152,9 +153,18 @@ double direct_inelastic_value(int k, double eke, int mmat) {
     siginm(k, mmat, eke, pla, s, length);
     if (length > 0) value = qvzmat.rho(mmat) / length;
   }
+  return value;
+}
+
+// The inelastic biasing of material mmat applied to the value of code k.
+inline double biased_inelastic(int k, double value, int mmat) {
   const double b = std::fabs(paprop.biasin(k));
   if (b > 5e-16 && qvzmat.libsnm(mmat)) value /= b;
   return value;
+}
+
+double direct_inelastic_value(int k, double eke, int mmat) {
+  return biased_inelastic(k, unbiased_inelastic_value(k, eke, mmat), mmat);
 }
 
 double direct_inelastic(int k, double eke, int mmat) {
@@ -171,16 +181,139 @@ double direct_inelastic(int k, double eke, int mmat) {
 
 // Elastic macroscopic cross section of the heavy ion computed from the nuclear cross sections
 // (on the material's hydrogen-1, with the proton's mass).
+double elastic_value(double eke, int mmat) {
+  const double pla = std::sqrt((2 * paprop.am(-2) + eke) * eke);
+  double s = 0, length = 0;
+  sigelm(-2, mmat, eke, pla, s, length);
+  return s < 5e-16 || !(length > 0) ? 0 : qvzmat.rho(mmat) / length;
+}
+
 double direct_elastic(double eke, int mmat) {
   const double am = paprop.am(-2), mp = paprop.am(1);
   const int z = paprop.ichrge(-2), a = paprop.ibarch(-2), sw = direct_switches(mmat);
   if (kept_elastic.same(-2, eke, mmat, am, z, a, mp, sw)) return kept_elastic.value;
-  const double pla = std::sqrt((2 * am + eke) * eke);
-  double s = 0, length = 0;
-  sigelm(-2, mmat, eke, pla, s, length);
-  const double value = s < 5e-16 || !(length > 0) ? 0 : qvzmat.rho(mmat) / length;
+  const double value = elastic_value(eke, mmat);
   kept_elastic = {-2, mmat, z, a, sw, eke, am, mp, value, true};
   return value;
+}
+
+// Tables of the inelastic (before biasing) and elastic macroscopic cross sections of an ion
+// without a table of the run (the fragments that the heavy-ion code carries), one per ion
+// species and material.  They depend only on the species (charge, mass number, mass), the
+// material, the proton mass and the switches of the hadron-nucleus cross sections, and are kept
+// for the run (sgttot_forget drops them with the run's tables).  The grid is uniform in
+// ln(energy per nucleon), ion_table_per_efold points per e-fold from ion_table_energy(0); its
+// values are made the first time they are needed.  Between grid points a value is the cubic
+// through the four nearest ones.  The parametrisations join their energy regions with kinks and
+// steps (blends of two forms, thresholds, clamps at zero) that no smooth interpolation follows:
+// an interval is therefore accepted, the first time it is asked, only when the cubic agrees with
+// the direct value at a quarter and at three quarters of the interval within kIonCheck
+// (relative); otherwise its values are computed directly.  On a smooth function the error of the
+// cubic peaks mid-interval at 1.4 times its value at those points, with one kink anywhere within
+// the four points at 3.3 times, so that an accepted interval holds the direct value within
+// 1e-5.
+constexpr double kIonCheck = 2e-6;
+constexpr int kIonSlots = 64, kIonProbes = 8;
+enum : unsigned char { kUnchecked = 0, kCubic = 1, kDirect = 2 };
+
+struct IonTable {
+  int z = 0, a = 0, mmat = 0, switches = 0;
+  double am = 0, mp = 0;
+  bool used = false;
+  double value[2][ion_table_nodes];       // inelastic, elastic
+  bool made[2][ion_table_nodes];          // whether the value is made
+  unsigned char cell[2][ion_table_nodes]; // state of the interval from each point
+};
+IonTable ion_tables[kIonSlots];
+int ion_last = -1; // the table of the last question
+
+inline int ion_switches() { return nucflg.lpreeq | nucflg.lnwxan << 1; }
+
+// The table of the present heavy ion in material mmat, made empty when new.  When the slots it
+// may take are held by other species, the first of them is emptied for it: a table made again
+// holds the same values, so that which species keep their tables changes no result.
+IonTable& ion_table(int mmat) {
+  const int z = paprop.ichrge(-2), a = paprop.ibarch(-2), sw = ion_switches();
+  const double am = paprop.am(-2), mp = paprop.am(1);
+  auto same = [&](const IonTable& t) {
+    return t.used && t.a == a && t.z == z && t.mmat == mmat && t.am == am && t.mp == mp &&
+           t.switches == sw;
+  };
+  if (ion_last >= 0 && same(ion_tables[ion_last])) return ion_tables[ion_last];
+  const unsigned h = static_cast<unsigned>(a * 31 + z * 7 + mmat * 3);
+  int slot = static_cast<int>(h % kIonSlots);
+  for (int probe = 0; probe < kIonProbes; ++probe) {
+    const int p = static_cast<int>((h + probe) % kIonSlots);
+    if (!ion_tables[p].used || same(ion_tables[p])) {
+      slot = p;
+      break;
+    }
+  }
+  IonTable& t = ion_tables[slot];
+  if (!same(t)) {
+    t.z = z;
+    t.a = a;
+    t.mmat = mmat;
+    t.switches = sw;
+    t.am = am;
+    t.mp = mp;
+    for (int q = 0; q < 2; ++q)
+      for (int i = 0; i < ion_table_nodes; ++i) {
+        t.made[q][i] = false;
+        t.cell[q][i] = kUnchecked;
+      }
+    t.used = true;
+  }
+  ion_last = slot;
+  return t;
+}
+
+// The direct value of table q (0 inelastic before biasing, 1 elastic) at total kinetic energy
+// eke.
+inline double ion_direct(int q, double eke, int mmat) {
+  return q == 0 ? unbiased_inelastic_value(-2, eke, mmat) : elastic_value(eke, mmat);
+}
+
+double ion_node(IonTable& t, int q, int i) {
+  if (!t.made[q][i]) {
+    t.value[q][i] = ion_direct(q, t.a * ion_table_energy(i), t.mmat);
+    t.made[q][i] = true;
+  }
+  return t.value[q][i];
+}
+
+// The cubic through the values at points -1, 0, 1 and 2 at fraction u of the interval from 0.
+inline double cubic(const double* f, double u) {
+  const double um = u - 1, u2 = u - 2, up = u + 1;
+  return (-u * um * u2 * f[0] + up * u * um * f[3]) * (1.0 / 6) +
+         (up * um * u2 * f[1] - up * u * u2 * f[2]) * 0.5;
+}
+
+// Whether the cubic of interval i of table q holds the direct values.
+bool cubic_holds(IonTable& t, int q, int i) {
+  double f[4];
+  for (int j = 0; j < 4; ++j) f[j] = ion_node(t, q, i - 1 + j);
+  for (const double u : {0.25, 0.75}) {
+    const double e = t.a * std::exp(ion_table_log_low + (i + u) / ion_table_per_efold);
+    const double d = ion_direct(q, e, t.mmat);
+    if (!(std::fabs(cubic(f, u) - d) <= kIonCheck * std::fabs(d))) return false;
+  }
+  return true;
+}
+
+// Table q of the present heavy ion at energy per nucleon ekin in material mmat: true with the
+// value in v when the energy lies within the table and its interval holds the cubic.
+bool ion_tabulated(int q, double ekin, int mmat, double& v) {
+  if (!(ekin > 0)) return false;
+  const double x = (std::log(ekin) - ion_table_log_low) * ion_table_per_efold;
+  if (!(x >= 1 && x < ion_table_nodes - 2)) return false;
+  IonTable& t = ion_table(mmat);
+  const int i = static_cast<int>(x);
+  unsigned char& c = t.cell[q][i];
+  if (c == kUnchecked) c = cubic_holds(t, q, i) ? kCubic : kDirect;
+  if (c != kCubic) return false;
+  v = cubic(&t.value[q][i - 1], x - i);
+  return true;
 }
 
 // Pair-production cross section of the heavy ion above zero energy transfer.
@@ -279,7 +412,13 @@ double log_mass_number(int a) {
   return v;
 }
 
+double ion_table_energy(int i) {
+  return std::exp(ion_table_log_low + static_cast<double>(i) / ion_table_per_efold);
+}
+
 void sgttot_forget() {
+  for (IonTable& t : ion_tables) t.used = false;
+  ion_last = -1;
   present_delta.valid = false;
   large_search.valid = false;
   for (DirectKept& m : kept_inelastic) m.valid = false;
@@ -314,8 +453,11 @@ double sgtinl(int ij, double eke, double elke, int mmat, bool lenold) {
   }
   if (ekin < thrscm.ethrin) return 0;
   if (ij == -2) {
-    const double v = direct_inelastic(-2, eke, mmat);
-    return (ekin > genthr.emnhio || (ekin < genthr.qvziom && a <= 9)) ? v : 0;
+    if (!(ekin > genthr.emnhio || (ekin < genthr.qvziom && a <= 9))) return 0;
+    if (!valid_material(mmat) || mmat <= 2) return 0;
+    double v;
+    if (ion_tabulated(0, ekin, mmat, v)) return biased_inelastic(-2, v, mmat);
+    return direct_inelastic(-2, eke, mmat);
   }
   if (ij > 44) return 0;
   inconsistent(" *****  SGTINL inconsistently called, part. n.", ij);
@@ -340,6 +482,8 @@ double sgtels(int ij, double eke, double elke, int mmat, bool lenold) {
   if (ekin < thrscm.ethrel) return 0;
   if (ij == -2) {
     if (!valid_material(mmat) || mmat <= 2) return 0;
+    double v;
+    if (ion_tabulated(1, ekin, mmat, v)) return v;
     return direct_elastic(eke, mmat);
   }
   if (ij > 44) return 0;

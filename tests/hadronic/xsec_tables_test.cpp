@@ -381,6 +381,89 @@ TEST_F(XsecTables, KeptDirectValuesAnswerOnlyTheSameQuestion) {
   genthr.emnhio = 1e30;
 }
 
+TEST_F(XsecTables, IonTablesHoldTheDirectCrossSectionsOverTheirRange) {
+  // An ion without a table of the run: its inelastic and elastic cross sections come from a
+  // table of its species and material on a grid in ln(energy per nucleon), interpolated by
+  // cubics where they hold the direct values and computed directly elsewhere.  On the grid
+  // points, between them and at both ends of the table the lookups give the direct cross
+  // sections within 1e-5 relative; over the smooth part of the range the values are
+  // interpolated (off the points they are not the direct ones to the last bit).
+  test::build_xsec_tables(10.0);
+  genthr.emnhio = 0.001;
+  const struct {
+    int z, a;
+    double am; // GeV
+  } species[] = {{3, 7, 6.5338}, {5, 11, 10.2526}, {8, 16, 14.8951}, {6, 11, 10.2542}};
+  const double fractions[] = {0, 0.1, 0.25, 0.5, 0.75, 0.9};
+  for (const int m : {water, iron}) {
+    for (const auto& s : species) {
+      sgttot_forget();
+      paprop.ichrge(-2) = s.z;
+      paprop.ibarch(-2) = s.a;
+      paprop.am(-2) = s.am;
+      paprop.iparid(-2) = 100000 * s.z + 100 * s.a;
+      int smooth = 0, interpolated = 0;
+      for (int i = 0; i < ion_table_nodes; ++i) {
+        for (const double u : fractions) {
+          const double epn = std::exp(ion_table_log_low + (i + u) / ion_table_per_efold);
+          const double e = s.a * epn;
+          const double in = direct_inelastic(-2, m, e), el = direct_elastic(-2, m, e);
+          const double tin = sgtinl(-2, e, std::log(e), m, false);
+          const double tel = sgtels(-2, e, std::log(e), m, false);
+          if (epn < eksig0) {
+            // Below the energies of the run's tables an ion has no nuclear cross section.
+            EXPECT_EQ(tin, 0.0);
+            EXPECT_EQ(tel, 0.0);
+            continue;
+          }
+          EXPECT_NEAR(tin, in, 1e-5 * in) << s.z << " " << s.a << " " << m << " " << epn;
+          EXPECT_NEAR(tel, el, 1e-5 * el + 1e-20) << s.z << " " << s.a << " " << m << " " << epn;
+          // The direct values the lookups fall back on are the ones computed here to the last
+          // bit for the inelastic cross section of an element and the elastic one of water.
+          if (u == 0.5 && epn > 0.05 && epn < 2) {
+            ++smooth;
+            interpolated += m == iron ? tin != in : tel != el;
+          }
+        }
+      }
+      EXPECT_GT(interpolated, 0.8 * smooth) << s.z << " " << s.a << " " << m;
+    }
+  }
+  // The last interpolated interval ends at the third last point; beyond it the value is the
+  // direct one.
+  const double top = paprop.ibarch(-2) * ion_table_energy(ion_table_nodes - 2) * 1.01;
+  EXPECT_EQ(sgtinl(-2, top, std::log(top), iron, false), direct_inelastic(-2, iron, top));
+  genthr.emnhio = 1e30;
+}
+
+TEST_F(XsecTables, IonTableMadeAgainGivesTheSameValues) {
+  // More species than the tables hold: a species whose table was emptied for others finds the
+  // interpolated values of its first table again, to the last bit.
+  test::build_xsec_tables(10.0);
+  genthr.emnhio = 0.001;
+  auto ion = [](int z, int a) {
+    paprop.ichrge(-2) = z;
+    paprop.ibarch(-2) = a;
+    paprop.am(-2) = 0.9315 * a;
+    paprop.iparid(-2) = 100000 * z + 100 * a;
+  };
+  sgttot_forget();
+  ion(5, 11);
+  const double e = 11 * 0.3;
+  const double first = sgtinl(-2, e, std::log(e), iron, false);
+  ASSERT_NE(first, direct_inelastic(-2, iron, e)); // interpolated
+  EXPECT_NEAR(first, direct_inelastic(-2, iron, e), 1e-5 * first);
+  for (int z = 3; z <= 11; ++z)
+    for (int a = 2 * z; a < 2 * z + 9; ++a) {
+      ion(z, a);
+      const double ea = a * 0.3;
+      EXPECT_GT(sgtinl(-2, ea, std::log(ea), iron, false), 0.0);
+    }
+  ion(5, 11);
+  EXPECT_EQ(sgtinl(-2, e, std::log(e), iron, false), first);
+  genthr.emnhio = 1e30;
+}
+
 TEST_F(XsecTables, KeptDeltaRayValueAnswersOnlyTheSameQuestion) {
   // The total of an ion without a table computes the delta-ray cross section at its energy;
   // the choice of the event asks for it again (sgttot_deltas).  After a total at the first
