@@ -740,11 +740,22 @@ void finish_points() {
   a.tallmn *= f.eunit;
 }
 
+// dflrin, with for the Mott factor the integral tsdmtc + alnepx over the interval the Mott
+// integrals stored last when the caller has it in mott_band (not a number: dflrin takes it).
+void soft_moments(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
+                  double epsmax, std::span<double, 6> escumr, int izz, bool lbeta2, bool lmottc,
+                  bool lmttsu, double mott_band);
+
 // Loss of the soft collisions and distant levels through their cumulants.
 double cumulant_loss() {
   const double eta = f.avionr;
   const double epsmax = f.temax / eta;
-  const double dddedx = f.d0effc * (f.electron ? moller_eta_top() : closs(eta, f.tdmax)) * f.fcdide;
+  // The energy integral up to the top of the spectrum. A hadron's band without hard collisions
+  // ends there (timax = tdmax): ln(tdmax/eta) is then alnepx, the logarithm of the same ratio.
+  const double ctop = f.electron           ? moller_eta_top()
+                      : f.timax == f.tdmax ? closs_hadron(eta, f.tdmax, f.alnepx)
+                                           : closs(eta, f.tdmax);
+  const double dddedx = f.d0effc * ctop * f.fcdide;
   const bool lbeta2 = 0.5 * f.beta2 * (f.timax + eta) / f.temax > 0.02;
   const double x = f.epsfmx, l = f.alnepx, nu0 = f.avenu0;
   double didedx = 0, avenum = 0;
@@ -753,7 +764,17 @@ double cumulant_loss() {
     const double q = f.timax / eta;
     return q == f.epsfmx ? f.alnepx : std::log(q);
   };
+  // A hadron's energy integral over the soft band [eta, timax] with ln(timax/eta) = lt. Without
+  // hard collisions the band ends at tdmax, and lt is alnepx, the logarithm that the integral
+  // over [eta, tdmax] above took: that integral is the one asked for, with the Mott interval it
+  // stored the one this would store.
+  const auto band_closs = [eta, ctop](double lt) {
+    return f.timax == f.tdmax ? ctop : closs_hadron(eta, f.timax, lt);
+  };
   double lt = 0;
+  // The Mott factor's integral over the band, tsdmtc + ln(timax/eta), when it is known here
+  // with the logarithm alnepx that dflrin adds (not a number otherwise).
+  double mott_band = std::numeric_limits<double>::quiet_NaN();
   if (f.electron) {
     // Moller: the soft band's mean and moments from the Moller spectrum itself.
     const double t = f.ekeff;
@@ -765,7 +786,9 @@ double cumulant_loss() {
   } else if (lbeta2) {
     if (f.lmottc) {
       lt = ln_timax();
-      didedx = f.d0effc * closs_hadron(eta, f.timax, lt) * f.fcdide;
+      const double c = band_closs(lt);
+      if (lt == l) mott_band = c;
+      didedx = f.d0effc * c * f.fcdide;
       avenum = nu0;
     } else {
       const double g = l - f.beta2 * (f.timax - eta) / f.temax;
@@ -780,7 +803,8 @@ double cumulant_loss() {
     }
   } else {
     lt = ln_timax();
-    const double b = closs_hadron(eta, f.timax, lt);
+    const double b = band_closs(lt);
+    if (f.lmottc && lt == l) mott_band = b;
     didedx = f.d0effc * b * f.fcdide;
     const double d0efbr = f.d0effc * b / l;
     avenum = d0efbr * f.dx / f.timax * (x - 1) * f.fcdide;
@@ -790,8 +814,12 @@ double cumulant_loss() {
     // The Mott moments take the interval [eta, timax] with ln(timax/eta): the last integral
     // above, over the same interval, stored it so, unless it set the interval up itself with an
     // end at zero.
-    if (f.lmottc && !(eta > 1e-30 && f.timax > 0)) mott_interval(eta, f.timax, lt);
-    dflrin(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu);
+    if (f.lmottc && !(eta > 1e-30 && f.timax > 0)) {
+      mott_interval(eta, f.timax, lt);
+      mott_band = std::numeric_limits<double>::quiet_NaN();
+    }
+    soft_moments(f.ilvl, avenum, f.beta2, x, l, epsmax, f.escumr, f.z, lbeta2, f.lmottc, f.lmttsu,
+                 mott_band);
     f.lmttsu = false;
   }
 
@@ -1482,13 +1510,24 @@ void dedxfl(int ij, double zeff, double t0, double& deltae, double deltax, int i
 
 void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx, double epsmax,
             std::span<double, 6> escumr, int izz, bool lbeta2, bool lmottc, bool lmttsu) {
+  soft_moments(ilvl, avenum, beta2, epsfmx, alnepx, epsmax, escumr, izz, lbeta2, lmottc, lmttsu,
+               std::numeric_limits<double>::quiet_NaN());
+}
+
+namespace {
+void soft_moments(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
+                  double epsmax, std::span<double, 6> escumr, int izz, bool lbeta2, bool lmottc,
+                  bool lmttsu, double mott_band) {
   const int nord = std::clamp(ilvl, 1, 4) + 2;
   const double x = epsfmx, l = alnepx;
   std::array<double, 7> mr{};
   if (lmottc) {
     const double beta = lmttsu ? std::sqrt(beta2) : 0.0;
     const double g = sgdmtc(1, x, epsmax, beta, izz, true, lmttsu);
-    mr[1] = (tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
+    // The energy integral of the band: the caller's when it has it (after a set-up here the
+    // interval is the one the set-up stored, which the caller's integral did not see).
+    const bool known = !lmttsu && !std::isnan(mott_band);
+    mr[1] = (known ? mott_band : tsdmtc(1, x, epsmax, beta, izz, true, false) + l) / g;
     const double s0 = mttbjk.sqrtt0, s1 = mttbjk.sqrtt1;
     // The powers 2 .. 2 nord + 2 of the two bounds, each taken once as a running product (the
     // moments share them; a product per power instead of a library power changes the moments by
@@ -1540,8 +1579,6 @@ void dflrin(int ilvl, double avenum, double beta2, double epsfmx, double alnepx,
   }
   for (int r = 1; r <= nord; ++r) escumr[r - 1] = avenum * mr[r];
 }
-
-namespace {
 
 // The electron sampler's tables of one shower medium (see ededxf_tables), with the medium's
 // constants of the sampler read once.

@@ -169,32 +169,38 @@ TEST_F(FluctuationTest, IonsWithMottCorrectionAndChargeStates) {
   // Carbon ions in the generic ion entry, from 2 MeV to 2 GeV per nucleon through 10 um to 1 cm
   // of aluminium, under the floating-point traps of a run: Mott corrections on, the charge
   // fluctuating where the effective charge is below the bare one. Every loss is finite and not
-  // negative; a bare ion keeps the mean passed in.
+  // negative; a bare ion keeps the mean passed in. The spectrum ends at the largest transfer or
+  // at a delta-ray threshold of 100 keV, below it from 50 MeV per nucleon up; the long sub-steps
+  // have no hard collisions (the soft band ends at the top of the spectrum), the short ones have.
   paprop.am(-2) = 11.1749;
   paprop.ichrge(-2) = 6;
   paprop.ibarch(-2) = 12;
   paprop.jspinp(-2) = 0;
   dpdxcm.lhmott = true;
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  for (double tu : {0.002, 0.02, 0.2, 2.0}) {
-    for (double dx : {1e-3, 0.1, 1.0}) {
-      for (double zeff : {6.0, 5.2}) {
-        const double t = 12 * tu;
-        double mean = bethe(-2, t, kAl, dx) * zeff * zeff / 36;
-        if (!(mean < t / 3)) continue;
-        double s = 0, s2 = 0;
-        constexpr int n = 4000;
-        for (int i = 0; i < n; ++i) {
-          double de = mean;
-          bool ldextr = false;
-          dedxfl(-2, zeff, t, de, dx, kAl, 2, 2, 0, ldextr);
-          ASSERT_TRUE(std::isfinite(de) && de >= 0) << tu << " " << dx << " " << zeff;
-          s += de;
-          s2 += de * de;
-        }
-        if (zeff == 6.0) {
-          const double avg = s / n, sd = std::sqrt(std::max(s2 / n - avg * avg, 0.0));
-          EXPECT_NEAR(avg, mean, 4 * sd / std::sqrt(n) + 1e-9 * mean) << tu << " " << dx;
+  for (double tdelta : {1e30, 1e-4}) {
+    for (double tu : {0.002, 0.02, 0.2, 2.0}) {
+      dpdxcm.t0dpdx(kAl) = tdelta;
+      for (double dx : {1e-3, 0.1, 1.0}) {
+        for (double zeff : {6.0, 5.2}) {
+          const double t = 12 * tu;
+          double mean = bethe(-2, t, kAl, dx) * zeff * zeff / 36;
+          if (!(mean < t / 3)) continue;
+          double s = 0, s2 = 0;
+          constexpr int n = 4000;
+          for (int i = 0; i < n; ++i) {
+            double de = mean;
+            bool ldextr = false;
+            dedxfl(-2, zeff, t, de, dx, kAl, 2, 2, 0, ldextr);
+            ASSERT_TRUE(std::isfinite(de) && de >= 0) << tu << " " << dx << " " << zeff;
+            s += de;
+            s2 += de * de;
+          }
+          if (zeff == 6.0) {
+            const double avg = s / n, sd = std::sqrt(std::max(s2 / n - avg * avg, 0.0));
+            EXPECT_NEAR(avg, mean, 4 * sd / std::sqrt(n) + 1e-9 * mean)
+                << tu << " " << dx << " " << tdelta;
+          }
         }
       }
     }
