@@ -353,8 +353,8 @@ EnergyCells energy_cells[dimpar::mxxmde][2];
   c.cell.clear();
   // A cell holds at most one node: the grid's bins must be wider than two cells.
   if (!(e1 > 0 && 1 / e1 > 2.0 / (1 << EnergyCells::kCellBits))) return;
-  const double bottom = std::max(elow, std::exp(-e0 / e1));
-  const double top = std::exp((mx - e0) / e1);
+  const double bottom = std::max(elow, std::exp(std::min(-e0 / e1, 700.0)));
+  const double top = std::exp(std::min((mx - e0) / e1, 700.0));
   if (!(bottom > 0 && top > bottom && std::isfinite(top))) return;
   std::uint64_t k0 = cell_index(bottom) + 1, k1 = cell_index(top);
   const auto inside = [&](double e) { return gtwydp(grid_log(e), e1, e0, mx).i >= 1; };
@@ -385,9 +385,11 @@ inline std::uint64_t pool_bits(long i) { return bits(blnkcm.dget_unchecked(i)); 
   const double sa = table_at<true>(ga, c.ptr), sb = table_at<true>(gb, c.ptr);
   q.lo = c.ptr + ga.i - 1;
   q.hi = c.ptr + gb.i;
-  if (gb.i > ga.i) {
-    // The node between the bins of the two ends: the joint of the law in ln E.
-    q.en = std::exp((ga.i - e0) / e1);
+  const double en = std::exp((ga.i - e0) / e1);
+  if (gb.i > ga.i && en > ea && en < eb) {
+    // The node between the bins of the two ends: the joint of the law in ln E (a node on a
+    // cell end within the roundings of the bin search needs no joint).
+    q.en = en;
     const double sn = table_at<true>(gtwydp(grid_log(q.en), e1, e0, c.mx), c.ptr);
     q.b1 = (sn - sa) / (q.en - ea);
     q.a1 = sa - q.b1 * ea;
