@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/grid_log.hpp"
 #include "numerics/random.hpp"
 #include "numerics/small_angle.hpp"
 
@@ -270,7 +271,7 @@ double themol(bool lsamp, [[maybe_unused]] int icproj, [[maybe_unused]] double e
       tm.r1 = 1e-30;
       t2 = 69.07755278982137;
     } else {
-      t2 = -std::log(tm.r1);
+      t2 = -grid_log(tm.r1); // within 4e-16 of the library's logarithm, without its call
     }
     double t = std::sqrt(t2);
     double theta = -1;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "dedx/deposition_points.hpp"
 #include "dedx/ionisation_fluctuations.hpp"
@@ -27,6 +28,7 @@
 #include "numerics/grid_log.hpp"
 #include "records/alldlt.hpp"
 #include "records/blnkcm.hpp"
+#include "records/dimpar.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/eleinp.hpp"
 #include "records/flgsco.hpp"
@@ -303,23 +305,140 @@ inline double stopping_powers(int iwyd, int medcur, double enkwyd, bool luniel, 
   dedxdp = lredpa ? table(eleinp.iedpxt(m), m, elke) : 0.0;
   return dedx;
 }
+// The restricted stopping power of one medium and charge as a function of the energy itself,
+// for the sub-steps of the continuous loss, which take it twice per sub-step at energies that
+// no earlier step had: the exponent and the leading kCellBits bits of the mantissa of E choose
+// a cell of 1/512 of an octave, across which S is linear in E, from the values of the
+// table's own interpolation at the cell's ends (and at the grid node inside it, where the
+// law in ln E has its joint). The table's law is linear in ln E; linear in E over a cell of
+// relative width h = 2^-9 it is off by at most h^2/8 |dS/dln E|, below 5e-7 of S for
+// |dln S/dln E| <= 1 (the unit test checks it against the look-up over a whole grid).
+//
+// A cell is made on first use and keeps a copy of the pool words its values came from (the
+// two or three nodes of the bins it touches); it is used only while these words are the same,
+// bit for bit, and made again otherwise, so a table written anew is followed as the look-up
+// follows it. The cells of a medium and charge are keyed by the table's address, its grid and
+// its lower end; they depend on nothing that a history changes.
+struct EnergyCell {
+  double a1 = 0, b1 = 0; // S = a1 + b1 E below the node en
+  double a2 = 0, b2 = 0; // S = a2 + b2 E from en on
+  double en = 0;         // the grid node inside the cell (the upper end if none)
+  long lo = 0, hi = 0;   // pool addresses of the first and last node words read; 0: not made
+  std::uint64_t w0 = 0, w1 = 0, w2 = 0; // their values (lo, lo + 1, hi)
+};
+struct EnergyCells {
+  static constexpr int kCellBits = 9;
+  static constexpr int kShift = 52 - kCellBits;
+  static constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 17; // 256 octaves
+  long ptr = 0;
+  std::uint64_t e1 = 0, e0 = 0, elow = 0;
+  int mx = -1;
+  std::uint64_t k0 = 0, n = 0; // cell index (bits of E >> kShift) of the first cell, count
+  std::vector<EnergyCell> cell;
+};
+inline std::uint64_t cell_index(double e) {
+  return std::bit_cast<std::uint64_t>(e) >> EnergyCells::kShift;
+}
+inline double cell_start(std::uint64_t k) {
+  return std::bit_cast<double>(k << EnergyCells::kShift);
+}
+EnergyCells energy_cells[dimpar::mxxmde][2];
+
+// The cells of the stopping-power table at ptr (in the pool) on the grid (e1, e0, mx) above
+// elow: those whose ends lie strictly inside the grid and above elow.
+[[gnu::noinline]] void make_energy_cells(EnergyCells& c, long ptr, double e1, double e0, int mx,
+                                         double elow) {
+  c.ptr = ptr, c.e1 = bits(e1), c.e0 = bits(e0), c.elow = bits(elow), c.mx = mx;
+  c.k0 = c.n = 0;
+  c.cell.clear();
+  // A cell holds at most one node: the grid's bins must be wider than two cells.
+  if (!(e1 > 0 && 1 / e1 > 2.0 / (1 << EnergyCells::kCellBits))) return;
+  const double bottom = std::max(elow, std::exp(std::min(-e0 / e1, 700.0)));
+  const double top = std::exp(std::min((mx - e0) / e1, 700.0));
+  if (!(bottom > 0 && top > bottom && std::isfinite(top))) return;
+  std::uint64_t k0 = cell_index(bottom) + 1, k1 = cell_index(top);
+  const auto inside = [&](double e) { return gtwydp(grid_log(e), e1, e0, mx).i >= 1; };
+  while (k1 > k0 && !inside(cell_start(k1))) --k1;
+  while (k0 < k1 && !inside(cell_start(k0))) ++k0;
+  if (!(k1 > k0) || k1 - k0 > EnergyCells::kMaxCells) return;
+  c.k0 = k0, c.n = k1 - k0;
+  c.cell.assign(c.n, EnergyCell{});
+}
+// The cells of the stopping-power table at ptr of medium m and charge iwyd on its grid, or none
+// when the table does not lie in the pool.
+inline EnergyCells* energy_cells_of(int iwyd, int m, long ptr, double e1, double e0, int mx,
+                                    double elow) {
+  if (!table_in_pool(ptr, mx) || m < 1 || m > dimpar::mxxmde) return nullptr;
+  EnergyCells& c = energy_cells[m - 1][iwyd <= 0 ? 0 : 1];
+  if (!(c.ptr == ptr && c.mx == mx && c.e1 == bits(e1) && c.e0 == bits(e0) && c.elow == bits(elow)))
+    make_energy_cells(c, ptr, e1, e0, mx, elow);
+  return c.n > 0 ? &c : nullptr;
+}
+inline std::uint64_t pool_bits(long i) { return bits(blnkcm.dget_unchecked(i)); }
+// Makes cell k of c from the look-ups at its ends and at the node inside it; S at e.
+[[gnu::noinline]] double make_energy_cell(EnergyCells& c, std::uint64_t k, double e) {
+  EnergyCell& q = c.cell[k];
+  const double e1 = std::bit_cast<double>(c.e1), e0 = std::bit_cast<double>(c.e0);
+  const double ea = cell_start(c.k0 + k), eb = cell_start(c.k0 + k + 1);
+  const GridPoint ga = gtwydp(grid_log(ea), e1, e0, c.mx);
+  const GridPoint gb = gtwydp(grid_log(eb), e1, e0, c.mx);
+  const double sa = table_at<true>(ga, c.ptr), sb = table_at<true>(gb, c.ptr);
+  q.lo = c.ptr + ga.i - 1;
+  q.hi = c.ptr + gb.i;
+  const double en = std::exp((ga.i - e0) / e1);
+  if (gb.i > ga.i && en > ea && en < eb) {
+    // The node between the bins of the two ends: the joint of the law in ln E (a node on a
+    // cell end within the roundings of the bin search needs no joint).
+    q.en = en;
+    const double sn = table_at<true>(gtwydp(grid_log(q.en), e1, e0, c.mx), c.ptr);
+    q.b1 = (sn - sa) / (q.en - ea);
+    q.a1 = sa - q.b1 * ea;
+    q.b2 = (sb - sn) / (eb - q.en);
+    q.a2 = sn - q.b2 * q.en;
+  } else {
+    q.en = eb;
+    q.b1 = q.b2 = (sb - sa) / (eb - ea);
+    q.a1 = q.a2 = sa - q.b1 * ea;
+  }
+  q.w0 = pool_bits(q.lo), q.w1 = pool_bits(q.lo + 1), q.w2 = pool_bits(q.hi);
+  return e < q.en ? q.a1 + q.b1 * e : q.a2 + q.b2 * e;
+}
+// S at e from the cells of c; false when e lies outside them.
+[[gnu::always_inline]] inline bool energy_cell_value(EnergyCells& c, double e, double& s) {
+  const std::uint64_t k = cell_index(e) - c.k0;
+  if (!(k < c.n)) return false;
+  const EnergyCell& q = c.cell[k];
+  if (q.lo > 0 && q.w0 == pool_bits(q.lo) && q.w1 == pool_bits(q.lo + 1) && q.w2 == pool_bits(q.hi))
+      [[likely]]
+    s = e < q.en ? q.a1 + q.b1 * e : q.a2 + q.b2 * e;
+  else
+    s = make_energy_cell(c, k, e);
+  return true;
+}
+
 // The tables and limits of stopping_powers for one medium and charge, read once for the
 // sub-steps of a step.
 struct StoppingTables {
   long dedx, niel, rniel, dpa; // pool addresses of the tables
   double e1, e0, elow;
   int mx;
+  EnergyCells* cells; // the stopping power by energy (none: the look-up in ln E)
 };
 inline StoppingTables stopping_tables(int iwyd, int m) {
   const double ekrat = eleinp.ekrat(m);
-  return {iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m),
+  const long dedx = iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m);
+  const double e1 = eleinp.eke1(m), e0 = eleinp.eke0(m);
+  const double elow = (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat);
+  const int mx = wydmat.mxtbek(m);
+  return {dedx,
           eleinp.iednxt(m),
           eleinp.iedrxt(m),
           eleinp.iedpxt(m),
-          eleinp.eke1(m),
-          eleinp.eke0(m),
-          (wydthr.eepmin(m) - wydswt.amewyd) / (ekrat * ekrat),
-          wydmat.mxtbek(m)};
+          e1,
+          e0,
+          elow,
+          mx,
+          energy_cells_of(iwyd, m, dedx, e1, e0, mx, elow)};
 }
 // stopping_powers on the tables read once. kNiel: the non-ionising tables may be asked for
 // (else luniel, lrniel and lredpa are all false and dedxnc, dedxnr, dedxdp are left as they
@@ -337,6 +456,10 @@ stopping_powers(const StoppingTables& t, double enkwyd, bool luniel, bool lrniel
     e = t.elow; // also for an energy that is not a number
     lcutff = true;
   }
+  if constexpr (kInPool && !kNiel) {
+    double s;
+    if (t.cells && energy_cell_value(*t.cells, e, s)) return s;
+  }
   const GridPoint g = gtwydp(grid_log(e), t.e1, t.e0, t.mx);
   const double dedx = table_at<kInPool>(g, t.dedx);
   if constexpr (kNiel) {
@@ -349,6 +472,16 @@ stopping_powers(const StoppingTables& t, double enkwyd, bool luniel, bool lrniel
 } // namespace
 
 double node_exp(double x, int j, int m) { return node_exp_kept(x, j, m); }
+
+double epdedx_by_energy(int iwyd, int medcur, double enkwyd, bool& lcutff) {
+  const StoppingTables st = stopping_tables(iwyd, medcur);
+  double dedxnc = 0, dedxnr = 0, dedxdp = 0;
+  if (table_in_pool(st.dedx, st.mx))
+    return stopping_powers<false, true>(st, enkwyd, false, false, false, lcutff, dedxnc, dedxnr,
+                                        dedxdp);
+  return stopping_powers<false, false>(st, enkwyd, false, false, false, lcutff, dedxnc, dedxnr,
+                                       dedxdp);
+}
 
 double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
               bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp) {

@@ -30,6 +30,12 @@ inline double end_energy_log(double x) {
 double epdedx(int iwyd, int medcur, double enkwyd, bool luniel, bool lrniel, bool lredpa,
               bool& lcutff, double& dedxnc, double& dedxnr, double& dedxdp);
 
+// The restricted stopping power of epdedx (without the non-ionising parts) as the sub-steps of
+// the continuous loss take it: where the table lies in the storage pool, from cells of 1/512 of
+// an octave linear in the energy itself (within 5e-7 of the look-up where |dln S/dln E| <= 1),
+// else from the look-up.
+double epdedx_by_energy(int iwyd, int medcur, double enkwyd, bool& lcutff);
+
 // e^x of the log energy x of node j of shower medium m, kept by node for the grid walks of the
 // step-length control: always the exponential of x itself, whatever the slot held before.
 double node_exp(double x, int j, int m);

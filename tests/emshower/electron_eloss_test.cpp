@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -112,6 +115,55 @@ TEST_F(ElectronEloss, StoppingPowerAtOneEnergyAndTheLowerEndOfTheTables) {
   EXPECT_EQ(nc, 0.0);
   EXPECT_EQ(nr, 0.0);
   EXPECT_EQ(dp, 0.0);
+}
+
+// The stopping power the sub-steps of the continuous loss take from cells linear in the energy
+// against the look-up in ln E: over the whole grid, from just above the lower end to just below
+// the top node, at every node (the joints of the law in ln E) and on both sides of it, at the
+// cell ends, for both charges and for a table written anew at the same place.
+TEST_F(ElectronEloss, StoppingPowerByEnergyFollowsTheLookUpOverTheWholeGrid) {
+  std::vector<double> es;
+  const double lo = energy(1) * (1 + 1e-12), hi = energy(kN) * (1 - 1e-12);
+  for (int k = 0; k <= 20000; ++k) es.push_back(lo * std::pow(hi / lo, k / 20000.0));
+  for (int j = 1; j <= kN; ++j)
+    for (double f : {1 - 1e-3, 1 - 1e-13, 1.0, 1 + 1e-13, 1 + 1e-3}) {
+      const double e = energy(j) * f;
+      if (e > lo && e < hi) es.push_back(e);
+      // The ends of the cell of e (1/512 of an octave) and their neighbours.
+      const auto b = std::bit_cast<std::uint64_t>(e) >> 43 << 43;
+      for (std::uint64_t w : {b - 1, b, b + 1, b + (std::uint64_t{1} << 43) - 1})
+        if (std::bit_cast<double>(w) > lo && std::bit_cast<double>(w) < hi)
+          es.push_back(std::bit_cast<double>(w));
+    }
+  struct Law {
+    int iwyd;
+    double c, a; // S = c + a/E at the nodes
+  };
+  // The electron's table written anew at the same place after its first law.
+  const Law laws[] = {{-1, 2.0, 1.0}, {1, 1.8, 1.0}, {-1, 3.0, 0.25}};
+  for (const Law& l : laws) {
+    SCOPED_TRACE(testing::Message() << l.iwyd << " " << l.c << " " << l.a);
+    fill(l.iwyd < 0 ? eleinp.ieddxt(1) : eleinp.ipddxt(1), [&](double e) { return l.c + l.a / e; });
+    double worst = 0;
+    for (double e : es) {
+      bool cut = true, cut0 = true;
+      double nc, nr, dp;
+      const double s = epdedx_by_energy(l.iwyd, 1, e, cut);
+      const double s0 = epdedx(l.iwyd, 1, e, false, false, false, cut0, nc, nr, dp);
+      EXPECT_FALSE(cut);
+      worst = std::max(worst, std::fabs(s - s0) / s0);
+    }
+    // h^2/8 with h = ln(1 + 1/512), |dln S/dln E| < 1 for these laws.
+    EXPECT_LT(worst, 4.8e-7);
+  }
+  // At and below the lower end: the look-up at the lower end itself, cut.
+  for (double e : {energy(1) * (1 - 1e-9), 0.5 * energy(1), -1.0}) {
+    bool cut = false, cut0 = false;
+    double nc, nr, dp;
+    EXPECT_EQ(epdedx_by_energy(-1, 1, e, cut),
+              epdedx(-1, 1, e, false, false, false, cut0, nc, nr, dp));
+    EXPECT_TRUE(cut);
+  }
 }
 
 TEST_F(ElectronEloss, PathOfALossFollowsTheInverseStoppingPower) {
