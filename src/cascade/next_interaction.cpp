@@ -60,6 +60,16 @@ void decode_unfolding_options(int irhfl1, int& j, int& k, int& m, int& n) {
   m = irhfl1 / 100 % 10;
   n = irhfl1 % 100000 / 1000;
 }
+// Beyond a phase of 2 the factor fpauco(x) = 1 - a^2 / 2 has |a| <= 3 (1 + 1/x) / x^2: a
+// uniform below that bound (less a margin far above the rounding of the factor) passes whatever
+// the factor, which then is not computed.
+double correlation_factor(double x, double u) {
+  if (x > 2) {
+    const double a = 3 * (1 + 1 / x) / (x * x);
+    if (u < 1 - 0.5 * a * a - 1e-12) return 1;
+  }
+  return fpauco(x);
+}
 } // namespace cascade
 
 namespace {
@@ -2135,13 +2145,14 @@ Go partner(bool lbchck, bool& ltrppd) {
   }
   if (!S.lpicpt) {
     // 2. Formation zone and accumulated correlation phase.
+    S.rndpau = flrndm();
     if (S.itfrmi == 0)
       S.freje = 1;
     else if (S.sacom > S.sbmfp)
       S.freje = 0;
     else
-      S.freje = fpauco(S.itfrmi == 1 ? parnuc.crrpap(k) : parnuc.crrpan(k));
-    S.rndpau = flrndm();
+      S.freje = cascade::correlation_factor(S.itfrmi == 1 ? parnuc.crrpap(k) : parnuc.crrpan(k),
+                                            S.rndpau);
     if (S.freje <= S.rndpau) {
       if (S.sigmsa < 5e-16) {
         f.lrsdcy = false;

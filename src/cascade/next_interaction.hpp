@@ -65,5 +65,9 @@ inline NextInteractionState nwisel_state;
 // Decodes the digits of an option word of the unfolding (units, tens, hundreds, and the
 // thousands with the ten-thousands).
 void decode_unfolding_options(int irhfl1, int& j, int& k, int& m, int& n);
+// The correlation factor of an accumulated phase x as far as a test against the uniform u
+// needs it: the factor fpauco(x), or 1 when u lies below a lower bound of the factor (the test
+// "factor <= u" then fails either way).
+double correlation_factor(double x, double u);
 
 } // namespace voran::cascade

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
+#include "cascade/cascade_services.hpp"
 #include "cascade/entry_services.hpp"
 #include "cascade/entry_standins.hpp"
 #include "numerics/random.hpp"
@@ -87,6 +89,59 @@ protected:
     return ltrppd;
   }
 };
+
+// The correlation test "factor <= u" decides the same with the factor cut short as with the
+// full fpauco: at the critical uniforms (the factor itself and the next value below) over
+// phases on both sides of the bound's start, and the short cut is taken for a long phase.
+TEST(CorrelationFactor, DecidesAsTheFullFactor) {
+  for (int i = 0; i <= 40000; ++i) {
+    const double x = 0.005 * i;
+    const double f = fpauco(x);
+    for (double u : {f, std::nextafter(f, 0.0), 0.5 * f, 0.999 * f}) {
+      const double c = cascade::correlation_factor(x, u);
+      ASSERT_EQ(c <= u, f <= u) << "x " << x << " u " << u;
+      ASSERT_TRUE(c == f || c == 1.0) << "x " << x;
+    }
+  }
+  EXPECT_EQ(cascade::correlation_factor(50.0, 0.5), 1.0);
+  EXPECT_EQ(cascade::correlation_factor(50.0, 1.0), fpauco(50.0));
+}
+
+// A hole that an earlier collision left at the centre of oxygen blocks the struck nucleons of a
+// proton's later collisions around it: the test of the correlations refuses them (without the
+// hole a share of them lies there).
+TEST_F(NextInteraction, EarlierHoleBlocksStruckNucleonsAroundIt) {
+  nucleus(16, 8);
+  const double rmax = nucgeo.radtot(2);
+  const double rho = nucpot.rhoeff(1, 1) + nucpot.rhoeff(1, 2);
+  const double rblock = 0.5 * rnccrr(1, rho, rho, 0.0, false);
+  ASSERT_GT(rblock, 0.05);
+  int counts[2] = {0, 0}, collisions[2] = {0, 0};
+  for (int hole = 0; hole <= 1; ++hole) {
+    for (int n = 0; n < 3000; ++n) {
+      nucgii.nuscin(2) = hole;
+      nucgii.nncexi(1, 2) = 1;
+      nucgii.agexin(1, 2) = 0;
+      nucgii.isexin(1, 1, 2) = 1;
+      nucgii.xexpin(1, 1, 2) = nucgii.yexpin(1, 1, 2) = nucgii.zexpin(1, 1, 2) = 0;
+      nucgii.ncexpi(1, 1, 2) = 8;
+      particle(4, 1, 0.15, 0, 0, -0.9 * rmax, 0, 0, 1);
+      // The proton's own earlier excitation: tested without a relaxation draw.
+      parnuc.ilinuc(4, 2) = 1;
+      nuclev.rusnuc(1, 2) = nuclev.rusnuc(2, 2) = rmax;
+      nucpot.radeff = rmax;
+      if (select(4) || nucge2.bimpct > nucpot.radeff || nucgeo.ntargt(2) < 1) continue;
+      ++collisions[hole];
+      const double d = std::hypot(nucgeo.ximpcj(1, 2), nucgeo.yimpcj(1, 2), nucgeo.zimpcj(1, 2));
+      if (d < rblock) ++counts[hole];
+    }
+  }
+  nucgii.nuscin(2) = 0;
+  ASSERT_GT(collisions[0], 1000);
+  ASSERT_GT(collisions[1], 1000);
+  EXPECT_GT(counts[0], 10);
+  EXPECT_EQ(counts[1], 0) << "of " << collisions[1] << "; without the hole " << counts[0];
+}
 
 TEST_F(NextInteraction, OptionDigitsAndANeutrinoStandingOutside) {
   int j, k, m, n;
