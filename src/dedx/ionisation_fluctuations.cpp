@@ -186,15 +186,6 @@ void restore_electron_fields() {
   copy_electron_fields(f, held_setup);
 }
 
-// Moller shape factor 1 + r^2 + g2 eps^2 - g1 r, r = eps/(1 - eps), at eps = t/ekeff for the
-// transfer t of an electron of kinetic energy ekeff and total energy etot (g1 = (2 gamma -
-// 1)/gamma^2, g2 = ((gamma - 1)/gamma)^2), written in t itself: r = t/(ekeff - t) and g2 eps^2 =
-// (t/etot)^2, since (gamma - 1)/gamma = ekeff/etot. Two operations fewer than the form in eps,
-// for the acceptance of every sampled close collision.
-[[gnu::always_inline]] inline double moller_shape(double t, double ekeff, double etot, double g1) {
-  const double r = t / (ekeff - t), q = t / etot;
-  return 1 + r * (r - g1) + q * q;
-}
 // ln(1 + y) without a library call for y >= 0: the series to y^10 below 1/64 (remainder below
 // 1e-19 of the result), else the grid logarithm of 1 + y (relative error below 1e-14 there);
 // the library's for a negative y (a band that is empty at a table node) or not a number.

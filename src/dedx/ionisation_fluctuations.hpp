@@ -9,6 +9,16 @@
 
 namespace voran {
 
+// Moller shape factor 1 + r^2 + g2 eps^2 - g1 r, r = eps/(1 - eps), at eps = t/ekeff for the
+// transfer t of an electron of kinetic energy ekeff and total energy etot (g1 = (2 gamma -
+// 1)/gamma^2, g2 = ((gamma - 1)/gamma)^2), written in t itself: r = t/(ekeff - t) and g2 eps^2 =
+// (t/etot)^2, since (gamma - 1)/gamma = ekeff/etot. Two operations fewer than the form in eps,
+// for the acceptance of every sampled close collision.
+[[gnu::always_inline]] inline double moller_shape(double t, double ekeff, double etot, double g1) {
+  const double r = t / (ekeff - t), q = t / etot;
+  return 1 + r * (r - g1) + q * q;
+}
+
 // Replaces the mean loss deltae of a sub-step of length deltax, for particle ij of effective
 // charge zeff and kinetic energy t0 at the start, in material imat, by a sampled loss. ilvl is
 // the number of cumulants beyond the variance (1..4), nermil the largest number of discrete

@@ -63,6 +63,24 @@ protected:
   static long drawn() { return rm64cm.ntot + 1000000000L * rm64cm.ntot2; }
 };
 
+// The Moller cross section of an electron of kinetic energy T transferring t = eps T to an
+// atomic electron is proportional to 1/eps^2 [1 + (eps/(1 - eps))^2 + ((gamma - 1)/gamma)^2 eps^2
+// - (2 gamma - 1)/gamma^2 eps/(1 - eps)]; the sampler's shape factor, written in t, is the bracket
+// to the roundings, from soft transfers up to the largest, T/2, at energies from 10 keV to 1 GeV.
+TEST(MollerShape, FollowsTheMollerCrossSection) {
+  const double me = 0.51099906; // MeV
+  for (double tkin : {0.01, 0.1, 0.3, 1.0, 10.0, 1000.0}) {
+    const double gamma = 1 + tkin / me, etot = tkin + me;
+    const double g1 = (2 * gamma - 1) / (gamma * gamma), g2 = (1 - 1 / gamma) * (1 - 1 / gamma);
+    for (double eps : {1e-6, 1e-3, 0.05, 0.2, 0.37, 0.5}) {
+      const double r = eps / (1 - eps);
+      const double want = 1 + r * r + g2 * eps * eps - g1 * r;
+      EXPECT_NEAR(moller_shape(eps * tkin, tkin, etot, g1), want, 1e-13 * want)
+          << "T = " << tkin << " MeV, eps = " << eps;
+    }
+  }
+}
+
 TEST_F(FluctuationTest, LargeOrSlowLossesComeBackUnchanged) {
   // A mean loss above a third of the kinetic energy: unchanged, no random number drawn.
   bool ldextr = true;
