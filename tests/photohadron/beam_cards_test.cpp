@@ -243,8 +243,16 @@ TEST(PhotohadronCardDriverDeathTest, FirstDeckEndsInOrderAndABadCardFailsTheProc
   write_cards(good, {"PTCUT     3.0 3.0 3.0 3.0", "LUND-PARJ 41 0.1", "*PTCUT    9. 9. 9. 9.",
                      "endinput", "ENDINPUT"});
   write_cards(bad, {"SETPARAM  401 1.0", "ENDINPUT"});
-  EXPECT_EXIT(std::exit(card_driver(good)), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::exit(card_driver(bad)), ::testing::ExitedWithCode(1), "SETPARAM");
+  // Each death test runs in a process of its own, which writes both decks under its own
+  // process number before it reaches its statement: it removes them before it exits.
+  const auto run = [&](const std::string& deck) {
+    const int status = card_driver(deck);
+    std::filesystem::remove(good);
+    std::filesystem::remove(bad);
+    return status;
+  };
+  EXPECT_EXIT(std::exit(run(good)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(run(bad)), ::testing::ExitedWithCode(1), "SETPARAM");
   std::filesystem::remove(good);
   std::filesystem::remove(bad);
 }
