@@ -13,6 +13,18 @@
 namespace voran::test {
 namespace {
 
+// The scratch directory of this process and the process that made it. A process that ends by
+// std::exit (the child of a death test) never reaches TearDown: an exit handler removes the
+// directory then, but only in the process that made it (a forked child shares its parent's).
+std::filesystem::path scratch;
+pid_t scratch_owner = 0;
+void remove_scratch() {
+  if (scratch.empty() || ::getpid() != scratch_owner) return;
+  std::error_code ec;
+  std::filesystem::current_path("/", ec);
+  std::filesystem::remove_all(scratch, ec);
+}
+
 class ProcessDirectory : public ::testing::Environment {
 public:
   void SetUp() override {
@@ -21,12 +33,16 @@ public:
     if (mkdtemp(tmpl) == nullptr) std::abort();
     dir_ = tmpl;
     std::filesystem::current_path(dir_);
+    scratch = dir_;
+    scratch_owner = ::getpid();
+    std::atexit(remove_scratch);
   }
   void TearDown() override {
     rt::close_all_units();
     std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    scratch.clear();
   }
 
 private:
