@@ -338,6 +338,26 @@ void no_scattering(bool& lmscat) {
 
 } // namespace
 
+void mulhad_final_direction(bool field, bool llda, double& uu, double& vv, double& ww,
+                            double& sstep, bool& lagain, bool& lstnew) {
+  s.istnew = 0;
+  lagain = false;
+  lstnew = false;
+  if (!llda && mulhd.nfllda <= 1999999999) mulhd.nfllda += 1;
+  if (!field) {
+    mcsfan(llda, uu, vv, ww);
+  } else {
+    // The field at the end of the step, for the deflection around the bent chord.
+    lomgel.b = cmwydl.bifcur;
+    lomgel.btx = cmwydl.umgcur;
+    lomgel.bty = cmwydl.vmgcur;
+    lomgel.btz = cmwydl.wmgcur;
+    mcsfam(llda, uu, vv, ww);
+  }
+  emgtrn.lmcsmg = false;
+  sstep = mcshlp.costhe;
+}
+
 void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double& vv, double& ww,
             double zpffct, double& ttstep, double& pstep, double& sstep, double rhof, double dedx,
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
@@ -348,22 +368,7 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
   const double z2 = zpffct * zpffct;
 
   if (iarg == 2 || iarg == 3) {
-    s.istnew = 0;
-    lagain = false;
-    lstnew = false;
-    if (!llda && mulhd.nfllda <= 1999999999) mulhd.nfllda += 1;
-    if (iarg == 2) {
-      mcsfan(llda, uu, vv, ww);
-    } else {
-      // The field at the end of the step, for the deflection around the bent chord.
-      lomgel.b = cmwydl.bifcur;
-      lomgel.btx = cmwydl.umgcur;
-      lomgel.bty = cmwydl.vmgcur;
-      lomgel.btz = cmwydl.wmgcur;
-      mcsfam(llda, uu, vv, ww);
-    }
-    emgtrn.lmcsmg = false;
-    sstep = m.costhe;
+    mulhad_final_direction(iarg == 3, llda, uu, vv, ww, sstep, lagain, lstnew);
     return;
   }
 

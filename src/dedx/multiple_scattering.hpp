@@ -29,4 +29,10 @@ void mulhad(int iarg, double& eusplc, int medium, int ipartj, double& uu, double
             bool& lmscat, bool& llda, bool& lagain, bool& lstnew, bool lemagn, int nldrgn,
             int nnwrgn);
 
+// Entries 2 and 3 of mulhad alone (field: entry 3, the deflection around the bent chord): the
+// final direction once the whole chord was travelled, with the cosine of the deflection in
+// sstep. The transport takes it at the end of every scattered step.
+void mulhad_final_direction(bool field, bool llda, double& uu, double& vv, double& ww,
+                            double& sstep, bool& lagain, bool& lstnew);
+
 } // namespace voran

@@ -662,9 +662,7 @@ Kstep kaskad_charged_step() {
 
   // 15: deflection.
   if (s.lmscat) {
-    mulhad(variant, s.eusplc, s.mmat, s.ij, s.txx, s.tyy, s.tzz, trackr.zfftrk, s.tustep, s.ustep,
-           sstep, s.sfrhot, s.adedx, s.lmscat, mb.llda, mb.lagain, mb.lstnew, s.lemagn, s.mreg,
-           s.newreg);
+    mulhad_final_direction(variant == 3, mb.llda, s.txx, s.tyy, s.tzz, sstep, mb.lagain, mb.lstnew);
     // (A step that stays in its region has no boundary to point back across.)
     if ((variant == 2 || mb.lmgnor) && s.newreg != s.mreg &&
         lbxrfl(s.newreg, s.mreg, s.txx, s.tyy, s.tzz)) {
