@@ -84,8 +84,13 @@ struct Tab {
           at(u.p2uint),       at(u.tau1nt), at(u.tau2nt)};
 }
 
+// The pieces of a step below (screening, chord model, corrections, angle, azimuth) run once or
+// twice in every scattered step: they are expanded into mulhad, so that a step makes no calls
+// for them and keeps its values in registers.
+
 // Screening constant b_c (with the Fano factor) at energy e and beta2; `who` tags the message.
-double screening(int medium, int ipartj, double e, double beta2, const char* who) {
+[[gnu::always_inline]] inline double screening(int medium, int ipartj, double e, double beta2,
+                                               const char* who) {
   const Mulhd& h = mulhd;
   const double am = paprop.am(ipartj);
   double bc = h.lmlrgh ? s.b0 / (s.c0 / beta2 + 1.0)
@@ -106,13 +111,13 @@ double screening(int medium, int ipartj, double e, double beta2, const char* who
   return bc * f;
 }
 
-double beta2_of(int ipartj, double e) {
+[[gnu::always_inline]] inline double beta2_of(int ipartj, double e) {
   const double am = paprop.am(ipartj);
   return std::max((1.0 - am / e) * (1.0 + am / e), 1e-8);
 }
 
 // The chord model's values at b (table look-up and the options of usplc).
-void chord_model(double blc, double ttstep) {
+[[gnu::always_inline]] inline void chord_model(double blc, double ttstep) {
   const Tab t = tables(blc);
   s.buc = t.buc;
   s.sindel = t.sind;
@@ -143,7 +148,7 @@ void chord_width(double& a, double& a2) {
 }
 
 // Corrections of the angular distribution (spin-relativistic factor and its maximum).
-void corrections(int medium, int ipartj) {
+[[gnu::always_inline]] inline void corrections(int medium, int ipartj) {
   const Mulhd& h = mulhd;
   s.kpa = paprop.jspinp(ipartj) & 1;
   s.icharg = paprop.ichrge(ipartj);
@@ -173,7 +178,7 @@ void corrections(int medium, int ipartj) {
 }
 
 // Samples the angle with the corrections (the rejection number s.rrej is drawn by the caller).
-void sample_angle(int medium, int ipartj, double e) {
+[[gnu::always_inline]] inline void sample_angle(int medium, int ipartj, double e) {
   Mulhd& h = mulhd;
   Mcshlp& m = mcshlp;
   h.hmsamp += 1;
@@ -233,7 +238,7 @@ void sample_angle(int medium, int ipartj, double e) {
 }
 
 // New azimuth pair.
-void new_azimuth() {
+[[gnu::always_inline]] inline void new_azimuth() {
   Mcshlp& m = mcshlp;
   double r1, r2, q;
   do {

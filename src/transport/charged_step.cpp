@@ -237,7 +237,8 @@ void choose_mode(KaskadState& s, double& sstep) {
 
 // One geometric step of ustep from the current position (nfrom: 21 for a new step, 22 for a
 // repeated one); returns the scattering variant code of the deflection (2 straight, 3 field).
-int geometric_step(KaskadState& s, double dpdx, int nfrom) {
+// Expanded in the step, which takes it once on almost every step.
+[[gnu::always_inline]] inline int geometric_step(KaskadState& s, double dpdx, int nfrom) {
   double& dnear = cmmdnr.ddnear;
   if (s.lemagn) {
     const double zchrge = trackr.zfftrk;
