@@ -247,6 +247,39 @@ TEST_F(MulhadTest, MoliereStepChordAndFinalDirection) {
   EXPECT_GT(displaced, 100);
 }
 
+TEST_F(MulhadTest, FinalDirectionTurnsAroundTheStartOrTheFieldBentDirection) {
+  // A step without lateral displacement starts along (0.6, 0, 0.8); a field step ends along
+  // (0, 0.6, 0.8). The straight entry deflects the start direction, whatever direction it is
+  // handed; the field entry deflects the bent direction it is handed.
+  struct Case {
+    bool field;
+    double axis[3];
+  };
+  const Case cases[] = {{false, {0.6, 0.0, 0.8}}, {true, {0.0, 0.6, 0.8}}};
+  // At 100 GeV the chord of a centimetre of aluminium is hardly ever displaced.
+  const double e = 100.0 + paprop.am(1);
+  for (const Case& c : cases) {
+    int straight = 0;
+    for (int i = 0; i < 100; ++i) {
+      double eu = e, u = 0.6, v = 0.0, w = 0.8, t = 1.0, p = 0, s = 0;
+      bool lmscat = false, llda = false, lagain = false, lstnew = false;
+      mulhad(1, eu, kAl, 1, u, v, w, 1.0, t, p, s, 1.0, 0.005, lmscat, llda, lagain, lstnew, false,
+             4, 4);
+      if (llda) continue;
+      ++straight;
+      u = 0.0, v = 0.6, w = 0.8;
+      lagain = lstnew = true;
+      mulhad_final_direction(c.field, llda, u, v, w, s, lagain, lstnew);
+      ASSERT_NEAR(u * u + v * v + w * w, 1.0, 1e-12);
+      EXPECT_NEAR(u * c.axis[0] + v * c.axis[1] + w * c.axis[2], mcshlp.costhe, 1e-12) << c.field;
+      EXPECT_EQ(s, mcshlp.costhe);
+      EXPECT_FALSE(lagain || lstnew);
+      EXPECT_FALSE(emgtrn.lmcsmg);
+    }
+    EXPECT_GT(straight, 10) << c.field;
+  }
+}
+
 TEST_F(MulhadTest, FewCollisionsAndUndo) {
   // A very short step: Omega0 below atmnh, scattered at B = 4 with probability Omega0 / 13.65,
   // never displaced.
