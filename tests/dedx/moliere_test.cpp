@@ -84,6 +84,58 @@ TEST(Moliere, SampledAnglesFollowTheDistribution) {
   }
 }
 
+// Probability of the reduced angle in [a, b] for a width xr with the large-angle factor
+// sqrt(sin theta / theta): x f(x, B) sqrt(sin(x xr) / (x xr)), normalised over theta < pi.
+double band_with_large_angle_factor(double a, double b, double buc, double xr) {
+  auto integral = [&](double lo, double hi) {
+    const int n = 4000;
+    const double h = (hi - lo) / n;
+    double s = 0;
+    for (int i = 0; i <= n; ++i) {
+      const double x = lo + i * h;
+      const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+      const double th = x * xr;
+      const double factor = th > 0 ? std::sqrt(std::sin(th) / th) : 1.0;
+      s += w * x * fmolie(x, buc) * factor;
+    }
+    return s * h / 3;
+  };
+  return integral(a, b) / integral(0, M_PI / xr);
+}
+
+TEST(Moliere, LargeAngleFactorShapesWideSteps) {
+  fl64in(7340013, 0, 0, 0);
+  // Widths at which the factor differs from 1 by up to tens of per cent inside the bands.
+  const struct { double buc, xr; } cases[] = {{5.0, 0.25}, {8.0, 0.15}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.buc);
+    std::vector<double> edges;
+    for (int i = 0; i <= 10; ++i) edges.push_back(0.2 * i);
+    for (double x : {2.2, 3.2, 4.5, 7.0}) edges.push_back(x);
+    edges.push_back(M_PI / k.xr);
+    std::vector<double> count(edges.size() - 1, 0.0);
+    const int n = 400000;
+    double s;
+    for (int i = 0; i < n; ++i) {
+      const double th = themol(true, 1, 1.0, 1.0, k.buc, k.xr, k.xr * k.xr, s, true);
+      ASSERT_LE(th, M_PI);
+      const double v = th / k.xr;
+      for (std::size_t j = 0; j + 1 < edges.size(); ++j)
+        if (v < edges[j + 1]) {
+          count[j] += 1;
+          break;
+        }
+    }
+    double chi2 = 0;
+    for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
+      const double e = n * band_with_large_angle_factor(edges[j], edges[j + 1], k.buc, k.xr);
+      chi2 += (count[j] - e) * (count[j] - e) / e;
+    }
+    // 15 bands: the 0.1 % point of chi-square with 14 degrees of freedom is 36.1.
+    EXPECT_LT(chi2, 36.1);
+  }
+}
+
 TEST(Moliere, WideStepsStayBelowPiAndReusedNumbersKeepTheAngle) {
   fl64in(1234, 0, 0, 0);
   double s = 0;
