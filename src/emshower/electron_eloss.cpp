@@ -847,11 +847,12 @@ namespace {
 // The sub-steps of emenio for a step of length rcm > 0; deniel, denire, derdpa are 0 and
 // dedxnc, dedxrc, dedxdc the non-ionising stopping powers at eke. kNiel: a non-ionising
 // quantity is computed or scored (else none of the non-ionising tables is read and nothing is
-// integrated); kInPool: the stopping-power table lies in the pool (stopping_powers).
+// integrated); kInPool: the stopping-power table lies in the pool (stopping_powers). In line in
+// emenio, which takes one of the variants at every step: a call would pass eleven arguments.
 template <bool kNiel, bool kInPool>
-double emenio_substeps(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
-                       double& derdpa, const LossMedium& lm, double dedxnc, double dedxrc,
-                       double dedxdc) {
+[[gnu::always_inline]] inline double
+emenio_substeps(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+                double& derdpa, const LossMedium& lm, double dedxnc, double dedxrc, double dedxdc) {
   Alldlt& al = alldlt;
   Dpdxcm& dp = dpdxcm;
   const Flgsco& fs = flgsco;
