@@ -786,7 +786,7 @@ void electr() {
   Elbapp& ba = elbapp;
   rsevfl();
   es.dnflag = BoundaryFlagKeep{}; // nothing kept from an earlier call (or set-up)
-  es.loss = LossMedium{};
+  es.loss.medium = 0;             // the medium read for the continuous loss is read again
   wydtrn.demelf = 0;
   trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
   {
