@@ -326,6 +326,7 @@ struct EnergyCell {
   long lo = 0, hi = 0;   // pool addresses of the first and last node words read; 0: not made
   std::uint64_t w0 = 0, w1 = 0, w2 = 0; // their values (lo, lo + 1, hi)
 };
+} // namespace
 struct EnergyCells {
   static constexpr int kCellBits = 9;
   static constexpr int kShift = 52 - kCellBits;
@@ -336,6 +337,7 @@ struct EnergyCells {
   std::uint64_t k0 = 0, n = 0; // cell index (bits of E >> kShift) of the first cell, count
   std::vector<EnergyCell> cell;
 };
+namespace {
 inline std::uint64_t cell_index(double e) {
   return std::bit_cast<std::uint64_t>(e) >> EnergyCells::kShift;
 }
@@ -416,14 +418,7 @@ inline std::uint64_t pool_bits(long i) { return bits(blnkcm.dget_unchecked(i)); 
   return true;
 }
 
-// The tables and limits of stopping_powers for one medium and charge, read once for the
-// sub-steps of a step.
-struct StoppingTables {
-  long dedx, niel, rniel, dpa; // pool addresses of the tables
-  double e1, e0, elow;
-  int mx;
-  EnergyCells* cells; // the stopping power by energy (none: the look-up in ln E)
-};
+// The tables and limits of stopping_powers for one medium and charge.
 inline StoppingTables stopping_tables(int iwyd, int m) {
   const double ekrat = eleinp.ekrat(m);
   const long dedx = iwyd <= 0 ? eleinp.ieddxt(m) : eleinp.ipddxt(m);
@@ -852,26 +847,28 @@ namespace {
 // The sub-steps of emenio for a step of length rcm > 0; deniel, denire, derdpa are 0 and
 // dedxnc, dedxrc, dedxdc the non-ionising stopping powers at eke. kNiel: a non-ionising
 // quantity is computed or scored (else none of the non-ionising tables is read and nothing is
-// integrated); kInPool: the stopping-power table lies in the pool (stopping_powers).
+// integrated); kInPool: the stopping-power table lies in the pool (stopping_powers). In line in
+// emenio, which takes one of the variants at every step: a call would pass eleven arguments.
 template <bool kNiel, bool kInPool>
-double emenio_substeps(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
-                       double& derdpa, int medium, const StoppingTables& st, double dedxnc,
-                       double dedxrc, double dedxdc) {
+[[gnu::always_inline]] inline double
+emenio_substeps(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+                double& derdpa, const LossMedium& lm, double dedxnc, double dedxrc, double dedxdc) {
   Alldlt& al = alldlt;
   Dpdxcm& dp = dpdxcm;
   const Flgsco& fs = flgsco;
   double dedxcr = -dedx0;
   double ekcurr = eke;
   double deltae = -dedx0 * rcm;
-  double defrac = wydmat.estepe(medium);
-  if (!(defrac <= 0.07)) defrac = 0.07;
+  const StoppingTables& st = lm.st;
+  const int medium = lm.medium;
+  const double defrac = lm.defrac;
   int idstep = 1;
   double stepid = rcm;
   if (std::fabs(deltae) > defrac * eke) {
     idstep = 1 + rt::nint(1.2 * std::fabs(deltae) / (defrac * eke));
     stepid = rcm / idstep;
   }
-  const int mat = wydmat.metofl(medium);
+  const int mat = lm.mat;
   int ifldst = rt::mod(dp.msdpdx(mat), 10);
   bool lpitmp = false, lcutff = false, ldextr = false;
   double elosst = 0, steptt = 0;
@@ -909,11 +906,10 @@ double emenio_substeps(int iq, double eke, double rcm, double dedx0, double& den
       dedxdc = dedxdp;
     }
   };
-  // What the sub-steps ask of the medium, read once: the loss below which the primary
-  // ionisations of a medium without a fluctuation model are sampled, the fluctuation switch and
-  // the options of the samplers.
-  const double tiny_loss = 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium);
-  const bool fluctuating = wydmat.lwydla(medium);
+  // The loss below which the primary ionisations of a medium without a fluctuation model are
+  // sampled, the fluctuation switch and the options of the samplers.
+  const double tiny_loss = lm.tiny_loss;
+  const bool fluctuating = lm.fluctuating;
   const int ilvl = wydmat.ilvlem, nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
   for (int i = 1; i <= idstep; ++i) {
     const double eendst = ekcurr + dedxcr * stepid;
@@ -972,10 +968,24 @@ double emenio_substeps(int iq, double eke, double rcm, double dedx0, double& den
 
 } // namespace
 
-double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
-              double& derdpa, int medium) {
+LossMedium loss_medium(int iq, int medium) {
+  LossMedium lm;
+  lm.iq = iq, lm.medium = medium;
+  lm.st = stopping_tables(iq, medium);
+  lm.inpool = table_in_pool(lm.st.dedx, lm.st.mx);
+  lm.defrac = wydmat.estepe(medium);
+  if (!(lm.defrac <= 0.07)) lm.defrac = 0.07;
+  lm.mat = wydmat.metofl(medium);
+  lm.tiny_loss = 3e-9 * wydswt.gv2wyd * wydmat.aipwyd(medium);
+  lm.fluctuating = wydmat.lwydla(medium);
+  return lm;
+}
+
+double emenio(const LossMedium& lm, double eke, double rcm, double dedx0, double& deniel,
+              double& denire, double& derdpa) {
   Alldlt& al = alldlt;
   const Flgsco& fs = flgsco;
+  const int iq = lm.iq;
   al.nalldl = 0;
   al.lalldl = false;
   if (iq == 0) return 0;
@@ -983,18 +993,27 @@ double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, doub
   deniel = denire = derdpa = 0;
   // A step of no length loses nothing.
   if (!(rcm > 0)) return 0;
-  const StoppingTables st = stopping_tables(iq, medium);
   const bool niel = fs.lniels || fs.luniel || fs.lrniel || fs.lredpa;
-  const bool inpool = table_in_pool(st.dedx, st.mx);
   if (niel)
-    return inpool ? emenio_substeps<true, true>(iq, eke, rcm, dedx0, deniel, denire, derdpa, medium,
-                                                st, dedxnc, dedxrc, dedxdc)
-                  : emenio_substeps<true, false>(iq, eke, rcm, dedx0, deniel, denire, derdpa,
-                                                 medium, st, dedxnc, dedxrc, dedxdc);
-  return inpool ? emenio_substeps<false, true>(iq, eke, rcm, dedx0, deniel, denire, derdpa, medium,
-                                               st, dedxnc, dedxrc, dedxdc)
-                : emenio_substeps<false, false>(iq, eke, rcm, dedx0, deniel, denire, derdpa, medium,
-                                                st, dedxnc, dedxrc, dedxdc);
+    return lm.inpool ? emenio_substeps<true, true>(iq, eke, rcm, dedx0, deniel, denire, derdpa, lm,
+                                                   dedxnc, dedxrc, dedxdc)
+                     : emenio_substeps<true, false>(iq, eke, rcm, dedx0, deniel, denire, derdpa, lm,
+                                                    dedxnc, dedxrc, dedxdc);
+  return lm.inpool ? emenio_substeps<false, true>(iq, eke, rcm, dedx0, deniel, denire, derdpa, lm,
+                                                  dedxnc, dedxrc, dedxdc)
+                   : emenio_substeps<false, false>(iq, eke, rcm, dedx0, deniel, denire, derdpa, lm,
+                                                   dedxnc, dedxrc, dedxdc);
+}
+
+double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
+              double& derdpa, int medium) {
+  if (iq == 0 || !(rcm > 0)) {
+    // Nothing is lost: the tables of the medium are not needed.
+    LossMedium none;
+    none.iq = iq;
+    return emenio(none, eke, rcm, dedx0, deniel, denire, derdpa);
+  }
+  return emenio(loss_medium(iq, medium), eke, rcm, dedx0, deniel, denire, derdpa);
 }
 
 double omegae(double eke, double ttstep, double dedxem, int medium, double rhof) {

@@ -65,6 +65,33 @@ void sgdedx(int mmat, int lelec, int lelke, double dedx0, double& dedxem, double
 double emenio(int iq, double eke, double rcm, double dedx0, double& deniel, double& denire,
               double& derdpa, int medium);
 
+// The stopping power of one medium and charge by energy (electron_eloss.cpp).
+struct EnergyCells;
+// The tables and limits of the stopping power of one medium and charge.
+struct StoppingTables {
+  long dedx, niel, rniel, dpa; // pool addresses of the tables
+  double e1, e0, elow;
+  int mx;
+  EnergyCells* cells; // the stopping power by energy (none: the look-up in ln E)
+};
+// What the continuous loss reads of one shower medium for one charge, apart from the tables'
+// values: the tables and their grid, the largest loss fraction of a sub-step, the material, the
+// loss below which primary ionisations are sampled and the fluctuation switch. The steps of a
+// particle in one medium read it once (loss_medium) instead of at every step.
+struct LossMedium {
+  int iq = 0, medium = 0; // the charge and medium it was read for (medium 0: none)
+  StoppingTables st{};
+  bool inpool = false; // the stopping-power table lies in the storage pool
+  double defrac = 0;
+  int mat = 0;
+  double tiny_loss = 0;
+  bool fluctuating = false;
+};
+LossMedium loss_medium(int iq, int medium);
+// emenio for the charge and medium of lm, as loss_medium(iq, medium) reads them now.
+double emenio(const LossMedium& lm, double eke, double rcm, double dedx0, double& deniel,
+              double& denire, double& derdpa);
+
 // Fraction (1/96 to 1) of the planned true step ttstep that holds the minimum number of elastic
 // collisions of the multiple-scattering theory, for kinetic energy eke, stopping power dedxem
 // and the region's scattering density factor rhof.

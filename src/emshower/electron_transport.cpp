@@ -84,6 +84,7 @@ struct ElectrState {
   GridPoint point; // the particle's energy on the grid of medium pointm
   int pointm = 0;
   BoundaryFlagKeep dnflag; // the nearest-boundary permission of the region, for one call
+  LossMedium loss;         // what the continuous loss reads of the medium, for one call
 };
 ElectrState es;
 
@@ -785,6 +786,7 @@ void electr() {
   Elbapp& ba = elbapp;
   rsevfl();
   es.dnflag = BoundaryFlagKeep{}; // nothing kept from an earlier call (or set-up)
+  es.loss.medium = 0;             // the medium read for the continuous loss is read again
   wydtrn.demelf = 0;
   trackr.tkniel = trackr.tkrnie = trackr.tkedpa = 0;
   {
@@ -1254,8 +1256,9 @@ inner_step:
     es.derdpa = es.dedxd0;
     if (wydmat.lwydla(m)) {
       const double tuhelp = wydaux.tustep * wydaux.srhemi;
-      es.edep0 = emenio(es.iesgn, wydaux.eke, tuhelp, dedx0 / wydaux.srhemi, es.deniel, es.denire,
-                        es.derdpa, m);
+      if (es.loss.medium != m || es.loss.iq != es.iesgn) es.loss = loss_medium(es.iesgn, m);
+      es.edep0 = emenio(es.loss, wydaux.eke, tuhelp, dedx0 / wydaux.srhemi, es.deniel, es.denire,
+                        es.derdpa);
       if (es.edep0 > 0.9 * wydaux.eke)
         es.edep0 = 0.9 * wydaux.eke + flrndm() * (es.edep0 - 0.9 * wydaux.eke);
     } else if (std::abs(wydaux.tustep - es.tudedx) > 0.03 * es.tudedx) {

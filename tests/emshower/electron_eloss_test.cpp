@@ -752,6 +752,32 @@ TEST_F(ElectronContinuousLoss, ConstantStoppingPowerAndZeroLengthSteps) {
   }
 }
 
+TEST_F(ElectronContinuousLoss, MediumReadOnceKeepsItsChargeAndTables) {
+  fill(eleinp.ieddxt(1), [](double) { return 2.0; });
+  fill(eleinp.ipddxt(1), [](double) { return 2.4; });
+  // Both charges read before either is used: each keeps its own table and charge. Losses of
+  // 0.5 and 0.6 over 0.25 cm at 10 MeV are one sub-step each (below 0.05 x 10 and 0.07 x 10
+  // for the step fractions of the two cases), exact for a constant stopping power.
+  const LossMedium e = loss_medium(-1, 1);
+  wydmat.estepe(1) = 1.0; // more than the largest fraction a sub-step may take
+  const LossMedium p = loss_medium(1, 1);
+  struct Case {
+    const LossMedium& lm;
+    int iq;
+    double s, defrac;
+  };
+  const Case cases[] = {{e, -1, 2.0, 0.05}, {p, 1, 2.4, 0.07}, {e, -1, 2.0, 0.05}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.iq);
+    EXPECT_EQ(c.lm.iq, c.iq);
+    EXPECT_EQ(c.lm.defrac, c.defrac);
+    double dn = 0, dr = 0, dd = 0;
+    EXPECT_EQ(emenio(c.lm, 10.0, 0.25, c.s, dn, dr, dd), c.s * 0.25);
+    // Past the range: nearly all the energy.
+    EXPECT_EQ(emenio(c.lm, 1.0, 10.0, c.s, dn, dr, dd), 0.999999999999999 * 1.0);
+  }
+}
+
 TEST_F(ElectronContinuousLoss, LossFollowsTheStoppingPowerAndStopsAtTheEndOfTheRange) {
   const auto prim = [](double e) { return e / 2 - std::log(2 * e + 1) / 4; }; // S = 2 + 1/E
   for (double rcm : {0.05, 0.5, 1.5}) {
