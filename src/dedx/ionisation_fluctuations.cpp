@@ -1243,6 +1243,40 @@ inline int two_collisions(double u) {
   return k >= 0 ? k : kTwoCollisions(u);
 }
 
+// The counts of two_collisions by cells of the unit interval: the count of a cell in which
+// two_collisions takes one value throughout, -1 for the few cells that hold a step of the
+// distribution (or before the cells are made). two_collisions is an inversion, so it never falls
+// as u grows: a cell whose two ends have the same count has that count everywhere. With 4096
+// cells all but about one in three hundred uniforms are counted by a single look-up.
+struct TwoCollisionCells {
+  static constexpr int kCells = 4096;
+  signed char count[kCells];
+  constexpr TwoCollisionCells() : count() {
+    for (signed char& c : count) c = -1;
+  }
+};
+constinit TwoCollisionCells two_cells;
+
+// Makes the cells of two_collisions (once: they depend on nothing that a run sets).
+void two_collision_cells_make() {
+  static bool made = false;
+  if (made) return;
+  constexpr int n = TwoCollisionCells::kCells;
+  for (int i = 0; i < n; ++i) {
+    const int k = two_collisions(static_cast<double>(i) / n);
+    const bool one = k == two_collisions(std::nextafter(static_cast<double>(i + 1) / n, 0.0));
+    two_cells.count[i] = static_cast<signed char>(one && k < 128 ? k : -1);
+  }
+  made = true;
+}
+
+// two_collisions of a uniform number of the generator (0 <= u < 1) from its cell where the cell
+// settles it: the same count of the same number.
+[[gnu::always_inline]] inline int two_collisions_cell(double u) {
+  const int k = two_cells.count[static_cast<int>(u * TwoCollisionCells::kCells)];
+  return k >= 0 ? k : two_collisions(u);
+}
+
 // The sub-step of an electron between two nodes of its medium's table, without explicit points,
 // whose hard collisions start at tdmin = xsixsi/2 above the lowest continuous energy (and below
 // tdmax): the hard collisions, the soft close collisions between the lowest continuous energy
@@ -1254,7 +1288,7 @@ void electron_continuous(double t0, double tdmin, double tdmax, double frejmx, d
   const double ekeff = f.ekeff, avionr = f.avionr, d0effc = f.d0effc, dx = f.dx;
   // 7: hard collisions above timax = tdmin (a mean count of 2).
   double timax = tdmin;
-  double dsloss = electron_hard(two_collisions(flrndm()), tdmin, tdmax, frejmx);
+  double dsloss = electron_hard(two_collisions_cell(flrndm()), tdmin, tdmax, frejmx);
   // 8: soft close collisions between avionr and timax (timax is above avionr).
   double epsfmx = timax / avionr;
   const double t0max = timax;
@@ -1688,6 +1722,7 @@ void ededxf_tables() {
   last_setup.tb = nullptr;
   held_setup.setup.tb = nullptr;
   hadron_shells_fill();
+  two_collision_cells_make();
   const int nmed = wydmat.nmdwyd;
   etab.assign(static_cast<std::size_t>(std::max(nmed, 0)) + 1, ElectronTable{});
   const int nermil = wydmat.nerwyd, nkedge = wydmat.nkdgem;
@@ -1744,6 +1779,8 @@ void ededxf_tables() {
   }
   f = saved;
 }
+
+int ededxf_two_collisions(double u) { return two_collisions_cell(u); }
 
 void ededxf_tables_clear() {
   last_setup.tb = nullptr;

@@ -53,11 +53,18 @@ void ededxf(double eke0, double& eloss, double tstep, int mediu0, int ilvl, int 
 // sub-step between two nodes interpolates them linearly in ln T; one between nodes that differ
 // in a discrete choice (number of distant levels, end of the spectrum, density effect), outside
 // the grid or with other options computes them itself. It also reads the inner shells of every
-// hadron material once for dedxfl (the records' shells as they stand at this call). Called at
+// hadron material once for dedxfl (the records' shells as they stand at this call), and makes
+// once the cells of the unit interval by which the sub-steps count their hard collisions of
+// mean 2 (ededxf_two_collisions). Called at
 // START once the shower media and their shells are set up; ededxf_tables_clear drops the tables
 // and the hadron shells.
 void ededxf_tables();
 void ededxf_tables_clear();
+
+// The number of hard collisions of mean 2 that an electron sub-step takes for the uniform
+// number u (0 <= u < 1): the inversion poisson_scaled_inversion(2, u) counts, from the cells
+// of the unit interval made by ededxf_tables where they settle u.
+int ededxf_two_collisions(double u);
 
 // Cumulants escumr(1..ilvl+2) = avenum x (raw moments of T/eta) of the Moller spectrum over
 // the band [xmin, xmax] (in units of the kinetic energy), with g2 = gm1ogs, g1 = tgm1og, the

@@ -13,6 +13,7 @@
 #include "dedx/mott.hpp"
 #include "dedx/stopping_support.hpp"
 #include "numerics/random.hpp"
+#include "numerics/variates.hpp"
 #include "records/alldlt.hpp"
 #include "records/eleinp.hpp"
 #include "records/mttbjk.hpp"
@@ -415,6 +416,36 @@ TEST_F(ElectronFluctuationTest, MeanOfTheSampledLossesIsTheMeanPassedIn) {
   EXPECT_EQ(de, 4.0);
 }
 
+TEST_F(ElectronFluctuationTest, MeanOfTheSampledLossesIsTheMeanPassedInBetweenTableNodes) {
+  // With the samplers' tables, so that the sub-steps between two nodes of one key take the
+  // electron samplers' own path (hard and soft close collisions, the distant levels and the
+  // lowest level that takes the rest of the mean): aluminium at 10 and 2 MeV, argon at 10 MeV.
+  test::Saved<Eleinp> s33{eleinp};
+  energy_grids();
+  ededxf_tables();
+  struct Case {
+    int medium;
+    double t, dx, mean;
+  };
+  const Case cases[] = {{1, 10.0, 0.1, 0.405}, {1, 2.0, 0.002, 0.0092}, {2, 10.0, 1.0, 2.5e-3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    constexpr int n = 100000;
+    double s = 0, s2 = 0;
+    for (int i = 0; i < n; ++i) {
+      double de = c.mean;
+      bool ldextr = false;
+      ededxf(c.t, de, c.dx, c.medium, 2, 2, 0, ldextr);
+      s += de;
+      s2 += de * de;
+    }
+    const double avg = s / n, var = s2 / n - avg * avg;
+    EXPECT_NEAR(avg, c.mean, 3 * std::sqrt(var / n));
+    EXPECT_GT(var, 0.0);
+  }
+  ededxf_tables_clear();
+}
+
 TEST_F(ElectronFluctuationTest, ExplicitPointsAreInGeV) {
   dpdxcm.msdpdx(kArgon) = 1;
   dpdxcm.anpicm(kArgon) = 25;
@@ -457,6 +488,34 @@ TEST_F(ElectronFluctuationTest, KeptSetUpFollowsTheFluctuationModelOfTheMaterial
     ededxf(10.0, de, 1.0, 2, 1, 2, 0, ldextr);
     EXPECT_EQ(alldlt.lalldl, word % 10 > 0);
     EXPECT_EQ(alldlt.nalldl > 0, word % 10 > 0);
+  }
+  ededxf_tables_clear();
+}
+
+TEST_F(ElectronFluctuationTest, HardCollisionCountOfMeanTwoIsTheInversionOfItsUniform) {
+  // The count of the electron sub-steps' hard collisions against the inversion itself: uniforms
+  // on a fine grid, on both sides of every step of the distribution (where a cell of the unit
+  // interval holds two counts) and at the ends of the cells.
+  test::Saved<Eleinp> s33{eleinp};
+  energy_grids();
+  ededxf_tables();
+  std::vector<double> us;
+  for (int i = 0; i < 100000; ++i) us.push_back((i + 0.37) / 100000);
+  double term = std::exp(-2.0), cdf = 0;
+  for (int k = 0; k < 14; ++k) {
+    cdf += term;
+    term *= 2.0 / (k + 1);
+    for (double d : {-1e-6, -1e-9, -1e-14, 0.0, 1e-14, 1e-9, 1e-6}) us.push_back(cdf * (1 + d));
+    us.push_back(std::nextafter(cdf, 0.0));
+    us.push_back(std::nextafter(cdf, 1.0));
+  }
+  for (int i = 0; i < 4096; ++i) {
+    us.push_back(i / 4096.0);
+    us.push_back(std::nextafter((i + 1) / 4096.0, 0.0));
+  }
+  for (double u : us) {
+    if (!(u >= 0 && u < 1)) continue;
+    ASSERT_EQ(ededxf_two_collisions(u), poisson_scaled_inversion(2.0, u)) << u;
   }
   ededxf_tables_clear();
 }
