@@ -1688,13 +1688,38 @@ void place_first() {
   }
 }
 
-// Correlation of target nucleon 1 with the earlier excitations; false when refused.
+// Whether target nucleon 1 is to be tested for its correlation with the earlier excitations:
+// there are excitations, and the accumulated phase left the collision uncorrelated.
+bool correlations_apply() {
+  const auto& h = nucgii;
+  const int s = slot();
+  return (h.nuscin(s) >= 1 || h.nncexi(0, s) >= 2) && S.felcrr > 5e-16;
+}
+
+// Cross section sig of a collision with channel cross sections c (mb: 1 elastic, 2 charge
+// exchange, 3 inelastic, 4 absorption, 5 strangeness exchange, 6 annihilation) after the
+// switches: f1 scales the part that is none of 4-6, fs and fa scale 5 and 6; the absorption
+// part stays.
+template <class Channels>
+double switched(double sig, const Channels& c, double f1, double fs, double fa) {
+  return 0.1 * c(4) + 0.1 * fs * c(5) + 0.1 * fa * c(6) +
+         f1 * (sig - 0.1 * c(4) - 0.1 * c(5) - 0.1 * c(6));
+}
+
+// Share sig / bound accepted by a uniform, at most 1; a share that is not a number takes 1.
+double acceptance(double sig, double bound) {
+  const double ratio = bound > 0 ? sig / bound : 1.0;
+  if (std::isnan(ratio)) return 1;
+  return ratio < 1 ? ratio : 1.0;
+}
+
+// Correlation of target nucleon 1 with the earlier excitations (when correlations_apply);
+// false when refused.
 bool correlations() {
   const auto& g = nucgeo;
   const auto& h = nucgii;
   const auto& p = parnuc;
   const int s = slot(), k = S.ikpmx;
-  if (!((h.nuscin(s) >= 1 || h.nncexi(0, s) >= 2) && S.felcrr > 5e-16)) return true;
   S.frejet = 1;
   const int kpnuc = nucge3.kprin;
   const int first = (nucflg.lftcac && S.jftflg >= 1) ? 0 : 1;
@@ -2086,6 +2111,7 @@ Go partner(bool lbchck, bool& ltrppd) {
   const auto& t = ncsfta;
   const int s = slot(), k = S.ikpmx;
   const Go reject = S.lpicpt ? Go::Capture : Go::Retry;
+  bool correlate = false; // the correlations of target nucleon 1 are still to be tested
   // 1. Partner kind.
   const int ic = g3.isfcol;
   const double rp = rhop(ic), rn = rhon(ic), rho = rp + rn;
@@ -2163,12 +2189,13 @@ Go partner(bool lbchck, bool& ltrppd) {
     } else {
       S.felcrr = 1;
     }
-    // 3. Collision point; 4. target nucleon 1 and the correlations.
+    // 3. Collision point; 4. target nucleon 1 (its correlations are tested with the
+    // acceptance, step 8).
     rscomp(S.sbbin, S.dcurbn);
     S.isfcl0 = g3.isfcol;
     if (S.itfrmi != 0) {
       place_first();
-      if (!correlations()) return reject;
+      correlate = correlations_apply();
     }
   }
   // 5. Kinematics.
@@ -2184,12 +2211,30 @@ Go partner(bool lbchck, bool& ltrppd) {
     const int trs = odd ? g.isftaj(1, s) : S.isfcl0;
     sigfer(part.kptoip(S.kproj), S.ekesig, S.pprsig, false, rho_p(), rho_n(), cls, trs, S.lrheff,
            false);
-    // 7. Switches.
+    // 7. Switches.  The correlation test and the acceptance by the true cross section are
+    // independent tests, but a refused correlation leaves only the absorption part of the
+    // cross section.  With the correlations still to be tested, the uniform of the acceptance
+    // is therefore drawn first against the larger of the two switched cross sections; most
+    // points fail there, and only those that pass test the correlations (the search through
+    // the excitations) and then the cross section their outcome leaves.  A point is accepted
+    // with the same probability as with the correlations first, and the uniform divided by
+    // the accepted share is again uniform.
+    const double sg0 = S.itfrmi == 1 ? S.sigmp0 : S.sigmn0;
+    if (correlate) {
+      const double sg = S.itfrmi == 1 ? g2.sigmap : g2.sigman;
+      const auto& c = S.itfrmi == 1 ? g3.sigmpr : g3.sigmnu;
+      const double uncorrelated = acceptance(switched(sg, c, S.felcxi, S.fstexc, S.fannhl), sg0);
+      const double correlated = acceptance(switched(sg, c, 0, 0, 0), sg0);
+      S.rndrej = flrndm();
+      if (std::max(uncorrelated, correlated) <= S.rndrej) {
+        f.lrsdcy = false;
+        return reject;
+      }
+      if (!correlations()) return reject;
+    }
     const double f1 = S.felcrr * S.felcxi, fs = S.fstexc * S.felcrr, fa = S.fannhl * S.felcrr;
     auto apply = [&](double& sig, auto& c) {
-      const double sg0 = sig;
-      sig = 0.1 * c(4) + 0.1 * fs * c(5) + 0.1 * fa * c(6) +
-            f1 * (sg0 - 0.1 * c(4) - 0.1 * c(5) - 0.1 * c(6));
+      sig = switched(sig, c, f1, fs, fa);
       c(1) *= f1, c(2) *= f1, c(3) *= f1;
       c(5) *= fs;
       c(6) *= fa;
@@ -2197,16 +2242,11 @@ Go partner(bool lbchck, bool& ltrppd) {
     apply(g2.sigmap, g3.sigmpr);
     apply(g2.sigman, g3.sigmnu);
     // 8. Acceptance by the true cross section.
-    double ratio;
     if (S.itfrmi == 0)
-      ratio = S.sigdc0 > 0 ? g3.sigmdc / S.sigdc0 : 1.0;
-    else if (S.itfrmi == 1)
-      ratio = S.sigmp0 > 0 ? g2.sigmap / S.sigmp0 : 1.0;
+      S.sigmar = acceptance(g3.sigmdc, S.sigdc0);
     else
-      ratio = S.sigmn0 > 0 ? g2.sigman / S.sigmn0 : 1.0;
-    S.sigmar = ratio < 1 ? ratio : 1.0; // a ratio that is not a number takes 1
-    if (std::isnan(ratio)) S.sigmar = 1;
-    S.rndrej = flrndm();
+      S.sigmar = acceptance(S.itfrmi == 1 ? g2.sigmap : g2.sigman, sg0);
+    if (!correlate) S.rndrej = flrndm();
     if (S.sigmar <= S.rndrej) {
       f.lrsdcy = false;
       return reject;

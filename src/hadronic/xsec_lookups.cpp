@@ -229,6 +229,20 @@ int ion_last = -1; // the table of the last question
 
 inline int ion_switches() { return nucflg.lpreeq | nucflg.lnwxan << 1; }
 
+// The coordinate on the grid of the ion tables (points from ion_table_energy(0)) of energy per
+// nucleon ekin > 0, kept for the last energy: the inelastic, elastic and delta-ray lookups of
+// one total ask at the same energy.
+struct GridCoordinate {
+  double ekin = 0, x = 0;
+};
+GridCoordinate grid_kept;
+
+inline double grid_coordinate(double ekin) {
+  if (ekin != grid_kept.ekin)
+    grid_kept = {ekin, (std::log(ekin) - ion_table_log_low) * ion_table_per_efold};
+  return grid_kept.x;
+}
+
 // The table of the present heavy ion in material mmat, made empty when new.  When the slots it
 // may take are held by other species, the first of them is emptied for it: a table made again
 // holds the same values, so that which species keep their tables changes no result.
@@ -305,7 +319,7 @@ bool cubic_holds(IonTable& t, int q, int i) {
 // value in v when the energy lies within the table and its interval holds the cubic.
 bool ion_tabulated(int q, double ekin, int mmat, double& v) {
   if (!(ekin > 0)) return false;
-  const double x = (std::log(ekin) - ion_table_log_low) * ion_table_per_efold;
+  const double x = grid_coordinate(ekin);
   if (!(x >= 1 && x < ion_table_nodes - 2)) return false;
   IonTable& t = ion_table(mmat);
   const int i = static_cast<int>(x);
@@ -314,6 +328,112 @@ bool ion_tabulated(int q, double ekin, int mmat, double& v) {
   if (c != kCubic) return false;
   v = cubic(&t.value[q][i - 1], x - i);
   return true;
+}
+
+// Tables of the delta-ray cross section deltas(-2, eke, pla, mmat) of the heavy ion, one per
+// ion species (charge, mass number, spin, mass) and material, on the grid of the ion tables.
+// The cross section depends only on those, the energy and the run's stopping-power constants,
+// thresholds and Mott corrections (which sgttot_forget covers); the momentum is the one of the
+// energy and the mass.  The values are made the first time they are needed.  As for the
+// nuclear cross sections, an interval is accepted the first time it is asked only when the
+// cubic through its four nearest points agrees with the direct value at a quarter and at three
+// quarters of it within kDeltaCheck (relative); otherwise, as in the intervals around the
+// energy at which the largest transfer reaches the production threshold, the value is computed
+// directly.  By the bounds given for the ion tables an accepted interval holds the direct value
+// within 1e-6.
+constexpr double kDeltaCheck = 2e-7;
+
+struct DeltaTable {
+  int z = 0, a = 0, spin = 0, mmat = 0;
+  double am = 0;
+  bool used = false;
+  double value[ion_table_nodes];
+  bool made[ion_table_nodes];
+  unsigned char cell[ion_table_nodes];
+};
+DeltaTable delta_tables[kIonSlots];
+int delta_last = -1; // the table of the last question
+
+// The delta-ray table of the present heavy ion in material mmat, made empty when new (a slot
+// held by another species is emptied for it, as for the ion tables).
+DeltaTable& delta_table(int mmat) {
+  const int z = paprop.ichrge(-2), a = paprop.ibarch(-2), spin = paprop.jspinp(-2);
+  const double am = paprop.am(-2);
+  auto same = [&](const DeltaTable& t) {
+    return t.used && t.a == a && t.z == z && t.mmat == mmat && t.am == am && t.spin == spin;
+  };
+  if (delta_last >= 0 && same(delta_tables[delta_last])) return delta_tables[delta_last];
+  const unsigned h = static_cast<unsigned>(a * 31 + z * 7 + mmat * 3);
+  int slot = static_cast<int>(h % kIonSlots);
+  for (int probe = 0; probe < kIonProbes; ++probe) {
+    const int p = static_cast<int>((h + probe) % kIonSlots);
+    if (!delta_tables[p].used || same(delta_tables[p])) {
+      slot = p;
+      break;
+    }
+  }
+  DeltaTable& t = delta_tables[slot];
+  if (!same(t)) {
+    t.z = z;
+    t.a = a;
+    t.spin = spin;
+    t.mmat = mmat;
+    t.am = am;
+    for (int i = 0; i < ion_table_nodes; ++i) {
+      t.made[i] = false;
+      t.cell[i] = kUnchecked;
+    }
+    t.used = true;
+  }
+  delta_last = slot;
+  return t;
+}
+
+// The delta-ray cross section of the table's ion at energy per nucleon epn.
+inline double delta_direct(const DeltaTable& t, double epn) {
+  const double e = (t.a < 2 ? 1 : t.a) * epn;
+  return deltas(-2, e, std::sqrt((2 * t.am + e) * e), t.mmat);
+}
+
+double delta_node(DeltaTable& t, int i) {
+  if (!t.made[i]) {
+    t.value[i] = delta_direct(t, ion_table_energy(i));
+    t.made[i] = true;
+  }
+  return t.value[i];
+}
+
+// Whether the cubic of interval i holds the direct delta-ray values.
+bool delta_cubic_holds(DeltaTable& t, int i) {
+  double f[4];
+  for (int j = 0; j < 4; ++j) f[j] = delta_node(t, i - 1 + j);
+  for (const double u : {0.25, 0.75}) {
+    const double d = delta_direct(t, std::exp(ion_table_log_low + (i + u) / ion_table_per_efold));
+    if (!(std::fabs(cubic(f, u) - d) <= kDeltaCheck * std::fabs(d))) return false;
+  }
+  return true;
+}
+
+// The delta-ray cross section deltas(ij, eke, pla, mmat): for the heavy ion from its table when
+// the energy lies within it, the momentum is the one of the energy (within rounding) and the
+// interval holds the cubic; directly otherwise.
+double delta_value(int ij, double eke, double pla, int mmat) {
+  if (ij == -2 && eke > 0) {
+    const int a = std::abs(paprop.ibarch(-2));
+    const double am = paprop.am(-2), p2 = pla * pla;
+    const double ekin = a < 2 ? eke : eke / a;
+    if (std::fabs(p2 - (2 * am + eke) * eke) <= 1e-10 * p2) {
+      const double x = grid_coordinate(ekin);
+      if (x >= 1 && x < ion_table_nodes - 2) {
+        DeltaTable& t = delta_table(mmat);
+        const int i = static_cast<int>(x);
+        unsigned char& c = t.cell[i];
+        if (c == kUnchecked) c = delta_cubic_holds(t, i) ? kCubic : kDirect;
+        if (c == kCubic) return cubic(&t.value[i - 1], x - i);
+      }
+    }
+  }
+  return deltas(ij, eke, pla, mmat);
 }
 
 // Pair-production cross section of the heavy ion above zero energy transfer.
@@ -369,7 +489,7 @@ double delta_now(int ij, double eke, double pla, int mmat) {
   if (d.valid && d.eke == eke && d.pla == pla && d.ij == ij && d.mmat == mmat && d.am == am &&
       d.z == z && d.a == a && d.spin == spin)
     return d.value;
-  const double value = deltas(ij, eke, pla, mmat);
+  const double value = delta_value(ij, eke, pla, mmat);
   d = {ij, mmat, z, a, spin, eke, pla, am, value, true};
   return value;
 }
@@ -419,6 +539,8 @@ double ion_table_energy(int i) {
 void sgttot_forget() {
   for (IonTable& t : ion_tables) t.used = false;
   ion_last = -1;
+  for (DeltaTable& t : delta_tables) t.used = false;
+  delta_last = -1;
   present_delta.valid = false;
   large_search.valid = false;
   for (DirectKept& m : kept_inelastic) m.valid = false;
@@ -586,7 +708,7 @@ namespace {
       double del = 0;
       if (valid_material(mmat) && dpdxcm.ldelta(mmat) && charged) {
         del = delta_now(-2, eke, pla, mmat);
-        if (large0) del = 1.15 * std::max(del, deltas(-2, e2, p2, mmat));
+        if (large0) del = 1.15 * std::max(del, delta_value(-2, e2, p2, mmat));
       }
       double pai = 0;
       if (valid_material(mmat) && mmat > 2 && brprhv.lhpair(mmat) && brprhv.lhvipr)
@@ -627,7 +749,7 @@ namespace {
       if (larger) {
         const double p2 = pla / sqr1p5;
         const double now = delta_now(ij, eke, pla, mmat);
-        del = 1.15 * std::max(now, deltas(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
+        del = 1.15 * std::max(now, delta_value(ij, kinetic(p2, paprop.am(ij)), p2, mmat));
       } else {
         del = delta_now(ij, eke, pla, mmat);
       }
@@ -748,7 +870,7 @@ namespace {
         del = dmax;
       } else {
         const double en = (a < 2 ? 1 : a) * sgtgrd(pmax);
-        del = deltas(ij, en, std::sqrt((2 * paprop.am(ij) + en) * en), mmat);
+        del = delta_value(ij, en, std::sqrt((2 * paprop.am(ij) + en) * en), mmat);
       }
     } else {
       del = kept_delta(ij, eke, pla, mmat);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -396,7 +397,10 @@ TEST_F(NextInteraction, EveryKindEndsItsSelection) {
 
 // On a uniform sphere without potential, with constant cross sections, no formation path and
 // large phases, the optical depth from the start at the centre to the selected collision
-// follows Exp(1), cut at the depth of the radius.
+// follows Exp(1), cut at the depth of the radius.  The same holds with an earlier excitation
+// far outside the nucleus, whose correlations each collision point is tested for but which
+// refuses none: a point's acceptance by the true cross section and its correlation test
+// together accept it with the cross-section share alone.
 TEST_F(NextInteraction, OpticalDepthOfTheSelectedCollision) {
   const double w = 0.5, rp = 0.07, rn = 0.09;
   const int m = 12;
@@ -427,24 +431,43 @@ TEST_F(NextInteraction, OpticalDepthOfTheSelectedCollision) {
   for (int b = 0; b < nbins; ++b)
     weights[b] = std::exp(-taumax * b / nbins) - std::exp(-taumax * (b + 1) / nbins);
   weights[nbins] = std::exp(-taumax);
-  const int n = 100000;
-  for (int i = 0; i < n; ++i) {
-    double u, v, ww;
-    raco(u, v, ww);
-    particle(2, kp, eke, 1e-3 * u, 1e-3 * v, 1e-3 * ww, u, v, ww);
-    parnuc.bstnuc(2) = nucge3.bndpot = nucge3.bndnuc = 0;
-    ASSERT_FALSE(select(2));
-    if (nucge2.bimpct > nucpot.radeff) {
-      counts[nbins] += 1;
-      continue;
+  for (const int excitations : {0, 1}) {
+    SCOPED_TRACE(excitations);
+    std::fill(counts.begin(), counts.end(), 0.0);
+    const int n = 100000;
+    double tested = 0, shares = 0;
+    for (int i = 0; i < n; ++i) {
+      double u, v, ww;
+      raco(u, v, ww);
+      particle(2, kp, eke, 1e-3 * u, 1e-3 * v, 1e-3 * ww, u, v, ww);
+      parnuc.bstnuc(2) = nucge3.bndpot = nucge3.bndnuc = 0;
+      // A struck pion 100 fm away (the kind of no target nucleon), excited at the start.
+      auto& h = nucgii;
+      h.nuscin(2) = excitations;
+      h.nncexi(1, 2) = 1;
+      h.agexin(1, 2) = 0;
+      h.isexin(1, 1, 2) = 1;
+      h.xexpin(1, 1, 2) = h.yexpin(1, 1, 2) = 0;
+      h.zexpin(1, 1, 2) = 100;
+      h.ncexpi(1, 1, 2) = 13;
+      ASSERT_FALSE(select(2));
+      if (nucge2.bimpct > nucpot.radeff) {
+        counts[nbins] += 1;
+        continue;
+      }
+      tested += 1;
+      shares += nwisel_state.sigmar;
+      const double d =
+          std::hypot(nucge2.ximptr - 1e-3 * u, nucge2.yimptr - 1e-3 * v, nucge2.zimptr - 1e-3 * ww);
+      const double tau = mu * d;
+      counts[std::min(nbins - 1, static_cast<int>(tau / taumax * nbins))] += 1;
     }
-    const double d =
-        std::hypot(nucge2.ximptr - 1e-3 * u, nucge2.yimptr - 1e-3 * v, nucge2.zimptr - 1e-3 * ww);
-    const double tau = mu * d;
-    counts[std::min(nbins - 1, static_cast<int>(tau / taumax * nbins))] += 1;
+    // The points are thinned by their cross-section share (which a second thinning would show).
+    ASSERT_LT(shares / tested, 0.9);
+    // 10 degrees of freedom: 29.6 is the 0.1 % point.
+    EXPECT_LT(test::chi2(counts, weights), 29.6);
   }
-  // 10 degrees of freedom: 29.6 is the 0.1 % point.
-  EXPECT_LT(test::chi2(counts, weights), 29.6);
+  nucgii.nuscin(2) = 0;
 }
 
 // A pion at rest is captured at a point drawn uniformly in the searched radius table, the

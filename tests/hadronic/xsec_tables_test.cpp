@@ -469,6 +469,8 @@ TEST_F(XsecTables, KeptDeltaRayValueAnswersOnlyTheSameQuestion) {
   // the choice of the event asks for it again (sgttot_deltas).  After a total at the first
   // question, a question that differs in a single part of its key is answered as deltas
   // answers it afresh, and the first question again gets the first answer to the last bit.
+  // The questions lie above the energies of the ion's delta-ray tables (there every value is
+  // the direct one).
   test::build_xsec_tables(10.0);
   delta_rays_in_iron();
   dpdxcm.ldelta(water) = true;
@@ -485,7 +487,7 @@ TEST_F(XsecTables, KeptDeltaRayValueAnswersOnlyTheSameQuestion) {
     paprop.am(-2) = 11.1748;
     paprop.iparid(-2) = 601200;
     paprop.jspinp(-2) = 0;
-    q = {-2, iron, 12 * 0.4, std::sqrt((2 * 11.1748 + 12 * 0.4) * 12 * 0.4)};
+    q = {-2, iron, 12 * 20.0, std::sqrt((2 * 11.1748 + 12 * 20.0) * 12 * 20.0)};
   };
   const struct {
     const char* what;
@@ -515,6 +517,81 @@ TEST_F(XsecTables, KeptDeltaRayValueAnswersOnlyTheSameQuestion) {
     base(q);
     EXPECT_EQ(sgttot_deltas(q.ij, q.e, q.p, q.m), first) << c.what;
   }
+}
+
+TEST_F(XsecTables, IonDeltaRayTablesHoldTheDirectValues) {
+  // The delta-ray cross section of an ion comes from a table of its species and material on
+  // the grid of the ion tables, interpolated by cubics where they hold the direct values and
+  // computed directly elsewhere: around the production threshold, with and without the Mott
+  // correction, for the beam isotope and for fragments, on the grid points, between them and at
+  // both ends, the lookups give deltas within 1e-6 relative (and the "none" below the
+  // threshold).  Over the smooth part the values are interpolated (not the direct ones to the
+  // last bit), and a species whose table was emptied for others finds its values again.
+  test::build_xsec_tables(10.0);
+  delta_rays_in_iron();
+  dpdxcm.ldelta(water) = true;
+  dpdxcm.t0dpdx(water) = 1e-5;
+  dpdxcm.d0dpdx(water) = 0.1535375e-3 * 10 / 18.0153;
+  auto ion = [](int z, int a, double am, int spin) {
+    paprop.ichrge(-2) = z;
+    paprop.ibarch(-2) = a;
+    paprop.am(-2) = am;
+    paprop.iparid(-2) = 100000 * z + 100 * a;
+    paprop.jspinp(-2) = spin;
+  };
+  const struct {
+    int z, a, spin;
+    double am; // GeV
+  } species[] = {{6, 12, 0, 11.1748}, {3, 7, 3, 6.5338}, {5, 11, 3, 10.2526}, {8, 16, 0, 14.8951}};
+  const double fractions[] = {0, 0.1, 0.25, 0.5, 0.75, 0.9};
+  for (const bool mott : {true, false}) {
+    dpdxcm.lhmott = mott;
+    for (const int m : {water, iron}) {
+      for (const auto& s : species) {
+        sgttot_forget();
+        ion(s.z, s.a, s.am, s.spin);
+        int smooth = 0, interpolated = 0, below = 0;
+        for (int i = -2; i < ion_table_nodes + 2; ++i) {
+          for (const double u : fractions) {
+            const double e = s.a * std::exp(ion_table_log_low + (i + u) / ion_table_per_efold);
+            const double p = std::sqrt((2 * s.am + e) * e);
+            const double direct = deltas(-2, e, p, m), table = sgttot_deltas(-2, e, p, m);
+            SCOPED_TRACE(testing::Message() << s.z << " " << s.a << " mat " << m << " mott " << mott
+                                            << " point " << i + u);
+            if (direct == 1e-30) {
+              ++below;
+              EXPECT_NEAR(table, direct, 1e-36);
+              continue;
+            }
+            EXPECT_NEAR(table, direct, 1e-6 * direct);
+            if (u == 0.5 && direct > 1e-20 && i >= 1 && i < ion_table_nodes - 2) {
+              ++smooth;
+              interpolated += table != direct;
+            }
+          }
+        }
+        EXPECT_GT(below, 0) << s.z << " " << s.a << " " << m; // the threshold is covered
+        EXPECT_GT(interpolated, 0.8 * smooth) << s.z << " " << s.a << " " << m << " " << mott;
+      }
+    }
+  }
+  // A momentum that is not the one of the energy is not looked up.
+  ion(6, 12, 11.1748, 0);
+  const double e = 12 * 0.3, p = 1.001 * std::sqrt((2 * 11.1748 + e) * e);
+  EXPECT_EQ(sgttot_deltas(-2, e, p, water), deltas(-2, e, p, water));
+  // More species than the tables hold: the first finds its interpolated value again.
+  sgttot_forget();
+  const double pc = std::sqrt((2 * 11.1748 + e) * e);
+  const double first = sgttot_deltas(-2, e, pc, water);
+  ASSERT_NE(first, deltas(-2, e, pc, water));
+  for (int z = 3; z <= 11; ++z)
+    for (int a = 2 * z; a < 2 * z + 9; ++a) {
+      ion(z, a, 0.9315 * a, 0);
+      const double ea = a * 0.3;
+      EXPECT_GT(sgttot_deltas(-2, ea, std::sqrt((2 * 0.9315 * a + ea) * ea), water), 0.0);
+    }
+  ion(6, 12, 11.1748, 0);
+  EXPECT_EQ(sgttot_deltas(-2, e, pc, water), first);
 }
 
 TEST_F(XsecTables, KeptLargeStepSearchAnswersOnlyTheSameQuestion) {
