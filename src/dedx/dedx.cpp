@@ -7,11 +7,11 @@
 // Everything in the scaled ion's rate except its effective charge depends on the ion, the
 // material and the momentum alone. With any of the higher-order or nuclear terms on, those
 // parts are tabulated per (ion, material, switches) on the reference's ln p grid, each
-// interval of it cut in kSubintervals, and each piece is a cubic through four evaluations. A
-// piece is made when a step first asks for it, and it is kept only if the rate it gives agrees
-// with the direct evaluation to kScaledTolerance at three points between its nodes and three
-// effective charges; a piece that fails (one holding a switch between formulas or a kink of
-// the effective charge) keeps the direct evaluation.
+// interval of it cut in pieces no wider than kPieceWidth, and each piece is a cubic through
+// four evaluations. A piece is made when a step first asks for it, and it is kept only if the
+// rate it gives agrees with the direct evaluation to kScaledTolerance at three points between
+// its nodes and three effective charges; a piece that fails (one holding a switch between
+// formulas or a kink of the effective charge) keeps the direct evaluation.
 #include "dedx/dedx.hpp"
 
 #include <algorithm>
@@ -221,7 +221,9 @@ void scaled_terms(const ScaledIon& ion, double p, int mmat, int miat, bool lunie
 
 // ---- The table of the scaled ions -----------------------------------------------------------
 
-constexpr int kSubintervals = 2;          // pieces per interval of the reference's grid
+// The widest piece in ln p: the cubic's error on the smooth terms, of order h^4 times their
+// fourth logarithmic derivative, stays near 1e-8 there.
+constexpr double kPieceWidth = 0.025;
 constexpr double kScaledTolerance = 1e-7; // relative, on the rate
 constexpr int kNodes = 4;                 // of a cubic, at s = 0, 1, 2, 3 in the piece
 
@@ -230,7 +232,7 @@ enum class Piece : signed char { unmade, cubic, direct };
 struct ScaledTable {
   ScaledIon ion;
   int mmat, switches;
-  int pieces;
+  int per_interval, pieces; // pieces per interval of the reference's grid, and in all
   std::vector<Piece> state;
   // Per piece and term: the cubic's coefficients in s, the position in the piece from 0 to 3.
   std::vector<std::array<std::array<double, kNodes>, kTerms>> cubic;
@@ -266,7 +268,7 @@ void make_piece(ScaledTable& t, int n) {
   t.state[n] = Piece::direct;
   std::array<ScaledTerms, kNodes> y;
   for (int i = 0; i < kNodes; ++i) {
-    y[i] = terms_at(t.ion, grid_momentum(t.ion, t.mmat, (n + i / 3.0) / kSubintervals), t.mmat);
+    y[i] = terms_at(t.ion, grid_momentum(t.ion, t.mmat, (n + i / 3.0) / t.per_interval), t.mmat);
     if (y[i].zr == 0) return;
   }
   auto& c = t.cubic[n];
@@ -278,7 +280,7 @@ void make_piece(ScaledTable& t, int n) {
     c[k] = {y[0].v[k], d1 - d2 / 2 + d3 / 3, (d2 - d3) / 2, d3 / 6};
   }
   for (double s : {0.5, 1.5, 2.5}) {
-    const double p = grid_momentum(t.ion, t.mmat, (n + s / 3.0) / kSubintervals);
+    const double p = grid_momentum(t.ion, t.mmat, (n + s / 3.0) / t.per_interval);
     const ScaledTerms direct = terms_at(t.ion, p, t.mmat);
     if (direct.zr == 0) return;
     std::array<double, kTerms> v;
@@ -313,7 +315,9 @@ ScaledTable& scaled_table(const ScaledIon& ion, int mmat) {
   t.ion = ion;
   t.mmat = mmat;
   t.switches = sw;
-  t.pieces = (dpdxcm.nbdpdx(mmat) - 1) * kSubintervals;
+  const double width = dpdxcm.p1dpdx(dpdxcm.ijdpdx(kAlpha), mmat);
+  t.per_interval = std::max(1, static_cast<int>(std::ceil(width / kPieceWidth)));
+  t.pieces = (dpdxcm.nbdpdx(mmat) - 1) * t.per_interval;
   t.state.assign(t.pieces, Piece::unmade);
   t.cubic.resize(t.pieces);
   last_scaled_table = scaled_tables.size() - 1;
@@ -329,8 +333,8 @@ bool scaled_from_table(const ScaledIon& ion, double p, int mmat, double& rate) {
   if (k <= 0 || k == kNoTable) return false;
   const double pref = p / ion.am * paprop.am(kAlpha);
   const double u = (std::log(pref) - d.p0dpdx(slot, mmat)) / d.p1dpdx(slot, mmat);
-  const double x = u * kSubintervals;
   ScaledTable& t = scaled_table(ion, mmat);
+  const double x = u * t.per_interval;
   if (!(x >= 0 && x < t.pieces)) return false;
   const int n = static_cast<int>(x);
   if (t.state[n] == Piece::unmade) make_piece(t, n);

@@ -235,7 +235,7 @@ TEST_F(DedxTest, ScaledFragmentsFromTheirTableMatchTheDirectEvaluation) {
         }
       }
       // Much of the grid is read from the cubics, which round differently from the direct sum.
-      EXPECT_GT(interpolated, points / 4) << f.a << " " << f.z << " " << m;
+      EXPECT_GT(interpolated, points / 2) << f.a << " " << f.z << " " << m;
     }
   }
 }
