@@ -104,11 +104,10 @@ double damping(double zeff, double zbare) {
 
 } // namespace
 
-void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, double& zprjl1,
-            double& zprjl2, double& zprfl1, double& zprfl2) {
+void zxl1l2_damping(int ij, int ijref, double etaprj, double zprjrf, double& rproj, double& rref) {
   const int zp = charge_of(ij);
   const int zr = paprop.ichrge(ijref);
-  double r = 0;
+  rproj = 0;
   if (zp != 0) {
     const ChargeTerms& c = charge_terms(zp);
     const double y = 0.886 * etaprj * kCOverVb / c.n23 + 0.0378;
@@ -116,9 +115,15 @@ void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, doub
     // spacing of the doubles under 1, so the ion keeps its whole charge to the last bit.
     double ze = zp;
     if (y < kBareLowVelocity) ze = zp * (1 - c.amplitude * std::exp(-y));
-    r = damping(ze, zp);
+    rproj = damping(ze, zp);
   }
-  const double rr = zr != 0 ? damping(zprjrf, zr) : 0.0;
+  rref = zr != 0 ? damping(zprjrf, zr) : 0.0;
+}
+
+void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, double& zprjl1,
+            double& zprjl2, double& zprfl1, double& zprfl2) {
+  double r, rr;
+  zxl1l2_damping(ij, ijref, etaprj, zprjrf, r, rr);
   zprjl1 = r * r * r * zprojc;
   zprjl2 = r * r * zprojc;
   zprfl1 = rr * rr * rr * zprjrf;
@@ -128,22 +133,24 @@ void zxl1l2(int ij, int ijref, double etaprj, double zprojc, double zprjrf, doub
   if (std::fabs(zprfl2) > std::fabs(zprjl2)) zprjl2 = std::copysign(zprfl2, zprojc);
 }
 
-double blchl2(double betsqr, double zproj) {
-  double betae, f;
+void blchl2_velocity(double betsqr, double& a2b, double& f) {
+  double betae;
   velocity_floor(std::sqrt(betsqr), betae, f);
-  const double a2b = kAlpha * kAlpha / (betae * betae);
+  a2b = kAlpha * kAlpha / (betae * betae);
+}
+
+double blchl2_charge(double y2) {
+  if (y2 <= 0.81) return -y2 * (1.20206 - y2 * (1.042 - 0.8549 * y2 + 0.343 * y2 * y2));
+  if (y2 >= 1.9599999999999997) return -kEuler - 0.5 * std::log(y2);
+  const double w = (1.4 - std::sqrt(y2)) / 0.4999999999999999;
+  return -0.5966910578699999 * w - 0.9136879015227457 * (1 - w);
+}
+
+double blchl2(double betsqr, double zproj) {
+  double a2b, f;
+  blchl2_velocity(betsqr, a2b, f);
   if (zproj == 0) return -f * 1.20206 * a2b; // the limit of L/z^2 at small charge
-  const double y2 = zproj * zproj * a2b;
-  double l;
-  if (y2 <= 0.81) {
-    l = -y2 * (1.20206 - y2 * (1.042 - 0.8549 * y2 + 0.343 * y2 * y2));
-  } else if (y2 >= 1.9599999999999997) {
-    l = -kEuler - 0.5 * std::log(y2);
-  } else {
-    const double w = (1.4 - std::sqrt(y2)) / 0.4999999999999999;
-    l = -0.5966910578699999 * w - 0.9136879015227457 * (1 - w);
-  }
-  return f * l / (zproj * zproj);
+  return f * blchl2_charge(zproj * zproj * a2b) / (zproj * zproj);
 }
 
 double brksl1(int ij, double ekin, int mmat, bool lincmp) {

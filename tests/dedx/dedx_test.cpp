@@ -8,10 +8,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "dedx/analytic_stopping.hpp"
 #include "dedx/effective_charge.hpp"
 #include "dedx/stopping_support.hpp"
+#include "records/fheavy.hpp"
 #include "records/trackr.hpp"
 #include "runtime/stop.hpp"
 
@@ -182,6 +184,81 @@ TEST_F(DedxTest, ShortPathGivesTheBitsOfTheGeneralEvaluation) {
     }
   }
   dpdxcm.maltmt(kWater) = 0;
+}
+
+// Fragments scaled from 4-HELIUM with every higher-order and nuclear term on read their rate
+// from a table: over a dense grid spanning the reference's table (across the velocity blend of
+// the effective charge and the other switches between formulas) it stays within 1e-6 of the
+// direct evaluation that a material naming itself as its alternate takes, for light and heavy
+// fragments, in the generic ion slot and in a fragment kind that is given to another nucleus
+// in between, at the mean effective charge and at the bare charge.
+TEST_F(DedxTest, ScaledFragmentsFromTheirTableMatchTheDirectEvaluation) {
+  carbon_beam_tables();
+  Saved<Fheavy> s22{fheavy};
+  dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = dpdxcm.letfun = true;
+  struct Nucleus {
+    int ij, a, z;
+    double am;
+  };
+  const int ref = dpdxcm.ijdpdx(-6);
+  for (const Nucleus f :
+       {Nucleus{-2, 7, 3, 6.53383}, Nucleus{-7, 9, 4, 8.39279}, Nucleus{-7, 10, 5, 9.32443},
+        Nucleus{-7, 11, 5, 10.25254}, Nucleus{-2, 11, 6, 10.25466}, Nucleus{-2, 16, 8, 14.89517}}) {
+    if (f.ij == -2) {
+      paprop.am(-2) = f.am;
+      paprop.ichrge(-2) = f.z;
+      paprop.ibarch(-2) = f.a;
+      paprop.iparid(-2) = f.z * 100000 + f.a * 100 + 30;
+    } else {
+      fheavy.amnhea(7) = f.am;
+      fheavy.icheav(7) = f.z;
+      fheavy.ibheav(7) = f.a;
+    }
+    for (int m : {kWater, kAl}) {
+      const int n = dpdxcm.nbdpdx(m);
+      const double lo = std::log(point(ref, m, 1)), hi = std::log(point(ref, m, n));
+      int points = 0, interpolated = 0;
+      for (int i = 1; i < 3000; ++i) {
+        const double pref = std::exp(lo + (hi - lo) * i / 3000.0);
+        const double p = pref * f.am / paprop.am(-6), eta = p / f.am;
+        for (double z : {zffctv(f.z, eta, qvzmat.ztar(m)), static_cast<double>(f.z)}) {
+          SCOPED_TRACE(testing::Message()
+                       << f.a << " " << f.z << " " << m << " " << eta << " " << z);
+          trackr.zfftrk = z;
+          dpdxcm.maltmt(m) = m;
+          const double direct = run(f.ij, p, m);
+          dpdxcm.maltmt(m) = 0;
+          const double table = run(f.ij, p, m);
+          ASSERT_NEAR(table, direct, 1e-6 * std::fabs(direct));
+          ++points;
+          if (table != direct) ++interpolated;
+        }
+      }
+      // Much of the grid is read from the cubics, which round differently from the direct sum.
+      EXPECT_GT(interpolated, points / 2) << f.a << " " << f.z << " " << m;
+    }
+  }
+}
+
+// What the table gives does not depend on the order in which the steps asked for its pieces:
+// the same bits from a grid walked up, and walked down after the tables are forgotten.
+TEST_F(DedxTest, ScaledTableDoesNotDependOnTheOrderOfTheCalls) {
+  carbon_beam_tables();
+  dpdxcm.lzl1bk = dpdxcm.lz2l2b = dpdxcm.lhmott = dpdxcm.lncddx = true;
+  paprop.am(-2) = 14.89517;
+  paprop.ichrge(-2) = 8;
+  paprop.ibarch(-2) = 16;
+  paprop.iparid(-2) = 801600 + 30;
+  trackr.zfftrk = 7.5;
+  std::vector<double> p, up;
+  for (int i = 0; i < 400; ++i) p.push_back(0.05 * std::pow(1.01, i) * 14.89517);
+  for (double q : p) up.push_back(run(-2, q, kWater));
+  dedx_forget();
+  for (int i = 399; i >= 0; --i) {
+    SCOPED_TRACE(p[i]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(run(-2, p[i], kWater)),
+              std::bit_cast<std::uint64_t>(up[i]));
+  }
 }
 
 TEST_F(DedxTest, NonIonisingSharesAndSwitches) {
