@@ -653,9 +653,7 @@ TEST_F(DiscreteStep, WalkTakesThePathsOfItsOwnDensityFactor) {
     EXPECT_GT(dedxem, 1.1 * dedx0);
     EXPECT_NEAR(dedxem, mean, 1e-12 * mean);
     for (const auto& [f, v] : seen) {
-      if (f == ri) {
-        EXPECT_EQ(dedxem, v);
-      }
+      if (f == ri) { EXPECT_EQ(dedxem, v); }
     }
     seen.emplace_back(ri, dedxem);
   }
