@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Ion histories and ion-ion events, where the users of ion beams wait:
 #  - 12C ions of 400 MeV/u into a water phantom with a 400-bin depth-dose mesh
-#    (bench/ion_carbon_water.inp) and 56Fe ions of 1 GeV/u through a 1 cm carbon slab
-#    (bench/ion_iron_carbon.inp): the instructions per primary counted by callgrind (a run of N
-#    primaries less a one-primary run, steady on a busy machine) and the processor time per
+#    (bench/ion_carbon_water.inp, 200 primaries by default: the tables made on first need and
+#    the spread of the histories weigh several M per primary in a run of 20) and 56Fe ions of
+#    1 GeV/u through a 1 cm carbon slab (bench/ion_iron_carbon.inp): the instructions per primary
+#    counted by callgrind (a run of N primaries less a one-primary run, steady on a busy machine)
+#    and the processor time per
 #    primary that the run itself reports (its "Average CPU time" line, the fastest of three runs);
 #  - one ion-ion event of 12C+12C at 400 MeV/u (bench/ion_qmd_carbon.inp, 0.5 cm of carbon) and of
 #    208Pb+208Pb at 1 GeV/u (bench/ion_qmd_lead.inp, 2 mm of lead), each thin target followed by a
@@ -19,7 +21,7 @@
 #                               [208Pb+208Pb primaries]
 set -euo pipefail
 exe=$(readlink -f "$1")
-ncarbon=${2:-20}
+ncarbon=${2:-200}
 niron=${3:-20}
 ncc=${4:-60}
 npb=${5:-40}
