@@ -26,6 +26,7 @@
 #include "dedx/mott.hpp"
 #include "dedx/nuclear_stopping.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/kept_lookup.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/fheavy.hpp"
@@ -303,14 +304,9 @@ ScaledTable& scaled_table(const ScaledIon& ion, int mmat) {
     return t.mmat == mmat && t.switches == sw && t.ion.c == ion.c && t.ion.z == ion.z &&
            t.ion.am == ion.am;
   };
-  if (last_scaled_table < scaled_tables.size() && fits(scaled_tables[last_scaled_table]))
-    return scaled_tables[last_scaled_table];
-  for (std::size_t k = 0; k < scaled_tables.size(); ++k) {
-    if (fits(scaled_tables[k])) {
-      last_scaled_table = k;
-      return scaled_tables[k];
-    }
-  }
+  if (const std::size_t k = find_kept(scaled_tables, last_scaled_table, fits);
+      k < scaled_tables.size())
+    return scaled_tables[k];
   ScaledTable& t = scaled_tables.emplace_back();
   t.ion = ion;
   t.mmat = mmat;

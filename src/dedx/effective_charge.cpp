@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/kept_lookup.hpp"
 #include "numerics/random.hpp"
 #include "records/dpdxcm.hpp"
 
@@ -209,14 +210,9 @@ void build_charge_table(ChargeTable& t, int n, double z2, bool lbarks) {
 // The table of (n, z2, lbarks), built if new.
 const ChargeTable& charge_table(int n, double z2, bool lbarks) {
   auto fits = [&](const ChargeTable& t) { return t.n == n && t.z2 == z2 && t.lbarks == lbarks; };
-  if (last_charge_table < charge_tables.size() && fits(charge_tables[last_charge_table]))
-    return charge_tables[last_charge_table];
-  for (std::size_t k = 0; k < charge_tables.size(); ++k) {
-    if (fits(charge_tables[k])) {
-      last_charge_table = k;
-      return charge_tables[k];
-    }
-  }
+  if (const std::size_t k = find_kept(charge_tables, last_charge_table, fits);
+      k < charge_tables.size())
+    return charge_tables[k];
   build_charge_table(charge_tables.emplace_back(), n, z2, lbarks);
   last_charge_table = charge_tables.size() - 1;
   return charge_tables.back();

@@ -246,6 +246,21 @@ inline double grid_coordinate(double ekin) {
 // The table of the present heavy ion in material mmat, made empty when new.  When the slots it
 // may take are held by other species, the first of them is emptied for it: a table made again
 // holds the same values, so that which species keep their tables changes no result.
+// The slot of the table of species (a, z) in material mmat: the last one asked when `same`
+// recognises it, else the first of kIonProbes slots from the species' hash that is free or
+// recognised, else the first of them (which the caller empties for the species).
+template <class Table, class Same>
+int table_slot(const Table (&tables)[kIonSlots], int last, int a, int z, int mmat,
+               const Same& same) {
+  if (last >= 0 && same(tables[last])) return last;
+  const unsigned h = static_cast<unsigned>(a * 31 + z * 7 + mmat * 3);
+  for (int probe = 0; probe < kIonProbes; ++probe) {
+    const int p = static_cast<int>((h + probe) % kIonSlots);
+    if (!tables[p].used || same(tables[p])) return p;
+  }
+  return static_cast<int>(h % kIonSlots);
+}
+
 IonTable& ion_table(int mmat) {
   const int z = paprop.ichrge(-2), a = paprop.ibarch(-2), sw = ion_switches();
   const double am = paprop.am(-2), mp = paprop.am(1);
@@ -253,16 +268,7 @@ IonTable& ion_table(int mmat) {
     return t.used && t.a == a && t.z == z && t.mmat == mmat && t.am == am && t.mp == mp &&
            t.switches == sw;
   };
-  if (ion_last >= 0 && same(ion_tables[ion_last])) return ion_tables[ion_last];
-  const unsigned h = static_cast<unsigned>(a * 31 + z * 7 + mmat * 3);
-  int slot = static_cast<int>(h % kIonSlots);
-  for (int probe = 0; probe < kIonProbes; ++probe) {
-    const int p = static_cast<int>((h + probe) % kIonSlots);
-    if (!ion_tables[p].used || same(ion_tables[p])) {
-      slot = p;
-      break;
-    }
-  }
+  const int slot = table_slot(ion_tables, ion_last, a, z, mmat, same);
   IonTable& t = ion_tables[slot];
   if (!same(t)) {
     t.z = z;
@@ -303,16 +309,24 @@ inline double cubic(const double* f, double u) {
          (up * um * u2 * f[1] - up * u * u2 * f[2]) * 0.5;
 }
 
+// Whether the cubic through the values f at points i - 1 .. i + 2 of the ion grid holds the
+// direct values direct(energy per nucleon) at a quarter and three quarters of interval i within
+// the relative tolerance tol.
+template <class Direct>
+bool cubic_holds_within(const double (&f)[4], int i, double tol, const Direct& direct) {
+  for (const double u : {0.25, 0.75}) {
+    const double d = direct(std::exp(ion_table_log_low + (i + u) / ion_table_per_efold));
+    if (!(std::fabs(cubic(f, u) - d) <= tol * std::fabs(d))) return false;
+  }
+  return true;
+}
+
 // Whether the cubic of interval i of table q holds the direct values.
 bool cubic_holds(IonTable& t, int q, int i) {
   double f[4];
   for (int j = 0; j < 4; ++j) f[j] = ion_node(t, q, i - 1 + j);
-  for (const double u : {0.25, 0.75}) {
-    const double e = t.a * std::exp(ion_table_log_low + (i + u) / ion_table_per_efold);
-    const double d = ion_direct(q, e, t.mmat);
-    if (!(std::fabs(cubic(f, u) - d) <= kIonCheck * std::fabs(d))) return false;
-  }
-  return true;
+  return cubic_holds_within(f, i, kIonCheck,
+                            [&](double epn) { return ion_direct(q, t.a * epn, t.mmat); });
 }
 
 // Table q of the present heavy ion at energy per nucleon ekin in material mmat: true with the
@@ -362,16 +376,7 @@ DeltaTable& delta_table(int mmat) {
   auto same = [&](const DeltaTable& t) {
     return t.used && t.a == a && t.z == z && t.mmat == mmat && t.am == am && t.spin == spin;
   };
-  if (delta_last >= 0 && same(delta_tables[delta_last])) return delta_tables[delta_last];
-  const unsigned h = static_cast<unsigned>(a * 31 + z * 7 + mmat * 3);
-  int slot = static_cast<int>(h % kIonSlots);
-  for (int probe = 0; probe < kIonProbes; ++probe) {
-    const int p = static_cast<int>((h + probe) % kIonSlots);
-    if (!delta_tables[p].used || same(delta_tables[p])) {
-      slot = p;
-      break;
-    }
-  }
+  const int slot = table_slot(delta_tables, delta_last, a, z, mmat, same);
   DeltaTable& t = delta_tables[slot];
   if (!same(t)) {
     t.z = z;
@@ -407,11 +412,7 @@ double delta_node(DeltaTable& t, int i) {
 bool delta_cubic_holds(DeltaTable& t, int i) {
   double f[4];
   for (int j = 0; j < 4; ++j) f[j] = delta_node(t, i - 1 + j);
-  for (const double u : {0.25, 0.75}) {
-    const double d = delta_direct(t, std::exp(ion_table_log_low + (i + u) / ion_table_per_efold));
-    if (!(std::fabs(cubic(f, u) - d) <= kDeltaCheck * std::fabs(d))) return false;
-  }
-  return true;
+  return cubic_holds_within(f, i, kDeltaCheck, [&](double epn) { return delta_direct(t, epn); });
 }
 
 // The delta-ray cross section deltas(ij, eke, pla, mmat): for the heavy ion from its table when
