@@ -76,8 +76,11 @@ void ftelos() {
   check(std::abs(track[kBox] - 10) < 1e-9, "10 cm of steps in the vacuum box");
   check(std::abs(track[kVoid] - 590.499) < 0.01, "590.499 cm of steps in the surrounding vacuum");
   check(std::abs(track[kFoil] - 0.001) < 1e-6, "10 micrometres of steps in the foil");
-  const Crossing want[] = {{kVoid, kBox, 0},      {kBox, kVoid, 10},        {kVoid, kFoil, 300},
-                           {kFoil, kVoid, 300.001}, {kVoid, kBlack, 600}};
+  const Crossing want[] = {{kVoid, kBox, 0},
+                           {kBox, kVoid, 10},
+                           {kVoid, kFoil, 300},
+                           {kFoil, kVoid, 300.001},
+                           {kVoid, kBlack, 600}};
   bool same = crossings.size() == std::size(want);
   for (std::size_t i = 0; same && i < crossings.size(); ++i)
     same = crossings[i].from == want[i].from && crossings[i].into == want[i].into &&
