@@ -43,6 +43,13 @@ constexpr std::string_view kNumberExpectedFormat =
     "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
     "' *** does not contain a valid formatted real number    ***',/,"
     "' *** when one is expected ***')";
+// The same, with a line for a card whose region fields take numbers only.
+constexpr std::string_view kRegionNumberExpectedFormat =
+    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "' *** does not contain a valid formatted real number    ***',/,"
+    "' *** when one is expected ***',/,"
+    "' *** EXPTRANS by region takes region numbers, not region names,',"
+    "' in WHAT(4) to WHAT(6) ***')";
 
 void both_units(std::string_view fmt, auto const&... items) {
   rt::write(lunout, fmt, items...);
@@ -183,6 +190,13 @@ void next_line(rt::FixedString<kLineLength>& buf, int& luinpt, int& ncread) {
 }
 
 bool is_keyword(const rt::FixedString<8>& cntcrd, std::string_view word) { return cntcrd == word; }
+
+// Region fields that take region numbers only: WHAT(4) to WHAT(6) of EXPTRANS in its region
+// form (WHAT(1), read before them, not negative). Every other card with region fields also
+// takes region names there.
+bool region_numbers_only(const rt::FixedString<8>& cntcrd, int field, double what1) {
+  return is_keyword(cntcrd, "EXPTRANS") && field >= 4 && what1 >= -5e-16;
+}
 
 bool starts_with(std::string_view s, std::string_view w) {
   return s.size() >= w.size() && s.substr(0, w.size()) == w;
@@ -486,7 +500,11 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
       continue;
     }
     const int code = cdwrcm.kpcont(i, isw);
-    if (!global.lnminp || code == 0) field_error(kNumberExpectedFormat, i, text, card);
+    if (!global.lnminp || code == 0) {
+      if (region_numbers_only(cntcrd, i, what[0]))
+        field_error(kRegionNumberExpectedFormat, i, text, card);
+      field_error(kNumberExpectedFormat, i, text, card);
+    }
 
     std::string_view name;
     if (const int ll = lnnbln(text); ll > 0) {

@@ -189,10 +189,22 @@ void apply(const DefaultsSet& s) {
 void deflts(const double* what, std::string_view sdum) {
   (void)what;
   const rt::FixedString<8> name(sdum);
-  if (name == "OLD-DEFA") return;
+  // A set that leaves the shower transport off is named as its cause, unless a WYD card
+  // switched it off before.
+  auto note_shower_off = [&name] {
+    if (wydswt.lwydon)
+      wydswt.wydoff = "";
+    else if (!(wydswt.wydoff == "WYD-OFF"))
+      wydswt.wydoff = name;
+  };
+  if (name == "OLD-DEFA") {
+    note_shower_off();
+    return;
+  }
   for (const auto& s : sets) {
     if (name == s.name) {
       apply(s);
+      note_shower_off();
       return;
     }
   }

@@ -73,6 +73,7 @@ constexpr double kLargestBirksCoefficient = 1e6; // g/(MeV cm2), also of the sec
 
 void wydcrd(const double* what, std::string_view sdum) {
   wydswt.lwydon = !is(sdum, "WYD-OFF");
+  wydswt.wydoff = wydswt.lwydon ? "" : "WYD-OFF";
   wydswt.wydeth = wydswt.wydpth = 0;
   wydswt.wydhet = wydswt.wydhpt = 0.77;
   const int n = rt::nint(what[0]);

@@ -230,6 +230,39 @@ TEST_F(CardSplitter, TextWhereANumberIsExpectedStops) {
   EXPECT_TRUE(has(out, "when one is expected")) << out;
 }
 
+// EXPTRANS by region (WHAT(1) not negative) takes its regions, WHAT(4) to WHAT(6), as numbers
+// only: a region name there stops with the number-expected message and a line saying so, with
+// names on or off. Its particle form, its other fields and other cards keep the message alone.
+TEST_F(CardSplitter, RegionNamesWhereOnlyRegionNumbersAreTaken) {
+  const std::string hint = " *** EXPTRANS by region takes region numbers, not region names, in "
+                           "WHAT(4) to WHAT(6) ***\n";
+  struct Case {
+    const char* name;
+    std::string card;
+    bool names;
+    bool hinted;
+  };
+  const Case cases[] = {
+      {"first region", fixed("EXPTRANS", {R("1."), R("0.5"), "", R("L1"), R("10.")}), true, true},
+      {"last region", fixed("EXPTRANS", {R("1."), R("0.5"), "", R("3."), R("L10")}), true, true},
+      {"region step", fixed("EXPTRANS", {"", R("0.5"), "", R("3."), R("12."), R("ONE")}), false,
+       true},
+      {"names off", fixed("EXPTRANS", {R("1."), R("0.5"), "", R("L1")}), false, true},
+      {"particle form", fixed("EXPTRANS", {R("-1."), R("3."), R("4."), R("L1")}), true, false},
+      {"parameter field", fixed("EXPTRANS", {R("1."), R("HALF"), "", R("3.")}), true, false},
+      {"another card", fixed("WW-PROFI", {R("1."), R("1."), R("3."), R("L1")}), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    global.lnminp = c.names;
+    const std::string out = split_stops(c.card, 5);
+    EXPECT_TRUE(has(out, "number    ***\n *** when one is expected ***\n")) << out;
+    EXPECT_EQ(has(out, "when one is expected ***\n" + hint), c.hinted) << out;
+    EXPECT_EQ(has(out, "EXPTRANS by region"), c.hinted) << out;
+    EXPECT_EQ(stdout_, out);
+  }
+}
+
 // ---- Free layout ----------------------------------------------------------------------------
 
 TEST_F(CardSplitter, FreeLayoutFields) {

@@ -57,6 +57,7 @@ protected:
   // Every setting a defaults set may write gets a value that no set writes.
   static void poison() {
     wydswt.lwydon = false;
+    wydswt.wydoff = "";
     thrscm.llownt = false;
     thrscm.glbthr = kPoison;
     thrscm.ethrij.fill(kPoison);
@@ -132,6 +133,7 @@ TEST_F(Deflts, UnknownNameStopsWithMessageOnListingAndErrorUnit) {
 
 TEST_F(Deflts, OldDefaKeepsEveryValue) {
   deflts(kWhat, "OLD-DEFA");
+  EXPECT_EQ(wydswt.wydoff.trimmed(), "OLD-DEFA"); // the shower stays off, by this set
   EXPECT_EQ(thrscm.glbthr, kPoison);
   EXPECT_EQ(thrscm.ethrij(1), kPoison);
   EXPECT_FALSE(thrscm.llownt);
@@ -140,6 +142,18 @@ TEST_F(Deflts, OldDefaKeepsEveryValue) {
   EXPECT_EQ(qvzmat.mulflg(3), 4194432);
   EXPECT_EQ(wydrgn.iraylr(1), kPoisonInt);
   EXPECT_EQ(cmphnu.jflphn(3), kPoisonInt);
+}
+
+// The shower switched off by a WYD card stays named so through a set that does not touch it;
+// a set that switches it on clears the cause.
+TEST_F(Deflts, ShowerSwitchedOffByTheWydCard) {
+  wydswt.wydoff = "WYD-OFF";
+  deflts(kWhat, "SHIELDIN");
+  EXPECT_FALSE(wydswt.lwydon);
+  EXPECT_EQ(wydswt.wydoff.trimmed(), "WYD-OFF");
+  deflts(kWhat, "NEW-DEFA");
+  EXPECT_TRUE(wydswt.lwydon);
+  EXPECT_EQ(wydswt.wydoff.trimmed(), "");
 }
 
 TEST_F(Deflts, AcceptedSpellings) {
@@ -274,6 +288,8 @@ TEST_F(Deflts, TableOfDistinguishingValues) {
     EXPECT_EQ(lowneu.ngnaof, c.ngnaof.value_or(kPoisonInt));
     EXPECT_EQ(lowneu.lpwxsc, c.lpwxsc.value_or(true));
     EXPECT_EQ(wydswt.lwydon, c.lwydon);
+    // A set that leaves the shower off is kept as the cause named by the later warnings.
+    EXPECT_EQ(wydswt.wydoff.trimmed(), c.lwydon ? "" : c.name);
     // Per-material settings reach materials 3..710 and leave the black hole and vacuum alone.
     for (int k : {3, 710}) {
       EXPECT_EQ(mulhd.estepf(k), c.estepf.value_or(kPoison)) << k;
