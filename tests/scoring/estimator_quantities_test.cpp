@@ -47,8 +47,8 @@ TEST(EstimatorQuantities, TableNamesEveryGeneralisedParticle) {
     name.erase(name.find_last_not_of(' ') + 1);
     if (name == "BLANK") continue;
     ++named;
-    EXPECT_TRUE(t.quantities.count(name)) << "generalised particle " << 200 + i << " " << name
-                                          << " is missing from quantities.txt";
+    EXPECT_TRUE(t.quantities.count(name))
+        << "generalised particle " << 200 + i << " " << name << " is missing from quantities.txt";
   }
   EXPECT_GT(named, 40);
   // Every fluence-to-dose conversion set is attached once.
