@@ -129,8 +129,8 @@ void not_opened(const ResultWords& w, long lout, int nb, int err) {
             lout, w.estimator, nb, why, lout + 1);
 }
 
-// The results went to another unit than the card asked for: the user is told which file holds
-// them, on the standard output as well as on the listing.
+// What is behind a unit: the standard output, the listing, or the file it is (or will be, once
+// opened as a new default file) connected to.
 std::string file_behind(int lout) {
   if (lout == iounit::lunstd) return "the standard output";
   if (lout == lunout) return "the listing";
@@ -146,23 +146,16 @@ int settled_unit(const ResultWords& w, int nb) {
   return 0;
 }
 
+// The results went to another unit than the card asked for: the user is told which file holds
+// them, on the standard output as well as on the listing, unless the list of the units settled
+// before the first history said so already.
 void moved(const ResultWords& w, int nb, long asked, int lout) {
-  // The list of the settled units said it before the first history.
   if (settled_unit(w, nb) == lout) return;
-  std::string file;
-  if (lout == iounit::lunstd) {
-    file = "the standard output";
-  } else if (lout == lunout) {
-    file = "the listing";
-  } else {
-    const std::string name = rt::unit_name(lout);
-    file = "file " + (name.empty() ? default_file(lout) : name);
-  }
   for (int unit : {lunout, iounit::lunstd})
     rt::write(unit,
               "(/,1X,'*** The results of ',A,I4,' go to unit ',I4,' (',A,') instead of unit ',I4,"
               "' ***')",
-              w.estimator, nb, lout, file, asked);
+              w.estimator, nb, lout, file_behind(lout), asked);
 }
 
 // After ten unit numbers the estimator is given up; the end of the run names it again with the
