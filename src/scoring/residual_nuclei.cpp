@@ -338,6 +338,19 @@ void rsnpro() {
   }
 }
 
+void rsnend_units() {
+  const Usrsnc& u = usrsnc;
+  if (!u.lursnc) return;
+  for (const bool binary : {true, false}) {
+    ResultPass pass(binary);
+    for (int n = 1; n <= u.nursnc; ++n) {
+      if (binary ? u.ipursn(n) >= 0 : u.ipursn(n) <= 0) continue;
+      settle_result_unit(pass, kWords, n, u.ipursn(n), usrsch.tiursn(n).view());
+    }
+    settle_result_pass(pass);
+  }
+}
+
 void rsnend() {
   const Usrsnc& u = usrsnc;
   if (!u.lursnc) return;
