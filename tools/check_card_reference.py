@@ -7,11 +7,13 @@ table (FREE, FIXED, GEOBEGIN's block, the preprocessor directives) are listed be
 keyword needs a heading of its own in the reference, "## KEYWORD" or "### KEYWORD" (the heading
 may go on after a blank, "### BEAM: the primary particle"), and each keyword of the card table
 needs an example card in its entry: an indented line (a code block) that starts with the
-keyword, in the fixed layout (the WHAT fields are then in columns 11-70).
+keyword, in the fixed layout (the WHAT fields are then in columns 11-70).  A keyword with two
+headings is a fault too.
 
 usage: check_card_reference.py [ROOT]
   ROOT  the source tree (default: the parent of this script's folder)
-Fails naming each keyword without a heading and each entry without an example card.
+Fails naming each keyword without a heading (or with more than one) and each entry without an
+example card.
 """
 import os
 import re
@@ -44,8 +46,9 @@ def table_keywords(header):
 
 
 def entries(reference):
-    """Maps the first word of each heading of level 2 or 3 to the lines of its entry."""
-    found = {}
+    """Maps the first word of each heading of level 2 or 3 to the lines of its entry, and counts
+    the headings of each first word."""
+    found, count = {}, {}
     current = None
     with open(reference, encoding="utf-8") as f:
         for line in f:
@@ -53,10 +56,11 @@ def entries(reference):
             if m:
                 current = m.group(1).rstrip(":,")
                 found.setdefault(current, [])
+                count[current] = count.get(current, 0) + 1
                 continue
             if current is not None:
                 found[current].append(line.rstrip("\n"))
-    return found
+    return found, count
 
 
 def main():
@@ -66,11 +70,13 @@ def main():
     reference = os.path.join(root, "docs", "CARDS.md")
     if not os.path.isfile(reference):
         sys.exit(f"check_card_reference: no card reference {reference}")
-    found = entries(reference)
+    found, count = entries(reference)
     faults = []
     for kw in keywords + retired + OTHER_KEYWORDS:
         if kw not in found:
             faults.append(f"{kw}: no heading \"### {kw}\" in docs/CARDS.md")
+        elif count[kw] > 1:
+            faults.append(f"{kw}: {count[kw]} headings in docs/CARDS.md, one is wanted")
     for kw in keywords:
         if kw in found and not any(
                 line.startswith("    " + kw) and (len(line) == 4 + len(kw) or
