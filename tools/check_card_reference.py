@@ -3,7 +3,10 @@
 
 The keywords are read from the card table of src/records/cdwrch.hpp (the entries of
 cdwtab::entries and the retired keywords of codobs); the input lines that are no card of the
-table (FREE, FIXED, GEOBEGIN's block, the preprocessor directives) are listed below.  Each
+table (FREE, FIXED, GEOBEGIN's block, the preprocessor directives, the two table cards of the
+dual-parton-model generator) are listed below.  The keywords of the dual-parton-model
+generator's own reader (the table kCode of src/dpm/generator_init.cpp) each need a row of the
+reference's table of them, a first cell that names the keyword in backticks.  Each
 keyword needs a heading of its own in the reference, "## KEYWORD" or "### KEYWORD" (the heading
 may go on after a blank, "### BEAM: the primary particle"), and each keyword of the card table
 needs an example card in its entry: an indented line (a code block) that starts with the
@@ -22,7 +25,7 @@ import sys
 # Input lines the program reads that are not in the card table.
 OTHER_KEYWORDS = [
     "FREE", "FIXED", "GEOEND", "END", "LATTICE", "VOXELS", "#define", "#undef", "#if",
-    "#elif", "#else", "#endif", "#include",
+    "#elif", "#else", "#endif", "#include", "XS-TABLE", "GLAUB-PAR",
 ]
 
 
@@ -43,6 +46,28 @@ def table_keywords(header):
     if not retired:
         sys.exit(f"check_card_reference: no retired keywords (codobs) in {header}")
     return keywords, retired
+
+
+def generator_keywords(source):
+    """The keywords of the dual-parton-model generator's own card reader (its table kCode)."""
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"kCode\[\d+\]\s*=\s*\{(.*?)\};", text, re.S)
+    if m is None:
+        sys.exit(f"check_card_reference: no keyword table kCode in {source}")
+    return [k for k in re.findall(r'"([^"]*)"', m.group(1)) if k]
+
+
+def table_rows(reference):
+    """The words in backticks of the first cell of every table row."""
+    words = set()
+    with open(reference, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("|"):
+                cells = line.split("|")
+                if len(cells) > 2:
+                    words.update(re.findall(r"`([^`]+)`", cells[1]))
+    return words
 
 
 def entries(reference):
@@ -77,6 +102,12 @@ def main():
             faults.append(f"{kw}: no heading \"### {kw}\" in docs/CARDS.md")
         elif count[kw] > 1:
             faults.append(f"{kw}: {count[kw]} headings in docs/CARDS.md, one is wanted")
+    rows = table_rows(reference)
+    generator = generator_keywords(os.path.join(root, "src", "dpm", "generator_init.cpp"))
+    for kw in generator:
+        if kw not in rows:
+            faults.append(f"{kw}: keyword of the dual-parton-model generator's cards without a "
+                          f"row (| `{kw}` | ...) in docs/CARDS.md")
     for kw in keywords:
         if kw in found and not any(
                 line.startswith("    " + kw) and (len(line) == 4 + len(kw) or
@@ -86,7 +117,7 @@ def main():
                           "in its entry")
     for fault in faults:
         print(fault)
-    total = len(keywords) + len(retired) + len(OTHER_KEYWORDS)
+    total = len(keywords) + len(retired) + len(OTHER_KEYWORDS) + len(generator)
     if faults:
         print(f"check_card_reference: {len(faults)} faults, {total} keywords")
         return 1

@@ -12,7 +12,9 @@ cards the reference says stop the run (COMMENT, CRYSTAL, KORVET, DPM-PARA) must 
 message the reference gives.  The entries that need a deck of their own run in their own decks:
 TITLE, GLOBAL and DEFAULTS at the top of the deck with FREE, FIXED and the preprocessor
 directives after them; START with BEAM and BEAMPOS; RANDOMIZ (from the seeds of that run) with
-OPEN; the lattice and the geometry scan of GEOEND; #include with a file of its own.  VOXELS needs
+OPEN; the lattice and the geometry scan of GEOEND; #include with a file of its own; the cards of
+the dual-parton-model generator (XS-TABLE, GLAUB-PAR) with a carbon beam, whose cross-section
+table must end the run.  VOXELS needs
 a voxel file and is only checked for its columns, as every example card is: each field of the
 fixed format holds one word.  The runs go in parallel, each in a temporary folder.
 """
@@ -37,7 +39,8 @@ STOPS = {
 # Entries run in decks of their own (or, VOXELS, not run).
 OWN_DECK = {"TITLE", "GLOBAL", "DEFAULTS", "FREE", "FIXED", "#define", "#undef", "#if", "#elif",
             "#else", "#endif", "#include", "START", "STOP", "RANDOMIZ", "OPEN", "GEOBEGIN",
-            "Bodies", "END", "Regions", "LATTICE", "GEOEND", "VOXELS"}
+            "Bodies", "END", "Regions", "LATTICE", "GEOEND", "VOXELS", "Cards", "XS-TABLE",
+            "GLAUB-PAR"}
 
 
 def table_keywords(root):
@@ -121,9 +124,11 @@ def main():
     title, body = header.split("\n", 2)[:2], header.split("\n", 2)[2]
     faults = column_faults([l for v in ex.values() for l in v], keywords)
 
-    def check(name, deck, expect_stop=None, needs=(), workdir=None, files=None):
+    def check(name, deck, expect_stop=None, needs=(), workdir=None, files=None, says=None):
         status, out, listing, folder = run(voran, deck, workdir, files)
         problems = []
+        if says and says not in out:
+            problems.append(f"the run did not say \"{says}\"")
         if expect_stop:
             if status == 0:
                 problems.append("the run did not stop")
@@ -164,6 +169,14 @@ def main():
         lattice = lattice.replace("@LATTICE@\n", "\n".join(ex["LATTICE"]) + "\n")
         lattice = lattice.replace("@GEOEND@\n", "\n".join(ex["GEOEND"]) + "\n")
         jobs[pool.submit(check, "LATTICE/GEOEND", lattice, None, [("ROT-DEFI", 1)])] = "lat"
+        # The dual-parton-model generator's own cards, with a carbon beam: its cross-section
+        # table ends the run.
+        ion = ("BEAM            -10.                                                  HEAVYION\n"
+               "HI-PROPE          6.       12.\n")
+        deck = header + ion + "\n".join(ex["Cards"]) + "\n"
+        jobs[pool.submit(check, "Cards of the dual-parton-model generator", deck,
+                         None, [("KANLIX", 1)], None, None,
+                         "cross-section table run finished")] = "dpm"
         results = []
         for f in concurrent.futures.as_completed(jobs):
             results += f.result()
