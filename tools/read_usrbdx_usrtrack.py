@@ -1,9 +1,12 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the binary result file of USRBDX (boundary crossing) or USRTRACK (track length; also
 USRCOLL, collisions) estimators (a negative output unit on the card) and prints their energy
 spectra as tables with units.
 
     read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER]
+
+A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
+relative error per bin, for USRBDX, USRTRACK, USRCOLL and USRYIELD estimators.
 
 The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
 integer before and after it:
@@ -136,6 +139,8 @@ def main(argv):
     if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--estimator"):
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
+    if argv[1].endswith(".npz"):
+        return print_merged(argv[1], argv[3] if len(argv) == 4 else None)
     try:
         header, found = read(argv[1])
     except (OSError, FormatError) as err:
@@ -163,6 +168,27 @@ def main(argv):
                 print(f"  low-energy neutron groups {len(g) - 1} .. 1:")
                 for i in reversed(range(len(g) - 1)):
                     print(f"  {g[i + 1]:12.5e} {g[i]:12.5e}  {e['group_values'][k][i]:.5e}")
+    return 0
+
+
+def print_merged(path, want):
+    import voran_results  # the shared reader of results; it imports this module
+    try:
+        results, meta = voran_results.load_npz(path)
+    except (OSError, ValueError, KeyError) as e:
+        print(f"read_usrbdx_usrtrack.py: {path}: {e}", file=sys.stderr)
+        return 1
+    chosen = [r for r in results if r.kind in ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD")
+              and (want is None or r.name == want or str(r.number) == want)]
+    if not chosen:
+        print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)
+        return 1
+    print(f"Title: {meta['title']}")
+    print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
+          f"weight {meta['weight']:g}; values are means ± their relative standard errors")
+    for r in chosen:
+        print()
+        voran_results.print_result(r)
     return 0
 
 
