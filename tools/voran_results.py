@@ -402,9 +402,22 @@ def _resnucle_text(path, text, decay):
             raise FormatError(f"{path}: estimator {number}: {len(values)} values for a matrix "
                               f"of {izr} x {imr}")
         m2 = np.asarray(values).reshape((izr, imr), order="F")
-        out.append(_resnucle_result(number, name, kind, region, volume, m2, cooling, weight,
-                                    hist, title, ("RESNUCLE text", number, name, izr, imr,
-                                                  cooling)))
+        # Isomers: "A, Z, mth, data" lines, those of at least 5E-16 only.
+        isomers = None
+        while j < len(lines) and not lines[j].strip():
+            j += 1
+        if j < len(lines) and "Isomeric data follow" in lines[j]:
+            isomers = []
+            j += 1
+            while j < len(lines):
+                f = lines[j].split()
+                if len(f) != 4 or not all(x.isdigit() for x in f[:3]):
+                    break
+                isomers.append((int(f[0]), int(f[1]), int(f[2]), fortran_float(f[3])))
+                j += 1
+        r = _resnucle_result(number, name, kind, region, volume, m2, cooling, weight, hist,
+                             title, ("RESNUCLE text", number, name, izr, imr, cooling), isomers)
+        out.append(r)
         i = j
     if not out:
         raise FormatError(f"{path}: no residual-nuclei estimator in the file")
@@ -615,8 +628,12 @@ def difference(a, b):
 def write_csv(path, merged, meta):
     with open(path, "w") as f:
         f.write(f"# {meta['title']}\n")
-        f.write(f"# merged from {meta['cycles']} cycles: {meta['histories']} histories, total "
-                f"primary weight {meta['weight']:.6g}\n")
+        if meta.get("cycles"):
+            f.write(f"# merged from {meta['cycles']} cycles: {meta['histories']} histories, "
+                    f"total primary weight {meta['weight']:.6g}\n")
+        else:
+            f.write(f"# one run: {meta['histories']} histories, total primary weight "
+                    f"{meta['weight']:.6g}\n")
         for r in merged:
             f.write(f"# {r.key()}: {r.description}\n")
             f.write(f"# quantity: {r.quantity}; unit: {r.unit}\n")
@@ -627,7 +644,8 @@ def write_csv(path, merged, meta):
                 else:
                     u = f" ({a.unit})" if a.unit else ""
                     cols += [f"{a.name} low{u}", f"{a.name} high{u}"]
-            f.write("# " + ",".join(cols + ["mean", "relative error"]) + "\n")
+            last = ["mean", "relative error"] if r.errors is not None else ["value"]
+            f.write("# " + ",".join(cols + last) + "\n")
             for idx in np.ndindex(*reversed(r.values.shape)):
                 idx = tuple(reversed(idx))
                 if r.kind == "RESNUCLE" and r.values[idx] == 0:
@@ -636,7 +654,9 @@ def write_csv(path, merged, meta):
                 for a, i in zip(r.axes, idx):
                     row += [f"{a.low[i]:g}"] if a.regions else [f"{a.low[i]:.6g}",
                                                                  f"{a.high[i]:.6g}"]
-                row += [f"{r.values[idx]:.6e}", f"{r.errors[idx]:.4e}"]
+                row += [f"{r.values[idx]:.6e}"]
+                if r.errors is not None:
+                    row += [f"{r.errors[idx]:.4e}"]
                 f.write(",".join(row) + "\n")
 
 
@@ -674,6 +694,39 @@ def print_result(r, out=sys.stdout):
         print(line + "  " + format_value(r.values[idx], e), file=out)
 
 
+def print_nuclides(r, out=sys.stdout):
+    """The nuclides of a residual-nuclei result with their yields or activities (± relative
+    error for a merged result), by Z and A, and the isomers the file gives."""
+    print(f"{r.key()}: {r.description}", file=out)
+    print(f"  {r.quantity}, in {r.unit}", file=out)
+    print(f"  {'nuclide':>8} {'Z':>4} {'A':>4}  value" +
+          (" ± relative error" if r.errors is not None else ""), file=out)
+    zs, nmz = r.axes[0].low.astype(int), r.axes[1].low.astype(int)
+    total = 0.0
+    for i in range(len(zs)):
+        for k in range(len(nmz)):
+            v = r.values[i, k]
+            if v == 0:
+                continue
+            z, a = zs[i], 2 * zs[i] + nmz[k]
+            e = None if r.errors is None else r.errors[i, k]
+            total += v
+            print(f"  {nuclide(z, a):>8} {z:4d} {a:4d}  {format_value(v, e)}", file=out)
+    print(f"  {'all':>8} {'':4} {'':4}  {total:.5e}", file=out)
+    iso = getattr(r, "isomers", None)
+    if iso is not None and len(iso):
+        if isinstance(iso[0], tuple):
+            print("  isomers (A, Z, rank, value; those of at least 5E-16):", file=out)
+            for a, z, m, v in iso:
+                print(f"  {nuclide(z, a) + '*' * m:>10} {z:4d} {a:4d}  {v:.5e}", file=out)
+        else:
+            kept = [(k, v) for k, v in enumerate(iso, 1) if v != 0]
+            print(f"  isomer slots (the binary file gives their index only): {len(iso)}, "
+                  f"{len(kept)} non-zero", file=out)
+            for k, v in kept:
+                print(f"  {'slot ' + str(k):>10}  {v:.5e}", file=out)
+
+
 def print_merged(path, kinds, out=sys.stdout):
     """Prints the estimators of the given kinds of a merged file; returns how many there were."""
     results, meta = load_npz(path)
@@ -684,7 +737,10 @@ def print_merged(path, kinds, out=sys.stdout):
           file=out)
     for r in chosen:
         print(file=out)
-        print_result(r, out)
+        if r.kind == "RESNUCLE":
+            print_nuclides(r, out)
+        else:
+            print_result(r, out)
     return len(chosen)
 
 
