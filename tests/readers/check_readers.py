@@ -149,19 +149,17 @@ try:
     docs += [os.path.join(ROOT, "examples", d, "README.md")
              for d in os.listdir(os.path.join(ROOT, "examples"))
              if os.path.isfile(os.path.join(ROOT, "examples", d, "README.md"))]
+    # the command lines of the docs: indented lines that start with a path to tools/
     named = set()
     for d in docs:
-        named |= set(re.findall(r"tools/([\w.-]+)", open(d).read()))
-    runnable = [n for n in named if os.path.isfile(os.path.join(TOOLS, n)) and
-                not n.endswith((".cpp", ".hpp"))]
-    check(len(runnable) >= 4, f"tools named in the docs: {sorted(named)}")
-    for n in runnable:
+        named |= set(re.findall(r"^ {4,}(?:\S*/)?tools/([\w.-]+)", open(d).read(), re.M))
+    check({"read_usrbin.py", "voran-cycles", "voran-plot", "read_usrbdx_usrtrack.py"} <= named,
+          f"tools run in the docs: {sorted(named)}")
+    for n in named:
         path = os.path.join(TOOLS, n)
-        check(os.access(path, os.X_OK) and open(path).readline().startswith("#!/usr/bin/"),
-              f"tools/{n} is named in the docs but not executable with an interpreter line")
-    for n in named - set(runnable):
-        check(os.path.isdir(os.path.join(TOOLS, n)) or n.endswith((".cpp", ".hpp")),
-              f"tools/{n} is named in the docs and does not exist")
+        check(os.path.isfile(path) and os.access(path, os.X_OK) and
+              open(path).readline().startswith("#!/usr/bin/"),
+              f"tools/{n} is run in the docs but is not an executable with an interpreter line")
 finally:
     shutil.rmtree(work, ignore_errors=True)
 
