@@ -2,7 +2,7 @@
 """Reads the binary result file of USRBIN meshes (a negative output unit on the card) and prints
 its binnings as tables with units.
 
-    read_usrbin.py <file> [--binning NAME|NUMBER] [--decay NAME,...|all]
+    read_usrbin.py <file> [--binning NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
 
 The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
 integer before and after it:
@@ -20,6 +20,8 @@ Values are per unit primary weight and, for spatial meshes, per unit volume of t
 region binning is divided by the weight only: its dose is in GeV cm3/g). A binning that a
 DCYSCORE card attaches to a cooling time is per second at the irradiation profile's intensity
 instead; the file does not tell, so --decay names those binnings (activities always are).
+--csv writes the cells as comma-separated rows: the bounds of each coordinate (region binnings:
+the region), then the value.
 
 Used as a module by tests: read(path) returns (header dict, list of binning dicts).
 A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
@@ -243,18 +245,23 @@ def print_binning(b, out=sys.stdout, decayed=False):
 def main(argv):
     args = argv[1:]
     want, decay = None, ()
-    if "--decay" in args:
-        i = args.index("--decay")
-        if i + 1 >= len(args):
-            sys.exit("read_usrbin.py: --decay needs binning names or numbers, or all")
-        decay = tuple(x for x in args[i + 1].split(",") if x)
-        args = args[:i] + args[i + 2:]
+    csv = None
+    for opt in ("--decay", "--csv"):
+        if opt in args:
+            i = args.index(opt)
+            if i + 1 >= len(args):
+                sys.exit(f"read_usrbin.py: {opt} needs a value")
+            if opt == "--decay":
+                decay = tuple(x for x in args[i + 1].split(",") if x)
+            else:
+                csv = args[i + 1]
+            args = args[:i] + args[i + 2:]
     if len(args) == 3 and args[1] == "--binning":
         want = args[2]
         args = args[:1]
     if len(args) != 1:
         sys.exit("usage: read_usrbin.py <binary USRBIN file or merged .npz> [--binning NAME|NUMBER]"
-                 " [--decay NAME,...|all]")
+                 " [--decay NAME,...|all] [--csv OUT.csv]")
     if args[0].endswith(".npz"):
         return print_merged(args[0], want)
     try:
@@ -265,6 +272,13 @@ def main(argv):
         binnings = [b for b in binnings if b["name"] == want or str(b["number"]) == want]
         if not binnings:
             sys.exit(f"read_usrbin.py: no binning {want} in {args[0]}")
+    if csv:
+        import voran_results  # numpy: only for the export
+        results = [r for r in voran_results.load(args[0], decay)
+                   if any(r.number == b["number"] for b in binnings)]
+        voran_results.write_csv(csv, results, {"title": header["title"], "weight":
+                                               header["weight"],
+                                               "histories": header["histories"]})
     print(f'Title: {header["title"]}')
     print(f'Run:   {header["time"]}')
     print(f'{header["histories"]} histories, total primary weight {header["weight"]:g}')

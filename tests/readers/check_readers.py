@@ -144,6 +144,30 @@ try:
     check("value (GeV/g per second at the irradiation profile's intensity)   dose (Gy/s at the "
           "irradiation profile's intensity)" in p.stdout, f"--decay: {p.stdout[:600]}")
 
+    # --- CSV of the mesh and spectrum readers: the file's values -----------------------------
+    sys.path.insert(0, TOOLS)
+    import read_usrbin
+    import read_usrbdx_usrtrack
+    p = tool("read_usrbin.py", "fort.21", "--binning", "DoseReg", "--csv", "reg.csv", cwd=kinds)
+    rows = [l.strip().split(",") for l in open(os.path.join(kinds, "reg.csv"))
+            if not l.startswith("#")]
+    reg = next(b for b in read_usrbin.read(os.path.join(kinds, "fort.21"))[1]
+               if b["name"] == "DoseReg")
+    check([r[0] for r in rows] == ["1", "2", "3"] and
+          all(abs(float(r[-1]) - v) <= 1e-6 * abs(v) for r, v in zip(rows, reg["values"])) and
+          reg["values"][2] > 0, f"read_usrbin.py --csv of a region binning: {rows}")
+    p = tool("read_usrbdx_usrtrack.py", "fort.23", "--estimator", "NeutTrk", "--csv", "t.csv",
+             cwd=kinds)
+    rows = [l.strip().split(",") for l in open(os.path.join(kinds, "t.csv"))
+            if not l.startswith("#")]
+    trk = read_usrbdx_usrtrack.read(os.path.join(kinds, "fort.23"))[1][0]
+    groups = list(reversed(trk["group_values"][0]))
+    want = groups + trk["values"][0]
+    check(p.returncode == 0 and len(rows) == len(want) and
+          all(abs(float(r[2]) - v) <= 1e-6 * abs(v) for r, v in zip(rows, want)) and
+          abs(float(rows[-1][1]) - 0.1) < 1e-7 and max(want) > 0,
+          f"read_usrbdx_usrtrack.py --csv: {len(rows)} rows for {len(want)} bins")
+
     # --- the tools the docs tell a user to run ----------------------------------------------
     docs = [os.path.join(ROOT, "docs", "USER-GUIDE.md")]
     docs += [os.path.join(ROOT, "examples", d, "README.md")
