@@ -24,7 +24,6 @@ file says whether it has a cooling time; the other kinds do not, and `decay` nam
 estimators (name or number, or "all") that the caller knows to be decay-scored.
 """
 import json
-import math
 import os
 import re
 import struct

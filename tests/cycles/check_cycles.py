@@ -6,6 +6,8 @@
   computed here from the five binary files in a few lines of numpy, and of the region table of
   the five listings, equal the merged files';
 - each cycle is weighted by its primaries (two cycles of unequal weight);
+- a cycle's deck has one RANDOMIZ card with its seed just before START, in fixed and free
+  format, the deck's own RANDOMIZ card left out, title and geometry lines untouched;
 - a cycle's folder repeats it exactly: its deck.inp and fort.1 in an empty folder give the same
   result files, byte for byte but the time stamp;
 - the readers print a merged file as value ± relative error;
@@ -15,6 +17,8 @@
 
 usage: check_cycles.py <voran>
 """
+import importlib.machinery
+import importlib.util
 import os
 import re
 import shutil
@@ -57,6 +61,30 @@ def frames(path):
         at += n + 8
     return out
 
+
+# --- the cycle's deck: RANDOMIZ with its seed before START, in fixed and free format -------
+loader = importlib.machinery.SourceFileLoader("voran_cycles", CYCLES)
+spec = importlib.util.spec_from_loader("voran_cycles", loader)
+tool = importlib.util.module_from_spec(spec)
+loader.exec_module(tool)
+GEO = ["GEOBEGIN                                                              COMBNAME\n",
+       "    0    0          START of the geometry title\n", "START  5 +a\n", "END\n",
+       "GEOEND\n"]
+DECKS = [  # (deck lines, histories)
+    (["TITLE\n", "START of the title\n"] + GEO + ["START         300.0\n", "STOP\n"], 300),
+    (["TITLE\n", "x\n", "RANDOMIZ         1.0     54321\n"] + GEO +
+     ["START\n", "STOP\n"], 5000),
+    (["TITLE\n", "x\n", "FREE\n", "RANDOMIZ,1,54321\n"] + GEO +
+     ["START 250 0 0 0 0 0\n", "STOP\n"], 250),
+]
+for lines, histories in DECKS:
+    out, n = tool.cycle_deck(lines, 17)
+    cards = [l for l in out if l.startswith("RANDOMIZ")]
+    start = max(i for i, l in enumerate(out) if re.match(r"START\b", l))
+    check(n == histories and len(cards) == 1 and out[start - 1] == cards[0] and
+          cards[0].split() == ["RANDOMIZ", "1.0", "17.0"] and cards[0][10:30] == "       1.0      17.0"
+          and len(out) == len(lines) + 1 and out[1] == lines[1],
+          f"the cycle deck of {lines[-2]!r}: {out}")
 
 work = tempfile.mkdtemp(prefix="voran-cycles-test-")
 try:

@@ -85,7 +85,10 @@ def tool(name):
 
 work = tempfile.mkdtemp(prefix="voran-slurm-test-")
 os.chmod(work, 0o700)
-host = socket.gethostname().split(".")[0]
+# Controller and node are this host by its short name, as slurmd finds itself.
+p = subprocess.run(["hostname", "-s"], capture_output=True, text=True)
+host = p.stdout.strip() if p.returncode == 0 and p.stdout.strip() else \
+    socket.gethostname().split(".")[0]
 daemons = []
 env = dict(os.environ, SLURM_CONF=os.path.join(work, "slurm.conf"))
 try:
