@@ -6,7 +6,7 @@
   file (a spectrum's values converted by hand: value x dE / ln(E2/E1));
 - geometry: the worked example's phantom (an unformatted PLOTGEOM store with a field map) and a
   deck with two overlapping boxes (formatted store): boundaries where the bodies are, regions
-  coloured and named, and at the points where the debugging scan reports the overlap, the
+  coloured and named (from the store, or from the listing for the unformatted one), and at the points where the debugging scan reports the overlap, the
   picture holds one of the two regions the scan names.
 
 usage: check_plots.py <voran>
@@ -156,8 +156,12 @@ try:
     check(any(abs(pts[:, 0] + 15) < 0.3) and any(abs(pts[:, 0] - 15) < 0.3) and
           any(abs(pts[:, 1]) < 0.3) and any(abs(pts[:, 1] - 30) < 0.3),
           "the phantom's boundaries x = -15, 15, z = 0, 30 are not drawn")
+    check({l[0] for l in g["labels"]} == {"VOID", "PHANTOM"},
+          f"labels of the unformatted store, named from the listing: {g['labels']}")
+    os.rename(os.path.join(geo, "fort.11"), os.path.join(geo, "listing"))
+    g = vp.plot_geometry(os.path.join(geo, "PLOTGEOM.STORE"), out)
     check({l[0] for l in g["labels"]} == {"region 2", "region 3"},
-          f"labels of the unformatted store: {g['labels']}")
+          f"labels of the unformatted store without a listing: {g['labels']}")
 
     # --- geometry: an overlap, formatted store ---------------------------------------------
     ov = os.path.join(work, "overlap")
