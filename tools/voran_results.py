@@ -523,13 +523,17 @@ def kind_of(path):
             return None
         n = len(recs[1])
         (ncase,) = struct.unpack_from("<i", recs[0], 116)
+        # Negated history counts: a residual-nuclei file with its irradiation profile next,
+        # whose length may be that of another kind's first record.
+        if ncase < 0:
+            return "RESNUCLE"
         if n == 86:
             return "USRBIN"
         if n in (read_usrbdx_usrtrack.BDX_RECORD, read_usrbdx_usrtrack.TRACK_RECORD):
             return "BDXTRACK"
         if n == YIELD_PROJECTILE:
             return "USRYIELD"
-        if n == RESNUCLE_RECORD or ncase < 0:
+        if n == RESNUCLE_RECORD:
             return "RESNUCLE"
         return None
     text = start.decode("latin-1")
