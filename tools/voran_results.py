@@ -479,6 +479,9 @@ def save_npz(path, results, meta):
         for i, a in enumerate(r.axes):
             arrays[p + f"low{i}"] = a.low
             arrays[p + f"high{i}"] = a.high
+            # Contiguous bins also as their n + 1 edges, for histogram and plotting calls.
+            if not a.regions and np.allclose(a.high[:-1], a.low[1:], rtol=1e-6, atol=0):
+                arrays[p + f"edges{i}"] = np.append(a.low, a.high[-1])
         info.append({"kind": r.kind, "number": r.number, "name": r.name,
                      "quantity": r.quantity, "unit": r.unit, "description": r.description,
                      "axes": [{"name": a.name, "unit": a.unit, "regions": a.regions,

@@ -125,7 +125,9 @@ try:
               f"cell {c}: merged relative error {got_err[c]} against {err[c]}")
     check(z["b1_mean"].shape == (10, 1, 20), f"mesh shape {z['b1_mean'].shape}")
     check(np.allclose(z["b1_low2"], np.arange(20) * 0.5) and
-          np.allclose(z["b1_high0"], np.arange(-4, 6)), "mesh edges in the npz")
+          np.allclose(z["b1_high0"], np.arange(-4, 6)) and
+          np.allclose(z["b1_edges2"], np.arange(21) * 0.5) and "b2_edges0" not in z.files,
+          "mesh bounds and edges in the npz (none for the region binning)")
     rows = [l for l in open(os.path.join(merged, "fort.21.csv")) if not l.startswith("#")]
     f = rows[105].split(",")
     check(f[:6] == ["0", "1", "-5", "5", "5", "5.5"], f"csv row of cell 105: {f[:6]}")
