@@ -233,6 +233,12 @@ try:
     check(p.returncode != 0 and "002/deck.inp is not the deck of 001" in p.stdout,
           f"a cycle of another deck not refused: {p.stdout}")
 
+    bad = copy_set("missing-file")
+    os.remove(os.path.join(bad, "003", "fort.22"))
+    p = run([CYCLES, "--merge", bad], work)
+    check(p.returncode != 0 and "003/fort.22 is missing, 001/fort.22 is there" in p.stdout,
+          f"a cycle without one of the result files: {p.stdout}")
+
     bad = copy_set("same-seed")
     shutil.copy(os.path.join(bad, "001", "deck.inp"), os.path.join(bad, "005", "deck.inp"))
     p = run([CYCLES, "--merge", bad], work)
