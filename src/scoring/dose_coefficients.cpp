@@ -110,7 +110,9 @@ void add(int set, int family, const std::array<double, N>& grid, const std::arra
     // A coefficient that is not positive is held as the logarithm of 5e-16.
     c.ly[i] = coef[i] > 0 ? std::log10(coef[i]) : -15.30103;
   }
-  c.scale = (c.n - c.s) / (c.lg[N - 1] - c.lg[c.s - 1]);
+  // Points from s on are found by an index estimate; a curve searched whole by bisection
+  // (s = n) has no such part, and its scale, never used, is 0 rather than 0 / 0.
+  c.scale = c.n > c.s ? (c.n - c.s) / (c.lg[N - 1] - c.lg[c.s - 1]) : 0.0;
   tab.index[set][family] = tab.ncurve++;
 }
 

@@ -3,6 +3,7 @@
 // families, set-name rules and the coded query form behave as a scoring estimator needs.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -61,6 +62,19 @@ void expect_rel(double got, double want, const std::string& what) {
 
 // Every value given in the definition of the sets: first, last and below-grid values of every
 // table, the further checking values, and the GRS bins and muon table.
+// The first coefficient a run asks for builds the logarithmic tables of every set, among them
+// the GRS muon curve that is searched whole by bisection: with the floating-point traps of a run
+// on, that build and a lookup in each family go through (a 0 / 0 in the build ended every run
+// with a DOSE-EQ estimator at its first scored step).
+TEST_F(DoseCoefficients, BuildsItsTablesUnderTheTrapsOfARun) {
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  const double gamma = at("AMB74", kPhoton, 1e-3);
+  const double muon = at("AMBGS", kMuon, 1.0);
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_GT(gamma, 0.0);
+  EXPECT_GT(muon, 0.0);
+}
+
 TEST_F(DoseCoefficients, GivesEveryStatedValue) {
   struct Case {
     const char* set;
