@@ -64,6 +64,7 @@
 #include "records/tmpnuc.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/chi2.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
@@ -239,6 +240,10 @@ TEST_F(ExcitonStage, SlowProtonsOnLeadThroughTheInteractionDriver) {
 // nucleus hold the 209 baryons and 83 charges of proton plus target, and the residual's mass
 // number is that of the target plus one less the nucleons emitted.
 TEST_F(ExcitonStage, GeVProtonsOnLeadLeaveTheTargetsNucleonsInResidueAndProducts) {
+  // The chain models of the hadron-nucleon collisions, which a GeV cascade reaches, as the
+  // model initialisation sets them up.
+  const test::ChainModelRecords kept;
+  test::load_chain_models();
   constexpr int kEvents = 200;
   int fissions = 0, residues = 0;
   for (int n = 0; n < kEvents; ++n) {
