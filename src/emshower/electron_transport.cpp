@@ -969,6 +969,17 @@ inner_step:
       cut_exit();
       return;
     }
+    // Importance biasing as after a step in matter: a charge entering a region of another
+    // importance from vacuum is split or rouletted there (with the user's ratio also along a
+    // step that stays in its region), and a particle killed by the roulette is removed.
+    if (wydswt.limpre && prvsdc.lpvdem(3, trackr.iprodc) &&
+        (wydtrn.irnew != wydtrn.irold || rrcoun.limpru)) {
+      doeimb();
+      if (w.wtwyd(w.npwyd) < 1e-30) {
+        pop_entry();
+        return;
+      }
+    }
     goto step_loop;
   }
 
