@@ -66,8 +66,25 @@ double p1p5g(double x, const float* p) {
   return p[7] * std::exp(-0.5 * t * t);
 }
 
+namespace {
+// The line of the file that could not be read by the last initgl, with the read status (line 0:
+// none), for the stop of the caller.
+int unread_line = 0, unread_status = 0;
+int unread(int line, int status) {
+  unread_line = line;
+  unread_status = status;
+  rt::close_unit(9);
+  return 0;
+}
+} // namespace
+
+void glauber_read_fault(const char* routine) {
+  if (unread_line > 0) data_read_fault(routine, kFile, unread_line, unread_status);
+}
+
 int initgl() {
   Dpm2gl& t = dpm2gl;
+  unread_line = unread_status = 0;
   const double u = std::log10(3.0);
   const double d = (std::log10(1.5e6) - std::log10(3.0)) / 35.0;
   t.ecmnn(1) = u;
@@ -85,10 +102,7 @@ int initgl() {
     int g1 = 0, g2 = 0;
     double bb = 0;
     ++line;
-    if (const int io = rt::read_l(9, g1, g2, bb); io != 0) {
-      rt::close_unit(9);
-      data_read_fault("INITGL", kFile, line, io);
-    }
+    if (const int io = rt::read_l(9, g1, g2, bb); io != 0) return unread(line, io);
     // Grid indices come from the file: check them before they index the map.
     check_data_values("INITGL", kFile, line, std::span<const int>(&g1, 1), -1, 36, "GRID INDEX");
     check_data_values("INITGL", kFile, line, std::span<const int>(&g2, 1), -1, 36, "GRID INDEX");
@@ -103,10 +117,8 @@ int initgl() {
       ++line;
       if (const int io = rt::read(9, "(i4,10e17.9,1x,2e11.4)", dummy, p[0], p[1], p[2], p[3], p[4],
                                   p[5], p[6], p[7], p[8], p[9], p[10], p[11]);
-          io != 0) {
-        rt::close_unit(9);
-        data_read_fault("INITGL", kFile, line, io);
-      }
+          io != 0)
+        return unread(line, io);
       // Every parameter finite and small enough that the fifth-degree polynomial and the
       // Gaussian over the 80 bins stay in range; the Gaussian width p(10) divides.
       check_data_values("INITGL", kFile, line, std::span<const float>(p, 12), -kLargestParameter,

@@ -24,10 +24,10 @@
 namespace voran {
 namespace {
 
-constexpr int kSlab = 3, kVoid = 2;         // regions of the decks
-constexpr double kThickness = 1.0;          // cm of water, z from 0 to 1
-constexpr double kWaterDensity = 1.0;       // g/cm3
-constexpr double kLargestError = 4e-4;      // relative standard error of the mean loss
+constexpr int kSlab = 3, kVoid = 2;    // regions of the decks
+constexpr double kThickness = 1.0;     // cm of water, z from 0 to 1
+constexpr double kWaterDensity = 1.0;  // g/cm3
+constexpr double kLargestError = 4e-4; // relative standard error of the mean loss
 double sum = 0, sum2 = 0, sum_entry = 0;
 long n = 0;
 double entry = 0;     // kinetic energy (GeV) of the primary at the upstream face
