@@ -46,7 +46,7 @@ constexpr std::string_view kNumberExpectedFormat =
     "' *** when one is expected ***')";
 // The same, with a line for a card whose region fields take numbers only.
 constexpr std::string_view kRegionNumberExpectedFormat =
-    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "(' *** The ',A,' field ',A10,' of the ','following input card ***',/,1X,A80,/,"
     "' *** does not contain a valid formatted real number    ***',/,"
     "' *** when one is expected ***',/,"
     "' *** EXPTRANS by region takes region numbers, not region names,',"
