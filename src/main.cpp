@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <exception>
 
+#include "numerics/flabrt.hpp"
 #include "numerics/heartbeat.hpp"
 #include "run/voranm.hpp"
+#include "runtime/check.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
@@ -13,6 +15,9 @@ int main() {
   // overflow, not on underflow or inexact results.
   install_fatal_signal_handlers();
   enable_fp_traps();
+  // An index outside its table stops the run through the abort routine: the stop is written on
+  // the listing, the error unit and the standard output, with the stop report.
+  rt::set_bounds_abort(&flabrt);
   try {
     voranm(0);
   } catch (const rt::Stop& s) { return rt::finish_stop(s); } catch (const std::exception& e) {

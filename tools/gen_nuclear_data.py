@@ -127,8 +127,12 @@ What each record holds
   (particle-unstable without a time).
 * R99-R100, R102-R103 decay modes: up to four modes by decreasing intensity, the first three
   branchings as fractions.  Beta-delayed intensities are taken out of their beta mode, so that
-  the branches exclude each other.  A mode quoted without a value ("?", or only a "<" limit)
-  counts 0, or 1 when it is the only mode.  Code 0: stable; -1: no decay mode known.
+  the branches exclude each other.  NUBASE's B+ is positron emission and electron capture
+  together: the e+ and EC shares it lists with it are parts of that one mode.  A mode quoted
+  without a value ("?", or only a "<" limit) counts 0, or 1 when it is the only mode.  The
+  intensities of a state must add up to 100 % within the table's precision, else the generator
+  stops naming the state (182Pt, whose intensities the table writes as fractions, is read so).
+  Code 0: stable; -1: no decay mode known.
 * R104-R106 the 33 decay modes below (codes 1-28 to the daughter's ground state, 29-33 to its
   first isomer, not used by the NUBASE data; 13, 19 and 28 have no daughter that is followed).
 """
@@ -228,7 +232,6 @@ NUBASE_MODE = {
     "B-t": "B-T", "B-p": "B-P", "B+p": "B+P", "B+2p": "B+2P", "B+3p": "B+3P", "B+A": "B+A",
     "2B-": "2B-", "2B+": "2B+",
 }
-NOT_A_MODE = {"IS", "e+"}  # abundance, positron share of B+
 DELAYED_MINUS = {"B-N", "B-2N", "B-3N", "B-4N", "B-A", "B-D", "B-T", "B-P"}
 DELAYED_PLUS = {"B+P", "B+2P", "B+3P", "B+A", "B+pA"}
 PARTICLE_EMISSION = {"N": 1, "2N": 11, "P": 2, "2P": 22, "A": 6}
@@ -275,22 +278,73 @@ def spin_parity(field):
     return twoj, parity
 
 
-def parse_modes(br):
-    """[(code name, fraction or None)] in NUBASE order; None for an intensity not given."""
-    out = []
+def value_precision(num, unc, op):
+    """Uncertainty of one intensity (percent): its quoted uncertainty in units of the last digit,
+    else half a unit of that digit (its rounding); an approximate ("~") or estimated ("#") value
+    is taken as known to 10 %."""
+    mantissa, _, exponent = num.lower().partition("e")
+    decimals = len(mantissa.partition(".")[2])
+    unit = 10.0 ** (-decimals) * 10.0 ** (int(exponent) if exponent else 0)
+    sigma = int(unc) * unit if unc.isdigit() else 0.5 * unit
+    if op == "~" or unc == "#":
+        sigma = max(sigma, 0.1 * float(num))
+    return sigma
+
+
+# States whose intensities the table writes as fractions of one instead of percent.
+FRACTION_STATES = {"182Pt"}
+# Shares of the table's B+ (positron emission plus electron capture): its positron part, and the
+# capture part when the state lists B+ for the whole decay.
+BPLUS_SHARES = ("e+", "EC")
+
+
+def parse_modes(br, state="?"):
+    """[(code name, fraction or None)] in NUBASE order; None for an intensity not given.
+
+    The table's B+ is the whole beta-plus decay, positron emission and electron capture
+    together; when a state lists B+ with its e+ share, or B+ for all of its decays, the e+ and
+    EC entries that follow are parts of it (same daughter) and not modes of their own.  The
+    intensities of the modes, beta-delayed branches left in their beta mode, must add up to
+    100 % within the table's precision (three standard deviations of the quoted uncertainties
+    and roundings); a sum below 100 % is accepted only when a mode is quoted without an
+    intensity.  A state that breaks this stops the generator, named."""
+    entries = []
     for part in br.split(";"):
         part = part.strip()
         if not part:
             continue
-        m = re.match(r"^([A-Za-z0-9+\-]+?)\s*([=~<>]|\?|$)\s*([0-9.]*(?:[eE][-+]?[0-9]+)?)", part)
+        m = re.match(r"^([A-Za-z0-9+\-]+?)\s*([=~<>]|\?|$)\s*([0-9.]*(?:[eE][-+]?[0-9]+)?)"
+                     r"\s*(#|[0-9]*)", part)
         if not m:
             raise SystemExit(f"unreadable decay mode '{part}'")
-        key, op, num = m.group(1), m.group(2), m.group(3)
-        if key in NOT_A_MODE:
+        key, op, num, unc = m.group(1), m.group(2), m.group(3), m.group(4)
+        if key == "IS":
+            continue
+        entries.append((key, op, num, unc))
+    keys = [k for k, _, _, _ in entries]
+    scale = 1.0 if state in FRACTION_STATES else 100.0
+    bplus = next(((op, num) for k, op, num, _ in entries if k == "B+"), None)
+    whole_bplus = bplus is not None and (
+        "e+" in keys or (bplus[0] in ("=", "~") and bplus[1] and float(bplus[1]) >= scale))
+    out, total, variance, all_given = [], 0.0, 0.0, True
+    for key, op, num, unc in entries:
+        if key == "e+" or (key in BPLUS_SHARES and whole_bplus):
             continue
         name = NUBASE_MODE.get(key, "B+pA" if key == "B+pA" else "OTHER")
-        value = float(num) / 100.0 if op in ("=", "~", ">") and num else None
+        value = float(num) / scale if op in ("=", "~", ">") and num else None
         out.append((name, value))
+        if name in DELAYED_MINUS or name in DELAYED_PLUS or name == "BDSF":
+            continue
+        if op in ("=", "~") and num:
+            total += float(num) * 100.0 / scale
+            variance += (value_precision(num, unc, op) * 100.0 / scale) ** 2
+        else:
+            all_given = False
+    if out and any(v is not None for _, v in out):
+        tolerance = 3.0 * math.sqrt(variance)
+        if total > 100.0 + tolerance or (all_given and total < 100.0 - tolerance):
+            raise SystemExit(f"decay modes of {state} add up to {total:.6g} %, not 100 % within "
+                             f"{tolerance:.3g} %: '{br.strip()}'")
     return out
 
 
@@ -338,10 +392,12 @@ def read_nubase(path):
             twoj, parity = spin_parity(line[88:102] if len(line) > 88 else "")
             br = line[119:] if len(line) > 119 else ""
             abundance = re.search(r"IS=([0-9.]+)", br)
+            name = line[11:17].strip()
             states.append({
                 "a": a, "z": z, "digit": digit, "letter": letter, "excess": excess,
                 "measured": excess is not None and "#" not in exc, "t12": t12, "twoj": twoj,
-                "parity": parity, "modes": parse_modes(br),
+                "parity": parity,
+                "modes": [] if letter in "ij" else parse_modes(br, name),
                 "abundance": Decimal(abundance.group(1)) if abundance else None,
             })
     return states

@@ -1,9 +1,12 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the binary result file of USRBDX (boundary crossing) or USRTRACK (track length; also
 USRCOLL, collisions) estimators (a negative output unit on the card) and prints their energy
 spectra as tables with units.
 
-    read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER]
+    read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
+
+A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
+relative error per bin, for USRBDX, USRTRACK, USRCOLL and USRYIELD estimators.
 
 The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
 integer before and after it:
@@ -22,6 +25,10 @@ integer before and after it:
     angular bins), then the groups (USRBDX: per angular bin).
 Values are per GeV (USRBDX also per sr) per unit primary weight: particles per cm2 (fluence or
 current over the area) for USRBDX, track length over the volume (cm-2) for USRTRACK.
+
+--decay names the estimators that a DCYSCORE card attaches to a cooling time (the file does not
+tell): their values are per second at the irradiation profile's intensity. --csv writes the
+bins as comma-separated rows (energy limits, angular limits, value; groups and bins upward).
 
 Used as a module by tests: read(path) returns (header dict, list of estimator dicts); each
 estimator has "kind" ("USRBDX" or "USRTRACK"), "edges" (energy bin edges, GeV, upward),
@@ -114,10 +121,14 @@ def read(path):
     return header, found
 
 
-def unit_of(e):
+def unit_of(e, decayed=False):
+    """Unit of a value; an estimator that a DCYSCORE card attaches to a cooling time (decayed)
+    is per second at the irradiation profile's intensity instead of per unit primary weight."""
+    per = ("per second at the irradiation profile's intensity" if decayed
+           else "per unit primary weight")
     if e["kind"] == "USRBDX":
-        return "cm-2 GeV-1 sr-1 per unit primary weight"
-    return "cm-2 GeV-1 per unit primary weight"
+        return "cm-2 GeV-1 sr-1 " + per
+    return "cm-2 GeV-1 " + per
 
 
 def describe(e):
@@ -132,26 +143,54 @@ def describe(e):
             f'{e["particle"]} in region {e["region"]}, volume {e["volume"]:.5g} cm3')
 
 
+def options(argv, names):
+    """The values of the options names in argv, and the other arguments."""
+    args, got = list(argv), {}
+    for opt in names:
+        if opt in args:
+            i = args.index(opt)
+            if i + 1 >= len(args):
+                return None, None
+            got[opt] = args[i + 1]
+            del args[i:i + 2]
+    return got, args
+
+
 def main(argv):
-    if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--estimator"):
+    got, args = options(argv[1:], ("--estimator", "--decay", "--csv"))
+    if got is None or len(args) != 1:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
+    path, key = args[0], got.get("--estimator")
+    decay = tuple(x for x in got.get("--decay", "").split(",") if x)
+    if path.endswith(".npz"):
+        return print_merged(path, key)
     try:
-        header, found = read(argv[1])
+        header, found = read(path)
     except (OSError, FormatError) as err:
         print(f"read_usrbdx_usrtrack.py: {err}", file=sys.stderr)
         return 1
-    if len(argv) == 4:
-        key = argv[3]
+    if key is not None:
         found = [e for e in found if e["name"] == key or str(e["number"]) == key]
         if not found:
-            print(f"read_usrbdx_usrtrack.py: no estimator {key} in {argv[1]}", file=sys.stderr)
+            print(f"read_usrbdx_usrtrack.py: no estimator {key} in {path}", file=sys.stderr)
             return 1
+    if "--csv" in got:
+        import voran_results  # numpy: only for the export
+        results = [r for r in voran_results.load(path, decay)
+                   if any(r.number == e["number"] and r.name == e["name"] for e in found)]
+        voran_results.write_csv(got["--csv"], results, {
+            "title": header["title"], "histories": header["histories"],
+            "weight": header["weight"]})
     print(f"{header['title']}\n{header['time']}\n{header['histories']} histories, total "
           f"weight {header['weight']:.6g}")
+    if not decay:
+        print("Values per unit primary weight; an estimator that a DCYSCORE card attaches to a "
+              "cooling time is per second at the irradiation profile's intensity instead, which "
+              "the file does not tell: name it with --decay NAME (or --decay all)")
     for e in found:
         print(f"\n{describe(e)}")
-        unit = unit_of(e)
+        unit = unit_of(e, "all" in decay or e["name"] in decay or str(e["number"]) in decay)
         for k in range(e["nangles"]):
             if e["nangles"] > 1:
                 print(f"  angular bin {k + 1}")
@@ -163,6 +202,27 @@ def main(argv):
                 print(f"  low-energy neutron groups {len(g) - 1} .. 1:")
                 for i in reversed(range(len(g) - 1)):
                     print(f"  {g[i + 1]:12.5e} {g[i]:12.5e}  {e['group_values'][k][i]:.5e}")
+    return 0
+
+
+def print_merged(path, want):
+    import voran_results  # the shared reader of results; it imports this module
+    try:
+        results, meta = voran_results.load_npz(path)
+    except (OSError, ValueError, KeyError) as e:
+        print(f"read_usrbdx_usrtrack.py: {path}: {e}", file=sys.stderr)
+        return 1
+    chosen = [r for r in results if r.kind in ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD")
+              and (want is None or r.name == want or str(r.number) == want)]
+    if not chosen:
+        print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)
+        return 1
+    print(f"Title: {meta['title']}")
+    print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
+          f"weight {meta['weight']:g}; values are means ± their relative standard errors")
+    for r in chosen:
+        print()
+        voran_results.print_result(r)
     return 0
 
 

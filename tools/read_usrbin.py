@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the binary result file of USRBIN meshes (a negative output unit on the card) and prints
 its binnings as tables with units.
 
-    read_usrbin.py <file> [--binning NAME|NUMBER]
+    read_usrbin.py <file> [--binning NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
 
 The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
 integer before and after it:
@@ -16,9 +16,16 @@ integer before and after it:
   - then the cell values: either one record of nx*ny*nz 4-byte reals, first coordinate fastest,
     or (reduced-memory storage) one record holding the number of cells kept and one record of
     (cell number, value) pairs, cell numbers counted from 1, cells not listed being zero.
-Values are per unit primary weight and, for spatial meshes, per unit volume of the cell.
+Values are per unit primary weight and, for spatial meshes, per unit volume of the cell (a
+region binning is divided by the weight only: its dose is in GeV cm3/g). A binning that a
+DCYSCORE card attaches to a cooling time is per second at the irradiation profile's intensity
+instead; the file does not tell, so --decay names those binnings (activities always are).
+--csv writes the cells as comma-separated rows: the bounds of each coordinate (region binnings:
+the region), then the value.
 
 Used as a module by tests: read(path) returns (header dict, list of binning dicts).
+A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
+relative error per cell; so is the merged region table of the listings (merged/fort.11.npz).
 """
 import struct
 import sys
@@ -81,17 +88,40 @@ def quantity(code):
     return QUANTITIES.get(code, (f"particle {code}", None))
 
 
-def unit_of(b):
-    """Unit of a cell value of binning b, per unit primary weight."""
-    name, unit = quantity(b["quantity"])
-    mesh = b["type"] % 10
-    track = b["type"] >= 10 and unit is None
-    if unit is None:
-        unit = "cm-2 (fluence)" if track else "stars/cm3"
-    if mesh in (2, 8):  # region binnings: not divided by a volume
-        unit = unit.replace("/cm3", "").replace("cm-2 (fluence)", "cm (track length)")
-        unit = unit or "per region"
-    return unit + " per unit primary weight"
+def unit_of(b, decayed=False):
+    """Unit of a cell value of binning b. A spatial mesh is divided by the primary weight and
+    the cell volume; a region binning (mesh type 2 or 8) by the primary weight only, so its
+    dose is a sum of E/rho (GeV cm3/g) and its mass activity Bq cm3/g. A binning that a
+    DCYSCORE card attaches to a cooling time (decayed) is per second at the intensity of the
+    irradiation profile instead of per unit primary weight; activities are always so."""
+    code = b["quantity"]
+    _, unit = quantity(code)
+    region = b["type"] % 10 in (2, 8)
+    track = b["type"] >= 10
+    if code in (228, 241, 243):  # DOSE, DOSE-EM, DOSEQLET: deposit over density
+        unit = "GeV cm3/g" if region else "GeV/g"
+    elif code == 234:  # ACTIVITY
+        unit = "Bq" if region else "Bq/cm3"
+    elif code == 235:  # ACTOMASS
+        unit = "Bq cm3/g" if region else "Bq/g"
+    elif code == 240:  # DOSE-EQ: fluence times a coefficient in pSv cm2
+        unit = "pSv cm3" if region else "pSv"
+    elif unit is None:
+        if track:
+            unit = "cm (track length)" if region else "cm-2 (fluence)"
+        else:
+            unit = "stars" if region else "stars/cm3"
+    elif region:
+        unit = unit.replace("/cm3", "")
+    if code in (234, 235):
+        return unit + " at the irradiation profile's intensity"
+    return unit + (" per second at the irradiation profile's intensity" if decayed
+                   else " per unit primary weight")
+
+
+def is_dose_per_mass(b):
+    """A spatial mesh of dose, whose value converts to Gy."""
+    return b["quantity"] in (228, 241, 243) and b["type"] % 10 not in (2, 8)
 
 
 def read(path):
@@ -171,10 +201,10 @@ def table(b):
     return rows
 
 
-def print_binning(b, out=sys.stdout):
+def print_binning(b, out=sys.stdout, decayed=False):
     mesh = b["type"] % 10
     name, _ = quantity(b["quantity"])
-    unit = unit_of(b)
+    unit = unit_of(b, decayed)
     print(f'Binning {b["number"]} "{b["name"]}": {MESHES.get(mesh, "type %d" % b["type"])} '
           f'mesh of {name}' + (", scored along the tracks" if b["type"] >= 10 else ""),
           file=out)
@@ -186,7 +216,7 @@ def print_binning(b, out=sys.stdout):
         else:
             print(f'  {ax:>7}: {a["n"]} bins from {a["low"]:g} to {a["high"]:g} {lu}'.rstrip(),
                   file=out)
-    dose = b["quantity"] in (228, 241, 243)
+    dose = is_dose_per_mass(b)
     # Coordinates with more than one bin are the columns of the table.
     cols = [i for i in range(3) if b["axes"][i]["n"] > 1] or [2]
     head = ""
@@ -196,7 +226,8 @@ def print_binning(b, out=sys.stdout):
             2, 8) else f"{axes[i] + ' bin':>12}"
     head += f"  {'value (' + unit + ')':<}"
     if dose:
-        head += "   dose (Gy per unit primary weight)"
+        head += ("   dose (Gy/s at the irradiation profile's intensity)" if decayed
+                 else "   dose (Gy per unit primary weight)")
     print(head, file=out)
     for row in table(b):
         line = ""
@@ -213,12 +244,26 @@ def print_binning(b, out=sys.stdout):
 
 def main(argv):
     args = argv[1:]
-    want = None
+    want, decay = None, ()
+    csv = None
+    for opt in ("--decay", "--csv"):
+        if opt in args:
+            i = args.index(opt)
+            if i + 1 >= len(args):
+                sys.exit(f"read_usrbin.py: {opt} needs a value")
+            if opt == "--decay":
+                decay = tuple(x for x in args[i + 1].split(",") if x)
+            else:
+                csv = args[i + 1]
+            args = args[:i] + args[i + 2:]
     if len(args) == 3 and args[1] == "--binning":
         want = args[2]
         args = args[:1]
     if len(args) != 1:
-        sys.exit("usage: read_usrbin.py <binary USRBIN file> [--binning NAME|NUMBER]")
+        sys.exit("usage: read_usrbin.py <binary USRBIN file or merged .npz> [--binning NAME|NUMBER]"
+                 " [--decay NAME,...|all] [--csv OUT.csv]")
+    if args[0].endswith(".npz"):
+        return print_merged(args[0], want)
     try:
         header, binnings = read(args[0])
     except (OSError, FormatError, struct.error) as e:
@@ -227,12 +272,45 @@ def main(argv):
         binnings = [b for b in binnings if b["name"] == want or str(b["number"]) == want]
         if not binnings:
             sys.exit(f"read_usrbin.py: no binning {want} in {args[0]}")
+    if csv:
+        import voran_results  # numpy: only for the export
+        results = [r for r in voran_results.load(args[0], decay)
+                   if any(r.number == b["number"] for b in binnings)]
+        voran_results.write_csv(csv, results, {"title": header["title"], "weight":
+                                               header["weight"],
+                                               "histories": header["histories"]})
     print(f'Title: {header["title"]}')
     print(f'Run:   {header["time"]}')
     print(f'{header["histories"]} histories, total primary weight {header["weight"]:g}')
+    if not decay and any(b["quantity"] not in (234, 235) for b in binnings):
+        print("Values per unit primary weight; a binning that a DCYSCORE card attaches to a "
+              "cooling time is per second at the irradiation profile's intensity instead, which "
+              "the file does not tell: name it with --decay NAME (or --decay all)")
     for b in binnings:
         print()
-        print_binning(b)
+        decayed = "all" in decay or b["name"] in decay or str(b["number"]) in decay
+        print_binning(b, decayed=decayed)
+    return 0
+
+
+def print_merged(path, want):
+    """A merged file of cycles (tools/voran-cycles): every mesh as value ± relative error."""
+    import voran_results  # the shared reader of results; it imports this module
+    try:
+        results, meta = voran_results.load_npz(path)
+    except (OSError, ValueError, KeyError) as e:
+        sys.exit(f"read_usrbin.py: {path}: {e}")
+    # The region table of the listing (merged/fort.11.npz) is printed as the region binnings.
+    chosen = [r for r in results if r.kind in ("USRBIN", "SCORE") and
+              (want is None or r.name == want or str(r.number) == want)]
+    if not chosen:
+        sys.exit(f"read_usrbin.py: no USRBIN binning {want or ''} in {path}".replace("  ", " "))
+    print(f"Title: {meta['title']}")
+    print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
+          f"weight {meta['weight']:g}; values are means ± their relative standard errors")
+    for r in chosen:
+        print()
+        voran_results.print_result(r)
     return 0
 
 

@@ -17,6 +17,9 @@
 #   deposit of the region table to 1e-4, and the tail stays below 5e-3 of it (the intranuclear
 #   cascade and exciton emission send a few per cent of the beam energy into fast neutrons, of
 #   which the last 10 cm of water keep about 2e-3 of the deposit).
+# - five cycles of the deck (tools/voran-cycles), their merged mesh read as value ± relative
+#   error and drawn (tools/voran-plot), as the guide and the README run them, give the entrance
+#   dose, its error, the peak and its ratio to the entrance that they quote.
 set -uo pipefail
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -87,4 +90,31 @@ if abs(mesh + tail - deposit) > 1e-4 * deposit:
     sys.exit("mesh integral %.6e + %.6e GeV, phantom deposit %.6e GeV" % (mesh, tail, deposit))
 print("Bragg peak %.3e GeV/g at %.1f cm (%.1f x entrance), distal 80 %% at %.2f cm"
       % (dose[peak], zpeak, dose[peak] / entrance, r80))
+PY
+[ $? -eq 0 ] || exit 1
+# The worked example as the guide and the README run it: five cycles, the merged mesh read as
+# value ± relative error, and its picture; the numbers they quote, within their errors.
+mkdir cycles && cd cycles || exit 1
+"$here/../../tools/voran-cycles" "$here/deck.inp" -n 5 --voran "$exe" > cycles.txt \
+  || { echo "voran-cycles failed"; cat cycles.txt; exit 1; }
+"$here/../../tools/read_usrbin.py" deck-cycles/merged/fort.21.npz > merged.txt \
+  || { echo "the reader failed on the merged mesh"; cat merged.txt; exit 1; }
+"$here/../../tools/voran-plot" deck-cycles/merged/fort.21.npz --binning DepthDose -o dose.png \
+  > plot.txt && [ -s dose.png ] || { echo "voran-plot failed"; cat plot.txt; exit 1; }
+/usr/bin/python3 - <<'PY'
+import re, sys
+rows = [(float(a), float(b), float(v), float(e)) for a, b, v, e in
+        re.findall(r"^ +(\S+) +(\S+)  (\S+) ± +(\S+) %$", open("merged.txt").read(), re.M)]
+if len(rows) != 100:
+    sys.exit(f"{len(rows)} rows of value ± relative error in the merged table")
+entrance, err = rows[0][2], rows[0][3] / 100
+peak = max(range(100), key=lambda i: rows[i][2])
+ratio = rows[peak][2] / entrance
+# Quoted: 6.39E-6 GeV/g ± 0.6 %, the peak at 15.4 - 15.6 cm, 4.90 ± 0.02 times the entrance.
+if abs(entrance / 6.39e-6 - 1) > 0.03 or not 0.001 < err < 0.02:
+    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.39E-6 ± 0.6 %")
+if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 4.90) > 0.15:
+    sys.exit(f"peak at {rows[peak][0]:.1f} cm, {ratio:.2f} times the entrance: the docs say "
+             f"15.4 cm and 4.90")
+print(f"5 cycles: entrance {entrance:.3e} GeV/g ± {100 * err:.1f} %, peak {ratio:.2f} x")
 PY

@@ -896,7 +896,10 @@ Go first_collision(bool lbchck) {
       }
       if (st.isfcl0 != g.isftaj(1, s)) {
         int isfusd = std::min(st.isfcl0, t.mrsfbn(s));
-        if (fekfnc(isfusd, st.itfrmi) < 5e-16) isfusd = std::max(1, isfusd - 1);
+        // The struck nucleon's Fermi energy comes from the outermost shell, at or inside the
+        // collision shell, where the well still binds it: in a light nucleus the well may be
+        // shallower than the binding over more than one outer shell.
+        while (isfusd > 1 && fekfnc(isfusd, st.itfrmi) < 5e-16) --isfusd;
         g.ekfimj(1, s) = fekfnc(isfusd, st.itfrmi);
         g.rhoncj(1, 1, s) = rhop(isfusd), g.rhoncj(2, 1, s) = rhon(isfusd);
         g.rhoimj(1, s) = rhop(isfusd) + rhon(isfusd);

@@ -32,6 +32,10 @@ struct XksampCuts {
   int nsea = 12, nsmax = 0;
 };
 const XksampCuts& dt_xksamp_cuts();
+// x of the valence quark of a nucleon whose sea partons took xsea, with the cut-offs of the last
+// dt_xksamp call: Beta(0.5, unov) inside [xvthr, 1 - xsea - xdthr]. False, with xv unchanged,
+// when rounding leaves no window (the nucleon is drawn again).
+bool dt_xksamp_valence(double unov, double xsea, double& xv);
 // x from the density x^-b on [xmin, xmax].
 double dt_samplw(double xmin, double xmax, double b);
 // x from the density 1/sqrt(x^2 + b^2) on [x1, x2].

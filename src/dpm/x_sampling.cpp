@@ -77,6 +77,29 @@ double beta_inside(double gam, double eta, double xlo, double xhi) {
   rt::stop_error(" XKSAMP: no Beta number inside the allowed x range in 1000000 draws");
 }
 
+} // namespace
+
+bool dt_xksamp_valence(double unov, double xsea, double& xv) {
+  // The valence quark's x is Beta(0.5, unov) inside [xvthr, 1 - xsea - xdthr]. A high cut-off,
+  // or a sea that leaves a narrow window (the sea x may come as close to its largest total as it
+  // likes), is sampled inside the window by rejection under the density at its lower end (the
+  // density falls with x); a low cut-off with a wide window by repeating the free draw, which
+  // would almost never hit a narrow window.
+  const double xvmax = 1.0 - xsea - cut.xdthr;
+  if (!(xvmax > cut.xvthr)) return false;
+  if (cut.xvthr > 0.05 || xvmax - cut.xvthr < 0.05) {
+    xv = dt_betrej(0.5, unov, cut.xvthr, xvmax);
+    return true;
+  }
+  for (int k = 0; k < kMaxRejections; ++k) {
+    xv = dt_dbetar(0.5, unov);
+    if (xv >= cut.xvthr && 1.0 - xv - xsea >= cut.xdthr) return true;
+  }
+  rt::stop_error(" XKSAMP: no valence-quark x above its cut-off in 1000000 draws");
+}
+
+namespace {
+
 // Valence pair and sea pairs of one wounded nucleon n with nc collisions.
 void sample_nucleon(Side& s, int n, int nc, double unov) {
   const int ixs0 = s.ixs, ixv0 = s.ixv;
@@ -128,16 +151,7 @@ void sample_nucleon(Side& s, int n, int nc, double unov) {
       }
     }
     double xv = 0;
-    if (cut.xvthr > 0.05) {
-      xv = dt_betrej(0.5, unov, cut.xvthr, 1.0 - xsea - cut.xdthr);
-    } else {
-      bool ok = false;
-      for (int k = 0; k < kMaxRejections && !ok; ++k) {
-        xv = dt_dbetar(0.5, unov);
-        ok = xv >= cut.xvthr && 1.0 - xv - xsea >= cut.xdthr;
-      }
-      if (!ok) rt::stop_error(" XKSAMP: no valence-quark x above its cut-off in 1000000 draws");
-    }
+    if (!dt_xksamp_valence(unov, xsea, xv)) continue; // a window closed by rounding: again
     const double xd = 1.0 - xv - xsea;
     if (dt_rndm(0.0) > std::pow(xd, 1.5)) continue;
     const int k = ++s.ixv;

@@ -949,6 +949,11 @@ inner_step:
       ba.ibndry += 1;
       es.iarex = 0;
     }
+    // The end of the step goes to the track-length, fluence and crossing estimators and to the
+    // step dump, as after a step in matter: a charge in vacuum is seen by every estimator of
+    // the regions it passes and by each boundary it crosses (also into the black hole or into
+    // a foil of matter). A zero-length step is scored only when it crosses a boundary.
+    if (flgsco.lfluxe && (s > 0 || wydtrn.irnew != wydtrn.irold)) wydsco(5);
     if (wydtrn.idisc < 0) {
       discard_exit();
       return;

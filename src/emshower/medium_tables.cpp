@@ -31,6 +31,7 @@
 #include "records/paprop.hpp"
 #include "records/phmpcm.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rslbrm.hpp"
 #include "records/thrscm.hpp"
 #include "records/wydmat.hpp"
 #include "records/wydrgn.hpp"
@@ -207,6 +208,20 @@ void thresholds(int i, int j) {
   t = std::max(t, wydswt.tmnwyd * wydswt.wyd2gv);
   t = std::max(t, 1e-6);
   p = std::max(p, wydswt.pmnwyd * wydswt.wyd2gv);
+  // The bremsstrahlung tables of the medium start at an electron of kinetic energy equal to the
+  // photon production threshold, and the bremsstrahlung data begin at the electron energy emrb0:
+  // a lower threshold (a delta-ray threshold below three times emrb0 sets it to a third of that
+  // threshold, or a production cut asks for it) has no cross section to build the tables from.
+  // Photons below emrb0 are not made; their energy stays in the electron's continuous loss.
+  const double pbrem = rslbrm.emrb0 * wydswt.wyd2gv;
+  if (p < pbrem) {
+    rt::write(iounit::lunout,
+              "(/,1X,'*** Shower medium ',I0,': photon production threshold',1P,E11.4,"
+              "' GeV raised to',E11.4,' GeV, the lowest electron energy of the ',"
+              "'bremsstrahlung data ***')",
+              i, p, pbrem);
+    p = pbrem;
+  }
   wydswt.t0wydp(j) = t;
   dpdxcm.tedpdx(j) = t;
   const double top = shower_top_momentum();

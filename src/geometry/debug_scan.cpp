@@ -15,6 +15,7 @@
 #include "records/cmnear.hpp"
 #include "records/comeps.hpp"
 #include "records/comlat.hpp"
+#include "records/geodeb.hpp"
 #include "records/global.hpp"
 #include "records/gltloc.hpp"
 #include "records/gomloc.hpp"
@@ -85,11 +86,51 @@ std::string list_line(std::string_view head, const FoundList& l) {
   return s;
 }
 
+// The kinds of geometry error, as the verdict of the scan counts them.
+enum class Finding { NoRegion, Regions, Cells };
+
+// The first errors of the scan, repeated in its verdict: the point and what holds it.
+struct FirstErrors {
+  static constexpr int kMax = 5;
+  int n = 0;
+  std::string line[kMax];
+};
+FirstErrors first_errors;
+
+// Counts one error for the verdict and keeps the first few.
+void tally(Finding kind, std::string_view condition, const FoundList* cells,
+           const FoundList* regions) {
+  Geodeb& g = geodeb;
+  switch (kind) {
+  case Finding::NoRegion: ++g.ndbnon; break;
+  case Finding::Regions: ++g.ndbmul; break;
+  case Finding::Cells: ++g.ndbcel; break;
+  }
+  if (first_errors.n >= FirstErrors::kMax) return;
+  const Parem& pm = parem;
+  std::string l =
+      rt::format("(1X,'***   (',1P,E12.5,',',E12.5,',',E12.5,') ')", pm.xb(1), pm.xb(2), pm.xb(3));
+  l += condition;
+  const auto names = [&l](std::string_view what, const FoundList& f) {
+    l += what;
+    for (int i = 0; i < f.n; ++i) {
+      l += i == 0 ? " " : ", ";
+      l += std::to_string(f.num[i]) + ' ';
+      std::string_view name = f.name[i].view();
+      l += name.substr(0, name.find_last_not_of(' ') + 1);
+    }
+  };
+  if (cells != nullptr) names(": cells", *cells);
+  if (regions != nullptr) names(": regions", *regions);
+  first_errors.line[first_errors.n++] = l;
+}
+
 // Reports one geometry error on the listing and on the error unit and counts it.
-[[gnu::cold]] void report(std::string_view condition, const FoundList* cells,
+[[gnu::cold]] void report(Finding kind, std::string_view condition, const FoundList* cells,
                           const FoundList* regions, Current current, const PoolInts& irlt,
                           const PoolNames& ltnm, int& mxerlm) {
   --mxerlm;
+  tally(kind, condition, cells, regions);
   const Parem& pm = parem;
   const int cell = comlat.irltgg;
   std::string cur;
@@ -124,7 +165,55 @@ void start_voxel_tracker(double dist) {
   setvxl(comlat.sb.data(), comlat.ub.data(), parem.ir, 0, nrnw, nbdnw);
 }
 
+// The verdict of the scan, on the listing and the standard output: how many points lie in no
+// region and in more than one, the first of them with what holds them, and whether the run goes
+// on.  A geometry with such points gives wrong results, so the run that goes on ends with an
+// error status after its histories (geometry_scan_stop).
+void scan_verdict(bool goes_on) {
+  const Geodeb& g = geodeb;
+  const int errors = g.ndbnon + g.ndbmul + g.ndbcel;
+  for (const int lu : {lunout, iounit::lunstd}) {
+    if (errors == 0) {
+      rt::write(lu,
+                "(/,1X,'*** Geometry debugging scan: ',I0,' points tested, each one in ',"
+                "'exactly one region ***')",
+                g.ndbpnt);
+      continue;
+    }
+    rt::write(lu,
+              "(/,1X,'*** Geometry debugging scan: ',I0,' points tested: ',I0,' in no ',"
+              "'region, ',I0,' in more than one region',A,' ***')",
+              g.ndbpnt, g.ndbnon, g.ndbmul,
+              g.ndbcel == 0 ? std::string()
+                            : ", " + std::to_string(g.ndbcel) +
+                                  " in more than one lattice cell or in a cell and a region");
+    rt::write(lu, "(1X,'*** the first ',I0,' of them (the listing reports each one):')",
+              first_errors.n);
+    for (int i = 0; i < first_errors.n; ++i) rt::write(lu, "(A)", first_errors.line[i]);
+    if (goes_on)
+      rt::write(lu, "(1X,'*** the run goes on, but a geometry where a point lies in no region',"
+                    "' or in several gives wrong results: it will end with a non-zero exit ',"
+                    "'status; correct the region expressions so that every point lies in ',"
+                    "'exactly one region ***')");
+  }
+}
+
 } // namespace
+
+void geometry_scan_stop() {
+  const Geodeb& g = geodeb;
+  const int errors = g.ndbnon + g.ndbmul + g.ndbcel;
+  if (errors == 0) return;
+  for (const int lu : {lunout, lunerr, iounit::lunstd})
+    rt::write(lu,
+              "(/,1X,'*** The geometry debugging scan found ',I0,' points in no region',"
+              "' and ',I0,' in more than one region',A,': the results of this run come',"
+              "' from a wrong geometry ***')",
+              g.ndbnon, g.ndbmul,
+              g.ndbcel == 0 ? std::string()
+                            : " (" + std::to_string(g.ndbcel) + " lattice-cell errors)");
+  rt::stop_error("GEOMETRY ERRORS FOUND BY THE DEBUGGING SCAN");
+}
 
 void qvzldb(double x, double y, double z, const PoolInts& ma, const PoolDoubles& fpd,
             const PoolInts& locreg, const PoolInts& numbod, const PoolInts& iror,
@@ -171,26 +260,29 @@ void qvzldb(double x, double y, double z, const PoolInts& ma, const PoolDoubles&
     if (pass == 0 && ncelfn.n > 0) {
       // Errors here are counted; the limit is compared after the cells have been tested.
       if (nregfn.n > 0) {
-        report("is contained in cell 0 and other cells", &ncelfn, &nregfn, Current::None, irlt,
-               ltnm, mxerlm);
+        report(Finding::Cells, "is contained in cell 0 and other cells", &ncelfn, &nregfn,
+               Current::None, irlt, ltnm, mxerlm);
       } else if (ncelfn.n > 1) {
-        report("is contained in more than 1 cell", &ncelfn, nullptr, Current::None, irlt, ltnm,
-               mxerlm);
+        report(Finding::Cells, "is contained in more than 1 cell", &ncelfn, nullptr, Current::None,
+               irlt, ltnm, mxerlm);
       }
       nregfn.n = 0;
     } else {
       const Current cur = ncelfn.n > 0 ? Current::NumberAndName : Current::None;
       if (ncltfn.n >= 2) {
-        report("is again contained in cell(s)", &ncltfn, nullptr, Current::Number, irlt, ltnm,
-               mxerlm);
+        report(Finding::Cells, "is again contained in cell(s)", &ncltfn, nullptr, Current::Number,
+               irlt, ltnm, mxerlm);
       } else if (nregfn.n >= 2) {
-        report("is contained in more than 1 region", nullptr, &nregfn, cur, irlt, ltnm, mxerlm);
+        report(Finding::Regions, "is contained in more than 1 region", nullptr, &nregfn, cur, irlt,
+               ltnm, mxerlm);
       } else if (nregfn.n == 0) {
-        report("is not contained in any region", nullptr, nullptr, cur, irlt, ltnm, mxerlm);
+        report(Finding::NoRegion, "is not contained in any region", nullptr, nullptr, cur, irlt,
+               ltnm, mxerlm);
       }
       if (mxerlm < 1) {
         for (const int lu : {lunout, lunerr})
           rt::write(lu, "(A)", " *** Error limit reached: geometry debugging aborted ***");
+        scan_verdict(false);
         rt::stop_error(" STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING");
       }
       if (pass >= ncelfn.n) return;
@@ -248,6 +340,9 @@ void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double z
             " in step dZ=", dz);
 
   Parem& pm = parem;
+  Geodeb& g = geodeb;
+  g.ndbpnt = g.ndbnon = g.ndbmul = g.ndbcel = 0;
+  first_errors.n = 0;
   // The generations start again: the scan and what follows sweep no more.
   qvzagg_sweep_restart(std::numeric_limits<int>::max());
   pm.kloop = -999999999;
@@ -261,9 +356,11 @@ void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double z
     const PoolNames rgnm = rgnm_view(), ltnm = ltcnam_view();
     for (int iz = 0; iz <= nz; ++iz)
       for (int iy = 0; iy <= ny; ++iy)
-        for (int ix = 0; ix <= nx; ++ix)
+        for (int ix = 0; ix <= nx; ++ix) {
+          ++g.ndbpnt;
           qvzldb(xmn + ix * dx + ex, ymn + iy * dy + ey, zmn + iz * dz + ez, ma, fpd, locreg,
                  numbod, iror, irlt, rgnm, ltnm, mxerlm);
+        }
   } else {
     int irlttc = 0, irltnw = 0;
     for (int iz = 0; iz <= nz; ++iz)
@@ -276,6 +373,8 @@ void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double z
   pm.kloop = 0;
   pm.kmloop = 0;
   rt::write(lunout, "(A)", "");
+  // An external geometry checks its points itself: the verdict covers the built-in one.
+  if (global.lflgeo) scan_verdict(true);
 }
 
 } // namespace voran

@@ -6,7 +6,10 @@
 // the first zone that holds it, every zone is tried.  A point in no region, in several regions,
 // in several lattice cells, or in a cell and an ordinary region at once is reported on the
 // listing and on the error unit and counted against the error limit; when the limit is used up
-// the run stops with " STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING".
+// the run stops with " STOP:ERROR-LIMIT-IN-GEOMETRY-DEBUGGING".  Below the limit the run goes
+// on; the verdict of the scan (points in no region and in more than one, the first of them)
+// goes to the listing and the standard output, and a run whose scan found errors ends with an
+// error status after its histories and results.
 #pragma once
 #include "geometry/geometry_area.hpp"
 
@@ -18,6 +21,10 @@ namespace voran {
 // external geometry each point goes to the package's own check (lkdbwr).
 void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double zmx, int nx, int ny,
             int nz, int mxerlm);
+
+// At the end of a run: when the debugging scan found geometry errors, the listing, the error
+// unit and the standard output say so again and the run stops with an error status.
+void geometry_scan_stop();
 
 // Checks the point (x, y, z) against every zone of the built-in geometry and reports what is
 // wrong with it; mxerlm is lowered by one per error and the run stops when it falls below 1.

@@ -85,9 +85,25 @@ void decays(const double* w, const CodeRange& r) {
   for (int k = r.low; r.step > 0 ? k <= r.high : k >= r.high; k += r.step) part.idcflg(k) = flag;
 }
 
+// Lowest energy per nucleon (GeV/n) from which the dual-parton-model generator is given ions.
+// Its chains need the nucleon-nucleon collision energy that their valence and diquark cut-offs
+// take: at 0.3-0.4 GeV/n every attempt at a nucleus-nucleus event of light ions is rejected (the
+// chain systems cannot be built), from about 0.6 GeV/n they are built.
+constexpr double kDpmIonLowest = 1.0;
+
 void dpmthres(const double* w) {
   auto& g = genthr;
   if (given(w[0])) g.knxhdt = w[0];
+  if (given(w[1]) && w[1] < kDpmIonLowest) {
+    for (int unit : {iounit::lunout, iounit::lunerr})
+      rt::write(unit,
+                "(/,1X,'*** PHYSICS DPMTHRES card: WHAT(2) =',1P,E11.4,' GeV/n is below ',0P,F3.1,"
+                "' GeV/n, the lowest energy per nucleon at which the dual-parton-model generator ',"
+                "'makes nucleus-nucleus events: give at least that (ions below it go to the QMD ',"
+                "'generator) ***')",
+                w[1], kDpmIonLowest);
+    flabrt("PHYCRD", "PHYSICS DPMTHRES WHAT(2) BELOW THE LOWEST ION ENERGY OF THE GENERATOR");
+  }
   if (given(w[1])) g.knxiot = w[1];
   if (given(w[2])) g.qmdiot = w[2];
   if (given(w[3])) {

@@ -175,6 +175,22 @@ void check_cooling_times() {
   for (int n = 1; n <= usrsnc.nursnc; ++n) check("residual-nuclei estimator", n, usrsnc.kdcyur(n));
 }
 
+// An activity binning scores the decays at a cooling time, which only a DCYSCORE card gives it:
+// without one its cells stay 0, so the user is told at START, on standard output and in the
+// listing.  The run goes on (the other estimators are not concerned).
+void check_activity_binnings() {
+  for (int n = 1; n <= usrbn.nusrbn; ++n) {
+    const int q = usrbn.idusbn(n);
+    if ((q != 234 && q != 235) || usrbn.kdcyub(n) > 0) continue;
+    for (int unit : {lunout, iounit::lunstd})
+      rt::write(unit,
+                "(/,1X,'*** Binning n. ',I0,' \"',A,'\" of ',A,' has no DCYSCORE card: ',"
+                "'activity is scored only at a cooling time that a DCYSCORE card ',"
+                "'gives it; its cells will be 0 ***')",
+                n, usrch.titusb(n), q == 234 ? "ACTIVITY" : "ACTOMASS");
+  }
+}
+
 } // namespace
 
 void prchck() {
@@ -239,6 +255,9 @@ void prchck() {
 
   // 10. Cooling-time indices of the estimators against the DCYTIMES cards.
   check_cooling_times();
+
+  // 11. Activity binnings without a cooling time.
+  check_activity_binnings();
 }
 
 } // namespace voran

@@ -34,6 +34,7 @@ constexpr double kEmxbmeOnemns = 0.14999999999999972; // upper limit of the mast
 constexpr double kAmprtn = 0.93827231;                // proton mass (GeV)
 constexpr double kAmprtn2 = 0.880354927712736;        // its square
 constexpr int kRecordCapacity = 250000;               // entries of the generators' record
+constexpr double kQmdLowest = 0.0501; // lowest energy per nucleon the QMD generator takes (GeV/n)
 
 void say(std::string_view text) { rt::write_l(iounit::lunout, text); }
 void say(std::string_view text, double w) { rt::write_l(iounit::lunout, text, w); }
@@ -45,9 +46,14 @@ void evqmdi(const double* what, std::string_view /*sdum*/) {
   Genset& s = genset;
   if (t.qmdiot < kUnset) {
     // Given by the user: not below the model's lowest energy (a NaN takes that).
-    if (!(t.qmdiot >= 0.0501)) t.qmdiot = 0.0501;
+    if (!(t.qmdiot >= kQmdLowest)) t.qmdiot = kQmdLowest;
     if (t.qmmiot > kUnset) t.rqmdmy = 0;
     if (t.bmeiot > kUnset) t.rqmbme = 0;
+    // The boundary with the model below is smeared by up to the half-width on either side: the
+    // smeared threshold must stay within the model's range, so the half-width is at most the
+    // distance of the threshold from the model's lowest energy.
+    t.rqmdmy = std::min(t.rqmdmy, t.qmdiot - kQmdLowest);
+    t.rqmbme = std::min(t.rqmbme, t.qmdiot - kQmdLowest);
   } else if (t.qmmiot < kUnset) {
     t.qmdiot = 0.7 - t.rqmdmy;
   } else {
@@ -153,7 +159,10 @@ void evdini(const double* what, std::string_view sdum) {
   int mode = s.mglaub;
   glaubi(mode);
   // Without the host's impact-parameter tables no ion event can be sampled inside the transport.
-  if (mode == 0) flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
+  if (mode == 0) {
+    glauber_read_fault("EVDINI");
+    flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
+  }
   dtevt1.nhkk = kRecordCapacity;
   zrdpcm();
 }

@@ -4,20 +4,23 @@
 // nuclei's numbers and excitations (dtrnu2), the run statistics of the nuclear stages (dtsta2)
 // and the generator's rejection counters (dtrejc).
 #pragma once
+#include "records/dtglxs.hpp" // glb_maxncl, the largest nucleus the generator accepts
 #include "records/dtrejc.hpp" // the generator's rejection counters
 #include "runtime/array.hpp"
 
 namespace voran {
 
 // Wounded nucleons, rebuilt from the event record after the cascade. The residues are
-// (ip - npw, ipz - npcw) and (it - ntw, itz - ntcw).
+// (ip - npw, ipz - npcw) and (it - ntw, itz - ntcw). Each list holds one entry per nucleon of
+// its nucleus, so it is as long as the largest nucleus the generator's set-up accepts (glb_maxncl,
+// uranium and beyond): every nucleon of a uranium projectile and a uranium target may be wounded.
 struct Dtwoun {
   int npw = 0;  // removed projectile nucleons, less stayed baryons and captured nucleons
   int npw0 = 0; // projectile nucleons wounded in the primary collisions
   int npcw = 0; // removed projectile protons, less stayed charged baryons and captured protons
   int ntw = 0, ntw0 = 0, ntcw = 0; // the same for the target
-  rt::Vec<int, 210> ipw{};         // entries of the wounded projectile nucleons
-  rt::Vec<int, 210> itw{};         // entries of the wounded target nucleons
+  rt::Vec<int, glb_maxncl> ipw{};  // entries of the wounded projectile nucleons
+  rt::Vec<int, glb_maxncl> itw{};  // entries of the wounded target nucleons
 };
 inline Dtwoun dtwoun;
 

@@ -20,6 +20,7 @@ struct Usrsnc {
   rt::FArray<int, est> ipursn{};    // output unit, negative for binary records
   rt::FArray<int, est> kdcyur{};    // cooling-time index, 0 none
   rt::FArray<int, est> nismrs{};    // isomer slots after the matrix, 0 without isomers
+  rt::FArray<bool, est> lzmtrs{};   // highest Z taken from the materials of the region(s)
   int nursnc = 0;                   // estimators defined
   bool lursnc = false;              // some RESNUCLE estimator is defined
 };

@@ -3,6 +3,7 @@
 #pragma once
 #include "records/dimpar.hpp"
 #include "runtime/array.hpp"
+#include "runtime/fstring.hpp"
 
 namespace voran {
 
@@ -22,6 +23,9 @@ struct Wydswt {
   double tmnwyd = 0.00015; // lowest e+/e- kinetic threshold accepted, shower units
   double pmnwyd = 0.0001;  // lowest photon threshold accepted, shower units
   bool lwydon = false;     // shower transport active
+  // What left the shower transport off: the name of a DEFAULTS set that does not switch it on,
+  // or "WYD-OFF" of a WYD card; blank while it is on or nothing has touched it.
+  rt::FixedString<8> wydoff{};
   bool lwydgv = false;
   bool lwydph = false;                 // photohadron production requested
   bool lwydeh = false;                 // electrohadron production requested

@@ -35,6 +35,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/stop_report.hpp"
+#include "scoring/estimator_results.hpp"
 #include "scoring/evtdat.hpp"
 #include "scoring/usevst.hpp"
 #include "source/fldfsr.hpp"
@@ -175,8 +176,6 @@ void feeder(int& kendcn) {
   bool lendcn = false, lchkst = false, lexist = false;
   std::string filnam;
 
-  // The input is over: a stop from here on is not the fault of one card.
-  rt::note_card({});
   // Header of the progress table and the seeds the run starts from.
   for (int unit : {lunout, lunerr}) {
     rt::write(unit, kHead1);
@@ -187,6 +186,11 @@ void feeder(int& kendcn) {
 
   if (caslim.levtdt) evtset();
   if (usrbn.lusevt) usevst();
+  // Where every estimator will write its results is settled now, with the per-event files
+  // open: a run that would lose results stops before its first history, at its START card.
+  settle_result_units();
+  // The set-up is over: a stop from here on is not the fault of one card.
+  rt::note_card({});
   cmtime.tstart = 0;
   cmtime.tcutof = 1e30;
   kendcn = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/debug_scan.hpp"
 #include "geometry/geometry_input.hpp"
 #include "geometry/plot_geometry.hpp"
 #include "geometry/transformations.hpp"
@@ -134,13 +135,15 @@ void print_time_line(std::string_view what_for, double t) {
 }
 
 // STOP, or the end of the input after START: the run summary and the end-of-run hook; a run
-// that could not write the results of some estimators then stops with an error status.
+// that could not write the results of some estimators, or whose geometry the debugging scan
+// found wrong, then stops with an error status.
 Next do_stop() {
   if (drv.iflgeo != -1) {
     qvzend();
     ftelos();
   }
   unwritten_results_stop();
+  geometry_scan_stop();
   return Next::Return;
 }
 
@@ -203,6 +206,7 @@ Next do_start(const double* what) {
     rt::stop("", rt::kExitError);
   }
   drv.lstart = true;
+  seed_file_notice();
   caslim.lpseed = what[4] > 0;
   flinit(drv.lgbare);
   // The histories start from the seeds the run was given, whatever the set-up drew: a run

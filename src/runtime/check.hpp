@@ -8,6 +8,7 @@
 // folds to constants once the accessor is inlined, so it costs nothing on the in-range path.
 #pragma once
 #include <source_location>
+#include <string_view>
 
 #ifndef VORAN_CHECKS
 #define VORAN_CHECKS 1
@@ -15,7 +16,15 @@
 
 namespace voran::rt {
 
-// Reports an index or substring bound outside its declared range and ends the process.
+// The program's abort routine (routine or place, reason), which writes the stop on the listing,
+// the error unit and the standard output and ends the run with an error status.  The runtime
+// layer knows nothing above it, so the process entry registers the routine here; a bounds failure
+// then ends the run like every other fatal error.  Unregistered (a test program), a bounds
+// failure writes its message on standard error and ends the process with status 2.
+using AbortRoutine = void (*)(std::string_view where, std::string_view reason);
+void set_bounds_abort(AbortRoutine routine);
+
+// Reports an index or substring bound outside its declared range and ends the run.
 [[noreturn, gnu::cold]] void bounds_error(const char* what, long index, long lo, long hi,
                                           const std::source_location& loc);
 

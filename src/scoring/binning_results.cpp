@@ -286,6 +286,19 @@ void print_binning_factor_remarks(int lout, int nb) {
   if (b.lsngbn(nb)) rt::write(lout, "(6X,'Single precision storage requested for this binning')");
 }
 
+void usbend_units() {
+  const Usrbn& b = usrbn;
+  if (!b.lusbin) return;
+  for (const bool binary : {true, false}) {
+    ResultPass pass(binary);
+    for (int nb = 1; nb <= b.nusrbn; ++nb) {
+      if (b.levtbn(nb) || (binary ? b.ipusbn(nb) >= 0 : b.ipusbn(nb) <= 0)) continue;
+      settle_result_unit(pass, kWords, nb, b.ipusbn(nb), usrch.titusb(nb).view());
+    }
+    settle_result_pass(pass);
+  }
+}
+
 void usbend() {
   Usrbn& b = usrbn;
   if (!b.lusbin) return;

@@ -335,6 +335,19 @@ void usxpro() {
   }
 }
 
+void usxend_units() {
+  const Usrbx& x = usrbx;
+  if (!x.lusbdx) return;
+  for (const bool binary : {true, false}) {
+    ResultPass pass(binary);
+    for (int n = 1; n <= x.nusrbx; ++n) {
+      if (binary ? x.ipusbx(n) >= 0 : x.ipusbx(n) <= 0) continue;
+      settle_result_unit(pass, kWords, n, x.ipusbx(n), usxch.titusx(n).view());
+    }
+    settle_result_pass(pass);
+  }
+}
+
 void usxend() {
   const Usrbx& x = usrbx;
   if (!x.lusbdx) return;

@@ -78,7 +78,7 @@ struct Curve {
   bool below_first = false; // below the grid: the first value (else 0)
   int n = 0;
   int s = 1;
-  double scale = 0; // (n - s) / (lg(n) - lg(s))
+  double scale = 0; // (n - s) / (lg(n) - lg(s)); 0 when s = n
   double first = 0, last = 0;
   std::array<double, 81> lg{}, ly{};
 };
@@ -110,7 +110,9 @@ void add(int set, int family, const std::array<double, N>& grid, const std::arra
     // A coefficient that is not positive is held as the logarithm of 5e-16.
     c.ly[i] = coef[i] > 0 ? std::log10(coef[i]) : -15.30103;
   }
-  c.scale = (c.n - c.s) / (c.lg[N - 1] - c.lg[c.s - 1]);
+  // The index estimate needs points beyond the bisected ones; a table searched by bisection
+  // over all its points (the 16-point GRS muon table) has none, and no scale.
+  c.scale = c.s < c.n ? (c.n - c.s) / (c.lg[N - 1] - c.lg[c.s - 1]) : 0.0;
   tab.index[set][family] = tab.ncurve++;
 }
 

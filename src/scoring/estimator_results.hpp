@@ -18,4 +18,15 @@ void rsnend();
 // Event-by-event energy-deposition detectors.
 void detend();
 
+// Before the first history: settles the unit and file of every estimator that newplo will
+// write, in its order, says them on the listing and the standard output, and stops the run
+// when an estimator would find none (result_files.hpp).  Each writer settles its own
+// estimators in the passes in which it writes them.
+void settle_result_units();
+void usbend_units();
+void usxend_units();
+void utcend_units();
+void usyend_units();
+void rsnend_units();
+
 } // namespace voran

@@ -168,6 +168,7 @@ void rsncli(const double* what, std::string_view sdum10) {
     u.ipursn.fill(0);
     u.kdcyur.fill(0);
     u.nismrs.fill(0);
+    u.lzmtrs.fill(false);
     for (int n = 1; n <= Usrsnc::mxursn; ++n) usrsch.tiursn(n) = "";
   }
   if (rt::trim_right(sdum10) == "INI-ONLY") return;
@@ -234,6 +235,7 @@ void rsnset() {
           dmax = std::max(dmax, d + 11);
         }
       }
+      u.lzmtrs(i) = u.izrhgh(i) < 1;
       if (u.izrhgh(i) < 1) u.izrhgh(i) = zmax;
       if (u.imrhgh(i) < 1) u.imrhgh(i) = dmax;
     }
@@ -333,8 +335,32 @@ void rsnpro() {
   }
   for (int n = 1; n <= u.nursnc; ++n) {
     print_description(lunout, n);
+    // Two defaults that make an estimator score nothing without a word: region 1, which a
+    // region of 0 on the card also selects, is the black hole of most geometries; and the charge
+    // range taken from the materials leaves out the nuclei of heavier elements.
+    if (u.nrursn(n) == 1 && qvzmat.medqvz(1, 1) == 1)
+      rt::write(lunout, "(6X,'Region n. 1 is the black hole: no nucleus is made there (a region',"
+                        "' of 0 on the card means region 1; a negative one means every region)')");
+    if (u.lzmtrs(n))
+      rt::write(lunout,
+                "(6X,'Max. Z from the materials of the region',A,': heavier nuclei (a ',"
+                "'source of another element, for one) are not scored')",
+                u.nrursn(n) < 0 ? "s" : "");
     rt::write(lunout, "(6X,'data will be printed on unit ',I4,' (unformatted ','if < 0)')",
               u.ipursn(n));
+  }
+}
+
+void rsnend_units() {
+  const Usrsnc& u = usrsnc;
+  if (!u.lursnc) return;
+  for (const bool binary : {true, false}) {
+    ResultPass pass(binary);
+    for (int n = 1; n <= u.nursnc; ++n) {
+      if (binary ? u.ipursn(n) >= 0 : u.ipursn(n) <= 0) continue;
+      settle_result_unit(pass, kWords, n, u.ipursn(n), usrsch.tiursn(n).view());
+    }
+    settle_result_pass(pass);
   }
 }
 

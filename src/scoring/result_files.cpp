@@ -1,5 +1,8 @@
 #include "scoring/result_files.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -41,8 +44,60 @@ struct Refusals {
 // One line per estimator given up since the start of the run: which one and why.
 std::vector<std::string> unwritten;
 
+// The units settled before the first history: the searches of the result writers are made in
+// advance, in the writers' order, without opening anything, so that the run knows where every
+// estimator will write, and stops before its histories when one would find no unit.
+struct Settled {
+  std::string estimator; // "<card> <words><number>", as the messages name it
+  std::string name;      // the name on its card
+  long asked = 0;        // unit of the card
+  int lout = 0;          // unit settled
+  std::string file;      // what is behind it
+  std::string stepped;   // the earlier files passed over
+};
+struct Settling {
+  bool active = false;       // the searches only predict
+  std::vector<long> created; // default files that the settled passes create
+  std::vector<int> closed;   // connected units that a settled pass takes over and so closes
+  std::vector<int> claimed;  // entries of the OPEN-card units claimed by a settled pass
+  std::vector<Settled> units;
+  std::vector<std::string> lost; // estimators that would find no unit
+  std::string stepped;           // files passed over by the search under way
+  std::string name;              // name of the estimator under way (the SDUM of its card)
+};
+Settling settling;
+
+template <class T>
+bool holds(const std::vector<T>& v, const T& x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+// The estimator as the messages and the unit lists name it.
+std::string estimator_label(const ResultWords& w, int nb) {
+  return rt::format("(A,' ',A,I4)", w.card, w.estimator, nb);
+}
+
+// Connected now, and not closed by an earlier settled pass.
+bool connected(int u) {
+  return rt::unit_opened(u) && !(settling.active && holds(settling.closed, u));
+}
+
+// A file of that name exists (a link that leads nowhere included: a new file is not made there
+// either).
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A unit passed over while settling: said once, in the list of the settled units.
+void passed_over(long lout, std::string_view why) {
+  if (!settling.stepped.empty()) settling.stepped += ", ";
+  settling.stepped += std::to_string(lout) + " (" + std::string(why) + ")";
+}
+
 // The unit is connected in the other form, or cannot be written.
 void refused(const ResultWords& w, long lout, int nb) {
+  if (settling.active) return passed_over(lout, "connected in the other form or read only");
   rt::write(lunout,
             "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
             "data for ',A,' ',I3,' *****',/,5X,'***** it is ',' already opened in unformatted "
@@ -56,6 +111,10 @@ std::string default_file(long lout) { return "fort." + std::to_string(lout); }
 // The open of a new default file failed: its file exists already (a new file never replaces
 // one), the unit number lies beyond the unit table, or the system refused the file.
 void not_opened(const ResultWords& w, long lout, int nb, int err) {
+  if (settling.active) {
+    if (lout > rt::kMaxUnit) return passed_over(lout, "beyond the unit numbers");
+    return passed_over(lout, default_file(lout) + " exists");
+  }
   std::string why;
   if (lout > rt::kMaxUnit)
     why = "because unit numbers end at " + std::to_string(rt::kMaxUnit);
@@ -70,31 +129,42 @@ void not_opened(const ResultWords& w, long lout, int nb, int err) {
             lout, w.estimator, nb, why, lout + 1);
 }
 
+// What is behind a unit: the standard output, the listing, or the file it is (or will be, once
+// opened as a new default file) connected to.
+std::string file_behind(int lout) {
+  if (lout == iounit::lunstd) return "the standard output";
+  if (lout == lunout) return "the listing";
+  const std::string name = rt::unit_name(lout);
+  return "file " + (name.empty() || !connected(lout) ? default_file(lout) : name);
+}
+
+// The unit this estimator was given before the first history, 0 when none was settled.
+int settled_unit(const ResultWords& w, int nb) {
+  const std::string label = estimator_label(w, nb);
+  for (const Settled& e : settling.units)
+    if (e.estimator == label) return e.lout;
+  return 0;
+}
+
 // The results went to another unit than the card asked for: the user is told which file holds
-// them, on the standard output as well as on the listing.
+// them, on the standard output as well as on the listing, unless the list of the units settled
+// before the first history said so already.
 void moved(const ResultWords& w, int nb, long asked, int lout) {
-  std::string file;
-  if (lout == iounit::lunstd) {
-    file = "the standard output";
-  } else if (lout == lunout) {
-    file = "the listing";
-  } else {
-    const std::string name = rt::unit_name(lout);
-    file = "file " + (name.empty() ? default_file(lout) : name);
-  }
+  if (settled_unit(w, nb) == lout) return;
   for (int unit : {lunout, iounit::lunstd})
     rt::write(unit,
               "(/,1X,'*** The results of ',A,I4,' go to unit ',I4,' (',A,') instead of unit ',I4,"
               "' ***')",
-              w.estimator, nb, lout, file, asked);
+              w.estimator, nb, lout, file_behind(lout), asked);
 }
 
 // After ten unit numbers the estimator is given up; the end of the run names it again with the
 // reasons (unwritten_results_stop).
 void given_up(const ResultWords& w, int nb, const Refusals& why) {
-  for (int unit : {lunout, lunerr, iounit::lunstd})
-    rt::write(unit, "(/,1X,'More than 10 unsuccessful attempts to open the ',A,I4,/,1X,A)",
-              w.unit_for, nb, w.skipped);
+  if (!settling.active)
+    for (int unit : {lunout, lunerr, iounit::lunstd})
+      rt::write(unit, "(/,1X,'More than 10 unsuccessful attempts to open the ',A,I4,/,1X,A)",
+                w.unit_for, nb, w.skipped);
   std::string reasons;
   const auto add = [&](int n, const std::string& text) {
     if (n == 0) return;
@@ -105,10 +175,11 @@ void given_up(const ResultWords& w, int nb, const Refusals& why) {
   add(why.form, "connected in the other form or for reading only");
   add(why.beyond, "beyond the unit numbers, which end at " + std::to_string(rt::kMaxUnit));
   add(why.system, "whose file the system refused");
-  std::string line = rt::format("(A,' ',A,I4)", w.card, w.estimator, nb);
+  std::string line = estimator_label(w, nb);
+  if (!settling.name.empty()) line += " \"" + settling.name + "\"";
   line += ": units " + std::to_string(why.first) + " to " + std::to_string(why.last) +
           " tried, none usable (" + reasons + ")";
-  unwritten.push_back(line);
+  (settling.active ? settling.lost : unwritten).push_back(line);
 }
 
 bool taken_over(const ResultPass& pass, long lout) {
@@ -125,7 +196,7 @@ void take_over(ResultPass& pass, const ResultWords& w, int lout) {
 // The entry of the OPEN cards that recorded unit lout and is not claimed yet, 0 when none.
 int open_card_entry(long lout) {
   for (int k = 1; k <= cexpck.iopout; ++k)
-    if (cexpck.ioutun(k) == lout) return k;
+    if (cexpck.ioutun(k) == lout && !(settling.active && holds(settling.claimed, k))) return k;
   return 0;
 }
 
@@ -151,7 +222,13 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
   Refusals why;
   why.first = asked;
   const auto got = [&](int u, bool headed) {
-    if (u != asked) moved(words, nb, asked, u);
+    if (settling.active) {
+      settling.units.push_back(
+          {estimator_label(words, nb), settling.name, asked, u, file_behind(u), settling.stepped});
+      settling.stepped.clear();
+    } else if (u != asked) {
+      moved(words, nb, asked, u);
+    }
     return ResultUnit{u, headed};
   };
   for (int itrial = 1; itrial <= kTrials; ++itrial, ++lout) {
@@ -164,7 +241,7 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
       continue;
     }
     const int u = static_cast<int>(lout);
-    if (rt::unit_opened(u)) {
+    if (connected(u)) {
       const bool formatted = rt::unit_form(u) == "FORMATTED";
       if (formatted == pass.binary || !rt::unit_writable(u)) {
         refused(words, lout, nb);
@@ -172,12 +249,27 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
         continue;
       }
       if (const int k = open_card_entry(lout); k > 0) {
-        cexpck.ioutun(k) = -u;
         take_over(pass, words, u);
+        if (settling.active) {
+          settling.claimed.push_back(k);
+          return got(u, false);
+        }
+        cexpck.ioutun(k) = -u;
         header(u);
         return got(u, true);
       }
       // Connected by another part of the run: written to, but neither headed nor closed here.
+      return got(u, false);
+    }
+    if (settling.active) {
+      // The new default file is made unless it exists, or an earlier pass makes it.
+      if (holds(settling.created, lout) || file_exists(default_file(lout))) {
+        not_opened(words, lout, nb, EEXIST);
+        ++why.exists;
+        continue;
+      }
+      take_over(pass, words, u);
+      settling.created.push_back(lout);
       return got(u, false);
     }
     take_over(pass, words, u);
@@ -194,8 +286,61 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
     ++(err == EEXIST ? why.exists : why.system);
   }
   given_up(words, nb, why);
+  settling.stepped.clear();
   return {};
 }
+
+void settle_result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
+                        std::string_view name) {
+  settling.active = true;
+  settling.name = std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+  result_unit(pass, words, nb, unit, FileHeader([](int) {}));
+  settling.name.clear();
+  settling.active = false;
+}
+
+void settle_result_pass(ResultPass& pass) {
+  // The pass closes what it takes over: a later pass finds a connected unit closed, and a new
+  // default file made.
+  for (int i = 1; i <= pass.mio; ++i)
+    if (rt::unit_opened(pass.lio(i))) settling.closed.push_back(pass.lio(i));
+  pass.mio = 0;
+}
+
+void settled_result_units() {
+  // Estimators given up already (the per-event binnings, whose files are opened before the
+  // first history) join those that would find no unit.
+  for (std::string& l : unwritten) settling.lost.push_back(std::move(l));
+  unwritten.clear();
+  if (!settling.units.empty()) {
+    for (int unit : {lunout, iounit::lunstd}) {
+      rt::write(unit, "(/,1X,'*** Result units of the estimators, settled before the first ',"
+                      "'history: ***')");
+      for (const Settled& e : settling.units) {
+        std::string line = e.estimator;
+        if (!e.name.empty()) line += " \"" + e.name + "\"";
+        line += ": unit " + std::to_string(e.lout) + ", " + e.file;
+        if (e.lout != e.asked) line += ", instead of unit " + std::to_string(e.asked);
+        if (!e.stepped.empty()) line += "; units passed over: " + e.stepped;
+        rt::write(unit, "(1X,'***   ',A)", line);
+      }
+    }
+  }
+  if (settling.lost.empty()) return;
+  const std::vector<std::string> lost = std::move(settling.lost);
+  settling.lost.clear();
+  for (int unit : {lunout, lunerr, iounit::lunstd}) {
+    rt::write(unit, "(/,1X,'*** ',I0,' estimators would find no unit for their results: ***')",
+              static_cast<int>(lost.size()));
+    for (const std::string& l : lost) rt::write(unit, "(1X,'***   ',A)", l);
+    rt::write(unit, "(1X,'*** Move the earlier files fort.NN of these units away from this ',"
+                    "'folder, or run in an empty folder; the run stops before its first ',"
+                    "'history ***')");
+  }
+  rt::stop_error("NO RESULT UNIT FOR " + std::to_string(lost.size()) + " ESTIMATORS");
+}
+
+void forget_settled_result_units() { settling = Settling{}; }
 
 void unwritten_results_stop() {
   if (unwritten.empty()) return;

@@ -59,6 +59,25 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
 using FileHeader = std::function<void(int lout)>;
 ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
                        FileHeader header);
+// Settling the units before the first history.  settle_result_unit makes the search of
+// result_unit for estimator nb (named `name` on its card) without opening or writing anything:
+// it takes into account the units connected now, the default files that exist, and the files
+// and units that the earlier settled estimators and passes take; settle_result_pass ends a pass
+// as close_result_pass would.  Each writer settles its estimators in the order and passes in
+// which it writes them (settle_result_units, after the per-event units are open).  Then
+// settled_result_units says on the listing and the standard output which unit and file each
+// estimator writes (the unit of its card when it differs, and the units passed over), and when
+// some estimator would find no unit, names each one with the units tried and why, tells the
+// user to move the earlier files fort.NN away or to run in an empty folder, and stops the run.
+// At the end of the run result_unit then says nothing of an estimator that gets the unit it
+// was given; one that gets another unit is named as before.
+void settle_result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
+                        std::string_view name);
+void settle_result_pass(ResultPass& pass);
+void settled_result_units();
+// Forgets the settled units (a new run in the same process).
+void forget_settled_result_units();
+
 // At the end of the run, after every result writer: when estimators were given up, the
 // listing, the error unit and the standard output name each one, with the units tried and why
 // none could be used, and the run stops with an error status.  The list is emptied.

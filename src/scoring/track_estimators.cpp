@@ -302,6 +302,19 @@ void utcpro() {
   }
 }
 
+void utcend_units() {
+  const Usrtc& t = usrtc;
+  if (!t.lusrtc) return;
+  for (const bool binary : {true, false}) {
+    ResultPass pass(binary);
+    for (int n = 1; n <= t.nusrtc; ++n) {
+      if (binary ? t.ipustc(n) >= 1 : t.ipustc(n) < 1) continue;
+      settle_result_unit(pass, kWords, n, t.ipustc(n), ustch.titutc(n).view());
+    }
+    settle_result_pass(pass);
+  }
+}
+
 void utcend() {
   Usrtc& t = usrtc;
   if (!t.lusrtc) return;

@@ -425,6 +425,19 @@ void usypro() {
   }
 }
 
+void usyend_units() {
+  const Usryl& y = usryl;
+  if (!y.lusryl) return;
+  for (const bool binary : {true, false}) {
+    ResultPass pass(binary);
+    for (int n = 1; n <= y.nusryl; ++n) {
+      if (binary ? y.ipusyl(n) >= 1 : y.ipusyl(n) < 1) continue;
+      settle_result_unit(pass, kWords, n, y.ipusyl(n), usych.tituyl(n).view());
+    }
+    settle_result_pass(pass);
+  }
+}
+
 void usyend() {
   Usryl& y = usryl;
   if (!y.lusryl) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "numerics/flabrt.hpp"
 #include "records/blnkcm.hpp"
@@ -118,6 +119,21 @@ RegionRange region_range(const double* what) {
 
 void selector_out_of_range(int iarg) {
   rt::write(lunout, "( /,' **** Blnini: IARG out of range !!!',I8,' ****' )", iarg);
+}
+
+// The region-wise exponential transform has no parameter store: the card is ignored, and the
+// user is told so, with the card and its regions, on the listing and on standard output.
+void region_transform_ignored(const RegionRange& r) {
+  std::string regions = r.ir0 == r.ir1
+                            ? "region " + std::to_string(r.ir0)
+                            : "regions " + std::to_string(r.ir0) + " to " + std::to_string(r.ir1) +
+                                  " in steps of " + std::to_string(r.ird);
+  for (int unit : {lunout, iounit::lunstd})
+    rt::write(unit,
+              "( /,' **** EXPTRANS for ',A,': the region-wise exponential transform',"
+              "' is not available ****',/,' **** the card is ignored and the run goes on',"
+              "' without it ****' )",
+              regions);
 }
 
 // Region density-scaling factors, two doubles per region, both 1.
@@ -332,8 +348,9 @@ void exponential_transform(double* what) {
   // The region-wise transform has no stored parameter: the parameter is limited and the
   // regions checked, then the card is reported and ignored.
   what[1] = std::isnan(what[1]) ? 0.98 : rt::sign(std::min(std::fabs(what[1]), 0.98), what[1]);
-  region_range(what);
+  const RegionRange regions = region_range(what);
   selector_out_of_range(7);
+  region_transform_ignored(regions);
 }
 
 // WW-THRES: energy range of the weight window per particle; for low-energy neutrons the

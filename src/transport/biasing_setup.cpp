@@ -1,5 +1,6 @@
 #include "transport/biasing_setup.hpp"
 
+#include <string>
 #include <string_view>
 
 #include "records/blnkcm.hpp"
@@ -230,6 +231,21 @@ void weight_window_areas(int nregs) {
   addrcm.kblnkl = addrcm.kwllst;
 }
 
+// The line after the warning on importances of the shower family without the shower
+// transport: what the importances are, and the setting that left the shower off.
+void em_importances_ignored() {
+  const rt::FixedString<8>& cause = wydswt.wydoff;
+  std::string why = "the electromagnetic shower transport is off";
+  if (cause == "WYD-OFF")
+    why += " (WYD card with WYD-OFF)";
+  else if (!(cause == ""))
+    why += " (DEFAULTS " + std::string(cause.trimmed()) + ")";
+  rt::write(lunout,
+            "(' **** the BIASING importances of electrons, positrons and photons are',"
+            "' ignored: ',A,' ****')",
+            why);
+}
+
 } // namespace
 
 void blnset() {
@@ -254,6 +270,7 @@ void blnset() {
       if (!wydswt.lwydon) {
         rt::write(lunout, "( /,' **** Warning: WYD neutron importances',' input, but no WYD "
                           "option ****' )");
+        em_importances_ignored();
         break;
       }
       importance_area(nregs, addrcm.kiebgn, addrcm.kielst, rrcoun.icebgn, blntmp.kiebtm, kEmImp);

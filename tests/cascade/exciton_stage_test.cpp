@@ -64,6 +64,7 @@
 #include "records/tmpnuc.hpp"
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
+#include "support/chain_models.hpp"
 #include "support/chi2.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/nuclear_data.hpp"
@@ -232,6 +233,39 @@ TEST_F(ExcitonStage, SlowProtonsOnLeadThroughTheInteractionDriver) {
       << out.substr(out.find(" Tesmur failure!!") - 200, 1500);
   EXPECT_GT(fast_protons, kEvents / 50);
   EXPECT_GT(exciton_nucleons, kEvents / 10);
+}
+
+// 1 GeV protons on lead-208 through cascade, pre-equilibrium stage and evaporation: in every
+// event the nucleons that leave (free, in light ions or in fission fragments) and the residual
+// nucleus hold the 209 baryons and 83 charges of proton plus target, and the residual's mass
+// number is that of the target plus one less the nucleons emitted.
+TEST_F(ExcitonStage, GeVProtonsOnLeadLeaveTheTargetsNucleonsInResidueAndProducts) {
+  // The chain models of the hadron-nucleon collisions, which a GeV cascade reaches, as the
+  // model initialisation sets them up.
+  const test::ChainModelRecords kept;
+  test::load_chain_models();
+  constexpr int kEvents = 200;
+  int fissions = 0, residues = 0;
+  for (int n = 0; n < kEvents; ++n) {
+    event(1.0);
+    int baryons = 0, charge = 0;
+    for (int k = genstk.np0 + 1; k <= genstk.np; ++k) {
+      const int kp = genstk.kpart(k);
+      baryons += part.ibar(kp);
+      charge += part.ich(kp);
+    }
+    for (int i = 1; i <= fheavy.npheav; ++i) {
+      baryons += fheavy.ibheav(fheavy.kheavy(i));
+      charge += fheavy.icheav(fheavy.kheavy(i));
+    }
+    const Resnuc& r = resnuc;
+    if (r.lrnfss) ++fissions;
+    if (r.ibres > 0) ++residues;
+    ASSERT_EQ(r.ibres + baryons, 209) << "event " << n << ": residue A " << r.ibres;
+    ASSERT_EQ(r.icres + charge, 83) << "event " << n << ": residue Z " << r.icres;
+  }
+  EXPECT_GT(residues, kEvents / 2);
+  EXPECT_GT(fissions, 0);
 }
 
 // A residual too light or too proton-rich for the stage is left as it is.

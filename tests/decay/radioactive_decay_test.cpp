@@ -79,6 +79,47 @@ TEST_F(RadioactiveDecay, HalfLivesAndDaughters) {
   EXPECT_NEAR(std::log10(alpt12(210, 85, 5.6)), 6.4609, 1e-4);
 }
 
+// Beta-plus decays whose table lists the positron and electron-capture shares of the decay: the
+// daughters and branchings read back from the nuclear data file are one branch of 1 to (A, Z-1)
+// (beta-delayed protons apart), so that no daughter gets more decays than its parent has.
+// (142-Dy, whose mass the table does not tabulate, takes the estimated decay of its Q values.)
+TEST_F(RadioactiveDecay, BetaPlusWithItsCaptureShareIsOneBranch) {
+  struct Case {
+    int a, z;
+    double delayed_p; // beta-delayed proton branch to (A-1, Z-2)
+  };
+  const Case cases[] = {{22, 11, 0},  {58, 27, 0},  {119, 53, 0}, {119, 54, 0},     {122, 53, 0},
+                        {140, 59, 0}, {140, 63, 0}, {140, 64, 0}, {142, 61, 0},     {142, 63, 0},
+                        {143, 62, 0}, {100, 45, 0}, {117, 52, 0}, {119, 52, 0},     {141, 60, 0},
+                        {142, 64, 0}, {164, 69, 0}, {168, 72, 0}, {142, 65, 2.2e-5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A=" << c.a << " Z=" << c.z);
+    int ka[4], kz[4], is = 0;
+    double t12[4], br[4];
+    tim1o2(c.a, c.z, ka, kz, t12, br, is);
+    EXPECT_EQ(ka[0], c.a);
+    EXPECT_EQ(kz[0], c.z - 1);
+    EXPECT_NEAR(br[0], 1.0 - c.delayed_p, 1e-12);
+    double rest = 0;
+    for (int i = 1; i < 4; ++i) {
+      if (ka[i] <= 0) continue;
+      EXPECT_FALSE(ka[i] == c.a && kz[i] == c.z - 1) << "a second branch to the same daughter";
+      EXPECT_EQ(ka[i], c.a - 1);
+      EXPECT_EQ(kz[i], c.z - 2);
+      rest += br[i];
+    }
+    EXPECT_NEAR(rest, c.delayed_p, 1e-12);
+  }
+  // 164-Ho: electron capture (61 %) and beta-plus (39 %) listed as two modes, to one daughter.
+  int ka[4], kz[4], is = 0;
+  double t12[4], br[4];
+  tim1o2(164, 67, ka, kz, t12, br, is);
+  EXPECT_EQ(kz[0], 66);
+  EXPECT_NEAR(br[0], 0.61, 1e-12);
+  EXPECT_EQ(kz[1], 66);
+  EXPECT_NEAR(br[1], 0.39, 1e-12);
+}
+
 // 60-Co: its gamma lines, a beta particle, and 60-Ni recorded as the only daughter.
 TEST_F(RadioactiveDecay, SemiAnalogueCobaltEmitsItsLinesAndRecordsNickel) {
   int with_both = 0;

@@ -180,6 +180,29 @@ TEST_F(DpmNuclearStage, LoneTargetNucleonIsReleasedIntoTheNucleonNucleonFrame) {
   EXPECT_NEAR(dtrnu1.trclta(3), -(0.1 - 0.05 - 0.05), 1e-12);
 }
 
+// A central uranium-uranium collision may wound every nucleon of both nuclei: the wounded lists
+// hold all 238 of each side (and so any nucleus the generator accepts), in scan order.
+TEST_F(DpmNuclearStage, EveryNucleonOfTwoUraniumNucleiIsListedAsWounded) {
+  frames(1000.0);
+  system(238, 92, 238, 92, 1);
+  dt_nclpot(92, 238, 92, 238, 0.0, 0.0, 0);
+  for (int k = 0; k < 238; ++k) put_rest(k % 3 == 0 ? 17 : 11, k < 92 ? 2212 : 2112, 1, 0, 0, 0);
+  for (int k = 0; k < 238; ++k) put_rest(k % 4 == 0 ? 18 : 12, k < 92 ? 2212 : 2112, 2, 0, 0, 0);
+  dtevt2.npoint(1) = dtevt1.nhkk + 1;
+  dtevt2.npoint(4) = dtevt1.nhkk + 1;
+  dt_scn4ba();
+  EXPECT_EQ(dtwoun.npw, 238);
+  EXPECT_EQ(dtwoun.ntw, 238);
+  EXPECT_EQ(dtwoun.npcw, 92);
+  EXPECT_EQ(dtwoun.ntcw, 92);
+  EXPECT_EQ(dtwoun.npw0, 238 - 80); // struck spectators (status 17) are not primary wounds
+  EXPECT_EQ(dtwoun.ntw0, 238 - 60);
+  for (int k = 1; k <= 238; ++k) {
+    ASSERT_EQ(dtwoun.ipw(k), k);
+    ASSERT_EQ(dtwoun.itw(k), 238 + k);
+  }
+}
+
 TEST_F(DpmNuclearStage, SlowForwardProtonIsNotCapturedWithoutWoundedProjectileProtons) {
   frames(20.0);
   system(12, 6, 1, 1);

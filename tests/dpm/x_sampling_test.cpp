@@ -8,6 +8,7 @@
 #include "dpm/partons.hpp"
 #include "parton_support.hpp"
 #include "records/dtprta.hpp"
+#include "runtime/stop.hpp"
 
 namespace voran {
 namespace {
@@ -180,6 +181,41 @@ TEST_F(DpmXSampling, ValenceQuarkOfASingleCollisionFollowsItsDensity) {
     EXPECT_LT(ks_distance(xp, test::NumericCdf(dens(c.u), lo, hi)), ks_bound(n)) << c.ijproj;
     // The target nucleon always has the nucleon exponent.
     EXPECT_LT(ks_distance(xt, test::NumericCdf(dens(2.0), lo, hi)), ks_bound(n)) << c.ijproj;
+  }
+}
+
+// The valence quark of a nucleon whose sea took xsea: Beta(0.5, 2) inside [xvthr, 1 - xsea -
+// xdthr], whatever the width of that window. At 460 GeV (gold at 113 TeV per nucleon) the
+// cut-offs are low, and a sea that comes within 1e-10 of its largest total leaves a window that
+// a free Beta draw hits once in 10^9 draws.
+TEST_F(DpmXSampling, ValenceQuarkFollowsItsDensityInWideAndNarrowWindows) {
+  run(1, 1, 1, 1, {{1, 1}}, 460.0);
+  const XksampCuts& c = dt_xksamp_cuts();
+  ASSERT_LT(c.xvthr, 0.05);
+  // Beta(0.5, 2): density x^-0.5 (1 - x), integral 2 x^0.5 - 2/3 x^1.5.
+  const auto prim = [](double x) { return 2 * std::sqrt(x) - 2.0 / 3.0 * x * std::sqrt(x); };
+  struct Case {
+    const char* name;
+    double window; // 1 - xsea - xdthr - xvthr
+    int n;
+  };
+  const Case cases[] = {{"wide", 0.6, 20000}, {"narrow", 0.03, 20000}, {"1e-10", 1e-10, 200}};
+  for (const Case& k : cases) {
+    const double xsea = 1.0 - c.xdthr - c.xvthr - k.window;
+    const double lo = c.xvthr, hi = 1.0 - xsea - c.xdthr;
+    std::vector<double> xs;
+    try {
+      for (int i = 0; i < k.n; ++i) {
+        double xv = -1;
+        ASSERT_TRUE(dt_xksamp_valence(2.0, xsea, xv)) << k.name;
+        ASSERT_GE(xv, lo) << k.name;
+        ASSERT_GE(1.0 - xv - xsea, c.xdthr * (1 - 1e-12)) << k.name;
+        xs.push_back(xv);
+      }
+    } catch (const rt::Stop& st) { FAIL() << k.name << ": " << st.message; }
+    if (k.window < 1e-6) continue; // too narrow for a shape
+    const auto cdf = [&](double x) { return (prim(x) - prim(lo)) / (prim(hi) - prim(lo)); };
+    EXPECT_LT(ks_distance(xs, cdf), ks_bound(xs.size())) << k.name;
   }
 }
 

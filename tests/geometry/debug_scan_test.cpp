@@ -13,10 +13,12 @@
 
 #include "geometry/lattice_names.hpp"
 #include "geometry/tracking_support.hpp"
+#include "records/geodeb.hpp"
 #include "records/iounit.hpp"
 #include "records/parem.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -59,6 +61,7 @@ GEOEND
 
 class DebugScan : public test::TrackingTest {
 protected:
+  test::Saved<Geodeb> saved_geodeb_{geodeb};
   // Tests one point; returns the number of errors it counted.
   static int check(double x, double y, double z) {
     int mxerlm = 1000;
@@ -180,6 +183,45 @@ TEST_F(DebugScan, GridPoints) {
     rt::close_all_units();
     EXPECT_EQ(count(slurp("fort.11"), " **** is not contained in any region ****"), c.points);
   }
+}
+
+// The verdict of a scan below the error limit: the points tested and the errors by kind go to
+// the listing and the standard output with the first few points, and the end of the run stops
+// with an error status; a sound geometry ends in order.
+TEST_F(DebugScan, VerdictCountsTheErrorsAndTheEndOfTheRunFails) {
+  read(kFaulty);
+  rt::close_all_units();
+  std::remove("fort.11");
+  testing::internal::CaptureStdout();
+  geodbg(-2, -2, -2, 2, 2, 2, 2, 2, 2, 100000);            // 27 points, all in the gap
+  geodbg(49.5, 0.5, 0.5, 50.5, 1.5, 1.5, 1, 0, 0, 100000); // 2 points in AIR and OVL
+  rt::flush_unit(6);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(geodeb.ndbpnt, 2);
+  EXPECT_EQ(geodeb.ndbnon, 0);
+  EXPECT_EQ(geodeb.ndbmul, 2);
+  EXPECT_THAT(out, HasSubstr(" *** Geometry debugging scan: 27 points tested: 27 in no region, 0 "
+                             "in more than one region ***\n *** the first 5 of them"));
+  EXPECT_EQ(count(out, ") is not contained in any region"), 5);
+  EXPECT_THAT(out, HasSubstr(" *** Geometry debugging scan: 2 points tested: 0 in no region, 2 in "
+                             "more than one region ***"));
+  EXPECT_THAT(out, HasSubstr("is contained in more than 1 region: regions 2 AIR, 4 OVL\n"));
+  EXPECT_EQ(count(out, "the run goes on"), 2);
+  rt::close_all_units();
+  EXPECT_EQ(count(slurp("fort.11"), "the run goes on"), 2);
+  try {
+    geometry_scan_stop();
+    ADD_FAILURE() << "a run whose scan found errors ended in order";
+  } catch (const rt::Stop& s) { EXPECT_NE(s.status, 0); }
+
+  read(test::kNested);
+  testing::internal::CaptureStdout();
+  geodbg(-100, -100, -100, 100, 100, 100, 4, 4, 4, 1);
+  rt::flush_unit(6);
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "\n *** Geometry debugging scan: 125 points tested, each one in exactly one region ***\n");
+  EXPECT_NO_THROW(geometry_scan_stop());
 }
 
 // The error budget runs out: the scan stops after exactly that many reports, with the abort

@@ -57,6 +57,7 @@ protected:
   // Every setting a defaults set may write gets a value that no set writes.
   static void poison() {
     wydswt.lwydon = false;
+    wydswt.wydoff = "";
     thrscm.llownt = false;
     thrscm.glbthr = kPoison;
     thrscm.ethrij.fill(kPoison);
@@ -119,9 +120,20 @@ TEST_F(Deflts, UnknownNameStopsWithMessageOnListingAndErrorUnit) {
     EXPECT_EQ(message, " NO/UNKNOWN DEFAULT");
   }
   rt::flush_all_units();
+  // The fixed line, then the name as read with the nearest set when one is near, and the sets.
   const std::string line = "\n\n **** No/unknown default specified, run stopped ****\n";
+  const std::string sets = " *** the sets: TELMOS, EM-CASCA, CALORIME, PRECISIO, HADROTHE, "
+                           "NEW-DEFA, SHIELDIN, NEUTRONS, EET-TRAN, EET/TRAN, OLD-DEFA ***\n";
+  const char* why[] = {
+      " *** FOO is no set of defaults; correct SDUM ***\n",
+      " *** TELMOSXX is no set of defaults: the nearest is TELMOS; correct SDUM ***\n",
+      " *** telmos is no set of defaults: the nearest is TELMOS; correct SDUM ***\n",
+      " *** SDUM (columns 71-80 in fixed format, the 8th field in free format) is blank: it names "
+      "the set of defaults ***\n",
+      " *** OLD-DEF is no set of defaults: the nearest is OLD-DEFA; correct SDUM ***\n",
+  };
   std::string expect;
-  for (int k = 0; k < 5; ++k) expect += line;
+  for (const char* w : why) expect += line + w + sets;
   EXPECT_EQ(slurp("fort.11"), expect);
   EXPECT_EQ(slurp("fort.15"), expect);
   // Nothing was written.
@@ -132,6 +144,7 @@ TEST_F(Deflts, UnknownNameStopsWithMessageOnListingAndErrorUnit) {
 
 TEST_F(Deflts, OldDefaKeepsEveryValue) {
   deflts(kWhat, "OLD-DEFA");
+  EXPECT_EQ(wydswt.wydoff.trimmed(), "OLD-DEFA"); // the shower stays off, by this set
   EXPECT_EQ(thrscm.glbthr, kPoison);
   EXPECT_EQ(thrscm.ethrij(1), kPoison);
   EXPECT_FALSE(thrscm.llownt);
@@ -140,6 +153,18 @@ TEST_F(Deflts, OldDefaKeepsEveryValue) {
   EXPECT_EQ(qvzmat.mulflg(3), 4194432);
   EXPECT_EQ(wydrgn.iraylr(1), kPoisonInt);
   EXPECT_EQ(cmphnu.jflphn(3), kPoisonInt);
+}
+
+// The shower switched off by a WYD card stays named so through a set that does not touch it;
+// a set that switches it on clears the cause.
+TEST_F(Deflts, ShowerSwitchedOffByTheWydCard) {
+  wydswt.wydoff = "WYD-OFF";
+  deflts(kWhat, "SHIELDIN");
+  EXPECT_FALSE(wydswt.lwydon);
+  EXPECT_EQ(wydswt.wydoff.trimmed(), "WYD-OFF");
+  deflts(kWhat, "NEW-DEFA");
+  EXPECT_TRUE(wydswt.lwydon);
+  EXPECT_EQ(wydswt.wydoff.trimmed(), "");
 }
 
 TEST_F(Deflts, AcceptedSpellings) {
@@ -274,6 +299,8 @@ TEST_F(Deflts, TableOfDistinguishingValues) {
     EXPECT_EQ(lowneu.ngnaof, c.ngnaof.value_or(kPoisonInt));
     EXPECT_EQ(lowneu.lpwxsc, c.lpwxsc.value_or(true));
     EXPECT_EQ(wydswt.lwydon, c.lwydon);
+    // A set that leaves the shower off is kept as the cause named by the later warnings.
+    EXPECT_EQ(wydswt.wydoff.trimmed(), c.lwydon ? "" : c.name);
     // Per-material settings reach materials 3..710 and leave the black hole and vacuum alone.
     for (int k : {3, 710}) {
       EXPECT_EQ(mulhd.estepf(k), c.estepf.value_or(kPoison)) << k;

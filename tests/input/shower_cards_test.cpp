@@ -63,11 +63,14 @@ TEST_F(ShowerCards, WydSwitchAndThresholds) {
     const double what[6] = {0, 0.001, 0, 0, 0, 0};
     wydcrd(what, "WYD-OFF ");
     EXPECT_FALSE(wydswt.lwydon);
+    EXPECT_EQ(wydswt.wydoff.trimmed(), "WYD-OFF");
     EXPECT_EQ(wydswt.wydpth, 0.001);
     EXPECT_EQ(wydswt.wydeth, 0.001 + 0.00051099906);
     const double what2[6] = {0, 0.001, 0.002, 0, 0, 0};
     wydcrd(what2, "");
     EXPECT_EQ(wydswt.wydeth, 0.002);
+    EXPECT_TRUE(wydswt.lwydon);
+    EXPECT_EQ(wydswt.wydoff.trimmed(), "");
     EXPECT_EQ(drain(11), "");
   }
   // The retired hadron-production options are stored with a notice on both units.

@@ -147,6 +147,18 @@ TEST_F(GeneratorStart, QmdThresholdGivenByTheUserOrBelowAUserModel) {
   evqmdi(none_, "        ");
   EXPECT_EQ(genthr.qmdiot, 0.2);
   EXPECT_EQ(genthr.rqmbme, 0.025);
+  // A threshold near the generator's lowest energy (0.05 GeV/n) keeps its smeared boundaries
+  // with the master equation and with a user model above that energy.
+  for (const double given : {0.05, 0.06}) {
+    genthr = Genthr{};
+    genthr.qmdiot = given;
+    genthr.bmeiot = 0.001;
+    genthr.qmmiot = 0.001;
+    genthr.rqmdmy = 0.2;
+    evqmdi(none_, "        ");
+    EXPECT_DOUBLE_EQ(genthr.qmdiot - genthr.rqmbme, 0.0501) << given;
+    EXPECT_DOUBLE_EQ(genthr.qmdiot - genthr.rqmdmy, 0.0501) << given;
+  }
   genthr = Genthr{};
   genthr.qmmiot = 0.2;
   genthr.rqmdmy = 0.05;

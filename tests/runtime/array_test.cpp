@@ -1,8 +1,11 @@
 #include "runtime/array.hpp"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "runtime/check.hpp"
 
 #include "runtime/fstring.hpp"
 #include "runtime/intrinsics.hpp"
@@ -22,6 +25,31 @@ TEST(BoundsChecks, ArrayIndexOutsideItsBoundsNamesFileAndLine) {
   EXPECT_EXIT(m(1, col) = 0, testing::ExitedWithCode(2), "array_test.cpp");
   rt::FixedString<4> s("ab");
   EXPECT_EXIT((void)s.sub(2, bad), testing::ExitedWithCode(2), "array_test.cpp.*substring");
+}
+
+// The program registers its abort routine, so that an index outside its table ends the run like
+// every other fatal error: the routine gets the place of the access and the reason.
+struct AbortSeen {
+  std::string where, reason;
+};
+[[noreturn]] void throwing_abort(std::string_view where, std::string_view reason) {
+  throw AbortSeen{std::string(where), std::string(reason)};
+}
+
+TEST(BoundsChecks, RegisteredAbortRoutineGetsThePlaceAndTheReason) {
+  static rt::FArray<int, rt::Dim{1, 210}> list;
+  volatile int bad = 211;
+  rt::set_bounds_abort(&throwing_abort);
+  AbortSeen seen;
+  try {
+    list(bad) = 1;
+  } catch (const AbortSeen& a) { seen = a; }
+  rt::set_bounds_abort(nullptr);
+  EXPECT_EQ(seen.reason, "array index 211 outside its bounds 1:210");
+  EXPECT_NE(seen.where.find("tests/runtime/array_test.cpp:"), std::string::npos) << seen.where;
+  EXPECT_FALSE(seen.where.starts_with("../")) << seen.where;
+  // Unregistered again: the plain stop of a test program.
+  EXPECT_EXIT(list(bad) = 0, testing::ExitedWithCode(2), "array_test.cpp.*211.*1:210");
 }
 
 TEST(ArrayLayout, ColumnMajorWithLowerBounds) {

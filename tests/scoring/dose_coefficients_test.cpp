@@ -3,6 +3,7 @@
 // families, set-name rules and the coded query form behave as a scoring estimator needs.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -241,6 +242,38 @@ TEST_F(DoseCoefficients, InterpolatesBetweenTheBracketingPoints) {
       {"EWT74", kPhoton, dd::e74g.data(), dd::wt74g.data(), 81},
       {"ERT74", kElectron, dd::e74e.data(), dd::rt74e.data(), 41},
       {"AMB74", kPositron, dd::eambe.data(), dd::ambe.data(), 81},
+      // Every other table of every family and set.
+      {"ERT74", kNeutron, dd::ebinn.data(), dd::rt74n.data(), 81},
+      {"EWT74", kNeutron, dd::ebinn.data(), dd::wt74n.data(), 81},
+      {"EAPMP", kNeutron, dd::ebinn.data(), dd::appln.data(), 81},
+      {"ERTMP", kNeutron, dd::ebinn.data(), dd::rtpln.data(), 81},
+      {"EWTMP", kNeutron, dd::ebinn.data(), dd::wtpln.data(), 81},
+      {"EAP74", kProton, dd::e74p.data(), dd::ap74p.data(), 64},
+      {"EWT74", kProton, dd::e74p.data(), dd::wt74p.data(), 64},
+      {"EAPMP", kProton, dd::eplp.data(), dd::applp.data(), 64},
+      {"ERTMP", kProton, dd::eplp.data(), dd::rtplp.data(), 64},
+      {"EWTMP", kProton, dd::eplp.data(), dd::wtplp.data(), 64},
+      {"EAP74", kPionPlus, dd::ebini.data(), dd::ap74i.data(), 71},
+      {"ERT74", kPionPlus, dd::ebini.data(), dd::rt74i.data(), 71},
+      {"EWT74", kPionPlus, dd::ebini.data(), dd::wt74i.data(), 71},
+      {"EAPMP", kPionPlus, dd::ebini.data(), dd::appli.data(), 71},
+      {"ERTMP", kPionPlus, dd::ebini.data(), dd::rtpli.data(), 71},
+      {"EWTMP", kPionPlus, dd::ebini.data(), dd::wtpli.data(), 71},
+      {"AMB74", kPionPlus, dd::ebini.data(), dd::ambi.data(), 71},
+      {"EAP74", kPionMinus, dd::ebini.data(), dd::ap74j.data(), 71},
+      {"ERT74", kPionMinus, dd::ebini.data(), dd::rt74j.data(), 71},
+      {"EWT74", kPionMinus, dd::ebini.data(), dd::wt74j.data(), 71},
+      {"EAPMP", kPionMinus, dd::ebini.data(), dd::applj.data(), 71},
+      {"ERTMP", kPionMinus, dd::ebini.data(), dd::rtplj.data(), 71},
+      {"AMB74", kPionMinus, dd::ebini.data(), dd::ambj.data(), 71},
+      {"EAPMP", kMuon, dd::ebinm.data(), dd::applm.data(), 71},
+      {"EWTMP", kMuon, dd::ebinm.data(), dd::wtplm.data(), 71},
+      {"AMB74", kMuon, dd::ebinm.data(), dd::ambm.data(), 71},
+      {"EAP74", kPhoton, dd::e74g.data(), dd::ap74g.data(), 81},
+      {"ERT74", kPhoton, dd::e74g.data(), dd::rt74g.data(), 81},
+      {"AMB74", kPhoton, dd::e74g.data(), dd::ambg.data(), 81},
+      {"EAP74", kElectron, dd::e74e.data(), dd::ap74e.data(), 41},
+      {"EWT74", kPositron, dd::e74e.data(), dd::wt74e.data(), 41},
   };
   auto lg = [](double v) { return v > 0 ? std::log10(v) : -15.30103; };
   for (const Sweep& s : sweeps) {
@@ -257,6 +290,21 @@ TEST_F(DoseCoefficients, InterpolatesBetweenTheBracketingPoints) {
       ASSERT_NEAR(at(s.set, s.ip, e), want, 1e-9 * want) << s.set << " " << s.ip << " " << e;
     }
   }
+}
+
+// The tables are built at the first call of a run, in a process whose floating-point traps are
+// on: building them, and a lookup in every set, raises no invalid operation, division by zero
+// or overflow (the GRS muon table, searched by bisection over all its points, once divided 0
+// by 0 there and killed every run that scored a dose equivalent).
+TEST_F(DoseCoefficients, BuildsItsTablesWithoutFloatingPointFaults) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (const char* set : {"EAP74", "ERT74", "EWT74", "EAPMP", "ERTMP", "EWTMP", "AMB74", "AMBGS"})
+    for (int ip : {kNeutron, kProton, kPionPlus, kPionMinus, kMuon, kPhoton, kElectron})
+      for (double e : {1e-13, 2.53e-11, 0.0035, 0.15, 7.5, 2e4}) {
+        const double v = at(set, ip, e);
+        EXPECT_TRUE(std::isfinite(v) && v >= 0) << set << " " << ip << " " << e;
+      }
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 TEST_F(DoseCoefficients, ChoosesTheSetByParticleFamily) {

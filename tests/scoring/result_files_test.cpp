@@ -232,6 +232,105 @@ TEST_F(ResultFiles, TenFailedUnitsGiveTheEstimatorUp) {
   EXPECT_FALSE(end_of_run().stopped);
 }
 
+// Settling before the first history predicts the end-of-run search without opening anything:
+// an existing file is passed over, estimators of one pass share the file it makes, a later pass
+// finds that file made, an OPEN-card unit claimed by one pass is closed for the next.  Each
+// estimator's unit and file are said once, on the listing and the standard output, and the
+// end-of-run search, which gets the same units, says nothing more.
+TEST_F(ResultFiles, SettledUnitsAreTheUnitsTheEndOfTheRunWrites) {
+  spit("fort.21", "earlier");
+  ASSERT_EQ(rt::open_unit(
+                30, {.file = "mine.bin", .status = rt::Status::New, .form = rt::Form::Unformatted}),
+            0);
+  cexpck.iopout = 1;
+  cexpck.ioutun(1) = 30;
+  struct Estimator {
+    bool binary_pass;
+    int nb, unit, lout;
+  };
+  // Two passes of one writer, as it takes its estimators, with the unit each must get.
+  const std::vector<std::vector<Estimator>> passes = {
+      {{true, 1, -21, 22}, {true, 2, -22, 22}, {true, 3, -30, 30}},
+      {{true, 4, -22, 23}, {true, 5, -30, 30}},
+  };
+  testing::internal::CaptureStdout();
+  for (const auto& p : passes) {
+    ResultPass pass(true);
+    for (const Estimator& e : p)
+      settle_result_unit(pass, kBdrx, e.nb, e.unit, "Est" + std::to_string(e.nb) + "  ");
+    settle_result_pass(pass);
+  }
+  EXPECT_FALSE(rt::unit_opened(22)) << "settling opened a unit";
+  EXPECT_FALSE(std::filesystem::exists("fort.22")) << "settling made a file";
+  EXPECT_TRUE(rt::unit_opened(30));
+  EXPECT_EQ(cexpck.ioutun(1), 30) << "settling claimed the OPEN-card unit";
+  settled_result_units();
+  rt::flush_unit(6);
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string list =
+      "\n *** Result units of the estimators, settled before the first history: ***\n"
+      " ***   USRBDX bdrx n.   1 \"Est1\": unit 22, file fort.22, instead of unit 21; units "
+      "passed over: 21 (fort.21 exists)\n"
+      " ***   USRBDX bdrx n.   2 \"Est2\": unit 22, file fort.22\n"
+      " ***   USRBDX bdrx n.   3 \"Est3\": unit 30, file mine.bin\n"
+      " ***   USRBDX bdrx n.   4 \"Est4\": unit 23, file fort.23, instead of unit 22; units "
+      "passed over: 22 (fort.22 exists)\n"
+      " ***   USRBDX bdrx n.   5 \"Est5\": unit 30, file fort.30\n";
+  EXPECT_EQ(said, list);
+  EXPECT_EQ(listing(), list);
+
+  testing::internal::CaptureStdout();
+  for (const auto& p : passes) {
+    ResultPass pass(true);
+    for (const Estimator& e : p)
+      EXPECT_EQ(result_unit(pass, kBdrx, e.nb, e.unit).lout, e.lout) << e.nb;
+    close_result_pass(pass);
+  }
+  rt::flush_unit(6);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the units were said twice";
+  EXPECT_EQ(binary_records("fort.22").size(), 1u);
+  EXPECT_EQ(binary_records("fort.23").size(), 1u);
+  EXPECT_EQ(binary_records("fort.30").size(), 1u);
+  EXPECT_EQ(slurp("fort.21"), "earlier");
+  listing();
+  forget_settled_result_units();
+}
+
+// An estimator whose ten units are all taken stops the run before its first history, naming it,
+// the units tried and the cure; nothing is opened or made.
+TEST_F(ResultFiles, AnEstimatorWithoutUnitStopsTheRunBeforeItsHistories) {
+  for (int u = 50; u <= 59; ++u) spit("fort." + std::to_string(u), "");
+  ResultPass pass(true);
+  settle_result_unit(pass, kBdrx, 7, -50, "Leak");
+  settle_result_unit(pass, kBdrx, 8, -59, "");
+  settle_result_pass(pass);
+  EXPECT_EQ(listing(), "") << "the refused units were reported one by one";
+  EXPECT_EQ(drain(15), "");
+  testing::internal::CaptureStdout();
+  int status = 0;
+  try {
+    settled_result_units();
+  } catch (const rt::Stop& s) { status = s.status; }
+  rt::flush_unit(6);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(status, 0) << "the run went on";
+  const std::string lost =
+      "\n *** 1 estimators would find no unit for their results: ***\n"
+      " ***   USRBDX bdrx n.   7 \"Leak\": units 50 to 59 tried, none usable (10 with an existing "
+      "file fort.NN, never written over)\n"
+      " *** Move the earlier files fort.NN of these units away from this folder, or run in an "
+      "empty folder; the run stops before its first history ***\n";
+  EXPECT_NE(out.find(lost), std::string::npos) << out;
+  EXPECT_NE(out.find("USRBDX bdrx n.   8: unit 60, file fort.60, instead of unit 59"),
+            std::string::npos);
+  EXPECT_NE(drain(15).find(lost), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("fort.60"));
+  // Nothing is left for the end of the run.
+  EXPECT_FALSE(end_of_run().stopped);
+  listing();
+  forget_settled_result_units();
+}
+
 TEST_F(ResultFiles, UnitsBeyondTheUnitTableOrOnlyReadableAreNotUsed) {
   ResultPass binary(true);
   EXPECT_EQ(result_unit(binary, kBdrx, 1, -120).lout, 0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "transport/biasing_support.hpp"
@@ -241,10 +242,25 @@ TEST_F(BiasingCards, ExponentialTransformAndProfiles) {
   EXPECT_EQ(lowneu.extetl(6), 0.4);
   EXPECT_EQ(lowneu.extetl(7), 1.0);
   EXPECT_TRUE(lowneu.llowet);
-  card(7, {0.5, 2, 0, 3, 0, 0}); // region-wise: nothing is stored
+  // Region-wise: nothing is stored, and the listing and standard output say so with the
+  // regions of the card, after the selector line of the listing.
+  const double kept = rrcoun.extext(2);
+  testing::internal::CaptureStdout();
+  card(7, {0.5, 2, 0, 3, 0, 0});
+  card(7, {0, 0.3, 0, 4, 10, 3});
+  rt::flush_unit(6);
+  const std::string shown = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rrcoun.extext(2), kept);
+  EXPECT_EQ(rrcoun.extext(3), 0.0);
   card(12, {});
-  EXPECT_EQ(drain(11), "\n **** Blnini: IARG out of range !!!       7 ****\n"
-                       "\n **** Blnini: IARG out of range !!!      12 ****\n");
+  const std::string ignored = " the region-wise exponential transform is not available ****\n"
+                              " **** the card is ignored and the run goes on without it ****\n";
+  const std::string one = "\n **** EXPTRANS for region 3:" + ignored;
+  const std::string range = "\n **** EXPTRANS for regions 4 to 10 in steps of 3:" + ignored;
+  const std::string selector = "\n **** Blnini: IARG out of range !!!       7 ****\n";
+  EXPECT_EQ(shown, one + range);
+  EXPECT_EQ(drain(11), selector + one + selector + range +
+                           "\n **** Blnini: IARG out of range !!!      12 ****\n");
   card(9, {0.25, 3, 10, 11, 0, 2});
   EXPECT_EQ(lowneu.wshpln(10, 2), 0.25);
   EXPECT_EQ(lowneu.wshpln(11, 2), 0.25);

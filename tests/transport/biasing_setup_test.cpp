@@ -262,18 +262,42 @@ TEST_F(BiasingSetup, UserHookValuesAreStored) {
   EXPECT_FALSE(global.lgbana);
 }
 
+// Importances of a family that is not transported are skipped with a warning; for the shower
+// family a second line says that they are those of electrons, positrons and photons, and which
+// setting left the shower transport off.
 TEST_F(BiasingSetup, SkippedFamiliesWarn) {
-  card(2, {2, 0, 2.0, 2, 0, 0});
-  card(3, {3, 0, 2.0, 2, 0, 0});
-  blnset();
-  EXPECT_FALSE(wydswt.limpre);
-  EXPECT_FALSE(lowneu.limprn);
-  EXPECT_EQ(addrcm.kiebgn, 0);
-  EXPECT_EQ(drain(11),
-            "\n **** Warning: WYD neutron importances input, but no WYD option ****\n"
-            "\n **** Warning: low energy neutron importances input, but no low energy neutron "
-            "option ****\n" +
-                pool_line(kLowerHead, 5003, 5010));
+  struct Case {
+    const char* wydoff;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"SHIELDIN", " (DEFAULTS SHIELDIN)"},
+      {"NEUTRONS", " (DEFAULTS NEUTRONS)"},
+      {"WYD-OFF", " (WYD card with WYD-OFF)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wydoff);
+    reset();
+    qvzmat.nregs = 4;
+    wydswt.lwydon = false;
+    wydswt.wydoff = c.wydoff;
+    card(2, {2, 0, 2.0, 2, 0, 0});
+    card(3, {3, 0, 2.0, 2, 0, 0});
+    blnset();
+    EXPECT_FALSE(wydswt.limpre);
+    EXPECT_FALSE(lowneu.limprn);
+    EXPECT_EQ(addrcm.kiebgn, 0);
+    EXPECT_EQ(drain(11),
+              "\n **** Warning: WYD neutron importances input, but no WYD option ****\n"
+              " **** the BIASING importances of electrons, positrons and photons are ignored: "
+              "the electromagnetic shower transport is off" +
+                  std::string(c.why) +
+                  " ****\n"
+                  "\n **** Warning: low energy neutron importances input, but no low energy "
+                  "neutron option ****\n" +
+                  pool_line(kLowerHead, 5003, 5010));
+  }
 }
 
 TEST_F(BiasingSetup, RegionLimitAndPoolStops) {

@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+"""Cycles of a deck on this machine (tools/voran-cycles) and their merge:
+- five cycles of a deck that writes every kind of result file start from five seeds, give five
+  different results, and merge into merged/fort.NN.csv and .npz for every file;
+- the merge checked by hand: the mean and relative error of three cells of the dose mesh,
+  computed here from the five binary files in a few lines of numpy, and of the region table of
+  the five listings, equal the merged files';
+- each cycle is weighted by its primaries (two cycles of unequal weight);
+- a cycle's deck has one RANDOMIZ card with its seed just before START, in fixed and free
+  format, the deck's own RANDOMIZ card left out, title and geometry lines untouched;
+- a cycle's folder repeats it exactly: its deck.inp and fort.1 in an empty folder give the same
+  result files, byte for byte but the time stamp;
+- the readers print a merged file as value ± relative error;
+- a failed cycle is named with its exit status, the others are merged; files of different
+  binnings or decks are refused naming the file and what differs; more cycles than there are
+  seeds are refused.
+
+usage: check_cycles.py <voran>
+"""
+import importlib.machinery
+import importlib.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+VORAN = os.path.abspath(sys.argv[1])
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
+CYCLES = os.path.join(TOOLS, "voran-cycles")
+DECK = os.path.join(HERE, "all_kinds.inp")
+sys.path.insert(0, TOOLS)
+import voran_results as vr  # noqa: E402
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(args, cwd):
+    return subprocess.run(args, cwd=cwd, capture_output=True, text=True,
+                          preexec_fn=lambda: __import__("resource").setrlimit(
+                              __import__("resource").RLIMIT_CORE, (0, 0)))
+
+
+def frames(path):
+    """The framed records of a binary file, by hand."""
+    data = open(path, "rb").read()
+    out, at = [], 0
+    while at < len(data):
+        n = int(np.frombuffer(data, "<i4", 1, at)[0])
+        out.append(data[at + 4:at + 4 + n])
+        at += n + 8
+    return out
+
+
+# --- the cycle's deck: RANDOMIZ with its seed before START, in fixed and free format -------
+loader = importlib.machinery.SourceFileLoader("voran_cycles", CYCLES)
+spec = importlib.util.spec_from_loader("voran_cycles", loader)
+tool = importlib.util.module_from_spec(spec)
+loader.exec_module(tool)
+GEO = ["GEOBEGIN                                                              COMBNAME\n",
+       "    0    0          START of the geometry title\n", "START  5 +a\n", "END\n",
+       "GEOEND\n"]
+DECKS = [  # (deck lines, histories)
+    (["TITLE\n", "START of the title\n"] + GEO + ["START         300.0\n", "STOP\n"], 300),
+    (["TITLE\n", "x\n", "RANDOMIZ         1.0     54321\n"] + GEO +
+     ["START\n", "STOP\n"], 5000),
+    (["TITLE\n", "x\n", "FREE\n", "RANDOMIZ,1,54321\n"] + GEO +
+     ["START 250 0 0 0 0 0\n", "STOP\n"], 250),
+]
+for lines, histories in DECKS:
+    out, n = tool.cycle_deck(lines, 17)
+    cards = [l for l in out if l.startswith("RANDOMIZ")]
+    start = max(i for i, l in enumerate(out) if re.match(r"START\b", l))
+    check(n == histories and len(cards) == 1 and out[start - 1] == cards[0] and
+          cards[0].split() == ["RANDOMIZ", "1.0", "17.0"] and cards[0][10:30] == "       1.0      17.0"
+          and len(out) == len(lines) + 1 and out[1] == lines[1],
+          f"the cycle deck of {lines[-2]!r}: {out}")
+
+work = tempfile.mkdtemp(prefix="voran-cycles-test-")
+try:
+    # --- five cycles -----------------------------------------------------------------------
+    p = run([CYCLES, DECK, "-n", "5", "-j", "3", "--voran", VORAN], work)
+    check(p.returncode == 0, f"5 cycles: exit status {p.returncode}\n{p.stdout}{p.stderr}")
+    top = os.path.join(work, "all_kinds-cycles")
+    check("cycles done 5/5, histories 1000/1000" in p.stdout, f"progress: {p.stdout}")
+    merged = os.path.join(top, "merged")
+    for unit in (11, 21, 22, 23, 24, 25, 26):
+        for ext in ("csv", "npz"):
+            check(os.path.isfile(os.path.join(merged, f"fort.{unit}.{ext}")),
+                  f"merged/fort.{unit}.{ext} missing")
+    folders = [os.path.join(top, f"{k:03d}") for k in range(1, 6)]
+    for k, d in enumerate(folders, 1):
+        listing = open(os.path.join(d, "fort.11"), encoding="latin-1").read()
+        check(re.search(rf"FLRM64 INITIALIZED 0 0 {k} 12345 {1234500000 + k}\b", listing)
+              is not None, f"cycle {k} not started from seed {k}")
+    raw = [open(os.path.join(d, "fort.21"), "rb").read()[140:] for d in folders]
+    check(len(set(raw)) == 5, "the five cycles' meshes are not all different")
+
+    # --- the merge by hand: three cells of the dose mesh ----------------------------------
+    recs = [frames(os.path.join(d, "fort.21")) for d in folders]
+    w = np.array([np.frombuffer(r[0], "<f4", 1, 112)[0] for r in recs], dtype=float)
+    x = np.array([np.frombuffer(r[2], "<f4") for r in recs], dtype=float)  # first mesh
+    cells = [4, 15, 105]  # (x, z) bins (5, 1), (6, 2), (6, 11), from 0
+    mean = (w[:, None] * x).sum(0) / w.sum()
+    with np.errstate(invalid="ignore"):
+        err = np.sqrt(((x - mean) ** 2).sum(0) / (5 * 4)) / mean  # equal weights of 200
+    z = np.load(os.path.join(merged, "fort.21.npz"))
+    got_mean = z["b1_mean"].reshape(-1, order="F")
+    got_err = z["b1_relerr"].reshape(-1, order="F")
+    for c in cells:
+        check(x[:, c].min() > 0, f"cell {c} is empty in a cycle: not a useful check")
+        check(abs(got_mean[c] - mean[c]) <= 1e-12 * mean[c],
+              f"cell {c}: merged mean {got_mean[c]} against {mean[c]}")
+        check(abs(got_err[c] - err[c]) <= 1e-9 * err[c],
+              f"cell {c}: merged relative error {got_err[c]} against {err[c]}")
+    check(z["b1_mean"].shape == (10, 1, 20), f"mesh shape {z['b1_mean'].shape}")
+    check(np.allclose(z["b1_low2"], np.arange(20) * 0.5) and
+          np.allclose(z["b1_high0"], np.arange(-4, 6)) and
+          np.allclose(z["b1_edges2"], np.arange(21) * 0.5) and "b2_edges0" not in z.files,
+          "mesh bounds and edges in the npz (none for the region binning)")
+    rows = [l for l in open(os.path.join(merged, "fort.21.csv")) if not l.startswith("#")]
+    f = rows[105].split(",")
+    check(f[:6] == ["0", "1", "-5", "5", "5", "5.5"], f"csv row of cell 105: {f[:6]}")
+    check(abs(float(f[6]) / mean[105] - 1) < 1e-6 and abs(float(f[7]) / err[105] - 1) < 1e-4,
+          f"csv row of cell 105: {f[6:]} against {mean[105]}, {err[105]}")
+    head = open(os.path.join(merged, "fort.21.csv")).read()
+    check('# USRBIN 1 "DoseXZ"' in head and "unit: GeV/g per unit primary weight" in head and
+          "unit: GeV cm3/g per unit primary weight" in head, "csv header lines of fort.21")
+
+    # --- the region table of the listings --------------------------------------------------
+    block = []
+    for d in folders:
+        t = open(os.path.join(d, "fort.11"), encoding="latin-1").read()
+        block.append(float(re.search(r"^ +3 BLOCK +\S+ +(\S+)", t, re.M).group(1)
+                           .replace("D", "E")))
+    block = np.array(block)
+    m = block.mean()
+    e = np.sqrt(((block - m) ** 2).sum() / 20) / m
+    s = np.load(os.path.join(merged, "fort.11.npz"))
+    check(abs(s["b1_mean"][2] / m - 1) < 1e-12 and abs(s["b1_relerr"][2] / e - 1) < 1e-9,
+          f"region table: {s['b1_mean'][2]} ± {s['b1_relerr'][2]} against {m} ± {e}")
+
+    # --- weighting by primaries ------------------------------------------------------------
+    a = vr.load(os.path.join(folders[0], "fort.21"))
+    b = vr.load(os.path.join(folders[1], "fort.21"))
+    for r in b:
+        r.weight *= 3.0
+    mm = vr.merge([("a", a), ("b", b)])
+    want = (a[0].values + 3 * b[0].values) / 4
+    check(np.allclose(mm[0].values, want, rtol=1e-12, atol=0), "weighted mean of two cycles")
+    check(mm[0].weight == a[0].weight * 4, "merged weight")
+
+    # --- each kind merged with its bins and units ------------------------------------------
+    kinds = {}
+    for unit in (22, 23, 24, 25, 26):
+        res, meta = vr.load_npz(os.path.join(merged, f"fort.{unit}.npz"))
+        for r in res:
+            kinds[r.kind] = r
+        check(meta["cycles"] == 5 and meta["histories"] == 1000, f"fort.{unit}.npz meta {meta}")
+    check(set(kinds) == {"USRBDX", "USRTRACK", "USRCOLL", "USRYIELD", "RESNUCLE"},
+          f"kinds merged: {sorted(kinds)}")
+    res_bin = vr.load_npz(os.path.join(merged, "fort.25.npz"))[0][0]
+    res_txt = vr.load_npz(os.path.join(merged, "fort.26.npz"))[0][0]
+    check(res_bin.values.shape == res_txt.values.shape and
+          np.allclose(res_bin.values, res_txt.values, rtol=1e-4, atol=1e-12) and
+          res_bin.values.sum() > 0, "RESNUCLE binary and formatted merge to the same yields")
+    trk = kinds["USRTRACK"]
+    ea = trk.axes[0]
+    check(np.all(np.diff(ea.low) > 0) and ea.low[0] < 1e-6 and abs(ea.high[-1] - 0.1) < 1e-7
+          and abs(ea.low[-2] - 0.02) < 1e-8 and np.allclose(ea.high[:-1], ea.low[1:]),
+          "track-length energy axis: the groups up to 20 MeV, then the two bins above")
+
+    # --- the readers print a merged file as value ± relative error -------------------------
+    p = run([os.path.join(TOOLS, "read_usrbin.py"), os.path.join(merged, "fort.21.npz"),
+             "--binning", "DoseXZ"], work)
+    line = [l for l in p.stdout.split("\n") if re.match(r" +0 +1 +5 +5\.5 ", l)]
+    check(p.returncode == 0 and len(line) == 1 and
+          f"{mean[105]:.5e} ± {100 * err[105]:5.1f} %" in line[0],
+          f"read_usrbin.py of the merged mesh: {line} {p.stderr}")
+    p = run([os.path.join(TOOLS, "read_usrbdx_usrtrack.py"), os.path.join(merged, "fort.23.npz")],
+            work)
+    check(p.returncode == 0 and "±" in p.stdout and 'USRCOLL 2 "NeutColl"' in p.stdout,
+          f"read_usrbdx_usrtrack.py of a merged file: {p.stdout[:300]} {p.stderr}")
+
+    # --- repeating a cycle exactly ---------------------------------------------------------
+    again = os.path.join(work, "again")
+    os.makedirs(again)
+    for f in ("deck.inp", "fort.1"):
+        shutil.copy(os.path.join(folders[1], f), again)
+    with open(os.path.join(again, "deck.inp"), "rb") as deck:
+        p = subprocess.run([VORAN], stdin=deck, cwd=again, capture_output=True)
+    check(p.returncode == 0, "the repeated cycle failed")
+    for unit in (21, 22, 23, 24, 25):
+        one = open(os.path.join(folders[1], f"fort.{unit}"), "rb").read()
+        two = open(os.path.join(again, f"fort.{unit}"), "rb").read()
+        # the header's 32-byte time stamp at bytes 84 .. 116 of the file may differ
+        check(len(one) == len(two) and one[:84] == two[:84] and one[116:] == two[116:],
+              f"the repeated cycle's fort.{unit} differs")
+
+    # --- refusals --------------------------------------------------------------------------
+    def copy_set(name):
+        d = os.path.join(work, name)
+        shutil.copytree(top, d)
+        shutil.rmtree(os.path.join(d, "merged"))
+        return d
+
+    bad = copy_set("other-binning")
+    path = os.path.join(bad, "004", "fort.21")
+    data = bytearray(open(path, "rb").read())
+    at = 136 + 4 + 22  # the mesh record's lower x limit
+    data[at:at + 4] = np.float32(-6.0).tobytes()
+    open(path, "wb").write(bytes(data))
+    p = run([CYCLES, "--merge", bad], work)
+    check(p.returncode != 0 and "004/fort.21" in p.stdout and "x bins" in p.stdout and
+          not os.path.exists(os.path.join(bad, "merged", "fort.21.csv")),
+          f"a mesh of other bins not refused: {p.stdout}")
+
+    bad = copy_set("other-deck")
+    path = os.path.join(bad, "002", "deck.inp")
+    text = open(path).read().replace("START          200.0", "START          300.0")
+    open(path, "w").write(text)
+    p = run([CYCLES, "--merge", bad], work)
+    check(p.returncode != 0 and "002/deck.inp is not the deck of 001" in p.stdout,
+          f"a cycle of another deck not refused: {p.stdout}")
+
+    bad = copy_set("missing-file")
+    os.remove(os.path.join(bad, "003", "fort.22"))
+    p = run([CYCLES, "--merge", bad], work)
+    check(p.returncode != 0 and "003/fort.22 is missing, 001/fort.22 is there" in p.stdout,
+          f"a cycle without one of the result files: {p.stdout}")
+
+    bad = copy_set("same-seed")
+    shutil.copy(os.path.join(bad, "001", "deck.inp"), os.path.join(bad, "005", "deck.inp"))
+    p = run([CYCLES, "--merge", bad], work)
+    check(p.returncode != 0 and "not independent" in p.stdout, f"a repeated seed: {p.stdout}")
+
+    # A program that fails in cycle 002 only (exit status 3): the others run and are merged.
+    wrapper = os.path.join(work, "voran-fails-in-002")
+    with open(wrapper, "w") as f:
+        f.write(f'#!/bin/sh\ncase "$PWD" in */002) exit 3;; esac\nexec "{VORAN}" "$@"\n')
+    os.chmod(wrapper, 0o755)
+    sub = os.path.join(work, "failing")
+    os.makedirs(sub)
+    p = run([CYCLES, DECK, "-n", "3", "--voran", wrapper], sub)
+    check(p.returncode == 1 and "all_kinds-cycles/002 failed with exit status 3" in p.stdout and
+          "002 left out: it failed with exit status 3" in p.stdout,
+          f"a failed cycle: {p.returncode} {p.stdout}")
+    m = open(os.path.join(sub, "all_kinds-cycles", "merged", "fort.21.csv")).read()
+    check("merged from 2 cycles: 400 histories" in m, "the two good cycles are merged")
+
+    for args in (["-n", "100000"], ["-n", "20", "--seed", "99990"]):
+        p = run([CYCLES, DECK, "--voran", VORAN] + args, sub + "/all_kinds-cycles")
+        check(p.returncode != 0 and "at most 99999 distinct seeds" in p.stdout and
+              not os.path.exists(os.path.join(sub, "all_kinds-cycles", "all_kinds-cycles")),
+              f"{args}: not refused: {p.stdout}")
+finally:
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} check(s) failed")
+    sys.exit(1)
+print("cycles: all checks passed")

@@ -1,0 +1,230 @@
+#!/usr/bin/python3
+"""The Slurm path of tools/voran-cycles on a real one-node Slurm cluster that this test starts:
+munged, slurmctld and slurmd of Debian's munge and slurm-wlm packages, as root, with a key and
+a configuration written in the test's own folder (node and controller named by `hostname -s`,
+ports of their own, proctrack/linuxproc), stopped by their process ids at the end.
+
+- a deck submitted as a job array of 3 cycles, the tool waiting for it, merges into the same
+  means and errors, to the last bit, as the same 3 cycles run on this machine;
+- submitted with --no-wait, the tool returns while the array is queued or running, and the
+  merge of the folders the jobs wrote, once the array has ended, is the same again.
+
+The test fails (it is never skipped) when the cluster cannot be started.
+
+usage: check_slurm.py <voran>
+"""
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+VORAN = os.path.abspath(sys.argv[1])
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
+CYCLES = os.path.join(TOOLS, "voran-cycles")
+DECK = os.path.join(HERE, "all_kinds.inp")
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return ok
+
+
+def stop(msg):
+    print("FAIL:", msg, flush=True)
+    raise SystemExit(1)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("", 0))
+        return s.getsockname()[1]
+
+
+def log_tail(path):
+    try:
+        return "".join(open(path, errors="replace").readlines()[-15:])
+    except OSError:
+        return "(no log)"
+
+
+def same_merge(a, b):
+    """The merged folders a and b hold the same files with the same numbers."""
+    names = sorted(os.listdir(a))
+    if names != sorted(os.listdir(b)) or not names:
+        return f"merged files {names} against {sorted(os.listdir(b))}"
+    for n in names:
+        if n.endswith(".npz"):
+            x, y = np.load(os.path.join(a, n)), np.load(os.path.join(b, n))
+            for k in x.files:
+                if k != "meta" and not np.array_equal(x[k], y[k]):
+                    return f"{n}: {k} differs"
+        elif open(os.path.join(a, n)).read() != open(os.path.join(b, n)).read():
+            return f"{n} differs"
+    return None
+
+
+if os.geteuid() != 0:
+    stop("the one-node Slurm cluster of this test runs as root: run the test as root")
+for tool in ("munged", "mungekey", "slurmctld", "slurmd", "sbatch", "squeue", "sinfo"):
+    if not shutil.which(tool) and not os.path.exists(f"/usr/sbin/{tool}"):
+        stop(f"{tool} is not installed (Debian packages munge and slurm-wlm: scripts/setup)")
+
+
+def tool(name):
+    return shutil.which(name) or f"/usr/sbin/{name}"
+
+
+work = tempfile.mkdtemp(prefix="voran-slurm-test-")
+os.chmod(work, 0o700)
+# Controller and node are this host by its short name, as slurmd finds itself.
+p = subprocess.run(["hostname", "-s"], capture_output=True, text=True)
+host = p.stdout.strip() if p.returncode == 0 and p.stdout.strip() else \
+    socket.gethostname().split(".")[0]
+daemons = []
+env = dict(os.environ, SLURM_CONF=os.path.join(work, "slurm.conf"))
+try:
+    # --- munge: a key of its own and a socket in the test folder ------------------------------
+    mdir = os.path.join(work, "munge")
+    os.makedirs(mdir, mode=0o700)
+    key = os.path.join(mdir, "munge.key")
+    p = subprocess.run([tool("mungekey"), "--create", f"--keyfile={key}"], capture_output=True,
+                       text=True)
+    if p.returncode != 0:
+        stop(f"mungekey: {p.stderr}")
+    os.chmod(key, 0o600)
+    sock = os.path.join(mdir, "munge.socket")
+    munged = subprocess.Popen(
+        [tool("munged"), "--foreground", "--force", f"--socket={sock}", f"--key-file={key}",
+         f"--log-file={mdir}/munged.log", f"--pid-file={mdir}/munged.pid",
+         f"--seed-file={mdir}/munged.seed"], stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    daemons.append(("munged", munged))
+    for _ in range(100):
+        if os.path.exists(sock):
+            break
+        if munged.poll() is not None:
+            stop(f"munged ended with status {munged.returncode}: {log_tail(mdir + '/munged.log')}")
+        time.sleep(0.1)
+    else:
+        stop("munged made no socket in 10 s")
+
+    # --- slurm: controller and node on this host, ports of their own ------------------------
+    for d in ("state", "spool", "out"):
+        os.makedirs(os.path.join(work, d))
+    ncpu = min(2, os.cpu_count() or 1)
+    with open(env["SLURM_CONF"], "w") as f:
+        f.write(f"""ClusterName=vorantest
+SlurmctldHost={host}
+SlurmctldPort={free_port()}
+SlurmdPort={free_port()}
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+CredType=cred/munge
+AuthInfo=socket={sock}
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+SchedulerType=sched/builtin
+MpiDefault=none
+ReturnToService=2
+StateSaveLocation={work}/state
+SlurmdSpoolDir={work}/spool
+SlurmctldPidFile={work}/slurmctld.pid
+SlurmdPidFile={work}/slurmd.pid
+SlurmctldLogFile={work}/slurmctld.log
+SlurmdLogFile={work}/slurmd.log
+NodeName={host} CPUs={ncpu} State=UNKNOWN
+PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
+""")
+    ctld = subprocess.Popen([tool("slurmctld"), "-D", "-i", "-f", env["SLURM_CONF"]], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    daemons.append(("slurmctld", ctld))
+    node = subprocess.Popen([tool("slurmd"), "-D", "-f", env["SLURM_CONF"]], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    daemons.append(("slurmd", node))
+    t0 = time.time()
+    state = ""
+    while time.time() - t0 < 60:
+        for name, d in daemons:
+            if d.poll() is not None:
+                stop(f"{name} ended with status {d.returncode}:\n"
+                     f"{log_tail(os.path.join(work, name + '.log'))}")
+        q = subprocess.run(["sinfo", "-h", "-o", "%T"], env=env, capture_output=True,
+                           text=True)
+        state = q.stdout.strip()
+        if q.returncode == 0 and state.startswith("idle"):
+            break
+        time.sleep(0.5)
+    else:
+        stop(f"the node is not idle after 60 s (state {state!r}):\n"
+             f"{log_tail(os.path.join(work, 'slurmctld.log'))}\n"
+             f"{log_tail(os.path.join(work, 'slurmd.log'))}")
+    print(f"one-node Slurm up on {host} in {time.time() - t0:.1f} s", flush=True)
+
+    # --- the same 3 cycles through Slurm and on this machine --------------------------------
+    runs = {}
+    for name in ("slurm", "local", "nowait"):
+        os.makedirs(os.path.join(work, name))
+    p = subprocess.run([CYCLES, DECK, "-n", "3", "--slurm", "--voran", VORAN],
+                       cwd=os.path.join(work, "slurm"), env=env, capture_output=True, text=True,
+                       timeout=240)
+    check(p.returncode == 0 and "submitted job array" in p.stdout and
+          "merged 3 cycles" in p.stdout, f"--slurm: status {p.returncode}\n{p.stdout}{p.stderr}")
+    top = os.path.join(work, "slurm", "all_kinds-cycles")
+    check(all(os.path.isfile(os.path.join(top, f"slurm-{k}.out")) for k in (1, 2, 3)),
+          "the job array's output files slurm-1.out .. slurm-3.out are missing")
+    p = subprocess.run([CYCLES, DECK, "-n", "3", "--voran", VORAN],
+                       cwd=os.path.join(work, "local"), capture_output=True, text=True)
+    check(p.returncode == 0, f"local cycles: {p.stdout}{p.stderr}")
+    diff = same_merge(os.path.join(top, "merged"),
+                      os.path.join(work, "local", "all_kinds-cycles", "merged"))
+    check(diff is None, f"Slurm and local merges differ: {diff}")
+
+    # --- submitted without waiting, merged when the array has ended ------------------------
+    p = subprocess.run([CYCLES, DECK, "-n", "3", "-j", "1", "--slurm", "--no-wait",
+                        "--voran", VORAN], cwd=os.path.join(work, "nowait"), env=env,
+                       capture_output=True, text=True, timeout=60)
+    top2 = os.path.join(work, "nowait", "all_kinds-cycles")
+    check(p.returncode == 0 and "--merge" in p.stdout and
+          not os.path.exists(os.path.join(top2, "merged")),
+          f"--no-wait: {p.returncode} {p.stdout}{p.stderr}")
+    job = open(os.path.join(top2, "slurm-job")).read().strip()
+    t0 = time.time()
+    while time.time() - t0 < 180:
+        q = subprocess.run(["squeue", "-h", "-j", job], env=env, capture_output=True, text=True)
+        if q.returncode == 0 and not q.stdout.strip():
+            break
+        time.sleep(0.5)
+    p = subprocess.run([CYCLES, "--merge", top2], capture_output=True, text=True)
+    check(p.returncode == 0, f"--merge after --no-wait: {p.stdout}{p.stderr}")
+    diff = same_merge(os.path.join(top2, "merged"),
+                      os.path.join(work, "local", "all_kinds-cycles", "merged"))
+    check(diff is None, f"the merge after --no-wait differs: {diff}")
+finally:
+    for name, d in reversed(daemons):
+        if d.poll() is None:
+            d.terminate()
+            try:
+                d.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                d.kill()
+                d.wait()
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} check(s) failed")
+    sys.exit(1)
+print("cycles through Slurm: all checks passed")

@@ -1,0 +1,757 @@
+"""The results of a run, of every kind the program writes, as numpy arrays with their bins and
+units: the one reader that the merge of cycles (tools/voran-cycles), the readers
+(tools/read_usrbin.py, tools/read_usrbdx_usrtrack.py, tools/read_resnucle.py) and the pictures
+(tools/voran-plot) share.
+
+    load(path, decay=())  -> list of Result
+
+reads a binary result file of USRBIN (meshes and region binnings), USRBDX, USRTRACK, USRCOLL,
+USRYIELD or RESNUCLE, a formatted RESNUCLE file, the listing (the per-region scores of the
+region table) or a merged file of cycles (.npz). The framed binary records are parsed by
+read_usrbin.py and read_usrbdx_usrtrack.py; this module adds the yield and residual-nuclei
+records, the listing and the merged files, and turns each estimator into a Result.
+
+A Result holds kind, number, name, the quantity and its unit, its axes (name, unit, lower and
+upper bound of every bin; region axes give the region number as both bounds), the values as an
+array with one dimension per axis, the relative errors (merged files only), the total primary
+weight and the number of histories, and `ident`, what must agree between cycles of one deck.
+
+Units. Results are per unit primary weight, with two exceptions that the file cannot always
+tell apart: a decay-scored estimator (one that a DCYSCORE card attaches to a cooling time)
+gives its quantity per second at the intensity of the irradiation profile, and the activities
+(ACTIVITY, ACTOMASS, and RESNUCLE with a cooling time) are in Bq at that intensity. A RESNUCLE
+file says whether it has a cooling time; the other kinds do not, and `decay` names the
+estimators (name or number, or "all") that the caller knows to be decay-scored.
+"""
+import json
+import os
+import re
+import struct
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import read_usrbin  # noqa: E402
+import read_usrbdx_usrtrack  # noqa: E402
+from read_usrbin import FormatError, records  # noqa: E402
+
+PER_WEIGHT = "per unit primary weight"
+PER_DECAY = "per second at the irradiation profile's intensity"
+YIELD_PROJECTILE = 28
+YIELD_RECORD = 70
+RESNUCLE_RECORD = 38
+NMZMIN = -5  # lowest N-Z index offset of a residual-nuclei matrix: k = N - Z - NMZMIN
+
+YIELD_VARIABLES = {
+    1: "Laboratory Kinetic Energy", 2: "Laboratory Total Momentum", 3: "Laboratory Rapidity",
+    4: "CMS rapidity", 5: "Laboratory Pseudorapidity", 6: "CMS Pseudorapidity",
+    7: "Laboratory X", 8: "CMS Feynmann X", 9: "Transverse Momentum", 10: "Transverse Mass",
+    11: "Lab. Longitudinal Momentum", 12: "CMS Longitudinal Momentum",
+    13: "Laboratory Total Energy", 14: "Laboratory Angle (radians)",
+    15: "CMS Angle (radians)", 16: "Squared transverse momentum",
+    17: "Weighted Lab. Angle (radians)", 18: "Weighted transverse momentum",
+    19: "Fractional momentum", 20: "Transverse kinetic energy", 21: "Excitation energy",
+    22: "Particle charge", 23: "Particle LET", 26: "Lab. Kinetic Energy / nucleon",
+    27: "Laboratory Momentum / nucleon", 28: "Particle baryonic charge",
+    29: "four momentum transfer -t", 30: "CMS Long. Feynmann X", 31: "Excited mass squared",
+    32: "Excited mass squared / s", 33: "Time (s)",
+}
+ELEMENTS = ("n H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn "
+            "Ga Ge As Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce "
+            "Pr Nd Pm Sm Eu Gd Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn "
+            "Fr Ra Ac Th Pa U Np Pu Am Cm Bk Cf Es Fm Md No Lr").split()
+
+
+class Axis:
+    def __init__(self, name, unit, low, high, regions=False):
+        self.name, self.unit = name, unit
+        self.low = np.asarray(low, dtype=float)
+        self.high = np.asarray(high, dtype=float)
+        self.regions = regions  # bins are labels (regions, nuclides), not intervals
+
+    def label(self):
+        return f"{self.name} ({self.unit})" if self.unit else self.name
+
+
+class Result:
+    def __init__(self, kind, number, name, quantity, unit, axes, values, ident, weight,
+                 histories, title="", description="", errors=None):
+        self.kind, self.number, self.name = kind, number, name
+        self.quantity, self.unit = quantity, unit
+        self.axes, self.values, self.errors = axes, values, errors
+        self.ident, self.weight, self.histories = ident, weight, histories
+        self.title, self.description = title, description
+
+    def key(self):
+        return f"{self.kind} {self.number} \"{self.name}\""
+
+
+def _decayed(decay, kind, number, name):
+    return "all" in decay or str(number) in decay or name in decay or \
+        f"{kind}:{number}" in decay or f"{kind}:{name}" in decay
+
+
+def _header(path, rec):
+    if len(rec) != 128:
+        raise FormatError(f"{path}: no 128-byte file header")
+    title = rec[:80].decode("latin-1").rstrip()
+    weight, ncase, mcase, _flag = struct.unpack_from("<f3i", rec, 112)
+    return title, weight, ncase, mcase
+
+
+# ---------------------------------------------------------------------------------------------
+# USRBIN
+
+def _usrbin_results(path, decay):
+    header, binnings = read_usrbin.read(path)
+    recs = records(path)
+    title, weight, ncase, mcase = _header(path, recs[0])
+    out = []
+    ids = [r for r in recs[1:] if len(r) == 86]
+    for b, rec in zip(binnings, ids):
+        mesh = b["type"] % 10
+        names = read_usrbin.AXES.get(mesh, ("1", "2", "3"))
+        units = read_usrbin.LENGTH_UNITS.get(mesh, ("", "", ""))
+        axes = []
+        for i, a in enumerate(b["axes"]):
+            k = np.arange(a["n"])
+            if mesh in (2, 8):
+                lo = a["low"] + k * a["width"] if mesh == 2 else k + 1
+                axes.append(Axis(names[i], "", lo, lo, regions=True))
+            else:
+                axes.append(Axis(names[i], units[i], a["low"] + k * a["width"],
+                                 a["low"] + (k + 1) * a["width"]))
+        shape = tuple(a["n"] for a in b["axes"])
+        values = np.asarray(b["values"], dtype=float).reshape(shape, order="F")
+        qname, _ = read_usrbin.quantity(b["quantity"])
+        decayed = _decayed(decay, "USRBIN", b["number"], b["name"])
+        desc = (f"{read_usrbin.MESHES.get(mesh, 'type %d' % b['type'])} mesh of {qname}" +
+                (", scored along the tracks" if b["type"] >= 10 else ""))
+        out.append(Result("USRBIN", b["number"], b["name"], qname,
+                          read_usrbin.unit_of(b, decayed), axes, values,
+                          ("USRBIN", rec), weight, ncase + 10 ** 9 * mcase, title, desc))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# USRBDX, USRTRACK, USRCOLL
+
+def _spectrum_axis(e):
+    """Energy axis of bins and low-energy neutron groups, upward: groups (lowest first), then
+    the bins; and the index order that puts the file's values (bins, then groups 1..n) so."""
+    nb = len(e["edges"]) - 1 if e["edges"] else 0
+    g = e["group_edges"]
+    ng = len(g) - 1 if g else 0
+    low = [g[i + 1] for i in reversed(range(ng))] + e["edges"][:nb]
+    high = [g[i] for i in reversed(range(ng))] + e["edges"][1:nb + 1]
+    order = [nb + i for i in reversed(range(ng))] + list(range(nb))
+    return Axis("E", "GeV", low, high), order, nb, ng
+
+
+def _bdx_track_results(path, decay):
+    header, found = read_usrbdx_usrtrack.read(path)
+    recs = records(path)
+    title, weight, ncase, mcase = _header(path, recs[0])
+    idents = [r for r in recs[1:] if len(r) in (read_usrbdx_usrtrack.BDX_RECORD,
+                                                  read_usrbdx_usrtrack.TRACK_RECORD)]
+    out = []
+    for e, rec in zip(found, idents):
+        energy, order, nb, ng = _spectrum_axis(e)
+        kind = e["kind"]
+        if kind == "USRTRACK" and abs(e["type"]) == 2:
+            kind = "USRCOLL"
+        decayed = _decayed(decay, kind, e["number"], e["name"])
+        per = PER_DECAY if decayed else PER_WEIGHT
+        groups = tuple(e["group_edges"])
+        if e["kind"] == "USRBDX":
+            lo_a, hi_a, na, da = e["angle"]
+            k = np.arange(na)
+            if e["type"] in (-2, 2):  # logarithmic angles: first bin from 0 to the low limit
+                up = lo_a * da ** k
+                low = np.concatenate(([0.0], up[:-1]))
+                angle = Axis("solid angle", "sr", low, up)
+            else:
+                angle = Axis("solid angle", "sr", lo_a + k * da, lo_a + (k + 1) * da)
+            values = np.zeros((nb + ng, na))
+            for ia in range(na):
+                flat = e["values"][ia] + (e["group_values"][ia] if ng else [])
+                values[:, ia] = np.asarray(flat, dtype=float)[order]
+            what = "fluence" if e["fluence"] else "current"
+            unit = f"cm-2 GeV-1 sr-1 {per}"
+            axes = [energy, angle]
+            desc = read_usrbdx_usrtrack.describe(e).split(": ", 1)[1]
+            quantity = f"{what} of particle {e['particle']}"
+        else:
+            flat = e["values"][0] + (e["group_values"][0] if ng else [])
+            values = np.asarray(flat, dtype=float)[order]
+            unit = f"cm-2 GeV-1 {per}"
+            axes = [energy]
+            desc = read_usrbdx_usrtrack.describe(e).split(": ", 1)[1]
+            if kind == "USRCOLL":
+                desc = desc.replace("track-length", "collision")
+                quantity = f"collision fluence of particle {e['particle']}"
+            else:
+                quantity = f"track-length fluence of particle {e['particle']}"
+        out.append(Result(kind, e["number"], e["name"], quantity, unit, axes, values,
+                          (kind, rec, groups), weight, ncase + 10 ** 9 * mcase, title, desc))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# USRYIELD
+
+def _yield_results(path, recs, decay):
+    title, weight, ncase, mcase = _header(path, recs[0])
+    if len(recs) < 2 or len(recs[1]) != YIELD_PROJECTILE:
+        raise FormatError(f"{path}: no USRYIELD projectile record after the header")
+    projectile = recs[1]
+    out, at = [], 2
+    while at < len(recs):
+        r = recs[at]
+        if len(r) != YIELD_RECORD:
+            raise FormatError(f"{path}: record {at + 1} of {len(r)} bytes is no USRYIELD "
+                              f"estimator record ({YIELD_RECORD})")
+        h = struct.unpack("<i10s5i2fi2fi3f", r)
+        number, name = h[0], h[1].decode("latin-1").rstrip()
+        itusyl, ixusyl, idusyl, nr1, nr2 = h[2:7]
+        usnr, sgus, groups, low, high, n, step, alow, ahigh = h[7:16]
+        if n < 0:
+            raise FormatError(f"{path}: yield estimator {number} has {n} bins")
+        at += 1
+        gedges = []
+        if groups:
+            if at >= len(recs) or len(recs[at]) < 4:
+                raise FormatError(f"{path}: yield estimator {number}: no group record")
+            (ng,) = struct.unpack_from("<i", recs[at])
+            if ng < 1 or len(recs[at]) != 4 * (ng + 2):
+                raise FormatError(f"{path}: yield estimator {number}: group record of "
+                                  f"{len(recs[at])} bytes for {ng} groups")
+            gedges = list(struct.unpack_from(f"<{ng + 1}f", recs[at], 4))
+            at += 1
+        ng = len(gedges) - 1 if gedges else 0
+        if at >= len(recs) or len(recs[at]) != 4 * (n + ng):
+            raise FormatError(f"{path}: yield estimator {number}: data record of "
+                              f"{len(recs[at]) if at < len(recs) else 0} bytes, "
+                              f"{4 * (n + ng)} expected")
+        flat = np.asarray(struct.unpack(f"<{n + ng}f", recs[at]), dtype=float)
+        at += 1
+        first = itusyl - 100 * round(0.01 * itusyl)
+        second = abs(round(0.01 * itusyl)) or 1
+        logarithmic = first < 0
+        edges = read_usrbdx_usrtrack.energy_edges(low, high, n, step, logarithmic) if n else []
+        e = {"edges": edges, "group_edges": gedges}
+        axis, order, _, _ = _spectrum_axis(e)
+        axis.name = YIELD_VARIABLES.get(abs(first), f"variable {abs(first)}")
+        axis.unit = ""
+        decayed = _decayed(decay, "USRYIELD", number, name)
+        second_name = YIELD_VARIABLES.get(second, f"variable {second}")
+        desc = (f"particle {idusyl} from region {nr1} to region "
+                f"{nr2}, kind {ixusyl}; {second_name} from {alow:.5g} to {ahigh:.5g}")
+        unit = (f"per unit of {axis.name} and of {second_name}, "
+                f"{PER_DECAY if decayed else PER_WEIGHT}")
+        out.append(Result("USRYIELD", number, name, f"yield of particle {idusyl}", unit,
+                          [axis], flat[order], ("USRYIELD", projectile, r, tuple(gedges)),
+                          weight, ncase + 10 ** 9 * mcase, title, desc))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# RESNUCLE
+
+def nuclide(z, a):
+    sym = ELEMENTS[z] if 0 <= z < len(ELEMENTS) else f"Z={z}"
+    return f"{a}{sym}"
+
+
+def _resnucle_result(number, name, kind, region, volume, values_zk, cooling, weight, hist,
+                     title, ident, isomers=None):
+    nz, nk = values_zk.shape
+    zs = np.arange(1, nz + 1)
+    nmz = np.arange(1, nk + 1) + NMZMIN  # N - Z
+    axes = [Axis("Z", "", zs, zs, regions=True), Axis("N-Z", "", nmz, nmz, regions=True)]
+    what = {1: "high-energy", 2: "low-energy"}.get(min(max(kind, 1), 3), "all")
+    # cooling: None (nuclei produced), the cooling time in s, or "decay" (an activity whose
+    # cooling time the formatted file does not give)
+    if cooling is None:
+        quantity, unit = "residual nuclei", f"nuclei/cm3 {PER_WEIGHT}"
+    else:
+        when = "" if cooling == "decay" else f" after a cooling time of {cooling:.6g} s"
+        quantity = "activity" + when
+        unit = "Bq/cm3 at the irradiation profile's intensity"
+    desc = (f"{what} products in region {region}, "
+            f"volume {volume:.5g} cm3" +
+            ("" if cooling in (None, "decay") else f", cooling time {cooling:.6g} s"))
+    r = Result("RESNUCLE", number, name, quantity, unit, axes, values_zk, ident, weight, hist,
+               title, desc)
+    r.isomers = isomers
+    return r
+
+
+def _resnucle_binary(path, recs):
+    head = recs[0]
+    title, weight, ncase, mcase = _header(path, head)
+    decay = ncase < 0 or mcase < 0
+    at = 1
+    profile = b""
+    if decay:
+        ncase, mcase = -ncase, -mcase
+        if len(recs) < 2 or len(recs[1]) < 4:
+            raise FormatError(f"{path}: no irradiation profile record after the header")
+        (nirr,) = struct.unpack_from("<i", recs[1])
+        if nirr < 0 or len(recs[1]) != 4 + 8 * nirr:
+            raise FormatError(f"{path}: irradiation record of {len(recs[1])} bytes for "
+                              f"{nirr} intervals")
+        profile = recs[1]
+        at = 2
+    out = []
+    while at < len(recs):
+        r = recs[at]
+        if len(r) != RESNUCLE_RECORD:
+            raise FormatError(f"{path}: record {at + 1} of {len(r)} bytes is no RESNUCLE "
+                              f"estimator record ({RESNUCLE_RECORD})")
+        number, name, kind, region, volume, imr, izr, nmzmin = struct.unpack("<i10s2if3i", r)
+        name = name.decode("latin-1").rstrip()
+        if imr < 1 or izr < 1 or imr * izr > 10 ** 7:
+            raise FormatError(f"{path}: estimator {number}: a matrix of {izr} x {imr}")
+        at += 1
+        cooling = None
+        if decay and at < len(recs) and len(recs[at]) == 4 and imr * izr != 1:
+            (cooling,) = struct.unpack("<f", recs[at])
+            at += 1
+        if at >= len(recs) or len(recs[at]) != 4 * imr * izr:
+            raise FormatError(f"{path}: estimator {number}: matrix record of "
+                              f"{len(recs[at]) if at < len(recs) else 0} bytes for "
+                              f"{izr} x {imr} values")
+        m = np.asarray(struct.unpack(f"<{imr * izr}f", recs[at]), dtype=float)
+        at += 1
+        isomers = None
+        if at < len(recs) and len(recs[at]) == 14 and recs[at][:8] == b"ISOMERS:":
+            (nis,) = struct.unpack_from("<i", recs[at], 10)
+            at += 1
+            if nis < 0 or at >= len(recs) or len(recs[at]) != 4 * nis:
+                raise FormatError(f"{path}: estimator {number}: isomer record does not hold "
+                                  f"{nis} values")
+            isomers = np.asarray(struct.unpack(f"<{nis}f", recs[at]), dtype=float)
+            at += 1
+        out.append(_resnucle_result(number, name, kind, region, volume,
+                                    m.reshape((izr, imr), order="F"), cooling, weight,
+                                    ncase + 10 ** 9 * mcase, title,
+                                    ("RESNUCLE", r, profile, cooling), isomers))
+    return out
+
+
+# An E11.4 number; below 1e-99 the exponent letter is dropped for a three-digit exponent
+# ("3.9661-276").
+_NUMBER = re.compile(r"[-+]?\d*\.\d+(?:[EeDd][-+]?\d+|[-+]\d{3})")
+
+
+def fortran_float(text):
+    """A number as a formatted result file writes it, with or without its exponent letter."""
+    t = text.strip().replace("D", "E").replace("d", "E")
+    m = re.fullmatch(r"([-+]?\d*\.\d+)([-+]\d{3})", t)
+    if m:
+        t = m.group(1) + "E" + m.group(2)
+    return float(t)
+
+
+def _resnucle_text(path, text, decay):
+    lines = text.split("\n")
+    title, weight, hist = "", 0.0, 0
+    for i, line in enumerate(lines[:12]):
+        if line.startswith(" *****") and line.rstrip().endswith("*****"):
+            title = line[8:88].rstrip()
+        m = re.search(r"Total number of particles followed +(\d+), for a total weight of +(\S+)",
+                      line)
+        if m:
+            hist, weight = int(m.group(1)), fortran_float(m.group(2))
+    out, i = [], 0
+    head = re.compile(r'^ +Res\. nuclei n\. +(\d+) +"(.{10})" ,(.*)region n\. *(-?\d+)')
+    while i < len(lines):
+        m = head.match(lines[i])
+        if not m:
+            i += 1
+            continue
+        number, name, kindtext, region = int(m.group(1)), m.group(2).rstrip(), m.group(3), \
+            int(m.group(4))
+        kind = 1 if "high" in kindtext else 2 if "low" in kindtext else 3
+        vol = re.search(r"detector volume: +(\S+)", lines[i + 1])
+        lim = re.search(r"Max\. Z: *(\d+), Max\. N-Z: *(-?\d+)", lines[i + 2])
+        if not vol or not lim:
+            raise FormatError(f"{path}: line {i + 2}: no volume or limits after the estimator "
+                              f"line of {number}")
+        volume = fortran_float(vol.group(1))
+        izr, imr = int(lim.group(1)), int(lim.group(2)) + 5
+        # The formatted file does not say whether the estimator has a cooling time.
+        cooling = "decay" if _decayed(decay, "RESNUCLE", number, name) else None
+        j = i + 3
+        values = []
+        while j < len(lines) and "Data follow in a matrix" not in lines[j]:
+            j += 1
+        j += 1
+        while j < len(lines) and len(values) < izr * imr:
+            s = lines[j].strip()
+            if s:
+                found = _NUMBER.findall(lines[j])
+                if not found or len(found) != len(s.split()):
+                    raise FormatError(f"{path}: line {j + 1}: not a line of values: {s!r}")
+                values += [fortran_float(v) for v in found]
+            j += 1
+        if len(values) != izr * imr:
+            raise FormatError(f"{path}: estimator {number}: {len(values)} values for a matrix "
+                              f"of {izr} x {imr}")
+        m2 = np.asarray(values).reshape((izr, imr), order="F")
+        # Isomers: "A, Z, mth, data" lines, those of at least 5E-16 only.
+        isomers = None
+        while j < len(lines) and not lines[j].strip():
+            j += 1
+        if j < len(lines) and "Isomeric data follow" in lines[j]:
+            isomers = []
+            j += 1
+            while j < len(lines):
+                f = lines[j].split()
+                if len(f) != 4 or not all(x.isdigit() for x in f[:3]):
+                    break
+                isomers.append((int(f[0]), int(f[1]), int(f[2]), fortran_float(f[3])))
+                j += 1
+        r = _resnucle_result(number, name, kind, region, volume, m2, cooling, weight, hist,
+                             title, ("RESNUCLE text", number, name, izr, imr, cooling), isomers)
+        out.append(r)
+        i = j
+    if not out:
+        raise FormatError(f"{path}: no residual-nuclei estimator in the file")
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# The listing: per-region scores of the region table
+
+def _listing(path, text):
+    lines = text.split("\n")
+    start = [i for i, l in enumerate(lines) if l.startswith("1Region # name     volume")]
+    if not start:
+        return []
+    i = start[-1]
+    titles = [lines[i][34 + 24 * s:34 + 24 * s + 8].strip() for s in range(4)]
+    units = re.findall(r"(\S+)/cm\*\*3", lines[i + 1])
+    weight, hist = 0.0, 0
+    m = re.search(r"Total number of primaries run: +(\d+) for a weight of: +(\S+)", text)
+    if m:
+        hist, weight = int(m.group(1)), fortran_float(m.group(2))
+    regions, names, vols, rows = [], [], [], []
+    for line in lines[i + 4:]:
+        if line.startswith(" Total (integrated"):
+            break
+        f = line.split()
+        if len(f) < 7:
+            continue
+        regions.append(int(f[0]))
+        names.append(f[1])
+        vols.append(fortran_float(f[2]))
+        rows.append([fortran_float(v) for v in f[3:7]])
+    values = np.asarray(rows, dtype=float).reshape((len(rows), 4))
+    title = ""
+    out = []
+    for s in range(4):
+        if not titles[s] and not values[:, s].any():
+            continue
+        unit = (units[s] if s < len(units) else "Stars").replace("Stars", "stars")
+        ax = Axis("region", "", regions, regions, regions=True)
+        ax.names = names
+        r = Result("SCORE", s + 1, titles[s] or f"column {s + 1}", titles[s] or "stars",
+                   f"{unit}/cm3 {PER_WEIGHT}", [ax], values[:, s].copy(),
+                   ("SCORE", s, titles[s], tuple(names), tuple(vols)), weight, hist, title,
+                   f"region table, column {s + 1} ({titles[s] or 'stars'}), volumes in cm3: " +
+                   ", ".join(f"{n} {v:g}" for n, v in zip(names, vols)))
+        out.append(r)
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Merged files
+
+def save_npz(path, results, meta):
+    arrays, info = {}, []
+    for k, r in enumerate(results):
+        p = f"b{k + 1}_"
+        arrays[p + "mean"] = r.values
+        arrays[p + "relerr"] = r.errors
+        for i, a in enumerate(r.axes):
+            arrays[p + f"low{i}"] = a.low
+            arrays[p + f"high{i}"] = a.high
+            # Contiguous bins also as their n + 1 edges, for histogram and plotting calls.
+            if not a.regions and np.allclose(a.high[:-1], a.low[1:], rtol=1e-6, atol=0):
+                arrays[p + f"edges{i}"] = np.append(a.low, a.high[-1])
+        info.append({"kind": r.kind, "number": r.number, "name": r.name,
+                     "quantity": r.quantity, "unit": r.unit, "description": r.description,
+                     "axes": [{"name": a.name, "unit": a.unit, "regions": a.regions,
+                               "names": getattr(a, "names", None)} for a in r.axes]})
+    meta = dict(meta, binnings=info)
+    arrays["meta"] = np.array(json.dumps(meta))
+    np.savez(path, **arrays)
+
+
+def load_npz(path):
+    with np.load(path, allow_pickle=False) as z:
+        meta = json.loads(str(z["meta"]))
+        out = []
+        for k, b in enumerate(meta["binnings"]):
+            p = f"b{k + 1}_"
+            axes = []
+            for i, a in enumerate(b["axes"]):
+                ax = Axis(a["name"], a["unit"], z[p + f"low{i}"], z[p + f"high{i}"],
+                          a["regions"])
+                if a.get("names"):
+                    ax.names = a["names"]
+                axes.append(ax)
+            out.append(Result(b["kind"], b["number"], b["name"], b["quantity"], b["unit"], axes,
+                              z[p + "mean"], None, meta.get("weight", 0.0),
+                              meta.get("histories", 0), meta.get("title", ""),
+                              b["description"], errors=z[p + "relerr"]))
+    return out, meta
+
+
+# ---------------------------------------------------------------------------------------------
+
+def kind_of(path):
+    """The kind of a result file: "USRBIN", "BDXTRACK", "USRYIELD", "RESNUCLE",
+    "RESNUCLE text", "LISTING", "MERGED", or None for a file that holds no results."""
+    if path.endswith(".npz"):
+        return "MERGED"
+    with open(path, "rb") as f:
+        start = f.read(4096)
+    if len(start) >= 4 and struct.unpack_from("<i", start)[0] == 128:
+        recs = records(path)
+        if len(recs) < 2:
+            return None
+        n = len(recs[1])
+        (ncase,) = struct.unpack_from("<i", recs[0], 116)
+        # Negated history counts: a residual-nuclei file with its irradiation profile next,
+        # whose length may be that of another kind's first record.
+        if ncase < 0:
+            return "RESNUCLE"
+        if n == 86:
+            return "USRBIN"
+        if n in (read_usrbdx_usrtrack.BDX_RECORD, read_usrbdx_usrtrack.TRACK_RECORD):
+            return "BDXTRACK"
+        if n == YIELD_PROJECTILE:
+            return "USRYIELD"
+        if n == RESNUCLE_RECORD:
+            return "RESNUCLE"
+        return None
+    text = start.decode("latin-1")
+    if "Res. nuclei n." in text:
+        return "RESNUCLE text"
+    with open(path, "rb") as f:
+        whole = f.read().decode("latin-1")
+    if "Res. nuclei n." in whole and "Data follow in a matrix A(z,n-z-k)" in whole \
+            and "1Region # name" not in whole:
+        return "RESNUCLE text"
+    if "1Region # name     volume" in whole:
+        return "LISTING"
+    return None
+
+
+def load(path, decay=()):
+    """The results of one file (see the module's description)."""
+    kind = kind_of(path)
+    if kind == "USRBIN":
+        return _usrbin_results(path, decay)
+    if kind == "BDXTRACK":
+        return _bdx_track_results(path, decay)
+    if kind == "USRYIELD":
+        return _yield_results(path, records(path), decay)
+    if kind == "RESNUCLE":
+        return _resnucle_binary(path, records(path))
+    if kind in ("RESNUCLE text", "LISTING"):
+        with open(path, "rb") as f:
+            text = f.read().decode("latin-1")
+        return _resnucle_text(path, text, decay) if kind == "RESNUCLE text" else _listing(path, text)
+    if kind == "MERGED":
+        return load_npz(path)[0]
+    raise FormatError(f"{path}: not a result file of a known kind")
+
+
+def merge(cycles):
+    """Mean per unit primary weight and relative standard error per bin of the results of
+    several cycles: cycles is a list of (label, list of Result) of one output file. Each cycle
+    is weighted by its total primary weight w_i: mean = sum w_i x_i / W, and the variance of
+    the mean is (sum w_i x_i^2 / W - mean^2) / (n - 1), which for equal weights is the usual
+    sum (x_i - mean)^2 / (n (n - 1)). Raises ValueError naming the cycle and what differs when
+    the files are not of one deck and binning."""
+    label0, first = cycles[0]
+    for label, res in cycles[1:]:
+        if len(res) != len(first):
+            raise ValueError(f"{label}: {len(res)} estimators, {label0} has {len(first)}")
+        for a, b in zip(first, res):
+            if a.title != b.title:
+                raise ValueError(f"{label}: run title {b.title!r}, {label0} has {a.title!r}: "
+                                 f"not the same deck")
+            if a.ident != b.ident or a.values.shape != b.values.shape:
+                raise ValueError(f"{label}: {b.key()} differs from {label0}'s {a.key()}: " +
+                                 difference(a, b))
+    n = len(cycles)
+    w = np.array([res[0].weight if res else 0.0 for _, res in cycles], dtype=float)
+    for (label, _), wi in zip(cycles, w):
+        if not wi > 0:
+            raise ValueError(f"{label}: total primary weight {wi}: no primaries were run")
+    total = w.sum()
+    merged = []
+    for k, r in enumerate(first):
+        x = np.stack([res[k].values for _, res in cycles])
+        shape = (n,) + (1,) * r.values.ndim
+        mean = (w.reshape(shape) * x).sum(axis=0) / total
+        if n > 1:
+            var = ((w.reshape(shape) * x * x).sum(axis=0) / total - mean * mean) / (n - 1)
+            var = np.maximum(var, 0.0)
+        else:
+            var = np.zeros_like(mean)
+        with np.errstate(divide="ignore", invalid="ignore"):
+            rel = np.where(mean != 0, np.sqrt(var) / np.abs(mean), 0.0)
+        m = Result(r.kind, r.number, r.name, r.quantity, r.unit, r.axes, mean, r.ident, total,
+                   sum(res[k].histories for _, res in cycles), r.title, r.description, rel)
+        merged.append(m)
+    return merged
+
+
+def difference(a, b):
+    """What differs between two estimators' definitions, in words."""
+    if a.kind != b.kind:
+        return f"kind {b.kind} against {a.kind}"
+    if a.name != b.name or a.number != b.number:
+        return f"name or number {b.number} \"{b.name}\" against {a.number} \"{a.name}\""
+    if a.quantity != b.quantity:
+        return f"quantity {b.quantity} against {a.quantity}"
+    if a.values.shape != b.values.shape:
+        return f"{b.values.shape} bins against {a.values.shape}"
+    for x, y in zip(a.axes, b.axes):
+        if not (np.array_equal(x.low, y.low) and np.array_equal(x.high, y.high)):
+            return (f"{x.name} bins {y.low[0]:g} .. {y.high[-1]:g} against "
+                    f"{x.low[0]:g} .. {x.high[-1]:g}")
+    return "the estimator's definition (limits, regions or options) differs"
+
+
+def write_csv(path, merged, meta):
+    with open(path, "w") as f:
+        f.write(f"# {meta['title']}\n")
+        if meta.get("cycles"):
+            f.write(f"# merged from {meta['cycles']} cycles: {meta['histories']} histories, "
+                    f"total primary weight {meta['weight']:.6g}\n")
+        else:
+            f.write(f"# one run: {meta['histories']} histories, total primary weight "
+                    f"{meta['weight']:.6g}\n")
+        for r in merged:
+            f.write(f"# {r.key()}: {r.description}\n")
+            f.write(f"# quantity: {r.quantity}; unit: {r.unit}\n")
+            cols = []
+            for a in r.axes:
+                if a.regions:
+                    cols.append(a.name)
+                else:
+                    u = f" ({a.unit})" if a.unit else ""
+                    cols += [f"{a.name} low{u}", f"{a.name} high{u}"]
+            last = ["mean", "relative error"] if r.errors is not None else ["value"]
+            f.write("# " + ",".join(cols + last) + "\n")
+            for idx in np.ndindex(*reversed(r.values.shape)):
+                idx = tuple(reversed(idx))
+                if r.kind == "RESNUCLE" and r.values[idx] == 0:
+                    continue
+                row = []
+                for a, i in zip(r.axes, idx):
+                    row += [f"{a.low[i]:g}"] if a.regions else [f"{a.low[i]:.6g}",
+                                                                 f"{a.high[i]:.6g}"]
+                row += [f"{r.values[idx]:.6e}"]
+                if r.errors is not None:
+                    row += [f"{r.errors[idx]:.4e}"]
+                f.write(",".join(row) + "\n")
+
+
+def format_value(v, e=None):
+    """A value, and with a relative error "value ± x.x %"."""
+    if e is None:
+        return f"{v:.5e}"
+    return f"{v:.5e} ± {100 * e:5.1f} %"
+
+
+def print_result(r, out=sys.stdout):
+    """A table of one result: the bins of every axis with more than one bin, then the value (±
+    its relative error for a merged result)."""
+    print(f"{r.key()}: {r.description}", file=out)
+    print(f"  quantity: {r.quantity}; unit: {r.unit}", file=out)
+    cols = [i for i, a in enumerate(r.axes) if len(a.low) > 1] or [len(r.axes) - 1]
+    head = ""
+    for i in cols:
+        a = r.axes[i]
+        u = f" ({a.unit})" if a.unit else ""
+        head += f"{a.name:>12}" if a.regions else f"{a.name + ' from' + u:>18}{a.name + ' to' + u:>18}"
+    print(head + "  value" + (" ± relative error" if r.errors is not None else ""), file=out)
+    for idx in np.ndindex(*reversed(r.values.shape)):
+        idx = tuple(reversed(idx))
+        if r.kind == "RESNUCLE" and r.values[idx] == 0:
+            continue
+        line = ""
+        for i in cols:
+            a = r.axes[i]
+            line += f"{a.low[idx[i]]:>12g}" if a.regions else \
+                f"{a.low[idx[i]]:>18.5g}{a.high[idx[i]]:>18.5g}"
+            if getattr(a, "names", None):
+                line += f" {a.names[idx[i]]:<8}"
+        e = None if r.errors is None else r.errors[idx]
+        print(line + "  " + format_value(r.values[idx], e), file=out)
+
+
+def print_nuclides(r, out=sys.stdout):
+    """The nuclides of a residual-nuclei result with their yields or activities (± relative
+    error for a merged result), by Z and A, and the isomers the file gives."""
+    print(f"{r.key()}: {r.description}", file=out)
+    print(f"  {r.quantity}, in {r.unit}", file=out)
+    print(f"  {'nuclide':>8} {'Z':>4} {'A':>4}  value" +
+          (" ± relative error" if r.errors is not None else ""), file=out)
+    zs, nmz = r.axes[0].low.astype(int), r.axes[1].low.astype(int)
+    total = 0.0
+    for i in range(len(zs)):
+        for k in range(len(nmz)):
+            v = r.values[i, k]
+            if v == 0:
+                continue
+            z, a = zs[i], 2 * zs[i] + nmz[k]
+            e = None if r.errors is None else r.errors[i, k]
+            total += v
+            print(f"  {nuclide(z, a):>8} {z:4d} {a:4d}  {format_value(v, e)}", file=out)
+    print(f"  {'all':>8} {'':4} {'':4}  {total:.5e}", file=out)
+    iso = getattr(r, "isomers", None)
+    if iso is not None and len(iso):
+        if isinstance(iso[0], tuple):
+            print("  isomers (A, Z, rank, value; those of at least 5E-16):", file=out)
+            for a, z, m, v in iso:
+                print(f"  {nuclide(z, a) + '*' * m:>10} {z:4d} {a:4d}  {v:.5e}", file=out)
+        else:
+            kept = [(k, v) for k, v in enumerate(iso, 1) if v != 0]
+            print(f"  isomer slots (the binary file gives their index only): {len(iso)}, "
+                  f"{len(kept)} non-zero", file=out)
+            for k, v in kept:
+                print(f"  {'slot ' + str(k):>10}  {v:.5e}", file=out)
+
+
+def print_merged(path, kinds, out=sys.stdout):
+    """Prints the estimators of the given kinds of a merged file; returns how many there were."""
+    results, meta = load_npz(path)
+    chosen = [r for r in results if r.kind in kinds]
+    print(f"Title: {meta['title']}", file=out)
+    print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
+          f"weight {meta['weight']:g}; values are means ± their relative standard errors",
+          file=out)
+    for r in chosen:
+        print(file=out)
+        if r.kind == "RESNUCLE":
+            print_nuclides(r, out)
+        else:
+            print_result(r, out)
+    return len(chosen)
+
+
+def lethargy_width(low, high):
+    """ln(high/low) of energy bins, 0 where a bin starts at 0."""
+    with np.errstate(divide="ignore", invalid="ignore"):
+        return np.where((low > 0) & (high > low), np.log(high / np.where(low > 0, low, 1)), 0.0)
+
