@@ -18,9 +18,12 @@
 #   cascade and exciton emission send a few per cent of the beam energy into fast neutrons, of
 #   which the last 10 cm of water keep about 2e-3 of the deposit).
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/voran_depth_dose_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_depth_dose_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt \
