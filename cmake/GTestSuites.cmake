@@ -2,11 +2,12 @@
 #
 # A test program holds thousands of cases of a few milliseconds each; starting the program once
 # per case costs more than most cases (GoogleTest registers every case of the program at each
-# start).  voran_gtest_suites(<target> WORKING_DIRECTORY <dir> DISCOVERY_TIMEOUT <s>) lists the
-# cases of <target> after each build of it (--gtest_list_tests) and writes a CTest file with one
-# test per suite: the test is named after the suite (`Suite`, `Prefix/Suite` for a parameterised
-# one, `Suite/0` for a typed one) and runs `<target> --gtest_filter=Suite.*`, so that a failure
-# names the suite and the program's output names the failing case.  A suite whose cases all skip
+# start).  voran_gtest_suites(<target> WORKING_DIRECTORY <dir> DISCOVERY_TIMEOUT <s>
+# [LAUNCHER <program>] [TMPDIR <dir>]) lists the cases of <target> after each build of it
+# (--gtest_list_tests) and writes a CTest file with one test per suite: the test is named after
+# the suite (`Suite`, `Prefix/Suite` for a parameterised one, `Suite/0` for a typed one) and runs
+# `[<launcher>] <target> --gtest_filter=Suite.*` (with TMPDIR in its environment when given), so
+# that a failure names the suite and the program's output names the failing case.  A suite whose cases all skip
 # is reported as skipped; a suite with a skipped case and others that ran is reported by the
 # result of those.
 #
@@ -17,7 +18,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(VORAN_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
   function(voran_gtest_suites target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY;DISCOVERY_TIMEOUT" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY;DISCOVERY_TIMEOUT;LAUNCHER;TMPDIR"
+                          "")
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
     add_custom_command(
       TARGET ${target} POST_BUILD
@@ -26,6 +28,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
               -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
               -D "TEST_WORKING_DIR=${arg_WORKING_DIRECTORY}"
               -D "TEST_DISCOVERY_TIMEOUT=${arg_DISCOVERY_TIMEOUT}"
+              -D "TEST_LAUNCHER=${arg_LAUNCHER}"
+              -D "TEST_TMPDIR=${arg_TMPDIR}"
               -D "CTEST_FILE=${base}_tests.cmake"
               -P "${VORAN_GTEST_SUITES_SCRIPT}"
       VERBATIM)
@@ -83,11 +87,20 @@ foreach(suite IN LISTS suites)
   else()
     set(skipped "\\[  SKIPPED \\] ${count} tests, listed below")
   endif()
+  set(launcher "")
+  if(NOT TEST_LAUNCHER STREQUAL "")
+    set(launcher "[==[${TEST_LAUNCHER}]==] ")
+  endif()
   string(APPEND script
-         "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+         "add_test([==[${suite}]==] ${launcher}[==[${TEST_EXECUTABLE}]==] "
+         "[==[--gtest_filter=${suite}.*]==])\n"
          "set_tests_properties([==[${suite}]==] PROPERTIES\n"
          "  WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]\n"
          "  SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
+  if(NOT TEST_TMPDIR STREQUAL "")
+    string(APPEND script
+           "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[TMPDIR=${TEST_TMPDIR}]==])\n")
+  endif()
   if(suite MATCHES "^DISABLED_")
     string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES DISABLED TRUE)\n")
   endif()

@@ -21,9 +21,12 @@
 #   error and drawn (tools/voran-plot), as the guide and the README run them, give the entrance
 #   dose, its error, the peak and its ratio to the entrance that they quote.
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/voran_depth_dose_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_depth_dose_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt \

@@ -6,9 +6,12 @@
 #    would change it, are linked the same way and run on the water target (water.inp): each
 #    must start its own energy, close the energy balance and score dose (check_water.py).
 set -euo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "$1")
-work=$(mktemp -d /tmp/voran_link_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_link_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 link() { "$here/../../scripts/voran-link" -B "$build" -o "$@"; }
 

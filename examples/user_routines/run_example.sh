@@ -10,6 +10,9 @@
 #    protons) the balance offers the energy the source started and closes, and the target and
 #    its dose mesh receive it (check_water.py).
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 fail=0
@@ -21,7 +24,7 @@ for f in 'source(int&)' 'sodraw()' 'mgdraw(int const&, int const&)' 'usdraw(' 'e
     || { echo "voran::$f is not the user's definition"; fail=1; }
 done
 
-work=$(mktemp -d /tmp/voran_user_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_user_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt

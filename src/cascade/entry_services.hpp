@@ -14,6 +14,9 @@ namespace voran {
 // (entry i is shell i) or nullptr; isfcls, isftrs: the shells whose densities are averaged.
 void sigfer(int kp, double ekin, double poo, bool lfermi, const double* rppipt,
             const double* rnpipt, int isfcls, int isftrs, bool lrheff, bool lbchck);
+// Forgets the kaon and antikaon warnings of sigfer printed so far, as at the start of a run (for
+// tests that make several set-ups in one process).
+void sigfer_reset();
 // Probability that an n-p elastic scattering at laboratory kinetic energy ekelab has its c.m.
 // cosine outside [csthmn, csthmx].
 double paufnp(double ekelab, double csthmn, double csthmx);

@@ -66,6 +66,8 @@ struct Window {
 
 } // namespace
 
+void sigfer_reset() { iermsg = 0; }
+
 void sigfer(int kp, double ekin, double poo, bool lfermi, const double* rppipt,
             const double* rnpipt, int isfcls, int isftrs, bool lrheff, bool lbchck) {
   switch (kp) {

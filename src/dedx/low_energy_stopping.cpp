@@ -126,6 +126,8 @@ double zgstpw(double ekpart, double ampart, int icharg, int iz, double amass, do
   return s;
 }
 
+void low_energy_stopping_reset() { nmessages = 0; }
+
 double zgcshl(int iz, int icharg, double etsq, double& actcst, double& actlog,
               [[maybe_unused]] double amass, double gamzef, double zl1brk, double z2l2bl) {
   using iounit::lunerr;

@@ -23,5 +23,8 @@ double zgipot(int iz);
 // Copy of row (iz, icharg) into the transfer area of the known-compound record, and back.
 int zgprms(int iz, int icharg);
 int zgprst(int iz, int icharg);
+// Forgets the constant-mismatch messages of zgcshl printed so far, as at the start of a run
+// (for tests that make several set-ups in one process).
+void low_energy_stopping_reset();
 
 } // namespace voran

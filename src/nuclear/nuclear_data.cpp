@@ -590,6 +590,8 @@ void read_file() {
 
 void ncdtrd_reset() { lfirst = true; }
 
+bool ncdtrd_pending() { return lfirst; }
+
 void ncdtrd() {
   if (!lfirst) return;
   isotop.kqmdin.fill(-1);

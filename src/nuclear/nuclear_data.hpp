@@ -20,5 +20,7 @@ void ncdtrd();
 
 // Makes the next ncdtrd call read the file again (tests that read several files).
 void ncdtrd_reset();
+// Whether the next ncdtrd call reads the file (at the start of a run and after ncdtrd_reset).
+bool ncdtrd_pending();
 
 } // namespace voran

@@ -87,6 +87,22 @@ protected:
     // The generator as a run starts it: the sampled entries are those of one known stream,
     // whatever an earlier test drew.
     rm64cm = Rm64cm{};
+    // The nuclear-model options and isotope-stage records as at program start, whatever an
+    // earlier test of the process set up.
+    fresh(incpot);
+    fresh(nucpot);
+    fresh(nucflg);
+    fresh(pnldcm);
+    fresh(ncdnvp);
+    fresh(nucsfx);
+    fresh(isotope_tables);
+    fresh(wstoap_state);
+    fresh(coulomb_table);
+    fresh(potart);
+    fresh(pntflg);
+    fresh(nucpwi);
+    fresh(chnglb);
+    fresh(parevt);
     load_nuclear_data();
     nucdat.amnucl(1) = 0.93827231;
     nucdat.amnucl(2) = 0.93956563;

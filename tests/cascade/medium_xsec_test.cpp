@@ -132,6 +132,7 @@ TEST_F(MediumXsec, PionChannelsAndAbsorptionFractions) {
 }
 
 TEST_F(MediumXsec, KaonWarningsOnTheErrorUnitOnly) {
+  sigfer_reset(); // the twenty warnings of a run are not used up by earlier tests
   prepare_slot();
   global.lvoran = true;
   for (int n = 0; n < 15; ++n) {

@@ -92,6 +92,7 @@ protected:
   static constexpr long base = 40000000;
   void SetUp() override {
     TempDirTest::SetUp();
+    dltflc = Dltflc{}; // the reflection counters start at 0, whatever ran before
     const int k = 2;
     const int mr = 5, mv = 6;
     const double bind = 0.008;

@@ -14,11 +14,14 @@
 #     (w1 x1 + w2 x2) / (w1 + w2) within single-precision rounding.
 # usage: run_continuation.sh <voran> <deck.inp>
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 deck=$(readlink -f "$2")
 name=$(basename "$deck" .inp)
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/voran_cont_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_cont_XXXXXX")
 cd "$work" || exit 1
 
 # The deck with N histories and optionally a RANDOMIZ card, from the first START card.

@@ -25,6 +25,7 @@ import concurrent.futures
 import math
 import os
 import re
+import resource
 import shutil
 import struct
 import subprocess
@@ -358,6 +359,9 @@ def one(voran, data, tmp, name, kind, reference, change=None, expected=None, dec
 
 
 def main():
+    # No core files from a crashed run: the program raises its soft core limit to the hard one,
+    # so both limits go to 0 for this process and every run it starts.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     voran, data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     tmp = tempfile.mkdtemp(prefix="voran_damaged_")
     try:

@@ -11,10 +11,13 @@
 # on a copy of the build's own data directory, which the same scripts/make_data wrote.
 # usage: make_data_cached.sh <source dir> <build data dir> [--reproducible]
 set -euo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 src=$1
 build_data=$2
 mode=${3:-}
-work=$(mktemp -d /tmp/voran_data_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_data_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The shipped default neutron library is the one its generator and sources give now.
 [ "$(cat "$src/data/neutron_library/inputs.sha256")" = "$("$src/scripts/make_data" --neutron-key)" ] || {

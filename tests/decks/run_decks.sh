@@ -11,11 +11,14 @@
 #   tests/decks/run_decks.sh <voran> --show <folder>
 # and copy the lines that the feature is about from the listing it prints.
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--show" ]; then
-  work=$(mktemp -d); cd "$work"; "$exe" < "$here/$2/deck.inp"; echo "exit status $?" >&2; cat fort.11; exit 0
+  work=$(mktemp -d "${TMPDIR:-/tmp}/voran_deck_XXXXXX"); cd "$work"; "$exe" < "$here/$2/deck.inp"; echo "exit status $?" >&2; cat fort.11; exit 0
 fi
 folders=()
 if [ $# -eq 0 ]; then
@@ -30,7 +33,7 @@ pass=0; fail=0
 for d in "${folders[@]}"; do
   name=$(basename "$d")
   [ -f "$d/deck.inp" ] || continue
-  work=$(mktemp -d /tmp/voran_deck_XXXXXX)
+  work=$(mktemp -d "${TMPDIR:-/tmp}/voran_deck_XXXXXX")
   # The installation directory is the build's own data directory: VRUPRO is not set.
   (cd "$work" && env -u VRUPRO "$exe" < "$d/deck.inp" > stdout.txt 2> stderr.txt); status=$?
   want=0; [ -f "$d/status" ] && want=$(cat "$d/status")

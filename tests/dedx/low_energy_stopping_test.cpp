@@ -25,6 +25,10 @@ constexpr double kMp = 0.93827231, kMa = 3.72738025692891;
 class LowEnergyStoppingTest : public test::TempDirTest {
 protected:
   Saved<Knwncm> s1{knwncm};
+  void SetUp() override {
+    TempDirTest::SetUp();
+    low_energy_stopping_reset(); // the ten messages of a run are not used up by earlier tests
+  }
   // Row (iz, icharg) of the coefficient table and of the compound fits.
   static std::vector<double> row(int iz, int icharg, int n = 12) {
     zgprms(iz, icharg);

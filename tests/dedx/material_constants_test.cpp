@@ -31,6 +31,7 @@ protected:
   Saved<Enlssf> s11{enlssf};
   void SetUp() override {
     StoppingTest::SetUp();
+    brprhv = Brprhv{}; // no pair or bremsstrahlung losses of muons and hadrons unless asked for
     qvzmat.nmat = 40;
     for (int m : {kH, kO, kWater, kAl}) dpdxcm.avionp(m) = dpdxcm.aviont(m) = dpdxcm.ccster(m) = 0;
     chqvzm.matnam(kWater) = "WATER";

@@ -139,6 +139,7 @@ protected:
   void SetUp() override {
     StoppingTest::SetUp();
     range_tables_reset();
+    dpdxcm.iazmdp = 0; // no heavy ion's tables yet
     qvzmat.nmat = 40;
     for (int m = 1; m <= qvzmat.nmat; ++m) {
       dpdxcm.maltmt(m) = 0;

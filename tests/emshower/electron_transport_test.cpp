@@ -12,6 +12,7 @@
 #include "records/cmtime.hpp"
 #include "records/iounit.hpp"
 #include "records/prvsdc.hpp"
+#include "records/rdcycm.hpp"
 #include "records/sumcou.hpp"
 #include "records/trackr.hpp"
 #include "records/wwindw.hpp"
@@ -82,6 +83,7 @@ protected:
   test::Saved<Wwindw> s8_{wwindw};
   test::Saved<Trackr> s9_{trackr};
   test::Saved<Prvsdc> s10_{prvsdc};
+  test::Saved<Rdcycm> s11_{rdcycm}; // a decay product's flag, which electr sets
 };
 
 // Below the region's cut the particle ends on the spot: the electron leaves its kinetic

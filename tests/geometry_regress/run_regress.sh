@@ -10,6 +10,9 @@
 # usage: run_regress.sh <voran>            compare with the references
 #        run_regress.sh <voran> --record   (re)write the references after a deliberate change
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 record=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,7 +55,7 @@ PY
 fail=0
 for c in "${cases[@]}"; do
   read -r name deck extra <<< "$c"
-  work=$(mktemp -d /tmp/voran_regress_XXXXXX)
+  work=$(mktemp -d "${TMPDIR:-/tmp}/voran_regress_XXXXXX")
   [ "$extra" != "-" ] && cp "$extra"/*.geo "$work"/ 2>/dev/null
   (cd "$work" && env -u VRUPRO "$exe" < "$deck" > stdout.txt 2> stderr.txt; echo $? > status)
   texts=()

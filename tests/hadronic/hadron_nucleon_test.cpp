@@ -12,6 +12,7 @@
 #include "particles/particles.hpp"
 #include "records/cmkbsg.hpp"
 #include "records/cmpisg.hpp"
+#include "records/difsct.hpp"
 #include "records/elssct.hpp"
 #include "records/kaxscm.hpp"
 #include "records/paprop.hpp"
@@ -27,8 +28,12 @@ constexpr double kPi = 3.141592653589793;
 
 class HadronNucleon : public test::TempDirTest {
 protected:
+  // The diffraction constants as at program start (no curvature of the elastic peak), whatever
+  // set-up an earlier test ran.
+  test::Saved<Difsct> difsct_{difsct};
   void SetUp() override {
     test::TempDirTest::SetUp();
+    difsct = Difsct{};
     reset_particle_tables();
     derive_particle_properties();
     shxini(1);

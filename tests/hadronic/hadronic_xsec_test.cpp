@@ -6,6 +6,7 @@
 
 #include "hadronic/hadron_nucleus.hpp"
 #include "particles/particles.hpp"
+#include "records/brprhv.hpp"
 #include "records/genstk.hpp"
 #include "records/isotop.hpp"
 #include "records/paprop.hpp"
@@ -29,6 +30,7 @@ protected:
     reset_particle_tables();
     derive_particle_properties();
     test::load_nuclear_data();
+    brprhv = Brprhv{}; // no radiative losses of charged hadrons and muons
     // Water as a compound of two slots at their partial densities (1 g/cm3 in all).
     const double mol = 2 * qvzmat.amss(hydrog) + qvzmat.amss(oxygen);
     qvzmat.nmat = water;
@@ -45,6 +47,7 @@ protected:
 
   test::Saved<Qvzmat> saved_mat_{qvzmat};
   test::Saved<Qvzcmp> saved_cmp_{qvzcmp};
+  test::Saved<Brprhv> saved_brp_{brprhv};
   test::Saved<Genstk> saved_gen_{genstk};
   test::Saved<Resnuc> saved_res_{resnuc};
   test::Saved<Sgtbcm> saved_sgt_{sgtbcm};

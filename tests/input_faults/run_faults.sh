@@ -16,6 +16,9 @@
 # not finite; each case ends within 30 s.  The cosmic-ray decks find their element spectra
 # (*.spc) beside the deck.
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 pass=0
@@ -29,7 +32,7 @@ if nm -D "$exe" 2> /dev/null | grep -q ' __asan_init'; then limit=90; fi
 has() { sed 's/ *$//' "$1" | grep -xF -- "${2%"${2##*[! ]}"}" > /dev/null; }
 while IFS='|' read -r deck want listing stdout_lines; do
   [[ -z "$deck" || "$deck" == \#* ]] && continue
-  work=$(mktemp -d /tmp/voran_fault_XXXXXX)
+  work=$(mktemp -d "${TMPDIR:-/tmp}/voran_fault_XXXXXX")
   cp "$here/phantom.vxl" "$here"/*.spc "$work/"
   start=$SECONDS
   (cd "$work" && timeout 120 "$exe" < "$here/decks/$deck" > stdout.txt 2> stderr.txt)

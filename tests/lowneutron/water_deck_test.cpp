@@ -40,10 +40,10 @@ TEST_F(WaterDeck, PrintsTheLowEnergyNeutronSetUp) {
     if (want.empty()) continue;
     bool ok = false;
     while (!ok && std::getline(listing, line)) ok = line == want;
-    if (!ok)
-      fs::copy_file("fort.11", "/tmp/voran_water_deck.lis", fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(ok) << "missing line (or out of order): '" << want
-                    << "' (listing kept in /tmp/voran_water_deck.lis)";
+    const std::string kept = test::scratch_root() + "/voran_water_deck.lis";
+    if (!ok) fs::copy_file("fort.11", kept, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(ok) << "missing line (or out of order): '" << want << "' (listing kept in " << kept
+                    << ")";
     ++found;
   }
   EXPECT_GT(found, 10);

@@ -79,6 +79,19 @@ protected:
 
   void SetUp() override {
     TempDirTest::SetUp();
+    // The nuclear-model options and isotope-stage records as at program start, whatever ran
+    // before in the process (the stages' root searches depend on them).
+    test::fresh(incpot);
+    test::fresh(nucpot);
+    test::fresh(nucflg);
+    test::fresh(pnldcm);
+    test::fresh(ncdnvp);
+    test::fresh(cmws);
+    test::fresh(cvpsf);
+    test::fresh(nucsfx);
+    test::fresh(isotope_tables);
+    test::fresh(wstoap_state);
+    test::fresh(coulomb_table);
     test::load_nuclear_data();
     nucdat.amnucl(1) = 0.93827231;
     nucdat.amnucl(2) = 0.93956563;

@@ -61,6 +61,14 @@ protected:
 
   void SetUp() override {
     test::TempDirTest::SetUp();
+    // The nuclear-model options and isotope-stage records as at program start, whatever ran
+    // before in the process.
+    test::fresh(incpot);
+    test::fresh(nucpot);
+    test::fresh(nucflg);
+    test::fresh(pnldcm);
+    test::fresh(isotope_tables);
+    test::fresh(wstoap_state);
     // The nucleon masses of the nuclear-model start-up, which the binding energies need.
     nucdat.amnucl(1) = 0.93827231;
     nucdat.amnucl(2) = 0.93956563;

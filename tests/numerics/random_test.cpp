@@ -19,6 +19,7 @@
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/scratch.hpp"
 
 namespace voran {
 namespace {
@@ -32,9 +33,9 @@ protected:
   void SetUp() override {
     saved_ = rm64cm;
     rm64cm = Rm64cm{};
-    char templ[] = "/tmp/voran_random_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    const std::string made = test::make_scratch_dir("voran_random_");
+    ASSERT_FALSE(made.empty());
+    dir_ = made;
     old_ = std::filesystem::current_path();
     // A listing unit left connected by an earlier test of the process would still write into
     // that test's folder: close it so that this test's lines go to its own fort.11.

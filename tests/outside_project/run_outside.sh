@@ -8,13 +8,16 @@
 # --configure-only stops after the configuration checks: the build of the library a second time
 # and the run belong to the long tests (make test-long).
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 configure_only=0
 [ "${4:-}" = "--configure-only" ] && configure_only=1
 src=$(readlink -f "$1")
 vbuild=$(readlink -m "$2")
 data=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-outer=$(mktemp -d /tmp/voran_outside_XXXXXX)
+outer=$(mktemp -d "${TMPDIR:-/tmp}/voran_outside_XXXXXX")
 trap 'rm -rf "$outer"' EXIT
 fail() { echo "$1"; [ -f "$outer/log.txt" ] && tail -30 "$outer/log.txt"; exit 1; }
 

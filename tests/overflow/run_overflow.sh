@@ -3,9 +3,12 @@
 # the run exits with a failure status.
 #   run_overflow.sh <voran built with tests/overflow/source.cpp>
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/voran_overflow_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_overflow_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt

@@ -46,8 +46,10 @@
 #include "records/pydat3.hpp"
 #include "records/pydat4.hpp"
 #include "records/pyjets.hpp"
+#include "records/rm64cm.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/saved.hpp"
 
 namespace voran::test {
 
@@ -145,7 +147,11 @@ inline void reset_photohadron() {
 // Fresh records and the generator set up without cards at print level `lpri` (output kept).
 struct PhotohadronTest : ::testing::Test {
   int lpri = 0;
+  // The random generator as at program start (first draw from the default seeds): the sampling
+  // tests draw the same numbers whatever ran before them in the process.
+  test::Saved<Rm64cm> rm64cm_{rm64cm};
   void SetUp() override {
+    rm64cm = Rm64cm{};
     reset_photohadron();
     init_without_cards();
   }

@@ -39,6 +39,7 @@ constexpr double kMe = 0.00051099906;
 
 class HadronRadiation : public test::TempDirTest {
 protected:
+  test::RadiationMediaKept media_;
   Saved<Qvzmat> q_{qvzmat};
   Saved<Brprhv> b_{brprhv};
   Saved<Dpdxcm> d_{dpdxcm};

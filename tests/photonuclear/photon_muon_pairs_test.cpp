@@ -27,6 +27,7 @@ constexpr int kRegion = 3;
 
 class PhotonMuonPairs : public test::TempDirTest {
 protected:
+  test::RadiationMediaKept media_;
   Saved<Qvzmat> q_{qvzmat};
   Saved<Phmpcm> ph_{phmpcm};
   Saved<Qvzstk> st_{qvzstk};

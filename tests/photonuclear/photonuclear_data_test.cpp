@@ -107,8 +107,8 @@ constexpr const char* kMembers[] = {"g-082_Pb_208.endf", "g-026_Fe_056.endf", "g
 const Table& evaluation(const std::string& member) {
   static std::map<std::string, Table> cache;
   if (const auto it = cache.find(member); it != cache.end()) return it->second;
-  char dir[] = "/tmp/voran_photonuclear_XXXXXX";
-  if (mkdtemp(dir) == nullptr) return cache[member];
+  const std::string dir = test::make_scratch_dir("voran_photonuclear_");
+  if (dir.empty()) return cache[member];
   std::string cmd = std::string("tar -xJf '") + VORAN_SOURCE_DIR +
                     "/data/sources/endfb81/photonuclear-subset.tar.xz' -C '" + dir + "'";
   for (const char* m : kMembers) cmd += std::string(" 'photonuclear/") + m + "'";

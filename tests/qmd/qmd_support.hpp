@@ -15,6 +15,7 @@
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"
 #include "records/dtevt.hpp"
+#include "records/kstorbk.hpp"
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
@@ -44,6 +45,8 @@ inline void reset_qmd_records() {
   zero_record(cbk);
   zero_record(blocal);
   zero_record(a1);
+  zero_record(kstorbk);
+  savslt = Savslt();
   bl2 = Bl2();
   bl3 = Bl3();
   timbl = Timbl();

@@ -16,6 +16,7 @@
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/scratch.hpp"
 
 namespace fs = std::filesystem;
 using namespace voran;
@@ -26,9 +27,9 @@ class UnitsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     old_ = fs::current_path();
-    char tmpl[] = "/tmp/voran-units-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    const std::string made = test::make_scratch_dir("voran-units-");
+    ASSERT_FALSE(made.empty());
+    dir_ = made;
     fs::current_path(dir_);
   }
   void TearDown() override {

@@ -18,6 +18,7 @@
 #include "scoring/binning_support.hpp"
 #include "scoring/estimator_results.hpp"
 #include "scoring/result_records.hpp"
+#include "support/scratch.hpp"
 
 namespace voran {
 namespace {
@@ -32,9 +33,9 @@ class ScratchDir {
 public:
   ScratchDir() : old_(std::filesystem::current_path()) {
     rt::close_all_units();
-    char tmpl[] = "/tmp/voran_results_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    dir_ = tmpl;
+    const std::string made = test::make_scratch_dir("voran_results_");
+    if (made.empty()) std::abort();
+    dir_ = made;
     std::filesystem::current_path(dir_);
   }
   ~ScratchDir() {

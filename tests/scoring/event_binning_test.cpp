@@ -11,9 +11,13 @@
 #include "records/cexpck.hpp"
 #include "records/ctitle.hpp"
 #include "records/sumcou.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "scoring/binning_support.hpp"
+#include "scoring/result_files.hpp"
 #include "scoring/result_records.hpp"
 #include "scoring/usevst.hpp"
+#include "support/scratch.hpp"
 
 namespace voran {
 namespace {
@@ -27,9 +31,9 @@ protected:
   void SetUp() override {
     rt::close_all_units();
     old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/voran_evtbin_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    const std::string made = test::make_scratch_dir("voran_evtbin_");
+    ASSERT_FALSE(made.empty());
+    dir_ = made;
     std::filesystem::current_path(dir_);
     BinningTest::SetUp();
     cexpck = Cexpck{};
@@ -188,6 +192,19 @@ TEST_F(EventBinning, ABinningWithoutUnitIsStillCleared) {
                       "usr/eventbin n.    1"),
             std::string::npos)
       << text;
+  // The end of the run names the binning lost and stops with an error status (which also empties
+  // the list of results lost for the tests after this one).
+  testing::internal::CaptureStdout();
+  bool stopped = false;
+  try {
+    unwritten_results_stop();
+  } catch (const rt::Stop& s) { stopped = s.status != 0; }
+  rt::flush_unit(6);
+  const std::string end = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(stopped);
+  EXPECT_NE(end.find("EVENTBIN binning n.   1: units 11 to 20 tried, none usable"),
+            std::string::npos)
+      << end;
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "records/nuclev.hpp"
 #include "records/xsepar.hpp"
 #include "runtime/io.hpp"
+#include "support/scratch.hpp"
 
 namespace voran::test {
 
@@ -52,11 +53,16 @@ struct NuclearRecords {
   // The giant-dipole and (g,x) sections (one after the other in the pool): bounds and words.
   long kgrbgn_ = 0, kgxlst_ = 0;
   std::vector<unsigned char> photo_;
+  // The decay-line sections (conversion electrons, alphas, gammas, beta spectra), between the
+  // level section and the giant-dipole one: bounds and words.
+  long kcebgn_ = 0, kbblst_ = 0;
+  std::vector<unsigned char> lines_;
 };
 
 // Reads the file once per test process (its listing lines go to a scratch file), and puts the
-// records back whenever a test finds them without the data.  Call it before anything is written
-// to the listing; it leaves units 11 and 14 closed.
+// records and the pool sections back as the read left them at every call: an earlier test in the
+// same process may have changed them and left the read flag set.  Call it before anything is
+// written to the listing; it leaves units 11 and 14 closed.
 inline std::unique_ptr<NuclearRecords>& nuclear_snapshot() {
   static std::unique_ptr<NuclearRecords> snap;
   return snap;
@@ -65,27 +71,40 @@ inline std::unique_ptr<NuclearRecords>& nuclear_snapshot() {
 // First 4-byte word of the pool sections of the file in the tests.
 inline constexpr long kNuclearDataBase = 45000000;
 
+// The read of the file as at START, its listing lines on a scratch file, its pool sections at
+// kNuclearDataBase; the pool pointer is put back afterwards (the options are the caller's).
+inline void read_nuclear_file() {
+  const std::string tmpl = make_scratch_dir("voran_nucdata_");
+  if (tmpl.empty()) std::abort();
+  const std::string listing = tmpl + "/listing";
+  rt::close_unit(iounit::lunout);
+  rt::open_unit(iounit::lunout, {.file = listing, .status = rt::Status::Replace});
+  ncdtrd_reset();
+  enrg_reset();
+  // The file's pool sections (some 8.6 million words, most of them the level schemes) go to
+  // a part of the pool that the tests' own pool fixtures leave free.
+  const long kblnkl = addrcm.kblnkl;
+  addrcm.kblnkl = kNuclearDataBase;
+  ncdtrd();
+  addrcm.kblnkl = kblnkl;
+  rt::close_unit(iounit::lunout);
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+}
+
 inline void load_nuclear_data() {
   std::unique_ptr<NuclearRecords>& snap = nuclear_snapshot();
-  if (!snap) {
-    char tmpl[] = "/tmp/voran_nucdata_XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    const std::string listing = std::string(tmpl) + "/listing";
-    rt::close_unit(iounit::lunout);
-    rt::open_unit(iounit::lunout, {.file = listing, .status = rt::Status::Replace});
-    ncdtrd_reset();
-    enrg_reset();
+  // A test that made the next read start afresh (ncdtrd_reset) leaves a process whose later
+  // reads would find the mass formula already used: the file is read again, as at START, and
+  // the records then come from the snapshot as at every call.
+  if (snap && ncdtrd_pending()) {
     const Evaflg options = evaflg;
-    // The file's pool sections (some 8.6 million words, most of them the level schemes) go to
-    // a part of the pool that the tests' own pool fixtures leave free; the pool pointer is put
-    // back afterwards.
-    const long kblnkl = addrcm.kblnkl;
-    addrcm.kblnkl = kNuclearDataBase;
-    ncdtrd();
-    addrcm.kblnkl = kblnkl;
-    rt::close_unit(iounit::lunout);
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
+    read_nuclear_file();
+    evaflg = options;
+  }
+  if (!snap) {
+    const Evaflg options = evaflg;
+    read_nuclear_file();
     // Copied member by member into the heap: the records together are too large for a
     // temporary on the stack.
     snap = std::make_unique<NuclearRecords>();
@@ -116,15 +135,22 @@ inline void load_nuclear_data() {
       const auto* w = static_cast<const unsigned char*>(blnkcm.words(addrcm.kgrbgn + 1, np));
       snap->photo_.assign(w, w + 4 * np);
     }
+    snap->kcebgn_ = addrcm.kcebgn;
+    snap->kbblst_ = addrcm.kbblst;
+    if (const long nl = addrcm.kbblst - addrcm.kcebgn; nl > 0) {
+      const auto* w = static_cast<const unsigned char*>(blnkcm.words(addrcm.kcebgn + 1, nl));
+      snap->lines_.assign(w, w + 4 * nl);
+    }
     evaflg = options;
   }
-  // The level blocks, when a test has moved or dropped the level section.
-  if (!isotop.listrd || addrcm.klvbgn != snap->klvbgn_ || addrcm.klvlst != snap->klvlst_) {
-    addrcm.klvbgn = snap->klvbgn_;
-    addrcm.klvlst = snap->klvlst_;
-    const long n = snap->klvlst_ - snap->klvbgn_;
-    if (n > 0) std::memcpy(blnkcm.words(snap->klvbgn_ + 1, n), snap->levels_.data(), 4 * n);
-  }
+  // The level blocks and the decay-line sections, which a test may have moved, dropped or
+  // overwritten.
+  addrcm.klvbgn = snap->klvbgn_;
+  addrcm.klvlst = snap->klvlst_;
+  if (const long n = snap->klvlst_ - snap->klvbgn_; n > 0)
+    std::memcpy(blnkcm.words(snap->klvbgn_ + 1, n), snap->levels_.data(), 4 * n);
+  if (const long nl = snap->kbblst_ - snap->kcebgn_; nl > 0)
+    std::memcpy(blnkcm.words(snap->kcebgn_ + 1, nl), snap->lines_.data(), 4 * nl);
   // The photoabsorption sections, which a test may have overwritten.
   if (const long np = snap->kgxlst_ - snap->kgrbgn_; np > 0)
     std::memcpy(blnkcm.words(snap->kgrbgn_ + 1, np), snap->photo_.data(), 4 * np);
@@ -135,7 +161,10 @@ inline void load_nuclear_data() {
   gdrdcm.ngdrpn = snap->gdrdcm_.ngdrpn;
   gdrdcm.igdrpn = snap->gdrdcm_.igdrpn;
   gdrdcm.egdrth = snap->gdrdcm_.egdrth;
-  if (!isotop.listrd) {
+  // The whole giant-dipole record only when the data are gone (its data-set option and the
+  // record of its last use otherwise stay the test's own).
+  if (!isotop.listrd) gdrdcm = snap->gdrdcm_;
+  {
     isotop = snap->isotop_;
     chistp = snap->chistp_;
     cmshpr = snap->cmshpr_;
@@ -143,7 +172,6 @@ inline void load_nuclear_data() {
     nuclev = snap->nuclev_;
     evaprd = snap->evaprd_;
     frbkcm = snap->frbkcm_;
-    gdrdcm = snap->gdrdcm_;
     cmdpcm = snap->cmdpcm_;
     mttbjk = snap->mttbjk_;
     nucgid = snap->nucgid_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "runtime/io.hpp"
+#include "support/scratch.hpp"
 
 namespace voran::test {
 namespace {
@@ -29,9 +30,9 @@ class ProcessDirectory : public ::testing::Environment {
 public:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/voran_tests_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    dir_ = tmpl;
+    const std::string made = make_scratch_dir("voran_tests_");
+    if (made.empty()) std::abort();
+    dir_ = made;
     std::filesystem::current_path(dir_);
     scratch = dir_;
     scratch_owner = ::getpid();

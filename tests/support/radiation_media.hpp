@@ -7,7 +7,10 @@
 #include "particles/particles.hpp"
 #include "records/brprhv.hpp"
 #include "records/dpdxcm.hpp"
+#include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
+#include "support/saved.hpp"
+#include "support/shower_records_kept.hpp"
 
 namespace voran::test {
 
@@ -43,5 +46,16 @@ inline void radiation_media() {
   b.iofnbr = 4;
   b.iofcbr = 1;
 }
+
+// The records radiation_media() changes, kept when a test starts and put back when it ends: a
+// later test would otherwise find radiative losses switched on for materials it never prepared,
+// and the shower records of zerwyd without their tables.
+struct RadiationMediaKept {
+  ShowerRecordsKept shower_;
+  Saved<Qvzmat> qvzmat_{qvzmat};
+  Saved<Brprhv> brprhv_{brprhv};
+  Saved<Dpdxcm> dpdxcm_{dpdxcm};
+  Saved<Paprop> paprop_{paprop};
+};
 
 } // namespace voran::test

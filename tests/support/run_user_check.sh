@@ -5,10 +5,13 @@
 # data directory (VRUPRO is not set).
 #   run_user_check.sh <voran built with the test's routines> <deck folder under tests/decks> <TAG>
 set -uo pipefail
+# No core files from a crashed run: the program raises its soft core limit to the hard one, so
+# both limits go to 0 here, for this script and every program it starts.
+ulimit -c 0
 exe=$(readlink -f "$1")
 deck=$(cd "$(dirname "$0")/../decks/$2" && pwd)/deck.inp
 tag=$3
-work=$(mktemp -d /tmp/voran_usercheck_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/voran_usercheck_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 env -u VRUPRO "$exe" < "$deck" > stdout.txt 2> stderr.txt

@@ -18,4 +18,12 @@ private:
   std::unique_ptr<R> copy_;
 };
 
+// Puts a shared record back to its values at program start, through the heap (some records are
+// too large for a temporary on the stack): a test that needs the start values does not depend
+// on what ran before it in the process.
+template <typename R>
+void fresh(R& r) {
+  r = *std::make_unique<R>();
+}
+
 } // namespace voran::test

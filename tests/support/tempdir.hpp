@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/io.hpp"
+#include "support/scratch.hpp"
 
 namespace voran::test {
 
@@ -20,9 +21,9 @@ protected:
     // directory: the test starts with every unit closed, so fort.N lands in its own directory.
     rt::close_all_units();
     old_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/voran_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    const std::string made = make_scratch_dir("voran_test_");
+    ASSERT_FALSE(made.empty()) << "no scratch directory under " << scratch_root();
+    dir_ = made;
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {

@@ -46,6 +46,7 @@
 #include "records/part.hpp"
 #include "records/prvsdc.hpp"
 #include "records/qvzmat.hpp"
+#include "records/rdcycm.hpp"
 #include "records/rrcoun.hpp"
 #include "records/sgtbcm.hpp"
 #include "records/stepsz.hpp"
@@ -98,6 +99,7 @@ public:
     mgddcm = Mgddcm{};
     alldlt = Alldlt{};
     genthr = Genthr{};
+    rdcycm = Rdcycm{}; // not a decay product: the first column of region materials
     opphcm.lopphp.fill(false);
     dpdxcm.ldelta.fill(false);
     stepsz.isxbgn = static_cast<int>(kStepBase);
@@ -210,6 +212,7 @@ private:
   test::Saved<Mgddcm> mgddcm_{mgddcm};
   test::Saved<Alldlt> alldlt_{alldlt};
   test::Saved<Genthr> genthr_{genthr};
+  test::Saved<Rdcycm> rdcycm_{rdcycm};
   test::Saved<Opphcm> opphcm_{opphcm};
   test::Saved<Dpdxcm> dpdxcm_{dpdxcm};
   test::Saved<Stepsz> stepsz_{stepsz};

@@ -113,6 +113,9 @@ protected:
     resnuc = Resnuc{};
     crytrn = Crytrn{};
     geofar_state = GeofarState{};
+    // No radiative losses of hadrons and muons unless a test asks for them (a switch left on by
+    // an earlier test would prepare them for a material without its constants).
+    brprhv = Brprhv{};
     derive_particle_properties();
     fl64in(4711, 815, 0, 0);
 

@@ -22,7 +22,7 @@ for want in open(sys.argv[2]).read().split("\n"):
 if not any("no entries in histogram   2" in l for l in listing):
     sys.exit("unit 19: the empty target-mass histogram is not named")
 PY
-quiet=$(mktemp -d /tmp/voran_deck_quiet_XXXXXX)
+quiet=$(mktemp -d "${TMPDIR:-/tmp}/voran_deck_quiet_XXXXXX")
 trap 'rm -rf "$quiet"' EXIT
 sed 's/^KANLIX             0        19         5$/KANLIX             0        19         0/' \
   "$here/deck.inp" > "$quiet/deck.inp"

@@ -14,12 +14,12 @@ for what in "Meson-nucleon data file" "Elastic scattering data file"; do
   [ -f "$path" ] || { echo "listed $what $path does not exist"; exit 1; }
 done
 data=$(dirname "$path")
-broken=$(mktemp -d /tmp/voran_vrupro_XXXXXX)
+broken=$(mktemp -d "${TMPDIR:-/tmp}/voran_vrupro_XXXXXX")
 trap 'rm -rf "$broken"' EXIT
 for f in "$data"/*; do ln -s "$f" "$broken/$(basename "$f")"; done
 rm "$broken/elasct.bin"
 head -c 1000 "$data/elasct.bin" > "$broken/elasct.bin"
-run=$(mktemp -d /tmp/voran_deck_XXXXXX)
+run=$(mktemp -d "${TMPDIR:-/tmp}/voran_deck_XXXXXX")
 status=0
 (cd "$run" && VRUPRO="$broken" "$exe" < "$deck/deck.inp" > stdout.txt 2> stderr.txt) || status=$?
 [ "$status" -ne 0 ] || { echo "a damaged elasct.bin did not stop the run"; exit 1; }
@@ -41,7 +41,7 @@ assert struct.unpack_from("<4i", d, pos + 4) == (100, 25, 25, 6)
 struct.pack_into("<i", d, pos + 4, 101)
 open(sys.argv[2], "wb").write(d)
 PY
-run=$(mktemp -d /tmp/voran_deck_XXXXXX)
+run=$(mktemp -d "${TMPDIR:-/tmp}/voran_deck_XXXXXX")
 status=0
 (cd "$run" && VRUPRO="$broken" "$exe" < "$deck/deck.inp" > stdout.txt 2> stderr.txt) || status=$?
 [ "$status" -ne 0 ] || { echo "an inconsistent break-point header did not stop the run"; exit 1; }

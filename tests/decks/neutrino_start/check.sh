@@ -24,7 +24,7 @@ grep -q 'All cases handled by Feeder' "$work/fort.11" || { echo "the run did not
 
 data=$(dirname "$exe")/data
 [ -f "$data/nunstab.data" ] || { echo "the build's data directory has no nunstab.data"; exit 1; }
-bare=$(mktemp -d /tmp/voran_nodata_XXXXXX)
+bare=$(mktemp -d "${TMPDIR:-/tmp}/voran_nodata_XXXXXX")
 trap 'rm -rf "$bare"' EXIT
 for f in "$data"/*; do [ "$(basename "$f")" = nunstab.data ] || ln -s "$f" "$bare/"; done
 mkdir "$bare/run"

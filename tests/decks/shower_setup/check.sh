@@ -3,7 +3,7 @@
 # component line to the region table is identical.
 set -u
 work=$1; exe=$2; here=$3
-second=$(mktemp -d /tmp/voran_deck_XXXXXX)
+second=$(mktemp -d "${TMPDIR:-/tmp}/voran_deck_XXXXXX")
 (cd "$second" && env -u VRUPRO "$exe" < "$here/deck.inp" > /dev/null 2>&1) || { echo "second run failed"; exit 1; }
 part() { sed -n '/Chem. sym. :/,/^1 Correspondence/p' "$1/fort.11"; }
 if [ "$(part "$work")" != "$(part "$second")" ] || [ -z "$(part "$work")" ]; then
