@@ -64,19 +64,17 @@ def main(argv):
                (want is None or r.name == want or str(r.number) == want)]
     if not results:
         sys.exit(f"read_resnucle.py: no RESNUCLE estimator {want or ''} in {path}")
-    print(f"Title: {meta['title']}")
     if meta.get("cycles"):
-        print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total "
-              f"primary weight {meta['weight']:g}; values are means ± their relative standard "
-              f"errors")
+        vr.print_merged(results, meta)
     else:
+        print(f"Title: {meta['title']}")
         print(f"{meta['histories']} histories, total primary weight {meta['weight']:g}")
         if path.endswith(".npz") is False and vr.kind_of(path) == "RESNUCLE text" and not decay:
             print("A formatted file does not tell the estimators with a cooling time (DCYSCORE), "
                   "whose values are activities in Bq/cm3: name them with --decay NAME (or all)")
-    for r in results:
-        print()
-        vr.print_nuclides(r)
+        for r in results:
+            print()
+            vr.print_nuclides(r)
     if csv:
         vr.write_csv(csv, results, meta)
         print(f"\nwritten {csv}")

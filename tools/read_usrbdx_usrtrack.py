@@ -217,12 +217,7 @@ def print_merged(path, want):
     if not chosen:
         print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)
         return 1
-    print(f"Title: {meta['title']}")
-    print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
-          f"weight {meta['weight']:g}; values are means ± their relative standard errors")
-    for r in chosen:
-        print()
-        voran_results.print_result(r)
+    voran_results.print_merged(chosen, meta)
     return 0
 
 

@@ -305,12 +305,7 @@ def print_merged(path, want):
               (want is None or r.name == want or str(r.number) == want)]
     if not chosen:
         sys.exit(f"read_usrbin.py: no USRBIN binning {want or ''} in {path}".replace("  ", " "))
-    print(f"Title: {meta['title']}")
-    print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
-          f"weight {meta['weight']:g}; values are means ± their relative standard errors")
-    for r in chosen:
-        print()
-        voran_results.print_result(r)
+    voran_results.print_merged(chosen, meta)
     return 0
 
 

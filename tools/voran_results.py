@@ -733,10 +733,8 @@ def print_nuclides(r, out=sys.stdout):
                 print(f"  {'slot ' + str(k):>10}  {v:.5e}", file=out)
 
 
-def print_merged(path, kinds, out=sys.stdout):
-    """Prints the estimators of the given kinds of a merged file; returns how many there were."""
-    results, meta = load_npz(path)
-    chosen = [r for r in results if r.kind in kinds]
+def print_merged(chosen, meta, out=sys.stdout):
+    """Prints estimators read from a merged file (load_npz) under the merge's header line."""
     print(f"Title: {meta['title']}", file=out)
     print(f"Merged from {meta['cycles']} cycles: {meta['histories']} histories, total primary "
           f"weight {meta['weight']:g}; values are means ± their relative standard errors",
@@ -747,7 +745,6 @@ def print_merged(path, kinds, out=sys.stdout):
             print_nuclides(r, out)
         else:
             print_result(r, out)
-    return len(chosen)
 
 
 def lethargy_width(low, high):
