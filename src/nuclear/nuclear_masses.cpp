@@ -173,7 +173,11 @@ double exmsaz(double aa, double z, bool lncmss, int& izz0) {
     izz0 = ia == 1 ? 1 : -1;
     return lncmss ? ia * kExnNuclear : ia * exn;
   }
-  if (ia > namsmx || (ia == 5 && in == 1)) {
+  // Beyond the tables' mass numbers the formula alone.  Light nuclei beyond the tables, such as
+  // beryllium-5, go through the table rules below, which make them particle-unbound: the droplet
+  // formula alone would bind beryllium-5 by 3 MeV against helium-3 + 2p and turn it into a
+  // stable fragment that no break-up or evaporation channel can take apart.
+  if (ia > namsmx) {
     const double x = enrgxx(ia, iz);
     return lncmss ? to_nuclear(x, ia, iz) : x;
   }

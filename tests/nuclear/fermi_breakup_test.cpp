@@ -435,6 +435,39 @@ TEST_F(FermiBreakUp, BreakUpsConserveEverything) {
   EXPECT_EQ(err.find("conservation failure"), std::string::npos) << err.substr(0, 2000);
 }
 
+// Beryllium-5 left by the master-equation stage at the excitations seen in oxygen-16 on water
+// (0.007 to 3 MeV): the break-up takes it apart every time, into helium-3 and protons or lighter,
+// with nucleons, charge, energy and momentum kept and no "unable to break up" message.
+TEST_F(FermiBreakUp, BerylliumFiveAlwaysBreaksUp) {
+  frbkin(true, false);
+  const int khy[4] = {};
+  const double bhy[4] = {};
+  for (const double exc : {0.007, 0.19, 1.6, 3.0}) {
+    SCOPED_TRACE("excitation " + std::to_string(exc));
+    for (int n = 0; n < 2000; ++n) {
+      clear_products();
+      int a = 5, z = 4, ist = 0, ism = 0;
+      double am = ground_mass(5, 4), ex = exc, p[3] = {30, 0, 900}, pt = 0;
+      const double m = am + ex;
+      double ek = std::sqrt(m * m + 30 * 30 + 900 * 900) - m;
+      const double ein = m + ek;
+      bool ok = false;
+      frmbrk(a, z, am, ex, ek, p[0], p[1], p[2], pt, ist, ism, 0, khy, bhy, ok);
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(a, 0) << n; // light fragments only
+      ASSERT_GE(evaprd.npevap, 3) << n;
+      const Sum s = products(a, z, am, ex, ek, p);
+      ASSERT_EQ(s.a, 5) << n;
+      ASSERT_EQ(s.z, 4) << n;
+      ASSERT_NEAR(s.e, ein, 2e-13 * ein) << n;
+      ASSERT_NEAR(s.p[0], 30, 2e-13 * ein) << n;
+      ASSERT_NEAR(s.p[2], 900, 2e-13 * ein) << n;
+    }
+  }
+  const std::string out = test::drain(iounit::lunout) + test::drain(iounit::lunerr);
+  EXPECT_EQ(out.find("unable to break up"), std::string::npos) << out.substr(0, 2000);
+}
+
 // Final products of a level: the level itself when stable, else its decay products.
 void final_products(int s, std::vector<int>& out) {
   const Frbkcm& f = frbkcm;

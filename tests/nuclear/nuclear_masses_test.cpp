@@ -183,15 +183,14 @@ TEST_F(NuclearMasses, FormulaBeyondTheTablesNeverAboveTheFreeConstituents) {
       const double d = excess(a, z, false, izz0);
       ASSERT_TRUE(std::isfinite(d)) << a << " " << z;
       if (izz0 < 1) ++formula;
-      if (a > 330 || (a == 5 && z == 4)) continue; // the formula alone
+      if (a > 330) continue; // the formula alone
       const double free = (a - z) * isotop.waps(1, 1) + z * isotop.waps(1, 2);
       EXPECT_LE(d, free + 0.5 + 1e-12) << a << " " << z;
     }
   }
   EXPECT_GT(formula, 50000);
-  // Above 330 and for 5 nucleons with one neutron: the formula itself.
+  // Above 330: the formula itself.
   EXPECT_EQ(excess(340, 130, false, izz0), enrgxx(340, 130));
-  EXPECT_EQ(excess(5, 4, false, izz0), enrgxx(5, 4));
   // Beyond the measured masses the theoretical ones of the tables serve: a heavy neutron-rich
   // nucleus next to the last measured isobar takes its theoretical excess.
   const int c0 = isotop.inwaps(150);
@@ -205,6 +204,24 @@ TEST_F(NuclearMasses, FormulaBeyondTheTablesNeverAboveTheFreeConstituents) {
   const double anchor = isotop.tfexms(150, 1);
   EXPECT_NEAR(excess(150, zlo - 1, false, izz0), anchor + enrgxx(150, zlo - 1) - enrgxx(150, zlo),
               1e-9);
+}
+
+// Beryllium-5 has no measured mass: on both scales it lies above every split into measured
+// nuclei (helium-3 + 2p, lithium-4 + p), at its free constituents plus 0.5 MeV, so the break-up and
+// the evaporation take it apart instead of leaving a stable fragment.
+TEST_F(NuclearMasses, BerylliumFiveIsUnbound) {
+  evaflg.imssfr = 6;
+  int izz0 = 0;
+  for (const bool nuclear : {false, true}) {
+    SCOPED_TRACE(nuclear ? "nuclear scale" : "atomic scale");
+    const double exn = nuclear ? 8.326723063788108 : isotop.waps(1, 1);
+    const double exp = nuclear ? 7.0334030637880005 : isotop.waps(1, 2);
+    const double be5 = excess(5, 4, nuclear, izz0);
+    EXPECT_EQ(izz0, -1);
+    EXPECT_NEAR(be5, exn + 4 * exp + 0.5, 1e-9);
+    EXPECT_GT(be5, excess(3, 2, nuclear, izz0) + 2 * exp);
+    EXPECT_GT(be5, excess(4, 3, nuclear, izz0) + exp);
+  }
 }
 
 TEST_F(NuclearMasses, ImpossibleNucleiStop) {
