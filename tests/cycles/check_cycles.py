@@ -64,8 +64,8 @@ def frames(path):
 
 # --- the cycle's deck: RANDOMIZ with its seed before START, in fixed and free format -------
 loader = importlib.machinery.SourceFileLoader("voran_cycles", CYCLES)
-spec = importlib.util.spec_from_loader("voran_cycles", loader)
-tool = importlib.util.module_from_spec(spec)
+found = importlib.util.spec_from_loader("voran_cycles", loader)
+tool = importlib.util.module_from_spec(found)
 loader.exec_module(tool)
 GEO = ["GEOBEGIN                                                              COMBNAME\n",
        "    0    0          START of the geometry title\n", "START  5 +a\n", "END\n",

@@ -34,8 +34,8 @@ sys.path.insert(0, TOOLS)
 import voran_results as vr  # noqa: E402
 
 loader = importlib.machinery.SourceFileLoader("voran_plot", os.path.join(TOOLS, "voran-plot"))
-spec = importlib.util.spec_from_loader("voran_plot", loader)
-vp = importlib.util.module_from_spec(spec)
+found = importlib.util.spec_from_loader("voran_plot", loader)
+vp = importlib.util.module_from_spec(found)
 loader.exec_module(vp)
 failures = []
 
