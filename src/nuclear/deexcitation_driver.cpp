@@ -75,6 +75,11 @@ void evevap(double wee) {
   Fheavy& fh = fheavy;
   const bool lncmss = frbkcm.lncmss;
 
+  if (deexcitation_marks.ncalls < DeexcitationMarks::kMax) {
+    DeexcitationMarks& m = deexcitation_marks;
+    m.call[m.ncalls++] = {r.ibres, r.icres, g.tvcms,   r.pxres,   r.pyres,
+                          r.pzres, g.np,    fh.npheav, m.breakups};
+  }
   // 1-2. Switches of this interaction; the break-up hint of a light target.
   h.nfiss = 0;
   r.istres = 0;

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <span>
 
+#include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/deexcitation_services.hpp"
 #include "nuclear/explod.hpp"
 #include "nuclear/level_density.hpp"
@@ -896,6 +897,7 @@ void frmbrk(int& iares, int& izres, double& amresd, double& excres, double& ekre
     amresd = excres = ekres = pxres = pyres = pzres = ptres = 0;
   }
   // Delivery.
+  ++deexcitation_marks.breakups;
   Evaprd& ev = evaprd;
   for (int i = 0; i < l.n; ++i) {
     const int s = l.k[i];

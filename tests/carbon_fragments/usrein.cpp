@@ -1,0 +1,252 @@
+// The light fragments of 400 MeV/n carbon ions on the nuclei of water, by the mechanism that
+// makes them. At the first event of a run of carbon ions in water (the run's START state), 12C
+// ions of 0.4 GeV/n along +z interact with 16O and with 1H through the nuclear-interaction
+// dispatcher and the real generators (the QMD generator on oxygen, the cascade on the carbon
+// nucleus in inverse kinematics on hydrogen). Every product is put down to its mechanism by the
+// marks the de-excitation leaves:
+//   fast    made by the fast stage (a QMD nucleon or light residue, a cascade particle)
+//   P-brk   emitted in the de-excitation of a projectile-side nucleus that broke up (Fermi)
+//   P-evap  emitted in the de-excitation of a projectile-side nucleus by evaporation only
+//   P-rem   the remnant a projectile-side de-excitation leaves
+//   T-...   the same for the nuclei of the target side (slow nuclei)
+// and listed by species: share of the products of its kind, and for the fast ones (momentum per
+// nucleon above 0.6 GeV/c, the beam's is 0.95) the transverse-momentum width per axis
+// sigma = sqrt(<px^2 + py^2>/2) with its statistical error. The projectile-side nuclei handed to
+// the de-excitation (the prefragments) are listed by mass number with their width and the
+// Goldhaber parameter it gives, sigma0 = sigma / sqrt(K (12 - K) / 11). The check passes when every
+// interaction conserves charge, baryon number, energy and momentum within 1e-10 of the energy, and
+// the products of every de-excitation (with its remnant) carry the mass number and charge of the
+// nucleus it was handed.
+// Events per target: 2000, or CARBON_FRAGMENT_EVENTS when set.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ions/precll.hpp"
+#include "nuclear/deexcitation_driver.hpp"
+#include "nuclear/heavy_ions.hpp"
+#include "numerics/random.hpp"
+#include "records/cmblnc.hpp"
+#include "records/fheavy.hpp"
+#include "records/genstk.hpp"
+#include "records/paprop.hpp"
+#include "records/parevt.hpp"
+#include "records/part.hpp"
+#include "records/resnuc.hpp"
+#include "records/thrscm.hpp"
+#include "support/event_balance.hpp"
+#include "support/scripted_events.hpp"
+#include "user/event_hooks.hpp"
+
+namespace voran {
+
+namespace {
+
+template <typename R>
+struct Keep {
+  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
+  ~Keep() { ref = *copy; }
+  R& ref;
+  std::unique_ptr<R> copy;
+};
+
+enum Mech { fast, pbrk, pevap, prem, tbrk, tevap, trem, nmech };
+const char* kMech[nmech] = {"fast", "P-brk", "P-evap", "P-rem", "T-brk", "T-evap", "T-rem"};
+enum Species { sp_p, sp_n, sp_d, sp_t, sp_he3, sp_he4, sp_li, sp_be, sp_b, sp_c, nspec };
+const char* kSpec[nspec] = {"p", "n", "d", "t", "3He", "4He", "Li", "Be", "B", "C"};
+constexpr double kFastPerNucleon = 0.6; // GeV/c
+
+int species(int a, int z) {
+  if (a == 1) return z == 1 ? sp_p : sp_n;
+  if (z == 1) return a == 2 ? sp_d : a == 3 ? sp_t : -1;
+  if (z == 2) return a == 3 ? sp_he3 : a == 4 ? sp_he4 : -1;
+  if (z == 3) return sp_li;
+  if (z == 4) return sp_be;
+  if (z == 5) return sp_b;
+  if (z == 6) return sp_c;
+  return -1;
+}
+
+struct Cell {
+  double n = 0, nfast = 0, q = 0, q2 = 0; // counts; sums of (px^2+py^2)/2 and its square
+  void add(double px, double py, bool isfast) {
+    n += 1;
+    if (!isfast) return;
+    nfast += 1;
+    const double x = 0.5 * (px * px + py * py);
+    q += x;
+    q2 += x * x;
+  }
+  // Width per axis (MeV/c) and its error from the spread of (px^2+py^2)/2.
+  void width(double& s, double& ds) const {
+    s = ds = 0;
+    if (nfast < 2) return;
+    const double m = q / nfast, v = std::max(q2 / nfast - m * m, 0.0) / (nfast - 1);
+    s = 1000 * std::sqrt(m);
+    ds = s > 0 ? 1000 * 1000 * std::sqrt(v) / (2 * s) : 0;
+  }
+};
+
+struct Tally {
+  Cell cell[nspec][nmech];
+  Cell prefrag[13]; // projectile-side nuclei handed to the de-excitation, by A
+  double uprefrag[13] = {};
+  long events = 0, bad = 0, unmarked = 0;
+};
+
+// Which mechanism made product k of genstk (heavy = false) or of fheavy (heavy = true).
+Mech mechanism(int k, bool heavy, double beam_pn) {
+  const DeexcitationMarks& m = deexcitation_marks;
+  int call = -1;
+  for (int c = 0; c < m.ncalls; ++c)
+    if (k > (heavy ? m.call[c].npheav : m.call[c].np)) call = c;
+  if (call < 0) return fast;
+  const DeexcitationMarks::Call& c = m.call[call];
+  const double pn = std::sqrt(c.px * c.px + c.py * c.py + c.pz * c.pz) / std::max(c.a, 1);
+  // The de-excitation sees the generator's frame: after an exchange of projectile and target
+  // (the carbon ion on hydrogen) the slow nuclei there are the carbon ion's.
+  const bool proj = (pn > 0.5 * beam_pn) != parevt.lrvkin;
+  const unsigned after = call + 1 < m.ncalls ? m.call[call + 1].breakups : m.breakups;
+  const bool broke = after > c.breakups;
+  // The remnant is the last heavy entry of the call, heavier than an alpha.
+  const int last = call + 1 < m.ncalls ? m.call[call + 1].npheav : fheavy.npheav;
+  const bool remnant = heavy && k == last && fheavy.kheavy(k) > 6;
+  if (remnant) return proj ? prem : trem;
+  if (broke) return proj ? pbrk : tbrk;
+  return proj ? pevap : tevap;
+}
+
+void run_target(int at, int zt, long nev, Tally& t) {
+  const double tpn = 0.4, ap = 12;
+  const double m = part.am(-2), tk = ap * tpn, p = std::sqrt(tk * (tk + 2 * m));
+  const double beam_pn = p / ap;
+  const double mt = at == 1 ? part.am(1) : test::nuclear_mass(at, zt);
+  for (long n = 0; n < nev; ++n) {
+    genstk.np0 = genstk.np = 0;
+    genstk.tvcms = genstk.tvrecl = 0;
+    fheavy.npheav = 0;
+    resnuc.ibres = resnuc.icres = 0;
+    resnuc.ibtar = at;
+    resnuc.ichtar = zt;
+    parevt.levfin = false;
+    deexcitation_marks.ncalls = 0;
+    deexcitation_marks.breakups = 0;
+    precll(-2, p, tk, 0, 0, 1, 1.0, 0);
+    ++t.events;
+    const test::Balance b = test::event_balance();
+    const double e0 = tk + m + mt;
+    if (std::abs(b.e - e0) > 1e-10 * e0 || std::hypot(b.px, b.py, b.pz - p) > 1e-10 * e0 ||
+        b.a != 12 + at || b.z != 6 + zt)
+      ++t.bad;
+    const Genstk& g = genstk;
+    for (int k = g.np0 + 1; k <= g.np; ++k) {
+      const int h = part.iptokp(g.kpart(k));
+      const int s = species(std::abs(part.ibar(h)), part.ich(h));
+      if (s < 0 || part.ibar(h) <= 0) continue;
+      const double px = g.plr(k) * g.cxr(k), py = g.plr(k) * g.cyr(k);
+      t.cell[s][mechanism(k, false, beam_pn)].add(
+          px, py, g.plr(k) / part.ibar(h) > kFastPerNucleon);
+    }
+    const Fheavy& f = fheavy;
+    for (int k = 1; k <= f.npheav; ++k) {
+      const int a = f.ibheav(f.kheavy(k)), z = f.icheav(f.kheavy(k));
+      const int s = species(a, z);
+      if (s < 0) continue;
+      const double px = f.pheavy(k) * f.cxheav(k), py = f.pheavy(k) * f.cyheav(k);
+      t.cell[s][mechanism(k, true, beam_pn)].add(px, py, f.pheavy(k) / a > kFastPerNucleon);
+    }
+    // Each de-excitation's products (with its remnant) carry the nucleus it was handed.
+    const DeexcitationMarks& dm = deexcitation_marks;
+    for (int c = 0; c < dm.ncalls; ++c) {
+      const int g1 = c + 1 < dm.ncalls ? dm.call[c + 1].np : g.np;
+      const int h1 = c + 1 < dm.ncalls ? dm.call[c + 1].npheav : f.npheav;
+      int a = 0, z = 0;
+      for (int k = dm.call[c].np + 1; k <= g1; ++k) {
+        const int h = part.iptokp(g.kpart(k));
+        a += part.ibar(h);
+        z += part.ich(h);
+      }
+      for (int k = dm.call[c].npheav + 1; k <= h1; ++k) {
+        a += f.ibheav(f.kheavy(k));
+        z += f.icheav(f.kheavy(k));
+      }
+      if (a != dm.call[c].a || z != dm.call[c].z) ++t.unmarked;
+    }
+    for (int c = 0; c < dm.ncalls; ++c) {
+      const DeexcitationMarks::Call& x = dm.call[c];
+      const double pc = std::sqrt(x.px * x.px + x.py * x.py + x.pz * x.pz);
+      if (x.a < 1 || x.a > 12 || (pc / x.a > 0.5 * beam_pn) == parevt.lrvkin) continue;
+      t.prefrag[x.a].add(x.px, x.py, true);
+      t.uprefrag[x.a] += x.u;
+    }
+  }
+}
+
+void print(const char* name, const Tally& t) {
+  std::printf(" FRAGS 12C 0.4 GeV/n on %s: %ld events, %ld failing the balance, %ld de-excitations"
+              " whose products miss their nucleus\n",
+              name, t.events, t.bad, t.unmarked);
+  std::printf(" FRAGS %-4s %-7s %9s %7s %9s %7s\n", "kind", "mech", "per ev", "share",
+              "fast/ev", "sigma_pT MeV/c");
+  for (int s = 0; s < nspec; ++s) {
+    double all = 0;
+    for (int k = 0; k < nmech; ++k) all += t.cell[s][k].n;
+    if (all == 0) continue;
+    for (int k = 0; k < nmech; ++k) {
+      const Cell& c = t.cell[s][k];
+      if (c.n == 0) continue;
+      double w, dw;
+      c.width(w, dw);
+      std::printf(" FRAGS %-4s %-7s %9.4f %7.3f %9.4f %7.1f +- %5.1f\n", kSpec[s], kMech[k],
+                  c.n / t.events, c.n / all, c.nfast / t.events, w, dw);
+    }
+  }
+  std::printf(" FRAGS prefragments (projectile side, handed to the de-excitation)\n");
+  for (int a = 1; a <= 12; ++a) {
+    const Cell& c = t.prefrag[a];
+    if (c.n < 2) continue;
+    double w, dw;
+    c.width(w, dw);
+    const double gold = a < 12 ? std::sqrt(a * (12.0 - a) / 11) : 0;
+    std::printf(" FRAGS A=%2d %9.4f per ev, <U> %6.1f MeV, sigma_pT %6.1f +- %4.1f MeV/c"
+                ", sigma0 %6.1f +- %4.1f\n",
+                a, c.n / t.events, 1000 * t.uprefrag[a] / c.n, w, dw, gold > 0 ? w / gold : 0.0,
+                gold > 0 ? dw / gold : 0.0);
+  }
+}
+
+} // namespace
+
+void usrein() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  long nev = 2000;
+  if (const char* e = std::getenv("CARBON_FRAGMENT_EVENTS")) nev = std::max(1L, std::atol(e));
+  bool ok = parevt.levprt;
+  {
+    Keep<Genstk> k1(genstk);
+    Keep<Fheavy> k2(fheavy);
+    Keep<Fheavc> k3(fheavc);
+    Keep<Resnuc> k4(resnuc);
+    Keep<Cmblnc> k5(cmblnc);
+    Keep<Part> k6(part);
+    Keep<Paprop> k7(paprop);
+    Keep<Thrscm> k8(thrscm);
+    int ion = 30 + 100 * 12 + 100000 * 6;
+    dcdion(ion);
+    setion(ion);
+    Tally oxygen, hydrogen;
+    run_target(16, 8, nev, oxygen);
+    run_target(1, 1, nev, hydrogen);
+    print("16O", oxygen);
+    print("1H", hydrogen);
+    ok = ok && oxygen.bad == 0 && hydrogen.bad == 0 && oxygen.unmarked == 0 &&
+         hydrogen.unmarked == 0;
+  }
+  deexcitation_marks.ncalls = 0;
+  std::printf(" FRAGS %s\n", ok ? "PASSED" : "FAILED");
+}
+
+} // namespace voran
