@@ -13,7 +13,9 @@
 // nucleon above 0.6 GeV/c, the beam's is 0.95) the transverse-momentum width per axis
 // sigma = sqrt(<px^2 + py^2>/2) with its statistical error. The projectile-side nuclei handed to
 // the de-excitation (the prefragments) are listed by mass number with their width and the
-// Goldhaber parameter it gives, sigma0 = sigma / sqrt(K (12 - K) / 11). The check passes when every
+// Goldhaber parameter it gives, sigma0 = sigma / sqrt(K (12 - K) / 11), and on oxygen with the
+// excitation the QMD generator gave the prefragment (its record's first nucleus, read after the
+// interaction) beside the one the de-excitation got. The check passes when every
 // interaction conserves charge, baryon number, energy and momentum within 1e-10 of the energy, and
 // the products of every de-excitation (with its remnant) carry the mass number and charge of the
 // nucleus it was handed.
@@ -26,8 +28,10 @@
 #include "ions/precll.hpp"
 #include "nuclear/deexcitation_driver.hpp"
 #include "nuclear/heavy_ions.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/random.hpp"
 #include "records/cmblnc.hpp"
+#include "records/dtevt.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
 #include "records/paprop.hpp"
@@ -92,6 +96,9 @@ struct Tally {
   Cell cell[nspec][nmech];
   Cell prefrag[13]; // projectile-side nuclei handed to the de-excitation, by A
   double uprefrag[13] = {};
+  // Projectile prefragments of the QMD generator whose de-excitation got the same nucleus: their
+  // count and the excitation the generator gave and the de-excitation got (GeV), by A.
+  double nqmd[13] = {}, uqmd[13] = {}, udeex[13] = {};
   long events = 0, bad = 0, unmarked = 0;
 };
 
@@ -145,8 +152,8 @@ void run_target(int at, int zt, long nev, Tally& t) {
       const int s = species(std::abs(part.ibar(h)), part.ich(h));
       if (s < 0 || part.ibar(h) <= 0) continue;
       const double px = g.plr(k) * g.cxr(k), py = g.plr(k) * g.cyr(k);
-      t.cell[s][mechanism(k, false, beam_pn)].add(
-          px, py, g.plr(k) / part.ibar(h) > kFastPerNucleon);
+      t.cell[s][mechanism(k, false, beam_pn)].add(px, py,
+                                                  g.plr(k) / part.ibar(h) > kFastPerNucleon);
     }
     const Fheavy& f = fheavy;
     for (int k = 1; k <= f.npheav; ++k) {
@@ -173,6 +180,26 @@ void run_target(int at, int zt, long nev, Tally& t) {
       }
       if (a != dm.call[c].a || z != dm.call[c].z) ++t.unmarked;
     }
+    // The generator's own projectile prefragment (first nucleus of its record, still there).
+    if (at > 1) {
+      for (int i = 1; i <= dtevt1.nhkk; ++i) {
+        if (dtevt1.isthkk(i) != 1001) continue;
+        const int a = dtevt2.idres(i), z = dtevt2.idxres(i);
+        int izz = 0;
+        const double u =
+            a >= 1 ? dtevt1.phkk(5, i) - a * 0.9312389 - 0.001 * exmsaz(a, z, true, izz) : 0.0;
+        for (int c = 0; a >= 1 && a <= 12 && c < dm.ncalls; ++c) {
+          const DeexcitationMarks::Call& x = dm.call[c];
+          const double pc = std::sqrt(x.px * x.px + x.py * x.py + x.pz * x.pz);
+          if (x.a != a || x.z != z || pc / a < 0.5 * beam_pn) continue;
+          t.nqmd[a] += 1;
+          t.uqmd[a] += u;
+          t.udeex[a] += x.u;
+          break;
+        }
+        break;
+      }
+    }
     for (int c = 0; c < dm.ncalls; ++c) {
       const DeexcitationMarks::Call& x = dm.call[c];
       const double pc = std::sqrt(x.px * x.px + x.py * x.py + x.pz * x.pz);
@@ -187,8 +214,8 @@ void print(const char* name, const Tally& t) {
   std::printf(" FRAGS 12C 0.4 GeV/n on %s: %ld events, %ld failing the balance, %ld de-excitations"
               " whose products miss their nucleus\n",
               name, t.events, t.bad, t.unmarked);
-  std::printf(" FRAGS %-4s %-7s %9s %7s %9s %7s\n", "kind", "mech", "per ev", "share",
-              "fast/ev", "sigma_pT MeV/c");
+  std::printf(" FRAGS %-4s %-7s %9s %7s %9s %7s\n", "kind", "mech", "per ev", "share", "fast/ev",
+              "sigma_pT MeV/c");
   for (int s = 0; s < nspec; ++s) {
     double all = 0;
     for (int k = 0; k < nmech; ++k) all += t.cell[s][k].n;
@@ -213,6 +240,11 @@ void print(const char* name, const Tally& t) {
                 ", sigma0 %6.1f +- %4.1f\n",
                 a, c.n / t.events, 1000 * t.uprefrag[a] / c.n, w, dw, gold > 0 ? w / gold : 0.0,
                 gold > 0 ? dw / gold : 0.0);
+    if (t.nqmd[a] > 0)
+      std::printf(" FRAGS      from the generator unchanged %9.4f per ev: <U> %6.1f MeV given,"
+                  " %6.1f MeV de-excited\n",
+                  t.nqmd[a] / t.events, 1000 * t.uqmd[a] / t.nqmd[a],
+                  1000 * t.udeex[a] / t.nqmd[a]);
   }
 }
 
