@@ -15,7 +15,9 @@
 // the de-excitation (the prefragments) are listed by mass number with their width and the
 // Goldhaber parameter it gives, sigma0 = sigma / sqrt(K (12 - K) / 11), and on oxygen with the
 // excitation the QMD generator gave the prefragment (its record's first nucleus, read after the
-// interaction) beside the one the de-excitation got. The check passes when every
+// interaction) beside the one the de-excitation got; and the share of projectile-side nuclei that
+// recoil with more than 0.5 GeV/c in the projectile's frame, with the share of the fast helium
+// they make. The check passes when every
 // interaction conserves charge, baryon number, energy and momentum within 1e-10 of the energy, and
 // the products of every de-excitation (with its remnant) carry the mass number and charge of the
 // nucleus it was handed.
@@ -99,6 +101,10 @@ struct Tally {
   // Projectile prefragments of the QMD generator whose de-excitation got the same nucleus: their
   // count and the excitation the generator gave and the de-excitation got (GeV), by A.
   double nqmd[13] = {}, uqmd[13] = {}, udeex[13] = {};
+  // Projectile-side nuclei handed to the de-excitation that move with more than 0.5 GeV/c in the
+  // projectile's frame (a recoil far beyond the Fermi motion of a few removed nucleons), and the
+  // fast helium-4 of all projectile-side de-excitations and of those.
+  double nproj = 0, nkicked = 0, he_all = 0, he_kicked = 0;
   long events = 0, bad = 0, unmarked = 0;
 };
 
@@ -180,6 +186,28 @@ void run_target(int at, int zt, long nev, Tally& t) {
       }
       if (a != dm.call[c].a || z != dm.call[c].z) ++t.unmarked;
     }
+    // Recoils in the projectile's frame: the generator frame after an exchange (the carbon ion at
+    // rest there), else the projectile prefragment's momentum boosted back along z.
+    for (int c = 0; c < dm.ncalls; ++c) {
+      const DeexcitationMarks::Call& x = dm.call[c];
+      const double pc = std::sqrt(x.px * x.px + x.py * x.py + x.pz * x.pz);
+      if (x.a < 1 || (pc / x.a > 0.5 * beam_pn) == parevt.lrvkin) continue;
+      double q = pc;
+      if (!parevt.lrvkin) {
+        const double mx = test::nuclear_mass(x.a, x.z) + x.u, ex = std::sqrt(mx * mx + pc * pc);
+        const double g = (tk + m) / m, eta = p / m, qz = g * x.pz - eta * ex;
+        q = std::sqrt(x.px * x.px + x.py * x.py + qz * qz);
+      }
+      const bool kicked = q > 0.5;
+      t.nproj += 1;
+      if (kicked) t.nkicked += 1;
+      const int h1 = c + 1 < dm.ncalls ? dm.call[c + 1].npheav : f.npheav;
+      for (int k = x.npheav + 1; k <= h1; ++k) {
+        if (f.kheavy(k) != 6 || f.pheavy(k) / 4 <= kFastPerNucleon) continue;
+        t.he_all += 1;
+        if (kicked) t.he_kicked += 1;
+      }
+    }
     // The generator's own projectile prefragment (first nucleus of its record, still there).
     if (at > 1) {
       for (int i = 1; i <= dtevt1.nhkk; ++i) {
@@ -229,6 +257,10 @@ void print(const char* name, const Tally& t) {
                   c.n / t.events, c.n / all, c.nfast / t.events, w, dw);
     }
   }
+  std::printf(
+      " FRAGS projectile-side nuclei recoiling with more than 0.5 GeV/c in the projectile's"
+      " frame: %.3f of %g; they make %.3f of the fast 4He of projectile-side de-excitations\n",
+      t.nkicked / std::max(t.nproj, 1.0), t.nproj, t.he_kicked / std::max(t.he_all, 1.0));
   std::printf(" FRAGS prefragments (projectile side, handed to the de-excitation)\n");
   for (int a = 1; a <= 12; ++a) {
     const Cell& c = t.prefrag[a];
