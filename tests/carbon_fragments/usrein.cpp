@@ -15,12 +15,12 @@
 // the de-excitation (the prefragments) are listed by mass number with their width and the
 // Goldhaber parameter it gives, sigma0 = sigma / sqrt(K (12 - K) / 11), and on oxygen with the
 // excitation the QMD generator gave the prefragment (its record's first nucleus, read after the
-// interaction) beside the one the de-excitation got; and the share of projectile-side nuclei that
-// recoil with more than 0.5 GeV/c in the projectile's frame, with the share of the fast helium
-// they make. The check passes when every
-// interaction conserves charge, baryon number, energy and momentum within 1e-10 of the energy, and
-// the products of every de-excitation (with its remnant) carry the mass number and charge of the
-// nucleus it was handed.
+// interaction) beside the one the de-excitation got, and the fast protons of its record by
+// origin (projectile nucleons after one or more collisions, target nucleons, others); and the share
+// of projectile-side nuclei that recoil with more than 0.5 GeV/c in the projectile's frame, with
+// the share of the fast helium they make. The check passes when every interaction conserves charge,
+// baryon number, energy and momentum within 1e-10 of the energy, and the products of every
+// de-excitation (with its remnant) carry the mass number and charge of the nucleus it was handed.
 // Events per target: 2000, or CARBON_FRAGMENT_EVENTS when set.
 #include <cmath>
 #include <cstdio>
@@ -105,6 +105,10 @@ struct Tally {
   // projectile's frame (a recoil far beyond the Fermi motion of a few removed nucleons), and the
   // fast helium-4 of all projectile-side de-excitations and of those.
   double nproj = 0, nkicked = 0, he_all = 0, he_kicked = 0;
+  // Fast protons of the QMD generator's record (momentum per nucleon as for the fast
+  // fragments) by origin: projectile nucleons after one collision, after more, target nucleons,
+  // and the others (made in the event).
+  Cell qmdp[4];
   long events = 0, bad = 0, unmarked = 0;
 };
 
@@ -208,6 +212,16 @@ void run_target(int at, int zt, long nev, Tally& t) {
         if (kicked) t.he_kicked += 1;
       }
     }
+    if (at > 1) {
+      for (int i = 1; i <= dtevt1.nhkk; ++i) {
+        if (dtevt1.isthkk(i) != 1 || dtevt1.idhkk(i) != 2212) continue;
+        const double qx = dtevt1.phkk(1, i), qy = dtevt1.phkk(2, i), qz = dtevt1.phkk(3, i);
+        if (std::sqrt(qx * qx + qy * qy + qz * qz) <= kFastPerNucleon) continue;
+        const int s0 = dtevt2.idch(i), nc = dtevt2.nobam(i);
+        const int o = s0 >= 1 && s0 <= 12 ? (nc <= 1 ? 0 : 1) : s0 > 12 && s0 <= 12 + at ? 2 : 3;
+        t.qmdp[o].add(qx, qy, true);
+      }
+    }
     // The generator's own projectile prefragment (first nucleus of its record, still there).
     if (at > 1) {
       for (int i = 1; i <= dtevt1.nhkk; ++i) {
@@ -256,6 +270,17 @@ void print(const char* name, const Tally& t) {
       std::printf(" FRAGS %-4s %-7s %9.4f %7.3f %9.4f %7.1f +- %5.1f\n", kSpec[s], kMech[k],
                   c.n / t.events, c.n / all, c.nfast / t.events, w, dw);
     }
+  }
+  const char* origin[4] = {"projectile nucleons, one collision", "projectile nucleons, more",
+                           "target nucleons", "made in the event"};
+  for (int o = 0; o < 4; ++o) {
+    const Cell& c = t.qmdp[o];
+    if (c.n < 2) continue;
+    double w, dw;
+    c.width(w, dw);
+    std::printf(" FRAGS fast protons of the QMD record, %-34s %7.4f per ev, sigma_pT %6.1f +- %4.1f"
+                " MeV/c\n",
+                origin[o], c.n / t.events, w, dw);
   }
   std::printf(
       " FRAGS projectile-side nuclei recoiling with more than 0.5 GeV/c in the projectile's"
