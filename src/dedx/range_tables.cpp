@@ -1,7 +1,9 @@
 // Range tables. The proton range is integrated over its inverse stopping power on 54 points
 // equally spaced in log10 p from 10^-2.4 GeV/c up to a limit chosen from the transport
 // thresholds; below the first point the range is taken proportional to the momentum. The
-// range of a particle of mass M at the same velocity is M/m_p times the proton's.
+// range of a particle of mass M at the same velocity is M/m_p times the proton's. A mean
+// excitation energy under which the stopping power is no loss somewhere in the table's span is
+// refused before the integration.
 #include "dedx/range_tables.hpp"
 
 #include <algorithm>
@@ -71,6 +73,63 @@ double integral(double a, double b) {
   return flgaus([](double& p) { return drange(p); }, a, b, 1e-5, 2, 0);
 }
 
+// Sub-steps of each interval of the table in the scan of the stopping power.
+constexpr int kScanSteps = 32;
+
+// The first momentum (GeV/c) of the table's span, from pmomin/5 to the top, at which the proton
+// stopping power of material mmat is no loss of energy; 0 when it is a loss everywhere. The scan
+// steps by 1/kScanSteps of a table interval in log p.
+double first_gain(int mmat) {
+  const double lo = std::log10(0.2 * kPmomin), hi = std::log10(rs.prgxmx);
+  const int n = static_cast<int>(std::ceil((hi - lo) / rs.dllog * kScanSteps));
+  for (int k = 0; k <= n; ++k) {
+    const double p = std::pow(10.0, lo + (hi - lo) * k / n);
+    if (!(dpdxio(1, p, mmat, false) < 0)) return p;
+  }
+  return 0;
+}
+
+// The largest mean excitation energy (eV) of material miat, between that of its tabulated
+// low-energy data and the one it was given, with which its proton stopping power stays a loss
+// over the table's span (bisection in ln I to 1e-4); the given value is put back.
+double largest_loss_i(int mmat, int miat) {
+  Dpdxcm& d = dpdxcm;
+  const double given = d.avionp(miat);
+  double ok = d.aviont(miat), bad = given;
+  while (bad - ok > 1e-4 * ok) {
+    const double mid = std::sqrt(ok * bad);
+    d.avionp(miat) = mid;
+    (first_gain(mmat) > 0 ? bad : ok) = mid;
+  }
+  d.avionp(miat) = given;
+  return ok;
+}
+
+// The stopping power is the Bethe formula with the material's mean excitation energy I where the
+// shell correction of the tabulated low-energy data (fitted with the data's own I) has lost its
+// weight. An I far above the data's makes the Bethe logarithm ln(2 m c^2 beta^2 gamma^2 / I)
+// negative at velocities where it already counts: the proton would gain energy there, and its
+// range, the integral of the inverse stopping power, has no value. Such an I (only a MAT-PROP
+// card gives one) is refused at START, with the largest I that the material can take.
+void check_mean_excitation(int mmat, int miat) {
+  const Dpdxcm& d = dpdxcm;
+  if (std::fabs(d.avionp(miat) - d.aviont(miat)) <= 1e-5 * d.avionp(miat)) return;
+  const double p = first_gain(mmat);
+  if (p <= 0) return;
+  const double limit = largest_loss_i(mmat, miat);
+  // Down to three significant digits, so that the value said is one that runs.
+  const double scale = std::pow(10.0, std::floor(std::log10(limit)) - 2);
+  const double said = std::floor(limit / scale) * scale;
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write(unit,
+              "(/,1X,'*** MAT-PROP card: the mean excitation energy I = ',1P,E10.3,' eV of',"
+              "' material ',I0,' (',A,') makes the stopping power of protons a gain of energy at',"
+              "E10.3,' GeV/c: the stopping-power formula holds for this material I up to ',E10.3,"
+              "' eV (its tabulated data have I = ',E10.3,' eV) ***')",
+              d.avionp(miat), miat, chqvzm.matnam(miat).trimmed(), p, said, d.aviont(miat));
+  flabrt("RANGIN", "MAT-PROP MEAN EXCITATION ENERGY BEYOND THE STOPPING-POWER FORMULA");
+}
+
 } // namespace
 
 double drangi(int kproj, int mmat, bool l0dedx) {
@@ -86,6 +145,7 @@ void rangin(int mmat) {
   if (rs.lfirst) first_call();
   const int miat = dpdxcm.maltmt(mmat) > 0 ? dpdxcm.maltmt(mmat) : mmat;
   if (rs.krangt(mmat) > 0) return;
+  check_mean_excitation(mmat, miat);
   rs.krangt(mmat) = addrcm.kblnkl / 2 + 1;
   addrcm.kblnkl = 2 * (addrcm.kblnkl / 2) + 2 * kPoints;
   if (addrcm.kblnkl >= addrcm.mblnmx) {

@@ -87,8 +87,19 @@ void decays(const double* w, const CodeRange& r) {
 
 // Lowest energy per nucleon (GeV/n) from which the dual-parton-model generator is given ions.
 // Its chains need the nucleon-nucleon collision energy that their valence and diquark cut-offs
-// take: at 0.3-0.4 GeV/n every attempt at a nucleus-nucleus event of light ions is rejected (the
-// chain systems cannot be built), from about 0.6 GeV/n they are built.
+// take, and a nucleus-nucleus event is given up when none of its six attempts builds them; the
+// interaction is then drawn again from the start. Measured share of failed attempts, 14N on
+// hydrogen, 12C on water, 208Pb on lead, with the expected number of whole new draws of an
+// interaction of the worst pair (lead on lead):
+//   0.2-0.4 GeV/n  1.000 1.000 1.000   none of 2.2e5 attempts succeeds: no event at all
+//   0.4-0.5        0.9996 0.9996 0.9999 about 3000 new draws
+//   0.6-0.7        0.965 0.975 0.994   about 26
+//   0.8-0.9        0.80  0.88  0.96    about 3
+//   1.0-1.1        0.45  0.65  0.88    under 1
+//   2-3            0     0.005 0.43    0.006
+// Below 1 GeV/n the cost of an event of heavy nuclei grows about threefold per 0.1 GeV/n and the
+// generator stops making events near 0.45 GeV/n; from 1 GeV/n every pair is served with less than
+// one new draw per interaction.
 constexpr double kDpmIonLowest = 1.0;
 
 void dpmthres(const double* w) {
