@@ -33,6 +33,7 @@
 #include "records/nucdat.hpp"
 #include "records/paprop.hpp"
 #include "records/prvsdc.hpp"
+#include "records/qvzmat.hpp"
 #include "records/rdcycm.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
@@ -64,6 +65,7 @@ constexpr int kelkrm = 2, kfskrm = 6, kdikrm = 11, kprkrm = 13, kalkrm = 14, kni
 // Working values of one collision.
 struct Event {
   int med = 0, igpr = 0, igthrm = 0, iztrgt = 0, iatrgt = 0;
+  int iamass = 0; // mass number of the struck nucleus (iatrgt, or the element's mean)
   long igoff = 0, kp = 0, ipx0 = 0;
   double trsclf = 1, pnab = 0, pgen = 0, fgen = 0, kerma = 0;
   double pronel = 0, probel = 0, probxn = 0, profis = 0, probnp = 0, probna = 0;
@@ -210,7 +212,7 @@ void analogue(double ekneu, double planeu, bool lcnene, double wate, int ig, int
               double& wfiss, double& wrsnc, double& tkniel, bool& lrsncs) {
   Genstk& g = genstk;
   if (e.lfssnb) {
-    const double amtarg = e.iatrgt * kAmu;
+    const double amtarg = e.iamass * kAmu;
     const double umosq = (paprop.am(8) + amtarg) * (paprop.am(8) + amtarg) + 2 * ekneu * amtarg;
     if (lowneu.lexkrp) {
       e.tvelsc = safe_div(siggtt(e.kp + kelkrm), e.probel);
@@ -242,7 +244,7 @@ void analogue(double ekneu, double planeu, bool lcnene, double wate, int ig, int
       e.pronel = max0(e.pronel - e.profis);
       e.ncsdly = 6;
       e.anuprm = safe_div(e.fgen, e.profis);
-      stfspr(ig, ekneu, planeu, lcnene, e.iatrgt, e.iztrgt, imed, e.trsclf, e.probel, e.pronel,
+      stfspr(ig, ekneu, planeu, lcnene, e.iamass, e.iztrgt, imed, e.trsclf, e.probel, e.pronel,
              e.probxn, e.profis, g.tv, e.tvelsc, e.tvfiss, e.tvnxn, e.tvoine, e.anuprm, e.anudly,
              e.cstdly, e.ncsdly);
     } else {
@@ -286,7 +288,7 @@ void analogue(double ekneu, double planeu, bool lcnene, double wate, int ig, int
     wrsnc = wate;
     if (lrsncs) {
       if (lfsslw) {
-        lnfrnc(ig, ekneu, imed, e.iztrgt, e.iatrgt, lrsncs);
+        lnfrnc(ig, ekneu, imed, e.iztrgt, e.iamass, lrsncs);
       } else {
         lnrsnc(ig, imed, lrsncs);
         clean_explicit(lrsncs);
@@ -542,7 +544,7 @@ void residual_weights(int ig, double ekneu, double wate, int imed, bool& lfsslw,
     if (flrndm() * e.pronel < e.profis) {
       wrsnc = 0;
       wfiss = safe_div(e.pronel * wfiss, e.profis);
-      lnfrnc(ig, ekneu, imed, e.iztrgt, e.iatrgt, lrsncs);
+      lnfrnc(ig, ekneu, imed, e.iztrgt, e.iamass, lrsncs);
     } else {
       wfiss = 0;
       wrsnc = safe_div(e.pronel * wrsnc, pnelnf);
@@ -1193,6 +1195,9 @@ void eveneu(int& ig, double& ekneu, double& planeu, double& u, double& v, double
   e.fgen = siggtt(e.igoff + lownpt.jfsspg(imed)) * e.trsclf;
   e.iztrgt = lowneu.id1med(imed);
   e.iatrgt = lowneu.id2med(imed);
+  // The medium of a natural element carries a code (-2) where a nuclide carries its mass
+  // number; the nucleus that recoils or fissions is then given the element's mean mass number.
+  e.iamass = e.iatrgt > 0 ? e.iatrgt : static_cast<int>(std::lround(qvzmat.amss(imat)));
   r.ichtar = e.iztrgt;
   r.ibtar = e.iatrgt;
   igthrm = ig - lowneu.igrthn + 1;
