@@ -22,8 +22,10 @@ Sources (compressed copies in data/sources/stopping, see its README)
 
 Element rows are copied unchanged. The rows of the compounds are this program's own fits of
 the same functional forms to the ICRU 49 tables (see fit_compound below); the rows of water
-(protons complete, alpha high-energy fit) and of air (alpha coefficients, proton high-energy
-fit) are fixed values that the fits keep and join continuously.
+(protons complete, the alphas' compound fit) and of air (alpha coefficients, proton high-energy
+fit) are fixed values that the fits keep and join continuously. Above 10 MeV the alpha rows of
+the compounds other than air follow four times the compound's proton stopping at the same
+velocity.
 
 Density-effect rows: the names, the row layout and the twelve rows quoted with the program's
 documentation are kept as given (oxygen at 0.0013315 g/cm3 with C = 10.7, aluminium at 2.6989
@@ -475,7 +477,7 @@ def fit_protons(k, name, data, zbar, wa, ival, wfrac, zs, a_el):
     return arow, cp
 
 
-def fit_alphas(k, name, data, zbar, wa, nfrac, zs, b_el):
+def fit_alphas(k, name, data, zbar, wa, nfrac, zs, b_el, arow, cp):
     global beta2_of
     beta2_of = lambda t: kin(t, M_ALPHA)[1]  # noqa: E731
     pts = [(t / 1000, s) for t, s in data]
@@ -491,8 +493,14 @@ def fit_alphas(k, name, data, zbar, wa, nfrac, zs, b_el):
         shigh = q[2] / tm * np.log(1 + q[3] / tm + q[4] * tm)
         return slow * shigh / (slow + shigh)
 
-    def bragg(t):
-        return sum(n * alpha_high(b_el[z], 1000 * t) for n, z in zip(nfrac, zs))
+    def scaled_proton(t):
+        # Four times the compound's proton stopping at the same velocity: above 2.5 MeV/u the
+        # alpha is bare, and the shell correction is a property of the target at a given
+        # velocity (the alpha's larger Barkas and Bloch terms change the stopping by about
+        # 1e-4 there). The element rows' high-energy forms hold to about 100 MeV only; their
+        # Bragg sum, carried to the 373 MeV where the ions' shell correction is evaluated,
+        # overestimates the stopping by 1 to 2 %.
+        return 4 * proton_s(arow, cp, t * M_PROTON / M_ALPHA)
 
     if name == "AIR":
         brow = list(AIR_B)
@@ -531,11 +539,11 @@ def fit_alphas(k, name, data, zbar, wa, nfrac, zs, b_el):
                     best = (q, ca, rms + 0.25 * mx)
         q, ca = best[0], best[1]
     brow = [sig6(v) for v in q] + [0.0] * 4
-    # Above 10 MeV: the Bragg sum of the element rows, continuous at 10 MeV with the fit below.
+    # Above 10 MeV: the scaled proton stopping, continuous at 10 MeV with the fit below.
     xs, ys = [], []
     for t in np.geomspace(0.0101, 0.4, 40):
         xs.append(math.log(1 / (1000 * t)))
-        ys.append(math.log(bragg(t)))
+        ys.append(math.log(scaled_proton(t)))
     s10 = alpha_s(brow, ca, 0.01)
     poly = poly_fit_constrained(xs, ys, 3, math.log(0.1), math.log(s10))
     for i in range(4):
@@ -558,7 +566,7 @@ def fit_compounds(a_el, b_el, stern):
         pdata = [(t, s * conv) for t, s in table[("proton", src)]]
         adata = [(t, s * conv) for t, s in table[("alpha", src)]]
         arow, cp = fit_protons(k, name, pdata, zbar, wa, ival, nfrac, zs, a_el)
-        brow, ca = fit_alphas(k, name, adata, zbar, wa, nfrac, zs, b_el)
+        brow, ca = fit_alphas(k, name, adata, zbar, wa, nfrac, zs, b_el, arow, cp)
         assert abs(TWO_ME_EV / arow[6] - ival) <= 1e-5 * ival, name
         zig[-k] = (arow, brow + [0.0] * 3)
         cmp[k] = (cp, ca)
@@ -645,9 +653,12 @@ def write_ziegler(a_el, b_el, zig, cmp, report):
         "// Helium Stopping Powers and Ranges in All Elemental Matter, Pergamon 1977 (B1..B9, Z =",
         "// 1..92, solid-phase rows). The compound rows -1..-12 and the compound fits are this",
         "// program's own fits of the same forms to ICRU Report 49 (NIST PSTAR/ASTAR) electronic",
-        "// stopping powers, continued above the tables by the element rows (Bragg additivity of",
-        "// the shell corrections for protons with the compound's own mean excitation energy, of",
-        "// the stopping for alphas). The water and air rows quoted with the program's",
+        "// stopping powers, continued above the tables for protons by the element rows (Bragg",
+        "// additivity of the shell corrections, with the compound's own mean excitation energy),",
+        "// for alphas above 10 MeV by four times the compound's proton stopping at the same",
+        "// velocity (the element rows' helium forms hold to about 100 MeV only, and the ions'",
+        "// shell correction is taken from the alpha row up to 373 MeV). The water and air rows",
+        "// quoted with the program's",
         "// documentation are kept. Relative deviation of the rows from the tables (rms / largest;",
         "// protons 0.01-2 MeV and 0.001-0.01 MeV, where the square-root law joins the fit",
         "// continuously at 10 keV/u; alphas 0.001-10 MeV):",

@@ -76,6 +76,10 @@ void dt_sigtbl_reset();
 // ---- Host impact-parameter tables -------------------------------------------------------------
 // Loads the parameter file (and with mode 1 the alternative table); mode returns 1 on success.
 void glaubi(int& mode);
+// After glaubi gave mode 0 for a record of the parameter file that could not be read: stops the
+// run through routine, naming the file, the line and the fault (nothing when the file was not
+// found).
+void glauber_read_fault(const char* routine);
 int initgl();
 // info = (4 (R_p + R_t), b step, R_p, R_t) and the cumulative distribution barr(200).
 void glaubr(double ppn, double ecm, int jpar, int jat, int jap, double* info, double* barr);

@@ -2,8 +2,10 @@
 // nuclei and for a meson on each, at 12 nucleon-nucleon energies, rebuilt on request by linear
 // interpolation in log(energy) and in the square root of the mass numbers.
 #include <cmath>
+#include <span>
 
 #include "dpm/glauber.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/dpm2gl.hpp"
@@ -12,6 +14,13 @@
 namespace voran {
 
 namespace {
+
+constexpr const char* kFile = "kanlix/GlauberParameters";
+// Limits of the values read: the fit parameters stay far from the single-precision overflow
+// when raised to the fifth power of 80 bins; a width at or below zero cannot divide.
+constexpr double kLargestParameter = 1e20;
+constexpr double kSmallestWidth = 1e-30;
+constexpr double kLargestBin = 1e3; // fm
 
 // Mass number of grid index 0..36 (index -1 is the meson row).
 int grid_mass(int j) {
@@ -57,8 +66,25 @@ double p1p5g(double x, const float* p) {
   return p[7] * std::exp(-0.5 * t * t);
 }
 
+namespace {
+// The line of the file that could not be read by the last initgl, with the read status (line 0:
+// none), for the stop of the caller.
+int unread_line = 0, unread_status = 0;
+int unread(int line, int status) {
+  unread_line = line;
+  unread_status = status;
+  rt::close_unit(9);
+  return 0;
+}
+} // namespace
+
+void glauber_read_fault(const char* routine) {
+  if (unread_line > 0) data_read_fault(routine, kFile, unread_line, unread_status);
+}
+
 int initgl() {
   Dpm2gl& t = dpm2gl;
+  unread_line = unread_status = 0;
   const double u = std::log10(3.0);
   const double d = (std::log10(1.5e6) - std::log10(3.0)) / 35.0;
   t.ecmnn(1) = u;
@@ -67,23 +93,38 @@ int initgl() {
   t.id(-1) = -1;
   for (int j = 0; j <= 36; ++j) t.id(grid_mass(j)) = j;
   int ierr = 0;
-  oauxfi("kanlix/GlauberParameters", 9, "formatted", ierr);
+  // A data file of the installation: opened for reading only.
+  oauxfi(kFile, 9, "OLD FORMATTED READONLY", ierr);
   if (ierr != 0) return 0;
+  // Records are counted as lines of the file: block k starts at line 13 (k - 1) + 1.
+  int line = 0;
   for (int k = 1; k <= glr_nrec; ++k) {
     int g1 = 0, g2 = 0;
     double bb = 0;
-    if (rt::read_l(9, g1, g2, bb) != 0) return 0;
+    ++line;
+    if (const int io = rt::read_l(9, g1, g2, bb); io != 0) return unread(line, io);
     // Grid indices come from the file: check them before they index the map.
-    if (g1 < -1 || g1 > 36 || g2 < -1 || g2 > 36) return 0;
+    check_data_values("INITGL", kFile, line, std::span<const int>(&g1, 1), -1, 36, "GRID INDEX");
+    check_data_values("INITGL", kFile, line, std::span<const int>(&g2, 1), -1, 36, "GRID INDEX");
+    // The impact-parameter bin width (fm) divides every evaluation point.
+    check_data_value("INITGL", kFile, line, bb, kSmallestWidth, kLargestBin, "BIN WIDTH (FM)");
     t.bbin(k) = bb;
     t.map(g1, g2) = k;
     t.map(g2, g1) = k;
     for (int j = 1; j <= glr_nen; ++j) {
       int dummy = 0;
       float p[12];
-      if (rt::read(9, "(i4,10e17.9,1x,2e11.4)", dummy, p[0], p[1], p[2], p[3], p[4], p[5], p[6],
-                   p[7], p[8], p[9], p[10], p[11]) != 0)
-        return 0;
+      ++line;
+      if (const int io = rt::read(9, "(i4,10e17.9,1x,2e11.4)", dummy, p[0], p[1], p[2], p[3], p[4],
+                                  p[5], p[6], p[7], p[8], p[9], p[10], p[11]);
+          io != 0)
+        return unread(line, io);
+      // Every parameter finite and small enough that the fifth-degree polynomial and the
+      // Gaussian over the 80 bins stay in range; the Gaussian width p(10) divides.
+      check_data_values("INITGL", kFile, line, std::span<const float>(p, 12), -kLargestParameter,
+                        kLargestParameter, "FIT PARAMETER");
+      check_data_values("INITGL", kFile, line, std::span<const float>(p + 9, 1), kSmallestWidth,
+                        kLargestParameter, "GAUSSIAN WIDTH P(10)");
       for (int m = 1; m <= 12; ++m) t.fitpar(k, j, m) = p[m - 1];
     }
   }

@@ -721,7 +721,13 @@ int positron_node(double* row) {
   if (tautau > 0) key |= kKeyDensity;
   const double alnbga = std::log(2 * wydswt.amewyd * b2 * g2);
   const int joffst = w.jc0wyd(p.medium);
-  for (int k = 1; k <= p.nshell; ++k) row[k] = shell_density_factor(joffst + k, tautau, alnbga);
+  // The shells' density factors exist only where the density effect acts (tautau > 0); there
+  // the run reads them from the table, elsewhere it never does (an interval of the table is used
+  // only between nodes of one key).  Below the onset the logarithm's argument
+  // 1 + gamma^2 beta^2 tautau / eliwyd turns negative for a shell whose level parameter lies
+  // below (I / plasma energy)^2, as the K shell of carbon does for I above about 480 eV.
+  for (int k = 1; k <= p.nshell; ++k)
+    row[k] = tautau > 0 ? shell_density_factor(joffst + k, tautau, alnbga) : 0.0;
   return key;
 }
 

@@ -14,6 +14,7 @@
 #include "nuclear/heavy_ions.hpp"
 #include "nuclear/incini.hpp"
 #include "nuclear/nuclear_data.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "numerics/flabrt.hpp"
 #include "particles/chanwt.hpp"
 #include "records/beamcm.hpp"
@@ -22,6 +23,7 @@
 #include "records/genflg.hpp"
 #include "records/genthr.hpp"
 #include "records/iounit.hpp"
+#include "records/isotop.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "runtime/io.hpp"
@@ -37,12 +39,40 @@ constexpr double kOn = 5e29;                   // below this a model is present
 
 void blank() { rt::write(iounit::lunout, "()"); }
 
+// A beam nucleus must have a mass in the nuclear data: one that only the mass formula reaches
+// lies beyond the drip lines, and the nuclear models that take it apart find no bound
+// configuration for it.  The stop names the card and the mass numbers the data hold for Z.
+void unbound_beam_stop(int ia, int iz) {
+  if (mass_in_tables(ia, iz)) return;
+  int lo = 0, hi = 0;
+  for (int a = std::max(iz, 1); a <= isotopdim::namsmx; ++a) {
+    if (!mass_in_tables(a, iz)) continue;
+    if (lo == 0) lo = a;
+    hi = a;
+  }
+  for (int unit : {iounit::lunout, iounit::lunerr}) {
+    if (lo > 0)
+      rt::write(unit,
+                "(/,1X,'*** HI-PROPE card: the nucleus of Z = ',I0,' and A = ',I0,' has no mass',"
+                "' in the nuclear data, which give masses of Z = ',I0,' for A = ',I0,' to ',I0,"
+                "' ***')",
+                iz, ia, iz, lo, hi);
+    else
+      rt::write(unit,
+                "(/,1X,'*** HI-PROPE card: the nucleus of Z = ',I0,' and A = ',I0,' has no mass',"
+                "' in the nuclear data, which give no mass for Z = ',I0,' ***')",
+                iz, ia, iz);
+  }
+  flabrt("EVVINI", "HI-PROPE NUCLEUS WITHOUT A MASS IN THE NUCLEAR DATA");
+}
+
 // A heavy-ion beam: the full ion code in slot 30, decoded and loaded; the beam momentum and
 // its spread, given per mass unit, become the ion's; an isotope beam at rest gets its mass and
 // half-life.
 void heavy_ion_beam() {
   Beamcm& b = beamcm;
   Ioiocm& io = ioiocm;
+  unbound_beam_stop(io.iproa, io.iproz);
   b.ijhion = 100 * b.ijhion + 30;
   blank();
   rt::write(iounit::lunout, "(' Heavy Ion option initialized inside Evvini',I10)", b.ijhion);

@@ -58,6 +58,14 @@ void sgttot_forget();
 double sgttot_deltas(int ij, double eke, double pla, int mmat);
 // Its inelastic, elastic, bremsstrahlung and pair-production parts (1/(g/cm2)).
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
+// Kinetic energy per nucleon (GeV) above which a deuteron, triton or helium-3 always finds an
+// interaction model. The master equation takes projectiles of more than three nucleons only,
+// so for these ions the lowest model is the QMD generator from the lower edge of its smeared
+// boundary with the master equation (a user QMD model above the upper edge of its own
+// boundary when it lies below), or the dual-parton model above its smeared band when its
+// threshold was lowered beneath both. Below it (and above the complete-fusion limit) their
+// inelastic cross section is 0: an interaction there would leave the ion as it came.
+double light_ion_model_floor();
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);

@@ -553,11 +553,24 @@ double sgttot_deltas(int ij, double eke, double pla, int mmat) {
   return delta_now(ij, eke, pla, mmat);
 }
 
+double light_ion_model_floor() {
+  const Genthr& g = genthr;
+  constexpr double onemns = 0.999999999999999;
+  double floor;
+  if (g.qmmiot < onemns * g.qmdiot)
+    floor = g.lqbsmr && g.bmeiot < onemns * g.qmmiot ? g.qmmiot + g.qmybme : g.qmmiot;
+  else
+    floor = g.lqbsmr && g.bmeiot < onemns * g.qmdiot ? g.qmdiot - g.rqmbme : g.qmdiot;
+  return std::min(floor, g.laasmr ? g.knxiot + g.dpqmsm : g.knxiot);
+}
+
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold) {
   const Sgtbcm& t = sgtbcm;
   double ekin, alamup;
   int a;
   per_nucleon(ij, eke, ekin, alamup, a);
+  // Deuterons, tritons and helium-3 interact only where a model takes them.
+  if (ij <= -3 && ij >= -5 && !(ekin > light_ion_model_floor() || ekin < genthr.qvziom)) return 0;
   int ip = t.lkaosl ? t.ijsigi(t.lk0bar ? 25 : 24) : t.ijsigi(ij);
   if (ij == -2 && !heavy_ion_tabulated()) ip = 0;
   if (ekin < eksig0) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "input/formats.hpp"
 #include "input/known_compounds.hpp"
@@ -35,17 +36,17 @@ constexpr std::string_view kTabFormat =
     "(1X,' *** There is a TAB inside the following input',' line, please remove it !!! ***',/,"
     "A80)";
 constexpr std::string_view kAmbiguousFormat =
-    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "(' *** The ',A,' field ',A10,' of the ','following input card ***',/,1X,A80,/,"
     "' *** does not contain a valid formatted real number!!! ***',/,"
     "' *** It is ambiguous and it could be read differently by different number readers ***',"
     "/,1X,'*** depending whether it defaults or ','not to the blank=0 formatted input rule ***')";
 constexpr std::string_view kNumberExpectedFormat =
-    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "(' *** The ',A,' field ',A10,' of the ','following input card ***',/,1X,A80,/,"
     "' *** does not contain a valid formatted real number    ***',/,"
     "' *** when one is expected ***')";
 // The same, with a line for a card whose region fields take numbers only.
 constexpr std::string_view kRegionNumberExpectedFormat =
-    "(' *** The ',I1,'th field ',A10,' of the ','following input card ***',/,1X,A80,/,"
+    "(' *** The ',A,' field ',A10,' of the ','following input card ***',/,1X,A80,/,"
     "' *** does not contain a valid formatted real number    ***',/,"
     "' *** when one is expected ***',/,"
     "' *** EXPTRANS by region takes region numbers, not region names,',"
@@ -56,11 +57,23 @@ void both_units(std::string_view fmt, auto const&... items) {
   rt::write(lunerr, fmt, items...);
 }
 
+// The lines that explain a fixed-format card whose text does not keep to its fields (see
+// fixed_layout_slip), for the messages of the card being split; empty in free format.
+std::vector<std::string>& layout_slip() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 // The message of a card that stops the run: on the listing, the error unit and standard
-// output, where the reason of every stop is shown.
+// output, where the reason of every stop is shown; then the explanation of a fixed-format card
+// whose text crosses its fields, if it does.
 [[noreturn]] void card_stop(std::string_view fmt, auto const&... items) {
   both_units(fmt, items...);
   rt::write(iounit::lunstd, fmt, items...);
+  for (const std::string& line : layout_slip()) {
+    both_units("(A)", line);
+    rt::write(iounit::lunstd, "(A)", line);
+  }
   rt::stop_error("");
 }
 
@@ -68,7 +81,7 @@ void both_units(std::string_view fmt, auto const&... items) {
                               const rt::FixedString<kLineLength>& card) {
   const rt::FixedString<10> shown(text);
   const rt::FixedString<80> line(card.view());
-  card_stop(fmt, field, shown, line);
+  card_stop(fmt, ordinal(field), shown, line);
 }
 
 // ---- Numbers --------------------------------------------------------------------------------
@@ -247,23 +260,6 @@ std::string name_kinds(bool any_name, int k1, int k2) {
   return text;
 }
 
-// Edit distance (insertions, deletions and substitutions of single characters) of two words of
-// at most eight characters.
-int edit_distance(std::string_view a, std::string_view b) {
-  std::array<int, 9> row{};
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    int diagonal = row[0];
-    row[0] = static_cast<int>(i);
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const int above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // The message of a keyword that is no keyword: the run stops at the card (the card loop ends
 // it); the nearest keyword of the table is named, and a fixed-format reading of a free-format
 // card (a keyword followed by a blank inside columns 1-8) is told apart.
@@ -331,8 +327,10 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
     }
   }
 
+  layout_slip().clear();
   if (card.view().find('\t') != std::string_view::npos)
     card_stop(kTabFormat, rt::FixedString<80>(card.view()));
+  if (!lfree) layout_slip() = fixed_layout_slip(card.view());
 
   // Keyword, then the synonyms.
   isw = 0;
@@ -633,6 +631,77 @@ void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, doubl
       }
     }
   }
+}
+
+std::vector<std::string> fixed_layout_slip(std::string_view card) {
+  std::string c(card.substr(0, std::min<std::size_t>(card.size(), kLineLength)));
+  if (c.size() < 80) c.resize(80, ' ');
+  const auto text_at = [&](int column) { return c[static_cast<std::size_t>(column - 1)] != ' '; };
+  const auto field_name = [](int k) { // k = 1..7: WHAT(1)..WHAT(6), SDUM
+    return k == 7 ? std::string("SDUM") : "WHAT(" + std::to_string(k) + ")";
+  };
+  std::vector<std::string> why;
+  if (text_at(9) || text_at(10))
+    why.push_back(" *** columns 9-10 hold text, but they are not read: the keyword is columns "
+                  "1-8 and WHAT(1) begins at column 11 ***");
+  // A word across the edge of two fields.  A right-justified number followed at once by a
+  // left-justified word or a number filling its field ("      10.0Dose") keeps to the
+  // fields: a crossing counts when the part before the edge is no number, or when the two
+  // parts together read as one number (a number cut in two).
+  for (int k = 1; k <= 6; ++k) {
+    const int edge = 10 * k + 10; // last column of field k
+    if (!text_at(edge) || !text_at(edge + 1)) continue;
+    int from = edge;
+    while (from > 10 * k + 1 && text_at(from - 1)) --from;
+    int to = edge + 1;
+    while (to < 80 && text_at(to + 1)) ++to;
+    const std::string_view before = std::string_view(c).substr(
+        static_cast<std::size_t>(from - 1), static_cast<std::size_t>(edge - from + 1));
+    const std::string_view joined = std::string_view(c).substr(
+        static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+    double v = 0.0;
+    if (!convert_real(before, v) || convert_real(joined, v))
+      why.push_back(" *** a word runs from column " + std::to_string(edge) + " into column " +
+                    std::to_string(edge + 1) + ", across the edge of " + field_name(k) + " and " +
+                    field_name(k + 1) + ": it is read as two fields ***");
+  }
+  for (int k = 1; k <= 6; ++k) {
+    const std::string_view f = std::string_view(c).substr(static_cast<std::size_t>(10 * k), 10);
+    const std::size_t first = f.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    const std::size_t last = f.find_last_not_of(' ');
+    if (f.substr(first, last - first + 1).find(' ') != std::string_view::npos)
+      why.push_back(" *** " + field_name(k) + " holds two words, \"" +
+                    std::string(f.substr(first, last - first + 1)) +
+                    "\": a field holds one number or one name ***");
+  }
+  if (c.size() > 80 && c.find_first_not_of(' ', 80) != std::string::npos)
+    why.push_back(" *** text beyond column 80 is not read ***");
+  if (why.empty()) return why;
+
+  std::vector<std::string> lines;
+  lines.push_back(
+      " *** fixed format reads a card in fields of 10 columns: the keyword in columns "
+      "1-8, WHAT(1) in 11-20, ..., WHAT(6) in 61-70, SDUM in 71-80; this card as read:");
+  std::string shown = " ***   columns 1-8 \"" + c.substr(0, 8) + "\"";
+  if (text_at(9) || text_at(10)) shown += ", columns 9-10 \"" + c.substr(8, 2) + "\"";
+  for (int k = 1; k <= 7; ++k) {
+    const std::string f = c.substr(static_cast<std::size_t>(10 * k), 10);
+    if (f.find_first_not_of(' ') == std::string::npos) continue;
+    const std::string item = ", " + field_name(k) + " (" + std::to_string(10 * k + 1) + "-" +
+                             std::to_string(10 * k + 10) + ") \"" + f + "\"";
+    if (shown.size() + item.size() > 130) {
+      lines.push_back(shown + ",");
+      shown = " ***   " + item.substr(2);
+    } else {
+      shown += item;
+    }
+  }
+  lines.push_back(shown);
+  lines.insert(lines.end(), why.begin(), why.end());
+  lines.push_back(" *** keep each number or name within its 10 columns; a free-format deck needs "
+                  "a line FREE before its first free-format card ***");
+  return lines;
 }
 
 } // namespace voran

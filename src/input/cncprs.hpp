@@ -8,7 +8,9 @@
 // for readers that write defaults back) and SDUM as an 8-character std::string_view (the
 // estimator cards and a few others take the 10-character sdum10).
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/fstring.hpp"
 
@@ -34,5 +36,12 @@ namespace voran {
 void cncprs(std::string_view acard, int ipass, rt::FixedString<8>& cntcrd, double* what,
             rt::FixedString<10>& sdum10, int& isw, bool& lskip, int& ncskip, int& ncread,
             int& luinpt, bool& lokinp);
+
+// For a card read in fixed format whose text does not keep to the 10-column fields (text in
+// the unread columns 9-10, a word across the edge of two fields, two words in one field, text
+// beyond column 80): the lines that show the card's fields as read, say what crosses them and
+// give the cures (keep to the columns, or the line FREE of a free-format deck).  Empty when
+// the card keeps to its fields.  The splitter adds them to every message of a card it stops.
+std::vector<std::string> fixed_layout_slip(std::string_view card);
 
 } // namespace voran

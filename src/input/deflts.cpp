@@ -1,10 +1,15 @@
 #include "input/deflts.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "input/cncprs.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/strings.hpp"
 #include "records/blntmp.hpp"
 #include "records/brprhv.hpp"
 #include "records/cmphnu.hpp"
@@ -13,6 +18,7 @@
 #include "records/enlssf.hpp"
 #include "records/frbkcm.hpp"
 #include "records/genflg.hpp"
+#include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "records/lowneu.hpp"
 #include "records/mulhd.hpp"
@@ -26,6 +32,7 @@
 #include "runtime/fstring.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_report.hpp"
 
 namespace voran {
 
@@ -208,8 +215,44 @@ void deflts(const double* what, std::string_view sdum) {
       return;
     }
   }
-  for (int lun : {iounit::lunout, iounit::lunerr})
+  // The valid names, the nearest of them, and how a fixed-format card was read when its text
+  // crosses its fields (a free-format DEFAULTS card in a deck without its line FREE).
+  std::string upper(name.trimmed()); // the names are upper case: "telmos" is near TELMOS
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  std::string names;
+  std::string_view nearest;
+  int best = 99;
+  for (const auto& s : sets) {
+    names += std::string(names.empty() ? "" : ", ") + std::string(s.name);
+    if (const int d = edit_distance(upper, s.name); d < best) {
+      best = d;
+      nearest = s.name;
+    }
+  }
+  names += ", OLD-DEFA";
+  if (edit_distance(upper, "OLD-DEFA") < best) {
+    best = edit_distance(upper, "OLD-DEFA");
+    nearest = "OLD-DEFA";
+  }
+  std::vector<std::string> lines;
+  if (name.trimmed().empty()) {
+    lines.push_back(" *** SDUM (columns 71-80 in fixed format, the 8th field in free format) is "
+                    "blank: it names the set of defaults ***");
+  } else {
+    lines.push_back(" *** " + std::string(name.trimmed()) + " is no set of defaults" +
+                    (best <= std::max<int>(2, static_cast<int>(upper.size()) / 2)
+                         ? ": the nearest is " + std::string(nearest)
+                         : std::string()) +
+                    "; correct SDUM ***");
+  }
+  lines.push_back(" *** the sets: " + names + " ***");
+  if (!global.lfrfmt)
+    for (const std::string& line : fixed_layout_slip(rt::noted_card())) lines.push_back(line);
+  for (int lun : {iounit::lunout, iounit::lunerr}) {
     rt::write(lun, "(/,/,A)", " **** No/unknown default specified, run stopped ****");
+    for (const std::string& line : lines) rt::write(lun, "(A)", line);
+  }
   rt::stop_error(" NO/UNKNOWN DEFAULT");
 }
 

@@ -240,6 +240,16 @@ void dmpcrd(const double* what, std::string_view sdum10) {
   }
   const int u = rt::nint(what[3]);
   if (u != 0) mgddcm.ludraw = u > 0;
+  // The dump unit must be one of the program's units: a larger number would be accepted here and
+  // fail at the first record written, in the middle of the histories.
+  if (what[1] >= rt::kMaxUnit + 0.5) {
+    for (int unit : {lunout, lunerr})
+      rt::write(unit,
+                "(/,1X,'*** USERDUMP card: WHAT(2) =',1P,E11.4,', the dump unit, lies outside',"
+                "' 1..',I0,' (0 keeps the unit, a negative value dumps nothing) ***')",
+                what[1], rt::kMaxUnit);
+    flabrt("DMPCRD", "USERDUMP UNIT OUT OF RANGE");
+  }
   const int iunit = rt::nint(what[1]);
   if (iunit < 0) {
     mgddcm.lddraw = mgddcm.ledraw = mgddcm.lsdraw = mgddcm.ludraw = false;

@@ -4,6 +4,7 @@
 // not change during a run), the spectrum and the root function of its sampling range, the table
 // search, and the coupling of an emitted particle's orbital angular momentum to the residue spin.
 #include "ions/bme.hpp"
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "numerics/random.hpp"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,26 @@ std::string file_name(int kind, int sys, int type) {
   return "DDS/" + s + "_" + kWords[kind] + (type == 1 ? "_P0.dat" : "_P2.dat");
 }
 
+// The values of one line, checked before any use: an angular distribution is a cumulative
+// probability (0..1, not decreasing with the angle); the spectrum E^P0 exp(-P2 E) needs a
+// non-negative exponent and a positive slope, both bounded so that the spectrum and the root
+// search of its range stay within the double range (the shipped files hold P0 of 0.8 to 2.3
+// and P2 of 0.05 to 0.55 per MeV).
+void check_line(const std::string& name, int type, int line, std::span<const double> v) {
+  constexpr double kLargest = 50.0;
+  if (type == 0) {
+    check_data_values("ANGDIS", name, line, v, 0.0, 1.0, "CUMULATIVE PROBABILITY");
+    for (std::size_t i = 1; i < v.size(); ++i)
+      if (v[i] < v[i - 1])
+        data_file_fault("ANGDIS", name, line,
+                        "CUMULATIVE PROBABILITY DECREASES AT VALUE " + std::to_string(i + 1));
+  } else if (type == 1) {
+    check_data_values("DDSPEC", name, line, v, 0.0, kLargest, "SPECTRUM EXPONENT P0");
+  } else {
+    check_data_values("DDSPEC", name, line, v, 1e-30, kLargest, "SPECTRUM SLOPE P2 (1/MEV)");
+  }
+}
+
 const Table& table(int kind, int sys, int type, int need_line) {
   Table& t = tables[kind][sys][type];
   if (!t.loaded) {
@@ -72,6 +94,8 @@ const Table& table(int kind, int sys, int type, int need_line) {
         c = end;
       }
       if (n < kAngles) break; // a short line ends the usable part of the file
+      check_line(name, type, t.nlines + 1,
+                 std::span<const double>(&t.v[std::size_t(t.nlines) * kAngles], kAngles));
       ++t.nlines;
     }
     rt::close_unit(1);

@@ -159,7 +159,10 @@ void evdini(const double* what, std::string_view sdum) {
   int mode = s.mglaub;
   glaubi(mode);
   // Without the host's impact-parameter tables no ion event can be sampled inside the transport.
-  if (mode == 0) flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
+  if (mode == 0) {
+    glauber_read_fault("EVDINI");
+    flabrt("EVDINI", "CANNOT READ kanlix/GlauberParameters");
+  }
   dtevt1.nhkk = kRecordCapacity;
   zrdpcm();
 }

@@ -380,6 +380,13 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         ethrqm = t.qmdiot * a;
         ethqmm = ethbme = 1e30;
       }
+      if (a <= 3) {
+        // The master equation takes no projectile of three nucleons or fewer: in the smeared
+        // band of its boundary a deuteron, triton or helium-3 goes to the model above, as their
+        // cross section for the rate (light_ion_model_floor) assumes.
+        if (t.qmmiot >= onemns * t.qmdiot && t.lqbsmr && t.bmeiot < onemns * t.qmdiot)
+          ethrqm = std::min(ethrqm, (t.qmdiot - t.rqmbme) * a);
+      }
       if (e > pthnuc) {
         eventd(kproj, pproj, ekin, txj, tyj, tzj, we, imat);
       } else if (e > ethrqm) {

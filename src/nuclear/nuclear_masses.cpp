@@ -212,6 +212,17 @@ double exmsaz(double aa, double z, bool lncmss, int& izz0) {
   return unbound ? r + kUnbound : r;
 }
 
+bool mass_in_tables(int ia, int iz) {
+  const Isotop& t = isotop;
+  if (!t.listrd) return false;
+  const int c = column(ia, iz);
+  if (c == 0) return false;
+  if (t.inwexp(1, ia) <= iz && iz <= t.inwexp(2, ia) &&
+      (has(t.waps(ia, c)) || (ia == 12 && iz == 6)))
+    return true;
+  return t.inwadm(1, ia) <= iz && iz <= t.inwadm(2, ia) && has(t.tfexms(ia, c));
+}
+
 double amnama(double amn, int ia, int iz) {
   // The neutron and hydrogen-atom masses of the fragment table once the nuclear models are set
   // up, the values of the atomic mass excesses before.

@@ -17,6 +17,11 @@ namespace voran {
 // an isomer, otherwise -1.
 double exmsaz(double aa, double z, bool lncmss, int& izz0);
 
+// Whether the nuclide tables give nucleus (ia, iz) a mass: a measured value or a tabulated value
+// of the mass formula (as exmsaz finds them); false before the tables are read and for nuclei
+// that only the mass formula's extrapolation reaches.
+bool mass_in_tables(int ia, int iz);
+
 // Atomic mass (GeV) of nucleus (ia, iz) from its nuclear mass amn (GeV).
 double amnama(double amn, int ia, int iz);
 

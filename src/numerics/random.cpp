@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 
 #include "numerics/flabrt.hpp"
 #include "records/iounit.hpp"
@@ -329,8 +330,21 @@ void fl64in(int is1, int is2, int ntotin, int ntot2n) {
   rt::write_l(iounit::lunout, "FLRM64 INITIALIZED", g.ntot, g.ntot2, g.iseed1, g.iseed2, g.isck);
 }
 
+namespace {
+// The seed file that a RANDOMIZ card named and the generator did not accept: said again on
+// standard output at START, since the run then repeats histories instead of continuing them.
+std::string refused_seed_file;
+} // namespace
+
+void seed_file_notice() {
+  if (refused_seed_file.empty()) return;
+  rt::write(iounit::lunstd, "(1X,A)", refused_seed_file);
+  refused_seed_file.clear();
+}
+
 void fl64rd(int ioseed, int ijklin, bool& lseedi) {
   lseedi = false;
+  refused_seed_file.clear();
   std::int32_t head[5] = {};
   if (read_words(ioseed, "(5Z8)", head, 5) != rt::kIoOk) {
     rt::write(iounit::lunout, "(A)", " **** No Random file available !!!!!! ****");
@@ -340,6 +354,17 @@ void fl64rd(int ioseed, int ijklin, bool& lseedi) {
   // word must be positive and fit a 4-byte integer.
   const std::int64_t isck = -static_cast<std::int64_t>(head[4]);
   if (isck <= 0 || isck > std::numeric_limits<std::int32_t>::max() || !seed_matches(isck, ijklin)) {
+    const std::string name = rt::unit_name(ioseed);
+    const bool damaged = isck <= 0 || isck > std::numeric_limits<std::int32_t>::max();
+    refused_seed_file =
+        "*** RANDOMIZ: seed file " + (name.empty() ? "fort." + std::to_string(ioseed) : name) +
+        " on unit " + std::to_string(ioseed) + " not accepted: " +
+        (damaged ? "its first line holds no valid check word (damaged file)"
+                 : "it was started from check word " + std::to_string(isck) +
+                       ", not from the requested seed " + std::to_string(ijklin)) +
+        "; the run starts from " +
+        (ijklin > 0 ? "seed " + std::to_string(ijklin) : std::string("the default seeds")) +
+        " and does not continue an earlier run ***";
     rt::close_unit(ioseed);
     rt::write(iounit::lunout, "(1X,/,10('!'),' Seed file not accepted: or corrupted or',         "
                               "' main seed not matching the requested one ',10('!'),/)");

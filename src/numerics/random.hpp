@@ -174,6 +174,9 @@ void fl64in(int is1, int is2, int ntotin, int ntot2n);
 // line aborts the run ("NO RANDOM FILE"), corrupt later lines abort it ("INVALID RANDOM
 // FILE"); a mismatching or missing check word only returns lseedi false.
 void fl64rd(int ioseed, int ijklin, bool& lseedi);
+// At START: a seed file that fl64rd did not accept is named on standard output with the reason
+// (the listing has the banner already).
+void seed_file_notice();
 
 // Writes the state on unit ioseed and closes the unit, replacing the previous content.
 void fl64wr(int ioseed);

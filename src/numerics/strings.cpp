@@ -1,5 +1,8 @@
 #include "numerics/strings.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "records/global.hpp"
 
 namespace voran {
@@ -93,6 +96,33 @@ bool lnumch(std::string_view card) {
     return false;
   }
   return true;
+}
+
+std::string ordinal(int n) {
+  const int last2 = (n < 0 ? -n : n) % 100;
+  const int last = last2 % 10;
+  const char* suffix = "th";
+  if (last2 < 11 || last2 > 13) {
+    if (last == 1) suffix = "st";
+    if (last == 2) suffix = "nd";
+    if (last == 3) suffix = "rd";
+  }
+  return std::to_string(n) + suffix;
+}
+
+int edit_distance(std::string_view a, std::string_view b) {
+  std::vector<int> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = static_cast<int>(i);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 } // namespace voran

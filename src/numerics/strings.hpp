@@ -1,6 +1,7 @@
 // String helpers on blank-padded texts and the tests that tell a number from a name.
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "runtime/fstring.hpp"
@@ -31,5 +32,11 @@ bool lnumst(std::string_view chwhat, int lnwhat);
 bool lunust(std::string_view chwhat, int lnwhat);
 // True when the trimmed field is an integer (optionally signed); a blank field is one.
 bool lnumch(std::string_view card);
+
+// The English ordinal of a count: "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st".
+std::string ordinal(int n);
+// Edit distance (insertions, deletions and substitutions of single characters) of two words:
+// how far a misspelt keyword or name lies from a valid one.
+int edit_distance(std::string_view a, std::string_view b);
 
 } // namespace voran

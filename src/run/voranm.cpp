@@ -206,6 +206,7 @@ Next do_start(const double* what) {
     rt::stop("", rt::kExitError);
   }
   drv.lstart = true;
+  seed_file_notice();
   caslim.lpseed = what[4] > 0;
   flinit(drv.lgbare);
   // The histories start from the seeds the run was given, whatever the set-up drew: a run

@@ -52,6 +52,8 @@ void note_card(std::string_view card) {
   r.kept = 0;
 }
 
+std::string_view noted_card() { return report().card; }
+
 void keep_listing_text(int unit, std::string_view text) {
   Report& r = report();
   if (unit != r.listing) return;

@@ -22,6 +22,9 @@ void set_report_units(int listing, int errors);
 // The card being processed, as read; an empty card: the input is over (the histories run).
 // Forgets the listing lines kept so far.
 void note_card(std::string_view card);
+// The card noted last, as read up to its last non-blank character (empty: none, or the
+// histories run): for a card reader that explains how its card was read.
+std::string_view noted_card();
 
 // Keeps the last kReportLines non-blank records of a formatted write to the listing unit; the
 // unit layer calls it with the text of each such write (records separated by newlines).

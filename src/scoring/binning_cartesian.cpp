@@ -70,7 +70,11 @@ struct Axis {
     a.end = std::min(a.end, a.count - 1);
     a.start = std::min(std::max(a.start, 0), a.end);
   } else {
-    a.end = int(e);
+    // A coordinate at rest, or moving down: its value lies below the upper limit, but with
+    // limits far larger than the distance of the value from the upper limit, value - lo rounds
+    // to hi - lo, which gives the index of the bin beyond the last; it belongs to the last bin,
+    // as on the point path and on the way up.
+    a.end = std::min(int(e), a.count - 1);
     a.start = std::max(int(kBelowPlane * s), a.end);
     a.end = std::max(a.end, 0);
     a.start = std::max(std::min(a.start, a.count - 1), a.end);

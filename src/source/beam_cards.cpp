@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/strings.hpp"
 #include "records/beamcm.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
@@ -59,6 +62,29 @@ void set_volume_flags(bool flood, bool car, bool cyl, bool sph) {
   beamcm.lvlcar = car;
   beamcm.lvlcyl = cyl;
   beamcm.lvlsph = sph;
+}
+
+// The lines that follow the stop of a BEAM card whose SDUM is no particle name: the name
+// as read, the nearest particle name, and where the name goes.
+std::vector<std::string> unknown_particle(std::string_view sdum) {
+  const std::string typed(rt::FixedString<8>(sdum).trimmed());
+  std::string nearest;
+  int best = 99;
+  auto consider = [&](std::string_view candidate) {
+    if (candidate.empty()) return;
+    if (const int d = edit_distance(typed, candidate); d < best) {
+      best = d;
+      nearest = candidate;
+    }
+  };
+  for (int k = -6; k <= 64; ++k) consider(chpprp.prname(k).trimmed());
+  consider("ISOTOPE");
+  std::string line = " *** BEAM card: SDUM \"" + typed + "\" is no particle name";
+  if (best <= std::max<int>(2, static_cast<int>(typed.size()) / 2))
+    line += ": the nearest particle name is " + nearest;
+  line += "; write the particle name in SDUM (columns 71-80 in fixed format, the 8th field in "
+          "free format) ***";
+  return {line};
 }
 
 } // namespace
@@ -134,7 +160,8 @@ void beacrd(const double* what, std::string_view sdum) {
       b.dpbeam = 0;
       return;
     } else {
-      flabrt("VORANM", " UNKNOWN PROJECTILE OR \"OLD\" HEAVY ION OPTION (NO LONGER SUPPORTED)");
+      flabrt("VORANM", " UNKNOWN PROJECTILE OR \"OLD\" HEAVY ION OPTION (NO LONGER SUPPORTED)",
+             unknown_particle(sdum));
     }
   }
 

@@ -14,7 +14,12 @@ not read, give the same results as the intact run.
 The neutrino cross-section table, the group-wise neutron library and the parton-density grid
 have a table of their own (TARGETED): one case per kind of damage (NaN, infinity, signalling NaN,
 huge value, short line or record, wrong count, out-of-range index), each of which must be refused
-at START with the record or line and the fault in the message.  The cases run in parallel.
+at START with the record or line and the fault in the message.  So have the Glauber parameter
+file of the dual-parton-model generator (kanlix/GlauberParameters, read at START by the same
+deck) and the master-equation emission files (Fad/, DDS/), which are read at the first
+master-equation event: their cases run bme.inp, 16O at 50 MeV/n in water, with the same damage
+written into the files of every particle of the 16O + 16O system, so that whichever is read
+first refuses it.  The cases run in parallel.
 """
 import concurrent.futures
 import math
@@ -28,12 +33,14 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECK = os.path.join(HERE, "deck.inp")
+BME_DECK = os.path.join(HERE, "bme.inp")
 # Text files: the line damaged. cmpdop.dat line 3 holds the nine fit coefficients of
 # hydrogen's shell; nunstab.data line 157 a RES line; grv98lo.grid line 100 a grid line.
-TEXT_LINES = {"cmpdop.dat": 3, "nunstab.data": 157, "grv98lo.grid": 100}
+TEXT_LINES = {"cmpdop.dat": 3, "nunstab.data": 157, "grv98lo.grid": 100,
+              "kanlix/GlauberParameters": 2}
 FILES = ["nuclear.bin", "fluodt.dat", "gxsect.bin", "cohff.bin", "brems_fin.bin", "cmpdop.dat",
          "sigmapi.bin", "elasct.bin"]
-TARGETED_FILES = ["nunstab.data", "neuxsc.bin", "grv98lo.grid"]
+TARGETED_FILES = ["nunstab.data", "neuxsc.bin", "grv98lo.grid", "kanlix/GlauberParameters"]
 
 # Where a binary file is damaged: record (from 1), value index within it, value format.
 #   brems_fin.bin  record 4: the first table of element 1 (reduced cross sections)
@@ -157,6 +164,29 @@ def grid_field(i, value):
     return lambda line: [line[:10 * i] + value.rjust(10) + line[10 * i + 10:]]
 
 
+def glauber_field(m, value):
+    """Fit parameter p(m) (1..12) of a parameter line of the Glauber file replaced: p(1)..p(10)
+    in 17 columns after the 4-column counter, p(11) and p(12) in 11 columns after one blank."""
+    start, width = (4 + 17 * (m - 1), 17) if m <= 10 else (175 + 11 * (m - 11), 11)
+    return lambda line: [line[:start] + value.rjust(width) + line[start + width:]]
+
+
+def free_field(i, value):
+    """A blank-separated field of a free-format line replaced, the others kept."""
+    return lambda line: [b" ".join(value if k == i else f for k, f in enumerate(line.split()))]
+
+
+def every_line_value(line_number, i, value):
+    """Value i (from 0) of line line_number of a master-equation file replaced."""
+    return lambda d: text_line(d, line_number, free_field(i, value))
+
+
+# The files of the 16O + 16O system of the master-equation generator, one per emitted particle.
+BME_WORDS = ["neu", "pro", "deu", "alf", "he3", "tri"]
+BME_FAD = ["Fad/F_%s_OO.dat" % w for w in BME_WORDS]
+BME_P0 = ["DDS/OO_%s_P0.dat" % w for w in BME_WORDS]
+BME_P2 = ["DDS/OO_%s_P2.dat" % w for w in BME_WORDS]
+
 f4 = lambda x: struct.pack("<f", x)  # noqa: E731
 i4 = lambda x: struct.pack("<i", x)  # noqa: E731
 
@@ -216,12 +246,52 @@ TARGETED = [
      "RECORD 1810: END OF FILE AFTER 1808 OF THE 1809 GRID LINES"),
     ("grv98lo.grid", "not a number", lambda d: text_line(d, 100, grid_field(2, b"1.0E+0X")),
      "RECORD 100: FIELD 3 ('1.0E+0X') IS NOT A NUMBER"),
+    # Line 1 of the Glauber file is the header of block 1 (two grid indices and the bin width),
+    # lines 2 to 13 its parameter lines; line 14 the header of block 2.
+    ("kanlix/GlauberParameters", "nan", lambda d: text_line(d, 2, glauber_field(1, b"nan")),
+     "RECORD 2: FIT PARAMETER VALUE 1 OF 12 IS NaN"),
+    ("kanlix/GlauberParameters", "infinity",
+     lambda d: text_line(d, 13, glauber_field(12, b"inf")),
+     "RECORD 13: FIT PARAMETER VALUE 12 OF 12 IS +INFINITY"),
+    ("kanlix/GlauberParameters", "huge",
+     lambda d: text_line(d, 20, glauber_field(8, b"-0.100000000E+31")),
+     "RECORD 20: FIT PARAMETER VALUE 8 OF 12 IS -1e+30, OUTSIDE"),
+    ("kanlix/GlauberParameters", "zero width",
+     lambda d: text_line(d, 3, glauber_field(10, b"0.000000000E+00")),
+     "RECORD 3: GAUSSIAN WIDTH P(10) IS 0, OUTSIDE"),
+    ("kanlix/GlauberParameters", "bin width nan", lambda d: text_line(d, 14, free_field(2, b"nan")),
+     "RECORD 14: BIN WIDTH (FM) IS NaN"),
+    ("kanlix/GlauberParameters", "bin width negative",
+     lambda d: text_line(d, 1, free_field(2, b"-0.7017725772663054")),
+     "RECORD 1: BIN WIDTH (FM) IS -0.701773, OUTSIDE"),
+    ("kanlix/GlauberParameters", "index out of range",
+     lambda d: text_line(d, 14, free_field(0, b"37")),
+     "RECORD 14: GRID INDEX IS 37, OUTSIDE [-1, 36]"),
+    # A parameter line dropped: block 1 reads the header of block 2 as its last parameter line,
+    # whose columns give no Gaussian width.
+    ("kanlix/GlauberParameters", "line dropped", lambda d: text_line(d, 5, lambda l: []),
+     "RECORD 13: GAUSSIAN WIDTH P(10) IS 0, OUTSIDE"),
+    # The master-equation files: 45 lines of 89 values (emission angles 2..178 degrees).
+    (BME_FAD, "nan", every_line_value(1, 0, b"nan"),
+     "RECORD 1: CUMULATIVE PROBABILITY VALUE 1 OF 89 IS NaN", BME_DECK),
+    (BME_FAD, "decreasing", every_line_value(2, 4, b"0.0"),
+     "RECORD 2: CUMULATIVE PROBABILITY DECREASES AT VALUE 5", BME_DECK),
+    (BME_FAD, "above one", every_line_value(45, 88, b"1.5"),
+     "RECORD 45: CUMULATIVE PROBABILITY VALUE 89 OF 89 IS 1.5, OUTSIDE [0, 1]", BME_DECK),
+    (BME_P0, "infinity", every_line_value(1, 2, b"inf"),
+     "RECORD 1: SPECTRUM EXPONENT P0 VALUE 3 OF 89 IS +INFINITY", BME_DECK),
+    (BME_P0, "negative", every_line_value(10, 0, b"-1.0"),
+     "RECORD 10: SPECTRUM EXPONENT P0 VALUE 1 OF 89 IS -1, OUTSIDE", BME_DECK),
+    (BME_P2, "nan", every_line_value(1, 88, b"nan"),
+     "RECORD 1: SPECTRUM SLOPE P2 (1/MEV) VALUE 89 OF 89 IS NaN", BME_DECK),
+    (BME_P2, "negative", every_line_value(1, 0, b"-0.1"),
+     "RECORD 1: SPECTRUM SLOPE P2 (1/MEV) VALUE 1 OF 89 IS -0.1, OUTSIDE", BME_DECK),
 ]
 
 
-def run(voran, datadir, work):
+def run(voran, datadir, work, deck_file=DECK):
     os.makedirs(work, exist_ok=True)
-    with open(DECK) as deck:
+    with open(deck_file) as deck:
         p = subprocess.run([voran], stdin=deck, cwd=work, capture_output=True, text=True,
                            errors="replace", env=dict(os.environ, VRUPRO=datadir + "/"),
                            timeout=120)
@@ -235,21 +305,39 @@ def results(work):
     return m.group(0) if m else None
 
 
-def one(voran, data, tmp, name, kind, reference, change=None, expected=None):
-    """One damaged copy of file `name`: by the generic damage `kind`, or by change(data) of a
-    targeted case, which must be refused with `expected` in the message."""
-    case = "%s %s" % (name, kind)
-    d = os.path.join(tmp, "%s_%s" % (name, kind.replace(" ", "_")))
+def linked_copy(data, d, names):
+    """Directory d with links to every file of the data directory but those named (paths
+    relative to it, at most one subdirectory deep), whose directories are made of links too."""
     os.makedirs(d)
+    subdirs = {n.split("/")[0] for n in names if "/" in n}
     for f in os.listdir(data):
-        if f != name:
+        if f in names:
+            continue
+        if f in subdirs:
+            os.makedirs(os.path.join(d, f))
+            for g in os.listdir(os.path.join(data, f)):
+                if f + "/" + g not in names:
+                    os.symlink(os.path.join(data, f, g), os.path.join(d, f, g))
+        else:
             os.symlink(os.path.join(data, f), os.path.join(d, f))
-    with open(os.path.join(data, name), "rb") as f:
-        damaged = change(f.read()) if change else damage(name, kind, f.read())
-    with open(os.path.join(d, name), "wb") as f:
-        f.write(damaged)
+
+
+def one(voran, data, tmp, name, kind, reference, change=None, expected=None, deck=DECK):
+    """One damaged copy of file `name` (or the same damage in each file of a list): by the
+    generic damage `kind`, or by change(data) of a targeted case, which must be refused with
+    `expected` in the message."""
+    names = name if isinstance(name, list) else [name]
+    label = name if isinstance(name, str) else os.path.dirname(names[0]) + "/"
+    case = "%s %s" % (label, kind)
+    d = os.path.join(tmp, ("%s_%s" % (names[0], kind)).replace(" ", "_").replace("/", "_"))
+    linked_copy(data, d, names)
+    for n in names:
+        with open(os.path.join(data, n), "rb") as f:
+            damaged = change(f.read()) if change else damage(n, kind, f.read())
+        with open(os.path.join(d, n), "wb") as f:
+            f.write(damaged)
     work = os.path.join(d, "run")
-    p = run(voran, d, work)
+    p = run(voran, d, work, deck)
     if p.returncode < 0 or p.returncode >= 128:
         return "%s: ended by a signal (status %d)\n%s" % (case, p.returncode, p.stderr[-2000:]), ""
     if p.returncode == 0 and expected:
@@ -259,7 +347,7 @@ def one(voran, data, tmp, name, kind, reference, change=None, expected=None):
             return "%s: accepted, and the results differ from the intact run" % case, ""
         return None, "%s: not read by the run, results unchanged" % case
     unit15 = open(os.path.join(work, "fort.15"), errors="replace").read()
-    want = "DATA FILE " + name + " RECORD "
+    want = "DATA FILE " + (name + " RECORD " if isinstance(name, str) else label)
     for where, text in (("standard output", p.stdout), ("unit 15", unit15)):
         if want not in text:
             return "%s: refused without %r on %s:\n%s" % (case, want, where, text[-1500:]), ""

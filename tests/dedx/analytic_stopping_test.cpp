@@ -137,6 +137,36 @@ TEST_F(AnalyticStoppingTest, MottTermOfIonsWithThePureSpinFactorIsTheSpinTerm) {
   }
 }
 
+TEST_F(AnalyticStoppingTest, IonsCarryTheProtonsShellCorrectionAtTheSameVelocity) {
+  // The shell correction belongs to the target's electrons at a given velocity: carried from
+  // the alpha reference to an ion it must be the proton's at the same beta gamma, to the fit
+  // accuracy of the tables (0.1 to 0.2 % of the stopping number, 0.02). Then 12C loses 36 times
+  // the proton's energy per unit length up to its own Barkas, Bloch and Mott terms. From 2.5
+  // to 93 MeV/u the alpha correction comes from the alpha table's high-energy form, above
+  // that from its value at eta^2 = 0.2.
+  paprop.am(-2) = 11.17486;
+  paprop.ichrge(-2) = 6;
+  paprop.ibarch(-2) = 12;
+  paprop.jspinp(-2) = 0;
+  dpdxcm.lhmott = true;
+  auto at = [](int ij, double eta2) {
+    const double m = paprop.am(ij), p = m * std::sqrt(eta2), e = std::hypot(p, m);
+    Point pt;
+    stopping_point::evaluate(ij, kWater, p, e, e - m, 1e30, false, pt);
+    return pt;
+  };
+  for (double mevu : {10.0, 20.0, 50.0, 100.0, 200.0, 400.0}) {
+    SCOPED_TRACE(testing::Message() << mevu << " MeV/u");
+    const double g = 1 + mevu / 931.494, eta2 = g * g - 1;
+    const Point pr = at(1, eta2), al = at(-6, eta2), c12 = at(-2, eta2);
+    EXPECT_NEAR(al.c, pr.c, 0.02);
+    EXPECT_NEAR(c12.c, pr.c, 0.02);
+    if (mevu < 50) continue; // the carbon ion is bare from here on
+    const double higher = 2 * (c12.l1 - 6 * pr.l1) + 2 * (c12.l2 - 36 * pr.l2) + (c12.fu - pr.fu);
+    EXPECT_NEAR(c12.su / (36 * pr.su), 1 + higher / (pr.fu - pr.c - pr.delta), 2e-3);
+  }
+}
+
 TEST_F(AnalyticStoppingTest, ElectronsAndPositrons) {
   // Collision stopping of 1 MeV electrons in water, about 1.85 MeV cm2/g; positrons lose a
   // little less at this energy.

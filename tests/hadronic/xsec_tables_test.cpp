@@ -594,6 +594,35 @@ TEST_F(XsecTables, IonDeltaRayTablesHoldTheDirectValues) {
   EXPECT_EQ(sgttot_deltas(-2, e, pc, water), first);
 }
 
+TEST_F(XsecTables, IonDeltaRayTablesOfOneSpeciesInTwoMaterials) {
+  // A fragment crosses from one material into another and back: the delta-ray tables of both
+  // stay, each with its own material's values.  Asked in water, in iron and in water again at
+  // the same energies, without the tables forgotten in between, every answer is the direct
+  // value of the material asked for (the two differ by the electron densities).
+  test::build_xsec_tables(10.0);
+  delta_rays_in_iron();
+  dpdxcm.ldelta(water) = true;
+  dpdxcm.t0dpdx(water) = 1e-5;
+  dpdxcm.d0dpdx(water) = 0.1535375e-3 * 10 / 18.0153;
+  dpdxcm.lhmott = true;
+  paprop.ichrge(-2) = 6;
+  paprop.ibarch(-2) = 12;
+  paprop.am(-2) = 11.1748;
+  paprop.iparid(-2) = 600000 + 1200;
+  paprop.jspinp(-2) = 0;
+  sgttot_forget();
+  for (const int m : {water, iron, water, iron}) {
+    for (const double epn : {0.8, 1.5, 3.0, 8.0}) {
+      const double e = 12 * epn, p = std::sqrt((2 * 11.1748 + e) * e);
+      const double direct = deltas(-2, e, p, m);
+      ASSERT_GT(direct, 1e-20) << "mat " << m << " " << epn;
+      EXPECT_NEAR(sgttot_deltas(-2, e, p, m), direct, 1e-6 * direct) << "mat " << m << " " << epn;
+    }
+  }
+  const double e = 12 * 1.5, p = std::sqrt((2 * 11.1748 + e) * e);
+  EXPECT_GT(std::fabs(deltas(-2, e, p, iron) / deltas(-2, e, p, water) - 1), 0.01);
+}
+
 TEST_F(XsecTables, KeptLargeStepSearchAnswersOnlyTheSameQuestion) {
   // The bound of a long step searches the tables over the grid points below the present
   // energy; the search is kept for the next question in the same interval of the same table.

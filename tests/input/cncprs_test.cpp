@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -164,7 +165,7 @@ TEST_F(CardSplitter, FixedFieldsReadOrStopWhenAmbiguous) {
       EXPECT_EQ(r.what[2], 0.0);
     } else {
       const std::string out = split_stops(line);
-      EXPECT_EQ(out.substr(0, 32), " *** The 2th field " + pad(c.field, 10) + " of") << out;
+      EXPECT_EQ(out.substr(0, 32), " *** The 2nd field " + pad(c.field, 10) + " of") << out;
       EXPECT_TRUE(has(out, "of the following input card ***\n " + line.substr(0, 80) + "\n"));
       EXPECT_TRUE(has(out, " *** It is ambiguous and it ")) << out;
       EXPECT_TRUE(has(out, "number!!! ***\n")) << out;
@@ -182,10 +183,10 @@ TEST_F(CardSplitter, NumbersOutOfRangeOrUnreadableStop) {
   const std::string b = split_stops(fixed("BEAM", {"", R("1.0G+3")}));
   const std::string c = split_stops(fixed("BEAM", {"", "", R("1.9E+308")}));
   fedisableexcept(FE_ALL_EXCEPT);
-  EXPECT_TRUE(has(a, " *** The 1th field   1.0E+400 of the following input card ***\n")) << a;
+  EXPECT_TRUE(has(a, " *** The 1st field   1.0E+400 of the following input card ***\n")) << a;
   EXPECT_TRUE(has(a, "number    ***\n *** when one is expected ***\n")) << a;
-  EXPECT_TRUE(has(b, " *** The 2th field     1.0G+3 of")) << b;
-  EXPECT_TRUE(has(c, " *** The 3th field   1.9E+308 of")) << c;
+  EXPECT_TRUE(has(b, " *** The 2nd field     1.0G+3 of")) << b;
+  EXPECT_TRUE(has(c, " *** The 3rd field   1.9E+308 of")) << c;
 }
 
 // A card that stops the run shows its message on standard output too, as every other stop
@@ -222,7 +223,7 @@ TEST_F(CardSplitter, CardsWithoutNumbersReadZero) {
 TEST_F(CardSplitter, TextWhereANumberIsExpectedStops) {
   // A card without names in a numeric field, and a name with names switched off.
   std::string out = split_stops(fixed("BEAM", {"", R("PROTON")}));
-  EXPECT_EQ(out, " *** The 2th field     PROTON of the following input card ***\n " +
+  EXPECT_EQ(out, " *** The 2nd field     PROTON of the following input card ***\n " +
                      fixed("BEAM", {"", R("PROTON")}).substr(0, 80) +
                      "\n *** does not contain a valid formatted real number    ***\n"
                      " *** when one is expected ***\n");
@@ -261,6 +262,50 @@ TEST_F(CardSplitter, RegionNamesWhereOnlyRegionNumbersAreTaken) {
     EXPECT_EQ(has(out, "EXPTRANS by region"), c.hinted) << out;
     EXPECT_EQ(stdout_, out);
   }
+}
+
+// A fixed-format card whose text does not keep to its 10-column fields is explained: the
+// fields as read and what crosses them.  Cards that keep to their fields give no explanation,
+// whatever their numbers and words touch.
+TEST(FixedLayoutSlip, TellsCardsThatCrossTheirFields) {
+  struct Case {
+    const char* card;
+    const char* line; // a line the explanation holds; nullptr: no explanation
+  } cases[] = {
+      {"ASSIGNMA       WATER    TARGET", nullptr},
+      {"USRBIN          10.0    ENERGY     -21.0      10.0      10.0      10.0Dose", nullptr},
+      {"BEAM      1.23456789-1.0000E+2", nullptr},
+      {"BEAM            -0.2                                                  PROTON", nullptr},
+      {"ASSIGNMA       WATER   PHANTOMM",
+       " *** a word runs from column 30 into column 31, across the edge of WHAT(2) and WHAT(3): "
+       "it is read as two fields ***"},
+      {"BEAM       1.234E+001",
+       " *** a word runs from column 20 into column 21, across the edge of WHAT(1) and WHAT(2): "
+       "it is read as two fields ***"},
+      {"DEFAULTS NEW-DEFA",
+       " *** columns 9-10 hold text, but they are not read: the keyword is columns 1-8 and "
+       "WHAT(1) begins at column 11 ***"},
+      {"ASSIGNMA WATER TARGET",
+       " *** WHAT(1) holds two words, \"ATER TARGE\": a field holds one number or one name ***"},
+      {"BEAM            -0.2                                                  PROTON     x",
+       " *** text beyond column 80 is not read ***"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = fixed_layout_slip(c.card);
+    if (c.line == nullptr) {
+      EXPECT_TRUE(lines.empty()) << c.card << "\n" << (lines.empty() ? "" : lines[0]);
+      continue;
+    }
+    ASSERT_GE(lines.size(), 3u) << c.card;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.line)), lines.end()) << c.card;
+    EXPECT_EQ(lines.back(), " *** keep each number or name within its 10 columns; a free-format "
+                            "deck needs a line FREE before its first free-format card ***");
+  }
+  // The fields are shown as read, in their columns.
+  const std::vector<std::string> shown = fixed_layout_slip("ASSIGNMA       WATER   PHANTOMM");
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[1], " ***   columns 1-8 \"ASSIGNMA\", WHAT(1) (11-20) \"     WATER\", WHAT(2) "
+                      "(21-30) \"   PHANTOM\", WHAT(3) (31-40) \"M         \"");
 }
 
 // ---- Free layout ----------------------------------------------------------------------------

@@ -120,9 +120,20 @@ TEST_F(Deflts, UnknownNameStopsWithMessageOnListingAndErrorUnit) {
     EXPECT_EQ(message, " NO/UNKNOWN DEFAULT");
   }
   rt::flush_all_units();
+  // The fixed line, then the name as read with the nearest set when one is near, and the sets.
   const std::string line = "\n\n **** No/unknown default specified, run stopped ****\n";
+  const std::string sets = " *** the sets: TELMOS, EM-CASCA, CALORIME, PRECISIO, HADROTHE, "
+                           "NEW-DEFA, SHIELDIN, NEUTRONS, EET-TRAN, EET/TRAN, OLD-DEFA ***\n";
+  const char* why[] = {
+      " *** FOO is no set of defaults; correct SDUM ***\n",
+      " *** TELMOSXX is no set of defaults: the nearest is TELMOS; correct SDUM ***\n",
+      " *** telmos is no set of defaults: the nearest is TELMOS; correct SDUM ***\n",
+      " *** SDUM (columns 71-80 in fixed format, the 8th field in free format) is blank: it names "
+      "the set of defaults ***\n",
+      " *** OLD-DEF is no set of defaults: the nearest is OLD-DEFA; correct SDUM ***\n",
+  };
   std::string expect;
-  for (int k = 0; k < 5; ++k) expect += line;
+  for (const char* w : why) expect += line + w + sets;
   EXPECT_EQ(slurp("fort.11"), expect);
   EXPECT_EQ(slurp("fort.15"), expect);
   // Nothing was written.

@@ -7,12 +7,14 @@
 // nuclear-interaction dispatcher at the energies of the dual-parton-model and QMD generators
 // (scripted), of the master equation and, on hydrogen, of the cascade: every interaction, with
 // the exchange of projectile and target undone, closes in the laboratory within 1e-10 and names
-// its own target in resnuc. The records the checks use are put back afterwards, so that the run
+// its own target in resnuc. Deuterons, tritons and helium-3 that have a cross section for the
+// rate must reach a model. The records the checks use are put back afterwards, so that the run
 // goes on as it would.
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "hadronic/hadronic_xsec.hpp"
 #include "ions/eventd.hpp"
 #include "ions/precll.hpp"
 #include "nuclear/heavy_ions.hpp"
@@ -24,6 +26,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "records/qvzmat.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
 #include "support/event_balance.hpp"
@@ -122,6 +125,52 @@ bool dispatcher_cases(test::EventScript& ev) {
   return ok;
 }
 
+// Deuterons, tritons and helium-3 on oxygen with the run's smeared model thresholds, 100
+// interactions per energy from 0.02 to 0.2 GeV per nucleon: where their inelastic cross
+// section in the run's water is not 0, none may leave the interaction as it came (the master
+// equation takes no projectile this light); where a model serves every interaction (above the
+// lower edge of the QMD generator's smeared boundary), the cross section must not be 0.
+bool light_ion_cases(test::EventScript& ev, const Genthr& run_thresholds) {
+  genthr = run_thresholds;
+  test::generator_doubles.qmd = [&ev](const test::QmdCall& c) { ev.write(c.inn1, c.inz1, true); };
+  const int water = qvzmat.medqvz(3, 1);
+  const double floor = light_ion_model_floor();
+  bool ok = true;
+  for (int ij : {-5, -4, -3}) {
+    const int h = part.iptokp(ij);
+    const int a = std::abs(part.ibar(h));
+    int unchanged = 0, counted = 0, missing = 0;
+    for (int k = 2; k <= 20; ++k) {
+      const double tpn = 0.01 * k, t = a * tpn, m = part.am(h);
+      const double p = std::sqrt(t * (t + 2 * m));
+      const bool rated = sgtinl(ij, t, std::log(t), water, false) > 0;
+      if (!rated && tpn > floor) ++missing;
+      for (int n = 0; n < 100; ++n) {
+        genstk.np0 = genstk.np = 0;
+        genstk.tvcms = genstk.tvrecl = 0;
+        fheavy.npheav = 0;
+        resnuc.ibres = resnuc.icres = 0;
+        resnuc.ibtar = 16;
+        resnuc.ichtar = 8;
+        resnuc.amntar = 0;
+        parevt.levfin = false;
+        double u[3];
+        raco(u[0], u[1], u[2]);
+        precll(ij, p, t, u[0], u[1], u[2], 1.0, 0);
+        const bool same = genstk.np == 1 && fheavy.npheav == 0 && genstk.kpart(1) == ij &&
+                          genstk.tki(1) == t && genstk.plr(1) == p;
+        if (same) ++unchanged;
+        if (same && rated) ++counted;
+      }
+    }
+    std::printf(" EVENTD light ion %d A=%d on 16O: %d of 1900 unchanged, %d of them with a cross"
+                " section, %d energies served without one (lowest model %.4f GeV/n)\n",
+                ij, a, unchanged, counted, missing, floor);
+    ok = ok && counted == 0 && missing == 0;
+  }
+  return ok;
+}
+
 } // namespace
 
 void usrein() {
@@ -183,7 +232,9 @@ void usrein() {
         ok = ok && bad == 0 && closed >= 1980;
       }
     }
+    const Genthr run_thresholds = genthr;
     ok = dispatcher_cases(ev) && ok;
+    ok = light_ion_cases(ev, run_thresholds) && ok;
     test::generator_doubles.reset();
   }
   std::printf(" EVENTD %s\n", ok ? "PASSED" : "FAILED");

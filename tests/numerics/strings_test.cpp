@@ -76,5 +76,29 @@ TEST(NumericField, GeometryIntegers) {
   for (const auto& c : cases) EXPECT_EQ(lnumch(c.field), c.integer) << c.field;
 }
 
+TEST(Words, Ordinals) {
+  struct Case {
+    int n;
+    const char* word;
+  } cases[] = {{1, "1st"},   {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {10, "10th"},
+               {11, "11th"}, {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},
+               {23, "23rd"}, {101, "101st"}, {111, "111th"}, {112, "112th"}, {0, "0th"}};
+  for (const auto& c : cases) EXPECT_EQ(ordinal(c.n), c.word) << c.n;
+}
+
+TEST(Words, EditDistance) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int distance;
+  } cases[] = {{"PROTN", "PROTON", 1},      {"PROTON", "PROTON", 0}, {"ASIGNMA", "ASSIGNMA", 1},
+               {"NEWDEFA", "NEW-DEFA", 1},  {"", "BEAM", 4},         {"BEAM", "", 4},
+               {"PRECISIO", "PRECISOI", 2}, {"KAON+", "KAON-", 1},   {"ABC", "XYZ", 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(edit_distance(c.a, c.b), c.distance) << c.a << " " << c.b;
+    EXPECT_EQ(edit_distance(c.b, c.a), c.distance) << c.b << " " << c.a;
+  }
+}
+
 } // namespace
 } // namespace voran

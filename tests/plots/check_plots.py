@@ -59,11 +59,13 @@ def picture(path, size):
           f"{os.path.basename(path)} is blank ({colours} colours, {white:.0%} white)")
 
 
-def voran(deck_text, cwd):
+def voran(deck_text, cwd, status=0):
+    """Runs a deck in cwd; a geometry whose debugging scan finds overlaps ends with status 1
+    after its histories, with its results and its store written."""
     os.makedirs(cwd, exist_ok=True)
     p = subprocess.run([VORAN], input=deck_text.encode(), cwd=cwd, capture_output=True)
-    if p.returncode != 0:
-        sys.exit(f"FAIL: a deck in {cwd} ended with status {p.returncode}")
+    if p.returncode != status:
+        sys.exit(f"FAIL: a deck in {cwd} ended with status {p.returncode}, not {status}")
 
 
 work = tempfile.mkdtemp(prefix="voran-plots-test-")
@@ -165,7 +167,7 @@ try:
 
     # --- geometry: an overlap, formatted store ---------------------------------------------
     ov = os.path.join(work, "overlap")
-    voran(open(os.path.join(HERE, "overlap.inp")).read(), ov)
+    voran(open(os.path.join(HERE, "overlap.inp")).read(), ov, status=1)
     out = os.path.join(ov, "overlap.png")
     g = vp.plot_geometry(os.path.join(ov, "PLOTGEOM.STORE"), out)
     picture(out, (800, 800))

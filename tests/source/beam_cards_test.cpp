@@ -186,10 +186,29 @@ TEST_F(BeamCards, BeamUnknownWordAborts) {
   const std::string reason =
       " UNKNOWN PROJECTILE OR \"OLD\" HEAVY ION OPTION (NO LONGER SUPPORTED)";
   ASSERT_EQ(reason.size(), 67u);
-  const auto out = run([] { beacrd(Card{5, 0, 0, 0, 0, 0}.data(), "CARBON"); });
-  EXPECT_TRUE(out.stopped);
-  EXPECT_NE(out.status, 0);
-  EXPECT_EQ(drain(11), abort_lines("VORANM", reason));
+  // The fixed reason, then what was read and the nearest particle name when one is near.
+  struct Case {
+    const char* sdum;
+    const char* explanation;
+  } cases[] = {
+      {"CARBON", " *** BEAM card: SDUM \"CARBON\" is no particle name; write the particle name in "
+                 "SDUM (columns 71-80 in fixed format, the 8th field in free format) ***\n"},
+      {"PROTN", " *** BEAM card: SDUM \"PROTN\" is no particle name: the nearest particle name is "
+                "PROTON; write the particle name in SDUM (columns 71-80 in fixed format, the 8th "
+                "field in free format) ***\n"},
+      {"NEUTRN", " *** BEAM card: SDUM \"NEUTRN\" is no particle name: the nearest particle name "
+                 "is NEUTRON; write the particle name in SDUM (columns 71-80 in fixed format, the "
+                 "8th field in free format) ***\n"},
+      {"ISOTOP", " *** BEAM card: SDUM \"ISOTOP\" is no particle name: the nearest particle name "
+                 "is ISOTOPE; write the particle name in SDUM (columns 71-80 in fixed format, the "
+                 "8th field in free format) ***\n"},
+  };
+  for (const Case& c : cases) {
+    const auto out = run([&] { beacrd(Card{5, 0, 0, 0, 0, 0}.data(), c.sdum); });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(drain(11), abort_lines("VORANM", reason) + c.explanation) << c.sdum;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
