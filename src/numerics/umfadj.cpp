@@ -133,8 +133,18 @@ void umfadj(double* etcms, double* amcms, double* pxcms, double* pycms, double* 
         double term = 2 * (etcms[j] * etcms[k] - pxcms[j] * pxcms[k] - pycms[j] * pycms[k] -
                            pzcms[j] * pzcms[k]);
         const double rk = amcms[k] / std::max(pt[k], 1e-30);
-        if (rj * rj < 0.01 && rk * rk < 0.01)
-          term = std::max(term, pt[j] * pt[k] * (rj * rj + rk * rk));
+        // Two ultra-relativistic particles: the pair term loses its digits in the difference.
+        // It is raised to its smallest value, that of the two momenta parallel,
+        // 2 (pj^2 mk^2 + mj^2 pk^2 + mj^2 mk^2) / (Ej Ek + pj pk), free of cancellation; to
+        // leading order in (m/p)^2 that is pj pk ((mj/pj)^2 + (mk/pk)^2). The leading-order value
+        // itself exceeds the true term of a near-parallel pair of unequal m/p, and the cluster
+        // mass would then no longer be the one its particles carry.
+        if (rj * rj < 0.01 && rk * rk < 0.01) {
+          const double mj2 = amcms[j] * amcms[j], mk2 = amcms[k] * amcms[k];
+          const double low = 2 * (pt[j] * pt[j] * mk2 + mj2 * pt[k] * pt[k] + mj2 * mk2) /
+                             (etcms[j] * etcms[k] + pt[j] * pt[k]);
+          term = std::max(term, low);
+        }
         ume2 += term;
       }
     }

@@ -103,6 +103,53 @@ TEST_F(UmfadjTest, AFastCollinearClusterIsClosedOnItsPairwiseMass) {
   s.expect_closed(umo, 1e-9 * umo);
 }
 
+// Fast clusters (more than 100 GeV of kinetic energy) whose ultra-relativistic particles fly
+// nearly parallel with unequal m/p: a nucleon and a pion, a pion and a photon, two nucleons of
+// different momenta, as the forward products of a TeV proton on a nucleus. The cluster mass
+// taken for the closure must be the one its particles carry, or the energy closure misses by up
+// to a part in 1e9 and the particles leave their mass shells.
+TEST_F(UmfadjTest, NearParallelFastParticlesOfUnequalMassToMomentumAreClosedExactly) {
+  struct Particle {
+    double m, px, py, pz;
+  };
+  struct Case {
+    std::vector<Particle> ps;
+    double shift; // umo below the present total energy, GeV
+  };
+  const Case cases[] = {
+      {{{0.938, 0.01, 0, 60},
+        {0.1396, 0.003, 0.001, 200},
+        {0.1396, -0.2, 0.1, 3},
+        {0.938, 0.1, -0.2, -260}},
+       0.3},
+      {{{0.1396, 0.002, 0, 30},
+        {0.0, 0.001, 0.0005, 150},
+        {0.938, -0.3, 0.2, 1},
+        {0.4977, 0.2, -0.2, -180}},
+       0.05},
+      {{{0.938, 0, 0.004, 15},
+        {0.938, 0.001, 0.01, 120},
+        {0.1396, 0.1, 0.1, -0.5},
+        {0.938, -0.1, -0.114, -134.5}},
+       1e-3},
+  };
+  for (const Case& c : cases) {
+    Set s(static_cast<int>(c.ps.size()));
+    double sx = 0, sy = 0, sz = 0;
+    for (int k = 1; k < s.n(); ++k) {
+      const Particle& p = c.ps[k - 1];
+      s.put(k, p.m, p.px, p.py, p.pz);
+      sx += p.px;
+      sy += p.py;
+      sz += p.pz;
+    }
+    s.put(s.n(), c.ps.back().m, -sx, -sy, -sz); // the momenta sum to zero
+    const double umo = s.energy() - c.shift;
+    s.adjust(umo);
+    s.expect_closed(umo, 1e-12 * umo);
+  }
+}
+
 TEST_F(UmfadjTest, NothingChangesWithinTheTolerance) {
   Set s(3);
   s.put(1, 0.938, 0.4, 0.1, -0.2);
