@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cascade/cascade_bookkeeping.hpp"
@@ -658,6 +659,45 @@ TEST_F(NextInteraction, RadiativeCapturePhotonLeavesLead) {
     left += nucge2.bimpct > nucpot.radeff;
   }
   EXPECT_GT(left, 0.9 * n);
+}
+
+// A fast nucleon grazing the outer part of a shell, beyond the shell's mid-point, is not held
+// inside by the smooth potential: the holding test concerns only the way out from the
+// particle's own radius.  Held, it would be reflected at the shell's outer boundary at every
+// step and go round the nucleus, its momentum turned by tens of degrees from bin to bin, until
+// it collides with that turned momentum.  Each such particle keeps its direction to within the
+// refraction of the potential, at its collision point or where it leaves.
+TEST_F(NextInteraction, FastNucleonsGrazingAShellAreNotHeld) {
+  for (const auto& [a, z] : {std::pair{16, 8}, std::pair{208, 82}}) {
+    nucleus(a, z);
+    nucpot.radeff = nucgeo.radtot(2);
+    const int mc = ncsfta.mcsfbn(2);
+    const long most_bins = 4 * (mc + 2);
+    for (int kp : {8, 1}) {
+      for (double eke : {0.5, 4.0}) {
+        for (int shell = 2; shell <= mc; shell += std::max(1, mc / 5)) {
+          for (double b_over_r : {0.98, 0.995, 0.9995}) {
+            SCOPED_TRACE(::testing::Message() << "A " << a << " kind " << kp << " T " << eke
+                                              << " shell " << shell << " b/r " << b_over_r);
+            const double r = radius(shell - 1) + 0.9 * (radius(shell) - radius(shell - 1));
+            const double st = b_over_r, ct = std::sqrt(1 - st * st);
+            for (double sign : {-1.0, 1.0}) {
+              particle(4, kp, eke, 0, 0, r, st, 0, sign * ct);
+              ASSERT_EQ(parnuc.isfnuc(4), shell);
+              ASSERT_FALSE(select(4));
+              EXPECT_FALSE(potart.ltrart);
+              EXPECT_LE(nwisel_state.bins, most_bins);
+              const bool out = nucge2.bimpct > nucpot.radeff;
+              const auto& p = parnuc;
+              const double c = out ? (st * p.pxnucl(4) + sign * ct * p.pznucl(4)) / p.pnucl(4)
+                                   : st * nucsfx.ucursf + sign * ct * nucsfx.wcursf;
+              EXPECT_GT(c, 0.95) << (out ? "left" : "collided");
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 } // namespace
