@@ -16,6 +16,7 @@
 #include "cascade/entry_standins.hpp"
 #include "numerics/random.hpp"
 #include "records/clsccm.hpp"
+#include "records/cmblnc.hpp"
 #include "records/nucgii.hpp"
 #include "support/chi2.hpp"
 
@@ -698,6 +699,55 @@ TEST_F(NextInteraction, FastNucleonsGrazingAShellAreNotHeld) {
       }
     }
   }
+}
+
+// A slow pion in oxygen whose nucleons that could absorb it are all gone (neutrons for a
+// positive, protons for a negative pion), standing below its mass at its place, is moved at
+// random in search of an allowed radius.  Fifty or two hundred MeV below its mass it lies below
+// the bottom of its well (some 30 MeV deep) at every radius and outside: no move can end, so the
+// event is marked for resampling at once, with a note on the error unit, instead of moving it
+// without end.  Two MeV below its mass the well takes it and the
+// selection goes on.
+TEST_F(NextInteraction, BoundPionWithoutAnAllowedPointResamplesTheEvent) {
+  test::Saved<Cmblnc> cb{cmblnc};
+  struct Case {
+    int kp;         // pion: 13 positive, 14 negative
+    double eke;     // kinetic energy below the mass, GeV
+    double r;       // radius of its place, fm
+    bool resampled; // no radius takes it
+  };
+  const Case cases[] = {{13, -0.05, 3.0, true}, {14, -0.05, 3.0, true},   {13, -0.2, 1.0, true},
+                        {14, -0.2, 1.0, true},  {13, -0.002, 3.0, false}, {14, -0.002, 3.0, false}};
+  int notes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pion " << c.kp << " eke " << c.eke << " r " << c.r);
+    nucleus(16, 8);
+    particle(5, c.kp, c.eke, 0.6 * c.r, 0.0, 0.8 * c.r, 1, 0, 0);
+    parnuc.ennuc(5) = part.am(c.kp) + c.eke;
+    const int gone = c.kp == 13 ? 2 : 1;
+    auto& lv = nuclev;
+    for (int l = 1; l <= lv.navnuc(gone, 2); ++l) lv.jusnuc(l, gone, 2) = lv.inuclv(2);
+    lv.nacnuc(gone, 2) = 0;
+    lv.rusnuc(gone, 2) = 5e-16;
+    cmblnc.lresmp = false;
+    bool ltrppd = false;
+    nwisel(5, false, ltrppd, 0.0);
+    EXPECT_TRUE(nwisel_state.lprblm);
+    EXPECT_EQ(cmblnc.lresmp, c.resampled);
+    EXPECT_FALSE(ltrppd);
+    if (c.resampled) {
+      EXPECT_EQ(nwisel_state.moves, 0);
+      EXPECT_EQ(nucgeo.ntargt(2), -1000); // no collision chosen
+      ++notes;
+    }
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const std::string note =
+      " *** Nwisel: no allowed point for a bound particle, the event is resampled ***";
+  int found = 0;
+  for (auto at = err.find(note); at != std::string::npos; at = err.find(note, at + 1)) ++found;
+  EXPECT_EQ(found, notes) << err;
 }
 
 } // namespace
