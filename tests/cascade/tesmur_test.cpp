@@ -10,6 +10,7 @@
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_driver.hpp"
 #include "cascade/collision_helpers.hpp"
+#include "cascade/next_interaction.hpp"
 #include "cascade/tesmur_state.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "input/checks_support.hpp"
@@ -42,6 +43,7 @@
 #include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
 #include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
 #include "records/nucsft.hpp"
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
@@ -795,6 +797,99 @@ TEST_F(Tesmur, FullCascadeListResamplesTheInteraction) {
   // The driver samples the interaction again from a fresh list.
   for (int ev = 0; ev < 50; ++ev) ASSERT_NO_FATAL_FAILURE(conserving_event(lead, 13, 0.3)) << ev;
   EXPECT_LT(p.npnuc, n);
+}
+
+// A pion come back trapped from its selection beside more than five active nucleons of carbon
+// has no copy of its state to go back to.  Without a nucleon that can absorb it (a negative pion
+// where no proton is left) it is let go with its energy: it leaves as a product and the event
+// goes on.  With one (a positive pion among neutrons) it cannot be sent back to the selection
+// either: the interaction is sampled again, with a note on the error unit.
+TEST_F(Tesmur, PionTrappedBesideMoreThanFiveNucleons) {
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
+  Saved<cascade::NextInteractionState> ns{cascade::nwisel_state};
+  struct Case {
+    int kp;
+    bool let_go;
+  } cases[] = {{14, true}, {13, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kp);
+    ASSERT_NO_FATAL_FAILURE(conserving_event(kNuclei[0], 13, 0.3));
+    // The event's totals: the pion of 50 MeV and carbon at rest; the pion is still inside, its
+    // charge counted with the residual.
+    target(kNuclei[0], c.kp, 0.05);
+    const int q = part.ich(c.kp);
+    resnuc.ibres = 12;
+    resnuc.icres = 6 + q;
+    tesmur_state.ibtot = 12;
+    tesmur_state.ichtot = 6 + q;
+    tesmur_state.eotest = cmblnc.ettot;
+    tesmur_state.eteps = 1e-11 * cmblnc.ettot;
+    // The remnant: six neutrons active, no proton.
+    nuclev.nacnuc(1, 2) = 0;
+    nuclev.nacnuc(2, 2) = 6;
+    Parnuc& p = parnuc;
+    p.npnuc = 1;
+    p.kpnucl(1) = c.kp;
+    p.krsnce(1) = 0;
+    p.ennuc(1) = mass(c.kp) + 0.05;
+    p.pnucl(1) = p.pznucl(1) = mom(c.kp, 0.05);
+    p.pxnucl(1) = p.pynucl(1) = 0;
+    p.xstnuc(1) = p.ystnuc(1) = 0;
+    p.zstnuc(1) = p.rstnuc(1) = 1.5;
+    TesmurState& t = tesmur_state;
+    t.ikpmx = 1;
+    t.kpnuc = c.kp;
+    t.nactot = 6;
+    t.ilive = 1;
+    t.eknnuc = nucge2.ekecon = 0.04; // 10 MeV left to the residual
+    t.lnoinm = t.lsprsd = false;
+    cascade::nwisel_state.lnopar = false;
+    genstk.np0 = genstk.np = 0;
+    cmblnc.lresmp = false;
+    const double e0 = cmblnc.ettot;
+    const test::Outcome out = test::run([] { tesmur_trapped(1.0); });
+    ASSERT_FALSE(out.stopped) << out.message;
+    EXPECT_EQ(cmblnc.lresmp, !c.let_go);
+    if (c.let_go) {
+      // The pion leaves with its energy, carbon keeps the rest: energy and charge kept.
+      ASSERT_GE(genstk.np, 1);
+      EXPECT_EQ(part.iptokp(genstk.kpart(1)), c.kp);
+      EXPECT_NEAR(genstk.tki(1), 0.04, 1e-4);
+      int a = 0, z = 0;
+      double e = 0;
+      for (int k = 1; k <= genstk.np; ++k) {
+        const int h = part.iptokp(genstk.kpart(k));
+        a += part.ibar(h);
+        z += part.ich(h);
+        e += genstk.tki(k) + part.am(h);
+      }
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const int ty = fheavy.kheavy(k);
+        a += fheavy.ibheav(ty);
+        z += fheavy.icheav(ty);
+        e += fheavy.tkheav(k) + fheavy.amnhea(ty);
+      }
+      if (resnuc.ibres > 0) {
+        a += resnuc.ibres;
+        z += resnuc.icres;
+        e += resnuc.eres;
+      }
+      EXPECT_EQ(a, 12);
+      EXPECT_EQ(z, 6 + q);
+      EXPECT_NEAR(e, e0, 1e-10 * e0);
+    } else {
+      EXPECT_EQ(genstk.np, 0);
+    }
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const std::string note =
+      " *** Tesmur: a pion trapped beside more than five nucleons has no state to"
+      " go back to, the event is resampled *** 13 6";
+  const auto at = err.find(note);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(note, at + 1), std::string::npos) << err;
 }
 
 } // namespace
