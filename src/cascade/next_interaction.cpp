@@ -963,6 +963,9 @@ void build_orbit() {
   const double slope = dr != 0 ? (vpot(kb + 1) - vpot(kb)) / dr : 0.0;
   const double vactua = vpot(kb) + (l.rgiven - nucpot.rdbnmd(kb)) * slope;
   const double eactua = vpot(is) + l.egiven - vactua;
+  // The orbit's corrections are made at the particle's own radius: the linearised potential
+  // and the holding test of the smooth potential concern only the way out from there.
+  pa.rdvvpo = l.rgiven;
   if (eactua > m && l.pgiven > 0) {
     pa.angact = std::sqrt(eactua * eactua - m * m) * l.angmom / l.pgiven;
     pa.lrlbar = S.ltrprc;

@@ -2627,6 +2627,12 @@ void tesmur_fate(double wee) {
   run(St::Fate);
 }
 
+void tesmur_trapped(double wee) {
+  call.wee = wee;
+  identity(ts.ikpmx, sel.code, sel.b, sel.q, sel.m);
+  run(St::Trapped);
+}
+
 void tesmur_end_of_cascade(double wee) {
   call.wee = wee;
   run(St::Select);

@@ -51,8 +51,10 @@ inline TesmurState tesmur_state;
 
 // Stages of the cascade event that tests reach directly.  Each continues the event from that
 // point to its end, as tesmur does: the fate of list particle ikpmx at its new point, the
-// release of the live particles at the end of the cascade, and the tail with the residual.
+// particle ikpmx come back trapped from its selection, the release of the live particles at the
+// end of the cascade, and the tail with the residual.
 void tesmur_fate(double wee);
+void tesmur_trapped(double wee);
 void tesmur_end_of_cascade(double wee);
 void tesmur_tail(double wee);
 

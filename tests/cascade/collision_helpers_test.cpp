@@ -9,6 +9,7 @@
 #include "cascade/configuration_corrections.hpp"
 #include "collision_framework_fixture.hpp"
 #include "numerics/random.hpp"
+#include "records/cmblnc.hpp"
 
 namespace voran::test {
 namespace {
@@ -132,6 +133,36 @@ TEST_F(CollisionHelpers, FullListStops) {
   std::string err;
   EXPECT_NE(stop_status([] { append_cascade_entry("NUCNUC"); }, err), 0);
   EXPECT_NE(err.find("PARNUC"), std::string::npos) << err;
+}
+
+// The room check of a collision's products: products that fill the list to its last entry fit;
+// one more and the event is marked for resampling with a note on the error unit naming the
+// handler and the counts, the list left as it was.
+TEST_F(CollisionHelpers, ProductsBeyondTheListMarkTheEventForResampling) {
+  Saved<Cmblnc> cb{cmblnc};
+  constexpr int n = parnucdim::mxnuc;
+  struct Case {
+    int used, products;
+    bool full;
+  } cases[] = {{n - 9, 9, false}, {n - 8, 9, true}, {0, n, false},    {0, n + 1, true},
+               {n, 0, false},     {n, 1, true},     {n - 1, 1, false}};
+  int notes = 0;
+  for (const Case& c : cases) {
+    parnuc.npnuc = c.used;
+    cmblnc.lresmp = false;
+    EXPECT_EQ(cascade_list_full("HDNCIN", c.products), c.full) << c.used << " " << c.products;
+    EXPECT_EQ(cmblnc.lresmp, c.full) << c.used << " " << c.products;
+    EXPECT_EQ(parnuc.npnuc, c.used);
+    notes += c.full;
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const std::string note =
+      " *** HDNCIN : cascade particle list full (PARNUC), the event is resampled ***";
+  int found = 0;
+  for (auto at = err.find(note); at != std::string::npos; at = err.find(note, at + 1)) ++found;
+  EXPECT_EQ(found, notes) << err;
+  EXPECT_NE(err.find("resampled *** " + std::to_string(n - 8) + " 9"), std::string::npos) << err;
 }
 
 } // namespace

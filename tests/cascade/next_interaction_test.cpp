@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cascade/cascade_bookkeeping.hpp"
@@ -15,6 +16,7 @@
 #include "cascade/entry_standins.hpp"
 #include "numerics/random.hpp"
 #include "records/clsccm.hpp"
+#include "records/cmblnc.hpp"
 #include "records/nucgii.hpp"
 #include "support/chi2.hpp"
 
@@ -658,6 +660,94 @@ TEST_F(NextInteraction, RadiativeCapturePhotonLeavesLead) {
     left += nucge2.bimpct > nucpot.radeff;
   }
   EXPECT_GT(left, 0.9 * n);
+}
+
+// A fast nucleon grazing the outer part of a shell, beyond the shell's mid-point, is not held
+// inside by the smooth potential: the holding test concerns only the way out from the
+// particle's own radius.  Held, it would be reflected at the shell's outer boundary at every
+// step and go round the nucleus, its momentum turned by tens of degrees from bin to bin, until
+// it collides with that turned momentum.  Each such particle keeps its direction to within the
+// refraction of the potential, at its collision point or where it leaves.
+TEST_F(NextInteraction, FastNucleonsGrazingAShellAreNotHeld) {
+  for (const auto& [a, z] : {std::pair{16, 8}, std::pair{208, 82}}) {
+    nucleus(a, z);
+    nucpot.radeff = nucgeo.radtot(2);
+    const int mc = ncsfta.mcsfbn(2);
+    const long most_bins = 4 * (mc + 2);
+    for (int kp : {8, 1}) {
+      for (double eke : {0.5, 4.0}) {
+        for (int shell = 2; shell <= mc; shell += std::max(1, mc / 5)) {
+          for (double b_over_r : {0.98, 0.995, 0.9995}) {
+            SCOPED_TRACE(::testing::Message() << "A " << a << " kind " << kp << " T " << eke
+                                              << " shell " << shell << " b/r " << b_over_r);
+            const double r = radius(shell - 1) + 0.9 * (radius(shell) - radius(shell - 1));
+            const double st = b_over_r, ct = std::sqrt(1 - st * st);
+            for (double sign : {-1.0, 1.0}) {
+              particle(4, kp, eke, 0, 0, r, st, 0, sign * ct);
+              ASSERT_EQ(parnuc.isfnuc(4), shell);
+              ASSERT_FALSE(select(4));
+              EXPECT_FALSE(potart.ltrart);
+              EXPECT_LE(nwisel_state.bins, most_bins);
+              const bool out = nucge2.bimpct > nucpot.radeff;
+              const auto& p = parnuc;
+              const double c = out ? (st * p.pxnucl(4) + sign * ct * p.pznucl(4)) / p.pnucl(4)
+                                   : st * nucsfx.ucursf + sign * ct * nucsfx.wcursf;
+              EXPECT_GT(c, 0.95) << (out ? "left" : "collided");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A slow pion in oxygen whose nucleons that could absorb it are all gone (neutrons for a
+// positive, protons for a negative pion), standing below its mass at its place, is moved at
+// random in search of an allowed radius.  Fifty or two hundred MeV below its mass it lies below
+// the bottom of its well (some 30 MeV deep) at every radius and outside: no move can end, so the
+// event is marked for resampling at once, with a note on the error unit, instead of moving it
+// without end.  Two MeV below its mass the well takes it and the
+// selection goes on.
+TEST_F(NextInteraction, BoundPionWithoutAnAllowedPointResamplesTheEvent) {
+  test::Saved<Cmblnc> cb{cmblnc};
+  struct Case {
+    int kp;         // pion: 13 positive, 14 negative
+    double eke;     // kinetic energy below the mass, GeV
+    double r;       // radius of its place, fm
+    bool resampled; // no radius takes it
+  };
+  const Case cases[] = {{13, -0.05, 3.0, true}, {14, -0.05, 3.0, true},   {13, -0.2, 1.0, true},
+                        {14, -0.2, 1.0, true},  {13, -0.002, 3.0, false}, {14, -0.002, 3.0, false}};
+  int notes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pion " << c.kp << " eke " << c.eke << " r " << c.r);
+    nucleus(16, 8);
+    particle(5, c.kp, c.eke, 0.6 * c.r, 0.0, 0.8 * c.r, 1, 0, 0);
+    parnuc.ennuc(5) = part.am(c.kp) + c.eke;
+    const int gone = c.kp == 13 ? 2 : 1;
+    auto& lv = nuclev;
+    for (int l = 1; l <= lv.navnuc(gone, 2); ++l) lv.jusnuc(l, gone, 2) = lv.inuclv(2);
+    lv.nacnuc(gone, 2) = 0;
+    lv.rusnuc(gone, 2) = 5e-16;
+    cmblnc.lresmp = false;
+    bool ltrppd = false;
+    nwisel(5, false, ltrppd, 0.0);
+    EXPECT_TRUE(nwisel_state.lprblm);
+    EXPECT_EQ(cmblnc.lresmp, c.resampled);
+    EXPECT_FALSE(ltrppd);
+    if (c.resampled) {
+      EXPECT_EQ(nwisel_state.moves, 0);
+      EXPECT_EQ(nucgeo.ntargt(2), -1000); // no collision chosen
+      ++notes;
+    }
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const std::string note =
+      " *** Nwisel: no allowed point for a bound particle, the event is resampled ***";
+  int found = 0;
+  for (auto at = err.find(note); at != std::string::npos; at = err.find(note, at + 1)) ++found;
+  EXPECT_EQ(found, notes) << err;
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "cascade/cascade_bookkeeping.hpp"
 #include "cascade/cascade_driver.hpp"
+#include "cascade/collision_helpers.hpp"
+#include "cascade/next_interaction.hpp"
 #include "cascade/tesmur_state.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "input/checks_support.hpp"
@@ -41,6 +43,7 @@
 #include "records/nucge.hpp"
 #include "records/nucgeo.hpp"
 #include "records/nucgii.hpp"
+#include "records/nuclev.hpp"
 #include "records/nucsft.hpp"
 #include "records/parevt.hpp"
 #include "records/parnuc.hpp"
@@ -116,6 +119,59 @@ protected:
     c.pttot = c.pzttot = p;
     c.umoini = std::sqrt((c.ettot - p) * (c.ettot + p));
     genstk.np0 = genstk.np = 0;
+  }
+
+  // One interaction of projectile kp of kinetic energy t on nucleus n through the interaction
+  // driver: products, fragments and residual keep charge, baryon number, energy and momentum.
+  static void conserving_event(const Nucleus& n, int kp, double t) {
+    const double m = mass(kp);
+    genstk.np0 = genstk.np = 0;
+    parevt.levfin = false;
+    double p = mom(kp, t);
+    int mat = n.mat;
+    const double cx = 0.6, cy = 0.0, cz = 0.8;
+    eventv(kp, p, t, cx, cy, cz, 1.0, mat);
+    ASSERT_TRUE(parevt.ltesmu);
+    const Genstk& g = genstk;
+    int a = 0, z = 0;
+    double e = 0, q[3] = {0, 0, 0};
+    for (int k = g.np0 + 1; k <= g.np; ++k) {
+      const int h = part.iptokp(g.kpart(k));
+      a += part.ibar(h);
+      z += part.ich(h);
+      e += g.tki(k) + part.am(h);
+      q[0] += g.plr(k) * g.cxr(k);
+      q[1] += g.plr(k) * g.cyr(k);
+      q[2] += g.plr(k) * g.czr(k);
+    }
+    const Fheavy& f = fheavy;
+    for (int k = 1; k <= f.npheav; ++k) {
+      const int ty = f.kheavy(k);
+      a += f.ibheav(ty);
+      z += f.icheav(ty);
+      e += f.tkheav(k) + f.amnhea(ty);
+      q[0] += f.pheavy(k) * f.cxheav(k);
+      q[1] += f.pheavy(k) * f.cyheav(k);
+      q[2] += f.pheavy(k) * f.czheav(k);
+    }
+    const Resnuc& r = resnuc;
+    if (r.ibres > 0) {
+      a += r.ibres;
+      z += r.icres;
+      e += r.eres;
+      q[0] += r.pxres;
+      q[1] += r.pyres;
+      q[2] += r.pzres;
+    } else {
+      e += g.tvcms;
+    }
+    const double e0 = t + m + mnuc(n.a, n.z);
+    ASSERT_EQ(a, part.ibar(part.iptokp(kp)) + n.a);
+    ASSERT_EQ(z, part.ich(part.iptokp(kp)) + n.z);
+    ASSERT_NEAR(e, e0, 1e-10 * e0);
+    ASSERT_NEAR(q[0], p * cx, 1e-10 * e0);
+    ASSERT_NEAR(q[1], 0.0, 1e-10 * e0);
+    ASSERT_NEAR(q[2], p * cz, 1e-10 * e0);
   }
 
   test::CascadeEventRecords records_;
@@ -672,56 +728,8 @@ TEST_F(Tesmur, SeededEventsConserveEverything) {
   for (const Nucleus& n : kNuclei) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.kp) + " " + std::to_string(c.t) + " " + std::to_string(n.a));
-      const double m = mass(c.kp);
       for (int ev = 0; ev < 1000; ++ev) {
-        genstk.np0 = genstk.np = 0;
-        parevt.levfin = false;
-        double p = mom(c.kp, c.t);
-        int mat = n.mat;
-        const double cx = 0.6, cy = 0.0, cz = 0.8;
-        eventv(c.kp, p, c.t, cx, cy, cz, 1.0, mat);
-        ASSERT_TRUE(parevt.ltesmu) << ev;
-        // Products, fragments and residual.
-        const Genstk& g = genstk;
-        int a = 0, z = 0;
-        double e = 0, q[3] = {0, 0, 0};
-        for (int k = g.np0 + 1; k <= g.np; ++k) {
-          const int h = part.iptokp(g.kpart(k));
-          a += part.ibar(h);
-          z += part.ich(h);
-          e += g.tki(k) + part.am(h);
-          q[0] += g.plr(k) * g.cxr(k);
-          q[1] += g.plr(k) * g.cyr(k);
-          q[2] += g.plr(k) * g.czr(k);
-        }
-        const Fheavy& f = fheavy;
-        for (int k = 1; k <= f.npheav; ++k) {
-          const int ty = f.kheavy(k);
-          a += f.ibheav(ty);
-          z += f.icheav(ty);
-          e += f.tkheav(k) + f.amnhea(ty);
-          q[0] += f.pheavy(k) * f.cxheav(k);
-          q[1] += f.pheavy(k) * f.cyheav(k);
-          q[2] += f.pheavy(k) * f.czheav(k);
-        }
-        const Resnuc& r = resnuc;
-        if (r.ibres > 0) {
-          a += r.ibres;
-          z += r.icres;
-          e += r.eres;
-          q[0] += r.pxres;
-          q[1] += r.pyres;
-          q[2] += r.pzres;
-        } else {
-          e += g.tvcms;
-        }
-        const double e0 = c.t + m + mnuc(n.a, n.z);
-        ASSERT_EQ(a, part.ibar(part.iptokp(c.kp)) + n.a) << ev;
-        ASSERT_EQ(z, part.ich(part.iptokp(c.kp)) + n.z) << ev;
-        ASSERT_NEAR(e, e0, 1e-10 * e0) << ev;
-        ASSERT_NEAR(q[0], p * cx, 1e-10 * e0) << ev;
-        ASSERT_NEAR(q[1], 0.0, 1e-10 * e0) << ev;
-        ASSERT_NEAR(q[2], p * cz, 1e-10 * e0) << ev;
+        ASSERT_NO_FATAL_FAILURE(conserving_event(n, c.kp, c.t)) << ev;
       }
     }
   }
@@ -729,6 +737,159 @@ TEST_F(Tesmur, SeededEventsConserveEverything) {
   const std::string err = slurp("fort.15");
   EXPECT_EQ(err.find(" Tesmur failure!!"), std::string::npos) << err.substr(0, 2000);
   EXPECT_EQ(err.find(" Tesmur: eotest failure"), std::string::npos) << err.substr(0, 2000);
+}
+
+// A pion that interacts again when the cascade list has no room left for the products of a
+// collision: the interaction is given up and sampled again (a note on the error unit, the count
+// of pre-equilibrium events taken back), nothing is released and the other entries stay as
+// they were; the interactions that follow on the same nucleus conserve everything.
+TEST_F(Tesmur, FullCascadeListResamplesTheInteraction) {
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
+  const Nucleus& lead = kNuclei[2];
+  // A real interaction first leaves the lead slot and the cascade records as an event does.
+  ASSERT_NO_FATAL_FAILURE(conserving_event(lead, 13, 0.3));
+  Parnuc& p = parnuc;
+  const int n = parnucdim::mxnuc - kFixedProductRoom;
+  p.npnuc = n;
+  for (int k = 1; k <= n; ++k) {
+    p.kpnucl(k) = 13;
+    p.krsnce(k) = 0;
+    p.ennuc(k) = mass(13) + 0.1;
+    p.ekfnuc(k) = -1e30;
+    p.pnucl(k) = p.pznucl(k) = mom(13, 0.1);
+    p.pxnucl(k) = p.pynucl(k) = 0;
+    p.xstnuc(k) = p.ystnuc(k) = 0;
+    p.zstnuc(k) = p.rstnuc(k) = 1 + 0.01 * k;
+  }
+  const Parnuc before = p;
+  TesmurState& t = tesmur_state;
+  t.ikpmx = n;
+  t.kpnuc = 13;
+  t.iptnuc = part.iptype(part.kptoip(13));
+  t.lctfex = t.ltrppd = false;
+  nucge2.bimpct = 0; // the next collision point lies inside
+  nucge2.ekecon = t.eknnuc = 0.1;
+  nucge2.ximptr = nucge2.yimptr = 0;
+  nucge2.zimptr = nucge2.rimptr = 2;
+  genstk.np0 = genstk.np = 0;
+  fheavy.npheav = 0;
+  cmblnc.lresmp = false;
+  nucge3.ievpre = 7;
+  tesmur_fate(1.0);
+  EXPECT_TRUE(cmblnc.lresmp);
+  EXPECT_EQ(nucge3.ievpre, 6);
+  EXPECT_EQ(genstk.np, 0);
+  EXPECT_EQ(fheavy.npheav, 0);
+  EXPECT_EQ(p.npnuc, n);
+  for (int k = 1; k < n; ++k) {
+    ASSERT_EQ(p.kpnucl(k), before.kpnucl(k)) << k;
+    ASSERT_EQ(p.ennuc(k), before.ennuc(k)) << k;
+    ASSERT_EQ(p.rstnuc(k), before.rstnuc(k)) << k;
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  EXPECT_NE(
+      err.find(" *** TESMUR : cascade particle list full (PARNUC), the event is resampled *** " +
+               std::to_string(n) + " " + std::to_string(kFixedProductRoom + 1)),
+      std::string::npos)
+      << err;
+  // The driver samples the interaction again from a fresh list.
+  for (int ev = 0; ev < 50; ++ev) ASSERT_NO_FATAL_FAILURE(conserving_event(lead, 13, 0.3)) << ev;
+  EXPECT_LT(p.npnuc, n);
+}
+
+// A pion come back trapped from its selection beside more than five active nucleons of carbon
+// has no copy of its state to go back to.  Without a nucleon that can absorb it (a negative pion
+// where no proton is left) it is let go with its energy: it leaves as a product and the event
+// goes on.  With one (a positive pion among neutrons) it cannot be sent back to the selection
+// either: the interaction is sampled again, with a note on the error unit.
+TEST_F(Tesmur, PionTrappedBesideMoreThanFiveNucleons) {
+  test::ChainModelRecords chain_models;
+  test::load_chain_models();
+  Saved<cascade::NextInteractionState> ns{cascade::nwisel_state};
+  struct Case {
+    int kp;
+    bool let_go;
+  } cases[] = {{14, true}, {13, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kp);
+    ASSERT_NO_FATAL_FAILURE(conserving_event(kNuclei[0], 13, 0.3));
+    // The event's totals: the pion of 50 MeV and carbon at rest; the pion is still inside, its
+    // charge counted with the residual.
+    target(kNuclei[0], c.kp, 0.05);
+    const int q = part.ich(c.kp);
+    resnuc.ibres = 12;
+    resnuc.icres = 6 + q;
+    tesmur_state.ibtot = 12;
+    tesmur_state.ichtot = 6 + q;
+    tesmur_state.eotest = cmblnc.ettot;
+    tesmur_state.eteps = 1e-11 * cmblnc.ettot;
+    // The remnant: six neutrons active, no proton.
+    nuclev.nacnuc(1, 2) = 0;
+    nuclev.nacnuc(2, 2) = 6;
+    Parnuc& p = parnuc;
+    p.npnuc = 1;
+    p.kpnucl(1) = c.kp;
+    p.krsnce(1) = 0;
+    p.ennuc(1) = mass(c.kp) + 0.05;
+    p.pnucl(1) = p.pznucl(1) = mom(c.kp, 0.05);
+    p.pxnucl(1) = p.pynucl(1) = 0;
+    p.xstnuc(1) = p.ystnuc(1) = 0;
+    p.zstnuc(1) = p.rstnuc(1) = 1.5;
+    TesmurState& t = tesmur_state;
+    t.ikpmx = 1;
+    t.kpnuc = c.kp;
+    t.nactot = 6;
+    t.ilive = 1;
+    t.eknnuc = nucge2.ekecon = 0.04; // 10 MeV left to the residual
+    t.lnoinm = t.lsprsd = false;
+    cascade::nwisel_state.lnopar = false;
+    genstk.np0 = genstk.np = 0;
+    cmblnc.lresmp = false;
+    const double e0 = cmblnc.ettot;
+    const test::Outcome out = test::run([] { tesmur_trapped(1.0); });
+    ASSERT_FALSE(out.stopped) << out.message;
+    EXPECT_EQ(cmblnc.lresmp, !c.let_go);
+    if (c.let_go) {
+      // The pion leaves with its energy, carbon keeps the rest: energy and charge kept.
+      ASSERT_GE(genstk.np, 1);
+      EXPECT_EQ(part.iptokp(genstk.kpart(1)), c.kp);
+      EXPECT_NEAR(genstk.tki(1), 0.04, 1e-4);
+      int a = 0, z = 0;
+      double e = 0;
+      for (int k = 1; k <= genstk.np; ++k) {
+        const int h = part.iptokp(genstk.kpart(k));
+        a += part.ibar(h);
+        z += part.ich(h);
+        e += genstk.tki(k) + part.am(h);
+      }
+      for (int k = 1; k <= fheavy.npheav; ++k) {
+        const int ty = fheavy.kheavy(k);
+        a += fheavy.ibheav(ty);
+        z += fheavy.icheav(ty);
+        e += fheavy.tkheav(k) + fheavy.amnhea(ty);
+      }
+      if (resnuc.ibres > 0) {
+        a += resnuc.ibres;
+        z += resnuc.icres;
+        e += resnuc.eres;
+      }
+      EXPECT_EQ(a, 12);
+      EXPECT_EQ(z, 6 + q);
+      EXPECT_NEAR(e, e0, 1e-10 * e0);
+    } else {
+      EXPECT_EQ(genstk.np, 0);
+    }
+  }
+  rt::close_all_units();
+  const std::string err = slurp("fort.15");
+  const std::string note =
+      " *** Tesmur: a pion trapped beside more than five nucleons has no state to"
+      " go back to, the event is resampled *** 13 6";
+  const auto at = err.find(note);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(note, at + 1), std::string::npos) << err;
 }
 
 } // namespace

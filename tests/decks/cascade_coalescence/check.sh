@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks of 0.2 GeV positive pions on carbon with the coalescence switched on: the run makes more
-# deuterons, tritons, helium-3 and alpha particles per beam particle than the same deck without
-# the PHYSICS COALESCE card (run beside it), deuterons alone clearly more; no coalescence check
-# line is written; the energy balance closes; a second run repeats the first.
+# deuterons, tritons, helium-3 and alpha particles per inelastic interaction than the same deck
+# without the PHYSICS COALESCE card (run beside it), deuterons alone clearly more (the yields are
+# compared per interaction: the number of interactions, some 1600 of 20000 pions, does not depend
+# on the coalescence, and its own spread of 2.5 % between the two runs would blur the light-nuclei
+# difference); no coalescence check line is written; the energy balance closes; a second run
+# repeats the first.
 # usage: check.sh <work dir> <voran> <deck folder>
 set -u
 work=$1; exe=$2; deck=$3; here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +28,11 @@ def ions(listing):
             found[f[-1]] = float(f[0])
     if len(found) != 4:
         sys.exit(f"{listing}: light nuclei {found}")
-    return found
+    stars = [l for l in lines if "Total number of inelastic interactions (stars):" in l]
+    if not stars or float(stars[0].split()[-1]) <= 0:
+        sys.exit(f"{listing}: no count of inelastic interactions")
+    n = float(stars[0].split()[-1])
+    return {k: v / n for k, v in found.items()}
 
 on, off = ions(f"{work}/fort.11"), ions(f"{work}/plain/fort.11")
 if not sum(on.values()) > sum(off.values()):

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The deck of seeded.inp started from the stored generator state seeds.txt (unit 1): the file
-# is accepted for the seed 5001, the event of its first history with a bound pion that no radius
+# is accepted for the seed 101, the event of its first history with a bound pion that no radius
 # takes is resampled instead of ending the run, and the run goes on to its end.
 # usage: check.sh <work dir> <voran> <deck folder>
 set -u

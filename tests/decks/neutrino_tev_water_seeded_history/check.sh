@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The history started from seeds.txt (the state of the generator before the event of the deck's
-# comment) ends normally: exit status 0, one primary run and the energy balance closed.
+# The history started from seeds.txt (a stored state of the generator) ends normally: the state
+# is read, exit status 0, one primary run and the energy balance closed.
 # usage: check.sh <work dir> <voran> <deck folder>
 set -u
 work=$1; exe=$2; deck=$3; here=$(cd "$(dirname "$0")/.." && pwd)
