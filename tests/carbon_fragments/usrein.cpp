@@ -18,9 +18,14 @@
 // interaction) beside the one the de-excitation got, and the fast protons of its record by
 // origin (projectile nucleons after one or more collisions, target nucleons, others); and the share
 // of projectile-side nuclei that recoil with more than 0.5 GeV/c in the projectile's frame, with
-// the share of the fast helium they make. The check passes when every interaction conserves charge,
-// baryon number, energy and momentum within 1e-10 of the energy, and the products of every
-// de-excitation (with its remnant) carry the mass number and charge of the nucleus it was handed.
+// the share of the fast helium they make. On hydrogen, in the carbon ion's frame, the recoil of
+// the A = 11 remnants of one struck nucleon is split into the opposite of the Fermi momentum taken
+// out with it and what the nuclear potential exchanged with the particles crossing its edge. The
+// check passes when every interaction conserves charge, baryon number, energy and momentum within
+// 1e-10 of the energy, the products of every de-excitation (with its remnant) carry the mass
+// number and charge of the nucleus it was handed, and on hydrogen every remnant the cascade hands
+// the de-excitation carries the beam momentum less the products of the fast stage (and some
+// remnants of one struck nucleon are seen).
 // Events per target: 2000, or CARBON_FRAGMENT_EVENTS when set.
 #include <cmath>
 #include <cstdio>
@@ -36,6 +41,8 @@
 #include "records/dtevt.hpp"
 #include "records/fheavy.hpp"
 #include "records/genstk.hpp"
+#include "records/nucgeo.hpp"
+#include "records/nuclev.hpp"
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
@@ -109,6 +116,17 @@ struct Tally {
   // fragments) by origin: projectile nucleons after one collision, after more, target nucleons,
   // and the others (made in the event).
   Cell qmdp[4];
+  // On hydrogen, in the carbon ion's frame (the cascade's, the carbon nucleus its target): the
+  // remnant the cascade hands the de-excitation against the beam momentum less what the fast
+  // stage emitted (the events where they differ), and for remnants of one struck nucleon (one
+  // hole in the level scheme) the remnant's momentum, the opposite of the Fermi momentum taken
+  // out with the nucleon, and the rest (what the nuclear potential exchanged with the particles
+  // that crossed its edge), with the largest Fermi momentum taken out against the central Fermi
+  // momentum of the carbon nucleus (the level's momentum is smeared by the Gaussian spread of an
+  // unrenormalised Fermi sea, 70 MeV/c per component, so it may exceed it).
+  long badrem = 0;
+  Cell hole1, hole1_fermi, hole1_rest;
+  double hole1_kicked = 0, hole1_fmax = 0, hole1_pfcen = 0;
   long events = 0, bad = 0, unmarked = 0;
 };
 
@@ -190,6 +208,34 @@ void run_target(int at, int zt, long nev, Tally& t) {
       }
       if (a != dm.call[c].a || z != dm.call[c].z) ++t.unmarked;
     }
+    if (parevt.lrvkin && dm.ncalls > 0) {
+      // Back into the carbon ion's frame: it moves along +z with p/m per unit of its mass.
+      const double gc = (tk + m) / m, ec = p / m;
+      const DeexcitationMarks::Call& r = dm.call[0];
+      double sx = r.px, sy = r.py, sz = r.pz;
+      for (int k = g.np0 + 1; k <= r.np; ++k) {
+        const double e = g.tki(k) + part.am(part.iptokp(g.kpart(k)));
+        sx += g.plr(k) * g.cxr(k), sy += g.plr(k) * g.cyr(k);
+        sz += gc * g.plr(k) * g.czr(k) - ec * e;
+      }
+      for (int k = 1; k <= r.npheav; ++k) {
+        const double e = f.tkheav(k) + f.amnhea(f.kheavy(k));
+        sx += f.pheavy(k) * f.cxheav(k), sy += f.pheavy(k) * f.cyheav(k);
+        sz += gc * f.pheavy(k) * f.czheav(k) - ec * e;
+      }
+      // The struck proton of hydrogen comes in along -z with the carbon's velocity.
+      if (std::hypot(sx, sy, sz + part.am(1) * ec) > 1e-10 * (m + part.am(1) * gc)) ++t.badrem;
+      const int s = 2; // the carbon nucleus is the cascade's target
+      if (nuclev.nusnuc(1, s) + nuclev.nusnuc(2, s) == 1 && r.a == 11) {
+        const double fx = nucgeo.pxfevt(s), fy = nucgeo.pyfevt(s), fz = nucgeo.pzfevt(s);
+        t.hole1.add(r.px, r.py, true);
+        t.hole1_fermi.add(-fx, -fy, true);
+        t.hole1_rest.add(r.px + fx, r.py + fy, true);
+        if (std::hypot(r.px, r.py, r.pz) > 0.5) t.hole1_kicked += 1;
+        t.hole1_fmax = std::max(t.hole1_fmax, std::hypot(fx, fy, fz));
+        t.hole1_pfcen = std::max({t.hole1_pfcen, nucgeo.pfrcen(1, s), nucgeo.pfrcen(2, s)});
+      }
+    }
     // Recoils in the projectile's frame: the generator frame after an exchange (the carbon ion at
     // rest there), else the projectile prefragment's momentum boosted back along z.
     for (int c = 0; c < dm.ncalls; ++c) {
@@ -253,9 +299,10 @@ void run_target(int at, int zt, long nev, Tally& t) {
 }
 
 void print(const char* name, const Tally& t) {
-  std::printf(" FRAGS 12C 0.4 GeV/n on %s: %ld events, %ld failing the balance, %ld de-excitations"
-              " whose products miss their nucleus\n",
-              name, t.events, t.bad, t.unmarked);
+  std::printf(
+      " FRAGS 12C 0.4 GeV/n on %s: %ld events, %ld failing the balance, %ld de-excitations"
+      " whose products miss their nucleus, %ld remnants missing the beam less the fast products\n",
+      name, t.events, t.bad, t.unmarked, t.badrem);
   std::printf(" FRAGS %-4s %-7s %9s %7s %9s %7s\n", "kind", "mech", "per ev", "share", "fast/ev",
               "sigma_pT MeV/c");
   for (int s = 0; s < nspec; ++s) {
@@ -286,6 +333,18 @@ void print(const char* name, const Tally& t) {
       " FRAGS projectile-side nuclei recoiling with more than 0.5 GeV/c in the projectile's"
       " frame: %.3f of %g; they make %.3f of the fast 4He of projectile-side de-excitations\n",
       t.nkicked / std::max(t.nproj, 1.0), t.nproj, t.he_kicked / std::max(t.he_all, 1.0));
+  if (t.hole1.nfast > 1) {
+    double w[3], dw[3];
+    t.hole1.width(w[0], dw[0]);
+    t.hole1_fermi.width(w[1], dw[1]);
+    t.hole1_rest.width(w[2], dw[2]);
+    std::printf(" FRAGS carbon remnants of A = 11 from one struck nucleon, %.4f per ev: sigma_pT"
+                " %5.1f +- %3.1f MeV/c; the Fermi momentum taken out %5.1f +- %3.1f (largest %.0f"
+                " MeV/c, central Fermi momentum %.0f), the potential's exchange %5.1f +- %3.1f;"
+                " %.3f recoil with more than 0.5 GeV/c\n",
+                t.hole1.n / t.events, w[0], dw[0], w[1], dw[1], 1000 * t.hole1_fmax,
+                1000 * t.hole1_pfcen, w[2], dw[2], t.hole1_kicked / t.hole1.n);
+  }
   std::printf(" FRAGS prefragments (projectile side, handed to the de-excitation)\n");
   for (int a = 1; a <= 12; ++a) {
     const Cell& c = t.prefrag[a];
@@ -332,7 +391,7 @@ void usrein() {
     print("16O", oxygen);
     print("1H", hydrogen);
     ok = ok && oxygen.bad == 0 && hydrogen.bad == 0 && oxygen.unmarked == 0 &&
-         hydrogen.unmarked == 0;
+         hydrogen.unmarked == 0 && hydrogen.badrem == 0 && hydrogen.hole1.n > 0;
   }
   deexcitation_marks.ncalls = 0;
   std::printf(" FRAGS %s\n", ok ? "PASSED" : "FAILED");
