@@ -49,20 +49,13 @@
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
 #include "support/event_balance.hpp"
+#include "support/saved.hpp"
 #include "support/scripted_events.hpp"
 #include "user/event_hooks.hpp"
 
 namespace voran {
 
 namespace {
-
-template <typename R>
-struct Keep {
-  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
-  ~Keep() { ref = *copy; }
-  R& ref;
-  std::unique_ptr<R> copy;
-};
 
 enum Mech { fast, pbrk, pevap, prem, tbrk, tevap, trem, nmech };
 const char* kMech[nmech] = {"fast", "P-brk", "P-evap", "P-rem", "T-brk", "T-evap", "T-rem"};
@@ -374,14 +367,14 @@ void usrein() {
   if (const char* e = std::getenv("CARBON_FRAGMENT_EVENTS")) nev = std::max(1L, std::atol(e));
   bool ok = parevt.levprt;
   {
-    Keep<Genstk> k1(genstk);
-    Keep<Fheavy> k2(fheavy);
-    Keep<Fheavc> k3(fheavc);
-    Keep<Resnuc> k4(resnuc);
-    Keep<Cmblnc> k5(cmblnc);
-    Keep<Part> k6(part);
-    Keep<Paprop> k7(paprop);
-    Keep<Thrscm> k8(thrscm);
+    test::Saved<Genstk> k1(genstk);
+    test::Saved<Fheavy> k2(fheavy);
+    test::Saved<Fheavc> k3(fheavc);
+    test::Saved<Resnuc> k4(resnuc);
+    test::Saved<Cmblnc> k5(cmblnc);
+    test::Saved<Part> k6(part);
+    test::Saved<Paprop> k7(paprop);
+    test::Saved<Thrscm> k8(thrscm);
     int ion = 30 + 100 * 12 + 100000 * 6;
     dcdion(ion);
     setion(ion);

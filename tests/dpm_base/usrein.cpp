@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/saved.hpp"
 #include "dpm/dpm_init.hpp"
 #include "dpm/glauber.hpp"
 #include "records/dtchai.hpp"
@@ -27,14 +28,6 @@
 namespace voran {
 
 namespace {
-
-template <typename R>
-struct Keep {
-  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
-  ~Keep() { ref = *copy; }
-  R& ref;
-  std::unique_ptr<R> copy;
-};
 
 bool ok = true;
 
@@ -55,28 +48,28 @@ void check_defaults() {
   check(dtnpot.epot(1, 12) == 0.0 && dtnpot.epot(2, 17) == 0.0, "no potential for K0L, Lambda",
         dtnpot.epot(1, 12));
   // dt_defaul again, on copies of everything it sets.
-  Keep<Dtnpot> k1(dtnpot);
-  Keep<Hnthre> k2(hnthre);
-  Keep<Dtimpa> k3(dtimpa);
-  Keep<Dtprta> k4(dtprta);
-  Keep<Dtgpro> k5(dtgpro);
-  Keep<Dtfoti> k6(dtfoti);
-  Keep<Dtchai> k7(dtchai);
-  Keep<Dtxcut> k8(dtxcut);
-  Keep<Dtxsfl> k9(dtxsfl);
-  Keep<Dtfrpa> k10(dtfrpa);
-  Keep<Dtdiqb> k11(dtdiqb);
-  Keep<Dtflg3> k12(dtflg3);
-  Keep<Dtmodl> k13(dtmodl);
-  Keep<Dtlcut> k14(dtlcut);
-  Keep<Dtvdmp> k15(dtvdmp);
-  Keep<Dtglgp> k16(dtglgp);
-  Keep<Dthis3> k17(dthis3);
-  Keep<Dtvare> k18(dtvare);
-  Keep<Dtdiha> k19(dtdiha);
-  Keep<Leptoi> k20(leptoi);
-  Keep<Qneuto> k21(qneuto);
-  Keep<Dtevno> k22(dtevno);
+  test::Saved<Dtnpot> k1(dtnpot);
+  test::Saved<Hnthre> k2(hnthre);
+  test::Saved<Dtimpa> k3(dtimpa);
+  test::Saved<Dtprta> k4(dtprta);
+  test::Saved<Dtgpro> k5(dtgpro);
+  test::Saved<Dtfoti> k6(dtfoti);
+  test::Saved<Dtchai> k7(dtchai);
+  test::Saved<Dtxcut> k8(dtxcut);
+  test::Saved<Dtxsfl> k9(dtxsfl);
+  test::Saved<Dtfrpa> k10(dtfrpa);
+  test::Saved<Dtdiqb> k11(dtdiqb);
+  test::Saved<Dtflg3> k12(dtflg3);
+  test::Saved<Dtmodl> k13(dtmodl);
+  test::Saved<Dtlcut> k14(dtlcut);
+  test::Saved<Dtvdmp> k15(dtvdmp);
+  test::Saved<Dtglgp> k16(dtglgp);
+  test::Saved<Dthis3> k17(dthis3);
+  test::Saved<Dtvare> k18(dtvare);
+  test::Saved<Dtdiha> k19(dtdiha);
+  test::Saved<Leptoi> k20(leptoi);
+  test::Saved<Qneuto> k21(qneuto);
+  test::Saved<Dtevno> k22(dtevno);
   double epn = 0, ppn = 0;
   dt_defaul(epn, ppn);
   check(epn == 200.0, "default energy per nucleon (GeV)", epn);
@@ -166,7 +159,7 @@ void usrein() {
   static bool done = false;
   if (done) return;
   done = true;
-  Keep<Rm64cm> random_state(rm64cm);
+  test::Saved<Rm64cm> random_state(rm64cm);
   check_defaults();
   check_nuclei();
   std::printf(" DPMBASE %s\n", ok ? "PASSED" : "FAILED");

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "../support/saved.hpp"
 #include "dpm/dpm_events.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtnucstage.hpp"
@@ -22,14 +23,6 @@
 namespace voran {
 
 namespace {
-
-template <typename R>
-struct Keep {
-  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
-  ~Keep() { ref = *copy; }
-  R& ref;
-  std::unique_ptr<R> copy;
-};
 
 bool ok = true;
 
@@ -120,10 +113,10 @@ void usrein() {
   if (done) return;
   done = true;
   {
-    Keep<Rm64cm> k0(rm64cm);
-    Keep<Dtevt1> k1(dtevt1);
-    Keep<Dtevt2> k2(dtevt2);
-    Keep<Dtevno> k3(dtevno);
+    test::Saved<Rm64cm> k0(rm64cm);
+    test::Saved<Dtevt1> k1(dtevt1);
+    test::Saved<Dtevt2> k2(dtevt2);
+    test::Saved<Dtevno> k3(dtevno);
     events(1, 1, "protons");
     events(12, 6, "carbon-12");
   }

@@ -31,20 +31,13 @@
 #include "records/thrscm.hpp"
 #include "support/event_balance.hpp"
 #include "support/generator_doubles.hpp"
+#include "support/saved.hpp"
 #include "support/scripted_events.hpp"
 #include "user/event_hooks.hpp"
 
 namespace voran {
 
 namespace {
-
-template <typename R>
-struct Keep {
-  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
-  ~Keep() { ref = *copy; }
-  R& ref;
-  std::unique_ptr<R> copy;
-};
 
 // Ions through precll on targets (at, zt): per case 200 interactions in random directions,
 // the balance of what they leave (genstk, fheavy, resnuc, tvcms) against the ion and the
@@ -179,15 +172,15 @@ void usrein() {
   done = true;
   bool ok = parevt.levprt;
   {
-    Keep<Genstk> k1(genstk);
-    Keep<Fheavy> k2(fheavy);
-    Keep<Fheavc> k3(fheavc);
-    Keep<Resnuc> k4(resnuc);
-    Keep<Cmblnc> k5(cmblnc);
-    Keep<Part> k6(part);
-    Keep<Paprop> k7(paprop);
-    Keep<Thrscm> k8(thrscm);
-    Keep<Genthr> k9(genthr);
+    test::Saved<Genstk> k1(genstk);
+    test::Saved<Fheavy> k2(fheavy);
+    test::Saved<Fheavc> k3(fheavc);
+    test::Saved<Resnuc> k4(resnuc);
+    test::Saved<Cmblnc> k5(cmblnc);
+    test::Saved<Part> k6(part);
+    test::Saved<Paprop> k7(paprop);
+    test::Saved<Thrscm> k8(thrscm);
+    test::Saved<Genthr> k9(genthr);
     test::EventScript ev(1229);
     for (int gen = 0; gen < 2; ++gen) {
       for (auto [ap, zp] : {std::pair{12, 6}, std::pair{56, 26}}) {

@@ -22,51 +22,42 @@
 #include "records/dtqvza.hpp"
 #include "records/dtrejc.hpp"
 #include "records/rm64cm.hpp"
+#include "saved.hpp"
 
 namespace voran::test {
 
-template <typename R>
-struct Keep {
-  explicit Keep(R& r) : ref(r), copy(std::make_unique<R>(r)) {}
-  ~Keep() { ref = *copy; }
-  Keep(const Keep&) = delete;
-  Keep& operator=(const Keep&) = delete;
-  R& ref;
-  std::unique_ptr<R> copy;
-};
-
 struct DpmRecordsKept {
-  Keep<Rm64cm> k0{rm64cm};
-  Keep<Dtevt1> k1{dtevt1};
-  Keep<Dtevt2> k2{dtevt2};
-  Keep<Dtevno> k3{dtevno};
-  Keep<Dtprta> k4{dtprta};
-  Keep<Dtltra> k5{dtltra};
-  Keep<Dtgpro> k6{dtgpro};
-  Keep<Dtglxs> k7{dtglxs};
-  Keep<Dtglam> k8{dtglam};
-  Keep<Dtglgp> k9{dtglgp};
-  Keep<Dtmodl> k10{dtmodl};
-  Keep<Dtglif> k11{dtglif};
-  Keep<Dtglcp> k12{dtglcp};
-  Keep<Dtnuco> k13{dtnuco};
-  Keep<Dtsta3> k14{dtsta3};
-  Keep<Dtsta1> k15{dtsta1};
-  Keep<Dtnpot> k16{dtnpot};
-  Keep<Hnthre> k17{hnthre};
-  Keep<Dtflg1> k18{dtflg1};
-  Keep<Dtflg3> k19{dtflg3};
-  Keep<Dtdpmx> k20{dtdpmx};
-  Keep<Dtdpm0> k21{dtdpm0};
-  Keep<Dtdpmi> k22{dtdpmi};
-  Keep<Dtdpmf> k23{dtdpmf};
-  Keep<Dtchsy> k24{dtchsy};
-  Keep<Dtsta2> k25{dtsta2};
-  Keep<Dtrejc> k26{dtrejc};
-  Keep<Dtpaul> k27{dtpaul};
-  Keep<Dtwoun> k28{dtwoun};
-  Keep<Dtrnu1> k29{dtrnu1};
-  Keep<Dtrnu2> k30{dtrnu2};
+  Saved<Rm64cm> k0{rm64cm};
+  Saved<Dtevt1> k1{dtevt1};
+  Saved<Dtevt2> k2{dtevt2};
+  Saved<Dtevno> k3{dtevno};
+  Saved<Dtprta> k4{dtprta};
+  Saved<Dtltra> k5{dtltra};
+  Saved<Dtgpro> k6{dtgpro};
+  Saved<Dtglxs> k7{dtglxs};
+  Saved<Dtglam> k8{dtglam};
+  Saved<Dtglgp> k9{dtglgp};
+  Saved<Dtmodl> k10{dtmodl};
+  Saved<Dtglif> k11{dtglif};
+  Saved<Dtglcp> k12{dtglcp};
+  Saved<Dtnuco> k13{dtnuco};
+  Saved<Dtsta3> k14{dtsta3};
+  Saved<Dtsta1> k15{dtsta1};
+  Saved<Dtnpot> k16{dtnpot};
+  Saved<Hnthre> k17{hnthre};
+  Saved<Dtflg1> k18{dtflg1};
+  Saved<Dtflg3> k19{dtflg3};
+  Saved<Dtdpmx> k20{dtdpmx};
+  Saved<Dtdpm0> k21{dtdpm0};
+  Saved<Dtdpmi> k22{dtdpmi};
+  Saved<Dtdpmf> k23{dtdpmf};
+  Saved<Dtchsy> k24{dtchsy};
+  Saved<Dtsta2> k25{dtsta2};
+  Saved<Dtrejc> k26{dtrejc};
+  Saved<Dtpaul> k27{dtpaul};
+  Saved<Dtwoun> k28{dtwoun};
+  Saved<Dtrnu1> k29{dtrnu1};
+  Saved<Dtrnu2> k30{dtrnu2};
 };
 
 } // namespace voran::test
