@@ -43,6 +43,7 @@ struct LusysjTest : ::testing::Test {
     luopt1 = Luopt1();
     lupobk = Lupobk();
     luspbk = Luspbk();
+    lupos_reset();
     resampling = Resampling();
     lusysj_work::st = lusysj_work::State();
     auto& mst = ludat1.mst;

@@ -40,6 +40,7 @@ inline void reset_oldstring() {
   zdisbk = Zdisbk();
   su3mix = Su3mix();
   ldsave = Ldsave();
+  lupos_reset();
 }
 
 struct OldstringTest : ::testing::Test {

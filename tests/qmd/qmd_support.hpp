@@ -19,6 +19,8 @@
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
+#include "records/qmddec.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
@@ -37,7 +39,8 @@ void zero_record(R& r) {
   std::memset(static_cast<void*>(&r), 0, sizeof(R));
 }
 
-// Every record of the generator as at program start, except the once-per-process report flag.
+// Every record of the generator as at program start (first calls still to come), except the
+// once-per-process report flag.
 inline void reset_qmd_records() {
   const bool ttvers = qmdkeep.ttvers;
   zero_record(bl1);
@@ -66,6 +69,8 @@ inline void reset_qmd_records() {
   qmdkeep = Qmdkeep();
   qmdkeep.ttvers = ttvers;
   qmdevt = Qmdevt();
+  qmdfirst = Qmdfirst();
+  qdfirst = Qdfirst();
   dtevt1.nhkk = 0;
 }
 

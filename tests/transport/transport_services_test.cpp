@@ -659,6 +659,7 @@ TEST_F(TransportServicesTest, PphnevPushesThePhotonWithItsBiasedWeight) {
 }
 
 TEST_F(TransportServicesTest, PphnevRefusesWhenTheStackIsFull) {
+  pphnev_reset();
   const double spa[11] = {};
   const int isp[11] = {};
   paprop.biasin(7) = 0.0;
@@ -695,6 +696,7 @@ TEST_F(TransportServicesTest, PphnevRefusesWhenTheStackIsFull) {
   }
   EXPECT_TRUE(stopped);
   qvzstk.npqvza = 0;
+  pphnev_reset();
 }
 
 } // namespace
