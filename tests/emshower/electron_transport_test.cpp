@@ -11,6 +11,7 @@
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
 #include "records/iounit.hpp"
+#include "records/opphst.hpp"
 #include "records/prvsdc.hpp"
 #include "records/rdcycm.hpp"
 #include "records/sumcou.hpp"
@@ -45,6 +46,10 @@ protected:
     wydrgn.phothr(1) = wydrgn.phothr(2) = 1.0;
     wydthr.eepmin(1) = 0.6;
     wydthr.ecutme(1) = 1e30;
+    // The cuts as given, whatever multipliers and electron mass an earlier test left.
+    prvsdc = Prvsdc{};
+    wydswt.amewyd = kM;
+    opphst.lstopp = 0; // no optical photons waiting to be flushed at the start
     cmtime.tcutof = 1e30;
     sumcou = Sumcou{};
     wydstk.npwyd = 0;
@@ -84,6 +89,8 @@ protected:
   test::Saved<Trackr> s9_{trackr};
   test::Saved<Prvsdc> s10_{prvsdc};
   test::Saved<Rdcycm> s11_{rdcycm}; // a decay product's flag, which electr sets
+  test::Saved<Wydswt> s12_{wydswt};
+  test::Saved<Opphst> s13_{opphst};
 };
 
 // Below the region's cut the particle ends on the spot: the electron leaves its kinetic
