@@ -10,6 +10,7 @@
 #include "input/checks_support.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
+#include "records/flgsco.hpp"
 #include "records/iounit.hpp"
 #include "records/opphst.hpp"
 #include "records/prvsdc.hpp"
@@ -50,6 +51,9 @@ protected:
     prvsdc = Prvsdc{};
     wydswt.amewyd = kM;
     opphst.lstopp = 0; // no optical photons waiting to be flushed at the start
+    // Energy deposits scored alone: no displacement damage, momentum or charge scoring left on
+    // by an earlier test.
+    flgsco.lniels = flgsco.lumomb = flgsco.lntchr = false;
     cmtime.tcutof = 1e30;
     sumcou = Sumcou{};
     wydstk.npwyd = 0;
@@ -91,6 +95,7 @@ protected:
   test::Saved<Rdcycm> s11_{rdcycm}; // a decay product's flag, which electr sets
   test::Saved<Wydswt> s12_{wydswt};
   test::Saved<Opphst> s13_{opphst};
+  test::Saved<Flgsco> s14_{flgsco};
 };
 
 // Below the region's cut the particle ends on the spot: the electron leaves its kinetic
