@@ -123,6 +123,8 @@ void anomaly(const char* text, int ijij, double eke) {
 
 } // namespace
 
+void dcayev_reset() { iermsg = 0; }
+
 void gnbdcy(double umo, double /*pla*/, double ekin, double txx, double tyy, double tzz, int npdcy,
             const double* amdcy, double* ekdcy, double* ptdcy, double* cxdcy, double* cydcy,
             double* czdcy, bool ldaltz) {

@@ -9,6 +9,9 @@ namespace voran {
 // played by Russian roulette and biadec returns |b|.
 void dcayev(int ijij, double poo, double eke, double txi, double tyi, double tzi, double txxpol,
             double tyypol, double tzzpol, double we, double& biadec);
+// Forgets the anomaly messages of dcayev printed so far (at most 1000 a run), as at the start of
+// a run (for tests that make many decays in one process).
+void dcayev_reset();
 
 // Phase-space decay of a system of mass umo moving with kinetic energy ekin along (txx, tyy,
 // tzz) into npdcy particles of masses amdcy; laboratory kinetic energies, momenta and direction

@@ -47,6 +47,9 @@ void dt_glbset(int idproj, int na, int nb, double& elab, int mode);
 void dt_glbset_forget();
 // Writes the Glauber table file over the grid that the six card numbers what describe.
 void dt_glbini(const double* what);
+// Forgets the mass-list steps and lists of earlier dt_glbini calls (a new run in the same
+// process starts from the defaults).
+void dt_glbini_forget();
 // Alternative Glauber driver: mode 99 runs the Glauber calculation for (na, nb, ijp) at momentum
 // ppn per nucleon into xspro(1,1,1) of dtglxs and bsite of dtglam.
 void dt_trevai(int& na, int& nca, int& nb, int& ncb, int& ijp, double& ppn, int& mode);

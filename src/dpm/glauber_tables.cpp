@@ -462,6 +462,8 @@ void dt_glbini(const double* what) {
   rt::close_unit(u);
 }
 
+void dt_glbini_forget() { wr = Writer{}; }
+
 void dt_glbset_forget() {
   rd.clear();
   rd.warn_low = rd.warn_high = true;

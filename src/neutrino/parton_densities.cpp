@@ -302,9 +302,22 @@ void pgrv98(double x) {
   n.glunun = d5 * xs * f(5);
 }
 
+namespace {
+
+// The F2 grid of gr98f2, read on its first call.
+struct F2Grid {
+  Grid g;
+  int iiinif = 0;
+};
+F2Grid f2grid;
+
+} // namespace
+
+void gr98f2_reset() { f2grid = F2Grid{}; }
+
 void gr98f2(double x, double& q2mild) {
-  static Grid g;
-  static int iiinif = 0;
+  Grid& g = f2grid.g;
+  int& iiinif = f2grid.iiinif;
   Nuncom& n = nuncom;
   if (std::abs(q2mild) < 1e-30) q2mild = nikncm.q2nikn;
   if (iiinif == 0) {

@@ -25,6 +25,9 @@ void grv98_grid();
 void pgrv98(double x);
 // GRV98 proton F2 of set isetun at q2mild (q2nikn when |q2mild| < 1e-30, written back).
 void gr98f2(double x, double& q2mild);
+// Forgets the grid gr98f2 read, as at the start of a run (for tests that make it read a damaged
+// or missing grid in a process that read one before).
+void gr98f2_reset();
 // Bilinear interpolation at xintp(1..2) on the nodes x(1..N1+N2) of f(N1*N2), first index
 // fastest; continued linearly outside the nodes.
 double fl2int(int ndim, const double* xintp, const int* nmx, const double* x, const double* f);

@@ -51,6 +51,8 @@ void overshoot_report(const char* what) {
 
 } // namespace
 
+void lupos_reset() { st = LuposState{}; }
+
 void lupos(float /*z*/, float& zact, float& emht, int iact, int& jt, int mqj, int jfl3, int jfljt) {
   auto& xpos = lupobk.xpos;
   auto& iopt = luopt1.iopt;

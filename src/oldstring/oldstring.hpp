@@ -74,6 +74,9 @@ int iqqrnd(int iflqq);
 // Formation point of the hadron on line iact of the current string (lupobk); zact its share
 // of the light-cone momentum left at its end, emht its transverse mass.
 void lupos(float z, float& zact, float& emht, int iact, int& jt, int mqj, int jfl3, int jfljt);
+// Forgets the open string of lupos, as at the start of a run (for tests whose string ends in a
+// stop before its last hadron, in a process that places more strings afterwards).
+void lupos_reset();
 
 // --- QMD generator settings of the package ---
 // Once per run before the first event: package defaults for the QMD generator, decays that the

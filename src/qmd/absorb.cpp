@@ -14,6 +14,7 @@
 #include "qmd/qmd_xsect.hpp"
 #include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "records/qmdxs.hpp"
@@ -28,7 +29,6 @@ int sgn(int v) { return v < 0 ? -1 : 1; }
 
 // Working values of absorb, kept between calls.
 struct Work {
-  bool first = true;
   bool fomega = false, fcasc = false, fhyper = false, fmb = false, fpin = false, fpins = false;
   int kmul1 = 0, kmul2 = 0, kfinms = 0, kfinba = 0, imesp = 0, ibasp = 0, irehev = 0, mfld = 0;
   int kswi = 1, ida53 = 0, ida55 = 0;
@@ -949,10 +949,10 @@ void absorb(int ipi, int id, int& i3, int& i4, int& nop, int& itagdl, int& jesan
   const Iounits& io = iounits;
   Bl1& b = bl1;
   Bl4& r = bl4;
-  if (w.first) {
+  if (qmdfirst.absorb) {
     qmd_version_report("a b s o r b  -- resonance formation           ",
                        "version  devo 2.3 -- 23-sep-96   ");
-    w.first = false;
+    qmdfirst.absorb = false;
     resbk.resfrm = 0;
     if (xspibk.wnorm1 == 0 || xspibk.wnorm3 == 0) errex("absorb abort: wnorm not initialized");
   }

@@ -5,14 +5,13 @@
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
 
 namespace {
-
-bool ttangel = true;
 
 // 1 for pairs of one type (distribution over the forward hemisphere), 2 for the others, 0 for
 // an invalid class.
@@ -38,8 +37,8 @@ int angle_factor(int icltyp) {
 } // namespace
 
 void angel(float sig, float emm, float s, float pr, int icltyp, float& t1, float& c1) {
-  if (ttangel) {
-    ttangel = false;
+  if (qmdfirst.angel) {
+    qmdfirst.angel = false;
     qmd_version_report("module: a n g e l                             ",
                        "ver devo 1.07 ---- 29-apr-91     ");
   }

@@ -6,6 +6,7 @@
 #include "qmd/qmd_channels.hpp"
 #include "qmd/qmd_run.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
@@ -13,11 +14,10 @@
 namespace voran {
 
 void angin(float s, float pr, float prold, int /*icltyp*/, float& t1, float& c1) {
-  static bool first = true;
-  if (first) {
+  if (qmdfirst.angin) {
     qmd_version_report("module: a n g i n                             ",
                        "ver devo 1.07 ---- 09-mar-91     ");
-    first = false;
+    qmdfirst.angin = false;
   }
   const Cvalbk& cv = cvalbk;
   const float pi2 = prtpar.pi2;

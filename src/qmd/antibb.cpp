@@ -9,19 +9,18 @@
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_scatter.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"
 
 namespace voran {
 
-namespace {
-bool ttantibb = true;
-}
+namespace {}
 
 void antibb(int& ic, int& ityp1, int& ityp2, int& npid1, int& npid2, float& em1, float& em2,
             float srt) {
-  if (ttantibb) {
-    ttantibb = false;
+  if (qmdfirst.antibb) {
+    qmdfirst.antibb = false;
     qmd_version_report("module: a n t i b b - - - anti-b b collision  ",
                        "version devo 1.09 -- 14-jul-93   ");
   }

@@ -10,6 +10,7 @@
 #include "qmd/qmd_run.hpp"
 #include "records/parmbl.hpp"
 #include "records/qmdch_data.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdxs.hpp"
 #include "runtime/io.hpp"
@@ -76,7 +77,6 @@ struct Work {
   float em = 0, ema = 0, emb = 0, em1new = 0, em2new = 0;
   float pplus = 0, pminus = 0, p1plus = 0, p1mins = 0, p2plus = 0, p2mins = 0;
   float embr[5] = {};
-  bool first = true;
 };
 Work w;
 
@@ -586,14 +586,14 @@ void absorption(float& em1, float& em2, int& ityp1, int& ityp2, int icltyp, int&
 void cmass(float srt, float pr, float& em1, float& em2, int& ityp1, int& ityp2, int iqcnvt,
            int icltyp, int& npid1, int& npid2, int& ic) {
   const Prtpar& pp = prtpar;
-  if (w.first) {
+  if (qmdfirst.cmass) {
     qmd_version_report("module: c m a s s                             ",
                        "version devo 2.4  -- 30-jan-98   ");
     w.embr[1] = pp.emmnn2;
     w.embr[2] = 2 * (pp.empion + pp.ekinmi) + pp.emnuc;
     w.embr[3] = pp.emrho + pp.emnuc + pp.ekinmi;
     w.embr[4] = pp.emeta + pp.emnuc + pp.ekinmi;
-    w.first = false;
+    qmdfirst.cmass = false;
   }
   if (srt > kTblhig) {
     ic = 0;

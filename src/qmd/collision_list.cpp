@@ -12,14 +12,13 @@
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 
 namespace voran {
 
 namespace {
-
-bool first_cupdat = true;
 
 // The blocks of eight entries from k on that all stay (active and holding neither i1 nor i2,
 // those <= 0 standing for none) moved to kept at once with AVX2, kept advanced: returns the
@@ -63,8 +62,8 @@ using collision_list::append;
 using collision_list::collision_mode;
 
 void cupdat(int i1, int i2) {
-  if (first_cupdat) {
-    first_cupdat = false;
+  if (qmdfirst.cupdat) {
+    qmdfirst.cupdat = false;
     qmd_version_report("c u p d a t  -- collision update              ",
                        "version   devo 2.2  -- 28-oct-95 ");
   }

@@ -3,22 +3,19 @@
 // evolution link a scripted list).
 #include "qmd/collision_list_detail.hpp"
 #include "qmd/qmd_collide.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 
 namespace voran {
 
-namespace {
-
-bool first_coload = true;
-
-} // namespace
+namespace {} // namespace
 
 using collision_list::append;
 using collision_list::collision_mode;
 
 void coload() {
-  if (first_coload) {
-    first_coload = false;
+  if (qmdfirst.coload) {
+    qmdfirst.coload = false;
     qmd_version_report("coload -- collision array rebuild             ",
                        "version   devo 2.2 -- 28-oct-95  ");
   }

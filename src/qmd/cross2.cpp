@@ -11,6 +11,7 @@
 #include "qmd/qmd_xsect.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdxs.hpp"
 #include "runtime/io.hpp"
@@ -36,16 +37,14 @@ bool in_list(int v, std::initializer_list<int> l) {
   return std::find(l.begin(), l.end(), v) != l.end();
 }
 
-bool ttcross2 = true;
-
 } // namespace
 
 void cross2(float srt, float pr, float em1, float em2, int npid1, int npid2, int icltyp, int istra1,
             int istra2, int imeso1, int imeso2, int ibry1, int ibry2, int ityp1, int ityp2,
             float sig, float sigel, rt::Vec<float, 99>& sigin, int& icnum, int& nscop,
             int& nonstr) {
-  if (ttcross2) {
-    ttcross2 = false;
+  if (qmdfirst.cross2) {
+    qmdfirst.cross2 = false;
     qmd_version_report("module: c r o s s 2                           ",
                        "version devo 1.09 -- 14-jul-93   ");
   }

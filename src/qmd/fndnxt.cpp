@@ -11,6 +11,7 @@
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdtab.hpp"
 
 namespace voran {
@@ -94,7 +95,6 @@ struct FinalDecay {
   int iruno = 0, itripo = 0, kclsto = 0;
 };
 FinalDecay fd;
-bool first_fndnxt = true;
 
 // Moves every unstable member to its decay point and freezes it there.
 void freeze(int first, int last) {
@@ -120,8 +120,8 @@ void freeze(int first, int last) {
 } // namespace
 
 void fndnxt(int& index, int& iwhat) {
-  if (first_fndnxt) {
-    first_fndnxt = false;
+  if (qmdfirst.fndnxt) {
+    qmdfirst.fndnxt = false;
     qmd_version_report("fndnxt: find the next event(collision,decay)  ",
                        "version  devo 1.09 -- 07-jul-94  ");
   }

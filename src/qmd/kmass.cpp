@@ -11,6 +11,7 @@
 #include "qmd/qmd_xsect.hpp"
 #include "qmd/resonance_services.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"
 
@@ -45,12 +46,11 @@ void give_state(int ityp, int& npid, float em) {
 void kmass(float s, float pr, float& em1, float& em2, float& em3, float& em4, int& ityp1,
            int& ityp2, int& ityp3, int& ityp4, int ichank, int& npid1, int& npid2, int& npid3,
            int& npid4, int& ic, int icltyp, int& nop, int nscop, int nonstr) {
-  static bool first = true;
   static rt::Vec<float, 99> sigstr{};
-  if (first) {
+  if (qmdfirst.kmass) {
     qmd_version_report("k m a s s treats flavor changing channels",
                        "version devo 2.4  -- 30-jan-98");
-    first = false;
+    qmdfirst.kmass = false;
   }
   const Prtpar& pp = prtpar;
   if (s < em1 + em2 + pp.ekinmi) {

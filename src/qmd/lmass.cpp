@@ -15,6 +15,7 @@
 #include "records/bresbk.hpp"
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "runtime/io.hpp"
 
@@ -22,7 +23,6 @@ namespace voran {
 
 namespace {
 
-bool ttlmass = true;
 constexpr float kEdge = 5.1038747f;
 constexpr int kMaxTries = 50;
 
@@ -35,8 +35,8 @@ void lmass(int& kdiffr, int itag1, int itag2, int iexpn1, int iexpn2, int& nchai
            int& ityp1, int& ityp2, int iann, int kmult1, int kmult2, int istra1, int istra2,
            int imeso1, int imeso2, int ibry1, int ibry2, int& ltyp1, int& ltyp2, int& iflvch,
            int& idecis, int& npid1, int& npid2, int& ic, float /*pi1sqo*/, float /*pi2sqo*/) {
-  if (ttlmass) {
-    ttlmass = false;
+  if (qmdfirst.lmass) {
+    qmdfirst.lmass = false;
     qmd_version_report("module: l m a s s lets hadrons collide        ",
                        "version devo 2.3  -- 23-sep-96   ");
   }

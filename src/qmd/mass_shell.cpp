@@ -12,6 +12,7 @@
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
@@ -19,7 +20,6 @@
 namespace voran {
 
 namespace {
-bool mscstr_first = true;
 
 float minkowski_sq(float p0, float p1, float p2, float p3) {
   return p0 * p0 - p1 * p1 - p2 * p2 - p3 * p3;
@@ -27,8 +27,8 @@ float minkowski_sq(float p0, float p1, float p2, float p3) {
 } // namespace
 
 void mscstr(int imscst, int i1, int i2, int& isccss) {
-  if (mscstr_first) {
-    mscstr_first = false;
+  if (qmdfirst.mscstr) {
+    qmdfirst.mscstr = false;
     qmd_version_report("module: m s c s t r                           ",
                        "version devo 2.3  -- 05-sep-96   ");
   }

@@ -18,6 +18,7 @@
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdcoll.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
@@ -25,8 +26,6 @@
 namespace voran {
 
 namespace {
-
-bool ttpaulin = true;
 
 // Per cluster position: occupation contribution, rest-frame distance and relative momentum.
 rt::Vec<float, ntotma> con{}, dxvc{}, dpvc{};
@@ -232,8 +231,8 @@ __attribute__((target("avx2"))) void near_avx2(const NearIn& in, NearChunk& ch) 
 void paulin(int ind, int& ntag) {
   Paulbk& pk = paulbk;
   const Prtpar& c = prtpar;
-  if (ttpaulin) {
-    ttpaulin = false;
+  if (qmdfirst.paulin) {
+    qmdfirst.paulin = false;
     qmd_version_report("p a u l i n-no collisions into occupied states",
                        "version devo 1.08 -- 22-apr-92   ");
     pk.aux = (4.0f * c.pi / 3.0f) * (4.0f * c.pi / 3.0f);

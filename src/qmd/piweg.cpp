@@ -8,22 +8,19 @@
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_xsect.hpp"
 #include "records/parmbl.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 
 namespace voran {
 
-namespace {
-bool ttvers = true;
-} // namespace
-
 void piweg(int i1, int i2, int& i3, int& i4, int& nop, int imixt, int itag1, int itag2, int& ichanl,
            float srt, int icltyp) {
   const Prtpar& pp = prtpar;
-  if (ttvers) {
+  if (qmdfirst.piweg) {
     qmd_version_report("p i w e g  -- pion  absorption                ",
                        "version devo 1.09 -- 14-jul-93   ");
-    ttvers = false;
+    qmdfirst.piweg = false;
   }
   if (srt <= pp.emnuc + pp.empion || srt > 1.5f) return;
   const int kyes = (bl1.iqcnvt != 0 || itag1 != 0 || itag2 != 0) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "qmd/qmd_evolve.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 
@@ -66,9 +67,8 @@ int ispect(int il) {
 }
 
 void spctat(int ianf, int jcl, bool ispc) {
-  static bool first = true;
-  if (first && iounits.ioflag) {
-    first = false;
+  if (qmdfirst.spctat && iounits.ioflag) {
+    qmdfirst.spctat = false;
     qmd_version_report("spctat transfers partcls. to spectator region ",
                        "ver   devo7 -- 18-jun-89,18:25:20");
   }
@@ -144,9 +144,8 @@ void spctat(int ianf, int jcl, bool ispc) {
 }
 
 void comprs(int istor) {
-  static bool first = true;
-  if (first && iounits.ioflag) {
-    first = false;
+  if (qmdfirst.comprs && iounits.ioflag) {
+    qmdfirst.comprs = false;
     qmd_version_report("c o m p r s --- remove absorbed particles     ",
                        "version devo 1.08 -- 29-nov-91   ");
   }

@@ -21,6 +21,7 @@
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
 #include "records/qmdcoll.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
@@ -28,8 +29,6 @@
 namespace voran {
 
 namespace {
-
-bool ttscattr = true;
 
 constexpr int kMaxPhaseSpaceTries = 1000000; // acceptance draws of one many-body final state
 
@@ -1155,8 +1154,8 @@ void scattr(float srt, float p0tot, float p1tot, float p2tot, float p3tot, float
             int& itag1, int& itag2, int i1, int i2, int& i3, int& i4, int& idcid1, int& idcid2,
             int& isubr1, int& isubr2, int& kdiffr, int& nchain, int& ichanl, int& ibbban, int& nop,
             bool& absrb) {
-  if (ttscattr) {
-    ttscattr = false;
+  if (qmdfirst.scattr) {
+    qmdfirst.scattr = false;
     qmd_version_report("module: s c a t t r                           ",
                        "version devo 2.4  -- 30-jan-98   ");
   }

@@ -28,6 +28,8 @@ int nmssrm = 0; // requests refused for want of room
 
 int pphnev_refusals() { return nmssrm; }
 
+void pphnev_reset() { nmssrm = 0; }
+
 void pphnev(double ekin, double txx, double tyy, double tzz, double txxpol, double tyypol,
             double tzzpol, double xx, double yy, double zz, int mreg, int mmlatt, double& wee,
             double dunear, double agehlp, int llo, int llouhl, const double* spauhl,

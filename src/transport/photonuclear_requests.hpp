@@ -17,5 +17,8 @@ void pphnev(double ekin, double txx, double tyy, double tzz, double txxpol, doub
 
 // Requests refused so far in the run for want of room on the stack.
 int pphnev_refusals();
+// Forgets the refusals counted so far, as at the start of a run (for tests that fill the stack
+// in one process more than once).
+void pphnev_reset();
 
 } // namespace voran

@@ -64,6 +64,8 @@ protected:
 
   // The starting state of every case.
   static void prepare() {
+    // The hole record accumulates over the collisions of a cascade: start it empty.
+    fresh(nucgii);
     currpt.iptcur = 2;
     currpt.ichcur = 6;
     // A proton at 0.2 GeV strikes a neutron of shell 3.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "decay/decays.hpp"
 #include "particles/ampart.hpp"
 #include "particles/chanwt.hpp"
 #include "particles/particles.hpp"
@@ -28,6 +29,7 @@ protected:
     genstk.np = 0;
     genstk.np0 = 0;
     dcdrbs = Dcdrbs{};
+    dcayev_reset();
   }
   void TearDown() override {
     reset_particle_tables();

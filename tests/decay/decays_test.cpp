@@ -75,7 +75,9 @@ TEST_F(Decays, EveryChannelConservesEnergyAndMomentum) {
         ASSERT_NEAR(t.py, c.p * c.v, tol) << "code " << c.ij << " flag " << flag;
         ASSERT_NEAR(t.pz, c.p * c.w, tol) << "code " << c.ij << " flag " << flag;
       }
-      EXPECT_GE(seen.size(), 2u);
+      // More than one product code, except for the pi0: 98.8 % of its decays give two photons,
+      // so that 400 decays hold no Dalitz pair one time in 120.
+      EXPECT_GE(seen.size(), c.ij == 23 ? 1u : 2u) << "code " << c.ij << " flag " << flag;
     }
   }
 }
@@ -274,19 +276,23 @@ TEST_F(Decays, DalitzFormFactorFavoursLargePairMasses) {
   const double mpi = paprop.am(23);
   const double am[3] = {0.0, paprop.am(3), paprop.am(4)};
   double ek[3], pt[3], cx[3], cy[3], cz[3];
-  constexpr int n = 200000;
-  double sum[2] = {0, 0};
+  constexpr int n = 2000000;
+  double sum[2] = {0, 0}, sum2 = 0;
   for (int f = 0; f < 2; ++f) {
     for (int k = 0; k < n; ++k) {
       gnbdcy(mpi, 0.0, 0.0, 0, 0, 1, 3, am, ek, pt, cx, cy, cz, f == 1);
       // Pair mass squared over the pi0 mass squared = 1 - 2 E_gamma / m.
-      sum[f] += 1 - 2 * ek[0] / mpi;
+      const double x = 1 - 2 * ek[0] / mpi;
+      sum[f] += x;
+      if (f == 0) sum2 += x * x;
     }
   }
-  // The weight shifts the mean of x by 0.032 var(x) / (1 + 0.032 <x>) > 0.
-  const double shift = sum[1] / n - sum[0] / n;
+  // The weight shifts the mean of x by 0.032 var(x) / (1 + 0.032 <x>) > 0; the two means are
+  // independent samples, the difference known within sqrt(2 var(x) / n).
+  const double mean = sum[0] / n, var = sum2 / n - mean * mean;
+  const double shift = sum[1] / n - mean;
+  EXPECT_NEAR(shift, 0.032 * var / (1 + 0.032 * mean), 5 * std::sqrt(2 * var / n));
   EXPECT_GT(shift, 0.0);
-  EXPECT_LT(shift, 0.004);
 }
 
 // After a thousand anomaly messages the anomalies are still handled, silently.

@@ -23,6 +23,16 @@ namespace voran {
 namespace {
 
 TEST(DpmGlauberPartons, CarbonOnLeadEventsCloseFromGeometryToChainEnds) {
+  // The generator's records and caches go back to their defaults when the test ends, however it
+  // ends: the nucleus-nucleus set-up of a later test starts from them.
+  struct Defaults {
+    ~Defaults() {
+      test::reset_partons();
+      dt_modb_forget();
+      dtimpa = Dtimpa();
+      dtsta3 = Dtsta3();
+    }
+  } defaults;
   test::reset_partons(24680);
   dtimpa = Dtimpa();
   dtsta3 = Dtsta3();

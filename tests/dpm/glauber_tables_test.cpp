@@ -29,13 +29,17 @@ protected:
   void SetUp() override {
     test::reset_dpm_setup();
     dt_glbset_forget();
+    dt_glbini_forget();
     dtprta.ijproj = dtprta.ijtarg = 1;
     dtglgp.cglb = "lead    ";
     dtglgp.ioglb = -100;
     dtglgp.jstatb = 2;
     dtglgp.jbinsb = 5;
   }
-  void TearDown() override { dt_glbset_forget(); }
+  void TearDown() override {
+    dt_glbset_forget();
+    dt_glbini_forget();
+  }
   test::ScratchCwd cwd{"glbtab"};
 };
 

@@ -24,6 +24,7 @@
 #include "records/parevt.hpp"
 #include "records/poevt1.hpp"
 #include "records/pogcms.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -192,6 +193,11 @@ TEST_F(StatisticsPrintout, MultiplicitiesBySpeciesTrackClassAndSummaryRows) {
 TEST_F(StatisticsPrintout, PhotonHadronEventCopiedWithItsFinalParticles) {
   const Dtflg1 saved = dtflg1;
   const Dtltra saved_lt = dtltra;
+  // A real photon (no virtuality left by an earlier test) in the generator's default model.
+  test::Saved<Dtgpro> saved_gp{dtgpro};
+  test::Saved<Dtmodl> saved_md{dtmodl};
+  dtgpro = Dtgpro{};
+  dtmodl = Dtmodl{};
   dtflg1.iframe = 1;
   pogcms.ecm = 10.0;
   pogcms.ifpap(1) = pogcms.ifpap(2) = 2212;

@@ -10,7 +10,9 @@
 #include "input/checks_support.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmtime.hpp"
+#include "records/flgsco.hpp"
 #include "records/iounit.hpp"
+#include "records/opphst.hpp"
 #include "records/prvsdc.hpp"
 #include "records/rdcycm.hpp"
 #include "records/sumcou.hpp"
@@ -45,6 +47,13 @@ protected:
     wydrgn.phothr(1) = wydrgn.phothr(2) = 1.0;
     wydthr.eepmin(1) = 0.6;
     wydthr.ecutme(1) = 1e30;
+    // The cuts as given, whatever multipliers and electron mass an earlier test left.
+    prvsdc = Prvsdc{};
+    wydswt.amewyd = kM;
+    opphst.lstopp = 0; // no optical photons waiting to be flushed at the start
+    // Energy deposits scored alone: no displacement damage, momentum or charge scoring left on
+    // by an earlier test.
+    flgsco.lniels = flgsco.lumomb = flgsco.lntchr = false;
     cmtime.tcutof = 1e30;
     sumcou = Sumcou{};
     wydstk.npwyd = 0;
@@ -84,6 +93,9 @@ protected:
   test::Saved<Trackr> s9_{trackr};
   test::Saved<Prvsdc> s10_{prvsdc};
   test::Saved<Rdcycm> s11_{rdcycm}; // a decay product's flag, which electr sets
+  test::Saved<Wydswt> s12_{wydswt};
+  test::Saved<Opphst> s13_{opphst};
+  test::Saved<Flgsco> s14_{flgsco};
 };
 
 // Below the region's cut the particle ends on the spot: the electron leaves its kinetic

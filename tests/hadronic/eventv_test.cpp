@@ -88,8 +88,15 @@ constexpr int kHydrogen = 1, kCarbon = 2, kLead = 3;
 class Eventv : public test::TempDirTest {
 protected:
   test::ChainModelRecords chain_model_records_;
+  // The event records start empty (the energy balance reads every entry of them).
+  test::Saved<Genstk> genstk_{genstk};
+  test::Saved<Fheavy> fheavy_{fheavy};
+  test::Saved<Resnuc> resnuc_{resnuc};
   void SetUp() override {
     TempDirTest::SetUp();
+    genstk.np0 = genstk.np = 0;
+    fheavy.npheav = 0;
+    resnuc.ibres = 0;
     test::reset_deexcitation_records();
     test::load_resonance_tables();
     derive_particle_properties();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dpm/dpm_init.hpp"
 #include "dpm/glauber.hpp"
 #include "ions/evxini.hpp"
 #include "nuclear/deexcitation_services.hpp"
@@ -50,6 +51,7 @@ protected:
   void SetUp() override {
     test::TempDirTest::SetUp();
     derive_particle_properties();
+    dt_init_reset(); // the nucleus-nucleus generator's first call sets its defaults, as in a run
   }
   Saved<Genflg> gf_{genflg};
   Saved<Parevt> pe_{parevt};

@@ -53,6 +53,8 @@ protected:
     for (int r = 2; r <= kRegions; ++r) qvzmat.medqvz(r, 1) = qvzmat.medqvz(r, 2) = kIron;
     addrcm.krfbgn = kArea;
     addrcm.krflst = kArea + 4 * kRegions - 1;
+    // The area's pool words start empty, whatever an earlier test stored there.
+    blnkcm.zero_words(kArea, kArea + 4 * kRegions);
     dpdxcm.maltmt.fill(0);
     test_usrhsc = nullptr;
   }

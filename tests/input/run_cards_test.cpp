@@ -36,6 +36,8 @@ protected:
   }
   // Step areas of 10 regions each (two 4-byte words per region) in a corner of the pool.
   void step_areas() {
+    // The areas start empty, whatever an earlier test stored in these pool words.
+    blnkcm.zero_words(kArea, kArea + 2 * kAreaWords);
     addrcm.ksmbgn = kArea;
     addrcm.ksmlst = kArea + 19;
     addrcm.ksxbgn = kArea + 20;

@@ -201,10 +201,12 @@ TEST_F(NuPartons, GridFaults) {
             std::string::npos);
   nuncom.isetun = 1;
   double q2 = 0;
+  gr98f2_reset(); // a grid an earlier test read is read anew
   listing = stopped_listing([&] { gr98f2(0.1, q2); });
   EXPECT_NE(listing.find("GR98F2"), std::string::npos);
   EXPECT_NE(listing.find("grv98lof.grid"), std::string::npos);
   EXPECT_EQ(q2, 10.0);
+  gr98f2_reset(); // the failed read leaves no grid behind for a later test
   EXPECT_NE(stopped_listing([] { hgrv94(0.1); }).find("HGRV94"), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oldstring_support.hpp"
+#include "records/parmbl.hpp"
 #include "records/qmdrun.hpp"
 
 namespace voran {
@@ -18,6 +19,7 @@ struct FormationTest : test::OldstringTest {
     test::OldstringTest::SetUp();
     iounits = Iounits();
     resampling = Resampling();
+    parmbl = Parmbl();  // an error exit stops, as at the start of a run
     luspbk.pall(4) = 0; // set per string
   }
 };

@@ -18,6 +18,7 @@
 #include "numerics/random.hpp"
 #include "oldstring/lusysj_work.hpp"
 #include "oldstring/oldstring.hpp"
+#include "oldstring_support.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/resonance_services.hpp"
 #include "records/aludat.hpp"
@@ -43,6 +44,7 @@ struct LusysjTest : ::testing::Test {
     luopt1 = Luopt1();
     lupobk = Lupobk();
     luspbk = Luspbk();
+    lupos_reset();
     resampling = Resampling();
     lusysj_work::st = lusysj_work::State();
     auto& mst = ludat1.mst;
@@ -64,7 +66,13 @@ struct LusysjTest : ::testing::Test {
     std::feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   }
-  void TearDown() override { fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+  void TearDown() override {
+    fedisableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    // The package's records (decay widths and switches among them) as a process starts with
+    // them, for the generators that read them after this test.
+    test::reset_oldstring();
+    resampling = Resampling();
+  }
 };
 
 struct Parton {

@@ -40,6 +40,7 @@ inline void reset_oldstring() {
   zdisbk = Zdisbk();
   su3mix = Su3mix();
   ldsave = Ldsave();
+  lupos_reset();
 }
 
 struct OldstringTest : ::testing::Test {
@@ -48,6 +49,9 @@ struct OldstringTest : ::testing::Test {
     ludat1.mst(19) = 0; // no banner unless a test asks for it
     reseed();
   }
+  // The package's records as a process starts with them (the set-up of a test writes the widths
+  // and switches of decays that other generators read).
+  void TearDown() override { reset_oldstring(); }
 };
 
 // Runs f with the unit `unit` on a scratch file and returns the lines written there; a stop

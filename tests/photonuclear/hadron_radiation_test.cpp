@@ -187,6 +187,9 @@ TEST_F(HadronRadiation, BremsstrahlungEventConserves) {
   brprhv.t0brem(kIron) = 0.5;
   brem(-kMuon, kIron, t, 0.5);
   const double dirs[][3] = {{0.6, 0, 0.8}, {0, 0, -1}, {0.48, -0.6, 0.64}};
+  // The photon angle follows dcos / (1 - beta cos)^2: a share (1 - beta^2) / (2 (1 - cos)), about
+  // 2e-4, lies beyond cos = 0.99, so that none or a few of the 600 photons do.
+  int wide = 0;
   for (const auto& d : dirs) {
     for (int n = 0; n < 200; ++n) {
       hvbrem(kMuon, t, p, d[0], d[1], d[2], -2, 0, 0, 1.5, kIron, kIron);
@@ -196,7 +199,7 @@ TEST_F(HadronRadiation, BremsstrahlungEventConserves) {
       EXPECT_GE(g.tki(2), 0.5);
       EXPECT_NEAR(g.tki(1) + g.tki(2), t, 1e-12 * t);
       EXPECT_NEAR(g.cxr(2) * g.cxr(2) + g.cyr(2) * g.cyr(2) + g.czr(2) * g.czr(2), 1, 1e-14);
-      EXPECT_GT(g.cxr(2) * d[0] + g.cyr(2) * d[1] + g.czr(2) * d[2], 0.99);
+      wide += g.cxr(2) * d[0] + g.cyr(2) * d[1] + g.czr(2) * d[2] < 0.99;
       const double* c[3] = {&g.cxr(1), &g.cyr(1), &g.czr(1)};
       const double* k[3] = {&g.cxr(2), &g.cyr(2), &g.czr(2)};
       const double res[3] = {resnuc.pxres, resnuc.pyres, resnuc.pzres};
@@ -206,6 +209,7 @@ TEST_F(HadronRadiation, BremsstrahlungEventConserves) {
       EXPECT_EQ(g.cxrpol(2), -2);
     }
   }
+  EXPECT_LE(wide, 3);
   // Below the lowest energy the muon goes on unchanged.
   hvbrem(kMuon, 0.5, std::sqrt(0.5 * (0.5 + 2 * am)), 0, 0, 1, -2, 0, 0, 1, kIron, kIron);
   EXPECT_EQ(genstk.np, 1);

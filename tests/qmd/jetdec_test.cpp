@@ -34,6 +34,7 @@ protected:
     luopt1 = Luopt1();
     lupobk = Lupobk();
     luspbk = Luspbk();
+    lupos_reset(); // no open string left by a test that stopped inside one
     zdisbk = Zdisbk();
     su3mix = Su3mix();
     ldsave = Ldsave();

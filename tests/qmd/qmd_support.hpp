@@ -14,16 +14,23 @@
 #include "qmd/qmd_ident.hpp"
 #include "qmd/qmd_run.hpp"
 #include "qmd/qmd_state.hpp"
+#include "records/aludat.hpp"
 #include "records/dtevt.hpp"
 #include "records/kstorbk.hpp"
+#include "records/ludat1.hpp"
+#include "records/ludta3.hpp"
+#include "records/luopt1.hpp"
 #include "records/nlist.hpp"
 #include "records/parmbl.hpp"
 #include "records/potblk.hpp"
+#include "records/qmddec.hpp"
+#include "records/qmdfirst.hpp"
 #include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
 namespace voran::test {
@@ -37,7 +44,8 @@ void zero_record(R& r) {
   std::memset(static_cast<void*>(&r), 0, sizeof(R));
 }
 
-// Every record of the generator as at program start, except the once-per-process report flag.
+// Every record of the generator as at program start (first calls still to come), except the
+// once-per-process report flag.
 inline void reset_qmd_records() {
   const bool ttvers = qmdkeep.ttvers;
   zero_record(bl1);
@@ -66,6 +74,8 @@ inline void reset_qmd_records() {
   qmdkeep = Qmdkeep();
   qmdkeep.ttvers = ttvers;
   qmdevt = Qmdevt();
+  qmdfirst = Qmdfirst();
+  qdfirst = Qdfirst();
   dtevt1.nhkk = 0;
 }
 
@@ -84,6 +94,13 @@ inline int count_with(const std::vector<std::string>& lines, const std::string& 
 
 class QmdTest : public TempDirTest {
 protected:
+  // The generator's start-up sets the string package's decay switches, widths and options
+  // (ldinit): they go back as the test found them.
+  Saved<Aludat> aludat_{aludat};
+  Saved<Ludta3> ludta3_{ludta3};
+  Saved<Luopt1> luopt1_{luopt1};
+  Saved<Ldsave> ldsave_{ldsave};
+  Saved<Ludat1> ludat1_{ludat1};
   void SetUp() override {
     TempDirTest::SetUp();
     load_nuclear_data();
@@ -93,6 +110,12 @@ protected:
     how.file = "qmd.out";
     how.status = rt::Status::Replace;
     ASSERT_EQ(rt::open_unit(kQmdOut, how), 0);
+  }
+  // The generator's records go back to their start values (an error exit that asks for a new
+  // attempt, a print unit of the test, ...), as the tests of other generators expect them.
+  void TearDown() override {
+    reset_qmd_records();
+    TempDirTest::TearDown();
   }
   // The generator's lines so far (the unit stays open).
   std::vector<std::string> out() {

@@ -38,6 +38,11 @@ class Summary : public ::testing::Test {
 protected:
   void SetUp() override {
     test::drain(iounit::lunout);
+    // The importance counters' pool words start empty, whatever an earlier test left there.
+    for (long w = kPool; w < kPool + 60; ++w) {
+      pool_[w - kPool] = blnkcm.dget(w);
+      blnkcm.dset(w, 0);
+    }
     sumcou = Sumcou{};
     caslim = Caslim{};
     beamcm = Beamcm{};
@@ -60,7 +65,7 @@ protected:
     caslim.ncase = 2;
   }
   void TearDown() override {
-    for (long w = kPool; w < kPool + 60; ++w) blnkcm.dset(w, 0);
+    for (long w = kPool; w < kPool + 60; ++w) blnkcm.dset(w, pool_[w - kPool]);
     mulhd.hmsamp = hm_[0], mulhd.hmsngl = hm_[1], mulhd.hmreje = hm_[2];
     mulhd.nfscat = nf_[0], mulhd.nfllda = nf_[1];
     wydrgn.emsamp = em_[0], wydrgn.emsngl = em_[1], wydrgn.emreje = em_[2];
@@ -99,6 +104,7 @@ protected:
   }
 
   static constexpr long kPool = 2001; // storage-pool words used by the importance counters
+  double pool_[60] = {};
 
   test::Saved<Sumcou> sumcou_{sumcou};
   test::Saved<Caslim> caslim_{caslim};

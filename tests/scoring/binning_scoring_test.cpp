@@ -255,6 +255,7 @@ TEST_F(BinningSelection, QuenchedDepositsAtPointsAndAlongTheTrack) {
 
 TEST_F(BinningSelection, TheBinningsTransformationMovesPointsAndTracks) {
   test::Saved<Rtdfcm> saved{rtdfcm};
+  test::fresh(rtdfcm); // transformation 7 is the translation alone
   for (int i = 1; i <= 3; ++i) rtdfcm.rtmtrx(i, i, 7) = 1;
   rtdfcm.rtofst(1, 7) = 10;
   rtdfcm.jaxrtn(7) = 3;

@@ -76,6 +76,7 @@ class ResultFiles : public test::TempDirTest {
 protected:
   void SetUp() override {
     TempDirTest::SetUp();
+    forget_settled_result_units(); // none left by an earlier test's set-up
     cexpck = Cexpck{};
     ctitle.runtit = "Result file test";
     ctitle.runtim = " DATE:  1/ 2/26,  TIME: 10:11:12";
@@ -89,6 +90,11 @@ protected:
     const std::string text = drain(11).substr(8);
     rt::write(11, "(A)", "listing");
     return text;
+  }
+
+  void TearDown() override {
+    forget_settled_result_units();
+    TempDirTest::TearDown();
   }
 
   test::Saved<Cexpck> s1_{cexpck};

@@ -418,14 +418,18 @@ TEST_F(StringfragTest, PreparationCollapsesLightSystems) {
     if (l.find("(PYPREP:) too small mass in jet system") != std::string::npos) warned = true;
   EXPECT_TRUE(warned);
 
-  // The only object of the event: not collapsed.
+  // The only object of the event, with no room for two hadrons (a mass margin above the
+  // system's mass): not collapsed into one, since nothing else could take the recoil.
   pydat1.mstj(14) = 1;
+  const double margin = pydat1.parj(64);
+  pydat1.parj(64) = 1.0;
   pyjets = Pyjets();
   parton(1, 2, 2, 0.35, 0, 0);
   parton(2, 1, -2, 0.35, kPi, 0);
   out = printed([] { pyprep(0); });
   EXPECT_EQ(pyjets.n, 2);
   EXPECT_EQ(pyjets.k(1, 1), 2);
+  pydat1.parj(64) = margin;
 
   // A light system next to a string: one or two hadrons, four-momentum kept.
   int one = 0, two = 0;

@@ -8,6 +8,7 @@
 #include "particles/ampart.hpp"
 #include "particles/chanwt.hpp"
 #include "records/chncmm.hpp"
+#include "records/cphsps.hpp"
 #include "records/decayc.hpp"
 #include "records/difsct.hpp"
 #include "records/inpdat.hpp"
@@ -26,8 +27,17 @@ inline void load_chain_models() {
   chanwt();
 }
 
-// The records load_chain_models sets, kept while a test runs and put back after it.
+// The records load_chain_models sets, kept while a test runs and put back after it; the
+// low-mass-chain and resonance-mass tables built from the test's hadron table are forgotten, so
+// that the next user builds them from its own (as a process does at its start).
 struct ChainModelRecords {
+  struct Forget {
+    ~Forget() {
+      lmchin_reset();
+      ampart_reset();
+    }
+  } forget_;
+  Saved<Cphsps> cphsps_{cphsps};
   Saved<Inpdat> inpdat_{inpdat};
   Saved<Hrsccm> hrsccm_{hrsccm};
   Saved<Chncmm> chncmm_{chncmm};

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "runtime/io.hpp"
 #include "support/scratch.hpp"
@@ -52,6 +53,32 @@ private:
 
 [[maybe_unused]] const auto* const registered =
     ::testing::AddGlobalTestEnvironment(new ProcessDirectory);
+
+// Every case starts with the listing and error units of the process directory closed and their
+// files gone, as in a process of its own: a case that compares what it wrote there does not see
+// the lines of the cases that ran before it in any order. Units a case connected to a file of
+// its own (or in a directory of its own) are left alone.
+class FreshListingUnits : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::error_code ec;
+    if (scratch.empty() || std::filesystem::current_path(ec) != scratch) return;
+    for (const int unit : {11, 15}) {
+      const std::string name = "fort." + std::to_string(unit);
+      if (rt::unit_opened(unit)) {
+        if (rt::unit_name(unit) != name) continue;
+        rt::close_unit(unit);
+      }
+      std::filesystem::remove(name, ec);
+    }
+  }
+};
+
+[[maybe_unused]] const auto* const listener = [] {
+  auto* l = new FreshListingUnits;
+  ::testing::UnitTest::GetInstance()->listeners().Append(l);
+  return l;
+}();
 
 } // namespace
 } // namespace voran::test

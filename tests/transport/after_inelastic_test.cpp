@@ -105,6 +105,7 @@ protected:
     resnuc.ammres = 51.18;
   }
 
+  test::Saved<Flgsco> saved_flgsco_{flgsco}; // the scoring switches the cases turn on
   test::Saved<Fheavy> saved_fheavy_{fheavy};
   test::Saved<Opphcm> saved_opphcm_{opphcm};
 };

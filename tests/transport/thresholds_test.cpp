@@ -34,7 +34,18 @@ protected:
     lowneu.nmgp = 2;
     lowneu.ngctff = 1;
     addrcm.kgcbgn = 0;
+    // Nothing of the groups' energy stays with a neutron that ends in them: their deposit words
+    // in the pool hold 0 during the test, whatever an earlier test stored there.
+    for (int g = 1; g <= 2; ++g) {
+      group_words_[g - 1] = blnkcm.dget(lowneu.isenav + g);
+      blnkcm.dset(lowneu.isenav + g, 0);
+    }
   }
+  void TearDown() override {
+    for (int g = 1; g <= 2; ++g) blnkcm.dset(lowneu.isenav + g, group_words_[g - 1]);
+    test::SteppingTest::TearDown();
+  }
+  double group_words_[2] = {};
   test::Saved<Lowneu> saved_lowneu_{lowneu};
   test::Saved<Addrcm> saved_addrcm_{addrcm};
   // The words of the records of an unformatted file, each record framed by its length.

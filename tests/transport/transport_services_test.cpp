@@ -35,6 +35,7 @@
 #include "runtime/stop.hpp"
 #include "support/cascade_nuclei.hpp"
 #include "support/chain_models.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -499,6 +500,8 @@ TEST_F(TransportServicesTest, SpinisRefusesWhenTheCopiesDoNotFit) {
 TEST_F(TransportServicesTest, EventxKeepsTheProjectileAsTheBiasingFactorSays) {
   // The Glauber stage of the fast hadrons shares their momentum with the chain models'
   // parameters, at the defaults a run starts with.
+  test::SavedResonanceTables resonance_tables;
+  test::load_resonance_tables(); // the hadron-nucleon collisions' channels, as START loads them
   test::ChainModelRecords chain_models;
   test::load_chain_models();
   test::start_nuclear_models(); // the cascade events need the nuclear-model start-up
@@ -659,6 +662,7 @@ TEST_F(TransportServicesTest, PphnevPushesThePhotonWithItsBiasedWeight) {
 }
 
 TEST_F(TransportServicesTest, PphnevRefusesWhenTheStackIsFull) {
+  pphnev_reset();
   const double spa[11] = {};
   const int isp[11] = {};
   paprop.biasin(7) = 0.0;
@@ -695,6 +699,7 @@ TEST_F(TransportServicesTest, PphnevRefusesWhenTheStackIsFull) {
   }
   EXPECT_TRUE(stopped);
   qvzstk.npqvza = 0;
+  pphnev_reset();
 }
 
 } // namespace
