@@ -37,6 +37,7 @@
 #include "records/poppdf.hpp"
 #include "records/poprcs.hpp"
 #include "records/popreg.hpp"
+#include "records/porecu.hpp"
 #include "records/posoft.hpp"
 #include "records/postrg.hpp"
 #include "records/posvdm.hpp"
@@ -130,6 +131,7 @@ inline void reset_photohadron() {
   poppdf = Poppdf();
   poprcs = Poprcs();
   popreg = Popreg();
+  porecu = Porecu(); // the pending sub-collisions of an event
   po2cha = Po2cha();
   postrg = Postrg();
   posvdm = Posvdm();
