@@ -12,6 +12,9 @@ namespace voran {
 // states, and maps the exported hadron-table states to their resonance indices (first call
 // only; must run before the hadron table's decay ratios are made cumulative).
 void hadden();
+// Forgets that hadden has run, as at the start of a run, so that its next call builds the
+// tables anew (for tests that build them in a process where a set-up ran before).
+void hadden_reset();
 // Channel thresholds, summed open cross sections and cumulative channel probabilities of the
 // reaction tables, cumulative decay weights, and the default channel switches.
 void rchanv();

@@ -24,9 +24,14 @@ void stop(const char* why) { flabrt("HADDEN", why); }
 
 } // namespace
 
+namespace {
+int hadden_calls = 0; // calls of hadden; only the first builds the tables
+} // namespace
+
+void hadden_reset() { hadden_calls = 0; }
+
 void hadden() {
-  static int ncalls = 0;
-  if (ncalls++ > 0) return;
+  if (hadden_calls++ > 0) return;
   Abltis& ab = abltis;
   Namsdc& nm = namsdc;
   Spltcm& sp = spltcm;

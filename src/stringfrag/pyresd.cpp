@@ -557,8 +557,26 @@ void ResonanceDecay::weight() {
     i2 = kfagm % 2 == 0 ? n + 1 : n + 2;
     i3 = kfagm % 2 == 0 ? n + 2 : n + 1;
     wt = dot(i1, i2) * dot(i3, i4);
-    const double mt2 = p(i1, 5) * p(i1, 5), mw2 = p(iref[ip][1], 5) * p(iref[ip][1], 5);
+    const int iw = iref[ip][1];
+    const double mt2 = p(i1, 5) * p(i1, 5), mw2 = p(iw, 5) * p(iw, 5);
     wtmax = (mt2 * mt2 - mw2 * mw2) / 8;
+    // That maximum is the one of the two-body decay.  The fermion enters with its momentum
+    // after its own shower, and when the shower has left it soft the weight stays far below
+    // it for every W decay axis: the acceptance falls with the fermion's energy, without
+    // limit.  In the W rest frame the massless products are (mW/2)(1, +-n), so for every axis
+    // n (t.f) <= (mW/2)(E_t + |p_t|) and (f'.b) <= (mW/2)(E_b + |p_b|).  The smaller of the two
+    // bounds samples the same density, proportional to WT, and keeps the acceptance above
+    // about a sixth however soft the fermion; for the unshowered decay the first is the
+    // smaller, so the decay itself is drawn as before.
+    const double mframe2 = dot(iw, iw);
+    if (mframe2 > 0) {
+      const double mframe = std::sqrt(mframe2);
+      auto reach = [&](int r) {
+        const double e = dot(r, iw) / mframe;
+        return e + std::sqrt(std::max(0.0, e * e - dot(r, r)));
+      };
+      wtmax = std::min(wtmax, 0.25 * mw2 * reach(i1) * reach(i4));
+    }
   }
 }
 

@@ -15,6 +15,10 @@ public:
   static constexpr int kMaxAngleTries = 10000; // rotations, and angle sets, before keeping one
 
   static void run(int ires);
+  // WT and WTMAX of the current angles, from the step's state below and the record (the W
+  // decay products of a top-like decay in the two rows after N); tests call it on kinematics
+  // they set up.
+  static void weight();
 
   // Step table: IREF(IP,1..3) the resonances of step IP, IREF(IP,7) the code and IREF(IP,8)
   // the row of the resonance whose products they are (0 in the first step).
@@ -54,7 +58,6 @@ private:
   static bool store(int jt); // product masses and storage of slot JT
   static bool angles();      // decay angles with the correlation weight
   static void rotate();      // random rotation of the weight kinematics
-  static void weight();      // WT and WTMAX of the current angles
   static bool finish();      // frame, history, showers, new steps
   static void give_up(int merr, const char* text);
   static void drop_step(); // the step's products removed, its resonances as before the step

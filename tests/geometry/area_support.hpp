@@ -35,6 +35,9 @@ protected:
     nregs_ = qvzmat.nregs;
     nregcg_ = qvzmat.nregcg;
     gomloc = Gomloc{};
+    // The test area starts empty, whatever an earlier test stored in those words of the pool:
+    // the words a case does not write are read as zeros.
+    blnkcm.zero_words(kFirstWord, kFirstWord + kWords - 1);
   }
   void TearDown() override {
     blnkcm.zero_words(kFirstWord, kFirstWord + kWords - 1);

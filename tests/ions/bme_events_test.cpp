@@ -81,6 +81,9 @@ protected:
     incini();
     fl64in(54217, 137, 0, 0);
     genthr = Genthr{};
+    // The stage's particle table and options at their start values, whatever an earlier test
+    // left there.
+    prepar = Prepar{};
     const double what[6] = {};
     evbmei(what, "");
     outmer.lcfhap = false;

@@ -157,6 +157,7 @@ TEST_F(StorageTest, ThreeBodyPointsFillTheDalitzPlotUniformly) {
     }
     double cos1[nbin] = {};
     double worst = 0;
+    int outside = 0;
     for (int t = 0; t < ndraw; ++t) {
       pyjets.n = 10;
       pytbdy(xm);
@@ -172,6 +173,10 @@ TEST_F(StorageTest, ThreeBodyPointsFillTheDalitzPlotUniformly) {
         ASSERT_NEAR(m2, m[i] * m[i], 1e-9 * c.mm * c.mm);
       }
       const double s12 = msq(q[1], q[2]), s23 = msq(q[2], q[3]);
+      // Every point inside the plot, against its exact boundary at this s12.
+      double lo, hi;
+      dalitz_limits(s12, m, c.mm, lo, hi);
+      if (s23 < lo - 1e-9 * c.mm * c.mm || s23 > hi + 1e-9 * c.mm * c.mm) ++outside;
       const int a =
           std::clamp(static_cast<int>((s12 - s12lo) / (s12hi - s12lo) * nbin), 0, nbin - 1);
       const int b =
@@ -181,12 +186,12 @@ TEST_F(StorageTest, ThreeBodyPointsFillTheDalitzPlotUniformly) {
       if (p1 > 0) cos1[std::min(nbin - 1, static_cast<int>((q[1][3] / p1 + 1) / 2 * nbin))] += 1;
     }
     EXPECT_LT(worst, 1e-12) << c.mm;
+    EXPECT_EQ(outside, 0) << c.m1 << " " << c.m2 << " " << c.m3;
+    // A cell the fine grid finds empty holds at most a sliver of the plot along its boundary
+    // (the points there are inside, as checked above): it has no expected count to compare.
     std::vector<double> obs, exp;
     for (int cell = 0; cell < nbin * nbin; ++cell) {
-      if (area[cell] == 0) {
-        EXPECT_EQ(count[cell], 0) << cell;
-        continue;
-      }
+      if (area[cell] == 0) continue;
       obs.push_back(count[cell]);
       exp.push_back(area[cell]);
     }

@@ -592,6 +592,73 @@ TEST_F(ResonanceTest, TopDecayLeptonAngleFollowsTheWHelicities) {
   }
 }
 
+// The top-decay weight (t.f1)(f2.b) over the W decay axes, with the fermion b as its shower may
+// leave it: its two-body momentum scaled by Z (Z = 1 is the decay itself).  The W decay axis is
+// swept over a uniform grid of cos(theta) and phi, so the mean of WT/WTMAX is the acceptance of
+// the angle choice.  Every weight stays below its maximum, the maximum of the two-body decay is
+// the written one, and the acceptance does not fall with the fermion's energy (a soft fermion
+// after its shower once made the angle choice run out of tries).
+TEST_F(ResonanceTest, TopDecayWeightKeepsItsAcceptanceForASoftShoweredFermion) {
+  struct Case {
+    double mt, mw, mb, z;
+  };
+  const Case cases[] = {{175, 80.4, 0, 1},      {175, 80.4, 4.8, 1},  {174.491, 71.04, 0, 3e-4},
+                        {175, 80.4, 4.8, 1e-6}, {300, 80.4, 0, 1e-3}, {175, 20, 0, 1e-2},
+                        {175, 160, 4.8, 1e-3}};
+  auto& p = pyjets.p;
+  for (const Case& c : cases) {
+    pyjets = Pyjets();
+    pyjets.n = 3;
+    // Row 1 the top, rows 2 and 3 its W and fermion: back to back along x in the top frame,
+    // then the three boosted together.
+    const double pstar = std::sqrt((c.mt * c.mt - std::pow(c.mw + c.mb, 2)) *
+                                   (c.mt * c.mt - std::pow(c.mw - c.mb, 2))) /
+                         (2 * c.mt);
+    const double row[3][5] = {{0, 0, 0, c.mt, c.mt},
+                              {pstar, 0, 0, std::hypot(pstar, c.mw), c.mw},
+                              {-pstar, 0, 0, std::hypot(pstar, c.mb), c.mb}};
+    for (int i = 1; i <= 3; ++i) {
+      pyjets.k(i, 1) = i == 1 ? 11 : 1;
+      pyjets.k(i, 2) = i == 1 ? 6 : (i == 2 ? 24 : 5);
+      for (int j = 1; j <= 5; ++j) p(i, j) = row[i - 1][j - 1];
+    }
+    pyrobo(1, 3, 0.7, 1.1, 0.2, -0.3, 0.6);
+    for (int j = 1; j <= 5; ++j) p(3, j) *= c.z;
+    ResonanceDecay::ip = 1;
+    ResonanceDecay::iref[1][1] = 2;
+    ResonanceDecay::iref[1][2] = 3;
+    ResonanceDecay::iref[1][7] = 6;
+    ResonanceDecay::iref[1][8] = 1;
+    ResonanceDecay::jtmax = 2;
+    ResonanceDecay::ninh = 0;
+    ResonanceDecay::it4 = 0;
+    constexpr int nc = 200, nphi = 60;
+    double sum = 0, worst = 0;
+    for (int a = 0; a < nc; ++a)
+      for (int b = 0; b < nphi; ++b) {
+        // Massless W products back to back along the axis, boosted with the W.
+        for (int i = 4; i <= 5; ++i) {
+          pyjets.k(i, 1) = 1;
+          for (int j = 1; j <= 5; ++j) p(i, j) = 0;
+        }
+        p(4, 3) = p(4, 4) = p(5, 4) = c.mw / 2;
+        p(5, 3) = -c.mw / 2;
+        pyrobo(4, 5, std::acos(-1 + 2 * (a + 0.5) / nc), pydat1.paru(2) * (b + 0.5) / nphi,
+               p(2, 1) / p(2, 4), p(2, 2) / p(2, 4), p(2, 3) / p(2, 4));
+        ResonanceDecay::weight();
+        ASSERT_GT(ResonanceDecay::wtmax, 0);
+        sum += ResonanceDecay::wt / ResonanceDecay::wtmax;
+        worst = std::max(worst, ResonanceDecay::wt / ResonanceDecay::wtmax);
+      }
+    const double mt2 = c.mt * c.mt, mw2 = c.mw * c.mw;
+    if (c.z == 1)
+      EXPECT_NEAR(ResonanceDecay::wtmax, (mt2 * mt2 - mw2 * mw2) / 8, 1e-9 * mt2 * mt2)
+          << c.mt << " " << c.mw << " " << c.mb;
+    EXPECT_LE(worst, 1 + 1e-9) << c.mt << " " << c.mw << " " << c.mb << " " << c.z;
+    EXPECT_GT(sum / (nc * nphi), 0.1) << c.mt << " " << c.mw << " " << c.mb << " " << c.z;
+  }
+}
+
 TEST_F(ResonanceTest, ZPairCouplingAsymmetryOfElectronsAndMuons) {
   // One Z0 into e+ e- and the other into mu+ mu-: the two exclusive states force the mix.
   two_z({{11, 4}, {13, 5}});

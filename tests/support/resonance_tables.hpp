@@ -32,6 +32,16 @@ inline void load_resonance_tables() {
     derive_particle_properties();
     reac = Reac();
     redver = Redver();
+    fresh(abltis);
+    fresh(spltcm);
+    fresh(namsdc);
+    fresh(hadflg);
+    fresh(addhn);
+    fresh(addhp);
+    // Built on the fresh hadron table whether or not an earlier test ran the set-up (which
+    // builds the tables once per run): otherwise the tables kept here would be whatever that
+    // test left in the records.
+    hadden_reset();
     hadden();
     rchanv();
     *r = Tables{abltis, spltcm, namsdc, reac, redver, hadflg, addhn, addhp, part};
