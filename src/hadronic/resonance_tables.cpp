@@ -22,11 +22,14 @@ constexpr double kEtaMass = 0.48; // mass of the eta at index 31 in this model, 
 
 void stop(const char* why) { flabrt("HADDEN", why); }
 
+int hadden_calls = 0; // calls of hadden since load (or since hadden_reset)
+
 } // namespace
 
+void hadden_reset() { hadden_calls = 0; }
+
 void hadden() {
-  static int ncalls = 0;
-  if (ncalls++ > 0) return;
+  if (hadden_calls++ > 0) return;
   Abltis& ab = abltis;
   Namsdc& nm = namsdc;
   Spltcm& sp = spltcm;

@@ -36,6 +36,7 @@
 #include "records/part.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -52,6 +53,7 @@ protected:
     test::TempDirTest::SetUp();
     derive_particle_properties();
     dt_init_reset(); // the nucleus-nucleus generator's first call sets its defaults, as in a run
+    hadden_reset();  // and the resonance model builds its tables, as in a run
   }
   Saved<Genflg> gf_{genflg};
   Saved<Parevt> pe_{parevt};
@@ -80,6 +82,8 @@ protected:
   Saved<Nuncom> nn_{nuncom};
   Saved<Nuxsnc> nx_{nuxsnc};
   Saved<Ndnicm> nd2_{ndnicm};
+  // and the resonance model's tables with the hadron table's maps to them
+  test::SavedResonanceTables rs_;
   const double what_[6] = {0, 0, 0, 0, 0, 0};
 };
 

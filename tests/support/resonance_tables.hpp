@@ -1,6 +1,7 @@
 // The resonance model's tables as the start-up builds them (hadden, rchanv on the fresh hadron
-// table).  hadden works once per run, so the set-up runs once per test program and every later
-// call puts the same tables back, with the hadron table's maps to the model's indices.
+// table).  The set-up runs once per test program, with hadden's first call made afresh whatever
+// an earlier test's start-up did, and every later call puts the same tables back, with the
+// hadron table's maps to the model's indices.
 #pragma once
 #include <memory>
 
@@ -32,6 +33,7 @@ inline void load_resonance_tables() {
     derive_particle_properties();
     reac = Reac();
     redver = Redver();
+    hadden_reset();
     hadden();
     rchanv();
     *r = Tables{abltis, spltcm, namsdc, reac, redver, hadflg, addhn, addhp, part};
