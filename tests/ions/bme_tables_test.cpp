@@ -22,6 +22,7 @@
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/bme_records_kept.hpp"
 #include "support/chi2.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/tempdir.hpp"
@@ -40,6 +41,7 @@ protected:
     prepar = Prepar{};
     anensa = Anensa{};
   }
+  test::BmeRecordsKept kept_;
   // The light and heavy partners of a collision system.
   static void system(int al, int zl, int ah, int zh, double elabpn) {
     Ionpbm& p = ionpbm;
