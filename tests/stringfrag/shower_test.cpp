@@ -166,17 +166,24 @@ TEST_F(ShowerTest, CallsOfNoAcceptedFormAreErrorTwelve) {
   }
 }
 
+// From the same random state, a second argument of -1 showers the lone parton as 0 does.  A
+// lone quark of 45.6 GeV ends without a branching in under 2 % of the random states, so the
+// comparison runs from twenty successive states, most of which branch.
 TEST_F(ShowerTest, MinusOneAsSecondArgumentShowersOneParton) {
-  std::vector<Snapshot> results;
-  const Rm64cm start = rm64cm;
-  for (const int ip2 : {0, -1}) {
-    rm64cm = start;
-    pair(2, -2, 91.2);
-    pyshow(1, ip2, 45.6);
-    results.push_back(snap());
+  int showered = 0;
+  for (int state = 0; state < 20; ++state) {
+    std::vector<Snapshot> results;
+    const Rm64cm start = rm64cm;
+    for (const int ip2 : {0, -1}) {
+      rm64cm = start;
+      pair(2, -2, 91.2);
+      pyshow(1, ip2, 45.6);
+      results.push_back(snap());
+    }
+    showered += results[0].n > 3;
+    EXPECT_TRUE(identical(results[0], results[1])) << state;
   }
-  EXPECT_GT(results[0].n, 3);
-  EXPECT_TRUE(identical(results[0], results[1]));
+  EXPECT_GE(showered, 15);
 }
 
 // The cascade of a u ubar pair of 91.2 GeV: layout, colour flow, conservation.
