@@ -53,7 +53,6 @@ protected:
     test::TempDirTest::SetUp();
     derive_particle_properties();
     dt_init_reset(); // the nucleus-nucleus generator's first call sets its defaults, as in a run
-    hadden_reset();  // and the resonance model builds its tables, as in a run
   }
   Saved<Genflg> gf_{genflg};
   Saved<Parevt> pe_{parevt};

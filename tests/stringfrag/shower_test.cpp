@@ -135,7 +135,10 @@ TEST_F(ShowerTest, CallsThatMustNotShowerLeaveTheRecordBitIdentical) {
          pair(11, -11, 91.2);
        },
        2, 91.2, false},
-      {"lone parton below its threshold", [] { pair(2, -2, 91.2); }, 0, 1.05, false},
+      // The lightest mass a branching charm quark can have, sqrt(m_c^2 + Q0^2/4) plus that of
+      // a gluon, is above 2 GeV; a light quark's is just above the cut-off, 1.0 GeV, and a lone
+      // light quark at 1.05 GeV still branches in about 1.5 % of the random states.
+      {"lone parton below its threshold", [] { pair(4, -4, 91.2); }, 0, 1.5, false},
   };
   for (const auto& c : cases) {
     test::reset_stringfrag();

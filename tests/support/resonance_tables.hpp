@@ -1,7 +1,7 @@
 // The resonance model's tables as the start-up builds them (hadden, rchanv on the fresh hadron
-// table).  The set-up runs once per test program, with hadden's first call made afresh whatever
-// an earlier test's start-up did, and every later call puts the same tables back, with the
-// hadron table's maps to the model's indices.
+// table and the model's own start values).  The set-up runs once per test program, with hadden's
+// first call made afresh whatever an earlier test's start-up did, and every later call puts the
+// same tables back, with the hadron table's maps to the model's indices.
 #pragma once
 #include <memory>
 
@@ -31,6 +31,11 @@ inline void load_resonance_tables() {
     const Part kept = part;
     reset_particle_tables();
     derive_particle_properties();
+    fresh(abltis);
+    fresh(spltcm);
+    fresh(namsdc);
+    fresh(addhn);
+    fresh(addhp);
     reac = Reac();
     redver = Redver();
     hadden_reset();
