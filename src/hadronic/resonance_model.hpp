@@ -12,8 +12,8 @@ namespace voran {
 // states, and maps the exported hadron-table states to their resonance indices (first call
 // only; must run before the hadron table's decay ratios are made cumulative).
 void hadden();
-// Forgets that hadden has run, as at the start of a run, so that its next call builds the
-// tables anew (for tests that build them in a process where a set-up ran before).
+// Makes the next hadden call build the tables again, as the first call of a run does (a new
+// run in the same process, and tests that build the tables from a hadron table of their own).
 void hadden_reset();
 // Channel thresholds, summed open cross sections and cumulative channel probabilities of the
 // reaction tables, cumulative decay weights, and the default channel switches.

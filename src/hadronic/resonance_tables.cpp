@@ -22,10 +22,8 @@ constexpr double kEtaMass = 0.48; // mass of the eta at index 31 in this model, 
 
 void stop(const char* why) { flabrt("HADDEN", why); }
 
-} // namespace
+int hadden_calls = 0; // calls of hadden since load (or since hadden_reset)
 
-namespace {
-int hadden_calls = 0; // calls of hadden; only the first builds the tables
 } // namespace
 
 void hadden_reset() { hadden_calls = 0; }

@@ -5,8 +5,8 @@ namespace voran {
 
 // Particle and decay-channel tables of the resonance model and the code maps.
 void hadden();
-// Forgets that hadden has run, as at the start of a run, so that its next call builds the
-// tables anew (for tests that build them in a process where a set-up ran before).
+// Makes the next hadden call build the tables again, as the first call of a run does (a new
+// run in the same process, and tests that build the tables from a hadron table of their own).
 void hadden_reset();
 // Thresholds, open channels and cumulative channel probabilities of the reaction tables.
 void rchanv();

@@ -108,8 +108,12 @@ void wkt_xsect(int ip, int ifhard, double ee) {
     c.sigldd = c.sighdd = 0.0;
     c.sigcdf.fill(0.0);
     c.sig1so = c.sig1ha = 0.0;
+    // Vector-meson production with its sums over either index and its slopes: none unless a
+    // side is a photon, whatever collision was computed before.
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) c.sigvm(i, j) = 0.0;
     for (int i = 1; i <= 4; ++i)
-      for (int j = 1; j <= 4; ++j) c.sigvm(i, j) = 0.0;
+      for (int j = 1; j <= 4; ++j) c.slovm(i, j) = 0.0;
     double slel1 = 0, slel2 = 0;
     double slvm1[5][5] = {}, slvm2[5][5] = {};
     const auto& a = point4;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dpm/dpm_init.hpp"
+#include "dpm/lowenergy.hpp"
 #include "dpm_support.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtflg1.hpp"
@@ -38,7 +39,10 @@ inline void reset_dpm_cards() {
   qneuto = Qneuto();
   leptoi = Leptoi();
   leptou = Leptou();
+  // The next dt_init is a first call, which builds the low-energy model's tables and makes the
+  // decay weights cumulative: it finds them as a run starts, plain ratios and no tables.
   dt_init_reset();
+  dt_dhadde_reset();
 }
 
 // A card: keyword in columns 1-10, up to six numbers in 11-70, the word in 71-78.

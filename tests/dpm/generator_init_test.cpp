@@ -352,6 +352,9 @@ TEST_F(DpmCardRuns, TwoTablesAtOneEnergyThenStartEndsTheRunInOrder) {
   }
   EXPECT_EQ(tables, 2);
   EXPECT_EQ(setups, 1);
+  // The start-up makes the decay ratios of the low-energy model's tables cumulative once: every
+  // particle's running sum ends at one.
+  EXPECT_FALSE(has_line(r.printed, "ERROR IN HWT"));
 }
 
 TEST_F(DpmCardRuns, TheGlauberScanRecordsThePointInWorkBeforeItsCalculation) {

@@ -36,6 +36,7 @@
 #include "records/part.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/resonance_tables.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
 
@@ -80,6 +81,8 @@ protected:
   Saved<Nuncom> nn_{nuncom};
   Saved<Nuxsnc> nx_{nuxsnc};
   Saved<Ndnicm> nd2_{ndnicm};
+  // and the resonance model's tables with the hadron table's maps to them
+  test::SavedResonanceTables rs_;
   const double what_[6] = {0, 0, 0, 0, 0, 0};
 };
 

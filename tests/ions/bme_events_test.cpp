@@ -30,6 +30,7 @@
 #include "records/resnuc.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/bme_records_kept.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/tempdir.hpp"
 
@@ -93,6 +94,7 @@ protected:
     reset_particle_tables();
     TempDirTest::TearDown();
   }
+  test::BmeRecordsKept kept_;
   // The generic heavy ion slot as the nucleus (a, z).
   static void heavy_ion(int a, int z) {
     Part& p = part;

@@ -22,6 +22,7 @@
 #include "records/iounit.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "support/bme_records_kept.hpp"
 #include "support/chi2.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/tempdir.hpp"
@@ -35,25 +36,12 @@ protected:
     TempDirTest::SetUp();
     test::reset_deexcitation_records();
     fl64in(54217, 137, 0, 0);
-    found_ionpbm = ionpbm, found_outmer = outmer, found_prepar = prepar, found_anensa = anensa;
-    found_predee = predee;
     ionpbm = Ionpbm{};
     outmer = Outmer{};
     prepar = Prepar{};
     anensa = Anensa{};
   }
-  // The stage's particle table, options and spin as they were found: the cases change the
-  // table's mass numbers and options, which the event tests read.
-  void TearDown() override {
-    ionpbm = found_ionpbm, outmer = found_outmer, prepar = found_prepar, anensa = found_anensa;
-    predee = found_predee;
-    TempDirTest::TearDown();
-  }
-  Ionpbm found_ionpbm;
-  Outmer found_outmer;
-  Prepar found_prepar;
-  Anensa found_anensa;
-  Predee found_predee;
+  test::BmeRecordsKept kept_;
   // The light and heavy partners of a collision system.
   static void system(int al, int zl, int ah, int zh, double elabpn) {
     Ionpbm& p = ionpbm;

@@ -22,8 +22,14 @@ using XsectTest = CrossSectionTest;
 // The members of the cross-section record, without any padding after the last one.
 constexpr std::size_t kRecordBytes = offsetof(Pocsec, ifbfil) + sizeof(int);
 
+// Each pair follows a photon-proton collision, whose vector-meson production the pair has none of.
 TEST_F(XsectTest, ProtonPairsHaveConsistentCrossSections) {
   for (const DriverCase& c : kPairs) {
+    wkt_fitpar_forget();
+    wkt_eikon_forget();
+    collide(22, 2212, c.ecm);
+    wkt_xsect(1, 0, c.ecm);
+    ASSERT_GT(pocsec.sigvm(0, 0), 0.0);
     wkt_fitpar_forget();
     wkt_eikon_forget();
     collide(c.a, c.b, c.ecm);
@@ -37,6 +43,8 @@ TEST_F(XsectTest, ProtonPairsHaveConsistentCrossSections) {
     EXPECT_GT(x.sloel, 0.0);
     for (int i = 0; i <= 4; ++i)
       for (int j = 0; j <= 4; ++j) EXPECT_EQ(x.sigvm(i, j), 0.0);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) EXPECT_EQ(x.slovm(i, j), 0.0);
     EXPECT_EQ(x.sigcor, 0.0);
     EXPECT_GT(x.siglsd(1) + x.sighsd(1), 0.0);
     // A symmetric pair: both sides alike up to the one-sided central-mass integral.

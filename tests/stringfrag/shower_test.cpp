@@ -135,7 +135,10 @@ TEST_F(ShowerTest, CallsThatMustNotShowerLeaveTheRecordBitIdentical) {
          pair(11, -11, 91.2);
        },
        2, 91.2, false},
-      {"lone parton below its threshold", [] { pair(2, -2, 91.2); }, 0, 1.05, false},
+      // The lightest mass a branching charm quark can have, sqrt(m_c^2 + Q0^2/4) plus that of
+      // a gluon, is above 2 GeV; a light quark's is just above the cut-off, 1.0 GeV, and a lone
+      // light quark at 1.05 GeV still branches in about 1.5 % of the random states.
+      {"lone parton below its threshold", [] { pair(4, -4, 91.2); }, 0, 1.5, false},
   };
   for (const auto& c : cases) {
     test::reset_stringfrag();
@@ -166,17 +169,24 @@ TEST_F(ShowerTest, CallsOfNoAcceptedFormAreErrorTwelve) {
   }
 }
 
+// From the same random state, a second argument of -1 showers the lone parton as 0 does.  A
+// lone quark of 45.6 GeV ends without a branching in under 2 % of the random states, so the
+// comparison runs from twenty successive states, most of which branch.
 TEST_F(ShowerTest, MinusOneAsSecondArgumentShowersOneParton) {
-  std::vector<Snapshot> results;
-  const Rm64cm start = rm64cm;
-  for (const int ip2 : {0, -1}) {
-    rm64cm = start;
-    pair(2, -2, 91.2);
-    pyshow(1, ip2, 45.6);
-    results.push_back(snap());
+  int showered = 0;
+  for (int state = 0; state < 20; ++state) {
+    std::vector<Snapshot> results;
+    const Rm64cm start = rm64cm;
+    for (const int ip2 : {0, -1}) {
+      rm64cm = start;
+      pair(2, -2, 91.2);
+      pyshow(1, ip2, 45.6);
+      results.push_back(snap());
+    }
+    showered += results[0].n > 3;
+    EXPECT_TRUE(identical(results[0], results[1])) << state;
   }
-  EXPECT_GT(results[0].n, 3);
-  EXPECT_TRUE(identical(results[0], results[1]));
+  EXPECT_GE(showered, 15);
 }
 
 // The cascade of a u ubar pair of 91.2 GeV: layout, colour flow, conservation.

@@ -1,6 +1,7 @@
 // The resonance model's tables as the start-up builds them (hadden, rchanv on the fresh hadron
-// table).  hadden works once per run, so the set-up runs once per test program and every later
-// call puts the same tables back, with the hadron table's maps to the model's indices.
+// table and the model's own start values).  The set-up runs once per test program, with hadden's
+// first call made afresh whatever an earlier test's start-up did, and every later call puts the
+// same tables back, with the hadron table's maps to the model's indices.
 #pragma once
 #include <memory>
 
@@ -30,17 +31,14 @@ inline void load_resonance_tables() {
     const Part kept = part;
     reset_particle_tables();
     derive_particle_properties();
-    reac = Reac();
-    redver = Redver();
     fresh(abltis);
     fresh(spltcm);
     fresh(namsdc);
     fresh(hadflg);
     fresh(addhn);
     fresh(addhp);
-    // Built on the fresh hadron table whether or not an earlier test ran the set-up (which
-    // builds the tables once per run): otherwise the tables kept here would be whatever that
-    // test left in the records.
+    reac = Reac();
+    redver = Redver();
     hadden_reset();
     hadden();
     rchanv();
