@@ -126,7 +126,13 @@ void explod(int npexpl, const double* amexpl, double etotex, double* etexpl, dou
     double e2 = ecmcur - e1;
     double p = 0;
     if (m2 <= e2) {
-      p = std::sqrt((e2 - m2) * (e2 + m2));
+      // The momentum from the product with the larger kinetic energy, the lighter one. Both
+      // energies carry the rounding of the parent mass, and e - m of the heavier product can lie
+      // many orders below it (a slow nucleon beside a soft neutrino): a momentum taken from it
+      // would not match the light product's energy, and a massless product, whose momentum is
+      // later taken as its energy, would break the momentum balance of the decay.
+      const double q = m1 <= m2 ? (e1 - m1) * (e1 + m1) : (e2 - m2) * (e2 + m2);
+      p = q > 0 ? std::sqrt(q) : 0.0;
     } else if (m2 * kOneMinus > e2) {
       for (int unit : {lunout, lunerr})
         rt::write_l(unit, " *** Explod:Npexpl,Ecms2,Amexpl(j2),Ecmcur", npexpl, e2, m2, ecmcur);

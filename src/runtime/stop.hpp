@@ -2,8 +2,10 @@
 // a Stop object; main() catches it, flushes and closes every unit, writes the message and exits
 // with the status it carries.
 #pragma once
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace voran::rt {
 
@@ -11,9 +13,17 @@ namespace voran::rt {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;
 
-struct Stop {
-  std::string message; // written to standard error as "STOP <message>" when not empty
-  int status;          // process exit status
+// A standard exception, so that a stop reaching a handler that does not know this type (a test
+// harness) still shows its reason.
+struct Stop : std::exception {
+  Stop() = default;
+  Stop(std::string text, int code) : message(std::move(text)), status(code) {}
+  const char* what() const noexcept override {
+    return message.empty() ? "stop without a message (its reason went to the listing)"
+                           : message.c_str();
+  }
+  std::string message;  // written to standard error as "STOP <message>" when not empty
+  int status = kExitOk; // process exit status
 };
 
 // Ends the run: throws Stop{message, status}.  A stop that reports an error must pass a

@@ -84,6 +84,9 @@ protected:
     derive_particle_properties(); // the exciton stage reads hadron-nucleon cross sections
     test::load_resonance_tables();
     genthr = Genthr{};
+    // The fragment list of the interaction starts empty, as at the start of an event: the
+    // balance of the last particles reads the fragments filed so far.
+    fheavy.npheav = 0;
     incini();
     fl64in(4711, 42, 0, 0);
     std::vector<test::CascadeNucleus> tab;
@@ -100,6 +103,7 @@ protected:
     reset_particle_tables();
     TempDirTest::TearDown();
   }
+  test::Saved<Fheavy> fh_{fheavy};
 
   // The target of material mat in resnuc and its tables in slot 2, and the totals of a
   // projectile kp of kinetic energy t along z, as the interaction driver leaves them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,6 +58,29 @@ TEST_F(Explod, ConservesEnergyAndMomentumAndFitsTheMasses) {
       ASSERT_NEAR(std::fabs(px) + std::fabs(py) + std::fabs(pz), 0.0, 2e-14 * etot) << n;
     }
   }
+  EXPECT_EQ(drain(iounit::lunerr), "");
+}
+
+// Beta decay of a neutron at rest, products in every order: the nucleon recoils with less than a
+// keV while the neutrino can carry a few keV or less, so the nucleon's kinetic energy is
+// twelve orders of magnitude below the parent mass. The neutrino's momentum must still equal its
+// energy (in the laboratory a massless product's momentum is taken as its energy, so a
+// mismatch breaks momentum conservation), whichever product is emitted first and whichever is
+// paired with it at the end.
+TEST_F(Explod, ASoftNeutrinoBesideASlowNucleonStaysOnItsMassShell) {
+  const double mn = 0.93956542, mp = 0.93827209, me = 0.00051099895;
+  std::vector<double> m = {0.0, me, mp};
+  std::sort(m.begin(), m.end());
+  do {
+    const int nu = static_cast<int>(std::find(m.begin(), m.end(), 0.0) - m.begin());
+    double worst = 0;
+    for (int k = 0; k < 20000; ++k) {
+      const Out o = run(m, mn);
+      const double p = std::sqrt(o.px[nu] * o.px[nu] + o.py[nu] * o.py[nu] + o.pz[nu] * o.pz[nu]);
+      worst = std::max(worst, std::fabs(p - o.e[nu]) / o.e[nu]);
+    }
+    EXPECT_LT(worst, 1e-10) << "masses " << m[0] << " " << m[1] << " " << m[2];
+  } while (std::next_permutation(m.begin(), m.end()));
   EXPECT_EQ(drain(iounit::lunerr), "");
 }
 

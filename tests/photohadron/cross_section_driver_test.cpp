@@ -151,6 +151,26 @@ TEST_F(XsectTest, PhotonProducesVectorMesonsInTheRatioOfTheirCouplings) {
   EXPECT_EQ(count_containing(out, "      vmeson production "), 1);
 }
 
+TEST_F(XsectTest, AHadronPairAfterAPhotonPairHasNoVectorMesonsAndTheSameNonDiffractivePart) {
+  // The proton pair on its own, then after a photon-proton pair that produces vector mesons:
+  // the record of the later pair depends on that pair only.
+  collide(2212, 2212, 50.0);
+  wkt_xsect(1, 0, 50.0);
+  const Pocsec alone = pocsec;
+  wkt_eikon_forget();
+  collide(22, 2212, 50.0);
+  wkt_xsect(1, 0, 50.0);
+  ASSERT_GT(pocsec.sigvm(0, 0), 0.0);
+  wkt_eikon_forget();
+  collide(2212, 2212, 50.0);
+  wkt_xsect(1, 0, 50.0);
+  const auto& x = pocsec;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) EXPECT_EQ(x.sigvm(i, j), 0.0) << i << " " << j;
+  EXPECT_EQ(x.sigine, alone.sigine);
+  EXPECT_EQ(x.signdf, alone.signdf);
+}
+
 using PrbdisTest = CrossSectionTest;
 
 TEST_F(PrbdisTest, ColumnsEndAtOneAndHoldTheReggeonShare) {

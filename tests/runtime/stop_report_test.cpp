@@ -2,6 +2,7 @@
 // run was at and why it stopped, from the last lines of the listing and the stop's message.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ TEST_F(StopReport, OrderlyEndWritesNoReport) {
   EXPECT_EQ(rt::finish_stop(rt::Stop{"", rt::kExitOk}), rt::kExitOk);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_FALSE(std::filesystem::exists("fort.15"));
+}
+
+// A stop that reaches a handler of standard exceptions only (the test harness, for a stop that
+// a test did not expect) still says why the run stopped.
+TEST(StopAsException, ItsReasonIsTheExceptionText) {
+  struct Case {
+    std::string message, text;
+  };
+  for (const Case& c : {Case{"WKT_PRBDIS: negative non-diffractive cross section",
+                             "WKT_PRBDIS: negative non-diffractive cross section"},
+                        Case{"", "stop without a message (its reason went to the listing)"}}) {
+    try {
+      rt::stop_error(c.message);
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.text);
+      continue;
+    }
+    ADD_FAILURE() << "no stop";
+  }
 }
 
 } // namespace
