@@ -164,14 +164,6 @@ void wkt_xsect(int ip, int ifhard, double ee) {
       }
       c.sigvm(0, 0) = 0.0;
       for (int i = 1; i <= 4; ++i) c.sigvm(0, 0) += c.sigvm(i, 0);
-    } else {
-      // No photon side: no quasi-elastic vector-meson production.  The sums of row and column
-      // 0 are zero as well, so that the non-diffractive part below does not subtract the
-      // vector-meson cross section of a photon pair computed before this one.
-      for (int i = 0; i <= 4; ++i) {
-        c.sigvm(i, 0) = 0.0;
-        c.sigvm(0, i) = 0.0;
-      }
     }
     c.sigine = c.sigtot - c.sigela;
     // Raw central integrals before the factor enter the high-mass subtractions.
