@@ -15,8 +15,6 @@
 
 namespace voran {
 
-namespace {}
-
 void antibb(int& ic, int& ityp1, int& ityp2, int& npid1, int& npid2, float& em1, float& em2,
             float srt) {
   if (qmdfirst.antibb) {

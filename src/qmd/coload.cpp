@@ -8,8 +8,6 @@
 
 namespace voran {
 
-namespace {} // namespace
-
 using collision_list::append;
 using collision_list::collision_mode;
 
