@@ -4,6 +4,8 @@
 # (see usrein.cpp). Exit 0 when the tool's checks hold.
 #   run.sh <voran_fragment_shares> [VAR=value ...]
 # e.g. run.sh build/voran_fragment_shares FRAGMENT_ION="16 8" FRAGMENT_EKN=0.4 FRAGMENT_EVENTS=20000
+# FRAGMENT_PREEQUILIBRIUM=1 among them runs the deck with the QMD generator's pre-equilibrium
+# option (PHYSICS RQMDFLAG WHAT(2) = 1: slow nucleons stay with their nucleus and excite it).
 set -uo pipefail
 ulimit -c 0
 exe=$(readlink -f "$1")
@@ -12,6 +14,11 @@ deck=$(cd "$(dirname "$0")" && pwd)/deck.inp
 work=$(mktemp -d "${TMPDIR:-/tmp}/voran_fragments_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+if printf '%s\n' "$@" | grep -qx 'FRAGMENT_PREEQUILIBRIUM=1'; then
+  sed 's/^START/PHYSICS           0.        1.                                        RQMDFLAG\nSTART/' \
+    "$deck" > deck.inp
+  deck=$work/deck.inp
+fi
 env -u VRUPRO "$@" "$exe" < "$deck" > stdout.txt 2> stderr.txt
 status=$?
 grep " FRAGS" stdout.txt

@@ -362,7 +362,7 @@ struct Prefrag {
 struct Tally {
   Cell cell[4][nmech]; // Z = 1..3 (index 1..3)
   std::map<std::pair<int, int>, Prefrag> pre;
-  long events = 0, bad = 0, unmarked = 0, qmd = 0;
+  long events = 0, bad = 0, unmarked = 0, qmd = 0, qmd_exchanged = 0;
   double exprl_dev = 0;  // largest |exprl recomputed from the holes - the entry's|, GeV
   double exprl_once = 0; // sum over events of the holes of removed nucleons counted once
   double exprl_part = 0; // and as the particle entries count them
@@ -397,8 +397,10 @@ void trace_event(long n, int ap, int at, double tk, double p, double m, double m
   const Dtevt2& e2 = dtevt2;
   const DeexcitationMarks& dm = deexcitation_marks;
   std::printf(" FRAGS trace event %ld on A=%d (%s)\n", n, at,
-              parevt.lrvkin ? "cascade, inverse kinematics" : "QMD");
-  if (e.nhkk > 0 && at > 1) {
+              at == 1         ? "cascade, inverse kinematics"
+              : parevt.lrvkin ? "exchanged"
+                              : "QMD");
+  if (e.nhkk > 0 && at > 1 && !parevt.lrvkin) {
     // Holes of the projectile nucleons that left (serial numbers 1..ap).
     int k1001 = 0, k1005 = 0;
     for (int i = 1; i <= e.nhkk; ++i) {
@@ -441,7 +443,7 @@ void trace_event(long n, int ap, int at, double tk, double p, double m, double m
         const double red1 = (excmax + 0.00768) / (u + 0.00768) * (1 + std::pow(epernu / 0.2, 2));
         const double u1 = red1 < 1 ? u * red1 : u;
         const double trest = e.phkk(4, k1005) - e.phkk(5, k1005);
-        const double red2 = std::sqrt(u1 / (trest + u1));
+        const double red2 = u1 > 0 && trest + u1 > 0 ? std::sqrt(u1 / (trest + u1)) : 1.0;
         std::printf(" FRAGS   conversion: limit %.1f MeV (ratio %.2f, %s), kinetic energy in the"
                     " projectile's frame %.2f MeV, second reduction %.4f -> %.2f MeV\n",
                     1000 * excmax, red1, red1 < 1 ? "applied" : "not applied", 1000 * trest, red2,
@@ -502,11 +504,19 @@ void run_target(const Options& o, int at, int zt, Tally& t) {
     dtevt1.nhkk = 0;
     precll(kproj, p, tk, 0, 0, 1, 1.0, 0);
     ++t.events;
-    const bool cascade = parevt.lrvkin || at == 1;
-    bool qmd = false;
-    for (int i = 1; i <= dtevt1.nhkk && !cascade; ++i)
-      if (dtevt1.isthkk(i) == 1001) qmd = true;
+    // On hydrogen the cascade runs on the ion (inverse kinematics); on oxygen the nucleus-nucleus
+    // generators, which may take the oxygen as their projectile (exchanged as well).
+    const bool cascade = at == 1;
+    // A QMD event's record starts with the initial nucleons and ends with its prefragments.
+    bool qmd = false, initial = false;
+    for (int i = 1; i <= dtevt1.nhkk && !cascade; ++i) {
+      if (dtevt1.isthkk(i) == 9) initial = true;
+      if (dtevt1.isthkk(i) == 1001 && initial) qmd = true;
+    }
     if (qmd) ++t.qmd;
+    if (qmd && parevt.lrvkin) ++t.qmd_exchanged;
+    // The checks of the QMD prefragment below follow the beam ion as the generator's projectile.
+    qmd = qmd && !parevt.lrvkin;
     const test::Balance b = test::event_balance();
     const double e0 = tk + m + mt;
     if (std::abs(b.e - e0) > 1e-10 * e0 || std::hypot(b.px, b.py, b.pz - p) > 1e-10 * e0 ||
@@ -587,7 +597,14 @@ void run_target(const Options& o, int at, int zt, Tally& t) {
       t.exprl_part += part_sum;
       t.exprl_dev = std::max(t.exprl_dev, std::abs(part_sum - u) / std::max(1.0, std::abs(u)));
     }
-    if (traced < o.trace && c >= 0 && dm.call[c].a >= 4) {
+    // Followed by hand: nuclei of A >= 4 excited above 1.5 MeV per nucleon (the break-ups that
+    // make helium), one per (A, Z).
+    static std::vector<std::pair<int, int>> shown;
+    if (n == 0) shown.clear();
+    if (traced < o.trace && c >= 0 && dm.call[c].a >= 4 && dm.call[c].u > 0.0015 * dm.call[c].a &&
+        std::find(shown.begin(), shown.end(), std::pair{dm.call[c].a, dm.call[c].z}) ==
+            shown.end()) {
+      shown.push_back({dm.call[c].a, dm.call[c].z});
       ++traced;
       trace_event(n + 1, ap, at, tk, p, m, mt, beam_pn);
     }
@@ -595,9 +612,10 @@ void run_target(const Options& o, int at, int zt, Tally& t) {
 }
 
 void print(const Options& o, const char* name, const Tally& t) {
-  std::printf(" FRAGS A=%d Z=%d of %.3f GeV/n on %s: %ld events (%ld QMD), %ld failing the balance,"
-              " %ld de-excitations whose products miss their nucleus\n",
-              o.ap, o.zp, o.ekn, name, t.events, t.qmd, t.bad, t.unmarked);
+  std::printf(" FRAGS A=%d Z=%d of %.3f GeV/n on %s: %ld events (%ld QMD, %ld of them with the"
+              " target as the generator's projectile), %ld failing the balance, %ld de-excitations"
+              " whose products miss their nucleus\n",
+              o.ap, o.zp, o.ekn, name, t.events, t.qmd, t.qmd_exchanged, t.bad, t.unmarked);
   std::printf(" FRAGS   per interaction (share of the Z), all products | projectile side\n");
   std::printf(" FRAGS   %-3s", "Z");
   for (int k = 0; k < nmech; ++k) std::printf(" %13s", kMech[k]);
@@ -638,11 +656,13 @@ void print(const Options& o, const char* name, const Tally& t) {
     std::printf(" %5.2f\n", v.nbreak / v.n);
   }
   std::printf(" FRAGS     others %.3f\n", rest / t.events);
-  if (t.qmd > 0)
+  if (t.qmd > t.qmd_exchanged)
     std::printf(" FRAGS   QMD prefragment excitation per interaction: holes of the removed"
                 " nucleons once %.2f MeV, as the particle entries count them %.2f MeV (largest"
-                " relative deviation from the entry %.1e)\n",
-                1000 * t.exprl_once / t.qmd, 1000 * t.exprl_part / t.qmd, t.exprl_dev);
+                " relative deviation from the entry %.1e; with the pre-equilibrium option the"
+                " entry also holds the slow nucleons)\n",
+                1000 * t.exprl_once / (t.qmd - t.qmd_exchanged),
+                1000 * t.exprl_part / (t.qmd - t.qmd_exchanged), t.exprl_dev);
 }
 
 } // namespace
