@@ -17,7 +17,7 @@
 // events also the excitation the generator gave them; with FRAGMENT_TRACE = n, n events followed
 // by hand (the QMD prefragment's holes, the excitation through the conversion of the event, the
 // break-up's channel weights recomputed from the level list); with FRAGMENT_BREAKUP set, the
-// break-up of 12C* and 16O* at rest at 20-60 MeV sampled against the channel weights recomputed
+// break-up of 12C* and 16O* at rest at 13-60 MeV sampled against the channel weights recomputed
 // from the level list (spin degeneracies, volume, masses, Coulomb barriers of the fragments).
 // The run passes ( FRAGS PASSED ) when every interaction conserves charge, baryon number,
 // energy and momentum within 1e-10 of the energy and every de-excitation's products carry the
@@ -49,6 +49,7 @@
 #include "records/paprop.hpp"
 #include "records/parevt.hpp"
 #include "records/part.hpp"
+#include "records/qmdrun.hpp"
 #include "records/qmdtab.hpp"
 #include "records/resnuc.hpp"
 #include "records/thrscm.hpp"
@@ -309,7 +310,7 @@ bool sample_breakup(int a, int z, double u, long n) {
     if (!r.lfragm && !r.lrnfss && r.ibres > 0) rest.push_back({r.ibres, r.icres});
     seen[call_products(0, rest)] += 1;
   }
-  std::printf(" FRAGS break-up of A=%d Z=%d at rest, E* = %.0f MeV: %d open channels; recomputed"
+  std::printf(" FRAGS break-up of A=%d Z=%d at rest, E* = %.1f MeV: %d open channels; recomputed"
               " factors against the tables: sdm %.1e relative, Coulomb %.1e MeV, excess %.1e MeV\n",
               a, z, u, t.open, t.dev_sdm, t.dev_cou, t.dev_ex);
   std::printf(" FRAGS   %-22s %9s %9s %9s %7s\n", "final products", "tables", "recomp.", "sampled",
@@ -343,8 +344,8 @@ bool sample_breakup(int a, int z, double u, long n) {
     for (auto& [k, w] : seen)
       if (!t.recomputed.count(k)) std::printf(" FRAGS   unexpected %s %g\n", k.c_str(), w / n);
   std::printf(" FRAGS   chi2 %.1f for %d classes\n", chi2, dof);
-  // A sound draw keeps chi2 within a few standard deviations of its degrees of freedom.
-  ok = ok && chi2 < dof + 5 * std::sqrt(2.0 * std::max(dof, 1)) + 10;
+  // A sound draw keeps chi2 within five standard deviations of its degrees of freedom.
+  ok = ok && chi2 < dof + 5 * std::sqrt(2.0 * std::max(dof, 1)) + 3;
   return ok;
 }
 
@@ -686,8 +687,11 @@ void usrein() {
                 " above %.3f GeV; coalescence %s\n",
                 genthr.qmdiot, genthr.bmeiot, clsccm.lclscn ? "on" : "off");
     if (o.breakup) {
-      for (auto [a, z] : {std::pair{12, 6}, std::pair{16, 8}})
-        for (double u : {20.0, 30.0, 40.0, 60.0}) ok = sample_breakup(a, z, u, o.samples) && ok;
+      // The lowest excitations put the nucleon channels within 1 MeV of their Coulomb barrier.
+      for (double u : {17.8, 20.0, 30.0, 40.0, 60.0})
+        ok = sample_breakup(12, 6, u, o.samples) && ok;
+      for (double u : {13.0, 20.0, 30.0, 40.0, 60.0})
+        ok = sample_breakup(16, 8, u, o.samples) && ok;
     }
     if (!(o.ap == 4 && o.zp == 2)) {
       int ion = 30 + 100 * o.ap + 100000 * o.zp;
@@ -705,7 +709,8 @@ void usrein() {
       } else {
         continue;
       }
-      ok = ok && t.bad == 0 && t.unmarked == 0;
+      // Without the pre-equilibrium option the QMD prefragment's excitation is its holes alone.
+      ok = ok && t.bad == 0 && t.unmarked == 0 && (qmdkeep.preequi || t.exprl_dev < 1e-5);
     }
   }
   deexcitation_marks.ncalls = 0;
