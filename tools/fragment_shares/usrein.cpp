@@ -393,7 +393,7 @@ int projectile_call(double beam_pn) {
   return -1;
 }
 
-void trace_event(long n, int ap, int at, double tk, double p, double m, double mt, double beam_pn) {
+void trace_event(long n, int ap, int at, double tk, double m, double mt, double beam_pn) {
   const Dtevt1& e = dtevt1;
   const Dtevt2& e2 = dtevt2;
   const DeexcitationMarks& dm = deexcitation_marks;
@@ -414,8 +414,7 @@ void trace_event(long n, int ap, int at, double tk, double p, double m, double m
     for (int i = 1; i <= e.nhkk; ++i) {
       const int st = e.isthkk(i), s = e2.idch(i);
       if (st == 13 && s >= 1 && s <= ap) spectator[s] = true;
-      if ((st == 1 || st == 13 || st == 14 || st == 15 || st == 16) && i > ap + at && s >= 1 &&
-          s <= ap && st != 13)
+      if ((st == 1 || st == 14 || st == 15 || st == 16) && i > ap + at && s >= 1 && s <= ap)
         part_sum += nnccss.holen(s);
       if (st == 1) ++nfast;
     }
@@ -435,7 +434,8 @@ void trace_event(long n, int ap, int at, double tk, double p, double m, double m
                   " %.2f MeV (over the particle entries), entry's excitation %.2f MeV\n",
                   a, z, 1000 * once, 1000 * part_sum, 1000 * u);
       if (a > 0 && k1005 > 0) {
-        // The conversion's limits, from the event's totals.
+        // The conversion's limits, from the event's totals (the products counted as the
+        // record's final particles).
         const double umoini = cmblnc.umoini, ap_ = ap;
         const double epernu = tk / ap_;
         const double exglob = umoini - mt - m - nfast * 0.007680063063788101;
@@ -480,7 +480,6 @@ void trace_event(long n, int ap, int at, double tk, double p, double m, double m
     }
     std::printf("\n");
   }
-  (void)p;
 }
 
 void run_target(const Options& o, int at, int zt, Tally& t) {
@@ -607,7 +606,7 @@ void run_target(const Options& o, int at, int zt, Tally& t) {
             shown.end()) {
       shown.push_back({dm.call[c].a, dm.call[c].z});
       ++traced;
-      trace_event(n + 1, ap, at, tk, p, m, mt, beam_pn);
+      trace_event(n + 1, ap, at, tk, m, mt, beam_pn);
     }
   }
 }
