@@ -176,7 +176,8 @@ try:
     # the command lines of the docs: indented lines that start with a path to tools/
     named = set()
     for d in docs:
-        named |= set(re.findall(r"^ {4,}(?:\S*/)?tools/([\w.-]+)", open(d).read(), re.M))
+        named |= set(re.findall(r"^ {4,}(?:\S*/)?tools/([\w.-]+(?:/[\w.-]+)*)", open(d).read(),
+                                re.M))
     check({"read_usrbin.py", "voran-cycles", "voran-plot", "read_usrbdx_usrtrack.py"} <= named,
           f"tools run in the docs: {sorted(named)}")
     for n in named:
