@@ -54,6 +54,7 @@ import argparse
 import lzma
 import math
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -186,7 +187,17 @@ def number(x):
     return f"{x:.3E}"
 
 
+def check_radius(what, radius):
+    if not (math.isfinite(radius) and radius > 0):
+        raise ValueError(f"{what} {radius}: a radius is a positive number of cm")
+
+
 def deck(shells, earth="BLCKHOLE", earth_radius=EARTH_RADIUS, space_radius=SPACE_RADIUS):
+    check_radius("--earth-radius", earth_radius)
+    check_radius("--space-radius", space_radius)
+    # A material name fills one field of a fixed-format card: one word of up to 8 characters.
+    if not re.fullmatch(r"[^\s,;:/\\]{1,8}", earth or ""):
+        raise ValueError(f"--earth {earth!r}: a material name is one word of 1 to 8 characters")
     atm = Atmosphere()
     r = shell_radii(shells, earth_radius)
     if not r[0] < space_radius < BLACK_HOLE_RADIUS:
@@ -238,6 +249,7 @@ def deck(shells, earth="BLCKHOLE", earth_radius=EARTH_RADIUS, space_radius=SPACE
 
 
 def table(shells, earth_radius=EARTH_RADIUS):
+    check_radius("--earth-radius", earth_radius)
     atm = Atmosphere()
     lines = ["region  bottom (km)  top (km)  density (g/cm3)  column above the bottom (g/cm2)"]
     column = 0.0
@@ -269,8 +281,12 @@ def main(argv=None):
         print(f"atmosphere_geometry.py: {e}", file=sys.stderr)
         return 1
     if a.output:
-        with open(a.output, "w") as f:
-            f.write(text)
+        try:
+            with open(a.output, "w") as f:
+                f.write(text)
+        except OSError as e:
+            print(f"atmosphere_geometry.py: -o {a.output}: {e.strerror}", file=sys.stderr)
+            return 1
     else:
         sys.stdout.write(text)
     return 0

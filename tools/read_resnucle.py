@@ -29,6 +29,9 @@ import voran_results as vr  # noqa: E402
 
 
 def main(argv):
+    if "-h" in argv[1:] or "--help" in argv[1:]:
+        print(__doc__.strip())
+        return 0
     args, want, decay, csv = argv[1:], None, (), None
     for opt in ("--estimator", "--decay", "--csv"):
         if opt in args:
@@ -82,4 +85,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(vr.run_tool("read_resnucle.py", main, sys.argv))

@@ -35,12 +35,14 @@ estimator has "kind" ("USRBDX" or "USRTRACK"), "edges" (energy bin edges, GeV, u
 "values" (a list per angular bin, one for USRTRACK), "group_edges" (GeV, decreasing) and
 "group_values" (a list per angular bin).
 """
+import math
 import os
 import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_usrbin import FormatError, records  # noqa: E402  (the framed-record reader)
+from read_usrbin import (FormatError, check_header, check_values, particle_name,  # noqa: E402
+                         records, run_tool)
 
 BDX_RECORD = 78
 TRACK_RECORD = 50
@@ -77,6 +79,14 @@ def estimator(path, r):
     if n < 0 or e["nangles"] < 1:
         raise FormatError(f"{path}: estimator {e['number']} has {n} energy and "
                           f"{e['nangles']} angular bins")
+    limits = list(e["energy"]) + (list(e["angle"]) if e["kind"] == "USRBDX" else [])
+    if not all(math.isfinite(x) for x in limits):
+        raise FormatError(f"{path}: estimator {e['number']}: energy or angle limits {limits} "
+                          f"are not finite")
+    if n > 0 and not (high > low >= 0 and width > 0 and
+                      (not e["logarithmic"] or (low > 0 and width > 1))):
+        raise FormatError(f"{path}: estimator {e['number']}: energies from {low:g} to {high:g} "
+                          f"GeV in bins of {width:g}: a damaged estimator record")
     e["edges"] = energy_edges(low, high, n, width, e["logarithmic"]) if n > 0 else []
     return e
 
@@ -90,6 +100,9 @@ def read(path):
     weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
     header = {"title": title, "time": when, "weight": weight,
               "histories": ncase + 1000000000 * mcase, "flag": flag}
+    check_header(path, weight, header["histories"])
+    if len(recs) < 2:
+        raise FormatError(f"{path}: the file ends after its header: no estimator")
     found, at = [], 1
     while at < len(recs):
         e = estimator(path, recs[at])
@@ -112,6 +125,7 @@ def read(path):
             raise FormatError(f"{path}: estimator {e['number']}: {got} bytes of values, "
                               f"{4 * want} expected")
         v = struct.unpack(f"<{want}f", recs[at])
+        check_values(path, f"estimator {e['number']}", v)
         at += 1
         e["values"] = [list(v[k * nbins:(k + 1) * nbins]) for k in range(nang)]
         g0 = nbins * nang
@@ -135,12 +149,12 @@ def describe(e):
     if e["kind"] == "USRBDX":
         what = "fluence" if e["fluence"] else "current"
         way = "two-way" if e["two_way"] else "one-way"
-        return (f'USRBDX {e["number"]} "{e["name"]}": {way} {what} of particle {e["particle"]} '
+        return (f'USRBDX {e["number"]} "{e["name"]}": {way} {what} of {particle_name(e["particle"])} '
                 f'from region {e["regions"][0]} into region {e["regions"][1]}, area '
                 f'{e["area"]:.5g} cm2, {e["nangles"]} angular bin(s) from '
                 f'{e["angle"][0]:.5g} to {e["angle"][1]:.5g} sr')
-    return (f'USRTRACK {e["number"]} "{e["name"]}": track-length fluence of particle '
-            f'{e["particle"]} in region {e["region"]}, volume {e["volume"]:.5g} cm3')
+    return (f'USRTRACK {e["number"]} "{e["name"]}": track-length fluence of '
+            f'{particle_name(e["particle"])} in region {e["region"]}, volume {e["volume"]:.5g} cm3')
 
 
 def options(argv, names):
@@ -157,6 +171,9 @@ def options(argv, names):
 
 
 def main(argv):
+    if "-h" in argv[1:] or "--help" in argv[1:]:
+        print(__doc__.strip())
+        return 0
     got, args = options(argv[1:], ("--estimator", "--decay", "--csv"))
     if got is None or len(args) != 1:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
@@ -222,4 +239,6 @@ def print_merged(path, want):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    # Run as the module that the shared reader imports, so that both raise one FormatError.
+    import read_usrbdx_usrtrack  # noqa: E402
+    sys.exit(read_usrbdx_usrtrack.run_tool("read_usrbdx_usrtrack.py", read_usrbdx_usrtrack.main, sys.argv))

@@ -27,8 +27,11 @@ Used as a module by tests: read(path) returns (header dict, list of binning dict
 A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
 relative error per cell; so is the merged region table of the listings (merged/fort.11.npz).
 """
+import math
+import signal
 import struct
 import sys
+import zipfile
 
 # Generalised quantities, by code: name and unit of a cell value of a spatial mesh (region
 # binnings drop the "/cm3", as they are not divided by a volume).
@@ -49,6 +52,30 @@ QUANTITIES = {
     238: ("NIEL-DEP", "GeV/cm3"), 240: ("DOSE-EQ", "pSv"), 241: ("DOSE-EM", "GeV/g"),
     242: ("NET-CHRG", "charge/cm3"), 243: ("DOSEQLET", "GeV/g"), 244: ("RES-NIEL", "GeV/cm3"),
 }
+# Transport particle names by code, -6 .. 64 (the order of the program's particle table).
+PARTICLES = (
+    "4-HELIUM 3-HELIUM TRITON DEUTERON HEAVYION OPTIPHOT RAY PROTON APROTON ELECTRON POSITRON "
+    "NEUTRIE ANEUTRIE PHOTON NEUTRON ANEUTRON MUON+ MUON- KAONLONG PION+ PION- KAON+ KAON- "
+    "LAMBDA ALAMBDA KAONSHRT SIGMA- SIGMA+ SIGMAZER PIZERO KAONZERO AKAONZER RESERVED NEUTRIM "
+    "ANEUTRIM RESERVED RESERVED ASIGMA- ASIGMAZE ASIGMA+ XSIZERO AXSIZERO XSI- AXSI+ OMEGA- "
+    "AOMEGA+ WWLOWNEU TAU+ TAU- NEUTRIT ANEUTRIT D+ D- D0 D0BAR DS+ DS- LAMBDAC+ XSIC+ XSIC0 "
+    "XSIPC+ XSIPC0 OMEGAC0 ALAMBDC- AXSIC- AXSIC0 AXSIPC- AXSIPC0 AOMEGAC0 RESERVED "
+    "RESERVED").split()
+# Generalised particles that score no quantity of a mesh of their own here.
+GENERALISED = {236: "SI1MEVNE", 237: "HADGT20M", 239: "DPA-SCO", 249: "HEHAD-EQ",
+               250: "THNEU-EQ"}
+
+
+def particle_name(code):
+    """The name of a particle or generalised-particle code as the cards give it, e.g. NEUTRON
+    for 8 and MUONS for 212; a code the program does not know stays a number."""
+    if -6 <= code <= 64:
+        return PARTICLES[code + 6]
+    if code in QUANTITIES:
+        return QUANTITIES[code][0]
+    return GENERALISED.get(code, f"particle {code}")
+
+
 GEV_PER_G_IN_GY = 1.602176634e-7  # 1 GeV/g = 1.602176634e-10 J / 1e-3 kg
 
 MESHES = {0: "Cartesian X-Y-Z", 1: "cylindrical R-Phi-Z", 2: "region",
@@ -61,6 +88,45 @@ LENGTH_UNITS = {0: ("cm", "cm", "cm"), 1: ("cm", "rad", "cm"), 2: ("", "", ""),
 
 class FormatError(Exception):
     pass
+
+
+# Mesh types a binning record may hold: the kind of mesh in the last digit, 10 more for scoring
+# along the tracks; Cartesian with all three symmetries (6) is refused by the program's set-up.
+MESH_TYPES = tuple(t for t in range(20) if t % 10 != 6)
+
+
+def check_header(path, weight, histories):
+    """A file header's totals: a run handles at least one history and sums a positive, finite
+    primary weight; anything else is a damaged file or one of no run."""
+    if histories < 1:
+        raise FormatError(f"{path}: the header gives {histories} histories: a damaged file or "
+                          f"not the file of a run")
+    if not (math.isfinite(weight) and weight > 0):
+        raise FormatError(f"{path}: the header gives a total primary weight of {weight}: a "
+                          f"damaged file")
+
+
+def check_values(path, what, values):
+    """Every value of a result is finite: the program writes no other."""
+    for i, v in enumerate(values):
+        if not math.isfinite(v):
+            raise FormatError(f"{path}: {what}: value {i + 1} is {v}: a damaged file")
+
+
+def run_tool(name, main, argv):
+    """Runs a tool's main(argv). A damaged or foreign file, or a path that cannot be read or
+    written, ends with one line naming the tool, the file and the fault, and exit status 1;
+    output into a pipe that closes early (| head) ends quietly, as for any command."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    try:
+        return main(argv)
+    except FormatError as e:
+        sys.exit(f"{name}: {e}")
+    except OSError as e:
+        where = e.filename if e.filename is not None else ""
+        sys.exit(f"{name}: {where}: {e.strerror or e}" if where else f"{name}: {e}")
+    except zipfile.BadZipFile as e:
+        sys.exit(f"{name}: not a complete merged file ({e})")
 
 
 def records(path):
@@ -85,7 +151,7 @@ def records(path):
 def quantity(code):
     """(name, unit) of a scored quantity; a particle code scores stars (or, on a track-length
     binning, fluence), whose unit depends on the binning."""
-    return QUANTITIES.get(code, (f"particle {code}", None))
+    return QUANTITIES.get(code, (particle_name(code), None))
 
 
 def unit_of(b, decayed=False):
@@ -133,6 +199,9 @@ def read(path):
     weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
     header = {"title": title, "time": when, "weight": weight,
               "histories": ncase + 1000000000 * mcase, "flag": flag}
+    check_header(path, weight, header["histories"])
+    if len(recs) < 2:
+        raise FormatError(f"{path}: the file ends after its header: no binning")
     binnings, at = [], 1
     while at < len(recs):
         r = recs[at]
@@ -144,10 +213,9 @@ def read(path):
              "time_cut": h[19]}
         b["axes"] = [{"low": h[4 + 4 * i], "high": h[5 + 4 * i], "n": h[6 + 4 * i],
                       "width": h[7 + 4 * i]} for i in range(3)]
+        check_binning(path, b)
         ncell = 1
         for a in b["axes"]:
-            if a["n"] < 1:
-                raise FormatError(f"{path}: binning {b['number']} has {a['n']} bins")
             ncell *= a["n"]
         at += 1
         if at >= len(recs):
@@ -173,9 +241,34 @@ def read(path):
         else:
             raise FormatError(f"{path}: binning {b['number']}: data record of "
                               f"{len(recs[at])} bytes for {ncell} cells")
+        check_values(path, f"binning {b['number']}", values)
         b["values"] = values
         binnings.append(b)
     return header, binnings
+
+
+def check_binning(path, b):
+    """A binning record as the program writes it: a known mesh type, finite limits, at least
+    one bin per coordinate, and for a spatial mesh limits in order with a positive bin width
+    that the bins fill."""
+    what = f"binning {b['number']} \"{b['name']}\""
+    if b["type"] not in MESH_TYPES:
+        raise FormatError(f"{path}: {what}: mesh type {b['type']} is none the program writes")
+    spatial = b["type"] % 10 not in (2, 8)
+    for i, a in enumerate(b["axes"]):
+        c = AXES.get(b["type"] % 10, ("first", "second", "third"))[i]
+        if a["n"] < 1:
+            raise FormatError(f"{path}: {what} has {a['n']} bins in {c}")
+        if not all(math.isfinite(a[k]) for k in ("low", "high", "width")):
+            raise FormatError(f"{path}: {what}: {c} limits {a['low']}, {a['high']}, bin "
+                              f"width {a['width']}: not finite")
+        if spatial and not (a["high"] > a["low"] and a["width"] > 0):
+            raise FormatError(f"{path}: {what}: {c} from {a['low']:g} to {a['high']:g} in "
+                              f"bins of {a['width']:g}: a damaged binning record")
+        if spatial and abs(a["n"] * a["width"] - (a["high"] - a["low"])) > \
+                1e-4 * (a["high"] - a["low"]):
+            raise FormatError(f"{path}: {what}: {a['n']} bins of {a['width']:g} do not fill "
+                              f"{c} from {a['low']:g} to {a['high']:g}")
 
 
 def bounds(b, axis, i):
@@ -243,6 +336,9 @@ def print_binning(b, out=sys.stdout, decayed=False):
 
 
 def main(argv):
+    if "-h" in argv[1:] or "--help" in argv[1:]:
+        print(__doc__.strip())
+        return 0
     args = argv[1:]
     want, decay = None, ()
     csv = None
@@ -310,4 +406,6 @@ def print_merged(path, want):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    # Run as the module that the shared reader imports, so that both raise one FormatError.
+    import read_usrbin  # noqa: E402
+    sys.exit(read_usrbin.run_tool("read_usrbin.py", read_usrbin.main, sys.argv))

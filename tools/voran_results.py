@@ -24,17 +24,20 @@ file says whether it has a cooling time; the other kinds do not, and `decay` nam
 estimators (name or number, or "all") that the caller knows to be decay-scored.
 """
 import json
+import math
 import os
 import re
 import struct
 import sys
+import zipfile
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import read_usrbin  # noqa: E402
 import read_usrbdx_usrtrack  # noqa: E402
-from read_usrbin import FormatError, records  # noqa: E402
+from read_usrbin import (FormatError, check_header, check_values, particle_name,  # noqa: E402,F401
+                         records, run_tool)
 
 PER_WEIGHT = "per unit primary weight"
 PER_DECAY = "per second at the irradiation profile's intensity"
@@ -97,6 +100,8 @@ def _header(path, rec):
         raise FormatError(f"{path}: no 128-byte file header")
     title = rec[:80].decode("latin-1").rstrip()
     weight, ncase, mcase, _flag = struct.unpack_from("<f3i", rec, 112)
+    # A residual-nuclei file with cooling times negates its history counts.
+    check_header(path, weight, abs(ncase) + 10 ** 9 * abs(mcase))
     return title, weight, ncase, mcase
 
 
@@ -181,7 +186,7 @@ def _bdx_track_results(path, decay):
             unit = f"cm-2 GeV-1 sr-1 {per}"
             axes = [energy, angle]
             desc = read_usrbdx_usrtrack.describe(e).split(": ", 1)[1]
-            quantity = f"{what} of particle {e['particle']}"
+            quantity = f"{what} of {particle_name(e['particle'])}"
         else:
             flat = e["values"][0] + (e["group_values"][0] if ng else [])
             values = np.asarray(flat, dtype=float)[order]
@@ -190,9 +195,9 @@ def _bdx_track_results(path, decay):
             desc = read_usrbdx_usrtrack.describe(e).split(": ", 1)[1]
             if kind == "USRCOLL":
                 desc = desc.replace("track-length", "collision")
-                quantity = f"collision fluence of particle {e['particle']}"
+                quantity = f"collision fluence of {particle_name(e['particle'])}"
             else:
-                quantity = f"track-length fluence of particle {e['particle']}"
+                quantity = f"track-length fluence of {particle_name(e['particle'])}"
         out.append(Result(kind, e["number"], e["name"], quantity, unit, axes, values,
                           (kind, rec, groups), weight, ncase + 10 ** 9 * mcase, title, desc))
     return out
@@ -206,6 +211,8 @@ def _yield_results(path, recs, decay):
     if len(recs) < 2 or len(recs[1]) != YIELD_PROJECTILE:
         raise FormatError(f"{path}: no USRYIELD projectile record after the header")
     projectile = recs[1]
+    if len(recs) < 3:
+        raise FormatError(f"{path}: the file ends after its projectile record: no estimator")
     out, at = [], 2
     while at < len(recs):
         r = recs[at]
@@ -235,6 +242,7 @@ def _yield_results(path, recs, decay):
                               f"{len(recs[at]) if at < len(recs) else 0} bytes, "
                               f"{4 * (n + ng)} expected")
         flat = np.asarray(struct.unpack(f"<{n + ng}f", recs[at]), dtype=float)
+        check_values(path, f"yield estimator {number}", flat)
         at += 1
         first = itusyl - 100 * round(0.01 * itusyl)
         second = abs(round(0.01 * itusyl)) or 1
@@ -246,11 +254,11 @@ def _yield_results(path, recs, decay):
         axis.unit = ""
         decayed = _decayed(decay, "USRYIELD", number, name)
         second_name = YIELD_VARIABLES.get(second, f"variable {second}")
-        desc = (f"particle {idusyl} from region {nr1} to region "
+        desc = (f"{particle_name(idusyl)} from region {nr1} to region "
                 f"{nr2}, kind {ixusyl}; {second_name} from {alow:.5g} to {ahigh:.5g}")
         unit = (f"per unit of {axis.name} and of {second_name}, "
                 f"{PER_DECAY if decayed else PER_WEIGHT}")
-        out.append(Result("USRYIELD", number, name, f"yield of particle {idusyl}", unit,
+        out.append(Result("USRYIELD", number, name, f"yield of {particle_name(idusyl)}", unit,
                           [axis], flat[order], ("USRYIELD", projectile, r, tuple(gedges)),
                           weight, ncase + 10 ** 9 * mcase, title, desc))
     return out
@@ -304,6 +312,8 @@ def _resnucle_binary(path, recs):
                               f"{nirr} intervals")
         profile = recs[1]
         at = 2
+    if at >= len(recs):
+        raise FormatError(f"{path}: the file ends after its header: no estimator")
     out = []
     while at < len(recs):
         r = recs[at]
@@ -324,6 +334,7 @@ def _resnucle_binary(path, recs):
                               f"{len(recs[at]) if at < len(recs) else 0} bytes for "
                               f"{izr} x {imr} values")
         m = np.asarray(struct.unpack(f"<{imr * izr}f", recs[at]), dtype=float)
+        check_values(path, f"residual-nuclei estimator {number}", m)
         at += 1
         isomers = None
         if at < len(recs) and len(recs[at]) == 14 and recs[at][:8] == b"ISOMERS:":
@@ -333,6 +344,7 @@ def _resnucle_binary(path, recs):
                 raise FormatError(f"{path}: estimator {number}: isomer record does not hold "
                                   f"{nis} values")
             isomers = np.asarray(struct.unpack(f"<{nis}f", recs[at]), dtype=float)
+            check_values(path, f"isomers of residual-nuclei estimator {number}", isomers)
             at += 1
         out.append(_resnucle_result(number, name, kind, region, volume,
                                     m.reshape((izr, imr), order="F"), cooling, weight,
@@ -365,6 +377,7 @@ def _resnucle_text(path, text, decay):
                       line)
         if m:
             hist, weight = int(m.group(1)), fortran_float(m.group(2))
+    check_header(path, weight, hist)
     out, i = [], 0
     head = re.compile(r'^ +Res\. nuclei n\. +(\d+) +"(.{10})" ,(.*)region n\. *(-?\d+)')
     while i < len(lines):
@@ -375,6 +388,9 @@ def _resnucle_text(path, text, decay):
         number, name, kindtext, region = int(m.group(1)), m.group(2).rstrip(), m.group(3), \
             int(m.group(4))
         kind = 1 if "high" in kindtext else 2 if "low" in kindtext else 3
+        if i + 2 >= len(lines):
+            raise FormatError(f"{path}: the file ends after the estimator line of {number}: a "
+                              f"file cut short")
         vol = re.search(r"detector volume: +(\S+)", lines[i + 1])
         lim = re.search(r"Max\. Z: *(\d+), Max\. N-Z: *(-?\d+)", lines[i + 2])
         if not vol or not lim:
@@ -492,6 +508,15 @@ def save_npz(path, results, meta):
 
 
 def load_npz(path):
+    """The results and the description of a merged file; a cut or foreign file is refused with
+    a FormatError naming it."""
+    try:
+        return _load_npz(path)
+    except (zipfile.BadZipFile, EOFError, KeyError, ValueError, TypeError, IndexError) as e:
+        raise FormatError(f"{path}: not a complete merged file of cycles ({e})") from None
+
+
+def _load_npz(path):
     with np.load(path, allow_pickle=False) as z:
         meta = json.loads(str(z["meta"]))
         out = []
@@ -504,6 +529,7 @@ def load_npz(path):
                 if a.get("names"):
                     ax.names = a["names"]
                 axes.append(ax)
+            check_values(path, f"{b['kind']} {b['number']}", z[p + "mean"].reshape(-1))
             out.append(Result(b["kind"], b["number"], b["name"], b["quantity"], b["unit"], axes,
                               z[p + "mean"], None, meta.get("weight", 0.0),
                               meta.get("histories", 0), meta.get("title", ""),
@@ -552,8 +578,41 @@ def kind_of(path):
     return None
 
 
+_ANNOUNCED = re.compile(r'^ \*\*\*   (\S+) .*: unit -?\d+, file (\S+?)(?:,|;|$)', re.M)
+
+
+def announced(path):
+    """How many estimators the run's listing beside a result file (fort.11 in its folder)
+    announced for that file at START, or None when there is no such listing or it names none
+    for the file."""
+    listing = os.path.join(os.path.dirname(os.path.abspath(path)), "fort.11")
+    if os.path.basename(path) == "fort.11" or not os.path.isfile(listing):
+        return None
+    with open(listing, "rb") as f:
+        text = f.read().decode("latin-1")
+    start = text.rfind("*** Result units of the estimators, settled before the first history")
+    if start < 0:
+        return None
+    block = text[start:].split("\n\n", 1)[0]
+    n = sum(1 for m in _ANNOUNCED.finditer(block) if m.group(2) == os.path.basename(path))
+    return n or None
+
+
 def load(path, decay=()):
-    """The results of one file (see the module's description)."""
+    """The results of one file (see the module's description). A file that holds fewer
+    estimators than the run's listing beside it announced for it was cut short, though at the
+    end of a record, and is refused."""
+    results = _load(path, decay)
+    if not results:
+        raise FormatError(f"{path}: no estimator in the file")
+    want = announced(path) if kind_of(path) not in ("MERGED", "LISTING") else None
+    if want is not None and len(results) < want:
+        raise FormatError(f"{path}: {len(results)} estimators, where the run's listing beside it "
+                          f"(fort.11) announced {want} for this file: a file cut short")
+    return results
+
+
+def _load(path, decay):
     kind = kind_of(path)
     if kind == "USRBIN":
         return _usrbin_results(path, decay)
@@ -593,8 +652,9 @@ def merge(cycles):
     n = len(cycles)
     w = np.array([res[0].weight if res else 0.0 for _, res in cycles], dtype=float)
     for (label, _), wi in zip(cycles, w):
-        if not wi > 0:
-            raise ValueError(f"{label}: total primary weight {wi}: no primaries were run")
+        if not (math.isfinite(wi) and wi > 0):
+            raise ValueError(f"{label}: total primary weight {wi}: no primaries were run, or "
+                             f"a damaged header")
     total = w.sum()
     merged = []
     for k, r in enumerate(first):

@@ -217,8 +217,9 @@ try:
     bad = copy_set("other-binning")
     path = os.path.join(bad, "004", "fort.21")
     data = bytearray(open(path, "rb").read())
-    at = 136 + 4 + 22  # the mesh record's lower x limit
+    at = 136 + 4 + 22  # the mesh record's x limits: a mesh of 10 bins of 1 cm moved by 1 cm
     data[at:at + 4] = np.float32(-6.0).tobytes()
+    data[at + 4:at + 8] = np.float32(4.0).tobytes()
     open(path, "wb").write(bytes(data))
     p = run([CYCLES, "--merge", bad], work)
     check(p.returncode != 0 and "004/fort.21" in p.stdout and "x bins" in p.stdout and

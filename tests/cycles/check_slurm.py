@@ -7,7 +7,9 @@ ports of their own, proctrack/linuxproc), stopped by their process ids at the en
 - a deck submitted as a job array of 3 cycles, the tool waiting for it, merges into the same
   means and errors, to the last bit, as the same 3 cycles run on this machine;
 - submitted with --no-wait, the tool returns while the array is queued or running, and the
-  merge of the folders the jobs wrote, once the array has ended, is the same again.
+  merge of the folders the jobs wrote, once the array has ended, is the same again;
+- with no cluster reachable (no configuration source for sbatch) the tool says what is missing
+  and what to do instead, and leaves no half-made cycles folder that would block a second try.
 
 The test fails (it is never skipped) when the cluster cannot be started.
 
@@ -173,6 +175,26 @@ PartitionName=test Nodes={host} Default=YES MaxTime=INFINITE State=UP
              f"{log_tail(os.path.join(work, 'slurmctld.log'))}\n"
              f"{log_tail(os.path.join(work, 'slurmd.log'))}")
     print(f"one-node Slurm up on {host} in {time.time() - t0:.1f} s", flush=True)
+
+    # --- no cluster reachable: sbatch without a configuration source -----------------------
+    # Without SLURM_CONF and with no system-wide configuration, sbatch finds no controller; the
+    # tool says what is missing and what to do, and leaves no cycles folder behind.
+    if os.path.exists("/etc/slurm/slurm.conf"):
+        stop("this machine has /etc/slurm/slurm.conf: the case of no reachable cluster needs a "
+             "machine without a system-wide Slurm configuration")
+    lone = {k: v for k, v in env.items() if k != "SLURM_CONF"}
+    os.makedirs(os.path.join(work, "nocluster"))
+    p = subprocess.run([CYCLES, DECK, "-n", "2", "--slurm", "--voran", VORAN],
+                       cwd=os.path.join(work, "nocluster"), env=lone, capture_output=True,
+                       text=True, timeout=120)
+    check(p.returncode != 0 and "reaches no Slurm cluster" in p.stdout and "-j J" in p.stdout
+          and "Traceback" not in p.stdout + p.stderr and
+          not os.path.exists(os.path.join(work, "nocluster", "all_kinds-cycles")),
+          f"--slurm with no cluster: {p.returncode} {p.stdout}{p.stderr}")
+    p = subprocess.run([CYCLES, DECK, "-n", "2", "--slurm", "--voran", VORAN],
+                       cwd=os.path.join(work, "nocluster"), env=lone, capture_output=True,
+                       text=True, timeout=120)
+    check("exists already" not in p.stdout, f"a second try is blocked: {p.stdout}")
 
     # --- the same 3 cycles through Slurm and on this machine --------------------------------
     runs = {}
