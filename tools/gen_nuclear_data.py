@@ -3,7 +3,7 @@
 data/sources/ (standard library only; deterministic: the same inputs give the same bytes).
 
 usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] [--photonuclear FILE]
-                           [--mott FILE] OUTPUT
+                           [--mott FILE] [--report FILE] OUTPUT
 
 The file is a sequence of unformatted sequential records, each framed by 4-byte little-endian
 length markers, in the record order and with the element types and sizes that the reader
@@ -133,8 +133,18 @@ What each record holds
   intensities of a state must add up to 100 % within the table's precision, else the generator
   stops naming the state (182Pt, whose intensities the table writes as fractions, is read so).
   Code 0: stable; -1: no decay mode known.
+  The final state of each mode comes from the ENDF/B-VIII.1 decay sublibrary
+  (data/sources/endfb81/decay.tar.xz, MF8/MT457: each mode's RTYP, final state RFS and
+  branching; IsomerFeeding below): the share of a beta-, beta+/EC, alpha, IT or neutron mode that
+  ends in the daughter's first kept isomer is written with codes 29-33.  A final level that the
+  table does not keep (or a kept isomer other than the first) is followed through its strongest
+  decay to a state of the table, and the share is written with the code of that change of Z and
+  A (38Ca: B+ to 38mK, which decays by B+, is written as 2B+ to 38Ar).  The half-lives and
+  intensities stay NUBASE's; the report (nuclear_report.txt beside the output, or --report)
+  names the states where the two sources differ beyond three standard deviations and every
+  level that was followed.
 * R104-R106 the 33 decay modes below (codes 1-28 to the daughter's ground state, 29-33 to its
-  first isomer, not used by the NUBASE data; 13, 19 and 28 have no daughter that is followed).
+  first isomer; 13, 19 and 28 have no daughter that is followed).
 """
 
 import argparse
