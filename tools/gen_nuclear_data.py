@@ -811,6 +811,7 @@ class IsomerFeeding:
         self.first = {}  # (a, z) -> digit of the first kept isomer
         for s in kept:
             self.first.setdefault((s["a"], s["z"]), s["digit"])
+        self.kept = {(s["a"], s["z"], s["digit"]) for s in kept}
         self.endf = {(d.z, d.a, d.liso): d for d in decay if d is not None}
 
     def excitation(self, s):
@@ -873,17 +874,19 @@ class IsomerFeeding:
         d = self.endf_file(s)
         modes = sorted((m for m in (d.modes if d else []) if m[0] in FAMILY_DZ_DA),
                        key=lambda m: -m[2])
+        what = "a kept isomer but not the first" if (s["a"], s["z"], s["digit"]) in self.kept \
+            else "not in the table"
         nxt = None
         if modes and depth < 8:
             dz, da = FAMILY_DZ_DA[int(modes[0][0])]
             nxt = self.final_state(s["a"] + da, s["z"] + dz, modes[0][1])
         if nxt is None or nxt is s:
             nxt = self.ground[(s["a"], s["z"])]
-            why.append(f"{state_name(s)} (not in the table) counted as {state_name(nxt)}")
+            why.append(f"{state_name(s)} ({what}) counted as {state_name(nxt)}")
             return nxt
         kind = "its internal transition" if modes[0][0] == 3.0 else \
             f"its decay by {ENDF_FAMILY[int(modes[0][0])][0]}"
-        why.append(f"{state_name(s)} (not in the table) counted as {state_name(nxt)}, {kind}")
+        why.append(f"{state_name(s)} ({what}) counted as {state_name(nxt)}, {kind}")
         return self.resolve(nxt, why, depth + 1)
 
     def compare(self, s, d):

@@ -62,6 +62,8 @@ report = "\n".join(feeding.report)
 for text in ("38Ca: 99.96 % to 38Km (not in the table) counted as 38Ar, its decay by B+",
              "24Ne: 100 % to 24Nam (not in the table) counted as 24Na, its internal transition",
              "197Hgm: NUBASE and ENDF differ: B++EC 5.32 %, ENDF 8.6 %; NUBASE kept",
+             "126Sn: 67 % to 126Sbn (a kept isomer but not the first) counted as 126Sbm, its "
+             "internal transition",
              "60Fe: NUBASE and ENDF differ: half-life"):
     expect(text in report, f"the report lacks '{text}'")
 for name in ("99Mo:", "52Fe:", "52Mnm:"):
