@@ -3,7 +3,7 @@
 data/sources/ (standard library only; deterministic: the same inputs give the same bytes).
 
 usage: gen_nuclear_data.py [--nubase FILE] [--decay FILE] [--frdm FILE] [--photonuclear FILE]
-                           [--mott FILE] OUTPUT
+                           [--mott FILE] [--report FILE] OUTPUT
 
 The file is a sequence of unformatted sequential records, each framed by 4-byte little-endian
 length markers, in the record order and with the element types and sizes that the reader
@@ -133,11 +133,22 @@ What each record holds
   intensities of a state must add up to 100 % within the table's precision, else the generator
   stops naming the state (182Pt, whose intensities the table writes as fractions, is read so).
   Code 0: stable; -1: no decay mode known.
+  The final state of each mode comes from the ENDF/B-VIII.1 decay sublibrary
+  (data/sources/endfb81/decay.tar.xz, MF8/MT457: each mode's RTYP, final state RFS and
+  branching; IsomerFeeding below): the share of a beta-, beta+/EC, alpha, IT or neutron mode that
+  ends in the daughter's first kept isomer is written with codes 29-33.  A final level that the
+  table does not keep (or a kept isomer other than the first) is followed through its strongest
+  decay to a state of the table, and the share is written with the code of that change of Z and
+  A (38Ca: B+ to 38mK, which decays by B+, is written as 2B+ to 38Ar).  The half-lives and
+  intensities stay NUBASE's; the report (nuclear_report.txt beside the output, or --report)
+  names the states where the two sources differ beyond three standard deviations and every
+  level that was followed.
 * R104-R106 the 33 decay modes below (codes 1-28 to the daughter's ground state, 29-33 to its
-  first isomer, not used by the NUBASE data; 13, 19 and 28 have no daughter that is followed).
+  first isomer; 13, 19 and 28 have no daughter that is followed).
 """
 
 import argparse
+import collections
 from decimal import Decimal
 import lzma
 import math
@@ -298,8 +309,10 @@ FRACTION_STATES = {"182Pt"}
 BPLUS_SHARES = ("e+", "EC")
 
 
-def parse_modes(br, state="?"):
+def parse_modes(br, state="?", sigmas=None):
     """[(code name, fraction or None)] in NUBASE order; None for an intensity not given.
+    With a dict sigmas, the uncertainty of each mode's intensity (a fraction, value_precision)
+    is stored in it by mode name.
 
     The table's B+ is the whole beta-plus decay, positron emission and electron capture
     together; when a state lists B+ with its e+ share, or B+ for all of its decays, the e+ and
@@ -333,6 +346,8 @@ def parse_modes(br, state="?"):
         name = NUBASE_MODE.get(key, "B+pA" if key == "B+pA" else "OTHER")
         value = float(num) / scale if op in ("=", "~", ">") and num else None
         out.append((name, value))
+        if sigmas is not None and value is not None and op in ("=", "~"):
+            sigmas[name] = value_precision(num, unc, op) / scale
         if name in DELAYED_MINUS or name in DELAYED_PLUS or name == "BDSF":
             continue
         if op in ("=", "~") and num:
@@ -348,8 +363,10 @@ def parse_modes(br, state="?"):
     return out
 
 
-def decay_table(modes, t12):
-    """Four codes and three branchings of one state."""
+def decay_table(modes, t12, split=None):
+    """Four codes and three branchings of one state.  split: {mode: [(code name, share)]}, the
+    shares of a mode that end in other final states (IsomerFeeding.split); a code met twice
+    gets the sum of its branchings."""
     if t12 >= STABLE:
         return [0, 0, 0, 0], [0.0, 0.0, 0.0]
     if not modes:
@@ -370,7 +387,13 @@ def decay_table(modes, t12):
             v = max(v - minus, 0.0)
         elif n == base_plus:
             v = max(v - plus, 0.0)
-        adjusted.append((CODE["OTHER"] if n == "B+pA" else CODE[n], v))
+        for name, share in (split or {}).get(n, [(n, 1.0)]):
+            code = CODE["OTHER"] if name == "B+pA" else CODE[name]
+            same = [i for i, (c, _) in enumerate(adjusted) if c == code]
+            if same:
+                adjusted[same[0]] = (code, adjusted[same[0]][1] + v * share)
+            else:
+                adjusted.append((code, v * share))
     order = sorted(range(len(adjusted)), key=lambda i: (-adjusted[i][1], i))[:4]
     codes = [adjusted[i][0] for i in order] + [0] * (4 - len(order))
     br = [adjusted[i][1] for i in order[:3]] + [0.0] * (3 - min(len(order), 3))
@@ -393,11 +416,15 @@ def read_nubase(path):
             br = line[119:] if len(line) > 119 else ""
             abundance = re.search(r"IS=([0-9.]+)", br)
             name = line[11:17].strip()
+            dt = line[81:88].strip() if len(line) > 81 else ""
+            dt12 = float(dt) * SECONDS.get(line[78:80].strip(), 0.0) \
+                if re.match(r"^[0-9.]+(e[-+]?[0-9]+)?$", dt) and "#" not in line[69:78] else None
+            sigmas = {}
             states.append({
                 "a": a, "z": z, "digit": digit, "letter": letter, "excess": excess,
                 "measured": excess is not None and "#" not in exc, "t12": t12, "twoj": twoj,
-                "parity": parity,
-                "modes": [] if letter in "ij" else parse_modes(br, name),
+                "parity": parity, "name": name, "dt12": dt12, "sigmas": sigmas,
+                "modes": [] if letter in "ij" else parse_modes(br, name, sigmas),
                 "abundance": Decimal(abundance.group(1)) if abundance else None,
             })
     return states
@@ -584,12 +611,22 @@ class Mt457:
         return head
 
 
-def parse_mt457(lines):
-    """(Z, A, LISO, {STYP: [(FD, [(ER, values of the transition)])]}) of one file."""
+DecayFile = collections.namedtuple("DecayFile", "z a liso elis t12 dt12 modes spectra")
+DecayFile.__doc__ = """One file of the decay sublibrary: Z, A, LISO (0 ground state, n the n-th
+isomer), ELIS (excitation energy, eV), half-life and its uncertainty (s; 0 for a stable
+nuclide), the decay modes [(RTYP, RFS, BR, dBR)] (RTYP the mode, a decimal number for modes in
+succession; RFS the final state of the daughter, 0 its ground state, n its n-th isomer) and the
+spectra {STYP: [(FD, [(ER, values of the transition)])]}."""
+
+
+def parse_mt457(lines, elis=0.0):
+    """The DecayFile of one MF8/MT457 section (elis: ELIS of the file's MF1/MT451)."""
     r = Mt457(lines)
     za, _, _, liso, _, nsp = r.cont()
-    r.list()  # half-life and mean decay energies
-    r.list()  # spin, parity, decay modes
+    (t12, dt12, _, _, _, _), _ = r.list()  # half-life and mean decay energies
+    head, v = r.list()  # spin, parity, decay modes
+    modes = [(v[6 * k], int(round(v[6 * k + 1])), v[6 * k + 4], v[6 * k + 5])
+             for k in range(min(head[5], len(v) // 6))]
     spectra = {}
     for _ in range(nsp):
         head, v = r.list()
@@ -604,11 +641,12 @@ def parse_mt457(lines):
                 r.list()  # covariance of the continuous spectrum
         spectra.setdefault(styp, []).append((v[0], lines_))
     za = int(round(za))
-    return za // 1000, za % 1000, liso, spectra
+    return DecayFile(za // 1000, za % 1000, liso, elis, t12, dt12, modes, spectra)
 
 
 def read_decay(path):
-    """[(Z, A, LISO, spectra)] of every file of the decay sublibrary, in archive order."""
+    """[DecayFile] of every file of the decay sublibrary, in archive order (None for a file
+    whose section cannot be read)."""
     import tarfile
     out = []
     with tarfile.open(path, "r:xz") as tar:
@@ -619,8 +657,10 @@ def read_decay(path):
             sel = [ln for ln in text.splitlines() if ln[70:72] == " 8" and ln[72:75] == "457"]
             if not sel:
                 continue
+            info = [ln for ln in text.splitlines() if ln[70:72] == " 1" and ln[72:75] == "451"]
             try:
-                out.append(parse_mt457(sel))
+                elis = endf_float(endf_fields(info[1])[0]) if len(info) > 1 else 0.0
+                out.append(parse_mt457(sel, elis))
             except (ValueError, IndexError):
                 out.append(None)  # a section off the ENDF-6 columns (8-Li): skipped
     return out
@@ -683,7 +723,7 @@ def decay_sections(decay, inwaps, kept):
         if entry is None:
             skipped += 1
             continue
-        z, a, liso, spectra = entry
+        z, a, liso, spectra = entry.z, entry.a, entry.liso, entry.spectra
         if liso == 0:
             k = z - inwaps[a] + 1 if 1 <= a <= NAMSMX else 0
             if not 1 <= k <= NZGVAX:
@@ -720,6 +760,221 @@ def kept_isomers(states):
     cand.sort(key=lambda s: (-s["t12"], s["a"], s["z"], s["digit"]))
     return sorted(cand[:NISMMX], key=lambda s: (s["a"], s["z"], s["digit"]))
 
+
+
+# ---- Decays that feed isomers -----------------------------------------------------------------
+# NUBASE gives the modes of a state without the daughter's level; the decay sublibrary gives for
+# each mode its final state RFS (0 the daughter's ground state, n its n-th isomer).  The share of
+# a mode that ends in the daughter's first kept isomer is written with the isomer's code.
+# ENDF modes that can end in an isomer of the table (their first digit) and the NUBASE modes of
+# each; the NUBASE modes of a family, compared with the sum of the ENDF modes of that first
+# digit (beta-delayed branches and multiple emissions inside their family on both sides).
+ENDF_FAMILY = {1: ("B-",), 2: ("B+", "EC"), 3: ("IT",), 4: ("A",), 5: ("N", "2N", "3N"),
+               6: ("SF",), 7: ("P", "2P", "3P")}
+FAMILY_DZ_DA = {1: (1, 0), 2: (-1, 0), 3: (0, 0), 4: (-2, -4), 5: (0, -1)}
+CHANGE = {name: (dz, da) for name, dz, da in MODES}
+ISOMER_CODES = [name for name, _, _ in MODES[28:]]
+NO_DAUGHTER = {"SF", "BDSF", "OTHER"}
+TO_ISOMER = {"B-": "B-M", "B+": "B+M", "EC": "B+M", "A": "AM", "IT": "ITM", "N": "NM"}
+# Agreement of the two sources: three standard deviations of the two uncertainties together; a
+# relative 1e-3 on half-lives for the different year lengths of the two (365.2422 d, 365.25 d)
+# and their rounding, an absolute 1e-3 on intensities for their rounding.
+AGREE_SIGMAS, T12_ROUNDING, BR_ROUNDING = 3.0, 1e-3, 1e-3
+# Excitation energies (keV) of a level of the two sources: the same level within 1 keV or 1 %.
+LEVEL_KEV, LEVEL_REL = 1.0, 0.01
+
+
+REPORT_TITLE = """Report of tools/gen_nuclear_data.py: decay modes and their final states.
+Half-lives and mode intensities are NUBASE2020's; the final states of each mode (daughter's ground
+state or isomer) are those of the ENDF/B-VIII.1 decay sublibrary.  Listed: the states where the two
+differ beyond three standard deviations of their uncertainties, and the decays to a level that the
+table does not keep, with the state of the table they are counted in.
+
+"""
+
+
+def state_name(s):
+    return s["name"].replace(" ", "")
+
+
+class IsomerFeeding:
+    """The final-state splits of the decay modes of the NUBASE states (ground states and kept
+    isomers), from the decay sublibrary."""
+
+    def __init__(self, states, decay, kept):
+        self.report = []
+        self.ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
+        self.levels = {}  # (a, z) -> the NUBASE excited states (no analogue states)
+        for s in states:
+            if s["digit"] in "1234567" and s["letter"] not in "ij" and s["excess"] is not None:
+                self.levels.setdefault((s["a"], s["z"]), []).append(s)
+        self.first = {}  # (a, z) -> digit of the first kept isomer
+        for s in kept:
+            self.first.setdefault((s["a"], s["z"]), s["digit"])
+        self.kept = {(s["a"], s["z"], s["digit"]) for s in kept}
+        self.endf = {(d.z, d.a, d.liso): d for d in decay if d is not None}
+
+    def excitation(self, s):
+        """keV above the ground state of the same nuclide."""
+        g = self.ground.get((s["a"], s["z"]))
+        if s["digit"] == "0" or g is None or g["excess"] is None:
+            return 0.0
+        return (s["excess"] - g["excess"]) * 1000.0
+
+    def candidates(self, a, z):
+        g = self.ground.get((a, z))
+        return ([g] if g else []) + self.levels.get((a, z), [])
+
+    @staticmethod
+    def same_half_life(s, d, factor):
+        """The half-lives of NUBASE state s and file d agree within a factor (both stable, or
+        one of them not known, counts as agreeing)."""
+        tn, te = s["t12"], d.t12
+        if tn >= STABLE or te <= 0.0:
+            return tn >= STABLE and te <= 0.0 or tn <= 0.0
+        return tn > 0.0 and max(tn / te, te / tn) <= factor
+
+    def match(self, d):
+        """The NUBASE state of the file d: the level at its excitation energy (1 keV or 1 %)
+        with a half-life within a factor 2, else the one state of the nuclide whose half-life
+        lies within 10 % of the file's (levels whose energies are estimates, and ground state
+        and isomer in the other order); None when neither finds one."""
+        cand = self.candidates(d.a, d.z)
+        kev = d.elis / 1000.0
+        near = [(abs(self.excitation(c) - kev), c) for c in cand]
+        near = [(x, c) for x, c in near if x <= max(LEVEL_KEV, LEVEL_REL * kev)
+                and self.same_half_life(c, d, 2.0)]
+        if near:
+            return min(near, key=lambda t: t[0])[1]
+        timed = [c for c in cand if 0.0 < c["t12"] and self.same_half_life(c, d, 1.1)]
+        return timed[0] if len(timed) == 1 else None
+
+    def endf_file(self, s):
+        """The file of the decay sublibrary of the NUBASE state s, None when it has none."""
+        for liso in range(0, 8):
+            d = self.endf.get((s["z"], s["a"], liso))
+            if d is not None and self.match(d) is s:
+                return d
+        return None
+
+    def final_state(self, a, z, rfs):
+        """The NUBASE state of (a, z) that RFS names (the ground state for RFS 0 unless the
+        file's ground state is a NUBASE isomer), or None."""
+        d = self.endf.get((z, a, rfs))
+        found = None if d is None else self.match(d)
+        return self.ground.get((a, z)) if rfs == 0 and found is None else found
+
+    def resolve(self, s, why, depth=0):
+        """The state of the table that a decay ending in NUBASE state s ends in: s itself when
+        it is a ground state or the first kept isomer of its nuclide; any other level is
+        followed through its strongest decay mode to the state that leads to (the ground state
+        of the level's nuclide when the mode is not known); why collects what was followed."""
+        if s["digit"] == "0" or self.first.get((s["a"], s["z"])) == s["digit"]:
+            return s
+        d = self.endf_file(s)
+        modes = sorted((m for m in (d.modes if d else []) if m[0] in FAMILY_DZ_DA),
+                       key=lambda m: -m[2])
+        what = "a kept isomer but not the first" if (s["a"], s["z"], s["digit"]) in self.kept \
+            else "not in the table"
+        nxt = None
+        if modes and depth < 8:
+            dz, da = FAMILY_DZ_DA[int(modes[0][0])]
+            nxt = self.final_state(s["a"] + da, s["z"] + dz, modes[0][1])
+        if nxt is None or nxt is s:
+            nxt = self.ground[(s["a"], s["z"])]
+            why.append(f"{state_name(s)} ({what}) counted as {state_name(nxt)}")
+            return nxt
+        kind = "its internal transition" if modes[0][0] == 3.0 else \
+            f"its decay by {ENDF_FAMILY[int(modes[0][0])][0]}"
+        why.append(f"{state_name(s)} ({what}) counted as {state_name(nxt)}, {kind}")
+        return self.resolve(nxt, why, depth + 1)
+
+    def compare(self, s, d):
+        """The disagreements of NUBASE and the file d for state s, as texts."""
+        out = []
+        if 0.0 < s["t12"] < STABLE and d.t12 > 0.0 and s["dt12"] is not None:
+            sigma = math.hypot(s["dt12"], d.dt12)
+            if abs(s["t12"] - d.t12) > AGREE_SIGMAS * sigma + T12_ROUNDING * s["t12"]:
+                out.append(f"half-life {s['t12']:.6g} s, ENDF {d.t12:.6g} s")
+        if s["t12"] >= STABLE or not s["modes"]:
+            return out
+        for fam, names in ENDF_FAMILY.items():
+            nub = [(n, v) for n, v in s["modes"] if n in names]
+            if any(v is None for _, v in nub):
+                continue
+            n_br = sum(v for _, v in nub)
+            n_sig = math.sqrt(sum(s["sigmas"].get(n, 0.0) ** 2 for n, _ in nub))
+            e = [m for m in d.modes if int(m[0]) == fam]
+            e_br = sum(m[2] for m in e)
+            e_sig = math.sqrt(sum(m[3] ** 2 for m in e))
+            if abs(n_br - e_br) > AGREE_SIGMAS * math.hypot(n_sig, e_sig) + BR_ROUNDING:
+                out.append(f"{'+'.join(names)} {100 * n_br:.6g} %, ENDF {100 * e_br:.6g} %")
+        return out
+
+    def split(self, s):
+        """{NUBASE mode: [(code name, share of the mode)]} of state s, for the modes whose
+        final states are not all the daughter's ground state; report lines for what was
+        followed and for disagreements of the two sources."""
+        d = self.endf_file(s)
+        if d is None:
+            return {}
+        name = state_name(s)
+        for text in self.compare(s, d):
+            self.report.append(f"{name}: NUBASE and ENDF differ: {text}; NUBASE kept")
+        shares, total = {}, {}
+        for rtyp, rfs, br, _ in d.modes:
+            if rtyp not in FAMILY_DZ_DA or br <= 0.0:
+                continue
+            fam = int(rtyp)
+            dz, da = FAMILY_DZ_DA[fam]
+            a, z = s["a"] + da, s["z"] + dz
+            total[fam] = total.get(fam, 0.0) + br
+            target = self.final_state(a, z, rfs)
+            why = []
+            if target is None:
+                self.report.append(f"{name}: final state {rfs} of mode {rtyp:g} not in NUBASE; "
+                                   f"counted as the ground state")
+                target = self.ground.get((a, z))
+            else:
+                target = self.resolve(target, why)
+            if target is None:
+                continue
+            change = (target["z"] - s["z"], target["a"] - s["a"])
+            code = self.code(fam, change, target["digit"] != "0")
+            if code is None:
+                why.append(f"no decay mode leads to {state_name(target)}: counted as the "
+                           f"ground state of the daughter")
+                code = ENDF_FAMILY[fam][0]
+            for w in why:
+                self.report.append(f"{name}: {100 * br:.4g} % to {w}")
+            shares.setdefault(fam, {})
+            shares[fam][code] = shares[fam].get(code, 0.0) + br
+        out = {}
+        for fam, codes in shares.items():
+            base = ENDF_FAMILY[fam][0]
+            if set(codes) == {base}:
+                continue
+            for n in ENDF_FAMILY[fam]:
+                if n in TO_ISOMER:
+                    own = {n if c == base else c: v for c, v in codes.items()}
+                    out[n] = sorted(((c, v / total[fam]) for c, v in own.items()),
+                                    key=lambda t: -t[1])
+        return out
+
+    @staticmethod
+    def code(fam, change, isomer):
+        """The code name of the decay mode of family fam whose change of (Z, A) is change,
+        ending in the daughter's first isomer or its ground state; None when there is none."""
+        base = ENDF_FAMILY[fam][0]
+        if isomer:
+            name = TO_ISOMER[base]
+            if CHANGE[name] == change:
+                return name
+            return next((n for n in ISOMER_CODES if CHANGE[n] == change), None)
+        if CHANGE[base] == change:
+            return base
+        return next((n for n, dz, da in MODES[:28] if (dz, da) == change
+                     and n not in NO_DAUGHTER), None)
 
 
 def level_section(ripl, inwaps):
@@ -1042,7 +1297,8 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r.ints("R88", flat(kgrid))
     r.add("R89", f"{len(gx_words)}f", gx_words)
 
-    # Spins and parities of the ground states.
+    # Spins and parities of the ground states; the decay modes with their final states.
+    feeding = IsomerFeeding(states, decay, kept_isomers(states))
     jsp, jpt = grid(-1), grid(0)
     t12, brd, idc = grid(0.0), [grid(0.0) for _ in range(3)], [grid(0) for _ in range(4)]
     for (a, z), s in ground.items():
@@ -1051,7 +1307,7 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
         k = slot(a, z)
         jsp[k][a], jpt[k][a] = s["twoj"], s["parity"]
         t12[k][a] = s["t12"]
-        codes, br = decay_table(s["modes"], s["t12"])
+        codes, br = decay_table(s["modes"], s["t12"], feeding.split(s))
         for i in range(4):
             idc[i][k][a] = codes[i]
         for i in range(3):
@@ -1087,7 +1343,7 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r.reals("R101", [s["t12"] for s in kept] + [0.0] * ipad)
     ibr, icd = [], []
     for s in kept:
-        codes, br = decay_table(s["modes"], s["t12"])
+        codes, br = decay_table(s["modes"], s["t12"], feeding.split(s))
         ibr += br
         icd += codes
     r.reals("R102", ibr + [0.0] * (3 * ipad))
@@ -1095,6 +1351,7 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r.ints("R104", [dz for _, dz, _ in MODES])
     r.ints("R105", [da for _, _, da in MODES])
     r.raw("R106", b"".join(name.ljust(5).encode("ascii") for name, _, _ in MODES))
+    r.report = feeding.report
     return r
 
 
@@ -1230,12 +1487,19 @@ def main():
     p.add_argument("--frdm", default=DEFAULT_FRDM)
     p.add_argument("--photonuclear", default=DEFAULT_PHOTONUCLEAR)
     p.add_argument("--mott", default=mott_data.SOURCE)
+    p.add_argument("--report", help="the generator's report (default: nuclear_report.txt "
+                                    "beside OUTPUT)")
     args = p.parse_args()
     records = build(read_nubase(args.nubase), read_decay(args.decay), read_frdm(args.frdm),
                     photonuclear_data.read_evaluations(args.photonuclear), args.mott)
     tmp = args.output + ".tmp"
     records.write(tmp)
     os.replace(tmp, args.output)
+    report = args.report or os.path.join(os.path.dirname(os.path.abspath(args.output)),
+                                         "nuclear_report.txt")
+    with open(report, "w", encoding="ascii") as f:
+        f.write(REPORT_TITLE)
+        f.writelines(line + "\n" for line in records.report)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ on the card) or formatted (a positive one), or a merged file of cycles (merged/f
 tools/voran-cycles), and prints the nuclides with their yields or activities and units.
 
     read_resnucle.py <file> [--estimator NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
+                     [--listing LISTING]
 
 Without a cooling time an estimator gives the nuclei produced, per cm3 of its volume and per
 unit primary weight; with one (a DCYSCORE card) the activity of each nuclide after that cooling
@@ -19,7 +20,12 @@ then per interval its intensity in particles per second and its end time in s): 
 its record of 38 bytes (number, name of 10 characters, kind, region, volume in cm3, columns of
 N-Z, rows of Z, the lowest N-Z index -5), its cooling time in s (estimators with one only), the
 matrix of Z x (N-Z) values (Z fastest; N-Z = k - 5 for column k), and with isomer production
-the text "ISOMERS:" with the number of isomer slots, then their values.
+the text "ISOMERS:" with the number of isomer slots, then their values. The slots are in the
+order of the program's isomer table; the run's listing names them (its table "Isomer slots of the
+unformatted RESNUCLE results", written after the results: slot, A, Z and rank), and the reader
+prints the isomers as the formatted file does ("58Co*": one star per rank). It takes the listing
+fort.11 beside the file, or the one --listing names; without one it prints the slots by number.
+--csv writes the isomers after the nuclides (nuclide, Z, A, rank, value).
 """
 import os
 import sys
@@ -32,8 +38,8 @@ def main(argv):
     if "-h" in argv[1:] or "--help" in argv[1:]:
         print(__doc__.strip())
         return 0
-    args, want, decay, csv = argv[1:], None, (), None
-    for opt in ("--estimator", "--decay", "--csv"):
+    args, want, decay, csv, listing = argv[1:], None, (), None, None
+    for opt in ("--estimator", "--decay", "--csv", "--listing"):
         if opt in args:
             i = args.index(opt)
             if i + 1 >= len(args):
@@ -44,11 +50,13 @@ def main(argv):
                 want = val
             elif opt == "--decay":
                 decay = tuple(x for x in val.split(",") if x)
+            elif opt == "--listing":
+                listing = val
             else:
                 csv = val
     if len(args) != 1:
         sys.exit("usage: read_resnucle.py <RESNUCLE file or merged .npz> [--estimator NAME|NUMBER]"
-                 " [--decay NAME,...|all] [--csv OUT.csv]")
+                 " [--decay NAME,...|all] [--csv OUT.csv] [--listing LISTING]")
     path = args[0]
     try:
         if path.endswith(".npz"):
@@ -57,7 +65,9 @@ def main(argv):
             kind = vr.kind_of(path)
             if kind not in ("RESNUCLE", "RESNUCLE text"):
                 sys.exit(f"read_resnucle.py: {path} is no RESNUCLE result file")
-            results = vr.load(path, decay)
+            if listing and not os.path.isfile(listing):
+                sys.exit(f"read_resnucle.py: {listing}: no such listing")
+            results = vr.load(path, decay, listing)
             meta = {"title": results[0].title if results else "", "cycles": 0,
                     "histories": results[0].histories if results else 0,
                     "weight": results[0].weight if results else 0.0}

@@ -296,7 +296,49 @@ def _resnucle_result(number, name, kind, region, volume, values_zk, cooling, wei
     return r
 
 
-def _resnucle_binary(path, recs):
+ISOMER_SLOTS = "Isomer slots of the unformatted RESNUCLE results:"
+
+
+def isomer_slot_names(listing):
+    """{slot: (A, Z, rank)} of the isomer slots of the unformatted RESNUCLE results, from the
+    run's listing (its table after the results); None when the listing is missing or has no
+    table."""
+    try:
+        with open(listing, "rb") as f:
+            text = f.read().decode("latin-1")
+    except OSError:
+        return None
+    at = text.rfind(ISOMER_SLOTS)
+    if at < 0:
+        return None
+    lines = text[at:].split("\n")
+    m = re.search(r":\s*(\d+) slots", lines[0])
+    if not m:
+        return None
+    count, names = int(m.group(1)), {}
+    for line in lines[1:]:
+        f = line.split()
+        if not f or len(f) % 4 or not all(x.isdigit() for x in f):
+            break
+        for i in range(0, len(f), 4):
+            slot, a, z, rank = (int(x) for x in f[i:i + 4])
+            names[slot] = (a, z, rank)
+    return names if len(names) == count else None
+
+
+def _name_slots(r, path, listing):
+    """Names the isomer slots of a binary result from the run's listing (by default fort.11
+    beside the file)."""
+    iso = getattr(r, "isomers", None)
+    if iso is None or isinstance(iso, list):
+        return
+    names = isomer_slot_names(listing or os.path.join(os.path.dirname(os.path.abspath(path)),
+                                                      "fort.11"))
+    if names is not None and all(k in names for k in range(1, len(iso) + 1)):
+        r.isomer_names = [names[k] for k in range(1, len(iso) + 1)]
+
+
+def _resnucle_binary(path, recs, listing=None):
     head = recs[0]
     title, weight, ncase, mcase = _header(path, head)
     decay = ncase < 0 or mcase < 0
@@ -350,6 +392,7 @@ def _resnucle_binary(path, recs):
                                     m.reshape((izr, imr), order="F"), cooling, weight,
                                     ncase + 10 ** 9 * mcase, title,
                                     ("RESNUCLE", r, profile, cooling), isomers))
+        _name_slots(out[-1], path, listing)
     return out
 
 
@@ -498,6 +541,15 @@ def save_npz(path, results, meta):
             # Contiguous bins also as their n + 1 edges, for histogram and plotting calls.
             if not a.regions and np.allclose(a.high[:-1], a.low[1:], rtol=1e-6, atol=0):
                 arrays[p + f"edges{i}"] = np.append(a.low, a.high[-1])
+        iso = getattr(r, "isomers", None)
+        if iso is not None:
+            names = [t[:3] for t in iso] if isinstance(iso, list) else \
+                getattr(r, "isomer_names", None)
+            arrays[p + "iso_mean"] = np.asarray([t[3] for t in iso] if isinstance(iso, list)
+                                                else iso, dtype=float)
+            arrays[p + "iso_relerr"] = np.asarray(_isomer_errors(r), dtype=float)
+            if names:
+                arrays[p + "iso_names"] = np.asarray(names, dtype=np.int32).reshape((-1, 3))
         info.append({"kind": r.kind, "number": r.number, "name": r.name,
                      "quantity": r.quantity, "unit": r.unit, "description": r.description,
                      "axes": [{"name": a.name, "unit": a.unit, "regions": a.regions,
@@ -534,6 +586,11 @@ def _load_npz(path):
                               z[p + "mean"], None, meta.get("weight", 0.0),
                               meta.get("histories", 0), meta.get("title", ""),
                               b["description"], errors=z[p + "relerr"]))
+            if p + "iso_mean" in z:
+                out[-1].isomers = z[p + "iso_mean"]
+                out[-1].isomer_errors = z[p + "iso_relerr"]
+                if p + "iso_names" in z:
+                    out[-1].isomer_names = [tuple(int(v) for v in t) for t in z[p + "iso_names"]]
     return out, meta
 
 
@@ -598,11 +655,12 @@ def announced(path):
     return n or None
 
 
-def load(path, decay=()):
-    """The results of one file (see the module's description). A file that holds fewer
-    estimators than the run's listing beside it announced for it was cut short, though at the
-    end of a record, and is refused."""
-    results = _load(path, decay)
+def load(path, decay=(), listing=None):
+    """The results of one file (see the module's description).  listing: the run's listing,
+    which names the isomer slots of a binary RESNUCLE file (default: fort.11 beside it). A file
+    that holds fewer estimators than the run's listing beside it announced for it was cut
+    short, though at the end of a record, and is refused."""
+    results = _load(path, decay, listing)
     if not results:
         raise FormatError(f"{path}: no estimator in the file")
     want = announced(path) if kind_of(path) not in ("MERGED", "LISTING") else None
@@ -612,7 +670,7 @@ def load(path, decay=()):
     return results
 
 
-def _load(path, decay):
+def _load(path, decay, listing):
     kind = kind_of(path)
     if kind == "USRBIN":
         return _usrbin_results(path, decay)
@@ -621,7 +679,7 @@ def _load(path, decay):
     if kind == "USRYIELD":
         return _yield_results(path, records(path), decay)
     if kind == "RESNUCLE":
-        return _resnucle_binary(path, records(path))
+        return _resnucle_binary(path, records(path), listing)
     if kind in ("RESNUCLE text", "LISTING"):
         with open(path, "rb") as f:
             text = f.read().decode("latin-1")
@@ -670,8 +728,46 @@ def merge(cycles):
             rel = np.where(mean != 0, np.sqrt(var) / np.abs(mean), 0.0)
         m = Result(r.kind, r.number, r.name, r.quantity, r.unit, r.axes, mean, r.ident, total,
                    sum(res[k].histories for _, res in cycles), r.title, r.description, rel)
+        _merge_isomers(m, [(label, res[k]) for label, res in cycles], w)
         merged.append(m)
     return merged
+
+
+def _merge_isomers(m, parts, w):
+    """The isomers of the cycles' results of one RESNUCLE estimator, merged as the matrix is:
+    binary slots slot by slot (with the names of the slots, when a listing gives them), the
+    isomers of formatted files by A, Z and rank (one missing from a cycle is below 5E-16 there
+    and counts 0)."""
+    isos = [getattr(r, "isomers", None) for _, r in parts]
+    if all(i is None for i in isos):
+        return
+    if all(isinstance(i, list) for i in isos):
+        keys = sorted({t[:3] for i in isos for t in i})
+        x = np.array([[dict(((a, z, n), v) for a, z, n, v in i).get(key, 0.0) for key in keys]
+                      for i in isos], dtype=float).reshape((len(isos), len(keys)))
+    else:
+        bad = next((lb for (lb, _), i in zip(parts, isos) if i is None or isinstance(i, list)
+                    or len(i) != len(isos[0])), None)
+        if bad is not None:
+            raise ValueError(f"{bad}: its isomer slots differ from those of {parts[0][0]}")
+        x = np.stack([np.asarray(i, dtype=float) for i in isos])
+        named = [r.isomer_names for _, r in parts if getattr(r, "isomer_names", None)]
+        if any(n != named[0] for n in named):
+            raise ValueError(f"{parts[0][0]}: the listings of the cycles name the isomer "
+                             f"slots differently")
+        if named:
+            m.isomer_names = named[0]
+    n, total = len(isos), w.sum()
+    mean = (w[:, None] * x).sum(axis=0) / total
+    var = np.maximum(((w[:, None] * x * x).sum(axis=0) / total - mean * mean) / (n - 1), 0.0) \
+        if n > 1 else np.zeros_like(mean)
+    with np.errstate(divide="ignore", invalid="ignore"):
+        rel = np.where(mean != 0, np.sqrt(var) / np.abs(mean), 0.0)
+    if isinstance(isos[0], list):
+        m.isomers = [key + (v,) for key, v in zip(keys, mean)]
+    else:
+        m.isomers = mean
+    m.isomer_errors = rel
 
 
 def difference(a, b):
@@ -724,6 +820,31 @@ def write_csv(path, merged, meta):
                 if r.errors is not None:
                     row += [f"{r.errors[idx]:.4e}"]
                 f.write(",".join(row) + "\n")
+            rows = isomer_rows(r)
+            if rows:
+                f.write("# isomers: " + ",".join(["nuclide", "Z", "A", "rank"] + last) + "\n")
+                for name, z, a, rank, v, e in rows:
+                    f.write(",".join([name, str(z), str(a), str(rank), f"{v:.6e}"] +
+                                     ([] if r.errors is None else [f"{e or 0.0:.4e}"])) + "\n")
+
+
+def isomer_rows(r):
+    """(name, Z, A, rank, value, relative error or None) of the non-zero isomers of a RESNUCLE
+    result, named "58Co*" (one star per rank) or, for a binary slot that no listing named,
+    "slot N" with Z, A and rank left empty."""
+    iso = getattr(r, "isomers", None)
+    if iso is None:
+        return []
+    errors = _isomer_errors(r)
+    if isinstance(iso, list):
+        named = [(a, z, m, v) for a, z, m, v in iso]
+    elif getattr(r, "isomer_names", None):
+        named = [(a, z, m, v) for (a, z, m), v in zip(r.isomer_names, iso)]
+    else:
+        return [(f"slot {k}", "", "", "", v, e)
+                for k, (v, e) in enumerate(zip(iso, errors), 1) if v != 0]
+    return [(nuclide(z, a) + "*" * m, z, a, m, v, e)
+            for (a, z, m, v), e in zip(named, errors) if v != 0]
 
 
 def format_value(v, e=None):
@@ -783,14 +904,27 @@ def print_nuclides(r, out=sys.stdout):
     if iso is not None and len(iso):
         if isinstance(iso[0], tuple):
             print("  isomers (A, Z, rank, value; those of at least 5E-16):", file=out)
-            for a, z, m, v in iso:
-                print(f"  {nuclide(z, a) + '*' * m:>10} {z:4d} {a:4d}  {v:.5e}", file=out)
+            for (a, z, m, v), e in zip(iso, _isomer_errors(r)):
+                print(f"  {nuclide(z, a) + '*' * m:>10} {z:4d} {a:4d}  {format_value(v, e)}",
+                      file=out)
+        elif getattr(r, "isomer_names", None):
+            print("  isomers (A, Z, rank, value):", file=out)
+            for (a, z, m), v, e in zip(r.isomer_names, iso, _isomer_errors(r)):
+                if v != 0:
+                    print(f"  {nuclide(z, a) + '*' * m:>10} {z:4d} {a:4d}  {format_value(v, e)}",
+                          file=out)
         else:
-            kept = [(k, v) for k, v in enumerate(iso, 1) if v != 0]
-            print(f"  isomer slots (the binary file gives their index only): {len(iso)}, "
-                  f"{len(kept)} non-zero", file=out)
-            for k, v in kept:
-                print(f"  {'slot ' + str(k):>10}  {v:.5e}", file=out)
+            kept = [(k, v, e) for k, (v, e) in enumerate(zip(iso, _isomer_errors(r)), 1)
+                    if v != 0]
+            print(f"  isomer slots (the run's listing, fort.11 beside the file, names them; "
+                  f"none found): {len(iso)}, {len(kept)} non-zero", file=out)
+            for k, v, e in kept:
+                print(f"  {'slot ' + str(k):>10}  {format_value(v, e)}", file=out)
+
+
+def _isomer_errors(r):
+    errors = getattr(r, "isomer_errors", None)
+    return [None] * len(r.isomers) if errors is None else errors
 
 
 def print_merged(chosen, meta, out=sys.stdout):

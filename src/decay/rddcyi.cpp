@@ -1,6 +1,7 @@
 #include "decay/rddcyi.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "records/blnkcm.hpp"
 #include "records/iounit.hpp"
@@ -28,6 +29,20 @@ void list_tables(bool cooling) {
   rt::write(lunout, "(/,I6,' decay (cooling) times defined',/,5X,'    #    Length (s)')", c.ntrdcy);
   for (int it = 1; it <= c.ntrdcy; ++it)
     rt::write(lunout, "(5X,0P,I5,1P,3X,E12.5)", it, c.tirdcy(it));
+}
+// The cooling times of the run on standard output, five a line: a blank field of a DCYTIMES
+// card adds the time 0, and the estimators refer to the times by their order.
+void say_cooling_times() {
+  const Rdcycm& c = rdcycm;
+  using iounit::lunstd;
+  rt::write(lunstd, "(/,1X,'*** Radioactive decay at definite times:',I5,' cooling time(s), s,',A)",
+            c.ntrdcy, " after the end of the irradiation (DCYTIMES, in order): ***");
+  for (int it = 1; it <= c.ntrdcy; it += 5) {
+    std::string line = " ***";
+    for (int k = it; k <= std::min(c.ntrdcy, it + 4); ++k)
+      line += rt::format("(I6,':',1P,E12.5)", k, c.tirdcy(k));
+    rt::write(lunstd, "(A)", line);
+  }
 }
 } // namespace
 
@@ -69,9 +84,12 @@ void rddcyi() {
         }
         list_tables(false);
       }
-      if (c.ntrdcy > 0)
+      if (c.ntrdcy > 0) {
         rt::write(lunout, "(/,' !!!',I6,A,A,/)", c.ntrdcy,
                   " decay (cooling) times defined but analogue", " decays requested. Ignored !!!");
+        rt::write(iounit::lunstd, "(/,1X,'*** Semi-analogue radioactive decays:',I5,A)", c.ntrdcy,
+                  " cooling time(s) of DCYTIMES not used ***");
+      }
       c.ntrdcy = 0;
       c.nxidau = mxidau;
     } else {
@@ -79,6 +97,7 @@ void rddcyi() {
       rt::write(lunout, "(/,/,A,A,/)", " Evolution of products/decays at definite times",
                 " requested and implemented");
       list_tables(true);
+      say_cooling_times();
       const long kmem = 220L * (c.ntrdcy + 1) + 110;
       const long machlp = std::min({50L, (a.ktmbgn - a.kblnkl - 50) / kmem, 350000L / kmem});
       x.mactxb = static_cast<int>(machlp);

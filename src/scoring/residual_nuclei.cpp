@@ -153,6 +153,35 @@ void print_estimator(int lout, int n, double afact) {
   }
 }
 
+// The nuclide of every isomer slot 1..nslots, in the listing: the unformatted results give the
+// slots in isomer-index order only.  Five slots a line, each as slot, A, Z and rank (the rank
+// of the formatted files: 1 for the first isomer of a nuclide, 2 for its second, ...).
+void print_isomer_slots(int nslots) {
+  const Isotop& t = isotop;
+  std::vector<int> row;
+  rt::write(lunout,
+            "(/,1X,'Isomer slots of the unformatted RESNUCLE results:',I5,"
+            "' slots, as slot, A, Z, rank')",
+            nslots);
+  for (int a = 1; a <= isotopdim::namsmx; ++a) {
+    int rank = 0, zlast = -1;
+    for (int m = t.inwism(a - 1) + 1; m <= t.inwism(a) && m <= nslots; ++m) {
+      const int z = t.izwism(m);
+      rank = z == zlast ? rank + 1 : 1;
+      zlast = z;
+      row.insert(row.end(), {m, a, z, rank});
+      if (row.size() == 20) {
+        rt::write_fmt(lunout, "(1X,5(I6,I4,I4,I3,3X))",
+                      std::span<const rt::IoItem>({rt::io_run(row.data(), row.size())}));
+        row.clear();
+      }
+    }
+  }
+  if (!row.empty())
+    rt::write_fmt(lunout, "(1X,5(I6,I4,I4,I3,3X))",
+                  std::span<const rt::IoItem>({rt::io_run(row.data(), row.size())}));
+}
+
 } // namespace
 
 void rsncli(const double* what, std::string_view sdum10) {
@@ -370,6 +399,7 @@ void rsnend() {
   const double w = result_weight("residual-nuclei results");
 
   ResultPass binary(true);
+  int nslots = -1;
   for (int n = 1; n <= u.nursnc; ++n) {
     if (u.ipursn(n) >= 0) continue;
     const bool cooled = u.kdcyur(n) > 0;
@@ -377,8 +407,10 @@ void rsnend() {
     if (got.lout == 0) continue;
     if (got.header && cooled) write_irradiation_record(got.lout);
     write_binary_estimator(got.lout, n, u.vursnc(n) * w);
+    nslots = std::max(nslots, u.nismrs(n));
   }
   close_result_pass(binary);
+  if (parevt.lismrs && nslots >= 0) print_isomer_slots(nslots);
 
   ResultPass formatted(false);
   for (int n = 1; n <= u.nursnc; ++n) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,13 +140,13 @@ protected:
     double act(int it, int itd, int m) const {
       return activ[(it - 1) + nir * ((itd - 1) + ntd * (m - 1))];
     }
-    int member(int a, int z) const {
+    int member(int a, int z, int is = 0) const {
       for (int m = 1; m <= ndaugh; ++m)
-        if (iad[m - 1] == a && izd[m - 1] == z && isd[m - 1] == 0) return m;
+        if (iad[m - 1] == a && izd[m - 1] == z && isd[m - 1] == is) return m;
       return 0;
     }
   };
-  static Chain evaluate(int a, int z, int mxmem = 110) {
+  static Chain evaluate(int a, int z, int mxmem = 110, int isomer = 0) {
     Chain c;
     c.nir = std::max(1, rdcycm.nirrdt);
     c.ntd = std::max(1, rdcycm.ntrdcy);
@@ -154,7 +155,7 @@ protected:
     c.isd.assign(110, 99);
     c.brctot.assign(110, -5);
     c.activ.assign(static_cast<size_t>(c.nir) * c.ntd * mxmem, -5);
-    fllact(a, z, 0, c.ndaugh, c.iad.data(), c.izd.data(), c.isd.data(), c.activ.data(),
+    fllact(a, z, isomer, c.ndaugh, c.iad.data(), c.izd.data(), c.isd.data(), c.activ.data(),
            c.brctot.data(), c.nir, c.ntd, mxmem, 110);
     return c;
   }
@@ -258,6 +259,81 @@ TEST_F(DecayChains, ActivitiesFollowTheRateEquations) {
   EXPECT_NEAR(c.brctot[c.member(96, 39) - 1], 1.0, 1e-15);
   EXPECT_NEAR(c.brctot[c.member(100, 41) - 1], 0.6, 1e-15);
   EXPECT_NEAR(c.brctot[c.member(96, 38) - 1], 0.4, 1e-15);
+}
+
+// Activity at time t after the end of a production at unit rate during [0, tirr] of the last
+// member of a chain of distinct decay constants lam, each member feeding the next with the
+// branching b: the Bateman solution integrated over the production time.
+double bateman(const std::vector<double>& lam, const std::vector<double>& b, double tirr,
+               double t) {
+  const size_t n = lam.size();
+  double feed = lam[n - 1];
+  for (size_t i = 0; i + 1 < n; ++i) feed *= b[i] * lam[i];
+  double sum = 0;
+  for (size_t j = 0; j < n; ++j) {
+    double den = lam[j];
+    for (size_t k = 0; k < n; ++k)
+      if (k != j) den *= lam[k] - lam[j];
+    sum += std::exp(-lam[j] * t) * -std::expm1(-lam[j] * tirr) / den;
+  }
+  return feed * sum;
+}
+
+// The shipped nuclide tables: decays that end in the daughter's isomer.  99Mo feeds 99mTc with
+// 87.89 % of its decays (the rest goes to the 99Tc ground state, which 99mTc reaches by internal
+// transition); 52Fe decays to 52mMn only, of which 1.78 % reach the 52Mn ground state; the
+// control 52mMn alone.  Activities after one second of production at 1 nucleus per second, at
+// 1 h, 6 h, 1 d and 3 d, against the Bateman solution with the NUBASE2020 half-lives.
+TEST_F(DecayChains, DecaysFeedIsomers) {
+  const double h = 3600, d = 86400, y = 365.2422 * d;
+  const double mo99 = ln2 / (65.932 * h), tc99m = ln2 / (6.0066 * h), tc99 = ln2 / (211.1e3 * y);
+  const double fe52 = ln2 / (8.275 * h), mn52m = ln2 / (21.1 * 60), mn52 = ln2 / (5.591 * d);
+  const double to_tc99m = 0.8788641, tc99m_it = 0.999963, mn52m_it = 0.0178;
+  struct Case {
+    const char* what;
+    int a, z, is;    // parent
+    int ma, mz, mis; // member
+    std::function<double(double)> ref;
+  };
+  const std::vector<Case> cases = {
+      {"99Mo itself", 99, 42, 0, 99, 42, 0, [=](double t) { return bateman({mo99}, {}, 1, t); }},
+      {"99mTc from 99Mo", 99, 42, 0, 99, 43, 1,
+       [=](double t) {
+         return bateman({mo99, tc99m}, {to_tc99m}, 1, t);
+       }},
+      {"99Tc from 99Mo, directly and through 99mTc", 99, 42, 0, 99, 43, 0,
+       [=](double t) {
+         return bateman({mo99, tc99}, {1 - to_tc99m}, 1, t) +
+                bateman({mo99, tc99m, tc99}, {to_tc99m, tc99m_it}, 1, t);
+       }},
+      {"52mMn from 52Fe", 52, 26, 0, 52, 25, 1,
+       [=](double t) {
+         return bateman({fe52, mn52m}, {1}, 1, t);
+       }},
+      {"52Mn from 52Fe through 52mMn", 52, 26, 0, 52, 25, 0,
+       [=](double t) {
+         return bateman({fe52, mn52m, mn52}, {1, mn52m_it}, 1, t);
+       }},
+      {"52mMn itself", 52, 25, 1, 52, 25, 1, [=](double t) { return bateman({mn52m}, {}, 1, t); }},
+      {"52Mn from 52mMn", 52, 25, 1, 52, 25, 0,
+       [=](double t) {
+         return bateman({mn52m, mn52}, {mn52m_it}, 1, t);
+       }},
+  };
+  profile({1}, {1}, {h, 6 * h, d, 3 * d});
+  for (const Case& k : cases) {
+    const Chain c = evaluate(k.a, k.z, 110, k.is);
+    const int m = c.member(k.ma, k.mz, k.mis);
+    ASSERT_GT(m, 0) << k.what;
+    for (int itd = 1; itd <= 4; ++itd) {
+      const double t = rdcycm.tirdcy(itd), ref = k.ref(t);
+      EXPECT_NEAR(c.act(1, itd, m), ref, 1e-3 * ref) << k.what << " at " << t << " s";
+    }
+  }
+  // The 52Fe chain holds no 52Mn ground state fed directly: its only path runs through 52mMn.
+  const Chain c = evaluate(52, 26);
+  EXPECT_NEAR(c.brctot[c.member(52, 25, 1) - 1], 1.0, 1e-12);
+  EXPECT_NEAR(c.brctot[c.member(52, 25) - 1], mn52m_it, 1e-12);
 }
 
 // Members whose activity per mean production rate stays at or below 2e-15 are marked -1 but

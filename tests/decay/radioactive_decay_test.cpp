@@ -81,17 +81,23 @@ TEST_F(RadioactiveDecay, HalfLivesAndDaughters) {
 
 // Beta-plus decays whose table lists the positron and electron-capture shares of the decay: the
 // daughters and branchings read back from the nuclear data file are one branch of 1 to (A, Z-1)
-// (beta-delayed protons apart), so that no daughter gets more decays than its parent has.
+// (beta-delayed protons apart, and the share that ends in the daughter's first isomer, a branch
+// of its own: 119-I feeds 119m-Te with 0.95 % of its decays), so that no daughter gets more
+// decays than its parent has.
 // (142-Dy, whose mass the table does not tabulate, takes the estimated decay of its Q values.)
 TEST_F(RadioactiveDecay, BetaPlusWithItsCaptureShareIsOneBranch) {
   struct Case {
     int a, z;
-    double delayed_p; // beta-delayed proton branch to (A-1, Z-2)
+    double delayed_p;     // beta-delayed proton branch to (A-1, Z-2)
+    double to_isomer = 0; // branch to the first isomer of (A, Z-1)
   };
-  const Case cases[] = {{22, 11, 0},  {58, 27, 0},  {119, 53, 0}, {119, 54, 0},     {122, 53, 0},
-                        {140, 59, 0}, {140, 63, 0}, {140, 64, 0}, {142, 61, 0},     {142, 63, 0},
-                        {143, 62, 0}, {100, 45, 0}, {117, 52, 0}, {119, 52, 0},     {141, 60, 0},
-                        {142, 64, 0}, {164, 69, 0}, {168, 72, 0}, {142, 65, 2.2e-5}};
+  const Case cases[] = {{22, 11, 0},      {58, 27, 0},  {119, 53, 0, 0.0094933},
+                        {119, 54, 0},     {122, 53, 0}, {140, 59, 0},
+                        {140, 63, 0},     {140, 64, 0}, {142, 61, 0},
+                        {142, 63, 0},     {143, 62, 0}, {100, 45, 0},
+                        {117, 52, 0},     {119, 52, 0}, {141, 60, 0},
+                        {142, 64, 0},     {164, 69, 0}, {168, 72, 0},
+                        {142, 65, 2.2e-5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "A=" << c.a << " Z=" << c.z);
     int ka[4], kz[4], is = 0;
@@ -99,16 +105,22 @@ TEST_F(RadioactiveDecay, BetaPlusWithItsCaptureShareIsOneBranch) {
     tim1o2(c.a, c.z, ka, kz, t12, br, is);
     EXPECT_EQ(ka[0], c.a);
     EXPECT_EQ(kz[0], c.z - 1);
-    EXPECT_NEAR(br[0], 1.0 - c.delayed_p, 1e-12);
-    double rest = 0;
+    EXPECT_NEAR(br[0], 1.0 - c.delayed_p - c.to_isomer, 1e-12);
+    double rest = 0, isomer = 0;
     for (int i = 1; i < 4; ++i) {
       if (ka[i] <= 0) continue;
       EXPECT_FALSE(ka[i] == c.a && kz[i] == c.z - 1) << "a second branch to the same daughter";
+      if (ka[i] == c.a + 1000) {
+        EXPECT_EQ(kz[i], c.z - 1);
+        isomer += br[i];
+        continue;
+      }
       EXPECT_EQ(ka[i], c.a - 1);
       EXPECT_EQ(kz[i], c.z - 2);
       rest += br[i];
     }
     EXPECT_NEAR(rest, c.delayed_p, 1e-12);
+    EXPECT_NEAR(isomer, c.to_isomer, 1e-12);
   }
   // 164-Ho: electron capture (61 %) and beta-plus (39 %) listed as two modes, to one daughter.
   int ka[4], kz[4], is = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "records/blnkcm.hpp"
+#include "records/iounit.hpp"
 #include "records/parevt.hpp"
 #include "records/prvsdc.hpp"
 #include "records/rdcycm.hpp"
@@ -102,6 +104,45 @@ TEST_F(Rddcyi, EvolutionSizesTheActivityTableAndTheCache) {
       EXPECT_EQ(addrcm.kblnkl, 1002 + c.slots * kmem);
       EXPECT_EQ(addrcm.kdmbgn, 1002);
     }
+  }
+}
+
+// Standard output names the cooling times of the run, in the order the estimators refer to
+// them, with the 0 that a blank DCYTIMES field adds; semi-analogue decays say they use none.
+TEST_F(Rddcyi, CoolingTimesOnStandardOutput) {
+  struct Case {
+    bool semi;
+    std::vector<double> times;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {false,
+       {1, 3600, 86400, 0},
+       {" *** Radioactive decay at definite times:    4 cooling time(s), s, after the end of "
+        "the irradiation (DCYTIMES, in order): ***\n",
+        " ***     1: 1.00000E+00     2: 3.60000E+03     3: 8.64000E+04     4: 0.00000E+00\n"}},
+      {false,
+       {10, 20, 30, 40, 50, -60},
+       {"    6 cooling time(s)", "     5: 5.00000E+01\n ***     6:-6.00000E+01\n"}},
+      {false, {}, {"    0 cooling time(s)"}},
+      {true,
+       {3600, 0},
+       {" *** Semi-analogue radioactive decays:    2 cooling time(s) of DCYTIMES "
+        "not used ***\n"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lines[0]);
+    rdcycm = Rdcycm{};
+    rdcycm.ldordc = true;
+    rdcycm.lardcy = k.semi;
+    rdcycm.ntrdcy = static_cast<int>(k.times.size());
+    for (int i = 1; i <= rdcycm.ntrdcy; ++i) rdcycm.tirdcy(i) = k.times[i - 1];
+    testing::internal::CaptureStdout();
+    rddcyi();
+    rt::flush_unit(iounit::lunstd);
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const std::string& line : k.lines) EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find("cooling time(s), s,") != std::string::npos, !k.semi) << out;
   }
 }
 

@@ -4,7 +4,8 @@
   yields (nuclei/cm3 per unit primary weight) or, with a cooling time, activities (Bq/cm3 at
   the irradiation profile's intensity), the values those of the matrix read here by hand; a
   formatted value below 1E-99, written without its exponent letter ("3.9661-276"), is read;
-  --csv writes the nuclides; a file cut short is refused with a message;
+  --csv writes the nuclides; a file cut short is refused with a message; the isomers of a
+  binary file are named from the run's listing as in the formatted file, and merged;
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
   decay-scored binning named with --decay, in tools/read_usrbin.py;
 - every tool that the user guide and the examples tell a user to run is executable and starts
@@ -90,7 +91,8 @@ try:
     check(len(rows) == sum(1 for v in matrix if v) and
           abs(sum(float(r[2]) for r in rows) / sum(matrix) - 1) < 1e-5,
           f"made.csv: {len(rows)} rows")
-    check("isomer slots" in p.stdout, "the isomer record of the binary file is not read")
+    check("isomers (A, Z, rank, value):" in p.stdout,
+          "the isomer record of the binary file is not read and named")
 
     # --- binary with a cooling time: activities ----------------------------------------------
     p = tool("read_resnucle.py", "fort.32", cwd=act)
@@ -117,6 +119,51 @@ try:
     p = tool("read_resnucle.py", "fort.33", cwd=act)
     check(p.returncode == 0 and "--decay" in p.stdout and "nuclei/cm3 per unit primary weight"
           in p.stdout, "a formatted file read without --decay does not say it cannot tell")
+
+    # --- isomers: named from the run's listing, as in the formatted file, and merged --------
+    iso = os.path.join(work, "isomers")
+    os.makedirs(iso)
+    voran(os.path.join(HERE, "isomers.inp"), iso)
+    text = open(os.path.join(iso, "fort.42")).read()
+    lines = re.findall(r"^ +(\d+) +(\d+) +(\d+) +(\S+)$", text.split("Isomeric data")[1], re.M)
+    formatted = {(int(a), int(z), int(m)): float(v) for a, z, m, v in lines}
+    p = tool("read_resnucle.py", "fort.41", "--csv", "iso.csv", cwd=iso)
+    named = {(int(a), int(z), len(star)): float(v) for star, z, a, v in
+             re.findall(r"^ +\d+[A-Z][a-z]?(\*+) +(\d+) +(\d+)  (\S+)$", p.stdout, re.M)}
+    check(p.returncode == 0 and (52, 25, 1) in formatted and set(named) == set(formatted) and
+          all(abs(named[k] / formatted[k] - 1) < 1e-4 for k in named),
+          f"binary isomers {named} are not those of the formatted file {formatted}")
+    csv_rows = open(os.path.join(iso, "iso.csv")).read()
+    check("# isomers: nuclide,Z,A,rank,value" in csv_rows and "\n52Mn*,25,52,1," in csv_rows,
+          f"iso.csv holds no named isomer: {csv_rows[-200:]}")
+    alone = os.path.join(iso, "alone")
+    os.makedirs(alone)
+    shutil.copy(os.path.join(iso, "fort.41"), alone)
+    p = tool("read_resnucle.py", "fort.41", cwd=alone)
+    check(p.returncode == 0 and "none found" in p.stdout and re.search(r"slot \d+  1\.8", p.stdout)
+          and "52Mn*" not in p.stdout, f"without a listing the slots are not numbered: {p.stdout}")
+    p = tool("read_resnucle.py", "fort.41", "--listing", os.path.join(iso, "fort.11"), cwd=alone)
+    check(p.returncode == 0 and "52Mn*" in p.stdout, f"--listing names no isomer: {p.stdout}")
+    sys.path.insert(0, TOOLS)
+    import voran_results as vr  # noqa: E402
+    for unit in (41, 42):
+        a = vr.load(os.path.join(iso, f"fort.{unit}"), ("IsoTxt",))
+        b = vr.load(os.path.join(iso, f"fort.{unit}"), ("IsoTxt",))
+        b[0].weight *= 3.0
+        if unit == 41:
+            b[0].isomers = b[0].isomers * 2.0
+        else:
+            b[0].isomers = []  # none above 5E-16 in that cycle
+        mm = vr.merge([("a", a), ("b", b)])
+        rows = {r[0]: r[4] for r in vr.isomer_rows(mm[0])}
+        want = formatted[(52, 25, 1)] * ((1 + 3 * 2) / 4 if unit == 41 else 1 / 4)
+        check(set(rows) == {"52Mn*"} and abs(rows["52Mn*"] / want - 1) < 1e-4,
+              f"fort.{unit}: merged isomers {rows}, not 52Mn* {want}")
+        vr.save_npz(os.path.join(iso, f"m{unit}.npz"), mm, {"title": "t", "cycles": 2,
+                                                             "histories": 40, "weight": 80})
+        back = vr.isomer_rows(vr.load_npz(os.path.join(iso, f"m{unit}.npz"))[0][0])
+        check([r[:4] for r in back] == [("52Mn*", 25, 52, 1)] and
+              abs(back[0][4] / rows["52Mn*"] - 1) < 1e-12, f"m{unit}.npz: isomers {back}")
 
     # --- refusals ---------------------------------------------------------------------------
     data = open(os.path.join(act, "fort.31"), "rb").read()
