@@ -6,11 +6,12 @@ spectra as tables with units.
     read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
 
 A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
-relative error per bin, for USRBDX, USRTRACK, USRCOLL and USRYIELD estimators. A single run's
+relative error per bin, for USRBDX, USRTRACK, USRCOLL, USRYIELD and DETECT estimators. A single run's
 binary USRYIELD file (the projectile record after the header) is printed bin by bin with its
 unit: per unit of the binned variable and of the window's variable, and per steradian where
 either is a polar angle (its limits are in radians, its bins and window divided by their solid
-angle).
+angle). A DETECT file (fort.17) is printed as the histories counted per bin of energy
+deposited, with their distribution per GeV per history.
 
 The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
 integer before and after it:
@@ -170,7 +171,7 @@ def main(argv):
     decay = tuple(x for x in got.get("--decay", "").split(",") if x)
     if path.endswith(".npz"):
         return print_merged(path, key)
-    if is_yield_file(path):
+    if shared_kind(path):
         return print_yield(path, key, decay, got.get("--csv"))
     try:
         header, found = read(path)
@@ -226,17 +227,21 @@ def main(argv):
     return 0
 
 
-def is_yield_file(path):
-    """A binary USRYIELD file: its second record is the 28-byte projectile record."""
+def shared_kind(path):
+    """"USRYIELD" for a binary USRYIELD file (its second record is the 28-byte projectile
+    record), "DETECT" for a DETECT file (30-byte detector records), else None."""
     try:
         recs = records(path)
     except (OSError, FormatError):
-        return False
-    return len(recs) >= 2 and len(recs[0]) == 128 and len(recs[1]) == 28
+        return None
+    if len(recs) < 2 or len(recs[0]) != 128:
+        return None
+    return {28: "USRYIELD", 30: "DETECT"}.get(len(recs[1]))
 
 
 def print_yield(path, want, decay, csv):
-    """The estimators of a single run's USRYIELD file, through the shared result module."""
+    """The estimators of a single run's USRYIELD or DETECT file, through the shared result
+    module."""
     import voran_results  # the shared reader of results; it imports this module
     try:
         results = voran_results.load(path, decay)
@@ -265,7 +270,8 @@ def print_merged(path, want):
     except (OSError, ValueError, KeyError) as e:
         print(f"read_usrbdx_usrtrack.py: {path}: {e}", file=sys.stderr)
         return 1
-    chosen = [r for r in results if r.kind in ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD")
+    chosen = [r for r in results if r.kind in ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD",
+                                               "DETECT")
               and (want is None or r.name == want or str(r.number) == want)]
     if not chosen:
         print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)

@@ -21,7 +21,11 @@ tell apart: a decay-scored estimator (one that a DCYSCORE card attaches to a coo
 gives its quantity per second at the intensity of the irradiation profile, and the activities
 (ACTIVITY, ACTOMASS, and RESNUCLE with a cooling time) are in Bq at that intensity. A RESNUCLE
 file says whether it has a cooling time; the other kinds do not, and `decay` names the
-estimators (name or number, or "all") that the caller knows to be decay-scored.
+estimators (name or number, or "all") that the caller knows to be decay-scored. In a
+cosmic-ray run the source rescales USRBDX, USRYIELD, USRTRACK, USRCOLL and RESNUCLE to rates
+per s at its flux; the run's listing says so, and `load` reads it from the fort.11 of the same
+title beside the file. DETECT histograms count histories, whatever their weight: they are
+given per GeV per history.
 """
 import json
 import os
@@ -822,9 +826,10 @@ def print_result(r, out=sys.stdout):
         u = f" ({a.unit})" if a.unit else ""
         head += f"{a.name:>12}" if a.regions else f"{a.name + ' from' + u:>18}{a.name + ' to' + u:>18}"
     print(head + "  value" + (" ± relative error" if r.errors is not None else ""), file=out)
+    counts = getattr(r, "counts", None)  # DETECT: the histories of each bin
     for idx in np.ndindex(*reversed(r.values.shape)):
         idx = tuple(reversed(idx))
-        if r.kind == "RESNUCLE" and r.values[idx] == 0:
+        if r.kind in ("RESNUCLE", "DETECT") and r.values[idx] == 0:
             continue
         line = ""
         for i in cols:
@@ -834,6 +839,8 @@ def print_result(r, out=sys.stdout):
             if getattr(a, "names", None):
                 line += f" {a.names[idx[i]]:<8}"
         e = None if r.errors is None else r.errors[idx]
+        if counts is not None:
+            line += f"{counts[idx]:>10d} histories"
         print(line + "  " + format_value(r.values[idx], e), file=out)
 
 
