@@ -282,8 +282,10 @@ def _yield_results(path, recs, decay):
         edges = read_usrbdx_usrtrack.energy_edges(low, high, n, step, logarithmic) if n else []
         e = {"edges": edges, "group_edges": gedges}
         axis, order, _, _ = _spectrum_axis(e)
-        axis.name = YIELD_VARIABLES.get(abs(first), f"variable {abs(first)}")
         axis.unit = YIELD_UNITS.get(abs(first), "")
+        # the name without the unit it carries ("Laboratory Angle (radians)", "Time (s)")
+        axis.name = re.sub(r" \((radians|s)\)$", "", YIELD_VARIABLES.get(
+            abs(first), f"variable {abs(first)}"))
         decayed = _decayed(decay, "USRYIELD", number, name)
         second_name = YIELD_VARIABLES.get(second, f"variable {second}")
         second_unit = YIELD_UNITS.get(second, "")

@@ -201,7 +201,7 @@ try:
     p = tool("read_usrbdx_usrtrack.py", "fort.26", cwd=yld)
     check(p.returncode == 0 and "unit: per GeV per sr, per unit primary weight" in p.stdout and
           "unit: per sr per GeV, per unit primary weight" in p.stdout and
-          "Laboratory Angle (radians) from (rad)" in p.stdout and "per rad" not in p.stdout,
+          "Laboratory Angle from (rad)" in p.stdout and "per rad" not in p.stdout,
           f"read_usrbdx_usrtrack.py on a single run's USRYIELD file: {p.returncode} "
           f"{p.stdout[:600]}{p.stderr}")
 
