@@ -6,8 +6,8 @@ spectra as tables with units.
     read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
 
 A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
-relative error per bin, for USRBDX, USRTRACK, USRCOLL, USRYIELD and DETECT estimators. A single run's
-binary USRYIELD file (the projectile record after the header) is printed bin by bin with its
+relative error per bin, for USRBDX, USRTRACK, USRCOLL, USRYIELD and DETECT estimators. A single
+run's binary USRYIELD file (the projectile record after the header) is printed bin by bin with its
 unit: per unit of the binned variable and of the window's variable, and per steradian where
 either is a polar angle (its limits are in radians, its bins and window divided by their solid
 angle). A DETECT file (fort.17) is printed as the histories counted per bin of energy

@@ -294,7 +294,8 @@ def _yield_results(path, recs, decay):
         desc = (f"particle {idusyl} {where}, kind {ixusyl}; {second_name} from {alow:.5g} to "
                 f"{ahigh:.5g} {second_unit}").rstrip()
         if 14 in (abs(first), second) or 15 in (abs(first), second):
-            desc += "; angles in radians, values per steradian of the angle's linear bin or window"
+            desc += ("; angles in radians, values per steradian of the angle's linear bin or "
+                     "window")
         if 17 in (abs(first), second):
             desc += ("; weighted angle: each particle counts 1/(2 pi sin theta), values per "
                      "steradian")
@@ -303,9 +304,10 @@ def _yield_results(path, recs, decay):
             desc += (f"; kind {k % 50}: each particle also counts its kind's Jacobian factor, "
                      f"so the unit below holds for the counts before that factor")
         # kinds 1, 2 and 53 to 99 are multiplied by the inelastic cross section (mb)
-        mb = f"{sgus:.5g} mb x " if sgus != 1 else ""
         per = PER_DECAY if decayed else PER_WEIGHT
-        unit = f"{mb}per {yield_per(abs(first), logarithmic)} per {yield_per(second)}, {per}"
+        unit = f"per {yield_per(abs(first), logarithmic)} per {yield_per(second)}, {per}"
+        if sgus != 1:
+            unit = f"mb {unit} (the yield times the inelastic cross section, {sgus:.5g} mb)"
         out.append(Result("USRYIELD", number, name, f"yield of particle {idusyl}", unit,
                           [axis], flat[order], ("USRYIELD", projectile, r, tuple(gedges)),
                           weight, ncase + 10 ** 9 * mcase, title, desc))

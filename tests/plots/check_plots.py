@@ -3,8 +3,9 @@
 - merged cycles: a 2-D dose mesh as a colour map, a yield as a curve with its error band, a
   boundary-crossing spectrum per unit lethargy, a residual-nuclei chart; a single run's mesh on
   a linear scale; a boundary-crossing map of logarithmic energy bins on a logarithmic axis and
-  one angular bin of it alone (--angle), a DETECT histogram; each PNG of the expected size, not blank, and the values drawn those of the
-  file (a spectrum's values converted by hand: value x dE / ln(E2/E1));
+  one angular bin of it alone (--angle), a DETECT histogram; each PNG of the expected size,
+  not blank, and the values drawn those of the file (a spectrum's values converted by hand:
+  value x dE / ln(E2/E1));
 - geometry: the worked example's phantom (an unformatted PLOTGEOM store with a field map) and a
   deck with two overlapping boxes (formatted store): boundaries where the bodies are, regions
   coloured and named (from the store, or from the listing for the unformatted one), and at the points where the debugging scan reports the overlap, the

@@ -196,7 +196,8 @@ try:
     check(np.allclose(a.high, np.radians([10, 20, 30, 40]), rtol=1e-6) and a.unit == "rad",
           f"the degree-binned angle's bins: {a.high} {a.unit}")
     counts = deg.values * 0.4 * 2 * math.pi * (np.cos(a.low) - np.cos(a.high)) * n
-    check(counts[0] > 10 and np.allclose(counts, np.round(counts), rtol=0, atol=1e-3 * counts.max()),
+    check(counts[0] > 10 and
+          np.allclose(counts, np.round(counts), rtol=0, atol=1e-3 * counts.max()),
           f"angle bins x their solid angle x histories are not counts: {counts}")
     p = tool("read_usrbdx_usrtrack.py", "fort.26", cwd=yld)
     check(p.returncode == 0 and "unit: per GeV per sr, per unit primary weight" in p.stdout and
