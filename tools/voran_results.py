@@ -792,6 +792,8 @@ def write_csv(path, merged, meta):
             for a in r.axes:
                 if a.regions:
                     cols.append(a.name)
+                    if getattr(a, "names", None):
+                        cols.append("regions" if a.name == "bin" else "name")
                 else:
                     u = f" ({a.unit})" if a.unit else ""
                     cols += [f"{a.name} low{u}", f"{a.name} high{u}"]
@@ -805,6 +807,8 @@ def write_csv(path, merged, meta):
                 for a, i in zip(r.axes, idx):
                     row += [f"{a.low[i]:g}"] if a.regions else [f"{a.low[i]:.6g}",
                                                                  f"{a.high[i]:.6g}"]
+                    if a.regions and getattr(a, "names", None):
+                        row.append(a.names[i].replace(", ", " + "))
                 row += [f"{r.values[idx]:.6e}"]
                 if r.errors is not None:
                     row += [f"{r.errors[idx]:.4e}"]

@@ -261,6 +261,12 @@ try:
                    ("1", "3 L1"), ("2", "4 L2"), ("3", "5 L3"), ("4", "6 L4"), ("5", "7 AXIS"),
                    ("1", "3 L1"), ("2", "4 L2"), ("3", "5 L3, 6 L4")],
           f"the regions of the bins: {rows}")
+    p = tool("read_usrbin.py", "fort.21", "--binning", "TwoSets", "--csv", "two.csv", cwd=sets)
+    rows = [l.strip().split(",") for l in open(os.path.join(sets, "two.csv"))
+            if not l.startswith("#")]
+    check([r[:2] for r in rows] == [["1", "3 L1 + 7 AXIS"], ["2", "4 L2"], ["3", "5 L3"],
+                                    ["4", "6 L4"]] and abs(float(rows[0][2]) / t[0] - 1) < 1e-6,
+          f"the csv of the region bins: {rows}")
     res = vr.load(os.path.join(sets, "fort.21"))
     check(res[0].axes[0].names == ["3 L1, 7 AXIS", "4 L2", "5 L3", "6 L4"] and
           res[0].values.shape == (4,) and "bin 1: regions 3 L1, 7 AXIS" in res[0].description,
