@@ -346,8 +346,7 @@ def _detect_results(path, recs):
         axis = Axis("energy deposited", "GeV", low + k * width, low + (k + 1) * width)
         values = counts / (max(histories, 1) * width)
         desc = (f"energy deposited per history, {n} bins of {width:.5g} GeV from {low:.5g} "
-                f"GeV; {int(counts.sum())} of {histories} histories counted" +
-                (f"; coincidence cut-off {cut:.5g} GeV" if cut else ""))
+                f"GeV" + (f"; coincidence cut-off {cut:.5g} GeV" if cut else ""))
         res = Result("DETECT", number, name, "histories by energy deposited",
                      "GeV-1 per history", [axis], values, ("DETECT", r), weight, histories,
                      title, desc)
@@ -827,6 +826,10 @@ def print_result(r, out=sys.stdout):
     its relative error for a merged result)."""
     print(f"{r.key()}: {r.description}", file=out)
     print(f"  quantity: {r.quantity}; unit: {r.unit}", file=out)
+    counts = getattr(r, "counts", None)  # DETECT: the histories of each bin
+    if counts is not None:
+        print(f"  {int(counts.sum())} of {r.histories} histories counted (the others deposited "
+              f"at or above the upper edge, or failed the coincidence)", file=out)
     cols = [i for i, a in enumerate(r.axes) if len(a.low) > 1] or [len(r.axes) - 1]
     head = ""
     for i in cols:
@@ -834,7 +837,6 @@ def print_result(r, out=sys.stdout):
         u = f" ({a.unit})" if a.unit else ""
         head += f"{a.name:>12}" if a.regions else f"{a.name + ' from' + u:>18}{a.name + ' to' + u:>18}"
     print(head + "  value" + (" ± relative error" if r.errors is not None else ""), file=out)
-    counts = getattr(r, "counts", None)  # DETECT: the histories of each bin
     for idx in np.ndindex(*reversed(r.values.shape)):
         idx = tuple(reversed(idx))
         if r.kind in ("RESNUCLE", "DETECT") and r.values[idx] == 0:
