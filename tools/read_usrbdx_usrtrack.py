@@ -6,7 +6,12 @@ spectra as tables with units.
     read_usrbdx_usrtrack.py <file> [--estimator NAME|NUMBER] [--decay NAME,...|all] [--csv OUT.csv]
 
 A merged file of cycles (merged/fort.NN.npz of tools/voran-cycles) is printed as value ±
-relative error per bin, for USRBDX, USRTRACK, USRCOLL and USRYIELD estimators.
+relative error per bin, for USRBDX, USRTRACK, USRCOLL, USRYIELD and DETECT estimators. A single
+run's binary USRYIELD file (the projectile record after the header) is printed bin by bin with its
+unit: per unit of the binned variable and of the window's variable, and per steradian where
+either is a polar angle (its limits are in radians, its bins and window divided by their solid
+angle). A DETECT file (fort.17) is printed as the histories counted per bin of energy
+deposited, with their distribution per GeV per history.
 
 The file is a sequence of records, each framed by its length in bytes as a 4-byte little-endian
 integer before and after it:
@@ -41,8 +46,8 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_usrbin import (FormatError, check_header, check_values, particle_name,  # noqa: E402
-                         records, run_tool)
+from read_usrbin import (FormatError, check_header, check_values,  # noqa: E402
+                         cosmic_normalisation, particle_name, records, run_tool)
 
 BDX_RECORD = 78
 TRACK_RECORD = 50
@@ -182,6 +187,8 @@ def main(argv):
     decay = tuple(x for x in got.get("--decay", "").split(",") if x)
     if path.endswith(".npz"):
         return print_merged(path, key)
+    if shared_kind(path):
+        return print_yield(path, key, decay, got.get("--csv"))
     try:
         header, found = read(path)
     except (OSError, FormatError) as err:
@@ -201,13 +208,27 @@ def main(argv):
             "weight": header["weight"]})
     print(f"{header['title']}\n{header['time']}\n{header['histories']} histories, total "
           f"weight {header['weight']:.6g}")
-    if not decay:
+    cosmic = cosmic_normalisation(path, header["title"])
+    if cosmic:
+        print(f"A cosmic-ray run (its listing fort.11 beside the file says so): values "
+              f"{cosmic['per'].get('USRBDX', 'per unit primary weight')} (USRBDX), "
+              f"{cosmic['per'].get('USRTRACK', 'per unit primary weight')} (USRTRACK)")
+    elif not decay:
         print("Values per unit primary weight; an estimator that a DCYSCORE card attaches to a "
               "cooling time is per second at the irradiation profile's intensity instead, which "
               "the file does not tell: name it with --decay NAME (or --decay all)")
     for e in found:
-        print(f"\n{describe(e)}")
-        unit = unit_of(e, "all" in decay or e["name"] in decay or str(e["number"]) in decay)
+        kind = "USRCOLL" if e["kind"] == "USRTRACK" and abs(e["type"]) == 2 else e["kind"]
+        decayed = "all" in decay or e["name"] in decay or str(e["number"]) in decay
+        unit = unit_of(e, decayed)
+        text = describe(e)
+        if cosmic and not decayed and kind in cosmic["per"]:
+            import voran_results  # the shared reader of results; it imports this module
+            unit = unit.replace("per unit primary weight", cosmic["per"][kind])
+            ratio = (cosmic["flux"] / cosmic["fluxst"] if cosmic["fluxst"] > 0
+                     else cosmic["flux"])
+            text = voran_results.cosmic_area(text, e["kind"], ratio)
+        print(f"\n{text}")
         for k in range(e["nangles"]):
             if e["nangles"] > 1:
                 print(f"  angular bin {k + 1}")
@@ -222,6 +243,42 @@ def main(argv):
     return 0
 
 
+def shared_kind(path):
+    """"USRYIELD" for a binary USRYIELD file (its second record is the 28-byte projectile
+    record), "DETECT" for a DETECT file (30-byte detector records), else None."""
+    try:
+        recs = records(path)
+    except (OSError, FormatError):
+        return None
+    if len(recs) < 2 or len(recs[0]) != 128:
+        return None
+    return {28: "USRYIELD", 30: "DETECT"}.get(len(recs[1]))
+
+
+def print_yield(path, want, decay, csv):
+    """The estimators of a single run's USRYIELD or DETECT file, through the shared result
+    module."""
+    import voran_results  # the shared reader of results; it imports this module
+    try:
+        results = voran_results.load(path, decay)
+    except (OSError, FormatError, ValueError) as e:
+        print(f"read_usrbdx_usrtrack.py: {e}", file=sys.stderr)
+        return 1
+    chosen = [r for r in results if want is None or r.name == want or str(r.number) == want]
+    if not chosen:
+        print(f"read_usrbdx_usrtrack.py: no estimator {want} in {path}", file=sys.stderr)
+        return 1
+    r0 = results[0]
+    if csv:
+        voran_results.write_csv(csv, chosen, {"title": r0.title, "histories": r0.histories,
+                                              "weight": r0.weight})
+    print(f"{r0.title}\n{r0.histories} histories, total weight {r0.weight:.6g}")
+    for r in chosen:
+        print()
+        voran_results.print_result(r)
+    return 0
+
+
 def print_merged(path, want):
     import voran_results  # the shared reader of results; it imports this module
     try:
@@ -229,7 +286,8 @@ def print_merged(path, want):
     except (OSError, ValueError, KeyError) as e:
         print(f"read_usrbdx_usrtrack.py: {path}: {e}", file=sys.stderr)
         return 1
-    chosen = [r for r in results if r.kind in ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD")
+    chosen = [r for r in results if r.kind in ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD",
+                                               "DETECT")
               and (want is None or r.name == want or str(r.number) == want)]
     if not chosen:
         print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)

@@ -294,7 +294,87 @@ def table(b):
     return rows
 
 
-def print_binning(b, out=sys.stdout, decayed=False):
+def region_bins(b):
+    """The regions of each bin of a region binning (mesh type 2): a list per bin. A set runs
+    from its first region to its last in its steps, and its i-th region scores in bin i; so
+    bin i sums the i-th regions of the three sets. A region that two sets hold scores in the
+    bin of the first of them."""
+    n = b["axes"][0]["n"] * b["axes"][1]["n"] * b["axes"][2]["n"]
+    bins, seen = [[] for _ in range(n)], set()
+    for a in b["axes"]:
+        first, last = round(a["low"]), round(a["high"])
+        step = round(a["width"]) or 1
+        count = (last - first) // step + 1 if (last - first) * step >= 0 else 1
+        for i in range(min(count, n)):
+            r = first + i * step
+            if r >= 1 and r not in seen:
+                seen.add(r)
+                bins[i].append(r)
+    return bins
+
+
+def run_listing(path, title):
+    """The text of the listing fort.11 beside a result file when it is that run's listing (it
+    holds the file's title), else ""."""
+    import os
+    listing = os.path.join(os.path.dirname(os.path.abspath(path)), "fort.11")
+    try:
+        with open(listing, encoding="latin-1") as f:
+            text = f.read()
+    except OSError:
+        return ""
+    return text if not title.strip() or title.strip() in text else ""
+
+
+def listing_regions(path, title):
+    """Region names from the run's listing beside a result file: {number: name}."""
+    import re
+    return {int(m.group(1)): m.group(2) for m in
+            re.finditer(r"^ Region n\. +(\d+) (\S+)", run_listing(path, title), re.M)}
+
+
+# The cosmic-ray source rescales these estimators, and says so in the listing, one line each.
+COSMIC_LABELS = {"Boundary crossing": ("USRBDX",), "Particle yield": ("USRYIELD",),
+                 "Track length/Collision": ("USRTRACK", "USRCOLL"),
+                 "Residual Nuclei": ("RESNUCLE",)}
+PER_SECOND = "per s at the cosmic-ray flux"
+PER_UNIT_FLUX = "per unit incident cosmic-ray flux"
+
+
+def cosmic_normalisation(path, title):
+    """What the cosmic-ray source made of the estimators of a run, from its listing beside
+    the file: {"flux": Flux (particles per cm2 per primary), "fluxst": Fluxst (particles per
+    cm2 per s, 0 when the spectrum has no absolute flux), "per": {kind: what the values are
+    per}}; None for a run without the cosmic-ray normalisation. The source multiplies each
+    estimator's area (volume) by the surface (volume) of its shell and by Flux/Fluxst, so that
+    the results come out per cm2 per s over the shell; the file's area is that product."""
+    import re
+    text = run_listing(path, title)
+    found = {}
+    for label, kinds in COSMIC_LABELS.items():
+        m = re.search(r"^ \*\*\* " + re.escape(label) + r" estimators (already in absolute "
+                      r"units|normalized to incident unit flux) \*\*\*", text, re.M)
+        if m:
+            for k in kinds:
+                found[k] = PER_SECOND if m.group(1).startswith("already") else PER_UNIT_FLUX
+    if not found:
+        return None
+
+    def number(name):
+        m = re.search(r"^ +\*\*\* " + name + r": +(\S+)", text, re.M)
+        try:
+            return float(m.group(1).replace("D", "E")) if m else 0.0
+        except ValueError:
+            return 0.0
+    return {"flux": number("Flux"), "fluxst": number("Fluxst"), "per": found}
+
+
+def region_label(regions, names):
+    """ "7 AXIS, 8 OUTER": the regions of a bin with their names where known."""
+    return ", ".join(f"{r} {names[r]}" if r in names else str(r) for r in regions) or "none"
+
+
+def print_binning(b, out=sys.stdout, decayed=False, names=None):
     mesh = b["type"] % 10
     name, _ = quantity(b["quantity"])
     unit = unit_of(b, decayed)
@@ -310,6 +390,21 @@ def print_binning(b, out=sys.stdout, decayed=False):
             print(f'  {ax:>7}: {a["n"]} bins from {a["low"]:g} to {a["high"]:g} {lu}'.rstrip(),
                   file=out)
     dose = is_dose_per_mass(b)
+    if mesh == 2:
+        print("  bin i sums the i-th region of every set (a region in two sets counts in the "
+              "first)", file=out)
+        bins = region_bins(b)
+        head = f"{'bin':>12}  {'value (' + unit + ')':<}"
+        if dose:
+            head += ("   dose (Gy/s at the irradiation profile's intensity)" if decayed
+                     else "   dose (Gy per unit primary weight)")
+        print(head + "   regions", file=out)
+        for i, v in enumerate(b["values"]):
+            line = f"{i + 1:>12d}  {v:.5e}"
+            if dose:
+                line += f"   {v * GEV_PER_G_IN_GY:.5e}"
+            print(line + "   " + region_label(bins[i], names or {}), file=out)
+        return
     # Coordinates with more than one bin are the columns of the table.
     cols = [i for i in range(3) if b["axes"][i]["n"] > 1] or [2]
     head = ""
@@ -385,7 +480,7 @@ def main(argv):
     for b in binnings:
         print()
         decayed = "all" in decay or b["name"] in decay or str(b["number"]) in decay
-        print_binning(b, decayed=decayed)
+        print_binning(b, decayed=decayed, names=listing_regions(args[0], header["title"]))
     return 0
 
 

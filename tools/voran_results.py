@@ -6,7 +6,7 @@ units: the one reader that the merge of cycles (tools/voran-cycles), the readers
     load(path, decay=())  -> list of Result
 
 reads a binary result file of USRBIN (meshes and region binnings), USRBDX, USRTRACK, USRCOLL,
-USRYIELD or RESNUCLE, a formatted RESNUCLE file, the listing (the per-region scores of the
+USRYIELD, RESNUCLE or DETECT, a formatted RESNUCLE file, the listing (the per-region scores of the
 region table) or a merged file of cycles (.npz). The framed binary records are parsed by
 read_usrbin.py and read_usrbdx_usrtrack.py; this module adds the yield and residual-nuclei
 records, the listing and the merged files, and turns each estimator into a Result.
@@ -21,7 +21,11 @@ tell apart: a decay-scored estimator (one that a DCYSCORE card attaches to a coo
 gives its quantity per second at the intensity of the irradiation profile, and the activities
 (ACTIVITY, ACTOMASS, and RESNUCLE with a cooling time) are in Bq at that intensity. A RESNUCLE
 file says whether it has a cooling time; the other kinds do not, and `decay` names the
-estimators (name or number, or "all") that the caller knows to be decay-scored.
+estimators (name or number, or "all") that the caller knows to be decay-scored. In a
+cosmic-ray run the source rescales USRBDX, USRYIELD, USRTRACK, USRCOLL and RESNUCLE to rates
+per s at its flux; the run's listing says so, and `load` reads it from the fort.11 of the same
+title beside the file. DETECT histograms count histories, whatever their weight: they are
+given per GeV per history.
 """
 import json
 import math
@@ -43,6 +47,7 @@ PER_WEIGHT = "per unit primary weight"
 PER_DECAY = "per second at the irradiation profile's intensity"
 YIELD_PROJECTILE = 28
 YIELD_RECORD = 70
+DETECT_RECORD = 30  # number, name, bin count, lower edge, bin width, cut-off
 RESNUCLE_RECORD = 38
 NMZMIN = -5  # lowest N-Z index offset of a residual-nuclei matrix: k = N - Z - NMZMIN
 
@@ -60,6 +65,28 @@ YIELD_VARIABLES = {
     29: "four momentum transfer -t", 30: "CMS Long. Feynmann X", 31: "Excited mass squared",
     32: "Excited mass squared / s", 33: "Time (s)",
 }
+# Units of the yield variables (blank: a pure number, or a unit the file does not fix).
+YIELD_UNITS = {1: "GeV", 2: "GeV/c", 9: "GeV/c", 10: "GeV", 11: "GeV/c", 12: "GeV/c",
+               13: "GeV", 14: "rad", 15: "rad", 16: "(GeV/c)2", 17: "rad", 18: "GeV/c",
+               20: "GeV", 21: "GeV", 26: "GeV/n", 27: "GeV/c/n", 29: "GeV2", 31: "GeV2",
+               32: "", 33: "s"}
+# Angles are binned and windowed in radians but the values are per steradian: a bin or window
+# of polar angle (14, 15) is divided by its solid angle 2 pi (cos t1 - cos t2), and each
+# particle of the weighted angle (17) counts 1/(2 pi sin t), which makes a width in radians a
+# solid angle; the weighted transverse momentum (18) counts 1/(2 pi pT), per (GeV/c)2 of the
+# transverse-momentum plane.
+YIELD_PER = {14: "sr", 15: "sr", 17: "sr", 18: "(GeV/c)2"}
+
+
+def yield_per(code, logarithmic=False):
+    """What a yield value is per, for the variable of code: a unit, or the variable's name.
+    Logarithmic bins of an angle are divided by their width in radians, not by a solid
+    angle."""
+    if code in YIELD_PER and not (logarithmic and code in (14, 15)):
+        return YIELD_PER[code]
+    return YIELD_UNITS.get(code) or "unit of " + YIELD_VARIABLES.get(code, f"variable {code}")
+
+
 ELEMENTS = ("n H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn "
             "Ga Ge As Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce "
             "Pr Nd Pm Sm Eu Gd Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn "
@@ -114,25 +141,38 @@ def _usrbin_results(path, decay):
     title, weight, ncase, mcase = _header(path, recs[0])
     out = []
     ids = [r for r in recs[1:] if len(r) == 86]
+    region_names = None
     for b, rec in zip(binnings, ids):
         mesh = b["type"] % 10
         names = read_usrbin.AXES.get(mesh, ("1", "2", "3"))
         units = read_usrbin.LENGTH_UNITS.get(mesh, ("", "", ""))
         axes = []
-        for i, a in enumerate(b["axes"]):
-            k = np.arange(a["n"])
-            if mesh in (2, 8):
-                lo = a["low"] + k * a["width"] if mesh == 2 else k + 1
-                axes.append(Axis(names[i], "", lo, lo, regions=True))
-            else:
-                axes.append(Axis(names[i], units[i], a["low"] + k * a["width"],
-                                 a["low"] + (k + 1) * a["width"]))
-        shape = tuple(a["n"] for a in b["axes"])
-        values = np.asarray(b["values"], dtype=float).reshape(shape, order="F")
         qname, _ = read_usrbin.quantity(b["quantity"])
-        decayed = _decayed(decay, "USRBIN", b["number"], b["name"])
         desc = (f"{read_usrbin.MESHES.get(mesh, 'type %d' % b['type'])} mesh of {qname}" +
                 (", scored along the tracks" if b["type"] >= 10 else ""))
+        if mesh == 2:
+            # One axis of bins; bin i sums the i-th region of each of the three sets.
+            if region_names is None:
+                region_names = read_usrbin.listing_regions(path, title)
+            bins = read_usrbin.region_bins(b)
+            k = np.arange(1, len(bins) + 1)
+            ax = Axis("bin", "", k, k, regions=True)
+            ax.names = [read_usrbin.region_label(r, region_names) for r in bins]
+            axes.append(ax)
+            values = np.asarray(b["values"], dtype=float)
+            desc += "; bin i sums the i-th region of every set: " + "; ".join(
+                f"bin {i + 1}: regions {n}" for i, n in enumerate(ax.names))
+        else:
+            for i, a in enumerate(b["axes"]):
+                k = np.arange(a["n"])
+                if mesh == 8:
+                    axes.append(Axis(names[i], "", k + 1, k + 1, regions=True))
+                else:
+                    axes.append(Axis(names[i], units[i], a["low"] + k * a["width"],
+                                     a["low"] + (k + 1) * a["width"]))
+            shape = tuple(a["n"] for a in b["axes"])
+            values = np.asarray(b["values"], dtype=float).reshape(shape, order="F")
+        decayed = _decayed(decay, "USRBIN", b["number"], b["name"])
         out.append(Result("USRBIN", b["number"], b["name"], qname,
                           read_usrbin.unit_of(b, decayed), axes, values,
                           ("USRBIN", rec), weight, ncase + 10 ** 9 * mcase, title, desc))
@@ -250,17 +290,78 @@ def _yield_results(path, recs, decay):
         edges = read_usrbdx_usrtrack.energy_edges(low, high, n, step, logarithmic) if n else []
         e = {"edges": edges, "group_edges": gedges}
         axis, order, _, _ = _spectrum_axis(e)
-        axis.name = YIELD_VARIABLES.get(abs(first), f"variable {abs(first)}")
-        axis.unit = ""
+        axis.unit = YIELD_UNITS.get(abs(first), "")
+        # the name without the unit it carries ("Laboratory Angle (radians)", "Time (s)")
+        axis.name = re.sub(r" \((radians|s)\)$", "", YIELD_VARIABLES.get(
+            abs(first), f"variable {abs(first)}"))
         decayed = _decayed(decay, "USRYIELD", number, name)
         second_name = YIELD_VARIABLES.get(second, f"variable {second}")
-        desc = (f"{particle_name(idusyl)} from region {nr1} to region "
-                f"{nr2}, kind {ixusyl}; {second_name} from {alow:.5g} to {ahigh:.5g}")
-        unit = (f"per unit of {axis.name} and of {second_name}, "
-                f"{PER_DECAY if decayed else PER_WEIGHT}")
+        second_unit = YIELD_UNITS.get(second, "")
+        where = (f"from region {nr1} to region {nr2}" if nr1 > 0 or nr2 > 0 else
+                 "from inelastic interactions")
+        desc = (f"{particle_name(idusyl)} {where}, kind {ixusyl}; {second_name} from {alow:.5g} to "
+                f"{ahigh:.5g} {second_unit}").rstrip()
+        if 14 in (abs(first), second) or 15 in (abs(first), second):
+            desc += ("; angles in radians, values per steradian of the angle's linear bin or "
+                     "window")
+        if 17 in (abs(first), second):
+            desc += ("; weighted angle: each particle counts 1/(2 pi sin theta), values per "
+                     "steradian")
+        k = ixusyl % 100 % 50
+        if k not in (0, 1, 3):
+            desc += (f"; kind {k % 50}: each particle also counts its kind's Jacobian factor, "
+                     f"so the unit below holds for the counts before that factor")
+        # kinds 1, 2 and 53 to 99 are multiplied by the inelastic cross section (mb)
+        per = PER_DECAY if decayed else PER_WEIGHT
+        unit = f"per {yield_per(abs(first), logarithmic)} per {yield_per(second)}, {per}"
+        if sgus != 1:
+            unit = f"mb {unit} (the yield times the inelastic cross section, {sgus:.5g} mb)"
         out.append(Result("USRYIELD", number, name, f"yield of {particle_name(idusyl)}", unit,
                           [axis], flat[order], ("USRYIELD", projectile, r, tuple(gedges)),
                           weight, ncase + 10 ** 9 * mcase, title, desc))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# DETECT
+
+def _detect_results(path, recs):
+    """Per detector: its record (number, name, 1024, lower edge, bin width, cut-off) and the
+    1024 counts of histories (4-byte integers) by energy deposited. The counts become a
+    distribution per GeV per history (count / (histories x bin width)), which cycles of
+    different lengths merge into one and whose sum times the width is the fraction of the
+    histories counted; the counts themselves are kept as `counts`."""
+    title, weight, ncase, mcase = _header(path, recs[0])
+    histories = ncase + 10 ** 9 * mcase
+    out, at = [], 1
+    while at < len(recs):
+        r = recs[at]
+        if len(r) != DETECT_RECORD:
+            raise FormatError(f"{path}: record {at + 1} of {len(r)} bytes is no DETECT "
+                              f"detector record ({DETECT_RECORD})")
+        number, name, n, low, width, cut = struct.unpack("<i10si3f", r)
+        name = name.decode("latin-1").rstrip()
+        if n < 1 or not width > 0:
+            raise FormatError(f"{path}: detector {number} has {n} bins of width {width}")
+        if at + 1 >= len(recs) or len(recs[at + 1]) != 4 * n:
+            got = len(recs[at + 1]) if at + 1 < len(recs) else 0
+            raise FormatError(f"{path}: detector {number}: count record of {got} bytes, "
+                              f"{4 * n} expected")
+        counts = np.frombuffer(recs[at + 1], "<i4").astype(np.int64)
+        at += 2
+        k = np.arange(n)
+        # edges in single precision, as the file gives the lower edge and the width
+        axis = Axis("energy deposited", "GeV", low + k * width, low + (k + 1) * width)
+        values = counts / (max(histories, 1) * width)
+        desc = (f"energy deposited per history, {n} bins of {width:.5g} GeV from {low:.5g} "
+                f"GeV" + (f"; coincidence cut-off {cut:.5g} GeV" if cut else ""))
+        res = Result("DETECT", number, name, "histories by energy deposited",
+                     "GeV-1 per history", [axis], values, ("DETECT", r), weight, histories,
+                     title, desc)
+        res.counts = counts
+        out.append(res)
+    if not out:
+        raise FormatError(f"{path}: no detector in the file")
     return out
 
 
@@ -597,7 +698,7 @@ def _load_npz(path):
 # ---------------------------------------------------------------------------------------------
 
 def kind_of(path):
-    """The kind of a result file: "USRBIN", "BDXTRACK", "USRYIELD", "RESNUCLE",
+    """The kind of a result file: "USRBIN", "BDXTRACK", "USRYIELD", "RESNUCLE", "DETECT",
     "RESNUCLE text", "LISTING", "MERGED", or None for a file that holds no results."""
     if path.endswith(".npz"):
         return "MERGED"
@@ -621,6 +722,8 @@ def kind_of(path):
             return "USRYIELD"
         if n == RESNUCLE_RECORD:
             return "RESNUCLE"
+        if n == DETECT_RECORD:
+            return "DETECT"
         return None
     text = start.decode("latin-1")
     if "Res. nuclei n." in text:
@@ -655,23 +758,59 @@ def announced(path):
     return n or None
 
 
+def cosmic_area(text, kind, flux_ratio):
+    """A description's area (volume) as the cosmic-ray source left it, in words: the file holds
+    the shell's surface (volume) times Flux/Fluxst."""
+    if not flux_ratio > 0:
+        return text
+    what, unit = ("area", "cm2") if kind == "USRBDX" else ("volume", "cm3")
+
+    def words(m):
+        v = fortran_float(m.group(1))
+        return (f"{what} {v / flux_ratio:.5g} {unit} over which the cosmic-ray source spreads "
+                f"the counts (the file's {v:.5g} is it times Flux/Fluxst = {flux_ratio:.5g} s)")
+    return re.sub(rf"\b{what} (\S+) {unit}", words, text, count=1)
+
+
+def _cosmic(path, results):
+    """Units of the estimators that a cosmic-ray source rescaled (its listing beside the file
+    says so): per s at the flux of the source (or per unit incident flux for a spectrum without
+    an absolute flux) instead of per unit primary weight."""
+    if not results:
+        return results
+    c = read_usrbin.cosmic_normalisation(path, results[0].title)
+    if not c:
+        return results
+    ratio = c["flux"] / c["fluxst"] if c["fluxst"] > 0 else c["flux"]
+    for r in results:
+        per = c["per"].get(r.kind)
+        if per is None or PER_WEIGHT not in r.unit:
+            continue
+        r.unit = r.unit.replace(PER_WEIGHT, per)
+        if r.kind != "USRYIELD":
+            r.description = cosmic_area(r.description, r.kind, ratio)
+    return results
+
+
 def load(path, decay=(), listing=None):
     """The results of one file (see the module's description).  listing: the run's listing,
     which names the isomer slots of a binary RESNUCLE file (default: fort.11 beside it). A file
     that holds fewer estimators than the run's listing beside it announced for it was cut
     short, though at the end of a record, and is refused."""
-    results = _load(path, decay, listing)
+    kind = kind_of(path)
+    results = _load(path, kind, decay, listing)
     if not results:
         raise FormatError(f"{path}: no estimator in the file")
-    want = announced(path) if kind_of(path) not in ("MERGED", "LISTING") else None
+    if kind in ("MERGED", "LISTING"):
+        return results
+    want = announced(path)
     if want is not None and len(results) < want:
         raise FormatError(f"{path}: {len(results)} estimators, where the run's listing beside it "
                           f"(fort.11) announced {want} for this file: a file cut short")
-    return results
+    return _cosmic(path, results)
 
 
-def _load(path, decay, listing):
-    kind = kind_of(path)
+def _load(path, kind, decay, listing):
     if kind == "USRBIN":
         return _usrbin_results(path, decay)
     if kind == "BDXTRACK":
@@ -680,6 +819,8 @@ def _load(path, decay, listing):
         return _yield_results(path, records(path), decay)
     if kind == "RESNUCLE":
         return _resnucle_binary(path, records(path), listing)
+    if kind == "DETECT":
+        return _detect_results(path, records(path))
     if kind in ("RESNUCLE text", "LISTING"):
         with open(path, "rb") as f:
             text = f.read().decode("latin-1")
@@ -803,6 +944,8 @@ def write_csv(path, merged, meta):
             for a in r.axes:
                 if a.regions:
                     cols.append(a.name)
+                    if getattr(a, "names", None):
+                        cols.append("regions" if a.name == "bin" else "name")
                 else:
                     u = f" ({a.unit})" if a.unit else ""
                     cols += [f"{a.name} low{u}", f"{a.name} high{u}"]
@@ -816,6 +959,8 @@ def write_csv(path, merged, meta):
                 for a, i in zip(r.axes, idx):
                     row += [f"{a.low[i]:g}"] if a.regions else [f"{a.low[i]:.6g}",
                                                                  f"{a.high[i]:.6g}"]
+                    if a.regions and getattr(a, "names", None):
+                        row.append(a.names[i].replace(", ", " + "))
                 row += [f"{r.values[idx]:.6e}"]
                 if r.errors is not None:
                     row += [f"{r.errors[idx]:.4e}"]
@@ -859,6 +1004,10 @@ def print_result(r, out=sys.stdout):
     its relative error for a merged result)."""
     print(f"{r.key()}: {r.description}", file=out)
     print(f"  quantity: {r.quantity}; unit: {r.unit}", file=out)
+    counts = getattr(r, "counts", None)  # DETECT: the histories of each bin
+    if counts is not None:
+        print(f"  {int(counts.sum())} of {r.histories} histories counted (the others deposited "
+              f"at or above the upper edge, or failed the coincidence)", file=out)
     cols = [i for i, a in enumerate(r.axes) if len(a.low) > 1] or [len(r.axes) - 1]
     head = ""
     for i in cols:
@@ -868,7 +1017,7 @@ def print_result(r, out=sys.stdout):
     print(head + "  value" + (" ± relative error" if r.errors is not None else ""), file=out)
     for idx in np.ndindex(*reversed(r.values.shape)):
         idx = tuple(reversed(idx))
-        if r.kind == "RESNUCLE" and r.values[idx] == 0:
+        if r.kind in ("RESNUCLE", "DETECT") and r.values[idx] == 0:
             continue
         line = ""
         for i in cols:
@@ -878,6 +1027,8 @@ def print_result(r, out=sys.stdout):
             if getattr(a, "names", None):
                 line += f" {a.names[idx[i]]:<8}"
         e = None if r.errors is None else r.errors[idx]
+        if counts is not None:
+            line += f"{counts[idx]:>10d} histories"
         print(line + "  " + format_value(r.values[idx], e), file=out)
 
 

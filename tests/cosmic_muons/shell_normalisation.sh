@@ -5,7 +5,9 @@
 # factor Flux / Fluxst of the listing (particles per cm2 per primary over particles per cm2 per
 # s). So a crossing from layer 25 into layer 26 is scored over the sphere of shell 26, one from
 # the lowest layer into the Earth over the Earth's surface, and a track length in layer 25 over
-# the shell between the spheres of shells 25 and 26, as the guide (section 6) says.
+# the shell between the spheres of shells 25 and 26, as the guide (section 6) says; the flux
+# factor is that of an emission sphere shadowed by the Earth; and the readers, which find the
+# listing beside the files, give the estimators per s with the shells' surfaces and volumes.
 #   shell_normalisation.sh <voran executable> <source directory>
 set -uo pipefail
 exe=$(readlink -f "$1")
@@ -31,7 +33,7 @@ START             2.
 STOP
 DECK
 "$exe" < deck.inp > stdout.txt 2> stderr.txt || { echo "exit status $?"; tail -20 stdout.txt; exit 1; }
-python3 - "$root/tools" <<'PY'
+/usr/bin/python3 - "$root/tools" <<'PY'
 import math, re, sys
 sys.path.insert(0, sys.argv[1])
 import atmosphere_geometry as ag
@@ -49,6 +51,22 @@ for path in ("fort.21", "fort.22"):
         got[e["name"].strip()] = e["area"] if e["kind"] == "USRBDX" else e["volume"]
 bad = [f"{n}: {got.get(n)} instead of {w:.6g}" for n, w in want.items()
        if n not in got or abs(got[n] / w - 1) > 1e-5]
+# An emission sphere of 7.0E8 cm is fully shadowed by the Earth: half the directions, so
+# Flux = 2 / (4 pi R^2) particles per cm2 per primary (the guide's figure).
+if abs(flux / (2 / (4 * math.pi * 7.0e8 ** 2)) - 1) > 1e-5:
+    bad.append(f"Flux {flux} is not 2 / (4 pi R^2) = {2 / (4 * math.pi * 7.0e8 ** 2):.6g}")
+# The readers take the listing beside the files: rates per s, and the shell's own surface and
+# volume rather than the products of the files.
+import voran_results as vr
+for path in ("fort.21", "fort.22"):
+    for res in vr.load(path):
+        n = res.name.strip()
+        surface = want[n] / f
+        word = "area" if res.kind == "USRBDX" else "volume"
+        m = re.search(word + r" (\S+) cm", res.description)
+        if not res.unit.endswith("per s at the cosmic-ray flux") or not m or \
+                abs(float(m.group(1)) / surface - 1) > 2e-4:
+            bad.append(f"{n}: read as {res.unit!r}, {res.description!r}")
 if bad:
     print("\n".join(bad))
     sys.exit(1)

@@ -2,8 +2,10 @@
 """Pictures of tools/voran-plot, from real runs:
 - merged cycles: a 2-D dose mesh as a colour map, a yield as a curve with its error band, a
   boundary-crossing spectrum per unit lethargy, a residual-nuclei chart; a single run's mesh on
-  a linear scale; each PNG of the expected size, not blank, and the values drawn those of the
-  file (a spectrum's values converted by hand: value x dE / ln(E2/E1));
+  a linear scale; a boundary-crossing map of logarithmic energy bins on a logarithmic axis and
+  one angular bin of it alone (--angle), a DETECT histogram; each PNG of the expected size,
+  not blank, and the values drawn those of the file (a spectrum's values converted by hand:
+  value x dE / ln(E2/E1));
 - geometry: the worked example's phantom (an unformatted PLOTGEOM store with a field map) and a
   deck with two overlapping boxes (formatted store): boundaries where the bodies are, regions
   coloured and named (from the store, or from the listing for the unformatted one), and at the points where the debugging scan reports the overlap, the
@@ -132,6 +134,63 @@ try:
     picture(out, (800, 600))
     check(not d["log"] and d["errors"] is None and
           np.array_equal(d["values"], r.values[:, 0, :].T), "a single run's mesh, linear")
+
+    # --- a USRBDX of logarithmic energy bins and four angular bins; a DETECT histogram -------
+    deck = """TITLE
+200 MeV protons through 5 cm of water: protons out by energy and angle, deposits per history
+FREE
+DEFAULTS 0 0 0 0 0 0 PRECISIO
+BEAM -0.2 0 0 0 0 0 PROTON
+BEAMPOS 0.0 0.0 -1.0
+GEOBEGIN 0 0 0 0 0 0 COMBNAME
+    0    0          Water slab
+RPP blkbody -500 500 -500 500 -500 500
+RPP void -100 100 -100 100 -100 100
+RPP slab -20 20 -20 20 0 5
+END
+BLKHOLE 5 +blkbody -void
+VOID 5 +void -slab
+SLAB 5 +slab
+END
+GEOEND
+ASSIGNMA BLCKHOLE BLKHOLE
+ASSIGNMA VACUUM VOID
+ASSIGNMA WATER SLAB
+USRBDX -1 PROTON -21 SLAB VOID 1600 ProtOut
+USRBDX 0.2 0.001 30 6.2831853 0 4 &
+DETECT 0 0 0.2 1E-9 0 SLAB Slab
+START 300
+STOP
+"""
+    bdx = os.path.join(work, "bdx")
+    voran(deck, bdx)
+    r = vr.load(os.path.join(bdx, "fort.21"))[0]
+    d = vp.plot_result(r, os.path.join(bdx, "map.png"))
+    picture(os.path.join(bdx, "map.png"), (800, 600))
+    check(d["kind"] == "map" and d["xscale"] == "log" and d["yscale"] == "linear" and
+          np.array_equal(d["values"], r.values.T), "a USRBDX map of logarithmic energy bins "
+          f"on a {d.get('xscale')} energy axis")
+    k = 1 + int(np.argmax(r.values[:, 1:].sum(axis=0)))  # not the first, forward bin
+    d = vp.plot_result(r, os.path.join(bdx, "angle.png"), angle=k + 1)
+    picture(os.path.join(bdx, "angle.png"), (800, 600))
+    lo, hi = r.axes[0].low, r.axes[0].high
+    want = r.values[:, k] * (hi - lo) / np.log(hi / lo)
+    check(d["kind"] == "spectrum" and np.allclose(d["y"], want, rtol=1e-12, atol=0) and
+          want.max() > 0, f"--angle {k + 1} does not draw that angular bin's spectrum")
+    for bad in ("5", "0"):
+        p = subprocess.run([os.path.join(TOOLS, "voran-plot"), os.path.join(bdx, "fort.21"),
+                            "--angle", bad, "-o", os.path.join(bdx, "bad.png")],
+                           capture_output=True, text=True)
+        check(p.returncode != 0 and "has 4 angular bins" in p.stdout and
+              not os.path.exists(os.path.join(bdx, "bad.png")), f"--angle {bad}: {p.stdout}")
+    r = vr.load(os.path.join(bdx, "fort.17"))[0]
+    p = subprocess.run([os.path.join(TOOLS, "voran-plot"), os.path.join(bdx, "fort.17"), "-o",
+                        os.path.join(bdx, "det.png")], capture_output=True, text=True)
+    check(p.returncode == 0, f"voran-plot of a DETECT file: {p.stdout}{p.stderr}")
+    picture(os.path.join(bdx, "det.png"), (800, 600))
+    d = vp.plot_result(r, os.path.join(bdx, "det2.png"))
+    check(d["kind"] == "curve" and np.array_equal(d["y"], r.values) and r.counts.sum() > 250,
+          "the DETECT picture does not draw the distribution of the deposits")
 
     # --- geometry: the worked example, unformatted store with a field map ------------------
     deck = open(os.path.join(ROOT, "examples", "depth_dose", "deck.inp")).read()

@@ -215,6 +215,136 @@ try:
           abs(float(rows[-1][1]) - 0.1) < 1e-7 and max(want) > 0,
           f"read_usrbdx_usrtrack.py --csv: {len(rows)} rows for {len(want)} bins")
 
+    # --- USRYIELD: angles in radians, values per steradian ----------------------------------
+    # The same protons through the back face counted by a yield in the window 0.1 to 0.5 rad of
+    # polar angle and by a current over its solid angle: value x bin width x solid angle sums
+    # to the same number of protons per primary. With unit weights every bin times its widths
+    # is a whole number of protons over the histories.
+    import math
+    import numpy as np
+    import voran_results as vr
+    yld = os.path.join(work, "yield")
+    os.makedirs(yld)
+    voran(os.path.join(HERE, "yield_angles.inp"), yld)
+    win, deg = vr.load(os.path.join(yld, "fort.26"))
+    cur = vr.load(os.path.join(yld, "fort.21"))[0]
+    n = win.histories
+    omega = 2 * math.pi * (math.cos(0.1) - math.cos(0.5))
+    e = win.axes[0]
+    protons = float((win.values * (e.high - e.low)).sum() * omega)
+    crossing = float((cur.values[:, 0] * (cur.axes[0].high - cur.axes[0].low)).sum() * 1600 *
+                     (cur.axes[1].high - cur.axes[1].low)[0])
+    check(protons * n > 50 and abs(protons / crossing - 1) < 1e-4,
+          f"yield in 0.1-0.5 rad times its solid angle: {protons} protons per primary, the "
+          f"current over the same solid angle {crossing}")
+    check(abs(protons * n - round(protons * n)) < 1e-3 * protons * n,
+          f"yield x widths x histories {protons * n} is not a count")
+    a = deg.axes[0]  # given in degrees 0 to 40 in 4 bins, written in radians
+    check(np.allclose(a.high, np.radians([10, 20, 30, 40]), rtol=1e-6) and a.unit == "rad",
+          f"the degree-binned angle's bins: {a.high} {a.unit}")
+    counts = deg.values * 0.4 * 2 * math.pi * (np.cos(a.low) - np.cos(a.high)) * n
+    check(counts[0] > 10 and
+          np.allclose(counts, np.round(counts), rtol=0, atol=1e-3 * counts.max()),
+          f"angle bins x their solid angle x histories are not counts: {counts}")
+    p = tool("read_usrbdx_usrtrack.py", "fort.26", cwd=yld)
+    check(p.returncode == 0 and "unit: per GeV per sr, per unit primary weight" in p.stdout and
+          "unit: per sr per GeV, per unit primary weight" in p.stdout and
+          "Laboratory Angle from (rad)" in p.stdout and "per rad" not in p.stdout,
+          f"read_usrbdx_usrtrack.py on a single run's USRYIELD file: {p.returncode} "
+          f"{p.stdout[:600]}{p.stderr}")
+
+    # --- DETECT: counts of histories by energy deposited -------------------------------------
+    det = os.path.join(work, "detect")
+    os.makedirs(det)
+    voran(os.path.join(HERE, "detect_silicon.inp"), det)
+    check(vr.kind_of(os.path.join(det, "fort.17")) == "DETECT", "fort.17 is not a DETECT file")
+    (r,) = vr.load(os.path.join(det, "fort.17"))
+    rec = frames(os.path.join(det, "fort.17"))
+    hand = np.frombuffer(rec[2], "<i4")
+    _, _, nbins, low, width, _ = struct.unpack("<i10si3f", rec[1])
+    check(len(rec) == 3 and nbins == 1024 and np.array_equal(r.counts, hand) and
+          np.allclose(r.values, hand / (r.histories * width), rtol=1e-12) and
+          np.isclose(r.axes[0].high[-1], low + 1024 * width, rtol=1e-6),
+          "the DETECT reader's counts and distribution are not the file's integers")
+    check(0.99 * r.histories <= hand.sum() <= r.histories, f"{hand.sum()} of {r.histories} "
+          "histories counted: every proton crosses the detector and deposits below 2 MeV")
+    # Most probable deposit of 100 MeV protons in 300 um of silicon, from straggling theory:
+    # 0.36 MeV (the mean, 0.41 MeV, lies above it on the Landau tail). Bins of 31 keV.
+    coarse = hand.reshape(64, 16).sum(axis=1)
+    peak = (np.argmax(coarse) + 0.5) * 16 * width
+    check(3.2e-4 < peak < 3.9e-4, f"most probable deposit {peak * 1e3:.3f} MeV, not 0.36 MeV")
+    p = tool("read_usrbdx_usrtrack.py", "fort.17", cwd=det)
+    check(p.returncode == 0 and 'DETECT 1 "Det1"' in p.stdout and
+          f"{int(hand.max()):>10d} histories" in p.stdout,
+          f"read_usrbdx_usrtrack.py on a DETECT file: {p.stdout[:500]}{p.stderr}")
+    # Two cycles of different lengths merge into one distribution: all counts over all
+    # histories, each cycle weighted by its histories.
+    def frame(b):
+        return struct.pack("<i", len(b)) + b + struct.pack("<i", len(b))
+    cut = os.path.join(det, "half.17")
+    cut_counts = (hand // 2).astype("<i4")
+    head = rec[0][:112] + struct.pack("<f3i", r.weight / 2, r.histories // 2, 0, 1)
+    open(cut, "wb").write(frame(head) + frame(rec[1]) + frame(cut_counts.tobytes()))
+    m = vr.merge([("a", vr.load(os.path.join(det, "fort.17"))), ("b", vr.load(cut))])[0]
+    want = (hand + cut_counts) / ((r.histories + r.histories // 2) * width)
+    check(np.allclose(m.values, want, rtol=1e-6) and np.any(m.errors > 1e-3),
+          "the merge of two DETECT cycles is not all counts over all histories")
+
+    # --- region binnings: the sets and the regions of each bin --------------------------------
+    sets = os.path.join(work, "sets")
+    os.makedirs(sets)
+    voran(os.path.join(HERE, "region_sets.inp"), sets)
+    two, one, both = read_usrbin.read(os.path.join(sets, "fort.21"))[1]
+    t, o, v = two["values"], one["values"], both["values"]
+    check(len(t) == 4 and len(o) == 5 and abs(t[0] / (o[0] + o[4]) - 1) < 1e-5 and
+          all(abs(t[i] / o[i] - 1) < 1e-5 for i in (1, 2, 3)) and min(o) > 0,
+          f"two sets: bin 1 is not the sum of the first regions of both sets: {t} {o}")
+    # sets 3..5 and 4..6: regions 4 and 5 count in set 1's bins 2 and 3, region 6 in bin 3
+    check(len(v) == 3 and abs(v[0] / o[0] - 1) < 1e-5 and abs(v[1] / o[1] - 1) < 1e-5 and
+          abs(v[2] / (o[2] + o[3]) - 1) < 1e-5, f"overlapping sets: {v} against {o}")
+    p = tool("read_usrbin.py", "fort.21", cwd=sets)
+    rows = re.findall(r"^ +(\d) +\S+   (.+)$", p.stdout, re.M)
+    check(rows == [("1", "3 L1, 7 AXIS"), ("2", "4 L2"), ("3", "5 L3"), ("4", "6 L4"),
+                   ("1", "3 L1"), ("2", "4 L2"), ("3", "5 L3"), ("4", "6 L4"), ("5", "7 AXIS"),
+                   ("1", "3 L1"), ("2", "4 L2"), ("3", "5 L3, 6 L4")],
+          f"the regions of the bins: {rows}")
+    p = tool("read_usrbin.py", "fort.21", "--binning", "TwoSets", "--csv", "two.csv", cwd=sets)
+    rows = [l.strip().split(",") for l in open(os.path.join(sets, "two.csv"))
+            if not l.startswith("#")]
+    check([r[:2] for r in rows] == [["1", "3 L1 + 7 AXIS"], ["2", "4 L2"], ["3", "5 L3"],
+                                    ["4", "6 L4"]] and abs(float(rows[0][2]) / t[0] - 1) < 1e-6,
+          f"the csv of the region bins: {rows}")
+    res = vr.load(os.path.join(sets, "fort.21"))
+    check(res[0].axes[0].names == ["3 L1, 7 AXIS", "4 L2", "5 L3", "6 L4"] and
+          res[0].values.shape == (4,) and "bin 1: regions 3 L1, 7 AXIS" in res[0].description,
+          f"voran_results: {res[0].axes[0].names} {res[0].description}")
+
+    # --- cosmic-ray runs: the listing beside the file tells -----------------------------------
+    # A copy of the current file beside a listing of the same title that says what the
+    # cosmic-ray source did; and beside a listing of another run.
+    title = cur.title
+    for folder, text, per in (
+            ("cosmic", f"1{title}\n  *** Fluxst: 0.85058427  nuc/cm^2/s\n"
+             "  *** Flux: 3.24806E-19  Part/pr/cmq ***\n"
+             " *** Boundary crossing estimators already in absolute units ***\n",
+             "per s at the cosmic-ray flux"),
+            ("other", "1Another run\n *** Boundary crossing estimators already in absolute "
+             "units ***\n", "per unit primary weight")):
+        d = os.path.join(work, folder)
+        os.makedirs(d)
+        shutil.copy(os.path.join(yld, "fort.21"), d)
+        open(os.path.join(d, "fort.11"), "w").write(text)
+        (c,) = vr.load(os.path.join(d, "fort.21"))
+        check(c.unit == "cm-2 GeV-1 sr-1 " + per, f"{folder}: {c.unit}")
+        p = tool("read_usrbdx_usrtrack.py", "fort.21", cwd=d)
+        check(p.returncode == 0 and f"value (cm-2 GeV-1 sr-1 {per})" in p.stdout,
+              f"{folder}: read_usrbdx_usrtrack.py: {p.stdout[:500]}{p.stderr}")
+        if folder == "cosmic":
+            area = 1600 * 0.85058427 / 3.24806e-19
+            check(f"area {area:.5g} cm2" in c.description and "1600" in c.description and
+                  "area 1600 cm2" not in c.description and f"area {area:.5g} cm2" in p.stdout,
+                  f"the cosmic-ray area: {c.description}")
+
     # --- the tools the docs tell a user to run ----------------------------------------------
     docs = [os.path.join(ROOT, "docs", "USER-GUIDE.md")]
     docs += [os.path.join(ROOT, "examples", d, "README.md")
