@@ -149,9 +149,11 @@ TEST_F(RadioactiveDecay, SemiAnalogueCobaltEmitsItsLinesAndRecordsNickel) {
 // A run started earlier in the process clears the storage pool, the file's decay lines with
 // it: the nuclear data of the next test put them back, and 60-Co again emits its two lines.
 TEST_F(RadioactiveDecay, LinesComeBackAfterAnEarlierRunClearedThePool) {
-  const long n = addrcm.kbblst - addrcm.kcebgn;
-  ASSERT_GT(n, 0);
-  blnkcm.zero_words(addrcm.kcebgn + 1, addrcm.kbblst);
+  // The bounds of the sections as the read of the file set them (the pool pointers of a test
+  // may be those of a run started before it).
+  const test::NuclearRecords& file = *test::nuclear_snapshot();
+  ASSERT_GT(file.kbblst_, file.kcebgn_);
+  blnkcm.zero_words(file.kcebgn_ + 1, file.kbblst_);
   test::load_nuclear_data();
   int with_both = 0;
   for (int ev = 0; ev < 20; ++ev) {
