@@ -16,6 +16,12 @@ void set_bounds_abort(AbortRoutine routine) { abort_routine = routine; }
 
 void bounds_fail(const char* what, long index, long lo, long hi, const char* file, unsigned line) {
   if (abort_routine != nullptr && !aborting) {
+    // The flag covers the routine's own run: a bounds failure inside it takes the plain path.
+    // It is down again when the routine leaves by an exception (a stop caught above it, as in a
+    // test program), so that the next failure of the process reaches the routine too.
+    struct Lowered {
+      ~Lowered() { aborting = false; }
+    } lowered;
     aborting = true;
     std::string_view place(file);
     while (place.starts_with("../")) place.remove_prefix(3); // the path as in the source tree

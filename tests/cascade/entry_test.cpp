@@ -8,6 +8,7 @@
 
 #include "cascade/cascade_fixture.hpp"
 #include "cascade/cascade_pool.hpp"
+#include "cascade/cascade_services.hpp"
 #include "cascade/nn_inmedium.hpp"
 #include "numerics/random.hpp"
 #include "records/nucgii.hpp"
@@ -367,6 +368,38 @@ TEST_F(CascadeEntry, CheckModeFindsACollisionWithoutAChannel) {
 
 namespace voran {
 namespace {
+
+// In a light nucleus far from stability the well of the outer shells is shallower than the
+// binding of the kind in excess over more than one shell (the Fermi energy, depth less binding,
+// is negative there): the check mode's struck nucleon takes the Fermi energy of the outermost
+// shell at or inside the collision where the well still binds it, never a negative one, and
+// the densities of that shell.
+TEST_F(CascadeEntry, CheckModeStruckNucleonTakesTheFermiEnergyOfABindingShell) {
+  struct Nucleus {
+    int a, z;
+    int kind; // 1 protons, 2 neutrons: the kind that the outer shells do not bind
+  };
+  for (const Nucleus nu :
+       {Nucleus{5, 2, 1}, Nucleus{5, 3, 2}, Nucleus{6, 2, 1}, Nucleus{6, 4, 2}, Nucleus{8, 2, 1},
+        Nucleus{8, 6, 2}, Nucleus{13, 5, 1}, Nucleus{13, 8, 2}}) {
+    SCOPED_TRACE(testing::Message() << "A=" << nu.a << " Z=" << nu.z);
+    tabulate(nu.a, nu.z, 1);
+    // The nucleus is one that needs more than one step inward from its edge.
+    int unbound = 0;
+    for (int is = ncsfta.mrsfbn(2); is >= 1 && fekfnc(is, nu.kind) < 5e-16; --is) ++unbound;
+    ASSERT_GE(unbound, 2);
+    ASSERT_GT(fekfnc(1, nu.kind), 5e-16);
+    int low = 0;
+    for (int kp : {1, 8})
+      for (double eke : {0.01, 0.02})
+        for (int n = 0; n < 1000; ++n) {
+          enter(kp, eke, true);
+          ASSERT_GE(nucgeo.ntargt(2), 1);
+          if (!(nucgeo.ekfimj(1, 2) >= 5e-16) || !(nucgeo.rhoimj(1, 2) > 0)) ++low;
+        }
+    EXPECT_EQ(low, 0) << "struck nucleons without a Fermi energy of a binding shell";
+  }
+}
 
 TEST(ProjectileSize, DistanceDensityOnItsRange) {
   const double a = 0.2525907427704613, rmax = 1.75;

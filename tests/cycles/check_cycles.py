@@ -5,7 +5,8 @@
 - the merge checked by hand: the mean and relative error of three cells of the dose mesh,
   computed here from the five binary files in a few lines of numpy, and of the region table of
   the five listings, equal the merged files';
-- each cycle is weighted by its primaries (two cycles of unequal weight);
+- each cycle is weighted by its primaries, in the mean and in its error (two cycles of unequal
+  weight, and three one-bin cycles of weights 1, 2 and 5 by hand);
 - a cycle's deck has one RANDOMIZ card with its seed just before START, in fixed and free
   format, the deck's own RANDOMIZ card left out, title and geometry lines untouched;
 - a cycle's folder repeats it exactly: its deck.inp and fort.1 in an empty folder give the same
@@ -159,6 +160,24 @@ try:
     want = (a[0].values + 3 * b[0].values) / 4
     check(np.allclose(mm[0].values, want, rtol=1e-12, atol=0), "weighted mean of two cycles")
     check(mm[0].weight == a[0].weight * 4, "merged weight")
+    # Its error: for two cycles of weights w1, w2 the weighted variance of the mean is
+    # w1 w2 (x1 - x2)^2 / W^2, so the relative error is sqrt(3) |a - b| / 4 / mean.
+    with np.errstate(invalid="ignore", divide="ignore"):
+        want_err = np.sqrt(3.0) * np.abs(a[0].values - b[0].values) / 4 / want
+    some = want > 0
+    check(some.sum() > 10 and np.allclose(mm[0].errors[some], want_err[some], rtol=1e-9, atol=0),
+          "relative error of two cycles of weights 1 and 3")
+    # Three one-bin cycles of weights 1, 2 and 5 with values 2, 4 and 8, by hand: the mean
+    # (2 + 8 + 40) / 8 = 6.25, the weighted second moment (4 + 32 + 320) / 8 = 44.5, the
+    # variance of the mean (44.5 - 6.25^2) / 2 = 2.71875.
+    one = [("w1", [vr.Result("USRBIN", 1, "one", 0, "", [], np.array([2.0]), 0, 1.0, 10)]),
+           ("w2", [vr.Result("USRBIN", 1, "one", 0, "", [], np.array([4.0]), 0, 2.0, 10)]),
+           ("w5", [vr.Result("USRBIN", 1, "one", 0, "", [], np.array([8.0]), 0, 5.0, 10)])]
+    m3 = vr.merge(one)[0]
+    check(abs(m3.values[0] - 6.25) < 1e-14 and abs(m3.errors[0] - 2.71875 ** 0.5 / 6.25) < 1e-14
+          and m3.weight == 8.0 and m3.histories == 30,
+          f"three cycles of weights 1, 2, 5: {m3.values[0]} ± {m3.errors[0]}, "
+          f"want 6.25 ± {2.71875 ** 0.5 / 6.25}")
 
     # --- each kind merged with its bins and units ------------------------------------------
     kinds = {}

@@ -158,6 +158,29 @@ TEST_F(RadioactiveDecay, SemiAnalogueCobaltEmitsItsLinesAndRecordsNickel) {
   EXPECT_GE(with_both, 95);
 }
 
+// A run started earlier in the process clears the storage pool, the file's decay lines with
+// it: the nuclear data of the next test put them back, and 60-Co again emits its two lines.
+TEST_F(RadioactiveDecay, LinesComeBackAfterAnEarlierRunClearedThePool) {
+  // The bounds of the sections as the read of the file set them (the pool pointers of a test
+  // may be those of a run started before it).
+  const test::NuclearRecords& file = *test::nuclear_snapshot();
+  ASSERT_GT(file.kbblst_, file.kcebgn_);
+  blnkcm.zero_words(file.kcebgn_ + 1, file.kbblst_);
+  test::load_nuclear_data();
+  int with_both = 0;
+  for (int ev = 0; ev < 20; ++ev) {
+    decay(60, 27);
+    bool g1 = false, g2 = false;
+    for (int i = 1; i <= genstk.np; ++i) {
+      if (genstk.kpart(i) != 7) continue;
+      g1 |= std::fabs(genstk.tki(i) - 1.173228e-3) < 1e-9;
+      g2 |= std::fabs(genstk.tki(i) - 1.332492e-3) < 1e-9;
+    }
+    with_both += g1 && g2;
+  }
+  EXPECT_GE(with_both, 15);
+}
+
 // 90-Sr -> 90-Y -> 90-Zr: two decays with increasing ages, two recorded members; without
 // emission the chain is still followed; a time cut-off before the first decay ends it at once.
 TEST_F(RadioactiveDecay, ChainsFollowTheirDaughtersUntilStableOrTheCutOff) {

@@ -385,5 +385,33 @@ TEST_F(PhysicsCard, DecaysRangeBeyondTheTableStopsBeforeWriting) {
   EXPECT_FALSE(run([&] { phycrd(w.data(), "LIMITS"); }).stopped);
 }
 
+// The dual-parton-model generator takes ions from 1 GeV/n on: an ion threshold below that stops
+// the reading naming the limit and leaves the threshold as it was; the limit itself, anything
+// above it, and a field left empty are taken.
+TEST_F(PhysicsCard, DpmthresIonThresholdBelowTheGeneratorsLowestEnergyStops) {
+  struct Case {
+    double what2;
+    bool stops;
+    double knxiot; // the threshold afterwards
+  };
+  const double start = Genthr{}.knxiot;
+  for (const Case c : {Case{0.16, true, start}, Case{0.5, true, start}, Case{0.999, true, start},
+                       Case{1.0, false, 1.0}, Case{1.001, false, 1.001}, Case{5.0, false, 5.0},
+                       Case{0.0, false, start}}) {
+    SCOPED_TRACE(c.what2);
+    reset_records();
+    const std::array<double, 6> w{0, c.what2, 0, 0, 0, 0};
+    const auto out = run([&] { phycrd(w.data(), "DPMTHRES"); });
+    const std::string err = drain(iounit::lunerr);
+    drain(iounit::lunout);
+    EXPECT_EQ(out.stopped, c.stops);
+    if (c.stops) {
+      EXPECT_NE(out.status, 0);
+      EXPECT_NE(err.find("GeV/n is below 1.0 GeV/n"), std::string::npos) << err;
+    }
+    EXPECT_EQ(genthr.knxiot, c.knxiot);
+  }
+}
+
 } // namespace
 } // namespace voran

@@ -16,6 +16,7 @@
 #include "numerics/random.hpp"
 #include "particles/particles.hpp"
 #include "records/bme.hpp"
+#include "records/clsccm.hpp"
 #include "records/cmblnc.hpp"
 #include "records/dtevt.hpp"
 #include "records/fheavy.hpp"
@@ -31,6 +32,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "support/bme_records_kept.hpp"
+#include "support/cascade_event_records.hpp"
 #include "support/deexcitation_records.hpp"
 #include "support/tempdir.hpp"
 
@@ -95,6 +97,10 @@ protected:
     TempDirTest::TearDown();
   }
   test::BmeRecordsKept kept_;
+  // The event records the interactions fill (products, fragments, residual nucleus, balance)
+  // and the options and nuclear data that the set-up puts in place.
+  test::CascadeEventRecords events_;
+  test::Saved<Clsccm> cl_{clsccm};
   // The generic heavy ion slot as the nucleus (a, z).
   static void heavy_ion(int a, int z) {
     Part& p = part;

@@ -86,6 +86,8 @@ protected:
     test::load_resonance_tables();
     test::load_chain_models();
     genthr = Genthr{};
+    // No fragments from an earlier event: the frame change and the balances read the list.
+    fheavy.npheav = 0;
     incini();
     fl64in(54217, 137, 0, 0);
     genflg.levpgn = true;

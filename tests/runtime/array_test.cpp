@@ -1,6 +1,7 @@
 #include "runtime/array.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,41 @@ TEST(BoundsChecks, RegisteredAbortRoutineGetsThePlaceAndTheReason) {
   EXPECT_FALSE(seen.where.starts_with("../")) << seen.where;
   // Unregistered again: the plain stop of a test program.
   EXPECT_EXIT(list(bad) = 0, testing::ExitedWithCode(2), "array_test.cpp.*211.*1:210");
+}
+
+// Every failure of a process reaches the registered routine, also after an earlier one left it
+// by an exception; a failure inside the routine itself takes the plain stop.  Both run in a
+// child process, whose exit status says what it saw.
+[[noreturn]] void failing_abort(std::string_view, std::string_view) {
+  static rt::FArray<int, rt::Dim{1, 3}> inner;
+  volatile int bad = 4;
+  inner(bad) = 0;
+  throw AbortSeen{};
+}
+
+TEST(BoundsChecks, RegisteredAbortRoutineGetsEveryFailureAndNotItsOwn) {
+  static rt::FArray<int, rt::Dim{1, 210}> list;
+  volatile int bad = 0;
+  EXPECT_EXIT(
+      {
+        rt::set_bounds_abort(&throwing_abort);
+        int seen = 0;
+        for (int round = 0; round < 3; ++round) {
+          try {
+            list(bad) = 1;
+          } catch (const AbortSeen& a) {
+            if (a.reason == "array index 0 outside its bounds 1:210") ++seen;
+          }
+        }
+        std::exit(seen == 3 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        rt::set_bounds_abort(&failing_abort);
+        list(bad) = 1;
+      },
+      testing::ExitedWithCode(2), "array_test.cpp.*array index 4 outside its bounds 1:3");
 }
 
 TEST(ArrayLayout, ColumnMajorWithLowerBounds) {
