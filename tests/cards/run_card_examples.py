@@ -18,8 +18,8 @@ directives after them; START with BEAM and BEAMPOS; RANDOMIZ (from the seeds of 
 OPEN; SOURCE with the beamlet file that the program's own source routine reads; the lattice and
 the geometry scan of GEOEND; #include with a file of its own; the cards of
 the dual-parton-model generator (XS-TABLE, GLAUB-PAR) with a carbon beam, whose cross-section
-table must end the run.  SPECSOUR's cosmic-ray sphere does not fit the six boxes: it is only
-read.  VOXELS needs
+table must end the run; SPECSOUR's cosmic rays with GCR-SPE in spheres around the Earth that
+hold its emission sphere.  VOXELS needs
 a voxel file and is only checked for its columns, as every example card is: each field of the
 fixed format holds one word.  The runs go in parallel, each in a temporary folder.
 """
@@ -41,18 +41,11 @@ STOPS = {
     "KORVET": "OPTION RESERVED FOR DEVELOPERS",
     "DPM-PARA": "OPTION RESERVED FOR DEVELOPMENT",
 }
-# Entries that cannot run histories in the six boxes of the common deck, with the reason: they
-# are read, and must be echoed, without START.
-INPUT_ONLY = {
-    # A source of cosmic rays on a sphere around the planet, 7e8 cm in radius: a run refuses it
-    # in a geometry that does not hold the sphere.
-    "SPECSOUR": "the emission sphere of the cosmic-ray source lies outside the six boxes",
-}
 # Entries run in decks of their own (or, VOXELS, not run).
 OWN_DECK = {"TITLE", "GLOBAL", "DEFAULTS", "FREE", "FIXED", "#define", "#undef", "#if", "#elif",
             "#else", "#endif", "#include", "START", "STOP", "RANDOMIZ", "OPEN", "GEOBEGIN",
             "Bodies", "END", "Regions", "LATTICE", "GEOEND", "VOXELS", "Cards", "XS-TABLE",
-            "GLAUB-PAR", "SOURCE"}
+            "GLAUB-PAR", "SOURCE", "SPECSOUR"}
 
 
 def table_keywords(root):
@@ -170,12 +163,6 @@ def main():
                 deck = header + "\n".join(lines) + "\nSTOP\n"
                 jobs[pool.submit(check, entry, deck, STOPS[entry])] = entry
                 continue
-            if entry in INPUT_ONLY:
-                deck = header + "\n".join(lines) + "\nSTOP\n"
-                kws = [l[:8].strip() for l in lines if l[:8].strip() in keywords]
-                needs = [(k, echoes_in(header, k) + kws.count(k)) for k in set(kws)]
-                jobs[pool.submit(check, entry, deck, None, needs)] = entry
-                continue
             # The beam comes first: an example that defines a source of its own overrides it.
             deck = header + beam + "\n".join(lines) + "\n" + few + "STOP\n"
             kws = [l[:8].strip() for l in lines if l[:8].strip() in keywords]
@@ -203,6 +190,12 @@ def main():
         deck = header + beam + "\n".join(ex["SOURCE"]) + "\n" + few + "STOP\n"
         jobs[pool.submit(check, "SOURCE", deck, None, [("SOURCE", 1)],
                          os.path.join(parent, "run"), None, None, True)] = "source"
+        # The cosmic-ray source of SPECSOUR with the spectra of GCR-SPE, in spheres around the
+        # Earth that hold its emission sphere.
+        cosmic = open(os.path.join(HERE, "deck_cosmic.inp"), encoding="utf-8").read()
+        cosmic = cosmic.replace("@SOURCE@\n", "\n".join(ex["GCR-SPE"] + ex["SPECSOUR"]) + "\n")
+        jobs[pool.submit(check, "SPECSOUR/GCR-SPE", cosmic, None,
+                         [("SPECSOUR", 1), ("GCR-SPE", 1)], None, None, None, True)] = "gcr"
         # The lattice and the geometry scan.
         lattice = open(os.path.join(HERE, "deck_lattice.inp"), encoding="utf-8").read()
         lattice = lattice.replace("@LATTICE@\n", "\n".join(ex["LATTICE"]) + "\n")
