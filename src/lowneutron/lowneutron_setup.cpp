@@ -80,6 +80,14 @@ void link_material(int med) {
           rt::write(lunout, "(/,A,A,A,I5,A)", " **** Voran stopped in Lowset: undefined atomic ",
                     "density for the low en. xsec mat. corresponding to ",
                     "the Voran comp. mat. n. ", med, " ****");
+          // The card and the field that cure it (the stop report repeats the listing's last
+          // lines on the standard output).
+          rt::write(lunout,
+                    "(/,1X,'*** LOW-MAT card of ',A,': the compound is tied to the library ',"
+                    "'medium ',A,' as one mixture, which needs its atom density (atoms per ',"
+                    "'barn cm) in WHAT(6); WHAT(5) > 0 takes the data of its constituents ',"
+                    "'instead ***')",
+                    chqvzm.matnam(med).trimmed(), chlwnt.titlow(jmed).trimmed());
           stop_run("UNDEFINED ATOMIC DENSITY FOR A LOW ENERGY NEUTRON COMPOUND");
         }
         return;

@@ -184,10 +184,9 @@ void feeder(int& kendcn) {
   }
   seed_line(icoun1, icoun2, seed1, seed2);
 
-  if (caslim.levtdt) evtset();
-  if (usrbn.lusevt) usevst();
-  // Where every estimator will write its results is settled now, with the per-event files
-  // open: a run that would lose results stops before its first history, at its START card.
+  // The event data and the event-by-event binnings are opened, and where every estimator will
+  // write its results is settled, past the units that other cards write: a run that would lose
+  // or mix results stops before its first history, at its START card.
   settle_result_units();
   // The set-up is over: a stop from here on is not the fault of one card.
   rt::note_card({});

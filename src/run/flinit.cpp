@@ -86,8 +86,9 @@ void flinit(bool lgbare) {
   run_setup("detset", detset);
   run_setup("fiprou", fiprou);
   run_setup("nthset", nthset);
-  // A load deferred by an earlier call, before the neutron groups existed, is made now.
-  if (sidmcm.lclsdi) run_setup("sidain", sidain);
+  // A load deferred by an earlier call, before the neutron groups existed, is made now, with
+  // the groups if the low-energy neutron set-up made them and without them otherwise.
+  if (sidmcm.lclsdi) run_setup("sidain", sidain_final);
 
   // Analogue or biased run.
   if (lgbare) {

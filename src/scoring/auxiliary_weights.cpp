@@ -222,15 +222,10 @@ double fthneq(int ij, double eke, int /*ig*/) {
 
 double fsidmw(int ij, double eke, int ig) {
   const Sidmcm& s = sidmcm;
-  if (!s.lsidmi) {
-    sidain();
-    if (!s.lsidmi) {
-      for (int unit : {iounit::lunout, iounit::lunerr})
-        rt::write_l(unit, " *** Silicon 1 MeV neutron equivalent weights need the silicon "
-                          "damage tables, which were not loaded ***");
-      flabrt("FSIDMW", "SILICON DAMAGE TABLES NOT LOADED");
-    }
-  }
+  // A score asks for a weight: the set-ups are over and no neutron group structure comes any
+  // more, so the tables are loaded now if nothing loaded them (a run without low-energy
+  // neutron transport has no groups, and scores no neutron by group).
+  if (!s.lsidmi) sidain_final();
   if (ij == kNeutron) {
     if (ig > 0) return s.sngsdm(ig);
     if (eke >= s.emxsdn) return s.sidmgn(100);

@@ -18,11 +18,15 @@ void rsnend();
 // Event-by-event energy-deposition detectors.
 void detend();
 
-// Before the first history: settles the unit and file of every estimator that newplo will
-// write, in its order, says them on the listing and the standard output, and stops the run
-// when an estimator would find none (result_files.hpp).  Each writer settles its own
-// estimators in the passes in which it writes them.
+// Before the first history: reserves the units that other cards of the run write (the seed
+// files, the error messages, the generators' printouts, the USERDUMP dump), opens the event
+// data and the event-by-event binnings past them and reserves their units too, then settles
+// the unit and file of every estimator that newplo will write, in its order, past every
+// reserved unit, says them on the listing and the standard output, and stops the run when an
+// estimator would find none (result_files.hpp).  Each writer settles its own estimators in the
+// passes in which it writes them.
 void settle_result_units();
+void reserve_run_units();
 void usbend_units();
 void usxend_units();
 void utcend_units();

@@ -15,7 +15,11 @@ void usyset();
 void rsnset();
 // Storage and printout of the detector estimators.
 void detset();
-// Silicon-damage weighting tables.
+// Silicon-damage weighting tables: sidain loads them once the low-energy neutron groups exist
+// and otherwise only records that the load is due; sidain_final loads them whether or not the
+// groups exist, when no group structure can come any more (at the end of the set-ups, or when
+// a score asks for a weight), without the group table when there are none.
 void sidain();
+void sidain_final();
 
 } // namespace voran

@@ -215,6 +215,15 @@ void usevst() {
   weipr0 = 0;
 }
 
+void usevst_units() {
+  const Usrbn& b = usrbn;
+  if (!b.lusevt) return;
+  for (int nb = 1; nb <= b.nusrbn; ++nb)
+    if (b.levtbn(nb) && usbsav.loutpt(nb) > 0)
+      reserve_result_unit(usbsav.loutpt(nb), result_unit_label(kWords, nb, usrch.titusb(nb).view()),
+                          {}, true);
+}
+
 void usevpr() {
   const Usrbn& b = usrbn;
   if (!b.lusevt) return;

@@ -72,7 +72,7 @@ void open_output() {
   }
   e.lout = std::abs(e.idtout);
   const std::string file(rt::trim_right(e.filedt.view()));
-  if (e.lout <= rt::kMaxUnit && rt::unit_opened(e.lout)) {
+  if (e.lout <= rt::kMaxUnit && rt::unit_opened(e.lout) && unit_writer(e.lout).empty()) {
     const bool formatted = rt::unit_form(e.lout) == "FORMATTED";
     if (formatted == binary() || !rt::unit_writable(e.lout))
       rt::stop_error(" EVTSET: unit " + std::to_string(e.lout) +
@@ -84,6 +84,15 @@ void open_output() {
   const int asked = e.lout;
   for (int trial = 1; trial <= kTrials; ++trial) {
     int err = 0;
+    // A unit another card writes (the seeds, the dump, a generator's printout) is passed over.
+    if (const std::string_view other = unit_writer(e.lout); !other.empty()) {
+      rt::write(lunout,
+                "(/,5X,'***** I/O unit ',I4,' cannot be opened to write event data: it is ',"
+                "'written by ',A,', try with unit ',I4,' *****')",
+                e.lout, other, e.lout + 1);
+      ++e.lout;
+      continue;
+    }
     if (e.lout <= rt::kMaxUnit && !rt::unit_opened(e.lout)) {
       rt::OpenSpec how;
       if (!file.empty()) how.file = file;
@@ -191,6 +200,11 @@ void evtset() {
     rt::write_l(e.lout, ctitle.runtim);
   }
   rt::write_l(e.lout, "  No. of regions.", qvzmat.nregs, "  No. of distr. scored", e.nsco);
+}
+
+void evtset_units() {
+  if (!caslim.levtdt || sav.lout == lunout) return;
+  reserve_result_unit(sav.lout, "EVENTDAT event data");
 }
 
 void evtprn() {

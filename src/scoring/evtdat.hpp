@@ -5,6 +5,9 @@ namespace voran {
 
 // Opens the event-by-event file before the first history.
 void evtset();
+// Reserves the unit of the event data (after evtset), so that no estimator writes its results
+// there.
+void evtset_units();
 // Writes the record of the history just finished.
 void evtprn();
 // Writes the generator state printed with a progress line: the two counts of numbers drawn

@@ -37,6 +37,7 @@ struct Refusals {
   int form = 0;   // connected in the other form, or for reading only
   int beyond = 0; // beyond the unit table
   int system = 0; // the system refused the file
+  int other = 0;  // another card of the run writes on it
   long first = 0; // first and last unit number tried
   long last = 0;
 };
@@ -55,8 +56,17 @@ struct Settled {
   std::string file;      // what is behind it
   std::string stepped;   // the earlier files passed over
 };
+// A unit that another card of the run writes with records of its own.
+struct Other {
+  int unit = 0;
+  std::string writer;  // the card and what it writes, as the unit list names it
+  std::string file;    // what is behind the unit
+  bool shared = false; // one of the writers of one pass that share the unit
+  bool listed = true;  // named in the list of the settled units
+};
 struct Settling {
   bool active = false;       // the searches only predict
+  std::vector<Other> others; // units written by other cards, never given to an estimator
   std::vector<long> created; // default files that the settled passes create
   std::vector<int> closed;   // connected units that a settled pass takes over and so closes
   std::vector<int> claimed;  // entries of the OPEN-card units claimed by a settled pass
@@ -93,6 +103,22 @@ bool file_exists(const std::string& path) {
 void passed_over(long lout, std::string_view why) {
   if (!settling.stepped.empty()) settling.stepped += ", ";
   settling.stepped += std::to_string(lout) + " (" + std::string(why) + ")";
+}
+
+const Other* other_writer(long lout) {
+  for (const Other& o : settling.others)
+    if (o.unit == lout) return &o;
+  return nullptr;
+}
+
+// Another card of the run writes on the unit: its records and the results would be mixed.
+void written_elsewhere(const ResultWords& w, long lout, int nb, const Other& o) {
+  if (settling.active) return passed_over(lout, "written by " + o.writer);
+  rt::write(lunout,
+            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
+            "data for ',A,' ',I3,' *****',/,5X,'***** it is written by ',A,' *****',"
+            "/,5X,'***** try with unit ',I4,' *****')",
+            lout, w.estimator, nb, o.writer, lout + 1);
 }
 
 // The unit is connected in the other form, or cannot be written.
@@ -175,6 +201,7 @@ void given_up(const ResultWords& w, int nb, const Refusals& why) {
   add(why.form, "connected in the other form or for reading only");
   add(why.beyond, "beyond the unit numbers, which end at " + std::to_string(rt::kMaxUnit));
   add(why.system, "whose file the system refused");
+  add(why.other, "written by another card of the run");
   std::string line = estimator_label(w, nb);
   if (!settling.name.empty()) line += " \"" + settling.name + "\"";
   line += ": units " + std::to_string(why.first) + " to " + std::to_string(why.last) +
@@ -238,6 +265,11 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
     if (lout > rt::kMaxUnit) {
       not_opened(words, lout, nb, 0);
       ++why.beyond;
+      continue;
+    }
+    if (const Other* o = other_writer(lout)) {
+      written_elsewhere(words, lout, nb, *o);
+      ++why.other;
       continue;
     }
     const int u = static_cast<int>(lout);
@@ -307,15 +339,61 @@ void settle_result_pass(ResultPass& pass) {
   pass.mio = 0;
 }
 
+namespace {
+
+void reserve(int unit, std::string_view writer, std::string_view file, bool shared, bool listed) {
+  if (unit < 1 || unit > rt::kMaxUnit || unit == lunout || unit == iounit::lunstd) return;
+  for (const Other& o : settling.others) {
+    if (o.unit != unit) continue;
+    if (o.writer == writer) return;
+    if (shared && o.shared) break;
+    for (int u : {lunout, lunerr, iounit::lunstd})
+      rt::write(u,
+                "(/,1X,'*** Unit ',I0,' is written by ',A,' and by ',A,': their records would "
+                "be mixed in one file; give one of them another unit ***')",
+                unit, o.writer, writer);
+    rt::stop_error("UNIT " + std::to_string(unit) + " WRITTEN BY TWO CARDS");
+  }
+  settling.others.push_back({unit, std::string(writer),
+                             file.empty() ? file_behind(unit) : "file " + std::string(file), shared,
+                             listed});
+}
+
+} // namespace
+
+void reserve_result_unit(int unit, std::string_view writer, std::string_view file, bool shared) {
+  reserve(unit, writer, file, shared, true);
+}
+
+void reserve_run_unit(int unit, std::string_view writer) {
+  reserve(unit, writer, {}, false, false);
+}
+
+std::string_view unit_writer(int unit) {
+  const Other* o = other_writer(unit);
+  return o ? std::string_view(o->writer) : std::string_view();
+}
+
+std::string result_unit_label(const ResultWords& words, int nb, std::string_view name) {
+  std::string label = estimator_label(words, nb);
+  const auto end = name.find_last_not_of(' ');
+  if (end != std::string_view::npos) label += " \"" + std::string(name.substr(0, end + 1)) + "\"";
+  return label;
+}
+
 void settled_result_units() {
   // Estimators given up already (the per-event binnings, whose files are opened before the
   // first history) join those that would find no unit.
   for (std::string& l : unwritten) settling.lost.push_back(std::move(l));
   unwritten.clear();
+  // The units of the other cards are named with the estimators' that they could clash with.
   if (!settling.units.empty()) {
     for (int unit : {lunout, iounit::lunstd}) {
       rt::write(unit, "(/,1X,'*** Result units of the estimators, settled before the first ',"
                       "'history: ***')");
+      for (const Other& o : settling.others)
+        if (o.listed)
+          rt::write(unit, "(1X,'***   ',A,': unit ',I0,', ',A)", o.writer, o.unit, o.file);
       for (const Settled& e : settling.units) {
         std::string line = e.estimator;
         if (!e.name.empty()) line += " \"" + e.name + "\"";

@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "runtime/array.hpp"
@@ -75,6 +76,21 @@ void settle_result_unit(ResultPass& pass, const ResultWords& words, int nb, int 
                         std::string_view name);
 void settle_result_pass(ResultPass& pass);
 void settled_result_units();
+// A unit that another card of the run writes with records of its own (the dump, the event
+// data, a generator's printout, the seed files, the per-event binnings), `file` being what is
+// behind it when it is not connected yet: no estimator result goes there, before the first
+// history or after the last (the search passes over it), and the list of the settled units
+// names it first.  The listing and the standard output are shared and never reserved.  Two
+// writers on one unit stop the run, naming both, unless both are `shared` (the per-event
+// binnings of one pass that write one file).  unit_writer names the writer of a reserved
+// unit, empty when none; result_unit_label is the estimator as the lists name it.
+void reserve_result_unit(int unit, std::string_view writer, std::string_view file = {},
+                         bool shared = false);
+// The same for a unit that every run writes (the seed files, the error messages), which the
+// list names only where an estimator passes over it.
+void reserve_run_unit(int unit, std::string_view writer);
+std::string_view unit_writer(int unit);
+std::string result_unit_label(const ResultWords& words, int nb, std::string_view name);
 // Forgets the settled units (a new run in the same process).
 void forget_settled_result_units();
 

@@ -147,15 +147,10 @@ double group_damage(int g, double eu, double el) {
   return 1e-5 * flgaus(neutron_damage, a, b, 1e-5, 2, 0) / (b - a);
 }
 
-} // namespace
-
-void sidain() {
+// Reads and prints every table; the group table only when the neutron groups exist (a run
+// without low-energy neutron transport has none, and no neutron is ever scored by group).
+void load_tables(bool groups) {
   Sidmcm& s = sidmcm;
-  if (s.lsidmi) return;
-  if (lowneu.idxsec <= 0) {
-    s.lclsdi = true;
-    return;
-  }
   s.lclsdi = false;
   s.lsidmi = true;
   rt::write(lunout, "(A)", "");
@@ -175,7 +170,8 @@ void sidain() {
   }
 
   rt::write_l(lunout, "*** Neutron (Groups) Damage function ***");
-  const int nmgp = lowneu.nmgp;
+  const int nmgp = groups ? lowneu.nmgp : 0;
+  if (!groups) rt::write_l(lunout, "    no low-energy neutron groups in this run");
   if (nmgp > kMaxGroups) flabrt("SIDAIN", "MORE NEUTRON GROUPS THAN THE SNGSDM TABLE");
   if (lowneu.idxsec + nmgp + 1 > blnkcm.kDoubles)
     flabrt("SIDAIN", "GROUP ENERGIES BEYOND THE POOL");
@@ -205,6 +201,22 @@ void sidain() {
   s.desdpi = 0.01;
   print_table("*** Pions Damage function ***", s.emndpi, s.desdpi, false, s.sidmpi);
   rt::write(lunout, "(A)", "");
+}
+
+} // namespace
+
+void sidain() {
+  if (sidmcm.lsidmi) return;
+  if (lowneu.idxsec <= 0) {
+    sidmcm.lclsdi = true;
+    return;
+  }
+  load_tables(true);
+}
+
+void sidain_final() {
+  if (sidmcm.lsidmi) return;
+  load_tables(lowneu.idxsec > 0);
 }
 
 } // namespace voran

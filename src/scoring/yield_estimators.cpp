@@ -256,13 +256,6 @@ void normalise(int n, double weight) {
     divide(k0 + nb + g, neutron_group_edge(g) - neutron_group_edge(g + 1));
 }
 
-// Whether unit lout was just claimed from the OPEN cards (its entry is negative now).
-bool claimed_open_unit(int lout) {
-  for (int k = 1; k <= cexpck.iopout; ++k)
-    if (cexpck.ioutun(k) == -lout) return true;
-  return false;
-}
-
 } // namespace
 
 std::string_view yield_variable_name(int code) {
@@ -454,7 +447,9 @@ void usyend() {
     const ResultUnit got = result_unit(binary, kWords, n, y.ipusyl(n));
     const int lout = got.lout;
     if (lout == 0) continue;
-    if (got.header && !claimed_open_unit(lout))
+    // Every file that gets the header gets the projectile record after it, an OPEN-card unit
+    // as well as a file of the unit's default name: the readers of yield files expect both.
+    if (got.header)
       rt::write_bin(lout, y.ijusyl, y.jtusyl, real32(y.pusryl), real32(y.sqsuyl), real32(y.uusryl),
                     real32(y.vusryl), real32(y.wusryl));
     const int lg = y.llnuyl(n) ? 1 : 0;

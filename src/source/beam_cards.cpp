@@ -165,6 +165,20 @@ void beacrd(const double* what, std::string_view sdum) {
     }
   }
 
+  // A card without momentum or energy keeps the momentum of an earlier card or the default:
+  // the user is told which beam the run has, as an energy typed in another field would
+  // otherwise go unnoticed.
+  if (std::fabs(what[0]) <= kPresent) {
+    const std::string particle(rt::trim_right(chpprp.prname(b.ijbeam).view()));
+    const std::string used = b.pbeam < 0
+                                 ? rt::format("('a kinetic energy of',1P,E12.5,' GeV')", -b.pbeam)
+                                 : rt::format("('a momentum of',1P,E12.5,' GeV/c')", b.pbeam);
+    rt::write(iounit::lunstd,
+              "(/,1X,'*** BEAM card without momentum or energy (WHAT(1) = 0): the beam is ',A,"
+              "' with ',A,' ***')",
+              particle, used);
+  }
+
   // A negative value is minus the kinetic energy.  A heavy-ion beam keeps it per nucleon: the
   // ion's mass is known only once the interaction models are set up.
   if (b.pbeam < 0 && b.ijbeam != -2) {
@@ -201,6 +215,14 @@ void bmpcrd(const double* what, std::string_view sdum) {
       for (int unit : {lunout, lunerr})
         rt::write(unit, "(/,/,2X,' Inconsistent beam direction cosines have been',"
                         "' re-normalized',/)");
+      // The user sees on the standard output which direction the beam takes: a coordinate
+      // typed one field too far becomes a cosine, and the beam flies sideways.
+      rt::write(iounit::lunstd,
+                "(/,1X,'*** BEAMPOS: the direction cosines read, WHAT(4) =',1P,E12.5,"
+                "' and WHAT(5) =',E12.5,', are not those of a direction; they have been',"
+                "' re-normalized: the beam flies along u =',E12.5,', v =',E12.5,', w =',E12.5,"
+                "' (the start point is WHAT(1..3)) ***')",
+                what[3], what[4], b.ubeam, b.vbeam, b.wbeam);
     } else {
       b.wbeam = std::sqrt((1 - t) * (1 + t));
       if (negative) b.wbeam = -b.wbeam;

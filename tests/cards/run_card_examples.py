@@ -6,15 +6,20 @@ usage: run_card_examples.py <source tree> <voran>
 Each entry's example (the indented lines after its heading) is put into a small deck: the
 common part of deck_header.inp (a geometry of six boxes whose GEOBEGIN line, one body and one
 region line are the reference's own examples, materials, a transformation and three meshes that
-the examples name), the example, and STOP.  The run must end in order (exit status 0) and its
-listing must echo every example card of a keyword of the card table ("Next control card"). The
+the examples name), the reference's BEAM and BEAMPOS examples, the example, a START of a few
+histories and STOP.  The run must end in order (exit status 0) after its histories ("All cases
+handled by Feeder." in the listing), so an example that passes the input but cannot run fails,
+and its listing must echo every example card of a keyword of the card table ("Next control
+card"). The
 cards the reference says stop the run (COMMENT, CRYSTAL, KORVET, DPM-PARA) must stop it, with the
 message the reference gives.  The entries that need a deck of their own run in their own decks:
 TITLE, GLOBAL and DEFAULTS at the top of the deck with FREE, FIXED and the preprocessor
 directives after them; START with BEAM and BEAMPOS; RANDOMIZ (from the seeds of that run) with
-OPEN; the lattice and the geometry scan of GEOEND; #include with a file of its own; the cards of
+OPEN; SOURCE with the beamlet file that the program's own source routine reads; the lattice and
+the geometry scan of GEOEND; #include with a file of its own; the cards of
 the dual-parton-model generator (XS-TABLE, GLAUB-PAR) with a carbon beam, whose cross-section
-table must end the run.  VOXELS needs
+table must end the run; SPECSOUR's cosmic rays with GCR-SPE in spheres around the Earth that
+hold its emission sphere.  VOXELS needs
 a voxel file and is only checked for its columns, as every example card is: each field of the
 fixed format holds one word.  The runs go in parallel, each in a temporary folder.
 """
@@ -40,7 +45,7 @@ STOPS = {
 OWN_DECK = {"TITLE", "GLOBAL", "DEFAULTS", "FREE", "FIXED", "#define", "#undef", "#if", "#elif",
             "#else", "#endif", "#include", "START", "STOP", "RANDOMIZ", "OPEN", "GEOBEGIN",
             "Bodies", "END", "Regions", "LATTICE", "GEOEND", "VOXELS", "Cards", "XS-TABLE",
-            "GLAUB-PAR"}
+            "GLAUB-PAR", "SOURCE", "SPECSOUR"}
 
 
 def table_keywords(root):
@@ -124,9 +129,12 @@ def main():
     title, body = header.split("\n", 2)[:2], header.split("\n", 2)[2]
     faults = column_faults([l for v in ex.values() for l in v], keywords)
 
-    def check(name, deck, expect_stop=None, needs=(), workdir=None, files=None, says=None):
+    def check(name, deck, expect_stop=None, needs=(), workdir=None, files=None, says=None,
+              histories=False):
         status, out, listing, folder = run(voran, deck, workdir, files)
         problems = []
+        if histories and status == 0 and "All cases handled by Feeder." not in listing:
+            problems.append("the run ended without running its histories")
         if says and says not in out:
             problems.append(f"the run did not say \"{says}\"")
         if expect_stop:
@@ -144,31 +152,57 @@ def main():
             shutil.rmtree(folder, ignore_errors=True)
         return [f"{name}: {p}" for p in problems]
 
+    beam = "\n".join(ex["BEAM"] + ex["BEAMPOS"]) + "\n"
+    few = "START             3.\n"
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         for entry, lines in sorted(ex.items()):
             if entry in OWN_DECK:
                 continue
-            deck = header + "\n".join(lines) + "\nSTOP\n"
+            if entry in STOPS:
+                deck = header + "\n".join(lines) + "\nSTOP\n"
+                jobs[pool.submit(check, entry, deck, STOPS[entry])] = entry
+                continue
+            # The beam comes first: an example that defines a source of its own overrides it.
+            deck = header + beam + "\n".join(lines) + "\n" + few + "STOP\n"
             kws = [l[:8].strip() for l in lines if l[:8].strip() in keywords]
-            needs = [(k, echoes_in(header, k) + kws.count(k)) for k in set(kws)]
-            jobs[pool.submit(check, entry, deck, STOPS.get(entry),
-                             [] if entry in STOPS else needs)] = entry
+            needs = [(k, echoes_in(header + beam, k) + kws.count(k)) for k in set(kws)]
+            jobs[pool.submit(check, entry, deck, None, needs, None, None, None, True)] = entry
         # TITLE, GLOBAL, DEFAULTS, FREE, FIXED and the directives.
         top = "\n".join(ex["TITLE"] + ex["GLOBAL"] + ex["DEFAULTS"]) + "\n"
         rest = "\n".join(ex["FREE"] + ex["FIXED"] + ex["#define"] + ex["#if"] + ex["#undef"])
-        deck = top + body + rest + "\nSTOP\n"
+        deck = top + body + rest + "\n" + few + "STOP\n"
         jobs[pool.submit(check, "TITLE/GLOBAL/DEFAULTS/FREE/#if", deck, None,
-                         [("GLOBAL", 1), ("DEFAULTS", 1), ("BEAM", 1)])] = "top"
+                         [("GLOBAL", 1), ("DEFAULTS", 1), ("BEAM", 1)], None, None, None,
+                         True)] = "top"
         # #include.
-        deck = header + "\n".join(ex["#include"]) + "\nSTOP\n"
+        deck = header + beam + "\n".join(ex["#include"]) + "\n" + few + "STOP\n"
         inc = {"materials.inp": "MATERIAL          0.        0.      7.87                              STEEL\n"}
-        jobs[pool.submit(check, "#include", deck, None, [("MATERIAL", 3)], None, inc)] = "inc"
+        jobs[pool.submit(check, "#include", deck, None, [("MATERIAL", 3)], None, inc, None,
+                         True)] = "inc"
+        # SOURCE with the program's own source routine, which reads its beamlets from
+        # "../sobp.dat": one beamlet of 0.15 GeV protons (the routine multiplies the file's
+        # energy by 12) on the axis.
+        parent = tempfile.mkdtemp(prefix="card_example_")
+        with open(os.path.join(parent, "sobp.dat"), "w", encoding="utf-8") as f:
+            f.write("%10.4f%10.4f%10.4f%10.4f%10.4E\n" % (0.0125, 0.0, 0.0, 1.0, 1.0))
+        os.mkdir(os.path.join(parent, "run"))
+        deck = header + beam + "\n".join(ex["SOURCE"]) + "\n" + few + "STOP\n"
+        jobs[pool.submit(check, "SOURCE", deck, None, [("SOURCE", 1)],
+                         os.path.join(parent, "run"), None, None, True)] = "source"
+        # The cosmic-ray source of SPECSOUR with the spectra of GCR-SPE, in spheres around the
+        # Earth that hold its emission sphere.
+        cosmic = open(os.path.join(HERE, "deck_cosmic.inp"), encoding="utf-8").read()
+        cosmic = cosmic.replace("@SOURCE@\n", "\n".join(ex["GCR-SPE"] + ex["SPECSOUR"]) + "\n")
+        jobs[pool.submit(check, "SPECSOUR/GCR-SPE", cosmic, None,
+                         [("SPECSOUR", 1), ("GCR-SPE", 1)], None, None, None, True)] = "gcr"
         # The lattice and the geometry scan.
         lattice = open(os.path.join(HERE, "deck_lattice.inp"), encoding="utf-8").read()
         lattice = lattice.replace("@LATTICE@\n", "\n".join(ex["LATTICE"]) + "\n")
         lattice = lattice.replace("@GEOEND@\n", "\n".join(ex["GEOEND"]) + "\n")
-        jobs[pool.submit(check, "LATTICE/GEOEND", lattice, None, [("ROT-DEFI", 1)])] = "lat"
+        lattice = lattice.replace("STOP\n", beam + few + "STOP\n")
+        jobs[pool.submit(check, "LATTICE/GEOEND", lattice, None, [("ROT-DEFI", 1)], None, None,
+                         None, True)] = "lat"
         # The dual-parton-model generator's own cards, with a carbon beam: its cross-section
         # table ends the run.
         ion = ("BEAM            -10.                                                  HEAVYION\n"
@@ -182,7 +216,6 @@ def main():
             results += f.result()
     # START, then RANDOMIZ from its final seeds with OPEN: one folder, in order.
     folder = tempfile.mkdtemp(prefix="card_example_")
-    beam = "\n".join(ex["BEAM"] + ex["BEAMPOS"]) + "\n"
     results += check("START/STOP", header + beam + "\n".join(ex["START"] + ex["STOP"]) + "\n",
                      None, [("START", 1), ("STOP", 1)], folder)
     if os.path.exists(os.path.join(folder, "fort.2")):
@@ -195,6 +228,7 @@ def main():
     else:
         results.append("START: no seed file fort.2 written")
     shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(parent, ignore_errors=True)
 
     for line in sorted(faults) + sorted(results):
         print(line)

@@ -180,6 +180,7 @@ TEST_F(Lowset, StopsNamingTheMaterial) {
     const char* what;
     void (*prepare)();
     const char* line;
+    const char* cure = nullptr; // the card and field named as well
   };
   const Case cases[] = {
       {"0 K",
@@ -198,7 +199,10 @@ TEST_F(Lowset, StopsNamingTheMaterial) {
          chlwnt.titlow(lowneu.iclmed) = "WATER";
        },
        " **** Voran stopped in Lowset: undefined atomic density for the low en. xsec mat. "
-       "corresponding to the Voran comp. mat. n.    26 ****"},
+       "corresponding to the Voran comp. mat. n.    26 ****",
+       " *** LOW-MAT card of WATER: the compound is tied to the library medium WATER as one "
+       "mixture, which needs its atom density (atoms per barn cm) in WHAT(6); WHAT(5) > 0 takes "
+       "the data of its constituents instead ***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +214,9 @@ TEST_F(Lowset, StopsNamingTheMaterial) {
     blnkcm.zero_words(kFirstWord, addrcm.kblnkl + 2);
     addrcm.kblnkl = kFirstWord;
     EXPECT_NE(stop_of([] { lowset(); }), "");
-    EXPECT_TRUE(has(listing(), c.line)) << listing();
+    const std::string text = listing();
+    EXPECT_TRUE(has(text, c.line)) << text;
+    if (c.cure) EXPECT_TRUE(has(text, c.cure)) << text;
     std::remove("fort.11");
   }
 }

@@ -5,8 +5,12 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <string>
+#include <vector>
 
+#include "records/cexpck.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
 #include "scoring/estimator_support.hpp"
@@ -14,6 +18,7 @@
 #include "scoring/scoring_dispatch.hpp"
 #include "scoring/yield_estimators.hpp"
 #include "support/nuclear_data.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -144,6 +149,46 @@ TEST_F(YieldEstimators, InvariantCrossSectionNeedsAJacobian) {
   const std::string text = drain(11);
   EXPECT_THAT(text, HasSubstr(" *** Jacobian not available for"));
   EXPECT_THAT(drain(15), HasSubstr("USRSCO-YIELD-JACOBIAN"));
+}
+
+// A binary yield file has the same records whether the run made the file of the unit's default
+// name or an OPEN card named it: the header, the projectile record, the estimator record and
+// the values.
+TEST_F(YieldEstimators, AnOpenCardFileHasTheRecordsOfADefaultFile) {
+  const test::Saved<Cexpck> saved{cexpck};
+  struct Case {
+    const char* what;
+    bool open_card;
+    std::string file;
+  } cases[] = {{"default file", false, "fort.47"}, {"OPEN card", true, "yields.bin"}};
+  std::vector<std::size_t> sizes[2];
+  for (int k = 0; k < 2; ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.what);
+    usryl = Usryl{};
+    usych = Usych{};
+    uylsav = Uylsav{};
+    cexpck = Cexpck{};
+    std::filesystem::remove(c.file);
+    if (c.open_card) {
+      ASSERT_EQ(rt::open_unit(
+                    47, {.file = c.file, .status = rt::Status::New, .form = rt::Form::Unformatted}),
+                0);
+      cexpck.iopout = 1;
+      cexpck.ioutun(1) = 47;
+    }
+    yld({114, 0, -47, 1, 2, 3}, "Angles");
+    yld({kPi, 0, 4, 100, 0, 3}, "&");
+    usyset();
+    drain(11);
+    usyend();
+    drain(11);
+    for (const std::string& r : test::binary_records(c.file)) sizes[k].push_back(r.size());
+    std::filesystem::remove(c.file);
+    ASSERT_GE(sizes[k].size(), 2u);
+    EXPECT_EQ(sizes[k][1], 4u * 2 + 4 * 5) << "the projectile record";
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
 }
 
 TEST_F(YieldEstimators, ResultsPerSolidAngle) {

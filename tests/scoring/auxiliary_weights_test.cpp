@@ -11,10 +11,12 @@
 #include "particles/particles.hpp"
 #include "records/fheavy.hpp"
 #include "records/iounit.hpp"
+#include "records/lowneu.hpp"
 #include "records/paprop.hpp"
 #include "records/rdcycm.hpp"
 #include "records/sidmcm.hpp"
 #include "records/trackr.hpp"
+#include "support/saved.hpp"
 
 namespace voran {
 namespace {
@@ -90,14 +92,22 @@ TEST_F(AuxiliaryWeights, SiliconDamageFromTheTables) {
   EXPECT_EQ(fsidmw(-7, 1.0, 0), 0.0) << "outside the particle codes";
 }
 
-TEST_F(AuxiliaryWeights, SiliconDamageWithoutTablesStops) {
-  sidmcm.lsidmi = false;
+// A weight asked for before any load (a run without low-energy neutrons has no group structure,
+// so nothing loaded the tables at START) loads the installation's tables and weights the
+// particle instead of stopping the run.
+TEST_F(AuxiliaryWeights, SiliconDamageLoadsTheTablesWhenNoneWereLoaded) {
+  const test::Saved<Sidmcm> s1{sidmcm};
+  const test::Saved<Sidmne> s2{sidmne};
+  const test::Saved<Lowneu> s3{lowneu};
+  sidmcm = Sidmcm{};
+  lowneu.idxsec = 0;
   const test::Outcome o = test::run([] { fsidmw(8, 0.1, 0); });
-  EXPECT_TRUE(o.stopped);
-  EXPECT_NE(o.status, 0);
   const std::string out = test::drain(iounit::lunout);
-  EXPECT_NE(out.find("silicon damage tables, which were not loaded"), std::string::npos) << out;
-  EXPECT_NE(out.find("FSIDMW"), std::string::npos) << out;
+  ASSERT_FALSE(o.stopped) << o.message;
+  EXPECT_TRUE(sidmcm.lsidmi);
+  EXPECT_NE(out.find("Loading Si-Damage weighting functions"), std::string::npos) << out;
+  const double w = fsidmw(8, 0.1, 0);
+  EXPECT_TRUE(std::isfinite(w) && w > 0) << w;
 }
 
 TEST_F(AuxiliaryWeights, NeutronDamageFunctionAndItsThermalFold) {

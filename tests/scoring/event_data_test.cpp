@@ -21,6 +21,7 @@
 #include "records/sumcou.hpp"
 #include "scoring/estimator_cards.hpp"
 #include "scoring/evtdat.hpp"
+#include "scoring/result_files.hpp"
 #include "scoring/result_records.hpp"
 #include "support/saved.hpp"
 #include "support/tempdir.hpp"
@@ -202,6 +203,52 @@ TEST_F(EventData, AnExistingDefaultFileMovesTheDataToTheNextUnitAndSaysWhere) {
   EXPECT_TRUE(rt::unit_opened(43));
   rt::close_unit(43);
   EXPECT_EQ(slurp("fort.42"), "x");
+}
+
+// Units that other writers of the run hold (the seed files, the dump) are passed over, connected
+// or not yet opened, and the data go to the first free unit after them; the unit the event data
+// then take is reserved, so that no estimator writes its results there.
+TEST_F(EventData, UnitsOtherCardsWriteArePassedOverAndTheOwnUnitIsReserved) {
+  struct Case {
+    const char* what;
+    int unit;       // of the card
+    bool connected; // the other writer's unit is open already
+    int lout;       // the unit the data take
+  } cases[] = {
+      {"the seed file, open", -2, true, 3},
+      {"the dump, not yet opened", -44, false, 45},
+      {"a free unit", -46, false, 46},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_settled_result_units();
+    const int other = c.unit == -46 ? 0 : -c.unit;
+    if (other > 0) {
+      reserve_run_unit(other, "the other writer");
+      if (c.connected)
+        ASSERT_EQ(rt::open_unit(other, {.status = rt::Status::New, .form = rt::Form::Unformatted}),
+                  0);
+    }
+    rt::write(11, "(A)", "listing");
+    card(c.unit, "");
+    testing::internal::CaptureStdout();
+    evtset();
+    rt::flush_unit(6);
+    testing::internal::GetCapturedStdout();
+    evtset_units();
+    EXPECT_TRUE(rt::unit_opened(c.lout));
+    EXPECT_EQ(unit_writer(c.lout), "EVENTDAT event data");
+    const std::string listing = drain(11);
+    if (other > 0)
+      EXPECT_NE(listing.find("written by the other writer"), std::string::npos) << listing;
+    evtfin();
+    EXPECT_EQ(test::binary_records("fort." + std::to_string(c.lout)).size(), 1u);
+    if (other > 0 && c.connected) {
+      rt::close_unit(other);
+      EXPECT_EQ(slurp("fort." + std::to_string(other)), "") << "the other writer's file";
+    }
+  }
+  forget_settled_result_units();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "scoring/result_files.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "input/checks_support.hpp"
@@ -298,6 +299,126 @@ TEST_F(ResultFiles, SettledUnitsAreTheUnitsTheEndOfTheRunWrites) {
   EXPECT_EQ(binary_records("fort.23").size(), 1u);
   EXPECT_EQ(binary_records("fort.30").size(), 1u);
   EXPECT_EQ(slurp("fort.21"), "earlier");
+  listing();
+  forget_settled_result_units();
+}
+
+// Units that other cards of the run write (a dump, event data, a generator's printout, the seed
+// files, the per-event binnings) are never given to an estimator: the settlement passes over
+// them and the end of the run writes where the settlement said, whether the other writer has
+// its unit open, closed or not yet opened by then.
+TEST_F(ResultFiles, UnitsOtherCardsWriteArePassedOverBeforeAndAfterTheHistories) {
+  struct Case {
+    const char* what;
+    std::function<void()> reserve; // the other writers of the run
+    int unit;                      // of the estimator's card (negative: binary)
+    int lout;                      // settled and written, 0 when none is left
+    std::string line;              // in the list of the settled units ("" none)
+  } cases[] = {
+      {"a dump opened during the histories",
+       [] { reserve_result_unit(21, "USERDUMP dump", "dump"); }, -21, 22,
+       " ***   USERDUMP dump: unit 21, file dump\n ***   USRBDX bdrx n.   1 \"Est\": unit 22, "
+       "file fort.22, instead of unit 21; units passed over: 21 (written by USERDUMP dump)\n"},
+      {"event data open on a named file, formatted",
+       [] {
+         ASSERT_EQ(rt::open_unit(22, {.file = "events", .status = rt::Status::New}), 0);
+         reserve_result_unit(22, "EVENTDAT event data");
+       },
+       22, 23,
+       " ***   EVENTDAT event data: unit 22, file events\n ***   USRBDX bdrx n.   1 \"Est\": "
+       "unit 23, file fort.23, instead of unit 22; units passed over: 22 (written by EVENTDAT "
+       "event data)\n"},
+      {"the seed files of the run, not listed",
+       [] {
+         reserve_run_unit(1, "the initial seeds");
+         reserve_run_unit(2, "the seeds");
+       },
+       -1, 3,
+       " ***   USRBDX bdrx n.   1 \"Est\": unit 3, file fort.3, instead of unit 1; units passed "
+       "over: 1 (written by the initial seeds), 2 (written by the seeds)\n"},
+      {"two binnings of one pass share a unit, a third writer has the next",
+       [] {
+         reserve_result_unit(25, "EVENTBIN binning n. 1", {}, true);
+         reserve_result_unit(25, "EVENTBIN binning n. 2", {}, true);
+         reserve_result_unit(26, "DEVO extra output");
+       },
+       -25, 27,
+       " ***   EVENTBIN binning n. 1: unit 25, file fort.25\n ***   EVENTBIN binning n. 2: unit "
+       "25, file fort.25\n ***   DEVO extra output: unit 26, file fort.26\n ***   USRBDX bdrx "
+       "n.   1 \"Est\": unit 27, file fort.27, instead of unit 25; units passed over: 25 "
+       "(written by EVENTBIN binning n. 1), 26 (written by DEVO extra output)\n"},
+      {"the listing and the standard output are shared, never reserved",
+       [] {
+         reserve_result_unit(11, "EVENTDAT event data");
+         reserve_result_unit(6, "DEVO printout");
+       },
+       11, 11, " ***   USRBDX bdrx n.   1 \"Est\": unit 11, the listing\n"},
+      {"ten units written by other cards",
+       [] {
+         for (int u = 40; u <= 49; ++u)
+           reserve_result_unit(u, "EVENTBIN binning n. " + std::to_string(u), {}, true);
+       },
+       -40, 0, "units 40 to 49 tried, none usable (10 written by another card of the run)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_settled_result_units();
+    c.reserve();
+    ResultPass pass(c.unit < 0);
+    testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+      settle_result_unit(pass, kBdrx, 1, c.unit, "Est");
+      settle_result_pass(pass);
+      settled_result_units();
+    } catch (const rt::Stop& s) { status = s.status; }
+    rt::flush_unit(6);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
+    EXPECT_EQ(status != 0, c.lout == 0) << said;
+    // Other writers close their units or open them late: the end of the run writes where the
+    // settlement said all the same.
+    rt::close_unit(22);
+    if (c.lout > 0) {
+      testing::internal::CaptureStdout();
+      ResultPass end(c.unit < 0);
+      EXPECT_EQ(result_unit(end, kBdrx, 1, c.unit).lout, c.lout);
+      close_result_pass(end);
+      rt::flush_unit(6);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a unit other than the settled";
+      if (c.lout != 11) {
+        const std::string file = "fort." + std::to_string(c.lout);
+        if (c.unit < 0)
+          EXPECT_EQ(binary_records(file).size(), 1u);
+        else
+          EXPECT_NE(slurp(file).find("Result file test"), std::string::npos);
+        std::filesystem::remove("fort." + std::to_string(c.lout));
+      }
+    }
+    drain(15);
+    listing();
+  }
+  std::filesystem::remove("events");
+  forget_settled_result_units();
+}
+
+// Two cards that write their own records on one unit stop the run at START, naming both.
+TEST_F(ResultFiles, TwoCardsWritingOneUnitStopTheRun) {
+  reserve_result_unit(21, "USERDUMP dump", "dump");
+  testing::internal::CaptureStdout();
+  const test::Outcome o = test::run([] { reserve_result_unit(21, "DEVO extra output"); });
+  rt::flush_unit(6);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(o.stopped);
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(said.find("Unit 21 is written by USERDUMP dump and by DEVO extra output"),
+            std::string::npos)
+      << said;
+  // The same writer named twice (a printout and an extra output on one unit) is one writer.
+  EXPECT_FALSE(test::run([] { reserve_result_unit(21, "USERDUMP dump", "dump"); }).stopped);
+  EXPECT_EQ(unit_writer(21), "USERDUMP dump");
+  EXPECT_EQ(unit_writer(22), "");
+  drain(15);
   listing();
   forget_settled_result_units();
 }

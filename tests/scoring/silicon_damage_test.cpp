@@ -151,17 +151,54 @@ TEST_F(SiliconDamage, MissingOrShortFilesStopNamingTheFile) {
   }
 }
 
-TEST_F(SiliconDamage, NoGroupStructureDefersTheLoad) {
-  lowneu.idxsec = 0;
-  sidain();
-  EXPECT_TRUE(sidmcm.lclsdi);
-  EXPECT_FALSE(sidmcm.lsidmi);
-  EXPECT_EQ(sidmne.nsidmn, 0);
-  // The lookup cannot weight without the tables.
-  const auto out = test::run([] { fsidmw(8, 0.5, 0); });
-  EXPECT_TRUE(out.stopped);
-  test::drain(11);
-  test::drain(15);
+// Without a neutron group structure sidain only records that the load is due; a weight asked
+// for (and the end of the set-ups) loads every table then, the group table only when the groups
+// exist: a run without low-energy neutrons weights every particle all the same.
+TEST_F(SiliconDamage, TablesAreLoadedWhenAWeightIsAskedWithOrWithoutGroups) {
+  struct Case {
+    const char* what;
+    bool groups;           // the neutron group structure exists
+    void (*load)();        // the call that is made
+    bool loaded, deferred; // then lsidmi and lclsdi
+  } cases[] = {
+      {"sidain, no groups", false, [] { sidain(); }, false, true},
+      {"sidain, groups", true, [] { sidain(); }, true, false},
+      {"final load, no groups", false, [] { sidain_final(); }, true, false},
+      {"final load, groups", true, [] { sidain_final(); }, true, false},
+      {"weight asked, no groups", false, [] { fsidmw(8, 0.5, 0); }, true, false},
+      {"weight asked after a deferred load", false,
+       [] {
+         sidain();
+         fsidmw(3, std::pow(10.0, -3.98), 0);
+       },
+       true, false},
+  };
+  neutron_file(190000); // twice the damage of 1 MeV neutrons
+  other_files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sidmcm = Sidmcm{};
+    sidmne = Sidmne{};
+    lowneu.idxsec = c.groups ? 100 : 0;
+    const auto out = test::run(c.load);
+    const std::string listing = test::drain(11);
+    test::drain(15);
+    ASSERT_FALSE(out.stopped) << out.message;
+    EXPECT_EQ(sidmcm.lsidmi, c.loaded);
+    EXPECT_EQ(sidmcm.lclsdi, c.deferred);
+    if (!c.loaded) {
+      EXPECT_EQ(sidmne.nsidmn, 0);
+      continue;
+    }
+    // Every table but the groups' is there whatever the groups.
+    EXPECT_NEAR(fsidmw(8, 0.5, 0), 2.0, 1e-9);
+    EXPECT_NEAR(fsidmw(3, std::pow(10.0, -3.98), 0), 2001, 1e-6);
+    EXPECT_EQ(sidmcm.sidmpi(50), 3050);
+    EXPECT_EQ(sidmcm.sngsdm(1) != 0, c.groups);
+    EXPECT_EQ(listing.find("no low-energy neutron groups in this run") != std::string::npos,
+              !c.groups)
+        << listing;
+  }
 }
 
 // The installation's damage files (the working directory holds none): the neutron table is the

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,48 @@ TEST_F(BeamCards, BeamParticleAndKineticEnergy) {
   EXPECT_DOUBLE_EQ(beamcm.pbeam, std::sqrt(1 * (1 + 2 * kProtonMass)));
 }
 
+// A BEAM card without momentum or energy says on the standard output which beam the run has:
+// an energy typed in WHAT(2) would otherwise leave the default beam unnoticed.
+TEST_F(BeamCards, BeamWithoutEnergySaysWhichBeamIsUsed) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Card, const char*>> cards;
+    std::string said; // on the standard output, "" nothing
+  } cases[] = {
+      {"nothing given",
+       {{{0, 0, 0, 0, 0, 0}, "        "}},
+       "the beam is PROTON with a momentum of 2.00000E+02 GeV/c"},
+      {"the energy typed in WHAT(2)",
+       {{{0, -0.15, 0, 0, 0, 0}, "PROTON"}},
+       "the beam is PROTON with a momentum of 2.00000E+02 GeV/c"},
+      {"an earlier card's momentum",
+       {{{10, 0, 0, 0, 0, 0}, "PROTON"}, {{0, 0, 0, 0, 0, 0}, "NEUTRON"}},
+       "the beam is NEUTRON with a momentum of 1.00000E+01 GeV/c"},
+      {"an earlier card's kinetic energy per nucleon",
+       {{{-1, 0, 0, 0, 0, 0}, "HEAVYION"}, {{0, 0, 0, 0, 0, 0}, "PROTON"}},
+       "the beam is PROTON with a kinetic energy of 1.00000E+00 GeV"},
+      {"a kinetic energy", {{{-0.15, 0, 0, 0, 0, 0}, "PROTON"}}, ""},
+      {"a momentum", {{{3, 0, 0, 0, 0, 0}, "NEUTRON"}}, ""},
+      {"an isotope at rest needs none", {{{0, 0, 0, 0, 0, 0}, "ISOTOPE"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    beamcm = Beamcm{};
+    testing::internal::CaptureStdout();
+    for (const auto& [what, sdum] : c.cards) beacrd(what.data(), sdum);
+    rt::flush_unit(6);
+    const std::string out = testing::internal::GetCapturedStdout();
+    drain(11), drain(15);
+    if (c.said.empty())
+      EXPECT_EQ(out, "");
+    else
+      EXPECT_NE(
+          out.find(" *** BEAM card without momentum or energy (WHAT(1) = 0): " + c.said + " ***\n"),
+          std::string::npos)
+          << out;
+  }
+}
+
 TEST_F(BeamCards, IsotopeBeam) {
   beacrd(Card{2, 0.1, 0, 0, 0, 0}.data(), "ISOTOPE");
   EXPECT_EQ(beamcm.ijbeam, -2);
@@ -237,7 +280,21 @@ TEST_F(BeamCards, BeamposPointAndDirection) {
     SCOPED_TRACE(testing::Message() << c.sdum << " " << c.what[3] << "," << c.what[4]);
     beamcm = Beamcm{};
     beamcm.lvlsph = true;
+    testing::internal::CaptureStdout();
     bmpcrd(c.what.data(), c.sdum);
+    rt::flush_unit(6);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The standard output gives the cosines as read and as used.
+    if (c.warned) {
+      char read[80], used[120];
+      std::snprintf(read, sizeof read, "WHAT(4) =%12.5E and WHAT(5) =%12.5E", c.what[3], c.what[4]);
+      std::snprintf(used, sizeof used, "the beam flies along u =%12.5E, v =%12.5E, w =%12.5E", c.u,
+                    c.v, c.w);
+      EXPECT_NE(out.find(read), std::string::npos) << out;
+      EXPECT_NE(out.find(used), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, "");
+    }
     EXPECT_EQ(beamcm.xbeam, 1.0);
     EXPECT_EQ(beamcm.ybeam, 2.0);
     EXPECT_EQ(beamcm.zbeam, 3.0);
