@@ -721,18 +721,33 @@ print("\n".join(bound_findings()))
 
 
 def markdown_table():
-    """The coverage as the rows of the card reference's table."""
-    words = {"published": "published table", "given": "set's values",
-             "interpolated": "**interpolated**"}
-    out = ["| set | family | energy ranges (GeV) and where their values come from |",
-           "|---|---|---|"]
-    for st in range(1, 9):
-        for fam, fname in FAMILIES.items():
-            rows = [r for r in COVERAGE if r[0] == st and r[1] == fam]
-            if not rows:
-                continue
-            cells = "; ".join(f"{lo:.4g}-{hi:.4g} {words[k]}" for _, _, lo, hi, k in rows)
-            out.append(f"| {SETS[st - 1]} | {fname} | {cells} |")
+    """The coverage as the card reference's table: per set and family the energy ranges (GeV) of
+    each origin; families a set takes from another set, or has no data for, say so."""
+    def ranges(st, fam, kind):
+        rows = [r for r in COVERAGE if r[0] == st and r[1] == fam and r[4] == kind]
+        return ", ".join(f"{lo:.4g}-{hi:.4g}" for _, _, lo, hi, _ in rows) or "-"
+    out = ["| particles | sets | published table | the set's given values | "
+           "interpolated between given values (provisional) |",
+           "|---|---|---|---|---|"]
+    for fam, fname in FAMILIES.items():
+        cells = {}  # row text -> sets, in set order
+        for st in range(1, 9):
+            serving = st
+            if fam == 5 and st <= 3:
+                serving = st + 3
+            if fam in (7, 8) and 4 <= st <= 6:
+                serving = st - 3
+            if fam in (7, 8) and st == 8:
+                row = "none: these particles score 0 | | "
+            elif serving != st:
+                row = ("the values of the MP set of the same geometry | | " if fam == 5 else
+                       "the values of the 74 set of the same geometry | | ")
+            else:
+                row = (f"{ranges(st, fam, 'published')} | {ranges(st, fam, 'given')} | "
+                       f"{ranges(st, fam, 'interpolated')}")
+            cells.setdefault(row, []).append(SETS[st - 1])
+        for row, sets in cells.items():
+            out.append(f"| {fname} | {', '.join(sets)} | {row} |")
     return out
 
 
