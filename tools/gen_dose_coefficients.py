@@ -65,8 +65,12 @@ generated header lists where the values fall below it.  With this version's tabl
 * AMB74 positive pions: below the bound from 15 MeV to 0.1 GeV, by up to a factor 3.8 (283
   against 1080 at 15 MeV); AMB74 muons below it from 12.5 to 57 MeV, by up to a factor 2.7.
   Negative pions stay above it (their captures add to the set's values).
-Photons and neutrons carry no such bound; the AMB74 photon values below 10 keV and above 10 MeV
-and the neutron values above 0.2 GeV stay interpolations between the set's end values.
+For photons above 10 MeV the same reasoning bounds the dose from the charged secondaries made in
+the first 10 mm: about 0.03 of them per photon at 0.1 GeV (pairs twice, Compton electrons once),
+each depositing about 1.6 MeV cm2/g, some 8 pSv cm2, below the interpolated values (about 20);
+the bound does not show them wrong.  Neutrons above 0.2 GeV carry no simple bound.  The AMB74
+photon values below 10 keV and above 10 MeV and the neutron values above 0.2 GeV stay
+interpolations between the set's end values.
 
 Usage: python3 tools/gen_dose_coefficients.py   (from the top of the source tree)
 """

@@ -220,6 +220,9 @@ void report_dose_sets() {
     if (set > 0) {
       text += std::string("  (") + quantity(set) + ")";
       used[set] = true;
+    } else {
+      text += "  (no such conversion set: the estimator scores 0, or the run stops at its first "
+              "score when the name does not begin as a set's does)";
     }
     line(text);
   }
