@@ -20,7 +20,9 @@ Sources
   interpolated where a grid energy is not a row; photons from 1e-5 to 0.01 GeV (points 11-41) by
   log-log interpolation of the file at the grid energies.  The high-energy row at 125 MeV is left
   out: its energy is 125 MeV in one transcription and 130 MeV in the other, and no grid point
-  needs it (0.1 and 0.15 GeV are rows of their own).
+  needs it (0.1 and 0.15 GeV are rows of their own).  Between photon grid points the run's
+  interpolation stays within 3 % of the published values but at 15 keV, where the coefficient
+  rises 14-fold from 10 keV and two grid intervals of a tenth of a decade give 0.656 for 0.83.
   This departs, above 20 MeV, from the coefficients the ambient set takes there by its own
   definition (a high-energy compilation that is not available here): the published ICRP 74 rows of
   the same quantity replace a log-log interpolation from 20 MeV (600) to 10 TeV (1160), which gave
@@ -68,7 +70,12 @@ generated header lists where the values fall below it.  With this version's tabl
 For photons above 10 MeV the same reasoning bounds the dose from the charged secondaries made in
 the first 10 mm: about 0.03 of them per photon at 0.1 GeV (pairs twice, Compton electrons once),
 each depositing about 1.6 MeV cm2/g, some 8 pSv cm2, below the interpolated values (about 20);
-the bound does not show them wrong.  Neutrons above 0.2 GeV carry no simple bound.  The AMB74
+the bound does not show them wrong.  Below 10 keV the bound goes the other way: a photon reaches
+10 mm depth with the probability exp(-mu x 1 g/cm2), and the attenuation coefficient of water is
+about 42 cm2/g at 5 keV and 10 cm2/g at 8 keV (XCOM), so that the coefficient at 5 keV is of the
+order of the air kerma (some 30 pGy cm2) times e^-42, 1e-17, and the interpolation from 2.9512e-9
+at 1 keV to 0.061 at 10 keV, 4e-4 at 5 keV, is far too high there (small against the values above
+10 keV, so it hardly shows in a dose).  Neutrons above 0.2 GeV carry no simple bound.  The AMB74
 photon values below 10 keV and above 10 MeV and the neutron values above 0.2 GeV stay
 interpolations between the set's end values.
 
