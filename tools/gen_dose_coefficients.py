@@ -75,7 +75,14 @@ the bound does not show them wrong.  Below 10 keV the bound goes the other way: 
 about 42 cm2/g at 5 keV and 10 cm2/g at 8 keV (XCOM), so that the coefficient at 5 keV is of the
 order of the air kerma (some 30 pGy cm2) times e^-42, 1e-17, and the interpolation from 2.9512e-9
 at 1 keV to 0.061 at 10 keV, 4e-4 at 5 keV, is far too high there (small against the values above
-10 keV, so it hardly shows in a dose).  Neutrons above 0.2 GeV carry no simple bound.  The AMB74
+10 keV, so it hardly shows in a dose).  Neutrons above 0.2 GeV carry no simple bound.
+The effective-dose sets carry none either (organ doses in a phantom), but the later ICRP
+Publication 116 (Ann. ICRP 40(2-5), 2010: ICRP 103 weighting factors and other phantoms, so not
+the same quantity, and not used for any value here) shows how far their interpolations may be
+off; AP irradiation at 0.1 GeV: protons 2510 pSv cm2 against EAP74's 177 (a factor 14, and the
+ICRP 60 weighting factor of protons, 5 against 2, would raise the set's own value further),
+positive pions 1130 against 216, electrons 349 against 182, muons 381 against 216 (EAPMP),
+photons 57.8 against 37.4, neutrons 402 against EAP74's 709.  The AMB74
 photon values below 10 keV and above 10 MeV and the neutron values above 0.2 GeV stay
 interpolations between the set's end values.
 
