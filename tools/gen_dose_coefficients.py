@@ -575,33 +575,67 @@ assert abs(stopping(10, ME) / 1.968 - 1) < 0.02
 assert abs(csda_range(100, 938.272) / 7.718 - 1) < 0.02
 
 
+BOUND_TABLES = (("ambp", 2), ("ambi", 3), ("ambj", 4), ("ambm", 5), ("ambe", 8))
+
+
+def below_bound(name, family):
+    """The energies of an ambient table of charged particles where its values fall below the
+    bound: (kind, energy, value, bound, lower and upper grid point around the energy)."""
+    t = byname[name]
+    below = []
+    grid = [float(e) for e in GRID[t.grid]]
+    vals = [max(float(v), 5e-16) for v in t.values]
+    # Every grid point and the middle (in log E) of every interval, where the run
+    # interpolates log-log.
+    for i in range(len(grid)):
+        probes = [(grid[i], vals[i], t.kind[i], grid[i], grid[i])]
+        if i + 1 < len(grid):
+            em = math.sqrt(grid[i] * grid[i + 1])
+            probes.append((em, math.sqrt(vals[i] * vals[i + 1]),
+                           "stated" if t.kind[i] == t.kind[i + 1] == "stated"
+                           else "provisional", grid[i], grid[i + 1]))
+        for e, v, k, lo, hi in probes:
+            b = charged_bound(family, e)
+            below.append((k, e, v, b, lo, hi) if b > 0 and v < b else None)
+    return below
+
+
+def bound_runs(name, family):
+    """Energy ranges (GeV) of consecutive probes below the bound, with the largest factor."""
+    runs = []
+    previous = None
+    for r in below_bound(name, family):
+        if r is None:
+            previous = None
+            continue
+        factor = r[3] / r[2]
+        if previous is None:
+            runs.append([r[4], r[5], factor])
+        else:
+            runs[-1][1] = r[5]
+            runs[-1][2] = max(runs[-1][2], factor)
+        previous = r
+    return [tuple(x) for x in runs]
+
+
+BELOW = []  # (set, family, elo, ehi, factor)
+for name, family in BOUND_TABLES:
+    for lo, hi, factor in bound_runs(name, family):
+        BELOW.append((7, family, lo, hi, factor))
+
+
 def bound_findings():
     """Lines that list, per ambient table of charged particles, the points below the bound."""
     lines = []
-    for name, family in (("ambp", 2), ("ambi", 3), ("ambj", 4), ("ambm", 5), ("ambe", 8)):
+    for name, family in BOUND_TABLES:
         t = byname[name]
-        below = []
-        grid = [float(e) for e in GRID[t.grid]]
-        vals = [max(float(v), 5e-16) for v in t.values]
-        # Every grid point and the middle (in log E) of every interval, where the run
-        # interpolates log-log.
-        for i in range(len(grid)):
-            probes = [(grid[i], vals[i], t.kind[i])]
-            if i + 1 < len(grid):
-                em = math.sqrt(grid[i] * grid[i + 1])
-                probes.append((em, math.sqrt(vals[i] * vals[i + 1]),
-                               "stated" if t.kind[i] == t.kind[i + 1] == "stated"
-                               else "provisional"))
-            for e, v, k in probes:
-                b = charged_bound(family, e)
-                if b > 0 and v < b:
-                    below.append((k, e, v, b))
+        below = [r for r in below_bound(name, family) if r is not None]
         if not below:
             lines.append(f"//   {name:6s} ({t.meaning}): none below the bound")
             continue
         worst = min(below, key=lambda r: r[2] / r[3])
         words = {"stated": "between the set's given values", "provisional": "provisional"}
-        kinds = sorted({words[k] for k, _, _, _ in below})
+        kinds = sorted({words[r[0]] for r in below})
         count = f"{len(below)} energies" if len(below) > 1 else "one energy"
         lines.append(f"//   {name:6s} ({t.meaning}): {count} below the bound, "
                      f"{below[0][1]:.4g} to {below[-1][1]:.4g} GeV ({', '.join(kinds)})")
@@ -695,6 +729,17 @@ with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:
     w("};")
     w(f"extern const std::array<Coverage, {len(COVERAGE)}> coverage;")
     w()
+    w("// Energy ranges (GeV) where a set's values fall below the absorbed dose per fluence that the")
+    w("// charged particle itself deposits at 10 mm depth in tissue (a lower bound of the ambient")
+    w("// dose equivalent where the particle is not stopped), with the largest factor by which.")
+    w("struct BelowBound {")
+    w("  int set;")
+    w("  int family;")
+    w("  double elo, ehi;")
+    w("  double factor;")
+    w("};")
+    w(f"extern const std::array<BelowBound, {len(BELOW)}> below_bound;")
+    w()
     w("} // namespace voran::dosedata")
 
 with open(os.path.join(OUT, "dose_coefficients_data.cpp"), "w") as f:
@@ -727,6 +772,11 @@ with open(os.path.join(OUT, "dose_coefficients_data.cpp"), "w") as f:
     w(f"const std::array<Coverage, {len(COVERAGE)}> coverage{{{{")
     for st, fam, lo, hi, k in COVERAGE:
         w(f"    {{{st}, {fam}, {lo:.6g}, {hi:.6g}, Origin::{origin[k]}}},")
+    w("}};")
+    w()
+    w(f"const std::array<BelowBound, {len(BELOW)}> below_bound{{{{")
+    for st, fam, lo, hi, factor in BELOW:
+        w(f"    {{{st}, {fam}, {lo:.6g}, {hi:.6g}, {factor:.3g}}},")
     w("}};")
     w()
     w("} // namespace voran::dosedata")

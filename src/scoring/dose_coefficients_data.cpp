@@ -742,4 +742,11 @@ const std::array<Coverage, 69> coverage{{
     {8, 5, 0.01, 1000, Origin::kGiven},
 }};
 
+const std::array<BelowBound, 4> below_bound{{
+    {7, 2, 0.03, 0.04, 1.79e+09},
+    {7, 3, 0.015, 0.1, 3.84},
+    {7, 5, 0.0125, 0.065, 2.68},
+    {7, 8, 0.0039329, 87.35, 3.16e+13},
+}};
+
 } // namespace voran::dosedata

@@ -203,4 +203,15 @@ struct Coverage {
 };
 extern const std::array<Coverage, 69> coverage;
 
+// Energy ranges (GeV) where a set's values fall below the absorbed dose per fluence that the
+// charged particle itself deposits at 10 mm depth in tissue (a lower bound of the ambient
+// dose equivalent where the particle is not stopped), with the largest factor by which.
+struct BelowBound {
+  int set;
+  int family;
+  double elo, ehi;
+  double factor;
+};
+extern const std::array<BelowBound, 4> below_bound;
+
 } // namespace voran::dosedata

@@ -177,6 +177,17 @@ void report_set(int set, const Reach& reach) {
         line(better);
       ++listed;
     }
+    for (const dd::BelowBound& b : dd::below_bound) {
+      if (b.set != serving || b.family != family || !(b.elo < limit)) continue;
+      char factor[32];
+      std::snprintf(factor, sizeof factor, "%.2G", b.factor);
+      line(
+          std::string(" ***   ") + name + " from " + energy(b.elo) + " to " + energy(b.ehi) +
+          " GeV: the values lie below the absorbed dose that the particle itself deposits at 10 mm "
+          "depth in tissue, a lower bound, by up to a factor " +
+          factor);
+      ++listed;
+    }
   }
   if (listed == 0) line(" ***   none for the particles and energies of this run");
 }
