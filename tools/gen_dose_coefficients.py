@@ -12,16 +12,79 @@ Sources
   file, 2.5e-8 MeV, is the grid's 2.53e-11 GeV) and of photons from 1e-5 to 0.01 GeV (grid
   points 11-41, log-log interpolation of the file at the grid energies).  The neutron tables of
   the MP sets equal those of the 74 sets at points 1-50.
+* ICRP Publication 74, Tables A.21 and A.42: the ambient dose equivalent per fluence H*(10)/Phi of
+  photons (0.01 to 10 MeV, 25 energies) and of neutrons (1e-9 to 20 MeV, 47 energies, and the
+  high-energy rows from 30 to 201 MeV), read from data/sources/dose-coefficients/.  They give the
+  AMB74 tables: neutrons at grid points 1-47 one by one (the file's energies), and from 0.02 GeV to
+  the grid points at and below 0.2 GeV (points 48-53) from the high-energy rows, log-log
+  interpolated where a grid energy is not a row; photons from 1e-5 to 0.01 GeV (points 11-41) by
+  log-log interpolation of the file at the grid energies.  The high-energy row at 125 MeV is left
+  out: its energy is 125 MeV in one transcription and 130 MeV in the other, and no grid point
+  needs it (0.1 and 0.15 GeV are rows of their own).  Between photon grid points the run's
+  interpolation stays within 3 % of the published values but at 15 keV, where the coefficient
+  rises 14-fold from 10 keV and two grid intervals of a tenth of a decade give 0.656 for 0.83.
+  This departs, above 20 MeV, from the coefficients the ambient set takes there by its own
+  definition (a high-energy compilation that is not available here): the published ICRP 74 rows of
+  the same quantity replace a log-log interpolation from 20 MeV (600) to 10 TeV (1160), which gave
+  558 at 0.1 GeV against the published 285.
 * The anchor values of every table: its first and last values, and the further values that are
   part of the sets' definition (7.6, 282 and 480 of the AP neutron table, 416 of the ambient
   neutron table, the zeros and 4289.5 of the ambient proton table, the stated bins of the GRS
   tables, the whole GRS muon table).  An anchor replaces the file's value at its point (the AP
-  and largest-geometry neutron tables start at 5.2, where the file has 5.24).
+  and largest-geometry neutron tables start at 5.2, where the file has 5.24); the ambient
+  neutron anchors 6.6 and 416 equal the published values at their points.
 
 Every other value is PROVISIONAL: log-log interpolation in energy between the nearest values
 given above, until the full tables of the sets are available.  The generated header lists the
-provisional tables and ranges.  Values are written with six significant digits, anchors and file
-values as given.
+provisional tables and ranges, and the generated table `coverage` gives, per set and particle
+family, the energy ranges whose values come from a published table, from the set's given values
+alone, or from interpolation (the run names the provisional ranges at START).  Values are written
+with six significant digits, anchors and file values as given.
+
+Physical bounds on the provisional ranges
+-----------------------------------------
+For a charged particle that is not stopped in 10 mm of tissue, the ambient dose equivalent per
+fluence cannot be below the absorbed dose per fluence that the particle itself deposits at 10 mm
+depth: its collision stopping power in tissue there times 1.602e-10 Gy g / MeV (quality factor at
+least 1), times the share of the fluence that survives nuclear interactions in 1 g/cm2 (at least
+0.98 for hadrons, interaction length of water about 80 g/cm2).  The generator computes this bound
+(`charged_bound`: restricted collision stopping power of water, energy transfers below 0.1 MeV,
+whose knock-on electrons are in equilibrium at 10 mm; Bethe formula with I = 75 eV and the
+Sternheimer density effect of water, the electron formula for electrons, applied to electrons
+only where 10 mm is less than half their CSDA range, since a stopping electron beam is not yet
+attenuated there; the smaller of the stopping powers at the incident energy and at 10 mm) at
+every grid point and every interval middle of the ambient tables of charged particles, and the
+generated header lists where the values fall below it.  With this version's tables:
+* AMB74 electrons: the interpolation from 1e-12 at 2 MeV to 328.1 at 100 GeV is below the bound
+  (about 255-262 pSv cm2) from 3.9 MeV to 87 GeV, by up to 13 orders of magnitude (1.4e-10 at
+  10 MeV against 257).  No public table of the electron coefficients could be confirmed; the
+  bound is all there is, and no values are made from it.
+* AMB74 protons: between 0.03 GeV (the last zero: a 30 MeV proton stops within 10 mm) and 0.04
+  GeV the log-log interpolation between two of the set's values, 0 and 4289.5, gives 1.5e-6 at
+  34.6 MeV, where the bound is 2600: protons that reach 10 mm near the end of their range deposit
+  thousands of pSv cm2 there.  Above 0.04 GeV the interpolated values lie above the bound (which
+  holds no nuclear secondaries), so it does not show them wrong; they stay unconfirmed.
+* AMB74 positive pions: below the bound from 15 MeV to 0.1 GeV, by up to a factor 3.8 (283
+  against 1080 at 15 MeV); AMB74 muons below it from 12.5 to 57 MeV, by up to a factor 2.7.
+  Negative pions stay above it (their captures add to the set's values).
+For photons above 10 MeV the same reasoning bounds the dose from the charged secondaries made in
+the first 10 mm: about 0.03 of them per photon at 0.1 GeV (pairs twice, Compton electrons once),
+each depositing about 1.6 MeV cm2/g, some 8 pSv cm2, below the interpolated values (about 20);
+the bound does not show them wrong.  Below 10 keV the bound goes the other way: a photon reaches
+10 mm depth with the probability exp(-mu x 1 g/cm2), and the attenuation coefficient of water is
+about 42 cm2/g at 5 keV and 10 cm2/g at 8 keV (XCOM), so that the coefficient at 5 keV is of the
+order of the air kerma (some 30 pGy cm2) times e^-42, 1e-17, and the interpolation from 2.9512e-9
+at 1 keV to 0.061 at 10 keV, 4e-4 at 5 keV, is far too high there (small against the values above
+10 keV, so it hardly shows in a dose).  Neutrons above 0.2 GeV carry no simple bound.
+The effective-dose sets carry none either (organ doses in a phantom), but the later ICRP
+Publication 116 (Ann. ICRP 40(2-5), 2010: ICRP 103 weighting factors and other phantoms, so not
+the same quantity, and not used for any value here) shows how far their interpolations may be
+off; AP irradiation at 0.1 GeV: protons 2510 pSv cm2 against EAP74's 177 (a factor 14, and the
+ICRP 60 weighting factor of protons, 5 against 2, would raise the set's own value further),
+positive pions 1130 against 216, electrons 349 against 182, muons 381 against 216 (EAPMP),
+photons 57.8 against 37.4, neutrons 402 against EAP74's 709.  The AMB74
+photon values below 10 keV and above 10 MeV and the neutron values above 0.2 GeV stay
+interpolations between the set's end values.
 
 Usage: python3 tools/gen_dose_coefficients.py   (from the top of the source tree)
 """
@@ -35,6 +98,7 @@ from decimal import Decimal
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 SOURCES = os.path.join(REPO, "data", "sources", "icrp74")
+AMBIENT = os.path.join(REPO, "data", "sources", "dose-coefficients")
 OUT = os.path.join(REPO, "src", "scoring")
 
 MANTISSAS = ["1", "1.25", "1.5", "2", "2.5", "3", "4", "5", "6.5", "8"]
@@ -98,9 +162,28 @@ def read_icrp74(name):
     return rows
 
 
+def read_ambient(name, leave_out=()):
+    """Rows (energy in GeV, H*(10)/Phi in pSv cm2) of a two-column file, energies in MeV."""
+    with lzma.open(os.path.join(AMBIENT, name + ".txt.xz"), "rt") as f:
+        rows = []
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            e, v = (Decimal(p) for p in line.split())
+            if e in leave_out:
+                continue
+            rows.append((e * Decimal("0.001"), v))
+    return rows
+
+
 NEUTRONS = read_icrp74("neutrons")
 PHOTONS = read_icrp74("photons")
 assert len(NEUTRONS) == 47 and len(PHOTONS) == 23
+HSTAR_N = read_ambient("icrp74_hstar10_neutron")
+# The row at 125 MeV is disputed between the transcriptions (125 or 130 MeV): left out.
+HSTAR_N_HIGH = read_ambient("icrp74_hstar10_neutron_above_20MeV", leave_out=(Decimal(125),))
+HSTAR_G = read_ambient("icrp74_hstar10_photon")
+assert len(HSTAR_N) == 47 and len(HSTAR_N_HIGH) == 7 and len(HSTAR_G) == 25
 AP, ROT = 0, 4
 
 
@@ -188,6 +271,37 @@ def table(name, grid, meaning, anchors, icrp=None):
     return t
 
 
+def from_points(t, rows, first, last, kind):
+    """Sets points first..last of table t from rows (energy GeV, value): a row's own value at its
+    energy, else log-log interpolation between the two rows that bracket the grid energy."""
+    energies = [float(e) for e, _ in rows]
+    exact = dict(rows)
+    for i in range(first, last + 1):
+        e = GRID[t.grid][i - 1]
+        if e in exact:
+            t.set(i, exact[e], kind)
+            continue
+        k = max(j for j in range(len(energies)) if energies[j] < float(e))
+        assert k + 1 < len(rows), (t.name, e)
+        t.set(i, six(loglog(float(e), energies[k], float(rows[k][1]), energies[k + 1],
+                            float(rows[k + 1][1]))), kind)
+
+
+def ambient_table(name, grid, meaning, anchors, parts):
+    """An ambient table: parts are (rows, first point, last point) of published H*(10)/Phi; the
+    anchors that define the set are checked against them and kept."""
+    t = Table(name, grid, meaning)
+    for rows, first, last in parts:
+        from_points(t, rows, first, last, "hstar")
+    for i, v in anchors.items():
+        if t.values[i - 1] is not None:
+            assert t.values[i - 1] == Decimal(v), (name, i, t.values[i - 1], v)
+        t.set(i, v, "stated")
+    t.fill()
+    TABLES.append(t)
+    return t
+
+
 def first_last(n, first, last, **more):
     d = {1: first, n: last}
     d.update(more)
@@ -215,7 +329,12 @@ def mp_neutrons(name, meaning, base, last):
 appln = mp_neutrons("appln", "EAPMP neutrons", ap74n, "4600")
 rtpln = mp_neutrons("rtpln", "ERTMP neutrons", rt74n, "9550")
 wtpln = mp_neutrons("wtpln", "EWTMP neutrons", wt74n, "13240")
-table("ambn", "ebinn", "AMB74 neutrons", {1: "6.6", 31: "416", N: "1160"})
+# The ambient neutron table: the published values to 20 MeV at the grid's own energies, then the
+# high-energy rows up to the last grid point at or below their last energy (0.2 GeV, between
+# the rows at 175 and 201 MeV).
+ambient_table("ambn", "ebinn", "AMB74 neutrons", {1: "6.6", 31: "416", N: "1160"},
+              [(HSTAR_N, 1, 47), (HSTAR_N[-1:] + HSTAR_N_HIGH, 48, 53)])
+assert [e for e, _ in HSTAR_N] == EBINN[:47] and EBINN[52] == Decimal("0.2")
 
 # --- proton-like ----------------------------------------------------------------------------
 table("ap74p", "e74p", "EAP74 protons", first_last(64, "57.5", "13500"))
@@ -256,7 +375,8 @@ for name, meaning, first, last in [
 table("ap74g", "e74g", "EAP74 photons", first_last(81, "545.59", "146"), (PHOTONS, AP, 11, 41))
 table("rt74g", "e74g", "ERT74 photons", first_last(81, "545.59", "254.5"), (PHOTONS, ROT, 11, 41))
 table("wt74g", "e74g", "EWT74 photons", first_last(81, "545.59", "426"), (PHOTONS, "max", 11, 41))
-table("ambg", "e74g", "AMB74 photons", first_last(81, "2.9512e-9", "12.19"))
+ambient_table("ambg", "e74g", "AMB74 photons", first_last(81, "2.9512e-9", "12.19"),
+              [(HSTAR_G, 11, 41)])
 
 # --- electrons ------------------------------------------------------------------------------
 table("ap74e", "e74e", "EAP74 electrons", first_last(41, "117", "507"))
@@ -304,6 +424,226 @@ assert byname["wt74n"].values[1:47] == [max(v) for _, v in NEUTRONS][1:]
 assert byname["appln"].values[:50] == byname["ap74n"].values[:50]
 
 
+# --- where the values come from -------------------------------------------------------------
+SETS = ["EAP74", "ERT74", "EWT74", "EAPMP", "ERTMP", "EWTMP", "AMB74", "AMBGS"]
+FAMILIES = {1: "neutron", 2: "proton", 3: "pion+", 4: "pion-", 5: "muon", 7: "photon",
+            8: "electron"}
+SET_OF = {"ap74": 1, "rt74": 2, "wt74": 3, "appl": 4, "rtpl": 5, "wtpl": 6, "amb": 7}
+FAMILY_OF = {"n": 1, "p": 2, "i": 3, "j": 4, "m": 5, "g": 7, "e": 8}
+
+
+def set_family(t):
+    """(set, family) pairs that table t serves, numbered as the coded query form numbers them."""
+    if t.name.startswith("h10"):
+        return {"h10n": [(8, 1)], "h10pr": [(8, 2)], "h10pi": [(8, 3), (8, 4)],
+                "h10mu": [(8, 5)]}[t.name]
+    return [(SET_OF[t.name[:-1]], FAMILY_OF[t.name[-1]])]
+
+
+def coverage(t):
+    """Energy ranges (GeV) of table t with the origin of their values: "published" (between
+    points of a published table, or a published point and a value of the set's definition),
+    "given" (between values of the set's definition) or "interpolated" (provisional)."""
+    if t.grid == "h10bins":
+        edges = [10 ** (-11 + k / 10) for k in range(151)]
+        kinds = ["given" if k == "stated" else "interpolated" for k in t.kind]
+    else:
+        edges = [float(e) for e in GRID[t.grid]]
+        kinds = []
+        for a, b in zip(t.kind, t.kind[1:]):
+            if "provisional" in (a, b):
+                kinds.append("interpolated")
+            elif a in ("icrp74", "hstar") or b in ("icrp74", "hstar"):
+                kinds.append("published")
+            else:
+                kinds.append("given")
+    out = []
+    for i, k in enumerate(kinds):
+        if out and out[-1][2] == k:
+            out[-1][1] = edges[i + 1]
+        else:
+            out.append([edges[i], edges[i + 1], k])
+    return [tuple(r) for r in out]
+
+
+COVERAGE = []  # (set, family, elo, ehi, kind)
+for t in TABLES:
+    for sf in set_family(t):
+        for lo, hi, k in coverage(t):
+            COVERAGE.append(sf + (lo, hi, k))
+COVERAGE.sort(key=lambda r: (r[0], r[1], r[2]))
+
+
+# --- a lower bound for charged particles in the ambient set -----------------------------------
+ME = 0.51099895  # MeV
+K_BETHE = 0.307075  # MeV cm2/mol
+WATER_ZA, WATER_I = 0.55509, 75e-6  # Z/A (mol/g), mean excitation energy (MeV)
+# Sternheimer density-effect parameters of liquid water: -C, X0, X1, a, m.
+ST_C, ST_X0, ST_X1, ST_A, ST_M = 3.5017, 0.2400, 2.8004, 0.09116, 3.4773
+
+
+def density_effect(bg):
+    x = math.log10(bg)
+    if x < ST_X0:
+        return 0.0
+    d = 2 * math.log(10) * x - ST_C
+    if x < ST_X1:
+        d += ST_A * (ST_X1 - x) ** ST_M
+    return d
+
+
+def stopping(t, m, cut=None):
+    """Collision stopping power of water (MeV cm2/g) of a particle of mass m (MeV, m = ME for an
+    electron: the electron formula) at kinetic energy t (MeV); with cut (MeV), the restricted
+    stopping power, energy transfers below cut only."""
+    g = 1 + t / m
+    b2 = 1 - 1 / (g * g)
+    bg = math.sqrt(g * g - 1)
+    if m == ME:
+        tau = t / ME
+        d = min(cut, t / 2) / ME if cut else tau / 2
+        f = (-1 - b2 + math.log((tau - d) * d) + tau / (tau - d)
+             + (d * d / 2 + (2 * tau + 1) * math.log(1 - d / tau)) / (tau + 1) ** 2)
+        return (K_BETHE / 2 * WATER_ZA / b2 *
+                (math.log(2 * (tau + 2) / (WATER_I / ME) ** 2) + f - density_effect(bg)))
+    wmax = 2 * ME * bg * bg / (1 + 2 * g * ME / m + (ME / m) ** 2)
+    wup = min(cut, wmax) if cut else wmax
+    return (K_BETHE * WATER_ZA / b2 *
+            (0.5 * math.log(2 * ME * bg * bg * wup / WATER_I ** 2) - b2 / 2 * (1 + wup / wmax)
+             - density_effect(bg) / 2))
+
+
+def csda_range(t, m, t0=None):
+    """Range (g/cm2) from t down to t0 (the lowest energy where the formula is taken, where the
+    remaining range is small against 1 g/cm2), by the trapezoid rule in log t."""
+    t0 = t0 or (1.0 if m != ME else 0.05)
+    if t <= t0:
+        return 0.0
+    n = 400
+    lo, hi = math.log(t0), math.log(t)
+    acc = 0.0
+    for i in range(n + 1):
+        x = math.exp(lo + (hi - lo) * i / n)
+        w = 0.5 if i in (0, n) else 1.0
+        acc += w * x / stopping(x, m)
+    return acc * (hi - lo) / n
+
+
+def energy_at_depth(t, m, depth=1.0):
+    """Kinetic energy (MeV) after depth g/cm2 of water; 0 when the particle stops before."""
+    r = csda_range(t, m)
+    if r <= depth:
+        return 0.0
+    lo, hi = 0.0, t
+    for _ in range(60):
+        mid = 0.5 * (lo + hi)
+        if csda_range(mid, m) < r - depth:
+            lo = mid
+        else:
+            hi = mid
+    return 0.5 * (lo + hi)
+
+
+MEV_GY = 1.602176634e-10  # Gy g / MeV
+DELTA_CUT = 0.1  # MeV
+MASSES = {2: 938.272, 3: 139.570, 4: 139.570, 5: 105.658, 8: ME}  # MeV, family representatives
+SURVIVAL = {2: 0.98, 3: 0.98, 4: 0.98, 5: 1.0, 8: 1.0}
+
+
+def charged_bound(family, e_gev):
+    """Lower bound (pSv cm2) of the ambient dose equivalent per fluence of a charged particle of
+    kinetic energy e_gev: its own absorbed dose per fluence at 10 mm depth in tissue (water), or 0
+    where the bound does not apply (the particle stops, or for an electron 10 mm is more than
+    half its range)."""
+    m, t = MASSES[family], float(e_gev) * 1000
+    r = csda_range(t, m)
+    if r <= 1.0 or (family == 8 and r < 2.0):
+        return 0.0
+    t10 = energy_at_depth(t, m)
+    # Knock-on electrons below DELTA_CUT (range 0.14 mm) are in equilibrium at 10 mm depth and
+    # deposit there; the faster ones may leave and are not counted.
+    s = min(stopping(t, m, DELTA_CUT), stopping(t10, m, DELTA_CUT))
+    return SURVIVAL[family] * s * MEV_GY * 1e12
+
+
+# Checks of the stopping powers against the published values for water (ICRU 49 and 37):
+# protons 7.29 MeV cm2/g at 100 MeV, electrons 1.968 (collision) at 10 MeV; CSDA ranges of
+# protons 7.72 g/cm2 at 100 MeV, electrons 4.98 g/cm2 at 10 MeV (that one with radiative
+# losses, so only the order is checked).
+assert abs(stopping(100, 938.272) / 7.289 - 1) < 0.01
+assert abs(stopping(10, ME) / 1.968 - 1) < 0.02
+assert abs(csda_range(100, 938.272) / 7.718 - 1) < 0.02
+
+
+BOUND_TABLES = (("ambp", 2), ("ambi", 3), ("ambj", 4), ("ambm", 5), ("ambe", 8))
+
+
+def below_bound(name, family):
+    """The energies of an ambient table of charged particles where its values fall below the
+    bound: (kind, energy, value, bound, lower and upper grid point around the energy)."""
+    t = byname[name]
+    below = []
+    grid = [float(e) for e in GRID[t.grid]]
+    vals = [max(float(v), 5e-16) for v in t.values]
+    # Every grid point and the middle (in log E) of every interval, where the run
+    # interpolates log-log.
+    for i in range(len(grid)):
+        probes = [(grid[i], vals[i], t.kind[i], grid[i], grid[i])]
+        if i + 1 < len(grid):
+            em = math.sqrt(grid[i] * grid[i + 1])
+            probes.append((em, math.sqrt(vals[i] * vals[i + 1]),
+                           "stated" if t.kind[i] == t.kind[i + 1] == "stated"
+                           else "provisional", grid[i], grid[i + 1]))
+        for e, v, k, lo, hi in probes:
+            b = charged_bound(family, e)
+            below.append((k, e, v, b, lo, hi) if b > 0 and v < b else None)
+    return below
+
+
+def bound_runs(name, family):
+    """Energy ranges (GeV) of consecutive probes below the bound, with the largest factor."""
+    runs = []
+    previous = None
+    for r in below_bound(name, family):
+        if r is None:
+            previous = None
+            continue
+        factor = r[3] / r[2]
+        if previous is None:
+            runs.append([r[4], r[5], factor])
+        else:
+            runs[-1][1] = r[5]
+            runs[-1][2] = max(runs[-1][2], factor)
+        previous = r
+    return [tuple(x) for x in runs]
+
+
+BELOW = []  # (set, family, elo, ehi, factor)
+for name, family in BOUND_TABLES:
+    for lo, hi, factor in bound_runs(name, family):
+        BELOW.append((7, family, lo, hi, factor))
+
+
+def bound_findings():
+    """Lines that list, per ambient table of charged particles, the points below the bound."""
+    lines = []
+    for name, family in BOUND_TABLES:
+        t = byname[name]
+        below = [r for r in below_bound(name, family) if r is not None]
+        if not below:
+            lines.append(f"//   {name:6s} ({t.meaning}): none below the bound")
+            continue
+        worst = min(below, key=lambda r: r[2] / r[3])
+        words = {"stated": "between the set's given values", "provisional": "provisional"}
+        kinds = sorted({words[r[0]] for r in below})
+        count = f"{len(below)} energies" if len(below) > 1 else "one energy"
+        lines.append(f"//   {name:6s} ({t.meaning}): {count} below the bound, "
+                     f"{below[0][1]:.4g} to {below[-1][1]:.4g} GeV ({', '.join(kinds)})")
+        lines.append(f"//          worst at {worst[1]:.4g} GeV: {worst[2]:.3g} against "
+                     f"{worst[3]:.3g} pSv cm2")
+    return lines
+
+
 # --- output ---------------------------------------------------------------------------------
 def literal(d):
     s = f"{d:e}" if d != 0 else "0.0"
@@ -336,12 +676,19 @@ HEADER = [
     "// energy grids (GeV).  Sources: ICRP Publication 74, Ann. ICRP 26(3-4) (1996), effective dose",
     "// of neutrons (grid points 1-47 of the AP, rotational and largest-geometry tables, and",
     "// points 1-50 of the MP neutron tables, which equal them) and of photons (1e-5 to 0.01 GeV),",
-    "// from data/sources/icrp74; the first, last and further anchor values that define the sets",
-    "// (kept exactly).",
+    "// from data/sources/icrp74; ambient dose equivalent H*(10) of neutrons (grid points 1-53 of",
+    "// the AMB74 table, to 0.2 GeV) and of photons (1e-5 to 0.01 GeV), from",
+    "// data/sources/dose-coefficients; the first, last and further anchor values that define the",
+    "// sets (kept exactly).",
     "//",
     "// PROVISIONAL: the following points are log-log interpolations in energy between the values",
     "// above, to be replaced by the full tables of the sets:",
-] + provisional_note()
+] + provisional_note() + [
+    "//",
+    "// Ambient tables of charged particles against the lower bound of their own absorbed dose at",
+    "// 10 mm depth in tissue (stopping power times 1.602e-10 Gy g/MeV, where the particle is not",
+    "// stopped; see tools/gen_dose_coefficients.py):",
+] + bound_findings()
 
 with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:
     w = lambda s="": f.write(s + "\n")
@@ -365,6 +712,33 @@ with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:
         grid = t.grid if t.grid != "h10bins" else "bins"
         w(f"// {t.meaning} ({grid}).")
         w(f"extern const std::array<double, {t.n}> {t.name};")
+    w()
+    w()
+    w("// Where the values of each set and particle family come from, as energy ranges (GeV) that")
+    w("// cover the table's grid: kPublished between the points of a published table (or one of")
+    w("// them and a value of the set's definition), kGiven between values of the set's own")
+    w("// definition, kInterpolated where log-log interpolation between those stands in for values")
+    w("// not available (provisional).  Sets and families are numbered as the coded query form")
+    w("// numbers them.")
+    w("enum class Origin : unsigned char { kPublished, kGiven, kInterpolated };")
+    w("struct Coverage {")
+    w("  int set;")
+    w("  int family;")
+    w("  double elo, ehi;")
+    w("  Origin origin;")
+    w("};")
+    w(f"extern const std::array<Coverage, {len(COVERAGE)}> coverage;")
+    w()
+    w("// Energy ranges (GeV) where a set's values fall below the absorbed dose per fluence that the")
+    w("// charged particle itself deposits at 10 mm depth in tissue (a lower bound of the ambient")
+    w("// dose equivalent where the particle is not stopped), with the largest factor by which.")
+    w("struct BelowBound {")
+    w("  int set;")
+    w("  int family;")
+    w("  double elo, ehi;")
+    w("  double factor;")
+    w("};")
+    w(f"extern const std::array<BelowBound, {len(BELOW)}> below_bound;")
     w()
     w("} // namespace voran::dosedata")
 
@@ -394,9 +768,56 @@ with open(os.path.join(OUT, "dose_coefficients_data.cpp"), "w") as f:
     for t in TABLES:
         emit(t.name, t.values)
     w()
+    origin = {"published": "kPublished", "given": "kGiven", "interpolated": "kInterpolated"}
+    w(f"const std::array<Coverage, {len(COVERAGE)}> coverage{{{{")
+    for st, fam, lo, hi, k in COVERAGE:
+        w(f"    {{{st}, {fam}, {lo:.6g}, {hi:.6g}, Origin::{origin[k]}}},")
+    w("}};")
+    w()
+    w(f"const std::array<BelowBound, {len(BELOW)}> below_bound{{{{")
+    for st, fam, lo, hi, factor in BELOW:
+        w(f"    {{{st}, {fam}, {lo:.6g}, {hi:.6g}, {factor:.3g}}},")
+    w("}};")
+    w()
     w("} // namespace voran::dosedata")
 
 if shutil.which("clang-format"):
     subprocess.run(["clang-format", "-i"] + [os.path.join(OUT, "dose_coefficients_data." + e)
                                              for e in ("hpp", "cpp")], check=False)
 print("\n".join(provisional_note()))
+print("\n".join(bound_findings()))
+
+
+def markdown_table():
+    """The coverage as the card reference's table: per set and family the energy ranges (GeV) of
+    each origin; families a set takes from another set, or has no data for, say so."""
+    def ranges(st, fam, kind):
+        rows = [r for r in COVERAGE if r[0] == st and r[1] == fam and r[4] == kind]
+        return ", ".join(f"{lo:.4g}-{hi:.4g}" for _, _, lo, hi, _ in rows) or "-"
+    out = ["| particles | sets | published table | the set's given values | "
+           "interpolated between given values (provisional) |",
+           "|---|---|---|---|---|"]
+    for fam, fname in FAMILIES.items():
+        cells = {}  # row text -> sets, in set order
+        for st in range(1, 9):
+            serving = st
+            if fam == 5 and st <= 3:
+                serving = st + 3
+            if fam in (7, 8) and 4 <= st <= 6:
+                serving = st - 3
+            if fam in (7, 8) and st == 8:
+                row = "none: these particles score 0 | | "
+            elif serving != st:
+                row = ("the values of the MP set of the same geometry | | " if fam == 5 else
+                       "the values of the 74 set of the same geometry | | ")
+            else:
+                row = (f"{ranges(st, fam, 'published')} | {ranges(st, fam, 'given')} | "
+                       f"{ranges(st, fam, 'interpolated')}")
+            cells.setdefault(row, []).append(SETS[st - 1])
+        for row, sets in cells.items():
+            out.append(f"| {fname} | {', '.join(sets)} | {row} |")
+    return out
+
+
+if "--table" in os.sys.argv:
+    print("\n".join(markdown_table()))

@@ -22,6 +22,7 @@
 #include "records/wydswt.hpp"
 #include "run/prerun_printout.hpp"
 #include "runtime/io.hpp"
+#include "scoring/dose_coefficients.hpp"
 #include "scoring/estimator_setup.hpp"
 #include "transport/transport_setup.hpp"
 
@@ -84,6 +85,7 @@ void flinit(bool lgbare) {
   run_setup("usyset", usyset);
   run_setup("rsnset", rsnset);
   run_setup("detset", detset);
+  run_setup("report_dose_sets", report_dose_sets);
   run_setup("fiprou", fiprou);
   run_setup("nthset", nthset);
   // A load deferred by an earlier call, before the neutron groups existed, is made now, with

@@ -24,4 +24,10 @@ inline Deqsav deqsav;
 // (1..40); llo receives the representative code of k's family.  llo is written only then.
 double deq99c(int iij, double pla, int& llo);
 
+// At START: lists on the listing and standard output every dose-equivalent estimator with its
+// conversion set and, once per set and particle family, the energy ranges whose coefficients
+// are provisional (interpolated between the set's few given values), as far as the particles of
+// the run can reach them, with the sets that hold published values there.
+void report_dose_sets();
+
 } // namespace voran

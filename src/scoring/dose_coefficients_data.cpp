@@ -4,8 +4,10 @@
 // energy grids (GeV).  Sources: ICRP Publication 74, Ann. ICRP 26(3-4) (1996), effective dose
 // of neutrons (grid points 1-47 of the AP, rotational and largest-geometry tables, and
 // points 1-50 of the MP neutron tables, which equal them) and of photons (1e-5 to 0.01 GeV),
-// from data/sources/icrp74; the first, last and further anchor values that define the sets
-// (kept exactly).
+// from data/sources/icrp74; ambient dose equivalent H*(10) of neutrons (grid points 1-53 of
+// the AMB74 table, to 0.2 GeV) and of photons (1e-5 to 0.01 GeV), from
+// data/sources/dose-coefficients; the first, last and further anchor values that define the
+// sets (kept exactly).
 //
 // PROVISIONAL: the following points are log-log interpolations in energy between the values
 // above, to be replaced by the full tables of the sets:
@@ -15,7 +17,7 @@
 //   appln  (EAPMP neutrons): points 48-80
 //   rtpln  (ERTMP neutrons): points 48-80
 //   wtpln  (EWTMP neutrons): points 48-80
-//   ambn   (AMB74 neutrons): points 2-30, 32-80
+//   ambn   (AMB74 neutrons): points 54-80
 //   ap74p  (EAP74 protons): points 2-63
 //   rt74p  (ERT74 protons): points 2-63
 //   wt74p  (EWT74 protons): points 2-63
@@ -44,7 +46,7 @@
 //   ap74g  (EAP74 photons): points 2-10, 42-80
 //   rt74g  (ERT74 photons): points 2-10, 42-80
 //   wt74g  (EWT74 photons): points 2-10, 42-80
-//   ambg   (AMB74 photons): points 2-80
+//   ambg   (AMB74 photons): points 2-10, 42-80
 //   ap74e  (EAP74 electrons): points 2-40
 //   rt74e  (ERT74 electrons): points 2-40
 //   wt74e  (EWT74 electrons): points 2-40
@@ -52,6 +54,20 @@
 //   h10n   (AMBGS neutron-like): points 2-149
 //   h10pr  (AMBGS proton-like): points 97-149
 //   h10pi  (AMBGS pion-like): points 97-149
+//
+// Ambient tables of charged particles against the lower bound of their own absorbed dose at
+// 10 mm depth in tissue (stopping power times 1.602e-10 Gy g/MeV, where the particle is not
+// stopped; see tools/gen_dose_coefficients.py):
+//   ambp   (AMB74 protons): one energy below the bound, 0.03464 to 0.03464 GeV (between the set's
+//   given values)
+//          worst at 0.03464 GeV: 1.46e-06 against 2.63e+03 pSv cm2
+//   ambi   (AMB74 positive pions): 17 energies below the bound, 0.015 to 0.1 GeV (provisional)
+//          worst at 0.015 GeV: 283 against 1.08e+03 pSv cm2
+//   ambj   (AMB74 negative pions): none below the bound
+//   ambm   (AMB74 muons): 14 energies below the bound, 0.0125 to 0.05701 GeV (provisional)
+//          worst at 0.0125 GeV: 383 against 1.03e+03 pSv cm2
+//   ambe   (AMB74 electrons): 149 energies below the bound, 0.003933 to 87.35 GeV (provisional)
+//          worst at 0.003933 GeV: 8.08e-12 against 255 pSv cm2
 #include "scoring/dose_coefficients_data.hpp"
 
 namespace voran::dosedata {
@@ -227,15 +243,15 @@ const std::array<double, 81> wtpln{
 };
 
 const std::array<double, 81> ambn{
-    6.6,     10.4591, 12.5921, 16.5746, 19.0386, 22.8667, 26.266,  30.1706, 36.237,
-    41.624,  47.8117, 57.4252, 65.962,  75.7678, 91.0023, 104.531, 120.07,  144.212,
-    165.651, 190.276, 206.345, 228.535, 244.439, 262.509, 284.677, 301.533, 326.997,
-    362.162, 387.365, 407.328, 416.0,   420.854, 434.756, 446.118, 454.358, 460.855,
-    466.232, 470.827, 474.844, 478.416, 481.634, 487.253, 492.055, 494.22,  496.254,
-    499.986, 503.349, 516.503, 533.566, 547.509, 557.623, 572.195, 582.764, 597.994,
-    617.748, 631.115, 645.601, 662.472, 674.709, 692.341, 715.212, 730.688, 747.459,
-    766.992, 781.16,  801.574, 828.053, 845.971, 865.388, 888.003, 904.406, 928.041,
-    958.698, 979.443, 1001.92, 1028.11, 1047.1,  1074.46, 1109.96, 1133.97, 1160.0,
+    6.6,     9.0,     10.6,    12.9,    13.5,    13.6,    13.3,    12.9,    12.0,
+    11.3,    10.6,    9.9,     9.4,     8.9,     8.3,     7.9,     7.7,     8.0,
+    10.5,    16.6,    23.7,    41.1,    60.0,    88.0,    132.0,   170.0,   233.0,
+    322.0,   375.0,   400.0,   416.0,   425.0,   420.0,   412.0,   408.0,   405.0,
+    400.0,   405.0,   409.0,   420.0,   440.0,   480.0,   520.0,   540.0,   555.0,
+    570.0,   600.0,   515.0,   400.0,   330.0,   285.0,   245.0,   259.633, 274.614,
+    294.723, 308.767, 324.386, 343.102, 357.033, 377.634, 405.288, 424.6,   446.078,
+    471.816, 490.973, 519.302, 557.33,  583.888, 613.423, 648.817, 675.161, 714.117,
+    766.411, 802.931, 843.546, 892.218, 928.445, 982.015, 1053.93, 1104.15, 1160.0,
 };
 
 const std::array<double, 64> ap74p{
@@ -543,18 +559,17 @@ const std::array<double, 81> wt74g{
 };
 
 const std::array<double, 81> ambg{
-    2.9512e-9,   3.89214e-9,  5.13335e-9,  6.77031e-9,  8.92898e-9,  1.17761e-8,  1.55311e-8,
-    2.04834e-8,  2.70148e-8,  3.56287e-8,  4.69893e-8,  6.1971e-8,   8.17338e-8,  1.07798e-7,
-    1.42168e-7,  1.87501e-7,  2.47288e-7,  3.26139e-7,  4.30132e-7,  5.67285e-7,  7.48169e-7,
-    9.8671e-7,   1.30137e-6,  1.71637e-6,  2.26362e-6,  2.98541e-6,  3.93735e-6,  5.19282e-6,
-    6.84861e-6,  9.03237e-6,  1.19124e-5,  1.57105e-5,  2.07206e-5,  2.73282e-5,  3.60416e-5,
-    4.7534e-5,   6.26909e-5,  8.26806e-5,  0.000109044, 0.000143814, 0.000189671, 0.000250144,
-    0.000329916, 0.000435122, 0.000573858, 0.000756842, 0.000998172, 0.00131645,  0.00173622,
-    0.00228983,  0.00301996,  0.00398283,  0.00525296,  0.00692806,  0.00913703,  0.0120505,
-    0.015893,    0.0209607,   0.0276442,   0.0364589,   0.0480842,   0.063415,    0.0836382,
-    0.110309,    0.145481,    0.19187,     0.25305,     0.333738,    0.440154,    0.580503,
-    0.765602,    1.0097,      1.3317,      1.75636,     2.31636,     3.05497,     4.02909,
-    5.31381,     7.00819,     9.24283,     12.19,
+    2.9512e-9,  1.59026e-8, 8.57193e-8, 4.62017e-7, 2.48971e-6, 1.3418e-5, 7.23136e-5, 0.000389716,
+    0.00210028, 0.0113189,  0.061,      0.268605,   0.8682,     1.04798,   0.907494,   0.775798,
+    0.642487,   0.549459,   0.513443,   0.529496,   0.61,       0.755944,  0.942387,   1.19707,
+    1.50714,    1.89447,    2.36908,    2.93614,    3.58845,    4.35392,   5.2,        6.10604,
+    7.19705,    8.58452,    9.9263,     11.4895,    13.3585,    15.5257,   18.2418,    21.4909,
+    25.6,       25.1296,    24.6677,    24.2143,    23.7693,    23.3324,   22.9036,    22.4827,
+    22.0695,    21.6639,    21.2658,    20.875,     20.4913,    20.1147,   19.745,     19.3821,
+    19.0259,    18.6762,    18.333,     17.9961,    17.6653,    17.3407,   17.022,     16.7091,
+    16.402,     16.1006,    15.8047,    15.5142,    15.2291,    14.9492,   14.6745,    14.4048,
+    14.14,      13.8802,    13.6251,    13.3747,    13.1289,    12.8876,   12.6507,    12.4182,
+    12.19,
 };
 
 const std::array<double, 41> ap74e{
@@ -654,5 +669,84 @@ const std::array<double, 16> h10mu{
     2600.0, 2600.0, 2600.0, 2600.0, 350.0, 330.0, 350.0, 360.0,
     380.0,  390.0,  410.0,  430.0,  450.0, 480.0, 560.0, 680.0,
 };
+
+const std::array<Coverage, 69> coverage{{
+    {1, 1, 1e-12, 0.02, Origin::kPublished},
+    {1, 1, 0.02, 10000, Origin::kInterpolated},
+    {1, 2, 0.005, 10000, Origin::kInterpolated},
+    {1, 3, 0.001, 10000, Origin::kInterpolated},
+    {1, 4, 0.001, 10000, Origin::kInterpolated},
+    {1, 7, 1e-06, 1e-05, Origin::kInterpolated},
+    {1, 7, 1e-05, 0.01, Origin::kPublished},
+    {1, 7, 0.01, 100, Origin::kInterpolated},
+    {1, 8, 0.005, 100, Origin::kInterpolated},
+    {2, 1, 1e-12, 0.02, Origin::kPublished},
+    {2, 1, 0.02, 10000, Origin::kInterpolated},
+    {2, 2, 0.005, 10000, Origin::kInterpolated},
+    {2, 3, 0.001, 10000, Origin::kInterpolated},
+    {2, 4, 0.001, 10000, Origin::kInterpolated},
+    {2, 7, 1e-06, 1e-05, Origin::kInterpolated},
+    {2, 7, 1e-05, 0.01, Origin::kPublished},
+    {2, 7, 0.01, 100, Origin::kInterpolated},
+    {2, 8, 0.005, 100, Origin::kInterpolated},
+    {3, 1, 1e-12, 0.02, Origin::kPublished},
+    {3, 1, 0.02, 10000, Origin::kInterpolated},
+    {3, 2, 0.005, 10000, Origin::kInterpolated},
+    {3, 3, 0.001, 10000, Origin::kInterpolated},
+    {3, 4, 0.001, 10000, Origin::kInterpolated},
+    {3, 7, 1e-06, 1e-05, Origin::kInterpolated},
+    {3, 7, 1e-05, 0.01, Origin::kPublished},
+    {3, 7, 0.01, 100, Origin::kInterpolated},
+    {3, 8, 0.005, 100, Origin::kInterpolated},
+    {4, 1, 1e-12, 0.02, Origin::kPublished},
+    {4, 1, 0.02, 10000, Origin::kInterpolated},
+    {4, 2, 0.005, 10000, Origin::kInterpolated},
+    {4, 3, 0.001, 10000, Origin::kInterpolated},
+    {4, 4, 0.001, 10000, Origin::kInterpolated},
+    {4, 5, 0.001, 10000, Origin::kInterpolated},
+    {5, 1, 1e-12, 0.02, Origin::kPublished},
+    {5, 1, 0.02, 10000, Origin::kInterpolated},
+    {5, 2, 0.005, 10000, Origin::kInterpolated},
+    {5, 3, 0.001, 10000, Origin::kInterpolated},
+    {5, 4, 0.001, 10000, Origin::kInterpolated},
+    {5, 5, 0.001, 10000, Origin::kInterpolated},
+    {6, 1, 1e-12, 0.02, Origin::kPublished},
+    {6, 1, 0.02, 10000, Origin::kInterpolated},
+    {6, 2, 0.005, 10000, Origin::kInterpolated},
+    {6, 3, 0.001, 10000, Origin::kInterpolated},
+    {6, 4, 0.001, 10000, Origin::kInterpolated},
+    {6, 5, 0.001, 10000, Origin::kInterpolated},
+    {7, 1, 1e-12, 0.2, Origin::kPublished},
+    {7, 1, 0.2, 10000, Origin::kInterpolated},
+    {7, 2, 0.01, 0.04, Origin::kGiven},
+    {7, 2, 0.04, 10000, Origin::kInterpolated},
+    {7, 3, 0.001, 10000, Origin::kInterpolated},
+    {7, 4, 0.001, 10000, Origin::kInterpolated},
+    {7, 5, 0.001, 10000, Origin::kInterpolated},
+    {7, 7, 1e-06, 1e-05, Origin::kInterpolated},
+    {7, 7, 1e-05, 0.01, Origin::kPublished},
+    {7, 7, 0.01, 100, Origin::kInterpolated},
+    {7, 8, 0.002, 100, Origin::kInterpolated},
+    {8, 1, 1e-11, 1.25893e-11, Origin::kGiven},
+    {8, 1, 1.25893e-11, 7943.28, Origin::kInterpolated},
+    {8, 1, 7943.28, 10000, Origin::kGiven},
+    {8, 2, 1e-11, 0.0398107, Origin::kGiven},
+    {8, 2, 0.0398107, 7943.28, Origin::kInterpolated},
+    {8, 2, 7943.28, 10000, Origin::kGiven},
+    {8, 3, 1e-11, 0.0398107, Origin::kGiven},
+    {8, 3, 0.0398107, 7943.28, Origin::kInterpolated},
+    {8, 3, 7943.28, 10000, Origin::kGiven},
+    {8, 4, 1e-11, 0.0398107, Origin::kGiven},
+    {8, 4, 0.0398107, 7943.28, Origin::kInterpolated},
+    {8, 4, 7943.28, 10000, Origin::kGiven},
+    {8, 5, 0.01, 1000, Origin::kGiven},
+}};
+
+const std::array<BelowBound, 4> below_bound{{
+    {7, 2, 0.03, 0.04, 1.79e+09},
+    {7, 3, 0.015, 0.1, 3.84},
+    {7, 5, 0.0125, 0.065, 2.68},
+    {7, 8, 0.0039329, 87.35, 3.16e+13},
+}};
 
 } // namespace voran::dosedata

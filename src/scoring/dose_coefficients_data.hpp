@@ -4,8 +4,10 @@
 // energy grids (GeV).  Sources: ICRP Publication 74, Ann. ICRP 26(3-4) (1996), effective dose
 // of neutrons (grid points 1-47 of the AP, rotational and largest-geometry tables, and
 // points 1-50 of the MP neutron tables, which equal them) and of photons (1e-5 to 0.01 GeV),
-// from data/sources/icrp74; the first, last and further anchor values that define the sets
-// (kept exactly).
+// from data/sources/icrp74; ambient dose equivalent H*(10) of neutrons (grid points 1-53 of
+// the AMB74 table, to 0.2 GeV) and of photons (1e-5 to 0.01 GeV), from
+// data/sources/dose-coefficients; the first, last and further anchor values that define the
+// sets (kept exactly).
 //
 // PROVISIONAL: the following points are log-log interpolations in energy between the values
 // above, to be replaced by the full tables of the sets:
@@ -15,7 +17,7 @@
 //   appln  (EAPMP neutrons): points 48-80
 //   rtpln  (ERTMP neutrons): points 48-80
 //   wtpln  (EWTMP neutrons): points 48-80
-//   ambn   (AMB74 neutrons): points 2-30, 32-80
+//   ambn   (AMB74 neutrons): points 54-80
 //   ap74p  (EAP74 protons): points 2-63
 //   rt74p  (ERT74 protons): points 2-63
 //   wt74p  (EWT74 protons): points 2-63
@@ -44,7 +46,7 @@
 //   ap74g  (EAP74 photons): points 2-10, 42-80
 //   rt74g  (ERT74 photons): points 2-10, 42-80
 //   wt74g  (EWT74 photons): points 2-10, 42-80
-//   ambg   (AMB74 photons): points 2-80
+//   ambg   (AMB74 photons): points 2-10, 42-80
 //   ap74e  (EAP74 electrons): points 2-40
 //   rt74e  (ERT74 electrons): points 2-40
 //   wt74e  (EWT74 electrons): points 2-40
@@ -52,6 +54,20 @@
 //   h10n   (AMBGS neutron-like): points 2-149
 //   h10pr  (AMBGS proton-like): points 97-149
 //   h10pi  (AMBGS pion-like): points 97-149
+//
+// Ambient tables of charged particles against the lower bound of their own absorbed dose at
+// 10 mm depth in tissue (stopping power times 1.602e-10 Gy g/MeV, where the particle is not
+// stopped; see tools/gen_dose_coefficients.py):
+//   ambp   (AMB74 protons): one energy below the bound, 0.03464 to 0.03464 GeV (between the set's
+//   given values)
+//          worst at 0.03464 GeV: 1.46e-06 against 2.63e+03 pSv cm2
+//   ambi   (AMB74 positive pions): 17 energies below the bound, 0.015 to 0.1 GeV (provisional)
+//          worst at 0.015 GeV: 283 against 1.08e+03 pSv cm2
+//   ambj   (AMB74 negative pions): none below the bound
+//   ambm   (AMB74 muons): 14 energies below the bound, 0.0125 to 0.05701 GeV (provisional)
+//          worst at 0.0125 GeV: 383 against 1.03e+03 pSv cm2
+//   ambe   (AMB74 electrons): 149 energies below the bound, 0.003933 to 87.35 GeV (provisional)
+//          worst at 0.003933 GeV: 8.08e-12 against 255 pSv cm2
 #pragma once
 
 #include <array>
@@ -171,5 +187,31 @@ extern const std::array<double, 150> h10pr;
 extern const std::array<double, 150> h10pi;
 // AMBGS muons (eambm).
 extern const std::array<double, 16> h10mu;
+
+// Where the values of each set and particle family come from, as energy ranges (GeV) that
+// cover the table's grid: kPublished between the points of a published table (or one of
+// them and a value of the set's definition), kGiven between values of the set's own
+// definition, kInterpolated where log-log interpolation between those stands in for values
+// not available (provisional).  Sets and families are numbered as the coded query form
+// numbers them.
+enum class Origin : unsigned char { kPublished, kGiven, kInterpolated };
+struct Coverage {
+  int set;
+  int family;
+  double elo, ehi;
+  Origin origin;
+};
+extern const std::array<Coverage, 69> coverage;
+
+// Energy ranges (GeV) where a set's values fall below the absorbed dose per fluence that the
+// charged particle itself deposits at 10 mm depth in tissue (a lower bound of the ambient
+// dose equivalent where the particle is not stopped), with the largest factor by which.
+struct BelowBound {
+  int set;
+  int family;
+  double elo, ehi;
+  double factor;
+};
+extern const std::array<BelowBound, 4> below_bound;
 
 } // namespace voran::dosedata

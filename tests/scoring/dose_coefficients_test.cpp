@@ -3,6 +3,7 @@
 // families, set-name rules and the coded query form behave as a scoring estimator needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -218,6 +219,95 @@ TEST_F(DoseCoefficients, IcrpTablesAgreeWithTheirSources) {
     EXPECT_NEAR(at("EAP74", kPhoton, e), r[1], tol * r[1]) << where;
     EXPECT_NEAR(at("ERT74", kPhoton, e), r[5], tol * r[5]) << where;
     EXPECT_NEAR(at("EWT74", kPhoton, e), largest(r), tol * largest(r)) << where;
+  }
+}
+
+// Reads one of the two-column ambient-dose source files: rows of the energy in GeV and the
+// ambient dose equivalent per fluence in pSv cm2.
+std::vector<std::pair<double, double>> ambient_source(const std::string& name) {
+  const std::string path =
+      std::string(VORAN_SOURCE_DIR) + "/data/sources/dose-coefficients/" + name;
+  std::vector<std::pair<double, double>> rows;
+  FILE* p = popen(("xz -dc '" + path + "'").c_str(), "r");
+  if (p == nullptr) return rows;
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  pclose(p);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    double e, v;
+    if (ls >> e >> v) rows.emplace_back(e * 1e-3, v);
+  }
+  return rows;
+}
+
+double loglog(double e, double e1, double v1, double e2, double v2) {
+  return std::exp(std::log(v1) + (std::log(e) - std::log(e1)) / (std::log(e2) - std::log(e1)) *
+                                     (std::log(v2) - std::log(v1)));
+}
+
+// The published value at e by log-log interpolation of the source rows (e inside them).
+double published_at(const std::vector<std::pair<double, double>>& rows, double e) {
+  for (std::size_t k = 0; k + 1 < rows.size(); ++k)
+    if (rows[k].first <= e * (1 + 1e-12) && e <= rows[k + 1].first * (1 + 1e-12))
+      return loglog(e, rows[k].first, rows[k].second, rows[k + 1].first, rows[k + 1].second);
+  return -1;
+}
+
+// The ambient set's neutron and photon tables against the published ICRP 74 H*(10)/Phi: at the
+// source's own energies, and at every grid point inside the source's range.
+TEST_F(DoseCoefficients, AmbientTablesAgreeWithThePublishedTables) {
+  auto neutrons = ambient_source("icrp74_hstar10_neutron.txt.xz");
+  const auto high = ambient_source("icrp74_hstar10_neutron_above_20MeV.txt.xz");
+  const auto photons = ambient_source("icrp74_hstar10_photon.txt.xz");
+  ASSERT_EQ(neutrons.size(), 47u);
+  ASSERT_EQ(high.size(), 8u);
+  ASSERT_EQ(photons.size(), 25u);
+  // Up to 20 MeV the neutron grid has the source's energies.
+  for (std::size_t i = 0; i < neutrons.size(); ++i) {
+    EXPECT_NEAR(dd::ebinn[i], neutrons[i].first, 1e-12 * dd::ebinn[i]) << "neutron point " << i + 1;
+    expect_rel(at("AMB74", kNeutron, neutrons[i].first), neutrons[i].second,
+               "neutron point " + std::to_string(i + 1));
+  }
+  // Above it the high-energy rows, but the one whose energy the transcriptions dispute
+  // (125 or 130 MeV), which the table leaves out.
+  for (const auto& [e, v] : high) {
+    if (std::fabs(e - 0.125) < 1e-9) continue;
+    const bool on_grid = std::any_of(dd::ebinn.begin(), dd::ebinn.end(),
+                                     [e = e](double g) { return std::fabs(g / e - 1) < 1e-12; });
+    // Off the grid (175 and 201 MeV) the run interpolates between 0.15 and 0.2 GeV, or holds
+    // the interpolation beyond 0.2 GeV: close, not equal.
+    EXPECT_NEAR(at("AMB74", kNeutron, e), v, (on_grid ? 1e-12 : 0.02) * v) << e << " GeV";
+  }
+  neutrons.insert(neutrons.end(), high.begin(), high.end());
+  neutrons.erase(std::remove_if(neutrons.begin(), neutrons.end(),
+                                [](const auto& r) { return std::fabs(r.first - 0.125) < 1e-9; }),
+                 neutrons.end());
+  int inside = 0;
+  for (std::size_t i = 0; i < dd::ebinn.size() && dd::ebinn[i] <= 0.201; ++i, ++inside)
+    EXPECT_NEAR(dd::ambn[i], published_at(neutrons, dd::ebinn[i]), 1e-5 * dd::ambn[i])
+        << "neutron point " << i + 1;
+  EXPECT_EQ(inside, 53); // to 0.2 GeV
+  // Photons: the grid has ten points a decade; it shares the decades with the source.
+  inside = 0;
+  for (std::size_t i = 0; i < dd::e74g.size(); ++i) {
+    const double e = dd::e74g[i];
+    if (e < 1e-5 * (1 - 1e-9) || e > 1e-2 * (1 + 1e-9)) continue;
+    ++inside;
+    EXPECT_NEAR(dd::ambg[i], published_at(photons, std::clamp(e, 1e-5, 1e-2)), 1e-5 * dd::ambg[i])
+        << "photon point " << i + 1;
+  }
+  EXPECT_EQ(inside, 31);
+  for (const auto& [e, v] : photons) {
+    const bool decade = std::fabs(std::log10(e) - std::round(std::log10(e))) < 1e-9;
+    // Between grid points the run's interpolation stays within 3 % of the source, except at
+    // 15 keV: the coefficient rises 14-fold from 10 to 15 keV, more than two grid intervals
+    // of a tenth of a decade can follow (0.656 against 0.83).
+    const double tol = decade ? 1e-12 : std::fabs(e - 1.5e-5) < 1e-12 ? 0.25 : 0.03;
+    EXPECT_NEAR(at("AMB74", kPhoton, e), v, tol * v) << "photon " << e << " GeV";
   }
 }
 
