@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "geometry/names.hpp"
 #include "input/compounds.hpp"
 #include "input/known_compounds.hpp"
 #include "input/material_data.hpp"
@@ -219,6 +220,29 @@ void process(int c) {
   flabrt("STPCMP", "COMPOUND CONTAINS ITSELF");
 }
 
+// A material of atomic number 0 is a compound, whose atoms only its COMPOUND cards give. One
+// that fills a region without them has no atoms: its atom and electron densities, radiation
+// length and scattering constants would divide by zero. The run stops at START naming the
+// MATERIAL card, the region and the cure; a material that fills no region is left alone.
+void check_compositions() {
+  for (int m = 3; m <= qvzmat.nmat; ++m) {
+    if (rt::nint(qvzmat.ztar(m)) != 0 || qvzmat.icomp(m) != 0) continue;
+    int region = 0;
+    for (int r = 1; r <= qvzmat.nregs && region == 0; ++r)
+      if (qvzmat.medqvz(r, 1) == m || qvzmat.medqvz(r, 2) == m) region = r;
+    if (region == 0) continue;
+    rt::FixedString<8> regnam;
+    int ierr = 0;
+    geor2n(region, regnam, ierr);
+    both_units("(/,' *** MATERIAL card ',A,' (material ',I0,'): WHAT(1), the atomic number, is 0,',"
+               "' which makes it a compound, but no COMPOUND card gives its composition, and',"
+               "' region ',I0,' (',A,') is made of it: give COMPOUND cards for ',A,"
+               "', or its atomic number (1 .. 100) in WHAT(1) ***')",
+               chqvzm.matnam(m).trimmed(), m, region, regnam.trimmed(), chqvzm.matnam(m).trimmed());
+    flabrt("STPCMP", "COMPOUND MATERIAL WITHOUT COMPOUND CARDS");
+  }
+}
+
 } // namespace
 
 void stpcmp() {
@@ -291,6 +315,7 @@ void stpcmp() {
   for (int m = 3; m <= nmat0; ++m) {
     if (rt::nint(qvzmat.ztar(m)) == -m) build_known(m);
   }
+  check_compositions();
 }
 
 void compnd() {
