@@ -1,6 +1,7 @@
 #include "input/start_checks.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "geometry/lattices.hpp"
 #include "geometry/names.hpp"
@@ -245,7 +246,19 @@ void prchck() {
   check_materials();
 
   // 7. The geometry's region count.
-  if (qvzmat.nregs != qvzmat.nregcg) flabrt("PRCHCK", "NREGS!=NREGCG");
+  // The region count is set only where the geometry is read: without a geometry it keeps its
+  // start value and no region count of the geometry exists.
+  if (qvzmat.nregs != qvzmat.nregcg) {
+    const std::string why[] = {
+        qvzmat.nregcg == 0
+            ? std::string(" *** START card: the deck has no geometry (no GEOBEGIN card was read): "
+                          "give the geometry between GEOBEGIN and GEOEND before START ***")
+            : " *** START card: the geometry has " + std::to_string(qvzmat.nregcg) +
+                  " regions, the region tables " + std::to_string(qvzmat.nregs) +
+                  ": a second GEOBEGIN or a card that changed the regions came between; give "
+                  "one geometry, read once before START ***"};
+    flabrt("PRCHCK", "NREGS!=NREGCG", why);
+  }
 
   // 8. Regions.
   check_regions();
