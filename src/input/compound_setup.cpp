@@ -69,7 +69,11 @@ void check_component(int m, int mcmp) {
   both_units("(/,' *** Component material # ',I6,' of compound ',A8,"
              "' is neither an element nor a compound ***',/,' *** Execution terminated ***')",
              m, chqvzm.matnam(mcmp));
-  flabrt("STPCMP", "COMPONENT NOT AN ELEMENT OR COMPOUND");
+  const std::string why[] = {" *** COMPOUND card " + std::string(chqvzm.matnam(mcmp).trimmed()) +
+                             ": a component must be an element (a MATERIAL of atomic number 1 .."
+                             " 100) or a compound with COMPOUND cards: correct the component or"
+                             " give its composition ***"};
+  flabrt("STPCMP", "COMPONENT NOT AN ELEMENT OR COMPOUND", why);
 }
 
 // Builds the placeholder material m from the table of known compounds.
@@ -217,7 +221,11 @@ void process(int c) {
   both_units("(/,/,' *** Compound ',A8,' contains itself, directly or through other',"
              "' compounds:',/,' *** ',A,/,' *** Execution terminated ***')",
              chqvzm.matnam(s.mtcmpn(first)), chain);
-  flabrt("STPCMP", "COMPOUND CONTAINS ITSELF");
+  const std::string why[] = {
+      " *** COMPOUND cards of " + std::string(chqvzm.matnam(s.mtcmpn(first)).trimmed()) +
+      ": a compound cannot be its own component: correct the component"
+      " names (WHAT(2), WHAT(4), WHAT(6)) of the compounds of the chain ***"};
+  flabrt("STPCMP", "COMPOUND CONTAINS ITSELF", why);
 }
 
 // A material of atomic number 0 is a compound, whose atoms only its COMPOUND cards give. One
@@ -268,7 +276,12 @@ void stpcmp() {
         both_units("(/,/,' *** No corresponding material found for compound ',A8,' ***',/,"
                    "' *** Execution terminated ***')",
                    s.cmnmsv(c));
-        flabrt("STPCMP", "NO CORR. MATERIAL FOUND");
+        const std::string why[] = {
+            " *** COMPOUND card " + std::string(s.cmnmsv(c).trimmed()) +
+            ": SDUM names the material whose composition the card gives, but no MATERIAL card"
+            " defines a material of that name: add a MATERIAL card with WHAT(1) = 0, the"
+            " density in WHAT(3) and the name in SDUM, or correct the COMPOUND SDUM ***"};
+        flabrt("STPCMP", "NO CORR. MATERIAL FOUND", why);
       }
       qvzmat.icomp(mcmp) = kPending;
       s.mtcmpn(c) = mcmp;

@@ -258,7 +258,13 @@ void mode_ions(int mode) {
   crsour.lsingl = std::abs((crsour.eprmax - crsour.eprmin) / crsour.eprmin) < 0.01;
   csmcry.nepins = rt::nint(sourcm.whasou(9));
   if (csmcry.nepins < 1) csmcry.nepins = mode == 3 ? 50 : 81;
-  if (crsour.lsingl && mode != 3) flabrt("GCRSPE", "IONF FLUX SINGLE EN. RUN");
+  if (crsour.lsingl && mode != 3) {
+    const std::string why[] = {
+        " *** SPECSOUR card: WHAT(3) and WHAT(4), the energy range, lie within 1 % of each other,"
+        " which asks for a single energy: only GCR-IONF samples one; give the solar-event"
+        " spectrum a wider range, or use GCR-IONF ***"};
+    flabrt("GCRSPE", "IONF FLUX SINGLE EN. RUN", why);
+  }
   csmcry.spnorm = 0;
   crsour.wzpnst = 0;
   CosmicRange range{.eprmin = crsour.eprmin,
