@@ -73,12 +73,13 @@ constexpr double kLargestDensity = 1e6;
 // effect is delta0 10^(2 (X - X0)) below X0, 2 ln10 X - C + a (X1 - X)^m from X0 to X1 and
 // 2 ln10 X - C above X1. The effect is a continuous function of the velocity: the branches meet
 // at X1 by construction and, for parameters of one set, at X0 as well (a is fitted to make them
-// meet; the published sets agree there to 0.02). A set whose middle branch lands far from delta0
+// meet; the published sets agree there within a few hundredths, 0.03 for copper). A set whose
+// middle branch lands far from delta0
 // at X0 is not a density effect: a delta of tens (X1 raised from 2.8 to 8 for water gives 110)
 // exceeds the Bethe logarithm, the stopping power turns into a gain and the range and step
 // tables divide by it. The values are checked before the power is taken: X0 < X1 within the
-// span of X that the tables reach, a and m positive and m below the largest exponent of the
-// published sets' order (they have 1.5 to 6.3), C and delta0 not negative.
+// span of X that the tables reach, a and m positive with m up to 10 (the published sets have m
+// below 6) so that the power stays finite, C and delta0 not negative.
 constexpr double kToLn10 = 4.605170185988092; // 2 ln 10
 constexpr double kLargestX = 20;              // |X0|, |X1|: beta gamma of 1e-20 .. 1e20
 constexpr double kLargestExponent = 10;       // m
