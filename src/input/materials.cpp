@@ -83,8 +83,15 @@ constexpr double kLargestDensity = 1e6;
 constexpr double kToLn10 = 4.605170185988092; // 2 ln 10
 constexpr double kLargestX = 20;              // |X0|, |X1|: beta gamma of 1e-20 .. 1e20
 constexpr double kLargestExponent = 10;       // m
-constexpr double kLargestFactor = 1e3;        // a, C and delta0
-constexpr double kContinuity = 0.5;           // largest jump of delta at X0
+constexpr double kLargestFactor = 1e3;        // a and C
+// delta0 is the density effect of a conductor's free electrons at X0, a small correction: the
+// published sets have at most 0.14. With the branches meeting at X0 it bounds the density
+// effect below X1; a set that meets there at 100 makes the stopping power a gain all the same.
+constexpr double kLargestDelta0 = 1;
+constexpr double kContinuity = 0.5; // largest jump of delta at X0
+// The density effect is never negative; the stopping-power set-up stops below -0.1.
+constexpr double kLowestDelta = -0.1;
+constexpr int kScanPoints = 200; // points of the scan of the middle branch
 
 void density_effect_fault(const double* what, int m, std::string_view why) {
   both_units("(/,2X,'!!!! STERNHEI card for material ',I4,' (',A,'): C = WHAT(1) =',1P,E11.4,"
@@ -110,10 +117,23 @@ void check_density_effect(const double* what, int m) {
     density_effect_fault(what, m, "a = WHAT(4) must lie above 0, up to 1000");
   if (!(sk > 0 && sk <= kLargestExponent))
     density_effect_fault(what, m, "m = WHAT(5) must lie above 0, up to 10");
-  if (!(d0 >= 0 && d0 <= kLargestFactor))
-    density_effect_fault(what, m, "delta0 = WHAT(6) must lie within 0 .. 1000");
+  if (!(d0 >= 0 && d0 <= kLargestDelta0))
+    density_effect_fault(what, m, "delta0 = WHAT(6) must lie within 0 .. 1");
   const double middle = kToLn10 * x0 - c + a * std::pow(x1 - x0, sk);
-  if (std::fabs(middle - d0) <= kContinuity) return;
+  if (std::fabs(middle - d0) <= kContinuity) {
+    // Between X0 and X1, and at X1 where the high-energy form takes over.
+    for (int k = 0; k <= kScanPoints; ++k) {
+      const double x = k == kScanPoints ? x1 : x0 + (x1 - x0) * k / kScanPoints;
+      const double delta = kToLn10 * x - c + a * std::pow(std::max(x1 - x, 0.0), sk);
+      if (delta >= kLowestDelta) continue;
+      std::snprintf(buf, sizeof buf,
+                    "the density effect is %.4g at X = %.4f, between X0 and X1: it is never "
+                    "negative (C = WHAT(1) too large for X1 = WHAT(3), or a = WHAT(4) too small)",
+                    delta, x);
+      density_effect_fault(what, m, buf);
+    }
+    return;
+  }
   // The X1 with which the middle branch meets delta0 at X0, the other values kept.
   const double rest = (d0 - kToLn10 * x0 + c) / a;
   std::snprintf(buf, sizeof buf,

@@ -294,7 +294,10 @@ TEST_F(Materials, SternheimerSetsThatAreNoDensityEffectStop) {
       {"water, X1 = 8", {3.502, 0.24, 8, 0.0912, 3.477, 0}, "X1 = WHAT(3) = 2.8003 makes it so"},
       {"water, X1 = 5", {3.502, 0.24, 5, 0.0912, 3.477, 0}, "the middle branch gives delta ="},
       {"water, delta0 = 1", {3.502, 0.24, 2.8004, 0.0912, 3.477, 1}, "delta0 = WHAT(6) gives 1"},
-      {"water, delta0 = 1e8", {3.502, 0.24, 2.8004, 0.0912, 3.477, 1e8}, "within 0 .. 1000"},
+      {"water, delta0 = 1e8", {3.502, 0.24, 2.8004, 0.0912, 3.477, 1e8}, "within 0 .. 1"},
+      // Branches that meet at X0, but at a density effect of 100, or one that turns negative.
+      {"water, delta0 = 100 met", {3.502, 0.24, 2.8004, 3.895, 3.477, 100}, "within 0 .. 1"},
+      {"water, C = 20 met", {20, 0.24, 2.8004, 0.7187, 3.477, 0}, "it is never negative"},
       {"X0 above X1", {3.502, 2.9, 2.8, 0.0912, 3.477, 0}, "with X0 < X1"},
       {"X1 beyond 20", {3.502, 0.24, 25, 0.0912, 3.477, 0}, "within -20 .. 20"},
       {"a = 0", {3.502, 0.24, 2.8, 0, 3.477, 0}, "a = WHAT(4) must lie above 0"},
