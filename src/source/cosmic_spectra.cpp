@@ -58,6 +58,18 @@ double vpins(double x) {
   return std::pow(10.0, g);
 }
 
+// A spectrum file that the installation does not hold: the SPECSOUR or GCR-SPE choice that
+// asks for it is said, with the files that exist instead.
+[[noreturn]] void missing_spectrum(const std::string& name, std::string_view asked_by,
+                                   std::string_view stop_text) {
+  for (int unit : {iounit::lunout, iounit::lunerr, iounit::lunstd})
+    rt::write(unit,
+              "(/,1X,'*** The cosmic-ray spectrum file ',A,' cannot be opened in the data',"
+              "' directory: ',A,' ***')",
+              name, asked_by);
+  rt::stop(stop_text, rt::kExitError);
+}
+
 [[noreturn]] void file_fault(const std::string& name, std::string_view what) {
   flabrt("GCRSPE", std::string(what) + " IN SPECTRUM FILE " + name);
 }
@@ -181,7 +193,13 @@ void element_table(int iz, CosmicRange& range) {
   const std::string name = rt::format("(I2.2,A7,A4)", iz, atnuch.fldate, ".spc");
   int ierr = 0;
   oauxfi(name, kUnit, "OLD", ierr);
-  if (ierr != 0) rt::stop(" STOP:GCRSPE-GCR-OPEN", rt::kExitError);
+  if (ierr != 0)
+    missing_spectrum(
+        name,
+        "the GCR-SPE card's SDUM gives the date of the element spectra of GCR-IONF"
+        " (NO-NORM and NORMALIZ are read as dates too): give an installed date, ISOW000,"
+        " ISOW050, ISOW100, ISOW150 or ISOW200, or use GCR-ALLF or GCR-ISOF",
+        " STOP:GCRSPE-GCR-OPEN");
   for (int i = 1; i <= csmcry.nepins; ++i) {
     double e = 0, flux = 0;
     if (rt::read_l(kUnit, e, flux) != 0) file_fault(name, "TOO FEW OR UNREADABLE LINES");
@@ -199,7 +217,12 @@ void solar_tables(int mode, CosmicRange& range) {
   const std::string name = mode == 2003 ? "sep28oct2003.spc" : "sep20jan2005.spc";
   int ierr = 0;
   oauxfi(name, kUnit, "OLD", ierr);
-  if (ierr != 0) rt::stop(" STOP:GCRSPE-SEP-OPEN", rt::kExitError);
+  if (ierr != 0)
+    missing_spectrum(name,
+                     "the SPECSOUR card's SDUM asks for this solar-event spectrum, which the"
+                     " installation does not hold: add the file to the data directory, or use a"
+                     " galactic spectrum (GCR-IONF, GCR-ISOF, GCR-ALLF)",
+                     " STOP:GCRSPE-SEP-OPEN");
   rt::FixedString<1> skip;
   for (int k = 0; k < 2; ++k)
     if (rt::read(kUnit, "(A1)", skip) != 0) file_fault(name, "SHORT HEADER");

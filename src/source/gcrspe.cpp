@@ -372,8 +372,16 @@ void gcrspe_setup() {
     mode = 2003;
   else if (w == "GCR-MGTS")
     mode = 10;
-  else
+  else {
+    // The card takes GCR-SPEC (and any GCR- or SPE- word it knows) before the source is set up.
+    for (int unit : {iounit::lunout, iounit::lunerr, iounit::lunstd})
+      rt::write(unit,
+                "(/,1X,'*** SPECSOUR card: SDUM ',A,' names no cosmic-ray spectrum of this',"
+                "' program: give GCR-IONF, GCR-ISOF, GCR-ALLF, GCR-BEAM, GCR-MGTS, SPE-SPEC,',"
+                "' SPE-2005 or SPE-2003 ***')",
+                rt::trim_right(w.view()));
     rt::stop(" STOP:UNKNOWN-SDUSOU", rt::kExitError);
+  }
   csmcry.iflxfl = mode;
   switch (mode) {
   case 100:
