@@ -22,6 +22,7 @@
 #include "records/dtprta.hpp"
 #include "records/dtqvza.hpp"
 #include "records/dtvdmp.hpp"
+#include "records/iounit.hpp"
 #include "records/parevt.hpp"
 #include "records/pydat3.hpp"
 #include "runtime/fstring.hpp"
@@ -826,6 +827,24 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
       if (print()) rt::write(dtqvza.lout, "(1X,'---> ',A10,': unreadable number !')", codewd);
       rt::stop_error(" DT_INIT: control card " + std::string(codewd.view()) +
                      " with a field that is no number");
+    }
+    // The list reader takes "nan" and "inf" as numbers; no field of these cards has a meaning
+    // that is not finite, and a NaN would reach the set-up arithmetic (the Glauber grid, the
+    // cross-section table) and trap there.
+    for (int k = 0; k < 6; ++k) {
+      if (std::isfinite(what[k])) continue;
+      const std::string said = std::isnan(what[k]) ? "nan" : what[k] > 0 ? "inf" : "-inf";
+      const std::string name(codewd.trimmed());
+      // On the generator's output unit and on the run's listing.
+      for (int unit : {dtqvza.lout, iounit::lunout}) {
+        rt::write(unit,
+                  "(1X,'*** ',A,' card: WHAT(',I1,') = ',A,' is not a finite number: every field "
+                  "of the card must be a finite number ***')",
+                  name, k + 1, said);
+        if (dtqvza.lout == iounit::lunout) break;
+      }
+      rt::stop_error(" DT_INIT: control card " + name + " WHAT(" + std::to_string(k + 1) +
+                     ") = " + said + " is not a finite number: give a finite number");
     }
     if (card(key, what, sdum, epn)) {
       start(what, ncases, epn, npmass, npchar, ntmass, ntchar, idp, iglau);

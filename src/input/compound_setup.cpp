@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "geometry/names.hpp"
 #include "input/compounds.hpp"
 #include "input/known_compounds.hpp"
 #include "input/material_data.hpp"
@@ -68,7 +69,11 @@ void check_component(int m, int mcmp) {
   both_units("(/,' *** Component material # ',I6,' of compound ',A8,"
              "' is neither an element nor a compound ***',/,' *** Execution terminated ***')",
              m, chqvzm.matnam(mcmp));
-  flabrt("STPCMP", "COMPONENT NOT AN ELEMENT OR COMPOUND");
+  const std::string why[] = {" *** COMPOUND card " + std::string(chqvzm.matnam(mcmp).trimmed()) +
+                             ": a component must be an element (a MATERIAL of atomic number 1 .."
+                             " 100) or a compound with COMPOUND cards: correct the component or"
+                             " give its composition ***"};
+  flabrt("STPCMP", "COMPONENT NOT AN ELEMENT OR COMPOUND", why);
 }
 
 // Builds the placeholder material m from the table of known compounds.
@@ -216,7 +221,34 @@ void process(int c) {
   both_units("(/,/,' *** Compound ',A8,' contains itself, directly or through other',"
              "' compounds:',/,' *** ',A,/,' *** Execution terminated ***')",
              chqvzm.matnam(s.mtcmpn(first)), chain);
-  flabrt("STPCMP", "COMPOUND CONTAINS ITSELF");
+  const std::string why[] = {
+      " *** COMPOUND cards of " + std::string(chqvzm.matnam(s.mtcmpn(first)).trimmed()) +
+      ": a compound cannot be its own component: correct the component"
+      " names (WHAT(2), WHAT(4), WHAT(6)) of the compounds of the chain ***"};
+  flabrt("STPCMP", "COMPOUND CONTAINS ITSELF", why);
+}
+
+// A material of atomic number 0 is a compound, whose atoms only its COMPOUND cards give. One
+// that fills a region without them has no atoms: its atom and electron densities, radiation
+// length and scattering constants would divide by zero. The run stops at START naming the
+// MATERIAL card, the region and the cure; a material that fills no region is left alone.
+void check_compositions() {
+  for (int m = 3; m <= qvzmat.nmat; ++m) {
+    if (rt::nint(qvzmat.ztar(m)) != 0 || qvzmat.icomp(m) != 0) continue;
+    int region = 0;
+    for (int r = 1; r <= qvzmat.nregs && region == 0; ++r)
+      if (qvzmat.medqvz(r, 1) == m || qvzmat.medqvz(r, 2) == m) region = r;
+    if (region == 0) continue;
+    rt::FixedString<8> regnam;
+    int ierr = 0;
+    geor2n(region, regnam, ierr);
+    both_units("(/,' *** MATERIAL card ',A,' (material ',I0,'): WHAT(1), the atomic number, is 0,',"
+               "' which makes it a compound, but no COMPOUND card gives its composition, and',"
+               "' region ',I0,' (',A,') is made of it: give COMPOUND cards for ',A,"
+               "', or its atomic number (1 .. 100) in WHAT(1) ***')",
+               chqvzm.matnam(m).trimmed(), m, region, regnam.trimmed(), chqvzm.matnam(m).trimmed());
+    flabrt("STPCMP", "COMPOUND MATERIAL WITHOUT COMPOUND CARDS");
+  }
 }
 
 } // namespace
@@ -244,7 +276,12 @@ void stpcmp() {
         both_units("(/,/,' *** No corresponding material found for compound ',A8,' ***',/,"
                    "' *** Execution terminated ***')",
                    s.cmnmsv(c));
-        flabrt("STPCMP", "NO CORR. MATERIAL FOUND");
+        const std::string why[] = {
+            " *** COMPOUND card " + std::string(s.cmnmsv(c).trimmed()) +
+            ": SDUM names the material whose composition the card gives, but no MATERIAL card"
+            " defines a material of that name: add a MATERIAL card with WHAT(1) = 0, the"
+            " density in WHAT(3) and the name in SDUM, or correct the COMPOUND SDUM ***"};
+        flabrt("STPCMP", "NO CORR. MATERIAL FOUND", why);
       }
       qvzmat.icomp(mcmp) = kPending;
       s.mtcmpn(c) = mcmp;
@@ -291,6 +328,7 @@ void stpcmp() {
   for (int m = 3; m <= nmat0; ++m) {
     if (rt::nint(qvzmat.ztar(m)) == -m) build_known(m);
   }
+  check_compositions();
 }
 
 void compnd() {

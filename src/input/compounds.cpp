@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/strings.hpp"
 #include "records/iounit.hpp"
@@ -17,6 +18,7 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr double kNoFraction = 1e-30;
+constexpr double kLargestFraction = 1e30;
 
 template <typename... A>
 void both_units(std::string_view fmt, const A&... a) {
@@ -56,6 +58,12 @@ void cmpcrd(const double* what, std::string_view sdummy, bool& lexit) {
   const int iend = std::max(lnnbln(s8.view()), istrt);
   const rt::FixedString<8> name(s8.sub(istrt, iend));
   const bool bad_name = lnnbln(name.view()) == 0 || name == "BLCKHOLE" || name == "VACUUM";
+
+  // Fractions are relative, so only their ratios count; the set-up sums them, weighted with
+  // atomic weights and densities, and a fraction near the largest double overflows that sum.
+  // Below 1e-30 a fraction counts as none; the same span above 1 is the largest a card takes.
+  for (int k = 1; k <= 5; k += 2)
+    optcrd::check_magnitude(what, k, kLargestFraction, "COMPOUND", "CMPCRD");
 
   // The card's non-empty pairs, packed from the first position, all of one kind.
   int kmat[3] = {};

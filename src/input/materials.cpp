@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
@@ -66,6 +68,93 @@ int next_material(const rt::FixedString<8>& s8) {
 // the density; near 1e10 g/cm3 it reaches the electrons' energies, the restricted stopping
 // power of the shower tables turns negative and their integration divides by zero.
 constexpr double kLargestDensity = 1e6;
+
+// The density-effect parameters of a STERNHEI card. With X = log10(beta gamma) the density
+// effect is delta0 10^(2 (X - X0)) below X0, 2 ln10 X - C + a (X1 - X)^m from X0 to X1 and
+// 2 ln10 X - C above X1. The effect is a continuous function of the velocity: the branches meet
+// at X1 by construction and, for parameters of one set, at X0 as well (a is fitted to make them
+// meet; the published sets agree there within a few hundredths, 0.03 for copper). A set whose
+// middle branch lands far from delta0
+// at X0 is not a density effect: a delta of tens (X1 raised from 2.8 to 8 for water gives 110)
+// exceeds the Bethe logarithm, the stopping power turns into a gain and the range and step
+// tables divide by it. The values are checked before the power is taken: X0 < X1 within the
+// span of X that the tables reach, a and m positive with m up to 10 (the published sets have m
+// below 6) so that the power stays finite, C and delta0 not negative.
+constexpr double kToLn10 = 4.605170185988092; // 2 ln 10
+constexpr double kLargestX = 20;              // |X0|, |X1|: beta gamma of 1e-20 .. 1e20
+constexpr double kLargestExponent = 10;       // m
+constexpr double kLargestFactor = 1e3;        // a and C
+// delta0 is the density effect of a conductor's free electrons at X0, a small correction: the
+// published sets have at most 0.14. With the branches meeting at X0 it bounds the density
+// effect below X1; a set that meets there at 100 makes the stopping power a gain all the same.
+constexpr double kLargestDelta0 = 1;
+constexpr double kContinuity = 0.5; // largest jump of delta at X0
+// The density effect is never negative; the stopping-power set-up stops below -0.1.
+constexpr double kLowestDelta = -0.1;
+constexpr int kScanPoints = 200; // points of the scan of the middle branch
+
+void density_effect_fault(const double* what, int m, std::string_view why) {
+  both_units("(/,2X,'!!!! STERNHEI card for material ',I4,' (',A,'): C = WHAT(1) =',1P,E11.4,"
+             "', X0 = WHAT(2) =',E11.4,', X1 = WHAT(3) =',E11.4,', a = WHAT(4) =',E11.4,"
+             "', m = WHAT(5) =',E11.4,', delta0 = WHAT(6) =',E11.4,' !!!!')",
+             m, chqvzm.matnam(m).trimmed(), what[0], what[1], what[2], what[3], what[4], what[5]);
+  both_units("(2X,'!!!! ',A,' !!!!')", why);
+  flabrt("STRNCR", "STERNHEI PARAMETERS ARE NO DENSITY EFFECT");
+}
+
+void check_density_effect(const double* what, int m) {
+  const double c = what[0], x0 = what[1], x1 = what[2], a = what[3], sk = what[4], d0 = what[5];
+  char buf[400];
+  for (int k = 0; k < 6; ++k)
+    if (!std::isfinite(what[k]))
+      density_effect_fault(what, m, "every WHAT must be a finite number");
+  if (!(c <= kLargestFactor))
+    density_effect_fault(what, m, "C = WHAT(1) must lie within 0 .. 1000");
+  if (std::fabs(x0) > kLargestX || std::fabs(x1) > kLargestX || !(x1 > x0))
+    density_effect_fault(what, m,
+                         "X0 = WHAT(2) and X1 = WHAT(3) must lie within -20 .. 20, with X0 < X1");
+  if (!(a > 0 && a <= kLargestFactor))
+    density_effect_fault(what, m, "a = WHAT(4) must lie above 0, up to 1000");
+  if (!(sk > 0 && sk <= kLargestExponent))
+    density_effect_fault(what, m, "m = WHAT(5) must lie above 0, up to 10");
+  if (!(d0 >= 0 && d0 <= kLargestDelta0))
+    density_effect_fault(what, m, "delta0 = WHAT(6) must lie within 0 .. 1");
+  const double middle = kToLn10 * x0 - c + a * std::pow(x1 - x0, sk);
+  if (std::fabs(middle - d0) <= kContinuity) {
+    // Between X0 and X1, and at X1 where the high-energy form takes over.
+    for (int k = 0; k <= kScanPoints; ++k) {
+      const double x = k == kScanPoints ? x1 : x0 + (x1 - x0) * k / kScanPoints;
+      const double delta = kToLn10 * x - c + a * std::pow(std::max(x1 - x, 0.0), sk);
+      if (delta >= kLowestDelta) continue;
+      std::snprintf(buf, sizeof buf,
+                    "the density effect is %.4g at X = %.4f, between X0 and X1: it is never "
+                    "negative (C = WHAT(1) too large for X1 = WHAT(3), or a = WHAT(4) too small)",
+                    delta, x);
+      density_effect_fault(what, m, buf);
+    }
+    return;
+  }
+  // The X1 with which the middle branch meets delta0 at X0, the other values kept.
+  const double rest = (d0 - kToLn10 * x0 + c) / a;
+  std::snprintf(buf, sizeof buf,
+                "at X0 the middle branch gives delta = %.4g, delta0 = WHAT(6) gives %.4g: the "
+                "density effect must be continuous there within %.1f",
+                middle, d0, kContinuity);
+  std::string why = buf;
+  if (rest > 0) {
+    std::snprintf(buf, sizeof buf, "; with the other values X1 = WHAT(3) = %.4f makes it so",
+                  x0 + std::pow(rest, 1 / sk));
+    why += buf;
+  }
+  density_effect_fault(what, m, why);
+}
+
+// Largest mean excitation energy of a MAT-PROP card (eV). That of the heaviest elements is
+// about 1e3 eV and no electron of any atom is bound by more than 1.5e5 eV (the K shell of
+// Z = 100), so no material comes near 1e6 eV. Beyond it the shower's ionisation tables take
+// powers and exponentials of I that leave the double range before the stopping-power check of
+// START, which names the largest I a material takes, could speak.
+constexpr double kLargestExcitation = 1e6;
 
 constexpr std::string_view kRedefineFormat =
     "(/,2X,'!!!! Attempt to redefine material ',I4,' ignored !!!!',/)";
@@ -237,6 +326,7 @@ void mtpcrd(const double* what_in, std::string_view sdum) {
     if (give1 && what[0] < 0) what[0] = 30; // eV
     break;
   case Kind::General:
+    optcrd::check_magnitude(what, 3, kLargestExcitation, "MAT-PROP", "MTPCRD");
     give1 = what[0] != 0;
     give2 = what[1] != 0;
     give3 = what[2] != 0;
@@ -286,6 +376,7 @@ void strncr(const double* what, std::string_view sdum) {
                m, dimpar::mxxmdf);
     flabrt("STRNCR", "MATERIAL BEYOND MXXMDF");
   }
+  check_density_effect(what, m);
   dpdxcm.ccster(m) = -what[0];
   dpdxcm.xoster(m) = what[1];
   dpdxcm.xester(m) = what[2];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "input/formats.hpp"
 #include "numerics/flabrt.hpp"
@@ -15,6 +16,19 @@ namespace voran {
 namespace {
 
 Lflpst& st = lflpst;
+
+// The directive in hand, for the messages of its stops.
+std::string_view directive_in_hand;
+
+// Stops the run for a directive the preprocessor cannot take: the reason (kept as the abort
+// reason), then the directive as read and what to do, on the listing, the error unit and the
+// standard output.
+[[noreturn]] void refuse(std::string_view reason, std::string_view cure) {
+  const std::string lines[] = {" *** Preprocessor directive: " +
+                                   std::string(rt::trim_right(directive_in_hand)),
+                               " *** " + std::string(cure) + " ***"};
+  flabrt("LFLPRP", reason, lines);
+}
 
 // Starts the state of a pass afresh (the caller's unit is not touched here).
 void initialise() {
@@ -50,7 +64,10 @@ int lookup(std::string_view word) {
   for (int i = 1; i <= st.ndefin; ++i)
     if (st.lengcw(i) == static_cast<int>(word.size()) && st.cwdefi(i).sub(1, st.lengcw(i)) == word)
       return i;
-  if (st.ndefin >= Lflpst::mxcwdf) flabrt("LFLPRP", "TOO MANY CODEWORDS INVOLVED");
+  if (st.ndefin >= Lflpst::mxcwdf)
+    refuse("TOO MANY CODEWORDS INVOLVED",
+           "a deck (with its included files) names at most 100 different code words in #define, "
+           "#undef, #if and #elif: use fewer code words, e.g. one word for lines that go together");
   ++st.ndefin;
   st.cwdefi(st.ndefin) = word;
   st.lengcw(st.ndefin) = static_cast<int>(word.size());
@@ -61,7 +78,10 @@ int lookup(std::string_view word) {
 // Appends a condition to the current level.
 void append_condition(int idx) {
   int& n = st.ndfnst(st.ncnest);
-  if (n >= Lflpst::mxcond) flabrt("LFLPRP", "TOO MANY #ELIF AT ONE LEVEL: IDFNST FULL");
+  if (n >= Lflpst::mxcond)
+    refuse("TOO MANY #ELIF AT ONE LEVEL: IDFNST FULL",
+           "an #if block takes at most 99 #elif lines: split it into blocks that follow one "
+           "another");
   ++n;
   st.idfnst(n, st.ncnest) = idx;
 }
@@ -87,6 +107,7 @@ enum class Directive { If, Elif, Ifndef, Else, Endif, Define, Undef, Include };
 } // namespace
 
 bool lflprp(std::string_view card, int& luinpt) {
+  directive_in_hand = card;
   if (st.lfirst) {
     initialise();
     luinpt = 5;
@@ -118,39 +139,60 @@ bool lflprp(std::string_view card, int& luinpt) {
   else if (word == "#include")
     d = Directive::Include;
   else
-    flabrt("LFLPRP", "UNKNOWN DIRECTIVE");
+    refuse("UNKNOWN DIRECTIVE",
+           "a line beginning with # is a directive: #define, #undef, #if, #ifdef, #elif, "
+           "#else, #endif or #include; correct the word, or write a comment line with * "
+           "in column 1");
 
   // The code word: field 2 exactly as written, at most 40 characters.
   auto code_word = [&]() -> std::string_view {
-    if (nhelp < 2 || lqhelp[1] <= 0) flabrt("LFLPRP", "DIRECTIVE WITHOUT CODEWORD");
+    if (nhelp < 2 || lqhelp[1] <= 0)
+      refuse("DIRECTIVE WITHOUT CODEWORD",
+             "#define, #undef, #if, #ifdef and #elif take a code word after a blank: add it");
     return chelp[1].view().substr(0, std::min(lqhelp[1], 40));
   };
 
   switch (d) {
   case Directive::If:
-    if (st.ncnest >= Lflpst::mxnest) flabrt("LFLPRP", "MAX NESTING LEVEL EXCEEDED");
+    if (st.ncnest >= Lflpst::mxnest)
+      refuse("MAX NESTING LEVEL EXCEEDED",
+             "#if blocks nest at most 10 deep: close a block with #endif before the next #if, "
+             "or join the conditions of nested blocks in one code word");
     ++st.ncnest;
     if (st.ndfnst(st.ncnest) != 0) flabrt("LFLPRP", "NONSENSE NDFNST");
     append_condition(lookup(code_word()));
     break;
   case Directive::Elif: {
-    if (st.ncnest < 1) flabrt("LFLPRP", "ELIF IN 1ST POSITION");
+    if (st.ncnest < 1)
+      refuse("ELIF IN 1ST POSITION",
+             "#elif without an open #if block: add the #if it belongs to, or remove it");
     const int n = st.ndfnst(st.ncnest);
-    if (n < 1 || st.idfnst(n, st.ncnest) <= 0) flabrt("LFLPRP", "MISPLACED ELIF");
+    if (n < 1 || st.idfnst(n, st.ncnest) <= 0)
+      refuse("MISPLACED ELIF",
+             "#elif after the #else of its block: the #elif lines of a block come before its "
+             "#else");
     st.idfnst(n, st.ncnest) = -st.idfnst(n, st.ncnest);
     append_condition(lookup(code_word()));
     break;
   }
-  case Directive::Ifndef: flabrt("LFLPRP", "#ifndef not implemented");
+  case Directive::Ifndef:
+    refuse("#ifndef not implemented",
+           "#ifndef is not available: write #if with the code word, an empty section, then "
+           "#else and the lines");
   case Directive::Else: {
-    if (st.ncnest < 1) flabrt("LFLPRP", "ELSE IN 1ST POSITION");
+    if (st.ncnest < 1)
+      refuse("ELSE IN 1ST POSITION",
+             "#else without an open #if block: add the #if it belongs to, or remove it");
     const int n = st.ndfnst(st.ncnest);
-    if (n < 1 || st.idfnst(n, st.ncnest) <= 0) flabrt("LFLPRP", "MISPLACED ELSE");
+    if (n < 1 || st.idfnst(n, st.ncnest) <= 0)
+      refuse("MISPLACED ELSE", "a second #else in one block: a block has at most one #else");
     st.idfnst(n, st.ncnest) = -st.idfnst(n, st.ncnest);
     break;
   }
   case Directive::Endif:
-    if (st.ncnest < 1) flabrt("LFLPRP", "ENDIF IN 1ST POSITION");
+    if (st.ncnest < 1)
+      refuse("ENDIF IN 1ST POSITION",
+             "#endif without an open #if block: add the #if it belongs to, or remove it");
     for (int j = 1; j <= st.ndfnst(st.ncnest); ++j) st.idfnst(j, st.ncnest) = 0;
     st.ndfnst(st.ncnest) = 0;
     --st.ncnest;
@@ -164,7 +206,10 @@ bool lflprp(std::string_view card, int& luinpt) {
   case Directive::Define:
   case Directive::Undef: st.ldefnd(lookup(code_word())) = d == Directive::Define; break;
   case Directive::Include: {
-    if (st.ncurio >= Lflpst::mxiolv) flabrt("LFLPRP", "Too many nested #include cards");
+    if (st.ncurio >= Lflpst::mxiolv)
+      refuse("Too many nested #include cards",
+             "included files nest at most 5 deep: put the lines of the deepest file into the "
+             "file that includes it");
     ++st.ncurio;
     // Columns 1 to 8 hold "#include"; the name starts at the first non-blank after them.
     const std::string_view rest = cardhl.view().substr(8, static_cast<std::size_t>(lrcl) - 8);
@@ -174,7 +219,11 @@ bool lflprp(std::string_view card, int& luinpt) {
     luinpt = st.luntio(st.ncurio);
     int ierr = 0;
     oauxfi(name.trimmed(), luinpt, "OLD", ierr);
-    if (ierr != 0) flabrt("LFLPRP", "Included file not found");
+    if (ierr != 0)
+      refuse("Included file not found",
+             "the file \"" + std::string(name.trimmed()) +
+                 "\" cannot be opened: the name is the rest of the line up to a ! or *; give "
+                 "the path of an existing file, relative to the folder the run starts in");
     break;
   }
   default: break;
@@ -232,7 +281,12 @@ bool lflprb(std::string_view, int& luinpt) {
 
 bool lflprr(std::string_view, int&) {
   if (!st.lfirst) {
-    if (st.ncnest > 0) flabrt("LFLPRR", "UNCLOSED PREPROCESSOR DIRECTIVE");
+    if (st.ncnest > 0) {
+      const std::string lines[] = {" *** " + std::to_string(st.ncnest) +
+                                   " #if block(s) not closed by #endif at the end of the input "
+                                   "(or of the geometry): add the #endif lines ***"};
+      flabrt("LFLPRR", "UNCLOSED PREPROCESSOR DIRECTIVE", lines);
+    }
     if (st.ncurio > 0) flabrt("LFLPRR", "UNCLOSED INCLUDED FILE");
     if (st.nbslio > 0) flabrt("LFLPRR", "I/O BASELINE > 0");
   }

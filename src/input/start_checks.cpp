@@ -1,9 +1,12 @@
 #include "input/start_checks.hpp"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "geometry/lattices.hpp"
 #include "geometry/names.hpp"
+#include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
 #include "records/blntmp.hpp"
@@ -60,7 +63,10 @@ void check_materials() {
       for (int unit : {lunout, lunerr})
         rt::write(unit, "(1X,'Invalid density ',1P,G11.4,' for material ',A8)", qvzmat.rho(m),
                   chqvzm.matnam(m));
-      flabrt("PRCHCK", "INVALID MATERIAL DENSITY");
+      const std::string why[] = {" *** MATERIAL card " + std::string(chqvzm.matnam(m).trimmed()) +
+                                 ": WHAT(3), the density in g/cm3, must be positive (up to 1e6):"
+                                 " give the material's density ***"};
+      flabrt("PRCHCK", "INVALID MATERIAL DENSITY", why);
     }
   }
 }
@@ -88,7 +94,11 @@ void check_regions() {
                   "(/,1X,'**** Region n. ',I8,' (',A8,') has no assigned',            "
                   "' material, run stopped ****' )",
                   r, regnam);
-      flabrt("PRCHCK", "NO MATERIAL ASSIGNED TO A REGION");
+      const std::string why[] = {" *** ASSIGNMA card: region " + std::string(regnam.trimmed()) +
+                                 " has none: give an ASSIGNMA card with the material in WHAT(1)"
+                                 " and the region in WHAT(2) (BLCKHOLE or VACUUM for no matter)"
+                                 " ***"};
+      flabrt("PRCHCK", "NO MATERIAL ASSIGNED TO A REGION", why);
     }
   }
 }
@@ -245,7 +255,28 @@ void prchck() {
   check_materials();
 
   // 7. The geometry's region count.
-  if (qvzmat.nregs != qvzmat.nregcg) flabrt("PRCHCK", "NREGS!=NREGCG");
+  // The region count is set only where the geometry is read: without a geometry it keeps its
+  // start value and no region count of the geometry exists.
+  if (qvzmat.nregs != qvzmat.nregcg) {
+    // An #if block left open skips the cards after it, the geometry among them.
+    std::string open_block;
+    if (lflpst.ncnest > 0 && lflpst.ndfnst(1) > 0) {
+      const int w = std::abs(lflpst.idfnst(1, 1));
+      if (w >= 1 && w <= lflpst.ndefin)
+        open_block = "; the block of #if " +
+                     std::string(lflpst.cwdefi(w).view().substr(0, lflpst.lengcw(w))) +
+                     " is still open and skipped every card after it: close it with #endif";
+    }
+    const std::string why[] = {
+        qvzmat.nregcg == 0
+            ? " *** START card: the deck has no geometry (no GEOBEGIN card was read): give the "
+              "geometry between GEOBEGIN and GEOEND before START" +
+                  open_block + " ***"
+            : " *** START card: the geometry has " + std::to_string(qvzmat.nregcg) +
+                  " regions and the region tables " + std::to_string(qvzmat.nregs) +
+                  ": read the geometry once, before START ***"};
+    flabrt("PRCHCK", "NREGS!=NREGCG", why);
+  }
 
   // 8. Regions.
   check_regions();

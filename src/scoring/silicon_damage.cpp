@@ -3,9 +3,11 @@
 // protons, electrons and pions from the installation data files, the derived neutron grid and
 // the averages over the low-energy neutron groups, and their printout.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "numerics/data_checks.hpp"
 #include "numerics/flabrt.hpp"
 #include "numerics/oauxfi.hpp"
 #include "numerics/quadrature.hpp"
@@ -33,6 +35,23 @@ constexpr double kRoomKt = 293 * 8.617385e-14;          // GeV
 constexpr double kLogHuge = 69.07755278982137;          // ln 1e30
 constexpr int kMaxGroups = 300;                         // size of sngsdm
 
+// What a column of a damage file may hold: finite values within [lo, hi].
+struct Limits {
+  double lo, hi;
+  const char* quantity;
+};
+// Energies (MeV) of the files: positive, within the span of any damage table.
+constexpr Limits kEnergy{1e-20, 1e20, "ENERGY (MEV)"};
+// Damage relative to 1 MeV neutrons: positive (the tables are interpolated in its logarithm)
+// and below 1e4. The largest of any particle in silicon is about 30 (protons near 1 MeV); a
+// value beyond 1e4 is a damaged digit or an overflowed integer, not a damage function.
+constexpr double kLargestRelativeDamage = 1e4;
+constexpr Limits kRelativeDamage{1e-30, kLargestRelativeDamage, "DAMAGE / (95 MEV MB)"};
+constexpr Limits kNeutronDamage{1e-30, kLargestRelativeDamage* kDamage1MeV, "DAMAGE (KEV MB)"};
+// Largest relative distance of a tabulated energy from the grid energy of its line: the files
+// round the grid to seven digits.
+constexpr double kGridTolerance = 1e-4;
+
 // A data file being read line by line; every fault stops the run naming the file.
 class DataFile {
 public:
@@ -48,13 +67,18 @@ public:
   void skip(int lines) {
     for (int i = 0; i < lines; ++i) next();
   }
-  // The first `n` numbers of the next line (n = 1 or 2).
-  void numbers(double& a, double& b, int n) {
+  // The first two numbers of the next line, each checked as read: finite and within
+  // [lo, hi] (its own limits for each), so that a damaged value stops the run with the file
+  // and the line before any logarithm or interpolation uses it.
+  void numbers(double& a, double& b, const Limits& la, const Limits& lb) {
     const std::string line = next();
-    const int ios = n == 1 ? rt::read_internal_list(line, a) : rt::read_internal_list(line, a, b);
-    if (ios != 0 || !std::isfinite(a) || (n == 2 && !std::isfinite(b)))
+    if (rt::read_internal_list(line, a, b) != 0)
       fail("has an unreadable data line " + std::to_string(line_));
+    check_data_value("SIDAIN", name_, line_, a, la.lo, la.hi, la.quantity);
+    check_data_value("SIDAIN", name_, line_, b, lb.lo, lb.hi, lb.quantity);
   }
+  int line() const { return line_; }
+  const std::string& name() const { return name_; }
   [[noreturn]] void fail(const std::string& why) const {
     rt::close_unit(kUnit);
     rt::write_l(lunout, " *** Silicon-damage data file \"" + name_ + "\" " + why + " ***");
@@ -82,8 +106,12 @@ void read_neutrons() {
     for (int k = 1; k <= kPoints; ++k) {
       const int i = kPoints + 1 - k;
       double e = 0, dmg = 0;
-      f.numbers(e, dmg, 2);
+      f.numbers(e, dmg, kEnergy, kNeutronDamage);
       if (block == 0) {
+        // The interpolation needs the energies in order: the file lists them decreasing.
+        if (k > 1 && !(e < d.ensidm(i + 1)))
+          data_file_fault("SIDAIN", f.name(), f.line(),
+                          "ENERGY (MEV) DOES NOT DECREASE FROM THE LINE BEFORE");
         d.ensidm(i) = e;
         d.snsdmh(i) = kWeights[0] * dmg;
         continue;
@@ -93,13 +121,6 @@ void read_neutrons() {
       d.snsdmh(i) += kWeights[block] * dmg;
     }
   }
-  // The logarithms below need positive values, the interpolation increasing energies.
-  for (int i = 1; i <= kPoints; ++i) {
-    if (!(d.ensidm(i) > 0) || !(d.snsdmh(i) > 0))
-      f.fail("holds an energy or a damage value that is not positive");
-    if (i > 1 && !(d.ensidm(i) > d.ensidm(i - 1)))
-      f.fail("does not list its energies in decreasing order");
-  }
   for (int i = 1; i <= kPoints; ++i) {
     d.ensidm(i) = std::log(0.001 * d.ensidm(i));
     d.snsdmh(i) = std::log(d.snsdmh(i) / kDamage1MeV);
@@ -107,15 +128,30 @@ void read_neutrons() {
   d.nsidmn = kPoints;
 }
 
-// One table of 100 values, the first number of each line (or the second with two per line).
-void read_table(std::string_view file, int headers, int per_line,
+// One table of 100 damage values on a fixed grid of energies: line i holds the damage and its
+// energy (energy_first: the energy, then the damage). The table is used at the grid energies
+// energy(i), so each line's energy must be that of the grid: a line out of place, a changed or
+// negated energy would put its damage at another energy.
+template <typename Grid>
+void read_table(std::string_view file, int headers, bool energy_first, const Grid& energy,
                 rt::FArray<double, Sidmcm::pts>& table) {
   DataFile f(file);
   f.skip(headers);
   for (int i = 1; i <= 100; ++i) {
     double a = 0, b = 0;
-    f.numbers(a, b, per_line);
-    table(i) = per_line == 1 ? a : b;
+    if (energy_first)
+      f.numbers(a, b, kEnergy, kRelativeDamage);
+    else
+      f.numbers(a, b, kRelativeDamage, kEnergy);
+    const double e = energy_first ? a : b, grid = energy(i);
+    if (std::abs(e - grid) > kGridTolerance * grid) {
+      char why[160];
+      std::snprintf(why, sizeof why,
+                    "ENERGY (MEV) %.7g IS NOT %.7g, THE GRID ENERGY OF LINE %d OF THE TABLE", e,
+                    grid, i);
+      data_file_fault("SIDAIN", f.name(), f.line(), why);
+    }
+    table(i) = energy_first ? b : a;
   }
 }
 
@@ -183,22 +219,29 @@ void load_tables(bool groups) {
     rt::write(lunout, "(2X,I4,1X,F12.5)", g, s.sngsdm(g));
   }
 
-  read_table("sidap.dat", 4, 1, s.sidmgp);
   s.desdmp = 0.04;
   s.emxsdp = 0.98;
   s.emnsdp = -2.98;
+  // Grids in log10(E/GeV) for protons and electrons, in GeV for pions; the files give MeV.
+  const auto log_grid = [](double first, double step) {
+    return [first, step](int i) { return 1e3 * std::pow(10.0, first + (i - 1) * step); };
+  };
+  read_table("sidap.dat", 4, false, log_grid(s.emnsdp, s.desdmp), s.sidmgp);
   print_table("*** Proton Damage function ***", s.emnsdp, s.desdmp, true, s.sidmgp);
 
-  read_table("sidae.dat", 4, 1, s.sidmge);
   s.desdme = 0.04;
   s.emnsde = -3.98;
   s.emxsde = -0.02;
+  read_table("sidae.dat", 4, false, log_grid(s.emnsde, s.desdme), s.sidmge);
   print_table("*** Electron Damage function ***", s.emnsde, s.desdme, true, s.sidmge);
 
-  read_table("sidapi.dat", 1, 2, s.sidmpi);
   s.emndpi = 0.015;
   s.emxdpi = 1.005;
   s.desdpi = 0.01;
+  const double pion_first = s.emndpi, pion_step = s.desdpi;
+  read_table(
+      "sidapi.dat", 1, true, [=](int i) { return 1e3 * (pion_first + (i - 1) * pion_step); },
+      s.sidmpi);
   print_table("*** Pions Damage function ***", s.emndpi, s.desdpi, false, s.sidmpi);
   rt::write(lunout, "(A)", "");
 }

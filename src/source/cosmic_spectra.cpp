@@ -1,5 +1,6 @@
 #include "source/cosmic_spectra.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -55,6 +56,18 @@ double vpins(double x) {
     g = col[n - 4] + (u - un3) / (un - un3) * (col[n - 1] - col[n - 4]);
   }
   return std::pow(10.0, g);
+}
+
+// A spectrum file that the installation does not hold: the SPECSOUR or GCR-SPE choice that
+// asks for it is said, with the files that exist instead.
+[[noreturn]] void missing_spectrum(const std::string& name, std::string_view asked_by,
+                                   std::string_view stop_text) {
+  for (int unit : {iounit::lunout, iounit::lunerr, iounit::lunstd})
+    rt::write(unit,
+              "(/,1X,'*** The cosmic-ray spectrum file ',A,' cannot be opened in the data',"
+              "' directory: ',A,' ***')",
+              name, asked_by);
+  rt::stop(stop_text, rt::kExitError);
 }
 
 [[noreturn]] void file_fault(const std::string& name, std::string_view what) {
@@ -114,11 +127,13 @@ void allnucleon_tables(int islact, double eprmin, double eprmax) {
   for (int k = 0; k < 3; ++k)
     if (rt::read(kUnit, "(A1)", skip) != 0) file_fault(name, "SHORT HEADER");
   if (islact < 1 || islact > 3) islact = 1;
+  double etop = 0; // highest total energy per nucleon of the table, GeV
   for (int j = kNucleonPoints; j >= 1; --j) {
     double v[7];
     if (rt::read_l(kUnit, v[0], v[1], v[2], v[3], v[4], v[5], v[6]) != 0)
       file_fault(name, "TOO FEW OR UNREADABLE LINES");
     const double e = v[0], flux = v[islact], ratio = v[3 + islact];
+    etop = std::max(etop, e);
     if (!(e > 0) || !(flux > 0) || !(ratio > 0)) file_fault(name, "NON-POSITIVE VALUE");
     csmcry.xflux(j) = std::pow(e, -1.75) / 1.75;
     csmcry.aflux(j) = std::log(csmcry.xflux(j));
@@ -128,6 +143,21 @@ void allnucleon_tables(int islact, double eprmin, double eprmax) {
       file_fault(name, "ENERGIES NOT INCREASING");
   }
   rt::close_unit(kUnit);
+  // Above the table the flux would be extrapolated from its last points: in the variable of the
+  // integral (E^-1.75) the extrapolated logarithm runs away, the integrand grows without bound
+  // and the adaptive quadrature halves its interval until it stops ("FLGAUS: too much accuracy
+  // required"). The spectrum is known only up to the table's top, so that is where the source
+  // ends; below its bottom the flux is continued smoothly.
+  const double top = etop - kProtonMass;
+  if (eprmax > top * (1 + 1e-9)) {
+    for (int unit : {iounit::lunout, iounit::lunerr, iounit::lunstd})
+      rt::write(unit,
+                "(/,1X,'*** SPECSOUR card (GCR-ALLF): WHAT(4), the largest kinetic energy per',"
+                "' nucleon,',1P,E11.4,' GeV/n, lies above the top of the all-nucleon flux table',"
+                "' (',A,'),',E11.4,' GeV/n: give WHAT(4) up to',E11.4,' ***')",
+                eprmax, name, top, top);
+    flabrt("GCRSPE", "SPECSOUR WHAT(4): MAXIMUM ENERGY ABOVE THE ALL-NUCLEON FLUX TABLE");
+  }
   csmcry.gammae = 2.75;
   const double xmin = std::pow(kProtonMass + eprmax, -1.75) / 1.75;
   const double xmax = std::pow(kProtonMass + eprmin, -1.75) / 1.75;
@@ -163,7 +193,13 @@ void element_table(int iz, CosmicRange& range) {
   const std::string name = rt::format("(I2.2,A7,A4)", iz, atnuch.fldate, ".spc");
   int ierr = 0;
   oauxfi(name, kUnit, "OLD", ierr);
-  if (ierr != 0) rt::stop(" STOP:GCRSPE-GCR-OPEN", rt::kExitError);
+  if (ierr != 0)
+    missing_spectrum(
+        name,
+        "the GCR-SPE card's SDUM gives the date of the element spectra of GCR-IONF"
+        " (NO-NORM and NORMALIZ are read as dates too): give an installed date, ISOW000,"
+        " ISOW050, ISOW100, ISOW150 or ISOW200, or use GCR-ALLF or GCR-ISOF",
+        " STOP:GCRSPE-GCR-OPEN");
   for (int i = 1; i <= csmcry.nepins; ++i) {
     double e = 0, flux = 0;
     if (rt::read_l(kUnit, e, flux) != 0) file_fault(name, "TOO FEW OR UNREADABLE LINES");
@@ -181,7 +217,12 @@ void solar_tables(int mode, CosmicRange& range) {
   const std::string name = mode == 2003 ? "sep28oct2003.spc" : "sep20jan2005.spc";
   int ierr = 0;
   oauxfi(name, kUnit, "OLD", ierr);
-  if (ierr != 0) rt::stop(" STOP:GCRSPE-SEP-OPEN", rt::kExitError);
+  if (ierr != 0)
+    missing_spectrum(name,
+                     "the SPECSOUR card's SDUM asks for this solar-event spectrum, which the"
+                     " installation does not hold: add the file to the data directory, or use a"
+                     " galactic spectrum (GCR-IONF, GCR-ISOF, GCR-ALLF)",
+                     " STOP:GCRSPE-SEP-OPEN");
   rt::FixedString<1> skip;
   for (int k = 0; k < 2; ++k)
     if (rt::read(kUnit, "(A1)", skip) != 0) file_fault(name, "SHORT HEADER");

@@ -258,7 +258,13 @@ void mode_ions(int mode) {
   crsour.lsingl = std::abs((crsour.eprmax - crsour.eprmin) / crsour.eprmin) < 0.01;
   csmcry.nepins = rt::nint(sourcm.whasou(9));
   if (csmcry.nepins < 1) csmcry.nepins = mode == 3 ? 50 : 81;
-  if (crsour.lsingl && mode != 3) flabrt("GCRSPE", "IONF FLUX SINGLE EN. RUN");
+  if (crsour.lsingl && mode != 3) {
+    const std::string why[] = {
+        " *** SPECSOUR card: WHAT(3) and WHAT(4), the energy range, lie within 1 % of each other,"
+        " which asks for a single energy: only GCR-IONF samples one; give the solar-event"
+        " spectrum a wider range, or use GCR-IONF ***"};
+    flabrt("GCRSPE", "IONF FLUX SINGLE EN. RUN", why);
+  }
   csmcry.spnorm = 0;
   crsour.wzpnst = 0;
   CosmicRange range{.eprmin = crsour.eprmin,
@@ -366,8 +372,16 @@ void gcrspe_setup() {
     mode = 2003;
   else if (w == "GCR-MGTS")
     mode = 10;
-  else
+  else {
+    // The card takes GCR-SPEC (and any GCR- or SPE- word it knows) before the source is set up.
+    for (int unit : {iounit::lunout, iounit::lunerr, iounit::lunstd})
+      rt::write(unit,
+                "(/,1X,'*** SPECSOUR card: SDUM ',A,' names no cosmic-ray spectrum of this',"
+                "' program: give GCR-IONF, GCR-ISOF, GCR-ALLF, GCR-BEAM, GCR-MGTS, SPE-SPEC,',"
+                "' SPE-2005 or SPE-2003 ***')",
+                rt::trim_right(w.view()));
     rt::stop(" STOP:UNKNOWN-SDUSOU", rt::kExitError);
+  }
   csmcry.iflxfl = mode;
   switch (mode) {
   case 100:

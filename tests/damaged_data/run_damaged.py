@@ -16,8 +16,9 @@ have a table of their own (TARGETED): one case per kind of damage (NaN, infinity
 huge value, short line or record, wrong count, out-of-range index), each of which must be refused
 at START with the record or line and the fault in the message.  So have the Glauber parameter
 file of the dual-parton-model generator (kanlix/GlauberParameters, read at START by the same
-deck) and the master-equation emission files (Fad/, DDS/), which are read at the first
-master-equation event: their cases run bme.inp, 16O at 50 MeV/n in water, with the same damage
+deck), the silicon-damage tables (sidan, sidap, sidae and sidapi.dat, read at START by si.inp,
+pions scoring the damage weight) and the master-equation emission files (Fad/, DDS/), which
+are read at the first master-equation event: their cases run bme.inp, 16O at 50 MeV/n in water, with the same damage
 written into the files of every particle of the 16O + 16O system, so that whichever is read
 first refuses it.  The cases run in parallel.
 """
@@ -35,6 +36,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECK = os.path.join(HERE, "deck.inp")
 BME_DECK = os.path.join(HERE, "bme.inp")
+SI_DECK = os.path.join(HERE, "si.inp")
 # Text files: the line damaged. cmpdop.dat line 3 holds the nine fit coefficients of
 # hydrogen's shell; nunstab.data line 157 a RES line; grv98lo.grid line 100 a grid line.
 TEXT_LINES = {"cmpdop.dat": 3, "nunstab.data": 157, "grv98lo.grid": 100,
@@ -287,6 +289,24 @@ TARGETED = [
      "RECORD 1: SPECTRUM SLOPE P2 (1/MEV) VALUE 89 OF 89 IS NaN", BME_DECK),
     (BME_P2, "negative", every_line_value(1, 0, b"-0.1"),
      "RECORD 1: SPECTRUM SLOPE P2 (1/MEV) VALUE 1 OF 89 IS -0.1, OUTSIDE", BME_DECK),
+    # The silicon-damage tables, read at START by si.inp: damage and energy per line, the
+    # proton and electron tables on grids of log10(E), the pion table on a grid of E.
+    ("sidapi.dat", "huge", lambda d: text_line(d, 41, free_field(1, b"2147483647")),
+     "RECORD 41: DAMAGE / (95 MEV MB) IS 2.14748e+09, OUTSIDE", SI_DECK),
+    ("sidapi.dat", "energy out of order", lambda d: text_line(d, 41, free_field(0, b"4.1500e+02")),
+     "RECORD 41: ENERGY (MEV) 415 IS NOT 405, THE GRID ENERGY OF LINE 40", SI_DECK),
+    ("sidap.dat", "negated", lambda d: text_line(d, 6, free_field(0, b"-2.7463786e+01")),
+     "RECORD 6: DAMAGE / (95 MEV MB) IS -27.4638, OUTSIDE", SI_DECK),
+    ("sidap.dat", "energy negated", lambda d: text_line(d, 6, free_field(1, b"-1.148154e+00")),
+     "RECORD 6: ENERGY (MEV) IS -1.14815, OUTSIDE", SI_DECK),
+    ("sidap.dat", "nan", lambda d: text_line(d, 6, free_field(1, b"nan")),
+     "RECORD 6: ENERGY (MEV) IS NaN", SI_DECK),
+    ("sidae.dat", "infinity", lambda d: text_line(d, 24, free_field(0, b"inf")),
+     "RECORD 24: DAMAGE / (95 MEV MB) IS +INFINITY", SI_DECK),
+    ("sidan.dat", "zero damage", lambda d: text_line(d, 100, free_field(1, b"0.0")),
+     "RECORD 100: DAMAGE (KEV MB) IS 0, OUTSIDE", SI_DECK),
+    ("sidan.dat", "energies not decreasing", lambda d: text_line(d, 100, free_field(0, b"1e4")),
+     "RECORD 100: ENERGY (MEV) DOES NOT DECREASE", SI_DECK),
 ]
 
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "input/reader_support.hpp"
@@ -273,6 +276,52 @@ TEST_F(Materials, SternheimerParametersByMaterialNumberInSdum) {
   EXPECT_NE(run(strncr, {4.4}, "711"), 0);
   EXPECT_NE(errors().find("STERNHEI card: material      711 is beyond the  710 materials"),
             std::string::npos);
+}
+
+// A set whose branches do not meet at X0, or whose values leave the span the formula takes, is
+// refused before anything is stored; the published sets of gases, insulators and conductors run.
+TEST_F(Materials, SternheimerSetsThatAreNoDensityEffectStop) {
+  struct Case {
+    const char* what;
+    std::array<double, 6> w; // C, X0, X1, a, m, delta0
+    const char* refusal;     // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"water", {3.5017, 0.2400, 2.8004, 0.09116, 3.4773, 0}, nullptr},
+      {"hydrogen gas", {9.5835, 1.8639, 3.2718, 0.14092, 5.7273, 0}, nullptr},
+      {"aluminium", {4.2395, 0.1708, 3.0127, 0.08024, 3.6345, 0.12}, nullptr},
+      {"lead", {6.2018, 0.3776, 3.8073, 0.09359, 3.1608, 0.14}, nullptr},
+      {"water, X1 = 8", {3.502, 0.24, 8, 0.0912, 3.477, 0}, "X1 = WHAT(3) = 2.8003 makes it so"},
+      {"water, X1 = 5", {3.502, 0.24, 5, 0.0912, 3.477, 0}, "the middle branch gives delta ="},
+      {"water, delta0 = 1", {3.502, 0.24, 2.8004, 0.0912, 3.477, 1}, "delta0 = WHAT(6) gives 1"},
+      {"water, delta0 = 1e8", {3.502, 0.24, 2.8004, 0.0912, 3.477, 1e8}, "within 0 .. 1"},
+      // Branches that meet at X0, but at a density effect of 100, or one that turns negative.
+      {"water, delta0 = 100 met", {3.502, 0.24, 2.8004, 3.895, 3.477, 100}, "within 0 .. 1"},
+      {"water, C = 20 met", {20, 0.24, 2.8004, 0.7187, 3.477, 0}, "it is never negative"},
+      {"X0 above X1", {3.502, 2.9, 2.8, 0.0912, 3.477, 0}, "with X0 < X1"},
+      {"X1 beyond 20", {3.502, 0.24, 25, 0.0912, 3.477, 0}, "within -20 .. 20"},
+      {"a = 0", {3.502, 0.24, 2.8, 0, 3.477, 0}, "a = WHAT(4) must lie above 0"},
+      {"m = 0", {3.502, 0.24, 2.8, 0.0912, 0, 0}, "m = WHAT(5) must lie above 0"},
+      {"m = 1e300", {3.502, 0.24, 2.8, 0.0912, 1e300, 0}, "m = WHAT(5) must lie above 0"},
+      {"C = 1e30", {1e30, 0.24, 2.8, 0.0912, 3.477, 0}, "C = WHAT(1) must lie within"},
+      {"X0 not finite", {3.502, std::nan(""), 2.8, 0.0912, 3.477, 0}, "finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dpdxcm = Dpdxcm{};
+    errors();
+    double what[6];
+    std::copy(c.w.begin(), c.w.end(), what);
+    const int st = status([&] { strncr(what, "7"); });
+    if (!c.refusal) {
+      EXPECT_EQ(st, 0);
+      EXPECT_EQ(dpdxcm.xester(7), c.w[2]);
+      continue;
+    }
+    EXPECT_NE(st, 0);
+    EXPECT_NE(errors().find(c.refusal), std::string::npos);
+    EXPECT_EQ(dpdxcm.ccster(7), 0) << "stored before the check";
+  }
 }
 
 } // namespace

@@ -234,6 +234,61 @@ TEST_F(Preprocessor, MisplacedDirectivesStop) {
   }
 }
 
+// Each stop of a directive keeps its reason and adds the directive as read and what to do, on
+// the listing and on the standard output, so that a user finds the line and the cure.
+TEST_F(Preprocessor, StopsNameTheDirectiveAndTheCure) {
+  std::string eleven, words;
+  for (int k = 0; k < 11; ++k) eleven += "#if A" + std::to_string(k) + "\n";
+  for (int k = 1; k <= 101; ++k) words += "#define W" + std::to_string(k) + "\n";
+  // One code word throughout, so that the conditions of the block run out before the words.
+  std::string elifs = "#if E\n";
+  for (int k = 1; k <= 100; ++k) elifs += "#elif E\n";
+  struct Case {
+    std::string text;
+    const char* reason;
+    const char* directive; // the directive as read
+    const char* cure;      // part of the cure
+  };
+  const Case cases[] = {
+      {eleven, "MAX NESTING LEVEL EXCEEDED", "#if A10", "nest at most 10 deep"},
+      {words, "TOO MANY CODEWORDS INVOLVED", "#define W101", "at most 100 different code words"},
+      {elifs, "TOO MANY #ELIF AT ONE LEVEL: IDFNST FULL", "#elif E", "at most 99 #elif"},
+      {"#iffy A\n", "UNKNOWN DIRECTIVE", "#iffy A", "#define, #undef, #if, #ifdef, #elif"},
+      {"#define\n", "DIRECTIVE WITHOUT CODEWORD", "#define", "take a code word after a blank"},
+      {"#else\n", "ELSE IN 1ST POSITION", "#else", "without an open #if block"},
+      {"#elif B\n", "ELIF IN 1ST POSITION", "#elif B", "without an open #if block"},
+      {"#endif\n", "ENDIF IN 1ST POSITION", "#endif", "without an open #if block"},
+      {"#if A\n#else\n#elif B\n", "MISPLACED ELIF", "#elif B", "come before its #else"},
+      {"#if A\n#else\n#else\n", "MISPLACED ELSE", "#else", "at most one #else"},
+      {"#ifndef A\n", "#ifndef not implemented", "#ifndef A", "write #if with the code word"},
+      {"#include none.inp\n", "Included file not found", "#include none.inp",
+       "the file \"none.inp\" cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    lflpst = Lflpst{};
+    rt::close_all_units();
+    std::filesystem::remove("fort.11");
+    deck(c.text);
+    testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+      read_deck();
+    } catch (const rt::Stop& s) { status = s.status; }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(status, 0);
+    rt::flush_unit(11);
+    const std::string listing = slurp("fort.11");
+    for (const std::string& text :
+         {"reason " + std::string(c.reason) + " Run stopped!",
+          " *** Preprocessor directive: " + std::string(c.directive) + "\n", std::string(c.cure)}) {
+      EXPECT_NE(listing.find(text), std::string::npos) << "listing lacks: " << text;
+      if (text.rfind("reason", 0) != 0)
+        EXPECT_NE(out.find(text), std::string::npos) << "standard output lacks: " << text;
+    }
+  }
+}
+
 TEST_F(Preprocessor, EndOfPassChecksTheBalance) {
   deck("#if A\n");
   read_deck();

@@ -227,7 +227,9 @@ TEST_F(StartChecks, InvalidDensity) {
   const auto out = run([] { prchck(); });
   EXPECT_TRUE(out.stopped && out.status != 0);
   const std::string msg = " Invalid density  1.0000E-31 for material FOAM    \n" +
-                          abort_lines("PRCHCK", "INVALID MATERIAL DENSITY");
+                          abort_lines("PRCHCK", "INVALID MATERIAL DENSITY") +
+                          " *** MATERIAL card FOAM: WHAT(3), the density in g/cm3, must be "
+                          "positive (up to 1e6): give the material's density ***\n";
   EXPECT_EQ(drain(11), msg);
   EXPECT_EQ(drain(15), msg);
 }
@@ -260,7 +262,16 @@ TEST_F(StartChecks, CoolingTimeIndexBeyondTheCoolingTimesStops) {
 TEST_F(StartChecks, RegionCountsMustAgree) {
   qvzmat.nregcg = kRegions - 1;
   EXPECT_TRUE(run([] { prchck(); }).stopped);
-  EXPECT_EQ(drain(11), abort_lines("PRCHCK", "NREGS!=NREGCG"));
+  EXPECT_EQ(drain(11), abort_lines("PRCHCK", "NREGS!=NREGCG") +
+                           " *** START card: the geometry has 3 regions and the region tables "
+                           "4: read the geometry once, before START ***\n");
+  // No geometry read at all: the region count of the geometry is 0.
+  qvzmat.nregcg = 0;
+  EXPECT_TRUE(run([] { prchck(); }).stopped);
+  EXPECT_EQ(drain(11), abort_lines("PRCHCK", "NREGS!=NREGCG") +
+                           " *** START card: the deck has no geometry (no GEOBEGIN card was "
+                           "read): give the geometry between GEOBEGIN and GEOEND before START "
+                           "***\n");
 }
 
 TEST_F(StartChecks, RegionWithoutMaterialStops) {
@@ -269,7 +280,9 @@ TEST_F(StartChecks, RegionWithoutMaterialStops) {
   EXPECT_TRUE(out.stopped && out.status != 0);
   const std::string msg =
       "\n **** Region n.        3 (R3      ) has no assigned material, run stopped ****\n" +
-      abort_lines("PRCHCK", "NO MATERIAL ASSIGNED TO A REGION");
+      abort_lines("PRCHCK", "NO MATERIAL ASSIGNED TO A REGION") +
+      " *** ASSIGNMA card: region R3 has none: give an ASSIGNMA card with the material in WHAT(1) "
+      "and the region in WHAT(2) (BLCKHOLE or VACUUM for no matter) ***\n";
   EXPECT_EQ(drain(11), msg);
   EXPECT_EQ(drain(15), msg);
 }

@@ -49,13 +49,23 @@ protected:
       for (int k = 1; k <= kPoints; ++k) f << (e ? e(b, k) : energy(k)) << " " << d << " x\n";
     }
   }
+  // Energy (MeV) of line i of a table file: the grid the loader uses the table on.
+  static double grid_energy(const std::string& name, int i) {
+    if (name == "sidapi.dat") return 1e3 * (0.015 + 0.01 * (i - 1));
+    return 1e3 * std::pow(10.0, (name == "sidap.dat" ? -2.98 : -3.98) + 0.04 * (i - 1));
+  }
+  // A table file: per_line 2 writes the energy before the damage base + i (the pion file),
+  // per_line 1 the damage before the energy (the proton and electron files).
   static void table_file(const std::string& name, int headers, int per_line, int lines,
                          double base) {
     std::ofstream f(name);
+    f.precision(10);
     for (int h = 0; h < headers; ++h) f << "header\n";
     for (int i = 1; i <= lines; ++i) {
-      if (per_line == 2) f << 0.01 * i << " ";
-      f << base + i << "\n";
+      if (per_line == 2)
+        f << grid_energy(name, i) << " " << base + i << "\n";
+      else
+        f << base + i << " " << grid_energy(name, i) << "\n";
     }
   }
   static void other_files() {
@@ -200,6 +210,76 @@ TEST_F(SiliconDamage, TablesAreLoadedWhenAWeightIsAskedWithOrWithoutGroups) {
         << listing;
   }
 }
+
+// A file line replaced (line numbers from 1, header lines counted).
+void replace_line(const std::string& name, int number, const std::string& text) {
+  std::ifstream in(name);
+  std::stringstream out;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) out << (n == number ? text : line) << "\n";
+  in.close();
+  std::ofstream(name) << out.str();
+}
+
+// Every value is checked as it is read: a damaged line stops the load with the file, the line
+// and the fault, before a logarithm or an interpolation takes the value.
+TEST_F(SiliconDamage, DamagedValuesStopNamingFileAndLine) {
+  struct Case {
+    const char* what;
+    const char* file;
+    int line;
+    std::string text;
+    const char* message;
+  };
+  // Line 41 of the pion file is its 40th value (405 MeV); line 6 of the proton and electron
+  // files their 2nd value; line 7 of the neutron file the first value of block 1 (20 GeV).
+  const Case cases[] = {
+      {"pion damage of an overflowed integer", "sidapi.dat", 41, "405 2147483647",
+       "DATA FILE sidapi.dat RECORD 41: DAMAGE / (95 MEV MB) IS 2.14748e+09, OUTSIDE"},
+      {"pion damage zero", "sidapi.dat", 2, "15 0", "RECORD 2: DAMAGE / (95 MEV MB) IS 0, OUTSIDE"},
+      {"proton energy negated", "sidap.dat", 6, "1002 -1.148153621",
+       "DATA FILE sidap.dat RECORD 6: ENERGY (MEV) IS -1.14815, OUTSIDE"},
+      {"proton energy of another line", "sidap.dat", 6, "1002 1.258925412",
+       "DATA FILE sidap.dat RECORD 6: ENERGY (MEV) 1.258925 IS NOT 1.148154, THE GRID ENERGY"},
+      {"proton damage NaN", "sidap.dat", 6, "nan 1.148153621",
+       "DATA FILE sidap.dat RECORD 6: DAMAGE / (95 MEV MB) IS NaN"},
+      {"proton energy NaN", "sidap.dat", 6, "1002 nan",
+       "DATA FILE sidap.dat RECORD 6: ENERGY (MEV) IS NaN"},
+      {"electron damage infinite", "sidae.dat", 30, "inf 1.0",
+       "sidae.dat RECORD 30: DAMAGE / (95 "
+       "MEV MB) IS +INFINITY"},
+      {"neutron damage negative", "sidan.dat", 7, "20000 -95000",
+       "DATA FILE sidan.dat RECORD 7: DAMAGE (KEV MB) IS -95000, OUTSIDE"},
+      {"neutron energies not decreasing", "sidan.dat", 9, "30000 95000",
+       "DATA FILE sidan.dat RECORD 9: ENERGY (MEV) DOES NOT DECREASE FROM THE LINE BEFORE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sidmcm = Sidmcm{};
+    neutron_file(95000);
+    other_files();
+    replace_line(c.file, c.line, c.text);
+    const auto out = test::run([] { sidain(); });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_NE(out.status, 0);
+    const std::string listing = test::drain(11);
+    EXPECT_NE(listing.find(c.message), std::string::npos)
+        << listing.substr(listing.size() > 600 ? listing.size() - 600 : 0);
+    test::drain(15);
+  }
+  // A line cut to one number is unreadable.
+  sidmcm = Sidmcm{};
+  neutron_file(95000);
+  other_files();
+  replace_line("sidap.dat", 15, "1011");
+  const auto out = test::run([] { sidain(); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_NE(out.message.find("\"sidap.dat\" has an unreadable data line 15"), std::string::npos)
+      << out.message;
+  test::drain(11);
+  test::drain(15);
+}
+
 
 // The installation's damage files (the working directory holds none): the neutron table is the
 // compilation's D/(95 MeV mb) at its own energies, held above its last one; the other tables are
