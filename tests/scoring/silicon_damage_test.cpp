@@ -280,7 +280,6 @@ TEST_F(SiliconDamage, DamagedValuesStopNamingFileAndLine) {
   test::drain(15);
 }
 
-
 // The installation's damage files (the working directory holds none): the neutron table is the
 // compilation's D/(95 MeV mb) at its own energies, held above its last one; the other tables are
 // those of the compilation on their fixed grids; the listing prints every table in full.
