@@ -40,127 +40,19 @@ estimator has "kind" ("USRBDX" or "USRTRACK"), "edges" (energy bin edges, GeV, u
 "values" (a list per angular bin, one for USRTRACK), "group_edges" (GeV, decreasing) and
 "group_values" (a list per angular bin).
 """
-import math
 import os
-import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from read_usrbin import (FormatError, check_header, check_values,  # noqa: E402
-                         cosmic_normalisation, particle_name, records, run_tool)
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+import voran_results as vr  # noqa: E402  (the one module that parses result files)
+from voran_results import (BDX_RECORD, TRACK_RECORD, FormatError,  # noqa: E402,F401
+                           cosmic_normalisation, energy_edges, records)
 
-BDX_RECORD = 78
-TRACK_RECORD = 50
-
-
-def energy_edges(low, high, n, width, logarithmic):
-    """The n + 1 edges of an energy binning, GeV, upward."""
-    if logarithmic:
-        return [low * width ** i for i in range(n)] + [high]
-    return [low + width * i for i in range(n)] + [high]
-
-
-def estimator(path, r):
-    """The estimator of a USRBDX or USRTRACK record."""
-    if len(r) == BDX_RECORD:
-        h = struct.unpack("<i10s4if3i2fif2fif", r)
-        e = {"kind": "USRBDX", "number": h[0], "name": h[1].decode("latin-1").rstrip(),
-             "type": h[2], "particle": h[3], "regions": (h[4], h[5]), "area": h[6],
-             "two_way": bool(h[7]), "fluence": bool(h[8]), "groups": bool(h[9]),
-             "energy": (h[10], h[11], h[12], h[13]), "angle": (h[14], h[15], h[16], h[17])}
-        e["logarithmic"] = e["type"] < 0
-        e["nangles"] = e["angle"][2]
-    elif len(r) == TRACK_RECORD:
-        h = struct.unpack("<i10s3ifi2fif", r)
-        e = {"kind": "USRTRACK", "number": h[0], "name": h[1].decode("latin-1").rstrip(),
-             "type": h[2], "particle": h[3], "region": h[4], "volume": h[5],
-             "groups": bool(h[6]), "energy": (h[7], h[8], h[9], h[10])}
-        e["logarithmic"] = e["type"] < 0
-        e["nangles"] = 1
-    else:
-        raise FormatError(f"{path}: a record of {len(r)} bytes is no USRBDX ({BDX_RECORD}) or "
-                          f"USRTRACK ({TRACK_RECORD}) estimator record")
-    low, high, n, width = e["energy"]
-    if n < 0 or e["nangles"] < 1:
-        raise FormatError(f"{path}: estimator {e['number']} has {n} energy and "
-                          f"{e['nangles']} angular bins")
-    limits = list(e["energy"]) + (list(e["angle"]) if e["kind"] == "USRBDX" else [])
-    if not all(math.isfinite(x) for x in limits):
-        raise FormatError(f"{path}: estimator {e['number']}: energy or angle limits {limits} "
-                          f"are not finite")
-    if n > 0 and not (high > low >= 0 and width > 0 and
-                      (not e["logarithmic"] or (low > 0 and width > 1))):
-        raise FormatError(f"{path}: estimator {e['number']}: energies from {low:g} to {high:g} "
-                          f"GeV in bins of {width:g}: a damaged estimator record")
-    e["edges"] = energy_edges(low, high, n, width, e["logarithmic"]) if n > 0 else []
-    return e
-
-
-def read(path):
-    recs = records(path)
-    if not recs or len(recs[0]) != 128:
-        raise FormatError(f"{path}: no 128-byte file header")
-    title = recs[0][:80].decode("latin-1").rstrip()
-    when = recs[0][80:112].decode("latin-1").rstrip()
-    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
-    header = {"title": title, "time": when, "weight": weight,
-              "histories": ncase + 1000000000 * mcase, "flag": flag}
-    check_header(path, weight, header["histories"])
-    if len(recs) < 2:
-        raise FormatError(f"{path}: the file ends after its header: no estimator")
-    found, at = [], 1
-    while at < len(recs):
-        e = estimator(path, recs[at])
-        at += 1
-        ngroups = 0
-        e["group_edges"] = []
-        if e["groups"]:
-            if at >= len(recs) or len(recs[at]) < 4:
-                raise FormatError(f"{path}: estimator {e['number']}: no group record")
-            (ngroups,) = struct.unpack_from("<i", recs[at])
-            if ngroups < 1 or len(recs[at]) != 4 * (ngroups + 2):
-                raise FormatError(f"{path}: estimator {e['number']}: group record of "
-                                  f"{len(recs[at])} bytes for {ngroups} groups")
-            e["group_edges"] = list(struct.unpack_from(f"<{ngroups + 1}f", recs[at], 4))
-            at += 1
-        nbins, nang = e["energy"][2], e["nangles"]
-        want = (nbins + ngroups) * nang
-        if at >= len(recs) or len(recs[at]) != 4 * want:
-            got = len(recs[at]) if at < len(recs) else 0
-            raise FormatError(f"{path}: estimator {e['number']}: {got} bytes of values, "
-                              f"{4 * want} expected")
-        v = struct.unpack(f"<{want}f", recs[at])
-        check_values(path, f"estimator {e['number']}", v)
-        at += 1
-        e["values"] = [list(v[k * nbins:(k + 1) * nbins]) for k in range(nang)]
-        g0 = nbins * nang
-        e["group_values"] = [list(v[g0 + k * ngroups:g0 + (k + 1) * ngroups])
-                             for k in range(nang)] if ngroups else []
-        found.append(e)
-    return header, found
-
-
-def unit_of(e, decayed=False):
-    """Unit of a value; an estimator that a DCYSCORE card attaches to a cooling time (decayed)
-    is per second at the irradiation profile's intensity instead of per unit primary weight."""
-    per = ("per second at the irradiation profile's intensity" if decayed
-           else "per unit primary weight")
-    if e["kind"] == "USRBDX":
-        return "cm-2 GeV-1 sr-1 " + per
-    return "cm-2 GeV-1 " + per
-
-
-def describe(e):
-    if e["kind"] == "USRBDX":
-        what = "fluence" if e["fluence"] else "current"
-        way = "two-way" if e["two_way"] else "one-way"
-        return (f'USRBDX {e["number"]} "{e["name"]}": {way} {what} of {particle_name(e["particle"])} '
-                f'from region {e["regions"][0]} into region {e["regions"][1]}, area '
-                f'{e["area"]:.5g} cm2, {e["nangles"]} angular bin(s) from '
-                f'{e["angle"][0]:.5g} to {e["angle"][1]:.5g} sr')
-    return (f'USRTRACK {e["number"]} "{e["name"]}": track-length fluence of '
-            f'{particle_name(e["particle"])} in region {e["region"]}, volume {e["volume"]:.5g} cm3')
-
+# For scripts that use this file as a module: the file as (header, estimators), the unit of an
+# estimator's values and its description.
+read = vr.read_spectrum_file
+unit_of = vr.spectrum_unit
+describe = vr.describe_spectrum
 
 def options(argv, names):
     """The values of the options names in argv, and the other arguments."""
@@ -200,10 +92,9 @@ def main(argv):
             print(f"read_usrbdx_usrtrack.py: no estimator {key} in {path}", file=sys.stderr)
             return 1
     if "--csv" in got:
-        import voran_results  # numpy: only for the export
-        results = [r for r in voran_results.load(path, decay)
+        results = [r for r in vr.load(path, decay)
                    if any(r.number == e["number"] and r.name == e["name"] for e in found)]
-        voran_results.write_csv(got["--csv"], results, {
+        vr.write_csv(got["--csv"], results, {
             "title": header["title"], "histories": header["histories"],
             "weight": header["weight"]})
     print(f"{header['title']}\n{header['time']}\n{header['histories']} histories, total "
@@ -223,11 +114,10 @@ def main(argv):
         unit = unit_of(e, decayed)
         text = describe(e)
         if cosmic and not decayed and kind in cosmic["per"]:
-            import voran_results  # the shared reader of results; it imports this module
             unit = unit.replace("per unit primary weight", cosmic["per"][kind])
             ratio = (cosmic["flux"] / cosmic["fluxst"] if cosmic["fluxst"] > 0
                      else cosmic["flux"])
-            text = voran_results.cosmic_area(text, e["kind"], ratio)
+            text = vr.cosmic_area(text, e["kind"], ratio)
         print(f"\n{text}")
         for k in range(e["nangles"]):
             if e["nangles"] > 1:
@@ -258,9 +148,8 @@ def shared_kind(path):
 def print_yield(path, want, decay, csv):
     """The estimators of a single run's USRYIELD or DETECT file, through the shared result
     module."""
-    import voran_results  # the shared reader of results; it imports this module
     try:
-        results = voran_results.load(path, decay)
+        results = vr.load(path, decay)
     except (OSError, FormatError, ValueError) as e:
         print(f"read_usrbdx_usrtrack.py: {e}", file=sys.stderr)
         return 1
@@ -270,19 +159,18 @@ def print_yield(path, want, decay, csv):
         return 1
     r0 = results[0]
     if csv:
-        voran_results.write_csv(csv, chosen, {"title": r0.title, "histories": r0.histories,
+        vr.write_csv(csv, chosen, {"title": r0.title, "histories": r0.histories,
                                               "weight": r0.weight})
     print(f"{r0.title}\n{r0.histories} histories, total weight {r0.weight:.6g}")
     for r in chosen:
         print()
-        voran_results.print_result(r)
+        vr.print_result(r)
     return 0
 
 
 def print_merged(path, want):
-    import voran_results  # the shared reader of results; it imports this module
     try:
-        results, meta = voran_results.load_npz(path)
+        results, meta = vr.load_npz(path)
     except (OSError, ValueError, KeyError) as e:
         print(f"read_usrbdx_usrtrack.py: {path}: {e}", file=sys.stderr)
         return 1
@@ -292,11 +180,9 @@ def print_merged(path, want):
     if not chosen:
         print(f"read_usrbdx_usrtrack.py: no such estimator in {path}", file=sys.stderr)
         return 1
-    voran_results.print_merged(chosen, meta)
+    vr.print_merged(chosen, meta)
     return 0
 
 
 if __name__ == "__main__":
-    # Run as the module that the shared reader imports, so that both raise one FormatError.
-    import read_usrbdx_usrtrack  # noqa: E402
-    sys.exit(read_usrbdx_usrtrack.run_tool("read_usrbdx_usrtrack.py", read_usrbdx_usrtrack.main, sys.argv))
+    sys.exit(vr.run_tool("read_usrbdx_usrtrack.py", main, sys.argv))

@@ -1,15 +1,16 @@
 """The results of a run, of every kind the program writes, as numpy arrays with their bins and
 units: the one reader that the merge of cycles (tools/voran-cycles), the readers
 (tools/read_usrbin.py, tools/read_usrbdx_usrtrack.py, tools/read_resnucle.py) and the pictures
-(tools/voran-plot) share.
+(tools/voran-plot) share; none of them is imported here.
 
     load(path, decay=())  -> list of Result
 
 reads a binary result file of USRBIN (meshes and region binnings), USRBDX, USRTRACK, USRCOLL,
 USRYIELD, RESNUCLE or DETECT, a formatted RESNUCLE file, the listing (the per-region scores of the
-region table) or a merged file of cycles (.npz). The framed binary records are parsed by
-read_usrbin.py and read_usrbdx_usrtrack.py; this module adds the yield and residual-nuclei
-records, the listing and the merged files, and turns each estimator into a Result.
+region table) or a merged file of cycles (.npz), and turns each estimator into a Result. It
+also parses the framed binary records themselves: read_mesh_file(path) and
+read_spectrum_file(path) return a USRBIN or USRBDX/USRTRACK file as (header dict, list of
+binning or estimator dicts), as the readers print them.
 
 A Result holds kind, number, name, the quantity and its unit, its axes (name, unit, lower and
 upper bound of every bin; region axes give the region number as both bounds), the values as an
@@ -31,17 +32,472 @@ import json
 import math
 import os
 import re
+import signal
 import struct
 import sys
 import zipfile
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import read_usrbin  # noqa: E402
-import read_usrbdx_usrtrack  # noqa: E402
-from read_usrbin import (FormatError, check_header, check_values, particle_name,  # noqa: E402,F401
-                         records, run_tool)
+# ---------------------------------------------------------------------------------------------
+# The framed records of the binary result files, their headers, meshes and spectra
+
+# Generalised quantities, by code: name and unit of a cell value of a spatial mesh (region
+# binnings drop the "/cm3", as they are not divided by a volume).
+QUANTITIES = {
+    201: ("ALL-PART", None), 202: ("ALL-CHAR", None), 203: ("ALL-NEUT", None),
+    204: ("ALL-NEGA", None), 205: ("ALL-POSI", None), 206: ("NUCLEONS", None),
+    207: ("NUC&PI+-", None), 208: ("ENERGY", "GeV/cm3"), 209: ("PIONS+-", None),
+    210: ("BEAMPART", None), 211: ("EM-ENRGY", "GeV/cm3"), 212: ("MUONS", None),
+    213: ("E+&E-", None), 214: ("AP&AN", None), 215: ("KAONS", None), 216: ("STRANGE", None),
+    217: ("KAONS+-", None), 218: ("HAD-CHAR", None), 219: ("FISSIONS", "fissions/cm3"),
+    220: ("HE-FISS", "fissions/cm3"), 221: ("LE-FISS", "fissions/cm3"),
+    222: ("NEU-BALA", None), 223: ("HAD-NEUT", None), 224: ("KAONS0", None),
+    225: ("C-MESONS", None), 226: ("C-(A)BAR", None), 227: ("CHARMED", None),
+    228: ("DOSE", "GeV/g"), 229: ("UNB-ENER", "GeV/cm3"), 230: ("UNB-EMEN", "GeV/cm3"),
+    231: ("X-MOMENT", "GeV/c/cm3"), 232: ("Y-MOMENT", "GeV/c/cm3"),
+    233: ("Z-MOMENT", "GeV/c/cm3"), 234: ("ACTIVITY", "ACTIVITY/cm3"),
+    235: ("ACTOMASS", "ACTOMASS/g"),
+    238: ("NIEL-DEP", "GeV/cm3"), 240: ("DOSE-EQ", "pSv"), 241: ("DOSE-EM", "GeV/g"),
+    242: ("NET-CHRG", "charge/cm3"), 243: ("DOSEQLET", "GeV/g"), 244: ("RES-NIEL", "GeV/cm3"),
+}
+# Transport particle names by code, -6 .. 64 (the order of the program's particle table).
+PARTICLES = (
+    "4-HELIUM 3-HELIUM TRITON DEUTERON HEAVYION OPTIPHOT RAY PROTON APROTON ELECTRON POSITRON "
+    "NEUTRIE ANEUTRIE PHOTON NEUTRON ANEUTRON MUON+ MUON- KAONLONG PION+ PION- KAON+ KAON- "
+    "LAMBDA ALAMBDA KAONSHRT SIGMA- SIGMA+ SIGMAZER PIZERO KAONZERO AKAONZER RESERVED NEUTRIM "
+    "ANEUTRIM RESERVED RESERVED ASIGMA- ASIGMAZE ASIGMA+ XSIZERO AXSIZERO XSI- AXSI+ OMEGA- "
+    "AOMEGA+ WWLOWNEU TAU+ TAU- NEUTRIT ANEUTRIT D+ D- D0 D0BAR DS+ DS- LAMBDAC+ XSIC+ XSIC0 "
+    "XSIPC+ XSIPC0 OMEGAC0 ALAMBDC- AXSIC- AXSIC0 AXSIPC- AXSIPC0 AOMEGAC0 RESERVED "
+    "RESERVED").split()
+# Generalised particles that score no quantity of a mesh of their own here.
+GENERALISED = {236: "SI1MEVNE", 237: "HADGT20M", 239: "DPA-SCO", 249: "HEHAD-EQ",
+               250: "THNEU-EQ"}
+
+
+def particle_name(code):
+    """The name of a particle or generalised-particle code as the cards give it, e.g. NEUTRON
+    for 8 and MUONS for 212; a code the program does not know stays a number."""
+    if -6 <= code <= 64:
+        return PARTICLES[code + 6]
+    if code in QUANTITIES:
+        return QUANTITIES[code][0]
+    return GENERALISED.get(code, f"particle {code}")
+
+
+GEV_PER_G_IN_GY = 1.602176634e-7  # 1 GeV/g = 1.602176634e-10 J / 1e-3 kg
+
+MESHES = {0: "Cartesian X-Y-Z", 1: "cylindrical R-Phi-Z", 2: "region",
+          8: "region, lattice cell and user coordinate"}
+AXES = {0: ("x", "y", "z"), 1: ("r", "phi", "z"), 2: ("set 1", "set 2", "set 3"),
+        8: ("region", "lattice", "u")}
+LENGTH_UNITS = {0: ("cm", "cm", "cm"), 1: ("cm", "rad", "cm"), 2: ("", "", ""),
+                8: ("", "", "")}
+
+
+class FormatError(Exception):
+    pass
+
+
+# Mesh types a binning record may hold: the kind of mesh in the last digit, 10 more for scoring
+# along the tracks; Cartesian with all three symmetries (6) is refused by the program's set-up.
+MESH_TYPES = tuple(t for t in range(20) if t % 10 != 6)
+
+
+def check_header(path, weight, histories):
+    """A file header's totals: a run handles at least one history and sums a positive, finite
+    primary weight; anything else is a damaged file or one of no run."""
+    if histories < 1:
+        raise FormatError(f"{path}: the header gives {histories} histories: a damaged file or "
+                          f"not the file of a run")
+    if not (math.isfinite(weight) and weight > 0):
+        raise FormatError(f"{path}: the header gives a total primary weight of {weight}: a "
+                          f"damaged file")
+
+
+def check_values(path, what, values):
+    """Every value of a result is finite: the program writes no other."""
+    for i, v in enumerate(values):
+        if not math.isfinite(v):
+            raise FormatError(f"{path}: {what}: value {i + 1} is {v}: a damaged file")
+
+
+def run_tool(name, main, argv):
+    """Runs a tool's main(argv). A damaged or foreign file, or a path that cannot be read or
+    written, ends with one line naming the tool, the file and the fault, and exit status 1;
+    output into a pipe that closes early (| head) ends quietly, as for any command."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    try:
+        return main(argv)
+    except FormatError as e:
+        sys.exit(f"{name}: {e}")
+    except OSError as e:
+        where = e.filename if e.filename is not None else ""
+        sys.exit(f"{name}: {where}: {e.strerror or e}" if where else f"{name}: {e}")
+    except zipfile.BadZipFile as e:
+        sys.exit(f"{name}: not a complete merged file ({e})")
+
+
+def records(path):
+    """The records of a file of length-framed binary records, as a list of bytes objects."""
+    with open(path, "rb") as f:
+        data = f.read()
+    recs, at = [], 0
+    while at < len(data):
+        if at + 4 > len(data):
+            raise FormatError(f"{path}: truncated length marker at byte {at}")
+        (n,) = struct.unpack_from("<i", data, at)
+        if n < 0 or at + 8 + n > len(data):
+            raise FormatError(f"{path}: record at byte {at} runs past the end ({n} bytes)")
+        (m,) = struct.unpack_from("<i", data, at + 4 + n)
+        if m != n:
+            raise FormatError(f"{path}: record at byte {at}: leading length {n}, trailing {m}")
+        recs.append(data[at + 4:at + 4 + n])
+        at += 8 + n
+    return recs
+
+
+def quantity(code):
+    """(name, unit) of a scored quantity; a particle code scores stars (or, on a track-length
+    binning, fluence), whose unit depends on the binning."""
+    return QUANTITIES.get(code, (particle_name(code), None))
+
+
+def mesh_unit(b, decayed=False):
+    """Unit of a cell value of binning b. A spatial mesh is divided by the primary weight and
+    the cell volume; a region binning (mesh type 2 or 8) by the primary weight only, so its
+    dose is a sum of E/rho (GeV cm3/g) and its mass activity Bq cm3/g. A binning that a
+    DCYSCORE card attaches to a cooling time (decayed) is per second at the intensity of the
+    irradiation profile instead of per unit primary weight; activities are always so."""
+    code = b["quantity"]
+    _, unit = quantity(code)
+    region = b["type"] % 10 in (2, 8)
+    track = b["type"] >= 10
+    if code in (228, 241, 243):  # DOSE, DOSE-EM, DOSEQLET: deposit over density
+        unit = "GeV cm3/g" if region else "GeV/g"
+    elif code == 234:  # ACTIVITY
+        unit = "Bq" if region else "Bq/cm3"
+    elif code == 235:  # ACTOMASS
+        unit = "Bq cm3/g" if region else "Bq/g"
+    elif code == 240:  # DOSE-EQ: fluence times a coefficient in pSv cm2
+        unit = "pSv cm3" if region else "pSv"
+    elif unit is None:
+        if track:
+            unit = "cm (track length)" if region else "cm-2 (fluence)"
+        else:
+            unit = "stars" if region else "stars/cm3"
+    elif region:
+        unit = unit.replace("/cm3", "")
+    if code in (234, 235):
+        return unit + " at the irradiation profile's intensity"
+    return unit + (" per second at the irradiation profile's intensity" if decayed
+                   else " per unit primary weight")
+
+
+def is_dose_per_mass(b):
+    """A spatial mesh of dose, whose value converts to Gy."""
+    return b["quantity"] in (228, 241, 243) and b["type"] % 10 not in (2, 8)
+
+
+def read_mesh_file(path):
+    """(header dict, list of binning dicts) of a binary USRBIN file."""
+    recs = records(path)
+    if not recs or len(recs[0]) != 128:
+        raise FormatError(f"{path}: no 128-byte file header")
+    title = recs[0][:80].decode("latin-1").rstrip()
+    when = recs[0][80:112].decode("latin-1").rstrip()
+    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
+    header = {"title": title, "time": when, "weight": weight,
+              "histories": ncase + 1000000000 * mcase, "flag": flag}
+    check_header(path, weight, header["histories"])
+    if len(recs) < 2:
+        raise FormatError(f"{path}: the file ends after its header: no binning")
+    binnings, at = [], 1
+    while at < len(recs):
+        r = recs[at]
+        if len(r) != 86:
+            raise FormatError(f"{path}: record {at + 1} is not a binning record ({len(r)} bytes)")
+        h = struct.unpack("<i10s2i2fif2fif2fifi3f", r)
+        b = {"number": h[0], "name": h[1].decode("latin-1").rstrip(), "type": h[2],
+             "quantity": h[3], "lntzer": bool(h[16]), "birks": (h[17], h[18]),
+             "time_cut": h[19]}
+        b["axes"] = [{"low": h[4 + 4 * i], "high": h[5 + 4 * i], "n": h[6 + 4 * i],
+                      "width": h[7 + 4 * i]} for i in range(3)]
+        check_binning(path, b)
+        ncell = 1
+        for a in b["axes"]:
+            ncell *= a["n"]
+        at += 1
+        if at >= len(recs):
+            raise FormatError(f"{path}: binning {b['number']} has no data record")
+        if len(recs[at]) == 4 * ncell:
+            values = list(struct.unpack(f"<{ncell}f", recs[at]))
+            at += 1
+        elif len(recs[at]) == 4 and at + 1 < len(recs):
+            # Reduced-memory storage: a count, then (cell, value) pairs.
+            (kept,) = struct.unpack("<i", recs[at])
+            pairs = recs[at + 1]
+            if kept < 0 or len(pairs) != 8 * kept:
+                raise FormatError(f"{path}: binning {b['number']}: {kept} cells in "
+                                  f"{len(pairs)} bytes")
+            values = [0.0] * ncell
+            for j in range(kept):
+                cell, v = struct.unpack_from("<if", pairs, 8 * j)
+                if not 1 <= cell <= ncell:
+                    raise FormatError(f"{path}: binning {b['number']}: cell {cell} outside "
+                                      f"1..{ncell}")
+                values[cell - 1] = v
+            at += 2
+        else:
+            raise FormatError(f"{path}: binning {b['number']}: data record of "
+                              f"{len(recs[at])} bytes for {ncell} cells")
+        check_values(path, f"binning {b['number']}", values)
+        b["values"] = values
+        binnings.append(b)
+    return header, binnings
+
+
+def check_binning(path, b):
+    """A binning record as the program writes it: a known mesh type, finite limits, at least
+    one bin per coordinate, and for a spatial mesh limits in order with a positive bin width
+    that the bins fill."""
+    what = f"binning {b['number']} \"{b['name']}\""
+    if b["type"] not in MESH_TYPES:
+        raise FormatError(f"{path}: {what}: mesh type {b['type']} is none the program writes")
+    spatial = b["type"] % 10 not in (2, 8)
+    for i, a in enumerate(b["axes"]):
+        c = AXES.get(b["type"] % 10, ("first", "second", "third"))[i]
+        if a["n"] < 1:
+            raise FormatError(f"{path}: {what} has {a['n']} bins in {c}")
+        if not all(math.isfinite(a[k]) for k in ("low", "high", "width")):
+            raise FormatError(f"{path}: {what}: {c} limits {a['low']}, {a['high']}, bin "
+                              f"width {a['width']}: not finite")
+        if spatial and not (a["high"] > a["low"] and a["width"] > 0):
+            raise FormatError(f"{path}: {what}: {c} from {a['low']:g} to {a['high']:g} in "
+                              f"bins of {a['width']:g}: a damaged binning record")
+        if spatial and abs(a["n"] * a["width"] - (a["high"] - a["low"])) > \
+                1e-4 * (a["high"] - a["low"]):
+            raise FormatError(f"{path}: {what}: {a['n']} bins of {a['width']:g} do not fill "
+                              f"{c} from {a['low']:g} to {a['high']:g}")
+
+
+def bounds(b, axis, i):
+    """Lower and upper bound of bin i (from 0) of a coordinate of a spatial mesh."""
+    a = b["axes"][axis]
+    return a["low"] + i * a["width"], a["low"] + (i + 1) * a["width"]
+
+
+def table(b):
+    """Rows (bounds of the three coordinates, value) of every cell of binning b, first
+    coordinate fastest; for region binnings the bounds are the bin numbers."""
+    nx, ny, nz = (a["n"] for a in b["axes"])
+    mesh = b["type"] % 10
+    rows = []
+    for k in range(nz):
+        for j in range(ny):
+            for i in range(nx):
+                v = b["values"][i + nx * (j + ny * k)]
+                if mesh in (2, 8):
+                    rows.append(((i + 1,), (j + 1,), (k + 1,), v))
+                else:
+                    rows.append((bounds(b, 0, i), bounds(b, 1, j), bounds(b, 2, k), v))
+    return rows
+
+
+def region_bins(b):
+    """The regions of each bin of a region binning (mesh type 2): a list per bin. A set runs
+    from its first region to its last in its steps, and its i-th region scores in bin i; so
+    bin i sums the i-th regions of the three sets. A region that two sets hold scores in the
+    bin of the first of them."""
+    n = b["axes"][0]["n"] * b["axes"][1]["n"] * b["axes"][2]["n"]
+    bins, seen = [[] for _ in range(n)], set()
+    for a in b["axes"]:
+        first, last = round(a["low"]), round(a["high"])
+        step = round(a["width"]) or 1
+        count = (last - first) // step + 1 if (last - first) * step >= 0 else 1
+        for i in range(min(count, n)):
+            r = first + i * step
+            if r >= 1 and r not in seen:
+                seen.add(r)
+                bins[i].append(r)
+    return bins
+
+
+def run_listing(path, title):
+    """The text of the listing fort.11 beside a result file when it is that run's listing (it
+    holds the file's title), else ""."""
+    listing = os.path.join(os.path.dirname(os.path.abspath(path)), "fort.11")
+    try:
+        with open(listing, encoding="latin-1") as f:
+            text = f.read()
+    except OSError:
+        return ""
+    return text if not title.strip() or title.strip() in text else ""
+
+
+def listing_regions(path, title):
+    """Region names from the run's listing beside a result file: {number: name}."""
+    return {int(m.group(1)): m.group(2) for m in
+            re.finditer(r"^ Region n\. +(\d+) (\S+)", run_listing(path, title), re.M)}
+
+
+# The cosmic-ray source rescales these estimators, and says so in the listing, one line each.
+COSMIC_LABELS = {"Boundary crossing": ("USRBDX",), "Particle yield": ("USRYIELD",),
+                 "Track length/Collision": ("USRTRACK", "USRCOLL"),
+                 "Residual Nuclei": ("RESNUCLE",)}
+PER_SECOND = "per s at the cosmic-ray flux"
+PER_UNIT_FLUX = "per unit incident cosmic-ray flux"
+
+
+def cosmic_normalisation(path, title):
+    """What the cosmic-ray source made of the estimators of a run, from its listing beside
+    the file: {"flux": Flux (particles per cm2 per primary), "fluxst": Fluxst (particles per
+    cm2 per s, 0 when the spectrum has no absolute flux), "per": {kind: what the values are
+    per}}; None for a run without the cosmic-ray normalisation. The source multiplies each
+    estimator's area (volume) by the surface (volume) of its shell and by Flux/Fluxst, so that
+    the results come out per cm2 per s over the shell; the file's area is that product."""
+    text = run_listing(path, title)
+    found = {}
+    for label, kinds in COSMIC_LABELS.items():
+        m = re.search(r"^ \*\*\* " + re.escape(label) + r" estimators (already in absolute "
+                      r"units|normalized to incident unit flux) \*\*\*", text, re.M)
+        if m:
+            for k in kinds:
+                found[k] = PER_SECOND if m.group(1).startswith("already") else PER_UNIT_FLUX
+    if not found:
+        return None
+
+    def number(name):
+        m = re.search(r"^ +\*\*\* " + name + r": +(\S+)", text, re.M)
+        try:
+            return float(m.group(1).replace("D", "E")) if m else 0.0
+        except ValueError:
+            return 0.0
+    return {"flux": number("Flux"), "fluxst": number("Fluxst"), "per": found}
+
+
+def region_label(regions, names):
+    """ "7 AXIS, 8 OUTER": the regions of a bin with their names where known."""
+    return ", ".join(f"{r} {names[r]}" if r in names else str(r) for r in regions) or "none"
+
+
+
+BDX_RECORD = 78
+TRACK_RECORD = 50
+
+
+def energy_edges(low, high, n, width, logarithmic):
+    """The n + 1 edges of an energy binning, GeV, upward."""
+    if logarithmic:
+        return [low * width ** i for i in range(n)] + [high]
+    return [low + width * i for i in range(n)] + [high]
+
+
+def spectrum_estimator(path, r):
+    """The estimator of a USRBDX or USRTRACK record."""
+    if len(r) == BDX_RECORD:
+        h = struct.unpack("<i10s4if3i2fif2fif", r)
+        e = {"kind": "USRBDX", "number": h[0], "name": h[1].decode("latin-1").rstrip(),
+             "type": h[2], "particle": h[3], "regions": (h[4], h[5]), "area": h[6],
+             "two_way": bool(h[7]), "fluence": bool(h[8]), "groups": bool(h[9]),
+             "energy": (h[10], h[11], h[12], h[13]), "angle": (h[14], h[15], h[16], h[17])}
+        e["logarithmic"] = e["type"] < 0
+        e["nangles"] = e["angle"][2]
+    elif len(r) == TRACK_RECORD:
+        h = struct.unpack("<i10s3ifi2fif", r)
+        e = {"kind": "USRTRACK", "number": h[0], "name": h[1].decode("latin-1").rstrip(),
+             "type": h[2], "particle": h[3], "region": h[4], "volume": h[5],
+             "groups": bool(h[6]), "energy": (h[7], h[8], h[9], h[10])}
+        e["logarithmic"] = e["type"] < 0
+        e["nangles"] = 1
+    else:
+        raise FormatError(f"{path}: a record of {len(r)} bytes is no USRBDX ({BDX_RECORD}) or "
+                          f"USRTRACK ({TRACK_RECORD}) estimator record")
+    low, high, n, width = e["energy"]
+    if n < 0 or e["nangles"] < 1:
+        raise FormatError(f"{path}: estimator {e['number']} has {n} energy and "
+                          f"{e['nangles']} angular bins")
+    limits = list(e["energy"]) + (list(e["angle"]) if e["kind"] == "USRBDX" else [])
+    if not all(math.isfinite(x) for x in limits):
+        raise FormatError(f"{path}: estimator {e['number']}: energy or angle limits {limits} "
+                          f"are not finite")
+    if n > 0 and not (high > low >= 0 and width > 0 and
+                      (not e["logarithmic"] or (low > 0 and width > 1))):
+        raise FormatError(f"{path}: estimator {e['number']}: energies from {low:g} to {high:g} "
+                          f"GeV in bins of {width:g}: a damaged estimator record")
+    e["edges"] = energy_edges(low, high, n, width, e["logarithmic"]) if n > 0 else []
+    return e
+
+
+def read_spectrum_file(path):
+    """(header dict, list of estimator dicts) of a binary USRBDX or USRTRACK file."""
+    recs = records(path)
+    if not recs or len(recs[0]) != 128:
+        raise FormatError(f"{path}: no 128-byte file header")
+    title = recs[0][:80].decode("latin-1").rstrip()
+    when = recs[0][80:112].decode("latin-1").rstrip()
+    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
+    header = {"title": title, "time": when, "weight": weight,
+              "histories": ncase + 1000000000 * mcase, "flag": flag}
+    check_header(path, weight, header["histories"])
+    if len(recs) < 2:
+        raise FormatError(f"{path}: the file ends after its header: no estimator")
+    found, at = [], 1
+    while at < len(recs):
+        e = spectrum_estimator(path, recs[at])
+        at += 1
+        ngroups = 0
+        e["group_edges"] = []
+        if e["groups"]:
+            if at >= len(recs) or len(recs[at]) < 4:
+                raise FormatError(f"{path}: estimator {e['number']}: no group record")
+            (ngroups,) = struct.unpack_from("<i", recs[at])
+            if ngroups < 1 or len(recs[at]) != 4 * (ngroups + 2):
+                raise FormatError(f"{path}: estimator {e['number']}: group record of "
+                                  f"{len(recs[at])} bytes for {ngroups} groups")
+            e["group_edges"] = list(struct.unpack_from(f"<{ngroups + 1}f", recs[at], 4))
+            at += 1
+        nbins, nang = e["energy"][2], e["nangles"]
+        want = (nbins + ngroups) * nang
+        if at >= len(recs) or len(recs[at]) != 4 * want:
+            got = len(recs[at]) if at < len(recs) else 0
+            raise FormatError(f"{path}: estimator {e['number']}: {got} bytes of values, "
+                              f"{4 * want} expected")
+        v = struct.unpack(f"<{want}f", recs[at])
+        check_values(path, f"estimator {e['number']}", v)
+        at += 1
+        e["values"] = [list(v[k * nbins:(k + 1) * nbins]) for k in range(nang)]
+        g0 = nbins * nang
+        e["group_values"] = [list(v[g0 + k * ngroups:g0 + (k + 1) * ngroups])
+                             for k in range(nang)] if ngroups else []
+        found.append(e)
+    return header, found
+
+
+def spectrum_unit(e, decayed=False):
+    """Unit of a value; an estimator that a DCYSCORE card attaches to a cooling time (decayed)
+    is per second at the irradiation profile's intensity instead of per unit primary weight."""
+    per = ("per second at the irradiation profile's intensity" if decayed
+           else "per unit primary weight")
+    if e["kind"] == "USRBDX":
+        return "cm-2 GeV-1 sr-1 " + per
+    return "cm-2 GeV-1 " + per
+
+
+def describe_spectrum(e):
+    if e["kind"] == "USRBDX":
+        what = "fluence" if e["fluence"] else "current"
+        way = "two-way" if e["two_way"] else "one-way"
+        return (f'USRBDX {e["number"]} "{e["name"]}": {way} {what} of {particle_name(e["particle"])} '
+                f'from region {e["regions"][0]} into region {e["regions"][1]}, area '
+                f'{e["area"]:.5g} cm2, {e["nangles"]} angular bin(s) from '
+                f'{e["angle"][0]:.5g} to {e["angle"][1]:.5g} sr')
+    return (f'USRTRACK {e["number"]} "{e["name"]}": track-length fluence of '
+            f'{particle_name(e["particle"])} in region {e["region"]}, volume {e["volume"]:.5g} cm3')
+
+
+
+
 
 PER_WEIGHT = "per unit primary weight"
 PER_DECAY = "per second at the irradiation profile's intensity"
@@ -136,7 +592,7 @@ def _header(path, rec):
 # USRBIN
 
 def _usrbin_results(path, decay):
-    header, binnings = read_usrbin.read(path)
+    header, binnings = read_mesh_file(path)
     recs = records(path)
     title, weight, ncase, mcase = _header(path, recs[0])
     out = []
@@ -144,20 +600,20 @@ def _usrbin_results(path, decay):
     region_names = None
     for b, rec in zip(binnings, ids):
         mesh = b["type"] % 10
-        names = read_usrbin.AXES.get(mesh, ("1", "2", "3"))
-        units = read_usrbin.LENGTH_UNITS.get(mesh, ("", "", ""))
+        names = AXES.get(mesh, ("1", "2", "3"))
+        units = LENGTH_UNITS.get(mesh, ("", "", ""))
         axes = []
-        qname, _ = read_usrbin.quantity(b["quantity"])
-        desc = (f"{read_usrbin.MESHES.get(mesh, 'type %d' % b['type'])} mesh of {qname}" +
+        qname, _ = quantity(b["quantity"])
+        desc = (f"{MESHES.get(mesh, 'type %d' % b['type'])} mesh of {qname}" +
                 (", scored along the tracks" if b["type"] >= 10 else ""))
         if mesh == 2:
             # One axis of bins; bin i sums the i-th region of each of the three sets.
             if region_names is None:
-                region_names = read_usrbin.listing_regions(path, title)
-            bins = read_usrbin.region_bins(b)
+                region_names = listing_regions(path, title)
+            bins = region_bins(b)
             k = np.arange(1, len(bins) + 1)
             ax = Axis("bin", "", k, k, regions=True)
-            ax.names = [read_usrbin.region_label(r, region_names) for r in bins]
+            ax.names = [region_label(r, region_names) for r in bins]
             axes.append(ax)
             values = np.asarray(b["values"], dtype=float)
             desc += "; bin i sums the i-th region of every set: " + "; ".join(
@@ -174,7 +630,7 @@ def _usrbin_results(path, decay):
             values = np.asarray(b["values"], dtype=float).reshape(shape, order="F")
         decayed = _decayed(decay, "USRBIN", b["number"], b["name"])
         out.append(Result("USRBIN", b["number"], b["name"], qname,
-                          read_usrbin.unit_of(b, decayed), axes, values,
+                          mesh_unit(b, decayed), axes, values,
                           ("USRBIN", rec), weight, ncase + 10 ** 9 * mcase, title, desc))
     return out
 
@@ -195,11 +651,11 @@ def _spectrum_axis(e):
 
 
 def _bdx_track_results(path, decay):
-    header, found = read_usrbdx_usrtrack.read(path)
+    header, found = read_spectrum_file(path)
     recs = records(path)
     title, weight, ncase, mcase = _header(path, recs[0])
-    idents = [r for r in recs[1:] if len(r) in (read_usrbdx_usrtrack.BDX_RECORD,
-                                                  read_usrbdx_usrtrack.TRACK_RECORD)]
+    idents = [r for r in recs[1:] if len(r) in (BDX_RECORD,
+                                                  TRACK_RECORD)]
     out = []
     for e, rec in zip(found, idents):
         energy, order, nb, ng = _spectrum_axis(e)
@@ -225,14 +681,14 @@ def _bdx_track_results(path, decay):
             what = "fluence" if e["fluence"] else "current"
             unit = f"cm-2 GeV-1 sr-1 {per}"
             axes = [energy, angle]
-            desc = read_usrbdx_usrtrack.describe(e).split(": ", 1)[1]
+            desc = describe_spectrum(e).split(": ", 1)[1]
             quantity = f"{what} of {particle_name(e['particle'])}"
         else:
             flat = e["values"][0] + (e["group_values"][0] if ng else [])
             values = np.asarray(flat, dtype=float)[order]
             unit = f"cm-2 GeV-1 {per}"
             axes = [energy]
-            desc = read_usrbdx_usrtrack.describe(e).split(": ", 1)[1]
+            desc = describe_spectrum(e).split(": ", 1)[1]
             if kind == "USRCOLL":
                 desc = desc.replace("track-length", "collision")
                 quantity = f"collision fluence of {particle_name(e['particle'])}"
@@ -287,7 +743,7 @@ def _yield_results(path, recs, decay):
         first = itusyl - 100 * round(0.01 * itusyl)
         second = abs(round(0.01 * itusyl)) or 1
         logarithmic = first < 0
-        edges = read_usrbdx_usrtrack.energy_edges(low, high, n, step, logarithmic) if n else []
+        edges = energy_edges(low, high, n, step, logarithmic) if n else []
         e = {"edges": edges, "group_edges": gedges}
         axis, order, _, _ = _spectrum_axis(e)
         axis.unit = YIELD_UNITS.get(abs(first), "")
@@ -716,7 +1172,7 @@ def kind_of(path):
             return "RESNUCLE"
         if n == 86:
             return "USRBIN"
-        if n in (read_usrbdx_usrtrack.BDX_RECORD, read_usrbdx_usrtrack.TRACK_RECORD):
+        if n in (BDX_RECORD, TRACK_RECORD):
             return "BDXTRACK"
         if n == YIELD_PROJECTILE:
             return "USRYIELD"
@@ -778,7 +1234,7 @@ def _cosmic(path, results):
     an absolute flux) instead of per unit primary weight."""
     if not results:
         return results
-    c = read_usrbin.cosmic_normalisation(path, results[0].title)
+    c = cosmic_normalisation(path, results[0].title)
     if not c:
         return results
     ratio = c["flux"] / c["fluxst"] if c["fluxst"] > 0 else c["flux"]

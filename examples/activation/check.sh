@@ -17,7 +17,7 @@ cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt \
   || { echo "exit status $?"; cat stdout.txt stderr.txt; tail -20 fort.11; exit 1; }
 if grep -q BRDDAU stdout.txt; then echo "BRDDAU warning:"; grep BRDDAU stdout.txt; exit 1; fi
-python3 - "$here/../../tools" <<'PY'
+/usr/bin/python3 - "$here/../../tools" <<'PY'
 import math
 import re
 import sys

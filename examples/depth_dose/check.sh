@@ -32,17 +32,17 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt \
   || { echo "exit status $?"; cat stderr.txt; tail -20 fort.11; exit 1; }
-python3 "$here/../../tools/read_usrbin.py" fort.21 > table.txt \
+"$here/../../tools/read_usrbin.py" fort.21 > table.txt \
   || { echo "the reader failed"; cat table.txt; exit 1; }
 # The free-format deck is the same run: the same table, but for the title and the date.
 mkdir free
 (cd free && "$exe" < "$here/deck_free.inp" > stdout.txt 2> stderr.txt) \
   || { echo "free format: exit status $?"; cat free/stderr.txt; tail -20 free/fort.11; exit 1; }
-python3 "$here/../../tools/read_usrbin.py" free/fort.21 > free/table.txt \
+"$here/../../tools/read_usrbin.py" free/fort.21 > free/table.txt \
   || { echo "the reader failed on the free-format run"; exit 1; }
 diff <(sed 1,2d table.txt) <(sed 1,2d free/table.txt) > /dev/null \
   || { echo "the free-format deck gives another table"; exit 1; }
-VORAN_TOOLS="$here/../../tools" python3 - <<'PY'
+VORAN_TOOLS="$here/../../tools" /usr/bin/python3 - <<'PY'
 import os, re, sys
 text = open("table.txt").read()
 lines = text.split("\n")

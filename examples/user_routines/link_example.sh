@@ -42,6 +42,6 @@ for c in "${cases[@]}"; do
   mkdir "$work/run_$code"
   (cd "$work/run_$code" && "$work/voran_$code" < "$here/water.inp" > stdout.txt 2> stderr.txt) \
     || { echo "particle $code: exit status $?"; exit 1; }
-  (cd "$work/run_$code" && python3 "$here/check_water.py" "$energy") \
+  (cd "$work/run_$code" && /usr/bin/python3 "$here/check_water.py" "$energy") \
     || { echo "particle $code, $energy GeV: the water run is not physical"; exit 1; }
 done

@@ -43,5 +43,5 @@ done
 mkdir water && cd water
 "$exe" < "$here/water.inp" > stdout.txt 2> stderr.txt \
   || { echo "water run: exit status $?"; cat stderr.txt; tail -20 fort.11; exit 1; }
-python3 "$here/check_water.py" 0.195 || fail=1
+/usr/bin/python3 "$here/check_water.py" 0.195 || fail=1
 exit $fail

@@ -51,7 +51,7 @@ DECK
 done
 took=$((SECONDS - start))
 echo "3 runs of $primaries primaries: $took s"
-python3 - "$root/tools" run1/fort.21 run2/fort.21 run3/fort.21 <<'PY'
+/usr/bin/python3 - "$root/tools" run1/fort.21 run2/fort.21 run3/fort.21 <<'PY'
 import math, sys
 sys.path.insert(0, sys.argv[1])
 from read_usrbdx_usrtrack import read

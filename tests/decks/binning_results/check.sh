@@ -7,7 +7,7 @@
 set -u
 work=$1
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
-python3 - "$work" "$tools" "$(dirname "$0")/.." <<'PY'
+/usr/bin/python3 - "$work" "$tools" "$(dirname "$0")/.." <<'PY'
 import sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])

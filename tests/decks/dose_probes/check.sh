@@ -11,7 +11,7 @@ work=$1
 exe=$2
 deck=$3
 repo=$(cd "$deck/../../.." && pwd)
-python3 - "$work" "$exe" "$deck/deck.inp" "$repo" <<'PY'
+/usr/bin/python3 - "$work" "$exe" "$deck/deck.inp" "$repo" <<'PY'
 import lzma, math, os, re, subprocess, sys
 work, exe, template, repo = sys.argv[1:5]
 sys.path.insert(0, os.path.join(repo, "tools"))

@@ -10,7 +10,7 @@
 set -u
 work=$1
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
-python3 - "$work" "$tools" <<'PY'
+/usr/bin/python3 - "$work" "$tools" <<'PY'
 import re, struct, sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])

@@ -8,7 +8,7 @@ set -u
 work=$1
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
 ls "$work"/sida*.dat > /dev/null 2>&1 && { echo "a damage file in the working directory"; exit 1; }
-python3 - "$work" "$tools" <<'PY'
+/usr/bin/python3 - "$work" "$tools" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
 import read_usrbin

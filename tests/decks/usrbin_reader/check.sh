@@ -12,7 +12,7 @@
 set -u
 work=$1
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
-python3 - "$work" "$tools" <<'PY'
+/usr/bin/python3 - "$work" "$tools" <<'PY'
 import math, re, subprocess, sys
 work, tools = sys.argv[1], sys.argv[2]
 sys.path.insert(0, tools)

@@ -27,7 +27,7 @@ for c in $cases; do
     || { echo "$c: the deck's BEAM or DEFAULTS card was not found"; fail=1; continue; }
   (cd "$dir" && env -u VRUPRO "$exe" < deck.inp > stdout.txt 2> stderr.txt) \
     || { echo "$c: exit status $?"; fail=1; continue; }
-  python3 - "$dir" "$tools" "$c" <<'PY' || fail=1
+  /usr/bin/python3 - "$dir" "$tools" "$c" <<'PY' || fail=1
 import sys
 work, tools, case = sys.argv[1:4]
 sys.path.insert(0, tools)

@@ -28,7 +28,7 @@ for set in biased analogue; do
   done
 done
 [ $fail -eq 0 ] || exit 1
-python3 - "$work" "$tools" <<'PY'
+/usr/bin/python3 - "$work" "$tools" <<'PY'
 import math, sys
 work, tools = sys.argv[1:3]
 sys.path.insert(0, tools)
