@@ -83,7 +83,7 @@ HBAR = 6.582119569e-25  # GeV s
 HERE = os.path.dirname(os.path.abspath(__file__))
 PDG_DIR = (sys.argv[1] if len(sys.argv) > 1 else
            os.path.join(HERE, "..", "..", "data", "sources", "pdg"))
-OUT = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "src", "run", "particle_data.cpp")
+OUT = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "src", "particles", "particle_data.cpp")
 
 IDMAXP = 450
 IDMXDC = 2000

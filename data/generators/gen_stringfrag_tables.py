@@ -1303,7 +1303,7 @@ def validate(blocks):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.join(here, "..", "..")
-    project = read_project_channels(os.path.join(root, "src", "run", "particle_data.cpp"))
+    project = read_project_channels(os.path.join(root, "src", "particles", "particle_data.cpp"))
     blocks, radc, provisional = build_blocks(project)
     anchored_layout(blocks, 2497)
     for b in blocks:
