@@ -2,8 +2,9 @@
 # The commands that the README, the documents of docs/ and the examples' READMEs tell a user to
 # type: every program of tools/, scripts/ or data/generators/ that a line of a code block
 # (indented by four blanks) begins with, or that a quoted command with arguments
-# (`tools/x.py fort.21`) names, exists and is executable, so that it runs as written (a file without its executable bit gives
-# "Permission denied"), and starts with a "#!" line naming its interpreter.
+# (`tools/x.py fort.21`) names, exists and is executable, so that it runs as written (a file
+# without its executable bit gives "Permission denied"), and starts with a "#!" line naming its
+# interpreter.
 #   check_doc_commands.sh <source directory>
 set -uo pipefail
 root=$1
