@@ -1,5 +1,5 @@
 // Envelope tables of the deep-inelastic Q^2 and x sampling, written by
-// tools/gen_dis_envelopes.cpp from the envelope fits of the event driver (GRV98
+// data/generators/gen_dis_envelopes.cpp from the envelope fits of the event driver (GRV98
 // leading-order densities of "grv98lo.grid"); given rows kept, see the tool. Do not edit.
 // clang-format off
 #include "neutrino/dis_envelope_data.hpp"

@@ -1,5 +1,5 @@
 // Built-in envelope tables of the deep-inelastic Q^2 and x sampling (written by
-// tools/gen_dis_envelopes.cpp).
+// data/generators/gen_dis_envelopes.cpp).
 #pragma once
 
 namespace voran::nuenv {

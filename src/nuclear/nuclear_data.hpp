@@ -5,8 +5,8 @@
 // corrections, mass grids, Dostrovsky tables, nuclear geometry, cross-section fits, Compton and
 // Mott data, the Fermi break-up state list, seven variable-size sections that go into the
 // storage pool (discrete levels, conversion-electron, alpha and gamma lines, beta spectra, GDR
-// and (g,x) data), then spins, parities, isomers and decay data.  tools/gen_nuclear_data.py
-// writes it; the same layout is the contract of the reader.
+// and (g,x) data), then spins, parities, isomers and decay data.
+// data/generators/gen_nuclear_data.py writes it; the same layout is the contract of the reader.
 #pragma once
 
 namespace voran {

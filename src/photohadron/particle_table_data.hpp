@@ -1,5 +1,5 @@
 // Fixed rows and decay channels of the photon/hadron generator's particle table, written by
-// tools/gen_photohadron_particles.py.
+// data/generators/gen_photohadron_particles.py.
 #pragma once
 
 namespace voran::photohadron_data {

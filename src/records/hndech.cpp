@@ -1,5 +1,6 @@
 // Decay table of the generator's particle table: the 602 channels written by
-// tools/gen_hndech.py (hndech_data.hpp), plain branching ratios until dt_dchant accumulates them.
+// data/generators/gen_hndech.py (hndech_data.hpp), plain branching ratios until dt_dchant
+// accumulates them.
 #include "records/hn_tables.hpp"
 #include "records/hndech_data.hpp"
 

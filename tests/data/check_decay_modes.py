@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The reading of the NUBASE decay modes in tools/gen_nuclear_data.py: B+ is positron emission and
+"""The reading of the NUBASE decay modes in data/generators/gen_nuclear_data.py: B+ is positron emission and
 electron capture together, so the e+ and EC shares listed with it are no modes of their own; the
 branchings of every state of the shipped table are those of the table; a state whose intensities
 do not add up to 100 % stops the generator naming the state.
@@ -10,7 +10,7 @@ import os
 import sys
 
 SRC = sys.argv[1]
-sys.path.insert(0, os.path.join(SRC, "tools"))
+sys.path.insert(0, os.path.join(SRC, "data", "generators"))
 import gen_nuclear_data as gen  # noqa: E402
 
 failures = []

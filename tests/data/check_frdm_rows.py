@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The reader of the finite-range droplet model file in tools/gen_nuclear_data.py: the shipped
+"""The reader of the finite-range droplet model file in data/generators/gen_nuclear_data.py: the shipped
 file reads whole, and each kind of damaged row stops the generator naming the line and the fault
 instead of putting a value in the wrong place.
 
@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 SRC = sys.argv[1]
-sys.path.insert(0, os.path.join(SRC, "tools"))
+sys.path.insert(0, os.path.join(SRC, "data", "generators"))
 import gen_nuclear_data as gen  # noqa: E402
 
 failures = []

@@ -45,19 +45,20 @@ stamp=$(stat -c %Y "$work/data/nuclear.bin")
 # The tree with stand-in generators; its sources are links to the real ones until one changes.
 tree=$work/tree
 mkdir -p "$tree/data/sources"
-cp -r "$src/scripts" "$src/tools" "$tree/"
+cp -r "$src/scripts" "$tree/"
+cp -r "$src/data/generators" "$tree/data/"
 for d in "$src"/data/sources/*/; do ln -s "$d" "$tree/data/sources/$(basename "$d")"; done
 stand_in() { # <generator file>: writes its data file and notes its name in the tree's ran.txt
   printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
     'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
     '    f.write(os.path.basename(sys.argv[0]) + "\n")' > "$1"
 }
-for g in "$tree"/tools/gen_*.py; do stand_in "$g"; done
+for g in "$tree"/data/generators/gen_*.py; do stand_in "$g"; done
 # The neutron library's generator writes the library and its manifest.
 printf '%s\n' 'import os, sys' 'open(sys.argv[1], "w").write("stand-in\n")' \
   'open(os.path.splitext(sys.argv[1])[0] + ".manifest", "w").write("stand-in\n")' \
   'with open(os.path.join(os.path.dirname(sys.argv[1]), "..", "ran.txt"), "a") as f:' \
-  '    f.write("neutron_library\n")' > "$tree/tools/neutron_library/generate.py"
+  '    f.write("neutron_library\n")' > "$tree/data/generators/neutron_library/generate.py"
 ngen=$(sed -n 's/^gens=(\(.*\))$/\1/p' "$src/scripts/make_data" | wc -w)
 [ "$ngen" -gt 0 ] || { echo "no generators found in scripts/make_data"; exit 1; }
 # run <case> <expected number of generators run>: one make_data in the tree, checked.
@@ -82,9 +83,9 @@ cp "$src"/data/sources/pdg/* "$tree/data/sources/pdg/"
 printf 'x' >> "$tree/data/sources/pdg/mass_width_2026.txt.xz"
 run "changed source" "$ngen"
 run "unchanged after the change" 0
-echo '# changed' >> "$tree/tools/shower_atomic.py"
+echo '# changed' >> "$tree/data/generators/shower_atomic.py"
 run "changed generator module" "$ngen"
-echo '# changed' >> "$tree/tools/neutron_library/generate.py"
+echo '# changed' >> "$tree/data/generators/neutron_library/generate.py"
 run "changed neutron library generator" 2 # it also reads the point-wise file's evaluation
 rm "$tree/out/180400-293.pwx"
 run "missing point-wise file" 1
@@ -95,13 +96,13 @@ run "missing data file" "$ngen"
 echo changed > "$tree/out/.inputs.sha256"
 run "stamp not matching the inputs" "$ngen"
 
-printf 'import sys\nsys.exit(3)\n' > "$tree/tools/gen_elasct.py"
+printf 'import sys\nsys.exit(3)\n' > "$tree/data/generators/gen_elasct.py"
 if "$tree/scripts/make_data" "$tree/out" > "$work/fail.txt" 2>&1; then
   echo "a failing generator was reported as success"; exit 1
 fi
 [ ! -f "$tree/out/.inputs.sha256" ] || { echo "stamp written after a failure"; exit 1; }
 grep -q "a data generator failed" "$work/fail.txt" || { echo "the failure was not reported"; exit 1; }
-stand_in "$tree/tools/gen_elasct.py"
+stand_in "$tree/data/generators/gen_elasct.py"
 run "after a failure" "$ngen"
 
 # A shipped default neutron library is installed while the hash of its inputs matches them, and

@@ -158,7 +158,7 @@ def check_library_rank():
     """One file per nuclide by the stated rule: ENDF/B over any other library, a newer ENDF/B
     version over an older, JEFF over TENDL; a file naming no library is refused."""
     import tempfile
-    sys.path.insert(0, os.path.join(cn.SRC_DIR, "tools", "neutron_library"))
+    sys.path.insert(0, os.path.join(cn.SRC_DIR, "data", "generators", "neutron_library"))
     import generate
     d = tempfile.mkdtemp(prefix="voran_rank_")
     lines = ["----ENDF/B-VIII.1 MATERIAL  125", "----ENDF/B-VII.1 MATERIAL 2631 REVISION 3",

@@ -24,7 +24,7 @@ import tempfile
 import numpy as np
 
 SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(SRC_DIR, "tools", "neutron_library"))
+sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
 from endf import Evaluation, legendre_table  # noqa: E402
 
 FAILS = []

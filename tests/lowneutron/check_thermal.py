@@ -2,7 +2,7 @@
 """Checks of the thermal groups of the group-wise neutron library "neuxsc.bin" that come from the
 ENDF/B-VIII.1 thermal scattering laws (hydrogen bound in water, carbon in crystalline graphite).
 
-The laws are read here with the generic ENDF-6 reader (tools/neutron_library/endf.py, not the
+The laws are read here with the generic ENDF-6 reader (data/generators/neutron_library/endf.py, not the
 generator's MF7 reader), and the cross sections integrated by a plain double trapezoid over the
 table's own (alpha, beta) nodes, refined, with the file's interpolation laws; that evaluation
 must give the reference values of the regenerated laws (H in H2O at 293.6 K: 51.7 b per H at
@@ -28,7 +28,7 @@ import tempfile
 import numpy as np
 
 SRC_DIR, DATA_DIR = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(SRC_DIR, "tools", "neutron_library"))
+sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_neuxsc as lib  # noqa: E402
 import groups  # noqa: E402

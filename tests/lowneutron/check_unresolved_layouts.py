@@ -22,7 +22,7 @@ import tempfile
 import numpy as np
 
 SRC_DIR = sys.argv[1]
-sys.path.insert(0, os.path.join(SRC_DIR, "tools", "neutron_library"))
+sys.path.insert(0, os.path.join(SRC_DIR, "data", "generators", "neutron_library"))
 import resonance  # noqa: E402
 import unresolved  # noqa: E402
 from endf import Evaluation, Section  # noqa: E402

@@ -97,7 +97,7 @@ TEST_F(NuclearFileRead, ListingOfTheReadAndASecondCallThatDoesNothing) {
       "",
       " Nuclear data from NUBASE2020 (Kondev et al., Chin. Phys. C 45 (2021) 030001)",
       "",
-      " VORAN nuclear data file, tools/gen_nuclear_data.py, version    1.1",
+      " VORAN nuclear data file, data/generators/gen_nuclear_data.py, version    1.1",
       "",
       " Lines,GDR,gx ENDF/B-VIII.1 (253 skipped); RIPL-3; FRDM95; Mott; no geom,Compton",
       "",

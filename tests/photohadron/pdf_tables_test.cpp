@@ -1,6 +1,6 @@
 // The built-in parton-density sets against reference points: the forms of every closed-form
 // set, of the GRS set and the AGL-G grid, evaluated with the numbers of their source files
-// apart from the program (tools/gen_pdf_tables.py writes pdf_reference_points.inc); the
+// apart from the program (data/generators/gen_pdf_tables.py writes pdf_reference_points.inc); the
 // published values of the AGL-G set, its grid behaviour and its place in the dispatcher.
 #include <fenv.h>
 

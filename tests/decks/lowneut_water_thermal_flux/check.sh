@@ -8,7 +8,7 @@
 set -u
 work=$1
 deck=$3
-/usr/bin/python3 - "$work" "$deck/../../../tools/neutron_library" <<'PY'
+/usr/bin/python3 - "$work" "$deck/../../../data/generators/neutron_library" <<'PY'
 import re, sys
 import numpy as np
 sys.path.insert(0, sys.argv[2])

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Writes src/records/qmdch_data.hpp: two parameter tables of the QMD generator's inelastic
+baryon-baryon channels.
+
+- branch(500): 100 rows (row g = trunc((ln E - 0.64)/0.01) + 1) of five columns, the decay-branch
+  class probabilities of excited nucleons beside a Delta(1232) (columns 1..3, the rest is class
+  4), beside an excited Delta (column 4) and in N* N* pairs (column 5).
+- pararr(1200): twelve blocks of 100 points, the isospin parameters, phase-space factor,
+  pair-production strength and isospin-0 ratio of associated and kaon-pair production.
+
+Source: the model's given reference values only (no public tabulation of these parameters
+exists). The given values are kept exactly; branch is linear in the row between given rows;
+pararr uses the monotone shape-preserving (Fritsch-Carlson cubic Hermite) interpolation in the
+point index between given points, with zeros exact up to the last listed zero. Every value not
+listed below is therefore PROVISIONAL.
+
+usage: data/generators/gen_qmd_channel_tables.py src/records/qmdch_data.hpp
+"""
+import sys
+
+# branch: given rows (columns 1..5); rows 1..30 all equal.
+BRANCH_ROWS = {g: (0.8, 0.2, 0.0, 0.8, 0.8) for g in range(1, 31)}
+BRANCH_ROWS.update({
+    31: (0.752, 0.248, 0.0, 0.8, 0.8),
+    36: (0.541, 0.459, 0.0, 0.8, 0.74),
+    41: (0.376, 0.442, 0.0, 0.8, 0.661),
+    45: (0.299, 0.486, 0.0, 0.8, 0.605),
+    46: (0.284, 0.2, 0.295, 0.8, 0.592),
+    51: (0.24, 0.2, 0.32, 0.8, 0.531),
+    61: (0.22, 0.2, 0.331, 0.8, 0.445),
+    71: (0.215, 0.2, 0.334, 0.797, 0.408),
+    81: (0.213, 0.2, 0.335, 0.783, 0.402),
+    100: (0.211, 0.2, 0.337, 0.78, 0.399),
+})
+
+
+def zeros(upto):
+    return {i: 0.0 for i in range(1, upto + 1)}
+
+
+def block(points, zero_to=0):
+    p = zeros(zero_to)
+    p.update(points)
+    return p
+
+
+PARARR_BLOCKS = {
+    1: block({1: 0.0, 2: 0.001, 11: 0.025, 21: 0.0836, 31: 0.1175, 41: 0.1384, 51: 0.159,
+              61: 0.1781, 71: 0.1961, 81: 0.2229, 91: 0.2574, 100: 0.2882}),
+    2: block({1: 0.3882, 11: 0.6628, 21: 0.9651, 41: 1.4127, 61: 1.8929, 81: 2.535,
+              100: 3.3284}),
+    3: block({1: 0.1388, 21: 0.2971, 41: 0.515, 61: 0.8172, 81: 1.5588, 100: 1.9468}),
+    4: block({1: 1.013, 41: 1.01, 51: 1.0188, 61: 1.087, 81: 1.4063, 100: 2.0214}),
+    5: block({13: 0.0011, 21: 0.0582, 41: 0.3329, 61: 0.6267, 81: 0.8276, 100: 0.9769}, 12),
+    6: zeros(100),
+    7: block({52: 0.0006, 61: 0.0387, 81: 0.0941, 100: 0.1193}, 51),
+    8: zeros(100),
+    9: zeros(100),
+    10: zeros(100),
+    11: block({29: 0.0021, 31: 0.0089, 41: 0.4472, 51: 0.6878, 61: 0.8444, 81: 1.0595,
+               100: 1.2741}, 28),
+    12: block({46: 0.0034, 51: 0.0635, 61: 0.3249, 71: 0.5719, 81: 0.7512, 91: 0.8568,
+               100: 0.9161}, 45),
+}
+
+
+def linear_rows():
+    rows = sorted(BRANCH_ROWS)
+    out = {}
+    for g in range(1, 101):
+        if g in BRANCH_ROWS:
+            out[g] = BRANCH_ROWS[g]
+            continue
+        lo = max(r for r in rows if r < g)
+        hi = min(r for r in rows if r > g)
+        t = (g - lo) / (hi - lo)
+        out[g] = tuple(a + t * (b - a) for a, b in zip(BRANCH_ROWS[lo], BRANCH_ROWS[hi]))
+    return out
+
+
+def pchip(points, n=100):
+    xs = sorted(points)
+    ys = [points[x] for x in xs]
+    m = len(xs)
+    slope = [(ys[k + 1] - ys[k]) / (xs[k + 1] - xs[k]) for k in range(m - 1)]
+    d = [0.0] * m
+    if m > 1:
+        d[0] = slope[0]
+        d[-1] = slope[-1]
+        for k in range(1, m - 1):
+            if slope[k - 1] * slope[k] <= 0:
+                d[k] = 0.0
+            else:
+                h0, h1 = xs[k] - xs[k - 1], xs[k + 1] - xs[k]
+                w1, w2 = 2 * h1 + h0, h1 + 2 * h0
+                d[k] = (w1 + w2) / (w1 / slope[k - 1] + w2 / slope[k])
+    out = []
+    for i in range(1, n + 1):
+        if i in points:
+            out.append(points[i])
+            continue
+        k = max(j for j in range(m - 1) if xs[j] < i)
+        h = xs[k + 1] - xs[k]
+        t = (i - xs[k]) / h
+        h00 = (1 + 2 * t) * (1 - t) ** 2
+        h10 = t * (1 - t) ** 2
+        h01 = t * t * (3 - 2 * t)
+        h11 = t * t * (t - 1)
+        out.append(h00 * ys[k] + h10 * h * d[k] + h01 * ys[k + 1] + h11 * h * d[k + 1])
+    return out
+
+
+def fmt(v):
+    s = f"{v:.6g}"
+    if "e" not in s and "." not in s:
+        s += ".0"
+    return s + "f"
+
+
+def emit(name, values, out):
+    out.append(f"inline constexpr float {name}[{len(values)}] = {{")
+    for i in range(0, len(values), 10):
+        out.append("    " + ", ".join(fmt(v) for v in values[i:i + 10]) + ",")
+    out.append("};")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    rows = linear_rows()
+    branch = [rows[g][c] for g in range(1, 101) for c in range(5)]
+    for g in range(1, 101):
+        if rows[g][0] + rows[g][1] + rows[g][2] > 1.0 + 1e-9:
+            sys.exit(f"branch row {g}: columns 1..3 exceed 1")
+    pararr = []
+    for b in range(1, 13):
+        pararr.extend(pchip(PARARR_BLOCKS[b]))
+    out = [
+        "// Generated by data/generators/gen_qmd_channel_tables.py from the QMD generator's given reference",
+        "// values (no public tabulation of these model parameters exists): PROVISIONAL between the",
+        "// given points. branch(5 (g - 1) + c): decay-branch classes of excited nucleons, row g,",
+        "// column c, linear in the row between given rows. pararr(100 (b - 1) + i): associated and",
+        "// kaon-pair production parameters, block b, point i, monotone cubic Hermite between given",
+        "// points, zeros exact up to the last listed zero.",
+        "#pragma once",
+        "",
+        "// clang-format off",
+        "namespace voran::qmdch_data {",
+        "",
+    ]
+    emit("branch", branch, out)
+    out.append("")
+    emit("pararr", pararr, out)
+    out += ["", "} // namespace voran::qmdch_data", "// clang-format on", ""]
+    with open(sys.argv[1], "w") as f:
+        f.write("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()

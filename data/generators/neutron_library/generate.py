@@ -1,0 +1,398 @@
+#!/usr/bin/python3
+"""Writes the group-wise low-energy neutron library "neuxsc.bin" and its "neuxsc.manifest".
+
+usage: generate.py OUTPUT.bin [--all] [--jobs N]
+
+Sources (copies in data/sources/, named with their sha256 in the manifest):
+  ENDF/B-VIII.1 incident-neutron evaluations (endfb81/neutrons-subset.tar.xz), the stand-ins
+  for O-16 (ENDF/B-VII.1), Fe-56 (TENDL-2019) and Pb-208 (TENDL-2021) (neutron-gapfill.tar.xz),
+  the thermal scattering laws of hydrogen bound in water and of carbon in crystalline graphite
+  (ENDF/B-VIII.1 MF7 regenerated from the evaluation's input decks, tsl-leapr-regenerated.tar.xz;
+  the older processed ENDF/B-VII.1 water table at 294 K, tsl-processed.tar.xz, only for a
+  library temperature the new laws do not cover),
+  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/.
+
+Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal lethargy up to
+0.02 GeV) and 42 gamma groups (equal lethargy, 10 keV to 50 MeV).  Weighting spectrum: Maxwellian
+at 296 K up to 5 kT, 1/E up to 1 MeV, a fission-like Maxwellian (1.4 MeV) above.
+
+Processing and its simplifications:
+  - cross sections at 0 K: MF3 plus the resolved resonances (multi-level Breit-Wigner,
+    Reich-Moore, R-matrix limited with the Reich-Moore channel treatment) refined to 0.1 %;
+    unresolved ranges from MF3 (LSSF=1) or, for LSSF=0, MF3 plus the single-level Breit-Wigner
+    dilute averages of the parameters (chi-square width fluctuations, no self-shielding);
+    an evaluation the reader cannot take is left out and named in the manifest (an element then
+    uses the nearest available isotope);
+  - elastic scattering below 4 eV: free gas at 296 K (sampled with a fixed seed, so the output
+    is deterministic), or for hydrogen bound in water (media HYDROGEN and HYDROG-1 with A = 1)
+    and carbon in graphite (medium GRAPHITE) the scattering law at 296 K (the file's own
+    interpolation between its temperatures: 293.6 and 300 K for water) below 4.2 eV: the
+    incoherent inelastic kernel integrated over outgoing energy and cosine
+    (data/generators/neutron_library/thermal.py) at 32 incident energies per group, and the coherent
+    elastic Bragg scattering of graphite, which keeps the energy; above 4.2 eV and for discrete
+    inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
+  - continuum neutrons (MF5, MF6 law 1) taken isotropic in the laboratory, their energy spectra
+    as given (centre-of-mass energies of MF6 are used as laboratory energies);
+  - two discrete cosines per transfer entry reproduce the first three moments of the lab
+    cosine distribution of that entry (Gauss quadrature of the moments);
+  - photons from MF6 (law 1; capture to the ground state by two-body kinematics), MF12 (LO=1)
+    with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
+    the discrete levels (a capture cascade whose lower levels the file does not give keeps its
+    primary photons only); photons of lumped charged-particle levels (MT 600-849) from their parts;
+    MF14 is not needed (photons are emitted isotropically);
+  - N-body phase-space neutron spectra (MF6 law 6) in the centre-of-mass energy; a continuum
+    reaction without any outgoing distribution keeps its neutrons at (E+Q)/multiplicity (named in
+    the manifest);
+  - kerma by energy balance per reaction (E + Q - outgoing neutrons - photons); damage energies
+    with the Lindhard partition of the mean recoil energy (exact per cosine for two-body);
+    the 19 partial kermas per group are, in order: total, elastic, non-elastic, inelastic levels
+    (MT 51-91), other non-elastic, fission, (n,n alpha), (n,2alpha), (n,3alpha), (n,np), reactions
+    without outgoing neutron, those with a charged particle, (n,p), (n,alpha), the 4.43 MeV level
+    of carbon-12, total damage, elastic damage, inelastic damage, damage of the reactions without
+    outgoing neutron (GeV per collision);
+  - residual nuclei from the reaction types (MT), conditional on a non-elastic, non-fission
+    reaction; light particles as mean numbers per such reaction; the lumped production reaction
+    MT5 of some stand-in files adds its neutrons and photons but no residual nuclei;
+  - every section is evaluated with its own interpolation law at two Gauss points (in ln E) of
+    each interval between all tabulated points, resonance grids and sub-group limits, so that
+    jumps fall on the interval limits; the groups are sums over the intervals;
+  - the group total is the sum of the partial reactions and the absorption that of the reactions
+    without an outgoing neutron; the evaluation's MT1 (plus resonance totals) is only compared,
+    and a departure above 0.1 % named in the manifest; where the elastic and non-elastic
+    sections exceed MT1 by more than 5 % (an elastic given as the total, Ar-36/Ar-40) the
+    elastic is taken as MT1 less the non-elastic (named in the manifest);
+  - fission: nu-bar from MF1 (MT452/455/456), spectra from MF5/MF6 averaged over the incident
+    groups with the fission rate; the fission kerma is the fragment energy of MF1/MT458.
+"""
+
+import hashlib
+import concurrent.futures
+import re
+import multiprocessing
+import lzma
+import os
+import shutil
+import signal
+import struct
+import sys
+import tarfile
+import tempfile
+import time
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+SRC = os.path.join(ROOT, "data", "sources")
+
+import groups  # noqa: E402
+import medium  # noqa: E402
+import process  # noqa: E402
+import resonance  # noqa: E402
+import thermal  # noqa: E402
+from endf import Evaluation, fnum  # noqa: E402
+
+SYMBOLS = ["", "H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA", "MG", "AL", "SI", "P", "S",
+           "CL", "AR", "K", "CA", "SC", "TI", "V", "CR", "MN", "FE", "CO", "NI", "CU", "ZN", "GA", "GE",
+           "AS", "SE", "BR", "KR", "RB", "SR", "Y", "ZR", "NB", "MO", "TC", "RU", "RH", "PD", "AG", "CD",
+           "IN", "SN", "SB", "TE", "I", "XE", "CS", "BA", "LA", "CE", "PR", "ND", "PM", "SM", "EU", "GD",
+           "TB", "DY", "HO", "ER", "TM", "YB", "LU", "HF", "TA", "W", "RE", "OS", "IR", "PT", "AU", "HG",
+           "TL", "PB", "BI", "PO", "AT", "RN", "FR", "RA", "AC", "TH", "PA", "U", "NP", "PU", "AM"]
+ELEMENT_NAMES = {1: "HYDROGEN", 2: "HELIUM", 3: "LITHIUM", 4: "BERYLLIU", 5: "BORON", 6: "CARBON",
+                 7: "NITROGEN", 8: "OXYGEN", 9: "FLUORINE", 11: "SODIUM", 12: "MAGNESIU",
+                 13: "ALUMINUM", 14: "SILICON", 15: "PHOSPHO", 16: "SULFUR", 17: "CHLORINE",
+                 18: "ARGON", 19: "POTASSIU", 20: "CALCIUM", 22: "TITANIUM", 24: "CHROMIUM",
+                 25: "MANGANES", 27: "COBALT", 26: "IRON", 28: "NICKEL", 29: "COPPER", 30: "ZINC",
+                 40: "ZIRCONIU", 41: "NIOBIUM", 42: "MOLYBDEN", 47: "SILVER", 48: "CADMIUM",
+                 49: "INDIUM", 50: "TIN", 54: "XENON", 64: "GADOLINI", 73: "TANTALUM",
+                 74: "TUNGSTEN", 79: "GOLD", 80: "MERCURY", 82: "LEAD", 83: "BISMUTH",
+                 92: "URANIUM", 93: "NEPTUNIU", 94: "PLUTONIU", 95: "AMERICIU"}
+SPECIAL_NAMES = {(1, 1): "HYDROG-1", (1, 2): "DEUTERIU", (3, 6): "LITHIU-6", (3, 7): "LITHIU-7",
+                 (5, 10): "BORON-10", (5, 11): "BORON-11", (7, 14): "NITRO-14", (7, 15): "NITRO-15",
+                 (18, 36): "ARGON-36", (18, 38): "ARGON-38", (18, 40): "ARGON-40"}
+# The default set: every nuclide of the elements of the predefined materials (H, He, Be, C, N,
+# O, Na, Mg, Al, Si, Ar, Ca, Ti, Fe, Ni, Cu, Ag, Sn, Ta, W, Au, Hg, Pb), of the known compounds
+# (P, S, Cl, K, Zn besides), of concrete, soil, air, tissue, steel (Cr, Mn) and glass (B), of
+# the tests (Li) and natural uranium, as far as data/sources holds evaluations of them.
+DEFAULT_Z = (1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24, 25, 26, 28,
+             29, 30, 47, 50, 73, 74, 79, 80, 82, 92)
+
+
+def nuclide_name(z, a):
+    return SPECIAL_NAMES.get((z, a), "%s-%d" % (SYMBOLS[z], a))[:8]
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    return h.hexdigest()
+
+
+def abundances():
+    import lzma
+    ab = {}
+    with lzma.open(os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"), "rt") as f:
+        for line in f:
+            if line.startswith("#") or len(line) < 20:
+                continue
+            try:
+                a = int(line[0:3])
+                z = int(line[4:7])
+                iso = line[7]
+            except ValueError:
+                continue
+            if iso != "0" or "IS=" not in line:
+                continue
+            v = line.split("IS=")[1].split()[0]
+            try:
+                ab.setdefault(z, {})[a] = float(v)
+            except ValueError:
+                continue
+    return ab
+
+
+# The library an evaluation belongs to, as its own description names it (the line
+# "----ENDF/B-VII.1 MATERIAL 2631" of MF1/MT451; "ENDF/B-VII" alone is VII.0).
+_LIBRARY_RE = re.compile(r"-{3,}\s*(ENDF/B-([IVX]+)(?:\.(\d+))?|JEFF-(\d+)\.(\d+)|TENDL-(\d{4}))"
+                         r"\s+MATERIAL", re.IGNORECASE)
+_ROMAN = {"V": 5, "VI": 6, "VII": 7, "VIII": 8, "IX": 9, "X": 10}
+
+
+def library_of(path):
+    """(library name, rank) of an evaluation.  Where several files give one nuclide, the one of
+    highest rank is taken: an ENDF/B evaluation over any other, a newer ENDF/B version over an
+    older, then JEFF (newer first), then TENDL (newer first).  A file whose description names
+    none of these fails the run: its precedence would be a guess."""
+    ev = Evaluation(path)
+    for line in ev.description[:12]:
+        m = _LIBRARY_RE.search(line)
+        if not m:
+            continue
+        name = m.group(1).upper()
+        if m.group(2):
+            major = _ROMAN.get(m.group(2).upper())
+            if major is None:
+                break
+            minor = int(m.group(3) or 0)
+            return "ENDF/B-%s.%d" % (m.group(2).upper(), minor), (3, major, minor)
+        if m.group(4):
+            return name, (2, int(m.group(4)), int(m.group(5)))
+        return name, (1, int(m.group(6)), 0)
+    raise ValueError("%s: MF1/MT451 names no library (ENDF/B, JEFF or TENDL) in its description"
+                     % path)
+
+
+def unpack(workdir):
+    """Unpacks the evaluations.  Returns {(z, a): path} (the evaluation taken for each nuclide),
+    {path: (source archive, member name, library)} and {(z, a): [paths not taken]}."""
+    origin = {}
+    archives = [os.path.join(SRC, "endfb81", "neutrons-subset.tar.xz"),
+                os.path.join(SRC, "neutron-gapfill", "neutron-gapfill.tar.xz")]
+    for arch in archives:
+        with tarfile.open(arch) as t:
+            for m in t.getmembers():
+                if m.isfile() and m.name.endswith(".endf"):
+                    t.extract(m, workdir)
+                    p = os.path.join(workdir, m.name)
+                    origin[p] = (arch, m.name)
+    extra = os.path.join(SRC, "neutrons-extra")
+    paths = sorted(origin)
+    if os.path.isdir(extra):
+        for n in sorted(os.listdir(extra)):
+            p = os.path.join(extra, n)
+            if n.endswith(".endf.xz"):
+                # Kept compressed in the repository: unpacked into the work folder.
+                q = os.path.join(workdir, n[:-3])
+                with lzma.open(p) as fin, open(q, "wb") as fout:
+                    shutil.copyfileobj(fin, fout)
+                origin[q] = (p, n)
+                paths.append(q)
+            elif n.endswith(".endf"):
+                origin[p] = (p, n)
+                paths.append(p)
+    candidates = {}
+    for p in paths:
+        with open(p, errors="replace") as f:
+            head = f.read(400).splitlines()
+        line = head[1] if len(head) > 1 else ""
+        za = int(round(fnum(line[0:11])))
+        name, rank = library_of(p)
+        origin[p] = origin[p] + (name,)
+        candidates.setdefault((za // 1000, za % 1000), []).append((rank, p))
+    files, passed = {}, {}
+    for key, cands in candidates.items():
+        cands.sort(key=lambda c: c[0], reverse=True)
+        if len(cands) > 1 and cands[0][0] == cands[1][0]:
+            raise ValueError("%s and %s: two evaluations of %s from one library version"
+                             % (origin[cands[0][1]][1], origin[cands[1][1]][1], nuclide_name(*key)))
+        files[key] = cands[0][1]
+        passed[key] = [p for _, p in cands[1:]]
+    return files, origin, passed
+
+
+TSL_ARCHIVE = os.path.join(SRC, "endfb81", "tsl-leapr-regenerated.tar.xz")
+TSL_OLD = os.path.join(SRC, "tsl-processed", "tsl-processed.tar.xz")
+TSL_OLD_T = 294.0  # K, the temperature of the older processed water table
+# The bound scatterers: the member of the archive and the nuclides that take the law.
+BOUND = {"water": ("tsl-leapr/tsl-HinH2O-LEAPR14T.endf", "H in H2O", [(1, 1)]),
+         "graphite": ("tsl-leapr/tsl-crystalline-graphite-LEAPR.endf", "crystalline graphite",
+                      [(6, 12), (6, 13)])}
+LIBRARY_T = 296.0  # K, the temperature of every medium of the library
+# Top of the bound scattering: the group limit at or above the free-gas limit of 4 eV, so that
+# the bound and free parts meet at a group limit
+BOUND_TOP = float(min(x for x in groups.neutron_edges() if x >= process.FREE_GAS_LIMIT))
+
+
+def tsl_table():
+    """The older processed table of hydrogen in water (ENDF/B-VII.1, 294 K)."""
+    import h5py
+    with tempfile.TemporaryDirectory() as d:
+        with tarfile.open(TSL_OLD) as t:
+            t.extract("tsl/c_H_in_H2O.h5", d)
+        f = h5py.File(os.path.join(d, "tsl/c_H_in_H2O.h5"), "r")
+        g = f["c_H_in_H2O/%dK/inelastic" % TSL_OLD_T]
+        tab = thermal.ProcessedTable(np.array(g["xs"][0]), np.array(g["xs"][1]),
+                                     np.array(g["distribution/energy_out"]),
+                                     np.array(g["distribution/mu_out"]),
+                                     bool(g["distribution/skewed"][()]),
+                                     "processed ENDF/B-VII.1 table c_H_in_H2O (294 K) below %.3g eV"
+                                     % np.array(g["xs"][0])[-1])
+        f.close()
+    return tab
+
+
+def thermal_law(kind):
+    """The ENDF/B-VIII.1 scattering law of a bound scatterer ("water", "graphite")."""
+    member = BOUND[kind][0]
+    with tempfile.TemporaryDirectory() as d:
+        with tarfile.open(TSL_ARCHIVE) as t:
+            t.extract(member, d)
+        return thermal.ThermalLaw(os.path.join(d, member), member)
+
+
+def bound_scatterer(kind, temperature=LIBRARY_T):
+    """The thermal data of a bound scatterer at the temperature: the ENDF/B-VIII.1 law where its
+    temperatures cover it; otherwise the older processed water table where its own temperature
+    (294 K) is within 5 K of it; otherwise None (the nuclide keeps free-gas scattering).  The
+    ENDF/B-VIII.1 water law covers 283.6-1000 K, so the older table takes no temperature of its
+    own at present."""
+    law = thermal_law(kind)
+    if law.covers(temperature):
+        below = law.temps[law.temps <= temperature + 1e-6]
+        above = law.temps[law.temps >= temperature - 1e-6]
+        at = ("at %.1f K" % temperature if below[-1] == above[0] else
+              "at %.1f K, interpolated by the file's law between %.1f and %.1f K"
+              % (temperature, below[-1], above[0]))
+        label = ("ENDF/B-VIII.1 %s (MAT %d, regenerated MF7: incoherent inelastic%s) %s below "
+                 "%.4g eV" % (BOUND[kind][1], law.mat,
+                              " and coherent elastic" if law.bragg is not None else "", at, BOUND_TOP))
+        return thermal.BoundScatter(law.at(temperature), BOUND_TOP, groups.neutron_edges()[::-1], label)
+    if kind == "water" and abs(temperature - TSL_OLD_T) <= 5.0:
+        return tsl_table()
+    return None
+
+
+def _work(args):
+    path, kind = args
+    t0 = time.time()
+    # a scattering law that cannot be read fails the run (its source is part of the tree)
+    tsl = bound_scatterer(kind) if kind is not None else None
+    try:
+        nuc = process.process(path, tsl)
+        nuc.bound_kind = kind if tsl is not None else None
+        nuc.bound_label = tsl.label if tsl is not None else None
+        nuc.bound_old = isinstance(tsl, thermal.ProcessedTable)
+        nuc.seconds = time.time() - t0
+        return nuc
+    except resonance.Unsupported as exc:
+        return ("skip", path, str(exc))
+    except (ValueError, IndexError, KeyError, ZeroDivisionError) as exc:
+        # an evaluation the reader cannot take: left out and named in the manifest
+        return ("skip", path, "not read: %s: %s" % (type(exc).__name__, exc))
+
+
+def _stop(*_):
+    """Stopped by the caller (another generator failed): the workers end with it."""
+    for child in multiprocessing.active_children():
+        child.terminate()
+    os._exit(1)
+
+
+def main():
+    signal.signal(signal.SIGTERM, _stop)
+    out = sys.argv[1]
+    want_all = "--all" in sys.argv
+    jobs = 2
+    if "--jobs" in sys.argv:
+        jobs = int(sys.argv[sys.argv.index("--jobs") + 1])
+    t0 = time.time()
+    ab = abundances()
+    with tempfile.TemporaryDirectory() as work:
+        files, origin, passed = unpack(work)
+        keys = sorted(k for k in files if want_all or k[0] in DEFAULT_Z)
+        # the bound nuclides first: they take longest
+        tasks = []
+        for kind, (_, _, nucl) in BOUND.items():
+            tasks += [(files[k], kind) for k in nucl if k in files]
+        # then the largest evaluations (the longest to process), so that the workers end together
+        tasks += sorted(((files[k], None) for k in keys), key=lambda t: -os.path.getsize(t[0]))
+        # a worker that dies ends the run with an error instead of a wait without end
+        with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
+            results = list(pool.map(_work, tasks))
+        nuclides, skipped, bound = {}, [], {}
+        for (path, t), r in zip(tasks, results):
+            if isinstance(r, tuple):
+                skipped.append((origin[path][1], r[2]))
+                continue
+            if t is not None:
+                if r.bound_kind is not None:
+                    bound.setdefault(t, {})[(r.z, r.a)] = r
+            else:
+                nuclides[(r.z, r.a)] = r
+        media, notes = medium.build_media(nuclides, bound, ab, nuclide_name, ELEMENT_NAMES,
+                                          want_all, DEFAULT_Z)
+        medium.write_library(out, media, title="Group-wise neutron library from ENDF/B-VIII.1 "
+                             "and stand-ins, 296 K")
+        with open(os.path.splitext(out)[0] + ".manifest", "w") as mf:
+            mf.write("neuxsc.bin: %d media, 260 neutron and 42 gamma groups, written by "
+                     "data/generators/neutron_library/generate.py%s\n" % (len(media), " --all" if want_all else ""))
+            mf.write("sources (sha256):\n")
+            used_old = any(n.bound_old for b in bound.values() for n in b.values())
+            srcs = sorted(set([v[0] for v in origin.values()] + [
+                TSL_ARCHIVE, os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz")] +
+                ([TSL_OLD] if used_old else [])))
+            for s in srcs:
+                mf.write("  %s  %s\n" % (sha256(s), os.path.relpath(s, ROOT)))
+            mf.write("evaluations used:\n")
+            for k in sorted(nuclides):
+                n = nuclides[k]
+                with open(n.path, "rb") as f:
+                    h = hashlib.sha256(f.read()).hexdigest()
+                mf.write("  %-8s %s  %s  (%s%s)\n" % (
+                    nuclide_name(*k), h, origin[n.path][1], origin[n.path][2],
+                    "".join(", over %s %s" % (origin[q][2], origin[q][1]) for q in passed[k])))
+                for note in sorted(set(n.notes)):
+                    mf.write("      note: %s\n" % note)
+            for kind in sorted(bound):
+                for k in sorted(bound[kind]):
+                    mf.write("  %s bound in %s: %s evaluation with %s\n"
+                             % (nuclide_name(*k), kind, nuclide_name(*k), bound[kind][k].bound_label))
+            for name, why in skipped:
+                mf.write("  left out: %s (%s)\n" % (name, why))
+            # What the full set would add: read by the program at START to say whether
+            # "scripts/make_data --neutrons-all" supplies an element that a run lacks.
+            mf.write("elements of data/sources (every one in the library of --neutrons-all):%s\n"
+                     % "".join(" %d" % z for z in sorted(set(z for z, _ in files))))
+            mf.write("media (name, Z, A or -2, T):\n")
+            for m in media:
+                mf.write("  %-8s %4d %5d %4d  %s\n" % (m.name, m.id1, m.id2, m.id3, m.origin))
+            for n in notes:
+                mf.write("  %s\n" % n)
+    print("neuxsc.bin: %d media in %.1f s" % (len(media), time.time() - t0))
+
+
+if __name__ == "__main__":
+    main()
