@@ -687,7 +687,7 @@ HEADER = [
     "//",
     "// Ambient tables of charged particles against the lower bound of their own absorbed dose at",
     "// 10 mm depth in tissue (stopping power times 1.602e-10 Gy g/MeV, where the particle is not",
-    "// stopped; see tools/gen_dose_coefficients.py):",
+    "// stopped; see data/generators/gen_dose_coefficients.py):",
 ] + bound_findings()
 
 with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:

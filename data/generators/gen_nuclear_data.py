@@ -784,7 +784,7 @@ AGREE_SIGMAS, T12_ROUNDING, BR_ROUNDING = 3.0, 1e-3, 1e-3
 LEVEL_KEV, LEVEL_REL = 1.0, 0.01
 
 
-REPORT_TITLE = """Report of tools/gen_nuclear_data.py: decay modes and their final states.
+REPORT_TITLE = """Report of data/generators/gen_nuclear_data.py: decay modes and their final states.
 Half-lives and mode intensities are NUBASE2020's; the final states of each mode (daughter's ground
 state or isomer) are those of the ENDF/B-VIII.1 decay sublibrary.  Listed: the states where the two
 differ beyond three standard deviations of their uncertainties, and the decays to a level that the

@@ -57,7 +57,7 @@
 //
 // Ambient tables of charged particles against the lower bound of their own absorbed dose at
 // 10 mm depth in tissue (stopping power times 1.602e-10 Gy g/MeV, where the particle is not
-// stopped; see tools/gen_dose_coefficients.py):
+// stopped; see data/generators/gen_dose_coefficients.py):
 //   ambp   (AMB74 protons): one energy below the bound, 0.03464 to 0.03464 GeV (between the set's
 //   given values)
 //          worst at 0.03464 GeV: 1.46e-06 against 2.63e+03 pSv cm2

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The final states of the decay modes written by tools/gen_nuclear_data.py: the share of a mode
+"""The final states of the decay modes written by data/generators/gen_nuclear_data.py: the share of a mode
 that ends in the daughter's first kept isomer gets the isomer's code, a level the table does not
 keep is followed to the state it decays to, the intensities stay NUBASE's where the decay
 sublibrary gives others, and the report names what was followed and where the sources differ.
@@ -11,7 +11,7 @@ import os
 import sys
 
 SRC = sys.argv[1]
-sys.path.insert(0, os.path.join(SRC, "tools"))
+sys.path.insert(0, os.path.join(SRC, "data", "generators"))
 import gen_nuclear_data as gen  # noqa: E402
 
 failures = []
