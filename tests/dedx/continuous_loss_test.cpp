@@ -249,5 +249,77 @@ TEST_F(ContinuousLossTest, TakesTheCallersRatesAtTheirMomenta) {
   }
 }
 
+// The same with the light ions transported, so that their tables are made.
+class ContinuousLossIonTest : public ContinuousLossTest {
+protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    beamcm.pbeam = 2000;
+    thrscm.lhvtrn = true;
+    thrscm.khvtrn = 6;
+    thrini();
+    tables();
+    for (int m : {kWater, kAl}) enlssf.landfl(m) = false;
+    for (int ij = -6; ij <= -3; ++ij) thrscm.pthrij(ij) = 0;
+    dedxfl_reset();
+    fl64in(1234, 0, 0, 0);
+  }
+};
+
+// Sub-steps that lose less than three ionisation potentials are sampled with explicit
+// ionisation clusters. For a slow, multiply charged ion the clusters must still be ionisations
+// (eV-scale energies, so their count stays of the order of the loss over tens of eV), and the
+// loss over a layer crossed in such thin steps must have the mean and the width of the loss
+// over the same layer taken in one step.
+TEST_F(ContinuousLossIonTest, ThinSubStepsOfSlowIonsKeepTheLossDistribution) {
+  enlssf.landfl(kWater) = true;
+  mulhd.estepf(kWater) = 0.1;
+  struct Case {
+    int ij;
+    double t0; // GeV
+  };
+  for (const Case c : {Case{-6, 0.008}, Case{-6, 0.03}, Case{-3, 0.004}}) {
+    SCOPED_TRACE(testing::Message() << c.ij << " " << c.t0);
+    const double p0 = mom(c.ij, c.t0);
+    const double z = paprop.ichrge(c.ij);
+    // A step whose mean loss is half an ionisation potential.
+    double thin = 1e-7, mean0, a0, b0, c0;
+    {
+      double pla = p0, st = thin;
+      enlssf.landfl(kWater) = false;
+      enion(c.ij, z, pla, c.t0, st, kWater, mean0, a0, b0, c0);
+      enlssf.landfl(kWater) = true;
+      thin *= 0.5e-9 * dpdxcm.avionp(kWater) / mean0;
+    }
+    constexpr int kThin = 40, n = 4000;
+    double s1 = 0, q1 = 0, sn = 0, qn = 0, points = 0, thinloss = 0;
+    for (int i = 0; i < n; ++i) {
+      double pla = p0, st = kThin * thin, deke, a, b, cc;
+      enion(c.ij, z, pla, c.t0, st, kWater, deke, a, b, cc);
+      s1 += deke;
+      q1 += deke * deke;
+      double t = c.t0, sum = 0;
+      pla = p0;
+      for (int j = 0; j < kThin; ++j) {
+        st = thin;
+        enion(c.ij, z, pla, t, st, kWater, deke, a, b, cc);
+        t -= deke;
+        sum += deke;
+        thinloss += deke;
+        points += alldlt.nalldl;
+      }
+      sn += sum;
+      qn += sum * sum;
+    }
+    const double m1 = s1 / n, sd1 = std::sqrt(q1 / n - m1 * m1);
+    const double mn = sn / n, sdn = std::sqrt(qn / n - mn * mn);
+    EXPECT_NEAR(mn, m1, 4 * std::hypot(sd1, sdn) / std::sqrt(n));
+    EXPECT_NEAR(sdn / sd1, 1.0, 0.1);
+    // No ionisation cluster below an eV: at most one point per eV lost.
+    EXPECT_LT(points, thinloss / 1e-9);
+    EXPECT_GT(points, 0);
+  }
+}
+
 } // namespace
 } // namespace voran
