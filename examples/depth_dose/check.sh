@@ -113,11 +113,12 @@ if len(rows) != 100:
 entrance, err = rows[0][2], rows[0][3] / 100
 peak = max(range(100), key=lambda i: rows[i][2])
 ratio = rows[peak][2] / entrance
-# Quoted: 6.17E-6 GeV/g ± 0.5 %, the peak at 15.4 - 15.6 cm, 5.06 ± 0.04 times the entrance.
-if abs(entrance / 6.17e-6 - 1) > 0.03 or not 0.001 < err < 0.02:
-    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.17E-6 ± 0.5 %")
-if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 5.06) > 0.15:
+# Quoted: 6.21E-6 GeV/g ± 0.1 %, the peak at 15.4 - 15.6 cm, 5.00 ± 0.02 times the entrance.
+# The error is read as printed, to 0.1 %: the least it can show is 0.1 %.
+if abs(entrance / 6.21e-6 - 1) > 0.03 or not 0.001 <= err < 0.02:
+    sys.exit(f"entrance dose {entrance:.4e} ± {100 * err:.1f} %, the docs say 6.21E-6 ± 0.1 %")
+if abs(rows[peak][0] - 15.4) > 0.25 or abs(ratio - 5.00) > 0.15:
     sys.exit(f"peak at {rows[peak][0]:.1f} cm, {ratio:.2f} times the entrance: the docs say "
-             f"15.4 cm and 5.06")
+             f"15.4 cm and 5.00")
 print(f"5 cycles: entrance {entrance:.3e} GeV/g ± {100 * err:.1f} %, peak {ratio:.2f} x")
 PY
