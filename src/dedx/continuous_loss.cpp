@@ -224,7 +224,16 @@ double enionf(int ij, double zeff, double& pla, double eke, double step, int ima
     bool temp = false;
     if (k <= 0 && de < 3e-9 * dp.avionp(imat)) {
       dp.msdpdx(imat) += 1;
-      dp.anpicm(imat) = (de / h) / 1e-7;
+      // One cluster per 100 eV of the sub-step's mean loss. The cluster model counts
+      // ionisations on the material's Rutherford scale d0dedx z^2/beta^2, so the loss rate is
+      // taken per unit of z^2/beta^2 (with the charge and the mid-sub-step velocity that the
+      // fluctuation model uses); the rate itself would count a slow heavy ion's clusters
+      // z^2/beta^2 times over, some 1e5 per sub-step for gold of a few MeV per nucleon.
+      const int z = paprop.ichrge(ij);
+      const double zf = std::abs(z) > 1 && am > 1.87561339 ? zeff : z;
+      const double tm = tc - de / 2, em = am + tm;
+      const double beta2 = (2 * am + tm) * tm / (em * em);
+      dp.anpicm(imat) = zf != 0 ? (de / h) / 1e-7 * beta2 / (zf * zf) : (de / h) / 1e-7;
       if (dp.gaspfl(imat) > 1e-30) dp.anpicm(imat) /= dp.gaspfl(imat);
       temp = true;
       k = 1;

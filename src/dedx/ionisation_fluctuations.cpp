@@ -649,8 +649,8 @@ void prepare_points() {
   }
 }
 
-// Primary-ionisation clusters of the distant share.
-void sample_clusters() {
+// Primary-ionisation clusters of the distant share, for a particle of kinetic energy t0.
+void sample_clusters(double t0) {
   Alldlt& a = alldlt;
   const double d = f.rededx - f.dsdedx;
   f.naldcl = a.nalldl;
@@ -688,27 +688,32 @@ void sample_clusters() {
     f.hlphlp = (f.tdmin - a.tallmn) / f.tdmin;
   }
   f.fxprio = f.fxprio / (1 + f.fxprio);
-  sample_chained(
-      n, rndvec,
-      [](double u) {
-        if (f.fxprio > u) {
-          f.jfldst = 0;
-          return f.dersmn / (1 - u / f.fxprio * f.hlphlb);
-        }
-        const double up = (u - f.fxprio) / (1 - f.fxprio);
-        f.jfldst = f.k;
-        if (f.k >= 3) return std::tan((f.attaia - f.attmia) * up + f.attmia) * f.aiaeff;
-        return alldlt.tallmn / (1 - up * f.hlphlp);
-      },
-      [](double t) {
-        double acc = f.jfldst == 0 ? 1 - t / f.tsmpbb : 1.0;
-        if (f.lzffrn) {
-          const double zp = random_segment_charge() / f.zeffmx;
-          acc *= zp * zp;
-        }
-        return acc;
-      },
-      [](double t) { distant_deposit(f, f.jfldst, t, add_point); });
+  // The clusters are drawn in the batches sample_chained draws anyway (each batch starts with a
+  // fresh number, so the sequence is the same), and no further batch once the clusters alone
+  // carry the whole kinetic energy: the particle then stops whatever the rest would add. This
+  // bounds the work of one sub-step by its energy as well as by the count.
+  for (int left = n; left > 0 && f.daloss < t0; left -= kBatch - 1)
+    sample_chained(
+        std::min(left, kBatch - 1), rndvec,
+        [](double u) {
+          if (f.fxprio > u) {
+            f.jfldst = 0;
+            return f.dersmn / (1 - u / f.fxprio * f.hlphlb);
+          }
+          const double up = (u - f.fxprio) / (1 - f.fxprio);
+          f.jfldst = f.k;
+          if (f.k >= 3) return std::tan((f.attaia - f.attmia) * up + f.attmia) * f.aiaeff;
+          return alldlt.tallmn / (1 - up * f.hlphlp);
+        },
+        [](double t) {
+          double acc = f.jfldst == 0 ? 1 - t / f.tsmpbb : 1.0;
+          if (f.lzffrn) {
+            const double zp = random_segment_charge() / f.zeffmx;
+            acc *= zp * zp;
+          }
+          return acc;
+        },
+        [](double t) { distant_deposit(f, f.jfldst, t, add_point); });
 }
 
 // Mixing of the hard-collision points among the cluster points and the final reference energy.
@@ -1193,7 +1198,7 @@ void collisions(double t0, double& deltae, bool& ldextr, bool discrete_only) {
   } else {
     // 9: all-discrete combination.
     if (al.lalldl && f.k > 0 && f.lprep) {
-      sample_clusters();
+      sample_clusters(t0);
     } else {
       f.dadedx = f.daloss = 0;
       f.reddst = 1;

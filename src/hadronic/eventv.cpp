@@ -4,6 +4,7 @@
 #include "hadronic/glauber_path.hpp"
 #include "hadronic/hadron_nucleon_events.hpp"
 #include "hadronic/hadron_nucleus.hpp"
+#include "hadronic/hadronic_xsec.hpp"
 #include "hadronic/interaction_driver.hpp"
 #include "hadronic/intermediate_model.hpp"
 #include "ions/bme.hpp"
@@ -878,6 +879,9 @@ void eventv_body(int ijij, double& pooo, double ekee, double txx, double tyy, do
         qmd = (t.qmdiot + (t.lqbsmr ? (2 * rr - 1) * t.rqmbme : 0.0)) * a;
         bme = t.bmeiot * a;
       }
+      // As in the other dispatcher: a deuteron, triton or helium-3 that the cross section lets
+      // interact in the smeared band of the QMD boundary goes to the QMD generator.
+      qmd = light_ion_qmd_boundary(qmd, a);
       // The dual-parton-model and QMD generators: unreached while their thresholds stay unset.
       if (d.eke > pthion || d.eke > qmd) {
         if (d.eke > pthion)

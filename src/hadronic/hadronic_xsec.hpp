@@ -66,6 +66,11 @@ double sgtinl(int ij, double eke, double elke, int mmat, bool lenold);
 // threshold was lowered beneath both. Below it (and above the complete-fusion limit) their
 // inelastic cross section is 0: an interaction there would leave the ion as it came.
 double light_ion_model_floor();
+// The QMD boundary (GeV, whole ion) that both nucleus-nucleus dispatchers use for a projectile
+// of a nucleons, given the one drawn in the smeared band of its boundary with the master
+// equation: for a deuteron, triton or helium-3, which the master equation does not take, it is
+// the lower edge of that band, where their cross section (light_ion_model_floor) starts.
+double light_ion_qmd_boundary(double ethrqm, double a);
 double sgtels(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtbre(int ij, double eke, double elke, int mmat, bool lenold);
 double sgtpai(int ij, double eke, double elke, int mmat, bool lenold);

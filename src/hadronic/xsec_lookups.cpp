@@ -564,6 +564,14 @@ double light_ion_model_floor() {
   return std::min(floor, g.laasmr ? g.knxiot + g.dpqmsm : g.knxiot);
 }
 
+double light_ion_qmd_boundary(double ethrqm, double a) {
+  const Genthr& g = genthr;
+  constexpr double onemns = 0.999999999999999;
+  if (a <= 3 && g.qmmiot >= onemns * g.qmdiot && g.lqbsmr && g.bmeiot < onemns * g.qmdiot)
+    return std::min(ethrqm, (g.qmdiot - g.rqmbme) * a);
+  return ethrqm;
+}
+
 double sgtinl(int ij, double eke, double elke, int mmat, bool lenold) {
   const Sgtbcm& t = sgtbcm;
   double ekin, alamup;

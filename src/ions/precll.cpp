@@ -10,6 +10,7 @@
 #include "cascade/exciton.hpp"
 #include "hadronic/driver_models.hpp"
 #include "hadronic/hadron_nucleus.hpp"
+#include "hadronic/hadronic_xsec.hpp"
 #include "ions/bme.hpp"
 #include "ions/eventd.hpp"
 #include "ions/neutrino_dispatch.hpp"
@@ -380,13 +381,9 @@ void precll(int ijij, double pooo, double ekee, double txx, double tyy, double t
         ethrqm = t.qmdiot * a;
         ethqmm = ethbme = 1e30;
       }
-      if (a <= 3) {
-        // The master equation takes no projectile of three nucleons or fewer: in the smeared
-        // band of its boundary a deuteron, triton or helium-3 goes to the model above, as their
-        // cross section for the rate (light_ion_model_floor) assumes.
-        if (t.qmmiot >= onemns * t.qmdiot && t.lqbsmr && t.bmeiot < onemns * t.qmdiot)
-          ethrqm = std::min(ethrqm, (t.qmdiot - t.rqmbme) * a);
-      }
+      // The master equation takes no projectile of three nucleons or fewer: in the smeared band
+      // of its boundary a deuteron, triton or helium-3 goes to the model above.
+      ethrqm = light_ion_qmd_boundary(ethrqm, a);
       if (e > pthnuc) {
         eventd(kproj, pproj, ekin, txj, tyj, tzj, we, imat);
       } else if (e > ethrqm) {

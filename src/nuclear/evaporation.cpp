@@ -1418,10 +1418,17 @@ double solve_upper(int k, double target, double part, double smax, double a, dou
   const double epsfun = 2e-5 * part, epssxt = 2e-5 * smax;
   double sprev = std::log(xm) + w.soffst;
   for (int it = 0; it < 100; ++it) {
+    // A bracket narrowed to adjacent doubles holds the root as well as it can be resolved.
+    if (!(xl < xm && xm < xh)) break;
+    // The fit is made on scaled abscissae and values. At excitations where s_max exceeds about
+    // a thousand, x reaches 1e240 and the width integrals 1e238: a fixed abscissa scale of 1e-80
+    // would still let the products of the fit overflow, so such brackets are fitted on x over
+    // the largest abscissa, and values above 1e100 on f over the channel's integral.
     const double big = std::max({xl, xm, xh});
-    const double sc = big > 1e100 ? 1e-80 : 1.0;
+    const double sc = big > 1e100 ? (big < 1e230 ? 1e-80 : 1 / big) : 1.0;
+    const double sf = part > 1e100 ? 1 / part : 1.0;
     double aa, bb, cc;
-    parabo(aa, bb, cc, xl * sc, xm * sc, xh * sc, fl, fm, fh);
+    parabo(aa, bb, cc, xl * sc, xm * sc, xh * sc, fl * sf, fm * sf, fh * sf);
     double xn = -1;
     const double disc = bb * bb - 4 * aa * cc;
     if (std::abs(aa) > 1e-300 && disc >= 0) {
@@ -1988,7 +1995,9 @@ double continuum_s(double smax, double a, double beta, double r) {
   w.iaaftr(1) = 100;
   w.semiss(4, 1) = smax;
   w.asmumx(4, 1) = a;
-  w.soffst = smax < 207.2326583694641 ? smax - 23.025850929940454 : smax - 207.2326583694641;
+  w.soffst = smax < 207.2326583694641   ? smax - 23.025850929940454
+             : smax < 414.4653167389282 ? smax - 207.2326583694641
+                                        : smax / 2;
   w.expsof = std::exp(-w.soffst);
   continuum_integrals(4, 1);
   const double keep = evapix.betdst(100);

@@ -35,9 +35,10 @@ constexpr double kLargestBeamValue = 1e30;
 // tables of the showers, set up to a few times the beam momentum, end near 1e10 GeV.
 constexpr double kLargestBeamMomentum = 1e9;
 constexpr int kLargestA = 999; // largest mass number of a radioactive isotope at rest
-// Largest mass number of an ion beam: the nucleus-nucleus interaction models tabulate their
-// Glauber configurations up to it.
-constexpr int kLargestIonA = 246;
+// Largest mass number of an ion beam. The Glauber configurations of the nucleus-nucleus models
+// reach 246, but the nuclear radius and density table of the low-energy model ends at 240, and
+// every ion beam slows down into that model's energy range.
+constexpr int kLargestIonA = 240;
 constexpr int kLargestZ = 99;     // largest atomic number of an ion
 constexpr int kLargestIsomer = 9; // highest isomeric state of an ion
 
@@ -322,7 +323,10 @@ void hipcrd(const double* what, [[maybe_unused]] std::string_view sdum) {
                          "HI-PROPE ATOMIC NUMBER OUT OF RANGE");
   // A radioactive isotope at rest (BEAM ISOTOPE, read before) may be heavier than an ion beam.
   if (beamcm.lrdbea ? a > kLargestA || a < 0 : a > kLargestIonA || a < 0)
-    optcrd::out_of_table("HI-PROPE", "mass number", a, beamcm.lrdbea ? "1..999" : "1..246",
+    optcrd::out_of_table("HI-PROPE", "mass number", a,
+                         beamcm.lrdbea ? "1..999"
+                                       : "1..240 (the nuclear radius table of the low-energy "
+                                         "nucleus-nucleus model ends at A = 240)",
                          "HIPCRD", "HI-PROPE MASS NUMBER OUT OF RANGE");
   if (m > kLargestIsomer)
     optcrd::out_of_table("HI-PROPE", "isomer", m, "0..9", "HIPCRD", "HI-PROPE ISOMER OUT OF RANGE");

@@ -248,7 +248,10 @@ void heavy_fragment_handoff(int t, int c) {
     flabrt("KASKAD", "STOP:KASKAD-ILOQVZ-LHEAVY");
   }
   if (c >= -6 && c <= -1) {
-    if (c < -2 && thrscm.lhvtrn) flabrt("KASKAD", "STOP:KASKAD-ILOQVZ-LHVTRN");
+    // Light ions beyond the transported limit (IONTRANS -3..-5) slow down here like any heavier
+    // fragment; only one that the loop should have stepped itself is a fault.
+    if (c < -2 && thrscm.lhvtrn && -c <= thrscm.khvtrn)
+      flabrt("KASKAD", "STOP:KASKAD-ILOQVZ-LHVTRN");
     if (c == -2 && thrscm.liontr) flabrt("KASKAD", "STOP:KASKAD-ION-LIONTR");
   }
   Fheavy& f = fheavy;

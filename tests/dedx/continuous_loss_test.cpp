@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dedx/dedx.hpp"
 #include "dedx/ionisation_fluctuations.hpp"
 #include "dedx/range_tables.hpp"
 #include "dedx/stopping_support.hpp"
+#include "nuclear/heavy_ions.hpp"
 #include "numerics/random.hpp"
 #include "records/alldlt.hpp"
+#include "records/fheavy.hpp"
 #include "records/flgsco.hpp"
 #include "records/mulhd.hpp"
 #include "records/rm64cm.hpp"
@@ -246,6 +250,98 @@ TEST_F(ContinuousLossTest, TakesTheCallersRatesAtTheirMomenta) {
     EXPECT_EQ(given.step, asked.step);
     EXPECT_EQ(given.deke, asked.deke);
     EXPECT_NE(loss(&other).deke, asked.deke);
+  }
+}
+
+// The same with the light ions transported, so that their tables are made.
+class ContinuousLossIonTest : public ContinuousLossTest {
+protected:
+  test::Saved<Fheavy> s32{fheavy};
+  void SetUp() override {
+    TablesTest::SetUp();
+    beamcm.pbeam = 2000;
+    thrscm.lhvtrn = true;
+    thrscm.khvtrn = 6;
+    thrscm.liontr = true; // the generic heavy ion is carbon-12
+    ioiocm.iproa = 12;
+    ioiocm.iproz = 6;
+    thrini();
+    tables();
+    for (int m : {kWater, kAl}) enlssf.landfl(m) = false;
+    for (int ij = -6; ij <= -2; ++ij) thrscm.pthrij(ij) = 0;
+    dedxfl_reset();
+    fl64in(1234, 0, 0, 0);
+  }
+};
+
+// Sub-steps that lose less than three ionisation potentials are sampled with explicit
+// ionisation clusters. For a slow, multiply charged ion the clusters must still be ionisations
+// (eV-scale energies, so their count stays of the order of the loss over tens of eV), and the
+// loss over a layer crossed in such thin steps must have the mean and the width of the loss
+// over the same layer taken in one step.
+TEST_F(ContinuousLossIonTest, ThinSubStepsOfSlowIonsKeepTheLossDistribution) {
+  enlssf.landfl(kWater) = true;
+  mulhd.estepf(kWater) = 0.1;
+  struct Case {
+    int ij;
+    double t0; // GeV
+  };
+  for (const Case c :
+       {Case{-6, 0.008}, Case{-6, 0.03}, Case{-3, 0.004}, Case{-2, 0.048}, Case{-2, 0.12}}) {
+    SCOPED_TRACE(testing::Message() << c.ij << " " << c.t0);
+    if (c.ij == -2) {
+      int ion = 30 + 100 * 12 + 100000 * 6; // carbon-12 in the generic heavy-ion slot
+      dcdion(ion);
+      setion(ion);
+    }
+    const double p0 = mom(c.ij, c.t0);
+    const double z = paprop.ichrge(c.ij);
+    // A step whose mean loss is half an ionisation potential.
+    double thin = 1e-7, mean0, a0, b0, c0;
+    {
+      double pla = p0, st = thin;
+      enlssf.landfl(kWater) = false;
+      enion(c.ij, z, pla, c.t0, st, kWater, mean0, a0, b0, c0);
+      enlssf.landfl(kWater) = true;
+      thin *= 0.5e-9 * dpdxcm.avionp(kWater) / mean0;
+    }
+    constexpr int kThin = 40, n = 4000;
+    double s1 = 0, q1 = 0, sn = 0, qn = 0, points = 0, thinloss = 0;
+    std::vector<double> l1, ln;
+    for (int i = 0; i < n; ++i) {
+      double pla = p0, st = kThin * thin, deke, a, b, cc;
+      enion(c.ij, z, pla, c.t0, st, kWater, deke, a, b, cc);
+      s1 += deke;
+      q1 += deke * deke;
+      l1.push_back(deke);
+      double t = c.t0, sum = 0;
+      pla = p0;
+      for (int j = 0; j < kThin; ++j) {
+        st = thin;
+        enion(c.ij, z, pla, t, st, kWater, deke, a, b, cc);
+        t -= deke;
+        sum += deke;
+        thinloss += deke;
+        points += alldlt.nalldl;
+      }
+      sn += sum;
+      qn += sum * sum;
+      ln.push_back(sum);
+    }
+    const double m1 = s1 / n, sd1 = std::sqrt(q1 / n - m1 * m1);
+    const double mn = sn / n, sdn = std::sqrt(qn / n - mn * mn);
+    EXPECT_NEAR(mn, m1, 4 * std::hypot(sd1, sdn) / std::sqrt(n));
+    // The width by the quartiles: the variance of these thin layers is carried by the rare
+    // collisions near the kinematic limit and is itself too wide to compare.
+    std::sort(l1.begin(), l1.end());
+    std::sort(ln.begin(), ln.end());
+    const double w1 = l1[3 * n / 4] - l1[n / 4], wn = ln[3 * n / 4] - ln[n / 4];
+    EXPECT_NEAR(wn / w1, 1.0, 0.1);
+    EXPECT_NEAR(ln[n / 2] / l1[n / 2], 1.0, 0.05);
+    // Every ionisation costs more than 10 eV (the mean energy per ion pair is above 20 eV in
+    // any material): at most one point per 10 eV lost.
+    EXPECT_LT(points, thinloss / 1e-8);
+    EXPECT_GT(points, 0);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "hadronic/hadronic_xsec.hpp"
+#include "hadronic/interaction_driver.hpp"
 #include "ions/eventd.hpp"
 #include "ions/precll.hpp"
 #include "nuclear/heavy_ions.hpp"
@@ -118,48 +119,73 @@ bool dispatcher_cases(test::EventScript& ev) {
   return ok;
 }
 
-// Deuterons, tritons and helium-3 on oxygen with the run's smeared model thresholds, 100
-// interactions per energy from 0.02 to 0.2 GeV per nucleon: where their inelastic cross
-// section in the run's water is not 0, none may leave the interaction as it came (the master
-// equation takes no projectile this light); where a model serves every interaction (above the
-// lower edge of the QMD generator's smeared boundary), the cross section must not be 0.
+// Deuterons, tritons and helium-3 with the run's smeared model thresholds, 100 interactions per
+// energy from 0.02 to 0.2 GeV per nucleon, through both dispatchers: the nucleus-nucleus one on
+// oxygen and the hadron-nucleus driver in the run's water (which chooses hydrogen or oxygen).
+// Where their inelastic cross section in water is not 0, none may leave the interaction as it
+// came (the master equation takes no projectile this light), and every interaction conserves
+// baryon number, charge, energy and momentum with the target it names; where a model serves
+// every interaction (above the lower edge of the QMD generator's smeared boundary), the cross
+// section must not be 0.
 bool light_ion_cases(test::EventScript& ev, const Genthr& run_thresholds) {
   genthr = run_thresholds;
   test::generator_doubles.qmd = [&ev](const test::QmdCall& c) { ev.write(c.inn1, c.inz1, true); };
   const int water = qvzmat.medqvz(3, 1);
   const double floor = light_ion_model_floor();
   bool ok = true;
-  for (int ij : {-5, -4, -3}) {
-    const int h = part.iptokp(ij);
-    const int a = std::abs(part.ibar(h));
-    int unchanged = 0, counted = 0, missing = 0;
-    for (int k = 2; k <= 20; ++k) {
-      const double tpn = 0.01 * k, t = a * tpn, m = part.am(h);
-      const double p = std::sqrt(t * (t + 2 * m));
-      const bool rated = sgtinl(ij, t, std::log(t), water, false) > 0;
-      if (!rated && tpn > floor) ++missing;
-      for (int n = 0; n < 100; ++n) {
-        genstk.np0 = genstk.np = 0;
-        genstk.tvcms = genstk.tvrecl = 0;
-        fheavy.npheav = 0;
-        resnuc.ibres = resnuc.icres = 0;
-        resnuc.ibtar = 16;
-        resnuc.ichtar = 8;
-        resnuc.amntar = 0;
-        parevt.levfin = false;
-        double u[3];
-        raco(u[0], u[1], u[2]);
-        precll(ij, p, t, u[0], u[1], u[2], 1.0, 0);
-        const bool same = genstk.np == 1 && fheavy.npheav == 0 && genstk.kpart(1) == ij &&
-                          genstk.tki(1) == t && genstk.plr(1) == p;
-        if (same) ++unchanged;
-        if (same && rated) ++counted;
+  for (const bool driver : {false, true}) {
+    for (int ij : {-5, -4, -3}) {
+      const int h = part.iptokp(ij);
+      const int a = std::abs(part.ibar(h)), zp = part.ich(h);
+      int unchanged = 0, counted = 0, missing = 0, bad = 0;
+      double de = 0, dp = 0;
+      for (int k = 2; k <= 20; ++k) {
+        const double tpn = 0.01 * k, t = a * tpn, m = part.am(h);
+        double p = std::sqrt(t * (t + 2 * m));
+        const bool rated = sgtinl(ij, t, std::log(t), water, false) > 0;
+        if (!rated && tpn > floor) ++missing;
+        for (int n = 0; n < 100; ++n) {
+          genstk.np0 = genstk.np = 0;
+          genstk.tvcms = genstk.tvrecl = 0;
+          fheavy.npheav = 0;
+          resnuc.ibres = resnuc.icres = 0;
+          resnuc.ibtar = 16;
+          resnuc.ichtar = 8;
+          resnuc.amntar = 0;
+          parevt.levfin = false;
+          double u[3];
+          raco(u[0], u[1], u[2]);
+          const double p0 = p;
+          if (driver) {
+            int mat = water;
+            eventv(ij, p, t, u[0], u[1], u[2], 1.0, mat);
+          } else {
+            precll(ij, p, t, u[0], u[1], u[2], 1.0, 0);
+          }
+          const bool same = genstk.np == 1 && fheavy.npheav == 0 && genstk.kpart(1) == ij &&
+                            genstk.tki(1) == t && genstk.plr(1) == p0;
+          if (same) ++unchanged;
+          if (same && rated) ++counted;
+          if (!rated || same) continue;
+          const int at = resnuc.ibtar, zt = resnuc.ichtar;
+          const double mt = at == 1 ? part.am(zt == 1 ? 1 : 8) : test::nuclear_mass(at, zt);
+          const test::Balance bl = test::event_balance();
+          const double e0 = t + m + mt;
+          const double ee = std::abs(bl.e - e0) / e0;
+          const double pp =
+              std::hypot(bl.px - p0 * u[0], bl.py - p0 * u[1], bl.pz - p0 * u[2]) / e0;
+          de = std::max(de, ee);
+          dp = std::max(dp, pp);
+          if (ee > 1e-10 || pp > 1e-10 || bl.a != a + at || bl.z != zp + zt) ++bad;
+        }
       }
+      std::printf(" EVENTD light ion %d A=%d %s: %d of 1900 unchanged, %d of them with a cross"
+                  " section, %d energies served without one (lowest model %.4f GeV/n), %d"
+                  " failing balance, energy %.2e momentum %.2e\n",
+                  ij, a, driver ? "in water (hadron-nucleus driver)" : "on 16O (nucleus-nucleus)",
+                  unchanged, counted, missing, floor, bad, de, dp);
+      ok = ok && counted == 0 && missing == 0 && bad == 0;
     }
-    std::printf(" EVENTD light ion %d A=%d on 16O: %d of 1900 unchanged, %d of them with a cross"
-                " section, %d energies served without one (lowest model %.4f GeV/n)\n",
-                ij, a, unchanged, counted, missing, floor);
-    ok = ok && counted == 0 && missing == 0;
   }
   return ok;
 }

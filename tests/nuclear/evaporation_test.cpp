@@ -340,6 +340,43 @@ TEST_F(Evaporation, ContinuumSamplerFollowsTheWidthIntegrand) {
   }
 }
 
+// At excitations where s_max passes a thousand (a heavy composite nucleus of a few GeV) the
+// abscissae of the root finder reach 1e240 and the integrals 1e238; the sampler must still run
+// without an arithmetic trap and follow the integrand, which then lives within a few units of
+// s_max. The first case holds the operands of a run that trapped.
+TEST_F(Evaporation, ContinuumSamplerAtVeryHighExcitation) {
+  start();
+  struct Case {
+    double smax, a, beta;
+  };
+  for (const Case c : {Case{1114.597358831101, 48.112127999999998, -0.0021707324802247769},
+                       Case{1300.0, 30.0, 0.5}, Case{700.0, 25.0, 0.2}}) {
+    SCOPED_TRACE(c.smax);
+    constexpr int kBins = 20;
+    constexpr double kTop = 10; // bins in smax - s over [0, kTop)
+    std::vector<double> counts(kBins, 0.0), dens(kBins, 0.0);
+    for (int n = 0; n < 40000; ++n) {
+      const double s = evaporation_detail::continuum_s(c.smax, c.a, c.beta, flrndm());
+      ASSERT_TRUE(std::isfinite(s));
+      ASSERT_GE(s, 0.0);
+      ASSERT_LE(s, c.smax * (1 + 1e-12));
+      const double t = c.smax - s;
+      if (t < kTop) counts[static_cast<int>(t / kTop * kBins)] += 1;
+    }
+    // The integrand relative to its value scale at s_max: (eps + beta) e^(s - smax) s^-3/2.
+    for (int b = 0; b < kBins; ++b) {
+      constexpr int kSteps = 400;
+      const double h = kTop / kBins / kSteps;
+      for (int k = 0; k < kSteps; ++k) {
+        const double s = c.smax - (b * kSteps + k + 0.5) * h;
+        dens[b] += std::max(0.0, (c.smax * c.smax - s * s) / (4 * c.a) + c.beta) *
+                   std::exp(s - c.smax) * std::pow(s, -1.5) * h;
+      }
+    }
+    EXPECT_LT(test::chi2(counts, dens), kChi2Limit19);
+  }
+}
+
 // The channel choice follows the widths: counts of the drawn (channel, sub-channel) pairs against
 // their share of the total width, for iron and lead.
 TEST_F(Evaporation, ChannelChoiceFollowsTheWidths) {

@@ -454,6 +454,7 @@ TEST_F(BeamCards, HiPropeNucleus) {
       {{26, 56, -1, 0, 0, 0}, 26, 56, 1, 126056, 0},
       {{26.4, 55.6, 0.5, 0, 0, 0}, 26, 56, 1, 126056, 0.5},
       {{1, 5, -2.4, 0, 0, 0}, 1, 5, 2, 201005, 0.5},
+      {{99, 240, 0, 0, 0, 0}, 99, 240, 2, 299240, 0.5}, // the heaviest ion beam
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what[0] << "," << c.what[1] << "," << c.what[2]);
@@ -549,19 +550,21 @@ TEST_F(BeamCards, ValuesBeyondAnyBeamStop) {
        " *** HI-PROPE card: mass number 1 lies below the atomic number 6 ***",
        "HIPCRD",
        "HI-PROPE MASS NUMBER BELOW THE ATOMIC NUMBER"},
-      // The nucleus-nucleus models take ion beams up to A = 246.
+      // Every ion beam slows down into the low-energy model, whose radius table ends at A = 240.
       {"mass number beyond the ion models",
        hipcrd,
-       {99, 247, 0, 0, 0, 0},
+       {95, 241, 0, 0, 0, 0},
        "        ",
-       " *** HI-PROPE card: mass number 247 lies outside 1..246 ***",
+       " *** HI-PROPE card: mass number 241 lies outside 1..240 (the nuclear radius table of the "
+       "low-energy nucleus-nucleus model ends at A = 240) ***",
        "HIPCRD",
        "HI-PROPE MASS NUMBER OUT OF RANGE"},
       {"mass number",
        hipcrd,
        {6, 1000, 0, 0, 0, 0},
        "        ",
-       " *** HI-PROPE card: mass number 1000 lies outside 1..246 ***",
+       " *** HI-PROPE card: mass number 1000 lies outside 1..240 (the nuclear radius table of the "
+       "low-energy nucleus-nucleus model ends at A = 240) ***",
        "HIPCRD",
        "HI-PROPE MASS NUMBER OUT OF RANGE"},
       // Negative numbers name no nucleus: they are not taken for the blank (carbon) default.
@@ -576,7 +579,8 @@ TEST_F(BeamCards, ValuesBeyondAnyBeamStop) {
        hipcrd,
        {6, -12, 0, 0, 0, 0},
        "        ",
-       " *** HI-PROPE card: mass number -12 lies outside 1..246 ***",
+       " *** HI-PROPE card: mass number -12 lies outside 1..240 (the nuclear radius table of the "
+       "low-energy nucleus-nucleus model ends at A = 240) ***",
        "HIPCRD",
        "HI-PROPE MASS NUMBER OUT OF RANGE"},
       {"isomer",

@@ -259,6 +259,32 @@ TEST_F(KaskadLoop, FragmentTableIons) {
             std::string::npos);
 }
 
+// With a light-ion limit below 4He (IONTRANS -3..-5) the light ions up to the limit are stepped
+// here, and those beyond it slow down in the heavy-fragment loop like heavier ions: no stop.
+TEST_F(KaskadLoop, LightIonsBeyondTheTransportedLimit) {
+  thrscm.lhvtrn = true;
+  thrscm.liontr = false;
+  parevt.lheavy = true;
+  for (int limit : {3, 4, 5, 6}) {
+    thrscm.khvtrn = limit;
+    for (int code = -6; code <= -3; ++code) {
+      SCOPED_TRACE(testing::Message() << "limit " << limit << " code " << code);
+      qvzstk.npqvza = 0;
+      genstk.np = 0;
+      push(code, 0.05, 1.0, 4);
+      if (-code <= limit) {
+        EXPECT_EQ(kaskad_main_loop(), Kstep::route);
+        EXPECT_EQ(kst.ij, code);
+      } else {
+        EXPECT_EQ(kaskad_main_loop(), Kstep::main_loop);
+        EXPECT_EQ(kst.ij, code);
+        EXPECT_EQ(kst.npsecn, genstk.np);
+      }
+      EXPECT_EQ(qvzstk.npqvza, 0);
+    }
+  }
+}
+
 // A radioactive nucleus is decayed where it sits: the decay is booked as such, every product
 // counts as decay radiation, and the entry leaves the stack.
 TEST_F(KaskadLoop, RadioactiveNucleusDecaysAtRest) {
