@@ -199,9 +199,9 @@ def is_dose_per_mass(b):
     return b["quantity"] in (228, 241, 243) and b["type"] % 10 not in (2, 8)
 
 
-def read_mesh_file(path):
-    """(header dict, list of binning dicts) of a binary USRBIN file."""
-    recs = records(path)
+def file_header(path, recs, what):
+    """The header dict of a file of records (title, run time, total primary weight, histories,
+    flag), checked, and that at least one record of `what` follows it."""
     if not recs or len(recs[0]) != 128:
         raise FormatError(f"{path}: no 128-byte file header")
     title = recs[0][:80].decode("latin-1").rstrip()
@@ -211,7 +211,14 @@ def read_mesh_file(path):
               "histories": ncase + 1000000000 * mcase, "flag": flag}
     check_header(path, weight, header["histories"])
     if len(recs) < 2:
-        raise FormatError(f"{path}: the file ends after its header: no binning")
+        raise FormatError(f"{path}: the file ends after its header: no {what}")
+    return header
+
+
+def read_mesh_file(path):
+    """(header dict, list of binning dicts) of a binary USRBIN file."""
+    recs = records(path)
+    header = file_header(path, recs, "binning")
     binnings, at = [], 1
     while at < len(recs):
         r = recs[at]
@@ -432,16 +439,7 @@ def spectrum_estimator(path, r):
 def read_spectrum_file(path):
     """(header dict, list of estimator dicts) of a binary USRBDX or USRTRACK file."""
     recs = records(path)
-    if not recs or len(recs[0]) != 128:
-        raise FormatError(f"{path}: no 128-byte file header")
-    title = recs[0][:80].decode("latin-1").rstrip()
-    when = recs[0][80:112].decode("latin-1").rstrip()
-    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
-    header = {"title": title, "time": when, "weight": weight,
-              "histories": ncase + 1000000000 * mcase, "flag": flag}
-    check_header(path, weight, header["histories"])
-    if len(recs) < 2:
-        raise FormatError(f"{path}: the file ends after its header: no estimator")
+    header = file_header(path, recs, "estimator")
     found, at = [], 1
     while at < len(recs):
         e = spectrum_estimator(path, recs[at])
