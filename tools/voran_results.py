@@ -1195,15 +1195,11 @@ def kind_of(path):
 _ANNOUNCED = re.compile(r'^ \*\*\*   (\S+) .*: unit -?\d+, file (\S+?)(?:,|;|$)', re.M)
 
 
-def announced(path):
-    """How many estimators the run's listing beside a result file (fort.11 in its folder)
-    announced for that file at START, or None when there is no such listing or it names none
-    for the file."""
-    listing = os.path.join(os.path.dirname(os.path.abspath(path)), "fort.11")
-    if os.path.basename(path) == "fort.11" or not os.path.isfile(listing):
-        return None
-    with open(listing, "rb") as f:
-        text = f.read().decode("latin-1")
+def announced(path, title):
+    """How many estimators the run's listing beside a result file (fort.11 of the same title in
+    its folder) announced for that file at START, or None when there is no such listing or it
+    names none for the file."""
+    text = "" if os.path.basename(path) == "fort.11" else run_listing(path, title)
     start = text.rfind("*** Result units of the estimators, settled before the first history")
     if start < 0:
         return None
@@ -1257,7 +1253,7 @@ def load(path, decay=(), listing=None):
         raise FormatError(f"{path}: no estimator in the file")
     if kind in ("MERGED", "LISTING"):
         return results
-    want = announced(path)
+    want = announced(path, results[0].title)
     if want is not None and len(results) < want:
         raise FormatError(f"{path}: {len(results)} estimators, where the run's listing beside it "
                           f"(fort.11) announced {want} for this file: a file cut short")
