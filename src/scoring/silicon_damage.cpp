@@ -117,8 +117,7 @@ void read_neutrons() {
         continue;
       }
       if (std::abs(e - d.ensidm(i)) > 1e-10 * e)
-        data_file_fault("SIDAIN", f.name(), f.line(),
-                        "ENERGY (MEV) IS NOT THAT OF THE SAME LINE OF THE FIRST BLOCK");
+        rt::stop_error(" STOP:SIDAIN:INCONSISTENT-SI-DAMAGE-ENERGIES");
       d.snsdmh(i) += kWeights[block] * dmg;
     }
   }

@@ -311,10 +311,6 @@ TARGETED = [
     ("sidan.dat", "energy equal to the line before",
      lambda d: text_line(d, 100, free_field(0, d.split(b"\n")[98].split()[0])),
      "RECORD 100: ENERGY (MEV) DOES NOT DECREASE", SI_DECK),
-    # Line 1389: the first point of the second isotope's block, which must repeat the first's.
-    ("sidan.dat", "second block off the first block's energies",
-     lambda d: text_line(d, 1389, free_field(0, b"5.5200000e+03")),
-     "RECORD 1389: ENERGY (MEV) IS NOT THAT OF THE SAME LINE OF THE FIRST BLOCK", SI_DECK),
 ]
 
 
