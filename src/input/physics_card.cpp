@@ -8,7 +8,6 @@
 #include "records/brprhv.hpp"
 #include "records/clsccm.hpp"
 #include "records/cmelds.hpp"
-#include "records/cmshpr.hpp"
 #include "records/dpdxcm.hpp"
 #include "records/evaflg.hpp"
 #include "records/frbkcm.hpp"
@@ -156,15 +155,26 @@ void em_disso(const double* w) {
   }
 }
 
+// The old evaporation model is gone from the program: WHAT(1) = 1 stops the reading here,
+// naming the field and the values that work, instead of at the first evaporation of the run.
 void evaporat(const double* w) {
   const int n = rt::nint(w[0]);
   auto& e = evaflg;
+  if (n == 1) {
+    for (int unit : {iounit::lunout, iounit::lunerr})
+      rt::write(unit,
+                "(/,1X,'*** PHYSICS EVAPORAT card: WHAT(1) = 1 asks for the old evaporation ',"
+                "'model, which is no longer supported: give 2 (or a negative value) for the ',"
+                "'default model, 3 (100 k + 3, 10000 a + 100 k + 3) for the default model with ',"
+                "'heavy fragments evaporated, or 0 to leave the model unchanged ***')");
+    flabrt("PHYCRD", "PHYSICS EVAPORAT WHAT(1) = 1: OLD EVAPORATION NO LONGER SUPPORTED");
+  }
   if (n < 0) {
     e.loldev = false;
     return;
   }
   if (n > 0) {
-    e.loldev = n == 1;
+    e.loldev = false;
     if (n % 100 == 3 && frbkcm.lfrmbk) {
       e.lhvevp = true;
       const int k = (n / 100) % 100;
@@ -174,22 +184,6 @@ void evaporat(const double* w) {
       e.lhvevp = false;
     }
   }
-  if (!e.loldev) return;
-  // Companion settings of the old evaporation model.
-  e.ievfss = 1;
-  e.ifsbcr = 0;
-  e.fdscst = 1.0;
-  e.imssfr = 0;
-  e.jmssfr = 0;
-  e.ilvmod = 2;
-  e.jlvmod = 1;
-  e.mpmode = 0;
-  e.msmode = 0;
-  e.mumode = 1;
-  e.mfmode = 0;
-  e.mrmode = 0;
-  e.ifssbr = 0;
-  cmshpr.gamfss = 0;
 }
 
 void neutrino(const double* w) {

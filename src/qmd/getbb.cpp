@@ -100,7 +100,12 @@ void getbb(float srt, rt::Vec<float, 99>& sigma, int& ktot, int ityp1, int ityp2
       done = true;
       return false;
     }
-    if (emb + emy + emk > srt) return false;
+    // The energy left above the threshold, from the sum the threshold test uses: summed apart
+    // and taken from srt one mass at a time, it could round below 0 just at the threshold and
+    // give the channel a negative cross section through the factor 4 q below.
+    const float threshold = emb + emy + emk;
+    if (threshold > srt) return false;
+    const float q = srt - threshold;
     float p1 = 0, p2 = 0, p3 = 0, psf = 0;
     getpar(srt, p1, p2, p3, psf, vkkb, arat, iy, ik, emb, emy, emk);
     arat *= 1.3f;
@@ -119,7 +124,6 @@ void getbb(float srt, rt::Vec<float, 99>& sigma, int& ktot, int ityp1, int ityp2
       valy += cgks(itb, 2, i, imb, mu) * cgks(ity, kItk[ik], i, imy, nu) * gi;
     }
     v *= valy;
-    const float q = srt - emb - emy - emk;
     if (iy <= 2 && ik == 1)
       v *= psf;
     else if (q < 0.25f && ib == 2)

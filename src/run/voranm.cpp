@@ -60,6 +60,7 @@
 #include "scoring/result_files.hpp"
 #include "source/beam_cards.hpp"
 #include "source/cosmic_setup.hpp"
+#include "source/fldfsr.hpp"
 #include "source/source_selection.hpp"
 #include "transport/biasing_cards.hpp"
 #include "user/user_hooks.hpp"
@@ -168,6 +169,7 @@ Next do_start(const double* what) {
     flabrt("VORANM", "START: TOO MANY HISTORIES REQUESTED");
   }
   prchck();
+  check_beam_start();
   heegdf();
   const double whatev[6] = {0, 0, 0, 0, 0, 0};
   evxini(whatev, "        ");

@@ -192,6 +192,19 @@ void stbmdv(bool ldirec) {
   qvzstk.tzqvz(k) = w;
 }
 
+bool beam_fixed_start(double& x, double& y, double& z, double& u, double& v, double& w) {
+  const Beamcm& b = beamcm;
+  if (b.lflood || b.lvlcar || b.lvlsph || b.lvlcyl || b.xspot > 0 || b.yspot > 0) return false;
+  x = b.xbeam;
+  y = b.ybeam;
+  z = b.zbeam;
+  u = b.ubeam;
+  v = b.vbeam;
+  w = b.wbeam;
+  to_geometry(b, u, v, w);
+  return true;
+}
+
 void stbmpl() {
   const Beamcm& b = beamcm;
   const int k = qvzstk.npqvza;

@@ -26,4 +26,9 @@ void stbmdv(bool ldirec);
 // Polarisation from the POLARIZA settings; runs after the direction is set.
 void stbmpl();
 
+// The point every primary starts from when the beam has neither a spot nor a source volume nor
+// a flood: (xbeam, ybeam, zbeam), with the beam direction in geometry coordinates (divergence
+// left out).  False, with nothing written, when the position is drawn for each primary.
+bool beam_fixed_start(double& x, double& y, double& z, double& u, double& v, double& w);
+
 } // namespace voran

@@ -8,11 +8,13 @@
 #include "nuclear/heavy_ions.hpp"
 #include "numerics/flabrt.hpp"
 #include "records/beamcm.hpp"
+#include "records/geodeb.hpp"
 #include "records/iounit.hpp"
 #include "records/ltclcm.hpp"
 #include "records/paprop.hpp"
 #include "records/qvzmat.hpp"
 #include "records/qvzstk.hpp"
+#include "records/rm64cm.hpp"
 #include "records/sumcou.hpp"
 #include "runtime/io.hpp"
 #include "source/beam_samplers.hpp"
@@ -94,9 +96,11 @@ void fldfsr() {
   georeg(s.xqvz(k), s.yqvz(k), s.zqvz(k), nreg, idisc);
   if (idisc != 0) {
     // A primary outside every region would be transported with a stale region.
-    rt::write(iounit::lunout, "(/,A,/,A,3(1PE15.7))",
+    rt::write(iounit::lunout, "(/,A,/,A,3(1PE15.7),/,A)",
               " **** Run stopped in Fldfsr: the beam particle starts outside the geometry ****",
-              " **** Starting point (cm):", s.xqvz(k), s.yqvz(k), s.zqvz(k));
+              " **** Starting point (cm):", s.xqvz(k), s.yqvz(k), s.zqvz(k),
+              " **** It is drawn around BEAMPOS WHAT(1..3) from the spot of BEAM WHAT(4), "
+              "WHAT(5) or the volume or flood of a BEAMPOS card with an SDUM ****");
     flabrt("FLDFSR", "BEAM STARTS OUTSIDE THE GEOMETRY");
   }
   s.nrgqvz(k) = nreg;
@@ -114,6 +118,33 @@ void fldfsr() {
       flabrt("FLDFSR", "FORCE INTER. IN VACUUM");
     }
   }
+}
+
+void check_beam_start() {
+  if (beamcm.lsourc) return;
+  double x = 0, y = 0, z = 0, u = 0, v = 0, w = 0;
+  if (!beam_fixed_start(x, y, z, u, v, w)) return;
+  // The location may draw a displaced point and counts its failures: both are put back, so that
+  // the histories meet the generator and the location as they would without the check.  Its
+  // geometry dumps are held back: the message below says what is wrong.
+  const Rm64cm generator = rm64cm;
+  const GeoregState failures = georeg_state;
+  const bool messages = geodeb.ljomes;
+  geodeb.ljomes = false;
+  geocrs(u, v, w);
+  int nreg = 1, idisc = 0;
+  georeg(x, y, z, nreg, idisc);
+  rm64cm = generator;
+  georeg_state = failures;
+  geodeb.ljomes = messages;
+  if (idisc == 0) return;
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write(unit,
+              "(/,1X,'*** BEAMPOS card: the beam starting point WHAT(1..3) = ',1P,3(E12.5,1X),"
+              "'cm lies in no region of the geometry (the origin when no BEAMPOS card gives ',"
+              "'it): put it inside the outer body ***')",
+              x, y, z);
+  flabrt("FLDFSR", "BEAMPOS WHAT(1..3): THE BEAM STARTS OUTSIDE THE GEOMETRY");
 }
 
 } // namespace voran

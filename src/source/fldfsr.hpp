@@ -11,4 +11,9 @@ namespace voran {
 // interact starts in vacuum or the black hole, and when the starting point lies in no region.
 void fldfsr();
 
+// At START, with the geometry read: stops the run naming BEAMPOS and its fields when the beam
+// starts from one fixed point (no spot, volume or flood) that lies in no region.  The generator
+// state and the location's failure count are left as they were.
+void check_beam_start();
+
 } // namespace voran

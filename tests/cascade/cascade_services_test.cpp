@@ -70,12 +70,14 @@ TEST_F(CascadeServices, CorrelationLengthByModeAndHardCore) {
     EXPECT_NEAR(rnccrr(1, c.rhonow, 0.16, c.harcsg, false), c.want, 1e-12)
         << c.mode << " " << c.hard;
   }
-  // Hard mode 3 adds the reduced wavelength of the collision; before any collision momentum
-  // is known nothing is added.
+  // Hard mode 3 adds the reduced wavelength of the collision; a cascade call without a
+  // collision momentum keeps none, and the exciton stage after it adds nothing either.
   incpot.iflgnc = -1;
   incpot.jflgnc = 3;
   incpot.kflgnc = 3;
   incpot.nflgnc = -1;
+  nucge2.pcmsbg = 0;
+  EXPECT_NEAR(rnccrr(1, 0.16, 0.16, 0.0, false), 0.56, 1e-12);
   EXPECT_NEAR(rnccrr(1, 0.16, 0.16, 0.0, true), 0.56, 1e-12);
   nucge2.pcmsbg = 0.5;
   EXPECT_NEAR(rnccrr(1, 0.16, 0.16, 0.0, false), 0.56 + 0.197327053 / 0.5, 1e-12);

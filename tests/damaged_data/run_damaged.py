@@ -307,6 +307,10 @@ TARGETED = [
      "RECORD 100: DAMAGE (KEV MB) IS 0, OUTSIDE", SI_DECK),
     ("sidan.dat", "energies not decreasing", lambda d: text_line(d, 100, free_field(0, b"1e4")),
      "RECORD 100: ENERGY (MEV) DOES NOT DECREASE", SI_DECK),
+    # An energy equal to the one before would leave an interval of zero width to divide by.
+    ("sidan.dat", "energy equal to the line before",
+     lambda d: text_line(d, 100, free_field(0, d.split(b"\n")[98].split()[0])),
+     "RECORD 100: ENERGY (MEV) DOES NOT DECREASE", SI_DECK),
 ]
 
 

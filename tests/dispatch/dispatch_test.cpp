@@ -95,6 +95,7 @@ protected:
   test::Saved<Detct> d_{detct};
   test::Saved<Rsnccm> r_{rsnccm};
   test::Saved<Scohlp> h_{scohlp};
+  test::Saved<Gdnsav> g_{gdnsav};
 };
 
 TEST_F(Hooks, NegativeEnergyIsReportedAndDroppedExceptForKerma) {
@@ -137,8 +138,9 @@ TEST_F(Hooks, NegativeEnergyDropsStarsStepsCrossingsAndCollisions) {
   EXPECT_EQ(table_sum(), 0.0);
 }
 
-// The only test that deposits in vacuum: the ten warnings are counted over the whole run.
+// The ten warnings are counted over the whole run: the count starts from none written.
 TEST_F(Hooks, DepositsInVacuumWarnTenTimesAndAreAllScored) {
+  gdnsav.ivcerr = 0;
   for (int n = 0; n < 11; ++n) geoden(211, 1, 2, 3, 3, 0.5, -2, 1, 0.1, 0);
   trackr.dptrck(1, 1) = 1.0;
   geomom(231, 1, 2, 3, 3, 0.25, 131, 1, 0.25, 0); // counted with the energy deposits

@@ -259,34 +259,10 @@ const std::vector<OptionCase>& option_cases() {
       {"EVAPORAT large limits",
        {{"EVAPORAT", {2501203}}},
        {{"lhvevp", 1}, {"mxzhev", 12}, {"mxahev", 250}}},
-      {"EVAPORAT without Fermi break-up only drops the old model",
-       {{"EVAPORAT", {1}}, {"EVAPORAT", {50703}}},
-       {{"ievfss", 1},
-        {"fdscst", 1},
-        {"ilvmod", 2},
-        {"jlvmod", 1},
-        {"mumode", 1},
-        {"gamfss", 0},
-        {"ifsbcr", 0},
-        {"ifssbr", 0},
-        {"mpmode", 0},
-        {"msmode", 0},
-        {"mfmode", 0}},
+      {"EVAPORAT heavy fragments without Fermi break-up change nothing",
+       {{"EVAPORAT", {50703}}},
+       {},
        false},
-      {"EVAPORAT old model with its companion settings",
-       {{"EVAPORAT", {1}}},
-       {{"loldev", 1},
-        {"ievfss", 1},
-        {"fdscst", 1},
-        {"ilvmod", 2},
-        {"jlvmod", 1},
-        {"mumode", 1},
-        {"gamfss", 0},
-        {"ifsbcr", 0},
-        {"ifssbr", 0},
-        {"mpmode", 0},
-        {"msmode", 0},
-        {"mfmode", 0}}},
       {"EVAPORAT negative keeps the heavy fragments",
        {{"EVAPORAT", {103}}, {"EVAPORAT", {-1}}},
        {{"lhvevp", 1}, {"mxzhev", 4}}},
@@ -337,6 +313,35 @@ TEST_F(PhysicsCard, OptionGroupsChangeOnlyWhatTheyName) {
   // Nothing is printed, whatever the option word.
   EXPECT_EQ(drain(iounit::lunout), "");
   EXPECT_EQ(drain(iounit::lunerr), "");
+}
+
+// WHAT(1) = 1 (the old evaporation model, no longer in the program) stops the reading naming
+// the card, the field and the values that work, before anything is stored; the values around it
+// that round elsewhere are taken.
+TEST_F(PhysicsCard, EvaporatOldModelIsRefusedAtTheCard) {
+  struct Case {
+    double what1;
+    bool stops;
+  };
+  for (const Case c : {Case{1, true}, Case{1.4, true}, Case{0.6, true}, Case{0.4, false},
+                       Case{1.6, false}, Case{3, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.what1);
+    reset_records();
+    evaflg.lhvevp = true; // a setting of an earlier card, kept when the card is refused
+    const std::array<double, 6> w{c.what1, 0, 0, 0, 0, 0};
+    const auto out = run([&] { phycrd(w.data(), "EVAPORAT"); });
+    const std::string err = drain(iounit::lunerr);
+    drain(iounit::lunout);
+    EXPECT_EQ(out.stopped, c.stops);
+    EXPECT_FALSE(evaflg.loldev);
+    if (c.stops) {
+      EXPECT_NE(out.status, 0);
+      EXPECT_NE(err.find("PHYSICS EVAPORAT card: WHAT(1) = 1"), std::string::npos) << err;
+      EXPECT_NE(err.find("give 2 (or a negative value)"), std::string::npos) << err;
+      EXPECT_TRUE(evaflg.lhvevp);
+      EXPECT_EQ(evaflg.ievfss, Evaflg{}.ievfss);
+    }
+  }
 }
 
 struct DecaysCase {

@@ -375,6 +375,62 @@ TEST_F(QmdScatterTest, NucleonPairsHaveTheirResonanceChannelsAndStrangenessAbove
   }
 }
 
+// Every channel of a nucleon pair is a cross section: never below 0, whatever the energy.  The
+// energies that test it are those where a channel opens or a table changes its interval, where
+// rounding decides: each threshold of baryon + hyperon + kaon (as the channels sum the masses),
+// the points of the associated-production energy grid and of the common ln(sqrt(s)) grid, each
+// reached from pair momenta 60 steps of the last digit below and above it.  One channel
+// below 0 stops the collision with "negative cross section in channel ic".
+TEST_F(QmdScatterTest, NucleonPairChannelsStayPositiveAtThresholdsAndGridPoints) {
+  std::vector<float> energies;
+  std::vector<float> baryons, hyperons, kaons;
+  const auto mass = [](int ikat, int i, int im) {
+    int itp = 0, npd = 0;
+    float em = 0;
+    getifo(ikat, i, 0, im, itp, npd, em);
+    return em;
+  };
+  baryons = {mass(1, 1, 1), mass(1, 2, 1)};
+  for (int im = -2; im <= 2; im += 2) hyperons.push_back(mass(2, 2, im));
+  for (int im = -2; im <= 2; im += 2) hyperons.push_back(mass(2, 4, im));
+  hyperons.push_back(mass(2, 1, 0));
+  hyperons.push_back(mass(2, 3, 0));
+  kaons = {mass(3, 1, -1), mass(3, 1, 1), mass(3, 2, 1)};
+  for (float b : baryons)
+    for (float y : hyperons)
+      for (float k : kaons) energies.push_back(b + y + k);
+  for (int i = 1; i <= 100; ++i) energies.push_back(2.555f + 0.026f * float(i - 1));
+  for (int n = 0; n <= 100; ++n) energies.push_back(std::exp(0.64f + 0.01f * float(n)));
+  const float mn = 0.938f;
+  struct Pair {
+    int icltyp, ityp1, ityp2;
+  } pairs[] = {{1, 1, 1}, {2, 1, 2}, {3, 2, 2}};
+  int calls = 0, negative = 0;
+  for (const Pair& c : pairs)
+    for (const float e : energies) {
+      if (e < 2.1f || e > 4.1f) continue; // strangeness channels lie from 2.5 GeV to snnlim
+      float pr = static_cast<float>(std::sqrt(double(e) * e / 4 - double(mn) * mn));
+      for (int k = 0; k < 60; ++k) pr = std::nextafter(pr, 0.0f);
+      for (int k = 0; k <= 120; ++k, pr = std::nextafter(pr, 10.0f)) {
+        rt::Vec<float, 99> sigin{};
+        int icnum = 0, nscop = 0, nonstr = 0;
+        cross2(0, pr, mn, mn, 0, 0, c.icltyp, 0, 0, 0, 0, 1, 1, c.ityp1, c.ityp2, 44, 13, sigin,
+               icnum, nscop, nonstr);
+        ++calls;
+        double sum = 0;
+        for (int j = 1; j < icnum; ++j) {
+          sum += sigin(j);
+          if (!(sigin(j) >= 0) && ++negative <= 5)
+            ADD_FAILURE() << "class " << c.icltyp << " pr " << pr << " channel " << j << ": "
+                          << sigin(j);
+        }
+        EXPECT_GE(sum, 0.0) << c.icltyp << " " << pr;
+      }
+    }
+  EXPECT_GT(calls, 40000);
+  EXPECT_EQ(negative, 0);
+}
+
 TEST_F(QmdScatterTest, NucleonDeltaAboveTheTablesIsAllStringExcitation) {
   rt::Vec<float, 99> sigin{};
   int icnum = 0, nscop = 0, nonstr = 0;

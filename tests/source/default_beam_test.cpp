@@ -10,12 +10,14 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/point_location.hpp"
 #include "geometry/tracking_support.hpp"
 #include "input/checks_support.hpp"
 #include "numerics/random.hpp"
 #include "particles/particles.hpp"
 #include "records/beamcm.hpp"
 #include "records/fheavy.hpp"
+#include "records/geodeb.hpp"
 #include "records/iounit.hpp"
 #include "records/paprop.hpp"
 #include "records/part.hpp"
@@ -33,6 +35,7 @@ namespace voran {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr double kFwhm = 2.3548200450309493; // FWHM over standard deviation of a Gaussian
 
@@ -74,6 +77,7 @@ protected:
   test::Saved<Rm64cm> rm64cm_{rm64cm};
   test::Saved<Fheavy> fheavy_{fheavy};
   test::Saved<Thrscm> thrscm_{thrscm};
+  test::Saved<Geodeb> geodeb_{geodeb};
 };
 
 // Every member of the entry is written from the beam, whatever the entry held before, except
@@ -253,7 +257,63 @@ TEST_F(DefaultBeam, StartOutsideTheGeometryStops) {
   EXPECT_NE(o.status, 0);
   EXPECT_THAT(listing, HasSubstr("starts outside the geometry"));
   EXPECT_THAT(listing, HasSubstr("2.0000000E+04"));
+  EXPECT_THAT(listing, HasSubstr("drawn around BEAMPOS WHAT(1..3)"));
   EXPECT_THAT(listing, HasSubstr(test::abort_lines("FLDFSR", "BEAM STARTS OUTSIDE THE GEOMETRY")));
+}
+
+// At START a beam that starts from one fixed point outside every region stops naming BEAMPOS and
+// the point; a point inside, a point drawn around it (spot, volume, flood) and a user source pass
+// silently.  The check leaves the generator and the location's failure count as they were.
+TEST_F(DefaultBeam, FixedStartOutsideTheGeometryStopsAtStart) {
+  struct Case {
+    const char* what_it_shows;
+    double z;
+    double xspot;
+    bool lvlsph, lflood, lsourc;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"fixed point beyond the outer body", 2e4, 0, false, false, false, true},
+      {"fixed point inside", 0, 0, false, false, false, false},
+      {"spot drawn around the point", 2e4, 1, false, false, false, false},
+      {"volume around the point", 2e4, 0, true, false, false, false},
+      {"flood around the point", 2e4, 0, false, true, false, false},
+      {"user source", 2e4, 0, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what_it_shows);
+    beamcm = Beamcm{};
+    aim(0, 0, c.z, 0, 0, 1);
+    beamcm.xspot = c.xspot;
+    beamcm.lvlsph = c.lvlsph;
+    beamcm.rvlmax = c.lvlsph ? 1 : 0;
+    beamcm.lflood = c.lflood;
+    beamcm.lsourc = c.lsourc;
+    georeg_state.nerr = 0; // a failed location then retries from a displaced point it draws
+    geodeb.ljomes = true;  // the location's own dumps stay out of the message
+    const Rm64cm before = rm64cm;
+    const test::Outcome o = test::run([] { check_beam_start(); });
+    const std::string listing = test::drain(iounit::lunout);
+    const std::string err = test::drain(iounit::lunerr);
+    EXPECT_EQ(o.stopped, c.stops);
+    EXPECT_EQ(georeg_state.nerr, 0);
+    EXPECT_TRUE(geodeb.ljomes);
+    const double next = flrndm();
+    rm64cm = before;
+    EXPECT_EQ(next, flrndm());
+    if (c.stops) {
+      EXPECT_NE(o.status, 0);
+      EXPECT_THAT(err, HasSubstr("BEAMPOS card: the beam starting point WHAT(1..3) ="));
+      EXPECT_THAT(err, HasSubstr("2.00000E+04 cm lies in no region"));
+      EXPECT_THAT(err, Not(HasSubstr("discarded")));
+      EXPECT_THAT(listing,
+                  HasSubstr(test::abort_lines(
+                      "FLDFSR", "BEAMPOS WHAT(1..3): THE BEAM STARTS OUTSIDE THE GEOMETRY")));
+    } else {
+      EXPECT_EQ(listing, "");
+      EXPECT_EQ(err, "");
+    }
+  }
 }
 
 // 10^5 primaries with a Gaussian momentum spread, a flat rectangular spot and a Gaussian
