@@ -41,6 +41,15 @@ family, the energy ranges whose values come from a published table, from the set
 alone, or from interpolation (the run names the provisional ranges at START).  Values are written
 with six significant digits, anchors and file values as given.
 
+Two further generated tables feed the START notice: `nothing`, the energy ranges where a set's
+coefficient, as the run looks it up, is 0 or below 1e-6 pSv cm2 (below a table's first energy
+where it gives 0, the zeros held as 5e-16 and the interpolation next to them, the tiny end values
+of the ambient photons and electrons, the GRS bins of 0 and the energies outside the GRS bins);
+and `departure`, the ranges where a table that follows a published one departs from the
+publication's own log-log interpolation by more than 3 %.  The grids are fixed (ten photon
+energies a decade), so the ambient photon table departs between 12.9 and 15.7 keV (-21 % at
+15 keV); every other published range stays within 3 %.
+
 Physical bounds on the provisional ranges
 -----------------------------------------
 For a charged particle that is not stopped in 10 mm of tissue, the ambient dose equivalent per
@@ -994,13 +1003,26 @@ print("\n".join(departure_findings()))
 
 def markdown_table():
     """The coverage as the card reference's table: per set and family the energy ranges (GeV) of
-    each origin; families a set takes from another set, or has no data for, say so."""
+    each origin, the departures from the published tables, and where the set scores nothing;
+    families a set takes from another set, or has no data for, say so."""
     def ranges(st, fam, kind):
         rows = [r for r in COVERAGE if r[0] == st and r[1] == fam and r[4] == kind]
-        return ", ".join(f"{lo:.4g}-{hi:.4g}" for _, _, lo, hi, _ in rows) or "-"
+        text = ", ".join(f"{lo:.4g}-{hi:.4g}" for _, _, lo, hi, _ in rows) or "-"
+        if kind == "published":
+            text += "".join(f" (up to {100 * d:+.0f} % at {e:.3g} in {lo:.4g}-{hi:.4g})"
+                            for s_, f_, lo, hi, d, e in DEPARTURES if (s_, f_) == (st, fam))
+        return text
+
+    def nothing(st, fam):
+        out = []
+        for _, _, lo, hi, v in [r for r in NOTHING_RANGES if r[0] == st and r[1] == fam]:
+            where = (f"below {hi:.4g}" if lo == 0 else f"from {lo:.4g}" if hi == INFINITE else
+                     f"{lo:.4g}-{hi:.4g}")
+            out.append(where + (" (below 1e-6)" if v > 0 else ""))
+        return ", ".join(out) or "-"
     out = ["| particles | sets | published table | the set's given values | "
-           "interpolated between given values (provisional) |",
-           "|---|---|---|---|---|"]
+           "interpolated between given values (provisional) | scores nothing: 0, or below 1e-6 |",
+           "|---|---|---|---|---|---|"]
     for fam, fname in FAMILIES.items():
         cells = {}  # row text -> sets, in set order
         for st in range(1, 9):
@@ -1010,13 +1032,13 @@ def markdown_table():
             if fam in (7, 8) and 4 <= st <= 6:
                 serving = st - 3
             if fam in (7, 8) and st == 8:
-                row = "none: these particles score 0 | | "
+                row = "none: these particles score 0 | | | "
             elif serving != st:
-                row = ("the values of the MP set of the same geometry | | " if fam == 5 else
-                       "the values of the 74 set of the same geometry | | ")
+                row = ("the values of the MP set of the same geometry | | | " if fam == 5 else
+                       "the values of the 74 set of the same geometry | | | ")
             else:
                 row = (f"{ranges(st, fam, 'published')} | {ranges(st, fam, 'given')} | "
-                       f"{ranges(st, fam, 'interpolated')}")
+                       f"{ranges(st, fam, 'interpolated')} | {nothing(st, fam)}")
             cells.setdefault(row, []).append(SETS[st - 1])
         for row, sets in cells.items():
             out.append(f"| {fname} | {', '.join(sets)} | {row} |")
