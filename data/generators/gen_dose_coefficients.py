@@ -41,6 +41,15 @@ family, the energy ranges whose values come from a published table, from the set
 alone, or from interpolation (the run names the provisional ranges at START).  Values are written
 with six significant digits, anchors and file values as given.
 
+Two further generated tables feed the START notice: `nothing`, the energy ranges where a set's
+coefficient, as the run looks it up, is 0 or below 1e-6 pSv cm2 (below a table's first energy
+where it gives 0, the zeros held as 5e-16 and the interpolation next to them, the tiny end values
+of the ambient photons and electrons, the GRS bins of 0 and the energies outside the GRS bins);
+and `departure`, the ranges where a table that follows a published one departs from the
+publication's own log-log interpolation by more than 3 %.  The grids are fixed (ten photon
+energies a decade), so the ambient photon table departs between 12.9 and 15.7 keV (-21 % at
+15 keV); every other published range stays within 3 %.
+
 Physical bounds on the provisional ranges
 -----------------------------------------
 For a charged particle that is not stopped in 10 mm of tissue, the ambient dose equivalent per
@@ -211,6 +220,8 @@ class Table:
         self.n = len(GRID[grid])
         self.values = [None] * self.n
         self.kind = [None] * self.n  # "stated", "icrp74", "provisional"
+        # The published rows (energy GeV, value) whose range the table follows, in parts.
+        self.published = []
 
     def set(self, i, v, kind):
         self.values[i - 1] = Decimal(v)
@@ -253,6 +264,7 @@ def table(name, grid, meaning, anchors, icrp=None):
         energies = [float(e) for e, _ in rows]
         values = [float(v) for v in column(rows, which)]
         exact = {e: v for (e, _), v in zip(rows, column(rows, which))}
+        t.published.append([(float(e), float(v)) for (e, _), v in zip(rows, column(rows, which))])
         for i in range(first, last + 1):
             e = GRID[grid][i - 1]
             if name.endswith("n"):
@@ -293,6 +305,7 @@ def ambient_table(name, grid, meaning, anchors, parts):
     t = Table(name, grid, meaning)
     for rows, first, last in parts:
         from_points(t, rows, first, last, "hstar")
+        t.published.append([(float(e), float(v)) for e, v in rows])
     for i, v in anchors.items():
         if t.values[i - 1] is not None:
             assert t.values[i - 1] == Decimal(v), (name, i, t.values[i - 1], v)
@@ -445,7 +458,8 @@ def coverage(t):
     points of a published table, or a published point and a value of the set's definition),
     "given" (between values of the set's definition) or "interpolated" (provisional)."""
     if t.grid == "h10bins":
-        edges = [10 ** (-11 + k / 10) for k in range(151)]
+        # Bin 1 takes the energies from 10^-11.1 GeV (its index is truncated towards zero).
+        edges = [10 ** (-11.1 if k == 0 else -11 + k / 10) for k in range(151)]
         kinds = ["given" if k == "stated" else "interpolated" for k in t.kind]
     else:
         edges = [float(e) for e in GRID[t.grid]]
@@ -624,6 +638,164 @@ for name, family in BOUND_TABLES:
         BELOW.append((7, family, lo, hi, factor))
 
 
+# --- where a set scores nothing --------------------------------------------------------------
+# A coefficient below NOTHING (pSv cm2) scores nothing that shows beside any dose: the zeros of
+# the tables (held as 5e-16), the values below a table's first energy where it gives 0, the GRS
+# bins of 0 and the energies outside the GRS bins, and the tiny end values of the ambient photon
+# and electron tables with the interpolation next to them.
+NOTHING = 1e-6
+HELD_ZERO = -15.30103
+INFINITE = float("inf")
+
+
+def below_first(t):
+    """The run gives the first value below the table's first energy (else 0)."""
+    return t.name[-1] in "ng" or t.name in ("ambe", "h10mu")
+
+
+def run_value(t, e):
+    """The coefficient the run takes from table t at e GeV: log-log interpolation on the grid,
+    zeros held as 5e-16, the first value or 0 below, the last value above."""
+    g = [float(x) for x in GRID[t.grid]]
+    if e < g[0]:
+        return float(t.values[0]) if below_first(t) else 0.0
+    if e >= g[-1]:
+        return float(t.values[-1])
+    k = max(i for i in range(len(g) - 1) if g[i] <= e)
+    y = [math.log10(float(v)) if v > 0 else HELD_ZERO for v in t.values[k:k + 2]]
+    f = (math.log10(e) - math.log10(g[k])) / (math.log10(g[k + 1]) - math.log10(g[k]))
+    return 10 ** (y[0] + f * (y[1] - y[0]))
+
+
+def nothing_runs(t):
+    """Energy ranges (GeV) where table t gives less than NOTHING: (lo, hi, largest value there);
+    lo 0 for the energies below the table, hi infinite for those above it."""
+    runs = []
+
+    def add(lo, hi, v):
+        if runs and abs(runs[-1][1] / lo - 1) < 1e-12:
+            runs[-1][1] = hi
+            runs[-1][2] = max(runs[-1][2], v)
+        else:
+            runs.append([lo, hi, v])
+
+    limit = math.log10(NOTHING)
+    if t.grid == "h10bins":
+        # Bin 1 takes 10^-11.1 to 10^-10.9 (its index is truncated towards zero); below it and
+        # from 1e4 GeV the set gives 0.
+        runs.append([0.0, 10 ** -11.1, 0.0])
+        for k in range(1, 151):
+            if float(t.values[k - 1]) < NOTHING:
+                add(10 ** (-11.1 if k == 1 else -11 + (k - 1) / 10), 10 ** (-11 + k / 10),
+                    float(t.values[k - 1]))
+        add(1e4, INFINITE, 0.0)
+        return [tuple(r) for r in runs]
+    g = [float(x) for x in GRID[t.grid]]
+    below = float(t.values[0]) if below_first(t) else 0.0
+    if below < NOTHING:
+        runs.append([0.0, g[0], below])
+    y = [math.log10(float(v)) if v > 0 else HELD_ZERO for v in t.values]
+    for i in range(len(g) - 1):
+        x0, x1 = math.log10(g[i]), math.log10(g[i + 1])
+        y0, y1 = y[i], y[i + 1]
+        if y0 >= limit and y1 >= limit:
+            continue
+        if y0 < limit and y1 < limit:
+            add(g[i], g[i + 1], 10 ** max(y0, y1))
+            continue
+        cross = 10 ** (x0 + (limit - y0) / (y1 - y0) * (x1 - x0))
+        if y0 < limit:
+            add(g[i], cross, NOTHING)
+        else:
+            add(cross, g[i + 1], NOTHING)
+    assert float(t.values[-1]) >= NOTHING, t.name
+    return [tuple(r) for r in runs]
+
+
+NOTHING_RANGES = []  # (set, family, elo, ehi, largest value)
+for t in TABLES:
+    for sf in set_family(t):
+        for lo, hi, v in nothing_runs(t):
+            NOTHING_RANGES.append(sf + (lo, hi, v))
+NOTHING_RANGES.sort(key=lambda r: (r[0], r[1], r[2]))
+
+
+# --- the run's values against the published tables ------------------------------------------
+# Where a table follows a published one on a grid that is not the publication's, the run's
+# log-log interpolation between grid points departs from the publication's own: on the photon
+# grid of ten points a decade, most between 10 and 20 keV, where the ambient dose equivalent
+# rises 14-fold from 10 to 15 keV.  DEPARTURE is the share beyond which the departure is said.
+DEPARTURE = 0.03
+
+
+def published_value(rows, e):
+    """Log-log interpolation of published rows (energy, value) at e, within their range."""
+    k = max(i for i in range(len(rows) - 1) if rows[i][0] <= e)
+    return loglog(e, rows[k][0], rows[k][1], rows[k + 1][0], rows[k + 1][1])
+
+
+def departure_runs(t):
+    """Energy ranges (GeV) inside the published part of table t where the run's values depart
+    from the publication's interpolation by more than DEPARTURE: (lo, hi, the largest departure
+    as run / published - 1, its energy).  The probes are the published energies and 200 energies
+    in each of their intervals, so that a range's ends are found to a 200th of an interval."""
+    runs = []
+    for rows in t.published:
+        probes = sorted({a * (b / a) ** (j / 200) for (a, _), (b, _) in zip(rows, rows[1:])
+                         for j in range(201)})
+        inside = False
+        for e in probes:
+            d = run_value(t, e) / published_value(rows, min(e, rows[-1][0])) - 1
+            if abs(d) <= DEPARTURE:
+                inside = False
+                continue
+            if not inside:
+                runs.append([e, e, d, e])
+            runs[-1][1] = e
+            if abs(d) > abs(runs[-1][2]):
+                runs[-1][2], runs[-1][3] = d, e
+            inside = True
+    return [tuple(r) for r in runs]
+
+
+def largest_departure(t):
+    """The largest departure of table t from its published rows, and its energy (GeV)."""
+    worst = (0.0, 0.0)
+    for rows in t.published:
+        for (a, _), (b, _) in zip(rows, rows[1:]):
+            for j in range(201):
+                e = a * (b / a) ** (j / 200)
+                d = run_value(t, e) / published_value(rows, min(e, rows[-1][0])) - 1
+                if abs(d) > abs(worst[0]):
+                    worst = (d, e)
+    return worst
+
+
+DEPARTURES = []  # (set, family, elo, ehi, largest departure, its energy)
+for t in TABLES:
+    for sf in set_family(t):
+        for lo, hi, d, e in departure_runs(t):
+            DEPARTURES.append(sf + (lo, hi, d, e))
+DEPARTURES.sort(key=lambda r: (r[0], r[1], r[2]))
+
+
+def departure_findings():
+    """Lines that give, per table that follows a published one, its largest departure from it
+    and the ranges beyond DEPARTURE."""
+    lines = []
+    for t in TABLES:
+        if not t.published:
+            continue
+        d, e = largest_departure(t)
+        text = f"//   {t.name:6s} ({t.meaning}): largest departure {100 * d:+.1f} % at {e:.4g} GeV"
+        runs = departure_runs(t)
+        if runs:
+            text += "; beyond " + f"{100 * DEPARTURE:.0f} % " + ", ".join(
+                f"from {lo:.4g} to {hi:.4g} GeV" for lo, hi, _, _ in runs)
+        lines.append(text)
+    return lines
+
+
 def bound_findings():
     """Lines that list, per ambient table of charged particles, the points below the bound."""
     lines = []
@@ -688,7 +860,11 @@ HEADER = [
     "// Ambient tables of charged particles against the lower bound of their own absorbed dose at",
     "// 10 mm depth in tissue (stopping power times 1.602e-10 Gy g/MeV, where the particle is not",
     "// stopped; see data/generators/gen_dose_coefficients.py):",
-] + bound_findings()
+] + bound_findings() + [
+    "//",
+    "// Tables that follow a published one on a grid of their own, against the publication's",
+    "// log-log interpolation between its energies:",
+] + departure_findings()
 
 with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:
     w = lambda s="": f.write(s + "\n")
@@ -697,6 +873,7 @@ with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:
     w("#pragma once")
     w()
     w("#include <array>")
+    w("#include <limits>")
     w()
     w("namespace voran::dosedata {")
     w()
@@ -740,6 +917,27 @@ with open(os.path.join(OUT, "dose_coefficients_data.hpp"), "w") as f:
     w("};")
     w(f"extern const std::array<BelowBound, {len(BELOW)}> below_bound;")
     w()
+    w("// Energy ranges (GeV) where a set scores nothing: its coefficient is 0 or below 1e-6 pSv cm2")
+    w("// (the largest value there); elo 0 for the energies below the table, ehi infinite above it.")
+    w("struct Nothing {")
+    w("  int set;")
+    w("  int family;")
+    w("  double elo, ehi;")
+    w("  double largest;")
+    w("};")
+    w(f"extern const std::array<Nothing, {len(NOTHING_RANGES)}> nothing;")
+    w()
+    w("// Energy ranges (GeV) where the values of a set that follows a published table depart from")
+    w(f"// that table's own interpolation by more than {100 * DEPARTURE:.0f} %: the largest departure")
+    w("// (values / published - 1) and its energy.")
+    w("struct Departure {")
+    w("  int set;")
+    w("  int family;")
+    w("  double elo, ehi;")
+    w("  double largest, at;")
+    w("};")
+    w(f"extern const std::array<Departure, {len(DEPARTURES)}> departure;")
+    w()
     w("} // namespace voran::dosedata")
 
 with open(os.path.join(OUT, "dose_coefficients_data.cpp"), "w") as f:
@@ -779,6 +977,20 @@ with open(os.path.join(OUT, "dose_coefficients_data.cpp"), "w") as f:
         w(f"    {{{st}, {fam}, {lo:.6g}, {hi:.6g}, {factor:.3g}}},")
     w("}};")
     w()
+
+    def bound(x):
+        return "std::numeric_limits<double>::infinity()" if x == INFINITE else f"{x:.6g}"
+
+    w(f"const std::array<Nothing, {len(NOTHING_RANGES)}> nothing{{{{")
+    for st, fam, lo, hi, v in NOTHING_RANGES:
+        w(f"    {{{st}, {fam}, {bound(lo)}, {bound(hi)}, {v:.3g}}},")
+    w("}};")
+    w()
+    w(f"const std::array<Departure, {len(DEPARTURES)}> departure{{{{")
+    for st, fam, lo, hi, d, e in DEPARTURES:
+        w(f"    {{{st}, {fam}, {lo:.6g}, {hi:.6g}, {d:.3g}, {e:.6g}}},")
+    w("}};")
+    w()
     w("} // namespace voran::dosedata")
 
 if shutil.which("clang-format"):
@@ -786,17 +998,31 @@ if shutil.which("clang-format"):
                                              for e in ("hpp", "cpp")], check=False)
 print("\n".join(provisional_note()))
 print("\n".join(bound_findings()))
+print("\n".join(departure_findings()))
 
 
 def markdown_table():
     """The coverage as the card reference's table: per set and family the energy ranges (GeV) of
-    each origin; families a set takes from another set, or has no data for, say so."""
+    each origin, the departures from the published tables, and where the set scores nothing;
+    families a set takes from another set, or has no data for, say so."""
     def ranges(st, fam, kind):
         rows = [r for r in COVERAGE if r[0] == st and r[1] == fam and r[4] == kind]
-        return ", ".join(f"{lo:.4g}-{hi:.4g}" for _, _, lo, hi, _ in rows) or "-"
+        text = ", ".join(f"{lo:.4g}-{hi:.4g}" for _, _, lo, hi, _ in rows) or "-"
+        if kind == "published":
+            text += "".join(f" (up to {100 * d:+.0f} % at {e:.3g} in {lo:.4g}-{hi:.4g})"
+                            for s_, f_, lo, hi, d, e in DEPARTURES if (s_, f_) == (st, fam))
+        return text
+
+    def nothing(st, fam):
+        out = []
+        for _, _, lo, hi, v in [r for r in NOTHING_RANGES if r[0] == st and r[1] == fam]:
+            where = (f"below {hi:.4g}" if lo == 0 else f"from {lo:.4g}" if hi == INFINITE else
+                     f"{lo:.4g}-{hi:.4g}")
+            out.append(where + (" (below 1e-6)" if v > 0 else ""))
+        return ", ".join(out) or "-"
     out = ["| particles | sets | published table | the set's given values | "
-           "interpolated between given values (provisional) |",
-           "|---|---|---|---|---|"]
+           "interpolated between given values (provisional) | scores nothing: 0, or below 1e-6 |",
+           "|---|---|---|---|---|---|"]
     for fam, fname in FAMILIES.items():
         cells = {}  # row text -> sets, in set order
         for st in range(1, 9):
@@ -806,13 +1032,13 @@ def markdown_table():
             if fam in (7, 8) and 4 <= st <= 6:
                 serving = st - 3
             if fam in (7, 8) and st == 8:
-                row = "none: these particles score 0 | | "
+                row = "none: these particles score 0 | | | "
             elif serving != st:
-                row = ("the values of the MP set of the same geometry | | " if fam == 5 else
-                       "the values of the 74 set of the same geometry | | ")
+                row = ("the values of the MP set of the same geometry | | | " if fam == 5 else
+                       "the values of the 74 set of the same geometry | | | ")
             else:
                 row = (f"{ranges(st, fam, 'published')} | {ranges(st, fam, 'given')} | "
-                       f"{ranges(st, fam, 'interpolated')}")
+                       f"{ranges(st, fam, 'interpolated')} | {nothing(st, fam)}")
             cells.setdefault(row, []).append(SETS[st - 1])
         for row, sets in cells.items():
             out.append(f"| {fname} | {', '.join(sets)} | {row} |")

@@ -68,6 +68,18 @@
 //          worst at 0.0125 GeV: 383 against 1.03e+03 pSv cm2
 //   ambe   (AMB74 electrons): 149 energies below the bound, 0.003933 to 87.35 GeV (provisional)
 //          worst at 0.003933 GeV: 8.08e-12 against 255 pSv cm2
+//
+// Tables that follow a published one on a grid of their own, against the publication's
+// log-log interpolation between its energies:
+//   ap74n  (EAP74 neutrons): largest departure -0.8 % at 1e-12 GeV
+//   rt74n  (ERT74 neutrons): largest departure -0.2 % at 2.535e-11 GeV
+//   wt74n  (EWT74 neutrons): largest departure -0.8 % at 1e-12 GeV
+//   ambn   (AMB74 neutrons): largest departure +1.1 % at 0.175 GeV
+//   ap74g  (EAP74 photons): largest departure -2.6 % at 1.5e-05 GeV
+//   rt74g  (ERT74 photons): largest departure -2.2 % at 7e-05 GeV
+//   wt74g  (EWT74 photons): largest departure -2.6 % at 1.5e-05 GeV
+//   ambg   (AMB74 photons): largest departure -21.0 % at 1.5e-05 GeV; beyond 3 % from 1.288e-05
+//   to 1.573e-05 GeV
 #include "scoring/dose_coefficients_data.hpp"
 
 namespace voran::dosedata {
@@ -727,16 +739,16 @@ const std::array<Coverage, 69> coverage{{
     {7, 7, 1e-05, 0.01, Origin::kPublished},
     {7, 7, 0.01, 100, Origin::kInterpolated},
     {7, 8, 0.002, 100, Origin::kInterpolated},
-    {8, 1, 1e-11, 1.25893e-11, Origin::kGiven},
+    {8, 1, 7.94328e-12, 1.25893e-11, Origin::kGiven},
     {8, 1, 1.25893e-11, 7943.28, Origin::kInterpolated},
     {8, 1, 7943.28, 10000, Origin::kGiven},
-    {8, 2, 1e-11, 0.0398107, Origin::kGiven},
+    {8, 2, 7.94328e-12, 0.0398107, Origin::kGiven},
     {8, 2, 0.0398107, 7943.28, Origin::kInterpolated},
     {8, 2, 7943.28, 10000, Origin::kGiven},
-    {8, 3, 1e-11, 0.0398107, Origin::kGiven},
+    {8, 3, 7.94328e-12, 0.0398107, Origin::kGiven},
     {8, 3, 0.0398107, 7943.28, Origin::kInterpolated},
     {8, 3, 7943.28, 10000, Origin::kGiven},
-    {8, 4, 1e-11, 0.0398107, Origin::kGiven},
+    {8, 4, 7.94328e-12, 0.0398107, Origin::kGiven},
     {8, 4, 0.0398107, 7943.28, Origin::kInterpolated},
     {8, 4, 7943.28, 10000, Origin::kGiven},
     {8, 5, 0.01, 1000, Origin::kGiven},
@@ -747,6 +759,32 @@ const std::array<BelowBound, 4> below_bound{{
     {7, 3, 0.015, 0.1, 3.84},
     {7, 5, 0.0125, 0.065, 2.68},
     {7, 8, 0.0039329, 87.35, 3.16e+13},
+}};
+
+const std::array<Nothing, 38> nothing{{
+    {1, 2, 0, 0.005, 0},           {1, 3, 0, 0.001, 0},
+    {1, 4, 0, 0.001, 0},           {1, 8, 0, 0.005, 0},
+    {2, 2, 0, 0.005, 0},           {2, 3, 0, 0.001, 0},
+    {2, 4, 0, 0.001, 0},           {2, 8, 0, 0.005, 0},
+    {3, 2, 0, 0.005, 0},           {3, 3, 0, 0.001, 0},
+    {3, 4, 0, 0.001, 0},           {3, 8, 0, 0.005, 0},
+    {4, 2, 0, 0.005, 0},           {4, 3, 0, 0.001, 0},
+    {4, 4, 0, 0.001, 0},           {4, 5, 0, 0.001, 0},
+    {5, 2, 0, 0.005, 0},           {5, 3, 0, 0.001, 0},
+    {5, 4, 0, 0.001, 0},           {5, 5, 0, 0.001, 0},
+    {6, 2, 0, 0.005, 0},           {6, 3, 0, 0.001, 0},
+    {6, 4, 0, 0.001, 0},           {6, 5, 0, 0.001, 0},
+    {7, 2, 0, 0.0345539, 1e-06},   {7, 3, 0, 0.001, 0},
+    {7, 4, 0, 0.001, 0},           {7, 5, 0, 0.001, 0},
+    {7, 7, 0, 2.21743e-06, 1e-06}, {7, 8, 0, 0.175101, 1e-06},
+    {8, 1, 0, 7.94328e-12, 0},     {8, 1, 10000, std::numeric_limits<double>::infinity(), 0},
+    {8, 2, 0, 0.0316228, 0},       {8, 2, 10000, std::numeric_limits<double>::infinity(), 0},
+    {8, 3, 0, 0.0316228, 0},       {8, 3, 10000, std::numeric_limits<double>::infinity(), 0},
+    {8, 4, 0, 0.0316228, 0},       {8, 4, 10000, std::numeric_limits<double>::infinity(), 0},
+}};
+
+const std::array<Departure, 1> departure{{
+    {7, 7, 1.28842e-05, 1.57292e-05, -0.21, 1.5e-05},
 }};
 
 } // namespace voran::dosedata

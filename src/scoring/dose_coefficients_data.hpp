@@ -68,9 +68,22 @@
 //          worst at 0.0125 GeV: 383 against 1.03e+03 pSv cm2
 //   ambe   (AMB74 electrons): 149 energies below the bound, 0.003933 to 87.35 GeV (provisional)
 //          worst at 0.003933 GeV: 8.08e-12 against 255 pSv cm2
+//
+// Tables that follow a published one on a grid of their own, against the publication's
+// log-log interpolation between its energies:
+//   ap74n  (EAP74 neutrons): largest departure -0.8 % at 1e-12 GeV
+//   rt74n  (ERT74 neutrons): largest departure -0.2 % at 2.535e-11 GeV
+//   wt74n  (EWT74 neutrons): largest departure -0.8 % at 1e-12 GeV
+//   ambn   (AMB74 neutrons): largest departure +1.1 % at 0.175 GeV
+//   ap74g  (EAP74 photons): largest departure -2.6 % at 1.5e-05 GeV
+//   rt74g  (ERT74 photons): largest departure -2.2 % at 7e-05 GeV
+//   wt74g  (EWT74 photons): largest departure -2.6 % at 1.5e-05 GeV
+//   ambg   (AMB74 photons): largest departure -21.0 % at 1.5e-05 GeV; beyond 3 % from 1.288e-05
+//   to 1.573e-05 GeV
 #pragma once
 
 #include <array>
+#include <limits>
 
 namespace voran::dosedata {
 
@@ -213,5 +226,26 @@ struct BelowBound {
   double factor;
 };
 extern const std::array<BelowBound, 4> below_bound;
+
+// Energy ranges (GeV) where a set scores nothing: its coefficient is 0 or below 1e-6 pSv cm2
+// (the largest value there); elo 0 for the energies below the table, ehi infinite above it.
+struct Nothing {
+  int set;
+  int family;
+  double elo, ehi;
+  double largest;
+};
+extern const std::array<Nothing, 38> nothing;
+
+// Energy ranges (GeV) where the values of a set that follows a published table depart from
+// that table's own interpolation by more than 3 %: the largest departure
+// (values / published - 1) and its energy.
+struct Departure {
+  int set;
+  int family;
+  double elo, ehi;
+  double largest, at;
+};
+extern const std::array<Departure, 1> departure;
 
 } // namespace voran::dosedata

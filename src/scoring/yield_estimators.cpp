@@ -120,12 +120,14 @@ long complete_estimator(int n) {
   }
   y.deylbn(n) = (y.eylhgh(n) - y.eyllow(n)) / y.neylbn(n);
   check_bin_width(y.deylbn(n), y.neylbn(n), "USRYIELD", n, usych.tituyl(n), "first-variable");
+  const int asked = y.neylbn(n);
   if (cut && thrscm.llownt)
     cut_bins_below_groups(logarithmic, y.eyllow(n), y.eylhgh(n), y.deylbn(n), y.neylbn(n));
   if (y.ipusyl(n) == 0) y.ipusyl(n) = 11;
   y.igmuyl(n) =
       std::abs(e) == 1 && y.nr1uyl(n) >= 1 ? scored_neutron_groups(kind, low_gev, false) : 0;
   y.llnuyl(n) = y.igmuyl(n) > 0;
+  note_bins_given_to_groups("USRYIELD", n, usych.tituyl(n), asked, y.neylbn(n), y.igmuyl(n));
   return long(y.neylbn(n)) + y.igmuyl(n);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Energy bins below the top of the low-energy neutron groups are given to the groups, and the
 # run says so: standard output carries the notice of the boundary estimator (all 20 bins given
-# to groups 1 to 218) and of the track-length estimator (13 of 30 bins, 17 left above 20 MeV).
+# to groups 1 to 218), of the track-length estimator (13 of 30 bins, 17 left above 20 MeV) and
+# of the yield estimator (20 of 30 linear bins, all 260 groups, 10 bins left).
 # The USRBDX and USRTRACK reader tools/read_usrbdx_usrtrack.py reads the binary files back (bin
 # edges, group edges, values), and the printed files hold the same group bounds and group
 # values as the binary ones; a truncated file makes the reader fail with a message.
@@ -20,7 +21,10 @@ for want in (' *** USRBDX estimator n.    1 "Leak      ":    20 of its    20 ene
              'library instead, and 0 bins are left above it',
              ' *** USRTRACK estimator n.    1 "Track     ":    13 of its    30 energy bins lie below',
              ' *** below it the neutrons are scored in groups 1 to 39 (of 260) of the neutron '
-             'library instead, and 17 bins are left above it'):
+             'library instead, and 17 bins are left above it',
+             ' *** USRYIELD estimator n.    1 "Yield     ":    20 of its    30 energy bins lie below',
+             ' *** below it the neutrons are scored in groups 1 to 260 (of 260) of the neutron '
+             'library instead, and 10 bins are left above it'):
     if want not in out:
         sys.exit(f"standard output lacks {want!r}:\n{out}")
 
