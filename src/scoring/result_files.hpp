@@ -89,6 +89,11 @@ void reserve_result_unit(int unit, std::string_view writer, std::string_view fil
 // The same for a unit that every run writes (the seed files, the error messages), which the
 // list names only where an estimator passes over it.
 void reserve_run_unit(int unit, std::string_view writer);
+// Settles the unit of a writer whose unit is fixed (the detectors, on 17), like settle_result_unit
+// in a pass of its own, and reserves the unit it gets for it (under `writer`), so that every
+// writer settled after it passes over that unit; result_unit gives it the same unit at the end.
+void settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
+                                 std::string_view writer);
 std::string_view unit_writer(int unit);
 std::string result_unit_label(const ResultWords& words, int nb, std::string_view name);
 // Forgets the settled units (a new run in the same process).
