@@ -206,8 +206,9 @@ void evdini(const double* what, std::string_view sdum) {
 
   s.mglaub = rt::nint(what[0]) == 1 ? 1 : 0;
   const int v = rt::nint(what[2]);
-  s.loudpm = open_printout(dpm_printout_unit(what[1]), "dual-parton-model generator's printout",
-                           "KANLIX WHAT(2)", 0, true);
+  const int dpm = dpm_printout_unit(what[1]);
+  s.loudpm = open_printout(dpm, "dual-parton-model generator's printout", "KANLIX WHAT(2)", 0,
+                           dpm == iounit::lundpm);
   s.ifdpm = v >= 0 && v <= 8 ? v : 0;
   s.lesdpm = rt::nint(what[3]) != 0 ? 1 : 0;
   s.idpmfs = rt::nint(what[4]) >= 0 ? 1 : 0;
