@@ -871,6 +871,9 @@ void qvzcgi(int& nadd, int& lingeo, int lougeo) {
   gomloc.naad = nadd;
   cmgchk();
   if (vxlgcm.lvxlgm) vxlchk();
+  // The normalised images are read back: the scratch unit is given back to the run, whose
+  // result files may ask for its number.
+  rt::close_unit(rd.lout);
   comlio.iout = lunout;
   lingeo = rd.lingeo;
 }

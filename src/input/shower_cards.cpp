@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "input/option_range.hpp"
 #include "numerics/flabrt.hpp"
@@ -251,6 +252,19 @@ void dmpcrd(const double* what, std::string_view sdum10) {
     flabrt("DMPCRD", "USERDUMP UNIT OUT OF RANGE");
   }
   const int iunit = rt::nint(what[1]);
+  // The dump is a binary file of its own: the deck, the standard output and the listing are
+  // connected for the whole run, and the dump would take their unit over at its first record.
+  if (iunit == iounit::lunin || iunit == iounit::lunstd || iunit == lunout) {
+    const bool deck = iunit == iounit::lunin, out = iunit == iounit::lunstd;
+    const char* whose = deck ? "the input deck" : out ? "the standard output" : "the listing";
+    const char* stop = deck ? "THE INPUT DECK" : out ? "THE STANDARD OUTPUT" : "THE LISTING";
+    for (int unit : {lunout, lunerr})
+      rt::write(unit,
+                "(/,1X,'*** USERDUMP card: WHAT(2) = ',I0,', the dump unit, is the unit of ',A,"
+                "': the dump needs a unit of its own ***')",
+                iunit, whose);
+    flabrt("DMPCRD", "USERDUMP WHAT(2): THE DUMP ON THE UNIT OF " + std::string(stop));
+  }
   if (iunit < 0) {
     mgddcm.lddraw = mgddcm.ledraw = mgddcm.lsdraw = mgddcm.ludraw = false;
   } else {

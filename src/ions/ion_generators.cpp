@@ -3,7 +3,10 @@
 #include "ions/ion_generators.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "dpm/dpm_events.hpp"
 #include "dpm/dpm_init.hpp"
@@ -12,11 +15,13 @@
 #include "numerics/flabrt.hpp"
 #include "qmd/qmd_events.hpp"
 #include "records/beamcm.hpp"
+#include "records/cexpck.hpp"
 #include "records/dtchai.hpp"
 #include "records/dtevt.hpp"
 #include "records/dtflg1.hpp"
 #include "records/dtglgp.hpp"
 #include "records/dtqvza.hpp"
+#include "records/genflg.hpp"
 #include "records/genset.hpp"
 #include "records/genthr.hpp"
 #include "records/iounit.hpp"
@@ -35,6 +40,75 @@ constexpr double kAmprtn = 0.93827231;                // proton mass (GeV)
 constexpr double kAmprtn2 = 0.880354927712736;        // its square
 constexpr int kRecordCapacity = 250000;               // entries of the generators' record
 constexpr double kQmdLowest = 0.0501; // lowest energy per nucleon the QMD generator takes (GeV/n)
+
+// The unit of the dual-parton-model generator's printout: KANLIX WHAT(2), 19 by default.
+int dpm_printout_unit(double what2) {
+  const int u = rt::nint(what2);
+  return u >= 1 && u <= rt::kMaxUnit ? u : iounit::lundpm;
+}
+
+// Connects the unit of a generator's printout before its first line.  The listing, the standard
+// output and a unit that an OPEN card connected for formatted writing are written as they are.
+// Any other unit gets a new file fort.NN, never written over: a unit whose file exists, that
+// the run connected already or that another writer has (the seed files, the error messages,
+// `avoid`) passes to the next unit number, ten being tried, and the listing and the standard
+// output say where the printout goes.  The dual-parton-model generator's own unit 19
+// (`run_file`) is, like the listing, a file of every run: an earlier run's is replaced.
+std::vector<int> printout_units; // units that open_printout connected
+
+int open_printout(int unit, std::string_view what, std::string_view field, int avoid,
+                  bool run_file) {
+  using iounit::lunout;
+  using iounit::lunstd;
+  std::string passed;
+  const auto pass_over = [&](int u, std::string_view why) {
+    if (!passed.empty()) passed += ", ";
+    passed += std::to_string(u) + " (" + std::string(why) + ")";
+  };
+  for (int u = unit; u < unit + 10; ++u) {
+    if (u > rt::kMaxUnit) {
+      pass_over(u, "beyond the unit numbers");
+      continue;
+    }
+    if (u == lunout || u == lunstd) return u;
+    if (u == avoid || u == iounit::lunrdb || u == iounit::lunran || u == iounit::lunerr) {
+      pass_over(u, "written by another part of the run");
+      continue;
+    }
+    if (rt::unit_opened(u)) {
+      // Connected by this set-up at an earlier START of the process.
+      if (std::find(printout_units.begin(), printout_units.end(), u) != printout_units.end())
+        return u;
+      bool open_card = false;
+      for (int k = 1; k <= cexpck.iopout; ++k) open_card = open_card || cexpck.ioutun(k) == u;
+      if (open_card && rt::unit_form(u) == "FORMATTED" && rt::unit_writable(u) &&
+          !rt::unit_name(u).empty())
+        return u;
+      pass_over(u, "connected by another part of the run");
+      continue;
+    }
+    rt::OpenSpec how;
+    how.status = run_file && u == unit ? rt::Status::Replace : rt::Status::New;
+    const int err = rt::open_unit(u, how);
+    if (err == 0) {
+      printout_units.push_back(u);
+      if (u != unit)
+        for (int lun : {lunout, lunstd})
+          rt::write(lun,
+                    "(/,1X,'*** The ',A,' goes to unit ',I0,' (file ',A,') instead of unit ',I0,"
+                    "'; units passed over: ',A,' ***')",
+                    what, u, rt::unit_name(u), unit, passed);
+      return u;
+    }
+    pass_over(u, err == EEXIST ? "fort." + std::to_string(u) + " exists" : "refused by the system");
+  }
+  for (int lun : {lunout, iounit::lunerr, lunstd})
+    rt::write(lun,
+              "(/,1X,'*** ',A,': no unit for the ',A,'; units passed over: ',A,'. Move the ',"
+              "'earlier files fort.NN away, or give the card another unit ***')",
+              field, what, passed);
+  flabrt("EVVINI", "NO UNIT FOR THE " + std::string(field));
+}
 
 void say(std::string_view text) { rt::write_l(iounit::lunout, text); }
 void say(std::string_view text, double w) { rt::write_l(iounit::lunout, text, w); }
@@ -82,6 +156,12 @@ void evqmdi(const double* what, std::string_view /*sdum*/) {
   s.iorqun = u5 >= 1 && u5 <= 99 ? u5 : -1;
   s.iorqex = u6 >= 1 && u6 <= 99 ? u6 : -1;
   s.lrqflg = s.iorqun > 0;
+  // The printout and the extra output: files of their own, past the dual-parton-model
+  // generator's printout, which is opened after them.
+  const int dpm = dpm_printout_unit(genflg.whdpmj(2));
+  if (s.lrqflg) s.iorqun = open_printout(s.iorqun, "DEVO printout", "DEVO WHAT(5)", dpm, false);
+  if (s.iorqex > 0 && s.iorqex != s.iorqun)
+    s.iorqex = open_printout(s.iorqex, "DEVO extra output", "DEVO WHAT(6)", dpm, false);
 
   say(" ---> initializing DEVO  -devo-");
   rt::write_l(iounit::lunout, "      LOU,IOU,IOE,LIN", s.lrqflg, s.iorqun, s.iorqex, s.lrqred);
@@ -125,8 +205,10 @@ void evdini(const double* what, std::string_view sdum) {
   say(" ");
 
   s.mglaub = rt::nint(what[0]) == 1 ? 1 : 0;
-  const int u = rt::nint(what[1]), v = rt::nint(what[2]);
-  s.loudpm = u >= 1 && u <= 99 ? u : 19;
+  const int v = rt::nint(what[2]);
+  const int dpm = dpm_printout_unit(what[1]);
+  s.loudpm = open_printout(dpm, "dual-parton-model generator's printout", "KANLIX WHAT(2)", 0,
+                           dpm == iounit::lundpm);
   s.ifdpm = v >= 0 && v <= 8 ? v : 0;
   s.lesdpm = rt::nint(what[3]) != 0 ? 1 : 0;
   s.idpmfs = rt::nint(what[4]) >= 0 ? 1 : 0;

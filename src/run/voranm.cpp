@@ -427,7 +427,9 @@ Next dispatch() {
     break;
   case 77: extpar(2, what, sdum); break;
   case 78: setrot(what, sdum10); break;
-  case 79:
+  case 79: // DEVO: its printout (WHAT(5)) and extra output (WHAT(6)) are written
+    output_unit_field(what, 5, "DEVO");
+    output_unit_field(what, 6, "DEVO");
     chgnfl.sdrqmd = drv.sdum;
     for (int k = 1; k <= 6; ++k) genflg.whrqmd(k) = what[k - 1];
     break;

@@ -11,7 +11,6 @@
 
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
-#include "records/cexpck.hpp"
 #include "records/ctitle.hpp"
 #include "records/detct.hpp"
 #include "records/iounit.hpp"
@@ -38,6 +37,8 @@ using iounit::lunerr;
 using iounit::lunout;
 
 constexpr int kLundet = 17;
+constexpr ResultWords kWords{"DETEND", "detector file n.", "output unit for the detector file n. ",
+                             "printout skipped for the detectors", "DETECT"};
 constexpr int kMaxOverflowMessages = 100;
 constexpr int kBase = 1000000000;
 
@@ -337,31 +338,25 @@ void detend() {
     const long long zero = gap() + 1;
     if (zero > 0) close_histories(zero);
   }
-  bool header = false;
-  if (!rt::unit_opened(kLundet)) {
-    rt::OpenSpec how;
-    how.status = rt::Status::Unknown;
-    how.form = rt::Form::Unformatted;
-    if (rt::open_unit(kLundet, how) != 0) rt::stop_error(" DETEND: cannot open unit 17");
-    header = true;
-  } else {
-    for (int k = 1; k <= cexpck.iopout; ++k)
-      if (cexpck.ioutun(k) == kLundet) {
-        cexpck.ioutun(k) = -kLundet;
-        header = true;
-        break;
-      }
+  // The unit settled at START: 17, or the next one when fort.17 exists or another card writes
+  // on 17 (a new file, or the file an OPEN card connected, gets the file header).
+  ResultPass pass(true);
+  const int lout = result_unit(pass, kWords, 1, -kLundet).lout;
+  if (lout > 0) {
+    std::vector<int> counts(ndtbin);
+    for (int n = 1; n <= d.ndtdet; ++n) {
+      rt::write_bin(lout, n, detch.titdet(n), ndtbin, real32(d.edtmin(n)), real32(d.edtbin(n)),
+                    real32(d.edtcut(n)));
+      for (int b = 1; b <= ndtbin; ++b) counts[b - 1] = blnkcm.iget(bin_word(n, b));
+      const rt::IoItem item = rt::io_run(counts.data(), counts.size());
+      rt::write_binary(lout, std::span<const rt::IoItem>(&item, 1));
+    }
   }
-  if (header) write_binary_result_header(kLundet);
-  std::vector<int> counts(ndtbin);
-  for (int n = 1; n <= d.ndtdet; ++n) {
-    rt::write_bin(kLundet, n, detch.titdet(n), ndtbin, real32(d.edtmin(n)), real32(d.edtbin(n)),
-                  real32(d.edtcut(n)));
-    for (int b = 1; b <= ndtbin; ++b) counts[b - 1] = blnkcm.iget(bin_word(n, b));
-    const rt::IoItem item = rt::io_run(counts.data(), counts.size());
-    rt::write_binary(kLundet, std::span<const rt::IoItem>(&item, 1));
-  }
-  rt::close_unit(kLundet);
+  close_result_pass(pass);
+}
+
+void detend_units() {
+  if (detct.ldtctr) settle_reserved_result_unit(kWords, 1, -kLundet, "DETECT detectors");
 }
 
 } // namespace voran

@@ -19,8 +19,9 @@ void rsnend();
 void detend();
 
 // Before the first history: reserves the units that other cards of the run write (the seed
-// files, the error messages, the generators' printouts, the USERDUMP dump), opens the event
-// data and the event-by-event binnings past them and reserves their units too, then settles
+// files, the error messages, the generators' printouts, the USERDUMP dump, whose file must not
+// exist yet), settles and reserves the detectors' unit past them, opens the event data and the
+// event-by-event binnings past these and reserves their units too, then settles
 // the unit and file of every estimator that newplo will write, in its order, past every
 // reserved unit, says them on the listing and the standard output, and stops the run when an
 // estimator would find none (result_files.hpp).  Each writer settles its own estimators in the
@@ -32,5 +33,6 @@ void usxend_units();
 void utcend_units();
 void usyend_units();
 void rsnend_units();
+void detend_units();
 
 } // namespace voran

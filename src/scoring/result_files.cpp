@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -33,12 +34,13 @@ long held_values = 0; // values real32 held at the single-precision limit since 
 
 // Why the unit numbers tried for one estimator could not be used.
 struct Refusals {
-  int exists = 0; // its default file exists already
-  int form = 0;   // connected in the other form, or for reading only
-  int beyond = 0; // beyond the unit table
-  int system = 0; // the system refused the file
-  int other = 0;  // another card of the run writes on it
-  long first = 0; // first and last unit number tried
+  int exists = 0;  // its default file exists already
+  int form = 0;    // connected in the other form, or for reading only
+  int beyond = 0;  // beyond the unit table
+  int system = 0;  // the system refused the file
+  int other = 0;   // another card of the run writes on it
+  int scratch = 0; // connected to a scratch file, which the end of the run deletes
+  long first = 0;  // first and last unit number tried
   long last = 0;
 };
 
@@ -72,6 +74,7 @@ struct Settling {
   std::vector<int> claimed;  // entries of the OPEN-card units claimed by a settled pass
   std::vector<Settled> units;
   std::vector<std::string> lost; // estimators that would find no unit
+  Refusals refused;              // why their units could not be used, summed over them
   std::string stepped;           // files passed over by the search under way
   std::string name;              // name of the estimator under way (the SDUM of its card)
 };
@@ -128,6 +131,17 @@ void refused(const ResultWords& w, long lout, int nb) {
             "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
             "data for ',A,' ',I3,' *****',/,5X,'***** it is ',' already opened in unformatted "
             "(formatted) I/O mode ',' *****',/,5X,'***** try with unit ',I4,' *****')",
+            lout, w.estimator, nb, lout + 1);
+}
+
+// The unit is connected to a scratch file (an OPEN card's SCRATCH): results there would vanish
+// with it at the end of the run.
+void scratch_file(const ResultWords& w, long lout, int nb) {
+  if (settling.active) return passed_over(lout, "a scratch file");
+  rt::write(lunout,
+            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
+            "data for ',A,' ',I3,' *****',/,5X,'***** it is connected to a scratch file, ',"
+            "'deleted at the end of the run *****',/,5X,'***** try with unit ',I4,' *****')",
             lout, w.estimator, nb, lout + 1);
 }
 
@@ -202,11 +216,42 @@ void given_up(const ResultWords& w, int nb, const Refusals& why) {
   add(why.beyond, "beyond the unit numbers, which end at " + std::to_string(rt::kMaxUnit));
   add(why.system, "whose file the system refused");
   add(why.other, "written by another card of the run");
+  add(why.scratch, "connected to a scratch file");
   std::string line = estimator_label(w, nb);
   if (!settling.name.empty()) line += " \"" + settling.name + "\"";
   line += ": units " + std::to_string(why.first) + " to " + std::to_string(why.last) +
           " tried, none usable (" + reasons + ")";
   (settling.active ? settling.lost : unwritten).push_back(line);
+  // The per-event binnings, given up as their files are opened at START, join the estimators
+  // of the settlement with their reasons.
+  Refusals& all = settling.refused;
+  all.exists += why.exists;
+  all.form += why.form;
+  all.beyond += why.beyond;
+  all.system += why.system;
+  all.other += why.other;
+  all.scratch += why.scratch;
+}
+
+// What the user can do about the units refused: one cure for each reason met.
+std::string cures(const Refusals& why) {
+  std::string text;
+  const auto add = [&](int n, std::string_view cure) {
+    if (n == 0) return;
+    text += text.empty() ? "" : "; ";
+    text += cure;
+  };
+  add(why.exists, "move the earlier files fort.NN of these units away from this folder, or run "
+                  "in an empty folder");
+  add(why.beyond, "give the card a unit number of at most " + std::to_string(rt::kMaxUnit - 9) +
+                      ", so that the ten units tried lie within the unit numbers");
+  add(why.other, "give the card a unit that no other card of the run writes");
+  add(why.form, "give the card a unit that no OPEN card connects in the other form or for "
+                "reading only");
+  add(why.scratch, "give the card a unit that no OPEN card connects to a scratch file");
+  add(why.system, "make the folder writable");
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 bool taken_over(const ResultPass& pass, long lout) {
@@ -267,7 +312,9 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
       ++why.beyond;
       continue;
     }
-    if (const Other* o = other_writer(lout)) {
+    // A unit reserved for this estimator before the first history is its own.
+    const Other* o = other_writer(lout);
+    if (o && !(!settling.active && settled_unit(words, nb) == lout)) {
       written_elsewhere(words, lout, nb, *o);
       ++why.other;
       continue;
@@ -278,6 +325,11 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
       if (formatted == pass.binary || !rt::unit_writable(u)) {
         refused(words, lout, nb);
         ++why.form;
+        continue;
+      }
+      if (u != lunout && u != iounit::lunstd && rt::unit_name(u).empty()) {
+        scratch_file(words, lout, nb);
+        ++why.scratch;
         continue;
       }
       if (const int k = open_card_entry(lout); k > 0) {
@@ -369,6 +421,14 @@ void reserve_run_unit(int unit, std::string_view writer) {
   reserve(unit, writer, {}, false, false);
 }
 
+void settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
+                                 std::string_view writer) {
+  ResultPass pass(unit < 0);
+  settle_result_unit(pass, words, nb, unit, {});
+  settle_result_pass(pass);
+  if (const int u = settled_unit(words, nb); u > 0) reserve(u, writer, {}, false, false);
+}
+
 std::string_view unit_writer(int unit) {
   const Other* o = other_writer(unit);
   return o ? std::string_view(o->writer) : std::string_view();
@@ -387,7 +447,11 @@ void settled_result_units() {
   for (std::string& l : unwritten) settling.lost.push_back(std::move(l));
   unwritten.clear();
   // The units of the other cards are named with the estimators' that they could clash with.
-  if (!settling.units.empty()) {
+  // The list is made when the run has estimators: those settled here, or the per-event
+  // binnings, whose units are the shared ones among the other writers'.
+  const bool per_event = std::any_of(settling.others.begin(), settling.others.end(),
+                                     [](const Other& o) { return o.shared; });
+  if (!settling.units.empty() || per_event) {
     for (int unit : {lunout, iounit::lunstd}) {
       rt::write(unit, "(/,1X,'*** Result units of the estimators, settled before the first ',"
                       "'history: ***')");
@@ -407,13 +471,13 @@ void settled_result_units() {
   if (settling.lost.empty()) return;
   const std::vector<std::string> lost = std::move(settling.lost);
   settling.lost.clear();
+  const std::string cure = cures(settling.refused);
+  settling.refused = Refusals{};
   for (int unit : {lunout, lunerr, iounit::lunstd}) {
     rt::write(unit, "(/,1X,'*** ',I0,' estimators would find no unit for their results: ***')",
               static_cast<int>(lost.size()));
     for (const std::string& l : lost) rt::write(unit, "(1X,'***   ',A)", l);
-    rt::write(unit, "(1X,'*** Move the earlier files fort.NN of these units away from this ',"
-                    "'folder, or run in an empty folder; the run stops before its first ',"
-                    "'history ***')");
+    rt::write(unit, "(1X,'*** ',A,'; the run stops before its first history ***')", cure);
   }
   rt::stop_error("NO RESULT UNIT FOR " + std::to_string(lost.size()) + " ESTIMATORS");
 }

@@ -43,9 +43,10 @@ struct ResultUnit {
 
 // Obtains the unit of estimator nb, whose card named `unit` (binary on -unit, formatted on
 // +unit, as the pass says): a unit this pass took over earlier is reused; a unit connected in
-// the other form, or for reading only, is refused; a connected unit of an OPEN card is claimed
-// (its entry of ioutun negated) and gets the file header; a unit connected by another part of
-// the run gets the records without a header; an unconnected unit is opened as a new default
+// the other form, or for reading only, is refused, and so is one connected to a scratch file,
+// which would vanish with the results at the end of the run; a connected unit of an OPEN card is
+// claimed (its entry of ioutun negated) and gets the file header; a unit connected by another part
+// of the run gets the records without a header; an unconnected unit is opened as a new default
 // file, which must not exist yet (an existing file is never written over), and gets the header.
 // A refused or failed unit passes to the next unit number with a message on the listing that
 // says why (the unit is connected in the other form, its default file exists, or its number is
@@ -68,8 +69,10 @@ ResultUnit result_unit(ResultPass& pass, const ResultWords& words, int nb, int u
 // which it writes them (settle_result_units, after the per-event units are open).  Then
 // settled_result_units says on the listing and the standard output which unit and file each
 // estimator writes (the unit of its card when it differs, and the units passed over), and when
-// some estimator would find no unit, names each one with the units tried and why, tells the
-// user to move the earlier files fort.NN away or to run in an empty folder, and stops the run.
+// some estimator would find no unit, names each one with the units tried and why, gives the
+// cure of each reason met (move the earlier files fort.NN away, a unit number of at most 90, a
+// unit no other card writes, ...), and stops the run.  The list is made when the run has an
+// estimator (a per-event binning included), and names the other writers' units first.
 // At the end of the run result_unit then says nothing of an estimator that gets the unit it
 // was given; one that gets another unit is named as before.
 void settle_result_unit(ResultPass& pass, const ResultWords& words, int nb, int unit,
@@ -89,6 +92,11 @@ void reserve_result_unit(int unit, std::string_view writer, std::string_view fil
 // The same for a unit that every run writes (the seed files, the error messages), which the
 // list names only where an estimator passes over it.
 void reserve_run_unit(int unit, std::string_view writer);
+// Settles the unit of a writer whose unit is fixed (the detectors, on 17), like settle_result_unit
+// in a pass of its own, and reserves the unit it gets for it (under `writer`), so that every
+// writer settled after it passes over that unit; result_unit gives it the same unit at the end.
+void settle_reserved_result_unit(const ResultWords& words, int nb, int unit,
+                                 std::string_view writer);
 std::string_view unit_writer(int unit);
 std::string result_unit_label(const ResultWords& words, int nb, std::string_view name);
 // Forgets the settled units (a new run in the same process).

@@ -25,6 +25,8 @@ using test::field;
 
 // The words of the boundary-crossing writer: every writer shares the procedure with its own
 // words.
+constexpr ResultWords kFixed{"DETEND", "detector file n.", "output unit for the detector file n. ",
+                             "printout skipped for the detectors", "DETECT"};
 constexpr ResultWords kBdrx{"USXEND", "bdrx n.", "output unit for bdrx n. ",
                             "printout skipped for this bdrx", "USRBDX"};
 
@@ -353,13 +355,39 @@ TEST_F(ResultFiles, UnitsOtherCardsWriteArePassedOverBeforeAndAfterTheHistories)
          reserve_result_unit(6, "DEVO printout");
        },
        11, 11, " ***   USRBDX bdrx n.   1 \"Est\": unit 11, the listing\n"},
-      {"ten units written by other cards",
+      {"ten units written by other cards, and the cure that helps",
        [] {
          for (int u = 40; u <= 49; ++u)
            reserve_result_unit(u, "EVENTBIN binning n. " + std::to_string(u), {}, true);
        },
-       -40, 0, "units 40 to 49 tried, none usable (10 written by another card of the run)\n"},
+       -40, 0,
+       "units 40 to 49 tried, none usable (10 written by another card of the run)\n *** Give the "
+       "card a unit that no other card of the run writes; the run stops before its first "
+       "history ***\n"},
+      {"units beyond the unit numbers, and the cure that helps", [] {}, -95, 0,
+       "units 95 to 104 tried, none usable (5 with an existing file fort.NN, never written "
+       "over; 5 beyond the unit numbers, which end at 99)\n *** Move the earlier files fort.NN "
+       "of these units away from this folder, or run in an empty folder; give the card a unit "
+       "number of at most 90, so that the ten units tried lie within the unit numbers; the run "
+       "stops before its first history ***\n"},
+      {"a scratch file of an OPEN card vanishes with the run",
+       [] {
+         ASSERT_EQ(
+             rt::open_unit(24, {.status = rt::Status::Scratch, .form = rt::Form::Unformatted}), 0);
+         cexpck.iopout = 1;
+         cexpck.ioutun(1) = 24;
+       },
+       -24, 25,
+       " ***   USRBDX bdrx n.   1 \"Est\": unit 25, file fort.25, instead of unit 24; units passed "
+       "over: 24 (a scratch file)\n"},
+      {"the unit of a fixed writer settled before the estimators",
+       [] { settle_reserved_result_unit(kFixed, 1, -21, "the detectors"); }, -21, 22,
+       " ***   DETECT detector file n.   1: unit 21, file fort.21\n ***   USRBDX bdrx n.   1 "
+       "\"Est\": unit 22, file fort.22, instead of unit 21; units passed over: 21 (written by the "
+       "detectors)\n"},
   };
+  // Units 95 to 99 hold files: the cure names both the files and the unit numbers.
+  for (int u = 95; u <= 99; ++u) spit("fort." + std::to_string(u), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     forget_settled_result_units();
@@ -399,6 +427,8 @@ TEST_F(ResultFiles, UnitsOtherCardsWriteArePassedOverBeforeAndAfterTheHistories)
     listing();
   }
   std::filesystem::remove("events");
+  for (int u = 95; u <= 99; ++u) std::filesystem::remove("fort." + std::to_string(u));
+  rt::close_unit(24);
   forget_settled_result_units();
 }
 

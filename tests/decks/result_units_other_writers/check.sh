@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # usage: check.sh <work dir> <voran> <deck folder>
 # A matrix of unit clashes: each other writer of a unit (USERDUMP, EVENTDAT binary and formatted,
-# EVENTBIN, DEVO's extra output) on unit 21, against an estimator of each kind on unit 21 in the
-# form of the kind's usual file.  Every run, in a folder of its own, must end with status 0 and
-# write the estimator's results in the file that START announced, a file of its own that did not
-# exist before (never the other writer's file), with the file header of a result file first; the
-# other writer's file must hold none of the estimator's records.  An estimator on unit 1 goes past
-# the two seed files.  A binary estimator on a unit that an OPEN card named writes that file, with
-# the records of a file of the unit's default name (a yield file: the projectile record second).
+# EVENTBIN, DEVO's printout and extra output, the dual-parton-model printout of KANLIX WHAT(2),
+# the detectors of DETECT on their unit 17, the geometry reader's scratch unit 16, an OPEN
+# card's scratch file) against an estimator of each kind on the writer's unit in the form of the
+# kind's usual file.  Every run, in a folder of its own, must end with status 0 and write the
+# estimator's results in the file that START announced, a file of its own that did not exist
+# before (never the other writer's file), with the file header of a result file first; the
+# other writer's file must hold none of the estimator's records, and a file of the user found
+# in the folder must be left as it was (the printouts then go to a file that START announces).
+# An estimator on unit 1 goes past the two seed files.  A binary estimator on a unit that an
+# OPEN card named writes that file, with the records of a file of the unit's default name (a
+# yield file: the projectile record second).
+# Then single runs: EVENTBIN alone announces its unit; a unit beyond the unit numbers is given
+# the cure that helps; a dump whose file exists, and a dump, a DEVO output or a KANLIX printout
+# on a unit the run cannot give them, stop at their card or at START, before any history.
 exec python3 - "$@" <<'PY'
 import concurrent.futures, os, re, subprocess, sys
 
@@ -37,23 +44,39 @@ def est(kind, unit):
 
 ion = [card("BEAM", "-0.4", sdum="HEAVYION"), card("HI-PROPE", "6.", "12."),
        card("IONTRANS", "-2.")]
-# Writer: its cards, the file it writes, whether the beam must be an ion.
+detector = card("DETECT", "0.", "0.", "0.5", "0.0001", "1.", "TARGET", sdum="Det1")
+USER = b"a file of the user\n"
+# Writer: its cards, the file it writes (None: none of its own, "?" the file START announces for
+# it), whether the beam must be an ion, the unit it writes and the estimators meet, the files of
+# the user in the folder before the run, and the label of its line in START's list.
 writers = {
-    "USERDUMP": ([card("USERDUMP", "100.", "21.", "3.", sdum="dump")], "dump", False),
-    "EVENTDAT binary": ([card("EVENTDAT", "-21.", sdum="events")], "events", False),
-    "EVENTDAT formatted": ([card("EVENTDAT", "21.", sdum="events")], "events", False),
+    "USERDUMP": ([card("USERDUMP", "100.", "21.", "3.", sdum="dump")], "dump", False, 21, [], ""),
+    "EVENTDAT binary": ([card("EVENTDAT", "-21.", sdum="events")], "events", False, 21, [], ""),
+    "EVENTDAT formatted": ([card("EVENTDAT", "21.", sdum="events")], "events", False, 21, [], ""),
     "EVENTBIN": ([card("EVENTBIN", "10.", "ENERGY", "-21.", "20.", "20.", "2.", sdum="Ev"),
                   card("EVENTBIN", "-20.", "-20.", "0.", "1.", "1.", "4.", sdum="&")],
-                 "fort.21", False),
-    "DEVO": ([card("DEVO", "", "", "", "", "", "21.")], "fort.21", True),
+                 "fort.21", False, 21, [], ""),
+    "DEVO": ([card("DEVO", "", "", "", "", "", "21.")], "fort.21", True, 21, [], ""),
+    "DEVO printout": ([card("DEVO", "", "", "", "", "21.")], "fort.21", True, 21, [], ""),
+    "DETECT": ([detector], "fort.17", False, 17, [], ""),
+    "geometry scratch": ([], None, False, 16, [], ""),
+    "OPEN scratch": ([card("OPEN", "-21.", sdum="SCRATCH")], None, False, 21, [], ""),
+    "DEVO printout, user's file": ([card("DEVO", "", "", "", "", "21.")], "?", True, 21,
+                                   ["fort.21"], "DEVO printout"),
+    "DEVO extra output, user's file": ([card("DEVO", "", "", "", "", "", "21.")], "?", True, 21,
+                                       ["fort.21", "fort.22"], "DEVO extra output"),
+    "KANLIX printout, user's file": ([card("KANLIX", "", "21.")], "?", False, 21, ["fort.21"],
+                                     ""),
+    "DETECT, user's file": ([detector], "?", False, 17, ["fort.17"], "DETECT detector file n.   1"),
 }
 # OPEN names the file of the estimator's own unit.
 own = {"OPEN": [card("OPEN", "-21.", sdum="NEW"), "mine.dat"]}
-estimators = [("USRBIN", -21), ("USRBIN", 21), ("USRBDX", -21), ("USRTRACK", 21),
-              ("USRYIELD", -21), ("RESNUCLE", -21)]
-cases = [(w, k, u) for w in writers for k, u in estimators]
+estimators = [("USRBIN", -1), ("USRBIN", 1), ("USRBDX", -1), ("USRTRACK", 1), ("USRYIELD", -1),
+              ("RESNUCLE", -1)]
+cases = [(w, k, s * writers[w][3]) for w in writers for k, s in estimators
+         if not (w == "OPEN scratch" and s > 0)]
 cases += [("seed files", "USRBIN", -1), ("seed files", "USRTRACK", 2)]
-cases += [("OPEN", k, u) for k, u in estimators if u < 0]
+cases += [("OPEN", k, 21 * s) for k, s in estimators if s < 0]
 
 
 def records(path):
@@ -67,30 +90,57 @@ def records(path):
     return recs if i == len(data) else None
 
 
-def one(case):
-    writer, kind, unit = case
-    name = "%s-%s%d" % (writer.replace(" ", "_"), kind, unit)
+def run(name, text, pre=(), again=False):
+    """Runs the deck in a folder of its own (twice when `again`); the folder, status, output."""
     folder = os.path.join(work, name)
     os.mkdir(folder)
-    cards, other, needs_ion = writers.get(writer, (own.get(writer, []), None, False))
-    text = head
-    if needs_ion:
-        text = text.replace(card("BEAM", "-0.2", sdum="PROTON").rstrip(), "\n".join(ion))
-    text += "\n".join(cards + est(kind, unit)) + "\n" + card("START", "2.") + "\nSTOP\n"
+    for f in pre:
+        with open(os.path.join(folder, f), "wb") as out:
+            out.write(USER)
     with open(os.path.join(folder, "deck.inp"), "w") as f:
         f.write(text)
     env = {k: v for k, v in os.environ.items() if k != "VRUPRO"}
-    with open(os.path.join(folder, "deck.inp")) as stdin:
-        p = subprocess.run([exe], stdin=stdin, cwd=folder, capture_output=True, env=env,
-                           timeout=600)
-    out = p.stdout.decode(errors="replace")
+    for _ in range(2 if again else 1):
+        with open(os.path.join(folder, "deck.inp")) as stdin:
+            p = subprocess.run([exe], stdin=stdin, cwd=folder, capture_output=True, env=env,
+                               timeout=600)
+    return folder, p.returncode, p.stdout.decode(errors="replace")
+
+
+def deck_with(cards, needs_ion=False):
+    text = head
+    if needs_ion:
+        text = text.replace(card("BEAM", "-0.2", sdum="PROTON").rstrip(), "\n".join(ion))
+    return text + "\n".join(cards) + "\n" + card("START", "2.") + "\nSTOP\n"
+
+
+def one(case):
+    writer, kind, unit = case
+    name = "%s-%s%d" % (writer.replace(" ", "_").replace(",", "").replace("'", ""), kind, unit)
+    cards, other, needs_ion, _, pre, label = writers.get(
+        writer, (own.get(writer, []), None, False, 0, [], ""))
+    folder, status, out = run(name, deck_with(cards + est(kind, unit), needs_ion), pre)
     faults = []
-    if p.returncode != 0:
-        return ["%s: exit status %d: %s" % (name, p.returncode, " | ".join(out.splitlines()[-3:]))]
+    if status != 0:
+        return ["%s: exit status %d: %s" % (name, status, " | ".join(out.splitlines()[-3:]))]
     m = re.search(r'"Est": unit (\d+), (?:file (\S+?))(?:,|$)', out, re.M)
     if not m:
         return ["%s: START announced no file for the estimator" % name]
     file = m.group(2)
+    for f in pre:
+        if open(os.path.join(folder, f), "rb").read() != USER:
+            faults.append("%s: the user's %s was written over" % (name, f))
+        if file == f:
+            faults.append("%s: results announced in the user's %s" % (name, f))
+    if other == "?":
+        w = re.search(r"^ \*\*\*   %s: unit (\d+), file (\S+?)(?:,|$)" % re.escape(label or writer
+                      .split(",")[0]), out, re.M)
+        other = w.group(2) if w else None
+        if label and not w:
+            faults.append("%s: START announced no file for the %s" % (name, label))
+        elif other and (other in pre or not os.path.getsize(os.path.join(folder, other))):
+            faults.append("%s: the %s is not in the file %s that START announced" % (name, label,
+                                                                                   other))
     if writer == "seed files":
         if file in ("fort.1", "fort.2"):
             faults.append("%s: results announced in the seed file %s" % (name, file))
@@ -118,6 +168,52 @@ def one(case):
         if b"Est       " in open(os.path.join(folder, other), "rb").read():
             faults.append("%s: the %s file %s holds the estimator's records" % (name, writer,
                                                                                 other))
+    if writer.startswith("DETECT"):
+        recs = records(os.path.join(folder, other)) if other else None
+        if not recs or not any(b"Det1" in r for r in recs):
+            faults.append("%s: the detector is not in %s" % (name, other))
+    return faults
+
+
+# Single runs: the cards, the exit status wanted (nonzero: the run stops at the card or at
+# START, before any history), the line START or the stop must say, a text it must not say.
+at_start = ("at the input card:", "START")
+singles = [
+    ("EVENTBIN alone", [card("EVENTBIN", "10.", "ENERGY", "-24.", "20.", "20.", "2.", sdum="Ev"),
+                        card("EVENTBIN", "-20.", "-20.", "0.", "1.", "1.", "4.", sdum="&")],
+     False, False, 0, ' ***   EVENTBIN binning n.   1 "Ev": unit 24, file fort.24', None),
+    ("unit beyond 99", est("USRBIN", -100), False, False, 1,
+     "Give the card a unit number of at most 90", "Move the earlier files"),
+    ("dump file of an earlier run", [card("USERDUMP", "100.", "50.", sdum="dump")], False, True,
+     1, 'the dump file "dump" exists already', None),
+    ("dump on the listing", [card("USERDUMP", "100.", "11.", sdum="dump")], False, False, 1,
+     "USERDUMP card: WHAT(2) = 11, the dump unit, is the unit of the listing", None),
+    ("dump on the standard output", [card("USERDUMP", "100.", "6.", sdum="dump")], False, False,
+     1, "USERDUMP card: WHAT(2) = 6, the dump unit, is the unit of the standard output", None),
+    ("DEVO printout on the deck", [card("DEVO", "", "", "", "", "5.")], True, False, 1,
+     "DEVO card: WHAT(5) = 5 is the unit of the input deck", None),
+    ("DEVO extra output on the deck", [card("DEVO", "", "", "", "", "", "5.")], True, False, 1,
+     "DEVO card: WHAT(6) = 5 is the unit of the input deck", None),
+]
+
+
+def single(case):
+    what, cards, needs_ion, again, want, line, never = case
+    name = "single-" + what.replace(" ", "_")
+    folder, status, out = run(name, deck_with(cards, needs_ion), again=again)
+    faults = []
+    if (status != 0) != (want != 0):
+        faults.append("%s: exit status %d" % (name, status))
+    if line not in out:
+        faults.append("%s: standard output does not say %r" % (name, line))
+    if never and never in out:
+        faults.append("%s: standard output says %r" % (name, never))
+    if want != 0 and "while the histories ran" in out:
+        faults.append("%s: the run stopped in its histories" % name)
+    if again and not (at_start[0] in out and "\n " + at_start[1] in out):
+        faults.append("%s: the second run did not stop at START" % name)
+    if again and os.path.getsize(os.path.join(folder, "dump")) == 0:
+        faults.append("%s: the first run's dump was written over" % name)
     return faults
 
 
@@ -125,8 +221,12 @@ faults = []
 with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
     for f in pool.map(one, cases):
         faults += f
+    for f in pool.map(single, singles):
+        faults += f
 for f in faults:
     print(f)
-print("result_units_other_writers: %d cases, %d faults" % (len(cases), len(faults)))
+print("result_units_other_writers: %d cases, %d single runs, %d faults" % (len(cases),
+                                                                          len(singles),
+                                                                          len(faults)))
 sys.exit(1 if faults else 0)
 PY
