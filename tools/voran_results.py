@@ -1315,6 +1315,10 @@ def merge(cycles):
             var = np.maximum(var, 0.0)
         else:
             var = np.zeros_like(mean)
+        # Cycles that agree to the last bit (a result no random number enters) give that value
+        # with an error of 0, not one of rounding.
+        same = np.all(x == x[:1], axis=0)
+        mean, var = np.where(same, x[0], mean), np.where(same, 0.0, var)
         with np.errstate(divide="ignore", invalid="ignore"):
             rel = np.where(mean != 0, np.sqrt(var) / np.abs(mean), 0.0)
         m = Result(r.kind, r.number, r.name, r.quantity, r.unit, r.axes, mean, r.ident, total,
@@ -1352,6 +1356,8 @@ def _merge_isomers(m, parts, w):
     mean = (w[:, None] * x).sum(axis=0) / total
     var = np.maximum(((w[:, None] * x * x).sum(axis=0) / total - mean * mean) / (n - 1), 0.0) \
         if n > 1 else np.zeros_like(mean)
+    same = np.all(x == x[:1], axis=0)
+    mean, var = np.where(same, x[0], mean), np.where(same, 0.0, var)
     with np.errstate(divide="ignore", invalid="ignore"):
         rel = np.where(mean != 0, np.sqrt(var) / np.abs(mean), 0.0)
     if isinstance(isos[0], list):

@@ -14,7 +14,12 @@
 - the readers print a merged file as value ± relative error;
 - a failed cycle is named with its exit status, the others are merged; files of different
   binnings or decks are refused naming the file and what differs; more cycles than there are
-  seeds are refused.
+  seeds are refused;
+- cycles of a source at rest give the same activity to the last bit, as they must: it is
+  merged with an error of 0, from the file an OPEN card named, and a file of the folders that
+  holds no results is named as not merged;
+- what ties a cycle's files to its run: a listing of another deck run with the cycle's own
+  seed, and a result file of another run of the deck, are refused.
 
 usage: check_cycles.py <voran>
 """
@@ -26,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import numpy as np
 
@@ -178,6 +184,19 @@ try:
           and m3.weight == 8.0 and m3.histories == 30,
           f"three cycles of weights 1, 2, 5: {m3.values[0]} ± {m3.errors[0]}, "
           f"want 6.25 ± {2.71875 ** 0.5 / 6.25}")
+    # Cycles that agree to the last bit give that value and an error of 0, in the matrix and in
+    # the isomers; these values leave a rounding residue in the weighted second moment.
+    for v in (2.9203, 5.5222e-14):
+        same = []
+        for k, wk in enumerate((1.0, 2.0, 5.0)):
+            r = vr.Result("RESNUCLE", 1, "one", 0, "", [], np.array([v, 0.0]), 0, wk, 10)
+            r.isomers = np.array([v])
+            same.append((f"c{k}", [r]))
+        m1 = vr.merge(same)[0]
+        check(np.array_equal(m1.values, [v, 0.0]) and not np.any(m1.errors) and
+              np.array_equal(m1.isomers, [v]) and not np.any(m1.isomer_errors),
+              f"three cycles of the value {v}: {m1.values} ± {m1.errors}, isomer "
+              f"{m1.isomers} ± {m1.isomer_errors}")
 
     # --- each kind merged with its bins and units ------------------------------------------
     kinds = {}
@@ -263,6 +282,58 @@ try:
     shutil.copy(os.path.join(bad, "001", "deck.inp"), os.path.join(bad, "005", "deck.inp"))
     p = run([CYCLES, "--merge", bad], work)
     check(p.returncode != 0 and "not independent" in p.stdout, f"a repeated seed: {p.stdout}")
+
+    # Files of other runs in a cycle's folder. The runs start a second after the cycles, so
+    # that their time stamps differ from every cycle's.
+    time.sleep(1.1)
+    others = {}
+    for name, seed, histories in (("other-deck", 2, "300.0"), ("same-deck", 9, "200.0")):
+        d = os.path.join(work, name + "-run")
+        os.makedirs(d)
+        text = open(DECK).read().replace("START          200.0",
+                                         f"RANDOMIZ         1.0{float(seed):10.1f}\n"
+                                         f"START     {float(histories):10.1f}")
+        with open(os.path.join(d, "deck.inp"), "w") as f:
+            f.write(text)
+        with open(os.path.join(d, "fort.1"), "w") as f:
+            f.write(tool.UNACCEPTED_SEED_FILE)  # the generator starts from the card's seed
+        with open(os.path.join(d, "deck.inp"), "rb") as deck:
+            check(subprocess.run([VORAN], stdin=deck, cwd=d, capture_output=True).returncode == 0,
+                  f"the run of {name}")
+        others[name] = d
+    for name, (src, dst), words in (
+            # the listing of a deck of 300 histories, run with cycle 002's seed
+            ("other-deck-listing", (os.path.join(others["other-deck"], "fort.11"), "002/fort.11"),
+             ("002/fort.11 is not the listing of 002's run",
+              "the deck's card START 200 0 0 0 0 0 is not among the cards the listing shows")),
+            # a USRBDX file of the same deck from a run of another seed
+            ("other-run-file", (os.path.join(others["same-deck"], "fort.22"), "003/fort.22"),
+             ("003/fort.22 is not a result of 003's run", "a copy of another run's file"))):
+        bad = copy_set(name)
+        shutil.copy(src, os.path.join(bad, dst))
+        p = run([CYCLES, "--merge", bad], work)
+        check(p.returncode != 0 and all(w in p.stdout for w in words) and
+              not os.path.exists(os.path.join(bad, "merged", "fort.21.csv")),
+              f"{name}: not refused: {p.stdout}")
+
+    # --- a source at rest: every cycle gives the same activity ------------------------------
+    rest = os.path.join(work, "rest")
+    os.makedirs(rest)
+    p = run([CYCLES, os.path.join(HERE, "source_at_rest.inp"), "-n", "3", "--voran", VORAN],
+            rest)
+    top2 = os.path.join(rest, "source_at_rest-cycles")
+    first = vr.load(os.path.join(top2, "001", "activity.bnn"))[0]
+    check(p.returncode == 0 and "activity.bnn.csv" in p.stdout and first.values.max() > 0,
+          f"cycles of a source at rest: {p.returncode} {p.stdout}")
+    m, meta = vr.load_npz(os.path.join(top2, "merged", "activity.bnn.npz"))
+    check(np.array_equal(m[0].values, first.values) and not np.any(m[0].errors) and
+          meta["cycles"] == 3, "the activity of a source at rest merged: not the cycles' value "
+          "with an error of 0")
+    open(os.path.join(top2, "002", "notes.txt"), "w").write("a file of the user\n")
+    p = run([CYCLES, "--merge", top2], rest)
+    check(p.returncode == 0 and re.search(r"not merged, as they hold no estimator's results: "
+                                          r".*notes\.txt", p.stdout) is not None,
+          f"a file that holds no results is not named: {p.stdout}")
 
     # A program that fails in cycle 002 only (exit status 3): the others run and are merged.
     wrapper = os.path.join(work, "voran-fails-in-002")

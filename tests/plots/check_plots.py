@@ -9,7 +9,16 @@
 - geometry: the worked example's phantom (an unformatted PLOTGEOM store with a field map) and a
   deck with two overlapping boxes (formatted store): boundaries where the bodies are, regions
   coloured and named (from the store, or from the listing for the unformatted one), and at the points where the debugging scan reports the overlap, the
-  picture holds one of the two regions the scan names.
+  picture holds one of the two regions the scan names;
+- a concrete vault of 34 regions (vault.inp, two cycles): the dose behind its lateral wall,
+  which falls by four decades and more, on a logarithmic axis by default and said so in the
+  picture (--linear forces a linear one, a curve of less than two decades stays linear); the
+  iron's activity after a month as a chart whose colours span 6 decades below the largest
+  (--decades another number), the leading nuclides named, largest first, in their cells or,
+  on a chart of small cells, beside them; the slice y = 0 coloured by region with colours that
+  tell touching regions apart, names that do not fit left out, each name on its region and no
+  two on each other;
+- every picture's title, colour-bar label and legend lie inside the picture.
 
 usage: check_plots.py <voran>
 """
@@ -70,6 +79,21 @@ def voran(deck_text, cwd, status=0):
         sys.exit(f"FAIL: a deck in {cwd} ended with status {p.returncode}, not {status}")
 
 
+drawn_pictures = []
+
+
+def inside(box, size, what):
+    check(box[0] >= 0 and box[1] >= 0 and box[2] <= size[0] and box[3] <= size[1],
+          f"{what}: box {tuple(round(v) for v in box)} outside the picture of {size}")
+
+
+def apart(boxes, what):
+    for i, a in enumerate(boxes):
+        for b in boxes[i + 1:]:
+            check(a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1],
+                  f"{what}: names drawn on each other at {a} and {b}")
+
+
 work = tempfile.mkdtemp(prefix="voran-plots-test-")
 try:
     p = subprocess.run([os.path.join(TOOLS, "voran-cycles"),
@@ -88,6 +112,7 @@ try:
     out = os.path.join(work, "dose.png")
     d = vp.plot_result(r, out)
     picture(out, (800, 600))
+    drawn_pictures.append((os.path.basename(out), d))
     check(d["kind"] == "map" and d["log"] and np.array_equal(d["values"], r.values[:, 0, :].T)
           and np.allclose(d["x"], np.arange(-4.5, 5)) and np.allclose(d["y"],
                                                                       np.arange(20) / 2 + 0.25),
@@ -104,6 +129,7 @@ try:
     out = os.path.join(work, "yield.png")
     d = vp.plot_result(r, out)
     picture(out, (800, 600))
+    drawn_pictures.append((os.path.basename(out), d))
     check(d["kind"] == "curve" and np.array_equal(d["y"], r.values) and
           np.array_equal(d["errors"], r.errors) and np.any(r.errors > 0),
           "the yield curve does not draw the file's means and errors")
@@ -113,6 +139,7 @@ try:
     out = os.path.join(work, "spectrum.png")
     d = vp.plot_result(r, out)
     picture(out, (800, 600))
+    drawn_pictures.append((os.path.basename(out), d))
     lo, hi = r.axes[0].low, r.axes[0].high
     want = r.values[:, 0] * (hi - lo) / np.log(hi / lo)
     check(d["kind"] == "spectrum" and np.allclose(d["y"], want, rtol=1e-12, atol=0) and
@@ -123,6 +150,7 @@ try:
     out = os.path.join(work, "nuclides.png")
     d = vp.plot_result(r, out)
     picture(out, (800, 600))
+    drawn_pictures.append((os.path.basename(out), d))
     check(d["kind"] == "map" and np.array_equal(d["values"], r.values) and
           list(d["y"][:3]) == [1, 2, 3] and d["x"][0] == -4, "the nuclide chart")
 
@@ -204,7 +232,8 @@ STOP
     voran(deck, geo)
     out = os.path.join(geo, "phantom.png")
     g = vp.plot_geometry(os.path.join(geo, "PLOTGEOM.STORE"), out)
-    picture(out, (800, 800))
+    picture(out, (1050, 800))
+    drawn_pictures.append(("phantom", g))
     nx, ny, reg, mat = g["grid"]
     gx = g["origin"][0] + 0.99999 * g["lengths"][0] / (nx + 1) * np.arange(1, nx + 1)
     gy = g["origin"][1] + 0.99999 * g["lengths"][1] / (ny + 1) * np.arange(1, ny + 1)
@@ -229,7 +258,8 @@ STOP
     voran(open(os.path.join(HERE, "overlap.inp")).read(), ov, status=1)
     out = os.path.join(ov, "overlap.png")
     g = vp.plot_geometry(os.path.join(ov, "PLOTGEOM.STORE"), out)
-    picture(out, (800, 800))
+    picture(out, (1050, 800))
+    drawn_pictures.append(("overlap", g))
     listing = open(os.path.join(ov, "fort.11")).read()
     scan = [(float(a), float(b)) for a, b in
             re.findall(r"The point: +(\S+) +(\S+) +\S+ \*\*\*\*\n \*\*\*\* is contained in more "
@@ -252,6 +282,119 @@ STOP
     check(all(any(abs(pts[:, 0] - x) < 0.3) for x in (-40, 40)) and
           all(any(abs(pts[:, 1] - y) < 0.3) for y in (-40, 40)),
           "the outer boundaries of the two boxes are not drawn")
+
+    # --- a concrete vault of 34 regions --------------------------------------------------
+    vault = os.path.join(work, "vault")
+    os.makedirs(vault)
+    p = subprocess.run([os.path.join(TOOLS, "voran-cycles"), os.path.join(HERE, "vault.inp"),
+                        "-n", "2", "--voran", VORAN], cwd=vault, capture_output=True, text=True)
+    if p.returncode != 0:
+        sys.exit(f"FAIL: cycles of the vault: {p.stdout}{p.stderr}")
+    at_vault = os.path.join(vault, "vault-cycles", "merged")
+    dose = vr.load(os.path.join(at_vault, "fort.21.npz"))[0]
+    y = dose.values.reshape(-1)
+    check(np.log10(y.max() / y[y > 0].min()) > 3, "the dose behind the wall spans less than 3 "
+          "decades: not the case of a logarithmic axis")
+    flat = merged_result(11, "ENERGY")  # the region table: less than two decades
+    check(np.log10(flat.values.max() / flat.values[flat.values > 0].min()) < 2,
+          "the region table spans two decades or more: not the case of a linear axis")
+    for r, log, scale in ((dose, None, "log"), (dose, False, "linear"), (dose, True, "log"),
+                          (flat, None, "linear"), (flat, True, "log")):
+        out = os.path.join(vault, f"curve-{r.name}-{log}.png")
+        d = vp.plot_result(r, out, log=log)
+        picture(out, (800, 600))
+        drawn_pictures.append((os.path.basename(out), d))
+        said = "logarithmic scale: the values span" in d["title"]
+        check(d["yscale"] == scale and said == (log is None and scale == "log"),
+              f"{r.name} with log={log}: a {d['yscale']} axis, title {d['title']!r}; want "
+              f"{scale}")
+    chart = vr.load(os.path.join(at_vault, "fort.22.npz"))[0]
+    top = chart.values.max()
+    low = chart.values[chart.values > 0].min()
+    check(top / low > 1e10, f"the activities span {top / low:.3g}: not a case of a colour range")
+    for decades, want in ((None, 6), (3, 3), (20, 20)):
+        out = os.path.join(vault, f"chart-{decades}.png")
+        d = vp.plot_result(chart, out, decades=decades)
+        picture(out, (800, 600))
+        drawn_pictures.append((os.path.basename(out), d))
+        check(abs(d["norm"][1] / top - 1) < 1e-12 and abs(d["norm"][0] / (top / 10 ** want) - 1)
+              < 1e-9 and f"colours: {want} decades" in d["title"],
+              f"--decades {decades}: colours from {d['norm'][0]:.4g} to {d['norm'][1]:.4g}, want "
+              f"{top / 10 ** want:.4g} to {top:.4g}; title {d['title']!r}")
+        names = [n for n, _, _, _ in d["labels"]]
+        iz, ik = np.unravel_index(np.argmax(chart.values), chart.values.shape)
+        lead = vr.nuclide(int(chart.axes[0].low[iz]), 2 * int(chart.axes[0].low[iz]) +
+                          int(chart.axes[1].low[ik]))
+        shown = chart.values[chart.values >= top / 10 ** want]
+        check(len(names) == min(10, shown.size) and names[0] == lead and
+              len(set(names)) == len(names), f"--decades {decades}: nuclides named {names}, "
+              f"the largest is {lead}")
+        apart([b for _, b, _, _ in d["labels"]], f"the chart of --decades {decades}")
+        check(all(beside or (b[0] >= c[0] and b[1] >= c[1] and b[2] <= c[2] and b[3] <= c[3])
+                  for _, b, c, beside in d["labels"]), "a nuclide's name over its cell's edges")
+    # The same activities on a chart of Z up to 90 and N - Z up to 60, whose cells are too small
+    # for the names: they stand beside the cells, apart, and inside the chart.
+    big = np.zeros((90, 60))
+    big[:chart.values.shape[0], :chart.values.shape[1]] = chart.values
+    zs, ks = np.arange(1, 91), np.arange(1, 61) + int(chart.axes[1].low[0]) - 1
+    wide = vr.Result("RESNUCLE", 1, "Wide", chart.quantity, chart.unit,
+                     [vr.Axis("Z", "", zs, zs, regions=True),
+                      vr.Axis("N-Z", "", ks, ks, regions=True)], big, chart.ident, chart.weight,
+                     chart.histories, chart.title, chart.description)
+    out = os.path.join(vault, "chart-wide.png")
+    d = vp.plot_result(wide, out)
+    picture(out, (800, 600))
+    drawn_pictures.append((os.path.basename(out), d))
+    boxes = [b for _, b, _, _ in d["labels"]]
+    check(len(d["labels"]) >= 5 and all(beside for _, _, _, beside in d["labels"]),
+          f"names on the chart of small cells: {[(n, s) for n, _, _, s in d['labels']]}")
+    apart(boxes, "the chart of small cells")
+    p = subprocess.run([os.path.join(TOOLS, "voran-plot"), os.path.join(at_vault, "fort.22.npz"),
+                        "--decades", "0", "-o", os.path.join(vault, "bad.png")],
+                       capture_output=True, text=True)
+    check(p.returncode != 0 and "--decades 0" in p.stdout and
+          not os.path.exists(os.path.join(vault, "bad.png")), f"--decades 0: {p.stdout}")
+
+    out = os.path.join(vault, "vault.png")
+    store = os.path.join(vault, "vault-cycles", "001", "PLOTGEOM.STORE")
+    g = vp.plot_geometry(store, out, color="region")
+    picture(out, (1050, 800))
+    drawn_pictures.append(("vault", g))
+    nx, ny, reg, mat = g["grid"]
+    check(len(set(reg.flat)) >= 30, f"the vault's slice shows {len(set(reg.flat))} regions")
+    touching = set()
+    for a, b in ((reg[:, 1:], reg[:, :-1]), (reg[1:, :], reg[:-1, :])):
+        touching |= {(min(u, v), max(u, v)) for u, v in zip(a.ravel(), b.ravel()) if u != v}
+    colour = {k: np.array(v[:3]) for k, v in g["colours"].items()}
+    near = min(np.linalg.norm(colour[u] - colour[v]) for u, v in touching)
+    keys = sorted(colour)
+    alike = min(np.linalg.norm(colour[u] - colour[v]) for i, u in enumerate(keys)
+                for v in keys[i + 1:])
+    check(near >= 0.12 and alike >= 0.06, f"region colours: touching regions {near:.3f} apart, "
+          f"the closest two {alike:.3f} (RGB)")
+    apart(g["label_boxes"], "the vault")
+    check(g["left_out"] and f"{len(g['left_out'])} region names that do not fit are left out"
+          in g["title"] and len(g["labels"]) + len(g["left_out"]) == len(set(reg.flat)),
+          f"names left out {g['left_out']}, title {g['title']!r}")
+    # Each name is drawn on its own region.
+    xs = g["origin"][0] + 0.99999 * g["lengths"][0] / (nx + 1) * np.arange(1, nx + 1)
+    ys = g["origin"][1] + 0.99999 * g["lengths"][1] / (ny + 1) * np.arange(1, ny + 1)
+    px, py = g["grid_px"]
+    for name, box in zip([n for n, _, _ in g["labels"]], g["label_boxes"]):
+        under = reg[np.ix_(np.nonzero((py >= box[1]) & (py <= box[3]))[0],
+                           np.nonzero((px >= box[0]) & (px <= box[2]))[0])]
+        check(under.size > 0 and np.mean(under == np.bincount(under.ravel()).argmax()) >= 0.95,
+              f"the name {name} covers more than its region: {np.unique(under)}")
+    named = vp.read_store(store)["region_names"]
+    for name, x, y in g["labels"]:
+        region = reg[np.argmin(abs(ys - y)), np.argmin(abs(xs - x))]
+        check(name == named.get(region), f"the name {name} is drawn on region {region}")
+
+    # --- titles, colour-bar labels and legends inside every picture ------------------------
+    for what, d in drawn_pictures:
+        for key in ("title_box", "bar_label_box", "legend_box"):
+            if key in d:
+                inside(d[key], d["size"], f"{what}: {key}")
 finally:
     shutil.rmtree(work, ignore_errors=True)
 

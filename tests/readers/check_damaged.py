@@ -5,7 +5,7 @@ line naming the file (or path) and what is wrong, a non-zero exit status and no 
 One run of damaged.inp writes a file of every kind; each row of the table below damages a copy
 of one of them (or names a bad path) and runs one tool on it. Then two cycles of the same deck
 (tools/voran-cycles) are damaged the ways a merge meets: a merged file cut short, a `merged`
-that is a file, a cycle whose header weight is infinite, a cycle holding another cycle's
+that is a file, a cycle whose header weight is infinite, a cycle holding another run's
 results or another run's listing, cycles that have not ended, and a bad -j.
 
 usage: check_damaged.py <voran>
@@ -17,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 VORAN = os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -167,6 +168,7 @@ try:
     # --- cycles ------------------------------------------------------------------------------
     cyc = os.path.join(work, "cycles")
     os.makedirs(cyc)
+    time.sleep(1.1)  # the cycles start a second after the run above: their time stamps differ
     p = tool("voran-cycles", os.path.join(HERE, "damaged.inp"), "-n", "3", "-j", "3",
              "--voran", VORAN, cwd=cyc)
     check(p.returncode == 0, f"three cycles of damaged.inp: {p.stdout[-500:]}")
@@ -196,9 +198,9 @@ try:
     refused(tool("voran-cycles", "--merge", s, cwd=cyc), "a cycle of header weight inf",
             "002/fort.22", "weight of inf")
     s = copy_set("copied")
-    shutil.copy(os.path.join(s, "001", "fort.22"), os.path.join(s, "003", "fort.22"))
-    refused(tool("voran-cycles", "--merge", s, cwd=cyc), "a cycle holding another's results",
-            "003/fort.22", "001/fort.22", "a copy")
+    shutil.copy(f22, os.path.join(s, "003", "fort.22"))
+    refused(tool("voran-cycles", "--merge", s, cwd=cyc), "a cycle holding another run's results",
+            "003/fort.22", "not a result of 003's run", "a copy")
     s = copy_set("listing")
     shutil.copy(os.path.join(run, "fort.11"), os.path.join(s, "002", "fort.11"))
     refused(tool("voran-cycles", "--merge", s, cwd=cyc), "another run's listing",
