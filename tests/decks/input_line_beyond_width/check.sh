@@ -49,6 +49,14 @@ cases = [
             long_name), 1, "results/",
      [" STOP INPUT LINE LONGER THAN 80 COLUMNS", "@LINE@102; the file name of an OPEN card is "
       "read in its first 80 columns", "Give a file name of at most 80 characters"], [], [ran]),
+    # A picture line of PLOTGEOM holds six numbers in 60 columns: a seventh field stops.
+    ("PLOTGEOM numbers beyond 60",
+     insert(last, "PLOTGEOM                                    -100.0", "Slice z = 0",
+            "     -50.0     -50.0       0.0      50.0      50.0       0.0",
+            "       0.0       1.0       0.0       0.0       0.0       0.0       9.0",
+            "       1.0       1.0       3.0       2.0"), 1, "       0.0       1.0",
+     [" STOP INPUT LINE LONGER THAN 60 COLUMNS", "@LINE@70; a picture line of PLOTGEOM is "
+      "read in its first 60 columns"], [], [ran]),
     # A title is text: a longer one is kept to 80 columns, and the listing says so.
     ("title beyond 80", replace(1, "A title " + "that goes on " * 8), 0, None, [],
      [" *** The title line holds 111 characters: the title keeps its first 80 ***", ran], []),
