@@ -311,11 +311,19 @@ double axis_step(double lo, double hi, int& n) {
 }
 
 // Small shift off the grid planes, so that the points do not sit exactly on the body surfaces
-// that users like to put at round coordinates.
-double axis_offset(double step) {
+// that users like to put at round coordinates.  The axes take different shares of it: with one
+// shift on all three, a grid point on a plane through the grid whose normal is perpendicular
+// to (1, 1, 1), such as x = y or x = z through the origin, would stay on that plane, and a point
+// on the boundary of two regions would be reported in both.  1, 1/sqrt(2) and 1/sqrt(3) are
+// independent over the rationals, so the shift leaves every plane of rational slopes through a
+// grid point.
+double axis_offset(double step, double share) {
   const double e = 1e-4 * std::fabs(step);
-  return std::isnan(e) ? comeps.dsmstd : std::fmin(e, comeps.dsmstd);
+  return share * (std::isnan(e) ? comeps.dsmstd : std::fmin(e, comeps.dsmstd));
 }
+constexpr double kShareX = 1.0;
+constexpr double kShareY = 0.70710678118654752; // 1/sqrt(2)
+constexpr double kShareZ = 0.57735026918962576; // 1/sqrt(3)
 
 } // namespace
 
@@ -347,7 +355,8 @@ void geodbg(double xmn, double ymn, double zmn, double xmx, double ymx, double z
   qvzagg_sweep_restart(std::numeric_limits<int>::max());
   pm.kloop = -999999999;
   pm.kmloop = 0;
-  const double ex = axis_offset(dx), ey = axis_offset(dy), ez = axis_offset(dz);
+  const double ex = axis_offset(dx, kShareX), ey = axis_offset(dy, kShareY),
+               ez = axis_offset(dz, kShareZ);
 
   if (global.lflgeo) {
     const PoolInts ma = ma_view(), locreg = locreg_view(), numbod = numbod_view(),

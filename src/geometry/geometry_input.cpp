@@ -14,6 +14,7 @@
 #include "input/option_range.hpp"
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "records/blnkcm.hpp"
 #include "records/comeps.hpp"
 #include "records/geodeb.hpp"
@@ -43,6 +44,8 @@ constexpr long kMaxSkippedLines = 1000000000;
 // A card read after the geometry: its text, keyword, six numeric fields and SDUM.
 struct Card {
   rt::FixedString<kCardLength> text;
+  int length = 0; // last column of the line that holds data (before an inline comment)
+  int unit = 0;   // the unit it was read from
   rt::FixedString<8> cdword;
   std::array<double, 6> what{};
   rt::FixedString<8> sdum;
@@ -64,18 +67,22 @@ Driver gd;
 // stops the run.
 bool read_name_line(int& luinpt, rt::FixedString<80>& line, std::string_view routine) {
   for (;;) {
-    line.blank();
-    const int ios = rt::read(luinpt, "(A80)", line);
+    int length = 0;
+    const int ios = rt::read_line(luinpt, line, length);
     if (ios < 0) {
       if (lflpri(line.view(), luinpt)) continue;
       flabrt(routine, "EOF WHILE READING INPUT");
     }
     if (ios > 0) return false;
     if (line(1) == '#') {
+      check_line_width(routine, luinpt, line.view(), length, 80, "a preprocessor line here",
+                       "Write the directive in 80 columns.");
       gd.lokinp = lflprp(line.view(), luinpt);
       continue;
     }
     if (!gd.lokinp) continue;
+    check_line_width(routine, luinpt, line.view(), length, 80, "a file name",
+                     "Give a file name of at most 80 characters (a shorter path, or a link).");
     return true;
   }
 }
@@ -109,19 +116,30 @@ void blank_comment(rt::FixedString<kCardLength>& text) {
   if (const int bang = text.index("!"); bang > 0) text.set(bang, kCardLength, "");
 }
 
+// A card of the geometry block taken as read in its 80 columns must hold nothing beyond them
+// (a card given back to the card loop is read there again, in 132 columns).
+void check_card_width(const Card& c, std::string_view routine) {
+  check_line_width(routine, c.unit, c.text.view(), c.length, kCardLength, "a geometry card",
+                   "Write the card in 80 columns: shorter fields, or a comment on a line of its "
+                   "own that begins with \"*\".");
+}
+
 // Reads the next card of `luinpt`: directives go to the preprocessor, inactive lines, comment
 // lines, blank lines and FREE/FIXED cards are passed over.  At the end of the input returns
 // false when `eof_ends`, else stops with `eofmsg`.
 bool read_card(int& luinpt, Card& c, std::string_view routine, std::string_view eofmsg,
                bool eof_ends) {
   for (;;) {
-    c.text.blank();
-    if (rt::read(luinpt, "(A80)", c.text) != 0) {
+    int& length = c.length;
+    c.unit = luinpt;
+    if (rt::read_line(luinpt, c.text, length, true) != 0) {
       if (lflpri(c.text.view(), luinpt)) continue;
       if (eof_ends) return false;
       flabrt(routine, eofmsg);
     }
     if (c.text(1) == '#') {
+      check_line_width(routine, luinpt, c.text.view(), length, 80, "a preprocessor line here",
+                       "Write the directive in 80 columns.");
       gd.lokinp = lflprp(c.text.view(), luinpt);
       continue;
     }
@@ -208,6 +226,7 @@ void debug_continuation(int& luinpt, bool echo, std::array<int, 4>& steps) {
     rt::backspace_unit(luinpt);
     return;
   }
+  check_card_width(c, "GEOINP");
   if (echo) {
     decode(c, true);
     rt::write(lunout, "(A80)", c.text);
@@ -357,6 +376,7 @@ void geoinp(const double* what, std::string_view sdum, int& luinpt, int& nregs, 
   gd.lokinp = true;
   Card c;
   read_card(luinpt, c, "GEOINP", "EOF WHILE READING INPUT", false);
+  check_card_width(c, "GEOINP");
   decode(c, true);
   rt::write(lunout, "(A80)", c.text);
   if (c.cdword != "GEOEND") unknown_card("Geoinp: unknown input card ", c.cdword);
@@ -418,6 +438,7 @@ void geoskp(const double* what, std::string_view /*sdum*/, int& luinpt) {
     set_baseline(-gd.luiori, "GEOSKP", "ERROR SETTING BACK THE STARTING BASELINE LEVEL");
     Card next;
     read_card(luinpt, next, "GEOSKP", "EOF WHILE LOOKING FOR GEOEND", false);
+    check_card_width(next, "GEOSKP");
     if (next.text.sub(1, 8) != "GEOEND  ") flabrt("GEOSKP", "UNEXPECTED INPUT CARD");
     line = next.text.view();
   }

@@ -28,6 +28,7 @@
 #include "input/formats.hpp"
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/strings.hpp"
 #include "records/blnkcm.hpp"
 #include "records/ci7frm.hpp"
@@ -115,19 +116,31 @@ Reader rd;
 // Reads the next line that the preprocessor lets through into `card`.  At the end of an
 // included file reading goes on in the file that included it; at the end of the geometry input
 // the run stops with the code of the section being read.
+// A line that holds data beyond its 132 columns stops the run at that line: the rest of a body
+// or a region expression would otherwise be lost without a word.
 void next_line(Line& card, std::string_view eofcode) {
   for (;;) {
-    card.blank();
-    if (rt::read(rd.lingeo, "(A132)", card) != 0) {
+    int length = 0;
+    if (rt::read_line(rd.lingeo, card, length) != 0) {
       if (lflpri(card.view(), rd.lingeo)) continue;
       flabrt("QVZCGI", eofcode);
     }
     if (card(1) == '#') {
+      check_line_width("QVZCGI", rd.lingeo, card.view(), length, kLineLength, "a preprocessor line",
+                       "Write the directive in 132 columns.");
       rd.lokinp = lflprp(card.view(), rd.lingeo);
       continue;
     }
     if (!rd.lokinp) continue;
-    if (card(1) != '*' && card(1) != '!') rt::note_card(card.view());
+    if (card(1) == '*' || card(1) == '!') return;
+    check_line_width("QVZCGI", rd.lingeo, card.view(), length, kLineLength, "a geometry line",
+                     global.lnmgeo
+                         ? "Go on over further lines: a line that begins with a number continues "
+                           "the body before it, and a line that does not begin with a name and a "
+                           "number continues the region expression before it."
+                         : "Go on over further lines: a body on its continuation cards, a region "
+                           "on cards whose region field is blank.");
+    rt::note_card(card.view());
     return;
   }
 }

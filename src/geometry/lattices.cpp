@@ -13,6 +13,7 @@
 #include "input/formats.hpp"
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/strings.hpp"
 #include "records/blnkcm.hpp"
 #include "records/dimpar.hpp"
@@ -117,11 +118,11 @@ void check_number_form(int ifield, const rt::FixedString<40>& chwhat, int lnwhat
 // The next card for the lattice input: directive lines go to the preprocessor, lines of an
 // inactive section are passed over, comments are echoed on `lougeo`, FREE/FIXED and blank lines
 // are consumed.  False at the end of the geometry input.
-bool next_card(int& lingeo, int lougeo, bool& lokinp, rt::FixedString<kCardLength>& acard) {
+bool next_card(int& lingeo, int lougeo, bool& lokinp, rt::FixedString<kCardLength>& acard,
+               int& length) {
   rt::FixedString<80> filgeo;
   for (;;) {
-    filgeo.blank();
-    const int ios = rt::read(lingeo, "(A80)", filgeo);
+    const int ios = rt::read_line(lingeo, filgeo, length);
     if (ios == rt::kIoEnd) {
       if (lflpri(filgeo.view(), lingeo)) continue;
       return false;
@@ -222,12 +223,15 @@ void latinp(int& lingeo, int lougeo) {
   bool lokinp = lflprs({}, lingeo);
   rt::FixedString<kCardLength> acard;
 
-  while (next_card(lingeo, lougeo, lokinp, acard)) {
+  int length = 0;
+  while (next_card(lingeo, lougeo, lokinp, acard, length)) {
     if (acard.sub(1, 7) != "LATTICE") {
       // Not ours: the caller reads the card again.
       rt::backspace_unit(lingeo);
       return;
     }
+    check_line_width("LATINP", lingeo, acard.view(), length, 80, "a LATTICE card",
+                     "Write the card in 80 columns, or give the cells on further LATTICE cards.");
     if (latmax < 1) {
       // On the geometry output and then on the listing, twice when they are the same unit.
       for (int lun : {lougeo, lunout})

@@ -1,5 +1,6 @@
 // The PLOTGEOM card: the picture lines, the picture's axes, the working storage and the order of
 // the work of one picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "geometry/external_hooks.hpp"
 #include "geometry/plot_geometry.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/oauxfi.hpp"
 #include "records/blnkcm.hpp"
 #include "records/chcmpt.hpp"
@@ -73,8 +75,14 @@ void next_picture_line(std::string& line, bool skip_comments) {
   }
 }
 
-// Six numbers of a picture line, in fixed fields of 10 columns.
+// Six numbers of a picture line, in fixed fields of 10 columns; a line that holds more than
+// the 60 columns stops the run rather than losing a number.
 void read_numbers(const std::string& line, double (&v)[6]) {
+  const std::size_t last = line.find_last_not_of(" \r");
+  const int length =
+      last == std::string::npos ? 0 : static_cast<int>(std::min<std::size_t>(last + 1, 1 << 30));
+  check_line_width("PLOTGEOM", pgmout.lunpgi, line, length, 60, "a picture line of PLOTGEOM",
+                   "Give the six numbers in fields of 10 columns, in columns 1 to 60.");
   for (double& x : v) x = 0;
   if (rt::read_internal(line, "(6E10.5)", v[0], v[1], v[2], v[3], v[4], v[5]) != 0)
     picture_stop("('0Picture line of the PLOTGEOM card with a number that cannot be read "

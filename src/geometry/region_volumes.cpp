@@ -7,6 +7,7 @@
 
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "records/blnkcm.hpp"
 #include "records/gomloc.hpp"
 #include "records/iounit.hpp"
@@ -25,8 +26,8 @@ constexpr int kPerGroup = 10; // regions in one group of the printed table
 rt::FixedString<80> next_volume_card(int& lingeo, bool& lokinp) {
   rt::FixedString<80> line;
   for (;;) {
-    line.blank();
-    const int ios = rt::read(lingeo, "(A80)", line);
+    int length = 0;
+    const int ios = rt::read_line(lingeo, line, length);
     if (ios == rt::kIoEnd) {
       if (lflpri(line.view(), lingeo)) continue;
       flabrt("FLRVLI", "EOF WHILE READING REGION VOLUMES");
@@ -42,6 +43,8 @@ rt::FixedString<80> next_volume_card(int& lingeo, bool& lokinp) {
                 line.sub(2, 80));
       continue;
     }
+    check_line_width("FLRVLI", lingeo, line.view(), length, 80, "a card of region volumes",
+                     "Give seven volumes a card, each in 10 columns, in columns 1 to 70.");
     return line;
   }
 }

@@ -13,6 +13,7 @@
 #include "input/nmwprs.hpp"
 #include "input/preprocessor.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/oauxfi.hpp"
 #include "numerics/strings.hpp"
 #include "records/blnkcm.hpp"
@@ -355,8 +356,8 @@ void vxlinp(int& ngeom, int& lingeo, int lougeo, bool& lsuccs) {
   bool active = lflprs(line.view(), lingeo);
 
   for (;;) {
-    line.blank();
-    const int ios = rt::read(lingeo, "(A80)", line);
+    int length = 0;
+    const int ios = rt::read_line(lingeo, line, length);
     if (ios > 0) flabrt("VXLINP", "READ ERROR ON THE GEOMETRY INPUT");
     if (ios < 0) {
       if (lflpri(line.view(), lingeo)) continue;
@@ -379,6 +380,8 @@ void vxlinp(int& ngeom, int& lingeo, int lougeo, bool& lsuccs) {
       rt::backspace_unit(lingeo);
       break;
     }
+    check_line_width("VXLINP", lingeo, line.view(), length, 80, "the VOXELS card",
+                     "Write the card in 80 columns.");
 
     VoxelsCard card;
     if (global.lfrfmt)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/oauxfi.hpp"
 #include "numerics/strings.hpp"
 #include "records/blntmp.hpp"
@@ -105,10 +106,12 @@ void opncrd(const double* what, std::string_view sdum_in) {
   // line must be read before that unit is closed.
   filnam.blank();
   if (!scratch) {
-    std::string rec;
-    const int ios = rt::read_record(lunin, rec);
+    int length = 0;
+    const int ios = rt::read_line(lunin, filnam, length);
     if (ios != rt::kIoOk) flabrt("OPNCRD", "NO FILE NAME AFTER THE OPEN CARD");
-    filnam = rec;
+    // A longer name would open another file than the one meant.
+    check_line_width("OPNCRD", lunin, filnam.view(), length, 80, "the file name of an OPEN card",
+                     "Give a file name of at most 80 characters (a shorter path, or a link).");
     rt::write(lunout, "(10X,'File to be opened: ',A80)", filnam);
   }
 

@@ -33,6 +33,7 @@
 #include "nuclear/deexcitation_services.hpp"
 #include "numerics/environment.hpp"
 #include "numerics/flabrt.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/random.hpp"
 #include "records/blnkcm.hpp"
 #include "records/caslim.hpp"
@@ -74,6 +75,7 @@ constexpr double kNoTimeLimit = 1e30; // s: a time limit that never ends a run
 // Driver state, kept for the whole process.
 struct Driver {
   rt::FixedString<132> acard;
+  int alength = 0; // last column of acard's record that holds data (before an inline comment)
   rt::FixedString<8> cntcrd;
   double what[6] = {};
   rt::FixedString<10> sdum10;
@@ -307,12 +309,19 @@ Next dispatch() {
   const std::string_view sdum = drv.sdum.view();
   const std::string_view sdum10 = drv.sdum10.view();
   switch (drv.isw) {
-  case 1: // TITLE: the next line of the current input unit is the title
+  case 1: { // TITLE: the next line of the current input unit is the title
     --drv.iexccd;
-    ctitle.runtit.blank();
-    rt::read(drv.luinpt, "(A80)", ctitle.runtit);
+    int length = 0;
+    rt::read_line(drv.luinpt, ctitle.runtit, length);
     rt::write(lunout, "(//,5X,A80,//)", ctitle.runtit);
+    // The title is text only: a longer one is kept to its 80 columns, and the listing says so.
+    if (length > 80)
+      rt::write(lunout,
+                "(' *** The title line holds ',I0,' characters: the title keeps its first 80 "
+                "***',/)",
+                length);
     break;
+  }
   case 2: beacrd(what, sdum); break;
   case 3: bmpcrd(what, sdum); break;
   case 4: bmacrd(what, sdum); break;
@@ -480,7 +489,13 @@ Line next_line() {
     }
     return Line::Got;
   }
-  return rt::read(drv.luinpt, "(A132)", drv.acard) == 0 ? Line::Got : Line::End;
+  drv.alength = 0;
+  return rt::read_line(drv.luinpt, drv.acard, drv.alength, true) == 0 ? Line::Got : Line::End;
+}
+
+// A line of the deck that holds data beyond its 132 columns stops the run at that line.
+void check_card_width(std::string_view what, std::string_view cure) {
+  check_line_width("VORANM", drv.luinpt, drv.acard.view(), drv.alength, 132, what, cure);
 }
 
 // Plain cards only may come from the voxel file.
@@ -509,10 +524,15 @@ void card_loop() {
     ++drv.ncread;
     check_voxel_card();
     if (drv.acard(1) == '#') {
+      check_card_width("a preprocessor line", "Write the directive in 132 columns.");
       drv.lokinp = lflprp(drv.acard.view(), drv.luinpt);
       continue;
     }
     if (!drv.lokinp) continue;
+    if (drv.acard(1) != '*')
+      check_card_width("a card",
+                       "Write the card in 132 columns: shorter fields, or a comment on a line "
+                       "of its own that begins with \"*\".");
     if (drv.acard(1) == '*' || drv.acard == "") {
       if (drv.ipass == 0)
         rt::write(lunout, "(' *----------------   ', A79, '   ----------------*')",

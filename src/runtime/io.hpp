@@ -173,6 +173,19 @@ void write_list(int unit, std::span<const IoItem> items);
 int read_list(int unit, std::span<const IoItem> items);
 // Reads one whole record (without its line end).
 int read_record(int unit, std::string& rec);
+// Reads one record as a line of line.size() columns: its first columns go into `line`, blank
+// padded.  `length` gets the column of the record's last character that is neither a blank nor
+// a carriage return (0 for a blank record), counting, when `inline_comments`, only what comes
+// before the first "!".  So a reader sees whether the record holds more than the columns it
+// reads.  Returns as read_fmt.
+int read_line(int unit, std::span<char> line, int& length, bool inline_comments = false);
+template <int N>
+int read_line(int unit, FixedString<N>& line, int& length, bool inline_comments = false) {
+  return read_line(unit, line.chars(), length, inline_comments);
+}
+// The number of formatted records read on a unit since it was connected or rewound: after a
+// read, the line number of the record just read.
+long records_read(int unit);
 
 // Unformatted sequential records: 4-byte little-endian length markers before and after.
 void write_binary(int unit, std::span<const IoItem> items);

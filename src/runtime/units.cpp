@@ -63,6 +63,7 @@ struct Unit {
   bool stdio = false;   // standard input, output or error (never closed)
   bool regular = false; // a regular file (seekable, truncatable)
   bool at_eof = false;  // the last sequential read met the end of the file
+  long nread = 0;       // formatted records read since the unit was connected or rewound
   Mode mode = Mode::Idle;
   char* line = nullptr;  // getline buffer for formatted records, reused
   char* iobuf = nullptr; // stream buffer of a file opened here (freed after fclose)
@@ -315,6 +316,7 @@ int next_line(Unit& u, std::string_view& rec) {
   }
   if (n > 0 && u.line[n - 1] == '\n') --n;
   rec = std::string_view(u.line, static_cast<std::size_t>(n));
+  ++u.nread;
   return kIoOk;
 }
 
@@ -462,6 +464,7 @@ void rewind_unit(int unit) {
   std::clearerr(u.f);
   u.mode = Mode::Idle;
   u.at_eof = false;
+  u.nread = 0;
 }
 
 void backspace_unit(int unit) {
@@ -482,6 +485,7 @@ void backspace_unit(int unit) {
   off_t start = 0;
   if (u.form == Form::Formatted) {
     start = previous_line_start(u, pos);
+    if (u.nread > 0) --u.nread;
   } else {
     unsigned char m[4];
     if (pos < 8 || !pread_all(u, m, 4, pos - 4)) unit_fault(unit, u, "backspace: corrupt record");
@@ -595,6 +599,26 @@ int read_list(int unit, std::span<const IoItem> items) {
   UnitSource src(*u);
   return list_read(items, src);
 }
+
+int read_line(int unit, std::span<char> line, int& length, bool inline_comments) {
+  std::fill(line.begin(), line.end(), ' ');
+  length = 0;
+  int err;
+  Unit* u = sequential_unit(unit, false, Form::Formatted, err);
+  if (!u) return err;
+  begin_read(*u);
+  std::string_view r;
+  const int ios = next_line(*u, r);
+  if (ios != kIoOk) return ios;
+  std::copy_n(r.data(), std::min(r.size(), line.size()), line.data());
+  if (inline_comments) r = r.substr(0, r.find('!'));
+  const std::size_t last = r.find_last_not_of(" \r");
+  if (last != std::string_view::npos)
+    length = static_cast<int>(std::min<std::size_t>(last + 1, INT32_MAX));
+  return kIoOk;
+}
+
+long records_read(int unit) { return slot(unit).nread; }
 
 int read_record(int unit, std::string& rec) {
   int err;

@@ -68,9 +68,19 @@ void read_beamlets() {
       beamlet_error("more than " + std::to_string(Beamlt::mxbeam) +
                     " beamlet lines (the limit of the beamlet table)");
     }
-    double e, x, y, w, p;
-    const int ios = rt::read(lunsob, "(F10.4,F10.4,F10.4,F10.4,E10.4)", e, x, y, w, p);
+    double e = 0, x = 0, y = 0, w = 0, p = 0;
+    // A beamlet line is five fields of 10 columns; anything beyond them would be lost unsaid.
+    rt::FixedString<50> line;
+    int length = 0;
+    int ios = rt::read_line(lunsob, line, length);
     if (ios == rt::kIoEnd) break;
+    if (ios == rt::kIoOk && length > 50)
+      beamlet_error("line " + std::to_string(n + 1) + " holds characters up to column " +
+                    std::to_string(length) +
+                    "; a beamlet is read in its first 50 columns (five fields of 10 columns: "
+                    "energy, x, y, FWHM, particles), and the rest would be lost");
+    if (ios == rt::kIoOk)
+      ios = rt::read_internal(line.view(), "(F10.4,F10.4,F10.4,F10.4,E10.4)", e, x, y, w, p);
     if (ios != rt::kIoOk) beamlet_error("line " + std::to_string(n + 1) + " cannot be read");
     // A negative energy has no momentum, and a negative particle number no meaning as weight.
     if (!(e >= 0) || !(p >= 0))

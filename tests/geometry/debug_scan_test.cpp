@@ -165,6 +165,51 @@ TEST_F(DebugScan, SoundGeometryGivesNoReport) {
   EXPECT_THAT(listing, Not(HasSubstr("Geometry error")));
 }
 
+// The world box cut into four sectors by the planes x = z and x = y through the origin, each
+// plane given twice with opposite normals so that every sector is an intersection of bodies;
+// with an overlap, the sector AZ (x < z) reaches across x = y over all of BZ.
+std::string diagonal_sectors(bool overlap) {
+  return std::string(R"(    0    0          Sectors between planes through the origin
+RPP BLK    -1.0E4 1.0E4 -1.0E4 1.0E4 -1.0E4 1.0E4
+RPP WORLD  -100.0 100.0 -100.0 100.0 -100.0 100.0
+PLA XZ     1.0 0.0 -1.0 0.0 0.0 0.0
+PLA ZX     -1.0 0.0 1.0 0.0 0.0 0.0
+PLA XY     1.0 -1.0 0.0 0.0 0.0 0.0
+PLA YX     -1.0 1.0 0.0 0.0 0.0 0.0
+END
+BLKHOLE 5 +BLK -WORLD
+)") + (overlap ? "AZ      5 +WORLD +XZ\n" : "AZ      5 +WORLD +XZ +XY\n") +
+         R"(BZ      5 +WORLD +XZ +YX
+CZ      5 +WORLD +ZX +XY
+DZ      5 +WORLD +ZX +YX
+END
+GEOEND
+)";
+}
+
+// Grid points that lie exactly on a boundary plane through the grid are not overlaps: a box
+// symmetric about the origin with equal steps puts whole rows of points on x = z and x = y, and
+// the scan of the sound sectors finds nothing, while a real overlap across such a plane is still
+// found (the points of BZ, all of them also in AZ).
+TEST_F(DebugScan, PointsOnPlanesThroughTheGridAreNoOverlaps) {
+  struct Case {
+    bool overlap;
+    double lo, hi;
+    int n;
+    int fewest, most; // points in more than one region
+  };
+  constexpr int kPoints = 21 * 21 * 21;
+  for (const Case& c : {Case{false, -100, 100, 20, 0, 0}, Case{false, -40, 40, 40, 0, 0},
+                        Case{true, -100, 100, 20, kPoints / 8, kPoints / 5}}) {
+    SCOPED_TRACE(testing::Message() << "overlap " << c.overlap << " box " << c.hi << " n " << c.n);
+    read(diagonal_sectors(c.overlap));
+    geodbg(c.lo, c.lo, c.lo, c.hi, c.hi, c.hi, c.n, c.n, c.n, 1000000);
+    EXPECT_EQ(geodeb.ndbnon, 0);
+    EXPECT_GE(geodeb.ndbmul, c.fewest); // BZ, y < x < z, holds a sixth of the grid
+    EXPECT_LE(geodeb.ndbmul, c.most);
+  }
+}
+
 // Grid sizes: a box wholly inside the gap reports every grid point once; (n+1) points per axis,
 // a single plane along an axis of no thickness or with no intervals.
 TEST_F(DebugScan, GridPoints) {

@@ -245,7 +245,8 @@ std::string lattice_of_cells() {
                       y + 20, z, z + 20);
         bodies += line;
         regions += "L" + std::to_string(n) + " 5 +C" + std::to_string(n) + "\n";
-        air += " -C" + std::to_string(n);
+        // The expression of AIR goes on over lines of nine cells, well inside 132 columns.
+        air += (n % 9 == 1 && n > 1 ? "\n  -C" : " -C") + std::to_string(n);
         std::snprintf(line, sizeof line, "%-10sL%-9d%-50sRo#%d\n", "LATTICE", n, "", n);
         cards += line;
         const double t[3] = {-(x + 10), -(y + 10), -200 - (z + 10)};

@@ -474,6 +474,58 @@ TEST_F(UnitsTest, FormattedRecordsAreLines) {
   EXPECT_EQ(rec, "alpha");
 }
 
+// A line read in a width of 8 columns: the columns come blank-padded, and the reader learns
+// the last column that holds data, blanks and a carriage return at the end not counted, an
+// inline comment not counted when asked; the unit counts its lines from its connection and
+// from a rewind, and a backspace takes one back.
+TEST_F(UnitsTest, LinesReadInAWidthTellHowFarTheirDataReaches) {
+  struct Case {
+    const char* record;
+    bool inline_comments;
+    const char* columns; // the 8 columns read
+    int length;
+  };
+  const Case cases[] = {
+      {"ab", false, "ab      ", 2},
+      {"abcdefgh", false, "abcdefgh", 8},
+      {"abcdefghi", false, "abcdefgh", 9},
+      {"abcdefgh        ", false, "abcdefgh", 8},
+      {"abc  \r", false, "abc  \r  ", 3},
+      {"        x", false, "        ", 9},
+      {"", false, "        ", 0},
+      {"ab ! comment beyond", true, "ab ! com", 2},
+      {"ab ! comment beyond", false, "ab ! com", 19},
+      {"!abcdefghij", true, "!abcdefg", 0},
+  };
+  std::string file;
+  for (const Case& c : cases) file += std::string(c.record) + "\n";
+  put_file("lines.txt", file);
+  ASSERT_EQ(open(72, "lines.txt", rt::Status::Old), 0);
+  EXPECT_EQ(rt::records_read(72), 0);
+  long n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    rt::FixedString<8> line("XXXXXXXX");
+    int length = -1;
+    ASSERT_EQ(rt::read_line(72, line, length, c.inline_comments), 0);
+    EXPECT_EQ(line.view(), c.columns);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(rt::records_read(72), ++n);
+  }
+  rt::FixedString<8> line;
+  int length = -1;
+  EXPECT_EQ(rt::read_line(72, line, length), rt::kIoEnd);
+  EXPECT_EQ(length, 0);
+  rt::backspace_unit(72);
+  rt::backspace_unit(72);
+  EXPECT_EQ(rt::records_read(72), n - 1);
+  rt::rewind_unit(72);
+  EXPECT_EQ(rt::records_read(72), 0);
+  ASSERT_EQ(rt::read_line(72, line, length), 0);
+  EXPECT_EQ(rt::records_read(72), 1);
+  EXPECT_EQ(line.view(), "ab      ");
+}
+
 TEST_F(UnitsTest, FormattedWriteThenRead) {
   ASSERT_EQ(open(71, "out.txt", rt::Status::Replace), 0);
   rt::write(71, "(I5,F8.3)", 12, 2.5);

@@ -148,6 +148,11 @@ TEST_F(BeamletSource, BadBeamletFilesStopWithAClearMessage) {
        "line 1 cannot be read"},
       {"negative energy", "   -0.0100    0.0000    0.0000    1.00001.0000E+00\n",
        "negative energy"},
+      // A sixth field would be lost: the line must end within its five fields of 10 columns.
+      {"line beyond 50 columns",
+       "    0.0100    0.0000    0.0000    1.00001.0000E+00\n"
+       "    0.0100    0.0000    0.0000    1.00001.0000E+00    2.0000\n",
+       "line 2 holds characters up to column 60; a beamlet is read in its first 50 columns"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("../sobp.dat");

@@ -1,0 +1,29 @@
+#include "numerics/input_line.hpp"
+
+#include <array>
+#include <string>
+
+#include "numerics/flabrt.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop_report.hpp"
+
+namespace voran {
+
+void check_line_width(std::string_view routine, int unit, std::string_view line, int length,
+                      int width, std::string_view what, std::string_view cure) {
+  if (length <= width) return;
+  const std::string name = rt::unit_name(unit);
+  const std::string file = name.empty()           ? "unit " + std::to_string(unit)
+                           : name == "/dev/stdin" ? std::string("the standard input")
+                                                  : "file " + name;
+  rt::note_card(line);
+  const std::array<std::string, 2> why{" Line " + std::to_string(rt::records_read(unit)) + " of " +
+                                           file + " holds characters up to column " +
+                                           std::to_string(length) + "; " + std::string(what) +
+                                           " is read in its first " + std::to_string(width) +
+                                           " columns, and the rest of the line would be lost.",
+                                       " " + std::string(cure)};
+  flabrt(routine, "INPUT LINE LONGER THAN " + std::to_string(width) + " COLUMNS", why);
+}
+
+} // namespace voran

@@ -1,0 +1,15 @@
+// Lines of the input that hold more than the columns their reader reads.
+#pragma once
+#include <string_view>
+
+namespace voran {
+
+// Stops the run when the line just read from `unit` holds data beyond the `width` columns its
+// reader reads: `length` is the column of its last character that counts (as rt::read_line
+// gives it), `line` the columns that were read.  The stop names the line's number and file, its
+// length, the width, what the line is (`what`) and the cure (`cure`), so that no line is cut
+// without a word.
+void check_line_width(std::string_view routine, int unit, std::string_view line, int length,
+                      int width, std::string_view what, std::string_view cure);
+
+} // namespace voran
