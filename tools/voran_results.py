@@ -510,21 +510,18 @@ def read_spectrum_file(path):
         header = file_header(path, rf, "estimator")
         found = []
         while rf.peek() is not None:
+            if rf.peek() not in (BDX_RECORD, TRACK_RECORD):
+                raise FormatError(f"{path}: a record of {rf.peek()} bytes is no USRBDX "
+                                  f"({BDX_RECORD}) or USRTRACK ({TRACK_RECORD}) estimator record")
             r = rf.take()
             e = spectrum_estimator(path, r)
             e["record"] = r
             ngroups = 0
             e["group_edges"] = []
             if e["groups"]:
-                n = rf.peek()
-                if n is None or n < 4:
-                    raise FormatError(f"{path}: estimator {e['number']}: no group record")
-                g = rf.take()
-                (ngroups,) = struct.unpack_from("<i", g)
-                if ngroups < 1 or len(g) != 4 * (ngroups + 2):
-                    raise FormatError(f"{path}: estimator {e['number']}: group record of "
-                                      f"{len(g)} bytes for {ngroups} groups")
-                e["group_edges"] = list(struct.unpack_from(f"<{ngroups + 1}f", g, 4))
+                g = group_record(path, rf, f"estimator {e['number']}")
+                ngroups = len(g) - 1
+                e["group_edges"] = g
             nbins, nang = e["energy"][2], e["nangles"]
             want = (nbins + ngroups) * nang
             if rf.peek() != 4 * want:
@@ -538,6 +535,21 @@ def read_spectrum_file(path):
                                  for k in range(nang)] if ngroups else []
             found.append(e)
     return header, found
+
+
+def group_record(path, rf, what):
+    """The edges (GeV, decreasing) of the record of low-energy neutron groups that follows an
+    estimator with them: the number of groups, then their n + 1 edges. Its length is checked
+    against its count before it is read."""
+    n = rf.peek()
+    if n is None or n < 4:
+        raise FormatError(f"{path}: {what}: no group record")
+    (ng,) = struct.unpack("<i", rf.start(4))
+    if not 1 <= ng <= POOL_WORDS or n != 4 * (ng + 2):
+        raise FormatError(f"{path}: {what}: group record of {n} bytes for {ng} groups")
+    edges = list(struct.unpack_from(f"<{ng + 1}f", rf.take(), 4))
+    check_values(path, f"{what}: group edges", edges)
+    return edges
 
 
 def spectrum_unit(e, decayed=False):
@@ -795,14 +807,7 @@ def read_yield_file(path):
             e = _yield_estimator(path, r)
             gedges = []
             if e["groups"]:
-                if rf.peek() is None or rf.peek() < 4:
-                    raise FormatError(f"{path}: yield estimator {e['number']}: no group record")
-                g = rf.take()
-                (ng,) = struct.unpack_from("<i", g)
-                if ng < 1 or len(g) != 4 * (ng + 2):
-                    raise FormatError(f"{path}: yield estimator {e['number']}: group record "
-                                      f"of {len(g)} bytes for {ng} groups")
-                gedges = list(struct.unpack_from(f"<{ng + 1}f", g, 4))
+                gedges = group_record(path, rf, f"yield estimator {e['number']}")
             n, ng = e["nbins"], len(gedges) - 1 if gedges else 0
             if rf.peek() != 4 * (n + ng):
                 raise FormatError(f"{path}: yield estimator {e['number']}: data record of "
@@ -1089,11 +1094,10 @@ def _irradiation_record(path, rf):
     n = rf.peek()
     if n is None or n < 4:
         raise FormatError(f"{path}: no irradiation profile record after the header")
+    (nirr,) = struct.unpack("<i", rf.start(4))
+    if nirr < 0 or n != 4 + 8 * nirr:
+        raise FormatError(f"{path}: irradiation record of {n} bytes for {nirr} intervals")
     rec = rf.take()
-    (nirr,) = struct.unpack_from("<i", rec)
-    if nirr < 0 or len(rec) != 4 + 8 * nirr:
-        raise FormatError(f"{path}: irradiation record of {len(rec)} bytes for {nirr} "
-                          f"intervals")
     pairs = struct.unpack_from(f"<{2 * nirr}f", rec, 4)
     for i in range(nirr):
         intensity, end = pairs[2 * i], pairs[2 * i + 1]
@@ -1136,7 +1140,7 @@ def _resnucle_estimator(path, rf, title, weight, histories, profile, first_of_de
     isomers = None
     if rf.peek() == 14 and rf.start(8) == b"ISOMERS:":
         (nis,) = struct.unpack_from("<i", rf.take(), 10)
-        if nis < 0 or rf.peek() != 4 * nis:
+        if not 0 <= nis <= POOL_WORDS or rf.peek() != 4 * nis:
             raise FormatError(f"{path}: estimator {number}: isomer record does not hold "
                               f"{nis} values")
         isomers = np.asarray(struct.unpack(f"<{nis}f", rf.take()), dtype=float)

@@ -276,7 +276,7 @@ try:
             mean = (ta + tb) / 2
             check(np.allclose(rm.values, (ra.values + rb.values) / 2, rtol=1e-12) and
                   abs(t - mean) <= 1e-12 * abs(mean) and
-                  (mean == 0 or abs(e - abs(ta - tb) / 2 / mean) < 1e-9),
+                  e is not None and (mean == 0 or abs(e - abs(ta - tb) / 2 / mean) < 1e-9),
                   f"merged fort.{u} {rm.name}: total {t} ± {e}, cycles {ta} and {tb}")
 
     # --- refusals ---------------------------------------------------------------------------
