@@ -404,6 +404,34 @@ try:
     check(np.allclose(m.values, want, rtol=1e-6) and np.any(m.errors > 1e-3),
           "the merge of two DETECT cycles is not all counts over all histories")
 
+    # --- read_usrbdx_usrtrack.read() takes every file its command line prints ------------------
+    # a USRYIELD file, a DETECT file and a merged file, with the values the shared reader gives
+    vr.save_npz(os.path.join(det, "m.npz"), [m], {"title": r.title, "cycles": 2,
+                                                  "histories": m.histories, "weight": m.weight})
+    for path, want in ((os.path.join(yld, "fort.26"), [win, deg]),
+                       (os.path.join(det, "fort.17"), [r]),
+                       (os.path.join(det, "m.npz"), [m])):
+        try:
+            head, ests = read_usrbdx_usrtrack.read(path)
+        except vr.FormatError as e:
+            check(False, f"read_usrbdx_usrtrack.read({path}): {e}")
+            continue
+        check(head["histories"] == want[0].histories and
+              [(e["kind"], e["name"]) for e in ests] == [(w.kind, w.name) for w in want],
+              f"read_usrbdx_usrtrack.read({path}): {head} {[e['kind'] for e in ests]}")
+        for e, w in zip(ests, want):
+            a = w.axes[0]
+            edges = np.append(a.low, a.high[-1])
+            if e["kind"] == "DETECT" and "counts" in e:
+                same = np.array_equal(e["counts"], w.counts)
+            else:
+                same = np.array_equal(np.asarray(e["values"]).reshape(-1), w.values.reshape(-1))
+                if w.errors is not None:
+                    same = same and np.array_equal(np.asarray(e["errors"]).reshape(-1),
+                                                   w.errors.reshape(-1))
+            check(same and np.allclose(e["edges"], edges, rtol=1e-12),
+                  f"read_usrbdx_usrtrack.read({path}): {e['name']} is not the file's")
+
     # --- region binnings: the sets and the regions of each bin --------------------------------
     sets = os.path.join(work, "sets")
     os.makedirs(sets)
