@@ -5,7 +5,11 @@
   the irradiation profile's intensity), the values those of the matrix read here by hand; a
   formatted value below 1E-99, written without its exponent letter ("3.9661-276"), is read;
   --csv writes the nuclides; a file cut short is refused with a message; the isomers of a
-  binary file are named from the run's listing as in the formatted file, and merged;
+  binary file are named from the run's listing as in the formatted file, and merged; a binary
+  unit of prompt and cooled estimators in every order (and files of them written earlier)
+  reads as its layout says, its "all" line and csv total count the isomers, and its cycles
+  merge with the total's error;
+- read_usrbdx_usrtrack.read() as a module on USRYIELD, DETECT and merged files;
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
   decay-scored binning named with --decay, in tools/read_usrbin.py;
 - every tool that the user guide and the examples tell a user to run is executable and starts
