@@ -8,15 +8,16 @@ tools/voran-cycles), and prints the nuclides with their yields or activities and
 
 Without a cooling time an estimator gives the nuclei produced, per cm3 of its volume and per
 unit primary weight; with one (a DCYSCORE card) the activity of each nuclide after that cooling
-time, in Bq/cm3 at the intensity of the irradiation profile. The binary file says which: its
-header then carries negated history counts, the irradiation profile and each estimator's
-cooling time. The formatted file does not, so --decay names its estimators that have one. A
+time, in Bq/cm3 at the intensity of the irradiation profile. The binary file says which: each
+such estimator writes its cooling time before its matrix, wherever it stands on the unit. The
+formatted file does not, so --decay names its estimators that have one. A
 formatted file writes a value below 1E-99 with a three-digit exponent and no exponent letter
 ("3.9661-276"); it is read as 3.9661E-276. --csv writes the nuclides as comma-separated rows
 (Z, N-Z, value; a merged file adds the relative error).
 
-Binary records after the file header (and the irradiation record: the number of intervals,
-then per interval its intensity in particles per second and its end time in s): per estimator
+Binary records after the file header (its history counts negated, and the irradiation record
+after it, when the unit's first estimator has a cooling time: the number of intervals, then per
+interval its intensity in particles per second and its end time in s): per estimator
 its record of 38 bytes (number, name of 10 characters, kind, region, volume in cm3, columns of
 N-Z, rows of Z, the lowest N-Z index -5), its cooling time in s (estimators with one only), the
 matrix of Z x (N-Z) values (Z fastest; N-Z = k - 5 for column k), and with isomer production
@@ -25,7 +26,8 @@ order of the program's isomer table; the run's listing names them (its table "Is
 unformatted RESNUCLE results", written after the results: slot, A, Z and rank), and the reader
 prints the isomers as the formatted file does ("58Co*": one star per rank). It takes the listing
 fort.11 beside the file, or the one --listing names; without one it prints the slots by number.
---csv writes the isomers after the nuclides (nuclide, Z, A, rank, value).
+--csv writes the isomers after the nuclides (nuclide, Z, A, rank, value). The "all" line (and
+the csv's last row) sums the nuclides and the isomers: an isomer counts in its slot only.
 """
 import os
 import sys

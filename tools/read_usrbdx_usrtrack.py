@@ -35,10 +35,14 @@ current over the area) for USRBDX, track length over the volume (cm-2) for USRTR
 tell): their values are per second at the irradiation profile's intensity. --csv writes the
 bins as comma-separated rows (energy limits, angular limits, value; groups and bins upward).
 
-Used as a module by tests: read(path) returns (header dict, list of estimator dicts); each
-estimator has "kind" ("USRBDX" or "USRTRACK"), "edges" (energy bin edges, GeV, upward),
-"values" (a list per angular bin, one for USRTRACK), "group_edges" (GeV, decreasing) and
-"group_values" (a list per angular bin).
+Used as a module: read(path) returns (header dict, list of estimator dicts) of every file the
+command line prints; each estimator has "kind" ("USRBDX", "USRTRACK", "USRYIELD" or "DETECT"),
+"number", "name" and, but for DETECT, "edges" (bin edges, upward: GeV for energies),
+"values" (a list per angular bin, one for the other kinds), "group_edges" (GeV, decreasing) and
+"group_values" (a list per angular bin). A DETECT estimator has "edges"
+(GeV) and "counts" (the histories of each bin) instead of values. A merged file gives "kind",
+"number", "name", "unit", "edges" (groups and bins in one list, upward), "values" and "errors";
+its header holds the title, histories, total weight and number of cycles.
 """
 import os
 import sys
@@ -48,11 +52,51 @@ import voran_results as vr  # noqa: E402  (the one module that parses result fil
 from voran_results import (BDX_RECORD, TRACK_RECORD, FormatError,  # noqa: E402,F401
                            cosmic_normalisation, energy_edges, records)
 
-# For scripts that use this file as a module: the file as (header, estimators), the unit of an
-# estimator's values and its description.
-read = vr.read_spectrum_file
+# For scripts that use this file as a module: the unit of an estimator's values and its
+# description.
 unit_of = vr.spectrum_unit
 describe = vr.describe_spectrum
+
+
+def read(path):
+    """(header dict, list of estimator dicts) of every file the command line prints: a USRBDX
+    or USRTRACK (USRCOLL) file, a USRYIELD file, a DETECT file or a merged file of cycles."""
+    if path.endswith(".npz"):
+        return read_merged(path)
+    kind = shared_kind(path)
+    if kind == "USRYIELD":
+        return vr.read_yield_file(path)
+    if kind == "DETECT":
+        return vr.read_detect_file(path)
+    return vr.read_spectrum_file(path)
+
+
+MERGED_KINDS = ("USRBDX", "USRTRACK", "USRCOLL", "USRYIELD", "DETECT")
+
+
+def read_merged(path):
+    """A merged file of cycles as (header, estimators): the header holds the title, the
+    histories, the total weight and the number of cycles; each estimator its kind, number,
+    name, unit, "edges" (GeV, upward: the low-energy neutron groups and the bins in one
+    list), "values" and "errors" (a list per angular bin, one for the other kinds)."""
+    results, meta = vr.load_npz(path)
+    header = {k: meta.get(k) for k in ("title", "histories", "weight", "cycles")}
+    found = []
+    for r in results:
+        if r.kind not in MERGED_KINDS:
+            continue
+        e = r.axes[0]
+        values = r.values.reshape((len(e.low), -1))
+        errors = r.errors.reshape(values.shape)
+        found.append({"kind": r.kind, "number": r.number, "name": r.name, "unit": r.unit,
+                      "edges": list(e.low) + [float(e.high[-1])],
+                      "values": [list(values[:, k]) for k in range(values.shape[1])],
+                      "errors": [list(errors[:, k]) for k in range(values.shape[1])],
+                      "group_edges": [], "group_values": []})
+    if not found:
+        raise FormatError(f"{path}: no USRBDX, USRTRACK, USRCOLL, USRYIELD or DETECT estimator "
+                          f"in the merged file")
+    return header, found
 
 def options(argv, names):
     """The values of the options names in argv, and the other arguments."""
@@ -137,12 +181,10 @@ def shared_kind(path):
     """"USRYIELD" for a binary USRYIELD file (its second record is the 28-byte projectile
     record), "DETECT" for a DETECT file (30-byte detector records), else None."""
     try:
-        recs = records(path)
+        kind = vr.kind_of(path)
     except (OSError, FormatError):
         return None
-    if len(recs) < 2 or len(recs[0]) != 128:
-        return None
-    return {28: "USRYIELD", 30: "DETECT"}.get(len(recs[1]))
+    return kind if kind in ("USRYIELD", "DETECT") else None
 
 
 def print_yield(path, want, decay, csv):

@@ -138,23 +138,73 @@ def run_tool(name, main, argv):
         sys.exit(f"{name}: not a complete merged file ({e})")
 
 
+class RecordFile:
+    """The length-framed binary records of a file, read as they come: the length markers of a
+    record are checked against each other and against the size of the file before its bytes are
+    read, so a damaged marker is refused at once, and a reader can ask for the length of the
+    next records (peek) before it takes one (take). Use it in a with statement."""
+
+    def __init__(self, path):
+        self.path = path
+        self.f = open(path, "rb")
+        self.size = os.fstat(self.f.fileno()).st_size
+        self.pending = []  # (offset of the bytes, length) of records framed but not taken
+        self.scan = 0  # offset of the next length marker not yet looked at
+        self.number = 1  # the number (from 1) of the next record to take
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.f.close()
+
+    def peek(self, k=0):
+        """The length of the k-th record after those taken (0: the next), None beyond the
+        last."""
+        while len(self.pending) <= k:
+            at = self.scan
+            if at >= self.size:
+                return None
+            if at + 4 > self.size:
+                raise FormatError(f"{self.path}: truncated length marker at byte {at}")
+            self.f.seek(at)
+            (n,) = struct.unpack("<i", self.f.read(4))
+            if n < 0 or at + 8 + n > self.size:
+                raise FormatError(f"{self.path}: record at byte {at} runs past the end ({n} "
+                                  f"bytes)")
+            self.f.seek(at + 4 + n)
+            (m,) = struct.unpack("<i", self.f.read(4))
+            if m != n:
+                raise FormatError(f"{self.path}: record at byte {at}: leading length {n}, "
+                                  f"trailing {m}")
+            self.pending.append((at + 4, n))
+            self.scan = at + 8 + n
+        return self.pending[k][1]
+
+    def start(self, n):
+        """The first n bytes of the next record, which stays to be taken."""
+        if self.peek() is None:
+            return b""
+        self.f.seek(self.pending[0][0])
+        return self.f.read(min(n, self.pending[0][1]))
+
+    def take(self):
+        """The bytes of the next record (None beyond the last)."""
+        if self.peek() is None:
+            return None
+        at, n = self.pending.pop(0)
+        self.f.seek(at)
+        self.number += 1
+        return self.f.read(n)
+
+
 def records(path):
     """The records of a file of length-framed binary records, as a list of bytes objects."""
-    with open(path, "rb") as f:
-        data = f.read()
-    recs, at = [], 0
-    while at < len(data):
-        if at + 4 > len(data):
-            raise FormatError(f"{path}: truncated length marker at byte {at}")
-        (n,) = struct.unpack_from("<i", data, at)
-        if n < 0 or at + 8 + n > len(data):
-            raise FormatError(f"{path}: record at byte {at} runs past the end ({n} bytes)")
-        (m,) = struct.unpack_from("<i", data, at + 4 + n)
-        if m != n:
-            raise FormatError(f"{path}: record at byte {at}: leading length {n}, trailing {m}")
-        recs.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return recs
+    out = []
+    with RecordFile(path) as rf:
+        while rf.peek() is not None:
+            out.append(rf.take())
+    return out
 
 
 def quantity(code):
@@ -199,54 +249,69 @@ def is_dose_per_mass(b):
     return b["quantity"] in (228, 241, 243) and b["type"] % 10 not in (2, 8)
 
 
-def file_header(path, recs, what):
+def file_header(path, rf, what):
     """The header dict of a file of records (title, run time, total primary weight, histories,
-    flag), checked, and that at least one record of `what` follows it."""
-    if not recs or len(recs[0]) != 128:
+    flag), taken from rf (a RecordFile) and checked, and that at least one record of `what`
+    follows it."""
+    if rf.peek() != 128:
         raise FormatError(f"{path}: no 128-byte file header")
-    title = recs[0][:80].decode("latin-1").rstrip()
-    when = recs[0][80:112].decode("latin-1").rstrip()
-    weight, ncase, mcase, flag = struct.unpack_from("<f3i", recs[0], 112)
+    head = rf.take()
+    title = head[:80].decode("latin-1").rstrip()
+    when = head[80:112].decode("latin-1").rstrip()
+    weight, ncase, mcase, flag = struct.unpack_from("<f3i", head, 112)
     header = {"title": title, "time": when, "weight": weight,
-              "histories": ncase + 1000000000 * mcase, "flag": flag}
+              "histories": ncase + 1000000000 * mcase, "flag": flag, "record": head}
     check_header(path, weight, header["histories"])
-    if len(recs) < 2:
+    if rf.peek() is None:
         raise FormatError(f"{path}: the file ends after its header: no {what}")
     return header
 
 
+# The program's storage pool holds 90,000,000 4-byte words: no binning has more cells, no
+# estimator more values.
+POOL_WORDS = 90000000
+
+
 def read_mesh_file(path):
     """(header dict, list of binning dicts) of a binary USRBIN file."""
-    recs = records(path)
-    header = file_header(path, recs, "binning")
-    binnings, at = [], 1
-    while at < len(recs):
-        r = recs[at]
-        if len(r) != 86:
-            raise FormatError(f"{path}: record {at + 1} is not a binning record ({len(r)} bytes)")
+    with RecordFile(path) as rf:
+        return _read_mesh(path, rf)
+
+
+def _read_mesh(path, rf):
+    header = file_header(path, rf, "binning")
+    binnings = []
+    while rf.peek() is not None:
+        if rf.peek() != 86:
+            raise FormatError(f"{path}: record {rf.number} is not a binning record "
+                              f"({rf.peek()} bytes)")
+        r = rf.take()
         h = struct.unpack("<i10s2i2fif2fif2fifi3f", r)
         b = {"number": h[0], "name": h[1].decode("latin-1").rstrip(), "type": h[2],
              "quantity": h[3], "lntzer": bool(h[16]), "birks": (h[17], h[18]),
-             "time_cut": h[19]}
+             "time_cut": h[19], "record": r}
         b["axes"] = [{"low": h[4 + 4 * i], "high": h[5 + 4 * i], "n": h[6 + 4 * i],
                       "width": h[7 + 4 * i]} for i in range(3)]
         check_binning(path, b)
         ncell = 1
         for a in b["axes"]:
             ncell *= a["n"]
-        at += 1
-        if at >= len(recs):
+        if ncell > POOL_WORDS:
+            raise FormatError(f"{path}: binning {b['number']} \"{b['name']}\": {ncell} cells, "
+                              f"more than the program's storage holds: a damaged binning "
+                              f"record")
+        n = rf.peek()
+        if n is None:
             raise FormatError(f"{path}: binning {b['number']} has no data record")
-        if len(recs[at]) == 4 * ncell:
-            values = list(struct.unpack(f"<{ncell}f", recs[at]))
-            at += 1
-        elif len(recs[at]) == 4 and at + 1 < len(recs):
+        if n == 4 * ncell:
+            values = list(struct.unpack(f"<{ncell}f", rf.take()))
+        elif n == 4 and rf.peek(1) is not None:
             # Reduced-memory storage: a count, then (cell, value) pairs.
-            (kept,) = struct.unpack("<i", recs[at])
-            pairs = recs[at + 1]
-            if kept < 0 or len(pairs) != 8 * kept:
+            (kept,) = struct.unpack("<i", rf.take())
+            if not 0 <= kept <= ncell or rf.peek() != 8 * kept:
                 raise FormatError(f"{path}: binning {b['number']}: {kept} cells in "
-                                  f"{len(pairs)} bytes")
+                                  f"{rf.peek()} bytes")
+            pairs = rf.take()
             values = [0.0] * ncell
             for j in range(kept):
                 cell, v = struct.unpack_from("<if", pairs, 8 * j)
@@ -254,10 +319,9 @@ def read_mesh_file(path):
                     raise FormatError(f"{path}: binning {b['number']}: cell {cell} outside "
                                       f"1..{ncell}")
                 values[cell - 1] = v
-            at += 2
         else:
             raise FormatError(f"{path}: binning {b['number']}: data record of "
-                              f"{len(recs[at])} bytes for {ncell} cells")
+                              f"{n} bytes for {ncell} cells")
         check_values(path, f"binning {b['number']}", values)
         b["values"] = values
         binnings.append(b)
@@ -424,6 +488,10 @@ def spectrum_estimator(path, r):
     if n < 0 or e["nangles"] < 1:
         raise FormatError(f"{path}: estimator {e['number']} has {n} energy and "
                           f"{e['nangles']} angular bins")
+    if n * e["nangles"] > POOL_WORDS:
+        raise FormatError(f"{path}: estimator {e['number']}: {n} energy and {e['nangles']} "
+                          f"angular bins, more values than the program's storage holds: a "
+                          f"damaged estimator record")
     limits = list(e["energy"]) + (list(e["angle"]) if e["kind"] == "USRBDX" else [])
     if not all(math.isfinite(x) for x in limits):
         raise FormatError(f"{path}: estimator {e['number']}: energy or angle limits {limits} "
@@ -438,38 +506,50 @@ def spectrum_estimator(path, r):
 
 def read_spectrum_file(path):
     """(header dict, list of estimator dicts) of a binary USRBDX or USRTRACK file."""
-    recs = records(path)
-    header = file_header(path, recs, "estimator")
-    found, at = [], 1
-    while at < len(recs):
-        e = spectrum_estimator(path, recs[at])
-        at += 1
-        ngroups = 0
-        e["group_edges"] = []
-        if e["groups"]:
-            if at >= len(recs) or len(recs[at]) < 4:
-                raise FormatError(f"{path}: estimator {e['number']}: no group record")
-            (ngroups,) = struct.unpack_from("<i", recs[at])
-            if ngroups < 1 or len(recs[at]) != 4 * (ngroups + 2):
-                raise FormatError(f"{path}: estimator {e['number']}: group record of "
-                                  f"{len(recs[at])} bytes for {ngroups} groups")
-            e["group_edges"] = list(struct.unpack_from(f"<{ngroups + 1}f", recs[at], 4))
-            at += 1
-        nbins, nang = e["energy"][2], e["nangles"]
-        want = (nbins + ngroups) * nang
-        if at >= len(recs) or len(recs[at]) != 4 * want:
-            got = len(recs[at]) if at < len(recs) else 0
-            raise FormatError(f"{path}: estimator {e['number']}: {got} bytes of values, "
-                              f"{4 * want} expected")
-        v = struct.unpack(f"<{want}f", recs[at])
-        check_values(path, f"estimator {e['number']}", v)
-        at += 1
-        e["values"] = [list(v[k * nbins:(k + 1) * nbins]) for k in range(nang)]
-        g0 = nbins * nang
-        e["group_values"] = [list(v[g0 + k * ngroups:g0 + (k + 1) * ngroups])
-                             for k in range(nang)] if ngroups else []
-        found.append(e)
+    with RecordFile(path) as rf:
+        header = file_header(path, rf, "estimator")
+        found = []
+        while rf.peek() is not None:
+            if rf.peek() not in (BDX_RECORD, TRACK_RECORD):
+                raise FormatError(f"{path}: a record of {rf.peek()} bytes is no USRBDX "
+                                  f"({BDX_RECORD}) or USRTRACK ({TRACK_RECORD}) estimator record")
+            r = rf.take()
+            e = spectrum_estimator(path, r)
+            e["record"] = r
+            ngroups = 0
+            e["group_edges"] = []
+            if e["groups"]:
+                g = group_record(path, rf, f"estimator {e['number']}")
+                ngroups = len(g) - 1
+                e["group_edges"] = g
+            nbins, nang = e["energy"][2], e["nangles"]
+            want = (nbins + ngroups) * nang
+            if rf.peek() != 4 * want:
+                raise FormatError(f"{path}: estimator {e['number']}: {rf.peek() or 0} bytes of "
+                                  f"values, {4 * want} expected")
+            v = struct.unpack(f"<{want}f", rf.take())
+            check_values(path, f"estimator {e['number']}", v)
+            e["values"] = [list(v[k * nbins:(k + 1) * nbins]) for k in range(nang)]
+            g0 = nbins * nang
+            e["group_values"] = [list(v[g0 + k * ngroups:g0 + (k + 1) * ngroups])
+                                 for k in range(nang)] if ngroups else []
+            found.append(e)
     return header, found
+
+
+def group_record(path, rf, what):
+    """The edges (GeV, decreasing) of the record of low-energy neutron groups that follows an
+    estimator with them: the number of groups, then their n + 1 edges. Its length is checked
+    against its count before it is read."""
+    n = rf.peek()
+    if n is None or n < 4:
+        raise FormatError(f"{path}: {what}: no group record")
+    (ng,) = struct.unpack("<i", rf.start(4))
+    if not 1 <= ng <= POOL_WORDS or n != 4 * (ng + 2):
+        raise FormatError(f"{path}: {what}: group record of {n} bytes for {ng} groups")
+    edges = list(struct.unpack_from(f"<{ng + 1}f", rf.take(), 4))
+    check_values(path, f"{what}: group edges", edges)
+    return edges
 
 
 def spectrum_unit(e, decayed=False):
@@ -591,12 +671,10 @@ def _header(path, rec):
 
 def _usrbin_results(path, decay):
     header, binnings = read_mesh_file(path)
-    recs = records(path)
-    title, weight, ncase, mcase = _header(path, recs[0])
+    title, weight, ncase, mcase = _header(path, header["record"])
     out = []
-    ids = [r for r in recs[1:] if len(r) == 86]
     region_names = None
-    for b, rec in zip(binnings, ids):
+    for b in binnings:
         mesh = b["type"] % 10
         names = AXES.get(mesh, ("1", "2", "3"))
         units = LENGTH_UNITS.get(mesh, ("", "", ""))
@@ -629,7 +707,7 @@ def _usrbin_results(path, decay):
         decayed = _decayed(decay, "USRBIN", b["number"], b["name"])
         out.append(Result("USRBIN", b["number"], b["name"], qname,
                           mesh_unit(b, decayed), axes, values,
-                          ("USRBIN", rec), weight, ncase + 10 ** 9 * mcase, title, desc))
+                          ("USRBIN", b["record"]), weight, ncase + 10 ** 9 * mcase, title, desc))
     return out
 
 
@@ -650,12 +728,9 @@ def _spectrum_axis(e):
 
 def _bdx_track_results(path, decay):
     header, found = read_spectrum_file(path)
-    recs = records(path)
-    title, weight, ncase, mcase = _header(path, recs[0])
-    idents = [r for r in recs[1:] if len(r) in (BDX_RECORD,
-                                                  TRACK_RECORD)]
+    title, weight, ncase, mcase = _header(path, header["record"])
     out = []
-    for e, rec in zip(found, idents):
+    for e in found:
         energy, order, nb, ng = _spectrum_axis(e)
         kind = e["kind"]
         if kind == "USRTRACK" and abs(e["type"]) == 2:
@@ -693,56 +768,106 @@ def _bdx_track_results(path, decay):
             else:
                 quantity = f"track-length fluence of {particle_name(e['particle'])}"
         out.append(Result(kind, e["number"], e["name"], quantity, unit, axes, values,
-                          (kind, rec, groups), weight, ncase + 10 ** 9 * mcase, title, desc))
+                          (kind, e["record"], groups), weight, ncase + 10 ** 9 * mcase, title, desc))
     return out
 
 
 # ---------------------------------------------------------------------------------------------
 # USRYIELD
 
-def _yield_results(path, recs, decay):
-    title, weight, ncase, mcase = _header(path, recs[0])
-    if len(recs) < 2 or len(recs[1]) != YIELD_PROJECTILE:
-        raise FormatError(f"{path}: no USRYIELD projectile record after the header")
-    projectile = recs[1]
-    if len(recs) < 3:
-        raise FormatError(f"{path}: the file ends after its projectile record: no estimator")
-    out, at = [], 2
-    while at < len(recs):
-        r = recs[at]
-        if len(r) != YIELD_RECORD:
-            raise FormatError(f"{path}: record {at + 1} of {len(r)} bytes is no USRYIELD "
-                              f"estimator record ({YIELD_RECORD})")
-        h = struct.unpack("<i10s5i2fi2fi3f", r)
-        number, name = h[0], h[1].decode("latin-1").rstrip()
-        itusyl, ixusyl, idusyl, nr1, nr2 = h[2:7]
-        usnr, sgus, groups, low, high, n, step, alow, ahigh = h[7:16]
-        if n < 0:
-            raise FormatError(f"{path}: yield estimator {number} has {n} bins")
-        at += 1
-        gedges = []
-        if groups:
-            if at >= len(recs) or len(recs[at]) < 4:
-                raise FormatError(f"{path}: yield estimator {number}: no group record")
-            (ng,) = struct.unpack_from("<i", recs[at])
-            if ng < 1 or len(recs[at]) != 4 * (ng + 2):
-                raise FormatError(f"{path}: yield estimator {number}: group record of "
-                                  f"{len(recs[at])} bytes for {ng} groups")
-            gedges = list(struct.unpack_from(f"<{ng + 1}f", recs[at], 4))
-            at += 1
-        ng = len(gedges) - 1 if gedges else 0
-        if at >= len(recs) or len(recs[at]) != 4 * (n + ng):
-            raise FormatError(f"{path}: yield estimator {number}: data record of "
-                              f"{len(recs[at]) if at < len(recs) else 0} bytes, "
-                              f"{4 * (n + ng)} expected")
-        flat = np.asarray(struct.unpack(f"<{n + ng}f", recs[at]), dtype=float)
-        check_values(path, f"yield estimator {number}", flat)
-        at += 1
+MAX_YIELD = 1000  # yield estimators a run defines at most
+
+
+def read_yield_file(path):
+    """(header dict, list of estimator dicts) of a binary USRYIELD file, in the form of
+    read_spectrum_file: "kind" "USRYIELD", "number", "name", the codes "itusyl" (binned and
+    window variables), "ixusyl" (kind of yield), "particle", "regions", "normalisation",
+    "cross_section" (mb, 1 for none), "window" (its limits), "logarithmic", "edges" (the bins'
+    edges, upward), "values" (one list in a list, as for USRTRACK), "group_edges" (GeV,
+    decreasing) and "group_values" (likewise, by group). The header also holds the projectile record ("projectile")."""
+    with RecordFile(path) as rf:
+        if rf.peek() != 128:
+            raise FormatError(f"{path}: no 128-byte file header")
+        head = rf.take()
+        title, weight, ncase, mcase = _header(path, head)
+        header = {"title": title, "time": head[80:112].decode("latin-1").rstrip(),
+                  "weight": weight, "histories": ncase + 10 ** 9 * mcase, "record": head}
+        if rf.peek() != YIELD_PROJECTILE:
+            raise FormatError(f"{path}: no USRYIELD projectile record after the header")
+        header["projectile"] = rf.take()
+        if rf.peek() is None:
+            raise FormatError(f"{path}: the file ends after its projectile record: no "
+                              f"estimator")
+        found = []
+        while rf.peek() is not None:
+            if rf.peek() != YIELD_RECORD:
+                raise FormatError(f"{path}: record {rf.number} of {rf.peek()} bytes is no "
+                                  f"USRYIELD estimator record ({YIELD_RECORD})")
+            r = rf.take()
+            e = _yield_estimator(path, r)
+            gedges = []
+            if e["groups"]:
+                gedges = group_record(path, rf, f"yield estimator {e['number']}")
+            n, ng = e["nbins"], len(gedges) - 1 if gedges else 0
+            if rf.peek() != 4 * (n + ng):
+                raise FormatError(f"{path}: yield estimator {e['number']}: data record of "
+                                  f"{rf.peek() or 0} bytes, {4 * (n + ng)} expected")
+            flat = struct.unpack(f"<{n + ng}f", rf.take())
+            check_values(path, f"yield estimator {e['number']}", flat)
+            e["values"], e["group_edges"] = [list(flat[:n])], gedges
+            e["group_values"] = [list(flat[n:])] if ng else []
+            found.append(e)
+    return header, found
+
+
+def _yield_estimator(path, r):
+    """The estimator of a USRYIELD record, checked as the program writes it."""
+    h = struct.unpack("<i10s5i2fi2fi3f", r)
+    number, name = h[0], h[1].decode("latin-1").rstrip()
+    itusyl, ixusyl, idusyl, nr1, nr2 = h[2:7]
+    usnr, sgus, groups, low, high, n, step, alow, ahigh = h[7:16]
+    what = f"yield estimator {number}"
+    if not 1 <= number <= MAX_YIELD:
+        raise FormatError(f"{path}: a yield estimator numbered {number}, not 1 to {MAX_YIELD}: "
+                          f"a damaged estimator record")
+    fields = {"normalisation": usnr, "cross section": sgus, "lower limit": low,
+              "upper limit": high, "bin width": step, "window's lower limit": alow,
+              "window's upper limit": ahigh}
+    for field, v in fields.items():
+        if not math.isfinite(v):
+            raise FormatError(f"{path}: {what} \"{name}\": {field} {v}: a damaged estimator "
+                              f"record")
+    if not 0 <= n <= POOL_WORDS:
+        raise FormatError(f"{path}: {what} has {n} bins")
+    first = itusyl - 100 * round(0.01 * itusyl)
+    logarithmic = first < 0
+    if n > 0 and not (high > low and step > 0 and (not logarithmic or (low > 0 and step > 1))):
+        raise FormatError(f"{path}: {what} \"{name}\": from {low:g} to {high:g} in bins of "
+                          f"{step:g}: a damaged estimator record")
+    return {"kind": "USRYIELD", "number": number, "name": name, "itusyl": itusyl,
+            "ixusyl": ixusyl, "particle": idusyl, "regions": (nr1, nr2), "normalisation": usnr,
+            "cross_section": sgus, "groups": bool(groups), "nbins": n,
+            "window": (alow, ahigh), "logarithmic": logarithmic, "record": r,
+            "edges": energy_edges(low, high, n, step, logarithmic) if n else []}
+
+
+def _yield_results(path, decay):
+    header, found = read_yield_file(path)
+    title, weight, ncase, mcase = _header(path, header["record"])
+    projectile = header["projectile"]
+    out = []
+    for e in found:
+        number, name, itusyl, ixusyl = e["number"], e["name"], e["itusyl"], e["ixusyl"]
+        nr1, nr2 = e["regions"]
+        idusyl, sgus = e["particle"], e["cross_section"]
+        alow, ahigh = e["window"]
+        gedges = e["group_edges"]
+        r = e["record"]
+        flat = np.asarray(e["values"][0] + (e["group_values"][0] if gedges else []),
+                          dtype=float)
         first = itusyl - 100 * round(0.01 * itusyl)
         second = abs(round(0.01 * itusyl)) or 1
-        logarithmic = first < 0
-        edges = energy_edges(low, high, n, step, logarithmic) if n else []
-        e = {"edges": edges, "group_edges": gedges}
+        logarithmic = e["logarithmic"]
         axis, order, _, _ = _spectrum_axis(e)
         axis.unit = YIELD_UNITS.get(abs(first), "")
         # the name without the unit it carries ("Laboratory Angle (radians)", "Time (s)")
@@ -779,43 +904,76 @@ def _yield_results(path, recs, decay):
 # ---------------------------------------------------------------------------------------------
 # DETECT
 
-def _detect_results(path, recs):
+def read_detect_file(path):
+    """(header dict, list of detector dicts) of a DETECT file: "kind" "DETECT", "number",
+    "name", "edges" (the bins' edges, GeV), "cutoff" (GeV, 0 for none) and "counts" (an int64
+    array: the histories of each bin). A count below 0, or counts that add up to more than the
+    histories of the header (a history is counted once, or not at all), are refused."""
+    with RecordFile(path) as rf:
+        if rf.peek() != 128:
+            raise FormatError(f"{path}: no 128-byte file header")
+        head = rf.take()
+        title, weight, ncase, mcase = _header(path, head)
+        histories = ncase + 10 ** 9 * mcase
+        header = {"title": title, "time": head[80:112].decode("latin-1").rstrip(),
+                  "weight": weight, "histories": histories, "record": head}
+        found = []
+        while rf.peek() is not None:
+            if rf.peek() != DETECT_RECORD:
+                raise FormatError(f"{path}: record {rf.number} of {rf.peek()} bytes is no DETECT "
+                                  f"detector record ({DETECT_RECORD})")
+            r = rf.take()
+            number, name, n, low, width, cut = struct.unpack("<i10si3f", r)
+            name = name.decode("latin-1").rstrip()
+            what = f"detector {number} \"{name}\""
+            if not 1 <= n <= POOL_WORDS or not width > 0 or not all(
+                    math.isfinite(x) for x in (low, width, cut)):
+                raise FormatError(f"{path}: {what} has {n} bins of width {width} from {low}, "
+                                  f"cut-off {cut}: a damaged detector record")
+            if rf.peek() != 4 * n:
+                raise FormatError(f"{path}: {what}: count record of {rf.peek() or 0} bytes, "
+                                  f"{4 * n} expected")
+            counts = np.frombuffer(rf.take(), "<i4").astype(np.int64)
+            if counts.min() < 0:
+                k = int(np.argmax(counts < 0))
+                raise FormatError(f"{path}: {what}: bin {k + 1} counts {counts[k]} histories: a "
+                                  f"damaged file")
+            if counts.sum() > histories:
+                raise FormatError(f"{path}: {what}: its bins count {int(counts.sum())} "
+                                  f"histories, more than the {histories} of the run: a damaged "
+                                  f"file")
+            k = np.arange(n)
+            found.append({"kind": "DETECT", "number": number, "name": name, "cutoff": cut,
+                          "low": low, "width": width, "record": r, "counts": counts,
+                          # edges in single precision, as the file gives the lower edge and
+                          # the width
+                          "edges": low + np.arange(n + 1) * width})
+    if not found:
+        raise FormatError(f"{path}: no detector in the file")
+    return header, found
+
+
+def _detect_results(path):
     """Per detector: its record (number, name, 1024, lower edge, bin width, cut-off) and the
     1024 counts of histories (4-byte integers) by energy deposited. The counts become a
     distribution per GeV per history (count / (histories x bin width)), which cycles of
     different lengths merge into one and whose sum times the width is the fraction of the
     histories counted; the counts themselves are kept as `counts`."""
-    title, weight, ncase, mcase = _header(path, recs[0])
-    histories = ncase + 10 ** 9 * mcase
-    out, at = [], 1
-    while at < len(recs):
-        r = recs[at]
-        if len(r) != DETECT_RECORD:
-            raise FormatError(f"{path}: record {at + 1} of {len(r)} bytes is no DETECT "
-                              f"detector record ({DETECT_RECORD})")
-        number, name, n, low, width, cut = struct.unpack("<i10si3f", r)
-        name = name.decode("latin-1").rstrip()
-        if n < 1 or not width > 0:
-            raise FormatError(f"{path}: detector {number} has {n} bins of width {width}")
-        if at + 1 >= len(recs) or len(recs[at + 1]) != 4 * n:
-            got = len(recs[at + 1]) if at + 1 < len(recs) else 0
-            raise FormatError(f"{path}: detector {number}: count record of {got} bytes, "
-                              f"{4 * n} expected")
-        counts = np.frombuffer(recs[at + 1], "<i4").astype(np.int64)
-        at += 2
-        k = np.arange(n)
-        # edges in single precision, as the file gives the lower edge and the width
-        axis = Axis("energy deposited", "GeV", low + k * width, low + (k + 1) * width)
+    header, found = read_detect_file(path)
+    title, weight, histories = header["title"], header["weight"], header["histories"]
+    out = []
+    for d in found:
+        counts, edges, width = d["counts"], d["edges"], d["width"]
+        n, low, cut = len(counts), d["low"], d["cutoff"]
+        axis = Axis("energy deposited", "GeV", edges[:-1], edges[1:])
         values = counts / (max(histories, 1) * width)
         desc = (f"energy deposited per history, {n} bins of {width:.5g} GeV from {low:.5g} "
                 f"GeV" + (f"; coincidence cut-off {cut:.5g} GeV" if cut else ""))
-        res = Result("DETECT", number, name, "histories by energy deposited",
-                     "GeV-1 per history", [axis], values, ("DETECT", r), weight, histories,
-                     title, desc)
+        res = Result("DETECT", d["number"], d["name"], "histories by energy deposited",
+                     "GeV-1 per history", [axis], values, ("DETECT", d["record"]), weight,
+                     histories, title, desc)
         res.counts = counts
         out.append(res)
-    if not out:
-        raise FormatError(f"{path}: no detector in the file")
     return out
 
 
@@ -893,62 +1051,103 @@ def _name_slots(r, path, listing):
         r.isomer_names = [names[k] for k in range(1, len(iso) + 1)]
 
 
-def _resnucle_binary(path, recs, listing=None):
-    head = recs[0]
-    title, weight, ncase, mcase = _header(path, head)
-    decay = ncase < 0 or mcase < 0
-    at = 1
-    profile = b""
-    if decay:
-        ncase, mcase = -ncase, -mcase
-        if len(recs) < 2 or len(recs[1]) < 4:
-            raise FormatError(f"{path}: no irradiation profile record after the header")
-        (nirr,) = struct.unpack_from("<i", recs[1])
-        if nirr < 0 or len(recs[1]) != 4 + 8 * nirr:
-            raise FormatError(f"{path}: irradiation record of {len(recs[1])} bytes for "
-                              f"{nirr} intervals")
-        profile = recs[1]
-        at = 2
-    if at >= len(recs):
-        raise FormatError(f"{path}: the file ends after its header: no estimator")
-    out = []
-    while at < len(recs):
-        r = recs[at]
-        if len(r) != RESNUCLE_RECORD:
-            raise FormatError(f"{path}: record {at + 1} of {len(r)} bytes is no RESNUCLE "
-                              f"estimator record ({RESNUCLE_RECORD})")
-        number, name, kind, region, volume, imr, izr, nmzmin = struct.unpack("<i10s2if3i", r)
-        name = name.decode("latin-1").rstrip()
-        if imr < 1 or izr < 1 or imr * izr > 10 ** 7:
-            raise FormatError(f"{path}: estimator {number}: a matrix of {izr} x {imr}")
-        at += 1
-        cooling = None
-        if decay and at < len(recs) and len(recs[at]) == 4 and imr * izr != 1:
-            (cooling,) = struct.unpack("<f", recs[at])
-            at += 1
-        if at >= len(recs) or len(recs[at]) != 4 * imr * izr:
-            raise FormatError(f"{path}: estimator {number}: matrix record of "
-                              f"{len(recs[at]) if at < len(recs) else 0} bytes for "
-                              f"{izr} x {imr} values")
-        m = np.asarray(struct.unpack(f"<{imr * izr}f", recs[at]), dtype=float)
-        check_values(path, f"residual-nuclei estimator {number}", m)
-        at += 1
-        isomers = None
-        if at < len(recs) and len(recs[at]) == 14 and recs[at][:8] == b"ISOMERS:":
-            (nis,) = struct.unpack_from("<i", recs[at], 10)
-            at += 1
-            if nis < 0 or at >= len(recs) or len(recs[at]) != 4 * nis:
-                raise FormatError(f"{path}: estimator {number}: isomer record does not hold "
-                                  f"{nis} values")
-            isomers = np.asarray(struct.unpack(f"<{nis}f", recs[at]), dtype=float)
-            check_values(path, f"isomers of residual-nuclei estimator {number}", isomers)
-            at += 1
-        out.append(_resnucle_result(number, name, kind, region, volume,
-                                    m.reshape((izr, imr), order="F"), cooling, weight,
-                                    ncase + 10 ** 9 * mcase, title,
-                                    ("RESNUCLE", r, profile, cooling), isomers))
-        _name_slots(out[-1], path, listing)
+MAX_RESNUCLE = 400  # residual-nuclei estimators a run defines at most
+
+
+def _cooling_record(rf, nvalues):
+    """Whether the record after an estimator record is its cooling time (4 bytes) rather than
+    its matrix. A matrix of one value is also a record of 4 bytes: the cooling time is then
+    followed by a second record of 4 bytes (the matrix), while the matrix is followed by the
+    isomer record, the next estimator record or the end of the file."""
+    if rf.peek() != 4:
+        return False
+    return nvalues != 1 or rf.peek(1) == 4
+
+
+def _resnucle_binary(path, listing=None):
+    """The estimators of a binary RESNUCLE file. The unit's first estimator decides its header:
+    counts negated and the irradiation record after it when that estimator has a cooling time,
+    plain counts otherwise; every estimator with a cooling time, wherever it stands on the unit,
+    writes that time before its matrix."""
+    with RecordFile(path) as rf:
+        if rf.peek() != 128:
+            raise FormatError(f"{path}: no 128-byte file header")
+        title, weight, ncase, mcase = _header(path, rf.take())
+        decay = ncase < 0 or mcase < 0
+        profile = b""
+        if decay:
+            ncase, mcase = -ncase, -mcase
+            profile = _irradiation_record(path, rf)
+        if rf.peek() is None:
+            raise FormatError(f"{path}: the file ends after its header: no estimator")
+        out = []
+        while rf.peek() is not None:
+            out.append(_resnucle_estimator(path, rf, title, weight, ncase + 10 ** 9 * mcase,
+                                           profile, decay and not out))
+            _name_slots(out[-1], path, listing)
     return out
+
+
+def _irradiation_record(path, rf):
+    """The irradiation record after a header of negated counts: the number of intervals, then
+    per interval its intensity (particles/s, not negative) and end time (s), finite."""
+    n = rf.peek()
+    if n is None or n < 4:
+        raise FormatError(f"{path}: no irradiation profile record after the header")
+    (nirr,) = struct.unpack("<i", rf.start(4))
+    if nirr < 0 or n != 4 + 8 * nirr:
+        raise FormatError(f"{path}: irradiation record of {n} bytes for {nirr} intervals")
+    rec = rf.take()
+    pairs = struct.unpack_from(f"<{2 * nirr}f", rec, 4)
+    for i in range(nirr):
+        intensity, end = pairs[2 * i], pairs[2 * i + 1]
+        if not (math.isfinite(intensity) and intensity >= 0 and math.isfinite(end)):
+            raise FormatError(f"{path}: irradiation interval {i + 1}: intensity {intensity} "
+                              f"per s, end time {end} s: a damaged file")
+    return rec
+
+
+def _resnucle_estimator(path, rf, title, weight, histories, profile, first_of_decay_unit):
+    """One estimator of a binary RESNUCLE file: its record, cooling time (when it has one),
+    matrix and isomer slots."""
+    if rf.peek() != RESNUCLE_RECORD:
+        raise FormatError(f"{path}: record {rf.number} of {rf.peek()} bytes is no RESNUCLE "
+                          f"estimator record ({RESNUCLE_RECORD})")
+    r = rf.take()
+    number, name, kind, region, volume, imr, izr, nmzmin = struct.unpack("<i10s2if3i", r)
+    name = name.decode("latin-1").rstrip()
+    what = f"estimator {number} \"{name}\""
+    if not 1 <= number <= MAX_RESNUCLE:
+        raise FormatError(f"{path}: a residual-nuclei estimator numbered {number}, not 1 to "
+                          f"{MAX_RESNUCLE}: a damaged estimator record")
+    if imr < 1 or izr < 1 or imr * izr > 10 ** 7:
+        raise FormatError(f"{path}: estimator {number}: a matrix of {izr} x {imr}")
+    if not (math.isfinite(volume) and volume > 0):
+        raise FormatError(f"{path}: {what}: volume {volume} cm3: a damaged estimator record")
+    cooling = None
+    if _cooling_record(rf, imr * izr):
+        (cooling,) = struct.unpack("<f", rf.take())
+        if not math.isfinite(cooling):
+            raise FormatError(f"{path}: {what}: cooling time {cooling} s: a damaged file")
+    if first_of_decay_unit and cooling is None:
+        raise FormatError(f"{path}: {what}: the header's negated counts say the first "
+                          f"estimator has a cooling time, and it has none: a damaged file")
+    if rf.peek() != 4 * imr * izr:
+        raise FormatError(f"{path}: estimator {number}: matrix record of {rf.peek() or 0} bytes "
+                          f"for {izr} x {imr} values")
+    m = np.asarray(struct.unpack(f"<{imr * izr}f", rf.take()), dtype=float)
+    check_values(path, f"residual-nuclei estimator {number}", m)
+    isomers = None
+    if rf.peek() == 14 and rf.start(8) == b"ISOMERS:":
+        (nis,) = struct.unpack_from("<i", rf.take(), 10)
+        if not 0 <= nis <= POOL_WORDS or rf.peek() != 4 * nis:
+            raise FormatError(f"{path}: estimator {number}: isomer record does not hold "
+                              f"{nis} values")
+        isomers = np.asarray(struct.unpack(f"<{nis}f", rf.take()), dtype=float)
+        check_values(path, f"isomers of residual-nuclei estimator {number}", isomers)
+    return _resnucle_result(number, name, kind, region, volume,
+                            m.reshape((izr, imr), order="F"), cooling, weight, histories,
+                            title, ("RESNUCLE", r, profile, cooling), isomers)
 
 
 # An E11.4 number; below 1e-99 the exponent letter is dropped for a three-digit exponent
@@ -1105,6 +1304,8 @@ def save_npz(path, results, meta):
             arrays[p + "iso_relerr"] = np.asarray(_isomer_errors(r), dtype=float)
             if names:
                 arrays[p + "iso_names"] = np.asarray(names, dtype=np.int32).reshape((-1, 3))
+        if getattr(r, "total", None) is not None:
+            arrays[p + "total"] = np.asarray([r.total, r.total_error], dtype=float)
         info.append({"kind": r.kind, "number": r.number, "name": r.name,
                      "quantity": r.quantity, "unit": r.unit, "description": r.description,
                      "axes": [{"name": a.name, "unit": a.unit, "regions": a.regions,
@@ -1146,6 +1347,8 @@ def _load_npz(path):
                 out[-1].isomer_errors = z[p + "iso_relerr"]
                 if p + "iso_names" in z:
                     out[-1].isomer_names = [tuple(int(v) for v in t) for t in z[p + "iso_names"]]
+            if p + "total" in z:
+                out[-1].total, out[-1].total_error = (float(v) for v in z[p + "total"])
     return out, meta
 
 
@@ -1153,17 +1356,18 @@ def _load_npz(path):
 
 def kind_of(path):
     """The kind of a result file: "USRBIN", "BDXTRACK", "USRYIELD", "RESNUCLE", "DETECT",
-    "RESNUCLE text", "LISTING", "MERGED", or None for a file that holds no results."""
+    "RESNUCLE text", "LISTING", "MERGED", or None for a file that holds no results. It reads
+    the first two records of a binary file, and a text file until it has seen what it holds."""
     if path.endswith(".npz"):
         return "MERGED"
     with open(path, "rb") as f:
         start = f.read(4096)
     if len(start) >= 4 and struct.unpack_from("<i", start)[0] == 128:
-        recs = records(path)
-        if len(recs) < 2:
-            return None
-        n = len(recs[1])
-        (ncase,) = struct.unpack_from("<i", recs[0], 116)
+        with RecordFile(path) as rf:
+            if rf.peek() != 128 or rf.peek(1) is None:
+                return None
+            n = rf.peek(1)
+            (ncase,) = struct.unpack_from("<i", rf.take(), 116)
         # Negated history counts: a residual-nuclei file with its irradiation profile next,
         # whose length may be that of another kind's first record.
         if ncase < 0:
@@ -1179,15 +1383,25 @@ def kind_of(path):
         if n == DETECT_RECORD:
             return "DETECT"
         return None
-    text = start.decode("latin-1")
-    if "Res. nuclei n." in text:
+    if b"Res. nuclei n." in start:
         return "RESNUCLE text"
+    # A printed file holds no NUL byte: a file that does is none of the printed kinds.
+    markers = (b"Res. nuclei n.", b"Data follow in a matrix A(z,n-z-k)", b"1Region # name",
+               b"1Region # name     volume")
+    seen, tail = set(), b""
     with open(path, "rb") as f:
-        whole = f.read().decode("latin-1")
-    if "Res. nuclei n." in whole and "Data follow in a matrix A(z,n-z-k)" in whole \
-            and "1Region # name" not in whole:
+        while True:
+            chunk = f.read(1 << 20)
+            if not chunk:
+                break
+            if b"\0" in chunk:
+                return None
+            data = tail + chunk
+            seen |= {m for m in markers if m in data}
+            tail = data[-64:]
+    if markers[0] in seen and markers[1] in seen and markers[2] not in seen:
         return "RESNUCLE text"
-    if "1Region # name     volume" in whole:
+    if markers[3] in seen:
         return "LISTING"
     return None
 
@@ -1266,11 +1480,11 @@ def _load(path, kind, decay, listing):
     if kind == "BDXTRACK":
         return _bdx_track_results(path, decay)
     if kind == "USRYIELD":
-        return _yield_results(path, records(path), decay)
+        return _yield_results(path, decay)
     if kind == "RESNUCLE":
-        return _resnucle_binary(path, records(path), listing)
+        return _resnucle_binary(path, listing)
     if kind == "DETECT":
-        return _detect_results(path, records(path))
+        return _detect_results(path)
     if kind in ("RESNUCLE text", "LISTING"):
         with open(path, "rb") as f:
             text = f.read().decode("latin-1")
@@ -1324,8 +1538,20 @@ def merge(cycles):
         m = Result(r.kind, r.number, r.name, r.quantity, r.unit, r.axes, mean, r.ident, total,
                    sum(res[k].histories for _, res in cycles), r.title, r.description, rel)
         _merge_isomers(m, [(label, res[k]) for label, res in cycles], w)
+        if r.kind == "RESNUCLE":
+            m.total, m.total_error = _merged_total([res[k] for _, res in cycles], w)
         merged.append(m)
     return merged
+
+
+def _merged_total(parts, w):
+    """Mean and relative standard error of the sums over nuclides and isomers of the cycles'
+    results of one RESNUCLE estimator, weighted as the bins are."""
+    x = np.array([nuclide_total(p)[0] for p in parts], dtype=float)
+    mean = float((w * x).sum() / w.sum())
+    n = len(x)
+    var = max(float((w * x * x).sum() / w.sum()) - mean * mean, 0.0) / (n - 1) if n > 1 else 0.0
+    return mean, (math.sqrt(var) / abs(mean) if mean != 0 else 0.0)
 
 
 def _merge_isomers(m, parts, w):
@@ -1427,6 +1653,12 @@ def write_csv(path, merged, meta):
                 for name, z, a, rank, v, e in rows:
                     f.write(",".join([name, str(z), str(a), str(rank), f"{v:.6e}"] +
                                      ([] if r.errors is None else [f"{e or 0.0:.4e}"])) + "\n")
+            if r.kind == "RESNUCLE":
+                total, error = nuclide_total(r)
+                f.write("# total of the nuclides and their isomers: " +
+                        ",".join(["all"] + last) + "\n")
+                f.write(",".join(["all", f"{total:.6e}"] +
+                                 ([] if r.errors is None else [f"{error or 0.0:.4e}"])) + "\n")
 
 
 def isomer_rows(r):
@@ -1496,7 +1728,6 @@ def print_nuclides(r, out=sys.stdout):
     print(f"  {'nuclide':>8} {'Z':>4} {'A':>4}  value" +
           (" ± relative error" if r.errors is not None else ""), file=out)
     zs, nmz = r.axes[0].low.astype(int), r.axes[1].low.astype(int)
-    total = 0.0
     for i in range(len(zs)):
         for k in range(len(nmz)):
             v = r.values[i, k]
@@ -1504,9 +1735,7 @@ def print_nuclides(r, out=sys.stdout):
                 continue
             z, a = zs[i], 2 * zs[i] + nmz[k]
             e = None if r.errors is None else r.errors[i, k]
-            total += v
             print(f"  {nuclide(z, a):>8} {z:4d} {a:4d}  {format_value(v, e)}", file=out)
-    print(f"  {'all':>8} {'':4} {'':4}  {total:.5e}", file=out)
     iso = getattr(r, "isomers", None)
     if iso is not None and len(iso):
         if isinstance(iso[0], tuple):
@@ -1527,6 +1756,24 @@ def print_nuclides(r, out=sys.stdout):
                   f"none found): {len(iso)}, {len(kept)} non-zero", file=out)
             for k, v, e in kept:
                 print(f"  {'slot ' + str(k):>10}  {format_value(v, e)}", file=out)
+    total, error = nuclide_total(r)
+    print(f"  {'all':>8} {'':4} {'':4}  {format_value(total, error)}" +
+          ("  (the nuclides and their isomers)" if iso is not None and len(iso) else ""),
+          file=out)
+
+
+def nuclide_total(r):
+    """(sum, relative error or None) of a residual-nuclei result over its nuclides and their
+    isomers: with isomer production on, an isomer counts in its slot only, not in the matrix, so
+    the sum of the matrix alone leaves the isomers out. A merged result carries the error of
+    the cycles' sums."""
+    if getattr(r, "total", None) is not None:
+        return r.total, r.total_error
+    total = float(np.sum(r.values))
+    iso = getattr(r, "isomers", None)
+    if iso is not None and len(iso):
+        total += sum(t[3] for t in iso) if isinstance(iso, list) else float(np.sum(iso))
+    return total, None
 
 
 def _isomer_errors(r):

@@ -3,7 +3,10 @@
 line naming the file (or path) and what is wrong, a non-zero exit status and no traceback.
 
 One run of damaged.inp writes a file of every kind; each row of the table below damages a copy
-of one of them (or names a bad path) and runs one tool on it. Then two cycles of the same deck
+of one of them (or names a bad path) and runs one tool on it: damaged limits, counts of
+histories beyond the run's, cooling and irradiation times that are no numbers. Files of 2 GB
+that hold nothing of a result file are refused from their first bytes, in bounded time and
+memory. Then two cycles of the same deck
 (tools/voran-cycles) are damaged the ways a merge meets: a merged file cut short, a `merged`
 that is a file, a cycle whose header weight is infinite, a cycle holding another run's
 results or another run's listing, cycles that have not ended, and a bad -j.
@@ -12,6 +15,7 @@ usage: check_damaged.py <voran>
 """
 import math
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -79,11 +83,17 @@ try:
         sys.exit(f"FAIL: damaged.inp ended with status {p.returncode}")
     f21, f22 = os.path.join(run, "fort.21"), os.path.join(run, "fort.22")
     f26, f27 = os.path.join(run, "fort.26"), os.path.join(run, "fort.27")
+    f17, f28, f29 = (os.path.join(run, f"fort.{u}") for u in (17, 28, 29))
     nan, inf = float("nan"), float("inf")
     text26 = open(f26).read().split("\n")
 
     # Binning record (record 2 of fort.21, from 0 record 1): number, name, type at byte 14,
-    # quantity, then per coordinate low (22), high (26), bins (30), width (34).
+    # quantity, then per coordinate low (22), high (26), bins (30), width (34). fort.17: the
+    # header, the detector record, its 1024 counts. fort.28: header, projectile record, yield
+    # estimator record (number, name, five codes, normalisation at 34, cross section, group
+    # flag, lower limit at 46, upper limit at 50, ...), values. fort.29 (a cooling time): header,
+    # irradiation record (count, then intensity at 4 and end time at 8), estimator record,
+    # cooling time, matrix, isomers.
     cases = [
         # (what, file name, its bytes, tool, extra arguments, words the message must hold)
         ("a mesh's xmin NaN", "nan21", patched(f21, 1, 22, "<f", nan), "read_usrbin.py", (),
@@ -124,6 +134,26 @@ try:
          ("-o", "/nonexistent/x.png"), ("/nonexistent",)),
         ("a picture into a folder", "fort.22", None, "voran-plot", ("-o", work),
          (work, "a folder")),
+        ("detector counts beyond the histories", "det17", patched(f17, 2, 0, "<i", 2 ** 31 - 1),
+         "read_usrbdx_usrtrack.py", (), ("det17", 'detector 1 "Det"', "more than the 50")),
+        ("the same in the picture tool", "det17", None, "voran-plot", ("-o", "g.png"),
+         ("det17", "more than the 50")),
+        ("a negative detector count", "neg17", patched(f17, 2, 8, "<i", -3),
+         "read_usrbdx_usrtrack.py", (), ("neg17", "bin 3 counts -3")),
+        ("a cooling time NaN", "cool29", patched(f29, 3, 0, "<f", nan), "read_resnucle.py", (),
+         ("cool29", '"BlockCool"', "cooling time nan s")),
+        ("the same in the merge's reader", "cool29", None, "voran-plot", ("-o", "h.png"),
+         ("cool29", "cooling time nan s")),
+        ("an irradiation intensity inf", "irr29", patched(f29, 1, 4, "<f", inf),
+         "read_resnucle.py", (), ("irr29", "irradiation interval 1", "intensity inf")),
+        ("an irradiation end time NaN", "end29", patched(f29, 1, 8, "<f", nan),
+         "read_resnucle.py", (), ("end29", "irradiation interval 1", "end time nan")),
+        ("a yield estimator's number of NaN", "num28", patched(f28, 2, 0, "<f", nan),
+         "read_usrbdx_usrtrack.py", (), ("num28", "numbered 2143289344")),
+        ("a yield estimator's upper limit NaN", "up28", patched(f28, 2, 50, "<f", nan),
+         "read_usrbdx_usrtrack.py", (), ("up28", '"Yield"', "upper limit nan")),
+        ("a yield estimator's normalisation inf", "norm28", patched(f28, 2, 34, "<f", inf),
+         "voran-plot", ("-o", "i.png"), ("norm28", "normalisation inf")),
     ]
     for name in ("inf22", "inf27"):
         src = f22 if name == "inf22" else f27
@@ -144,6 +174,51 @@ try:
             "a mesh file cut after its first binning", "fort.21", "announced 2", "cut short")
     p = tool("read_usrbin.py", "fort.21", cwd=run)
     check(p.returncode == 0 and "EdepZ" in p.stdout, f"the whole file: {p.stderr}")
+
+    # Files far larger than what they hold: 2 GB of nothing (a sparse file), a header and a
+    # record that claims 2 GB, the same claim in a file of 300 bytes. Each tool refuses from
+    # the first bytes, within a second and a bounded memory, not after reading the file.
+    huge = os.path.join(work, "huge")
+    os.makedirs(huge)
+    head = unframe(frames(open(f22, "rb").read())[:1])
+    claim = 2 * 10 ** 9
+    with open(os.path.join(huge, "empty"), "wb") as f:
+        f.truncate(2 * 2 ** 30)
+    with open(os.path.join(huge, "claims"), "wb") as f:
+        f.write(head + struct.pack("<i", claim))
+        f.seek(len(head) + 4 + claim)
+        f.write(struct.pack("<i", claim))
+    open(os.path.join(huge, "short"), "wb").write(head + struct.pack("<i", claim) + bytes(168))
+
+    def limit_memory():
+        resource.setrlimit(resource.RLIMIT_AS, (2 ** 30, 2 ** 30))
+
+    for name, words in (("empty", {"read_resnucle.py": "no RESNUCLE result file",
+                                   "voran-plot": "not a result file",
+                                   "": "no 128-byte file header"}),
+                        ("claims", {"read_usrbin.py": "record 2 is not a binning record "
+                                    "(2000000000 bytes)",
+                                    "read_usrbdx_usrtrack.py": "a record of 2000000000 bytes "
+                                    "is no USRBDX",
+                                    "read_resnucle.py": "no RESNUCLE result file",
+                                    "voran-plot": "not a result file"}),
+                        ("short", {"": "record at byte 136 runs past the end (2000000000 "
+                                   "bytes)"})):
+        for prog in ("read_usrbin.py", "read_usrbdx_usrtrack.py", "read_resnucle.py",
+                     "voran-plot"):
+            start = time.monotonic()
+            try:
+                p = subprocess.run([os.path.join(TOOLS, prog), name] +
+                                   (["-o", "x.png"] if prog == "voran-plot" else []),
+                                   cwd=huge, capture_output=True, text=True, timeout=60,
+                                   stdin=subprocess.DEVNULL, preexec_fn=limit_memory)
+            except subprocess.TimeoutExpired:
+                check(False, f"{prog} on {name}: still reading after 60 s")
+                continue
+            took = time.monotonic() - start
+            refused(p, f"{prog} on {name}", name, words.get(prog, words.get("")))
+            check(took < 20, f"{prog} on {name}: {took:.1f} s to refuse")
+    shutil.rmtree(huge)
 
     # Help and pipes.
     for prog in ("read_usrbin.py", "read_usrbdx_usrtrack.py", "read_resnucle.py"):

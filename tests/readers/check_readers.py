@@ -5,7 +5,11 @@
   the irradiation profile's intensity), the values those of the matrix read here by hand; a
   formatted value below 1E-99, written without its exponent letter ("3.9661-276"), is read;
   --csv writes the nuclides; a file cut short is refused with a message; the isomers of a
-  binary file are named from the run's listing as in the formatted file, and merged;
+  binary file are named from the run's listing as in the formatted file, and merged; a binary
+  unit of prompt and cooled estimators in every order (and files of them written earlier)
+  reads as its layout says, its "all" line and csv total count the isomers, and its cycles
+  merge with the total's error;
+- read_usrbdx_usrtrack.read() as a module on USRYIELD, DETECT and merged files;
 - the units of region binnings (dose in GeV cm3/g, no Gy column) and of activities, and a
   decay-scored binning named with --decay, in tools/read_usrbin.py;
 - every tool that the user guide and the examples tell a user to run is executable and starts
@@ -13,6 +17,7 @@
 
 usage: check_readers.py <voran>
 """
+import io
 import os
 import re
 import shutil
@@ -20,6 +25,8 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+import numpy as np
 
 VORAN = os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -56,6 +63,18 @@ def frames(path):
     return out
 
 
+def csv_sections(path):
+    """{column line: rows} of a csv file of the result tools: each "# a,b,c" line starts the rows
+    that follow it."""
+    out, rows = {}, None
+    for line in open(path):
+        if line.startswith("# ") and "," in line:
+            rows = out.setdefault(line[2:].strip(), [])
+        elif not line.startswith("#") and rows is not None:
+            rows.append(line.strip().split(","))
+    return out
+
+
 def printed(stdout):
     """Nuclide rows of the reader: name -> value."""
     return {m.group(1): float(m.group(2)) for m in
@@ -87,7 +106,7 @@ try:
     for nuc, v in want.items():
         check(nuc in got and abs(got[nuc] / v - 1) < 1e-5, f"{nuc}: printed {got.get(nuc)}, "
               f"matrix {v}")
-    rows = [l.split(",") for l in open(os.path.join(act, "made.csv")) if not l.startswith("#")]
+    rows = csv_sections(os.path.join(act, "made.csv"))["Z,N-Z,value"]
     check(len(rows) == sum(1 for v in matrix if v) and
           abs(sum(float(r[2]) for r in rows) / sum(matrix) - 1) < 1e-5,
           f"made.csv: {len(rows)} rows")
@@ -164,6 +183,105 @@ try:
         back = vr.isomer_rows(vr.load_npz(os.path.join(iso, f"m{unit}.npz"))[0][0])
         check([r[:4] for r in back] == [("52Mn*", 25, 52, 1)] and
               abs(back[0][4] / rows["52Mn*"] - 1) < 1e-12, f"m{unit}.npz: isomers {back}")
+
+    # --- one binary unit of prompt and cooled estimators in every order ----------------------
+    # The unit's first estimator decides its header: counts negated and the irradiation record
+    # when it has a cooling time; every estimator with one writes it before its matrix. Read by
+    # hand from that layout, the reader must give each estimator's cooling time, matrix and
+    # isomer slots, the same estimator the same values on every unit, and an "all" line and
+    # csv row of the matrix plus the isomers. The files under files/ were written by the
+    # program of an earlier version from this deck, and must read as they did.
+
+    def by_hand(path, cooled):
+        """[(name, cooling time or None, matrix, isomer slots)] of a file whose estimators
+        have a cooling time where cooled says so; the header's counts are negated and the
+        irradiation record follows iff the first one has."""
+        rec = frames(path)
+        ncase = struct.unpack_from("<i", rec[0], 116)[0]
+        check((ncase < 0) == cooled[0], f"{path}: header counts {ncase}, first cooled "
+              f"{cooled[0]}")
+        at, out = (2 if cooled[0] else 1), []
+        for c in cooled:
+            _, name, _, _, _, imr, izr, _ = struct.unpack("<i10s2if3i", rec[at])
+            t = struct.unpack("<f", rec[at + 1])[0] if c else None
+            at += 1 + c
+            m = np.frombuffer(rec[at], "<f4").astype(float).reshape((izr, imr), order="F")
+            iso = np.frombuffer(rec[at + 2], "<f4").astype(float)
+            out.append((name.decode().rstrip(), t, m, iso))
+            at += 3
+        check(at == len(rec), f"{path}: {len(rec) - at} records after the last estimator")
+        return out
+
+    orders = os.path.join(work, "orders")
+    os.makedirs(orders)
+    voran(os.path.join(HERE, "resnucle_orders.inp"), orders)
+    files = os.path.join(HERE, "files")
+    seen = {}
+    for path, cooled in (
+            (os.path.join(orders, "fort.41"), (False, True, True)),
+            (os.path.join(orders, "fort.42"), (True, False, True)),
+            (os.path.join(orders, "fort.43"), (False, True)),
+            (os.path.join(files, "resnucle_prompt_first.bin"), (False, True, True)),
+            (os.path.join(files, "resnucle_cooled_first.bin"), (True, False, True)),
+            (os.path.join(files, "resnucle_one_value.bin"), (False, True))):
+        tag = os.path.relpath(path, work if path.startswith(work) else HERE)
+        want = by_hand(path, cooled)
+        try:
+            got = vr.load(path, listing=os.path.join(orders, "fort.11"))
+        except vr.FormatError as e:
+            check(False, f"{tag}: {e}")
+            continue
+        check([r.name for r in got] == [w[0] for w in want], f"{tag}: {[r.name for r in got]}")
+        for r, (name, t, m, iso) in zip(got, want):
+            check(r.ident[3] == t and ("cooling time" in r.description) == (t is not None),
+                  f"{tag} {name}: cooling time {r.ident[3]} read, {t} written")
+            check(np.array_equal(r.values, m) and np.array_equal(r.isomers, iso),
+                  f"{tag} {name}: the values are not the file's")
+            buf = io.StringIO()
+            vr.print_nuclides(r, buf)
+            line = re.search(r"^ +all +(\S+)", buf.getvalue(), re.M)
+            check(line and abs(float(line.group(1)) - (m.sum() + iso.sum())) <=
+                  1e-5 * (m.sum() + iso.sum()), f"{tag} {name}: all {line and line.group(1)}, "
+                  f"matrix {m.sum()} + isomers {iso.sum()}")
+            key = name[:-1] if not name.endswith("One") else name
+            if key in seen and tag.startswith("orders"):
+                check(np.array_equal(seen[key], r.values), f"{tag} {name}: other values than "
+                      f"the same estimator on another unit")
+            seen.setdefault(key, r.values)
+        p = tool("read_resnucle.py", path, cwd=orders)
+        check(p.returncode == 0 and p.stdout.count("cooling time of 3600 s") == 1 and
+              p.stdout.count("residual nuclei, in") == 1, f"read_resnucle.py {tag}: "
+              f"{p.stdout[:300]}{p.stderr}")
+    # the isomers count in the total: 1 h after the irradiation they are half of it
+    cool = vr.load(os.path.join(orders, "fort.41"), listing=os.path.join(orders, "fort.11"))[1]
+    check(cool.isomers.sum() > 0.1 * cool.values.sum(), f"C1hA: isomers {cool.isomers.sum()}")
+    vr.write_csv(os.path.join(orders, "c.csv"), [cool], {"title": "t", "histories": 1,
+                                                         "weight": 1})
+    sec = csv_sections(os.path.join(orders, "c.csv"))
+    total = sum(float(r[2]) for r in sec["Z,N-Z,value"]) + \
+        sum(float(r[4]) for r in sec["isomers: nuclide,Z,A,rank,value"])
+    check(len(sec["total of the nuclides and their isomers: all,value"]) == 1 and
+          abs(float(sec["total of the nuclides and their isomers: all,value"][0][1]) / total - 1)
+          < 1e-5, f"c.csv: {sec}")
+    # two cycles of the deck merge, the total of each estimator with its error
+    p = tool("voran-cycles", os.path.join(HERE, "resnucle_orders.inp"), "-n", "2", "--voran",
+             VORAN, cwd=orders)
+    top = os.path.join(orders, "resnucle_orders-cycles")
+    check(p.returncode == 0 and all(f"fort.{u}.csv" in p.stdout for u in (41, 42, 43)),
+          f"voran-cycles on the orders: {p.stdout[-600:]}")
+    for u in (41, 42, 43):
+        if p.returncode != 0:
+            break
+        m, _ = vr.load_npz(os.path.join(top, "merged", f"fort.{u}.npz"))
+        a, b = (vr.load(os.path.join(top, c, f"fort.{u}")) for c in ("001", "002"))
+        for rm, ra, rb in zip(m, a, b):
+            ta, tb = vr.nuclide_total(ra)[0], vr.nuclide_total(rb)[0]
+            t, e = vr.nuclide_total(rm)
+            mean = (ta + tb) / 2
+            check(np.allclose(rm.values, (ra.values + rb.values) / 2, rtol=1e-12) and
+                  abs(t - mean) <= 1e-12 * abs(mean) and
+                  e is not None and (mean == 0 or abs(e - abs(ta - tb) / 2 / mean) < 1e-9),
+                  f"merged fort.{u} {rm.name}: total {t} ± {e}, cycles {ta} and {tb}")
 
     # --- refusals ---------------------------------------------------------------------------
     data = open(os.path.join(act, "fort.31"), "rb").read()
@@ -289,6 +407,34 @@ try:
     want = (hand + cut_counts) / ((r.histories + r.histories // 2) * width)
     check(np.allclose(m.values, want, rtol=1e-6) and np.any(m.errors > 1e-3),
           "the merge of two DETECT cycles is not all counts over all histories")
+
+    # --- read_usrbdx_usrtrack.read() takes every file its command line prints ------------------
+    # a USRYIELD file, a DETECT file and a merged file, with the values the shared reader gives
+    vr.save_npz(os.path.join(det, "m.npz"), [m], {"title": r.title, "cycles": 2,
+                                                  "histories": m.histories, "weight": m.weight})
+    for path, want in ((os.path.join(yld, "fort.26"), [win, deg]),
+                       (os.path.join(det, "fort.17"), [r]),
+                       (os.path.join(det, "m.npz"), [m])):
+        try:
+            head, ests = read_usrbdx_usrtrack.read(path)
+        except vr.FormatError as e:
+            check(False, f"read_usrbdx_usrtrack.read({path}): {e}")
+            continue
+        check(head["histories"] == want[0].histories and
+              [(e["kind"], e["name"]) for e in ests] == [(w.kind, w.name) for w in want],
+              f"read_usrbdx_usrtrack.read({path}): {head} {[e['kind'] for e in ests]}")
+        for e, w in zip(ests, want):
+            a = w.axes[0]
+            edges = np.append(a.low, a.high[-1])
+            if e["kind"] == "DETECT" and "counts" in e:
+                same = np.array_equal(e["counts"], w.counts)
+            else:
+                same = np.array_equal(np.asarray(e["values"]).reshape(-1), w.values.reshape(-1))
+                if w.errors is not None:
+                    same = same and np.array_equal(np.asarray(e["errors"]).reshape(-1),
+                                                   w.errors.reshape(-1))
+            check(same and np.allclose(e["edges"], edges, rtol=1e-12),
+                  f"read_usrbdx_usrtrack.read({path}): {e['name']} is not the file's")
 
     # --- region binnings: the sets and the regions of each bin --------------------------------
     sets = os.path.join(work, "sets")
