@@ -128,10 +128,17 @@ What each record holds
 * R99-R100, R102-R103 decay modes: up to four modes by decreasing intensity, the first three
   branchings as fractions.  Beta-delayed intensities are taken out of their beta mode, so that
   the branches exclude each other.  NUBASE's B+ is positron emission and electron capture
-  together: the e+ and EC shares it lists with it are parts of that one mode.  A mode quoted
-  without a value ("?", or only a "<" limit) counts 0, or 1 when it is the only mode.  The
+  together: the e+ and EC shares it lists with it are parts of that one mode.  The
   intensities of a state must add up to 100 % within the table's precision, else the generator
   stops naming the state (182Pt, whose intensities the table writes as fractions, is read so).
+  The modes of every state then add up to 1 (parse_modes): a mode written as 100 % beside
+  quantified ones is 100 % less them (60mCo "IT~100;B-=0.25": IT 99.75 %); the rest of the
+  decays goes to the first mode quoted without a value ("?", "=?" or only a "<" limit);
+  otherwise the quantified modes are scaled to 100 %.  A mode left without a share is not
+  written: it feeds nothing (189mOs "IT~100;B- ?": IT alone).  The report names every state
+  whose intensities did not add up as written, and the decay graph of the written table
+  (check_decay_graph): no circle, and no chain beyond the program's 30 decays along a path,
+  7000 paths or 110 members.
   Code 0: stable; -1: no decay mode known.
   The final state of each mode comes from the ENDF/B-VIII.1 decay sublibrary
   (data/sources/endfb81/decay.tar.xz, MF8/MT457: each mode's RTYP, final state RFS and
