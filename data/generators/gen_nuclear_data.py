@@ -1327,8 +1327,8 @@ def check_decay_graph(table):
            f"{max(len(m) for m in members.values())} (limits {CHAIN_DEPTH}, {CHAIN_PATHS}, "
            f"{CHAIN_MEMBERS})"]
     for d in sorted(estimated):
-        out.append(f"{name(d)}: reached by {estimated[d]} decays of the table, its own decay left "
-                   f"to the program's estimate")
+        out.append(f"{name(d)}: reached by {estimated[d]} decay{'s' if estimated[d] > 1 else ''} "
+                   f"of the table, its own decay left to the program's estimate")
     return out
 
 
