@@ -128,10 +128,17 @@ What each record holds
 * R99-R100, R102-R103 decay modes: up to four modes by decreasing intensity, the first three
   branchings as fractions.  Beta-delayed intensities are taken out of their beta mode, so that
   the branches exclude each other.  NUBASE's B+ is positron emission and electron capture
-  together: the e+ and EC shares it lists with it are parts of that one mode.  A mode quoted
-  without a value ("?", or only a "<" limit) counts 0, or 1 when it is the only mode.  The
+  together: the e+ and EC shares it lists with it are parts of that one mode.  The
   intensities of a state must add up to 100 % within the table's precision, else the generator
   stops naming the state (182Pt, whose intensities the table writes as fractions, is read so).
+  The modes of every state then add up to 1 (parse_modes): a mode written as 100 % beside
+  quantified ones is 100 % less them (60mCo "IT~100;B-=0.25": IT 99.75 %); the rest of the
+  decays goes to the first mode quoted without a value ("?", "=?" or only a "<" limit);
+  otherwise the quantified modes are scaled to 100 %.  A mode left without a share is not
+  written: it feeds nothing (189mOs "IT~100;B- ?": IT alone).  The report names every state
+  whose intensities did not add up as written, and the decay graph of the written table
+  (check_decay_graph): no circle, and no chain beyond the program's 30 decays along a path,
+  7000 paths or 110 members.
   Code 0: stable; -1: no decay mode known.
   The final state of each mode comes from the ENDF/B-VIII.1 decay sublibrary
   (data/sources/endfb81/decay.tar.xz, MF8/MT457: each mode's RTYP, final state RFS and
@@ -309,10 +316,11 @@ FRACTION_STATES = {"182Pt"}
 BPLUS_SHARES = ("e+", "EC")
 
 
-def parse_modes(br, state="?", sigmas=None):
-    """[(code name, fraction or None)] in NUBASE order; None for an intensity not given.
-    With a dict sigmas, the uncertainty of each mode's intensity (a fraction, value_precision)
-    is stored in it by mode name.
+def parse_modes(br, state="?", sigmas=None, notes=None):
+    """[(code name, fraction or None)] in NUBASE order; None for a mode that gets no share of the
+    decays.  With a dict sigmas, the uncertainty of each mode's intensity (a fraction,
+    value_precision) is stored in it by mode name; with a list notes, a line is added for every
+    state whose intensities as written do not add up to 100 % (what was done instead).
 
     The table's B+ is the whole beta-plus decay, positron emission and electron capture
     together; when a state lists B+ with its e+ share, or B+ for all of its decays, the e+ and
@@ -320,7 +328,16 @@ def parse_modes(br, state="?", sigmas=None):
     intensities of the modes, beta-delayed branches left in their beta mode, must add up to
     100 % within the table's precision (three standard deviations of the quoted uncertainties
     and roundings); a sum below 100 % is accepted only when a mode is quoted without an
-    intensity.  A state that breaks this stops the generator, named."""
+    intensity.  A state that breaks this stops the generator, named.
+
+    The modes of every state then add up to 1 exactly (beta-delayed branches inside their beta
+    mode): a mode written as 100 % ("=100" or "~100") beside other quantified modes is the
+    rounded dominant one and gets 100 % less the others (60mCo, "IT~100;B-=0.25": IT 99.75 %);
+    else, when the quantified modes add up to less than 100 %, the rest goes to the first mode
+    quoted without an intensity ("?", "=?" or only a "<" limit; NUBASE lists the modes by
+    decreasing intensity), the only mode when none is quantified; else the quantified modes are
+    scaled to 100 % (the table's own rounding and uncertainties, 151Ho: 88(3) + 22(3) %).  Every
+    other mode without an intensity keeps None: it feeds nothing."""
     entries = []
     for part in br.split(";"):
         part = part.strip()
@@ -340,14 +357,17 @@ def parse_modes(br, state="?", sigmas=None):
     whole_bplus = bplus is not None and (
         "e+" in keys or (bplus[0] in ("=", "~") and bplus[1] and float(bplus[1]) >= scale))
     out, total, variance, all_given = [], 0.0, 0.0, True
+    written = []  # per mode of out: (op, value written), None without a quantity
+    sigma = {}
     for key, op, num, unc in entries:
         if key == "e+" or (key in BPLUS_SHARES and whole_bplus):
             continue
         name = NUBASE_MODE.get(key, "B+pA" if key == "B+pA" else "OTHER")
         value = float(num) / scale if op in ("=", "~", ">") and num else None
         out.append((name, value))
-        if sigmas is not None and value is not None and op in ("=", "~"):
-            sigmas[name] = value_precision(num, unc, op) / scale
+        written.append((op, float(num) * 100.0 / scale) if value is not None else None)
+        if value is not None and op in ("=", "~"):
+            sigma[name] = value_precision(num, unc, op) / scale
         if name in DELAYED_MINUS or name in DELAYED_PLUS or name == "BDSF":
             continue
         if op in ("=", "~") and num:
@@ -360,22 +380,102 @@ def parse_modes(br, state="?", sigmas=None):
         if total > 100.0 + tolerance or (all_given and total < 100.0 - tolerance):
             raise SystemExit(f"decay modes of {state} add up to {total:.6g} %, not 100 % within "
                              f"{tolerance:.3g} %: '{br.strip()}'")
+    out = complete_intensities(out, written, sigma, state, br, notes)
+    if sigmas is not None:
+        sigmas.update(sigma)
     return out
 
 
-def decay_table(modes, t12, split=None):
+# Intensities adding up to 1 within the rounding of their sum in double precision.
+SUM_ROUNDING = 1e-9
+
+
+def is_delayed(name):
+    return name in DELAYED_MINUS or name in DELAYED_PLUS or name == "BDSF"
+
+
+def complete_intensities(out, written, sigma, state, br, notes):
+    """The intensities of parse_modes made to add up to 1 (its rules); sigma gets the
+    uncertainty of a share worked out from the others."""
+    main = [i for i, (n, _) in enumerate(out) if not is_delayed(n)]
+    if not main:
+        return out
+    given = [i for i in main if out[i][1] is not None and out[i][1] > 0.0]
+    bare = [i for i in main if out[i][1] is None]
+    quoted = sum(out[i][1] for i in given)
+    vals = [v for _, v in out]
+
+    def rest_sigma(others):
+        return math.sqrt(sum(sigma.get(out[i][0], 0.0) ** 2 for i in others))
+
+    def note(text):
+        if notes is not None:
+            notes.append(f"{state}: {text}: '{br.strip()}'")
+
+    dominant = next((i for i in given if written[i][0] in ("=", "~") and written[i][1] == 100.0),
+                    None)
+    others = [i for i in given if i != dominant]
+    if dominant is not None and others:
+        rest = sum(out[i][1] for i in others)
+        if not rest < 1.0:
+            raise SystemExit(f"decay modes of {state}: the modes beside the one of 100 % add up "
+                             f"to {100 * rest:.6g} %: '{br.strip()}'")
+        vals[dominant] = 1.0 - rest
+        sigma[out[dominant][0]] = rest_sigma(others)
+    elif quoted < 1.0 - SUM_ROUNDING and bare:
+        vals[bare[0]] = 1.0 - quoted
+        sigma[out[bare[0]][0]] = rest_sigma(given)
+        if given:
+            note(f"{out[bare[0]][0]}, quoted without an intensity, gets the rest of the decays, "
+                 f"{100 * (1.0 - quoted):.6g} %")
+    elif given and quoted != 1.0:
+        for i, (n, v) in enumerate(out):
+            if v is not None:
+                vals[i] = v / quoted
+        if abs(quoted - 1.0) > SUM_ROUNDING:
+            note(f"the intensities add up to {100 * quoted:.8g} %, scaled to 100 %")
+    # A beta mode holds at least its beta-delayed branches: one quoted without an intensity, or
+    # below them, gets their share from the strongest other mode (186Bi, "A~100;B+=?;B+SF~0.011").
+    names = [n for n, _ in out]
+    for beta, delayed in (("B-", DELAYED_MINUS), ("B+" if "B+" in names else "EC", DELAYED_PLUS)):
+        fission_here = (beta == "B-") == ("B-" in names)
+        inside = sum(vals[i] or 0.0 for i, n in enumerate(names)
+                     if n in delayed or (n == "BDSF" and fission_here))
+        if inside <= 0.0:
+            continue
+        k = next((i for i in main if names[i] == beta), None)
+        if k is None:
+            raise SystemExit(f"decay modes of {state}: beta-delayed branches without their beta "
+                             f"mode: '{br.strip()}'")
+        short = inside - (vals[k] or 0.0)
+        if short <= 0.0:
+            continue
+        big = max((i for i in main if i != k and vals[i]), key=lambda i: vals[i], default=None)
+        if big is None or vals[big] < short:
+            raise SystemExit(f"decay modes of {state}: no mode to give {beta} its beta-delayed "
+                             f"share: '{br.strip()}'")
+        vals[big] -= short
+        vals[k] = inside
+        note(f"{beta} holds at least its beta-delayed branches, {100 * inside:.6g} %, taken "
+             f"from {names[big]}")
+    if not any(v is not None and v > 0.0 for i, v in enumerate(vals) if i in main):
+        raise SystemExit(f"decay modes of {state}: no mode with a share of the decays: "
+                         f"'{br.strip()}'")
+    return [(n, v if v is not None and v > 0.0 else None) for (n, _), v in zip(out, vals)]
+
+
+def decay_table(modes, t12, split=None, notes=None, state="?"):
     """Four codes and three branchings of one state.  split: {mode: [(code name, share)]}, the
     shares of a mode that end in other final states (IsomerFeeding.split); a code met twice
-    gets the sum of its branchings."""
+    gets the sum of its branchings.  A mode without an intensity (None) or with a branching of 0
+    is not written: it feeds nothing.  The program takes the fourth branching as 1 less the
+    first three, so that a state of more than four modes has the share of the others added to
+    its fourth (a line in notes)."""
     if t12 >= STABLE:
         return [0, 0, 0, 0], [0.0, 0.0, 0.0]
+    modes = [(n, v) for n, v in modes if v is not None and v > 0.0]
     if not modes:
         return [-1, 0, 0, 0], [0.0, 0.0, 0.0]
-    known = [v for _, v in modes if v is not None]
-    if not known:
-        modes = [(modes[0][0], 1.0)] + [(n, 0.0) for n, _ in modes[1:]]
-    else:
-        modes = [(n, v if v is not None else 0.0) for n, v in modes]
     # Beta-delayed branches are part of their beta branch in NUBASE's intensities.
     names = [n for n, _ in modes]
     minus = sum(v for n, v in modes if n in DELAYED_MINUS or (n == "BDSF" and "B-" in names))
@@ -394,7 +494,16 @@ def decay_table(modes, t12, split=None):
                 adjusted[same[0]] = (code, adjusted[same[0]][1] + v * share)
             else:
                 adjusted.append((code, v * share))
-    order = sorted(range(len(adjusted)), key=lambda i: (-adjusted[i][1], i))[:4]
+    adjusted = [(c, v) for c, v in adjusted if v > 0.0]
+    if not adjusted:
+        return [-1, 0, 0, 0], [0.0, 0.0, 0.0]
+    order = sorted(range(len(adjusted)), key=lambda i: (-adjusted[i][1], i))
+    if len(order) > 4 and notes is not None:
+        left = sum(adjusted[i][1] for i in order[4:])
+        notes.append(f"{state}: {len(order)} modes; the share of the ones after the fourth, "
+                     f"{100 * left:.4g} %, goes with the fourth "
+                     f"({MODES[adjusted[order[3]][0] - 1][0]})")
+    order = order[:4]
     codes = [adjusted[i][0] for i in order] + [0] * (4 - len(order))
     br = [adjusted[i][1] for i in order[:3]] + [0.0] * (3 - min(len(order), 3))
     return codes, br
@@ -419,12 +528,14 @@ def read_nubase(path):
             dt = line[81:88].strip() if len(line) > 81 else ""
             dt12 = float(dt) * SECONDS.get(line[78:80].strip(), 0.0) \
                 if re.match(r"^[0-9.]+(e[-+]?[0-9]+)?$", dt) and "#" not in line[69:78] else None
-            sigmas = {}
+            sigmas, notes = {}, []
             states.append({
                 "a": a, "z": z, "digit": digit, "letter": letter, "excess": excess,
                 "measured": excess is not None and "#" not in exc, "t12": t12, "twoj": twoj,
                 "parity": parity, "name": name, "dt12": dt12, "sigmas": sigmas,
-                "modes": [] if letter in "ij" else parse_modes(br, name, sigmas),
+                "modes": [] if letter in "ij" else parse_modes(br, name.replace(" ", ""), sigmas,
+                                                                notes),
+                "notes": notes,
                 "abundance": Decimal(abundance.group(1)) if abundance else None,
             })
     return states
@@ -784,6 +895,10 @@ AGREE_SIGMAS, T12_ROUNDING, BR_ROUNDING = 3.0, 1e-3, 1e-3
 LEVEL_KEV, LEVEL_REL = 1.0, 0.01
 
 
+INTENSITIES_TITLE = """The states whose NUBASE intensities do not add up to 100 % as written, and those
+with more than four modes: what the table holds instead (the modes of every state add up to 1)."""
+CHAINS_TITLE = """The decay chains of the table: no decay runs in a circle; the largest chains against
+the limits of the program's chains; the daughters whose decay the program estimates."""
 REPORT_TITLE = """Report of data/generators/gen_nuclear_data.py: decay modes and their final states.
 Half-lives and mode intensities are NUBASE2020's; the final states of each mode (daughter's ground
 state or isomer) are those of the ENDF/B-VIII.1 decay sublibrary.  Listed: the states where the two
@@ -1103,6 +1218,120 @@ def breakup_states(ground, ripl):
     return out
 
 
+# Limits of the program's decay chains: the decays along one path (depth of the path table),
+# the paths of one chain and the members of one chain.
+CHAIN_DEPTH, CHAIN_PATHS, CHAIN_MEMBERS = 30, 7000, 110
+# Codes whose branch has no daughter nucleus that is followed.
+NO_DAUGHTER_CODES = {CODE[n] for n in NO_DAUGHTER}
+T12_STABLE_READ = 0.8e30  # half-lives above this the program takes as stable
+
+
+def check_decay_graph(table):
+    """The decay chains the program builds from the written table, followed as it follows them:
+    every state of table ((A, Z, isomer number) -> (half-life, codes, branchings)) expands its
+    branches to their daughters (a code above 28 to the daughter's first isomer, codes 13, 19 and
+    28 to none), equal daughters once, a daughter with a half-life of 1e30 s or more ending its
+    path.  Stops naming the state when the branchings of a state do not add up to 1 (the fourth
+    is 1 less the first three), when a written branch is not above 0, when a decay leads to an
+    isomer the table lacks, when the decays run in a circle, or when a chain needs more than
+    CHAIN_DEPTH decays along a path, CHAIN_PATHS paths or CHAIN_MEMBERS members.  Returns report
+    lines: the largest chains, and the daughters left to the program's estimate (a nuclide the
+    table holds without a decay mode, or none at all)."""
+    def name(node):
+        a, z, n = node
+        element = ELEMENTS[z] if z < len(ELEMENTS) else f"(Z={z})"
+        return f"{a}{element}{'mnpqrsx'[n - 1] if n else ''}"
+
+    def branches(node):
+        t12, codes, br = table[node]
+        if t12 > T12_STABLE_READ or codes[0] <= 0:
+            return []
+        out = []
+        for i, c in enumerate(codes):
+            if c <= 0:
+                continue
+            b = br[i] if i < 3 else 1.0 - sum(br)
+            if not b > 0.0:
+                raise SystemExit(f"decay table of {name(node)}: branch {i + 1} ({MODES[c - 1][0]}) "
+                                 f"of {b:.6g}")
+            if c in NO_DAUGHTER_CODES:
+                continue
+            _, dz, da = MODES[c - 1]
+            a, z = node[0] + da, node[1] + dz
+            if a <= 0:
+                continue
+            d = (a, z, 1 if c > 28 else 0)
+            if c > 28 and d not in table:
+                raise SystemExit(f"decay table of {name(node)}: {MODES[c - 1][0]} to an isomer of "
+                                 f"{name((a, z, 0))} that the table does not keep")
+            if d not in out:
+                out.append(d)
+        total = sum(br) if codes[3] <= 0 else 1.0
+        if abs(total - 1.0) > SUM_ROUNDING:
+            raise SystemExit(f"decay table of {name(node)}: branchings add up to {total:.12g}")
+        return out
+
+    def expanded(node):
+        """The daughter is followed further: it decays (a half-life below 1e30 s, or none)."""
+        return node not in table or table[node][0] < STABLE
+
+    estimated = collections.Counter()
+    longest, paths, members = {}, {}, {}
+    for start in sorted(table):
+        if start in longest or not expanded(start):
+            continue
+        stack = [(start, iter(branches(start)))]
+        on_path = {start}
+        while stack:
+            node, it = stack[-1]
+            d = next(it, None)
+            if d is None:
+                stack.pop()
+                on_path.discard(node)
+                depth, count, reach = 0, 0, {node}
+                for e in branches(node):
+                    count += 1
+                    depth = max(depth, 1)
+                    if e in longest:
+                        depth = max(depth, 1 + longest[e])
+                        count += paths[e]
+                        reach |= members[e]
+                    elif expanded(e):
+                        reach.add(e)
+                longest[node], paths[node], members[node] = depth, count, frozenset(reach)
+                continue
+            if d not in table or table[d][1][0] <= 0:
+                if expanded(d):
+                    estimated[d] += 1
+                continue
+            if not expanded(d) or d in longest:
+                continue
+            if d in on_path:
+                circle = [n for n, _ in stack] + [d]
+                circle = circle[circle.index(d):]
+                raise SystemExit("decay table: the decays run in a circle: " +
+                                 " -> ".join(name(n) for n in circle))
+            on_path.add(d)
+            stack.append((d, iter(branches(d))))
+    for node in longest:
+        for what, value, limit in (("decays along one path", longest[node], CHAIN_DEPTH),
+                                   ("paths", paths[node], CHAIN_PATHS),
+                                   ("members", len(members[node]), CHAIN_MEMBERS)):
+            if value > limit:
+                raise SystemExit(f"decay chain of {name(node)}: {value} {what}, more than the "
+                                 f"{limit} the program's chain holds")
+    deepest = max(longest.values())
+    out = [f"{len(longest)} chains; the deepest of {deepest} decays "
+           f"({', '.join(name(n) for n in sorted(longest) if longest[n] == deepest)}), "
+           f"the most paths {max(paths.values())}, the most members "
+           f"{max(len(m) for m in members.values())} (limits {CHAIN_DEPTH}, {CHAIN_PATHS}, "
+           f"{CHAIN_MEMBERS})"]
+    for d in sorted(estimated):
+        out.append(f"{name(d)}: reached by {estimated[d]} decay{'s' if estimated[d] > 1 else ''} "
+                   f"of the table, its own decay left to the program's estimate")
+    return out
+
+
 def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r = Records()
     ground = {(s["a"], s["z"]): s for s in states if s["digit"] == "0"}
@@ -1299,6 +1528,8 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
 
     # Spins and parities of the ground states; the decay modes with their final states.
     feeding = IsomerFeeding(states, decay, kept_isomers(states))
+    notes = []
+    table = {}  # (A, Z, isomer number) -> (half-life, codes, branchings) as written
     jsp, jpt = grid(-1), grid(0)
     t12, brd, idc = grid(0.0), [grid(0.0) for _ in range(3)], [grid(0) for _ in range(4)]
     for (a, z), s in ground.items():
@@ -1307,7 +1538,9 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
         k = slot(a, z)
         jsp[k][a], jpt[k][a] = s["twoj"], s["parity"]
         t12[k][a] = s["t12"]
-        codes, br = decay_table(s["modes"], s["t12"], feeding.split(s))
+        notes.append(((a, z, 0), s["notes"]))
+        codes, br = decay_table(s["modes"], s["t12"], feeding.split(s), s["notes"], state_name(s))
+        table[(a, z, 0)] = (s["t12"], codes, br)
         for i in range(4):
             idc[i][k][a] = codes[i]
         for i in range(3):
@@ -1342,8 +1575,13 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
                     for i in range(4)])
     r.reals("R101", [s["t12"] for s in kept] + [0.0] * ipad)
     ibr, icd = [], []
+    number = collections.Counter()
     for s in kept:
-        codes, br = decay_table(s["modes"], s["t12"], feeding.split(s))
+        codes, br = decay_table(s["modes"], s["t12"], feeding.split(s), s["notes"], state_name(s))
+        number[(s["a"], s["z"])] += 1
+        key = (s["a"], s["z"], number[(s["a"], s["z"])])
+        notes.append((key, s["notes"]))
+        table[key] = (s["t12"], codes, br)
         ibr += br
         icd += codes
     r.reals("R102", ibr + [0.0] * (3 * ipad))
@@ -1351,7 +1589,9 @@ def build(states, decay, frdm, photonuclear, mott=mott_data.SOURCE):
     r.ints("R104", [dz for _, dz, _ in MODES])
     r.ints("R105", [da for _, _, da in MODES])
     r.raw("R106", b"".join(name.ljust(5).encode("ascii") for name, _, _ in MODES))
-    r.report = feeding.report
+    chains = check_decay_graph(table)
+    notes = [line for _, lines in sorted(notes) for line in lines]
+    r.report = feeding.report + ["", INTENSITIES_TITLE] + notes + ["", CHAINS_TITLE] + chains
     return r
 
 

@@ -101,8 +101,10 @@ void flldau(double brdaug, double& t12cur, double& alidcy, int ia, int iz, int i
       break;
     }
   }
+  // A branch of no share feeds nothing: following it would only lengthen the paths (and run
+  // round a loop where a mode without an intensity leads back to an ancestor).
   for (int id = 0; id < 4; ++id) {
-    if (kka[id] <= 0) continue;
+    if (kka[id] <= 0 || !(brddau[id] > 0)) continue;
     if (ndcsav >= mxisav) flabrt("FLLDAU", "MORE THAN 7000 DECAY PATHS FOR CMDAUG");
     if (idaugh + 1 > mxdaug) flabrt("FLLDAU", "DECAY PATH DEEPER THAN CMDAUG HOLDS");
     const int isav = ++ndcsav;

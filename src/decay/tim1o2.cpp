@@ -14,12 +14,21 @@ constexpr double t12max = 0.8e30;
 constexpr int ndcygs = 28;
 constexpr int kdcysp = 13, kdcyse = 19, kdcysf = 28;
 
+// Slot of (A, Z) in the nuclide tables, 0 off the grid.  The decay tables hold every ground
+// state of the grid, also those whose mass the mass table leaves to the formula (their slot
+// from the mass look-up would be none): their half-lives and modes are the tables' too.
+int decay_slot(int a, int z) {
+  if (a < 1 || a > isotopdim::namsmx) return 0;
+  const int s = z - isotop.inwaps(a) + 1;
+  return s >= 1 && s <= isotopdim::nzgvax ? s : 0;
+}
+
 // Half-life of the tabulated ground state (A, Z); 0 when not tabulated.
 double ground_t12(int a, int z, double& excess) {
   int s = 0;
   excess = exmsaz(a, z, false, s);
-  if (s <= 0 || a < 1 || a > isotopdim::namsmx || s > isotopdim::nzgvax) return 0.0;
-  return isotop.t12nuc(a, s);
+  s = decay_slot(a, z);
+  return s > 0 ? isotop.t12nuc(a, s) : 0.0;
 }
 
 void empty(int (&ka)[4], int (&kz)[4], double (&t12dau)[4], int i) {
@@ -49,7 +58,7 @@ double tim1o2(int ia, int iz, int (&ka)[4], int (&kz)[4], double (&t12dau)[4], d
   const Isotop& t = isotop;
   int s0 = 0;
   double d0 = exmsaz(ia, iz, false, s0);
-  if (ia < 1 || ia > isotopdim::namsmx || s0 > isotopdim::nzgvax) s0 = 0;
+  s0 = decay_slot(ia, iz);
   int ismind = 0;
   double t12;
   if (isomer != 0) {

@@ -44,8 +44,8 @@ CASES = [
     (24, 10, "0", "24Ne feeds 24mNa (not kept), which decays by IT to 24Na", [("B-", 1.0)]),
     (126, 50, "0", "126Sn feeds both isomers of 126Sb; the second decays to the first",
      [("B-M", 1.0)]),
-    (119, 46, "0", "the ground state of 119Ag in the decay file is the NUBASE isomer",
-     [("B-M", 1.0), ("B-N", 0.0)]),
+    (119, 46, "0", "the ground state of 119Ag in the decay file is the NUBASE isomer (its B-n "
+     "branch, given no intensity, is not written)", [("B-M", 1.0)]),
     (197, 80, "1", "197mHg: NUBASE's IT and EC intensities, the EC share to 197mAu",
      [("IT", 0.9468), ("B+M", 0.0532)]),
 ]

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "decay/tim1o2.hpp"
 #include "nuclear/nuclear_masses.hpp"
 #include "records/blnkcm.hpp"
 #include "records/cmdaug.hpp"
@@ -433,6 +436,18 @@ TEST_F(DecayChains, PathTable) {
   EXPECT_EQ(cmdaug.kasav(2), -1);
   EXPECT_EQ(cmdaug.alisav(0, 7000), ln2 / 5);
 
+  // A branch of no share is not followed: 100Mo's capture branch of 0 back to 100Nb makes no path
+  // (following it would run round the loop until the path table is full).
+  define({{100, 41, 5, bm, 1}, {100, 42, 7, capture, 0, bm, 1}, {100, 43, 0}});
+  Chain c;
+  profile({30}, {1}, {0});
+  EXPECT_EQ(stop_line([&] { c = evaluate(100, 41); }), "");
+  ASSERT_EQ(c.ndaugh, 2);
+  EXPECT_EQ(c.member(100, 42), 2);
+  flldau(1.0, t12, alidcy, 100, 42, 0, 0, ndcsav = 0, 0);
+  ASSERT_EQ(ndcsav, 1);
+  EXPECT_EQ(cmdaug.kzsav(1), 43);
+
   isotop.t12nuc(8, slot(8, 4)) = 2e-16;
   flldau(1.0, t12, alidcy, 8, 4, 0, 0, ndcsav = 0, 0);
   EXPECT_DOUBLE_EQ(alidcy, (1 + 0.02 + 0.00008) * 693147180559945.2);
@@ -500,6 +515,92 @@ TEST_F(DecayChains, CacheLookUp) {
     EXPECT_EQ(d.brctot(m), 0.1 * m);
     for (int t = 1; t <= 2; ++t) EXPECT_EQ(d.actxbm(t, m), 10.0 * m + t);
   }
+}
+
+// Every ground state and isomer of the shipped table builds its decay chain within the path
+// table, along branches above 0, and the chain keeps its nuclei: each nucleus of the parent ends
+// as a stable nucleus or in a decay without a daughter nucleus (fission), so that the members'
+// shares of decays to such ends add up to 1.  The activities over an hour of production and a
+// day of cooling are finite.  The one exception: a chain that leaves the tables (a daughter the
+// tables do not hold, whose decay is estimated from Q-values, one mode a step down to lead) may
+// run deeper than the path table; the tables reach such daughters from superheavy nuclides only.
+TEST_F(DecayChains, EveryStateOfTheTableBuildsItsChain) {
+  global.lvoran = true; // an isomer missing from the tables stops the run, as in a run
+  const Isotop& t = isotop;
+  auto tabulated = [&](int a, int z, int is) {
+    if (is > 0) return true;
+    const int s = a >= 1 && a <= isotopdim::namsmx ? z - t.inwaps(a) + 1 : 0;
+    return s >= 1 && s <= isotopdim::nzgvax && t.idcnuc(1, a, s) >= 0;
+  };
+  std::vector<std::array<int, 3>> states;
+  for (int a = 1; a <= isotopdim::namsmx; ++a) {
+    for (int z = t.inwaps(a); z <= std::min(a, t.inwaps(a) + isotopdim::nzgvax - 1); ++z)
+      if (z >= 0 && tabulated(a, z, 0)) states.push_back({a, z, 0});
+    int rank = 0, zlast = -1;
+    for (int m = t.inwism(a - 1) + 1; m <= t.inwism(a); ++m) {
+      rank = t.izwism(m) == zlast ? rank + 1 : 1;
+      zlast = t.izwism(m);
+      states.push_back({a, zlast, rank});
+    }
+  }
+  ASSERT_GT(states.size(), 3000u);
+  // Whether the decays of a state reach a nuclide the tables do not hold.
+  auto leaves_tables = [&](int a0, int z0, int is0) {
+    std::vector<std::array<int, 3>> todo = {{a0, z0, is0}}, seen;
+    for (size_t k = 0; k < todo.size() && k < 10000; ++k) {
+      auto [a, z, is] = todo[k];
+      if (!tabulated(a, z, is)) return true;
+      int ka[4], kz[4], ism = is;
+      double t12d[4], br[4];
+      tim1o2(a, z, ka, kz, t12d, br, ism);
+      for (int i = 0; i < 4; ++i) {
+        if (ka[i] <= 0 || !(t12d[i] < 1e30)) continue;
+        const std::array<int, 3> d = {ka[i] % 1000, kz[i], ka[i] / 1000};
+        if (std::find(seen.begin(), seen.end(), d) != seen.end()) continue;
+        seen.push_back(d);
+        todo.push_back(d);
+      }
+    }
+    return false;
+  };
+  int chains = 0, deep = 0;
+  for (const auto& [a, z, is] : states) {
+    const std::string name =
+        std::to_string(a) + " " + std::to_string(z) + (is ? " isomer " + std::to_string(is) : "");
+    Chain c;
+    profile({}, {}, {}); // no irradiation: no member is marked negligible
+    const std::string stop = stop_line([&] { c = evaluate(a, z, 110, is); });
+    if (stop == " Abort called from FLLDAU reason DECAY PATH DEEPER THAN CMDAUG HOLDS Run "
+                "stopped!" &&
+        a > 260 && leaves_tables(a, z, is)) {
+      ++deep;
+      continue;
+    }
+    ASSERT_EQ(stop, "") << name;
+    if (c.ndaugh == 0) continue;
+    ++chains;
+    double ends = 0;
+    for (int m = 1; m <= c.ndaugh; ++m) {
+      int ka[4], kz[4], ism = c.isd[m - 1];
+      double t12d[4], br[4];
+      tim1o2(c.iad[m - 1], c.izd[m - 1], ka, kz, t12d, br, ism);
+      double out = 0;
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(br[i], 0.0) << name << " member " << m << " branch " << i + 1;
+        if (ka[i] > 0) { EXPECT_GT(br[i], 0.0) << name << " member " << m << " branch " << i + 1; }
+        if (ka[i] <= 0 || !(t12d[i] < 1e30)) out += br[i];
+      }
+      ends += c.brctot[m - 1] * out;
+    }
+    EXPECT_NEAR(ends, 1.0, 1e-9) << name;
+    profile({3600}, {1}, {3600, 86400});
+    ASSERT_EQ(stop_line([&] { c = evaluate(a, z, 110, is); }), "") << name;
+    for (int m = 1; m <= c.ndaugh; ++m)
+      for (int itd = 1; itd <= 2; ++itd)
+        EXPECT_TRUE(std::isfinite(c.act(1, itd, m))) << name << " member " << m;
+  }
+  EXPECT_GT(chains, 3000);
+  EXPECT_LE(deep, 1) << "chains that leave the tables and run deeper than the path table";
 }
 
 } // namespace

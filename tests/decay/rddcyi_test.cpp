@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "input/cncprs.hpp"
+#include "input/decay_cards.hpp"
+#include "input/preprocessor.hpp"
 #include "records/blnkcm.hpp"
+#include "records/global.hpp"
 #include "records/iounit.hpp"
 #include "records/parevt.hpp"
 #include "records/prvsdc.hpp"
@@ -108,35 +112,57 @@ TEST_F(Rddcyi, EvolutionSizesTheActivityTableAndTheCache) {
 }
 
 // Standard output names the cooling times of the run, in the order the estimators refer to
-// them, with the 0 that a blank DCYTIMES field adds; semi-analogue decays say they use none.
+// them, as the DCYTIMES cards give them: a blank field adds the time 0 (once), a time already
+// given is not added again, the cards' times follow one another; semi-analogue decays say they
+// use none.  The cards go through the card splitter and the DCYTIMES reader.
 TEST_F(Rddcyi, CoolingTimesOnStandardOutput) {
   struct Case {
     bool semi;
-    std::vector<double> times;
+    std::vector<std::string> cards; // fields of WHAT(1..6), ten columns each
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
       {false,
-       {1, 3600, 86400, 0},
+       {"        1.     3600.    86400."},
        {" *** Radioactive decay at definite times:    4 cooling time(s), s, after the end of "
         "the irradiation (DCYTIMES, in order): ***\n",
         " ***     1: 1.00000E+00     2: 3.60000E+03     3: 8.64000E+04     4: 0.00000E+00\n"}},
       {false,
-       {10, 20, 30, 40, 50, -60},
+       {"       10.       20.       30.       40.       50.      -60."},
        {"    6 cooling time(s)", "     5: 5.00000E+01\n ***     6:-6.00000E+01\n"}},
+      {false,
+       {"     3600.    86400.     3600.    86400.     3600.    86400.",
+        "    86400.     7200.     3600.     7200.    86400.     3600."},
+       {"    3 cooling time(s)", "     1: 3.60000E+03     2: 8.64000E+04     3: 7.20000E+03\n"}},
       {false, {}, {"    0 cooling time(s)"}},
       {true,
-       {3600, 0},
+       {"     3600."},
        {" *** Semi-analogue radioactive decays:    2 cooling time(s) of DCYTIMES "
         "not used ***\n"}},
   };
+  const Global saved = global;
+  global.lnminp = false;
+  global.lfrfmt = false;
+  global.kflgeo = 0;
+  lflpst = Lflpst{};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.lines[0]);
     rdcycm = Rdcycm{};
+    for (const std::string& fields : k.cards) {
+      std::string line = "DCYTIMES  " + fields;
+      line.resize(132, ' ');
+      rt::FixedString<8> cntcrd;
+      rt::FixedString<10> sdum10;
+      double what[6] = {-9, -9, -9, -9, -9, -9};
+      int isw = 0, ncskip = 0, ncread = 0, luinpt = 5;
+      bool lskip = false, lokinp = true;
+      cncprs(line, 0, cntcrd, what, sdum10, isw, lskip, ncskip, ncread, luinpt, lokinp);
+      ASSERT_EQ(cntcrd, "DCYTIMES");
+      ASSERT_FALSE(lskip);
+      dctcrd(what, sdum10.view().substr(0, 8));
+    }
     rdcycm.ldordc = true;
     rdcycm.lardcy = k.semi;
-    rdcycm.ntrdcy = static_cast<int>(k.times.size());
-    for (int i = 1; i <= rdcycm.ntrdcy; ++i) rdcycm.tirdcy(i) = k.times[i - 1];
     testing::internal::CaptureStdout();
     rddcyi();
     rt::flush_unit(iounit::lunstd);
@@ -144,6 +170,8 @@ TEST_F(Rddcyi, CoolingTimesOnStandardOutput) {
     for (const std::string& line : k.lines) EXPECT_NE(out.find(line), std::string::npos) << out;
     EXPECT_EQ(out.find("cooling time(s), s,") != std::string::npos, !k.semi) << out;
   }
+  global = saved;
+  lflpst = Lflpst{};
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "decay/tim1o2.hpp"
 #include "input/checks_support.hpp"
 #include "nuclear/heavy_ions.hpp"
 #include "nuclear/isotope_tables.hpp"
@@ -438,6 +439,66 @@ TEST_F(Resnucle, IsomersGoToTheirSlotsOnlyWithIsomerProduction) {
   EXPECT_NE(text.find("Isomeric data follow, as A, Z, mth, data"), std::string::npos);
   // One isomer line, value 1 / (1 cm3 x 10 primaries).
   EXPECT_NE(text.find("       60   27    1   1.0000E-01\n"), std::string::npos) << text;
+}
+
+// Each isomer of a nuclide keeps its rank: 196Au has two kept isomers (8.1 s and 9.6 h), which
+// go to their own slots, are written to the formatted file as ranks 1 and 2 and named so in the
+// listing's table of the unformatted slots; 60mCo is the first and only one of its nuclide.
+TEST_F(Resnucle, EveryIsomerOfANuclideKeepsItsRank) {
+  struct Case {
+    int a, z, rank;
+    double weight;
+  };
+  const std::vector<Case> cases = {{60, 27, 1, 1.0}, {196, 79, 1, 2.0}, {196, 79, 2, 4.0}};
+  int nism = -1, ka[4], kz[4];
+  double t12d[4], brd[4];
+  tim1o2(196, 79, ka, kz, t12d, brd, nism);
+  ASSERT_EQ(nism, -2) << "196Au keeps two isomers";
+  card({1, 26, 80, 45, 1, 0}, "iso");
+  card({1, -25, 80, 45, 1, 0}, "isobin");
+  parevt.lismrs = true;
+  rsnset();
+  drain(11);
+  for (const Case& k : cases) nucleus(k.a, k.z, k.rank, k.weight);
+  usrsrn(8, 0, 0, 0, 1, 1.0, 1100, 1, 0);
+  const long matrix = long(usrsnc.izrhgh(1)) * usrsnc.imrhgh(1);
+  std::vector<int> slot;
+  for (const Case& k : cases) {
+    int m = 0, j1 = 0, j2 = 0, ia = k.a, iz = k.z, is = k.rank;
+    double t12 = 0, exm = 0;
+    ismrch(ia, iz, is, m, t12, exm, j1, j2);
+    ASSERT_GT(m, 0) << k.a << " " << k.z << " " << k.rank;
+    slot.push_back(m);
+    EXPECT_EQ(blnkcm.dget(usrsnc.kbursn(1) + matrix + m), k.weight) << k.a << " " << k.rank;
+  }
+  EXPECT_EQ(std::set<int>(slot.begin(), slot.end()).size(), cases.size());
+  rsnend();
+  // The listing's table of the unformatted slots: five a line, each as slot, A, Z and rank in
+  // 20 columns.
+  const std::string listing = drain(11);
+  const auto p = listing.find("Isomer slots of the unformatted RESNUCLE results:");
+  ASSERT_NE(p, std::string::npos) << listing;
+  std::set<std::array<int, 4>> named;
+  std::size_t line = listing.find('\n', p) + 1;
+  for (int n = 0; n < 1000 && line < listing.size() && listing[line] == ' '; ++n) {
+    const std::size_t end = std::min(listing.find('\n', line), listing.size());
+    const std::string row = listing.substr(line, end - line);
+    for (std::size_t g = 1; g + 17 <= row.size(); g += 20)
+      named.insert({std::stoi(row.substr(g, 6)), std::stoi(row.substr(g + 6, 4)),
+                    std::stoi(row.substr(g + 10, 4)), std::stoi(row.substr(g + 14, 3))});
+    line = end + 1;
+  }
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_TRUE(named.count({slot[i], cases[i].a, cases[i].z, cases[i].rank}))
+        << "slot " << slot[i] << " of " << cases[i].a << " " << cases[i].z << " rank "
+        << cases[i].rank;
+  const std::string text = slurp("fort.26");
+  for (const Case& k : cases) {
+    // Value: the weight / (1 cm3 x 10 primaries).
+    const std::string want =
+        rt::format("(6X,I3,2X,I3,2X,I3,2X,1P,E11.4)", k.a, k.z, k.rank, k.weight / 10) + "\n";
+    EXPECT_NE(text.find(want), std::string::npos) << want << text;
+  }
 }
 
 TEST_F(Resnucle, CooledEstimatorWritesNegatedCountsAndTheIrradiationProfile) {
