@@ -498,6 +498,25 @@ void check_card_width(std::string_view what, std::string_view cure) {
   check_line_width("VORANM", drv.luinpt, drv.acard.view(), drv.alength, 132, what, cure);
 }
 
+// A card in the fixed layout carries its fields in columns 1 to 80: what stands in columns 81
+// to 132 is not read.  The first reading of the deck says so, on standard output and in the
+// listing, for each such card, so that a field written a few columns too far to the right does
+// not go unnoticed.
+void note_columns_beyond_80() {
+  if (global.lfrfmt || drv.ipass != 0 || drv.alength <= 80) return;
+  const std::string name = rt::unit_name(drv.luinpt);
+  const std::string file = name.empty()           ? "unit " + std::to_string(drv.luinpt)
+                           : name == "/dev/stdin" ? std::string("the standard input")
+                                                  : "file " + name;
+  for (int unit : {iounit::lunout, iounit::lunstd})
+    rt::write(unit,
+              "(1X,'*** Line ',I0,' of ',A,' holds characters up to column ',I0,': a card in "
+              "the fixed layout is read in its first 80 columns, and columns 81 to ',I0,' (\"',"
+              "A,'\") are not read; move its fields into columns 11 to 80 ***',/,5X,A)",
+              rt::records_read(drv.luinpt), file, drv.alength, drv.alength,
+              std::string(drv.acard.sub(81, drv.alength)), std::string(drv.acard.sub(1, 80)));
+}
+
 // Plain cards only may come from the voxel file.
 void check_voxel_card() {
   if (!drv.lcrfvx) return;
@@ -529,10 +548,12 @@ void card_loop() {
       continue;
     }
     if (!drv.lokinp) continue;
-    if (drv.acard(1) != '*')
+    if (drv.acard(1) != '*') {
       check_card_width("a card",
                        "Write the card in 132 columns: shorter fields, or a comment on a line "
                        "of its own that begins with \"*\".");
+      if (drv.acard != "") note_columns_beyond_80();
+    }
     if (drv.acard(1) == '*' || drv.acard == "") {
       if (drv.ipass == 0)
         rt::write(lunout, "(' *----------------   ', A79, '   ----------------*')",

@@ -272,6 +272,12 @@ try:
     open(p2, "wb").write(data)
     refused(tool("voran-cycles", "--merge", s, cwd=cyc), "a cycle of header weight inf",
             "002/fort.22", "weight of inf")
+    s = copy_set("first-cut")
+    p1 = os.path.join(s, "001", "fort.21")
+    data = open(p1, "rb").read()
+    open(p1, "wb").write(data[:60])
+    refused(tool("voran-cycles", "--merge", s, cwd=cyc), "a cycle whose file is cut in its "
+            "first record", "001/fort.21")
     s = copy_set("copied")
     shutil.copy(f22, os.path.join(s, "003", "fort.22"))
     refused(tool("voran-cycles", "--merge", s, cwd=cyc), "a cycle holding another run's results",

@@ -57,6 +57,11 @@ cases = [
             "       1.0       1.0       3.0       2.0"), 1, "       0.0       1.0",
      [" STOP INPUT LINE LONGER THAN 60 COLUMNS", "@LINE@70; a picture line of PLOTGEOM is "
       "read in its first 60 columns"], [], [ran]),
+    # A card in the fixed layout is read in 80 columns: what it holds beyond them is named.
+    ("fixed card beyond 80", replace(last, "START            1.0" + " " * 60 + "xy"), 0, "START",
+     ["@LINE@82: a card in the fixed layout is read in its first 80 columns, and columns 81 to "
+      "82 (\"xy\") are not read"],
+     ["holds characters up to column 82: a card in the fixed layout", ran], []),
     # A title is text: a longer one is kept to 80 columns, and the listing says so.
     ("title beyond 80", replace(1, "A title " + "that goes on " * 8), 0, None, [],
      [" *** The title line holds 111 characters: the title keeps its first 80 ***", ran], []),
