@@ -14,6 +14,13 @@ NPXSEC = 6
 NPKERM = 19
 NNUCHI = 5
 UP_CUT = 1e-7  # upscatter entries below this probability are dropped (the row renormalised)
+ISO_SHARE = 1e-9  # a transfer at most this part of which has an angular law is uniform in the cosine
+# A transfer whose first five cosine moments are those of the uniform law within ISO_MOMENTS_TOL
+# is sampled uniformly: the uniform law then keeps its moments closer than discrete cosines keep
+# the uniform law's next ones (three Gauss cosines give <mu^6> = 0.120 for 1/7, two give
+# <mu^4> = 0.111 for 1/5), and no cone of discrete cosines stands in for a nearly flat law.
+ISO_MOMENTS_TOL = 0.02
+ISO_MOMENTS = np.array([0.0, 1.0 / 3.0, 0.0, 1.0 / 5.0, 0.0])
 MN_GEV = 0.93956542052
 C_CM = 29979245800.0
 
@@ -26,7 +33,7 @@ def mix(parts):
     """Abundance-weighted sum of nuclide group data: parts = [(nuclide, fraction)]."""
     m = Medium()
     first = parts[0][0]
-    for attr in ("sigt", "S", "M", "gam", "kerma", "light", "nu3", "chi", "chid"):
+    for attr in ("sigt", "S", "M", "Siso", "gam", "kerma", "light", "nu3", "chi", "chid"):
         setattr(m, attr, sum(f * getattr(n, attr) for n, f in parts))
     m.parts = {k: sum(f * n.parts[k] for n, f in parts) for k in first.parts}
     m.resid = {}
@@ -134,6 +141,9 @@ def finalize(m, nupsc):
     m.t_pnabs = pn.astype(f32)
     m.t_sigst = (m.t_pnabs.astype(f32) * m.t_sigt).astype(f32)
     rows, angp, angc, lens, starts = [], [], [], [], []
+    # the transport samples a transfer without angular data of a medium of hydrogen as
+    # scattering on hydrogen, not uniformly: its transfers keep their cosines
+    hydrogen = "HYDR" in m.name
     pnup = np.zeros(NG)
     n = 0
     for g in range(NG):
@@ -150,12 +160,17 @@ def finalize(m, nupsc):
         last = max(g, nz[-1]) if len(nz) else g
         first_grp = g - nupsc  # may be below 0: those entries stay empty
         ent = np.zeros(last - first_grp + 1)
-        mom = np.zeros((3, len(ent)))
+        mom = np.zeros((m.M.shape[0], len(ent)))
+        iso = np.zeros(len(ent), dtype=bool)
         for t in range(len(ent)):
             gg = first_grp + t
             if 0 <= gg < NG and p[gg] > 0:
                 ent[t] = p[gg]
                 mom[:, t] = m.M[:, g, gg] / s[gg] if s[gg] > 0 else 0.0
+                # a transfer made only of emissions uniform in the cosine, or one whose moments
+                # are those of the uniform law, is sampled uniformly
+                iso[t] = s[gg] > 0 and not hydrogen and (m.Siso[g, gg] >= s[gg] * (1.0 - ISO_SHARE) or
+                                        np.max(np.abs(mom[:, t] - ISO_MOMENTS)) <= ISO_MOMENTS_TOL)
         e32 = ent.astype(f32)
         # the single-precision row sums to 1: the rounding goes to its largest entry
         k = int(np.argmax(e32))
@@ -166,8 +181,13 @@ def finalize(m, nupsc):
         n += len(ent)
         rows.append(e32)
         for t in range(len(ent)):
+            if iso[t]:
+                # no angular data: the transport samples the cosine uniformly
+                angp.append([-1.0] * NANSCT)
+                angc.append([0.0] * NANSCT)
+                continue
             if ent[t] > 0:
-                x1, x2, p1 = two_point(*mom[:, t])
+                x1, x2, p1 = two_point(*mom[:3, t])
             else:
                 x1, x2, p1 = -1.0 / math.sqrt(3.0), 1.0 / math.sqrt(3.0), 0.5
             angp.append([p1, 1.0])
