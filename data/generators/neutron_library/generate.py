@@ -37,8 +37,9 @@ Processing and its simplifications:
     law 1, the cosine tables of law 7, the MF4 distribution of an MF5 spectrum; centre-of-mass
     energies and cosines of MF6 are used as laboratory ones; an emission without an angular law
     (N-body phase space, MF4 isotropic, no angular values) is uniform in the cosine;
-  - two discrete cosines per transfer entry reproduce the first three moments of the lab
-    cosine distribution of that entry (Gauss quadrature of the moments); an entry made only of
+  - three discrete cosines per transfer entry reproduce the first five moments of the lab
+    cosine distribution of that entry (the three-point Gauss rule of the moments; two cosines
+    keeping three moments where the law has fewer than three points); an entry made only of
     emissions uniform in the cosine, or whose first five moments are those of the uniform law
     within 0.02, has no discrete cosines (first cumulative probability -1): the transport
     samples it uniformly in the cosine (except in the media of hydrogen, whose entries keep

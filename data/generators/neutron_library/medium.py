@@ -9,7 +9,7 @@ import groups
 
 NG = 260
 NGG = 42
-NANSCT = 2
+NANSCT = 3  # discrete cosines per transfer: the Gauss rule of the first five cosine moments
 NPXSEC = 6
 NPKERM = 19
 NNUCHI = 5
@@ -131,6 +131,61 @@ def two_point(m1, m2, m3):
     return x1, x2, p1
 
 
+def gauss_cosines(mom, n):
+    """For each row of mom (shape (N, 2n-1): the cosine moments <mu^k>, k = 1..2n-1, of a law) n
+    cosines (increasing) and their probabilities with those moments: the n-point Gauss rule of
+    the law, from the roots of its orthogonal polynomial of degree n.  Returns (x, w, ok); ok is
+    false where the moments are not those of a law on [-1, 1] of n or more points (the rule would
+    have complex or coinciding cosines, cosines outside [-1, 1] or negative weights) or where the
+    rule misses them by more than 1e-6."""
+    mom = np.asarray(mom, dtype=float)
+    nr = len(mom)
+    m = np.concatenate([np.ones((nr, 1)), mom[:, :2 * n - 1]], axis=1)
+    h = np.stack([m[:, i:i + n] for i in range(n)], axis=1)  # Hankel matrices (nr, n, n)
+    x = np.zeros((nr, n))
+    w = np.zeros((nr, n))
+    ok = np.abs(np.linalg.det(h)) > 1e-300
+    if not ok.any():
+        return x, w, ok
+    c = np.linalg.solve(h[ok], -m[ok, n:2 * n][:, :, None])[:, :, 0]  # x^n + sum c_j x^j
+    comp = np.zeros((len(c), n, n))
+    comp[:, 1:, :-1] = np.eye(n - 1)
+    comp[:, :, -1] = -c
+    roots = np.linalg.eigvals(comp)
+    real = np.all(np.abs(roots.imag) <= 1e-9, axis=1) & np.all(np.isfinite(roots), axis=1)
+    xr = np.sort(np.where(np.isfinite(roots.real), roots.real, 0.0), axis=1)
+    real &= (xr[:, 0] >= -1.0 - 1e-7) & (xr[:, -1] <= 1.0 + 1e-7) & np.all(np.diff(xr, axis=1) >= 1e-9, axis=1)
+    xr = np.clip(xr, -1.0, 1.0)
+    v = np.stack([xr ** k for k in range(n)], axis=1)  # (., n powers, n cosines)
+    wr = np.zeros_like(xr)
+    good = real & (np.abs(np.linalg.det(v)) > 1e-300)
+    if good.any():
+        wr[good] = np.linalg.solve(v[good], m[ok][good][:, :n, None])[:, :, 0]
+    good &= np.all(wr >= -1e-9, axis=1)
+    wr = np.maximum(wr, 0.0)
+    wr /= np.where(wr.sum(axis=1) > 0, wr.sum(axis=1), 1.0)[:, None]
+    back = np.stack([np.sum(wr * xr ** (k + 1), axis=1) for k in range(2 * n - 1)], axis=1)
+    good &= np.max(np.abs(back - m[ok][:, 1:2 * n]), axis=1) <= 1e-6
+    idx = np.nonzero(ok)[0]
+    x[idx], w[idx] = xr, wr
+    ok[idx] = good
+    return x, w, ok
+
+
+def discrete_cosines(mom):
+    """NANSCT cosines and cumulative probabilities of transfers with the cosine moments mom
+    (shape (N, 5)): the Gauss rule of all five where they allow it, else the two cosines of the
+    first three (the last one repeated, with no probability of its own)."""
+    x, w, ok = gauss_cosines(mom, NANSCT)
+    cum = np.cumsum(w, axis=1)
+    cum[:, -1] = 1.0
+    for i in np.nonzero(~ok)[0]:
+        x1, x2, p1 = two_point(*mom[i, :3])
+        cum[i] = [p1] + [1.0] * (NANSCT - 1)
+        x[i] = [x1] + [x2] * (NANSCT - 1)
+    return cum, x
+
+
 def finalize(m, nupsc):
     """Per-group tables of one medium, in the library's order and precision."""
     f32 = np.float32
@@ -180,18 +235,15 @@ def finalize(m, nupsc):
         starts.append(n)
         n += len(ent)
         rows.append(e32)
+        cum, cos = discrete_cosines(mom.T)
         for t in range(len(ent)):
-            if iso[t]:
-                # no angular data: the transport samples the cosine uniformly
+            if iso[t] or ent[t] <= 0:
+                # no angular data (or no transfer): the transport samples the cosine uniformly
                 angp.append([-1.0] * NANSCT)
                 angc.append([0.0] * NANSCT)
                 continue
-            if ent[t] > 0:
-                x1, x2, p1 = two_point(*mom[:3, t])
-            else:
-                x1, x2, p1 = -1.0 / math.sqrt(3.0), 1.0 / math.sqrt(3.0), 0.5
-            angp.append([p1, 1.0])
-            angc.append([x1, x2])
+            angp.append(list(cum[t]))
+            angc.append(list(cos[t]))
     m.t_rows = np.concatenate(rows).astype(f32)
     m.t_lens = np.array(lens, dtype=np.int32)
     m.t_starts = np.array(starts, dtype=np.int32)
