@@ -31,6 +31,7 @@ protected:
     lowneu.nmgp = 5;
     lowneu.nmtg = 7;
     lib = test::library_with(5, 2, {{"MEDIUM", 1, 1, 296, 3.0}});
+    lib.nansct = nansct;
     lib.write("neuxsc.bin");
     request(3, "MEDIUM", 1, 1, 296);
     outer_media();
@@ -73,6 +74,7 @@ protected:
     return o;
   }
   test::FixtureLibrary lib;
+  int nansct = 2; // discrete cosines per transfer entry of the fixture library
   int med = 1;
   std::vector<int> igsec;
   test::Saved<Genstk> s_g_{genstk};
@@ -220,6 +222,95 @@ TEST_F(Eveneu, BiasedDownscatteringFactors) {
   for (int k = 1; k <= 8; ++k) EXPECT_EQ(p.fdwbia[k], want[k]) << k;
   EXPECT_GT(o.wate, 0.0);
   EXPECT_GE(o.ig, 1);
+}
+
+// A library with three discrete cosines per transfer entry: the cosine between the incident and
+// the outgoing direction of a neutron follows its transfer entry's law, the first neutron of the
+// collision and an additional one of a multiplying collision alike.  An entry whose first
+// cumulative probability is negative has no angular data and is sampled uniformly in the cosine;
+// otherwise one of its cosines is taken with its probability.
+class EveneuAngles : public Eveneu {
+protected:
+  EveneuAngles() { nansct = 3; }
+};
+
+TEST_F(EveneuAngles, OutgoingCosinesFollowTheTransferLaw) {
+  ASSERT_EQ(lownpt.nansct, 3);
+  // Group 1: all of its transfer probability in its in-group entry (entry nupsc + 1 = 2).
+  const int ndsk = blnkcm.iget(lownpt.jndwg(1) + 1);
+  const long ndwsum = blnkcm.iget(lownpt.jsdwv(1) + 1);
+  ASSERT_EQ(ndsk, 3);
+  const long jx = lownpt.jxffst(1);
+  for (int k = 1; k <= ndsk; ++k)
+    blnkcm.fset(jx + lownpt.jpdwpm(1) + ndwsum + k, k == 2 ? 1.0f : 0.0f);
+  const long cum = jx + lownpt.jangpr(1) + 3 * (ndwsum + 1);
+  const long cosine = jx + lownpt.janmtx(1) + 3 * (ndwsum + 1);
+  struct Case {
+    const char* what;
+    float pnab;                  // 2: a second neutron leaves the collision
+    std::array<float, 3> cum, c; // the entry's cumulative probabilities and cosines
+  };
+  const Case cases[] = {
+      {"uniform, first neutron", 1.0f, {-1, -1, -1}, {0, 0, 0}},
+      {"uniform, additional neutron", 2.0f, {-1, -1, -1}, {0, 0, 0}},
+      {"three cosines, first neutron", 1.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}},
+      {"three cosines, additional neutron", 2.0f, {0.2f, 0.5f, 1.0f}, {-0.6f, 0.1f, 0.9f}},
+  };
+  constexpr int kN = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_group(1, c.pnab, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0});
+    for (int j = 0; j < 3; ++j) {
+      blnkcm.fset(cum + j + 1, c.cum[j]);
+      blnkcm.fset(cosine + j + 1, c.c[j]);
+    }
+    const bool uniform = c.cum[0] < 0;
+    std::array<double, 6> mom{};
+    std::array<int, 10> bins{};
+    std::array<int, 3> hits{};
+    for (int n = 0; n < kN; ++n) {
+      const double u0 = 0.36, v0 = 0.48, w0 = 0.8;
+      const Out o = collide(1, 0.01, u0, v0, w0);
+      ASSERT_EQ(o.ig, 1);
+      double mu = o.u * u0 + o.v * v0 + o.w * w0;
+      if (c.pnab > 1) {
+        ASSERT_EQ(genstk.np, 1);
+        ASSERT_EQ(genstk.kpart(1), 8);
+        mu = genstk.cxr(1) * u0 + genstk.cyr(1) * v0 + genstk.czr(1) * w0;
+      }
+      double p = 1;
+      for (int k = 1; k <= 5; ++k) mom[k] += (p *= mu) / kN;
+      bins[static_cast<std::size_t>(std::min(9, static_cast<int>((mu + 1) * 5)))]++;
+      if (!uniform) {
+        int j = 0;
+        while (j < 3 && std::fabs(mu - c.c[j]) > 1e-6) ++j;
+        ASSERT_LT(j, 3) << "a cosine outside the entry's table: " << mu;
+        hits[static_cast<std::size_t>(j)]++;
+      }
+    }
+    if (uniform) {
+      // flat in the cosine: the moments of the uniform law, and every tenth of [-1, 1] holding
+      // its tenth of the neutrons (chi-square of 9 degrees of freedom, 1e-5 level)
+      const double want[] = {0, 0, 1.0 / 3, 0, 0.2, 0};
+      for (int k = 1; k <= 5; ++k) EXPECT_NEAR(mom[k], want[k], 0.02) << "moment " << k;
+      double chi2 = 0;
+      for (const int b : bins) chi2 += (b - kN / 10.0) * (b - kN / 10.0) / (kN / 10.0);
+      EXPECT_LT(chi2, 40.0);
+    } else {
+      // each cosine with its probability, so the moments are the entry's own
+      double prev = 0;
+      for (int j = 0; j < 3; ++j) {
+        const double pj = c.cum[j] - prev;
+        prev = c.cum[j];
+        EXPECT_NEAR(hits[static_cast<std::size_t>(j)] / double(kN), pj, 0.02) << "cosine " << j;
+      }
+      for (int k = 1; k <= 5; ++k) {
+        const double want =
+            0.2 * std::pow(-0.6, k) + 0.3 * std::pow(0.1, k) + 0.5 * std::pow(0.9, k);
+        EXPECT_NEAR(mom[k], want, 0.02) << "moment " << k;
+      }
+    }
+  }
 }
 
 } // namespace

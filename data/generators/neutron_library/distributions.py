@@ -6,15 +6,20 @@ from endf import legendre_table
 
 MU = (np.arange(256) + 0.5) / 128.0 - 1.0  # cosine mid-points, uniform weights
 LEG = legendre_table(20, MU)
+NMOM = 5  # cosine moments <mu^k>, k = 1..NMOM, kept per transfer
+MUPOW = np.stack([MU ** k for k in range(1, NMOM + 1)])  # (NMOM, len(MU))
+# the moments of the uniform law on [-1, 1]
+ISO_MOMENTS = np.array([0.0 if k % 2 else 1.0 / (k + 1) for k in range(1, NMOM + 1)])
 
 
 class Angular:
     """Angular distribution f(mu) at a set of incident energies; frame 'cm' or 'lab'."""
 
-    def __init__(self, energies, pdfs, frame):
+    def __init__(self, energies, pdfs, frame, isotropic=False):
         self.e = np.asarray(energies, dtype=float)
         self.pdf = np.asarray(pdfs, dtype=float)  # (ne, len(MU)), each row normalised on MU
         self.frame = frame
+        self.isotropic = isotropic  # the law is uniform in the cosine at every energy
 
     def at(self, e):
         """Normalised weights on MU for the incident energies e (shape (len(e), len(MU)))."""
@@ -25,9 +30,13 @@ class Angular:
         t = np.clip((e - self.e[i]) / (self.e[i + 1] - self.e[i]), 0.0, 1.0)
         return self.pdf[i] * (1 - t)[:, None] + self.pdf[i + 1] * t[:, None]
 
+    def moments(self, e):
+        """<mu^k>, k = 1..NMOM, at the incident energies e (shape (len(e), NMOM))."""
+        return self.at(e) @ MUPOW.T
+
 
 def isotropic():
-    return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], "cm")
+    return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], "cm", isotropic=True)
 
 
 def _norm(p):
@@ -54,7 +63,7 @@ def read_mf4(ev, mt):
     _, _, li, lct, _, _ = s.cont()
     frame = "lab" if lct == 1 else "cm"
     if ltt == 0 or li == 1:
-        return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], frame)
+        return Angular([1.0], [np.full(len(MU), 1.0 / len(MU))], frame, isotropic=True)
     es, pdfs = [], []
     if ltt in (1, 3):
         (_, _, _, _, ne), _ = s.tab2()
@@ -75,10 +84,16 @@ def read_mf4(ev, mt):
 class Spectrum:
     """Outgoing-energy distribution: per incident energy a tabulated density in E' (eV)."""
 
-    def __init__(self, energies, tables, discrete=None):
+    def __init__(self, energies, tables, discrete=None, angles=None):
         self.e = np.asarray(energies, dtype=float)
         self.tables = tables  # list of (x, pdf) piecewise linear (or histogram converted)
         self.discrete = discrete or [[] for _ in energies]  # list of (E', probability)
+        # the angular law of the emission: per incident energy None (uniform in the cosine) or
+        # the cosine moments <mu^k>(E'), k = 1..NMOM, at the points x of its table (NMOM, len(x))
+        self.angles = angles or [None for _ in energies]
+
+    def anisotropic(self):
+        return any(a is not None for a in self.angles)
 
     def grouped(self, edges_up):
         """(ne, ngroups) probabilities of the groups with increasing edges edges_up, and the mean E'."""
@@ -106,6 +121,51 @@ class Spectrum:
             out[i] = row
             mean[i] = m
         return out, mean
+
+    def grouped_moments(self, edges_up, grouped):
+        """The cosine moments of each outgoing group: per incident energy and group the integral
+        of the density times <mu^k>, normalised as grouped's row (shape (ne, NMOM, ngroups)), and
+        per incident energy 1 where the emission is uniform in the cosine, else 0."""
+        ng = len(edges_up) - 1
+        out = np.zeros((len(self.e), NMOM, ng))
+        iso = np.zeros(len(self.e))
+        for i, (x, p) in enumerate(self.tables):
+            ang = self.angles[i]
+            if ang is None:
+                iso[i] = 1.0
+                out[i] = ISO_MOMENTS[:, None] * grouped[i][None, :]
+                continue
+            if len(x) < 2:
+                continue
+            xx = np.unique(np.concatenate([x, edges_up[(edges_up > x[0]) & (edges_up < x[-1])]]))
+            pp = np.interp(xx, x, p)
+            mid = 0.5 * (xx[:-1] + xx[1:])
+            gi = np.searchsorted(edges_up, mid) - 1
+            ok = (gi >= 0) & (gi < ng)
+            seg = 0.5 * (pp[:-1] + pp[1:]) * np.diff(xx)
+            row = np.zeros(ng)
+            np.add.at(row, gi[ok], seg[ok])
+            norm = max(row.sum(), 1e-300)
+            for k in range(NMOM):
+                mm = np.interp(xx, x, ang[k])
+                segk = 0.5 * (pp[:-1] * mm[:-1] + pp[1:] * mm[1:]) * np.diff(xx)
+                np.add.at(out[i, k], gi[ok], segk[ok])
+            out[i] /= norm
+        return out, iso
+
+    def moments_at(self, grouped, gmom, iso, e):
+        """The moments of grouped_moments at the incident energies e, interpolated as rows_at
+        interpolates the rows (shape (NMOM, len(e), ngroups)), and the part of the rows that
+        comes from incident energies whose emission is uniform in the cosine (len(e), ngroups)."""
+        e = np.atleast_1d(e)
+        if len(self.e) == 1:
+            mom = np.repeat(gmom[:1], len(e), axis=0)
+            return mom.transpose(1, 0, 2), np.repeat(grouped[:1] * iso[0], len(e), axis=0)
+        i = np.clip(np.searchsorted(self.e, e) - 1, 0, len(self.e) - 2)
+        t = np.clip((e - self.e[i]) / (self.e[i + 1] - self.e[i]), 0.0, 1.0)
+        mom = gmom[i] * (1 - t)[:, None, None] + gmom[i + 1] * t[:, None, None]
+        isor = (grouped[i] * (iso[i] * (1 - t))[:, None] + grouped[i + 1] * (iso[i + 1] * t)[:, None])
+        return mom.transpose(1, 0, 2), isor
 
     def rows_at(self, grouped, means, e):
         e = np.atleast_1d(e)
@@ -217,18 +277,24 @@ def read_mf6(ev, mt):
         pr = MF6Product(zap, law, yt)
         if law == 1:
             (_, _, lang, lep, ne), _ = s.tab2()
-            es, tabs, disc = [], [], []
+            es, tabs, disc, angs = [], [], [], []
             for _ in range(ne):
                 (_, e, nd, na, nw, nep), vals = s.list_record()
                 arr = np.array(vals).reshape(nep, na + 2)
                 d = [(arr[j, 0], arr[j, 1]) for j in range(nd)]
                 x, p = arr[nd:, 0], arr[nd:, 1]
+                ang = None
+                if zap == 1:
+                    ang = _law1_moments(lang, e, x, arr[nd:, 1:], ev)
                 if lep == 1 and len(x) >= 2:
                     x, p = _histogram_to_points(x, p)
+                    if ang is not None:
+                        ang = np.repeat(ang[:, :-1], 2, axis=1)
                 es.append(e)
                 tabs.append((x, p))
                 disc.append(d)
-            pr.spectrum = Spectrum(es, tabs, disc)
+                angs.append(ang)
+            pr.spectrum = Spectrum(es, tabs, disc, angs)
         elif law == 2:
             (_, _, _, _, ne), _ = s.tab2()
             es, pdfs = [], []
@@ -250,12 +316,105 @@ def read_mf6(ev, mt):
             pr.phase = (apsx, npsx)
         elif law == 7:
             (_, _, _, _, ne), _ = s.tab2()
+            es, tabs, angs = [], [], []
             for _ in range(ne):
-                (_, _, _, _, nmu), _ = s.tab2()
-                for _ in range(nmu):
-                    s.tab1()
+                (_, e, _, _, nmu), _ = s.tab2()
+                rows = [s.tab1() for _ in range(nmu)]
+                if zap == 1:
+                    x, p, ang = _law7_table(rows)
+                    es.append(e)
+                    tabs.append((x, p))
+                    angs.append(ang)
+            if zap == 1:
+                pr.spectrum = Spectrum(es, tabs, None, angs)
         prods.append(pr)
     return prods
+
+
+def _separation_energy(zc, ac, zb, ab, ib):
+    """Energy (MeV) to separate particle b (Z, A, binding ib) from compound nucleus (zc, ac), by
+    the mass formula the Kalbach systematics use (Phys. Rev. C 37 (1988) 2350; ENDF-6 File 6,
+    LAW 1, LANG 2): no shell or pairing terms."""
+    za, aa = zc - zb, ac - ab
+    nc, na = ac - zc, aa - za
+    return (15.68 * (ac - aa)
+            - 28.07 * ((nc - zc) ** 2 / ac - (na - za) ** 2 / aa)
+            - 18.56 * (ac ** (2.0 / 3.0) - aa ** (2.0 / 3.0))
+            + 33.22 * ((nc - zc) ** 2 / ac ** (4.0 / 3.0) - (na - za) ** 2 / aa ** (4.0 / 3.0))
+            - 0.717 * (zc ** 2 / ac ** (1.0 / 3.0) - za ** 2 / aa ** (1.0 / 3.0))
+            + 1.211 * (zc ** 2 / ac - za ** 2 / aa)
+            - ib)
+
+
+def kalbach_slope(e_in, e_out, z, a):
+    """The slope a(E, E') of the Kalbach systematics for a neutron in and a neutron out of target
+    (z, a): E the incident laboratory energy, E' the centre-of-mass emission energy (eV)."""
+    ac, zc = a + 1, z
+    s = _separation_energy(zc, ac, 0, 1, 0.0)  # the neutron in and the neutron out
+    ea = e_in * 1e-6 * a / (a + 1.0) + s
+    eb = np.asarray(e_out, dtype=float) * 1e-6 * ac / (ac - 1.0) + s
+    x1 = eb * min(ea, 130.0) / ea
+    x3 = eb * min(ea, 41.0) / ea
+    # C1 x1 + C2 x1^3 + C3 Ma mb x3^4, Ma = 1 for an incident neutron, mb = 1/2 for a neutron out
+    return 0.04 * x1 + 1.8e-6 * x1 ** 3 + 6.7e-7 * 1.0 * 0.5 * x3 ** 4
+
+
+def _law1_moments(lang, e, x, coef, ev):
+    """Cosine moments (NMOM, len(x)) of the emission at the outgoing energies x of one incident
+    energy e of MF6 LAW 1: coef holds per x the energy density and the NA angular values; None
+    where the emission is uniform in the cosine (no angular values, or Legendre coefficients all
+    0)."""
+    na = coef.shape[1] - 1
+    if na == 0:
+        return None
+    f0 = coef[:, 0]
+    if lang == 1:
+        a = np.where(f0[:, None] > 0, coef[:, 1:] / np.where(f0 > 0, f0, 1.0)[:, None], 0.0)
+        if not np.any(a != 0):
+            return None
+        nl = min(na, 20)
+        pdf = 0.5 + 0.5 * (a[:, :nl] * (2 * np.arange(1, nl + 1) + 1)) @ LEG[1:nl + 1]
+    elif lang == 2:
+        r = coef[:, 1]
+        if na >= 2:
+            slope = coef[:, 2]
+        else:
+            z = ev.z
+            atgt = ev.a if ev.a > 0 else int(round(ev.awr * 1.00866491595))
+            slope = kalbach_slope(e, x, z, atgt)
+        slope = np.maximum(slope, 1e-9)
+        am = slope[:, None] * MU[None, :]
+        pdf = np.cosh(am) + r[:, None] * np.sinh(am)
+    elif 11 <= lang <= 15:
+        pdf = np.zeros((len(x), len(MU)))
+        for j in range(len(x)):
+            pairs = coef[j, 1:].reshape(-1, 2)
+            pdf[j] = np.interp(MU, pairs[:, 0], pairs[:, 1])
+    else:
+        raise ValueError("MF6 LAW 1 angular representation LANG=%d" % lang)
+    pdf = np.maximum(pdf, 0.0)
+    tot = pdf.sum(axis=1)
+    pdf = np.where(tot[:, None] > 0, pdf / np.where(tot > 0, tot, 1.0)[:, None], 1.0 / len(MU))
+    return (pdf @ MUPOW.T).T
+
+
+def _law7_table(rows):
+    """One incident energy of MF6 LAW 7 (laboratory angle-energy law): per cosine a TAB1 of the
+    outgoing energy.  Returns the energy density (the integral over the cosine, linear between
+    the tabulated cosines), on the union of the outgoing energies, and its cosine moments."""
+    mus = np.array([t.c2 for t in rows])
+    order = np.argsort(mus, kind="stable")
+    mus = mus[order]
+    rows = [rows[k] for k in order]
+    x = np.unique(np.concatenate([t.x for t in rows]))
+    f = np.array([t(x) for t in rows])  # (nmu, len(x))
+    if len(mus) < 2:
+        return x, f[0], None
+    p = np.trapz(f, mus, axis=0)
+    ang = np.array([np.trapz(f * (mus ** k)[:, None], mus, axis=0) for k in range(1, NMOM + 1)])
+    ang = np.where(p[None, :] > 0, ang / np.where(p > 0, p, 1.0)[None, :], ISO_MOMENTS[:, None])
+    tot = np.trapz(p, x)
+    return x, (p / tot if tot > 0 else p), ang
 
 
 def photon_lines_mf12_13(ev, mt, scheme=None):

@@ -31,10 +31,19 @@ Processing and its simplifications:
     (data/generators/neutron_library/thermal.py) at 32 incident energies per group, and the coherent
     elastic Bragg scattering of graphite, which keeps the energy; above 4.2 eV and for discrete
     inelastic levels two-body kinematics with the MF4/MF6 angular distributions;
-  - continuum neutrons (MF5, MF6 law 1) taken isotropic in the laboratory, their energy spectra
-    as given (centre-of-mass energies of MF6 are used as laboratory energies);
-  - two discrete cosines per transfer entry reproduce the first three moments of the lab
-    cosine distribution of that entry (Gauss quadrature of the moments);
+  - continuum neutrons (MF5, MF6 laws 1, 6 and 7) with their energy spectra and the angular law
+    the evaluation gives with them: the Legendre coefficients, Kalbach-Mann parameters (the
+    slope from the Kalbach systematics where the file gives none) or tabulated cosines of MF6
+    law 1, the cosine tables of law 7, the MF4 distribution of an MF5 spectrum; centre-of-mass
+    energies and cosines of MF6 are used as laboratory ones; an emission without an angular law
+    (N-body phase space, MF4 isotropic, no angular values) is uniform in the cosine;
+  - three discrete cosines per transfer entry reproduce the first five moments of the lab
+    cosine distribution of that entry (the three-point Gauss rule of the moments; two cosines
+    keeping three moments where the law has fewer than three points); an entry made only of
+    emissions uniform in the cosine, or whose first five moments are those of the uniform law
+    within 0.02, has no discrete cosines (first cumulative probability -1): the transport
+    samples it uniformly in the cosine (except in the media of hydrogen, whose entries keep
+    their cosines);
   - photons from MF6 (law 1; capture to the ground state by two-body kinematics), MF12 (LO=1)
     with MF15, MF13, and the transition arrays of MF12 (LO=2) followed down the level scheme of
     the discrete levels (a capture cascade whose lower levels the file does not give keeps its

@@ -9,11 +9,18 @@ import groups
 
 NG = 260
 NGG = 42
-NANSCT = 2
+NANSCT = 3  # discrete cosines per transfer: the Gauss rule of the first five cosine moments
 NPXSEC = 6
 NPKERM = 19
 NNUCHI = 5
 UP_CUT = 1e-7  # upscatter entries below this probability are dropped (the row renormalised)
+ISO_SHARE = 1e-9  # a transfer at most this part of which has an angular law is uniform in the cosine
+# A transfer whose first five cosine moments are those of the uniform law within ISO_MOMENTS_TOL
+# is sampled uniformly: the uniform law then keeps its moments closer than discrete cosines keep
+# the uniform law's next ones (three Gauss cosines give <mu^6> = 0.120 for 1/7, two give
+# <mu^4> = 0.111 for 1/5), and no cone of discrete cosines stands in for a nearly flat law.
+ISO_MOMENTS_TOL = 0.02
+ISO_MOMENTS = np.array([0.0, 1.0 / 3.0, 0.0, 1.0 / 5.0, 0.0])
 MN_GEV = 0.93956542052
 C_CM = 29979245800.0
 
@@ -26,7 +33,7 @@ def mix(parts):
     """Abundance-weighted sum of nuclide group data: parts = [(nuclide, fraction)]."""
     m = Medium()
     first = parts[0][0]
-    for attr in ("sigt", "S", "M", "gam", "kerma", "light", "nu3", "chi", "chid"):
+    for attr in ("sigt", "S", "M", "Siso", "gam", "kerma", "light", "nu3", "chi", "chid"):
         setattr(m, attr, sum(f * getattr(n, attr) for n, f in parts))
     m.parts = {k: sum(f * n.parts[k] for n, f in parts) for k in first.parts}
     m.resid = {}
@@ -124,6 +131,61 @@ def two_point(m1, m2, m3):
     return x1, x2, p1
 
 
+def gauss_cosines(mom, n):
+    """For each row of mom (shape (N, 2n-1): the cosine moments <mu^k>, k = 1..2n-1, of a law) n
+    cosines (increasing) and their probabilities with those moments: the n-point Gauss rule of
+    the law, from the roots of its orthogonal polynomial of degree n.  Returns (x, w, ok); ok is
+    false where the moments are not those of a law on [-1, 1] of n or more points (the rule would
+    have complex or coinciding cosines, cosines outside [-1, 1] or negative weights) or where the
+    rule misses them by more than 1e-6."""
+    mom = np.asarray(mom, dtype=float)
+    nr = len(mom)
+    m = np.concatenate([np.ones((nr, 1)), mom[:, :2 * n - 1]], axis=1)
+    h = np.stack([m[:, i:i + n] for i in range(n)], axis=1)  # Hankel matrices (nr, n, n)
+    x = np.zeros((nr, n))
+    w = np.zeros((nr, n))
+    ok = np.abs(np.linalg.det(h)) > 1e-300
+    if not ok.any():
+        return x, w, ok
+    c = np.linalg.solve(h[ok], -m[ok, n:2 * n][:, :, None])[:, :, 0]  # x^n + sum c_j x^j
+    comp = np.zeros((len(c), n, n))
+    comp[:, 1:, :-1] = np.eye(n - 1)
+    comp[:, :, -1] = -c
+    roots = np.linalg.eigvals(comp)
+    real = np.all(np.abs(roots.imag) <= 1e-9, axis=1) & np.all(np.isfinite(roots), axis=1)
+    xr = np.sort(np.where(np.isfinite(roots.real), roots.real, 0.0), axis=1)
+    real &= (xr[:, 0] >= -1.0 - 1e-7) & (xr[:, -1] <= 1.0 + 1e-7) & np.all(np.diff(xr, axis=1) >= 1e-9, axis=1)
+    xr = np.clip(xr, -1.0, 1.0)
+    v = np.stack([xr ** k for k in range(n)], axis=1)  # (., n powers, n cosines)
+    wr = np.zeros_like(xr)
+    good = real & (np.abs(np.linalg.det(v)) > 1e-300)
+    if good.any():
+        wr[good] = np.linalg.solve(v[good], m[ok][good][:, :n, None])[:, :, 0]
+    good &= np.all(wr >= -1e-9, axis=1)
+    wr = np.maximum(wr, 0.0)
+    wr /= np.where(wr.sum(axis=1) > 0, wr.sum(axis=1), 1.0)[:, None]
+    back = np.stack([np.sum(wr * xr ** (k + 1), axis=1) for k in range(2 * n - 1)], axis=1)
+    good &= np.max(np.abs(back - m[ok][:, 1:2 * n]), axis=1) <= 1e-6
+    idx = np.nonzero(ok)[0]
+    x[idx], w[idx] = xr, wr
+    ok[idx] = good
+    return x, w, ok
+
+
+def discrete_cosines(mom):
+    """NANSCT cosines and cumulative probabilities of transfers with the cosine moments mom
+    (shape (N, 5)): the Gauss rule of all five where they allow it, else the two cosines of the
+    first three (the last one repeated, with no probability of its own)."""
+    x, w, ok = gauss_cosines(mom, NANSCT)
+    cum = np.cumsum(w, axis=1)
+    cum[:, -1] = 1.0
+    for i in np.nonzero(~ok)[0]:
+        x1, x2, p1 = two_point(*mom[i, :3])
+        cum[i] = [p1] + [1.0] * (NANSCT - 1)
+        x[i] = [x1] + [x2] * (NANSCT - 1)
+    return cum, x
+
+
 def finalize(m, nupsc):
     """Per-group tables of one medium, in the library's order and precision."""
     f32 = np.float32
@@ -134,6 +196,9 @@ def finalize(m, nupsc):
     m.t_pnabs = pn.astype(f32)
     m.t_sigst = (m.t_pnabs.astype(f32) * m.t_sigt).astype(f32)
     rows, angp, angc, lens, starts = [], [], [], [], []
+    # the transport samples a transfer without angular data of a medium of hydrogen as
+    # scattering on hydrogen, not uniformly: its transfers keep their cosines
+    hydrogen = "HYDR" in m.name
     pnup = np.zeros(NG)
     n = 0
     for g in range(NG):
@@ -150,12 +215,17 @@ def finalize(m, nupsc):
         last = max(g, nz[-1]) if len(nz) else g
         first_grp = g - nupsc  # may be below 0: those entries stay empty
         ent = np.zeros(last - first_grp + 1)
-        mom = np.zeros((3, len(ent)))
+        mom = np.zeros((m.M.shape[0], len(ent)))
+        iso = np.zeros(len(ent), dtype=bool)
         for t in range(len(ent)):
             gg = first_grp + t
             if 0 <= gg < NG and p[gg] > 0:
                 ent[t] = p[gg]
                 mom[:, t] = m.M[:, g, gg] / s[gg] if s[gg] > 0 else 0.0
+                # a transfer made only of emissions uniform in the cosine, or one whose moments
+                # are those of the uniform law, is sampled uniformly
+                iso[t] = s[gg] > 0 and not hydrogen and (m.Siso[g, gg] >= s[gg] * (1.0 - ISO_SHARE) or
+                                        np.max(np.abs(mom[:, t] - ISO_MOMENTS)) <= ISO_MOMENTS_TOL)
         e32 = ent.astype(f32)
         # the single-precision row sums to 1: the rounding goes to its largest entry
         k = int(np.argmax(e32))
@@ -165,13 +235,15 @@ def finalize(m, nupsc):
         starts.append(n)
         n += len(ent)
         rows.append(e32)
+        cum, cos = discrete_cosines(mom.T)
         for t in range(len(ent)):
-            if ent[t] > 0:
-                x1, x2, p1 = two_point(*mom[:, t])
-            else:
-                x1, x2, p1 = -1.0 / math.sqrt(3.0), 1.0 / math.sqrt(3.0), 0.5
-            angp.append([p1, 1.0])
-            angc.append([x1, x2])
+            if iso[t] or ent[t] <= 0:
+                # no angular data (or no transfer): the transport samples the cosine uniformly
+                angp.append([-1.0] * NANSCT)
+                angc.append([0.0] * NANSCT)
+                continue
+            angp.append(list(cum[t]))
+            angc.append(list(cos[t]))
     m.t_rows = np.concatenate(rows).astype(f32)
     m.t_lens = np.array(lens, dtype=np.int32)
     m.t_starts = np.array(starts, dtype=np.int32)

@@ -234,7 +234,9 @@ def process(path, tsl=None, log=None):
     wsub_g = wsub / np.repeat(wgrp, NS)
 
     S = np.zeros((ng, ng))
-    M = np.zeros((3, ng, ng))
+    M = np.zeros((dist.NMOM, ng, ng))
+    # the part of each transfer from emissions uniform in the cosine (no angular law given)
+    Siso = np.zeros((ng, ng))
     gam = np.zeros((ng, ngg))
     kerma = np.zeros((ng, 19))
     parts = {k: np.zeros(ng) for k in ("nonel", "pxn", "pfis", "pngam", "pnp", "pna", "prod", "fis")}
@@ -244,17 +246,16 @@ def process(path, tsl=None, log=None):
     chi = np.zeros(ng)
     chid = np.zeros(ng)
 
-    def add_rows(gin, rows_sub, mom, sigw):
-        """Adds per-sub-interval outgoing group rows (in increasing-energy index) weighted by sigw."""
+    def add_rows(gin, rows_sub, mom, sigw, iso=None):
+        """Adds per-sub-interval outgoing group rows (in increasing-energy index) weighted by sigw,
+        their cosine moments and the part of the rows that is uniform in the cosine."""
         if len(gin) != len(esub):
-            full = np.zeros((len(esub), ng))
-            fm = [np.zeros((len(esub), ng)) for _ in range(3)]
-            fw = np.zeros(len(esub))
-            pos = np.searchsorted(gsub[::-1], gin)  # not used: callers pass indices below
             raise RuntimeError("add_rows needs full-length arrays")
         S[:] += (rows_sub[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
-        for k in range(3):
+        for k in range(dist.NMOM):
             M[k] += (mom[k][:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
+        if iso is not None:
+            Siso[:] += (iso[:, ::-1] * sigw[:, None]).reshape(ng, NS, ng).sum(axis=1)[::-1]
 
     def binned(ii, gi, w, n):
         return np.bincount((ii * ng + gi).ravel(), weights=np.ravel(w), minlength=n * ng).reshape(n, ng)
@@ -286,7 +287,7 @@ def process(path, tsl=None, log=None):
         rows = np.zeros((n, ng))
         rows[act] = binned(ii, gi, pdf, len(es))
         mom = []
-        for k in range(3):
+        for k in range(dist.NMOM):
             mk = np.zeros((n, ng))
             mk[act] = binned(ii, gi, pdf * mul ** (k + 1), len(es))
             mom.append(mk)
@@ -306,7 +307,7 @@ def process(path, tsl=None, log=None):
         n = 4000
         idx = np.nonzero(mask)[0]
         rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(3)]
+        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
         meanep = np.zeros(len(idx))
         sd = math.sqrt(groups.KT296 / (2.0 * a))
         for j, i in enumerate(idx):
@@ -325,7 +326,7 @@ def process(path, tsl=None, log=None):
             gi = np.clip(np.searchsorted(up, ep) - 1, 0, ng - 1)
             wt = wt / wt.sum()
             np.add.at(rows[j], gi, wt)
-            for k in range(3):
+            for k in range(dist.NMOM):
                 np.add.at(mom[k][j], gi, wt * mul ** (k + 1))
             meanep[j] = np.sum(wt * ep)
         _add_subset(idx, rows, mom, sigsub)
@@ -335,7 +336,7 @@ def process(path, tsl=None, log=None):
         full = np.zeros((len(esub), ng))
         full[idx] = rows
         fm = []
-        for k in range(3):
+        for k in range(dist.NMOM):
             x = np.zeros((len(esub), ng))
             x[idx] = mom[k]
             fm.append(x)
@@ -361,9 +362,9 @@ def process(path, tsl=None, log=None):
             pw[1] = pw[-2] = 0.4
         pw /= pw.sum()
         # mean powers of the cosine of each outgoing energy of each table energy
-        mmu = np.stack([np.mean(muout ** (q + 1), axis=2) for q in range(3)])  # (3, ne, nout)
+        mmu = np.stack([np.mean(muout ** (q + 1), axis=2) for q in range(dist.NMOM)])  # (NMOM, ne, nout)
         rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(3)]
+        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
         meanep = np.zeros(len(idx))
         nq = NQ_THERMAL
         for j, i in enumerate(idx):
@@ -391,7 +392,7 @@ def process(path, tsl=None, log=None):
             share = np.diff(cdf, axis=2)  # (nq, nout, ng)
             wj = wq[:, None] * pw[None, :]
             rows[j] = np.einsum("qj,qjg->g", wj, share)
-            for q in range(3):
+            for q in range(dist.NMOM):
                 mom[q][j] = np.einsum("qj,qjg->g", wj * mq[q], share)
             meanep[j] = np.sum(wj * ep)
         _add_subset(idx, rows, mom, sigsub)
@@ -407,7 +408,7 @@ def process(path, tsl=None, log=None):
         idx = np.nonzero(mask)[0]
         k = tsl.kernel
         rows = np.zeros((len(idx), ng))
-        mom = [np.zeros((len(idx), ng)) for _ in range(3)]
+        mom = [np.zeros((len(idx), ng)) for _ in range(dist.NMOM)]
         meanep = np.zeros(len(idx))
         nq = NQ_LAW
         for j, i in enumerate(idx):
@@ -426,10 +427,10 @@ def process(path, tsl=None, log=None):
                 s, r, mo, me = k.inelastic(eq[q], up)
                 if s > 0:
                     rows[j] += wq[q] * f_in * r / s
-                    for p in range(3):
+                    for p in range(dist.NMOM):
                         mom[p][j] += wq[q] * f_in * mo[p] / s
                 rows[j, gq[q]] += wq[q] * (1.0 - f_in)
-                for p in range(3):
+                for p in range(dist.NMOM):
                     mom[p][j, gq[q]] += wq[q] * (1.0 - f_in) * m_co[p][q]
                 meanep[j] += wq[q] * (f_in * me + (1.0 - f_in) * eq[q])
         _add_subset(idx, rows, mom, sigsub)
@@ -496,7 +497,12 @@ def process(path, tsl=None, log=None):
             meanep, erec, dmg = two_body(mt, ang, q, sigw, 1.0)
             eout_n = meanep
         elif np.any(mult_sub > 0) and mt != 18:
+            # Continuum emission: the energy spectrum with the angular law the evaluation gives
+            # with it (MF6 LAW 1 Legendre, Kalbach-Mann or tabulated cosines, LAW 7, or the MF4
+            # distribution of an MF5 spectrum), in the frame the evaluation gives it; without
+            # an angular law the emission is uniform in the cosine.
             spectrum = None
+            ang4 = None
             if nprod and nprod[0].spectrum is not None:
                 spectrum = nprod[0].spectrum
             elif nprod and nprod[0].phase is not None:
@@ -504,6 +510,8 @@ def process(path, tsl=None, log=None):
                 spectrum = dist.phase_space(awr, q, nprod[0].phase[0], nprod[0].phase[1], thr)
             elif ev.has(5, mt):
                 spectrum = dist.read_mf5(ev, mt)
+                if spectrum is not None and ev.has(4, mt):
+                    ang4 = dist.read_mf4(ev, mt)
             if spectrum is None:
                 nuc.notes.append("MT%d: no outgoing-neutron energy distribution read; neutrons kept "
                                  "at the energy E+Q/(multiplicity)" % mt)
@@ -515,8 +523,17 @@ def process(path, tsl=None, log=None):
             else:
                 grp, means = spectrum.grouped(up)
                 rows, meanep = spectrum.rows_at(grp, means, esub)
-            mom = [np.zeros_like(rows) for _ in range(3)]
-            add_rows(gsub, rows, mom, sigw * mult_sub)
+            if ang4 is not None and not ang4.isotropic:
+                m4 = ang4.moments(esub)
+                mom = [rows * m4[:, k][:, None] for k in range(dist.NMOM)]
+                iso = None
+            elif spectrum is not None and spectrum.anisotropic():
+                gmom, giso = spectrum.grouped_moments(up, grp)
+                mom, iso = spectrum.moments_at(grp, gmom, giso, esub)
+            else:
+                mom = [rows * dist.ISO_MOMENTS[k] for k in range(dist.NMOM)]
+                iso = rows
+            add_rows(gsub, rows, mom, sigw * mult_sub, iso)
             eout_n = meanep * mult_sub
         # ---- fission
         if mt == 18:
@@ -684,6 +701,7 @@ def process(path, tsl=None, log=None):
 
     nuc.S = S
     nuc.M = M
+    nuc.Siso = Siso
     nuc.gam = gam
     nuc.kerma = kerma
     nuc.parts = parts

@@ -29,6 +29,8 @@ KB = 8.617333262e-5  # eV/K
 KT0 = 0.0253  # eV, the scale of alpha and beta of LAT=1 tables
 _EXP_RE = re.compile(r"(?<=[0-9.])([+-])(?=[0-9])")
 GX4, GW4 = np.polynomial.legendre.leggauss(4)
+# powers of alpha integrated with the law: the cosine moments <mu^k> up to k = NPOW - 1
+NPOW = 6
 
 
 def _sections(path):
@@ -251,7 +253,7 @@ class Kernel:
         return np.where(law == 1, y0, out)
 
     def _cumulate(self):
-        """C[n][j, k]: integral of S alpha^n from 0 to alpha_k at beta_j, n = 0..3 (S linear from 0
+        """C[n][j, k]: integral of S alpha^n from 0 to alpha_k at beta_j, n = 0..NPOW-1 (S linear from 0
         below the first alpha)."""
         al = self.law.alpha
         nb, na = self.s.shape
@@ -262,7 +264,7 @@ class Kernel:
         kk = np.arange(na - 1)[None, :, None]
         sq = self._seg_values(jj, kk, xq[None, :, :])  # (nb, na-1, 4)
         self.c = []
-        for n in range(4):
+        for n in range(NPOW):
             seg = np.sum(sq * (xq ** n)[None] * (GW4 * h[:, None])[None], axis=2)
             first = self.s[:, 0] * al[0] ** (n + 1) / (n + 2)
             self.c.append(np.concatenate([first[:, None], first[:, None] + np.cumsum(seg, axis=1)], axis=1))
@@ -276,14 +278,14 @@ class Kernel:
         return np.exp(-(a - b) ** 2 / (4.0 * a * w) - b / 2.0) / np.sqrt(4.0 * math.pi * a * w)
 
     def _cum_at(self, j, x):
-        """[integral of S alpha^n from 0 to x at beta_j for n = 0..3]; j and x arrays of one shape."""
+        """[integral of S alpha^n from 0 to x at beta_j for n = 0..NPOW-1]; j and x arrays of one shape."""
         al = self.law.alpha
         na = len(al)
         k = np.clip(np.searchsorted(al, x) - 1, 0, na - 2)
         below = x <= al[0]
         above = x >= al[-1]
         mid = ~below & ~above
-        out = [np.zeros(x.shape) for _ in range(4)]
+        out = [np.zeros(x.shape) for _ in range(NPOW)]
         # inside the grid: the cumulative value at alpha_k plus the partial interval
         if mid.any():
             jm, km, xmv = j[mid], k[mid], x[mid]
@@ -291,18 +293,18 @@ class Kernel:
             hh = 0.5 * (xmv - x0)
             xq = (0.5 * (xmv + x0))[:, None] + hh[:, None] * GX4[None, :]
             sq = self._seg_values(jm[:, None], km[:, None], xq)
-            for n in range(4):
+            for n in range(NPOW):
                 out[n][mid] = self.c[n][jm, km] + np.sum(sq * xq ** n * GW4[None, :], axis=1) * hh
         if below.any():
             jb, xb = j[below], x[below]
-            for n in range(4):
+            for n in range(NPOW):
                 out[n][below] = self.s[jb, 0] / al[0] * xb ** (n + 2) / (n + 2)
         if above.any():
             ja, xa = j[above], x[above]
             hh = 0.5 * (xa - al[-1])
             xq = (0.5 * (xa + al[-1]))[:, None] + hh[:, None] * GX16[None, :]
             sq = self._sct(xq, self.law.beta[ja][:, None])
-            for n in range(4):
+            for n in range(NPOW):
                 out[n][above] = self.c[n][ja, -1] + np.sum(sq * xq ** n * GW16[None, :], axis=1) * hh
         return out
 
@@ -312,7 +314,7 @@ class Kernel:
         return [np.maximum(x - y, 0.0) if n == 0 else x - y for n, (x, y) in enumerate(zip(a, b))]
 
     def transfer(self, e, eout):
-        """At incident energy e (eV): the kernel sigma(e -> E') (barn/eV) and its first three cosine
+        """At incident energy e (eV): the kernel sigma(e -> E') (barn/eV) and its first NPOW-1 cosine
         moments (barn/eV times the mean mu^k) at the outgoing energies eout (positive)."""
         bt = self.law.beta
         b0 = (eout - e) / self.kts
@@ -333,7 +335,7 @@ class Kernel:
             ib = self._alpha_integrals(j1[need], lo[need], hi[need])
             t = (ab[need] - bt[j[need]]) / (bt[j1[need]] - bt[j[need]])
             laws = self.law.beta_law[j[need]]
-            for n in range(4):
+            for n in range(NPOW):
                 y0, y1 = ia[n][need], ib[n]
                 lin = y0 + t * (y1 - y0)
                 if n == 0:
@@ -352,7 +354,7 @@ class Kernel:
             hh = 0.5 * (hb - lb)
             xq = (0.5 * (hb + lb))[:, None] + hh[:, None] * GX16[None, :]
             sq = self._sct(xq, ab[beyond][:, None])
-            for n in range(4):
+            for n in range(NPOW):
                 ia[n][beyond] = np.sum(sq * xq ** n * GW16[None, :], axis=1) * hh
         beta = (eout - e) / self.kt
         pref = self.sigma_b * self.a * self.kts / (4.0 * self.kt * e) * np.exp(-beta / 2.0)
@@ -364,8 +366,12 @@ class Kernel:
         m1 = (c * ia[0] - d * ia[1]) / i0
         m2 = (c * c * ia[0] - 2 * c * d * ia[1] + d * d * ia[2]) / i0
         m3 = (c ** 3 * ia[0] - 3 * c * c * d * ia[1] + 3 * c * d * d * ia[2] - d ** 3 * ia[3]) / i0
-        m1, m2, m3 = np.clip(m1, -1, 1), np.clip(m2, 0, 1), np.clip(m3, -1, 1)
-        return k0, (k0 * m1, k0 * m2, k0 * m3)
+        moms = [np.clip(m1, -1, 1), np.clip(m2, 0, 1), np.clip(m3, -1, 1)]
+        for k in range(4, NPOW):
+            # <mu^k> = sum_j C(k, j) c^(k-j) (-d)^j <alpha^j>
+            mk = sum(math.comb(k, j) * c ** (k - j) * (-d) ** j * ia[j] for j in range(k + 1)) / i0
+            moms.append(np.clip(mk, -1.0 if k % 2 else 0.0, 1.0))
+        return k0, tuple(k0 * m for m in moms)
 
     def outgoing_grid(self, e, edges):
         """Outgoing energies for the integral at incident energy e: the energies of the table's
@@ -406,14 +412,14 @@ class Kernel:
         e = np.asarray(e, dtype=float)
         if self.bragg is None:
             z = np.zeros(e.shape)
-            return z, (z, z, z)
+            return z, tuple(z for _ in range(1, NPOW))
         ex, sv = self.bragg
         i = np.searchsorted(ex, e, side="right") - 1
         s_here = np.where(i >= 0, sv[np.clip(i, 0, len(sv) - 1)], 0.0)
         sig = s_here / e
         ds = np.diff(np.concatenate([[0.0], sv]))
         mom = []
-        for q in range(1, 4):
+        for q in range(1, NPOW):
             acc = np.zeros(e.shape)
             for k, (ek, dk) in enumerate(zip(ex, ds)):
                 m = i >= k
