@@ -7,7 +7,10 @@
 #   times the sum of the RESNUCLE activities, ground states and isomers, to the printed digits;
 # - 22Na and 54Mn, which no parent feeds after a day, decay between one and thirty days of
 #   cooling by their half-lives (2.6019 y and 312.081 d);
-# - the dose rate of the decay photons beside the target is positive and falls with cooling.
+# - the dose rate of the decay photons beside the target is positive and falls with cooling;
+# - the table of section 11 of the user guide ("What it gives") is this run's: every activity,
+#   total and dose rate it quotes equals the run's value to the digits quoted, so that a change
+#   of the physics or of the random sequence cannot leave the guide's figures behind the deck.
 set -uo pipefail
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +20,7 @@ cd "$work"
 "$exe" < "$here/deck.inp" > stdout.txt 2> stderr.txt \
   || { echo "exit status $?"; cat stdout.txt stderr.txt; tail -20 fort.11; exit 1; }
 if grep -q BRDDAU stdout.txt; then echo "BRDDAU warning:"; grep BRDDAU stdout.txt; exit 1; fi
-/usr/bin/python3 - "$here/../../tools" <<'PY'
+/usr/bin/python3 - "$here/../../tools" "$here/../../docs/USER-GUIDE.md" <<'PY'
 import math
 import re
 import sys
@@ -70,6 +73,52 @@ for name, a, z, t12 in (("22Na", 22, 11, 2.6019 * 365.2422 * day), ("54Mn", 54, 
 rates = [float(b["values"][0]) for b in dose]
 if not (rates[0] > rates[1] > rates[2] > 0):
     bad.append(f"dose rates {rates} pSv/s do not fall with cooling")
+
+
+# The guide's table of this run: rows "| 56Mn (2.58 h) | 2.47E+08 | 5.10E+05 | 0 |", then the
+# total activity (Bq), the dose rate (pSv/s) and the same in uSv/h, at 1 h, 1 d and 30 d.
+SYMBOLS = ("H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu "
+           "Zn").split()
+guide = open(sys.argv[2]).read()
+section = guide[guide.index("## 11. Activation"):]
+section = section[section.index("### What it gives"):]
+rows = [line for line in section.split("\n") if line.startswith("| ")][1:]
+if len(rows) < 4:
+    bad.append(f"the guide's table of the example has {len(rows)} rows")
+totals = [float(binning["values"][0]) for binning in activity]
+
+
+def quoted_matches(text, value):
+    """True when value, rounded as the quoted text is written, gives the text."""
+    text = text.strip()
+    if text == "0":
+        return abs(value) < 0.5
+    mantissa = text.split("E")[0]
+    digits = len(mantissa.split(".")[1]) if "." in mantissa else 0
+    exponent = int(text.split("E")[1]) if "E" in text else 0
+    unit = 10.0 ** (exponent - digits)
+    return abs(value - float(text)) <= 0.5 * unit * (1 + 1e-9)
+
+
+for row in rows:
+    cells = [c.strip() for c in row.strip("|").split("|")]
+    label, quoted = cells[0], cells[1:]
+    m = re.match(r"(\d+)([A-Z][a-z]?) \(", label)
+    if m:
+        a, z = int(m.group(1)), SYMBOLS.index(m.group(2)) + 1
+        values = [VOLUME * c[0][(a, z)] for c in cooled]
+    elif label.startswith("total activity"):
+        values = totals
+    elif label.startswith("dose rate"):
+        values = rates
+    elif label.startswith("the same in uSv/h"):
+        values = [r * 3600 * 1e-6 for r in rates]
+    else:
+        bad.append(f"the guide's table has a row this check does not know: {label!r}")
+        continue
+    for t, text, value in zip(("1 h", "1 d", "30 d"), quoted, values):
+        if not quoted_matches(text, value):
+            bad.append(f"guide, {label} at {t}: {text}, the run gives {value:.4E}")
 for b in bad:
     print(b)
 sys.exit(1 if bad else 0)
