@@ -66,6 +66,18 @@ void unbound_beam_stop(int ia, int iz) {
   flabrt("EVVINI", "HI-PROPE NUCLEUS WITHOUT A MASS IN THE NUCLEAR DATA");
 }
 
+// An isotope source decays from a state of the nuclide tables: a nucleus or isomer they do not
+// hold stops the run at START, naming the card and the nucleus, before any history.
+void unknown_isotope_stop(int ia, int iz, int is) {
+  for (int unit : {iounit::lunout, iounit::lunerr})
+    rt::write(unit,
+              "(/,1X,'*** HI-PROPE card: the nucleus Z = ',I0,', A = ',I0,', isomer number ',I0,"
+              "' of the BEAM ISOTOPE source is not in the nuclide tables of the nuclear data,',"
+              "' which give it no half-life ***')",
+              iz, ia, is);
+  flabrt("EVVINI", "HI-PROPE ISOTOPE NOT IN THE NUCLIDE TABLES");
+}
+
 // A heavy-ion beam: the full ion code in slot 30, decoded and loaded; the beam momentum and
 // its spread, given per mass unit, become the ion's; an isotope beam at rest gets its mass and
 // half-life.
@@ -94,6 +106,7 @@ void heavy_ion_beam() {
     int jsp = 0, jpr = 0;
     double t12 = 0, exm = 0;
     ismrch(ia, iz, is, kisomr, t12, exm, jsp, jpr);
+    if (kisomr < 1) unknown_isotope_stop(ia, iz, is);
     io.t12ion = t12;
     return;
   }

@@ -74,6 +74,16 @@ struct KeptPlace {
 };
 KeptPlace kept_place;
 
+// Place of the ground state (A, Z) on the nuclide grid when the tables give it a half-life
+// (a stable one included), 0 otherwise or before the tables are read.
+int timed_ground_state_slot(int ia, int iz) {
+  const Isotop& t = isotop;
+  if (!t.listrd || ia < 1 || ia > isotopdim::namsmx) return 0;
+  const int s = iz - t.inwaps(ia) + 1;
+  if (s < 1 || s > isotopdim::nzgvax) return 0;
+  return t.t12nuc(ia, s) > 0.0 ? s : 0;
+}
+
 } // namespace
 
 void ismrch(int& ia, int& iz, int& is, int& kisomr, double& t12iso, double& exmiso, int& jspnis,
@@ -125,6 +135,10 @@ void ismrch(int& ia, int& iz, int& is, int& kisomr, double& t12iso, double& exmi
     return;
   }
   exmiso = exmsaz(ia, iz, false, kisomr);
+  // The mass look-up gives a place only to nuclides with a measured mass; a ground state whose
+  // mass is an estimate has its half-life, spin and parity in the nuclide tables all the same,
+  // and its place there is found from the grid.  Its mass stays the look-up's.
+  if (kisomr < 1) kisomr = timed_ground_state_slot(ia, iz);
   if (kisomr >= 1) {
     t12iso = t.t12nuc(ia, kisomr);
     jspnis = t.jspnuc(ia, kisomr);

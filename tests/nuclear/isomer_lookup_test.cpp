@@ -4,6 +4,7 @@
 
 #include "input/checks_support.hpp"
 #include "nuclear/heavy_ions.hpp"
+#include "nuclear/nuclear_masses.hpp"
 #include "records/isotop.hpp"
 #include "support/nuclear_data.hpp"
 
@@ -79,6 +80,43 @@ TEST_F(IsomerLookup, MissingIsomerAndUntabulatedGroundState) {
   EXPECT_EQ(js, -1);
   EXPECT_EQ(jp, 0);
   EXPECT_GT(exm, 0.0);
+}
+
+// Ground states with and without a measured mass: each finds its place on the grid and the
+// half-life, spin and parity there, and keeps the mass excess of the mass look-up (an estimated
+// mass is left to the mass routine).  A place the tables give no half-life stays unfound.
+TEST_F(IsomerLookup, GroundStatesOfTheTablesWhateverTheirMass) {
+  const Isotop& t = isotop;
+  const struct {
+    int a, z;
+    bool measured;
+    double t12; // s, from the table
+    int twoj, parity;
+  } cases[] = {
+      {178, 73, false, 2.36 * 3600, 14, -1}, // mass an estimate
+      {60, 27, true, 5.2712 * 365.2422 * 86400, 10, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.z));
+    int izz0 = 0;
+    const double mass = exmsaz(c.a, c.z, false, izz0);
+    EXPECT_EQ(izz0 >= 1, c.measured);
+    int ia = c.a, iz = c.z, is = 0, k = 0, js = 0, jp = 0;
+    double t12 = 0, exm = 0;
+    ismrch(ia, iz, is, k, t12, exm, js, jp);
+    EXPECT_EQ(k, c.z - t.inwaps(c.a) + 1);
+    EXPECT_NEAR(t12, c.t12, 1e-4 * c.t12);
+    EXPECT_EQ(exm, mass);
+    EXPECT_EQ(js, c.twoj);
+    EXPECT_EQ(jp, c.parity);
+  }
+  // 150-Hf lies on the grid of A = 150 with a mass from the mass routine but no half-life.
+  int ia = 150, iz = 72, is = 0, k = 0, js = 0, jp = 0;
+  double t12 = 0, exm = 0;
+  ASSERT_GE(iz - t.inwaps(150) + 1, 1);
+  ismrch(ia, iz, is, k, t12, exm, js, jp);
+  EXPECT_LT(k, 1);
+  EXPECT_EQ(t12, 0.0);
 }
 
 } // namespace
