@@ -5,29 +5,21 @@
 # chain (half-lives 8.75 min and 265 d of the decay table).  A capture share counted as a
 # second branch to the same daughter would give 143Pm 1.6 times its activity.
 set -u
-python3 - "$1/fort.11" <<'PY'
+python3 - "$1/fort.11" "$(cd "$(dirname "$0")/.." && pwd)" <<'PY'
 import math
-import re
 import sys
 
-lines = open(sys.argv[1]).read().split("\n")
+sys.path.insert(0, sys.argv[2])
+import resnucle_listing  # noqa: E402
+
 nz, nk = 65, 30
-matrices = []
-for i, line in enumerate(lines):
-    if "Data follow in a matrix" not in line:
-        continue
-    values, j = [], i + 1
-    while len(values) < nz * nk:
-        # Values below 1e-99 are printed with a three-digit exponent and no E.
-        values += [float(re.sub(r"(\d)([-+]\d{3})$", r"\1E\2", t)) for t in lines[j].split()]
-        j += 1
-    matrices.append(values)
+matrices = resnucle_listing.matrices(sys.argv[1], nz, nk)
 if len(matrices) != 3:
     sys.exit(f"{len(matrices)} RESNUCLE matrices in the listing, not 3")
 
 
 def activity(values, a, z):
-    return values[(a - 2 * z + 4) * nz + z - 1]
+    return resnucle_listing.activity(values, a, z, nz)
 
 
 l1, l2 = math.log(2) / (8.75 * 60), math.log(2) / (265 * 86400)

@@ -5,29 +5,21 @@
 # day of cooling against the decay of a single member of half-life 2.36 h (the decay table's).
 # 178Hf shows no activity.
 set -u
-python3 - "$1/fort.11" <<'PY'
+python3 - "$1/fort.11" "$(cd "$(dirname "$0")/.." && pwd)" <<'PY'
 import math
-import re
 import sys
 
-lines = open(sys.argv[1]).read().split("\n")
+sys.path.insert(0, sys.argv[2])
+import resnucle_listing  # noqa: E402
+
 nz, nk = 80, 40
-matrices = []
-for i, line in enumerate(lines):
-    if "Data follow in a matrix" not in line:
-        continue
-    values, j = [], i + 1
-    while len(values) < nz * nk:
-        # Values below 1e-99 are printed with a three-digit exponent and no E.
-        values += [float(re.sub(r"(\d)([-+]\d{3})$", r"\1E\2", t)) for t in lines[j].split()]
-        j += 1
-    matrices.append(values)
+matrices = resnucle_listing.matrices(sys.argv[1], nz, nk)
 if len(matrices) != 3:
     sys.exit(f"{len(matrices)} RESNUCLE matrices in the listing, not 3")
 
 
 def activity(values, a, z):
-    return values[(a - 2 * z + 4) * nz + z - 1]
+    return resnucle_listing.activity(values, a, z, nz)
 
 
 lam = math.log(2) / (2.36 * 3600)

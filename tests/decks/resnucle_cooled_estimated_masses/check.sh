@@ -6,29 +6,21 @@
 # (the prompt matrix prints two digits: 10 %); from 10 min to 2 h 10 min it falls with its
 # half-life, give or take what 178W, whose activity the matrices show, can feed into it.
 set -u
-python3 - "$1/fort.11" <<'PY'
+python3 - "$1/fort.11" "$(cd "$(dirname "$0")/.." && pwd)" <<'PY'
 import math
-import re
 import sys
 
-lines = open(sys.argv[1]).read().split("\n")
+sys.path.insert(0, sys.argv[2])
+import resnucle_listing  # noqa: E402
+
 nz, nk = 80, 40
-matrices = []
-for i, line in enumerate(lines):
-    if "Data follow in a matrix" not in line:
-        continue
-    values, j = [], i + 1
-    while len(values) < nz * nk:
-        # Values below 1e-99 are printed with a three-digit exponent and no E.
-        values += [float(re.sub(r"(\d)([-+]\d{3})$", r"\1E\2", t)) for t in lines[j].split()]
-        j += 1
-    matrices.append(values)
+matrices = resnucle_listing.matrices(sys.argv[1], nz, nk)
 if len(matrices) != 3:
     sys.exit(f"{len(matrices)} RESNUCLE matrices in the listing, not 3")
 
 
 def activity(values, a, z):
-    return values[(a - 2 * z + 4) * nz + z - 1]
+    return resnucle_listing.activity(values, a, z, nz)
 
 
 cool1, cool2, prompt = matrices
