@@ -600,15 +600,23 @@ int read_list(int unit, std::span<const IoItem> items) {
   return list_read(items, src);
 }
 
-int read_line(int unit, std::span<char> line, int& length, bool inline_comments) {
-  std::fill(line.begin(), line.end(), ' ');
-  length = 0;
+namespace {
+// The next line of a formatted sequential unit (a view of the unit's buffer, valid until its next
+// read), or the status that ended the read.
+int next_formatted_line(int unit, std::string_view& r) {
   int err;
   Unit* u = sequential_unit(unit, false, Form::Formatted, err);
   if (!u) return err;
   begin_read(*u);
+  return next_line(*u, r);
+}
+} // namespace
+
+int read_line(int unit, std::span<char> line, int& length, bool inline_comments) {
+  std::fill(line.begin(), line.end(), ' ');
+  length = 0;
   std::string_view r;
-  const int ios = next_line(*u, r);
+  const int ios = next_formatted_line(unit, r);
   if (ios != kIoOk) return ios;
   std::copy_n(r.data(), std::min(r.size(), line.size()), line.data());
   if (inline_comments) r = r.substr(0, r.find('!'));
@@ -621,12 +629,8 @@ int read_line(int unit, std::span<char> line, int& length, bool inline_comments)
 long records_read(int unit) { return slot(unit).nread; }
 
 int read_record(int unit, std::string& rec) {
-  int err;
-  Unit* u = sequential_unit(unit, false, Form::Formatted, err);
-  if (!u) return err;
-  begin_read(*u);
   std::string_view r;
-  const int ios = next_line(*u, r);
+  const int ios = next_formatted_line(unit, r);
   if (ios == kIoOk) rec.assign(r);
   return ios;
 }
