@@ -188,6 +188,13 @@ void plotgm(const double* what, std::string_view sdum) {
   std::string line;
   next_picture_line(line, false);
   const rt::FixedString<80> title(line);
+  // The title is text: a longer one keeps its first 80 columns, and the listing says so.
+  if (const std::size_t last = line.find_last_not_of(" \r");
+      last != std::string::npos && last >= 80)
+    rt::write(iounit::lunout,
+              "(' *** The PLOTGEOM title line holds ',I0,' characters: the title keeps its "
+              "first 80 ***')",
+              static_cast<long>(std::min<std::size_t>(last + 1, 1 << 30)));
   if (po.lpgprn) rt::write(lunpgo, "('1PLOTGEOM**',A80)", title);
   if (po.lpgunf) {
     rt::write_bin(lunpgs, title);

@@ -62,6 +62,14 @@ cases = [
      ["@LINE@82: a card in the fixed layout is read in its first 80 columns, and columns 81 to "
       "82 (\"xy\") are not read"],
      ["holds characters up to column 82: a card in the fixed layout", ran], []),
+    # A PLOTGEOM title is text too: kept to 80 columns, with a word in the listing.
+    ("PLOTGEOM title beyond 80",
+     insert(last, "PLOTGEOM                                    -100.0", "Slice z = 0 " + "x" * 80,
+            "     -50.0     -50.0       0.0      50.0      50.0       0.0",
+            "       0.0       1.0       0.0       0.0       0.0       0.0",
+            "       1.0       1.0       3.0       2.0"), 0, None, [],
+     [" *** The PLOTGEOM title line holds 92 characters: the title keeps its first 80 ***", ran],
+     []),
     # A title is text: a longer one is kept to 80 columns, and the listing says so.
     ("title beyond 80", replace(1, "A title " + "that goes on " * 8), 0, None, [],
      [" *** The title line holds 111 characters: the title keeps its first 80 ***", ran], []),
