@@ -10,6 +10,7 @@
 #include "dpm/dpm_setup.hpp"
 #include "dpm/glauber.hpp"
 #include "dpm/kinematics.hpp"
+#include "numerics/input_line.hpp"
 #include "numerics/random.hpp"
 #include "photohadron/photohadron.hpp"
 #include "records/dtchai.hpp"
@@ -798,6 +799,12 @@ void dt_init(int& ncases, double& epn, int& npmass, int& npchar, int& ntmass, in
   for (;;) {
     std::string line;
     if (rt::read_record(linp, line) != rt::kIoOk) end_of_input();
+    // A card is read in its first 78 columns: one that holds more stops the run at that line.
+    if (line.empty() || line[0] != '*')
+      check_line_width("DT_INIT", linp, line, data_length(line), 78,
+                       "a card of the high-energy ion generator",
+                       "Write the card in 78 columns: the keyword in columns 1-10, six numbers "
+                       "in 11-70 and a word in 71-78.");
     if (line.size() < 78) line.resize(78, ' ');
     line.resize(78);
     if (line[0] == '*') {

@@ -78,10 +78,8 @@ void next_picture_line(std::string& line, bool skip_comments) {
 // Six numbers of a picture line, in fixed fields of 10 columns; a line that holds more than
 // the 60 columns stops the run rather than losing a number.
 void read_numbers(const std::string& line, double (&v)[6]) {
-  const std::size_t last = line.find_last_not_of(" \r");
-  const int length =
-      last == std::string::npos ? 0 : static_cast<int>(std::min<std::size_t>(last + 1, 1 << 30));
-  check_line_width("PLOTGEOM", pgmout.lunpgi, line, length, 60, "a picture line of PLOTGEOM",
+  check_line_width("PLOTGEOM", pgmout.lunpgi, line, data_length(line), 60,
+                   "a picture line of PLOTGEOM",
                    "Give the six numbers in fields of 10 columns, in columns 1 to 60.");
   for (double& x : v) x = 0;
   if (rt::read_internal(line, "(6E10.5)", v[0], v[1], v[2], v[3], v[4], v[5]) != 0)
@@ -189,12 +187,11 @@ void plotgm(const double* what, std::string_view sdum) {
   next_picture_line(line, false);
   const rt::FixedString<80> title(line);
   // The title is text: a longer one keeps its first 80 columns, and the listing says so.
-  if (const std::size_t last = line.find_last_not_of(" \r");
-      last != std::string::npos && last >= 80)
+  if (const int length = data_length(line); length > 80)
     rt::write(iounit::lunout,
               "(' *** The PLOTGEOM title line holds ',I0,' characters: the title keeps its "
               "first 80 ***')",
-              static_cast<long>(std::min<std::size_t>(last + 1, 1 << 30)));
+              length);
   if (po.lpgprn) rt::write(lunpgo, "('1PLOTGEOM**',A80)", title);
   if (po.lpgunf) {
     rt::write_bin(lunpgs, title);

@@ -1,5 +1,6 @@
 #include "numerics/input_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -8,6 +9,13 @@
 #include "runtime/stop_report.hpp"
 
 namespace voran {
+
+int data_length(std::string_view line) {
+  const std::size_t last = line.find_last_not_of(" \r");
+  return last == std::string_view::npos
+             ? 0
+             : static_cast<int>(std::min<std::size_t>(last + 1, 1 << 30));
+}
 
 void check_line_width(std::string_view routine, int unit, std::string_view line, int length,
                       int width, std::string_view what, std::string_view cure) {

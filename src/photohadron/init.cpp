@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "numerics/input_line.hpp"
 #include "photohadron/densities.hpp"
 #include "photohadron/drivers.hpp"
 #include "photohadron/photohadron.hpp"
@@ -128,6 +129,12 @@ void wkt_init(int linp, int lout, int& irej) {
     const int ios = rt::read_record(io.li, rec);
     if (ios < 0) break;
     if (ios > 0) card_error("input card cannot be read", rec.substr(0, 10), "");
+    // A card is read in its first 79 columns: one that holds more stops the run at that line.
+    if (!(rec.starts_with("COMMENT") || rec.starts_with("*")))
+      check_line_width("WKT_INIT", io.li, rec, data_length(rec), 79,
+                       "a card of the photon/hadron generator",
+                       "Write the card in 79 columns: the keyword in columns 1-10 and its numbers "
+                       "in 11-79.");
     rec.resize(std::max<std::size_t>(rec.size(), 80), ' ');
     const std::string cname = rec.substr(0, 10);
     std::string number = rec.substr(10, 69) + " ";

@@ -88,5 +88,40 @@ TEST_F(PhotohadronTest, RunsFromCardsCloseEveryEventAndPrintTheirCrossSection) {
   }
 }
 
+// A card is read in its first 79 columns: a number beyond them stops the run at the card instead
+// of being lost; a card that fills the 79 columns is read.
+TEST_F(PhotohadronTest, CardsBeyondTheirColumnsStopAtTheCard) {
+  struct Case {
+    std::string card;
+    bool stops;
+  };
+  const std::string first = "PARTICLE1 2212 0.";
+  const Case cases[] = {{first + std::string(79 - first.size() - 1, ' ') + "0", false},
+                        {first + std::string(79 - first.size(), ' ') + "7", true}};
+  for (const Case& c : cases) {
+    const std::string path = scratch_path("wide_card");
+    {
+      std::ofstream o(path);
+      o << c.card << "\nPARTICLE2 2212 0.\nENDINPUT\n";
+    }
+    constexpr int lin = 79;
+    rt::OpenSpec how;
+    how.file = path;
+    how.status = rt::Status::Old;
+    ASSERT_EQ(rt::open_unit(lin, how), 0);
+    bool fatal = false;
+    int status = -1;
+    printed(
+        [] {
+          int irej = 5;
+          wkt_init(lin, kScratchUnit, irej);
+        },
+        &fatal, &status);
+    rt::close_unit(lin);
+    std::filesystem::remove(path);
+    EXPECT_EQ(status != -1 || fatal, c.stops) << c.card.size() << " columns, status " << status;
+  }
+}
+
 } // namespace
 } // namespace voran::test
