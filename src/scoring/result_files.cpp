@@ -114,35 +114,33 @@ const Other* other_writer(long lout) {
   return nullptr;
 }
 
+// The listing's lines of a unit that cannot take an estimator's results: `why` says what holds
+// the unit.
+void cannot_take(const ResultWords& w, long lout, int nb, const std::string& why) {
+  rt::write(lunout,
+            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
+            "data for ',A,' ',I3,' *****',/,5X,'***** ',A,' *****',"
+            "/,5X,'***** try with unit ',I4,' *****')",
+            lout, w.estimator, nb, why, lout + 1);
+}
+
 // Another card of the run writes on the unit: its records and the results would be mixed.
 void written_elsewhere(const ResultWords& w, long lout, int nb, const Other& o) {
   if (settling.active) return passed_over(lout, "written by " + o.writer);
-  rt::write(lunout,
-            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
-            "data for ',A,' ',I3,' *****',/,5X,'***** it is written by ',A,' *****',"
-            "/,5X,'***** try with unit ',I4,' *****')",
-            lout, w.estimator, nb, o.writer, lout + 1);
+  cannot_take(w, lout, nb, "it is written by " + o.writer);
 }
 
 // The unit is connected in the other form, or cannot be written.
 void refused(const ResultWords& w, long lout, int nb) {
   if (settling.active) return passed_over(lout, "connected in the other form or read only");
-  rt::write(lunout,
-            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
-            "data for ',A,' ',I3,' *****',/,5X,'***** it is ',' already opened in unformatted "
-            "(formatted) I/O mode ',' *****',/,5X,'***** try with unit ',I4,' *****')",
-            lout, w.estimator, nb, lout + 1);
+  cannot_take(w, lout, nb, "it is  already opened in unformatted (formatted) I/O mode ");
 }
 
 // The unit is connected to a scratch file (an OPEN card's SCRATCH): results there would vanish
 // with it at the end of the run.
 void scratch_file(const ResultWords& w, long lout, int nb) {
   if (settling.active) return passed_over(lout, "a scratch file");
-  rt::write(lunout,
-            "(/,5X,'***** I/O unit ',I4,' cannot be opened to write',' formatted (unformatted) "
-            "data for ',A,' ',I3,' *****',/,5X,'***** it is connected to a scratch file, ',"
-            "'deleted at the end of the run *****',/,5X,'***** try with unit ',I4,' *****')",
-            lout, w.estimator, nb, lout + 1);
+  cannot_take(w, lout, nb, "it is connected to a scratch file, deleted at the end of the run");
 }
 
 // The name of the default file of a unit that nothing connected.

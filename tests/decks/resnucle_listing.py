@@ -1,13 +1,14 @@
 """The RESNUCLE matrices a run prints in its listing.
 
-matrices(path, nz, nk) returns the value lists of every "Data follow in a matrix" block of the
-listing, in the order printed, each nz x nk values (Z varying fastest); activity(values, a, z, nz)
-the value of the nucleus of mass a and charge z (columns of N - Z from -4).
+listing(path, nz, nk, count) returns the value lists of the `count` "Data follow in a matrix"
+blocks of the listing, in the order printed, each nz x nk values (Z varying fastest), and
+activity(values, a, z), the value of the nucleus of mass a and charge z (columns of N - Z from
+-4); another number of blocks, or a block cut short, stops the check.
 """
 import re
 
 
-def matrices(path, nz, nk):
+def listing(path, nz, nk, count):
     lines = open(path).read().split("\n")
     found = []
     for i, line in enumerate(lines):
@@ -22,8 +23,10 @@ def matrices(path, nz, nk):
             values += [float(re.sub(r"(\d)([-+]\d{3})$", r"\1E\2", t)) for t in lines[j].split()]
             j += 1
         found.append(values)
-    return found
+    if len(found) != count:
+        raise SystemExit(f"{len(found)} RESNUCLE matrices in the listing, not {count}")
 
+    def activity(values, a, z):
+        return values[(a - 2 * z + 4) * nz + z - 1]
 
-def activity(values, a, z, nz):
-    return values[(a - 2 * z + 4) * nz + z - 1]
+    return found, activity

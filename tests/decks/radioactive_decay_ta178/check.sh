@@ -12,14 +12,7 @@ import sys
 sys.path.insert(0, sys.argv[2])
 import resnucle_listing  # noqa: E402
 
-nz, nk = 80, 40
-matrices = resnucle_listing.matrices(sys.argv[1], nz, nk)
-if len(matrices) != 3:
-    sys.exit(f"{len(matrices)} RESNUCLE matrices in the listing, not 3")
-
-
-def activity(values, a, z):
-    return resnucle_listing.activity(values, a, z, nz)
+matrices, activity = resnucle_listing.listing(sys.argv[1], 80, 40, 3)
 
 
 lam = math.log(2) / (2.36 * 3600)
