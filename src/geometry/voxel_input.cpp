@@ -409,6 +409,8 @@ void vxlinp(int& ngeom, int& lingeo, int lougeo, bool& lsuccs) {
     vxlgcm.x0vxlg = card.what[0];
     vxlgcm.y0vxlg = card.what[1];
     vxlgcm.z0vxlg = card.what[2];
+    for (int k = 4; k < 6; ++k)
+      if (!std::isfinite(card.what[k])) flabrt("VXLINP", "VOXELS CARD VALUE NOT A FINITE NUMBER");
     vxlgcm.lvxovl = rt::nint(card.what[4]) > 0;
     const int j = rt::nint(card.what[5]);
     vxlgcm.lvxchk = rt::mod(j, 10) > 0;

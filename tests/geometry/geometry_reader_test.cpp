@@ -53,6 +53,8 @@ TEST_F(GeometryReader, BothDialectsGiveTheSameZones) {
     SCOPED_TRACE(c.named ? "named" : "fixed");
     gomloc = Gomloc{};
     const int nadd = read(c.text, c.named);
+    // The scratch unit of the normalised images is given back: a result file may ask for it.
+    EXPECT_FALSE(rt::unit_opened(iounit::lungeo));
     EXPECT_EQ(gomloc.numb, 3);
     EXPECT_EQ(gomloc.irtru, 3);
     EXPECT_EQ(gomloc.numr, 3);
