@@ -10,14 +10,21 @@ Sources (copies in data/sources/, named with their sha256 in the manifest):
   (ENDF/B-VIII.1 MF7 regenerated from the evaluation's input decks, tsl-leapr-regenerated.tar.xz;
   the older processed ENDF/B-VII.1 water table at 294 K, tsl-processed.tar.xz, only for a
   library temperature the new laws do not cover),
-  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/.
+  natural isotopic abundances from NUBASE2020, further ENDF-6 files in data/sources/neutrons-extra/,
+  the ENDF/B-VIII.1 evaluations of V-51 and of the stable tin and mercury isotopes
+  (endfb81/neutrons-more.tar.xz), and processed ENDF/B-VII.1 evaluations at 294 K in the HDF5
+  layout (neutrons-processed/incident-endfb71-h5.tar.xz: K-39, K-41, Ca-40, Fe-54, Fe-57, Fe-58,
+  Cr-50, Cr-52, Cr-53, Cr-54, Pb-207, and O-16 and Pb-208, which the ENDF-6 files of the same
+  evaluation outrank), read by processed.py into the same objects the ENDF-6 readers give, so
+  that one code makes the group constants of both forms (its differences listed at its top).
 
 Groups: 260 neutron groups (31 thermal from 1e-5 eV to 0.414 eV, 229 of equal lethargy up to
 0.02 GeV) and 42 gamma groups (equal lethargy, 10 keV to 50 MeV).  Weighting spectrum: Maxwellian
 at 296 K up to 5 kT, 1/E up to 1 MeV, a fission-like Maxwellian (1.4 MeV) above.
 
 Processing and its simplifications:
-  - cross sections at 0 K: MF3 plus the resolved resonances (multi-level Breit-Wigner,
+  - cross sections at 0 K (those of a processed evaluation at its own temperature, 294 K):
+    MF3 plus the resolved resonances (multi-level Breit-Wigner,
     Reich-Moore, R-matrix limited with the Reich-Moore channel treatment) refined to 0.1 %;
     unresolved ranges from MF3 (LSSF=1) or, for LSSF=0, MF3 plus the single-level Breit-Wigner
     dilute averages of the parameters (chi-square width fluctuations, no self-shielding);
