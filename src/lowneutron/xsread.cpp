@@ -451,7 +451,8 @@ std::vector<ElementGap> element_gaps(const std::string& library, std::vector<std
     if (!line.starts_with(key)) continue;
     const std::size_t bar = line.find(" | ");
     ElementGap g;
-    std::istringstream words(line.substr(key.size(), bar == std::string::npos ? 0 : bar - key.size()));
+    std::istringstream words(
+        line.substr(key.size(), bar == std::string::npos ? 0 : bar - key.size()));
     std::string extra;
     if (bar == std::string::npos ||
         !(words >> g.element >> g.z >> g.a >> g.isotope >> g.share >> g.standin) ||

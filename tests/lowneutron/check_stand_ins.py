@@ -8,6 +8,7 @@ build_media), on a small table of elements:
     reaction stand in for none (nickel as Ni-61/Ni-62), nor does a lone stable isotope;
   - a share that would raise the stand-in's own residues by more than 5 % is left out;
   - where the isotopes agree and the share is small, the nearest admissible isotope stands in;
+the quantities from the groups they name (0.0253 eV, 1 keV-5 MeV, 14.1 MeV);
 and on media built from made-up nuclides: a left-out share is missing from the element's cross
 sections (the others keep their natural shares), the element whose isotopes all have data is
 mixed as before, an element left without any isotope gets no medium, and the manifest lines name
@@ -48,6 +49,9 @@ CASES = [
     ("iron: Fe-56 alone shows nothing of Fe-54", {54: 5.845, 56: 91.754, 57: 2.119, 58: 0.282},
      {56: q(2.6)}, {54, 56, 57, 58}, {54: None, 57: None, 58: None}),
     ("alike isotopes, the nearest one a trace", {50: 0.2, 51: 0.5, 52: 60.0, 54: 39.3},
+     {51: q(1.0), 52: q(1.0), 54: q(1.1)}, {50, 51, 52, 54}, {50: 52}),
+    ("alike isotopes, a trace that its share would hardly raise", {50: 0.01, 51: 0.5, 52: 60.0,
+                                                                   54: 39.49},
      {51: q(1.0), 52: q(1.0), 54: q(1.1)}, {50, 51, 52, 54}, {50: 52}),
     ("alike isotopes, the nearest one radioactive", {50: 0.2, 51: 20.0, 52: 50.0, 53: 29.8},
      {51: q(1.0), 52: q(1.0), 53: q(1.05)}, {50, 52, 53}, {50: 52}),
@@ -169,7 +173,35 @@ def media_cases():
           "cobalt's Co-59 not named left out: %s" % missing)
 
 
+def quantity_cases():
+    """The quantities come from the groups they name: the group holding 0.0253 eV, the
+    flux-weighted mean over 1 keV-5 MeV, the group holding 14.1 MeV."""
+    import groups
+    edges = groups.neutron_edges()  # eV, decreasing
+    n = Nuclide(28, 58, 0.0)
+    lower = edges[1:]
+    mid = np.sqrt(edges[:-1] * edges[1:])
+    inside = (mid >= 1e3) & (mid <= 5e6)
+    n.parts["nonel"] = lower.copy()
+    n.sigt = lower + np.where(inside, 7.0, 1000.0)
+    n.flux = np.linspace(1.0, 2.0, medium.NG)
+    n.parts["pnp"] = lower * 1e-8
+    n.parts["pna"] = lower * 1e-8
+    n.parts["pxn"] = lower * 1e-7
+    got = medium.nuclide_quantities(n)
+    th = max(x for x in lower if x <= 0.0253)
+    fast = max(x for x in lower if x <= 14.1e6)
+    check(got["thermal absorption"] == th, "thermal absorption from the group with lower limit "
+          "%.4g eV, not that of 0.0253 eV (%.4g)" % (got["thermal absorption"], th))
+    check(abs(got["scattering"] - 7.0) < 1e-12, "scattering %.6g, not the mean over 1 keV-5 MeV"
+          % got["scattering"])
+    check(abs(got["(n,p)+(n,a) at 14 MeV"] - 2e-8 * fast) < 1e-12 * fast and
+          abs(got["(n,2n) at 14 MeV"] - 1e-7 * fast) < 1e-12 * fast,
+          "14 MeV reactions not from the group of 14.1 MeV: %s" % got)
+
+
 def main():
+    quantity_cases()
     rule_cases()
     media_cases()
     print("stand-in rule: %d cases of the rule, %d failures" % (len(CASES), len(FAILS)))

@@ -193,9 +193,11 @@ def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, defa
             pct = nat[a]
             lost = reaction_products(z, a, radioactive, label)
             if use is None:
-                text = ("neutrons pass its atoms: %s is %s at their natural shares, %.4g %% of its "
-                        "atoms, with their absorption (%.3g b per atom of the element at 0.0253 eV)"
-                        % (name, " ".join(nuclide_name(z, x) for x in held), held_pct, absorb))
+                text = ("neutrons pass its atoms: %s is %s at %s natural share%s, %.4g %% of its "
+                        "atoms, with %s absorption (%.3g b per atom of the element at 0.0253 eV)"
+                        % (name, " ".join(nuclide_name(z, x) for x in held),
+                           "their" if len(held) > 1 else "its", "s" if len(held) > 1 else "",
+                           held_pct, "their" if len(held) > 1 else "its", absorb))
             else:
                 text = ("its share scatters, captures and reacts as %s, whose residues are %.3g %% "
                         "above their own" % (nuclide_name(z, use), 100.0 * pct / nat[use]))
