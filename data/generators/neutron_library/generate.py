@@ -437,8 +437,8 @@ def main():
                 mf.write("  %s\n" % n)
             # Read by the program at START: each isotope of a natural element without data, its
             # stand-in or "left-out", and what that means for the user.
-            mf.write("isotopes without data (element, Z, A, natural share %%, stand-in or left-out "
-                     "| what it means): %d\n" % len(missing))
+            mf.write("isotopes without data (element, Z, A, isotope, natural share %%, stand-in or "
+                     "left-out | what it means): %d\n" % len(missing))
             for line in missing:
                 mf.write("  %s\n" % line)
     print("neuxsc.bin: %d media in %.1f s" % (len(media), time.time() - t0))
