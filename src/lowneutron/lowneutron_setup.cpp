@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "lowneutron/fission_yields.hpp"
 #include "lowneutron/xsprnt.hpp"
@@ -318,6 +319,11 @@ void lowset() {
     rt::write(lunout, "( 4X,I6,8X,A8,4X,I6,9X,1P,E10.4,0P,6X,I10,3X,I10,3X,I10,/ )", im,
               chqvzm.matnam(im), lowneu.imd2nr(jmed), lowneu.atolow(jmed), lowneu.id1med(jmed),
               lowneu.id2med(jmed), lowneu.id3med(jmed));
+    // A natural element of the library that lacks isotopes: a marked line under its row.
+    if (im > 2) {
+      const std::string note = element_gap_note(jmed);
+      if (!note.empty()) rt::write(lunout, "(12X,'^^^ ',A,/)", note);
+    }
     if (npxsec <= 1 || im <= 2) continue;
     const long m = lowneu.imd2nr(jmed);
     for (int ig = 1; ig <= nmgp; ++ig) {

@@ -426,6 +426,148 @@ bool shipped_elements(const std::string& library, std::vector<int>& zs) {
   return false;
 }
 
+namespace {
+
+// One isotope of a natural element that the library holds stood in by another isotope or left
+// out, as the manifest's line "missing: NICKEL 28 58 NI-58 68.0769 left-out | what it means"
+// gives it; jmed is the medium of the run it touches.
+struct ElementGap {
+  std::string element, isotope, standin, text;
+  int z = 0, a = 0, jmed = 0;
+  double share = 0;
+};
+std::vector<ElementGap> g_gaps; // those of the media of the current run
+
+// The "missing:" lines of the manifest beside the library; a line that does not read so is named
+// in unread (its line number and why).
+std::vector<ElementGap> element_gaps(const std::string& library, std::vector<std::string>& unread) {
+  std::vector<ElementGap> gaps;
+  const std::size_t dot = library.rfind(".bin");
+  if (dot == std::string::npos) return gaps;
+  std::ifstream in(library.substr(0, dot) + ".manifest");
+  constexpr std::string_view key = "  missing: ";
+  std::string line;
+  for (int n = 1; n <= 100000 && std::getline(in, line); ++n) {
+    if (!line.starts_with(key)) continue;
+    const std::size_t bar = line.find(" | ");
+    ElementGap g;
+    std::istringstream words(
+        line.substr(key.size(), bar == std::string::npos ? 0 : bar - key.size()));
+    std::string extra;
+    if (bar == std::string::npos ||
+        !(words >> g.element >> g.z >> g.a >> g.isotope >> g.share >> g.standin) ||
+        (words >> extra) || g.z < 1 || g.z > 110 || g.a < 1 || g.a > 300 ||
+        !std::isfinite(g.share) || g.share <= 0 || g.share > 100 || g.element.size() > 8) {
+      unread.push_back("line " + std::to_string(n) + ": " + line.substr(0, 80));
+      continue;
+    }
+    g.text = line.substr(bar + 3);
+    if (gaps.size() < 2000) gaps.push_back(g);
+  }
+  return gaps;
+}
+
+// A share as the manifest gives it, without trailing zeros.
+std::string share_text(double share) {
+  std::ostringstream o;
+  o.precision(6);
+  o << share;
+  return o.str();
+}
+
+} // namespace
+
+// Said at START on standard output and in the listing: every isotope of a natural element of the
+// run that the library stands in by another isotope or leaves out, with its element, its share,
+// the stand-in, the materials it touches and what it means for the results (the manifest's
+// "missing:" lines, derived by the generator from the data).  Remembers them for the listing's
+// material table (element_gap_note).
+void announce_element_gaps(int itape) {
+  g_gaps.clear();
+  const std::string library = rt::unit_name(itape);
+  std::vector<std::string> unread;
+  const std::vector<ElementGap> all = element_gaps(library, unread);
+  const int nmat = qvzmat.nmat;
+  std::vector<int> seen;
+  for (int im = 3; im <= nmat; ++im) {
+    const int jmed = lowneu.neumed(im);
+    if (jmed <= 0 || lowneu.imd2nr(jmed) <= 0 || lowneu.id2med(jmed) != -2) continue;
+    if (std::find(seen.begin(), seen.end(), jmed) != seen.end()) continue;
+    seen.push_back(jmed);
+    const std::string name(rt::trim_right(chlwnt.titlow(jmed).view().substr(0, 8)));
+    for (const ElementGap& g : all)
+      if (g.element == name && g.z == lowneu.id1med(jmed)) {
+        g_gaps.push_back(g);
+        g_gaps.back().jmed = jmed;
+      }
+  }
+  for (const std::string& u : unread)
+    for (int unit : {lunstd, lunout})
+      rt::write(unit, "(A)",
+                " *** START: neuxsc.manifest beside " + library +
+                    ": a line of the isotopes without data not read (" + u + ")");
+  if (g_gaps.empty()) {
+    fflush();
+    return;
+  }
+  for (int unit : {lunstd, lunout})
+    rt::write(unit, "(/,A)",
+              " *** START: natural elements of the run that the low-energy neutron library " +
+                  library + " does not hold whole (its neuxsc.manifest):");
+  int last = 0;
+  for (const ElementGap& g : g_gaps) {
+    if (g.jmed != last) {
+      last = g.jmed;
+      std::string users;
+      for (int im = 3; im <= nmat; ++im) {
+        if (lowneu.neumed(im) != g.jmed) continue;
+        users += (users.empty() ? "" : ", ") + std::string(chqvzm.matnam(im).trimmed());
+        // compounds whose data are those of their constituents, this one among them
+        for (int m = 3; m <= nmat; ++m) {
+          if (qvzmat.icomp(m) <= 0 || !lowneu.lcompn(m)) continue;
+          const int first = qvzmat.icomp(m);
+          for (int i = first; i < first + qvzcmp.icompl(m); ++i)
+            if (qvzcmp.matnum(i) == im) {
+              users += ", " + std::string(chqvzm.matnam(m).trimmed());
+              break;
+            }
+        }
+      }
+      for (int unit : {lunstd, lunout})
+        rt::write(unit, "(A)",
+                  "     " + g.element + " (Z = " + std::to_string(g.z) + "), in " + users + ":");
+    }
+    const std::string what =
+        g.standin == "left-out" ? std::string("left out") : "stood in by " + g.standin;
+    for (int unit : {lunstd, lunout})
+      rt::write(unit, "(A)",
+                "       " + g.isotope + ", " + share_text(g.share) + " % of the element: " + what);
+    // the manifest's text, one clause a line
+    for (std::size_t from = 0; from < g.text.size();) {
+      std::size_t to = g.text.find("; ", from);
+      if (to == std::string::npos) to = g.text.size();
+      for (int unit : {lunstd, lunout})
+        rt::write(unit, "(A)", "         " + g.text.substr(from, to - from));
+      from = to + 2;
+    }
+  }
+  for (int unit : {lunstd, lunout})
+    rt::write(unit, "(A)",
+              " *** Their rows in the listing's material correspondence table are marked ^^^.");
+  fflush();
+}
+
+std::string element_gap_note(int jmed) {
+  std::string note;
+  for (const ElementGap& g : g_gaps) {
+    if (g.jmed != jmed) continue;
+    note += (note.empty() ? g.element + " is not the natural element: " : std::string(", ")) +
+            g.isotope + " " + share_text(g.share) + " % " +
+            (g.standin == "left-out" ? std::string("left out") : "as " + g.standin);
+  }
+  return note;
+}
+
 // The media of the run that the library lacks, said at START on standard output: each medium
 // with its element and the materials that hold it, what becomes of the neutrons in them, and
 // whether "scripts/make_data --neutrons-all" supplies the element (data/sources holds an
@@ -891,6 +1033,9 @@ void xsread(int itape) {
       rt::write_l(iu, " **** Materials of the media above have no low-energy neutron data:",
                   "neutrons below the group threshold are absorbed where they are in them ****");
   }
+
+  // Isotopes of the run's natural elements that the library stands in or leaves out.
+  announce_element_gaps(itape);
 
   // 14. Closing.
   addrcm.kblnkl = nlast;

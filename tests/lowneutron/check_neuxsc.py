@@ -766,12 +766,19 @@ def main():
               % (g + 1, gam[g], h.partials[g, 3]))
         row = reals[h.ptr["n2g"] + h.off + g * 42 + 1:h.ptr["n2g"] + h.off + g * 42 + 43]
         check(abs(row[gline] - 1.0) <= 1e-6, "H-1 group %d: capture photon in its gamma group" % (g + 1))
-    # natural elements: abundance-weighted sums of their nuclide media
+    # natural elements: abundance-weighted sums of their nuclide media; a left-out isotope's
+    # share ("; left out: 39:93.2581%") is missing, not given to the others
     for name, z, a, t, origin in mlist:
         if a != -2 or "bound" in origin:
             continue
-        parts = [(int(p.split(":")[0]), float(p.split(":")[1].rstrip("%"))) for p in origin.split()[1:]]
-        tot = sum(f for _, f in parts)
+        held, _, out = origin.partition("; left out:")
+
+        def shares(text):
+            return [(int(p.split(":")[0]), float(p.split(":")[1].rstrip("%"))) for p in text.split()]
+
+        parts = shares(held.split(",", 1)[1])
+        tot = sum(f for _, f in parts) + sum(f for _, f in shares(out))
+        check(abs(tot - 100.0) < 0.02, "%s: the natural shares add up to %.6g %%" % (name, tot))
         expect = sum(f / tot * values[[k for k in values if k[1] == z and k[2] == aa][0]][0]
                      for aa, f in parts)
         check(np.allclose(values[(name, z, -2)][0], expect, rtol=2e-6), "%s is the mix of its isotopes" % name)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "lowneutron/data_helpers.hpp"
@@ -336,6 +337,52 @@ TEST_F(Xsread, MissingMediaAreNamedAndTheirMaterialsUnlinked) {
   EXPECT_EQ(lowneu.imd2nr(lowneu.neumed(3)), 1);
   EXPECT_EQ(lowneu.neumed(4), 0);
   EXPECT_EQ(lowneu.neumed(5), 0);
+}
+
+// The manifest's isotopes without data of the run's natural elements are named at START, under
+// their element and the materials that hold it, clause by clause; those of elements the run does
+// not use, of a nuclide medium or of another atomic number under the name, are not; a line that
+// does not read is said; the material table's note of a medium lists its stood-in and left-out
+// isotopes.
+TEST_F(Xsread, IsotopesWithoutDataOfTheRunsElementsAreNamed) {
+  {
+    std::ofstream m("neuxsc.manifest");
+    m << "media (name, Z, A or -2, T):\n"
+         "  BRAVO      26    -2  296  natural, 56:91.754%; left out: 54:5.845%\n"
+         "isotopes without data (...): 6\n"
+         "  missing: BRAVO 26 54 FE-54 5.845 left-out | neutrons pass its atoms; not produced: "
+         "55Fe from 54Fe(n,g); why: no second isotope\n"
+         "  missing: BRAVO 26 57 FE-57 2.119 FE-56 | its share reacts as FE-56\n"
+         "  missing: CHARLIE 82 206 PB-206 24.1 left-out | not in this run\n"
+         "  missing: ALPHA 13 26 AL-26 1 left-out | a nuclide medium, not the element\n"
+         "  missing: BRAVO 27 59 CO-59 100 left-out | another element under the name\n"
+         "  missing: BRAVO 26 58 FE-58 0.282\n";
+  }
+  const int jb = request(3, "BRAVO");
+  chqvzm.matnam(3) = "IRONMAT";
+  request(4, "ALPHA");
+  chqvzm.matnam(4) = "ALUMAT";
+  outer_media();
+  qvzmat.nmat = 4;
+  EXPECT_EQ(stop_of([] { xsread(9); }), "");
+  EXPECT_EQ(element_gap_note(jb),
+            "BRAVO is not the natural element: FE-54 5.845 % left out, FE-57 2.119 % as FE-56");
+  EXPECT_EQ(element_gap_note(lowneu.neumed(4)), "");
+  const std::string out = listing();
+  EXPECT_TRUE(has(out, " *** START: natural elements of the run that the low-energy neutron "
+                       "library neuxsc.bin does not hold whole (its neuxsc.manifest):\n"
+                       "     BRAVO (Z = 26), in IRONMAT:\n"
+                       "       FE-54, 5.845 % of the element: left out\n"
+                       "         neutrons pass its atoms\n"
+                       "         not produced: 55Fe from 54Fe(n,g)\n"
+                       "         why: no second isotope\n"
+                       "       FE-57, 2.119 % of the element: stood in by FE-56\n"
+                       "         its share reacts as FE-56\n"))
+      << out;
+  EXPECT_TRUE(has(out, "a line of the isotopes without data not read (line 9:   missing: BRAVO 26 "
+                       "58 FE-58 0.282)"))
+      << out;
+  for (const char* other : {"PB-206", "AL-26", "CO-59"}) EXPECT_FALSE(has(out, other)) << out;
 }
 
 TEST_F(Xsread, GroupStructureOfTheFileMustBeTheRuns) {

@@ -28,8 +28,14 @@ Processing and its simplifications:
     Reich-Moore, R-matrix limited with the Reich-Moore channel treatment) refined to 0.1 %;
     unresolved ranges from MF3 (LSSF=1) or, for LSSF=0, MF3 plus the single-level Breit-Wigner
     dilute averages of the parameters (chi-square width fluctuations, no self-shielding);
-    an evaluation the reader cannot take is left out and named in the manifest (an element then
-    uses the nearest available isotope);
+    an evaluation the reader cannot take is left out and named in the manifest;
+  - an isotope of a natural element without data is stood in by another isotope of the element
+    only where the data show that stand-in right for what the share matters for (medium.py,
+    choose_stand_ins: never a trace isotope under 1 % or a radioactive one; at least two stable
+    isotopes of 1 % or more with data that agree within 15 % in thermal absorption, scattering,
+    (n,p)+(n,alpha) and (n,2n) at 14 MeV; the stand-in's residues raised by at most 5 %);
+    otherwise it is left out: the element's medium holds its other isotopes at their natural
+    shares (not renormalised), and the manifest says each choice and what it means;
   - elastic scattering below 4 eV: free gas at 296 K (sampled with a fixed seed, so the output
     is deterministic), or for hydrogen bound in water (media HYDROGEN and HYDROG-1 with A = 1)
     and carbon in graphite (medium GRAPHITE) the scattering law at 296 K (the file's own
@@ -171,6 +177,32 @@ def abundances():
             except ValueError:
                 continue
     return ab
+
+
+def ground_states():
+    """{(z, a): True when NUBASE2020 marks the ground state stable ("stbl"), False when it gives a
+    half-life}: a radioactive isotope is never a stand-in, and the radioactive products of a
+    left-out isotope's reactions are named."""
+    out = {}
+    with lzma.open(os.path.join(SRC, "nubase2020", "nubase_4.mas20.txt.xz"), "rt") as f:
+        for line in f:
+            if line.startswith("#") or len(line) < 80:
+                continue
+            try:
+                a, z, iso = int(line[0:3]), int(line[4:7]), line[7]
+            except ValueError:
+                continue
+            if iso != "0":
+                continue
+            half = line[69:78].strip()
+            if half:
+                out[(z, a)] = half.startswith("stbl")
+    return out
+
+
+def product_label(z, a):
+    """A nuclide as the run's messages write it: "58Co"."""
+    return "%d%s" % (a, SYMBOLS[z].capitalize())
 
 
 # The library an evaluation belongs to, as its own description names it (the line
@@ -405,8 +437,11 @@ def main():
                     bound.setdefault(t, {})[(r.z, r.a)] = r
             else:
                 nuclides[(r.z, r.a)] = r
-        media, notes = medium.build_media(nuclides, bound, ab, nuclide_name, ELEMENT_NAMES,
-                                          want_all, DEFAULT_Z)
+        states = ground_states()
+        media, notes, missing = medium.build_media(
+            nuclides, bound, ab, nuclide_name, ELEMENT_NAMES, want_all, DEFAULT_Z,
+            stable=lambda z, a: states.get((z, a), False),
+            radioactive=lambda z, a: states.get((z, a)) is False, label=product_label)
         medium.write_library(out, media, title="Group-wise neutron library from ENDF/B-VIII.1 "
                              "and stand-ins, 296 K")
         with open(os.path.splitext(out)[0] + ".manifest", "w") as mf:
@@ -445,6 +480,12 @@ def main():
                 mf.write("  %-8s %4d %5d %4d  %s\n" % (m.name, m.id1, m.id2, m.id3, m.origin))
             for n in notes:
                 mf.write("  %s\n" % n)
+            # Read by the program at START: each isotope of a natural element without data, its
+            # stand-in or "left-out", and what that means for the user.
+            mf.write("isotopes without data (element, Z, A, isotope, natural share %%, stand-in or "
+                     "left-out | what it means): %d\n" % len(missing))
+            for line in missing:
+                mf.write("  %s\n" % line)
     print("neuxsc.bin: %d media in %.1f s" % (len(media), time.time() - t0))
 
 

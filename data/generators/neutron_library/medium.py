@@ -47,43 +47,182 @@ def mix(parts):
 BOUND_MEDIA = [("graphite", 6, "GRAPHITE", "bound in crystalline graphite")]
 
 
-def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, default_z):
+# The rule for an isotope of a natural element that has no data.  A stand-in must get right what
+# the isotope's share matters for: the element's thermal absorption, its scattering and its main
+# threshold reactions.  The isotope's own values are unknown, so the rule asks the data the
+# library has: only where the element's stable, non-trace isotopes with data (at least two of
+# them) agree in every one of these quantities within LIKENESS_TOL is a share of another isotope
+# taken to behave as theirs; and the stand-in's own residual nuclei may grow by at most
+# RESIDUE_TOL (its share over the stand-in's own).  A trace isotope (under TRACE_PCT of the
+# element) or a radioactive one is never a stand-in.  Where no stand-in passes, the isotope is
+# left out: the element's medium holds the other isotopes at their natural shares, not
+# renormalised, so that every reaction of an isotope with data keeps its rate per atom of the
+# element and the left-out atoms are absent from the cross sections (a renormalisation would
+# give the share to the mixture of the others, which is a stand-in the rule has refused).
+TRACE_PCT = 1.0
+LIKENESS_TOL = 0.15
+RESIDUE_TOL = 0.05
+THERMAL_EV = 0.0253
+SCATTER_EV = (1e3, 5e6)  # the range of the mean scattering cross section
+FAST_EV = 14.1e6
+QUANTITIES = ("thermal absorption", "scattering", "(n,p)+(n,a) at 14 MeV", "(n,2n) at 14 MeV")
+
+
+def _group_of(e_ev):
+    edges = groups.neutron_edges()  # eV, decreasing
+    return int(np.clip(np.searchsorted(-edges, -e_ev) - 1, 0, NG - 1))
+
+
+def nuclide_quantities(n):
+    """What a share of an isotope matters for, from its group data (barn): the non-elastic cross
+    section (capture and the reactions without neutron) in the group of 0.0253 eV, the
+    flux-weighted mean of the scattering cross section (total less non-elastic) from 1 keV to
+    5 MeV, and the (n,p) plus (n,alpha) and the (n,2n) cross sections in the group of 14.1 MeV."""
+    edges = groups.neutron_edges()
+    th, fast = _group_of(THERMAL_EV), _group_of(FAST_EV)
+    mid = np.sqrt(edges[:-1] * edges[1:])
+    sel = (mid >= SCATTER_EV[0]) & (mid <= SCATTER_EV[1])
+    scat = n.sigt - n.parts["nonel"]
+    w = n.flux[sel]
+    return {QUANTITIES[0]: float(n.parts["nonel"][th]),
+            QUANTITIES[1]: float(np.sum(w * scat[sel]) / np.sum(w)),
+            QUANTITIES[2]: float(n.parts["pnp"][fast] + n.parts["pna"][fast]),
+            QUANTITIES[3]: float(n.parts["pxn"][fast])}
+
+
+def choose_stand_ins(nat, quantities, stable, label):
+    """For each natural isotope of an element without data, its stand-in or None (left out) and
+    the reason.  nat = {A: natural share %}; quantities = {A: nuclide_quantities} of the isotopes
+    with data; stable = the stable mass numbers; label(A) names an isotope.  Returns
+    {A: (stand-in A or None, reason)}."""
+    admissible = sorted(a for a in quantities if a in stable and nat.get(a, 0.0) >= TRACE_PCT)
+    unlike = []
+    if len(admissible) >= 2:
+        for q in QUANTITIES:
+            v = [quantities[a][q] for a in admissible]
+            lo, hi = min(v), max(v)
+            if not (lo > 0 and hi <= (1.0 + LIKENESS_TOL) * lo) and hi > 0:
+                unlike.append("%s (%s)" % (q, ", ".join("%s %.3g b" % (label(a), quantities[a][q])
+                                                        for a in admissible)))
+    out = {}
+    for a, pct in sorted(nat.items()):
+        if a in quantities:
+            continue
+        if not admissible:
+            out[a] = (None, "the element has no stable isotope of %g %% or more with data" % TRACE_PCT)
+            continue
+        if len(admissible) < 2:
+            out[a] = (None, "%s is the element's only stable isotope of %g %% or more with data: "
+                      "nothing shows its data fit another isotope" % (label(admissible[0]), TRACE_PCT))
+            continue
+        if unlike:
+            out[a] = (None, "its isotopes with data differ in " + " and ".join(unlike))
+            continue
+        fits = [x for x in admissible if pct <= RESIDUE_TOL * nat[x]]
+        if not fits:
+            out[a] = (None, "its share would raise the residues of %s by %.3g %% or more"
+                      % (label(max(admissible, key=lambda x: nat[x])),
+                         100.0 * pct / max(nat[x] for x in admissible)))
+            continue
+        use = min(fits, key=lambda x: (abs(x - a), -nat[x], -x))
+        out[a] = (use, "its isotopes with data agree within %g %% in %s" % (
+            100 * LIKENESS_TOL, ", ".join(QUANTITIES)))
+    return out
+
+
+def reaction_products(z, a, radioactive, label):
+    """The radioactive products of the main reactions of nuclide (z, a): what a missing share
+    does not make."""
+    out = []
+    for what, zz, aa in (("n,g", z, a + 1), ("n,p", z - 1, a), ("n,2n", z, a - 1),
+                         ("n,a", z - 2, a - 3)):
+        if zz >= 1 and aa >= zz and radioactive(zz, aa):
+            out.append("%s from %s(%s)" % (label(zz, aa), label(z, a), what))
+    return out
+
+
+def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, default_z,
+                stable=None, radioactive=None, label=None):
     """The library's media: per element the natural element and its nuclides.  bound holds the
     nuclides processed with a thermal scattering law, {kind: {(Z, A): nuclide}}: hydrogen bound in
     water is the natural HYDROGEN and HYDROG-1 (A = 1; HYDROG-1 with A = 31 the free gas); the
-    natural carbon of crystalline graphite is the medium GRAPHITE, after the carbon nuclides."""
-    media, notes = [], []
+    natural carbon of crystalline graphite is the medium GRAPHITE, after the carbon nuclides.
+    stable(z, a), radioactive(z, a) and label(z, a) ("58Co") come from the nuclide table; an
+    isotope without data is stood in or left out by choose_stand_ins.  Returns the media, the
+    notes of the manifest and the lines "missing: ELEMENT Z A ISOTOPE share% stand-in|left-out |
+    text" (the text in clauses separated by "; ")."""
+    media, notes, missing = [], [], []
     water = bound.get("water", {})
     zs = sorted(set(z for z, a in nuclides))
+    stable = stable or (lambda z, a: True)
+    radioactive = radioactive or (lambda z, a: False)
+    label = label or (lambda z, a: "%d%s" % (a, nuclide_name(z, a).split("-")[0].capitalize()))
 
     def natural(z, with_bound):
         isos = sorted(a for zz, a in nuclides if zz == z)
         nat = ab.get(z, {})
-        parts, origin = [], []
+        quantities = {a: nuclide_quantities(nuclides[(z, a)]) for a in isos if a in nat}
+        choice = choose_stand_ins(nat, quantities, set(a for a in nat if stable(z, a)),
+                                  lambda x: nuclide_name(z, x))
+        parts, origin, out = [], [], []
+        # every natural share over their sum (in the order of the mass numbers): a left-out
+        # share stays missing, and an element whose isotopes all have data is mixed as before
+        total = sum(pct / 100.0 for _, pct in sorted(nat.items()))
         for a, pct in sorted(nat.items()):
-            if a in isos:
-                use = a
-            else:
-                use = min(isos, key=lambda x: (abs(x - a), -nat.get(x, 0.0), -x))
-                if not with_bound:
-                    notes.append("%s: %s-%d (%.4g %%) replaced by %s" % (
-                        element_names[z], nuclide_name(z, a).split("-")[0], a, pct,
-                        nuclide_name(z, use)))
+            use = a if a in isos else choice[a][0]
+            if use is None:
+                out.append("%d:%.10g%%" % (a, pct))
+                continue
             src = with_bound.get((z, use), nuclides[(z, use)]) if with_bound else nuclides[(z, use)]
             parts.append((src, pct / 100.0))
             origin.append("%d:%.10g%%" % (use, pct))
-        tot = sum(f for _, f in parts)
-        return mix([(n, f / tot) for n, f in parts]), origin
+        if not parts:
+            return None, origin, out, choice
+        m = mix([(n, f / total) for n, f in parts])
+        return m, origin, out, choice
+
+    def explain(z, choice, m):
+        """The manifest's lines for the stood-in and left-out isotopes of element z."""
+        nat = ab[z]
+        name = element_names[z]
+        held = [a for a in sorted(nat) if (z, a) in nuclides]
+        held_pct = sum(nat[a] for a in held) / sum(nat.values()) * 100.0
+        th = _group_of(THERMAL_EV)
+        absorb = float(m.parts["nonel"][th]) if m is not None else 0.0
+        for a, (use, why) in sorted(choice.items()):
+            pct = nat[a]
+            lost = reaction_products(z, a, radioactive, label)
+            if use is None:
+                text = ("neutrons pass its atoms: %s is %s at %s natural share%s, %.4g %% of its "
+                        "atoms, with %s absorption (%.3g b per atom of the element at 0.0253 eV)"
+                        % (name, " ".join(nuclide_name(z, x) for x in held),
+                           "their" if len(held) > 1 else "its", "s" if len(held) > 1 else "",
+                           held_pct, "their" if len(held) > 1 else "its", absorb))
+            else:
+                text = ("its share scatters, captures and reacts as %s, whose residues are %.3g %% "
+                        "above their own" % (nuclide_name(z, use), 100.0 * pct / nat[use]))
+            if lost:
+                text += "; not produced: " + ", ".join(lost)
+            text += "; why: " + why
+            missing.append("missing: %s %d %d %s %.6g %s | %s" % (
+                name, z, a, nuclide_name(z, a), pct,
+                "left-out" if use is None else nuclide_name(z, use), text))
 
     for z in zs:
         isos = sorted(a for zz, a in nuclides if zz == z)
         nat = ab.get(z, {})
         if z in element_names and nat:
-            m, origin = natural(z, water if z == 1 else None)
-            m.name, m.id1, m.id2, m.id3 = element_names[z], z, -2, 296
-            m.origin = "natural, " + " ".join(origin) + (
-                " (bound in water)" if z == 1 and (1, 1) in water else "")
-            media.append(m)
+            m, origin, out, choice = natural(z, water if z == 1 else None)
+            explain(z, choice, m)
+            if m is None:
+                notes.append("%s: no natural isotope has data or a stand-in: no medium of the "
+                             "element" % element_names[z])
+            else:
+                m.name, m.id1, m.id2, m.id3 = element_names[z], z, -2, 296
+                m.origin = "natural, " + " ".join(origin) + (
+                    " (bound in water)" if z == 1 and (1, 1) in water else "") + (
+                    "; left out: " + " ".join(out) if out else "")
+                media.append(m)
         for a in isos:
             if z == 1 and a == 1 and (1, 1) in water:
                 m = mix([(water[(1, 1)], 1.0)])
@@ -103,15 +242,18 @@ def build_media(nuclides, bound, ab, nuclide_name, element_names, want_all, defa
             held = bound.get(kind, {})
             if bz != z or not held or not ab.get(z):
                 continue
-            m, origin = natural(z, held)
+            m, origin, out, _ = natural(z, held)
+            if m is None:
+                continue
             m.name, m.id1, m.id2, m.id3 = name, z, -2, 296
-            m.origin = "natural, " + " ".join(origin) + " (%s)" % what
-            missing = [a for a in isos if (z, a) not in held]
-            if missing:
+            m.origin = "natural, " + " ".join(origin) + " (%s)" % what + (
+                "; left out: " + " ".join(out) if out else "")
+            missing_law = [a for a in isos if (z, a) not in held]
+            if missing_law:
                 notes.append("%s: %s without the scattering law" % (
-                    name, " ".join(nuclide_name(z, a) for a in missing)))
+                    name, " ".join(nuclide_name(z, a) for a in missing_law)))
             media.append(m)
-    return media, notes
+    return media, notes, missing
 
 
 def two_point(m1, m2, m3):

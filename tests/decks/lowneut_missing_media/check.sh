@@ -19,7 +19,10 @@ grep -q "^ \*\*\* MOLYBDEN: add them with 'scripts/make_data --neutrons-all .*' 
   fail "the command that adds molybdenum not given"
 grep -q '^ \*\*\* TUNGSTEN, MANGANES: data/sources holds no evaluation of the element' "$out" ||
   fail "tungsten and manganese not said to be without any evaluation"
-! grep -q 'IRON\|NICKEL\|CHROMIUM' "$out" || fail "an element with data named as missing"
+# the announcement of the missing media ends at the first empty line (elements that lack
+# isotopes only are named after it as elements the library does not hold whole)
+! awk '/has no data for these media/{on=1} on && /^$/{exit} on' "$out" | grep -q 'IRON\|NICKEL\|CHROMIUM' ||
+  fail "an element with data named as missing"
 grep -q '^   0.1000E-01  (100.%)   0.0000E+00 ( 0.0%) GeV particles below threshold$' "$work/fort.11" ||
   { grep 'below threshold' "$work/fort.11"; echo "the beam energy not all below threshold at 100 %"; exit 1; }
 ! grep -q '(\*\*\*\*%)' "$work/fort.11" || { echo "a share printed as asterisks"; exit 1; }
