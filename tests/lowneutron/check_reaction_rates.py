@@ -14,13 +14,16 @@ residual tables, partials and mixtures of isotopes) and the transport (its sampl
 reactions and of the residues) are checked together, against the file.
 
 Geometries:
-  fast     a 14.1 MeV isotropic point source in vacuum; the foils are thin spherical shells
-           from 10 cm outwards, one per element, inside a water shell (30-50 cm) that sends
-           moderated neutrons back, so that captures are counted beside the threshold
-           reactions of the source neutrons;
+  fast     a 14.1 MeV isotropic point source in vacuum; the foils are spherical shells from
+           10 cm outwards, one per element, inside a water shell (20-30 cm) that sends moderated
+           neutrons back, so that captures are counted beside the threshold reactions of the
+           source neutrons.  Absorption is analogue here (LOW-BIAS): with the default
+           non-analogue absorption of the thermal groups the roulette of the light neutrons
+           that return from the water makes the capture rates scatter by 0.8 % from run to
+           run, against 0.1 % analogue;
   thermal  a 0.0253 eV isotropic point source in the middle of a block (a sphere of 60 cm) of a
            mixture of the elements, their atom shares set so that each row's target captures
-           about as many neutrons as the others.
+           about as many neutrons as the others; the default non-analogue absorption.
 
 Each row must agree within 3 % or three standard deviations of its residue count, whichever
 is larger; a row whose count gives more than 2 % (the histories are too few for the bound to
@@ -64,14 +67,14 @@ REACTIONS = [
     ("NA-23", 102, "24NA", "thermal"),
 ]
 
-HISTORIES = {"fast": 800000, "thermal": 30000}
+HISTORIES = {"fast": 500000, "thermal": 30000}
 TOLERANCE = 0.03  # relative, or three standard deviations where larger
 MAX_ERROR = 0.02  # largest relative standard deviation of a row's residue count
 FOIL_RADIUS = 10.0  # cm, inner radius of the first foil of the fast geometry
 # Foil thickness, cm: thicker foils of the elements whose reactions are rarer
 FOIL_CM = {"ALUMINUM": 3.0, "COPPER": 1.0, "SODIUM": 2.0}
 FOIL_CM_DEFAULT = 0.5
-WATER = (20.0, 40.0)  # cm, the water shell of the fast geometry
+WATER = (20.0, 30.0)  # cm, the water shell of the fast geometry
 BLOCK_RADIUS = 60.0  # cm, the block of the thermal geometry
 SOURCE_GEV = {"fast": 0.0141, "thermal": 2.53e-11}
 # Atoms per cm3 of every foil and of the block (about those of the metals): the densities of
@@ -179,7 +182,8 @@ def fast_deck(elements, histories):
     regions = (["BLKHOLE 5 +blk -wout", "WATERSH 5 +wout -win", "INNER 5 +f0",
                 "GAP 5 +win -%s" % inner] + regions)
     assign = ["ASSIGNMA BLCKHOLE BLKHOLE", "ASSIGNMA WATER WATERSH",
-              "ASSIGNMA VACUUM INNER GAP"] + assign
+              "ASSIGNMA VACUUM INNER GAP"] + assign + [
+                  "LOW-BIAS 0 261 0 WATERSH FOIL%d 1" % len(elements)]
     materials = ["MATERIAL %d %.6f %.6g 0 0 0 %s" % (el.z, el.weight, el.density, el.name)
                  for el in elements]
     return deck("Foils at 10 cm from a 14.1 MeV point source", SOURCE_GEV["fast"], bodies,
